@@ -1,0 +1,79 @@
+# Helpers that give every library, test, benchmark and fuzz target the same shape.
+
+set(LUMETRA_INCLUDE_DIR ${PROJECT_SOURCE_DIR}/include)
+
+# korvex_add_library(<target> VERSION <a.b.c.d> SOURCES <files...> [LINK <libs...>])
+# A shared library that exports only the functions marked in its public header.
+function(korvex_add_library target)
+  cmake_parse_arguments(ARG "" "VERSION" "SOURCES;LINK" ${ARGN})
+  add_library(${target} SHARED ${ARG_SOURCES})
+  string(REPLACE "." ";" parts ${ARG_VERSION})
+  list(GET parts 0 major)
+  list(GET parts 1 minor)
+  list(GET parts 2 patch)
+  set_target_properties(${target} PROPERTIES
+    VERSION ${major}.${minor}.${patch}
+    SOVERSION ${major}.${minor}
+    C_VISIBILITY_PRESET hidden
+    CXX_VISIBILITY_PRESET hidden
+    VISIBILITY_INLINES_HIDDEN ON)
+  target_include_directories(${target} PUBLIC ${LUMETRA_INCLUDE_DIR}
+                                       PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+  target_link_options(${target} PRIVATE -Wl,--no-undefined)
+  if(ARG_LINK)
+    target_link_libraries(${target} PRIVATE ${ARG_LINK})
+  endif()
+endfunction()
+
+# Sources of a processor level are compiled with that level's instruction set:
+# a file named *_sse42.cpp, *_avx.cpp, *_avx2.cpp or *_avx512.cpp.
+function(korvex_set_level_flags)
+  foreach(src ${ARGN})
+    if(src MATCHES "_sse42\\.cpp$")
+      set_source_files_properties(${src} PROPERTIES COMPILE_OPTIONS "-msse4.2;-mpopcnt")
+    elseif(src MATCHES "_avx\\.cpp$")
+      set_source_files_properties(${src} PROPERTIES COMPILE_OPTIONS "-mavx")
+    elseif(src MATCHES "_avx2\\.cpp$")
+      set_source_files_properties(${src} PROPERTIES COMPILE_OPTIONS "-mavx2;-mfma;-mbmi;-mbmi2;-mlzcnt")
+    elseif(src MATCHES "_avx512\\.cpp$")
+      set_source_files_properties(${src} PROPERTIES COMPILE_OPTIONS "-mavx512f;-mavx512cd;-mavx512bw;-mavx512dq;-mavx512vl;-mavx2;-mfma")
+    endif()
+  endforeach()
+endfunction()
+
+# lumetra_add_test(<target> SOURCES <files...> LINK <libs...> [LABELS <labels...>])
+# A GoogleTest executable whose cases are listed in CTest one by one.
+function(lumetra_add_test target)
+  if(NOT LUMETRA_BUILD_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "" "SOURCES;LINK;LABELS" ${ARGN})
+  add_executable(${target} ${ARG_SOURCES})
+  target_link_libraries(${target} PRIVATE ${ARG_LINK} GTest::gtest GTest::gmock GTest::gtest_main)
+  gtest_discover_tests(${target}
+    DISCOVERY_MODE PRE_TEST
+    PROPERTIES LABELS "${ARG_LABELS}"
+               ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+               TIMEOUT 300)
+endfunction()
+
+# lumetra_add_fuzzer(<target> SOURCES <files...> LINK <libs...>)
+# A libFuzzer target, built only with LUMETRA_FUZZ.
+function(lumetra_add_fuzzer target)
+  if(NOT LUMETRA_FUZZ)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "" "SOURCES;LINK" ${ARGN})
+  add_executable(${target} ${ARG_SOURCES})
+  target_link_libraries(${target} PRIVATE ${ARG_LINK})
+  target_link_options(${target} PRIVATE -fsanitize=fuzzer)
+  set_property(GLOBAL APPEND PROPERTY LUMETRA_FUZZERS ${target})
+endfunction()
+
+# lumetra_add_benchmark(<target> SOURCES <files...> LINK <libs...>)
+function(lumetra_add_benchmark target)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LINK" ${ARGN})
+  find_package(benchmark REQUIRED)
+  add_executable(${target} ${ARG_SOURCES})
+  target_link_libraries(${target} PRIVATE ${ARG_LINK} benchmark::benchmark)
+endfunction()
