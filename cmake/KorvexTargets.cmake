@@ -19,7 +19,11 @@ function(korvex_add_library target)
     VISIBILITY_INLINES_HIDDEN ON)
   target_include_directories(${target} PUBLIC ${LUMETRA_INCLUDE_DIR}
                                        PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
-  target_link_options(${target} PRIVATE -Wl,--no-undefined)
+  # Sanitizer and fuzzer runtimes are linked into the executable, so a shared
+  # library built with them has undefined symbols on purpose.
+  if(NOT LUMETRA_FUZZ AND NOT (LUMETRA_SANITIZE AND CMAKE_CXX_COMPILER_ID MATCHES "Clang"))
+    target_link_options(${target} PRIVATE -Wl,--no-undefined)
+  endif()
   if(ARG_LINK)
     target_link_libraries(${target} PRIVATE ${ARG_LINK})
   endif()

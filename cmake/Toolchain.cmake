@@ -7,6 +7,8 @@ if(CCACHE_PROGRAM)
 endif()
 
 add_compile_options(-Wall -Wextra -Wno-unused-parameter)
+# Kernels state where a multiply and an add are fused; the compiler must not fuse others.
+add_compile_options(-ffp-contract=off)
 
 if(LUMETRA_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)

@@ -1,0 +1,8 @@
+#pragma once
+// Locations of chunks in files: "file?chunkpath".
+
+#include <QString>
+
+QString BuildIFFLocation(const QString& FileName, const QString& ChunkPath);
+QString ExtractIFFFileName(const QString& Location);
+QString ExtractIFFChunkPath(const QString& Location);

@@ -1,0 +1,16 @@
+#pragma once
+// Small routines over the chunk tree objects.
+
+#include "core/iff/iff_interfaces.h"
+
+#include <QStringList>
+
+class TIFFStream;
+class IIFFStream;
+
+ComPtr<IIFFNode> IFFVirtualRootNode(IIFFStream* AIFF);
+// The first top-level chunk as a node; null for an empty file.
+ComPtr<IIFFNode> IFFRootNode(TIFFStream* AIFF);
+// The texts of all "WTXT" attributes of the node, in order; an empty one raises EIFFReadError.
+QStringList ReadIFFTextList(IIFFNode* ANode);
+PChunkItem WriteIFFWideString(TIFFStream* AIFF, PChunkItem AChunk, const TFourChars& AID, const QString& Value);

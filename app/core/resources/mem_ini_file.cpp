@@ -1,0 +1,173 @@
+#include "core/resources/mem_ini_file.h"
+
+#include "core/objects/exception.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <QStringDecoder>
+
+#include <algorithm>
+
+namespace {
+
+bool SameName(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+
+QString DecodeIniBytes(const QByteArray& bytes) {
+  if (bytes.startsWith("\xEF\xBB\xBF")) return QString::fromUtf8(bytes.mid(3));
+  if (bytes.startsWith("\xFF\xFE")) return QStringDecoder(QStringDecoder::Utf16LE)(bytes.mid(2));
+  if (bytes.startsWith("\xFE\xFF")) return QStringDecoder(QStringDecoder::Utf16BE)(bytes.mid(2));
+  QStringDecoder utf8(QStringDecoder::Utf8);
+  QString text = utf8(bytes);
+  return utf8.hasError() ? QString::fromLatin1(bytes) : text;
+}
+
+}  // namespace
+
+TMemIniFile::TMemIniFile(QString fileName) : fileName_(std::move(fileName)) {
+  QFile file(fileName_);
+  if (!fileName_.isEmpty() && file.open(QIODevice::ReadOnly)) Parse(DecodeIniBytes(file.readAll()));
+}
+
+void TMemIniFile::Parse(const QString& text) {
+  Section* current = nullptr;
+  for (QString line : text.split(u'\n')) {
+    line = line.trimmed();
+    if (line.isEmpty()) continue;
+    if (line.startsWith(u'[') && line.endsWith(u']')) {
+      const QString name = line.mid(1, line.size() - 2).trimmed();
+      current = FindSection(name);
+      if (!current) {
+        sections_.append({name, {}});
+        current = &sections_.last();
+      }
+      continue;
+    }
+    if (!current) continue;  // lines before the first section belong to none
+    const qsizetype eq = line.indexOf(u'=');
+    if (eq <= 0 || line.startsWith(u';'))
+      current->lines.append({line, QString(), false});
+    else
+      current->lines.append({line.left(eq).trimmed(), line.mid(eq + 1).trimmed(), true});
+  }
+}
+
+const TMemIniFile::Section* TMemIniFile::FindSection(const QString& name) const {
+  auto it = std::find_if(sections_.begin(), sections_.end(), [&](const Section& s) { return SameName(s.name, name); });
+  return it == sections_.end() ? nullptr : &*it;
+}
+
+TMemIniFile::Section* TMemIniFile::FindSection(const QString& name) {
+  return const_cast<Section*>(static_cast<const TMemIniFile*>(this)->FindSection(name));
+}
+
+const TMemIniFile::Line* TMemIniFile::FindLine(const QString& section, const QString& key) const {
+  const Section* s = FindSection(section);
+  if (!s) return nullptr;
+  auto it = std::find_if(s->lines.begin(), s->lines.end(),
+                         [&](const Line& l) { return l.isEntry && SameName(l.key, key); });
+  return it == s->lines.end() ? nullptr : &*it;
+}
+
+QString TMemIniFile::ReadString(const QString& section, const QString& key, const QString& defaultValue) const {
+  const Line* line = FindLine(section, key);
+  return line ? line->value : defaultValue;
+}
+
+void TMemIniFile::WriteString(const QString& section, const QString& key, const QString& value) {
+  if (const Line* line = FindLine(section, key)) {
+    const_cast<Line*>(line)->value = value;
+    return;
+  }
+  Section* s = FindSection(section);
+  if (!s) {
+    sections_.append({section, {}});
+    s = &sections_.last();
+  }
+  s->lines.append({key, value, true});
+}
+
+int32_t TMemIniFile::ReadInteger(const QString& section, const QString& key, int32_t defaultValue) const {
+  QString text = ReadString(section, key, QString()).trimmed();
+  bool ok = false;
+  int32_t value = 0;
+  if (text.startsWith(QStringLiteral("0x"), Qt::CaseInsensitive))
+    value = int32_t(text.mid(2).toUInt(&ok, 16));
+  else if (text.startsWith(u'$'))
+    value = int32_t(text.mid(1).toUInt(&ok, 16));
+  else
+    value = text.toInt(&ok, 10);
+  return ok ? value : defaultValue;
+}
+
+void TMemIniFile::WriteInteger(const QString& section, const QString& key, int32_t value) {
+  WriteString(section, key, QString::number(value));
+}
+
+bool TMemIniFile::ReadBool(const QString& section, const QString& key, bool defaultValue) const {
+  return ReadInteger(section, key, defaultValue ? 1 : 0) != 0;
+}
+
+void TMemIniFile::WriteBool(const QString& section, const QString& key, bool value) {
+  WriteString(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+double TMemIniFile::ReadFloat(const QString& section, const QString& key, double defaultValue) const {
+  bool ok = false;
+  const double value = ReadString(section, key, QString()).trimmed().toDouble(&ok);
+  return ok ? value : defaultValue;
+}
+
+void TMemIniFile::WriteFloat(const QString& section, const QString& key, double value) {
+  WriteString(section, key, QString::number(value, 'g', 17));
+}
+
+bool TMemIniFile::SectionExists(const QString& section) const { return FindSection(section) != nullptr; }
+
+bool TMemIniFile::ValueExists(const QString& section, const QString& key) const {
+  return FindLine(section, key) != nullptr;
+}
+
+QStringList TMemIniFile::ReadSections() const {
+  QStringList names;
+  for (const Section& s : sections_) names << s.name;
+  return names;
+}
+
+QStringList TMemIniFile::ReadSection(const QString& section) const {
+  QStringList keys;
+  if (const Section* s = FindSection(section))
+    for (const Line& l : s->lines)
+      if (l.isEntry) keys << l.key;
+  return keys;
+}
+
+QStringList TMemIniFile::ReadSectionValues(const QString& section) const {
+  QStringList values;
+  if (const Section* s = FindSection(section))
+    for (const Line& l : s->lines)
+      if (l.isEntry) values << l.key + u'=' + l.value;
+  return values;
+}
+
+void TMemIniFile::DeleteKey(const QString& section, const QString& key) {
+  Section* s = FindSection(section);
+  if (!s) return;
+  s->lines.removeIf([&](const Line& l) { return l.isEntry && SameName(l.key, key); });
+}
+
+void TMemIniFile::EraseSection(const QString& section) {
+  sections_.removeIf([&](const Section& s) { return SameName(s.name, section); });
+}
+
+void TMemIniFile::UpdateFile() const {
+  QString text;
+  for (const Section& s : sections_) {
+    text += u'[' + s.name + QStringLiteral("]\n");
+    for (const Line& l : s.lines) text += l.isEntry ? l.key + u'=' + l.value + u'\n' : l.key + u'\n';
+    text += u'\n';
+  }
+  QSaveFile file(fileName_);
+  const bool ok = !fileName_.isEmpty() && file.open(QIODevice::WriteOnly) && file.write("\xEF\xBB\xBF", 3) == 3 &&
+                  file.write(text.toUtf8()) >= 0 && file.commit();
+  if (!ok) throw Exception(QStringLiteral("Cannot create file \"%1\". %2").arg(fileName_, file.errorString()));
+}

@@ -1,0 +1,236 @@
+#include "core/iff/iff_stream.h"
+#include "core/objects/exception.h"
+#include "core/resources/chunk_items.h"
+#include "core/resources/kx_strings.h"
+#include "core/resources/language_setting.h"
+#include "core/resources/resource_server.h"
+#include "core/resources/tests/app_environment.h"
+#include "core/routines/stream_types.h"
+#include "core/routines/variant_array.h"
+
+#include <map>
+#include <vector>
+
+namespace {
+
+using TextTable = std::map<uint32_t, QString>;
+
+// Writes a resource file: one group per language with its string table, and the chains.
+class ResourceFileBuilder {
+ public:
+  explicit ResourceFileBuilder(const QString& folder) {
+    SetResourceFolder(folder);
+    QFile::remove(ResourceFileName());
+    ComPtr<IKorvexServerInternal> internal = QueryAs<IKorvexServerInternal>(CreateResourceServer().get());
+    EXPECT_EQ(internal->CreateResourceFile(), S_OK);
+    iff_ = NewObject<TIFFStream>(new TFileStream(ResourceFileName(), TFileStream::Mode::ReadWrite), true, true);
+    root_ = NewObject<TIFFGroupItems>(nullptr, iff_.get(), iff_->Root()->pDeeper);
+  }
+  void AddLanguage(uint32_t language, const TextTable& texts) {
+    ComPtr<IIDItems> group = AddChild(QueryAs<IIDItems>(root_.get()).get(), language, "GRP ");
+    ComPtr<IIDItems> table = AddChild(group.get(), kStringTableItemID, "DWUS");
+    ComPtr<IIDItemsWrite> w = QueryAs<IIDItemsWrite>(table.get());
+    for (const auto& [id, text] : texts) {
+      int32_t index = 0;
+      EXPECT_EQ(w->Add(id, text, &index), S_OK);
+    }
+  }
+  void AddChains(const std::map<uint32_t, std::vector<uint32_t>>& chains) {
+    ComPtr<IIDItems> table = AddChild(QueryAs<IIDItems>(root_.get()).get(), kLanguageChainsItemID, "DMDW");
+    ComPtr<IIDItemsWrite> w = QueryAs<IIDItemsWrite>(table.get());
+    for (const auto& [language, chain] : chains) {
+      QVariantList values;
+      for (uint32_t l : chain) values << l;
+      int32_t index = 0;
+      EXPECT_EQ(w->Add(language, VarArrayOfType(values, QMetaType::fromType<uint32_t>()), &index), S_OK);
+      EXPECT_GE(index, 0);
+    }
+  }
+
+ private:
+  static ComPtr<IIDItems> AddChild(IIDItems* group, uint32_t id, const char* kind) {
+    ComPtr<IIDItemsWrite> w = QueryAs<IIDItemsWrite>(group);
+    int32_t index = -1;
+    EXPECT_EQ(w->Add(id, QString::fromLatin1(kind), &index), S_OK);
+    QVariant child;
+    EXPECT_EQ(group->Get_FID(id, &child), S_OK);
+    return QueryAs<IIDItems>(VarToInterface(child).get());
+  }
+  ComPtr<TIFFStream> iff_;
+  ComPtr<TIFFGroupItems> root_;
+};
+
+class KXStrings : public AppEnvironmentTest {
+ protected:
+  void SetUp() override {
+    AppEnvironmentTest::SetUp();
+    FinalizeKXStrings();
+  }
+  void TearDown() override {
+    FinalizeKXStrings();
+    SetResourceFolder(QString());
+    AppEnvironmentTest::TearDown();
+  }
+  void SetLanguage(uint16_t language) { WriteFile(ConfigIni(), QByteArray("[Language]\nUILanguage=") + QByteArray::number(language) + "\n"); }
+  // English, German (1031) and Swiss German (2055) with its chain 2055 -> 1031.
+  void BuildThreeLanguages() {
+    ResourceFileBuilder b(Path("res"));
+    b.AddLanguage(1033, {{0x100001, "One"}, {0x100002, "Two"}, {0x100003, "Three"}, {0x180002, "Mains from file"}});
+    b.AddLanguage(1031, {{0x100001, "Eins"}, {0x100002, "Zwei"}});
+    b.AddLanguage(2055, {{0x100001, "Eis"}});
+    b.AddChains({{2055, {2055, 1031}}, {3079, {3079}}});
+  }
+};
+
+}  // namespace
+
+TEST_F(KXStrings, TextsFollowTheLanguageChainDownToEnglish) {
+  QDir().mkpath(Path("res"));
+  BuildThreeLanguages();
+  SetLanguage(2055);
+  InitializeKXStrings();
+  EXPECT_EQ(CurrentLanguageID, 2055);
+  EXPECT_EQ(LanguageChain, QList<uint16_t>({2055, 1031, 1033}));
+  EXPECT_EQ(UIString(0x100001), "Eis");
+  EXPECT_EQ(UIString(0x100002), "Zwei");
+  EXPECT_EQ(UIString(0x100003), "Three");
+  EXPECT_EQ(UIString(0x999999), "");
+  EXPECT_EQ(EnglishStrings->GetItem(0x100001), "One");
+  // The file's text wins over the built-in one; built-in texts fill the gaps in every language.
+  EXPECT_EQ(UIString(0x180002), "Mains from file");
+  EXPECT_EQ(UIString(0x180004), "Interruptions");
+  EXPECT_EQ(EnglishStrings->GetItem(0x180004), "Interruptions");
+  EXPECT_EQ(UIString(0x180000), "Detect sags and swells");  // comment lines are not texts
+}
+
+TEST_F(KXStrings, MissingLanguagesFallBackToPrimaryFormThenEnglish) {
+  QDir().mkpath(Path("res"));
+  BuildThreeLanguages();
+  struct Case {
+    uint16_t configured;
+    QList<uint16_t> chain;
+  };
+  // 3079 (German, Austria) is absent; its primary form 7 is absent too: English alone.
+  // 5127 (German, Liechtenstein) has no chain entry and is absent: English alone as well.
+  for (const Case& c : {Case{1031, {1031, 1033}}, Case{3079, {1033}}, Case{5127, {1033}}, Case{1033, {1033}}}) {
+    FinalizeKXStrings();
+    FinalizeAppIni();
+    SetLanguage(c.configured);
+    InitializeKXStrings();
+    EXPECT_EQ(LanguageChain, c.chain) << c.configured;
+    EXPECT_EQ(CurrentLanguageID, c.chain.first()) << c.configured;
+  }
+}
+
+TEST_F(KXStrings, PrimaryLanguageFormReplacesAnAbsentLanguage) {
+  QDir().mkpath(Path("res"));
+  {
+    ResourceFileBuilder b(Path("res"));  // the file is complete once the builder closes it
+    b.AddLanguage(1033, {{0x100001, "One"}});
+    b.AddLanguage(7, {{0x100001, "Eins (neutral)"}});
+  }
+  SetLanguage(1031);  // absent; 1031 & 0x3FF = 7 is present
+  InitializeKXStrings();
+  EXPECT_EQ(LanguageChain, QList<uint16_t>({7, 1033}));
+
+  EXPECT_EQ(UIString(0x100001), "Eins (neutral)");
+  EXPECT_EQ(PrimaryLanguageID(0x00010407), 0x00010007u);
+}
+
+TEST_F(KXStrings, MissingOrInvalidResourceFileStopsStartUp) {
+  SetResourceFolder(Path("res"));
+  try {
+    InitializeKXStrings();
+    FAIL() << "start-up should fail";
+  } catch (const Exception& e) {
+    EXPECT_EQ(e.Message(), "Language not found in resource database.");
+  }
+  FinalizeKXStrings();
+  WriteFile(Path("res/KXResources.KXR"), QByteArray("RIFF\x04\x00\x00\x00WAVE", 12));
+  EXPECT_THROW(InitializeKXStrings(), Exception);
+}
+
+TEST_F(KXStrings, InstallerDefaultLanguageIsUsedOnceAndDeleted) {
+  QDir().mkpath(Path("res"));
+  BuildThreeLanguages();
+  SetLanguage(1033);
+  struct Case {
+    const char* value;
+    uint16_t expected;
+  };
+  for (const Case& c : {Case{"1031", 1031}, Case{"-1", 1033}}) {
+    WriteFile(Path("res/KXServer.INI"), QByteArray("[Languages]\nDefault=") + c.value + "\nOther=1\n");
+    EXPECT_EQ(GetUILanguage(), c.expected) << c.value;
+    TMemIniFile after(Path("res/KXServer.INI"));
+    EXPECT_FALSE(after.ValueExists("Languages", "Default")) << c.value;
+    EXPECT_TRUE(after.ValueExists("Languages", "Other")) << c.value;
+    EXPECT_EQ(GetUILanguage(), 1033) << c.value;  // gone: the INI setting applies
+  }
+  EXPECT_TRUE(SetUILanguage(2055));
+  FinalizeAppIni();
+  EXPECT_EQ(GetUILanguage(), 2055);
+}
+
+TEST_F(KXStrings, CombinedItemsAreCachedWhileAlive) {
+  QDir().mkpath(Path("res"));
+  BuildThreeLanguages();
+  ComPtr<IKorvexServer> server = CreateResourceServer();
+  const QVariant paths = VarArrayOf({VarArrayOf({1031, int32_t(kStringTableItemID)}), VarArrayOf({1033, int32_t(kStringTableItemID)})});
+  const QVariant samePaths = VarArrayOf({VarArrayOf({1031, int32_t(kStringTableItemID)}), VarArrayOf({1033, int32_t(kStringTableItemID)})});
+  IItems* a = nullptr;
+  IItems* b = nullptr;
+  ASSERT_EQ(server->GetCombinedItems(paths, &a), S_OK);
+  ASSERT_EQ(server->GetCombinedItems(samePaths, &b), S_OK);
+  ComPtr<IItems> first = ComPtr<IItems>::Adopt(a);
+  ComPtr<IItems> second = ComPtr<IItems>::Adopt(b);
+  ASSERT_TRUE(first);
+  EXPECT_TRUE(SameObject(first.get(), second.get()));
+  int32_t count = 0;
+  first->Get_Count(&count);
+  EXPECT_EQ(count, 4);  // Eins, Zwei, then Three and the file's 0x180002 from English
+  IInterface* oldIdentity = Identity(first.get());
+  first.reset();
+  second.reset();
+  ASSERT_EQ(server->GetCombinedItems(paths, &a), S_OK);
+  ComPtr<IItems> third = ComPtr<IItems>::Adopt(a);
+  ASSERT_TRUE(third);
+  (void)oldIdentity;  // the old collection is gone; the new one was built afresh
+  third->Get_Count(&count);
+  EXPECT_EQ(count, 4);
+
+  EXPECT_EQ(server->GetCombinedItems(QVariant(5), &a), E_INVALIDARG);
+  // A path that walks through a text fails as an invalid argument; one ending at a text gives none.
+  const QVariant bad = VarArrayOf({VarArrayOf({1031, int32_t(kStringTableItemID), 0x100001, 1})});
+  EXPECT_EQ(server->GetCombinedItems(bad, &a), E_INVALIDARG);
+  const QVariant noTable = VarArrayOf({VarArrayOf({1031, int32_t(kStringTableItemID), 0x100001})});
+  EXPECT_EQ(server->GetCombinedItems(noTable, &a), S_OK);
+  EXPECT_EQ(a, nullptr);
+}
+
+TEST(BuiltInStrings, ParsesDefinitionLinesOnly) {
+  TKXIDWideStrings ui, en;
+  ParseBuiltInStrings(QStringLiteral("// KXID_IN_COMMENT = $00000001; // 'comment'\n"
+                                     "  KXID_TWO_LINES = $00000002; // 'First' + #13 + #10 + 'Second'\n"
+                                     "  KXID_JOINED = $00000003; // 'a'+#13#10+'b' + 'quoted 'inner' text'\n"
+                                     "  KXID_NO_DOLLAR = 00000004; // 'x'\n"
+                                     "  KXID_ONE_QUOTE = $00000005; // 'x\n"
+                                     "  KXID_BAD_NUMBER = $00G0; // 'x'\n"
+                                     "  KXID_TWO_LINES_AGAIN = $00000002; // 'later'\r\n"),
+                      ui, en);
+  EXPECT_EQ(ui.GetItem(1), "");
+  EXPECT_EQ(ui.GetItem(2), "First\r\nSecond");
+  EXPECT_EQ(ui.GetItem(3), "a\r\nb' + 'quoted 'inner' text");
+  EXPECT_EQ(ui.Count(), 3);
+  EXPECT_EQ(en.GetItem(2), "First\r\nSecond");
+}
+
+TEST(TextTable, FirstEntryOfAnIdWins) {
+  TKXIDWideStrings t;
+  t.AddItem(5, "first");
+  t.AddItem(5, "second");
+  t.AddItem(6, "six");
+  EXPECT_EQ(t.GetItem(5), "first");
+  EXPECT_EQ(t.GetItem(6), "six");
+  EXPECT_EQ(t.GetItem(7), "");
+  EXPECT_EQ(t.Count(), 3);
+}

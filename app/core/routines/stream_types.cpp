@@ -1,0 +1,97 @@
+#include "core/routines/stream_types.h"
+
+#include <QSaveFile>
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+void TStream::ReadBuffer(void* buffer, int64_t count) {
+  if (count > 0 && Read(buffer, count) != count) throw EReadError(QStringLiteral("Stream read error"));
+}
+
+void TStream::WriteBuffer(const void* buffer, int64_t count) {
+  if (count > 0 && Write(buffer, count) != count) throw EWriteError(QStringLiteral("Stream write error"));
+}
+
+int64_t TStream::CopyFrom(TStream& source, int64_t count) {
+  if (count < 0) count = std::max<int64_t>(0, source.Size() - source.Position());
+  constexpr int64_t kBufferSize = 1048576;
+  std::vector<char> buffer(static_cast<size_t>(std::min(count, kBufferSize)));
+  int64_t done = 0;
+  while (done < count) {
+    const int64_t n = std::min<int64_t>(count - done, kBufferSize);
+    source.ReadBuffer(buffer.data(), n);
+    WriteBuffer(buffer.data(), n);
+    done += n;
+  }
+  return done;
+}
+
+void TMemoryStream::SetSize(int64_t size) {
+  const qsizetype old = FData.size();
+  FData.resize(size);
+  // New bytes are zero so that nothing of earlier allocations shows through.
+  if (size > old) std::memset(FData.data() + old, 0, size - old);
+  if (FPosition > size) FPosition = size;
+}
+
+int64_t TMemoryStream::Read(void* buffer, int64_t count) {
+  const int64_t n = std::clamp<int64_t>(FData.size() - FPosition, 0, std::max<int64_t>(count, 0));
+  if (n > 0) std::memcpy(buffer, FData.constData() + FPosition, n);
+  FPosition += n;
+  return n;
+}
+
+int64_t TMemoryStream::Write(const void* buffer, int64_t count) {
+  if (count <= 0) return 0;
+  if (FPosition + count > FData.size()) SetSize(FPosition + count);
+  std::memcpy(FData.data() + FPosition, buffer, count);
+  FPosition += count;
+  return count;
+}
+
+void TMemoryStream::SaveToFile(const QString& fileName) const {
+  QSaveFile file(fileName);
+  if (!file.open(QIODevice::WriteOnly) || file.write(FData) != FData.size() || !file.commit())
+    throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, file.errorString()));
+}
+
+std::unique_ptr<TMemoryStream> TMemoryStream::LoadFromFile(const QString& fileName) {
+  QFile file(fileName);
+  if (!file.open(QIODevice::ReadOnly))
+    throw EFOpenError(QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, file.errorString()));
+  return std::make_unique<TMemoryStream>(file.readAll());
+}
+
+TFileStream::TFileStream(const QString& fileName, Mode mode) : FFile(fileName) {
+  const QIODevice::OpenMode openMode = mode == Mode::Read        ? QIODevice::ReadOnly
+                                       : mode == Mode::ReadWrite ? QIODevice::ReadWrite
+                                                                 : QIODevice::ReadWrite | QIODevice::Truncate;
+  if (!FFile.open(openMode)) {
+    const QString text = mode == Mode::Create ? QStringLiteral("Cannot create file \"%1\". %2")
+                                              : QStringLiteral("Cannot open file \"%1\". %2");
+    if (mode == Mode::Create) throw EFCreateError(text.arg(fileName, FFile.errorString()));
+    throw EFOpenError(text.arg(fileName, FFile.errorString()));
+  }
+}
+
+void TFileStream::SetSize(int64_t size) {
+  const int64_t pos = FFile.pos();
+  if (!FFile.resize(size)) throw EWriteError(QStringLiteral("Stream size could not be changed"));
+  FFile.seek(std::min(pos, size));
+}
+
+void TFileStream::Seek(int64_t position) { FFile.seek(std::max<int64_t>(position, 0)); }
+
+int64_t TFileStream::Read(void* buffer, int64_t count) {
+  if (count <= 0) return 0;
+  const qint64 n = FFile.read(static_cast<char*>(buffer), count);
+  return n < 0 ? 0 : n;
+}
+
+int64_t TFileStream::Write(const void* buffer, int64_t count) {
+  if (count <= 0) return 0;
+  const qint64 n = FFile.write(static_cast<const char*>(buffer), count);
+  return n < 0 ? 0 : n;
+}

@@ -1,0 +1,14 @@
+// Whole-file readers; a file that cannot be opened or read raises the
+// standard stream failure.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace korvex::hw {
+
+std::string readFileText(const std::string& path);
+std::vector<uint8_t> readFileBytes(const std::string& path);
+
+}  // namespace korvex::hw

@@ -1,0 +1,293 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+
+#include "iir_reference.h"
+#include "libkorvex-m.h"
+
+namespace {
+
+using korvex_m_test::expect_close;
+
+template <class T>
+struct Api;
+
+template <>
+struct Api<double> {
+  using C = korvex_m_complex_f64;
+  static constexpr auto dft = korvex_m_dft_f64;
+  static constexpr auto divn = korvex_m_dft_divn_f64;
+  static constexpr auto idft = korvex_m_idft_f64;
+  static constexpr auto create = korvex_m_dft_plan_create_r2c_1d_f64;
+  static constexpr auto execute = korvex_m_dft_plan_execute_r2c_1d_f64;
+  static constexpr auto execute_divn = korvex_m_dft_plan_execute_r2c_1d_divn_f64;
+  static constexpr auto icreate = korvex_m_idft_plan_create_c2r_1d_f64;
+  static constexpr auto iexecute = korvex_m_idft_plan_execute_c2r_1d_f64;
+  static constexpr double tol = 1e-12;
+};
+
+template <>
+struct Api<float> {
+  using C = korvex_m_complex_f32;
+  static constexpr auto dft = korvex_m_dft_f32;
+  static constexpr auto divn = korvex_m_dft_divn_f32;
+  static constexpr auto idft = korvex_m_idft_f32;
+  static constexpr auto create = korvex_m_dft_plan_create_r2c_1d_f32;
+  static constexpr auto execute = korvex_m_dft_plan_execute_r2c_1d_f32;
+  static constexpr auto execute_divn = korvex_m_dft_plan_execute_r2c_1d_divn_f32;
+  static constexpr auto icreate = korvex_m_idft_plan_create_c2r_1d_f32;
+  static constexpr auto iexecute = korvex_m_idft_plan_execute_c2r_1d_f32;
+  static constexpr double tol = 2e-5;
+};
+
+template <class C>
+std::vector<std::complex<double>> as_complex(const std::vector<C>& v) {
+  std::vector<std::complex<double>> out;
+  for (const auto& c : v) out.emplace_back(c.re, c.im);
+  return out;
+}
+
+std::vector<double> random_samples(size_t n, unsigned seed) {
+  std::mt19937 gen(seed);
+  std::uniform_real_distribution<double> dist(-1.0, 1.0);
+  std::vector<double> x(n);
+  for (auto& v : x) v = dist(gen);
+  return x;
+}
+
+// The half spectrum by the defining sum, in long double.
+std::vector<std::complex<double>> direct_dft(const std::vector<double>& x) {
+  const size_t n = x.size();
+  std::vector<std::complex<double>> out;
+  for (size_t k = 0; k <= n / 2; ++k) {
+    long double re = 0, im = 0;
+    for (size_t j = 0; j < n; ++j) {
+      const long double phase = -2.0L * 3.14159265358979323846264338327950288L * ((k * j) % n) / n;
+      re += x[j] * std::cos(phase);
+      im += x[j] * std::sin(phase);
+    }
+    out.emplace_back(static_cast<double>(re), static_cast<double>(im));
+  }
+  return out;
+}
+
+enum class Backend { Eigen, Fftw };
+
+class DftTest : public ::testing::TestWithParam<Backend> {
+ protected:
+  void SetUp() override {
+    korvex_m_init();
+    const int32_t on = GetParam() == Backend::Fftw;
+    if (korvex_m_setopt(KORVEX_M_OPT_FFTW3, on) != 0 || korvex_m_setopt(KORVEX_M_OPT_FFTW3F, on) != 0)
+      GTEST_SKIP() << "FFTW is not available";
+  }
+  void TearDown() override {
+    korvex_m_setopt(KORVEX_M_OPT_FFTW3, 0);
+    korvex_m_setopt(KORVEX_M_OPT_FFTW3F, 0);
+    korvex_m_fini();
+  }
+
+  template <class T>
+  std::vector<std::complex<double>> forward(const std::vector<double>& x) {
+    using A = Api<T>;
+    const std::vector<T> in(x.begin(), x.end());
+    std::vector<typename A::C> out(x.size() / 2 + 1);
+    EXPECT_EQ(A::dft(in.data(), in.size(), out.data(), out.size()), 0) << "N = " << x.size();
+    return as_complex(out);
+  }
+
+  template <class T>
+  void check_against_direct_sums() {
+    for (size_t n : {1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 12, 13, 16, 17, 24, 31, 32, 33, 97, 128, 1000}) {
+      const auto x = random_samples(n, static_cast<unsigned>(n));
+      expect_close(forward<T>(x), direct_dft(x), Api<T>::tol * n, 0.0, "N = " + std::to_string(n));
+    }
+  }
+
+  template <class T>
+  void check_round_trip() {
+    using A = Api<T>;
+    for (size_t n : {1, 2, 7, 64, 1000, 1024, 10007}) {
+      std::vector<T> x(n), y(n), x2(n), y2(n);
+      for (size_t i = 0; i < n; ++i) x[i] = static_cast<T>(std::sin(0.3 * i) + 0.25 * (i % 7));
+      std::vector<typename A::C> spectrum(n / 2 + 1), spectrum2(n / 2 + 1);
+      korvex_m_dft_plan *fwd = nullptr, *inv = nullptr;
+      ASSERT_EQ(A::create(x.data(), n, spectrum.data(), spectrum.size(), &fwd), 0);
+      ASSERT_EQ(A::icreate(spectrum.data(), spectrum.size(), y.data(), n, &inv), 0);
+      // The second round runs the plans on other buffers of the same alignment.
+      for (int round = 0; round < 2; ++round) {
+        auto& in = round == 0 ? x : x2;
+        auto& bins = round == 0 ? spectrum : spectrum2;
+        auto& out = round == 0 ? y : y2;
+        if (round == 1) x2 = x;
+        ASSERT_EQ(A::execute(fwd, in.data(), n, bins.data(), bins.size()), 0);
+        ASSERT_EQ(A::iexecute(inv, bins.data(), bins.size(), out.data(), n), 0);
+        for (size_t i = 0; i < n; ++i)
+          ASSERT_NEAR(out[i], static_cast<T>(n) * in[i], A::tol * 20 * n) << "N = " << n << " i = " << i;
+      }
+      korvex_m_dft_plan_destroy(fwd);
+      korvex_m_idft_plan_destroy(inv);
+    }
+  }
+
+  template <class T>
+  void check_inverse_keeps_input() {
+    using A = Api<T>;
+    for (size_t n : {12, 1000, 1024, 4096}) {
+      std::vector<typename A::C> spectrum(n / 2 + 1);
+      for (size_t k = 0; k < spectrum.size(); ++k)
+        spectrum[k] = {static_cast<T>(1.0 / (k + 1)), static_cast<T>(k == 0 || 2 * k == n ? 0 : 0.5)};
+      const auto before = spectrum;
+      std::vector<T> out(n);
+      ASSERT_EQ(A::idft(spectrum.data(), spectrum.size(), out.data(), n), 0);
+      korvex_m_dft_plan* plan = nullptr;
+      ASSERT_EQ(A::icreate(spectrum.data(), spectrum.size(), out.data(), n, &plan), 0);
+      ASSERT_EQ(A::iexecute(plan, spectrum.data(), spectrum.size(), out.data(), n), 0);
+      ASSERT_EQ(A::iexecute(plan, spectrum.data(), spectrum.size(), out.data(), n), 0);
+      korvex_m_idft_plan_destroy(plan);
+      EXPECT_EQ(std::memcmp(before.data(), spectrum.data(), before.size() * sizeof(spectrum[0])), 0) << "N = " << n;
+    }
+  }
+};
+
+TEST_P(DftTest, MatchesNumpyRealTransforms) {
+  for (const auto& r : korvex_m_test::read_reference("dft_rfft.txt", "rfft")) {
+    const auto n = static_cast<size_t>(r.number(0));
+    const auto x = korvex_m_test::table_signal(n);
+    // The table's line holds N after the keyword, then the bins.
+    std::vector<std::complex<double>> expected;
+    const auto& v = r.design;
+    for (size_t i = 1; i + 1 < v.size(); i += 2) expected.emplace_back(std::stod(v[i]), std::stod(v[i + 1]));
+    expect_close(forward<double>(x), expected, 1e-12 * n, 1e-12, "f64 N = " + std::to_string(n));
+    expect_close(forward<float>(x), expected, 2e-5 * n, 1e-5, "f32 N = " + std::to_string(n));
+  }
+}
+
+TEST_P(DftTest, MatchesTheDefiningSumForEveryLengthShape) {
+  check_against_direct_sums<double>();
+  check_against_direct_sums<float>();
+}
+
+TEST_P(DftTest, ForwardThenInverseGivesNTimesTheSamples) {
+  check_round_trip<double>();
+  check_round_trip<float>();
+}
+
+TEST_P(DftTest, InverseLeavesItsSpectrumUntouched) {
+  check_inverse_keeps_input<double>();
+  check_inverse_keeps_input<float>();
+}
+
+TEST_P(DftTest, DivNGivesAmplitudes) {
+  constexpr size_t n = 16;
+  constexpr double amplitude = 3.0;
+  struct Case {
+    const char* signal;
+    size_t bin;
+    bool single_sided;
+    double magnitude;
+  };
+  const Case cases[] = {
+      {"dc", 0, false, amplitude},       {"dc", 0, true, amplitude},
+      {"sine", 3, false, amplitude / 2}, {"sine", 3, true, amplitude},
+      {"nyquist", 8, false, amplitude},  {"nyquist", 8, true, 2 * amplitude},
+  };
+  for (const auto& c : cases) {
+    std::vector<double> x(n);
+    for (size_t i = 0; i < n; ++i) {
+      const std::string s = c.signal;
+      x[i] = s == "dc" ? amplitude : s == "sine" ? amplitude * std::sin(2 * M_PI * c.bin * i / n) : amplitude * std::cos(M_PI * i);
+    }
+    std::vector<korvex_m_complex_f64> out(n / 2 + 1);
+    ASSERT_EQ(korvex_m_dft_divn_f64(x.data(), n, out.data(), out.size(), c.single_sided), 0);
+    const auto bins = as_complex(out);
+    for (size_t k = 0; k < bins.size(); ++k)
+      EXPECT_NEAR(std::abs(bins[k]), k == c.bin ? c.magnitude : 0.0, 1e-12) << c.signal << " bin " << k;
+
+    korvex_m_dft_plan* plan = nullptr;
+    std::vector<float> xf(x.begin(), x.end());
+    std::vector<korvex_m_complex_f32> outf(n / 2 + 1);
+    ASSERT_EQ(korvex_m_dft_plan_create_r2c_1d_f32(xf.data(), n, outf.data(), outf.size(), &plan), 0);
+    ASSERT_EQ(korvex_m_dft_plan_execute_r2c_1d_divn_f32(plan, xf.data(), n, outf.data(), outf.size(), c.single_sided), 0);
+    korvex_m_dft_plan_destroy(plan);
+    EXPECT_NEAR(std::hypot(outf[c.bin].re, outf[c.bin].im), c.magnitude, 1e-5) << c.signal;
+  }
+}
+
+TEST_P(DftTest, RefusesCallsThatDoNotFitAndWritesNothing) {
+  const korvex_m_complex_f64 untouched{-7.0, -7.0};
+  std::vector<double> x(5, 1.0), y(5, -7.0);
+  std::vector<korvex_m_complex_f64> bins(4, untouched);
+  // Five samples have three bins.
+  EXPECT_EQ(korvex_m_dft_f64(x.data(), 5, bins.data(), 4), KORVEX_M_ERROR_DATA_LENGTH);
+  EXPECT_EQ(korvex_m_idft_f64(bins.data(), 4, y.data(), 5), KORVEX_M_ERROR_DATA_LENGTH);
+  korvex_m_dft_plan* plan = reinterpret_cast<korvex_m_dft_plan*>(&x);
+  EXPECT_EQ(korvex_m_dft_plan_create_r2c_1d_f64(x.data(), 5, bins.data(), 4, &plan), KORVEX_M_ERROR_DATA_LENGTH);
+  EXPECT_EQ(plan, nullptr);
+  EXPECT_EQ(korvex_m_dft_f64(x.data(), 0, bins.data(), 1), KORVEX_M_FAILED);
+  EXPECT_EQ(korvex_m_dft_f64(nullptr, 5, bins.data(), 3), KORVEX_M_NULLPTR);
+
+  korvex_m_dft_plan *fwd = nullptr, *inv = nullptr;
+  ASSERT_EQ(korvex_m_dft_plan_create_r2c_1d_f64(x.data(), 5, bins.data(), 3, &fwd), 0);
+  ASSERT_EQ(korvex_m_idft_plan_create_c2r_1d_f64(bins.data(), 3, y.data(), 5, &inv), 0);
+  std::vector<double> x6(6, 1.0);
+  std::vector<float> xf(5, 1.0f);
+  std::vector<korvex_m_complex_f32> binsf(3);
+  EXPECT_EQ(korvex_m_dft_plan_execute_r2c_1d_f64(fwd, x6.data(), 6, bins.data(), 3), KORVEX_M_INVALID_PLAN);
+  EXPECT_EQ(korvex_m_dft_plan_execute_r2c_1d_f64(fwd, x.data(), 5, bins.data(), 4), KORVEX_M_INVALID_PLAN);
+  EXPECT_EQ(korvex_m_dft_plan_execute_r2c_1d_f32(fwd, xf.data(), 5, binsf.data(), 3), KORVEX_M_INVALID_PLAN);
+  EXPECT_EQ(korvex_m_idft_plan_execute_c2r_1d_f64(fwd, bins.data(), 3, y.data(), 5), KORVEX_M_INVALID_PLAN);
+  EXPECT_EQ(korvex_m_dft_plan_execute_r2c_1d_divn_f64(inv, x.data(), 5, bins.data(), 3, false), KORVEX_M_INVALID_PLAN);
+  EXPECT_EQ(korvex_m_dft_plan_execute_r2c_1d_f64(nullptr, x.data(), 5, bins.data(), 3), KORVEX_M_NULLPTR);
+  EXPECT_EQ(korvex_m_idft_plan_execute_c2r_1d_f64(nullptr, bins.data(), 3, y.data(), 5), KORVEX_M_NULLPTR);
+  for (const auto& b : bins) EXPECT_EQ(b.re, untouched.re);
+  for (double v : y) EXPECT_EQ(v, -7.0);
+  // Either destroy function takes a plan of either direction.
+  korvex_m_idft_plan_destroy(fwd);
+  korvex_m_dft_plan_destroy(inv);
+  korvex_m_dft_plan_destroy(nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, DftTest, ::testing::Values(Backend::Eigen, Backend::Fftw),
+                         [](const auto& info) { return info.param == Backend::Eigen ? "Eigen" : "Fftw"; });
+
+class DftAlignmentTest : public ::testing::Test {
+ protected:
+  void SetUp() override { korvex_m_init(); }
+  void TearDown() override {
+    korvex_m_setopt(KORVEX_M_OPT_FFTW3, 0);
+    korvex_m_fini();
+  }
+  alignas(32) double samples_[40] = {};
+  alignas(32) korvex_m_complex_f64 bins_[20] = {};
+};
+
+TEST_F(DftAlignmentTest, WithoutAPlanOrOnTheBuiltInBackEndIsTheAddressOrZero) {
+  const char* base = reinterpret_cast<const char*>(samples_);
+  EXPECT_EQ(korvex_m_dft_alignment_of(nullptr, base + 8), 8);
+  EXPECT_EQ(korvex_m_idft_alignment_of(nullptr, base + 4), 4);
+  korvex_m_setopt(KORVEX_M_OPT_FFTW3, 0);
+  korvex_m_dft_plan* plan = nullptr;
+  ASSERT_EQ(korvex_m_dft_plan_create_r2c_1d_f64(samples_, 32, bins_, 17, &plan), 0);
+  EXPECT_EQ(korvex_m_dft_alignment_of(plan, base + 8), 0);
+  // The built-in back end runs on buffers of any alignment.
+  EXPECT_EQ(korvex_m_dft_plan_execute_r2c_1d_f64(plan, samples_ + 1, 32, bins_, 17), 0);
+  korvex_m_dft_plan_destroy(plan);
+}
+
+TEST_F(DftAlignmentTest, FftwPlansRefuseBuffersOfAnotherAlignmentClassAndKeepTheirBackEnd) {
+  if (korvex_m_setopt(KORVEX_M_OPT_FFTW3, 1) != 0) GTEST_SKIP() << "FFTW is not available";
+  korvex_m_dft_plan* plan = nullptr;
+  ASSERT_EQ(korvex_m_dft_plan_create_r2c_1d_f64(samples_, 32, bins_, 17, &plan), 0);
+  korvex_m_setopt(KORVEX_M_OPT_FFTW3, 0);
+  const char* base = reinterpret_cast<const char*>(samples_);
+  EXPECT_EQ(korvex_m_dft_alignment_of(plan, base + 8), 8);
+  EXPECT_EQ(korvex_m_dft_plan_execute_r2c_1d_f64(plan, samples_ + 1, 32, bins_, 17), KORVEX_M_INVALID_PLAN);
+  auto* shifted_bins = reinterpret_cast<korvex_m_complex_f64*>(reinterpret_cast<char*>(bins_) + 8);
+  EXPECT_EQ(korvex_m_dft_plan_execute_r2c_1d_f64(plan, samples_, 32, shifted_bins, 17), KORVEX_M_INVALID_PLAN);
+  EXPECT_EQ(korvex_m_dft_plan_execute_r2c_1d_f64(plan, samples_ + 2, 32, bins_, 17), 0);
+  korvex_m_dft_plan_destroy(plan);
+}
+
+}  // namespace

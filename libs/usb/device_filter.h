@@ -1,0 +1,10 @@
+// Which devices the library lists: the instruments' vendor and product ids.
+#pragma once
+
+#include <cstdint>
+
+namespace korvex::usb {
+
+bool isListedDevice(uint16_t vendorId, uint16_t productId);
+
+}  // namespace korvex::usb

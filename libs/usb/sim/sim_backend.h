@@ -1,0 +1,52 @@
+// The simulated USB stack behind the backend interface.
+#pragma once
+
+#include <condition_variable>
+#include <deque>
+#include <map>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "backend.h"
+#include "sim_device.h"
+
+namespace korvex::usb::sim {
+
+class SimBackend final : public Backend {
+ public:
+  static SimBackend& instance();
+  ~SimBackend() override;
+
+  bool startHotPlug(HotPlugSink sink) override;
+  void stopHotPlug() override;
+  std::vector<PresentDevice> presentDevices() override;
+  std::unique_ptr<Connection> open(const std::string& path) override;
+
+  void reset();
+  void failStart(bool fail);
+  bool plug(const korvex_usb_sim_device& config);
+  bool unplug(const std::string& path);
+  // Needs simMutex() held; null when no device has that path.
+  std::shared_ptr<SimDevice> find(const std::string& path);
+
+ private:
+  struct Notice {
+    bool arrived;
+    PresentDevice device;
+  };
+
+  void announce();
+  void notify(bool arrived, PresentDevice device);  // simMutex() held
+
+  std::map<std::string, std::shared_ptr<SimDevice>> bus_;
+  bool failStart_ = false;
+  HotPlugSink sink_;
+  std::deque<Notice> notices_;
+  std::condition_variable noticed_;
+  bool stop_ = true;
+  bool running_ = false;
+  std::thread thread_;
+};
+
+}  // namespace korvex::usb::sim

@@ -1,0 +1,151 @@
+// Device list: enumeration, hot-plug events and their callbacks.
+#include <pthread.h>
+
+#include "sim_fixture.h"
+
+namespace {
+
+class DeviceList : public SimTest {
+ protected:
+  std::vector<korvex_usb_device_list_item> listed() {
+    korvex_usb_device_list_item** list = nullptr;
+    uint64_t count = 0;
+    EXPECT_EQ(korvex_usb_get_device_list(&list, &count), 0);
+    std::vector<korvex_usb_device_list_item> items;
+    for (korvex_usb_device_list_item** item = list; *item; ++item) items.push_back(**item);
+    EXPECT_EQ(items.size(), count);
+    EXPECT_EQ(korvex_usb_free_device_list(list), 0);
+    return items;
+  }
+
+  uint32_t listen(Recorder<ListEvent>& recorder) {
+    uint32_t id = 0;
+    EXPECT_EQ(korvex_usb_register_device_list_event_callback(recordListEvent, &recorder, &id), 0);
+    return id;
+  }
+};
+
+TEST_F(DeviceList, EmptyListHoldsOnlyTheTerminator) {
+  korvex_usb_device_list_item** list = nullptr;
+  uint64_t count = 7;
+  ASSERT_EQ(korvex_usb_get_device_list(&list, &count), 0);
+  EXPECT_EQ(count, 0u);
+  EXPECT_EQ(list[0], nullptr);
+  EXPECT_EQ(korvex_usb_free_device_list(list), 0);
+}
+
+TEST_F(DeviceList, RescanListsOnlyTheInstrumentsOnceInOrderOfDiscovery) {
+  korvex_usb_sim_device other = simDevice("1-9", 0x0002);
+  other.vendor_id = 0x1234;
+  ASSERT_EQ(korvex_usb_sim_plug(&other), 0);
+  const korvex_usb_sim_device first = simDevice("1-2", 0x0010);
+  const korvex_usb_sim_device second = simDevice("2-1.4", 0x0020);
+  ASSERT_EQ(korvex_usb_sim_plug(&first), 0);
+  ASSERT_EQ(korvex_usb_sim_plug(&second), 0);
+  Recorder<ListEvent> added;
+  listen(added);
+  ASSERT_EQ(korvex_usb_update_device_list(), 0);
+  ASSERT_EQ(korvex_usb_update_device_list(), 0);  // everything listed already: no event
+  const auto items = listed();
+  ASSERT_EQ(items.size(), 2u);
+  EXPECT_EQ(items[0].vendor_id, kInstrumentVendor);
+  EXPECT_EQ(items[0].product_id, 0x0010);
+  EXPECT_EQ(items[1].product_id, 0x0020);
+  EXPECT_LT(items[0].id, items[1].id);
+  EXPECT_EQ(added.settle(),
+            (std::vector<ListEvent>{{1, items[0].id, 0x0010}, {1, items[1].id, 0x0020}}));
+}
+
+TEST_F(DeviceList, HotPlugAddsAndRemovesWithEvents) {
+  Recorder<ListEvent> events;
+  listen(events);
+  const korvex_usb_sim_device device = simDevice(kPath, 0x0042);
+  ASSERT_EQ(korvex_usb_sim_plug(&device), 0);
+  auto seen = events.waitFor(1);
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].kind, KORVEX_USB_DEVICE_LIST_EVENT_ADDED);
+  EXPECT_EQ(seen[0].product, 0x0042);
+  // A rescan after the arrival notice lists it only once.
+  ASSERT_EQ(korvex_usb_update_device_list(), 0);
+  ASSERT_EQ(listed().size(), 1u);
+
+  ASSERT_EQ(korvex_usb_sim_unplug(kPath), 0);
+  seen = events.waitFor(2);
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[1], (ListEvent{KORVEX_USB_DEVICE_LIST_EVENT_REMOVED, seen[0].id, 0x0042}));
+  EXPECT_TRUE(listed().empty());
+
+  // Plugged again, it is a new entry with a higher id.
+  ASSERT_EQ(korvex_usb_sim_plug(&device), 0);
+  seen = events.waitFor(3);
+  ASSERT_EQ(seen.size(), 3u);
+  EXPECT_GT(seen[2].id, seen[0].id);
+}
+
+TEST_F(DeviceList, CallbackIdsCountUpAndDeregisteredCallbacksHearNothing) {
+  Recorder<ListEvent> kept, dropped;
+  const uint32_t first = listen(kept);
+  const uint32_t second = listen(dropped);
+  EXPECT_EQ(second, first + 1);
+  EXPECT_EQ(korvex_usb_deregister_device_list_event_callback(second), 0);
+  EXPECT_EQ(korvex_usb_deregister_device_list_event_callback(second), 0);
+  Recorder<ListEvent> third;
+  EXPECT_EQ(listen(third), second + 1);
+  plug(simDevice(kPath));
+  EXPECT_EQ(kept.waitFor(1).size(), 1u);
+  EXPECT_EQ(third.waitFor(1).size(), 1u);
+  EXPECT_TRUE(dropped.settle().empty());
+}
+
+TEST_F(DeviceList, CallbacksRunOnTheListThreadAndMayCallTheLibrary) {
+  struct Seen {
+    Recorder<std::string> names;
+    Recorder<int32_t> results;
+  } seen;
+  uint32_t id = 0;
+  ASSERT_EQ(korvex_usb_register_device_list_event_callback(
+                [](korvex_usb_device_list_event, const korvex_usb_device_list_item*, void* user) {
+                  auto* s = static_cast<Seen*>(user);
+                  char name[16] = {};
+                  pthread_getname_np(pthread_self(), name, sizeof name);
+                  s->names.add(name);
+                  uint32_t inner = 0;
+                  // Registering from inside a callback must not deadlock.
+                  s->results.add(korvex_usb_register_device_list_event_callback(recordListEvent, nullptr, &inner));
+                  korvex_usb_deregister_device_list_event_callback(inner);
+                },
+                &seen, &id),
+            0);
+  plug(simDevice(kPath));
+  EXPECT_EQ(seen.names.waitFor(1), std::vector<std::string>{"usb-devicelist"});
+  EXPECT_EQ(seen.results.waitFor(1), std::vector<int32_t>{0});
+}
+
+TEST_F(DeviceList, OpeningACopiedRecordOfARemovedEntryFails) {
+  Recorder<ListEvent> events;
+  listen(events);
+  plug(simDevice(kPath));
+  korvex_usb_device_list_item** list = nullptr;
+  ASSERT_EQ(korvex_usb_get_device_list(&list, nullptr), 0);
+  ASSERT_NE(list[0], nullptr);
+  ASSERT_EQ(korvex_usb_sim_unplug(kPath), 0);
+  ASSERT_EQ(events.waitFor(2).size(), 2u);
+  events.settle();  // the removed entry is released after its delivery
+  korvex_usb_handle handle = nullptr;
+  EXPECT_EQ(korvex_usb_open(list[0], recordDeviceEvent, nullptr, &handle), -1);
+  EXPECT_EQ(handle, nullptr);
+  EXPECT_EQ(korvex_usb_free_device_list(list), 0);
+}
+
+TEST_F(DeviceList, ListCopiesOutliveTheLibrary) {
+  plug(simDevice(kPath));
+  korvex_usb_device_list_item** list = nullptr;
+  ASSERT_EQ(korvex_usb_get_device_list(&list, nullptr), 0);
+  korvex_usb_fini();
+  ASSERT_TRUE(korvex_usb_init());
+  korvex_usb_handle handle = nullptr;
+  EXPECT_EQ(korvex_usb_open(list[0], recordDeviceEvent, nullptr, &handle), -1);
+  EXPECT_EQ(korvex_usb_free_device_list(list), 0);
+}
+
+}  // namespace
