@@ -15,6 +15,11 @@ if(LUMETRA_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+if(LUMETRA_TSAN)
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
+endif()
+
 if(LUMETRA_FUZZ)
   if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
     message(FATAL_ERROR "LUMETRA_FUZZ needs clang (CC=clang CXX=clang++)")

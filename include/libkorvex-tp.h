@@ -52,7 +52,8 @@ _Static_assert(sizeof(korvex_tp_status) == 16, "korvex_tp_status is a 16-byte re
  * default pool cannot be created, init still counts the use: the library then
  * runs without a default pool until the last fini, and a later first init
  * tries again. The last fini runs the default pool's queue dry and frees it;
- * a fini without a matching init does nothing. */
+ * a fini without a matching init does nothing. Init and fini wait for each
+ * other, so tasks that the last fini is still running must not call them. */
 KORVEX_EXPORT void korvex_tp_init(void);
 KORVEX_EXPORT void korvex_tp_fini(void);
 KORVEX_EXPORT const korvex_tp_version* korvex_tp_get_version(void);

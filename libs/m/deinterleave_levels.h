@@ -7,6 +7,11 @@
 
 namespace korvex::m {
 
+// Streams far larger than the caches are written around them with streaming
+// stores: a normal store first reads each destination line, a third more
+// memory traffic. Such stores need 16-byte aligned destinations.
+inline constexpr int64_t kStreamingBytes = int64_t{8} << 20;
+
 template <class T, int N>
 int64_t deinterleave_sse42(const T* src, int64_t frames, T* const* channels);
 

@@ -165,18 +165,17 @@ bool all_finite(const std::vector<cd>& values) {
 
 ZPK design(DesignKind kind, int32_t response, uint8_t order, double fs, double f1, double f2,
            std::optional<double> ripple, std::optional<double> attenuation) {
-  check(!(fs <= 0));
-  check(!(f1 < 0) && !(f2 < 0));
-  check(!(ripple && *ripple < 0) && !(attenuation && *attenuation < 0));
   // A non-finite parameter cannot give a usable filter.
   check(std::isfinite(fs) && std::isfinite(f1) && std::isfinite(f2));
   check(std::isfinite(ripple.value_or(0)) && std::isfinite(attenuation.value_or(0)));
+  check(fs > 0 && f1 >= 0 && f2 >= 0);
+  check(ripple.value_or(0) >= 0 && attenuation.value_or(0) >= 0);
 
   const bool two_edges = response == KORVEX_M_FILTERTYPE_BAND_PASS || response == KORVEX_M_FILTERTYPE_BAND_STOP;
   const double wn1 = (f1 + f1) / fs;
   const double wn2 = (f2 + f2) / fs;
-  check(!(wn1 <= 0 || wn1 >= 1));
-  if (two_edges) check(!(wn2 <= 0 || wn2 >= 1));
+  check(wn1 > 0 && wn1 < 1);
+  if (two_edges) check(wn2 > 0 && wn2 < 1);
   const double w1 = 4.0 * std::tan(wn1 * kPi * 0.5);
   const double w2 = 4.0 * std::tan(wn2 * kPi * 0.5);
 
@@ -207,7 +206,7 @@ enum class Resonator { Notch, Peak };
 TF design_notch_peak(double centre, double q, Resonator kind, double fs) {
   check(std::isfinite(fs) && std::isfinite(centre) && !std::isnan(q));
   const double w0 = (centre + centre) / fs;
-  check(!(w0 > 1 || w0 < 0));
+  check(w0 >= 0 && w0 <= 1);
   const double e = std::tan((w0 / q) * kPi * 0.5);
   const double omega = w0 * kPi;
   // sqrt(1 - gb^2)/gb and its inverse for gb = 1/sqrt(2), as double arithmetic gives them.

@@ -11,14 +11,15 @@ namespace korvex::m {
 namespace {
 
 // Entirely in the sample type. A one-sample window has weight 1; for n = 2 the
-// factor n / (n/2 - 1) has no value and is taken as 1, leaving weights 0, 0.
+// factor n / (n/2 - 1) has no value and for n = 1 it would turn the sample's
+// sign, so both take 1 (n = 2 keeps its weights 0, 0).
 template <class T>
 int32_t bartlett(const T* src, T* dst, uint64_t n, bool normalise) {
   return guarded([&] {
     require_window_buffers(src, dst, n);
     const T centre = static_cast<T>(n - 1) * T(0.5);
     const T count = static_cast<T>(n);
-    const T factor = normalise && n != 2 ? count / (T(0.5) * count - T(1)) : T(1);
+    const T factor = normalise && n > 2 ? count / (T(0.5) * count - T(1)) : T(1);
     for (uint64_t i = 0; i < n; ++i) {
       const T w = n == 1 ? T(1) : T(1) - std::abs((static_cast<T>(i) - centre) / centre);
       dst[i] = src[i] * (w * factor);

@@ -183,7 +183,8 @@ TChunkValueForm KnownValueForm(const TFourChars& id) {
 QString FormatChunkValue(const TFourChars& id, const QByteArray& data) {
   const TChunkValueForm form = KnownValueForm(id);
   const int64_t size = FormSize(form);
-  if (form != TChunkValueForm::Unknown && (size < 0 || data.size() >= size)) return FormatKnown(form, data);
+  // A known ID whose chunk has another size was written in another form: guess it instead.
+  if (form != TChunkValueForm::Unknown && (size < 0 || data.size() == size)) return FormatKnown(form, data);
   switch (data.size()) {
     case 1: return QString::number(static_cast<uint8_t>(data[0]));
     case 2: return FormatKnown(TChunkValueForm::Word, data);

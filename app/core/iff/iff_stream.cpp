@@ -345,7 +345,12 @@ PChunkItem TIFFStream::FindStdChunkBelow(PChunkItem AChunkItem, TFourCharsList I
   return FindBelow(AChunkItem, IDs, nMaxDepth, MatchesPair);
 }
 
+void TIFFStream::CheckNotNil(PChunkItem AChunkItem) {
+  if (!AChunkItem) throw EIFFError(QStringLiteral("IFF chunk is nil."));
+}
+
 int32_t TIFFStream::GetChildCount(PChunkItem AChunkItem, int32_t nMaxDepth) const {
+  if (!AChunkItem) return 0;
   const int32_t maxLevel = nMaxDepth < 0 ? -1 : std::max(nMaxDepth, 1);
   int32_t count = 0;
   int32_t level = 1;
@@ -367,6 +372,7 @@ int32_t TIFFStream::GetChildCount(PChunkItem AChunkItem, int32_t nMaxDepth) cons
 }
 
 PChunkItem TIFFStream::GetChunk(PChunkItem AChunkItem, int32_t nSubIndex) const {
+  if (!AChunkItem) return nullptr;
   PChunkItem c = AChunkItem->pDeeper;
   for (int32_t i = 0; c && i < nSubIndex; ++i) c = c->pLower;
   return c;
@@ -410,6 +416,7 @@ PChunkItem TIFFStream::ChunkFromPath(const QString& sPath) const {
 }
 
 uint32_t TIFFStream::GetChunkSize(PChunkItem AChunkItem) {
+  CheckNotNil(AChunkItem);
   if (AChunkItem == FRoot)
     throw EIFFError(QStringLiteral(
         "Size of the virtual root node cannot be gotten with GetChunkSize. Use GetChunkSizeLarge instead."));
@@ -424,6 +431,7 @@ int64_t TIFFStream::GetChunkSizeLarge(PChunkItem AChunkItem) {
 }
 
 void TIFFStream::SetStreamPosition(PChunkItem AChunkItem, int64_t nOffset) {
+  CheckNotNil(AChunkItem);
   FStream->Seek(AChunkItem->nPosition + kHeaderSize + nOffset);
 }
 

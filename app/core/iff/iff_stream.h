@@ -85,7 +85,10 @@ class TIFFStream : public TOwnInterfacedObject, public virtual IIFFStream {
   PChunkItem FindStdChunkBelow(PChunkItem AChunkItem, TFourCharsList IDs, int32_t nMaxDepth = 1) const override;
   int32_t GetChildCount(PChunkItem AChunkItem, int32_t nMaxDepth = 1) const override;
   PChunkItem GetChunk(PChunkItem AChunkItem, int32_t nSubIndex) const override;
-  int64_t GetChunkPosition(PChunkItem AChunkItem) const override { return AChunkItem->nPosition; }
+  int64_t GetChunkPosition(PChunkItem AChunkItem) const override {
+    CheckNotNil(AChunkItem);
+    return AChunkItem->nPosition;
+  }
   QString GetPath(PChunkItem AChunkItem) const;
   PChunkItem ChunkFromPath(const QString& sPath) const;
 
@@ -141,6 +144,8 @@ class TIFFStream : public TOwnInterfacedObject, public virtual IIFFStream {
   void WriteAt(int64_t position, const void* buffer, int64_t count);
   void ZeroFill(int64_t position, int64_t count);
   void CheckWritable(int64_t position) const;
+  // A nil chunk where one is needed raises EIFFError instead of being dereferenced.
+  static void CheckNotNil(PChunkItem AChunkItem);
   uint32_t ReadSizeAt(int64_t headerPosition);
   void WriteSizeAt(int64_t headerPosition, uint32_t size);
   void AddToSize(PChunkItem item, int64_t delta);

@@ -260,6 +260,7 @@ void TIFFStream::WriteNewHeaderKeepingData(PChunkItem item, uint32_t dwSize) {
 }
 
 void TIFFStream::ChangeChunkID(PChunkItem AChunkItem, const TFourChars& sNewID) {
+  CheckNotNil(AChunkItem);
   // The virtual root has no header; writing one would overwrite the first chunk.
   if (AChunkItem == FRoot) throw EIFFError(QStringLiteral("The ID of the virtual root chunk cannot be changed."));
   if (AChunkItem->sID == sNewID) return;
@@ -268,6 +269,7 @@ void TIFFStream::ChangeChunkID(PChunkItem AChunkItem, const TFourChars& sNewID) 
 }
 
 void TIFFStream::ChangeChunkTypeID(PChunkItem AChunkItem, const TFourChars& sNewID) {
+  CheckNotNil(AChunkItem);
   if (AChunkItem->sTypeID == sNewID) return;
   if (GetChunkSize(AChunkItem) < 12)
     throw EIFFError(QStringLiteral("IFF chunk is too small to contain a type ID that can be changed."));

@@ -14,6 +14,8 @@
 #include <QList>
 #include <QStringList>
 
+#include <functional>
+
 // "GINF": version (16 bits, 0), reserved (16 bits), item ID, kind, second kind.
 inline constexpr TFourChars kGroupInfoID{"GINF"};
 inline constexpr TFourChars kGroupTypeID{"GRP "};

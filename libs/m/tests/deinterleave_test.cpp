@@ -120,6 +120,33 @@ void check_levels_agree() {
 TEST_F(Deinterleave, EveryLevelSplitsU8Alike) { check_levels_agree<uint8_t>(); }
 TEST_F(Deinterleave, EveryLevelSplitsU16Alike) { check_levels_agree<uint16_t>(); }
 
+// Streams of many megabytes take a different store path in the vector forms.
+template <class T>
+void check_long_stream(int channels) {
+  const int32_t total = static_cast<int32_t>((uint64_t{9} << 20) / sizeof(T)) + channels + 1;
+  std::vector<T> src(total);
+  for (int32_t i = 0; i < total; ++i) src[i] = static_cast<T>(i * 2654435761u >> 7);
+  const size_t frames = static_cast<size_t>(total) / channels;
+  for_each_level([&](Level) {
+    Channels<T> out(channels, frames + 1);
+    ASSERT_EQ(split<T>(src.data(), total, channels, out.pointers.data()), 0);
+    for (int c = 0; c < channels; ++c) {
+      const size_t received = frames + (c < total % channels ? 1 : 0);
+      for (size_t k = 0; k < received; ++k) {
+        ASSERT_EQ(out.buffers[c][k], src[k * channels + c]) << channels << " channels, channel " << c << ", k " << k;
+      }
+      ASSERT_EQ(out.buffers[c][received], untouched<T>());
+    }
+  });
+}
+
+TEST_F(Deinterleave, LongStreamsSplitAlikeOnEveryLevel) {
+  for (int channels : {2, 3, 4}) {
+    check_long_stream<uint8_t>(channels);
+    check_long_stream<uint16_t>(channels);
+  }
+}
+
 TEST_F(Deinterleave, NullBuffersAreRefusedOnlyWhereSomethingWouldBeWritten) {
   const uint8_t stream[4] = {1, 2, 3, 4};
   uint8_t a[4], b[4];

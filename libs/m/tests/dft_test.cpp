@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <random>
+#include <thread>
 
 #include "iir_reference.h"
 #include "libkorvex-m.h"
@@ -213,6 +214,34 @@ TEST_P(DftTest, DivNGivesAmplitudes) {
     korvex_m_dft_plan_destroy(plan);
     EXPECT_NEAR(std::hypot(outf[c.bin].re, outf[c.bin].im), c.magnitude, 1e-5) << c.signal;
   }
+}
+
+TEST_P(DftTest, EdgeBinsOfAnEvenLengthAreRealSums) {
+  const std::vector<double> x{1, 2, 3, 4, 5, 6, 7, 8};
+  std::vector<korvex_m_complex_f64> out(5);
+  ASSERT_EQ(korvex_m_dft_f64(x.data(), x.size(), out.data(), out.size()), 0);
+  EXPECT_NEAR(out[0].re, 36.0, 1e-13);
+  EXPECT_NEAR(out[4].re, -4.0, 1e-13);
+  EXPECT_EQ(out[0].im, 0.0);
+  EXPECT_EQ(out[4].im, 0.0);
+}
+
+TEST_P(DftTest, OneShotCallsRunOnSeveralThreadsAtOnce) {
+  const auto x = random_samples(384, 5);
+  const auto expected = forward<double>(x);
+  std::vector<std::thread> threads;
+  std::vector<int> mismatches(4, 0);
+  for (size_t t = 0; t < mismatches.size(); ++t)
+    threads.emplace_back([&, t] {
+      std::vector<korvex_m_complex_f64> out(x.size() / 2 + 1);
+      for (int round = 0; round < 50; ++round) {
+        if (korvex_m_dft_f64(x.data(), x.size(), out.data(), out.size()) != 0) ++mismatches[t];
+        for (size_t k = 0; k < out.size(); ++k)
+          if (std::abs(std::complex<double>(out[k].re, out[k].im) - expected[k]) > 1e-12) ++mismatches[t];
+      }
+    });
+  for (auto& t : threads) t.join();
+  EXPECT_EQ(mismatches, std::vector<int>(4, 0));
 }
 
 TEST_P(DftTest, RefusesCallsThatDoNotFitAndWritesNothing) {

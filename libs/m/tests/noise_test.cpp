@@ -47,11 +47,9 @@ TEST(Noise, SeededAddedNoiseReproducesTheKnownValues) {
   ASSERT_EQ(korvex_m_add_noise_f64(f64.data(), 2, 1, -100, 100, &kSeed), 0);
   EXPECT_NEAR(f64[0] - 10, -0.729045991406439, 1e-15);
   // The second sample's noise is the f64 waveform noise of the same seed, scaled to [-1, 1).
-  double second = 0;
-  std::vector<double> two(2);
-  ASSERT_EQ(korvex_m_waveform_noise_f64(two.data(), 2, -1, 1, &kSeed), 0);
-  second = two[1];
-  EXPECT_EQ(f64[1], second + 20);
+  std::vector<double> noise(2);
+  ASSERT_EQ(korvex_m_waveform_noise_f64(noise.data(), 2, -1, 1, &kSeed), 0);
+  EXPECT_EQ(f64[1], noise[1] + 20);
 }
 
 TEST(Noise, SameSeedSameNoise) {

@@ -95,7 +95,9 @@ TEST_F(Waveform, LongRunsFollowTheShapeOfEachCycle) {
     const double tri = y < s ? -1 + 4 * y / s : 3 - 4 * (y - s) / (1 - s);
     EXPECT_NEAR(triangle[i], tri, 1e-9) << i;
     const bool on_an_edge = std::fabs(x - s) < 1e-9 || x < 1e-9 || x > 1 - 1e-9;
-    if (!on_an_edge) EXPECT_EQ(square[i], x < s ? 3 : -1) << i;
+    if (!on_an_edge) {
+      EXPECT_EQ(square[i], x < s ? 3 : -1) << i;
+    }
   }
   for (double p : {p1, p2, p3, p4}) EXPECT_NEAR(p, std::fmod(1000 / period + start, 1.0), 1e-12);
 }

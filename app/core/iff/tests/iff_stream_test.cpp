@@ -363,6 +363,8 @@ TEST(IFFStream, RaisesThePartsErrors) {
       {[&] { f.iff->AddChunkBelow(root, "AAAA", 4); }, "IFF chunks cannot be added below the virtual root chunk."},
       {[&] { PChunkItem r = root; f.iff->RemoveChunk(r); }, "Virtual root chunk cannot be removed."},
       {[&] { PChunkItem r = root; f.iff->RecycleChunk(r); }, "Virtual root chunk cannot be recycled."},
+      {[&] { f.iff->ChangeChunkID(root, "ABCD"); }, "The ID of the virtual root chunk cannot be changed."},
+      {[&] { f.iff->GetChunkSize(nullptr); }, "IFF chunk is nil."},
   };
   for (const Case& c : cases) {
     try {

@@ -198,6 +198,18 @@ TEST_F(KXStrings, CombinedItemsAreCachedWhileAlive) {
   third->Get_Count(&count);
   EXPECT_EQ(count, 4);
 
+  // A later path of another kind (the chains) is skipped; a missing one too.
+  const QVariant mixed = VarArrayOf({VarArrayOf({2055, int32_t(kStringTableItemID)}), int32_t(kLanguageChainsItemID),
+                                     VarArrayOf({4, int32_t(kStringTableItemID)}), VarArrayOf({1033, int32_t(kStringTableItemID)})});
+  ASSERT_EQ(server->GetCombinedItems(mixed, &a), S_OK);
+  ComPtr<IIDItems> merged = QueryAs<IIDItems>(ComPtr<IItems>::Adopt(a).get());
+  ASSERT_TRUE(merged);
+  QVariant text;
+  merged->Get_FID(0x100001, &text);
+  EXPECT_EQ(text, QVariant("Eis"));
+  merged->Get_FID(0x100002, &text);
+  EXPECT_EQ(text, QVariant("Two"));
+
   EXPECT_EQ(server->GetCombinedItems(QVariant(5), &a), E_INVALIDARG);
   // A path that walks through a text fails as an invalid argument; one ending at a text gives none.
   const QVariant bad = VarArrayOf({VarArrayOf({1031, int32_t(kStringTableItemID), 0x100001, 1})});

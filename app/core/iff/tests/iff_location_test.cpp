@@ -1,0 +1,37 @@
+#include "core/iff/chunk_item.h"
+#include "core/iff/iff_location.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(IFFLocation, JoinsAndSplitsFileAndChunkPath) {
+  struct Case {
+    const char* file;
+    const char* path;
+    const char* location;
+  };
+  const Case cases[] = {{"/data/a.kxs", "RIFF.DESK0\\NAME0", "/data/a.kxs?RIFF.DESK0\\NAME0"},
+                        {"/data/a.kxs", "", "/data/a.kxs"},
+                        {"", "RIFF.DESK0", "?RIFF.DESK0"}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(BuildIFFLocation(c.file, c.path), c.location);
+    EXPECT_EQ(ExtractIFFFileName(c.location), c.file);
+    EXPECT_EQ(ExtractIFFChunkPath(c.location), c.path);
+  }
+  // The first "?" separates; later ones belong to the chunk path.
+  EXPECT_EQ(ExtractIFFFileName("a?b?c"), "a");
+  EXPECT_EQ(ExtractIFFChunkPath("a?b?c"), "b?c");
+}
+
+TEST(IFFLocation, RecognisesStandardIDsAndPairs) {
+  for (const TFourChars& id : {iffid::FORM, iffid::RIFF, iffid::LIST, iffid::CAT}) EXPECT_TRUE(IsStdChunkID(id));
+  for (const TFourChars& id : {TFourChars("JUNK"), TFourChars("riff"), TFourChars("CAT"), TFourChars()})
+    EXPECT_EQ(IsStdChunkID(id), id == iffid::CAT);
+  const TFourChars pairs[] = {"RIFF", "SRC ", "LIST", "SINK", "FORM"};
+  EXPECT_TRUE(MatchesStdChunkIDs("LIST", "SINK", pairs));
+  EXPECT_FALSE(MatchesStdChunkIDs("RIFF", "SINK", pairs));
+  EXPECT_FALSE(MatchesStdChunkIDs("FORM", TFourChars(), pairs));  // an odd last entry is ignored
+}
+
+}  // namespace

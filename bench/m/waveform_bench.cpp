@@ -1,0 +1,116 @@
+// Waveform generation shared out over the thread pool, beside the same call
+// confined to one processor (the library then creates no task) and a plain
+// single-threaded loop computing the same per-sample formula.
+#include <benchmark/benchmark.h>
+#include <sched.h>
+
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+#include "libkorvex-m.h"
+
+namespace {
+
+const bool library_ready = (korvex_m_init(), true);
+
+// Confines the calling thread to its first allowed processor while alive.
+class OneProcessor {
+ public:
+  OneProcessor() {
+    sched_getaffinity(0, sizeof all_, &all_);
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+      if (CPU_ISSET(cpu, &all_)) {
+        CPU_SET(cpu, &one);
+        break;
+      }
+    }
+    sched_setaffinity(0, sizeof one, &one);
+  }
+  ~OneProcessor() { sched_setaffinity(0, sizeof all_, &all_); }
+
+ private:
+  cpu_set_t all_;
+};
+
+constexpr double kPeriod = 1000.3;
+
+template <class T, class Generate>
+void run_waveform(benchmark::State& state, Generate generate) {
+  std::vector<T> data(state.range(0));
+  double phase = 0;
+  for (auto _ : state) {
+    generate(data.data(), data.size(), &phase);
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+// The symmetric cosine exactly as the library evaluates each sample.
+void loop_cosine_u16(uint16_t* data, uint64_t count, double* phase) {
+  const double step = 2 * std::numbers::pi / kPeriod, start = (*phase + *phase) * std::numbers::pi;
+  for (uint64_t i = 0; i < count; ++i) {
+    double v = 30000 * std::cos(static_cast<double>(i) * step + start) + 32768;
+    v = 0 > v ? 0 : (65535 < v ? 65535 : v);
+    data[i] = static_cast<uint16_t>(std::round(v));
+  }
+  *phase = std::fmod(static_cast<double>(count) / kPeriod + *phase, 1.0);
+}
+
+void cosine_u16(uint16_t* data, uint64_t count, double* phase) {
+  korvex_m_waveform_cosine_u16(data, count, kPeriod, 30000, 32768, phase, 0.5, 0, 65535);
+}
+
+void triangle_f32(float* data, uint64_t count, double* phase) {
+  korvex_m_waveform_triangle_f32(data, count, kPeriod, 1, 0, phase, 0.5, -1, 1);
+}
+
+void loop_triangle_f32(float* data, uint64_t count, double* phase) {
+  const double s = 0.5, a = 1, o = 0, inverse = 1 / kPeriod;
+  const double rise = (a + a) / s, fall = (a + a) / (1 - s), bottom = o - a, fall_base = (a + o) + s * fall;
+  const double start = 0.5 * s + *phase;
+  for (uint64_t i = 0; i < count; ++i) {
+    const double p = static_cast<double>(i) * inverse + start;
+    const double x = p - std::trunc(p);
+    double v = s > x ? x * rise + bottom : fall_base - x * fall;
+    v = -1 > v ? -1 : (1 < v ? 1 : v);
+    data[i] = static_cast<float>(v);
+  }
+  *phase = std::fmod(static_cast<double>(count) / kPeriod + *phase, 1.0);
+}
+
+void BM_waveform_cosine_u16_korvex(benchmark::State& s) { run_waveform<uint16_t>(s, cosine_u16); }
+void BM_waveform_cosine_u16_korvex_one_cpu(benchmark::State& s) {
+  OneProcessor one;
+  run_waveform<uint16_t>(s, cosine_u16);
+}
+void BM_waveform_cosine_u16_loop(benchmark::State& s) { run_waveform<uint16_t>(s, loop_cosine_u16); }
+
+void BM_waveform_triangle_f32_korvex(benchmark::State& s) { run_waveform<float>(s, triangle_f32); }
+void BM_waveform_triangle_f32_korvex_one_cpu(benchmark::State& s) {
+  OneProcessor one;
+  run_waveform<float>(s, triangle_f32);
+}
+void BM_waveform_triangle_f32_loop(benchmark::State& s) { run_waveform<float>(s, loop_triangle_f32); }
+
+// The window functions share out their work the same way.
+void BM_window_hanning_f64_korvex(benchmark::State& s) {
+  run_waveform<double>(s, [](double* d, uint64_t n, double*) { korvex_m_window_hanning_f64(d, d, n, true); });
+}
+void BM_window_hanning_f64_korvex_one_cpu(benchmark::State& s) {
+  OneProcessor one;
+  BM_window_hanning_f64_korvex(s);
+}
+
+}  // namespace
+
+BENCHMARK(BM_waveform_cosine_u16_korvex)->Arg(1 << 10)->Arg(1 << 16)->Arg(1 << 20)->UseRealTime();
+BENCHMARK(BM_waveform_cosine_u16_korvex_one_cpu)->Arg(1 << 10)->Arg(1 << 16)->Arg(1 << 20)->UseRealTime();
+BENCHMARK(BM_waveform_cosine_u16_loop)->Arg(1 << 10)->Arg(1 << 16)->Arg(1 << 20)->UseRealTime();
+BENCHMARK(BM_waveform_triangle_f32_korvex)->Arg(1 << 16)->Arg(1 << 20)->UseRealTime();
+BENCHMARK(BM_waveform_triangle_f32_korvex_one_cpu)->Arg(1 << 16)->Arg(1 << 20)->UseRealTime();
+BENCHMARK(BM_waveform_triangle_f32_loop)->Arg(1 << 16)->Arg(1 << 20)->UseRealTime();
+BENCHMARK(BM_window_hanning_f64_korvex)->Arg(1 << 16)->Arg(1 << 20)->UseRealTime();
+BENCHMARK(BM_window_hanning_f64_korvex_one_cpu)->Arg(1 << 16)->Arg(1 << 20)->UseRealTime();
