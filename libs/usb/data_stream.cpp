@@ -1,8 +1,7 @@
 // The data stream of an open device: a reader thread keeps two reads of the
 // stream endpoint in flight and hands filled buffers to the client.
+#include <exception>
 #include <future>
-#include <new>
-#include <stdexcept>
 
 #include "device.h"
 #include "status.h"
@@ -17,9 +16,7 @@ int32_t DeviceUsb::dataStreamStart(uint8_t endpoint, uint64_t bufferSize, uint64
   std::unique_ptr<StreamBufferRing> ring;
   try {
     ring = std::make_unique<StreamBufferRing>(bufferSize, bufferCount, info->maxTransferSize, info->maxPacketSize);
-  } catch (const std::bad_alloc&) {
-    return kNoMemory;
-  } catch (const std::length_error&) {
+  } catch (const std::exception&) {
     return kNoMemory;
   }
   {

@@ -1,8 +1,6 @@
 #include "device.h"
 
 #include <algorithm>
-#include <cstring>
-#include <stdexcept>
 #include <vector>
 
 #include "status.h"
@@ -35,7 +33,9 @@ int32_t statusOf(TransferStatus status) {
 
 AbstractDevice::AbstractDevice(DeviceEventCallable callback)
     : queue_(std::make_shared<EventQueue<korvex_usb_device_event>>(std::move(callback))) {
-  queue_->start("usb-device" + std::to_string(g_deviceCounter++));
+  std::string name = "usb-device";
+  name += std::to_string(g_deviceCounter++);
+  queue_->start(name);
 }
 
 AbstractDevice::~AbstractDevice() { queue_->stop(); }

@@ -59,7 +59,6 @@ class AbstractDevice {
 
 class DeviceUsb final : public AbstractDevice {
  public:
-  // Throws when the connection lacks what an open device needs.
   static std::shared_ptr<DeviceUsb> create(std::unique_ptr<Connection> connection, DeviceEventCallable callback);
   DeviceUsb(std::unique_ptr<Connection> connection, DeviceEventCallable callback);
   ~DeviceUsb() override;

@@ -13,21 +13,23 @@ constexpr uint8_t kDirectionIn = 0x80;
 
 int32_t pipeRead(korvex_usb_handle handle, uint8_t endpoint, void* buffer, uint64_t length) {
   return guarded([&] {
+    const DevicePtr device = deviceOf(handle);
     requireInit();
-    require(buffer != nullptr && length != 0 && handle != nullptr, kInvalidParameters);
+    require(buffer != nullptr && length != 0 && device != nullptr, kInvalidParameters);
     require((endpoint & kDirectionIn) != 0, kInvalidEndpointDirection);
-    requireNotRemoved(handle);
-    return deviceOf(handle).bulkRead(endpoint, buffer, length);
+    requireNotRemoved(*device);
+    return device->bulkRead(endpoint, buffer, length);
   });
 }
 
 int32_t pipeWrite(korvex_usb_handle handle, uint8_t endpoint, const void* data, uint64_t length) {
   return guarded([&] {
+    const DevicePtr device = deviceOf(handle);
     requireInit();
-    require(data != nullptr && length != 0 && handle != nullptr, kInvalidParameters);
+    require(data != nullptr && length != 0 && device != nullptr, kInvalidParameters);
     require((endpoint & kDirectionIn) == 0, kInvalidEndpointDirection);
-    requireNotRemoved(handle);
-    return deviceOf(handle).bulkWrite(endpoint, data, length);
+    requireNotRemoved(*device);
+    return device->bulkWrite(endpoint, data, length);
   });
 }
 
@@ -41,11 +43,11 @@ extern "C" KORVEX_EXPORT int32_t korvex_usb_open(const korvex_usb_device_list_it
     require(callback != nullptr && handle != nullptr && item != nullptr, kInvalidParameters);
     DeviceListItemPtr entry = lockItemRecord(*item);
     require(entry != nullptr, kUnknownError);
-    auto record = std::make_unique<korvex_usb_handle_s>();
-    const int32_t status = entry->open(record->device, [callback, user_data](korvex_usb_device_event event) {
+    DevicePtr device;
+    const int32_t status = entry->open(device, [callback, user_data](korvex_usb_device_event event) {
       callback(event, user_data);
     });
-    if (status == kSuccess) *handle = record.release();
+    if (status == kSuccess) *handle = makeHandle(std::move(device));
     return status;
   });
 }
@@ -53,30 +55,31 @@ extern "C" KORVEX_EXPORT int32_t korvex_usb_open(const korvex_usb_device_list_it
 extern "C" KORVEX_EXPORT int32_t korvex_usb_close(korvex_usb_handle handle) {
   return guarded([&] {
     requireInit();
-    require(handle != nullptr, kInvalidParameters);
-    delete handle;
+    require(closeHandle(handle), kInvalidParameters);
     return kSuccess;
   });
 }
 
 extern "C" KORVEX_EXPORT int32_t korvex_usb_get_kernel_driver_version(korvex_usb_handle handle, uint64_t* version) {
   return guarded([&] {
+    const DevicePtr device = deviceOf(handle);
     requireInit();
-    require(handle != nullptr && version != nullptr, kInvalidParameters);
-    requireNotRemoved(handle);
-    return deviceOf(handle).getKernelDriverVersion(*version);
+    require(device != nullptr && version != nullptr, kInvalidParameters);
+    requireNotRemoved(*device);
+    return device->getKernelDriverVersion(*version);
   });
 }
 
 extern "C" KORVEX_EXPORT int32_t korvex_usb_get_device_descriptor(korvex_usb_handle handle, void* buffer,
                                                                   uint32_t size) {
   return guarded([&] {
+    const DevicePtr device = deviceOf(handle);
     requireInit();
-    require(buffer != nullptr && size >= sizeof(korvex_usb_device_descriptor) && handle != nullptr,
+    require(buffer != nullptr && size >= sizeof(korvex_usb_device_descriptor) && device != nullptr,
             kInvalidParameters);
-    requireNotRemoved(handle);
+    requireNotRemoved(*device);
     korvex_usb_device_descriptor descriptor{};
-    deviceOf(handle).getDeviceDescriptor(descriptor);
+    device->getDeviceDescriptor(descriptor);
     std::memcpy(buffer, &descriptor, sizeof descriptor);
     return kSuccess;
   });
@@ -86,9 +89,10 @@ extern "C" KORVEX_EXPORT int32_t korvex_usb_get_device_descriptor(korvex_usb_han
 extern "C" KORVEX_EXPORT int32_t korvex_usb_get_max_packet_size(korvex_usb_handle handle, uint8_t endpoint,
                                                                 uint16_t* max_packet_size) {
   return guarded([&] {
-    require(max_packet_size != nullptr && handle != nullptr, kInvalidParameters);
-    requireNotRemoved(handle);
-    return deviceOf(handle).getMaxPacketSize(endpoint, *max_packet_size);
+    const DevicePtr device = deviceOf(handle);
+    require(max_packet_size != nullptr && device != nullptr, kInvalidParameters);
+    requireNotRemoved(*device);
+    return device->getMaxPacketSize(endpoint, *max_packet_size);
   });
 }
 
@@ -97,10 +101,11 @@ extern "C" KORVEX_EXPORT int32_t korvex_usb_control_transfer(korvex_usb_handle h
                                                              uint16_t value, uint16_t index, void* data,
                                                              uint32_t length) {
   return guarded([&] {
+    const DevicePtr device = deviceOf(handle);
     requireInit();
-    require(handle != nullptr && (data != nullptr || length == 0), kInvalidParameters);
-    requireNotRemoved(handle);
-    return deviceOf(handle).controlTransfer(direction, type, recipient, request, value, index, data, length);
+    require(device != nullptr && (data != nullptr || length == 0), kInvalidParameters);
+    requireNotRemoved(*device);
+    return device->controlTransfer(direction, type, recipient, request, value, index, data, length);
   });
 }
 
@@ -126,23 +131,25 @@ extern "C" KORVEX_EXPORT int32_t korvex_usb_bulk_write(korvex_usb_handle handle,
 
 extern "C" KORVEX_EXPORT int32_t korvex_usb_event_pipe_enable(korvex_usb_handle handle, uint8_t endpoint) {
   return guarded([&] {
+    const DevicePtr device = deviceOf(handle);
     requireInit();
-    require(handle != nullptr, kInvalidParameters);
+    require(device != nullptr, kInvalidParameters);
     require((endpoint & kDirectionIn) != 0, kInvalidEndpointDirection);
-    require(deviceOf(handle).eventPipeSupported, kNotSupported);
-    require(!deviceOf(handle).eventPipeActive, kEventPipeActive);
-    requireNotRemoved(handle);
-    return deviceOf(handle).eventPipeEnable(endpoint);
+    require(device->eventPipeSupported, kNotSupported);
+    require(!device->eventPipeActive, kEventPipeActive);
+    requireNotRemoved(*device);
+    return device->eventPipeEnable(endpoint);
   });
 }
 
 extern "C" KORVEX_EXPORT int32_t korvex_usb_event_pipe_disable(korvex_usb_handle handle) {
   return guarded([&] {
+    const DevicePtr device = deviceOf(handle);
     requireInit();
-    require(handle != nullptr, kInvalidParameters);
-    require(deviceOf(handle).eventPipeSupported, kNotSupported);
-    require(deviceOf(handle).eventPipeActive, kEventPipeNotActive);
-    requireNotRemoved(handle);
-    return deviceOf(handle).eventPipeDisable();
+    require(device != nullptr, kInvalidParameters);
+    require(device->eventPipeSupported, kNotSupported);
+    require(device->eventPipeActive, kEventPipeNotActive);
+    requireNotRemoved(*device);
+    return device->eventPipeDisable();
   });
 }

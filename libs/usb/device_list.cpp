@@ -38,7 +38,11 @@ int32_t DeviceListItemUsb::open(std::shared_ptr<AbstractDevice>& device, DeviceE
   if (!opened_.expired()) return kUnknownError;
   std::unique_ptr<Connection> connection = activeBackend().open(path_);
   if (!connection) return kUnknownError;
-  device = DeviceUsb::create(std::move(connection), std::move(callback));
+  try {
+    device = DeviceUsb::create(std::move(connection), std::move(callback));
+  } catch (...) {
+    return kUnknownError;
+  }
   opened_ = device;
   return kSuccess;
 }

@@ -58,7 +58,7 @@ extern "C" KORVEX_EXPORT int32_t korvex_usb_dfu_download(korvex_usb_handle handl
                                                          uint64_t length, korvex_usb_progress_callback callback,
                                                          void* user_data) {
   return guarded([&] {
-    AbstractDevice& device = requireLoaderCall(handle, image, length);
-    return download(device, static_cast<const uint8_t*>(image), length, callback, user_data);
+    const DevicePtr device = requireLoaderCall(handle, image, length);
+    return download(*device, static_cast<const uint8_t*>(image), length, callback, user_data);
   });
 }

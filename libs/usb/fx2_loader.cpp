@@ -1,8 +1,6 @@
 // Cypress EZ-USB FX2: CPU reset, re-enumeration and the two-stage firmware
 // load through the controller's request 0xA0 and our first-stage loader's 0xA3.
 #include <chrono>
-#include <functional>
-#include <initializer_list>
 #include <iterator>
 #include <string_view>
 #include <thread>
@@ -25,23 +23,25 @@ constexpr uint8_t kRequestRenumerate = 0xD2;
 constexpr uint16_t kInternalMemoryEnd = 0x2FFF;
 constexpr uint8_t kEndRecord = 1;
 
-// First-stage loader, 8051 code below 0x0100 in binary records. It polls for
-// setup packets and answers vendor request 0xA3 (OUT, address in wValue) by
+// First-stage loader, 8051 code below 0x0100 in binary records. It takes the
+// setup packets over from the core (RENUM; the core keeps answering 0xA0),
+// polls for them and answers vendor request 0xA3 (OUT, address in wValue) by
 // copying each EP0 data packet to that address; any other request is stalled.
 const uint8_t kFirstStageLoader[] = {
     0x03, 0x00, 0x00, 0x00, 0x02, 0x00, 0x80, 0x7B, 0x10, 0x00, 0x80, 0x00,
-    0x90, 0xE6, 0x5D, 0xE0, 0x30, 0xE0, 0xFC, 0x74, 0x01, 0xF0, 0x90, 0xE6,
-    0xB8, 0xE0, 0xB4, 0x40, 0x4A, 0x10, 0x00, 0x90, 0x00, 0x51, 0xA3, 0xE0,
-    0xB4, 0xA3, 0x4C, 0xA3, 0xE0, 0xFE, 0xA3, 0xE0, 0xFF, 0xA3, 0xA3, 0xA3,
-    0xE0, 0x1D, 0x10, 0x00, 0xA0, 0x00, 0xFC, 0xA3, 0xE0, 0xFD, 0xEC, 0x4D,
-    0x60, 0x32, 0x90, 0xE6, 0x8B, 0xE4, 0xF0, 0x90, 0xE6, 0xA0, 0x1E, 0x10,
-    0x00, 0xB0, 0x00, 0xE0, 0x20, 0xE1, 0xFC, 0x90, 0xE6, 0x8B, 0xE0, 0xFB,
-    0x60, 0x1F, 0xC3, 0xEC, 0x9B, 0xFC, 0xED, 0xD5, 0x10, 0x00, 0xC0, 0x00,
-    0x94, 0x00, 0xFD, 0x7A, 0x40, 0x8A, 0x82, 0x75, 0x83, 0xE7, 0xE0, 0x0A,
-    0x8E, 0x82, 0x8F, 0x83, 0xEE, 0x10, 0x00, 0xD0, 0x00, 0xF0, 0xA3, 0xAE,
-    0x82, 0xAF, 0x83, 0xDB, 0xED, 0x80, 0xCA, 0x90, 0xE6, 0xA0, 0x74, 0x80,
-    0xF0, 0x1F, 0x0A, 0x00, 0xE0, 0x00, 0x80, 0x9E, 0x90, 0xE6, 0xA0, 0x74,
-    0x01, 0xF0, 0x80, 0x96, 0x67, 0x00, 0x00, 0x00, 0x01, 0xFF,
+    0x90, 0xE6, 0x80, 0xE0, 0x44, 0x02, 0xF0, 0x90, 0xE6, 0x5D, 0xE0, 0x30,
+    0xE0, 0xFC, 0x74, 0x01, 0x30, 0x10, 0x00, 0x90, 0x00, 0xF0, 0x90, 0xE6,
+    0xB8, 0xE0, 0xB4, 0x40, 0x51, 0xA3, 0xE0, 0xB4, 0xA3, 0x4C, 0xA3, 0xE0,
+    0xFE, 0x76, 0x10, 0x00, 0xA0, 0x00, 0xA3, 0xE0, 0xFF, 0xA3, 0xA3, 0xA3,
+    0xE0, 0xFC, 0xA3, 0xE0, 0xFD, 0xEC, 0x4D, 0x60, 0x32, 0x90, 0x2E, 0x10,
+    0x00, 0xB0, 0x00, 0xE6, 0x8B, 0xE4, 0xF0, 0x90, 0xE6, 0xA0, 0xE0, 0x20,
+    0xE1, 0xFC, 0x90, 0xE6, 0x8B, 0xE0, 0xFB, 0x2C, 0x10, 0x00, 0xC0, 0x00,
+    0x60, 0x1F, 0xC3, 0xEC, 0x9B, 0xFC, 0xED, 0x94, 0x00, 0xFD, 0x7A, 0x40,
+    0x8A, 0x82, 0x75, 0x83, 0x2F, 0x10, 0x00, 0xD0, 0x00, 0xE7, 0xE0, 0x0A,
+    0x8E, 0x82, 0x8F, 0x83, 0xF0, 0xA3, 0xAE, 0x82, 0xAF, 0x83, 0xDB, 0xED,
+    0x80, 0xF0, 0x10, 0x00, 0xE0, 0x00, 0xCA, 0x90, 0xE6, 0xA0, 0x74, 0x80,
+    0xF0, 0x80, 0x9E, 0x90, 0xE6, 0xA0, 0x74, 0x01, 0xF0, 0x80, 0x33, 0x01,
+    0x00, 0xF0, 0x00, 0x96, 0x79, 0x00, 0x00, 0x00, 0x01, 0xFF,
 };
 
 int32_t writeMemory(AbstractDevice& device, uint8_t request, uint16_t address, const std::vector<uint8_t>& data) {
@@ -90,15 +90,15 @@ int32_t loadFirmware(AbstractDevice& device, const uint8_t* image, uint64_t leng
   }
   const IntelHexRecords loader = korvex::hw::decodeIntelHexBinary(
       std::vector<uint8_t>(std::begin(kFirstStageLoader), std::end(kFirstStageLoader)));
-  for (const auto& step : std::initializer_list<std::function<int32_t()>>{
-           [&] { return setCpuReset(device, true); },
-           [&] { return writeRecords(device, loader, kRequestFirmwareLoad, internal); },
-           [&] { return setCpuReset(device, false); },
-           [&] { return writeRecords(device, client, kRequestLoaderWrite, external); },
-           [&] { return setCpuReset(device, true); },
-           [&] { return writeRecords(device, client, kRequestFirmwareLoad, internal); },
-           [&] { return setCpuReset(device, false); }})
-    if (const int32_t status = step(); status != kSuccess) return status;
+  // The loader answers 0xA3 once released; the client's upper part goes first,
+  // then the CPU is held again for the part the loader itself occupies.
+  requireSuccess(setCpuReset(device, true));
+  requireSuccess(writeRecords(device, loader, kRequestFirmwareLoad, internal));
+  requireSuccess(setCpuReset(device, false));
+  requireSuccess(writeRecords(device, client, kRequestLoaderWrite, external));
+  requireSuccess(setCpuReset(device, true));
+  requireSuccess(writeRecords(device, client, kRequestFirmwareLoad, internal));
+  requireSuccess(setCpuReset(device, false));
   return kSuccess;
 }
 
@@ -106,9 +106,9 @@ int32_t loadFirmware(AbstractDevice& device, const uint8_t* image, uint64_t leng
 
 extern "C" KORVEX_EXPORT int32_t korvex_usb_fx2_reset(korvex_usb_handle handle) {
   return guarded([&] {
-    AbstractDevice& device = requireDeviceCall(handle);
-    requireSuccess(setCpuReset(device, true));
-    requireSuccess(setCpuReset(device, false));
+    const DevicePtr device = requireDeviceCall(handle);
+    requireSuccess(setCpuReset(*device, true));
+    requireSuccess(setCpuReset(*device, false));
     std::this_thread::sleep_for(std::chrono::microseconds(50000));
     return kSuccess;
   });
@@ -116,17 +116,18 @@ extern "C" KORVEX_EXPORT int32_t korvex_usb_fx2_reset(korvex_usb_handle handle) 
 
 extern "C" KORVEX_EXPORT int32_t korvex_usb_fx2_renumerate(korvex_usb_handle handle) {
   return guarded([&] {
-    AbstractDevice& device = requireDeviceCall(handle);
-    return controlOut(device, kVendor, kToDevice, kRequestRenumerate, 0, 0, nullptr, 0);
+    const DevicePtr device = requireDeviceCall(handle);
+    return controlOut(*device, kVendor, kToDevice, kRequestRenumerate, 0, 0, nullptr, 0);
   });
 }
 
 extern "C" KORVEX_EXPORT int32_t korvex_usb_fx2_load_firmware(korvex_usb_handle handle, const void* image,
                                                               uint64_t length) {
   return guarded([&] {
+    const DevicePtr device = deviceOf(handle);
     requireInit();
-    require(handle != nullptr && (image != nullptr || length == 0), kInvalidParameters);
-    requireNotRemoved(handle);
-    return loadFirmware(deviceOf(handle), static_cast<const uint8_t*>(image), length);
+    require(device != nullptr && (image != nullptr || length == 0), kInvalidParameters);
+    requireNotRemoved(*device);
+    return loadFirmware(*device, static_cast<const uint8_t*>(image), length);
   });
 }

@@ -59,10 +59,11 @@ int32_t loadFirmware(AbstractDevice& device, const uint8_t* image, uint64_t leng
 extern "C" KORVEX_EXPORT int32_t korvex_usb_fx3_load_firmware(korvex_usb_handle handle, const void* image,
                                                               uint64_t length) {
   return guarded([&] {
+    const DevicePtr device = deviceOf(handle);
     requireInit();
-    require(handle != nullptr && image != nullptr && length != 0 && reinterpret_cast<uintptr_t>(image) % 4 == 0,
+    require(device != nullptr && image != nullptr && length != 0 && reinterpret_cast<uintptr_t>(image) % 4 == 0,
             kInvalidParameters);
-    requireNotRemoved(handle);
-    return loadFirmware(deviceOf(handle), static_cast<const uint8_t*>(image), length);
+    requireNotRemoved(*device);
+    return loadFirmware(*device, static_cast<const uint8_t*>(image), length);
   });
 }

@@ -1,4 +1,5 @@
-// A device handle: the caller's own reference to an open device.
+// Device handles: the caller's own references to open devices. Only handles
+// that are live count; a closed or made-up one is refused like a null one.
 #pragma once
 
 #include <memory>
@@ -12,12 +13,19 @@ struct korvex_usb_handle_s {
 
 namespace korvex::usb {
 
-inline AbstractDevice& deviceOf(korvex_usb_handle handle) { return *handle->device; }
+using DevicePtr = std::shared_ptr<AbstractDevice>;
 
-inline void requireNotRemoved(korvex_usb_handle handle) { require(!handle->device->removed(), kDeviceRemoved); }
+korvex_usb_handle makeHandle(DevicePtr device);
+// Null for a handle that is not live. The reference keeps the device while a
+// call runs, even when another thread closes the handle meanwhile.
+DevicePtr deviceOf(korvex_usb_handle handle);
+// False for a handle that is not live.
+bool closeHandle(korvex_usb_handle handle);
 
-inline void requireCanStream(korvex_usb_handle handle) {
-  require(handle->device->dataStreamMemoryLimit != 0 && handle->device->dataStreamRateLimit != 0, kNotSupported);
+inline void requireNotRemoved(const AbstractDevice& device) { require(!device.removed(), kDeviceRemoved); }
+
+inline void requireCanStream(const AbstractDevice& device) {
+  require(device.dataStreamMemoryLimit != 0 && device.dataStreamRateLimit != 0, kNotSupported);
 }
 
 }  // namespace korvex::usb

@@ -100,9 +100,9 @@ bool loadSecondStage(AbstractDevice& device, const uint8_t* image, uint64_t leng
 template <typename Load>
 int32_t runLoader(korvex_usb_handle handle, const void* image, uint64_t length, Load load) {
   return guarded([&] {
-    AbstractDevice& device = requireLoaderCall(handle, image, length);
+    const DevicePtr device = requireLoaderCall(handle, image, length);
     try {
-      return load(device, static_cast<const uint8_t*>(image), length) ? kSuccess : kUnknownError;
+      return load(*device, static_cast<const uint8_t*>(image), length) ? kSuccess : kUnknownError;
     } catch (...) {
       return kUnknownError;
     }

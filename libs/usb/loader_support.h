@@ -23,18 +23,20 @@ inline int32_t controlIn(AbstractDevice& device, ControlType type, ControlRecipi
 }
 
 // The checks of a loader that needs an image: init, arguments, removed.
-inline AbstractDevice& requireLoaderCall(korvex_usb_handle handle, const void* image, uint64_t length) {
+inline DevicePtr requireLoaderCall(korvex_usb_handle handle, const void* image, uint64_t length) {
+  DevicePtr device = deviceOf(handle);
   requireInit();
-  require(image != nullptr && length != 0 && handle != nullptr, kInvalidParameters);
-  requireNotRemoved(handle);
-  return deviceOf(handle);
+  require(image != nullptr && length != 0 && device != nullptr, kInvalidParameters);
+  requireNotRemoved(*device);
+  return device;
 }
 
-inline AbstractDevice& requireDeviceCall(korvex_usb_handle handle) {
+inline DevicePtr requireDeviceCall(korvex_usb_handle handle) {
+  DevicePtr device = deviceOf(handle);
   requireInit();
-  require(handle != nullptr, kInvalidParameters);
-  requireNotRemoved(handle);
-  return deviceOf(handle);
+  require(device != nullptr, kInvalidParameters);
+  requireNotRemoved(*device);
+  return device;
 }
 
 }  // namespace korvex::usb

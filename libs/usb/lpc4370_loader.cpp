@@ -7,8 +7,9 @@ using namespace korvex::usb;
 extern "C" KORVEX_EXPORT int32_t korvex_usb_lpc4370_load_firmware(korvex_usb_handle handle, const void* image,
                                                                   uint64_t length) {
   return guarded([&] {
+    const DevicePtr device = deviceOf(handle);
     requireInit();
-    require(handle != nullptr && image != nullptr && length != 0, kInvalidParameters);
+    require(device != nullptr && image != nullptr && length != 0, kInvalidParameters);
     return kNotSupported;
   });
 }

@@ -2,14 +2,23 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
+#include <new>
+
+#include "libkorvex-core.h"
 
 namespace korvex::usb {
 
 StreamBufferRing::StreamBufferRing(uint64_t bufferSize, uint64_t bufferCount, uint64_t maxTransferSize,
                                    uint64_t packetSize)
-    : bufferSize_(bufferSize), packetSize_(std::max<uint64_t>(packetSize, 1)), buffers_(bufferCount) {
+    : bufferSize_(bufferSize), packetSize_(std::max<uint64_t>(packetSize, 1)) {
   // Room for a read of whole packets that runs past the buffer's end.
   allocationSize_ = bufferSize_ % packetSize_ == 0 ? bufferSize_ : bufferSize_ + packetSize_;
+  // A ring larger than the machine's memory is refused before anything is allocated.
+  const uint64_t physical = korvex_core_memory_get_physical_size();
+  const uint64_t limit = physical != 0 ? physical : std::numeric_limits<uint64_t>::max();
+  if (allocationSize_ < bufferSize_ || bufferCount > limit / allocationSize_) throw std::bad_alloc();
+  buffers_ = std::vector<Buffer>(bufferCount);
   const uint64_t transferMax = std::max(maxTransferSize, packetSize_);
   transferSize_ = bufferSize_;
   if (bufferSize_ > transferMax) transferSize_ = bufferSize_ / ((bufferSize_ + transferMax - 1) / transferMax);

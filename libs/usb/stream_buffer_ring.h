@@ -16,7 +16,7 @@ class StreamBufferRing {
   enum BufferState : uint32_t { kFree = 0, kFilling = 1, kFull = 2, kLocked = 3 };
   enum class Completion { Partial, BufferFull, Short };
 
-  // Throws std::bad_alloc (or std::length_error) when the buffers cannot be had.
+  // Throws std::bad_alloc when the buffers cannot be had.
   StreamBufferRing(uint64_t bufferSize, uint64_t bufferCount, uint64_t maxTransferSize, uint64_t packetSize);
 
   // The next read's target; false when the buffer it needs is not free.
@@ -25,9 +25,6 @@ class StreamBufferRing {
   Completion completeRequest(uint64_t transferred);
   bool lock(void*& data, uint64_t& length);
   bool unlock();
-
-  uint64_t allocationSize() const { return allocationSize_; }
-  uint64_t transferSize() const { return transferSize_; }
 
  private:
   struct Buffer {

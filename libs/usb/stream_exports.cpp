@@ -7,12 +7,12 @@ using namespace korvex::usb;
 namespace {
 
 // The checks every stream call after start makes, in their order.
-void requireStreamCall(korvex_usb_handle handle, bool pointersGiven, bool needsActive) {
+void requireStreamCall(const DevicePtr& device, bool pointersGiven, bool needsActive) {
   requireInit();
-  require(pointersGiven && handle != nullptr, kInvalidParameters);
-  requireCanStream(handle);
-  if (needsActive) require(deviceOf(handle).dataStreamActive, kStreamNotActive);
-  requireNotRemoved(handle);
+  require(pointersGiven && device != nullptr, kInvalidParameters);
+  requireCanStream(*device);
+  if (needsActive) require(device->dataStreamActive, kStreamNotActive);
+  requireNotRemoved(*device);
 }
 
 }  // namespace
@@ -20,42 +20,47 @@ void requireStreamCall(korvex_usb_handle handle, bool pointersGiven, bool needsA
 extern "C" KORVEX_EXPORT int32_t korvex_usb_data_stream_start(korvex_usb_handle handle, uint8_t endpoint,
                                                               uint64_t buffer_size, uint64_t buffer_count) {
   return guarded([&] {
+    const DevicePtr device = deviceOf(handle);
     requireInit();
-    require(buffer_size != 0 && buffer_count != 0 && handle != nullptr, kInvalidParameters);
+    require(buffer_size != 0 && buffer_count != 0 && device != nullptr, kInvalidParameters);
     require((endpoint & 0x80) != 0, kInvalidEndpointDirection);
-    requireCanStream(handle);
-    require(!deviceOf(handle).dataStreamActive, kStreamActive);
-    requireNotRemoved(handle);
-    return deviceOf(handle).dataStreamStart(endpoint, buffer_size, buffer_count);
+    requireCanStream(*device);
+    require(!device->dataStreamActive, kStreamActive);
+    requireNotRemoved(*device);
+    return device->dataStreamStart(endpoint, buffer_size, buffer_count);
   });
 }
 
 extern "C" KORVEX_EXPORT int32_t korvex_usb_data_stream_stop(korvex_usb_handle handle) {
   return guarded([&] {
-    requireStreamCall(handle, true, true);
-    return deviceOf(handle).dataStreamStop();
+    const DevicePtr device = deviceOf(handle);
+    requireStreamCall(device, true, true);
+    return device->dataStreamStop();
   });
 }
 
 extern "C" KORVEX_EXPORT int32_t korvex_usb_data_stream_buffer_lock(korvex_usb_handle handle, void** data,
                                                                     uint64_t* length) {
   return guarded([&] {
-    requireStreamCall(handle, data != nullptr && length != nullptr, true);
-    return deviceOf(handle).dataStreamBufferLock(*data, *length);
+    const DevicePtr device = deviceOf(handle);
+    requireStreamCall(device, data != nullptr && length != nullptr, true);
+    return device->dataStreamBufferLock(*data, *length);
   });
 }
 
 extern "C" KORVEX_EXPORT int32_t korvex_usb_data_stream_buffer_unlock(korvex_usb_handle handle) {
   return guarded([&] {
-    requireStreamCall(handle, true, true);
-    return deviceOf(handle).dataStreamBufferUnlock();
+    const DevicePtr device = deviceOf(handle);
+    requireStreamCall(device, true, true);
+    return device->dataStreamBufferUnlock();
   });
 }
 
 extern "C" KORVEX_EXPORT int32_t korvex_usb_data_stream_memory_size_max(korvex_usb_handle handle, uint64_t* size) {
   return guarded([&] {
-    requireStreamCall(handle, size != nullptr, false);
-    *size = deviceOf(handle).dataStreamMemoryLimit;
+    const DevicePtr device = deviceOf(handle);
+    requireStreamCall(device, size != nullptr, false);
+    *size = device->dataStreamMemoryLimit;
     return kSuccess;
   });
 }
@@ -63,8 +68,9 @@ extern "C" KORVEX_EXPORT int32_t korvex_usb_data_stream_memory_size_max(korvex_u
 extern "C" KORVEX_EXPORT int32_t korvex_usb_data_stream_rate_max(korvex_usb_handle handle,
                                                                  uint64_t* bytes_per_second) {
   return guarded([&] {
-    requireStreamCall(handle, bytes_per_second != nullptr, false);
-    *bytes_per_second = deviceOf(handle).dataStreamRateLimit;
+    const DevicePtr device = deviceOf(handle);
+    requireStreamCall(device, bytes_per_second != nullptr, false);
+    *bytes_per_second = device->dataStreamRateLimit;
     return kSuccess;
   });
 }

@@ -129,19 +129,19 @@ TEST_F(DeviceAccess, EventPipeTurnsEveryByteIntoAnEvent) {
 }
 
 TEST_F(DeviceAccess, DeviceEventsArriveOnTheDevicesOwnThread) {
-  static Recorder<std::string> names;
+  Recorder<std::string> names;
   korvex_usb_close(handle);
   handles_.clear();
   korvex_usb_device_list_item** list = nullptr;
   ASSERT_EQ(korvex_usb_get_device_list(&list, nullptr), 0);
   ASSERT_EQ(korvex_usb_open(
                 list[0],
-                [](korvex_usb_device_event, void*) {
+                [](korvex_usb_device_event, void* user) {
                   char name[16] = {};
                   pthread_getname_np(pthread_self(), name, sizeof name);
-                  names.add(name);
+                  static_cast<Recorder<std::string>*>(user)->add(name);
                 },
-                nullptr, &handle),
+                &names, &handle),
             0);
   korvex_usb_free_device_list(list);
   handles_.push_back(handle);
@@ -152,6 +152,7 @@ TEST_F(DeviceAccess, DeviceEventsArriveOnTheDevicesOwnThread) {
   ASSERT_EQ(seen.size(), 1u);
   EXPECT_EQ(seen[0].rfind("usb-device", 0), 0u) << seen[0];
   EXPECT_GT(seen[0].size(), std::string("usb-device").size());
+  close(handle);  // before the recorder goes
 }
 
 TEST_F(DeviceAccess, AnEntryHeldOpenIsNotOpenedTwice) {
@@ -239,15 +240,20 @@ TEST(StreamLimits, FollowTheUsbVersion) {
   ASSERT_TRUE(korvex_usb_init());
   Recorder<uint32_t> events;
   for (const auto& c : cases) {
-    korvex_usb_sim_reset();
-    const korvex_usb_sim_device device = simDevice(kPath, 0x0001, c.bcdUsb);
+    const std::string path = "5-" + std::to_string(c.bcdUsb);
+    const korvex_usb_sim_device device = simDevice(path.c_str(), c.bcdUsb, c.bcdUsb);
     ASSERT_EQ(korvex_usb_sim_plug(&device), 0);
     korvex_usb_update_device_list();
     korvex_usb_device_list_item** list = nullptr;
     korvex_usb_get_device_list(&list, nullptr);
     korvex_usb_handle handle = nullptr;
-    ASSERT_EQ(korvex_usb_open(list[0], recordDeviceEvent, &events, &handle), 0);
+    for (korvex_usb_device_list_item** item = list; *item; ++item) {
+      if ((*item)->product_id == c.bcdUsb) {
+        EXPECT_EQ(korvex_usb_open(*item, recordDeviceEvent, &events, &handle), 0);
+      }
+    }
     korvex_usb_free_device_list(list);
+    ASSERT_NE(handle, nullptr);
     uint64_t rate = 0, memory = 0;
     void* data = nullptr;
     EXPECT_EQ(korvex_usb_data_stream_rate_max(handle, &rate), c.status) << c.bcdUsb;
@@ -262,7 +268,7 @@ TEST(StreamLimits, FollowTheUsbVersion) {
       EXPECT_EQ(korvex_usb_data_stream_buffer_unlock(handle), -2);
     }
     EXPECT_EQ(korvex_usb_close(handle), 0);
-    korvex_usb_sim_unplug(kPath);
+    korvex_usb_sim_unplug(path.c_str());
   }
   korvex_usb_fini();
 }

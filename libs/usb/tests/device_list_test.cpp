@@ -18,6 +18,16 @@ class DeviceList : public SimTest {
     return items;
   }
 
+  // Events are released on the delivery thread once handled; one more event
+  // through the same thread shows that the earlier ones are gone.
+  void passAnotherEvent(Recorder<ListEvent>& recorder, size_t seen) {
+    static int plugged = 0;
+    const std::string path = "9-" + std::to_string(++plugged);
+    const korvex_usb_sim_device device = simDevice(path.c_str(), 0x0999);
+    ASSERT_EQ(korvex_usb_sim_plug(&device), 0);
+    ASSERT_EQ(recorder.waitFor(seen + 1).size(), seen + 1);
+  }
+
   uint32_t listen(Recorder<ListEvent>& recorder) {
     uint32_t id = 0;
     EXPECT_EQ(korvex_usb_register_device_list_event_callback(recordListEvent, &recorder, &id), 0);
@@ -35,6 +45,8 @@ TEST_F(DeviceList, EmptyListHoldsOnlyTheTerminator) {
 }
 
 TEST_F(DeviceList, RescanListsOnlyTheInstrumentsOnceInOrderOfDiscovery) {
+  Recorder<ListEvent> added;
+  listen(added);
   korvex_usb_sim_device other = simDevice("1-9", 0x0002);
   other.vendor_id = 0x1234;
   ASSERT_EQ(korvex_usb_sim_plug(&other), 0);
@@ -42,8 +54,6 @@ TEST_F(DeviceList, RescanListsOnlyTheInstrumentsOnceInOrderOfDiscovery) {
   const korvex_usb_sim_device second = simDevice("2-1.4", 0x0020);
   ASSERT_EQ(korvex_usb_sim_plug(&first), 0);
   ASSERT_EQ(korvex_usb_sim_plug(&second), 0);
-  Recorder<ListEvent> added;
-  listen(added);
   ASSERT_EQ(korvex_usb_update_device_list(), 0);
   ASSERT_EQ(korvex_usb_update_device_list(), 0);  // everything listed already: no event
   const auto items = listed();
@@ -52,6 +62,7 @@ TEST_F(DeviceList, RescanListsOnlyTheInstrumentsOnceInOrderOfDiscovery) {
   EXPECT_EQ(items[0].product_id, 0x0010);
   EXPECT_EQ(items[1].product_id, 0x0020);
   EXPECT_LT(items[0].id, items[1].id);
+  added.waitFor(2);
   EXPECT_EQ(added.settle(),
             (std::vector<ListEvent>{{1, items[0].id, 0x0010}, {1, items[1].id, 0x0020}}));
 }
@@ -130,7 +141,7 @@ TEST_F(DeviceList, OpeningACopiedRecordOfARemovedEntryFails) {
   ASSERT_NE(list[0], nullptr);
   ASSERT_EQ(korvex_usb_sim_unplug(kPath), 0);
   ASSERT_EQ(events.waitFor(2).size(), 2u);
-  events.settle();  // the removed entry is released after its delivery
+  passAnotherEvent(events, 2);
   korvex_usb_handle handle = nullptr;
   EXPECT_EQ(korvex_usb_open(list[0], recordDeviceEvent, nullptr, &handle), -1);
   EXPECT_EQ(handle, nullptr);
@@ -138,7 +149,11 @@ TEST_F(DeviceList, OpeningACopiedRecordOfARemovedEntryFails) {
 }
 
 TEST_F(DeviceList, ListCopiesOutliveTheLibrary) {
+  Recorder<ListEvent> events;
+  listen(events);
   plug(simDevice(kPath));
+  ASSERT_EQ(events.waitFor(1).size(), 1u);
+  passAnotherEvent(events, 1);  // only the list holds the entry now
   korvex_usb_device_list_item** list = nullptr;
   ASSERT_EQ(korvex_usb_get_device_list(&list, nullptr), 0);
   korvex_usb_fini();

@@ -188,4 +188,24 @@ TEST_F(NullArguments, AreRefusedBeforeAnythingIsTouched) {
   EXPECT_EQ(korvex_usb_sim_control_count(kPath), 0u);
 }
 
+TEST_F(NullArguments, ClosedAndMadeUpHandlesAreRefusedLikeNull) {
+  korvex_usb_handle handle = plugAndOpen(simDevice(kPath));
+  ASSERT_NE(handle, nullptr);
+  close(handle);
+  korvex_usb_handle madeUp = reinterpret_cast<korvex_usb_handle>(&handle);
+  uint8_t buffer[16] = {};
+  uint16_t packet = 0;
+  uint64_t value = 0;
+  for (korvex_usb_handle bad : {handle, madeUp}) {
+    EXPECT_EQ(korvex_usb_close(bad), -5);
+    EXPECT_EQ(korvex_usb_bulk_read(bad, 0x82, buffer, 16), -5);
+    EXPECT_EQ(korvex_usb_get_max_packet_size(bad, 0x81, &packet), -5);
+    EXPECT_EQ(korvex_usb_data_stream_rate_max(bad, &value), -5);
+    EXPECT_EQ(korvex_usb_event_pipe_disable(bad), -5);
+    EXPECT_EQ(korvex_usb_fx2_reset(bad), -5);
+    EXPECT_EQ(korvex_usb_dfu_download(bad, buffer, 16, nullptr, nullptr), -5);
+    EXPECT_EQ(korvex_usb_lpc4370_load_firmware(bad, buffer, 16), -5);
+  }
+}
+
 }  // namespace

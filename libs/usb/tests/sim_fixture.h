@@ -111,7 +111,9 @@ class SimTest : public ::testing::Test {
     EXPECT_EQ(korvex_usb_get_device_list(&list, nullptr), 0);
     korvex_usb_handle handle = nullptr;
     for (korvex_usb_device_list_item** item = list; list && *item; ++item)
-      if ((*item)->product_id == product) EXPECT_EQ(korvex_usb_open(*item, recordDeviceEvent, &recorder, &handle), 0);
+      if ((*item)->product_id == product) {
+        EXPECT_EQ(korvex_usb_open(*item, recordDeviceEvent, &recorder, &handle), 0);
+      }
     korvex_usb_free_device_list(list);
     if (handle) handles_.push_back(handle);
     return handle;

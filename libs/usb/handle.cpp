@@ -1,0 +1,37 @@
+#include "handle.h"
+
+#include <mutex>
+#include <unordered_set>
+
+namespace korvex::usb {
+
+namespace {
+
+std::mutex g_handlesMutex;
+std::unordered_set<korvex_usb_handle> g_handles;
+
+}  // namespace
+
+korvex_usb_handle makeHandle(DevicePtr device) {
+  auto handle = std::make_unique<korvex_usb_handle_s>(korvex_usb_handle_s{std::move(device)});
+  std::lock_guard lock(g_handlesMutex);
+  g_handles.insert(handle.get());
+  return handle.release();
+}
+
+DevicePtr deviceOf(korvex_usb_handle handle) {
+  std::lock_guard lock(g_handlesMutex);
+  return g_handles.count(handle) != 0 ? handle->device : nullptr;
+}
+
+bool closeHandle(korvex_usb_handle handle) {
+  {
+    std::lock_guard lock(g_handlesMutex);
+    if (g_handles.erase(handle) == 0) return false;
+  }
+  // Outside the lock: closing the last handle stops the device's threads.
+  delete handle;
+  return true;
+}
+
+}  // namespace korvex::usb
