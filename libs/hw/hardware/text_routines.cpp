@@ -73,6 +73,9 @@ std::string& trimRightInPlace(std::string& text, std::string_view set) {
   return text = std::string(trimRight(text, set));
 }
 std::string& trimInPlace(std::string& text, std::string_view set) { return text = std::string(trim(text, set)); }
+std::string& trimLeftInPlace(std::string& text, char c) { return trimLeftInPlace(text, std::string_view(&c, 1)); }
+std::string& trimRightInPlace(std::string& text, char c) { return trimRightInPlace(text, std::string_view(&c, 1)); }
+std::string& trimInPlace(std::string& text, char c) { return trimInPlace(text, std::string_view(&c, 1)); }
 
 std::vector<std::string_view> splitText(std::string_view text, char separator) {
   return split<std::string_view>(text, std::string_view(&separator, 1));

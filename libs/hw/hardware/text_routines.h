@@ -28,6 +28,9 @@ std::string_view trim(std::string_view text, char c);
 std::string& trimLeftInPlace(std::string& text, std::string_view set = kWhiteSpace);
 std::string& trimRightInPlace(std::string& text, std::string_view set = kWhiteSpace);
 std::string& trimInPlace(std::string& text, std::string_view set = kWhiteSpace);
+std::string& trimLeftInPlace(std::string& text, char c);
+std::string& trimRightInPlace(std::string& text, char c);
+std::string& trimInPlace(std::string& text, char c);
 
 // n separators give n + 1 pieces, empty ones included.
 std::vector<std::string_view> splitText(std::string_view text, char separator);
