@@ -73,11 +73,13 @@ KORVEX_EXPORT int32_t korvex_m_deinterleave(const void* src, uint64_t first, uin
                                             uint64_t size, void* dst) {
   if (count == 0 || size == 0) return kSuccess;
   if (src == nullptr || dst == nullptr) return kNullptr;
-  // Offsets that do not fit in 64 bits cannot address a real buffer.
+  // Offsets that do not fit in 64 bits cannot address a real buffer. The
+  // stride only moves the source after the first element, so a single
+  // element is copied whatever the stride.
   uint64_t last = 0, last_byte = 0, step = 0, bytes = 0;
   if (__builtin_mul_overflow(count - 1, stride, &last) || __builtin_add_overflow(last, first, &last) ||
       __builtin_mul_overflow(last, size, &last_byte) || __builtin_add_overflow(last_byte, size, &last_byte) ||
-      __builtin_mul_overflow(stride, size, &step) || __builtin_mul_overflow(count, size, &bytes)) {
+      (count > 1 && __builtin_mul_overflow(stride, size, &step)) || __builtin_mul_overflow(count, size, &bytes)) {
     return kErrorDataLength;
   }
   const auto* from = static_cast<const unsigned char*>(src) + first * size;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
+#include <vector>
 
 #include "libkorvex-core.h"
 #include "riff_test_support.h"
@@ -347,6 +349,114 @@ TEST(RiffChunkTree, AddCacheRefusesWhatIsNoFilledCache) {
   EXPECT_EQ(korvex_core_riff_chunk_add_cache(childAt(cache.root(), 0), cache.get()), nullptr);
   EXPECT_EQ(cache.size(), 10u);
   EXPECT_EQ(buffer.storage.text(), "[x   :1=01]");
+}
+
+// Every chunk of the tree below `chunk`, itself included, in storage order.
+void collect(korvex_core_riff_chunk chunk, std::vector<korvex_core_riff_chunk>& chunks) {
+  chunks.push_back(chunk);
+  for (korvex_core_riff_chunk child = childAt(chunk, 0); child; child = korvex_core_riff_chunk_get_next(child)) {
+    collect(child, chunks);
+  }
+}
+
+bool isGroup(korvex_core_riff_chunk chunk) { return korvex_core_riff_chunk_get_data(chunk, nullptr, 0, 0) == -200; }
+
+// The JUNK child that a new chunk of `bytes` bytes must take: the smallest fit, the lowest offset first, the
+// storage's last chunk only when nothing else fits. -1 when no JUNK child fits as it is.
+int expectedFreeSpace(korvex_core_riff_chunk group, uint32_t bytes) {
+  const bool topLevel = korvex_core_riff_chunk_get_parent(group) == nullptr;
+  const auto count = uint32_t(korvex_core_riff_chunk_get_child_count(group));
+  int best = -1;
+  bool bestAtEnd = false;
+  uint32_t bestSize = 0;
+  for (uint32_t i = 0; i < count; ++i) {
+    korvex_core_riff_chunk child = childAt(group, i);
+    const uint32_t size = korvex_core_riff_chunk_get_data_size(child);
+    if (korvex_core_riff_chunk_get_id(child) != fourcc("JUNK")) continue;
+    if (size < bytes && size + (size & 1) + 8 != bytes) continue;
+    const bool atEnd = topLevel && i + 1 == count;
+    if (best < 0 || (bestAtEnd && !atEnd) || (bestAtEnd == atEnd && size < bestSize)) {
+      best = int(i);
+      bestAtEnd = atEnd;
+      bestSize = size;
+    }
+  }
+  return best;
+}
+
+// Edits at every level of nested groups, in a fixed pseudo-random order: after each one the bytes read back
+// as the edited tree (sizes and offsets in step at every level), and new data takes the JUNK chunk it must.
+TEST(RiffChunkTree, MixedEditsKeepTheTreeAndTheBytesInStep) {
+  std::mt19937 random(7);
+  auto pick = [&](const std::vector<korvex_core_riff_chunk>& chunks) { return chunks[random() % chunks.size()]; };
+  for (int round = 0; round < 60; ++round) {
+    RwBuffer buffer(groupChunk("RIFF", "test",
+                               {dataChunk("a   ", {1, 2, 3}),
+                                groupChunk("LIST", "sub ", {dataChunk("JUNK", Bytes(20, 0)), dataChunk("b   ", {4})}),
+                                dataChunk("JUNK", Bytes(7, 0))}),
+                    1 << 16);
+    ASSERT_TRUE(buffer.opened);
+    for (int step = 0; step < 40; ++step) {
+      std::vector<korvex_core_riff_chunk> chunks, groups, children;
+      collect(buffer.storage.root(), chunks);
+      for (korvex_core_riff_chunk chunk : chunks) {
+        if (isGroup(chunk)) groups.push_back(chunk);
+        if (korvex_core_riff_chunk_get_parent(chunk)) children.push_back(chunk);
+      }
+      korvex_core_riff_chunk group = pick(groups);
+      korvex_core_riff_chunk child = children.empty() ? nullptr : pick(children);
+      Bytes data(random() % 40);
+      for (uint8_t& byte : data) byte = uint8_t(random());
+      const auto length = uint32_t(data.size());
+      const std::string before = buffer.storage.text();
+      SCOPED_TRACE("round " + std::to_string(round) + " step " + std::to_string(step) + " on " + before);
+      switch (random() % 7) {
+        case 0: {
+          const int expected = expectedFreeSpace(group, length + (length & 1) + 8);
+          korvex_core_riff_chunk added =
+              korvex_core_riff_chunk_add_data_chunk(group, fourcc(random() % 3 ? "d   " : "JUNK"), data.data(), length);
+          ASSERT_NE(added, nullptr);
+          if (length > 0 && expected >= 0) {
+            EXPECT_EQ(childAt(group, uint32_t(expected)), added);
+          }
+          break;
+        }
+        case 1:
+          ASSERT_NE(korvex_core_riff_chunk_add_group_chunk(group, fourcc("LIST"), fourcc("grp ")), nullptr);
+          break;
+        case 2:
+          if (child && !isGroup(child)) {
+            ASSERT_EQ(korvex_core_riff_chunk_set_data_size(child, random() % 15), 0);
+          }
+          break;
+        case 3:
+          if (child) {
+            ASSERT_EQ(korvex_core_riff_chunk_recycle(&child), 0);
+          }
+          break;
+        case 4:
+          if (child) {
+            ASSERT_EQ(korvex_core_riff_chunk_remove(child), 0);
+          }
+          break;
+        case 5:
+          if (child) {
+            ASSERT_NE(korvex_core_riff_chunk_add_chunk(group, child), nullptr);
+          }
+          break;
+        default: {
+          Storage cache;
+          ASSERT_EQ(korvex_core_riff_open_cache(0, cache.out()), 0);
+          ASSERT_NE(korvex_core_riff_chunk_add_data_chunk(cache.root(), fourcc("c   "), data.data(), length), nullptr);
+          if (random() % 2) {
+            ASSERT_NE(korvex_core_riff_chunk_add_data_chunk(cache.root(), fourcc("JUNK"), nullptr, 4), nullptr);
+          }
+          ASSERT_NE(korvex_core_riff_chunk_add_cache(group, cache.get()), nullptr);
+        }
+      }
+      ASSERT_EQ(buffer.reread(), buffer.storage.text());
+    }
+  }
 }
 
 }  // namespace

@@ -172,6 +172,7 @@ TEST(StridedCopy, CopiesSelectedElements) {
       {0, 3, 2, 4, {0x00, 0x11, 0x01, 0x22, 0x06, 0x77, 0x07, 0x88}},
       {0, 1, 2, 3, {0x00, 0x11, 0x01, 0x22, 0x02, 0x33}},
       {1, 2, 2, 3, {0x22, 0x02, 0x33, 0x55, 0x05, 0x66}},
+      {3, UINT64_MAX, 1, 2, {0x03, 0x44}},  // one element: the stride is never applied
   };
   for (const auto& c : cases) {
     std::vector<uint8_t> out(c.expected.size() + 1, kUntouched);

@@ -182,6 +182,44 @@ TEST_F(DeviceAccess, UnpluggedDeviceAnswersRemovedUntilClosed) {
   close(handle);
 }
 
+TEST_F(DeviceAccess, RemovedIsCheckedAfterTheArgumentsAndStates) {
+  ASSERT_EQ(korvex_usb_sim_unplug(kPath), 0);
+  EXPECT_EQ(events.waitFor(1), std::vector<uint32_t>{256});
+  uint8_t buffer[4097] = {};
+  uint64_t value = 0;
+  void* data = nullptr;
+  const struct {
+    const char* call;
+    int32_t result;
+    int32_t expected;
+  } cases[] = {
+      {"kernel version null out", korvex_usb_get_kernel_driver_version(handle, nullptr), -5},
+      {"descriptor 15 bytes", korvex_usb_get_device_descriptor(handle, buffer, 15), -5},
+      {"control null data", korvex_usb_control_transfer(handle, 0, 2, 0, 1, 0, 0, nullptr, 1), -5},
+      {"control 4097 bytes", korvex_usb_control_transfer(handle, 0, 2, 0, 1, 0, 0, buffer, 4097), -12},
+      {"bulk read length 0", korvex_usb_bulk_read(handle, 0x82, buffer, 0), -5},
+      {"bulk read out endpoint", korvex_usb_bulk_read(handle, 0x02, buffer, 4), -11},
+      {"bulk read missing endpoint", korvex_usb_bulk_read(handle, 0x87, buffer, 4), -12},
+      {"interrupt write in endpoint", korvex_usb_interrupt_write(handle, 0x81, buffer, 4), -11},
+      {"event pipe out endpoint", korvex_usb_event_pipe_enable(handle, 0x01), -11},
+      {"event pipe enable", korvex_usb_event_pipe_enable(handle, 0x81), -12},
+      {"event pipe disable inactive", korvex_usb_event_pipe_disable(handle), -6},
+      {"stream out endpoint", korvex_usb_data_stream_start(handle, 0x06, 1024, 2), -11},
+      {"stream missing endpoint", korvex_usb_data_stream_start(handle, 0x87, 1024, 2), -12},
+      {"stream stop inactive", korvex_usb_data_stream_stop(handle), -9},
+      {"stream lock inactive", korvex_usb_data_stream_buffer_lock(handle, &data, &value), -9},
+      {"stream unlock inactive", korvex_usb_data_stream_buffer_unlock(handle), -9},
+      {"stream memory limit", korvex_usb_data_stream_memory_size_max(handle, &value), -12},
+      {"dfu length 0", korvex_usb_dfu_download(handle, buffer, 0, nullptr, nullptr), -5},
+      {"fx3 unaligned image", korvex_usb_fx3_load_firmware(handle, buffer + 1, 8), -5},
+      {"imx7 spl", korvex_usb_imx7_load_firmware_spl(handle, buffer, 4), -12},
+      {"lpc4370 has no removed check", korvex_usb_lpc4370_load_firmware(handle, buffer, 4), -2},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.result, c.expected) << c.call;
+  EXPECT_EQ(korvex_usb_sim_control_count(kPath), 0u);
+  close(handle);
+}
+
 TEST_F(DeviceAccess, HandlesOutliveTheLastFini) {
   korvex_usb_fini();
   uint8_t buffer[4];

@@ -1,0 +1,210 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <future>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "api/event_loop.h"
+#include "devicemodel/device_list.h"
+#include "devicemodel/device_list_callbacks.h"
+#include "test_items.h"
+
+namespace korvex::hw {
+namespace {
+
+using namespace std::chrono_literals;
+constexpr DeviceType kScope = DeviceType::Oscilloscope;
+constexpr DeviceType kGenerator = DeviceType::Generator;
+
+class DeviceListTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    connections.emplace_back(list.changedSignal().connect([this] { log.push_back("changed"); }));
+    connections.emplace_back(list.deviceAddedSignal().connect(
+        [this](const std::shared_ptr<const AbstractDeviceListItem>& item) {
+          log.push_back("added " + std::to_string(item->getSerialNumber()));
+        }));
+    connections.emplace_back(
+        list.deviceRemovedSignal().connect([this](uint32_t serial, uint32_t mask, uint32_t productId) {
+          log.push_back("removed " + std::to_string(serial) + " " + std::to_string(mask) + " " +
+                        std::to_string(productId));
+        }));
+    connections.emplace_back(list.deviceCanOpenChangedSignal().connect([this](uint32_t serial, DeviceType type) {
+      log.push_back("can-open " + std::to_string(serial) + " " + std::to_string(static_cast<int>(type)));
+    }));
+    loop.start();
+  }
+  void TearDown() override { loop.stop(); }
+
+  // Waits until every job posted so far has run, and the jobs those posted
+  // (a removal job posts its notification round); returns and clears the log.
+  std::vector<std::string> drain() {
+    std::promise<void> done;
+    loop.post([&] { loop.post([&] { done.set_value(); }); });
+    done.get_future().wait();
+    return std::exchange(log, {});
+  }
+
+  EventLoop loop;
+  DeviceList list{loop};
+  std::vector<std::string> log;  // written on the loop thread only
+  std::vector<ScopedConnection> connections;
+};
+
+using Log = std::vector<std::string>;
+
+TEST_F(DeviceListTest, OneUpdateGivesOneRoundInListOrder) {
+  list.beginUpdate();
+  list.add(makeItem(11));
+  list.add(makeItem(12));
+  list.endUpdate();
+  EXPECT_EQ(drain(), (Log{"changed", "added 11", "added 12"}));
+  EXPECT_EQ(list.getCount(), 2u);
+  EXPECT_EQ(list.getItemByIndex(1)->getSerialNumber(), 12u);
+  EXPECT_EQ(list.getItemByIndex(2), nullptr);
+}
+
+TEST_F(DeviceListTest, AddedAndRemovedInsideOneUpdateIsNeverTold) {
+  list.add(makeItem(1));
+  drain();
+  list.beginUpdate();
+  auto passing = makeItem(2);
+  list.add(passing);
+  list.remove(passing);
+  list.endUpdate();
+  EXPECT_EQ(drain(), Log{"changed"});
+}
+
+TEST_F(DeviceListTest, MarkedRemovedLeavesAndIsToldWithItsLastValues) {
+  auto item = makeItem(21, {kScope, kGenerator}, true, 0x0A15);
+  list.add(item);
+  drain();
+  item->setRemoved();
+  EXPECT_EQ(drain(), (Log{"changed", "removed 21 3 2581"}));
+  EXPECT_EQ(list.getCount(), 0u);
+}
+
+TEST_F(DeviceListTest, AnItemThatComesBackIsANewDevice) {
+  auto first = makeItem(5);
+  list.add(first);
+  drain();
+  list.beginUpdate();
+  list.remove(first);
+  list.add(makeItem(5));
+  list.endUpdate();
+  EXPECT_EQ(drain(), (Log{"changed", "removed 5 1 0", "added 5"}));
+}
+
+TEST_F(DeviceListTest, LookupsIgnoreZero) {
+  auto zero = makeItem(0, {kScope}, true, 0);
+  list.add(zero);
+  list.add(makeItem(30, {kScope}, true, 0x100));
+  list.add(makeItem(31, {kScope}, true, 0x100));
+  EXPECT_EQ(list.getItemBySerialNumber(0), nullptr);
+  EXPECT_EQ(list.getItemByProductId(0), nullptr);
+  EXPECT_EQ(list.getItemBySerialNumber(31)->getSerialNumber(), 31u);
+  EXPECT_EQ(list.getItemByProductId(0x100)->getSerialNumber(), 30u);
+  EXPECT_EQ(list.getItemBySerialNumber(99), nullptr);
+}
+
+TEST_F(DeviceListTest, RemoveUnusedKeepsOpenAndFixedItems) {
+  auto open = makeItem(1);
+  auto fixed = makeItem(2, {kScope}, false);
+  list.add(makeItem(3));
+  list.add(open);
+  list.add(makeItem(4));
+  list.add(fixed);
+  list.add(makeItem(5));
+  open->openOscilloscope(false);
+  drain();
+  list.removeUnusedDevices();
+  ASSERT_EQ(list.getCount(), 2u);
+  EXPECT_EQ(list.getItemByIndex(0), open);
+  EXPECT_EQ(list.getItemByIndex(1), fixed);
+  EXPECT_EQ(drain(), (Log{"changed", "removed 3 1 0", "removed 4 1 0", "removed 5 1 0"}));
+  list.removeAll();
+  EXPECT_EQ(list.getCount(), 0u);
+}
+
+TEST_F(DeviceListTest, OpeningAndClosingIsToldAsCanOpenChanged) {
+  auto item = makeItem(40, {kScope, kGenerator});
+  list.add(item);
+  drain();
+  item->openOscilloscope(false);
+  item->openGenerator();
+  item->releaseOscilloscope();
+  EXPECT_EQ(drain(), (Log{"can-open 40 0", "can-open 40 1", "can-open 40 0"}));
+  // A taken-out item no longer reaches the list.
+  list.remove(item);
+  drain();
+  item->releaseGenerator();
+  EXPECT_EQ(drain(), Log{});
+}
+
+TEST_F(DeviceListTest, WaitForAdditionsReturnsOnceAllArrived) {
+  std::thread adder([&] {
+    std::this_thread::sleep_for(20ms);
+    list.add(makeItem(1));
+    list.add(makeItem(2));
+  });
+  const auto started = std::chrono::steady_clock::now();
+  list.waitForAdditions(2, 10);
+  EXPECT_LT(std::chrono::steady_clock::now() - started, 5s);
+  EXPECT_EQ(list.getCount(), 2u);
+  adder.join();
+  list.waitForAdditions(0, 10);  // returns at once
+  const auto timed = std::chrono::steady_clock::now();
+  list.waitForAdditions(1, 0.02);
+  EXPECT_GE(std::chrono::steady_clock::now() - timed, 20ms);
+}
+
+TEST_F(DeviceListTest, UsbHotPlugFlagIsExchanged) {
+  EXPECT_FALSE(list.isUsbHotPlugDetectEnabled());
+  EXPECT_FALSE(list.setUsbHotPlugDetectEnabled(true));
+  EXPECT_TRUE(list.isUsbHotPlugDetectEnabled());
+  EXPECT_TRUE(list.setUsbHotPlugDetectEnabled(false));
+}
+
+TEST_F(DeviceListTest, CallbacksGetMaskAndSerialNumber) {
+  std::vector<std::string> calls;  // written on the loop thread only
+  auto record = [&](const char* kind) {
+    return [&calls, kind](uint32_t mask, uint32_t serial) {
+      calls.push_back(std::string(kind) + " " + std::to_string(mask) + " " + std::to_string(serial));
+    };
+  };
+  auto callbacks = std::make_unique<DeviceListCallbacks>(list);
+  auto early = makeItem(50);
+  list.add(early);
+  drain();  // nothing set yet: dropped, and not told again later
+  callbacks->setDeviceAdded(record("added"));
+  callbacks->setDeviceRemoved(record("removed"));
+  callbacks->setDeviceCanOpenChanged(record("can-open"));
+  auto both = makeItem(51, {kScope, kGenerator});
+  list.add(both);
+  drain();
+  both->openOscilloscope(false);
+  both->openGenerator();
+  drain();
+  list.remove(both);
+  drain();
+  EXPECT_EQ(calls, (Log{"added 3 51", "can-open 1 51", "can-open 2 51", "removed 3 51"}));
+
+  calls.clear();
+  callbacks->setDeviceAdded(nullptr);
+  list.add(makeItem(52));
+  drain();
+  EXPECT_TRUE(calls.empty());
+
+  // Destroyed while the loop is stopped: the queued round later calls nothing.
+  loop.stop();
+  list.remove(early);
+  callbacks.reset();
+  loop.start();
+  drain();
+  EXPECT_TRUE(calls.empty());
+}
+
+}  // namespace
+}  // namespace korvex::hw

@@ -1,0 +1,56 @@
+// Small numeric helpers shared by the setting verifiers.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+
+#include "hardware/verifiers/capabilities.h"
+
+namespace korvex::hw {
+
+// Raises x to lo, then lowers it to hi (hi wins when lo > hi). A NaN request
+// becomes lo, the nearest value an instrument can be asked for.
+inline double clampValue(double x, double lo, double hi) {
+  if (!(x >= lo)) x = lo;
+  if (x > hi) x = hi;
+  return x;
+}
+
+inline uint64_t clampCount(uint64_t x, uint64_t lo, uint64_t hi) {
+  if (x < lo) x = lo;
+  if (x > hi) x = hi;
+  return x;
+}
+
+// Nearest integer, halves away from zero, saturated to [0, 2^64 - 1]; NaN gives 0.
+inline uint64_t roundToU64(double x) {
+  const double r = std::round(x);
+  if (!(r > 0)) return 0;
+  if (r >= 18446744073709551616.0) return UINT64_MAX;
+  return static_cast<uint64_t>(r);
+}
+
+// Whether bit n of a capability mask is set; ordinals outside the mask are not.
+inline bool hasBit(uint64_t mask, int64_t n) { return n >= 0 && n < 64 && ((mask >> n) & 1U) != 0; }
+
+// Bytes a sample of r bits occupies in instrument memory.
+inline uint64_t storageBytes(uint8_t resolution) { return (resolution + 7U) / 8U; }
+
+// Bytes a sample of r bits occupies on the way to the computer.
+inline uint64_t transferBytes(uint8_t resolution) { return resolution > 8 ? 2 : 1; }
+
+inline uint64_t countEnabled(const ChannelEnables& enables) {
+  uint64_t count = 0;
+  for (const bool enabled : enables) count += enabled ? 1 : 0;
+  return count;
+}
+
+inline bool isEnabled(const ChannelEnables& enables, uint64_t channel) {
+  return channel < enables.size() && enables[channel];
+}
+
+// Rounds x to the nearest multiple of 1 / stepsPerUnit, halves away from zero;
+// dividing by the step count keeps decimal steps such as 0.001 exact.
+inline double roundToSteps(double x, double stepsPerUnit) { return std::round(x * stepsPerUnit) / stepsPerUnit; }
+
+}  // namespace korvex::hw
