@@ -41,6 +41,9 @@ void TIFFStream::ResizeChunkData(PChunkItem X, int64_t D) {
   const int64_t xEnd = X->nPosition + kHeaderSize + PaddedSize(GetChunkSize(X));
   const int64_t streamSize = FStream->Size();
   PChunkItem N = NextAfterSubtree(X);
+  // A size that reaches into the chunks behind (a forged file) would move them onto each other.
+  if (N && N->nPosition < xEnd)
+    throw EIFFError(QStringLiteral("IFF chunk overlaps the chunks that follow it."));
   if (!N) {
     for (PChunkItem a = X->pParent; a && a != FRoot; a = a->pParent) AddToSize(a, D);
     MoveStreamRange(*FStream, xEnd, streamSize - xEnd, D);

@@ -476,10 +476,35 @@ TEST(IFFStream, RefusesToWriteFarBeyondTheEndOfForgedChunks) {
   // Closing restores no gigabytes either.
   EXPECT_EQ(f.Close().size(), file.size());
 
+  // A chunk whose size reaches into the chunks behind it is neither resized nor removed.
+  MemFile overlap(Std("RIFF", "TEST", {Std("LIST", "KIDS", {Header("WIDE", 1000) + "ab"})}) + Std("RIFF", "NEXT"));
+  PChunkItem wide = overlap.Path("RIFF.TEST0\\LIST.KIDS0\\WIDE0");
+  ASSERT_NE(wide, nullptr);
+  ASSERT_NE(overlap.Path("RIFF.NEXT0"), nullptr);
+  const int64_t nextPosition = overlap.Path("RIFF.NEXT0")->nPosition;
+  EXPECT_THROW(overlap.iff->RemoveChunk(wide), EIFFError);
+  EXPECT_THROW(overlap.iff->SetChunkSize(wide, 2), EIFFError);
+  ASSERT_NE(overlap.Path("RIFF.NEXT0"), nullptr);
+  EXPECT_EQ(overlap.Path("RIFF.NEXT0")->nPosition, nextPosition);
+
   // A container claiming almost 4 GiB cannot take a first child without overflowing its size.
   MemFile list(Std("RIFF", "TEST", {Header("LIST", 0xFFFFFFF0u) + "KIDS"}));
   EXPECT_THROW(list.iff->AddChunkIn(list.Path("RIFF.TEST0\\LIST.KIDS0"), "NEW ", 64), EIFFError);
   EXPECT_LT(list.mem.Size(), 1000);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(IFFStream, ClearJunkKeepsSmallGapsBeforeMoreThanTenMebibytes) {
+  const QByteArray bulk(10485760 + 2, 'b');
+  MemFile f(Std("RIFF", "TEST", {Data("JUNK", QByteArray(16, 'j')), Data("BULK", bulk)}));
+  f.iff->ClearJunk(false);
+  EXPECT_NE(f.Path("RIFF.TEST0\\JUNK0"), nullptr);
+  MemFile small(Std("RIFF", "TEST", {Data("JUNK", QByteArray(16, 'j')), Data("BULK", bulk.left(10485760 - 8))}));
+  small.iff->ClearJunk(false);
+  EXPECT_EQ(small.Path("RIFF.TEST0\\JUNK0"), nullptr);
 }
 
 }  // namespace

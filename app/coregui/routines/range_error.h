@@ -1,0 +1,9 @@
+#pragma once
+// The run-time's range-check error: a computed value that does not fit its type.
+
+#include "core/objects/exception.h"
+
+class ERangeError : public Exception {
+ public:
+  ERangeError() : Exception(QStringLiteral("Range check error")) {}
+};

@@ -1,0 +1,17 @@
+#pragma once
+// Finding attributes by the END of their name, so that a published companion such as
+// "RangeMin" answers a request for "Min", and the name rules of multi-selections.
+
+#include "objectmodel/items/item_interfaces.h"
+
+bool NameEndsWith(const QString& text, const QString& suffix);
+// The first attribute, in list order, whose name ends with name; null when none.
+ComPtr<IKxAttribute> FindAttribute(IKxAttributeList* list, const QString& name);
+int32_t IndexOfAttribute(IKxAttributeList* list, const QString& name);
+// Sets the attribute found by name; adds a variant attribute of that name first when none is
+// found. A found constant attribute raises "Readonly".
+void SetAttributeValue(IKxAttributeListWritable* list, const QString& name, const QVariant& value);
+// True when an attribute of this name may be missing because the kind supplies its value.
+bool AttributeHasTypeDefault(PTypeInfo kind, const QString& name);
+// True for the attributes whose values belong to each object of a multi-selection.
+bool IsPerObjectAttribute(const QString& name);

@@ -1,0 +1,35 @@
+#include "objectmodel/items/item_exceptions.h"
+
+#include "core/routines/variant_array.h"
+#include "objectmodel/values/text_format.h"
+
+namespace {
+constexpr uint32_t kTextInvalidValue = 1049465;
+constexpr uint32_t kTextInvalidUnit = 1049991;
+
+QString JoinedFormat(uint32_t textId, const QString& fallback, const QString& extra, const QVariant& arg) {
+  QString format = TextOrDefault(textId, fallback);
+  if (!format.isEmpty() && !extra.isEmpty()) format += u' ';
+  format += extra;
+  QString argText;
+  try {
+    argText = VarToText(arg);
+  } catch (const Exception&) {
+    argText = QStringLiteral("?");
+  }
+  return FormatText(format, {argText});
+}
+}  // namespace
+
+EKXUIPropertyInvalidValue EKXUIPropertyInvalidValue::CreateVal(const QVariant& value, const QString& extra) {
+  return EKXUIPropertyInvalidValue(
+      JoinedFormat(kTextInvalidValue, QStringLiteral("Invalid value \"%s\"."), extra, value));
+}
+
+EKXUIPropertyInvalidUnit EKXUIPropertyInvalidUnit::CreateUnit(const QVariant& unit, const QString& extra) {
+  return EKXUIPropertyInvalidUnit(JoinedFormat(kTextInvalidUnit, QStringLiteral("Invalid unit \"%s\"."), extra, unit));
+}
+
+void RaiseListIndexError(int32_t index) {
+  throw EListError(QStringLiteral("List index out of bounds (%1)").arg(index));
+}

@@ -1,0 +1,31 @@
+#pragma once
+// Stepping values along "nice" series (1-2-5 and callers' mantissa tables), powers of two and
+// multiples, and widening ranges to nice limits. The decade of a value is kept in single
+// precision, so 0.3 stepped down gives 2 · 0.1f, not exactly 0.2.
+
+#include <QList>
+
+#include <cfloat>
+#include <cstdint>
+
+// A caller's mantissa table: ascending, the first entry below 1, the last the first real entry
+// times 10 (or more).
+using TSeriesTable = QList<double>;
+
+// Zero and non-finite values have no decade: the stepping routines give them back unchanged.
+double Step125(double x, bool up, double min = -DBL_MAX, double max = DBL_MAX);
+double StepSeries(double x, bool up, const TSeriesTable& table, double min = -DBL_MAX, double max = DBL_MAX);
+double RoundTo125(double x, double min = -DBL_MAX, double max = DBL_MAX);
+double RoundToSeries(double x, const TSeriesTable& table, double min = -DBL_MAX, double max = DBL_MAX);
+double Ceil125(double x);
+void Range125(double min, double max, double& newMin, double& newMax);
+QList<double> Series125Between(double a, double b);
+// Widens [min, max] to a span from the nice-span table and an upper limit on an eighth of it.
+void NiceRange(double& min, double& max);
+
+int64_t StepInteger(int64_t value, bool up);
+uint64_t StepPowerOfTwo(uint64_t value, bool up);
+// The next multiple of step strictly above or below value; a value within tolerance of a
+// multiple counts as that multiple. A zero step raises EDivByZero (integers) or EZeroDivide.
+int64_t StepToMultiple(int64_t value, int64_t step, bool up, int64_t tolerance);
+double StepToMultiple(double value, double step, bool up, double tolerance);

@@ -1,0 +1,86 @@
+#pragma once
+// Evaluation of the numbers users type: decimal and hexadecimal numbers with SI and binary
+// prefixes, + - * / ^, parentheses, functions and constants, and optionally a unit after the
+// value. One evaluator serves one text; positions are 1-based UTF-16 indices.
+
+#include "core/objects/exception.h"
+
+#include <QString>
+#include <QVariant>
+
+#include <cstdint>
+
+class EExpressionError : public Exception {
+ public:
+  using Exception::Exception;
+};
+
+// An error at a known character of the expression, so that an editor can mark it.
+class EExpressionErrorPos : public EExpressionError {
+ public:
+  EExpressionErrorPos(const QString& message, int32_t pos) : EExpressionError(message), FPos(pos) {}
+  static EExpressionErrorPos CreatePos(const QString& msg, const QVariantList& args, int32_t pos);
+  int32_t FPos;
+};
+
+// Text IDs of the evaluator's messages.
+inline constexpr uint32_t KXID_EXPR_WRONG_ARGUMENT_COUNT = 1049979;
+inline constexpr uint32_t KXID_EXPR_NO_ARGUMENTS_ALLOWED = 1049980;
+inline constexpr uint32_t KXID_EXPR_UNKNOWN_FUNCTION = 1049981;
+inline constexpr uint32_t KXID_EXPR_CLOSING_PARENTHESIS_EXPECTED = 1049982;
+inline constexpr uint32_t KXID_EXPR_UNKNOWN_NAME = 1049983;
+inline constexpr uint32_t KXID_EXPR_TEXT_AFTER_EXPRESSION = 1049985;
+inline constexpr uint32_t KXID_EXPR_NUMBER_TOO_LARGE = 1049986;
+inline constexpr uint32_t KXID_EXPR_OPERAND_EXPECTED = 1050173;
+inline constexpr uint32_t KXID_EXPR_EXPONENT_DIGIT_EXPECTED = 1050174;
+inline constexpr uint32_t KXID_EXPR_HEX_DIGIT_EXPECTED = 1050365;
+
+class TExpressionEvaluator {
+ public:
+  const QString& Expression() const { return fExpression; }
+  void SetExpression(const QString& expression) { fExpression = expression; }
+  bool AllowUnit() const { return FAllowUnit; }
+  void SetAllowUnit(bool allow) { FAllowUnit = allow; }
+
+  // Evaluates Expression; the result is a qlonglong, an int (ceil and floor) or a double.
+  QVariant Calculate();
+  // Integer results as they are, doubles rounded half to even; a plain non-integral number
+  // ("1.5") and values outside the 64-bit range raise EConvertError.
+  int64_t ResultAsInt64() const;
+
+  bool IsNumber() const { return FIsNumber; }
+  const QVariant& ResultValue() const { return FResultValue; }
+  const QString& UnitExpression() const { return FUnitExpression; }
+  const QString& ValueExpression() const { return FValueExpression; }
+  int32_t Position() const { return position_; }
+
+ private:
+  struct Value;
+
+  Value ReadExpression();
+  Value ReadTerm();
+  Value ReadPower();
+  Value ReadUnary();
+  Value ReadPrimary();
+  Value ReadDecimal();
+  Value ReadHex();
+  Value ReadName();
+  Value CallFunction(const QString& name, const QList<Value>& args, bool hadParenthesis);
+
+  void Next();
+  void NextToken();
+  void SkipBlanks();
+  QChar Current() const { return current_; }
+  QChar Peek() const;
+  [[noreturn]] void RaisePos(uint32_t id, const QString& fallback, bool withChar) const;
+  bool ReadFractionDigits(int64_t& mantissa, int64_t& decimals);
+
+  QString fExpression;
+  bool FIsNumber = false;
+  QVariant FResultValue;
+  QString FUnitExpression;
+  QString FValueExpression;
+  bool FAllowUnit = false;
+  int32_t position_ = 0;
+  QChar current_;
+};

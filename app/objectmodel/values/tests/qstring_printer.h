@@ -1,0 +1,8 @@
+#pragma once
+// Shows texts readably in test failures.
+
+#include <QString>
+
+#include <ostream>
+
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }

@@ -1,0 +1,65 @@
+#pragma once
+// The unit constants of the application, the reduction rules and the dictionary from internal
+// to displayed unit texts. InitUnitTexts fills them once the text tables are loaded.
+
+#include "objectmodel/values/units.h"
+
+#include <QHash>
+#include <QString>
+
+// A text dictionary that also answers the key of a value.
+class TWideStringDictionary {
+ public:
+  // A duplicate key adds nothing; a duplicate value keeps its first key for the reverse lookup.
+  void Add(const QString& wsKey, const QString& wsValue);
+  bool TryGetValue(const QString& wsKey, QString& wsValue) const;
+  bool TryGetKey(const QString& wsValue, QString& wsKey) const;
+
+ private:
+  QHash<QString, QString> forward_;
+  QHash<QString, QString> FReverse;
+};
+
+inline const QString UnitEmpty;
+inline const QString UnitUnknown = QStringLiteral("?");
+
+extern QString UnitMetre, UnitSecond, UnitNewton, UnitJoule, UnitVolt, UnitAmpere, UnitWatt, UnitOhm, UnitHertz,
+    UnitDecibel, UnitPercent, UnitDecibelVolt, UnitDecibelU, UnitDecibelMilliVolt, UnitDecibelMicroVolt,
+    UnitFieldStrength, UnitDecibelMilli, UnitDegree, UnitRadian, UnitPiRadian, UnitBit, UnitBitPerSecond, UnitBaud,
+    UnitB, UnitD, UnitDataSize, UnitSample, UnitDivision, UnitSecondPerDivision, UnitBin, UnitSuffix;
+
+// Unit-text IDs of the text table.
+inline constexpr uint32_t KXID_UNIT_METRE = 1048867;
+inline constexpr uint32_t KXID_UNIT_SECOND = 1048738;
+inline constexpr uint32_t KXID_UNIT_NEWTON = 1048869;
+inline constexpr uint32_t KXID_UNIT_JOULE = 1049163;
+inline constexpr uint32_t KXID_UNIT_VOLT = 1048740;
+inline constexpr uint32_t KXID_UNIT_AMPERE = 1048741;
+inline constexpr uint32_t KXID_UNIT_WATT = 1048866;
+inline constexpr uint32_t KXID_UNIT_OHM = 1048742;
+inline constexpr uint32_t KXID_UNIT_HERTZ = 1048739;
+inline constexpr uint32_t KXID_UNIT_DECIBEL = 1048976;
+inline constexpr uint32_t KXID_UNIT_PERCENT = 1048743;
+inline constexpr uint32_t KXID_UNIT_DEGREE = 1048744;
+inline constexpr uint32_t KXID_UNIT_BIT = 1048736;
+inline constexpr uint32_t KXID_UNIT_BAUD = 1049473;
+inline constexpr uint32_t KXID_UNIT_DATA_SIZE = 1048682;
+inline constexpr uint32_t KXID_UNIT_SAMPLE = 1049201;
+inline constexpr uint32_t KXID_UNIT_DIVISION = 1049247;
+inline constexpr uint32_t KXID_UNIT_SUFFIX = 1050172;
+
+// The English text of id as the internal unit; a different user-interface text goes into the
+// display dictionary.
+QString UnitFromTextID(uint32_t id);
+void AddReductionRule(const QString& from, const QString& to);
+// Runs once at application initialisation, after the text tables are loaded; later calls do nothing.
+void InitUnitTexts();
+// Shut-down: rules, constants and dictionary are emptied.
+void FinalizeUnitTexts();
+
+// For the unit routines.
+TWideStringDictionary& UnitDictionary();
+struct TUnitElementsPair {
+  TUnitElementDynArray Unit1, Unit2;
+};
+const QList<TUnitElementsPair>& UnitReductionRules();

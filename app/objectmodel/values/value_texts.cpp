@@ -1,0 +1,94 @@
+#include "objectmodel/values/value_texts.h"
+
+#include <QRegularExpression>
+#include <QStringList>
+
+#include <cmath>
+
+uint64_t ParseVersionString(const QString& text) {
+  static const QRegularExpression kVersion(
+      QStringLiteral("^(?:([0-9]{1,4}))(?:\\.([0-9]{1,4}))?(?:\\.([0-9]{1,4}))?(?:\\.([0-9]{1,4}))?(-\\S+)?$"));
+  const QRegularExpressionMatch match = kVersion.match(text);
+  if (text.isEmpty() || !match.hasMatch()) return 0;
+  uint64_t version = 0;
+  int shift = 48;
+  for (int group = 1; group <= 4; ++group) {
+    const QString field = match.captured(group);
+    if (field.isEmpty()) continue;
+    version |= uint64_t(field.toUInt()) << shift;
+    shift -= 16;
+  }
+  return version;
+}
+
+namespace {
+QString Fields(uint64_t version, int count) {
+  QStringList parts;
+  for (int i = 0; i < count; ++i) parts << QString::number((version >> (48 - 16 * i)) & 0xFFFF);
+  return parts.join(u'.');
+}
+}  // namespace
+
+QString VersionToString(uint64_t version) { return Fields(version, 4); }
+
+QString VersionToString3(uint64_t version) { return Fields(version, 3); }
+
+QString VersionRecordToString(const TVersionRecord& record) {
+  uint64_t version = 0;
+  for (uint16_t f : record.Fields) version = (version << 16) | f;
+  return VersionToString(version);
+}
+
+uint32_t DottedQuadToInt(const QString& text) {
+  const QStringList parts = text.trimmed().split(u'.');
+  uint32_t value = 0;
+  for (qsizetype i = 0; i < parts.size(); ++i) {
+    const uint32_t part = parts[i].toUInt();  // not a number counts 0
+    const bool last = i == parts.size() - 1;
+    const int shift = last ? 0 : std::max(24 - 8 * int(i), 0);
+    value += part << shift;
+  }
+  return value;
+}
+
+QString GUIDToHexString(const QUuid& guid) {
+  const auto hex = [](uint64_t v, int width) { return QString::number(v, 16).toUpper().rightJustified(width, u'0'); };
+  QString text = hex(guid.data1, 4) + u'-' + hex(guid.data2, 2) + u'-' + hex(guid.data3, 2) + u'-';
+  text += hex(guid.data4[0], 1) + hex(guid.data4[1], 1) + u'-';
+  for (int i = 2; i < 8; ++i) text += hex(guid.data4[i], 1);
+  return text;
+}
+
+QString IntToStrZeroPad(int32_t value, int32_t minLength) {
+  return QString::number(value).rightJustified(minLength, u'0');
+}
+
+QString Int64ToString(int64_t value) { return QString::number(qlonglong(value)); }
+
+bool ReciprocalWithUncertainty(double x, double u, double& reciprocal, double& reciprocalUncertainty) {
+  if (x == 0 || (x - u <= 0 && x + u >= 0)) return false;
+  reciprocal = 1 / x;
+  reciprocalUncertainty = 1 / (std::fabs(x) - u) - std::fabs(1 / x);
+  return true;
+}
+
+namespace {
+constexpr double kUnixEpochDays = 25569;
+constexpr double kNanosecondsPerDay = 8.64e13;
+}  // namespace
+
+int64_t DateTimeToUnixNanoseconds(double dateTime) {
+  if (dateTime == 0) return 0;
+  const double ns = std::nearbyint((dateTime - kUnixEpochDays) * kNanosecondsPerDay);
+  // Dates far outside the range saturate instead of wrapping.
+  if (!(ns > -9223372036854775808.0)) return INT64_MIN;
+  if (!(ns < 9223372036854775808.0)) return INT64_MAX;
+  return int64_t(ns);
+}
+
+double UnixNanosecondsToDateTime(int64_t nanoseconds) {
+  if (nanoseconds == 0) return 0;
+  return double(nanoseconds) / kNanosecondsPerDay + kUnixEpochDays;
+}
+
+double AddSecondsToDateTime(double dateTime, double seconds) { return dateTime + seconds / 86400; }

@@ -1,0 +1,29 @@
+#pragma once
+// Small value texts: versions, GUIDs, dotted addresses, integers, time stamps and reciprocals.
+
+#include <QString>
+#include <QUuid>
+
+#include <cstdint>
+
+// Four 16-bit fields, the major one in the top bits.
+uint64_t ParseVersionString(const QString& text);
+QString VersionToString(uint64_t version);
+QString VersionToString3(uint64_t version);
+struct TVersionRecord {
+  uint16_t Fields[4];  // major first
+};
+QString VersionRecordToString(const TVersionRecord& record);
+
+uint32_t DottedQuadToInt(const QString& text);
+// Minimum widths, not the 8-4-4-4-12 form: a byte 05 gives "5".
+QString GUIDToHexString(const QUuid& guid);
+
+QString IntToStrZeroPad(int32_t value, int32_t minLength);
+QString Int64ToString(int64_t value);
+bool ReciprocalWithUncertainty(double x, double u, double& reciprocal, double& reciprocalUncertainty);
+
+// Nanoseconds since 1970-01-01 and the run-time's days since 1899-12-30; 0 stays 0 both ways.
+int64_t DateTimeToUnixNanoseconds(double dateTime);
+double UnixNanosecondsToDateTime(int64_t nanoseconds);
+double AddSecondsToDateTime(double dateTime, double seconds);
