@@ -132,6 +132,20 @@ QVariant VarAsRangeVariant(const QVariant& v) { return FromRange(VarAsRange(v));
 double VarRangeLow(const QVariant& v) { return VarAsRange(v).Low(); }
 double VarRangeHigh(const QVariant& v) { return VarAsRange(v).High(); }
 
+QVariant VarRangeGetProperty(const QVariant& v, const QString& name) {
+  if (!VarIsRange(v)) InvalidOperation();
+  const TRangeData data = v.value<TRangeData>();
+  return GetPublishedPropertyValue(&data, name);
+}
+
+void VarRangeSetProperty(QVariant& v, const QString& name, const QVariant& value) {
+  if (!VarIsRange(v)) InvalidOperation();
+  // Written on a copy, so a failed write leaves the variant as it was.
+  TRangeData data = v.value<TRangeData>();
+  SetPublishedPropertyValue(&data, name, value);
+  v = FromRange(data);
+}
+
 QVariant VarRangeCastTo(const QVariant& range, QMetaType type) {
   if (type.id() == QMetaType::QString) return VarAsRange(range).AsString();
   if (type.id() == QMetaType::QByteArray) return VarAsRange(range).AsString().toLocal8Bit();

@@ -70,6 +70,10 @@ TRangeData VarAsRange(const QVariant& v);
 QVariant VarAsRangeVariant(const QVariant& v);
 double VarRangeLow(const QVariant& v);
 double VarRangeHigh(const QVariant& v);
+// Late-bound access to the published bounds ("Low", "High", any case) of the range a variant
+// holds. A variant that holds no range raises EVariantError; an unknown name raises Exception.
+QVariant VarRangeGetProperty(const QVariant& v, const QString& name);
+void VarRangeSetProperty(QVariant& v, const QString& name, const QVariant& value);
 // A range as text; any other target type is an invalid cast (EVariantError).
 QVariant VarRangeCastTo(const QVariant& range, QMetaType type);
 // Arithmetic with a range on either side, with the promotions of the variant system; every

@@ -172,7 +172,7 @@ TEST_F(IIRDesignTest, NotchAndPeakAcceptTheirRangeAndRejectWhatGivesNoFilter) {
     korvex_m_filter_state* state = nullptr;
     const auto fn = c.notch ? korvex_m_filter_iir_notch : korvex_m_filter_iir_peak;
     EXPECT_EQ(fn(c.fs, c.centre, c.bandwidth, &state), c.status) << c.what;
-    if (c.status != 0) EXPECT_EQ(state, nullptr) << c.what;
+    if (c.status != 0) { EXPECT_EQ(state, nullptr) << c.what; }
     korvex_m_filter_state_destroy(state);
   }
 }

@@ -75,6 +75,27 @@ TEST(RangeVariant, CastsAndComparisons) {
   EXPECT_FALSE(VarIsRange(QVariant(1.0)));
 }
 
+TEST(RangeVariant, ReachesLowAndHighByName) {
+  QVariant r = VarRangeCreate(1, 2);
+  EXPECT_EQ(VarRangeGetProperty(r, QStringLiteral("Low")).toDouble(), 1);
+  EXPECT_EQ(VarRangeGetProperty(r, QStringLiteral("high")).toDouble(), 2);
+
+  VarRangeSetProperty(r, QStringLiteral("HIGH"), 7);
+  VarRangeSetProperty(r, QStringLiteral("Low"), 5e-13);  // goes through SetLow, so it snaps
+  ASSERT_TRUE(VarIsRange(r));
+  EXPECT_EQ(VarRangeLow(r), 0.0);
+  EXPECT_EQ(VarRangeHigh(r), 7);
+
+  EXPECT_THROW(VarRangeGetProperty(r, QStringLiteral("Middle")), Exception);
+  EXPECT_THROW(VarRangeSetProperty(r, QStringLiteral("Low"), QStringLiteral("not a number")), EConvertError);
+  EXPECT_TRUE(VarAsRange(r).IsEqualTo(0, 7)) << "a failed write must leave the range unchanged";
+
+  QVariant number(3.0);
+  EXPECT_THROW(VarRangeGetProperty(number, QStringLiteral("Low")), EVariantError);
+  EXPECT_THROW(VarRangeSetProperty(number, QStringLiteral("Low"), 1), EVariantError);
+  EXPECT_EQ(number.toDouble(), 3.0);
+}
+
 TEST(SetText, WritesAndReadsElementNames) {
   static const TKxTypeInfo colours = TKxTypeInfo::Enumeration("TColours", {"Red", "Green", "Blue"});
   EXPECT_EQ(SetToText(&colours, 5, true), "[Red,Blue]");

@@ -158,11 +158,7 @@ void fillQV5OscilloscopeInfo(OscilloscopeInfo& info, uint16_t pcbMajor, uint16_t
   info.segmentCountMax = 1024;
   info.streamDataRateMax = 40e6;
   info.sampleRateMax[kMeasureModeBlock] = {500e6, 500e6, 100e6, 6.25e6};
-  info.sampleRateMax[kMeasureModeStream].clear();
-  for (const uint8_t resolution : info.resolutions) {
-    info.sampleRateMax[kMeasureModeStream].push_back(info.streamDataRateMax /
-                                                     static_cast<double>(transferBytes(resolution)));
-  }
+  fillStreamSampleRateMax(info);
   info.sampleRateMin[kMeasureModeBlock] = {1, 1, 1, 1};
   info.sampleRateMin[kMeasureModeStream] = {1, 1, 1, 1};
   info.recordLengthMax[kMeasureModeStream] = (uint64_t{1} << 26) / (2 * storageBytes(8));

@@ -182,11 +182,7 @@ void fillQV6OscilloscopeInfo(OscilloscopeInfo& info, uint32_t productId) {
   info.segmentCountMax = 1;
   info.streamDataRateMax = 200e6;
   info.sampleRateMax[kMeasureModeBlock] = {1e9, 500e6, 100e6, 6.25e6};
-  info.sampleRateMax[kMeasureModeStream].clear();
-  for (const uint8_t resolution : info.resolutions) {
-    info.sampleRateMax[kMeasureModeStream].push_back(info.streamDataRateMax /
-                                                     static_cast<double>(transferBytes(resolution)));
-  }
+  fillStreamSampleRateMax(info);
   info.sampleRateMin[kMeasureModeBlock] = {1, 1, 1, 1};
   info.sampleRateMin[kMeasureModeStream] = {1, 1, 1, 1};
   info.recordLengthMax[kMeasureModeStream] = (uint64_t{1} << 28) / (2 * storageBytes(8));

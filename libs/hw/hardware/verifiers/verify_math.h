@@ -39,6 +39,15 @@ inline uint64_t storageBytes(uint8_t resolution) { return (resolution + 7U) / 8U
 // Bytes a sample of r bits occupies on the way to the computer.
 inline uint64_t transferBytes(uint8_t resolution) { return resolution > 8 ? 2 : 1; }
 
+// Streaming is limited by the data rate, so each resolution's fastest stream
+// rate is that rate over the bytes one sample takes on the way.
+inline void fillStreamSampleRateMax(OscilloscopeInfo& info) {
+  auto& rates = info.sampleRateMax[kMeasureModeStream];
+  rates.clear();
+  for (const uint8_t resolution : info.resolutions)
+    rates.push_back(info.streamDataRateMax / static_cast<double>(transferBytes(resolution)));
+}
+
 inline uint64_t countEnabled(const ChannelEnables& enables) {
   uint64_t count = 0;
   for (const bool enabled : enables) count += enabled ? 1 : 0;

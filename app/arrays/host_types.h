@@ -1,0 +1,63 @@
+#pragma once
+// The host type of each element type code, and the descriptors that map host types to codes
+// and to record descriptions.
+
+#include "arrays/element_types.h"
+#include "arrays/record_info.h"
+#include "arrays/records.h"
+#include "core/objects/interfaces.h"
+
+// Boolean elements keep the byte or word written: every nonzero value is true, nothing folds.
+struct TByteBool {
+  uint8_t value = 0;
+  explicit operator bool() const { return value != 0; }
+  friend bool operator==(TByteBool, TByteBool) = default;
+};
+struct TWordBool {
+  uint16_t value = 0;
+  explicit operator bool() const { return value != 0; }
+  friend bool operator==(TWordBool, TWordBool) = default;
+};
+
+// One measured data set. The measured-data model gives it its operations; arrays only hold
+// counted references to it.
+class IKXData : public virtual IInterface {
+ protected:
+  ~IKXData() = default;
+};
+class IArrayNew;
+
+// The descriptor of a host type. Record types of other areas make their own with isRecord set.
+struct TKxTypeInfo {
+  const char* name;
+  TKXVarType code;  // vtUndefined for records and for types without a code
+  bool isRecord;
+  const TKxRecordInfo* record;  // the record description, for the records of this area
+};
+
+template <class T>
+const TKxTypeInfo* TypeInfoOf();
+
+#define KX_DECLARE_HOST_TYPE(T) \
+  template <>                   \
+  const TKxTypeInfo* TypeInfoOf<T>();
+#define KX_FOR_EACH_HOST_TYPE(X)                                                                \
+  X(TByteBool) X(TWordBool) X(int8_t) X(int16_t) X(int32_t) X(int64_t) X(uint8_t) X(uint16_t)   \
+  X(uint32_t) X(uint64_t) X(float) X(double) X(TIndex32) X(TIndex64) X(TIndexFloat32)           \
+  X(TIndexFloat64) X(TSection32) X(TSection64) X(TSectionFloat32) X(TSectionFloat64)             \
+  X(ComPtr<IKXData>) X(ComPtr<IArrayNew>) X(ComPtr<IInterface>) X(TCANMessage) X(TI2CMessage)     \
+  X(TProfibusMessage) X(TSPIMessage) X(TUARTMessage) X(TLINMessage) X(TDMX512Message)            \
+  X(TSENTMessage) X(TFlexRayMessage)
+KX_FOR_EACH_HOST_TYPE(KX_DECLARE_HOST_TYPE)
+#undef KX_DECLARE_HOST_TYPE
+
+TKXVarType TypeInfoToVarType(const TKxTypeInfo* info);
+// The descriptor for codes 1..23; none for vtUndefined, vtRecord and unknown codes.
+const TKxTypeInfo* VarTypeToTypeInfo(TKXVarType t);
+
+// The description of a bus-message record type, or none for any other type.
+const TKxRecordInfo* GetBusMessageRecordInfo(const TKxTypeInfo* info);
+// The bus-message record type described by recordInfo (by identity), or none.
+const TKxTypeInfo* RecordInfoToTypeInfo(const TKxRecordInfo* recordInfo);
+// Every record description of this area: position records and bus messages.
+std::span<const TKxRecordInfo* const> AllRecordInfos();

@@ -1,0 +1,29 @@
+#pragma once
+// The factory of arrays by element type code: new zero-filled explicit arrays, arrays filled by a
+// byte copy of raw memory, and new arrays of the same kind as a given one.
+
+#include "arrays/array_interfaces.h"
+
+enum TCreateAsOption : uint8_t { caoMakeExplicit, caoRemoveGainOffset };
+using TCreateAsOptions = uint8_t;  // bit (1 << option) per option
+inline constexpr TCreateAsOptions kCreateAsAll = (1 << caoMakeExplicit) | (1 << caoRemoveGainOffset);
+
+class TKXArray {
+ public:
+  TKXArray() = delete;
+
+  // Raises EKXAUnsupportedData for codes without an array class (vtUndefined, vtRecord without
+  // a known record description, codes above vtRecord).
+  static ComPtr<IArrayNew> Create(TKXVarType AElementType, int32_t nElementCount, int64_t nLow);
+  // pvExtra selects the record for vtRecord and is ignored for every other code.
+  static ComPtr<IArrayNew> CreateEx(TKXVarType AElementType, const TKxRecordInfo* pvExtra,
+                                    int32_t nElementCount, int64_t nLow);
+  // A byte copy of nElementCount elements at pSrcData; counted elements take their references.
+  static ComPtr<IArrayNew> CreateOfRaw(TKXVarType AElementType, const void* pSrcData,
+                                       int32_t nElementCount, int64_t nLow);
+  // A new zero-filled explicit array with the element type of AArray (never a view).
+  static ComPtr<IArrayNew> CreateAs(IArrayNew* AArray, int32_t nElementCount, int64_t nLow,
+                                    TCreateAsOptions AOptions);
+  // The same with AArray's length and Low; none for none.
+  static ComPtr<IArrayNew> CreateAs(IArrayNew* AArray, TCreateAsOptions AOptions);
+};

@@ -1,0 +1,55 @@
+#pragma once
+// Record descriptions: name, identifier, element size and fields (with offsets of the element
+// layout) of every record that arrays hold. They take the place of a registered type library;
+// everything that reads record fields generically (reference counting of interface fields,
+// field-by-field display) goes through them.
+
+#include <QString>
+#include <QUuid>
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+enum class TKxFieldKind : uint8_t { UInt8, UInt16, UInt32, Int32, Int64, Float32, Float64, VariantBool, ByteArray8, Interface };
+
+struct TKxRecordField {
+  const char* name;
+  int32_t offset;
+  int32_t width;
+  TKxFieldKind kind;
+  const char* help;  // empty when the field has no help string
+};
+
+struct TKxTypeInfo;
+
+class TKxRecordInfo {
+ public:
+  TKxRecordInfo(const char* name, QUuid guid, int32_t size, std::span<const TKxRecordField> fields,
+                bool busMessage);
+
+  QString GetName() const { return QString::fromLatin1(name_); }
+  QUuid Guid() const { return guid_; }
+  int32_t GetSize() const { return size_; }
+  std::span<const TKxRecordField> Fields() const { return fields_; }
+  const TKxRecordField* FindField(const QString& name) const;
+  bool IsBusMessage() const { return busMessage_; }
+  // Byte offsets of the counted interface fields, in field order.
+  std::span<const int32_t> InterfaceOffsets() const { return interfaceOffsets_; }
+
+  // Element copies that count interface fields: the destination takes references to the
+  // source's interfaces and releases the ones it held. Both may lie on 4-byte boundaries.
+  void CopyRecords(void* dst, const void* src, int64_t count) const;
+  // Takes one more reference for every interface in count records (after a raw byte copy).
+  void AddRefRecords(void* records, int64_t count) const;
+  // Releases every interface in count records and clears the fields.
+  void ClearRecords(void* records, int64_t count) const;
+
+ private:
+  const char* name_;
+  QUuid guid_;
+  int32_t size_;
+  std::span<const TKxRecordField> fields_;
+  bool busMessage_;
+  std::vector<int32_t> interfaceOffsets_;
+};

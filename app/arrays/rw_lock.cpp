@@ -1,0 +1,130 @@
+#include "arrays/rw_lock.h"
+
+void TKxEvent::Set() {
+  {
+    std::lock_guard lock(mutex_);
+    set_ = true;
+  }
+  if (manualReset_)
+    signalled_.notify_all();
+  else
+    signalled_.notify_one();
+}
+
+void TKxEvent::Reset() {
+  std::lock_guard lock(mutex_);
+  set_ = false;
+}
+
+void TKxEvent::Wait() {
+  std::unique_lock lock(mutex_);
+  signalled_.wait(lock, [this] { return set_; });
+  if (!manualReset_) set_ = false;
+}
+
+uint32_t CurrentThreadID() {
+  static std::atomic<uint32_t> next{1};
+  thread_local const uint32_t id = next.fetch_add(1);
+  return id;
+}
+
+TKxLockRef NewArrayLock() { return TKxLockRef(new TKxMultiReadExclusiveWriteSynchronizer); }
+
+HRESULT TKxMultiReadExclusiveWriteSynchronizer::QueryInterface(const QUuid& iid, void** obj) {
+  if (iid == IInterface::IID || iid == IKxMultiReadExclusiveWriteSynchronizer::IID) {
+    *obj = static_cast<IKxMultiReadExclusiveWriteSynchronizer*>(this);
+    _AddRef();
+    return S_OK;
+  }
+  *obj = nullptr;
+  return E_NOINTERFACE;
+}
+
+int32_t TKxMultiReadExclusiveWriteSynchronizer::_Release() {
+  const int32_t count = --FRefCount;
+  if (count == 0) delete this;
+  return count;
+}
+
+// Waits until no other thread holds the lock; on the write holder's thread this is one more
+// nested level that nobody ends.
+TKxMultiReadExclusiveWriteSynchronizer::~TKxMultiReadExclusiveWriteSynchronizer() { BeginWrite(); }
+
+bool TKxMultiReadExclusiveWriteSynchronizer::InterlockedIncrementIfBelow(int32_t limit) {
+  int32_t value = FSentinel.load();
+  while (value < limit)
+    if (FSentinel.compare_exchange_weak(value, value + 1)) return true;
+  return false;
+}
+
+bool TKxMultiReadExclusiveWriteSynchronizer::TakeFirstWriteLevel(int32_t expected, uint32_t threadId) {
+  if (!FSentinel.compare_exchange_strong(expected, expected + kWriteLevel)) return false;
+  FWriteThreadID.store(threadId, std::memory_order_relaxed);
+  FReadSignal.Reset();
+  return true;
+}
+
+void TKxMultiReadExclusiveWriteSynchronizer::BeginRead() {
+  const uint32_t self = CurrentThreadID();
+  for (;;) {
+    if (InterlockedIncrementIfBelow(kWriteLevel)) return;
+    if (IsWriter(self)) {
+      // Only the write holder changes the counter while a write level is held.
+      FSentinel.fetch_add(1);
+      return;
+    }
+    FReadSignal.Wait();
+  }
+}
+
+bool TKxMultiReadExclusiveWriteSynchronizer::TryBeginRead() { return InterlockedIncrementIfBelow(kWriteLevel); }
+
+void TKxMultiReadExclusiveWriteSynchronizer::EndRead() {
+  if (FSentinel.fetch_sub(1) - 1 == 0) UnblockOneWriter();
+}
+
+void TKxMultiReadExclusiveWriteSynchronizer::BeginWrite() {
+  const uint32_t self = CurrentThreadID();
+  for (;;) {
+    if (TakeFirstWriteLevel(0, self)) return;
+    if (IsWriter(self)) {
+      FSentinel.fetch_add(kWriteLevel);
+      return;
+    }
+    FWriteSignal.Wait();
+  }
+}
+
+bool TKxMultiReadExclusiveWriteSynchronizer::TryBeginWrite() { return TryBeginWriteWithReadLock(0); }
+
+bool TKxMultiReadExclusiveWriteSynchronizer::TryBeginWriteWithReadLock(int32_t nReadLockCount) {
+  const uint32_t self = CurrentThreadID();
+  if (TakeFirstWriteLevel(nReadLockCount, self)) return true;
+  if (IsWriter(self)) {
+    FSentinel.fetch_add(kWriteLevel);
+    return true;
+  }
+  return false;
+}
+
+void TKxMultiReadExclusiveWriteSynchronizer::EndWrite() {
+  FWriteThreadID.store(0, std::memory_order_relaxed);
+  const int32_t old = FSentinel.fetch_sub(kWriteLevel);
+  if (old == kWriteLevel) {
+    UnblockOneWriter();
+    UnblockReaders();
+  } else if (old < 2 * kWriteLevel) {
+    // The holder's own reads remain: the EndRead that frees the lock releases the next writer.
+    UnblockReaders();
+  } else {
+    FWriteThreadID.store(CurrentThreadID(), std::memory_order_relaxed);
+  }
+}
+
+void TKxMultiReadExclusiveWriteSynchronizer::UnblockReaders() {
+  // A temporary read hold keeps writers out while the gate opens; if a writer got in first,
+  // the gate stays closed.
+  if (!InterlockedIncrementIfBelow(kWriteLevel)) return;
+  FReadSignal.Set();
+  EndRead();
+}

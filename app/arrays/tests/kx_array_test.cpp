@@ -1,0 +1,94 @@
+#include "array_test_helpers.h"
+#include "arrays/kx_array.h"
+#include "counted_object.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(KXArray, CreatesExplicitArraysByElementType) {
+  for (int code = 1; code <= 23; ++code) {
+    const auto type = TKXVarType(code);
+    ComPtr<IArrayNew> array = TKXArray::Create(type, 4, -2);
+    EXPECT_EQ(array->GetElementType(), type) << code;
+    EXPECT_EQ(array->GetElementSize(), VarTypeSize(type)) << code;
+    EXPECT_EQ(array->GetElementTypeInfo(), VarTypeToTypeInfo(type)) << code;
+    EXPECT_EQ(array->GetLow(), -2) << code;
+    EXPECT_EQ(array->GetHigh(), 1) << code;
+    const auto* bytes = static_cast<const uint8_t*>(array->GetDataPointer());
+    for (int i = 0; i < 4 * VarTypeSize(type); ++i) EXPECT_EQ(bytes[i], 0) << code;
+  }
+  ComPtr<IArrayNew> empty = TKXArray::Create(vtFloat64, 0, 0);
+  EXPECT_EQ(empty->GetHigh(), -1);
+}
+
+TEST(KXArray, UnsupportedCodesRaise) {
+  for (int code : {0, 24, 25, 200}) {
+    try {
+      TKXArray::Create(TKXVarType(code), 1, 0);
+      ADD_FAILURE() << code;
+    } catch (const EKXAUnsupportedData& e) {
+      EXPECT_EQ(e.Message(), QLatin1String("Unsupported data.")) << code;
+    }
+  }
+  const TKxRecordInfo* position = TypeInfoOf<TSection32>()->record;  // not a bus message
+  EXPECT_THROW(TKXArray::CreateEx(vtRecord, position, 1, 0), EKXAUnsupportedData);
+}
+
+TEST(KXArray, RecordArraysFromTheirDescription) {
+  for (const TKxRecordInfo* info : AllRecordInfos()) {
+    if (!info->IsBusMessage()) continue;
+    ComPtr<IArrayNew> array = TKXArray::CreateEx(vtRecord, info, 10, 0);
+    EXPECT_EQ(array->GetElementType(), vtRecord);
+    EXPECT_EQ(array->GetRecordInfo(), info);
+    EXPECT_EQ(array->GetElementSize(), info->GetSize());
+  }
+  // pvExtra is ignored for every other code.
+  const TKxRecordInfo* can = TypeInfoOf<TCANMessage>()->record;
+  EXPECT_EQ(TKXArray::CreateEx(vtInt32, can, 3, 0)->GetElementType(), vtInt32);
+  ComPtr<IArrayNew> section = TKXArray::Create(vtSection32, 1, 0);
+  EXPECT_EQ(section->GetElementType(), vtSection32);
+  EXPECT_EQ(section->GetElementSize(), 8);
+}
+
+TEST(KXArray, CreateOfRawCopiesBytes) {
+  const double values[] = {1.5, -2.5, 3.25};
+  ComPtr<IArrayNew> array = TKXArray::CreateOfRaw(vtFloat64, values, 3, 5);
+  auto typed = TypedArray<double>(array);
+  ASSERT_TRUE(typed);
+  EXPECT_EQ(typed->GetItem(5), 1.5);
+  EXPECT_EQ(typed->GetItem(7), 3.25);
+  const TSection64 sections[] = {{1, 2}, {3, 4}};
+  auto sectionArray = TypedArray<TSection64>(TKXArray::CreateOfRaw(vtSection64, sections, 2, 0));
+  EXPECT_EQ(sectionArray->GetItem(1).nEnd, 4);
+}
+
+TEST(KXArray, CreateOfRawTakesReferencesOfCopiedInterfaces) {
+  TCountedObject object;
+  IInterface* items[] = {&object, nullptr};
+  {
+    ComPtr<IArrayNew> array = TKXArray::CreateOfRaw(vtIUnknown, items, 2, 0);
+    EXPECT_EQ(object.refs, 1);
+  }
+  EXPECT_EQ(object.refs, 0);
+}
+
+TEST(KXArray, CreateAsMakesANewZeroFilledArrayOfTheSameKind) {
+  ComPtr<IArrayNew> source = TKXArray::Create(vtInt16, 10, 100);
+  ComPtr<IArrayNew> copy = TKXArray::CreateAs(source.get(), kCreateAsAll);
+  EXPECT_EQ(copy->GetElementType(), vtInt16);
+  EXPECT_EQ(copy->GetLow(), 100);
+  EXPECT_EQ(copy->GetLength(), 10);
+  EXPECT_NE(copy->GetDataPointer(), source->GetDataPointer());
+  EXPECT_EQ(TKXArray::CreateAs(nullptr, kCreateAsAll), nullptr);
+
+  ComPtr<IArrayNew> shifted = source->Shift(50);
+  ComPtr<IArrayNew> fromView = TKXArray::CreateAs(shifted.get(), 5, 0, 0);
+  EXPECT_EQ(fromView->GetElementType(), vtInt16);
+  EXPECT_NE(QueryAs<IArrayNew>(fromView.get()), nullptr);
+  EXPECT_EQ(fromView->GetLength(), 5);
+  auto asExplicit = dynamic_cast<TArrayNew<int16_t>*>(fromView.get());
+  EXPECT_NE(asExplicit, nullptr);  // an explicit array, not a view without a source
+}
+
+}  // namespace
