@@ -1,10 +1,13 @@
-/* Shows what libkorvex-core offers: version, processor, memory, SHA-256,
- * UUIDs, and the expressions given on the command line. */
+/* Shows what the libraries offer: version, processor, memory, SHA-256, UUIDs,
+ * the expressions given on the command line, and a synthetic 16-bit
+ * acquisition measured with libkorvex-m on libkorvex-tp's pool. */
 #include <inttypes.h>
 #include <stdio.h>
 #include <string.h>
 
 #include "libkorvex-core.h"
+#include "libkorvex-m.h"
+#include "libkorvex-tp.h"
 
 struct feature {
   const char* name;
@@ -68,6 +71,40 @@ static void print_expression(const char* text) {
   printf("%s = %.17g (i64: %" PRId64 ")\n", text, value, integer);
 }
 
+/* A 16-bit record of a cosine with 41 cycles in 4096 samples, read as volts
+ * over a +-5 V range, then windowed and transformed: the peak must sit in bin 41. */
+static void measure_signal(void) {
+  enum { kCount = 4096, kBins = kCount / 2 + 1 };
+  static uint16_t codes[kCount];
+  static double volts[kCount], windowed[kCount], magnitude[kBins];
+  static korvex_m_complex_f64 spectrum[kBins];
+  const double gain = 10.0 / 65536.0, offset = -5.0;
+  double phase = 0, min = 0, max = 0;
+
+  korvex_m_init();
+  int32_t status = korvex_m_waveform_cosine_u16(codes, kCount, kCount / 41.0, 26214.0, 32768.0, &phase, 0.5, 0,
+                                                65535);
+  if (status == 0) status = korvex_m_convert_u16f64(codes, volts, kCount, gain, offset);
+  if (status == 0) status = korvex_m_minmax_f64(volts, kCount, &min, &max);
+  if (status == 0) status = korvex_m_window_hanning_f64(volts, windowed, kCount, true);
+  if (status == 0) status = korvex_m_dft_divn_f64(windowed, kCount, spectrum, kBins, true);
+  if (status == 0) status = korvex_m_magnitude_c64f64(spectrum, magnitude, kBins);
+  if (status != 0) {
+    printf("signal: %s\n", korvex_m_status_str(status));
+    korvex_m_fini();
+    return;
+  }
+  uint64_t peak = 1;
+  for (uint64_t bin = 1; bin < kBins; ++bin)
+    if (magnitude[bin] > magnitude[peak]) peak = bin;
+
+  korvex_tp_status pool;
+  korvex_tp_get_status(&pool, sizeof pool);
+  printf("signal: %d samples, %.4f V .. %.4f V, spectral peak in bin %" PRIu64 " at %.4f V (thread pool: %u workers)\n",
+         kCount, min, max, peak, magnitude[peak], pool.thread_count);
+  korvex_m_fini();
+}
+
 int main(int argc, char** argv) {
   korvex_core_init();
 
@@ -81,6 +118,7 @@ int main(int argc, char** argv) {
   print_sha256("abc");
   print_uuid();
   for (int i = 1; i < argc; ++i) print_expression(argv[i]);
+  measure_signal();
 
   korvex_core_fini();
   return 0;
