@@ -1,0 +1,133 @@
+#include "core/platform/message_queue.h"
+
+#include <QCoreApplication>
+#include <QtGlobal>
+#include <QEvent>
+#include <QThread>
+#include <QTimerEvent>
+#include <algorithm>
+#include <chrono>
+#include <mutex>
+#include <stdexcept>
+
+namespace message_queue_detail {
+// Outlives its window for as long as any handle holds it; the lock keeps a
+// window from going away in the middle of a post from another thread.
+struct TMessageTarget {
+  std::mutex Lock;
+  TMessageWindow* Window = nullptr;
+};
+}  // namespace message_queue_detail
+
+namespace {
+
+QEvent::Type MessageEventType() {
+  static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
+  return type;
+}
+
+// Qt owns a posted event and deletes it, with its payload, whether it is
+// delivered or dropped.
+class TMessageEvent : public QEvent {
+ public:
+  explicit TMessageEvent(TMessage message) : QEvent(MessageEventType()), message_(std::move(message)) {}
+  const TMessage& Message() const { return message_; }
+
+ private:
+  TMessage message_;
+};
+
+}  // namespace
+
+TWindowHandle::TWindowHandle(std::shared_ptr<message_queue_detail::TMessageTarget> target)
+    : target_(std::move(target)) {}
+
+bool TWindowHandle::IsAlive() const {
+  if (!target_) return false;
+  std::lock_guard lock(target_->Lock);
+  return target_->Window != nullptr;
+}
+
+TMessageWindow::TMessageWindow(THandler handler)
+    : handler_(std::move(handler)), target_(std::make_shared<message_queue_detail::TMessageTarget>()) {
+  target_->Window = this;
+}
+
+TMessageWindow::~TMessageWindow() {
+  // From here on posts fail; what is already queued is deleted by ~QObject
+  // without delivery.
+  std::lock_guard lock(target_->Lock);
+  target_->Window = nullptr;
+}
+
+bool TMessageWindow::SetTimer(uintptr_t id, uint32_t intervalMs) {
+  if (thread() != QThread::currentThread()) return false;
+  KillTimer(id);
+  const int qtId =
+      startTimer(std::chrono::milliseconds(std::max(intervalMs, kMinTimerIntervalMs)), Qt::PreciseTimer);
+  if (qtId == 0) return false;
+  timers_[id] = qtId;
+  return true;
+}
+
+bool TMessageWindow::KillTimer(uintptr_t id) {
+  if (thread() != QThread::currentThread()) return false;
+  const auto it = timers_.find(id);
+  if (it == timers_.end()) return false;
+  killTimer(it->second);
+  timers_.erase(it);
+  return true;
+}
+
+bool TMessageWindow::event(QEvent* e) {
+  if (e->type() != MessageEventType()) return QObject::event(e);
+  DispatchFromLoop(static_cast<TMessageEvent*>(e)->Message());
+  return true;
+}
+
+void TMessageWindow::timerEvent(QTimerEvent* e) {
+  for (const auto& [id, qtId] : timers_) {
+    if (qtId == e->timerId()) {
+      DispatchFromLoop(TMessage{kWmTimer, id, 0, {}});
+      return;
+    }
+  }
+  QObject::timerEvent(e);
+}
+
+intptr_t TMessageWindow::Dispatch(const TMessage& message) { return handler_ ? handler_(message) : 0; }
+
+// An exception must not unwind through Qt's event loop: it is reported and the
+// queue goes on with the next message.
+void TMessageWindow::DispatchFromLoop(const TMessage& message) noexcept {
+  try {
+    Dispatch(message);
+  } catch (const std::exception& e) {
+    qWarning("message %u: %s", message.Msg, e.what());
+  } catch (...) {
+    qWarning("message %u: unknown exception", message.Msg);
+  }
+}
+
+bool PostMessage(const TWindowHandle& window, uint32_t msg, uint64_t wParam, intptr_t lParam,
+                 TMessagePayload payload) {
+  if (!window.target_) return false;
+  std::lock_guard lock(window.target_->Lock);
+  if (!window.target_->Window) return false;
+  QCoreApplication::postEvent(window.target_->Window,
+                              new TMessageEvent(TMessage{msg, wParam, lParam, std::move(payload)}));
+  return true;
+}
+
+intptr_t SendMessage(const TWindowHandle& window, uint32_t msg, uint64_t wParam, intptr_t lParam,
+                     TMessagePayload payload) {
+  if (!window.target_) return 0;
+  TMessageWindow* receiver = nullptr;
+  {
+    std::lock_guard lock(window.target_->Lock);
+    receiver = window.target_->Window;
+    if (!receiver || receiver->thread() != QThread::currentThread()) return 0;
+  }
+  // On its own thread the window cannot go away between the check and the call.
+  return receiver->Dispatch(TMessage{msg, wParam, lParam, std::move(payload)});
+}

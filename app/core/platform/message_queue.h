@@ -1,0 +1,97 @@
+#pragma once
+// The main-thread message queue: hidden message windows that background threads
+// post numbered messages to, and that timers deliver to. It runs on Qt's event
+// loop, so the same queue serves the desktop application and console runs
+// alike.
+
+#include <QObject>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+
+// Numbers the message ids are built on; the queue itself gives no meaning to
+// any other id.
+constexpr uint32_t kWmTimer = 0x0113;  // wParam: the timer id
+constexpr uint32_t kWmUser = 0x0400;   // first id free for the application's own messages
+constexpr uint32_t kMinTimerIntervalMs = 10;
+
+// Whatever a message carries beyond its two numbers. It is freed with the
+// message, also when the message is never handled because its window went away.
+using TMessagePayload = std::shared_ptr<void>;
+
+struct TMessage {
+  uint32_t Msg = 0;
+  uint64_t WParam = 0;
+  intptr_t LParam = 0;
+  TMessagePayload Payload;
+};
+
+class TWindowHandle;
+
+// Queues a message for the window's thread and returns at once; callable from
+// any thread. False (the payload freed) when the window is gone.
+bool PostMessage(const TWindowHandle& window, uint32_t msg, uint64_t wParam = 0, intptr_t lParam = 0,
+                 TMessagePayload payload = {});
+
+// Calls the window's handler at once and returns its result. Only on the
+// window's own thread: from any other thread, or when the window is gone, it
+// calls nothing and returns 0.
+intptr_t SendMessage(const TWindowHandle& window, uint32_t msg, uint64_t wParam = 0, intptr_t lParam = 0,
+                     TMessagePayload payload = {});
+
+namespace message_queue_detail {
+struct TMessageTarget;
+}
+
+// A cheap, copyable reference to a message window that any thread may hold and
+// post through. It stays safe to use after the window is gone: posting then
+// fails.
+class TWindowHandle {
+ public:
+  TWindowHandle() = default;
+  bool IsAlive() const;
+
+ private:
+  friend class TMessageWindow;
+  friend bool PostMessage(const TWindowHandle&, uint32_t, uint64_t, intptr_t, TMessagePayload);
+  friend intptr_t SendMessage(const TWindowHandle&, uint32_t, uint64_t, intptr_t, TMessagePayload);
+  explicit TWindowHandle(std::shared_ptr<message_queue_detail::TMessageTarget> target);
+  std::shared_ptr<message_queue_detail::TMessageTarget> target_;
+};
+
+// A window without a face: it receives the messages posted to it, in the order
+// they were posted, on the thread that created it, and hands each to its
+// handler. Destroying it drops the messages still pending.
+class TMessageWindow : public QObject {
+ public:
+  using THandler = std::function<intptr_t(const TMessage&)>;
+
+  explicit TMessageWindow(THandler handler);
+  ~TMessageWindow() override;
+  TMessageWindow(const TMessageWindow&) = delete;
+  TMessageWindow& operator=(const TMessageWindow&) = delete;
+
+  TWindowHandle Handle() const { return TWindowHandle(target_); }
+
+  // Delivers kWmTimer with wParam = id every intervalMs (at least
+  // kMinTimerIntervalMs, so a zero interval cannot spin the loop) until killed;
+  // setting a running id restarts it with the new interval. Only on the
+  // window's own thread; false elsewhere.
+  bool SetTimer(uintptr_t id, uint32_t intervalMs);
+  // False when no timer with this id runs.
+  bool KillTimer(uintptr_t id);
+
+ protected:
+  bool event(QEvent* e) override;
+  void timerEvent(QTimerEvent* e) override;
+
+ private:
+  friend intptr_t SendMessage(const TWindowHandle&, uint32_t, uint64_t, intptr_t, TMessagePayload);
+  intptr_t Dispatch(const TMessage& message);
+  void DispatchFromLoop(const TMessage& message) noexcept;
+
+  THandler handler_;
+  std::shared_ptr<message_queue_detail::TMessageTarget> target_;
+  std::map<uintptr_t, int> timers_;  // timer id -> Qt's timer id
+};

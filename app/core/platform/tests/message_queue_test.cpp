@@ -1,0 +1,281 @@
+#include "core/platform/message_queue.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr uint32_t kDataReady = 2371;
+constexpr uint32_t kDownloadDone = kWmUser + 1;
+
+class MessageQueueTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    // One application per process; the test binary has no main of its own to
+    // create it.
+    if (!QCoreApplication::instance()) {
+      static int argc = 1;
+      static char name[] = "message_queue_test";
+      static char* argv[] = {name, nullptr};
+      static QCoreApplication app(argc, argv);
+    }
+  }
+
+  // Pumps the queue the way the main loop does until done() holds or the time
+  // is up.
+  static bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = 5s) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!done()) {
+      if (std::chrono::steady_clock::now() > end) return false;
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+      std::this_thread::sleep_for(1ms);
+    }
+    return true;
+  }
+
+  static void PumpFor(std::chrono::milliseconds span) {
+    PumpUntil([] { return false; }, span);
+  }
+};
+
+// A payload that notes when it is freed.
+TMessagePayload TrackedPayload(std::vector<std::weak_ptr<void>>& track, int value) {
+  auto payload = std::make_shared<int>(value);
+  track.push_back(payload);
+  return payload;
+}
+
+bool AllFreed(const std::vector<std::weak_ptr<void>>& track) {
+  for (const auto& weak : track)
+    if (!weak.expired()) return false;
+  return true;
+}
+
+struct Received {
+  std::thread::id thread;
+  uint32_t msg;
+  uint64_t wParam;
+  intptr_t lParam;
+};
+
+TEST_F(MessageQueueTest, PostsFromManyThreadsArriveOnceInOrderOnTheMainThread) {
+  constexpr int kThreads = 4;
+  constexpr int kPerThread = 2000;
+  std::vector<Received> received;
+  TMessageWindow window([&](const TMessage& m) {
+    received.push_back({std::this_thread::get_id(), m.Msg, m.WParam, m.LParam});
+    return 0;
+  });
+  const TWindowHandle handle = window.Handle();
+
+  std::atomic<int> refused{0};
+  std::vector<std::thread> workers;
+  for (int t = 0; t < kThreads; ++t) {
+    workers.emplace_back([&, t] {
+      for (int i = 0; i < kPerThread; ++i)
+        if (!PostMessage(handle, kDataReady, t, i)) ++refused;
+    });
+  }
+  // Pump while the workers still post, as the main loop would.
+  ASSERT_TRUE(PumpUntil([&] { return received.size() >= size_t(kThreads * kPerThread); }));
+  for (auto& w : workers) w.join();
+  PumpFor(20ms);
+
+  EXPECT_EQ(refused, 0);
+  ASSERT_EQ(received.size(), size_t(kThreads * kPerThread));
+  std::vector<intptr_t> next(kThreads, 0);
+  for (const auto& r : received) {
+    EXPECT_EQ(r.thread, std::this_thread::get_id());
+    EXPECT_EQ(r.msg, kDataReady);
+    ASSERT_LT(r.wParam, uint64_t(kThreads));
+    EXPECT_EQ(r.lParam, next[r.wParam]) << "thread " << r.wParam << " out of order";
+    next[r.wParam] = r.lParam + 1;
+  }
+  for (int t = 0; t < kThreads; ++t) EXPECT_EQ(next[t], kPerThread) << "thread " << t;
+}
+
+TEST_F(MessageQueueTest, PayloadReachesTheHandlerAndIsFreedAfterwards) {
+  std::vector<std::weak_ptr<void>> track;
+  std::vector<int> values;
+  TMessageWindow window([&](const TMessage& m) {
+    values.push_back(*std::static_pointer_cast<int>(m.Payload));
+    return 0;
+  });
+  std::thread worker([&] {
+    for (int i = 0; i < 3; ++i)
+      EXPECT_TRUE(PostMessage(window.Handle(), kDownloadDone, 0, 0, TrackedPayload(track, i)));
+  });
+  worker.join();
+  ASSERT_TRUE(PumpUntil([&] { return values.size() == 3; }));
+  EXPECT_EQ(values, (std::vector<int>{0, 1, 2}));
+  EXPECT_TRUE(AllFreed(track));
+}
+
+TEST_F(MessageQueueTest, AThrowingHandlerDoesNotStopTheQueue) {
+  std::vector<uint64_t> handled;
+  TMessageWindow window([&](const TMessage& m) -> intptr_t {
+    handled.push_back(m.WParam);
+    if (m.WParam == 1) throw std::runtime_error("handler failed");
+    return 0;
+  });
+  for (uint64_t i = 0; i < 3; ++i) EXPECT_TRUE(PostMessage(window.Handle(), kDownloadDone, i, 0, {}));
+  ASSERT_TRUE(PumpUntil([&] { return handled.size() == 3; }));
+  EXPECT_EQ(handled, (std::vector<uint64_t>{0, 1, 2}));
+}
+
+TEST_F(MessageQueueTest, GoneReceiverRefusesPostsAndCallsNothing) {
+  int calls = 0;
+  std::vector<std::weak_ptr<void>> track;
+  auto window = std::make_unique<TMessageWindow>([&](const TMessage&) { return ++calls; });
+  const TWindowHandle handle = window->Handle();
+  EXPECT_TRUE(handle.IsAlive());
+  window.reset();
+
+  EXPECT_FALSE(handle.IsAlive());
+  EXPECT_FALSE(PostMessage(handle, kDataReady, 1, 2, TrackedPayload(track, 1)));
+  EXPECT_EQ(SendMessage(handle, kDataReady, 1, 2, TrackedPayload(track, 2)), 0);
+  const TWindowHandle never;
+  EXPECT_FALSE(never.IsAlive());
+  EXPECT_FALSE(PostMessage(never, kDataReady));
+  EXPECT_EQ(SendMessage(never, kDataReady), 0);
+  PumpFor(20ms);
+  EXPECT_EQ(calls, 0);
+  EXPECT_TRUE(AllFreed(track));
+}
+
+TEST_F(MessageQueueTest, PendingMessagesOfADestroyedReceiverAreDroppedAndFreed) {
+  int calls = 0;
+  std::vector<std::weak_ptr<void>> track;
+  auto window = std::make_unique<TMessageWindow>([&](const TMessage&) { return ++calls; });
+  std::thread worker([&, handle = window->Handle()] {
+    for (int i = 0; i < 100; ++i)
+      EXPECT_TRUE(PostMessage(handle, kDownloadDone, 0, 0, TrackedPayload(track, i)));
+  });
+  worker.join();
+  window.reset();
+  EXPECT_TRUE(AllFreed(track));
+  PumpFor(20ms);
+  EXPECT_EQ(calls, 0);
+}
+
+// A worker keeps posting while the main thread destroys the receiver: every
+// accepted message is either handled before the end or freed with the receiver,
+// and nothing is handled afterwards.
+TEST_F(MessageQueueTest, ReceiverDestroyedWhileAWorkerPosts) {
+  std::atomic<bool> stop{false};
+  std::atomic<int> accepted{0};
+  int handled = 0;
+  std::vector<std::weak_ptr<void>> track;  // only the worker writes it until joined
+  auto window = std::make_unique<TMessageWindow>([&](const TMessage&) { return ++handled; });
+  std::thread worker([&, handle = window->Handle()] {
+    while (!stop) {
+      if (PostMessage(handle, kDataReady, 0, 0, TrackedPayload(track, 0)))
+        ++accepted;
+      else
+        break;
+    }
+  });
+  ASSERT_TRUE(PumpUntil([&] { return handled >= 50; }));
+  window.reset();
+  const int handledAtDestroy = handled;
+  stop = true;
+  worker.join();
+  PumpFor(20ms);
+
+  EXPECT_EQ(handled, handledAtDestroy);
+  EXPECT_GE(accepted, handled);
+  EXPECT_TRUE(AllFreed(track));
+}
+
+TEST_F(MessageQueueTest, SendMessageRunsTheHandlerAtOnceOnItsOwnThread) {
+  std::vector<uint32_t> order;
+  TMessageWindow window([&](const TMessage& m) {
+    order.push_back(m.Msg);
+    return static_cast<intptr_t>(m.WParam) + m.LParam;
+  });
+  ASSERT_TRUE(PostMessage(window.Handle(), kDataReady));
+  EXPECT_EQ(SendMessage(window.Handle(), kDownloadDone, 40, 2), 42);
+  EXPECT_EQ(order, (std::vector<uint32_t>{kDownloadDone}));  // ahead of the queued one
+
+  intptr_t fromWorker = -1;
+  std::thread([&] { fromWorker = SendMessage(window.Handle(), kDataReady, 1, 1); }).join();
+  EXPECT_EQ(fromWorker, 0);
+  ASSERT_TRUE(PumpUntil([&] { return order.size() == 2; }));
+  PumpFor(20ms);
+  EXPECT_EQ(order, (std::vector<uint32_t>{kDownloadDone, kDataReady}));
+}
+
+TEST_F(MessageQueueTest, TimersFireRepeatedlyUntilKilled) {
+  std::map<uint64_t, int> fired;
+  TMessageWindow window([&](const TMessage& m) {
+    EXPECT_EQ(m.Msg, kWmTimer);
+    ++fired[m.WParam];
+    return 0;
+  });
+  EXPECT_FALSE(window.KillTimer(1));
+  ASSERT_TRUE(window.SetTimer(1, 5));
+  ASSERT_TRUE(window.SetTimer(2, 5));
+  ASSERT_TRUE(PumpUntil([&] { return fired[1] >= 3 && fired[2] >= 3; }));
+
+  EXPECT_TRUE(window.KillTimer(1));
+  EXPECT_FALSE(window.KillTimer(1));
+  const int firedOne = fired[1];
+  const int firedTwo = fired[2];
+  PumpFor(60ms);
+  EXPECT_EQ(fired[1], firedOne);
+  EXPECT_GT(fired[2], firedTwo);
+
+  // Setting a running id again replaces it: one kill stops it for good.
+  ASSERT_TRUE(window.SetTimer(2, 5));
+  EXPECT_TRUE(window.KillTimer(2));
+  const int afterKill = fired[2];
+  PumpFor(60ms);
+  EXPECT_EQ(fired[2], afterKill);
+}
+
+TEST_F(MessageQueueTest, HandlerMayKillItsOwnTimerForAOneShot) {
+  int fired = 0;
+  TMessageWindow* self = nullptr;
+  TMessageWindow window([&](const TMessage& m) {
+    ++fired;
+    EXPECT_TRUE(self->KillTimer(m.WParam));
+    return 0;
+  });
+  self = &window;
+  ASSERT_TRUE(window.SetTimer(5, 1));
+  ASSERT_TRUE(PumpUntil([&] { return fired > 0; }));
+  PumpFor(40ms);
+  EXPECT_EQ(fired, 1);
+}
+
+TEST_F(MessageQueueTest, ZeroIntervalIsRaisedToTheMinimumInsteadOfSpinning) {
+  int fired = 0;
+  TMessageWindow window([&](const TMessage&) { return ++fired; });
+  ASSERT_TRUE(window.SetTimer(6, 0));
+  ASSERT_TRUE(PumpUntil([&] { return fired > 0; }));
+  fired = 0;
+  PumpFor(50ms);
+  EXPECT_LE(fired, int(50 / kMinTimerIntervalMs) + 2);
+}
+
+TEST_F(MessageQueueTest, TimersAreRefusedFromOtherThreads) {
+  TMessageWindow window([](const TMessage&) { return 0; });
+  ASSERT_TRUE(window.SetTimer(3, 1000));
+  std::thread([&] {
+    EXPECT_FALSE(window.SetTimer(4, 5));
+    EXPECT_FALSE(window.KillTimer(3));
+  }).join();
+  EXPECT_TRUE(window.KillTimer(3));
+}
+
+}  // namespace
