@@ -1,5 +1,21 @@
 #include "arrays/rw_lock.h"
 
+#include <thread>
+
+namespace {
+
+// Counts a thread as ending a lock level until it has left the call entirely.
+class TEndingScope {
+ public:
+  explicit TEndingScope(std::atomic<int32_t>& count) : count_(count) { count_.fetch_add(1); }
+  ~TEndingScope() { count_.fetch_sub(1); }
+
+ private:
+  std::atomic<int32_t>& count_;
+};
+
+}  // namespace
+
 void TKxEvent::Set() {
   {
     std::lock_guard lock(mutex_);
@@ -47,8 +63,12 @@ int32_t TKxMultiReadExclusiveWriteSynchronizer::_Release() {
 }
 
 // Waits until no other thread holds the lock; on the write holder's thread this is one more
-// nested level that nobody ends.
-TKxMultiReadExclusiveWriteSynchronizer::~TKxMultiReadExclusiveWriteSynchronizer() { BeginWrite(); }
+// nested level that nobody ends. A thread that freed the lock may still be signalling the
+// next holder, so the signals live until it has left its End call.
+TKxMultiReadExclusiveWriteSynchronizer::~TKxMultiReadExclusiveWriteSynchronizer() {
+  BeginWrite();
+  while (FEnding.load() != 0) std::this_thread::yield();
+}
 
 bool TKxMultiReadExclusiveWriteSynchronizer::InterlockedIncrementIfBelow(int32_t limit) {
   int32_t value = FSentinel.load();
@@ -80,6 +100,7 @@ void TKxMultiReadExclusiveWriteSynchronizer::BeginRead() {
 bool TKxMultiReadExclusiveWriteSynchronizer::TryBeginRead() { return InterlockedIncrementIfBelow(kWriteLevel); }
 
 void TKxMultiReadExclusiveWriteSynchronizer::EndRead() {
+  const TEndingScope ending(FEnding);
   if (FSentinel.fetch_sub(1) - 1 == 0) UnblockOneWriter();
 }
 
@@ -108,6 +129,7 @@ bool TKxMultiReadExclusiveWriteSynchronizer::TryBeginWriteWithReadLock(int32_t n
 }
 
 void TKxMultiReadExclusiveWriteSynchronizer::EndWrite() {
+  const TEndingScope ending(FEnding);
   FWriteThreadID.store(0, std::memory_order_relaxed);
   const int32_t old = FSentinel.fetch_sub(kWriteLevel);
   if (old == kWriteLevel) {

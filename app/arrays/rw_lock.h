@@ -75,6 +75,9 @@ class TKxMultiReadExclusiveWriteSynchronizer final : public IKxMultiReadExclusiv
   std::atomic<int32_t> FRefCount{0};
   std::atomic<int32_t> FSentinel{0};
   std::atomic<uint32_t> FWriteThreadID{0};
+  // Threads still inside EndRead/EndWrite: they may touch the signals after
+  // the counter already lets the destructor in.
+  std::atomic<int32_t> FEnding{0};
   TKxEvent FReadSignal{true};
   TKxEvent FWriteSignal{false};
 };
