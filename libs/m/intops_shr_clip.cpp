@@ -14,17 +14,9 @@ using ShrClipKernel = void (*)(const T*, T*, uint64_t, unsigned, T, T);
 std::atomic<ShrClipKernel<uint8_t>> shr_clip_u8_slot{nullptr};
 std::atomic<ShrClipKernel<uint16_t>> shr_clip_u16_slot{nullptr};
 
-template <class T>
-void shr_clip_generic(const T* src, T* dst, uint64_t count, unsigned shift, T low, T high) {
-  for (uint64_t i = 0; i < count; ++i) {
-    const T x = shift >= sizeof(T) * 8 ? T{0} : static_cast<T>(src[i] >> shift);
-    dst[i] = x > high ? high : (x < low ? low : x);
-  }
-}
-
 void refresh_shr_clip_slots() {
-  ShrClipKernel<uint8_t> u8 = shr_clip_generic<uint8_t>;
-  ShrClipKernel<uint16_t> u16 = shr_clip_generic<uint16_t>;
+  ShrClipKernel<uint8_t> u8 = shr_clip_generic;
+  ShrClipKernel<uint16_t> u16 = shr_clip_generic;
   if (level_sse42()) {
     u8 = shr_clip_sse42;
     u16 = shr_clip_sse42;
@@ -54,6 +46,23 @@ int32_t shr_clip(const std::atomic<ShrClipKernel<T>>& slot, const T* src, T* dst
 }
 
 }  // namespace
+
+template <class T>
+static void shr_clip_scalar(const T* src, T* dst, uint64_t count, unsigned shift, T low, T high) {
+  for (uint64_t i = 0; i < count; ++i) {
+    const T x = shift >= sizeof(T) * 8 ? T{0} : static_cast<T>(src[i] >> shift);
+    dst[i] = x > high ? high : (x < low ? low : x);
+  }
+}
+
+void shr_clip_generic(const uint8_t* src, uint8_t* dst, uint64_t count, unsigned shift, uint8_t low,
+                      uint8_t high) {
+  shr_clip_scalar(src, dst, count, shift, low, high);
+}
+void shr_clip_generic(const uint16_t* src, uint16_t* dst, uint64_t count, unsigned shift,
+                      uint16_t low, uint16_t high) {
+  shr_clip_scalar(src, dst, count, shift, low, high);
+}
 }  // namespace korvex::m
 
 extern "C" int32_t korvex_m_shr_clip_u8(const uint8_t* src, uint8_t* dst, uint64_t count,

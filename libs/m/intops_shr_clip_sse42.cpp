@@ -47,10 +47,7 @@ void shr_clip(const T* src, T* dst, uint64_t count, unsigned shift, T low, T hig
       _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), r);
     }
   }
-  for (; i < count; ++i) {
-    const T x = shift >= sizeof(T) * 8 ? T{0} : static_cast<T>(src[i] >> shift);
-    dst[i] = x > high ? high : (x < low ? low : x);
-  }
+  shr_clip_generic(src + i, dst + i, count - i, shift, low, high);
 }
 
 }  // namespace
