@@ -84,6 +84,20 @@ bool AbstractHardwareOscilloscopeVerifyCombined::isChannelTriggerAvailable(uint1
                                                   memberSlice(triggerEnables, first, count));
 }
 
+bool HardwareOscilloscopeVerifyCombinedWCMI::isChannelTriggerAvailable(uint16_t channel, int32_t measureMode,
+                                                                       double sampleRate, uint8_t resolution,
+                                                                       const ChannelEnables& enables,
+                                                                       const ChannelEnables& triggerEnables) const {
+  const ChannelOwner* owner = ownerOf(channel);
+  if (owner == nullptr || owner->channel > channel) return false;
+  const uint64_t first = channel - owner->channel;
+  const uint64_t end = first + owner->member->info().channels.size();
+  for (uint64_t i = 0; i < triggerEnables.size(); ++i)
+    if (triggerEnables[i] && (i < first || i >= end)) return false;
+  return AbstractHardwareOscilloscopeVerifyCombined::isChannelTriggerAvailable(channel, measureMode, sampleRate,
+                                                                               resolution, enables, triggerEnables);
+}
+
 double AbstractHardwareOscilloscopeVerifyCombined::verifyTriggerTime(uint16_t channel, uint32_t timeIndex, double time,
                                                                      int32_t measureMode, double sampleRate,
                                                                      int32_t triggerKind,

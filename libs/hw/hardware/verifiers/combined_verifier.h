@@ -48,6 +48,15 @@ class AbstractHardwareOscilloscopeVerifyCombined : public AbstractHardwareOscill
   std::vector<ChannelOwner> channelMap_;
 };
 
+// The wireless combination makes the member with an enabled channel trigger its
+// master, so a channel trigger is available only while no other member has one.
+class HardwareOscilloscopeVerifyCombinedWCMI : public AbstractHardwareOscilloscopeVerifyCombined {
+ public:
+  using AbstractHardwareOscilloscopeVerifyCombined::AbstractHardwareOscilloscopeVerifyCombined;
+  bool isChannelTriggerAvailable(uint16_t channel, int32_t measureMode, double sampleRate, uint8_t resolution,
+                                 const ChannelEnables& enables, const ChannelEnables& triggerEnables) const override;
+};
+
 // The m bits of a combined bit vector starting at bit first, as a vector of
 // length m (bits beyond the combined vector read as clear).
 ChannelEnables memberSlice(const ChannelEnables& combined, uint64_t first, uint64_t count);

@@ -23,6 +23,11 @@ class RecordingVerify : public AbstractHardwareOscilloscopeVerify {
     seen.push_back(enables);
     return channel % 2 == 0;
   }
+  bool isChannelTriggerAvailable(uint16_t channel, int32_t, double, uint8_t, const ChannelEnables&,
+                                 const ChannelEnables& triggerEnables) const override {
+    seen.push_back(triggerEnables);
+    return channel != 3;
+  }
   mutable std::vector<ChannelEnables> seen;
 
  private:
@@ -83,6 +88,28 @@ TEST_F(CombinedVerifierTest, TimeoutWaitsForEverAndEmptyCombinationsUseTheBaseRu
             base.verifyRecordLength(9000000, kMeasureModeStream, 8, one));
   EXPECT_EQ(combined.verifySampleRate(1e9, kMeasureModeBlock, 8, one), 100e6);
   EXPECT_EQ(combined.verifyTriggerTime(3, 0, -1, kMeasureModeBlock, 1e6, 0, 2), 0);
+}
+
+TEST_F(CombinedVerifierTest, WirelessTriggersStayWithinTheMemberThatHasOne) {
+  HardwareOscilloscopeVerifyCombinedWCMI wireless(combinedInfo_);
+  assemble(wireless);
+  EXPECT_EQ(wireless.getKind(), 0x1000U);
+  const ChannelEnables all(8, true);
+  const ChannelEnables none(8, false);
+  // No trigger anywhere: the member decides.
+  EXPECT_TRUE(wireless.isChannelTriggerAvailable(5, kMeasureModeBlock, 1e6, 8, all, none));
+  EXPECT_FALSE(wireless.isChannelTriggerAvailable(7, kMeasureModeBlock, 1e6, 8, all, none));
+  // A trigger on the second member's first channel closes the first member.
+  ChannelEnables second = none;
+  second[4] = true;
+  EXPECT_FALSE(wireless.isChannelTriggerAvailable(3, kMeasureModeBlock, 1e6, 8, all, second));
+  EXPECT_FALSE(wireless.isChannelTriggerAvailable(0, kMeasureModeBlock, 1e6, 8, all, second));
+  EXPECT_TRUE(wireless.isChannelTriggerAvailable(6, kMeasureModeBlock, 1e6, 8, all, second));
+  EXPECT_EQ(second_->seen.back(), (ChannelEnables{true, false, false, false}));
+  // The cable combination has no such rule.
+  AbstractHardwareOscilloscopeVerifyCombined cable(combinedInfo_);
+  assemble(cable);
+  EXPECT_TRUE(cable.isChannelTriggerAvailable(0, kMeasureModeBlock, 1e6, 8, all, second));
 }
 
 TEST(CombinedVerifier, RealMembersFoldSampleRatesAndTriggerTimes) {
