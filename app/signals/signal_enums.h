@@ -1,0 +1,43 @@
+#pragma once
+// The shared vocabulary of the signal graph: the software generator's signal shapes, the data
+// collector's options, and the function generator's modes, signal types and burst modes with
+// their conversions to and from the hardware library's bit masks. The type descriptions carry
+// the display texts and display order, registered on first use of any of them.
+
+#include "objectmodel/items/type_info.h"
+
+#include <cstdint>
+
+enum TSignalTypeSoft : uint8_t { ssSine, ssTriangle, ssBlock, ssNoise };
+enum TDataCollectorFillMode : uint8_t { fmLeftToRight, fmRightToLeft };
+enum TDataCollectorFullOption : uint8_t { foContinue, foStop, foFlush, foSaveAndFlush, foOverwrite, foGrow };
+using TDataCollectorFullOptions = uint8_t;  // bit n: option n is offered
+enum TGeneratorMode : uint8_t { gmSignalFrequency, gmSampleFrequency };
+enum TGeneratorSignalType : uint8_t { gstSine, gstTriangle, gstSquare, gstDC, gstNoise, gstArbitrary, gstPulse };
+enum TBurstMode : uint8_t {
+  bmDisabled,
+  bmCount,
+  bmGatedPeriods,
+  bmGated,
+  bmGatedPeriodStart,
+  bmGatedPeriodFinish,
+  bmGatedRun,
+  bmGatedRunOutput,
+  bmSampleCount,
+  bmSampleCountOutput,
+};
+
+PTypeInfo TypeInfoSignalTypeSoft();
+PTypeInfo TypeInfoDataCollectorFillMode();
+PTypeInfo TypeInfoDataCollectorFullOption();
+PTypeInfo TypeInfoGeneratorMode();
+PTypeInfo TypeInfoGeneratorSignalType();
+PTypeInfo TypeInfoBurstMode();
+
+// The hardware library's masks hold bit n for ordinal n. The index of the lowest set bit, -1 for
+// an empty mask.
+int32_t GeneratorSignalTypeIndex(uint64_t mask);
+int32_t GeneratorModeIndex(uint64_t mask);
+int32_t GeneratorBurstModeIndex(uint64_t mask);
+// 1 shl (n and 63).
+uint64_t GeneratorSetBit(uint32_t n);

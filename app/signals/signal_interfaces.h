@@ -1,0 +1,44 @@
+#pragma once
+// Capability interfaces by which code recognises particular kinds of graph objects. Objects are
+// told apart by asking for one of these, never by class; each block that implements one adds
+// the operations it offers through it.
+
+#include "core/objects/interfaces.h"
+#include "signals/signal_enums.h"
+
+#include <cstdint>
+
+#define LUMETRA_CAPABILITY_INTERFACE(Name, Guid)   \
+  class Name : public virtual IInterface {          \
+   public:                                          \
+    static constexpr QUuid IID = KxGuid(Guid);      \
+                                                    \
+   protected:                                       \
+    ~Name() = default;                              \
+  };
+
+LUMETRA_CAPABILITY_INTERFACE(ILoadable, "{7F057377-6368-4ABD-88CF-237159A5BCAD}")
+LUMETRA_CAPABILITY_INTERFACE(ISignalGenerator, "{726E344B-C6B1-4B29-8BE0-CAB8EAEA7226}")
+LUMETRA_CAPABILITY_INTERFACE(ILowPass, "{338121A2-313E-4BC2-BE80-9CD24F0D6288}")
+LUMETRA_CAPABILITY_INTERFACE(IAverage, "{E11E0D4A-3A85-4565-9DC8-2F1CAD78D1E5}")
+LUMETRA_CAPABILITY_INTERFACE(IDataCollectorCrop, "{6BF6D31A-4D95-4F64-A266-EE65E470E817}")
+LUMETRA_CAPABILITY_INTERFACE(IMemHold, "{BF2612BB-4F83-4CBF-8B01-46942C23209D}")
+LUMETRA_CAPABILITY_INTERFACE(ILog, "{9CD916B6-BA73-4DA7-9D5A-7B547488D752}")
+LUMETRA_CAPABILITY_INTERFACE(IDiskWriter, "{74062F50-AF9B-453E-975F-9DE238B0A75E}")
+LUMETRA_CAPABILITY_INTERFACE(IGainOffset, "{99177301-8DD3-46F3-A045-3F7DEAAF26E4}")
+LUMETRA_CAPABILITY_INTERFACE(IClipper, "{C9F9539C-2C81-470B-8C81-AF2A8659461B}")
+LUMETRA_CAPABILITY_INTERFACE(IValueCollection, "{65F36832-F6C0-4722-9EAF-EB3EDBCE5186}")
+
+#undef LUMETRA_CAPABILITY_INTERFACE
+
+class IDataCollector : public virtual IInterface {
+ public:
+  static constexpr QUuid IID = KxGuid("{AF04AB7C-8F33-495C-8CFD-33452D41C76E}");
+  virtual int64_t GetSamplesInBuffer() = 0;
+  virtual TDataCollectorFillMode GetFillMode() = 0;
+  virtual TDataCollectorFullOption GetFullOption() = 0;
+  virtual bool GetWrapped() = 0;
+
+ protected:
+  ~IDataCollector() = default;
+};
