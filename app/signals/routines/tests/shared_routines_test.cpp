@@ -146,7 +146,7 @@ TEST_F(Timers, DelayFiresOneIntervalAfterTheLastStart) {
   EXPECT_EQ(fired, 0);
   PumpUntil([&] { return fired > 0; }, 5000);
   EXPECT_EQ(fired, 1);
-  EXPECT_GE(clock.elapsed() - lastStart, 390);
+  EXPECT_GE(clock.elapsed() - lastStart, 350);  // Qt's coarse timers may fire 5 % early
 }
 
 }  // namespace

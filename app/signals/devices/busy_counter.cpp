@@ -1,0 +1,69 @@
+#include "signals/devices/busy_counter.h"
+
+#include "core/objects/hide_object.h"
+#include "signals/devices/logind_inhibitor.h"
+
+#include <memory>
+
+class TDeviceBusyReference : public TInterfacedObject {
+ public:
+  explicit TDeviceBusyReference(TDeviceBusyCounter* counter) : FDeviceBusyCounter(counter) { counter->CountUp(); }
+
+ protected:
+  ~TDeviceBusyReference() override { FDeviceBusyCounter->CountDown(); }
+
+ private:
+  TDeviceBusyCounter* FDeviceBusyCounter;
+};
+
+ComPtr<IInterface> TDeviceBusyCounter::GetBusyCookie() {
+  return ComPtr<IInterface>(static_cast<IInterface*>(NewObject<TDeviceBusyReference>(this)));
+}
+
+void TDeviceBusyCounter::CountUp() {
+  if (++FBusyCount == 1) DoSomethingBusy();
+}
+
+void TDeviceBusyCounter::CountDown() {
+  if (--FBusyCount == 0) DoNothingBusy();
+}
+
+void TDeviceBusyCounter::DoSomethingBusy() {
+  if (OnSomethingBusy) OnSomethingBusy(this);
+}
+
+void TDeviceBusyCounter::DoNothingBusy() {
+  if (OnNothingBusy) OnNothingBusy(this);
+}
+
+TDeviceBusyCounter& DeviceBusyCounter() {
+  static TDeviceBusyCounter counter;
+  return counter;
+}
+
+TDevicesBusyPreventSleep::TDevicesBusyPreventSleep(TDeviceBusyCounter* counter, TSetExecutionState setExecutionState)
+    : FDeviceBusyCounter(counter), FSetExecutionState(std::move(setExecutionState)) {
+  counter->OnSomethingBusy = [this](TDeviceBusyCounter*) { KeepAwake(); };
+  counter->OnNothingBusy = [this](TDeviceBusyCounter*) { AllowSleep(); };
+}
+
+TDevicesBusyPreventSleep::~TDevicesBusyPreventSleep() {
+  FDeviceBusyCounter->OnSomethingBusy = nullptr;
+  FDeviceBusyCounter->OnNothingBusy = nullptr;
+}
+
+void TDevicesBusyPreventSleep::KeepAwake() {
+  // Away mode is not available everywhere; without it the system still stays up.
+  if (FSetExecutionState(ES_CONTINUOUS | ES_AWAYMODE_REQUIRED | ES_SYSTEM_REQUIRED) == 0)
+    FSetExecutionState(ES_CONTINUOUS | ES_SYSTEM_REQUIRED);
+}
+
+void TDevicesBusyPreventSleep::AllowSleep() { FSetExecutionState(ES_CONTINUOUS); }
+
+TSetExecutionState TDevicesBusyPreventSleep::SystemExecutionState() {
+  auto inhibitor = std::make_shared<TLogindSleepInhibitor>();
+  return [inhibitor](uint32_t flags) -> uint32_t {
+    const bool keepAwake = (flags & ES_SYSTEM_REQUIRED) != 0;
+    return (keepAwake ? inhibitor->Acquire() : inhibitor->Release()) ? ES_CONTINUOUS : 0;
+  };
+}
