@@ -1,0 +1,121 @@
+#include "signals/storage/data_chunks.h"
+
+#include "core/iff/enciphered_iff.h"
+#include "core/routines/raw_data_types.h"
+#include "core/routines/sample_conversion.h"
+
+#include <algorithm>
+#include <exception>
+#include <limits>
+#include <memory>
+#include <vector>
+
+namespace {
+
+// Conversion and encipherment go through one buffer of this size, whatever the record length.
+constexpr int64_t kWorkBufferSize = 32768;
+
+PChunkItem ChunkOf(TIFFStream& iff, PChunkItem parent, const TFourChars& id) {
+  return id == iffid::Empty ? parent : iff.FindChunkIn(parent, {id});
+}
+
+// One cipher runs through the whole chunk; without a key the data stays plain.
+std::unique_ptr<TChunkFileCipher> CipherFor(const QString& key) {
+  if (key.isEmpty()) return nullptr;
+  auto cipher = std::make_unique<TChunkFileCipher>();
+  cipher->InitKey(CipherKeyBytes(key));
+  return cipher;
+}
+
+bool WriteChunk(TIFFStream& iff, PChunkItem parent, const TFourChars& id, const void* buffer, int64_t count,
+                uint32_t memoryType, uint32_t storageType, double low, double high, const QString& key) {
+  try {
+    const int64_t memorySize = DataTypeSize(memoryType), storageSize = DataTypeSize(storageType);
+    if (count < 0 || memorySize <= 0 || storageSize <= 0) return false;
+    if (count > int64_t(std::numeric_limits<uint32_t>::max() - 1) / storageSize) return false;
+    const auto size = uint32_t(count * storageSize);
+    PChunkItem chunk = ChunkOf(iff, parent, id);
+    if (chunk)
+      iff.SetChunkSize(chunk, size);
+    else
+      chunk = iff.AddChunkIn(parent, id, size);
+    const std::unique_ptr<TChunkFileCipher> cipher = CipherFor(key);
+    if (memoryType == storageType && !cipher) return size == 0 || iff.WriteChunkData(chunk, buffer, size);
+
+    std::vector<uint8_t> work(static_cast<size_t>(kWorkBufferSize));
+    const int64_t blockSamples = kWorkBufferSize / storageSize;
+    const auto* source = static_cast<const uint8_t*>(buffer);
+    for (int64_t done = 0; done < count; done += blockSamples) {
+      const int64_t n = std::min(blockSamples, count - done);
+      if (!ConvertSamples(source + done * memorySize, work.data(), memoryType, storageType, n, low, high))
+        return false;
+      const int64_t bytes = n * storageSize;
+      if (cipher) cipher->EncodeBuffer(work.data(), work.data(), bytes);
+      if (!iff.WriteChunkData(chunk, work.data(), uint32_t(bytes), uint32_t(done * storageSize))) return false;
+    }
+    return true;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+bool ReadChunk(TIFFStream& iff, PChunkItem parent, const TFourChars& id, void* buffer, int64_t& count,
+               uint32_t memoryType, uint32_t storageType, double low, double high, const QString& key) {
+  const int64_t capacity = std::max<int64_t>(count, 0);
+  count = 0;
+  try {
+    const int64_t memorySize = DataTypeSize(memoryType), storageSize = DataTypeSize(storageType);
+    if (memorySize <= 0 || storageSize <= 0) return false;
+    PChunkItem chunk = ChunkOf(iff, parent, id);
+    if (!chunk) return false;
+    const int64_t chunkSize = iff.GetChunkSizeLarge(chunk);
+    const int64_t stored = chunkSize / storageSize;
+    const std::unique_ptr<TChunkFileCipher> cipher = CipherFor(key);
+    if (memoryType == storageType && !cipher) {
+      const int64_t bytes = std::min(chunkSize, capacity * storageSize);
+      if (bytes > 0 && !iff.ReadChunkData(chunk, buffer, uint32_t(bytes))) return false;
+      count = stored;
+      return true;
+    }
+
+    std::vector<uint8_t> work(static_cast<size_t>(kWorkBufferSize));
+    const int64_t blockSamples = kWorkBufferSize / storageSize;
+    const int64_t wanted = std::min(stored, capacity);
+    auto* dest = static_cast<uint8_t*>(buffer);
+    bool converted = true;
+    for (int64_t done = 0; done < wanted && converted; done += blockSamples) {
+      const int64_t n = std::min(blockSamples, wanted - done);
+      const int64_t bytes = n * storageSize;
+      if (!iff.ReadChunkData(chunk, work.data(), uint32_t(bytes), uint32_t(done * storageSize))) return false;
+      if (cipher) cipher->DecodeBuffer(work.data(), work.data(), bytes);
+      converted = ConvertSamples(work.data(), dest + done * memorySize, storageType, memoryType, n, low, high);
+    }
+    count = stored;
+    return converted;
+  } catch (const std::exception&) {
+    count = 0;
+    return false;
+  }
+}
+
+}  // namespace
+
+bool WriteDataChunk(TIFFStream& iff, PChunkItem parent, const TFourChars& id, const void* buffer, int64_t count,
+                    uint32_t memoryType, uint32_t storageType, double low, double high) {
+  return WriteChunk(iff, parent, id, buffer, count, memoryType, storageType, low, high, QString());
+}
+
+bool ReadDataChunk(TIFFStream& iff, PChunkItem parent, const TFourChars& id, void* buffer, int64_t& count,
+                   uint32_t memoryType, uint32_t storageType, double low, double high) {
+  return ReadChunk(iff, parent, id, buffer, count, memoryType, storageType, low, high, QString());
+}
+
+bool WriteCipherDataChunk(TIFFStream& iff, PChunkItem parent, const TFourChars& id, const void* buffer, int64_t count,
+                          uint32_t memoryType, uint32_t storageType, double low, double high, const QString& key) {
+  return WriteChunk(iff, parent, id, buffer, count, memoryType, storageType, low, high, key);
+}
+
+bool ReadCipherDataChunk(TIFFStream& iff, PChunkItem parent, const TFourChars& id, void* buffer, int64_t& count,
+                         uint32_t memoryType, uint32_t storageType, double low, double high, const QString& key) {
+  return ReadChunk(iff, parent, id, buffer, count, memoryType, storageType, low, high, key);
+}

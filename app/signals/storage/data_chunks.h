@@ -1,0 +1,27 @@
+#pragma once
+// Sample buffers stored as one chunk of typed samples: "DATA" in plain form, "CDAT" enciphered
+// under a per-chunk key. A chunk holds count x (storage size) bytes and nothing else; integer
+// storage codes map onto [low, high] as the sample conversion does, floats hold the values.
+// Types are raw data type flags (dtInt8 ... dtFloat64). An ID of four zero bytes means the
+// given chunk itself.
+
+#include "core/iff/iff_stream.h"
+
+#include <QString>
+
+#include <cstdint>
+
+// Writes (replacing the child of that ID, or appending one). False on an unconvertible block,
+// a stream error, or a size beyond the chunk format's 32-bit limit.
+bool WriteDataChunk(TIFFStream& iff, PChunkItem parent, const TFourChars& id, const void* buffer, int64_t count,
+                    uint32_t memoryType, uint32_t storageType, double low, double high);
+// On entry count is the buffer's capacity in samples; on return the number of samples the chunk
+// holds (0 after an error). Samples beyond the capacity are not read.
+bool ReadDataChunk(TIFFStream& iff, PChunkItem parent, const TFourChars& id, void* buffer, int64_t& count,
+                   uint32_t memoryType, uint32_t storageType, double low, double high);
+
+// The same, enciphered with Blowfish under the key text; an empty key stores plain data.
+bool WriteCipherDataChunk(TIFFStream& iff, PChunkItem parent, const TFourChars& id, const void* buffer, int64_t count,
+                          uint32_t memoryType, uint32_t storageType, double low, double high, const QString& key);
+bool ReadCipherDataChunk(TIFFStream& iff, PChunkItem parent, const TFourChars& id, void* buffer, int64_t& count,
+                         uint32_t memoryType, uint32_t storageType, double low, double high, const QString& key);
