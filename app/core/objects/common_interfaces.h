@@ -78,6 +78,19 @@ class ISettings : public virtual IChangeNotify {
   ~ISettings() = default;
 };
 
+// An object with settings in use and settings to apply next (instruments, channels).
+class ICurNext : public virtual IInterface {
+ public:
+  static constexpr QUuid IID = KxGuid("{CCCBBC85-C8C7-4269-9A09-FE713B107306}");
+  virtual ComPtr<ISettings> GetCurrent() = 0;
+  virtual ComPtr<ISettings> GetNext() = 0;
+  // 0 the current settings, 1 the next ones.
+  virtual ComPtr<ISettings> GetCurNext(int32_t index) = 0;
+
+ protected:
+  ~ICurNext() = default;
+};
+
 // Told by a contained object, from its destructor, that it goes away.
 class IObjectContainer : public virtual IInterface {
  public:
