@@ -1,0 +1,119 @@
+#include "signals/devices/device_list.h"
+
+#include <QDebug>
+
+#include <exception>
+
+TCustomDeviceListItem::TCustomDeviceListItem()
+    : FDeviceRef(new TObjectRef(nullptr, true), [](TObjectRef* ref) { ref->Free(); }) {
+  FDeviceRef->OnObjectHiding = [this](TObjectRef*) { DoClosing(); };
+  FDeviceRef->OnObjectRemoved = [this](TObjectRef*) { DoClosed(); };
+}
+
+TCustomDeviceListItem::~TCustomDeviceListItem() {
+  OnDestroy.Fire(this);
+  // Dropping a held device still tells the listeners it closed; then the lists let the item go
+  // while its events are still there.
+  FDeviceRef->SetIFace(nullptr);
+  FDeviceRef->OnObjectHiding = nullptr;
+  FDeviceRef->OnObjectRemoved = nullptr;
+  FreeNotify();
+}
+
+void TCustomDeviceListItem::Open() {
+  if (IsOpen()) return;
+  bool taken = false;
+  try {
+    ComPtr<IInterface> device = OpenDevice();
+    if (device) {
+      FDeviceRef->SetIFace(device.get());
+      taken = true;
+    }
+    UpdateCanOpen();
+    if (IsOpen()) OnOpened.Fire(this);
+  } catch (const std::exception& e) {
+    qWarning("Opening the device %s failed: %s", qUtf8Printable(Name), e.what());
+    // Never left open without its opened notice: drop the device again (firing the closed notice).
+    if (taken && IsOpen()) {
+      try {
+        FDeviceRef->SetIFace(nullptr);
+      } catch (const std::exception& again) {
+        qWarning("Closing the device %s failed: %s", qUtf8Printable(Name), again.what());
+      }
+    }
+  }
+}
+
+void TCustomDeviceListItem::Close() {
+  if (!IsOpen()) return;
+  if (ComPtr<IHideNotify> hide = QueryAs<IHideNotify>(Device().get())) hide->HideNotify();
+}
+
+void TCustomDeviceListItem::DoClosed() {
+  OnClosed.Fire(this);
+  UpdateCanOpen();
+}
+
+void TCustomDeviceListItem::SetCanOpen(bool value) {
+  if (value == FCanOpen) return;
+  FCanOpen = value;
+  OnCanOpenChanged.Fire(this);
+}
+
+TCustomDeviceList::TCustomDeviceList() {
+  FItems.OnNotify = [this](TComponentListEx<TCustomDeviceListItem>&, TCustomDeviceListItem* item,
+                           TListNotification action) { ItemsNotify(item, action); };
+}
+
+TCustomDeviceList::~TCustomDeviceList() { FItems.Clear(); }
+
+void TCustomDeviceList::ItemsNotify(TCustomDeviceListItem* item, TListNotification action) {
+  if (action == TListNotification::lnAdded) {
+    item->OnCanOpenChanged.Add(this, &TCustomDeviceList::ItemCanOpenChanged);
+    item->OnOpened.Add(this, &TCustomDeviceList::ItemOpened);
+    item->OnClosing.Add(this, &TCustomDeviceList::ItemClosing);
+    item->OnClosed.Add(this, &TCustomDeviceList::ItemClosed);
+    const bool wasOpen = item->IsOpen();
+    OnItemAdded.Fire(this, item);
+    if (wasOpen && item->IsOpen()) OnDeviceOpened.Fire(this, item);
+    return;
+  }
+  item->OnCanOpenChanged.Remove(this, &TCustomDeviceList::ItemCanOpenChanged);
+  item->OnOpened.Remove(this, &TCustomDeviceList::ItemOpened);
+  item->OnClosing.Remove(this, &TCustomDeviceList::ItemClosing);
+  item->OnClosed.Remove(this, &TCustomDeviceList::ItemClosed);
+  OnItemRemoved.Fire(this, item);
+}
+
+std::vector<ComPtr<IInterface>> TCustomDeviceList::GetOpenDevices(TDeviceKinds kinds) {
+  std::vector<ComPtr<IInterface>> devices;
+  for (int32_t i = 0; i < FItems.Count(); ++i) {
+    TCustomDeviceListItem* item = FItems.Item(i);
+    if ((item->Kinds & kinds) && item->IsOpen()) devices.push_back(item->Device());
+  }
+  return devices;
+}
+
+void TCustomDeviceListItemSearcher::AddItem(TCustomDeviceListItem* item) {
+  FDeviceList->Items().Add(item);
+  FItems.Add(item);
+}
+
+TDeviceList::~TDeviceList() {
+  // The items go first (each leaving with its notices), then the searchers.
+  Items().Clear();
+  FSearchers.Clear();
+}
+
+void TDeviceList::Update(bool direct) {
+  for (int32_t i = 0; i < FSearchers.Count(); ++i) FSearchers.Item(i)->Update(direct);
+}
+
+TDeviceList& GetDeviceList() {
+  static TDeviceList list;
+  return list;
+}
+
+QString DeviceListItemDisplayName(const TCustomDeviceListItem& item) {
+  return item.NameShort + "(" + QString::number(item.Number) + ")";
+}

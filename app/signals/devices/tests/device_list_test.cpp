@@ -1,0 +1,199 @@
+#include "signals/devices/device_list.h"
+
+#include "core/objects/hide_object.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A device that counts its holders through the hide notice like real instruments.
+class FakeDevice : public TInterfacedHideObject {
+ public:
+  FakeDevice() : TInterfacedHideObject(nullptr) {}
+};
+
+class FakeItem : public TCustomDeviceListItem {
+ public:
+  bool failOpen = false;
+  bool failWhenOpen = false;  // a descendant's bookkeeping that fails once the device is taken
+
+  void UpdateCanOpen() override {
+    TCustomDeviceListItem::UpdateCanOpen();
+    if (failWhenOpen && IsOpen()) throw std::runtime_error("late failure");
+  }
+
+ protected:
+  ComPtr<IInterface> OpenDevice() override {
+    if (failOpen) throw std::runtime_error("no such device");
+    return ComPtr<IInterface>(static_cast<IHide*>(NewObject<FakeDevice>()));
+  }
+};
+
+// Records the list's events by name.
+struct ListLog {
+  std::vector<std::string> events;
+  void Added(TCustomDeviceList*, TCustomDeviceListItem* i) { events.push_back("added " + i->Name.toStdString()); }
+  void Removed(TCustomDeviceList*, TCustomDeviceListItem* i) {
+    events.push_back("removed " + i->Name.toStdString());  // the item is still readable here
+  }
+  void Opened(TCustomDeviceList*, TCustomDeviceListItem*) { events.push_back("opened"); }
+  void Closing(TCustomDeviceList*, TCustomDeviceListItem*) { events.push_back("closing"); }
+  void Closed(TCustomDeviceList*, TCustomDeviceListItem*) { events.push_back("closed"); }
+  void CanOpen(TCustomDeviceList*, TCustomDeviceListItem* i) {
+    events.push_back(i->CanOpen() ? "can open" : "cannot open");
+  }
+};
+
+class TestList : public TCustomDeviceList {
+ public:
+  void Update(bool) override {}
+};
+
+class DeviceListTest : public ::testing::Test {
+ protected:
+  DeviceListTest() {
+    list.OnItemAdded.Add(&log, &ListLog::Added);
+    list.OnItemRemoved.Add(&log, &ListLog::Removed);
+    list.OnDeviceOpened.Add(&log, &ListLog::Opened);
+    list.OnDeviceClosing.Add(&log, &ListLog::Closing);
+    list.OnDeviceClosed.Add(&log, &ListLog::Closed);
+    list.OnItemCanOpenChanged.Add(&log, &ListLog::CanOpen);
+  }
+  static FakeItem* Item(const char* name, TDeviceKinds kinds = DeviceKindBit(dkScope)) {
+    auto* item = new FakeItem;
+    item->Name = name;
+    item->Kinds = kinds;
+    return item;
+  }
+  ListLog log;
+  TestList list;
+};
+
+TEST_F(DeviceListTest, OpenAndCloseReachTheListInOrder) {
+  FakeItem* item = Item("a");
+  list.Items().Add(item);
+  item->Open();
+  EXPECT_TRUE(item->IsOpen());
+  EXPECT_FALSE(item->CanOpen());
+  item->Open();  // already open: nothing
+  item->Close();
+  EXPECT_FALSE(item->IsOpen());
+  item->Close();  // already closed: nothing
+  EXPECT_EQ(log.events, (std::vector<std::string>{"added a", "cannot open", "opened", "closing", "closed", "can open"}));
+}
+
+TEST_F(DeviceListTest, AnItemAddedOpenAlsoReportsItsDevice) {
+  FakeItem* item = Item("b");
+  item->Open();
+  list.Items().Add(item);
+  EXPECT_EQ(log.events, (std::vector<std::string>{"added b", "opened"}));
+}
+
+TEST_F(DeviceListTest, DeletedItemsLeaveReadableAndStopReportingToTheList) {
+  FakeItem* item = Item("c");
+  list.Items().Add(item);
+  list.Items().Delete(0);
+  EXPECT_EQ(log.events, (std::vector<std::string>{"added c", "removed c"}));
+  FakeItem* kept = Item("d");
+  list.Items().Add(kept);
+  list.Items().Extract(kept);
+  log.events.clear();
+  kept->Open();
+  EXPECT_TRUE(log.events.empty());
+  delete kept;
+}
+
+TEST_F(DeviceListTest, ItemsDestroyedElsewhereLeaveAsExtracted) {
+  FakeItem* item = Item("e");
+  list.Items().Add(item);
+  item->Open();
+  log.events.clear();
+  delete item;  // drops the device first (closed notice), then leaves the list
+  EXPECT_EQ(log.events, (std::vector<std::string>{"closed", "can open", "removed e"}));
+  EXPECT_EQ(list.Items().Count(), 0);
+}
+
+TEST_F(DeviceListTest, OpenNeverRaises) {
+  FakeItem* failing = Item("f");
+  failing->failOpen = true;
+  list.Items().Add(failing);
+  log.events.clear();
+  EXPECT_NO_THROW(failing->Open());
+  EXPECT_FALSE(failing->IsOpen());
+  EXPECT_TRUE(failing->CanOpen());
+  EXPECT_TRUE(log.events.empty());
+}
+
+TEST_F(DeviceListTest, AFailureAfterTheDeviceWasTakenRollsTheItemBack) {
+  FakeItem* item = Item("g");
+  item->failWhenOpen = true;
+  list.Items().Add(item);
+  log.events.clear();
+  EXPECT_NO_THROW(item->Open());
+  EXPECT_FALSE(item->IsOpen());
+  EXPECT_TRUE(item->CanOpen());
+  EXPECT_EQ(log.events, (std::vector<std::string>{"cannot open", "closed", "can open"}));
+}
+
+TEST_F(DeviceListTest, OpenDevicesByKind) {
+  FakeItem* scope = Item("s", DeviceKindBit(dkScope));
+  FakeItem* both = Item("sg", DeviceKindBit(dkScope) | DeviceKindBit(dkGenerator));
+  FakeItem* closed = Item("x", DeviceKindBit(dkGenerator));
+  for (FakeItem* i : {scope, both, closed}) list.Items().Add(i);
+  scope->Open();
+  both->Open();
+  EXPECT_TRUE(list.GetOpenDevices(0).empty());
+  EXPECT_EQ(list.GetOpenDevices(DeviceKindBit(dkGenerator)).size(), 1u);
+  EXPECT_EQ(list.GetOpenDevices(DeviceKindBit(dkScope)).size(), 2u);
+}
+
+TEST(DeviceListItem, DisplayNameAndPathItems) {
+  int created = 0;
+  TDeviceListItemPath item(
+      [&](const QString& path) {
+        ++created;
+        EXPECT_EQ(path, "usb:3-1");
+        return ComPtr<IInterface>(static_cast<IHide*>(NewObject<FakeDevice>()));
+      },
+      "usb:3-1");
+  item.NameShort = "X1";
+  item.Number = 12345;
+  EXPECT_EQ(DeviceListItemDisplayName(item), "X1(12345)");
+  item.Open();
+  EXPECT_EQ(created, 1);
+  EXPECT_TRUE(item.IsOpen());
+  // The item keeps the device alive: dropping our references does not close it.
+  EXPECT_TRUE(item.Device());
+}
+
+TEST(DeviceList, SearchersFillTheListAndUpdateInOrder) {
+  struct Searcher : TCustomDeviceListItemSearcher {
+    using TCustomDeviceListItemSearcher::TCustomDeviceListItemSearcher;
+    std::vector<int>* order = nullptr;
+    int tag = 0;
+    void Update(bool) override { order->push_back(tag); }
+  };
+  std::vector<int> order;
+  TDeviceList list;
+  auto* first = new Searcher(&list);
+  auto* second = new Searcher(&list);
+  first->order = second->order = &order;
+  first->tag = 1;
+  second->tag = 2;
+  list.Searchers().Add(first);
+  list.Searchers().Add(second);
+  list.Update(true);
+  EXPECT_EQ(order, (std::vector<int>{1, 2}));
+  auto* item = new FakeItem;
+  first->AddItem(item);
+  EXPECT_EQ(list.Items().Count(), 1);
+  EXPECT_EQ(first->Items().Count(), 1);
+  list.Items().Delete(0);  // the searcher's own list follows
+  EXPECT_EQ(first->Items().Count(), 0);
+}
+
+}  // namespace
