@@ -5,6 +5,7 @@
 
 #include "core/objects/exception.h"
 #include "core/objects/interfaces.h"
+#include "core/routines/stream_types.h"
 #include "objectmodel/routines/rect_routines.h"
 
 #include <QAction>
@@ -15,12 +16,6 @@
 
 class QMenu;
 class QWidget;
-
-// A reader error that cannot be skipped: text that is no object stream, or an unknown class.
-class EReadError : public Exception {
- public:
-  using Exception::Exception;
-};
 
 // A menu item that mirrors an action (text, icon, hint, shortcut, check and enabled state) and
 // runs it when triggered, and that deletes itself when the action goes away, so that menu
