@@ -89,6 +89,8 @@ class TBaseMultiSink : public TSinkBase {
   int32_t IndexOf(IInterface* source);
   int32_t SourceCount() const { return int32_t(FSources.size()); }
   IInterface* Sources(int32_t index) const { return FSources[index].get(); }
+  // How often the source at index is connected.
+  int32_t ConnectionCount(int32_t index) const { return FConnectionCount[index]; }
 
  protected:
   virtual void SourceAdded(IInterface* source, int32_t index) {}
