@@ -3,6 +3,7 @@
 #include "core/iff/enciphered_iff.h"
 #include "core/routines/raw_data_types.h"
 #include "core/routines/sample_conversion.h"
+#include "core/routines/stream_types.h"
 
 #include <algorithm>
 #include <exception>
@@ -27,33 +28,48 @@ std::unique_ptr<TChunkFileCipher> CipherFor(const QString& key) {
   return cipher;
 }
 
+}  // namespace
+
+// Stream errors raise; an unconvertible block or a size the format cannot hold gives false.
+bool WriteSampleChunk(TIFFStream& iff, PChunkItem parent, const TFourChars& id, const void* buffer, int64_t count,
+                      uint32_t memoryType, uint32_t storageType, double low, double high, const QString& key) {
+  const int64_t memorySize = DataTypeSize(memoryType), storageSize = DataTypeSize(storageType);
+  if (count < 0 || memorySize <= 0 || storageSize <= 0) return false;
+  if (count > int64_t(std::numeric_limits<uint32_t>::max() - 1) / storageSize) return false;
+  const auto size = uint32_t(count * storageSize);
+  PChunkItem chunk = ChunkOf(iff, parent, id);
+  if (chunk)
+    iff.SetChunkSize(chunk, size);
+  else
+    chunk = iff.AddChunkIn(parent, id, size);
+  const auto write = [&](const void* data, uint32_t bytes, uint32_t offset) {
+    if (bytes > 0 && !iff.WriteChunkData(chunk, data, bytes, offset))
+      throw EWriteError(QStringLiteral("Writing the samples failed."));
+  };
+  const std::unique_ptr<TChunkFileCipher> cipher = CipherFor(key);
+  if (memoryType == storageType && !cipher) {
+    write(buffer, size, 0);
+    return true;
+  }
+  std::vector<uint8_t> work(static_cast<size_t>(kWorkBufferSize));
+  const int64_t blockSamples = kWorkBufferSize / storageSize;
+  const auto* source = static_cast<const uint8_t*>(buffer);
+  for (int64_t done = 0; done < count; done += blockSamples) {
+    const int64_t n = std::min(blockSamples, count - done);
+    if (!ConvertSamples(source + done * memorySize, work.data(), memoryType, storageType, n, low, high)) return false;
+    const int64_t bytes = n * storageSize;
+    if (cipher) cipher->EncodeBuffer(work.data(), work.data(), bytes);
+    write(work.data(), uint32_t(bytes), uint32_t(done * storageSize));
+  }
+  return true;
+}
+
+namespace {
+
 bool WriteChunk(TIFFStream& iff, PChunkItem parent, const TFourChars& id, const void* buffer, int64_t count,
                 uint32_t memoryType, uint32_t storageType, double low, double high, const QString& key) {
   try {
-    const int64_t memorySize = DataTypeSize(memoryType), storageSize = DataTypeSize(storageType);
-    if (count < 0 || memorySize <= 0 || storageSize <= 0) return false;
-    if (count > int64_t(std::numeric_limits<uint32_t>::max() - 1) / storageSize) return false;
-    const auto size = uint32_t(count * storageSize);
-    PChunkItem chunk = ChunkOf(iff, parent, id);
-    if (chunk)
-      iff.SetChunkSize(chunk, size);
-    else
-      chunk = iff.AddChunkIn(parent, id, size);
-    const std::unique_ptr<TChunkFileCipher> cipher = CipherFor(key);
-    if (memoryType == storageType && !cipher) return size == 0 || iff.WriteChunkData(chunk, buffer, size);
-
-    std::vector<uint8_t> work(static_cast<size_t>(kWorkBufferSize));
-    const int64_t blockSamples = kWorkBufferSize / storageSize;
-    const auto* source = static_cast<const uint8_t*>(buffer);
-    for (int64_t done = 0; done < count; done += blockSamples) {
-      const int64_t n = std::min(blockSamples, count - done);
-      if (!ConvertSamples(source + done * memorySize, work.data(), memoryType, storageType, n, low, high))
-        return false;
-      const int64_t bytes = n * storageSize;
-      if (cipher) cipher->EncodeBuffer(work.data(), work.data(), bytes);
-      if (!iff.WriteChunkData(chunk, work.data(), uint32_t(bytes), uint32_t(done * storageSize))) return false;
-    }
-    return true;
+    return WriteSampleChunk(iff, parent, id, buffer, count, memoryType, storageType, low, high, key);
   } catch (const std::exception&) {
     return false;
   }

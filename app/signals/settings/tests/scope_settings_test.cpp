@@ -176,7 +176,9 @@ TEST(ScopeSettings, ChannelSettingsExHearEveryChangeAtOnce) {
 }
 
 TEST(Couplings, UnitsAndKinds) {
+  ASSERT_FALSE(UnitVolt.isEmpty());
   EXPECT_EQ(CouplingUnitText(1), UnitVolt);
+  EXPECT_NE(UnitVolt, UnitAmpere);
   EXPECT_EQ(CouplingUnitText(4), UnitOhm);
   EXPECT_EQ(CouplingUnitText(9), "?");
   EXPECT_EQ(CouplingMaskUnitText(8), UnitAmpere);

@@ -1,0 +1,247 @@
+// The stored form of a source: its description as value chunks, and its samples with their
+// format record in the storage type that keeps them exactly at the least size.
+
+#include "signals/custom_source.h"
+
+#include "core/iff/enciphered_iff.h"
+#include "core/iff/iff_helper.h"
+#include "core/iff/iff_stream.h"
+#include "core/routines/raw_data_types.h"
+#include "core/routines/sample_conversion.h"
+#include "objectmodel/values/unit_constants.h"
+#include "objectmodel/values/units.h"
+#include "signals/storage/data_chunks.h"
+#include "signals/storage/key_ciphers.h"
+
+#include <QDateTime>
+#include <QRandomGenerator>
+
+#include <cstring>
+
+namespace {
+
+constexpr uint32_t kWithoutData = 0x1000;
+constexpr uint32_t kSkipSourcePart = 0x8000;
+constexpr uint32_t kNoDataResult = 0x1000;
+constexpr uint32_t kDefaultProtectionKind = 0x2;
+// A stored record length is trusted only up to this many bytes of samples.
+constexpr int64_t kMaxLoadedSampleBytes = int64_t(16) << 30;
+constexpr double kMaxLegacyDays = 3650000;
+
+const TFourChars kFmt{"FMT "}, kData{"DATA"}, kCipherData{"CDAT"}, kKey{"KEY "}, kProtection{"DAPK"},
+    kTimeText{"TIMS"}, kTimeDays{"TIME"};
+
+// The type flag of a legacy code or a flag; conversions take flags only.
+uint32_t TypeFlagOf(uint32_t type) {
+  const uint16_t varType = DataTypeToVarType(type);
+  return varType ? VarTypeToDataType(varType | 0x2000) : 0;
+}
+
+int32_t BitsOf(uint32_t type) { return DataTypeSize(type) * 8; }
+
+// The narrowest type that keeps the samples exactly (see the storage rules).
+uint32_t StorageType(const void* samples, uint32_t type, int64_t count, uint32_t resolution, double low, double high) {
+  const int32_t width = StorageBitsForResolution(int32_t(resolution));
+  const uint32_t floatType = FloatDataTypeForBits(int32_t(resolution));
+  const uint32_t fallback = DataTypeSize(floatType) < DataTypeSize(type) ? floatType : type;
+  if (width < BitsOf(type) && width < BitsOf(floatType) &&
+      SamplesInRange(samples, type, count, low, high, width) &&
+      SamplesFitResolution(samples, type, count, low, high, width))
+    return UnsignedDataTypeForBits(width);
+  return fallback;
+}
+
+// Eight characters drawn from the operating system's cryptographic source.
+QString NewKeyText() {
+  static const char kAlphabet[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz_";
+  QString key;
+  for (int i = 0; i < 8; ++i) key += QLatin1Char(kAlphabet[QRandomGenerator::system()->bounded(63)]);
+  return key;
+}
+
+constexpr double kDaysTo1970 = 25569;  // day count of 1970-01-01 (day 0 is 1899-12-30)
+
+QByteArray TimeStampText(double days) {
+  const auto ms = qint64(std::llround((days - kDaysTo1970) * 86400000.0));
+  // The day count is local time: read its clock face as local, then show the local offset.
+  const QDateTime utcFace = QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC);
+  const QDateTime local(utcFace.date(), utcFace.time(), Qt::LocalTime);
+  return local.toOffsetFromUtc(local.offsetFromUtc()).toString(Qt::ISODate).toLatin1();
+}
+
+double DaysOfTimeStampText(const QByteArray& text) {
+  const QDateTime parsed = QDateTime::fromString(QString::fromLatin1(text), Qt::ISODate);
+  if (!parsed.isValid()) return 0;
+  const QDateTime local = parsed.toLocalTime();
+  const QDateTime utcFace(local.date(), local.time(), Qt::UTC);
+  return kDaysTo1970 + double(utcFace.toMSecsSinceEpoch()) / 86400000.0;
+}
+
+}  // namespace
+
+uint16_t TCustomSource::GetDataType() const { return DataTypeToVarType(FDataTypeSI); }
+void TCustomSource::SetDataType(uint16_t varType) { SetDataTypeSI(VarTypeToDataType(varType)); }
+
+uint32_t TCustomSource::SaveToIFFStreamInt(TIFFStream* AIFF, PChunkItem AChunk, uint32_t dwOptions) {
+  uint32_t result = TCustomSignal::SaveToIFFStreamInt(AIFF, AChunk, dwOptions);
+  TIFFHelper h(AIFF, AChunk);
+  if (dwOptions & kSkipSourcePart) return result;
+  h.WriteWS("UNIT", FUnit);
+  h.WriteDWORD("ULCK", FUnitLocked ? 0xFFFFFFFF : 0);
+  h.WriteWS("DUNT", FDomainUnit);
+  const double bounds[2] = {FBounds.rLow, FBounds.rHigh};
+  h.Write("BNDS", bounds, sizeof(bounds));
+  h.WriteDWORD("FIXR", FOutputRangeFixed ? 1 : 0);
+  h.WriteDWORD("SNPR", FOutputRangeSnapToStd ? 1 : 0);
+  h.WriteWord("DATY", GetDataType());
+  h.WriteDWORD("DOMN", FDomain);
+  h.WriteLongInt("DADI", FDataDistribution);
+  h.WriteInt64("DASI", FDataSize);
+  h.WriteInt64("PRSA", FPreSamples);
+  h.WriteDouble("SVAL", FStartVal);
+  if (FDomain == dmTime) h.WriteDouble("SAFR", FSampleFrequency);
+  if (FDomain == dmFrequency) h.WriteDouble("SAFR", FBinsPerHz);
+  h.WriteLongInt("COLR", FColor);
+  h.WriteDWORD("COLM", FColorMode);
+  h.WriteDWORD("RESO", FResolution);
+
+  const bool stored = !(dwOptions & kWithoutData) && SaveSamples(AIFF, AChunk);
+  if (stored) {
+    h.WriteAnsiString(kTimeText, TimeStampText(FDateTime));
+  } else {
+    result |= kNoDataResult;
+    for (const TFourChars& id : {kFmt, kData, kCipherData, kProtection, kTimeDays, kTimeText}) h.Remove(id);
+  }
+  return result;
+}
+
+// Stream errors while writing samples pass to the caller: a full disk is not "no data".
+bool TCustomSource::SaveSamples(TIFFStream* iff, PChunkItem chunk) {
+  const uint32_t type = TypeFlagOf(FDataTypeSI);
+  const void* samples = GetDataPointer();
+  if (DataTypeSize(type) == 0 || FDataSize <= 0 || !samples) return false;
+  const uint32_t storage = StorageType(samples, type, FDataSize, FResolution, FBounds.rLow, FBounds.rHigh);
+  TIFFHelper h(iff, chunk);
+  uint8_t format[40] = {};
+  const uint16_t varType = DataTypeToVarType(storage);
+  std::memcpy(format + 4, &varType, 2);
+  std::memcpy(format + 8, &FDataDistribution, 4);
+  h.Write(kFmt, format, sizeof(format));
+
+  if (FDataProtectionKind == 0) {
+    if (!WriteSampleChunk(*iff, chunk, kData, samples, FDataSize, type, storage, FBounds.rLow, FBounds.rHigh, {}))
+      return false;
+    h.Remove(kCipherData);
+    h.Remove(kProtection);
+    return true;
+  }
+  const QString key = NewKeyText();
+  QByteArray protectedKey = CipherKeyBytes(key);
+  const uint32_t failed = KeyCipherList().Encrypt(protectedKey, FDataProtectionKind);
+  FailedDataProtectionKinds() |= failed;
+  if (failed != 0) return false;
+  if (!WriteSampleChunk(*iff, chunk, kCipherData, samples, FDataSize, type, storage, FBounds.rLow, FBounds.rHigh,
+                        key))
+    return false;
+  h.WriteAnsiString(kKey, protectedKey);
+  h.WriteDWORD(kProtection, FDataProtectionKind);
+  return true;
+}
+
+uint32_t TCustomSource::LoadFromIFFStreamInt(TIFFStream* AIFF, PChunkItem AChunk, uint32_t dwOptions) {
+  uint32_t result = TCustomSignal::LoadFromIFFStreamInt(AIFF, AChunk, dwOptions);
+  if (dwOptions & kSkipSourcePart) return result | kNoDataResult;
+  TIFFHelper h(AIFF, AChunk);
+  FUnitLocked = false;
+  SetUnit(CheckedUnitDef(h.ReadWS("UNIT", UnitVolt), UnitVolt));
+  FUnitLocked = h.ReadDWORD("ULCK", 0) != 0;
+  FDomainUnit = CheckedUnitDef(h.ReadWS("DUNT", UnitEmpty), UnitEmpty);
+  double bounds[2];
+  if (h.GetSize("BNDS") == sizeof(bounds) && h.Read("BNDS", bounds, sizeof(bounds)))
+    SetMinMaxVal(bounds[0], bounds[1], true);
+  uint32_t fixed = h.ReadDWORD("FIXR", 0), snap = h.ReadDWORD("SNPR", 0);
+  PChunkItem parent = AChunk->pParent;
+  if (fixed == 0 && snap == 0 && parent && parent->sTypeID == TFourChars("MIMO")) {
+    TIFFHelper block(AIFF, parent);
+    fixed = block.ReadDWORD("FIXR", 0);
+    snap = block.ReadDWORD("SNPR", 0);
+  }
+  SetOutputRangeFixed(fixed != 0);
+  SetOutputRangeSnapToStd(snap != 0);
+  if (!(dwOptions & kWithoutData)) SetDataType(h.ReadWord("DATY", GetDataType()));
+  const uint32_t domain = h.ReadDWORD("DOMN", FDomain);
+  FDomain = domain <= dmBin ? TDomain(domain) : FDomain;
+  if (FDomain == dmTime) {
+    SetSampleFrequency(h.ReadDouble("SAFR", FSampleFrequency));
+    SetBinsPerHz(0);
+  } else if (FDomain == dmFrequency) {
+    SetBinsPerHz(h.ReadDouble("SAFR", FBinsPerHz));
+    SetSampleFrequency(0);
+  }
+  FDataDistribution = h.ReadLongInt("DADI", 0);
+  // A record length is checked before any buffer is sized for it.
+  const int64_t size = h.ReadInt64("DASI", FDataSize);
+  const int32_t sampleBytes = std::max(DataTypeSize(FDataTypeSI), 1);
+  if (size >= 0 && size <= kMaxLoadedSampleBytes / sampleBytes) SetDataSize(size);
+  SetPreSamples(h.ReadInt64("PRSA", 0));
+  SetStartVal(h.ReadDouble("SVAL", 0));
+  SetResolution(h.ReadDWORD("RESO", FResolution));
+  const uint32_t mode = std::min<uint32_t>(h.ReadDWORD("COLM", 0), 3);
+  SetColorMode(TColorMode(mode));
+  if (FColorMode != cmAuto) SetColor(h.ReadLongInt("COLR", -1));
+
+  void* samples = GetDataPointer();
+  if (samples && !(dwOptions & kWithoutData) && LoadSamples(AIFF, AChunk)) {
+    if (h.Contains(kTimeText))
+      FDateTime = DaysOfTimeStampText(h.ReadAnsiString(kTimeText, {}));
+    else {
+      const double days = h.ReadDouble(kTimeDays, 0);
+      FDateTime = days >= 0 && days <= kMaxLegacyDays ? days : 0;
+    }
+  } else {
+    FDateTime = 0;
+    if (samples) FillZeroLevel(samples, TypeFlagOf(FDataTypeSI), FDataSize);
+    FDataProtectionKind = 0;
+    result |= kNoDataResult;
+  }
+  Changed(change::LoadedData);
+  return result;
+}
+
+// True when samples were read; the buffer beyond what the chunk held gets the zero level.
+bool TCustomSource::LoadSamples(TIFFStream* iff, PChunkItem chunk) {
+  TIFFHelper h(iff, chunk);
+  uint8_t format[40] = {};
+  // The version and the storage type must be there; missing later bytes read as 0.
+  if (h.ReadN(kFmt, format, sizeof(format)) < 6) return false;
+  uint32_t version;
+  uint16_t varType;
+  std::memcpy(&version, format, 4);
+  std::memcpy(&varType, format + 4, 2);
+  if (version > 1) return false;
+  const uint32_t storage = TypeFlagOf(VarTypeToDataType(varType));
+  const uint32_t type = TypeFlagOf(FDataTypeSI);
+  if (DataTypeSize(storage) == 0 || DataTypeSize(type) == 0) return false;
+  void* samples = GetDataPointer();
+  int64_t count = FDataSize;
+  bool read = false;
+  if (h.Contains(kData)) {
+    read = ReadDataChunk(*iff, chunk, kData, samples, count, type, storage, FBounds.rLow, FBounds.rHigh);
+    if (read) FDataProtectionKind = 0;
+  } else if (h.Contains(kCipherData)) {
+    QByteArray key = h.ReadAnsiString(kKey, {});
+    const uint32_t kinds = h.ReadDWORD(kProtection, kDefaultProtectionKind);
+    if (!key.isEmpty()) {
+      const uint32_t failed = KeyCipherList().Decrypt(key, kinds);
+      FailedDataProtectionKinds() |= failed;
+      if (failed == 0) {
+        read = ReadCipherDataChunk(*iff, chunk, kCipherData, samples, count, type, storage, FBounds.rLow,
+                                   FBounds.rHigh, QString::fromLatin1(key));
+        if (read) FDataProtectionKind = kinds;
+      }
+    }
+  }
+  if (read && count < FDataSize)
+    FillZeroLevel(static_cast<uint8_t*>(samples) + count * DataTypeSize(type), type, FDataSize - count);
+  return read;
+}

@@ -1,0 +1,99 @@
+#include "signals/signal_registry.h"
+
+#include "core/iff/iff_helper.h"
+#include "core/resources/kx_strings.h"
+
+#include <utility>
+
+namespace {
+
+struct TRegisterLocalSignalInfo {
+  const TSignalClass* ClassType;
+  uint32_t dwNameID;
+  QString sName;  // used when dwNameID is 0
+  uint32_t dwType;
+  int32_t nImageIndex;
+  QList<uint32_t> categories;
+};
+
+std::vector<TRegisterLocalSignalInfo>& PendingSignals() {
+  static std::vector<TRegisterLocalSignalInfo> pending;
+  return pending;
+}
+
+}  // namespace
+
+int32_t TAvailableSignals::IndexOf(const QUuid& classGuid) const {
+  for (size_t i = 0; i < FSignals.size(); ++i)
+    if (FSignals[i].ClassGUID == classGuid) return int32_t(i);
+  return -1;
+}
+
+void TAvailableSignals::Append(TInternalSignalInfo info) {
+  if (IndexOf(info.ClassGUID) >= 0) return;
+  FSignals.push_back(std::move(info));
+  if (OnSignalAdded) OnSignalAdded(this);
+}
+
+void TAvailableSignals::AddLocalSignal(const TSignalClass& classType, const QString& name, uint32_t type,
+                                       int32_t imageIndex, const QList<uint32_t>& categories) {
+  Append({classType.ClassGUID, name, type, 0, &classType, nullptr, imageIndex, categories});
+}
+
+void TAvailableSignals::AddSignal(const QUuid& classGuid, TCreateSignal createSignal, const QString& name,
+                                  uint32_t type, int32_t imageIndex, const QList<uint32_t>& categories) {
+  Append({classGuid, name, type, -1, nullptr, std::move(createSignal), imageIndex, categories});
+}
+
+ComPtr<ISignal> TAvailableSignals::CreateSignal(const QUuid& classGuid) {
+  const int32_t index = IndexOf(classGuid);
+  if (index < 0) return nullptr;
+  const TInternalSignalInfo& info = FSignals[size_t(index)];
+  if (info.CreateSignal) return info.CreateSignal(classGuid);
+  if (info.nLocationIndex != 0 || !info.ClassType || !info.ClassType->Create) return nullptr;
+  return info.ClassType->Create();
+}
+
+ComPtr<ISignal> TAvailableSignals::CreateSignalFromIFFStream(TIFFStream* iff, PChunkItem chunk, uint32_t options) {
+  if (!iff || !chunk) return nullptr;
+  TIFFHelper helper(iff, chunk);
+  // Exactly 16 bytes: a missing or shorter identity chunk names no class (and asks no hook).
+  if (helper.GetSize("CLID") < 16) return nullptr;
+  if (ComPtr<ISignal> signal = CreateSignal(helper.ReadGUID("CLID", QUuid()))) {
+    signal->LoadFromIFFStream(iff, chunk, options);
+    return signal;
+  }
+  return OnCreateSignalFromIFFStream ? OnCreateSignalFromIFFStream(this, iff, chunk, options) : nullptr;
+}
+
+QString TAvailableSignals::GetSignalClassName(const QUuid& classGuid) const {
+  const int32_t index = IndexOf(classGuid);
+  if (index < 0 || !FSignals[size_t(index)].ClassType) return QString();
+  return FSignals[size_t(index)].ClassType->ClassName;
+}
+
+TAvailableSignals& AvailableSignals() {
+  static TAvailableSignals* registry = [] {
+    auto* r = NewObject<TAvailableSignals>();
+    r->_AddRef();  // the program's own reference, for its whole life
+    return r;
+  }();
+  return *registry;
+}
+
+void RegisterLocalSignal(const TSignalClass& classType, uint32_t nameId, uint32_t type, int32_t imageIndex,
+                         const QList<uint32_t>& categories) {
+  PendingSignals().push_back({&classType, nameId, QString(), type, imageIndex, categories});
+}
+
+void RegisterLocalSignal(const TSignalClass& classType, const QString& name, uint32_t type, int32_t imageIndex,
+                         const QList<uint32_t>& categories) {
+  PendingSignals().push_back({&classType, 0, name, type, imageIndex, categories});
+}
+
+void TransferRegisteredSignals() {
+  for (const TRegisterLocalSignalInfo& info : std::exchange(PendingSignals(), {})) {
+    const QString name = info.dwNameID != 0 ? UIString(info.dwNameID) : info.sName;
+    AvailableSignals().AddLocalSignal(*info.ClassType, name, info.dwType, info.nImageIndex, info.categories);
+  }
+}

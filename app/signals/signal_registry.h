@@ -1,0 +1,81 @@
+#pragma once
+// Every class the user can place in the signal-flow graph, known by class GUID: the object menus
+// list the entries and create objects from them, loading a stored graph recreates each object
+// from its chunk, and entries are walked by index.
+
+#include "core/iff/iff_stream.h"
+#include "signals/custom_signal.h"
+
+#include <QList>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+// Where the object menu places an entry.
+namespace signal_kind {
+constexpr uint32_t Source = 1;
+constexpr uint32_t Sink = 2;
+constexpr uint32_t InputOutput = 3;
+}  // namespace signal_kind
+
+using TCreateSignal = std::function<ComPtr<ISignal>(const QUuid& classGuid)>;
+
+struct TInternalSignalInfo {
+  QUuid ClassGUID;
+  QString Name;
+  uint32_t dwType = 0;
+  int32_t nLocationIndex = 0;  // 0 a class of the program, -1 made by a creator function
+  const TSignalClass* ClassType = nullptr;
+  TCreateSignal CreateSignal;
+  int32_t nImageIndex = -1;
+  QList<uint32_t> categories;  // text IDs
+};
+
+class TAvailableSignals : public TOwnInterfacedObject {
+ public:
+  static constexpr QUuid kClassGUID = KxGuid("{4CDB11A0-9AC5-4D6D-86A8-C1B97D98C99B}");
+  using TOnCreateSignalFromIFFStream =
+      std::function<ComPtr<ISignal>(TAvailableSignals* sender, TIFFStream* iff, PChunkItem chunk, uint32_t options)>;
+
+  TAvailableSignals() : TOwnInterfacedObject(nullptr) {}
+  QUuid ClassGUID() const override { return kClassGUID; }
+
+  // The first registration of a class GUID wins; later ones change nothing and fire nothing.
+  void AddLocalSignal(const TSignalClass& classType, const QString& name, uint32_t type, int32_t imageIndex,
+                      const QList<uint32_t>& categories = {});
+  void AddSignal(const QUuid& classGuid, TCreateSignal createSignal, const QString& name, uint32_t type,
+                 int32_t imageIndex, const QList<uint32_t>& categories);
+
+  // A new object of the class, not yet in the active-object list; null when none can be made.
+  ComPtr<ISignal> CreateSignal(const QUuid& classGuid);
+  // Creates the object named by the chunk's "CLID" child and loads it from the chunk; an
+  // unregistered class is left to OnCreateSignalFromIFFStream.
+  ComPtr<ISignal> CreateSignalFromIFFStream(TIFFStream* iff, PChunkItem chunk, uint32_t options);
+  // Empty for an unregistered GUID or an entry made by a creator function.
+  QString GetSignalClassName(const QUuid& classGuid) const;
+  int32_t SignalCount() const { return int32_t(FSignals.size()); }
+  TInternalSignalInfo GetSignalInfo(int32_t index) const { return FSignals.at(size_t(index)); }
+
+  std::function<void(TAvailableSignals* sender)> OnSignalAdded;
+  TOnCreateSignalFromIFFStream OnCreateSignalFromIFFStream;
+
+ private:
+  int32_t IndexOf(const QUuid& classGuid) const;
+  void Append(TInternalSignalInfo info);
+
+  std::vector<TInternalSignalInfo> FSignals;
+};
+
+// The program's registry, created on first use.
+TAvailableSignals& AvailableSignals();
+
+// Start-up registration: collected first, moved into the registry with their names from the
+// text table when the application initialises (TransferRegisteredSignals).
+void RegisterLocalSignal(const TSignalClass& classType, uint32_t nameId, uint32_t type, int32_t imageIndex,
+                         const QList<uint32_t>& categories);
+// A pending registration under a literal name (used when there is no text ID).
+void RegisterLocalSignal(const TSignalClass& classType, const QString& name, uint32_t type, int32_t imageIndex,
+                         const QList<uint32_t>& categories);
+void TransferRegisteredSignals();

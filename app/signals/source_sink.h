@@ -1,0 +1,98 @@
+#pragma once
+// The two ends of every connection in the signal-flow graph: sources publish a description of
+// the data they deliver and the sinks they feed; sinks keep the ordered list of their sources.
+// Either side may start a connection; both record it exactly once.
+
+#include "coregui/routines/colour_routines.h"
+#include "signals/signal.h"
+
+#include <cstdint>
+
+struct TBounds {
+  double rLow = 0;
+  double rHigh = 0;
+  friend bool operator==(const TBounds&, const TBounds&) = default;
+};
+
+enum TDomain : uint8_t { dmTime, dmFrequency, dmBin };
+enum TColorMode : uint8_t { cmAuto, cmAsSource, cmUser, cmVariantOfSource };
+
+// Results of connecting and disconnecting; any other value is passed on from the other side.
+namespace connect_result {
+constexpr uint32_t Done = 0;
+constexpr uint32_t LimitReached = 1;
+constexpr uint32_t NoObject = 2;
+constexpr uint32_t NotCompatible = 3;
+}  // namespace connect_result
+
+class ISink;
+
+class ISource : public virtual ISignal {
+ public:
+  static constexpr QUuid IID = KxGuid("{52C546E7-6FA2-4B22-B18D-626736CA34CC}");
+  virtual TColor GetColor() = 0;
+  virtual void SetColor(TColor value) = 0;
+  virtual double GetSampleFrequency() = 0;
+  virtual double GetBinsPerHz() = 0;
+  virtual QString GetUnit() = 0;
+  virtual double GetMinVal() = 0;
+  virtual double GetMaxVal() = 0;
+  virtual uint32_t GetResolution() = 0;
+  virtual int32_t GetDataDistribution() = 0;
+  virtual int64_t GetDataSize() = 0;
+  virtual uint32_t GetDataTypeSI() = 0;
+  virtual uint32_t GetDataProtectionKind() = 0;
+  virtual TDomain GetDomain() = 0;
+  virtual QString GetDomainUnit() = 0;
+  virtual double GetStartVal() = 0;
+  virtual double GetDateTime() = 0;
+  virtual int64_t GetPreSamples() = 0;
+  virtual int64_t GetPostSamples() = 0;
+  virtual ComPtr<ISink> GetSink(int32_t index) = 0;
+  virtual int32_t GetSinkCount() = 0;
+  virtual int32_t GetMaxSinkCount() = 0;
+  virtual bool Compatible(ISink* sink) = 0;
+  virtual uint32_t ConnectSink(ISink* sink) = 0;
+  virtual uint32_t DisconnectSink(ISink* sink) = 0;
+  virtual uint32_t DisconnectSinks() = 0;
+  // A line fed by the source changed its colour.
+  virtual void LineChanged() = 0;
+
+ protected:
+  ~ISource() = default;
+};
+
+class ISourceInternal : public virtual ISource {
+ public:
+  static constexpr QUuid IID = KxGuid("{F05755B8-1189-4C1A-9665-3913DC9DBB6E}");
+  virtual void SetUnit(const QString& unit) = 0;
+  virtual bool GetUnitLocked() = 0;
+  virtual void SetUnitLocked(bool value) = 0;
+
+ protected:
+  ~ISourceInternal() = default;
+};
+
+class ISink : public virtual ISignal {
+ public:
+  static constexpr QUuid IID = KxGuid("{191C4410-5113-41BA-837D-FD0734AEED64}");
+  virtual uint32_t GetSupportedDataTypesSI() = 0;
+  virtual ComPtr<ISource> GetSource(int32_t index) = 0;
+  virtual int32_t GetSourceCount() = 0;
+  virtual int32_t GetMaxSourceCount() = 0;
+  virtual bool GetDeleteOnNoSources() = 0;
+  virtual void SetDeleteOnNoSources(bool value) = 0;
+  virtual bool Compatible(ISource* source) = 0;
+  virtual uint32_t ConnectSource(ISource* source) = 0;
+  virtual uint32_t ReconnectSource(int32_t index, ISource* source) = 0;
+  virtual uint32_t DisconnectSource(ISource* source) = 0;
+  virtual uint32_t DisconnectSourceByIndex(int32_t index) = 0;
+  virtual uint32_t DisconnectSources() = 0;
+  // Whether source feeds this sink, directly or (unless onlyDirect) through blocks upstream.
+  virtual bool IsInput(ISource* source, bool onlyDirect) = 0;
+  // The colour of the source connected to an input, -1 when it has none.
+  virtual TColor GetInputColor(int32_t index) = 0;
+
+ protected:
+  ~ISink() = default;
+};
