@@ -85,6 +85,8 @@ void TCustomSource::SetDataType(uint16_t varType) { SetDataTypeSI(VarTypeToDataT
 uint32_t TCustomSource::SaveToIFFStreamInt(TIFFStream* AIFF, PChunkItem AChunk, uint32_t dwOptions) {
   uint32_t result = TCustomSignal::SaveToIFFStreamInt(AIFF, AChunk, dwOptions);
   TIFFHelper h(AIFF, AChunk);
+  if (ComPtr<ISourceContainer> container = QueryAs<ISourceContainer>(GetContainer().get()))
+    h.WriteLongInt("OUT#", container->IndexOfOutput(this));
   if (dwOptions & kSkipSourcePart) return result;
   h.WriteWS("UNIT", FUnit);
   h.WriteDWORD("ULCK", FUnitLocked ? 0xFFFFFFFF : 0);

@@ -96,3 +96,33 @@ class ISink : public virtual ISignal {
  protected:
   ~ISink() = default;
 };
+
+// An object whose outputs are sources (processing blocks, groups).
+class ISourceContainer : public virtual IInterface {
+ public:
+  static constexpr QUuid IID = KxGuid("{2DF47622-20D7-4A82-828D-074762FC8185}");
+  virtual ComPtr<ISource> GetOutput(int32_t index) = 0;
+  virtual int32_t GetOutputCount() = 0;
+  virtual int32_t IndexOfOutput(ISource* output) = 0;
+
+ protected:
+  ~ISourceContainer() = default;
+};
+
+// A processing block: a sink with outputs.
+class IMIMO : public virtual ISink, public virtual ISourceContainer {
+ public:
+  static constexpr QUuid IID = KxGuid("{9892A5E7-FB4B-4145-B33E-FB6DBC08039C}");
+  virtual QString GetOutputName(ISource* output, int32_t nDepth, TNameFlags options) = 0;
+  virtual bool GetIsOutputCountVariable() = 0;
+  virtual bool GetHaveOutputsOwnName() = 0;
+  virtual bool GetDisconnectOnNoSources() = 0;
+  virtual void SetDisconnectOnNoSources(bool value) = 0;
+  virtual bool GetDisconnectOnNoSink() = 0;
+  virtual void SetDisconnectOnNoSink(bool value) = 0;
+  virtual bool GetDeleteOnNoSink() = 0;
+  virtual void SetDeleteOnNoSink(bool value) = 0;
+
+ protected:
+  ~IMIMO() = default;
+};
