@@ -94,6 +94,8 @@ void TKxChangeableCustomAttribute::Changed() {
     FChangedEventSrc->DoChanged();
 }
 
+void TKxChangeableCustomAttribute::FireChanged() { FChangedEventSrc->DoChanged(); }
+
 TKxChangeableAttribute::TKxChangeableAttribute(IInterface* controller, const QString& itemName, QVariant value,
                                                PTypeInfo kind)
     : TKxChangeableCustomAttribute(controller), FValue(std::move(value)), FKind(kind) {

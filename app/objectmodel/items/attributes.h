@@ -85,6 +85,10 @@ class TKxChangeableCustomAttribute : public TKxCustomAttribute {
   void ReleaseChanges() override;
   void Changed();
 
+ protected:
+  // Fires at once, whatever the hold state (merged attributes report their sources' changes so).
+  void FireChanged();
+
  private:
   int32_t FHoldCount = 0;
   bool FHeldChanges = false;
