@@ -1,6 +1,6 @@
-#include <QDateTime>
-
 #include <gtest/gtest.h>
+
+#include <QDateTime>
 
 #include "core/iff/iff_helper.h"
 #include "core/iff/tests/chunk_bytes.h"

@@ -1,0 +1,128 @@
+#include "coregui/iff/iff_open_dialog.h"
+
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QTemporaryDir>
+
+#include "core/iff/kxs_header.h"
+#include "coregui/iff/iff_info.h"
+#include "coregui/iff/iff_tree.h"
+#include "coregui/iff/tests/desktop_test_objects.h"
+
+namespace {
+
+class IFFOpenDialogTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir.isValid());
+    TMemoryStream(DesktopFileBytes()).SaveToFile(Path("bench.kxd"));
+    auto single = MakePart("DESK", "Single");
+    single->parts = {MakePart("SRC ", "Only", 1)};
+    TMemoryStream mem;
+    {
+      ComPtr<TIFFStream> iff(NewObject<TIFFStream>(&mem, false, true));
+      PChunkItem chunk = iff->Root();
+      bool parent = true;
+      single->SaveToIFFStream(iff.get(), chunk, parent, 0);
+    }
+    mem.SaveToFile(Path("single.kxd"));
+    TMemoryStream(QByteArray("plain text, no chunks")).SaveToFile(Path("notes.txt"));
+
+    dialog.IFFTree()->AddSelectionFilter("RIFF", "SRC ");
+    dialog.IFFTree()->OnGetText = [](TIFFTree*, TIFFStream* AIFF, PChunkItem AChunk) {
+      return TIFFInfo::TreeGetText(AIFF, AChunk);
+    };
+  }
+  QString Path(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
+  void Choose(const char* name) {
+    dialog.selectFile(Path(name));
+    dialog.DoSelectionChange();
+  }
+
+  TTreeTexts texts;
+  QTemporaryDir dir;
+  TIFFOpenDialog dialog;
+};
+
+}  // namespace
+
+TEST_F(IFFOpenDialogTest, PreviewsTheChosenFileWithItsDescriptionAndFirstChooseableChunk) {
+  EXPECT_EQ(dialog.IFFTree()->objectName(), "IFFTree");
+  EXPECT_EQ(dialog.DescriptionLabel()->objectName(), "DescriptionLabel");
+  Choose("bench.kxd");
+  EXPECT_EQ(dialog.CurrentFileName(), Path("bench.kxd"));
+  ASSERT_EQ(dialog.IFFTree()->IFFCount(), 1);
+  EXPECT_EQ(dialog.DescriptionLabel()->text(), "Bench desktop");
+  const auto selected = dialog.IFFTree()->SelectedNodes();
+  ASSERT_EQ(selected.size(), 1);
+  EXPECT_EQ(dialog.IFFTree()->model()->data(dialog.IFFTree()->IndexOfNode(selected[0])).toString(),
+            "Source : Alpha (1)");
+
+  // A file without chunks clears the preview.
+  Choose("notes.txt");
+  EXPECT_EQ(dialog.IFFTree()->IFFCount(), 0);
+  EXPECT_TRUE(dialog.DescriptionLabel()->text().isEmpty());
+  EXPECT_FALSE(dialog.IFF());
+}
+
+TEST_F(IFFOpenDialogTest, ClosesOnlyWithExactlyOneChosenChunk) {
+  Choose("bench.kxd");
+  EXPECT_TRUE(dialog.CanClose());  // the preview selected the first source
+  EXPECT_EQ(dialog.FileType(), ftIFF);
+  ASSERT_EQ(dialog.ChosenNodes.size(), 1);
+  EXPECT_EQ(dialog.ChosenNodes[0], dialog.IFFTree()->SelectedNodes()[0]);
+
+  // Two chooseable sources and nothing selected: the user has to pick one.
+  dialog.IFFTree()->clearSelection();
+  EXPECT_FALSE(dialog.CanClose());
+  EXPECT_TRUE(dialog.ChosenNodes.isEmpty());
+
+  // One chooseable source is taken without a selection.
+  Choose("single.kxd");
+  dialog.IFFTree()->clearSelection();
+  EXPECT_TRUE(dialog.CanClose());
+  ASSERT_EQ(dialog.ChosenNodes.size(), 1);
+  EXPECT_EQ(dialog.ChosenNodes[0]->Chunk->sTypeID, TFourChars("SRC "));
+  // The dialog keeps the file while someone holds it.
+  ComPtr<TIFFStream> kept = dialog.IFF();
+  EXPECT_TRUE(kept);
+}
+
+TEST_F(IFFOpenDialogTest, OtherFilesNeedALegacyHeaderOrTheCallersApproval) {
+  Choose("notes.txt");
+  dialog.open();
+  dialog.accept();
+  EXPECT_TRUE(dialog.isVisible());  // no chunk file, no legacy files, no handler: stays open
+  EXPECT_EQ(dialog.FileType(), ftUser);
+
+  QStringList asked;
+  dialog.OnApproveFile = [&](const QString& name, bool& ok) {
+    asked << name;
+    ok = true;
+  };
+  dialog.accept();
+  EXPECT_FALSE(dialog.isVisible());
+  EXPECT_EQ(dialog.result(), QDialog::Accepted);
+  EXPECT_EQ(asked, QStringList({Path("notes.txt")}));
+
+  // A legacy settings file is taken when allowed and its header checks out.
+  TKXSHeader header{};
+  InitKXSHeader(header);
+  TMemoryStream legacy(QByteArray(reinterpret_cast<const char*>(&header), sizeof header) + "settings");
+  const uint32_t crc = KXSFileCRC(legacy);
+  QByteArray bytes = legacy.Data();
+  memcpy(bytes.data(), &crc, 4);
+  TMemoryStream(bytes).SaveToFile(Path("old.kxs"));
+  bytes[515] = 'X';
+  TMemoryStream(bytes).SaveToFile(Path("broken.kxs"));
+  dialog.OnApproveFile = nullptr;
+  dialog.SetAllowOldKXS(true);
+  Choose("old.kxs");
+  EXPECT_TRUE(dialog.CanClose());
+  EXPECT_EQ(dialog.FileType(), ftOldKXS);
+  Choose("broken.kxs");
+  EXPECT_FALSE(dialog.CanClose());
+  dialog.selectFile(Path("missing.kxs"));
+  EXPECT_FALSE(dialog.CanClose());
+}
