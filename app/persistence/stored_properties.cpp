@@ -9,6 +9,7 @@
 #include "objectmodel/items/attribute_routines.h"
 #include "objectmodel/items/attributes.h"
 #include "objectmodel/items/item_names.h"
+#include "objectmodel/items/property_values.h"
 #include "objectmodel/items/set_text.h"
 #include "persistence/stored_variants.h"
 
@@ -31,15 +32,6 @@ PChunkItem AddNamedContainer(TIFFStream* AIFF, PChunkItem AChunk, const TFourCha
   const PChunkItem container = AIFF->AddStdChunkIn(AChunk, iffid::RIFF, ATypeID);
   TIFFHelper(AIFF, container).WriteWS(iffid::NAME, AName);
   return container;
-}
-
-// The "IsStored" attribute: present, not empty and true.
-bool PropertyIsStored(IKxProperty* AProperty) {
-  const auto attributes = QueryAs<IKxAttributeList>(AProperty);
-  const auto isStored = attributes ? FindAttribute(attributes.get(), QStringLiteral("IsStored")) : nullptr;
-  if (!isStored) return false;
-  const QVariant v = isStored->GetValue();
-  return !VarIsEmpty(v) && v.toBool();
 }
 
 // The low byte of the 4-byte "TYPE" chunk; -1 when there is none.
