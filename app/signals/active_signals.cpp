@@ -1,5 +1,7 @@
 #include "signals/active_signals.h"
 
+#include "signals/signal_group.h"
+
 #include <vector>
 
 struct TActiveSignals::TReferences : TObjectReferences {
@@ -59,6 +61,27 @@ void TActiveSignals::Clear() {
   for (int32_t i = 0; i < Count(); ++i) snapshot.push_back(QueryAs<IHideNotify>(FSignals->Sources(i)));
   for (const auto& object : snapshot)
     if (object) object->HideNotify();
+}
+
+uint32_t TActiveSignals::SaveToIFFStream(TIFFStream* iff, PChunkItem& chunk, bool& parentChunk, uint32_t options) {
+  ComPtr<TCustomSignalGroup> group(NewObject<TCustomSignalGroup>(nullptr));
+  group->BeginUpdate();
+  try {
+    for (int32_t i = 0; i < Count(); ++i) group->Add(GetSignal(i).get());
+  } catch (...) {
+    group->EndUpdate();
+    throw;
+  }
+  group->EndUpdate();
+  return group->SaveToIFFStream(iff, chunk, parentChunk, options);
+}
+
+uint32_t TActiveSignals::LoadFromIFFStream(TIFFStream* iff, PChunkItem chunk, uint32_t options) {
+  ComPtr<TCustomSignalGroup> group(NewObject<TCustomSignalGroup>(nullptr));
+  const uint32_t result = group->LoadFromIFFStream(iff, chunk, options);
+  for (int32_t i = 0; i < group->GetSubObjectCount(); ++i)
+    if (ComPtr<ISignal> signal = QueryAs<ISignal>(group->GetSubObject(i).get())) Add(signal.get());
+  return result;
 }
 
 void TActiveSignals::DoSignalAdded(IInterface* object) {

@@ -3,8 +3,11 @@
 // reference: an object leaves it by going away (its last reference released, or told to hide),
 // and observers hear of every object that joins or leaves.
 
+#include "core/iff/chunk_item.h"
 #include "core/objects/object_references.h"
 #include "signals/signal.h"
+
+class TIFFStream;
 
 #include <functional>
 #include <memory>
@@ -30,6 +33,10 @@ class TActiveSignals : public TOwnInterfacedObject {
   int32_t Count() const;
   // Makes every listed object go away.
   void Clear();
+  // All listed objects as one signal group.
+  virtual uint32_t SaveToIFFStream(TIFFStream* iff, PChunkItem& chunk, bool& parentChunk, uint32_t options);
+  // Loads a stored group and adds each of its members, in member order.
+  virtual uint32_t LoadFromIFFStream(TIFFStream* iff, PChunkItem chunk, uint32_t options);
 
   TNotifyIUnknown OnSignalAdded;
   TNotifyIUnknown OnSignalRemoved;

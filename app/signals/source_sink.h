@@ -126,3 +126,27 @@ class IMIMO : public virtual ISink, public virtual ISourceContainer {
  protected:
   ~IMIMO() = default;
 };
+
+// An object that presents sinks as its inputs (groups, graphs).
+class ISinkContainer : public virtual IInterface {
+ public:
+  static constexpr QUuid IID = KxGuid("{69BAEF97-AEEF-4EF2-9D39-2A3D3333490F}");
+  virtual ComPtr<ISink> GetSink(int32_t index) = 0;
+  virtual int32_t GetSinkCount() = 0;
+  virtual int32_t IndexOfSink(ISink* sink) = 0;
+
+ protected:
+  ~ISinkContainer() = default;
+};
+
+// A set of signal objects saved, loaded and shown as one, with its inputs and outputs.
+class IMSMO : public virtual ISignal, public virtual ISinkContainer, public virtual ISourceContainer {
+ public:
+  static constexpr QUuid IID = KxGuid("{C70F87B3-299A-4464-AA25-75598DFA1DC2}");
+  virtual ComPtr<IInterface> GetSubObject(int32_t index) = 0;
+  virtual int32_t GetSubObjectCount() = 0;
+  virtual int32_t IndexOfSubObject(IInterface* object) = 0;
+
+ protected:
+  ~IMSMO() = default;
+};
