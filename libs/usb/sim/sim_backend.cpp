@@ -140,6 +140,7 @@ void SimBackend::reset() {
   std::lock_guard lock(simMutex());
   for (auto& [path, device] : bus_) device->unplug();
   bus_.clear();
+  preparedControllers().clear();
   failStart_ = false;
 }
 
@@ -152,6 +153,8 @@ bool SimBackend::plug(const korvex_usb_sim_device& config) {
   std::lock_guard lock(simMutex());
   if (config.path == nullptr || bus_.count(config.path)) return false;
   auto device = std::make_shared<SimDevice>(config);
+  if (const auto prepared = preparedControllers().find(device->path); prepared != preparedControllers().end())
+    device->controller = prepared->second;
   bus_[device->path] = device;
   notify(true, {device->path, config.vendor_id, config.product_id});
   return true;

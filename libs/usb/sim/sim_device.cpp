@@ -41,7 +41,7 @@ SimDevice::SimDevice(const korvex_usb_sim_device& device) : path(device.path), c
 std::array<uint8_t, 18> SimDevice::descriptor() const {
   auto lo = [](uint16_t v) { return uint8_t(v); };
   auto hi = [](uint16_t v) { return uint8_t(v >> 8); };
-  return {18, 1, lo(config.bcd_usb), hi(config.bcd_usb), 0xFF, 0, 0, config.max_packet_size0,
+  return {18, 1, lo(config.bcd_usb), hi(config.bcd_usb), uint8_t(controller ? 0 : 0xFF), 0, 0, config.max_packet_size0,
           lo(config.vendor_id), hi(config.vendor_id), lo(config.product_id), hi(config.product_id),
           lo(config.bcd_device), hi(config.bcd_device), 1, 2, 3, 1};
 }
@@ -68,6 +68,8 @@ TransferResult SimDevice::control(const ControlSetup& setup, uint8_t* data) {
     }
     --controlFailure->first;
   }
+  if (controller)
+    if (const auto answer = controller->control(*this, setup, data)) return *answer;
   return answerProtocol(setup, data);
 }
 
@@ -238,6 +240,7 @@ TransferResult SimDevice::transfer(uint8_t endpoint, uint8_t* data, size_t lengt
       (pipe.scripts.front().kind == EndpointScript::Stall || pipe.scripts.front().kind == EndpointScript::Timeout))
     return serve(pipe, data, length);
   pipe.written.insert(pipe.written.end(), data, data + length);
+  if (controller) controller->written(*this, endpoint, data, length);
   return completed(length);
 }
 

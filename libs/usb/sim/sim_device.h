@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "backend.h"
+#include "sim_controller.h"
 #include "usb_sim.h"
 
 namespace korvex::usb::sim {
@@ -78,6 +79,8 @@ class SimDevice {
   std::deque<std::vector<uint8_t>> replies;
   std::map<uint32_t, uint8_t> memory;
   std::optional<uint32_t> jumped;
+  // The firmware behind the endpoints, when the test gave the device one.
+  std::shared_ptr<SimController> controller;
   // FX2
   bool cpuRunning = false;
   // DFU

@@ -1,0 +1,112 @@
+#include "usb/usb_hot_plug_monitor.h"
+
+#include <memory>
+#include <set>
+
+#include "devicemodel/device_list.h"
+#include "devicemodel/hardware_exceptions.h"
+#include "usb/device_list_item_usb.h"
+#include "usb/usb_vendor.h"
+
+namespace korvex::hw {
+
+namespace {
+
+// The USB library may be calling a callback while it is deregistered; a
+// callback only reaches a monitor that is still alive, and a monitor's
+// destructor waits for a callback running on it.
+struct LiveMonitors {
+  std::mutex mutex;
+  std::set<const UsbHotPlugMonitor*> monitors;
+};
+
+LiveMonitors& liveMonitors() {
+  static LiveMonitors live;
+  return live;
+}
+
+}  // namespace
+
+UsbHotPlugMonitor::UsbHotPlugMonitor(DeviceList& deviceList) : deviceList_(deviceList) {
+  usbStarted_ = korvex_usb_init();
+  {
+    std::lock_guard lock(liveMonitors().mutex);
+    liveMonitors().monitors.insert(this);
+  }
+  if (usbStarted_) korvex_usb_register_device_list_event_callback(usbDeviceListCallback, this, &callbackId_);
+}
+
+UsbHotPlugMonitor::~UsbHotPlugMonitor() {
+  {
+    std::lock_guard lock(liveMonitors().mutex);
+    liveMonitors().monitors.erase(this);
+  }
+  if (!usbStarted_) return;
+  korvex_usb_deregister_device_list_event_callback(callbackId_);
+  korvex_usb_fini();
+}
+
+void UsbHotPlugMonitor::usbDeviceListCallback(korvex_usb_device_list_event kind,
+                                              const korvex_usb_device_list_item* entry, void* user) {
+  if (entry == nullptr) return;
+  std::lock_guard lock(liveMonitors().mutex);
+  auto* monitor = static_cast<UsbHotPlugMonitor*>(user);
+  if (!liveMonitors().monitors.contains(monitor)) return;
+  try {
+    if (kind == KORVEX_USB_DEVICE_LIST_EVENT_ADDED && monitor->deviceList_.isUsbHotPlugDetectEnabled())
+      monitor->addDevice(*entry);
+    else if (kind == KORVEX_USB_DEVICE_LIST_EVENT_REMOVED)
+      monitor->removeDevice(*entry);
+  } catch (const std::exception&) {
+    // An instrument that cannot be listed now is tried again when it next arrives.
+  }
+}
+
+void UsbHotPlugMonitor::addDevice(const korvex_usb_device_list_item& entry) {
+  if (entry.vendor_id != kMakerUsbVendorId) return;
+  const DeviceModelInfo* row = findUsbDeviceModel(entry.product_id);
+  if (row == nullptr) return;
+  std::lock_guard lock(mutex_);
+  deviceList_.add(std::make_shared<DeviceListItemUSB>(*row, entry));
+}
+
+void UsbHotPlugMonitor::removeDevice(const korvex_usb_device_list_item& entry) {
+  DeviceList::Item erased;  // dropped after the list's lock
+  std::lock_guard lock(deviceList_.getLock());
+  const auto& items = deviceList_.getItemsLocked();
+  for (size_t i = 0; i < items.size(); ++i) {
+    const auto* usbItem = dynamic_cast<const DeviceListItemUSB*>(items[i].get());
+    if (usbItem != nullptr && usbItem->getEntryId() == entry.id) {
+      erased = deviceList_.eraseAt(i);
+      return;
+    }
+  }
+}
+
+uint32_t UsbHotPlugMonitor::update() {
+  deviceList_.beginUpdate();
+  struct EndUpdate {
+    DeviceList& list;
+    ~EndUpdate() { list.endUpdate(); }
+  } endUpdate{deviceList_};
+  uint32_t reloading = 0;
+  korvex_usb_device_list_item** entries = nullptr;
+  if (korvex_usb_update_device_list() != KORVEX_USB_STATUS_SUCCESS ||
+      korvex_usb_get_device_list(&entries, nullptr) != KORVEX_USB_STATUS_SUCCESS || entries == nullptr)
+    return 0;
+  const std::unique_ptr<korvex_usb_device_list_item*, void (*)(korvex_usb_device_list_item**)> list(
+      entries, [](korvex_usb_device_list_item** l) { korvex_usb_free_device_list(l); });
+  // An instrument already listed is held open by its item, so opening it
+  // again fails and it is not listed twice.
+  for (korvex_usb_device_list_item** entry = entries; *entry != nullptr; ++entry) {
+    try {
+      addDevice(**entry);
+    } catch (const ENoFirmware&) {
+      ++reloading;
+    } catch (const std::exception&) {
+    }
+  }
+  return reloading;
+}
+
+}  // namespace korvex::hw

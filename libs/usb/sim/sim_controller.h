@@ -1,0 +1,70 @@
+// Scripted instrument controllers: the firmware behind a simulated device's
+// endpoints and vendor requests. Every member needs simMutex() held; a model
+// answers by scripting the device's IN endpoints.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "backend.h"
+
+namespace korvex::usb::sim {
+
+class SimDevice;
+
+// A device on the controller's I2C bus: the leading address bytes of a write
+// set its pointer, the rest is stored from there; reads go on from the pointer.
+struct SimI2cDevice {
+  std::vector<uint8_t> memory;
+  uint32_t pointer = 0;
+  uint8_t addressBytes = 1;
+  std::deque<uint8_t> failures;  // I2C statuses of the next transfers
+};
+
+class SimController {
+ public:
+  static constexpr size_t kEepromSize = 65536;
+
+  SimController(uint8_t eepromBus, std::array<uint16_t, 4> version);
+  virtual ~SimController() = default;
+
+  virtual std::optional<TransferResult> control(SimDevice& device, const ControlSetup& setup, uint8_t* data);
+  // Bytes the host wrote to an OUT endpoint.
+  virtual void written(SimDevice& device, uint8_t endpoint, const uint8_t* data, size_t length) = 0;
+
+  // The space's bytes; null for an unknown space (rings are made on demand).
+  std::vector<uint8_t>* space(uint32_t id, bool create);
+  std::vector<uint8_t>& eeprom() { return i2c[eepromBus].memory; }
+  // The status of the next answer to code: a scripted failure or 0.
+  uint8_t takeStatus(uint32_t code);
+  // I2C transfers: 0 done, 1 no acknowledge, or a scripted status.
+  uint8_t i2cWrite(uint8_t bus, const uint8_t* data, size_t length);
+  uint8_t i2cRead(uint8_t bus, uint8_t* data, size_t length);
+
+  const uint8_t eepromBus;
+  std::array<uint16_t, 4> version;  // major, minor, patch, build
+  std::vector<uint8_t> registers;
+  std::map<uint8_t, SimI2cDevice> i2c;
+  std::map<uint32_t, std::deque<uint8_t>> failures;
+  std::map<uint8_t, std::vector<uint8_t>> rings;
+  std::vector<uint8_t> downloads;
+  std::vector<uint8_t> waveforms;
+  std::vector<uint8_t> startEvents;
+  std::vector<std::vector<uint8_t>> commands;
+  std::map<uint32_t, uint32_t> options;
+
+ protected:
+  uint32_t option(uint32_t id) const;
+};
+
+std::shared_ptr<SimController> makeController(uint32_t kind, std::array<uint16_t, 4> version);
+// The controller of every bus path; a device plugged at the path gets it.
+std::map<std::string, std::shared_ptr<SimController>>& preparedControllers();
+
+}  // namespace korvex::usb::sim

@@ -1,0 +1,106 @@
+// The test-only hooks of usb_sim_controller.h.
+#include <algorithm>
+#include <cstring>
+
+#include "sim_backend.h"
+#include "usb_sim_controller.h"
+
+using namespace korvex::usb::sim;
+
+namespace {
+
+// Runs body on the path's controller under the simulator's mutex; fallback when it has none.
+template <typename Result, typename Body>
+Result withController(const char* path, Result fallback, Body body) {
+  if (path == nullptr) return fallback;
+  std::lock_guard lock(simMutex());
+  const auto found = preparedControllers().find(path);
+  return found == preparedControllers().end() ? fallback : body(*found->second);
+}
+
+template <typename Body>
+void withController(const char* path, Body body) {
+  withController(path, 0, [&](SimController& controller) {
+    body(controller);
+    return 0;
+  });
+}
+
+}  // namespace
+
+extern "C" KORVEX_EXPORT int32_t korvex_usb_sim_controller_attach(const char* path, uint32_t kind, uint16_t major,
+                                                                  uint16_t minor, uint16_t patch, uint16_t build) {
+  if (path == nullptr) return -1;
+  auto controller = makeController(kind, {major, minor, patch, build});
+  if (!controller) return -1;
+  std::lock_guard lock(simMutex());
+  preparedControllers()[path] = controller;
+  if (const auto device = SimBackend::instance().find(path)) device->controller = controller;
+  return 0;
+}
+
+extern "C" KORVEX_EXPORT void korvex_usb_sim_controller_option(const char* path, uint32_t option, uint32_t value) {
+  withController(path, [&](SimController& controller) { controller.options[option] = value; });
+}
+
+extern "C" KORVEX_EXPORT void korvex_usb_sim_controller_fail(const char* path, uint32_t code, uint8_t status,
+                                                             uint32_t count) {
+  withController(path, [&](SimController& controller) { controller.failures[code].insert(
+                                                            controller.failures[code].end(), count, status); });
+}
+
+extern "C" KORVEX_EXPORT void korvex_usb_sim_controller_i2c_device(const char* path, uint8_t bus, uint32_t size,
+                                                                   uint8_t address_bytes) {
+  withController(path, [&](SimController& controller) {
+    SimI2cDevice& device = controller.i2c[bus & 0x7F];
+    device.memory.assign(size, 0);
+    device.pointer = 0;
+    device.addressBytes = address_bytes;
+  });
+}
+
+extern "C" KORVEX_EXPORT void korvex_usb_sim_controller_i2c_fail(const char* path, uint8_t bus, uint8_t status,
+                                                                 uint32_t count) {
+  withController(path, [&](SimController& controller) {
+    const auto found = controller.i2c.find(bus & 0x7F);
+    if (found != controller.i2c.end()) found->second.failures.insert(found->second.failures.end(), count, status);
+  });
+}
+
+extern "C" KORVEX_EXPORT void korvex_usb_sim_controller_write(const char* path, uint32_t space, uint32_t address,
+                                                              const uint8_t* data, uint64_t size) {
+  if (data == nullptr && size > 0) return;
+  withController(path, [&](SimController& controller) {
+    std::vector<uint8_t>* bytes = controller.space(space, true);
+    if (bytes == nullptr) return;
+    const bool growable = space >= KORVEX_USB_SIM_SPACE_DOWNLOAD && space != KORVEX_USB_SIM_SPACE_EEPROM &&
+                          space != KORVEX_USB_SIM_SPACE_REGISTERS && space < KORVEX_USB_SIM_SPACE_I2C(0);
+    const bool ring = space >= KORVEX_USB_SIM_SPACE_RING(0);
+    if ((growable || ring) && address + size > bytes->size()) bytes->resize(address + size);
+    for (uint64_t i = 0; i < size && address + i < bytes->size(); ++i) (*bytes)[address + i] = data[i];
+  });
+}
+
+extern "C" KORVEX_EXPORT uint64_t korvex_usb_sim_controller_read(const char* path, uint32_t space, uint32_t address,
+                                                                 uint8_t* data, uint64_t size) {
+  return withController<uint64_t>(path, 0, [&](SimController& controller) -> uint64_t {
+    const std::vector<uint8_t>* bytes = controller.space(space, false);
+    if (bytes == nullptr) return 0;
+    for (uint64_t i = 0; data != nullptr && i < size && address + i < bytes->size(); ++i) data[i] = (*bytes)[address + i];
+    return bytes->size();
+  });
+}
+
+extern "C" KORVEX_EXPORT uint64_t korvex_usb_sim_controller_command_count(const char* path) {
+  return withController<uint64_t>(path, 0, [](SimController& controller) { return controller.commands.size(); });
+}
+
+extern "C" KORVEX_EXPORT uint32_t korvex_usb_sim_controller_command_get(const char* path, uint64_t index,
+                                                                        uint8_t* data, uint32_t size) {
+  return withController<uint32_t>(path, 0, [&](SimController& controller) -> uint32_t {
+    if (index >= controller.commands.size()) return 0;
+    const std::vector<uint8_t>& block = controller.commands[index];
+    if (data != nullptr) std::memcpy(data, block.data(), std::min<size_t>(size, block.size()));
+    return static_cast<uint32_t>(block.size());
+  });
+}

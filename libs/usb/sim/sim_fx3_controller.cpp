@@ -1,0 +1,126 @@
+#include "sim_fx3_controller.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "sim_device.h"
+#include "usb_sim_controller.h"
+
+namespace korvex::usb::sim {
+
+namespace {
+
+constexpr uint8_t kEepromBus = 0x50;
+constexpr uint8_t kRegisterOut = 0x01;
+constexpr uint8_t kRegisterIn = 0x81;
+constexpr uint8_t kReadyForData = 0x02;
+constexpr uint8_t kDataReceived = 0x04;
+constexpr uint8_t kDone = 0x20;
+
+TransferResult completed(size_t n) { return {TransferStatus::Completed, n}; }
+
+void putLe(uint8_t* at, uint32_t value, size_t bytes) {
+  for (size_t i = 0; i < bytes; ++i) at[i] = static_cast<uint8_t>(value >> (8 * i));
+}
+
+uint32_t getLe32(const uint8_t* at, size_t length) {
+  uint32_t value = 0;
+  for (size_t i = 0; i < std::min<size_t>(4, length); ++i) value |= uint32_t(at[i]) << (8 * i);
+  return value;
+}
+
+}  // namespace
+
+SimFx3Controller::SimFx3Controller(std::array<uint16_t, 4> firmware) : SimController(kEepromBus, firmware) {
+  registers.resize(256);
+}
+
+std::optional<TransferResult> SimFx3Controller::control(SimDevice&, const ControlSetup& setup, uint8_t* data) {
+  if ((setup.requestType & 0x60) != 0x40 || setup.request < 0xB0 || setup.request > 0xBE) return std::nullopt;
+  if (takeStatus(setup.request) != 0) return TransferResult{TransferStatus::Stalled, 0};
+  return (setup.requestType & 0x80) != 0 ? answerIn(setup, data) : answerOut(setup, data);
+}
+
+std::optional<TransferResult> SimFx3Controller::answerIn(const ControlSetup& setup, uint8_t* data) {
+  std::memset(data, 0, setup.length);
+  switch (setup.request) {
+    case 0xB0:
+      if (setup.length < 8) return TransferResult{TransferStatus::Stalled, 0};
+      for (size_t i = 0; i < 4; ++i) putLe(data + 2 * i, version[3 - i], 2);
+      return completed(8);
+    case 0xB3:
+      if (setup.length >= 1) data[0] = takeStatus(0x1B3) != 0 ? 0 : downloadFlags_;
+      return completed(std::min<size_t>(1, setup.length));
+    case 0xB6: {
+      std::vector<uint8_t>& memory = eeprom();
+      const size_t n = std::min<size_t>(setup.length, memory.size() - std::min<size_t>(setup.index, memory.size()));
+      std::memcpy(data, memory.data() + setup.index, n);
+      auto& corrupt = options[KORVEX_USB_SIM_OPTION_CORRUPT_READS];
+      const uint32_t at = option(KORVEX_USB_SIM_OPTION_CORRUPT_AT);
+      if (corrupt > 0 && n > 0 && (at == 0 || at == setup.index + 1u)) {
+        --corrupt;
+        data[0] = static_cast<uint8_t>(~data[0]);
+      }
+      return completed(n);
+    }
+    case 0xB7: {
+      if (i2cRead(static_cast<uint8_t>(setup.index & 0x7F), data, setup.length) != 0)
+        return TransferResult{TransferStatus::Stalled, 0};
+      return completed(setup.length);
+    }
+    case 0xBC:
+      putLe(data, i2cClock_, std::min<size_t>(4, setup.length));
+      return completed(std::min<size_t>(4, setup.length));
+    case 0xBE:
+      putLe(data, i2cStatus_, std::min<size_t>(4, setup.length));
+      return completed(std::min<size_t>(4, setup.length));
+    default: return TransferResult{TransferStatus::Stalled, 0};
+  }
+}
+
+std::optional<TransferResult> SimFx3Controller::answerOut(const ControlSetup& setup, const uint8_t* data) {
+  switch (setup.request) {
+    case 0xB4:
+      downloadRemaining_ = getLe32(data, setup.length);
+      downloadFlags_ = kReadyForData;
+      break;
+    case 0xB5:
+      if (downloadRemaining_ == 0 && (downloadFlags_ & kDataReceived) != 0) downloadFlags_ |= kDone;
+      break;
+    case 0xB6: {
+      std::vector<uint8_t>& memory = eeprom();
+      const size_t n = std::min<size_t>(setup.length, memory.size() - std::min<size_t>(setup.index, memory.size()));
+      std::memcpy(memory.data() + setup.index, data, n);
+      break;
+    }
+    case 0xB7: i2cStatus_ = i2cWrite(static_cast<uint8_t>(setup.index & 0x7F), data, setup.length); break;
+    case 0xBA: closed_ = setup.value != 0; break;
+    case 0xBB: i2cClock_ = getLe32(data, setup.length); break;
+    default: break;
+  }
+  return completed(setup.length);
+}
+
+void SimFx3Controller::written(SimDevice& device, uint8_t endpoint, const uint8_t* data, size_t length) {
+  if (endpoint != kRegisterOut || length == 0) return;
+  if (downloadRemaining_ > 0) {
+    const auto n = static_cast<uint32_t>(std::min<size_t>(length, downloadRemaining_));
+    downloads.insert(downloads.end(), data, data + n);
+    downloadRemaining_ -= n;
+    if (downloadRemaining_ == 0) downloadFlags_ |= kDataReceived;
+    return;
+  }
+  commands.emplace_back(data, data + length);
+  if (length < 4) return;
+  const uint8_t address = data[1];
+  const uint8_t count = data[2];
+  if (data[0] == 0x77) {
+    for (size_t i = 0; i < count && 4 + i < length; ++i) registers[(address + i) % registers.size()] = data[4 + i];
+  } else if (data[0] == 0x72) {
+    std::vector<uint8_t> reply((count + 3u) / 4u * 4u, 0);
+    for (size_t i = 0; i < count; ++i) reply[i] = registers[(address + i) % registers.size()];
+    device.script(kRegisterIn, {EndpointScript::Data, std::move(reply), 0});
+  }
+}
+
+}  // namespace korvex::usb::sim
