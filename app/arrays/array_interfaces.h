@@ -28,7 +28,8 @@ class IArrayNew : public virtual IInterface {
   virtual void* GetDataPointer() = 0;
   virtual void ReleaseDataPointer() = 0;
   // Copies item nIndex into the caller's element-sized buffer, which then owns the element's
-  // references (counted interfaces). Raises EKXDIndexOutOfBounds outside Low..High.
+  // references (counted interfaces). The buffer must hold a valid element (all zero is one):
+  // the references it held are released. Raises EKXDIndexOutOfBounds outside Low..High.
   virtual void GetItemRaw(int64_t nIndex, void* AItem) = 0;
   virtual const TKxTypeInfo* GetElementTypeInfo() = 0;
   virtual int64_t GetLow() = 0;

@@ -5,7 +5,7 @@
 #include "arrays/explicit_array.h"
 
 #include <cstring>
-#include <new>
+#include <type_traits>
 
 template <class T>
 QString HostTypeClassName(const char* classTemplate) {
@@ -24,9 +24,17 @@ bool TCustomArrayNewT<T>::GetOwnInterface(const QUuid& iid, void** obj) {
   return TCustomArrayNew::GetOwnInterface(iid, obj);
 }
 
+// The buffer holds a valid element (all zero is one): the item replaces it and the references
+// the buffer held are released, after the item's own were taken (both may be the same).
 template <class T>
 void TCustomArrayNewT<T>::GetItemRaw(int64_t nIndex, void* AItem) {
-  new (AItem) T(this->GetItem(nIndex));
+  T item = this->GetItem(nIndex);
+  if constexpr (std::is_trivially_copyable_v<T>) {
+    TKxElementRefs<T>::Release(static_cast<T*>(AItem), 1);
+    std::memcpy(AItem, &item, sizeof(T));  // the buffer takes over the item's references
+  } else {
+    *static_cast<T*>(AItem) = std::move(item);
+  }
 }
 
 template <class T>

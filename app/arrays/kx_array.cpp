@@ -1,6 +1,10 @@
 #include "arrays/kx_array.h"
 
+#include "arrays/array_routines.h"
 #include "arrays/explicit_array.h"
+#include "arrays/record_arrays.h"
+#include "arrays/text_array.h"
+#include "arrays/gain_offset_view.h"
 
 #include <cstring>
 #include <type_traits>
@@ -22,23 +26,16 @@ ClassEntry EntryOf() {
 
 const std::vector<ClassEntry>& Classes() {
 #define KX_ENTRY(T) EntryOf<T>(),
-  static const std::vector<ClassEntry> classes{KX_FOR_EACH_HOST_TYPE(KX_ENTRY)};
+  static const std::vector<ClassEntry> classes{KX_FOR_EACH_HOST_TYPE(KX_ENTRY) EntryOf<TKxText>()};
 #undef KX_ENTRY
   return classes;
 }
 
 ComPtr<IArrayNew> CreateOfHostType(const TKxTypeInfo* typeInfo, int64_t count, int64_t low) {
+  if (const TKxRecordArrayClass* named = RecordTypeToArrayClass(typeInfo)) return named->create(count, low);
   for (const ClassEntry& e : Classes())
     if (e.typeInfo == typeInfo) return e.create(count, low);
   throw EKXAUnsupportedData();
-}
-
-// A byte copy of interface references holds references it never took: take them.
-void AddRefCopiedInterfaces(TKXVarType type, void* items, int64_t count) {
-  if (type < vtIKXData || type > vtIUnknown) return;
-  auto* p = static_cast<IInterface**>(items);
-  for (int64_t i = 0; i < count; ++i)
-    if (p[i]) p[i]->_AddRef();
 }
 
 }  // namespace
@@ -63,16 +60,30 @@ ComPtr<IArrayNew> TKXArray::CreateOfRaw(TKXVarType AElementType, const void* pSr
   if (bytes > 0) {
     const ComPtr<IArrayNewAccessor> accessor = array->GetAccessor();
     std::memmove(accessor->GetDataPointer(), pSrcData, size_t(bytes));
-    AddRefCopiedInterfaces(AElementType, accessor->GetDataPointer(), nElementCount);
+    // A byte copy of references holds references it never took.
+    AddRefArrayElements(array.get(), 0, -1);
   }
   return array;
 }
 
 ComPtr<IArrayNew> TKXArray::CreateAs(IArrayNew* AArray, int32_t nElementCount, int64_t nLow,
-                                     TCreateAsOptions) {
-  // Every array kind here is an explicit array or a view over one; the result is always the
-  // explicit array of the same element type, which is what callers fill through its address.
-  return CreateOfHostType(AArray->GetElementTypeInfo(), nElementCount, nLow);
+                                     TCreateAsOptions AOptions) {
+  ComPtr<IArrayNew> array = AArray;
+  if (const auto scaled = QueryAs<IArrayNewGainOffset>(array)) {
+    if (AOptions & (1 << caoRemoveGainOffset)) {
+      AOptions |= 1 << caoMakeExplicit;
+    } else {
+      // The same scaling around a new raw array of the raw array's kind.
+      const ComPtr<IArrayNew> raw = CreateAs(scaled->GetSource().get(), nElementCount, nLow, AOptions);
+      return ApplyGainOffset(raw.get(), scaled->GetGain(), scaled->GetOffset(), true);
+    }
+  }
+  if (AOptions & (1 << caoMakeExplicit)) {
+    if (const auto implicit = QueryAs<IArrayNewImplicit>(array)) array = implicit->GetExplicit();
+  }
+  // Every other array is an explicit array, a shifted view or an implicit array of the element
+  // type: callers fill the result through its address, so it is always an explicit array.
+  return CreateOfHostType(array->GetElementTypeInfo(), nElementCount, nLow);
 }
 
 ComPtr<IArrayNew> TKXArray::CreateAs(IArrayNew* AArray, TCreateAsOptions AOptions) {

@@ -21,7 +21,9 @@ class TKXArray {
   // A byte copy of nElementCount elements at pSrcData; counted elements take their references.
   static ComPtr<IArrayNew> CreateOfRaw(TKXVarType AElementType, const void* pSrcData,
                                        int32_t nElementCount, int64_t nLow);
-  // A new zero-filled explicit array with the element type of AArray (never a view).
+  // A new zero-filled array of the kind of AArray: a gain/offset view gives the same scaling
+  // around a new raw array unless caoRemoveGainOffset is given; everything else gives an
+  // explicit array of its element type (caoMakeExplicit materialises an implicit AArray first).
   static ComPtr<IArrayNew> CreateAs(IArrayNew* AArray, int32_t nElementCount, int64_t nLow,
                                     TCreateAsOptions AOptions);
   // The same with AArray's length and Low; none for none.

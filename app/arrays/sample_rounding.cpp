@@ -1,0 +1,5 @@
+#include "arrays/sample_rounding.h"
+
+#include "objectmodel/values/math_errors.h"
+
+void RaiseInvalidRounding() { throw EInvalidOp(); }

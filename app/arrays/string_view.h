@@ -1,0 +1,12 @@
+#pragma once
+// Text views: any array read as texts, item i being the text of source item i, made when it is
+// read; the explicit text array is made only when raw data is asked for.
+
+#include "arrays/text_element.h"
+#include "arrays/view_interfaces.h"
+
+// A text array itself; a view of the matching number class for the ten number element types
+// ("TArrayCastToStringFromUInt8" ...); the any-type view for every other element type.
+ComPtr<IArrayNewT<TKxText>> CastArrayToString(IArrayNew* AArray);
+// The texts that the user interface shows for the items.
+ComPtr<IArrayNewT<TKxText>> CastArrayToUIString(IArrayNew* AArray);
