@@ -9,7 +9,12 @@ const std::string kLocalOpener = "Local";
 
 AbstractDeviceListItem::AbstractDeviceListItem(bool removable) : removable_(removable) {}
 
-AbstractDeviceListItem::~AbstractDeviceListItem() = default;
+// The hardware goes first: a hardware object whose threads still reach this item must not see
+// its maps and signal already gone.
+AbstractDeviceListItem::~AbstractDeviceListItem() {
+  generatorHardware_.reset();
+  oscilloscopeHardware_.reset();
+}
 
 uint32_t AbstractDeviceListItem::getTypes() const {
   uint32_t mask = 0;
