@@ -1,5 +1,8 @@
 #include "devicemodel/device_list_item.h"
 
+#include "hardware/generator_hardware.h"
+#include "hardware/oscilloscope_hardware.h"
+
 namespace korvex::hw {
 namespace {
 
@@ -14,6 +17,25 @@ AbstractDeviceListItem::AbstractDeviceListItem(bool removable) : removable_(remo
 AbstractDeviceListItem::~AbstractDeviceListItem() {
   generatorHardware_.reset();
   oscilloscopeHardware_.reset();
+}
+
+void AbstractDeviceListItem::updateInfo() {
+  const AbstractHardware* hardware = oscilloscopeHardware_ ? static_cast<const AbstractHardware*>(oscilloscopeHardware_.get())
+                                     : generatorHardware_  ? static_cast<const AbstractHardware*>(generatorHardware_.get())
+                                                           : nullptr;
+  if (hardware == nullptr) return;
+  const DeviceInfo& info = hardware->getDeviceInfo();
+  serialNumber_ = info.serialNumber;
+  // A model descriptor may have named the item already; an unnamed hardware keeps that name.
+  if (!info.name.empty()) name_ = info.name;
+  if (!info.nameShort.empty()) nameShort_ = info.nameShort;
+  nameSuffix_ = info.nameSuffix;
+  if (info.productId != 0) productId_ = info.productId;
+  infoWord_ = info.identificationWord;
+  firmwareVersion_ = info.firmwareVersion;
+  calibrationDate_ = info.calibrationDate;
+  if (oscilloscopeHardware_) deviceTypes_.insert(DeviceType::Oscilloscope);
+  if (generatorHardware_) deviceTypes_.insert(DeviceType::Generator);
 }
 
 uint32_t AbstractDeviceListItem::getTypes() const {

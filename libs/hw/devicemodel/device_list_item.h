@@ -78,6 +78,10 @@ class AbstractDeviceListItem : public AbstractRefCountObject {
   Signal<void(const AbstractDeviceListItem&, DeviceType)>& canOpenChangedSignal() { return canOpenChanged_; }
 
  protected:
+  // Copies the identity of the oscilloscope hardware (else the generator hardware) and adds the
+  // device types of the hardware present; subclasses call it once their hardware is set.
+  void updateInfo();
+
   // Written by the subclasses before the item is listed.
   std::string name_;
   std::string nameShort_;

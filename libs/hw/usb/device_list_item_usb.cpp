@@ -46,21 +46,4 @@ void DeviceListItemUSB::createHardware(const DeviceModelInfo& info) {
   generatorHardware_ = std::move(hardware.generator);
 }
 
-void DeviceListItemUSB::updateInfo() {
-  const AbstractHardware* hardware = oscilloscopeHardware_ ? static_cast<const AbstractHardware*>(oscilloscopeHardware_.get())
-                                     : generatorHardware_  ? static_cast<const AbstractHardware*>(generatorHardware_.get())
-                                                           : nullptr;
-  if (hardware == nullptr) return;
-  const DeviceInfo& info = hardware->getDeviceInfo();
-  serialNumber_ = info.serialNumber;
-  if (!info.name.empty()) name_ = info.name;
-  if (!info.nameShort.empty()) nameShort_ = info.nameShort;
-  nameSuffix_ = info.nameSuffix;
-  if (info.productId != 0) productId_ = info.productId;
-  firmwareVersion_ = info.firmwareVersion;
-  calibrationDate_ = info.calibrationDate;
-  if (oscilloscopeHardware_) deviceTypes_.insert(DeviceType::Oscilloscope);
-  if (generatorHardware_) deviceTypes_.insert(DeviceType::Generator);
-}
-
 }  // namespace korvex::hw

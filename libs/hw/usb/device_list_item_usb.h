@@ -24,8 +24,6 @@ class DeviceListItemUSB : public AbstractDeviceListItem {
 
  private:
   void createHardware(const DeviceModelInfo& info);
-  // Identity from the hardware built, and the device types it offers.
-  void updateInfo();
 
   std::shared_ptr<USBIO> usbio_;
   uint64_t entryId_ = 0;
