@@ -174,7 +174,11 @@ TEST_F(DataStream, UnpluggingWhileStreamingPostsNoStop) {
   close(handle);  // stops and frees the stream
   auto all = events.settle();
   std::erase(all, kEnded);
-  EXPECT_EQ(all, (std::vector<uint32_t>{kStarted, kFilled, 256}));
+  // More buffers may fill before the unplug lands; no stop event in any case.
+  ASSERT_GE(all.size(), 3u);
+  EXPECT_EQ(all.front(), kStarted);
+  EXPECT_EQ(all.back(), 256u);
+  for (size_t i = 1; i + 1 < all.size(); ++i) EXPECT_EQ(all[i], kFilled) << i;
 }
 
 TEST_F(DataStream, ClosingAStreamingDeviceStopsIt) {
