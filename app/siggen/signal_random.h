@@ -1,0 +1,19 @@
+#pragma once
+// The process-wide pseudo-random generator of the signal kernels: every noisy sample takes the
+// next uniform value in [0, 1). One generator serves all threads, so its state is locked.
+
+#include <cstdint>
+#include <mutex>
+
+// Restarts the generator from a fixed seed, so a test can predict the noise.
+void SeedSignalRandom(uint64_t seed);
+
+// Holds the generator for one sample loop, keeping that loop's draws consecutive.
+class TSignalRandomDraws {
+ public:
+  TSignalRandomDraws();
+  double Next();
+
+ private:
+  std::unique_lock<std::mutex> lock_;
+};

@@ -1,0 +1,98 @@
+#pragma once
+// The two generic kernel routines: every row of the kernel table is one of them, instantiated
+// for an input element type In and an output element type Out. They differ from row to row only
+// in how an input value becomes a double and how a double becomes an output element.
+
+#include "arrays/element_types.h"
+#include "siggen/signal_call.h"
+#include "siggen/signal_store.h"
+
+#include <algorithm>
+#include <limits>
+#include <type_traits>
+
+namespace signal_rows {
+
+// Widens input values to doubles: exact up to 64-bit integers, which round to nearest.
+template <class In>
+void ReadInput(const void* input, int64_t first, double* dst, int32_t count) {
+  const In* values = static_cast<const In*>(input) + first;
+  for (int32_t i = 0; i < count; ++i) dst[i] = double(values[i]);
+}
+
+// Integer elements take the low bits of the rounded (and, in clamped stores, limited) value.
+template <class Out>
+void StoreInteger(void* output, int64_t first, const double* values, int32_t count, const TStoreLimits& limits) {
+  Out* dst = static_cast<Out*>(output) + first;
+  for (int32_t i = 0; i < count; ++i) {
+    int64_t n = RoundToInt64(values[i]);
+    if (limits.clamped) {
+      if (n < limits.lower)
+        n = limits.lower;
+      else if (n > limits.upper)
+        n = limits.upper;
+    }
+    dst[i] = Out(n);
+  }
+}
+
+template <class Out>
+void FillInteger(void* output, int32_t count, const TStoreLimits& limits, bool upper) {
+  std::fill_n(static_cast<Out*>(output), count, Out(upper ? limits.upper : limits.lower));
+}
+
+// Float elements take the value itself, limited in clamped stores and narrowed in single rows;
+// a NaN value stays NaN and a NaN range end limits nothing.
+template <class Out>
+void StoreFloat(void* output, int64_t first, const double* values, int32_t count, const TStoreLimits& limits) {
+  Out* dst = static_cast<Out*>(output) + first;
+  for (int32_t i = 0; i < count; ++i) {
+    double v = values[i];
+    if (limits.clamped) {
+      if (limits.lowerEnd > v)
+        v = limits.lowerEnd;
+      else if (v > limits.upperEnd)
+        v = limits.upperEnd;
+    }
+    if constexpr (std::is_same_v<Out, float>)
+      dst[i] = NarrowToSingle(v);
+    else
+      dst[i] = v;
+  }
+}
+
+template <class Out>
+void FillFloat(void* output, int32_t count, const TStoreLimits& limits, bool upper) {
+  std::fill_n(static_cast<Out*>(output), count, Out(upper ? limits.upperEnd : limits.lowerEnd));
+}
+
+}  // namespace signal_rows
+
+// Integer outputs: bounds from the element type or the given range, written back as set up.
+template <class In, class Out>
+void DoGenerate_I(const void* AInput, void* AOutput, int32_t ACount, double* ARangeMin, double* ARangeMax,
+                  TSoftGeneratorSignalType ASignalType, double AModulation, double AFrequency, double* APhase,
+                  double AAmplitude, double AOffset, double ASymmetry, double ANoiseAmplitude) {
+  static constexpr TOutputColumn kColumn{false, false, int64_t(std::numeric_limits<Out>::min()),
+                                         int64_t(std::numeric_limits<Out>::max()),
+                                         &signal_rows::StoreInteger<Out>, &signal_rows::FillInteger<Out>};
+  GenerateSignal({AInput, AOutput, ACount, ARangeMin, ARangeMax, ASignalType, AModulation, AFrequency, APhase,
+                  AAmplitude, AOffset, ASymmetry, ANoiseAmplitude},
+                 &signal_rows::ReadInput<In>, kColumn);
+}
+
+// Float outputs: the range limits only when it is set, and is never written back.
+template <class In, class Out>
+void DoGenerate_F(const void* AInput, void* AOutput, int32_t ACount, double* ARangeMin, double* ARangeMax,
+                  TSoftGeneratorSignalType ASignalType, double AModulation, double AFrequency, double* APhase,
+                  double AAmplitude, double AOffset, double ASymmetry, double ANoiseAmplitude) {
+  static constexpr TOutputColumn kColumn{true, std::is_same_v<Out, float>, 0, 0, &signal_rows::StoreFloat<Out>,
+                                         &signal_rows::FillFloat<Out>};
+  GenerateSignal({AInput, AOutput, ACount, ARangeMin, ARangeMax, ASignalType, AModulation, AFrequency, APhase,
+                  AAmplitude, AOffset, ASymmetry, ANoiseAmplitude},
+                 &signal_rows::ReadInput<In>, kColumn);
+}
+
+// The rows of one output kind for an input element type; null for a type they do not serve.
+TSignalKernel IntegerRowFor(TKXVarType inputType, TKXVarType outputType);
+TSignalKernel FloatRowFor(TKXVarType inputType, TKXVarType outputType);

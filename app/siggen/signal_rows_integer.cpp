@@ -1,0 +1,31 @@
+// The integer-output rows of the kernel table.
+#include "siggen/signal_rows.h"
+
+namespace {
+
+template <class In>
+TSignalKernel RowsOf(TKXVarType outputType) {
+  switch (outputType) {
+    case vtUInt8: return &DoGenerate_I<In, uint8_t>;
+    case vtUInt16: return &DoGenerate_I<In, uint16_t>;
+    case vtUInt32: return &DoGenerate_I<In, uint32_t>;
+    case vtInt8: return &DoGenerate_I<In, int8_t>;
+    case vtInt16: return &DoGenerate_I<In, int16_t>;
+    case vtInt32: return &DoGenerate_I<In, int32_t>;
+    case vtInt64: return &DoGenerate_I<In, int64_t>;
+    default: return nullptr;
+  }
+}
+
+}  // namespace
+
+TSignalKernel IntegerRowFor(TKXVarType inputType, TKXVarType outputType) {
+  switch (inputType) {
+    case vtInt16: return RowsOf<int16_t>(outputType);
+    case vtInt32: return RowsOf<int32_t>(outputType);
+    case vtInt64: return RowsOf<int64_t>(outputType);
+    case vtFloat32: return RowsOf<float>(outputType);
+    case vtFloat64: return RowsOf<double>(outputType);
+    default: return nullptr;
+  }
+}

@@ -1,0 +1,93 @@
+// The sine, computed in blocks of 5000 samples: phases, shaping, cosine, amplitude and offset
+// for a whole block in one scratch array, then noise and store sample by sample.
+#include "objectmodel/values/math_errors.h"
+#include "siggen/signal_call.h"
+#include "siggen/signal_random.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+constexpr double kPi = 3.141592653589793;
+constexpr double kInverseTwoPi = 0.15915494309189535;
+constexpr double kTwoPi = 6.283185307179586;
+constexpr int32_t kSineBlock = 5000;
+
+// pi / share; an overflow (a share below about 1.75e-308) is an error, as it would trap.
+double HalfTurnPer(double share) {
+  if (share == 0) return 0;  // a NaN share goes on to give a NaN factor
+  const double factor = kPi / share;
+  if (std::isinf(factor)) throw EOverflow();
+  return factor;
+}
+
+}  // namespace
+
+void GenerateSine(TSignalCall& call) {
+  const auto& a = call.args;
+  const double fallingShare = 1 - a.ASymmetry;
+  const double falling = HalfTurnPer(fallingShare);
+  const double rising = HalfTurnPer(a.ASymmetry);
+  const double risingBase = kPi - fallingShare * rising;
+  const double start = (*a.APhase * kInverseTwoPi - a.ASymmetry * 0.5) + 1;
+  const double halfSweep = a.AInput ? 0 : a.AModulation * 0.5;
+  const double centred = a.AOffset - a.ANoiseAmplitude * 0.5;
+
+  // Integer rows limit every sample; float rows only when the band leaves the set range.
+  bool clamped = true;
+  if (call.column.isFloat) {
+    const double bottom = (centred - std::fabs(a.AAmplitude)) - std::fabs(a.ANoiseAmplitude);
+    const double top = (centred + std::fabs(a.AAmplitude)) + std::fabs(a.ANoiseAmplitude);
+    clamped = !call.Fits(bottom, top);
+  }
+
+  // An infinite noise width meets its opposite (or zero times infinity) in the first sample.
+  if (a.ACount > 0 && std::isinf(a.ANoiseAmplitude)) throw EInvalidOp();
+
+  double running = start;
+  if (a.ACount > 0) {
+    std::vector<double> block(size_t(std::min(a.ACount, kSineBlock)));
+    double* v = block.data();
+    for (int64_t first = 0; first < a.ACount; first += kSineBlock) {
+      const int32_t n = int32_t(std::min<int64_t>(kSineBlock, a.ACount - first));
+      if (a.AInput) {
+        if (a.AModulation != 0) {
+          call.read(a.AInput, first, v, n);
+          for (int32_t i = 0; i < n; ++i) v[i] = v[i] * a.AModulation + a.AFrequency;
+        } else {
+          std::fill_n(v, n, 0.0 + a.AFrequency);
+        }
+        for (int32_t i = 0; i < n; ++i) {
+          running = running + v[i];
+          v[i] = running;
+        }
+      } else {
+        for (int32_t i = 0; i < n; ++i) {
+          const double k = double(first + i);
+          v[i] = ((halfSweep != 0 ? k * halfSweep : 0.0) + a.AFrequency) * k + start;
+        }
+      }
+      for (int32_t i = 0; i < n; ++i) {
+        const double p = SinePhaseFraction(v[i]);
+        v[i] = std::cos(fallingShare > p ? p * falling : risingBase + p * rising);
+      }
+      if (a.AAmplitude != 1)
+        for (int32_t i = 0; i < n; ++i) v[i] *= a.AAmplitude;
+      if (centred != 0)
+        for (int32_t i = 0; i < n; ++i) v[i] += centred;
+      {
+        TSignalRandomDraws draws;
+        for (int32_t i = 0; i < n; ++i) v[i] = v[i] + draws.Next() * a.ANoiseAmplitude;
+      }
+      call.Store(first, v, n, clamped);
+    }
+  }
+  if (a.AInput) {
+    *a.APhase = ((running + a.ASymmetry * 0.5) - 1) * kTwoPi;
+  } else {
+    const double count = double(a.ACount);
+    *a.APhase = *a.APhase + ((a.AFrequency + halfSweep * count) * count) * kTwoPi;
+  }
+}
