@@ -31,7 +31,7 @@ class IArrayNew : public virtual IInterface {
   // references (counted interfaces). The buffer must hold a valid element (all zero is one):
   // the references it held are released. Raises EKXDIndexOutOfBounds outside Low..High.
   virtual void GetItemRaw(int64_t nIndex, void* AItem) = 0;
-  virtual const TKxTypeInfo* GetElementTypeInfo() = 0;
+  virtual const TKxElementTypeInfo* GetElementTypeInfo() = 0;
   virtual int64_t GetLow() = 0;
   virtual int64_t GetHigh() = 0;
   // High - Low + 1 on the low 32 bits: arrays longer than 2^31 - 1 items do not fit it.

@@ -1,6 +1,6 @@
 #include "arrays/custom_array.h"
 
-TCustomArrayNew::TCustomArrayNew(const TKxSliceTreeItem* relative, const TKxTypeInfo* elementType)
+TCustomArrayNew::TCustomArrayNew(const TKxSliceTreeItem* relative, const TKxElementTypeInfo* elementType)
     : TKxSliceTreeItem(relative),
       FElementType(TypeInfoToVarType(elementType)),
       FRecordInfo(FElementType == vtRecord ? GetBusMessageRecordInfo(elementType) : nullptr) {}

@@ -21,7 +21,7 @@ class TCustomArrayNew : public TKxSliceTreeItem, public virtual IArrayNew {
   virtual void SetLength(int64_t count);
 
  protected:
-  TCustomArrayNew(const TKxSliceTreeItem* relative, const TKxTypeInfo* elementType);
+  TCustomArrayNew(const TKxSliceTreeItem* relative, const TKxElementTypeInfo* elementType);
   bool GetOwnInterface(const QUuid& iid, void** obj) override;
   // Raises EKXDIndexOutOfBounds unless Low <= nIndex <= High.
   void CheckIndex(int64_t nIndex) const;
@@ -37,7 +37,7 @@ template <class T>
 class TCustomArrayNewT : public TCustomArrayNew, public virtual IArrayNewT<T> {
  public:
   int32_t GetElementSize() override { return int32_t(sizeof(T)); }
-  const TKxTypeInfo* GetElementTypeInfo() override { return TypeInfoOf<T>(); }
+  const TKxElementTypeInfo* GetElementTypeInfo() override { return TypeInfoOf<T>(); }
   void* GetDataPointer() override { return GetAccessor()->GetDataPointer(); }
   void ReleaseDataPointer() override {}
   void GetItemRaw(int64_t nIndex, void* AItem) override;

@@ -6,11 +6,11 @@ namespace {
 QString Format(const char* format, const QString& name) {
   return QString::fromLatin1(format).arg(name);
 }
-QString HostTypeName(const TKxTypeInfo* typeInfo) {
+QString HostTypeName(const TKxElementTypeInfo* typeInfo) {
   return typeInfo ? QString::fromLatin1(typeInfo->name) : QString();
 }
 // The record description that goes with a host type: only bus messages have one.
-const TKxRecordInfo* RecordInfoOfHostType(const TKxTypeInfo* typeInfo) {
+const TKxRecordInfo* RecordInfoOfHostType(const TKxElementTypeInfo* typeInfo) {
   return TypeInfoToVarType(typeInfo) == vtRecord ? GetBusMessageRecordInfo(typeInfo) : nullptr;
 }
 }  // namespace
@@ -25,19 +25,19 @@ QString VarTypeDisplayName(TKXVarType t, const TKxRecordInfo* recordInfo) {
 
 EKXDUnsupportedDataType::EKXDUnsupportedDataType(TKXVarType dataType, const TKxRecordInfo* recordInfo)
     : EKXDUnsupportedDataType("Unsupported data type: %1", dataType, recordInfo) {}
-EKXDUnsupportedDataType::EKXDUnsupportedDataType(const TKxTypeInfo* typeInfo)
+EKXDUnsupportedDataType::EKXDUnsupportedDataType(const TKxElementTypeInfo* typeInfo)
     : EKXDUnsupportedDataType("Unsupported data type: %1", typeInfo) {}
 
 EKXDUnsupportedDataType::EKXDUnsupportedDataType(const char* format, TKXVarType dataType,
                                                  const TKxRecordInfo* recordInfo)
     : EKXDUnsupportedDataType(Format(format, VarTypeDisplayName(dataType, recordInfo)), dataType,
                               recordInfo, nullptr) {}
-EKXDUnsupportedDataType::EKXDUnsupportedDataType(const char* format, const TKxTypeInfo* typeInfo)
+EKXDUnsupportedDataType::EKXDUnsupportedDataType(const char* format, const TKxElementTypeInfo* typeInfo)
     : EKXDUnsupportedDataType(Format(format, HostTypeName(typeInfo)), TypeInfoToVarType(typeInfo),
                               RecordInfoOfHostType(typeInfo), typeInfo) {}
 EKXDUnsupportedDataType::EKXDUnsupportedDataType(QString message, TKXVarType dataType,
                                                  const TKxRecordInfo* recordInfo,
-                                                 const TKxTypeInfo* typeInfo)
+                                                 const TKxElementTypeInfo* typeInfo)
     : EKXDUnsupportedData(std::move(message)),
       FDataType(dataType),
       FRecordInfo(recordInfo),
@@ -46,13 +46,13 @@ EKXDUnsupportedDataType::EKXDUnsupportedDataType(QString message, TKXVarType dat
 EKXDUnsupportedInputDataType::EKXDUnsupportedInputDataType(TKXVarType dataType,
                                                            const TKxRecordInfo* recordInfo)
     : EKXDUnsupportedDataType("Unsupported input data type: %1.", dataType, recordInfo) {}
-EKXDUnsupportedInputDataType::EKXDUnsupportedInputDataType(const TKxTypeInfo* typeInfo)
+EKXDUnsupportedInputDataType::EKXDUnsupportedInputDataType(const TKxElementTypeInfo* typeInfo)
     : EKXDUnsupportedDataType("Unsupported input data type: %1.", typeInfo) {}
 
 EKXDUnsupportedOutputDataType::EKXDUnsupportedOutputDataType(TKXVarType dataType,
                                                              const TKxRecordInfo* recordInfo)
     : EKXDUnsupportedDataType("Unsupported output data type: %1.", dataType, recordInfo) {}
-EKXDUnsupportedOutputDataType::EKXDUnsupportedOutputDataType(const TKxTypeInfo* typeInfo)
+EKXDUnsupportedOutputDataType::EKXDUnsupportedOutputDataType(const TKxElementTypeInfo* typeInfo)
     : EKXDUnsupportedDataType("Unsupported output data type: %1.", typeInfo) {}
 
 namespace {
@@ -70,7 +70,7 @@ EKXDUnsupportedInputOutputDataTypeCombination::EKXDUnsupportedInputOutputDataTyp
       FOutputRecordInfo(outputRecordInfo) {}
 
 EKXDUnsupportedInputOutputDataTypeCombination::EKXDUnsupportedInputOutputDataTypeCombination(
-    const TKxTypeInfo* inputTypeInfo, const TKxTypeInfo* outputTypeInfo)
+    const TKxElementTypeInfo* inputTypeInfo, const TKxElementTypeInfo* outputTypeInfo)
     : EKXDUnsupportedDataType(QString::fromLatin1(kCombinationFormat)
                                   .arg(HostTypeName(inputTypeInfo), HostTypeName(outputTypeInfo)),
                               TypeInfoToVarType(inputTypeInfo), RecordInfoOfHostType(inputTypeInfo),

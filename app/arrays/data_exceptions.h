@@ -6,7 +6,7 @@
 #include "core/objects/exception.h"
 
 class TKxRecordInfo;
-struct TKxTypeInfo;
+struct TKxElementTypeInfo;
 
 #define KX_DATA_EXCEPTION(Name, Base, text)      \
   class Name : public Base {                     \
@@ -52,36 +52,36 @@ QString VarTypeDisplayName(TKXVarType t, const TKxRecordInfo* recordInfo);
 class EKXDUnsupportedDataType : public EKXDUnsupportedData {
  public:
   EKXDUnsupportedDataType(TKXVarType dataType, const TKxRecordInfo* recordInfo);
-  explicit EKXDUnsupportedDataType(const TKxTypeInfo* typeInfo);
+  explicit EKXDUnsupportedDataType(const TKxElementTypeInfo* typeInfo);
 
   TKXVarType DataType() const { return FDataType; }
   const TKxRecordInfo* RecordInfo() const { return FRecordInfo; }
-  const TKxTypeInfo* TypeInfo() const { return FTypeInfo; }
+  const TKxElementTypeInfo* TypeInfo() const { return FTypeInfo; }
 
  protected:
   // format holds one %s for the type's name.
   EKXDUnsupportedDataType(const char* format, TKXVarType dataType, const TKxRecordInfo* recordInfo);
-  EKXDUnsupportedDataType(const char* format, const TKxTypeInfo* typeInfo);
+  EKXDUnsupportedDataType(const char* format, const TKxElementTypeInfo* typeInfo);
   // For the combination: the message is complete, the fields describe the input side.
   EKXDUnsupportedDataType(QString message, TKXVarType dataType, const TKxRecordInfo* recordInfo,
-                          const TKxTypeInfo* typeInfo);
+                          const TKxElementTypeInfo* typeInfo);
 
  private:
   TKXVarType FDataType = vtUndefined;
   const TKxRecordInfo* FRecordInfo = nullptr;  // descriptions are static: nothing to count
-  const TKxTypeInfo* FTypeInfo = nullptr;
+  const TKxElementTypeInfo* FTypeInfo = nullptr;
 };
 
 class EKXDUnsupportedInputDataType : public EKXDUnsupportedDataType {
  public:
   EKXDUnsupportedInputDataType(TKXVarType dataType, const TKxRecordInfo* recordInfo);
-  explicit EKXDUnsupportedInputDataType(const TKxTypeInfo* typeInfo);
+  explicit EKXDUnsupportedInputDataType(const TKxElementTypeInfo* typeInfo);
 };
 
 class EKXDUnsupportedOutputDataType : public EKXDUnsupportedDataType {
  public:
   EKXDUnsupportedOutputDataType(TKXVarType dataType, const TKxRecordInfo* recordInfo);
-  explicit EKXDUnsupportedOutputDataType(const TKxTypeInfo* typeInfo);
+  explicit EKXDUnsupportedOutputDataType(const TKxElementTypeInfo* typeInfo);
 };
 
 class EKXDUnsupportedInputOutputDataTypeCombination : public EKXDUnsupportedDataType {
@@ -89,16 +89,16 @@ class EKXDUnsupportedInputOutputDataTypeCombination : public EKXDUnsupportedData
   EKXDUnsupportedInputOutputDataTypeCombination(TKXVarType inputType, TKXVarType outputType,
                                                 const TKxRecordInfo* inputRecordInfo,
                                                 const TKxRecordInfo* outputRecordInfo);
-  EKXDUnsupportedInputOutputDataTypeCombination(const TKxTypeInfo* inputTypeInfo,
-                                                const TKxTypeInfo* outputTypeInfo);
+  EKXDUnsupportedInputOutputDataTypeCombination(const TKxElementTypeInfo* inputTypeInfo,
+                                                const TKxElementTypeInfo* outputTypeInfo);
 
   TKXVarType InputDataType() const { return DataType(); }
   TKXVarType OutputDataType() const { return FOutputDataType; }
   const TKxRecordInfo* OutputRecordInfo() const { return FOutputRecordInfo; }
-  const TKxTypeInfo* OutputTypeInfo() const { return FOutputTypeInfo; }
+  const TKxElementTypeInfo* OutputTypeInfo() const { return FOutputTypeInfo; }
 
  private:
   TKXVarType FOutputDataType = vtUndefined;
   const TKxRecordInfo* FOutputRecordInfo = nullptr;
-  const TKxTypeInfo* FOutputTypeInfo = nullptr;
+  const TKxElementTypeInfo* FOutputTypeInfo = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "arrays/element_text.h"
 
 #include "arrays/text_element.h"
+#include "objectmodel/items/type_info.h"
 #include "objectmodel/values/number_format.h"
 
 #include <cmath>
@@ -77,7 +78,7 @@ QString FloatText(double value) {
   return text;
 }
 
-QString ElementText(const TKxTypeInfo* elementType, const void* element) {
+QString ElementText(const TKxElementTypeInfo* elementType, const void* element) {
   if (elementType == TypeInfoOf<TKxText>()) return static_cast<const TKxText*>(element)->ToString();
   switch (TypeInfoToVarType(elementType)) {
     case vtBool8: return BoolText(Load<uint8_t>(element) != 0);
@@ -98,12 +99,30 @@ QString ElementText(const TKxTypeInfo* elementType, const void* element) {
     default: break;
   }
   if (elementType && elementType->record) return RecordText(*elementType->record, element);
+  if (elementType && elementType->enumeration) {
+    // A value beyond the enumeration's identifiers reads as its number.
+    const uint32_t ordinal = EnumElementOrdinal(elementType, element);
+    const QString name = EnumName(elementType->enumeration, int32_t(ordinal));
+    return name.isEmpty() ? QString::number(ordinal) : name;
+  }
   return QStringLiteral("???");
 }
 
-int32_t TypeInfoValueSize(const TKxTypeInfo* elementType) {
+int32_t TypeInfoValueSize(const TKxElementTypeInfo* elementType) {
   if (!elementType) return 0;
   if (elementType == TypeInfoOf<TKxText>()) return int32_t(sizeof(TKxText));
   if (elementType->record) return elementType->record->GetSize();
+  if (elementType->enumeration) {
+    const int32_t maxValue = elementType->enumeration->MaxValue;
+    return maxValue <= 0xFF ? 1 : maxValue <= 0xFFFF ? 2 : 4;
+  }
   return VarTypeSize(TypeInfoToVarType(elementType));
+}
+
+uint32_t EnumElementOrdinal(const TKxElementTypeInfo* elementType, const void* element) {
+  switch (TypeInfoValueSize(elementType)) {
+    case 1: return Load<uint8_t>(element);
+    case 2: return Load<uint16_t>(element);
+    default: return Load<uint32_t>(element);
+  }
 }

@@ -140,13 +140,13 @@ ComPtr<IArrayNewT<TOut>> BuildGainOffsetView(IArrayNew* AArray, TOut AGain, TOut
   if (!AArray) throw EKXDInvalidData();
   using Creator = ComPtr<IArrayNewT<TOut>> (*)(IArrayNew*, TOut, TOut);
   struct Entry {
-    const TKxTypeInfo* typeInfo;
+    const TKxElementTypeInfo* typeInfo;
     Creator create;
   };
 #define KX_ENTRY(T) Entry{TypeInfoOf<T>(), &TArrayGainOffsetTo<T, TOut>::Create},
   static const Entry entries[] = {KX_FOR_EACH_GAIN_OFFSET_SOURCE(KX_ENTRY)};
 #undef KX_ENTRY
-  const TKxTypeInfo* typeInfo = AArray->GetElementTypeInfo();
+  const TKxElementTypeInfo* typeInfo = AArray->GetElementTypeInfo();
   for (const Entry& e : entries)
     if (e.typeInfo == typeInfo) return e.create(AArray, AGain, AOffset);
   throw Exception(QStringLiteral("Cannot convert %1 to %2.")

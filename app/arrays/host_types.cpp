@@ -122,8 +122,8 @@ const TKxRecordInfo* const kAllRecordInfos[] = {
 // Codes 1..23 name their code; the bus messages are records of code vtRecord.
 #define HOST_TYPE(T, name, code, isRecord, record)    \
   template <>                                          \
-  const TKxTypeInfo* TypeInfoOf<T>() {                 \
-    static const TKxTypeInfo info{name, code, isRecord, record}; \
+  const TKxElementTypeInfo* TypeInfoOf<T>() {                 \
+    static const TKxElementTypeInfo info{name, code, isRecord, record}; \
     return &info;                                      \
   }
 HOST_TYPE(TByteBool, "ByteBool", vtBool8, false, nullptr)
@@ -160,14 +160,14 @@ HOST_TYPE(TSENTMessage, "TSENTMessage", vtUndefined, true, &kSENTInfo)
 HOST_TYPE(TFlexRayMessage, "TFlexRayMessage", vtUndefined, true, &kFlexRayInfo)
 #undef HOST_TYPE
 
-TKXVarType TypeInfoToVarType(const TKxTypeInfo* info) {
+TKXVarType TypeInfoToVarType(const TKxElementTypeInfo* info) {
   if (!info) return vtUndefined;
   if (info->code != vtUndefined) return info->code;
   return info->isRecord ? vtRecord : vtUndefined;
 }
 
-const TKxTypeInfo* VarTypeToTypeInfo(TKXVarType t) {
-  static const std::array<const TKxTypeInfo*, vtRecord> kByCode{
+const TKxElementTypeInfo* VarTypeToTypeInfo(TKXVarType t) {
+  static const std::array<const TKxElementTypeInfo*, vtRecord> kByCode{
       nullptr,
       TypeInfoOf<TByteBool>(),         TypeInfoOf<TWordBool>(),          TypeInfoOf<int8_t>(),
       TypeInfoOf<int16_t>(),           TypeInfoOf<int32_t>(),            TypeInfoOf<int64_t>(),
@@ -181,18 +181,18 @@ const TKxTypeInfo* VarTypeToTypeInfo(TKXVarType t) {
   return t < kByCode.size() ? kByCode[t] : nullptr;
 }
 
-const TKxRecordInfo* GetBusMessageRecordInfo(const TKxTypeInfo* info) {
+const TKxRecordInfo* GetBusMessageRecordInfo(const TKxElementTypeInfo* info) {
   return info && info->record && info->record->IsBusMessage() ? info->record : nullptr;
 }
 
-const TKxTypeInfo* RecordInfoToTypeInfo(const TKxRecordInfo* recordInfo) {
-  static const TKxTypeInfo* const kBusTypes[] = {
+const TKxElementTypeInfo* RecordInfoToTypeInfo(const TKxRecordInfo* recordInfo) {
+  static const TKxElementTypeInfo* const kBusTypes[] = {
       TypeInfoOf<TCANMessage>(),  TypeInfoOf<TI2CMessage>(),    TypeInfoOf<TProfibusMessage>(),
       TypeInfoOf<TSPIMessage>(),  TypeInfoOf<TUARTMessage>(),   TypeInfoOf<TLINMessage>(),
       TypeInfoOf<TDMX512Message>(), TypeInfoOf<TSENTMessage>(), TypeInfoOf<TFlexRayMessage>(),
   };
   if (!recordInfo) return nullptr;
-  for (const TKxTypeInfo* t : kBusTypes)
+  for (const TKxElementTypeInfo* t : kBusTypes)
     if (t->record == recordInfo) return t;
   return nullptr;
 }

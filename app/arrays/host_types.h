@@ -27,20 +27,25 @@ class IKXData : public virtual IInterface {
 };
 class IArrayNew;
 
-// The descriptor of a host type. Record types of other areas make their own with isRecord set.
-struct TKxTypeInfo {
+struct TKxTypeInfo;  // the object model's description of a published type
+
+// The descriptor of a host type. Record types of other areas make their own with isRecord set;
+// an enumeration host type (vtUndefined, its ordinal stored in 1, 2 or 4 bytes by the width of
+// the enumeration) makes its own with the object model's description of the enumeration.
+struct TKxElementTypeInfo {
   const char* name;
   TKXVarType code;  // vtUndefined for records and for types without a code
   bool isRecord;
   const TKxRecordInfo* record;  // the record description, for the records of this area
+  const TKxTypeInfo* enumeration = nullptr;
 };
 
 template <class T>
-const TKxTypeInfo* TypeInfoOf();
+const TKxElementTypeInfo* TypeInfoOf();
 
 #define KX_DECLARE_HOST_TYPE(T) \
   template <>                   \
-  const TKxTypeInfo* TypeInfoOf<T>();
+  const TKxElementTypeInfo* TypeInfoOf<T>();
 #define KX_FOR_EACH_HOST_TYPE(X)                                                                \
   X(TByteBool) X(TWordBool) X(int8_t) X(int16_t) X(int32_t) X(int64_t) X(uint8_t) X(uint16_t)   \
   X(uint32_t) X(uint64_t) X(float) X(double) X(TIndex32) X(TIndex64) X(TIndexFloat32)           \
@@ -51,13 +56,13 @@ const TKxTypeInfo* TypeInfoOf();
 KX_FOR_EACH_HOST_TYPE(KX_DECLARE_HOST_TYPE)
 #undef KX_DECLARE_HOST_TYPE
 
-TKXVarType TypeInfoToVarType(const TKxTypeInfo* info);
+TKXVarType TypeInfoToVarType(const TKxElementTypeInfo* info);
 // The descriptor for codes 1..23; none for vtUndefined, vtRecord and unknown codes.
-const TKxTypeInfo* VarTypeToTypeInfo(TKXVarType t);
+const TKxElementTypeInfo* VarTypeToTypeInfo(TKXVarType t);
 
 // The description of a bus-message record type, or none for any other type.
-const TKxRecordInfo* GetBusMessageRecordInfo(const TKxTypeInfo* info);
+const TKxRecordInfo* GetBusMessageRecordInfo(const TKxElementTypeInfo* info);
 // The bus-message record type described by recordInfo (by identity), or none.
-const TKxTypeInfo* RecordInfoToTypeInfo(const TKxRecordInfo* recordInfo);
+const TKxElementTypeInfo* RecordInfoToTypeInfo(const TKxRecordInfo* recordInfo);
 // Every record description of this area: position records and bus messages.
 std::span<const TKxRecordInfo* const> AllRecordInfos();

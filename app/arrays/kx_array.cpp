@@ -13,7 +13,7 @@ namespace {
 
 using Creator = ComPtr<IArrayNew> (*)(int64_t count, int64_t low);
 struct ClassEntry {
-  const TKxTypeInfo* typeInfo;
+  const TKxElementTypeInfo* typeInfo;
   Creator create;
 };
 
@@ -31,7 +31,7 @@ const std::vector<ClassEntry>& Classes() {
   return classes;
 }
 
-ComPtr<IArrayNew> CreateOfHostType(const TKxTypeInfo* typeInfo, int64_t count, int64_t low) {
+ComPtr<IArrayNew> CreateOfHostType(const TKxElementTypeInfo* typeInfo, int64_t count, int64_t low) {
   if (const TKxRecordArrayClass* named = RecordTypeToArrayClass(typeInfo)) return named->create(count, low);
   for (const ClassEntry& e : Classes())
     if (e.typeInfo == typeInfo) return e.create(count, low);
@@ -47,7 +47,7 @@ ComPtr<IArrayNew> TKXArray::Create(TKXVarType AElementType, int32_t nElementCoun
 ComPtr<IArrayNew> TKXArray::CreateEx(TKXVarType AElementType, const TKxRecordInfo* pvExtra,
                                      int32_t nElementCount, int64_t nLow) {
   if (AElementType == vtUndefined || AElementType > vtRecord) throw EKXAUnsupportedData();
-  const TKxTypeInfo* typeInfo =
+  const TKxElementTypeInfo* typeInfo =
       AElementType == vtRecord ? RecordInfoToTypeInfo(pvExtra) : VarTypeToTypeInfo(AElementType);
   if (!typeInfo) throw EKXAUnsupportedData();
   return CreateOfHostType(typeInfo, nElementCount, nLow);

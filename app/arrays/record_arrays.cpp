@@ -13,7 +13,7 @@ ComPtr<IArrayNew> CreateNamed(int64_t nLength, int64_t nLow) {
 }
 
 struct BusMessageClass {
-  const TKxTypeInfo* typeInfo;
+  const TKxElementTypeInfo* typeInfo;
   TKxRecordArrayClass arrayClass;
 };
 
@@ -21,7 +21,7 @@ struct BusMessageClass {
 
 }  // namespace
 
-const TKxRecordArrayClass* RecordTypeToArrayClass(const TKxTypeInfo* typeInfo) {
+const TKxRecordArrayClass* RecordTypeToArrayClass(const TKxElementTypeInfo* typeInfo) {
   static const BusMessageClass kClasses[] = {
       KX_BUS_CLASS(TKXArrayCanMessage, TCANMessage),       KX_BUS_CLASS(TKXArrayI2CMessage, TI2CMessage),
       KX_BUS_CLASS(TKXArrayProfibusMessage, TProfibusMessage), KX_BUS_CLASS(TKXArraySPIMessage, TSPIMessage),

@@ -34,4 +34,4 @@ struct TKxRecordArrayClass {
 
 // The named class of a bus-message record type, or none for any other type (position records
 // included).
-const TKxRecordArrayClass* RecordTypeToArrayClass(const TKxTypeInfo* typeInfo);
+const TKxRecordArrayClass* RecordTypeToArrayClass(const TKxElementTypeInfo* typeInfo);

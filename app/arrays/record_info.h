@@ -21,7 +21,7 @@ struct TKxRecordField {
   const char* help;  // empty when the field has no help string
 };
 
-struct TKxTypeInfo;
+struct TKxElementTypeInfo;
 
 class TKxRecordInfo {
  public:

@@ -8,5 +8,7 @@
 // A text array itself; a view of the matching number class for the ten number element types
 // ("TArrayCastToStringFromUInt8" ...); the any-type view for every other element type.
 ComPtr<IArrayNewT<TKxText>> CastArrayToString(IArrayNew* AArray);
-// The texts that the user interface shows for the items.
+// The texts that the user interface shows for the items: the alias texts of enumeration values
+// where the enumeration has aliases registered ("-?-" for a value without one), else as
+// CastArrayToString, which reads enumeration values by their identifiers.
 ComPtr<IArrayNewT<TKxText>> CastArrayToUIString(IArrayNew* AArray);

@@ -30,7 +30,7 @@ void TKxText::AddRefSlot(const void* slot) {
 }
 
 template <>
-const TKxTypeInfo* TypeInfoOf<TKxText>() {
-  static const TKxTypeInfo info{"string", vtUndefined, false, nullptr};
+const TKxElementTypeInfo* TypeInfoOf<TKxText>() {
+  static const TKxElementTypeInfo info{"string", vtUndefined, false, nullptr};
   return &info;
 }

@@ -36,4 +36,4 @@ class TKxText {
 static_assert(sizeof(TKxText) == 8, "a text element is one reference wide");
 
 template <>
-const TKxTypeInfo* TypeInfoOf<TKxText>();
+const TKxElementTypeInfo* TypeInfoOf<TKxText>();

@@ -141,9 +141,9 @@ TEST(ElementTypes, HostTypeMap) {
   EXPECT_EQ(TypeInfoToVarType(TypeInfoOf<double>()), vtFloat64);
   EXPECT_EQ(TypeInfoToVarType(TypeInfoOf<ComPtr<IArrayNew>>()), vtIKXArray);
   EXPECT_EQ(TypeInfoToVarType(nullptr), vtUndefined);
-  const TKxTypeInfo foreignRecord{"TForeign", vtUndefined, true, nullptr};
+  const TKxElementTypeInfo foreignRecord{"TForeign", vtUndefined, true, nullptr};
   EXPECT_EQ(TypeInfoToVarType(&foreignRecord), vtRecord);
-  const TKxTypeInfo plain{"TPlain", vtUndefined, false, nullptr};
+  const TKxElementTypeInfo plain{"TPlain", vtUndefined, false, nullptr};
   EXPECT_EQ(TypeInfoToVarType(&plain), vtUndefined);
   for (int code = 1; code <= 23; ++code)
     EXPECT_EQ(TypeInfoToVarType(VarTypeToTypeInfo(TKXVarType(code))), TKXVarType(code)) << code;

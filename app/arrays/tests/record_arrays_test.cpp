@@ -88,7 +88,7 @@ TEST(RecordArrays, GrowingGivesZeroRecords) {
 }
 
 TEST(RecordArrays, RecordTypeToArrayClass) {
-  const std::pair<const TKxTypeInfo*, const char*> cases[] = {
+  const std::pair<const TKxElementTypeInfo*, const char*> cases[] = {
       {TypeInfoOf<TSPIMessage>(), "TKXArraySPIMessage"},
       {TypeInfoOf<TFlexRayMessage>(), "TKXArrayFlexRayMessage"},
       {TypeInfoOf<TCANMessage>(), "TKXArrayCanMessage"},

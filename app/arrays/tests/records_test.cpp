@@ -9,7 +9,7 @@
 namespace {
 
 struct RecordRow {
-  const TKxTypeInfo* type;
+  const TKxElementTypeInfo* type;
   int32_t size;
   bool bus;
   const char* guid;  // empty for the float position records

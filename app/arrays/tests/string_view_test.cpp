@@ -1,14 +1,54 @@
 #include "array_test_helpers.h"
+#include "arrays/array_templates.h"
 #include "arrays/element_text.h"
 #include "arrays/string_view.h"
 #include "arrays/text_array.h"
 #include "counted_object.h"
+#include "objectmodel/items/enum_texts.h"
 #include "objectmodel/values/number_format.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
+
+// Enumeration element types as another area declares them: a host enumeration whose descriptor
+// links the object model's description. TSwitch gets aliases, TMode none, TChannel (more than
+// 256 values, so two bytes wide) gets them from a callback.
+enum class TSwitch : uint8_t { Off, On };
+enum class TMode : uint8_t { Fast, Exact };
+enum class TChannel : uint16_t {};
+
+namespace {
+PTypeInfo SwitchType() {
+  static const TKxTypeInfo t = TKxTypeInfo::Enumeration("TSwitch", {"swOff", "swOn"});
+  return &t;
+}
+PTypeInfo ModeType() {
+  static const TKxTypeInfo t = TKxTypeInfo::Enumeration("TMode", {"mdFast", "mdExact"});
+  return &t;
+}
+QStringList ChannelNames(const char* prefix) {
+  QStringList names;
+  for (int i = 0; i < 300; ++i) names << QStringLiteral("%1%2").arg(QLatin1String(prefix)).arg(i);
+  return names;
+}
+PTypeInfo ChannelType() {
+  static const TKxTypeInfo t = TKxTypeInfo::Enumeration("TChannel", ChannelNames("ch"));
+  return &t;
+}
+}  // namespace
+
+#define KX_ENUM_ELEMENT(E, description)                                                  \
+  template <>                                                                           \
+  const TKxElementTypeInfo* TypeInfoOf<E>() {                                           \
+    static const TKxElementTypeInfo info{#E, vtUndefined, false, nullptr, description()}; \
+    return &info;                                                                       \
+  }
+KX_ENUM_ELEMENT(TSwitch, SwitchType)
+KX_ENUM_ELEMENT(TMode, ModeType)
+KX_ENUM_ELEMENT(TChannel, ChannelType)
+#undef KX_ENUM_ELEMENT
 
 namespace {
 
@@ -136,6 +176,46 @@ TEST(StringView, TheCopyKeepsTheTextsOfItsTime) {
   EXPECT_EQ(Texts(part), (QStringList{"42", "3"}));
 }
 
+TEST(StringView, EnumerationsReadAsAliasesInTheUserInterface) {
+  static const bool registered = [] {
+    AddEnumItemAliases(SwitchType(), {"Off", "On"});
+    AddEnumItemAliasesCallback(ChannelType(), [](PTypeInfo) { return ChannelNames("Channel "); });
+    return true;
+  }();
+  ASSERT_TRUE(registered);
+
+  auto switches = RootOf<TSwitch>({TSwitch::Off, TSwitch::On, TSwitch(7)}, -1);
+  const TextRef aliases = CastArrayToUIString(switches.get());
+  EXPECT_EQ(ClassOf(aliases), QLatin1String("TCustomArrayCastAliasedEnumToString"));
+  EXPECT_EQ(aliases->GetLow(), -1);
+  EXPECT_EQ(Texts(aliases), (QStringList{"Off", "On", "-?-"}));
+  EXPECT_EQ(Texts(ExplicitOf(aliases)), Texts(aliases));
+  EXPECT_EQ(Texts(aliases->SliceFromToT(0, 1)), (QStringList{"On", "-?-"}));
+  switches->SetItem(0, TSwitch::Off);
+  EXPECT_EQ(aliases->GetItem(0).ToString(), QLatin1String("Off"));
+
+  // Outside the user interface, and for enumerations without aliases, values read as their
+  // identifiers; a value beyond them as its number.
+  auto modes = RootOf<TMode>({TMode::Exact, TMode::Fast, TMode(9)});
+  for (const TextRef& view : {CastArrayToString(switches.get()), CastArrayToUIString(modes.get())}) {
+    EXPECT_EQ(ClassOf(view), QLatin1String("TCustomArrayCastAnyToString"));
+    EXPECT_EQ(Texts(ExplicitOf(view)), Texts(view));
+  }
+  EXPECT_EQ(Texts(CastArrayToString(switches.get())), (QStringList{"swOff", "swOff", "7"}));
+  EXPECT_EQ(Texts(CastArrayToUIString(modes.get())), (QStringList{"mdExact", "mdFast", "9"}));
+
+  // Two-byte ordinals, aliases from a callback.
+  auto channels = RootOf<TChannel>({TChannel(0), TChannel(299), TChannel(300)});
+  EXPECT_EQ(Texts(CastArrayToUIString(channels.get())), (QStringList{"Channel 0", "Channel 299", "-?-"}));
+  EXPECT_EQ(Texts(ExplicitOf(CastArrayToUIString(channels.get()))),
+            (QStringList{"Channel 0", "Channel 299", "-?-"}));
+  EXPECT_EQ(Texts(CastArrayToString(channels.get())), (QStringList{"ch0", "ch299", "300"}));
+
+  auto numbers = RootOf<int32_t>({3});
+  EXPECT_EQ(ClassOf(CastArrayToUIString(numbers.get())), QLatin1String("TArrayCastToStringFromInt32"));
+  EXPECT_THROW(CastArrayToUIString(nullptr), EKXDInvalidData);
+}
+
 TEST(StringView, ValueSizesFollowTheElementType) {
   EXPECT_EQ(TypeInfoValueSize(TypeInfoOf<uint8_t>()), 1);
   EXPECT_EQ(TypeInfoValueSize(TypeInfoOf<double>()), 8);
@@ -143,6 +223,8 @@ TEST(StringView, ValueSizesFollowTheElementType) {
   EXPECT_EQ(TypeInfoValueSize(TypeInfoOf<TI2CMessage>()), 36);
   EXPECT_EQ(TypeInfoValueSize(TypeInfoOf<ComPtr<IKXData>>()), 8);
   EXPECT_EQ(TypeInfoValueSize(TypeInfoOf<TKxText>()), 8);
+  EXPECT_EQ(TypeInfoValueSize(TypeInfoOf<TSwitch>()), 1);
+  EXPECT_EQ(TypeInfoValueSize(TypeInfoOf<TChannel>()), 2);
   EXPECT_EQ(TypeInfoValueSize(nullptr), 0);
 }
 

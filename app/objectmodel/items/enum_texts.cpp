@@ -65,6 +65,8 @@ TEnumItemOrderInfo& Orders() {
 }
 }  // namespace
 
+TEnumItemAliasInfo& EnumItemAliasInfo() { return Aliases(); }
+
 void AddEnumItemStringIDs(PTypeInfo info, const QList<uint32_t>& ids) { StringIDs().AddIDs(info, ids); }
 void AddEnumItemAliases(PTypeInfo info, const QStringList& aliases) { Aliases().AddAliases(info, aliases); }
 void AddEnumItemAliasesCallback(PTypeInfo info, TGetAliasesCallback callback) {

@@ -62,6 +62,7 @@ class TEnumItemOrderInfo {
 inline const QString kNoEnumAlias = QStringLiteral("-?-");
 
 // The program-wide registries, created on first use.
+TEnumItemAliasInfo& EnumItemAliasInfo();
 void AddEnumItemStringIDs(PTypeInfo info, const QList<uint32_t>& ids);
 void AddEnumItemAliases(PTypeInfo info, const QStringList& aliases);
 void AddEnumItemAliasesCallback(PTypeInfo info, TGetAliasesCallback callback);
