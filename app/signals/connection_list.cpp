@@ -61,8 +61,6 @@ bool TCustomConnectionList::LoadFromIFFStream(TIFFStream& iff, PChunkItem chunk)
 
 namespace {
 
-ComPtr<IInterface> Identity(IInterface* object) { return QueryAs<IInterface>(object); }
-
 // The member holding a source, when the source or its container is a member.
 bool InsideGroup(IMSMO* msmo, ISource* source) {
   if (msmo->IndexOfSubObject(source) >= 0) return true;

@@ -1,9 +1,13 @@
 #include "signals/custom_sink.h"
 
 #include "core/iff/iff_helper.h"
+#include "core/resources/kx_strings.h"
+#include "signals/object_selection.h"
+#include "signals/signal_list_routines.h"
+#include "signals/sink_input.h"
 
 namespace {
-constexpr uint32_t kTextDisconnectAllSources = 0x100024;
+constexpr uint32_t kTextDisconnectAllSources = 0x100024, kTextDisconnectSourcesDialog = 0x100022;
 }
 
 TCustomSink::TCustomSink(IInterface* controller)
@@ -25,7 +29,9 @@ bool TCustomSink::GetOwnInterface(const QUuid& iid, void** obj) {
 const TPublishedClass* TCustomSink::PublishedClass() const {
   static const TPublishedClass cls = [this] {
     TPublishedClass c(QStringLiteral("TCustomSink"), TCustomSignal::PublishedClass());
-    c.Publish<TCustomSink>().Method("DisconnectAllSources", &TCustomSink::DisconnectAllSources);
+    c.Publish<TCustomSink>()
+        .Method("DisconnectAllSources", &TCustomSink::DisconnectAllSources)
+        .Method("DisconnectSourcesDialog", &TCustomSink::DisconnectSourcesDialog);
     return c;
   }();
   return &cls;
@@ -35,6 +41,51 @@ void TCustomSink::CreateObjects() {
   TCustomSignal::CreateObjects();
   InterfaceItems()->RegisterInterfaceItem(this, "DisconnectAllSources", kTextDisconnectAllSources, 2500);
   InterfaceItems()->SetEnabled("DisconnectAllSources", false);
+  InterfaceItems()->RegisterInterfaceItem(this, "DisconnectSourcesDialog", kTextDisconnectSourcesDialog, 2500);
+  InterfaceItems()->SetGroupable("DisconnectSourcesDialog", false);
+  InterfaceItems()->SetEnabled("DisconnectSourcesDialog", false);
+  UpdateDialogVisibility();
+  UpdateInputs();
+}
+
+void TCustomSink::UpdateDialogVisibility() {
+  InterfaceItems()->SetVisible("DisconnectSourcesDialog", FMaxSourceCount == 0 || FMaxSourceCount > 1);
+}
+
+ComPtr<ISinkInput> TCustomSink::GetInput(int32_t index) {
+  if (index < 0 || index >= GetInputCount()) return nullptr;
+  return ComPtr<ISinkInput>(FInputs[size_t(index)].get());
+}
+
+void TCustomSink::UpdateInputs() {
+  const size_t wanted = size_t(FMaxSourceCount != 0 ? FMaxSourceCount : GetSourceCount() + 1);
+  while (FInputs.size() > wanted) {
+    FInputs.back()->Clear();
+    FInputs.pop_back();
+  }
+  while (FInputs.size() < wanted) {
+    ComPtr<TCustomSinkInput> input(NewObject<TSinkInputCustomSink>());
+    input->SetInputIndex(int32_t(FInputs.size()));
+    input->SetSink(this);
+    FInputs.push_back(input);
+  }
+}
+
+void TCustomSink::ClearInputs() {
+  while (!FInputs.empty()) {
+    FInputs.back()->Clear();
+    FInputs.pop_back();
+  }
+}
+
+void TCustomSink::DisconnectSourcesDialog() {
+  if (!ObjectSelectionFormAvailable()) return;
+  ComPtr<IInterface> keepAlive(OwnUnknown());
+  TInterfaceList sources;
+  for (const ComPtr<ISource>& s : FSources) sources.append(QueryAs<IInterface>(s.get()));
+  const QString caption = GetName(0, TNameFlags(nfAliasIfAvailable | nfShort)) + " ; " + UIString(kTextDisconnectSourcesDialog);
+  for (const ComPtr<IInterface>& ticked : SelectObjects(caption, sources))
+    DisconnectSource(QueryAs<ISource>(ticked.get()).get());
 }
 
 void TCustomSink::BeforeDestruction() {
@@ -44,6 +95,7 @@ void TCustomSink::BeforeDestruction() {
     DisconnectSourceByIndex(GetSourceCount() - 1);
     if (FSources.size() == before) FSources.pop_back();
   }
+  ClearInputs();
   FEventSink->DisconnectAll();
   TCustomSignal::BeforeDestruction();
 }
@@ -65,6 +117,8 @@ void TCustomSink::SetMaxSourceCount(int32_t value) {
   if (value > 0)
     while (GetSourceCount() > value) DisconnectSourceByIndex(GetSourceCount() - 1);
   FMaxSourceCount = value;
+  UpdateInputs();
+  UpdateDialogVisibility();
 }
 
 bool TCustomSink::Compatible(ISource* source) {
@@ -94,12 +148,14 @@ uint32_t TCustomSink::ConnectSource(ISource* source) {
     }
   } end{this, source};
   FSources.push_back(keep);
+  UpdateInputs();
   FEventSink->Connect(source);
   const uint32_t result = source->ConnectSink(this);
   if (result != connect_result::Done) {
     const auto it = std::find(FSources.rbegin(), FSources.rend(), keep);
     if (it != FSources.rend()) FSources.erase(std::next(it).base());
     FEventSink->Disconnect(source);
+    UpdateInputs();
   } else {
     SourceConnected();
   }
@@ -117,6 +173,7 @@ uint32_t TCustomSink::DisconnectSourceByIndex(int32_t index) {
     DisconnectingSource(index);
     FEventSink->Disconnect(source.get());
     FSources.erase(FSources.begin() + index);
+    UpdateInputs();
     result = source->DisconnectSink(this);
   } catch (...) {
     FIsDisconnecting = false;
@@ -157,16 +214,7 @@ uint32_t TCustomSink::ReconnectSource(int32_t index, ISource* source) {
   return result;
 }
 
-bool TCustomSink::IsInput(ISource* source, bool onlyDirect) {
-  ComPtr<ISource> wanted = QueryAs<ISource>(source);
-  for (const ComPtr<ISource>& s : FSources) {
-    if (s.get() == wanted.get()) return true;
-    if (!onlyDirect)
-      if (ComPtr<ISink> upstream = QueryAs<ISink>(s.get()); upstream && upstream->IsInput(wanted.get(), false))
-        return true;
-  }
-  return false;
-}
+bool TCustomSink::IsInput(ISource* source, bool onlyDirect) { return IsSourceInputOf(source, this, onlyDirect); }
 
 TColor TCustomSink::GetInputColor(int32_t index) {
   ComPtr<ISource> source = GetSource(index);
@@ -190,10 +238,12 @@ void TCustomSink::HideNotify() {
   ComPtr<IInterface> keepAlive(OwnUnknown());
   TCustomSignal::HideNotify();
   DisconnectSources();
+  ClearInputs();
 }
 
 void TCustomSink::SourcesStateChanged(const std::function<void(TCustomSink*)>& event) {
   InterfaceItems()->SetEnabled("DisconnectAllSources", !FSources.empty());
+  InterfaceItems()->SetEnabled("DisconnectSourcesDialog", FSources.size() > 1);
   Changed(change::SinkSources);
   if (event) event(this);
   SourcesChangedEvent.Fire(this);

@@ -7,6 +7,7 @@
 #include "signals/custom_signal.h"
 #include "signals/events/multicast_event.h"
 #include "signals/events/source_events.h"
+#include "signals/sink_input.h"
 #include "signals/source_sink.h"
 
 #include <functional>
@@ -30,6 +31,9 @@ class TCustomSink : public TCustomSignal, public virtual ISink {
   int32_t GetMaxSourceCount() override { return FMaxSourceCount; }
   // Above 0: disconnects the last sources while more are connected.
   void SetMaxSourceCount(int32_t value);
+  // One input per connectable position: MaxSourceCount, or one more than the sources when unlimited.
+  ComPtr<ISinkInput> GetInput(int32_t index) override;
+  int32_t GetInputCount() override { return int32_t(FInputs.size()); }
   bool GetDeleteOnNoSources() override { return FDeleteOnNoSources; }
   void SetDeleteOnNoSources(bool value) override { FDeleteOnNoSources = value; }
   bool MultiConnect() const { return FMultiConnect; }
@@ -42,8 +46,12 @@ class TCustomSink : public TCustomSignal, public virtual ISink {
   uint32_t DisconnectSourceByIndex(int32_t index) override;
   uint32_t DisconnectSources() override;
   void DisconnectAllSources() { DisconnectSources(); }
+  // Lets the user tick the sources to disconnect.
+  void DisconnectSourcesDialog();
   bool IsInput(ISource* source, bool onlyDirect) override;
   TColor GetInputColor(int32_t index) override;
+  // Empty here; descendants name their input positions.
+  virtual QString GetInputName(int32_t index, int32_t nDepth, TNameFlags options) { return QString(); }
 
   // The object name followed by "( " and the names of the sources " )", one level less deep.
   QString GetName(int32_t nDepth, TNameFlags options) override;
@@ -77,9 +85,13 @@ class TCustomSink : public TCustomSignal, public virtual ISink {
 
  private:
   void SourcesStateChanged(const std::function<void(TCustomSink*)>& event);
+  void UpdateInputs();
+  void ClearInputs();
+  void UpdateDialogVisibility();
 
   std::unique_ptr<TSourceEventsMultiSink> FEventSink;
   std::vector<ComPtr<ISource>> FSources;
+  std::vector<ComPtr<TCustomSinkInput>> FInputs;
   int32_t FMaxSourceCount = 1;
   bool FDeleteOnNoSources = false;
   uint32_t FSupportedDataTypesSI = 0;

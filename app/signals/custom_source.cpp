@@ -1,15 +1,18 @@
 #include "signals/custom_source.h"
 
+#include "core/resources/kx_strings.h"
 #include "objectmodel/items/range_variant.h"
 #include "objectmodel/values/unit_constants.h"
 #include "objectmodel/values/units.h"
+#include "signals/object_selection.h"
 
 #include <cmath>
 
 namespace {
 
 constexpr uint32_t kTextOutputRange = 0x10018D, kTextOutputRangeFixed = 0x10018A, kTextSnapToStd = 0x1001A2,
-                   kTextUnitUI = 0x10036D, kTextColor = 0x100147, kTextDisconnectAllSinks = 0x100025;
+                   kTextUnitUI = 0x10036D, kTextColor = 0x100147, kTextDisconnectAllSinks = 0x100025,
+                   kTextDisconnectSinksDialog = 0x100023;
 
 // Floating-point properties change when they differ or either is not a number.
 bool Differs(double a, double b) { return a != b || std::isnan(a) || std::isnan(b); }
@@ -57,7 +60,8 @@ const TPublishedClass* TCustomSource::PublishedClass() const {
                   [](T& s, int32_t v) { s.SetColorAndColorMode(v); })
         .Property("ColorAndColorModeCurrentColor", TypeInfoColor(),
                   [](const T& s) { return int32_t(s.GetCurrentColor()); })
-        .Method("DisconnectAllSinks", &T::DisconnectAllSinks);
+        .Method("DisconnectAllSinks", &T::DisconnectAllSinks)
+        .Method("DisconnectSinksDialog", &T::DisconnectSinksDialog);
     return c;
   }();
   return &cls;
@@ -77,6 +81,9 @@ void TCustomSource::CreateObjects() {
   items->RegisterInterfaceItem(this, "ColorAndColorMode", kTextColor, 4500);
   items->RegisterInterfaceItem(this, "DisconnectAllSinks", kTextDisconnectAllSinks, 2400);
   items->SetEnabled("DisconnectAllSinks", false);
+  items->RegisterInterfaceItem(this, "DisconnectSinksDialog", kTextDisconnectSinksDialog, 2400);
+  items->SetGroupable("DisconnectSinksDialog", false);
+  items->SetEnabled("DisconnectSinksDialog", false);
 }
 
 // ---- description of the data ----
@@ -386,9 +393,20 @@ uint32_t TCustomSource::DisconnectSinks() {
 void TCustomSource::SinksStateChanged(const std::function<void(TCustomSource*)>& event) {
   UpdateCurrentColor();
   InterfaceItems()->SetEnabled("DisconnectAllSinks", !FSinks.empty());
+  InterfaceItems()->SetEnabled("DisconnectSinksDialog", FSinks.size() > 1);
   if (event) event(this);
   SinksChangedEvent.Fire(this);
   Changed(change::Sinks);
+}
+
+void TCustomSource::DisconnectSinksDialog() {
+  if (!ObjectSelectionFormAvailable()) return;
+  ComPtr<IInterface> keepAlive(OwnUnknown());
+  TInterfaceList sinks;
+  for (const ComPtr<ISink>& s : FSinks) sinks.append(QueryAs<IInterface>(s.get()));
+  const QString caption =
+      GetName(0, TNameFlags(nfAliasIfAvailable | nfShort)) + " ; " + UIString(kTextDisconnectSinksDialog);
+  for (const ComPtr<IInterface>& ticked : SelectObjects(caption, sinks)) DisconnectSink(QueryAs<ISink>(ticked.get()).get());
 }
 
 void TCustomSource::SinkConnected() { SinksStateChanged(OnConnectSink); }

@@ -112,6 +112,8 @@ class TCustomSource : public TCustomSignal, public virtual ISourceInternal {
   uint32_t DisconnectSink(ISink* sink) override;
   uint32_t DisconnectSinks() override;
   void DisconnectAllSinks() { DisconnectSinks(); }
+  // Lets the user tick the sinks to disconnect.
+  void DisconnectSinksDialog();
   void HideNotify() override;
 
   std::function<void(TCustomSource* sender)> OnConnectSink;

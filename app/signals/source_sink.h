@@ -3,18 +3,12 @@
 // the data they deliver and the sinks they feed; sinks keep the ordered list of their sources.
 // Either side may start a connection; both record it exactly once.
 
+#include "core/objects/shared_records.h"
 #include "coregui/routines/colour_routines.h"
 #include "signals/signal.h"
 
 #include <cstdint>
 
-struct TBounds {
-  double rLow = 0;
-  double rHigh = 0;
-  friend bool operator==(const TBounds&, const TBounds&) = default;
-};
-
-enum TDomain : uint8_t { dmTime, dmFrequency, dmBin };
 enum TColorMode : uint8_t { cmAuto, cmAsSource, cmUser, cmVariantOfSource };
 
 // Results of connecting and disconnecting; any other value is passed on from the other side.
@@ -26,6 +20,7 @@ constexpr uint32_t NotCompatible = 3;
 }  // namespace connect_result
 
 class ISink;
+class ISinkInput;
 
 class ISource : public virtual ISignal {
  public:
@@ -80,6 +75,8 @@ class ISink : public virtual ISignal {
   virtual ComPtr<ISource> GetSource(int32_t index) = 0;
   virtual int32_t GetSourceCount() = 0;
   virtual int32_t GetMaxSourceCount() = 0;
+  virtual ComPtr<ISinkInput> GetInput(int32_t index) = 0;
+  virtual int32_t GetInputCount() = 0;
   virtual bool GetDeleteOnNoSources() = 0;
   virtual void SetDeleteOnNoSources(bool value) = 0;
   virtual bool Compatible(ISource* source) = 0;
@@ -95,6 +92,23 @@ class ISink : public virtual ISignal {
 
  protected:
   ~ISink() = default;
+};
+
+// One input position of a sink, as the user interface shows it: the name and colour of what is
+// connected there, and connecting, replacing or disconnecting the source at that position.
+class ISinkInput : public virtual IInterface {
+ public:
+  static constexpr QUuid IID = KxGuid("{95F97664-F5C5-4779-AE19-151CFE28C129}");
+  // Nothing when no source is connected at this position.
+  virtual ComPtr<ISource> GetSource() = 0;
+  virtual TColor GetColor() = 0;
+  virtual void Disconnect() = 0;
+  // Replaces the source at this position, or appends one at a free position.
+  virtual void ConnectSource(ISource* source) = 0;
+  virtual QString GetName(int32_t nDepth, TNameFlags options) = 0;
+
+ protected:
+  ~ISinkInput() = default;
 };
 
 // An object whose outputs are sources (processing blocks, groups).

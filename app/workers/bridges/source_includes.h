@@ -1,0 +1,6 @@
+#pragma once
+// The signal classes the bridges work with, in one place.
+
+#include "signals/custom_source.h"
+#include "signals/outputs.h"
+#include "signals/signal_interfaces.h"
