@@ -8,6 +8,7 @@ namespace {
 
 std::mutex gLibraryMutex;
 std::atomic<std::shared_ptr<LibraryContext>> gLibraryContext;
+std::atomic<bool> gQv6AlternativeFirmware{false};
 const std::vector<double> gEmptyOscilloscopeList;
 const std::vector<double> gEmptyGeneratorList;
 
@@ -15,6 +16,7 @@ const std::vector<double> gEmptyGeneratorList;
 
 std::mutex& libraryMutex() { return gLibraryMutex; }
 std::atomic<std::shared_ptr<LibraryContext>>& libraryContextHolder() { return gLibraryContext; }
+std::atomic<bool>& qv6AlternativeFirmwareSelected() { return gQv6AlternativeFirmware; }
 const std::vector<double>& emptyOscilloscopeList() { return gEmptyOscilloscopeList; }
 const std::vector<double>& emptyGeneratorList() { return gEmptyGeneratorList; }
 

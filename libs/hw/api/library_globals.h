@@ -20,6 +20,10 @@ std::mutex& libraryMutex();
 // Exports load a copy and keep the context alive for their call.
 std::atomic<std::shared_ptr<LibraryContext>>& libraryContextHolder();
 
+// Selects the alternative FX3 controller firmware for QV6 instruments that
+// are given firmware from now on. Kept across shut-downs.
+std::atomic<bool>& qv6AlternativeFirmwareSelected();
+
 // Lists that stay empty, for getters that have no list of their own.
 const std::vector<double>& emptyOscilloscopeList();
 const std::vector<double>& emptyGeneratorList();

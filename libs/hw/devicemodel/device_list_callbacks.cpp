@@ -8,7 +8,9 @@ namespace korvex::hw {
 
 void DeviceListCallbacks::Slot::call(uint32_t mask, uint32_t serialNumber) {
   std::lock_guard guard(lock);
-  if (callback) callback(mask, serialNumber);
+  // A callback may replace itself from inside; the copy keeps the running
+  // function alive until it returns.
+  if (const Callback running = callback) running(mask, serialNumber);
 }
 
 void DeviceListCallbacks::Slot::replace(Callback next) {

@@ -22,15 +22,16 @@ class DeviceListCallbacks {
   DeviceListCallbacks(const DeviceListCallbacks&) = delete;
   DeviceListCallbacks& operator=(const DeviceListCallbacks&) = delete;
 
-  // An empty function switches that notification off; a running call of the
-  // same callback finishes first, so a callback must not replace itself.
+  // An empty function switches that notification off. Another thread waits
+  // for a running call of the same callback; the callback itself may replace
+  // it from inside.
   void setDeviceAdded(Callback callback);
   void setDeviceRemoved(Callback callback);
   void setDeviceCanOpenChanged(Callback callback);
 
  private:
   struct Slot {
-    std::mutex lock;
+    std::recursive_mutex lock;
     Callback callback;
     ScopedConnection connection;
 

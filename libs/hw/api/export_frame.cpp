@@ -1,0 +1,69 @@
+#include "api/export_frame.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "devicemodel/device_list_item.h"
+#include "devicemodel/handle_list.h"
+
+namespace korvex::hw {
+
+std::shared_ptr<LibraryContext> requireContext() {
+  auto context = getLibraryContext();
+  if (!context) fail(KORVEX_HW_STATUS_LIBRARY_NOT_INITIALIZED);
+  return context;
+}
+
+std::shared_ptr<AbstractRefCountObject> lookupHandle(const LibraryContext& context, uint32_t handle) {
+  auto found = context.getHandleList()->find(handle);
+  if (!found) fail(KORVEX_HW_STATUS_INVALID_HANDLE);
+  if (!*found) fail(KORVEX_HW_STATUS_SUCCESS);
+  return *found;
+}
+
+DeviceType deviceTypeIndex(uint32_t mask) {
+  if (mask == 1) return DeviceType::Oscilloscope;
+  if (mask == 2) return DeviceType::Generator;
+  fail(KORVEX_HW_STATUS_INVALID_DEVICE_TYPE);
+}
+
+int32_t itemFailureStatus(const AbstractDeviceListItem& item) {
+  switch (item.getOpenError()) {
+    case OpenError::None:
+      return KORVEX_HW_STATUS_SUCCESS;
+    case OpenError::InvalidFirmware:
+      return KORVEX_HW_STATUS_INVALID_FIRMWARE;
+    case OpenError::InvalidEeprom:
+      return KORVEX_HW_STATUS_INVALID_EEPROM;
+    case OpenError::InvalidCombinedDevice:
+      return KORVEX_HW_STATUS_INVALID_QV56_COMBINED_DEVICE;
+    case OpenError::InitializationFailed: {
+      const uint32_t code = item.getOpenErrorCode();
+      return code <= 10000 ? KORVEX_HW_STATUS_INITIALIZATION_FAILED : -static_cast<int32_t>(code);
+    }
+    default:
+      return KORVEX_HW_STATUS_UNSUCCESSFUL;
+  }
+}
+
+uint32_t packCalibrationDate(uint32_t stored) {
+  const uint32_t w0 = stored & 0xff;
+  const uint32_t w1 = (stored >> 8) & 0xff;
+  const uint32_t w2 = (stored >> 16) & 0xff;
+  const uint32_t w3 = stored >> 24;
+  return w0 << 24 | w1 << 16 | w3 << 8 | w2;
+}
+
+uint32_t textOut(std::string_view first, std::string_view second, char* buffer, uint32_t length) {
+  if (buffer != nullptr && length > 0) {
+    std::memset(buffer, 0, length);
+    const size_t room = length - 1;
+    const size_t head = std::min(first.size(), room);
+    std::copy_n(first.data(), head, buffer);
+    const size_t tail = std::min(second.size(), room - head);
+    std::copy_n(second.data(), tail, buffer + head);
+  }
+  return static_cast<uint32_t>(first.size() + second.size());
+}
+
+}  // namespace korvex::hw

@@ -1,0 +1,83 @@
+#include "api/library_context.h"
+
+#include <utility>
+
+#include "api/event_loop.h"
+#include "api/library_globals.h"
+#include "devicemodel/device_list.h"
+#include "devicemodel/device_list_callbacks.h"
+#include "devicemodel/handle_list.h"
+#include "libkorvex-core.h"
+#include "libkorvex-m.h"
+#include "libkorvex-tp.h"
+#include "libkorvex-usb.h"
+#include "usb/usb_hot_plug_monitor.h"
+
+namespace korvex::hw {
+
+// A sibling that fails to start is not checked here: the operations that need
+// it fail later with their own statuses.
+SiblingLibraries::SiblingLibraries() {
+  korvex_core_init();
+  korvex_usb_init();
+  korvex_m_init();
+  korvex_tp_init();
+}
+
+SiblingLibraries::~SiblingLibraries() {
+  korvex_tp_fini();
+  korvex_m_fini();
+  korvex_usb_fini();
+  korvex_core_fini();
+}
+
+void NetworkServersCallbacks::setAdded(Callback callback) {
+  std::lock_guard guard(lock_);
+  std::swap(added_, callback);
+  // The old function dies under the lock, so nothing can still be calling it.
+  callback = nullptr;
+}
+
+LibraryContext::LibraryContext() {
+  try {
+    libraries_ = std::make_unique<SiblingLibraries>();
+    eventLoop_ = std::make_unique<EventLoop>();
+    demoDevices_ = std::make_unique<DemoDeviceRegistry>();
+    deviceList_ = std::make_unique<DeviceList>(*eventLoop_);
+    usbScanner_ = std::make_unique<UsbHotPlugMonitor>(*deviceList_);
+    handleList_ = std::make_unique<HandleList>(*eventLoop_);
+    deviceListCallbacks_ = std::make_unique<DeviceListCallbacks>(*deviceList_);
+    networkServersCallbacks_ = std::make_unique<NetworkServersCallbacks>();
+    eventLoop_->start();
+    eventLoop_->post([this] { loopThread_.store(std::this_thread::get_id()); });
+  } catch (...) {
+    teardown();
+    throw;
+  }
+}
+
+LibraryContext::~LibraryContext() { teardown(); }
+
+void LibraryContext::teardown() noexcept {
+  // Notifications queued before the stop still reach the callbacks; the
+  // registries go first, so none is called once the lists start to go.
+  if (eventLoop_) {
+    try {
+      eventLoop_->stop();
+    } catch (...) {
+      // A loop that never started has nothing to run.
+    }
+  }
+  networkServersCallbacks_.reset();
+  deviceListCallbacks_.reset();
+  handleList_.reset();
+  usbScanner_.reset();
+  deviceList_.reset();
+  demoDevices_.reset();
+  eventLoop_.reset();
+  libraries_.reset();
+}
+
+std::shared_ptr<LibraryContext> getLibraryContext() { return libraryContextHolder().load(); }
+
+}  // namespace korvex::hw

@@ -1,0 +1,73 @@
+// Start-up and shut-down by use count, and the exports that describe the
+// library itself. None of them touches the calling thread's status.
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <thread>
+
+#include "api/library_context.h"
+#include "api/library_globals.h"
+#include "libkorvex-hw.h"
+
+namespace korvex::hw {
+namespace {
+
+std::atomic<uint64_t> gUseCount{0};
+
+// Opaque to the application, which only stores and reports these bytes.
+constexpr uint8_t kConfig[KORVEX_HW_CONFIG_SIZE] = {'K', 'X', 'H', 'W', 1, 5, 6, 3, 0, 0, 0,
+                                                    0,   0,   0,   0,   0, 0, 0, 0, 0, 0, 0};
+
+// An export called from inside a callback can hold the last copy of a context
+// after the last shut-down; its loop cannot stop and join itself, so the
+// context goes on a thread of its own.
+void destroyContext(LibraryContext* context) {
+  if (!context->isOnEventLoopThread()) {
+    delete context;
+    return;
+  }
+  try {
+    std::thread([context] { delete context; }).detach();
+  } catch (...) {
+    // Without a thread the context is left alive rather than half torn down.
+  }
+}
+
+}  // namespace
+}  // namespace korvex::hw
+
+using korvex::hw::gUseCount;
+
+extern "C" KORVEX_EXPORT void korvex_hw_init(void) {
+  std::lock_guard guard(korvex::hw::libraryMutex());
+  if (gUseCount.fetch_add(1) != 0) return;
+  try {
+    std::shared_ptr<korvex::hw::LibraryContext> context(new korvex::hw::LibraryContext,
+                                                        korvex::hw::destroyContext);
+    korvex::hw::libraryContextHolder().store(std::move(context));
+  } catch (...) {
+    // Nothing half built is published; the next start-up tries again.
+    gUseCount.fetch_sub(1);
+  }
+}
+
+extern "C" KORVEX_EXPORT void korvex_hw_fini(void) {
+  std::lock_guard guard(korvex::hw::libraryMutex());
+  // A shut-down without a start-up would otherwise wrap the count.
+  if (gUseCount.load() == 0) return;
+  if (gUseCount.fetch_sub(1) != 1) return;
+  // Destroys the context here unless a running export still holds a copy.
+  korvex::hw::libraryContextHolder().exchange(nullptr);
+}
+
+extern "C" KORVEX_EXPORT bool korvex_hw_is_initialized(void) {
+  std::lock_guard guard(korvex::hw::libraryMutex());
+  return gUseCount.load() != 0;
+}
+
+extern "C" KORVEX_EXPORT uint32_t korvex_hw_get_config(uint8_t* buffer, uint32_t length) {
+  if (buffer != nullptr && length != 0) {
+    std::memcpy(buffer, korvex::hw::kConfig, std::min<uint32_t>(length, KORVEX_HW_CONFIG_SIZE));
+  }
+  return KORVEX_HW_CONFIG_SIZE;
+}

@@ -1,0 +1,217 @@
+// Every export answers nonsense with a status: random arguments on live,
+// closed and never-issued handles, null buffers with any length.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <random>
+#include <vector>
+
+#include "api/tests/api_fixture.h"
+#include "libkorvex-hw.h"
+
+namespace korvex::hw::testing {
+namespace {
+
+struct Arguments {
+  std::mt19937 rng{20261217};
+  char text[64] = {};
+  uint32_t numbers[16] = {};
+
+  uint32_t any() { return static_cast<uint32_t>(rng()); }
+  // Small values hit the checks' edges more often than uniform ones.
+  uint32_t small() { return rng() % 8; }
+  // A real buffer and a length that fits it, or null with any length.
+  char* buffer(uint32_t& length) {
+    if (rng() % 2 == 0) {
+      length = any();
+      return nullptr;
+    }
+    length = rng() % (sizeof text + 1);
+    return text;
+  }
+  uint32_t* numberBuffer(uint32_t& length) {
+    if (rng() % 2 == 0) {
+      length = any();
+      return nullptr;
+    }
+    length = rng() % (std::size(numbers) + 1);
+    return numbers;
+  }
+};
+
+using Call = std::function<void(korvex_hw_handle, Arguments&)>;
+
+const std::vector<Call>& everyExport() {
+  static const std::vector<Call> calls = {
+      [](korvex_hw_handle h, Arguments&) { korvex_hw_devicelistitem_get_serial_number(h); },
+      [](korvex_hw_handle h, Arguments&) { korvex_hw_devicelistitem_get_product_id(h); },
+      [](korvex_hw_handle h, Arguments&) { korvex_hw_devicelistitem_get_types(h); },
+      [](korvex_hw_handle h, Arguments&) { korvex_hw_devicelistitem_get_calibration_date(h); },
+      [](korvex_hw_handle h, Arguments& a) {
+        uint32_t n = 0;
+        char* b = a.buffer(n);
+        korvex_hw_devicelistitem_get_name(h, b, n);
+      },
+      [](korvex_hw_handle h, Arguments& a) {
+        uint32_t n = 0;
+        char* b = a.buffer(n);
+        korvex_hw_devicelistitem_get_name_short(h, b, n);
+      },
+      [](korvex_hw_handle h, Arguments& a) {
+        uint32_t n = 0;
+        char* b = a.buffer(n);
+        korvex_hw_devicelistitem_get_name_shortest(h, b, n);
+      },
+      [](korvex_hw_handle h, Arguments& a) { korvex_hw_devicelistitem_can_open(h, a.small()); },
+      [](korvex_hw_handle h, Arguments& a) {
+        uint32_t n = 0;
+        char* b = a.buffer(n);
+        korvex_hw_devicelistitem_opened_by(h, a.small(), b, n);
+      },
+      [](korvex_hw_handle h, Arguments& a) { korvex_hw_object_close(korvex_hw_devicelistitem_open_device(h, a.small())); },
+      [](korvex_hw_handle h, Arguments&) { korvex_hw_object_close(korvex_hw_devicelistitem_open_oscilloscope(h)); },
+      [](korvex_hw_handle h, Arguments&) { korvex_hw_object_close(korvex_hw_devicelistitem_open_generator(h)); },
+      [](korvex_hw_handle h, Arguments& a) {
+        uint32_t n = 0;
+        uint32_t* b = a.numberBuffer(n);
+        korvex_hw_devicelistitem_get_contained_serial_numbers(h, b, n);
+      },
+      [](korvex_hw_handle h, Arguments&) { korvex_hw_object_get_interfaces(h); },
+      [](korvex_hw_handle h, Arguments&) { korvex_hw_object_is_removed(h); },
+      [](korvex_hw_handle h, Arguments& a) {
+        const korvex_hw_event_callback ignore = [](void*, uint32_t, uint32_t) {};
+        korvex_hw_object_set_event_callback(h, a.small() == 0 ? nullptr : ignore, nullptr);
+      },
+      [](korvex_hw_handle h, Arguments& a) {
+        uint32_t size = a.small();
+        uint32_t n = 0;
+        char* out = a.buffer(n);
+        uint32_t* outSize = a.small() < 4 ? &size : nullptr;
+        if (outSize != nullptr && out != nullptr) size = n;
+        const uint32_t code = a.small() < 4 ? 0x50 + a.small() : a.any();
+        korvex_hw_object_io(h, code, a.small() < 4 ? a.text : nullptr, a.small(), out, outSize);
+      },
+      [](korvex_hw_handle, Arguments& a) { korvex_hw_object_close(korvex_hw_devicelist_get_item_by_index(a.small())); },
+      [](korvex_hw_handle h, Arguments&) { korvex_hw_object_close(korvex_hw_devicelist_get_item_by_serial_number(h)); },
+      [](korvex_hw_handle h, Arguments&) { korvex_hw_object_close(korvex_hw_devicelist_get_item_by_product_id(h)); },
+      [](korvex_hw_handle, Arguments& a) {
+        const uint32_t count = a.any() % 300;
+        void** array = korvex_hw_pointerarray_new(count);
+        korvex_hw_pointerarray_set(array, a.any() % 300, a.text);
+        korvex_hw_pointerarray_set(reinterpret_cast<void**>(a.numbers), a.small(), a.text);
+        korvex_hw_pointerarray_delete(array);
+      },
+      [](korvex_hw_handle, Arguments& a) {
+        double samples[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+        korvex_hw_do_adc_spur_compensation(samples, a.small(), static_cast<uint16_t>(a.any()),
+                                           static_cast<uint16_t>(a.any()));
+      },
+      [](korvex_hw_handle h, Arguments& a) {
+        uint32_t n = 0;
+        char* b = a.buffer(n);
+        korvex_hw_device_get_name(h, b, n);
+        b = a.buffer(n);
+        korvex_hw_device_get_name_short(h, b, n);
+        b = a.buffer(n);
+        korvex_hw_device_get_name_shortest(h, b, n);
+        b = a.buffer(n);
+        korvex_hw_device_get_ip_address(h, b, n);
+      },
+      [](korvex_hw_handle h, Arguments&) {
+        korvex_hw_device_get_serial_number(h);
+        korvex_hw_device_get_product_id(h);
+        korvex_hw_device_get_calibration_date(h);
+        korvex_hw_device_get_type(h);
+        korvex_hw_device_get_ip_port(h);
+        korvex_hw_device_has_battery(h);
+        korvex_hw_device_get_battery_charge(h);
+        korvex_hw_device_get_battery_time_to_empty(h);
+        korvex_hw_device_get_battery_time_to_full(h);
+        korvex_hw_device_is_battery_charging(h);
+        korvex_hw_device_is_battery_charger_connected(h);
+        korvex_hw_device_is_battery_broken(h);
+      },
+      [](korvex_hw_handle h, Arguments& a) {
+        korvex_hw_device_has_battery_ex(h, a.any());
+        korvex_hw_device_get_battery_charge_ex(h, a.any());
+        korvex_hw_device_get_battery_time_to_empty_ex(h, a.any());
+        korvex_hw_device_get_battery_time_to_full_ex(h, a.any());
+        korvex_hw_device_is_battery_charging_ex(h, a.any());
+        korvex_hw_device_is_battery_charger_connected_ex(h, a.any());
+        korvex_hw_device_is_battery_broken_ex(h, a.any());
+      },
+      [](korvex_hw_handle h, Arguments& a) {
+        const auto index = static_cast<uint16_t>(a.small());
+        uint32_t n = 0;
+        char* b = a.buffer(n);
+        korvex_hw_device_trigger_get_input_count(h);
+        korvex_hw_device_trigger_get_input_index_by_id(h, a.small());
+        korvex_hw_device_trigger_input_get_id(h, index);
+        korvex_hw_device_trigger_input_get_name(h, index, b, n);
+        korvex_hw_device_trigger_input_is_available(h, index);
+        korvex_hw_device_trigger_input_get_kinds(h, index);
+        korvex_hw_device_trigger_input_get_enabled(h, index);
+        korvex_hw_device_trigger_input_set_enabled(h, index, a.small() < 4);
+        korvex_hw_device_trigger_input_get_kind(h, index);
+        korvex_hw_device_trigger_input_set_kind(h, index, uint64_t{a.any()} << a.small());
+        korvex_hw_oscilloscope_trigger_input_is_triggered(h, index);
+        korvex_hw_oscilloscope_trigger_input_get_kinds_ex(h, index, a.small());
+        korvex_hw_oscilloscope_trigger_input_is_available_ex(h, index, a.small());
+      },
+      [](korvex_hw_handle h, Arguments& a) {
+        const auto index = static_cast<uint16_t>(a.small());
+        uint32_t n = 0;
+        char* b = a.buffer(n);
+        korvex_hw_device_trigger_get_output_count(h);
+        korvex_hw_device_trigger_get_output_index_by_id(h, a.small());
+        korvex_hw_device_trigger_output_get_id(h, index);
+        korvex_hw_device_trigger_output_get_name(h, index, b, n);
+        korvex_hw_device_trigger_output_get_enabled(h, index);
+        korvex_hw_device_trigger_output_set_enabled(h, index, a.small() < 4);
+        korvex_hw_device_trigger_output_get_events(h, index);
+        korvex_hw_device_trigger_output_get_event(h, index);
+        korvex_hw_device_trigger_output_set_event(h, index, uint64_t{1} << a.small());
+        korvex_hw_device_trigger_output_trigger(h, index);
+        korvex_hw_device_has_wireless_trigger_module(h);
+      },
+  };
+  return calls;
+}
+
+bool isKnownStatus(int32_t status) {
+  return (status <= 2 && status >= -33) || (status <= -10001 && status >= -10007);
+}
+
+TEST_F(ApiTest, RandomArgumentsOnEveryKindOfHandleGiveAStatus) {
+  auto listed = addItem(50, [](ItemSpec& s) { s.generator = true; });
+  addItem(51, [](ItemSpec& s) { s.name = "N"; });
+  const korvex_hw_handle item = itemHandle(50);
+  const korvex_hw_handle scope = korvex_hw_devicelistitem_open_oscilloscope(item);
+  const korvex_hw_handle generator = korvex_hw_devicelistitem_open_generator(item);
+  const korvex_hw_handle closed = itemHandle(51);
+  korvex_hw_object_close(closed);
+  ASSERT_NE(scope, 0u);
+  ASSERT_NE(generator, 0u);
+
+  Arguments args;
+  const korvex_hw_handle fixed[] = {0, item, scope, generator, closed, 0xFFFFFFFFu};
+  for (int round = 0; round < 40; ++round) {
+    for (size_t i = 0; i < everyExport().size(); ++i) {
+      const korvex_hw_handle handles[] = {fixed[args.rng() % std::size(fixed)], args.any()};
+      for (const korvex_hw_handle h : handles) {
+        everyExport()[i](h, args);
+        EXPECT_TRUE(isKnownStatus(korvex_hw_get_last_status())) << "export " << i << " status "
+                                                               << korvex_hw_get_last_status();
+      }
+    }
+  }
+  // The live handles still work afterwards.
+  EXPECT_EQ(korvex_hw_devicelistitem_get_serial_number(item), 50u);
+  EXPECT_EQ(korvex_hw_object_get_interfaces(scope), 3u);
+  korvex_hw_object_close(scope);
+  korvex_hw_object_close(generator);
+  korvex_hw_object_close(item);
+}
+
+}  // namespace
+}  // namespace korvex::hw::testing

@@ -1,0 +1,62 @@
+#include "drivers/hardware_generator_demo.h"
+
+#include <algorithm>
+
+#include "drivers/hardware_oscilloscope_demo.h"
+
+namespace korvex::hw {
+
+namespace {
+constexpr int32_t kModeBurstCount = 1;
+}
+
+double demoBurstDuration(const GeneratorSettings& settings) {
+  const int32_t mode = settings.frequencyMode;
+  // Without a frequency mode there is no frequency to divide by: the burst
+  // then ends at once.
+  if (mode != kFrequencyModeSignal && mode != kFrequencyModeSample) return 0;
+  const double frequency = settings.frequency[static_cast<size_t>(mode)];
+  if (!(frequency > 0)) return 0;
+  const double perPeriod = mode == kFrequencyModeSample ? static_cast<double>(settings.dataLength) : 1.0;
+  return perPeriod / frequency * static_cast<double>(settings.burstCount);
+}
+
+HardwareGeneratorDemo::HardwareGeneratorDemo(const DeviceInfo& deviceInfo, const GeneratorInfoFiller& fillInfo,
+                                             const GeneratorVerifierFactory& createVerifier, bool hasBattery) {
+  getDeviceInfo() = deviceInfo;
+  fillInfo(info(), deviceInfo);
+  setVerifier(createVerifier(getInfo()));
+  applyDemoBattery(battery(), hasBattery);
+  eventLoop().start();
+}
+
+HardwareGeneratorDemo::~HardwareGeneratorDemo() {
+  eventSignal().disconnectAll();
+  eventLoop().stop();
+  std::unique_ptr<OneShotTimer> timer;
+  {
+    std::lock_guard lock(timerLock_);
+    timer = std::move(burstTimer_);
+  }
+  if (timer) timer->stop();
+}
+
+void HardwareGeneratorDemo::start(const GeneratorSettings& settings) {
+  const bool triggered = std::any_of(settings.triggerInputs.begin(), settings.triggerInputs.end(),
+                                     [](const TriggerInputSettings& input) { return input.enabled; });
+  if (settings.mode != kModeBurstCount || triggered) return;
+  auto timer = std::make_unique<OneShotTimer>([this] { eventBurstCompleted(); }, demoBurstDuration(settings));
+  std::unique_ptr<OneShotTimer> previous;
+  {
+    std::lock_guard lock(timerLock_);
+    previous = std::exchange(burstTimer_, std::move(timer));
+  }
+  if (previous) previous->stop();
+}
+
+void HardwareGeneratorDemo::stop(const GeneratorSettings& /*settings*/) {
+  std::lock_guard lock(timerLock_);
+  if (burstTimer_) burstTimer_->stop();
+}
+
+}  // namespace korvex::hw

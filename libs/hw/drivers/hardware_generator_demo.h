@@ -1,0 +1,38 @@
+// The generator driver of the simulated instruments: it accepts every
+// setting and emulates only the end of a burst.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <mutex>
+
+#include "devicemodel/one_shot_timer.h"
+#include "hardware/generator_hardware.h"
+
+namespace korvex::hw {
+
+using GeneratorInfoFiller = std::function<void(GeneratorInfo&, const DeviceInfo&)>;
+using GeneratorVerifierFactory = std::function<std::shared_ptr<AbstractHardwareVerify>(const GeneratorInfo&)>;
+
+class HardwareGeneratorDemo : public AbstractHardwareGenerator {
+ public:
+  HardwareGeneratorDemo(const DeviceInfo& deviceInfo, const GeneratorInfoFiller& fillInfo,
+                        const GeneratorVerifierFactory& createVerifier, bool hasBattery);
+  ~HardwareGeneratorDemo() override;
+
+  // In burst-count mode without an enabled trigger input, arms a timer that
+  // reports the burst completed after the burst's duration.
+  void start(const GeneratorSettings& settings) override;
+  // Cancels a pending burst-completed event.
+  void stop(const GeneratorSettings& settings) override;
+
+ private:
+  std::mutex timerLock_;
+  std::unique_ptr<OneShotTimer> burstTimer_;
+};
+
+// Seconds a burst of the settings lasts: periods (or samples) over frequency,
+// times the burst count.
+double demoBurstDuration(const GeneratorSettings& settings);
+
+}  // namespace korvex::hw
