@@ -58,6 +58,11 @@ const TPublishedClass* TCustomSource::PublishedClass() const {
         .Property("UnitUIIsResettable", [](const T& s) { return s.FUnitLocked; })
         .Property("ColorAndColorMode", TypeInfoColor(), [](const T& s) { return int32_t(s.GetColorAndColorMode()); },
                   [](T& s, int32_t v) { s.SetColorAndColorMode(v); })
+        .Property("ColorAndColorModes", &T::GetColorAndColorModes)
+        // The keys -1, -2, -3 are shown as automatic, as source and variant of source.
+        .Property("ColorAndColorModeAliasKeyArray", [](const T&) { return std::vector<int32_t>{-1, -2, -3}; })
+        .Property("ColorAndColorModeAliasStringOrIDArray",
+                  [](const T&) { return std::vector<uint32_t>{0x100274, 0x100275, 0x10052C}; })
         .Property("ColorAndColorModeCurrentColor", TypeInfoColor(),
                   [](const T& s) { return int32_t(s.GetCurrentColor()); })
         .Method("DisconnectAllSinks", &T::DisconnectAllSinks)

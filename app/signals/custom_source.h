@@ -92,6 +92,8 @@ class TCustomSource : public TCustomSignal, public virtual ISourceInternal {
   // -1 auto, -2 as source, -3 variant of source, otherwise the user's colour.
   TColor GetColorAndColorMode() const;
   void SetColorAndColorMode(TColor value);
+  // The values the colour editor offers first: -1 for a source; outputs add -2 and -3.
+  const std::vector<int32_t>& GetColorAndColorModes() const { return FColorAndColorModeStdValues; }
   // The own colour, else the one colour of the lines fed (-4 for several, -1 for none).
   TColor GetCurrentColor() const { return FCurrentColor; }
   void LineChanged() override { UpdateCurrentColor(); }
@@ -134,6 +136,7 @@ class TCustomSource : public TCustomSignal, public virtual ISourceInternal {
   virtual void SinkDisconnected();
   void UpdateCurrentColor();
   bool FMultiConnect = true;
+  std::vector<int32_t> FColorAndColorModeStdValues{-1};
 
  private:
   void UpdateOutputRange();

@@ -10,6 +10,7 @@ constexpr float kVariantFactor = 0.25f;
 
 TCustomBaseOutput::TCustomBaseOutput(TCustomMIMO* mimo)
     : TCustomSource(mimo ? static_cast<IInterface*>(static_cast<IMIMO*>(mimo)) : nullptr), FMIMO(mimo) {
+  FColorAndColorModeStdValues = {-1, -2, -3};
   if (mimo) SetContainer(static_cast<IMIMO*>(mimo));
 }
 

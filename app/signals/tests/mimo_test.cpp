@@ -43,6 +43,7 @@ TEST(MIMO, OutputsAnswerForTheirBlock) {
   EXPECT_EQ(a.get(), b.get());
   EXPECT_EQ(a.get(), static_cast<IMIMO*>(block.get()));
   EXPECT_EQ(block->GetOutputObj(0)->GetNumber(), 0u);
+  EXPECT_EQ(block->GetOutputObj(0)->GetColorAndColorModes(), (std::vector<int32_t>{-1, -2, -3}));
   EXPECT_EQ(block->GetOutputObj(0)->InterfaceItems()->InterfaceItemObjectOf("Delete"), nullptr);
   EXPECT_EQ(block->GetOutput(2), nullptr);
 }

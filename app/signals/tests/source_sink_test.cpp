@@ -176,6 +176,8 @@ TEST(Source, ColourModesAndTheColourOfWhatItFeeds) {
   source->SetColor(-1);
   EXPECT_EQ(source->GetColorMode(), cmAsSource);
   EXPECT_EQ(source->GetColorAndColorMode(), -2);
+  EXPECT_EQ(source->GetColorAndColorModes(), (std::vector<int32_t>{-1}));
+  EXPECT_TRUE(HasPublishedProperty(source.get(), "ColorAndColorModeAliasStringOrIDArray"));
 }
 
 TEST(Source, PropertyChangesRaiseTheirFlagsOnce) {

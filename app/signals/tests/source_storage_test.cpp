@@ -149,6 +149,23 @@ TEST_F(SourceStorageTest, DamagedRecordsLoadWithoutSamples) {
   }
 }
 
+// A medium that refuses large writes, as a full disk does.
+class TFullDiskStream : public TMemoryStream {
+ public:
+  int64_t Write(const void* buffer, int64_t count) override {
+    return count >= 1000 ? 0 : TMemoryStream::Write(buffer, count);
+  }
+};
+
+TEST(SourceStorageErrors, AFailedSampleWriteReachesTheCaller) {
+  TFullDiskStream disk;
+  ComPtr<TIFFStream> iff(NewObject<TIFFStream>(&disk, false, false));
+  auto source = MakeSource(dtInt16, 1000, 16);  // 2000 bytes of samples
+  PChunkItem chunk = iff->Root();
+  bool parent = true;
+  EXPECT_THROW(source->SaveToIFFStream(iff.get(), chunk, parent, 0), EStreamError);
+}
+
 TEST_F(SourceStorageTest, LegacyColourAndTimeRules) {
   auto source = MakeSource(dtInt16, 2, 16);
   Save(source.get());
