@@ -26,6 +26,14 @@ const TPublishedClass* TCustomSinkInput::PublishedClass() const {
     TPublishedClass c(QStringLiteral("TCustomSinkInput"));
     c.Publish<TCustomSinkInput>()
         .Property("InputIndex", &TCustomSinkInput::GetInputIndex)
+        // Reading the source or colour asks the sink, which a const reader cannot do directly.
+        .Property("Source",
+                  [](const TCustomSinkInput& input) {
+                    ComPtr<ISource> source = const_cast<TCustomSinkInput&>(input).GetSource();
+                    return ComPtr<IInterface>(source ? QueryAs<IInterface>(source.get()) : nullptr);
+                  })
+        .Property("Color", TypeInfoColor(),
+                  [](const TCustomSinkInput& input) { return int32_t(const_cast<TCustomSinkInput&>(input).GetColor()); })
         .Method("Disconnect", &TCustomSinkInput::Disconnect);
     return c;
   }();

@@ -44,6 +44,10 @@ TEST_F(SinkInputs, ConnectReplaceAndDisconnectByPosition) {
   EXPECT_EQ(free->GetSource(), nullptr);
   EXPECT_EQ(free->GetColor(), -1);
   EXPECT_EQ(sink->GetInput(0)->GetColor(), 5);
+  auto* published = dynamic_cast<TPublishedObject*>(sink->GetInput(0).get());
+  ASSERT_NE(published, nullptr);
+  EXPECT_EQ(GetPublishedPropertyValue(published, "Color").toInt(), 5);
+  EXPECT_EQ(VarToInterface(GetPublishedPropertyValue(published, "Source")).get(), QueryAs<IInterface>(a.get()).get());
   EXPECT_EQ(sink->GetInput(1)->GetName(2, 0), "In 1/2");
 
   free->ConnectSource(c.get());  // a free position appends
