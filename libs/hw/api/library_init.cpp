@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <mutex>
 #include <thread>
+#include <vector>
 
 #include "api/library_context.h"
 #include "api/library_globals.h"
@@ -21,13 +23,26 @@ constexpr uint8_t kConfig[KORVEX_HW_CONFIG_SIZE] = {'K', 'X', 'H', 'W', 1, 5, 6,
 // An export called from inside a callback can hold the last copy of a context
 // after the last shut-down; its loop cannot stop and join itself, so the
 // context goes on a thread of its own.
+// Those threads are joined when the process ends, before the statics they use go away.
+struct TeardownThreads {
+  std::mutex mutex;
+  std::vector<std::thread> threads;
+  ~TeardownThreads() {
+    std::lock_guard guard(mutex);
+    for (std::thread& thread : threads)
+      if (thread.joinable()) thread.join();
+  }
+};
+
 void destroyContext(LibraryContext* context) {
   if (!context->isOnEventLoopThread()) {
     delete context;
     return;
   }
+  static TeardownThreads teardowns;
   try {
-    std::thread([context] { delete context; }).detach();
+    std::lock_guard guard(teardowns.mutex);
+    teardowns.threads.emplace_back([context] { delete context; });
   } catch (...) {
     // Without a thread the context is left alive rather than half torn down.
   }

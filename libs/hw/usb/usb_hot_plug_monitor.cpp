@@ -20,9 +20,11 @@ struct LiveMonitors {
   std::set<const UsbHotPlugMonitor*> monitors;
 };
 
+// Never destroyed: a library context may still be torn down on its own thread while the
+// process exits.
 LiveMonitors& liveMonitors() {
-  static LiveMonitors live;
-  return live;
+  static LiveMonitors* live = new LiveMonitors;
+  return *live;
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include <atomic>
 #include <thread>
 
 #include "hardware/verifiers/oscilloscope_verify.h"
@@ -78,7 +79,7 @@ TEST_F(HardwareUsbTest, UsbServiceCodesAnswerDescriptorFields) {
 TEST_F(HardwareUsbTest, DeviceEventsBecomeHardwareEventsOnItsOwnLoop) {
   EventRecorder recorder;
   recorder.connect(*scope);
-  int removed = 0;
+  std::atomic<int> removed{0};  // the removal is told on the hardware's own event loop
   ScopedConnection removal = scope->removedSignal().connect([&] { ++removed; });
   ASSERT_TRUE(fx2->enableEventPipe());
   const uint8_t bytes[] = {6, 4, 5, 9};
@@ -87,11 +88,12 @@ TEST_F(HardwareUsbTest, DeviceEventsBecomeHardwareEventsOnItsOwnLoop) {
   EXPECT_TRUE(scope->triggered());
   ASSERT_EQ(korvex_usb_sim_unplug(kPath), 0);
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-  while (!scope->isRemoved() && std::chrono::steady_clock::now() < deadline)
+  while ((!scope->isRemoved() || removed.load() == 0) && std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   EXPECT_TRUE(scope->isRemoved());
-  scope->handleUsbEvent(KORVEX_USB_DEVICE_EVENT_REMOVED);
-  EXPECT_EQ(removed, 1);
+  scope->handleUsbEvent(KORVEX_USB_DEVICE_EVENT_REMOVED);  // a second removal is not told again
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_EQ(removed.load(), 1);
 }
 
 std::vector<uint8_t> interleaved(size_t frames, size_t channels, size_t width) {
