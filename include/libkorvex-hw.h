@@ -285,4 +285,12 @@ KORVEX_EXPORT bool korvex_hw_device_has_wireless_trigger_module(korvex_hw_handle
 }
 #endif
 
+/* The exports of each kind of instrument. */
+#include "libkorvex-hw/oscilloscope.h"
+#include "libkorvex-hw/oscilloscope_channels.h"
+#include "libkorvex-hw/generator.h"
+#include "libkorvex-hw/combined_devices.h"
+#include "libkorvex-hw/network_servers.h"
+#include "libkorvex-hw/demo_devices.h"
+
 #endif /* LIBKORVEX_HW_H */

@@ -7,42 +7,14 @@
 #include <vector>
 
 #include "api/tests/api_fixture.h"
+#include "api/tests/bad_input_calls.h"
 #include "libkorvex-hw.h"
 
 namespace korvex::hw::testing {
 namespace {
 
-struct Arguments {
-  std::mt19937 rng{20261217};
-  char text[64] = {};
-  uint32_t numbers[16] = {};
-
-  uint32_t any() { return static_cast<uint32_t>(rng()); }
-  // Small values hit the checks' edges more often than uniform ones.
-  uint32_t small() { return rng() % 8; }
-  // A real buffer and a length that fits it, or null with any length.
-  char* buffer(uint32_t& length) {
-    if (rng() % 2 == 0) {
-      length = any();
-      return nullptr;
-    }
-    length = rng() % (sizeof text + 1);
-    return text;
-  }
-  uint32_t* numberBuffer(uint32_t& length) {
-    if (rng() % 2 == 0) {
-      length = any();
-      return nullptr;
-    }
-    length = rng() % (std::size(numbers) + 1);
-    return numbers;
-  }
-};
-
-using Call = std::function<void(korvex_hw_handle, Arguments&)>;
-
-const std::vector<Call>& everyExport() {
-  static const std::vector<Call> calls = {
+std::vector<Call> listAndDeviceCalls() {
+  return {
       [](korvex_hw_handle h, Arguments&) { korvex_hw_devicelistitem_get_serial_number(h); },
       [](korvex_hw_handle h, Arguments&) { korvex_hw_devicelistitem_get_product_id(h); },
       [](korvex_hw_handle h, Arguments&) { korvex_hw_devicelistitem_get_types(h); },
@@ -175,6 +147,17 @@ const std::vector<Call>& everyExport() {
         korvex_hw_device_has_wireless_trigger_module(h);
       },
   };
+}
+
+const std::vector<Call>& everyExport() {
+  static const std::vector<Call> calls = [] {
+    std::vector<Call> all = listAndDeviceCalls();
+    for (auto more : {oscilloscopeCalls(), oscilloscopeChannelCalls(), generatorCalls(),
+                      combinedDeviceAndServerCalls(), demoDeviceCalls()}) {
+      all.insert(all.end(), more.begin(), more.end());
+    }
+    return all;
+  }();
   return calls;
 }
 
