@@ -7,11 +7,12 @@
 
 TSignalBlockRange FitSignalBlock(int64_t low, int32_t dataLength, bool useInputBaseLow, bool useInputBaseLength,
                                  int64_t first, int64_t last) {
-  // An input of 2^31 samples or more still has a length; only the block must stay below it.
-  const int64_t inputLength = last >= first ? last - first + 1 : 0;
+  // Wide arithmetic: an input may span the whole 64-bit index space, whose length has no int64_t.
+  using TWide = __int128;
+  const TWide inputLength = last >= first ? TWide(last) - first + 1 : 0;
   const int64_t start = useInputBaseLow ? first : std::max(low, first);
-  int64_t count = useInputBaseLength ? inputLength : std::min<int64_t>(std::max(dataLength, 0), inputLength);
-  if (count > 0 && start + (count - 1) > last) count = std::max<int64_t>(0, last - start + 1);
+  TWide count = useInputBaseLength ? inputLength : std::min<TWide>(std::max(dataLength, 0), inputLength);
+  if (count > 0 && start + (count - 1) > last) count = std::max<TWide>(0, TWide(last) - start + 1);
   if (count > std::numeric_limits<int32_t>::max()) throw EKXDUnsupportedInputCount();
   return {start, int32_t(count)};
 }

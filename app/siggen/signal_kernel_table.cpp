@@ -12,3 +12,5 @@ TSignalKernel SignalKernelFor(TKXVarType inputType, TKXVarType outputType) {
   if (!row) throw EKXDUnsupportedInputDataType(inputType, nullptr);
   return row;
 }
+
+bool IsSignalModulationType(TKXVarType inputType) { return FloatRowFor(inputType, vtFloat64) != nullptr; }

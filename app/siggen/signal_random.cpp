@@ -26,6 +26,6 @@ void SeedSignalRandom(uint64_t seed) {
 TSignalRandomDraws::TSignalRandomDraws() : lock_(Shared().mutex) {}
 
 double TSignalRandomDraws::Next() {
-  // The top 53 bits give every double of [0, 1) on the grid 2^-53, never 1 itself.
-  return double(Shared().engine() >> 11) * 0x1.0p-53;
+  // A draw has 32-bit resolution: a value on the grid 2^-32 of [0, 1), never 1 itself.
+  return double(uint32_t(Shared().engine() >> 32)) * 0x1.0p-32;
 }

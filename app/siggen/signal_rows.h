@@ -13,7 +13,8 @@
 
 namespace signal_rows {
 
-// Widens input values to doubles: exact up to 64-bit integers, which round to nearest.
+// Widens input values to doubles: exact up to 32-bit integers; 64-bit integers round to nearest,
+// unsigned ones as unsigned values (2^63 and above stay positive).
 template <class In>
 void ReadInput(const void* input, int64_t first, double* dst, int32_t count) {
   const In* values = static_cast<const In*>(input) + first;
@@ -25,7 +26,7 @@ template <class Out>
 void StoreInteger(void* output, int64_t first, const double* values, int32_t count, const TStoreLimits& limits) {
   Out* dst = static_cast<Out*>(output) + first;
   for (int32_t i = 0; i < count; ++i) {
-    int64_t n = RoundToInt64(values[i]);
+    int64_t n = RoundHalfEvenToInt64(values[i]);
     if (limits.clamped) {
       if (n < limits.lower)
         n = limits.lower;
@@ -91,6 +92,27 @@ void DoGenerate_F(const void* AInput, void* AOutput, int32_t ACount, double* ARa
   GenerateSignal({AInput, AOutput, ACount, ARangeMin, ARangeMax, ASignalType, AModulation, AFrequency, APhase,
                   AAmplitude, AOffset, ASymmetry, ANoiseAmplitude},
                  &signal_rows::ReadInput<In>, kColumn);
+}
+
+// Calls rowsOf(In{}) with the host type of a modulation element type and returns its row; null for
+// a type without rows. Blocks without modulation values (vtUndefined) use the unsigned 8-bit rows,
+// which then read nothing.
+template <class F>
+TSignalKernel RowForModulationType(TKXVarType inputType, F&& rowsOf) {
+  switch (inputType) {
+    case vtUndefined:
+    case vtUInt8: return rowsOf(uint8_t{});
+    case vtUInt16: return rowsOf(uint16_t{});
+    case vtUInt32: return rowsOf(uint32_t{});
+    case vtUInt64: return rowsOf(uint64_t{});
+    case vtInt8: return rowsOf(int8_t{});
+    case vtInt16: return rowsOf(int16_t{});
+    case vtInt32: return rowsOf(int32_t{});
+    case vtInt64: return rowsOf(int64_t{});
+    case vtFloat32: return rowsOf(float{});
+    case vtFloat64: return rowsOf(double{});
+    default: return nullptr;
+  }
 }
 
 // The rows of one output kind for an input element type; null for a type they do not serve.

@@ -20,12 +20,5 @@ TSignalKernel RowsOf(TKXVarType outputType) {
 }  // namespace
 
 TSignalKernel IntegerRowFor(TKXVarType inputType, TKXVarType outputType) {
-  switch (inputType) {
-    case vtInt16: return RowsOf<int16_t>(outputType);
-    case vtInt32: return RowsOf<int32_t>(outputType);
-    case vtInt64: return RowsOf<int64_t>(outputType);
-    case vtFloat32: return RowsOf<float>(outputType);
-    case vtFloat64: return RowsOf<double>(outputType);
-    default: return nullptr;
-  }
+  return RowForModulationType(inputType, [outputType](auto in) { return RowsOf<decltype(in)>(outputType); });
 }

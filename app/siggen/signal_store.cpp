@@ -9,7 +9,7 @@ int64_t CheckedInt64(double integral) {
   return int64_t(integral);
 }
 
-int64_t RoundToInt64(double value) { return CheckedInt64(std::nearbyint(value)); }
+int64_t RoundHalfEvenToInt64(double value) { return CheckedInt64(std::nearbyint(value)); }
 
 float NarrowToSingle(double value) {
   // From halfway between the largest float and 2^128 on, the value rounds to infinity.

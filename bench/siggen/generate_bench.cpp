@@ -1,5 +1,5 @@
-// Sine and square blocks through the kernel table, per output type, beside a plain std::sin loop
-// that writes doubles. Counters are samples per second.
+// Sine and square blocks through the kernel table, per output type, plain and frequency-modulated,
+// beside a plain std::sin loop that writes doubles. Counters are samples per second.
 #include "siggen/signal_kernel_table.h"
 
 #include <benchmark/benchmark.h>
@@ -15,11 +15,28 @@ template <class Out>
 void Generate(benchmark::State& state, TKXVarType outputType, TSoftGeneratorSignalType signalType) {
   const int32_t n = int32_t(state.range(0));
   std::vector<Out> out(static_cast<size_t>(n));
-  const TSignalKernel row = SignalKernelFor(vtFloat64, outputType);
+  const TSignalKernel row = SignalKernelFor(vtUndefined, outputType);
   double phase = 0;
   for (auto _ : state) {
     double lo = 0, hi = 0;
     row(nullptr, out.data(), n, &lo, &hi, signalType, 0, 0.001, &phase, 100, 0, 0.5, 0);
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.counters["samples/s"] = benchmark::Counter(double(state.iterations()) * n, benchmark::Counter::kIsRate);
+}
+
+// Every sample's frequency from a modulation value of type In.
+template <class In, class Out>
+void GenerateModulated(benchmark::State& state, TKXVarType inputType, TKXVarType outputType,
+                       TSoftGeneratorSignalType signalType) {
+  const int32_t n = int32_t(state.range(0));
+  const std::vector<In> modulation(static_cast<size_t>(n), In(1));
+  std::vector<Out> out(static_cast<size_t>(n));
+  const TSignalKernel row = SignalKernelFor(inputType, outputType);
+  double phase = 0;
+  for (auto _ : state) {
+    double lo = 0, hi = 0;
+    row(modulation.data(), out.data(), n, &lo, &hi, signalType, 0.001, 0, &phase, 100, 0, 0.5, 0);
     benchmark::DoNotOptimize(out.data());
   }
   state.counters["samples/s"] = benchmark::Counter(double(state.iterations()) * n, benchmark::Counter::kIsRate);
@@ -56,5 +73,16 @@ SIGGEN_BENCHMARK(SquareI64, int64_t, vtInt64, sgstSquare)
 SIGGEN_BENCHMARK(SquareF32, float, vtFloat32, sgstSquare)
 SIGGEN_BENCHMARK(SquareF64, double, vtFloat64, sgstSquare)
 #undef SIGGEN_BENCHMARK
+
+// Modulated rows, named after the modulation and the output type.
+#define SIGGEN_MODULATED_BENCHMARK(name, In, inputType, Out, outputType, signalType)         \
+  void name(benchmark::State& state) { GenerateModulated<In, Out>(state, inputType, outputType, signalType); } \
+  BENCHMARK(name)->Arg(kBlock);
+
+SIGGEN_MODULATED_BENCHMARK(SineU16ToI16, uint16_t, vtUInt16, int16_t, vtInt16, sgstSine)
+SIGGEN_MODULATED_BENCHMARK(SineI8ToF32, int8_t, vtInt8, float, vtFloat32, sgstSine)
+SIGGEN_MODULATED_BENCHMARK(SquareU64ToU8, uint64_t, vtUInt64, uint8_t, vtUInt8, sgstSquare)
+SIGGEN_MODULATED_BENCHMARK(SquareF32ToF64, float, vtFloat32, double, vtFloat64, sgstSquare)
+#undef SIGGEN_MODULATED_BENCHMARK
 
 }  // namespace

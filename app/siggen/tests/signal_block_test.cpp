@@ -37,6 +37,10 @@ TEST(SignalBlock, FitsTheBlockToTheInputIn64Bits) {
   EXPECT_THROW(FitSignalBlock(0, 0, true, true, 0, int64_t(1) << 31), EKXDUnsupportedInputCount);
   EXPECT_THROW(FitSignalBlock(0, 0, true, true, 0, (int64_t(1) << 32) + 5), EKXDUnsupportedInputCount);
   EXPECT_EQ(FitSignalBlock(0, 0, true, true, 1, (int64_t(1) << 31) - 1).count, INT32_MAX);
+  // Inputs over the whole 64-bit index space.
+  EXPECT_EQ(FitSignalBlock(INT64_MAX - 5, 100, false, false, INT64_MIN, INT64_MAX).count, 6);
+  EXPECT_EQ(FitSignalBlock(0, 100, true, false, INT64_MIN, INT64_MAX).low, INT64_MIN);
+  EXPECT_THROW(FitSignalBlock(0, 0, false, true, INT64_MIN, INT64_MAX), EKXDUnsupportedInputCount);
 }
 
 TEST(SignalBlock, ModulationStartsAtTheBlocksFirstIndex) {
