@@ -177,6 +177,43 @@ void TKXDataWorkerMIO::InvalidateCache() {
   FSyncInputCache.clear();
 }
 
+namespace {
+
+// The most parts one synchronised input may hold while it waits for the others.
+constexpr int32_t kSyncMaxParts = 1024;
+
+// Only data on a linear base can be appended; a part that does not join on waits in the queue
+// until what was collected before it is used up.
+bool TryJoin(TSyncInputCache& AEntry, const TKXDataPtr& AInput) {
+  if (!QueryAs<IKXDataLinear>(AInput->GetBase())) return false;
+  TKXDataPtr joined;
+  try {
+    joined = CatData(AEntry.Data, AInput);
+  } catch (const Exception&) {
+    return false;
+  }
+  if (!joined) return false;
+  AEntry.Data = joined;
+  AEntry.ExplicitDataArray = UnscaledArray(joined);
+  return true;
+}
+
+void Take(TSyncInputCache& AEntry, const TKXDataPtr& AInput, const ComPtr<IArrayNew>& AArray) {
+  AEntry.Data = AInput;
+  AEntry.ExplicitDataArray = AArray;
+}
+
+// An entry whose data are used up continues with its queued parts.
+void TakeQueued(TSyncInputCache& AEntry) {
+  if (AEntry.Data || AEntry.Queued.empty()) return;
+  const TKXDataPtr next = AEntry.Queued.front();
+  AEntry.Queued.pop_front();
+  Take(AEntry, next, UnscaledArray(next));
+  while (!AEntry.Queued.empty() && TryJoin(AEntry, AEntry.Queued.front())) AEntry.Queued.pop_front();
+}
+
+}  // namespace
+
 TKXDataList TKXDataWorkerMIO::SyncInputs() {
   int32_t n = FInputCount;
   if (FSyncInputCountMax > 0) n = std::min(n, FSyncInputCountMax);
@@ -187,18 +224,13 @@ TKXDataList TKXDataWorkerMIO::SyncInputs() {
     const ComPtr<IArrayNew> inputArray = UnscaledArray(input);
     if (!inputArray) continue;
     TSyncInputCache& entry = FSyncInputCache[i];
-    if (entry.Data) {
-      // Only data on a linear base can be appended; other inputs wait until the entry is used up.
-      if (QueryAs<IKXDataLinear>(input->GetBase())) {
-        // A part that does not join on keeps what was collected rather than losing it.
-        if (const TKXDataPtr joined = CatData(entry.Data, input)) {
-          entry.Data = joined;
-          entry.ExplicitDataArray = UnscaledArray(joined);
-        }
-      }
-    } else {
-      entry.Data = input;
-      entry.ExplicitDataArray = inputArray;
+    if (!entry.Data)
+      Take(entry, input, inputArray);
+    else if (!entry.Queued.empty() || !TryJoin(entry, input))
+      entry.Queued.push_back(input);
+    if (++entry.PartCount > kSyncMaxParts) {
+      FSyncInputCache.clear();
+      throw EKXDSyncInputsOverflow(i);
     }
   }
   if (n < FSyncInputCountMin) return {};
@@ -217,16 +249,19 @@ TKXDataList TKXDataWorkerMIO::SyncInputs() {
     if (low == lo && high == hi) {
       result[i] = std::exchange(entry.Data, nullptr);
       entry.ExplicitDataArray.reset();
-      continue;
-    }
-    result[i] = CropDataFromTo(entry.Data, lo, hi, 1, 0, 0);
-    if (high == hi) {
-      entry = {};
     } else {
-      // The last handed-out sample stays at the start of the rest, so consecutive sets overlap.
-      entry.Data = CropDataFromTo(entry.Data, hi, high, 1, 0, 0);
-      entry.ExplicitDataArray = UnscaledArray(entry.Data);
+      result[i] = CropDataFromTo(entry.Data, lo, hi, 1, 0, 0);
+      if (high == hi) {
+        entry.Data.reset();
+        entry.ExplicitDataArray.reset();
+      } else {
+        // The last handed-out sample stays at the start of the rest, so consecutive sets overlap.
+        entry.Data = CropDataFromTo(entry.Data, hi, high, 1, 0, 0);
+        entry.ExplicitDataArray = UnscaledArray(entry.Data);
+      }
     }
+    TakeQueued(entry);
+    entry.PartCount = int32_t(entry.Queued.size()) + (entry.Data ? 1 : 0);
   }
   return result;
 }

@@ -11,6 +11,7 @@
 
 #include <QString>
 
+#include <deque>
 #include <functional>
 #include <vector>
 
@@ -226,6 +227,18 @@ class TKXDataWorkerSISO : public TKXDataWorkerIO, public virtual IKXDataWorkerSI
 struct TSyncInputCache {
   TKXDataPtr Data;                       // the input collected so far
   ComPtr<IArrayNew> ExplicitDataArray;   // its unscaled array: Low..High is the collected range
+  std::deque<TKXDataPtr> Queued;         // later parts that do not join Data: they follow it in turn
+  int32_t PartCount = 0;                 // parts held, joined and queued
+};
+
+// Synchronised inputs that never meet: one input kept arriving while another stayed away (or
+// never reached its range), so its parts would pile up without end.
+class EKXDSyncInputsOverflow : public EKXDUnsupportedInputData {
+ public:
+  explicit EKXDSyncInputsOverflow(int32_t AInput)
+      : EKXDUnsupportedInputData(
+            QStringLiteral("Input %1 collected too many parts without matching data on the other inputs.")
+                .arg(AInput)) {}
 };
 
 // A worker with several inputs that can wait until they cover a common index range.

@@ -3,11 +3,12 @@
 #include "core/routines/raw_data_types.h"
 #include "data/data_queries.h"
 #include "workers/bridges/source_data_copy.h"
+#include "workers/chunks/chunk_data_loader.h"
 
 namespace {
 
 TDataChunkLoader& ChunkLoader() {
-  static TDataChunkLoader loader;
+  static TDataChunkLoader loader = LoadIFFData;
   return loader;
 }
 

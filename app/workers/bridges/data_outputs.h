@@ -10,8 +10,8 @@
 #include <functional>
 #include <vector>
 
-// Reads the data set stored in a chunk (none when it holds none). The chunk data loader of the
-// workers installs itself here; without it outputs restore no data.
+// Reads the data set stored in a chunk (none when it holds none). Outputs restore their data with
+// the workers' chunk data loader unless another loader is set; null restores no data.
 using TDataChunkLoader = std::function<TKXDataPtr(TIFFStream* AStream, PChunkItem AChunk)>;
 void SetDataChunkLoader(TDataChunkLoader ALoader);
 

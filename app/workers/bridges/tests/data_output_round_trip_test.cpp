@@ -1,40 +1,32 @@
 // A worker output saved into a chunk file and loaded into a new output gives the same data set
-// back, read by a chunk data loader from the value chunks that the source storage wrote.
+// back, read by the workers' chunk data loader from the value chunks that the source storage wrote.
 
 #include "workers/bridges/tests/bridge_test_helpers.h"
 #include "workers/bridges/data_outputs.h"
-#include "workers/bridges/source_data_cache.h"
+#include "workers/trigger_position/trigger_positions_worker.h"
 
 #include "core/iff/iff_file_open.h"
 #include "core/iff/iff_stream.h"
 #include "data/data_crop.h"
+#include "data/data_flags.h"
+#include "data/data_queries.h"
+#include "signals/custom_mimo.h"
 
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
 
+#include <cmath>
 #include <vector>
 
 namespace {
-
-// Reads the stored samples with the source storage of a Float64 source and hands them on as a
-// data set, as the workers' chunk data loader does.
-TKXDataPtr LoadStoredSamples(TIFFStream* AIFF, PChunkItem AChunk) {
-  ComPtr<TBufferSource> reader(NewObject<TBufferSource>(nullptr));
-  reader->SetDataTypeSI(dtFloat64);
-  reader->LoadFromIFFStream(AIFF, AChunk, 0);
-  TSourceDataBaseCache cache;
-  return cache.GetSourceData(reader.get(), false, false, nullptr, false);
-}
 
 class DataOutputRoundTrip : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(dir.isValid());
     path = dir.filePath(QStringLiteral("output.kxs"));
-    SetDataChunkLoader(LoadStoredSamples);
   }
-  void TearDown() override { SetDataChunkLoader(nullptr); }
 
   void Save(TKXDataOutputDual* output) {
     ComPtr<TIFFStream> iff = OpenIFFFile(path, fmCreate);
@@ -77,6 +69,75 @@ TEST_F(DataOutputRoundTrip, SavedResultComesBackAsADataSet) {
   ComPtr<TKXDataOutputDual> bare(NewObject<TKXDataOutputDual>(nullptr));
   EXPECT_NE(Load(bare.get(), 0x1000) & 0x1000, 0u);
   EXPECT_FALSE(bare->GetData());
+}
+
+// A processing block with one worker output: it measures the period of its input with the
+// trigger worker and shows the samples of the last full period.
+class TPeriodBlock : public TCustomMIMO {
+ public:
+  static constexpr QUuid kClassGUID = KxGuid("{5E2B8C41-07D3-4F6A-9B1E-C4A7D2F90E36}");
+  static constexpr const char* kClassName = "TPeriodBlock";
+  explicit TPeriodBlock(IInterface* controller) : TCustomMIMO(controller) {
+    InsertOutput(NewObject<TKXDataOutputDual>(this));
+  }
+  const TSignalClass& SignalClass() const override { return SignalClassOf<TPeriodBlock>(); }
+  TKXDataOutputDual* Output() const { return static_cast<TKXDataOutputDual*>(GetOutputObj(0)); }
+
+  void Run(const TKXDataPtr& AInput) {
+    const TKXDataPtr events = FTrigger->Process(AInput);
+    const ComPtr<IArrayNew> positions = events->GetBase()->GetArray();
+    ASSERT_GE(positions->GetLength(), 2);
+    const int64_t from = ReadIndexItem(positions.get(), positions->GetHigh() - 1);
+    const int64_t to = ReadIndexItem(positions.get(), positions->GetHigh());
+    Output()->SetNewData(CropDataFromTo(AInput, from, to - 1, 1, 0, 0));
+  }
+
+ private:
+  ComPtr<TWorkerTriggerPositions> FTrigger{NewObject<TWorkerTriggerPositions>()};
+};
+
+TEST_F(DataOutputRoundTrip, ProcessingResultSavedWithItsBlockComesBack) {
+  // Int16 samples in millivolts on a 10 kHz time axis, with 5 pre-samples.
+  std::vector<int16_t> raw;
+  for (int i = 0; i < 400; ++i) raw.push_back(int16_t(std::lrint(20000 * std::sin(i * 0.1))));
+  auto samples = RangedOf<int16_t>(vtInt16, raw, -32768, 32767, -5);
+  samples->SetBase(CropData(LinearAxis(0, 1e-4), -5, 400, 1, 0, 0));
+  samples->SetResolution(16);
+  const TKXDataPtr input = ScaleData(samples, 0.001, 0, QStringLiteral("V"));
+
+  ComPtr<TPeriodBlock> block(NewObject<TPeriodBlock>(nullptr));
+  block->Run(input);
+  const TKXDataPtr result = block->Output()->GetData();
+  ASSERT_TRUE(result);
+  {
+    ComPtr<TIFFStream> iff = OpenIFFFile(path, fmCreate);
+    PChunkItem chunk = iff->Root();
+    bool parent = true;
+    block->SaveToIFFStream(iff.get(), chunk, parent, 0);
+  }
+  ComPtr<TPeriodBlock> loaded(NewObject<TPeriodBlock>(nullptr));
+  {
+    ComPtr<TIFFStream> iff = OpenIFFFile(path);
+    loaded->LoadFromIFFStream(iff.get(), iff->GetChunk(iff->Root(), 0), 0);
+  }
+  const TKXDataPtr restored = loaded->Output()->GetData();
+  ASSERT_TRUE(restored);
+  const auto before = QueryAs<IKXDataNumeric>(result), after = QueryAs<IKXDataNumeric>(restored);
+  const ComPtr<IArrayNew> was = result->GetArray(), is = restored->GetArray();
+  ASSERT_EQ(is->GetLength(), was->GetLength());
+  EXPECT_EQ(after->GetUnit(), QStringLiteral("V"));
+  // The storage may code the samples anew; they come back within one step of their range.
+  double low = 0, high = 0;
+  ASSERT_TRUE(TryGetDataRange(restored, low, high, false));
+  const double step = (high - low) / 65535;
+  for (int32_t i = 0; i < is->GetLength(); ++i)
+    EXPECT_NEAR(after->GetValue(is->GetLow() + i), before->GetValue(was->GetLow() + i), step) << i;
+  // On the same time axis: the restored samples start at the period's first time.
+  const auto axis = QueryAs<IKXDataLinear>(restored->GetBase());
+  ASSERT_TRUE(axis);
+  const double firstTime = 1e-4 * double(was->GetLow());
+  EXPECT_NEAR(axis->GetStart() + axis->GetDelta() * double(is->GetLow()), firstTime, 1e-12);
+  EXPECT_DOUBLE_EQ(axis->GetDelta(), 1e-4);
 }
 
 }  // namespace

@@ -1,0 +1,23 @@
+#pragma once
+// Writes into a new result array through its data pointer, released on every way out.
+
+#include "arrays/array_interfaces.h"
+
+#include <cstdint>
+
+template <class T>
+class TResultArrayPointer {
+ public:
+  explicit TResultArrayPointer(const ComPtr<IArrayNew>& AArray)
+      : FArray(AArray), FData(static_cast<T*>(AArray->GetDataPointer())) {}
+  ~TResultArrayPointer() { FArray->ReleaseDataPointer(); }
+  TResultArrayPointer(const TResultArrayPointer&) = delete;
+  TResultArrayPointer& operator=(const TResultArrayPointer&) = delete;
+
+  T& operator[](int32_t i) { return FData[i]; }
+  T* get() const { return FData; }
+
+ private:
+  ComPtr<IArrayNew> FArray;
+  T* FData;
+};

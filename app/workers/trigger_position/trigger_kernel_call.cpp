@@ -1,0 +1,127 @@
+#include "workers/trigger_position/trigger_kernel_call.h"
+
+#include "arrays/data_exceptions.h"
+#include "arrays/records.h"
+#include "objectmodel/values/math_errors.h"
+#include "workers/sections/edge_mid_level_search.h"
+#include "workers/trigger/edge_kernels.h"
+#include "workers/trigger/peak_kernels.h"
+#include "workers/trigger/rising_falling_kernels.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <type_traits>
+
+int64_t RoundedInt64(double x) {
+  const double r = std::nearbyint(x);
+  // -2^63 is the lowest Int64; 2^63 is already beyond the highest.
+  if (!(r >= -9223372036854775808.0 && r < 9223372036854775808.0)) throw EInvalidOp();
+  return int64_t(r);
+}
+
+template <class T>
+T IntegerThreshold(double ALevel) {
+  const int64_t rounded = RoundedInt64(ALevel);  // NaN and values beyond Int64 raise here
+  if constexpr (std::is_same_v<T, int64_t>) {
+    return rounded;
+  } else {
+    constexpr int64_t lo = int64_t(std::numeric_limits<T>::min()), hi = int64_t(std::numeric_limits<T>::max());
+    return T(std::clamp(rounded, lo, hi));
+  }
+}
+template int8_t IntegerThreshold<int8_t>(double);
+template int16_t IntegerThreshold<int16_t>(double);
+template int32_t IntegerThreshold<int32_t>(double);
+template int64_t IntegerThreshold<int64_t>(double);
+template uint8_t IntegerThreshold<uint8_t>(double);
+template uint16_t IntegerThreshold<uint16_t>(double);
+template uint32_t IntegerThreshold<uint32_t>(double);
+
+namespace {
+
+template <class T>
+T Threshold(double ALevel) {
+  if constexpr (std::is_floating_point_v<T>) return T(ALevel);
+  else return IntegerThreshold<T>(ALevel);
+}
+
+// The record type the mid-level search writes for each position type.
+template <class I>
+struct MidLevelRecord;
+template <> struct MidLevelRecord<int32_t> { using type = TIndex32; };
+template <> struct MidLevelRecord<int64_t> { using type = TIndex64; };
+template <> struct MidLevelRecord<float> { using type = TIndexFloat32; };
+template <> struct MidLevelRecord<double> { using type = TIndexFloat64; };
+
+template <class T, class I>
+int32_t CallTyped(const TTriggerKernelCall& c, int32_t& last, TWorkerTriggerPositionsCache& cache) {
+  const auto* data = static_cast<const T*>(c.Data);
+  constexpr bool kWhole = std::is_integral_v<I>;
+  switch (c.Kind) {
+    case tpkRising:
+    case tpkFalling:
+    case tpkTop:
+    case tpkBottom:
+      if constexpr (kWhole) {
+        auto* out = static_cast<I*>(c.Positions);
+        const T level = Threshold<T>(c.Level), arm = Threshold<T>(c.ArmLevel);
+        using D = TTriggerDirection;
+        switch (c.Kind) {
+          case tpkRising:
+            return DoGetTriggerPositions_RisingFalling<D::Up>(data, c.Count, level, arm, c.Position, out, c.MaxCount,
+                                                              last, cache.DoGetTriggerPositions_RisingFalling_Cache);
+          case tpkFalling:
+            return DoGetTriggerPositions_RisingFalling<D::Down>(data, c.Count, level, arm, c.Position, out,
+                                                                c.MaxCount, last,
+                                                                cache.DoGetTriggerPositions_RisingFalling_Cache);
+          case tpkTop:
+            return DoGetTriggerPositions_TopBottom<D::Up>(c.Scaled, data, c.Count, level, arm, out, c.MaxCount, last,
+                                                          cache.DoGetTriggerPositions_TopBottom_Cache);
+          default:
+            return DoGetTriggerPositions_TopBottom<D::Down>(c.Scaled, data, c.Count, level, arm, out, c.MaxCount,
+                                                            last, cache.DoGetTriggerPositions_TopBottom_Cache);
+        }
+      }
+      break;
+    case tpkEdge:
+      return DoGetTriggerPositions_Edge(data, c.Count, Threshold<T>(c.LowLevel), Threshold<T>(c.HighLevel), c.Position,
+                                        c.Inverted, static_cast<I*>(c.Positions), c.MaxCount, last,
+                                        cache.DoGetTriggerPositions_Edge_Cache);
+    case tpkEdgeMidLevel:
+      return DoGetTriggerPositions_EdgeMidLevel(
+          data, c.Count, Threshold<T>(c.MidLevel), Threshold<T>(c.LowLevel), Threshold<T>(c.HighLevel), c.Inverted,
+          static_cast<typename MidLevelRecord<I>::type*>(c.Positions), c.MaxCount, &last,
+          &cache.DoGetTriggerPositions_EdgeMidLevel_Cache);
+    default:
+      break;
+  }
+  return 0;  // no kernel for this kind and position type: the worker never asks for one
+}
+
+template <class T>
+int32_t CallForPositions(const TTriggerKernelCall& c, int32_t& last, TWorkerTriggerPositionsCache& cache) {
+  switch (c.PositionType) {
+    case TTriggerPositionType::Int32: return CallTyped<T, int32_t>(c, last, cache);
+    case TTriggerPositionType::Int64: return CallTyped<T, int64_t>(c, last, cache);
+    case TTriggerPositionType::Float32: return CallTyped<T, float>(c, last, cache);
+    default: return CallTyped<T, double>(c, last, cache);
+  }
+}
+
+}  // namespace
+
+int32_t CallTriggerKernel(const TTriggerKernelCall& ACall, int32_t& ALastIndex, TWorkerTriggerPositionsCache& ACache) {
+  switch (ACall.ElementType) {
+    case vtInt8: return CallForPositions<int8_t>(ACall, ALastIndex, ACache);
+    case vtInt16: return CallForPositions<int16_t>(ACall, ALastIndex, ACache);
+    case vtInt32: return CallForPositions<int32_t>(ACall, ALastIndex, ACache);
+    case vtInt64: return CallForPositions<int64_t>(ACall, ALastIndex, ACache);
+    case vtUInt8: return CallForPositions<uint8_t>(ACall, ALastIndex, ACache);
+    case vtUInt16: return CallForPositions<uint16_t>(ACall, ALastIndex, ACache);
+    case vtUInt32: return CallForPositions<uint32_t>(ACall, ALastIndex, ACache);
+    case vtFloat32: return CallForPositions<float>(ACall, ALastIndex, ACache);
+    case vtFloat64: return CallForPositions<double>(ACall, ALastIndex, ACache);
+    default: throw EKXDUnsupportedInputDataType(ACall.ElementType, nullptr);
+  }
+}
