@@ -77,6 +77,18 @@ void TConnectionPoints::FreeConnectionPoint(TConnectionPoint* point) {
   points_.erase(it);
 }
 
+TEventPointPair::TEventPointPair(IInterface* controller, TConnectionPoints& points, const QUuid& vtableIID,
+                                 const QUuid& dispIID)
+    : FController(controller),
+      FPoints(points),
+      FVTableEvents(points.CreateConnectionPoint(vtableIID)),
+      FDispEvents(points.CreateConnectionPoint(dispIID)) {}
+
+TEventPointPair::~TEventPointPair() {
+  FPoints.FreeConnectionPoint(FVTableEvents);
+  FPoints.FreeConnectionPoint(FDispEvents);
+}
+
 void NotifyDispatchSinks(IConnectionPoint* point, int32_t dispId, const QVariantList& args) {
   if (!point) return;
   const int32_t count = point->SinkCount();

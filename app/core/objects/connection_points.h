@@ -52,6 +52,22 @@ class TConnectionPoints : public virtual IConnectionPointContainer {
   std::vector<std::unique_ptr<TConnectionPoint>> points_;
 };
 
+// The early-binding and the dispatch point of one event interface, made on the owner's container
+// together with the event source that raises on them, and given back with it.
+class TEventPointPair {
+ public:
+  TEventPointPair(IInterface* controller, TConnectionPoints& points, const QUuid& vtableIID, const QUuid& dispIID);
+  ~TEventPointPair();
+  TEventPointPair(const TEventPointPair&) = delete;
+  TEventPointPair& operator=(const TEventPointPair&) = delete;
+
+ protected:
+  IInterface* FController;  // the owner's own IUnknown, not counted: the source lives inside it
+  TConnectionPoints& FPoints;
+  TConnectionPoint* FVTableEvents;
+  TConnectionPoint* FDispEvents;
+};
+
 // Calls call(I*) for every sink of the point that was advised when the loop started (the slot
 // count is read once; slots emptied meanwhile are skipped). A sink without I, a failed result
 // or an exception of one sink is swallowed and the loop goes on. The sink is reached through its

@@ -11,6 +11,18 @@
 
 #include <vector>
 
+// Runs a listener's handler; its exception never crosses the event interface but becomes the
+// failure result of the call.
+template <class F>
+HRESULT SafeCall(F&& f) {
+  try {
+    f();
+    return S_OK;
+  } catch (...) {
+    return E_UNEXPECTED;
+  }
+}
+
 // The shared dispatch and identity plumbing of both sink kinds.
 class TSinkBase : public virtual IDispatch {
  public:

@@ -3,15 +3,7 @@
 #include <QtGlobal>
 
 THideEventsSrc::THideEventsSrc(IInterface* controller, TConnectionPoints& points)
-    : FController(controller),
-      points_(points),
-      FVTableEvents(points.CreateConnectionPoint(IHideEvents::IID)),
-      FDispEvents(points.CreateConnectionPoint(KXLib::IID_IKXHideEvents)) {}
-
-THideEventsSrc::~THideEventsSrc() {
-  points_.FreeConnectionPoint(FVTableEvents);
-  points_.FreeConnectionPoint(FDispEvents);
-}
+    : TEventPointPair(controller, points, IHideEvents::IID, KXLib::IID_IKXHideEvents) {}
 
 void THideEventsSrc::HideNotify() { NotifyHiding(FController, FVTableEvents, FDispEvents); }
 

@@ -8,19 +8,10 @@
 #include <memory>
 
 // The two hide points of an object (early binding IHideEvents, dispatch IKXHideEvents).
-class THideEventsSrc {
+class THideEventsSrc : private TEventPointPair {
  public:
   THideEventsSrc(IInterface* controller, TConnectionPoints& points);
-  ~THideEventsSrc();
-  THideEventsSrc(const THideEventsSrc&) = delete;
-  THideEventsSrc& operator=(const THideEventsSrc&) = delete;
   void HideNotify();
-
- private:
-  IInterface* FController;  // the owner's own IUnknown, not counted
-  TConnectionPoints& points_;
-  TConnectionPoint* FVTableEvents;
-  TConnectionPoint* FDispEvents;
 };
 
 class TInterfacedHideObject : public TOwnInterfacedObject,

@@ -16,31 +16,14 @@ bool ArgBool(const TDispParams& params, const std::vector<int32_t>& argMap, size
   return v.typeId() == QMetaType::Bool ? v.toBool() : v.toLongLong() != 0;
 }
 
-// A listener's exception never crosses the interface; it becomes the safe-call failure result.
-template <class F>
-HRESULT SafeCall(F&& f) {
-  try {
-    f();
-    return S_OK;
-  } catch (...) {
-    return E_UNEXPECTED;
-  }
-}
-
 }  // namespace
 
 // ---- sources ----
 
 TKxInterfaceItemEventsSrc::TKxInterfaceItemEventsSrc(IInterface* controller, TConnectionPoints& points)
-    : FController(controller),
-      FPoints(points),
-      FVTableEvents(points.CreateConnectionPoint(IInterfaceItemEvents::IID)),
-      FDispEvents(points.CreateConnectionPoint(KXLib::IID_IKXInterfaceItemEvents)) {}
+    : TEventPointPair(controller, points, IInterfaceItemEvents::IID, KXLib::IID_IKXInterfaceItemEvents) {}
 
-TKxInterfaceItemEventsSrc::~TKxInterfaceItemEventsSrc() {
-  FPoints.FreeConnectionPoint(FVTableEvents);
-  FPoints.FreeConnectionPoint(FDispEvents);
-}
+TKxInterfaceItemEventsSrc::~TKxInterfaceItemEventsSrc() = default;
 
 void TKxInterfaceItemEventsSrc::DoEnabledChanged(bool newState) { Fire(KXLib::kDispIdOnEnabledChanged, newState); }
 void TKxInterfaceItemEventsSrc::DoVisibleChanged(bool newState) { Fire(KXLib::kDispIdOnVisibleChanged, newState); }
@@ -57,15 +40,9 @@ void TKxInterfaceItemEventsSrc::Fire(int32_t dispId, bool newState) {
 }
 
 TKxChangedEventSrc::TKxChangedEventSrc(IInterface* controller, TConnectionPoints& points)
-    : FController(controller),
-      FPoints(points),
-      FVTableEvents(points.CreateConnectionPoint(IChangedEvent::IID)),
-      FDispEvents(points.CreateConnectionPoint(KXLib::IID_IKXChangedEvent)) {}
+    : TEventPointPair(controller, points, IChangedEvent::IID, KXLib::IID_IKXChangedEvent) {}
 
-TKxChangedEventSrc::~TKxChangedEventSrc() {
-  FPoints.FreeConnectionPoint(FVTableEvents);
-  FPoints.FreeConnectionPoint(FDispEvents);
-}
+TKxChangedEventSrc::~TKxChangedEventSrc() = default;
 
 void TKxChangedEventSrc::DoChanged() {
   IInterface* source = FController;

@@ -11,7 +11,7 @@
 #include <memory>
 
 // Raises IInterfaceItemEvents / IKXInterfaceItemEvents for its controller.
-class TKxInterfaceItemEventsSrc {
+class TKxInterfaceItemEventsSrc : private TEventPointPair {
  public:
   TKxInterfaceItemEventsSrc(IInterface* controller, TConnectionPoints& points);
   virtual ~TKxInterfaceItemEventsSrc();
@@ -23,10 +23,6 @@ class TKxInterfaceItemEventsSrc {
 
  private:
   void Fire(int32_t dispId, bool newState);
-  IInterface* FController;  // the sender's own IUnknown, not counted: the source lives inside it
-  TConnectionPoints& FPoints;
-  TConnectionPoint* FVTableEvents;
-  TConnectionPoint* FDispEvents;
 };
 
 // Makes the item-event source of an item; an item class may bring its own.
@@ -34,7 +30,7 @@ using TKxInterfaceItemEventsSrcClass =
     std::function<std::unique_ptr<TKxInterfaceItemEventsSrc>(IInterface* controller, TConnectionPoints& points)>;
 
 // Raises IChangedEvent / IKXChangedEvent for its controller.
-class TKxChangedEventSrc {
+class TKxChangedEventSrc : private TEventPointPair {
  public:
   TKxChangedEventSrc(IInterface* controller, TConnectionPoints& points);
   virtual ~TKxChangedEventSrc();
@@ -42,12 +38,6 @@ class TKxChangedEventSrc {
   TKxChangedEventSrc& operator=(const TKxChangedEventSrc&) = delete;
 
   void DoChanged();
-
- private:
-  IInterface* FController;
-  TConnectionPoints& FPoints;
-  TConnectionPoint* FVTableEvents;
-  TConnectionPoint* FDispEvents;
 };
 
 // Watches the enabled and visible events of one item.

@@ -22,17 +22,6 @@ HRESULT InvokeSourceEvents(ISourceEvents& sink, int32_t dispId, TDispParams& par
   return DISP_E_MEMBERNOTFOUND;
 }
 
-// Handlers run as safe calls: an error becomes a failure status and goes no further.
-template <class F>
-HRESULT SafeCall(F&& f) {
-  try {
-    f();
-    return S_OK;
-  } catch (...) {
-    return E_UNEXPECTED;
-  }
-}
-
 bool IsChangingSignal(IInterface* source) {
   ComPtr<ISignal> signal = QueryAs<ISignal>(source);
   return signal && signal->GetIsChanging();
@@ -43,15 +32,9 @@ bool IsChangingSignal(IInterface* source) {
 // ---- broadcaster ----
 
 TCustomSourceEventsSrc::TCustomSourceEventsSrc(IInterface* controller, TConnectionPoints& points)
-    : FController(controller),
-      FPoints(points),
-      FVTableEvents(points.CreateConnectionPoint(ISourceEvents::IID)),
-      FDispEvents(points.CreateConnectionPoint(KXLib::IID_IKXSourceEvents)) {}
+    : TEventPointPair(controller, points, ISourceEvents::IID, KXLib::IID_IKXSourceEvents) {}
 
-TCustomSourceEventsSrc::~TCustomSourceEventsSrc() {
-  FPoints.FreeConnectionPoint(FDispEvents);
-  FPoints.FreeConnectionPoint(FVTableEvents);
-}
+TCustomSourceEventsSrc::~TCustomSourceEventsSrc() = default;
 
 void TCustomSourceEventsSrc::DeliverChanging() {
   ComPtr<IInterface> keep(FController);

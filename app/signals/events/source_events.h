@@ -13,7 +13,7 @@
 
 // Holds and delivers the change notices of one owner to every listener connected to the owner's
 // two source-event points (early-binding and dispatch).
-class TCustomSourceEventsSrc {
+class TCustomSourceEventsSrc : private TEventPointPair {
  public:
   // controller: the owner's identity, not counted (the owner outlives its broadcaster).
   TCustomSourceEventsSrc(IInterface* controller, TConnectionPoints& points);
@@ -37,13 +37,9 @@ class TCustomSourceEventsSrc {
   void DeliverChanging();
   void DeliverChanged(uint32_t changes);
 
-  IInterface* FController;
-  TConnectionPoints& FPoints;
   int32_t FHoldCount = 0;
   bool FIsChanging = false;
   uint32_t FSavedChanges = 0;
-  TConnectionPoint* FVTableEvents;
-  TConnectionPoint* FDispEvents;
 };
 
 class TSourceEventsSrc : public TCustomSourceEventsSrc {
