@@ -8,6 +8,7 @@
 #include "data/data_queries.h"
 #include "data/nested_crop.h"
 #include "data/value_fill.h"
+#include "objectmodel/values/math_errors.h"
 
 #include <algorithm>
 #include <cmath>

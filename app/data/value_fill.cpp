@@ -5,11 +5,6 @@
 #include <cmath>
 #include <limits>
 
-int64_t RoundToInt64(double AValue) {
-  const double r = std::nearbyint(AValue);
-  if (!(r >= -9223372036854775808.0 && r < 9223372036854775808.0)) throw EInvalidOp();
-  return int64_t(r);
-}
 
 namespace {
 

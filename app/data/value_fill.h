@@ -5,9 +5,6 @@
 
 #include "data/kx_data.h"
 
-// Rounds to nearest (ties to even); EInvalidOp for NaN and values outside the signed 64-bit range.
-int64_t RoundToInt64(double AValue);
-
 // Value i is AData.GetValue(AStart + i) x AGain + AOffset. Element types without a store
 // (Bool8, UInt64, index, section, nested, record types) write nothing. Errors of GetValue and of
 // the conversion (EInvalidOp, EOverflow for Float32) propagate; earlier elements stay written.

@@ -71,7 +71,7 @@ bool FillSaturated(TSignalCall& call) {
 double TSignalCall::PrepareLevel(double level) const {
   if (!column.isFloat) {
     // Not std::clamp: a given range can leave the lower bound above the upper one.
-    const int64_t n = RoundHalfEvenToInt64(level);
+    const int64_t n = RoundToInt64(level);
     return double(n < limits.lower ? limits.lower : n > limits.upper ? limits.upper : n);
   }
   if (rangeSet) {

@@ -26,7 +26,7 @@ template <class Out>
 void StoreInteger(void* output, int64_t first, const double* values, int32_t count, const TStoreLimits& limits) {
   Out* dst = static_cast<Out*>(output) + first;
   for (int32_t i = 0; i < count; ++i) {
-    int64_t n = RoundHalfEvenToInt64(values[i]);
+    int64_t n = RoundToInt64(values[i]);
     if (limits.clamped) {
       if (n < limits.lower)
         n = limits.lower;

@@ -7,3 +7,10 @@ double CheckedFloat(double value) {
   if (std::isinf(value)) throw EOverflow();
   return value;
 }
+
+int64_t CheckedInt64(double integral) {
+  if (!(integral >= -0x1p63 && integral < 0x1p63)) throw EInvalidOp();
+  return int64_t(integral);
+}
+
+int64_t RoundToInt64(double value) { return CheckedInt64(std::nearbyint(value)); }

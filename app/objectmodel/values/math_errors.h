@@ -4,6 +4,8 @@
 
 #include "core/objects/exception.h"
 
+#include <cstdint>
+
 class EMathError : public Exception {
  public:
   using Exception::Exception;
@@ -32,3 +34,8 @@ class EDivByZero : public EMathError {
 
 // Raises EInvalidOp for a NaN and EOverflow for an infinity; returns the value otherwise.
 double CheckedFloat(double value);
+// The exact integer of an integral value; EInvalidOp when it has none in the signed 64-bit range.
+int64_t CheckedInt64(double integral);
+// Rounds to the nearest integer, ties to even (the default rounding mode); EInvalidOp for a NaN
+// or a value outside the signed 64-bit range, as the trapping conversion would.
+int64_t RoundToInt64(double value);

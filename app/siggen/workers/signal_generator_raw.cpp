@@ -150,7 +150,7 @@ void TWorkerSignalGeneratorRaw::DoProcess() {
   output->SetFlags(flags);
   // Unsigned arithmetic: a time stamp far out wraps instead of overflowing.
   output->SetTimeStamp(
-      int64_t(uint64_t(FBaseTimeStamp) + uint64_t(RoundHalfEvenToInt64(double(block.low) * FBaseDelta * 1e9))));
+      int64_t(uint64_t(FBaseTimeStamp) + uint64_t(RoundToInt64(double(block.low) * FBaseDelta * 1e9))));
   const ComPtr<IArrayNew> array = TKXArray::Create(FDataType, block.count, block.low);
   output->SetArray(array);
   output->SetUnit(FUnit_);

@@ -5,10 +5,6 @@
 #include <cmath>
 #include <limits>
 
-int64_t RoundToInt64(double x) {
-  if (!(x >= -0x1p63 && x < 0x1p63)) throw EInvalidOp();
-  return std::llrint(x);
-}
 
 namespace {
 

@@ -22,5 +22,3 @@ inline int64_t BoolToSetting(bool value) { return value ? -1 : 0; }
 inline bool SettingToBool(int64_t value) { return uint32_t(value) != 0; }
 // Option masks as sets of the enumeration's first `count` ordinals.
 inline uint32_t SettingToSet(int64_t value, int count) { return uint32_t(value) & ((1u << count) - 1); }
-// Rounds to the nearest integer, halves to even; raises EInvalidOp for NaN or out of range.
-int64_t RoundToInt64(double x);

@@ -1,6 +1,7 @@
 #include "signals/settings/time_base.h"
 
 #include "objectmodel/routines/value_stepping.h"
+#include "objectmodel/values/math_errors.h"
 #include "signals/settings/setting_encodings.h"
 
 #include <cmath>
