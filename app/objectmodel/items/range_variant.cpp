@@ -2,6 +2,7 @@
 
 #include "core/routines/variant_array.h"
 #include "objectmodel/values/expression_front_ends.h"
+#include "objectmodel/values/math_errors.h"
 #include "objectmodel/values/number_texts.h"
 #include "objectmodel/values/text_format.h"
 
@@ -89,7 +90,7 @@ void TRangeData::DoMultiply(double x) {
   SetHigh(FHigh * x);
 }
 void TRangeData::DoDivide(double x) {
-  if (std::fabs(x) <= kZeroTolerance) throw EZeroDivide();
+  if (std::fabs(x) <= kZeroTolerance) throw EDivByZero();
   SetLow(FLow / x);
   SetHigh(FHigh / x);
 }

@@ -37,7 +37,7 @@ class TRangeData : public TPublishedObject {
   void DoInvSubtract(double x);
   void DoMultiply(double x);
   void DoInvMultiply(double x) { DoMultiply(x); }
-  // Raises EZeroDivide "Division by zero" for a divisor of magnitude at most 1e-12.
+  // Raises EDivByZero "Division by zero" for a divisor of magnitude at most 1e-12.
   void DoDivide(double x);
   void DoNegate();
   bool IsZero() const;
@@ -51,11 +51,6 @@ class TRangeData : public TPublishedObject {
   double FHigh = 0;
 };
 Q_DECLARE_METATYPE(TRangeData)
-
-class EZeroDivide : public Exception {
- public:
-  EZeroDivide() : Exception(QStringLiteral("Division by zero")) {}
-};
 
 // The operators a variant operation names.
 enum class TVarOp { opAdd, opSubtract, opMultiply, opDivide, opIntDivide, opModulus, opNegate, opNot,

@@ -10,6 +10,7 @@
 #include "data/nested_crop.h"
 #include "objectmodel/values/unit_constants.h"
 #include "objectmodel/values/value_texts.h"
+#include "signals/channel_trigger.h"
 
 #include <algorithm>
 #include <cmath>
@@ -151,13 +152,20 @@ class TSourceCopy {
 
   void SetAxis(const TKXDataPtr& AData, IArrayNew* AArray, const TKXDataPtr& ABase,
                const ComPtr<IKXDataLinear>& ALinear) {
-    const int64_t low = AArray->GetLow();
-    FSource->SetPreSamples(FAllowNegativePreSamples || low < 0 ? -low : 0);
-    if (!ALinear) {
-      FSource->SetStartVal(0);
+    if (QueryAs<IChannelTrigger>(static_cast<ISource*>(FSource))) {
+      // An instrument channel keeps the pre-samples its trigger set and starts on the
+      // instrument's own time axis.
+      const double first = double(GetBaseStartIndex(AData) + FSource->GetPreSamples());
+      FSource->SetStartVal(ALinear ? ALinear->GetStart() + first * ALinear->GetDelta() : 0);
     } else {
-      FSource->SetStartVal(FAllowNegativePreSamples ? ALinear->GetStart()
-                                                    : ALinear->GetStart() + double(std::max<int64_t>(low, 0)) * ALinear->GetDelta());
+      const int64_t low = AArray->GetLow();
+      FSource->SetPreSamples(FAllowNegativePreSamples || low < 0 ? -low : 0);
+      if (!ALinear)
+        FSource->SetStartVal(0);
+      else
+        FSource->SetStartVal(FAllowNegativePreSamples
+                                 ? ALinear->GetStart()
+                                 : ALinear->GetStart() + double(std::max<int64_t>(low, 0)) * ALinear->GetDelta());
     }
     const auto numericBase = QueryAs<IKXDataNumeric>(ABase);
     const QString baseUnit = numericBase ? numericBase->GetUnit() : UnitUnknown;

@@ -13,16 +13,9 @@
 #include <limits>
 #include <type_traits>
 
-int64_t RoundedInt64(double x) {
-  const double r = std::nearbyint(x);
-  // -2^63 is the lowest Int64; 2^63 is already beyond the highest.
-  if (!(r >= -9223372036854775808.0 && r < 9223372036854775808.0)) throw EInvalidOp();
-  return int64_t(r);
-}
-
 template <class T>
 T IntegerThreshold(double ALevel) {
-  const int64_t rounded = RoundedInt64(ALevel);  // NaN and values beyond Int64 raise here
+  const int64_t rounded = RoundToInt64(ALevel);  // NaN and values beyond Int64 raise here
   if constexpr (std::is_same_v<T, int64_t>) {
     return rounded;
   } else {

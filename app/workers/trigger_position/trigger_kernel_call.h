@@ -32,9 +32,6 @@ struct TTriggerKernelCall {
 // for a threshold that has no 64-bit integer (NaN, beyond the range) on integer samples.
 int32_t CallTriggerKernel(const TTriggerKernelCall& ACall, int32_t& ALastIndex, TWorkerTriggerPositionsCache& ACache);
 
-// x to the nearest integer, halves to even; EInvalidOp for NaN and for values beyond Int64.
-int64_t RoundedInt64(double x);
-
 // A threshold in an integer element's own terms: rounded to the nearest integer (halves to
 // even) and held within the element's range, so that a level beyond the range is never met
 // (or always met) instead of being cut to the element's width.

@@ -8,6 +8,7 @@
 #include "data/data_flags.h"
 #include "data/data_queries.h"
 #include "data/empty_data.h"
+#include "objectmodel/values/math_errors.h"
 #include "workers/trigger_position/timeout_merge.h"
 #include "workers/trigger_position/trigger_kernel_call.h"
 
@@ -39,7 +40,7 @@ int64_t TimeoutInSamples(double ATimeout, const TKXDataPtr& APlain) {
   const double delta = linear->GetDelta();
   if (!(delta > 0)) return 0;
   try {
-    return std::max<int64_t>(RoundedInt64(ATimeout / delta), 0);
+    return std::max<int64_t>(RoundToInt64(ATimeout / delta), 0);
   } catch (const Exception&) {
     return 0;
   }

@@ -4,6 +4,7 @@
 #include "objectmodel/items/range_stream.h"
 #include "objectmodel/items/set_text.h"
 #include "objectmodel/items/sets.h"
+#include "objectmodel/values/math_errors.h"
 
 #include <QBuffer>
 
@@ -54,7 +55,7 @@ TEST(RangeVariant, ArithmeticFollowsThePromotions) {
   }
   EXPECT_THROW(VarRangeBinaryOp(10, r, TVarOp::opSubtract), EVariantError);
   EXPECT_THROW(VarRangeBinaryOp(r, r, TVarOp::opAdd), EVariantError);
-  EXPECT_THROW(VarRangeBinaryOp(r, 0.0, TVarOp::opDivide), EZeroDivide);
+  EXPECT_THROW(VarRangeBinaryOp(r, 0.0, TVarOp::opDivide), EDivByZero);
   EXPECT_EQ(VarRangeBinaryOp(QStringLiteral("span "), r, TVarOp::opAdd).toString(), "span 1 .. 2 ");
   EXPECT_TRUE(VarAsRange(VarRangeUnaryOp(r, TVarOp::opNegate)).IsEqualTo(-1, -2));
   EXPECT_THROW(VarRangeUnaryOp(r, TVarOp::opNot), EVariantError);

@@ -3,6 +3,7 @@
 
 #include "data/data_crop.h"
 #include "data/data_queries.h"
+#include "signals/channel_trigger.h"
 
 #include <gtest/gtest.h>
 
@@ -68,6 +69,30 @@ TEST(SetKXData, ValuesWithTheirAxisAndPreSamples) {
     EXPECT_DOUBLE_EQ(source->GetSampleFrequency(), 1000);
     EXPECT_EQ(source->GetDomain(), dmTime);
     EXPECT_EQ(source->GetUnit(), QStringLiteral("V"));
+  }
+}
+
+// An instrument channel: a source that can trigger.
+class TChannelSource : public TBufferSource, public virtual IChannelTrigger {
+ public:
+  using TBufferSource::TBufferSource;
+
+ protected:
+  bool GetOwnInterface(const QUuid& iid, void** obj) override {
+    if (iid == IChannelTrigger::IID) return Provide<IChannelTrigger>(this, obj);
+    return TBufferSource::GetOwnInterface(iid, obj);
+  }
+};
+
+TEST(SetKXData, ChannelsKeepTheirPreSamplesAndStartOnTheInstrumentAxis) {
+  for (const int64_t low : {-50, 20}) {
+    ComPtr<TChannelSource> channel(NewObject<TChannelSource>(nullptr));
+    channel->SetDataTypeSI(dtFloat64);
+    channel->SetPreSamples(7);
+    SetKXData(channel.get(), Samples({1, 2, 3}, low, 2.0), true, true, 0, false);
+    EXPECT_EQ(channel->GetPreSamples(), 7) << low;
+    EXPECT_DOUBLE_EQ(channel->GetStartVal(), 2.0 + double(low + 7) * 0.001) << low;
+    EXPECT_EQ(Buffer(channel.get()), (std::vector<double>{1, 2, 3})) << low;
   }
 }
 
