@@ -1,6 +1,8 @@
 // What a device-list item is, who holds it, and opening it.
+#include <algorithm>
 #include <vector>
 
+#include "api/combined_device_item.h"
 #include "api/export_frame.h"
 #include "devicemodel/device_list_item.h"
 #include "api/device_open.h"
@@ -126,10 +128,14 @@ extern "C" KORVEX_EXPORT korvex_hw_handle korvex_hw_devicelistitem_open_generato
                   [](const ItemCall& call) { return openItemDevice(*call.context, call.object, DeviceType::Generator, false); });
 }
 
-// Combined and network items are not built yet; every other item has no
-// contained instruments.
+// Network items are not built yet; only combined items contain instruments.
 extern "C" KORVEX_EXPORT uint32_t korvex_hw_devicelistitem_get_contained_serial_numbers(korvex_hw_handle handle,
-                                                                                         uint32_t* /*buffer*/,
-                                                                                         uint32_t /*length*/) {
-  return withItem(handle, 0u, [](const ItemCall&) -> uint32_t { fail(KORVEX_HW_STATUS_NOT_SUPPORTED); });
+                                                                                         uint32_t* buffer,
+                                                                                         uint32_t length) {
+  return withItem(handle, 0u, [&](const ItemCall& call) {
+    const auto serials = containedSerialNumbers(*call.object);
+    if (!serials) fail(KORVEX_HW_STATUS_NOT_SUPPORTED);
+    if (buffer != nullptr) std::copy_n(serials->begin(), std::min<size_t>(length, serials->size()), buffer);
+    return static_cast<uint32_t>(serials->size());
+  });
 }

@@ -5,6 +5,7 @@
 
 #include "devicemodel/device_list_item.h"
 #include "devicemodel/handle_list.h"
+#include "hardware/verifiers/same_value.h"
 
 namespace korvex::hw {
 
@@ -19,6 +20,26 @@ std::shared_ptr<AbstractRefCountObject> lookupHandle(const LibraryContext& conte
   if (!found) fail(KORVEX_HW_STATUS_INVALID_HANDLE);
   if (!*found) fail(KORVEX_HW_STATUS_SUCCESS);
   return *found;
+}
+
+int32_t singleBitIndex(uint64_t mask, int32_t highest) {
+  if (mask == 0 || (mask & (mask - 1)) != 0) return -1;
+  const int32_t index = __builtin_ctzll(mask);
+  return index <= highest ? index : -1;
+}
+
+void reportValueAdjustment(double result, double requested, double minimum, double maximum) {
+  if (isSameValue(result, requested)) return;
+  const auto within = [&](double value) { return value >= minimum && value <= maximum; };
+  setLastStatus(!within(requested) && within(result) ? KORVEX_HW_STATUS_VALUE_CLIPPED
+                                                     : KORVEX_HW_STATUS_VALUE_MODIFIED);
+}
+
+void reportCountAdjustment(uint64_t result, uint64_t requested, uint64_t minimum, uint64_t maximum) {
+  if (result == requested) return;
+  const bool outside = requested < minimum || requested > maximum;
+  const bool inside = result >= minimum && result <= maximum;
+  setLastStatus(outside && inside ? KORVEX_HW_STATUS_VALUE_CLIPPED : KORVEX_HW_STATUS_VALUE_MODIFIED);
 }
 
 DeviceType deviceTypeIndex(uint32_t mask) {

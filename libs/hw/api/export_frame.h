@@ -90,6 +90,16 @@ int32_t itemFailureStatus(const AbstractDeviceListItem& item);
 // The interface order of the stored calibration-date bytes.
 uint32_t packCalibrationDate(uint32_t stored);
 
+// The index of the only bit of mask when it lies at or below highest, else -1.
+int32_t singleBitIndex(uint64_t mask, int32_t highest);
+
+// Leave VALUE_CLIPPED or VALUE_MODIFIED when the value in effect is not what was
+// asked: clipped when the request lay outside [minimum, maximum] and the result
+// inside (a NaN limit makes nothing lie inside), else modified. A count limited
+// from above only passes 0 as its minimum.
+void reportValueAdjustment(double result, double requested, double minimum, double maximum);
+void reportCountAdjustment(uint64_t result, uint64_t requested, uint64_t minimum, uint64_t maximum);
+
 // Writes first and second behind each other as far as they fit, with a NUL;
 // returns their full length.
 uint32_t textOut(std::string_view first, std::string_view second, char* buffer, uint32_t length);

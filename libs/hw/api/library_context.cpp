@@ -4,11 +4,14 @@
 
 #include "api/event_loop.h"
 #include "api/library_globals.h"
+#include "api/network_server_list.h"
 #include "devicemodel/device_list.h"
 #include "devicemodel/device_list_callbacks.h"
 #include "devicemodel/handle_list.h"
+#include "drivers/demo_devices.h"
 #include "libkorvex-core.h"
 #include "libkorvex-m.h"
+#include "libkorvex-nw.h"
 #include "libkorvex-tp.h"
 #include "libkorvex-usb.h"
 #include "usb/usb_hot_plug_monitor.h"
@@ -20,6 +23,7 @@ namespace korvex::hw {
 SiblingLibraries::SiblingLibraries() {
   korvex_core_init();
   korvex_usb_init();
+  korvex_nw_init();
   korvex_m_init();
   korvex_tp_init();
 }
@@ -27,12 +31,30 @@ SiblingLibraries::SiblingLibraries() {
 SiblingLibraries::~SiblingLibraries() {
   korvex_tp_fini();
   korvex_m_fini();
+  korvex_nw_fini();
   korvex_usb_fini();
   korvex_core_fini();
 }
 
+NetworkServersCallbacks::NetworkServersCallbacks(HandleList& handles, KXIPServers& servers) : handles_(handles) {
+  connection_ = servers.addedSignal().connect([this](const KXIPServers::Server& server) {
+    std::lock_guard lock(lock_);
+    if (!added_) return;
+    // A copy: the callback may replace the stored one from inside.
+    const Callback call = added_;
+    call(handles_.add(server));
+  });
+}
+
+NetworkServersCallbacks::~NetworkServersCallbacks() {
+  connection_.disconnect();
+  // Waits for a call that is still running.
+  std::lock_guard lock(lock_);
+  added_ = nullptr;
+}
+
 void NetworkServersCallbacks::setAdded(Callback callback) {
-  std::lock_guard guard(lock_);
+  std::lock_guard lock(lock_);
   std::swap(added_, callback);
   // The old function dies under the lock, so nothing can still be calling it.
   callback = nullptr;
@@ -42,12 +64,13 @@ LibraryContext::LibraryContext() {
   try {
     libraries_ = std::make_unique<SiblingLibraries>();
     eventLoop_ = std::make_unique<EventLoop>();
-    demoDevices_ = std::make_unique<DemoDeviceRegistry>();
+    demoDevices_ = std::make_shared<DemoIdRegistry>();
     deviceList_ = std::make_unique<DeviceList>(*eventLoop_);
     usbScanner_ = std::make_unique<UsbHotPlugMonitor>(*deviceList_);
+    kxipManager_ = std::make_unique<KXIPManager>();
     handleList_ = std::make_unique<HandleList>(*eventLoop_);
     deviceListCallbacks_ = std::make_unique<DeviceListCallbacks>(*deviceList_);
-    networkServersCallbacks_ = std::make_unique<NetworkServersCallbacks>();
+    networkServersCallbacks_ = std::make_unique<NetworkServersCallbacks>(*handleList_, kxipManager_->getServers());
     eventLoop_->start();
     eventLoop_->post([this] { loopThread_.store(std::this_thread::get_id()); });
   } catch (...) {
@@ -71,6 +94,7 @@ void LibraryContext::teardown() noexcept {
   networkServersCallbacks_.reset();
   deviceListCallbacks_.reset();
   handleList_.reset();
+  kxipManager_.reset();
   usbScanner_.reset();
   deviceList_.reset();
   demoDevices_.reset();

@@ -7,8 +7,9 @@
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <set>
 #include <thread>
+
+#include "devicemodel/signal.h"
 
 namespace korvex::hw {
 
@@ -17,6 +18,9 @@ class DeviceList;
 class HandleList;
 class DeviceListCallbacks;
 class UsbHotPlugMonitor;
+class DemoIdRegistry;
+class KXIPManager;
+class KXIPServers;
 
 // While it exists, the sibling libraries hold one use taken by this context.
 class SiblingLibraries {
@@ -27,23 +31,26 @@ class SiblingLibraries {
   SiblingLibraries& operator=(const SiblingLibraries&) = delete;
 };
 
-// Serial numbers in use by the demo instruments made through the interface.
-struct DemoDeviceRegistry {
-  std::mutex lock;
-  std::set<uint32_t> serialNumbers;
-};
-
-// This build has no network library, so no server is ever added; the
-// application's server-added callback is still kept, and replaced like the
-// device-list callbacks.
+// Each added server goes to the application's callback with a handle that
+// carries one use for the application; without a callback no use is taken.
 class NetworkServersCallbacks {
  public:
   using Callback = std::function<void(uint32_t)>;
+
+  NetworkServersCallbacks(HandleList& handles, KXIPServers& servers);
+  ~NetworkServersCallbacks();
+  NetworkServersCallbacks(const NetworkServersCallbacks&) = delete;
+  NetworkServersCallbacks& operator=(const NetworkServersCallbacks&) = delete;
+
+  // The callback may replace itself from inside; another thread waits for a
+  // running call.
   void setAdded(Callback callback);
 
  private:
+  HandleList& handles_;
   std::recursive_mutex lock_;
   Callback added_;
+  ScopedConnection connection_;
 };
 
 class LibraryContext {
@@ -56,9 +63,12 @@ class LibraryContext {
   LibraryContext& operator=(const LibraryContext&) = delete;
 
   EventLoop* getEventLoop() const { return eventLoop_.get(); }
-  DemoDeviceRegistry* getDemoDevices() const { return demoDevices_.get(); }
+  // Shared, so that a demo item that outlives the context can still tell
+  // whether its serial number has anywhere to go back to.
+  const std::shared_ptr<DemoIdRegistry>& getDemoDevices() const { return demoDevices_; }
   DeviceList* getDeviceList() const { return deviceList_.get(); }
   UsbHotPlugMonitor* getUsbScanner() const { return usbScanner_.get(); }
+  KXIPManager* getKXIPManager() const { return kxipManager_.get(); }
   HandleList* getHandleList() const { return handleList_.get(); }
   DeviceListCallbacks* getDeviceListCallbacks() const { return deviceListCallbacks_.get(); }
   NetworkServersCallbacks* getNetworkServersCallbacks() const { return networkServersCallbacks_.get(); }
@@ -70,9 +80,10 @@ class LibraryContext {
   // Declared in building order; teardown() releases them in reverse.
   std::unique_ptr<SiblingLibraries> libraries_;
   std::unique_ptr<EventLoop> eventLoop_;
-  std::unique_ptr<DemoDeviceRegistry> demoDevices_;
+  std::shared_ptr<DemoIdRegistry> demoDevices_;
   std::unique_ptr<DeviceList> deviceList_;
   std::unique_ptr<UsbHotPlugMonitor> usbScanner_;
+  std::unique_ptr<KXIPManager> kxipManager_;
   std::unique_ptr<HandleList> handleList_;
   std::unique_ptr<DeviceListCallbacks> deviceListCallbacks_;
   std::unique_ptr<NetworkServersCallbacks> networkServersCallbacks_;

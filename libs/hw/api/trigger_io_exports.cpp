@@ -50,9 +50,8 @@ uint64_t asMask(int32_t index) { return index >= 0 && index < 32 ? uint64_t{1} <
 
 // The index of the only bit of mask, which must not lie above highest.
 int32_t singleBit(uint64_t mask, int32_t highest) {
-  if (mask == 0 || (mask & (mask - 1)) != 0) fail(KORVEX_HW_STATUS_INVALID_VALUE);
-  const int32_t index = __builtin_ctzll(mask);
-  if (index > highest) fail(KORVEX_HW_STATUS_INVALID_VALUE);
+  const int32_t index = singleBitIndex(mask, highest);
+  if (index < 0) fail(KORVEX_HW_STATUS_INVALID_VALUE);
   return index;
 }
 

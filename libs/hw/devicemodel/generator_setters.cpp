@@ -157,7 +157,13 @@ void Generator::setOffset(double offset) {
 void Generator::setOutputInvert(bool invert) {
   if (!isControllable() || invert == settings_.outputInvert) return;
   settings_.outputInvert = invert;
-  apply(&AbstractHardwareGenerator::setOutputInvert, true);
+  // As with the output switch, a refusal of the hardware keeps the old flag.
+  try {
+    apply(&AbstractHardwareGenerator::setOutputInvert, true);
+  } catch (...) {
+    settings_.outputInvert = !invert;
+    return;
+  }
   // The output window limits the offset differently when inverted.
   setOffset(getOffset());
 }
@@ -309,6 +315,9 @@ uint64_t Generator::verifyDataLengthEx(uint64_t length, int32_t type) const {
 uint64_t Generator::verifyBurstSegmentCountEx(uint64_t count, int32_t mode, int32_t type, int32_t frequencyMode,
                                               double frequency, uint64_t dataLength) const {
   if (!hasSegmentGate(mode, type, frequencyMode)) return 0;
+  // Only a waveform has a length of its own; a caller's length for another
+  // type would only make the divisor search of the verifier run long.
+  if (!typeHas(kTypesWithData, type)) dataLength = 0;
   return verifier()->verifyBurstSegmentCount(count, type, frequencyMode, frequency, dataLength);
 }
 

@@ -175,9 +175,16 @@ TEST_F(ApiTest, RandomArgumentsOnEveryKindOfHandleGiveAStatus) {
   korvex_hw_object_close(closed);
   ASSERT_NE(scope, 0u);
   ASSERT_NE(generator, 0u);
+  // A demo instrument really measures and generates what the calls set up.
+  const korvex_hw_handle demoItem = itemHandle(korvex_hw_devicelist_create_demo_device(13));
+  const korvex_hw_handle demoScope = korvex_hw_devicelistitem_open_oscilloscope(demoItem);
+  const korvex_hw_handle demoGenerator = korvex_hw_devicelistitem_open_generator(demoItem);
+  ASSERT_NE(demoScope, 0u);
+  ASSERT_NE(demoGenerator, 0u);
 
   Arguments args;
-  const korvex_hw_handle fixed[] = {0, item, scope, generator, closed, 0xFFFFFFFFu};
+  const korvex_hw_handle fixed[] = {0,           item,     scope,     generator,    closed,
+                                    0xFFFFFFFFu, demoItem, demoScope, demoGenerator};
   for (int round = 0; round < 40; ++round) {
     for (size_t i = 0; i < everyExport().size(); ++i) {
       const korvex_hw_handle handles[] = {fixed[args.rng() % std::size(fixed)], args.any()};
@@ -191,9 +198,13 @@ TEST_F(ApiTest, RandomArgumentsOnEveryKindOfHandleGiveAStatus) {
   // The live handles still work afterwards.
   EXPECT_EQ(korvex_hw_devicelistitem_get_serial_number(item), 50u);
   EXPECT_EQ(korvex_hw_object_get_interfaces(scope), 3u);
+  EXPECT_EQ(korvex_hw_object_get_interfaces(demoScope), 3u);
   korvex_hw_object_close(scope);
   korvex_hw_object_close(generator);
   korvex_hw_object_close(item);
+  korvex_hw_object_close(demoScope);
+  korvex_hw_object_close(demoGenerator);
+  korvex_hw_object_close(demoItem);
 }
 
 }  // namespace

@@ -1,0 +1,122 @@
+// Combining opened oscilloscopes into one device-list item, and describing
+// the instruments inside a combined item.
+#include <optional>
+#include <string>
+
+#include "api/combined_device_builder.h"
+#include "api/device_open.h"
+#include "devicemodel/handle_list.h"
+#include "hardware/oscilloscope_hardware.h"
+
+namespace korvex::hw {
+namespace {
+
+// As guarded, but a StatusMessageError leaves its message with its status.
+template <typename Result, typename Work>
+Result guardedWithMessage(Result neutral, Work&& work) noexcept {
+  std::optional<StatusMessageError> withMessage;
+  const Result result = guarded(neutral, [&] {
+    try {
+      return work();
+    } catch (const StatusMessageError& error) {
+      withMessage = error;
+      throw;
+    }
+  });
+  if (withMessage) setLastStatusMessage(withMessage->status(), withMessage->message());
+  return result;
+}
+
+// Every way of not reaching a combined item is NOT_SUPPORTED here, also a
+// missing library or an unlisted handle.
+struct Member {
+  std::shared_ptr<LibraryContext> context;
+  std::shared_ptr<AbstractHardwareOscilloscope> hardware;
+  const DeviceInfo& info() const { return hardware->getDeviceInfo(); }
+};
+
+Member containedMember(korvex_hw_handle handle, uint32_t serialNumber) {
+  auto context = getLibraryContext();
+  if (!context) fail(KORVEX_HW_STATUS_NOT_SUPPORTED);
+  const auto found = context->getHandleList()->find(handle);
+  const auto combined =
+      found ? std::dynamic_pointer_cast<DeviceListItemCombinedOscilloscope>(*found) : nullptr;
+  if (!combined) fail(KORVEX_HW_STATUS_NOT_SUPPORTED);
+  auto hardware = combined->findMember(serialNumber);
+  if (!hardware) fail(KORVEX_HW_STATUS_INVALID_CONTAINED_DEVICE_SERIALNUMBER);
+  return {std::move(context), std::move(hardware)};
+}
+
+template <typename Result, typename Work>
+Result withMember(korvex_hw_handle handle, uint32_t serialNumber, Result neutral, Work&& work) {
+  return guarded(neutral, [&] { return work(containedMember(handle, serialNumber)); });
+}
+
+uint32_t nameOut(const std::string& name, const std::string& suffix, char* buffer, uint32_t length) {
+  if (name.empty() && suffix.empty()) fail(KORVEX_HW_STATUS_NOT_SUPPORTED);
+  return textOut(name, suffix, buffer, length);
+}
+
+}  // namespace
+}  // namespace korvex::hw
+
+using namespace korvex::hw;
+
+extern "C" KORVEX_EXPORT uint32_t korvex_hw_devicelist_create_combined_device(const korvex_hw_handle* handles,
+                                                                              uint32_t count) {
+  return guardedWithMessage(0u, [&] {
+    const auto context = requireContext();
+    return buildCombinedDevice(*context, handles, count)->getSerialNumber();
+  });
+}
+
+extern "C" KORVEX_EXPORT korvex_hw_handle korvex_hw_devicelist_create_and_open_combined_device(
+    const korvex_hw_handle* handles, uint32_t count) {
+  return guardedWithMessage(0u, [&] {
+    const auto context = requireContext();
+    const auto combination = buildCombinedDevice(*context, handles, count);
+    return openItemDevice(*context, combination, DeviceType::Oscilloscope, false);
+  });
+}
+
+extern "C" KORVEX_EXPORT uint32_t korvex_hw_devicelistitemcombined_get_product_id(korvex_hw_handle handle,
+                                                                                  uint32_t serial_number) {
+  return withMember(handle, serial_number, 0u, [](const Member& m) { return m.info().productId; });
+}
+
+extern "C" KORVEX_EXPORT uint32_t korvex_hw_devicelistitemcombined_get_calibration_date(korvex_hw_handle handle,
+                                                                                        uint32_t serial_number) {
+  const uint32_t date = withMember(handle, serial_number, 0u,
+                                   [](const Member& m) { return packCalibrationDate(m.info().calibrationDate); });
+  if (date == 0) setLastStatus(KORVEX_HW_STATUS_NOT_SUPPORTED);
+  return date;
+}
+
+extern "C" KORVEX_EXPORT uint32_t korvex_hw_devicelistitemcombined_get_name(korvex_hw_handle handle,
+                                                                            uint32_t serial_number, char* buffer,
+                                                                            uint32_t length) {
+  return withMember(handle, serial_number, 0u,
+                    [&](const Member& m) { return nameOut(m.info().name, m.info().nameSuffix, buffer, length); });
+}
+
+extern "C" KORVEX_EXPORT uint32_t korvex_hw_devicelistitemcombined_get_name_short(korvex_hw_handle handle,
+                                                                                  uint32_t serial_number,
+                                                                                  char* buffer, uint32_t length) {
+  return withMember(handle, serial_number, 0u, [&](const Member& m) {
+    return nameOut(m.info().nameShort, m.info().nameSuffix, buffer, length);
+  });
+}
+
+extern "C" KORVEX_EXPORT uint32_t korvex_hw_devicelistitemcombined_get_name_shortest(korvex_hw_handle handle,
+                                                                                     uint32_t serial_number,
+                                                                                     char* buffer,
+                                                                                     uint32_t length) {
+  return withMember(handle, serial_number, 0u,
+                    [&](const Member& m) { return nameOut(m.info().nameShort, {}, buffer, length); });
+}
+
+extern "C" KORVEX_EXPORT uint16_t korvex_hw_devicelistitemcombined_get_oscilloscope_channel_count(
+    korvex_hw_handle handle, uint32_t serial_number) {
+  return withMember(handle, serial_number, uint16_t{0},
+                    [](const Member& m) { return static_cast<uint16_t>(m.hardware->getInfo().channels.size()); });
+}

@@ -1,0 +1,36 @@
+// Start-up and shut-down by use count, and the library's version.
+#include <cstdint>
+#include <mutex>
+
+#include "libkorvex-nw.h"
+
+namespace {
+
+// Guarded by the mutex, so an init racing the last fini sees either the
+// running library or the stopped one.
+std::mutex gLifecycle;
+uint64_t gUseCount = 0;
+
+}  // namespace
+
+extern "C" KORVEX_EXPORT void korvex_nw_init(void) {
+  std::lock_guard lock(gLifecycle);
+  ++gUseCount;
+}
+
+extern "C" KORVEX_EXPORT void korvex_nw_fini(void) {
+  std::lock_guard lock(gLifecycle);
+  // An unmatched fini would otherwise wrap the count and keep the library
+  // "running" for good.
+  if (gUseCount > 0) --gUseCount;
+}
+
+extern "C" KORVEX_EXPORT bool korvex_nw_is_initialized(void) {
+  std::lock_guard lock(gLifecycle);
+  return gUseCount != 0;
+}
+
+extern "C" KORVEX_EXPORT const korvex_nw_version* korvex_nw_get_version(void) {
+  static const korvex_nw_version version{1, 0, 0, 0, ""};
+  return &version;
+}
