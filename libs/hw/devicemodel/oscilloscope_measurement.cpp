@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 
 #include "devicemodel/hw_routines.h"
 #include "devicemodel/oscilloscope.h"
@@ -333,14 +334,16 @@ uint64_t Oscilloscope::getData(float** buffers, uint16_t bufferCount, uint64_t s
       start += invalid;
       count -= invalid;
     }
-    std::vector<std::vector<uint8_t>> raw(n);
+    // Only channels with a destination are read, as the raw read does; the scratch stays
+    // uninitialised because only the samples read are converted.
+    std::vector<std::unique_ptr<uint8_t[]>> raw(n);
     std::vector<void*> rawPointers(n, nullptr);
     std::vector<DataRawType> types(n);
     for (uint16_t i = 0; i < n; ++i) {
-      if (!channels_[i]->getEnabledAtStart()) continue;
+      if (values[i] == nullptr) continue;
       types[i] = hardware->getDataRawType(i);
-      raw[i].assign(count * dataRawTypeSize(types[i]), 0);
-      rawPointers[i] = raw[i].data();
+      raw[i].reset(new uint8_t[count * dataRawTypeSize(types[i])]);
+      rawPointers[i] = raw[i].get();
     }
     uint64_t read = count == 0 ? 0 : readRaw(rawPointers.data(), n, start, count);
     for (uint16_t i = 0; i < n && read > 0; ++i) {
