@@ -3,6 +3,7 @@
 #include "devicemodel/device_list_item.h"
 #include "devicemodel/generator.h"
 #include "devicemodel/handle_list.h"
+#include "devicemodel/hardware_exceptions.h"
 #include "devicemodel/oscilloscope.h"
 #include "hardware/emulated_block.h"
 
@@ -30,6 +31,17 @@ std::shared_ptr<AbstractRefCountObject> makeDevice(AbstractDeviceListItem& item,
   return std::make_shared<Oscilloscope>(std::move(hardware), force);
 }
 
+// An exception raised while the item brought its device up reports the failure kind it
+// stands for, as an item that failed earlier does.
+int32_t openExceptionStatus(const std::exception_ptr& error) noexcept {
+  try {
+    const OpenFailure failure = openFailureOf(error);
+    return openFailureStatus(failure.kind, failure.code);
+  } catch (...) {
+    return KORVEX_HW_STATUS_UNSUCCESSFUL;
+  }
+}
+
 }  // namespace
 
 uint32_t openItemDevice(const LibraryContext& context, const std::shared_ptr<AbstractDeviceListItem>& listed,
@@ -40,7 +52,7 @@ uint32_t openItemDevice(const LibraryContext& context, const std::shared_ptr<Abs
   try {
     device = makeDevice(item, type, force);
   } catch (...) {
-    fail(KORVEX_HW_STATUS_UNSUCCESSFUL);
+    fail(openExceptionStatus(std::current_exception()));
   }
   if (!device) {
     const int32_t failure = itemFailureStatus(item);

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "devicemodel/device_list_item.h"
+#include "devicemodel/hardware_exceptions.h"
 #include "devicemodel/handle_list.h"
 #include "hardware/verifiers/same_value.h"
 
@@ -49,22 +50,8 @@ DeviceType deviceTypeIndex(uint32_t mask) {
 }
 
 int32_t itemFailureStatus(const AbstractDeviceListItem& item) {
-  switch (item.getOpenError()) {
-    case OpenError::None:
-      return KORVEX_HW_STATUS_SUCCESS;
-    case OpenError::InvalidFirmware:
-      return KORVEX_HW_STATUS_INVALID_FIRMWARE;
-    case OpenError::InvalidEeprom:
-      return KORVEX_HW_STATUS_INVALID_EEPROM;
-    case OpenError::InvalidCombinedDevice:
-      return KORVEX_HW_STATUS_INVALID_QV56_COMBINED_DEVICE;
-    case OpenError::InitializationFailed: {
-      const uint32_t code = item.getOpenErrorCode();
-      return code <= 10000 ? KORVEX_HW_STATUS_INITIALIZATION_FAILED : -static_cast<int32_t>(code);
-    }
-    default:
-      return KORVEX_HW_STATUS_UNSUCCESSFUL;
-  }
+  if (item.getOpenError() == OpenError::None) return KORVEX_HW_STATUS_SUCCESS;
+  return openFailureStatus(item.getOpenError(), item.getOpenErrorCode());
 }
 
 uint32_t packCalibrationDate(uint32_t stored) {

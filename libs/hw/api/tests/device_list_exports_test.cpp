@@ -4,6 +4,7 @@
 #include <string>
 
 #include "api/tests/api_fixture.h"
+#include "devicemodel/hardware_exceptions.h"
 #include "libkorvex-hw.h"
 
 namespace korvex::hw::testing {
@@ -184,6 +185,39 @@ TEST_F(ApiTest, ItemsThatCouldNotComeUpReportWhy) {
     EXPECT_EQ(korvex_hw_devicelistitem_open_oscilloscope(handle), 0u);
     EXPECT_EQ(status(), KORVEX_HW_STATUS_INVALID_VALUE);
     korvex_hw_object_close(handle);
+  }
+}
+
+// An item whose instrument fails while it is brought up for the open.
+class FailingOpenItem : public ApiItem {
+ public:
+  FailingOpenItem(const ItemSpec& spec, std::exception_ptr failure) : ApiItem(spec), failure_(std::move(failure)) {}
+  std::shared_ptr<AbstractHardwareOscilloscope> openOscilloscope(bool) override { std::rethrow_exception(failure_); }
+
+ private:
+  std::exception_ptr failure_;
+};
+
+TEST_F(ApiTest, AFailureWhileOpeningReportsItsKind) {
+  const struct {
+    std::exception_ptr failure;
+    int32_t status;
+  } cases[] = {
+      {std::make_exception_ptr(EInitializationErrorInvalidPCBVersion("pcb")), -10003},
+      {std::make_exception_ptr(EInvalidEeprom("eeprom")), KORVEX_HW_STATUS_INVALID_EEPROM},
+      {std::make_exception_ptr(EInvalidQV56CombinedDevice("pair")), KORVEX_HW_STATUS_INVALID_QV56_COMBINED_DEVICE},
+      {std::make_exception_ptr(ENoFirmware("none")), KORVEX_HW_STATUS_UNSUCCESSFUL},
+      {std::make_exception_ptr(std::runtime_error("other")), KORVEX_HW_STATUS_UNSUCCESSFUL},
+  };
+  uint32_t serial = 70;
+  for (const auto& c : cases) {
+    ItemSpec spec;
+    spec.serialNumber = ++serial;
+    getLibraryContext()->getDeviceList()->add(std::make_shared<FailingOpenItem>(spec, c.failure));
+    const korvex_hw_handle item = itemHandle(serial);
+    EXPECT_EQ(korvex_hw_devicelistitem_open_oscilloscope(item), 0u);
+    EXPECT_EQ(status(), c.status) << serial;
+    korvex_hw_object_close(item);
   }
 }
 
