@@ -9,6 +9,7 @@
 #include "devicemodel/hw_routines.h"
 #include "devicemodel/oscilloscope.h"
 #include "devicemodel/oscilloscope_channel.h"
+#include "libkorvex-m.h"
 
 namespace korvex::hw {
 namespace {
@@ -53,34 +54,84 @@ Thresholds<T> thresholdsOf(const Fractions& f, double low, double span) {
   }
 }
 
-// +1 up, -1 down, 0 stay.
+// The questions the decision asks of a block, answered sample by sample: float
+// samples may hold NaNs, which fail every comparison.
 template <typename T>
-int scan(const T* samples, uint64_t count, const Fractions& f, const Thresholds<T>& t) {
-  const bool r = f.up >= kTiny;
-  const bool p = f.upLow >= kTiny;
-  const bool q = f.down >= kTiny;
-  const bool o = f.downLow >= kTiny;
-  const auto any = [&](auto test) {
+struct EachSample {
+  const T* samples;
+  uint64_t count;
+
+  template <typename Test>
+  bool any(Test test) const {
     for (uint64_t i = 0; i < count; ++i) {
       if (test(samples[i])) return true;
     }
     return false;
-  };
-  const auto all = [&](auto test) { return !any([&](T x) { return !test(x); }); };
+  }
+  bool anyAtLeast(T high) const { return any([&](T x) { return x >= high; }); }
+  bool anyAtOrOutside(T low, T high) const { return any([&](T x) { return x <= low || x >= high; }); }
+  bool allAtMost(T high) const { return !any([&](T x) { return !(x <= high); }); }
+  bool allBelow(T high) const { return !any([&](T x) { return !(x < high); }); }
+  bool allWithin(T low, T high) const { return !any([&](T x) { return !(x >= low && x <= high); }); }
+  bool allStrictlyWithin(T low, T high) const { return !any([&](T x) { return !(x > low && x < high); }); }
+};
+
+// The same questions answered from the block's smallest and largest sample,
+// which the math library finds with vector instructions.
+template <typename T>
+struct Extremes {
+  T lowest;
+  T highest;
+
+  bool anyAtLeast(T high) const { return highest >= high; }
+  bool anyAtOrOutside(T low, T high) const { return lowest <= low || highest >= high; }
+  bool allAtMost(T high) const { return highest <= high; }
+  bool allBelow(T high) const { return highest < high; }
+  bool allWithin(T low, T high) const { return lowest >= low && highest <= high; }
+  bool allStrictlyWithin(T low, T high) const { return lowest > low && highest < high; }
+};
+
+// +1 up, -1 down, 0 stay.
+template <typename T, typename Block>
+int decide(const Block& block, const Fractions& f, const Thresholds<T>& t) {
+  const bool r = f.up >= kTiny;
+  const bool p = f.upLow >= kTiny;
+  const bool q = f.down >= kTiny;
+  const bool o = f.downLow >= kTiny;
   if (!p && !o) {
     if (r) {
-      if (any([&](T x) { return x >= t.upHi; })) return 1;
-      return q && all([&](T x) { return x <= t.downHi; }) ? -1 : 0;
+      if (block.anyAtLeast(t.upHi)) return 1;
+      return q && block.allAtMost(t.downHi) ? -1 : 0;
     }
-    return all([&](T x) { return x < t.downHi; }) ? -1 : 0;
+    return block.allBelow(t.downHi) ? -1 : 0;
   }
-  if (!p && o && !r && q) return all([&](T x) { return x > t.downLo && x < t.downHi; }) ? -1 : 0;
-  if (p && !q && !o) return any([&](T x) { return x <= t.upLo || x >= t.upHi; }) ? 1 : 0;
+  if (!p && o && !r && q) return block.allStrictlyWithin(t.downLo, t.downHi) ? -1 : 0;
+  if (p && !q && !o) return block.anyAtOrOutside(t.upLo, t.upHi) ? 1 : 0;
   if (p && q && o) {
-    if (any([&](T x) { return x <= t.upLo || x >= t.upHi; })) return 1;
-    return all([&](T x) { return x >= t.downLo && x <= t.downHi; }) ? -1 : 0;
+    if (block.anyAtOrOutside(t.upLo, t.upHi)) return 1;
+    return block.allWithin(t.downLo, t.downHi) ? -1 : 0;
   }
   return 0;
+}
+
+void findExtremes(const int8_t* s, uint64_t n, int8_t& lo, int8_t& hi) { korvex_m_minmax_i8(s, n, &lo, &hi); }
+void findExtremes(const int16_t* s, uint64_t n, int16_t& lo, int16_t& hi) { korvex_m_minmax_i16(s, n, &lo, &hi); }
+void findExtremes(const int32_t* s, uint64_t n, int32_t& lo, int32_t& hi) { korvex_m_minmax_i32(s, n, &lo, &hi); }
+void findExtremes(const int64_t* s, uint64_t n, int64_t& lo, int64_t& hi) { korvex_m_minmax_i64(s, n, &lo, &hi); }
+void findExtremes(const uint8_t* s, uint64_t n, uint8_t& lo, uint8_t& hi) { korvex_m_minmax_u8(s, n, &lo, &hi); }
+void findExtremes(const uint16_t* s, uint64_t n, uint16_t& lo, uint16_t& hi) { korvex_m_minmax_u16(s, n, &lo, &hi); }
+void findExtremes(const uint32_t* s, uint64_t n, uint32_t& lo, uint32_t& hi) { korvex_m_minmax_u32(s, n, &lo, &hi); }
+void findExtremes(const uint64_t* s, uint64_t n, uint64_t& lo, uint64_t& hi) { korvex_m_minmax_u64(s, n, &lo, &hi); }
+
+template <typename T>
+int scan(const T* samples, uint64_t count, const Fractions& f, const Thresholds<T>& t) {
+  if constexpr (std::is_floating_point_v<T>) {
+    return decide(EachSample<T>{samples, count}, f, t);
+  } else {
+    Extremes<T> extremes{};
+    findExtremes(samples, count, extremes.lowest, extremes.highest);
+    return decide(extremes, f, t);
+  }
 }
 
 template <typename T>
