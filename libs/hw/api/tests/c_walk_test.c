@@ -8,21 +8,12 @@
 #include <stdlib.h>
 #include <time.h>
 
+#include "c_check.h"
 #include "libkorvex-hw.h"
 
 #define RECORD_LENGTH 10000u
 #define SAMPLE_RATE 1e6
 #define CHANNELS_MAX 8u
-
-static int failures = 0;
-
-#define CHECK(condition)                                              \
-  do {                                                                \
-    if (!(condition)) {                                               \
-      fprintf(stderr, "%s:%d: %s\n", __FILE__, __LINE__, #condition); \
-      ++failures;                                                     \
-    }                                                                 \
-  } while (0)
 
 #define STATUS_IS(expected) CHECK(korvex_hw_get_last_status() == (expected))
 
