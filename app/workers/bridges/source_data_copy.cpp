@@ -11,6 +11,7 @@
 #include "objectmodel/values/unit_constants.h"
 #include "objectmodel/values/value_texts.h"
 #include "signals/channel_trigger.h"
+#include "workers/bridges/data_extremes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -210,26 +211,15 @@ double* Float64Buffer(TCustomSource* ASource) {
   return ASource->GetDataTypeSI() == dtFloat64 ? static_cast<double*>(ASource->GetDataPointer()) : nullptr;
 }
 
-bool LeafMinMax(const TKXDataPtr& AData, double& AMin, double& AMax, bool& AFound) {
-  TKXDataPtr plain;
-  ComPtr<IKXDataScaled> scaling;
-  if (IsNestedData(AData) && TryGetPlainData(AData, plain, scaling)) {
-    const ComPtr<IArrayNew> items = plain->GetArray();
-    for (int64_t i = items->GetLow(); i <= items->GetHigh(); ++i)
-      LeafMinMax(ScaleDataAs(GetNestedElement(items.get(), i), scaling), AMin, AMax, AFound);
-    return AFound;
-  }
-  const auto numeric = QueryAs<IKXDataNumeric>(AData);
-  const ComPtr<IArrayNew> array = numeric ? numeric->GetArray() : nullptr;
-  if (!array) return AFound;
-  for (int64_t i = array->GetLow(); i <= array->GetHigh(); ++i) {
-    const double v = numeric->GetValue(i);
-    if (std::isnan(v)) continue;
-    AMin = AFound ? std::min(AMin, v) : v;
-    AMax = AFound ? std::max(AMax, v) : v;
-    AFound = true;
-  }
-  return AFound;
+// The single values of the measuring workers' minimum and maximum of the whole set.
+bool WorkerMinMax(const TKXDataPtr& AData, double& AMin, double& AMax) {
+  double lowest = 0, highest = 0;
+  if (!TryGetValueAtBaseIndex(DataMin(AData, nullptr, false), 0, lowest, nullptr) ||
+      !TryGetValueAtBaseIndex(DataMax(AData, nullptr, false), 0, highest, nullptr))
+    return false;
+  AMin = lowest;
+  AMax = highest;
+  return true;
 }
 
 }  // namespace
@@ -247,11 +237,6 @@ void CopyKXDataSamples(TCustomSource* ASource, const TKXDataPtr& AData, double* 
                        bool bAllowNegativePreSamples) {
   if (!ASource) return;
   CopyUnderHold(ASource, [&] { TSourceCopy(ASource, ABuffer, bAllowNegativePreSamples).Copy(AData, 0, AHoldValue); });
-}
-
-bool DataMinMaxValues(const TKXDataPtr& AData, double& AMin, double& AMax) {
-  bool found = false;
-  return LeafMinMax(AData, AMin, AMax, found);
 }
 
 bool KXDataToSourceMinMax(const TKXDataPtr& AData, double& AMin, double& AMax, bool bAdjust) {
@@ -283,7 +268,7 @@ bool KXDataToSourceMinMax(const TKXDataPtr& AData, double& AMin, double& AMax, b
       }
       return true;
     }
-    if (QueryAs<IKXDataNumeric>(leaf)) return DataMinMaxValues(AData, AMin, AMax);
+    if (QueryAs<IKXDataNumeric>(leaf)) return WorkerMinMax(AData, AMin, AMax);
     return false;
   } catch (const EKXData&) {
     return false;
@@ -297,7 +282,7 @@ TKXDataPtr NormalizeDataPeak(const TKXDataPtr& AData, int32_t ABits) {
     peak = std::max(std::abs(linear->GetValue(range.nBegin)), std::abs(linear->GetValue(range.nEnd)));
   } else {
     double min, max;
-    if (!QueryAs<IKXDataNumeric>(AData) || !DataMinMaxValues(AData, min, max)) return nullptr;
+    if (!QueryAs<IKXDataNumeric>(AData) || !WorkerMinMax(AData, min, max)) return nullptr;
     peak = std::max(std::abs(min), std::abs(max));
   }
   if (peak == 0) return AData;

@@ -25,6 +25,3 @@ bool KXDataToSourceMinMax(const TKXDataPtr& AData, double& AMin, double& AMax, b
 // ABits-bit signed generator when ABits > 0); AData itself for a peak of 0; none when AData
 // has no values.
 TKXDataPtr NormalizeDataPeak(const TKXDataPtr& AData, int32_t ABits);
-// The smallest and largest value of numeric AData over all its samples (nested sets over all
-// their leaves); false without samples.
-bool DataMinMaxValues(const TKXDataPtr& AData, double& AMin, double& AMax);
