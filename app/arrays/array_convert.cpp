@@ -1,5 +1,6 @@
 #include "arrays/array_convert.h"
 
+#include "arrays/element_dispatch.h"
 #include "arrays/lib_korvex_m.h"
 #include "arrays/sample_rounding.h"
 #include "libkorvex-m.h"
@@ -73,38 +74,34 @@ KX_CONVERT_TO(double)
 
 namespace {
 
-// The host type that an input code is read as; Boolean words and indexes read as their number.
+// The number code whose layout a code is read or written with: Boolean words and indexes are
+// their number.
+TKXVarType NumberLayout(TKXVarType type) {
+  switch (type) {
+    case vtIndex32: return vtInt32;
+    case vtIndex64: return vtInt64;
+    case vtBool8: return vtUInt8;
+    case vtBool16: return vtUInt16;
+    default: return type;
+  }
+}
+
+// f(T{}) with the host type of the code, and its answer; false for a code without one.
+template <class F>
+bool WithLayoutType(TKXVarType layout, F&& f) {
+  bool answer = false;
+  return DispatchNumber(layout, [&](auto sample) { answer = f(sample); }) && answer;
+}
+
+// Bool8 is written but not read here, UInt64 read but not written.
 template <class F>
 bool WithInputType(TKXVarType type, F&& f) {
-  switch (type) {
-    case vtInt8: return f(int8_t{});
-    case vtInt16: return f(int16_t{});
-    case vtInt32: case vtIndex32: return f(int32_t{});
-    case vtInt64: case vtIndex64: return f(int64_t{});
-    case vtUInt8: return f(uint8_t{});
-    case vtUInt16: case vtBool16: return f(uint16_t{});
-    case vtUInt32: return f(uint32_t{});
-    case vtUInt64: return f(uint64_t{});
-    case vtFloat32: return f(float{});
-    case vtFloat64: return f(double{});
-    default: return false;
-  }
+  return type != vtBool8 && WithLayoutType(NumberLayout(type), f);
 }
 
 template <class F>
 bool WithOutputType(TKXVarType type, F&& f) {
-  switch (type) {
-    case vtInt8: return f(int8_t{});
-    case vtInt16: return f(int16_t{});
-    case vtInt32: case vtIndex32: return f(int32_t{});
-    case vtInt64: case vtIndex64: return f(int64_t{});
-    case vtUInt8: case vtBool8: return f(uint8_t{});
-    case vtUInt16: case vtBool16: return f(uint16_t{});
-    case vtUInt32: return f(uint32_t{});
-    case vtFloat32: return f(float{});
-    case vtFloat64: return f(double{});
-    default: return false;
-  }
+  return type != vtUInt64 && WithLayoutType(NumberLayout(type), f);
 }
 
 // The library's vectorised converters for the pairs it has (a 32-bit output takes its gain and

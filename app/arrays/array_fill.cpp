@@ -1,5 +1,6 @@
 #include "arrays/array_fill.h"
 
+#include "arrays/element_dispatch.h"
 #include "arrays/sample_rounding.h"
 
 #include <algorithm>
@@ -18,19 +19,7 @@ T SampleOf(double value) {
 // Calls f with a value of the host type of a fillable code; false for the others.
 template <class F>
 bool WithFillType(TKXVarType type, F&& f) {
-  switch (type) {
-    case vtInt8: f(int8_t{}); return true;
-    case vtInt16: f(int16_t{}); return true;
-    case vtInt32: f(int32_t{}); return true;
-    case vtInt64: f(int64_t{}); return true;
-    case vtUInt8: f(uint8_t{}); return true;
-    case vtUInt16: case vtBool16: f(uint16_t{}); return true;
-    case vtUInt32: f(uint32_t{}); return true;
-    case vtUInt64: f(uint64_t{}); return true;
-    case vtFloat32: f(float{}); return true;
-    case vtFloat64: f(double{}); return true;
-    default: return false;
-  }
+  return DispatchNumber(type == vtBool16 ? vtUInt16 : type, f);
 }
 
 }  // namespace

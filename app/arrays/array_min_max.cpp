@@ -1,5 +1,6 @@
 #include "arrays/array_min_max.h"
 
+#include "arrays/element_dispatch.h"
 #include "arrays/lib_korvex_m.h"
 #include "arrays/sample_rounding.h"
 
@@ -46,19 +47,7 @@ namespace {
 // Calls f with a value of the code's host type. withUInt64 admits the unsigned 64-bit type.
 template <class F>
 bool WithNumericType(TKXVarType type, bool withUInt64, F&& f) {
-  switch (type) {
-    case vtInt8: f(int8_t{}); return true;
-    case vtInt16: f(int16_t{}); return true;
-    case vtInt32: f(int32_t{}); return true;
-    case vtInt64: f(int64_t{}); return true;
-    case vtUInt8: f(uint8_t{}); return true;
-    case vtUInt16: f(uint16_t{}); return true;
-    case vtUInt32: f(uint32_t{}); return true;
-    case vtUInt64: if (!withUInt64) return false; f(uint64_t{}); return true;
-    case vtFloat32: f(float{}); return true;
-    case vtFloat64: f(double{}); return true;
-    default: return false;
-  }
+  return (withUInt64 || type != vtUInt64) && DispatchNumber(type, f);
 }
 
 template <class T>

@@ -6,6 +6,7 @@
 #include "arrays/array_min_max.h"
 #include "arrays/array_text_forms.h"
 #include "arrays/data_exceptions.h"
+#include "arrays/element_dispatch.h"
 #include "arrays/kx_array.h"
 #include "arrays/sample_rounding.h"
 #include "arrays/text_element.h"
@@ -48,18 +49,7 @@ bool IsPlainNumber(TKXVarType type) { return type >= vtInt8 && type <= vtFloat64
 // Calls f with a value of the host type of the plain number codes that trimming compares.
 template <class F>
 bool WithTrimType(TKXVarType type, F&& f) {
-  switch (type) {
-    case vtInt8: f(int8_t{}); return true;
-    case vtInt16: f(int16_t{}); return true;
-    case vtInt32: f(int32_t{}); return true;
-    case vtInt64: f(int64_t{}); return true;
-    case vtUInt8: f(uint8_t{}); return true;
-    case vtUInt16: f(uint16_t{}); return true;
-    case vtUInt32: f(uint32_t{}); return true;
-    case vtFloat32: f(float{}); return true;
-    case vtFloat64: f(double{}); return true;
-    default: return false;
-  }
+  return type != vtUInt64 && DispatchNumber(type, f);
 }
 
 template <class T>

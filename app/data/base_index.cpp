@@ -4,7 +4,7 @@
 #include "data/data_factory.h"
 #include "data/data_flags.h"
 #include "data/data_queries.h"
-#include "data/element_dispatch.h"
+#include "arrays/element_dispatch.h"
 #include "data/nested_crop.h"
 
 #include <cmath>

@@ -2,7 +2,7 @@
 
 #include "arrays/kx_array.h"
 #include "data/array_services.h"
-#include "data/element_dispatch.h"
+#include "arrays/element_dispatch.h"
 
 #include <cmath>
 #include <limits>

@@ -2,7 +2,7 @@
 // reference blocks: waves, phase carry, range set-up, saturation, rounding and noise draws.
 #include "arrays/data_exceptions.h"
 #include "core/objects/exception.h"
-#include "data/element_dispatch.h"
+#include "arrays/element_dispatch.h"
 #include "signal_test_support.h"
 
 #include <gtest/gtest.h>

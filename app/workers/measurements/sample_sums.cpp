@@ -1,6 +1,6 @@
 #include "workers/measurements/sample_sums.h"
 
-#include "data/element_dispatch.h"
+#include "arrays/element_dispatch.h"
 
 namespace {
 
