@@ -1,5 +1,7 @@
 #include "api/network_server.h"
 
+#include "hardware/hardware_root.h"
+
 namespace korvex::hw {
 
 AbstractKXIPServer::AbstractKXIPServer(std::string url) : url_(std::move(url)) {}
@@ -32,6 +34,8 @@ bool AbstractKXIPServer::changeStatus(Status from, Status to) {
   if (!isRemoved()) fireEvent(Event::ServerStatusChanged, 0);
   return true;
 }
+
+uint32_t AbstractKXIPServer::objectIo(uint32_t, const void*, uint32_t, void*, uint32_t*) { return kIoUnknownCode; }
 
 bool AbstractKXIPServer::connect(bool asynchronous) {
   if (!changeStatus(Disconnected, Connecting)) return false;

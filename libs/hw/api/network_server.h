@@ -35,6 +35,12 @@ class AbstractKXIPServer : public EventObject {
   virtual std::string getRemoteAddress() const { return {}; }
   virtual uint16_t getRemotePort() const { return 0; }
 
+  // A service request by code. A server answers its own codes and passes
+  // device requests on to the remote instrument; without connections this
+  // build's servers know none.
+  virtual uint32_t objectIo(uint32_t code, const void* input, uint32_t inputSize, void* output,
+                            uint32_t* outputSize);
+
   // Only a disconnected server starts an attempt. Asynchronous: true once
   // the attempt is under way; otherwise its outcome.
   bool connect(bool asynchronous);

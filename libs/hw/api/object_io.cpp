@@ -1,48 +1,43 @@
-// Service requests by code, to the library itself (handle 0) or to an opened
-// device and, through it, its driver.
+// Service requests by code, to the library itself (handle 0), to an opened
+// device and, through it, its driver, or to an instrument server.
 #include <atomic>
 #include <cstring>
 
 #include "api/device_open.h"
 #include "api/export_frame.h"
 #include "api/library_globals.h"
+#include "api/network_server.h"
 #include "devicemodel/device.h"
 #include "devicemodel/device_list.h"
 #include "devicemodel/device_list_item.h"
 #include "devicemodel/handle_list.h"
+#include "hardware/hardware_root.h"
 
 namespace korvex::hw {
 namespace {
-
-// Handler results shared by every level.
-constexpr uint32_t kDone = 0;
-constexpr uint32_t kFailed = 1;
-constexpr uint32_t kUnknownCode = 2;
-constexpr uint32_t kBadRequest = 4;
-constexpr uint32_t kBadReplyBuffer = 5;
 
 constexpr uint32_t kOpenPassiveOscilloscope = 0x50;
 constexpr uint32_t kSelectAlternativeFx3Firmware = 0x10001;
 
 uint32_t openPassiveOscilloscope(const void* input, uint32_t inputSize, void* output, uint32_t* outputSize) {
   uint32_t serialNumber = 0;
-  if (input == nullptr || inputSize != sizeof serialNumber) return kBadRequest;
+  if (input == nullptr || inputSize != sizeof serialNumber) return kIoBadArguments;
   std::memcpy(&serialNumber, input, sizeof serialNumber);
-  if (serialNumber == 0) return kBadRequest;
-  if (output == nullptr || outputSize == nullptr || *outputSize < sizeof(uint32_t)) return kBadReplyBuffer;
+  if (serialNumber == 0) return kIoBadArguments;
+  if (output == nullptr || outputSize == nullptr || *outputSize < sizeof(uint32_t)) return kIoBadOutput;
   const auto context = getLibraryContext();
-  if (!context) return kFailed;
+  if (!context) return kIoNotAvailable;
   const auto item = context->getDeviceList()->getItemBySerialNumber(serialNumber);
-  if (!item || !item->hasOscilloscope()) return kFailed;
+  if (!item || !item->hasOscilloscope()) return kIoNotAvailable;
   uint32_t handle = 0;
   try {
     handle = openItemDevice(*context, item, DeviceType::Oscilloscope, true);
   } catch (...) {
-    return kFailed;
+    return kIoNotAvailable;
   }
   std::memcpy(output, &handle, sizeof handle);
   *outputSize = sizeof handle;
-  return handle != 0 ? kDone : kFailed;
+  return handle != 0 ? kIoDone : kIoNotAvailable;
 }
 
 uint32_t libraryRequest(uint32_t code, const void* input, uint32_t inputSize, void* output, uint32_t* outputSize) {
@@ -50,22 +45,22 @@ uint32_t libraryRequest(uint32_t code, const void* input, uint32_t inputSize, vo
     case kOpenPassiveOscilloscope:
       return openPassiveOscilloscope(input, inputSize, output, outputSize);
     case kSelectAlternativeFx3Firmware:
-      if (input == nullptr || inputSize != 1) return kBadRequest;
-      if (output != nullptr || outputSize != nullptr) return kBadReplyBuffer;
+      if (input == nullptr || inputSize != 1) return kIoBadArguments;
+      if (output != nullptr || outputSize != nullptr) return kIoBadOutput;
       qv6AlternativeFirmwareSelected().exchange(*static_cast<const uint8_t*>(input) != 0);
-      return kDone;
+      return kIoDone;
     default:
-      return kUnknownCode;
+      return kIoUnknownCode;
   }
 }
 
 int32_t statusOfResult(uint32_t result) {
   switch (result) {
-    case kUnknownCode:
+    case kIoUnknownCode:
       return KORVEX_HW_STATUS_NOT_SUPPORTED;
     case 3:
-    case kBadRequest:
-    case kBadReplyBuffer:
+    case kIoBadArguments:
+    case kIoBadOutput:
       return KORVEX_HW_STATUS_INVALID_VALUE;
     default:
       return KORVEX_HW_STATUS_UNSUCCESSFUL;
@@ -86,18 +81,22 @@ extern "C" KORVEX_EXPORT bool korvex_hw_object_io(korvex_hw_handle handle, uint3
     if ((input == nullptr) != (input_size == 0)) fail(KORVEX_HW_STATUS_INVALID_VALUE);
     if ((output == nullptr) != (output_size == nullptr)) fail(KORVEX_HW_STATUS_INVALID_VALUE);
     if (output_size != nullptr && *output_size == 0) fail(KORVEX_HW_STATUS_INVALID_VALUE);
-    uint32_t result = kUnknownCode;
+    uint32_t result = kIoUnknownCode;
     if (handle == 0) {
       result = libraryRequest(code, input, input_size, output, output_size);
-      if (result == kDone) setLastStatus(previous);
+      if (result == kIoDone) setLastStatus(previous);
     } else {
-      // Servers are the other kind that answers requests; this build has none.
       const auto found = context->getHandleList()->find(handle);
-      const auto device = std::dynamic_pointer_cast<AbstractDevice>(found ? *found : nullptr);
-      if (!device) fail(KORVEX_HW_STATUS_INVALID_HANDLE);
-      result = device->objectIo(code, input, input_size, output, output_size);
+      const auto object = found ? *found : nullptr;
+      if (const auto device = std::dynamic_pointer_cast<AbstractDevice>(object)) {
+        result = device->objectIo(code, input, input_size, output, output_size);
+      } else if (const auto server = std::dynamic_pointer_cast<AbstractKXIPServer>(object)) {
+        result = server->objectIo(code, input, input_size, output, output_size);
+      } else {
+        fail(KORVEX_HW_STATUS_INVALID_HANDLE);
+      }
     }
-    if (result != kDone) fail(statusOfResult(result));
+    if (result != kIoDone) fail(statusOfResult(result));
     return true;
   });
 }

@@ -179,6 +179,18 @@ TEST_F(NetworkServerExports, OtherHandlesAreNoServers) {
   korvex_hw_object_close(item);
 }
 
+TEST_F(NetworkServerExports, ServiceRequestsReachTheServer) {
+  const korvex_hw_handle server = addServer("d:4");
+  // The server takes the request and knows no code; a list item takes none.
+  EXPECT_FALSE(korvex_hw_object_io(server, 0x20, nullptr, 0, nullptr, nullptr));
+  EXPECT_EQ(status(), KORVEX_HW_STATUS_NOT_SUPPORTED);
+  addItem(6);
+  const korvex_hw_handle item = itemHandle(6);
+  EXPECT_FALSE(korvex_hw_object_io(item, 0x20, nullptr, 0, nullptr, nullptr));
+  EXPECT_EQ(status(), KORVEX_HW_STATUS_INVALID_HANDLE);
+  korvex_hw_object_close(item);
+}
+
 TEST_F(NetworkServerExports, DiscoveryCannotBeSwitchedOn) {
   EXPECT_FALSE(korvex_hw_network_get_auto_detect_enabled());
   EXPECT_EQ(status(), KORVEX_HW_STATUS_SUCCESS);
