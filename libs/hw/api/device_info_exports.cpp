@@ -1,5 +1,6 @@
 // What an opened device is, and the state of its battery (or, through a
 // combined device, of one of its members).
+#include "api/combined_device_item.h"
 #include "api/export_frame.h"
 #include "devicemodel/device.h"
 #include "devicemodel/device_list.h"
@@ -33,8 +34,11 @@ const BatteryState& batteryOf(const DeviceCall& call, uint32_t serialNumber) {
   if (serialNumber == device.getSerialNumber()) return device.getHardware()->battery();
   const auto item = call.context->getDeviceList()->getItemBySerialNumber(device.getSerialNumber());
   if (!item) fail(KORVEX_HW_STATUS_INVALID_DEVICE_SERIALNUMBER);
-  // Only combined instruments have members, and none is built here yet.
-  fail(KORVEX_HW_STATUS_NOT_SUPPORTED);
+  const auto combined = std::dynamic_pointer_cast<DeviceListItemCombinedOscilloscope>(item);
+  if (!combined) fail(KORVEX_HW_STATUS_NOT_SUPPORTED);
+  const auto member = combined->findMember(serialNumber);
+  if (!member) fail(KORVEX_HW_STATUS_INVALID_CONTAINED_DEVICE_SERIALNUMBER);
+  return member->battery();
 }
 
 const BatteryState& presentBattery(const BatteryState& battery) {

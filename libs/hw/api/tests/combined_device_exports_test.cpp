@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "api/combined_device_builder.h"
+#include "api/combined_device_item.h"
 #include "api/tests/api_fixture.h"
 #include "devicemodel/hardware_exceptions.h"
 #include "libkorvex-hw.h"
@@ -258,6 +259,26 @@ TEST_F(CombinedDeviceExports, CreateAndOpenGivesTheCombinedOscilloscope) {
   EXPECT_FALSE(canOpen(10'000'001u));
   korvex_hw_object_close(scope);
   EXPECT_TRUE(canOpen(10'000'001u));
+}
+
+TEST_F(CombinedDeviceExports, TheBatteryOfAMemberIsReadThroughTheCombination) {
+  const korvex_hw_handle members[] = {openDemo(kQV3), openDemo(kQV3)};
+  const korvex_hw_handle scope = korvex_hw_devicelist_create_and_open_combined_device(members, 2);
+  ASSERT_NE(scope, 0u);
+  const auto item = std::dynamic_pointer_cast<DeviceListItemCombinedOscilloscope>(
+      getLibraryContext()->getDeviceList()->getItemBySerialNumber(10'000'001u));
+  ASSERT_TRUE(item);
+  BatteryState& battery = item->findMember(2)->battery();
+  battery.hasBattery = true;
+  battery.charge = 64;
+
+  EXPECT_EQ(korvex_hw_device_get_battery_charge_ex(scope, 2), 64);
+  EXPECT_EQ(status(), KORVEX_HW_STATUS_SUCCESS);
+  EXPECT_FALSE(korvex_hw_device_has_battery_ex(scope, 1));
+  EXPECT_EQ(status(), KORVEX_HW_STATUS_SUCCESS);
+  EXPECT_EQ(korvex_hw_device_get_battery_charge_ex(scope, 3), -1);
+  EXPECT_EQ(status(), KORVEX_HW_STATUS_INVALID_CONTAINED_DEVICE_SERIALNUMBER);
+  korvex_hw_object_close(scope);
 }
 
 TEST_F(CombinedDeviceExports, MemberQueriesDescribeOneContainedInstrument) {
