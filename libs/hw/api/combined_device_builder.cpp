@@ -21,6 +21,15 @@ CombinedDeviceSupport currentSupport() {
   return gSupport;
 }
 
+WirelessTriggerModule readModule(const CombinedDeviceSupport& support, AbstractHardwareOscilloscope& hardware) {
+  if (!support.wirelessTriggerModule) return {};
+  try {
+    return support.wirelessTriggerModule(hardware);
+  } catch (...) {
+    return {};
+  }
+}
+
 bool isWirelesslyCombinable(const AbstractHardwareOscilloscope& hardware) {
   static const std::set<uint32_t> kProductIds{22, 24, 25, 31, 32, 34, 35, 36, 37, 38};
   return kProductIds.contains(hardware.getDeviceInfo().productId);
@@ -51,8 +60,7 @@ void requireDistinct(const CombinedMembers& members) {
 void requireMatchingModules(const CombinedMembers& members, const CombinedDeviceSupport& support) {
   std::vector<uint32_t> configurations;
   for (const auto& member : members) {
-    const WirelessTriggerModule module =
-        support.wirelessTriggerModule ? support.wirelessTriggerModule(*member) : WirelessTriggerModule{};
+    const WirelessTriggerModule module = readModule(support, *member);
     if (!module.present) {
       const DeviceInfo& info = member->getDeviceInfo();
       throw StatusMessageError(KORVEX_HW_STATUS_WIRELESSTRIGGERMODULENOTCONNECTED,
@@ -116,6 +124,10 @@ CombinedDeviceSupport setCombinedDeviceSupport(CombinedDeviceSupport support) {
   std::lock_guard lock(gSupportLock);
   std::swap(gSupport, support);
   return support;
+}
+
+WirelessTriggerModule wirelessTriggerModuleOf(AbstractHardwareOscilloscope& hardware) {
+  return readModule(currentSupport(), hardware);
 }
 
 std::shared_ptr<DeviceListItemCombinedOscilloscope> buildCombinedDevice(const LibraryContext& context,

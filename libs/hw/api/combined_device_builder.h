@@ -30,6 +30,10 @@ struct CombinedDeviceSupport {
 // Installs support and returns the one it replaces.
 CombinedDeviceSupport setCombinedDeviceSupport(CombinedDeviceSupport support);
 
+// The wireless trigger module fitted to the instrument, as the installed
+// support reads it; a module that cannot be read counts as absent.
+WirelessTriggerModule wirelessTriggerModuleOf(AbstractHardwareOscilloscope& hardware);
+
 // A status that goes out with a message of its own.
 class StatusMessageError : public StatusError {
  public:

@@ -1,4 +1,5 @@
 // The trigger inputs and outputs of an opened device, addressed by index.
+#include "api/combined_device_builder.h"
 #include "api/export_frame.h"
 #include "devicemodel/device.h"
 #include "devicemodel/oscilloscope.h"
@@ -241,11 +242,12 @@ extern "C" KORVEX_EXPORT bool korvex_hw_device_trigger_output_trigger(korvex_hw_
   });
 }
 
-// No instrument of this build carries a wireless trigger module, and a module
-// that cannot be read counts as absent.
+// Modules are fitted to oscilloscopes only.
 extern "C" KORVEX_EXPORT bool korvex_hw_device_has_wireless_trigger_module(korvex_hw_handle handle) {
   return withTriggers(handle, false, [](const Call& c) {
-    if (!c.resolved.object->getHardware()) fail(KORVEX_HW_STATUS_NOT_SUPPORTED);
-    return false;
+    const auto& hardware = c.resolved.object->getHardware();
+    if (!hardware) fail(KORVEX_HW_STATUS_NOT_SUPPORTED);
+    const auto oscilloscope = std::dynamic_pointer_cast<AbstractHardwareOscilloscope>(hardware);
+    return oscilloscope != nullptr && wirelessTriggerModuleOf(*oscilloscope).present;
   });
 }

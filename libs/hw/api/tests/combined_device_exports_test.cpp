@@ -261,6 +261,29 @@ TEST_F(CombinedDeviceExports, CreateAndOpenGivesTheCombinedOscilloscope) {
   EXPECT_TRUE(canOpen(10'000'001u));
 }
 
+TEST_F(CombinedDeviceExports, ADeviceTellsWhetherItCarriesAWirelessTriggerModule) {
+  const korvex_hw_handle fitted = openDemo(kQV6);
+  const korvex_hw_handle bare = openDemo(kQV6);
+  modules[korvex_hw_device_get_serial_number(bare)] = WirelessTriggerModule{false, 0};
+  EXPECT_TRUE(korvex_hw_device_has_wireless_trigger_module(fitted));
+  EXPECT_EQ(status(), KORVEX_HW_STATUS_SUCCESS);
+  EXPECT_FALSE(korvex_hw_device_has_wireless_trigger_module(bare));
+  EXPECT_EQ(status(), KORVEX_HW_STATUS_SUCCESS);
+
+  // A module whose registers cannot be read counts as absent.
+  const CombinedDeviceSupport fixture = setCombinedDeviceSupport({});
+  CombinedDeviceSupport unreadable = fixture;
+  unreadable.wirelessTriggerModule = [](AbstractHardwareOscilloscope&) -> WirelessTriggerModule {
+    throw std::runtime_error("no answer");
+  };
+  setCombinedDeviceSupport(std::move(unreadable));
+  EXPECT_FALSE(korvex_hw_device_has_wireless_trigger_module(fitted));
+  EXPECT_EQ(status(), KORVEX_HW_STATUS_SUCCESS);
+  setCombinedDeviceSupport(fixture);
+  korvex_hw_object_close(fitted);
+  korvex_hw_object_close(bare);
+}
+
 TEST_F(CombinedDeviceExports, TheBatteryOfAMemberIsReadThroughTheCombination) {
   const korvex_hw_handle members[] = {openDemo(kQV3), openDemo(kQV3)};
   const korvex_hw_handle scope = korvex_hw_devicelist_create_and_open_combined_device(members, 2);
