@@ -10,10 +10,10 @@
 #include "core/routines/sample_conversion.h"
 #include "objectmodel/values/unit_constants.h"
 #include "objectmodel/values/units.h"
+#include "objectmodel/values/value_texts.h"
 #include "signals/storage/data_chunks.h"
 #include "signals/storage/key_ciphers.h"
 
-#include <QDateTime>
 #include <QRandomGenerator>
 
 #include <cstring>
@@ -59,24 +59,6 @@ QString NewKeyText() {
   return key;
 }
 
-constexpr double kDaysTo1970 = 25569;  // day count of 1970-01-01 (day 0 is 1899-12-30)
-
-QByteArray TimeStampText(double days) {
-  const auto ms = qint64(std::llround((days - kDaysTo1970) * 86400000.0));
-  // The day count is local time: read its clock face as local, then show the local offset.
-  const QDateTime utcFace = QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC);
-  const QDateTime local(utcFace.date(), utcFace.time(), Qt::LocalTime);
-  return local.toOffsetFromUtc(local.offsetFromUtc()).toString(Qt::ISODate).toLatin1();
-}
-
-double DaysOfTimeStampText(const QByteArray& text) {
-  const QDateTime parsed = QDateTime::fromString(QString::fromLatin1(text), Qt::ISODate);
-  if (!parsed.isValid()) return 0;
-  const QDateTime local = parsed.toLocalTime();
-  const QDateTime utcFace(local.date(), local.time(), Qt::UTC);
-  return kDaysTo1970 + double(utcFace.toMSecsSinceEpoch()) / 86400000.0;
-}
-
 }  // namespace
 
 uint16_t TCustomSource::GetDataType() const { return DataTypeToVarType(FDataTypeSI); }
@@ -109,7 +91,7 @@ uint32_t TCustomSource::SaveToIFFStreamInt(TIFFStream* AIFF, PChunkItem AChunk, 
 
   const bool stored = !(dwOptions & kWithoutData) && SaveSamples(AIFF, AChunk);
   if (stored) {
-    h.WriteAnsiString(kTimeText, TimeStampText(FDateTime));
+    h.WriteAnsiString(kTimeText, DateTimeToIsoText(FDateTime));
   } else {
     result |= kNoDataResult;
     for (const TFourChars& id : {kFmt, kData, kCipherData, kProtection, kTimeDays, kTimeText}) h.Remove(id);
@@ -195,7 +177,7 @@ uint32_t TCustomSource::LoadFromIFFStreamInt(TIFFStream* AIFF, PChunkItem AChunk
   void* samples = GetDataPointer();
   if (samples && !(dwOptions & kWithoutData) && LoadSamples(AIFF, AChunk)) {
     if (h.Contains(kTimeText))
-      FDateTime = DaysOfTimeStampText(h.ReadAnsiString(kTimeText, {}));
+      FDateTime = IsoTextToDateTime(h.ReadAnsiString(kTimeText, {})).value_or(0);
     else {
       const double days = h.ReadDouble(kTimeDays, 0);
       FDateTime = days >= 0 && days <= kMaxLegacyDays ? days : 0;

@@ -1,5 +1,6 @@
 #include "objectmodel/values/value_texts.h"
 
+#include <QDateTime>
 #include <QRegularExpression>
 #include <QStringList>
 
@@ -92,3 +93,19 @@ double UnixNanosecondsToDateTime(int64_t nanoseconds) {
 }
 
 double AddSecondsToDateTime(double dateTime, double seconds) { return dateTime + seconds / 86400; }
+
+QByteArray DateTimeToIsoText(double dateTime) {
+  const auto ms = qint64(std::llround((dateTime - kUnixEpochDays) * 86400000.0));
+  // The day count is local time: read its clock face as local, then show the local offset.
+  const QDateTime utcFace = QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC);
+  const QDateTime local(utcFace.date(), utcFace.time(), Qt::LocalTime);
+  return local.toOffsetFromUtc(local.offsetFromUtc()).toString(Qt::ISODate).toLatin1();
+}
+
+std::optional<double> IsoTextToDateTime(const QByteArray& text) {
+  const QDateTime parsed = QDateTime::fromString(QString::fromLatin1(text), Qt::ISODate);
+  if (!parsed.isValid()) return std::nullopt;
+  const QDateTime local = parsed.toLocalTime();
+  const QDateTime clockFace(local.date(), local.time(), Qt::UTC);
+  return kUnixEpochDays + double(clockFace.toMSecsSinceEpoch()) / 86400000.0;
+}

@@ -13,8 +13,6 @@
 #include "objectmodel/values/units.h"
 #include "objectmodel/values/value_texts.h"
 
-#include <QDateTime>
-
 #include <cstring>
 #include <limits>
 
@@ -24,7 +22,6 @@ const TFourChars kFmt{"FMT "}, kData{"DATA"}, kUnit{"UNIT"}, kBounds{"BNDS"}, kT
     kPreSamples{"PRSA"}, kResolution{"RESO"}, kStart{"SVAL"}, kSampleFrequency{"SAFR"}, kDomain{"DOMN"},
     kDataSize{"DASI"};
 
-constexpr double kDaysTo1970 = 25569;  // day count of 1970-01-01 (day 0 is 1899-12-30)
 constexpr uint32_t kDomainTime = 0, kDomainFrequency = 1;
 
 // The format record; a shorter chunk reads as if its missing bytes were 0.
@@ -95,12 +92,8 @@ int64_t FirstIndex(int64_t APreSamples, int64_t ACount) {
 
 // An ISO 8601 text, read as local time, as a day count.
 double DaysOfIsoText(const QByteArray& AText) {
-  const QDateTime parsed = QDateTime::fromString(QString::fromLatin1(AText), Qt::ISODate);
-  if (!parsed.isValid())
-    throw EConvertError(QStringLiteral("'%1' is not a valid date and time").arg(QString::fromLatin1(AText)));
-  const QDateTime local = parsed.toLocalTime();
-  const QDateTime clockFace(local.date(), local.time(), Qt::UTC);
-  return kDaysTo1970 + double(clockFace.toMSecsSinceEpoch()) / 86400000.0;
+  if (const std::optional<double> days = IsoTextToDateTime(AText)) return *days;
+  throw EConvertError(QStringLiteral("'%1' is not a valid date and time").arg(QString::fromLatin1(AText)));
 }
 
 }  // namespace
