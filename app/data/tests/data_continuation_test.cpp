@@ -1,8 +1,20 @@
-#include "workers/measurements/data_continuation.h"
+#include "data/data_continuation.h"
 
-#include "workers/measurements/tests/measurement_test_support.h"
+#include "data/tests/data_test_helpers.h"
 
 namespace {
+
+// The axis both blocks lie on, and values at low.. on it with the axis cut to their positions.
+TKXDataPtr Axis() {
+  static const TKXDataPtr axis = LinearBase(0, 1);
+  return axis;
+}
+
+template <class T>
+TKXDataPtr BlockOf(TKXVarType type, const std::vector<T>& values, int64_t low = 0, uint32_t flags = kDataFinal) {
+  const TKXDataPtr base = CropData(Axis(), low, int64_t(values.size()), 1, kExtendToNeighbour, kExtendToNeighbour);
+  return NumericOf(type, values, low, base, flags);
+}
 
 TEST(DataContinuation, ANextBlockGoesOnWhereThePreviousStopped) {
   const TKXDataPtr previous = BlockOf<int16_t>(vtInt16, {1, 2, 3}, 0, 0);

@@ -1,4 +1,4 @@
-#include "workers/measurements/data_continuation.h"
+#include "data/data_continuation.h"
 
 #include "data/data_flags.h"
 
