@@ -23,10 +23,18 @@ std::shared_ptr<AbstractRefCountObject> lookupHandle(const LibraryContext& conte
   return *found;
 }
 
+uint64_t indexBit(int32_t index, int32_t count) { return index >= 0 && index < count ? uint64_t{1} << index : 0; }
+
 int32_t singleBitIndex(uint64_t mask, int32_t highest) {
   if (mask == 0 || (mask & (mask - 1)) != 0) return -1;
   const int32_t index = __builtin_ctzll(mask);
   return index <= highest ? index : -1;
+}
+
+int32_t requireSingleBit(uint64_t mask, int32_t highest) {
+  const int32_t index = singleBitIndex(mask, highest);
+  if (index < 0) fail(KORVEX_HW_STATUS_INVALID_VALUE);
+  return index;
 }
 
 void reportValueAdjustment(double result, double requested, double minimum, double maximum) {

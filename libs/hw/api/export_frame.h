@@ -90,8 +90,12 @@ int32_t itemFailureStatus(const AbstractDeviceListItem& item);
 // The interface order of the stored calibration-date bytes.
 uint32_t packCalibrationDate(uint32_t stored);
 
+// The interface bit of an index, 0 for one outside 0 to count - 1.
+uint64_t indexBit(int32_t index, int32_t count);
 // The index of the only bit of mask when it lies at or below highest, else -1.
 int32_t singleBitIndex(uint64_t mask, int32_t highest);
+// The same, failing with INVALID_VALUE where singleBitIndex gives -1.
+int32_t requireSingleBit(uint64_t mask, int32_t highest);
 
 // Leave VALUE_CLIPPED or VALUE_MODIFIED when the value in effect is not what was
 // asked: clipped when the request lay outside [minimum, maximum] and the result

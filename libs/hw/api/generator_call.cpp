@@ -9,8 +9,6 @@ constexpr int32_t kHighestFrequencyMode = kFrequencyModeSample;
 
 }  // namespace
 
-uint64_t indexBit(int32_t index, int32_t count) { return index >= 0 && index < count ? uint64_t{1} << index : 0; }
-
 int32_t supportedSignalType(const Generator& generator, uint32_t signalType) {
   const int32_t type = singleBitIndex(signalType, kHighestSignalType);
   return type >= 0 && typeHas(generator.getSignalTypes(), type) ? type : -1;

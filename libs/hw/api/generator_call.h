@@ -24,9 +24,6 @@ inline void require(bool condition, int32_t status) {
   if (!condition) fail(status);
 }
 
-// The interface bit of an index, 0 for one at or above count.
-uint64_t indexBit(int32_t index, int32_t count);
-
 // A signal-type bit the generator supports, as its index; else -1.
 int32_t supportedSignalType(const Generator& generator, uint32_t signalType);
 // The same, failing with INVALID_VALUE.

@@ -9,10 +9,4 @@ ChannelCall resolveChannel(uint32_t handle, uint16_t channel) {
   return {std::move(resolved), *found};
 }
 
-int32_t requireSingleBit(uint64_t mask, int32_t highest) {
-  const int32_t index = singleBitIndex(mask, highest);
-  if (index < 0) fail(KORVEX_HW_STATUS_INVALID_VALUE);
-  return index;
-}
-
 }  // namespace korvex::hw

@@ -33,8 +33,4 @@ constexpr int32_t kHighestTriggerKindIndex = 14;
 constexpr int32_t kHighestTriggerConditionIndex = 4;
 constexpr int32_t kHighestTriggerLevelModeIndex = 1;
 
-// The index of the only bit of mask, which must not lie above highest; else
-// INVALID_VALUE.
-int32_t requireSingleBit(uint64_t mask, int32_t highest);
-
 }  // namespace korvex::hw

@@ -4,13 +4,9 @@
 
 namespace korvex::hw::scope_api {
 
-uint32_t maskOf(int32_t index) { return index >= 0 && index < 32 ? uint32_t{1} << index : 0; }
+uint32_t maskOf(int32_t index) { return static_cast<uint32_t>(indexBit(index, 32)); }
 
-int32_t measureModeIndex(uint32_t mask) {
-  const int32_t index = singleBitIndex(mask, kMeasureModeBlock);
-  if (index < 0) fail(KORVEX_HW_STATUS_INVALID_VALUE);
-  return index;
-}
+int32_t measureModeIndex(uint32_t mask) { return requireSingleBit(mask, kMeasureModeBlock); }
 
 int32_t supportedMeasureModeIndex(const Oscilloscope& scope, uint32_t mask) {
   const int32_t index = measureModeIndex(mask);

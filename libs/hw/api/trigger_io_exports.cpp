@@ -47,15 +47,6 @@ TriggerInput& available(TriggerInput& input) {
   return input;
 }
 
-uint64_t asMask(int32_t index) { return index >= 0 && index < 32 ? uint64_t{1} << index : 0; }
-
-// The index of the only bit of mask, which must not lie above highest.
-int32_t singleBit(uint64_t mask, int32_t highest) {
-  const int32_t index = singleBitIndex(mask, highest);
-  if (index < 0) fail(KORVEX_HW_STATUS_INVALID_VALUE);
-  return index;
-}
-
 template <typename Item>
 uint16_t indexById(uint16_t count, uint32_t id, Item* (*at)(const TriggerCall<AbstractDevice>&, uint16_t),
                    const TriggerCall<AbstractDevice>& call) {
@@ -126,7 +117,7 @@ extern "C" KORVEX_EXPORT uint64_t korvex_hw_device_trigger_input_get_kind(korvex
   return withTriggers(handle, uint64_t{0}, [&](const Call& c) {
     TriggerInput& in = available(c.input(input));
     if (in.getKinds() == 0) fail(KORVEX_HW_STATUS_NOT_SUPPORTED);
-    return asMask(in.getKind());
+    return indexBit(in.getKind(), 32);
   });
 }
 
@@ -136,17 +127,17 @@ extern "C" KORVEX_EXPORT uint64_t korvex_hw_device_trigger_input_set_kind(korvex
     TriggerInput& in = available(c.input(input));
     if (in.getKinds() == 0) {
       setLastStatus(KORVEX_HW_STATUS_NOT_SUPPORTED);
-      return asMask(in.getKind());
+      return indexBit(in.getKind(), 32);
     }
     // A bad request still answers with the kind in effect.
     try {
-      const int32_t wanted = singleBit(kind, kHighestTriggerKind);
+      const int32_t wanted = requireSingleBit(kind, kHighestTriggerKind);
       in.setKind(wanted);
       if (in.getKind() != wanted) setLastStatus(KORVEX_HW_STATUS_INVALID_VALUE);
     } catch (const StatusError& error) {
       setLastStatus(error.status());
     }
-    return asMask(in.getKind());
+    return indexBit(in.getKind(), 32);
   });
 }
 
@@ -161,7 +152,7 @@ extern "C" KORVEX_EXPORT uint64_t korvex_hw_oscilloscope_trigger_input_get_kinds
                                                                                      uint32_t measure_mode) {
   return withTriggers<Oscilloscope>(handle, uint64_t{0}, [&](const ScopeCall& c) {
     TriggerInput& in = c.input(input);
-    return in.getKindsEx(singleBit(measure_mode, kHighestMeasureMode));
+    return in.getKindsEx(requireSingleBit(measure_mode, kHighestMeasureMode));
   });
 }
 
@@ -170,7 +161,7 @@ extern "C" KORVEX_EXPORT bool korvex_hw_oscilloscope_trigger_input_is_available_
                                                                                     uint32_t measure_mode) {
   return withTriggers<Oscilloscope>(handle, false, [&](const ScopeCall& c) {
     TriggerInput& in = c.input(input);
-    return in.isAvailableEx(singleBit(measure_mode, kHighestMeasureMode));
+    return in.isAvailableEx(requireSingleBit(measure_mode, kHighestMeasureMode));
   });
 }
 
@@ -219,17 +210,17 @@ extern "C" KORVEX_EXPORT uint64_t korvex_hw_device_trigger_output_get_events(kor
 
 extern "C" KORVEX_EXPORT uint64_t korvex_hw_device_trigger_output_get_event(korvex_hw_handle handle,
                                                                              uint16_t output) {
-  return withTriggers(handle, uint64_t{0}, [&](const Call& c) { return asMask(c.output(output).getEvent()); });
+  return withTriggers(handle, uint64_t{0}, [&](const Call& c) { return indexBit(c.output(output).getEvent(), 32); });
 }
 
 extern "C" KORVEX_EXPORT uint64_t korvex_hw_device_trigger_output_set_event(korvex_hw_handle handle,
                                                                              uint16_t output, uint64_t event) {
   return withTriggers(handle, uint64_t{0}, [&](const Call& c) {
     TriggerOutput& out = c.output(output);
-    const int32_t wanted = singleBit(event, kHighestOutputEvent);
+    const int32_t wanted = requireSingleBit(event, kHighestOutputEvent);
     out.setEvent(wanted);
     if (out.getEvent() != wanted) setLastStatus(KORVEX_HW_STATUS_INVALID_VALUE);
-    return asMask(out.getEvent());
+    return indexBit(out.getEvent(), 32);
   });
 }
 
