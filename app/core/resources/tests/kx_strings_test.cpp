@@ -1,63 +1,23 @@
-#include "core/iff/iff_stream.h"
 #include "core/objects/exception.h"
-#include "core/resources/chunk_items.h"
 #include "core/resources/kx_strings.h"
 #include "core/resources/language_setting.h"
+#include "core/resources/resource_file_writer.h"
 #include "core/resources/resource_server.h"
 #include "core/resources/tests/app_environment.h"
-#include "core/routines/stream_types.h"
 #include "core/routines/variant_array.h"
-
-#include <map>
-#include <vector>
 
 namespace {
 
-using TextTable = std::map<uint32_t, QString>;
-
-// Writes a resource file: one group per language with its string table, and the chains.
-class ResourceFileBuilder {
+// Writes the resource file of a test folder; it is complete once the builder is gone.
+class ResourceFileBuilder : public TResourceFileWriter {
  public:
-  explicit ResourceFileBuilder(const QString& folder) {
-    SetResourceFolder(folder);
-    QFile::remove(ResourceFileName());
-    ComPtr<IKorvexServerInternal> internal = QueryAs<IKorvexServerInternal>(CreateResourceServer().get());
-    EXPECT_EQ(internal->CreateResourceFile(), S_OK);
-    iff_ = NewObject<TIFFStream>(new TFileStream(ResourceFileName(), TFileStream::Mode::ReadWrite), true, true);
-    root_ = NewObject<TIFFGroupItems>(nullptr, iff_.get(), iff_->Root()->pDeeper);
-  }
-  void AddLanguage(uint32_t language, const TextTable& texts) {
-    ComPtr<IIDItems> group = AddChild(QueryAs<IIDItems>(root_.get()).get(), language, "GRP ");
-    ComPtr<IIDItems> table = AddChild(group.get(), kStringTableItemID, "DWUS");
-    ComPtr<IIDItemsWrite> w = QueryAs<IIDItemsWrite>(table.get());
-    for (const auto& [id, text] : texts) {
-      int32_t index = 0;
-      EXPECT_EQ(w->Add(id, text, &index), S_OK);
-    }
-  }
-  void AddChains(const std::map<uint32_t, std::vector<uint32_t>>& chains) {
-    ComPtr<IIDItems> table = AddChild(QueryAs<IIDItems>(root_.get()).get(), kLanguageChainsItemID, "DMDW");
-    ComPtr<IIDItemsWrite> w = QueryAs<IIDItemsWrite>(table.get());
-    for (const auto& [language, chain] : chains) {
-      QVariantList values;
-      for (uint32_t l : chain) values << l;
-      int32_t index = 0;
-      EXPECT_EQ(w->Add(language, VarArrayOfType(values, QMetaType::fromType<uint32_t>()), &index), S_OK);
-      EXPECT_GE(index, 0);
-    }
-  }
+  explicit ResourceFileBuilder(const QString& folder) : TResourceFileWriter(FileIn(folder)) {}
 
  private:
-  static ComPtr<IIDItems> AddChild(IIDItems* group, uint32_t id, const char* kind) {
-    ComPtr<IIDItemsWrite> w = QueryAs<IIDItemsWrite>(group);
-    int32_t index = -1;
-    EXPECT_EQ(w->Add(id, QString::fromLatin1(kind), &index), S_OK);
-    QVariant child;
-    EXPECT_EQ(group->Get_FID(id, &child), S_OK);
-    return QueryAs<IIDItems>(VarToInterface(child).get());
+  static QString FileIn(const QString& folder) {
+    SetResourceFolder(folder);
+    return ResourceFileName();
   }
-  ComPtr<TIFFStream> iff_;
-  ComPtr<TIFFGroupItems> root_;
 };
 
 class KXStrings : public AppEnvironmentTest {
