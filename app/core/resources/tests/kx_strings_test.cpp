@@ -113,21 +113,53 @@ TEST_F(KXStrings, MissingOrInvalidResourceFileStopsStartUp) {
 TEST_F(KXStrings, InstallerDefaultLanguageIsUsedOnceAndDeleted) {
   QDir().mkpath(Path("res"));
   BuildThreeLanguages();
-  SetLanguage(1033);
   struct Case {
     const char* value;
     uint16_t expected;
   };
   for (const Case& c : {Case{"1031", 1031}, Case{"-1", 1033}}) {
+    QFile::remove(ConfigIni());
+    FinalizeAppIni();
     WriteFile(Path("res/KXServer.INI"), QByteArray("[Languages]\nDefault=") + c.value + "\nOther=1\n");
     EXPECT_EQ(GetUILanguage(), c.expected) << c.value;
     TMemIniFile after(Path("res/KXServer.INI"));
     EXPECT_FALSE(after.ValueExists("Languages", "Default")) << c.value;
     EXPECT_TRUE(after.ValueExists("Languages", "Other")) << c.value;
-    EXPECT_EQ(GetUILanguage(), 1033) << c.value;  // gone: the INI setting applies
+    EXPECT_EQ(GetUILanguage(), c.expected) << c.value;  // the user's INI keeps what was taken
   }
   EXPECT_TRUE(SetUILanguage(2055));
   FinalizeAppIni();
+  EXPECT_EQ(GetUILanguage(), 2055);
+}
+
+// A packaged install cannot write beside the executable: the installer's key stays, and must not
+// override the user's later choice at every start.
+TEST_F(KXStrings, InstallerDefaultThatCannotBeDeletedIsTakenOnlyOnce) {
+  QDir().mkpath(Path("res"));
+  SetResourceFolder(Path("res"));
+  const QByteArray installerIni("[Languages]\nDefault=1031\n");
+  auto start = [&] {
+    FinalizeAppIni();
+    // As if the delete had failed: the file holds the key again at every start.
+    QFile::remove(Path("res/KXServer.INI"));
+    WriteFile(Path("res/KXServer.INI"), installerIni);
+    QFile(Path("res/KXServer.INI")).setPermissions(QFileDevice::ReadOwner | QFileDevice::ReadGroup);
+    return GetUILanguage();
+  };
+  EXPECT_EQ(start(), 1031);  // first start: the installer's choice
+  EXPECT_EQ(TMemIniFile(ConfigIni()).ReadInteger("Language", "UILanguage", 0), 1031);
+  EXPECT_EQ(start(), 1031);
+  EXPECT_TRUE(SetUILanguage(2055));
+  EXPECT_EQ(start(), 2055);
+  EXPECT_EQ(start(), 2055);
+}
+
+// The user's own setting holds once it is there, whatever an installer writes later.
+TEST_F(KXStrings, InstallerDefaultDoesNotOverrideTheUsersLanguage) {
+  QDir().mkpath(Path("res"));
+  SetResourceFolder(Path("res"));
+  SetLanguage(2055);
+  WriteFile(Path("res/KXServer.INI"), "[Languages]\nDefault=1031\n");
   EXPECT_EQ(GetUILanguage(), 2055);
 }
 
