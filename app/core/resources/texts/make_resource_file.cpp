@@ -54,7 +54,8 @@ QMap<uint32_t, QString> ReadTable(const QString& table) {
     const QRegularExpressionMatch m = entry.match(line);
     if (!m.hasMatch()) Fail(table, lineNumber, QStringLiteral("expected: KXID_NAME 0xID text"));
     const uint32_t id = m.captured(2).toUInt(nullptr, 16);
-    if (texts.contains(id)) Fail(table, lineNumber, QStringLiteral("text ID 0x%1 appears twice").arg(id, 8, 16, QChar(u'0')));
+    if (texts.contains(id))
+      Fail(table, lineNumber, QStringLiteral("text ID 0x%1 appears twice").arg(QString::number(id, 16).toUpper().rightJustified(8, u'0')));
     if (constants.contains(m.captured(1))) Fail(table, lineNumber, m.captured(1) + QStringLiteral(" appears twice"));
     constants.insert(m.captured(1));
     texts.insert(id, Unescaped(m.captured(3), table, lineNumber));
