@@ -36,6 +36,7 @@ TEST_F(EnglishTexts, AreFoundBesideTheExecutableAndLoadedAtStart) {
       {1048604, "OK"},
       {1048605, "Cancel"},
       {0x100038, "Instrument"},
+      {0x1000A6, QStringLiteral("\u03A9")},  // the ohm sign survives the table's UTF-8
       {0x10057D, "Unknown function \"%s\""},
       {0x100178, "The new language is shown once the application has been restarted.\r\nPlease restart the application."},
       {0x180071, "help\\pa-en.chm"},
