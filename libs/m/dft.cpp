@@ -42,13 +42,13 @@ void require_length(uint64_t bins, uint64_t n) {
 template <class T>
 std::unique_ptr<AbstractDFTR2C1D<T>> create_r2c(const T* src, uint64_t n, Complex<T>* dst, uint64_t bins) {
   require_length(bins, n);
-  return fftw_chosen<T>() ? make_fftw_r2c<T>(n, src, dst) : make_eigen_r2c<T>(n);
+  return fftw_chosen<T>() ? make_fftw_r2c<T>(n, src, dst) : make_builtin_r2c<T>(n);
 }
 
 template <class T>
 std::unique_ptr<AbstractIDFTC2R1D<T>> create_c2r(const Complex<T>* src, uint64_t bins, T* dst, uint64_t n) {
   require_length(bins, n);
-  return fftw_chosen<T>() ? make_fftw_c2r<T>(n, src, dst) : make_eigen_c2r<T>(n);
+  return fftw_chosen<T>() ? make_fftw_c2r<T>(n, src, dst) : make_builtin_c2r<T>(n);
 }
 
 // guarded() for bodies that produce a status of their own.

@@ -58,9 +58,9 @@ class AbstractIDFTC2R1D : public AbstractDFT {
 
 // Back-end factories; a construction failure throws StatusError.
 template <class T>
-std::unique_ptr<AbstractDFTR2C1D<T>> make_eigen_r2c(uint64_t n);
+std::unique_ptr<AbstractDFTR2C1D<T>> make_builtin_r2c(uint64_t n);
 template <class T>
-std::unique_ptr<AbstractIDFTC2R1D<T>> make_eigen_c2r(uint64_t n);
+std::unique_ptr<AbstractIDFTC2R1D<T>> make_builtin_c2r(uint64_t n);
 template <class T>
 std::unique_ptr<AbstractDFTR2C1D<T>> make_fftw_r2c(uint64_t n, const T* input,
                                                    std::complex<T>* output);

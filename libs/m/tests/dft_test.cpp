@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "iir_reference.h"
+#include "processor_levels.h"
 #include "libkorvex-m.h"
 
 namespace {
@@ -73,7 +74,7 @@ std::vector<std::complex<double>> direct_dft(const std::vector<double>& x) {
   return out;
 }
 
-enum class Backend { Eigen, Fftw };
+enum class Backend { BuiltIn, Fftw };
 
 class DftTest : public ::testing::TestWithParam<Backend> {
  protected:
@@ -278,8 +279,136 @@ TEST_P(DftTest, RefusesCallsThatDoNotFitAndWritesNothing) {
   korvex_m_dft_plan_destroy(nullptr);
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, DftTest, ::testing::Values(Backend::Eigen, Backend::Fftw),
-                         [](const auto& info) { return info.param == Backend::Eigen ? "Eigen" : "Fftw"; });
+INSTANTIATE_TEST_SUITE_P(Backends, DftTest, ::testing::Values(Backend::BuiltIn, Backend::Fftw),
+                         [](const auto& info) { return info.param == Backend::BuiltIn ? "BuiltIn" : "Fftw"; });
+
+// The built-in back end against FFTW on the length shapes that take different
+// paths: powers of two, small factors, primes (by the chirp-z convolution) and
+// lengths with one large prime factor, on buffers one element off alignment.
+class BuiltInAgainstFftwTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    korvex_m_init();
+    if (korvex_m_setopt(KORVEX_M_OPT_FFTW3, 1) != 0 || korvex_m_setopt(KORVEX_M_OPT_FFTW3F, 1) != 0)
+      GTEST_SKIP() << "FFTW is not available";
+  }
+  void TearDown() override {
+    korvex_m_setopt(KORVEX_M_OPT_FFTW3, 0);
+    korvex_m_setopt(KORVEX_M_OPT_FFTW3F, 0);
+    korvex_m_fini();
+  }
+
+  // Misaligned views into buffers one element longer than the transform needs.
+  template <class T>
+  struct Buffers {
+    using C = typename Api<T>::C;
+    explicit Buffers(size_t n) : samples(n + 1), bins(2 * (n / 2 + 1) + 1) {}
+    T* x() { return samples.data() + 1; }
+    C* X() { return reinterpret_cast<C*>(bins.data() + 1); }
+    std::vector<T> samples, bins;
+  };
+
+  static void use_fftw(bool on) {
+    korvex_m_setopt(KORVEX_M_OPT_FFTW3, on);
+    korvex_m_setopt(KORVEX_M_OPT_FFTW3F, on);
+  }
+
+  // Forward and inverse through a plan of the back end chosen now.
+  template <class T>
+  static void transform(size_t n, const std::vector<T>& x, std::vector<T>& X, std::vector<T>& y) {
+    using A = Api<T>;
+    Buffers<T> b(n);
+    std::copy(x.begin(), x.end(), b.x());
+    korvex_m_dft_plan *fwd = nullptr, *inv = nullptr;
+    ASSERT_EQ(A::create(b.x(), n, b.X(), n / 2 + 1, &fwd), 0) << n;
+    ASSERT_EQ(A::execute(fwd, b.x(), n, b.X(), n / 2 + 1), 0) << n;
+    X.assign(b.bins.begin() + 1, b.bins.end());
+    ASSERT_EQ(A::icreate(b.X(), n / 2 + 1, b.x(), n, &inv), 0) << n;
+    ASSERT_EQ(A::iexecute(inv, b.X(), n / 2 + 1, b.x(), n), 0) << n;
+    y.assign(b.x(), b.x() + n);
+    korvex_m_dft_plan_destroy(fwd);
+    korvex_m_idft_plan_destroy(inv);
+  }
+
+  // The largest difference relative to the largest magnitude of the reference.
+  template <class T>
+  static double relative_error(const std::vector<T>& actual, const std::vector<T>& expected) {
+    double diff = 0, peak = 0;
+    for (size_t i = 0; i < actual.size(); ++i) {
+      diff = std::max(diff, std::abs(static_cast<double>(actual[i]) - static_cast<double>(expected[i])));
+      peak = std::max(peak, std::abs(static_cast<double>(expected[i])));
+    }
+    return peak > 0 ? diff / peak : diff;
+  }
+
+  template <class T>
+  void check(size_t n, double epsilon) {
+    const auto samples = random_samples(n, static_cast<unsigned>(n));
+    const std::vector<T> x(samples.begin(), samples.end());
+    std::vector<T> builtin_bins, builtin_back, fftw_bins, fftw_back;
+    use_fftw(false);
+    transform<T>(n, x, builtin_bins, builtin_back);
+    use_fftw(true);
+    transform<T>(n, x, fftw_bins, fftw_back);
+    const double tolerance = epsilon * (1 + std::log2(static_cast<double>(n)));
+    EXPECT_LE(relative_error(builtin_bins, fftw_bins), tolerance) << "forward, N = " << n;
+    EXPECT_LE(relative_error(builtin_back, fftw_back), tolerance) << "inverse, N = " << n;
+  }
+};
+
+TEST_F(BuiltInAgainstFftwTest, AgreesForEveryLengthShape) {
+  const size_t lengths[] = {1,     2,         3,         10007,      65537, 2 * 10007, 3 * 65537,
+                            1024,  65536,     1 << 20,   1000000,    3 * 5 * 7 * 11 * 13, 2 * 3 * 61 * 67};
+  for (size_t n : lengths) {
+    check<double>(n, 1e-15);
+    check<float>(n, 2e-7);
+  }
+}
+
+// Every level's kernels compute the same operations in the same order, so the
+// bits agree with the generic form's, around every vector width and radix.
+template <class T>
+void expect_same_bits_on_every_level() {
+  using A = Api<T>;
+  std::vector<uint64_t> lengths = korvex_m_test::boundary_lengths();
+  lengths.erase(lengths.begin());  // 0 has no transform
+  for (uint64_t n : {4096, 10007, 2 * 3 * 61 * 67}) lengths.push_back(n);
+  for (uint64_t n : lengths) {
+    const auto samples = random_samples(n, static_cast<unsigned>(n) + 7);
+    const std::vector<T> x(samples.begin(), samples.end());
+    std::vector<typename A::C> generic_bins(n / 2 + 1), bins(n / 2 + 1);
+    std::vector<T> generic_back(n), back(n);
+    korvex_m_test::select_level(korvex_m_test::Level::Generic);
+    ASSERT_EQ(A::dft(x.data(), n, generic_bins.data(), generic_bins.size()), 0);
+    ASSERT_EQ(A::idft(generic_bins.data(), generic_bins.size(), generic_back.data(), n), 0);
+    korvex_m_test::for_each_level([&](korvex_m_test::Level) {
+      ASSERT_EQ(A::dft(x.data(), n, bins.data(), bins.size()), 0);
+      ASSERT_EQ(A::idft(generic_bins.data(), generic_bins.size(), back.data(), n), 0);
+      EXPECT_EQ(std::memcmp(bins.data(), generic_bins.data(), bins.size() * sizeof(bins[0])), 0) << "N = " << n;
+      EXPECT_EQ(std::memcmp(back.data(), generic_back.data(), n * sizeof(T)), 0) << "N = " << n;
+    });
+  }
+}
+
+class DftLevelTest : public korvex_m_test::MathLibrary {};
+
+TEST_F(DftLevelTest, EveryProcessorLevelGivesTheSameBits) {
+  expect_same_bits_on_every_level<double>();
+  expect_same_bits_on_every_level<float>();
+}
+
+TEST(DftPlanTest, ALengthTooLargeForTheMachineAnswersOutOfMemory) {
+  korvex_m_init();
+  // 2^31 - 1 is prime: its chirp-z scratch is far beyond any machine's memory.
+  constexpr uint64_t n = 2147483647;
+  double x[1] = {};
+  korvex_m_complex_f64 X[1] = {};
+  korvex_m_dft_plan* plan = reinterpret_cast<korvex_m_dft_plan*>(x);
+  EXPECT_EQ(korvex_m_dft_plan_create_r2c_1d_f64(x, n, X, n / 2 + 1, &plan), KORVEX_M_OUT_OF_MEMORY);
+  EXPECT_EQ(plan, nullptr);
+  EXPECT_EQ(korvex_m_dft_f64(x, n, X, n / 2 + 1), KORVEX_M_OUT_OF_MEMORY);
+  korvex_m_fini();
+}
 
 class DftAlignmentTest : public ::testing::Test {
  protected:

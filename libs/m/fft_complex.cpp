@@ -1,0 +1,200 @@
+// The built-in complex FFT: factoring, twiddle tables, the passes and the
+// chirp-z path.
+#include "fft_complex.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+
+namespace korvex::m::fft {
+namespace {
+
+constexpr long double kTwoPi = 6.283185307179586476925286766559005768L;
+
+// e^(-2 pi i t / n) for t < n, each from its own angle (no recurrence, so the
+// error does not grow along the table).
+void unit_roots(size_t n, std::vector<double>& re, std::vector<double>& im) {
+  re.resize(n);
+  im.resize(n);
+  for (size_t t = 0; t < n; ++t) {
+    const double angle = static_cast<double>(kTwoPi * static_cast<long double>(t) / static_cast<long double>(n));
+    re[t] = std::cos(angle);
+    im[t] = -std::sin(angle);
+  }
+}
+
+// The radices of n, largest butterflies first; {} when a prime factor is too
+// large for a pass of its own.
+std::vector<size_t> factor(size_t n) {
+  std::vector<size_t> radices;
+  while (n % 16 == 0) radices.push_back(16), n /= 16;
+  // What is left of the power of two, 2 to 8, is one pass.
+  if (const size_t two = n & (~n + 1); two > 1) radices.push_back(two), n /= two;
+  for (size_t p = 3; p * p <= n; p += 2)
+    while (n % p == 0) radices.push_back(p), n /= p;
+  if (n > 1) radices.push_back(n);
+  for (size_t r : radices)
+    if (r > kLargestDirectRadix) return {};
+  return radices;
+}
+
+// The smallest length of factors 2, 3 and 5 that holds at least n.
+size_t smooth_length_at_least(size_t n) {
+  size_t best = SIZE_MAX;
+  for (size_t p5 = 1; p5 < best; p5 *= 5)
+    for (size_t p35 = p5; p35 < best; p35 *= 3) {
+      size_t l = p35;
+      while (l < n) l *= 2;
+      best = std::min(best, l);
+    }
+  return best;
+}
+
+}  // namespace
+
+// Bluestein's convolution: X[k] = c[k] * sum_j (x[j] c[j]) conj(c[k - j]) with
+// the chirp c[t] = e^(-pi i t^2 / n), the sum a cyclic convolution of a length
+// L >= 2n - 1 of small factors, done by two transforms of that length.
+template <class T>
+class Chirp {
+ public:
+  explicit Chirp(size_t n)
+      : n_(n), l_(smooth_length_at_least(2 * n - 1)), cr_(n), ci_(n), br_(l_), bi_(l_), buf_(4 * l_), sub_(l_) {
+    for (size_t t = 0; t < n; ++t) {
+      // t^2 taken modulo 2n keeps the angle small and exact.
+      const uint64_t phase = (static_cast<uint64_t>(t) * t) % (2 * static_cast<uint64_t>(n));
+      const long double angle = kTwoPi * static_cast<long double>(phase) / (2.0L * static_cast<long double>(n));
+      cr_[t] = static_cast<T>(std::cos(static_cast<double>(angle)));
+      ci_[t] = static_cast<T>(-std::sin(static_cast<double>(angle)));
+    }
+    // The conjugate chirp at the cyclic offsets -n < t < n, transformed once;
+    // the 1/L of the inverse transform is folded in.
+    T* ar = buf_.data();
+    T* ai = ar + l_;
+    std::fill(ar, ar + 2 * l_, T(0));
+    for (size_t t = 0; t < n; ++t) {
+      ar[t] = cr_[t], ai[t] = -ci_[t];
+      if (t > 0) ar[l_ - t] = cr_[t], ai[l_ - t] = -ci_[t];
+    }
+    const auto [fr, fi] = sub_.forward(ar, ai, ai + l_, ai + 2 * l_);
+    const T scale = static_cast<T>(1.0 / static_cast<double>(l_));
+    for (size_t k = 0; k < l_; ++k) br_[k] = fr[k] * scale, bi_[k] = fi[k] * scale;
+  }
+
+  std::pair<T*, T*> forward(T* re, T* im) {
+    T* ar = buf_.data();
+    T* ai = ar + l_;
+    T* wr = ai + l_;
+    T* wi = wr + l_;
+    for (size_t k = 0; k < n_; ++k) {
+      const T xr = re[k], xi = im[k];
+      ar[k] = xr * cr_[k] - xi * ci_[k];
+      ai[k] = xr * ci_[k] + xi * cr_[k];
+    }
+    std::fill(ar + n_, ar + l_, T(0));
+    std::fill(ai + n_, ai + l_, T(0));
+    const auto [pr, pi] = sub_.forward(ar, ai, wr, wi);
+    for (size_t k = 0; k < l_; ++k) {
+      const T vr = pr[k], vi = pi[k];
+      pr[k] = vr * br_[k] - vi * bi_[k];
+      pi[k] = vr * bi_[k] + vi * br_[k];
+    }
+    // The inverse transform, as the forward transform with the parts swapped.
+    T* free_r = pr == ar ? wr : ar;
+    T* free_i = pr == ar ? wi : ai;
+    const auto [qi, qr] = sub_.forward(pi, pr, free_r, free_i);
+    for (size_t k = 0; k < n_; ++k) {
+      const T yr = qr[k], yi = qi[k];
+      re[k] = yr * cr_[k] - yi * ci_[k];
+      im[k] = yr * ci_[k] + yi * cr_[k];
+    }
+    return {re, im};
+  }
+
+ private:
+  size_t n_, l_;
+  std::vector<T> cr_, ci_, br_, bi_, buf_;
+  ComplexFFT<T> sub_;
+};
+
+template <class T>
+ComplexFFT<T>::ComplexFFT(size_t n)
+    : n_(n), kernels_(level_kernels<T>()) {
+  const std::vector<size_t> radices = factor(n);
+  if (radices.empty() && n > 1) {
+    chirp_ = std::make_unique<Chirp<T>>(n);
+    return;
+  }
+  std::vector<double> root_re, root_im;
+  unit_roots(n, root_re, root_im);
+  size_t s = 1;
+  for (size_t radix : radices) {
+    const size_t m = n / (s * radix);
+    stages_.push_back({radix, s, m, twr_.size(), rootr_.size()});
+    // w^(p k) of the sub-length m * radix is the n-th root to the power p k s.
+    for (size_t k = 1; k < radix; ++k)
+      for (size_t p = 0; p < m; ++p) {
+        const size_t t = (p * k * s) % n;
+        twr_.push_back(static_cast<T>(root_re[t]));
+        twi_.push_back(static_cast<T>(root_im[t]));
+      }
+    if (std::find(std::begin(kFixedRadices), std::end(kFixedRadices), radix) == std::end(kFixedRadices))
+      for (size_t t = 0; t < radix; ++t) {
+        rootr_.push_back(static_cast<T>(root_re[t * (n / radix)]));
+        rooti_.push_back(static_cast<T>(root_im[t * (n / radix)]));
+      }
+    s *= radix;
+  }
+}
+
+template <class T>
+ComplexFFT<T>::~ComplexFFT() = default;
+
+template <class T>
+double ComplexFFT<T>::footprint(size_t n) {
+  if (factor(n).empty() && n > 1) {
+    const size_t l = smooth_length_at_least(2 * n - 1);
+    return static_cast<double>(2 * n + 6 * l) * sizeof(T) + footprint(l);
+  }
+  // Twiddles of all passes (fewer than 2n) and the table of roots they come from.
+  return 4.0 * static_cast<double>(n) * sizeof(T) + 2.0 * static_cast<double>(n) * sizeof(double);
+}
+
+template <class T>
+void ComplexFFT<T>::run_stage(const Stage& stage, const T* xr, const T* xi, T* yr, T* yi) const {
+  kernels_.pass({xr, xi, yr, yi, stage.radix, stage.s, stage.m, twr_.data() + stage.twiddles,
+                 twi_.data() + stage.twiddles, rootr_.data() + stage.roots, rooti_.data() + stage.roots});
+}
+
+template <class T>
+std::pair<T*, T*> ComplexFFT<T>::run_stages(size_t first, T* re, T* im, T* work_re, T* work_im) const {
+  for (size_t i = first; i < stages_.size(); ++i) {
+    run_stage(stages_[i], re, im, work_re, work_im);
+    std::swap(re, work_re);
+    std::swap(im, work_im);
+  }
+  return {re, im};
+}
+
+template <class T>
+std::pair<T*, T*> ComplexFFT<T>::forward(T* re, T* im, T* work_re, T* work_im) {
+  if (chirp_) return chirp_->forward(re, im);
+  return run_stages(0, re, im, work_re, work_im);
+}
+
+template <class T>
+std::pair<T*, T*> ComplexFFT<T>::forward_pairs(const T* pairs, T* re, T* im, T* work_re, T* work_im) {
+  if (chirp_ || stages_.empty()) {
+    kernels_.split_pairs(pairs, n_, re, im);
+    return forward(re, im, work_re, work_im);
+  }
+  // The first pass reads the pairs where they are.
+  run_stage(stages_[0], pairs, nullptr, re, im);
+  return run_stages(1, re, im, work_re, work_im);
+}
+
+template class ComplexFFT<float>;
+template class ComplexFFT<double>;
+
+}  // namespace korvex::m::fft
