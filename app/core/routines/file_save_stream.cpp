@@ -50,7 +50,8 @@ TFileSaveStream::TemporaryFile TFileSaveStream::CreateTemporaryBeside(const QStr
   struct stat old {};
   const bool replaces = ::stat(QFile::encodeName(target).constData(), &old) == 0;
   for (int attempt = 0; attempt < 100; ++attempt) {
-    const QString name = target + QStringLiteral(".~%1").arg(uint{QRandomGenerator::global()->generate()}, 8, 16, QLatin1Char('0'));
+    const uint tag = QRandomGenerator::global()->generate();
+    const QString name = target + QStringLiteral(".~%1").arg(tag, 8, 16, QLatin1Char('0'));
     const int fd = ::open(QFile::encodeName(name).constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0) {
       if (replaces) ::fchmod(fd, old.st_mode & 07777);
