@@ -138,8 +138,9 @@ TransferResult SimDevice::answerDfu(const ControlSetup& setup, uint8_t* data) {
   }
   if (setup.requestType == 0xA1 && setup.request == 3 && setup.length >= 6) {
     // Each block first reads as busy (dfuDNBUSY) with the poll time-out.
-    const uint8_t state = dfuBusy ? 4 : dfuState;
-    const uint8_t status = dfuBusy ? 0 : dfuStatus;
+    const bool busy = dfuBusy || dfuStaysBusy;
+    const uint8_t state = busy ? 4 : dfuState;
+    const uint8_t status = busy ? 0 : dfuStatus;
     dfuBusy = false;
     const uint8_t reply[6] = {status, uint8_t(dfuPollTimeout), uint8_t(dfuPollTimeout >> 8),
                               uint8_t(dfuPollTimeout >> 16), state, 0};

@@ -90,6 +90,7 @@ class SimDevice {
   std::optional<uint32_t> dfuFailBlock;
   uint8_t dfuFailStatus = 0;
   uint32_t dfuPollTimeout = 0;
+  bool dfuStaysBusy = false;
   // i.MX7
   uint32_t writeAddress = 0;
   uint32_t writeRemaining = 0;

@@ -86,6 +86,10 @@ KORVEX_EXPORT uint64_t korvex_usb_sim_written(const char* path, uint8_t endpoint
 KORVEX_EXPORT uint64_t korvex_usb_sim_memory(const char* path, uint32_t address, uint8_t* data, uint64_t size);
 KORVEX_EXPORT void korvex_usb_sim_dfu_fail_block(const char* path, uint32_t block, uint8_t status);
 KORVEX_EXPORT void korvex_usb_sim_dfu_poll_timeout(const char* path, uint32_t milliseconds);
+/* A DFU device that answers every status request as busy. */
+KORVEX_EXPORT void korvex_usb_sim_dfu_stay_busy(const char* path, bool busy);
+/* How long one DFU block may stay busy; the reset restores the library's default. */
+KORVEX_EXPORT void korvex_usb_sim_dfu_busy_limit(uint32_t milliseconds);
 /* An i.MX7 boot ROM whose jump fails answers the jump with report 4. */
 KORVEX_EXPORT void korvex_usb_sim_imx7_fail_jump(const char* path, bool fail);
 /* Address of the last jump (FX3 entry, i.MX7 jump); false when none was made. */
