@@ -1,3 +1,4 @@
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -132,6 +133,48 @@ TEST_F(UsbIoTest, EventsReachTheSlotsUntilTheDeviceCloses) {
   std::this_thread::sleep_for(std::chrono::milliseconds(50));
   std::lock_guard lock(mutex);
   EXPECT_EQ(events.size(), 2u);
+}
+
+TEST_F(UsbIoTest, TheLastOwnerWaitsForAnEventBeingDelivered) {
+  auto usbio = openUsb();
+  const USBIO* raw = usbio.get();
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool entered = false;
+  bool released = false;
+  std::atomic<bool> destroyed{false};
+  bool destroyedWhileDelivering = true;
+  uint16_t vendorSeen = 0;
+  usbio->eventSignal().connect([&](uint32_t) {
+    {
+      std::unique_lock lock(mutex);
+      entered = true;
+      changed.notify_all();
+      changed.wait_for(lock, std::chrono::seconds(2), [&] { return released; });
+    }
+    destroyedWhileDelivering = destroyed.load();
+    vendorSeen = raw->getDescriptor().vendor_id;  // freed memory unless the owner waited
+  });
+  usbio->enableDeviceEvents(0x88);
+  const uint8_t byte = 6;
+  korvex_usb_sim_endpoint_data(kPath, 0x88, &byte, 1);
+  {
+    std::unique_lock lock(mutex);
+    ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(2), [&] { return entered; }));
+  }
+  std::thread owner([&] {
+    usbio.reset();
+    destroyed = true;
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));  // time to finish for an owner that does not wait
+  {
+    std::lock_guard lock(mutex);
+    released = true;
+    changed.notify_all();
+  }
+  owner.join();
+  EXPECT_FALSE(destroyedWhileDelivering);
+  EXPECT_EQ(vendorSeen, kMakerUsbVendorId);
 }
 
 TEST_F(UsbIoTest, RemovalIsADeviceEvent) {
