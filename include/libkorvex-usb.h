@@ -40,6 +40,9 @@ typedef struct korvex_usb_version {
 #define KORVEX_USB_STATUS_DEVICE_REMOVED (-12)
 #define KORVEX_USB_STATUS_TIMED_OUT (-13)
 #define KORVEX_USB_STATUS_NOT_ALL_DATA_TRANSFERRED (-14)
+/* korvex_usb_open: the system lets this user not open the device (see the
+ * udev rule in packaging/udev). -15 has no text. */
+#define KORVEX_USB_STATUS_ACCESS_DENIED (-16)
 
 /* Device-list events. */
 typedef uint32_t korvex_usb_device_list_event;

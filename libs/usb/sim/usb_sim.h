@@ -38,6 +38,7 @@ typedef struct korvex_usb_sim_device {
   const korvex_usb_sim_endpoint* endpoints;
   uint32_t endpoint_count;
   bool refuse_open;
+  bool deny_access; /* opening fails as for a user without the right to */
 } korvex_usb_sim_device;
 
 typedef struct korvex_usb_sim_control {
