@@ -15,7 +15,7 @@ extern "C" {
 
 /* What a device's control transfers are answered by. */
 #define KORVEX_USB_SIM_PLAIN 0u /* IN: scripted replies, then zeros; OUT: accepted */
-#define KORVEX_USB_SIM_FX2 1u   /* 0xA0 writes memory and CPUCS; 0xA3 only while the CPU runs */
+#define KORVEX_USB_SIM_FX2 1u   /* 0xA0 writes memory and CPUCS; 0xA3 only while our first-stage loader runs */
 #define KORVEX_USB_SIM_FX3 2u   /* 0xA0 writes memory; without data it jumps */
 #define KORVEX_USB_SIM_DFU 3u   /* DFU_DNLOAD and DFU_GETSTATUS state machine */
 #define KORVEX_USB_SIM_IMX7 4u  /* serial download: command and data reports, reports 3 and 4 on 0x81 */
