@@ -19,7 +19,9 @@ bool isHex(std::string_view text) {
 }
 
 // A key of zero cannot check anything: refused like text that is no number.
-bool isNonZeroHex(std::string_view text) { return isHex(text) && text.find_first_not_of('0') != std::string_view::npos; }
+bool isNonZeroHex(std::string_view text) {
+  return isHex(text) && text.find_first_not_of('0') != std::string_view::npos;
+}
 
 uint8_t hexByte(std::string_view two) { return static_cast<uint8_t>(std::stoul(std::string(two), nullptr, 16)); }
 

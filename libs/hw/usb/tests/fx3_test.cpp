@@ -89,7 +89,8 @@ TEST_F(UsbTest, Fx3ConstructionFailuresHaveTheirCauses) {
     korvex_usb_sim_reset();
     ASSERT_EQ(korvex_usb_sim_controller_attach(kPath, KORVEX_USB_SIM_CONTROLLER_FX3, 1, 1, 8, 0), 0);
     const bool noData = std::string(c.name) == "empty data block";
-    if (!c.emptyHeader) setSpace(KORVEX_USB_SIM_SPACE_EEPROM, 0, fx3Image(noData ? std::vector<uint8_t>{} : dataBlock(100, 2)));
+    const std::vector<uint8_t> data = noData ? std::vector<uint8_t>{} : dataBlock(100, 2);
+    if (!c.emptyHeader) setSpace(KORVEX_USB_SIM_SPACE_EEPROM, 0, fx3Image(data));
     if (c.failRead) korvex_usb_sim_controller_fail(kPath, 0xB6, 1, 1);
     korvex_usb_sim_device device = simInstrument(kPath, kQv6, true);
     if (c.noEventPipe) device.endpoint_count = 2;
