@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -67,12 +68,16 @@ TEST_F(SourceStorageTest, FloatSamplesOnTheGridOfTheResolutionAreStoredAsCodes) 
   source->Samples<double>()[7] += 1e-3;  // one sample off the grid
   Save(source.get());
   EXPECT_EQ(DataBytes(), 4000u);  // 32-bit floats
-  // The grid test runs in single precision, so any 32-bit grid fits; a sample outside the range
-  // keeps 64-bit floats.
+  // A 32-bit source: codes when every sample lies on the 2^32 grid, else 64-bit floats; so also
+  // for a sample half a step off or outside the range.
   auto wide = MakeSource(dtFloat64, 10, 32);
-  for (int i = 0; i < 10; ++i) wide->Samples<double>()[i] = 0.3 * i / 7;
+  const double step = 2 / std::ldexp(1.0, 32);
+  for (int i = 0; i < 10; ++i) wide->Samples<double>()[i] = 1 - (i + 1) * 123457 * step;
   Save(wide.get());
   EXPECT_EQ(DataBytes(), 40u);
+  wide->Samples<double>()[3] += step / 2;
+  Save(wide.get());
+  EXPECT_EQ(DataBytes(), 80u);
   wide->Samples<double>()[3] = 1.5;
   Save(wide.get());
   EXPECT_EQ(DataBytes(), 80u);
