@@ -81,14 +81,16 @@ void TKXDataOutputDual::SetData(const TKXDataPtr& V) {
   if (SameDataObject(V.get(), GetData().get())) return TKXDataOutput::SetData(V);
   THold hold(this);
   FDataArray.clear();
-  SetDataTypeSI(QueryAs<IKXDataNumeric>(V) ? dtFloat64 : 0);
+  // The type describes the buffer this output builds, so it follows the data even while sinks
+  // are connected (the public setter refuses then).
+  StoreDataTypeSI(QueryAs<IKXDataNumeric>(V) ? dtFloat64 : 0);
   if (V && !(V->GetFlags() & kDataContinuation)) FLastValue = 0;
   if (V) {
     try {
       SetKXData(this, V, true, false, 0, FAllowNegativePreSamples);
     } catch (const EKXData&) {
       SetDataSize(0);
-      SetDataTypeSI(0);
+      StoreDataTypeSI(0);
     }
   } else {
     SetDataSize(0);

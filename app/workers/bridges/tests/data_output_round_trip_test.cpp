@@ -11,6 +11,7 @@
 #include "data/data_flags.h"
 #include "data/data_queries.h"
 #include "signals/custom_mimo.h"
+#include "signals/custom_sink.h"
 
 #include <gtest/gtest.h>
 
@@ -138,6 +139,44 @@ TEST_F(DataOutputRoundTrip, ProcessingResultSavedWithItsBlockComesBack) {
   const double firstTime = 1e-4 * double(was->GetLow());
   EXPECT_NEAR(axis->GetStart() + axis->GetDelta() * double(is->GetLow()), firstTime, 1e-12);
   EXPECT_DOUBLE_EQ(axis->GetDelta(), 1e-4);
+}
+
+
+// A sink that only listens, as a graph or a meter does.
+class TListener : public TCustomSink {
+ public:
+  static constexpr QUuid kClassGUID = KxGuid("{8C0F3D52-6B1E-4A97-B2D4-19E7A5C3F604}");
+  static constexpr const char* kClassName = "TListener";
+  explicit TListener(IInterface* controller) : TCustomSink(controller) {}
+  const TSignalClass& SignalClass() const override { return SignalClassOf<TListener>(); }
+};
+
+TEST_F(DataOutputRoundTrip, ResultOfAnOutputThatFeedsASinkComesBack) {
+  ComPtr<TPeriodBlock> block(NewObject<TPeriodBlock>(nullptr));
+  ComPtr<TListener> listener(NewObject<TListener>(nullptr));
+  ASSERT_EQ(block->Output()->ConnectSink(listener.get()), 0u);
+  const std::vector<double> values{0.5, -0.25, 1.0, 2.75};
+  auto result = RangedOf<double>(vtFloat64, values, -10, 10);
+  result->SetBase(CropData(LinearAxis(0, 0.001), 0, 4, 1, 0, 0));
+  block->Output()->SetNewData(result);
+  EXPECT_EQ(block->Output()->GetDataTypeSI(), uint32_t(dtFloat64));
+  {
+    ComPtr<TIFFStream> iff = OpenIFFFile(path, fmCreate);
+    PChunkItem chunk = iff->Root();
+    bool parent = true;
+    block->SaveToIFFStream(iff.get(), chunk, parent, 0);
+  }
+  ComPtr<TPeriodBlock> loaded(NewObject<TPeriodBlock>(nullptr));
+  {
+    ComPtr<TIFFStream> iff = OpenIFFFile(path);
+    loaded->LoadFromIFFStream(iff.get(), iff->GetChunk(iff->Root(), 0), 0);
+  }
+  const auto data = QueryAs<IKXDataNumeric>(loaded->Output()->GetData());
+  ASSERT_TRUE(data);
+  const ComPtr<IArrayNew> array = data->GetArray();
+  ASSERT_EQ(array->GetLength(), 4);
+  for (int i = 0; i < 4; ++i) EXPECT_DOUBLE_EQ(data->GetValue(array->GetLow() + i), values[size_t(i)]) << i;
+  block->Output()->DisconnectSinks();
 }
 
 }  // namespace
