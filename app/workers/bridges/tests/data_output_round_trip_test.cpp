@@ -72,6 +72,41 @@ TEST_F(DataOutputRoundTrip, SavedResultComesBackAsADataSet) {
   EXPECT_FALSE(bare->GetData());
 }
 
+// Samples of 8-, 12- and 16-bit results are stored as codes of 8 or 16 bits when they lie on
+// that grid (a 12-bit result keeps 16-bit steps) and as floats otherwise; either way they come
+// back within half a storage step, also at the top of the range.
+TEST_F(DataOutputRoundTrip, ResultsOfEveryResolutionComeBackWithinHalfAStorageStep) {
+  constexpr double kLow = -10, kHigh = 10;
+  const struct {
+    uint32_t resolution, storageBits;
+  } kWidths[] = {{8, 8}, {12, 16}, {16, 16}};
+  for (const auto& w : kWidths) {
+    const double levels = std::ldexp(1.0, int(w.storageBits));
+    const double step = (kHigh - kLow) / levels;
+    for (const double stepsOff : {0.0, 0.3}) {
+      std::vector<double> values;
+      for (const double code : {0.0, 1.0, 7.0, levels / 2 + 3, levels * 3 / 4 + 5, levels - 9, levels - 3, levels - 2})
+        values.push_back(kLow + (code + stepsOff) * step);
+      auto result = RangedOf<double>(vtFloat64, values, kLow, kHigh);
+      result->SetBase(CropData(LinearAxis(0, 0.001), 0, int64_t(values.size()), 1, 0, 0));
+      result->SetResolution(w.resolution);
+      ComPtr<TKXDataOutputDual> saved(NewObject<TKXDataOutputDual>(nullptr));
+      saved->SetNewData(result);
+      Save(saved.get());
+
+      ComPtr<TKXDataOutputDual> loaded(NewObject<TKXDataOutputDual>(nullptr));
+      Load(loaded.get(), 0);
+      const auto data = QueryAs<IKXDataNumeric>(loaded->GetData());
+      ASSERT_TRUE(data) << w.resolution;
+      const ComPtr<IArrayNew> array = data->GetArray();
+      ASSERT_EQ(array->GetLength(), int32_t(values.size())) << w.resolution;
+      for (int32_t i = 0; i < array->GetLength(); ++i)
+        EXPECT_NEAR(data->GetValue(array->GetLow() + i), values[size_t(i)], step / 2)
+            << w.resolution << " bits, " << stepsOff << " steps off, sample " << i;
+    }
+  }
+}
+
 // A processing block with one worker output: it measures the period of its input with the
 // trigger worker and shows the samples of the last full period.
 class TPeriodBlock : public TCustomMIMO {
