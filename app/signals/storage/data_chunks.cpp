@@ -28,6 +28,13 @@ std::unique_ptr<TChunkFileCipher> CipherFor(const QString& key) {
   return cipher;
 }
 
+// The bytes to decipher for the wanted ones: up to the end of their 8-byte block, since only the
+// chunk's own last part is enciphered as a short block. The work buffer holds whole blocks.
+int64_t EncipheredSpan(int64_t wanted, int64_t left) {
+  const int64_t block = TChunkFileCipher::kBlockSize;
+  return std::min((wanted + block - 1) / block * block, left);
+}
+
 }  // namespace
 
 // Stream errors raise; an unconvertible block or a size the format cannot hold gives false.
@@ -101,8 +108,9 @@ bool ReadChunk(TIFFStream& iff, PChunkItem parent, const TFourChars& id, void* b
     bool converted = true;
     for (int64_t done = 0; done < wanted && converted; done += blockSamples) {
       const int64_t n = std::min(blockSamples, wanted - done);
-      const int64_t bytes = n * storageSize;
-      if (!iff.ReadChunkData(chunk, work.data(), uint32_t(bytes), uint32_t(done * storageSize))) return false;
+      const int64_t offset = done * storageSize;
+      const int64_t bytes = cipher ? EncipheredSpan(n * storageSize, chunkSize - offset) : n * storageSize;
+      if (!iff.ReadChunkData(chunk, work.data(), uint32_t(bytes), uint32_t(offset))) return false;
       if (cipher) cipher->DecodeBuffer(work.data(), work.data(), bytes);
       converted = ConvertSamples(work.data(), dest + done * memorySize, storageType, memoryType, n, low, high);
     }

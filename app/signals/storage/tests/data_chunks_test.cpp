@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <vector>
@@ -92,6 +93,30 @@ TEST_F(DataChunksTest, ShortEncipheredChunkIsXoredWithTheEncipheredFeedback) {
   ASSERT_TRUE(ReadCipherDataChunk(*iff, parent, kCipherData, back, count, dtUInt16, dtUInt16, 0, 0, "secret"));
   EXPECT_EQ(count, 3);
   EXPECT_EQ(std::memcmp(back, samples, 6), 0);
+}
+
+// The cipher chains whole 8-byte blocks; a buffer that ends inside one must still decipher it
+// as a whole block, not as the chunk's short last part.
+TEST_F(DataChunksTest, EncipheredChunkReadsIntoBuffersOfAnyCapacity) {
+  std::vector<uint16_t> samples(10);
+  for (size_t i = 0; i < samples.size(); ++i) samples[i] = uint16_t(0x1111 * (i + 1));
+  ASSERT_TRUE(WriteCipherDataChunk(*iff, parent, kCipherData, samples.data(), 10, dtUInt16, dtUInt16, 0, 0, "key"));
+  for (const int64_t capacity : {1, 3, 4, 5, 9, 10, 12}) {
+    std::vector<uint16_t> back(size_t(capacity), 0);
+    int64_t count = capacity;
+    ASSERT_TRUE(
+        ReadCipherDataChunk(*iff, parent, kCipherData, back.data(), count, dtUInt16, dtUInt16, 0, 0, "key"))
+        << capacity;
+    EXPECT_EQ(count, 10) << capacity;
+    const size_t read = size_t(std::min<int64_t>(capacity, 10));
+    for (size_t i = 0; i < read; ++i) EXPECT_EQ(back[i], samples[i]) << "capacity " << capacity << ", sample " << i;
+  }
+  // The same through a conversion: the stored codes become doubles.
+  std::vector<double> values(3);
+  int64_t count = 3;
+  ASSERT_TRUE(ReadCipherDataChunk(*iff, parent, kCipherData, values.data(), count, dtFloat64, dtUInt16, 0, 65536,
+                                  "key"));
+  EXPECT_EQ(values, (std::vector<double>{0x1111, 0x2222, 0x3333}));
 }
 
 TEST_F(DataChunksTest, EncipheredChunksSpanningBlocksRoundTripOnlyUnderTheirKey) {
