@@ -1,6 +1,7 @@
 #include "signals/storage/data_chunks.h"
 
 #include "core/iff/enciphered_iff.h"
+#include "core/iff/iff_exceptions.h"
 #include "core/routines/raw_data_types.h"
 #include "core/routines/sample_conversion.h"
 #include "core/routines/stream_types.h"
@@ -37,12 +38,14 @@ int64_t EncipheredSpan(int64_t wanted, int64_t left) {
 
 }  // namespace
 
-// Stream errors raise; an unconvertible block or a size the format cannot hold gives false.
+// Stream errors and a size the format cannot hold raise; an unconvertible block gives false.
 bool WriteSampleChunk(TIFFStream& iff, PChunkItem parent, const TFourChars& id, const void* buffer, int64_t count,
                       uint32_t memoryType, uint32_t storageType, double low, double high, const QString& key) {
   const int64_t memorySize = DataTypeSize(memoryType), storageSize = DataTypeSize(storageType);
   if (count < 0 || memorySize <= 0 || storageSize <= 0) return false;
-  if (count > int64_t(std::numeric_limits<uint32_t>::max() - 1) / storageSize) return false;
+  // Checked before the chunk is sized or written.
+  if (count > int64_t(std::numeric_limits<uint32_t>::max() - 1) / storageSize)
+    throw EIFFError(QStringLiteral("IFF chunk data cannot hold more than 4294967295 bytes."));
   const auto size = uint32_t(count * storageSize);
   PChunkItem chunk = ChunkOf(iff, parent, id);
   if (chunk)

@@ -2,6 +2,7 @@
 #include "signals/storage/key_ciphers.h"
 #include "signals/tests/test_signal.h"
 
+#include "core/iff/iff_exceptions.h"
 #include "core/iff/iff_helper.h"
 #include "core/iff/iff_stream.h"
 #include "core/routines/raw_data_types.h"
@@ -169,6 +170,26 @@ TEST(SourceStorageErrors, AFailedSampleWriteReachesTheCaller) {
   PChunkItem chunk = iff->Root();
   bool parent = true;
   EXPECT_THROW(source->SaveToIFFStream(iff.get(), chunk, parent, 0), EStreamError);
+}
+
+// A source that shows a record longer than the memory behind it, as a view of a long
+// acquisition does; only the first samples are ever read here.
+class TLongViewSource : public TCustomSource {
+ public:
+  static constexpr QUuid kClassGUID = KxGuid("{0C5D7E21-9A44-4F4B-8C1E-6B2D33A1F702}");
+  static constexpr const char* kClassName = "TLongViewSource";
+  explicit TLongViewSource(IInterface* controller) : TCustomSource(controller) {}
+  const TSignalClass& SignalClass() const override { return SignalClassOf<TLongViewSource>(); }
+  void* GetDataPointer() override { return head.data(); }
+  std::vector<int16_t> head = std::vector<int16_t>(16);
+};
+
+TEST_F(SourceStorageTest, ARecordTooLongForAChunkFileFailsTheSave) {
+  ComPtr<TLongViewSource> source(NewObject<TLongViewSource>(nullptr));
+  source->SetDataTypeSI(dtInt16);
+  source->SetResolution(16);
+  source->SetDataSize(int64_t(3) << 30);  // 6 GiB of samples
+  EXPECT_THROW(Save(source.get()), EIFFError);
 }
 
 TEST_F(SourceStorageTest, LegacyColourAndTimeRules) {

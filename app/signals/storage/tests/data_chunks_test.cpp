@@ -2,6 +2,7 @@
 #include "signals/storage/key_ciphers.h"
 
 #include "core/iff/enciphered_iff.h"
+#include "core/iff/iff_exceptions.h"
 #include "core/routines/raw_data_types.h"
 #include "core/routines/stream_types.h"
 
@@ -69,6 +70,17 @@ TEST_F(DataChunksTest, FailuresAnswerFalseAndZeroCount) {
   EXPECT_FALSE(WriteDataChunk(*iff, parent, kData, samples, 2, dtInt16, dtUInt16, 0, 1));
   EXPECT_FALSE(WriteDataChunk(*iff, parent, kData, samples, -1, dtInt16, dtInt16, 0, 1));
   EXPECT_FALSE(WriteDataChunk(*iff, parent, kData, samples, int64_t(1) << 31, dtInt16, dtInt16, 0, 1));
+}
+
+// A record beyond the chunk format's 4 GiB cannot be written; callers that report errors learn
+// it as an error, not as a record without samples. Only the size is looked at.
+TEST_F(DataChunksTest, ASampleChunkBeyondFourGibibytesRaises) {
+  const int16_t samples[] = {1, 2};
+  EXPECT_THROW(WriteSampleChunk(*iff, parent, kData, samples, int64_t(1) << 31, dtInt16, dtInt16, 0, 1, {}),
+               EIFFError);
+  EXPECT_THROW(WriteSampleChunk(*iff, parent, kData, samples, int64_t(1) << 30, dtFloat64, dtFloat32, 0, 1, "k"),
+               EIFFError);
+  EXPECT_FALSE(iff->FindChunkIn(parent, {kData}));
 }
 
 TEST_F(DataChunksTest, ShortEncipheredChunkIsXoredWithTheEncipheredFeedback) {
