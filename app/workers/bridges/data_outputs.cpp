@@ -95,15 +95,19 @@ void TKXDataOutputDual::SetData(const TKXDataPtr& V) {
   } else {
     SetDataSize(0);
   }
+  FSetDataSize = GetDataSize();
   TKXDataOutput::SetData(V);
 }
 
 void* TKXDataOutputDual::GetDataPointer() {
-  if (!FDataArray.empty()) return FDataArray.data();
   const int64_t size = GetDataSize();
-  if (size <= 0) return nullptr;
-  FDataArray.assign(size_t(size), 0.0);
-  CopyKXDataSamples(this, GetData(), FDataArray.data(), FLastValue, FAllowNegativePreSamples);
-  FLastValue = FDataArray.back();
+  // The buffer holds the samples of the set: a length that is not the set's (a stored record
+  // length while loading) sizes no buffer and never meets one built for the set.
+  if (size <= 0 || size != FSetDataSize) return nullptr;
+  if (FDataArray.empty()) {
+    FDataArray.assign(size_t(size), 0.0);
+    CopyKXDataSamples(this, GetData(), FDataArray.data(), FLastValue, FAllowNegativePreSamples);
+    FLastValue = FDataArray.back();
+  }
   return FDataArray.data();
 }

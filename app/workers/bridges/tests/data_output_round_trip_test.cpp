@@ -6,6 +6,7 @@
 #include "workers/trigger_position/trigger_positions_worker.h"
 
 #include "core/iff/iff_file_open.h"
+#include "core/iff/iff_helper.h"
 #include "core/iff/iff_stream.h"
 #include "data/data_crop.h"
 #include "data/data_flags.h"
@@ -70,6 +71,46 @@ TEST_F(DataOutputRoundTrip, SavedResultComesBackAsADataSet) {
   ComPtr<TKXDataOutputDual> bare(NewObject<TKXDataOutputDual>(nullptr));
   EXPECT_NE(Load(bare.get(), 0x1000) & 0x1000, 0u);
   EXPECT_FALSE(bare->GetData());
+}
+
+// A record length beyond the stored samples is a damaged record: nothing is loaded, and the
+// output offers no buffer for that length.
+TEST_F(DataOutputRoundTrip, ADamagedRecordLengthLoadsNoData) {
+  auto result = RangedOf<double>(vtFloat64, {0.5, -0.25, 1.0, 2.75}, -10, 10);
+  result->SetBase(CropData(LinearAxis(0, 0.001), 0, 4, 1, 0, 0));
+  ComPtr<TKXDataOutputDual> saved(NewObject<TKXDataOutputDual>(nullptr));
+  saved->SetNewData(result);
+  Save(saved.get());
+  {
+    ComPtr<TIFFStream> iff = OpenIFFFile(path, fmOpenReadWrite);
+    TIFFHelper(iff.get(), iff->GetChunk(iff->Root(), 0)).WriteInt64("DASI", int64_t(1) << 20);
+  }
+  ComPtr<TKXDataOutputDual> loaded(NewObject<TKXDataOutputDual>(nullptr));
+  EXPECT_NE(Load(loaded.get(), 0) & 0x1000, 0u);
+  EXPECT_FALSE(loaded->GetData());
+  EXPECT_FALSE(loaded->GetDataPointer());
+}
+
+// Loading into an output that already shows a shorter set: the buffer it had handed out is not
+// the one the load fills.
+TEST_F(DataOutputRoundTrip, LoadIntoAnOutputWithAShorterBuffer) {
+  const std::vector<double> values{0.5, -0.25, 1.0, 2.75, 3.5, -1.5};
+  auto result = RangedOf<double>(vtFloat64, values, -10, 10);
+  result->SetBase(CropData(LinearAxis(0, 0.001), 0, int64_t(values.size()), 1, 0, 0));
+  ComPtr<TKXDataOutputDual> saved(NewObject<TKXDataOutputDual>(nullptr));
+  saved->SetNewData(result);
+  Save(saved.get());
+
+  ComPtr<TKXDataOutputDual> loaded(NewObject<TKXDataOutputDual>(nullptr));
+  auto shorter = RangedOf<double>(vtFloat64, {1.0}, -10, 10);
+  shorter->SetBase(CropData(LinearAxis(0, 0.001), 0, 1, 1, 0, 0));
+  loaded->SetNewData(shorter);
+  ASSERT_TRUE(loaded->GetDataPointer());
+  EXPECT_EQ(Load(loaded.get(), 0) & 0x1000, 0u);
+  ASSERT_EQ(loaded->GetDataSize(), int64_t(values.size()));
+  const auto* samples = static_cast<const double*>(loaded->GetDataPointer());
+  ASSERT_TRUE(samples);
+  EXPECT_EQ(std::vector<double>(samples, samples + values.size()), values);
 }
 
 // Samples of 8-, 12- and 16-bit results are stored as codes of 8 or 16 bits when they lie on
