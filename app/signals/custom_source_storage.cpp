@@ -51,6 +51,24 @@ uint32_t StorageType(const void* samples, uint32_t type, int64_t count, uint32_t
   return fallback;
 }
 
+// Unsigned codes span their whole width: code k stands for low + k (high - low) / 2^width. The
+// record says so with the raw bounds 0 and 2^width (version 1), so that readers which otherwise
+// take version-0 codes as left-aligned samples of the resolution read them as written.
+void WriteFormatRecord(TIFFHelper& h, uint32_t storage, int32_t distribution) {
+  uint8_t format[40] = {};
+  const uint16_t varType = DataTypeToVarType(storage);
+  std::memcpy(format + 4, &varType, 2);
+  std::memcpy(format + 8, &distribution, 4);
+  if (storage & (dtUInt8 | dtUInt16 | dtUInt32)) {
+    const uint32_t version = 1;
+    const int64_t rawMin = 0, rawMax = int64_t(1) << BitsOf(storage);
+    std::memcpy(format, &version, 4);
+    std::memcpy(format + 16, &rawMin, 8);
+    std::memcpy(format + 32, &rawMax, 8);
+  }
+  h.Write(kFmt, format, sizeof(format));
+}
+
 // Eight characters drawn from the operating system's cryptographic source.
 QString NewKeyText() {
   static const char kAlphabet[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz_";
@@ -106,11 +124,7 @@ bool TCustomSource::SaveSamples(TIFFStream* iff, PChunkItem chunk) {
   if (DataTypeSize(type) == 0 || FDataSize <= 0 || !samples) return false;
   const uint32_t storage = StorageType(samples, type, FDataSize, FResolution, FBounds.rLow, FBounds.rHigh);
   TIFFHelper h(iff, chunk);
-  uint8_t format[40] = {};
-  const uint16_t varType = DataTypeToVarType(storage);
-  std::memcpy(format + 4, &varType, 2);
-  std::memcpy(format + 8, &FDataDistribution, 4);
-  h.Write(kFmt, format, sizeof(format));
+  WriteFormatRecord(h, storage, FDataDistribution);
 
   if (FDataProtectionKind == 0) {
     if (!WriteSampleChunk(*iff, chunk, kData, samples, FDataSize, type, storage, FBounds.rLow, FBounds.rHigh, {}))
