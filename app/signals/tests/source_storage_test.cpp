@@ -87,21 +87,22 @@ TEST_F(SourceStorageTest, FloatSamplesOnTheGridOfTheResolutionAreStoredAsCodes) 
   EXPECT_EQ(DataBytes(), 20u);
 }
 
-TEST_F(SourceStorageTest, SamplesRoundTripAndALongerRecordGetsTheZeroLevel) {
+TEST_F(SourceStorageTest, SamplesRoundTripAndARecordLengthBeyondThemIsCutToThem) {
   auto source = MakeSource(dtUInt16, 1000, 16);
   for (int i = 0; i < 1000; ++i) source->Samples<uint16_t>()[i] = uint16_t(i * 7);
   source->SetDateTime(46000.25);
   Save(source.get());
-  // A longer record: the stored samples, then the middle code of the unsigned type.
-  TIFFHelper(iff.get(), chunk).WriteInt64("DASI", 1500);
-  auto loaded = MakeSource(dtUInt16, 0, 16);
-  const uint32_t result = loaded->LoadFromIFFStream(iff.get(), chunk, 0);
-  EXPECT_EQ(result & 0x1000, 0u);
-  ASSERT_EQ(loaded->GetDataSize(), 1500);
-  EXPECT_EQ(loaded->Samples<uint16_t>()[999], uint16_t(999 * 7));
-  EXPECT_EQ(loaded->Samples<uint16_t>()[1000], 0x8000);
-  EXPECT_EQ(loaded->Samples<uint16_t>()[1499], 0x8000);
-  EXPECT_NEAR(loaded->GetDateTime(), 46000.25, 1e-6);
+  // A damaged record length, a little or far beyond the stored samples, sizes no buffer for
+  // samples that are not there.
+  for (int64_t damaged : {int64_t(1500), int64_t(1) << 31}) {
+    TIFFHelper(iff.get(), chunk).WriteInt64("DASI", damaged);
+    auto loaded = MakeSource(dtUInt16, 0, 16);
+    const uint32_t result = loaded->LoadFromIFFStream(iff.get(), chunk, 0);
+    EXPECT_EQ(result & 0x1000, 0u) << damaged;
+    ASSERT_EQ(loaded->GetDataSize(), 1000) << damaged;
+    EXPECT_EQ(loaded->Samples<uint16_t>()[999], uint16_t(999 * 7)) << damaged;
+    EXPECT_NEAR(loaded->GetDateTime(), 46000.25, 1e-6) << damaged;
+  }
 }
 
 TEST_F(SourceStorageTest, NothingStoredReportsNoDataAndKeepsAStaleKey) {
