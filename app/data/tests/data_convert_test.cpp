@@ -107,25 +107,32 @@ TEST(FillTypedBuffer, PositionsAndSectionsAreUnsupported) {
 }
 
 TEST(PackNestedData, ScaledElementsKeepTheirValues) {
-  // Each element holds one sample of 10, 20, 30 scaled by 2 plus 1, over its own piece of the axis.
-  const TKXDataPtr series = ScaleData(NumericOf<int16_t>(vtInt16, {10, 20, 30}, 0, LinearBase(0, 0.5)), 2, 1, "V");
-  std::vector<TKXDataPtr> elements;
-  for (int64_t i = 0; i < 3; ++i) elements.push_back(CropData(series, i, 1, 1, 0, 0));
+  // Each element holds one sample of 10, 20, 30 scaled by 2 plus 1, over its own piece of the
+  // axis: a set on a gain/offset view, or a scaler around the raw set.
+  const TKXDataPtr raw = NumericOf<int16_t>(vtInt16, {10, 20, 30}, 0, LinearBase(0, 0.5));
+  const TKXDataPtr series = ScaleData(raw, 2, 1, "V");
+  std::vector<TKXDataPtr> onViews, inScalers;
+  for (int64_t i = 0; i < 3; ++i) {
+    onViews.push_back(CropData(series, i, 1, 1, 0, 0));
+    inScalers.push_back(NewData<TKXDataScaler>(CropData(raw, i, 1, 1, 0, 0), 2, 1, "V"));
+  }
   const struct {
     TKXVarType packType;
     bool withBase;
   } cases[] = {{vtUndefined, false}, {vtInt16, false}, {vtUndefined, true}, {vtInt16, true}};
-  for (const auto& c : cases) {
-    const TKXDataPtr packed = PackNestedData(Nested(elements), c.withBase, c.packType, nullptr, vtUndefined);
-    ASSERT_TRUE(packed) << int(c.packType) << c.withBase;
-    ASSERT_FALSE(IsNestedData(packed)) << int(c.packType) << c.withBase;
-    EXPECT_EQ(Values(packed), (std::vector<double>{21, 41, 61})) << int(c.packType) << c.withBase;
-    EXPECT_EQ(GetDataUnit(packed), "V");
-    if (c.withBase) EXPECT_EQ(Values(packed->GetBase()), (std::vector<double>{0, 0.5, 1})) << "the elements' places";
-    else EXPECT_FALSE(packed->GetBase());
+  for (const std::vector<TKXDataPtr>& elements : {onViews, inScalers}) {
+    for (const auto& c : cases) {
+      const TKXDataPtr packed = PackNestedData(Nested(elements), c.withBase, c.packType, nullptr, vtUndefined);
+      ASSERT_TRUE(packed) << int(c.packType) << c.withBase;
+      ASSERT_FALSE(IsNestedData(packed)) << int(c.packType) << c.withBase;
+      EXPECT_EQ(Values(packed), (std::vector<double>{21, 41, 61})) << int(c.packType) << c.withBase;
+      EXPECT_EQ(GetDataUnit(packed), "V");
+      if (c.withBase) EXPECT_EQ(Values(packed->GetBase()), (std::vector<double>{0, 0.5, 1})) << "the elements' places";
+      else EXPECT_FALSE(packed->GetBase());
+    }
   }
   // Elements scaled differently have no common raw samples.
   const TKXDataPtr other = ScaleData(NumericOf<int16_t>(vtInt16, {10}), 3, 0, "V");
-  const TKXDataPtr mixed = Nested({elements[0], other});
+  const TKXDataPtr mixed = Nested({onViews[0], other});
   EXPECT_EQ(PackNestedData(mixed, false, vtUndefined, nullptr, vtUndefined), mixed);
 }
