@@ -80,7 +80,8 @@ TEST(ConvertDataType, NestedDataWithoutARangeSectionKeepsEveryLeafSample) {
   const TKXDataPtr base = LinearBase();
   const TKXDataPtr data = NumericOf<int16_t>(vtInt16, {1, 2, 3, 4, 5, 6}, 0, base);
   const TKXDataPtr split = SplitDataBySelection(data, SectionData({{0, 2}, {3, 5}}, base));
-  const TKXDataPtr bare = Nested({NumericOf<int16_t>(vtInt16, {1, 2, 3}, 0), NumericOf<int16_t>(vtInt16, {4, 5, 6}, 3)});
+  const TKXDataPtr bare =
+      Nested({NumericOf<int16_t>(vtInt16, {1, 2, 3}, 0), NumericOf<int16_t>(vtInt16, {4, 5, 6}, 3)});
   for (const TKXDataPtr& nested : {split, bare}) {
     ASSERT_TRUE(IsNestedData(nested));
     const TKXDataPtr flat = ConvertDataType(nested, vtFloat64);

@@ -198,8 +198,8 @@ TEST(JoinData, PartsOverEqualLinearBasesJoin) {
   EXPECT_FALSE(CatData(a, NumericOf<int16_t>(vtInt16, {3}, 2, LinearBase(0, 0.25), kDataContinuation)));
   EXPECT_FALSE(CatData(a, NumericOf<int16_t>(vtInt16, {3}, 2, cut(3, 3), kDataContinuation)));
   TKXDataPtr buffer;
-  const TKXDataPtr nested =
-      AccumulateDataPart(a, NumericOf<int16_t>(vtInt16, {3}, 2, LinearBase(0, 0.25), kDataContinuation), buffer, 0, 100, 10);
+  const TKXDataPtr other = NumericOf<int16_t>(vtInt16, {3}, 2, LinearBase(0, 0.25), kDataContinuation);
+  const TKXDataPtr nested = AccumulateDataPart(a, other, buffer, 0, 100, 10);
   ASSERT_TRUE(nested);
   EXPECT_TRUE(IsNestedData(nested));
 }
