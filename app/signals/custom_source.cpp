@@ -181,7 +181,8 @@ void TCustomSource::SetUnitUI(const QString& text) {
 // ---- display range ----
 
 double TCustomSource::Snap(double x) {
-  if (x == 0) return 0;
+  // An infinite or NaN end has no decade to snap to.
+  if (x == 0 || !std::isfinite(x)) return x;
   const int e = int(std::floor(std::log10(x)));
   const double power = double(std::pow(10.0f, float(e)));  // the decade is kept in single precision
   double m = x / power;
