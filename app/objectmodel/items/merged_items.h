@@ -27,6 +27,8 @@ class TCustomKxInterfaceItemMerged : public TCustomKxInterfaceItem {
   virtual void SubItemHiding(TObjectReferences* sender, IInterface* object);
   virtual void SubItemRemoved(TObjectReferences* sender, IInterface* object, int32_t index);
   void BeforeDestruction() override;
+  // False keeps the merged item disabled whatever its sub-items say.
+  virtual bool CanBeEnabled() const { return true; }
   void UpdateEnabled();
   void UpdateVisible();
   QList<ComPtr<IInterface>>& ExecuteList() { return FExecuteList; }

@@ -32,6 +32,7 @@ class TKxPropertyMerged : public TKxInterfaceItemMerged, public virtual IKxPrope
   void SubItemHiding(TObjectReferences* sender, IInterface* object) override;
   void SubItemRemoved(TObjectReferences* sender, IInterface* object, int32_t index) override;
   void BeforeDestruction() override;
+  bool CanBeEnabled() const override { return !FIncompatible; }
   bool GetOwnInterface(const QUuid& iid, void** obj) override;
 
  private:

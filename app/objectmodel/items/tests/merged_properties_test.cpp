@@ -109,6 +109,18 @@ TEST_F(MergedProperties, AnIncompatibleObjectKeepsTheMergeUnusable) {
   }
 }
 
+TEST_F(MergedProperties, AnIncompatibleMergeStaysDisabledWhenAnObjectEnablesItsItem) {
+  const auto items = Items("Voltage");
+  items[0]->AddAttributeKxUnit("V");
+  items[1]->AddAttributeKxUnit("A");
+  ASSERT_TRUE(Add(items[0]));
+  ASSERT_TRUE(Add(items[1]));
+  ASSERT_FALSE(merged->GetEnabled());
+  items[1]->SetEnabled(false);
+  items[1]->SetEnabled(true);
+  EXPECT_FALSE(merged->GetEnabled());
+}
+
 TEST_F(MergedProperties, AttributesWithoutTypeDefaultMustBeShared) {
   const auto items = Items("Voltage");
   items[0]->AddAttributeFloatMin(1);
