@@ -6,7 +6,7 @@
 TCustomKxInterfaceItemMerged::TCustomKxInterfaceItemMerged(IInterface* controller)
     : TCustomKxInterfaceItem(controller),
       FSubInterfaceItemRefs(new TObjectReferences(false)),
-      FSubInterfaceItemEventsSink(std::make_unique<TKxInterfaceItemEventsSinkMulti>()) {
+      FSubInterfaceItemEventsSink(std::make_unique<TKxInterfaceItemEventsSinkNonOwning>()) {
   FSubInterfaceItemRefs->OnObjectHiding = [this](TObjectReferences* s, IInterface* o) { SubItemHiding(s, o); };
   FSubInterfaceItemRefs->OnObjectRemoved = [this](TObjectReferences* s, IInterface* o, int32_t i) {
     SubItemRemoved(s, o, i);

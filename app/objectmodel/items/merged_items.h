@@ -5,6 +5,7 @@
 
 #include "core/objects/object_references.h"
 #include "objectmodel/items/interface_item.h"
+#include "objectmodel/items/non_owning_sinks.h"
 
 #include <QList>
 
@@ -37,7 +38,7 @@ class TCustomKxInterfaceItemMerged : public TCustomKxInterfaceItem {
   template <class Get, class Set>
   void Recompute(Get get, Set set);
   TObjectReferences* FSubInterfaceItemRefs;  // not counting: sub-items belong to their objects
-  std::unique_ptr<TKxInterfaceItemEventsSinkMulti> FSubInterfaceItemEventsSink;
+  std::unique_ptr<TKxInterfaceItemEventsSinkNonOwning> FSubInterfaceItemEventsSink;
   QList<ComPtr<IInterface>> FExecuteList;
 };
 

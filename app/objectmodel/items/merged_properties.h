@@ -44,7 +44,7 @@ class TKxPropertyMerged : public TKxInterfaceItemMerged, public virtual IKxPrope
   void SubPropertyChanged(IInterface* source);
 
   std::unique_ptr<TKxChangedEventSrc> FChangedEventSrc;
-  std::unique_ptr<TKxChangedEventSinkMulti> FChangedEventSink;
+  std::unique_ptr<TKxChangedEventSinkNonOwning> FChangedEventSink;
   TKxAttributeList FAttributeList;
   bool FIsReadOnly = true;
   bool FIncompatible = false;
