@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 class TColourSource : public TCustomSource {
@@ -48,19 +50,26 @@ class SourceColour : public ::testing::Test {
       return std::nullopt;
     });
   }
-  ~SourceColour() override { SetLineColorLookup({}); }
+  // Connections hold both ends: cut them so that every object goes.
+  ~SourceColour() override {
+    source->DisconnectSinks();
+    for (const ComPtr<TColourLog>& log : logs) log->DisconnectSinks();
+    SetLineColorLookup({});
+  }
 
   static ComPtr<TColourLine> Line(TColor color) {
     ComPtr<TColourLine> line(NewObject<TColourLine>(nullptr));
     line->color = color;
     return line;
   }
-  static ComPtr<TColourLog> Log(bool autoCreated) {
+  ComPtr<TColourLog> Log(bool autoCreated) {
     ComPtr<TColourLog> log(NewObject<TColourLog>(nullptr));
     log->SetAutoCreated(autoCreated);
+    logs.push_back(log);
     return log;
   }
   ComPtr<TColourSource> source{NewObject<TColourSource>(nullptr)};
+  std::vector<ComPtr<TColourLog>> logs;
 };
 
 }  // namespace
