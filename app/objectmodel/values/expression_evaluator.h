@@ -65,7 +65,8 @@ class TExpressionEvaluator {
   Value ReadDecimal();
   Value ReadHex();
   Value ReadName();
-  Value CallFunction(const QString& name, const QList<Value>& args, bool hadParenthesis);
+  // namePosition: where the function's name starts, for errors of its result.
+  Value CallFunction(const QString& name, int32_t namePosition, const QList<Value>& args, bool hadParenthesis);
 
   void Next();
   void NextToken();
@@ -73,6 +74,7 @@ class TExpressionEvaluator {
   QChar Current() const { return current_; }
   QChar Peek() const;
   [[noreturn]] void RaisePos(uint32_t id, const QString& fallback, bool withChar) const;
+  [[noreturn]] void RaiseNumberTooLarge(int32_t pos) const;
   bool ReadFractionDigits(int64_t& mantissa, int64_t& decimals);
 
   QString fExpression;

@@ -130,6 +130,8 @@ const ErrorCase kErrorCases[] = {
     {"12345678901234567890", KXID_EXPR_NUMBER_TOO_LARGE, 20, "Number too large"},
     {"$12345678901234567", KXID_EXPR_NUMBER_TOO_LARGE, 18, "Number too large"},
     {"1e99999999999", KXID_EXPR_NUMBER_TOO_LARGE, 12, "Number too large"},
+    {"ceil(1e10)", KXID_EXPR_NUMBER_TOO_LARGE, 1, "Number too large"},
+    {"2 + floor(-2147483649)", KXID_EXPR_NUMBER_TOO_LARGE, 5, "Number too large"},
     {"sin", KXID_EXPR_WRONG_ARGUMENT_COUNT, 0, "Function \"sin\": 0 arguments given, 1 expected"},
     {"LOGN(2)", KXID_EXPR_WRONG_ARGUMENT_COUNT, 0, "Function \"logn\": 1 arguments given, 2 expected"},
     {"PI(1)", KXID_EXPR_NO_ARGUMENTS_ALLOWED, 0, "Function \"pi\" takes no arguments"},
@@ -186,7 +188,9 @@ TEST(ExpressionEvaluator, RaisesFloatingPointErrorsThatTheProcessorDoesNot) {
   EXPECT_THROW(EvaluateToFloat("exp(1000)"), EOverflow);
   EXPECT_THROW(EvaluateToFloat("1e400"), EOverflow);
   EXPECT_THROW(EvaluateToFloat("mod(1, 0)"), EDivByZero);
-  EXPECT_THROW(EvaluateToFloat("ceil(1e10)"), EInvalidOp);
+  // ceil and floor give 32-bit integers: a larger result is a number error at the function.
+  EXPECT_THROW(EvaluateToFloat("ceil(1e10)"), EExpressionErrorPos);
+  EXPECT_EQ(EvaluateToFloat("floor(-2147483648)"), -2147483648.0);
   EXPECT_EQ(EvaluateToInt64("mod(-9223372036854775807-1, -1)"), 0);
 }
 
