@@ -39,7 +39,8 @@ std::vector<size_t> factor(size_t n) {
   return radices;
 }
 
-// The smallest length of factors 2, 3 and 5 that holds at least n.
+// The smallest length of factors 2, 3 and 5 that holds at least n: the passes
+// cost about the same per element whatever their radix.
 size_t smooth_length_at_least(size_t n) {
   size_t best = SIZE_MAX;
   for (size_t p5 = 1; p5 < best; p5 *= 5)
