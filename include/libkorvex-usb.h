@@ -40,6 +40,9 @@ typedef struct korvex_usb_version {
 #define KORVEX_USB_STATUS_DEVICE_REMOVED (-12)
 #define KORVEX_USB_STATUS_TIMED_OUT (-13)
 #define KORVEX_USB_STATUS_NOT_ALL_DATA_TRANSFERRED (-14)
+/* korvex_usb_open: the system does not let this user open the device; the
+ * udev rule in packaging/udev grants it. */
+#define KORVEX_USB_STATUS_ACCESS_DENIED (-16)
 
 /* Device-list events. */
 typedef uint32_t korvex_usb_device_list_event;
@@ -122,6 +125,8 @@ KORVEX_EXPORT int32_t korvex_usb_deregister_device_list_event_callback(uint32_t 
 KORVEX_EXPORT int32_t korvex_usb_open(const korvex_usb_device_list_item* item,
                                       korvex_usb_device_event_callback callback, void* user_data,
                                       korvex_usb_handle* handle);
+/* Once it returns, the device's callback is not running and is not called
+ * again (unless close is called from inside that callback). */
 KORVEX_EXPORT int32_t korvex_usb_close(korvex_usb_handle handle);
 KORVEX_EXPORT int32_t korvex_usb_get_kernel_driver_version(korvex_usb_handle handle, uint64_t* version);
 KORVEX_EXPORT int32_t korvex_usb_get_device_descriptor(korvex_usb_handle handle, void* buffer, uint32_t size);
@@ -143,7 +148,7 @@ KORVEX_EXPORT int32_t korvex_usb_bulk_write(korvex_usb_handle handle, uint8_t en
 KORVEX_EXPORT int32_t korvex_usb_event_pipe_enable(korvex_usb_handle handle, uint8_t endpoint);
 KORVEX_EXPORT int32_t korvex_usb_event_pipe_disable(korvex_usb_handle handle);
 
-/* Data streams. */
+/* Data streams. A buffer is at least one packet of the endpoint. */
 KORVEX_EXPORT int32_t korvex_usb_data_stream_start(korvex_usb_handle handle, uint8_t endpoint,
                                                    uint64_t buffer_size, uint64_t buffer_count);
 KORVEX_EXPORT int32_t korvex_usb_data_stream_stop(korvex_usb_handle handle);
@@ -153,7 +158,8 @@ KORVEX_EXPORT int32_t korvex_usb_data_stream_buffer_unlock(korvex_usb_handle han
 KORVEX_EXPORT int32_t korvex_usb_data_stream_memory_size_max(korvex_usb_handle handle, uint64_t* size);
 KORVEX_EXPORT int32_t korvex_usb_data_stream_rate_max(korvex_usb_handle handle, uint64_t* bytes_per_second);
 
-/* Firmware loaders. The FX2 image is Intel HEX text or binary records. */
+/* Firmware loaders. The FX2 image is Intel HEX text or binary records. A DFU
+ * download ends with -1 when one block keeps the device busy for a minute. */
 KORVEX_EXPORT int32_t korvex_usb_dfu_download(korvex_usb_handle handle, const void* image, uint64_t length,
                                               korvex_usb_progress_callback callback, void* user_data);
 KORVEX_EXPORT int32_t korvex_usb_fx2_reset(korvex_usb_handle handle);

@@ -135,6 +135,8 @@ class TCustomSource : public TCustomSignal, public virtual ISourceInternal {
   virtual void SinkConnected();
   virtual void SinkDisconnected();
   void UpdateCurrentColor();
+  // For sources whose type follows their own data: stored whatever sinks are connected.
+  void StoreDataTypeSI(uint32_t value) { FDataTypeSI = value; }
   bool FMultiConnect = true;
   std::vector<int32_t> FColorAndColorModeStdValues{-1};
 

@@ -66,6 +66,10 @@ class Connection {
   virtual bool resetPipe(uint8_t endpoint) = 0;
 };
 
+// Why a device could not be opened: this user may not (no udev rule grants
+// access), or anything else.
+enum class OpenError { Failed, AccessDenied };
+
 struct HotPlugSink {
   std::function<void(const PresentDevice&)> arrived;
   std::function<void(const std::string& path)> left;
@@ -79,8 +83,8 @@ class Backend {
   virtual bool startHotPlug(HotPlugSink sink) = 0;
   virtual void stopHotPlug() = 0;
   virtual std::vector<PresentDevice> presentDevices() = 0;
-  // Null when the device is gone or cannot be opened and claimed.
-  virtual std::unique_ptr<Connection> open(const std::string& path) = 0;
+  // Null when the device is gone or cannot be opened and claimed; error says which.
+  virtual std::unique_ptr<Connection> open(const std::string& path, OpenError& error) = 0;
 };
 
 Backend& activeBackend();

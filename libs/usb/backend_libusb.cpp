@@ -153,21 +153,21 @@ class LibusbConnection final : public Connection {
     libusb_close(handle_);
   }
 
-  // Claims interface 0 and reads what the device layer keeps.
-  bool prepare() {
+  // Claims interface 0 and reads what the device layer keeps; a libusb error code.
+  int prepare() {
     libusb_set_auto_detach_kernel_driver(handle_, 1);
-    if (libusb_claim_interface(handle_, 0) != LIBUSB_SUCCESS) return false;
+    if (const int claimed = libusb_claim_interface(handle_, 0); claimed != LIBUSB_SUCCESS) return claimed;
     claimed_ = true;
     libusb_device* device = libusb_get_device(handle_);
     libusb_device_descriptor d{};
-    if (libusb_get_device_descriptor(device, &d) != LIBUSB_SUCCESS) return false;
+    if (libusb_get_device_descriptor(device, &d) != LIBUSB_SUCCESS) return LIBUSB_ERROR_OTHER;
     descriptor_ = {d.bLength, d.bDescriptorType, uint8_t(d.bcdUSB), uint8_t(d.bcdUSB >> 8), d.bDeviceClass,
                    d.bDeviceSubClass, d.bDeviceProtocol, d.bMaxPacketSize0, uint8_t(d.idVendor),
                    uint8_t(d.idVendor >> 8), uint8_t(d.idProduct), uint8_t(d.idProduct >> 8),
                    uint8_t(d.bcdDevice), uint8_t(d.bcdDevice >> 8), d.iManufacturer, d.iProduct,
                    d.iSerialNumber, d.bNumConfigurations};
     libusb_config_descriptor* config = nullptr;
-    if (libusb_get_active_config_descriptor(device, &config) != LIBUSB_SUCCESS) return false;
+    if (libusb_get_active_config_descriptor(device, &config) != LIBUSB_SUCCESS) return LIBUSB_ERROR_OTHER;
     if (config->bNumInterfaces > 0 && config->interface[0].num_altsetting > 0) {
       const libusb_interface_descriptor& setting = config->interface[0].altsetting[0];
       for (int i = 0; i < setting.bNumEndpoints; ++i) {
@@ -177,7 +177,7 @@ class LibusbConnection final : public Connection {
       }
     }
     libusb_free_config_descriptor(config);
-    return true;
+    return LIBUSB_SUCCESS;
   }
 
   std::array<uint8_t, 18> deviceDescriptor() const override { return descriptor_; }
@@ -268,19 +268,23 @@ class LibusbBackend final : public Backend {
     return present;
   }
 
-  std::unique_ptr<Connection> open(const std::string& path) override {
+  std::unique_ptr<Connection> open(const std::string& path, OpenError& error) override {
+    error = OpenError::Failed;
     const auto context = currentContext();
     if (!context) return nullptr;
     libusb_device** list = nullptr;
     const ssize_t count = libusb_get_device_list(context->get(), &list);
     libusb_device_handle* handle = nullptr;
+    int result = LIBUSB_ERROR_NO_DEVICE;
     for (ssize_t i = 0; i < count && handle == nullptr; ++i)
-      if (pathOf(list[i]) == path && libusb_open(list[i], &handle) != LIBUSB_SUCCESS) handle = nullptr;
+      if (pathOf(list[i]) == path && (result = libusb_open(list[i], &handle)) != LIBUSB_SUCCESS) handle = nullptr;
     if (count >= 0) libusb_free_device_list(list, 1);
-    if (handle == nullptr) return nullptr;
-    auto connection = std::make_unique<LibusbConnection>(context, handle);
-    if (!connection->prepare()) return nullptr;
-    return connection;
+    if (handle != nullptr) {
+      auto connection = std::make_unique<LibusbConnection>(context, handle);
+      if ((result = connection->prepare()) == LIBUSB_SUCCESS) return connection;
+    }
+    if (result == LIBUSB_ERROR_ACCESS) error = OpenError::AccessDenied;
+    return nullptr;
   }
 
  private:

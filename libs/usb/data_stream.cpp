@@ -13,6 +13,9 @@ namespace korvex::usb {
 int32_t DeviceUsb::dataStreamStart(uint8_t endpoint, uint64_t bufferSize, uint64_t bufferCount) {
   const EndpointInfo* info = pipe(endpoint);
   if (info == nullptr) return kEndpointNotSupported;
+  // Every read is of whole packets: a smaller buffer overruns into the next
+  // one by more than that can take, and the stream dies after a buffer or two.
+  if (bufferSize < info->maxPacketSize) return kInvalidParameters;
   std::unique_ptr<StreamBufferRing> ring;
   try {
     ring = std::make_unique<StreamBufferRing>(bufferSize, bufferCount, info->maxTransferSize, info->maxPacketSize);

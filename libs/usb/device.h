@@ -28,6 +28,8 @@ class AbstractDevice {
 
   void setRemoved();
   bool removed() const { return removed_; }
+  // No event reaches the client once this returns (unless called from its own callback).
+  void closeEvents() { queue_->stop(); }
 
   virtual int32_t getKernelDriverVersion(uint64_t& version);
   virtual void getDeviceDescriptor(korvex_usb_device_descriptor& descriptor) const = 0;

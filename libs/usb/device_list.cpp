@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <strings.h>
 
 #include "device.h"
@@ -13,6 +14,8 @@ namespace korvex::usb {
 namespace {
 
 std::atomic<uint64_t> g_lastItemId{0};
+
+constexpr const char* kUdevRule = "/etc/udev/rules.d/70-lumetra-instruments.rules";
 
 std::string lowered(std::string text) {
   std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
@@ -28,6 +31,14 @@ AbstractDeviceListItem::~AbstractDeviceListItem() {
   if (auto device = opened_.lock()) device->setRemoved();
 }
 
+// Without this line the instrument simply never appears to a user who lacks the rule.
+void DeviceListItemUsb::reportAccessDenied() const {
+  std::fprintf(stderr,
+               "libkorvex-usb: no access to USB device %s (%04x:%04x); the udev rule %s grants it "
+               "(see README, \"USB access\")\n",
+               path_.c_str(), vendorId(), productId(), kUdevRule);
+}
+
 DeviceListItemUsb::DeviceListItemUsb(const PresentDevice& device)
     : AbstractDeviceListItem(device.vendorId, device.productId), path_(lowered(device.path)) {}
 
@@ -36,7 +47,12 @@ int32_t DeviceListItemUsb::open(std::shared_ptr<AbstractDevice>& device, DeviceE
   // The interface is claimed by the device already open: a second object on
   // it would fight the first over every pipe.
   if (!opened_.expired()) return kUnknownError;
-  std::unique_ptr<Connection> connection = activeBackend().open(path_);
+  OpenError error = OpenError::Failed;
+  std::unique_ptr<Connection> connection = activeBackend().open(path_, error);
+  if (!connection && error == OpenError::AccessDenied) {
+    reportAccessDenied();
+    return kAccessDenied;
+  }
   if (!connection) return kUnknownError;
   try {
     device = DeviceUsb::create(std::move(connection), std::move(callback));

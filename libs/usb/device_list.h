@@ -53,6 +53,8 @@ class DeviceListItemUsb final : public AbstractDeviceListItem {
   const std::string& path() const { return path_; }
 
  private:
+  void reportAccessDenied() const;
+
   std::string path_;
 };
 

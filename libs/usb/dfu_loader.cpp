@@ -1,6 +1,8 @@
 // USB Device Firmware Upgrade 1.1 download, block by block with status polls.
+#include "dfu_loader.h"
+
 #include <algorithm>
-#include <chrono>
+#include <atomic>
 #include <thread>
 
 #include "libkorvex-usb.h"
@@ -15,6 +17,9 @@ constexpr uint8_t kDfuGetStatus = 3;
 constexpr uint8_t kStateDownloadIdle = 5;
 constexpr uint8_t kStateError = 10;
 constexpr uint64_t kBlockSize = 4096;
+constexpr std::chrono::milliseconds kDefaultBusyLimit{60000};
+
+std::atomic<std::chrono::milliseconds::rep> g_busyLimitMs{kDefaultBusyLimit.count()};
 
 struct DfuStatus {
   uint8_t bytes[6];
@@ -36,9 +41,12 @@ int32_t download(AbstractDevice& device, const uint8_t* image, uint64_t length, 
       return kUnknownError;
     sent += size;
     DfuStatus status{};
+    // A device that never settles would otherwise hold the updater for ever.
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(g_busyLimitMs.load());
     for (;;) {
       if (const int32_t result = getStatus(device, status); result != kSuccess) return result;
       if (status.state() == kStateDownloadIdle || status.state() == kStateError) break;
+      if (std::chrono::steady_clock::now() >= giveUp) return kUnknownError;
       if (status.pollTimeoutMs() != 0) std::this_thread::sleep_for(std::chrono::milliseconds(status.pollTimeoutMs()));
     }
     if (status.status() != 0 || status.state() == kStateError) return kUnknownError;
@@ -53,6 +61,14 @@ int32_t download(AbstractDevice& device, const uint8_t* image, uint64_t length, 
 }
 
 }  // namespace
+
+namespace korvex::usb {
+
+void setDfuBusyLimit(std::chrono::milliseconds limit) { g_busyLimitMs = limit.count(); }
+
+std::chrono::milliseconds defaultDfuBusyLimit() { return kDefaultBusyLimit; }
+
+}  // namespace korvex::usb
 
 extern "C" KORVEX_EXPORT int32_t korvex_usb_dfu_download(korvex_usb_handle handle, const void* image,
                                                          uint64_t length, korvex_usb_progress_callback callback,

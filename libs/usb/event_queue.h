@@ -42,29 +42,37 @@ class EventQueue : public std::enable_shared_from_this<EventQueue<T>> {
 
   void post(T element) {
     std::lock_guard lock(mutex_);
+    if (stop_) return;
     queue_.push_back(std::move(element));
     wake_.notify_all();
   }
 
-  // Elements not yet delivered are dropped; a handler already running finishes.
+  // Elements not yet delivered are dropped. A handler running on another
+  // thread is waited for, so that once this returns the caller may free what
+  // the handler uses; on the delivery thread itself it cannot be.
   void stop() {
     std::deque<T> dropped;
-    std::lock_guard lock(mutex_);
+    std::unique_lock lock(mutex_);
     stop_ = true;
     dropped.swap(queue_);
     wake_.notify_all();
+    if (thread_.get_id() != std::this_thread::get_id()) idle_.wait(lock, [this] { return !delivering_; });
   }
 
  private:
   void deliver() {
+    std::unique_lock lock(mutex_);
     for (;;) {
-      std::unique_lock lock(mutex_);
       wake_.wait(lock, [this] { return stop_ || !queue_.empty(); });
       if (stop_) return;
       T element = std::move(queue_.front());
       queue_.pop_front();
+      delivering_ = true;
       lock.unlock();
       handler_(std::move(element));
+      lock.lock();
+      delivering_ = false;
+      idle_.notify_all();
     }
   }
 
@@ -72,7 +80,9 @@ class EventQueue : public std::enable_shared_from_this<EventQueue<T>> {
   std::deque<T> queue_;
   std::mutex mutex_;
   std::condition_variable wake_;
+  std::condition_variable idle_;
   bool stop_ = false;
+  bool delivering_ = false;
   std::thread thread_;
 };
 

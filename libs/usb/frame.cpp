@@ -109,6 +109,7 @@ extern "C" KORVEX_EXPORT const korvex_usb_version* korvex_usb_get_version(void) 
 }
 
 extern "C" KORVEX_EXPORT const char* korvex_usb_get_status_str(int32_t status) {
+  if (status == kAccessDenied) return "Access denied error";
   if (status < -14 || status > 1) return "";
   return kStatusTexts[status + 14];
 }

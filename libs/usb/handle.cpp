@@ -29,7 +29,11 @@ bool closeHandle(korvex_usb_handle handle) {
     std::lock_guard lock(g_handlesMutex);
     if (g_handles.erase(handle) == 0) return false;
   }
-  // Outside the lock: closing the last handle stops the device's threads.
+  // Outside the lock: a callback still running may call in. A device has one
+  // handle, so its client hears nothing more even while a transfer elsewhere
+  // (a removal, say) still holds the device.
+  handle->device->closeEvents();
+  // Closing the last handle stops the device's threads.
   delete handle;
   return true;
 }

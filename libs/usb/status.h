@@ -23,6 +23,7 @@ enum Status : int32_t {
   kDeviceRemoved = -12,
   kTimedOut = -13,
   kNotAllDataTransferred = -14,
+  kAccessDenied = -16,
 };
 
 // Carries a status out of a check to the export that made it.

@@ -209,7 +209,15 @@ bool ParseChunkValue(const TFourChars& id, const QString& text, int64_t existing
   for (const auto& [prefix, form] : kPrefixes)
     if (text.startsWith(QLatin1StringView(prefix))) return ParseForm(form, text.mid(qstrlen(prefix)), data);
   if (text.startsWith(u"hex:")) {
-    data = QByteArray::fromHex(text.mid(4).toLatin1());
+    // Pairs of hex digits, blanks between them allowed as the dump shows them; anything else
+    // would be dropped silently by the conversion.
+    const QString digits = text.mid(4).remove(u' ');
+    const bool hex = std::all_of(digits.begin(), digits.end(), [](QChar c) {
+      const QChar lower = c.toLower();
+      return (c >= u'0' && c <= u'9') || (lower >= u'a' && lower <= u'f');
+    });
+    if (!hex || digits.size() % 2 != 0) return false;
+    data = QByteArray::fromHex(digits.toLatin1());
     return true;
   }
   const TChunkValueForm form = KnownValueForm(id);
@@ -269,12 +277,27 @@ bool WriteChunkValue(TIFFStream& iff, const QString& chunkPath, const QString& v
     const qsizetype cut = chunkPath.lastIndexOf(u'\\');
     const QString last = chunkPath.mid(cut + 1);
     parent = iff.ChunkFromPath(cut < 0 ? QString() : chunkPath.left(cut));
-    if (!parent || (parent != iff.Root() && parent->sTypeID.IsEmpty()) || last.size() < 4 || last.contains(u'.') ||
-        parent == iff.Root()) {
+    if (!parent || parent == iff.Root() || parent->sTypeID.IsEmpty() || last.size() < 5 || last.contains(u'.')) {
       message = QStringLiteral("No chunk at %1 and no standard chunk to add it to.").arg(chunkPath);
       return false;
     }
     id = TFourChars::FromText(last.left(4).toLatin1());
+    if (IsStdChunkID(id)) {
+      message = QStringLiteral("%1 names a standard chunk, not a value.").arg(chunkPath);
+      return false;
+    }
+    // Only the next occurrence of the ID can be added: the new chunk comes last, so any other
+    // number would name a chunk that still does not exist after the write.
+    int32_t next = 0;
+    for (PChunkItem c = parent->pDeeper; c; c = c->pLower)
+      if (c->sID == id) ++next;
+    bool ok = false;
+    if (last.mid(4).toInt(&ok) != next || !ok) {
+      message = QStringLiteral("No chunk at %1; a new %2 chunk can only be added as %3%4.")
+                    .arg(chunkPath, IDText(id), chunkPath.left(cut + 5))
+                    .arg(next);
+      return false;
+    }
   }
   QByteArray data;
   if (!ParseChunkValue(id, value, item ? iff.GetChunkSize(item) : -1, data)) {

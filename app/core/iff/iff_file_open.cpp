@@ -7,6 +7,7 @@
 
 #include "core/iff/enciphered_iff.h"
 #include "core/iff/iff_ids.h"
+#include "core/routines/file_save_stream.h"
 
 namespace {
 
@@ -119,10 +120,12 @@ bool IsIFFFileOfKind(const QString& FileName, const TChunkIDArray& Kinds) {
 }
 
 std::unique_ptr<TStream> OpenIFFFileStream(const QString& FileName, uint16_t Mode) {
-  if (Mode != fmCreate && !QFileInfo(FileName).isFile()) return nullptr;
+  // The whole file is written anew: the old one stays until the new one is complete.
+  if (Mode == fmCreate) return std::make_unique<TFileSaveStream>(FileName, TFileSaveStream::OnDrop::Commit);
+  if (!QFileInfo(FileName).isFile()) return nullptr;
   auto file = std::make_unique<TKxFileStream>(FileName, Mode);
   try {
-    if (file->Size() < kHeaderSize) return Mode == fmCreate ? std::move(file) : nullptr;
+    if (file->Size() < kHeaderSize) return nullptr;
     uint8_t header[kHeaderSize];
     file->ReadBuffer(header, kHeaderSize);
     if (!IsRiff(header)) return nullptr;

@@ -34,8 +34,9 @@ bool ReadIFFFileKind(const QString& FileName, TFourChars& Kind);
 bool IsIFFFileOfKind(const QString& FileName, const TChunkIDArray& Kinds);
 
 // The stream to read the file's chunks from, at position 0: the file itself, or the deciphered
-// body of an enciphered file whose key is known; null when the file is no chunk file (with
-// fmCreate, a file shorter than a chunk header is returned as a new, empty file).
+// body of an enciphered file whose key is known; null when the file is no chunk file. With
+// fmCreate: a new, empty TFileSaveStream that replaces the file when it is dropped, unless a
+// write failed or it is dropped by an exception; the old file stays until then.
 std::unique_ptr<TStream> OpenIFFFileStream(const QString& FileName, uint16_t Mode);
 
 // A chunk file reader that owns its stream; null when OpenIFFFileStream gives none. Exceptions

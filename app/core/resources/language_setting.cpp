@@ -29,9 +29,19 @@ bool ReadDefaultLanguage(uint16_t& languageId) {
 }
 
 uint16_t GetUILanguage() {
-  uint16_t languageId = 0;
-  if (ReadDefaultLanguage(languageId)) return languageId;
   TAppIniAccess ini;
+  uint16_t languageId = 0;
+  // The installer's default counts only until the user has a language of their own: a packaged
+  // install cannot delete the key beside the executable, which would otherwise win at every start.
+  if (!ini->ValueExists(kLanguageSection, kUILanguageKey) && ReadDefaultLanguage(languageId)) {
+    ini->WriteInteger(kLanguageSection, kUILanguageKey, languageId);
+    try {
+      ini->UpdateFile();
+    } catch (...) {
+      // A settings file that cannot be written still gives this start the installer's language.
+    }
+    return languageId;
+  }
   return uint16_t(ini->ReadInteger(kLanguageSection, kUILanguageKey, kEnglishLanguageID));
 }
 

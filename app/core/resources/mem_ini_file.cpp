@@ -1,9 +1,9 @@
 #include "core/resources/mem_ini_file.h"
 
 #include "core/objects/exception.h"
+#include "core/routines/file_save_stream.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 #include <algorithm>
@@ -19,6 +19,43 @@ QString DecodeIniBytes(const QByteArray& bytes) {
   QStringDecoder utf8(QStringDecoder::Utf8);
   QString text = utf8(bytes);
   return utf8.hasError() ? QString::fromLatin1(bytes) : text;
+}
+
+// A value holding a line break cannot stand on one line as it is. Such a value (and one that
+// starts with the mark by itself) is written as the mark followed by the value with "\\", "\n"
+// and "\r" for backslash, line feed and carriage return. Only values that start with the mark
+// are unescaped, so values of other writers, such as "C:\new", read as they stand.
+const QString kEscapedMark = QStringLiteral("\\E:");
+
+QString EscapedValue(const QString& value) {
+  if (!value.contains(u'\n') && !value.contains(u'\r') && !value.startsWith(kEscapedMark)) return value;
+  QString text = kEscapedMark;
+  for (const QChar c : value) {
+    if (c == u'\\')
+      text += QStringLiteral("\\\\");
+    else if (c == u'\n')
+      text += QStringLiteral("\\n");
+    else if (c == u'\r')
+      text += QStringLiteral("\\r");
+    else
+      text += c;
+  }
+  return text;
+}
+
+QString UnescapedValue(const QString& text) {
+  if (!text.startsWith(kEscapedMark)) return text;
+  QString value;
+  for (qsizetype i = kEscapedMark.size(); i < text.size(); ++i) {
+    const QChar next = i + 1 < text.size() ? text[i + 1] : QChar();
+    if (text[i] == u'\\' && (next == u'\\' || next == u'n' || next == u'r')) {
+      value += next == u'n' ? QChar(u'\n') : next == u'r' ? QChar(u'\r') : next;
+      ++i;
+    } else {
+      value += text[i];
+    }
+  }
+  return value;
 }
 
 }  // namespace
@@ -47,7 +84,7 @@ void TMemIniFile::Parse(const QString& text) {
     if (eq <= 0 || line.startsWith(u';'))
       current->lines.append({line, QString(), false});
     else
-      current->lines.append({line.left(eq).trimmed(), line.mid(eq + 1).trimmed(), true});
+      current->lines.append({line.left(eq).trimmed(), UnescapedValue(line.mid(eq + 1).trimmed()), true});
   }
 }
 
@@ -163,11 +200,17 @@ void TMemIniFile::UpdateFile() const {
   QString text;
   for (const Section& s : sections_) {
     text += u'[' + s.name + QStringLiteral("]\n");
-    for (const Line& l : s.lines) text += l.isEntry ? l.key + u'=' + l.value + u'\n' : l.key + u'\n';
+    for (const Line& l : s.lines)
+      text += l.isEntry ? l.key + u'=' + EscapedValue(l.value) + u'\n' : l.key + u'\n';
     text += u'\n';
   }
-  QSaveFile file(fileName_);
-  const bool ok = !fileName_.isEmpty() && file.open(QIODevice::WriteOnly) && file.write("\xEF\xBB\xBF", 3) == 3 &&
-                  file.write(text.toUtf8()) >= 0 && file.commit();
-  if (!ok) throw Exception(QStringLiteral("Cannot create file \"%1\". %2").arg(fileName_, file.errorString()));
+  const QByteArray bytes = "\xEF\xBB\xBF" + text.toUtf8();
+  try {
+    if (fileName_.isEmpty()) throw EFCreateError(QStringLiteral("No file name."));
+    TFileSaveStream file(fileName_);
+    file.WriteBuffer(bytes.constData(), bytes.size());
+    file.Commit();
+  } catch (const EStreamError& e) {
+    throw Exception(QStringLiteral("Cannot create file \"%1\". %2").arg(fileName_, QString::fromUtf8(e.what())));
+  }
 }

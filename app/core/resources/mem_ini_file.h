@@ -1,7 +1,8 @@
 #pragma once
 // An INI file held in memory: named sections of key=value lines, section and key names compared
 // without regard to case. Read once at construction; written only by UpdateFile, atomically and
-// as UTF-8 with a byte-order mark.
+// as UTF-8 with a byte-order mark. Values keep their line breaks: the file holds them escaped
+// behind a mark that only such values carry, so files of other writers read as they stand.
 
 #include <QList>
 #include <QString>

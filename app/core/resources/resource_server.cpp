@@ -218,13 +218,13 @@ HRESULT TKorvexServer::GetCombinedItems(const QVariant& paths, IItems** items) {
 
 HRESULT TKorvexServer::CreateResourceFile() {
   const QString fileName = ResourceFileName();
-  if (QFileInfo::exists(fileName)) return S_OK;
-  QSaveFile file(fileName);
-  if (file.open(QIODevice::WriteOnly)) {
-    file.write(EmptyResourceFile());
-    file.commit();
-  }
+  if (!QFileInfo::exists(fileName)) CreateEmptyResourceFile(fileName);
   return S_OK;
+}
+
+bool CreateEmptyResourceFile(const QString& fileName) {
+  QSaveFile file(fileName);
+  return file.open(QIODevice::WriteOnly) && file.write(EmptyResourceFile()) >= 0 && file.commit();
 }
 
 ComPtr<IKorvexServer> CreateResourceServer() {

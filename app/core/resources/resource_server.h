@@ -68,6 +68,8 @@ class TKorvexServer : public TOwnInterfacedObjectDispatch,
 
 // A new server, counting its own references.
 ComPtr<IKorvexServer> CreateResourceServer();
+// Writes a resource file holding only an empty root group; false when it cannot be written.
+bool CreateEmptyResourceFile(const QString& fileName);
 
 // The folder of the resource file and "KXServer.INI": the executable's folder unless set.
 QString ResourceFolder();

@@ -1,6 +1,10 @@
 #include "core/routines/stream_types.h"
 
-#include <QSaveFile>
+#include "core/routines/file_save_stream.h"
+
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <algorithm>
 #include <cstring>
@@ -52,9 +56,9 @@ int64_t TMemoryStream::Write(const void* buffer, int64_t count) {
 }
 
 void TMemoryStream::SaveToFile(const QString& fileName) const {
-  QSaveFile file(fileName);
-  if (!file.open(QIODevice::WriteOnly) || file.write(FData) != FData.size() || !file.commit())
-    throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, file.errorString()));
+  TFileSaveStream file(fileName);
+  file.WriteBuffer(FData.constData(), FData.size());
+  file.Commit();
 }
 
 std::unique_ptr<TMemoryStream> TMemoryStream::LoadFromFile(const QString& fileName) {
@@ -65,10 +69,10 @@ std::unique_ptr<TMemoryStream> TMemoryStream::LoadFromFile(const QString& fileNa
 }
 
 TFileStream::TFileStream(const QString& fileName, Mode mode) : FFile(fileName) {
-  const QIODevice::OpenMode openMode = mode == Mode::Read        ? QIODevice::ReadOnly
-                                       : mode == Mode::ReadWrite ? QIODevice::ReadWrite
-                                                                 : QIODevice::ReadWrite | QIODevice::Truncate;
-  if (!FFile.open(openMode)) {
+  const QIODevice::OpenMode access = mode == Mode::Read        ? QIODevice::ReadOnly
+                                     : mode == Mode::ReadWrite ? QIODevice::ReadWrite
+                                                               : QIODevice::ReadWrite | QIODevice::Truncate;
+  if (!FFile.open(access | QIODevice::Unbuffered)) {
     const QString text = mode == Mode::Create ? QStringLiteral("Cannot create file \"%1\". %2")
                                               : QStringLiteral("Cannot open file \"%1\". %2");
     if (mode == Mode::Create) throw EFCreateError(text.arg(fileName, FFile.errorString()));
@@ -76,9 +80,20 @@ TFileStream::TFileStream(const QString& fileName, Mode mode) : FFile(fileName) {
   }
 }
 
+TFileStream::TFileStream(const QString& fileName, int fileDescriptor) : FFile(fileName) {
+  if (!FFile.open(fileDescriptor, QIODevice::ReadWrite | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
+    ::close(fileDescriptor);
+    throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, FFile.errorString()));
+  }
+}
+
+void TFileStream::RaiseWriteError(const QString& systemMessage) const {
+  throw EWriteError(QStringLiteral("Cannot write file \"%1\". %2").arg(FFile.fileName(), systemMessage));
+}
+
 void TFileStream::SetSize(int64_t size) {
   const int64_t pos = FFile.pos();
-  if (!FFile.resize(size)) throw EWriteError(QStringLiteral("Stream size could not be changed"));
+  if (!FFile.resize(size)) RaiseWriteError(FFile.errorString());
   FFile.seek(std::min(pos, size));
 }
 
@@ -92,6 +107,23 @@ int64_t TFileStream::Read(void* buffer, int64_t count) {
 
 int64_t TFileStream::Write(const void* buffer, int64_t count) {
   if (count <= 0) return 0;
-  const qint64 n = FFile.write(static_cast<const char*>(buffer), count);
-  return n < 0 ? 0 : n;
+  // A short write is followed by another, which reports the system's reason for stopping.
+  for (int64_t done = 0; done < count;) {
+    const qint64 n = FFile.write(static_cast<const char*>(buffer) + done, count - done);
+    if (n <= 0) RaiseWriteError(FFile.errorString());
+    done += n;
+  }
+  return count;
+}
+
+void TFileStream::Flush() {
+  if (!FFile.isOpen()) return;
+  if (::fsync(FFile.handle()) != 0 && errno != EINVAL) RaiseWriteError(QString::fromLocal8Bit(std::strerror(errno)));
+}
+
+void TFileStream::Close() {
+  if (!FFile.isOpen()) return;
+  Flush();
+  FFile.close();  // leaves an error only when the system's close failed
+  if (FFile.error() != QFileDevice::NoError) RaiseWriteError(FFile.errorString());
 }

@@ -59,8 +59,8 @@ class TMemoryStream : public TStream {
   int64_t Write(const void* buffer, int64_t count) override;
 
   const QByteArray& Data() const { return FData; }
-  // Writes the whole contents to a file atomically: a temporary file in the same folder,
-  // renamed over the old file only after a successful flush. Raises EFCreateError.
+  // Saves the whole contents through TFileSaveStream, so a failure keeps the old file.
+  // Raises EFCreateError or EWriteError.
   void SaveToFile(const QString& fileName) const;
   static std::unique_ptr<TMemoryStream> LoadFromFile(const QString& fileName);
 
@@ -69,6 +69,8 @@ class TMemoryStream : public TStream {
   int64_t FPosition = 0;
 };
 
+// Writes go straight to the system, so a write the medium refuses (full, over a size limit,
+// read-only) raises EWriteError with the system's message at that write, not later.
 class TFileStream : public TStream {
  public:
   enum class Mode { Read, ReadWrite, Create };
@@ -80,6 +82,16 @@ class TFileStream : public TStream {
   void Seek(int64_t position) override;
   int64_t Read(void* buffer, int64_t count) override;
   int64_t Write(const void* buffer, int64_t count) override;
+
+  // Makes the system put the written bytes on the disk; raises EWriteError when it cannot.
+  void Flush();
+  // Flush, then close; raises EWriteError. Dropping an open stream closes it unchecked.
+  void Close();
+
+ protected:
+  // Over a descriptor the stream takes over, opened for reading and writing.
+  TFileStream(const QString& fileName, int fileDescriptor);
+  [[noreturn]] void RaiseWriteError(const QString& systemMessage) const;
 
  private:
   QFile FFile;

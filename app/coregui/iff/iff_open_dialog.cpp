@@ -70,9 +70,10 @@ void TIFFOpenDialog::ClearPreview() {
 
 void TIFFOpenDialog::Preview(const QString& fileName) {
   FSavedFilename = fileName;
+  // Cleared first, so a file that cannot be read never shows (or hands out) the previous one.
+  ClearPreview();
   const QFileInfo info(fileName);
   if (!info.isFile() || !info.isReadable()) return;
-  ClearPreview();
   try {
     FIFF = OpenIFFFile(fileName, fmOpenRead | fmShareDenyWrite);
     if (!FIFF) return;

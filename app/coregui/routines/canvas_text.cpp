@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QPainter>
@@ -81,10 +82,15 @@ void CanvasColumnWidths(const QPainter& Canvas, const TWideStringDynArray2D& Tab
 QString GetMonospaceFontName() {
   static QString found;  // kept once found; searched again while nothing is installed
   if (!found.isEmpty()) return found;
+  // The named fonts seldom exist on Linux; the system's fixed font, as the family it resolves
+  // to (such as "DejaVu Sans Mono" for "monospace"), comes last.
+  const QStringList candidates = {QStringLiteral("Cascadia Mono"), QStringLiteral("Consolas"),
+                                  QStringLiteral("Courier"),
+                                  QFontInfo(QFontDatabase::systemFont(QFontDatabase::FixedFont)).family()};
   const QStringList families = QFontDatabase::families();
-  for (const char* candidate : {"Cascadia Mono", "Consolas", "Courier"}) {
-    if (families.contains(QLatin1StringView(candidate), Qt::CaseInsensitive)) {
-      found = QString::fromLatin1(candidate);
+  for (const QString& candidate : candidates) {
+    if (families.contains(candidate, Qt::CaseInsensitive)) {
+      found = candidate;
       break;
     }
   }

@@ -14,6 +14,7 @@
 #include "libkorvex-nw.h"
 #include "libkorvex-tp.h"
 #include "libkorvex-usb.h"
+#include "usb/authentication_settings.h"
 #include "usb/usb_hot_plug_monitor.h"
 
 namespace korvex::hw {
@@ -61,6 +62,7 @@ void NetworkServersCallbacks::setAdded(Callback callback) {
 }
 
 LibraryContext::LibraryContext() {
+  loadAuthenticationSettingsFile();
   try {
     libraries_ = std::make_unique<SiblingLibraries>();
     eventLoop_ = std::make_unique<EventLoop>();

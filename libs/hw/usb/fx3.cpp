@@ -71,6 +71,11 @@ void checkRegisterAccess(uint16_t address, size_t length, const char* sizeMessag
   if (length >= 256) throw std::logic_error(sizeMessage);
 }
 
+// The data block ends the EEPROM, starting on a 128-byte boundary (0 for an empty block).
+uint16_t layoutDataOffset(uint16_t dataSize) {
+  return static_cast<uint16_t>((FX3::kEepromSize - dataSize) / 128 * 128);
+}
+
 }  // namespace
 
 EepromLayoutHeader EepromLayoutHeader::read(const uint8_t* b) {
@@ -116,7 +121,8 @@ FX3::FX3(std::shared_ptr<USBIO> device) : AbstractFX(std::move(device)), eeprom_
     if (header.secondSize != EepromLayoutHeader::kNoBlock &&
         !readEeprom(header.secondOffset, eeprom_.data() + header.secondOffset, header.secondSize))
       throw EInvalidEeprom("Failed to read EEPROM!");
-    if (header.dataSize > 0 && !readEeprom(header.dataOffset, eeprom_.data() + header.dataOffset, header.dataSize))
+    // An empty data block is a read that cannot succeed: the EEPROM holds no instrument data.
+    if (!readEeprom(header.dataOffset, eeprom_.data() + header.dataOffset, header.dataSize))
       throw EInvalidEeprom("Failed to read EEPROM!");
   } catch (...) {
     try {
@@ -294,7 +300,7 @@ bool FX3::relayout(uint16_t dataSize) {
   EepromLayoutHeader next;
   next.headerSize = EepromLayoutHeader::kSize;
   next.eepromSize = kEepromSize;
-  next.dataOffset = static_cast<uint16_t>((kEepromSize - dataSize) / 128 * 128);
+  next.dataOffset = layoutDataOffset(dataSize);
   next.dataSize = dataSize;
   next.signature = current.signature;
   next.secondOffset = static_cast<uint16_t>(next.dataOffset - 128);
@@ -316,27 +322,28 @@ bool FX3::relayout(uint16_t dataSize) {
   return true;
 }
 
-bool FX3::readBack(uint32_t address, size_t length) {
+bool FX3::readsBack(uint32_t address, const uint8_t* expected, size_t length) {
   std::vector<uint8_t> device(length);
-  return length == 0 || (readEeprom(address, device.data(), length) &&
-                         std::equal(device.begin(), device.end(), eeprom_.begin() + address));
+  return length == 0 ||
+         (readEeprom(address, device.data(), length) && std::equal(device.begin(), device.end(), expected));
 }
 
 bool FX3::writeImage(const uint8_t* image, size_t size) {
   if (image == nullptr || size != kEepromSize) return false;
   const EepromLayoutHeader theirs = EepromLayoutHeader::read(image + EepromLayoutHeader::kAddress);
-  if (uint32_t{theirs.dataOffset} + theirs.dataSize > kEepromSize || theirs.headerSize != EepromLayoutHeader::kSize)
+  // The image's header is written as it stands: its data block must sit where
+  // the layout puts it, or that header would point at erased bytes.
+  if (theirs.headerSize != EepromLayoutHeader::kSize || theirs.dataOffset != layoutDataOffset(theirs.dataSize))
     return false;
   if (!relayout(theirs.dataSize)) return false;
-  const EepromLayoutHeader laidOut = getLayoutHeader();
-  if (laidOut.dataSize > 0 && !writeEeprom(laidOut.dataOffset, image + theirs.dataOffset, laidOut.dataSize))
-    return false;
-  if (!writeEeprom(EepromLayoutHeader::kAddress, image + EepromLayoutHeader::kAddress, theirs.headerSize))
-    return false;
+  const uint8_t* data = image + theirs.dataOffset;
+  const uint8_t* header = image + EepromLayoutHeader::kAddress;
+  if (theirs.dataSize > 0 && !writeEeprom(theirs.dataOffset, data, theirs.dataSize)) return false;
+  if (!writeEeprom(EepromLayoutHeader::kAddress, header, theirs.headerSize)) return false;
   // The pieces were verified as they went; this reads back what a reader of
   // the instrument will see of the header and the data block together.
-  const EepromLayoutHeader written = getLayoutHeader();
-  return readBack(EepromLayoutHeader::kAddress, written.headerSize) && readBack(written.dataOffset, written.dataSize);
+  return readsBack(EepromLayoutHeader::kAddress, header, theirs.headerSize) &&
+         readsBack(theirs.dataOffset, data, theirs.dataSize);
 }
 
 bool FX3::writeBootHeader(uint16_t vendorId, uint16_t productId) {

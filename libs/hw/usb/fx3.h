@@ -66,7 +66,8 @@ class FX3 : public AbstractFX {
   bool isSameContent(const uint8_t* image, size_t size) const;
   // Moves the data block to the end of the EEPROM for dataSize bytes.
   bool relayout(uint16_t dataSize);
-  // Writes a whole 64 KB image's data block and layout header, then checks them.
+  // Writes a whole 64 KB image's data block and layout header, then reads them
+  // back; refuses an image whose data block is not where the layout puts it.
   bool writeImage(const uint8_t* image, size_t size);
   bool writeBootHeader(uint16_t vendorId, uint16_t productId);
   bool eraseBootHeader();
@@ -78,7 +79,8 @@ class FX3 : public AbstractFX {
   void plainRequest(uint8_t request);
   // Polls the download flags until the bit is set; throws "Timeout".
   void waitForDownloadFlag(uint8_t bit);
-  bool readBack(uint32_t address, size_t length);
+  // The device's bytes at address equal expected.
+  bool readsBack(uint32_t address, const uint8_t* expected, size_t length);
 
   std::vector<uint8_t> eeprom_;
 };

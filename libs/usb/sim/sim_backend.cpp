@@ -129,10 +129,11 @@ std::vector<PresentDevice> SimBackend::presentDevices() {
   return present;
 }
 
-std::unique_ptr<Connection> SimBackend::open(const std::string& path) {
+std::unique_ptr<Connection> SimBackend::open(const std::string& path, OpenError& error) {
   std::lock_guard lock(simMutex());
   const auto found = bus_.find(path);
-  if (found == bus_.end() || found->second->config.refuse_open) return nullptr;
+  error = found != bus_.end() && found->second->config.deny_access ? OpenError::AccessDenied : OpenError::Failed;
+  if (found == bus_.end() || found->second->config.refuse_open || found->second->config.deny_access) return nullptr;
   return std::make_unique<SimConnection>(found->second);
 }
 

@@ -21,7 +21,7 @@ class SimBackend final : public Backend {
   bool startHotPlug(HotPlugSink sink) override;
   void stopHotPlug() override;
   std::vector<PresentDevice> presentDevices() override;
-  std::unique_ptr<Connection> open(const std::string& path) override;
+  std::unique_ptr<Connection> open(const std::string& path, OpenError& error) override;
 
   void reset();
   void failStart(bool fail);

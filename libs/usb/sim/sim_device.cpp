@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
+
+#include "libkorvex-core.h"
 
 namespace korvex::usb::sim {
 
@@ -13,6 +16,25 @@ constexpr uint8_t kReportEndpoint = 0x81;
 uint32_t bigEndian(const uint8_t* at) { return uint32_t(at[0]) << 24 | at[1] << 16 | at[2] << 8 | at[3]; }
 
 TransferResult completed(size_t transferred) { return {TransferStatus::Completed, transferred}; }
+
+constexpr uint16_t kCpucs = 0xE600;
+constexpr uint16_t kInternalMemoryEnd = 0x2FFF;
+
+// SHA-256 of the library's first-stage loader as it lies in memory, each byte
+// as its address (big-endian) and value, in address order. Kept apart from the
+// loader itself so that a change to its bytes shows in the loader tests.
+constexpr uint8_t kFirstStageLoaderDigest[32] = {
+    0xf3, 0x09, 0xed, 0xf7, 0x79, 0x6d, 0xe2, 0xdd, 0xbd, 0x09, 0x4e, 0x72, 0xbf, 0x0b, 0x7d, 0xc1,
+    0xdd, 0xb2, 0xdb, 0x2a, 0x1e, 0x6b, 0xdc, 0xfc, 0x2b, 0x6f, 0xe8, 0xc1, 0xd2, 0xb1, 0xae, 0x16};
+
+bool isFirstStageLoader(const std::map<uint16_t, uint8_t>& program) {
+  std::vector<uint8_t> bytes;
+  for (const auto& [address, value] : program)
+    bytes.insert(bytes.end(), {static_cast<uint8_t>(address >> 8), static_cast<uint8_t>(address), value});
+  uint8_t digest[32];
+  korvex_core_hash_sha256(bytes.data(), bytes.size(), digest);
+  return std::equal(std::begin(digest), std::end(digest), std::begin(kFirstStageLoaderDigest));
+}
 
 }  // namespace
 
@@ -100,11 +122,17 @@ void SimDevice::writeMemory(uint32_t address, const uint8_t* data, size_t length
 TransferResult SimDevice::answerFx2(const ControlSetup& setup, const uint8_t* data) {
   if (setup.requestType != 0x40) return completed(setup.length);
   if (setup.request == 0xA0) {
-    if (setup.value == 0xE600 && setup.length >= 1) cpuRunning = (data[0] & 1) == 0;
+    if (setup.value == kCpucs && setup.length >= 1) {
+      const bool hold = (data[0] & 1) != 0;
+      if (hold) heldProgram.clear();
+      loaderRunning = !hold && isFirstStageLoader(heldProgram);
+    } else if (setup.value <= kInternalMemoryEnd) {
+      for (size_t i = 0; i < setup.length; ++i) heldProgram[static_cast<uint16_t>(setup.value + i)] = data[i];
+    }
     writeMemory(setup.value, data, setup.length);
   } else if (setup.request == 0xA3) {
-    // Only our first-stage loader answers it, and only while the CPU runs it.
-    if (!cpuRunning) return {TransferStatus::Stalled, 0};
+    // Only our first-stage loader answers it, and only while it runs.
+    if (!loaderRunning) return {TransferStatus::Stalled, 0};
     writeMemory(setup.value, data, setup.length);
   }
   return completed(setup.length);
@@ -138,8 +166,9 @@ TransferResult SimDevice::answerDfu(const ControlSetup& setup, uint8_t* data) {
   }
   if (setup.requestType == 0xA1 && setup.request == 3 && setup.length >= 6) {
     // Each block first reads as busy (dfuDNBUSY) with the poll time-out.
-    const uint8_t state = dfuBusy ? 4 : dfuState;
-    const uint8_t status = dfuBusy ? 0 : dfuStatus;
+    const bool busy = dfuBusy || dfuStaysBusy;
+    const uint8_t state = busy ? 4 : dfuState;
+    const uint8_t status = busy ? 0 : dfuStatus;
     dfuBusy = false;
     const uint8_t reply[6] = {status, uint8_t(dfuPollTimeout), uint8_t(dfuPollTimeout >> 8),
                               uint8_t(dfuPollTimeout >> 16), state, 0};

@@ -81,8 +81,10 @@ class SimDevice {
   std::optional<uint32_t> jumped;
   // The firmware behind the endpoints, when the test gave the device one.
   std::shared_ptr<SimController> controller;
-  // FX2
-  bool cpuRunning = false;
+  // FX2: the internal memory written while the CPU was last held, and whether
+  // what then ran is our first-stage loader.
+  std::map<uint16_t, uint8_t> heldProgram;
+  bool loaderRunning = false;
   // DFU
   uint8_t dfuState = 2;  // dfuIDLE
   uint8_t dfuStatus = 0;
@@ -90,6 +92,7 @@ class SimDevice {
   std::optional<uint32_t> dfuFailBlock;
   uint8_t dfuFailStatus = 0;
   uint32_t dfuPollTimeout = 0;
+  bool dfuStaysBusy = false;
   // i.MX7
   uint32_t writeAddress = 0;
   uint32_t writeRemaining = 0;

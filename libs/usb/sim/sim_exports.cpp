@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "dfu_loader.h"
 #include "sim_backend.h"
 
 using namespace korvex::usb;
@@ -35,6 +36,7 @@ void scriptEndpoint(const char* path, uint8_t endpoint, EndpointScript item) {
 extern "C" KORVEX_EXPORT void korvex_usb_sim_reset(void) {
   selectBackend(&SimBackend::instance());
   SimBackend::instance().reset();
+  setDfuBusyLimit(defaultDfuBusyLimit());
 }
 
 extern "C" KORVEX_EXPORT void korvex_usb_sim_fail_hot_plug_start(bool fail) { SimBackend::instance().failStart(fail); }
@@ -135,6 +137,14 @@ extern "C" KORVEX_EXPORT void korvex_usb_sim_dfu_fail_block(const char* path, ui
 
 extern "C" KORVEX_EXPORT void korvex_usb_sim_dfu_poll_timeout(const char* path, uint32_t milliseconds) {
   withDevice(path, [&](SimDevice& device) { device.dfuPollTimeout = milliseconds; });
+}
+
+extern "C" KORVEX_EXPORT void korvex_usb_sim_dfu_stay_busy(const char* path, bool busy) {
+  withDevice(path, [&](SimDevice& device) { device.dfuStaysBusy = busy; });
+}
+
+extern "C" KORVEX_EXPORT void korvex_usb_sim_dfu_busy_limit(uint32_t milliseconds) {
+  setDfuBusyLimit(std::chrono::milliseconds(milliseconds));
 }
 
 extern "C" KORVEX_EXPORT void korvex_usb_sim_imx7_fail_jump(const char* path, bool fail) {

@@ -15,7 +15,7 @@ extern "C" {
 
 /* What a device's control transfers are answered by. */
 #define KORVEX_USB_SIM_PLAIN 0u /* IN: scripted replies, then zeros; OUT: accepted */
-#define KORVEX_USB_SIM_FX2 1u   /* 0xA0 writes memory and CPUCS; 0xA3 only while the CPU runs */
+#define KORVEX_USB_SIM_FX2 1u   /* 0xA0 writes memory and CPUCS; 0xA3 only while our first-stage loader runs */
 #define KORVEX_USB_SIM_FX3 2u   /* 0xA0 writes memory; without data it jumps */
 #define KORVEX_USB_SIM_DFU 3u   /* DFU_DNLOAD and DFU_GETSTATUS state machine */
 #define KORVEX_USB_SIM_IMX7 4u  /* serial download: command and data reports, reports 3 and 4 on 0x81 */
@@ -38,6 +38,7 @@ typedef struct korvex_usb_sim_device {
   const korvex_usb_sim_endpoint* endpoints;
   uint32_t endpoint_count;
   bool refuse_open;
+  bool deny_access; /* opening fails as for a user without the right to */
 } korvex_usb_sim_device;
 
 typedef struct korvex_usb_sim_control {
@@ -86,6 +87,10 @@ KORVEX_EXPORT uint64_t korvex_usb_sim_written(const char* path, uint8_t endpoint
 KORVEX_EXPORT uint64_t korvex_usb_sim_memory(const char* path, uint32_t address, uint8_t* data, uint64_t size);
 KORVEX_EXPORT void korvex_usb_sim_dfu_fail_block(const char* path, uint32_t block, uint8_t status);
 KORVEX_EXPORT void korvex_usb_sim_dfu_poll_timeout(const char* path, uint32_t milliseconds);
+/* A DFU device that answers every status request as busy. */
+KORVEX_EXPORT void korvex_usb_sim_dfu_stay_busy(const char* path, bool busy);
+/* How long one DFU block may stay busy; the reset restores the library's default. */
+KORVEX_EXPORT void korvex_usb_sim_dfu_busy_limit(uint32_t milliseconds);
 /* An i.MX7 boot ROM whose jump fails answers the jump with report 4. */
 KORVEX_EXPORT void korvex_usb_sim_imx7_fail_jump(const char* path, bool fail);
 /* Address of the last jump (FX3 entry, i.MX7 jump); false when none was made. */

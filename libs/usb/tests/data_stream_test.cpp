@@ -194,4 +194,15 @@ TEST_F(DataStream, RefusedStarts) {
   EXPECT_TRUE(events.settle().empty());
 }
 
+TEST_F(DataStream, BuffersSmallerThanOnePacketAreRefused) {
+  // Each read is a whole packet; a smaller buffer cannot take it and its overrun.
+  for (uint64_t size : {1u, 100u, 256u, 400u, 511u})
+    EXPECT_EQ(korvex_usb_data_stream_start(handle, kStreamEndpoint, size, 8), -5) << size;
+  EXPECT_TRUE(events.settle().empty());
+  korvex_usb_sim_endpoint_pattern(kPath, kStreamEndpoint, 4 * 512);
+  ASSERT_EQ(korvex_usb_data_stream_start(handle, kStreamEndpoint, 512, 8), 0);
+  EXPECT_EQ(events.waitFor(5), (std::vector<uint32_t>{kStarted, kFilled, kFilled, kFilled, kFilled}));
+  for (uint64_t offset = 0; offset < 4 * 512; offset += 512) expectNextBuffer(512, offset);
+}
+
 }  // namespace

@@ -268,6 +268,24 @@ TEST_F(DeviceAccess, RefusedOpenGivesNoHandle) {
   korvex_usb_free_device_list(list);
 }
 
+TEST_F(DeviceAccess, AnOpenThisUserMayNotMakeSaysSoAndNamesTheRule) {
+  korvex_usb_sim_device denied = simDevice("3-2", 0x0078);
+  denied.deny_access = true;
+  plug(denied);
+  korvex_usb_device_list_item** list = nullptr;
+  ASSERT_EQ(korvex_usb_get_device_list(&list, nullptr), 0);
+  ASSERT_NE(list[1], nullptr);
+  korvex_usb_handle handle = nullptr;
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(korvex_usb_open(list[1], recordDeviceEvent, &events, &handle), KORVEX_USB_STATUS_ACCESS_DENIED);
+  const std::string log = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(handle, nullptr);
+  EXPECT_STREQ(korvex_usb_get_status_str(KORVEX_USB_STATUS_ACCESS_DENIED), "Access denied error");
+  EXPECT_NE(log.find("3-2 (0e36:0078)"), std::string::npos) << log;
+  EXPECT_NE(log.find("/etc/udev/rules.d/70-lumetra-instruments.rules"), std::string::npos) << log;
+  korvex_usb_free_device_list(list);
+}
+
 TEST(StreamLimits, FollowTheUsbVersion) {
   const struct {
     uint16_t bcdUsb;

@@ -35,6 +35,15 @@ TEST_F(DfuLoader, WaitsThePollTimeOutTheDeviceAsksFor) {
   EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(30));
 }
 
+TEST_F(DfuLoader, ADeviceThatStaysBusyEndsTheDownload) {
+  korvex_usb_sim_dfu_stay_busy(kPath, true);
+  korvex_usb_sim_dfu_busy_limit(50);
+  EXPECT_EQ(korvex_usb_dfu_download(handle, image.data(), image.size(), recordProgress, &progress), -1);
+  EXPECT_TRUE(progress.empty());
+  EXPECT_EQ(controls().front(), download(0, 4096));
+  EXPECT_EQ(controls().back(), kGetStatus);
+}
+
 TEST_F(DfuLoader, AnErrorStateEndsTheDownloadBeforeItsProgress) {
   korvex_usb_sim_dfu_fail_block(kPath, 1, 0x0E);
   EXPECT_EQ(korvex_usb_dfu_download(handle, image.data(), image.size(), recordProgress, &progress), -1);

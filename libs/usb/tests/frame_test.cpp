@@ -26,6 +26,7 @@ TEST(Frame, StatusTexts) {
       {-12, "Device removed error"},
       {-13, "Operation timed out"},
       {-14, "Not all data has been transferred"},
+      {-16, "Access denied error"},
       {2, ""},
       {-15, ""},
       {INT32_MIN, ""},

@@ -153,6 +153,18 @@ TEST_F(Fx2Loader, AFailingTransferEndsTheLoadWithItsStatus) {
   EXPECT_EQ(korvex_usb_sim_control_count(kPath), 4u);
 }
 
+TEST_F(Fx2Loader, OnlyOurFirstStageLoaderAnswersTheLoaderRequest) {
+  const auto image = binaryImage(kClient);
+  ASSERT_EQ(korvex_usb_fx2_load_firmware(handle, image.data(), image.size()), 0);
+  // Any other program released from reset leaves 0xA3 unanswered.
+  uint8_t hold = 1, release = 0, program[3] = {0x02, 0x00, 0x80}, data[2] = {0x55, 0x66};
+  ASSERT_EQ(korvex_usb_control_transfer(handle, 0, 2, 0, 0xA0, 0xE600, 0, &hold, 1), 0);
+  ASSERT_EQ(korvex_usb_control_transfer(handle, 0, 2, 0, 0xA0, 0x0000, 0, program, 3), 0);
+  ASSERT_EQ(korvex_usb_control_transfer(handle, 0, 2, 0, 0xA0, 0xE600, 0, &release, 1), 0);
+  EXPECT_EQ(korvex_usb_control_transfer(handle, 0, 2, 0, 0xA3, 0x4000, 0, data, 2), -1);
+  EXPECT_EQ(memory(0x4000, 2), std::vector<uint8_t>(2, 0));
+}
+
 TEST_F(Fx2Loader, EmptyImageStillCyclesTheCpu) {
   ASSERT_EQ(korvex_usb_fx2_load_firmware(handle, nullptr, 0), 0);
   EXPECT_EQ(clientTransfers(), (std::vector<korvex_usb_sim_control>{kHold, kHold}));

@@ -75,6 +75,42 @@ TEST(ChunkDump, GetsAndSetsSingleValues) {
   }
 }
 
+// A write that would land anywhere but the named path, or store something other than what was
+// typed, is refused and changes nothing.
+TEST(ChunkDump, RefusesWritesThatWouldNotLandWhereTheyAreNamed) {
+  MemFile f(SettingsFile());
+  struct Case {
+    const char* path;
+    const char* value;
+    bool ok;
+  };
+  const Case cases[] = {
+      {"RIFF.DESK0\\NAME7", "x", false},  {"RIFF.DESK0\\NAMEx", "x", false},
+      {"RIFF.DESK0\\NAME", "x", false},   {"RIFF.DESK0\\LIST0", "text:x", false},
+      {"RIFF.DESK0\\RIFF.SRC 0\\ZZZZ0", "hex:zz", false}, {"RIFF.DESK0\\RIFF.SRC 0\\ZZZZ0", "hex:abc", false},
+      {"RIFF.DESK0\\RIFF.SRC 0\\ZZZZ0", "hex:0a 0b", true}, {"RIFF.DESK0\\NAME1", "Second", true},
+      {"RIFF.DESK0\\NAME2", "Third", true},
+  };
+  QString message;
+  for (const Case& c : cases) {
+    const QByteArray before = f.mem.Data();
+    message.clear();
+    EXPECT_EQ(WriteChunkValue(*f.iff, c.path, c.value, message), c.ok) << c.path << " " << c.value;
+    if (c.ok) continue;
+    EXPECT_FALSE(message.isEmpty()) << c.path;
+    EXPECT_EQ(f.mem.Data(), before) << c.path;
+  }
+  EXPECT_TRUE(message.isEmpty());
+  WriteChunkValue(*f.iff, "RIFF.DESK0\\NAME7", "x", message);
+  EXPECT_EQ(message, "No chunk at RIFF.DESK0\\NAME7; a new NAME chunk can only be added as RIFF.DESK0\\NAME3.");
+  QString value;
+  for (const auto& [path, text] : {std::pair{"RIFF.DESK0\\NAME1", "\"Second\""}, {"RIFF.DESK0\\NAME2", "\"Third\""},
+                                   {"RIFF.DESK0\\RIFF.SRC 0\\ZZZZ0", "2826"}}) {
+    ASSERT_TRUE(ReadChunkValue(*f.iff, path, value)) << path;
+    EXPECT_EQ(value, text) << path;
+  }
+}
+
 TEST(ChunkDump, NotesTrailingBytesAndTruncatedChunks) {
   const QByteArray full = Std("RIFF", "TEST", {Data("NAME", "ab")});
   MemFile tail(full + Data("DATA", "xyz"), false);

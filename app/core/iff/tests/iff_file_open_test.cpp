@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <cstring>
@@ -12,6 +13,7 @@
 #include "core/iff/kx_crc.h"
 #include "core/iff/kxs_header.h"
 #include "core/iff/tests/chunk_bytes.h"
+#include "core/routines/tests/file_size_limit.h"
 
 namespace {
 
@@ -93,6 +95,42 @@ TEST_F(IFFFileOpen, CreateOpensShortFilesAsNewChunkFiles) {
   ComPtr<TIFFStream> iff = OpenIFFFile(dir_.filePath("new"), fmCreate);
   ASSERT_TRUE(iff);
   EXPECT_TRUE(iff->FinalizingAllowed());
+}
+
+// Saving with fmCreate replaces the file only once the new one is complete; a save that fails
+// or is abandoned by an exception keeps the old file and leaves nothing else in the folder.
+TEST_F(IFFFileOpen, CreateReplacesTheFileOnlyWhenTheSaveIsComplete) {
+  const QByteArray old = PlainFile("OLD ");
+  const QString path = Write("saved.kxs", old);
+  const auto folder = [&] { return QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden); };
+  const auto contents = [&] {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  };
+  const auto save = [&](uint32_t valueSize) {
+    ComPtr<TIFFStream> iff = OpenIFFFile(path, fmCreate);
+    const PChunkItem form = iff->AddStdChunkIn(iff->Root(), iffid::RIFF, TFourChars("NEW "));
+    const QByteArray value(valueSize, 'v');
+    iff->WriteChunkIn(form, TFourChars("VALU"), value.constData(), valueSize, true);
+    EXPECT_EQ(contents(), old);  // untouched while the new file is written
+  };
+  {
+    FileSizeLimit limit(10000);
+    EXPECT_THROW(save(20000), EWriteError);
+  }
+  EXPECT_EQ(contents(), old);
+  try {
+    ComPtr<TIFFStream> iff = OpenIFFFile(path, fmCreate);
+    iff->AddStdChunkIn(iff->Root(), iffid::RIFF, TFourChars("NEW "));
+    throw EIFFError(QStringLiteral("the saver gave up"));
+  } catch (const EIFFError&) {
+  }
+  EXPECT_EQ(contents(), old);
+  EXPECT_EQ(folder(), QStringList{"saved.kxs"});
+
+  save(3);
+  EXPECT_EQ(contents(), Std("RIFF", "NEW ", {Data("VALU", "vvv")}));
+  EXPECT_EQ(folder(), QStringList{"saved.kxs"});
 }
 
 TEST_F(IFFFileOpen, EncipheredFilesWithoutAKnownKeyOpenAsWhatTheyAre) {

@@ -13,15 +13,16 @@ TEST(IFFLocation, JoinsAndSplitsFileAndChunkPath) {
   };
   const Case cases[] = {{"/data/a.kxs", "RIFF.DESK0\\NAME0", "/data/a.kxs?RIFF.DESK0\\NAME0"},
                         {"/data/a.kxs", "", "/data/a.kxs"},
-                        {"", "RIFF.DESK0", "?RIFF.DESK0"}};
+                        {"", "RIFF.DESK0", "?RIFF.DESK0"},
+                        {"/data/a?b.kxs", "RIFF.DESK0\\NAME0", "/data/a?b.kxs?RIFF.DESK0\\NAME0"}};
   for (const Case& c : cases) {
     EXPECT_EQ(BuildIFFLocation(c.file, c.path), c.location);
     EXPECT_EQ(ExtractIFFFileName(c.location), c.file);
     EXPECT_EQ(ExtractIFFChunkPath(c.location), c.path);
   }
-  // The first "?" separates; later ones belong to the chunk path.
-  EXPECT_EQ(ExtractIFFFileName("a?b?c"), "a");
-  EXPECT_EQ(ExtractIFFChunkPath("a?b?c"), "b?c");
+  // A file name may hold "?"; chunk paths hold none, so the last "?" separates.
+  EXPECT_EQ(ExtractIFFFileName("/data/what?.kxs?RIFF.DESK0"), "/data/what?.kxs");
+  EXPECT_EQ(ExtractIFFChunkPath("/data/what?.kxs?RIFF.DESK0"), "RIFF.DESK0");
 }
 
 TEST(IFFLocation, RecognisesStandardIDsAndPairs) {

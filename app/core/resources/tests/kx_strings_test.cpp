@@ -1,63 +1,23 @@
-#include "core/iff/iff_stream.h"
 #include "core/objects/exception.h"
-#include "core/resources/chunk_items.h"
 #include "core/resources/kx_strings.h"
 #include "core/resources/language_setting.h"
+#include "core/resources/resource_file_writer.h"
 #include "core/resources/resource_server.h"
 #include "core/resources/tests/app_environment.h"
-#include "core/routines/stream_types.h"
 #include "core/routines/variant_array.h"
-
-#include <map>
-#include <vector>
 
 namespace {
 
-using TextTable = std::map<uint32_t, QString>;
-
-// Writes a resource file: one group per language with its string table, and the chains.
-class ResourceFileBuilder {
+// Writes the resource file of a test folder; it is complete once the builder is gone.
+class ResourceFileBuilder : public TResourceFileWriter {
  public:
-  explicit ResourceFileBuilder(const QString& folder) {
-    SetResourceFolder(folder);
-    QFile::remove(ResourceFileName());
-    ComPtr<IKorvexServerInternal> internal = QueryAs<IKorvexServerInternal>(CreateResourceServer().get());
-    EXPECT_EQ(internal->CreateResourceFile(), S_OK);
-    iff_ = NewObject<TIFFStream>(new TFileStream(ResourceFileName(), TFileStream::Mode::ReadWrite), true, true);
-    root_ = NewObject<TIFFGroupItems>(nullptr, iff_.get(), iff_->Root()->pDeeper);
-  }
-  void AddLanguage(uint32_t language, const TextTable& texts) {
-    ComPtr<IIDItems> group = AddChild(QueryAs<IIDItems>(root_.get()).get(), language, "GRP ");
-    ComPtr<IIDItems> table = AddChild(group.get(), kStringTableItemID, "DWUS");
-    ComPtr<IIDItemsWrite> w = QueryAs<IIDItemsWrite>(table.get());
-    for (const auto& [id, text] : texts) {
-      int32_t index = 0;
-      EXPECT_EQ(w->Add(id, text, &index), S_OK);
-    }
-  }
-  void AddChains(const std::map<uint32_t, std::vector<uint32_t>>& chains) {
-    ComPtr<IIDItems> table = AddChild(QueryAs<IIDItems>(root_.get()).get(), kLanguageChainsItemID, "DMDW");
-    ComPtr<IIDItemsWrite> w = QueryAs<IIDItemsWrite>(table.get());
-    for (const auto& [language, chain] : chains) {
-      QVariantList values;
-      for (uint32_t l : chain) values << l;
-      int32_t index = 0;
-      EXPECT_EQ(w->Add(language, VarArrayOfType(values, QMetaType::fromType<uint32_t>()), &index), S_OK);
-      EXPECT_GE(index, 0);
-    }
-  }
+  explicit ResourceFileBuilder(const QString& folder) : TResourceFileWriter(FileIn(folder)) {}
 
  private:
-  static ComPtr<IIDItems> AddChild(IIDItems* group, uint32_t id, const char* kind) {
-    ComPtr<IIDItemsWrite> w = QueryAs<IIDItemsWrite>(group);
-    int32_t index = -1;
-    EXPECT_EQ(w->Add(id, QString::fromLatin1(kind), &index), S_OK);
-    QVariant child;
-    EXPECT_EQ(group->Get_FID(id, &child), S_OK);
-    return QueryAs<IIDItems>(VarToInterface(child).get());
+  static QString FileIn(const QString& folder) {
+    SetResourceFolder(folder);
+    return ResourceFileName();
   }
-  ComPtr<TIFFStream> iff_;
-  ComPtr<TIFFGroupItems> root_;
 };
 
 class KXStrings : public AppEnvironmentTest {
@@ -153,21 +113,53 @@ TEST_F(KXStrings, MissingOrInvalidResourceFileStopsStartUp) {
 TEST_F(KXStrings, InstallerDefaultLanguageIsUsedOnceAndDeleted) {
   QDir().mkpath(Path("res"));
   BuildThreeLanguages();
-  SetLanguage(1033);
   struct Case {
     const char* value;
     uint16_t expected;
   };
   for (const Case& c : {Case{"1031", 1031}, Case{"-1", 1033}}) {
+    QFile::remove(ConfigIni());
+    FinalizeAppIni();
     WriteFile(Path("res/KXServer.INI"), QByteArray("[Languages]\nDefault=") + c.value + "\nOther=1\n");
     EXPECT_EQ(GetUILanguage(), c.expected) << c.value;
     TMemIniFile after(Path("res/KXServer.INI"));
     EXPECT_FALSE(after.ValueExists("Languages", "Default")) << c.value;
     EXPECT_TRUE(after.ValueExists("Languages", "Other")) << c.value;
-    EXPECT_EQ(GetUILanguage(), 1033) << c.value;  // gone: the INI setting applies
+    EXPECT_EQ(GetUILanguage(), c.expected) << c.value;  // the user's INI keeps what was taken
   }
   EXPECT_TRUE(SetUILanguage(2055));
   FinalizeAppIni();
+  EXPECT_EQ(GetUILanguage(), 2055);
+}
+
+// A packaged install cannot write beside the executable: the installer's key stays, and must not
+// override the user's later choice at every start.
+TEST_F(KXStrings, InstallerDefaultThatCannotBeDeletedIsTakenOnlyOnce) {
+  QDir().mkpath(Path("res"));
+  SetResourceFolder(Path("res"));
+  const QByteArray installerIni("[Languages]\nDefault=1031\n");
+  auto start = [&] {
+    FinalizeAppIni();
+    // As if the delete had failed: the file holds the key again at every start.
+    QFile::remove(Path("res/KXServer.INI"));
+    WriteFile(Path("res/KXServer.INI"), installerIni);
+    QFile(Path("res/KXServer.INI")).setPermissions(QFileDevice::ReadOwner | QFileDevice::ReadGroup);
+    return GetUILanguage();
+  };
+  EXPECT_EQ(start(), 1031);  // first start: the installer's choice
+  EXPECT_EQ(TMemIniFile(ConfigIni()).ReadInteger("Language", "UILanguage", 0), 1031);
+  EXPECT_EQ(start(), 1031);
+  EXPECT_TRUE(SetUILanguage(2055));
+  EXPECT_EQ(start(), 2055);
+  EXPECT_EQ(start(), 2055);
+}
+
+// The user's own setting holds once it is there, whatever an installer writes later.
+TEST_F(KXStrings, InstallerDefaultDoesNotOverrideTheUsersLanguage) {
+  QDir().mkpath(Path("res"));
+  SetResourceFolder(Path("res"));
+  SetLanguage(2055);
+  WriteFile(Path("res/KXServer.INI"), "[Languages]\nDefault=1031\n");
   EXPECT_EQ(GetUILanguage(), 2055);
 }
 

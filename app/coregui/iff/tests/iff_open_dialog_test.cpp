@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QTemporaryDir>
 
@@ -87,6 +89,26 @@ TEST_F(IFFOpenDialogTest, ClosesOnlyWithExactlyOneChosenChunk) {
   // The dialog keeps the file while someone holds it.
   ComPtr<TIFFStream> kept = dialog.IFF();
   EXPECT_TRUE(kept);
+}
+
+// Choosing a file that cannot be previewed drops the previous preview, so its chunks cannot be
+// chosen for the new file.
+TEST_F(IFFOpenDialogTest, AFileThatCannotBeReadShowsNothingOfThePreviousOne) {
+  QStringList unreadable = {"missing.kxd"};
+  const QString locked = Path("locked.kxd");
+  TMemoryStream(DesktopFileBytes()).SaveToFile(locked);
+  QFile::setPermissions(locked, QFileDevice::Permissions());
+  if (!QFileInfo(locked).isReadable()) unreadable << "locked.kxd";  // a privileged user reads any file
+  for (const QString& name : unreadable) {
+    Choose("bench.kxd");
+    ASSERT_EQ(dialog.IFFTree()->IFFCount(), 1);
+    Choose(name.toLatin1().constData());
+    EXPECT_EQ(dialog.IFFTree()->IFFCount(), 0) << name.toStdString();
+    EXPECT_FALSE(dialog.IFF()) << name.toStdString();
+    EXPECT_TRUE(dialog.DescriptionLabel()->text().isEmpty()) << name.toStdString();
+    EXPECT_FALSE(dialog.CanClose()) << name.toStdString();
+    EXPECT_TRUE(dialog.ChosenNodes.isEmpty()) << name.toStdString();
+  }
 }
 
 TEST_F(IFFOpenDialogTest, OtherFilesNeedALegacyHeaderOrTheCallersApproval) {

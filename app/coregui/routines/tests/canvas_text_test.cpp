@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QImage>
 #include <QPainter>
 
@@ -79,9 +81,13 @@ TEST(CheckBoxes, SizeToCaptionAndChangeSilently) {
   EXPECT_EQ(toggled, 1);  // the handler is back
 }
 
-TEST(MonospaceFont, IsOneOfTheCandidatesOrNone) {
+// Where none of the named fonts is installed, the system's fixed font answers.
+TEST(MonospaceFont, IsANamedCandidateOrTheSystemsFixedFont) {
+  const QString fixed = QFontInfo(QFontDatabase::systemFont(QFontDatabase::FixedFont)).family();
+  ASSERT_TRUE(QFontDatabase::families().contains(fixed)) << fixed.toStdString();
   const QString name = GetMonospaceFontName();
-  EXPECT_TRUE(name.isEmpty() || QStringList({"Cascadia Mono", "Consolas", "Courier"}).contains(name));
+  EXPECT_TRUE(QStringList({"Cascadia Mono", "Consolas", "Courier", fixed}).contains(name)) << name.toStdString();
+  EXPECT_TRUE(QFontDatabase::isFixedPitch(name));
   EXPECT_EQ(GetMonospaceFontName(), name);
 }
 

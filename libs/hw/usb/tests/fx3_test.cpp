@@ -82,12 +82,15 @@ TEST_F(UsbTest, Fx3ConstructionFailuresHaveTheirCauses) {
   } cases[] = {
       {"empty header", true, false, false, "Invalid EEPROM header!"},
       {"unreadable", false, true, false, "Failed to read EEPROM!"},
+      {"empty data block", false, false, false, "Failed to read EEPROM!"},
       {"no event pipe", false, false, true, "Event pipe enable failed"},
   };
   for (const auto& c : cases) {
     korvex_usb_sim_reset();
     ASSERT_EQ(korvex_usb_sim_controller_attach(kPath, KORVEX_USB_SIM_CONTROLLER_FX3, 1, 1, 8, 0), 0);
-    if (!c.emptyHeader) setSpace(KORVEX_USB_SIM_SPACE_EEPROM, 0, fx3Image(dataBlock(100, 2)));
+    const bool noData = std::string(c.name) == "empty data block";
+    const std::vector<uint8_t> data = noData ? std::vector<uint8_t>{} : dataBlock(100, 2);
+    if (!c.emptyHeader) setSpace(KORVEX_USB_SIM_SPACE_EEPROM, 0, fx3Image(data));
     if (c.failRead) korvex_usb_sim_controller_fail(kPath, 0xB6, 1, 1);
     korvex_usb_sim_device device = simInstrument(kPath, kQv6, true);
     if (c.noEventPipe) device.endpoint_count = 2;
@@ -104,6 +107,24 @@ TEST_F(UsbTest, Fx3ConstructionFailuresHaveTheirCauses) {
       EXPECT_STREQ(e.what(), c.text) << c.name;
     }
   }
+}
+
+TEST_F(UsbTest, AFailedFx3ConstructionClosesAndLeavesTheDeviceUsable) {
+  ASSERT_EQ(korvex_usb_sim_controller_attach(kPath, KORVEX_USB_SIM_CONTROLLER_FX3, 1, 1, 8, 0), 0);
+  setSpace(KORVEX_USB_SIM_SPACE_EEPROM, 0, fx3Image(dataBlock(100, 2)));
+  korvex_usb_sim_controller_fail(kPath, 0xB6, 1, 1);  // the first EEPROM read
+  const korvex_usb_sim_device device = simInstrument(kPath, kQv6, true);
+  ASSERT_EQ(korvex_usb_sim_plug(&device), 0);
+  ASSERT_EQ(korvex_usb_update_device_list(), 0);
+  const std::shared_ptr<USBIO> usbio = openUsb(kQv6);
+  EXPECT_THROW(FX3 failed(usbio), EInvalidEeprom);
+  korvex_usb_sim_control last{};
+  korvex_usb_sim_control_get(kPath, korvex_usb_sim_control_count(kPath) - 1, &last, nullptr, 0);
+  EXPECT_EQ(last.request, 0xBA);  // told closed
+  EXPECT_EQ(last.value, 1);
+  // The event pipe was switched off again, so a second controller can have it.
+  FX3 second(usbio);
+  EXPECT_EQ(second.getLayoutHeader().dataSize, 100);
 }
 
 TEST_F(Fx3Test, EepromReadsStayWithinTheEeprom) {
@@ -173,6 +194,20 @@ TEST_F(Fx3Test, WritingAnImageReplacesLayoutAndDataBlock) {
   EXPECT_EQ(header.dataSize, 900);
   EXPECT_EQ(space(KORVEX_USB_SIM_SPACE_EEPROM, header.dataOffset, 900),
             std::vector<uint8_t>(next.begin() + header.dataOffset, next.begin() + header.dataOffset + 900));
+  EXPECT_TRUE(readInfoBlockFX3(*fx3));
+}
+
+TEST_F(Fx3Test, AnImageWhoseDataBlockIsOffTheLayoutIsRefused) {
+  const std::vector<uint8_t> data = dataBlock(900, 3);
+  std::vector<uint8_t> moved = fx3Image(data);
+  EepromLayoutHeader header = EepromLayoutHeader::read(moved.data() + EepromLayoutHeader::kAddress);
+  std::fill_n(moved.begin() + header.dataOffset, data.size(), 0xFF);
+  header.dataOffset -= 1024;  // still signed: the signature covers the data alone
+  std::copy(data.begin(), data.end(), moved.begin() + header.dataOffset);
+  header.write(moved.data() + EepromLayoutHeader::kAddress);
+  const std::vector<uint8_t> before = space(KORVEX_USB_SIM_SPACE_EEPROM);
+  EXPECT_FALSE(fx3->writeImage(moved.data(), moved.size()));
+  EXPECT_EQ(space(KORVEX_USB_SIM_SPACE_EEPROM), before);
   EXPECT_TRUE(readInfoBlockFX3(*fx3));
 }
 

@@ -1,3 +1,6 @@
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 #include "api/event_loop.h"
@@ -20,7 +23,7 @@ const PackedImage& firmwareImage() {
 }
 
 // What the test model's creation routine does.
-enum class Creation { Ok, NoEeprom, InitFails, Throws };
+enum class Creation { Ok, NoEeprom, InitFails, Throws, WaitsForRelease };
 
 class HotPlugTest : public UsbTest {
  protected:
@@ -34,6 +37,12 @@ class HotPlugTest : public UsbTest {
       if (creation == Creation::NoEeprom) throw EInvalidEeprom("Eeprom read");
       if (creation == Creation::InitFails) throw EInitializationErrorFPGAConfigurationFailed("FPGA");
       if (creation == Creation::Throws) throw std::runtime_error("anything");
+      if (creation == Creation::WaitsForRelease) {
+        std::unique_lock lock(gate);
+        entered = true;
+        gateChanged.notify_all();
+        gateChanged.wait_for(lock, std::chrono::seconds(2), [this] { return released; });
+      }
       auto scope = std::make_shared<TestScopeFX2>(fx2, 2);
       scope->getDeviceInfo().serialNumber = 31337;
       scope->getDeviceInfo().name = "Test QV5 built";
@@ -88,6 +97,10 @@ class HotPlugTest : public UsbTest {
   DeviceInfoUSB model;
   DeviceModelInfo row;
   Creation creation = Creation::Ok;
+  std::mutex gate;
+  std::condition_variable gateChanged;
+  bool entered = false;
+  bool released = false;
   std::atomic<int> firmwareLoads{0};
   EventLoop loop;
   std::unique_ptr<DeviceList> list;
@@ -206,6 +219,34 @@ TEST_F(HotPlugTest, ForeignDevicesAndForeignRemovalsChangeNothing) {
   korvex_usb_device_list_item stranger{};
   stranger.id = 987654;
   monitor->removeDevice(stranger);
+  settle();
+  EXPECT_EQ(list->getCount(), 1u);
+}
+
+TEST_F(HotPlugTest, AMonitorDestroyedDuringItsCallbackWaitsForIt) {
+  creation = Creation::WaitsForRelease;
+  plugWithFirmware("5-1");
+  {
+    std::unique_lock lock(gate);
+    ASSERT_TRUE(gateChanged.wait_for(lock, std::chrono::seconds(2), [this] { return entered; }));
+  }
+  std::atomic<bool> destroyed{false};
+  std::thread owner([&] {
+    monitor.reset();
+    destroyed = true;
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_FALSE(destroyed.load());
+  {
+    std::lock_guard lock(gate);
+    released = true;
+    gateChanged.notify_all();
+  }
+  owner.join();
+  EXPECT_TRUE(waitForCount(1));  // the callback finished its work on a live monitor
+  // Nothing reaches the destroyed monitor afterwards.
+  creation = Creation::Ok;
+  plugWithFirmware("5-2");
   settle();
   EXPECT_EQ(list->getCount(), 1u);
 }

@@ -15,12 +15,22 @@ namespace korvex::hw::usb_testing {
 // Test-only: the private exponent that matches the built-in test modulus.
 constexpr const char* kTestModulus = "9AE08951014A2BE1A9DCF94AC645E26D00D6E6077CB29784569D2ABDCA19E34D";
 constexpr const char* kTestPrivateExponent = "91A6B25CC4EABD23E73C5211B92F45C528A3731FD4641D3C483778FA0F22D241";
+
+struct TestKey {
+  const char* modulus;
+  const char* privateExponent;  // the public one is 10001
+};
+constexpr TestKey kBuiltInTestKey{kTestModulus, kTestPrivateExponent};
+// A second pair, for settings that replace the built-in key.
+constexpr TestKey kOtherTestKey{"A902A4C7AD3F85143547DFA7BD337D348C8E7ACAC6361615621278B3BE215A8B",
+                                "5BD5E6E9E536DDBE245180B329B8BFB018240B8322A92D7EDB6BE756AB90ED19"};
 constexpr size_t kKeyBytes = 32;
 constexpr size_t kMessageMax = kKeyBytes - 11;
 
 // One k-byte signed block of a message part behind padding bytes of padding
 // (non-zero) count; the part fills what the padding leaves.
-inline std::vector<uint8_t> signBlock(const std::vector<uint8_t>& part, size_t padding, uint8_t fill = 0x5A) {
+inline std::vector<uint8_t> signBlock(const std::vector<uint8_t>& part, size_t padding, uint8_t fill = 0x5A,
+                                      const TestKey& key = kBuiltInTestKey) {
   std::vector<uint8_t> encoded = {0x00, 0x02};
   encoded.insert(encoded.end(), padding, fill);
   encoded.push_back(0x00);
@@ -28,8 +38,8 @@ inline std::vector<uint8_t> signBlock(const std::vector<uint8_t>& part, size_t p
   mpz_t m, d, n;
   mpz_inits(m, d, n, nullptr);
   mpz_import(m, encoded.size(), 1, 1, 1, 0, encoded.data());
-  mpz_set_str(d, kTestPrivateExponent, 16);
-  mpz_set_str(n, kTestModulus, 16);
+  mpz_set_str(d, key.privateExponent, 16);
+  mpz_set_str(n, key.modulus, 16);
   mpz_powm(m, m, d, n);
   std::vector<uint8_t> raw(kKeyBytes), block(kKeyBytes, 0);
   size_t written = 0;
@@ -41,12 +51,13 @@ inline std::vector<uint8_t> signBlock(const std::vector<uint8_t>& part, size_t p
 
 // The payload of a message: a first block with (length - 1) % 21 + 1 bytes,
 // then full blocks; the first block is stored without leading zero bytes.
-inline std::vector<uint8_t> signMessage(const std::vector<uint8_t>& message, uint8_t fill = 0x5A) {
+inline std::vector<uint8_t> signMessage(const std::vector<uint8_t>& message, uint8_t fill = 0x5A,
+                                        const TestKey& key = kBuiltInTestKey) {
   std::vector<uint8_t> payload;
   size_t part = (message.size() - 1) % kMessageMax + 1;
   for (size_t at = 0; at < message.size(); at += part, part = kMessageMax) {
     std::vector<uint8_t> block =
-        signBlock({message.begin() + at, message.begin() + at + part}, kKeyBytes - 3 - part, fill);
+        signBlock({message.begin() + at, message.begin() + at + part}, kKeyBytes - 3 - part, fill, key);
     if (at == 0)
       while (block.size() > 1 && block.front() == 0) block.erase(block.begin());
     payload.insert(payload.end(), block.begin(), block.end());

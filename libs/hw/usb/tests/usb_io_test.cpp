@@ -1,3 +1,4 @@
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -108,6 +109,21 @@ TEST_F(UsbTest, ADeviceThatCannotBeOpenedLeavesNothingOpen) {
   EXPECT_THROW(USBIO::create(item), KorvexUSBStatusError);
 }
 
+TEST_F(UsbTest, ADeviceThisUserMayNotOpenIsReportedAsSuch) {
+  korvex_usb_sim_device device = simInstrument(kPath, 27);
+  device.deny_access = true;
+  ASSERT_EQ(korvex_usb_sim_plug(&device), 0);
+  ASSERT_EQ(korvex_usb_update_device_list(), 0);
+  testing::internal::CaptureStderr();
+  try {
+    USBIO::create(entry(27));
+    ADD_FAILURE();
+  } catch (const KorvexUSBStatusError& e) {
+    EXPECT_STREQ(e.what(), "USB Error: Access denied error");
+  }
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("udev rule"), std::string::npos);
+}
+
 TEST_F(UsbIoTest, EventsReachTheSlotsUntilTheDeviceCloses) {
   auto usbio = openUsb();
   std::mutex mutex;
@@ -132,6 +148,48 @@ TEST_F(UsbIoTest, EventsReachTheSlotsUntilTheDeviceCloses) {
   std::this_thread::sleep_for(std::chrono::milliseconds(50));
   std::lock_guard lock(mutex);
   EXPECT_EQ(events.size(), 2u);
+}
+
+TEST_F(UsbIoTest, TheLastOwnerWaitsForAnEventBeingDelivered) {
+  auto usbio = openUsb();
+  const USBIO* raw = usbio.get();
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool entered = false;
+  bool released = false;
+  std::atomic<bool> destroyed{false};
+  bool destroyedWhileDelivering = true;
+  uint16_t vendorSeen = 0;
+  usbio->eventSignal().connect([&](uint32_t) {
+    {
+      std::unique_lock lock(mutex);
+      entered = true;
+      changed.notify_all();
+      changed.wait_for(lock, std::chrono::seconds(2), [&] { return released; });
+    }
+    destroyedWhileDelivering = destroyed.load();
+    vendorSeen = raw->getDescriptor().vendor_id;  // freed memory unless the owner waited
+  });
+  usbio->enableDeviceEvents(0x88);
+  const uint8_t byte = 6;
+  korvex_usb_sim_endpoint_data(kPath, 0x88, &byte, 1);
+  {
+    std::unique_lock lock(mutex);
+    ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(2), [&] { return entered; }));
+  }
+  std::thread owner([&] {
+    usbio.reset();
+    destroyed = true;
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));  // time to finish for an owner that does not wait
+  {
+    std::lock_guard lock(mutex);
+    released = true;
+    changed.notify_all();
+  }
+  owner.join();
+  EXPECT_FALSE(destroyedWhileDelivering);
+  EXPECT_EQ(vendorSeen, kMakerUsbVendorId);
 }
 
 TEST_F(UsbIoTest, RemovalIsADeviceEvent) {

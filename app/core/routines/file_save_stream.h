@@ -1,0 +1,49 @@
+#pragma once
+// The one way to save a whole file: the bytes go to a temporary file in the target's folder,
+// which replaces the target only when everything was written and flushed (Commit). Until then
+// the old file stays as it was; a stream dropped without a commit removes its temporary file.
+//
+//   TFileSaveStream file(fileName);
+//   file.WriteBuffer(data, size);   // EWriteError when the medium refuses
+//   file.Commit();                  // EWriteError; the old file is then kept
+
+#include "core/routines/stream_types.h"
+
+#include <utility>
+
+class TFileSaveStream : public TFileStream {
+ public:
+  // What dropping the stream without Commit does. Commit serves owners that close a stream by
+  // dropping it (a chunk file reader that owns its stream): the save is committed unless a
+  // write failed or an exception is unwinding; a failing commit then keeps the old file quietly.
+  enum class OnDrop { Discard, Commit };
+
+  // Raises EFCreateError when no temporary file can be made beside the target.
+  explicit TFileSaveStream(const QString& fileName, OnDrop onDrop = OnDrop::Discard);
+  ~TFileSaveStream() override;
+  TFileSaveStream(const TFileSaveStream&) = delete;
+  TFileSaveStream& operator=(const TFileSaveStream&) = delete;
+
+  void SetSize(int64_t size) override;
+  int64_t Write(const void* buffer, int64_t count) override;
+
+  // Flushes, closes and renames the temporary file over the target. Raises EWriteError (also
+  // after an earlier failed write); the target then stays as it was and the temporary file goes.
+  void Commit();
+
+  const QString& FileName() const { return FTarget; }
+  const QString& TemporaryFileName() const { return FTemporary; }
+
+ private:
+  using TemporaryFile = std::pair<QString, int>;  // name and open descriptor
+  TFileSaveStream(QString target, TemporaryFile temporary, OnDrop onDrop);
+  static TemporaryFile CreateTemporaryBeside(const QString& target);
+  void Discard();
+
+  QString FTarget;
+  QString FTemporary;
+  OnDrop FOnDrop;
+  int FUncaughtAtCreation;
+  bool FFailed = false;
+  bool FFinished = false;
+};
