@@ -27,14 +27,17 @@ void unit_roots(size_t n, std::vector<double>& re, std::vector<double>& im) {
 // The radices of n, largest butterflies first; {} when a prime factor is too
 // large for a pass of its own.
 std::vector<size_t> factor(size_t n) {
-  // Radix 4 for the power of two: larger radices read and write more streams
-  // at once than the first-level cache keeps apart at power-of-two strides. An
-  // odd power keeps one radix-8 pass rather than adding a radix-2 one.
+  // The power of two: while it fits the first-level cache, radix 8 for fewer
+  // passes; beyond, radix 4, since larger radices read and write more streams
+  // at once than the cache keeps apart at power-of-two strides (an odd power
+  // keeps one radix-8 pass rather than adding a radix-2 one).
   std::vector<size_t> radices;
   size_t twos = 0;
   while (n % 2 == 0) ++twos, n /= 2;
-  if (twos == 1) radices.push_back(2);
-  if (twos % 2 == 1 && twos > 1) radices.push_back(8), twos -= 3;
+  if (twos <= 11)
+    for (; twos >= 3; twos -= 3) radices.push_back(8);
+  if (twos == 1 || twos == 2) radices.push_back(size_t(1) << twos), twos = 0;
+  if (twos % 2 == 1) radices.push_back(8), twos -= 3;
   for (; twos >= 2; twos -= 2) radices.push_back(4);
   for (size_t p = 3; p * p <= n; p += 2)
     while (n % p == 0) radices.push_back(p), n /= p;
