@@ -118,9 +118,10 @@ void HardwareOscilloscopeDemo::post(void (AbstractHardwareOscilloscope::*event)(
 
 void HardwareOscilloscopeDemo::sleepFor(double seconds) {
   if (!(seconds > 0)) return;
-  // Only the destructor cuts a sleep short.
+  // A stop or the destructor cuts the sleep short: at slow rates the rest of
+  // a record can last minutes, and the caller waits for the thread to idle.
   std::unique_lock lock(stateLock_);
-  wake_.wait_for(lock, std::chrono::duration<double>(seconds), [this] { return exit_; });
+  wake_.wait_for(lock, std::chrono::duration<double>(seconds), [this] { return exit_ || !armed_; });
 }
 
 void HardwareOscilloscopeDemo::runProbelinkTest() {
@@ -373,6 +374,8 @@ void HardwareOscilloscopeDemo::runStream() {
       ++producedBlocks_;
     }
     sleepFor(static_cast<double>(recordLength) / rate - secondsSince(blockStart));
+    // A block whose time was cut short by a stop was never measured.
+    if (!stillArmed()) return;
     post(&AbstractHardwareOscilloscope::eventDataReady);
     std::unique_lock lock(stateLock_);
     // The reader may be at most one block behind.
