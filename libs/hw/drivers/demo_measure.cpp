@@ -13,6 +13,7 @@
 
 #include <libkorvex-tp.h>
 
+#include "devicemodel/failure_report.h"
 #include "drivers/hardware_oscilloscope_demo.h"
 
 namespace korvex::hw {
@@ -81,22 +82,16 @@ void HardwareOscilloscopeDemo::measure() {
     measuring_ = true;
     triggered_ = false;
     lock.unlock();
-    // A failure ends this measurement only: it is kept for the caller and the
-    // thread returns to idle, ready for the next start.
-    std::string failure;
+    // A failure ends this measurement only and the thread returns to idle,
+    // ready for the next start. The device ends its run as for a lost
+    // connection and tells the application.
     try {
       runMeasurement();
-    } catch (const std::exception& e) {
-      failure = e.what();
-      if (failure.empty()) failure = "Measurement failed";
     } catch (...) {
-      failure = "Measurement failed";
+      reportBackgroundFailure("demo measurement");
+      post(&AbstractHardwareOscilloscope::eventRfFailure);
     }
     lock.lock();
-    if (!failure.empty()) {
-      lastMeasureError_ = failure;
-      ++measureErrors_;
-    }
   }
 }
 
