@@ -144,6 +144,14 @@ int64_t TExpressionEvaluator::ResultAsInt64() const {
 }
 
 TExpressionEvaluator::Value TExpressionEvaluator::ReadExpression() {
+  // Each nesting level recurses, so a limit keeps any text within the stack.
+  constexpr int32_t kMaxNesting = 200;
+  struct Level {
+    int32_t& nesting;
+    ~Level() { --nesting; }
+  } level{++nesting_};
+  if (nesting_ > kMaxNesting)
+    RaisePos(KXID_EXPR_NESTED_TOO_DEEPLY, QStringLiteral("Expression nested too deeply"), false);
   Value left = ReadTerm();
   while (current_ == u'+' || current_ == u'-') {
     const bool add = current_ == u'+';
@@ -210,14 +218,15 @@ TExpressionEvaluator::Value TExpressionEvaluator::ReadPower() {
 }
 
 TExpressionEvaluator::Value TExpressionEvaluator::ReadUnary() {
+  // Signs are counted rather than recursed into, so no run of them reaches the stack's end.
+  int64_t negations = 0;
   NextToken();
-  if (current_ == u'+') return ReadUnary();
-  if (current_ == u'-') {
-    const Value v = ReadUnary();
-    if (v.IsInt() && v.i != kMinInt64) return Value{v.kind, -v.i, 0.0};
-    return Value::OfDouble(-v.AsDouble());
-  }
-  return ReadPrimary();
+  for (; current_ == u'+' || current_ == u'-'; NextToken())
+    if (current_ == u'-') ++negations;
+  Value v = ReadPrimary();
+  for (; negations > 0; --negations)
+    v = v.IsInt() && v.i != kMinInt64 ? Value{v.kind, -v.i, 0.0} : Value::OfDouble(-v.AsDouble());
+  return v;
 }
 
 TExpressionEvaluator::Value TExpressionEvaluator::ReadPrimary() {

@@ -34,6 +34,7 @@ inline constexpr uint32_t KXID_EXPR_NUMBER_TOO_LARGE = 1049986;
 inline constexpr uint32_t KXID_EXPR_OPERAND_EXPECTED = 1050173;
 inline constexpr uint32_t KXID_EXPR_EXPONENT_DIGIT_EXPECTED = 1050174;
 inline constexpr uint32_t KXID_EXPR_HEX_DIGIT_EXPECTED = 1050365;
+inline constexpr uint32_t KXID_EXPR_NESTED_TOO_DEEPLY = 0x001F0001;
 
 class TExpressionEvaluator {
  public:
@@ -84,5 +85,6 @@ class TExpressionEvaluator {
   QString FValueExpression;
   bool FAllowUnit = false;
   int32_t position_ = 0;
+  int32_t nesting_ = 0;  // expressions being read: parentheses and function arguments
   QChar current_;
 };

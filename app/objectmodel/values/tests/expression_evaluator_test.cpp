@@ -157,6 +157,25 @@ TEST(ExpressionEvaluator, RaisesPositionedErrorsWithTheirMessages) {
   }
 }
 
+TEST(ExpressionEvaluator, DeepNestingIsRefusedAndLongSignRunsAreRead) {
+  TExpressionEvaluator e;
+  e.SetExpression(QString(150, u'(') + QStringLiteral("7") + QString(150, u')'));
+  EXPECT_EQ(e.Calculate().toLongLong(), 7);
+  for (const QString& deep : {QString(10000, u'(') + QStringLiteral("1"), QStringLiteral("sin(").repeated(5000)}) {
+    e.SetExpression(deep);
+    try {
+      e.Calculate();
+      ADD_FAILURE() << "evaluated";
+    } catch (const EExpressionErrorPos& err) {
+      EXPECT_EQ(err.Message(), QStringLiteral("Expression nested too deeply"));
+    }
+  }
+  e.SetExpression(QStringLiteral("-").repeated(50001) + QStringLiteral("3"));
+  EXPECT_EQ(e.Calculate().toLongLong(), -3);
+  e.SetExpression(QStringLiteral("- + -4"));
+  EXPECT_EQ(e.Calculate().toLongLong(), 4);
+}
+
 TEST(ExpressionEvaluator, TakesMessagesFromTheTextTable) {
   UIStrings = std::make_unique<TKXIDWideStrings>();
   UIStrings->AddItem(KXID_EXPR_WRONG_ARGUMENT_COUNT, "%s braucht %d statt %d Argumente (100%%)");
