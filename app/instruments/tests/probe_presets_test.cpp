@@ -16,7 +16,8 @@ TProbePresetSwitches AllOff() {
 
 class ProbePresetsTest : public ::testing::Test {
  protected:
-  void TearDown() override { FinalizeProbePresets(); }
+  // The other tests use the default presets.
+  void TearDown() override { FillProbePresets(TProbePresetSwitches()); }
 };
 
 TEST_F(ProbePresetsTest, EverySwitchOffLeavesOnlyX1) {
