@@ -1,7 +1,10 @@
 #include "instruments/probe_presets.h"
 #include "instruments/tests/test_instrument.h"
 
+#include "coregui/objects/connector_icons.h"
+#include "coregui/objects/images_registry.h"
 #include "objectmodel/values/unit_constants.h"
+#include "signals/routines/color_pool.h"
 #include "signals/custom_sink.h"
 #include "signals/devices/device_list.h"
 #include "signals/settings/coupling_units.h"
@@ -227,6 +230,31 @@ TEST_F(ChannelTest, ClearDataFillsTheZeroLevelAndReportsNewData) {
   EXPECT_EQ(channel->samples, (std::vector<double>{0, 0, 0}));
   EXPECT_EQ(newData, 1);
   EXPECT_EQ(hw->GetLastMeasurementTime(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ChannelTest, ColourAndIconFollowThePoolAndTheConnector) {
+  Build(2);
+  TCustomChannel* channel = Channel(1);
+  const TColor poolColour = TCustomHW::DefaultColorPool().Get(1);
+  EXPECT_EQ(channel->GetColor(), poolColour);
+  const int32_t bncIcon = channel->GetImageIndex();
+  auto* icon = dynamic_cast<TImageGeneratorConnector*>(GlobalImagesRegistry().Generator(bncIcon));
+  ASSERT_NE(icon, nullptr);
+  EXPECT_EQ(icon->ID(), TImageGeneratorConnector(TConnectorIcon::BNC, poolColour).ID());
+  channel->SetConnectorKind(ckDualBanana);
+  EXPECT_NE(channel->GetImageIndex(), bncIcon);
+
+  Channel(0)->SetColorAndColorMode(RGBColor(1, 2, 3));  // a user's colour stays
+  TCustomHW::DefaultColorPool().SetColorsString("$123456;$654321");
+  EXPECT_EQ(channel->GetColor(), 0x654321);
+  EXPECT_EQ(Channel(0)->GetColor(), RGBColor(1, 2, 3));
+  TCustomHW::DefaultColorPool().SetColorsString(
+      "$00FF00;$FFFF00;$00FFFF;$0000FF;$4080FF;$FF8080;$C0C0C0;$C080FF;$80FF00;$FFFF80;$80FFFF;$FF00FF");
+  EXPECT_EQ(channel->GetColor(), poolColour);
 }
 
 }  // namespace

@@ -176,3 +176,28 @@ TEST(DeviceRecord, KeepsTheDriversLayout) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CustomHW, ListsFollowTheNextSettings) {
+  const TSettingMask lists = Bits({ss::SampleFrequencies, ss::SampleFrequencyCount, ss::DataSizeMax,
+                                   ss::Resolutions, ss::ResolutionCount});
+  auto hw = MakeTestHW(1, kInstrumentMask | lists, kChannelMask);
+  hw->Report(1, -1, ss::SampleFrequencyCount, 2);
+  hw->Report(1, -1, ss::DataSizeMax, 1000000);
+  hw->Report(1, -1, ss::SampleFrequencies, HertzToSetting(1e6));  // every entry 1 MHz
+  TInstrumentSettings* next = hw->NextSettings();
+  EXPECT_EQ(next->SampleFrequencys, (std::vector<double>{1e6, 1e6}));
+  // 1-2-5 times from 100 samples of the highest frequency up to 10 s.
+  ASSERT_EQ(next->MeasurementTimes.size(), 16u);
+  EXPECT_NEAR(next->MeasurementTimes.front(), 1e-4, 1e-12);
+  EXPECT_NEAR(next->MeasurementTimes[1], 2e-4, 1e-10);  // stepped with a single-precision decade
+  EXPECT_NEAR(next->MeasurementTimes.back(), 10, 1e-9);
+
+  hw->Table(1, -1)[ss::Resolutions] = 12;
+  hw->Report(1, -1, ss::ResolutionCount, 3);
+  EXPECT_EQ(hw->Resolutions(), (std::vector<int32_t>{12, 12, 12}));
+  hw->HideNotify();
+}
+
+}  // namespace
