@@ -215,7 +215,7 @@ void TCustomChannel::CreateObjects() {
 void TCustomChannel::InitObjects() {
   TCustomSource::InitObjects();
   SetDescription(GetName(0, 0));
-  if (FParentHW->UserCount() == 1) {
+  if (FParentHW->GetUserCount() == 1) {
     FNextSettings->HoldChanges();
     if (const int32_t ranges = FNextSettings->GetRangeCount(); ranges > 0)
       FNextSettings->SetRange(FNextSettings->GetRanges(ranges - 1));

@@ -126,7 +126,6 @@ class TCustomChannel : public TCustomSource,
   void SinkDisconnected() override;
 
   bool FIsDifferential = false;
-  uint32_t FLastBuffer = 0;
   std::vector<double> FEarthlockThresholds;
   double FEarthlockThresholdMin = 0;
   double FEarthlockThresholdMax = 0;

@@ -1,6 +1,5 @@
 #include "instruments/custom_hw.h"
 
-#include "coregui/objects/images_registry.h"
 #include "instruments/custom_channel.h"
 #include "objectmodel/routines/general_routines.h"
 #include "signals/devices/busy_counter.h"
@@ -41,14 +40,12 @@ TColorPool& TCustomHW::DefaultColorPool() {
 void TCustomHW::SetCloneFactory(TCloneFactory factory) { CloneFactory() = std::move(factory); }
 
 TCustomHW::TCustomHW(const QString&) : TCustomDevice(nullptr), FDeviceInfo(std::make_unique<TDeviceInstrument>()) {
-  GlobalImagesRegistry().BeginUpdate();
   TDeviceBase& base = FDeviceInfo->DeviceBase;
   base.Base.dwSize = sizeof(TDeviceInstrument);
   base.Base.dwType = 1;
   base.GUID = kClassGUID;
   CopyLatin1(base.sName, sizeof(base.sName), "nothing");
   CopyLatin1(base.sNameShort, sizeof(base.sNameShort), "nothing");  // all eight characters
-  GlobalImagesRegistry().EndUpdate();
   SetNameID(kTextInstrument);
   SetNameShort(QStringLiteral("Instr"));
   SetHelpContext(kHelpContext);

@@ -93,7 +93,6 @@ class TCustomHW : public TCustomDevice,
   void ChannelDestroyed() { --FChannelCount; }
   // Null outside the list.
   TCustomChannel* ChannelObject(int32_t index) const;
-  int32_t UserCount() { return GetUserCount(); }
   bool Initialized() const { return FInitialized; }
   TInstrumentSettings* Settings(int32_t index) const { return FSettings[index & 1]; }
   TInstrumentSettings* CurrentSettings() const { return FSettings[0]; }

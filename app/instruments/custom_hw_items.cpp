@@ -153,7 +153,7 @@ void TCustomHW::RegisterSettingsItems() {
 void TCustomHW::InitObjects() {
   TCustomDevice::InitObjects();
   SetDescription(GetName(0, 0) + u'\n' + UIString(kTextSettings));
-  if (UserCount() == 1) {
+  if (GetUserCount() == 1) {
     NextSettings()->HoldChanges();
     ApplyDefaults(NextSettings());
     NextSettings()->ReleaseChanges();

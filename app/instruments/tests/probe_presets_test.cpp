@@ -1,5 +1,7 @@
 #include "instruments/probe_presets.h"
 
+#include "core/resources/tests/app_environment.h"
+
 #include "objectmodel/values/number_texts.h"
 #include "objectmodel/values/units.h"
 
@@ -90,6 +92,32 @@ TEST_F(ProbePresetsTest, DescriptionNamesGainOffsetAndUnit) {
   EXPECT_EQ(ProbeDescription(10, 0, "V"), "x10" + volt);
   EXPECT_EQ(ProbeDescription(1, -0.5, "V"), "x1 -" + FloatToEngString(0.5, 6, 3, 0) + volt);
   EXPECT_EQ(ProbeDescription(2.5, 0.25, "V"), "x2.5 +" + FloatToEngString(0.25, 6, 3, 0) + volt);
+}
+
+}  // namespace
+
+namespace {
+
+class ProbePresetsFromConfigTest : public AppEnvironmentTest {
+ protected:
+  void TearDown() override {
+    FillProbePresets(TProbePresetSwitches());
+    AppEnvironmentTest::TearDown();
+  }
+};
+
+TEST_F(ProbePresetsFromConfigTest, StartUpReadsTheSwitchesOfTheApplicationConfiguration) {
+  WriteFile(ConfigIni(), "[AppConfig]\nProbeSetting.X10=0\nProbeSetting.PS520=1\nProbeSetting.CC400=0\n");
+  InitializeProbePresets();
+  const QList<QString> names = GetProbePresetNames();
+  EXPECT_FALSE(names.contains("x10"));
+  EXPECT_TRUE(names.contains("x100"));
+  EXPECT_TRUE(names.contains("PS520 (Pa)"));
+  EXPECT_TRUE(names.contains("PS520 (Bar)"));
+  EXPECT_FALSE(names.contains("CC400 (40 A)"));
+  EXPECT_EQ(names.size(), 17);  // 18 by default, less x10 and two clamp ranges, plus two pressure rows
+  FinalizeProbePresets();
+  EXPECT_TRUE(ProbePresets().empty());
 }
 
 }  // namespace
