@@ -18,7 +18,8 @@ namespace ss = scope_setting;
 
 namespace {
 
-const TSettingMask kInstrumentMask = 0x3 | SettingBit(ss::MeasurementCount) | SettingBit(ss::Mode);
+const TSettingMask kInstrumentMask =
+    0x3 | SettingBit(ss::MeasurementCount) | SettingBit(ss::CountChange) | SettingBit(ss::Mode);
 const TSettingMask kChannelMask = 0x3 | SettingBit(ss::Enabled) | SettingBit(ss::Coupling) | SettingBit(ss::Range) |
                                   SettingBit(ss::Ranges) | SettingBit(ss::RangeCount) |
                                   SettingBit(ss::AutoRanging);
@@ -255,6 +256,22 @@ TEST_F(ChannelTest, ColourAndIconFollowThePoolAndTheConnector) {
   TCustomHW::DefaultColorPool().SetColorsString(
       "$00FF00;$FFFF00;$00FFFF;$0000FF;$4080FF;$FF8080;$C0C0C0;$C080FF;$80FF00;$FFFF80;$80FFFF;$FF00FF");
   EXPECT_EQ(channel->GetColor(), poolColour);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ChannelTest, HidingTheInstrumentStopsItAndReleasesTheChannelsSinks) {
+  Build(2);
+  hw->Table(0, -1)[ss::CountChange] = 1;
+  auto trace = MakeSink<false>();
+  trace->ConnectSource(Channel(1));
+  ASSERT_EQ(trace->GetSourceCount(), 1);
+  hw->HideNotify();
+  EXPECT_EQ(hw->Table(0, -1)[ss::CountChange], 0);  // stopped
+  EXPECT_EQ(trace->GetSourceCount(), 0);
+  trace->Delete();
 }
 
 }  // namespace
