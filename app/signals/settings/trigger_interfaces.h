@@ -4,7 +4,6 @@
 // input ID and the 64-bit trigger source mask.
 
 #include "core/objects/common_interfaces.h"
-#include "signals/channel_trigger.h"
 #include "signals/settings/trigger_enums.h"
 
 #include <QString>
