@@ -49,8 +49,12 @@ uint32_t TCustomChannel::LoadFromIFFStreamInt(TIFFStream* AIFF, PChunkItem AChun
   const uint32_t result = TCustomSource::LoadFromIFFStreamInt(AIFF, AChunk, dwOptions);
   if (!(dwOptions & ic::kSettingsOnly)) {
     TIFFHelper h(AIFF, AChunk);
+    // Applying the stored gain and offset renames the probe, which locks the unit; the stored
+    // name is judged with the lock as stored.
+    const bool storedUnitLock = GetUnitLocked();
     SetProbeGain(h.ReadDouble("GAIN", 1.0));
     SetProbeOffset(h.ReadDouble("OFFS", 0));
+    SetUnitLocked(storedUnitLock);
     LoadProbe(AIFF, AChunk);
     InterfaceItems()->Changed("Probe");
     const int32_t ranges = FNextSettings->GetRangeCount();

@@ -176,6 +176,21 @@ TEST_F(InstrumentStorageTest, StoredProbeNamesAndFilesWithoutThem) {
   EXPECT_TRUE(Channel(older.get(), 1)->GetUnitLocked());
 }
 
+TEST_F(InstrumentStorageTest, StoredProbeLoadsIntoAChannelThatHasAnotherProbe) {
+  auto saved = Measured(2);
+  Channel(saved.get(), 1)->SetProbe("x100");
+  Save(saved.get());
+  auto loaded = Build(2);
+  Channel(loaded.get(), 0)->SetProbe("x10");
+  Channel(loaded.get(), 1)->SetProbe("x10");
+  Load(loaded.get());
+  EXPECT_EQ(Channel(loaded.get(), 0)->Probe(), "x1");
+  EXPECT_FALSE(Channel(loaded.get(), 0)->GetUnitLocked());
+  EXPECT_EQ(Channel(loaded.get(), 0)->GetProbeGain(), 1);
+  EXPECT_EQ(Channel(loaded.get(), 1)->Probe(), "x100");
+  EXPECT_EQ(Channel(loaded.get(), 1)->GetProbeGain(), 100);
+}
+
 TEST_F(InstrumentStorageTest, MissingOrDamagedChunksTakeTheDefaults) {
   auto saved = Measured(2);
   saved->Report(1, -1, ss::DataSize, 300);
