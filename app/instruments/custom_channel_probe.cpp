@@ -60,6 +60,8 @@ void TCustomChannel::SetProbe(const QString& name) {
     SetProbeGainValue(preset.Gain);
     SetProbeOffsetValue(preset.Offset);
     ApplyProbeUnit(preset.Unit_);
+    // The gain change rescaled an offset and named the probe after it on the way.
+    FProbe = preset.Name;
   } else {
     SetUnitLocked(true);
     FProbe = name;

@@ -149,6 +149,17 @@ TEST_F(ChannelTest, GainRescalesTheOffsetAndNamesTheProbe) {
   EXPECT_EQ(log.calls, 1);
 }
 
+TEST_F(ChannelTest, ChosenPresetKeepsItsNameWhenAnOffsetWasSet) {
+  Build(1);
+  TCustomChannel* channel = Channel(0);
+  channel->SetProbeOffset(0.5);
+  channel->SetProbe("x10");
+  EXPECT_EQ(channel->Probe(), "x10");
+  EXPECT_EQ(channel->GetProbeGain(), 10);
+  EXPECT_EQ(channel->ProbeOffset(), 0);
+  EXPECT_EQ(channel->GetUnit(), "V");
+}
+
 TEST_F(ChannelTest, GainOfZeroOrNotFiniteIsRefused) {
   Build(1);
   TCustomChannel* channel = Channel(0);
