@@ -314,8 +314,8 @@ void TCustomChannel::NextSettingsChanged(TSettingMask mask) {
   }
   if (mask & SettingBit(ss::Couplings)) items->AttributeChanged("Coupling", "s");
   if (mask & SettingBit(ss::Range)) items->Changed("Range");
-  if ((mask & SettingBit(ss::Ranges)) && dynamic_cast<TKxPropertyObject*>(items->InterfaceItemObjectOf("Range"))) {
-    auto* range = dynamic_cast<TKxPropertyObject*>(items->InterfaceItemObjectOf("Range"));
+  auto* range = dynamic_cast<TKxPropertyObject*>(items->InterfaceItemObjectOf("Range"));
+  if ((mask & SettingBit(ss::Ranges)) && range) {
     const int32_t count = FNextSettings->GetRangeCount();
     FRanges.clear();
     for (int32_t i = count - 1; i >= 0; --i) FRanges.push_back(FNextSettings->GetRanges(i));

@@ -29,12 +29,10 @@ void CopyLatin1(char* target, size_t size, const char* text) { std::strncpy(targ
 }  // namespace
 
 TColorPool& TCustomHW::DefaultColorPool() {
-  static TColorPool* pool = [] {
-    auto* p = new TColorPool;
-    p->SetColorsString(kDefaultColors);
-    return p;
-  }();
-  return *pool;
+  static TColorPool pool;
+  static const bool filled = (pool.SetColorsString(kDefaultColors), true);
+  (void)filled;
+  return pool;
 }
 
 void TCustomHW::SetCloneFactory(TCloneFactory factory) { CloneFactory() = std::move(factory); }
