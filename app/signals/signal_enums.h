@@ -26,6 +26,21 @@ enum TBurstMode : uint8_t {
   bmSampleCount,
   bmSampleCountOutput,
 };
+// Window functions of the spectrum blocks; blocks store them as 32-bit values.
+enum TWindowType : uint8_t {
+  wtRectangle,
+  wtHanning,
+  wtHamming,
+  wtBartlett,
+  wtParzen,
+  wtWelch,
+  wtBlackman,
+  wtBlackmanHarris,
+  wtFlatTop,
+  wtNuttall,
+  wtBlackmanNuttall,
+  wtGaussian,
+};
 
 PTypeInfo TypeInfoSignalTypeSoft();
 PTypeInfo TypeInfoDataCollectorFillMode();
