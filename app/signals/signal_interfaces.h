@@ -44,3 +44,14 @@ class IDataCollector : public virtual IInterface {
  protected:
   ~IDataCollector() = default;
 };
+
+// Arithmetic blocks: bit n set makes input n take the block's second operation.
+class ICustomMath : public virtual IInterface {
+ public:
+  static constexpr QUuid IID = KxGuid("{40FA065F-3059-4A71-A94A-E37FAF3BEC96}");
+  virtual void SetOperationMask(uint32_t AValue) = 0;
+  virtual uint32_t GetOperationMask() = 0;
+
+ protected:
+  ~ICustomMath() = default;
+};
