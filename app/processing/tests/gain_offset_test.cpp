@@ -145,14 +145,14 @@ TEST(GainOffset, ForceInNewtonAsksForTheMass) {
     value = 75;
     return true;
   });
-  EXPECT_EQ(RoundTrip(block.get(), {}, 0x8000000)->GetGain(), 75);
+  EXPECT_EQ(RoundTrip(block.get(), TChunkEdit(), 0x8000000)->GetGain(), 75);
   EXPECT_EQ(RoundTrip(block.get())->GetGain(), 1) << "only when the loader asks for it";
   EXPECT_EQ(asked, 1);
   SetEditFloatPresenter([](const QString&, double, double, double& value) {
     value = 5;
     return false;
   });
-  EXPECT_EQ(RoundTrip(block.get(), {}, 0x8000000)->GetGain(), 1) << "a cancelled entry keeps the gain";
+  EXPECT_EQ(RoundTrip(block.get(), TChunkEdit(), 0x8000000)->GetGain(), 1) << "a cancelled entry keeps the gain";
   SetEditFloatPresenter(previous);
 }
 
