@@ -2,6 +2,7 @@
 
 #include "objectmodel/items/enum_texts.h"
 #include "processing/classic/gain_offset.h"
+#include "processing/classic/log_block.h"
 #include "processing/classic/low_pass.h"
 #include "processing/classic/memory_hold.h"
 #include "signals/mem_hold_replacement.h"
@@ -18,11 +19,18 @@ struct TProcessingEnumTypes {
       "TWindowType", {"wtRectangle", "wtHanning", "wtHamming", "wtBartlett", "wtParzen", "wtWelch", "wtBlackman",
                       "wtBlackmanHarris", "wtFlatTop", "wtNuttall", "wtBlackmanNuttall", "wtGaussian"});
   TKxTypeInfo AutoGainSetting = TKxTypeInfo::Enumeration("TAutoGainSetting", {"agOff", "agSpec2Dens"});
+  TKxTypeInfo LogPreset = TKxTypeInfo::Enumeration(
+      "TIOLogPreset", {"IOLogPreset_None", "IOLogPreset_dB_from_Vrms", "IOLogPreset_dBV_from_Vpeak",
+                       "IOLogPreset_dBu_from_Vpeak", "IOLogPreset_dBmV_from_Vpeak", "IOLogPreset_dBuV_from_Vpeak",
+                       "IOLogPreset_dBuVdivmAt10m_from_Vpeak", "IOLogPreset_dBm_from_Vpeak",
+                       "IOLogPreset_dB_from_Power"});
 
   TProcessingEnumTypes() {
     AddEnumItemStringIDs(&WindowType, {1048984, 1049454, 1049455, 1049456, 1049457, 1049458, 1049459, 1049460,
                                        1049461, 1049830, 1049831, 1050204});
     AddEnumItemStringIDs(&AutoGainSetting, {1048592, 1049172});
+    AddEnumItemStringIDs(&LogPreset,
+                         {1049072, 1050231, 1050165, 1050166, 1050167, 1050168, 1050169, 1050170, 1050171});
   }
 };
 
@@ -56,6 +64,7 @@ void InstallMemHoldReplacer() {
 
 PTypeInfo TypeInfoWindowType() { return &Types().WindowType; }
 PTypeInfo TypeInfoAutoGainSetting() { return &Types().AutoGainSetting; }
+PTypeInfo TypeInfoLogPreset() { return &Types().LogPreset; }
 
 void RegisterProcessingClasses() {
   static const bool registered = [] {
@@ -63,6 +72,7 @@ void RegisterProcessingClasses() {
     // The graph view's holders of two and three ports: created by class, offered in no menu.
     RegisterLocalSignal(SignalClassOf<TIOMemHold2>(), QStringLiteral("TIOMemHold2"), 0, 308, {});
     RegisterLocalSignal(SignalClassOf<TIOMemHold3>(), QStringLiteral("TIOMemHold3"), 0, 308, {});
+    RegisterLocalSignal(SignalClassOf<TIOLog>(), 1049250, signal_kind::InputOutput, 296, {kCategoryArithmetic});
     RegisterLocalSignal(SignalClassOf<TIOLowPass>(), 1048649, signal_kind::InputOutput, 286, {kCategoryFilters});
     RegisterLocalSignal(SignalClassOf<TIOGainOffset>(), 1048652, signal_kind::InputOutput, 288,
                         {kCategoryArithmetic});

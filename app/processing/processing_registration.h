@@ -10,3 +10,4 @@ void RegisterProcessingClasses();
 
 PTypeInfo TypeInfoWindowType();
 PTypeInfo TypeInfoAutoGainSetting();
+PTypeInfo TypeInfoLogPreset();

@@ -41,6 +41,18 @@ enum TWindowType : uint8_t {
   wtBlackmanNuttall,
   wtGaussian,
 };
+// Presets of the logarithm block: base, gain, offset and unit of the usual decibel scales.
+enum TIOLogPreset : uint8_t {
+  IOLogPreset_None,
+  IOLogPreset_dB_from_Vrms,
+  IOLogPreset_dBV_from_Vpeak,
+  IOLogPreset_dBu_from_Vpeak,
+  IOLogPreset_dBmV_from_Vpeak,
+  IOLogPreset_dBuV_from_Vpeak,
+  IOLogPreset_dBuVdivmAt10m_from_Vpeak,
+  IOLogPreset_dBm_from_Vpeak,
+  IOLogPreset_dB_from_Power,
+};
 
 PTypeInfo TypeInfoSignalTypeSoft();
 PTypeInfo TypeInfoDataCollectorFillMode();

@@ -4,6 +4,7 @@
 #include "core/resources/text_table.h"
 #include "objectmodel/items/enum_texts.h"
 #include "processing/classic/gain_offset.h"
+#include "processing/classic/log_block.h"
 #include "processing/classic/low_pass.h"
 #include "processing/classic/memory_hold.h"
 #include "signals/signal_registry.h"
@@ -35,6 +36,7 @@ TEST(ProcessingRegistration, RegistersTheBlocksOnceWithTheirImagesAndCategories)
   const Case cases[] = {
       {TIOMemHoldExtern::kClassGUID, signal_kind::InputOutput, 308, {1049909}},
       {TIOLowPass::kClassGUID, signal_kind::InputOutput, 286, {1049907}},
+      {TIOLog::kClassGUID, signal_kind::InputOutput, 296, {1049906}},
       {TIOGainOffset::kClassGUID, signal_kind::InputOutput, 288, {1049906}},
       {TIOMemHold2::kClassGUID, 0, 308, {}},
       {TIOMemHold3::kClassGUID, 0, 308, {}},
@@ -60,8 +62,10 @@ TEST(ProcessingRegistration, EnumerationsShowTheirTexts) {
   UIStrings = std::make_unique<TKXIDWideStrings>();
   UIStrings->AddItem(1049458, "Welch window");
   UIStrings->AddItem(1049172, "Spectrum to density");
+  UIStrings->AddItem(1050170, "dBm from volt peak");
   EXPECT_EQ(EnumValueToUIString(TypeInfoWindowType(), wtWelch), "Welch window");
   EXPECT_EQ(EnumValueToUIString(TypeInfoAutoGainSetting(), agSpec2Dens), "Spectrum to density");
+  EXPECT_EQ(EnumValueToUIString(TypeInfoLogPreset(), IOLogPreset_dBm_from_Vpeak), "dBm from volt peak");
   UIStrings.reset();
   EXPECT_EQ(TypeInfoWindowType()->EnumNames.size(), 12);
 }
