@@ -4,8 +4,11 @@
 
 #include "arrays/data_exceptions.h"
 #include "processing/tests/worker_block_test_helpers.h"
+#include "workers/trigger_position/trigger_positions_worker.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace {
 
@@ -265,6 +268,42 @@ TEST(WorkerBlocks, SimoFeedsOnlyOutputsAddedInsideTheBracket) {
   feeder->Feed(Samples({20}));
   EXPECT_EQ(block->Result(0), std::vector<double>{20});
   EXPECT_EQ(block->Result(1), std::vector<double>{21});
+}
+
+}  // namespace
+
+namespace {
+
+// A block around the software trigger of the data workers: its settings reprocess the source.
+class TTriggerBlock : public TCustomWorkerSISO {
+ public:
+  static constexpr QUuid kClassGUID = KxGuid("{C41E7A93-2F05-4B68-9D1A-8E3B6F20A4C7}");
+  static constexpr const char* kClassName = "TTriggerBlock";
+  explicit TTriggerBlock(IInterface* controller)
+      : TCustomWorkerSISO(controller, [] { return ComPtr<TKXDataWorkerSISO>(NewData<TWorkerTriggerPositions>()); }) {}
+  const TSignalClass& SignalClass() const override { return SignalClassOf<TTriggerBlock>(); }
+  TWorkerTriggerPositions* Trigger() const { return static_cast<TWorkerTriggerPositions*>(Worker()); }
+  int64_t Events() const {
+    const TKXDataPtr result = WorkerOutput(0)->GetData();
+    return result && result->GetBase() && result->GetBase()->GetArray() ? result->GetBase()->GetArray()->GetLength()
+                                                                       : -1;
+  }
+};
+
+TEST(WorkerBlocks, ATriggerWorkerFollowsItsSettings) {
+  std::vector<double> sine(1000);
+  for (size_t i = 0; i < sine.size(); ++i) sine[i] = std::sin(2 * M_PI * double(i) / 100);
+  const auto feeder = Feeder(Samples(sine));
+  ComPtr<TTriggerBlock> block(NewObject<TTriggerBlock>(nullptr));
+  EXPECT_TRUE(block->WorkerOutput(0)->GetData()) << "the worker's empty result from the start";
+  block->Trigger()->SetLevel(0);
+  ASSERT_EQ(block->ConnectSource(feeder->Source()), connect_result::Done);
+  const int64_t crossings = block->Events();
+  EXPECT_GE(crossings, 9);
+  block->Trigger()->SetLevel(2);  // above every sample
+  EXPECT_EQ(block->Events(), 0);
+  block->Trigger()->SetLevel(0);
+  EXPECT_EQ(block->Events(), crossings);
 }
 
 }  // namespace
