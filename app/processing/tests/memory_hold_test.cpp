@@ -108,6 +108,10 @@ TEST(MemoryHold, ClonesWithoutDataTakeTheNextData) {
   fresh->ConnectSource(source.get());
   EXPECT_EQ(Held(fresh), (std::vector<int16_t>{1, 2}));
   EXPECT_EQ(Held(kept), (std::vector<int16_t>{1, 2}));
+
+  EXPECT_EQ(RoundTrip(hold.get())->SourceLineColor(), 0x123456);
+  EXPECT_EQ(RoundTrip(hold.get(), [](TIFFHelper& h) { h.Write("COLR", "\x01\x02", 2); })->SourceLineColor(), -1)
+      << "a short colour record is ignored";
 }
 
 // A record whose second port claims a wider type than the first must not overrun that port's buffer.
