@@ -8,7 +8,10 @@
 #include "signals/mem_hold_replacement.h"
 #include "signals/signal_registry.h"
 
+#include "arrays/lib_korvex_m.h"
 #include "core/iff/iff_helper.h"
+
+#include "libkorvex-m.h"
 
 namespace {
 
@@ -78,6 +81,10 @@ void RegisterProcessingClasses() {
                         {kCategoryArithmetic});
     Types();
     InstallMemHoldReplacer();
+    // The Fourier transformer's plans run on FFTW when it can be loaded; the built-in transform
+    // stays otherwise (the option then answers -1).
+    StartLibKorvexM();
+    korvex_m_setopt(KORVEX_M_OPT_FFTW3, 1);
     return true;
   }();
   (void)registered;

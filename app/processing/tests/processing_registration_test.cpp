@@ -9,6 +9,9 @@
 #include "processing/classic/memory_hold.h"
 #include "signals/signal_registry.h"
 
+#include "libkorvex-m.h"
+
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 namespace {
@@ -68,6 +71,20 @@ TEST(ProcessingRegistration, EnumerationsShowTheirTexts) {
   EXPECT_EQ(EnumValueToUIString(TypeInfoLogPreset(), IOLogPreset_dBm_from_Vpeak), "dBm from volt peak");
   UIStrings.reset();
   EXPECT_EQ(TypeInfoWindowType()->EnumNames.size(), 12);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ProcessingRegistration, SwitchesTheTransformsToFftwWhereItIsInstalled) {
+  RegisterProcessingClasses();
+  int32_t fftw = -1;
+  ASSERT_EQ(korvex_m_getopt(KORVEX_M_OPT_FFTW3, &fftw), 0);
+  void* library = dlopen("libfftw3.so.3", RTLD_LAZY | RTLD_NOLOAD);
+  if (!library) library = dlopen("libfftw3.so.3", RTLD_LAZY);
+  EXPECT_EQ(fftw, library ? 1 : 0);
+  if (library) dlclose(library);
 }
 
 }  // namespace
