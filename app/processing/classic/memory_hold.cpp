@@ -10,6 +10,8 @@
 #include "signals/active_signals.h"
 #include "signals/outputs.h"
 
+#include <QScopeGuard>
+
 #include <algorithm>
 #include <cstring>
 
@@ -18,14 +20,6 @@ constexpr uint32_t kTextName = 1048942, kTextDescription = 1049584, kTextSample 
 constexpr int32_t kHelpContext = 1462, kImageIndex = 308;
 constexpr uint32_t kAllTypes = 0x1FFFFF;
 constexpr uint32_t kAllButContinuation = 0xBFFFFFFF;
-
-template <class F>
-struct TFinally {
-  F f;
-  ~TFinally() { f(); }
-};
-template <class F>
-TFinally(F) -> TFinally<F>;
 }  // namespace
 
 TCustomMemHold::TCustomMemHold(IInterface*, int32_t numPorts)
@@ -93,9 +87,9 @@ void TCustomMemHold::Sample() {
   if (GetSourceCount() < FNumPorts) return;
   ComPtr<IInterface> keepAlive(OwnUnknown());
   for (int32_t i = 0; i < GetOutputCount(); ++i) GetOutputObj(i)->HoldChanges(false);
-  TFinally release{[this] {
+  const auto release = qScopeGuard([this] {
     for (int32_t i = 0; i < GetOutputCount(); ++i) GetOutputObj(i)->ReleaseChanges();
-  }};
+  });
   for (int32_t i = 0; i < FNumPorts; ++i) {
     ComPtr<ISource> source = GetSource(i);
     TCustomMIMO::SourceChanged(source.get(), FChanges[size_t(i)]);

@@ -6,6 +6,8 @@
 #include "objectmodel/values/text_format.h"
 #include "signals/outputs.h"
 
+#include <QScopeGuard>
+
 #include <algorithm>
 #include <cmath>
 
@@ -16,14 +18,6 @@ constexpr uint32_t kAllButContinuation = 0xBFFFFFFF;
 constexpr uint32_t kMaskChange = change::NewData | change::General | change::Unit | change::OutputRange;
 constexpr uint32_t kDescriptionBits = 0xEE;
 constexpr int32_t kMaxInputs = 32;
-
-template <class F>
-struct TFinally {
-  F f;
-  ~TFinally() { f(); }
-};
-template <class F>
-TFinally(F) -> TFinally<F>;
 }  // namespace
 
 TCustomMath::TCustomMath(IInterface* controller) : TCustomMIMO(controller) {
@@ -158,7 +152,7 @@ void TCustomMath::SourcesChanged(void*) {
   if (!output) return;
   ComPtr<IInterface> keepAlive(OwnUnknown());
   output->HoldChanges(false);
-  TFinally release{[output] { output->ReleaseChanges(); }};
+  const auto release = qScopeGuard([output] { output->ReleaseChanges(); });
   uint32_t flags = EventSink().GetORedChanges();
   if ((flags & change::Color) && GetSourceCount() > 0 && (EventSink().SourceChanges(0) & change::Color))
     SourceChanged(GetSource(0).get(), change::Color);
