@@ -18,7 +18,7 @@ constexpr uint8_t kMaxResolution = 40;
 constexpr uint8_t kDefaultResolution = 12;
 constexpr int64_t kMaxSampleFrequency = 0x174876E800000000;  // 100 GHz
 // Channels and trigger inputs are addressed by the 8-bit index field of the native-supports
-// selector, after index 0 of the instrument.
+// selector, after index 0 of the instrument; trigger outputs are held to the same field size.
 constexpr int32_t kMaxIndexCount = 256;
 constexpr uint32_t kExternalTriggerInputIDs[] = {0x300100, 0x1300100};
 
@@ -95,7 +95,7 @@ void TCapabilityDescription::LoadDescription(const QString& text) {
   FName = FInitINI.ReadString(kScope, QStringLiteral("Name"), QStringLiteral("Custom"));
   FNameShort = FInitINI.ReadString(kScope, QStringLiteral("NameShort"), QStringLiteral("CSTM"));
   if (FChannelCount < 0 || FTriggerInputCount < 0 || FTriggerOutputCount < 0 ||
-      int64_t(FChannelCount) + FTriggerInputCount + 1 > kMaxIndexCount)
+      int64_t(FChannelCount) + FTriggerInputCount + 1 > kMaxIndexCount || FTriggerOutputCount >= kMaxIndexCount)
     throw Exception(QString::fromLatin1(kCountsOutOfRange));
 }
 

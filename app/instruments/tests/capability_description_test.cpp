@@ -97,6 +97,8 @@ TEST(CapabilityDescription, EachFailedCheckGivesItsMessage) {
       {"[Scope]\nChannelCount=-1", "ValidHW: INI ChannelCount, TriggerInputCount or TriggerOutputCount is out of range."},
       {"[Scope]\nTriggerInputCount=-2", "ValidHW: INI ChannelCount, TriggerInputCount or TriggerOutputCount is out of range."},
       {"[Scope]\nTriggerOutputCount=-1", "ValidHW: INI ChannelCount, TriggerInputCount or TriggerOutputCount is out of range."},
+      {"[Scope]\nTriggerOutputCount=2000000000",
+       "ValidHW: INI ChannelCount, TriggerInputCount or TriggerOutputCount is out of range."},
       {"[Scope]\nChannelCount=200\nTriggerInputCount=56",
        "ValidHW: INI ChannelCount, TriggerInputCount or TriggerOutputCount is out of range."},
       // What passes.
