@@ -41,3 +41,47 @@ class LibKorvexTest : public ::testing::Test {
 
 // A request answer that a test gives in place of the library's.
 using TObjectIo = decltype(TLibKorvexApi::object_io);
+
+#include <cstring>
+#include <functional>
+
+// Answers requests in place of the library while it lives; requests it does not take (answer
+// returns nullopt) go to the library.
+struct TFakeRequest {
+  uint32_t Code;
+  std::function<bool(korvex_hw_handle, const void* input, uint32_t inputSize, void* output, uint32_t* outputSize)>
+      Answer;
+};
+
+class TFakeRequests {
+ public:
+  explicit TFakeRequests(std::vector<TFakeRequest> requests)
+      : override_(LibKorvex().object_io, &Dispatch) {
+    Current() = std::move(requests);
+  }
+  ~TFakeRequests() { Current().clear(); }
+
+  // Refuses like the library: an unknown code leaves NOT_SUPPORTED as the last status.
+  static bool Refuse() { return korvex_hw_object_io(0, 0xFFFFFFF0u, nullptr, 0, nullptr, nullptr); }
+  // Copies the value into the output and reports its size.
+  template <class T>
+  static bool Deliver(const T& value, void* output, uint32_t* outputSize) {
+    const uint32_t n = std::min<uint32_t>(sizeof(T), *outputSize);
+    std::memcpy(output, &value, n);
+    *outputSize = n;
+    return true;
+  }
+
+ private:
+  static std::vector<TFakeRequest>& Current() {
+    static std::vector<TFakeRequest> requests;
+    return requests;
+  }
+  static bool Dispatch(korvex_hw_handle handle, uint32_t code, const void* input, uint32_t inputSize, void* output,
+                       uint32_t* outputSize) {
+    for (const TFakeRequest& request : Current())
+      if (request.Code == code) return request.Answer(handle, input, inputSize, output, outputSize);
+    return korvex_hw_object_io(handle, code, input, inputSize, output, outputSize);
+  }
+  TLibKorvexApiOverride<TObjectIo> override_;
+};
