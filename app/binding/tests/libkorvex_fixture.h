@@ -8,9 +8,9 @@
 
 #include <vector>
 
-class LibKorvexTest : public ::testing::Test {
- protected:
-  ~LibKorvexTest() override {
+class TLibKorvexDemos {
+ public:
+  ~TLibKorvexDemos() {
     for (const korvex_hw_handle handle : opened_) korvex_hw_object_close(handle);
     for (const uint32_t serial : demos_) korvex_hw_devicelist_remove_device(serial, true);
   }
@@ -38,6 +38,8 @@ class LibKorvexTest : public ::testing::Test {
   std::vector<korvex_hw_handle> opened_;
   std::vector<uint32_t> demos_;
 };
+
+class LibKorvexTest : public ::testing::Test, protected TLibKorvexDemos {};
 
 // A request answer that a test gives in place of the library's.
 using TObjectIo = decltype(TLibKorvexApi::object_io);
