@@ -1,5 +1,6 @@
 #include "binding/debug_form.h"
 
+#include "binding/form_placement.h"
 #include "binding/hidden_requests.h"
 #include "binding/ini_int64.h"
 #include "binding/libkorvex_api.h"
@@ -84,22 +85,14 @@ TLibKorvexDebugFrm::TLibKorvexDebugFrm(QWidget* parent)
   layout->addWidget(chkAutoLoad);
 
   TAppIniAccess ini;
-  const QRect bounds(ini->ReadInteger(kFormSection, QStringLiteral("Left"), x()),
-                     ini->ReadInteger(kFormSection, QStringLiteral("Top"), y()),
-                     ini->ReadInteger(kFormSection, QStringLiteral("Width"), width()),
-                     ini->ReadInteger(kFormSection, QStringLiteral("Height"), height()));
-  move(bounds.topLeft());
-  resize(bounds.size());
+  IniReadFormBounds(*ini, kFormSection, this);
   chkAutoLoad->setChecked(ini->ReadBool(kFormSection, kAutoLoadKey, false));
 }
 
 TLibKorvexDebugFrm::~TLibKorvexDebugFrm() {
   try {
     TAppIniAccess ini;
-    ini->WriteInteger(kFormSection, QStringLiteral("Left"), x());
-    ini->WriteInteger(kFormSection, QStringLiteral("Top"), y());
-    ini->WriteInteger(kFormSection, QStringLiteral("Width"), width());
-    ini->WriteInteger(kFormSection, QStringLiteral("Height"), height());
+    WriteFormPlacement(*ini, kFormSection, this);
     ini->WriteBool(kFormSection, kAutoLoadKey, chkAutoLoad->isChecked());
     ini->UpdateFile();
   } catch (...) {

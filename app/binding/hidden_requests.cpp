@@ -51,15 +51,15 @@ enum : uint32_t {
 constexpr uint32_t kTextBufferSize = 100;
 constexpr uint32_t kMaxAccessPoints = 64;
 
-// Sends the request with an output block of outSize bytes; delivered receives the bytes the
-// library wrote, never more than the block holds.
+// Sends the request with an output block of outputSize bytes; delivered receives the byte count
+// the library wrote back, which callers must not trust beyond the block.
 bool Request(korvex_hw_handle handle, uint32_t code, const void* input, uint32_t inputSize, void* output,
              uint32_t outputSize, uint32_t* delivered = nullptr) {
   uint32_t count = outputSize;
   const bool served =
       LibKorvex().object_io(handle, code, inputSize ? input : nullptr, inputSize, outputSize ? output : nullptr,
                             outputSize ? &count : nullptr);
-  if (delivered) *delivered = std::min(count, outputSize);
+  if (delivered) *delivered = count;
   return served;
 }
 
@@ -209,7 +209,7 @@ QString HiddenServerGetLibKorvexVersionExtra(korvex_hw_handle server) {
   char buffer[kTextBufferSize] = {};
   uint32_t delivered = 0;
   if (!Request(server, kServerLibKorvexVersionExtra, nullptr, 0, buffer, sizeof(buffer), &delivered)) return {};
-  return QString::fromLocal8Bit(buffer, qsizetype(delivered));
+  return QString::fromLocal8Bit(buffer, qsizetype(std::min<uint32_t>(delivered, sizeof(buffer))));
 }
 
 bool HiddenServerIsSingleDeviceServer(korvex_hw_handle server) { return BoolOrFalse(server, kServerIsSingleDevice); }
@@ -248,7 +248,7 @@ bool HiddenServerGetWiFiAccessPoints(korvex_hw_handle server, TLibKorvexSrvWiFiA
     return false;
   }
   // A partial record at the end is dropped.
-  accessPoints.resize(delivered / sizeof(TLibKorvexSrvWiFiAccessPoint));
+  accessPoints.resize(std::min<qsizetype>(delivered / sizeof(TLibKorvexSrvWiFiAccessPoint), kMaxAccessPoints));
   return true;
 }
 

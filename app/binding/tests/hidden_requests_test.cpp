@@ -70,14 +70,15 @@ TEST_F(HiddenRequestsTest, AComponentCountBeyondOneRequestGivesAnEmptyList) {
 TEST_F(HiddenRequestsTest, AccessPointListsCountWholeRecords) {
   uint32_t deliver = 0;
   TFakeRequests fake({
+      // The count written back may claim more than the buffer holds.
       {0x90006, [&](auto, const void*, uint32_t, void* out, uint32_t* size) {
          EXPECT_EQ(*size, 5376u);
-         std::memset(out, 'n', deliver);
+         std::memset(out, 'n', std::min(deliver, *size));
          *size = deliver;
          return true;
        }},
       {0x90007, [&](auto, const void*, uint32_t, void* out, uint32_t* size) {
-         std::memset(out, 'n', deliver);
+         std::memset(out, 'n', std::min(deliver, *size));
          *size = deliver;
          return true;
        }},
@@ -85,13 +86,12 @@ TEST_F(HiddenRequestsTest, AccessPointListsCountWholeRecords) {
   struct Case { uint32_t bytes; qsizetype count; bool single; };
   for (const Case& c : {Case{168, 2, false}, Case{100, 1, false}, Case{0, 0, false}, Case{84, 1, true},
                         Case{83, 0, false}, Case{0xFFFFFFFF, 64, false}}) {
-    deliver = std::min<uint32_t>(c.bytes, 5376);
+    deliver = c.bytes;
     TLibKorvexSrvWiFiAccessPointArray list;
     EXPECT_TRUE(HiddenServerGetWiFiAccessPoints(1, list));
     EXPECT_EQ(list.size(), c.count) << c.bytes;
     TLibKorvexSrvWiFiAccessPoint point;
-    deliver = std::min<uint32_t>(c.bytes, 84);
-    EXPECT_EQ(HiddenServerGetWiFiConnectedAccessPoint(1, point), c.bytes >= 84) << c.bytes;
+    EXPECT_EQ(HiddenServerGetWiFiConnectedAccessPoint(1, point), c.single) << c.bytes;
   }
 }
 
@@ -137,13 +137,14 @@ TEST_F(HiddenRequestsTest, RefusedRequestsGiveNeutralValues) {
 }
 
 TEST_F(HiddenRequestsTest, ServerAnswersAreUnpacked) {
+  uint32_t extraSize = 4;
   TFakeRequests fake({
       {0x90001, [](auto, const void*, uint32_t, void* out, uint32_t* size) {
          return TFakeRequests::Deliver(uint64_t(0x0002000300040005), out, size);
        }},
-      {0x90002, [](auto, const void*, uint32_t, void* out, uint32_t* size) {
+      {0x90002, [&](auto, const void*, uint32_t, void* out, uint32_t* size) {
          std::memcpy(out, "-rc1\0junk", 9);
-         *size = 4;
+         *size = extraSize;
          return true;
        }},
       {0x1080001, [](auto, const void* in, uint32_t, void* out, uint32_t* size) {
@@ -156,6 +157,8 @@ TEST_F(HiddenRequestsTest, ServerAnswersAreUnpacked) {
   EXPECT_EQ(VersionRecordToNumber(HiddenServerGetLibKorvexVersion(1)), 0x0002000300040005u);
   EXPECT_STREQ(HiddenServerGetLibKorvexVersion(1).extra, "");
   EXPECT_EQ(HiddenServerGetLibKorvexVersionExtra(1), "-rc1");
+  extraSize = 1000;  // more than the buffer: the text stops at its end
+  EXPECT_EQ(HiddenServerGetLibKorvexVersionExtra(1).size(), 100);
   EXPECT_EQ(HiddenGetRSSI(1, 7), -42.5);
   EXPECT_TRUE(std::isnan(HiddenGetRSSI(1, 8)));
 }
