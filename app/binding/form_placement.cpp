@@ -14,7 +14,8 @@ const QString kHeight = QStringLiteral("Height");
 void IniReadFormBounds(const TMemIniFile& ini, const QString& section, QWidget* form) {
   const QRect restored = form->normalGeometry().isValid() ? form->normalGeometry() : form->geometry();
   form->move(ini.ReadInteger(section, kLeft, restored.x()), ini.ReadInteger(section, kTop, restored.y()));
-  form->resize(ini.ReadInteger(section, kWidth, restored.width()), ini.ReadInteger(section, kHeight, restored.height()));
+  form->resize(ini.ReadInteger(section, kWidth, restored.width()),
+               ini.ReadInteger(section, kHeight, restored.height()));
 }
 
 void WriteFormPlacement(TMemIniFile& ini, const QString& section, const QWidget* form) {

@@ -36,7 +36,7 @@ void TNetworkLocations::SaveTo(TMemIniFile* iniFile) {
   if (!iniFile) return;
   iniFile->EraseSection(kSection);
   for (const TNetworkLocation& location : FItems)
-    iniFile->WriteString(kSection, location.URL, location.ConnectAutomatically ? QStringLiteral("1") : QStringLiteral("0"));
+    iniFile->WriteString(kSection, location.URL, QString::number(int(location.ConnectAutomatically)));
 }
 
 bool TNetworkLocations::Add(const QString& url, bool connectAutomatically, bool updateIfExists) {

@@ -4,7 +4,6 @@
 // the operations it offers through it.
 
 #include "core/objects/interfaces.h"
-#include "signals/events/multicast_event.h"
 #include "signals/signal_enums.h"
 
 #include <cstdint>
@@ -48,6 +47,8 @@ class IDataCollector : public virtual IInterface {
 
 // Objects backed by an object of the hardware library show it through these.
 class TCustomLibKorvexBattery;
+template <class... Args>
+class TMultiCastEvent;
 
 class ILibKorvexObject : public virtual IInterface {
  public:

@@ -110,8 +110,10 @@ TEST_F(HiddenRequestsTest, WiFiConnectPassesTwoTextPointers) {
                          EXPECT_EQ(inSize, 16u);
                          uint64_t pointers[2];
                          std::memcpy(pointers, in, 16);
-                         for (const uint64_t p : pointers)
-                           texts << (p ? QByteArray(reinterpret_cast<const char*>(uintptr_t(p))) : QByteArray("<null>"));
+                         for (const uint64_t p : pointers) {
+                           const auto* text = reinterpret_cast<const char*>(uintptr_t(p));
+                           texts << (text ? QByteArray(text) : QByteArray("<null>"));
+                         }
                          return TFakeRequests::Deliver(uint8_t(1), out, size);
                        }}});
   EXPECT_EQ(HiddenServerWiFiConnect(1, "home", "secret"), 1);
