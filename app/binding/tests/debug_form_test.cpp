@@ -7,6 +7,8 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
+#include <QFileDialog>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QTableWidget>
@@ -172,5 +174,31 @@ TEST_F(DebugFormTest, AutoLoadTakesTheDefaultFileWhileTheFormStaysHidden) {
   EXPECT_FALSE(form.isVisible());
   EXPECT_EQ(gRegisters[1].value, 4);
   EXPECT_EQ(Value(form, 1), "4");
+}
+}  // namespace
+
+namespace {
+// Picks the file in the file dialog once it is shown.
+void AnswerFileDialog(const QString& file) {
+  QTimer::singleShot(0, [file] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(QDir(dialog->directory()).canonicalPath(), QDir::current().canonicalPath());
+    dialog->selectFile(file);
+    static_cast<QDialog*>(dialog)->accept();  // QFileDialog::accept checks the choice
+  });
+}
+
+TEST_F(DebugFormTest, LoadAndSaveAsAskForTheFileInTheCurrentFolder) {
+  TLibKorvexDebugFrm form;
+  form.SetDeviceHandle(device_);
+  WriteValues(QDir::current().filePath("picked.ini"), "Gain=3\n");
+  AnswerFileDialog(QDir::current().filePath("picked.ini"));
+  form.FAcLoad->trigger();
+  EXPECT_EQ(gRegisters[0].value, 3);
+
+  AnswerFileDialog(QDir::current().filePath("copy"));
+  form.FAcSaveAs->trigger();
+  EXPECT_EQ(TMemIniFile("copy.ini").ReadString("LibKorvexDebugFormValues", "Gain", ""), "3");
 }
 }  // namespace

@@ -3,9 +3,8 @@
 #include "binding/tests/libkorvex_fixture.h"
 #include "core/objects/interfaced_object.h"
 #include "core/resources/app_ini.h"
+#include "core/resources/tests/app_environment.h"
 #include "signals/signal_interfaces.h"
-
-#include <QTemporaryDir>
 
 namespace {
 using ObjectsTest = LibKorvexTest;
@@ -75,7 +74,15 @@ TEST(LibKorvexStatus, OnlyNegativeStatusesRaise) {
 
 TEST_F(ObjectsTest, TheRealLibraryStatusRaisesWithItsText) {
   korvex_hw_object_close(0xFFFFFF);
-  EXPECT_THROW(CheckLibKorvexLastStatus(), ELibKorvexError);
+  const QString expected = QString::fromUtf8(korvex_hw_get_last_status_str());
+  try {
+    CheckLibKorvexLastStatus();
+    ADD_FAILURE();
+  } catch (const ELibKorvexError& e) {
+    EXPECT_EQ(e.ErrorCode(), KORVEX_HW_STATUS_INVALID_HANDLE);
+    EXPECT_FALSE(expected.isEmpty());
+    EXPECT_EQ(e.Message(), expected);
+  }
 }
 
 class TLibObject : public TOwnInterfacedObject, public virtual ILibKorvexObject {
@@ -135,9 +142,9 @@ TEST_F(ObjectsTest, OpensByTheSerialNumberAndLeavesNoItemOpen) {
   EXPECT_EQ(gOpenItems, 0);
 }
 
-TEST(LibKorvexSettings, ReadsTheSwitchesOfTheLibKorvexSection) {
-  QTemporaryDir folder;
-  qputenv("XDG_CONFIG_HOME", folder.path().toUtf8());
+using LibKorvexSettings = AppEnvironmentTest;
+
+TEST_F(LibKorvexSettings, ReadsTheSwitchesOfTheLibKorvexSection) {
   EXPECT_TRUE(ReadLibKorvexSetting(kLibKorvexAsynchronousDataDownload, true));
   EXPECT_FALSE(ReadLibKorvexSetting(kLibKorvexHwDebugForm, false));
   {
