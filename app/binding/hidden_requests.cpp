@@ -5,7 +5,7 @@
 
 #include <QByteArray>
 
-#include <cmath>
+#include <algorithm>
 #include <cstring>
 #include <limits>
 

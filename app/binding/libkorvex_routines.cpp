@@ -2,6 +2,7 @@
 
 #include "core/objects/exception.h"
 
+#include <algorithm>
 #include <mutex>
 #include <string>
 
