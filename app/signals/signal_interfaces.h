@@ -81,3 +81,41 @@ class IGainOffset : public virtual IInterface {
  protected:
   ~IGainOffset() = default;
 };
+
+// Objects backed by an object of the hardware library show it through these.
+class TCustomLibKorvexBattery;
+template <class... Args>
+class TMultiCastEvent;
+
+class ILibKorvexObject : public virtual IInterface {
+ public:
+  static constexpr QUuid IID = KxGuid("{D0BB2464-E88C-451A-874E-BE3EE458C98D}");
+  virtual uint32_t Handle() = 0;
+
+ protected:
+  ~ILibKorvexObject() = default;
+};
+
+class ILibKorvexDevice : public virtual ILibKorvexObject {
+ public:
+  static constexpr QUuid IID = KxGuid("{73C40529-FAC8-4100-BAAE-91D6FC17DB9A}");
+  virtual TCustomLibKorvexBattery* Battery() = 0;
+
+ protected:
+  ~ILibKorvexDevice() = default;
+};
+
+// An instrument that may consist of several wireless members.
+class ILibKorvexWCMI : public virtual ILibKorvexDevice {
+ public:
+  static constexpr QUuid IID = KxGuid("{3C01787E-8699-4765-8CB7-3DABCFD2576F}");
+  // Fired with the instrument and the serial number of the member whose signal strength changed.
+  virtual TMultiCastEvent<ILibKorvexDevice*, uint32_t>& OnRSSIChanged() = 0;
+  // The last signal strength known for the member, NaN when none is known.
+  virtual double GetRSSI(uint32_t serialNumber) = 0;
+  virtual bool IsClockSynchronized() = 0;
+  virtual TMultiCastEvent<IInterface*>& OnIsClockSynchronizedChanged() = 0;
+
+ protected:
+  ~ILibKorvexWCMI() = default;
+};
