@@ -12,7 +12,8 @@ for fuzzer in $(find "$root/out/fuzz" -type f -name '*_fuzz' -perm -u+x | sort);
   name="$(basename "$fuzzer")"
   [[ -n "$filter" && "$name" != *"$filter"* ]] && continue
   corpus="$root/out/fuzz-corpus/$name"; mkdir -p "$corpus"
-  seeds="$(dirname "$(grep -rl "lumetra_add_fuzzer($name" "$root/libs" "$root/app" 2>/dev/null | head -1)")/seeds"
+  # New inputs go to the corpus under out/; the committed seeds are only read.
+  seeds="$(find "$root/libs" "$root/app" -type d -path "*/fuzz/seeds/$name" | head -1)"
   echo "fuzz: $name for ${secs}s"
-  "$fuzzer" -max_total_time="$secs" -print_final_stats=1 "$corpus" $( [[ -d "$seeds" ]] && echo "$seeds" )
+  "$fuzzer" -max_total_time="$secs" -print_final_stats=1 "$corpus" $seeds
 done
