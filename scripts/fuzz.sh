@@ -8,6 +8,8 @@ secs="${1:-120}"; filter="${2:-}"
 mkdir -p "$root/out"
 CC=clang CXX=clang++ LUMETRA_BUILD_TYPE=RelWithDebInfo "$root/scripts/build.sh" "$root/out/fuzz" \
   -DLUMETRA_FUZZ=ON -DLUMETRA_BUILD_APP=ON -DLUMETRA_BUILD_TESTS=OFF -DLUMETRA_BUILD_BENCH=OFF -DLUMETRA_BUILD_EXAMPLES=OFF
+# Targets whose readers take only file names write every input to a scratch file: keep those in memory.
+[[ -d /dev/shm ]] && export TMPDIR=/dev/shm
 for fuzzer in $(find "$root/out/fuzz" -type f -name '*_fuzz' -perm -u+x | sort); do
   name="$(basename "$fuzzer")"
   [[ -n "$filter" && "$name" != *"$filter"* ]] && continue
