@@ -1,0 +1,10 @@
+#include "drivers/fx2_oscilloscope_models.h"
+
+namespace korvex::hw {
+
+void registerFx2OscilloscopeModels() {
+  for (const DeviceModelInfo& row : qv4DeviceModels()) registerDeviceModel(row);
+  for (const DeviceModelInfo& row : pd3DeviceModels()) registerDeviceModel(row);
+}
+
+}  // namespace korvex::hw
