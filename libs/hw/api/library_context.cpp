@@ -104,6 +104,7 @@ void LibraryContext::teardown() noexcept {
   demoDevices_.reset();
   eventLoop_.reset();
   libraries_.reset();
+  unregisterFx2OscilloscopeModels();
 }
 
 std::shared_ptr<LibraryContext> getLibraryContext() { return libraryContextHolder().load(); }

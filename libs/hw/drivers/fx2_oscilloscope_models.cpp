@@ -7,4 +7,9 @@ void registerFx2OscilloscopeModels() {
   for (const DeviceModelInfo& row : pd3DeviceModels()) registerDeviceModel(row);
 }
 
+void unregisterFx2OscilloscopeModels() noexcept {
+  for (const DeviceModelInfo& row : qv4DeviceModels()) unregisterDeviceModel(row);
+  for (const DeviceModelInfo& row : pd3DeviceModels()) unregisterDeviceModel(row);
+}
+
 }  // namespace korvex::hw

@@ -12,6 +12,8 @@ const std::array<DeviceModelInfo, 4>& qv4DeviceModels();
 // USB product ids 19 (older calibration layout) and 65.
 const std::array<DeviceModelInfo, 2>& pd3DeviceModels();
 
+// While the library runs: from its start to its end.
 void registerFx2OscilloscopeModels();
+void unregisterFx2OscilloscopeModels() noexcept;
 
 }  // namespace korvex::hw

@@ -138,6 +138,13 @@ class Fx2ScopeTest : public UsbTest {
     UsbTest::TearDown();
   }
 
+  // A fresh simulated bus, for the next case of a table.
+  void restartUsb() {
+    korvex_usb_fini();
+    korvex_usb_sim_reset();
+    ASSERT_TRUE(korvex_usb_init());
+  }
+
   // The command blocks sent since the given count.
   std::vector<std::vector<uint8_t>> commandsSince(uint64_t first) {
     std::vector<std::vector<uint8_t>> blocks;

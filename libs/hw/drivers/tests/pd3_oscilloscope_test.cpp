@@ -7,6 +7,7 @@
 #include "drivers/fx2_scope_common.h"
 #include "drivers/hardware_oscilloscope_pd3.h"
 #include "drivers/tests/fx2_scope_fixture.h"
+#include "drivers/tests/pd3_info_tree.h"
 #include "hardware/verifiers/qv4_pd3_verifier.h"
 #include "usb/info_block.h"
 #include "usb/tests/test_signing.h"
@@ -14,56 +15,6 @@
 namespace korvex::hw::usb_testing {
 namespace {
 
-using Bytes = std::vector<uint8_t>;
-
-Bytes riffChunk(const std::string& id, const Bytes& data) {
-  Bytes bytes(id.begin(), id.end());
-  putLe(bytes, 4, data.size(), 4);
-  bytes.insert(bytes.end(), data.begin(), data.end());
-  if (data.size() & 1) bytes.push_back(0);
-  return bytes;
-}
-
-Bytes riffList(const std::string& type, const std::vector<Bytes>& children) {
-  Bytes data(type.begin(), type.end());
-  for (const Bytes& child : children) data.insert(data.end(), child.begin(), child.end());
-  return riffChunk("RIFF", data);
-}
-
-Bytes u32(uint32_t value) {
-  Bytes bytes;
-  putLe(bytes, 0, value, 4);
-  return bytes;
-}
-
-Bytes f64(double value) {
-  Bytes bytes(8);
-  std::memcpy(bytes.data(), &value, 8);
-  return bytes;
-}
-
-Bytes table(uint16_t first) {
-  Bytes bytes;
-  for (size_t i = 0; i < 12; ++i) putLe(bytes, 2 * i, first + 0x0101 * i, 2);
-  return bytes;
-}
-
-std::vector<Bytes> channelChunks(uint32_t number = 0) {
-  return {riffChunk("NUM ", u32(number)), riffChunk("EGAI", table(0x8000)), riffChunk("EOFF", table(0x0012))};
-}
-
-Bytes newerTree(std::vector<Bytes> scope = {}, std::vector<Bytes> channel = channelChunks()) {
-  if (scope.empty()) scope = {riffChunk("ESFB", f64(50e6)), riffChunk("ESFS", f64(5e6)), riffChunk("RLMB", u32(262144))};
-  scope.push_back(riffList("ECHN", channel));
-  return riffList("EINS", {riffChunk("CALD", u32(2024 << 16 | 3 << 8 | 4)), riffChunk("ESN ", u32(7788)),
-                           riffChunk("MDLN", Bytes{'-', '5', '0', 'M'}), riffChunk("PCBV", u32(2 << 16 | 1)),
-                           riffList("ESCP", scope)});
-}
-
-Bytes olderTree(std::vector<Bytes> scope = {}) {
-  scope.push_back(riffList("ECHN", channelChunks()));
-  return riffList("EINS", {riffList("ESCP", scope)});
-}
 
 OscilloscopeSettings pd3Settings() {
   OscilloscopeSettings settings;
@@ -151,8 +102,7 @@ TEST_F(Pd3Test, MalformedCalibrationGivesNoCalibration) {
   for (size_t i = 0; i < trees.size(); ++i) {
     plug(65, trees[i]);
     EXPECT_THROW(create(), ENoCalibration) << i;
-    korvex_usb_sim_reset();
-    ASSERT_TRUE(korvex_usb_init());
+    restartUsb();
   }
 }
 
@@ -196,8 +146,7 @@ TEST_F(Pd3Test, TheDacPairStaysWithinAByte) {
     EXPECT_EQ(chain[4], fx2scope::reverse8(c.up)) << c.value;
     EXPECT_EQ(chain[8], fx2scope::reverse8(c.down)) << c.value;
     scope.reset();
-    korvex_usb_sim_reset();
-    ASSERT_TRUE(korvex_usb_init());
+    restartUsb();
   }
 }
 

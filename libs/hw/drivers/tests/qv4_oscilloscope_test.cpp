@@ -8,79 +8,11 @@
 #include "drivers/fx2_oscilloscope_models.h"
 #include "drivers/hardware_oscilloscope_qv4.h"
 #include "drivers/tests/fx2_scope_fixture.h"
+#include "drivers/tests/qv4_eeprom_tree.h"
 #include "hardware/verifiers/qv4_pd3_verifier.h"
 
 namespace korvex::hw::usb_testing {
 namespace {
-
-constexpr uint16_t kUsbQv4 = 11;
-
-Qv4Node instrumentRecord(uint16_t variant, uint32_t serial) {
-  Qv4Node node{2, std::vector<uint8_t>(18, 0), {}};
-  putLe(node.data, 2, variant, 2);
-  putLe(node.data, 4, serial, 4);
-  node.data[12] = 3;
-  putLe(node.data, 13, 2024, 2);
-  node.data[15] = 5;
-  node.data[17] = 6;
-  return node;
-}
-
-Qv4Node sampleRate(double hertz) {
-  Qv4Node node{3, {}, {}};
-  putLe(node.data, 0, static_cast<uint64_t>(std::ldexp(hertz, 24)), 8);
-  return node;
-}
-
-Qv4Node channelNode(uint8_t channel, Qv4Node offsetGain, bool resistance = true) {
-  Qv4Node node{4, {channel}, {std::move(offsetGain)}};
-  if (resistance) {
-    Qv4Node ohm{7, {}, {}};
-    putLe(ohm.data, 0, 1000u * 256, 4);
-    putLe(ohm.data, 4, 2000u * 256, 4);
-    putLe(ohm.data, 8, 3000u * 256, 4);
-    putLe(ohm.data, 12, 2u * 65536, 4);
-    node.children.push_back(ohm);
-  }
-  return node;
-}
-
-std::vector<uint16_t> offsetsOf(uint8_t channel) {
-  std::vector<uint16_t> offsets;
-  for (uint16_t i = 0; i < 9; ++i) offsets.push_back(static_cast<uint16_t>(0x10 * (channel + 1) + i));
-  return offsets;
-}
-
-std::vector<Qv4Node> standardChunks(uint8_t offsetType = 1, std::vector<uint16_t> gains = std::vector<uint16_t>(9, 0),
-                                    uint16_t variant = 2, double rate = 50e6) {
-  std::vector<Qv4Node> chunks = {instrumentRecord(variant, 4321), sampleRate(rate)};
-  for (uint8_t ch = 0; ch < 4; ++ch) chunks.push_back(channelNode(ch, qv4OffsetGain(offsetType, offsetsOf(ch), gains)));
-  return chunks;
-}
-
-OscilloscopeSettings blockSettings() {
-  OscilloscopeSettings settings;
-  settings.measureMode = kMeasureModeBlock;
-  settings.resolution = 12;
-  settings.clockSource = 1;
-  settings.recordLength = 1000;
-  settings.sampleRate = 1e6;
-  settings.preSampleRatio = 0.25;
-  settings.presamplesValid = true;
-  settings.triggerTimeout = -1;
-  settings.triggerInputs.resize(1);
-  settings.channels.resize(4);
-  for (auto& channel : settings.channels) {
-    channel.coupling = 1;
-    channel.rangeIndex = 2;
-  }
-  settings.channels[0].enabled = true;
-  settings.channels[0].triggerEnabled = true;
-  settings.channels[0].triggerKind = 0;
-  settings.channels[0].triggerLevels = {0.5, 0.5};
-  settings.channels[0].triggerHystereses = {0.1, 0.1};
-  return settings;
-}
 
 class Qv4Test : public Fx2ScopeTest {
  protected:
