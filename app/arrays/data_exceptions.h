@@ -76,6 +76,10 @@ class EKXDUnsupportedInputDataType : public EKXDUnsupportedDataType {
  public:
   EKXDUnsupportedInputDataType(TKXVarType dataType, const TKxRecordInfo* recordInfo);
   explicit EKXDUnsupportedInputDataType(const TKxElementTypeInfo* typeInfo);
+
+ protected:
+  // For subclasses that word the message themselves.
+  using EKXDUnsupportedDataType::EKXDUnsupportedDataType;
 };
 
 class EKXDUnsupportedOutputDataType : public EKXDUnsupportedDataType {

@@ -6,6 +6,7 @@
 #include "data/data_queries.h"
 #include "arrays/element_dispatch.h"
 #include "data/nested_crop.h"
+#include "objectmodel/values/math_errors.h"
 
 #include <cmath>
 #include <functional>
@@ -236,6 +237,7 @@ bool IsSomeOutOfRange(const TKXDataPtr& AData, double AMin, double AMax) {
   TKXDataPtr data = AData;
   if (const auto scaled = QueryAs<IKXDataScaled>(AData)) {
     data = scaled->GetPlainData();
+    if (scaled->GetGain() == 0) throw EZeroDivide();
     AMin = (AMin - scaled->GetOffset()) / scaled->GetGain();
     AMax = (AMax - scaled->GetOffset()) / scaled->GetGain();
   }

@@ -7,11 +7,34 @@
 #include "data/data_flags.h"
 #include "data/data_queries.h"
 #include "data/nested_crop.h"
+#include "data/nested_iterator.h"
+#include "data/unsupported_data.h"
 #include "data/value_fill.h"
 
 #include <algorithm>
 
 using namespace data_arrays;
+
+namespace {
+
+// The positions that flattening fills: the data's own range, or for nested data that no range
+// section covers, the leaves' ranges one after the other from the first leaf's start.
+bool FlatRange(const TKXDataPtr& AData, TSection64& ARange) {
+  if (!IsNestedData(AData) || IsRangeSection(AData->GetBase())) return GetIndexRange(AData, ARange);
+  ARange = {0, -1};
+  int64_t count = 0;
+  const auto leaves = CreateDataIterator(AData);
+  for (bool first = true; leaves->Next(); first = false) {
+    TSection64 leaf;
+    if (!GetIndexRange(leaves->GetCurrent(), leaf)) return false;
+    if (first) ARange.nBegin = leaf.nBegin;
+    count += std::max<int64_t>(leaf.nEnd - leaf.nBegin + 1, 0);
+  }
+  ARange.nEnd = ARange.nBegin + count - 1;
+  return true;
+}
+
+}  // namespace
 
 TKXDataPtr ConvertDataType(const TKXDataPtr& AData, TKXVarType AElementType) {
   if (!AData) return {};
@@ -44,7 +67,7 @@ TKXDataPtr ConvertDataType(const TKXDataPtr& AData, TKXVarType AElementType) {
     return factory->Build();
   }
   TSection64 range;
-  if (!GetIndexRange(AData, range)) return {};
+  if (!FlatRange(AData, range)) return {};
   const int32_t count = CheckedCount(range.nEnd - range.nBegin + 1);
   const ComPtr<IArrayNew> values = TKXArray::Create(AElementType, count, range.nBegin);
   if (count > 0) FillTypedBuffer(AData, TArrayData(values.get()).Pointer(), AElementType, count, kNoStart, 0);
@@ -85,7 +108,7 @@ int64_t FillTypedBuffer(const TKXDataPtr& AData, void* ABuffer, TKXVarType AElem
   TKXDataPtr plain;
   double gain = 1, offset = 0;
   if (!TryGetPlainDataGainOffsetWithArray(AData, plain, gain, offset))
-    throw EKXDUnsupportedInputDataType(AElementType, nullptr);
+    throw EKXDUnsupportedDataAs<EKXDUnsupportedInputDataType>(AElementType, nullptr);
   const ComPtr<IArrayNew> array = plain->GetArray();
   const int64_t low = array->GetLow();
   const int64_t high = array->GetHigh();
@@ -104,7 +127,8 @@ int64_t FillTypedBuffer(const TKXDataPtr& AData, void* ABuffer, TKXVarType AElem
       FillTypedBufferFromValues(numeric.get(), to, AElementType, first, int32_t(inside), gain, offset);
     } else {
       const TKXVarType type = array->GetElementType();
-      if (type >= vtIndex32 && type <= vtSection64) throw EKXDUnsupportedInputDataType(type, nullptr);
+      if (type >= vtIndex32 && type <= vtSection64)
+        throw EKXDUnsupportedDataAs<EKXDUnsupportedInputDataType>(type, nullptr);
       const TArrayData from(array.get());
       ConvertRawSamples(from.As<const char>() + (first - low) * array->GetElementSize(), to, type, AElementType,
                         inside, gain, offset);
@@ -165,6 +189,24 @@ bool GatherSingleSamples(const std::vector<TKXDataPtr>& items, int64_t low, TKXV
   return true;
 }
 
+// The unscaled elements, when all are scaled alike: the packed set puts that scaling on their raw
+// samples once. Elements scaled otherwise share no raw samples.
+bool SameScaledRawSamples(const std::vector<TKXDataPtr>& elements, std::vector<TKXDataPtr>& plain) {
+  ComPtr<IKXDataScaled> scaled;
+  double firstGain = 1, firstOffset = 0;
+  for (const TKXDataPtr& e : elements) {
+    double gain = 1, offset = 0;
+    plain.push_back(e ? GetPlainDataGainOffset(e, scaled, gain, offset) : nullptr);
+    if (plain.size() == 1) {
+      firstGain = gain;
+      firstOffset = offset;
+    } else if (gain != firstGain || offset != firstOffset) {
+      return false;
+    }
+  }
+  return true;
+}
+
 bool CommonElementBase(const std::vector<TKXDataPtr>& elements, uint32_t flags, TKXDataPtr& base) {
   base = elements[0]->GetBase();
   if (std::all_of(elements.begin(), elements.end(), [&](const TKXDataPtr& e) { return e->GetBase() == base; }))
@@ -202,8 +244,10 @@ TKXDataPtr PackNestedData(const TKXDataPtr& AData, bool AWithBase, TKXVarType AE
     std::vector<TKXDataPtr> elements;
     for (int64_t i = low; i <= array->GetHigh(); ++i) elements.push_back(GetNestedElement(array.get(), i));
     const TKXDataPtr e0 = elements[0];
-    const ComPtr<IArrayNew> e0Array = e0 ? e0->GetArray() : nullptr;
-    if (!e0Array) throw EKXDUnsupportedInputData();
+    if (!e0 || !e0->GetArray()) throw EKXDUnsupportedInputData();
+    std::vector<TKXDataPtr> samples;
+    if (!SameScaledRawSamples(elements, samples)) return AData;
+    const ComPtr<IArrayNew> e0Array = samples[0]->GetArray();
     if (AElementType == vtUndefined) AElementType = e0Array->GetElementType();
     if (!ARecordInfo) ARecordInfo = e0Array->GetRecordInfo();
     if (n == 1 && e0Array->GetLow() == low && e0Array->GetElementType() == AElementType &&
@@ -213,7 +257,7 @@ TKXDataPtr PackNestedData(const TKXDataPtr& AData, bool AWithBase, TKXVarType AE
     factory->SetFlags(AData->GetFlags());
     factory->SetBase(AData->GetBase());
     ComPtr<IArrayNew> gathered;
-    if (!GatherSingleSamples(elements, low, AElementType, ARecordInfo, gathered)) return AData;
+    if (!GatherSingleSamples(samples, low, AElementType, ARecordInfo, gathered)) return AData;
     factory->SetArray(gathered);
     const TKXDataPtr e0Base = e0->GetBase();
     if (AWithBase && !AData->GetBase() && e0Base && e0Base->GetArray()) {

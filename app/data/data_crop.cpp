@@ -96,6 +96,7 @@ TKXDataPtr CropWorking(const TKXDataPtr& working, int64_t AIndex, int64_t ACount
 TKXDataPtr CropData(const TKXDataPtr& AData, int64_t AIndex, int64_t ACount, uint8_t ABaseMode,
                     uint32_t AExtendBefore, uint32_t AExtendAfter) {
   if (!AData) throw EKXDInvalidData();
+  if (ACount < 0) throw EKXDNegativeLength();
   const int64_t last = AIndex + ACount - 1;
   TSection64 section;
   if (!TryGetRangeSection(AData, section))
@@ -122,7 +123,7 @@ TKXDataPtr CropDataByValues(const TKXDataPtr& AData, double AFrom, double ATo) {
     const double last = std::nearbyint((ATo - linear->GetStart()) / linear->GetDelta());
     const ComPtr<IArrayNew> array = AData->GetArray();
     if (!array || !std::isfinite(first) || !std::isfinite(last) || first < double(array->GetLow()) ||
-        last > double(array->GetHigh()))
+        last > double(array->GetHigh()) || last < first)
       return {};
     return CropData(AData, int64_t(first), int64_t(last) - int64_t(first) + 1, 1, kExtendToNeighbour,
                     kExtendToNeighbour);
@@ -135,7 +136,9 @@ ComPtr<IArrayNew> GatherByIndices(IArrayNew* ASource, IArrayNew* AIndices) {
   if (!ASource || !AIndices || AIndices->GetElementType() != vtIndex32) return {};
   try {
     const int32_t count = CheckedCount(ArrayCount(AIndices));
-    ComPtr<IArrayNew> result = TKXArray::CreateAs(ASource, count, AIndices->GetLow(), 0);
+    // An explicit array: a gain/offset view would keep the raw items apart from the values
+    // written into its memory.
+    ComPtr<IArrayNew> result = TKXArray::CreateAs(ASource, count, AIndices->GetLow(), kCreateAsAll);
     if (count == 0) return result;
     const TArrayData dest(result.get());
     const int32_t size = result->GetElementSize();

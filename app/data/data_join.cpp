@@ -203,6 +203,27 @@ ComPtr<TKXCustomData> CopyWithArray(const TKXDataPtr& data, const ComPtr<IArrayN
   return copy;
 }
 
+// The linear base of two joined parts. Equal linear bases are one axis even as separate objects,
+// whose arrays are no slices of one root: the joined part takes A's axis over both ranges. Null
+// when the axes differ or their ranges leave a gap.
+TKXDataPtr JoinLinearBases(const TKXDataPtr& A, const TKXDataPtr& B) {
+  TKXDataPtr joined;
+  if (TryAppendDataSlices(A, B, joined)) return joined;
+  const ComPtr<IArrayNew> a = A->GetArray();
+  const ComPtr<IArrayNew> b = B->GetArray();
+  const auto linear = QueryAs<IKXDataLinear>(A);
+  if (!linear || !a || !b || !SameBase(A, B) || b->GetLow() > a->GetHigh() + 1) return {};
+  const auto whole = CreateDataFactory(A);
+  whole->SetArray(nullptr);  // a fresh axis over every index, to be cut to both ranges
+  whole->SetStart(linear->GetStart());
+  whole->SetDelta(linear->GetDelta());
+  const TKXDataPtr axis = whole->Build();
+  const auto factory = CreateDataFactory(axis);
+  factory->SetArray(axis->GetArray()->SliceFromTo(a->GetLow(), std::max(a->GetHigh(), b->GetHigh())));
+  factory->SetFlags(A->GetFlags() | (B->GetFlags() & kDataFinal));
+  return factory->Build();
+}
+
 }  // namespace
 
 TKXDataPtr CatDataEx(const TKXDataPtr& A, const TKXDataPtr& B, TKXDataPtr& ABuffer, uint8_t AMode,
@@ -263,7 +284,9 @@ TKXDataPtr CatDataEx(const TKXDataPtr& A, const TKXDataPtr& B, TKXDataPtr& ABuff
       continue;
     }
     if (QueryAs<IKXDataLinear>(rb)) {
-      r->SetBase(AppendDataSlices(rb, qb));
+      const TKXDataPtr axis = JoinLinearBases(rb, qb);
+      if (!axis) return {};
+      r->SetBase(axis);
       break;
     }
     const ComPtr<IArrayNew> ra = rb->GetArray();

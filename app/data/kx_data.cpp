@@ -1,6 +1,7 @@
 #include "data/kx_data.h"
 
 #include "data/data_queries.h"
+#include "data/unsupported_data.h"
 #include "data/virtual_linear_array.h"
 
 #include <cstring>
@@ -19,8 +20,8 @@ bool Answer(I* self, void** obj) {
 double NumericItem(IArrayNew* array, int64_t nIndex) {
   alignas(8) unsigned char raw[16] = {};
   const TKXVarType type = array->GetElementType();
-  if (type < vtInt8 || type > vtFloat64 || type == vtUInt64)
-    throw EKXDUnsupportedDataType(type, array->GetRecordInfo());
+  if (type < vtInt8 || type > vtFloat64)
+    throw EKXDUnsupportedDataAs<EKXDUnsupportedDataType>(type, array->GetRecordInfo());
   array->GetItemRaw(nIndex, raw);
   auto as = [&raw]<class T>(T) {
     T v;
@@ -35,6 +36,7 @@ double NumericItem(IArrayNew* array, int64_t nIndex) {
     case vtUInt8: return as(uint8_t{});
     case vtUInt16: return as(uint16_t{});
     case vtUInt32: return as(uint32_t{});
+    case vtUInt64: return as(uint64_t{});
     case vtFloat32: return as(float{});
     default: return as(double{});
   }

@@ -1,13 +1,15 @@
 #include "data/nested_crop.h"
 
-#include "core/objects/numeric_helpers.h"
 #include "data/array_services.h"
 #include "data/base_index.h"
 #include "data/data_crop.h"
 #include "data/data_flags.h"
 #include "data/data_queries.h"
+#include "data/unsupported_data.h"
+#include "objectmodel/values/math_errors.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 using namespace data_arrays;
@@ -39,7 +41,8 @@ bool DirectRange(const TKXDataPtr& AData, TSection64& ARange) {
   if (!array) return false;
   bool is32 = false;
   if (IsSectionIntArray(array.get(), is32)) {
-    if (!TryGetRangeSection(AData, ARange)) throw EKXDUnsupportedInputDataType(array->GetElementType(), nullptr);
+    if (!TryGetRangeSection(AData, ARange))
+      throw EKXDUnsupportedDataAs<EKXDUnsupportedInputDataType>(array->GetElementType(), nullptr);
     return true;
   }
   ARange = {array->GetLow(), array->GetHigh()};
@@ -201,6 +204,15 @@ bool TryGetValueAtBaseIndex(const TKXDataPtr& AData, int64_t ABaseIndex, double&
   double offset = 0;
   TKXDataPtr plain;
   TryGetPlainDataGainOffset(leaf, plain, gain, offset);
+  // Numbers are read by the set itself, which also knows UInt64 items (a Variant holds none).
+  const auto numeric = QueryAs<IKXDataNumeric>(plain);
+  const ComPtr<IArrayNew> array = plain ? plain->GetArray() : nullptr;
+  const TKXVarType type = array ? array->GetElementType() : vtUndefined;
+  if (numeric && type >= vtInt8 && type <= vtFloat64 && path.back() >= array->GetLow() &&
+      path.back() <= array->GetHigh()) {
+    AValue = numeric->GetValue(path.back()) * gain + offset;
+    return true;
+  }
   const QVariant item = GetDataItemAsVariant(plain, path.back());
   bool ok = false;
   const double value = item.toDouble(&ok);
@@ -216,7 +228,9 @@ double GetValueAtBaseIndex(const TKXDataPtr& AData, int64_t ABaseIndex, const TK
 
 int64_t LinearValueToIndex(const ComPtr<IKXDataLinear>& ALinear, double AValue, bool AAbsolute) {
   if (AAbsolute) AValue -= double(ALinear->GetTimeStamp()) / 1e9;
-  return RoundDown((AValue - ALinear->GetStart()) / ALinear->GetDelta());
+  // A quotient without a 64-bit index (NaN, a zero step, a value far off the axis) raises as
+  // the trapping conversion would.
+  return CheckedInt64(std::floor((AValue - ALinear->GetStart()) / ALinear->GetDelta()));
 }
 
 TKXDataPtr CropDataToBaseRange(const TKXDataPtr& AData, int64_t ABaseIndex, int64_t ACount, bool AMarkParts,

@@ -39,6 +39,20 @@ uint32_t TypeFlagOf(uint32_t type) {
 
 int32_t BitsOf(uint32_t type) { return DataTypeSize(type) * 8; }
 
+// The samples a record's sample chunk holds, or -1 when it has none (a record saved without
+// data keeps its length as a setting).
+int64_t StoredSampleCount(TIFFStream* iff, PChunkItem chunk) {
+  TIFFHelper h(iff, chunk);
+  uint8_t format[40] = {};
+  if (h.ReadN(kFmt, format, sizeof(format)) < 6) return -1;
+  uint16_t varType;
+  std::memcpy(&varType, format + 4, 2);
+  const int32_t size = DataTypeSize(TypeFlagOf(VarTypeToDataType(varType)));
+  const TFourChars& id = h.Contains(kData) ? kData : kCipherData;
+  if (!h.Contains(id) || size <= 0) return -1;
+  return int64_t(h.GetSize(id)) / size;
+}
+
 // The narrowest type that keeps the samples exactly (see the storage rules).
 uint32_t StorageType(const void* samples, uint32_t type, int64_t count, uint32_t resolution, double low, double high) {
   const int32_t width = StorageBitsForResolution(int32_t(resolution));
@@ -49,6 +63,24 @@ uint32_t StorageType(const void* samples, uint32_t type, int64_t count, uint32_t
       SamplesFitResolution(samples, type, count, low, high, width))
     return UnsignedDataTypeForBits(width);
   return fallback;
+}
+
+// Unsigned codes span their whole width: code k stands for low + k (high - low) / 2^width. The
+// record says so with the raw bounds 0 and 2^width (version 1), so that readers which otherwise
+// take version-0 codes as left-aligned samples of the resolution read them as written.
+void WriteFormatRecord(TIFFHelper& h, uint32_t storage, int32_t distribution) {
+  uint8_t format[40] = {};
+  const uint16_t varType = DataTypeToVarType(storage);
+  std::memcpy(format + 4, &varType, 2);
+  std::memcpy(format + 8, &distribution, 4);
+  if (storage & (dtUInt8 | dtUInt16 | dtUInt32)) {
+    const uint32_t version = 1;
+    const int64_t rawMin = 0, rawMax = int64_t(1) << BitsOf(storage);
+    std::memcpy(format, &version, 4);
+    std::memcpy(format + 16, &rawMin, 8);
+    std::memcpy(format + 32, &rawMax, 8);
+  }
+  h.Write(kFmt, format, sizeof(format));
 }
 
 // Eight characters drawn from the operating system's cryptographic source.
@@ -106,11 +138,7 @@ bool TCustomSource::SaveSamples(TIFFStream* iff, PChunkItem chunk) {
   if (DataTypeSize(type) == 0 || FDataSize <= 0 || !samples) return false;
   const uint32_t storage = StorageType(samples, type, FDataSize, FResolution, FBounds.rLow, FBounds.rHigh);
   TIFFHelper h(iff, chunk);
-  uint8_t format[40] = {};
-  const uint16_t varType = DataTypeToVarType(storage);
-  std::memcpy(format + 4, &varType, 2);
-  std::memcpy(format + 8, &FDataDistribution, 4);
-  h.Write(kFmt, format, sizeof(format));
+  WriteFormatRecord(h, storage, FDataDistribution);
 
   if (FDataProtectionKind == 0) {
     if (!WriteSampleChunk(*iff, chunk, kData, samples, FDataSize, type, storage, FBounds.rLow, FBounds.rHigh, {}))
@@ -163,9 +191,12 @@ uint32_t TCustomSource::LoadFromIFFStreamInt(TIFFStream* AIFF, PChunkItem AChunk
     SetSampleFrequency(0);
   }
   FDataDistribution = h.ReadLongInt("DADI", 0);
-  // A record length is checked before any buffer is sized for it.
-  const int64_t size = h.ReadInt64("DASI", FDataSize);
+  // A record length is checked before any buffer is sized for it: beyond the samples stored it
+  // is damage, and the buffer holds the stored samples only.
+  int64_t size = h.ReadInt64("DASI", FDataSize);
   const int32_t sampleBytes = std::max(DataTypeSize(FDataTypeSI), 1);
+  if (const int64_t stored = (dwOptions & kWithoutData) ? -1 : StoredSampleCount(AIFF, AChunk); stored >= 0)
+    size = std::min(size, stored);
   if (size >= 0 && size <= kMaxLoadedSampleBytes / sampleBytes) SetDataSize(size);
   SetPreSamples(h.ReadInt64("PRSA", 0));
   SetStartVal(h.ReadDouble("SVAL", 0));

@@ -93,21 +93,6 @@ void AssignClamped(double x, float& dest) {
 
 void AssignClamped(double x, double& dest) { dest = ClampValue(x); }
 
-int64_t RoundUp(double x) {
-  const double t = std::trunc(x);
-  return static_cast<int64_t>(t) + (x - t > 0 ? 1 : 0);
-}
-
-int64_t RoundDown(double x) {
-  const double t = std::trunc(x);
-  return static_cast<int64_t>(t) - (x - t < 0 ? 1 : 0);
-}
-
-int64_t RoundHalfAway(double x) {
-  const double t = std::trunc(x);
-  return static_cast<int64_t>(t) + static_cast<int64_t>(std::trunc(2 * (x - t)));
-}
-
 uint16_t BitCount(int64_t x) { return static_cast<uint16_t>(std::popcount(static_cast<uint64_t>(x))); }
 
 bool IsPowerOfTwo(int32_t x) {

@@ -41,10 +41,6 @@ uint32_t AssignClamped(double x, uint32_t& dest);
 void AssignClamped(double x, float& dest);
 void AssignClamped(double x, double& dest);
 
-int64_t RoundUp(double x);
-int64_t RoundDown(double x);
-int64_t RoundHalfAway(double x);
-
 uint16_t BitCount(int64_t x);
 bool IsPowerOfTwo(int32_t x);
 bool IsPowerOfTwo(uint64_t x);

@@ -214,10 +214,12 @@ bool SamplesFitResolution(const void* Samples, uint32_t Type, int64_t Count, dou
   if (!(Max != Min)) return false;
   const double levels = std::ldexp(1.0, Bits);
   bool fits = true;
+  // The position is kept in double precision: a single-precision one has no fraction left from
+  // 2^24 on, so every sample of a wide grid would seem to fit.
   ForEachFloatSample(Samples, Type, Count, [&](auto x) {
-    const float scaled = static_cast<float>((static_cast<double>(x) - Min) * levels / (Max - Min));
-    const float f = scaled - std::trunc(scaled);
-    if (f > 0.01f && f < 0.99f) fits = false;
+    const double scaled = (static_cast<double>(x) - Min) * levels / (Max - Min);
+    const double f = scaled - std::trunc(scaled);
+    if (f > 0.01 && f < 0.99) fits = false;
   });
   return fits;
 }

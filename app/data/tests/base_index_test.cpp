@@ -2,6 +2,7 @@
 
 #include "data/nested_crop.h"
 #include "data_test_helpers.h"
+#include "objectmodel/values/math_errors.h"
 
 using namespace data_arrays;
 
@@ -77,6 +78,8 @@ TEST(BaseIndex, OutOfRangeTests) {
     EXPECT_EQ(e.Message(), "IsSomeOutOfRange only supports explicit numeric data.");
   }
   EXPECT_THROW(IsSomeOutOfRange(IndexData({1}, nullptr), 0, 1), Exception);
+  // Bounds of a scaler without gain have no raw counterpart.
+  EXPECT_THROW(IsSomeOutOfRange(NewData<TKXDataScaler>(small, 0, 1, kUnknownUnit), 0, 10), EZeroDivide);
 }
 
 TEST(BaseIndex, StripConstantEndsAndFloatView) {

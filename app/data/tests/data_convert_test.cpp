@@ -75,3 +75,65 @@ TEST(PackNestedData, GathersOneSamplePerElement) {
   EXPECT_FALSE(PackNestedData(CreateEmptyData(), false, vtUndefined, nullptr, vtUndefined));
   EXPECT_FALSE(PackNestedData(Nested({nullptr}), false, vtUndefined, nullptr, vtUndefined));
 }
+
+TEST(ConvertDataType, NestedDataWithoutARangeSectionKeepsEveryLeafSample) {
+  const TKXDataPtr base = LinearBase();
+  const TKXDataPtr data = NumericOf<int16_t>(vtInt16, {1, 2, 3, 4, 5, 6}, 0, base);
+  const TKXDataPtr split = SplitDataBySelection(data, SectionData({{0, 2}, {3, 5}}, base));
+  const TKXDataPtr bare =
+      Nested({NumericOf<int16_t>(vtInt16, {1, 2, 3}, 0), NumericOf<int16_t>(vtInt16, {4, 5, 6}, 3)});
+  for (const TKXDataPtr& nested : {split, bare}) {
+    ASSERT_TRUE(IsNestedData(nested));
+    const TKXDataPtr flat = ConvertDataType(nested, vtFloat64);
+    ASSERT_TRUE(flat);
+    EXPECT_EQ(flat->GetArray()->GetLow(), 0);
+    EXPECT_EQ(Values(flat), (std::vector<double>{1, 2, 3, 4, 5, 6}));
+  }
+}
+
+TEST(FillTypedBuffer, PositionsAndSectionsAreUnsupported) {
+  double out[2] = {};
+  try {
+    FillTypedBuffer(IndexData({3, 8}, nullptr), out, vtFloat64, 2, kNoStart, 0);
+    FAIL();
+  } catch (const EKXDUnsupportedInputDataType& e) {
+    EXPECT_EQ(e.Message(), "Unsupported data.");
+  }
+  try {
+    FillTypedBuffer(CreateEmptyNumeric("V"), out, vtFloat64, 2, 0, 0);
+    FAIL();
+  } catch (const EKXDUnsupportedInputDataType& e) {
+    EXPECT_EQ(e.Message(), "Unsupported data.");
+  }
+}
+
+TEST(PackNestedData, ScaledElementsKeepTheirValues) {
+  // Each element holds one sample of 10, 20, 30 scaled by 2 plus 1, over its own piece of the
+  // axis: a set on a gain/offset view, or a scaler around the raw set.
+  const TKXDataPtr raw = NumericOf<int16_t>(vtInt16, {10, 20, 30}, 0, LinearBase(0, 0.5));
+  const TKXDataPtr series = ScaleData(raw, 2, 1, "V");
+  std::vector<TKXDataPtr> onViews, inScalers;
+  for (int64_t i = 0; i < 3; ++i) {
+    onViews.push_back(CropData(series, i, 1, 1, 0, 0));
+    inScalers.push_back(NewData<TKXDataScaler>(CropData(raw, i, 1, 1, 0, 0), 2, 1, "V"));
+  }
+  const struct {
+    TKXVarType packType;
+    bool withBase;
+  } cases[] = {{vtUndefined, false}, {vtInt16, false}, {vtUndefined, true}, {vtInt16, true}};
+  for (const std::vector<TKXDataPtr>& elements : {onViews, inScalers}) {
+    for (const auto& c : cases) {
+      const TKXDataPtr packed = PackNestedData(Nested(elements), c.withBase, c.packType, nullptr, vtUndefined);
+      ASSERT_TRUE(packed) << int(c.packType) << c.withBase;
+      ASSERT_FALSE(IsNestedData(packed)) << int(c.packType) << c.withBase;
+      EXPECT_EQ(Values(packed), (std::vector<double>{21, 41, 61})) << int(c.packType) << c.withBase;
+      EXPECT_EQ(GetDataUnit(packed), "V");
+      if (c.withBase) EXPECT_EQ(Values(packed->GetBase()), (std::vector<double>{0, 0.5, 1})) << "the elements' places";
+      else EXPECT_FALSE(packed->GetBase());
+    }
+  }
+  // Elements scaled differently have no common raw samples.
+  const TKXDataPtr other = ScaleData(NumericOf<int16_t>(vtInt16, {10}), 3, 0, "V");
+  const TKXDataPtr mixed = Nested({onViews[0], other});
+  EXPECT_EQ(PackNestedData(mixed, false, vtUndefined, nullptr, vtUndefined), mixed);
+}

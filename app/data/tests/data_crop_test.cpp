@@ -119,3 +119,34 @@ TEST(GatherByIndices, CopiesItemsAndReferences) {
   EXPECT_EQ(GetNestedElement(gathered.get(), 7), a);
   EXPECT_FALSE(GatherByIndices(nested.get(), ArrayOf<int64_t>(vtIndex64, {0}).get()));
 }
+
+TEST(CropData, RefusesInvertedRanges) {
+  const TKXDataPtr base = LinearBase();
+  const TKXDataPtr data = NumericOf<int32_t>(vtInt32, {0, 1, 2, 3, 4, 5}, 0, base);
+  EXPECT_THROW(CropData(data, 4, -3, 1, 0, 0), EKXDNegativeLength);
+  EXPECT_THROW(CropDataFromTo(data, 4, 2, 0, 0, 0), EKXDNegativeLength);
+  EXPECT_THROW(CropData(SectionData({{0, 5}}, base), 4, -3, 1, 0, 0), EKXDNegativeLength) << "a range section";
+
+  const auto onTime = CreateDataFactory(nullptr);
+  onTime->SetStart(0);
+  onTime->SetDelta(0.5);
+  const TKXDataPtr linear = CropData(onTime->Build(), 0, 10, 0, 0, 0);
+  EXPECT_FALSE(CropDataByValues(linear, 3.0, 1.0)) << "From after To";
+  EXPECT_EQ(ArrayCount(CropDataByValues(linear, 1.0, 1.0)->GetArray().get()), 1);
+}
+
+TEST(GatherByIndices, AGainOffsetViewGivesItsScaledItems) {
+  const ComPtr<IArrayNew> view = ApplyGainOffset(ArrayOf<int16_t>(vtInt16, {1, 2, 3}).get(), 2, 1, true);
+  const ComPtr<IArrayNew> gathered = GatherByIndices(view.get(), ArrayOf<int32_t>(vtIndex32, {2, 0}).get());
+  ASSERT_TRUE(gathered);
+  ASSERT_EQ(gathered->GetElementType(), view->GetElementType());
+  ASSERT_EQ(gathered->GetElementType(), vtFloat32);
+  float items[2];
+  gathered->GetItemRaw(0, &items[0]);
+  gathered->GetItemRaw(1, &items[1]);
+  EXPECT_EQ(items[0], 7);
+  EXPECT_EQ(items[1], 3);
+  const TArrayData memory(gathered.get());
+  EXPECT_EQ(memory.As<float>()[0], 7) << "the items and the memory agree";
+  EXPECT_EQ(memory.As<float>()[1], 3);
+}

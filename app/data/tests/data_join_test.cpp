@@ -166,3 +166,40 @@ TEST(AccumulateDataPart, FinishedElementsFoldIntoATree) {
   while (it->Next()) leaves.push_back(Values(it->GetCurrent())[0]);
   EXPECT_EQ(leaves, (std::vector<double>{0, 1, 2, 3}));
 }
+
+TEST(JoinData, PartsOverEqualLinearBasesJoin) {
+  // Each part brings its own object of the same axis, whole or cut to the part.
+  const auto axis = [] { return LinearBase(0, 0.5); };
+  const auto cut = [&](int64_t from, int64_t to) { return CropData(axis(), from, to - from + 1, 0, 0, 0); };
+  const struct {
+    TKXDataPtr baseA, baseB;
+  } cases[] = {{axis(), axis()}, {cut(0, 1), cut(2, 3)}, {cut(0, 1), cut(1, 3)}};
+  for (const auto& c : cases) {
+    const TKXDataPtr a = NumericOf<int16_t>(vtInt16, {1, 2}, 0, c.baseA, 0);
+    const TKXDataPtr b = NumericOf<int16_t>(vtInt16, {3, 4}, 2, c.baseB, kDataContinuation | kDataFinal);
+    const TKXDataPtr joined = CatData(a, b);
+    ASSERT_TRUE(joined);
+    EXPECT_EQ(Values(joined), (std::vector<double>{1, 2, 3, 4}));
+    const auto base = QueryAs<IKXDataLinear>(joined->GetBase());
+    ASSERT_TRUE(base);
+    EXPECT_EQ(base->GetDelta(), 0.5);
+    EXPECT_EQ(base->GetValue(3), 1.5);
+    EXPECT_LE(joined->GetBase()->GetArray()->GetLow(), 0);
+    EXPECT_GE(joined->GetBase()->GetArray()->GetHigh(), 3);
+
+    TKXDataPtr buffer;
+    const TKXDataPtr accumulated = AccumulateDataPart(a, b, buffer, 0, 100, 10);
+    ASSERT_TRUE(accumulated);
+    EXPECT_FALSE(IsNestedData(accumulated));
+    EXPECT_EQ(Values(accumulated), (std::vector<double>{1, 2, 3, 4}));
+  }
+  // Axes that differ, or a gap between the axis pieces, join nothing and raise nothing.
+  const TKXDataPtr a = NumericOf<int16_t>(vtInt16, {1, 2}, 0, cut(0, 1), 0);
+  EXPECT_FALSE(CatData(a, NumericOf<int16_t>(vtInt16, {3}, 2, LinearBase(0, 0.25), kDataContinuation)));
+  EXPECT_FALSE(CatData(a, NumericOf<int16_t>(vtInt16, {3}, 2, cut(3, 3), kDataContinuation)));
+  TKXDataPtr buffer;
+  const TKXDataPtr other = NumericOf<int16_t>(vtInt16, {3}, 2, LinearBase(0, 0.25), kDataContinuation);
+  const TKXDataPtr nested = AccumulateDataPart(a, other, buffer, 0, 100, 10);
+  ASSERT_TRUE(nested);
+  EXPECT_TRUE(IsNestedData(nested));
+}

@@ -47,14 +47,28 @@ TEST(FindExtremePositions, HysteresisPerElementType) {
   EXPECT_FALSE(FindExtremePositions(NumericOf<int16_t>(vtInt16, {0, 10, 9}), 0, std::nan("")));
 }
 
-TEST(FindExtremePositions, ScaledInputDividesTheHysteresisByTheGainsSize) {
-  // The first fall differs from the first sample by 6 plain units: it counts for a hysteresis of
-  // 2 (4 plain) and not for 4 (8 plain), whatever the sign of the gain.
+TEST(FindExtremePositions, ScaledInputIsScannedAsTheUserSeesIt) {
+  // Plain 10, 20, 4, 20, 10: the first fall ends 6 plain units below the first sample.
   const auto plain = NumericOf<int16_t>(vtInt16, {10, 20, 4, 20, 10});
-  for (double gain : {0.5, -0.5}) {
-    const TKXDataPtr scaled = NewData<TKXDataScaler>(plain, gain, 0, kUnknownUnit);
-    EXPECT_EQ(Indexes(FindExtremePositions(scaled, 0, 2)), (std::vector<int64_t>{1, 3})) << gain;
-    EXPECT_EQ(Indexes(FindExtremePositions(scaled, 0, 4)), (std::vector<int64_t>{})) << gain;
+  const struct {
+    double gain, hysteresis;
+    uint8_t mode;
+    std::vector<int64_t> positions;
+  } cases[] = {
+      {0.5, 2, 0, {1, 3}},  {0.5, 4, 0, {}},     {0.5, 0, 1, {2}},
+      // A negative gain turns the plain maxima into the minima of the values seen.
+      {-0.5, 0, 0, {0, 2}}, {-0.5, 0, 1, {1, 3}}, {-0.5, 4, 0, {0, 2}}, {-0.5, 8.5, 0, {}},
+      {-1, 0, 0, {0, 2}},   {0, 0, 0, {}},        {0, 0, 1, {}},
+  };
+  for (const auto& c : cases) {
+    // A scaler and a set whose array is a gain/offset view show the same values.
+    for (const TKXDataPtr& scaled : {TKXDataPtr(NewData<TKXDataScaler>(plain, c.gain, 3, kUnknownUnit)),
+                                     ScaleData(plain, c.gain, 3, kUnknownUnit)}) {
+      const TKXDataPtr result = FindExtremePositions(scaled, c.mode, c.hysteresis);
+      ASSERT_TRUE(result) << c.gain;
+      EXPECT_EQ(Indexes(result), c.positions) << "gain " << c.gain << " hysteresis " << c.hysteresis << " mode "
+                                              << int(c.mode) << (QueryAs<IKXDataScaled>(scaled) ? " scaler" : " view");
+    }
   }
 }
 
@@ -74,7 +88,7 @@ TEST(FindExtremePositions, PositionWidthBaseAndRefusals) {
 TEST(IndexRanges, LongRangesAreRefusedInsteadOfFolded) {
   // A linear set spans almost the whole 64-bit index range; its count fits no 32-bit count.
   const TKXDataPtr linear = LinearBase(0, 1);
-  EXPECT_THROW(FindExtremePositions(linear, 0, 0), EKXDUnsupportedData);
+  EXPECT_FALSE(FindExtremePositions(linear, 0, 0)) << "no positions, and no error";
   EXPECT_THROW(ConvertDataType(linear, vtFloat32), EKXDUnsupportedData);
   const TKXDataPtr far = NumericOf<int16_t>(
       vtInt16, {1, 2}, 0, CustomOf(ArrayOf<int64_t>(vtIndex64, {0, 3000000000LL}), LinearBase(), 0), kDataContinuous);

@@ -21,7 +21,15 @@ TEST(KXData, GetValueReadsEveryNumericTypeAndChecksBounds) {
   } catch (const EKXDIndexOutOfBounds& e) {
     EXPECT_EQ(e.Message(), "Index (-6) out of bounds ([-5..-3]).");
   }
-  EXPECT_THROW(NumericOf<uint64_t>(vtUInt64, {1})->GetValue(0), EKXDUnsupportedDataType);
+  EXPECT_EQ(Values(NumericOf<uint64_t>(vtUInt64, {1, 18000000000000000000ULL})),
+            (std::vector<double>{1, 18000000000000000000.0}));
+  try {
+    NumericOf<TWordBool>(vtBool16, {TWordBool{1}})->GetValue(0);
+    FAIL();
+  } catch (const EKXDUnsupportedDataType& e) {
+    EXPECT_EQ(e.Message(), "Unsupported data.");
+    EXPECT_EQ(e.DataType(), vtBool16);
+  }
   EXPECT_THROW(NewData<TKXDataNumeric>()->GetValue(0), EKXDInvalidData);
 }
 

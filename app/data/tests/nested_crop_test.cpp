@@ -1,6 +1,9 @@
 #include "data/nested_crop.h"
 
 #include "data_test_helpers.h"
+#include "objectmodel/values/math_errors.h"
+
+#include <cmath>
 
 using namespace data_arrays;
 
@@ -75,4 +78,38 @@ TEST(NestedCrop, CropToBaseRangeAndValues) {
   EXPECT_EQ(LinearValueToIndex(QueryAs<IKXDataLinear>(stamped->Build()), 1.0, true), 500);
   EXPECT_EQ(GetDataItemAsVariant(data, 3).toInt(), 3);
   EXPECT_FALSE(GetDataItemAsVariant(data, 9).isValid());
+}
+
+TEST(NestedCrop, LinearValueToIndexRefusesQuotientsWithoutAnIndex) {
+  const struct {
+    double value, delta;
+  } cases[] = {{std::nan(""), 1}, {1e300, 1}, {-1e300, 1}, {1, 0}, {0, 0}, {9.3e18, 1}};
+  for (const auto& c : cases) {
+    const auto axis = NewData<TKXDataLinear>(false);  // the factory refuses a zero step
+    axis->SetDelta(c.delta);
+    EXPECT_THROW(LinearValueToIndex(QueryAs<IKXDataLinear>(TKXDataPtr(axis)), c.value, false), EInvalidOp)
+        << c.value << " / " << c.delta;
+  }
+  EXPECT_EQ(LinearValueToIndex(QueryAs<IKXDataLinear>(LinearBase(0, 1)), -2.5, false), -3);
+  EXPECT_EQ(LinearValueToIndex(QueryAs<IKXDataLinear>(LinearBase(0, 1)), -9.2e18, false), -9200000000000000000);
+}
+
+TEST(NestedCrop, SectionDataThatIsNoRangeSectionIsUnsupported) {
+  try {
+    GetBaseLow(SectionData({{0, 4}, {5, 9}}, nullptr), nullptr);
+    FAIL();
+  } catch (const EKXDUnsupportedInputDataType& e) {
+    EXPECT_EQ(e.Message(), "Unsupported data.");
+    EXPECT_EQ(e.DataType(), vtSection32);
+  }
+}
+
+TEST(NestedCrop, ValueAtABaseIndexOfEveryNumericType) {
+  double value = 0;
+  ASSERT_TRUE(TryGetValueAtBaseIndex(NumericOf<uint64_t>(vtUInt64, {7, 18000000000000000000ULL}), 1, value, nullptr));
+  EXPECT_EQ(value, 18000000000000000000.0);
+  ASSERT_TRUE(TryGetValueAtBaseIndex(ScaleData(NumericOf<uint64_t>(vtUInt64, {7, 9}), 2, 1, kUnknownUnit), 0, value,
+                                     nullptr));
+  EXPECT_EQ(value, 15);
+  EXPECT_FALSE(TryGetValueAtBaseIndex(CustomOf(ArrayOf<TWordBool>(vtBool16, {TWordBool{1}})), 0, value, nullptr));
 }

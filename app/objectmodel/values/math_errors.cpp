@@ -14,3 +14,6 @@ int64_t CheckedInt64(double integral) {
 }
 
 int64_t RoundToInt64(double value) { return CheckedInt64(std::nearbyint(value)); }
+int64_t RoundUp(double value) { return CheckedInt64(std::ceil(value)); }
+int64_t RoundDown(double value) { return CheckedInt64(std::floor(value)); }
+int64_t RoundHalfAway(double value) { return CheckedInt64(std::round(value)); }

@@ -39,3 +39,7 @@ int64_t CheckedInt64(double integral);
 // Rounds to the nearest integer, ties to even (the default rounding mode); EInvalidOp for a NaN
 // or a value outside the signed 64-bit range, as the trapping conversion would.
 int64_t RoundToInt64(double value);
+// Rounds up, down, and halves away from zero; EInvalidOp as RoundToInt64.
+int64_t RoundUp(double value);
+int64_t RoundDown(double value);
+int64_t RoundHalfAway(double value);

@@ -99,7 +99,7 @@ QByteArray DateTimeToIsoText(double dateTime) {
   // The day count is local time: read its clock face as local, then show the local offset.
   const QDateTime utcFace = QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC);
   const QDateTime local(utcFace.date(), utcFace.time(), Qt::LocalTime);
-  return local.toOffsetFromUtc(local.offsetFromUtc()).toString(Qt::ISODate).toLatin1();
+  return local.toOffsetFromUtc(local.offsetFromUtc()).toString(Qt::ISODateWithMs).toLatin1();
 }
 
 std::optional<double> IsoTextToDateTime(const QByteArray& text) {

@@ -29,7 +29,7 @@ bool ReciprocalWithUncertainty(double x, double u, double& reciprocal, double& r
 int64_t DateTimeToUnixNanoseconds(double dateTime);
 double UnixNanosecondsToDateTime(int64_t nanoseconds);
 double AddSecondsToDateTime(double dateTime, double seconds);
-// A day count of local time as ISO 8601 text with the local offset, and such a text back as a
-// local day count; none for a text that is no date and time.
+// A day count of local time as ISO 8601 text with milliseconds and the local offset, and such a
+// text (with or without milliseconds) back as a local day count; none for a text that is no date and time.
 QByteArray DateTimeToIsoText(double dateTime);
 std::optional<double> IsoTextToDateTime(const QByteArray& text);

@@ -1,6 +1,7 @@
 #include "signals/storage/data_chunks.h"
 
 #include "core/iff/enciphered_iff.h"
+#include "core/iff/iff_exceptions.h"
 #include "core/routines/raw_data_types.h"
 #include "core/routines/sample_conversion.h"
 #include "core/routines/stream_types.h"
@@ -28,14 +29,23 @@ std::unique_ptr<TChunkFileCipher> CipherFor(const QString& key) {
   return cipher;
 }
 
+// The bytes to decipher for the wanted ones: up to the end of their 8-byte block, since only the
+// chunk's own last part is enciphered as a short block. The work buffer holds whole blocks.
+int64_t EncipheredSpan(int64_t wanted, int64_t left) {
+  const int64_t block = TChunkFileCipher::kBlockSize;
+  return std::min((wanted + block - 1) / block * block, left);
+}
+
 }  // namespace
 
-// Stream errors raise; an unconvertible block or a size the format cannot hold gives false.
+// Stream errors and a size the format cannot hold raise; an unconvertible block gives false.
 bool WriteSampleChunk(TIFFStream& iff, PChunkItem parent, const TFourChars& id, const void* buffer, int64_t count,
                       uint32_t memoryType, uint32_t storageType, double low, double high, const QString& key) {
   const int64_t memorySize = DataTypeSize(memoryType), storageSize = DataTypeSize(storageType);
   if (count < 0 || memorySize <= 0 || storageSize <= 0) return false;
-  if (count > int64_t(std::numeric_limits<uint32_t>::max() - 1) / storageSize) return false;
+  // Checked before the chunk is sized or written.
+  if (count > int64_t(std::numeric_limits<uint32_t>::max() - 1) / storageSize)
+    throw EIFFError(QStringLiteral("IFF chunk data cannot hold more than 4294967295 bytes."));
   const auto size = uint32_t(count * storageSize);
   PChunkItem chunk = ChunkOf(iff, parent, id);
   if (chunk)
@@ -101,8 +111,9 @@ bool ReadChunk(TIFFStream& iff, PChunkItem parent, const TFourChars& id, void* b
     bool converted = true;
     for (int64_t done = 0; done < wanted && converted; done += blockSamples) {
       const int64_t n = std::min(blockSamples, wanted - done);
-      const int64_t bytes = n * storageSize;
-      if (!iff.ReadChunkData(chunk, work.data(), uint32_t(bytes), uint32_t(done * storageSize))) return false;
+      const int64_t offset = done * storageSize;
+      const int64_t bytes = cipher ? EncipheredSpan(n * storageSize, chunkSize - offset) : n * storageSize;
+      if (!iff.ReadChunkData(chunk, work.data(), uint32_t(bytes), uint32_t(offset))) return false;
       if (cipher) cipher->DecodeBuffer(work.data(), work.data(), bytes);
       converted = ConvertSamples(work.data(), dest + done * memorySize, storageType, memoryType, n, low, high);
     }

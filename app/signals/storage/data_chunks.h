@@ -20,8 +20,8 @@ bool WriteDataChunk(TIFFStream& iff, PChunkItem parent, const TFourChars& id, co
 bool ReadDataChunk(TIFFStream& iff, PChunkItem parent, const TFourChars& id, void* buffer, int64_t& count,
                    uint32_t memoryType, uint32_t storageType, double low, double high);
 
-// The same with a key (empty: plain), for callers that report stream errors: those raise, and
-// false means an unconvertible block or a size the chunk format cannot hold.
+// The same with a key (empty: plain), for callers that report errors: stream errors and a size
+// beyond the chunk format's 32-bit limit raise (EIFFError), false means an unconvertible block.
 bool WriteSampleChunk(TIFFStream& iff, PChunkItem parent, const TFourChars& id, const void* buffer, int64_t count,
                       uint32_t memoryType, uint32_t storageType, double low, double high, const QString& key);
 

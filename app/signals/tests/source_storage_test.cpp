@@ -2,6 +2,7 @@
 #include "signals/storage/key_ciphers.h"
 #include "signals/tests/test_signal.h"
 
+#include "core/iff/iff_exceptions.h"
 #include "core/iff/iff_helper.h"
 #include "core/iff/iff_stream.h"
 #include "core/routines/raw_data_types.h"
@@ -9,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -67,12 +69,16 @@ TEST_F(SourceStorageTest, FloatSamplesOnTheGridOfTheResolutionAreStoredAsCodes) 
   source->Samples<double>()[7] += 1e-3;  // one sample off the grid
   Save(source.get());
   EXPECT_EQ(DataBytes(), 4000u);  // 32-bit floats
-  // The grid test runs in single precision, so any 32-bit grid fits; a sample outside the range
-  // keeps 64-bit floats.
+  // A 32-bit source: codes when every sample lies on the 2^32 grid, else 64-bit floats; so also
+  // for a sample half a step off or outside the range.
   auto wide = MakeSource(dtFloat64, 10, 32);
-  for (int i = 0; i < 10; ++i) wide->Samples<double>()[i] = 0.3 * i / 7;
+  const double step = 2 / std::ldexp(1.0, 32);
+  for (int i = 0; i < 10; ++i) wide->Samples<double>()[i] = 1 - (i + 1) * 123457 * step;
   Save(wide.get());
   EXPECT_EQ(DataBytes(), 40u);
+  wide->Samples<double>()[3] += step / 2;
+  Save(wide.get());
+  EXPECT_EQ(DataBytes(), 80u);
   wide->Samples<double>()[3] = 1.5;
   Save(wide.get());
   EXPECT_EQ(DataBytes(), 80u);
@@ -81,21 +87,22 @@ TEST_F(SourceStorageTest, FloatSamplesOnTheGridOfTheResolutionAreStoredAsCodes) 
   EXPECT_EQ(DataBytes(), 20u);
 }
 
-TEST_F(SourceStorageTest, SamplesRoundTripAndALongerRecordGetsTheZeroLevel) {
+TEST_F(SourceStorageTest, SamplesRoundTripAndARecordLengthBeyondThemIsCutToThem) {
   auto source = MakeSource(dtUInt16, 1000, 16);
   for (int i = 0; i < 1000; ++i) source->Samples<uint16_t>()[i] = uint16_t(i * 7);
   source->SetDateTime(46000.25);
   Save(source.get());
-  // A longer record: the stored samples, then the middle code of the unsigned type.
-  TIFFHelper(iff.get(), chunk).WriteInt64("DASI", 1500);
-  auto loaded = MakeSource(dtUInt16, 0, 16);
-  const uint32_t result = loaded->LoadFromIFFStream(iff.get(), chunk, 0);
-  EXPECT_EQ(result & 0x1000, 0u);
-  ASSERT_EQ(loaded->GetDataSize(), 1500);
-  EXPECT_EQ(loaded->Samples<uint16_t>()[999], uint16_t(999 * 7));
-  EXPECT_EQ(loaded->Samples<uint16_t>()[1000], 0x8000);
-  EXPECT_EQ(loaded->Samples<uint16_t>()[1499], 0x8000);
-  EXPECT_NEAR(loaded->GetDateTime(), 46000.25, 1e-6);
+  // A damaged record length, a little or far beyond the stored samples, sizes no buffer for
+  // samples that are not there.
+  for (int64_t damaged : {int64_t(1500), int64_t(1) << 31}) {
+    TIFFHelper(iff.get(), chunk).WriteInt64("DASI", damaged);
+    auto loaded = MakeSource(dtUInt16, 0, 16);
+    const uint32_t result = loaded->LoadFromIFFStream(iff.get(), chunk, 0);
+    EXPECT_EQ(result & 0x1000, 0u) << damaged;
+    ASSERT_EQ(loaded->GetDataSize(), 1000) << damaged;
+    EXPECT_EQ(loaded->Samples<uint16_t>()[999], uint16_t(999 * 7)) << damaged;
+    EXPECT_NEAR(loaded->GetDateTime(), 46000.25, 1e-6) << damaged;
+  }
 }
 
 TEST_F(SourceStorageTest, NothingStoredReportsNoDataAndKeepsAStaleKey) {
@@ -164,6 +171,26 @@ TEST(SourceStorageErrors, AFailedSampleWriteReachesTheCaller) {
   PChunkItem chunk = iff->Root();
   bool parent = true;
   EXPECT_THROW(source->SaveToIFFStream(iff.get(), chunk, parent, 0), EStreamError);
+}
+
+// A source that shows a record longer than the memory behind it, as a view of a long
+// acquisition does; only the first samples are ever read here.
+class TLongViewSource : public TCustomSource {
+ public:
+  static constexpr QUuid kClassGUID = KxGuid("{0C5D7E21-9A44-4F4B-8C1E-6B2D33A1F702}");
+  static constexpr const char* kClassName = "TLongViewSource";
+  explicit TLongViewSource(IInterface* controller) : TCustomSource(controller) {}
+  const TSignalClass& SignalClass() const override { return SignalClassOf<TLongViewSource>(); }
+  void* GetDataPointer() override { return head.data(); }
+  std::vector<int16_t> head = std::vector<int16_t>(16);
+};
+
+TEST_F(SourceStorageTest, ARecordTooLongForAChunkFileFailsTheSave) {
+  ComPtr<TLongViewSource> source(NewObject<TLongViewSource>(nullptr));
+  source->SetDataTypeSI(dtInt16);
+  source->SetResolution(16);
+  source->SetDataSize(int64_t(3) << 30);  // 6 GiB of samples
+  EXPECT_THROW(Save(source.get()), EIFFError);
 }
 
 TEST_F(SourceStorageTest, LegacyColourAndTimeRules) {

@@ -81,27 +81,33 @@ void TKXDataOutputDual::SetData(const TKXDataPtr& V) {
   if (SameDataObject(V.get(), GetData().get())) return TKXDataOutput::SetData(V);
   THold hold(this);
   FDataArray.clear();
-  SetDataTypeSI(QueryAs<IKXDataNumeric>(V) ? dtFloat64 : 0);
+  // The type describes the buffer this output builds, so it follows the data even while sinks
+  // are connected (the public setter refuses then).
+  StoreDataTypeSI(QueryAs<IKXDataNumeric>(V) ? dtFloat64 : 0);
   if (V && !(V->GetFlags() & kDataContinuation)) FLastValue = 0;
   if (V) {
     try {
       SetKXData(this, V, true, false, 0, FAllowNegativePreSamples);
     } catch (const EKXData&) {
       SetDataSize(0);
-      SetDataTypeSI(0);
+      StoreDataTypeSI(0);
     }
   } else {
     SetDataSize(0);
   }
+  FSetDataSize = GetDataSize();
   TKXDataOutput::SetData(V);
 }
 
 void* TKXDataOutputDual::GetDataPointer() {
-  if (!FDataArray.empty()) return FDataArray.data();
   const int64_t size = GetDataSize();
-  if (size <= 0) return nullptr;
-  FDataArray.assign(size_t(size), 0.0);
-  CopyKXDataSamples(this, GetData(), FDataArray.data(), FLastValue, FAllowNegativePreSamples);
-  FLastValue = FDataArray.back();
+  // The buffer holds the samples of the set: a length that is not the set's (a stored record
+  // length while loading) sizes no buffer and never meets one built for the set.
+  if (size <= 0 || size != FSetDataSize) return nullptr;
+  if (FDataArray.empty()) {
+    FDataArray.assign(size_t(size), 0.0);
+    CopyKXDataSamples(this, GetData(), FDataArray.data(), FLastValue, FAllowNegativePreSamples);
+    FLastValue = FDataArray.back();
+  }
   return FDataArray.data();
 }

@@ -59,7 +59,8 @@ class TKXDataOutputDual : public TKXDataOutput {
   const TSignalClass& SignalClass() const override { return SignalClassOf<TKXDataOutputDual>(); }
 
   void SetData(const TKXDataPtr& V) override;
-  // The set's samples as DataSize doubles, built once per set.
+  // The set's samples as DataSize doubles, built once per set; none while DataSize is not the
+  // set's.
   void* GetDataPointer() override;
   double GetNewDateTime() override { return GetDateTime(); }
   bool GetAllowNegativePreSamples() const { return FAllowNegativePreSamples; }
@@ -68,5 +69,6 @@ class TKXDataOutputDual : public TKXDataOutput {
  private:
   double FLastValue = 0;
   std::vector<double> FDataArray;
+  int64_t FSetDataSize = 0;  // DataSize as the held set gave it
   bool FAllowNegativePreSamples = false;
 };

@@ -29,7 +29,9 @@ int64_t ValidSampleCount(ISource* ASource) {
 }
 
 // The most compact element type that holds the samples without loss: codes of the resolution's
-// storage width when every sample lies on the grid of the display range, else a narrower float.
+// storage width when every sample lies on the resolution's grid of the display range, else a
+// narrower float. The grid is the resolution's own, not the storage width's, because the codes
+// are cut down to the resolution afterwards.
 uint32_t CompactDataType(ISource* ASource, const void* ASamples, int64_t ACount) {
   const uint32_t type = ASource->GetDataTypeSI();
   const int32_t size = DataTypeSize(type);
@@ -39,7 +41,7 @@ uint32_t CompactDataType(ISource* ASource, const void* ASamples, int64_t ACount)
   const bool floatIsSmaller = DataTypeSize(floatType) < size;
   const double min = ASource->GetMinVal(), max = ASource->GetMaxVal();
   if (bits < 8 * size && bits < 8 * DataTypeSize(floatType) && SamplesInRange(ASamples, type, ACount, min, max, bits) &&
-      SamplesFitResolution(ASamples, type, ACount, min, max, bits))
+      SamplesFitResolution(ASamples, type, ACount, min, max, std::min(resolution, bits)))
     return UnsignedDataTypeForBits(bits);
   return floatIsSmaller ? floatType : type;
 }

@@ -13,8 +13,10 @@
 #include "objectmodel/values/units.h"
 #include "objectmodel/values/value_texts.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
+#include <optional>
 
 namespace {
 
@@ -83,6 +85,16 @@ double ShiftSamples(TKXVarType AType, void* ASamples, int32_t ACount, int32_t AS
   }
 }
 
+// The samples the "DATA" chunk holds; none known without it or a format of a loadable type.
+std::optional<int64_t> StoredSampleCount(TIFFStream* AIFF, PChunkItem AChunk) {
+  TFormatRecord format;
+  const PChunkItem dataChunk = AIFF->FindChunkIn(AChunk, {kData}, 1);
+  if (!dataChunk || !ReadFormat(AIFF, AChunk, format)) return std::nullopt;
+  const uint16_t typeCode = format.typeCode & 0x0FFF;
+  if (StoredElementType(typeCode) == vtUndefined) return std::nullopt;
+  return int64_t(AIFF->GetChunkSize(dataChunk) / uint32_t(VarTypeSize(typeCode)));
+}
+
 // The first index of data with that many pre-samples; the count must fit behind it.
 int64_t FirstIndex(int64_t APreSamples, int64_t ACount) {
   if (APreSamples == std::numeric_limits<int64_t>::min() || -APreSamples > std::numeric_limits<int64_t>::max() - ACount)
@@ -118,8 +130,11 @@ TKXDataPtr LoadIFFDataBase(TIFFStream* AIFF, PChunkItem AChunk, bool bForce) {
   const double days = h.Contains(kTimeText) ? DaysOfIsoText(h.ReadAnsiString(kTimeText, {})) : h.ReadDouble(kTime, 0);
   base->SetTimeStamp(DateTimeToUnixNanoseconds(SanitizeDays(days)));
   const int64_t count = h.ReadInt64(kDataSize, 0);
-  // The stored count is a 32-bit count; anything else is a damaged record, not a wrapped one.
-  if (count < 0 || count > std::numeric_limits<int32_t>::max()) throw EKXDUnsupportedData();
+  // The stored count is a 32-bit count of no more samples than the record holds; anything else
+  // is a damaged record, not a wrapped one, and must not size the base or what is mapped onto it.
+  const int64_t stored = StoredSampleCount(AIFF, AChunk).value_or(std::numeric_limits<int64_t>::max());
+  const int64_t limit = std::min<int64_t>(std::numeric_limits<int32_t>::max(), stored);
+  if (count < 0 || count > limit) throw EKXDUnsupportedData();
   const int64_t first = FirstIndex(h.ReadInt64(kPreSamples, 0), count);
   base->SetArray(base->GetArray()->Slice(first, int32_t(count)));
   return base;

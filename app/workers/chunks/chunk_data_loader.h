@@ -60,7 +60,8 @@ class TWorkerLoadIFFData : public TKXDataWorkerSO, public virtual IWorkerLoadIFF
 bool CanLoadIFFData(TIFFStream* AIFF, PChunkItem AChunk);
 // The linear base (time or frequency axis) of the stored data set; null when !bForce and the
 // chunk holds no loadable data. Raises EConvertError for a malformed "TIMS" text, EZeroDivide for
-// a "SAFR" of 0 and EKXDUnsupportedData for a sample count or pre-sample count out of range.
+// a "SAFR" of 0 and EKXDUnsupportedData for a sample count or pre-sample count out of range (a
+// sample count beyond the samples of "DATA", when the chunk holds them, included).
 TKXDataPtr LoadIFFDataBase(TIFFStream* AIFF, PChunkItem AChunk, bool bForce);
 
 // The loader as the data outputs' way of restoring their data from a chunk.

@@ -2,7 +2,6 @@
 // Index arithmetic shared by the data-trigger base: mapped positions are doubles that become
 // integer indexes, and the buffered blocks may hold no sample at all.
 
-#include "core/objects/numeric_helpers.h"
 #include "data/data_deque.h"
 #include "data/nested_crop.h"
 #include "objectmodel/values/math_errors.h"

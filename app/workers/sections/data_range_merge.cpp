@@ -1,6 +1,6 @@
 #include "workers/sections/data_range_merge.h"
 
-#include "core/objects/numeric_helpers.h"
+#include "objectmodel/values/math_errors.h"
 
 #include <algorithm>
 #include <cmath>

@@ -39,7 +39,10 @@ void Store(P& APosition, int64_t AValue) {
 
 template <class P>
 void MergeTimeoutPositions(P* APositions, int32_t ACapacity, int32_t& ACount, int64_t ATimeout,
-                           int64_t ASectionEnd, int64_t& ALastPosition) {
+                           int64_t ASectionEnd, int64_t& ALastPosition, bool* ATimeOuts) {
+  const auto mark = [ATimeOuts](int32_t at, bool timeOut) {
+    if (ATimeOuts) ATimeOuts[at] = timeOut;
+  };
   int32_t read = 0, unreadEnd = std::clamp(ACount, 0, ACapacity), write = 0;
   int64_t last = ALastPosition;
   while (write < ACapacity && read < unreadEnd) {
@@ -54,15 +57,18 @@ void MergeTimeoutPositions(P* APositions, int32_t ACapacity, int32_t& ACount, in
       }
       last += ATimeout;
       Store(APositions[write], last);
+      mark(write, true);
     } else {
       if (write != read) APositions[write] = APositions[read];
       last = WholeValue(APositions[write]);
+      mark(write, false);
       ++read;
     }
     ++write;
   }
   while (write < ACapacity && ASectionEnd - last > ATimeout) {
     last += ATimeout;
+    mark(write, true);
     Store(APositions[write++], last);
   }
   ACount = write;
@@ -70,7 +76,7 @@ void MergeTimeoutPositions(P* APositions, int32_t ACapacity, int32_t& ACount, in
 }
 
 #define LUMETRA_TIMEOUT_MERGE_INSTANCE(P) \
-  template void MergeTimeoutPositions<P>(P*, int32_t, int32_t&, int64_t, int64_t, int64_t&);
+  template void MergeTimeoutPositions<P>(P*, int32_t, int32_t&, int64_t, int64_t, int64_t&, bool*);
 LUMETRA_TIMEOUT_MERGE_INSTANCE(TIndex32)
 LUMETRA_TIMEOUT_MERGE_INSTANCE(TIndex64)
 LUMETRA_TIMEOUT_MERGE_INSTANCE(TIndexFloat32)

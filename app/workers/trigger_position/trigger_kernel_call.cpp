@@ -102,19 +102,59 @@ int32_t CallForPositions(const TTriggerKernelCall& c, int32_t& last, TWorkerTrig
   }
 }
 
+// Calls AFunc with a value of the sample type that AType names.
+template <class F>
+auto WithSampleType(TKXVarType AType, F&& AFunc) {
+  switch (AType) {
+    case vtInt8: return AFunc(int8_t{});
+    case vtInt16: return AFunc(int16_t{});
+    case vtInt32: return AFunc(int32_t{});
+    case vtInt64: return AFunc(int64_t{});
+    case vtUInt8: return AFunc(uint8_t{});
+    case vtUInt16: return AFunc(uint16_t{});
+    case vtUInt32: return AFunc(uint32_t{});
+    case vtFloat32: return AFunc(float{});
+    case vtFloat64: return AFunc(double{});
+    default: throw EKXDUnsupportedInputDataType(AType, nullptr);
+  }
+}
+
+// Whether a fresh edge search fires upward first: it goes away from the side of its first sample
+// beyond the band, tested as its kernel tests it. False when no sample leaves the band.
+template <class T>
+bool FirstEdgeRises(const TTriggerKernelCall& c) {
+  const T* x = static_cast<const T*>(c.Data);
+  const T low = Threshold<T>(c.LowLevel), high = Threshold<T>(c.HighLevel);
+  for (int32_t i = 0; i < c.Count; ++i) {
+    if (c.Kind == tpkEdge) {
+      if (x[i] < low) return true;
+      if (x[i] > high) return false;
+    } else {
+      if (x[i] >= high) return false;
+      if (x[i] <= low) return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 int32_t CallTriggerKernel(const TTriggerKernelCall& ACall, int32_t& ALastIndex, TWorkerTriggerPositionsCache& ACache) {
-  switch (ACall.ElementType) {
-    case vtInt8: return CallForPositions<int8_t>(ACall, ALastIndex, ACache);
-    case vtInt16: return CallForPositions<int16_t>(ACall, ALastIndex, ACache);
-    case vtInt32: return CallForPositions<int32_t>(ACall, ALastIndex, ACache);
-    case vtInt64: return CallForPositions<int64_t>(ACall, ALastIndex, ACache);
-    case vtUInt8: return CallForPositions<uint8_t>(ACall, ALastIndex, ACache);
-    case vtUInt16: return CallForPositions<uint16_t>(ACall, ALastIndex, ACache);
-    case vtUInt32: return CallForPositions<uint32_t>(ACall, ALastIndex, ACache);
-    case vtFloat32: return CallForPositions<float>(ACall, ALastIndex, ACache);
-    case vtFloat64: return CallForPositions<double>(ACall, ALastIndex, ACache);
-    default: throw EKXDUnsupportedInputDataType(ACall.ElementType, nullptr);
+  return WithSampleType(ACall.ElementType, [&]<class T>(T) { return CallForPositions<T>(ACall, ALastIndex, ACache); });
+}
+
+bool NextEdgeRises(const TTriggerKernelCall& ACall, const TWorkerTriggerPositionsCache& ACache) {
+  if (ACache.bValid) {
+    // The stored states speak of the scaled signal; an inverted call reads them upside down.
+    if (ACall.Kind == tpkEdge) {
+      const uint8_t state = ACache.DoGetTriggerPositions_Edge_Cache.State;
+      if (state == estArmLow || state == estFireHigh) return !ACall.Inverted;
+      if (state == estArmHigh || state == estFireLow) return ACall.Inverted;
+    } else {
+      const uint8_t state = ACache.DoGetTriggerPositions_EdgeMidLevel_Cache.State;
+      if (state == emlsSearchingLow || state == emlsRising) return !ACall.Inverted;
+      if (state == emlsSearchingHigh || state == emlsFalling) return ACall.Inverted;
+    }
   }
+  return WithSampleType(ACall.ElementType, [&]<class T>(T) { return FirstEdgeRises<T>(ACall); });
 }

@@ -32,6 +32,12 @@ struct TTriggerKernelCall {
 // for a threshold that has no 64-bit integer (NaN, beyond the range) on integer samples.
 int32_t CallTriggerKernel(const TTriggerKernelCall& ACall, int32_t& ALastIndex, TWorkerTriggerPositionsCache& ACache);
 
+// Whether the next event of an edge search (tpkEdge, tpkEdgeMidLevel) is an upward one in the raw
+// samples, asked before the call: a running search knows from its state which side it waits
+// for; a fresh one learns it from the block's first sample beyond the band. The events alternate
+// from there. Raises as CallTriggerKernel does.
+bool NextEdgeRises(const TTriggerKernelCall& ACall, const TWorkerTriggerPositionsCache& ACache);
+
 // A threshold in an integer element's own terms: rounded to the nearest integer (halves to
 // even) and held within the element's range, so that a level beyond the range is never met
 // (or always met) instead of being cut to the element's width.

@@ -13,8 +13,8 @@
 #include "workers/trigger_position/trigger_kernel_call.h"
 
 #include <algorithm>
-#include <cmath>
 #include <limits>
+#include <memory>
 
 namespace {
 
@@ -106,15 +106,6 @@ void AddLow(TIndexFloat64* p, int32_t n, int64_t low) {
   for (int32_t i = 0; i < n; ++i) p[i].rIndex += double(low);
 }
 
-double FirstPosition(TTriggerPositionType AType, const void* APositions) {
-  switch (AType) {
-    case TTriggerPositionType::Int32: return static_cast<const TIndex32*>(APositions)->nIndex;
-    case TTriggerPositionType::Int64: return double(static_cast<const TIndex64*>(APositions)->nIndex);
-    case TTriggerPositionType::Float32: return static_cast<const TIndexFloat32*>(APositions)->rIndex;
-    default: return static_cast<const TIndexFloat64*>(APositions)->rIndex;
-  }
-}
-
 // The records of the index base at the given sample indices (64-bit positions), replacing the
 // positions by places on the linear axis under the base.
 ComPtr<IArrayNew> BaseRecordsAt(IArrayNew* ABaseArray, const TIndex64* APositions, int32_t ACount, int64_t ALow) {
@@ -127,29 +118,35 @@ ComPtr<IArrayNew> BaseRecordsAt(IArrayNew* ABaseArray, const TIndex64* APosition
   return records;
 }
 
-// Whether the first event is an upward one: its sample (the position rounded up, within the
-// block) lies above the level in raw units.
-bool FirstEventRises(IKXDataNumeric* APlain, IArrayNew* AArray, double AFirstPosition, double ALevel) {
-  if (AArray->GetLength() <= 0 || std::isnan(AFirstPosition)) return false;
-  const double index = std::clamp(std::ceil(AFirstPosition), double(AArray->GetLow()), double(AArray->GetHigh()));
-  return APlain->GetValue(int64_t(index)) > ALevel;
-}
-
-ComPtr<IArrayNew> PolarityArray(TTriggerPositionsKind AKind, bool AFirstRises, int32_t ACount, int64_t ALow) {
+// The directions of the events. The edge kinds alternate from the first edge's direction; a
+// time-out entry (ATimeOuts, null when there is none) is no edge: it keeps the side of the edge
+// before it and turns nothing.
+ComPtr<IArrayNew> PolarityArray(TTriggerPositionsKind AKind, bool AFirstRises, const bool* ATimeOuts,
+                                int32_t ACount, int64_t ALow) {
   if (ACount <= 0) return TKXArray::Create(vtBool16, 0, ALow);
   switch (AKind) {
     case tpkRising:
     case tpkTop: return ComPtr<IArrayNew>(new TArrayConstant<TWordBool>(kTrue, ACount, int32_t(ALow)));
     case tpkFalling:
     case tpkBottom: return ComPtr<IArrayNew>(new TArrayConstant<TWordBool>(kFalse, ACount, int32_t(ALow)));
-    default: {
-      // The parity of the index picks the value, so the first event's value goes to Low's parity.
-      const TWordBool first = AFirstRises ? kTrue : kFalse, other = AFirstRises ? kFalse : kTrue;
-      const bool lowEven = (ALow & 1) == 0;
-      return ComPtr<IArrayNew>(
-          new TArrayAlternating<TWordBool>(lowEven ? first : other, lowEven ? other : first, ACount, int32_t(ALow)));
-    }
+    default: break;
   }
+  if (!ATimeOuts) {
+    // The parity of the index picks the value, so the first event's value goes to Low's parity.
+    const TWordBool first = AFirstRises ? kTrue : kFalse, other = AFirstRises ? kFalse : kTrue;
+    const bool lowEven = (ALow & 1) == 0;
+    return ComPtr<IArrayNew>(
+        new TArrayAlternating<TWordBool>(lowEven ? first : other, lowEven ? other : first, ACount, int32_t(ALow)));
+  }
+  const ComPtr<IArrayNew> values = TKXArray::Create(vtBool16, ACount, ALow);
+  const data_arrays::TArrayData out(values.get());
+  TWordBool* v = out.As<TWordBool>();
+  bool rises = AFirstRises;
+  for (int32_t i = 0; i < ACount; ++i) {
+    v[i] = ATimeOuts[i] ? (rises ? kFalse : kTrue) : (rises ? kTrue : kFalse);
+    if (!ATimeOuts[i]) rises = !rises;
+  }
+  return values;
 }
 
 double Clamp(double x, double lo, double hi) { return x < lo ? lo : (x > hi ? hi : x); }
@@ -285,7 +282,8 @@ void TWorkerTriggerPositions::DoProcess() {
   }
 
   int32_t found = 0;
-  double firstPosition = std::numeric_limits<double>::quiet_NaN();
+  bool firstRises = false;
+  const std::unique_ptr<bool[]> timeOuts(edgeKind && timeout > 0 ? new bool[size_t(capacity)] : nullptr);
   ComPtr<IArrayNew> indexRecords;
   {
     const data_arrays::TArrayData samples(array.get());
@@ -297,6 +295,7 @@ void TWorkerTriggerPositions::DoProcess() {
     call.Positions = out.Pointer();
     call.MaxCount = capacity;
     int32_t lastIndex = -1;
+    if (edgeKind) firstRises = NextEdgeRises(call, FCache);
     found = CallTriggerKernel(call, lastIndex, FCache);
 
     int64_t sectionEnd = low + lastIndex;
@@ -307,9 +306,9 @@ void TWorkerTriggerPositions::DoProcess() {
     FCachedSectionEndIndex = sectionEnd;
     WithPositions(call.PositionType, out.Pointer(), [&](auto* p) {
       if (low != 0) AddLow(p, found, low);
-      if (timeout > 0) MergeTimeoutPositions(p, capacity, found, timeout, sectionEnd, FCachedLastTriggerPosition);
+      if (timeout > 0)
+        MergeTimeoutPositions(p, capacity, found, timeout, sectionEnd, FCachedLastTriggerPosition, timeOuts.get());
     });
-    if (found > 0) firstPosition = FirstPosition(call.PositionType, out.Pointer());
     if (indexBase)
       indexRecords = BaseRecordsAt(indexBase->GetArray().get(), out.As<TIndex64>(), found, positions->GetLow());
   }
@@ -321,14 +320,13 @@ void TWorkerTriggerPositions::DoProcess() {
   }
   const TKXDataPtr eventPositions = positionsFactory->Build();
 
-  const double polarityLevel = FTriggerKind == tpkEdgeMidLevel ? call.MidLevel : call.HighLevel;
-  const bool firstRises = edgeKind && FirstEventRises(numeric.get(), array.get(), firstPosition, polarityLevel);
   const ComPtr<IKXDataFactory> valuesFactory = CreateDataFactory(nullptr);
   valuesFactory->SetBase(eventPositions);
   valuesFactory->SetFlags(eventPositions->GetFlags());
   valuesFactory->SetTimeStamp(eventPositions->GetTimeStamp());
   const ComPtr<IArrayNew> eventArray = eventPositions->GetArray();
-  valuesFactory->SetArray(PolarityArray(call.Kind, firstRises, eventArray->GetLength(), eventArray->GetLow()));
+  valuesFactory->SetArray(
+      PolarityArray(call.Kind, firstRises, timeOuts.get(), eventArray->GetLength(), eventArray->GetLow()));
   TKXDataPtr& result = GetOutput(0);
   result = valuesFactory->Build();
   FCachedHighIndex = result->GetArray()->GetHigh();

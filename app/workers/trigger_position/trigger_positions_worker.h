@@ -1,10 +1,11 @@
 #pragma once
 // The software trigger: finds rising or falling level crossings, edges, tops, bottoms or
 // mid-level crossings in a measured-data set and returns where they lie. The result is one
-// Boolean per event (its direction in the raw samples) over the positions data set, whose values
-// are sample indices of the input on the input's time base. Parts of one stream are searched as
-// one signal: a search armed at the end of a part fires in the next, events are numbered on, and
-// an optional time-out produces positions where no event came for that long.
+// Boolean per event (its direction in the raw samples; a time-out entry of the edge kinds keeps
+// the side of the edge before it) over the positions data set, whose values are sample indices
+// of the input on the input's time base. Parts of one stream are searched as one signal: a
+// search armed at the end of a part fires in the next, events are numbered on, and an optional
+// time-out produces positions where no event came for that long.
 
 #include "workers/trigger/trigger_cache.h"
 #include "workers/worker_base.h"

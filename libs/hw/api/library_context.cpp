@@ -24,7 +24,7 @@ namespace korvex::hw {
 // it fail later with their own statuses.
 SiblingLibraries::SiblingLibraries() {
   korvex_core_init();
-  korvex_usb_init();
+  usbStarted_ = korvex_usb_init();
   korvex_nw_init();
   korvex_m_init();
   korvex_tp_init();
@@ -34,7 +34,8 @@ SiblingLibraries::~SiblingLibraries() {
   korvex_tp_fini();
   korvex_m_fini();
   korvex_nw_fini();
-  korvex_usb_fini();
+  // A failed start took no use; giving one back would end another client's.
+  if (usbStarted_) korvex_usb_fini();
   korvex_core_fini();
 }
 

@@ -74,20 +74,6 @@ TEST(NumericHelpers, ClampsAndRoundsIntoIntegerTypes) {
   EXPECT_EQ(RoundClamp(7.5, 0, 100), 8);
 }
 
-TEST(NumericHelpers, RoundsTheNamedWays) {
-  struct Case {
-    double x;
-    int64_t up, down, away;
-  };
-  const Case cases[] = {{-1.5, -1, -2, -2}, {1.5, 2, 1, 2},  {-2.5, -2, -3, -3},
-                        {2.5, 3, 2, 3},     {4.0, 4, 4, 4},  {-0.2, 0, -1, 0}};
-  for (const Case& c : cases) {
-    EXPECT_EQ(RoundUp(c.x), c.up) << c.x;
-    EXPECT_EQ(RoundDown(c.x), c.down) << c.x;
-    EXPECT_EQ(RoundHalfAway(c.x), c.away) << c.x;
-  }
-}
-
 TEST(NumericHelpers, CountsAndLocatesBits) {
   EXPECT_EQ(BitCount(-1), 64);
   EXPECT_EQ(BitCount(0x50), 2);

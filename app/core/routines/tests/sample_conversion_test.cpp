@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <vector>
@@ -174,6 +175,29 @@ TEST(SampleRanges, InRangeFitAndClamp) {
   float samples[] = {-0.5f, 0.5f, 2.0f};
   ClampSamplesToRange(samples, dtFloat32, 3, 0, 1, 8);
   EXPECT_EQ(std::vector<float>(samples, samples + 3), (std::vector<float>{0.0f, 0.5f, 0.99609375f}));
+}
+
+// Wide grids are checked in full precision: in the upper half of a 24-bit or wider range a
+// single-precision position has no fraction left, so off-grid samples would pass.
+TEST(SampleRanges, GridOfWideResolutionsIsCheckedExactly) {
+  struct Case {
+    int32_t bits;
+    bool upperHalf;
+    double stepsOff;
+  };
+  const Case kCases[] = {{16, false, 0}, {16, false, 0.5}, {16, true, 0}, {16, true, 0.5},
+                         {24, false, 0}, {24, false, 0.5}, {24, true, 0}, {24, true, 0.5},
+                         {31, false, 0}, {31, false, 0.5}, {31, true, 0}, {31, true, 0.5},
+                         {40, false, 0}, {40, false, 0.5}, {40, true, 0}, {40, true, 0.5}};
+  constexpr double kMin = -10, kMax = 10;
+  for (const Case& c : kCases) {
+    const double levels = std::ldexp(1.0, c.bits);
+    const double step = (kMax - kMin) / levels;
+    const double code = c.upperHalf ? levels - 7 : 5;
+    const double sample = kMin + (code + c.stepsOff) * step;
+    EXPECT_EQ(SamplesFitResolution(&sample, dtFloat64, 1, kMin, kMax, c.bits), c.stepsOff == 0)
+        << c.bits << " bits, code " << code << " + " << c.stepsOff;
+  }
 }
 
 TEST(NormalizeToPeak, ScalesToThePeak) {

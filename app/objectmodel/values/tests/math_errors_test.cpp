@@ -21,6 +21,25 @@ TEST(RoundToInt64, RaisesWhereTheConversionWouldTrap) {
     EXPECT_THROW(RoundToInt64(value), EInvalidOp) << value;
 }
 
+TEST(DirectedRounding, RoundsTheNamedWaysAndRaisesWithoutAnInteger) {
+  struct Case {
+    double x;
+    int64_t up, down, away;
+  };
+  const Case cases[] = {{-1.5, -1, -2, -2}, {1.5, 2, 1, 2}, {-2.5, -2, -3, -3}, {2.5, 3, 2, 3},
+                        {4.0, 4, 4, 4},     {-0.2, 0, -1, 0}, {0.49999999999999994, 1, 0, 0}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(RoundUp(c.x), c.up) << c.x;
+    EXPECT_EQ(RoundDown(c.x), c.down) << c.x;
+    EXPECT_EQ(RoundHalfAway(c.x), c.away) << c.x;
+  }
+  for (const double x : {std::nan(""), 1e300, -1e300, 0x1p63, std::numeric_limits<double>::infinity()}) {
+    EXPECT_THROW(RoundUp(x), EInvalidOp) << x;
+    EXPECT_THROW(RoundDown(x), EInvalidOp) << x;
+    EXPECT_THROW(RoundHalfAway(x), EInvalidOp) << x;
+  }
+}
+
 TEST(CheckedFloat, RaisesForNanAndInfinity) {
   EXPECT_EQ(CheckedFloat(1.25), 1.25);
   EXPECT_THROW(CheckedFloat(std::nan("")), EInvalidOp);

@@ -60,6 +60,20 @@ TEST(TimeStamps, ConvertBetweenDaysAndNanoseconds) {
   EXPECT_DOUBLE_EQ(AddSecondsToDateTime(25569, 43200), 25569.5);
 }
 
+TEST(TimeStamps, IsoTextKeepsMillisecondsAndReadsTextsWithout) {
+  constexpr double kMillisecond = 1.0 / 86400000;
+  const double stamp = 46000.25 + 123 * kMillisecond;  // 06:00:00.123
+  const QByteArray text = DateTimeToIsoText(stamp);
+  EXPECT_TRUE(text.contains(".123")) << text.constData();
+  const std::optional<double> back = IsoTextToDateTime(text);
+  ASSERT_TRUE(back);
+  EXPECT_NEAR(*back, stamp, kMillisecond / 10);
+  // Texts of whole seconds, as older files hold them, still read.
+  const std::optional<double> whole = IsoTextToDateTime("2025-12-09T06:00:00+01:00");
+  ASSERT_TRUE(whole);
+  EXPECT_TRUE(DateTimeToIsoText(*whole).contains(":00.000")) << DateTimeToIsoText(*whole).constData();
+}
+
 TEST(NumberLists, SplitAndConvertEachPart) {
   EXPECT_EQ(BoolArrayToString({true, false, true}, ";"), "1;0;1");
   EXPECT_EQ(ByteArrayToString({0, 255}, ", "), "0, 255");

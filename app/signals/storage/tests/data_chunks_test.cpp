@@ -2,11 +2,13 @@
 #include "signals/storage/key_ciphers.h"
 
 #include "core/iff/enciphered_iff.h"
+#include "core/iff/iff_exceptions.h"
 #include "core/routines/raw_data_types.h"
 #include "core/routines/stream_types.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <vector>
@@ -70,6 +72,17 @@ TEST_F(DataChunksTest, FailuresAnswerFalseAndZeroCount) {
   EXPECT_FALSE(WriteDataChunk(*iff, parent, kData, samples, int64_t(1) << 31, dtInt16, dtInt16, 0, 1));
 }
 
+// A record beyond the chunk format's 4 GiB cannot be written; callers that report errors learn
+// it as an error, not as a record without samples. Only the size is looked at.
+TEST_F(DataChunksTest, ASampleChunkBeyondFourGibibytesRaises) {
+  const int16_t samples[] = {1, 2};
+  EXPECT_THROW(WriteSampleChunk(*iff, parent, kData, samples, int64_t(1) << 31, dtInt16, dtInt16, 0, 1, {}),
+               EIFFError);
+  EXPECT_THROW(WriteSampleChunk(*iff, parent, kData, samples, int64_t(1) << 30, dtFloat64, dtFloat32, 0, 1, "k"),
+               EIFFError);
+  EXPECT_FALSE(iff->FindChunkIn(parent, {kData}));
+}
+
 TEST_F(DataChunksTest, ShortEncipheredChunkIsXoredWithTheEncipheredFeedback) {
   const uint16_t samples[] = {0x0102, 0x0304, 0x0506};
   ASSERT_TRUE(WriteCipherDataChunk(*iff, parent, kCipherData, samples, 3, dtUInt16, dtUInt16, 0, 0, "secret"));
@@ -92,6 +105,30 @@ TEST_F(DataChunksTest, ShortEncipheredChunkIsXoredWithTheEncipheredFeedback) {
   ASSERT_TRUE(ReadCipherDataChunk(*iff, parent, kCipherData, back, count, dtUInt16, dtUInt16, 0, 0, "secret"));
   EXPECT_EQ(count, 3);
   EXPECT_EQ(std::memcmp(back, samples, 6), 0);
+}
+
+// The cipher chains whole 8-byte blocks; a buffer that ends inside one must still decipher it
+// as a whole block, not as the chunk's short last part.
+TEST_F(DataChunksTest, EncipheredChunkReadsIntoBuffersOfAnyCapacity) {
+  std::vector<uint16_t> samples(10);
+  for (size_t i = 0; i < samples.size(); ++i) samples[i] = uint16_t(0x1111 * (i + 1));
+  ASSERT_TRUE(WriteCipherDataChunk(*iff, parent, kCipherData, samples.data(), 10, dtUInt16, dtUInt16, 0, 0, "key"));
+  for (const int64_t capacity : {1, 3, 4, 5, 9, 10, 12}) {
+    std::vector<uint16_t> back(size_t(capacity), 0);
+    int64_t count = capacity;
+    ASSERT_TRUE(
+        ReadCipherDataChunk(*iff, parent, kCipherData, back.data(), count, dtUInt16, dtUInt16, 0, 0, "key"))
+        << capacity;
+    EXPECT_EQ(count, 10) << capacity;
+    const size_t read = size_t(std::min<int64_t>(capacity, 10));
+    for (size_t i = 0; i < read; ++i) EXPECT_EQ(back[i], samples[i]) << "capacity " << capacity << ", sample " << i;
+  }
+  // The same through a conversion: the stored codes become doubles.
+  std::vector<double> values(3);
+  int64_t count = 3;
+  ASSERT_TRUE(ReadCipherDataChunk(*iff, parent, kCipherData, values.data(), count, dtFloat64, dtUInt16, 0, 65536,
+                                  "key"));
+  EXPECT_EQ(values, (std::vector<double>{0x1111, 0x2222, 0x3333}));
 }
 
 TEST_F(DataChunksTest, EncipheredChunksSpanningBlocksRoundTripOnlyUnderTheirKey) {

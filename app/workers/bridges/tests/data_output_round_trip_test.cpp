@@ -6,11 +6,13 @@
 #include "workers/trigger_position/trigger_positions_worker.h"
 
 #include "core/iff/iff_file_open.h"
+#include "core/iff/iff_helper.h"
 #include "core/iff/iff_stream.h"
 #include "data/data_crop.h"
 #include "data/data_flags.h"
 #include "data/data_queries.h"
 #include "signals/custom_mimo.h"
+#include "signals/custom_sink.h"
 
 #include <gtest/gtest.h>
 
@@ -69,6 +71,81 @@ TEST_F(DataOutputRoundTrip, SavedResultComesBackAsADataSet) {
   ComPtr<TKXDataOutputDual> bare(NewObject<TKXDataOutputDual>(nullptr));
   EXPECT_NE(Load(bare.get(), 0x1000) & 0x1000, 0u);
   EXPECT_FALSE(bare->GetData());
+}
+
+// A record length beyond the stored samples is a damaged record: nothing is loaded, and the
+// output offers no buffer for that length.
+TEST_F(DataOutputRoundTrip, ADamagedRecordLengthLoadsNoData) {
+  auto result = RangedOf<double>(vtFloat64, {0.5, -0.25, 1.0, 2.75}, -10, 10);
+  result->SetBase(CropData(LinearAxis(0, 0.001), 0, 4, 1, 0, 0));
+  ComPtr<TKXDataOutputDual> saved(NewObject<TKXDataOutputDual>(nullptr));
+  saved->SetNewData(result);
+  Save(saved.get());
+  {
+    ComPtr<TIFFStream> iff = OpenIFFFile(path, fmOpenReadWrite);
+    TIFFHelper(iff.get(), iff->GetChunk(iff->Root(), 0)).WriteInt64("DASI", int64_t(1) << 20);
+  }
+  ComPtr<TKXDataOutputDual> loaded(NewObject<TKXDataOutputDual>(nullptr));
+  EXPECT_NE(Load(loaded.get(), 0) & 0x1000, 0u);
+  EXPECT_FALSE(loaded->GetData());
+  EXPECT_FALSE(loaded->GetDataPointer());
+}
+
+// Loading into an output that already shows a shorter set: the buffer it had handed out is not
+// the one the load fills.
+TEST_F(DataOutputRoundTrip, LoadIntoAnOutputWithAShorterBuffer) {
+  const std::vector<double> values{0.5, -0.25, 1.0, 2.75, 3.5, -1.5};
+  auto result = RangedOf<double>(vtFloat64, values, -10, 10);
+  result->SetBase(CropData(LinearAxis(0, 0.001), 0, int64_t(values.size()), 1, 0, 0));
+  ComPtr<TKXDataOutputDual> saved(NewObject<TKXDataOutputDual>(nullptr));
+  saved->SetNewData(result);
+  Save(saved.get());
+
+  ComPtr<TKXDataOutputDual> loaded(NewObject<TKXDataOutputDual>(nullptr));
+  auto shorter = RangedOf<double>(vtFloat64, {1.0}, -10, 10);
+  shorter->SetBase(CropData(LinearAxis(0, 0.001), 0, 1, 1, 0, 0));
+  loaded->SetNewData(shorter);
+  ASSERT_TRUE(loaded->GetDataPointer());
+  EXPECT_EQ(Load(loaded.get(), 0) & 0x1000, 0u);
+  ASSERT_EQ(loaded->GetDataSize(), int64_t(values.size()));
+  const auto* samples = static_cast<const double*>(loaded->GetDataPointer());
+  ASSERT_TRUE(samples);
+  EXPECT_EQ(std::vector<double>(samples, samples + values.size()), values);
+}
+
+// Samples of 8-, 12- and 16-bit results are stored as codes of 8 or 16 bits when they lie on
+// that grid (a 12-bit result keeps 16-bit steps) and as floats otherwise; either way they come
+// back within half a storage step, also at the top of the range.
+TEST_F(DataOutputRoundTrip, ResultsOfEveryResolutionComeBackWithinHalfAStorageStep) {
+  constexpr double kLow = -10, kHigh = 10;
+  const struct {
+    uint32_t resolution, storageBits;
+  } kWidths[] = {{8, 8}, {12, 16}, {16, 16}};
+  for (const auto& w : kWidths) {
+    const double levels = std::ldexp(1.0, int(w.storageBits));
+    const double step = (kHigh - kLow) / levels;
+    for (const double stepsOff : {0.0, 0.3}) {
+      std::vector<double> values;
+      for (const double code : {0.0, 1.0, 7.0, levels / 2 + 3, levels * 3 / 4 + 5, levels - 9, levels - 3, levels - 2})
+        values.push_back(kLow + (code + stepsOff) * step);
+      auto result = RangedOf<double>(vtFloat64, values, kLow, kHigh);
+      result->SetBase(CropData(LinearAxis(0, 0.001), 0, int64_t(values.size()), 1, 0, 0));
+      result->SetResolution(w.resolution);
+      ComPtr<TKXDataOutputDual> saved(NewObject<TKXDataOutputDual>(nullptr));
+      saved->SetNewData(result);
+      Save(saved.get());
+
+      ComPtr<TKXDataOutputDual> loaded(NewObject<TKXDataOutputDual>(nullptr));
+      Load(loaded.get(), 0);
+      const auto data = QueryAs<IKXDataNumeric>(loaded->GetData());
+      ASSERT_TRUE(data) << w.resolution;
+      const ComPtr<IArrayNew> array = data->GetArray();
+      ASSERT_EQ(array->GetLength(), int32_t(values.size())) << w.resolution;
+      for (int32_t i = 0; i < array->GetLength(); ++i)
+        EXPECT_NEAR(data->GetValue(array->GetLow() + i), values[size_t(i)], step / 2)
+            << w.resolution << " bits, " << stepsOff << " steps off, sample " << i;
+    }
+  }
 }
 
 // A processing block with one worker output: it measures the period of its input with the
@@ -138,6 +215,44 @@ TEST_F(DataOutputRoundTrip, ProcessingResultSavedWithItsBlockComesBack) {
   const double firstTime = 1e-4 * double(was->GetLow());
   EXPECT_NEAR(axis->GetStart() + axis->GetDelta() * double(is->GetLow()), firstTime, 1e-12);
   EXPECT_DOUBLE_EQ(axis->GetDelta(), 1e-4);
+}
+
+
+// A sink that only listens, as a graph or a meter does.
+class TListener : public TCustomSink {
+ public:
+  static constexpr QUuid kClassGUID = KxGuid("{8C0F3D52-6B1E-4A97-B2D4-19E7A5C3F604}");
+  static constexpr const char* kClassName = "TListener";
+  explicit TListener(IInterface* controller) : TCustomSink(controller) {}
+  const TSignalClass& SignalClass() const override { return SignalClassOf<TListener>(); }
+};
+
+TEST_F(DataOutputRoundTrip, ResultOfAnOutputThatFeedsASinkComesBack) {
+  ComPtr<TPeriodBlock> block(NewObject<TPeriodBlock>(nullptr));
+  ComPtr<TListener> listener(NewObject<TListener>(nullptr));
+  ASSERT_EQ(block->Output()->ConnectSink(listener.get()), 0u);
+  const std::vector<double> values{0.5, -0.25, 1.0, 2.75};
+  auto result = RangedOf<double>(vtFloat64, values, -10, 10);
+  result->SetBase(CropData(LinearAxis(0, 0.001), 0, 4, 1, 0, 0));
+  block->Output()->SetNewData(result);
+  EXPECT_EQ(block->Output()->GetDataTypeSI(), uint32_t(dtFloat64));
+  {
+    ComPtr<TIFFStream> iff = OpenIFFFile(path, fmCreate);
+    PChunkItem chunk = iff->Root();
+    bool parent = true;
+    block->SaveToIFFStream(iff.get(), chunk, parent, 0);
+  }
+  ComPtr<TPeriodBlock> loaded(NewObject<TPeriodBlock>(nullptr));
+  {
+    ComPtr<TIFFStream> iff = OpenIFFFile(path);
+    loaded->LoadFromIFFStream(iff.get(), iff->GetChunk(iff->Root(), 0), 0);
+  }
+  const auto data = QueryAs<IKXDataNumeric>(loaded->Output()->GetData());
+  ASSERT_TRUE(data);
+  const ComPtr<IArrayNew> array = data->GetArray();
+  ASSERT_EQ(array->GetLength(), 4);
+  for (int i = 0; i < 4; ++i) EXPECT_DOUBLE_EQ(data->GetValue(array->GetLow() + i), values[size_t(i)]) << i;
+  block->Output()->DisconnectSinks();
 }
 
 }  // namespace

@@ -83,6 +83,19 @@ TEST(SourceDataCache, SamplesOnTheResolutionGridBecomeCodes) {
   EXPECT_EQ(floats->GetMax(), 1);
 }
 
+// Codes are cut down to the resolution, so the samples must lie on its own grid: eight samples
+// one 16-bit step apart would all become one 12-bit code.
+TEST(SourceDataCache, SamplesOnAFinerGridThanTheResolutionStayDistinct) {
+  TSourceDataBaseCache cache;
+  std::vector<double> samples;
+  for (int k = 0; k < 8; ++k) samples.push_back(-1 + 2.0 * (4096 + k) / 65536);
+  const auto source = Float64Source(samples, -1, 1, 12);
+  const auto data = QueryAs<IKXDataNumeric>(cache.GetSourceData(source.get(), false, false, nullptr, false));
+  ASSERT_TRUE(data);
+  EXPECT_EQ(ArrayOfSet(data)->GetElementType(), vtFloat32);
+  for (int i = 0; i < 8; ++i) EXPECT_DOUBLE_EQ(data->GetValue(i), samples[size_t(i)]) << i;
+}
+
 TEST(SourceDataCache, CompactSamplesAreCopiedAsTheyAre) {
   TSourceDataBaseCache cache;
   ComPtr<TBufferSource> source(NewObject<TBufferSource>(nullptr));

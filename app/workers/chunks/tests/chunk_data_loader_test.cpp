@@ -237,9 +237,13 @@ TEST_F(StoredData, DamagedBaseValuesFailTheBaseAndGiveNoDataSet) {
   };
   const PChunkItem negativeCount = damaged([](TIFFHelper& h) { h.WriteInt64("DASI", -1); });
   const PChunkItem hugeCount = damaged([](TIFFHelper& h) { h.WriteInt64("DASI", int64_t(1) << 32 | 2); });
+  // The base covers no more samples than the record holds (2 here).
+  const PChunkItem countBeyondSamples = damaged([](TIFFHelper& h) { h.WriteInt64("DASI", 3); });
+  const PChunkItem largestCount =
+      damaged([](TIFFHelper& h) { h.WriteInt64("DASI", std::numeric_limits<int32_t>::max()); });
   const PChunkItem lowestPreSamples =
       damaged([](TIFFHelper& h) { h.WriteInt64("PRSA", std::numeric_limits<int64_t>::min()); });
-  for (PChunkItem c : {negativeCount, hugeCount, lowestPreSamples}) {
+  for (PChunkItem c : {negativeCount, hugeCount, countBeyondSamples, largestCount, lowestPreSamples}) {
     EXPECT_THROW(LoadIFFDataBase(iff.get(), c, true), EKXDUnsupportedData);
     EXPECT_FALSE(Load(c));
   }

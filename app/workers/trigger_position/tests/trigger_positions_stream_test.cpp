@@ -103,6 +103,7 @@ TEST(TriggerPositionsStream, PartsGiveTheEventsOfTheWhole) {
       {tpkFalling, -100, 50, 1, 0.05, imAutomatic}, {tpkEdge, 0, 200, 1, 0, imAutomatic},
       {tpkEdge, 0, 200, 0, 0.05, imAutomatic},     {tpkTop, 500, 300, 1, 0, imAutomatic},
       {tpkBottom, -500, 300, 1, 0.05, imAutomatic}, {tpkEdgeMidLevel, 0, 200, 1, 0, imAutomatic},
+      {tpkEdgeMidLevel, 0, 200, 1, 0.05, imAutomatic},
   };
   const std::vector<double> signal = TestSignal();
   std::mt19937 rng(2024);
@@ -114,12 +115,7 @@ TEST(TriggerPositionsStream, PartsGiveTheEventsOfTheWhole) {
         const std::vector<int> cuts = RandomCuts(rng);
         const TEvents parts = RunParts(WorkerFor(s).get(), input, signal, cuts);
         EXPECT_EQ(parts.positions, whole.positions) << "kind " << int(s.kind) << " type " << int(input.type);
-        // An edge's direction is read at the sample of a part's first position: only the firing
-        // sample (position factor 1) tells it, and a time-out position in front tells nothing.
-        const bool edgeKind = s.kind == tpkEdge || s.kind == tpkEdgeMidLevel;
-        if (!edgeKind || (s.position == 1 && s.timeout == 0)) {
-          EXPECT_EQ(parts.directions, whole.directions) << "kind " << int(s.kind) << " type " << int(input.type);
-        }
+        EXPECT_EQ(parts.directions, whole.directions) << "kind " << int(s.kind) << " type " << int(input.type);
       }
     }
   }

@@ -40,6 +40,54 @@ TEST(TriggerPositionsWorker, FindsEventsOfEachKind) {
   }
 }
 
+// Each edge's direction is the side on which the search fired, wherever its position lies
+// between arm and fire points.
+TEST(TriggerPositionsWorker, EdgeDirectionsAreTheSidesTheSearchFiredOn) {
+  const std::vector<double> ramps{0, 4, 8, 8, 6, 2, 0, 4, 8};
+  const struct Case {
+    TTriggerPositionsKind kind;
+    double position;
+    std::vector<double> samples;
+    Positions positions;
+    Directions directions;
+  } cases[] = {
+      {tpkEdge, 1, ramps, {2, 5, 8}, {true, false, true}},
+      {tpkEdge, 0, ramps, {1, 4, 7}, {true, false, true}},
+      {tpkEdge, 0.5, ramps, {2, 4, 8}, {true, false, true}},
+      {tpkEdge, 0, {10, 6, 2, 4, 8}, {1, 3}, {false, true}},
+      {tpkEdgeMidLevel, 0, {0, 5, 8, 5, 0}, {1, 3}, {true, false}},  // crossings on the level itself
+      {tpkEdgeMidLevel, 1, {9, 5, 0, 5, 9}, {1, 3}, {false, true}},
+  };
+  for (const Case& c : cases) {
+    const auto worker = NewTriggerWorker(c.kind, 5, 2);
+    worker->SetPosition(c.position);
+    const TKXDataPtr result = worker->Process(SamplesOf(vtFloat64, c.samples));
+    ASSERT_TRUE(result);
+    EXPECT_EQ(PositionsOf(result), c.positions) << int(c.kind) << " position " << c.position;
+    EXPECT_EQ(DirectionsOf(result), c.directions) << int(c.kind) << " position " << c.position;
+  }
+  // Raw samples 0, 10, 0, 10 under gain -1: the directions speak of the raw samples.
+  const auto raw = RangedSamplesOf<int16_t>(vtInt16, {0, 10, 0, 10}, -100, 100);
+  const TKXDataPtr result = NewTriggerWorker(tpkEdge, -5, 2)->Process(ScaleData(raw, -1, 0, QStringLiteral("V")));
+  EXPECT_EQ(PositionsOf(result), (Positions{1, 2, 3}));
+  EXPECT_EQ(DirectionsOf(result), (Directions{true, false, true}));
+}
+
+// A time-out is no edge: it keeps the side of the edge before it and does not turn the ones after.
+TEST(TriggerPositionsWorker, TimeOutsStayOutOfTheEdgeAlternation) {
+  for (TTriggerPositionsKind kind : {tpkEdge, tpkEdgeMidLevel}) {
+    const auto worker = NewTriggerWorker(kind, 5, 2);
+    worker->SetTimeout(3);  // samples one second apart
+    const TKXDataPtr result = worker->Process(SamplesOf<double>(vtFloat64, {0, 10, 10, 10, 10, 10, 0, 0, 10}));
+    ASSERT_TRUE(result);
+    EXPECT_EQ(PositionsOf(result), (Positions{1, 4, 6, 8})) << int(kind);
+    EXPECT_EQ(DirectionsOf(result), (Directions{true, true, false, true})) << int(kind);
+    const TKXDataPtr quiet = worker->Process(SamplesOf<double>(vtFloat64, {6, 6, 6, 6, 6, 0, 10}));
+    EXPECT_EQ(PositionsOf(quiet), (Positions{2, 5, 6})) << int(kind) << " time-out before any edge";
+    EXPECT_EQ(DirectionsOf(quiet), (Directions{false, false, true})) << int(kind);
+  }
+}
+
 TEST(TriggerPositionsWorker, NegativeGainSearchesTheMirroredRawSlope) {
   // Physical -1, 1, 1, -1, 1, 1 stored upside down.
   const auto raw = RangedSamplesOf<double>(vtFloat64, {1, -1, -1, 1, -1, -1}, -10, 10);
