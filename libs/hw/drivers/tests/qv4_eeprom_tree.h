@@ -6,7 +6,8 @@
 #include <cmath>
 #include <vector>
 
-#include "drivers/tests/fx2_scope_fixture.h"
+#include "drivers/tests/qv4_eeprom_image.h"
+#include "hardware/settings_records.h"
 
 namespace korvex::hw::usb_testing {
 
