@@ -121,9 +121,10 @@ void HardwareOscilloscopePD3::buildInfo() {
   if (getUsbio()->getDescriptor().product_id == kUsbProductNewer) {
     device.nameSuffix = modelText_;
   } else {
-    device.nameSuffix = "-";
-    device.nameSuffix += std::to_string(std::llround(blockSampleRateMax_ / 1e6));
-    device.nameSuffix += "XM";
+    std::string suffix(1, '-');
+    suffix += std::to_string(std::llround(blockSampleRateMax_ / 1e6));
+    suffix.append("XM");
+    device.nameSuffix = std::move(suffix);
   }
   OscilloscopeInfo& capabilities = info();
   fillPD3OscilloscopeInfo(capabilities);
