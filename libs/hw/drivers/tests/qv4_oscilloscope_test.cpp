@@ -427,6 +427,21 @@ TEST_F(Qv4Test, AnUnreadableTriggerAddressEndsTheRunAsFailed) {
   EXPECT_EQ(events.waitFor(1), (std::vector<Event>{Event::RadioLinkFailure}));
 }
 
+TEST_F(Qv4Test, AnUnplugMidMeasurementReachesTheDevice) {
+  storeEeprom(storedQv4Root(standardChunks()));
+  create();
+  ASSERT_TRUE(scope->start(blockSettings(), false));
+  ASSERT_EQ(korvex_usb_sim_unplug(kPath), 0);
+  ASSERT_TRUE([&] {
+    for (int i = 0; i < 400 && !scope->isRemoved(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    return scope->isRemoved();
+  }());
+  std::vector<uint16_t> samples(16);
+  void* buffers[1] = {samples.data()};
+  EXPECT_EQ(scope->getData(buffers, 1, 0, 16), 0u);
+  EXPECT_FALSE(scope->start(blockSettings(), false));
+}
+
 TEST_F(Qv4Test, ResistanceSamplesStayWithinTheRange) {
   auto chunks = standardChunks();
   // A calibration of zeros.
