@@ -210,6 +210,32 @@ TEST_F(Qv3Test, ResistanceWordsAndDacIndexesOfBothLayouts) {
   }
 }
 
+TEST_F(Qv3Test, ProbelinkFrontEndOfEachLayout) {
+  struct Case {
+    OhmSetup ohm;
+    uint16_t word;
+    uint8_t gainLow;  // of DAC index 4, or 7 without a resistance calibration
+  };
+  const Case cases[] = {{kLayout1, 0x4C21, 16 * 7}, {kLayout2, 0x4521, 16 * 7}, {{}, 0x0000, 16 * 10}};
+  for (const Case& c : cases) {
+    create(qv3Image(50e6F, c.ohm));
+    OscilloscopeSettings settings = qv3Settings();
+    settings.probelinkTest = true;
+    const uint64_t first = commandCount();
+    ASSERT_TRUE(scope->start(settings, false));
+    const auto words = commandsWithCode(first, 0xF0);
+    ASSERT_EQ(words.size(), 1u);
+    EXPECT_EQ(fx2scope::le16(words[0].data() + 2), c.word);
+    EXPECT_EQ(commandsWithCode(first, 0xF1).at(0)[7], c.gainLow);
+    // Data ready evaluates the test once; a result byte per channel.
+    setSpace(KORVEX_USB_SIM_SPACE_REGISTERS, 3, {0, 0, 0, 0});
+    scope->eventDataReady();
+    ASSERT_NE(scope->getProbelinkData(), nullptr);
+    EXPECT_EQ(scope->getProbelinkData()->size(), 2u);
+    scope.reset();
+  }
+}
+
 TEST_F(Qv3Test, StartBlocks) {
   create();
   double rate = 1e6;
