@@ -197,14 +197,16 @@ TEST_F(Qv3Test, ResistanceWordsAndDacIndexesOfBothLayouts) {
       settings.channels[0].rangeIndex = range;
       const uint64_t first = commandCount();
       ASSERT_TRUE(scope->start(settings, true));
-      // Forced once by a fresh cache: compare with what the table asks for.
+      // A word or DAC value the previous range shares is not sent again.
       const auto words0 = commandsWithCode(first, 0xF0);
-      if (!words0.empty())
+      if (!words0.empty()) {
         EXPECT_EQ(fx2scope::le16(words0[0].data() + 2), words[ohm.layout - 1][range]) << range;
-      const auto dacs = commandsWithCode(first, 0xF1);
-      for (const Bytes& dac : dacs)
-        if (dac[2] == 0x00)  // the gain command: g of entry index + 3
+      }
+      for (const Bytes& dac : commandsWithCode(first, 0xF1)) {
+        if (dac[2] == 0x00) {  // the gain command: the low byte of entry index + 3
           EXPECT_EQ(dac[7], static_cast<uint8_t>(16 * (indexes[range] + 3))) << range;
+        }
+      }
     }
     scope.reset();
   }
