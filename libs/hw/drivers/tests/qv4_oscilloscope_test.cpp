@@ -32,10 +32,14 @@ class Qv4Test : public Fx2ScopeTest {
   }
 
   // The instrument creation of USB product 11; what it throws passes through.
-  void create() {
-    const DeviceModelInfo& row = qv4DeviceModels()[0];
+  // The creation of the model row of the USB product.
+  void create(uint16_t usbProduct = kUsbQv4) {
+    const DeviceModelInfo* row = nullptr;
+    for (const DeviceModelInfo& candidate : qv4DeviceModels())
+      if (candidate.usbInfo->usbProductId == usbProduct) row = &candidate;
+    ASSERT_NE(row, nullptr);
     UsbItemHardware hardware;
-    row.usbInfo->create(openUsb(kUsbQv4), row, hardware);
+    row->usbInfo->create(openUsb(usbProduct), *row, hardware);
     scope = std::dynamic_pointer_cast<HardwareOscilloscopeQV4>(hardware.oscilloscope);
     ASSERT_TRUE(scope);
   }
@@ -72,6 +76,7 @@ TEST_F(Qv4Test, TheFirstIntactCopyIsUsed) {
 
 TEST_F(Qv4Test, NamesProductIdsAndSpeedSuffixes) {
   struct Case {
+    uint16_t usbProduct;
     uint16_t variant;
     double rate;
     uint32_t productId;
@@ -79,12 +84,18 @@ TEST_F(Qv4Test, NamesProductIdsAndSpeedSuffixes) {
     const char* suffix;
   };
   const Case cases[] = {
-      {2, 50e6, 15, "Tavrin QV4", "-50"}, {0, 25e6, 15, "Tavrin QV4", "-25"}, {2, 10e6, 15, "Tavrin QV4", "-10"},
-      {2, 5e6, 15, "Tavrin QV4", "-5"},   {2, 40e6, 15, "Tavrin QV4", ""},    {1, 50e6, 42, "ZRM5004", ""},
+      {11, 2, 50e6, 15, "Tavrin QV4", "-50"},     {11, 0, 25e6, 15, "Tavrin QV4", "-25"},
+      {11, 2, 10e6, 15, "Tavrin QV4", "-10"},     {11, 2, 5e6, 15, "Tavrin QV4", "-5"},
+      {11, 2, 40e6, 15, "Tavrin QV4", ""},        {11, 1, 50e6, 42, "ZRM5004", ""},
+      {15, 2, 25e6, 20, "Tavrin QV4 DIFF", "-25"}, {15, 1, 25e6, 43, "ZRM5004D", ""},
+      {71, 2, 50e6, 39, "Zephlyn RZ4D", "-50"},   {72, 2, 10e6, 40, "ZRM5004DW", "-10"},
   };
   for (const Case& c : cases) {
+    restartUsb();
+    plugInstrument(KORVEX_USB_SIM_CONTROLLER_FX2, c.usbProduct);
+    korvex_usb_sim_controller_download_register(kPath, 12, 0x5A);
     storeEeprom(storedQv4Root(standardChunks(1, std::vector<uint16_t>(9, 0), c.variant, c.rate)));
-    create();
+    create(c.usbProduct);
     const DeviceInfo& info = scope->getDeviceInfo();
     EXPECT_EQ(info.productId, c.productId) << c.variant;
     EXPECT_EQ(info.name, c.name);
