@@ -334,10 +334,14 @@ TEST_F(Qv4Test, BlockReadsByAddressEndWithReadDone) {
   // Channel 0 from 1024 - 250, 512 one-byte elements.
   EXPECT_EQ(blocks[0], (std::vector<uint8_t>{0x03, 0, 0x06, 0x03, 0, 0, 0x00, 0x02, 0, 0, 1}));
   EXPECT_EQ(blocks[1], (std::vector<uint8_t>{0xF6}));
+  // A stalled read: read-done and no samples; the next measurement reads again.
   korvex_usb_sim_endpoint_stall(kPath, 0x86);
   first = commandCount();
   EXPECT_EQ(scope->getData(buffers, 4, 0, 100), 0u);
   EXPECT_EQ(commandsSince(first).back(), (std::vector<uint8_t>{0xF6}));
+  ASSERT_TRUE(scope->start(blockSettings(), false));
+  scope->eventDataReady();
+  EXPECT_EQ(scope->getData(buffers, 4, 0, 100), 100u);
 }
 
 TEST_F(Qv4Test, ProbelinkMeasuresEachEnabledChannelAndReportsOnce) {
