@@ -4,6 +4,7 @@
 #include "core/resources/kx_strings.h"
 #include "coregui/uibase/instrument_images.h"
 #include "instruments/custom_channel.h"
+#include "instruments/model_product_ids.h"
 #include "objectmodel/items/property_object.h"
 #include "objectmodel/routines/value_stepping.h"
 #include "objectmodel/values/unit_constants.h"
@@ -17,7 +18,6 @@ namespace {
 constexpr uint32_t kTextSettings = 0x100139, kTextAlias = 0x10012D;
 constexpr uint32_t kKindWithOwnIcon = 2;
 constexpr int32_t kImageIndexKind2 = 345;
-constexpr int32_t kNoModel = 0;
 constexpr TUICategory kCategoryAlias = 1800, kCategorySettings = 5500;
 constexpr TSettingMask kCachable = 0x6329DDE7, kCachableIndices = 0x10021100;
 constexpr double kLowestSampleFrequency = 5.960464477539063e-8;  // 2^-24 Hz, the encoding's step
@@ -56,28 +56,6 @@ constexpr TSettingsItem kValueItems[] = {
     {"ClockOutput", ss::ClockOutput, 0},
 };
 
-// The 1-2-5 values from low, rounded up onto the sequence, to high inclusive, each the 1-2-5
-// successor of the one before.
-std::vector<double> Values125(double low, double high) {
-  std::vector<double> values;
-  if (!(low > 0) || !std::isfinite(low)) return values;
-  // Ceil125 keeps the decade in single precision and would step past a low that is a decade.
-  const double decade = std::pow(10.0, std::floor(std::log10(low)));
-  double v = 10 * decade;
-  for (const double mantissa : {1.0, 2.0, 5.0})
-    if (mantissa * decade >= low * (1 - 1e-12)) {
-      v = mantissa * decade;
-      break;
-    }
-  for (; v <= high * (1 + 1e-12);) {
-    values.push_back(v);
-    const double next = Step125(v, true);
-    if (!(next > v)) break;
-    v = next;
-  }
-  return values;
-}
-
 }  // namespace
 
 void TCustomHW::CreateObjects() {
@@ -102,9 +80,8 @@ void TCustomHW::CreateObjects() {
   FSettings[0] = makeSettings(0);
   FSettings[1] = makeSettings(1);
   TCustomDevice::CreateObjects();
-  // Models by product ID come with the model table; until then every other kind shows the
-  // icon of no model.
-  FImageIndex = GetKind() == kKindWithOwnIcon ? kImageIndexKind2 : InstrumentImageIndex(kNoModel, 1);
+  FImageIndex = GetKind() == kKindWithOwnIcon ? kImageIndexKind2
+                                              : InstrumentImageIndex(ScopeTypeOfProductID(int32_t(GetKind())), 1);
   if (auto* alias = dynamic_cast<TKxPropertyObject*>(
           InterfaceItems()->RegisterInterfaceItem(this, "Alias", kTextAlias, kCategoryAlias))) {
     alias->AddAttributeDefault();

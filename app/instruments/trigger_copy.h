@@ -1,7 +1,7 @@
 #pragma once
 // Gives one channel the next trigger of another, in the same or another instrument.
 
-#include "signals/channel_trigger.h"
+#include "signals/settings/trigger_interfaces.h"
 
 // Copies the next-level channel trigger settings (kind, levels, hystereses, conditions) and the
 // source's membership of its instrument's OR and AND source masks. With disableSource the source

@@ -22,10 +22,8 @@ LUMETRA_CAPABILITY_INTERFACE(ISignalGenerator, "{726E344B-C6B1-4B29-8BE0-CAB8EAE
 LUMETRA_CAPABILITY_INTERFACE(ILowPass, "{338121A2-313E-4BC2-BE80-9CD24F0D6288}")
 LUMETRA_CAPABILITY_INTERFACE(IAverage, "{E11E0D4A-3A85-4565-9DC8-2F1CAD78D1E5}")
 LUMETRA_CAPABILITY_INTERFACE(IDataCollectorCrop, "{6BF6D31A-4D95-4F64-A266-EE65E470E817}")
-LUMETRA_CAPABILITY_INTERFACE(IMemHold, "{BF2612BB-4F83-4CBF-8B01-46942C23209D}")
 LUMETRA_CAPABILITY_INTERFACE(ILog, "{9CD916B6-BA73-4DA7-9D5A-7B547488D752}")
 LUMETRA_CAPABILITY_INTERFACE(IDiskWriter, "{74062F50-AF9B-453E-975F-9DE238B0A75E}")
-LUMETRA_CAPABILITY_INTERFACE(IGainOffset, "{99177301-8DD3-46F3-A045-3F7DEAAF26E4}")
 LUMETRA_CAPABILITY_INTERFACE(IClipper, "{C9F9539C-2C81-470B-8C81-AF2A8659461B}")
 LUMETRA_CAPABILITY_INTERFACE(IValueCollection, "{65F36832-F6C0-4722-9EAF-EB3EDBCE5186}")
 // An object of the graph view that stands for another one.
@@ -43,4 +41,43 @@ class IDataCollector : public virtual IInterface {
 
  protected:
   ~IDataCollector() = default;
+};
+
+// Arithmetic blocks: bit n set makes input n take the block's second operation.
+class ICustomMath : public virtual IInterface {
+ public:
+  static constexpr QUuid IID = KxGuid("{40FA065F-3059-4A71-A94A-E37FAF3BEC96}");
+  virtual void SetOperationMask(uint32_t AValue) = 0;
+  virtual uint32_t GetOperationMask() = 0;
+
+ protected:
+  ~ICustomMath() = default;
+};
+
+// A memory hold: Sample takes the current data of every port; the line colour is the colour of
+// the line the hold was made from, kept for its creator.
+class IMemHold : public virtual IInterface {
+ public:
+  static constexpr QUuid IID = KxGuid("{BF2612BB-4F83-4CBF-8B01-46942C23209D}");
+  virtual void Sample() = 0;
+  virtual int32_t GetSourceLineColor() = 0;
+  virtual void SetSourceLineColor(int32_t AValue) = 0;
+
+ protected:
+  ~IMemHold() = default;
+};
+
+// output = Gain * (input + InputOffset) + OutputOffset.
+class IGainOffset : public virtual IInterface {
+ public:
+  static constexpr QUuid IID = KxGuid("{99177301-8DD3-46F3-A045-3F7DEAAF26E4}");
+  virtual double GetInputOffset() = 0;
+  virtual double GetOutputOffset() = 0;
+  virtual double GetGain() = 0;
+  virtual void SetInputOffset(double AValue) = 0;
+  virtual void SetOutputOffset(double AValue) = 0;
+  virtual void SetGain(double AValue) = 0;
+
+ protected:
+  ~IGainOffset() = default;
 };

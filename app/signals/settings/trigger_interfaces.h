@@ -140,6 +140,18 @@ class IInstrumentTrigger : public virtual ITrigger {
   ~IInstrumentTrigger() = default;
 };
 
+// Instrument channels that can trigger. The graph also asks whether a source has it: such a
+// channel keeps its own pre-samples and places its start on the instrument's time axis.
+class IChannelTrigger : public virtual ITrigger {
+ public:
+  static constexpr QUuid IID = KxGuid("{3D43D05D-6A21-4FD8-9BA6-87239693561D}");
+  virtual ComPtr<IChannelTriggerSettings> GetCurrentSettings() = 0;
+  virtual ComPtr<IChannelTriggerSettings> GetNextSettings() = 0;
+
+ protected:
+  ~IChannelTrigger() = default;
+};
+
 class ITriggerInput : public virtual ITrigger {
  public:
   static constexpr QUuid IID = KxGuid("{AFF9C4A3-7A7F-4FF9-9067-5BB4C09A6F5B}");
