@@ -9,6 +9,7 @@
 
 #include "api/tests/api_fixture.h"
 #include "api/tests/bad_input_calls.h"
+#include "drivers/tests/fx2_scope_public_fixture.h"
 #include "libkorvex-hw.h"
 
 namespace korvex::hw::testing {
@@ -347,6 +348,47 @@ TEST_F(ApiTest, RandomArgumentsOnEveryKindOfHandleGiveAStatus) {
   korvex_hw_object_close(demoScope);
   korvex_hw_object_close(demoGenerator);
   korvex_hw_object_close(demoItem);
+}
+
+using SimulatedFx2BadInputTest = usb_testing::Fx2ScopePublicTest;
+
+// The FX2 drivers' own checks: random settings and reads on simulated QV4 and
+// PD3 handles answer with statuses, and each handle measures afterwards.
+TEST_F(SimulatedFx2BadInputTest, RandomArgumentsOnQv4AndPd3HandlesGiveAStatus) {
+  plugQv4AndPd3();
+  const struct {
+    const char* name;
+    const char* path;
+  } scopes[] = {{"QV4", usb_testing::kQv4Path}, {"PD3", usb_testing::kPd3Path}};
+  for (const auto& instrument : scopes) {
+    const korvex_hw_handle item = itemNamed(instrument.name);
+    const korvex_hw_handle scope = korvex_hw_devicelistitem_open_oscilloscope(item);
+    ASSERT_NE(scope, 0u) << instrument.name;
+    Arguments args;
+    for (int round = 0; round < 20; ++round) {
+      for (size_t i = 0; i < everyExport().size(); ++i) {
+        everyExport()[i](scope, args);
+        EXPECT_TRUE(isKnownStatus(korvex_hw_get_last_status()))
+            << instrument.name << " export " << i << " status " << korvex_hw_get_last_status();
+      }
+    }
+    // Back to a plain block measurement on the first channel.
+    korvex_hw_oscilloscope_stop(scope);
+    korvex_hw_oscilloscope_set_clock_source(scope, KORVEX_HW_CLOCK_SOURCE_INTERNAL);
+    korvex_hw_oscilloscope_set_resolution(scope, std::string(instrument.name) == "QV4" ? 12 : 10);
+    for (uint16_t ch = 0; ch < korvex_hw_oscilloscope_get_channel_count(scope); ++ch) {
+      korvex_hw_oscilloscope_channel_set_enabled(scope, ch, false);
+      korvex_hw_oscilloscope_channel_trigger_set_enabled(scope, ch, false);
+    }
+    korvex_hw_oscilloscope_channel_set_coupling(scope, 0, KORVEX_HW_COUPLING_DCV);
+    std::vector<uint8_t> ring;
+    const std::vector<uint16_t> words = std::string(instrument.name) == "QV4" ? std::vector<uint16_t>{0x8000, 0xFFF0}
+                                                                               : std::vector<uint16_t>{512, 1023};
+    for (uint16_t word : words) usb_testing::putLe(ring, ring.size(), word, 2);
+    measure(scope, instrument.path, ring, {0, 1});
+    korvex_hw_object_close(scope);
+    korvex_hw_object_close(item);
+  }
 }
 
 }  // namespace
