@@ -13,13 +13,6 @@ namespace {
 constexpr double kFrequencyScale = 16777216.0;  // 2^24
 constexpr int64_t kHertz = int64_t(1) << 24;
 
-// A list per resolution: its single entry serves every resolution.
-template <class T>
-const T* PerResolution(const QList<T>& list, int32_t index) {
-  if (list.size() == 1) return &list[0];
-  return index >= 0 && index < list.size() ? &list[index] : nullptr;
-}
-
 bool Flag(const QList<bool>& flags, int32_t index) {
   const bool* flag = PerResolution(flags, index);
   return flag && *flag;
