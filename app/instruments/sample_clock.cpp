@@ -7,6 +7,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 namespace {
 
@@ -114,4 +115,60 @@ HRESULT SnapToList(int64_t& value, const QList<int64_t>& ascending) {
   const int64_t below = *(upper - 1);
   value = value - below < *upper - value ? below : *upper;
   return 1;
+}
+
+namespace {
+
+int32_t ResolutionIndex(const TScopeLimits& limits, int64_t resolution) {
+  const qsizetype index = limits.byarResolutions.indexOf(uint8_t(resolution));
+  return index < 0 || resolution < 0 || resolution > 255 ? 0 : int32_t(index);
+}
+
+}  // namespace
+
+int64_t HighestFrequency(const TClockRequest& request, int64_t resolution) {
+  const TSampleClock clock = SampleClockFor(request.limits, request.mode, ResolutionIndex(request.limits, resolution),
+                                            request.channelCount, request.enabled);
+  return ReachableFrequency(clock, std::numeric_limits<int64_t>::max());
+}
+
+int64_t SelectAutoResolution(const TClockRequest& request, int64_t frequency) {
+  const TScopeLimits& limits = request.limits;
+  if (!(request.resolutionMode & (kResolutionAutoNative | kResolutionAutoAll))) return request.resolution;
+  const bool nativeOnly = request.resolutionMode & kResolutionAutoNative;
+  int64_t closest = request.resolution;
+  double closestDistance = std::numeric_limits<double>::infinity();
+  for (qsizetype i = limits.byarResolutions.size() - 1; i >= 0; --i) {
+    if (nativeOnly && i < limits.barResolutionIsEnhanced.size() && limits.barResolutionIsEnhanced[i]) continue;
+    const int64_t resolution = limits.byarResolutions[i];
+    const int64_t highest = HighestFrequency(request, resolution);
+    if (highest >= frequency) return resolution;
+    const double distance = std::abs(double(highest) - double(frequency));
+    if (distance < closestDistance) {
+      closestDistance = distance;
+      closest = resolution;
+    }
+  }
+  return closest;
+}
+
+void VerifySampleFrequencies(QList<int64_t>& frequencies, const TClockRequest& request) {
+  TSampleClock clock;
+  int64_t clockResolution = -1;
+  for (int64_t& frequency : frequencies) {
+    const int64_t resolution = SelectAutoResolution(request, frequency);
+    if (resolution != clockResolution) {
+      clock = SampleClockFor(request.limits, request.mode, ResolutionIndex(request.limits, resolution),
+                             request.channelCount, request.enabled);
+      clockResolution = resolution;
+    }
+    frequency = ReachableFrequency(clock, frequency);
+  }
+}
+
+QList<int64_t> BuildSampleFrequencyList(int64_t highest, const TClockRequest& request) {
+  QList<int64_t> list = SampleFrequencyListCandidates(highest);
+  VerifySampleFrequencies(list, request);
+  list.erase(std::unique(list.begin(), list.end()), list.end());
+  return list;
 }

@@ -36,3 +36,26 @@ QList<int64_t> SampleFrequencyListCandidates(int64_t highest);
 // neighbour (the upper one on a tie), S_LIMITED when outside the list, E_NOTIMPL (value 0) for
 // an empty list.
 HRESULT SnapToList(int64_t& value, const QList<int64_t>& ascending);
+
+// Resolution modes (masks of the ResolutionMode setting).
+constexpr int64_t kResolutionFixed = 1, kResolutionAutoNative = 2, kResolutionAutoAll = 4;
+
+// Everything a sample frequency depends on besides itself.
+struct TClockRequest {
+  const TScopeLimits& limits;
+  TMeasuringMode mode;
+  int64_t resolutionMode;  // one of the kResolution masks
+  int64_t resolution;      // bits; used as it is with a fixed resolution
+  int32_t channelCount;
+  uint64_t enabled;
+};
+
+// The highest frequency reachable at the resolution.
+int64_t HighestFrequency(const TClockRequest& request, int64_t resolution);
+// With an automatic mode the highest resolution (native ones only for the native mode) that
+// reaches the frequency, else the one whose highest frequency comes closest.
+int64_t SelectAutoResolution(const TClockRequest& request, int64_t frequency);
+// Moves each frequency onto what its resolution reaches.
+void VerifySampleFrequencies(QList<int64_t>& frequencies, const TClockRequest& request);
+// The selectable frequencies below the highest, reachable and without repeats, highest first.
+QList<int64_t> BuildSampleFrequencyList(int64_t highest, const TClockRequest& request);

@@ -95,3 +95,46 @@ TEST(SampleClock, SnapToListResults) {
 }
 
 }  // namespace
+
+namespace {
+
+// 8 bits up to 100 MHz, 12 bits up to 50 MHz, 14 bits (enhanced) up to 10 MHz.
+TScopeLimits ThreeResolutions() {
+  TScopeLimits limits = Clock100();
+  limits.byarResolutions = {8, 12, 14};
+  limits.barResolutionIsEnhanced = {false, false, true};
+  limits.narSampleFrequencyMax[mmBlock] = {MHz(100), MHz(50), MHz(10)};
+  return limits;
+}
+
+TEST(SampleClock, AutomaticResolutionIsTheHighestThatReachesTheFrequency) {
+  const TScopeLimits limits = ThreeResolutions();
+  struct Case {
+    int64_t mode;
+    double requested;
+    int64_t resolution;
+  };
+  for (const Case& c : {Case{kResolutionAutoAll, 5, 14}, Case{kResolutionAutoNative, 5, 12},
+                        Case{kResolutionAutoAll, 20, 12}, Case{kResolutionAutoAll, 80, 8},
+                        Case{kResolutionAutoAll, 300, 8}, Case{kResolutionFixed, 80, 14}}) {
+    const TClockRequest request{limits, mmBlock, c.mode, 14, 2, 0x1};
+    EXPECT_EQ(SelectAutoResolution(request, MHz(c.requested)), c.resolution) << c.requested;
+  }
+}
+
+TEST(SampleClock, FixedResolutionsCapTheListWhereAutomaticOnesGoOn) {
+  const TScopeLimits limits = ThreeResolutions();
+  QList<int64_t> frequencies{MHz(80), MHz(5)};
+  VerifySampleFrequencies(frequencies, {limits, mmBlock, kResolutionFixed, 14, 2, 0x1});
+  EXPECT_EQ(frequencies, (QList<int64_t>{MHz(10), MHz(5)}));
+  frequencies = {MHz(80), MHz(5)};
+  VerifySampleFrequencies(frequencies, {limits, mmBlock, kResolutionAutoAll, 14, 2, 0x1});
+  EXPECT_EQ(frequencies.first(), MHz(100));  // 8 bits: the main clock undivided
+
+  const QList<int64_t> list = BuildSampleFrequencyList(MHz(10), {limits, mmBlock, kResolutionFixed, 14, 2, 0x1});
+  EXPECT_EQ(list.first(), MHz(10));
+  EXPECT_EQ(std::adjacent_find(list.begin(), list.end()), list.end());
+  EXPECT_TRUE(std::is_sorted(list.rbegin(), list.rend()));
+}
+
+}  // namespace
