@@ -63,9 +63,10 @@ void RegisterTriggerItems(TTrigger* trigger, const QString& name, const QVariant
                           TKxInterfaceItemListObject* items, int32_t& category) {
   TCachedSettings* next = trigger->Next();
   auto* target = dynamic_cast<TPublishedObject*>(next);
+  if (!target) return;  // untyped settings publish nothing to show
   const TSettingMask writable = next->GetNativeSupportsSet();
   if (!(writable & kBeyondUsed)) {
-    if (writable & SettingBit(ts::Used))
+    if ((writable & SettingBit(ts::Used)) && HasPublishedProperty(target, QStringLiteral("Used")))
       items->RegisterInterfaceItem(target, ItemPathToString(QStringLiteral("Used"), path), LastNamePart(name),
                                    NextCategory(category));
     return;
