@@ -14,6 +14,14 @@ enum TCouplingUnit : uint8_t { cuV, cuA, cuOhm };
 template <typename T>
 using TPerMode = std::array<T, 2>;
 
+// The entry of a list per resolution: its single entry serves every resolution; null when the
+// list has none for the index.
+template <class T>
+const T* PerResolution(const QList<T>& list, int32_t index) {
+  if (list.size() == 1) return &list[0];
+  return index >= 0 && index < list.size() ? &list[index] : nullptr;
+}
+
 struct TScopeLimits {
   int64_t MeasuringModes = 0;  // bit per TMeasuringMode
   TPerMode<QList<int64_t>> narSampleFrequencyMax;
