@@ -42,6 +42,8 @@ class DataUnpacker {
   std::string_view viewString();
   std::vector<uint8_t> readBytes();
   std::span<const uint8_t> viewBytes();
+  // The next n bytes, without a count in front.
+  std::span<const uint8_t> viewRaw(std::size_t n) { return {take(n), n}; }
   // A reader bounded to the block; this reader then stands behind all of it.
   DataUnpacker readNested();
   std::vector<uint64_t> readVectorU64();
