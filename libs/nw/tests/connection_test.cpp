@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <fstream>
 #include <memory>
 #include <thread>
+
+#include <unistd.h>
 
 #include "loopback_server.h"
 #include "nw_test_support.h"
@@ -284,6 +287,33 @@ TEST_F(Connection, BrokenFramesCloseTheConnection) {
     EXPECT_EQ(events[0].payload, (std::vector<uint8_t>{1, 2, 3})) << c.what;
     EXPECT_EQ(events[1].event, KORVEX_NW_EVENT_CLOSED) << c.what;
   }
+}
+
+// Resident memory in bytes.
+std::size_t residentBytes() {
+  std::ifstream statm("/proc/self/statm");
+  std::size_t total = 0, resident = 0;
+  statm >> total >> resident;
+  return resident * std::size_t(sysconf(_SC_PAGESIZE));
+}
+
+TEST_F(Connection, AnAnnouncedPayloadCostsMemoryOnlyAsItsBytesArrive) {
+  LoopbackServer server;
+  korvex_nw_connection* connection = connectTo(server.url());
+  ASSERT_NE(connection, nullptr);
+  const ConnectionGuard guard{connection};
+  EventLog log;
+  korvex_nw_connection_set_event_callback(connection, EventLog::callback, &log);
+  const std::size_t before = residentBytes();
+  const auto header = encodeHeader({0, 0, 0x40, 0, 200u * 1024u * 1024u});
+  std::vector<uint8_t> bytes(header.begin(), header.end());
+  bytes.resize(bytes.size() + 10, 0x55);
+  server.writeRaw(0, bytes);
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_LT(residentBytes(), before + 16u * 1024u * 1024u);
+  server.close(0);
+  ASSERT_TRUE(log.waitFor(1));
+  EXPECT_EQ(log.snapshot()[0].event, KORVEX_NW_EVENT_CLOSED);
 }
 
 TEST_F(Connection, MayBeDeletedInsideItsOwnCallback) {
