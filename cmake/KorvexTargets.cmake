@@ -2,6 +2,15 @@
 
 set(LUMETRA_INCLUDE_DIR ${PROJECT_SOURCE_DIR}/include)
 
+# libFuzzer's header-only FuzzedDataProvider ships with clang. The seed replay tests of other
+# compilers get a copy of it alone: clang's include folder also holds its own C headers.
+file(GLOB fuzzed_data_provider /usr/lib/llvm-*/lib/clang/*/include/fuzzer/FuzzedDataProvider.h)
+set(LUMETRA_FUZZER_INCLUDE_DIR ${PROJECT_BINARY_DIR}/fuzzer-include)
+if(fuzzed_data_provider)
+  list(GET fuzzed_data_provider 0 fuzzed_data_provider)
+  configure_file(${fuzzed_data_provider} ${LUMETRA_FUZZER_INCLUDE_DIR}/fuzzer/FuzzedDataProvider.h COPYONLY)
+endif()
+
 # korvex_add_library(<target> VERSION <a.b.c.d> SOURCES <files...> [LINK <libs...>])
 # A shared library that exports only the functions marked in its public header.
 function(korvex_add_library target)
@@ -61,17 +70,30 @@ function(lumetra_add_test target)
                TIMEOUT 300)
 endfunction()
 
-# lumetra_add_fuzzer(<target> SOURCES <files...> LINK <libs...>)
-# A libFuzzer target, built only with LUMETRA_FUZZ.
+# lumetra_add_fuzzer(<target> SOURCES <files...> LINK <libs...> [LABELS <labels...>])
+# A libFuzzer target, built only with LUMETRA_FUZZ. Its seed corpus lives in seeds/<target>/
+# beside the sources; the ordinary test build replays every seed through the same entry point as
+# the test <target>-seeds, so inputs that once broke the target stay covered by every compiler.
 function(lumetra_add_fuzzer target)
-  if(NOT LUMETRA_FUZZ)
-    return()
+  cmake_parse_arguments(ARG "" "" "SOURCES;LINK;LABELS" ${ARGN})
+  set(seeds ${CMAKE_CURRENT_SOURCE_DIR}/seeds/${target})
+  if(NOT IS_DIRECTORY ${seeds})
+    message(FATAL_ERROR "${target} has no seed corpus in ${seeds}")
   endif()
-  cmake_parse_arguments(ARG "" "" "SOURCES;LINK" ${ARGN})
-  add_executable(${target} ${ARG_SOURCES})
-  target_link_libraries(${target} PRIVATE ${ARG_LINK})
-  target_link_options(${target} PRIVATE -fsanitize=fuzzer)
-  set_property(GLOBAL APPEND PROPERTY LUMETRA_FUZZERS ${target})
+  if(LUMETRA_FUZZ)
+    add_executable(${target} ${ARG_SOURCES})
+    target_link_libraries(${target} PRIVATE ${ARG_LINK})
+    target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/cmake)
+    target_link_options(${target} PRIVATE -fsanitize=fuzzer)
+    set_property(GLOBAL APPEND PROPERTY LUMETRA_FUZZERS ${target})
+  elseif(LUMETRA_BUILD_TESTS)
+    add_executable(${target}-seeds ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/cmake/fuzz_seed_replay.cpp)
+    target_link_libraries(${target}-seeds PRIVATE ${ARG_LINK})
+    target_include_directories(${target}-seeds PRIVATE ${PROJECT_SOURCE_DIR}/cmake ${LUMETRA_FUZZER_INCLUDE_DIR})
+    add_test(NAME ${target}-seeds COMMAND ${target}-seeds ${seeds})
+    set_tests_properties(${target}-seeds PROPERTIES
+      LABELS "${ARG_LABELS}" ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 120)
+  endif()
 endfunction()
 
 # lumetra_add_benchmark(<target> SOURCES <files...> LINK <libs...>)

@@ -8,11 +8,14 @@ secs="${1:-120}"; filter="${2:-}"
 mkdir -p "$root/out"
 CC=clang CXX=clang++ LUMETRA_BUILD_TYPE=RelWithDebInfo "$root/scripts/build.sh" "$root/out/fuzz" \
   -DLUMETRA_FUZZ=ON -DLUMETRA_BUILD_APP=ON -DLUMETRA_BUILD_TESTS=OFF -DLUMETRA_BUILD_BENCH=OFF -DLUMETRA_BUILD_EXAMPLES=OFF
+# Targets whose readers take only file names write every input to a scratch file: keep those in memory.
+[[ -d /dev/shm ]] && export TMPDIR=/dev/shm
 for fuzzer in $(find "$root/out/fuzz" -type f -name '*_fuzz' -perm -u+x | sort); do
   name="$(basename "$fuzzer")"
   [[ -n "$filter" && "$name" != *"$filter"* ]] && continue
   corpus="$root/out/fuzz-corpus/$name"; mkdir -p "$corpus"
-  seeds="$(dirname "$(grep -rl "lumetra_add_fuzzer($name" "$root/libs" "$root/app" 2>/dev/null | head -1)")/seeds"
+  # New inputs go to the corpus under out/; the committed seeds are only read.
+  seeds="$(find "$root/libs" "$root/app" -type d -path "*/fuzz/seeds/$name" | head -1)"
   echo "fuzz: $name for ${secs}s"
-  "$fuzzer" -max_total_time="$secs" -print_final_stats=1 "$corpus" $( [[ -d "$seeds" ]] && echo "$seeds" )
+  "$fuzzer" -max_total_time="$secs" -print_final_stats=1 "$corpus" $seeds
 done

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Sets up a fresh Debian 12 machine, builds everything and runs every test:
-# first the release build, then the libraries again under AddressSanitizer and
-# UndefinedBehaviorSanitizer.
+# first the release build, then everything again under AddressSanitizer and
+# UndefinedBehaviorSanitizer, and the array stress test under ThreadSanitizer.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$root/scripts/setup.sh"
@@ -13,14 +13,36 @@ export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$(mktemp -d)}"
 started=$SECONDS
 "$root/scripts/build.sh" "$root/out/release"
 ctest --test-dir "$root/out/release" -j "$jobs" --output-on-failure
+release=$((SECONDS - started))
 
-# The sanitizer pass repeats the library tests; on a machine so slow that the
-# release pass alone took longer than its budget, it is left out and says so.
+# A sanitizer build costs about 2.7 times a release build per source file, so the whole pass
+# costs about 3.2 release passes, or 1.3 for the libraries alone. So that the whole run keeps
+# within an hour where the release pass ran long, the pass leaves out the application past the
+# first budget and everything past the second, and says so.
+app_budget="${LUMETRA_SANITIZER_APP_BUDGET_SECONDS:-750}"
 budget="${LUMETRA_SANITIZER_BUDGET_SECONDS:-1200}"
-if (( SECONDS - started > budget )); then
-  echo "test.sh: release pass took $((SECONDS - started)) s (budget ${budget} s); sanitizer pass skipped"
-elif [[ "${LUMETRA_SKIP_SANITIZERS:-0}" != 1 ]]; then
-  LUMETRA_BUILD_TYPE=RelWithDebInfo "$root/scripts/build.sh" "$root/out/sanitize" \
-    -DLUMETRA_SANITIZE=ON -DLUMETRA_BUILD_APP=OFF -DLUMETRA_BUILD_BENCH=OFF -DLUMETRA_BUILD_EXAMPLES=OFF
-  ctest --test-dir "$root/out/sanitize" -j "$jobs" --output-on-failure -L lib
+if [[ "${LUMETRA_SKIP_SANITIZERS:-0}" == 1 ]]; then
+  exit 0
 fi
+if (( release > budget )); then
+  echo "test.sh: release pass took ${release} s (budget ${budget} s); sanitizer pass skipped"
+  exit 0
+fi
+app=ON
+if (( release > app_budget )); then
+  echo "test.sh: release pass took ${release} s (budget ${app_budget} s); sanitizer pass checks the libraries only"
+  app=OFF
+fi
+LUMETRA_BUILD_TYPE=RelWithDebInfo "$root/scripts/build.sh" "$root/out/sanitize" \
+  -DLUMETRA_SANITIZE=ON -DLUMETRA_BUILD_APP="$app" -DLUMETRA_BUILD_BENCH=OFF -DLUMETRA_BUILD_EXAMPLES=OFF
+ctest --test-dir "$root/out/sanitize" -j "$jobs" --output-on-failure
+[[ "$app" == ON ]] || exit 0
+
+# The arrays' locking under ThreadSanitizer: only the arrays' test binary is built, and only its
+# threaded tests run.
+tsan="$root/out/tsan"
+cmake -S "$root" -B "$tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUMETRA_TSAN=ON \
+  -DLUMETRA_BUILD_BENCH=OFF -DLUMETRA_BUILD_EXAMPLES=OFF > "$tsan.configure.log" 2>&1 \
+  || { cat "$tsan.configure.log"; exit 1; }
+cmake --build "$tsan" -j "$jobs" --target lumetra-arrays-tests
+ctest --test-dir "$tsan" -j "$jobs" --output-on-failure -R '^(ArrayStress|LockTest|LockLifetime|LockCurrent)\.'

@@ -6,6 +6,7 @@
 #include "arrays/array_templates.h"
 #include "arrays/converting_view.h"
 #include "arrays/gain_offset_view.h"
+#include "arrays/lib_korvex_m.h"
 #include "libkorvex-m.h"
 
 #include <algorithm>
@@ -46,6 +47,8 @@ double RawSampleValue(const T& item) {
 // the typed converter (double precision, narrowed once) for the rest.
 template <class Raw, class TOut>
 void ScaleSamples(const Raw* src, TOut* dst, int64_t count, TOut gain, TOut offset) {
+  // Until the library has started, its dispatch tables hold only the generic kernels.
+  StartLibKorvexM();
   const uint64_t n = uint64_t(count);
   if constexpr (std::is_same_v<TOut, float>) {
     if constexpr (std::is_same_v<Raw, uint8_t>) korvex_m_convert_u8f32(src, dst, n, gain, offset);

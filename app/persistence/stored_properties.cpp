@@ -8,7 +8,6 @@
 #include "core/routines/variant_routines.h"
 #include "objectmodel/items/attribute_routines.h"
 #include "objectmodel/items/attributes.h"
-#include "objectmodel/items/item_names.h"
 #include "objectmodel/items/property_values.h"
 #include "objectmodel/items/set_text.h"
 #include "persistence/stored_variants.h"
@@ -50,6 +49,17 @@ void ReadPersistentValue(TIFFStream* AIFF, PChunkItem AChunk, const QVariant& Va
   const PChunkItem valu = AIFF->FindStdChunkIn(AChunk, {iffid::RIFF, kVALU}, 1);
   const PChunkItem own = valu ? AIFF->FindStdChunkIn(valu, {iffid::RIFF, object->GetChunkTypeID()}, 1) : nullptr;
   if (own) object->LoadFromIFFStream(AIFF, own, 0);
+}
+
+// The first property of that name: forwarded items may repeat a name, and an action of that name
+// must not keep a property after it from loading.
+ComPtr<IKxProperty> StoredPropertyOf(IKxInterfaceItemList* AItems, const QString& name) {
+  for (int32_t i = 0; i < AItems->GetCount(); ++i) {
+    const ComPtr<IKxInterfaceItem> item = AItems->GetInterfaceItem(i);
+    if (!item || item->GetItemName() != name) continue;
+    if (auto property = QueryAs<IKxProperty>(item.get())) return property;
+  }
+  return nullptr;
 }
 
 }  // namespace
@@ -217,7 +227,7 @@ void LoadPublishedProperties(TIFFStream* AIFF, PChunkItem AChunk, IKxInterfaceIt
   ForEachContainer(AChunk, kPROP, [&](PChunkItem container) {
     QString name;
     if (!TIFFHelper(AIFF, container).TryReadWS(iffid::NAME, name)) return;
-    const auto property = QueryAs<IKxProperty>(FindInterfaceItem(AItems, name).get());
+    const auto property = StoredPropertyOf(AItems, name);
     if (!property) return;
     QVariant value = property->GetValue();
     if (ReadPropertyValue(AIFF, container, property->GetKind(), value) && !property->IsReadOnly())

@@ -4,7 +4,9 @@
 #include "objectmodel/items/range_variant.h"
 #include "objectmodel/values/unit_constants.h"
 #include "objectmodel/values/units.h"
+#include "signals/line_color.h"
 #include "signals/object_selection.h"
+#include "signals/signal_interfaces.h"
 
 #include <cmath>
 
@@ -24,6 +26,15 @@ void MergeColor(TColor& result, TColor value) {
     result = value;
   else if (result != value)
     result = -4;
+}
+
+// The first output of an automatically created log block, or nothing for any other sink.
+ComPtr<ISource> AutoLogOutput(ISink* sink) {
+  const ComPtr<IMIMO> block = QueryAs<IMIMO>(sink);
+  const ComPtr<IKXObject> object = QueryAs<IKXObject>(sink);
+  if (!QueryAs<ILog>(sink) || !block || !object || !object->GetAutoCreated() || block->GetOutputCount() < 1)
+    return nullptr;
+  return block->GetOutput(0);
 }
 
 }  // namespace
@@ -181,7 +192,8 @@ void TCustomSource::SetUnitUI(const QString& text) {
 // ---- display range ----
 
 double TCustomSource::Snap(double x) {
-  if (x == 0) return 0;
+  // An infinite or NaN end has no decade to snap to.
+  if (x == 0 || !std::isfinite(x)) return x;
   const int e = int(std::floor(std::log10(x)));
   const double power = double(std::pow(10.0f, float(e)));  // the decade is kept in single precision
   double m = x / power;
@@ -290,9 +302,18 @@ void TCustomSource::UpdateCurrentColor() {
   TColor current = FColor;
   if (current == -1) {
     ISource* self = this;
-    for (const ComPtr<ISink>& sink : FSinks)
-      for (int32_t i = 0; i < sink->GetSourceCount(); ++i)
-        if (sink->GetSource(i).get() == self) MergeColor(current, sink->GetInputColor(i));
+    for (const ComPtr<ISink>& sink : FSinks) {
+      if (const std::optional<TColor> line = LineColorOf(sink.get())) {
+        MergeColor(current, *line);
+      } else if (const ComPtr<ISource> logged = AutoLogOutput(sink.get())) {
+        // A log block the graph made for a logarithmic scale: the source shows as its lines.
+        for (int32_t i = 0; i < logged->GetSinkCount(); ++i)
+          if (const std::optional<TColor> c = LineColorOf(logged->GetSink(i).get())) MergeColor(current, *c);
+      } else {
+        for (int32_t i = 0; i < sink->GetSourceCount(); ++i)
+          if (sink->GetSource(i).get() == self) MergeColor(current, sink->GetInputColor(i));
+      }
+    }
   }
   if (current == FCurrentColor) return;
   FCurrentColor = current;

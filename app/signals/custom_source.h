@@ -122,7 +122,8 @@ class TCustomSource : public TCustomSignal, public virtual ISourceInternal {
   std::function<void(TCustomSource* sender)> OnDisconnectedSink;
   TMultiCastEvent<ISource*> SinksChangedEvent;
 
-  // Snapping of a range end to the standard ranges 1, 2, 4, 8 times a power of ten.
+  // Snapping of a range end to the standard ranges 1, 2, 4, 8 times a power of ten; infinite and
+  // NaN ends stay as they are.
   static double Snap(double x);
 
  protected:

@@ -26,6 +26,33 @@ enum TBurstMode : uint8_t {
   bmSampleCount,
   bmSampleCountOutput,
 };
+// Window functions of the spectrum blocks; blocks store them as 32-bit values.
+enum TWindowType : uint8_t {
+  wtRectangle,
+  wtHanning,
+  wtHamming,
+  wtBartlett,
+  wtParzen,
+  wtWelch,
+  wtBlackman,
+  wtBlackmanHarris,
+  wtFlatTop,
+  wtNuttall,
+  wtBlackmanNuttall,
+  wtGaussian,
+};
+// Presets of the logarithm block: base, gain, offset and unit of the usual decibel scales.
+enum TIOLogPreset : uint8_t {
+  IOLogPreset_None,
+  IOLogPreset_dB_from_Vrms,
+  IOLogPreset_dBV_from_Vpeak,
+  IOLogPreset_dBu_from_Vpeak,
+  IOLogPreset_dBmV_from_Vpeak,
+  IOLogPreset_dBuV_from_Vpeak,
+  IOLogPreset_dBuVdivmAt10m_from_Vpeak,
+  IOLogPreset_dBm_from_Vpeak,
+  IOLogPreset_dB_from_Power,
+};
 
 PTypeInfo TypeInfoSignalTypeSoft();
 PTypeInfo TypeInfoDataCollectorFillMode();

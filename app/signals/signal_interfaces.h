@@ -22,10 +22,8 @@ LUMETRA_CAPABILITY_INTERFACE(ISignalGenerator, "{726E344B-C6B1-4B29-8BE0-CAB8EAE
 LUMETRA_CAPABILITY_INTERFACE(ILowPass, "{338121A2-313E-4BC2-BE80-9CD24F0D6288}")
 LUMETRA_CAPABILITY_INTERFACE(IAverage, "{E11E0D4A-3A85-4565-9DC8-2F1CAD78D1E5}")
 LUMETRA_CAPABILITY_INTERFACE(IDataCollectorCrop, "{6BF6D31A-4D95-4F64-A266-EE65E470E817}")
-LUMETRA_CAPABILITY_INTERFACE(IMemHold, "{BF2612BB-4F83-4CBF-8B01-46942C23209D}")
 LUMETRA_CAPABILITY_INTERFACE(ILog, "{9CD916B6-BA73-4DA7-9D5A-7B547488D752}")
 LUMETRA_CAPABILITY_INTERFACE(IDiskWriter, "{74062F50-AF9B-453E-975F-9DE238B0A75E}")
-LUMETRA_CAPABILITY_INTERFACE(IGainOffset, "{99177301-8DD3-46F3-A045-3F7DEAAF26E4}")
 LUMETRA_CAPABILITY_INTERFACE(IClipper, "{C9F9539C-2C81-470B-8C81-AF2A8659461B}")
 LUMETRA_CAPABILITY_INTERFACE(IValueCollection, "{65F36832-F6C0-4722-9EAF-EB3EDBCE5186}")
 // An object of the graph view that stands for another one.
@@ -43,4 +41,81 @@ class IDataCollector : public virtual IInterface {
 
  protected:
   ~IDataCollector() = default;
+};
+
+// Arithmetic blocks: bit n set makes input n take the block's second operation.
+class ICustomMath : public virtual IInterface {
+ public:
+  static constexpr QUuid IID = KxGuid("{40FA065F-3059-4A71-A94A-E37FAF3BEC96}");
+  virtual void SetOperationMask(uint32_t AValue) = 0;
+  virtual uint32_t GetOperationMask() = 0;
+
+ protected:
+  ~ICustomMath() = default;
+};
+
+// A memory hold: Sample takes the current data of every port; the line colour is the colour of
+// the line the hold was made from, kept for its creator.
+class IMemHold : public virtual IInterface {
+ public:
+  static constexpr QUuid IID = KxGuid("{BF2612BB-4F83-4CBF-8B01-46942C23209D}");
+  virtual void Sample() = 0;
+  virtual int32_t GetSourceLineColor() = 0;
+  virtual void SetSourceLineColor(int32_t AValue) = 0;
+
+ protected:
+  ~IMemHold() = default;
+};
+
+// output = Gain * (input + InputOffset) + OutputOffset.
+class IGainOffset : public virtual IInterface {
+ public:
+  static constexpr QUuid IID = KxGuid("{99177301-8DD3-46F3-A045-3F7DEAAF26E4}");
+  virtual double GetInputOffset() = 0;
+  virtual double GetOutputOffset() = 0;
+  virtual double GetGain() = 0;
+  virtual void SetInputOffset(double AValue) = 0;
+  virtual void SetOutputOffset(double AValue) = 0;
+  virtual void SetGain(double AValue) = 0;
+
+ protected:
+  ~IGainOffset() = default;
+};
+
+// Objects backed by an object of the hardware library show it through these.
+class TCustomLibKorvexBattery;
+template <class... Args>
+class TMultiCastEvent;
+
+class ILibKorvexObject : public virtual IInterface {
+ public:
+  static constexpr QUuid IID = KxGuid("{D0BB2464-E88C-451A-874E-BE3EE458C98D}");
+  virtual uint32_t Handle() = 0;
+
+ protected:
+  ~ILibKorvexObject() = default;
+};
+
+class ILibKorvexDevice : public virtual ILibKorvexObject {
+ public:
+  static constexpr QUuid IID = KxGuid("{73C40529-FAC8-4100-BAAE-91D6FC17DB9A}");
+  virtual TCustomLibKorvexBattery* Battery() = 0;
+
+ protected:
+  ~ILibKorvexDevice() = default;
+};
+
+// An instrument that may consist of several wireless members.
+class ILibKorvexWCMI : public virtual ILibKorvexDevice {
+ public:
+  static constexpr QUuid IID = KxGuid("{3C01787E-8699-4765-8CB7-3DABCFD2576F}");
+  // Fired with the instrument and the serial number of the member whose signal strength changed.
+  virtual TMultiCastEvent<ILibKorvexDevice*, uint32_t>& OnRSSIChanged() = 0;
+  // The last signal strength known for the member, NaN when none is known.
+  virtual double GetRSSI(uint32_t serialNumber) = 0;
+  virtual bool IsClockSynchronized() = 0;
+  virtual TMultiCastEvent<IInterface*>& OnIsClockSynchronizedChanged() = 0;
+
+ protected:
+  ~ILibKorvexWCMI() = default;
 };

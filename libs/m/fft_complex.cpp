@@ -27,10 +27,18 @@ void unit_roots(size_t n, std::vector<double>& re, std::vector<double>& im) {
 // The radices of n, largest butterflies first; {} when a prime factor is too
 // large for a pass of its own.
 std::vector<size_t> factor(size_t n) {
+  // The power of two: while it fits the first-level cache, radix 8 for fewer
+  // passes; beyond, radix 4, since larger radices read and write more streams
+  // at once than the cache keeps apart at power-of-two strides (an odd power
+  // keeps one radix-8 pass rather than adding a radix-2 one).
   std::vector<size_t> radices;
-  while (n % 16 == 0) radices.push_back(16), n /= 16;
-  // What is left of the power of two, 2 to 8, is one pass.
-  if (const size_t two = n & (~n + 1); two > 1) radices.push_back(two), n /= two;
+  size_t twos = 0;
+  while (n % 2 == 0) ++twos, n /= 2;
+  if (twos <= 11)
+    for (; twos >= 3; twos -= 3) radices.push_back(8);
+  if (twos == 1 || twos == 2) radices.push_back(size_t(1) << twos), twos = 0;
+  if (twos % 2 == 1) radices.push_back(8), twos -= 3;
+  for (; twos >= 2; twos -= 2) radices.push_back(4);
   for (size_t p = 3; p * p <= n; p += 2)
     while (n % p == 0) radices.push_back(p), n /= p;
   if (n > 1) radices.push_back(n);
@@ -39,14 +47,20 @@ std::vector<size_t> factor(size_t n) {
   return radices;
 }
 
-// The smallest length of factors 2, 3 and 5 that holds at least n.
+// Passes over the data that a length of 2^a 3^b 5^c takes (see factor()).
+size_t pass_count(size_t a, size_t b, size_t c) { return (a == 1 ? 1 : a / 2) + b + c; }
+
+// The length of factors 2, 3 and 5 that holds at least n at the least cost:
+// a pass costs about the same per element whatever its radix.
 size_t smooth_length_at_least(size_t n) {
-  size_t best = SIZE_MAX;
-  for (size_t p5 = 1; p5 < best; p5 *= 5)
-    for (size_t p35 = p5; p35 < best; p35 *= 3) {
-      size_t l = p35;
-      while (l < n) l *= 2;
-      best = std::min(best, l);
+  size_t best = 0;
+  double best_cost = 0;
+  for (size_t c = 0, p5 = 1; p5 < 2 * n; ++c, p5 *= 5)
+    for (size_t b = 0, p35 = p5; p35 < 2 * n; ++b, p35 *= 3) {
+      size_t a = 0, l = p35;
+      while (l < n) l *= 2, ++a;
+      const double cost = static_cast<double>(l) * static_cast<double>(pass_count(a, b, c));
+      if (best == 0 || cost < best_cost) best = l, best_cost = cost;
     }
   return best;
 }

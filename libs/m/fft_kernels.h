@@ -9,7 +9,7 @@ namespace korvex::m::fft {
 
 // Radices with a hand-written butterfly; any other radix runs the direct form
 // over the roots of unity the pass carries.
-inline constexpr size_t kFixedRadices[] = {2, 3, 4, 5, 8, 16};
+inline constexpr size_t kFixedRadices[] = {2, 3, 4, 5, 8};
 
 // A pass reads x and writes y in natural Stockham order: with stride s (the
 // product of the radices before it) and m = n / (s * radix), input element

@@ -155,46 +155,6 @@ inline void transpose_lanes(V* v) {
   }
 }
 
-// Four 4-point transforms over the inputs j2, j2 + 4, j2 + 8, j2 + 12, the
-// twiddles e^(-2 pi i j2 k1 / 16), and four 4-point transforms across them.
-template <class V, class T>
-struct Butterfly<V, T, 16> {
-  static inline void twiddle(V& r, V& i, T cr, T ci) {
-    const V tr = r * cr - i * ci;
-    i = r * ci + i * cr;
-    r = tr;
-  }
-  static inline void run(V* r, V* i) {
-    const T c = static_cast<T>(0.92387953251128675612818318939679);  // cos(pi / 8)
-    const T s = static_cast<T>(0.38268343236508977172845998403040);  // sin(pi / 8)
-    const T h = static_cast<T>(0.70710678118654752440084436210485);
-    V cr[4][4], ci[4][4];
-    for (size_t j2 = 0; j2 < 4; ++j2) {
-      for (size_t j1 = 0; j1 < 4; ++j1) cr[j2][j1] = r[4 * j1 + j2], ci[j2][j1] = i[4 * j1 + j2];
-      Butterfly<V, T, 4>::run(cr[j2], ci[j2]);
-    }
-    twiddle(cr[1][1], ci[1][1], c, -s);
-    twiddle(cr[1][2], ci[1][2], h, -h);
-    twiddle(cr[1][3], ci[1][3], s, -c);
-    twiddle(cr[2][1], ci[2][1], h, -h);
-    {  // times -i
-      const V t = cr[2][2];
-      cr[2][2] = ci[2][2];
-      ci[2][2] = -t;
-    }
-    twiddle(cr[2][3], ci[2][3], -h, -h);
-    twiddle(cr[3][1], ci[3][1], s, -c);
-    twiddle(cr[3][2], ci[3][2], -h, -h);
-    twiddle(cr[3][3], ci[3][3], -c, s);
-    for (size_t k1 = 0; k1 < 4; ++k1) {
-      V tr[4] = {cr[0][k1], cr[1][k1], cr[2][k1], cr[3][k1]};
-      V ti[4] = {ci[0][k1], ci[1][k1], ci[2][k1], ci[3][k1]};
-      Butterfly<V, T, 4>::run(tr, ti);
-      for (size_t k2 = 0; k2 < 4; ++k2) r[k1 + 4 * k2] = tr[k2], i[k1 + 4 * k2] = ti[k2];
-    }
-  }
-};
-
 // W butterflies side by side whose inputs j lie at in + j * in_step and whose
 // twiddles k lie at tw + (k - 1) * m; lane l of each is one butterfly.
 template <class V, class T, size_t R>
@@ -427,7 +387,6 @@ void run_pass(const Pass<T>& pass) {
     case 4: return fixed_pass<T, W, 4>(pass);
     case 5: return fixed_pass<T, W, 5>(pass);
     case 8: return fixed_pass<T, W, 8>(pass);
-    case 16: return fixed_pass<T, W, 16>(pass);
     default: return direct_pass<T>(pass);
   }
 }

@@ -10,12 +10,13 @@
 #include <QTextStream>
 
 #include <exception>
+#include <limits>
 
 namespace {
 
 int Usage(QTextStream& err) {
   err << "usage: lumetra-unitcalc eval EXPR\n"
-         "       lumetra-unitcalc format VALUE UNIT [digits]\n"
+         "       lumetra-unitcalc format VALUE UNIT [digits]   (VALUE may also be inf or -inf)\n"
          "       lumetra-unitcalc simplify UNIT\n";
   return 2;
 }
@@ -36,13 +37,21 @@ int Eval(const QString& text, QTextStream& out) {
   return 0;
 }
 
+// Typed numbers are never infinite, so the infinities have names of their own here.
+double ValueOf(const QString& text) {
+  const QString t = text.trimmed();
+  if (t == QLatin1String("inf")) return std::numeric_limits<double>::infinity();
+  if (t == QLatin1String("-inf")) return -std::numeric_limits<double>::infinity();
+  return EvaluateToFloat(text);
+}
+
 int Format(const QStringList& args, QTextStream& out, QTextStream& err) {
   int32_t digits = 6;
   if (args.size() > 2 && (!TryEvaluateToInt(args[2], digits) || digits < 1 || digits > 17)) {
     err << "digits must be a whole number from 1 to 17\n";
     return 2;
   }
-  const double value = EvaluateToFloat(args[0]);
+  const double value = ValueOf(args[0]);
   out << JoinValueAndUnit(FloatToEngString(value, digits, std::max(digits - 3, 0), 0), args[1]) << '\n';
   return 0;
 }

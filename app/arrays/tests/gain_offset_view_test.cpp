@@ -1,6 +1,8 @@
 #include "array_test_helpers.h"
 #include "arrays/gain_offset_view.h"
 #include "arrays/kx_array.h"
+#include "libkorvex-core.h"
+#include "libkorvex-m.h"
 
 #include <gtest/gtest.h>
 
@@ -208,6 +210,21 @@ TEST(GainOffsetView, CopiesOfWidenedNodesReadTheRawValuesToTheirEnd) {
   for (int64_t i = 120; i <= 129; ++i) EXPECT_EQ(nextCopy->GetItem(i), double(i) + 0.5);
   EXPECT_EQ(static_cast<double*>(nextCopy->GetDataPointer()),
             static_cast<double*>(firstCopy->GetDataPointer()) + 10);
+}
+
+// The math library picks its processor-specific kernels when it starts; a fill that came first
+// would run the generic ones.
+TEST(GainOffsetView, TheFillRunsOnTheStartedMathLibrary) {
+  korvex_core_init();  // the processor's features are known once the core library runs
+  const bool sse2Available = korvex_core_cpu_has_sse2();
+  korvex_core_fini();
+  if (!sse2Available) GTEST_SKIP() << "the processor has no SSE2 level";
+  auto raw = RootOf<uint8_t>({200, 4});
+  FloatRef view = GainOffsetToFloat32(raw.get(), 0.5f, -1.0f);
+  EXPECT_EQ(ExplicitOf<float>(view.get())->GetItem(0), 99.0f);
+  int32_t sse2 = 0;
+  ASSERT_EQ(korvex_m_getopt(KORVEX_M_OPT_SSE2, &sse2), KORVEX_M_SUCCESS);
+  EXPECT_EQ(sse2, 1);
 }
 
 TEST(GainOffsetView, TheCopyIsFilledOnceAndNotRefreshed) {

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QUuid>
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 
@@ -70,6 +71,15 @@ struct TDeviceInstrument {
   uint32_t dwChannelCount = 0;
   TNativeSupports NativeSupportsHW, NativeSupportsTR;
 };
+// The drivers' record layout: its size is stored in the record itself.
+static_assert(sizeof(QUuid) == 16);
+static_assert(offsetof(TDeviceBase, GUID) == 12 && offsetof(TDeviceBase, dwKind) == 28 &&
+              offsetof(TDeviceBase, sName) == 40 && offsetof(TDeviceBase, sNameShort) == 104 &&
+              offsetof(TDeviceBase, wsAddress) == 112 && offsetof(TDeviceBase, CalDate) == 624);
+static_assert(offsetof(TDeviceInstrument, dwChannelCount) == 636 &&
+              offsetof(TDeviceInstrument, NativeSupportsHW) == 640 &&
+              offsetof(TDeviceInstrument, NativeSupportsTR) == 656);
+static_assert(sizeof(TDeviceInstrument) == 672);
 
 struct TKXFileInfo {
   QString wsFileName;

@@ -196,7 +196,7 @@ void TMemIniFile::EraseSection(const QString& section) {
   sections_.removeIf([&](const Section& s) { return SameName(s.name, section); });
 }
 
-void TMemIniFile::UpdateFile() const {
+QString TMemIniFile::GetText() const {
   QString text;
   for (const Section& s : sections_) {
     text += u'[' + s.name + QStringLiteral("]\n");
@@ -204,7 +204,35 @@ void TMemIniFile::UpdateFile() const {
       text += l.isEntry ? l.key + u'=' + EscapedValue(l.value) + u'\n' : l.key + u'\n';
     text += u'\n';
   }
-  const QByteArray bytes = "\xEF\xBB\xBF" + text.toUtf8();
+  return text;
+}
+
+void TMemIniFile::SetText(const QString& text) {
+  sections_.clear();
+  Parse(text);
+}
+
+void TMemIniFile::MergeFrom(const TMemIniFile& other) {
+  for (const Section& s : other.sections_) {
+    if (!FindSection(s.name)) sections_.append({s.name, {}});
+    for (const Line& l : s.lines)
+      if (l.isEntry) WriteString(s.name, l.key, l.value);
+  }
+}
+
+QString MergeIniText(const QString& base, const QString& overlay) {
+  if (base.isEmpty()) return overlay;
+  if (overlay.isEmpty()) return base;
+  TMemIniFile merged{QString()};
+  merged.SetText(base);
+  TMemIniFile over{QString()};
+  over.SetText(overlay);
+  merged.MergeFrom(over);
+  return merged.GetText();
+}
+
+void TMemIniFile::UpdateFile() const {
+  const QByteArray bytes = "\xEF\xBB\xBF" + GetText().toUtf8();
   try {
     if (fileName_.isEmpty()) throw EFCreateError(QStringLiteral("No file name."));
     TFileSaveStream file(fileName_);

@@ -38,6 +38,12 @@ class TMemIniFile {
   void EraseSection(const QString& section);
   void Clear() { sections_.clear(); }
 
+  // The store as INI text, in the file's form; SetText replaces the content by a parsed text.
+  QString GetText() const;
+  void SetText(const QString& text);
+  // Every key of other replaces or adds to this store's keys.
+  void MergeFrom(const TMemIniFile& other);
+
   // Writes the whole store to its file through a temporary file in the same folder, so a
   // failure leaves the previous file intact. Raises Exception when the file cannot be written.
   void UpdateFile() const;
@@ -60,3 +66,9 @@ class TMemIniFile {
   QString fileName_;
   QList<Section> sections_;
 };
+
+// The store's content as INI text (for chunks and clones).
+inline QString IniFileToText(const TMemIniFile& ini) { return ini.GetText(); }
+// Every key of overlay replaces or adds to base; when one of the two is empty the other is
+// returned unchanged.
+QString MergeIniText(const QString& base, const QString& overlay);

@@ -270,6 +270,17 @@ QString IPv4ToStr(uint32_t address) {
       .arg(address & 0xFF);
 }
 
+uint32_t ParseIPv4Address(const QString& text) {
+  const QStringList parts = text.trimmed().split(u'.');
+  uint32_t address = 0;
+  for (int i = 0; i < 4; ++i) {
+    bool ok = false;
+    const uint32_t part = i < parts.size() ? parts[i].toUInt(&ok) : 0;
+    address += (ok ? part : 0) << (24 - 8 * i);
+  }
+  return address;
+}
+
 QString BitsToStr(uint32_t value, int32_t bitCount, int32_t groupSize, int32_t offset) {
   if (groupSize < 1) throw EConvertError(QStringLiteral("Group size must be at least 1"));
   bitCount = std::clamp(bitCount, 1, 32);

@@ -59,6 +59,8 @@ QString TruncateWithEllipsis(const QString& s, int32_t maxLen);
 void ExchangeStrings(QString& a, QString& b);
 QString MaskedText(const QString& s);
 QString IPv4ToStr(uint32_t address);
+// "a.b.c.d" as a shl 24 + b shl 16 + c shl 8 + d; a part that is no number counts as 0.
+uint32_t ParseIPv4Address(const QString& text);
 QString BitsToStr(uint32_t value, int32_t bitCount, int32_t groupSize, int32_t offset);
 // Length characters drawn uniformly from digits, letters and "_" by the system's secure generator.
 QString RandomIdentifier(int32_t length);

@@ -122,6 +122,8 @@ void TKxInterfaceItemListObject::HoldChanges() {
 }
 
 void TKxInterfaceItemListObject::ReleaseChanges() {
+  // A release without a hold would leave the count below zero, holding every later report.
+  if (FHoldCount == 0) return;
   if (--FHoldCount != 0) return;
   const QStringList held = std::exchange(FHeldChanges, {});
   for (const QString& name : held) Changed(name);

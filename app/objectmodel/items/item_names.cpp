@@ -38,8 +38,9 @@ QString ItemDisplayNameOf(IKxInterfaceItem* item) { return item->GetItemDisplayN
 
 int32_t IndexOfInterfaceItem(IKxInterfaceItemList* list, const QString& name) {
   const int32_t count = list->GetCount();
+  // Item lists accept empty entries.
   for (int32_t i = 0; i < count; ++i)
-    if (list->GetInterfaceItem(i)->GetItemName() == name) return i;
+    if (ComPtr<IKxInterfaceItem> item = list->GetInterfaceItem(i); item && item->GetItemName() == name) return i;
   return -1;
 }
 

@@ -16,5 +16,6 @@ QString ItemPathElement(const QString& itemName, int32_t index);
 QString ItemDisplayNameOf(IKxInterfaceItem* item);
 
 // The first item of that exact name: its index (-1 when none) or the item (null when none).
+// Empty entries are passed over.
 int32_t IndexOfInterfaceItem(IKxInterfaceItemList* list, const QString& name);
 ComPtr<IKxInterfaceItem> FindInterfaceItem(IKxInterfaceItemList* list, const QString& name);

@@ -45,7 +45,7 @@ QVariant AllOrEmpty(const QList<QVariant>& values) {
 TCustomKxAttributeMerged::TCustomKxAttributeMerged(IInterface* controller)
     : TKxChangeableCustomAttribute(controller),
       FSubAttributeRefs(new TObjectReferences(false)),
-      FChangedEventSink(std::make_unique<TKxChangedEventSinkMulti>()) {
+      FChangedEventSink(std::make_unique<TKxChangedEventSinkNonOwning>()) {
   FSubAttributeRefs->OnObjectRemoved = [this](TObjectReferences*, IInterface* o, int32_t) { SubAttributeRemoved(o); };
   FChangedEventSink->OnChangedHandler = [this](TKxChangedEventSinkMulti*, IInterface*) {
     FIsValueValid = false;

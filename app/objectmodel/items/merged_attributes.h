@@ -6,6 +6,7 @@
 
 #include "core/objects/object_references.h"
 #include "objectmodel/items/attributes.h"
+#include "objectmodel/items/non_owning_sinks.h"
 
 #include <QList>
 
@@ -38,7 +39,7 @@ class TCustomKxAttributeMerged : public TKxChangeableCustomAttribute, public vir
   QList<QVariant> SubValues() const;
   void StoreValue(const QVariant& value);
   TObjectReferences* FSubAttributeRefs;
-  std::unique_ptr<TKxChangedEventSinkMulti> FChangedEventSink;
+  std::unique_ptr<TKxChangedEventSinkNonOwning> FChangedEventSink;
   bool FIsValueValid = false;
   QVariant FValue;
   PTypeInfo FKind = nullptr;

@@ -6,19 +6,17 @@
 TCustomKxInterfaceItemMerged::TCustomKxInterfaceItemMerged(IInterface* controller)
     : TCustomKxInterfaceItem(controller),
       FSubInterfaceItemRefs(new TObjectReferences(false)),
-      FSubInterfaceItemEventsSink(std::make_unique<TKxInterfaceItemEventsSinkMulti>()) {
+      FSubInterfaceItemEventsSink(std::make_unique<TKxInterfaceItemEventsSinkNonOwning>()) {
   FSubInterfaceItemRefs->OnObjectHiding = [this](TObjectReferences* s, IInterface* o) { SubItemHiding(s, o); };
   FSubInterfaceItemRefs->OnObjectRemoved = [this](TObjectReferences* s, IInterface* o, int32_t i) {
     SubItemRemoved(s, o, i);
   };
-  // A sub-item that becomes enabled enables the merged item at once; one that becomes disabled
-  // makes it look at all of them again.
-  FSubInterfaceItemEventsSink->OnInterfaceItemEnabledChanged = [this](auto*, IInterface*, bool b) {
-    if (b)
-      SetEnabled(true);
-    else
-      UpdateEnabled();
+  // The merged item is enabled only while every object's item is: any change asks all of them.
+  FSubInterfaceItemEventsSink->OnInterfaceItemEnabledChanged = [this](auto*, IInterface*, bool) {
+    UpdateEnabled();
   };
+  // A sub-item that becomes visible shows the merged item at once; one that is hidden makes it
+  // look at all of them again.
   FSubInterfaceItemEventsSink->OnInterfaceItemVisibleChanged = [this](auto*, IInterface*, bool b) {
     if (b)
       SetVisible(true);
@@ -108,7 +106,10 @@ void TCustomKxInterfaceItemMerged::Recompute(Get get, Set set) {
 }
 
 void TCustomKxInterfaceItemMerged::UpdateEnabled() {
-  Recompute(&IKxInterfaceItem::GetEnabled, &TCustomKxInterfaceItemMerged::SetEnabled);
+  if (!CanBeEnabled())
+    SetEnabled(false);
+  else
+    Recompute(&IKxInterfaceItem::GetEnabled, &TCustomKxInterfaceItemMerged::SetEnabled);
 }
 
 void TCustomKxInterfaceItemMerged::UpdateVisible() {

@@ -5,6 +5,7 @@
 
 #include "core/objects/object_references.h"
 #include "objectmodel/items/interface_item.h"
+#include "objectmodel/items/non_owning_sinks.h"
 
 #include <QList>
 
@@ -27,6 +28,8 @@ class TCustomKxInterfaceItemMerged : public TCustomKxInterfaceItem {
   virtual void SubItemHiding(TObjectReferences* sender, IInterface* object);
   virtual void SubItemRemoved(TObjectReferences* sender, IInterface* object, int32_t index);
   void BeforeDestruction() override;
+  // False keeps the merged item disabled whatever its sub-items say.
+  virtual bool CanBeEnabled() const { return true; }
   void UpdateEnabled();
   void UpdateVisible();
   QList<ComPtr<IInterface>>& ExecuteList() { return FExecuteList; }
@@ -35,7 +38,7 @@ class TCustomKxInterfaceItemMerged : public TCustomKxInterfaceItem {
   template <class Get, class Set>
   void Recompute(Get get, Set set);
   TObjectReferences* FSubInterfaceItemRefs;  // not counting: sub-items belong to their objects
-  std::unique_ptr<TKxInterfaceItemEventsSinkMulti> FSubInterfaceItemEventsSink;
+  std::unique_ptr<TKxInterfaceItemEventsSinkNonOwning> FSubInterfaceItemEventsSink;
   QList<ComPtr<IInterface>> FExecuteList;
 };
 

@@ -10,7 +10,7 @@
 TKxPropertyMerged::TKxPropertyMerged(IInterface* controller)
     : TKxInterfaceItemMerged(controller),
       FChangedEventSrc(std::make_unique<TKxChangedEventSrc>(OwnUnknown(), ConnectionPoints())),
-      FChangedEventSink(std::make_unique<TKxChangedEventSinkMulti>()) {
+      FChangedEventSink(std::make_unique<TKxChangedEventSinkNonOwning>()) {
   FChangedEventSink->OnChangedHandler = [this](TKxChangedEventSinkMulti*, IInterface* o) { SubPropertyChanged(o); };
 }
 

@@ -32,6 +32,7 @@ class TKxPropertyMerged : public TKxInterfaceItemMerged, public virtual IKxPrope
   void SubItemHiding(TObjectReferences* sender, IInterface* object) override;
   void SubItemRemoved(TObjectReferences* sender, IInterface* object, int32_t index) override;
   void BeforeDestruction() override;
+  bool CanBeEnabled() const override { return !FIncompatible; }
   bool GetOwnInterface(const QUuid& iid, void** obj) override;
 
  private:
@@ -43,7 +44,7 @@ class TKxPropertyMerged : public TKxInterfaceItemMerged, public virtual IKxPrope
   void SubPropertyChanged(IInterface* source);
 
   std::unique_ptr<TKxChangedEventSrc> FChangedEventSrc;
-  std::unique_ptr<TKxChangedEventSinkMulti> FChangedEventSink;
+  std::unique_ptr<TKxChangedEventSinkNonOwning> FChangedEventSink;
   TKxAttributeList FAttributeList;
   bool FIsReadOnly = true;
   bool FIncompatible = false;

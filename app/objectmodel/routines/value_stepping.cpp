@@ -179,3 +179,23 @@ double StepToMultiple(double value, double step, bool up, double tolerance) {
   if (step == 0) throw EZeroDivide();
   return up ? (std::floor((value + tolerance) / step) + 1) * step : (std::ceil((value - tolerance) / step) - 1) * step;
 }
+
+std::vector<double> Values125(double low, double high) {
+  std::vector<double> values;
+  if (!(low > 0) || !std::isfinite(low)) return values;
+  // Ceil125 keeps the decade in single precision and would step past a low that is a decade.
+  const double decade = std::pow(10.0, std::floor(std::log10(low)));
+  double v = 10 * decade;
+  for (const double mantissa : {1.0, 2.0, 5.0})
+    if (mantissa * decade >= low * (1 - 1e-12)) {
+      v = mantissa * decade;
+      break;
+    }
+  for (; v <= high * (1 + 1e-12);) {
+    values.push_back(v);
+    const double next = Step125(v, true);
+    if (!(next > v)) break;
+    v = next;
+  }
+  return values;
+}

@@ -7,6 +7,7 @@
 
 #include <cfloat>
 #include <cstdint>
+#include <vector>
 
 // A caller's mantissa table: ascending, the first entry below 1, the last the first real entry
 // times 10 (or more).
@@ -20,6 +21,9 @@ double RoundToSeries(double x, const TSeriesTable& table, double min = -DBL_MAX,
 double Ceil125(double x);
 void Range125(double min, double max, double& newMin, double& newMax);
 QList<double> Series125Between(double a, double b);
+// The 1-2-5 values from low, rounded up onto the sequence, to high inclusive, each the Step125
+// successor of the one before; none for a low that is not positive and finite.
+std::vector<double> Values125(double low, double high);
 // Widens [min, max] to a span from the nice-span table and an upper limit on an eighth of it.
 void NiceRange(double& min, double& max);
 

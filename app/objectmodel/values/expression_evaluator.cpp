@@ -97,6 +97,11 @@ void TExpressionEvaluator::RaisePos(uint32_t id, const QString& fallback, bool w
   throw EExpressionErrorPos::CreatePos(TextOrDefault(id, fallback), args, position_);
 }
 
+void TExpressionEvaluator::RaiseNumberTooLarge(int32_t pos) const {
+  throw EExpressionErrorPos::CreatePos(TextOrDefault(KXID_EXPR_NUMBER_TOO_LARGE, QStringLiteral("Number too large")),
+                                       {}, pos);
+}
+
 QVariant TExpressionEvaluator::Calculate() {
   FIsNumber = true;
   FResultValue = QVariant();
@@ -139,6 +144,14 @@ int64_t TExpressionEvaluator::ResultAsInt64() const {
 }
 
 TExpressionEvaluator::Value TExpressionEvaluator::ReadExpression() {
+  // Each nesting level recurses, so a limit keeps any text within the stack.
+  constexpr int32_t kMaxNesting = 200;
+  struct Level {
+    int32_t& nesting;
+    ~Level() { --nesting; }
+  } level{++nesting_};
+  if (nesting_ > kMaxNesting)
+    RaisePos(KXID_EXPR_NESTED_TOO_DEEPLY, QStringLiteral("Expression nested too deeply"), false);
   Value left = ReadTerm();
   while (current_ == u'+' || current_ == u'-') {
     const bool add = current_ == u'+';
@@ -205,14 +218,15 @@ TExpressionEvaluator::Value TExpressionEvaluator::ReadPower() {
 }
 
 TExpressionEvaluator::Value TExpressionEvaluator::ReadUnary() {
+  // Signs are counted rather than recursed into, so no run of them reaches the stack's end.
+  int64_t negations = 0;
   NextToken();
-  if (current_ == u'+') return ReadUnary();
-  if (current_ == u'-') {
-    const Value v = ReadUnary();
-    if (v.IsInt() && v.i != kMinInt64) return Value{v.kind, -v.i, 0.0};
-    return Value::OfDouble(-v.AsDouble());
-  }
-  return ReadPrimary();
+  for (; current_ == u'+' || current_ == u'-'; NextToken())
+    if (current_ == u'-') ++negations;
+  Value v = ReadPrimary();
+  for (; negations > 0; --negations)
+    v = v.IsInt() && v.i != kMinInt64 ? Value{v.kind, -v.i, 0.0} : Value::OfDouble(-v.AsDouble());
+  return v;
 }
 
 TExpressionEvaluator::Value TExpressionEvaluator::ReadPrimary() {
@@ -239,7 +253,7 @@ bool TExpressionEvaluator::ReadFractionDigits(int64_t& mantissa, int64_t& decima
   while (IsDigit(current_)) {
     if (__builtin_mul_overflow(mantissa, int64_t(10), &mantissa) ||
         __builtin_add_overflow(mantissa, int64_t(current_.unicode() - u'0'), &mantissa))
-      RaisePos(KXID_EXPR_NUMBER_TOO_LARGE, QStringLiteral("Number too large"), false);
+      RaiseNumberTooLarge(position_);
     --decimals;
     any = true;
     Next();
@@ -273,7 +287,7 @@ TExpressionEvaluator::Value TExpressionEvaluator::ReadDecimal() {
     while (IsDigit(current_)) {
       if (__builtin_mul_overflow(exponent, 10, &exponent) ||
           __builtin_add_overflow(exponent, int32_t(current_.unicode() - u'0'), &exponent))
-        RaisePos(KXID_EXPR_NUMBER_TOO_LARGE, QStringLiteral("Number too large"), false);
+        RaiseNumberTooLarge(position_);
       Next();
     }
     d += negative ? -int64_t(exponent) : int64_t(exponent);
@@ -316,7 +330,7 @@ TExpressionEvaluator::Value TExpressionEvaluator::ReadHex() {
     RaisePos(KXID_EXPR_HEX_DIGIT_EXPECTED, QStringLiteral("Hexadecimal digit expected instead of \"%s\""), true);
   uint64_t v = 0;
   for (int h; (h = HexValue(current_)) >= 0; Next()) {
-    if (v > 0x0FFFFFFFFFFFFFFFull) RaisePos(KXID_EXPR_NUMBER_TOO_LARGE, QStringLiteral("Number too large"), false);
+    if (v > 0x0FFFFFFFFFFFFFFFull) RaiseNumberTooLarge(position_);
     v = (v << 4) | uint64_t(h);
   }
   SkipBlanks();
@@ -340,7 +354,7 @@ TExpressionEvaluator::Value TExpressionEvaluator::ReadName() {
     SkipBlanks();
   }
   FIsNumber = false;
-  return CallFunction(name, args, hadParenthesis);
+  return CallFunction(name, start, args, hadParenthesis);
 }
 
 namespace {
@@ -373,8 +387,8 @@ double InDomain(double x, double lo, double hi) {
 
 }  // namespace
 
-TExpressionEvaluator::Value TExpressionEvaluator::CallFunction(const QString& name, const QList<Value>& args,
-                                                               bool hadParenthesis) {
+TExpressionEvaluator::Value TExpressionEvaluator::CallFunction(const QString& name, int32_t namePosition,
+                                                               const QList<Value>& args, bool hadParenthesis) {
   const QString lower = name.toLower();
   const FunctionInfo* info = nullptr;
   for (const FunctionInfo& f : kFunctions)
@@ -426,7 +440,7 @@ TExpressionEvaluator::Value TExpressionEvaluator::CallFunction(const QString& na
   }
   if (n == "ceil" || n == "floor") {
     const double r = n == "ceil" ? std::ceil(x) : std::floor(x);
-    if (!(r >= -2147483648.0 && r <= 2147483647.0)) throw EInvalidOp();
+    if (!(r >= -2147483648.0 && r <= 2147483647.0)) RaiseNumberTooLarge(namePosition);
     return Value::OfInt32(int32_t(r));
   }
   if (n == "round") return Value::OfInt(ToInt64(x, std::nearbyint));

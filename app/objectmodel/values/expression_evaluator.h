@@ -34,6 +34,7 @@ inline constexpr uint32_t KXID_EXPR_NUMBER_TOO_LARGE = 1049986;
 inline constexpr uint32_t KXID_EXPR_OPERAND_EXPECTED = 1050173;
 inline constexpr uint32_t KXID_EXPR_EXPONENT_DIGIT_EXPECTED = 1050174;
 inline constexpr uint32_t KXID_EXPR_HEX_DIGIT_EXPECTED = 1050365;
+inline constexpr uint32_t KXID_EXPR_NESTED_TOO_DEEPLY = 0x001F0001;
 
 class TExpressionEvaluator {
  public:
@@ -65,7 +66,8 @@ class TExpressionEvaluator {
   Value ReadDecimal();
   Value ReadHex();
   Value ReadName();
-  Value CallFunction(const QString& name, const QList<Value>& args, bool hadParenthesis);
+  // namePosition: where the function's name starts, for errors of its result.
+  Value CallFunction(const QString& name, int32_t namePosition, const QList<Value>& args, bool hadParenthesis);
 
   void Next();
   void NextToken();
@@ -73,6 +75,7 @@ class TExpressionEvaluator {
   QChar Current() const { return current_; }
   QChar Peek() const;
   [[noreturn]] void RaisePos(uint32_t id, const QString& fallback, bool withChar) const;
+  [[noreturn]] void RaiseNumberTooLarge(int32_t pos) const;
   bool ReadFractionDigits(int64_t& mantissa, int64_t& decimals);
 
   QString fExpression;
@@ -82,5 +85,6 @@ class TExpressionEvaluator {
   QString FValueExpression;
   bool FAllowUnit = false;
   int32_t position_ = 0;
+  int32_t nesting_ = 0;  // expressions being read: parentheses and function arguments
   QChar current_;
 };

@@ -24,6 +24,9 @@ QString ZeroText(int32_t decimals, bool keepZeros) {
 
 QString ValueSeparator(bool tab) { return tab ? QStringLiteral("\t") : QStringLiteral(" "); }
 
+// A property may hold an infinity, and its text must still be shown.
+QString InfinityText(double x) { return x < 0 ? QStringLiteral("-\u221E") : QStringLiteral("\u221E"); }
+
 // The mantissa of an engineering text: digits rounded half away from zero, shortened so that the
 // exponent becomes a multiple of three, with the decimal separator in place.
 struct EngMantissa {
@@ -123,6 +126,7 @@ QString FloatToEngString(double x, int32_t digits, int32_t decimals, uint32_t fl
   const QString separator = ValueSeparator(flags & kEngTabSeparator);
   if ((flags & kEngNaNAsDash) && std::isnan(x)) return u'-' + separator;
   if (IsZero(x)) return ZeroText(decimals, flags & kEngKeepZeros) + separator;
+  if (std::isinf(x)) return InfinityText(x) + separator;
   if ((flags & kEngDecimalsInBaseUnit) && std::isfinite(x)) {
     x = RoundToDecimals(x, decimals);
     if (x == 0) return ZeroText(decimals, flags & kEngKeepZeros) + separator;
@@ -140,6 +144,10 @@ QString FloatToEngWideString(double x, int32_t digits, int32_t decimals, uint32_
     if (prefixOnly) return QString();
     return ZeroText(decimals, flags & kEngWideKeepZeros) + (numberOnly ? QString() : separator);
   }
+  if (std::isinf(x)) {
+    if (prefixOnly) return QString();
+    return InfinityText(x) + (numberOnly ? QString() : separator);
+  }
   const EngMantissa m = MakeEngMantissa(x, digits, decimals, minDigits, flags & kEngWideKeepZeros);
   QString text;
   if (!prefixOnly) {
@@ -153,6 +161,7 @@ QString FloatToEngWideString(double x, int32_t digits, int32_t decimals, uint32_
 
 QString FloatToEngMantissa(double x, int32_t digits, int32_t decimals, bool keepZeros) {
   if (IsZero(x)) return ZeroText(decimals, keepZeros);
+  if (std::isinf(x)) return InfinityText(x);
   return MakeEngMantissa(x, digits, decimals, 0, keepZeros).text;
 }
 

@@ -19,8 +19,8 @@ inline constexpr uint32_t kEngWideNoGrouping = 4;
 inline constexpr uint32_t kEngWideKeepZeros = 8;
 inline constexpr uint32_t kEngWideTabSeparator = 16;
 
-// Mantissa, separator and SI prefix; the caller appends the unit. Infinities (and NaN without
-// kEngNaNAsDash) raise EConvertError.
+// Mantissa, separator and SI prefix; the caller appends the unit. Infinities give "∞" or "-∞" and
+// the separator; NaN without kEngNaNAsDash raises EConvertError.
 QString FloatToEngString(double x, int32_t digits = 6, int32_t decimals = 3, uint32_t flags = 0);
 QString FloatToEngWideString(double x, int32_t digits, int32_t decimals, uint32_t flags, int32_t minDigits);
 QString FloatToEngMantissa(double x, int32_t digits, int32_t decimals, bool keepZeros);

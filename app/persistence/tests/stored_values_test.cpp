@@ -248,3 +248,32 @@ TEST(StoredValues, UnknownAttributesAreCreatedOnlyInWritableListsForVariantsAndL
   // The read-only property kept its value while its attributes were read.
   EXPECT_EQ(f.scope->serial, 7);
 }
+
+namespace {
+
+// An object with a command named like the stored part's property.
+class TWidthCommand : public TKXObject, public TPublishedObject {
+ public:
+  TWidthCommand() : TKXObject(nullptr) {}
+  const TPublishedClass* PublishedClass() const override {
+    static const TPublishedClass cls = [] {
+      TPublishedClass c(QStringLiteral("TWidthCommand"));
+      c.Publish<TWidthCommand>().Method("Width", &TWidthCommand::Width);
+      return c;
+    }();
+    return &cls;
+  }
+  void Width() {}
+};
+
+}  // namespace
+
+TEST(StoredValues, AnActionOfTheSameNameDoesNotHideAForwardedProperty) {
+  Fixture f({Prop("Width", {Type(2), Data("VALU", Int64(5))})});
+  ComPtr<TWidthCommand> command(NewObject<TWidthCommand>());
+  f.scope->InterfaceItems()->RegisterInterfaceItem(command.get(), "Width", QString(), -1);
+  f.scope->InterfaceItems()->RegisterForwardInterfaceItems(f.scope->part->InterfaceItems());
+  f.Load();
+  EXPECT_EQ(f.scope->part->width, 5);
+  f.scope->InterfaceItems()->Clear();
+}

@@ -13,8 +13,18 @@
 #include <array>
 #include <vector>
 
+// Results of setting operations besides S_OK (1: accepted after moving to the nearest valid
+// value), E_NOTIMPL and E_INVALIDARG: accepted after limiting to a bound, and refused while the
+// owner is being destroyed. Negative results change nothing.
+inline constexpr HRESULT S_LIMITED = 0x20000001;
+inline constexpr HRESULT E_ACCESSDENIED = static_cast<HRESULT>(0x80070005u);
+
 // Setting numbers (a read's entry value: 0 current value, -1 options, i > 0 list entry).
 namespace scope_setting {
+constexpr TSettingIndex SupportsGet = 0;
+constexpr TSettingIndex SupportsSet = 1;
+constexpr TSettingIndex MeasurementCount = 3;  // -1 continuous, n > 0 measurements to take, 0 idle
+constexpr TSettingIndex CountChange = 4;       // writing 0 stops a running measurement
 constexpr TSettingIndex Mode = 5;
 constexpr TSettingIndex Enabled = 6;
 constexpr TSettingIndex Coupling = 7;

@@ -24,6 +24,9 @@ constexpr TSettingMask SettingBit(TSettingIndex setting) { return TSettingMask(1
 
 using TPutFunction = std::function<HRESULT(TSettingIndex setting, int64_t n)>;
 using TGetFunction = std::function<HRESULT(TSettingIndex setting, int64_t& n)>;
+// The same for owners that keep the settings of several objects: index names the object.
+using TPutFunctionIndex = std::function<HRESULT(TSettingIndex setting, int32_t index, int64_t n)>;
+using TGetFunctionIndex = std::function<HRESULT(TSettingIndex setting, int32_t index, int64_t& n)>;
 // 0: what the hardware can report; 1: what it can set.
 using TGetSupports = std::function<TSettingMask(uint32_t options)>;
 

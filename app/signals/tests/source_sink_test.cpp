@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -150,6 +151,20 @@ TEST(Source, SnappedRangesFollowTheStandardSteps) {
   EXPECT_EQ(TCustomSource::Snap(250), 400);
   EXPECT_EQ(TCustomSource::Snap(2.0000001), 2);
   EXPECT_NEAR(TCustomSource::Snap(0.25), 0.4, 1e-7);
+}
+
+TEST(Source, NonFiniteRangeEndsAreNotSnapped) {
+  const double inf = std::numeric_limits<double>::infinity();
+  EXPECT_EQ(TCustomSource::Snap(inf), inf);
+  EXPECT_TRUE(std::isnan(TCustomSource::Snap(std::nan(""))));
+  auto source = Source();
+  source->SetOutputRangeSnapToStd(true);
+  source->SetMinMaxVal(-inf, 3, false);
+  EXPECT_EQ(source->GetBounds(), (TBounds{-inf, inf}));
+  source->SetMinMaxVal(1, inf, false);
+  EXPECT_EQ(source->GetBounds(), (TBounds{0, inf}));
+  source->SetMinMaxVal(std::nan(""), 3, false);  // no ordered range: the effective one stays
+  EXPECT_EQ(source->GetBounds(), (TBounds{0, inf}));
 }
 
 TEST(Source, TheUsersRangeIsFixedUntilReleased) {

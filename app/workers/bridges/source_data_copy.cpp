@@ -10,7 +10,7 @@
 #include "data/nested_crop.h"
 #include "objectmodel/values/unit_constants.h"
 #include "objectmodel/values/value_texts.h"
-#include "signals/channel_trigger.h"
+#include "signals/settings/trigger_interfaces.h"
 #include "workers/bridges/data_extremes.h"
 
 #include <algorithm>

@@ -9,6 +9,7 @@
 #include "devicemodel/device_list_callbacks.h"
 #include "devicemodel/handle_list.h"
 #include "drivers/demo_devices.h"
+#include "drivers/fx2_oscilloscope_models.h"
 #include "libkorvex-core.h"
 #include "libkorvex-m.h"
 #include "libkorvex-nw.h"
@@ -23,7 +24,7 @@ namespace korvex::hw {
 // it fail later with their own statuses.
 SiblingLibraries::SiblingLibraries() {
   korvex_core_init();
-  korvex_usb_init();
+  usbStarted_ = korvex_usb_init();
   korvex_nw_init();
   korvex_m_init();
   korvex_tp_init();
@@ -33,7 +34,8 @@ SiblingLibraries::~SiblingLibraries() {
   korvex_tp_fini();
   korvex_m_fini();
   korvex_nw_fini();
-  korvex_usb_fini();
+  // A failed start took no use; giving one back would end another client's.
+  if (usbStarted_) korvex_usb_fini();
   korvex_core_fini();
 }
 
@@ -63,6 +65,7 @@ void NetworkServersCallbacks::setAdded(Callback callback) {
 
 LibraryContext::LibraryContext() {
   loadAuthenticationSettingsFile();
+  registerFx2OscilloscopeModels();
   try {
     libraries_ = std::make_unique<SiblingLibraries>();
     eventLoop_ = std::make_unique<EventLoop>();
@@ -102,6 +105,7 @@ void LibraryContext::teardown() noexcept {
   demoDevices_.reset();
   eventLoop_.reset();
   libraries_.reset();
+  unregisterFx2OscilloscopeModels();
 }
 
 std::shared_ptr<LibraryContext> getLibraryContext() { return libraryContextHolder().load(); }

@@ -29,6 +29,9 @@ class SiblingLibraries {
   ~SiblingLibraries();
   SiblingLibraries(const SiblingLibraries&) = delete;
   SiblingLibraries& operator=(const SiblingLibraries&) = delete;
+
+ private:
+  bool usbStarted_ = false;
 };
 
 // Each added server goes to the application's callback with a handle that

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "api/export_frame.h"
+#include "api/network_device_list_item.h"
 #include "api/network_server_list.h"
 #include "devicemodel/device_list_item.h"
 #include "devicemodel/handle_list.h"
@@ -17,12 +18,6 @@ namespace {
 std::string_view textIn(const char* text, uint32_t length) {
   if (text == nullptr) return {};
   return {text, strnlen(text, length)};
-}
-
-// The server an object stands for. Items of network servers are the other
-// kind that has one; this build lists none.
-std::shared_ptr<AbstractKXIPServer> serverOf(const std::shared_ptr<AbstractRefCountObject>& object) {
-  return std::dynamic_pointer_cast<AbstractKXIPServer>(object);
 }
 
 struct ServerCall {

@@ -1,6 +1,6 @@
 // Exports that take a handle of any kind.
 #include "api/export_frame.h"
-#include "api/network_server.h"
+#include "api/network_device_list_item.h"
 #include "devicemodel/device.h"
 #include "devicemodel/generator.h"
 #include "devicemodel/handle_list.h"
@@ -16,8 +16,7 @@ extern "C" KORVEX_EXPORT uint64_t korvex_hw_object_get_interfaces(korvex_hw_hand
     if (std::dynamic_pointer_cast<AbstractDevice>(object)) interfaces |= KORVEX_HW_INTERFACE_DEVICE;
     if (std::dynamic_pointer_cast<Oscilloscope>(object)) interfaces |= KORVEX_HW_INTERFACE_OSCILLOSCOPE;
     if (std::dynamic_pointer_cast<Generator>(object)) interfaces |= KORVEX_HW_INTERFACE_GENERATOR;
-    // Network list items do not exist in this build, so only servers themselves have one.
-    if (std::dynamic_pointer_cast<AbstractKXIPServer>(object)) interfaces |= KORVEX_HW_INTERFACE_SERVER;
+    if (serverOf(object)) interfaces |= KORVEX_HW_INTERFACE_SERVER;
     return interfaces;
   });
 }

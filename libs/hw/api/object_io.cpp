@@ -1,12 +1,13 @@
 // Service requests by code, to the library itself (handle 0), to an opened
-// device and, through it, its driver, or to an instrument server.
+// device and, through it, its driver, or to an instrument server, also
+// through a network list item of that server.
 #include <atomic>
 #include <cstring>
 
 #include "api/device_open.h"
 #include "api/export_frame.h"
 #include "api/library_globals.h"
-#include "api/network_server.h"
+#include "api/network_device_list_item.h"
 #include "devicemodel/device.h"
 #include "devicemodel/device_list.h"
 #include "devicemodel/device_list_item.h"
@@ -90,7 +91,7 @@ extern "C" KORVEX_EXPORT bool korvex_hw_object_io(korvex_hw_handle handle, uint3
       const auto object = found ? *found : nullptr;
       if (const auto device = std::dynamic_pointer_cast<AbstractDevice>(object)) {
         result = device->objectIo(code, input, input_size, output, output_size);
-      } else if (const auto server = std::dynamic_pointer_cast<AbstractKXIPServer>(object)) {
+      } else if (const auto server = serverOf(object)) {
         result = server->objectIo(code, input, input_size, output, output_size);
       } else {
         fail(KORVEX_HW_STATUS_INVALID_HANDLE);

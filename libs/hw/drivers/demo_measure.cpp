@@ -13,6 +13,7 @@
 
 #include <libkorvex-tp.h>
 
+#include "devicemodel/failure_report.h"
 #include "drivers/hardware_oscilloscope_demo.h"
 
 namespace korvex::hw {
@@ -81,22 +82,16 @@ void HardwareOscilloscopeDemo::measure() {
     measuring_ = true;
     triggered_ = false;
     lock.unlock();
-    // A failure ends this measurement only: it is kept for the caller and the
-    // thread returns to idle, ready for the next start.
-    std::string failure;
+    // A failure ends this measurement only and the thread returns to idle,
+    // ready for the next start. The device ends its run as for a lost
+    // connection and tells the application.
     try {
       runMeasurement();
-    } catch (const std::exception& e) {
-      failure = e.what();
-      if (failure.empty()) failure = "Measurement failed";
     } catch (...) {
-      failure = "Measurement failed";
+      reportBackgroundFailure("demo measurement");
+      post(&AbstractHardwareOscilloscope::eventRfFailure);
     }
     lock.lock();
-    if (!failure.empty()) {
-      lastMeasureError_ = failure;
-      ++measureErrors_;
-    }
   }
 }
 
@@ -118,9 +113,10 @@ void HardwareOscilloscopeDemo::post(void (AbstractHardwareOscilloscope::*event)(
 
 void HardwareOscilloscopeDemo::sleepFor(double seconds) {
   if (!(seconds > 0)) return;
-  // Only the destructor cuts a sleep short.
+  // A stop or the destructor cuts the sleep short: at slow rates the rest of
+  // a record can last minutes, and the caller waits for the thread to idle.
   std::unique_lock lock(stateLock_);
-  wake_.wait_for(lock, std::chrono::duration<double>(seconds), [this] { return exit_; });
+  wake_.wait_for(lock, std::chrono::duration<double>(seconds), [this] { return exit_ || !armed_; });
 }
 
 void HardwareOscilloscopeDemo::runProbelinkTest() {
@@ -373,6 +369,8 @@ void HardwareOscilloscopeDemo::runStream() {
       ++producedBlocks_;
     }
     sleepFor(static_cast<double>(recordLength) / rate - secondsSince(blockStart));
+    // A block whose time was cut short by a stop was never measured.
+    if (!stillArmed()) return;
     post(&AbstractHardwareOscilloscope::eventDataReady);
     std::unique_lock lock(stateLock_);
     // The reader may be at most one block behind.

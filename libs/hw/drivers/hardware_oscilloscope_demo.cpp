@@ -118,11 +118,6 @@ HardwareOscilloscopeDemo::~HardwareOscilloscopeDemo() {
   thread_.join();
 }
 
-std::string HardwareOscilloscopeDemo::lastMeasureError() const {
-  std::lock_guard lock(stateLock_);
-  return lastMeasureError_;
-}
-
 bool HardwareOscilloscopeDemo::isChannelTriggered(uint16_t channel) {
   std::lock_guard lock(stateLock_);
   return channel < channelTriggered_.size() && channelTriggered_[channel];
@@ -182,6 +177,7 @@ bool HardwareOscilloscopeDemo::start(const OscilloscopeSettings& settings, bool 
 
 uint32_t HardwareOscilloscopeDemo::stop() {
   std::unique_lock lock(stateLock_);
+  if (!armed_ && !measuring_) return 1;
   if (!armed_ || !measuring_) return 0;
   armed_ = false;
   wake_.notify_all();

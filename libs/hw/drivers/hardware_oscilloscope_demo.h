@@ -10,7 +10,6 @@
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <string>
 #include <thread>
 #include <vector>
 
@@ -42,16 +41,14 @@ class HardwareOscilloscopeDemo : public AbstractHardwareOscilloscope {
 
   DemoSignalGenerator& signalGenerator(uint16_t channel) { return *generators_.at(channel); }
   uint16_t channelCount() const { return channelCount_; }
-  // The failure that ended the last measurement the thread could not finish;
-  // empty when none did. The thread returns to idle after such a failure.
-  std::string lastMeasureError() const;
-  uint32_t measureErrorCount() const { return measureErrors_.load(); }
 
   bool isTimeoutTriggered() override { return timeoutTriggered_; }
   bool isForceTriggered() override { return forceTriggered_; }
   bool isChannelTriggered(uint16_t channel) override;
   bool isTriggerInputTriggered(uint32_t /*id*/) override { return false; }
   bool start(const OscilloscopeSettings& settings, bool configureOnly) override;
+  // Also answers stopped when the thread is idle: a failed run has ended
+  // already. A start the thread has not taken up yet is not cancelled.
   uint32_t stop() override;
   bool forceTrigger() override;
   uint32_t getData(void** buffers, uint16_t channelCount, uint64_t start, uint32_t length) override;
@@ -121,8 +118,6 @@ class HardwareOscilloscopeDemo : public AbstractHardwareOscilloscope {
   std::atomic<bool> timeoutTriggered_{false};
   std::atomic<bool> forceTriggered_{false};
   std::atomic<bool> radioFailureEmulation_{false};
-  std::string lastMeasureError_;
-  std::atomic<uint32_t> measureErrors_{0};
   std::thread thread_;
 };
 

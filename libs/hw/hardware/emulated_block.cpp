@@ -111,8 +111,8 @@ void HardwareOscilloscopeVirtualBlockMode::handleSourceEvent(Event event, uint32
   } catch (...) {
     // The source's thread has no caller to hand a failure to: the
     // measurement ends here rather than the process.
-    abandonMeasurement();
     reportBackgroundFailure("emulated block mode");
+    abandonMeasurement();
   }
 }
 
@@ -124,12 +124,16 @@ void HardwareOscilloscopeVirtualBlockMode::abandonMeasurement() {
     stopSource = !stopped_;
     stopped_ = true;
   }
-  if (!stopSource) return;
-  try {
-    source_->stop();
-  } catch (...) {
-    reportBackgroundFailure("stopping the stream of emulated block mode");
+  if (stopSource) {
+    try {
+      source_->stop();
+    } catch (...) {
+      reportBackgroundFailure("stopping the stream of emulated block mode");
+    }
   }
+  // The device ends its run as for a lost connection and tells the
+  // application; otherwise it would wait for data that never comes.
+  eventRfFailure();
 }
 
 bool HardwareOscilloscopeVirtualBlockMode::start(const OscilloscopeSettings& settings, bool flag) {
@@ -200,7 +204,9 @@ uint32_t HardwareOscilloscopeVirtualBlockMode::stop() {
   {
     std::lock_guard lock(mutex_);
     stopRequested_ = true;
-    if (stopped_) return 0;
+    // A completed or failed record has stopped the stream already; the
+    // caller's run has ended all the same.
+    if (stopped_) return 1;
     stopped_ = true;
   }
   // Outside the lock: a source that reports synchronously while it stops

@@ -33,6 +33,8 @@ class HardwareOscilloscopeVirtualBlockMode : public AbstractHardwareOscilloscope
   void eventDataReady() override;
   void eventDataOverflow() override;
   bool start(const OscilloscopeSettings& settings, bool flag) override;
+  // Also answers stopped when a completed or failed record stopped the
+  // stream before.
   uint32_t stop() override;
   // Accepted once the pre-sample hold-off is over and until the trigger;
   // it fires at the first sample of the next chunk.
@@ -75,7 +77,8 @@ class HardwareOscilloscopeVirtualBlockMode : public AbstractHardwareOscilloscope
   void createTriggerSearch(uint16_t channel);
   void releaseTriggerSearches();
   void appendToRings(uint64_t readOffset, uint64_t count);
-  // After a failure on the source's thread: no chunk is taken any more.
+  // After a failure on the source's thread: no chunk is taken any more, and
+  // the run ends with the radio-link-failure event.
   void abandonMeasurement();
 
   const std::shared_ptr<AbstractHardwareOscilloscope> source_;

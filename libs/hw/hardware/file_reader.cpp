@@ -1,5 +1,6 @@
 #include "file_reader.h"
 
+#include <filesystem>
 #include <fstream>
 
 namespace korvex::hw {
@@ -8,6 +9,12 @@ namespace {
 
 template <typename Container>
 Container readWhole(const std::string& path) {
+  // A directory opens and seeks to a size that is no content; it would be
+  // allocated before the read fails.
+  std::error_code ignored;
+  if (!std::filesystem::is_regular_file(path, ignored)) {
+    throw std::ios_base::failure(path + ": not a regular file");
+  }
   std::ifstream file;
   file.exceptions(std::ios::failbit | std::ios::badbit);
   file.open(path, std::ios::binary);

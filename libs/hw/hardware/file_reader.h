@@ -1,5 +1,5 @@
-// Whole-file readers; a file that cannot be opened or read raises the
-// standard stream failure.
+// Whole-file readers; a file that cannot be opened or read, and a path that
+// is no regular file, raise the standard stream failure.
 #pragma once
 
 #include <cstdint>

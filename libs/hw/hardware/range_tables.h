@@ -4,6 +4,8 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
+#include <vector>
 
 namespace korvex::hw {
 
@@ -22,5 +24,11 @@ extern const std::array<double, 9> kQV6Volts;
 extern const std::array<double, 11> kQV6OhmsA;
 extern const std::array<double, 14> kQV6OhmsB;
 extern const std::array<double, 9> kKX450Ranges;
+
+// A table as the range list of one coupling in a capability record.
+template <std::size_t N>
+std::vector<double> rangeList(const std::array<double, N>& table) {
+  return {table.begin(), table.end()};
+}
 
 }  // namespace korvex::hw

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <stdexcept>
 #include <thread>
 
@@ -23,6 +24,7 @@ constexpr uint32_t kEventStreamStarted = 257;
 constexpr uint32_t kEventStreamStopped = 258;
 constexpr uint8_t kFx2MeasurementPipe = 0x86;
 constexpr uint8_t kFx3MeasurementPipe = 0x81;
+constexpr uint8_t kReadDone = 0xF6;
 constexpr int kTriggerWaits = 100;
 constexpr auto kTriggerWait = std::chrono::milliseconds(10);
 
@@ -179,6 +181,34 @@ uint32_t AbstractHardwareOscilloscopeFX2::transferData(void** buffers, uint16_t 
         !controller_->readBlock(static_cast<uint8_t>(ch), address, count, bytesPerSample, buffers[ch]))
       return 0;
   return length;
+}
+
+uint32_t AbstractHardwareOscilloscopeFX2::transferBlockByAddress(void** buffers, uint16_t channelCount, uint64_t start,
+                                                                 uint32_t length) {
+  const uint64_t valid = validPreSampleCount_ + recordLength_ - preSampleCount_;
+  if (std::min<uint64_t>(length, valid) > 0 && buffers != nullptr) {
+    // Whole 512-byte packets, one more than the samples need.
+    std::vector<uint8_t> scratch(uint64_t{length} * 2 / 512 * 512 + 512);
+    const auto address = static_cast<uint32_t>(start + triggerAddress_ - preSampleCount_);
+    const size_t channels = std::min<size_t>(channelCount, getInfo().channels.size());
+    for (size_t ch = 0; ch < channels; ++ch) {
+      if (buffers[ch] == nullptr) continue;
+      if (!controller_->readBlockStatusFirst(static_cast<uint8_t>(ch), address, static_cast<uint32_t>(scratch.size()),
+                                             1, scratch.data())) {
+        sendReadDone();
+        return 0;
+      }
+      std::memcpy(buffers[ch], scratch.data(), size_t{length} * 2);
+    }
+  }
+  sendReadDone();
+  return length;
+}
+
+void AbstractHardwareOscilloscopeFX2::sendReadDone() {
+  const uint8_t command = kReadDone;
+  uint8_t reply[2] = {};
+  controller_->transfer(&command, 1, reply, sizeof reply);
 }
 
 uint16_t AbstractHardwareOscilloscopeFX2::getMaxPacketSize() {

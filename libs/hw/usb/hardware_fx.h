@@ -80,6 +80,14 @@ class AbstractHardwareOscilloscopeFX2 : public AbstractHardwareOscilloscopeUSB, 
   void convertData(int32_t kind, const float* expected, double threshold, uint8_t* results, bool clearUnmeasured);
 
  protected:
+  // Block mode of instruments that read by ring address: each channel's
+  // samples from the record's first valid address, 16 bits each, status
+  // before data, and the read-done command after the last read or a failed
+  // one (which answers 0). Answers the requested count.
+  uint32_t transferBlockByAddress(void** buffers, uint16_t channelCount, uint64_t start, uint32_t length);
+  // Ends a block read-out; the instrument wants it before every stop too.
+  void sendReadDone();
+
   // The concrete driver also constructs the virtual base AbstractHardwareUSB
   // with the controller's device, and starts the event loop when complete.
   AbstractHardwareOscilloscopeFX2(std::shared_ptr<FX2> controller, uint16_t channelCount);

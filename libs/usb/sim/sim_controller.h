@@ -58,6 +58,8 @@ class SimController {
   std::vector<uint8_t> startEvents;
   std::vector<std::vector<uint8_t>> commands;
   std::map<uint32_t, uint32_t> options;
+  // Registers set when a data download (an FPGA image) completes.
+  std::map<uint16_t, uint8_t> downloadRegisters;
 
  protected:
   uint32_t option(uint32_t id) const;

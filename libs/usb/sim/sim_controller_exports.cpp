@@ -43,6 +43,11 @@ extern "C" KORVEX_EXPORT void korvex_usb_sim_controller_option(const char* path,
   withController(path, [&](SimController& controller) { controller.options[option] = value; });
 }
 
+extern "C" KORVEX_EXPORT void korvex_usb_sim_controller_download_register(const char* path, uint16_t address,
+                                                                          uint8_t value) {
+  withController(path, [&](SimController& controller) { controller.downloadRegisters[address] = value; });
+}
+
 extern "C" KORVEX_EXPORT void korvex_usb_sim_controller_fail(const char* path, uint32_t code, uint8_t status,
                                                              uint32_t count) {
   withController(path, [&](SimController& controller) { controller.failures[code].insert(

@@ -78,6 +78,9 @@ void SimFx2Controller::dataPhase(SimDevice& device, Phase phase, const uint8_t* 
   phaseRemaining_ -= static_cast<uint32_t>(n);
   if (phaseRemaining_ > 0) return;
   phase_ = Phase::None;
+  // The FPGA answers only once its image is in.
+  if (phase == Phase::Download)
+    for (const auto& [address, value] : downloadRegisters) registers[address % registers.size()] = value;
   // A waveform upload ends with its own command 0x08 instead of a second reply.
   if (phase != Phase::Waveform) reply(device, phaseCode_, takeStatus(0x100u + phaseCode_));
 }
@@ -97,6 +100,14 @@ void SimFx2Controller::i2cCommand(SimDevice& device, const std::vector<uint8_t>&
   const uint8_t i2cStatus = i2cWrite(bus, block.data() + std::min<size_t>(6, block.size()),
                                      std::min<size_t>(length, available));
   reply(device, 0x20, 0, {i2cStatus});
+}
+
+std::vector<uint8_t> SimFx2Controller::groupStatuses(const std::vector<uint8_t>& block) {
+  // Groups of device, length and data; one status byte for each.
+  std::vector<uint8_t> statuses;
+  for (size_t at = 1; at + 1 < block.size(); at += 2 + block[at + 1]) statuses.push_back(takeStatus(0x124));
+  if (statuses.empty()) statuses.push_back(takeStatus(0x124));
+  return statuses;
 }
 
 void SimFx2Controller::readBlock(SimDevice& device, const std::vector<uint8_t>& block) {
@@ -174,14 +185,17 @@ void SimFx2Controller::command(SimDevice& device, const std::vector<uint8_t>& bl
     case 0x22:
       if (status == 0 && block.size() > 1) i2cSpeed_ = block[1];
       return reply(device, code, status);
-    case 0x24: return reply(device, code, status, {takeStatus(0x124)});
+    case 0x24: return reply(device, code, status, groupStatuses(block));
     case 0x30:
     case 0x31:
       if (status == 0) eventPipe_ = code == 0x31;
       return reply(device, code, status);
     case 0x06:
     case 0x0A:
-    case 0x41: return reply(device, code, status);
+    case 0x41:
+    case 0xF0:
+    case 0xF1:
+    case 0xF6: return reply(device, code, status);
     default: return reply(device, code, kUnknownCommand);
   }
 }

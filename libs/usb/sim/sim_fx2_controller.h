@@ -19,6 +19,7 @@ class SimFx2Controller final : public SimController {
   void dataPhase(SimDevice& device, Phase phase, const uint8_t* data, size_t length);
   void reply(SimDevice& device, uint8_t code, uint8_t status, std::vector<uint8_t> tail = {});
   void i2cCommand(SimDevice& device, const std::vector<uint8_t>& block, uint8_t status);
+  std::vector<uint8_t> groupStatuses(const std::vector<uint8_t>& block);
   void readBlock(SimDevice& device, const std::vector<uint8_t>& block);
   void startPhase(Phase phase, uint8_t code, uint32_t address, uint32_t length);
 

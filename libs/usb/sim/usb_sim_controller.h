@@ -43,7 +43,7 @@ KORVEX_EXPORT int32_t korvex_usb_sim_controller_attach(const char* path, uint32_
                                                        uint16_t minor, uint16_t patch, uint16_t build);
 KORVEX_EXPORT void korvex_usb_sim_controller_option(const char* path, uint32_t option, uint32_t value);
 /* The next count answers of a command carry status: FX2 code, 0x100 + code
- * for the reply after its data phase (0x124: the SPI status); FX3 request,
+ * for the reply after its data phase (0x124: the status of each SPI group); FX3 request,
  * stalled, or 0x1B3: download flags that stay 0. */
 KORVEX_EXPORT void korvex_usb_sim_controller_fail(const char* path, uint32_t code, uint8_t status, uint32_t count);
 /* A register device of size bytes at an I2C bus address, addressed by one or
@@ -58,6 +58,8 @@ KORVEX_EXPORT void korvex_usb_sim_controller_write(const char* path, uint32_t sp
 /* Copies up to size bytes from address; returns the size of the space. */
 KORVEX_EXPORT uint64_t korvex_usb_sim_controller_read(const char* path, uint32_t space, uint32_t address,
                                                       uint8_t* data, uint64_t size);
+/* FX2: every completed data download (an FPGA image) sets the register to value. */
+KORVEX_EXPORT void korvex_usb_sim_controller_download_register(const char* path, uint16_t address, uint8_t value);
 /* Command blocks received on endpoint 0x01, oldest first. get copies up to
  * size bytes and returns the block's length (0 past the end). */
 KORVEX_EXPORT uint64_t korvex_usb_sim_controller_command_count(const char* path);

@@ -8,11 +8,10 @@
 #include "core/iff/iff_routines.h"
 #include "core/iff/iff_stream.h"
 #include "core/resources/chunk_items.h"
+#include "fuzz_tolerate.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <exception>
-#include <new>
 #include <vector>
 
 namespace {
@@ -42,16 +41,6 @@ bool HasNamablePath(PChunkItem c) {
     if (IsStdChunkID(c->sID) && c->sTypeID.IsEmpty()) return false;
   }
   return true;
-}
-
-template <typename F>
-void Tolerate(F&& step) {
-  try {
-    step();
-  } catch (const std::bad_alloc&) {
-    throw;  // a forged size must never reach an allocation
-  } catch (const std::exception&) {
-  }
 }
 
 void ReadEverything(TIFFStream& iff) {

@@ -49,3 +49,27 @@ TEST(MemIniFile, ValuesOfOtherWritersReadAsTheyStand) {
 }
 
 }  // namespace
+
+TEST(MemIniFile, TextRoundTripKeepsValuesWithLineBreaks) {
+  TMemIniFile ini{QString()};
+  ini.SetText("[Scope]\r\nChannelCount=4\r\n");
+  ini.WriteString("Scope", "Note", "a\nb");
+  TMemIniFile copy{QString()};
+  copy.SetText(IniFileToText(ini));
+  EXPECT_EQ(copy.ReadInteger("scope", "channelcount", 0), 4);
+  EXPECT_EQ(copy.ReadString("Scope", "Note", ""), "a\nb");
+}
+
+TEST(MemIniFile, MergeLaysTheOverlayKeysOverTheBase) {
+  TMemIniFile merged{QString()};
+  merged.SetText(MergeIniText("[Scope]\nChannelCount=2\nResolutions=8\n[ChDefault]\nCouplings=DCV\n",
+                              "[scope]\nCHANNELCOUNT=4\n[Ch1]\nCouplings=ACV\n"));
+  EXPECT_EQ(merged.ReadInteger("Scope", "ChannelCount", 0), 4);
+  EXPECT_EQ(merged.ReadString("Scope", "Resolutions", ""), "8");
+  EXPECT_EQ(merged.ReadString("ChDefault", "Couplings", ""), "DCV");
+  EXPECT_EQ(merged.ReadString("Ch1", "Couplings", ""), "ACV");
+  EXPECT_EQ(merged.ReadSection("Scope").size(), 2);
+  // An empty side hands the other back exactly.
+  EXPECT_EQ(MergeIniText("", "[A]\nx=1"), "[A]\nx=1");
+  EXPECT_EQ(MergeIniText("[A]\nx=1", ""), "[A]\nx=1");
+}

@@ -141,6 +141,12 @@ TEST(StringRoutines, ReplacementAndConversion) {
   EXPECT_EQ(TruncateWithEllipsis("abc", 3), "abc");
   EXPECT_EQ(MaskedText("abc"), U(u"\u25CF\u25CF\u25CF"));
   EXPECT_EQ(IPv4ToStr(0xC0A80001), "192.168.0.1");
+  EXPECT_EQ(ParseIPv4Address(" 192.168.0.1 "), 0xC0A80001u);
+  EXPECT_EQ(ParseIPv4Address("127.0.0.1"), 0x7F000001u);
+  EXPECT_EQ(ParseIPv4Address("10.x.0.7"), 0x0A000007u);
+  EXPECT_EQ(ParseIPv4Address("10.1"), 0x0A010000u);
+  EXPECT_EQ(ParseIPv4Address(""), 0u);
+  EXPECT_EQ(ParseIPv4Address("host.example"), 0u);
   EXPECT_EQ(BitsToStr(5, 8, 4, 0), "0000.0101");
   EXPECT_EQ(BitsToStr(5, 3, 8, 0), "101");
   EXPECT_EQ(BitsToStr(0x80000001u, 32, 8, 0), "10000000.00000000.00000000.00000001");

@@ -126,6 +126,19 @@ TEST_F(ItemListObject, NestedHoldsFireOnlyAtTheOutermostRelease) {
   EXPECT_EQ(log.events.size(), 1);
 }
 
+TEST_F(ItemListObject, AReleaseWithoutAHoldIsIgnored) {
+  RegisterAndWatch({"Frequency"});
+  items->ReleaseChanges();
+  items->Changed("Frequency");
+  EXPECT_EQ(log.events, QStringList({"Frequency"}));
+  // Brackets after it still hold and release as before.
+  items->HoldChanges();
+  items->Changed("Frequency");
+  EXPECT_EQ(log.events.size(), 1);
+  items->ReleaseChanges();
+  EXPECT_EQ(log.events, QStringList({"Frequency", "Frequency"}));
+}
+
 TEST_F(ItemListObject, UnknownNamesAndActionsAreIgnored) {
   RegisterAndWatch({"Frequency", "Start"});
   items->Changed("Nothing");

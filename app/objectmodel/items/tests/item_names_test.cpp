@@ -1,5 +1,6 @@
 #include "objectmodel/items/item_names.h"
 
+#include "objectmodel/items/interface_item_list.h"
 #include "objectmodel/items/tests/item_test_objects.h"
 
 #include <gtest/gtest.h>
@@ -51,4 +52,15 @@ TEST(ItemNames, LookupsCompareExactlyAndTakeTheFirst) {
   EXPECT_EQ(ItemDisplayNameOf(FindInterfaceItem(a->items, "Frequency").get()), "first");
   EXPECT_EQ(IndexOfInterfaceItem(a->items, "frequency"), -1);
   EXPECT_FALSE(FindInterfaceItem(a->items, "Nothing"));
+}
+
+TEST(ItemNames, LookupsSkipEmptyEntries) {
+  ComPtr<TTestTarget> a = MakeTarget();
+  a->items->RegisterInterfaceItem(a.get(), "Frequency", QString(), -1);
+  ComPtr<TKxInterfaceItemList> list(NewObject<TKxInterfaceItemList>());
+  list->Add(nullptr);
+  list->Add(a->items->InterfaceItemOf("Frequency").get());
+  EXPECT_EQ(IndexOfInterfaceItem(list.get(), "Frequency"), 1);
+  EXPECT_TRUE(FindInterfaceItem(list.get(), "Frequency"));
+  EXPECT_EQ(IndexOfInterfaceItem(list.get(), "Level"), -1);
 }

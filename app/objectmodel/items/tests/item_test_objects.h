@@ -116,9 +116,13 @@ class TTestTarget : public TKXObject, public TPublishedObject {
   double range = 1;
   int starts = 0;
   std::function<void()> onStart;
+  bool* destroyed = nullptr;  // set when the object goes
 
  protected:
-  ~TTestTarget() override { items->Free(); }
+  ~TTestTarget() override {
+    items->Free();
+    if (destroyed) *destroyed = true;
+  }
   bool GetOwnInterface(const QUuid& iid, void** obj) override {
     // The item list speaks for its owner.
     if (iid == IKxInterfaceItemList::IID) return items->QueryInterface(iid, obj) == S_OK;

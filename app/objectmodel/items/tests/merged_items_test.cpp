@@ -48,9 +48,11 @@ TEST_F(MergedItem, FollowsTheEnabledStatesOfItsSubItems) {
   EXPECT_TRUE(merged->GetEnabled());
   itemA->SetEnabled(false);
   EXPECT_FALSE(merged->GetEnabled());
-  // A sub-item that becomes enabled enables the merged item at once, without asking the others.
+  // A sub-item that becomes enabled enables the merged item only when all the others are enabled.
   itemB->SetEnabled(false);
   itemB->SetEnabled(true);
+  EXPECT_FALSE(merged->GetEnabled());
+  itemA->SetEnabled(true);
   EXPECT_TRUE(merged->GetEnabled());
 
   itemA->SetVisible(false);

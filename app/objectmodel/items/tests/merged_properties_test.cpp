@@ -32,6 +32,11 @@ class MergedProperties : public PropertyFixture {
   bool Usable() { return merged->GetEnabled() && merged->GetVisible(); }
 };
 
+QVariant MergedAttributeValue(IKxProperty* merged, const QString& name) {
+  ComPtr<IKxAttribute> a = FindAttribute(QueryAs<IKxAttributeList>(merged).get(), name);
+  return a ? a->GetValue() : QVariant();
+}
+
 }  // namespace
 
 TEST_F(MergedProperties, LimitsHoldForEveryObject) {
@@ -107,6 +112,18 @@ TEST_F(MergedProperties, AnIncompatibleObjectKeepsTheMergeUnusable) {
     EXPECT_FALSE(merged->GetEnabled()) << units[1];
     EXPECT_FALSE(merged->GetVisible()) << units[1];
   }
+}
+
+TEST_F(MergedProperties, AnIncompatibleMergeStaysDisabledWhenAnObjectEnablesItsItem) {
+  const auto items = Items("Voltage");
+  items[0]->AddAttributeKxUnit("V");
+  items[1]->AddAttributeKxUnit("A");
+  ASSERT_TRUE(Add(items[0]));
+  ASSERT_TRUE(Add(items[1]));
+  ASSERT_FALSE(merged->GetEnabled());
+  items[1]->SetEnabled(false);
+  items[1]->SetEnabled(true);
+  EXPECT_FALSE(merged->GetEnabled());
 }
 
 TEST_F(MergedProperties, AttributesWithoutTypeDefaultMustBeShared) {
@@ -264,6 +281,38 @@ TEST(MergedItemList, OneObjectKeepsItsOwnList) {
   list->Add(mixed.get());
   ASSERT_EQ(list->GetCount(), 1);
   EXPECT_EQ(list->GetInterfaceItem(0)->GetItemName(), "Voltage");
+}
+
+TEST(MergedItemList, TheSelectionKeepsNoObjectAlive) {
+  InitUnitTexts();
+  bool destroyedA = false, destroyedB = false;
+  ComPtr<TPropsTarget> a(NewObject<TPropsTarget>());
+  ComPtr<TPropsTarget> b(NewObject<TPropsTarget>());
+  a->destroyed = &destroyedA;
+  b->destroyed = &destroyedB;
+  for (TPropsTarget* t : {a.get(), b.get()}) {
+    t->items->RegisterInterfaceItem(t, "Voltage", QString(), 0);
+    auto* voltage = dynamic_cast<TKxPropertyObject*>(t->items->InterfaceItemObjectOf("Voltage"));
+    voltage->AddAttributeKxUnit("V");  // merged attributes listen to the objects' attributes
+    voltage->AddAttributeFloatMin(0);
+    t->items->RegisterInterfaceItem(t, "Start", QString(), 1);
+  }
+  ComPtr<IKxInterfaceItemList> merged =
+      MergedInterfaceItemListOf({ComPtr<IInterface>(a->OwnUnknown()), ComPtr<IInterface>(b->OwnUnknown())});
+  ASSERT_EQ(merged->GetCount(), 2);
+  ComPtr<IKxProperty> voltage = QueryAs<IKxProperty>(merged->GetInterfaceItem(0).get());
+  ASSERT_TRUE(voltage);
+
+  a.reset();  // the owner lets the first object go
+  EXPECT_TRUE(destroyedA);
+  ASSERT_EQ(merged->GetCount(), 2);
+  voltage->SetValue(7.0);  // reaches only the object that is left
+  EXPECT_EQ(b->voltage, 7.0);
+  EXPECT_EQ(MergedAttributeValue(voltage.get(), "Unit"), QVariant("V"));
+
+  b.reset();
+  EXPECT_TRUE(destroyedB);
+  EXPECT_EQ(merged->GetCount(), 0);  // the merged items hid with their last objects
 }
 
 TEST_F(MergedProperties, RemovingAnObjectRecomputesTheValue) {

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <vector>
+
 namespace {
 
 struct StepCase {
@@ -35,6 +38,19 @@ const StepCase kStep125Cases[] = {
 TEST(ValueStepping, StepsAlongThe125Series) {
   for (const auto& c : kStep125Cases)
     EXPECT_DOUBLE_EQ(Step125(c.x, c.up, c.min, c.max), c.expected) << c.x << (c.up ? " up" : " down");
+}
+
+TEST(ValueStepping, Values125RunFromLowRoundedUpToHigh) {
+  const struct {
+    double low, high;
+    std::vector<double> values;
+  } cases[] = {{1e-4, 1e-3, {1e-4, 2e-4, 5e-4, 1e-3}}, {3, 25, {5, 10, 20}}, {0.15, 0.2, {0.2}}, {6, 5, {}},
+               {0, 10, {}}, {-1, 10, {}}, {std::nan(""), 10, {}}};
+  for (const auto& c : cases) {
+    const std::vector<double> values = Values125(c.low, c.high);
+    ASSERT_EQ(values.size(), c.values.size()) << c.low << ".." << c.high;
+    for (size_t i = 0; i < values.size(); ++i) EXPECT_NEAR(values[i], c.values[i], c.values[i] * 1e-6) << c.low;
+  }
 }
 
 TEST(ValueStepping, StepsAlongACallersSeries) {

@@ -130,6 +130,8 @@ const ErrorCase kErrorCases[] = {
     {"12345678901234567890", KXID_EXPR_NUMBER_TOO_LARGE, 20, "Number too large"},
     {"$12345678901234567", KXID_EXPR_NUMBER_TOO_LARGE, 18, "Number too large"},
     {"1e99999999999", KXID_EXPR_NUMBER_TOO_LARGE, 12, "Number too large"},
+    {"ceil(1e10)", KXID_EXPR_NUMBER_TOO_LARGE, 1, "Number too large"},
+    {"2 + floor(-2147483649)", KXID_EXPR_NUMBER_TOO_LARGE, 5, "Number too large"},
     {"sin", KXID_EXPR_WRONG_ARGUMENT_COUNT, 0, "Function \"sin\": 0 arguments given, 1 expected"},
     {"LOGN(2)", KXID_EXPR_WRONG_ARGUMENT_COUNT, 0, "Function \"logn\": 1 arguments given, 2 expected"},
     {"PI(1)", KXID_EXPR_NO_ARGUMENTS_ALLOWED, 0, "Function \"pi\" takes no arguments"},
@@ -153,6 +155,25 @@ TEST(ExpressionEvaluator, RaisesPositionedErrorsWithTheirMessages) {
     }
     EXPECT_FALSE(e.ResultValue().isValid()) << c.text;
   }
+}
+
+TEST(ExpressionEvaluator, DeepNestingIsRefusedAndLongSignRunsAreRead) {
+  TExpressionEvaluator e;
+  e.SetExpression(QString(150, u'(') + QStringLiteral("7") + QString(150, u')'));
+  EXPECT_EQ(e.Calculate().toLongLong(), 7);
+  for (const QString& deep : {QString(10000, u'(') + QStringLiteral("1"), QStringLiteral("sin(").repeated(5000)}) {
+    e.SetExpression(deep);
+    try {
+      e.Calculate();
+      ADD_FAILURE() << "evaluated";
+    } catch (const EExpressionErrorPos& err) {
+      EXPECT_EQ(err.Message(), QStringLiteral("Expression nested too deeply"));
+    }
+  }
+  e.SetExpression(QStringLiteral("-").repeated(50001) + QStringLiteral("3"));
+  EXPECT_EQ(e.Calculate().toLongLong(), -3);
+  e.SetExpression(QStringLiteral("- + -4"));
+  EXPECT_EQ(e.Calculate().toLongLong(), 4);
 }
 
 TEST(ExpressionEvaluator, TakesMessagesFromTheTextTable) {
@@ -186,7 +207,9 @@ TEST(ExpressionEvaluator, RaisesFloatingPointErrorsThatTheProcessorDoesNot) {
   EXPECT_THROW(EvaluateToFloat("exp(1000)"), EOverflow);
   EXPECT_THROW(EvaluateToFloat("1e400"), EOverflow);
   EXPECT_THROW(EvaluateToFloat("mod(1, 0)"), EDivByZero);
-  EXPECT_THROW(EvaluateToFloat("ceil(1e10)"), EInvalidOp);
+  // ceil and floor give 32-bit integers: a larger result is a number error at the function.
+  EXPECT_THROW(EvaluateToFloat("ceil(1e10)"), EExpressionErrorPos);
+  EXPECT_EQ(EvaluateToFloat("floor(-2147483648)"), -2147483648.0);
   EXPECT_EQ(EvaluateToInt64("mod(-9223372036854775807-1, -1)"), 0);
 }
 

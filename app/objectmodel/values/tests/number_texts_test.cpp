@@ -76,8 +76,26 @@ TEST(NumberTexts, HandleNaNAndInfinity) {
   EXPECT_EQ(FloatToEngString(nan, 6, 3, kEngNaNAsDash), "- ");
   EXPECT_EQ(FloatToEngString(nan, 6, 3, kEngNaNAsDash | kEngTabSeparator), "-\t");
   EXPECT_THROW(FloatToEngString(nan), EConvertError);
-  EXPECT_THROW(FloatToEngString(std::numeric_limits<double>::infinity()), EConvertError);
-  EXPECT_THROW(FloatToEngWideString(-std::numeric_limits<double>::infinity(), 6, 3, 0, 0), EConvertError);
+  EXPECT_THROW(FloatToEngWideString(nan, 6, 3, 0, 0), EConvertError);
+  EXPECT_THROW(FloatToEngMantissa(nan, 6, 3, false), EConvertError);
+
+  // Infinities are shown as the sign and the infinity sign, with the separator and no prefix.
+  const double inf = std::numeric_limits<double>::infinity();
+  const struct {
+    QString text, expected;
+  } cases[] = {
+      {FloatToEngString(inf), U("\u221E ")},
+      {FloatToEngString(-inf), U("-\u221E ")},
+      {FloatToEngString(inf, 6, 3, kEngTabSeparator | kEngKeepZeros), U("\u221E\t")},
+      {FloatToEngString(-inf, 6, 3, kEngDecimalsInBaseUnit), U("-\u221E ")},
+      {FloatToEngWideString(-inf, 6, 3, 0, 0), U("-\u221E ")},
+      {FloatToEngWideString(inf, 6, 3, kEngWideNumberOnly, 0), U("\u221E")},
+      {FloatToEngWideString(inf, 6, 3, kEngWidePrefixOnly, 0), U("")},
+      {FloatToEngWideString(inf, 6, 3, kEngWideTabSeparator, 0), U("\u221E\t")},
+      {FloatToEngMantissa(inf, 6, 3, true), U("\u221E")},
+      {FloatToEngMantissa(-inf, 6, 3, false), U("-\u221E")},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.text, c.expected);
 }
 
 TEST(NumberTexts, PartsAgreeWithTheWholeText) {

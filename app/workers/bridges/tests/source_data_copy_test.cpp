@@ -3,7 +3,7 @@
 
 #include "data/data_crop.h"
 #include "data/data_queries.h"
-#include "signals/channel_trigger.h"
+#include "signals/settings/trigger_interfaces.h"
 
 #include <gtest/gtest.h>
 
@@ -76,6 +76,12 @@ TEST(SetKXData, ValuesWithTheirAxisAndPreSamples) {
 class TChannelSource : public TBufferSource, public virtual IChannelTrigger {
  public:
   using TBufferSource::TBufferSource;
+  // The copy asks only whether the source triggers, never for its settings.
+  ComPtr<ISettings> GetCurrent() override { return {}; }
+  ComPtr<ISettings> GetNext() override { return {}; }
+  ComPtr<ISettings> GetCurNext(int32_t) override { return {}; }
+  ComPtr<IChannelTriggerSettings> GetCurrentSettings() override { return {}; }
+  ComPtr<IChannelTriggerSettings> GetNextSettings() override { return {}; }
 
  protected:
   bool GetOwnInterface(const QUuid& iid, void** obj) override {

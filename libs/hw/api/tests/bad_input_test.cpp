@@ -2,12 +2,14 @@
 // closed and never-issued handles, null buffers with any length.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <random>
 #include <vector>
 
 #include "api/tests/api_fixture.h"
 #include "api/tests/bad_input_calls.h"
+#include "drivers/tests/fx2_scope_public_fixture.h"
 #include "libkorvex-hw.h"
 
 namespace korvex::hw::testing {
@@ -161,6 +163,147 @@ const std::vector<Call>& everyExport() {
   return calls;
 }
 
+// The view an export takes of its handle.
+enum class View { Item, Device, Oscilloscope, Channel, Generator, Server, Events };
+
+struct Probe {
+  const char* name;
+  View view;
+  // The result as a number: 0 is the neutral result of every kind.
+  std::function<double(korvex_hw_handle)> call;
+  // The status on a live handle of that view.
+  int32_t liveStatus = KORVEX_HW_STATUS_SUCCESS;
+};
+
+// A text export's result: its length, or 1 when it wrote more than a NUL.
+template <typename Export>
+std::function<double(korvex_hw_handle)> textProbe(Export text) {
+  return [text](korvex_hw_handle h) {
+    char buffer[16] = "x";
+    const uint32_t length = text(h, buffer, sizeof buffer);
+    return length != 0 || (buffer[0] != 'x' && buffer[0] != '\0') ? std::max(length, 1U) : 0U;
+  };
+}
+
+#define PROBE(view, call) Probe{#call, View::view, [](korvex_hw_handle h) { return static_cast<double>(call); }}
+
+const std::vector<Probe>& probes() {
+  static const std::vector<Probe> all = {
+      PROBE(Item, korvex_hw_devicelistitem_get_serial_number(h)),
+      PROBE(Item, korvex_hw_devicelistitem_get_types(h)),
+      PROBE(Item, korvex_hw_devicelistitem_can_open(h, KORVEX_HW_DEVICETYPE_OSCILLOSCOPE)),
+      PROBE(Item, korvex_hw_devicelistitem_is_demo(h)),
+      PROBE(Item, korvex_hw_devicelistitem_has_server(h)),
+      {"korvex_hw_devicelistitem_get_name", View::Item, textProbe(korvex_hw_devicelistitem_get_name)},
+      PROBE(Device, korvex_hw_device_get_serial_number(h)),
+      PROBE(Device, korvex_hw_device_get_type(h)),
+      PROBE(Device, korvex_hw_device_has_battery(h)),
+      PROBE(Device, korvex_hw_device_trigger_get_input_count(h)),
+      {"korvex_hw_device_get_name", View::Device, textProbe(korvex_hw_device_get_name)},
+      PROBE(Oscilloscope, korvex_hw_oscilloscope_is_running(h)),
+      PROBE(Oscilloscope, korvex_hw_oscilloscope_is_data_ready(h)),
+      PROBE(Oscilloscope, korvex_hw_oscilloscope_get_measure_modes(h)),
+      PROBE(Oscilloscope, korvex_hw_oscilloscope_get_resolution(h)),
+      PROBE(Oscilloscope, korvex_hw_oscilloscope_get_sample_rate(h)),
+      PROBE(Oscilloscope, korvex_hw_oscilloscope_set_sample_rate(h, 1e6)),
+      PROBE(Oscilloscope, korvex_hw_oscilloscope_get_record_length(h)),
+      PROBE(Oscilloscope, korvex_hw_oscilloscope_verify_record_length(h, 8)),
+      PROBE(Oscilloscope, korvex_hw_oscilloscope_trigger_get_timeout(h)),
+      PROBE(Channel, korvex_hw_oscilloscope_channel_get_enabled(h, 0)),
+      PROBE(Channel, korvex_hw_oscilloscope_channel_get_couplings(h, 0)),
+      PROBE(Channel, korvex_hw_oscilloscope_channel_get_range(h, 0)),
+      PROBE(Channel, korvex_hw_oscilloscope_channel_get_impedance(h, 0)),
+      PROBE(Channel, korvex_hw_oscilloscope_channel_trigger_get_kinds(h, 0)),
+      PROBE(Generator, korvex_hw_generator_is_controllable(h)),
+      PROBE(Generator, korvex_hw_generator_get_signal_types(h)),
+      PROBE(Generator, korvex_hw_generator_get_frequency(h)),
+      PROBE(Generator, korvex_hw_generator_verify_frequency(h, 1000)),
+      PROBE(Generator, korvex_hw_generator_get_amplitude_max(h)),
+      PROBE(Generator, korvex_hw_generator_is_running(h)),
+      PROBE(Server, korvex_hw_server_get_status(h)),
+      PROBE(Server, korvex_hw_server_get_ip_port(h)),
+      PROBE(Server, korvex_hw_server_connect(h, false)),
+      {"korvex_hw_server_get_url", View::Server, textProbe(korvex_hw_server_get_url)},
+      {"korvex_hw_object_set_event_callback", View::Events,
+       [](korvex_hw_handle h) {
+         korvex_hw_object_set_event_callback(h, nullptr, nullptr);
+         return 0.0;
+       }},
+  };
+  return all;
+}
+
+#undef PROBE
+
+// Handle 0 and a handle of the wrong kind are no handle of the view; a handle
+// that was never issued or is closed finds no object, which only the server
+// view reports. Either way the result is neutral.
+TEST_F(ApiTest, EachKindOfHandleGivesItsStatusAndANeutralResult) {
+  addItem(50, [](ItemSpec& s) {
+    s.generator = true;
+    s.name = "Scope";
+  });
+  addItem(51);
+  const korvex_hw_handle item = itemHandle(50);
+  const korvex_hw_handle scope = korvex_hw_devicelistitem_open_oscilloscope(item);
+  const korvex_hw_handle generator = korvex_hw_devicelistitem_open_generator(item);
+  korvex_hw_handle server = 0;
+  ASSERT_TRUE(korvex_hw_network_servers_add("10.0.0.9:5450", 13, &server));
+  const korvex_hw_handle closed = itemHandle(51);
+  korvex_hw_object_close(closed);
+  ASSERT_NE(scope, 0u);
+  ASSERT_NE(generator, 0u);
+  const auto live = [&](View view) {
+    switch (view) {
+      case View::Item: return item;
+      case View::Generator: return generator;
+      case View::Server: return server;
+      default: return scope;
+    }
+  };
+  const auto wrongKind = [&](View view) {
+    switch (view) {
+      case View::Oscilloscope:
+      case View::Channel: return generator;
+      case View::Item:
+      case View::Generator: return scope;
+      default: return item;
+    }
+  };
+  constexpr korvex_hw_handle kNeverIssued = 0xFFFFFFF0u;
+  for (const Probe& probe : probes()) {
+    SCOPED_TRACE(probe.name);
+    const int32_t unlisted = probe.view == View::Server ? KORVEX_HW_STATUS_INVALID_HANDLE : KORVEX_HW_STATUS_SUCCESS;
+    const struct {
+      const char* kind;
+      korvex_hw_handle handle;
+      int32_t status;
+    } cases[] = {
+        {"0", 0, KORVEX_HW_STATUS_INVALID_HANDLE},
+        {"never issued", kNeverIssued, unlisted},
+        {"closed", closed, unlisted},
+        {"wrong kind", wrongKind(probe.view), KORVEX_HW_STATUS_INVALID_HANDLE},
+    };
+    for (const auto& c : cases) {
+      // A status unlike the expected one, so that the export has to set its own.
+      if (c.status == KORVEX_HW_STATUS_INVALID_HANDLE) {
+        korvex_hw_object_get_interfaces(item);
+      } else {
+        korvex_hw_object_close(0);
+      }
+      EXPECT_EQ(probe.call(c.handle), 0.0) << c.kind;
+      EXPECT_EQ(korvex_hw_get_last_status(), c.status) << c.kind;
+    }
+    probe.call(live(probe.view));
+    EXPECT_EQ(korvex_hw_get_last_status(), probe.liveStatus) << "live";
+  }
+  korvex_hw_object_close(scope);
+  korvex_hw_object_close(generator);
+  korvex_hw_object_close(server);
+  korvex_hw_object_close(item);
+}
+
+// The random calls check that nothing crashes or answers outside the statuses.
 bool isKnownStatus(int32_t status) {
   return (status <= 2 && status >= -33) || (status <= -10001 && status >= -10007);
 }
@@ -205,6 +348,47 @@ TEST_F(ApiTest, RandomArgumentsOnEveryKindOfHandleGiveAStatus) {
   korvex_hw_object_close(demoScope);
   korvex_hw_object_close(demoGenerator);
   korvex_hw_object_close(demoItem);
+}
+
+using SimulatedFx2BadInputTest = usb_testing::Fx2ScopePublicTest;
+
+// The FX2 drivers' own checks: random settings and reads on simulated QV4 and
+// PD3 handles answer with statuses, and each handle measures afterwards.
+TEST_F(SimulatedFx2BadInputTest, RandomArgumentsOnQv4AndPd3HandlesGiveAStatus) {
+  plugQv4AndPd3();
+  const struct {
+    const char* name;
+    const char* path;
+  } scopes[] = {{"QV4", usb_testing::kQv4Path}, {"PD3", usb_testing::kPd3Path}};
+  for (const auto& instrument : scopes) {
+    const korvex_hw_handle item = itemNamed(instrument.name);
+    const korvex_hw_handle scope = korvex_hw_devicelistitem_open_oscilloscope(item);
+    ASSERT_NE(scope, 0u) << instrument.name;
+    Arguments args;
+    for (int round = 0; round < 20; ++round) {
+      for (size_t i = 0; i < everyExport().size(); ++i) {
+        everyExport()[i](scope, args);
+        EXPECT_TRUE(isKnownStatus(korvex_hw_get_last_status()))
+            << instrument.name << " export " << i << " status " << korvex_hw_get_last_status();
+      }
+    }
+    // Back to a plain block measurement on the first channel.
+    korvex_hw_oscilloscope_stop(scope);
+    korvex_hw_oscilloscope_set_clock_source(scope, KORVEX_HW_CLOCK_SOURCE_INTERNAL);
+    korvex_hw_oscilloscope_set_resolution(scope, std::string(instrument.name) == "QV4" ? 12 : 10);
+    for (uint16_t ch = 0; ch < korvex_hw_oscilloscope_get_channel_count(scope); ++ch) {
+      korvex_hw_oscilloscope_channel_set_enabled(scope, ch, false);
+      korvex_hw_oscilloscope_channel_trigger_set_enabled(scope, ch, false);
+    }
+    korvex_hw_oscilloscope_channel_set_coupling(scope, 0, KORVEX_HW_COUPLING_DCV);
+    std::vector<uint8_t> ring;
+    const std::vector<uint16_t> words = std::string(instrument.name) == "QV4" ? std::vector<uint16_t>{0x8000, 0xFFF0}
+                                                                               : std::vector<uint16_t>{512, 1023};
+    for (uint16_t word : words) usb_testing::putLe(ring, ring.size(), word, 2);
+    measure(scope, instrument.path, ring, {0, 1});
+    korvex_hw_object_close(scope);
+    korvex_hw_object_close(item);
+  }
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 
 #include "api/tests/api_fixture.h"
 #include "libkorvex-hw.h"
+#include "libkorvex-usb.h"
+#include "usb_sim.h"
 
 namespace korvex::hw::testing {
 namespace {
@@ -118,6 +120,24 @@ TEST(LibraryInit, VersionNeedsNoStartUp) {
   EXPECT_EQ(version->patch, 6);
   EXPECT_EQ(version->build, 3);
   EXPECT_STREQ(version->extra, "");
+}
+
+// The USB library's use is shared with the application: a start-up whose USB
+// start failed took none, so its shut-down must not give one back.
+TEST(LibraryInit, ShutDownGivesBackOnlyTheUsbUseItTook) {
+  finishAll();
+  korvex_usb_sim_reset();
+  korvex_usb_sim_fail_hot_plug_start(true);
+  korvex_hw_init();
+  ASSERT_TRUE(korvex_hw_is_initialized());
+  ASSERT_EQ(korvex_usb_update_device_list(), KORVEX_USB_STATUS_NOT_INITIALIZED);
+  korvex_usb_sim_fail_hot_plug_start(false);
+  ASSERT_TRUE(korvex_usb_init());  // another client of the USB library
+  korvex_hw_fini();
+  EXPECT_EQ(korvex_usb_update_device_list(), KORVEX_USB_STATUS_SUCCESS);
+  korvex_usb_fini();
+  EXPECT_EQ(korvex_usb_update_device_list(), KORVEX_USB_STATUS_NOT_INITIALIZED);
+  korvex_usb_sim_reset();
 }
 
 int gAddedCalls = 0;

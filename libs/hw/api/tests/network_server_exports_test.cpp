@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "api/network_device_list_item.h"
 #include "api/tests/api_fixture.h"
 #include "libkorvex-hw.h"
 #include "libkorvex-nw.h"
@@ -188,6 +189,59 @@ TEST_F(NetworkServerExports, ServiceRequestsReachTheServer) {
   const korvex_hw_handle item = itemHandle(6);
   EXPECT_FALSE(korvex_hw_object_io(item, 0x20, nullptr, 0, nullptr, nullptr));
   EXPECT_EQ(status(), KORVEX_HW_STATUS_INVALID_HANDLE);
+  korvex_hw_object_close(item);
+}
+
+// A server that answers one request code with four bytes.
+class AnsweringServer : public KXISSServer {
+ public:
+  static constexpr uint32_t kCode = 0x4711;
+  using KXISSServer::KXISSServer;
+
+  uint32_t objectIo(uint32_t code, const void*, uint32_t, void* output, uint32_t* outputSize) override {
+    if (code != kCode) return kIoUnknownCode;
+    const uint32_t answer = 0xC0FFEE;
+    std::memcpy(output, &answer, sizeof answer);
+    *outputSize = sizeof answer;
+    return kIoDone;
+  }
+};
+
+// An instrument listed by a server, as the network driver lists them.
+class NetworkItem : public AbstractDeviceListItemNetwork {
+ public:
+  NetworkItem(uint32_t serialNumber, std::shared_ptr<AbstractKXIPServer> server)
+      : AbstractDeviceListItemNetwork(false), server_(std::move(server)) {
+    serialNumber_ = serialNumber;
+    deviceTypes_ = {DeviceType::Oscilloscope};
+  }
+  std::shared_ptr<AbstractKXIPServer> getServer() const override { return server_; }
+
+ private:
+  std::shared_ptr<AbstractKXIPServer> server_;
+};
+
+TEST_F(NetworkServerExports, ServiceRequestsOfANetworkItemReachItsServer) {
+  const auto server = std::make_shared<AnsweringServer>("e:5");
+  getLibraryContext()->getDeviceList()->add(std::make_shared<NetworkItem>(31, server));
+  getLibraryContext()->getDeviceList()->add(std::make_shared<NetworkItem>(32, nullptr));
+  const korvex_hw_handle item = itemHandle(31);
+  uint32_t answer = 0;
+  uint32_t size = sizeof answer;
+  EXPECT_TRUE(korvex_hw_object_io(item, AnsweringServer::kCode, nullptr, 0, &answer, &size));
+  EXPECT_EQ(status(), KORVEX_HW_STATUS_SUCCESS);
+  EXPECT_EQ(answer, 0xC0FFEEu);
+  EXPECT_EQ(size, 4u);
+  EXPECT_FALSE(korvex_hw_object_io(item, 0x20, nullptr, 0, nullptr, nullptr));
+  EXPECT_EQ(status(), KORVEX_HW_STATUS_NOT_SUPPORTED);
+  EXPECT_TRUE(korvex_hw_devicelistitem_has_server(item));
+  EXPECT_EQ(korvex_hw_object_get_interfaces(item), uint64_t{KORVEX_HW_INTERFACE_SERVER});
+  // An item whose server is gone has none to pass the request to.
+  const korvex_hw_handle orphan = itemHandle(32);
+  EXPECT_EQ(korvex_hw_object_get_interfaces(orphan), 0u);
+  EXPECT_FALSE(korvex_hw_object_io(orphan, AnsweringServer::kCode, nullptr, 0, &answer, &size));
+  EXPECT_EQ(status(), KORVEX_HW_STATUS_INVALID_HANDLE);
+  korvex_hw_object_close(orphan);
   korvex_hw_object_close(item);
 }
 

@@ -5,6 +5,7 @@
 #include <map>
 #include <mutex>
 #include <cmath>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -192,10 +193,13 @@ TEST_F(DemoOscilloscopeTest, StartConfiguresRawFormats) {
 TEST_F(DemoOscilloscopeTest, AFailureOnTheMeasuringThreadEndsThatRunOnly) {
   OscilloscopeSettings s = blockSettings();
   s.measureMode = 7;
+  ::testing::internal::CaptureStderr();
   ASSERT_TRUE(hardware->start(s, false));
-  for (int n = 0; n < 100 && hardware->measureErrorCount() == 0; ++n) std::this_thread::sleep_for(5ms);
-  EXPECT_EQ(hardware->lastMeasureError(), "Unknown measure mode");
-  EXPECT_EQ(hardware->measureErrorCount(), 1u);
+  // The run ends as a lost connection ends it.
+  EXPECT_TRUE(waitFor(Event::RadioLinkFailure, 1));
+  EXPECT_NE(::testing::internal::GetCapturedStderr().find("Unknown measure mode"), std::string::npos);
+  EXPECT_EQ(hardware->stop(), 1u);  // nothing left to stop
+  EXPECT_EQ(count(Event::DataReady), 0);
   // The next start measures again.
   Oscilloscope& scopeObject = openScope();
   scopeObject.setMeasureMode(kMeasureModeBlock);

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "devicemodel/oscilloscope.h"
+#include "devicemodel/oscilloscope_channel.h"
+#include "devicemodel/tests/oscilloscope_fixture.h"
 #include "hardware/tests/fake_stream_oscilloscope.h"
 
 namespace korvex::hw {
@@ -297,7 +299,7 @@ TEST_F(EmulatedBlockMode, TheDataReadyCallbackMayStopAndForce) {
   ASSERT_TRUE(wrapper->start(blockSettings(1, 10, 0), false));
   source->deliverChunks(2);
   ASSERT_EQ(dataReadyCount(), 1U);
-  EXPECT_EQ(stopResult, 0U);  // the record had already stopped the stream
+  EXPECT_EQ(stopResult, 1U);  // the record had already stopped the stream
   EXPECT_FALSE(forced);
   EXPECT_EQ(source->stops.load(), 1);
 }
@@ -307,14 +309,14 @@ TEST_F(EmulatedBlockMode, StopEndsTheMeasurementOnce) {
   ASSERT_TRUE(wrapper->start(blockSettings(1, 10, 0), false));
   source->deliverChunks(1);
   EXPECT_EQ(wrapper->stop(), 1U);
-  EXPECT_EQ(wrapper->stop(), 0U);
+  EXPECT_EQ(wrapper->stop(), 1U);  // nothing left to stop
   EXPECT_EQ(source->stops.load(), 1);
   source->streaming = true;
   source->deliverChunks(60);
   EXPECT_EQ(dataReadyCount(), 0U);
 }
 
-TEST_F(EmulatedBlockMode, AFailureOnTheSourceThreadStopsTheMeasurement) {
+TEST_F(EmulatedBlockMode, AFailureOnTheSourceThreadStopsTheMeasurementAndEndsTheRun) {
   struct Case {
     const char* message;
     DataRawType type;
@@ -335,7 +337,10 @@ TEST_F(EmulatedBlockMode, AFailureOnTheSourceThreadStopsTheMeasurement) {
     EXPECT_NE(report.find(c.message), std::string::npos) << report;
     EXPECT_EQ(source->stops.load(), 1);
     EXPECT_EQ(dataReadyCount(), 0U);
-    EXPECT_EQ(wrapper->stop(), 0U);
+    // The run ends as a lost connection ends it.
+    EXPECT_EQ(received(), (std::vector<std::pair<Event, uint32_t>>{{Event::RadioLinkFailure, 0}}));
+    EXPECT_EQ(wrapper->stop(), 1U);  // nothing left to stop
+    EXPECT_EQ(source->stops.load(), 1);
     // A new measurement starts afresh.
     source->types[0] = DataRawType::Int16;
     ASSERT_TRUE(wrapper->start(blockSettings(1, 10, 0), false));
@@ -381,6 +386,51 @@ TEST(EmulatedBlockDevice, TheApplicationMayStopFromItsDataReadyCallback) {
   for (uint64_t k = 15; k < 35; ++k) expected.push_back(static_cast<int16_t>(ramp(25)(k)));
   EXPECT_EQ(samples, expected);
   scope->setEventCallback(nullptr);
+}
+
+
+// A failure on the source's thread ends the device's run: through the
+// radio-link-failure event, and for an oscilloscope that ignores hardware
+// events through a stop that finds nothing left to stop. Either way the next
+// start measures.
+TEST(EmulatedBlockDevice, AFailureOnTheSourceThreadEndsTheRun) {
+  for (const bool ignoreHardwareEvents : {false, true}) {
+    SCOPED_TRACE(ignoreHardwareEvents ? "ignoring hardware events" : "with hardware events");
+    auto source = std::make_shared<FakeStreamOscilloscope>();
+    source->types[0] = DataRawType::Int32;  // no software trigger for it
+    source->signals[0] = ramp(25);
+    auto scope =
+        std::make_shared<Oscilloscope>(HardwareOscilloscopeVirtualBlockMode::create(source), ignoreHardwareEvents);
+    testing::EventRecorder events;
+    events.attach(*scope);
+    scope->setMeasureMode(kMeasureModeBlock);
+    scope->setSampleRate(100);
+    scope->setRecordLength(20);
+    scope->setPreSampleRatio(0.5);
+    scope->setTriggerTimeout(-1);
+    scope->getChannel(0)->setTriggerEnabled(true);
+    scope->start();
+    ::testing::internal::CaptureStderr();
+    source->deliverChunks(1);
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find("Unknown DataType!"), std::string::npos);
+    if (ignoreHardwareEvents) {
+      EXPECT_TRUE(scope->stop());
+    } else {
+      EXPECT_TRUE(events.waitFor(Event::RadioLinkFailure, 1));
+      EXPECT_FALSE(scope->stop());
+    }
+    EXPECT_FALSE(scope->isRunning());
+
+    source->types[0] = DataRawType::Int16;
+    EXPECT_NO_THROW(scope->start());
+    EXPECT_TRUE(scope->isRunning());
+    source->deliverChunks(4);
+    if (!ignoreHardwareEvents) {
+      EXPECT_TRUE(events.waitFor(Event::DataReady, 1));
+      EXPECT_FALSE(scope->isRunning());
+    }
+    EXPECT_EQ(events.count(Event::RadioLinkFailure), ignoreHardwareEvents ? 0 : 1);
+  }
 }
 
 }  // namespace

@@ -1,12 +1,19 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <functional>
 #include <span>
 #include <vector>
 
 #include "api/library_globals.h"
 #include "hardware/model_tables.h"
 #include "hardware/range_tables.h"
+#include "hardware/verifiers/kx450_verifier.h"
+#include "hardware/verifiers/qv3_verifier.h"
+#include "hardware/verifiers/qv4_pd3_verifier.h"
+#include "hardware/verifiers/qv5_verifier.h"
+#include "hardware/verifiers/qv6_verifier.h"
 
 namespace korvex::hw {
 namespace {
@@ -35,6 +42,45 @@ TEST(RangeTables, HoldTheModelsRangesAscending) {
   EXPECT_EQ(std::vector<double>(kQV5OhmsB.begin(), kQV5OhmsB.end()),
             (std::vector<double>{100, 200, 1000, 2000, 10000, 20000, 100000, 200000, 1000000, 2000000}));
   EXPECT_NE(kQV3Ranges.data(), kQV4Ranges.data());
+}
+
+std::vector<double> listOf(std::span<const double> table) { return {table.begin(), table.end()}; }
+
+OscilloscopeInfo filled(size_t channelCount, const std::function<void(OscilloscopeInfo&)>& fill) {
+  OscilloscopeInfo info;
+  info.channels.resize(channelCount);
+  fill(info);
+  return info;
+}
+
+// The models offer the tables themselves, coupling by coupling (0 DCV, 1 ACV,
+// 2 DCA, 3 ACA, 4 OHM).
+TEST(RangeTables, AreWhatTheModelsOffer) {
+  struct Model {
+    const char* name;
+    OscilloscopeInfo info;
+    size_t channel;
+    std::array<std::vector<double>, 5> ranges;
+  };
+  const std::vector<double> none;
+  const Model models[] = {
+      {"QV3", filled(2, fillQV3OscilloscopeInfo), 1, {listOf(kQV3Ranges), listOf(kQV3Ranges), none, none, none}},
+      {"QV4", filled(4, [](OscilloscopeInfo& i) { fillQV4OscilloscopeInfo(i, 20); }), 3,
+       {listOf(kQV4Ranges), listOf(kQV4Ranges), none, none, none}},
+      {"PD3", filled(2, fillPD3OscilloscopeInfo), 0, {listOf(kPD3Ranges), listOf(kPD3Ranges), none, none, none}},
+      {"QV5 first channel", filled(4, [](OscilloscopeInfo& i) { fillQV5OscilloscopeInfo(i, 2, 0); }), 0,
+       {listOf(kQV5VoltsA), listOf(kQV5VoltsA), none, none, listOf(kQV5OhmsA)}},
+      {"QV5 third channel", filled(4, [](OscilloscopeInfo& i) { fillQV5OscilloscopeInfo(i, 2, 0); }), 2,
+       {listOf(kQV5VoltsB), listOf(kQV5VoltsB), listOf(kQV5Amperes), listOf(kQV5Amperes), listOf(kQV5OhmsB)}},
+      {"QV6 product 24", filled(4, [](OscilloscopeInfo& i) { fillQV6OscilloscopeInfo(i, 24); }), 3,
+       {listOf(kQV6Volts), listOf(kQV6Volts), none, none, listOf(kQV6OhmsA)}},
+      {"QV6 product 25", filled(4, [](OscilloscopeInfo& i) { fillQV6OscilloscopeInfo(i, 25); }), 1,
+       {listOf(kQV6Volts), listOf(kQV6Volts), none, none, listOf(kQV6OhmsB)}},
+      {"KX450", filled(1, fillKX450OscilloscopeInfo), 0, {listOf(kKX450Ranges), none, none, none, none}},
+  };
+  for (const Model& model : models) {
+    EXPECT_EQ(model.info.channels.at(model.channel).ranges, model.ranges) << model.name;
+  }
 }
 
 TEST(QV5ClockRegisters, KnowModesZeroOneAndThree) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "hardware/range_tables.h"
 #include "hardware/verifiers/verify_math.h"
 
 namespace korvex::hw {
@@ -81,7 +82,7 @@ void fillKX450OscilloscopeInfo(OscilloscopeInfo& info) {
     channel.impedance = 1e6;
     channel.bandwidths = {200e3};
     channel.ranges = {};
-    channel.ranges[0] = {2, 4, 8, 20, 40, 80, 200, 400, 450};
+    channel.ranges[0] = rangeList(kKX450Ranges);
     channel.triggerKinds = 15;
     channel.triggerConditions.fill(0);
     channel.triggerConditions[2] = channel.triggerConditions[3] = 5;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "hardware/range_tables.h"
 #include "hardware/verifiers/qv3_sample_clock.h"
 #include "hardware/verifiers/verify_math.h"
 
@@ -48,7 +49,7 @@ void fillQV3OscilloscopeInfo(OscilloscopeInfo& info) {
                         {0x200000, "Generator start", 0},
                         {0x200001, "Generator stop", 0},
                         {0x200002, "Generator new period", 0}};
-  const std::vector<double> ranges = {0.2, 0.4, 0.8, 2, 4, 8, 20, 40, 80};
+  const std::vector<double> ranges = rangeList(kQV3Ranges);
   for (ChannelInfo& channel : info.channels) {
     channel.connectorType = 1;
     channel.couplings = 3;

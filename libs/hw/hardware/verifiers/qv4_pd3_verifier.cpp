@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "hardware/range_tables.h"
 #include "hardware/verifiers/verify_math.h"
 
 namespace korvex::hw {
@@ -122,7 +123,7 @@ void fillQV4OscilloscopeInfo(OscilloscopeInfo& info, uint32_t productId) {
   model.connectorType = 1;
   model.isDifferential = differential;
   model.impedance = differential ? 2e6 : 1e6;
-  fillChannels(info, {0.2, 0.4, 0.8, 2, 4, 8, 20, 40, 80}, model);
+  fillChannels(info, rangeList(kQV4Ranges), model);
 }
 
 void fillPD3OscilloscopeInfo(OscilloscopeInfo& info) {
@@ -141,7 +142,7 @@ void fillPD3OscilloscopeInfo(OscilloscopeInfo& info) {
   model.connectorType = 2;
   model.isDifferential = true;
   model.impedance = 2.1e6;
-  fillChannels(info, {0.2, 0.4, 0.8, 2, 4, 8, 20, 40, 80, 200, 400, 800}, model);
+  fillChannels(info, rangeList(kPD3Ranges), model);
 }
 
 }  // namespace korvex::hw

@@ -5,6 +5,7 @@
 #include <limits>
 #include <stdexcept>
 
+#include "hardware/range_tables.h"
 #include "hardware/verifiers/same_value.h"
 #include "hardware/verifiers/verify_math.h"
 
@@ -170,8 +171,6 @@ void fillQV5OscilloscopeInfo(OscilloscopeInfo& info, uint16_t pcbMajor, uint16_t
                         {0x200001, "Generator stop", 0},
                         {0x200002, "Generator new period", 0}};
   info.triggerOutputs = {{0x300100, "EXT 1", 24}, {0x300200, "EXT 2", 24}, {0x300300, "EXT 3", 24}};
-  const std::vector<double> volts = {0.2, 0.4, 0.8, 2, 4, 8, 20, 40, 80};
-  const std::vector<double> ohms = {100, 200, 500, 1e3, 2e3, 5e3, 10e3, 20e3, 50e3, 100e3, 200e3, 500e3, 1e6, 2e6};
   const bool earlyBoard = pcbMajor == 0 || (pcbMajor == 1 && pcbMinor <= 6);
   for (size_t j = 0; j < info.channels.size(); ++j) {
     ChannelInfo& channel = info.channels[j];
@@ -188,19 +187,17 @@ void fillQV5OscilloscopeInfo(OscilloscopeInfo& info, uint16_t pcbMajor, uint16_t
     channel.ranges = {};
     if (j == 2) {
       // The third input also measures current and resistance.
-      const std::vector<double> multimeterVolts = {0.2, 0.4, 0.8, 2, 4, 8, 20, 40, 80, 200, 400};
-      const std::vector<double> amperes = {0.02, 0.04, 0.08, 0.2, 0.4};
       channel.connectorType = 2;
       channel.couplings = 31;
       channel.bandwidths = {50e3};
-      channel.ranges = {multimeterVolts, multimeterVolts, amperes, amperes,
-                        {100, 200, 1e3, 2e3, 10e3, 20e3, 100e3, 200e3, 1e6, 2e6}};
+      channel.ranges = {rangeList(kQV5VoltsB), rangeList(kQV5VoltsB), rangeList(kQV5Amperes),
+                        rangeList(kQV5Amperes), rangeList(kQV5OhmsB)};
     } else {
       channel.hasProbelink = true;
       channel.couplings = 0x13;
-      channel.ranges[0] = volts;
-      channel.ranges[1] = volts;
-      channel.ranges[4] = ohms;
+      channel.ranges[0] = rangeList(kQV5VoltsA);
+      channel.ranges[1] = rangeList(kQV5VoltsA);
+      channel.ranges[4] = rangeList(kQV5OhmsA);
     }
   }
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "hardware/range_tables.h"
 #include "hardware/verifiers/verify_math.h"
 
 namespace korvex::hw {
@@ -189,7 +190,6 @@ void fillQV6OscilloscopeInfo(OscilloscopeInfo& info, uint32_t productId) {
   info.recordLengthMax[kMeasureModeBlock] = 256000000;
   info.triggerInputs = {{0x300100, "EXT 1", 3}, {0x300200, "EXT 2", 3}};
   info.triggerOutputs = {{0x300100, "EXT 1", 24}, {0x300200, "EXT 2", 24}};
-  const std::vector<double> volts = {0.2, 0.4, 0.8, 2, 4, 8, 20, 40, 80};
   for (size_t j = 0; j < info.channels.size(); ++j) {
     ChannelInfo& channel = info.channels[j];
     channel.hasProbelink = true;
@@ -198,21 +198,21 @@ void fillQV6OscilloscopeInfo(OscilloscopeInfo& info, uint32_t productId) {
     channel.impedance = 1e6;
     channel.bandwidths = {50e6, 100e6, 150e6, 250e6};
     channel.ranges = {};
-    channel.ranges[0] = volts;
-    channel.ranges[1] = volts;
+    channel.ranges[0] = rangeList(kQV6Volts);
+    channel.ranges[1] = rangeList(kQV6Volts);
     channel.triggerKinds = 127;
     channel.triggerConditions.fill(0);
     switch (productId) {
       case 25: case 26: case 31: case 32: case 36: case 37: case 38:
         channel.isDifferential = true;
         channel.impedance = 2e6;
-        channel.ranges[4] = {100, 200, 500, 1e3, 2e3, 5e3, 10e3, 20e3, 50e3, 100e3, 200e3, 500e3, 1e6, 2e6};
+        channel.ranges[4] = rangeList(kQV6OhmsB);
         channel.earthlockThresholdMin = 0.01;
         channel.earthlockThresholdMax = 0.1;
         break;
       case 24: case 34:
         channel.isDifferential = false;
-        channel.ranges[4] = {1e3, 2e3, 5e3, 10e3, 20e3, 50e3, 100e3, 200e3, 500e3, 1e6, 2e6};
+        channel.ranges[4] = rangeList(kQV6OhmsA);
         break;
       default: throw std::runtime_error("unknown product id");
     }

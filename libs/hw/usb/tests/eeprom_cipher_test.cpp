@@ -1,36 +1,17 @@
 #include <gtest/gtest.h>
 
-#include <cryptopp/blowfish.h>
-#include <cryptopp/ripemd.h>
-
 #include <array>
 #include <cstring>
 #include <vector>
 
 #include "usb/authentication_settings.h"
 #include "usb/eeprom_cipher.h"
+#include "usb/tests/eeprom_cipher_writer.h"
 
 namespace korvex::hw {
 namespace {
 
-// The writer's side of the format, from the published primitives: C(i) =
-// E(P(i) XOR X(i-1)), X(i) = X(i-1) XOR C(i), X(0) = E(start block).
-std::vector<uint8_t> encipher(const std::string& phrase, const std::vector<uint8_t>& plain) {
-  uint8_t key[32];
-  CryptoPP::RIPEMD256().CalculateDigest(key, reinterpret_cast<const CryptoPP::byte*>(phrase.data()), phrase.size());
-  CryptoPP::Blowfish::Encryption blowfish(key, sizeof key);
-  std::array<uint8_t, 8> chain = getAuthenticationSettings().eepromStartBlock;
-  blowfish.ProcessBlock(chain.data());
-  std::vector<uint8_t> out(plain.size());
-  for (size_t at = 0; at < plain.size(); at += 8) {
-    uint8_t block[8];
-    for (int i = 0; i < 8; ++i) block[i] = plain[at + i] ^ chain[i];
-    blowfish.ProcessBlock(block);
-    std::memcpy(out.data() + at, block, 8);
-    for (int i = 0; i < 8; ++i) chain[i] ^= block[i];
-  }
-  return out;
-}
+using usb_testing::encipher;
 
 TEST(EepromCipher, DeciphersWhatTheFormatEnciphers) {
   const std::string phrase = getAuthenticationSettings().eepromPassPhrase;

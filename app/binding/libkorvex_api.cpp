@@ -1,0 +1,6 @@
+#include "binding/libkorvex_api.h"
+
+TLibKorvexApi& LibKorvex() {
+  static TLibKorvexApi api;
+  return api;
+}

@@ -1,0 +1,56 @@
+#pragma once
+// The one table through which the application calls libkorvex-hw. Every entry points at the
+// library's own function; tests replace single entries where the library has no answer yet
+// and put them back with TLibKorvexApiOverride.
+
+#include <libkorvex-hw.h>
+
+#define LIBKORVEX_API_FUNCTIONS(X)                                                          \
+  X(get_version) X(get_last_status) X(get_last_status_str) X(init) X(fini) X(get_config)     \
+  X(object_close) X(object_io) X(object_set_event_callback)                                 \
+  X(devicelist_get_item_by_serial_number) X(devicelistitem_open_device)                     \
+  X(devicelistitem_get_serial_number) X(devicelistitem_opened_by) X(devicelistitem_get_name) \
+  X(devicelistitem_get_name_short) X(devicelistitem_get_contained_serial_numbers)            \
+  X(devicelistitemcombined_get_name) X(devicelistitemcombined_get_name_short)                \
+  X(devicelistitemcombined_get_name_shortest)                                               \
+  X(device_get_ip_address) X(device_get_name) X(device_get_name_short)                      \
+  X(device_get_name_shortest) X(device_get_serial_number)                                   \
+  X(oscilloscope_channel_get_bandwidths) X(oscilloscope_channel_get_ranges_ex)              \
+  X(oscilloscope_get_resolutions) X(oscilloscope_get_clock_source_frequencies_ex)           \
+  X(oscilloscope_get_clock_output_frequencies_ex) X(oscilloscope_set_presamples_valid)      \
+  X(device_has_battery) X(device_has_battery_ex) X(device_get_battery_charge)               \
+  X(device_get_battery_charge_ex) X(device_get_battery_time_to_empty)                       \
+  X(device_get_battery_time_to_empty_ex) X(device_get_battery_time_to_full)                 \
+  X(device_get_battery_time_to_full_ex) X(device_is_battery_charging)                       \
+  X(device_is_battery_charging_ex) X(device_is_battery_charger_connected)                   \
+  X(device_is_battery_charger_connected_ex) X(device_is_battery_broken)                     \
+  X(device_is_battery_broken_ex)                                                            \
+  X(device_trigger_output_get_id) X(device_trigger_output_get_enabled)                      \
+  X(device_trigger_output_set_enabled) X(device_trigger_output_get_event)                   \
+  X(device_trigger_output_set_event) X(device_trigger_output_get_events)                    \
+  X(network_servers_add) X(network_servers_remove) X(network_servers_get_by_url)            \
+  X(server_connect) X(server_disconnect) X(server_remove) X(server_get_status)              \
+  X(server_get_last_error) X(server_get_name) X(server_get_url) X(server_get_description)    \
+  X(server_get_version) X(server_get_ip_address) X(server_get_ip_port)
+
+struct TLibKorvexApi {
+#define LIBKORVEX_API_ENTRY(name) decltype(&korvex_hw_##name) name = &korvex_hw_##name;
+  LIBKORVEX_API_FUNCTIONS(LIBKORVEX_API_ENTRY)
+#undef LIBKORVEX_API_ENTRY
+};
+
+TLibKorvexApi& LibKorvex();
+
+// Replaces one entry for its lifetime.
+template <class F>
+class TLibKorvexApiOverride {
+ public:
+  TLibKorvexApiOverride(F& entry, F replacement) : entry_(entry), saved_(entry) { entry_ = replacement; }
+  ~TLibKorvexApiOverride() { entry_ = saved_; }
+  TLibKorvexApiOverride(const TLibKorvexApiOverride&) = delete;
+  TLibKorvexApiOverride& operator=(const TLibKorvexApiOverride&) = delete;
+
+ private:
+  F& entry_;
+  F saved_;
+};

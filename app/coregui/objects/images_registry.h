@@ -1,0 +1,36 @@
+#pragma once
+// The program's registry of generated icons: an object asks for the image index of an icon
+// generator and gets the index of an equal icon already registered (same ID), or the generator
+// is added. The image lists draw the registered icons at their own size.
+
+#include "coregui/objects/kx_image_list.h"
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class TGlobalImagesRegistry {
+ public:
+  // A batch of registrations: Changed fires once, at the end of the outermost batch that added
+  // an icon.
+  void BeginUpdate() { ++FUpdateCount; }
+  void EndUpdate();
+  // Takes the generator; the index of the icon with its ID.
+  int32_t IndexOf(std::unique_ptr<TCustomImageGenerator> generator);
+  // The registered icons follow the fixed images of the application's list.
+  int32_t FirstIndex() const { return FFirstIndex; }
+  void SetFirstIndex(int32_t value) { FFirstIndex = value; }
+  int32_t Count() const { return int32_t(FGenerators.size()); }
+  // Null outside the registered indexes.
+  TCustomImageGenerator* Generator(int32_t imageIndex) const;
+
+  std::function<void(TGlobalImagesRegistry* sender)> Changed;
+
+ private:
+  std::vector<std::unique_ptr<TCustomImageGenerator>> FGenerators;
+  int32_t FFirstIndex = 0;
+  int32_t FUpdateCount = 0;
+  bool FAdded = false;
+};
+
+TGlobalImagesRegistry& GlobalImagesRegistry();

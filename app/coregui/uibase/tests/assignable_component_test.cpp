@@ -1,0 +1,38 @@
+#include "coregui/uibase/assignable_component.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class TPaceSettings : public TAssignableComponent {
+  Q_OBJECT
+  Q_PROPERTY(double rate READ Rate WRITE SetRate)
+  Q_PROPERTY(QString label MEMBER label)
+
+ public:
+  Q_INVOKABLE TPaceSettings() = default;
+  double Rate() const { return rate; }
+  void SetRate(double value) {
+    rate = value;
+    ++setterCalls;
+  }
+  double rate = 30;
+  QString label;
+  int setterCalls = 0;
+};
+
+TEST(AssignableComponent, AssignCopiesThePropertiesThroughTheirSetters) {
+  TPaceSettings source, target;
+  source.rate = 12.5;
+  source.label = "fast";
+  target.Assign(source);
+  EXPECT_EQ(target.rate, 12.5);
+  EXPECT_EQ(target.label, QStringLiteral("fast"));
+  EXPECT_EQ(target.setterCalls, 1);
+  target.Assign(target);  // assigning itself changes nothing
+  EXPECT_EQ(target.setterCalls, 1);
+}
+
+}  // namespace
+
+#include "assignable_component_test.moc"

@@ -1,0 +1,69 @@
+#pragma once
+// The control settings of an instrument and the instrument's and channels' connection-test
+// settings. The first two hold no values: the owner's functions answer for them.
+
+#include "instruments/control_interfaces.h"
+#include "signals/settings/settings_objects.h"
+
+class TControlDefaultSettings;
+
+class TControlSettings : public TCachedSettings, public IControlSettings {
+ public:
+  using TCachedSettings::TCachedSettings;
+  uint32_t GetInterval() override;
+  uint32_t GetBufferCount() override;
+  uint32_t GetUserCount() override;
+  uint32_t GetMaxUserCount() override;
+  void Initialize(uint32_t value) override;
+  void SetInterval(uint32_t value) override;
+  void SetBufferCount(uint32_t value) override;
+  void SetMaxUserCount(uint32_t value) override;
+
+ protected:
+  bool GetOwnInterface(const QUuid& iid, void** obj) override;
+};
+
+class TConTestIns : public TCachedSettings, public IInstrumentConnectionTest {
+ public:
+  using TCachedSettings::TCachedSettings;
+  int32_t GetInterval() override;
+  void SetInterval(int32_t value) override;
+  bool GetAllChannels() override;
+  void SetAllChannels(bool value) override;
+
+ protected:
+  bool GetOwnInterface(const QUuid& iid, void** obj) override;
+};
+
+class TConTestChan : public TCachedSettings, public IChannelConnectionTest {
+ public:
+  using TCachedSettings::TCachedSettings;
+  // tsUndefined for a failed read and for values outside tsFalse..tsTrue.
+  TTriState GetConnected() override;
+
+ protected:
+  bool GetOwnInterface(const QUuid& iid, void** obj) override;
+};
+
+// A channel's connection-test state kept by the object itself; nothing can be written.
+class TConTestChanIndependent : public TConTestChan {
+ public:
+  explicit TConTestChanIndependent(IInterface* controller);
+  uint64_t GetNativeSupportsGet() override { return FNativeSupportsGet; }
+  uint64_t GetNativeSupportsSet() override { return FNativeSupportsSet; }
+  HRESULT Put(uint64_t setting, int64_t n) override;
+  HRESULT Get(uint64_t setting, int64_t& n) override;
+
+  void SetNativeSupportsGet(TSettingMask value) { FNativeSupportsGet = value; }
+  void SetNativeSupportsSet(TSettingMask value) { FNativeSupportsSet = value; }
+  // Reports a change of setting 3 when the state differs.
+  void SetConnected(TTriState value);
+
+ private:
+  TSettingMask FNativeSupportsGet;
+  TSettingMask FNativeSupportsSet;
+  TTriState FConnected = tsUndefined;
+};
+
+// Interval := 1000 / MaxFrameRate, rounded with halves to even, inside a hold of settings.
+void ApplyControlDefaults(IControlSettings* settings, const TControlDefaultSettings& defaults);

@@ -1,0 +1,17 @@
+#pragma once
+// The product, hardware product and vendor IDs of the built-in models. An instrument's device
+// kind is its product ID; models made for other firms report the hardware of the maker's own.
+
+#include "instruments/builtin_models.h"
+
+#include <cstdint>
+
+// 0 for stNone, for models without a product ID of their own and for values of no model.
+int32_t ProductIDOfScopeType(int32_t scopeType);
+// The first model with this product ID; stNone when there is none (and for 0).
+TScopeType ScopeTypeOfProductID(int32_t productID);
+// The first model with this hardware product ID and vendor ID, else ScopeTypeOfProductID.
+TScopeType ScopeTypeOfHardwareID(int32_t hardwareID, int32_t vendorID);
+// 0 when the product ID is of no model.
+int32_t HardwareIDOfProductID(int32_t productID);
+bool SameHardwareID(int32_t productIDA, int32_t productIDB);

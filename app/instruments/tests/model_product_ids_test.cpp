@@ -1,0 +1,59 @@
+#include "instruments/classic_coupling.h"
+#include "instruments/model_product_ids.h"
+#include "instruments/tests/test_instrument.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(ModelProductIDs, ProductAndHardwareIDsFindTheirModels) {
+  EXPECT_EQ(ScopeTypeOfProductID(20), stQV4D);
+  EXPECT_EQ(ScopeTypeOfProductID(43), stZRM5004D);
+  EXPECT_EQ(ScopeTypeOfProductID(0), stNone);  // no model matches a missing product ID
+  EXPECT_EQ(ScopeTypeOfProductID(99), stNone);
+  struct Case {
+    int32_t hardwareID, vendorID;
+    TScopeType type;
+  };
+  const Case cases[] = {
+      {20, 1, stZRM5004D}, {20, 2, stQV4D}, {13, 32, stPellorin3}, {17, 64, stM8834},
+      {99, 2, stNone},     {42, 7, stZRM5004},  // no hardware row: the product ID decides
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(ScopeTypeOfHardwareID(c.hardwareID, c.vendorID), c.type) << c.hardwareID << "/" << c.vendorID;
+  EXPECT_EQ(ProductIDOfScopeType(stZRM5004), 42);
+  EXPECT_EQ(ProductIDOfScopeType(stQV805), 0);
+  EXPECT_EQ(ProductIDOfScopeType(200), 0);
+  EXPECT_EQ(HardwareIDOfProductID(43), 20);
+  EXPECT_EQ(HardwareIDOfProductID(5), 0);
+  EXPECT_TRUE(SameHardwareID(42, 15));
+  EXPECT_FALSE(SameHardwareID(20, 39));
+  EXPECT_TRUE(SameHardwareID(5, 6));
+}
+
+TEST(ModelProductIDs, TheDummyCouplingKeepsItsChoice) {
+  ComPtr<TDummyClassicCoupling> coupling(NewObject<TDummyClassicCoupling>(nullptr));
+  ComPtr<ICoupling> intf = QueryAs<ICoupling>(static_cast<IInterface*>(coupling->OwnUnknown()));
+  ASSERT_TRUE(intf);
+  EXPECT_TRUE(intf->GetHasDataOKIn());
+  EXPECT_FALSE(intf->GetUseDataOKIn());
+  intf->SetUseDataOKIn(true);
+  EXPECT_TRUE(intf->GetUseDataOKIn());
+}
+
+// An instrument whose device kind is known before its objects are created.
+class TKindHW : public TTestHW {
+ public:
+  explicit TKindHW(uint32_t kind) : TTestHW(1, 0, 0) { SetDeviceKind(kind); }
+};
+
+TEST(ModelProductIDs, AnInstrumentShowsTheIconOfItsModel) {
+  const std::pair<uint32_t, int32_t> cases[] = {{20, 349}, {43, 341}, {2, 345}, {0, 340}, {99, 340}};
+  for (const auto& [kind, image] : cases) {
+    ComPtr<TKindHW> hw(NewObject<TKindHW>(kind));
+    EXPECT_EQ(hw->GetImageIndex(), image) << kind;
+    hw->HideNotify();
+  }
+}
+
+}  // namespace

@@ -1,0 +1,24 @@
+#include "processing/classic/classic_block.h"
+
+#include "signals/outputs.h"
+
+#include <algorithm>
+
+bool TOutputBuffer::Resize(TCustomMIMO* block, TCustomOutput* output, int64_t size) {
+  size = std::max<int64_t>(size, 0);
+  if (size != Size()) {
+    FData.resize(size_t(size));
+    output->Changed(change::DataSize);
+    block->Changed(change::DataSize);
+  }
+  return true;
+}
+
+const void* SourceDataPointer(ISource* source) {
+  auto* buffer = dynamic_cast<TCustomSource*>(source);
+  return buffer ? buffer->GetDataPointer() : nullptr;
+}
+
+uint32_t RecomputableSaveOptions(uint32_t options, bool hasSource) {
+  return (options & 0x2000) && hasSource ? options | 0x1000 : options;
+}

@@ -1,0 +1,29 @@
+#pragma once
+// What the classic single-output blocks share: an output buffer of their own that answers the
+// output's storage questions, the samples of their source, and the save rule for recomputable
+// output.
+
+#include "signals/custom_mimo.h"
+
+#include <vector>
+
+class TOutputBuffer {
+ public:
+  int64_t Size() const { return int64_t(FData.size()); }
+  // A different size resizes the buffer and announces the new size on the output and the block.
+  bool Resize(TCustomMIMO* block, TCustomOutput* output, int64_t size);
+  void* Pointer() { return FData.empty() ? nullptr : FData.data(); }
+  std::vector<double>& Data() { return FData; }
+  const std::vector<double>& Data() const { return FData; }
+
+ private:
+  std::vector<double> FData;
+};
+
+// The raw samples of a source with a buffer; null for one without.
+const void* SourceDataPointer(ISource* source);
+
+// The output can be recomputed from a connected source: containers that ask for it ($2000) get
+// the block without sample data ($1000).
+uint32_t RecomputableSaveOptions(uint32_t options, bool hasSource);
+

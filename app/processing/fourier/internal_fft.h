@@ -1,0 +1,45 @@
+#pragma once
+// The transformer's own Fourier routines: radix-2 for powers of two, mixed radix for lengths whose
+// prime factors outside 2, 3, 4, 5, 8 and 10 stay small, and the direct O(N^2) sum for the rest.
+// None of them scales its result. Their twiddles turn by repeated multiplication and the
+// butterflies use 14-digit constants, so the error grows roughly with N.
+
+#include <array>
+#include <cstdint>
+
+struct TComplex {
+  double re;
+  double im;
+};
+
+inline TComplex ComplexMake(double re, double im) { return {re, im}; }
+inline TComplex ComplexAdd(TComplex a, TComplex b) { return {a.re + b.re, a.im + b.im}; }
+inline TComplex ComplexSub(TComplex a, TComplex b) { return {a.re - b.re, a.im - b.im}; }
+inline TComplex ComplexMul(TComplex a, TComplex b) { return {a.re * b.re - a.im * b.im, a.im * b.re + a.re * b.im}; }
+inline TComplex ComplexScale(double s, TComplex a) { return {s * a.re, s * a.im}; }
+
+constexpr int32_t kMaxFactorCount = 20;
+constexpr int32_t kLargestPlanPrime = 1021;
+
+// Positions are 1-based as the stages walk them; Remain[0] is N.
+struct TFactorPlan {
+  int32_t Count = 0;
+  std::array<int32_t, kMaxFactorCount + 1> Factor{};
+  std::array<int32_t, kMaxFactorCount + 1> SoFar{};
+  std::array<int32_t, kMaxFactorCount + 1> Remain{};
+};
+
+// Dst[k] := (Src[k], 0), from the last sample down so that Src may be Dst.
+void RealToComplex(const double* Src, TComplex* Dst, int32_t N);
+void BitReversePermute(TComplex* X, int32_t N);
+// In place on bit-reversed input; the twiddle turns in the positive sense, so real input gives the
+// complex conjugate of the forward transform.
+void Radix2FFT(TComplex* X, int32_t N);
+// The forward transform's bins 0 .. N div 2 - 1; bin N div 2 is not written. Src may be Dst.
+void DirectRealDFT(const double* Src, TComplex* Dst, int32_t N);
+// Factor[1..Count], the largest factor outside the radix table first.
+void FactorizeLength(int32_t N, int32_t& Count, std::array<int32_t, kMaxFactorCount + 1>& Factor);
+// False for 0 and for a length with a prime factor above 1021 outside the radix table.
+bool BuildFactorPlan(int32_t N, TFactorPlan& Plan);
+// The forward transform of N complex values; Input may be Output.
+void MixedRadixFFT(const TComplex* Input, TComplex* Output, int32_t N, const TFactorPlan& Plan);

@@ -1,0 +1,91 @@
+#include "processing/processing_registration.h"
+
+#include "objectmodel/items/enum_texts.h"
+#include "processing/classic/gain_offset.h"
+#include "processing/classic/log_block.h"
+#include "processing/classic/low_pass.h"
+#include "processing/classic/memory_hold.h"
+#include "signals/mem_hold_replacement.h"
+#include "signals/signal_registry.h"
+
+#include "arrays/lib_korvex_m.h"
+#include "core/iff/iff_helper.h"
+
+#include "libkorvex-m.h"
+
+namespace {
+
+constexpr uint32_t kCategoryArithmetic = 1049906, kCategoryFilters = 1049907, kCategoryHolding = 1049909;
+
+struct TProcessingEnumTypes {
+  TKxTypeInfo WindowType = TKxTypeInfo::Enumeration(
+      "TWindowType", {"wtRectangle", "wtHanning", "wtHamming", "wtBartlett", "wtParzen", "wtWelch", "wtBlackman",
+                      "wtBlackmanHarris", "wtFlatTop", "wtNuttall", "wtBlackmanNuttall", "wtGaussian"});
+  TKxTypeInfo AutoGainSetting = TKxTypeInfo::Enumeration("TAutoGainSetting", {"agOff", "agSpec2Dens"});
+  TKxTypeInfo LogPreset = TKxTypeInfo::Enumeration(
+      "TIOLogPreset", {"IOLogPreset_None", "IOLogPreset_dB_from_Vrms", "IOLogPreset_dBV_from_Vpeak",
+                       "IOLogPreset_dBu_from_Vpeak", "IOLogPreset_dBmV_from_Vpeak", "IOLogPreset_dBuV_from_Vpeak",
+                       "IOLogPreset_dBuVdivmAt10m_from_Vpeak", "IOLogPreset_dBm_from_Vpeak",
+                       "IOLogPreset_dB_from_Power"});
+
+  TProcessingEnumTypes() {
+    AddEnumItemStringIDs(&WindowType, {1048984, 1049454, 1049455, 1049456, 1049457, 1049458, 1049459, 1049460,
+                                       1049461, 1049830, 1049831, 1050204});
+    AddEnumItemStringIDs(&AutoGainSetting, {1048592, 1049172});
+    AddEnumItemStringIDs(&LogPreset,
+                         {1049072, 1050231, 1050165, 1050166, 1050167, 1050168, 1050169, 1050170, 1050171});
+  }
+};
+
+const TProcessingEnumTypes& Types() {
+  static const TProcessingEnumTypes types;  // registers the texts once
+  return types;
+}
+
+// A stored TIOMemHold outside a graph loads as the user's block; while the graph view loads its
+// own references (replacement switched off) it stays a TIOMemHold. The registry asks this handler
+// only for classes it does not hold, so TIOMemHold is left out of it. Other chunks go to the
+// handler this one replaced.
+void InstallMemHoldReplacer() {
+  TAvailableSignals& registry = AvailableSignals();
+  registry.OnCreateSignalFromIFFStream =
+      [previous = registry.OnCreateSignalFromIFFStream](TAvailableSignals* sender, TIFFStream* iff, PChunkItem chunk,
+                                                        uint32_t options) -> ComPtr<ISignal> {
+    TIFFHelper h(iff, chunk);
+    if (h.GetSize("CLID") == 16 && h.ReadGUID("CLID", {}) == TIOMemHold::kClassGUID) {
+      ComPtr<TCustomMemHold> hold(MemHoldReplacerEnabled()
+                                      ? static_cast<TCustomMemHold*>(NewObject<TIOMemHoldExtern>(nullptr))
+                                      : static_cast<TCustomMemHold*>(NewObject<TIOMemHold>(nullptr)));
+      hold->LoadFromIFFStream(iff, chunk, options);
+      return ComPtr<ISignal>(static_cast<ISignal*>(hold.get()));
+    }
+    return previous ? previous(sender, iff, chunk, options) : nullptr;
+  };
+}
+
+}  // namespace
+
+PTypeInfo TypeInfoWindowType() { return &Types().WindowType; }
+PTypeInfo TypeInfoAutoGainSetting() { return &Types().AutoGainSetting; }
+PTypeInfo TypeInfoLogPreset() { return &Types().LogPreset; }
+
+void RegisterProcessingClasses() {
+  static const bool registered = [] {
+    RegisterLocalSignal(SignalClassOf<TIOMemHoldExtern>(), 1048942, signal_kind::InputOutput, 308, {kCategoryHolding});
+    // The graph view's holders of two and three ports: created by class, offered in no menu.
+    RegisterLocalSignal(SignalClassOf<TIOMemHold2>(), QStringLiteral("TIOMemHold2"), 0, 308, {});
+    RegisterLocalSignal(SignalClassOf<TIOMemHold3>(), QStringLiteral("TIOMemHold3"), 0, 308, {});
+    RegisterLocalSignal(SignalClassOf<TIOLog>(), 1049250, signal_kind::InputOutput, 296, {kCategoryArithmetic});
+    RegisterLocalSignal(SignalClassOf<TIOLowPass>(), 1048649, signal_kind::InputOutput, 286, {kCategoryFilters});
+    RegisterLocalSignal(SignalClassOf<TIOGainOffset>(), 1048652, signal_kind::InputOutput, 288,
+                        {kCategoryArithmetic});
+    Types();
+    InstallMemHoldReplacer();
+    // The Fourier transformer's plans run on FFTW when it can be loaded; the built-in transform
+    // stays otherwise (the option then answers -1).
+    StartLibKorvexM();
+    korvex_m_setopt(KORVEX_M_OPT_FFTW3, 1);
+    return true;
+  }();
+  (void)registered;
+}

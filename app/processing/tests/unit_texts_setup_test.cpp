@@ -1,0 +1,16 @@
+// The unit texts that the blocks rely on are filled once, as the program does at start-up.
+
+#include "objectmodel/values/unit_constants.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class UnitTextsEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override { InitUnitTexts(); }
+};
+
+[[maybe_unused]] const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new UnitTextsEnvironment);
+
+}  // namespace

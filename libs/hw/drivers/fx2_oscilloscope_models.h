@@ -1,0 +1,19 @@
+// The model rows of the FX2 oscilloscopes, registered at library start.
+#pragma once
+
+#include <array>
+
+#include "usb/usb_device_model.h"
+
+namespace korvex::hw {
+
+// USB product ids 11, 15, 71 and 72.
+const std::array<DeviceModelInfo, 4>& qv4DeviceModels();
+// USB product ids 19 (older calibration layout) and 65.
+const std::array<DeviceModelInfo, 2>& pd3DeviceModels();
+
+// While the library runs: from its start to its end.
+void registerFx2OscilloscopeModels();
+void unregisterFx2OscilloscopeModels() noexcept;
+
+}  // namespace korvex::hw

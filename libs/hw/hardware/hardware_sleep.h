@@ -1,0 +1,16 @@
+// The one place where drivers wait for an instrument to settle, so that tests
+// can replace the waits and see them.
+#pragma once
+
+#include <chrono>
+
+namespace korvex::hw {
+
+using HardwareSleep = void (*)(std::chrono::milliseconds duration);
+
+// Waits the whole duration, going on after an interruption.
+void hardwareSleep(std::chrono::milliseconds duration);
+// Installs another sleep (null restores the real one); answers the previous.
+HardwareSleep setHardwareSleep(HardwareSleep sleep);
+
+}  // namespace korvex::hw

@@ -1,0 +1,31 @@
+// The firmware and FPGA images that real instruments need, found by name. The
+// library carries none of them: a product build installs them, tests install
+// placeholders. A name without an image gives a broken descriptor, so a
+// loader refuses it and nothing of it reaches a controller.
+#pragma once
+
+#include <string>
+
+#include "usb/embedded_image.h"
+
+namespace korvex::hw {
+
+// The names drivers look up.
+inline constexpr const char* kImageQV4Firmware = "qv4-firmware";
+inline constexpr const char* kImageQV4FpgaInternalClock = "qv4-fpga-internal-clock";
+inline constexpr const char* kImageQV4FpgaExternalClock = "qv4-fpga-external-clock";
+inline constexpr const char* kImagePD3Firmware = "pd3-firmware";
+inline constexpr const char* kImagePD3Fpga = "pd3-fpga";
+inline constexpr const char* kImageQV3Fpga8 = "qv3-fpga-8bit";
+inline constexpr const char* kImageQV3Fpga12 = "qv3-fpga-12bit";
+inline constexpr const char* kImageQV3Fpga14 = "qv3-fpga-14bit";
+inline constexpr const char* kImageQV3Fpga16 = "qv3-fpga-16bit";
+
+// The installed image; the caller keeps the descriptor's bytes installed
+// while it uses them.
+ImageDescriptor findImage(const std::string& name);
+// The bytes must stay valid until the name is removed or replaced.
+void installImage(const std::string& name, const ImageDescriptor& image);
+void removeImage(const std::string& name);
+
+}  // namespace korvex::hw
