@@ -26,6 +26,7 @@ enum ObjectIoResult : uint32_t {
   kIoDone = 0,
   kIoNotAvailable = 1,
   kIoUnknownCode = 2,
+  kIoInvalidRequest = 3,
   kIoBadArguments = 4,
   kIoBadOutput = 5,
 };

@@ -1,0 +1,61 @@
+#include "network/kxiss_records.h"
+
+#include <bit>
+
+namespace korvex::hw {
+
+namespace {
+
+constexpr int32_t kTriggerOutputEventNone = 6;
+constexpr uint8_t kWireNone = 255;
+
+}  // namespace
+
+void readDeviceInfo(DataUnpacker& reader, DeviceInfo& info) {
+  DataUnpacker block = reader.readNested();
+  info.serialNumber = block.readU32();
+  info.productId = block.readU32();
+  info.identificationWord = block.readU32();
+  info.name = block.readString();
+  info.nameShort = block.readString();
+  info.nameSuffix = block.readString();
+  block.readVersion(false);
+  const Version kept = block.readVersion(false);
+  info.firmwareVersion = Version(kept.major(), kept.minor(), kept.patch(), kept.build());
+  info.calibrationDate = block.readU32();
+}
+
+TriggerIoInfo readTriggerIoInfo(DataUnpacker& reader) {
+  TriggerIoInfo info;
+  info.id = reader.readU32();
+  info.name = reader.readString();
+  info.mask = reader.readU64();
+  return info;
+}
+
+void packTriggerInputSetting(DataPacker& packer, const TriggerInputSettings& setting) {
+  const uint8_t block[2] = {uint8_t(setting.enabled ? 1 : 0),
+                            setting.kind == kTriggerKindNone ? kWireNone : uint8_t(setting.kind)};
+  packer.writeBytes(block, 2);
+}
+
+void packTriggerOutputSetting(DataPacker& packer, const TriggerOutputSettings& setting) {
+  const uint8_t block[2] = {uint8_t(setting.enabled ? 1 : 0),
+                            setting.event == kTriggerOutputEventNone ? kWireNone : uint8_t(setting.event)};
+  packer.writeBytes(block, 2);
+}
+
+uint32_t indexFromBit(uint32_t value) {
+  if (value == 0 || value > 512 || !std::has_single_bit(value)) return 0;
+  return uint32_t(std::countr_zero(value)) + 1;
+}
+
+uint32_t indexFromBitOrOne(uint32_t value) {
+  if (value == 2) return 2;
+  if (value == 4) return 3;
+  return 1;
+}
+
+uint32_t probelinkStateFromWire(uint32_t value) { return value == 1 || value == 2 ? value : 0; }
+
+}  // namespace korvex::hw

@@ -1,0 +1,45 @@
+#include "network/request_cycle.h"
+
+#include <atomic>
+
+#include "network/kxiss_codes.h"
+#include "network/network_error.h"
+
+namespace korvex::hw {
+
+using Korvex::Network::Message;
+using Korvex::Network::throwNetworkError;
+
+namespace {
+
+std::atomic<double> gTimeoutOverride{0.0};
+
+std::unique_ptr<Message> newRequest(uint32_t command, const DataPacker* payload) {
+  korvex_nw_message* handle = nullptr;
+  const auto size = payload != nullptr ? uint32_t(payload->data().size()) : 0u;
+  throwNetworkError(
+      korvex_nw_message_new_request(command, size, size != 0 ? payload->data().data() : nullptr, &handle));
+  return std::make_unique<Message>(handle);
+}
+
+}  // namespace
+
+std::unique_ptr<Message> sendRequest(Korvex::Network::Connection& connection, uint32_t command,
+                                     const DataPacker* payload) {
+  const auto request = newRequest(command, payload);
+  double timeout = command == KXISSScpGetData ? kDataRequestTimeout : kRequestTimeout;
+  if (const double shortened = gTimeoutOverride.load(); shortened > 0) timeout = shortened;
+  korvex_nw_message* reply = nullptr;
+  throwNetworkError(korvex_nw_connection_send_message_and_wait_for_response(connection.handle(),
+                                                                            request->handle(), &reply, timeout));
+  return std::make_unique<Message>(reply);
+}
+
+void sendWithoutWaiting(Korvex::Network::Connection& connection, uint32_t command, const DataPacker* payload) {
+  const auto request = newRequest(command, payload);
+  throwNetworkError(korvex_nw_connection_send_message(connection.handle(), request->handle()));
+}
+
+void setRequestTimeoutOverrideForTesting(double seconds) { gTimeoutOverride = seconds; }
+
+}  // namespace korvex::hw

@@ -1,0 +1,27 @@
+// One KXISS request: the message goes out, the caller waits for its reply.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "network/data_packer.h"
+#include "network/network_connection.h"
+
+namespace korvex::hw {
+
+inline constexpr double kRequestTimeout = 30.0;
+// Block-mode oscilloscope data may take a long time to gather.
+inline constexpr double kDataRequestTimeout = 120.0;
+
+// The reply, or a network exception (timeout, lost connection, ...). The
+// request is deleted on every path.
+std::unique_ptr<Korvex::Network::Message> sendRequest(Korvex::Network::Connection& connection, uint32_t command,
+                                                      const DataPacker* payload = nullptr);
+// For requests whose reply comes back as a message event.
+void sendWithoutWaiting(Korvex::Network::Connection& connection, uint32_t command,
+                        const DataPacker* payload = nullptr);
+
+// Tests shorten the waits with this; 0 restores the real ones.
+void setRequestTimeoutOverrideForTesting(double seconds);
+
+}  // namespace korvex::hw

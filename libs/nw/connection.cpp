@@ -1,0 +1,286 @@
+#include "connection.h"
+
+#include <algorithm>
+#include <boost/asio/connect.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/read.hpp>
+#include <boost/asio/write.hpp>
+#include <chrono>
+#include <cmath>
+
+namespace korvex::nw {
+
+namespace asio = boost::asio;
+using tcp = asio::ip::tcp;
+
+namespace {
+
+// Payloads are read in steps of this size, so a header announcing a large
+// payload costs memory only as its bytes arrive.
+constexpr std::size_t kReadStep = 64 * 1024;
+// Longer waits are cut to this; no reply takes a day.
+constexpr double kLongestWait = 86400.0;
+
+korvex_nw_status connectStatus(const boost::system::error_code& error) {
+  if (error == asio::error::connection_refused) return KORVEX_NW_ERROR_CONNECTION_REFUSED;
+  return KORVEX_NW_ERROR_ASYNC_CONNECT_FAILED;
+}
+
+}  // namespace
+
+ConnectionState::ConnectionState(const std::shared_ptr<Runtime>& runtime,
+                                 korvex_nw_connect_callback callback, void* user)
+    : runtime_(runtime),
+      connectCallback_(callback),
+      connectUser_(user),
+      socket_(std::make_unique<tcp::socket>(runtime->io())),
+      resolver_(std::make_unique<tcp::resolver>(runtime->io())),
+      connectTimer_(std::make_unique<asio::steady_timer>(runtime->io())) {}
+
+template <typename Job>
+void ConnectionState::onSocketThread(Job job) {
+  if (auto runtime = runtime_.lock()) asio::post(runtime->io(), std::move(job));
+}
+
+void ConnectionState::beginConnect(std::string host, std::string port) {
+  onSocketThread([self = shared_from_this(), host = std::move(host), port = std::move(port)] {
+    if (!self->socket_) return;
+    self->connectTimer_->expires_after(std::chrono::seconds(KORVEX_NW_CONNECT_TIME_LIMIT_SECONDS));
+    self->connectTimer_->async_wait([self](const boost::system::error_code& error) {
+      if (error || self->connectDone_) return;
+      self->timedOut_ = true;
+      self->resolver_->cancel();
+      boost::system::error_code ignored;
+      self->socket_->close(ignored);
+    });
+    self->resolver_->async_resolve(
+        host, port,
+        [self](const boost::system::error_code& error, const tcp::resolver::results_type& endpoints) {
+          if (error) return self->finishConnect(KORVEX_NW_ERROR_NAME_NOT_RESOLVED);
+          self->connectResolved(endpoints);
+        });
+  });
+}
+
+void ConnectionState::connectResolved(const tcp::resolver::results_type& endpoints) {
+  if (!socket_ || aborted_ || timedOut_) return finishConnect(KORVEX_NW_ERROR_OPERATION_ABORTED);
+  asio::async_connect(*socket_, endpoints,
+                      [self = shared_from_this()](const boost::system::error_code& error,
+                                                  const tcp::endpoint& endpoint) {
+                        if (error) return self->finishConnect(connectStatus(error));
+                        {
+                          std::lock_guard lock(self->lock_);
+                          self->open_ = true;
+                          self->remoteAddress_ = endpoint.address().to_string();
+                          self->remotePort_ = endpoint.port();
+                        }
+                        self->finishConnect(KORVEX_NW_OK);
+                      });
+}
+
+void ConnectionState::finishConnect(korvex_nw_status status) {
+  if (connectDone_) return;
+  connectDone_ = true;
+  connectTimer_->cancel();
+  if (timedOut_) status = KORVEX_NW_ERROR_TIMEOUT;
+  else if (aborted_ && status != KORVEX_NW_OK) status = KORVEX_NW_ERROR_OPERATION_ABORTED;
+  if (status == KORVEX_NW_OK) readHeader();
+  if (auto runtime = runtime_.lock()) {
+    runtime->callback([self = shared_from_this(), status] {
+      self->connectCallback_(self->connectUser_, status);
+    });
+  }
+}
+
+void ConnectionState::readHeader() {
+  asio::async_read(*socket_, asio::buffer(headerBytes_),
+                   [self = shared_from_this()](const boost::system::error_code& error, std::size_t) {
+                     if (error) return self->lose();
+                     const auto header = decodeHeader(self->headerBytes_.data());
+                     if (!header) return self->lose();
+                     self->header_ = *header;
+                     self->payload_.clear();
+                     if (header->length != 0) return self->readPayload();
+                     self->deliver();
+                     self->readHeader();
+                   });
+}
+
+void ConnectionState::readPayload() {
+  const std::size_t have = payload_.size();
+  const std::size_t step = std::min<std::size_t>(header_.length - have, kReadStep);
+  payload_.resize(have + step);
+  asio::async_read(*socket_, asio::buffer(payload_.data() + have, step),
+                   [self = shared_from_this()](const boost::system::error_code& error, std::size_t) {
+                     if (error) return self->lose();
+                     if (self->payload_.size() < self->header_.length) return self->readPayload();
+                     self->deliver();
+                     self->readHeader();
+                   });
+}
+
+void ConnectionState::deliver() {
+  auto message = std::make_unique<korvex_nw_message>();
+  message->command = header_.command;
+  message->requestId = header_.requestId;
+  message->error = (header_.flags & kFlagError) != 0;
+  message->errorCode = header_.errorCode;
+  message->empty = (header_.flags & kFlagEmpty) != 0;
+  message->data = std::move(payload_);
+  payload_ = {};
+  {
+    std::lock_guard lock(lock_);
+    const auto waiter = header_.requestId != 0 ? waiters_.find(header_.requestId) : waiters_.end();
+    if (waiter != waiters_.end()) {
+      waiter->second->reply = std::move(message);
+      waiter->second->done = true;
+      waiters_.erase(waiter);
+      replied_.notify_all();
+      return;
+    }
+  }
+  // Everything not awaited is the caller's event 0.
+  auto runtime = runtime_.lock();
+  if (!runtime) return;
+  runtime->callback([self = shared_from_this(), message = std::shared_ptr<korvex_nw_message>(std::move(message))] {
+    // Without a callback the message is dropped with its holder.
+    self->events_.invoke([&](korvex_nw_connection_event_callback fn, void* user) {
+      fn(KORVEX_NW_EVENT_MESSAGE, new korvex_nw_message(std::move(*message)), user);
+    });
+  });
+}
+
+void ConnectionState::lose() {
+  bool wasOpen = false;
+  {
+    std::lock_guard lock(lock_);
+    wasOpen = open_;
+    open_ = false;
+    for (auto& [id, waiter] : waiters_) {
+      waiter->done = true;
+      waiter->status = KORVEX_NW_ERROR_CONNECTION_ALREADY_STOPPED;
+    }
+    waiters_.clear();
+  }
+  replied_.notify_all();
+  if (socket_) {
+    boost::system::error_code ignored;
+    socket_->close(ignored);
+  }
+  if (!wasOpen) return;
+  if (auto runtime = runtime_.lock()) {
+    runtime->callback([self = shared_from_this()] {
+      self->events_.invoke([](korvex_nw_connection_event_callback fn, void* user) {
+        fn(KORVEX_NW_EVENT_CLOSED, nullptr, user);
+      });
+    });
+  }
+}
+
+void ConnectionState::close() {
+  aborted_ = true;
+  if (resolver_) resolver_->cancel();
+  lose();
+}
+
+void ConnectionState::release() {
+  socket_.reset();
+  resolver_.reset();
+  connectTimer_.reset();
+}
+
+void ConnectionState::setEventCallback(korvex_nw_connection_event_callback callback, void* user) {
+  events_.set(callback, user);
+}
+
+void ConnectionState::shutdown() {
+  events_.set(nullptr, nullptr);
+  onSocketThread([self = shared_from_this()] {
+    if (self->socket_) self->close();
+  });
+}
+
+void ConnectionState::enqueue(const korvex_nw_message& message, uint32_t requestId) {
+  uint8_t flags = 0;
+  if (message.error) flags |= kFlagError;
+  if (message.empty && message.data.empty()) flags |= kFlagEmpty;
+  const auto header = encodeHeader(
+      {flags, message.errorCode, message.command, requestId, uint32_t(message.data.size())});
+  std::vector<uint8_t> frame(header.begin(), header.end());
+  frame.insert(frame.end(), message.data.begin(), message.data.end());
+  writes_.push_back(std::move(frame));
+  if (writing_) return;
+  writing_ = true;
+  onSocketThread([self = shared_from_this()] { self->writeNext(); });
+}
+
+void ConnectionState::writeNext() {
+  std::unique_lock lock(lock_);
+  if (writes_.empty() || !socket_ || !open_) {
+    writing_ = false;
+    return;
+  }
+  // The deque keeps the front in place while later frames are appended.
+  const std::vector<uint8_t>& front = writes_.front();
+  lock.unlock();
+  asio::async_write(*socket_, asio::buffer(front),
+                    [self = shared_from_this()](const boost::system::error_code& error, std::size_t) {
+                      {
+                        std::lock_guard lock(self->lock_);
+                        self->writes_.pop_front();
+                      }
+                      if (error) {
+                        std::lock_guard lock(self->lock_);
+                        self->writing_ = false;
+                        return self->lose();
+                      }
+                      self->writeNext();
+                    });
+}
+
+korvex_nw_status ConnectionState::send(const korvex_nw_message& message) {
+  std::lock_guard lock(lock_);
+  if (!open_) return KORVEX_NW_ERROR_CONNECTION_ALREADY_STOPPED;
+  const uint32_t id = nextId_++;
+  if (nextId_ == 0) nextId_ = 1;
+  enqueue(message, id);
+  return KORVEX_NW_OK;
+}
+
+korvex_nw_status ConnectionState::request(const korvex_nw_message& message, korvex_nw_message** reply,
+                                          double timeout) {
+  if (!std::isfinite(timeout) || timeout <= 0) return KORVEX_NW_ERROR_INVALID_ARGUMENT;
+  const auto limit = std::chrono::duration<double>(std::min(timeout, kLongestWait));
+  auto waiter = std::make_shared<Waiter>();
+  std::unique_lock lock(lock_);
+  if (!open_) return KORVEX_NW_ERROR_CONNECTION_ALREADY_STOPPED;
+  const uint32_t id = nextId_++;
+  if (nextId_ == 0) nextId_ = 1;
+  waiters_[id] = waiter;
+  enqueue(message, id);
+  replied_.wait_for(lock, limit, [&] { return waiter->done; });
+  if (!waiter->done) {
+    // A reply arriving later is nobody's: it becomes an ordinary event.
+    waiters_.erase(id);
+    return KORVEX_NW_ERROR_TIMEOUT;
+  }
+  if (waiter->status != KORVEX_NW_OK) return waiter->status;
+  *reply = waiter->reply.release();
+  return KORVEX_NW_OK;
+}
+
+korvex_nw_status ConnectionState::remoteAddress(const char** address) {
+  std::lock_guard lock(lock_);
+  if (remoteAddress_.empty()) return KORVEX_NW_ERROR_CONNECTION_NOT_STARTED;
+  *address = remoteAddress_.c_str();
+  return KORVEX_NW_OK;
+}
+
+korvex_nw_status ConnectionState::remotePort(uint16_t* port) {
+  std::lock_guard lock(lock_);
+  if (remoteAddress_.empty()) return KORVEX_NW_ERROR_CONNECTION_NOT_STARTED;
+  *port = remotePort_;
+  return KORVEX_NW_OK;
+}
+
+}  // namespace korvex::nw

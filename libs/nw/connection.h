@@ -1,0 +1,91 @@
+// One TCP connection of a caller: connect attempt, framed messages both
+// ways, replies matched to their waiting requests, events to the callback.
+#pragma once
+
+#include <array>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "callback_slot.h"
+#include "libkorvex-nw.h"
+#include "message.h"
+#include "runtime.h"
+#include "wire.h"
+
+namespace korvex::nw {
+
+class ConnectionState : public Closable, public std::enable_shared_from_this<ConnectionState> {
+ public:
+  ConnectionState(const std::shared_ptr<Runtime>& runtime, korvex_nw_connect_callback callback,
+                  void* user);
+
+  // Posts the attempt to the socket thread; its outcome goes to the connect
+  // callback exactly once.
+  void beginConnect(std::string host, std::string port);
+  void setEventCallback(korvex_nw_connection_event_callback callback, void* user);
+  korvex_nw_status send(const korvex_nw_message& message);
+  korvex_nw_status request(const korvex_nw_message& message, korvex_nw_message** reply,
+                           double timeout);
+  korvex_nw_status remoteAddress(const char** address);
+  korvex_nw_status remotePort(uint16_t* port);
+  // The caller let go: no more events, and the socket closes.
+  void shutdown();
+
+  void close() override;
+  void release() override;
+
+ private:
+  struct Waiter {
+    bool done = false;
+    korvex_nw_status status = KORVEX_NW_OK;
+    std::unique_ptr<korvex_nw_message> reply;
+  };
+
+  void connectResolved(const boost::asio::ip::tcp::resolver::results_type& endpoints);
+  void finishConnect(korvex_nw_status status);
+  void readHeader();
+  void readPayload();
+  void deliver();
+  void lose();
+  // Under lock_.
+  void enqueue(const korvex_nw_message& message, uint32_t requestId);
+  void writeNext();
+  template <typename Job>
+  void onSocketThread(Job job);
+
+  std::weak_ptr<Runtime> runtime_;
+  const korvex_nw_connect_callback connectCallback_;
+  void* const connectUser_;
+  CallbackSlot<korvex_nw_connection_event_callback> events_;
+
+  // Used on the socket thread only (and dropped by release after it ended).
+  std::unique_ptr<boost::asio::ip::tcp::socket> socket_;
+  std::unique_ptr<boost::asio::ip::tcp::resolver> resolver_;
+  std::unique_ptr<boost::asio::steady_timer> connectTimer_;
+  bool connectDone_ = false;
+  bool timedOut_ = false;
+  bool aborted_ = false;
+  std::array<uint8_t, kHeaderSize> headerBytes_{};
+  FrameHeader header_;
+  std::vector<uint8_t> payload_;
+
+  std::mutex lock_;
+  std::condition_variable replied_;
+  bool open_ = false;
+  uint32_t nextId_ = 1;
+  std::map<uint32_t, std::shared_ptr<Waiter>> waiters_;
+  std::deque<std::vector<uint8_t>> writes_;
+  bool writing_ = false;
+  std::string remoteAddress_;
+  uint16_t remotePort_ = 0;
+};
+
+}  // namespace korvex::nw

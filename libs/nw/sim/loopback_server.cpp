@@ -1,0 +1,222 @@
+#include "loopback_server.h"
+
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/ip/udp.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/read.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/write.hpp>
+#include <deque>
+#include <thread>
+
+namespace korvex::nw::sim {
+
+namespace asio = boost::asio;
+using tcp = asio::ip::tcp;
+
+namespace {
+
+std::vector<uint8_t> frame(const FrameHeader& header, const std::vector<uint8_t>& payload) {
+  const auto bytes = encodeHeader(header);
+  std::vector<uint8_t> out(bytes.begin(), bytes.end());
+  out.insert(out.end(), payload.begin(), payload.end());
+  return out;
+}
+
+}  // namespace
+
+struct Session : std::enable_shared_from_this<Session> {
+  Session(tcp::socket s, struct LoopbackServer::Impl& o) : socket(std::move(s)), owner(o) {}
+  void read();
+  void write(std::vector<uint8_t> bytes);
+  void writeNext();
+
+  tcp::socket socket;
+  LoopbackServer::Impl& owner;
+  std::array<uint8_t, kHeaderSize> header{};
+  std::vector<uint8_t> payload;
+  std::deque<std::vector<uint8_t>> writes;
+};
+
+struct LoopbackServer::Impl {
+  asio::io_context io;
+  tcp::acceptor acceptor{io};
+  std::thread thread;
+  mutable std::mutex lock;
+  mutable std::condition_variable changed;
+  std::map<uint32_t, Script> scripts;
+  std::vector<std::shared_ptr<Session>> sessions;
+  std::vector<std::vector<Request>> requests;
+
+  void accept() {
+    acceptor.async_accept([this](const boost::system::error_code& error, tcp::socket socket) {
+      if (error) return;
+      auto session = std::make_shared<Session>(std::move(socket), *this);
+      {
+        std::lock_guard guard(lock);
+        sessions.push_back(session);
+        requests.emplace_back();
+      }
+      changed.notify_all();
+      session->read();
+      accept();
+    });
+  }
+
+  std::size_t indexOf(const Session* session) const {
+    for (std::size_t i = 0; i < sessions.size(); ++i)
+      if (sessions[i].get() == session) return i;
+    return sessions.size();
+  }
+
+  void handle(Session& session, const FrameHeader& header, std::vector<uint8_t> payload) {
+    Script script;
+    {
+      std::lock_guard guard(lock);
+      requests[indexOf(&session)].push_back({header.command, payload});
+      if (auto found = scripts.find(header.command); found != scripts.end()) script = found->second;
+    }
+    changed.notify_all();
+    if (!script) return;
+    Reply reply = script({header.command, std::move(payload)});
+    if (reply.kind == Reply::Kind::None) return;
+    FrameHeader out{0, 0, header.command, header.requestId, 0};
+    if (reply.kind == Reply::Kind::Error) {
+      out.flags = kFlagError;
+      out.errorCode = reply.errorCode;
+      reply.payload.clear();
+    } else if (reply.kind == Reply::Kind::Empty) {
+      out.flags = kFlagEmpty;
+      reply.payload.clear();
+    }
+    out.length = uint32_t(reply.payload.size());
+    auto bytes = frame(out, reply.payload);
+    auto target = session.shared_from_this();
+    if (reply.delay.count() == 0) return target->write(std::move(bytes));
+    auto timer = std::make_shared<asio::steady_timer>(io, reply.delay);
+    timer->async_wait([timer, target, bytes = std::move(bytes)](const boost::system::error_code& error) mutable {
+      if (!error) target->write(std::move(bytes));
+    });
+  }
+
+  // A client may see its connection open before the server accepted it.
+  std::shared_ptr<Session> session(std::size_t index) {
+    std::unique_lock guard(lock);
+    changed.wait_for(guard, std::chrono::seconds(5), [&] { return index < sessions.size(); });
+    return index < sessions.size() ? sessions[index] : nullptr;
+  }
+};
+
+void Session::read() {
+  asio::async_read(socket, asio::buffer(header), [self = shared_from_this()](const boost::system::error_code& error, std::size_t) {
+    if (error) return;
+    const auto decoded = decodeHeader(self->header.data());
+    boost::system::error_code ignored;
+    if (!decoded) return void(self->socket.close(ignored));
+    self->payload.assign(decoded->length, 0);
+    asio::async_read(self->socket, asio::buffer(self->payload),
+                     [self, h = *decoded](const boost::system::error_code& error, std::size_t) {
+                       if (error) return;
+                       self->owner.handle(*self, h, std::move(self->payload));
+                       self->read();
+                     });
+  });
+}
+
+void Session::write(std::vector<uint8_t> bytes) {
+  writes.push_back(std::move(bytes));
+  if (writes.size() == 1) writeNext();
+}
+
+void Session::writeNext() {
+  asio::async_write(socket, asio::buffer(writes.front()),
+                    [self = shared_from_this()](const boost::system::error_code& error, std::size_t) {
+                      self->writes.pop_front();
+                      if (!error && !self->writes.empty()) self->writeNext();
+                    });
+}
+
+LoopbackServer::LoopbackServer() : impl_(std::make_unique<Impl>()) {
+  const tcp::endpoint endpoint(asio::ip::make_address("127.0.0.1"), 0);
+  impl_->acceptor.open(endpoint.protocol());
+  impl_->acceptor.bind(endpoint);
+  impl_->acceptor.listen();
+  port_ = impl_->acceptor.local_endpoint().port();
+  impl_->accept();
+  impl_->thread = std::thread([impl = impl_.get()] { impl->io.run(); });
+}
+
+LoopbackServer::~LoopbackServer() {
+  asio::post(impl_->io, [impl = impl_.get()] {
+    boost::system::error_code ignored;
+    impl->acceptor.close(ignored);
+    for (auto& session : impl->sessions) session->socket.close(ignored);
+  });
+  impl_->io.stop();
+  impl_->thread.join();
+}
+
+void LoopbackServer::on(uint32_t command, Reply reply) {
+  on(command, [reply](const Request&) { return reply; });
+}
+
+void LoopbackServer::on(uint32_t command, Script script) {
+  std::lock_guard guard(impl_->lock);
+  impl_->scripts[command] = std::move(script);
+}
+
+std::size_t LoopbackServer::connectionCount() const {
+  std::lock_guard guard(impl_->lock);
+  return impl_->sessions.size();
+}
+
+bool LoopbackServer::waitForConnections(std::size_t count, std::chrono::milliseconds limit) const {
+  std::unique_lock guard(impl_->lock);
+  return impl_->changed.wait_for(guard, limit, [&] { return impl_->sessions.size() >= count; });
+}
+
+std::vector<Request> LoopbackServer::requests(std::size_t connection) const {
+  std::lock_guard guard(impl_->lock);
+  return connection < impl_->requests.size() ? impl_->requests[connection] : std::vector<Request>{};
+}
+
+bool LoopbackServer::waitForRequests(std::size_t connection, std::size_t count,
+                                     std::chrono::milliseconds limit) const {
+  std::unique_lock guard(impl_->lock);
+  return impl_->changed.wait_for(guard, limit, [&] {
+    return connection < impl_->requests.size() && impl_->requests[connection].size() >= count;
+  });
+}
+
+void LoopbackServer::notify(std::size_t connection, uint32_t command, std::vector<uint8_t> payload) {
+  const FrameHeader header{0, 0, command, 0, uint32_t(payload.size())};
+  writeRaw(connection, frame(header, payload));
+}
+
+void LoopbackServer::writeRaw(std::size_t connection, std::vector<uint8_t> bytes) {
+  if (auto session = impl_->session(connection))
+    asio::post(impl_->io, [session, bytes = std::move(bytes)]() mutable { session->write(std::move(bytes)); });
+}
+
+void LoopbackServer::close(std::size_t connection) {
+  if (auto session = impl_->session(connection))
+    asio::post(impl_->io, [session] {
+      boost::system::error_code ignored;
+      session->socket.shutdown(tcp::socket::shutdown_both, ignored);
+      session->socket.close(ignored);
+    });
+}
+
+void LoopbackServer::announce(const Announcement& announcement) {
+  announceRaw(encodeAnnouncement(announcement));
+}
+
+void LoopbackServer::announceRaw(const std::vector<uint8_t>& datagram) {
+  asio::io_context io;
+  asio::ip::udp::socket socket(io, asio::ip::udp::v4());
+  socket.send_to(asio::buffer(datagram),
+                 asio::ip::udp::endpoint(asio::ip::make_address("127.0.0.1"), KORVEX_NW_DISCOVERY_PORT));
+}
+
+}  // namespace korvex::nw::sim

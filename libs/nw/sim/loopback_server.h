@@ -1,0 +1,81 @@
+// A scripted server on 127.0.0.1 for tests: answers each command code as its
+// script says, records every request per connection, and sends
+// notifications, broken frames and discovery announcements on demand.
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "wire.h"
+
+namespace korvex::nw::sim {
+
+struct Request {
+  uint32_t command = 0;
+  std::vector<uint8_t> payload;
+};
+
+struct Reply {
+  enum class Kind { Payload, Error, Empty, None };
+  Kind kind = Kind::None;
+  std::vector<uint8_t> payload;
+  uint16_t errorCode = 0;
+  std::chrono::milliseconds delay{0};
+
+  static Reply data(std::vector<uint8_t> payload) { return {Kind::Payload, std::move(payload)}; }
+  static Reply error(uint16_t code) { return {Kind::Error, {}, code}; }
+  static Reply empty() { return {Kind::Empty, {}}; }
+  static Reply none() { return {Kind::None, {}}; }
+  Reply after(std::chrono::milliseconds wait) && {
+    delay = wait;
+    return std::move(*this);
+  }
+};
+
+class LoopbackServer {
+ public:
+  using Script = std::function<Reply(const Request&)>;
+
+  // Listens at once on a free port; stops and closes everything when destroyed.
+  LoopbackServer();
+  ~LoopbackServer();
+  LoopbackServer(const LoopbackServer&) = delete;
+  LoopbackServer& operator=(const LoopbackServer&) = delete;
+
+  uint16_t port() const { return port_; }
+  std::string url() const { return "127.0.0.1:" + std::to_string(port_); }
+
+  // Commands without a script get no reply.
+  void on(uint32_t command, Reply reply);
+  void on(uint32_t command, Script script);
+
+  // Connections are numbered from 0 in the order they were accepted.
+  std::size_t connectionCount() const;
+  bool waitForConnections(std::size_t count, std::chrono::milliseconds limit) const;
+  std::vector<Request> requests(std::size_t connection) const;
+  bool waitForRequests(std::size_t connection, std::size_t count, std::chrono::milliseconds limit) const;
+
+  void notify(std::size_t connection, uint32_t command, std::vector<uint8_t> payload);
+  void writeRaw(std::size_t connection, std::vector<uint8_t> bytes);
+  void close(std::size_t connection);
+
+  // One announcement datagram to 127.0.0.1 at the discovery port, or any
+  // bytes as one datagram there.
+  static void announce(const Announcement& announcement);
+  static void announceRaw(const std::vector<uint8_t>& datagram);
+
+  struct Impl;
+
+ private:
+  std::unique_ptr<Impl> impl_;
+  uint16_t port_ = 0;
+};
+
+}  // namespace korvex::nw::sim

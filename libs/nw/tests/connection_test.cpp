@@ -1,0 +1,471 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <fstream>
+#include <memory>
+#include <thread>
+
+#include <unistd.h>
+
+#include "loopback_server.h"
+#include "nw_test_support.h"
+
+namespace korvex::nw::test {
+namespace {
+
+using sim::LoopbackServer;
+using sim::Reply;
+
+class Connection : public ::testing::Test {
+ protected:
+  void SetUp() override { korvex_nw_init(); }
+  void TearDown() override { korvex_nw_fini(); }
+};
+
+TEST_F(Connection, ConcurrentRequestsGetTheirOwnReplies) {
+  LoopbackServer server;
+  // The first request is answered last, so replies arrive out of order.
+  server.on(0x10, [](const sim::Request& r) {
+    return Reply::data(r.payload).after(std::chrono::milliseconds(20 * (8 - r.payload[0])));
+  });
+  korvex_nw_connection* connection = connectTo(server.url());
+  ASSERT_NE(connection, nullptr);
+  std::vector<std::thread> threads;
+  std::atomic<int> matched{0};
+  for (uint8_t i = 0; i < 8; ++i) {
+    threads.emplace_back([&, i] {
+      korvex_nw_message* message = request(0x10, {i, 0xAB});
+      korvex_nw_message* reply = nullptr;
+      if (korvex_nw_connection_send_message_and_wait_for_response(connection, message, &reply, 5.0) == 0) {
+        if (payloadOf(reply) == std::vector<uint8_t>{i, 0xAB}) ++matched;
+        korvex_nw_message_delete(reply);
+      }
+      korvex_nw_message_delete(message);
+    });
+  }
+  for (auto& thread : threads) thread.join();
+  EXPECT_EQ(matched, 8);
+  ASSERT_TRUE(server.waitForRequests(0, 8, kWait));
+  EXPECT_EQ(server.requests(0)[0].command, 0x10u);
+  EXPECT_EQ(korvex_nw_connection_delete(connection), 0);
+}
+
+TEST_F(Connection, RepliesCarryTheirKind) {
+  struct Case {
+    Reply reply;
+    bool error;
+    uint16_t code;
+    bool empty;
+    std::vector<uint8_t> payload;
+  };
+  const Case cases[] = {
+      {Reply::data({1, 2, 3}), false, 0, false, {1, 2, 3}},
+      {Reply::error(7), true, 7, false, {}},
+      {Reply::empty(), false, 0, true, {}},
+  };
+  LoopbackServer server;
+  korvex_nw_connection* connection = connectTo(server.url());
+  ASSERT_NE(connection, nullptr);
+  uint32_t command = 0x200;
+  for (const auto& c : cases) {
+    server.on(++command, c.reply);
+    korvex_nw_message* message = request(command, {});
+    korvex_nw_message* reply = nullptr;
+    ASSERT_EQ(korvex_nw_connection_send_message_and_wait_for_response(connection, message, &reply, 5.0), 0);
+    bool error = false, empty = false;
+    uint16_t code = 99;
+    uint32_t replyCommand = 0;
+    korvex_nw_message_is_error(reply, &error);
+    korvex_nw_message_error_code(reply, &code);
+    korvex_nw_message_empty(reply, &empty);
+    korvex_nw_message_command(reply, &replyCommand);
+    EXPECT_EQ(error, c.error) << command;
+    EXPECT_EQ(code, c.code) << command;
+    EXPECT_EQ(empty, c.empty) << command;
+    EXPECT_EQ(replyCommand, command);
+    EXPECT_EQ(payloadOf(reply), c.payload) << command;
+    korvex_nw_message_delete(reply);
+    korvex_nw_message_delete(message);
+  }
+  korvex_nw_connection_delete(connection);
+}
+
+TEST_F(Connection, ATimedOutRequestFailsAndItsLateReplyIsAnEvent) {
+  LoopbackServer server;
+  server.on(0x20, Reply::data({9}).after(std::chrono::milliseconds(300)));
+  korvex_nw_connection* connection = connectTo(server.url());
+  ASSERT_NE(connection, nullptr);
+  EventLog log;
+  korvex_nw_connection_set_event_callback(connection, EventLog::callback, &log);
+  korvex_nw_message* message = request(0x20, {});
+  korvex_nw_message* reply = nullptr;
+  EXPECT_EQ(korvex_nw_connection_send_message_and_wait_for_response(connection, message, &reply, 0.05),
+            KORVEX_NW_ERROR_TIMEOUT);
+  EXPECT_EQ(reply, nullptr);
+  ASSERT_TRUE(log.waitFor(1));
+  const auto events = log.snapshot();
+  EXPECT_EQ(events[0].event, KORVEX_NW_EVENT_MESSAGE);
+  EXPECT_EQ(events[0].command, 0x20u);
+  EXPECT_EQ(events[0].payload, std::vector<uint8_t>{9});
+  korvex_nw_message_delete(message);
+  korvex_nw_connection_delete(connection);
+}
+
+TEST_F(Connection, MessagesSentWithoutWaitingAreAnsweredAsEvents) {
+  LoopbackServer server;
+  server.on(0x101, Reply::data({4, 5}));
+  korvex_nw_connection* connection = connectTo(server.url());
+  ASSERT_NE(connection, nullptr);
+  EventLog log;
+  korvex_nw_connection_set_event_callback(connection, EventLog::callback, &log);
+  korvex_nw_message* message = request(0x101, {1});
+  EXPECT_EQ(korvex_nw_connection_send_message(connection, message), 0);
+  korvex_nw_message_delete(message);
+  server.notify(0, 0x205, {7});
+  ASSERT_TRUE(log.waitFor(2));
+  std::vector<uint32_t> commands;
+  for (const auto& e : log.snapshot()) commands.push_back(e.command);
+  EXPECT_EQ(commands.size(), 2u);
+  EXPECT_NE(std::find(commands.begin(), commands.end(), 0x101u), commands.end());
+  EXPECT_NE(std::find(commands.begin(), commands.end(), 0x205u), commands.end());
+  korvex_nw_connection_delete(connection);
+}
+
+TEST_F(Connection, EveryAttemptCallsBackOnceWithItsStatus) {
+  uint16_t closedPort = 0;
+  {
+    LoopbackServer gone;
+    closedPort = gone.port();
+  }
+  LoopbackServer server;
+  struct Case {
+    std::string url;
+    korvex_nw_status status;
+  };
+  const Case cases[] = {
+      {server.url(), KORVEX_NW_OK},
+      {"[::1]:" + std::to_string(server.port()), KORVEX_NW_ERROR_CONNECTION_REFUSED},
+      {"127.0.0.1:" + std::to_string(closedPort), KORVEX_NW_ERROR_CONNECTION_REFUSED},
+      {"no-such-host.invalid:5025", KORVEX_NW_ERROR_NAME_NOT_RESOLVED},
+  };
+  for (const auto& c : cases) {
+    ConnectOutcome outcome;
+    korvex_nw_connection* connection = nullptr;
+    ASSERT_EQ(korvex_nw_client_connect_legacy(c.url.c_str(), ConnectOutcome::callback, &outcome, &connection, 0), 0)
+        << c.url;
+    korvex_nw_status status = outcome.wait();
+    // [::1] is refused where the loopback server listens on IPv4 only, or
+    // cannot be reached where the host has no IPv6.
+    if (c.url[0] == '[' && status == KORVEX_NW_ERROR_ASYNC_CONNECT_FAILED) status = c.status;
+    EXPECT_EQ(status, c.status) << c.url;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(outcome.callCount(), 1) << c.url;
+    korvex_nw_connection_delete(connection);
+  }
+}
+
+TEST_F(Connection, AnAttemptDeletedEarlyStillCallsBackOnce) {
+  LoopbackServer server;
+  ConnectOutcome outcome;
+  korvex_nw_connection* connection = nullptr;
+  ASSERT_EQ(korvex_nw_client_connect_legacy(server.url().c_str(), ConnectOutcome::callback, &outcome, &connection, 0), 0);
+  EXPECT_EQ(korvex_nw_connection_delete(connection), 0);
+  EXPECT_NE(outcome.wait(), 1);
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_EQ(outcome.callCount(), 1);
+}
+
+TEST_F(Connection, MalformedUrlsAndArgumentsAreRefusedAtOnce) {
+  ConnectOutcome outcome;
+  korvex_nw_connection* connection = nullptr;
+  for (const char* url : {"", "host", "host:", ":80", "host:0", "host:65536", "host:8x", "a:b:80", "[::1:80"}) {
+    EXPECT_EQ(korvex_nw_client_connect_legacy(url, ConnectOutcome::callback, &outcome, &connection, 0),
+              KORVEX_NW_ERROR_INVALID_ARGUMENT)
+        << url;
+  }
+  EXPECT_EQ(korvex_nw_client_connect_legacy("127.0.0.1:80", ConnectOutcome::callback, &outcome, &connection, 1),
+            KORVEX_NW_ERROR_INVALID_ARGUMENT);
+  EXPECT_EQ(korvex_nw_client_connect_legacy(nullptr, ConnectOutcome::callback, &outcome, &connection, 0),
+            KORVEX_NW_ERROR_NULLPTR);
+  EXPECT_EQ(korvex_nw_client_connect_legacy("127.0.0.1:80", nullptr, &outcome, &connection, 0),
+            KORVEX_NW_ERROR_NULLPTR);
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_EQ(outcome.callCount(), 0);
+}
+
+TEST_F(Connection, KnowsItsPeer) {
+  LoopbackServer server;
+  korvex_nw_connection* connection = connectTo(server.url());
+  ASSERT_NE(connection, nullptr);
+  const char* address = nullptr;
+  uint16_t port = 0;
+  ASSERT_EQ(korvex_nw_connection_get_remote_address(connection, &address), 0);
+  ASSERT_EQ(korvex_nw_connection_get_remote_port(connection, &port), 0);
+  EXPECT_STREQ(address, "127.0.0.1");
+  EXPECT_EQ(port, server.port());
+  korvex_nw_connection_delete(connection);
+}
+
+TEST_F(Connection, LossIsEventOneAndLaterRequestsFailAtOnce) {
+  LoopbackServer server;
+  korvex_nw_connection* connection = connectTo(server.url());
+  ASSERT_NE(connection, nullptr);
+  EventLog log;
+  korvex_nw_connection_set_event_callback(connection, EventLog::callback, &log);
+  // A request in flight when the connection goes fails without its timeout.
+  std::thread waiting([&] {
+    korvex_nw_message* message = request(0x30, {});
+    korvex_nw_message* reply = nullptr;
+    EXPECT_EQ(korvex_nw_connection_send_message_and_wait_for_response(connection, message, &reply, 60.0),
+              KORVEX_NW_ERROR_CONNECTION_ALREADY_STOPPED);
+    korvex_nw_message_delete(message);
+  });
+  ASSERT_TRUE(server.waitForRequests(0, 1, kWait));
+  server.close(0);
+  ASSERT_TRUE(log.waitFor(1));
+  waiting.join();
+  EXPECT_EQ(log.snapshot()[0].event, KORVEX_NW_EVENT_CLOSED);
+  korvex_nw_message* message = request(0x30, {});
+  korvex_nw_message* reply = nullptr;
+  const auto started = std::chrono::steady_clock::now();
+  EXPECT_EQ(korvex_nw_connection_send_message_and_wait_for_response(connection, message, &reply, 30.0),
+            KORVEX_NW_ERROR_CONNECTION_ALREADY_STOPPED);
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+  EXPECT_EQ(korvex_nw_connection_send_message(connection, message), KORVEX_NW_ERROR_CONNECTION_ALREADY_STOPPED);
+  korvex_nw_message_delete(message);
+  korvex_nw_connection_delete(connection);
+  EXPECT_EQ(log.snapshot().size(), 1u);
+}
+
+TEST_F(Connection, BrokenFramesCloseTheConnection) {
+  const std::vector<uint8_t> good = [] {
+    const auto h = encodeHeader({0, 0, 0x40, 0, 3});
+    std::vector<uint8_t> b(h.begin(), h.end());
+    b.insert(b.end(), {1, 2, 3});
+    return b;
+  }();
+  auto headerWith = [](uint8_t flags, uint32_t length) {
+    const auto h = encodeHeader({flags, 0, 0x40, 0, length});
+    return std::vector<uint8_t>(h.begin(), h.end());
+  };
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> bytes;
+    bool closeAfter;
+  };
+  std::vector<uint8_t> badMagic = good;
+  badMagic[0] = 'Q';
+  std::vector<uint8_t> truncated = headerWith(0, 100);
+  truncated.insert(truncated.end(), 10, 0xEE);
+  const Case cases[] = {
+      {"garbage", {'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd', '!', 0, 0, 0, 0, 0, 0, 0, 0}, false},
+      {"bad magic", badMagic, false},
+      {"length beyond the limit", headerWith(0, 0xFFFFFFFFu), false},
+      {"unknown flag", headerWith(0x80, 0), false},
+      {"empty with a payload", headerWith(kFlagEmpty, 4), false},
+      {"truncated payload", truncated, true},
+      {"truncated header", std::vector<uint8_t>(good.begin(), good.begin() + 7), true},
+  };
+  for (const auto& c : cases) {
+    LoopbackServer server;
+    korvex_nw_connection* connection = connectTo(server.url());
+    ASSERT_NE(connection, nullptr) << c.what;
+    EventLog log;
+    const ConnectionGuard guard{connection};
+    korvex_nw_connection_set_event_callback(connection, EventLog::callback, &log);
+    server.writeRaw(0, good);
+    server.writeRaw(0, c.bytes);
+    if (c.closeAfter) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      server.close(0);
+    }
+    ASSERT_TRUE(log.waitFor(2)) << c.what;
+    const auto events = log.snapshot();
+    EXPECT_EQ(events[0].event, KORVEX_NW_EVENT_MESSAGE) << c.what;
+    EXPECT_EQ(events[0].payload, (std::vector<uint8_t>{1, 2, 3})) << c.what;
+    EXPECT_EQ(events[1].event, KORVEX_NW_EVENT_CLOSED) << c.what;
+  }
+}
+
+// Resident memory in bytes.
+std::size_t residentBytes() {
+  std::ifstream statm("/proc/self/statm");
+  std::size_t total = 0, resident = 0;
+  statm >> total >> resident;
+  return resident * std::size_t(sysconf(_SC_PAGESIZE));
+}
+
+TEST_F(Connection, AnAnnouncedPayloadCostsMemoryOnlyAsItsBytesArrive) {
+  LoopbackServer server;
+  korvex_nw_connection* connection = connectTo(server.url());
+  ASSERT_NE(connection, nullptr);
+  const ConnectionGuard guard{connection};
+  EventLog log;
+  korvex_nw_connection_set_event_callback(connection, EventLog::callback, &log);
+  const std::size_t before = residentBytes();
+  const auto header = encodeHeader({0, 0, 0x40, 0, 200u * 1024u * 1024u});
+  std::vector<uint8_t> bytes(header.begin(), header.end());
+  bytes.resize(bytes.size() + 10, 0x55);
+  server.writeRaw(0, bytes);
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_LT(residentBytes(), before + 16u * 1024u * 1024u);
+  server.close(0);
+  ASSERT_TRUE(log.waitFor(1));
+  EXPECT_EQ(log.snapshot()[0].event, KORVEX_NW_EVENT_CLOSED);
+}
+
+TEST_F(Connection, MayBeDeletedInsideItsOwnCallback) {
+  LoopbackServer server;
+  korvex_nw_connection* connection = connectTo(server.url());
+  ASSERT_NE(connection, nullptr);
+  struct Context {
+    korvex_nw_connection* connection;
+    EventLog log;
+    korvex_nw_status deleted = 1;
+  } context{connection, {}};
+  korvex_nw_connection_set_event_callback(
+      connection,
+      [](uint32_t event, korvex_nw_message* message, void* user) {
+        auto* self = static_cast<Context*>(user);
+        self->deleted = korvex_nw_connection_delete(self->connection);
+        EventLog::callback(event, message, &self->log);
+      },
+      &context);
+  server.notify(0, 0x205, {});
+  server.notify(0, 0x206, {});
+  ASSERT_TRUE(context.log.waitFor(1));
+  EXPECT_EQ(context.deleted, 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_EQ(context.log.snapshot().size(), 1u);
+  EXPECT_EQ(korvex_nw_connection_delete(connection), KORVEX_NW_ERROR_INVALID_HANDLE);
+}
+
+TEST_F(Connection, ClearingTheCallbackWaitsForARunningCall) {
+  LoopbackServer server;
+  korvex_nw_connection* connection = connectTo(server.url());
+  ASSERT_NE(connection, nullptr);
+  struct Context {
+    std::atomic<bool> inside{false};
+    std::atomic<bool> finished{false};
+    std::atomic<int> calls{0};
+  } context;
+  korvex_nw_connection_set_event_callback(
+      connection,
+      [](uint32_t, korvex_nw_message* message, void* user) {
+        auto* self = static_cast<Context*>(user);
+        ++self->calls;
+        self->inside = true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        self->finished = true;
+        korvex_nw_message_delete(message);
+      },
+      &context);
+  server.notify(0, 0x205, {});
+  const auto limit = std::chrono::steady_clock::now() + kWait;
+  while (!context.inside && std::chrono::steady_clock::now() < limit)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  ASSERT_TRUE(context.inside);
+  EXPECT_EQ(korvex_nw_connection_set_event_callback(connection, nullptr, nullptr), 0);
+  EXPECT_TRUE(context.finished);
+  server.notify(0, 0x206, {});
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_EQ(context.calls, 1);
+  korvex_nw_connection_delete(connection);
+}
+
+TEST_F(Connection, ACallbackMayClearItselfAndMakeBlockingRequests) {
+  LoopbackServer server;
+  server.on(0x50, Reply::data({42}));
+  korvex_nw_connection* connection = connectTo(server.url());
+  ASSERT_NE(connection, nullptr);
+  struct Context {
+    korvex_nw_connection* connection;
+    std::atomic<int> replyByte{-1};
+    std::atomic<int> calls{0};
+    std::atomic<korvex_nw_status> cleared{1};
+  } context{connection};
+  korvex_nw_connection_set_event_callback(
+      connection,
+      [](uint32_t, korvex_nw_message* message, void* user) {
+        auto* self = static_cast<Context*>(user);
+        ++self->calls;
+        korvex_nw_message_delete(message);
+        korvex_nw_message* ask = request(0x50, {});
+        korvex_nw_message* reply = nullptr;
+        if (korvex_nw_connection_send_message_and_wait_for_response(self->connection, ask, &reply, 5.0) == 0) {
+          self->replyByte = payloadOf(reply).at(0);
+          korvex_nw_message_delete(reply);
+        }
+        korvex_nw_message_delete(ask);
+        self->cleared = korvex_nw_connection_set_event_callback(self->connection, nullptr, nullptr);
+      },
+      &context);
+  server.notify(0, 0x205, {});
+  ASSERT_TRUE(server.waitForRequests(0, 1, kWait));
+  const auto limit = std::chrono::steady_clock::now() + kWait;
+  while (context.cleared != 0 && std::chrono::steady_clock::now() < limit)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  EXPECT_EQ(context.replyByte, 42);
+  EXPECT_EQ(context.cleared, 0);
+  server.notify(0, 0x205, {});
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_EQ(context.calls, 1);
+  korvex_nw_connection_delete(connection);
+}
+
+TEST_F(Connection, HandlesThatAreNotLiveAreRefused) {
+  korvex_nw_connection* bogus = reinterpret_cast<korvex_nw_connection*>(&bogus);
+  korvex_nw_message* message = request(1, {});
+  korvex_nw_message* reply = nullptr;
+  uint16_t port = 0;
+  const char* address = nullptr;
+  EXPECT_EQ(korvex_nw_connection_send_message(bogus, message), KORVEX_NW_ERROR_INVALID_HANDLE);
+  EXPECT_EQ(korvex_nw_connection_send_message_and_wait_for_response(bogus, message, &reply, 1.0),
+            KORVEX_NW_ERROR_INVALID_HANDLE);
+  EXPECT_EQ(korvex_nw_connection_get_remote_port(bogus, &port), KORVEX_NW_ERROR_INVALID_HANDLE);
+  EXPECT_EQ(korvex_nw_connection_get_remote_address(bogus, &address), KORVEX_NW_ERROR_INVALID_HANDLE);
+  EXPECT_EQ(korvex_nw_connection_set_event_callback(bogus, nullptr, nullptr), KORVEX_NW_ERROR_INVALID_HANDLE);
+  EXPECT_EQ(korvex_nw_connection_delete(bogus), KORVEX_NW_ERROR_INVALID_HANDLE);
+  EXPECT_EQ(korvex_nw_connection_send_message(nullptr, message), KORVEX_NW_ERROR_NULLPTR);
+  EXPECT_EQ(korvex_nw_connection_delete(nullptr), KORVEX_NW_ERROR_NULLPTR);
+  korvex_nw_message_delete(message);
+}
+
+TEST_F(Connection, InvalidTimeoutsAreRefused) {
+  LoopbackServer server;
+  korvex_nw_connection* connection = connectTo(server.url());
+  ASSERT_NE(connection, nullptr);
+  korvex_nw_message* message = request(1, {});
+  korvex_nw_message* reply = nullptr;
+  for (double timeout : {0.0, -1.0, std::nan("")}) {
+    EXPECT_EQ(korvex_nw_connection_send_message_and_wait_for_response(connection, message, &reply, timeout),
+              KORVEX_NW_ERROR_INVALID_ARGUMENT);
+  }
+  korvex_nw_message_delete(message);
+  korvex_nw_connection_delete(connection);
+}
+
+TEST(NetworkLibraryStopped, CallsFailAndTheLastFiniClosesConnections) {
+  ConnectOutcome outcome;
+  korvex_nw_connection* connection = nullptr;
+  EXPECT_EQ(korvex_nw_client_connect_legacy("127.0.0.1:80", ConnectOutcome::callback, &outcome, &connection, 0),
+            KORVEX_NW_ERROR_UNSUCCESSFUL);
+  LoopbackServer server;
+  korvex_nw_init();
+  connection = connectTo(server.url());
+  ASSERT_NE(connection, nullptr);
+  EventLog log;
+  korvex_nw_connection_set_event_callback(connection, EventLog::callback, &log);
+  korvex_nw_fini();
+  ASSERT_TRUE(log.waitFor(1, std::chrono::milliseconds(0)));
+  EXPECT_EQ(log.snapshot()[0].event, KORVEX_NW_EVENT_CLOSED);
+  korvex_nw_message* message = request(1, {});
+  EXPECT_EQ(korvex_nw_connection_send_message(connection, message), KORVEX_NW_ERROR_CONNECTION_ALREADY_STOPPED);
+  korvex_nw_message_delete(message);
+  EXPECT_EQ(korvex_nw_connection_delete(connection), 0);
+}
+
+}  // namespace
+}  // namespace korvex::nw::test
