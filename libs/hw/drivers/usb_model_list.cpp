@@ -69,11 +69,11 @@ UsbModelList buildUsbModelList() {
 // Forces the list into being while the library loads, before any export runs.
 [[maybe_unused]] const UsbModelList &builtAtLoad = usbModelList();
 
-} // namespace
+}  // namespace
 
 const UsbModelList &usbModelList() {
   static const UsbModelList list = buildUsbModelList();
   return list;
 }
 
-} // namespace korvex::hw
+}  // namespace korvex::hw

@@ -18,7 +18,7 @@ struct ListedModel {
 constexpr ListedModel kModels[] = {
     {0x0013, 18, "Stilvan PD3", "PD3", true},
     {0x0041, 18, "Stilvan PD3", "PD3", true},
-    {0x0009, 13, "Tavrin QV3", "QV3", false},
+    {0x0009, 13, "Tavrin QV3", "QV3", true},
     {0x000B, 15, "Tavrin QV4", "QV4", true},
     {0x000F, 20, "Tavrin QV4 DIFF", "QV4D", true},
     {0x0047, 39, "Zephlyn RZ4D", "RZ4D", true},
@@ -63,6 +63,7 @@ TEST(UsbModelList, LookupTakesTheFirstModelWithADescriptor) {
   const UsbModelList& list = usbModelList();
   EXPECT_EQ(findUsbDeviceModel(0x0041), list[1].model);
   EXPECT_EQ(findUsbDeviceModel(0x0013), list[0].model);
+  EXPECT_EQ(findUsbDeviceModel(0x0009), list[2].model);
   EXPECT_EQ(findUsbDeviceModel(0x1234), nullptr);
   // Known by its id, but without a driver: not brought up.
   EXPECT_EQ(findUsbDeviceModel(0x0040), nullptr);

@@ -1,0 +1,136 @@
+// Simulated QV3 instruments found, opened and measured through the library's
+// public header.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "drivers/tests/fx2_scope_public_fixture.h"
+#include "drivers/tests/qv3_eeprom_image.h"
+
+namespace korvex::hw::usb_testing {
+namespace {
+
+constexpr uint16_t kUsbQv3 = 9;
+// A placeholder FX2 firmware: three bytes at address 0.
+const char kFirmwareText[] = ":0300000002000AF1\n:00000001FF\n";
+
+std::vector<uint8_t> variantImage(uint8_t variant, uint32_t serial, float rate = 50e6F) {
+  std::vector<uint8_t> image = qv3Image(rate);
+  image[10] = variant;
+  putLe(image, 11, serial, 4);
+  return image;
+}
+
+class Qv3PublicTest : public Fx2ScopePublicTest {
+ protected:
+  void SetUp() override {
+    Fx2ScopePublicTest::SetUp();
+    firmware = packImage(std::vector<uint8_t>(kFirmwareText, kFirmwareText + sizeof kFirmwareText - 1));
+    installImage(kImageQV3Firmware, firmware.descriptor());
+  }
+  void TearDown() override {
+    Fx2ScopePublicTest::TearDown();
+    removeImage(kImageQV3Firmware);
+  }
+
+  std::string shortNameOf(korvex_hw_handle item) {
+    char buffer[64] = {};
+    korvex_hw_devicelistitem_get_name_short(item, buffer, sizeof buffer);
+    return buffer;
+  }
+
+  PackedImage firmware;
+};
+
+TEST_F(Qv3PublicTest, VariantsAreListedUnderTheirEepromNames) {
+  struct Case {
+    const char* path;
+    uint8_t variant;
+    uint32_t serial;
+    float rate;
+    const char* shortest;
+    const char* shortName;
+  };
+  const Case cases[] = {
+      {"4-1", 0, 13240, 50e6F, "LMS5000", "LMS5000"},
+      {"4-2", 9, 100, 50e6F, "ZRM5000", "ZRM5000"},
+      {"4-3", 8, 101, 100e6F, "QV3", "QV3-100"},
+  };
+  for (const Case& c : cases) {
+    prepare(c.path, variantImage(c.variant, c.serial, c.rate), 0);
+    plug(c.path, kUsbQv3);
+  }
+  start(std::size(cases));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    const korvex_hw_handle item = itemNamed(c.shortest);
+    ASSERT_NE(item, 0u);
+    EXPECT_EQ(shortNameOf(item), c.shortName);
+    EXPECT_EQ(korvex_hw_devicelistitem_get_serial_number(item), c.serial);
+    EXPECT_EQ(korvex_hw_devicelistitem_get_product_id(item), 13u);
+    const uint32_t types = korvex_hw_devicelistitem_get_types(item);
+    EXPECT_NE(types & KORVEX_HW_DEVICETYPE_OSCILLOSCOPE, 0u);
+    korvex_hw_object_close(item);
+  }
+}
+
+TEST_F(Qv3PublicTest, AControllerWithoutFirmwareIsListedOnceItRunsIt) {
+  const korvex_usb_sim_device bare = simInstrument("4-4", kUsbQv3);
+  ASSERT_EQ(korvex_usb_sim_plug(&bare), 0);
+  korvex_hw_init();
+  korvex_hw_devicelist_update();
+  ASSERT_TRUE(eventually([] {
+    uint8_t loaded[3] = {};
+    return korvex_usb_sim_memory("4-4", 0, loaded, 3) == 3 && loaded[2] == 0x0A;
+  }));
+  EXPECT_EQ(korvex_hw_devicelist_get_count(), 0u);
+  // The controller re-enumerates running its firmware.
+  ASSERT_EQ(korvex_usb_sim_unplug("4-4"), 0);
+  prepare("4-4", qv3Image(), 0);
+  plug("4-4", kUsbQv3);
+  korvex_hw_devicelist_update();
+  ASSERT_TRUE(eventually([] { return korvex_hw_devicelist_get_count() == 1; })) << korvex_hw_devicelist_get_count();
+  const korvex_hw_handle item = itemNamed("QV3");
+  ASSERT_NE(item, 0u);
+  const korvex_hw_handle scope = korvex_hw_devicelistitem_open_oscilloscope(item);
+  EXPECT_NE(scope, 0u) << korvex_hw_get_last_status();
+  korvex_hw_object_close(scope);
+  korvex_hw_object_close(item);
+}
+
+TEST_F(Qv3PublicTest, CreationFailuresShowAsOpenStatuses) {
+  struct Case {
+    const char* path;
+    std::array<uint16_t, 4> firmware;
+    uint32_t refusedCommand;  // 0: none
+    int32_t status;
+  };
+  const Case cases[] = {{"5-1", {2, 2, 30, 0}, 0, KORVEX_HW_STATUS_INVALID_FIRMWARE},
+                        {"5-2", {2, 2, 39, 0}, 0x01, KORVEX_HW_STATUS_INVALID_EEPROM},
+                        {"5-3", {2, 2, 39, 0}, 0x31, -10005}};
+  for (const Case& c : cases) {
+    ASSERT_EQ(korvex_usb_sim_controller_attach(c.path, KORVEX_USB_SIM_CONTROLLER_FX2, c.firmware[0], c.firmware[1],
+                                               c.firmware[2], c.firmware[3]),
+              0);
+    const std::vector<uint8_t> eeprom = qv3Image();
+    korvex_usb_sim_controller_write(c.path, KORVEX_USB_SIM_SPACE_EEPROM, 0, eeprom.data(), eeprom.size());
+    if (c.refusedCommand != 0) korvex_usb_sim_controller_fail(c.path, c.refusedCommand, 1, 1000);
+    plug(c.path, kUsbQv3);
+  }
+  start(std::size(cases));
+  std::vector<int32_t> statuses;
+  for (uint32_t i = 0; i < korvex_hw_devicelist_get_count(); ++i) {
+    const korvex_hw_handle item = korvex_hw_devicelist_get_item_by_index(i);
+    korvex_hw_devicelistitem_get_serial_number(item);
+    statuses.push_back(korvex_hw_get_last_status());
+    korvex_hw_object_close(item);
+  }
+  std::vector<int32_t> expected;
+  for (const Case& c : cases) expected.push_back(c.status);
+  std::sort(statuses.begin(), statuses.end());
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(statuses, expected);
+}
+
+}  // namespace
+}  // namespace korvex::hw::usb_testing
