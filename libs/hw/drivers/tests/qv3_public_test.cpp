@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <thread>
 
 #include "drivers/tests/fx2_scope_public_fixture.h"
 #include "drivers/tests/qv3_eeprom_image.h"
@@ -78,18 +79,19 @@ TEST_F(Qv3PublicTest, AControllerWithoutFirmwareIsListedOnceItRunsIt) {
   const korvex_usb_sim_device bare = simInstrument("4-4", kUsbQv3);
   ASSERT_EQ(korvex_usb_sim_plug(&bare), 0);
   korvex_hw_init();
-  korvex_hw_devicelist_update();
-  ASSERT_TRUE(eventually([] {
-    uint8_t loaded[3] = {};
-    return korvex_usb_sim_memory("4-4", 0, loaded, 3) == 3 && loaded[2] == 0x0A;
-  }));
+  // The update waits for the controller to come back running its firmware.
+  std::thread update(korvex_hw_devicelist_update);
+  const bool loaded = eventually([] {
+    uint8_t memory[3] = {};
+    return korvex_usb_sim_memory("4-4", 0, memory, 3) == 3 && memory[2] == 0x0A;
+  });
   EXPECT_EQ(korvex_hw_devicelist_get_count(), 0u);
-  // The controller re-enumerates running its firmware.
   ASSERT_EQ(korvex_usb_sim_unplug("4-4"), 0);
   prepare("4-4", qv3Image(), 0);
   plug("4-4", kUsbQv3);
-  korvex_hw_devicelist_update();
-  ASSERT_TRUE(eventually([] { return korvex_hw_devicelist_get_count() == 1; })) << korvex_hw_devicelist_get_count();
+  update.join();
+  ASSERT_TRUE(loaded);
+  ASSERT_EQ(korvex_hw_devicelist_get_count(), 1u);
   const korvex_hw_handle item = itemNamed("QV3");
   ASSERT_NE(item, 0u);
   const korvex_hw_handle scope = korvex_hw_devicelistitem_open_oscilloscope(item);
