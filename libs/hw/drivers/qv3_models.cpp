@@ -2,6 +2,7 @@
 #include <optional>
 
 #include "drivers/fx2_oscilloscope_models.h"
+#include "drivers/hardware_generator_qv3.h"
 #include "drivers/hardware_oscilloscope_qv3.h"
 #include "drivers/qv3_eeprom.h"
 #include "usb/image_lookup.h"
@@ -36,7 +37,13 @@ void createQV3Hardware(const std::shared_ptr<USBIO>& device, const DeviceModelIn
   if (!controller->enableEventPipe()) throw EInitializationErrorEventPipeEnableFailed("Event pipe enable failed");
   // Built into locals, so a failure offers nothing of the instrument.
   auto oscilloscope = std::make_shared<HardwareOscilloscopeQV3>(controller, *image);
+  std::shared_ptr<HardwareGeneratorQV3> generator;
+  if (hasGenerator(*image)) {
+    generator = std::make_shared<HardwareGeneratorQV3>(controller, *image);
+    oscilloscope->setGenerator(generator);
+  }
   hardware.oscilloscope = oscilloscope;
+  hardware.generator = generator;
 }
 
 }  // namespace

@@ -35,7 +35,7 @@ class Qv3CreationTest : public Fx2ScopeTest {
   UsbItemHardware hardware;
 };
 
-TEST_F(Qv3CreationTest, TheEepromNamesTheInstrument) {
+TEST_F(Qv3CreationTest, TheEepromNamesTheInstrumentAndDecidesTheGenerator) {
   struct Case {
     uint8_t variant;
     uint32_t serial;
@@ -43,12 +43,13 @@ TEST_F(Qv3CreationTest, TheEepromNamesTheInstrument) {
     const char* name;
     uint32_t family;
     const char* suffix;
+    bool generator;
   };
   const Case cases[] = {
-      {0, 13240, 50e6F, "LMS5000", 4, ""},
-      {13, 2345, 50e6F, "Tavrin QV3", 128, ""},
-      {8, 2345, 100e6F, "Tavrin QV3", 2, "-100"},
-      {11, 2345, 50e6F, "LMS5000", 4, ""},
+      {0, 13240, 50e6F, "LMS5000", 4, "", false},
+      {13, 2345, 50e6F, "Tavrin QV3", 128, "", true},
+      {8, 2345, 100e6F, "Tavrin QV3", 2, "-100", true},
+      {11, 2345, 50e6F, "LMS5000", 4, "", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.variant);
@@ -62,6 +63,8 @@ TEST_F(Qv3CreationTest, TheEepromNamesTheInstrument) {
     EXPECT_EQ(info.identificationWord, c.family);
     EXPECT_EQ(info.nameSuffix, c.suffix);
     EXPECT_EQ(info.serialNumber, c.serial);
+    EXPECT_EQ(hardware.generator != nullptr, c.generator);
+    if (hardware.generator) EXPECT_EQ(hardware.generator->getDeviceInfo().name, c.name);
   }
 }
 

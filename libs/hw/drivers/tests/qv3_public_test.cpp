@@ -51,11 +51,12 @@ TEST_F(Qv3PublicTest, VariantsAreListedUnderTheirEepromNames) {
     float rate;
     const char* shortest;
     const char* shortName;
+    bool generator;
   };
   const Case cases[] = {
-      {"4-1", 0, 13240, 50e6F, "LMS5000", "LMS5000"},
-      {"4-2", 9, 100, 50e6F, "ZRM5000", "ZRM5000"},
-      {"4-3", 8, 101, 100e6F, "QV3", "QV3-100"},
+      {"4-1", 0, 13240, 50e6F, "LMS5000", "LMS5000", false},
+      {"4-2", 9, 100, 50e6F, "ZRM5000", "ZRM5000", true},
+      {"4-3", 8, 101, 100e6F, "QV3", "QV3-100", true},
   };
   for (const Case& c : cases) {
     prepare(c.path, variantImage(c.variant, c.serial, c.rate), 0);
@@ -71,6 +72,7 @@ TEST_F(Qv3PublicTest, VariantsAreListedUnderTheirEepromNames) {
     EXPECT_EQ(korvex_hw_devicelistitem_get_product_id(item), 13u);
     const uint32_t types = korvex_hw_devicelistitem_get_types(item);
     EXPECT_NE(types & KORVEX_HW_DEVICETYPE_OSCILLOSCOPE, 0u);
+    EXPECT_EQ((types & KORVEX_HW_DEVICETYPE_GENERATOR) != 0, c.generator);
     korvex_hw_object_close(item);
   }
 }
