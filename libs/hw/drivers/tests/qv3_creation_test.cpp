@@ -1,11 +1,13 @@
 // The QV3 model's creation routine over a simulated controller.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "devicemodel/hardware_exceptions.h"
 #include "drivers/fx2_oscilloscope_models.h"
 #include "drivers/tests/qv3_eeprom_image.h"
+#include "hardware/generator_hardware.h"
 #include "hardware/oscilloscope_hardware.h"
 
 namespace korvex::hw::usb_testing {
@@ -98,6 +100,40 @@ TEST_F(Qv3CreationTest, AFailedStepRaisesItsErrorAndOffersNothing) {
     EXPECT_EQ(hardware.oscilloscope, nullptr);
     EXPECT_EQ(hardware.generator, nullptr);
     if (c.withoutStartImage) installImage(kImageQV3FpgaStart, placeholders[5].descriptor());
+  }
+}
+
+// A new FPGA image for another resolution loses the generator's programming:
+// it follows the image, with the output still on; a switched-off output gets nothing.
+TEST_F(Qv3CreationTest, AnotherResolutionReappliesTheGenerator) {
+  plug(qv3Image());
+  create();
+  ASSERT_NE(hardware.generator, nullptr);
+  OscilloscopeSettings settings = qv3Settings();
+  settings.resolution = 16;
+  for (bool on : {true, false}) {
+    SCOPED_TRACE(on);
+    GeneratorSettings sine;
+    sine.outputEnable = on;
+    sine.amplitude = 1;
+    sine.amplitudeRangeIndex = 1;
+    sine.frequency = {1000, 1000};
+    sine.symmetry = 0.5;
+    hardware.generator->setOutputOn(sine);
+    settings.resolution = settings.resolution == 16 ? 14 : 16;
+    const uint64_t before = commandCount();
+    ASSERT_TRUE(hardware.oscilloscope->start(settings, false));
+    std::vector<uint8_t> codes;
+    for (const auto& block : commandsSince(before)) codes.push_back(block[0]);
+    const auto image = std::find(codes.begin(), codes.end(), 0x10);
+    ASSERT_NE(image, codes.end());
+    const auto relay = std::find(codes.begin(), codes.end(), 0xF5);
+    const auto ladder = std::find(image, codes.end(), 0xF4);
+    const auto upload = std::find(image, codes.end(), 0x09);
+    EXPECT_EQ(relay, codes.end());
+    EXPECT_EQ(ladder != codes.end(), on);
+    EXPECT_EQ(upload != codes.end(), on);
+    hardware.oscilloscope->stop();
   }
 }
 

@@ -1,5 +1,5 @@
-// QV3 EEPROM images as the tests need them: identity, oscilloscope
-// calibration and the optional resistance calibration.
+// QV3 EEPROM images as the tests need them (identity, oscilloscope
+// calibration, the optional resistance calibration) and a block measurement.
 #pragma once
 
 #include <cstring>
@@ -7,6 +7,7 @@
 
 #include "drivers/qv3_eeprom.h"
 #include "drivers/tests/fx2_scope_fixture.h"
+#include "hardware/settings_records.h"
 
 namespace korvex::hw::usb_testing {
 
@@ -38,6 +39,31 @@ inline std::vector<uint8_t> qv3Image(float rate = 50e6F, OhmSetup ohm = {}, uint
   }
   image[719] = ohm.layout;
   return image;
+}
+
+inline OscilloscopeSettings qv3Settings() {
+  OscilloscopeSettings settings;
+  settings.measureMode = kMeasureModeBlock;
+  settings.resolution = 12;
+  settings.clockSource = 1;
+  settings.recordLength = 1000;
+  settings.sampleRate = 1e6;
+  settings.preSampleRatio = 0.25;
+  settings.presamplesValid = true;
+  settings.triggerTimeout = -1;
+  settings.triggerInputs.resize(4);
+  settings.channels.resize(2);
+  for (auto& channel : settings.channels) {
+    channel.coupling = 1;
+    channel.rangeIndex = 2;
+  }
+  auto& first = settings.channels[0];
+  first.enabled = true;
+  first.triggerEnabled = true;
+  first.triggerKind = 0;
+  first.triggerLevels = {0.5, 0.5};
+  first.triggerHystereses = {0.1, 0.1};
+  return settings;
 }
 
 }  // namespace korvex::hw::usb_testing

@@ -19,31 +19,6 @@ constexpr uint16_t kUsbQv3 = 9;
 const OhmSetup kLayout1{1, 10000, 50, 1000000, 2500};     // 5.0 ohm in series, 2.5 V
 const OhmSetup kLayout2{2, 1000, 100000, 1000000, 25000};  // 2.5 V
 
-OscilloscopeSettings qv3Settings() {
-  OscilloscopeSettings settings;
-  settings.measureMode = kMeasureModeBlock;
-  settings.resolution = 12;
-  settings.clockSource = 1;
-  settings.recordLength = 1000;
-  settings.sampleRate = 1e6;
-  settings.preSampleRatio = 0.25;
-  settings.presamplesValid = true;
-  settings.triggerTimeout = -1;
-  settings.triggerInputs.resize(4);
-  settings.channels.resize(2);
-  for (auto& channel : settings.channels) {
-    channel.coupling = 1;
-    channel.rangeIndex = 2;
-  }
-  auto& first = settings.channels[0];
-  first.enabled = true;
-  first.triggerEnabled = true;
-  first.triggerKind = 0;
-  first.triggerLevels = {0.5, 0.5};
-  first.triggerHystereses = {0.1, 0.1};
-  return settings;
-}
-
 class RecordingGenerator : public QV3GeneratorLink {
  public:
   void reapply() override { ++reapplied; }

@@ -136,5 +136,53 @@ TEST_F(Qv3PublicTest, CreationFailuresShowAsOpenStatuses) {
   EXPECT_EQ(statuses, expected);
 }
 
+TEST_F(Qv3PublicTest, OscilloscopeMeasuresAndGeneratorPlaysASine) {
+  prepare("6-1", qv3Image(), 0);
+  plug("6-1", kUsbQv3);
+  start(1);
+  const korvex_hw_handle item = itemNamed("QV3");
+  ASSERT_NE(item, 0u);
+  const korvex_hw_handle scope = korvex_hw_devicelistitem_open_oscilloscope(item);
+  ASSERT_NE(scope, 0u) << korvex_hw_get_last_status();
+  const uint8_t events[] = {6, 4};
+  korvex_usb_sim_controller_write("6-1", KORVEX_USB_SIM_SPACE_START_EVENTS, 0, events, sizeof events);
+  korvex_hw_oscilloscope_set_measure_mode(scope, KORVEX_HW_MEASURE_MODE_BLOCK);
+  korvex_hw_oscilloscope_set_record_length(scope, 4);
+  korvex_hw_oscilloscope_set_sample_rate(scope, 1e6);
+  korvex_hw_oscilloscope_trigger_set_timeout(scope, -1);
+  ASSERT_TRUE(korvex_hw_oscilloscope_start(scope)) << korvex_hw_get_last_status();
+  ASSERT_TRUE(eventually([&] { return korvex_hw_oscilloscope_is_data_ready(scope); }));
+  std::vector<float> samples(4);
+  std::vector<float*> buffers(korvex_hw_oscilloscope_get_channel_count(scope), nullptr);
+  buffers[0] = samples.data();
+  EXPECT_EQ(korvex_hw_oscilloscope_get_data(scope, buffers.data(), buffers.size(), 0, 4), 4u);
+
+  const korvex_hw_handle generator = korvex_hw_devicelistitem_open_generator(item);
+  ASSERT_NE(generator, 0u) << korvex_hw_get_last_status();
+  const uint64_t before = korvex_usb_sim_controller_command_count("6-1");
+  korvex_hw_generator_set_signal_type(generator, KORVEX_HW_SIGNALTYPE_SINE);
+  korvex_hw_generator_set_frequency(generator, 1000);
+  korvex_hw_generator_set_amplitude_range(generator, 1.2);
+  korvex_hw_generator_set_amplitude(generator, 1);
+  EXPECT_TRUE(korvex_hw_generator_set_output_enable(generator, true)) << korvex_hw_get_last_status();
+  EXPECT_TRUE(korvex_hw_generator_start(generator)) << korvex_hw_get_last_status();
+  std::vector<std::vector<uint8_t>> blocks;
+  for (uint64_t i = before; i < korvex_usb_sim_controller_command_count("6-1"); ++i) {
+    std::vector<uint8_t> block(korvex_usb_sim_controller_command_get("6-1", i, nullptr, 0));
+    korvex_usb_sim_controller_command_get("6-1", i, block.data(), static_cast<uint32_t>(block.size()));
+    blocks.push_back(block);
+  }
+  const auto has = [&](const std::vector<uint8_t>& wanted) {
+    return std::find(blocks.begin(), blocks.end(), wanted) != blocks.end();
+  };
+  EXPECT_TRUE(has({0xF5, 1}));
+  // 1 V in the 1.2 V range, relay pattern 6; the sine's memory; running continuously.
+  EXPECT_TRUE(has({0xF4, 2, 0, 7}));
+  EXPECT_TRUE(std::any_of(blocks.begin(), blocks.end(), [](const auto& b) { return b[0] == 0x09; }));
+  EXPECT_TRUE(has({0x12, 0, 48, 1, 0xD7}));
+  EXPECT_NEAR(korvex_hw_generator_get_amplitude_range(generator), 1.2, 1e-6);
+  for (korvex_hw_handle handle : {generator, scope, item}) korvex_hw_object_close(handle);
+}
+
 }  // namespace
 }  // namespace korvex::hw::usb_testing
