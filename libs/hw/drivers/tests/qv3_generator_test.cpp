@@ -1,8 +1,10 @@
 // The QV3 generator's programming, read from the simulated controller's command log.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdio>
 #include <string>
+#include <thread>
 
 #include "drivers/hardware_generator_qv3.h"
 #include "drivers/tests/qv3_eeprom_image.h"
@@ -288,6 +290,27 @@ TEST_F(Qv3GeneratorTest, ReapplyProgramsASwitchedOnOutputAgain) {
   EXPECT_EQ(count(again, "wave"), 1u);
   EXPECT_EQ(count(again, "ladder"), 9u);
   EXPECT_EQ(Log(again.end() - 3, again.end()), Log(programmed.end() - 3, programmed.end()));
+}
+
+// The oscilloscope's start thread reapplies while the event loop ends a
+// burst: the driver's state is shared by both (a race a thread sanitizer
+// build reports without the driver's lock).
+TEST_F(Qv3GeneratorTest, ReapplyAndBurstEndMeetSafely) {
+  GeneratorSettings burst = sine1kHz();
+  burst.mode = 1;
+  generator->setOutputOn(burst);
+  generator->start(burst);
+  std::atomic<bool> done{false};
+  std::thread events([&] {
+    while (!done) generator->eventBurstCompleted();
+  });
+  for (int i = 0; i < 20; ++i) generator->reapply();
+  done = true;
+  events.join();
+  generator->eventBurstCompleted();  // the burst has ended whichever thread came last
+  log();
+  generator->setAmplitude(burst);
+  EXPECT_EQ(log(), Log{"reg 48: 15"});
 }
 
 }  // namespace
