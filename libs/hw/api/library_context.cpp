@@ -9,7 +9,6 @@
 #include "devicemodel/device_list_callbacks.h"
 #include "devicemodel/handle_list.h"
 #include "drivers/demo_devices.h"
-#include "drivers/fx2_oscilloscope_models.h"
 #include "libkorvex-core.h"
 #include "libkorvex-m.h"
 #include "libkorvex-nw.h"
@@ -65,7 +64,6 @@ void NetworkServersCallbacks::setAdded(Callback callback) {
 
 LibraryContext::LibraryContext() {
   loadAuthenticationSettingsFile();
-  registerFx2OscilloscopeModels();
   try {
     libraries_ = std::make_unique<SiblingLibraries>();
     eventLoop_ = std::make_unique<EventLoop>();
@@ -105,7 +103,6 @@ void LibraryContext::teardown() noexcept {
   demoDevices_.reset();
   eventLoop_.reset();
   libraries_.reset();
-  unregisterFx2OscilloscopeModels();
 }
 
 std::shared_ptr<LibraryContext> getLibraryContext() { return libraryContextHolder().load(); }

@@ -1,4 +1,4 @@
-// The model rows of the FX2 oscilloscopes, registered at library start.
+// The model rows of the FX2 instruments, taken into the USB model list.
 #pragma once
 
 #include <array>
@@ -11,9 +11,7 @@ namespace korvex::hw {
 const std::array<DeviceModelInfo, 4>& qv4DeviceModels();
 // USB product ids 19 (older calibration layout) and 65.
 const std::array<DeviceModelInfo, 2>& pd3DeviceModels();
-
-// While the library runs: from its start to its end.
-void registerFx2OscilloscopeModels();
-void unregisterFx2OscilloscopeModels() noexcept;
+// USB product id 9.
+const DeviceModelInfo& qv3DeviceModel();
 
 }  // namespace korvex::hw

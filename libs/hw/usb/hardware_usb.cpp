@@ -12,6 +12,7 @@
 #include "libkorvex-core.h"
 #include "libkorvex-m.h"
 #include "libkorvex-tp.h"
+#include "usb/usb_device_model.h"
 
 namespace korvex::hw {
 
@@ -22,17 +23,6 @@ constexpr uint32_t kEventDataOverflow = 5;
 constexpr uint32_t kEventTriggered = 6;
 constexpr uint32_t kEventBurstCompleted = 7;
 constexpr int32_t kCouplingResistance = 4;
-
-struct ProductMapping {
-  uint16_t usbProductId;
-  uint32_t productId;
-};
-
-constexpr ProductMapping kProducts[] = {
-    {9, 13},  {11, 15}, {15, 20}, {19, 18}, {65, 18}, {27, 22}, {32, 24}, {33, 25}, {35, 31},
-    {36, 32}, {37, 34}, {38, 36}, {39, 37}, {40, 38}, {64, 19}, {68, 33}, {70, 35}, {71, 39},
-    {72, 40},
-};
 
 // Splits a whole buffer of 2 to 6 channels of 8- or 16-bit samples in one pass.
 int32_t splitChannels(const void* source, uint64_t total, uint32_t width, void* const* out, uint64_t channels) {
@@ -75,8 +65,8 @@ struct PostTask {
 }  // namespace
 
 uint32_t productIdOfUsbProduct(uint16_t usbProductId) {
-  for (const ProductMapping& mapping : kProducts)
-    if (mapping.usbProductId == usbProductId) return mapping.productId;
+  for (const UsbModelListRow& row : usbModelList())
+    if (row.usbProductId == usbProductId) return row.model->productId;
   return 0;
 }
 

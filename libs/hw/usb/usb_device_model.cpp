@@ -35,6 +35,8 @@ void unregisterDeviceModel(const DeviceModelInfo& row) {
 }
 
 const DeviceModelInfo* findUsbDeviceModel(uint16_t usbProductId) {
+  for (const UsbModelListRow& row : usbModelList())
+    if (row.usbProductId == usbProductId && row.model->usbInfo != nullptr) return row.model;
   ModelTable& table = modelTable();
   std::lock_guard lock(table.mutex);
   for (const DeviceModelInfo* row : table.rows)

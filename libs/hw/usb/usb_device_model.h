@@ -1,8 +1,10 @@
 // The USB instrument models: one row per model, with the descriptor that
 // recognises the model on the bus, tests and loads its controller firmware
-// and creates its hardware objects. Drivers register their rows at start-up.
+// and creates its hardware objects. The models form one fixed list.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -48,11 +50,24 @@ struct DeviceModelInfo {
   const DeviceInfoUSB* usbInfo = nullptr;
 };
 
-// The process-wide model table; a row stays registered until it is removed
-// and must outlive its registration.
+// One place of the USB model list. A model whose driver is not part of the
+// library has no descriptor: it is known by its ids but never brought up.
+struct UsbModelListRow {
+  uint16_t usbProductId = 0;
+  const DeviceModelInfo* model = nullptr;
+};
+constexpr size_t kUsbModelCount = 19;
+using UsbModelList = std::array<UsbModelListRow, kUsbModelCount>;
+
+// Built when the library is loaded and never changed, so read without a lock.
+const UsbModelList& usbModelList();
+
+// Rows of test-only models, searched after the fixed list; a row stays
+// registered until it is removed and must outlive its registration.
 void registerDeviceModel(const DeviceModelInfo& row);
 void unregisterDeviceModel(const DeviceModelInfo& row);
-// The first row whose descriptor has the USB product id; null when none has.
+// The first model in list order that has the USB product id and a
+// descriptor, then the first registered one; null when none has.
 const DeviceModelInfo* findUsbDeviceModel(uint16_t usbProductId);
 
 // The firmware-present tests: the maker's vendor id and device class 0 (FX2)

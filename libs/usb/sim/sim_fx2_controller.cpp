@@ -195,6 +195,8 @@ void SimFx2Controller::command(SimDevice& device, const std::vector<uint8_t>& bl
     case 0x41:
     case 0xF0:
     case 0xF1:
+    case 0xF4:  // the generator's output-stage ladders
+    case 0xF5:  // the generator's output relay
     case 0xF6: return reply(device, code, status);
     default: return reply(device, code, kUnknownCommand);
   }

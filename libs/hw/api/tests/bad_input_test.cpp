@@ -10,6 +10,7 @@
 #include "api/tests/api_fixture.h"
 #include "api/tests/bad_input_calls.h"
 #include "drivers/tests/fx2_scope_public_fixture.h"
+#include "drivers/tests/qv3_eeprom_image.h"
 #include "libkorvex-hw.h"
 
 namespace korvex::hw::testing {
@@ -389,6 +390,39 @@ TEST_F(SimulatedFx2BadInputTest, RandomArgumentsOnQv4AndPd3HandlesGiveAStatus) {
     korvex_hw_object_close(scope);
     korvex_hw_object_close(item);
   }
+}
+
+
+// The QV3's oscilloscope and generator: random calls on both answer with
+// statuses, and an ordinary generator apply works afterwards.
+TEST_F(SimulatedFx2BadInputTest, RandomArgumentsOnQv3HandlesGiveAStatus) {
+  const std::vector<uint8_t> eeprom = usb_testing::qv3Image();
+  prepare("7-1", eeprom, 0);
+  plug("7-1", 9);
+  start(1);
+  const korvex_hw_handle item = itemNamed("QV3");
+  const korvex_hw_handle scope = korvex_hw_devicelistitem_open_oscilloscope(item);
+  const korvex_hw_handle generator = korvex_hw_devicelistitem_open_generator(item);
+  ASSERT_NE(scope, 0u);
+  ASSERT_NE(generator, 0u);
+  Arguments args;
+  for (int round = 0; round < 20; ++round)
+    for (size_t i = 0; i < everyExport().size(); ++i)
+      for (const korvex_hw_handle h : {scope, generator}) {
+        everyExport()[i](h, args);
+        EXPECT_TRUE(isKnownStatus(korvex_hw_get_last_status()))
+            << "QV3 export " << i << " status " << korvex_hw_get_last_status();
+      }
+  korvex_hw_generator_stop(generator);
+  korvex_hw_generator_set_mode(generator, KORVEX_HW_GENERATORMODE_CONTINUOUS);
+  korvex_hw_generator_set_signal_type(generator, KORVEX_HW_SIGNALTYPE_SINE);
+  korvex_hw_generator_set_frequency(generator, 1000);
+  korvex_hw_generator_set_amplitude_range(generator, 1.2);
+  korvex_hw_generator_set_amplitude(generator, 1);
+  EXPECT_TRUE(korvex_hw_generator_set_output_enable(generator, true)) << korvex_hw_get_last_status();
+  EXPECT_TRUE(korvex_hw_generator_start(generator)) << korvex_hw_get_last_status();
+  EXPECT_TRUE(korvex_hw_generator_is_running(generator));
+  for (korvex_hw_handle handle : {generator, scope, item}) korvex_hw_object_close(handle);
 }
 
 }  // namespace

@@ -46,8 +46,8 @@ class Fx2ScopeTest : public UsbTest {
     previousSleep = setHardwareSleep(&recordSleep);
     takeSleeps();
     for (const char* name : {kImageQV4Firmware, kImageQV4FpgaInternalClock, kImageQV4FpgaExternalClock,
-                             kImagePD3Firmware, kImagePD3Fpga, kImageQV3Fpga8, kImageQV3Fpga12, kImageQV3Fpga14,
-                             kImageQV3Fpga16}) {
+                             kImagePD3Firmware, kImagePD3Fpga, kImageQV3FpgaStart, kImageQV3Fpga8, kImageQV3Fpga12,
+                             kImageQV3Fpga14, kImageQV3Fpga16}) {
       placeholders.push_back(packImage(std::vector<uint8_t>(64, static_cast<uint8_t>(placeholders.size() + 1))));
       installImage(name, placeholders.back().descriptor());
     }
@@ -55,8 +55,8 @@ class Fx2ScopeTest : public UsbTest {
 
   void TearDown() override {
     for (const char* name : {kImageQV4Firmware, kImageQV4FpgaInternalClock, kImageQV4FpgaExternalClock,
-                             kImagePD3Firmware, kImagePD3Fpga, kImageQV3Fpga8, kImageQV3Fpga12, kImageQV3Fpga14,
-                             kImageQV3Fpga16})
+                             kImagePD3Firmware, kImagePD3Fpga, kImageQV3FpgaStart, kImageQV3Fpga8, kImageQV3Fpga12,
+                             kImageQV3Fpga14, kImageQV3Fpga16})
       removeImage(name);
     setHardwareSleep(previousSleep);
     korvex_tp_fini();

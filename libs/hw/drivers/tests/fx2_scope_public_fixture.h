@@ -36,7 +36,7 @@ class Fx2ScopePublicTest : public ::testing::Test {
   void SetUp() override {
     korvex_usb_sim_reset();
     previousSleep = setHardwareSleep(&recordSleep);
-    for (const char* name : {kImageQV4FpgaInternalClock, kImagePD3Fpga}) {
+    for (const char* name : {kImageQV4FpgaInternalClock, kImagePD3Fpga, kImageQV3FpgaStart, kImageQV3Fpga12}) {
       placeholders.push_back(packImage(std::vector<uint8_t>(64, 0x11)));
       installImage(name, placeholders.back().descriptor());
     }
@@ -45,7 +45,7 @@ class Fx2ScopePublicTest : public ::testing::Test {
   void TearDown() override {
     while (korvex_hw_is_initialized()) korvex_hw_fini();
     korvex_usb_sim_reset();
-    for (const char* name : {kImageQV4FpgaInternalClock, kImagePD3Fpga}) removeImage(name);
+    for (const char* name : {kImageQV4FpgaInternalClock, kImagePD3Fpga, kImageQV3FpgaStart, kImageQV3Fpga12}) removeImage(name);
     setHardwareSleep(previousSleep);
   }
 

@@ -251,22 +251,28 @@ TEST_F(HotPlugTest, AMonitorDestroyedDuringItsCallbackWaitsForIt) {
   EXPECT_EQ(list->getCount(), 1u);
 }
 
-TEST_F(HotPlugTest, ModelsAreFoundByTheirUsbProductId) {
+TEST_F(HotPlugTest, TestRowsAreFoundAfterTheFixedList) {
   DeviceInfoUSB second = model;
-  second.usbProductId = 65;
-  const DeviceModelInfo other{"Test PD3", "PD3", 18, 1, &second};
+  second.usbProductId = 49;
+  const DeviceModelInfo other{"Test B", "B", 18, 1, &second};
   DeviceInfoUSB first = model;
-  first.usbProductId = 19;
-  const DeviceModelInfo pd3{"Test PD3", "PD3", 18, 1, &first};
-  registerDeviceModel(pd3);
+  first.usbProductId = 48;
+  const DeviceModelInfo testRow{"Test A", "A", 18, 1, &first};
+  DeviceInfoUSB shadowed = model;
+  shadowed.usbProductId = 19;
+  const DeviceModelInfo pd3{"Test PD3", "PD3", 18, 1, &shadowed};
+  registerDeviceModel(testRow);
   registerDeviceModel(other);
-  EXPECT_EQ(findUsbDeviceModel(19), &pd3);
-  EXPECT_EQ(findUsbDeviceModel(65), &other);
+  registerDeviceModel(pd3);
+  EXPECT_EQ(findUsbDeviceModel(48), &testRow);
+  EXPECT_EQ(findUsbDeviceModel(49), &other);
   EXPECT_EQ(findUsbDeviceModel(27), &row);
   EXPECT_EQ(findUsbDeviceModel(28), nullptr);
-  unregisterDeviceModel(pd3);
+  EXPECT_EQ(findUsbDeviceModel(19), usbModelList()[0].model);
+  unregisterDeviceModel(testRow);
   unregisterDeviceModel(other);
-  EXPECT_EQ(findUsbDeviceModel(19), nullptr);
+  unregisterDeviceModel(pd3);
+  EXPECT_EQ(findUsbDeviceModel(48), nullptr);
 }
 
 }  // namespace

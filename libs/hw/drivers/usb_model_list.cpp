@@ -1,0 +1,79 @@
+#include "drivers/fx2_oscilloscope_models.h"
+
+namespace korvex::hw {
+
+namespace {
+
+// Models whose drivers the library does not carry: known by their ids only.
+enum ModelWithoutDriver : size_t {
+  QV5,
+  RZ5,
+  VI883460,
+  QV6,
+  RZ6,
+  QV6D,
+  RZ6D,
+  KX450,
+  ZRM610004D,
+  ZRM610004DW,
+  ZRM605004D,
+  ZRM605004DW,
+  Count
+};
+
+const std::array<DeviceModelInfo, Count> &modelsWithoutDriver() {
+  static const std::array<DeviceModelInfo, Count> rows{{
+      {"Tavrin QV5", "QV5", 22, 1, nullptr},
+      {"Zephlyn RZ5", "RZ5", 35, 1, nullptr},
+      {"8834-60 Virtual Instrument", "8834-60", 33, 1, nullptr},
+      {"Tavrin QV6", "QV6", 24, 1, nullptr},
+      {"Zephlyn RZ6", "RZ6", 34, 1, nullptr},
+      {"Tavrin QV6 DIFF", "QV6D", 25, 1, nullptr},
+      {"Zephlyn RZ6 DIFF", "RZ6D", 36, 1, nullptr},
+      {"Tavrin KX450", "KX450", 19, 1, nullptr},
+      {"ZRM610004D", "ZRM610004D", 31, 1, nullptr},
+      {"ZRM610004DW", "ZRM610004DW", 37, 1, nullptr},
+      {"ZRM605004D", "ZRM605004D", 32, 1, nullptr},
+      {"ZRM605004DW", "ZRM605004DW", 38, 1, nullptr},
+  }};
+  return rows;
+}
+
+UsbModelList buildUsbModelList() {
+  const auto &pd3 = pd3DeviceModels();
+  const auto &qv4 = qv4DeviceModels();
+  const auto &other = modelsWithoutDriver();
+  return {{
+      {0x0013, &pd3[0]},
+      {0x0041, &pd3[1]},
+      {0x0009, &qv3DeviceModel()},
+      {0x000B, &qv4[0]},
+      {0x000F, &qv4[1]},
+      {0x0047, &qv4[2]},
+      {0x0048, &qv4[3]},
+      {0x001B, &other[QV5]},
+      {0x0046, &other[RZ5]},
+      {0x0044, &other[VI883460]},
+      {0x0020, &other[QV6]},
+      {0x0025, &other[RZ6]},
+      {0x0021, &other[QV6D]},
+      {0x0026, &other[RZ6D]},
+      {0x0040, &other[KX450]},
+      {0x0023, &other[ZRM610004D]},
+      {0x0027, &other[ZRM610004DW]},
+      {0x0024, &other[ZRM605004D]},
+      {0x0028, &other[ZRM605004DW]},
+  }};
+}
+
+// Forces the list into being while the library loads, before any export runs.
+[[maybe_unused]] const UsbModelList &builtAtLoad = usbModelList();
+
+}  // namespace
+
+const UsbModelList &usbModelList() {
+  static const UsbModelList list = buildUsbModelList();
+  return list;
+}
+
+}  // namespace korvex::hw
