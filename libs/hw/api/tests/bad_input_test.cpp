@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <random>
+#include <thread>
 #include <vector>
 
 #include "api/tests/api_fixture.h"
@@ -413,6 +415,12 @@ TEST_F(SimulatedFx2BadInputTest, RandomArgumentsOnQv3HandlesGiveAStatus) {
         EXPECT_TRUE(isKnownStatus(korvex_hw_get_last_status()))
             << "QV3 export " << i << " status " << korvex_hw_get_last_status();
       }
+  // Random calls may have left the oscilloscope streaming, which takes the shared controller
+  // from the generator until the stream's end is told on the USB event thread.
+  korvex_hw_oscilloscope_stop(scope);
+  for (int wait = 0; wait < 500 && !korvex_hw_generator_is_controllable(generator); ++wait)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_TRUE(korvex_hw_generator_is_controllable(generator));
   korvex_hw_generator_stop(generator);
   korvex_hw_generator_set_mode(generator, KORVEX_HW_GENERATORMODE_CONTINUOUS);
   korvex_hw_generator_set_signal_type(generator, KORVEX_HW_SIGNALTYPE_SINE);

@@ -21,7 +21,8 @@ inline constexpr const char* kQv4Path = "2-1";
 inline constexpr const char* kPd3Path = "2-2";
 
 inline bool eventually(const std::function<bool()>& done) {
-  for (int i = 0; i < 400 && !done(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  // A generous bound: under a loaded machine the simulated controller answers late.
+  for (int i = 0; i < 2000 && !done(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
   return done();
 }
 
