@@ -24,7 +24,8 @@ constexpr uint32_t kFullRangeTextID = 0x10017D;
 constexpr uint32_t kRangeFixedTextID = 0x10018A;
 }  // namespace
 
-TCustomScale::TCustomScale(QWidget* AOwner) : TCustomMinMax(AOwner), FSettings(new TScaleSettings(this)), FUnit_(UnitVolt) {
+TCustomScale::TCustomScale(QWidget* AOwner)
+    : TCustomMinMax(AOwner), FSettings(new TScaleSettings(this)), FUnit_(UnitVolt), FBlinkColor(ScaleColor(RGBColor(255, 0, 0), 0.5)) {
   setAttribute(Qt::WA_OpaquePaintEvent);
   SetClip(false);
   resize(30, 30);

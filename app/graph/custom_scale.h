@@ -15,6 +15,7 @@
 #include "objectmodel/routines/rect_routines.h"
 
 class QFontMetrics;
+class QMenu;
 class QPainter;
 class QTimer;
 class TKXAction;
@@ -102,6 +103,37 @@ class TCustomScale : public TCustomMinMax {
   virtual void SetOnGetAngleAt(TGetAngleAt value) { FOnGetAngleAt = std::move(value); }
   const TGetAngleAt& OnGetAngleAt() const { return FOnGetAngleAt; }
 
+  // Drawing and sizing. Rectangles name the first pixel beyond their right and bottom edges; the
+  // grid rectangle is the part of the bounding one that lines up with the graph's grid.
+  virtual void DrawTo(QPainter& ACanvas, const TRect& BoundingRect, const TRect& GridRect,
+                      const TScaleSettings* Looks = nullptr, const QList<double>* LabelPositions = nullptr);
+  // Labels for the given grid rectangle in a private array; the scale's own stay as they are.
+  virtual void PrintTo(QPainter& ACanvas, const TRect& BoundingRect, const TRect& GridRect,
+                       const TScaleSettings* Looks = nullptr);
+  virtual int RequiredSize(const QFontMetrics& metrics) const { return CalcRequiredSize(metrics); }
+  virtual int RequiredBeginSpace(const QFontMetrics& metrics) const;
+  virtual int RequiredEndSpace(const QFontMetrics& metrics) const { return RequiredBeginSpace(metrics); }
+  int32_t BeginSpace() const { return FBeginSpace; }
+  int32_t EndSpace() const { return FEndSpace; }
+  void SetBeginSpace(int32_t value);
+  void SetEndSpace(int32_t value);
+  void SetSpaces(int32_t nBeginSpace, int32_t nEndSpace);
+  // The client area less the spaces at its ends.
+  TRect ClientGridRect() const;
+  const TRect& DrawArea() const { return FDrawArea; }
+  TMinMax BarBegin() const { return FBarBegin; }
+  TMinMax BarEnd() const { return FBarEnd; }
+  bool Blinking() const { return FBlinking; }
+  virtual void SetBlinking(bool value);
+  // Scales take menus, menu items, actions and timers; anything else raises
+  // "Control on TScale is not allowed".
+  void ValidateInsert(QObject* AComponent) const;
+  void InsertComponent(QObject* AComponent);
+  virtual void FillPopupMenu();
+  QMenu* PopupMenu() const { return FPopupMenu; }
+  // The control's colour is the background the scale returns to after blinking.
+  void SetColor(TColor value);
+
   virtual bool HasSameUnit(const TCustomScale* Other) const;
   // Subclasses collect their range from their sources here.
   virtual void UpdateRange() {}
@@ -121,6 +153,21 @@ class TCustomScale : public TCustomMinMax {
   virtual void UnitChanged() {}
   virtual void AngleSettingsChanged() {}
   virtual void DoSizeChanged();
+  virtual int CalcRequiredSize(const QFontMetrics& metrics) const;
+  virtual void SpacesChanged() {}
+  virtual void SizeChanged();
+  virtual void CalcDrawArea();
+  // Fires the change events, then recomputes the labels and the thickness: a scale grows at once
+  // and shrinks only when it is more than 5 pixels too thick.
+  void Change() override;
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
+  int GetThickness() const { return FOrientation == ooVertical ? width() : height(); }
+  void SetThickness(int value);
+  // Whether the scale can lay itself out: it stands on a parent that is not loading.
+  bool CanLayOut() const;
   // Stores the type and announces it; the window is not corrected.
   void ApplyAxisType(TAxisType value);
   void SetOrientation(TObjectOrientation value) { FOrientation = value; }
@@ -142,6 +189,7 @@ class TCustomScale : public TCustomMinMax {
   TKXAction* acSetMinMax;
   TKXAction* acSetMinMaxVal;
   TKXAction* actRangeFixed;
+  TRect FDrawArea;
 
  private:
   // Value at a fraction of the full range; a logarithmic axis without a positive maximum maps
@@ -151,6 +199,7 @@ class TCustomScale : public TCustomMinMax {
   bool MapsLogarithmically() const { return FAxisType == atLog && FMaxVal > 0; }
   int BarPos(double fraction) const;
   void CreateActions();
+  void BlinkTick();
 
   double FMinVal = -200;
   double FMaxVal = 200;
@@ -169,4 +218,12 @@ class TCustomScale : public TCustomMinMax {
   double FAngleOffset = 0;
   QString FAngleUnit;
   double FDateTime = 0;
+  int nOldWidth = 0;
+  int nOldHeight = 0;
+  QTimer* FBlinkTimer = nullptr;
+  bool FBlinking = false;
+  bool FBlinkOn = false;
+  TColor FNormalColor = 0;
+  TColor FBlinkColor;
+  QMenu* FPopupMenu = nullptr;
 };
