@@ -158,9 +158,8 @@ QString TCustomScale::LabelText(double Position) const {
   if (format == tfDateTime && FDateTime <= 0) format = tfTime;
 
   const TBounds& b = Bounds();
-  const double value = format == tfDegrees ? FOnGetAngleAt(const_cast<TCustomScale*>(this),
-                                                           b.rLow + Position * (b.rHigh - b.rLow))
-                                           : ValueAtPos(Position);
+  const double value =
+      format == tfDegrees ? FOnGetAngleAt(b.rLow + Position * (b.rHigh - b.rLow)) : ValueAtPos(Position);
   const double u = ScaleValueUncertainty();
   auto engineering = [&] {
     if (MapsLogarithmically() && Position != 0 && Position != 1) return FloatToEngString(value, 3, 0, 0);

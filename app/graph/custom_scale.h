@@ -24,7 +24,8 @@ class TCustomScale : public TCustomMinMax {
   Q_OBJECT
 
  public:
-  using TGetAngleAt = std::function<double(TCustomScale* sender, double rPosition)>;
+  // The angle at a position given as a fraction of the full range.
+  using TGetAngleAt = std::function<double(double rPosition)>;
   using TScaleNotify = std::function<void(TCustomScale* sender)>;
 
   explicit TCustomScale(QWidget* AOwner = nullptr);

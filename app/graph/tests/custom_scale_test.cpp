@@ -93,7 +93,7 @@ TEST(CustomScale, LabelTextsByFormat) {
   EXPECT_EQ(scale.LabelText(1), QStringLiteral("3:20"));
   // Degrees follow the angle grid when one is set.
   scale.SetTextFormat(tfDegrees);
-  scale.SetOnGetAngleAt([](TCustomScale*, double) { return 181.3; });
+  scale.SetOnGetAngleAt([](double) { return 181.3; });
   scale.SetAngleStepSize(90);
   scale.SetAngleUnit(UnitDegree);
   EXPECT_TRUE(scale.ScaleGrid());
