@@ -174,6 +174,7 @@ class TCustomScale : public TCustomMinMax {
   void SetOrientation(TObjectOrientation value) { FOrientation = value; }
   void SetPosition(TObjectPosition value) { FPosition = value; }
   void SetEmpty(bool value) { FEmpty = value; }
+  void SetDateTime(double value) { FDateTime = value; }
 
   bool FDestroying = false;
   TScaleSettings* FSettings;
