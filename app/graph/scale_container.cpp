@@ -14,6 +14,7 @@
 #include "core/resources/kx_strings.h"
 #include "coregui/uibase/dpi_scaling.h"
 #include "graph/custom_scale.h"
+#include "graph/source_scale.h"
 
 namespace {
 constexpr uint32_t kTabbedTextID = 0x1000E3;
@@ -69,6 +70,13 @@ void TScaleContainer::InsertScale(TCustomScale* AScale) {
     if (TCustomScale* shown = Scales(FOnTab)) shown->hide();
   AScale->setParent(this);
   FScales.append(AScale);
+  if (dynamic_cast<TSourceScale*>(AScale)) {
+    FSourceScales.append(AScale);
+    if (FScales.size() == 1) {
+      FBackupTabPos = FTabPos;
+      SetTabPosition(kTabNone);
+    }
+  }
   FOnTab = int(FScales.size()) - 1;
   AScale->show();
   AScale->OnSizeChanged = [this](TCustomScale* sender) { ScaleSizeChanged(sender); };
@@ -86,9 +94,11 @@ void TScaleContainer::RemoveScale(TCustomScale* AScale) {
 }
 
 void TScaleContainer::ScaleLeft(TCustomScale* AScale) {
-  FScales.removeOne(AScale);
   FOnTab = 0;
   FPressed = 0;
+  if (FScales.size() == 1 && FSourceScales.contains(AScale)) SetTabPosition(FBackupTabPos);
+  FScales.removeOne(AScale);
+  FSourceScales.removeOne(AScale);
   if (!FScales.isEmpty()) {
     FScales[FOnTab]->show();
     int depth = 0;

@@ -109,6 +109,10 @@ class TScaleContainer : public QWidget {
   int32_t FEndSpace = 0;
   TObjectPosition FPosition;
   QList<TCustomScale*> FScales;
+  // The scales that are base scales of a graph: one alone needs no tabs. Kept at insertion, as a
+  // scale that is being destroyed can no longer be asked.
+  QList<const TCustomScale*> FSourceScales;
+  TTabPosSet FBackupTabPos = 0;
   QMenu* FPopupMenu;
   QAction* miTabbed;
   bool FDestroying = false;

@@ -13,6 +13,7 @@
 #include "core/iff/iff_stream.h"
 #include "core/objects/exception.h"
 #include "core/routines/stream_types.h"
+#include "graph/base_scales.h"
 #include "graph/custom_scale.h"
 
 namespace {
@@ -144,6 +145,18 @@ TEST(ScaleContainer, RemovingTheLastScale) {
   left.scales[0].reset();  // a destroyed scale leaves too
   EXPECT_EQ(left.container->ScaleCount(), 0);
   EXPECT_EQ(left.container->width(), width);
+}
+
+TEST(ScaleContainer, ALoneBaseScaleHasNoTabs) {
+  TScaleContainer container(opBottom);
+  container.SetTabbed(true);
+  TSourceTimeScale base;
+  container.InsertComponent(&base);
+  EXPECT_EQ(container.TabPosition(), kTabNone);
+  EXPECT_FALSE(container.Tabbed());
+  EXPECT_TRUE(container.Tabs().isEmpty());
+  container.RemoveScale(&base);
+  EXPECT_EQ(container.TabPosition(), kTabEnd);
 }
 
 TEST(ScaleContainer, HiddenScalesNeedNoRoom) {
