@@ -44,7 +44,8 @@ void TCustomScale::CreateActions() {
   acSetMinMaxVal = new TKXAction(UIString(kFullRangeTextID) + QStringLiteral("..."), this);
   actRangeFixed = new TKXAction(UIString(kRangeFixedTextID), this);
   actRangeFixed->setCheckable(true);
-  connect(actRangeFixed, &QAction::triggered, this, [this] { SetRangeFixed(actRangeFixed->isChecked()); });
+  connect(acSetMinMax, &QAction::triggered, this, &TCustomScale::EditVisibleRange);
+  connect(acSetMinMaxVal, &QAction::triggered, this, &TCustomScale::EditFullRange);
 }
 
 // --- Range and mapping ---------------------------------------------------------------------

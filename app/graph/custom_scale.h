@@ -132,6 +132,11 @@ class TCustomScale : public TCustomMinMax {
   void InsertComponent(QObject* AComponent);
   virtual void FillPopupMenu();
   QMenu* PopupMenu() const { return FPopupMenu; }
+  // The range actions: edit the visible window or the full range in a two-value form (values the
+  // form cannot read leave the ranges as they were), and toggle the fixed range.
+  void EditVisibleRange();
+  void EditFullRange();
+  void ToggleRangeFixed() { SetRangeFixed(!RangeFixed()); }
   // The control's colour is the background the scale returns to after blinking.
   void SetColor(TColor value);
 
