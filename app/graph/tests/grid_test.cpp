@@ -181,3 +181,27 @@ TEST(Grid, InvalidationAndRedrawRequests) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Grid, PrintsDashesOfTheMajorLines) {
+  TGrid grid;
+  const TRect plot{0, 0, 101, 81};
+  grid.SetRect(&plot);
+  QImage image(102, 82, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  QPainter painter(&image);
+  painter.setPen(Qt::black);
+  grid.PrintTo(painter, plot);
+  painter.end();
+  // The first vertical major line lies at x = 10; with minor steps of 1/50 the dashes shrink to
+  // points (half-length Round(0.02 / 5 × 80) = 0) on the minor rows.
+  const int x = 10, w = 100, h = 80;
+  EXPECT_EQ(image.pixel(x, plot.Bottom - int(std::nearbyint(0.5 * h)) - 1), qRgb(0, 0, 0));
+  EXPECT_EQ(image.pixel(x + 1, 3), qRgb(255, 255, 255));
+  // The first horizontal major line: y = Bottom - Round(1/8 h) - 1 = 70.
+  EXPECT_EQ(image.pixel(int(std::nearbyint(0.5 * w)), 70), qRgb(0, 0, 0));
+  EXPECT_EQ(image.pixel(int(std::nearbyint(0.5 * w)), 71), qRgb(255, 255, 255));
+}
+
+}  // namespace

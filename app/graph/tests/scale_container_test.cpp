@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QImage>
+#include <QPainter>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <memory>
@@ -166,6 +167,30 @@ TEST(ScaleContainer, HiddenScalesNeedNoRoom) {
   for (auto& scale : c.scales) scale->hide();
   EXPECT_EQ(c.container->RequiredSize(metrics), 0);
   EXPECT_EQ(c.container->RequiredBeginSpace(metrics), 0);
+}
+
+TEST(ScaleContainer, PrintsVisibleScalesSideBySide) {
+  ContainerWithScales c(opLeft, 2);
+  c.scales[0]->SetColor(RGBColor(255, 0, 0));
+  c.scales[1]->SetColor(RGBColor(0, 0, 255));
+  QImage image(300, 200, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  QPainter painter(&image);
+  const int first = c.scales[0]->RequiredSize(painter.fontMetrics());
+  const int second = c.scales[1]->RequiredSize(painter.fontMetrics());
+  c.container->PrintTo(painter, {0, 0, 300, 200}, {0, 10, 300, 190}, nullptr);
+  c.scales[0]->hide();
+  QImage hidden(300, 200, QImage::Format_RGB32);
+  hidden.fill(Qt::white);
+  QPainter hiddenPainter(&hidden);
+  c.container->PrintTo(hiddenPainter, {0, 0, 300, 200}, {0, 10, 300, 190}, nullptr);
+  painter.end();
+  hiddenPainter.end();
+  // Each scale fills its own strip with its background; nothing beyond them.
+  EXPECT_EQ(image.pixel(1, 100), qRgb(255, 0, 0));
+  EXPECT_EQ(image.pixel(first + 1, 100), qRgb(0, 0, 255));
+  EXPECT_EQ(image.pixel(first + second + 1, 100), qRgb(255, 255, 255));
+  EXPECT_EQ(hidden.pixel(1, 100), qRgb(0, 0, 255));  // a hidden scale takes no room
 }
 
 TEST(ScaleContainer, RightPressNeverSelectsATab) {
