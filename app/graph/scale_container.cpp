@@ -2,6 +2,8 @@
 
 #include <QChildEvent>
 #include <QContextMenuEvent>
+#include <QDrag>
+#include <QMimeData>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -258,15 +260,30 @@ QList<TScaleTab> TScaleContainer::Tabs() const {
 
 void TScaleContainer::mousePressEvent(QMouseEvent* event) {
   QWidget::mousePressEvent(event);
+  FDragArmed = false;
   if (event->buttons() & Qt::RightButton || event->button() != Qt::LeftButton) return;
-  if (FScales.size() < 2) return;
   const QPoint at = event->position().toPoint();
+  FDragArmed = !FScales.isEmpty();
+  FDragStart = at;
+  if (FScales.size() < 2) return;
   if (FTabbed) {
     FPressed = TabbedHit(Geometry(), int(FScales.size()), at.x(), at.y(), FPressed);
     ShowTab(FPressed);
   } else {
     FPressed = UntabbedHit(Geometry(), ChildSpans(), at.x(), at.y(), FPressed);
   }
+}
+
+void TScaleContainer::mouseMoveEvent(QMouseEvent* event) {
+  QWidget::mouseMoveEvent(event);
+  if (!FDragArmed || !(event->buttons() & Qt::LeftButton)) return;
+  if ((event->position().toPoint() - FDragStart).manhattanLength() < 2) return;
+  FDragArmed = false;
+  auto* drag = new QDrag(this);
+  auto* data = new QMimeData;
+  data->setData(QStringLiteral("application/x-lumetra-scale-container"), QByteArray::number(FPressed));
+  drag->setMimeData(data);
+  drag->exec(Qt::MoveAction);
 }
 
 void TScaleContainer::contextMenuEvent(QContextMenuEvent* event) { FPopupMenu->popup(event->globalPos()); }

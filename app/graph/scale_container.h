@@ -4,6 +4,7 @@
 // with the plot area, sizes itself to its scales, prints them and saves them as one chunk.
 
 #include <QList>
+#include <QPoint>
 #include <QWidget>
 #include <functional>
 
@@ -83,6 +84,8 @@ class TScaleContainer : public QWidget {
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
+  // A press that moves 2 pixels drags the container; the owner's drop handlers read Pressed.
+  void mouseMoveEvent(QMouseEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
   bool event(QEvent* event) override;
 
@@ -116,4 +119,6 @@ class TScaleContainer : public QWidget {
   QMenu* FPopupMenu;
   QAction* miTabbed;
   bool FDestroying = false;
+  bool FDragArmed = false;
+  QPoint FDragStart;
 };

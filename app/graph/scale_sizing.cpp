@@ -65,16 +65,24 @@ void TCustomScale::SizeChanged() {
 
 void TCustomScale::resizeEvent(QResizeEvent*) {
   const bool acrossChanged = Orientation() == ooVertical ? width() != nOldWidth : height() != nOldHeight;
-  if (acrossChanged) DoSizeChanged();
   nOldWidth = width();
   nOldHeight = height();
-  CalcDrawArea();
-  CalcLabelPositions(fontMetrics(), ScaleLength());
+  // A label that cannot be written (a range that is no number) keeps the previous layout.
+  try {
+    if (acrossChanged) DoSizeChanged();
+    CalcDrawArea();
+    CalcLabelPositions(fontMetrics(), ScaleLength());
+  } catch (const std::exception&) {
+  }
 }
 
 void TCustomScale::changeEvent(QEvent* event) {
   TCustomMinMax::changeEvent(event);
-  if (event->type() == QEvent::ParentChange) SizeChanged();
+  if (event->type() != QEvent::ParentChange) return;
+  try {
+    SizeChanged();
+  } catch (const std::exception&) {
+  }
 }
 
 void TCustomScale::SetSpaces(int32_t nBeginSpace, int32_t nEndSpace) {
