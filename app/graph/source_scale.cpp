@@ -329,6 +329,7 @@ void TSourceScale::SetOnGetAngleAt(TGetAngleAt value) {
 }
 
 void TSourceScale::AngleSettingsChanged() {
+  if (FAcTextFormats.isEmpty()) return;  // the menus are not built yet
   QAction* degrees = FAcTextFormats.last();
   if (ScaleGrid() && UnitsDiffer(AngleUnit(), UnitDegree))
     degrees->setText(UIString(kTextAngleIn) + QStringLiteral(" [") + UnitToUIString(AngleUnit()) + u']');
@@ -338,7 +339,6 @@ void TSourceScale::AngleSettingsChanged() {
 
 void TSourceScale::TextFormatChanged() {
   TSourceSinkScale::TextFormatChanged();
-  if (FAcTextFormats.isEmpty()) return;  // still constructing
   for (int i = 0; i < FAcTextFormats.size(); ++i) FAcTextFormats[i]->setChecked(kMenuFormats[i] == TextFormat());
   if (OnTextFormatChanged) OnTextFormatChanged(this);
   AngleSettingsChanged();
