@@ -1,0 +1,118 @@
+#pragma once
+// Scales bound to sources of the signal graph. TSourceSinkScale listens to the changes of its
+// sources in bursts; TSourceScale is a graph's base axis in one domain, which can follow a source
+// that reports a current position while data stream in.
+
+#include <QList>
+#include <memory>
+
+#include "graph/custom_scale.h"
+#include "signals/source_sink.h"
+
+class QMenu;
+class TObjectReferences;
+class TSourceEventsMultiSink;
+
+class TSourceSinkScale : public TCustomScale {
+  Q_OBJECT
+
+ public:
+  explicit TSourceSinkScale(QWidget* AOwner = nullptr);
+  ~TSourceSinkScale() override;
+
+  virtual void Add(ISource* ASource);
+  virtual void Remove(ISource* ASource);
+  ISource* GetSource(int i) const;
+  int SourceCount() const { return int(FSources.size()); }
+  // The scale deletes itself (later, from the event loop) when its last source leaves.
+  bool DestroyIfNoSources = false;
+
+  TScaleNotify OnBeginUpdate;
+  TScaleNotify OnCancelUpdate;
+  TScaleNotify OnEndUpdate;
+
+ protected:
+  virtual void DoBeginUpdate();
+  virtual void DoEndUpdate();
+  // The common date of all sources, 0 when they differ.
+  void UpdateDateTime();
+  TSourceEventsMultiSink& EventSink() const { return *FEventSink; }
+  // The OR of the change bits collected from all sources in this burst.
+  uint32_t CollectedChanges() const;
+  int IndexOfSource(ISource* ASource) const;
+  void enterEvent(QEnterEvent* event) override;
+  void leaveEvent(QEvent* event) override;
+
+  QList<ComPtr<ISource>> FSources;
+  bool FSinkDestroying = false;
+
+ private:
+  std::unique_ptr<TSourceEventsMultiSink> FEventSink;
+  std::unique_ptr<TObjectReferences, void (*)(TObjectReferences*)> FSourceReferences;
+  bool FUpdating = false;
+};
+
+class TSourceScale : public TSourceSinkScale {
+  Q_OBJECT
+
+ public:
+  using TCanChangeEvent = std::function<void(TSourceScale* sender, bool& bChangingAllowed)>;
+
+  TSourceScale(TDomain ADomain, QWidget* AOwner = nullptr);
+
+  TDomain Domain() const { return FDomain; }
+  void Add(ISource* ASource) override;
+  void Remove(ISource* ASource) override;
+  ISource* PositionSource() const { return FPositionSource.get(); }
+  // A source outside the list or without a current position counts as none.
+  void SetPositionSource(ISource* ASource);
+  bool AutoFollowSource() const { return FAutoFollowSource; }
+  void SetAutoFollowSource(bool value);
+  double SampleStepCount() const { return FSampleStepCount; }
+  void SetOnGetAngleAt(TGetAngleAt value) override;
+  // The follow-source menu's actions: automatic, none, then one per position-capable source.
+  QList<QAction*> FollowActions() const;
+
+  uint32_t LoadFromIFFStream(TIFFStream* aiff, PChunkItem AChunk, uint32_t dwOptions) override;
+  uint32_t SaveToIFFStream(TIFFStream* aiff, PChunkItem& AChunk, bool& bParentChunk, uint32_t dwOptions) override;
+
+  TCanChangeEvent OnGetAutoChangingAllowed;
+  TScaleNotify OnSampleStepCountChanged;
+  TScaleNotify OnTextFormatChanged;
+
+ protected:
+  void DoEndUpdate() override;
+  void TextFormatChanged() override;
+  void AxisTypeChanged() override;
+  void AngleSettingsChanged() override;
+  // Asks the owner whether the scale may move its window by itself.
+  bool AutoChangingAllowed();
+  // Stores the count and announces a change from the old value.
+  void SetSampleStepCount(double value, double old);
+
+  double FSampleStepCount = 0;
+
+ private:
+  static bool IsPositionCapable(ISource* ASource);
+  void SelectPositionSource(int i);
+  void SetPositionSourceOrdinal(int n);
+  int PositionSourceOrdinal() const;
+  void UpdateFollowChecks(int i);
+  void RebuildFollowSourceItems();
+  void FollowItemExecute(int tag);
+  void BuildMenus();
+
+  TDomain FDomain;
+  ComPtr<ISource> FPositionSource;
+  int FPositionSourceIndexToSet = -1;
+  bool FAutoFollowSource = false;
+  double FPreviousFollowSourcePosition = 0;
+  QMenu* FFollowSourceMenu = nullptr;
+  QAction* actFollowAuto = nullptr;
+  QAction* actFollowNothing = nullptr;
+  QList<QAction*> actFollowSourceItems;
+  QMenu* FAxisTypeMenu = nullptr;
+  QList<QAction*> FAcAxisTypes;
+  QMenu* FTextFormatMenu = nullptr;
+  QList<QAction*> FAcTextFormats;  // tfScaled, tfTime, tfDateTime, tfDegrees
+};

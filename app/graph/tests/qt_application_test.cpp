@@ -1,0 +1,34 @@
+// One application object for the whole test binary, on the offscreen platform.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
+#include <memory>
+
+#include "objectmodel/values/unit_constants.h"
+
+namespace {
+
+class QtApplicationEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) qputenv("XDG_RUNTIME_DIR", runtimeDir_.path().toLocal8Bit());
+    app_ = std::make_unique<QApplication>(argc_, argv_);
+    InitUnitTexts();
+  }
+  void TearDown() override { app_.reset(); }
+
+ private:
+  QTemporaryDir runtimeDir_{QDir::tempPath() + QStringLiteral("/graph-tests-XXXXXX")};
+  int argc_ = 1;
+  char name_[16] = "graph-tests";
+  char* argv_[2] = {name_, nullptr};
+  std::unique_ptr<QApplication> app_;
+};
+
+const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new QtApplicationEnvironment);
+
+}  // namespace

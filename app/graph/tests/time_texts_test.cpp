@@ -1,0 +1,30 @@
+#include "graph/time_texts.h"
+
+#include <gtest/gtest.h>
+
+#include "objectmodel/values/time_strings.h"
+
+namespace {
+
+TEST(TimeSpanToString, ClockFormsFromOneSecondOn) {
+  struct Case {
+    double seconds, resolution;
+    const char* text;
+  };
+  const Case cases[] = {
+      {65, 1, "1:05"},          {3661.5, 0.1, "1:01:01.5"}, {90061, 1, "1 1:01:01"},
+      {-65, 1, "-1:05"},        {59.999, 0.01, "1:00.00"},  {200, 2, "3:20"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(TimeSpanToString(c.seconds, c.resolution, 3, 0), QString::fromUtf8(c.text)) << c.seconds;
+  // Below one second: engineering notation, with the seconds unit on request.
+  EXPECT_TRUE(TimeSpanToString(0.2, 0.001, 3, kTimeSpanWithUnit).endsWith(u's'));
+  EXPECT_DOUBLE_EQ(TimeStringToSeconds(TimeSpanToString(0.2, 0.001, 3, kTimeSpanWithUnit)), 0.2);
+}
+
+TEST(AbsoluteTimeToString, WritesTheMomentAndReadsBack) {
+  const double date = 45000.5;  // 2023-03-15 12:00:00
+  EXPECT_EQ(AbsoluteTimeToString(date, 65.25, 0.01), QStringLiteral("2023-03-15 12:01:05.25"));
+  EXPECT_DOUBLE_EQ(SecondsStringToValue(AbsoluteTimeToString(date, 3725.5, 0.1), date), 3725.5);
+}
+
+}  // namespace

@@ -1,0 +1,60 @@
+#include "graph/time_texts.h"
+
+#include <QDateTime>
+
+#include <cmath>
+
+#include "objectmodel/values/decimal_digits.h"
+#include "objectmodel/values/number_format.h"
+#include "objectmodel/values/number_texts.h"
+#include "objectmodel/values/unit_constants.h"
+#include "objectmodel/values/units.h"
+
+namespace {
+
+constexpr double kDelphiEpochToUnixDays = 25569;
+
+// Decimals of a second that a resolution needs (none from one second on).
+int32_t SecondDecimals(double resolution) {
+  if (!(resolution > 0) || resolution >= 1) return 0;
+  return std::min(9, int32_t(std::ceil(-std::log10(resolution) - 1e-9)));
+}
+
+// The fraction as decimals digits, cut (not rounded) so that it never carries into the seconds.
+QString FractionText(double fraction, int32_t decimals) {
+  if (decimals <= 0) return {};
+  const auto units = int64_t(std::floor(fraction * std::pow(10.0, decimals)));
+  return DecimalSeparator() + QString::number(units).rightJustified(decimals, u'0');
+}
+
+QString TwoDigits(int64_t value) { return QString::number(value).rightJustified(2, u'0'); }
+
+}  // namespace
+
+QString TimeSpanToString(double seconds, double resolution, int32_t minDigits, uint32_t flags) {
+  if (!std::isfinite(seconds) || std::fabs(seconds) < 1) {
+    const QString number = FloatToEngStringRange(seconds, resolution, minDigits, 0);
+    return flags & kTimeSpanWithUnit ? ValueWithUnitToUIString(number, UnitSecond) : number.trimmed();
+  }
+  const int32_t decimals = SecondDecimals(resolution);
+  const double magnitude = RoundToDecimals(std::fabs(seconds), decimals);
+  const auto whole = int64_t(std::floor(magnitude));
+  const int64_t days = whole / 86400, hours = whole / 3600 % 24, minutes = whole / 60 % 60, secs = whole % 60;
+  QString text = seconds < 0 ? QStringLiteral("-") : QString();
+  if (days > 0)
+    text += QStringLiteral("%1 %2:%3:").arg(days).arg(hours).arg(TwoDigits(minutes));
+  else if (hours > 0)
+    text += QStringLiteral("%1:%2:").arg(hours).arg(TwoDigits(minutes));
+  else
+    text += QStringLiteral("%1:").arg(minutes);
+  return text + TwoDigits(secs) + FractionText(magnitude - double(whole), decimals);
+}
+
+QString AbsoluteTimeToString(double dateTime, double seconds, double resolution) {
+  const double whole = std::floor(seconds);
+  const auto ms = qint64(std::llround((dateTime - kDelphiEpochToUnixDays) * 86400000.0));
+  // The day count is a local clock face: show it as it stands, without a zone shift.
+  const QDateTime face = QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC).addSecs(qint64(whole));
+  return face.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")) +
+         FractionText(seconds - whole, SecondDecimals(resolution));
+}
