@@ -144,8 +144,12 @@ TEST(CapabilityDescription, ChannelNumbersOfNoChannelAreDropped) {
       "[Scope]\nChannelCount=3\nResolutions=8;12\nDualRateBlock=1,0,4;3\nSharedHW=2,3;0,9\n")};
   const TScopeLimits& l = hw.Limits();
   EXPECT_EQ(l.byarDualRateChannels[mmBlock], (QList<QList<uint8_t>>{{0}, {2}}));
-  EXPECT_EQ(l.byarDualRateChannels[mmStream], QList<QList<uint8_t>>{{}});
-  EXPECT_EQ(l.byarSharedHardware, (QList<QList<uint8_t>>{{1, 2}, {}}));
+  // Empty lists are checked as empty: comparing one without storage passes a null pointer to memcmp.
+  ASSERT_EQ(l.byarDualRateChannels[mmStream].size(), 1);
+  EXPECT_TRUE(l.byarDualRateChannels[mmStream][0].isEmpty());
+  ASSERT_EQ(l.byarSharedHardware.size(), 2);
+  EXPECT_EQ(l.byarSharedHardware[0], (QList<uint8_t>{1, 2}));
+  EXPECT_TRUE(l.byarSharedHardware[1].isEmpty());
 }
 
 TEST(CapabilityDescription, ChannelKeysFallBackToTheDefaultSection) {

@@ -10,6 +10,7 @@
 #include "signals/signal_group.h"
 #include "signals/signal_registry.h"
 #include "signals/storage/key_ciphers.h"
+#include "signals/tests/hide_at_end.h"
 
 #include "core/iff/iff_file_open.h"
 #include "core/iff/iff_helper.h"
@@ -124,24 +125,24 @@ class GraphRoundTrip : public ::testing::Test {
   void SetUp() override {
     RegisterGraphClasses();
     path = dir.filePath("graph.kxd");
-    ch1 = Make<TChannel>();
+    ch1 = made(Make<TChannel>());
     ch1->SetAlias("CH1");
     ch1->SetDataSize(8);
     for (int i = 0; i < 8; ++i) ch1->samples[size_t(i)] = int16_t(i * 1000 - 3000);
     ch1->SetMinMaxVal(-5, 5, true);
-    ch2 = Make<TChannel>();
+    ch2 = made(Make<TChannel>());
     ch2->SetAlias("CH2");
     ch2->SetDataSize(3);
     ch2->samples = {7, -7, 32767};
-    scaler = Make<TScaler>();
+    scaler = made(Make<TScaler>());
     scaler->SetAlias("x2");
-    meter = Make<TMeter>();
+    meter = made(Make<TMeter>());
     meter->SetAlias("Meter");
-    inner = Make<TChannel>();
+    inner = made(Make<TChannel>());
     inner->SetAlias("inner");
     inner->SetDataSize(2);
     inner->samples = {1, 2};
-    group = Make<TCustomSignalGroup>();
+    group = made(Make<TCustomSignalGroup>());
     group->SetAlias("Set");
     group->Add(inner.get());
     group->AddOutput(inner.get());
@@ -182,6 +183,7 @@ class GraphRoundTrip : public ::testing::Test {
 
   QTemporaryDir dir;
   QString path;
+  THideAtEnd made;
   std::vector<ComPtr<IInterface>> holders;
   ComPtr<TChannel> ch1, ch2, inner;
   ComPtr<TScaler> scaler;

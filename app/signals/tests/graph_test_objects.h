@@ -6,6 +6,7 @@
 #include "signals/custom_sink.h"
 #include "signals/custom_source.h"
 #include "signals/signal_interfaces.h"
+#include "signals/tests/hide_at_end.h"
 
 #include <gtest/gtest.h>
 
@@ -73,24 +74,14 @@ inline ComPtr<TBlock> Block(int outputs = 1) { return ComPtr<TBlock>(NewObject<T
 
 inline ComPtr<IInterface> Unknown(IInterface* object) { return QueryAs<IInterface>(object); }
 
-// Connected objects keep each other alive until one of them is deleted, as in the program;
-// each test deletes what it built when it ends.
+// Connected objects keep each other alive until one of them is hidden, as in the program;
+// each test hides what it built when it ends.
 class GraphTest : public ::testing::Test {
  protected:
-  template <class T>
-  ComPtr<T> Keep(ComPtr<T> object) {
-    built_.push_back(ComPtr<TCustomSignal>(object.get()));
-    return object;
-  }
-  ComPtr<TSource> Source() { return Keep(graph_test::Source()); }
-  ComPtr<TSink> Sink(int32_t maxSources = 0) { return Keep(graph_test::Sink(maxSources)); }
-  ComPtr<TBlock> Block(int outputs = 1) { return Keep(graph_test::Block(outputs)); }
-  void TearDown() override {
-    for (const ComPtr<TCustomSignal>& object : built_) object->Delete();
-  }
-
- private:
-  std::vector<ComPtr<TCustomSignal>> built_;
+  ComPtr<TSource> Source() { return made(graph_test::Source()); }
+  ComPtr<TSink> Sink(int32_t maxSources = 0) { return made(graph_test::Sink(maxSources)); }
+  ComPtr<TBlock> Block(int outputs = 1) { return made(graph_test::Block(outputs)); }
+  THideAtEnd made;
 };
 
 }  // namespace graph_test

@@ -1,6 +1,7 @@
 #include "signals/custom_mimo.h"
 #include "signals/custom_source.h"
 #include "signals/outputs.h"
+#include "signals/tests/hide_at_end.h"
 #include "signals/tests/test_signal.h"
 
 #include "core/iff/iff_helper.h"
@@ -31,12 +32,18 @@ class TBlock : public TCustomMIMO {
   const TSignalClass& SignalClass() const override { return SignalClassOf<TBlock>(); }
 };
 
-ComPtr<TPlainSource> Plain() { return ComPtr<TPlainSource>(NewObject<TPlainSource>(nullptr)); }
-ComPtr<TBlock> Block(int outputs = 1, TMimoMode mode = mmAllToAll) {
-  return ComPtr<TBlock>(NewObject<TBlock>(nullptr, outputs, mode));
-}
+class BlockTest : public ::testing::Test {
+ protected:
+  ComPtr<TPlainSource> Plain() { return made(ComPtr<TPlainSource>(NewObject<TPlainSource>(nullptr))); }
+  ComPtr<TBlock> Block(int outputs = 1, TMimoMode mode = mmAllToAll) {
+    return made(ComPtr<TBlock>(NewObject<TBlock>(nullptr, outputs, mode)));
+  }
+  THideAtEnd made;
+};
+using MIMO = BlockTest;
+using Outputs = BlockTest;
 
-TEST(MIMO, OutputsAnswerForTheirBlock) {
+TEST_F(MIMO, OutputsAnswerForTheirBlock) {
   auto block = Block(2);
   ComPtr<IMIMO> a = QueryAs<IMIMO>(block->GetOutput(0).get());
   ComPtr<IMIMO> b = QueryAs<IMIMO>(block->GetOutput(1).get());
@@ -48,7 +55,7 @@ TEST(MIMO, OutputsAnswerForTheirBlock) {
   EXPECT_EQ(block->GetOutput(2), nullptr);
 }
 
-TEST(MIMO, TheAllSinksItemComesWithTheSecondOutput) {
+TEST_F(MIMO, TheAllSinksItemComesWithTheSecondOutput) {
   auto block = Block(1);
   EXPECT_EQ(block->InterfaceItems()->InterfaceItemObjectOf("DisconnectAllSinks"), nullptr);
   ChangeLog first(block->GetOutputObj(0));
@@ -59,7 +66,7 @@ TEST(MIMO, TheAllSinksItemComesWithTheSecondOutput) {
   EXPECT_EQ(block->InterfaceItems()->InterfaceItemObjectOf("DisconnectAllSinks"), nullptr);
 }
 
-TEST(MIMO, OutputNames) {
+TEST_F(MIMO, OutputNames) {
   auto single = Block(1);
   single->SetName("Filter");
   EXPECT_EQ(single->GetOutputObj(0)->GetName(0, 0), single->GetName(0, 0));
@@ -75,14 +82,14 @@ TEST(MIMO, OutputNames) {
   EXPECT_EQ(transparent->GetOutputObj(0)->GetName(1, 0), ch->GetName(1, 0));
 }
 
-TEST(MIMO, LoopsAreRefused) {
+TEST_F(MIMO, LoopsAreRefused) {
   auto a = Block(1), b = Block(1);
   EXPECT_EQ(a->ConnectSource(a->GetOutput(0).get()), connect_result::NotCompatible);
   EXPECT_EQ(b->ConnectSource(a->GetOutput(0).get()), connect_result::Done);
   EXPECT_EQ(a->ConnectSource(b->GetOutput(0).get()), connect_result::NotCompatible);
 }
 
-TEST(MIMO, DisconnectOnNoSourcesButNotWhileReconnecting) {
+TEST_F(MIMO, DisconnectOnNoSourcesButNotWhileReconnecting) {
   auto block = Block(1);
   block->SetDisconnectOnNoSources(true);
   auto source = Plain(), other = Plain();
@@ -95,7 +102,7 @@ TEST(MIMO, DisconnectOnNoSourcesButNotWhileReconnecting) {
   EXPECT_EQ(block->GetOutputObj(0)->GetSinkCount(), 0);
 }
 
-TEST(MIMO, DeleteOnNoSinkWaitsForTheLastSinkOfAnyOutput) {
+TEST_F(MIMO, DeleteOnNoSinkWaitsForTheLastSinkOfAnyOutput) {
   auto block = Block(2);
   block->SetDeleteOnNoSink(true);
   auto s1 = Block(1), s2 = Block(1);
@@ -110,7 +117,7 @@ TEST(MIMO, DeleteOnNoSinkWaitsForTheLastSinkOfAnyOutput) {
   EXPECT_TRUE(hidden);
 }
 
-TEST(MIMO, OneToOneChangesReachTheirOwnOutput) {
+TEST_F(MIMO, OneToOneChangesReachTheirOwnOutput) {
   auto block = Block(2, mmOneToOne);
   auto a = Plain(), b = Plain();
   block->ConnectSource(a.get());
@@ -120,7 +127,7 @@ TEST(MIMO, OneToOneChangesReachTheirOwnOutput) {
   EXPECT_NE(block->GetOutputObj(0)->GetMaxVal(), 3);
 }
 
-TEST(MIMO, NewDataCarriesTheUnionOfProtectionKinds) {
+TEST_F(MIMO, NewDataCarriesTheUnionOfProtectionKinds) {
   auto block = Block(2);
   auto a = Plain(), b = Plain();
   a->SetDataProtectionKind(1);
@@ -132,7 +139,7 @@ TEST(MIMO, NewDataCarriesTheUnionOfProtectionKinds) {
   EXPECT_EQ(block->GetOutputObj(1)->GetDataProtectionKind(), 3u);
 }
 
-TEST(MIMO, OutputsComeBackByTheirIndex) {
+TEST_F(MIMO, OutputsComeBackByTheirIndex) {
   auto block = Block(2);
   block->GetOutputObj(0)->SetMinMaxVal(-7, 7, true);
   block->GetOutputObj(1)->SetMinMaxVal(-9, 9, true);
@@ -153,7 +160,7 @@ TEST(MIMO, OutputsComeBackByTheirIndex) {
   EXPECT_FALSE(loaded->GetDeleteOnNoSink());
 }
 
-TEST(Outputs, ColourVariantsFollowTheirSource) {
+TEST_F(Outputs, ColourVariantsFollowTheirSource) {
   auto block = Block(2, mmOneToOne);
   auto a = Plain(), b = Plain();
   a->SetColor(RGBColor(255, 255, 255));

@@ -1,5 +1,6 @@
 #include "signals/custom_sink.h"
 #include "signals/custom_source.h"
+#include "signals/tests/hide_at_end.h"
 #include "signals/tests/test_signal.h"
 
 #include "core/iff/iff_stream.h"
@@ -41,12 +42,19 @@ class TTestSink : public TCustomSink {
   }
 };
 
-ComPtr<TTestSource> Source() { return ComPtr<TTestSource>(NewObject<TTestSource>(nullptr)); }
-ComPtr<TTestSink> Sink() { return ComPtr<TTestSink>(NewObject<TTestSink>(nullptr)); }
+class SignalTest : public ::testing::Test {
+ protected:
+  ComPtr<TTestSource> MakeSource() { return made(ComPtr<TTestSource>(NewObject<TTestSource>(nullptr))); }
+  ComPtr<TTestSink> MakeSink() { return made(ComPtr<TTestSink>(NewObject<TTestSink>(nullptr))); }
+  THideAtEnd made;
+};
+using SourceSink = SignalTest;
+using Source = SignalTest;
+using Sink = SignalTest;
 
-TEST(SourceSink, OneConnectGivesOneNoticeOnEachSide) {
-  auto source = Source();
-  auto sink = Sink();
+TEST_F(SourceSink, OneConnectGivesOneNoticeOnEachSide) {
+  auto source = MakeSource();
+  auto sink = MakeSink();
   ChangeLog sourceLog(source.get()), sinkLog(sink.get());
   EXPECT_EQ(sink->ConnectSource(source.get()), connect_result::Done);
   EXPECT_EQ(sink->GetSourceCount(), 1);
@@ -61,9 +69,9 @@ TEST(SourceSink, OneConnectGivesOneNoticeOnEachSide) {
   EXPECT_EQ(sink->GetSourceCount(), 0);
 }
 
-TEST(SourceSink, LimitsDuplicatesAndRefusals) {
-  auto a = Source(), b = Source();
-  auto sink = Sink();
+TEST_F(SourceSink, LimitsDuplicatesAndRefusals) {
+  auto a = MakeSource(), b = MakeSource();
+  auto sink = MakeSink();
   EXPECT_EQ(sink->ConnectSource(nullptr), connect_result::NoObject);
   EXPECT_EQ(sink->DisconnectSource(nullptr), connect_result::NoObject);
   EXPECT_EQ(sink->DisconnectSource(a.get()), connect_result::Done);  // not connected: nothing to do
@@ -82,9 +90,9 @@ TEST(SourceSink, LimitsDuplicatesAndRefusals) {
   EXPECT_EQ(b->GetDataTypeSI(), 0x80u);
 }
 
-TEST(SourceSink, LoweringTheLimitDropsTheLastSourcesFirst) {
-  auto a = Source(), b = Source(), c = Source();
-  auto sink = Sink();
+TEST_F(SourceSink, LoweringTheLimitDropsTheLastSourcesFirst) {
+  auto a = MakeSource(), b = MakeSource(), c = MakeSource();
+  auto sink = MakeSink();
   sink->SetMaxSourceCount(3);
   for (auto* s : {a.get(), b.get(), c.get()}) sink->ConnectSource(s);
   std::vector<int32_t> order;
@@ -93,11 +101,12 @@ TEST(SourceSink, LoweringTheLimitDropsTheLastSourcesFirst) {
   EXPECT_EQ(order, (std::vector<int32_t>{2, 1}));
   EXPECT_EQ(sink->GetSource(0).get(), static_cast<ISource*>(a.get()));
   EXPECT_EQ(c->GetSinkCount(), 0);
+  sink->OnDisconnectingSource = nullptr;  // the record ends with the test, before the sink is hidden
 }
 
-TEST(SourceSink, ReconnectKeepsTheOrderAndTheOldSourceWhenRefused) {
-  auto a = Source(), b = Source(), c = Source(), refused = Source();
-  auto sink = Sink();
+TEST_F(SourceSink, ReconnectKeepsTheOrderAndTheOldSourceWhenRefused) {
+  auto a = MakeSource(), b = MakeSource(), c = MakeSource(), refused = MakeSource();
+  auto sink = MakeSink();
   sink->SetMaxSourceCount(0);
   sink->SetSupportedDataTypesSI(0x1);
   for (auto* s : {a.get(), b.get(), c.get()}) {
@@ -111,9 +120,9 @@ TEST(SourceSink, ReconnectKeepsTheOrderAndTheOldSourceWhenRefused) {
   EXPECT_EQ(sink->GetSource(2).get(), static_cast<ISource*>(c.get()));
 }
 
-TEST(SourceSink, DeleteOnNoSourcesHidesTheSink) {
-  auto source = Source();
-  auto sink = Sink();
+TEST_F(SourceSink, DeleteOnNoSourcesHidesTheSink) {
+  auto source = MakeSource();
+  auto sink = MakeSink();
   sink->SetDeleteOnNoSources(true);
   sink->ConnectSource(source.get());
   bool hidden = false;
@@ -123,27 +132,27 @@ TEST(SourceSink, DeleteOnNoSourcesHidesTheSink) {
   EXPECT_TRUE(hidden);
 }
 
-TEST(SourceSink, IsInputWalksUpstreamThroughSinks) {
-  auto channel = Source();
-  auto block = Sink();  // a sink that is also asked for upstream inputs
-  auto line = Sink();
+TEST_F(SourceSink, IsInputWalksUpstreamThroughSinks) {
+  auto channel = MakeSource();
+  auto block = MakeSink();  // a sink that is also asked for upstream inputs
+  auto line = MakeSink();
   block->ConnectSource(channel.get());
   EXPECT_TRUE(block->IsInput(channel.get(), true));
   EXPECT_FALSE(line->IsInput(channel.get(), false));
 }
 
-TEST(Source, SnappedRangesFollowTheStandardSteps) {
+TEST_F(Source, SnappedRangesFollowTheStandardSteps) {
   const struct {
     double lo, hi, wantLo, wantHi;
   } cases[] = {{-3, 5, -8, 8}, {100, 300, 0, 400}, {-30, -10, -40, 0}, {0, 0, -200, 200}};
   for (const auto& c : cases) {
-    auto source = Source();
+    auto source = MakeSource();
     source->SetOutputRangeSnapToStd(true);
     source->SetMinMaxVal(c.lo, c.hi, false);
     EXPECT_EQ(source->GetMinVal(), c.wantLo) << c.lo << " " << c.hi;
     EXPECT_EQ(source->GetMaxVal(), c.wantHi) << c.lo << " " << c.hi;
   }
-  auto unsnapped = Source();
+  auto unsnapped = MakeSource();
   unsnapped->SetMinMaxVal(5, 5, false);  // a range whose low end is not below its high end
   EXPECT_EQ(unsnapped->GetBounds(), (TBounds{-200, 200}));
   EXPECT_EQ(TCustomSource::Snap(3), 4);
@@ -153,11 +162,11 @@ TEST(Source, SnappedRangesFollowTheStandardSteps) {
   EXPECT_NEAR(TCustomSource::Snap(0.25), 0.4, 1e-7);
 }
 
-TEST(Source, NonFiniteRangeEndsAreNotSnapped) {
+TEST_F(Source, NonFiniteRangeEndsAreNotSnapped) {
   const double inf = std::numeric_limits<double>::infinity();
   EXPECT_EQ(TCustomSource::Snap(inf), inf);
   EXPECT_TRUE(std::isnan(TCustomSource::Snap(std::nan(""))));
-  auto source = Source();
+  auto source = MakeSource();
   source->SetOutputRangeSnapToStd(true);
   source->SetMinMaxVal(-inf, 3, false);
   EXPECT_EQ(source->GetBounds(), (TBounds{-inf, inf}));
@@ -167,8 +176,8 @@ TEST(Source, NonFiniteRangeEndsAreNotSnapped) {
   EXPECT_EQ(source->GetBounds(), (TBounds{0, inf}));
 }
 
-TEST(Source, TheUsersRangeIsFixedUntilReleased) {
-  auto source = Source();
+TEST_F(Source, TheUsersRangeIsFixedUntilReleased) {
+  auto source = MakeSource();
   source->SetOutputRangeSnapToStd(true);
   SetPublishedPropertyValue(source.get(), "OutputRange", VarRangeCreate(-1, 3));
   EXPECT_TRUE(source->GetOutputRangeFixed());
@@ -181,8 +190,8 @@ TEST(Source, TheUsersRangeIsFixedUntilReleased) {
   EXPECT_EQ(source->GetBounds(), (TBounds{-5, 5}));
 }
 
-TEST(Source, ColourModesAndTheColourOfWhatItFeeds) {
-  auto source = Source();
+TEST_F(Source, ColourModesAndTheColourOfWhatItFeeds) {
+  auto source = MakeSource();
   source->SetColorAndColorMode(0x0000FF);
   EXPECT_EQ(source->GetColorMode(), cmUser);
   source->SetColor(-1);
@@ -195,23 +204,23 @@ TEST(Source, ColourModesAndTheColourOfWhatItFeeds) {
   EXPECT_TRUE(HasPublishedProperty(source.get(), "ColorAndColorModeAliasStringOrIDArray"));
 }
 
-TEST(Source, PropertyChangesRaiseTheirFlagsOnce) {
-  auto source = Source();
+TEST_F(Source, PropertyChangesRaiseTheirFlagsOnce) {
+  auto source = MakeSource();
   ChangeLog log(source.get());
   source->SetDataSize(5000);
   source->SetDataSize(5000);
   source->SetStartVal(std::nan(""));
   source->SetStartVal(std::nan(""));  // NaN never equals: both count
   EXPECT_EQ(log.log, (std::vector<std::string>{"changed 4", "changed 64", "changed 64"}));
-  auto other = Source();
+  auto other = MakeSource();
   EXPECT_EQ(source->CopySourceProperties(other.get(), 0xFFFFFFFF), 0xF7FFFF00u);
   EXPECT_EQ(source->GetDataSize(), 0);
   source->Changed(change::NewData);
   EXPECT_EQ(source->GetDateTime(), 45000.5);
 }
 
-TEST(Source, UserUnitsLockAndTheEmptyUnitRestoresTheDefault) {
-  auto source = Source();
+TEST_F(Source, UserUnitsLockAndTheEmptyUnitRestoresTheDefault) {
+  auto source = MakeSource();
   source->SetUnit(UnitAmpere);
   EXPECT_EQ(source->GetUnitDefault(), UnitAmpere);
   source->SetUnitUI(UnitToUIString(UnitVolt));
@@ -224,9 +233,9 @@ TEST(Source, UserUnitsLockAndTheEmptyUnitRestoresTheDefault) {
   EXPECT_EQ(source->GetUnit(), UnitOhm);
 }
 
-TEST(Sink, LoadingReplaysAFullChangeOfEverySource) {
-  auto a = Source(), b = Source();
-  auto sink = Sink();
+TEST_F(Sink, LoadingReplaysAFullChangeOfEverySource) {
+  auto a = MakeSource(), b = MakeSource();
+  auto sink = MakeSink();
   sink->SetMaxSourceCount(0);
   sink->ConnectSource(a.get());
   sink->ConnectSource(b.get());

@@ -95,6 +95,12 @@ std::optional<int64_t> StoredSampleCount(TIFFStream* AIFF, PChunkItem AChunk) {
   return int64_t(AIFF->GetChunkSize(dataChunk) / uint32_t(VarTypeSize(typeCode)));
 }
 
+// Whether the stream holds all the bytes a chunk claims: a last chunk may claim more than the file has.
+bool ChunkIsWhole(TIFFStream* AIFF, PChunkItem AChunk) {
+  const int64_t data = AIFF->GetChunkPosition(AChunk) + 8;  // behind the chunk header
+  return data + int64_t{AIFF->GetChunkSize(AChunk)} <= AIFF->Stream()->Size();
+}
+
 // The first index of data with that many pre-samples; the count must fit behind it.
 int64_t FirstIndex(int64_t APreSamples, int64_t ACount) {
   if (APreSamples == std::numeric_limits<int64_t>::min() || -APreSamples > std::numeric_limits<int64_t>::max() - ACount)
@@ -194,6 +200,8 @@ TKXDataPtr TWorkerLoadIFFData::Load() {
   const int32_t elementSize = VarTypeSize(typeCode);
   if (elementType == vtUndefined || elementSize <= 0) return nullptr;
   const PChunkItem dataChunk = FIFF->FindChunkIn(FChunk, {kData}, 1);
+  // Samples the file does not hold are damaged data, not an array to allocate.
+  if (!ChunkIsWhole(FIFF, dataChunk)) throw EKXDUnsupportedData();
   const uint32_t count = FIFF->GetChunkSize(dataChunk) / uint32_t(elementSize);
   if (count > uint32_t(std::numeric_limits<int32_t>::max())) return nullptr;
 

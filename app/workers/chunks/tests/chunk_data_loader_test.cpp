@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <cstring>
 #include <limits>
 #include <vector>
@@ -226,6 +228,39 @@ TEST_F(StoredData, NoDataSetFromWhatCannotBeLoaded) {
   EXPECT_FALSE(LoadIFFDataBase(iff.get(), unloadable[0], false));
   EXPECT_TRUE(LoadIFFDataBase(iff.get(), unloadable[0], true));
   EXPECT_TRUE(CanLoadIFFData(iff.get(), unloadable[1])) << "only the record and the samples are looked at";
+}
+
+// The most memory the process has held so far, in kB.
+long PeakResidentKB() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss;
+}
+
+TEST_F(StoredData, SamplesTheFileDoesNotHoldGiveNoDataSetAndNoArray) {
+  // A last "DATA" chunk of two samples whose size claims 3.75 GiB.
+  const PChunkItem set = NewSet();
+  uint8_t format[40] = {};
+  format[4] = 2;  // 16-bit integers
+  TIFFHelper h = Helper(set);
+  h.Write("FMT ", format, sizeof(format));
+  const double bounds[2] = {-1, 1};
+  h.Write("BNDS", bounds, sizeof(bounds));
+  const int16_t samples[2] = {1, 2};
+  h.Write("DATA", samples, sizeof(samples));
+  QByteArray bytes = memory.Data();
+  const qsizetype data = bytes.lastIndexOf("DATA");
+  ASSERT_EQ(data + 8 + qsizetype(sizeof(samples)), bytes.size()) << "the samples end the file";
+  const uint32_t claimed = 0xF0000000u;
+  std::memcpy(bytes.data() + data + 4, &claimed, sizeof(claimed));
+
+  TMemoryStream file(bytes);
+  ComPtr<TIFFStream> damaged(NewObject<TIFFStream>(&file, false, false));
+  const PChunkItem stored = damaged->GetChunk(damaged->Root(), 0);
+  ASSERT_EQ(damaged->GetChunkSize(damaged->FindChunkIn(stored, {TFourChars("DATA")}, 1)), claimed);
+  const long before = PeakResidentKB();
+  EXPECT_FALSE(LoadIFFData(damaged.get(), stored));
+  EXPECT_LT(PeakResidentKB() - before, 256 * 1024) << "no array sized by the claim";
 }
 
 TEST_F(StoredData, DamagedBaseValuesFailTheBaseAndGiveNoDataSet) {
