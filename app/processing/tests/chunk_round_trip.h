@@ -5,6 +5,7 @@
 #include "core/iff/iff_helper.h"
 #include "core/iff/iff_stream.h"
 #include "core/routines/stream_types.h"
+#include "signals/tests/hide_at_end.h"
 
 #include <functional>
 
@@ -19,7 +20,7 @@ ComPtr<T> RoundTrip(T* block, const TStreamEdit& edit, uint32_t options = 0) {
   bool parent = true;
   block->SaveToIFFStream(iff.get(), chunk, parent, options);
   if (edit) edit(iff.get(), chunk);
-  ComPtr<T> copy(NewObject<T>(nullptr));
+  ComPtr<T> copy = MakeForThisTest<T>(nullptr);
   copy->LoadFromIFFStream(iff.get(), chunk, options);
   return copy;
 }

@@ -3,6 +3,7 @@
 #include "processing/tests/chunk_round_trip.h"
 #include "signals/outputs.h"
 #include "workers/bridges/tests/bridge_test_helpers.h"
+#include "signals/tests/hide_at_end.h"
 
 #include <gtest/gtest.h>
 
@@ -40,7 +41,7 @@ class TAddSubtract : public TCustomMath {
   }
 };
 
-ComPtr<TAddSubtract> Block() { return ComPtr<TAddSubtract>(NewObject<TAddSubtract>(nullptr)); }
+ComPtr<TAddSubtract> Block() { return MakeForThisTest<TAddSubtract>(nullptr); }
 
 ComPtr<TBufferSource> TimeSource(double rate, int64_t size, double start = 0, double value = 1) {
   auto s = Float64Source(std::vector<double>(size_t(size), value), -10, 10);

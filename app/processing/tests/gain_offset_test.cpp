@@ -5,6 +5,7 @@
 #include "processing/tests/chunk_round_trip.h"
 #include "signals/outputs.h"
 #include "workers/bridges/tests/bridge_test_helpers.h"
+#include "signals/tests/hide_at_end.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +14,7 @@
 
 namespace {
 
-ComPtr<TIOGainOffset> Block() { return ComPtr<TIOGainOffset>(NewObject<TIOGainOffset>(nullptr)); }
+ComPtr<TIOGainOffset> Block() { return MakeForThisTest<TIOGainOffset>(nullptr); }
 
 ComPtr<TBufferSource> Signal(const std::vector<double>& samples, double low = -1, double high = 3) {
   auto s = Float64Source(samples, low, high);

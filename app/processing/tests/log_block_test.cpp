@@ -5,6 +5,7 @@
 #include "processing/tests/chunk_round_trip.h"
 #include "signals/outputs.h"
 #include "workers/bridges/tests/bridge_test_helpers.h"
+#include "signals/tests/hide_at_end.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +14,7 @@
 
 namespace {
 
-ComPtr<TIOLog> Log() { return ComPtr<TIOLog>(NewObject<TIOLog>(nullptr)); }
+ComPtr<TIOLog> Log() { return MakeForThisTest<TIOLog>(nullptr); }
 
 ComPtr<TBufferSource> Signal(const std::vector<double>& samples, double low = 0, double high = 10) {
   auto s = Float64Source(samples, low, high);
@@ -40,7 +41,7 @@ TEST(LogBlock, PresetsAndBaseGiveTheDecibelValues) {
 }
 
 TEST(LogBlock, UnsignedCodesAreScaledOverTheSourceRange) {
-  ComPtr<TBufferSource> s(NewObject<TBufferSource>(nullptr));
+  ComPtr<TBufferSource> s = MakeForThisTest<TBufferSource>(nullptr);
   s->SetDataTypeSI(dtUInt16);
   s->SetDataSize(2);
   s->SetMinMaxVal(0, 65535, true);

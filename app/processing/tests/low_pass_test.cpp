@@ -3,6 +3,7 @@
 #include "processing/tests/chunk_round_trip.h"
 #include "signals/outputs.h"
 #include "workers/bridges/tests/bridge_test_helpers.h"
+#include "signals/tests/hide_at_end.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,7 @@
 
 namespace {
 
-ComPtr<TIOLowPass> LowPass() { return ComPtr<TIOLowPass>(NewObject<TIOLowPass>(nullptr)); }
+ComPtr<TIOLowPass> LowPass() { return MakeForThisTest<TIOLowPass>(nullptr); }
 
 ComPtr<TBufferSource> Signal(const std::vector<double>& samples, double rate = 1e6, double low = 0, double high = 5) {
   auto s = Float64Source(samples, low, high);

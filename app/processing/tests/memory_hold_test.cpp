@@ -7,6 +7,7 @@
 #include "signals/outputs.h"
 #include "signals/signal_registry.h"
 #include "workers/bridges/tests/bridge_test_helpers.h"
+#include "signals/tests/hide_at_end.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +16,7 @@
 namespace {
 
 ComPtr<TBufferSource> Int16Source(const std::vector<int16_t>& samples) {
-  ComPtr<TBufferSource> s(NewObject<TBufferSource>(nullptr));
+  ComPtr<TBufferSource> s = MakeForThisTest<TBufferSource>(nullptr);
   s->SetDataTypeSI(dtInt16);
   s->SetDataSize(int64_t(samples.size()));
   s->SetSampleFrequency(1000);
@@ -38,7 +39,7 @@ bool SampleEnabled(TCustomMemHold* hold) { return hold->InterfaceItems()->Interf
 
 TEST(MemoryHold, HoldsTheFirstDataInTheirOwnTypeUntilSampled) {
   const auto source = Int16Source({1, 2, 3});
-  ComPtr<TIOMemHoldExtern> hold(NewObject<TIOMemHoldExtern>(nullptr));
+  ComPtr<TIOMemHoldExtern> hold = MakeForThisTest<TIOMemHoldExtern>(nullptr);
   EXPECT_FALSE(SampleEnabled(hold.get()));
   ASSERT_EQ(hold->ConnectSource(source.get()), connect_result::Done);
   EXPECT_TRUE(SampleEnabled(hold.get()));
@@ -60,7 +61,7 @@ TEST(MemoryHold, HoldsTheFirstDataInTheirOwnTypeUntilSampled) {
 
 TEST(MemoryHold, SeveralPortsSampleOnlyWhenAllAreConnected) {
   const auto a = Int16Source({1, 2}), b = Int16Source({7, 8});
-  ComPtr<TIOMemHold2> hold(NewObject<TIOMemHold2>(nullptr));
+  ComPtr<TIOMemHold2> hold = MakeForThisTest<TIOMemHold2>(nullptr);
   ASSERT_TRUE(QueryAs<IMemHold>(static_cast<IInterface*>(static_cast<ISignal*>(hold.get()))));
   hold->ConnectSource(a.get());
   EXPECT_FALSE(SampleEnabled(hold.get()));
@@ -75,14 +76,14 @@ TEST(MemoryHold, SeveralPortsSampleOnlyWhenAllAreConnected) {
 
   const auto spectrum = Int16Source({1});
   spectrum->SetDomain(dmFrequency);
-  ComPtr<TIOMemHold3> three(NewObject<TIOMemHold3>(nullptr));
+  ComPtr<TIOMemHold3> three = MakeForThisTest<TIOMemHold3>(nullptr);
   EXPECT_FALSE(three->Compatible(spectrum.get()));
 }
 
 TEST(MemoryHold, TheSampleItemNamesTheSources) {
   const auto source = Int16Source({1});
   source->SetName("Probe");
-  ComPtr<TIOMemHoldExtern> hold(NewObject<TIOMemHoldExtern>(nullptr));
+  ComPtr<TIOMemHoldExtern> hold = MakeForThisTest<TIOMemHoldExtern>(nullptr);
   hold->ConnectSource(source.get());
   source->SetName("Renamed");
   EXPECT_TRUE(hold->InterfaceItems()->InterfaceItemObjectOf("Sample")->GetItemDisplayName().contains("Renamed"));
@@ -90,7 +91,7 @@ TEST(MemoryHold, TheSampleItemNamesTheSources) {
 
 TEST(MemoryHold, ClonesWithoutDataTakeTheNextData) {
   const auto source = Int16Source({1, 2});
-  ComPtr<TIOMemHoldExtern> hold(NewObject<TIOMemHoldExtern>(nullptr));
+  ComPtr<TIOMemHoldExtern> hold = MakeForThisTest<TIOMemHoldExtern>(nullptr);
   hold->SetSourceLineColor(0x123456);
   hold->ConnectSource(source.get());
 
@@ -117,7 +118,7 @@ TEST(MemoryHold, ClonesWithoutDataTakeTheNextData) {
 // A record whose second port claims a wider type than the first must not overrun that port's buffer.
 TEST(MemoryHold, PortsStoredWithAnotherTypeHoldNothing) {
   const auto a = Int16Source({1, 2, 3}), b = Int16Source({4, 5, 6});
-  ComPtr<TIOMemHold2> hold(NewObject<TIOMemHold2>(nullptr));
+  ComPtr<TIOMemHold2> hold = MakeForThisTest<TIOMemHold2>(nullptr);
   hold->ConnectSource(a.get());
   hold->ConnectSource(b.get());
   hold->Sample();
@@ -138,7 +139,7 @@ TEST(MemoryHold, StoredReferenceHoldersLoadAsTheUsersBlockOutsideAGraph) {
   RegisterProcessingClasses();
   TransferRegisteredSignals();
   const auto source = Int16Source({9, 8});
-  ComPtr<TIOMemHold> reference(NewObject<TIOMemHold>(nullptr));
+  ComPtr<TIOMemHold> reference = MakeForThisTest<TIOMemHold>(nullptr);
   reference->ConnectSource(source.get());
   auto* memory = new TMemoryStream;
   ComPtr<TIFFStream> iff(NewObject<TIFFStream>(memory, true, false));

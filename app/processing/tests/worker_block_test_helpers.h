@@ -5,6 +5,7 @@
 #include "data/tests/data_test_helpers.h"
 #include "signals/custom_mimo.h"
 #include "workers/bridges/data_outputs.h"
+#include "signals/tests/hide_at_end.h"
 
 class TFeederBlock : public TCustomMIMO {
  public:
@@ -24,7 +25,7 @@ inline TKXDataPtr Samples(std::vector<double> values, uint32_t flags = kDataFina
 }
 
 inline ComPtr<TFeederBlock> Feeder(const TKXDataPtr& data = nullptr) {
-  ComPtr<TFeederBlock> feeder(NewObject<TFeederBlock>(nullptr));
+  ComPtr<TFeederBlock> feeder = MakeForThisTest<TFeederBlock>(nullptr);
   if (data) feeder->Feed(data);
   return feeder;
 }

@@ -5,6 +5,7 @@
 #include "arrays/data_exceptions.h"
 #include "processing/tests/worker_block_test_helpers.h"
 #include "workers/trigger_position/trigger_positions_worker.h"
+#include "signals/tests/hide_at_end.h"
 
 #include <gtest/gtest.h>
 
@@ -45,7 +46,7 @@ class TSISOBlock : public TCustomWorkerSISO {
   TKXDataPtr Result() const { return WorkerOutput(0)->GetData(); }
 };
 
-ComPtr<TSISOBlock> SISOBlock() { return ComPtr<TSISOBlock>(NewObject<TSISOBlock>(nullptr)); }
+ComPtr<TSISOBlock> SISOBlock() { return MakeForThisTest<TSISOBlock>(nullptr); }
 
 TEST(WorkerBlocks, NewDataRunsTheWorkerAndPublishesItsResult) {
   const auto feeder = Feeder(Samples({1, 2, 3}));
@@ -190,7 +191,7 @@ class TMISOBlock : public TCustomWorkerMISO {
 TEST(WorkerBlocks, MisoHandsOnlyTheChangedSourceToTheWorker) {
   const auto a = Feeder(Samples({1}));
   const auto b = Feeder(Samples({2}));
-  ComPtr<TMISOBlock> block(NewObject<TMISOBlock>(nullptr));
+  ComPtr<TMISOBlock> block = MakeForThisTest<TMISOBlock>(nullptr);
   ASSERT_EQ(block->ConnectSource(a->Source()), connect_result::Done);
   ASSERT_EQ(block->ConnectSource(b->Source()), connect_result::Done);
   block->Recording()->present.clear();
@@ -201,13 +202,13 @@ TEST(WorkerBlocks, MisoHandsOnlyTheChangedSourceToTheWorker) {
 
 TEST(WorkerBlocks, MisoTrialAcceptsTooFewInputsButNoOtherFailure) {
   const auto a = Feeder(Samples({1}));
-  ComPtr<TMISOBlock> block(NewObject<TMISOBlock>(nullptr));
+  ComPtr<TMISOBlock> block = MakeForThisTest<TMISOBlock>(nullptr);
   block->Recording()->needed = 2;
   EXPECT_TRUE(block->Compatible(a->Source()));
   ASSERT_EQ(block->Recording()->present.size(), 1u);
   EXPECT_EQ(block->Recording()->present[0], std::vector<bool>{true}) << "the candidate is the last input";
 
-  ComPtr<TMISOBlock> failing(NewObject<TMISOBlock>(nullptr));
+  ComPtr<TMISOBlock> failing = MakeForThisTest<TMISOBlock>(nullptr);
   failing->Recording()->fail = true;
   EXPECT_FALSE(failing->Compatible(a->Source()));
 }
@@ -246,7 +247,7 @@ class TSIMOBlock : public TCustomWorkerSIMO {
 
 TEST(WorkerBlocks, SimoFeedsOnlyOutputsAddedInsideTheBracket) {
   const auto feeder = Feeder(Samples({10}));
-  ComPtr<TSIMOBlock> block(NewObject<TSIMOBlock>(nullptr));
+  ComPtr<TSIMOBlock> block = MakeForThisTest<TSIMOBlock>(nullptr);
   ASSERT_EQ(block->ConnectSource(feeder->Source()), connect_result::Done);
   EXPECT_EQ(block->Result(0), std::vector<double>{10});
 
@@ -294,7 +295,7 @@ TEST(WorkerBlocks, ATriggerWorkerFollowsItsSettings) {
   std::vector<double> sine(1000);
   for (size_t i = 0; i < sine.size(); ++i) sine[i] = std::sin(2 * M_PI * double(i) / 100);
   const auto feeder = Feeder(Samples(sine));
-  ComPtr<TTriggerBlock> block(NewObject<TTriggerBlock>(nullptr));
+  ComPtr<TTriggerBlock> block = MakeForThisTest<TTriggerBlock>(nullptr);
   EXPECT_TRUE(block->WorkerOutput(0)->GetData()) << "the worker's empty result from the start";
   block->Trigger()->SetLevel(0);
   ASSERT_EQ(block->ConnectSource(feeder->Source()), connect_result::Done);

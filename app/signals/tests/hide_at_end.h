@@ -5,6 +5,9 @@
 #include "core/objects/common_interfaces.h"
 #include "core/objects/interfaces.h"
 
+#include <gtest/gtest.h>
+
+#include <utility>
 #include <vector>
 
 class THideAtEnd {
@@ -30,3 +33,25 @@ class THideAtEnd {
  private:
   std::vector<ComPtr<IHide>> FObjects;
 };
+
+// The objects of the running test, hidden when it ends, for tests whose objects come from plain
+// factories rather than a fixture.
+inline THideAtEnd& ObjectsOfThisTest() {
+  static THideAtEnd objects;
+  return objects;
+}
+
+class THideAtTestEnd : public ::testing::EmptyTestEventListener {
+  void OnTestEnd(const ::testing::TestInfo&) override { ObjectsOfThisTest().HideAll(); }
+};
+
+inline const bool kHideAtTestEndListening = [] {
+  ::testing::UnitTest::GetInstance()->listeners().Append(new THideAtTestEnd);
+  return true;
+}();
+
+// A new object of the running test, hidden when the test ends.
+template <class T, class... Args>
+ComPtr<T> MakeForThisTest(Args&&... args) {
+  return ObjectsOfThisTest()(ComPtr<T>(NewObject<T>(std::forward<Args>(args)...)));
+}
