@@ -63,8 +63,9 @@ class TCustomWorkerIO : public TCustomMIMO {
   TKXDataPtr FLastCompatibilityInputData;
   bool FLastCompatibilityCheckResult = false;
   std::vector<TKXDataPtr> FCompatibilityCheckResults;
-  // The arity class's worker as object, for its property events; none without a worker.
-  TKXDataWorker* FWorkerEvents = nullptr;
+  // The arity class's worker as object, for its property events; none without a worker. Counted,
+  // so that it is still there when this destructor unhooks it after the arity class let its go.
+  ComPtr<TKXDataWorker> FWorkerEvents;
 };
 
 // A block that adds and removes outputs in brackets: after the bracket, outputs that it added are
