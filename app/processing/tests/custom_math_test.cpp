@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -32,8 +33,13 @@ class TAddSubtract : public TCustomMath {
       double sum = 0;
       for (int32_t j = 0; j < GetSourceCount(); ++j) {
         ComPtr<ISource> s = GetSource(j);
-        const auto i = int64_t(std::floor((x - s->GetStartVal()) * s->GetSampleFrequency() + 0.5)) + s->GetPreSamples();
-        const double v = static_cast<const double*>(dynamic_cast<TCustomSource*>(s.get())->GetDataPointer())[i];
+        auto* source = dynamic_cast<TCustomSource*>(s.get());
+        // The span ends one sample period after the shortest source's last sample, so the
+        // nearest sample is taken within what the source holds.
+        const int64_t i = std::clamp<int64_t>(
+            int64_t(std::floor((x - s->GetStartVal()) * s->GetSampleFrequency() + 0.5)) + s->GetPreSamples(), 0,
+            source->GetDataSize() - 1);
+        const double v = static_cast<const double*>(source->GetDataPointer())[i];
         sum += (FOperationMask >> j) & 1 ? -v : v;
       }
       FData[k] = sum;
