@@ -34,6 +34,12 @@ class Qv3CreationTest : public Fx2ScopeTest {
     model.usbInfo->create(openUsb(kUsbQv3), model, hardware);
   }
 
+  // The instrument goes before the USB library it holds a device of stops.
+  void TearDown() override {
+    hardware = {};
+    Fx2ScopeTest::TearDown();
+  }
+
   UsbItemHardware hardware;
 };
 
@@ -55,8 +61,8 @@ TEST_F(Qv3CreationTest, TheEepromNamesTheInstrumentAndDecidesTheGenerator) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.variant);
-    restartUsb();
     hardware = {};
+    restartUsb();
     plug(variantImage(c.variant, c.serial, c.rate));
     create();
     ASSERT_NE(hardware.oscilloscope, nullptr);
@@ -91,8 +97,8 @@ TEST_F(Qv3CreationTest, AFailedStepRaisesItsErrorAndOffersNothing) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    restartUsb();
     hardware = {};
+    restartUsb();
     if (c.withoutStartImage) removeImage(kImageQV3FpgaStart);
     plug(qv3Image(), c.firmware);
     if (c.refusedCommand != 0) korvex_usb_sim_controller_fail(kPath, c.refusedCommand, 1, 1);
