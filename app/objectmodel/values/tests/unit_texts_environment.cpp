@@ -1,4 +1,4 @@
-// The unit texts that the blocks rely on are filled once, as the program does at start-up.
+// The unit texts are filled once for the whole test binary, as the program does at start-up.
 
 #include "objectmodel/values/unit_constants.h"
 

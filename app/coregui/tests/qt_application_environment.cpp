@@ -7,8 +7,6 @@
 #include <QTemporaryDir>
 #include <memory>
 
-#include "objectmodel/values/unit_constants.h"
-
 namespace {
 
 class QtApplicationEnvironment : public ::testing::Environment {
@@ -17,14 +15,13 @@ class QtApplicationEnvironment : public ::testing::Environment {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) qputenv("XDG_RUNTIME_DIR", runtimeDir_.path().toLocal8Bit());
     app_ = std::make_unique<QApplication>(argc_, argv_);
-    InitUnitTexts();
   }
   void TearDown() override { app_.reset(); }
 
  private:
-  QTemporaryDir runtimeDir_{QDir::tempPath() + QStringLiteral("/graph-tests-XXXXXX")};
+  QTemporaryDir runtimeDir_{QDir::tempPath() + QStringLiteral("/lumetra-tests-XXXXXX")};
   int argc_ = 1;
-  char name_[16] = "graph-tests";
+  char name_[16] = "lumetra-tests";
   char* argv_[2] = {name_, nullptr};
   std::unique_ptr<QApplication> app_;
 };
