@@ -1,5 +1,6 @@
 #include "coregui/uibase/property_popup_menu.h"
 
+#include <QActionGroup>
 #include <QApplication>
 
 #include "core/objects/object_references.h"
@@ -80,6 +81,8 @@ void TKxPropertyPopupMenu::SetKxProperty(IKxProperty* property) {
 void TKxPropertyPopupMenu::ClearValueItems() {
   FValueItems.clear();
   clear();
+  // The radio groups of the entries are the menu's children too.
+  qDeleteAll(findChildren<QActionGroup*>(QString(), Qt::FindDirectChildrenOnly));
 }
 
 void TKxPropertyPopupMenu::RebuildValueItems() {
