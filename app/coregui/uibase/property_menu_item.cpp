@@ -74,7 +74,7 @@ void TKxPropertyMenuItem::RebuildValueItems() {
   const TKxPropertyUIValues list(property.get());
   setText(MenuItemText(list.Caption()));
   FIsBool = list.IsBool();
-  setCheckable(FIsBool || list.Checked());
+  setCheckable(FIsBool);
   setChecked(list.Checked());
   setEnabled(property->GetEnabled() && list.Enabled());
   if (list.Count() == 0) return;
