@@ -1,7 +1,9 @@
 #include "coregui/uibase/property_menu_items.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QMenu>
+#include <QPainter>
 #include <QStyleOptionMenuItem>
 
 #include "coregui/uibase/menu_captions.h"
@@ -246,6 +248,39 @@ TEST(MenuCaptions, ValueEntryIsAtLeastTwiceTheWiderHalf) {
   const QSize size = menu.style()->sizeFromContents(QStyle::CT_MenuItem, &option, QSize(10, 10), &menu);
   const int right = option.fontMetrics.horizontalAdvance(" (1 V/div | 20 mV/div | 500 uV/div)");
   EXPECT_GE(size.width(), 2 * right);
+}
+
+TEST(MenuCaptions, ValueEntryDrawsBothHalvesRightAligned) {
+  QMenu menu;
+  UseValueMenuStyle(&menu);
+  QImage image(300, 24, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  QStyleOptionMenuItem option;
+  option.initFrom(&menu);
+  option.menuItemType = QStyleOptionMenuItem::Normal;
+  option.text = QStringLiteral("2 V \t(1 V/div)");
+  option.rect = image.rect();
+  option.state = QStyle::State_Enabled;
+  option.palette.setColor(QPalette::Text, Qt::black);
+  option.font = menu.font();
+  {
+    QPainter painter(&image);
+    menu.style()->drawControl(QStyle::CE_MenuItem, &option, &painter, &menu);
+  }
+  // The rightmost inked column of each half.
+  auto lastInk = [&](int from, int to) {
+    int last = -1;
+    for (int x = from; x < to; ++x)
+      for (int y = 0; y < image.height(); ++y)
+        if (qGray(image.pixel(x, y)) < 128) last = x;
+    return last;
+  };
+  const int margin = 18 * menu.logicalDpiX() / 96;
+  const int leftEnd = lastInk(0, 150), rightEnd = lastInk(150, 300);
+  EXPECT_LE(leftEnd, 299 / 2 - margin);
+  EXPECT_GE(leftEnd, 299 / 2 - margin - 3);
+  EXPECT_LE(rightEnd, 299 - margin);
+  EXPECT_GE(rightEnd, 299 - margin - 3);
 }
 
 }  // namespace
