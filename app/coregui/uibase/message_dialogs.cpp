@@ -20,8 +20,11 @@ QString TextOfIDs(const QList<uint32_t>& ids, const QString& separator) {
   return texts.join(separator);
 }
 
-void MessageDlgIDs(const QList<uint32_t>& ids, TMessageKind kind, const QString& separator) {
-  const QString text = TextOfIDs(ids, separator);
+void MessageDlgText(const QString& text, TMessageKind kind) {
   if (Presenter()) Presenter()(kind, text);
   else qWarning().noquote() << text;
+}
+
+void MessageDlgIDs(const QList<uint32_t>& ids, TMessageKind kind, const QString& separator) {
+  MessageDlgText(TextOfIDs(ids, separator), kind);
 }
