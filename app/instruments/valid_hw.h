@@ -244,6 +244,7 @@ class TValidHW : public TCustomTriggerHW, public TCapabilityDescription, public 
   void SaveTriggerMemory(int32_t channel, int64_t coupling, int64_t kind);
   void RestoreTriggerMemory(int32_t channel, int64_t coupling, int64_t kind);
   // Measuring (valid_hw_measuring.cpp).
+  bool DeviceModeIsBlock() const;
   void ConnectionTestChanging(TCustomSettings* sender);
   HRESULT PutConnectionTest(TSettingIndex setting, int64_t value);
   HRESULT GetConnectionTestValue(TSettingIndex setting, int64_t& value);

@@ -18,9 +18,16 @@ constexpr uint32_t kTextEarthlock = 0x100426;
 constexpr uint32_t kConnectionTestDelay = 100;  // ms between tests while idle
 constexpr TSettingMask kNeverAnnouncedHW = 0x1B;  // the masks, the count and its change
 constexpr TSettingMask kMasks = 0x3;
+constexpr TSettingMask kCountSettings = 0x18;
 // Changes that the signal graph of a channel hears of.
 constexpr TSettingMask kSignalChanges = 0x8000000000029198ull;
 }  // namespace
+
+// The device's mode; before the device was first given one, the next level's.
+bool TValidHW::DeviceModeIsBlock() const {
+  const int64_t mode = Value(htHW, sgDevice, ss::Mode, -1);
+  return mode == kModeBlock || (mode != kModeStream && FMode == mmBlock);
+}
 
 // ---- starting and stopping ----
 
@@ -52,7 +59,7 @@ bool TValidHW::Stop() {
 }
 
 void TValidHW::ScheduleStart() {
-  const bool block = Value(htHW, sgDevice, ss::Mode, -1) == kModeBlock;
+  const bool block = DeviceModeIsBlock();
   if (FConnectionTestInterval > 0) {
     if (!Running()) {
       if (FStartTimer) {
@@ -183,7 +190,7 @@ void TValidHW::NotifyChanges(THWTR kind, TSettingsGroupEx level, TSettingIndex s
 void TValidHW::MeasurementCompleted() {
   TSettingsTable& t = *FTable;
   const int32_t channels = t.ChannelCount(), inputs = t.TriggerInputCount();
-  const bool block = Value(htHW, sgDevice, ss::Mode, -1) == kModeBlock;
+  const bool block = DeviceModeIsBlock();
   // 1. - 2.
   if (!(FAsynchronousDataDownload && block)) NewMeasurement();
   TSettingMask newFlags = kNewDataBit;
@@ -224,7 +231,8 @@ void TValidHW::MeasurementCompleted() {
       held.push_back(channel);
     }
   auto carry = [&](int32_t i) {
-    t.CopyLevel(i, sgDevice, sgCur, ~TSettingMask(0), ~TSettingMask(0));
+    // The count is the running state, kept apart from what the device was given.
+    t.CopyLevel(i, sgDevice, sgCur, ~kCountSettings, ~TSettingMask(0));
     for (THWTR kind : {htHW, htTR}) t.ChangeSet(i, kind, sgCur) = t.ChangeSet(i, kind, sgDevice) = 0;
   };
   carry(-1);
@@ -301,7 +309,7 @@ void TValidHW::ResetConnectionStates() {
 
 void TValidHW::ConnectionTestCompleted() {
   const bool running = Running();
-  if (FConnectionTestInterval > 0 && (Value(htHW, sgDevice, ss::Mode, -1) == kModeBlock || !running)) {
+  if (FConnectionTestInterval > 0 && (DeviceModeIsBlock() || !running)) {
     std::vector<TTriState> results(size_t(FTable->ChannelCount()), tsUndefined);
     GetConnectionTestResults(results);
     for (size_t i = 0; i < FChan.size() && i < results.size(); ++i)
