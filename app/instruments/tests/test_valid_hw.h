@@ -27,6 +27,7 @@ class TTestValidChannel : public TValidChannel {
     TValidChannel::Changed(changes);
   }
   void MeasurementDataReady() override { ++dataReady; }
+  const std::vector<double>& Thresholds() const { return FEarthlockThresholds; }
 
   std::vector<double> samples;
   std::vector<uint32_t> signalChanges;
