@@ -426,7 +426,7 @@ HRESULT TValidHW::SetTriggerValue(TSettingsGroupEx level, TSettingIndex setting,
   // 1. While stored settings load, a window's hysteresis is its width below the first level.
   if (FInitState == 1 && t.IsChannel(index) && setting == ts::Hysteresis &&
       (Value(htTR, sgNext, ts::Kind, index) & kWindowKinds)) {
-    value = Value(htTR, level, ts::Level, index) - value;
+    value = Value(htTR, level, ts::Level, index) - std::clamp(value, -kFractionOne, kFractionOne);
     setting = ts::Level2;
   }
   // 2. - 3.

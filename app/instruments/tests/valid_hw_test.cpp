@@ -241,4 +241,39 @@ TEST_F(ValidHW, LimitTimeBaseDataSizeStepsDownOntoItsPowerOfTenAndTheSetting) {
   EXPECT_EQ(LimitTimeBaseDataSize(INT64_MAX), 100000);
 }
 
+TEST_F(ValidHW, CloneAsksTheFactoryWithTheModelAndTheDescription) {
+  QString asked;
+  TCustomHW::SetCloneFactory([&asked](uint32_t, const QString& description) {
+    asked = description;
+    return ComPtr<IInstrument>();
+  });
+  auto custom = Build("[Scope]\nChannelCount=1\n");
+  custom->Clone();
+  EXPECT_TRUE(asked.startsWith("[Scope]")) << asked.toStdString();
+  auto model = Build("KX450");
+  model->Clone();
+  EXPECT_TRUE(asked.startsWith("KX450[")) << asked.toStdString();
+  TCustomHW::SetCloneFactory(nullptr);
+}
+
+TEST_F(ValidHW, TheTriggerOfACouplingGroupIsRememberedPerKindGroup) {
+  auto hw = Build("[Scope]\nChannelCount=1\n[ChDefault]\nTriggerLevelModes=RELATIVE;ABSOLUTE\n");
+  EXPECT_EQ(hw->Value(htTR, sgNext, ts::LevelMode, 0), 2);  // absolute
+  ASSERT_EQ(hw->SetTRNextIndex(ts::Level, 0, kOne / 4), S_OK);
+  ASSERT_EQ(hw->SetTRNextIndex(ts::Kind, 0, 4), S_OK);  // a window: its own memory
+  EXPECT_EQ(hw->Value(htTR, sgNext, ts::Level, 0), kOne * 3 / 4);
+  EXPECT_EQ(hw->Value(htTR, sgNext, ts::Level2, 0), kOne / 4);
+  ASSERT_EQ(hw->SetTRNextIndex(ts::Kind, 0, 1), S_OK);  // back to rising: the level returns
+  EXPECT_EQ(hw->Value(htTR, sgNext, ts::Level, 0), kOne / 4);
+  ASSERT_EQ(hw->ChannelTriggerSettings(0).size(), 2);  // volts with edges and windows
+}
+
+TEST_F(ValidHW, AbsoluteLevelsKeepTheirValueWhenTheRangeChanges) {
+  auto hw = Build("[Scope]\nChannelCount=1\n[ChDefault]\nRangesV=2;4;8\nTriggerLevelModes=ABSOLUTE\n");
+  ASSERT_EQ(hw->SetTRNextIndex(ts::Level, 0, kOne * 3 / 4), S_OK);  // 4 V in the 8 V range
+  ASSERT_EQ(hw->PutNextValue(ss::Range, 0, 4 * kVolt), S_OK);
+  EXPECT_EQ(hw->Value(htTR, sgNext, ts::Level, 0), kOne);  // 4 V at the top of the 4 V range
+  EXPECT_EQ(hw->Value(htHW, sgNext, ss::AutoRanging, 0), 0);
+}
+
 }  // namespace
