@@ -328,7 +328,11 @@ HRESULT TValidHW::SetValue(TSettingsGroupEx level, TSettingIndex setting, int32_
   t.CollectChanges(false);
   // 7.
   const bool running = Running();
-  bool restart = (t.Changed(-1, htHW, sgNext) & 0x129020) != 0;
+  // Mode, sample frequency, record length, resolution and clock source need a restart.
+  constexpr TSettingMask kRestartSettings = SettingBit(ss::Mode) | SettingBit(ss::SampleFrequency) |
+                                            SettingBit(ss::DataSize) | SettingBit(ss::Resolution) |
+                                            SettingBit(ss::ClockSource);
+  bool restart = (t.Changed(-1, htHW, sgNext) & kRestartSettings) != 0;
   for (int32_t i = 0; i < t.ChannelCount(); ++i) {
     const TSettingMask changed = t.Changed(i, htHW, sgNext);
     TSettingMask needs = 0x60000180;
