@@ -36,7 +36,7 @@ class TKxTimerOneShot;
 // Makes channel nChan of the instrument; the valid channel when none is given.
 using TValidChannelFactory = std::function<TValidChannel*(TValidHW* owner, int32_t nChan)>;
 
-// What a descendant fixes before the construction of Part 11.112.
+// What a descendant fixes before the rest of the construction runs.
 struct TValidHWSetup {
   TValidChannelFactory channelFactory;
   TTriggerOutputClass triggerOutputClass = nullptr;  // the placeholder output when null
@@ -58,7 +58,7 @@ class TValidHW : public TCustomTriggerHW, public TCapabilityDescription, public 
   // A demo instrument of the model's short name followed by the current description.
   ComPtr<IInstrument> Clone() override;
 
-  // ---- the settings table (Part 11.111) ----
+  // ---- the settings table ----
   TSettingsTable& Table() { return *FTable; }
   const TSettingsTable& Table() const { return *FTable; }
   int64_t Value(THWTR kind, TSettingsGroupEx level, TSettingIndex setting, int32_t index) const {
@@ -82,7 +82,7 @@ class TValidHW : public TCustomTriggerHW, public TCapabilityDescription, public 
     return FChannelTriggerSettings[size_t(channel)];
   }
 
-  // ---- values and corrections (Part 11.115) ----
+  // ---- values and corrections ----
   virtual HRESULT SetValue(TSettingsGroupEx level, TSettingIndex setting, int32_t index, int64_t value);
   HRESULT SetTriggerValue(TSettingsGroupEx level, TSettingIndex setting, int32_t index, int64_t value);
   virtual void Validate(THWTR kind, TSettingsGroupEx level, TSettingIndex setting, int32_t index, int64_t value);
@@ -115,7 +115,7 @@ class TValidHW : public TCustomTriggerHW, public TCapabilityDescription, public 
   virtual HRESULT VerifyTriggerTimeEx(int32_t channel, int32_t which, int64_t& value, TMeasuringMode mode,
                                       int64_t sampleFrequency, int64_t kind, int64_t condition);
 
-  // ---- measuring control (Part 11.112) ----
+  // ---- measuring control ----
   bool Running() const { return Value(htHW, sgCur, 3, -1) != 0; }
   TMeasuringMode Mode() const { return FMode; }
   bool StartNext() const { return FStartNext; }
@@ -196,7 +196,7 @@ class TValidHW : public TCustomTriggerHW, public TCapabilityDescription, public 
   uint32_t LoadFromIFFStreamInt(TIFFStream* AIFF, PChunkItem AChunk, uint32_t dwOptions) override;
   uint32_t SaveToIFFStreamInt(TIFFStream* AIFF, PChunkItem AChunk, uint32_t dwOptions) override;
 
-  // The mode memories (Part 11.115).
+  // The mode memories.
   void PushSetting(TSettingsStack& stack, int32_t index, THWTR kind, TSettingIndex setting);
   void PushAndSet(TSettingsStack& stack, int32_t index, THWTR kind, TSettingIndex setting, int64_t value);
   void PopSetting(TSettingsStack& stack);
@@ -205,7 +205,7 @@ class TValidHW : public TCustomTriggerHW, public TCapabilityDescription, public 
   bool FAsynchronousDataDownload = false;
 
  private:
-  // Construction steps of Part 11.112 after the constructor.
+  // The construction steps that run after the constructor.
   void BuildFromDescription();
   void CreateValidTriggerOutputs();
   // Values: helpers of the read and write paths.

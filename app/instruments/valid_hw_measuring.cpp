@@ -1,4 +1,4 @@
-// The valid instrument's measuring control (Part 11.112): starting, restarting and stopping,
+// The valid instrument's measuring control: starting, restarting and stopping,
 // the one-shot start timer, the measuring cycle with its count, connection tests, the changes
 // handed to the driver and announced to the settings objects, overflow and Earthlock messages.
 #include "instruments/valid_hw.h"

@@ -1,4 +1,4 @@
-// What the valid instrument stores in its chunk besides its bases' settings (Part 11.112): the
+// What the valid instrument stores in its chunk besides its bases' settings: the
 // description ("INI ", instruments of no built-in model), the connection-test interval
 // ("CTIV") and the two mode memories ("MSSB" block, "MSSS" stream). Stored settings are loaded
 // with every setting open for writing (control setting Initialize).

@@ -1,4 +1,4 @@
-// The trigger corrections of the valid instrument (Part 11.115, Validate steps 16 and 17):
+// The trigger corrections of the valid instrument (the last two Validate steps):
 // trigger availability, kinds and their settings, window levels, hystereses, conditions,
 // sources and Used, and the trigger memory per coupling group and trigger-kind group.
 #include "instruments/valid_hw.h"

@@ -1,4 +1,4 @@
-// The corrections that follow a written instrument or channel setting (Part 11.115, Validate
+// The corrections that follow a written instrument or channel setting (Validate
 // steps 1 to 15): mode switches with their memories, maximum sample frequency and record
 // length, automatic resolution, the measurement time, clock frequencies, coupling and range
 // changes, channel availability, and the mirroring of instrument settings into the channels.

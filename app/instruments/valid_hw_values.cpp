@@ -1,5 +1,5 @@
 // The valid instrument's read and write paths: settings reads from the table, the checks of a
-// written value, storing it, its corrections and the decision to restart (Parts 11.111, 11.115).
+// written value, storing it, its corrections and the decision to restart.
 #include "instruments/valid_hw.h"
 
 #include "instruments/control_settings.h"
