@@ -164,8 +164,10 @@ void TCustomHW::NextSettingsChanging(TCustomSettings* sender) {
   NextSettingsChanged(pending);
 }
 
-ComPtr<IInstrument> TCustomHW::Clone() {
-  return CloneFactory() ? CloneFactory()(GetKind()) : nullptr;
+ComPtr<IInstrument> TCustomHW::Clone() { return CloneThroughFactory(GetKind(), QString()); }
+
+ComPtr<IInstrument> TCustomHW::CloneThroughFactory(uint32_t kind, const QString& description) {
+  return CloneFactory() ? CloneFactory()(kind, description) : nullptr;
 }
 
 // ---- channels ----

@@ -110,9 +110,12 @@ class TCustomHW : public TCustomDevice,
   // The colours channels take by their number, for the whole program.
   static TColorPool& DefaultColorPool();
   // Makes the simulated copy of an instrument kind; installed by the demo instrument, which the
-  // base cannot name. Without one, Clone answers null.
-  using TCloneFactory = std::function<ComPtr<IInstrument>(uint32_t kind)>;
+  // base cannot name. The description is empty when the kind's built-in model is meant (the
+  // base), else the text to build the copy from (the valid instrument: the model's short name
+  // followed by its description). Without a factory, Clone answers null.
+  using TCloneFactory = std::function<ComPtr<IInstrument>(uint32_t kind, const QString& description)>;
   static void SetCloneFactory(TCloneFactory factory);
+  static ComPtr<IInstrument> CloneThroughFactory(uint32_t kind, const QString& description);
 
   // Descendants decide what the settings are.
   // SampleFrequency := 1e11, then DataSize := 5000; validating descendants correct both.

@@ -31,6 +31,10 @@ class TSettingsTable {
   }
   // Stores the value; a differing value marks the setting changed. True when it changed.
   bool SetStackValue(THWTR kind, TSettingsGroupEx level, TSettingIndex setting, int32_t index, int64_t value);
+  // Stores the value without marking it changed.
+  void StoreValue(THWTR kind, TSettingsGroupEx level, TSettingIndex setting, int32_t index, int64_t value) {
+    Entry(index).values[kind][level][setting] = value;
+  }
   TSettingMask& Changed(int32_t index, THWTR kind, TSettingsGroupEx level) { return Entry(index).changed[kind][level]; }
   TSettingMask& ChangeSet(int32_t index, THWTR kind, TSettingsGroupEx level) {
     return Entry(index).changeSet[kind][level];

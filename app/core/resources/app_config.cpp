@@ -2,6 +2,9 @@
 
 #include "core/resources/app_ini.h"
 
+#include <algorithm>
+#include <limits>
+
 namespace {
 
 const QString kSection = QStringLiteral("AppConfig");
@@ -60,3 +63,31 @@ LUMETRA_APP_CONFIG_BOOL_KEYS_CURSOR_WINDOW(LUMETRA_DEFINE_APP_CONFIG_BOOL)
 LUMETRA_APP_CONFIG_BOOL_KEYS_MEASUREMENTS(LUMETRA_DEFINE_APP_CONFIG_BOOL)
 LUMETRA_APP_CONFIG_BOOL_KEYS_REST(LUMETRA_DEFINE_APP_CONFIG_BOOL)
 #undef LUMETRA_DEFINE_APP_CONFIG_BOOL
+
+int64_t SpecialTimeBaseDataSizeMax() {
+  constexpr int64_t kDefault = 100000;
+  QString text;
+  {
+    TAppIniAccess ini;
+    text = ini->ReadString(QStringLiteral("Instrument"), QStringLiteral("SpecialTimeBaseDataSizeMax"), QString()).trimmed();
+  }
+  bool ok = false;
+  int64_t value = 0;
+  if (text.startsWith(QStringLiteral("0x"), Qt::CaseInsensitive))
+    value = int64_t(text.mid(2).toULongLong(&ok, 16));
+  else if (text.startsWith(u'$'))
+    value = int64_t(text.mid(1).toULongLong(&ok, 16));
+  else
+    value = text.toLongLong(&ok, 10);
+  return ok ? value : kDefault;
+}
+
+int64_t LimitTimeBaseDataSize(int64_t instrumentMax) {
+  if (instrumentMax != std::numeric_limits<int64_t>::max() && instrumentMax > 0) {
+    int64_t power = 1;
+    while (power <= instrumentMax / 10) power *= 10;
+    // The largest whole multiple of the power below the maximum.
+    if (power < instrumentMax) instrumentMax = (instrumentMax - 1) / power * power;
+  }
+  return std::min(instrumentMax, SpecialTimeBaseDataSizeMax());
+}

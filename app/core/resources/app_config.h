@@ -88,6 +88,16 @@ QString AppConfigFactoryInstrumentInfoWritePath();
 // 0 no interpolation, 1 linear interpolation; any other stored value reads as 1.
 int32_t AppConfigGraphDrawStyleDefault();
 
+// The largest record length of time-based settings (a measurement time that fixes neither the
+// sample frequency nor the record length) for an instrument whose longest record is
+// instrumentMax: instrumentMax stepped down onto a whole multiple of its power of ten below it
+// (524288 gives 500000, 50000 gives 40000; INT64_MAX means no limit and stays), and at most the
+// setting "Instrument"/"SpecialTimeBaseDataSizeMax" (64-bit; decimal or hexadecimal after "0x" or
+// "$"; default 100000), read from the shared INI store at every call.
+int64_t LimitTimeBaseDataSize(int64_t instrumentMax);
+// That setting alone.
+int64_t SpecialTimeBaseDataSizeMax();
+
 // Reads every key from the shared INI store; runs once at start-up, after the store's own start-up.
 void InitializeAppConfig();
 // Clears the cached text; the next access reads the keys again.

@@ -21,15 +21,16 @@ QString TextOfIDs(const QList<uint32_t>& ids, const QString& separator) {
   return texts.join(separator);
 }
 
-void MessageDlgIDs(const QList<uint32_t>& ids, TMessageKind kind, const QString& separator) {
-  const QString text = TextOfIDs(ids, separator);
+void MessageDlgText(const QString& text, TMessageKind kind) {
   if (Presenter()) Presenter()(kind, text);
   else qWarning().noquote() << text;
 }
 
+void MessageDlgIDs(const QList<uint32_t>& ids, TMessageKind kind, const QString& separator) {
+  MessageDlgText(TextOfIDs(ids, separator), kind);
+}
+
 void ShowExceptionMessage(const std::exception& e) {
   const auto* own = dynamic_cast<const Exception*>(&e);
-  const QString text = own ? own->Message() : QString::fromUtf8(e.what());
-  if (Presenter()) Presenter()(TMessageKind::Error, text);
-  else qWarning().noquote() << text;
+  MessageDlgText(own ? own->Message() : QString::fromUtf8(e.what()), TMessageKind::Error);
 }

@@ -19,6 +19,8 @@ using TMessagePresenter = std::function<void(TMessageKind kind, const QString& t
 void SetMessagePresenter(TMessagePresenter presenter);
 // The texts of ids in the user-interface language, joined by separator.
 QString TextOfIDs(const QList<uint32_t>& ids, const QString& separator = QStringLiteral("\n"));
+// A text made by the caller, such as texts of IDs with the name of what they concern.
+void MessageDlgText(const QString& text, TMessageKind kind = TMessageKind::Warning);
 void MessageDlgIDs(const QList<uint32_t>& ids, TMessageKind kind = TMessageKind::Warning,
                    const QString& separator = QStringLiteral("\n"));
 

@@ -140,7 +140,7 @@ TEST(CustomHW, CloneAsksTheInstalledFactory) {
   hw->SetDeviceKind(77);
   EXPECT_EQ(hw->Clone(), nullptr);
   uint32_t asked = 0;
-  TCustomHW::SetCloneFactory([&](uint32_t kind) {
+  TCustomHW::SetCloneFactory([&](uint32_t kind, const QString&) {
     asked = kind;
     return ComPtr<IInstrument>();
   });

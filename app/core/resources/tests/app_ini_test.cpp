@@ -1,3 +1,4 @@
+#include <limits>
 #include "core/objects/exception.h"
 #include "core/resources/tests/app_environment.h"
 
@@ -135,4 +136,19 @@ TEST_F(AppConfig, ValuesAreReadOnceAndDrawStyleAcceptsOnlyZeroAndOne) {
   EXPECT_EQ(AppConfigFactoryInstrumentInfoWritePath(), "/srv/info");
   WriteFile(ConfigIni(), "[AppConfig]\nGeneral.QuickSetup=1\n");
   EXPECT_FALSE(AppConfigGeneralQuickSetup());  // fixed until the next start
+}
+
+TEST_F(AppConfig, TimeBaseDataSizeIsLimitedByTheInstrumentAndTheSetting) {
+  EXPECT_EQ(SpecialTimeBaseDataSizeMax(), 100000);
+  EXPECT_EQ(LimitTimeBaseDataSize(50000), 40000);
+  EXPECT_EQ(LimitTimeBaseDataSize(std::numeric_limits<int64_t>::max()), 100000);
+  FinalizeAppIni();
+  WriteFile(ConfigIni(), "[Instrument]\nSpecialTimeBaseDataSizeMax=0x4C4B40\n");  // 5000000
+  EXPECT_EQ(SpecialTimeBaseDataSizeMax(), 5000000);
+  EXPECT_EQ(LimitTimeBaseDataSize(3000000), 2000000);
+  EXPECT_EQ(LimitTimeBaseDataSize(1000000), 1000000);
+  EXPECT_EQ(LimitTimeBaseDataSize(524288), 500000);
+  FinalizeAppIni();
+  WriteFile(ConfigIni(), "[Instrument]\nSpecialTimeBaseDataSizeMax=12345678901\n");
+  EXPECT_EQ(SpecialTimeBaseDataSizeMax(), 12345678901);
 }

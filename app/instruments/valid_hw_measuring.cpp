@@ -1,0 +1,359 @@
+// The valid instrument's measuring control: starting, restarting and stopping,
+// the one-shot start timer, the measuring cycle with its count, connection tests, the changes
+// handed to the driver and announced to the settings objects, overflow and Earthlock messages.
+#include "instruments/valid_hw.h"
+
+#include "coregui/uibase/message_dialogs.h"
+#include "instruments/channel_change_flags.h"
+#include "instruments/control_settings.h"
+#include "instruments/valid_channel.h"
+#include "instruments/valid_hw_internal.h"
+#include "signals/routines/kx_timers.h"
+
+using namespace valid_hw;
+
+namespace {
+constexpr uint32_t kTextOverflow[] = {0x10030B, 0x10030C, 0x10030D};
+constexpr uint32_t kTextEarthlock = 0x100426;
+constexpr uint32_t kConnectionTestDelay = 100;  // ms between tests while idle
+constexpr TSettingMask kNeverAnnouncedHW = 0x1B;  // the masks, the count and its change
+constexpr TSettingMask kMasks = 0x3;
+constexpr TSettingMask kCountSettings = 0x18;
+// Changes that the signal graph of a channel hears of.
+constexpr TSettingMask kSignalChanges = 0x8000000000029198ull;
+}  // namespace
+
+// The device's mode; before the device was first given one, the next level's.
+bool TValidHW::DeviceModeIsBlock() const {
+  const int64_t mode = Value(htHW, sgDevice, ss::Mode, -1);
+  return mode == kModeBlock || (mode != kModeStream && FMode == mmBlock);
+}
+
+// ---- starting and stopping ----
+
+void TValidHW::StartIfConnected() {
+  if (!GetIsConnected()) return;
+  FTable->PrepareStart();
+  DoStart();
+}
+
+void TValidHW::StopAndStart(bool stopped) {
+  if (stopped || Stop()) DoStart();
+}
+
+void TValidHW::Restart(bool stopped) {
+  if (!stopped && !Stop()) return;
+  FTable->PrepareStart();
+  StopAndStart(true);
+}
+
+void TValidHW::ApplyOrRestart() {
+  if (!IsTriggered() && Stop()) Restart(true);
+}
+
+bool TValidHW::Stop() {
+  if (FStartTimer) FStartTimer->SetEnabled(false);
+  FIsStartTimerUsedForConnectionTest = false;
+  DoStop();
+  return true;
+}
+
+void TValidHW::ScheduleStart() {
+  const bool block = DeviceModeIsBlock();
+  if (FConnectionTestInterval > 0) {
+    if (!Running()) {
+      if (FStartTimer) {
+        FStartTimer->SetEnabled(false);
+        FIsStartTimerUsedForConnectionTest = true;
+        FStartTimer->SetInterval(kConnectionTestDelay);
+        FStartTimer->SetEnabled(true);
+      }
+      return;
+    }
+    if (block) {
+      if (FConnectionTestCounter <= 0) {
+        if (FConnectionTestCounter == 0) FConnectionTestCounter = FConnectionTestInterval;
+        DoConnectionTest();
+        return;
+      }
+      --FConnectionTestCounter;
+    }
+  }
+  if (!block || FCanHandleInterval || !FStartTimer) {
+    StartIfConnected();
+    return;
+  }
+  const int64_t postTrigger = GetPostTriggerDuration();
+  if (postTrigger >= FInterval) {
+    StartIfConnected();
+    return;
+  }
+  FStartTimer->SetEnabled(false);
+  FIsStartTimerUsedForConnectionTest = false;
+  FStartTimer->SetInterval(uint32_t(std::min<int64_t>(FInterval - postTrigger, UINT32_MAX)));
+  FStartTimer->SetEnabled(true);
+}
+
+void TValidHW::StartTimerElapsed() {
+  if (FIsStartTimerUsedForConnectionTest) {
+    FIsStartTimerUsedForConnectionTest = false;
+    DoConnectionTest();
+  } else {
+    StartIfConnected();
+  }
+}
+
+void TValidHW::RestartIfActive() {
+  if (Running() || FConnectionTestInterval > 0) ScheduleStart();
+}
+
+void TValidHW::Triggered() {
+  if (Trigger()) Trigger()->Changed(sgNext, 0x2000);
+}
+
+// ---- the driver's settings ----
+
+HRESULT TValidHW::ApplyChangedSettings() {
+  TSettingsTable& t = *FTable;
+  constexpr TSettingMask kFirst = 0x60000040;  // Enabled and Earthlock
+  HRESULT result = S_OK;
+  for (int32_t i = 0; i < t.ChannelCount(); ++i) {
+    const TSettingMask pending = t.Changed(i, htHW, sgDevice) & kFirst;
+    if (!pending) continue;
+    t.Changed(i, htHW, sgDevice) &= ~pending;
+    result = ApplySettings(htHW, pending, i);
+  }
+  for (int32_t i = -1; i < t.ChannelCount() + t.TriggerInputCount(); ++i) {
+    for (THWTR kind : {htHW, htTR}) {
+      TSettingMask allowed = TSettingMask(Value(kind, sgDevice, ss::SupportsSet, i));
+      if (kind == htTR) allowed |= SettingBit(ts::Used);
+      if (kind == htHW && t.IsChannel(i)) allowed &= ~kFirst;
+      const TSettingMask mask = t.Changed(i, kind, sgDevice) & allowed;
+      if (!mask) continue;
+      t.Changed(i, kind, sgDevice) &= ~mask;
+      result = ApplySettings(kind, mask, i);
+    }
+  }
+  return result;
+}
+
+// ---- announcements ----
+
+void TValidHW::NotifyChanges(THWTR kind, TSettingsGroupEx level, TSettingIndex setting, int32_t index) {
+  TSettingsTable& t = *FTable;
+  const int32_t channels = t.ChannelCount(), inputs = t.TriggerInputCount();
+  CurrentSettings()->HoldChanges();
+  NextSettings()->HoldChanges();
+  Trigger()->Current()->HoldChanges();
+  Trigger()->Next()->HoldChanges();
+  std::vector<TValidChannel*> held;
+  for (TSettingsGroupEx l : {sgCur, sgNext}) {
+    const TSettingMask hw = std::exchange(t.Changed(-1, htHW, l), 0);
+    const TSettingMask tr = std::exchange(t.Changed(-1, htTR, l), 0);
+    if (hw) Settings(l)->Changed(hw);
+    if (tr) Trigger()->Changed(TSettingsGroup(l), tr);
+    bool usedChanged = false;
+    for (int32_t i = 0; i < channels; ++i) {
+      const TSettingMask flags = std::exchange(t.Changed(i, htHW, l), 0);
+      const TSettingMask triggerFlags = std::exchange(t.Changed(i, htTR, l), 0);
+      usedChanged |= (triggerFlags & SettingBit(ts::Used)) != 0;
+      TValidChannel* channel = ValidChannel(i);
+      if (!channel || (!flags && !triggerFlags)) continue;
+      if (l == sgCur && ((flags & kSignalChanges) || (triggerFlags & SettingBit(ts::PreSamples)))) {
+        channel->HoldChanges(false);
+        held.push_back(channel);
+      }
+      channel->NotifySettingsChanged(l, flags, triggerFlags);
+    }
+    for (int32_t k = 0; k < inputs; ++k) {
+      const TSettingMask triggerFlags = std::exchange(t.Changed(channels + k, htTR, l), 0);
+      usedChanged |= (triggerFlags & SettingBit(ts::Used)) != 0;
+      if (triggerFlags && TriggerInputs()) TriggerInputs()->GetInputObject(k)->Changed(TSettingsGroup(l), triggerFlags);
+    }
+    if (usedChanged) Trigger()->Changed(TSettingsGroup(l), SettingBit(ts::SourceOR));
+  }
+  Trigger()->Next()->ReleaseChanges();
+  Trigger()->Current()->ReleaseChanges();
+  NextSettings()->ReleaseChanges();
+  CurrentSettings()->ReleaseChanges();
+  for (auto it = held.rbegin(); it != held.rend(); ++it) (*it)->ReleaseChanges();
+  // What the handlers changed of the current instrument settings meanwhile.
+  if (level == sgNext && kind == htHW && index < 0) {
+    const TSettingMask late = std::exchange(t.Changed(-1, htHW, sgCur), 0) & ~SettingBit(ss::MeasurementCount);
+    if (late) CurrentSettings()->Changed(late);
+  }
+  (void)setting;
+}
+
+// ---- the measuring cycle ----
+
+void TValidHW::MeasurementCompleted() {
+  TSettingsTable& t = *FTable;
+  const int32_t channels = t.ChannelCount(), inputs = t.TriggerInputCount();
+  const bool block = DeviceModeIsBlock();
+  // 1. - 2.
+  if (!(FAsynchronousDataDownload && block)) NewMeasurement();
+  TSettingMask newFlags = kNewDataBit;
+  if (FNewStart) {
+    FNewStart = false;
+    newFlags |= SettingBit(ss::MeasurementCount);
+  }
+  // 3.
+  bool endOfSeries = false;
+  int64_t count = Value(htHW, sgCur, ss::MeasurementCount, -1);
+  if (count >= 1) {
+    --count;
+    if (count == 0 && FStartNext) {
+      // A start arrived during the series: it begins again.
+      FStartNext = false;
+      count = Value(htHW, sgNext, ss::MeasurementCount, -1);
+      if (count == 0) count = 1;
+      FNewStart = true;
+    }
+    t.StoreValue(htHW, sgCur, ss::MeasurementCount, -1, count);
+    if (count == 1) NextSettings()->Changed(SettingBit(ss::CountChange));
+    if (count == 0) {
+      newFlags |= SettingBit(ss::CountChange);
+      endOfSeries = true;
+    }
+  }
+  // 4.
+  FStartPending = count != 0 || FConnectionTestInterval > 0;
+  // 5. - 7.
+  CurrentSettings()->HoldChanges();
+  NextSettings()->HoldChanges();
+  Trigger()->Current()->HoldChanges();
+  Trigger()->Next()->HoldChanges();
+  std::vector<TValidChannel*> held;
+  for (int32_t i = 0; i < channels; ++i)
+    if (TValidChannel* channel = ValidChannel(i)) {
+      channel->HoldAllChanges(false);
+      held.push_back(channel);
+    }
+  auto carry = [&](int32_t i) {
+    // The count is the running state, kept apart from what the device was given.
+    t.CopyLevel(i, sgDevice, sgCur, ~kCountSettings, ~TSettingMask(0));
+    for (THWTR kind : {htHW, htTR}) t.ChangeSet(i, kind, sgCur) = t.ChangeSet(i, kind, sgDevice) = 0;
+  };
+  carry(-1);
+  {
+    const TSettingMask hw = (std::exchange(t.Changed(-1, htHW, sgCur), 0) & ~kNeverAnnouncedHW) | newFlags;
+    const TSettingMask tr = std::exchange(t.Changed(-1, htTR, sgCur), 0) & ~kMasks;
+    if (endOfSeries) {
+      NextSettings()->Changed(SettingBit(ss::SupportsSet));
+      if (FMode == mmStream) {
+        for (TValidChannel* channel : held) {
+          channel->CurrentSettings()->Changed(SettingBit(ss::SupportsSet));
+          channel->NextSettings()->Changed(SettingBit(ss::SupportsSet));
+        }
+        if (FConnectionTest)
+          FConnectionTest->Changed(SettingBit(ss::SupportsSet) | (FConnectionTestInterval > 0 ? SettingBit(2) : 0));
+      }
+    }
+    CurrentSettings()->Changed(hw);
+    if (tr) Trigger()->Changed(sgCur, tr);
+  }
+  for (int32_t i = 0; i < channels; ++i) {
+    carry(i);
+    const bool enabled = Value(htHW, sgDevice, ss::Enabled, i) != 0;
+    const TSettingMask flags = (std::exchange(t.Changed(i, htHW, sgCur), 0) & ~kNeverAnnouncedHW) | (enabled ? newFlags : 0);
+    const TSettingMask triggerFlags = std::exchange(t.Changed(i, htTR, sgCur), 0) & ~kMasks;
+    TValidChannel* channel = ValidChannel(i);
+    if (!channel) continue;
+    if (enabled) {
+      channel->MeasurementCompleted(flags, triggerFlags);
+    } else {
+      if (flags) channel->CurrentSettings()->Changed(flags);
+      if (triggerFlags) channel->Trigger()->Changed(sgCur, triggerFlags);
+      channel->ClearData();
+    }
+  }
+  for (int32_t k = 0; k < inputs; ++k) {
+    carry(channels + k);
+    const TSettingMask triggerFlags = std::exchange(t.Changed(channels + k, htTR, sgCur), 0) & ~kMasks;
+    if (triggerFlags && TriggerInputs()) TriggerInputs()->GetInputObject(k)->Changed(sgCur, triggerFlags);
+  }
+  TakeData();
+  for (auto it = held.rbegin(); it != held.rend(); ++it) (*it)->ReleaseAllChanges();
+  Trigger()->Next()->ReleaseChanges();
+  Trigger()->Current()->ReleaseChanges();
+  NextSettings()->ReleaseChanges();
+  CurrentSettings()->ReleaseChanges();
+  // 8. - 9.
+  if (endOfSeries) Stop();
+  if (FStartPending) ScheduleStart();
+}
+
+void TValidHW::ShowMessage(const QList<uint32_t>& ids, const QString& subject) {
+  MessageDlgText(subject + u'\n' + TextOfIDs(ids), TMessageKind::Warning);
+}
+
+void TValidHW::DataOverflow() {
+  if (Running()) SetSetting4(0);
+  ShowMessage(QList<uint32_t>(std::begin(kTextOverflow), std::end(kTextOverflow)), GetName());
+}
+
+void TValidHW::EarthlockError(int32_t channel) {
+  if (!FTable->IsChannel(channel)) return;
+  SetStackValue(htHW, sgNext, ss::EarthlockEnabled, channel, 0);
+  NotifyChanges(htHW, sgNext, ss::EarthlockEnabled, channel);
+  ShowMessage({kTextEarthlock}, GetName() + QStringLiteral(", ") + QString::number(channel + 1));
+}
+
+// ---- connection tests ----
+
+void TValidHW::ResetConnectionStates() {
+  for (TValidChannel* channel : FChan)
+    if (channel && channel->ConnectionTestObject()) channel->ConnectionTestObject()->SetConnected(tsUndefined);
+}
+
+void TValidHW::ConnectionTestCompleted() {
+  const bool running = Running();
+  if (FConnectionTestInterval > 0 && (DeviceModeIsBlock() || !running)) {
+    std::vector<TTriState> results(size_t(FTable->ChannelCount()), tsUndefined);
+    GetConnectionTestResults(results);
+    for (size_t i = 0; i < FChan.size() && i < results.size(); ++i)
+      if (FChan[i] && FChan[i]->ConnectionTestObject()) FChan[i]->ConnectionTestObject()->SetConnected(results[i]);
+  }
+  if (running || FConnectionTestInterval > 0) ScheduleStart();
+}
+
+HRESULT TValidHW::PutConnectionTest(TSettingIndex setting, int64_t value) {
+  if (Destroying()) return E_ACCESSDENIED;
+  if (FMode == mmStream && Running()) return E_NOTIMPL;
+  if (setting == 2) {
+    if (value < 0 || value > INT32_MAX) return E_INVALIDARG;
+    if (value != FConnectionTestInterval) {
+      FConnectionTestIntervalPrevious = FConnectionTestInterval;
+      FConnectionTestInterval = FConnectionTestCounter = int32_t(value);
+      FConnectionTest->Changed(SettingBit(2));
+    }
+    return S_OK;
+  }
+  if (setting == 4) {
+    FConnectionTestAllChannels = value != 0;
+    return S_OK;
+  }
+  return E_NOTIMPL;
+}
+
+HRESULT TValidHW::GetConnectionTestValue(TSettingIndex setting, int64_t& value) {
+  if (Destroying()) {
+    value = 0;
+    return E_ACCESSDENIED;
+  }
+  const bool streaming = FMode == mmStream && Running();
+  switch (setting) {
+    case 0: value = 0x17; return S_OK;
+    case 1: value = streaming ? 0 : 0x14; return S_OK;
+    case 2: value = streaming ? 0 : FConnectionTestInterval; return S_OK;
+    case 4: value = FConnectionTestAllChannels ? 1 : 0; return S_OK;
+    default: value = 0; return E_NOTIMPL;
+  }
+}
+
+void TValidHW::ConnectionTestChanging(TCustomSettings* sender) {
+  if (!(sender->PendingChanges() & SettingBit(2))) return;
+  if (FConnectionTestInterval == 0) ResetConnectionStates();
+  else if (FConnectionTestIntervalPrevious == 0 && !Running()) ScheduleStart();
+}
