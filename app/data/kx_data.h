@@ -79,11 +79,7 @@ inline constexpr uint32_t kDataRangeMaxReached = 16;
 
 inline const QString kUnknownUnit = QStringLiteral("?");
 
-// The run-time's errors for a set that lacks an asked-for interface or class.
-class EIntfCastError : public Exception {
- public:
-  EIntfCastError() : Exception(QStringLiteral("Interface not supported")) {}
-};
+// The run-time's error for a set of another class than asked for.
 class EInvalidCast : public Exception {
  public:
   EInvalidCast() : Exception(QStringLiteral("Invalid class typecast")) {}

@@ -36,6 +36,12 @@ class EListError : public Exception {
   using Exception::Exception;
 };
 
+// An interface asked of an object that does not answer it.
+class EIntfCastError : public Exception {
+ public:
+  EIntfCastError() : Exception(QStringLiteral("Interface not supported")) {}
+};
+
 // A failed interface call, carrying its result code.
 class EOleError : public Exception {
  public:

@@ -38,12 +38,6 @@ class EPropertyConvertError : public EConvertError {
   using EConvertError::EConvertError;
 };
 
-// An interface asked of an object that does not answer it.
-class EIntfCastError : public Exception {
- public:
-  EIntfCastError() : Exception(QStringLiteral("Interface not supported")) {}
-};
-
 // A call of an operation that the class leaves to its descendants.
 class EAbstractError : public Exception {
  public:

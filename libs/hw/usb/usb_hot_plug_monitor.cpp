@@ -69,10 +69,19 @@ void UsbHotPlugMonitor::addDevice(const korvex_usb_device_list_item& entry) {
   const DeviceModelInfo* row = findUsbDeviceModel(entry.product_id);
   if (row == nullptr) return;
   std::lock_guard lock(mutex_);
-  deviceList_.add(std::make_shared<DeviceListItemUSB>(*row, entry));
+  try {
+    deviceList_.add(std::make_shared<DeviceListItemUSB>(*row, entry));
+  } catch (const ENoFirmware&) {
+    firmwareSent_.insert(entry.id);
+    throw;
+  }
 }
 
 void UsbHotPlugMonitor::removeDevice(const korvex_usb_device_list_item& entry) {
+  {
+    std::lock_guard lock(mutex_);
+    firmwareSent_.erase(entry.id);
+  }
   DeviceList::Item erased;  // dropped after the list's lock
   std::lock_guard lock(deviceList_.getLock());
   const auto& items = deviceList_.getItemsLocked();
@@ -106,6 +115,9 @@ uint32_t UsbHotPlugMonitor::update() {
     } catch (const ENoFirmware&) {
       ++reloading;
     } catch (const std::exception&) {
+      // The device-list event of this rescan may have sent the firmware first.
+      std::lock_guard lock(mutex_);
+      if (firmwareSent_.contains((*entry)->id)) ++reloading;
     }
   }
   return reloading;

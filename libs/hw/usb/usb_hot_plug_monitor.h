@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <mutex>
+#include <set>
 
 #include "libkorvex-usb.h"
 
@@ -36,6 +37,9 @@ class UsbHotPlugMonitor {
   bool usbStarted_ = false;
   uint32_t callbackId_ = 0;
   std::mutex mutex_;
+  // Entries that were sent firmware and have not left yet: whichever path loaded it, a rescan
+  // waits for them to come back.
+  std::set<uint32_t> firmwareSent_;
 };
 
 }  // namespace korvex::hw
