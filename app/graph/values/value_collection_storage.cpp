@@ -4,6 +4,7 @@
 #include "graph/values/value_collection.h"
 
 #include "core/iff/iff_helper.h"
+#include "core/iff/iff_stream.h"
 
 #include <QtEndian>
 
@@ -16,7 +17,12 @@ uint32_t TValueCollection::SaveToIFFStreamInt(TIFFStream* AIFF, PChunkItem AChun
   std::vector<uint32_t> codes;
   for (int m = 0; m < kStdMeasurementCount; ++m)
     if (FStdMeasurements & SetOf(TStdMeasurement(m))) codes.push_back(qToLittleEndian(uint32_t(StdMeasurementToStoredCode(m))));
-  helper.Write("DWAR", codes.data(), uint32_t(codes.size() * sizeof(uint32_t)));
+  // An empty list is stored as an empty chunk: loading it empties the table.
+  helper.Remove("DWAR");
+  if (codes.empty())
+    AIFF->AddChunkIn(AChunk, "DWAR", 0);
+  else
+    helper.Write("DWAR", codes.data(), uint32_t(codes.size() * sizeof(uint32_t)));
   helper.WriteDouble("DBMZ", FDBmRefResistance);
   helper.WriteDWORD("MDR ", FMeasurementDataRange);
   return result;
