@@ -113,6 +113,8 @@ void TValueCollection::PrintTo(QPainter& canvas, QRect rect, QColor background, 
   const int left = rect.left(), top = rect.top(), right = left + rect.width(), bottom = top + rect.height();
 
   canvas.save();
+  // Rounded font sizes may let a text run a pixel past its column: nothing leaves the rectangle.
+  canvas.setClipRect(rect);
   canvas.setPen(textColor);
   canvas.fillRect(rect, background);
   TBaseInfoRows baseInfo;
