@@ -5,6 +5,10 @@
 #include <algorithm>
 #include <cmath>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 constexpr uint64_t Bit(TStdMeasurement m) { return SetOf(m); }
@@ -83,21 +87,55 @@ std::optional<TSampleRange> FindSampleRange(const TSampleRangeRequest& q) {
   return r;
 }
 
+namespace {
+
+// The smallest and largest of v[from..to] and the running pair, NaN samples passed over:
+// x < m ? x : m is exactly what the vector minimum computes, so the pass runs two lanes wide.
+void BlockExtremes(const double* v, int64_t from, int64_t to, double& min, double& max) {
+  int64_t i = from;
+#if defined(__SSE2__)
+  __m128d mins[2] = {_mm_set1_pd(min), _mm_set1_pd(min)}, maxs[2] = {_mm_set1_pd(max), _mm_set1_pd(max)};
+  for (; i + 3 <= to; i += 4) {
+    const __m128d a = _mm_loadu_pd(v + i), b = _mm_loadu_pd(v + i + 2);
+    mins[0] = _mm_min_pd(a, mins[0]);
+    mins[1] = _mm_min_pd(b, mins[1]);
+    maxs[0] = _mm_max_pd(a, maxs[0]);
+    maxs[1] = _mm_max_pd(b, maxs[1]);
+  }
+  double lanes[4];
+  _mm_storeu_pd(lanes, _mm_min_pd(mins[0], mins[1]));
+  min = std::min(lanes[0], lanes[1]);
+  _mm_storeu_pd(lanes + 2, _mm_max_pd(maxs[0], maxs[1]));
+  max = std::max(lanes[2], lanes[3]);
+#endif
+  for (; i <= to; ++i) {
+    if (v[i] < min) min = v[i];
+    if (v[i] > max) max = v[i];
+  }
+}
+
+}  // namespace
+
 void MeasureExtremes(const double* v, int64_t lo, int64_t hi, TMeasurementPartials& p) {
-  double min = v[lo], max = v[lo];
-  int64_t indexOfMax = lo;
-  for (int64_t i = lo; i <= hi; ++i) {
-    const double x = v[i];
-    if (min > x) {
-      min = x;
-    } else if (x > max) {
-      max = x;
-      indexOfMax = i;
+  p.IndexOfMax = lo;
+  p.Min = p.Max = v[lo];
+  // A NaN first sample fails every comparison: the extremes stay NaN.
+  if (std::isnan(v[lo])) return;
+  // Blocks find the maximum's first index without a branch per sample.
+  constexpr int64_t kBlock = 4096;
+  for (int64_t from = lo; from <= hi; from += kBlock) {
+    const int64_t to = std::min(hi, from + kBlock - 1);
+    double max = p.Max;
+    BlockExtremes(v, from, to, p.Min, max);
+    if (max > p.Max) {
+      p.Max = max;
+      for (int64_t i = from; i <= to; ++i)
+        if (v[i] == max) {
+          p.IndexOfMax = i;
+          break;
+        }
     }
   }
-  p.Min = min;
-  p.Max = max;
-  p.IndexOfMax = indexOfMax;
 }
 
 void MeasureRmsMean(const double* v, int64_t lo, int64_t hi, bool rms, bool mean, TMeasurementPartials& p) {

@@ -95,6 +95,38 @@ TEST(StandardMeasurements, NaNSamples) {
   EXPECT_TRUE(std::isnan(later.Variance));
 }
 
+// The extremes as the measurement defines them, sample by sample.
+void ReferenceExtremes(const std::vector<double>& v, int64_t lo, int64_t hi, double& min, double& max, int64_t& at) {
+  min = max = v[size_t(lo)];
+  at = lo;
+  for (int64_t i = lo; i <= hi; ++i) {
+    if (min > v[size_t(i)])
+      min = v[size_t(i)];
+    else if (v[size_t(i)] > max)
+      max = v[size_t(i)], at = i;
+  }
+}
+
+TEST(StandardMeasurements, ExtremesOfLongSignalsMatchTheSampleBySampleDefinition) {
+  std::vector<double> v(9000);
+  uint32_t state = 12345;
+  for (double& x : v) {
+    state = state * 1664525u + 1013904223u;
+    x = double(state >> 20) / 64;  // coarse values: the maximum repeats
+  }
+  v[100] = v[5000] = kNoValue;
+  for (const auto [lo, hi] : {std::pair<int64_t, int64_t>{0, 8999}, {1, 4096}, {3, 4098}, {4095, 4095}, {101, 8190}}) {
+    double min = 0, max = 0;
+    int64_t at = 0;
+    ReferenceExtremes(v, lo, hi, min, max, at);
+    TMeasurementPartials p;
+    MeasureExtremes(v.data(), lo, hi, p);
+    EXPECT_EQ(p.Min, min) << lo << ".." << hi;
+    EXPECT_EQ(p.Max, max) << lo << ".." << hi;
+    EXPECT_EQ(p.IndexOfMax, at) << lo << ".." << hi;
+  }
+}
+
 TEST(StandardMeasurements, SquareWaveCrossings) {
   const std::vector<double> v = Repeat({0, 0, 0, 0, 0, 1, 1, 1, 1, 1}, 4);
   const TMeasurementPartials p = Measure(v, kAll);
