@@ -1,5 +1,6 @@
 #include "graph/values/value_collection.h"
 
+#include "arrays/array_templates.h"
 #include "core/iff/iff_helper.h"
 #include "core/iff/iff_stream.h"
 #include "core/resources/kx_strings.h"
@@ -10,6 +11,7 @@
 #include "graph/values/tests/sample_source.h"
 #include "objectmodel/values/unit_constants.h"
 #include "signals/tests/hide_at_end.h"
+#include "workers/bridges/source2.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +19,38 @@
 
 #include <cmath>
 
+// Samples that are states rather than numbers.
+enum class TSwitchState : uint8_t { Off, On };
 namespace {
+PTypeInfo SwitchStateType() {
+  static const TKxTypeInfo t = TKxTypeInfo::Enumeration("TSwitchState", {"ssOff", "ssOn"});
+  return &t;
+}
+}  // namespace
+template <>
+const TKxElementTypeInfo* TypeInfoOf<TSwitchState>() {
+  static const TKxElementTypeInfo info{"TSwitchState", vtUndefined, false, nullptr, SwitchStateType()};
+  return &info;
+}
+
+namespace {
+
+// A source of the newer kind whose data holds states.
+class TStateSource : public TSampleSource, public virtual ISource2 {
+ public:
+  static constexpr QUuid kClassGUID = KxGuid("{0D5C2B7A-9E41-4F6B-8A2D-3C7E1B9F5A61}");
+  static constexpr const char* kClassName = "TStateSource";
+  using TSampleSource::TSampleSource;
+  const TSignalClass& SignalClass() const override { return SignalClassOf<TStateSource>(); }
+  TKXDataPtr GetData() override { return data; }
+  TKXDataPtr data;
+
+ protected:
+  bool GetOwnInterface(const QUuid& iid, void** obj) override {
+    if (iid == ISource2::IID) return Provide<ISource2>(this, obj);
+    return TSampleSource::GetOwnInterface(iid, obj);
+  }
+};
 
 uint64_t SetOfAll(std::initializer_list<TStdMeasurement> ms) {
   uint64_t set = 0;
@@ -313,6 +346,29 @@ TEST_F(ValueTable, MeasurementDialogsAddAndSelectRows) {
   table->SelectMeasurementsAction()->trigger();
   EXPECT_EQ(table->GetStdMeasurements(), SetOfAll({smRMS, smMax}));
   SetMeasurementListPresenter(previous);
+}
+
+TEST_F(ValueTable, StateSamplesShowTheirFirstAndLastStates) {
+  auto table = NewTable();
+  table->SetCanEnableSubRange(true);
+  table->SetStdMeasurements(SetOfAll({smLeft, smRight, smMomentary, smMean}));
+  auto source = made(ComPtr<TStateSource>(NewObject<TStateSource>(nullptr)));
+  const auto data = NewData<TKXDataRanged>();
+  data->SetArray(ComPtr<IArrayNew>(new TArrayNew<TSwitchState>(
+      TKxValues<TSwitchState>({TSwitchState::Off, TSwitchState::On, TSwitchState::On}), 4)));
+  source->data = data;
+  ASSERT_EQ(table->ConnectSource(source.get()), connect_result::Done);
+  EXPECT_EQ(table->GetValueStr(Row(*table, smLeft), 0), QStringLiteral("ssOff"));
+  EXPECT_EQ(table->GetValueStr(Row(*table, smRight), 0), QStringLiteral("ssOn"));
+  EXPECT_EQ(table->GetValueStr(Row(*table, smMomentary), 0), QStringLiteral("ssOn"));
+  EXPECT_EQ(table->GetUnitStr(Row(*table, smLeft), 0), QString());
+  EXPECT_TRUE(std::isnan(Cell(*table, smMean)));
+  // An empty block shows nothing.
+  const auto empty = NewData<TKXDataRanged>();
+  empty->SetArray(ComPtr<IArrayNew>(new TArrayNew<TSwitchState>(TKxValues<TSwitchState>({}), 0)));
+  source->data = empty;
+  source->Changed(change::NewData);
+  EXPECT_EQ(table->GetValueStr(Row(*table, smLeft), 0), QString());
 }
 
 class ValueTableStorage : public ValueTable {
