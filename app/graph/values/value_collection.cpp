@@ -62,7 +62,7 @@ TValueCollection::TValueCollection(IInterface* controller) : TCustomSink(control
   FStdMeasurementIndex.fill(-1);
 }
 
-TValueCollection::~TValueCollection() = default;
+TValueCollection::~TValueCollection() { std::erase(Defaults().tables, this); }
 
 void TValueCollection::BeforeDestruction() {
   std::erase(Defaults().tables, this);

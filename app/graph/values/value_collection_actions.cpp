@@ -11,6 +11,7 @@
 #include <QIcon>
 #include <QPixmap>
 
+#include <exception>
 #include <limits>
 
 namespace {
@@ -23,7 +24,14 @@ TKXAction* NewAction(QObject* holder, const QString& caption, int32_t imageIndex
   auto* action = new TKXAction(caption, holder);
   if (images && imageIndex >= 0 && imageIndex < images->Count())
     action->setIcon(QIcon(QPixmap::fromImage(images->Image(imageIndex))));
-  QObject::connect(action, &QAction::triggered, action, [execute = std::move(execute)] { execute(); });
+  // Nothing may leave the event loop's handler: a failure (no clipboard, say) is reported.
+  QObject::connect(action, &QAction::triggered, action, [action, execute = std::move(execute)] {
+    try {
+      execute();
+    } catch (const std::exception& e) {
+      qWarning("%s failed: %s", qUtf8Printable(action->text()), e.what());
+    }
+  });
   return action;
 }
 

@@ -371,6 +371,25 @@ TEST_F(ValueTable, StateSamplesShowTheirFirstAndLastStates) {
   EXPECT_EQ(table->GetValueStr(Row(*table, smLeft), 0), QString());
 }
 
+TEST_F(ValueTable, TheDefaultDigitModeReachesEveryLiveTable) {
+  auto table = NewTable();
+  table->SetStdMeasurements(SetOf(smMean));
+  auto source = Source(Square(2));
+  table->ConnectSource(source.get());
+  EXPECT_TRUE(table->AutoDigitCount());
+  EXPECT_NE(std::find(TValueCollection::ValueCollectionList().begin(), TValueCollection::ValueCollectionList().end(),
+                      table.get()),
+            TValueCollection::ValueCollectionList().end());
+  TValueCollection::SetDefaultAutoDigitCount(false);
+  EXPECT_FALSE(table->AutoDigitCount());
+  // Without the digit count of the source's resolution: six digits, three decimals.
+  EXPECT_EQ(table->GetValueUnitStr(0, 0), QStringLiteral("1.000 V"));
+  EXPECT_FALSE(NewTable()->AutoDigitCount());
+  TValueCollection::SetDefaultAutoDigitCount(true);
+  EXPECT_TRUE(table->AutoDigitCount());
+  EXPECT_EQ(TValueCollection::GetDefaultStdMeasurements(), SetOfAll({smMaxMinMin, smRMS, smFrequency}));
+}
+
 class ValueTableStorage : public ValueTable {
  protected:
   // Saves table into a chunk and returns the stream holding it.
