@@ -10,6 +10,11 @@
 #include <cstdint>
 
 inline constexpr TStdMeasurements kAllStdMeasurements = (uint64_t{1} << kStdMeasurementCount) - 1;
+// What the vertical cursors give (smLeft, smRight, smRightMinLeft, smSlope) and what the
+// horizontal ones give (smTop, smBottom, smTopMinBottom).
+inline constexpr TStdMeasurements kCursorStdMeasurements =
+    SetOf(smLeft) | SetOf(smRight) | SetOf(smRightMinLeft) | SetOf(smSlope);
+inline constexpr TStdMeasurements kLevelStdMeasurements = SetOf(smTop) | SetOf(smBottom) | SetOf(smTopMinBottom);
 
 // Which samples a table measures when it does not measure between cursors.
 enum TMeasurementDataRange : uint8_t { mdrAllSamples, mdrPostSamplesOnly, mdrPreSamplesOnly };

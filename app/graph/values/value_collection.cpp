@@ -4,7 +4,6 @@
 #include "coregui/resources/small_controls.h"
 #include "graph/values/measurement_units.h"
 #include "data/kx_data.h"
-#include "objectmodel/routines/general_routines.h"
 #include "objectmodel/values/units.h"
 #include "workers/bridges/source2.h"
 
@@ -20,8 +19,6 @@ constexpr int32_t kImageIndex = 362;
 constexpr uint32_t kSupportedDataTypes = 0xC0000;  // arrays of 32-bit and 64-bit floats
 // Pretended changes that make a column compute: a full one and a recomputation of values.
 constexpr uint32_t kRecompute = 0x80008000;
-constexpr TStdMeasurements kCursorMeasurements = SetOf(smLeft) | SetOf(smRight) | SetOf(smRightMinLeft) | SetOf(smSlope);
-constexpr TStdMeasurements kLevelMeasurements = SetOf(smTop) | SetOf(smBottom) | SetOf(smTopMinBottom);
 
 struct TDefaults {
   bool autoDigitCount = true;
@@ -113,8 +110,8 @@ QString TValueCollection::GetSourceName(int32_t nSrcIndex) {
 
 TStdMeasurements TValueCollection::CurrentlyAllowedStdMeasurements() const {
   TStdMeasurements allowed = FAllowedStdMeasurements & StdMeasurementsOfDomain[FDomain];
-  if (!FUseSubRange && !FCanEnableSubRange) allowed &= ~kCursorMeasurements;
-  if (!FUseAxisBoundsRange && !FCanEnableAxisBoundsRange) allowed &= ~kLevelMeasurements;
+  if (!FUseSubRange && !FCanEnableSubRange) allowed &= ~kCursorStdMeasurements;
+  if (!FUseAxisBoundsRange && !FCanEnableAxisBoundsRange) allowed &= ~kLevelStdMeasurements;
   return allowed;
 }
 
@@ -146,7 +143,7 @@ void TValueCollection::Add(TStdMeasurement value) {
   FStdMeasurements |= SetOf(value);
   UpdateAddMeasurementsAction();
   MeasurementAdded(index);
-  if (kLevelMeasurements & SetOf(value))
+  if (kLevelStdMeasurements & SetOf(value))
     for (int32_t s = 0; s < GetSourceCount(); ++s) UpdateCursorLevelValue(s, value);
 }
 
@@ -448,168 +445,4 @@ void TValueCollection::DoMeasurementBoundsChanged(int32_t row, int32_t source) {
 void TValueCollection::ShowValueText(int32_t row, int32_t source) {
   SetListCell(row, source, GetValueUnitStr(row, source));
   if (OnUnitChanged) OnUnitChanged(this, row, source);
-}
-
-// ---- Cursors and options ----
-
-void TValueCollection::SetMinMaxVal(double rMin, double rMax) {
-  double lo = std::min(rMin, rMax), hi = std::max(rMin, rMax);
-  // A NaN takes part in no comparison: the pair then goes in swapped.
-  if (std::isnan(rMin) || std::isnan(rMax)) lo = rMax, hi = rMin;
-  const auto same = [](double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); };
-  if (same(lo, FMinVal) && same(hi, FMaxVal)) return;
-  FMinVal = lo;
-  FMaxVal = hi;
-  MinMaxValChanged();
-}
-
-void TValueCollection::MinMaxValChanged() {
-  RecomputeAll();
-  if (OnMinMaxValChanged) OnMinMaxValChanged(this);
-}
-
-void TValueCollection::SetMinMaxPhaseVal(double rMin, double rMax) {
-  const auto same = [](double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); };
-  if (same(rMin, FMinPhaseVal) && same(rMax, FMaxPhaseVal)) return;
-  FMinPhaseVal = rMin;
-  FMaxPhaseVal = rMax;
-  MinMaxPhaseValChanged();
-}
-
-void TValueCollection::MinMaxPhaseValChanged() {
-  if (OnMinMaxPhaseValChanged) OnMinMaxPhaseValChanged(this);
-}
-
-void TValueCollection::SetMinMaxPhaseCursorsVal(double rMin, double rMax) {
-  if (!(std::isnan(rMin) || rMin < rMax)) std::swap(rMin, rMax);
-  const auto same = [](double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); };
-  if (same(rMin, FMinPhaseCursorVal) && same(rMax, FMaxPhaseCursorVal)) return;
-  FMinPhaseCursorVal = rMin;
-  FMaxPhaseCursorVal = rMax;
-  MinMaxPhaseCursorsValChanged();
-}
-
-void TValueCollection::SetHorizontalCursorPositions(double dPos1, double dPos2) {
-  if (dPos2 < dPos1) std::swap(dPos1, dPos2);
-  if (!UpdateBoundsValues(FHorizontalCursorPositions, dPos1, dPos2)) return;
-  if (FStdMeasurements & kLevelMeasurements) UpdateAllCursorLevelValues();
-}
-
-void TValueCollection::SetVisisbleAxisBounds(ISource* ASource, double dMin, double dMax, bool bOnlyWhenCurrentRangeValid) {
-  const int32_t index = IndexOfSource(ASource);
-  if (index < 0 || index >= FVisisbleAxisBounds.size()) return;
-  TBounds& bounds = FVisisbleAxisBounds[index];
-  if (std::isnan(bounds.rLow) || std::isnan(bounds.rHigh)) {
-    if (bOnlyWhenCurrentRangeValid) return;
-  } else if (dMin == bounds.rLow && dMax == bounds.rHigh) {
-    return;
-  }
-  bounds = {dMin, dMax};
-  UpdateCursorLevelValues(index);
-}
-
-void TValueCollection::SetUseSubRange(bool value) {
-  if (value == FUseSubRange) return;
-  FUseSubRange = value;
-  RecomputeAll();
-  if (OnUseSubRangeChanged) OnUseSubRangeChanged(this);
-  if (OnUseSubRangeChanged2) OnUseSubRangeChanged2(this);
-}
-
-void TValueCollection::SetUseAxisBoundsRange(bool value) {
-  if (value == FUseAxisBoundsRange) return;
-  FUseAxisBoundsRange = value;
-  UpdateAllCursorLevelValues();
-  if (OnUseAxisBoundsRangeChanged) OnUseAxisBoundsRangeChanged(this);
-  if (OnAllowedStdMeasurementsChanged) OnAllowedStdMeasurementsChanged(this);
-}
-
-void TValueCollection::SetCanEnableSubRange(bool value) {
-  if (value == FCanEnableSubRange) return;
-  FCanEnableSubRange = value;
-  ApplyAllowedStdMeasurements();
-  if (OnAllowedStdMeasurementsChanged) OnAllowedStdMeasurementsChanged(this);
-}
-
-void TValueCollection::SetCanEnableAxisBoundsRange(bool value) {
-  if (value == FCanEnableAxisBoundsRange) return;
-  FCanEnableAxisBoundsRange = value;
-  ApplyAllowedStdMeasurements();
-  if (OnAllowedStdMeasurementsChanged) OnAllowedStdMeasurementsChanged(this);
-}
-
-void TValueCollection::SetDomain(TDomain value) {
-  if (value > dmBin || value == FDomain) return;
-  FDomain = value;
-  ApplyAllowedStdMeasurements();
-  DomainChanged();
-}
-
-void TValueCollection::DomainChanged() {
-  if (OnDomainChanged) OnDomainChanged(this);
-}
-
-void TValueCollection::SetMinMaxValUncertainty(double value) {
-  if (value == FMinMaxValUncertainty) return;
-  FMinMaxValUncertainty = value;
-  if (OnMinMaxValChanged) OnMinMaxValChanged(this);
-}
-
-void TValueCollection::SetPhaseValUnit(const QString& value) {
-  if (value == FPhaseValUnit) return;
-  FPhaseValUnit = value;
-  MinMaxPhaseValChanged();
-}
-
-void TValueCollection::SetShowDateTime(bool value) {
-  if (value == FShowDateTime) return;
-  FShowDateTime = value;
-  MinMaxValChanged();
-}
-
-void TValueCollection::SetDBmRefResistance(double value) {
-  if (!(value > 0) || value == FDBmRefResistance) return;
-  FDBmRefResistance = value;
-  RecomputeAll();
-}
-
-void TValueCollection::SetMeasurementDataRange(TMeasurementDataRange value) {
-  if (value > mdrPreSamplesOnly || value == FMeasurementDataRange) return;
-  FMeasurementDataRange = value;
-  RecomputeAll();
-}
-
-void TValueCollection::SetInterpolate(bool value) {
-  if (value == FInterpolate) return;
-  FInterpolate = value;
-  RecomputeAll();
-}
-
-void TValueCollection::SetAbsoluteMinMaxVal(bool value) {
-  if (value == FAbsoluteMinMaxVal) return;
-  FAbsoluteMinMaxVal = value;
-  RecomputeAll();
-}
-
-void TValueCollection::SetAutoDigitCount(bool value) {
-  if (value == FAutoDigitCount) return;
-  FAutoDigitCount = value;
-  for (int32_t row = 0; row < GetMeasurementCount(); ++row)
-    for (int32_t s = 0; s < int32_t(FRows[size_t(row)].cells.size()); ++s) SourceValueChanged(row, s);
-}
-
-void TValueCollection::UpdateDateTime() {
-  double dateTime = 0;
-  for (int32_t s = 0; s < GetSourceCount(); ++s) {
-    const double d = GetSource(s)->GetDateTime();
-    if (s == 0) {
-      dateTime = d;
-    } else if (d != dateTime) {
-      dateTime = 0;
-      break;
-    }
-  }
-  if (dateTime == FDateTime) return;
-  FDateTime = dateTime;
-  MinMaxValChanged();
 }

@@ -172,6 +172,11 @@ TEST_F(ValueTable, MeasuresBetweenTheCursors) {
   table->SetInterpolate(true);
   EXPECT_DOUBLE_EQ(Cell(*table, smLeft), 2.5);
   EXPECT_DOUBLE_EQ(Cell(*table, smSlope), 3 / 0.3);
+  // A NaN takes part in no ordering: the pair goes in swapped, and nothing is measured.
+  table->SetMinMaxVal(kNoValue, 0.5);
+  EXPECT_EQ(table->GetMinVal(), 0.5);
+  EXPECT_TRUE(std::isnan(table->GetMaxVal()));
+  EXPECT_TRUE(std::isnan(Cell(*table, smMean)));
 }
 
 TEST_F(ValueTable, PreAndPostTriggerParts) {
