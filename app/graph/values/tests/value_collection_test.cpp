@@ -107,6 +107,23 @@ TEST_F(ValueTable, ANewTableIsEmptyAndComputesTheRowsItIsGiven) {
   EXPECT_TRUE(std::isnan(Cell(*table, smFrequency)));
 }
 
+TEST_F(ValueTable, ASineOfTwoPeriods) {
+  // 1 V offset, 2 V amplitude, two periods in 1000 samples at 1 kHz.
+  std::vector<double> sine(1000);
+  for (size_t i = 0; i < sine.size(); ++i) sine[i] = 1 + 2 * std::sin(2 * M_PI * 2 * double(i) / 1000);
+  auto table = NewTable();
+  table->SetStdMeasurements(SetOfAll({smMax, smMin, smMean, smRMS, smFrequency, smDutyCycle, smPeriod}));
+  auto source = Source(sine);
+  table->ConnectSource(source.get());
+  EXPECT_NEAR(Cell(*table, smMax), 3, 1e-4);
+  EXPECT_NEAR(Cell(*table, smMin), -1, 1e-4);
+  EXPECT_NEAR(Cell(*table, smMean), 1, 1e-9);
+  EXPECT_NEAR(Cell(*table, smRMS), std::sqrt(3.0), 1e-9);
+  EXPECT_NEAR(Cell(*table, smFrequency), 2, 0.01);
+  EXPECT_NEAR(Cell(*table, smPeriod), 0.5, 0.003);
+  EXPECT_NEAR(Cell(*table, smDutyCycle), 50, 0.5);
+}
+
 TEST_F(ValueTable, ACellNeverComputedHoldsThePlaceholder) {
   auto table = NewTable();
   auto source = Source(Square(2));
@@ -126,6 +143,7 @@ TEST_F(ValueTable, TheFirstSourceSetsTheDomain) {
   spectrum->SetDomain(dmFrequency);
   spectrum->SetBinsPerHz(1);
   spectrum->SetDataSize(8);
+  spectrum->samples = {10, 0, 0, 1, 0, 0, 0.5, 0};
   ASSERT_EQ(table->ConnectSource(spectrum.get()), connect_result::Done);
   EXPECT_EQ(table->Domain(), dmFrequency);
   // RMS means nothing for a spectrum.
@@ -134,7 +152,8 @@ TEST_F(ValueTable, TheFirstSourceSetsTheDomain) {
   EXPECT_FALSE(table->Compatible(time.get()));
   EXPECT_EQ(table->ConnectSource(time.get()), connect_result::NotCompatible);
   table->Add(smTHD);
-  EXPECT_GE(Row(*table, smTHD), 0);
+  EXPECT_NEAR(Cell(*table, smTHD), 50, 1e-9);
+  EXPECT_EQ(Cell(*table, smMax), 10);
 }
 
 TEST_F(ValueTable, CursorMeasurementsAreOfferedOnlyWithCursors) {
