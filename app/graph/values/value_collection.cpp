@@ -237,7 +237,7 @@ void TValueCollection::AdjustSourceValues() {
   const int32_t count = GetSourceCount();
   FVisisbleAxisBounds.resize(count);
   FSourceEnabled.resize(size_t(count), true);
-  FSourceEnabled[size_t(count - 1)] = true;
+  if (count > 0) FSourceEnabled[size_t(count - 1)] = true;
   for (int32_t row = 0; row < GetMeasurementCount(); ++row) {
     auto& cells = FRows[size_t(row)].cells;
     while (int32_t(cells.size()) < count) cells.push_back(NewCell(row, int32_t(cells.size())));
