@@ -34,13 +34,6 @@ bool FitsIndex(double x) {
   return c >= std::numeric_limits<int32_t>::min() && c <= std::numeric_limits<int32_t>::max();
 }
 
-int64_t Truncated(double x) {
-  if (std::isnan(x)) return 0;
-  if (x >= 0x1p63) return std::numeric_limits<int64_t>::max();
-  if (x < -0x1p63) return std::numeric_limits<int64_t>::min();
-  return int64_t(x);
-}
-
 // The positions of the first and last input sample and of the whole positions array.
 void ReadPositions(const TKXDataPtr& APositions, int64_t ALow, int64_t AHigh, int64_t& AFirst, int64_t& ALast,
                    TSection64& APart) {
@@ -63,16 +56,6 @@ void ReadPositions(const TKXDataPtr& APositions, int64_t ALow, int64_t AHigh, in
 PTypeInfo TypeInfoResampleMode() {
   static const TResampleModeType type;  // registers the texts once
   return &type.Info;
-}
-
-int64_t FloorToInt64(double x) {
-  const int64_t t = Truncated(x);
-  return x - double(t) < 0 ? t - 1 : t;
-}
-
-int64_t CeilToInt64(double x) {
-  const int64_t t = Truncated(x);
-  return x - double(t) > 0 ? t + 1 : t;
 }
 
 TCustomWorkerResamplingMethod::TCustomWorkerResamplingMethod() { TCustomWorkerResamplingMethod::InvalidateCache(); }

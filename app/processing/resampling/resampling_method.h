@@ -11,6 +11,8 @@
 #include "objectmodel/items/published_class.h"
 #include "workers/worker_base.h"
 
+#include <cstdint>
+
 enum TResampleMode : uint8_t { rmRatio, rmSampleFrequency, rmLinearBase };
 
 PTypeInfo TypeInfoResampleMode();
@@ -76,6 +78,18 @@ class TCustomWorkerResamplingMethod : public TKXDataWorkerSISO,
   TKXDataPtr FLinearBase;
 };
 
-// Trunc(x) - 1 for a negative fraction, Trunc(x) + 1 for a positive one.
-int64_t FloorToInt64(double x);
-int64_t CeilToInt64(double x);
+// Trunc(x), saturated beyond 64 bits; NaN gives 0.
+inline int64_t TruncToInt64(double x) {
+  if (x > -0x1p63 && x < 0x1p63) return int64_t(x);
+  return x != x ? 0 : x > 0 ? INT64_MAX : INT64_MIN;
+}
+// Trunc(x) - 1 for a negative fraction, Trunc(x) + 1 for a positive one. Inline: the hold
+// kernels call them per sample.
+inline int64_t FloorToInt64(double x) {
+  const int64_t t = TruncToInt64(x);
+  return x - double(t) < 0 ? t - 1 : t;
+}
+inline int64_t CeilToInt64(double x) {
+  const int64_t t = TruncToInt64(x);
+  return x - double(t) > 0 ? t + 1 : t;
+}
