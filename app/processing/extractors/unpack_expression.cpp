@@ -186,8 +186,14 @@ class TUnpackParser {
   }
 
   void Group(TDataSnippets& out) {
+    // Each group recurses, so a limit keeps any text within the stack.
+    constexpr int32_t kMaxNesting = 200;
+    if (FNesting >= kMaxNesting)
+      Fail(KXID_EXPR_NESTED_TOO_DEEPLY, QStringLiteral("Expression nested too deeply"), {}, Position());
     ++FPos;
+    ++FNesting;
     TDataSnippets inner = Sequence();
+    --FNesting;
     if (!TryLiteral(QLatin1StringView(")"))) FailExpected(")");
     SkipBlanks();
     if (Current() == '[') {
@@ -199,16 +205,19 @@ class TUnpackParser {
 
   TDataSnippets Sequence() {
     TDataSnippets out;
+    int64_t width = 0;
     for (;;) {
       SkipBlanks();
       const QChar c = Current();
+      const size_t before = out.size();
       if (c == '(')
         Group(out);
       else if (c == '$' || IsDecDigit(c))
         Range(out);
       else
         return out;
-      if (Width(out) > kMaxSequenceBits) RaiseTooWide();
+      for (size_t i = before; i < out.size(); ++i) width += Width(out[i]);
+      if (width > kMaxSequenceBits) RaiseTooWide();
     }
   }
 
@@ -216,6 +225,7 @@ class TUnpackParser {
   const int32_t FBitsPerElement;
   const int64_t FBitLimit;
   qsizetype FPos = 0;
+  int32_t FNesting = 0;
 };
 
 class TCompiledUnpackExpression : public TInterfacedObject, public virtual ICompiledUnpackExpression {

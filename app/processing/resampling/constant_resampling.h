@@ -17,7 +17,7 @@ struct TWorkerResamplingMethodConstantCache {
 
 class TWorkerResamplingMethodConstant : public TCustomWorkerResamplingMethod {
  public:
-  static constexpr QUuid kClassGUID = KxGuid("{FF1289AA-6E46-4F2C-BD80-CD1084320E16}");
+  static constexpr QUuid kClassGUID = KxGuid("{FF1289AA-6E46-4F2C-BD80-CD1084320E16}");  // not a text ID
 
   TWorkerResamplingMethodConstant() = default;
   ~TWorkerResamplingMethodConstant() override;

@@ -108,6 +108,9 @@ TEST_F(UnpackExpression, ResultsWiderThan64BitsAndHugeNumbersFail) {
   EXPECT_THROW(CompileUnpackExpression("1..1000000000", 8, 8), EExpressionError);
   EXPECT_THROW(CompileUnpackExpression("99999999999999999999", 8, 8), EConvertError);
   EXPECT_THROW(CompileUnpackExpression("1", 0, 8), EExpressionError);
+  EXPECT_NO_THROW(CompileUnpackExpression(QString(150, '(') + "1" + QString(150, ')'), 8, 8));
+  EXPECT_THROW(CompileUnpackExpression(QString(100000, '(') + "1" + QString(100000, ')'), 8, 8), EExpressionErrorPos)
+      << "deep nesting is refused, not a stack overflow";
 }
 
 TEST_F(UnpackExpression, RunRaisesWhenTheElementsDoNotCoverTheExpression) {
