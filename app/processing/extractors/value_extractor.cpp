@@ -3,24 +3,11 @@
 #include "arrays/host_types.h"
 #include "arrays/kx_array.h"
 #include "data/data_factory.h"
+#include "workers/measurements/result_array_pointer.h"
 
 #include <cstring>
 
 namespace {
-
-// Locks an array's storage for the duration of a scope.
-class TDataLock {
- public:
-  explicit TDataLock(IArrayNew* array) : FArray(array), FData(static_cast<uint8_t*>(array->GetDataPointer())) {}
-  ~TDataLock() { FArray->ReleaseDataPointer(); }
-  TDataLock(const TDataLock&) = delete;
-  TDataLock& operator=(const TDataLock&) = delete;
-  uint8_t* Data() const { return FData; }
-
- private:
-  IArrayNew* FArray;
-  uint8_t* FData;
-};
 
 ComPtr<IKXDataFactory> Builder(const ComPtr<IArrayNew>& array, uint32_t flags) {
   const ComPtr<IKXDataFactory> factory = CreateDataFactory(nullptr);
@@ -70,17 +57,17 @@ void TCustomWorkerValueExtractor::DoProcess() {
   const ComPtr<IArrayNew> indexArray = TKXArray::Create(is32 ? vtIndex32 : vtIndex64, n, FCache);
   int32_t k = 0;
   if (n > 0) {
-    const TDataLock frameData(frames.get()), sectionData(positions.get()), valueData(valueArray.get()),
+    const TResultArrayPointer<uint8_t> frameData(frames.get()), sectionData(positions.get()), valueData(valueArray.get()),
         indexData(indexArray.get());
     const int32_t frameSize = frames->GetElementSize(), valueSize = valueArray->GetElementSize();
-    const uint8_t* section = sectionData.Data() + (low - positions->GetLow()) * positions->GetElementSize();
-    BeginExtraction(frameData.Data());
+    const uint8_t* section = sectionData.get() + (low - positions->GetLow()) * positions->GetElementSize();
+    BeginExtraction(frameData.get());
     for (int32_t i = 0; i < n; ++i, section += positions->GetElementSize()) {
-      if (!StoreValue(frameData.Data() + int64_t(i) * frameSize, valueData.Data() + int64_t(k) * valueSize)) continue;
+      if (!StoreValue(frameData.get() + int64_t(i) * frameSize, valueData.get() + int64_t(k) * valueSize)) continue;
       if (is32)
-        std::memcpy(indexData.Data() + int64_t(k) * 4, section, 4);  // the section's begin comes first
+        std::memcpy(indexData.get() + int64_t(k) * 4, section, 4);  // the section's begin comes first
       else
-        std::memcpy(indexData.Data() + int64_t(k) * 8, section, 8);
+        std::memcpy(indexData.get() + int64_t(k) * 8, section, 8);
       ++k;
     }
   }

@@ -3,6 +3,7 @@
 #include "arrays/array_routines.h"
 #include "arrays/kx_array.h"
 #include "data/data_factory.h"
+#include "workers/measurements/result_array_pointer.h"
 #include "data/data_flags.h"
 #include "processing/resampling/hold_kernels.h"
 
@@ -15,20 +16,6 @@ namespace {
 bool IsIntegerType(TKXVarType t) { return t >= vtInt8 && t <= vtUInt64; }
 bool IsFloatType(TKXVarType t) { return t == vtFloat32 || t == vtFloat64; }
 bool HoldsReferences(TKXVarType t) { return t >= vtIKXData && t <= vtRecord; }
-
-// Locks an array's storage for the duration of a scope.
-class TDataLock {
- public:
-  explicit TDataLock(IArrayNew* array) : FArray(array), FData(array->GetDataPointer()) {}
-  ~TDataLock() { FArray->ReleaseDataPointer(); }
-  TDataLock(const TDataLock&) = delete;
-  TDataLock& operator=(const TDataLock&) = delete;
-  void* Data() const { return FData; }
-
- private:
-  IArrayNew* FArray;
-  void* FData;
-};
 
 double ReadNumber(const void* p, TKXVarType t) {
   switch (t) {
@@ -76,15 +63,15 @@ TKXDataPtr TWorkerResamplingMethodConstant::Perform(const TKXDataPtr& AInput, do
 }
 
 double TWorkerResamplingMethodConstant::HeldValue() const {
-  const TDataLock lock(FCache.LastValue.get());
-  return ReadNumber(lock.Data(), FCache.LastElementType);
+  const TResultArrayPointer<uint8_t> lock(FCache.LastValue.get());
+  return ReadNumber(lock.get(), FCache.LastElementType);
 }
 
 void TWorkerResamplingMethodConstant::SetHeldValue(TKXVarType AType, double AValue) {
   const ComPtr<IArrayNew> value = TKXArray::Create(AType, 1, 0);
   {
-    const TDataLock lock(value.get());
-    WriteNumber(lock.Data(), AType, AValue);
+    const TResultArrayPointer<uint8_t> lock(value.get());
+    WriteNumber(lock.get(), AType, AValue);
   }
   FCache.LastValue = value;
   FCache.LastElementType = AType;
@@ -134,8 +121,8 @@ int32_t TWorkerResamplingMethodConstant::ResampleArray(IArrayNew* AInput, const 
   const int32_t size = AOutput->GetElementSize();
   int64_t written = 0;
   if (!APositions) {
-    const TDataLock in(AInput), out(AOutput);
-    written = HoldResampleUniform(in.Data(), out.Data(), size, AInput->GetLow(), AInput->GetLength(), FRatio,
+    const TResultArrayPointer<uint8_t> in(AInput), out(AOutput);
+    written = HoldResampleUniform(in.get(), out.get(), size, AInput->GetLow(), AInput->GetLength(), FRatio,
                                   AOutput->GetLength());
   } else {
     const ComPtr<IArrayNew> positions = APositions->GetArray();
@@ -147,8 +134,8 @@ int32_t TWorkerResamplingMethodConstant::ResampleArray(IArrayNew* AInput, const 
           skip < 0 ? 0 : std::clamp<int64_t>(std::min<int64_t>(AInput->GetLength(), positions->GetLength() - skip), 0,
                                               AInput->GetLength());
       {
-        const TDataLock in(AInput), out(AOutput), pos(positions.get());
-        const auto* first = static_cast<const uint8_t*>(pos.Data()) + std::max<int64_t>(skip, 0) * (is32 ? 4 : 8);
+        const TResultArrayPointer<uint8_t> in(AInput), out(AOutput), pos(positions.get());
+        const auto* first = static_cast<const uint8_t*>(pos.get()) + std::max<int64_t>(skip, 0) * (is32 ? 4 : 8);
         TSection64 section;
         int64_t last = -1;
         if (TryGetRangeSection(APositions->GetBase(), section))
@@ -156,10 +143,10 @@ int32_t TWorkerResamplingMethodConstant::ResampleArray(IArrayNew* AInput, const 
         else if (n > 0)
           last = is32 ? reinterpret_cast<const int32_t*>(first)[n - 1] : reinterpret_cast<const int64_t*>(first)[n - 1];
         const bool holds = FCache.bValid && FCache.LastValue && FCache.LastElementType == type;
-        std::optional<TDataLock> held;
+        std::optional<TResultArrayPointer<uint8_t>> held;
         if (holds) held.emplace(FCache.LastValue.get());
-        written = HoldResampleIndexed(in.Data(), first, is32, out.Data(), size, n, last, AOutput->GetLow(), FRatio,
-                                      held ? held->Data() : nullptr, AOutput->GetLength());
+        written = HoldResampleIndexed(in.get(), first, is32, out.get(), size, n, last, AOutput->GetLow(), FRatio,
+                                      held ? held->get() : nullptr, AOutput->GetLength());
       }
       if (n > 0) {
         // The last sample holds into the next part; its references stay counted while it does.

@@ -1,6 +1,8 @@
 #include "processing/tests/can_value_extractor.h"
 
 #include "arrays/array_routines.h"
+#include "core/resources/kx_strings.h"
+#include "objectmodel/items/enum_texts.h"
 #include "objectmodel/values/expression_evaluator.h"
 
 #include <gtest/gtest.h>
@@ -204,6 +206,22 @@ TEST(ValueExtractor, StreamPartsContinueTheOutputIndex) {
     const TKXDataPtr restart = e->Process(CanFrames({frames[0]}));
     EXPECT_EQ(restart->GetArray()->GetLow(), 0) << "a set that continues nothing starts again";
   }
+}
+
+TEST(ValueExtractorTypes, ChoicesReadAsTheUserSeesThem) {
+  UIStrings = std::make_unique<TKXIDWideStrings>();
+  const std::pair<uint32_t, const char*> texts[] = {
+      {1049222, "All"},     {1050181, "Expression"}, {1048737, "bits"},    {1050306, "byte"},
+      {1050305, "bytes"},   {1050304, "Byte offset"}, {1050291, "Integer"}, {1050292, "Unsigned integer"},
+      {1050293, "Float"},   {1049072, "None"},        {1048652, "Gain and offset"}};
+  for (const auto& [id, text] : texts) UIStrings->AddItem(id, text);
+  EXPECT_EQ(EnumValueToUIString(TypeInfoBitsToExtract(), bte8Bits), "8 bits( 1 byte ) + Byte offset");
+  EXPECT_EQ(EnumValueToUIString(TypeInfoBitsToExtract(), bte16Bits), "16 bits( 2 bytes ) + Byte offset");
+  EXPECT_EQ(EnumValueToUIString(TypeInfoBitsToExtract(), bteExpression), "Expression");
+  EXPECT_EQ(EnumValueToUIString(TypeInfoCustomValueExtractor(), cveCustom), "");
+  EXPECT_EQ(EnumValueToUIString(TypeInfoCustomValueExtractor(), cveFloat), "Float");
+  EXPECT_EQ(EnumValueToUIString(TypeInfoCustomValueConverter(), cvcGainOffset), "Gain and offset");
+  UIStrings.reset();
 }
 
 }  // namespace
