@@ -63,6 +63,24 @@ int64_t GetBaseIndexEx(const TKXDataPtr& ABase, int64_t AIndex, bool AIsLow, con
   }
 }
 
+bool GetBaseIndexRange(const TKXDataPtr& ABase, TSection64& ARange, const TKXDataPtr& ASubBase) {
+  ARange = kEmptyRange;
+  if (!ABase) return false;
+  TSection64 own;
+  TKXDataPtr level = ABase;
+  if (TryGetRangeSection(ABase, own)) {
+    level = ABase->GetBase();  // the bounds are positions of the section's base
+  } else {
+    const ComPtr<IArrayNew> array = ABase->GetArray();
+    if (!array) return false;
+    own = {array->GetLow(), array->GetHigh()};
+  }
+  const bool continuous = level && (level->GetFlags() & kDataContinuous);
+  ARange = {GetBaseIndexEx(level, own.nBegin, true, ASubBase, continuous, false),
+            GetBaseIndexEx(level, own.nEnd, false, ASubBase, continuous, false)};
+  return true;
+}
+
 int64_t GetBaseIndexOfData(const TKXDataPtr& AData, int64_t AIndex, bool AIsLow, const TKXDataPtr& ASubBase,
                            bool AOption) {
   if (!ASubBase || !AData) return AIndex;

@@ -13,6 +13,9 @@ inline constexpr int64_t kUnsetBound = std::numeric_limits<int64_t>::min();
 // (0, or -1 for a high bound, when a position lies outside an index array).
 int64_t GetBaseIndexEx(const TKXDataPtr& ABase, int64_t AIndex, bool AIsLow, const TKXDataPtr& ASubBase,
                        bool AContinuous, bool AOption);
+// The positions ABase covers, mapped down to ASubBase: a range section's bounds, else its
+// array's Low..High; false for none or a base without array.
+bool GetBaseIndexRange(const TKXDataPtr& ABase, TSection64& ARange, const TKXDataPtr& ASubBase);
 int64_t GetBaseIndexOfData(const TKXDataPtr& AData, int64_t AIndex, bool AIsLow, const TKXDataPtr& ASubBase,
                            bool AOption);
 int64_t GetBaseIndex(const TKXDataPtr& AData, int64_t AIndex, bool AIsLow, const TKXDataPtr& ASubBase);

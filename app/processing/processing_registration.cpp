@@ -5,6 +5,9 @@
 #include "processing/classic/log_block.h"
 #include "processing/classic/low_pass.h"
 #include "processing/classic/memory_hold.h"
+#include "processing/extractors/value_extractor_types.h"
+#include "processing/resampling/resampling_method.h"
+#include "processing/slice/slice_block.h"
 #include "signals/mem_hold_replacement.h"
 #include "signals/signal_registry.h"
 
@@ -75,11 +78,16 @@ void RegisterProcessingClasses() {
     // The graph view's holders of two and three ports: created by class, offered in no menu.
     RegisterLocalSignal(SignalClassOf<TIOMemHold2>(), QStringLiteral("TIOMemHold2"), 0, 308, {});
     RegisterLocalSignal(SignalClassOf<TIOMemHold3>(), QStringLiteral("TIOMemHold3"), 0, 308, {});
+    // The graph view's slice of a trace: created by class, offered in no menu.
+    RegisterLocalSignal(SignalClassOf<TIOSlice>(), 1049361, 0, 312, {});
     RegisterLocalSignal(SignalClassOf<TIOLog>(), 1049250, signal_kind::InputOutput, 296, {kCategoryArithmetic});
     RegisterLocalSignal(SignalClassOf<TIOLowPass>(), 1048649, signal_kind::InputOutput, 286, {kCategoryFilters});
     RegisterLocalSignal(SignalClassOf<TIOGainOffset>(), 1048652, signal_kind::InputOutput, 288,
                         {kCategoryArithmetic});
     Types();
+    for (PTypeInfo type : {TypeInfoCustomValueExtractor(), TypeInfoCustomValueConverter(), TypeInfoEndianness(),
+                           TypeInfoBitsToExtract(), TypeInfoResampleMode()})
+      (void)type;  // registers the display texts of the enumeration
     InstallMemHoldReplacer();
     // The Fourier transformer's plans run on FFTW when it can be loaded; the built-in transform
     // stays otherwise (the option then answers -1).

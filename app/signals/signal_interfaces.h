@@ -7,6 +7,8 @@
 #include "core/objects/shared_records.h"
 #include "signals/signal_enums.h"
 
+#include <QString>
+
 #include <cstdint>
 
 #define LUMETRA_CAPABILITY_INTERFACE(Name, Guid)   \
@@ -133,6 +135,24 @@ class IGainOffset : public virtual IInterface {
 
  protected:
   ~IGainOffset() = default;
+};
+
+// The block that passes on the part of its source within a range: the graph view gives it the
+// span between the cursors, so that only the visible part of a trace is saved. A range is a data
+// set of one section over a linear axis (x values) or without base (sample indexes); none passes
+// everything.
+class IKXDataSet;
+class ISlice : public virtual IInterface {
+ public:
+  static constexpr QUuid IID = KxGuid("{3F6C2A91-7D4E-4B58-A0E3-5C81D29F6B47}");
+  virtual ComPtr<IKXDataSet> GetRange() = 0;
+  virtual void SetRange(const ComPtr<IKXDataSet>& AValue) = 0;
+  virtual bool GetIsNameTransparent() = 0;
+  virtual void SetIsNameTransparent(bool AValue) = 0;
+  virtual void SetAlias(const QString& AValue) = 0;
+
+ protected:
+  ~ISlice() = default;
 };
 
 // Objects backed by an object of the hardware library show it through these.

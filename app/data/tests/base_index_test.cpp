@@ -31,6 +31,22 @@ TEST(BaseIndex, MapsThroughIndexAndSectionBases) {
   EXPECT_EQ(GetBaseIndexEx(IndexData({4, 8}, nullptr), 1, true, LinearBase(5, 5), false, false), 8);
 }
 
+TEST(BaseIndex, RangeOfABaseMappedToItsSubBase) {
+  const TKXDataPtr sub = LinearBase();
+  TSection64 range{7, 7};
+  EXPECT_FALSE(GetBaseIndexRange(nullptr, range, sub));
+  EXPECT_EQ(range, kEmptyRange);
+  ASSERT_TRUE(GetBaseIndexRange(CreateSectionData(5, 20, sub, 0, 0, 0), range, sub));
+  EXPECT_EQ(range, MakeSection64(5, 20));
+  ASSERT_TRUE(GetBaseIndexRange(IndexData({10, 20, 30}, sub), range, sub));
+  EXPECT_EQ(range, MakeSection64(10, 30));
+  ASSERT_TRUE(GetBaseIndexRange(IndexData({10, 20, 30}, sub, kDataFinal, 4), range, nullptr));
+  EXPECT_EQ(range, MakeSection64(4, 6)) << "without sub base: the own indexes";
+  const TKXDataPtr cropped = CropData(NumericOf<int8_t>(vtInt8, {1, 2, 3}, 0, sub), 1, 2, 1, 0, 0)->GetBase();
+  ASSERT_TRUE(GetBaseIndexRange(cropped, range, cropped));
+  EXPECT_EQ(range, MakeSection64(1, 2));
+}
+
 TEST(BaseIndex, DataIndexAtABaseIndex) {
   const TKXDataPtr sub = LinearBase();
   const TKXDataPtr positions = IndexData({0, 10, 20}, sub);

@@ -7,6 +7,7 @@
 #include "processing/classic/log_block.h"
 #include "processing/classic/low_pass.h"
 #include "processing/classic/memory_hold.h"
+#include "processing/slice/slice_block.h"
 #include "signals/signal_registry.h"
 
 #include "libkorvex-m.h"
@@ -43,6 +44,7 @@ TEST(ProcessingRegistration, RegistersTheBlocksOnceWithTheirImagesAndCategories)
       {TIOGainOffset::kClassGUID, signal_kind::InputOutput, 288, {1049906}},
       {TIOMemHold2::kClassGUID, 0, 308, {}},
       {TIOMemHold3::kClassGUID, 0, 308, {}},
+      {TIOSlice::kClassGUID, 0, 312, {}},
   };
   for (const auto& c : cases) {
     const TInternalSignalInfo* info = Find(c.guid);

@@ -1,0 +1,79 @@
+#include "processing/extractors/value_extractor_blocks.h"
+
+#include "objectmodel/items/property_object.h"
+#include "processing/extractors/value_extractor_ex.h"
+#include "signals/outputs.h"
+
+namespace {
+constexpr uint32_t kTextBitsToExtract = 1050303, kTextByteOffset = 1050304, kTextEndianness = 1050296,
+                   kTextExtractionFormula = 1050181, kTextGain = 1048834, kTextOffset = 1048833,
+                   kTextExtractor = 1049253, kTextConverter = 1050276;
+constexpr int32_t kCategoryBits = 5570, kCategoryScaling = 5550, kCategoryExtractor = 5580,
+                  kCategoryConverter = 5560;
+constexpr TControlID kConverterControl = cidComboBox;
+}  // namespace
+
+TCustomValueExtractorExIO::TCustomValueExtractorExIO(IInterface* controller,
+                                                     const TWorkerClass<TKXDataWorkerSISO>& workerClass)
+    : TCustomValueExtractorIO(controller, workerClass) {
+  TKXDataOutputBase* output = WorkerOutput(0);
+  output->InterfaceItems()->SetVisible(
+      QStringList{"OutputRange", "OutputRangeFixed", "OutputRangeSnapToStd", "UnitUI"}, true);
+  output->SetOutputRangeSnapToStd(true);
+  RegisterWorkerItem("BitsToExtract", kTextBitsToExtract, kCategoryBits, true);
+  if (TKxPropertyObject* item = RegisterWorkerItem("ByteOffset", kTextByteOffset, kCategoryBits, true))
+    item->AddAttributeControlStepAlgorithm(csaFixed);
+  RegisterWorkerItem("Endianness", kTextEndianness, kCategoryBits, true);
+  RegisterWorkerItem("ExtractionFormula", kTextExtractionFormula, kCategoryBits, true);
+  RegisterWorkerItem("Gain", kTextGain, kCategoryScaling, true);
+  RegisterWorkerItem("Offset", kTextOffset, kCategoryScaling, true);
+}
+
+TCustomWorkerValueExtractorEx* TCustomValueExtractorExIO::ExtractorWorker() const {
+  return dynamic_cast<TCustomWorkerValueExtractorEx*>(Worker());
+}
+
+TKxPropertyObject* TCustomValueExtractorExIO::RegisterWorkerItem(const char* AName, uint32_t ATextId,
+                                                                 int32_t ACategory, bool AIsSub) {
+  TCustomWorkerValueExtractorEx* worker = ExtractorWorker();
+  if (!worker || !HasPublishedProperty(worker, AName)) return nullptr;
+  auto* item = dynamic_cast<TKxPropertyObject*>(InterfaceItems()->RegisterInterfaceItem(worker, AName, ATextId, ACategory));
+  if (!item) return nullptr;
+  if (AIsSub) item->AddAttributeControlIsSub(true);
+  item->AddAttributeIsStored(true);
+  return item;
+}
+
+// The last hook of construction, while the construction count still protects the object: the
+// visibility is right from the start.
+void TCustomValueExtractorExIO::ConnectEvents() {
+  TCustomValueExtractorIO::ConnectEvents();
+  SettingsChanged(nullptr);
+}
+
+void TCustomValueExtractorExIO::SettingsChanged(void* Sender) {
+  TCustomValueExtractorIO::SettingsChanged(Sender);
+  UpdateIterfaceItems();
+}
+
+void TCustomValueExtractorExIO::UpdateIterfaceItems() {
+  const TCustomWorkerValueExtractorEx* worker = ExtractorWorker();
+  if (!worker) return;
+  const TCustomValueExtractor e = worker->GetExtractor();
+  const TBitsToExtract b = worker->GetBitsToExtract();
+  const bool reads = e == cveInteger || e == cveUnsignedInteger || e == cveFloat;
+  TKxInterfaceItemListObjectForward* items = InterfaceItems();
+  items->SetVisible("BitsToExtract", reads);
+  items->SetVisible("ByteOffset", reads && BytesOf(b) > 0);
+  items->SetVisible("Endianness", reads && b != bteExpression);
+  items->SetVisible("ExtractionFormula", reads && b == bteExpression);
+  items->SetVisible(QStringList{"Gain", "Offset"}, worker->GetConverter() == cvcGainOffset);
+}
+
+TCustomBasicValueExtractorIO::TCustomBasicValueExtractorIO(IInterface* controller,
+                                                           const TWorkerClass<TKXDataWorkerSISO>& workerClass)
+    : TCustomValueExtractorExIO(controller, workerClass) {
+  RegisterWorkerItem("Extractor", kTextExtractor, kCategoryExtractor, false);
+  if (TKxPropertyObject* item = RegisterWorkerItem("Converter", kTextConverter, kCategoryConverter, false))
+    item->AddAttributeControlId(kConverterControl);
+}

@@ -1,0 +1,84 @@
+#pragma once
+// The configurable value extractor: which bits of a frame's data elements (a byte width at a
+// byte offset in an element order, or an unpack expression), how they are read (signed,
+// unsigned, float) and how the value is converted (none, gain and offset). A per-bus extractor
+// supplies GetRawValue, usually through ExtractValueAt or ExtractElementValue.
+
+#include "objectmodel/items/published_class.h"
+#include "processing/extractors/unpack_expression.h"
+#include "processing/extractors/value_extractor.h"
+#include "processing/extractors/value_extractor_types.h"
+
+#include <QVariant>
+
+class IArrayNew;
+
+class TCustomWorkerValueExtractorEx : public TCustomWorkerValueExtractor, public TPublishedObject {
+ public:
+  // Publishes nothing of its own: subclasses choose what the user sees.
+  const TPublishedClass* PublishedClass() const override;
+
+  TCustomValueExtractor GetExtractor() const { return FCustomValueExtractor; }
+  TCustomValueConverter GetConverter() const { return FCustomValueConverter; }
+  TBitsToExtract GetBitsToExtract() const { return FBitsToExtract; }
+  void SetBitsToExtract(TBitsToExtract AValue);
+  uint32_t GetByteOffset() const { return FByteOffset; }
+  // The first data element used, from 1; 0 means 1.
+  void SetByteOffset(uint32_t AValue);
+  TEndianness GetEndianness() const { return FEndianness; }
+  void SetEndianness(TEndianness AValue);
+  const QString& GetExtractionFormula() const { return FExtractionFormula; }
+  // A formula that does not compile raises its error and leaves the previous one in force.
+  void SetExtractionFormula(const QString& AValue);
+  double GetGain() const { return FGain; }
+  void SetGain(double AValue);
+  double GetOffset() const { return FOffset; }
+  void SetOffset(double AValue);
+  TKXVarType GetValueKXVarType() const { return FValueKXVarType; }
+
+  // The range of data elements a frame must hold for the value (from 1).
+  virtual int64_t GetFirstDataIndex();
+  virtual int64_t GetLastDataIndex();
+
+  // One value from ADataCount elements numbered from ADataLow; false when it cannot be read.
+  bool ExtractValue(const TKxElementTypeInfo* ADataTypeInfo, const void* AData, int64_t ADataCount,
+                    int64_t ADataLow, QVariant& AValue, int32_t& ABitCount);
+  bool ExtractValueAt(const uint8_t* ABytes, int64_t ACount, QVariant& AValue, int32_t& ABitCount);
+  bool ExtractElementValue(IArrayNew* AArray, QVariant& AValue, int32_t& ABitCount);
+
+ protected:
+  TCustomWorkerValueExtractorEx();
+
+  QString GetValueUnit() override { return QString(); }
+  const TKxElementTypeInfo* GetValueTypeInfo() override;
+  bool StoreValue(const void* AElement, void* ADest) override;
+
+  virtual int32_t GetValueSize();
+  virtual void UpdateValueType();
+  virtual bool GetRawValue(const void* AElement, QVariant& AValue, int32_t& ABitCount) = 0;
+  virtual bool ApplyConverter(QVariant& AValue, int32_t ABitCount);
+
+  // For frames whose element width varies: recompiles the formula for the new width; reports no
+  // property change.
+  void SetBitsPerDataElement(int32_t ABits);
+  void SetExtractor(TCustomValueExtractor AValue);
+  void SetConverter(TCustomValueConverter AValue);
+  bool UsesFormula() const;
+
+  TCustomValueExtractor FCustomValueExtractor = cveCustom;
+  TBitsToExtract FBitsToExtract = bteAll;
+  uint32_t FByteOffset = 1;
+  TEndianness FEndianness = enLSB;
+  QString FExtractionFormula;
+  TCustomValueConverter FCustomValueConverter = cvcCustom;
+  double FGain = 1.0;
+  double FOffset = 0.0;
+  int32_t FBitsPerDataElement = 8;
+  uint32_t FMaxBitsPerDataElement = 0;  // 0: as FBitsPerDataElement
+  ComPtr<ICompiledUnpackExpression> FExtractionFormulaCompiled;
+  TKXVarType FValueKXVarType = vtUndefined;
+
+ private:
+  bool ExtractBits(const TKxElementTypeInfo* ADataTypeInfo, const void* AData, int64_t ADataCount,
+                   int64_t ADataLow, uint64_t& ARaw, int32_t& ABitCount);
+};

@@ -1,0 +1,76 @@
+#include "processing/extractors/value_extractor_types.h"
+
+#include "core/resources/kx_strings.h"
+#include "objectmodel/items/enum_texts.h"
+
+namespace {
+
+constexpr uint32_t kTextInteger = 1050291, kTextUnsignedInteger = 1050292, kTextFloat = 1050293;
+constexpr uint32_t kTextNone = 1049072, kTextGainOffset = 1048652;
+constexpr uint32_t kTextLSBFirst = 1050294, kTextMSBFirst = 1050295;
+constexpr uint32_t kTextAll = 1049222, kTextExpression = 1050181, kTextBits = 1048737, kTextByte = 1050306,
+                   kTextBytes = 1050305, kTextByteOffset = 1050304;
+
+// The texts of the IDs, an ID of 0 giving the empty text; none until the text table is loaded,
+// so that the registry asks again.
+QStringList TextsOf(std::initializer_list<uint32_t> ids) {
+  QStringList texts;
+  for (uint32_t id : ids) {
+    if (id != 0 && UIString(id).isEmpty()) return {};
+    texts << (id == 0 ? QString() : UIString(id));
+  }
+  return texts;
+}
+
+QStringList ExtractorTexts(PTypeInfo) { return TextsOf({0, kTextInteger, kTextUnsignedInteger, kTextFloat}); }
+QStringList ConverterTexts(PTypeInfo) { return TextsOf({0, kTextNone, kTextGainOffset}); }
+
+// "16 bits( 2 bytes ) + Byte offset"
+QStringList BitsToExtractTexts(PTypeInfo) {
+  if (TextsOf({kTextAll, kTextExpression, kTextBits, kTextByte, kTextBytes, kTextByteOffset}).isEmpty()) return {};
+  QStringList texts{UIString(kTextAll)};
+  for (int n = 1; n <= 8; ++n)
+    texts << QStringLiteral("%1 %2( %3 %4 ) + %5")
+                 .arg(8 * n)
+                 .arg(UIString(kTextBits))
+                 .arg(n)
+                 .arg(UIString(n == 1 ? kTextByte : kTextBytes))
+                 .arg(UIString(kTextByteOffset));
+  texts << UIString(kTextExpression);
+  return texts;
+}
+
+struct TValueExtractorTypes {
+  TKxTypeInfo Extractor = TKxTypeInfo::Enumeration(
+      "TCustomValueExtractor", {"cveCustom", "cveInteger", "cveUnsignedInteger", "cveFloat"});
+  TKxTypeInfo Converter = TKxTypeInfo::Enumeration("TCustomValueConverter", {"cvcCustom", "cvcNone", "cvcGainOffset"});
+  TKxTypeInfo Endianness = TKxTypeInfo::Enumeration("TEndianness", {"enLSB", "enMSB"});
+  TKxTypeInfo BitsToExtract = TKxTypeInfo::Enumeration(
+      "TBitsToExtract", {"bteAll", "bte8Bits", "bte16Bits", "bte24Bits", "bte32Bits", "bte40Bits", "bte48Bits",
+                         "bte56Bits", "bte64Bits", "bteExpression"});
+  TKxTypeInfo Extractors = TKxTypeInfo::Set("TCustomValueExtractors", &Extractor);
+  TKxTypeInfo Converters = TKxTypeInfo::Set("TCustomValueConverters", &Converter);
+  TKxTypeInfo BitsToExtracts = TKxTypeInfo::Set("TBitsToExtracts", &BitsToExtract);
+
+  TValueExtractorTypes() {
+    AddEnumItemAliasesCallback(&Extractor, ExtractorTexts);
+    AddEnumItemAliasesCallback(&Converter, ConverterTexts);
+    AddEnumItemStringIDs(&Endianness, {kTextLSBFirst, kTextMSBFirst});
+    AddEnumItemAliasesCallback(&BitsToExtract, BitsToExtractTexts);
+  }
+};
+
+const TValueExtractorTypes& Types() {
+  static const TValueExtractorTypes types;  // registers the texts once
+  return types;
+}
+
+}  // namespace
+
+PTypeInfo TypeInfoCustomValueExtractor() { return &Types().Extractor; }
+PTypeInfo TypeInfoCustomValueConverter() { return &Types().Converter; }
+PTypeInfo TypeInfoEndianness() { return &Types().Endianness; }
+PTypeInfo TypeInfoBitsToExtract() { return &Types().BitsToExtract; }
+PTypeInfo TypeInfoCustomValueExtractors() { return &Types().Extractors; }
+PTypeInfo TypeInfoCustomValueConverters() { return &Types().Converters; }
+PTypeInfo TypeInfoBitsToExtracts() { return &Types().BitsToExtracts; }

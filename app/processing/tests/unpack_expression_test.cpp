@@ -1,0 +1,142 @@
+#include "processing/extractors/unpack_expression.h"
+
+#include "arrays/host_types.h"
+#include "core/resources/kx_strings.h"
+#include "objectmodel/values/expression_evaluator.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+// Messages read "<text ID>:<arguments>", so a test sees which text and which argument came.
+class UnpackExpression : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    UIStrings = std::make_unique<TKXIDWideStrings>();
+    for (uint32_t id : {KXID_NUMBER_EXPECTED, KXID_AN_ELEMENT_NUMBER_MUST_NOT, KXID_TEXT_REMAINS_AFTER_THE_EXPRESSION})
+      UIStrings->AddItem(id, QString::number(id) + ":");
+    for (uint32_t id : {KXID_THE_BIT_NUMBER_MUST_BE, KXID_MORE_THAN_BITS, KXID_NOT_ENOUGH_DATA_ELEMENTS})
+      UIStrings->AddItem(id, QString::number(id) + ":%d");
+    UIStrings->AddItem(KXID_EXPECTED, QString::number(KXID_EXPECTED) + ":%s");
+  }
+  void TearDown() override { UIStrings.reset(); }
+};
+
+uint64_t RunBytes(const QString& text, const std::vector<uint8_t>& bytes) {
+  return CompileUnpackExpression(text, 8, 8)->Run(TypeInfoOf<uint8_t>(), bytes.data(), int64_t(bytes.size()), 1);
+}
+
+TEST_F(UnpackExpression, BlankTextsReadNothing) {
+  for (const char* text : {"", "   ", "\t\r\n"}) {
+    const auto e = CompileUnpackExpression(text, 8, 8);
+    EXPECT_EQ(e->BitCountResult(), 0) << text;
+    EXPECT_EQ(e->MinDataLow(), 1);
+    EXPECT_EQ(e->MinDataHigh(), 0);
+    EXPECT_EQ(e->Run(TypeInfoOf<uint8_t>(), nullptr, 0, 1), 0u);
+  }
+}
+
+TEST_F(UnpackExpression, AssemblesFieldsMostSignificantFirst) {
+  const std::vector<uint8_t> frame = {0x12, 0x34, 0x56, 0x78};
+  struct Case {
+    const char* text;
+    uint64_t value;
+    int32_t bits;
+  } const cases[] = {
+      {"1 2", 0x1234, 16},          {"2 1", 0x3412, 16},         {"1..4", 0x12345678, 32},
+      {"4..1", 0x78563412, 32},     {"1[3..0] 2", 0x234, 12},    {"(1 2)[11..4]", 0x23, 8},
+      {"1[0..7]", 0x48, 8},         {"1[7]", 0, 1},              {"2[6]", 0, 1},
+      {"2[5]", 1, 1},               {"$2 0x3", 0x3456, 16},      {"  1 ( 2 ) ", 0x1234, 16},
+      {"1[7..4]..2[3..0]", 0x14, 8}, {"1..1[3..0]", 0x2, 4},     {"(1 2)[4..11]", 0xC4, 8},
+      {"(1[0..3])[3..0]", 0x4, 4},  {"()", 0, 0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(RunBytes(c.text, frame), c.value) << c.text;
+    EXPECT_EQ(CompileUnpackExpression(c.text, 8, 8)->BitCountResult(), c.bits) << c.text;
+  }
+}
+
+TEST_F(UnpackExpression, ReadsWordsAndAFull64BitElement) {
+  const std::vector<uint16_t> words = {0xABCD, 0x1234};
+  EXPECT_EQ(CompileUnpackExpression("2 1", 16, 16)->Run(TypeInfoOf<uint16_t>(), words.data(), 2, 1), 0x1234ABCDu);
+  const uint64_t big = 0xFEDCBA9876543210u;
+  const auto whole = CompileUnpackExpression("1", 64, 64);
+  EXPECT_EQ(whole->BitCountResult(), 64);
+  EXPECT_EQ(whole->Run(TypeInfoOf<uint64_t>(), &big, 1, 1), big);
+  const int8_t signedBytes[] = {1};
+  EXPECT_EQ(CompileUnpackExpression("1", 8, 8)->Run(TypeInfoOf<int8_t>(), signedBytes, 1, 1), 0u)
+      << "only unsigned elements are read";
+}
+
+TEST_F(UnpackExpression, ParseErrorsNameTheTextTheArgumentAndThePosition) {
+  struct Case {
+    const char* text;
+    const char* message;
+    int32_t pos;
+  } const cases[] = {
+      {"1 0", "1050299:", 3},        {"1[8]", "1050300:7", 3},     {"1[7..4", "1050298:]", 7},
+      {"1 + 2", "1049984:", 3},      {"0X10", "1050299:", 1},      {"1[", "1050297:", 3},
+      {"1[3..]", "1050297:", 6},     {"1..", "1050297:", 4},       {"(1 2", "1050298:)", 5},
+      {"(1 2)[16]", "1050300:15", 7}, {"$", "1050297:", 1},        {"+", "1049984:", 1},
+      {"1..0", "1050299:", 4},       {"1[7 .. 9 ]", "1050300:7", 8}, {"()[0]", "1050300:-1", 4},
+      {"1.2", "1049984:", 2},        {"1[3.0]", "1050298:]", 4},
+  };
+  for (const Case& c : cases) {
+    try {
+      CompileUnpackExpression(c.text, 8, 8);
+      ADD_FAILURE() << c.text << " compiled";
+    } catch (const EExpressionErrorPos& e) {
+      EXPECT_EQ(e.Message(), c.message) << c.text;
+      EXPECT_EQ(e.FPos, c.pos) << c.text;
+    }
+  }
+  EXPECT_NO_THROW(CompileUnpackExpression("1[7]", 8, 8));
+}
+
+TEST_F(UnpackExpression, ResultsWiderThan64BitsAndHugeNumbersFail) {
+  try {
+    CompileUnpackExpression("1 2 3 4 5 6 7 8 9", 8, 8);
+    ADD_FAILURE();
+  } catch (const EExpressionErrorPos&) {
+    ADD_FAILURE() << "no position for the width";
+  } catch (const EExpressionError& e) {
+    EXPECT_EQ(e.Message(), "1050301:64");
+  }
+  EXPECT_NO_THROW(CompileUnpackExpression("(1..100)[63..0]", 8, 8));
+  EXPECT_THROW(CompileUnpackExpression("1..1000000000", 8, 8), EExpressionError);
+  EXPECT_THROW(CompileUnpackExpression("99999999999999999999", 8, 8), EConvertError);
+  EXPECT_THROW(CompileUnpackExpression("1", 0, 8), EExpressionError);
+  EXPECT_NO_THROW(CompileUnpackExpression(QString(150, '(') + "1" + QString(150, ')'), 8, 8));
+  EXPECT_THROW(CompileUnpackExpression(QString(100000, '(') + "1" + QString(100000, ')'), 8, 8), EExpressionErrorPos)
+      << "deep nesting is refused, not a stack overflow";
+}
+
+TEST_F(UnpackExpression, RunRaisesWhenTheElementsDoNotCoverTheExpression) {
+  const auto e = CompileUnpackExpression("3 4", 8, 8);
+  EXPECT_EQ(e->MinDataLow(), 3);
+  EXPECT_EQ(e->MinDataHigh(), 4);
+  const uint8_t data[] = {1, 2, 3};
+  try {
+    e->Run(TypeInfoOf<uint8_t>(), data, 3, 1);
+    ADD_FAILURE();
+  } catch (const ERunUnpackExpression& x) {
+    EXPECT_EQ(x.Message(), "1050302:2");
+  }
+  EXPECT_EQ(e->Run(TypeInfoOf<uint8_t>(), data, 3, 2), 0x0203u) << "elements numbered from 2";
+  EXPECT_THROW(e->Run(TypeInfoOf<uint8_t>(), data, 3, 4), ERunUnpackExpression);
+  EXPECT_THROW(e->Run(TypeInfoOf<uint8_t>(), data, INT64_MAX, INT64_MAX), ERunUnpackExpression);
+}
+
+// Contiguous bits of one element cost one instruction; the order decides.
+TEST_F(UnpackExpression, NeighbouringBitsMergeOnlyInReadingOrder) {
+  const std::vector<uint8_t> frame = {0xA5};
+  EXPECT_EQ(RunBytes("1[3..0] 1[7..4]", frame), 0x5Au);
+  EXPECT_EQ(RunBytes("1[7..4] 1[3..0]", frame), 0xA5u);
+  EXPECT_EQ(RunBytes("1[0..7]", frame), 0xA5u) << "a palindrome of bits";
+  EXPECT_EQ(RunBytes("1[1..0]", frame), 1u);
+  EXPECT_EQ(RunBytes("1[0..1]", frame), 2u);
+}
+
+}  // namespace
