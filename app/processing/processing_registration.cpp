@@ -27,6 +27,11 @@ struct TProcessingEnumTypes {
                        "IOLogPreset_dBu_from_Vpeak", "IOLogPreset_dBmV_from_Vpeak", "IOLogPreset_dBuV_from_Vpeak",
                        "IOLogPreset_dBuVdivmAt10m_from_Vpeak", "IOLogPreset_dBm_from_Vpeak",
                        "IOLogPreset_dB_from_Power"});
+  TKxTypeInfo TDC = TKxTypeInfo::Enumeration("TTDC", {"ATDC", "BTDC"});
+  TKxTypeInfo CrankshaftAnglePreset = TKxTypeInfo::Enumeration(
+      "TWorkerCrankshaftAnglePreset",
+      {"wcapInductive_60m2", "wcapInductive_36m1", "wcapHall_5V_60m2", "wcapHall_12V_60m2", "wcapCustom"});
+  TKxTypeInfo DutyType = TKxTypeInfo::Enumeration("TDutyType", {"dtNormal", "dtInverted"});
 
   TProcessingEnumTypes() {
     AddEnumItemStringIDs(&WindowType, {1048984, 1049454, 1049455, 1049456, 1049457, 1049458, 1049459, 1049460,
@@ -34,6 +39,9 @@ struct TProcessingEnumTypes {
     AddEnumItemStringIDs(&AutoGainSetting, {1048592, 1049172});
     AddEnumItemStringIDs(&LogPreset,
                          {1049072, 1050231, 1050165, 1050166, 1050167, 1050168, 1050169, 1050170, 1050171});
+    AddEnumItemStringIDs(&TDC, {1049675, 1049676});
+    AddEnumItemStringIDs(&CrankshaftAnglePreset, {1049800, 1049801, 1049802, 1049803, 1048735});
+    AddEnumItemStringIDs(&DutyType, {1049051, 1049052});
   }
 };
 
@@ -68,6 +76,9 @@ void InstallMemHoldReplacer() {
 PTypeInfo TypeInfoWindowType() { return &Types().WindowType; }
 PTypeInfo TypeInfoAutoGainSetting() { return &Types().AutoGainSetting; }
 PTypeInfo TypeInfoLogPreset() { return &Types().LogPreset; }
+PTypeInfo TypeInfoTDC() { return &Types().TDC; }
+PTypeInfo TypeInfoCrankshaftAnglePreset() { return &Types().CrankshaftAnglePreset; }
+PTypeInfo TypeInfoDutyType() { return &Types().DutyType; }
 
 void RegisterProcessingClasses() {
   static const bool registered = [] {

@@ -15,8 +15,32 @@ inline TKXDataPtr TimeAxis(int64_t n, double delta = 1e-6) {
   return factory->Build();
 }
 
-inline TKXDataPtr SignalOnAxis(const std::vector<double>& x, uint32_t flags = kDataFinal, double delta = 1e-6) {
-  return NumericOf(vtFloat64, x, 0, TimeAxis(int64_t(x.size()), delta), flags);
+// A signal over its own time axis with the full scale min .. max.
+inline TKXDataPtr SignalOnAxis(const std::vector<double>& x, uint32_t flags = kDataFinal, double min = 0,
+                               double max = 10, int64_t low = 0) {
+  const ComPtr<IKXDataFactory> factory = CreateDataFactory(nullptr);
+  factory->SetArray(ArrayOf(vtFloat64, x, low));
+  const TKXDataPtr linear = LinearBase(0, 1e-6);
+  const ComPtr<IKXDataFactory> axis = CreateDataFactory(linear);
+  axis->SetArray(linear->GetArray()->SliceFromTo(low, low + int64_t(x.size()) - 1));
+  factory->SetBase(axis->Build());
+  factory->SetUnit(QStringLiteral("V"));
+  factory->SetRanged(true);
+  factory->SetMin(min);
+  factory->SetMax(max);
+  factory->SetFlags(flags);
+  return factory->Build();
+}
+
+// Engine pressure: a peak of `height` every `period` samples from `first` on, falling to 0.
+inline std::vector<double> PressurePeaks(int64_t n, int64_t first, int64_t period, double height = 200) {
+  std::vector<double> x(size_t(n), 0.0);
+  for (int64_t c = first; c < n; c += period)
+    for (int64_t k = std::max<int64_t>(0, c - 200); k < std::min(n, c + 200); ++k) {
+      const double u = double(k - c) / 50;
+      x[size_t(k)] += height * std::exp(-u * u);
+    }
+  return x;
 }
 
 // A wheel of `teeth` positions (missing ones included) with `missing` teeth left out before
