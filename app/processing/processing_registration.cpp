@@ -5,6 +5,7 @@
 #include "processing/classic/log_block.h"
 #include "processing/classic/low_pass.h"
 #include "processing/classic/memory_hold.h"
+#include "processing/pulse/crankshaft_angle_block.h"
 #include "signals/mem_hold_replacement.h"
 #include "signals/signal_registry.h"
 
@@ -15,7 +16,8 @@
 
 namespace {
 
-constexpr uint32_t kCategoryArithmetic = 1049906, kCategoryFilters = 1049907, kCategoryHolding = 1049909;
+constexpr uint32_t kCategoryArithmetic = 1049906, kCategoryFilters = 1049907, kCategoryHolding = 1049909,
+                   kCategoryPulse = 1049910, kCategoryEngine = 1049911;
 
 struct TProcessingEnumTypes {
   TKxTypeInfo WindowType = TKxTypeInfo::Enumeration(
@@ -90,6 +92,8 @@ void RegisterProcessingClasses() {
     RegisterLocalSignal(SignalClassOf<TIOLowPass>(), 1048649, signal_kind::InputOutput, 286, {kCategoryFilters});
     RegisterLocalSignal(SignalClassOf<TIOGainOffset>(), 1048652, signal_kind::InputOutput, 288,
                         {kCategoryArithmetic});
+    RegisterLocalSignal(SignalClassOf<TIOCrankshaftAngle>(), 1049651, signal_kind::InputOutput, 269,
+                        {kCategoryEngine});
     Types();
     InstallMemHoldReplacer();
     // The Fourier transformer's plans run on FFTW when it can be loaded; the built-in transform
