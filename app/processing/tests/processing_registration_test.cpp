@@ -8,6 +8,7 @@
 #include "processing/classic/low_pass.h"
 #include "processing/classic/memory_hold.h"
 #include "processing/pulse/crankshaft_angle_block.h"
+#include "processing/pulse/rpm_block.h"
 #include "signals/signal_registry.h"
 
 #include "libkorvex-m.h"
@@ -43,6 +44,7 @@ TEST(ProcessingRegistration, RegistersTheBlocksOnceWithTheirImagesAndCategories)
       {TIOLog::kClassGUID, signal_kind::InputOutput, 296, {1049906}},
       {TIOGainOffset::kClassGUID, signal_kind::InputOutput, 288, {1049906}},
       {TIOCrankshaftAngle::kClassGUID, signal_kind::InputOutput, 269, {1049911}},
+      {TIORPM::kClassGUID, signal_kind::InputOutput, 307, {1049911}},
       {TIOMemHold2::kClassGUID, 0, 308, {}},
       {TIOMemHold3::kClassGUID, 0, 308, {}},
   };
