@@ -6,6 +6,7 @@
 #include "processing/classic/low_pass.h"
 #include "processing/classic/memory_hold.h"
 #include "processing/pulse/crankshaft_angle_block.h"
+#include "processing/pulse/duty_cycle_block.h"
 #include "processing/pulse/rpm_block.h"
 #include "signals/mem_hold_replacement.h"
 #include "signals/signal_registry.h"
@@ -96,6 +97,7 @@ void RegisterProcessingClasses() {
     RegisterLocalSignal(SignalClassOf<TIOCrankshaftAngle>(), 1049651, signal_kind::InputOutput, 269,
                         {kCategoryEngine});
     RegisterLocalSignal(SignalClassOf<TIORPM>(), 1048748, signal_kind::InputOutput, 307, {kCategoryEngine});
+    RegisterLocalSignal(SignalClassOf<TIODutyCycle>(), 1049050, signal_kind::InputOutput, 274, {kCategoryPulse});
     Types();
     InstallMemHoldReplacer();
     // The Fourier transformer's plans run on FFTW when it can be loaded; the built-in transform

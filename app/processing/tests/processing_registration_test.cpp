@@ -8,6 +8,7 @@
 #include "processing/classic/low_pass.h"
 #include "processing/classic/memory_hold.h"
 #include "processing/pulse/crankshaft_angle_block.h"
+#include "processing/pulse/duty_cycle_block.h"
 #include "processing/pulse/rpm_block.h"
 #include "signals/signal_registry.h"
 
@@ -45,6 +46,7 @@ TEST(ProcessingRegistration, RegistersTheBlocksOnceWithTheirImagesAndCategories)
       {TIOGainOffset::kClassGUID, signal_kind::InputOutput, 288, {1049906}},
       {TIOCrankshaftAngle::kClassGUID, signal_kind::InputOutput, 269, {1049911}},
       {TIORPM::kClassGUID, signal_kind::InputOutput, 307, {1049911}},
+      {TIODutyCycle::kClassGUID, signal_kind::InputOutput, 274, {1049910}},
       {TIOMemHold2::kClassGUID, 0, 308, {}},
       {TIOMemHold3::kClassGUID, 0, 308, {}},
   };
