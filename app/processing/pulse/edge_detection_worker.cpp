@@ -14,6 +14,7 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -34,18 +35,37 @@ T RawLevel(double level) {
   }
 }
 
+// Positions are collected part by part into a buffer of the part's size, so a long input with
+// few edges needs no position memory of its own length.
+constexpr int64_t kSearchPart = 65536;
+
+template <class T, class P>
+TEdgeSearchResult SearchParts(const T* x, int64_t n, T low, T high, TTriState& state, int64_t start,
+                              std::vector<P>& positions) {
+  std::vector<P> part(size_t(std::min(n, kSearchPart)));
+  TEdgeSearchResult all;
+  for (int64_t at = 0; at < n; at += kSearchPart) {
+    const TEdgeSearchResult found =
+        SearchEdges<T, P>(x + at, std::min(kSearchPart, n - at), low, high, state, P(start + at), part.data());
+    if (all.Count == 0) all.FirstRising = found.FirstRising;
+    all.Count += found.Count;
+    positions.insert(positions.end(), part.begin(), part.begin() + found.Count);
+  }
+  return all;
+}
+
 template <class T>
 TEdgeSearchResult SearchTyped(const void* samples, int64_t n, double rawLow, double rawHigh, TTriState& state,
-                              int64_t start, void* positions, bool positions32) {
+                              int64_t start, std::vector<int32_t>& positions32, std::vector<int64_t>& positions64,
+                              bool use32) {
   const auto* x = static_cast<const T*>(samples);
   if constexpr (!std::is_floating_point_v<T>) {
     // An integer sample cannot be compared with a level that is no number: nothing is decisive.
     if (std::isnan(rawLow) || std::isnan(rawHigh)) return {};
   }
   const T low = RawLevel<T>(rawLow), high = RawLevel<T>(rawHigh);
-  if (positions32)
-    return SearchEdges<T, int32_t>(x, n, low, high, state, int32_t(start), static_cast<int32_t*>(positions));
-  return SearchEdges<T, int64_t>(x, n, low, high, state, start, static_cast<int64_t*>(positions));
+  return use32 ? SearchParts<T, int32_t>(x, n, low, high, state, start, positions32)
+               : SearchParts<T, int64_t>(x, n, low, high, state, start, positions64);
 }
 
 ComPtr<IArrayNew> PolarityArray(int64_t n, int64_t low, bool firstRising) {
@@ -109,28 +129,31 @@ void TWorkerDetectEdges::DoProcess() {
   const int64_t start = array->GetLow(), count = data_arrays::ArrayCount(array.get());
   const TKXVarType type = array->GetElementType();
   const uint32_t flags = input->GetFlags() & kPartFlags;
-  const bool positions32 = array->GetHigh() <= std::numeric_limits<int32_t>::max() &&
+  const bool positions32bit = array->GetHigh() <= std::numeric_limits<int32_t>::max() &&
                            start >= std::numeric_limits<int32_t>::min();
   if (type < vtInt8 || type > vtFloat64) throw EKXDUnsupportedInputDataType(type, nullptr);
-  const ComPtr<IArrayNew> positions =
-      TKXArray::Create(positions32 ? vtIndex32 : vtIndex64, data_arrays::CheckedCount(count), FCache.nNextLow);
-
   TEdgeSearchResult found;
+  std::vector<int32_t> positions32;
+  std::vector<int64_t> positions64;
   if (count > 0) {
     const data_arrays::TArrayData samples(array.get());
-    const data_arrays::TArrayData out(positions.get());
     DispatchNumber(type, [&](auto sample) {
       found = SearchTyped<decltype(sample)>(samples.Pointer(), count, rawLow, rawHigh, FCache.LastValue, start,
-                                            out.Pointer(), positions32);
+                                            positions32, positions64, positions32bit);
     });
   }
+  const ComPtr<IArrayNew> positions =
+      positions32bit ? TKXArray::CreateOfRaw(vtIndex32, positions32.data(), data_arrays::CheckedCount(found.Count),
+                                             FCache.nNextLow)
+                     : TKXArray::CreateOfRaw(vtIndex64, positions64.data(), data_arrays::CheckedCount(found.Count),
+                                             FCache.nNextLow);
 
   TSection64 range = kEmptyRange;
   GetBaseRange(input->GetBase(), range, nullptr, false);
   const TKXDataPtr section =
       CreateSectionData(range.nBegin, range.nEnd, input->GetBase(), flags, 0, FCache.nNextSectionLow);
   const ComPtr<IKXDataFactory> positionData = CreateDataFactory(nullptr);
-  positionData->SetArray(data_arrays::SliceChecked(positions.get(), FCache.nNextLow, found.Count));
+  positionData->SetArray(positions);
   positionData->SetBase(section);
   positionData->SetFlags(flags | kDataContinuous);
   const ComPtr<IKXDataFactory> polarityData = CreateDataFactory(nullptr);

@@ -8,6 +8,21 @@
 #include <cstdint>
 #include <utility>
 
+// The first index from i on whose sample reaches the level (at or above it when upward, at or
+// below it otherwise), or n. Blocks without a hit are passed with a branch-free test that the
+// compiler vectorises; a level run between two edges is usually long.
+template <bool upward, class T>
+inline int64_t FindReach(const T* x, int64_t i, int64_t n, T level) {
+  constexpr int64_t kBlock = 64 / sizeof(T) > 8 ? 64 / sizeof(T) : 8;
+  for (; i + kBlock <= n; i += kBlock) {
+    bool any = false;
+    for (int64_t k = 0; k < kBlock; ++k) any |= upward ? x[i + k] >= level : x[i + k] <= level;
+    if (any) break;
+  }
+  while (i < n && !(upward ? x[i] >= level : x[i] <= level)) ++i;
+  return i;
+}
+
 struct TEdgeSearchResult {
   int64_t Count = 0;         // edges recorded
   bool FirstRising = false;  // polarity of the first edge of the part
@@ -42,11 +57,7 @@ TEdgeSearchResult SearchEdges(const T* x, int64_t n, T low, T high, TTriState& A
     result.FirstRising = !isHigh;
   }
   while (i < n) {
-    if (isHigh) {
-      while (i < n && !(x[i] <= low)) ++i;
-    } else {
-      while (i < n && !(x[i] >= high)) ++i;
-    }
+    i = isHigh ? FindReach<false>(x, i, n, low) : FindReach<true>(x, i, n, high);
     if (i == n) break;
     positions[result.Count++] = P(start + P(i));
     isHigh = !isHigh;
