@@ -186,3 +186,40 @@ TEST_F(PulseDialogs, DutyCycleDialogShowsItsRowsAndDescription) {
 }
 
 }  // namespace
+
+#include "processing/dialogs/tool_dialog_toggles.h"
+
+#include "core/resources/tests/app_environment.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+
+namespace {
+
+class ToolDialogToggles : public AppEnvironmentTest {
+ protected:
+  void TearDown() override {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QueryAs<IHide>(instrument.get())->Hide();
+    AppEnvironmentTest::TearDown();
+  }
+  ComPtr<TTestHW> instrument = MakeTestHW(1, 0x3, 0x3);
+};
+
+TEST_F(ToolDialogToggles, OpenAndCloseOnlyWhenTheirKeyIsOn) {
+  QPointer<TRPMForm> rpm;
+  QPointer<TDutyCycleForm> duty;
+  EXPECT_FALSE(ToggleRPMDialog(rpm, instrument.get(), nullptr));
+  EXPECT_FALSE(rpm);
+  WriteFile(ConfigIni(), "[AppConfig]\nGeneral.RPMDialog=1\n");
+  InitializeAppConfig();
+  EXPECT_FALSE(ToggleDutyCycleDialog(duty, instrument.get(), nullptr));
+  EXPECT_TRUE(ToggleRPMDialog(rpm, instrument.get(), nullptr));
+  ASSERT_TRUE(rpm);
+  EXPECT_TRUE(rpm->isVisible());
+  EXPECT_FALSE(ToggleRPMDialog(rpm, instrument.get(), nullptr));
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_FALSE(rpm);  // freed on close
+}
+
+}  // namespace
