@@ -55,6 +55,17 @@ void TCustomEditRowFrame::Apply(const QString& text) {
   } catch (const std::exception&) {
   }
   Refresh();
+  if (OnChanged) OnChanged();
+}
+
+void TCustomEditRowFrame::ApplyValue(const QVariant& value) {
+  if (!FProperty) return;
+  try {
+    FProperty->SetValue(value);
+  } catch (const std::exception&) {
+  }
+  Refresh();
+  if (OnChanged) OnChanged();
 }
 
 // ---- combo box ----
@@ -104,14 +115,7 @@ void TKxPropertyEditRowFrameEditBoxDownUp::StepBy(int direction) {
 TKxPropertyEditRowFrameCheckBox::TKxPropertyEditRowFrameCheckBox(QWidget* owner)
     : TCustomEditRowFrame(owner), FCheck(new QCheckBox(this)) {
   Row()->addWidget(FCheck, 1);
-  connect(FCheck, &QCheckBox::toggled, this, [this](bool on) {
-    if (!Property()) return;
-    try {
-      Property()->SetValue(on);
-    } catch (const std::exception&) {
-    }
-    Refresh();
-  });
+  connect(FCheck, &QCheckBox::toggled, this, [this](bool on) { ApplyValue(on); });
 }
 
 void TKxPropertyEditRowFrameCheckBox::Refresh() {
@@ -127,14 +131,7 @@ TKxPropertyEditRowFrameButtonGroup::TKxPropertyEditRowFrameButtonGroup(QWidget* 
     : TCustomEditRowFrame(owner), FButtons(new QButtonGroup(this)), FPanel(new QWidget(this)) {
   new QGridLayout(FPanel);
   Row()->addWidget(FPanel, 1);
-  connect(FButtons, &QButtonGroup::idClicked, this, [this](int id) {
-    if (!Property()) return;
-    try {
-      Property()->SetValue(id);
-    } catch (const std::exception&) {
-    }
-    Refresh();
-  });
+  connect(FButtons, &QButtonGroup::idClicked, this, [this](int id) { ApplyValue(id); });
 }
 
 TKxPropertyEditRowFrameButtonGroup* TKxPropertyEditRowFrameButtonGroup::CreateControl(IKxInterfaceItem* item,

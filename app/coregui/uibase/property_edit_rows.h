@@ -9,6 +9,8 @@
 
 #include <QWidget>
 
+#include <functional>
+
 class IKxInterfaceItem;
 class IKxProperty;
 class QLabel;
@@ -25,10 +27,14 @@ class TCustomEditRowFrame : public QWidget {
   virtual void Refresh() = 0;
   int CaptionWidth() const;
   void SetCaptionWidth(int width);
+  // Runs after the user changed the value through the row.
+  std::function<void()> OnChanged;
 
  protected:
   // Writes a text the user entered; a text the property refuses leaves the shown value.
   void Apply(const QString& text);
+  // Writes a value the control chose.
+  void ApplyValue(const QVariant& value);
   QHBoxLayout* Row() const { return FRow; }
 
  private:

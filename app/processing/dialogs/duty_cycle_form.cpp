@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 namespace {
+constexpr uint32_t kTextSource = 1048637;
 constexpr uint32_t kTextCaption = 1049050, kTextNormal = 1049051, kTextInverted = 1049052;
 constexpr int32_t kHelpContext = 672;
 
@@ -39,7 +40,7 @@ TDutyCycleForm::TDutyCycleForm(IInstrument* instrument, QWidget* owner) : TPulse
     right->addWidget(*description);
   }
   right->addStretch(1);
-  FormCreate(TIODutyCycle::kClassGUID, kTextCaption, kHelpContext);
+  FormCreate(TIODutyCycle::kClassGUID, kTextCaption, kHelpContext, kTextSource);
 }
 
 TCustomMIMO* TDutyCycleForm::BlockOf(IInterface* object) {

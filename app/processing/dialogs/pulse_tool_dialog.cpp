@@ -18,7 +18,7 @@
 #include <algorithm>
 
 namespace {
-constexpr uint32_t kTextSource = 1048637, kTextNoSource = 1049072, kTextChannel = 1048672;
+constexpr uint32_t kTextNoSource = 1049072, kTextChannel = 1048672;
 void FreeRef(TObjectRef* ref) {
   if (ref) ref->Free();
 }
@@ -60,7 +60,8 @@ TPulseToolDialog::~TPulseToolDialog() {
   FIORef->OnObjectHiding = nullptr;
 }
 
-void TPulseToolDialog::FormCreate(const QUuid& blockClass, uint32_t caption, int32_t helpContext) {
+void TPulseToolDialog::FormCreate(const QUuid& blockClass, uint32_t caption, int32_t helpContext,
+                                  uint32_t sourceCaption) {
   SetHelpContext(helpContext);
   const int32_t channels = FInstrument ? int32_t(FInstrument->GetChannelCount()) : 0;
   for (int32_t i = ActiveSignals().IndexOf(blockClass, 0); i >= 0 && !FIO;
@@ -77,7 +78,7 @@ void TPulseToolDialog::FormCreate(const QUuid& blockClass, uint32_t caption, int
         break;
       }
   }
-  lblSource->setText(UIString(kTextSource));
+  lblSource->setText(UIString(sourceCaption));
   cbSource->addItem(UIString(kTextNoSource));
   for (int32_t c = 0; c < channels; ++c) cbSource->addItem(UIString(kTextChannel) + QString::number(c + 1));
   cbSource->setCurrentIndex(0);
@@ -121,8 +122,10 @@ void TPulseToolDialog::SourceChanged(int index) {
   if (index < 0) return;
   if (index == 0) {
     NoSourceChosen();
-    if (TCustomMIMO* block = FIO) {
-      FIORef->SetIFace(nullptr);  // the block that deletes itself now must not close the dialog
+    if (FIO) {
+      // Held until the call returns: a block that deletes itself on this must not be freed inside it.
+      const ComPtr<TCustomMIMO> block(FIO);
+      FIORef->SetIFace(nullptr);  // nor close the dialog
       SetIO(nullptr);
       block->DisconnectSources();
     }
@@ -136,20 +139,23 @@ void TPulseToolDialog::SourceChanged(int index) {
     block->SetAutoCreated(true);
     ActiveSignals().Add(block.get());
     if (FGraph) FGraph->Add(block->GetOutput(0).get(), alRight);
+    BlockCreated(block.get());
     raise();
     SetIO(block.get());
   }
-  TCustomMIMO* block = FIO;
+  const ComPtr<TCustomMIMO> block(FIO);
   const bool automatic = block->GetAutoCreated();
   // Moving the block to another channel must not delete it on the way.
   if (automatic) block->SetDeleteOnNoSources(false);
   block->DisconnectSources();
   block->ConnectSource(FindRecordingSource(channel.get()).get());
   if (automatic) block->SetDeleteOnNoSources(true);
+  ChannelConnected();
 }
 
 void TPulseToolDialog::IOHiding() {
-  if (TCustomMIMO* block = FIO) {
+  if (FIO) {
+    const ComPtr<TCustomMIMO> block(FIO);
     FIO = nullptr;
     ClearRows();
     block->DisconnectSources();

@@ -37,7 +37,7 @@ class TPulseToolDialog : public TOwnDialog {
  protected:
   TPulseToolDialog(IInstrument* instrument, QWidget* owner);
   // Binds an existing block and fills the source list; derived constructors call it last.
-  void FormCreate(const QUuid& blockClass, uint32_t caption, int32_t helpContext);
+  void FormCreate(const QUuid& blockClass, uint32_t caption, int32_t helpContext, uint32_t sourceCaption);
 
   // The block behind a live object of the block's class; null for another object.
   virtual TCustomMIMO* BlockOf(IInterface* object) = 0;
@@ -46,6 +46,11 @@ class TPulseToolDialog : public TOwnDialog {
   virtual void UpdateDescription() {}
   // Before the block is detached by the entry for no source.
   virtual void NoSourceChosen() {}
+  // A block the dialog made, before it is bound.
+  virtual void BlockCreated(TCustomMIMO*) {}
+  // The bound block was connected to a channel.
+  virtual void ChannelConnected() {}
+  IInstrument* Instrument() const { return FInstrument.get(); }
 
   void SetIO(TCustomMIMO* block);
   // Adds a row named "__frame_<position>" unless named is false.

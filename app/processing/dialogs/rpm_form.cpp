@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 namespace {
+constexpr uint32_t kTextSource = 1048637;
 constexpr uint32_t kTextCaption = 1048748;
 constexpr int32_t kHelpContext = 666;
 }  // namespace
@@ -22,7 +23,7 @@ TRPMForm::TRPMForm(IInstrument* instrument, QWidget* owner) : TPulseToolDialog(i
   pnlRight->hide();
   setMinimumWidth(400);
   resize(400, height());
-  FormCreate(TIORPM::kClassGUID, kTextCaption, kHelpContext);
+  FormCreate(TIORPM::kClassGUID, kTextCaption, kHelpContext, kTextSource);
 }
 
 TCustomMIMO* TRPMForm::BlockOf(IInterface* object) {

@@ -1,5 +1,6 @@
 #include "processing/dialogs/tool_dialog_toggles.h"
 
+#include "processing/dialogs/crankshaft_angle_form.h"
 #include "processing/dialogs/duty_cycle_form.h"
 #include "processing/dialogs/rpm_form.h"
 
@@ -28,4 +29,8 @@ bool ToggleRPMDialog(QPointer<TRPMForm>& dialog, IInstrument* instrument, QWidge
 
 bool ToggleDutyCycleDialog(QPointer<TDutyCycleForm>& dialog, IInstrument* instrument, QWidget* owner) {
   return Toggle(dialog, AppConfigGeneralDutyCycleDialog(), instrument, owner);
+}
+
+bool ToggleCrankShaftAngleDialog(QPointer<TCrankShaftAngleForm>& dialog, IInstrument* instrument, QWidget* owner) {
+  return Toggle(dialog, AppConfigGeneralCrankshaftAngleDialog(), instrument, owner);
 }

@@ -10,7 +10,9 @@ class IInstrument;
 class QWidget;
 class TRPMForm;
 class TDutyCycleForm;
+class TCrankShaftAngleForm;
 
 // Whether a dialog is open afterwards.
 bool ToggleRPMDialog(QPointer<TRPMForm>& dialog, IInstrument* instrument, QWidget* owner);
 bool ToggleDutyCycleDialog(QPointer<TDutyCycleForm>& dialog, IInstrument* instrument, QWidget* owner);
+bool ToggleCrankShaftAngleDialog(QPointer<TCrankShaftAngleForm>& dialog, IInstrument* instrument, QWidget* owner);

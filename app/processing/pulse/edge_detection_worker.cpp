@@ -123,14 +123,14 @@ void TWorkerDetectEdges::DoProcess() {
   TKXDataPtr plain;
   double gain = 1, offset = 0;
   if (!TryGetPlainDataGainOffset(input, plain, gain, offset)) plain = input;
+  // Numeric data without a sample array (a source that has measured nothing yet) has no edges.
   const ComPtr<IArrayNew> array = plain->GetArray();
-  if (!array) throw EKXDUnsupportedInputData();  // numeric data without samples
   const double rawHigh = (FHighLevel - offset) / gain, rawLow = (FLowLevel - offset) / gain;
-  const int64_t start = array->GetLow(), count = data_arrays::ArrayCount(array.get());
-  const TKXVarType type = array->GetElementType();
+  const int64_t start = array ? array->GetLow() : 0, count = data_arrays::ArrayCount(array.get());
+  const TKXVarType type = array ? array->GetElementType() : vtFloat64;
   const uint32_t flags = input->GetFlags() & kPartFlags;
-  const bool positions32bit = array->GetHigh() <= std::numeric_limits<int32_t>::max() &&
-                           start >= std::numeric_limits<int32_t>::min();
+  const bool positions32bit = !array || (array->GetHigh() <= std::numeric_limits<int32_t>::max() &&
+                                         start >= std::numeric_limits<int32_t>::min());
   if (type < vtInt8 || type > vtFloat64) throw EKXDUnsupportedInputDataType(type, nullptr);
   TEdgeSearchResult found;
   std::vector<int32_t> positions32;

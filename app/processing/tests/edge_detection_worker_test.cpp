@@ -117,6 +117,10 @@ TEST(DetectEdges, UnsupportedInputIsRejectedAndKeepsTheState) {
 }
 
 TEST(DetectEdges, AnEmptyPartAdvancesTheSectionNumber) {
+  // Numeric data without samples (a source that has not measured yet) has no edges either.
+  const auto noSamples = NewData<TKXDataNumeric>();
+  noSamples->SetFlags(kDataFinal);
+  EXPECT_EQ(Detector()->Process(noSamples)->GetArray()->GetLength(), 0);
   const auto w = Detector();
   const TKXDataPtr result = w->Process(Part<double>(vtFloat64, {}, 0, kDataContinuous));
   EXPECT_EQ(result->GetArray()->GetLength(), 0);
