@@ -3,6 +3,7 @@
 #include "processing/classic/gain_offset.h"
 #include "processing/classic/low_pass.h"
 #include "processing/dialogs/channel_sources.h"
+#include "processing/dialogs/dialog_pictures.h"
 #include "processing/pulse/crankshaft_angle_block.h"
 
 #include "coregui/uibase/property_edit_rows.h"
@@ -21,7 +22,6 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPixmap>
 #include <QVBoxLayout>
 
 #include <exception>
@@ -168,7 +168,7 @@ void TCrankShaftAngleForm::UpdateDescription() {
       key = w->TDC() == ATDC ? QStringLiteral("ATDC") : QStringLiteral("BTDC");
     }
   }
-  const QPixmap picture = key.isEmpty() ? QPixmap() : QPixmap(QStringLiteral(":/pictures/QRV_FRMCRANKSHAFTANGLE_") + key + ".png");
+  const QPixmap picture = key.isEmpty() ? QPixmap() : DialogPicture(QStringLiteral("QRV_FRMCRANKSHAFTANGLE_") + key);
   imgExplanation->setPixmap(picture);
   imgExplanation->setMinimumSize(picture.isNull() ? QSize(0, 0) : picture.size());
   imgExplanation->setProperty("pictureKey", key);

@@ -1,5 +1,6 @@
 #include "processing/dialogs/duty_cycle_form.h"
 
+#include "processing/dialogs/dialog_pictures.h"
 #include "processing/pulse/duty_cycle_block.h"
 
 #include "coregui/uibase/property_edit_rows.h"
@@ -9,7 +10,6 @@
 
 #include <QFont>
 #include <QLabel>
-#include <QPixmap>
 #include <QVBoxLayout>
 
 namespace {
@@ -19,7 +19,7 @@ constexpr int32_t kHelpContext = 672;
 
 // A picture of the program's resources; an empty picture when it is missing.
 void LoadPicture(QLabel* label, const QString& suffix) {
-  const QPixmap picture(QStringLiteral(":/pictures/QRV_FRMDUTYCYCLE_") + suffix + QStringLiteral(".png"));
+  const QPixmap picture = DialogPicture(QStringLiteral("QRV_FRMDUTYCYCLE_") + suffix);
   label->setPixmap(picture);
   label->setMinimumSize(picture.isNull() ? QSize(0, 0) : picture.size());
 }

@@ -86,6 +86,7 @@ TEST_F(CrankshaftDialog, TheFirstChannelMakesABlockInDegreesAndNoSourceGoesBackT
   EXPECT_TRUE(graph.cursors);
   EXPECT_EQ(graph.measurements, (QList<TStdMeasurement>{smLeft, smRight}));
   EXPECT_EQ(dialog->imgExplanation->property("pictureKey").toString(), "BTDC");
+  EXPECT_EQ(dialog->imgExplanation->pixmap().size(), QSize(210, 100));
   EXPECT_EQ(dialog->Rows().size(), 11);
 
   Block()->CrankshaftWorker()->SetOutputWPattern(true);

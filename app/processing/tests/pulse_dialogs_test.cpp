@@ -176,6 +176,8 @@ TEST_F(PulseDialogs, DutyCycleDialogShowsItsRowsAndDescription) {
   ASSERT_TRUE(duty->IO());
   EXPECT_GE(duty->Rows().size(), 5);
   EXPECT_EQ(duty->lblNormalDesc->text(), "...");
+  ASSERT_TRUE(duty->imgNormal->pixmap().size() == QSize(185, 57));  // drawn from the program's resources
+  EXPECT_EQ(duty->imgInverted->minimumSize(), QSize(185, 57));
   EXPECT_TRUE(SameObject(duty->IO()->GetSource(0).get(), Channel(1)));
   // The level row writes through the block's item.
   auto* level = dynamic_cast<TKxPropertyEditRowFrameEditBoxDownUp*>(duty->Rows()[2]);
