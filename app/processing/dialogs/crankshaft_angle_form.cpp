@@ -234,7 +234,7 @@ void TCrankShaftAngleForm::Source2Changed(int index) {
   lowPass->SetFilterFrequency(ini->ReadFloat(kSection, QStringLiteral("FilterFrequency"), 500));
   lowPass->ConnectSource(pressure.get());
   scaling->SetInputOffset(ini->ReadFloat(kSection, QStringLiteral("InputOffset"), -0.5));
-  scaling->SetGain(ini->ReadFloat(kSection, QStringLiteral("Gain"), 1150000));
+  scaling->SetGain(ini->ReadFloat(kSection, QStringLiteral("Gain"), 1150000));  // not a text ID
   scaling->ConnectSource(lowPass->GetOutput(0).get());
   // Unit and range are set once the chain is fed, which would otherwise replace them.
   auto* scaled = static_cast<TCustomSource*>(scaling->GetOutputObj(0));
