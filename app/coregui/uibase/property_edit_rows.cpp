@@ -1,6 +1,7 @@
 #include "coregui/uibase/property_edit_rows.h"
 
 #include "objectmodel/items/enum_texts.h"
+#include "objectmodel/items/item_events.h"
 #include "objectmodel/items/item_interfaces.h"
 #include "objectmodel/items/property_attributes.h"
 #include "objectmodel/items/property_input.h"
@@ -36,8 +37,21 @@ TCustomEditRowFrame::TCustomEditRowFrame(QWidget* owner) : QWidget(owner) {
   FRow->addWidget(FCaption);
 }
 
+TCustomEditRowFrame::~TCustomEditRowFrame() {
+  if (FItemEvents) FItemEvents->DisconnectAll();
+}
+
 void TCustomEditRowFrame::SetItem(IKxInterfaceItem* item) {
   FProperty = QueryAs<IKxProperty>(item);
+  if (!FItemEvents) {
+    FItemEvents = std::make_unique<TKxChangedEventSinkMulti>();
+    FItemEvents->OnChangedHandler = [this](TKxChangedEventSinkMulti*, IInterface*) {
+      setEnabled(FProperty && FProperty->GetEnabled());
+      Refresh();
+    };
+  }
+  FItemEvents->DisconnectAll();
+  if (FProperty) FItemEvents->TryConnect(FProperty.get());
   FCaption->setText(item ? item->GetItemDisplayName() : QString());
   setEnabled(FProperty && FProperty->GetEnabled());
   Refresh();

@@ -10,17 +10,22 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 class IKxInterfaceItem;
 class IKxProperty;
 class QLabel;
 class QHBoxLayout;
 
+class TKxChangedEventSinkMulti;
+
 class TCustomEditRowFrame : public QWidget {
  public:
   explicit TCustomEditRowFrame(QWidget* owner);
+  ~TCustomEditRowFrame() override;
 
-  // Binds the row to an item; a row without a property stays empty and disabled.
+  // Binds the row to an item, whose changes it then shows; a row without a property stays empty
+  // and disabled.
   void SetItem(IKxInterfaceItem* item);
   IKxProperty* Property() const { return FProperty.get(); }
   // Shows the property's current value.
@@ -39,6 +44,7 @@ class TCustomEditRowFrame : public QWidget {
 
  private:
   ComPtr<IKxProperty> FProperty;
+  std::unique_ptr<TKxChangedEventSinkMulti> FItemEvents;
   QLabel* FCaption = nullptr;
   QHBoxLayout* FRow = nullptr;
 };

@@ -12,6 +12,7 @@
 #include "signals/tests/hide_at_end.h"
 
 #include <QComboBox>
+#include <QLineEdit>
 #include <QLabel>
 #include <QPointer>
 
@@ -183,8 +184,12 @@ TEST_F(PulseDialogs, DutyCycleDialogShowsItsRowsAndDescription) {
   auto* level = dynamic_cast<TKxPropertyEditRowFrameEditBoxDownUp*>(duty->Rows()[2]);
   ASSERT_TRUE(level);
   level->StepBy(1);
-  EXPECT_DOUBLE_EQ(static_cast<TIODutyCycle*>(duty->IO())->Level(), 2.1);
-  EXPECT_FALSE(static_cast<TIODutyCycle*>(duty->IO())->AutoDetectLevels());
+  auto* block = static_cast<TIODutyCycle*>(duty->IO());
+  EXPECT_DOUBLE_EQ(block->Level(), 2.1);
+  EXPECT_FALSE(block->AutoDetectLevels());
+  // A change made elsewhere shows in the row.
+  block->SetLevel(3.75);
+  EXPECT_TRUE(level->Edit()->text().contains("3.75")) << level->Edit()->text().toStdString();
 }
 
 }  // namespace
