@@ -6,6 +6,9 @@
 #include "processing/classic/low_pass.h"
 #include "processing/classic/memory_hold.h"
 #include "processing/extractors/value_extractor_types.h"
+#include "processing/pulse/crankshaft_angle_block.h"
+#include "processing/pulse/duty_cycle_block.h"
+#include "processing/pulse/rpm_block.h"
 #include "processing/resampling/resampling_method.h"
 #include "processing/slice/slice_block.h"
 #include "signals/mem_hold_replacement.h"
@@ -18,7 +21,8 @@
 
 namespace {
 
-constexpr uint32_t kCategoryArithmetic = 1049906, kCategoryFilters = 1049907, kCategoryHolding = 1049909;
+constexpr uint32_t kCategoryArithmetic = 1049906, kCategoryFilters = 1049907, kCategoryHolding = 1049909,
+                   kCategoryPulse = 1049910, kCategoryEngine = 1049911;
 
 struct TProcessingEnumTypes {
   TKxTypeInfo WindowType = TKxTypeInfo::Enumeration(
@@ -30,6 +34,11 @@ struct TProcessingEnumTypes {
                        "IOLogPreset_dBu_from_Vpeak", "IOLogPreset_dBmV_from_Vpeak", "IOLogPreset_dBuV_from_Vpeak",
                        "IOLogPreset_dBuVdivmAt10m_from_Vpeak", "IOLogPreset_dBm_from_Vpeak",
                        "IOLogPreset_dB_from_Power"});
+  TKxTypeInfo TDC = TKxTypeInfo::Enumeration("TTDC", {"ATDC", "BTDC"});
+  TKxTypeInfo CrankshaftAnglePreset = TKxTypeInfo::Enumeration(
+      "TWorkerCrankshaftAnglePreset",
+      {"wcapInductive_60m2", "wcapInductive_36m1", "wcapHall_5V_60m2", "wcapHall_12V_60m2", "wcapCustom"});
+  TKxTypeInfo DutyType = TKxTypeInfo::Enumeration("TDutyType", {"dtNormal", "dtInverted"});
 
   TProcessingEnumTypes() {
     AddEnumItemStringIDs(&WindowType, {1048984, 1049454, 1049455, 1049456, 1049457, 1049458, 1049459, 1049460,
@@ -37,6 +46,9 @@ struct TProcessingEnumTypes {
     AddEnumItemStringIDs(&AutoGainSetting, {1048592, 1049172});
     AddEnumItemStringIDs(&LogPreset,
                          {1049072, 1050231, 1050165, 1050166, 1050167, 1050168, 1050169, 1050170, 1050171});
+    AddEnumItemStringIDs(&TDC, {1049675, 1049676});
+    AddEnumItemStringIDs(&CrankshaftAnglePreset, {1049800, 1049801, 1049802, 1049803, 1048735});
+    AddEnumItemStringIDs(&DutyType, {1049051, 1049052});
   }
 };
 
@@ -71,6 +83,9 @@ void InstallMemHoldReplacer() {
 PTypeInfo TypeInfoWindowType() { return &Types().WindowType; }
 PTypeInfo TypeInfoAutoGainSetting() { return &Types().AutoGainSetting; }
 PTypeInfo TypeInfoLogPreset() { return &Types().LogPreset; }
+PTypeInfo TypeInfoTDC() { return &Types().TDC; }
+PTypeInfo TypeInfoCrankshaftAnglePreset() { return &Types().CrankshaftAnglePreset; }
+PTypeInfo TypeInfoDutyType() { return &Types().DutyType; }
 
 void RegisterProcessingClasses() {
   static const bool registered = [] {
@@ -84,6 +99,10 @@ void RegisterProcessingClasses() {
     RegisterLocalSignal(SignalClassOf<TIOLowPass>(), 1048649, signal_kind::InputOutput, 286, {kCategoryFilters});
     RegisterLocalSignal(SignalClassOf<TIOGainOffset>(), 1048652, signal_kind::InputOutput, 288,
                         {kCategoryArithmetic});
+    RegisterLocalSignal(SignalClassOf<TIOCrankshaftAngle>(), 1049651, signal_kind::InputOutput, 269,
+                        {kCategoryEngine});
+    RegisterLocalSignal(SignalClassOf<TIORPM>(), 1048748, signal_kind::InputOutput, 307, {kCategoryEngine});
+    RegisterLocalSignal(SignalClassOf<TIODutyCycle>(), 1049050, signal_kind::InputOutput, 274, {kCategoryPulse});
     Types();
     for (PTypeInfo type : {TypeInfoCustomValueExtractor(), TypeInfoCustomValueConverter(), TypeInfoEndianness(),
                            TypeInfoBitsToExtract(), TypeInfoResampleMode()})

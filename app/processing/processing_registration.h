@@ -12,3 +12,6 @@ void RegisterProcessingClasses();
 PTypeInfo TypeInfoWindowType();
 PTypeInfo TypeInfoAutoGainSetting();
 PTypeInfo TypeInfoLogPreset();
+PTypeInfo TypeInfoTDC();
+PTypeInfo TypeInfoCrankshaftAnglePreset();
+PTypeInfo TypeInfoDutyType();

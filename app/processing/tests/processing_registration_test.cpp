@@ -7,6 +7,9 @@
 #include "processing/classic/log_block.h"
 #include "processing/classic/low_pass.h"
 #include "processing/classic/memory_hold.h"
+#include "processing/pulse/crankshaft_angle_block.h"
+#include "processing/pulse/duty_cycle_block.h"
+#include "processing/pulse/rpm_block.h"
 #include "processing/slice/slice_block.h"
 #include "signals/signal_registry.h"
 
@@ -42,6 +45,9 @@ TEST(ProcessingRegistration, RegistersTheBlocksOnceWithTheirImagesAndCategories)
       {TIOLowPass::kClassGUID, signal_kind::InputOutput, 286, {1049907}},
       {TIOLog::kClassGUID, signal_kind::InputOutput, 296, {1049906}},
       {TIOGainOffset::kClassGUID, signal_kind::InputOutput, 288, {1049906}},
+      {TIOCrankshaftAngle::kClassGUID, signal_kind::InputOutput, 269, {1049911}},
+      {TIORPM::kClassGUID, signal_kind::InputOutput, 307, {1049911}},
+      {TIODutyCycle::kClassGUID, signal_kind::InputOutput, 274, {1049910}},
       {TIOMemHold2::kClassGUID, 0, 308, {}},
       {TIOMemHold3::kClassGUID, 0, 308, {}},
       {TIOSlice::kClassGUID, 0, 312, {}},
@@ -68,9 +74,15 @@ TEST(ProcessingRegistration, EnumerationsShowTheirTexts) {
   UIStrings->AddItem(1049458, "Welch window");
   UIStrings->AddItem(1049172, "Spectrum to density");
   UIStrings->AddItem(1050170, "dBm from volt peak");
+  UIStrings->AddItem(1049676, "BTDC");
+  UIStrings->AddItem(1049803, "Hall 12 V 60-2");
+  UIStrings->AddItem(1049052, "Inverted");
   EXPECT_EQ(EnumValueToUIString(TypeInfoWindowType(), wtWelch), "Welch window");
   EXPECT_EQ(EnumValueToUIString(TypeInfoAutoGainSetting(), agSpec2Dens), "Spectrum to density");
   EXPECT_EQ(EnumValueToUIString(TypeInfoLogPreset(), IOLogPreset_dBm_from_Vpeak), "dBm from volt peak");
+  EXPECT_EQ(EnumValueToUIString(TypeInfoTDC(), BTDC), "BTDC");
+  EXPECT_EQ(EnumValueToUIString(TypeInfoCrankshaftAnglePreset(), wcapHall_12V_60m2), "Hall 12 V 60-2");
+  EXPECT_EQ(EnumValueToUIString(TypeInfoDutyType(), 1), "Inverted");
   UIStrings.reset();
   EXPECT_EQ(TypeInfoWindowType()->EnumNames.size(), 12);
 }

@@ -1,0 +1,32 @@
+#include "coregui/uibase/own_dialog.h"
+
+#include "core/resources/kx_strings.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+constexpr uint32_t kTextClose = 0x0010009A, kTextHelp = 0x001000BD;
+}  // namespace
+
+TOwnDialog::TOwnDialog(QWidget* owner) : QDialog(owner) {
+  auto* layout = new QVBoxLayout(this);
+  FContent = new QWidget(this);
+  FContentLayout = new QVBoxLayout(FContent);
+  FContentLayout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(FContent, 1);
+  pnlBottom = new QWidget(this);
+  pnlBottom->setObjectName(QStringLiteral("pnlBottom"));
+  auto* buttons = new QHBoxLayout(pnlBottom);
+  buttons->setContentsMargins(0, 0, 0, 0);
+  btHelp = new QPushButton(UIString(kTextHelp), pnlBottom);
+  btHelp->setObjectName(QStringLiteral("btHelp"));
+  btClose = new QPushButton(UIString(kTextClose), pnlBottom);
+  btClose->setObjectName(QStringLiteral("btClose"));
+  buttons->addWidget(btHelp);
+  buttons->addStretch(1);
+  buttons->addWidget(btClose);
+  layout->addWidget(pnlBottom);
+  connect(btClose, &QPushButton::clicked, this, &QDialog::close);
+}

@@ -1,0 +1,91 @@
+#include "processing/dialogs/duty_cycle_form.h"
+
+#include "processing/dialogs/dialog_pictures.h"
+#include "processing/pulse/duty_cycle_block.h"
+
+#include "coregui/uibase/property_edit_rows.h"
+#include "core/resources/kx_strings.h"
+#include "objectmodel/items/item_list_object.h"
+#include "signals/outputs.h"
+
+#include <QFont>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace {
+constexpr uint32_t kTextSource = 1048637;
+constexpr uint32_t kTextCaption = 1049050, kTextNormal = 1049051, kTextInverted = 1049052;
+constexpr int32_t kHelpContext = 672;
+
+// A picture of the program's resources; an empty picture when it is missing.
+void LoadPicture(QLabel* label, const QString& suffix) {
+  const QPixmap picture = DialogPicture(QStringLiteral("QRV_FRMDUTYCYCLE_") + suffix);
+  label->setPixmap(picture);
+  label->setMinimumSize(picture.isNull() ? QSize(0, 0) : picture.size());
+}
+}  // namespace
+
+TDutyCycleForm::TDutyCycleForm(IInstrument* instrument, QWidget* owner) : TPulseToolDialog(instrument, owner) {
+  auto* right = new QVBoxLayout(pnlRight);
+  for (auto [picture, title, description] : {std::tuple{&imgNormal, &lblNormalTitle, &lblNormalDesc},
+                                             std::tuple{&imgInverted, &lblInvertedTitle, &lblInvertedDesc}}) {
+    *picture = new QLabel(pnlRight);
+    *title = new QLabel(pnlRight);
+    QFont bold = (*title)->font();
+    bold.setBold(true);
+    (*title)->setFont(bold);
+    *description = new QLabel(pnlRight);
+    right->addWidget(*title);
+    right->addWidget(*picture);
+    right->addWidget(*description);
+  }
+  right->addStretch(1);
+  FormCreate(TIODutyCycle::kClassGUID, kTextCaption, kHelpContext, kTextSource);
+}
+
+TCustomMIMO* TDutyCycleForm::BlockOf(IInterface* object) {
+  const ComPtr<IIODutyCycle> duty = QueryAs<IIODutyCycle>(object);
+  return duty ? duty->GetIO() : nullptr;
+}
+
+ComPtr<TCustomMIMO> TDutyCycleForm::NewBlock() { return ComPtr<TCustomMIMO>(NewObject<TIODutyCycle>(nullptr)); }
+
+void TDutyCycleForm::BuildRows() {
+  TKxInterfaceItemListObjectForward* items = IO()->InterfaceItems();
+  auto* type = new TKxPropertyEditRowFrameButtonGroup(pnlProperties);
+  type->SetItem(items->InterfaceItemOf("DutyType").get());
+  AddRow(type);
+  auto* automatic = new TKxPropertyEditRowFrameCheckBox(pnlProperties);
+  automatic->SetItem(items->InterfaceItemOf("AutoDetectLevels").get());
+  AddRow(automatic);
+  for (const auto& [name, step] : {std::pair{"Level", 0.1}, std::pair{"Hysteresis", 0.01}}) {
+    auto* row = new TKxPropertyEditRowFrameEditBoxDownUp(pnlProperties);
+    row->StepAlgorithm = csaFixed;
+    row->Step = step;
+    row->SetItem(items->InterfaceItemOf(name).get());
+    AddRow(row);
+  }
+  TKxInterfaceItemListObjectForward* output = IO()->GetOutputObj(0)->InterfaceItems();
+  auto* range = new TKxPropertyEditRowFrameEditBoxDualDownUp(pnlProperties);
+  range->SetItem(output->InterfaceItemOf("OutputRange").get());
+  AddRow(range);
+  AddRow(TKxPropertyEditRowFrameButtonGroup::CreateControl(output->InterfaceItemOf("ColorAndColorMode").get(), this,
+                                                           -1),
+         false);
+  LayoutRows();
+}
+
+void TDutyCycleForm::UpdateDescription() {
+  const bool bound = IO() != nullptr;
+  lblNormalTitle->setText(bound ? UIString(kTextNormal) : QString());
+  lblInvertedTitle->setText(bound ? UIString(kTextInverted) : QString());
+  lblNormalDesc->setText(bound ? QStringLiteral("...") : QString());
+  lblInvertedDesc->setText(bound ? QStringLiteral("...") : QString());
+  if (bound) {
+    LoadPicture(imgNormal, QStringLiteral("NORMAL"));
+    LoadPicture(imgInverted, QStringLiteral("INVERTED"));
+  } else {
+    imgNormal->clear();
+    imgInverted->clear();
+  }
+}

@@ -1,0 +1,64 @@
+#include "processing/dialogs/rpm_form.h"
+
+#include "processing/pulse/rpm_block.h"
+
+#include "coregui/uibase/property_edit_rows.h"
+#include "graph/tool_graph.h"
+#include "objectmodel/items/item_list_object.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace {
+constexpr uint32_t kTextSource = 1048637;
+constexpr uint32_t kTextCaption = 1048748;
+constexpr int32_t kHelpContext = 666;
+}  // namespace
+
+TRPMForm::TRPMForm(IInstrument* instrument, QWidget* owner) : TPulseToolDialog(instrument, owner) {
+  auto* right = new QVBoxLayout(pnlRight);
+  lblDescription = new QLabel(pnlRight);
+  lblDescription->setWordWrap(true);
+  right->addWidget(lblDescription);
+  pnlRight->hide();
+  setMinimumWidth(400);
+  resize(400, height());
+  FormCreate(TIORPM::kClassGUID, kTextCaption, kHelpContext, kTextSource);
+}
+
+TCustomMIMO* TRPMForm::BlockOf(IInterface* object) {
+  const ComPtr<IIORPM> rpm = QueryAs<IIORPM>(object);
+  return rpm ? rpm->GetIO() : nullptr;
+}
+
+ComPtr<TCustomMIMO> TRPMForm::NewBlock() { return ComPtr<TCustomMIMO>(NewObject<TIORPM>(nullptr)); }
+
+void TRPMForm::BuildRows() {
+  TKxInterfaceItemListObjectForward* items = IO()->InterfaceItems();
+  const auto combo = [&](const char* name) {
+    auto* row = new TKxPropertyEditRowFrameComboBox(pnlProperties);
+    row->SetItem(items->InterfaceItemOf(name).get());
+    AddRow(row);
+    return row;
+  };
+  combo("PulsesPerRev");
+  combo("MaxRPM");
+  combo("Level");
+  const TCustomEditRowFrame* hysteresis = combo("Hysteresis");
+  auto* spacer = new QWidget(pnlProperties);
+  spacer->setFixedHeight(hysteresis->sizeHint().height() / 2);
+  PropertiesLayout()->addWidget(spacer);
+  AddRow(CreateInterfaceItemEditRowFrame(items->InterfaceItemOf("AutoDetectLevels").get(), pnlProperties), false);
+  for (const char* name : {"IgnoreBeforeGapPeriodCount", "IgnoreAfterGapPeriodCount"}) {
+    auto* row = new TKxPropertyEditRowFrameEditBoxDownUp(pnlProperties);
+    row->StepAlgorithm = csaFixed;
+    row->Step = 1;
+    row->SetItem(items->InterfaceItemOf(name).get());
+    AddRow(row);
+  }
+  LayoutRows();
+}
+
+void TRPMForm::UpdateDescription() { lblDescription->clear(); }
+
+void TRPMForm::NoSourceChosen() { SwitchBottomScale(Graph(), tfDegrees, tfTime); }

@@ -1,0 +1,208 @@
+#include "processing/pulse/duty_cycle_block.h"
+
+#include "processing/processing_registration.h"
+
+#include "core/iff/iff_helper.h"
+#include "core/objects/numeric_helpers.h"
+#include "objectmodel/items/property_object.h"
+#include "objectmodel/values/unit_constants.h"
+#include "signals/outputs.h"
+#include "workers/bridges/value_range.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr uint32_t kTextName = 1049050, kTextDescription = 1049573, kTextOff = 1048592, kTextAutomatic = 1049739;
+constexpr int32_t kHelpContext = 672, kImageIndex = 274, kCategory = 5500, kLevelBins = 50;
+constexpr uint32_t kAllButContinuation = 0xBFFFFFFF;
+constexpr uint32_t kStreamBreaking = change::OutputRange | change::SampleFrequency | change::Unit;
+
+}  // namespace
+
+TIODutyCycle::TIODutyCycle(IInterface* controller) : TCustomMIMO(controller) {
+  FCopyDataDistribution = false;
+  EventSink().SetWaitOnAll(false);
+  FImageIndex = kImageIndex;
+  SetSupportedDataTypesSI(0x80000);
+  SetNameID(kTextName);
+  SetDescriptionID(kTextDescription);
+  SetHelpContext(kHelpContext);
+  TCustomOutput* output = AddOutput(0x80000);
+  output->SetUnit(UnitPercent);
+  output->SetMinMaxVal(0, 100, false);
+  output->InterfaceItems()->SetVisible(QStringList{"OutputRange", "OutputRangeFixed", "OutputRangeSnapToStd"}, true);
+  if (auto* range = dynamic_cast<TKxPropertyObject*>(output->InterfaceItems()->InterfaceItemObjectOf("OutputRange"))) {
+    range->AddAttributeControlId(TControlID(6));
+    range->AddAttributeControlStepAlgorithm(csaFixed);
+    range->AddAttributeControlStepFloat(5);
+  }
+}
+
+bool TIODutyCycle::GetOwnInterface(const QUuid& iid, void** obj) {
+  if (iid == IIODutyCycle::IID) return Provide<IIODutyCycle>(this, obj);
+  return TCustomMIMO::GetOwnInterface(iid, obj);
+}
+
+const TPublishedClass* TIODutyCycle::PublishedClass() const {
+  static const TPublishedClass cls = [this] {
+    using T = TIODutyCycle;
+    TPublishedClass c(QStringLiteral("TIODutyCycle"), TCustomMIMO::PublishedClass());
+    c.Publish<T>()
+        .Property("Level", &T::Level, &T::SetLevel)
+        .Property("Hysteresis", &T::Hysteresis, &T::SetHysteresis)
+        .Property("AutoDetectLevels", &T::AutoDetectLevels, &T::SetAutoDetectLevels)
+        .Property("DutyType", TypeInfoDutyType(), &T::DutyType, &T::SetDutyType)
+        .Property("TimeOut", &T::TimeOut, &T::SetTimeOut)
+        .Property("LevelUnit", [](const T& s) { return const_cast<T&>(s).SourceUnit(); })
+        .Property("HysteresisUnit", [](const T& s) { return const_cast<T&>(s).SourceUnit(); });
+    return c;
+  }();
+  return &cls;
+}
+
+void TIODutyCycle::CreateObjects() {
+  TCustomMIMO::CreateObjects();
+  TKxInterfaceItemListObjectForward* items = InterfaceItems();
+  items->RegisterInterfaceItem(this, "Level", 1049557, kCategory);
+  items->RegisterInterfaceItem(this, "Hysteresis", 1049180, kCategory);
+  dynamic_cast<TKxPropertyObject*>(items->RegisterInterfaceItem(this, "AutoDetectLevels", 1049940, kCategory))
+      ->AddAttributeControlIsSub(true);
+  items->RegisterInterfaceItem(this, "DutyType", 1049450, kCategory);
+  auto* timeOut = dynamic_cast<TKxPropertyObject*>(items->RegisterInterfaceItem(this, "TimeOut", 1048691, kCategory));
+  timeOut->AddAttributeAllowedSet(QList<double>{0, -1});
+  timeOut->AddAttributeValueAliases(QList<double>{0, -1}, QList<uint32_t>{kTextOff, kTextAutomatic});
+  timeOut->AddAttributeUserDefinedAllowed(true);
+  timeOut->AddAttributeKxUnit(UnitSecond);
+  timeOut->AddAttributeControlId(TControlID(2));
+}
+
+QString TIODutyCycle::SourceUnit() {
+  const ComPtr<ISource> source = GetSource(0);
+  return source ? source->GetUnit() : UnitEmpty;
+}
+
+bool TIODutyCycle::Compatible(ISource* source) {
+  return source->GetDomain() == dmTime && TCustomMIMO::Compatible(source);
+}
+
+void TIODutyCycle::Recompute() {
+  if (GetSourceCount() > 0) EventSink().PretendChanges(GetSource(0).get(), change::NewData);
+}
+
+template <class V>
+void TIODutyCycle::Change(V& field, V value, const char* item, bool recompute) {
+  TCustomBaseOutput* output = GetOutputObj(0);
+  output->HoldChanges(false);
+  field = value;
+  InterfaceItems()->Changed(QString::fromLatin1(item));
+  if (recompute) Recompute();
+  output->ReleaseChanges();
+}
+
+void TIODutyCycle::SetLevel(double value) {
+  if (value == FLevel) return;  // a NaN never equals: it counts as a change
+  SetAutoDetectLevels(false);
+  Change(FLevel, value, "Level", true);
+}
+
+void TIODutyCycle::SetHysteresis(double value) {
+  if (value == FHysteresis) return;
+  SetAutoDetectLevels(false);
+  Change(FHysteresis, value, "Hysteresis", true);
+}
+
+void TIODutyCycle::SetAutoDetectLevels(bool value) {
+  if (value == FAutoDetectLevels) return;
+  FLevelsAutoDetected = false;
+  Change(FAutoDetectLevels, value, "AutoDetectLevels", value);
+}
+
+void TIODutyCycle::SetDutyType(TDutyType value) {
+  if (value != FDutyType) Change(FDutyType, value, "DutyType", true);
+}
+
+void TIODutyCycle::SetTimeOut(double value) {
+  if (!(value == -1 || value >= 0) || value == FTimeOut) return;
+  Change(FTimeOut, value, "TimeOut", true);
+}
+
+void TIODutyCycle::UnitsChanged() {
+  InterfaceItems()->AttributeChanged(QStringLiteral("Level"), QStringLiteral("Unit"));
+  InterfaceItems()->AttributeChanged(QStringLiteral("Hysteresis"), QStringLiteral("Unit"));
+}
+
+void TIODutyCycle::SourceConnected() {
+  EventSink().PretendChanges(GetSource(0).get(), kAllButContinuation);
+  UnitsChanged();
+  TCustomMIMO::SourceConnected();
+}
+
+void TIODutyCycle::SourceDisconnected() {
+  UnitsChanged();
+  TCustomMIMO::SourceDisconnected();
+}
+
+void TIODutyCycle::SourceChanged(ISource* source, uint32_t changes) {
+  TCustomMIMO::SourceChanged(source, changes & ~(change::OutputRange | change::Unit));
+  if (changes & change::Unit) UnitsChanged();
+  if (!(changes & change::NewData)) return;
+  FInStream = (changes & change::ContinuationPart) && !(changes & kStreamBreaking);
+  if (!FInStream) FLevelsAutoDetected = false;
+  if (source->GetDataSize() > 0) Compute(source);
+}
+
+void TIODutyCycle::Compute(ISource* source) {
+  if (FAutoDetectLevels && !FLevelsAutoDetected) {
+    TBounds full, levels;
+    GetSourceRanges(source, full, levels, kLevelsTwoPeaks, kLevelBins);
+    if (IsValidBounds(full) && IsValidBounds(levels)) {
+      // Stored without switching the automatic mode off.
+      FLevel = RoundInRange(full, levels, 0.5, 3);
+      FHysteresis = RoundRangeFraction(full, levels, 0.05, 3);
+      InterfaceItems()->Changed(QStringLiteral("Level"));
+  InterfaceItems()->Changed(QStringLiteral("Hysteresis"));
+      FLevelsAutoDetected = true;
+    }
+  }
+  const int64_t n = std::min(FData.Size(), source->GetDataSize());
+  const auto* p = static_cast<const double*>(SourceDataPointer(source));
+  if (n <= 0 || !p) return;
+  TDutySettings settings;
+  settings.Level = FLevel;
+  settings.Hysteresis = FHysteresis;
+  settings.DutyType = FDutyType;
+  settings.TimeOutSamples = TimeOutSamples(FTimeOut, source->GetSampleFrequency());
+  FTracker.Process(p, n, settings, FInStream, FData.Data().data());
+}
+
+uint32_t TIODutyCycle::SaveToIFFStreamInt(TIFFStream* AIFF, PChunkItem AChunk, uint32_t dwOptions) {
+  const uint32_t result =
+      TCustomMIMO::SaveToIFFStreamInt(AIFF, AChunk, RecomputableSaveOptions(dwOptions, GetSourceCount() > 0));
+  TIFFHelper h(AIFF, AChunk);
+  h.WriteDouble("DUML", FLevel);
+  h.WriteDouble("DUTH", FHysteresis);
+  h.WriteWordBool("DADL", FAutoDetectLevels);
+  if (FDutyType == dtInverted)
+    h.WriteDWORD("DUTY", 1);
+  else
+    h.Remove("DUTY");
+  h.WriteDouble("DUTO", FTimeOut);
+  return result;
+}
+
+uint32_t TIODutyCycle::LoadFromIFFStreamInt(TIFFStream* AIFF, PChunkItem AChunk, uint32_t dwOptions) {
+  const uint32_t result = TCustomMIMO::LoadFromIFFStreamInt(AIFF, AChunk, dwOptions);
+  TIFFHelper h(AIFF, AChunk);
+  const bool hasLevel = h.Contains("DUML");
+  FLevel = h.ReadDouble("DUML", 0);
+  FHysteresis = h.ReadDouble("DUTH", 0);
+  InterfaceItems()->Changed(QStringLiteral("Level"));
+  InterfaceItems()->Changed(QStringLiteral("Hysteresis"));
+  SetAutoDetectLevels(h.ReadWordBool("DADL", !hasLevel));
+  SetDutyType(h.ReadDWORD("DUTY", 0) == 1 ? dtInverted : dtNormal);
+  // Stored unchecked, as saved; a value that is no number would disable every time-out rule.
+  const double timeOut = h.ReadDouble("DUTO", -1);
+  FTimeOut = std::isnan(timeOut) ? -1 : timeOut;
+  return result;
+}

@@ -1,0 +1,69 @@
+#pragma once
+// The typed edge search of the two-level hysteresis, one template for every sample type and
+// position width. Samples are compared in their own type (signed, unsigned or floating point)
+// against thresholds converted once per part; a NaN sample never reaches a threshold.
+
+#include "core/objects/shared_records.h"
+
+#include <cstdint>
+#include <utility>
+
+// The first index from i on whose sample reaches the level (at or above it when upward, at or
+// below it otherwise), or n. Blocks without a hit are passed with a branch-free test that the
+// compiler vectorises; a level run between two edges is usually long.
+template <bool upward, class T>
+inline int64_t FindReach(const T* x, int64_t i, int64_t n, T level) {
+  constexpr int64_t kBlock = 64 / sizeof(T) > 8 ? 64 / sizeof(T) : 8;
+  for (; i + kBlock <= n; i += kBlock) {
+    bool any = false;
+    for (int64_t k = 0; k < kBlock; ++k) any |= upward ? x[i + k] >= level : x[i + k] <= level;
+    if (any) break;
+  }
+  while (i < n && !(upward ? x[i] >= level : x[i] <= level)) ++i;
+  return i;
+}
+
+struct TEdgeSearchResult {
+  int64_t Count = 0;         // edges recorded
+  bool FirstRising = false;  // polarity of the first edge of the part
+};
+
+// Scans x[0..n-1] from AState, writes the position start + offset of every edge into positions
+// (room for n entries) and leaves AState at the level where the part ended.
+template <class T, class P>
+TEdgeSearchResult SearchEdges(const T* x, int64_t n, T low, T high, TTriState& AState, P start, P* positions) {
+  const bool inverted = low > high;
+  if (inverted) std::swap(low, high);
+  TEdgeSearchResult result;
+  int64_t i = 0;
+  bool isHigh;
+  if (AState == tsUndefined) {
+    for (;; ++i) {
+      if (i == n) return result;
+      if (x[i] >= high) {
+        isHigh = true;
+        break;
+      }
+      if (x[i] <= low) {
+        isHigh = false;
+        break;
+      }
+    }
+    positions[result.Count++] = P(start + P(i));
+    result.FirstRising = isHigh;
+    ++i;
+  } else {
+    isHigh = AState == tsTrue;
+    result.FirstRising = !isHigh;
+  }
+  while (i < n) {
+    i = isHigh ? FindReach<false>(x, i, n, low) : FindReach<true>(x, i, n, high);
+    if (i == n) break;
+    positions[result.Count++] = P(start + P(i));
+    isHigh = !isHigh;
+    ++i;
+  }
+  AState = isHigh ? tsTrue : tsFalse;
+  if (inverted) result.FirstRising = !result.FirstRising;
+  return result;
+}
