@@ -1,10 +1,10 @@
 #include "drivers/busybee_update.h"
 
-#include <algorithm>
 #include <chrono>
 #include <string_view>
 
 #include "devicemodel/hardware_exceptions.h"
+#include "drivers/board_i2c.h"
 #include "drivers/c2_programmer.h"
 #include "hardware/hardware_sleep.h"
 #include "hardware/intel_hex.h"
@@ -26,16 +26,6 @@ Version versionOrNone(AbstractFX& controller, uint8_t address) {
 }
 
 }  // namespace
-
-uint32_t readBoardRegister(AbstractFX& controller, uint8_t bus, uint8_t reg, size_t bytes) {
-  uint8_t value[4] = {};
-  bytes = std::min<size_t>(bytes, sizeof value);
-  controller.i2cWrite(bus, &reg, 1, true);
-  controller.i2cRead(bus, value, bytes, true);
-  uint32_t word = 0;
-  for (size_t i = 0; i < bytes; ++i) word |= uint32_t{value[i]} << (8 * i);
-  return word;
-}
 
 bool resetBusyBees(const std::shared_ptr<AbstractFX>& controller) {
   C2Bus bus(controller);
