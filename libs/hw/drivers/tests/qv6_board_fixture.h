@@ -53,8 +53,16 @@ inline std::atomic<int64_t>& shortSleepCount() {
 inline void countShortSleep(std::chrono::microseconds) { ++shortSleepCount(); }
 
 class Qv6BoardTest : public UsbTest {
- protected:
+ public:
   static constexpr uint16_t kUsbQv6D = 0x21;
+
+  void setVersion(uint8_t target, uint32_t word, const char* path = kPath) {
+    const uint8_t bytes[4] = {static_cast<uint8_t>(word), static_cast<uint8_t>(word >> 8),
+                              static_cast<uint8_t>(word >> 16), static_cast<uint8_t>(word >> 24)};
+    korvex_usb_sim_controller_write(path, KORVEX_USB_SIM_SPACE_I2C(busOf(target)), 16, bytes, 4);
+  }
+
+ protected:
 
   void SetUp() override {
     UsbTest::SetUp();
@@ -107,12 +115,6 @@ class Qv6BoardTest : public UsbTest {
   }
 
   static uint8_t busOf(uint8_t target) { return static_cast<uint8_t>(target == 5 ? 0x34 : 0x30 + target - 1); }
-
-  void setVersion(uint8_t target, uint32_t word, const char* path = kPath) {
-    const uint8_t bytes[4] = {static_cast<uint8_t>(word), static_cast<uint8_t>(word >> 8),
-                              static_cast<uint8_t>(word >> 16), static_cast<uint8_t>(word >> 24)};
-    korvex_usb_sim_controller_write(path, KORVEX_USB_SIM_SPACE_I2C(busOf(target)), 16, bytes, 4);
-  }
 
   std::vector<uint8_t> flash(uint8_t target, uint32_t address, size_t size) {
     return space(KORVEX_USB_SIM_SPACE_C2_FLASH(target), address, size);
