@@ -26,25 +26,58 @@ DeviceInfoUSB qv6Descriptor(uint16_t usbProductId) {
       createQV6);
 }
 
+// One member's record with the descriptor it points to, built together.
+struct QV6Model {
+  QV6Model(const char* name, const char* shortName, uint32_t productId, uint16_t usbProductId)
+      : descriptor(qv6Descriptor(usbProductId)), row{name, shortName, productId, 1, &descriptor} {}
+  QV6Model(const QV6Model&) = delete;
+  QV6Model& operator=(const QV6Model&) = delete;
+
+  const DeviceInfoUSB descriptor;
+  const DeviceModelInfo row;
+};
+
 }  // namespace
 
-#define KORVEX_QV6_MODEL(accessor, name, shortName, productId, usbProductId) \
-  const DeviceModelInfo& accessor() {                                         \
-    static const DeviceInfoUSB descriptor = qv6Descriptor(usbProductId);      \
-    static const DeviceModelInfo row{name, shortName, productId, 1, &descriptor}; \
-    return row;                                                               \
-  }
+const DeviceModelInfo& deviceInfoQV6() {
+  static const QV6Model model("Tavrin QV6", "QV6", 24, 0x20);
+  return model.row;
+}
 
-KORVEX_QV6_MODEL(deviceInfoQV6, "Tavrin QV6", "QV6", 24, 0x20)
-KORVEX_QV6_MODEL(deviceInfoQV6D, "Tavrin QV6 DIFF", "QV6D", 25, 0x21)
-KORVEX_QV6_MODEL(deviceInfoZRM610004D, "ZRM610004D", "ZRM610004D", 31, 0x23)
-KORVEX_QV6_MODEL(deviceInfoZRM605004D, "ZRM605004D", "ZRM605004D", 32, 0x24)
-KORVEX_QV6_MODEL(deviceInfoRZ6, "Zephlyn RZ6", "RZ6", 34, 0x25)
-KORVEX_QV6_MODEL(deviceInfoRZ6D, "Zephlyn RZ6 DIFF", "RZ6D", 36, 0x26)
-KORVEX_QV6_MODEL(deviceInfoZRM610004DW, "ZRM610004DW", "ZRM610004DW", 37, 0x27)
-KORVEX_QV6_MODEL(deviceInfoZRM605004DW, "ZRM605004DW", "ZRM605004DW", 38, 0x28)
+const DeviceModelInfo& deviceInfoQV6D() {
+  static const QV6Model model("Tavrin QV6 DIFF", "QV6D", 25, 0x21);
+  return model.row;
+}
 
-#undef KORVEX_QV6_MODEL
+const DeviceModelInfo& deviceInfoZRM610004D() {
+  static const QV6Model model("ZRM610004D", "ZRM610004D", 31, 0x23);
+  return model.row;
+}
+
+const DeviceModelInfo& deviceInfoZRM605004D() {
+  static const QV6Model model("ZRM605004D", "ZRM605004D", 32, 0x24);
+  return model.row;
+}
+
+const DeviceModelInfo& deviceInfoRZ6() {
+  static const QV6Model model("Zephlyn RZ6", "RZ6", 34, 0x25);
+  return model.row;
+}
+
+const DeviceModelInfo& deviceInfoRZ6D() {
+  static const QV6Model model("Zephlyn RZ6 DIFF", "RZ6D", 36, 0x26);
+  return model.row;
+}
+
+const DeviceModelInfo& deviceInfoZRM610004DW() {
+  static const QV6Model model("ZRM610004DW", "ZRM610004DW", 37, 0x27);
+  return model.row;
+}
+
+const DeviceModelInfo& deviceInfoZRM605004DW() {
+  static const QV6Model model("ZRM605004DW", "ZRM605004DW", 38, 0x28);
+  return model.row;
+}
 
 void createQV6(const std::shared_ptr<USBIO>& device, const DeviceModelInfo& model, UsbItemHardware& hardware) {
   auto controller = std::make_shared<FX3>(device);

@@ -4,7 +4,9 @@
  * block reads from its channel rings on 0x86 and EEPROM reads and start events
  * on 0x88. An FX3 controller answers the vendor requests 0xB0 to 0xBE and
  * register blocks on 0x01. Both keep a register file and an I2C bus of
- * register devices with the EEPROM on it. */
+ * register devices with the EEPROM on it. Behind the FX3 sits a QV6 board:
+ * command blocks of several register, clock-synthesizer, ADC and C2 records,
+ * a status register 8 of its own and five BusyBees on the C2 link. */
 #ifndef KORVEX_USB_SIM_CONTROLLER_H
 #define KORVEX_USB_SIM_CONTROLLER_H
 

@@ -6,6 +6,7 @@
 #include <functional>
 #include <limits>
 
+#include "api/library_globals.h"
 #include "devicemodel/hardware_exceptions.h"
 #include "drivers/tests/qv6_driver_fixture.h"
 #include "hardware/verifiers/qv6_verifier.h"
@@ -51,6 +52,36 @@ TEST(Qv6Models, EveryMemberHasItsRecordAndDescriptor) {
 }
 
 using Qv6InfoBlockTest = Qv6DriverTest;
+
+// A placeholder FX3 boot image: one section of two words, the entry and the checksum.
+PackedImage bootImage(uint32_t entry) {
+  const std::vector<uint32_t> words = {0xB0435943, 2, 0x40000000, 0x11111111, 0x22222222, 0, entry, 0x33333333};
+  return packImage(bytesOf(words));
+}
+
+TEST_F(Qv6InfoBlockTest, TheFirmwareLoaderTakesTheImageSelectedAtEachUse) {
+  const PackedImage standard = bootImage(0x40000000);
+  const PackedImage alternative = bootImage(0x40001000);
+  installImage(kImageQV6Firmware, standard.descriptor());
+  installImage(kImageQV6FirmwareAlternative, alternative.descriptor());
+  const korvex_usb_sim_device device = simInstrument(kPath, kUsbQv6D, true, 0x0100);
+  ASSERT_EQ(korvex_usb_sim_plug(&device), 0);
+  ASSERT_EQ(korvex_usb_update_device_list(), 0);
+  const auto usbio = openUsb(kUsbQv6D);
+  const DeviceInfoUSB& descriptor = *deviceInfoQV6D().usbInfo;
+  EXPECT_FALSE(descriptor.isFirmwareLoaded(usbio));
+  for (const bool selected : {true, false}) {
+    SCOPED_TRACE(selected);
+    qv6AlternativeFirmwareSelected().store(selected);
+    ASSERT_TRUE(descriptor.loadFirmware(usbio));
+    uint32_t entry = 0;
+    ASSERT_TRUE(korvex_usb_sim_jumped(kPath, &entry));
+    EXPECT_EQ(entry, selected ? 0x40001000u : 0x40000000u);
+  }
+  removeImage(kImageQV6Firmware);
+  EXPECT_FALSE(descriptor.loadFirmware(usbio));
+  removeImage(kImageQV6FirmwareAlternative);
+}
 
 TEST_F(Qv6InfoBlockTest, TheInfoBlockNamesTheInstrumentAndLimitsItsCapabilities) {
   const HardwareOscilloscopeQV6& scope = build();
