@@ -88,7 +88,7 @@ void HardwareOscilloscopeQV6::powerDown() noexcept {
     writeClockRegisterPair({0x0032, 0x40}, {0x0034, 0x40});
     hardwareSleep(std::chrono::milliseconds(1));
     controller_->requestBD();
-  } catch (const std::exception&) {
+  } catch (...) {
     // A failed step ends the power-down; the rest of the clean-up still runs.
   }
 }
