@@ -1,4 +1,5 @@
 #include "drivers/fx2_oscilloscope_models.h"
+#include "drivers/qv6_models.h"
 
 namespace korvex::hw {
 
@@ -9,15 +10,7 @@ enum ModelWithoutDriver : size_t {
   QV5,
   RZ5,
   VI883460,
-  QV6,
-  RZ6,
-  QV6D,
-  RZ6D,
   KX450,
-  ZRM610004D,
-  ZRM610004DW,
-  ZRM605004D,
-  ZRM605004DW,
   Count
 };
 
@@ -26,15 +19,7 @@ const std::array<DeviceModelInfo, Count> &modelsWithoutDriver() {
       {"Tavrin QV5", "QV5", 22, 1, nullptr},
       {"Zephlyn RZ5", "RZ5", 35, 1, nullptr},
       {"8834-60 Virtual Instrument", "8834-60", 33, 1, nullptr},
-      {"Tavrin QV6", "QV6", 24, 1, nullptr},
-      {"Zephlyn RZ6", "RZ6", 34, 1, nullptr},
-      {"Tavrin QV6 DIFF", "QV6D", 25, 1, nullptr},
-      {"Zephlyn RZ6 DIFF", "RZ6D", 36, 1, nullptr},
       {"Tavrin KX450", "KX450", 19, 1, nullptr},
-      {"ZRM610004D", "ZRM610004D", 31, 1, nullptr},
-      {"ZRM610004DW", "ZRM610004DW", 37, 1, nullptr},
-      {"ZRM605004D", "ZRM605004D", 32, 1, nullptr},
-      {"ZRM605004DW", "ZRM605004DW", 38, 1, nullptr},
   }};
   return rows;
 }
@@ -54,15 +39,15 @@ UsbModelList buildUsbModelList() {
       {0x001B, &other[QV5]},
       {0x0046, &other[RZ5]},
       {0x0044, &other[VI883460]},
-      {0x0020, &other[QV6]},
-      {0x0025, &other[RZ6]},
-      {0x0021, &other[QV6D]},
-      {0x0026, &other[RZ6D]},
+      {0x0020, &deviceInfoQV6()},
+      {0x0025, &deviceInfoRZ6()},
+      {0x0021, &deviceInfoQV6D()},
+      {0x0026, &deviceInfoRZ6D()},
       {0x0040, &other[KX450]},
-      {0x0023, &other[ZRM610004D]},
-      {0x0027, &other[ZRM610004DW]},
-      {0x0024, &other[ZRM605004D]},
-      {0x0028, &other[ZRM605004DW]},
+      {0x0023, &deviceInfoZRM610004D()},
+      {0x0027, &deviceInfoZRM610004DW()},
+      {0x0024, &deviceInfoZRM605004D()},
+      {0x0028, &deviceInfoZRM605004DW()},
   }};
 }
 

@@ -7,19 +7,27 @@ namespace korvex::hw {
 
 namespace {
 
-void realSleep(std::chrono::milliseconds duration) {
+template <typename Duration>
+void realSleep(Duration duration) {
   // sleep_until goes on after a signal until the deadline has passed.
   std::this_thread::sleep_until(std::chrono::steady_clock::now() + duration);
 }
 
-std::atomic<HardwareSleep> installedSleep{&realSleep};
+std::atomic<HardwareSleep> installedSleep{&realSleep<std::chrono::milliseconds>};
+std::atomic<HardwareShortSleep> installedShortSleep{&realSleep<std::chrono::microseconds>};
 
 }  // namespace
 
 void hardwareSleep(std::chrono::milliseconds duration) { installedSleep.load()(duration); }
 
 HardwareSleep setHardwareSleep(HardwareSleep sleep) {
-  return installedSleep.exchange(sleep != nullptr ? sleep : &realSleep);
+  return installedSleep.exchange(sleep != nullptr ? sleep : &realSleep<std::chrono::milliseconds>);
+}
+
+void hardwareShortSleep(std::chrono::microseconds duration) { installedShortSleep.load()(duration); }
+
+HardwareShortSleep setHardwareShortSleep(HardwareShortSleep sleep) {
+  return installedShortSleep.exchange(sleep != nullptr ? sleep : &realSleep<std::chrono::microseconds>);
 }
 
 }  // namespace korvex::hw

@@ -23,6 +23,13 @@ inline constexpr const char* kImageQV3Fpga8 = "qv3-fpga-8bit";
 inline constexpr const char* kImageQV3Fpga12 = "qv3-fpga-12bit";
 inline constexpr const char* kImageQV3Fpga14 = "qv3-fpga-14bit";
 inline constexpr const char* kImageQV3Fpga16 = "qv3-fpga-16bit";
+// The QV6 family: controller firmware (standard and alternative), FPGA, and
+// the Intel HEX firmware of the channel and main BusyBees.
+inline constexpr const char* kImageQV6Firmware = "qv6-firmware";
+inline constexpr const char* kImageQV6FirmwareAlternative = "qv6-firmware-alternative";
+inline constexpr const char* kImageQV6Fpga = "qv6-fpga";
+inline constexpr const char* kImageQV6ChannelController = "qv6-busybee-channel";
+inline constexpr const char* kImageQV6MainController = "qv6-busybee-main";
 
 // The installed image; the caller keeps the descriptor's bytes installed
 // while it uses them.

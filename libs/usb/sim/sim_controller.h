@@ -37,9 +37,11 @@ class SimController {
   virtual std::optional<TransferResult> control(SimDevice& device, const ControlSetup& setup, uint8_t* data);
   // Bytes the host wrote to an OUT endpoint.
   virtual void written(SimDevice& device, uint8_t endpoint, const uint8_t* data, size_t length) = 0;
+  // True when a scripted failure stalls this write before the firmware sees it.
+  virtual bool refusesWrite(uint8_t /*endpoint*/, const uint8_t* /*data*/, size_t /*length*/) { return false; }
 
   // The space's bytes; null for an unknown space (rings are made on demand).
-  std::vector<uint8_t>* space(uint32_t id, bool create);
+  virtual std::vector<uint8_t>* space(uint32_t id, bool create);
   std::vector<uint8_t>& eeprom() { return i2c[eepromBus].memory; }
   // The status of the next answer to code: a scripted failure or 0.
   uint8_t takeStatus(uint32_t code);

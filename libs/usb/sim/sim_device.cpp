@@ -268,6 +268,7 @@ TransferResult SimDevice::transfer(uint8_t endpoint, uint8_t* data, size_t lengt
   if (!pipe.scripts.empty() &&
       (pipe.scripts.front().kind == EndpointScript::Stall || pipe.scripts.front().kind == EndpointScript::Timeout))
     return serve(pipe, data, length);
+  if (controller && controller->refusesWrite(endpoint, data, length)) return {TransferStatus::Stalled, 0};
   pipe.written.insert(pipe.written.end(), data, data + length);
   if (controller) controller->written(*this, endpoint, data, length);
   return completed(length);

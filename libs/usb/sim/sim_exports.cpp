@@ -61,7 +61,8 @@ extern "C" KORVEX_EXPORT bool korvex_usb_sim_control_get(const char* path, uint6
     if (index >= device.controls.size()) return false;
     const ControlRecord& record = device.controls[index];
     if (setup != nullptr) *setup = record.setup;
-    if (data != nullptr) std::memcpy(data, record.data.data(), std::min<size_t>(size, record.data.size()));
+    if (data != nullptr && !record.data.empty())
+      std::memcpy(data, record.data.data(), std::min<size_t>(size, record.data.size()));
     return true;
   });
 }

@@ -12,7 +12,6 @@ namespace {
 
 constexpr uint8_t kEepromBus = 0x50;
 constexpr uint8_t kRegisterOut = 0x01;
-constexpr uint8_t kRegisterIn = 0x81;
 constexpr uint8_t kReadyForData = 0x02;
 constexpr uint8_t kDataReceived = 0x04;
 constexpr uint8_t kDone = 0x20;
@@ -111,16 +110,20 @@ void SimFx3Controller::written(SimDevice& device, uint8_t endpoint, const uint8_
     return;
   }
   commands.emplace_back(data, data + length);
-  if (length < 4) return;
-  const uint8_t address = data[1];
-  const uint8_t count = data[2];
-  if (data[0] == 0x77) {
-    for (size_t i = 0; i < count && 4 + i < length; ++i) registers[(address + i) % registers.size()] = data[4 + i];
-  } else if (data[0] == 0x72) {
-    std::vector<uint8_t> reply((count + 3u) / 4u * 4u, 0);
-    for (size_t i = 0; i < count; ++i) reply[i] = registers[(address + i) % registers.size()];
-    device.script(kRegisterIn, {EndpointScript::Data, std::move(reply), 0});
+  board.block(*this, device, data, length);
+}
+
+bool SimFx3Controller::refusesWrite(uint8_t endpoint, const uint8_t* data, size_t length) {
+  return endpoint == kRegisterOut && downloadRemaining_ == 0 && board.refuses(*this, data, length);
+}
+
+std::vector<uint8_t>* SimFx3Controller::space(uint32_t id, bool create) {
+  if (id == KORVEX_USB_SIM_SPACE_DEVICE_RECORDS) return &board.deviceRecords;
+  if (id >= KORVEX_USB_SIM_SPACE_C2_FLASH(1) && id <= KORVEX_USB_SIM_SPACE_C2_FLASH(5)) {
+    const auto found = board.busyBees.find(static_cast<uint8_t>(id - KORVEX_USB_SIM_SPACE_C2_FLASH(0)));
+    return found == board.busyBees.end() ? nullptr : &found->second.flash;
   }
+  return SimController::space(id, create);
 }
 
 }  // namespace korvex::usb::sim

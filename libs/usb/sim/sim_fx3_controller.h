@@ -3,6 +3,7 @@
 #pragma once
 
 #include "sim_controller.h"
+#include "sim_qv6_board.h"
 
 namespace korvex::usb::sim {
 
@@ -12,6 +13,11 @@ class SimFx3Controller final : public SimController {
 
   std::optional<TransferResult> control(SimDevice& device, const ControlSetup& setup, uint8_t* data) override;
   void written(SimDevice& device, uint8_t endpoint, const uint8_t* data, size_t length) override;
+  bool refusesWrite(uint8_t endpoint, const uint8_t* data, size_t length) override;
+  std::vector<uint8_t>* space(uint32_t id, bool create) override;
+
+  // The instrument on the controller's board.
+  SimQv6Board board;
 
  private:
   std::optional<TransferResult> answerIn(const ControlSetup& setup, uint8_t* data);

@@ -4,7 +4,9 @@
  * block reads from its channel rings on 0x86 and EEPROM reads and start events
  * on 0x88. An FX3 controller answers the vendor requests 0xB0 to 0xBE and
  * register blocks on 0x01. Both keep a register file and an I2C bus of
- * register devices with the EEPROM on it. */
+ * register devices with the EEPROM on it. Behind the FX3 sits a QV6 board:
+ * command blocks of several register, clock-synthesizer, ADC and C2 records,
+ * a status register 8 of its own and five BusyBees on the C2 link. */
 #ifndef KORVEX_USB_SIM_CONTROLLER_H
 #define KORVEX_USB_SIM_CONTROLLER_H
 
@@ -26,8 +28,10 @@ extern "C" {
 #define KORVEX_USB_SIM_SPACE_DOWNLOAD 2u     /* every data download (FPGA images), appended */
 #define KORVEX_USB_SIM_SPACE_WAVEFORM 3u     /* every waveform upload, appended */
 #define KORVEX_USB_SIM_SPACE_START_EVENTS 4u /* event bytes sent after each accepted start */
+#define KORVEX_USB_SIM_SPACE_DEVICE_RECORDS 5u /* FX3: clock-synthesizer and ADC records, 8 bytes each */
 #define KORVEX_USB_SIM_SPACE_I2C(bus) (0x100u + (bus))
 #define KORVEX_USB_SIM_SPACE_RING(channel) (0x200u + (channel))
+#define KORVEX_USB_SIM_SPACE_C2_FLASH(target) (0x300u + (target)) /* FX3: a BusyBee's 64 KB flash */
 
 /* Options. */
 #define KORVEX_USB_SIM_OPTION_BUSY 1u          /* FX2 0x0B answers busy */
@@ -35,6 +39,18 @@ extern "C" {
 #define KORVEX_USB_SIM_OPTION_EEPROM_DIRECT 3u /* FX2: 0 answers EEPROM writes with status 2 */
 #define KORVEX_USB_SIM_OPTION_CORRUPT_READS 4u /* FX3: that many EEPROM reads come back altered */
 #define KORVEX_USB_SIM_OPTION_CORRUPT_AT 5u    /* FX3: ... only those at this address + 1 (0: any) */
+/* FX3 (QV6 board): register 8 reads without bit 5 this many times after an
+ * ADC mode record (0xFFFFFFFF: never ready); its other bits come from STATUS. */
+#define KORVEX_USB_SIM_OPTION_QV6_READY_READS 6u
+#define KORVEX_USB_SIM_OPTION_QV6_STATUS 7u
+#define KORVEX_USB_SIM_OPTION_C2_REPLY_POLLS 8u /* FX3: register 20 polls before a C2 reply byte shows */
+#define KORVEX_USB_SIM_OPTION_C2_BUSY 9u        /* FX3: every BusyBee reports InBusy */
+
+/* FX3 failure codes of korvex_usb_sim_controller_fail: a command block with a
+ * write of the register, a read of it, or a record of the kind (0x70, 0x66) stalls. */
+#define KORVEX_USB_SIM_FX3_FAIL_WRITE(reg) (0x10000u + (reg))
+#define KORVEX_USB_SIM_FX3_FAIL_READ(reg) (0x20000u + (reg))
+#define KORVEX_USB_SIM_FX3_FAIL_RECORD(code) (0x30000u + (code))
 
 /* Gives the device at path (now, and whenever a device is plugged there
  * later) a controller running firmware major.minor.patch.build. A device with
@@ -63,6 +79,11 @@ KORVEX_EXPORT void korvex_usb_sim_controller_download_register(const char* path,
 /* Command blocks received on endpoint 0x01, oldest first. get copies up to
  * size bytes and returns the block's length (0 past the end). */
 KORVEX_EXPORT uint64_t korvex_usb_sim_controller_command_count(const char* path);
+/* FX3: a BusyBee as C2 target 1 to 5 (I2C 0x30 + target - 1, target 5 at
+ * 0x34) with its device id; once programmed and reset it reports version
+ * (major << 24 | minor << 16 | patch << 8 | build) at I2C register 16. */
+KORVEX_EXPORT void korvex_usb_sim_controller_busybee(const char* path, uint8_t target, uint8_t device_id,
+                                                     uint32_t version);
 KORVEX_EXPORT uint32_t korvex_usb_sim_controller_command_get(const char* path, uint64_t index, uint8_t* data,
                                                              uint32_t size);
 

@@ -13,6 +13,7 @@ struct ListedModel {
   const char* name;
   const char* shortName;
   bool hasDescriptor;
+  const char* firmware = "2.2.39.0";
 };
 
 constexpr ListedModel kModels[] = {
@@ -26,15 +27,15 @@ constexpr ListedModel kModels[] = {
     {0x001B, 22, "Tavrin QV5", "QV5", false},
     {0x0046, 35, "Zephlyn RZ5", "RZ5", false},
     {0x0044, 33, "8834-60 Virtual Instrument", "8834-60", false},
-    {0x0020, 24, "Tavrin QV6", "QV6", false},
-    {0x0025, 34, "Zephlyn RZ6", "RZ6", false},
-    {0x0021, 25, "Tavrin QV6 DIFF", "QV6D", false},
-    {0x0026, 36, "Zephlyn RZ6 DIFF", "RZ6D", false},
+    {0x0020, 24, "Tavrin QV6", "QV6", true, "1.1.8.0"},
+    {0x0025, 34, "Zephlyn RZ6", "RZ6", true, "1.1.8.0"},
+    {0x0021, 25, "Tavrin QV6 DIFF", "QV6D", true, "1.1.8.0"},
+    {0x0026, 36, "Zephlyn RZ6 DIFF", "RZ6D", true, "1.1.8.0"},
     {0x0040, 19, "Tavrin KX450", "KX450", false},
-    {0x0023, 31, "ZRM610004D", "ZRM610004D", false},
-    {0x0027, 37, "ZRM610004DW", "ZRM610004DW", false},
-    {0x0024, 32, "ZRM605004D", "ZRM605004D", false},
-    {0x0028, 38, "ZRM605004DW", "ZRM605004DW", false},
+    {0x0023, 31, "ZRM610004D", "ZRM610004D", true, "1.1.8.0"},
+    {0x0027, 37, "ZRM610004DW", "ZRM610004DW", true, "1.1.8.0"},
+    {0x0024, 32, "ZRM605004D", "ZRM605004D", true, "1.1.8.0"},
+    {0x0028, 38, "ZRM605004DW", "ZRM605004DW", true, "1.1.8.0"},
 };
 
 TEST(UsbModelList, HoldsEveryModelInOrder) {
@@ -53,7 +54,7 @@ TEST(UsbModelList, HoldsEveryModelInOrder) {
     // A descriptor carries the id of the row it stands in.
     if (model.usbInfo != nullptr) {
       EXPECT_EQ(model.usbInfo->usbProductId, expected.usbProductId);
-      EXPECT_EQ(model.usbInfo->firmwareVersionRequired.toString(), "2.2.39.0");
+      EXPECT_EQ(model.usbInfo->firmwareVersionRequired.toString(), expected.firmware);
       EXPECT_TRUE(model.usbInfo->create);
     }
   }

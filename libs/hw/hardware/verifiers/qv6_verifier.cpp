@@ -47,6 +47,16 @@ HardwareOscilloscopeVerifyQV6::HardwareOscilloscopeVerifyQV6(const OscilloscopeI
   }
 }
 
+void HardwareOscilloscopeVerifyQV6::updateLimits(const std::array<double, 6>& sampleRateMax, uint32_t memorySamples) {
+  state_.rate8Bit1Channel = sampleRateMax[0];
+  state_.rate8Bit2Channels = sampleRateMax[1];
+  state_.rate8BitMoreChannels = sampleRateMax[2];
+  state_.rate12Bit1Channel = sampleRateMax[3];
+  state_.rate12Bit2Channels = sampleRateMax[4];
+  state_.rate14Bit = sampleRateMax[5];
+  state_.memorySamples = memorySamples;
+}
+
 double HardwareOscilloscopeVerifyQV6::getQV6RateLimit(uint8_t resolution, uint64_t enabledCount) const {
   switch (resolution) {
     case 8:

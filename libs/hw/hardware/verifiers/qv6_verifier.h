@@ -3,6 +3,7 @@
 // table of the individual instrument travels in a small state block.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <utility>
@@ -57,6 +58,8 @@ class HardwareOscilloscopeVerifyQV6 : public AbstractHardwareOscilloscopeVerifyF
   std::pair<int32_t, int32_t> chooseQV6ConverterMode(uint8_t resolution, double sampleRate, bool builtInLimits) const;
 
   const QV6VerifyState& state() const { return state_; }
+  // The instrument's own rates (in the order of the state block) and memory size.
+  void updateLimits(const std::array<double, 6>& sampleRateMax, uint32_t memorySamples);
 
  private:
   QV6VerifyState state_;

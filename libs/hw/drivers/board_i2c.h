@@ -1,0 +1,16 @@
+// Register reads of the I2C devices on an FX3 instrument's board. The FX3
+// firmware has no repeated start, so the register number goes in a write of
+// its own and the value comes in the read after it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace korvex::hw {
+
+class AbstractFX;
+
+// 1 to 4 bytes, little-endian; throws what the I2C transfers throw.
+uint32_t readBoardRegister(AbstractFX& controller, uint8_t bus, uint8_t reg, size_t bytes);
+
+}  // namespace korvex::hw

@@ -1,0 +1,174 @@
+// The QV6 family of four-channel FX3 oscilloscopes (QV6, QV6 DIFF, RZ6,
+// RZ6 DIFF and the ZRM models): one FPGA, a four-core ADC, a sample-clock
+// synthesizer, four channel front-end controllers and a main controller.
+// Calibration comes from the signed info block; the hardware keeps the
+// last value written to each setting and skips writes that change nothing.
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "drivers/qv6_ohm.h"
+#include "drivers/qv6_records.h"
+#include "usb/hardware_fx.h"
+#include "usb/info_block.h"
+
+namespace korvex::hw {
+
+class CombiDetectCMIQV6;
+
+// What the info block gives beyond names and the capability record.
+struct QV6InfoBlock {
+  static constexpr size_t kOffsetsSize = 1350;    // "EOFF"
+  static constexpr size_t kFineGainsSize = 120;   // "BRGA"
+  static constexpr size_t kHalfSpansSize = 2592;  // "EDRA"
+  static constexpr size_t kFullScalesSize = 590;  // "EFSG"
+
+  std::vector<uint8_t> resolutions = {8, 12, 14, 16};
+  double clockOffset = 0;  // ppm
+  bool clockOffsetPresent = false;
+  // 8 bits with 1, 2, 3-4 channels; 12 bits with 1, 2 channels; 12 bits
+  // with 3-4 channels and 14 bits.
+  std::array<double, 6> sampleRateMax{};
+  double streamDataRateMax = 200e6;
+  uint32_t memorySize = 256000000;
+  bool ehss = false;
+  // "EOFF", "BRGA", "EDRA", "EFSG" in this order.
+  std::vector<uint8_t> tables = std::vector<uint8_t>(kOffsetsSize + kFineGainsSize + kHalfSpansSize + kFullScalesSize);
+  uint16_t ohmKind = 0;  // 0 none, 1 "EOHM", 2 "EOH2"
+  std::array<QV6OhmRecord, 4> ohmRecords{};
+  std::array<bool, 4> ohmValid{};
+  std::array<bool, 4> earthlock{};
+  std::array<bool, 4> probelink{};
+  std::array<bool, 4> eche{};
+  std::array<std::array<float, 4>, 4> bandwidths{};
+
+  const uint8_t* halfSpans() const { return tables.data() + kOffsetsSize + kFineGainsSize; }
+};
+
+class HardwareOscilloscopeQV6 : public AbstractHardwareOscilloscopeFX3 {
+ public:
+  static constexpr uint16_t kChannelCount = 4;
+  static constexpr int32_t kAdcModeNone = 6;
+
+  // Raises ENoCalibration for an info block it cannot use; other failures
+  // of the set-up are thrown as the transport throws them.
+  HardwareOscilloscopeQV6(std::shared_ptr<FX3> controller, InfoBlock infoBlock);
+  // Powers the instrument down; never throws.
+  ~HardwareOscilloscopeQV6() override;
+
+  bool isTimeoutTriggered() override { return (triggerStatus_ & 0x02) != 0; }
+  bool isForceTriggered() override { return (triggerStatus_ & 0x01) != 0; }
+  bool isChannelTriggered(uint16_t channel) override { return channel < kChannelCount && channelTriggered_[channel]; }
+  bool isTriggerInputTriggered(uint32_t id) override;
+  bool getMeasurementFlag() override { return (triggerStatus_ & 0x04) != 0; }
+  bool start(const OscilloscopeSettings& settings, bool configureOnly) override;
+  uint32_t stop() override;
+  bool forceTrigger() override;
+  const std::vector<uint8_t>* getProbelinkData() override { return &probelinkData_; }
+  uint64_t getValidPreSampleCount() override;
+  int64_t getDataRawValueMin(uint16_t channel) override;
+  int64_t getDataRawValueZero(uint16_t channel) override;
+  int64_t getDataRawValueMax(uint16_t channel) override;
+  bool isRangeMaxReachable(uint16_t) override { return true; }
+  bool setEarthlockEnabled(uint16_t channel, bool enabled) override;
+  bool setEarthlockThreshold(uint16_t channel, double threshold) override;
+  void setCombineMode(uint32_t mode) override;
+  uint64_t getMemorySize() override;
+  uint64_t getMemoryPosition() override { return endPointer_; }
+  void setMemoryPosition(uint64_t position) override;
+  uint32_t getSamplesPerMemoryWord() const;
+  uint16_t getTriggerSampleOffset() const { return triggerSampleOffset_; }
+
+  // Register programming; each throws what the transport throws unless it says otherwise.
+  void setChannelPower(bool on);
+  void setChannelFrontEnd(uint16_t channel, uint16_t level, uint32_t word);
+  // Raises one Earthlock event per newly tripped channel; a failed read trips none.
+  void pollEarthlock();
+  // 0 and nothing written without ohm calibration.
+  uint16_t setOhmCurrent(uint16_t channel, double value);
+  void writeOhmCurrentCode(uint16_t channel, uint16_t code);
+  float readTemperature();
+  void initAdc();
+  void writeAdcRegister(uint8_t reg, uint16_t value);
+  void writeAdcRegisters(const std::vector<AdcWrite>& writes);
+  void setAdcFullScale(uint8_t value, bool force);
+  void setAdcFineGains(const std::array<int8_t, 8>& gains);
+  // False when the mode and mask are already in effect; throws
+  // std::runtime_error "Timeout!" when the data path does not become ready.
+  bool setAdcMode(int32_t mode, uint32_t channelMask);
+  void initClockChip();
+  void writeClockRegisterPair(SynthesizerWrite first, SynthesizerWrite second);
+  void writeClockRegisters(const std::vector<SynthesizerWrite>& writes);
+  // False when nothing changed; clock mode 4 throws "Should not happen!".
+  bool setClock(uint32_t clockMode, uint32_t clockSource, double sourceFrequency, bool output);
+  void writeControlSequenceA();
+  void writeControlSequenceB();
+  // The user's correction of the clock offset, in ppm.
+  void setClockOffsetTune(double ppm) { clockOffsetTune_ = ppm; }
+
+  const QV6InfoBlock& getInfoBlock() const { return infoBlock_; }
+  CombiDetectCMIQV6* getCombiDetect() const;
+  int32_t getAdcMode() const { return adcMode_; }
+
+ protected:
+  struct FrontEnd {
+    uint32_t word = 0;
+    uint16_t level = 0;
+    bool known = false;
+  };
+  struct ClockCache {
+    uint32_t clockMode = 4;  // no caller passes it, so the first setClock programs
+    uint32_t clockSource = 0;
+    double sourceFrequency = 0;
+    bool output = false;
+    bool option2 = false;
+    double offset = 0;
+    bool offsetPresent = false;
+    double tune = 0;
+  };
+
+  void parseInfoBlock(const IffChunk* root);
+  void applyInfoBlock();
+  void updateVerifierLimits();
+
+  QV6InfoBlock infoBlock_;
+  std::array<int64_t, kChannelCount> rawValueMin_{};
+  std::array<int64_t, kChannelCount> rawValueZero_{};
+  std::array<int64_t, kChannelCount> rawValueMax_{};
+  std::vector<uint8_t> probelinkData_ = std::vector<uint8_t>(kChannelCount, 0);
+  // The last measurement's run and trigger state.
+  uint8_t resolution_ = 8;
+  uint64_t preSampleCount_ = 0;
+  uint8_t triggerStatus_ = 0;
+  std::array<bool, kChannelCount> channelTriggered_{};
+  uint32_t endPointer_ = 0;
+  uint16_t triggerSampleOffset_ = 0;
+  int64_t validPreSampleCount_ = 0;
+  // Register caches.
+  std::array<FrontEnd, kChannelCount> frontEnds_{};
+  std::array<uint16_t, kChannelCount> ohmCodes_{};
+  std::array<bool, kChannelCount> ohmCodeKnown_{};
+  std::array<int16_t, kChannelCount> earthlockCodes_{};
+  std::array<bool, kChannelCount> earthlockCodeKnown_{};
+  std::array<std::atomic<bool>, kChannelCount> earthlockTripped_{};
+  int32_t adcMode_ = kAdcModeNone;
+  uint32_t adcChannelMask_ = 0;
+  std::array<uint16_t, 4> fineGainWords_ = {0x8000, 0x8000, 0x8000, 0x8000};
+  uint16_t fullScale_ = 0x100;  // no byte matches it
+  ClockCache clock_;
+  double clockOffsetTune_ = 0;
+  bool initialised_ = false;
+
+ private:
+  void powerDown() noexcept;
+};
+
+// The family's names of a product id from the info block: the short or the
+// long name; the model text for the ZRM models; empty for other ids.
+std::string productNameQV6(uint32_t productId, bool shortName);
+
+}  // namespace korvex::hw

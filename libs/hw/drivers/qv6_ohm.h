@@ -1,0 +1,38 @@
+// The ohm calibration record of a QV6-family channel (68 bytes, little-
+// endian, from the info block) and the values derived from it.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+namespace korvex::hw {
+
+constexpr size_t kQV6OhmRecordSize = 68;
+using QV6OhmRecord = std::array<uint8_t, kQV6OhmRecordSize>;
+
+struct QV6OhmPoint {
+  uint16_t code = 0;
+  float value = 0;
+};
+
+float ohmA(const QV6OhmRecord& record);
+QV6OhmPoint ohmReference(const QV6OhmRecord& record, int point);     // point 1 or 2
+QV6OhmPoint ohmSecondSource(const QV6OhmRecord& record, int point);  // point 1 or 2
+
+// False when a derived value would divide by zero or a factor is not finite:
+// such a channel gets no resistance measurement.
+bool isOhmRecordUsable(const QV6OhmRecord& record);
+
+// The value at source code w on the line through the reference points,
+// times A (B), and on the line through the second-source points (G); the
+// interpolations in single precision.
+double ohmValueB(const QV6OhmRecord& record, uint16_t w);
+double ohmValueG(const QV6OhmRecord& record, uint16_t w);
+
+// The voltage range index and the calibration point an ohm range index
+// (0 to 15) measures with.
+uint32_t ohmRangeIndex(uint64_t rangeIndex, bool differential);
+uint32_t ohmCalibrationPoint(uint64_t rangeIndex, bool differential);
+
+}  // namespace korvex::hw

@@ -1,0 +1,243 @@
+#include "sim_qv6_board.h"
+
+#include <algorithm>
+
+#include "sim_controller.h"
+#include "sim_device.h"
+#include "usb_sim_controller.h"
+
+namespace korvex::usb::sim {
+
+namespace {
+
+constexpr uint8_t kRegisterReplyPipe = 0x81;
+constexpr uint8_t kRegisterStatus = 8;
+constexpr uint8_t kRegisterTarget = 3;
+constexpr uint8_t kRegisterReplyStatus = 20;
+constexpr uint8_t kRegisterReply = 21;
+constexpr uint8_t kDataPathReady = 0x20;
+constexpr uint8_t kFlashInterface = 0xB4;
+constexpr uint8_t kFlashControl = 2;
+constexpr uint8_t kCommandOk = 0x0D;
+constexpr uint8_t kAdcModeRegister = 0x31;
+constexpr uint32_t kNever = 0xFFFFFFFF;
+
+// Calls visit(at, size) for each record of the block; stops at padding.
+template <typename Visit>
+void forEachRecord(const uint8_t* data, size_t length, Visit visit) {
+  size_t at = 0;
+  while (at + 4 <= length) {
+    size_t size = 0;
+    switch (data[at]) {
+      case 0x77: size = 4 + size_t{data[at + 2]}; break;
+      case 0x72: size = length - at; break;
+      case 0x70: size = 8; break;
+      case 0x66: size = 8 + size_t{data[at + 2]}; break;
+      default: return;
+    }
+    visit(at, std::min(size, length - at));
+    at += size;
+  }
+}
+
+}  // namespace
+
+bool SimQv6Board::refuses(SimController& controller, const uint8_t* data, size_t length) {
+  bool refused = false;
+  forEachRecord(data, length, [&](size_t at, size_t) {
+    const uint8_t code = data[at];
+    const uint32_t failure = code == 0x77 ? KORVEX_USB_SIM_FX3_FAIL_WRITE(data[at + 1])
+                                          : (code == 0x70 || code == 0x66 ? KORVEX_USB_SIM_FX3_FAIL_RECORD(code) : 0);
+    if (failure != 0 && !refused && controller.takeStatus(failure) != 0) refused = true;
+  });
+  return refused;
+}
+
+void SimQv6Board::block(SimController& controller, SimDevice& device, const uint8_t* data, size_t length) {
+  forEachRecord(data, length, [&](size_t at, size_t size) {
+    const uint8_t* record = data + at;
+    switch (record[0]) {
+      case 0x77:
+        for (size_t i = 0; i < record[2] && 4 + i < size; ++i)
+          controller.registers[(record[1] + i) % controller.registers.size()] = record[4 + i];
+        break;
+      case 0x72: readRegister(controller, device, record[1], record[2]); break;
+      case 0x70:
+        if (size < 8) break;
+        deviceRecords.insert(deviceRecords.end(), record, record + 8);
+        if (record[1] == 0x05 && record[5] == kAdcModeRegister) {
+          adcModeChanged_ = true;
+          notReadyReads_ = controller.options[KORVEX_USB_SIM_OPTION_QV6_READY_READS];
+        }
+        break;
+      case 0x66: runScript(controller, record + 8, std::min<size_t>(record[2], size - std::min<size_t>(8, size))); break;
+      default: break;
+    }
+  });
+}
+
+void SimQv6Board::readRegister(SimController& controller, SimDevice& device, uint8_t address, uint8_t count) {
+  if (controller.takeStatus(KORVEX_USB_SIM_FX3_FAIL_READ(address)) != 0) {
+    device.script(kRegisterReplyPipe, {EndpointScript::Stall, {}, 0});
+    return;
+  }
+  std::vector<uint8_t> reply((count + 3u) / 4u * 4u, 0);
+  for (size_t i = 0; i < count; ++i) reply[i] = registerValue(controller, static_cast<uint8_t>(address + i));
+  device.script(kRegisterReplyPipe, {EndpointScript::Data, std::move(reply), 0});
+}
+
+uint8_t SimQv6Board::registerValue(SimController& controller, uint8_t address) {
+  switch (address) {
+    case kRegisterStatus: {
+      bool ready = true;
+      if (adcModeChanged_ && notReadyReads_ > 0) {
+        ready = false;
+        if (notReadyReads_ != kNever) --notReadyReads_;
+      }
+      const auto status = static_cast<uint8_t>(controller.options[KORVEX_USB_SIM_OPTION_QV6_STATUS] & ~kDataPathReady);
+      return static_cast<uint8_t>(status | (ready ? kDataPathReady : 0));
+    }
+    case kRegisterReplyStatus:
+      if (replies_.empty()) return 1;
+      if (repliesHeld_ < controller.options[KORVEX_USB_SIM_OPTION_C2_REPLY_POLLS]) {
+        ++repliesHeld_;
+        return 1;
+      }
+      return 0;
+    case kRegisterReply: {
+      if (replies_.empty()) return 0;
+      const uint8_t value = replies_.front();
+      replies_.pop_front();
+      repliesHeld_ = 0;
+      return value;
+    }
+    default: return controller.registers[address % controller.registers.size()];
+  }
+}
+
+SimBusyBee* SimQv6Board::selected(SimController& controller, uint8_t& target) {
+  const uint8_t mask = controller.registers[kRegisterTarget];
+  for (target = 1; target <= 5; ++target)
+    if ((mask & (1u << (target - 1))) != 0) {
+      const auto found = busyBees.find(target);
+      return found == busyBees.end() ? nullptr : &found->second;
+    }
+  return nullptr;
+}
+
+void SimQv6Board::runScript(SimController& controller, const uint8_t* script, size_t length) {
+  uint8_t target = 0;
+  SimBusyBee* bee = selected(controller, target);
+  const bool busy = controller.options[KORVEX_USB_SIM_OPTION_C2_BUSY] != 0;
+  for (size_t at = 0; at < length;) {
+    const uint8_t op = script[at++];
+    if (op == 4) {
+      if (bee == nullptr) continue;
+      bee->address = 0;
+      bee->stage = SimBusyBee::Stage::Idle;
+      bee->unlocked = false;
+      bee->unlock.clear();
+      bee->output.clear();
+      if (bee->programmed) {
+        // The new firmware reports its version at I2C register 16.
+        const uint8_t bus = static_cast<uint8_t>(target == 5 ? 0x34 : 0x30 + target - 1);
+        const auto device = controller.i2c.find(bus);
+        if (device != controller.i2c.end() && device->second.memory.size() >= 20)
+          for (size_t i = 0; i < 4; ++i)
+            device->second.memory[16 + i] = static_cast<uint8_t>(bee->versionAfterProgramming >> (8 * i));
+        bee->programmed = false;
+      }
+    } else if (op == 3 && at < length) {
+      const uint8_t address = script[at++];
+      if (bee != nullptr) bee->address = address;
+    } else if (op == 2) {
+      if (bee != nullptr)
+        replies_.push_back(static_cast<uint8_t>((busy ? 0x02 : 0) | (bee->output.empty() ? 0 : 0x01)));
+    } else if ((op == 1 || op == 0) && at < length) {
+      const size_t count = size_t{script[at++]} + 1;
+      for (size_t i = 0; i < count; ++i) {
+        if (op == 1) {
+          if (at >= length) return;
+          const uint8_t value = script[at++];
+          if (bee != nullptr) writeData(*bee, value);
+        } else if (bee != nullptr) {
+          uint8_t value = 0;
+          if (bee->address == 0) value = bee->deviceId;
+          else if (bee->address == 1) value = bee->revision;
+          else if (bee->address == kFlashInterface) {
+            if (!bee->output.empty()) {
+              value = bee->output.front();
+              bee->output.pop_front();
+            }
+          } else value = bee->registers[bee->address];
+          replies_.push_back(value);
+        }
+      }
+    } else {
+      return;
+    }
+  }
+}
+
+void SimQv6Board::writeData(SimBusyBee& bee, uint8_t value) {
+  if (bee.address == kFlashControl) {
+    bee.unlock.push_back(value);
+    static const std::vector<uint8_t> kSequence = {0x02, 0x04, 0x01};
+    if (bee.unlock.size() > kSequence.size()) bee.unlock.erase(bee.unlock.begin());
+    bee.unlocked = bee.unlock == kSequence;
+  } else if (bee.address == kFlashInterface) {
+    flashData(bee, value);
+  } else {
+    bee.registers[bee.address] = value;
+  }
+}
+
+void SimQv6Board::flashData(SimBusyBee& bee, uint8_t value) {
+  using Stage = SimBusyBee::Stage;
+  static const uint8_t kEraseKeys[] = {0xDE, 0xAD, 0xA5};
+  switch (bee.stage) {
+    case Stage::Idle:
+      if (!bee.unlocked) {
+        bee.output.push_back(0);
+      } else if (value == 0x03) {
+        bee.output.push_back(kCommandOk);
+        bee.stage = Stage::EraseKey;
+        bee.eraseKeys = 0;
+      } else if (value == 0x07) {
+        bee.output.push_back(kCommandOk);
+        bee.stage = Stage::WriteHigh;
+      }
+      break;
+    case Stage::EraseKey:
+      if (value != kEraseKeys[bee.eraseKeys]) {
+        bee.stage = Stage::Idle;
+      } else if (++bee.eraseKeys == 3) {
+        std::fill(bee.flash.begin(), bee.flash.end(), 0xFF);
+        bee.output.push_back(kCommandOk);
+        bee.stage = Stage::Idle;
+      }
+      break;
+    case Stage::WriteHigh:
+      bee.writeAddress = static_cast<uint16_t>(value << 8);
+      bee.stage = Stage::WriteLow;
+      break;
+    case Stage::WriteLow:
+      bee.writeAddress = static_cast<uint16_t>(bee.writeAddress | value);
+      bee.stage = Stage::WriteLength;
+      break;
+    case Stage::WriteLength:
+      bee.writeRemaining = value == 0 ? 256 : value;
+      bee.stage = Stage::WriteData;
+      break;
+    case Stage::WriteData:
+      bee.flash[bee.writeAddress++] = value;
+      if (--bee.writeRemaining == 0) {
+        bee.output.push_back(kCommandOk);
+        bee.programmed = true;
+        bee.stage = Stage::Idle;
+      }
+      break;
+  }
+}
+
+}  // namespace korvex::usb::sim
