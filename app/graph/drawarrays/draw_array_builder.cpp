@@ -11,20 +11,6 @@
 
 namespace {
 
-// Folds the code range of integer samples into the value mapping, so raw codes go into the
-// row formula unchanged: code r stands for MinVal + (r - R) * (MaxVal - MinVal) / D.
-template <class T>
-void FoldRawCodes(TDrawArrayState& AState) {
-  if constexpr (std::is_integral_v<T>) {
-    const double lowest = double(std::numeric_limits<T>::min());
-    // For 64 bits, 2^64 - 1 rounds to 2^64 in double.
-    const double codes = double(std::numeric_limits<std::make_unsigned_t<T>>::max());
-    const TSourceData& d = *AState.Source;
-    AState.K -= AState.G * (d.MinVal - (d.MaxVal - d.MinVal) * lowest / codes);
-    AState.G *= (d.MaxVal - d.MinVal) / codes;
-  }
-}
-
 template <class T>
 void FillDataColumns(TDrawArrayState& AState) {
   FoldRawCodes<T>(AState);
@@ -65,6 +51,28 @@ void EmptyWriteGap(const TDrawArrayState& AState) {
 }
 
 }  // namespace
+
+template <class T>
+void FoldRawCodes(TDrawArrayState& AState) {
+  if constexpr (std::is_integral_v<T>) {
+    const double lowest = double(std::numeric_limits<T>::min());
+    // For 64 bits, 2^64 - 1 rounds to 2^64 in double.
+    const double codes = double(std::numeric_limits<std::make_unsigned_t<T>>::max());
+    const TSourceData& d = *AState.Source;
+    AState.K -= AState.G * (d.MinVal - (d.MaxVal - d.MinVal) * lowest / codes);
+    AState.G *= (d.MaxVal - d.MinVal) / codes;
+  }
+}
+
+template void FoldRawCodes<int8_t>(TDrawArrayState&);
+template void FoldRawCodes<int16_t>(TDrawArrayState&);
+template void FoldRawCodes<int32_t>(TDrawArrayState&);
+template void FoldRawCodes<int64_t>(TDrawArrayState&);
+template void FoldRawCodes<uint8_t>(TDrawArrayState&);
+template void FoldRawCodes<uint16_t>(TDrawArrayState&);
+template void FoldRawCodes<uint32_t>(TDrawArrayState&);
+template void FoldRawCodes<float>(TDrawArrayState&);
+template void FoldRawCodes<double>(TDrawArrayState&);
 
 void BuildDrawColumns(const TDrawArrayInput& AInput, const TDrawColumns& AOut) {
   TDrawArrayState state;

@@ -35,6 +35,11 @@ enum class TDrawGeometry {
 TDrawGeometry ComputeDrawGeometry(const TDrawArrayInput& AInput, const TDrawColumns& AOut,
                                   TDrawArrayState& AState);
 
+// Folds the code range of integer samples into G and K, so raw codes go into the row formula
+// unchanged: code r stands for MinVal + (r - R) * (MaxVal - MinVal) / D. Floats are values.
+template <class T>
+void FoldRawCodes(TDrawArrayState& AState);
+
 // Truncates toward zero, saturating at the 64-bit limits; NaN must be excluded by the caller.
 int64_t TruncSaturated(double AValue);
 // Makes columns AFirst..ALast of New empty, clipped to the array; leaves the flags alone.
