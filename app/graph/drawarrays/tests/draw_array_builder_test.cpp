@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
+
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -211,6 +213,35 @@ TEST(DrawArrayBuilder, EveryTypeIsDrawnOnALogarithmicScale) {
     EXPECT_EQ(cols[col].Min, 50) << col;
     EXPECT_EQ(cols[col].Max, 50) << col;
   }
+}
+
+// Sample indexes are 64-bit: a view near the end of more than 2^31 samples shows those samples.
+TEST(DrawArrayBuilder, AddressesDataBeyondTwoGigasamples) {
+  const int64_t n = (int64_t(1) << 31) + 1000, at = int64_t(1) << 31;
+  void* memory = mmap(nullptr, size_t(n), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  ASSERT_NE(memory, MAP_FAILED);
+  auto* codes = static_cast<int8_t*>(memory);
+  codes[at + 150] = 100;
+  codes[at + 850] = -100;
+  TSourceData d;
+  d.pData = codes;
+  d.DataSize = n;
+  d.dwType = dtInt8;
+  d.MinVal = -1;
+  d.MaxVal = 1;
+  d.SampleFrequency = 1;
+  TDrawArrayInput in = InputFor(d, 201);
+  in.HasBottomScale = true;
+  in.Bottom = TDrawScale{0, double(n), atLinear, {double(at + 100) / double(n), double(at + 900) / double(n)}};
+  TDrawColumnsProbe cols(8);
+  BuildDrawColumns(in, cols.Out());
+  munmap(memory, size_t(n));
+  EXPECT_EQ(cols[0].Min, 21);
+  EXPECT_EQ(cols[0].Max, 100);
+  EXPECT_EQ(cols[3].Min, 100);
+  EXPECT_EQ(cols[3].Max, 100);
+  EXPECT_EQ(cols[7].Min, 100);
+  EXPECT_EQ(cols[7].Max, 178);
 }
 
 }  // namespace
