@@ -122,6 +122,20 @@ TEST(FillColumns, LineBetweenTwoSamplesIsAnUnbrokenDiagonal) {
   for (int c = 10; c < 20; ++c) EXPECT_TRUE(cols.IsEmpty(c)) << c;
 }
 
+// A view narrower than one sample interval, in one column: the column shows the line where it
+// crosses the view, and nothing is written left of it.
+TEST(FillColumns, LineCutOnBothSidesInOneColumn) {
+  TBuild b;
+  b.Samples = {0, 10};
+  b.ViewLow = 0.25;
+  b.ViewHigh = 0.75;
+  b.Width = 1;
+  b.Style = dsLinearInterpolation;
+  const TDrawColumnsProbe cols = b.Run();
+  EXPECT_EQ(cols[0].Min, 5);
+  EXPECT_EQ(cols[0].Max, 5);
+}
+
 TEST(FillColumns, LineWithOnlyTheLastSampleVisibleIsEmpty) {
   TBuild b;
   for (int i = 0; i < 10; ++i) b.Samples.push_back(i);
