@@ -1,5 +1,7 @@
 #include "graph/base_scales.h"
 
+#include "graph/trace_feeds.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -20,21 +22,11 @@ struct TSpan {
   double lo = 0, hi = 0, step = 0;
 };
 
-// Memory holds, and logs fed by one, are reference copies of other data.
-bool IsReferenceCopy(ISource* source) {
-  if (QueryAs<IMemHold>(source)) return true;
-  if (!QueryAs<ILog>(source)) return false;
-  const ComPtr<IMIMO> mimo = QueryAs<IMIMO>(source);
-  if (!mimo || mimo->GetSourceCount() == 0) return false;
-  const ComPtr<ISource> input = mimo->GetSource(0);
-  return input && QueryAs<IMemHold>(input.get());
-}
-
 TSpan CollectSpan(const QList<ComPtr<ISource>>& sources, bool frequency) {
   auto pass = [&](bool skipReferences) {
     TSpan span;
     for (const ComPtr<ISource>& source : sources) {
-      if (skipReferences && IsReferenceCopy(source.get())) continue;
+      if (skipReferences && IsMemHoldSource(source.get())) continue;
       double lo, hi, step;
       if (frequency) {
         step = source->GetBinsPerHz();

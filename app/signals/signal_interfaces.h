@@ -24,7 +24,6 @@ LUMETRA_CAPABILITY_INTERFACE(ILoadable, "{7F057377-6368-4ABD-88CF-237159A5BCAD}"
 LUMETRA_CAPABILITY_INTERFACE(ISignalGenerator, "{726E344B-C6B1-4B29-8BE0-CAB8EAEA7226}")
 LUMETRA_CAPABILITY_INTERFACE(ILowPass, "{338121A2-313E-4BC2-BE80-9CD24F0D6288}")
 LUMETRA_CAPABILITY_INTERFACE(IAverage, "{E11E0D4A-3A85-4565-9DC8-2F1CAD78D1E5}")
-LUMETRA_CAPABILITY_INTERFACE(IDataCollectorCrop, "{6BF6D31A-4D95-4F64-A266-EE65E470E817}")
 LUMETRA_CAPABILITY_INTERFACE(ILog, "{9CD916B6-BA73-4DA7-9D5A-7B547488D752}")
 LUMETRA_CAPABILITY_INTERFACE(IDiskWriter, "{74062F50-AF9B-453E-975F-9DE238B0A75E}")
 LUMETRA_CAPABILITY_INTERFACE(IClipper, "{C9F9539C-2C81-470B-8C81-AF2A8659461B}")
@@ -96,6 +95,16 @@ class IDataCollector : public virtual IInterface {
 
  protected:
   ~IDataCollector() = default;
+};
+
+// A data collector that can keep only the part of its data between two x values.
+class IDataCollectorCrop : public virtual IInterface {
+ public:
+  static constexpr QUuid IID = KxGuid("{6BF6D31A-4D95-4F64-A266-EE65E470E817}");
+  virtual void Crop(double ABegin, double AEnd) = 0;
+
+ protected:
+  ~IDataCollectorCrop() = default;
 };
 
 // Arithmetic blocks: bit n set makes input n take the block's second operation.

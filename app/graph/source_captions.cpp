@@ -1,0 +1,25 @@
+#include "graph/source_captions.h"
+
+#include "core/resources/kx_strings.h"
+#include "signals/source_sink.h"
+
+namespace {
+
+constexpr uint32_t kTextVersus = 1048754;
+constexpr TNameFlags kCaptionOptions = nfAliasIfAvailable | nfShort;
+
+}  // namespace
+
+QString GetSourceCaption(ISource* ASource, int32_t nDepth, TNameFlags Options) {
+  return ASource ? ASource->GetName(nDepth, Options) : QString();
+}
+
+QString GetSinkCaption(ISink* ASink) {
+  if (!ASink || ASink->GetSourceCount() == 0) return QString();
+  QString caption = GetSourceCaption(ASink->GetSource(0).get(), 1, kCaptionOptions);
+  for (int32_t i = 1; i < ASink->GetSourceCount(); ++i)
+    caption += QLatin1Char(' ') + UIString(kTextVersus) + QLatin1Char(' ') + GetSourceCaption(ASink->GetSource(i).get(), 1, kCaptionOptions);
+  return caption;
+}
+
+QString GetSourceUnit(ISource* ASource) { return ASource ? ASource->GetUnit() : QString(); }

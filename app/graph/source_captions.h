@@ -1,0 +1,15 @@
+#pragma once
+// Captions of sources and traces as graphs show them.
+
+#include "core/objects/kx_object.h"
+
+#include <QString>
+
+class ISink;
+class ISource;
+
+// The source's name at the depth with the options; empty without a source.
+QString GetSourceCaption(ISource* ASource, int32_t nDepth, TNameFlags Options);
+// The captions of the sink's sources (alias, else short name, with number), joined by "versus".
+QString GetSinkCaption(ISink* ASink);
+QString GetSourceUnit(ISource* ASource);
