@@ -1,6 +1,8 @@
 #include "graph/source_scale.h"
 
 #include <QActionGroup>
+#include <QApplication>
+#include <QComboBox>
 #include <QEnterEvent>
 #include <QMenu>
 
@@ -10,6 +12,7 @@
 #include "core/objects/object_references.h"
 #include "core/resources/kx_strings.h"
 #include "coregui/uibase/app_status.h"
+#include "coregui/uibase/property_popup_menu.h"
 #include "graph/source_scale_texts.h"
 #include "objectmodel/values/unit_constants.h"
 #include "objectmodel/values/units.h"
@@ -110,10 +113,21 @@ void TSourceSinkScale::UpdateDateTime() {
   update();
 }
 
+namespace {
+
+// Taking the focus would close the list of a combo box the user has dropped down.
+bool ComboListDroppedDown() {
+  // The list opens in a popup whose parent is the combo box, and takes the focus meanwhile.
+  const QWidget* popup = QApplication::activePopupWidget();
+  return popup && qobject_cast<QComboBox*>(popup->parentWidget());
+}
+
+}  // namespace
+
 void TSourceSinkScale::enterEvent(QEnterEvent* event) {
   TCustomScale::enterEvent(event);
   // Focus lets the mouse wheel reach the scale.
-  if (!FSources.isEmpty() && isActiveWindow()) setFocus();
+  if (!FSources.isEmpty() && isActiveWindow() && !ComboListDroppedDown()) setFocus();
 }
 
 void TSourceSinkScale::leaveEvent(QEvent* event) {
@@ -124,6 +138,7 @@ void TSourceSinkScale::leaveEvent(QEvent* event) {
 // --- TSourceScale -------------------------------------------------------------------------
 
 TSourceScale::TSourceScale(TDomain ADomain, QWidget* AOwner) : TSourceSinkScale(AOwner), FDomain(ADomain) {
+  FMeasurementTimePopupMenu = new TKxPropertyPopupMenu(this);
   BuildMenus();
   SetAutoFollowSource(true);
   SetShowBars(false);
@@ -269,6 +284,7 @@ void TSourceScale::RebuildFollowSourceItems() {
 void TSourceScale::Add(ISource* ASource) {
   TSourceSinkScale::Add(ASource);
   if (FPositionSourceIndexToSet >= 0) SetPositionSourceOrdinal(FPositionSourceIndexToSet);
+  UpdateMeasurementTimeMenu();
 }
 
 void TSourceScale::Remove(ISource* ASource) {
@@ -278,6 +294,8 @@ void TSourceScale::Remove(ISource* ASource) {
     actFollowSourceItems.clear();
   }
   TSourceSinkScale::Remove(ASource);
+  // Over the sources that remain, so that the popup no longer offers the removed one's setting.
+  UpdateMeasurementTimeMenu();
 }
 
 bool TSourceScale::AutoChangingAllowed() {

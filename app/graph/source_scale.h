@@ -7,9 +7,11 @@
 #include <memory>
 
 #include "graph/custom_scale.h"
+#include "objectmodel/items/item_interfaces.h"
 #include "signals/source_sink.h"
 
 class QMenu;
+class TKxPropertyPopupMenu;
 class TObjectReferences;
 class TSourceEventsMultiSink;
 
@@ -72,6 +74,9 @@ class TSourceScale : public TSourceSinkScale {
   void SetOnGetAngleAt(TGetAngleAt value) override;
   // The follow-source menu's actions: automatic, none, then one per position-capable source.
   QList<QAction*> FollowActions() const;
+  // Offers the measurement time (time scales) or the frequency range (frequency scales) of the
+  // instruments behind the sources; bound to nothing when they offer none.
+  TKxPropertyPopupMenu* MeasurementTimePopupMenu() const { return FMeasurementTimePopupMenu; }
 
   uint32_t LoadFromIFFStream(TIFFStream* aiff, PChunkItem AChunk, uint32_t dwOptions) override;
   uint32_t SaveToIFFStream(TIFFStream* aiff, PChunkItem& AChunk, bool& bParentChunk, uint32_t dwOptions) override;
@@ -82,6 +87,10 @@ class TSourceScale : public TSourceSinkScale {
 
  protected:
   void DoEndUpdate() override;
+  // A frequency scale of EMI processing edits its visible range; otherwise the measurement-time
+  // popup opens at the click, on a time scale only while an instrument measures in blocks.
+  virtual void Click(const QPoint& globalPos);
+  void mouseReleaseEvent(QMouseEvent* event) override;
   void TextFormatChanged() override;
   void AxisTypeChanged() override;
   void AngleSettingsChanged() override;
@@ -101,6 +110,7 @@ class TSourceScale : public TSourceSinkScale {
   void RebuildFollowSourceItems();
   void FollowItemExecute(int tag);
   void BuildMenus();
+  void UpdateMeasurementTimeMenu();
 
   TDomain FDomain;
   ComPtr<ISource> FPositionSource;
@@ -115,4 +125,8 @@ class TSourceScale : public TSourceSinkScale {
   QList<QAction*> FAcAxisTypes;
   QMenu* FTextFormatMenu = nullptr;
   QList<QAction*> FAcTextFormats;  // tfScaled, tfTime, tfDateTime, tfDegrees
+  TKxPropertyPopupMenu* FMeasurementTimePopupMenu = nullptr;
+  // The merged instrument property behind the popup; a forwarder offered in its place does not
+  // hold it.
+  ComPtr<IKxProperty> FMeasurementTimeProperty;
 };

@@ -1,5 +1,6 @@
 #include "coregui/uibase/message_dialogs.h"
 
+#include "core/objects/exception.h"
 #include "core/resources/kx_strings.h"
 
 #include <QDebug>
@@ -23,5 +24,12 @@ QString TextOfIDs(const QList<uint32_t>& ids, const QString& separator) {
 void MessageDlgIDs(const QList<uint32_t>& ids, TMessageKind kind, const QString& separator) {
   const QString text = TextOfIDs(ids, separator);
   if (Presenter()) Presenter()(kind, text);
+  else qWarning().noquote() << text;
+}
+
+void ShowExceptionMessage(const std::exception& e) {
+  const auto* own = dynamic_cast<const Exception*>(&e);
+  const QString text = own ? own->Message() : QString::fromUtf8(e.what());
+  if (Presenter()) Presenter()(TMessageKind::Error, text);
   else qWarning().noquote() << text;
 }

@@ -6,6 +6,8 @@
 #include <QList>
 #include <QString>
 
+#include <exception>
+
 #include <cstdint>
 #include <functional>
 
@@ -19,3 +21,6 @@ void SetMessagePresenter(TMessagePresenter presenter);
 QString TextOfIDs(const QList<uint32_t>& ids, const QString& separator = QStringLiteral("\n"));
 void MessageDlgIDs(const QList<uint32_t>& ids, TMessageKind kind = TMessageKind::Warning,
                    const QString& separator = QStringLiteral("\n"));
+
+// A failure that reached a user command, shown as an error message.
+void ShowExceptionMessage(const std::exception& e);

@@ -1,0 +1,40 @@
+#include "coregui/uibase/property_forwarder_alias.h"
+
+TKxPropertyForwarderAlias::TKxPropertyForwarderAlias(IInterface* controller) : TKxPropertyForwarder(controller) {}
+
+QString TKxPropertyForwarderAlias::GetItemName() {
+  return FItemName.isEmpty() ? ContainedPublishedItem()->GetItemName() : FItemName;
+}
+
+QString TKxPropertyForwarderAlias::GetItemDisplayName() {
+  return FItemDisplayName.isEmpty() ? TKxPropertyForwarder::GetItemDisplayName() : FItemDisplayName;
+}
+
+uint32_t TKxPropertyForwarderAlias::GetGroupID() { return FGroupID ? FGroupID : TKxPropertyForwarder::GetGroupID(); }
+
+TUICategory TKxPropertyForwarderAlias::GetCategory() {
+  return FCategory ? FCategory : TKxPropertyForwarder::GetCategory();
+}
+
+bool TKxPropertyForwarderAlias::GetEnabled() { return FEnabled && TKxPropertyForwarder::GetEnabled(); }
+bool TKxPropertyForwarderAlias::GetVisible() { return FVisible && TKxPropertyForwarder::GetVisible(); }
+
+void TKxPropertyForwarderAlias::SetEnabled(bool value) {
+  if (value == FEnabled) return;
+  FEnabled = value;
+  if (TKxPropertyForwarder::GetEnabled()) TKxPropertyForwarder::ItemEnabledChanged(value);
+}
+
+void TKxPropertyForwarderAlias::SetVisible(bool value) {
+  if (value == FVisible) return;
+  FVisible = value;
+  if (TKxPropertyForwarder::GetVisible()) TKxPropertyForwarder::ItemVisibleChanged(value);
+}
+
+void TKxPropertyForwarderAlias::ItemEnabledChanged(bool newState) {
+  if (FEnabled) TKxPropertyForwarder::ItemEnabledChanged(newState);
+}
+
+void TKxPropertyForwarderAlias::ItemVisibleChanged(bool newState) {
+  if (FVisible) TKxPropertyForwarder::ItemVisibleChanged(newState);
+}

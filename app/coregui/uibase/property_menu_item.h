@@ -1,0 +1,48 @@
+#pragma once
+// A menu entry bound to a property: its caption shows the current value and its sub-menu offers
+// the property's listed values; a Boolean property is one check entry. It follows the value,
+// the unit and the allowed values of the property.
+
+#include <QList>
+
+#include <memory>
+
+#include "coregui/uibase/bound_menu_items.h"
+
+class QMenu;
+class TKxChangedEventSinkSingle;
+class TKxInterfaceItemMenuItemSub;
+
+class TKxPropertyMenuItem : public TKxInterfaceItemMenuItem {
+  Q_OBJECT
+
+ public:
+  explicit TKxPropertyMenuItem(QObject* AOwner = nullptr);
+  ~TKxPropertyMenuItem() override;
+
+  static bool AllowedType(IKxProperty*) { return true; }
+  ComPtr<IKxProperty> KxProperty() const;
+  // Raises when the property offers no change events; the entry is bound all the same.
+  void SetKxProperty(IKxProperty* property);
+  // The value entries of the sub-menu; empty without one.
+  QList<TKxInterfaceItemMenuItemSub*> ValueItems() const { return FValueItems; }
+
+ protected:
+  void Click() override;
+  void ItemHiding() override;
+  virtual void PropertyChanged();
+
+ private:
+  void UnitChanged();
+  void RebuildValueItems();
+  void ClearValueItems();
+  void ValueItemClick(TKxInterfaceItemMenuItemSub* entry, bool checkedNow);
+  QString ValueCaption(const ComPtr<IKxProperty>& property, bool withValue) const;
+
+  std::unique_ptr<TKxChangedEventSinkSingle> FChangedEventSink;
+  std::unique_ptr<TKxChangedEventSinkSingle> FChangedEventSinkUnit;
+  std::unique_ptr<TKxChangedEventSinkSingle> FChangedEventSinkPresets;
+  std::unique_ptr<QMenu> FValueMenu;
+  QList<TKxInterfaceItemMenuItemSub*> FValueItems;
+  bool FIsBool = false;
+};

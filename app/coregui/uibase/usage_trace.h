@@ -1,0 +1,35 @@
+#pragma once
+// Usage traces of user commands under dotted names. They reach a recorder only when the usage
+// statistics are switched on and have installed one; otherwise every call does nothing.
+
+#include <QString>
+#include <QVariant>
+
+#include <functional>
+
+enum class TUsageTraceKind { Plain, Value, Action };
+
+// Receives each trace with the pushed prefixes already joined to its name.
+using TUsageTraceRecorder = std::function<void(TUsageTraceKind kind, const QString& name, const QVariant& value)>;
+
+class TUsageStatistics {
+ public:
+  // Installs a recorder (none switches tracing off) and returns the one it replaces.
+  static TUsageTraceRecorder SetRecorder(TUsageTraceRecorder recorder);
+
+  static void Trace(const QString& name);
+  static void TraceValue(const QString& name, const QVariant& value);
+  static void TraceAction(const QString& name, const QVariant& value);
+  // Prefixes nest; each is joined with "." before the names traced until its pop.
+  static void TracePrefixPush(const QString& prefix);
+  static void TracePrefixPop();
+};
+
+// Pushes a prefix for the lifetime of the guard, so an exception cannot leave it pushed.
+class TTracePrefixGuard {
+ public:
+  explicit TTracePrefixGuard(const QString& prefix) { TUsageStatistics::TracePrefixPush(prefix); }
+  ~TTracePrefixGuard() { TUsageStatistics::TracePrefixPop(); }
+  TTracePrefixGuard(const TTracePrefixGuard&) = delete;
+  TTracePrefixGuard& operator=(const TTracePrefixGuard&) = delete;
+};
