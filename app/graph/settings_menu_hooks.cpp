@@ -1,7 +1,9 @@
 #include "graph/settings_menu_hooks.h"
 
 #include "core/objects/exception.h"
+#include "coregui/uibase/property_value_entries.h"
 #include "objectmodel/items/property_attributes.h"
+#include "objectmodel/items/property_presets.h"
 #include "signals/settings/instrument_interfaces.h"
 #include "signals/settings/trigger_interfaces.h"
 
@@ -9,25 +11,23 @@
 
 namespace {
 
-// Each allowed value of the object's property as a checkable item; the current one is checked.
+// The listed values of the object's property as entries; choosing one sets the property.
 void AddPropertyValueItems(QMenu* AItems, IInterface* AObject, const QString& name, bool bSubMenu) {
   ComPtr<IKxProperty> property;
   if (!AItems || !TryGetPropertyOfObject(AObject, name, property)) return;
   QMenu* menu = bSubMenu ? AItems->addMenu(property->GetItemDisplayName()) : AItems;
-  const QVariant current = property->GetValue();
-  const QString unit = PropertyUnit(property.get());
-  for (const QVariant& value : PropertyAllowedValues(property.get())) {
-    QAction* item = menu->addAction(unit.isEmpty() ? value.toString() : value.toString() + u' ' + unit);
-    item->setCheckable(true);
-    item->setChecked(value == current);
-    QObject::connect(item, &QAction::triggered, menu, [property, value] {
+  const TKxPropertyUIValues values(property.get());
+  const bool enabled = property->GetEnabled() && values.Enabled();
+  const QList<TKxInterfaceItemMenuItemSub*> entries = AddValueEntries(menu, values, &enabled);
+  CheckValueEntries(property.get(), entries);
+  for (TKxInterfaceItemMenuItemSub* entry : entries)
+    QObject::connect(entry, &QAction::triggered, menu, [property, entry](bool checkedNow) {
       try {
-        property->SetValue(value);
+        ApplyValueEntry(property.get(), entry, entry->isCheckable() && !checkedNow, nullptr);
       } catch (const Exception&) {
         // The settings refuse the value; the menu shows the one they keep at the next popup.
       }
     });
-  }
 }
 
 void DefaultBuildInstrumentMenu(QMenu* AItems, IInstrument* AInstrument, int nGroup, bool bSubMenu) {

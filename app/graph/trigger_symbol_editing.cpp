@@ -2,9 +2,11 @@
 
 #include "core/objects/exception.h"
 #include "core/resources/kx_strings.h"
+#include "coregui/uibase/property_menu_items.h"
 #include "graph/settings_menu_hooks.h"
 #include "graph/trigger_symbol.h"
 #include "instruments/trigger_copy.h"
+#include "objectmodel/items/item_list_routines.h"
 #include "signals/settings/instrument_interfaces.h"
 
 #include <QContextMenuEvent>
@@ -18,6 +20,8 @@ namespace {
 constexpr double kFraction = 4503599627370496.0;  // 2^52
 constexpr uint64_t kValueIDs[4] = {11, 12, 19, 20};
 constexpr uint32_t kCopyToChannelTextID = 0x1000C4, kChannelTextID = 0x100060;
+// The categories of a channel's trigger items.
+constexpr TUICategory kFirstTriggerCategory = 3000, kLastTriggerCategory = 3500;
 
 template <class F>
 void Guarded(F&& f) {
@@ -158,6 +162,10 @@ void TTriggerSymbol::CancelDrag() {
 
 QMenu* TTriggerSymbol::BuildPopup() {
   FPopupMenu->clear();
+  if (const auto items = QueryAs<IKxInterfaceItemList>(FTrig)) {
+    const auto triggerItems = InterfaceItemListByCategory(items.get(), kFirstTriggerCategory, kLastTriggerCategory);
+    if (triggerItems && triggerItems->GetCount() > 0) AddPropertyMenuItems(triggerItems.get(), FPopupMenu, 0, QString());
+  }
   FPopupMenu->addSeparator();
   const auto channel = QueryAs<IChannel>(FTrig);
   const auto instrument = channel ? channel->GetInstrument() : nullptr;

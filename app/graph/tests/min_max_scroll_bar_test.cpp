@@ -269,5 +269,9 @@ TEST_F(ScrollBarWithMarker, RightClickOffersTheRecordMenusAndThePreTriggerItems)
   bar.PopupMenu()->hide();
   Press(&bar, QPoint(180, 8), Qt::RightButton);
   EXPECT_EQ(popups, 1);
+  QStringList submenus;
+  for (QAction* action : bar.PopupMenu()->actions())
+    if (action->menu()) submenus << action->text();
+  EXPECT_EQ(submenus.join('|').toStdString(), "SampleFrequency|DataSize|PreSamples");
   bar.PopupMenu()->hide();
 }

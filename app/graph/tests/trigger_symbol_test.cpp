@@ -185,14 +185,16 @@ TEST_F(TriggerSymbolOnScale, CopySubmenuListsOtherChannelsThatCanTrigger) {
   QMenu* menu = symbol->BuildPopup();
   QMenu* copy = nullptr;
   for (QAction* action : menu->actions())
-    if (action->menu()) copy = action->menu();
+    if (action->text() == "Copy to") copy = action->menu();
   ASSERT_TRUE(copy);
-  EXPECT_EQ(copy->title(), "Copy to");
   ASSERT_EQ(copy->actions().size(), 1);
   EXPECT_EQ(copy->actions()[0]->text(), "Ch3");
+  const QList<QAction*> entries = menu->actions();
+  ASSERT_GE(entries.size(), 3);  // the trigger's settings come first, above a separator
+  EXPECT_FALSE(entries[0]->isSeparator());
   hw->ReportTrigger(sgNext, -1, ts::Sources, 0b001);
   menu = symbol->BuildPopup();
-  for (QAction* action : menu->actions()) EXPECT_EQ(action->menu(), nullptr);
+  for (QAction* action : menu->actions()) EXPECT_NE(action->text(), "Copy to");
 }
 
 TEST_F(TriggerSymbolOnScale, SymbolGoesWithItsChannelsScaleSource) {
