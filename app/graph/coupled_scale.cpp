@@ -29,6 +29,12 @@ TCoupledScale::TCoupledScale(TObjectOrientation AOrientation, TObjectPosition AP
   setAcceptDrops(true);
 }
 
+TCoupledScale::~TCoupledScale() {
+  // Before the widget base deletes its children: each symbol takes itself off the list.
+  const QList<TTriggerSymbol*> symbols = FTriggerSymbols;
+  qDeleteAll(symbols);
+}
+
 void TCoupledScale::Add(ISource* ASource) {
   TSourceSinkScale::Add(ASource);
   if (const auto trigger = QueryAs<IChannelTrigger>(ASource)) AddTriggerSymbol(trigger.get());
@@ -36,7 +42,8 @@ void TCoupledScale::Add(ISource* ASource) {
 
 void TCoupledScale::Remove(ISource* ASource) {
   if (const auto trigger = QueryAs<IChannelTrigger>(ASource)) {
-    for (TTriggerSymbol* symbol : FTriggerSymbols)
+    const QList<TTriggerSymbol*> symbols = FTriggerSymbols;  // each deleted symbol leaves the list
+    for (TTriggerSymbol* symbol : symbols)
       if (SameObject(symbol->Trigger(), trigger.get())) delete symbol;
   }
   TSourceSinkScale::Remove(ASource);

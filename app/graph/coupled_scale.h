@@ -15,6 +15,7 @@ class TCoupledScale : public TSourceSinkScale {
   static constexpr const char* kTriggerSymbolMimeType = "application/x-lumetra-trigger-symbol";
 
   explicit TCoupledScale(TObjectOrientation AOrientation, TObjectPosition APosition, QWidget* AOwner = nullptr);
+  ~TCoupledScale() override;
 
   void Add(ISource* ASource) override;
   void Remove(ISource* ASource) override;
