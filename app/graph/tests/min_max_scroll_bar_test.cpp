@@ -4,7 +4,9 @@
 #include "graph/tests/pre_trigger_instrument.h"
 #include "graph/tests/synthetic_input.h"
 
+#include <QImage>
 #include <QMenu>
+#include <QPainter>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -274,4 +276,23 @@ TEST_F(ScrollBarWithMarker, RightClickOffersTheRecordMenusAndThePreTriggerItems)
     if (action->menu()) submenus << action->text();
   EXPECT_EQ(submenus.join('|').toStdString(), "SampleFrequency|DataSize|PreSamples");
   bar.PopupMenu()->hide();
+}
+
+TEST_F(ScrollBarWithMarker, PaintsAndPrintsTheSliderMarksAndMarker) {
+  bar.SetMinMax(0.25, 0.5);
+  bar.SetShowVCursors(true);
+  bar.SetCursorPosition(0, 0.9);
+  QImage screen(bar.size(), QImage::Format_RGB32);
+  screen.fill(Qt::white);
+  bar.render(&screen);
+  EXPECT_EQ(screen.pixelColor(116, 3), QColor(Qt::black));  // the marker below its apex
+  EXPECT_EQ(screen.pixelColor(16 + int(std::lrint(0.9 * 199)), 8), QColor(Qt::red));
+  QImage paper(300, 40, QImage::Format_RGB32);
+  paper.fill(Qt::white);
+  QPainter p(&paper);
+  EXPECT_GT(bar.RequiredSize(p), 0);
+  bar.PrintTo(p, {0, 0, 300, 40}, RGBColor(255, 255, 255), RGBColor(0, 0, 0), RGBColor(200, 200, 200));
+  p.end();
+  EXPECT_EQ(paper.pixelColor(150, 2), QColor(255, 255, 255));  // background above the bar
+  EXPECT_EQ(paper.pixelColor(100, 10), QColor(200, 200, 200));  // the filled track
 }

@@ -10,7 +10,9 @@
 #include "instruments/custom_trigger_channel.h"
 #include "signals/source_sink.h"
 
+#include <QImage>
 #include <QMenu>
+#include <QPainter>
 
 #include <gtest/gtest.h>
 
@@ -210,4 +212,19 @@ TEST_F(TriggerSymbolOnScale, ScaleOfAnotherChannelTakesADroppedSymbolsTrigger) {
   EXPECT_FALSE(scale->AcceptTriggerSymbol(symbol));  // its own channel
   EXPECT_TRUE(other.AcceptTriggerSymbol(symbol));
   EXPECT_NEAR(Next(1)->GetLevel(), 0.5, 1e-9);
+}
+
+TEST_F(TriggerSymbolOnScale, PaintsOnScreenAndPrintsInTheSymbolColour) {
+  QImage screen(symbol->size(), QImage::Format_RGB32);
+  screen.fill(Qt::white);
+  symbol->render(&screen);
+  EXPECT_NE(screen.pixelColor(symbol->width() - 2, 200 - symbol->y()), QColor(Qt::white));  // the level's line
+  QImage paper(40, 420, QImage::Format_RGB32);
+  paper.fill(Qt::white);
+  QPainter p(&paper);
+  symbol->PrintTo(p, {0, 0, 30, 400}, {0, 0, 30, 400}, RGBColor(0, 0, 255));
+  p.end();
+  EXPECT_EQ(paper.pixelColor(18, 200), QColor(0, 0, 255));  // the level, right of the step
+  EXPECT_EQ(paper.pixelColor(18, 300), QColor(Qt::white));
+  EXPECT_EQ(paper.pixelColor(35, 200), QColor(Qt::white));  // clipped to the bounding rectangle
 }
