@@ -1,5 +1,6 @@
 #include "graph/coupled_scale.h"
 
+#include "graph/event_guard.h"
 #include "graph/trigger_symbol.h"
 #include "instruments/trigger_copy.h"
 #include "signals/settings/trigger_interfaces.h"
@@ -109,9 +110,7 @@ void TCoupledScale::dragEnterEvent(QDragEnterEvent* event) {
 }
 
 void TCoupledScale::dropEvent(QDropEvent* event) {
-  try {
+  ReportExceptions([&] {
     if (AcceptTriggerSymbol(DroppedSymbol(event->mimeData()))) event->acceptProposedAction();
-  } catch (const std::exception&) {
-    // A trigger that cannot be copied leaves both channels as they were.
-  }
+  });
 }

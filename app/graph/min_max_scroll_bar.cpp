@@ -1,6 +1,6 @@
 #include "graph/min_max_scroll_bar.h"
 
-#include "core/objects/exception.h"
+#include "graph/event_guard.h"
 #include "graph/pre_trigger.h"
 #include "graph/settings_menu_hooks.h"
 #include "instruments/trigger_settings.h"
@@ -21,22 +21,13 @@ namespace {
 
 constexpr TColor clBtnFace = TColor(0xFF00000F);
 
-template <class F>
-void Guarded(F&& f) {
-  try {
-    f();
-  } catch (const std::exception&) {
-    // No exception leaves an event handler; the bar stays as it was.
-  }
-}
-
 }  // namespace
 
 TMinMaxScrollBar::TMinMaxScrollBar(QWidget* AOwner)
     : TCustomMinMax(AOwner), FSliderColor(clBtnFace), FScrollTimer(new QTimer(this)), FPopupMenu(new QMenu(this)) {
   resize(100, 16);
   FScrollTimer->setInterval(100);
-  connect(FScrollTimer, &QTimer::timeout, this, [this] { Guarded([this] { ScrollTimerTick(); }); });
+  connect(FScrollTimer, &QTimer::timeout, this, [this] { ReportExceptions([this] { ScrollTimerTick(); }); });
   setMouseTracking(true);
   setFocusPolicy(Qt::StrongFocus);
   UpdateSlider();
@@ -304,30 +295,30 @@ void TMinMaxScrollBar::MouseUp() {
 }
 
 void TMinMaxScrollBar::mousePressEvent(QMouseEvent* event) {
-  Guarded([&] {
+  ReportExceptions([&] {
     MouseDown(event->button(), ShiftStateOf(event->modifiers(), event->buttons()), event->position().toPoint().x(),
               event->position().toPoint().y());
   });
 }
 
 void TMinMaxScrollBar::mouseDoubleClickEvent(QMouseEvent* event) {
-  Guarded([&] {
+  ReportExceptions([&] {
     MouseDown(event->button(), ShiftStateOf(event->modifiers(), event->buttons(), true),
               event->position().toPoint().x(), event->position().toPoint().y());
   });
 }
 
 void TMinMaxScrollBar::mouseMoveEvent(QMouseEvent* event) {
-  Guarded([&] { MouseMove(event->position().toPoint().x(), event->position().toPoint().y()); });
+  ReportExceptions([&] { MouseMove(event->position().toPoint().x(), event->position().toPoint().y()); });
 }
 
 void TMinMaxScrollBar::mouseReleaseEvent(QMouseEvent*) {
-  Guarded([&] { MouseUp(); });
+  ReportExceptions([&] { MouseUp(); });
 }
 
 void TMinMaxScrollBar::wheelEvent(QWheelEvent* event) {
   event->accept();
-  Guarded([&] {
+  ReportExceptions([&] {
     const int T = Layout().T;
     if (T <= 1) return;  // no track to scroll along
     const int q = event->angleDelta().y() / 15;
@@ -354,7 +345,7 @@ void TMinMaxScrollBar::leaveEvent(QEvent* event) {
 
 void TMinMaxScrollBar::resizeEvent(QResizeEvent* event) {
   TCustomMinMax::resizeEvent(event);
-  Guarded([&] {
+  ReportExceptions([&] {
     setMinimumWidth(2 * height() + 2);
     UpdateSlider();
     const bool widthMatters = FVertical;

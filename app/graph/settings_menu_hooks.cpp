@@ -1,6 +1,6 @@
 #include "graph/settings_menu_hooks.h"
 
-#include "core/objects/exception.h"
+#include "graph/event_guard.h"
 #include "coregui/uibase/property_value_entries.h"
 #include "objectmodel/items/property_attributes.h"
 #include "objectmodel/items/property_presets.h"
@@ -22,11 +22,7 @@ void AddPropertyValueItems(QMenu* AItems, IInterface* AObject, const QString& na
   CheckValueEntries(property.get(), entries);
   for (TKxInterfaceItemMenuItemSub* entry : entries)
     QObject::connect(entry, &QAction::triggered, menu, [property, entry](bool checkedNow) {
-      try {
-        ApplyValueEntry(property.get(), entry, entry->isCheckable() && !checkedNow, nullptr);
-      } catch (const Exception&) {
-        // The settings refuse the value; the menu shows the one they keep at the next popup.
-      }
+      ReportExceptions([&] { ApplyValueEntry(property.get(), entry, entry->isCheckable() && !checkedNow, nullptr); });
     });
 }
 

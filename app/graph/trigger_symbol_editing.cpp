@@ -3,6 +3,7 @@
 #include "core/objects/exception.h"
 #include "core/resources/kx_strings.h"
 #include "coregui/uibase/property_menu_items.h"
+#include "graph/event_guard.h"
 #include "graph/settings_menu_hooks.h"
 #include "graph/trigger_symbol.h"
 #include "instruments/trigger_copy.h"
@@ -22,15 +23,6 @@ constexpr uint64_t kValueIDs[4] = {11, 12, 19, 20};
 constexpr uint32_t kCopyToChannelTextID = 0x1000C4, kChannelTextID = 0x100060;
 // The categories of a channel's trigger items.
 constexpr TUICategory kFirstTriggerCategory = 3000, kLastTriggerCategory = 3500;
-
-template <class F>
-void Guarded(F&& f) {
-  try {
-    f();
-  } catch (const std::exception&) {
-    // No exception leaves an event handler; the settings keep what they accepted.
-  }
-}
 
 // Holds the settings' change notices until the end of the scope, so they go out once.
 class THeldChanges {
@@ -178,7 +170,7 @@ QMenu* TTriggerSymbol::BuildPopup() {
     if (int32_t(i) == channel->GetChannelNr() || !(sources & (int64_t(1) << i))) continue;
     QAction* item = copyMenu->addAction(UIString(kChannelTextID) + QString::number(i + 1));
     item->setData(int(i));
-    connect(item, &QAction::triggered, this, [this, i] { Guarded([&] { CopyToChannelClick(int(i)); }); });
+    connect(item, &QAction::triggered, this, [this, i] { ReportExceptions([&] { CopyToChannelClick(int(i)); }); });
   }
   if (copyMenu->isEmpty())
     delete copyMenu;
@@ -196,26 +188,26 @@ void TTriggerSymbol::CopyToChannelClick(int channelNr) {
 
 void TTriggerSymbol::mousePressEvent(QMouseEvent* event) {
   const QPoint at = event->position().toPoint();
-  Guarded([&] { MouseDown(event->button(), ShiftStateOf(event->modifiers(), event->buttons()), at.x(), at.y()); });
+  ReportExceptions([&] { MouseDown(event->button(), ShiftStateOf(event->modifiers(), event->buttons()), at.x(), at.y()); });
 }
 
 void TTriggerSymbol::mouseDoubleClickEvent(QMouseEvent* event) {
   const QPoint at = event->position().toPoint();
-  Guarded([&] { MouseDown(event->button(), ShiftStateOf(event->modifiers(), event->buttons(), true), at.x(), at.y()); });
+  ReportExceptions([&] { MouseDown(event->button(), ShiftStateOf(event->modifiers(), event->buttons(), true), at.x(), at.y()); });
 }
 
 void TTriggerSymbol::mouseMoveEvent(QMouseEvent* event) {
   const QPoint at = event->position().toPoint();
-  Guarded([&] { MouseMove(ShiftStateOf(event->modifiers(), event->buttons()), at.x(), at.y()); });
+  ReportExceptions([&] { MouseMove(ShiftStateOf(event->modifiers(), event->buttons()), at.x(), at.y()); });
 }
 
 void TTriggerSymbol::mouseReleaseEvent(QMouseEvent* event) {
-  Guarded([&] { MouseUp(ShiftStateOf(event->modifiers(), event->buttons())); });
+  ReportExceptions([&] { MouseUp(ShiftStateOf(event->modifiers(), event->buttons())); });
 }
 
 void TTriggerSymbol::keyPressEvent(QKeyEvent* event) {
   if (event->key() == Qt::Key_Escape && FDrag.Active()) {
-    Guarded([&] { CancelDrag(); });
+    ReportExceptions([&] { CancelDrag(); });
     event->accept();
     return;
   }
@@ -223,5 +215,5 @@ void TTriggerSymbol::keyPressEvent(QKeyEvent* event) {
 }
 
 void TTriggerSymbol::contextMenuEvent(QContextMenuEvent* event) {
-  Guarded([&] { BuildPopup()->popup(event->globalPos()); });
+  ReportExceptions([&] { BuildPopup()->popup(event->globalPos()); });
 }
