@@ -191,3 +191,25 @@ TEST_F(SourceWarnings, DetectClippingOffSilencesEverything) {
   EXPECT_EQ(GetSourceWarningFlags(source[0].get()), 0u);
   EXPECT_EQ(GetSourcesWarningText({source[0]}), "");
 }
+
+TEST(DrawShape, RotatedTextRunsDownwardForNinetyDegrees) {
+  QImage image(60, 80, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  QPainter p(&image);
+  p.setPen(Qt::black);
+  p.setBrush(Qt::blue);
+  TextOutRotated(&p, 30, 5, QStringLiteral("HHHH"), 90);
+  TextOutRotated(nullptr, 30, 5, QStringLiteral("ignored"), 90);
+  EXPECT_EQ(p.brush().color(), QColor(Qt::blue));
+  p.end();
+  int left = 0, right = 0, below = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) {
+      if (image.pixelColor(x, y) == QColor(Qt::white)) continue;
+      (x <= 30 ? left : right)++;
+      if (y > 20) ++below;
+    }
+  EXPECT_GT(left, 0);
+  EXPECT_EQ(right, 0);  // the glyphs' tops face the right
+  EXPECT_GT(below, 0);
+}

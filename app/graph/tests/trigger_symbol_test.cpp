@@ -228,3 +228,11 @@ TEST_F(TriggerSymbolOnScale, PaintsOnScreenAndPrintsInTheSymbolColour) {
   EXPECT_EQ(paper.pixelColor(18, 300), QColor(Qt::white));
   EXPECT_EQ(paper.pixelColor(35, 200), QColor(Qt::white));  // clipped to the bounding rectangle
 }
+
+TEST_F(TriggerSymbolOnScale, NegativeProbeGainMirrorsTheSymbol) {
+  const int M = std::max(1, ScaleForDpi(3));
+  QueryAs<IProbeGainWorkAround>(hw->GetChannel(0))->SetProbeGain(-1);
+  ASSERT_TRUE(symbol->Inverted());
+  EXPECT_EQ(symbol->y(), 160 - M);  // the band 0.4 .. 0.5 counted from the top
+  EXPECT_EQ(symbol->height(), 42 + 2 * M);
+}
