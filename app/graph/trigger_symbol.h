@@ -90,7 +90,7 @@ class TTriggerSymbol : public QWidget {
   double PosToRelative(int X, int Y, double& tolerance) const;
   void MouseDown(Qt::MouseButton Button, TShiftState Shift, int X, int Y);
   void MouseMove(TShiftState Shift, int X, int Y);
-  void MouseUp(TShiftState Shift);
+  void MouseUp(TShiftState Shift, int X, int Y);
   void ApplyDrag(double d);
   void MirrorKind(TShiftState Shift);
   void ToggleProperties();
@@ -107,7 +107,6 @@ class TTriggerSymbol : public QWidget {
   double FMouseMoveLastUpdate = 0;
   TTriggerKind FMouseDownKind = tkRisingEdge;
   TTriggerValueDrag FDrag;
-  double FLastDragDistance = 0;
   TSourceEventsSingleSink* FEventSink;
   bool FAllowShowing = true;
   TObjectRef* FTrigRef;

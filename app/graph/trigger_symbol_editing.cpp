@@ -86,7 +86,6 @@ void TTriggerSymbol::MouseMove(TShiftState Shift, int X, int Y) {
     if (!FDrag.Active()) return;
     double tolerance = 0;
     const double d = PosToRelative(X, Y, tolerance) - FPressOffset;
-    FLastDragDistance = d;
     if (std::abs(d) > 1e-6) FMouseClickLeft = false;
     const double t = Clock();
     if (t - FMouseMoveLastUpdate > kDragUpdateInterval) {
@@ -103,10 +102,11 @@ void TTriggerSymbol::MouseMove(TShiftState Shift, int X, int Y) {
     setCursor(Qt::PointingHandCursor);
 }
 
-void TTriggerSymbol::MouseUp(TShiftState Shift) {
+void TTriggerSymbol::MouseUp(TShiftState Shift, int X, int Y) {
   if (FDrag.Active() && !FMouseClickLeft) {
     FMouseMoveLastUpdate = 0;
-    ApplyDrag(FLastDragDistance);
+    double tolerance = 0;
+    ApplyDrag(PosToRelative(X, Y, tolerance) - FPressOffset);
   }
   FDrag.End();
   if (!FMouseClickLeft) return;
@@ -202,7 +202,8 @@ void TTriggerSymbol::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void TTriggerSymbol::mouseReleaseEvent(QMouseEvent* event) {
-  ReportExceptions([&] { MouseUp(ShiftStateOf(event->modifiers(), event->buttons())); });
+  const QPoint at = event->position().toPoint();
+  ReportExceptions([&] { MouseUp(ShiftStateOf(event->modifiers(), event->buttons()), at.x(), at.y()); });
 }
 
 void TTriggerSymbol::keyPressEvent(QKeyEvent* event) {

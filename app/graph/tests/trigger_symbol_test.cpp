@@ -116,8 +116,9 @@ TEST_F(TriggerSymbolOnScale, DraggingTheHysteresisEndPushesTheLevelAndWritesAtMo
   EXPECT_NEAR(next->GetHysteresis(), 0.051, 1e-9);
   EXPECT_NEAR(next->GetLevel(), 0.551, 1e-9);
   EXPECT_EQ(writes, afterFirst + 1);  // one notice per update
-  MoveTo(symbol, QPoint(4, At(0.45)));
-  Release(symbol, QPoint(4, At(0.45)));  // the release writes the final position
+  now += 0.05;
+  MoveTo(symbol, QPoint(4, At(0.47)));  // too soon again
+  Release(symbol, QPoint(4, At(0.45)));  // the release writes its own position at once
   EXPECT_NEAR(next->GetHysteresis(), 0.101, 1e-9);
   EXPECT_TRUE(toggled.empty());
   next->RemoveChangeHandler({&writes, &Counter::Count});
