@@ -35,10 +35,9 @@ TTriggerSymbol::TTriggerSymbol(QWidget* AOwner)
     : QWidget(nullptr),
       Clock(GetTimeSeconds),
       FShadowLines(std::make_unique<TShadowLines>()),
-      FEventSink(new TSourceEventsSingleSink()),
+      FEventSink(std::make_unique<TSourceEventsSingleSink>()),
       FTrigRef(new TObjectRef()),
       FPopupMenu(new QMenu(this)) {
-  FEventSink->_AddRef();
   FTrigRef->OnObjectHiding = [this](TObjectRef*) { delete this; };
   FEventSink->OnChangedEvent = [this](void*, IInterface*, uint32_t changes) { TriggerChanged(changes); };
   setFocusPolicy(Qt::ClickFocus);
@@ -56,7 +55,6 @@ TTriggerSymbol::TTriggerSymbol(QWidget* AOwner)
 TTriggerSymbol::~TTriggerSymbol() {
   FTrigRef->Free();
   DetachTrigger();
-  FEventSink->_Release();
 }
 
 void TTriggerSymbol::SettingsChangedHandler(void* data, IInterface*, uint64_t mask) {

@@ -107,7 +107,7 @@ class TTriggerSymbol : public QWidget {
   double FMouseMoveLastUpdate = 0;
   TTriggerKind FMouseDownKind = tkRisingEdge;
   TTriggerValueDrag FDrag;
-  TSourceEventsSingleSink* FEventSink;
+  std::unique_ptr<TSourceEventsSingleSink> FEventSink;
   bool FAllowShowing = true;
   TObjectRef* FTrigRef;
   ComPtr<IChannelTrigger> FTrig;
