@@ -588,7 +588,7 @@ bool HardwareOscilloscopeQV5::arm(const OscilloscopeSettings& settings, uint32_t
   if (timeoutEnabled_ && timeout > 0) {
     const double words = std::round(timeout * rate / perWord);
     timeoutWords = static_cast<uint32_t>(std::clamp(std::isfinite(words) ? words : 2147483647.0, 2.0, 2147483647.0));
-  } else if (timeout == -1) {
+  } else if (timeoutEnabled_ && timeout == -1) {  // a run without trigger (stream, connection test) never waits
     timeoutWords = 0x80000000;
   }
   segmentCount_ = stream || probelinkRun_ ? 1 : static_cast<uint16_t>(std::clamp<uint32_t>(settings.segmentCount, 1, 65535));
