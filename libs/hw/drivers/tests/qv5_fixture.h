@@ -96,7 +96,7 @@ inline std::unique_ptr<IffChunk> parsedTree(const Bytes& tree) {
 // Per channel entry the resistance calibration of a kind: four floats, or
 // eight for kind 3 (divider values, connection-test references, current scale).
 inline Bytes ohmBlock(uint16_t kind) {
-  if (kind == 1) return f32s({1000, 100000, 1000000, 2.5});
+  if (kind == 1) return f32s({100000, 1000, 1000000, 2.5});
   if (kind == 2) return f32s({10000, 1000000, 1000000, 5});
   return f32s({1000000, 100000, 1000, 0.5, 0.5, 0.5, 0.01, 0});
 }
@@ -121,6 +121,7 @@ class Qv5Test : public Fx2ScopeTest {
     plugInstrument(KORVEX_USB_SIM_CONTROLLER_FX2, kUsbQv5);
     korvex_usb_sim_controller_qv5_board(kPath);
     controller = std::make_shared<FX2>(openUsb(kUsbQv5));
+    ASSERT_TRUE(controller->enableEventPipe());
   }
   void TearDown() override {
     scope.reset();
