@@ -353,6 +353,11 @@ TEST_F(Qv5StartTest, ControllerRefusalsFailTheStart) {
   started(qv5Settings(40e6), true);
   korvex_usb_sim_controller_i2c_fail(kPath, 0x70, 2, 1);
   started(qv5Settings(10e6), false);
+  // A clock list refused part way (its page write, the fourth transfer) fails the start too.
+  korvex_usb_sim_controller_i2c_fail(kPath, 0x70, 0, 3);
+  korvex_usb_sim_controller_i2c_fail(kPath, 0x70, 2, 1);
+  const uint64_t first = started(qv5Settings(20e6), false);
+  EXPECT_TRUE(commandsWithCode(first, 0x05).empty());
 }
 
 TEST_F(Qv5StartTest, CombineModes) {

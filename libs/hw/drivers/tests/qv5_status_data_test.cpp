@@ -243,6 +243,28 @@ TEST_F(Qv5StatusTest, BatchesFollowTheQueueAndAFailedReadChangesNothing) {
   EXPECT_EQ(scope->getMeasuredSegmentCount(), 1u);
 }
 
+TEST_F(Qv5StatusTest, AChannelLeftOutOfAReadStillMovesToTheNextSegment) {
+  OscilloscopeSettings settings = qv5Settings();
+  settings.segmentCount = 3;
+  startBlock(settings);
+  const uint8_t none[2] = {0, 0};
+  korvex_usb_sim_controller_register_queue(kPath, 10, none, 2);
+  for (int s = 0; s < 3; ++s) queueSegment(22048 - 7 - 2500, 0, 0x01, 0, 0, 0);
+  scope->eventDataReady();
+  Bytes lane2;
+  for (uint16_t segment : {0x1000, 0x2000, 0x3000}) {
+    const Bytes one = ramp(11024, segment);
+    lane2.insert(lane2.end(), one.begin(), one.end());
+  }
+  setSpace(KORVEX_USB_SIM_SPACE_RING(2), 0, lane2);
+  std::vector<uint16_t> a(2), b(2);
+  void* both[2] = {a.data(), b.data()};
+  ASSERT_EQ(scope->transferData(both, 2, 0, 2), 2u);
+  EXPECT_EQ(b[0], 0x1000);
+  read(0, 0, 2, 2);
+  EXPECT_EQ(read(1, 0, 2, 2), (std::vector<uint16_t>{0x3000, 0x3001}));
+}
+
 TEST_F(Qv5StatusTest, EightBitSamplesComeOutOfTheirWords) {
   OscilloscopeSettings settings = qv5Settings(1e6, 1000);
   settings.resolution = 8;
