@@ -28,10 +28,14 @@ constexpr std::array<double, 10> kOhmRanges = {100, 200, 500, 1000, 2000, 5000, 
 
 std::string modelName(uint32_t productId, bool shortName) {
   switch (productId) {
-    case 22: return shortName ? "QV5" : "Tavrin QV5";
-    case 33: return shortName ? "8834-60" : "8834-60 Virtual Instrument";
-    case 35: return shortName ? "RZ5" : "Zephlyn RZ5";
-    default: return {};
+    case 22:
+      return shortName ? "QV5" : "Tavrin QV5";
+    case 33:
+      return shortName ? "8834-60" : "8834-60 Virtual Instrument";
+    case 35:
+      return shortName ? "RZ5" : "Zephlyn RZ5";
+    default:
+      return {};
   }
 }
 
@@ -150,7 +154,8 @@ void HardwareOscilloscopeQV5::applyCapabilities(bool probelinkAvailable) {
         channel.hasProbelink = false;
         channel.ranges[4] = rangeList(kQV5OhmsA);
         break;
-      default: break;
+      default:
+        break;
     }
   }
 }

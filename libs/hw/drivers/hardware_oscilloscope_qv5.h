@@ -71,8 +71,7 @@ class HardwareOscilloscopeQV5 final : public AbstractHardwareOscilloscopeFX2 {
   uint64_t getMemoryPosition() override;
   void setMemoryPosition(uint64_t position) override;
   bool getMeasurementFlag() override;
-  uint32_t objectIo(uint32_t code, const void* input, uint32_t inputSize, void* output,
-                    uint32_t* outputSize) override;
+  uint32_t objectIo(uint32_t code, const void* input, uint32_t inputSize, void* output, uint32_t* outputSize) override;
   uint32_t transferData(void** buffers, uint16_t channelCount, uint64_t start, uint32_t length) override;
   uint32_t postProcessData(void** buffers, uint16_t channelCount, uint32_t length) override;
 

@@ -120,18 +120,22 @@ bool readChannel(const IffChunk& entry, QV5Calibration& c) {
   if (const uint8_t* trims = exact(entry, id("BGQP"), 18)) std::memcpy(channel.trimsState3.data(), trims, 18);
   if (const uint8_t* offsets = exact(entry, id("EOFF"), 72))
     for (size_t state = 0; state < 4; ++state)
-      for (size_t range = 0; range < 9; ++range) channel.offsets[state][range] = le16(offsets + 2 * (9 * state + range));
-  if (const IffChunk* coefficients = entry.findChunk(id("EETC")); coefficients != nullptr && coefficients->getSize() == 32)
+      for (size_t range = 0; range < 9; ++range)
+        channel.offsets[state][range] = le16(offsets + 2 * (9 * state + range));
+  if (const IffChunk* coefficients = entry.findChunk(id("EETC"));
+      coefficients != nullptr && coefficients->getSize() == 32)
     for (size_t state = 0; state < 4; ++state) {
       channel.temperatureCoefficients[state] = f64At(coefficients->getData() + 8 * state);
       requireFinite(channel.temperatureCoefficients[state]);
     }
   bool resistance = false;
-  const auto take = [&](const char (&name)[5], uint32_t size, uint16_t kind) {
+  const auto take = [&](const char(&name)[5], uint32_t size, uint16_t kind) {
     const uint8_t* block = exact(entry, id(name), size);
     if (block == nullptr || (c.resistanceKind != kQV5ResistanceNone && c.resistanceKind != kind)) return;
-    if (size == 16) floatsAt<4>(block, channel.resistance);
-    else floatsAt<8>(block, channel.resistance);
+    if (size == 16)
+      floatsAt<4>(block, channel.resistance);
+    else
+      floatsAt<8>(block, channel.resistance);
     c.resistanceKind = kind;
     resistance = true;
   };
@@ -175,8 +179,7 @@ QV5Calibration readQV5Calibration(const IffChunk& root) {
 
 QV5RawRange selectQV5RawRange(const QV5Calibration& c, uint8_t resolution, uint32_t clockState) {
   if (resolution == 8) return {0, 0x80, 0xFF};
-  if (resolution == 12 && clockState == 3)
-    return {c.rawMinimum[1] >> 2, kZeroCodes[2] >> 2, c.rawMaximum[1] >> 2};
+  if (resolution == 12 && clockState == 3) return {c.rawMinimum[1] >> 2, kZeroCodes[2] >> 2, c.rawMaximum[1] >> 2};
   const size_t column = resolution == 12 ? 0 : resolution == 14 ? 1 : 2;
   return {c.rawMinimum[column], kZeroCodes[column + 1], c.rawMaximum[column]};
 }

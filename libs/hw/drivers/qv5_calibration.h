@@ -20,9 +20,9 @@ constexpr uint32_t kQV5DefaultMemorySamples = 67107840;  // 64 Mi minus 1024
 constexpr int16_t kQV5NoReferenceTemperature = INT16_MIN;
 
 struct QV5ChannelCalibration {
-  std::array<uint8_t, 36> trimsState1{};          // "EBGD": four per range
-  std::array<uint16_t, 9> ebgq{};                 // carried, not used
-  std::array<uint8_t, 18> trimsState3{};          // "BGQP": two per range
+  std::array<uint8_t, 36> trimsState1{};             // "EBGD": four per range
+  std::array<uint16_t, 9> ebgq{};                    // carried, not used
+  std::array<uint8_t, 18> trimsState3{};             // "BGQP": two per range
   std::array<std::array<uint16_t, 9>, 4> offsets{};  // "EOFF": [clock state][range]
   std::array<double, 4> temperatureCoefficients{};   // "EETC": per clock state
   // "EOHM"/"EOH2" fill the first four; "EOH3" all eight (0..2 the divider,
@@ -45,7 +45,7 @@ struct QV5Calibration {
   std::array<uint16_t, 3> rawMinimum{0, 0, 0};                 // 12, 14, 16 bits
   std::array<uint16_t, 3> rawMaximum{0x0FFF, 0x3FFF, 0xFFFF};  // 12, 14, 16 bits
   std::array<QV5ChannelCalibration, 2> channels{};
-  std::array<uint8_t, 72> trimsState0{};  // "EBGS": eight per range
+  std::array<uint8_t, 72> trimsState0{};    // "EBGS": eight per range
   std::array<uint8_t, 626> thirdChannel{};  // "CHCD"
   bool hasThirdChannel = false;
   uint16_t resistanceKind = kQV5ResistanceNone;

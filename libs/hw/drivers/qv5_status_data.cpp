@@ -20,7 +20,6 @@ using namespace qv5ranges;
 
 namespace {
 
-constexpr int32_t kResistance = 4;
 constexpr uint8_t kReadDone = 0xF6;
 constexpr uint32_t kAddressMask = 0x3FFFFFF;
 constexpr uint32_t kWrapBit = 1u << 26;
@@ -90,7 +89,10 @@ void HardwareOscilloscopeQV5::collectSegmentStatus() {
     // An address past the ring is a damaged answer: locating a record from it would read anywhere.
     if (words * perWord > ring) throw std::runtime_error("Invalid trigger address");
     int64_t position = ring - words * perWord + ((address & kWrapBit) != 0 ? ring : 0) +
-                       static_cast<int64_t>(delaySamples_) - (state == 3 ? 7 : state == 1 ? 28 : 56);
+                       static_cast<int64_t>(delaySamples_) -
+                       (state == 3   ? 7
+                        : state == 1 ? 28
+                                     : 56);
     QV5Segment segment;
     int64_t d = 0;
     bool found = false;
@@ -182,8 +184,8 @@ void HardwareOscilloscopeQV5::eventDataReady() {
           const auto& f = calibration_.channels[ch].resistance;
           expected[ch] = kind == kQV5ResistanceOhm ? f[3] : f[3] * f[2] / (f[1] + f[2]);
         }
-        convertData(static_cast<int32_t>(probelinkPhase_), expected.data(), kProbelinkThreshold,
-                    probelinkData_.data(), true);
+        convertData(static_cast<int32_t>(probelinkPhase_), expected.data(), kProbelinkThreshold, probelinkData_.data(),
+                    true);
         if (probelinkPhase_ == 1 && probelinkSettings_) {
           probelinkPhase_ = 2;
           const OscilloscopeSettings saved = *probelinkSettings_;
@@ -304,13 +306,13 @@ uint32_t HardwareOscilloscopeQV5::frontSubPosition() {
 int64_t HardwareOscilloscopeQV5::getDataRawValueMin(uint16_t) { return rawRange_.minimum; }
 
 int64_t HardwareOscilloscopeQV5::getDataRawValueZero(uint16_t channel) {
-  return channel == 2 && couplings_[2] == kResistance ? rawRange_.minimum : rawRange_.zero;
+  return channel == 2 && couplings_[2] == kQV5CouplingResistance ? rawRange_.minimum : rawRange_.zero;
 }
 
 int64_t HardwareOscilloscopeQV5::getDataRawValueMax(uint16_t) { return rawRange_.maximum; }
 
 DataRawType HardwareOscilloscopeQV5::getDataRawType(uint16_t channel) {
-  return channel < 2 && couplings_[channel] == kResistance ? DataRawType::Float32 : dataRawType_;
+  return channel < 2 && couplings_[channel] == kQV5CouplingResistance ? DataRawType::Float32 : dataRawType_;
 }
 
 uint32_t HardwareOscilloscopeQV5::channelLane(uint16_t channel) const {
@@ -325,9 +327,12 @@ bool HardwareOscilloscopeQV5::fillBatch(uint16_t channel, uint32_t lane, size_t 
   const uint64_t f0 = singleChannel_ ? uint64_t{ringLength_} * 2 : ringLength_;
   const uint64_t e = queued;
   uint64_t f = f0;
-  if (f0 > kBatchSingleMax || e <= 1) f = f0;
-  else if (e * f0 <= kBatchMax) f = f0 * e;
-  else f = (kBatchMin + f0 - 1) / f0 * f0;
+  if (f0 > kBatchSingleMax || e <= 1)
+    f = f0;
+  else if (e * f0 <= kBatchMax)
+    f = f0 * e;
+  else
+    f = (kBatchMin + f0 - 1) / f0 * f0;
   const uint64_t first = segmentCount_ >= e ? (segmentCount_ - e) * ringLength_ / 4 : 0;
   SegmentBatch& batch = batches_[channel];
   if (first > UINT32_MAX || f / 2 > UINT32_MAX) return false;
@@ -342,8 +347,7 @@ bool HardwareOscilloscopeQV5::fillBatch(uint16_t channel, uint32_t lane, size_t 
   return true;
 }
 
-uint32_t HardwareOscilloscopeQV5::transferData(void** buffers, uint16_t channelCount, uint64_t start,
-                                               uint32_t length) {
+uint32_t HardwareOscilloscopeQV5::transferData(void** buffers, uint16_t channelCount, uint64_t start, uint32_t length) {
   if (streamMeasureMode_ != kMeasureModeBlock)
     return AbstractHardwareOscilloscopeFX2::transferData(buffers, channelCount, start, length);
   std::lock_guard lock(segmentsMutex_);
@@ -387,10 +391,14 @@ uint32_t HardwareOscilloscopeQV5::transferData(void** buffers, uint16_t channelC
 double HardwareOscilloscopeQV5::voltageRangeOf(uint16_t channel) const {
   const size_t range = rangeIndexes_[channel];
   switch (calibration_.resistanceKind) {
-    case kQV5ResistanceOhm: return kQV5VoltsA[kOhm1Voltage.at(range)];
-    case kQV5ResistanceOhm2: return kQV5VoltsA[kOhm2Voltage.at(range)];
-    case kQV5ResistanceOhm3: return kQV5VoltsA[kOhm3Voltage.at(range)];
-    default: return 0;
+    case kQV5ResistanceOhm:
+      return kQV5VoltsA[kOhm1Voltage.at(range)];
+    case kQV5ResistanceOhm2:
+      return kQV5VoltsA[kOhm2Voltage.at(range)];
+    case kQV5ResistanceOhm3:
+      return kQV5VoltsA[kOhm3Voltage.at(range)];
+    default:
+      return 0;
   }
 }
 
@@ -408,12 +416,13 @@ double HardwareOscilloscopeQV5::ohmsOf(uint16_t channel, double v) const {
       return v / ((f[3] - v) / e - v / f[2]);
     }
     case kQV5ResistanceOhm3: {
-      const double limit = getInfo().channels[channel].ranges[kResistance].at(range);
+      const double limit = getInfo().channels[channel].ranges[kQV5CouplingResistance].at(range);
       v = std::clamp(v, 0.0, limit);
       const double e = kOhm3Second.at(range) != 0 ? f[2] : f[1];
       return v / ((resistanceCurrent_[channel] - v) / e - v / f[0]);
     }
-    default: return 0;
+    default:
+      return 0;
   }
 }
 
@@ -422,10 +431,10 @@ uint32_t HardwareOscilloscopeQV5::postProcessData(void** buffers, uint16_t chann
   if (calibration_.resistanceKind == kQV5ResistanceNone || buffers == nullptr) return done;
   const double span = static_cast<double>(rawRange_.maximum - rawRange_.minimum);
   for (uint16_t ch = 0; ch < 2 && ch < channelCount; ++ch) {
-    if (buffers[ch] == nullptr || couplings_[ch] != kResistance) continue;
+    if (buffers[ch] == nullptr || couplings_[ch] != kQV5CouplingResistance) continue;
     if (dataRawType_ != DataRawType::UInt8 && dataRawType_ != DataRawType::UInt16) return 0;
     const double volts = voltageRangeOf(ch);
-    const double top = getInfo().channels[ch].ranges[kResistance].at(rangeIndexes_[ch]);
+    const double top = getInfo().channels[ch].ranges[kQV5CouplingResistance].at(rangeIndexes_[ch]);
     auto* out = static_cast<float*>(buffers[ch]);
     // Backwards: each float is wider than the raw sample it replaces.
     for (uint32_t i = done; i-- > 0;) {
@@ -509,7 +518,8 @@ uint32_t HardwareOscilloscopeQV5::objectIo(uint32_t code, const void* input, uin
         io::write(output, outputSize, static_cast<uint8_t>(isInfoBlockStored(*controller_, bytes, inputSize) ? 0 : 1));
         return kIoDone;
       }
-      default: break;
+      default:
+        break;
     }
   } catch (const std::exception&) {
     return kIoNotAvailable;

@@ -105,9 +105,8 @@ TEST(Qv5InfoTreeTest, RawCodesPerResolutionAndClockState) {
     uint32_t state;
     int64_t minimum, zero, maximum;
   };
-  const Case cases[] = {{8, 0, 0, 0x80, 0xFF},          {12, 1, 0x10, 0x800, 0xFF0},
-                        {12, 3, 0x10, 0x800, 0xFF0},    {14, 3, 0x40, 0x2000, 0x3FC0},
-                        {16, 3, 0x100, 0x8000, 0xFF00}, {10, 3, 0x100, 0x8000, 0xFF00}};
+  const Case cases[] = {{8, 0, 0, 0x80, 0xFF},         {12, 1, 0x10, 0x800, 0xFF0},    {12, 3, 0x10, 0x800, 0xFF0},
+                        {14, 3, 0x40, 0x2000, 0x3FC0}, {16, 3, 0x100, 0x8000, 0xFF00}, {10, 3, 0x100, 0x8000, 0xFF00}};
   for (const Case& k : cases) {
     SCOPED_TRACE(int(k.resolution) * 10 + int(k.state));
     const QV5RawRange range = selectQV5RawRange(c, k.resolution, k.state);
@@ -125,9 +124,16 @@ TEST(Qv5ClockListTest, FoppDividerBytes) {
   EXPECT_EQ(d.p1, 128u * 200 - 512);
   EXPECT_EQ(d.p2, 128u % 1000 * 1 % 1000);
   EXPECT_EQ(d.p3, 1000u);
-  const uint8_t expected[10] = {static_cast<uint8_t>(d.p1), static_cast<uint8_t>(d.p1 >> 8),
+  const uint8_t expected[10] = {static_cast<uint8_t>(d.p1),
+                                static_cast<uint8_t>(d.p1 >> 8),
                                 static_cast<uint8_t>((d.p1 >> 16 & 3) | (d.p2 & 0x3F) << 2),
-                                static_cast<uint8_t>(d.p2 >> 6), 0, 0, 0xE8, 0x03, 0, 0};
+                                static_cast<uint8_t>(d.p2 >> 6),
+                                0,
+                                0,
+                                0xE8,
+                                0x03,
+                                0,
+                                0};
   for (size_t i = 0; i < 10; ++i) {
     EXPECT_EQ(list[6 + i].reg, 0x61 + i);
     EXPECT_EQ(list[6 + i].value, expected[i]) << i;
@@ -261,7 +267,7 @@ TEST_F(Qv5ConstructionTest, ALockThatNeverComesFailsAfterAThousandPolls) {
 TEST_F(Qv5ConstructionTest, AdcBlockPerStateAndThirdChannel) {
   create();
   const auto expected = [](uint16_t cores, uint16_t a, uint16_t b, uint16_t r53) {
-    const std::pair<uint8_t, uint16_t> writes[] = {{0x00, 1},    {0x31, cores}, {0x3A, a}, {0x3B, b},      {0x46, 0},
+    const std::pair<uint8_t, uint16_t> writes[] = {{0x00, 1},   {0x31, cores}, {0x3A, a}, {0x3B, b},      {0x46, 0},
                                                    {0x53, r53}, {0x25, 0},     {0x33, 2}, {0x0F, 0x0200}, {0x0F, 0}};
     Bytes block;
     for (const auto& [reg, value] : writes) {
@@ -276,8 +282,10 @@ TEST_F(Qv5ConstructionTest, AdcBlockPerStateAndThirdChannel) {
     uint32_t state, flags;
     Bytes block;
   };
-  const Case cases[] = {{1, 3, expected(2, 0x1010, 0x0202, 1)}, {3, 3, expected(8, 0x0810, 0x0402, 4)},
-                        {3, 7, expected(8, 0x0810, 0x0404, 4)}, {2, 4, expected(4, 0x1010, 0x0404, 1)}};
+  const Case cases[] = {{1, 3, expected(2, 0x1010, 0x0202, 1)},
+                        {3, 3, expected(8, 0x0810, 0x0402, 4)},
+                        {3, 7, expected(8, 0x0810, 0x0404, 4)},
+                        {2, 4, expected(4, 0x1010, 0x0404, 1)}};
   for (const Case& c : cases) {
     const uint64_t first = commandCount();
     scope->configureAdc(c.state, c.flags);

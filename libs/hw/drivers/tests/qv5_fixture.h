@@ -181,7 +181,9 @@ class Qv5Test : public Fx2ScopeTest {
     const auto starts = commandsWithCode(0, 0x05);
     return starts.empty() ? Bytes{} : starts.back();
   }
-  void setI2c(uint8_t bus, uint32_t address, const Bytes& bytes) { setSpace(KORVEX_USB_SIM_SPACE_I2C(bus), address, bytes); }
+  void setI2c(uint8_t bus, uint32_t address, const Bytes& bytes) {
+    setSpace(KORVEX_USB_SIM_SPACE_I2C(bus), address, bytes);
+  }
   // The status registers of one segment, in the order the driver reads them.
   void queueSegment(uint32_t address, uint16_t sub, uint8_t channels, uint8_t low, uint8_t high, uint8_t other) {
     const auto queue = [](uint16_t reg, uint64_t value, uint32_t size) {

@@ -39,9 +39,9 @@ TEST_F(Qv5StartTest, ClockStateDividerAndRegistersByRateAndResolution) {
     uint64_t register109, register4;
   };
   const Case cases[] = {
-      {500e6, 8, false, 0, 0, 0, 0, 0},   {250e6, 8, true, 1, 0, 0, 0, 0},     {40e6, 12, true, 1, 0, 3, 8, 0},
-      {1e6, 12, true, 3, 99, 0, 0, 1},    {6.25e6, 16, true, 3, 15, 0, 0, 5},  {100e6, 14, false, 3, 0, 0, 0, 1},
-      {50e6, 12, false, 3, 1, 0, 0, 1},   {20e6, 12, true, 3, 4, 0, 0, 1},
+      {500e6, 8, false, 0, 0, 0, 0, 0}, {250e6, 8, true, 1, 0, 0, 0, 0},    {40e6, 12, true, 1, 0, 3, 8, 0},
+      {1e6, 12, true, 3, 99, 0, 0, 1},  {6.25e6, 16, true, 3, 15, 0, 0, 5}, {100e6, 14, false, 3, 0, 0, 0, 1},
+      {50e6, 12, false, 3, 1, 0, 0, 1}, {20e6, 12, true, 3, 4, 0, 0, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.rate);
@@ -58,7 +58,9 @@ TEST_F(Qv5StartTest, ClockStateDividerAndRegistersByRateAndResolution) {
     EXPECT_EQ(le32(block.data() + 54), c.decimation == 3 ? 0x88442211u : 0xFFu);
     EXPECT_EQ(lastRegister(first, 109), c.register109);
     // Register 4 is written only with a new clock.
-    if (const auto r4 = lastRegister(first, 4)) EXPECT_EQ(*r4, c.register4);
+    if (const auto r4 = lastRegister(first, 4)) {
+      EXPECT_EQ(*r4, c.register4);
+    }
     EXPECT_EQ(lastRegister(first, 1), 2u);
   }
 }
@@ -115,12 +117,9 @@ TEST_F(Qv5StartTest, LaneRoutingByStateAndChannels) {
     uint64_t r132, r133, r134, r138, r139;
   };
   const Case cases[] = {
-      {500e6, true, false, 0x0F, 0x0F, 0x76543210, 0, 0xFF},
-      {200e6, true, true, 0x0F, 0x0F, 0x76543210, 0, 0xFF},
-      {200e6, true, false, 0x0F, 0, 0x32103210, 1, 0xF00F},
-      {200e6, false, true, 0, 0x0F, 0x76547654, 1, 0xF00F},
-      {1e6, true, true, 1, 1, 0x44440000, 3, 0x88442211},
-      {1e6, true, false, 1, 0, 0, 7, 0x8040201008040201},
+      {500e6, true, false, 0x0F, 0x0F, 0x76543210, 0, 0xFF},       {200e6, true, true, 0x0F, 0x0F, 0x76543210, 0, 0xFF},
+      {200e6, true, false, 0x0F, 0, 0x32103210, 1, 0xF00F},        {200e6, false, true, 0, 0x0F, 0x76547654, 1, 0xF00F},
+      {1e6, true, true, 1, 1, 0x44440000, 3, 0x88442211},          {1e6, true, false, 1, 0, 0, 7, 0x8040201008040201},
       {1e6, false, true, 0, 1, 0x44444444, 7, 0x8040201008040201},
   };
   for (const Case& c : cases) {
@@ -192,8 +191,8 @@ TEST_F(Qv5StartTest, TriggerSlotTable) {
     EXPECT_EQ(lastRegister(first, 112), c.conditionByte);
   }
   OscilloscopeSettings settings = qv5Settings();
-  for (const auto& [kind, condition] : {std::pair{5, 3}, std::pair{6, 4}, std::pair{7, 0}, std::pair{8, 3},
-                                        std::pair{9, 1}, std::pair{14, 0}}) {
+  for (const auto& [kind, condition] :
+       {std::pair{5, 3}, std::pair{6, 4}, std::pair{7, 0}, std::pair{8, 3}, std::pair{9, 1}, std::pair{14, 0}}) {
     settings.channels[0].triggerKind = kind;
     settings.channels[0].triggerCondition = condition;
     EXPECT_FALSE(scope->start(settings, false)) << kind;
@@ -281,7 +280,7 @@ TEST_F(Qv5StartTest, GainTrimsWithTemperatureCorrection) {
 TEST_F(Qv5StartTest, ThirdChannelWords) {
   Qv5TreeParts parts;
   Bytes block(626, 0);
-  putLe(block, 2 + 66 * 3 + 4 * 2, 0x11223344, 4);   // coupling 0, state 3, range 2
+  putLe(block, 2 + 66 * 3 + 4 * 2, 0x11223344, 4);  // coupling 0, state 3, range 2
   block[46 + 66 * 3 + 4] = 0x55;
   block[46 + 66 * 3 + 5] = 0x66;
   putLe(block, 386 + 60 * 3 + 4 * 1, 0x0A0B0C0D, 4);  // coupling 4, range 1
@@ -319,7 +318,7 @@ TEST_F(Qv5StartTest, FrontEndsAndSettleWait) {
   settings.channels[0].rangeIndex = 7;  // voltage range 4, code 36 | 1
   uint64_t first = started(settings);
   EXPECT_EQ(i2cWrites(first, 0x21), (std::vector<Bytes>{{2, 0x80 + 37}}));
-  EXPECT_EQ(i2cWrites(first, 0x22), (std::vector<Bytes>{{2, 36}}));  // DC coupling 1: no 0x80
+  EXPECT_EQ(i2cWrites(first, 0x22), (std::vector<Bytes>{{2, 36}}));               // DC coupling 1: no 0x80
   EXPECT_EQ(i2cWrites(first, 0x10), (std::vector<Bytes>{{0x30, 0x80, 27 + 4}}));  // state 3, range 4
   EXPECT_EQ(scope->getDataRawType(0), DataRawType::Float32);
   EXPECT_EQ(takeSleeps(), (std::vector<int64_t>{25}));  // the clock generator's lock wait only
@@ -375,7 +374,8 @@ TEST_F(Qv5StartTest, CombineModes) {
     EXPECT_EQ(lastRegister(first, 0x7E), c.r7e);
     const auto* link = static_cast<CombiDetectCMIQV5*>(scope->getCombineLink());
     EXPECT_EQ((link->getOutputWord() & 0x10) != 0, c.linkBit);
-    EXPECT_EQ(scope->getInfo().recordLengthMax[kMeasureModeBlock], c.mode == 2 ? 67107840u - 300000 : 67107840u - (c.mode == 1 ? 180 : 0));
+    EXPECT_EQ(scope->getInfo().recordLengthMax[kMeasureModeBlock],
+              c.mode == 2 ? 67107840u - 300000 : 67107840u - (c.mode == 1 ? 180 : 0));
   }
   // The expander word changes only when a bit does.
   const uint64_t first = commandCount();

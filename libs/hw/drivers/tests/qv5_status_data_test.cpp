@@ -66,14 +66,70 @@ TEST_F(Qv5StatusTest, PositionCorrectionAndLatencyBySource) {
       {"time-out", 1e6, 12, true, 12000, 0, 0, 0, 2, 10042, 8, 101, {0, 0}, -1, false, true},
       {"wrapped", 1e6, 12, true, kAddressWrap(12000), 0x01, 0, 0, 0, 10041, 7, 100, {1, 0}, -1, false, false},
       // State 1 at 40 MS/s (divider 5): 4 samples per word; ring 4048, 2024 per channel.
-      {"input 4, state 1", 40e6, 12, true, 1000, 0, 0, 0x10, 0, 4048 - 4000 - 28 + 26, 26 + 47, 126,
-       {0, 0}, 4, false, false},
-      {"second group earlier", 200e6, 12, true, 1000, 0x24, 0, 0, 0, 4048 - 4000 - 28 + 1, 1 + 124, 101,
-       {0, 1}, -1, false, false},
-      {"both in one word", 200e6, 12, true, 1000, 0x22, 0, 0, 0, 4048 - 4000 - 28 + 1, 1 + 124, 101,
-       {1, 1}, -1, false, false},
+      {"input 4, state 1",
+       40e6,
+       12,
+       true,
+       1000,
+       0,
+       0,
+       0x10,
+       0,
+       4048 - 4000 - 28 + 26,
+       26 + 47,
+       126,
+       {0, 0},
+       4,
+       false,
+       false},
+      {"second group earlier",
+       200e6,
+       12,
+       true,
+       1000,
+       0x24,
+       0,
+       0,
+       0,
+       4048 - 4000 - 28 + 1,
+       1 + 124,
+       101,
+       {0, 1},
+       -1,
+       false,
+       false},
+      {"both in one word",
+       200e6,
+       12,
+       true,
+       1000,
+       0x22,
+       0,
+       0,
+       0,
+       4048 - 4000 - 28 + 1,
+       1 + 124,
+       101,
+       {1, 1},
+       -1,
+       false,
+       false},
       // State 0 at 500 MS/s, one channel: 8 samples per word; ring 2024.
-      {"lane 2, state 0", 500e6, 8, false, 100, 0x04, 0, 0, 0, 2024 - 800 - 56 + 2, 2 + 239, 102, {1, 0}, -1, false,
+      {"lane 2, state 0",
+       500e6,
+       8,
+       false,
+       100,
+       0x04,
+       0,
+       0,
+       0,
+       2024 - 800 - 56 + 2,
+       2 + 239,
+       102,
+       {1, 0},
+       -1,
+       false,
        false},
   };
   for (const Case& c : cases) {
@@ -130,9 +186,9 @@ TEST_F(Qv5StatusTest, ValidPreSamplesAndTriggerAddressMoves) {
   EXPECT_EQ(scope->getValidPreSampleCount(), 1000u);
   scope->setMemoryPosition(1124);
   EXPECT_EQ(scope->getValidPreSampleCount(), 1100u);
-  scope->setMemoryPosition(1124 + 6000);  // more than half of 11024: 6000 + 11024
+  scope->setMemoryPosition(1124 + 6000);              // more than half of 11024: 6000 + 11024
   EXPECT_EQ(scope->getValidPreSampleCount(), 2500u);  // 18124, limited by the pre-samples
-  scope->setMemoryPosition(0);  // -7124 + 11024
+  scope->setMemoryPosition(0);                        // -7124 + 11024
   EXPECT_EQ(scope->getValidPreSampleCount(), 2500u);
 }
 
@@ -207,8 +263,10 @@ TEST_F(Qv5StatusTest, BatchesFollowTheQueueAndAFailedReadChangesNothing) {
   uint64_t first = commandCount();
   for (int s = 0; s < 9; ++s) read(0, 0, 16, 16);
   for (const Bytes& block : commandsSince(first)) {
-    if (block[0] == 0x03) reads.emplace_back(le32(block.data() + 2), le32(block.data() + 6));
-    else EXPECT_EQ(block, Bytes{0xF6});
+    if (block[0] == 0x03)
+      reads.emplace_back(le32(block.data() + 2), le32(block.data() + 6));
+    else
+      EXPECT_EQ(block, Bytes{0xF6});
   }
   // Nine segments: 4 x 0x40000 (the least multiple from 1 MiB), then five in one 0x140000.
   const std::vector<std::pair<uint32_t, uint32_t>> expected = {{0, 4 * 0x20000}, {4 * 262144 / 4, 5 * 0x20000}};
@@ -306,14 +364,17 @@ TEST_F(Qv5StatusTest, ResistanceChannelsInOhms) {
     double expected = 0;
     if (kind == 1) {
       const double f0 = 100000, f1 = 1000, f2 = 1000000, f3 = 2.5;
-      expected = -(f2 * f0 * volts + f1 * f0 * volts + f1 * f2 * volts - f1 * f3 * f2) / (f2 * volts + f0 * volts - f3 * f2);
+      expected =
+          -(f2 * f0 * volts + f1 * f0 * volts + f1 * f2 * volts - f1 * f3 * f2) / (f2 * volts + f0 * volts - f3 * f2);
     } else if (kind == 2) {
       expected = volts / ((5 - volts) / 10000 - volts / 1000000);
     }
     EXPECT_GE(ohms[0], 0);
     EXPECT_LE(ohms[0], 1000);
-    if (kind != 3) EXPECT_NEAR(ohms[0], expected, 0.01 + 1e-4 * expected);
-    if (kind != 3) EXPECT_GT(expected, 100);
+    if (kind != 3) {
+      EXPECT_NEAR(ohms[0], expected, 0.01 + 1e-4 * expected);
+      EXPECT_GT(expected, 100);
+    }
     EXPECT_EQ(ohms[1], ohms[0]);
   }
 }
@@ -354,7 +415,9 @@ TEST_F(Qv5StatusTest, ProbelinkKind3EvaluatesWindows) {
   const double perVolt = 0xFFF / (0.2 * 80);
   std::vector<uint16_t> samples(150000 + 1024, 0x800 << 4);
   for (double startMs : {1.75, 6.75, 11.75})
-    for (size_t i = 0; i < 5000; ++i) samples[static_cast<size_t>(startMs * 10000) + i] = static_cast<uint16_t>((0x800 + std::lround(0.5 * perVolt)) << 4);
+    for (size_t i = 0; i < 5000; ++i)
+      samples[static_cast<size_t>(startMs * 10000) + i] =
+          static_cast<uint16_t>((0x800 + std::lround(0.5 * perVolt)) << 4);
   Bytes ring;
   for (size_t i = 0; i < samples.size(); ++i) putLe(ring, 2 * i, samples[i], 2);
   setSpace(KORVEX_USB_SIM_SPACE_RING(0), 0, ring);
@@ -386,8 +449,8 @@ TEST_F(Qv5StatusTest, ServiceCodes) {
   for (const Case& c : cases) {
     uint8_t output[8] = {};
     uint32_t size = c.outputSize;
-    EXPECT_EQ(scope->objectIo(c.code, c.inputSize ? input.data() : nullptr, c.inputSize, c.withOutput ? output : nullptr,
-                              c.withOutput ? &size : nullptr),
+    EXPECT_EQ(scope->objectIo(c.code, c.inputSize ? input.data() : nullptr, c.inputSize,
+                              c.withOutput ? output : nullptr, c.withOutput ? &size : nullptr),
               c.result)
         << std::hex << c.code << " " << std::dec << c.inputSize;
   }
