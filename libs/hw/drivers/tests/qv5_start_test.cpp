@@ -359,6 +359,30 @@ TEST_F(Qv5StartTest, ControllerRefusalsFailTheStart) {
   EXPECT_TRUE(commandsWithCode(first, 0x05).empty());
 }
 
+TEST_F(Qv5StartTest, StreamStartAndSegmentedStop) {
+  OscilloscopeSettings stream = qv5Settings(1e6, 65536);
+  stream.measureMode = kMeasureModeStream;
+  uint64_t first = started(stream);
+  const Bytes block = lastStart();
+  EXPECT_EQ(block[1] & 0x03, 0x01);
+  EXPECT_EQ(fx2scope::le16(block.data() + 16), 512u);
+  EXPECT_EQ(lastRegister(first, 93), 0x4000000u / 4);
+  EXPECT_EQ(lastRegister(first, 123), 1u);
+  EXPECT_EQ(lastRegister(first, 127), 0u);
+  EXPECT_EQ(lastRegister(first, 97), 2u);
+  EXPECT_EQ(scope->stop(), 1u);
+  // A segmented block stopped early offers the segments it finished.
+  OscilloscopeSettings segmented = qv5Settings();
+  segmented.segmentCount = 5;
+  started(segmented);
+  const uint8_t pending[2] = {3, 0};
+  korvex_usb_sim_controller_register_queue(kPath, 10, pending, 2);
+  for (int s = 0; s < 2; ++s) queueSegment(22048 - 7 - 3000, 0, 0x01, 0, 0, 0);
+  EXPECT_EQ(scope->stop(), 1u);
+  EXPECT_EQ(scope->getMeasuredSegmentCount(), 2u);
+  EXPECT_EQ(scope->getMemoryPosition(), 3000u);
+}
+
 TEST_F(Qv5StartTest, CombineModes) {
   struct Case {
     uint32_t mode;
