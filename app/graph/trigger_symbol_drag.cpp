@@ -63,8 +63,8 @@ std::vector<double> TriggerDragDirections(const TTriggerValues& v, double P, dou
         case 3:
           return {0, 0, 1, -s2};
         default:
-          if (InBetween(P, v.Level, v.Level + v.H1())) return {1};
-          if (InBetween(P, v.Level2, v.Level2 + v.H2())) return {0, 0, 1};
+          if (InRange(P, v.Level, v.Level + v.H1())) return {1};
+          if (InRange(P, v.Level2, v.Level2 + v.H2())) return {0, 0, 1};
           return {1, 0, 1};
       }
     default:

@@ -72,7 +72,7 @@ void TTriggerValues::ShownRange(double& lo, double& hi) const {
     case tkEnterWindow:
     case tkExitWindow: {
       const double ends[] = {Level, Level + H1(), Level2, Level2 + H2()};
-      MinMaxOfArray(ends, lo, hi);
+      MinMaxOf(ends, lo, hi);
       break;
     }
     default:
