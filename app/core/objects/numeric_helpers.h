@@ -22,6 +22,10 @@ void MinMaxOf(std::span<const double> values, double& min, double& max);
 int32_t IndexOfValue(double value, std::span<const double> values, double tolerance);
 
 bool InRange(double value, double limit1, double limit2);
+// Both ends included, whichever of a and b is larger.
+inline bool InBetween(double value, double a, double b) { return InRange(value, a, b); }
+// Values must hold at least one element.
+inline void MinMaxOfArray(std::span<const double> values, double& rMin, double& rMax) { MinMaxOf(values, rMin, rMax); }
 bool RangesOverlap(double a1, double a2, double b1, double b2);
 
 // Rounds halves to even, the way the platform's default rounding mode does.

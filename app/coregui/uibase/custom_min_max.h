@@ -39,6 +39,9 @@ class TCustomMinMax : public QWidget {
 
  protected:
   virtual void Change();
+  // Stores the window as it is, without clipping or change events (for drags that announce
+  // their changes themselves).
+  void SetBoundsDirect(double rLow, double rHigh) { FBounds = {rLow, rHigh}; }
 
  private:
   TBounds FBounds{0, 1};

@@ -3,6 +3,13 @@
 
 #include <cstdint>
 
+#include "objectmodel/routines/rect_routines.h"
+
+// The primary screen's logical pixels per inch, rounded; 96 when there is no screen.
+int32_t ScreenPixelsPerInch();
 // Value × the primary screen's logical pixels per inch / 96, rounded to the nearest integer
 // (halves away from zero); 96 pixels per inch when there is no screen.
 int32_t ScaleForDpi(int32_t Value);
+// Both corners from ADesignDPI to the screen's pixels per inch, rounded as ScaleForDpi. A design
+// DPI of 0 or less (a damaged file) counts as 96 rather than dividing by it.
+TRect ScaleRectForDpi(const TRect& ARect, int32_t ADesignDPI);

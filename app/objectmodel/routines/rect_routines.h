@@ -34,6 +34,7 @@ void MoveRectInside(TRect& r, const TRect& bounds);
 uint32_t RectPositionIn(const TRect& outer, const TRect& inner);
 TRect OffsetRectBy(const TRect& r, const TPoint& p);
 TRect RectOfSize(const TPoint& size);
+inline TRect RectFromSize(const TPoint& size) { return RectOfSize(size); }
 TRect RectAtOrigin(const TRect& r);
 int32_t RectWidthIncl(const TRect& r);
 int32_t RectHeightIncl(const TRect& r);

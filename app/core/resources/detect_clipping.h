@@ -1,0 +1,8 @@
+#pragma once
+// Whether measured data marks the samples that reached the ends of the raw value range: key
+// "DetectClipping" of section "Instrument" in the application INI, default on. Read once and
+// cached.
+
+bool DetectClippingEnabled();
+// Forgets the cached value; the next call reads the INI again.
+void FinalizeDetectClipping();

@@ -1,0 +1,116 @@
+#include "graph/coupled_scale.h"
+
+#include "graph/event_guard.h"
+#include "graph/trigger_symbol.h"
+#include "instruments/trigger_copy.h"
+#include "signals/settings/trigger_interfaces.h"
+
+#include <QApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+
+namespace {
+
+// The symbol a drag carries, when it is a symbol of this application that still exists.
+TTriggerSymbol* DroppedSymbol(const QMimeData* mime) {
+  if (!mime || !mime->hasFormat(TCoupledScale::kTriggerSymbolMimeType)) return nullptr;
+  const quintptr address = mime->data(TCoupledScale::kTriggerSymbolMimeType).toULongLong();
+  for (QWidget* widget : QApplication::allWidgets())
+    if (quintptr(widget) == address) return qobject_cast<TTriggerSymbol*>(widget);
+  return nullptr;
+}
+
+}  // namespace
+
+TCoupledScale::TCoupledScale(TObjectOrientation AOrientation, TObjectPosition APosition, QWidget* AOwner)
+    : TSourceSinkScale(AOwner) {
+  SetOrientation(AOrientation);
+  SetPosition(APosition);
+  setAcceptDrops(true);
+}
+
+TCoupledScale::~TCoupledScale() {
+  // Before the widget base deletes its children: each symbol takes itself off the list.
+  const QList<TTriggerSymbol*> symbols = FTriggerSymbols;
+  qDeleteAll(symbols);
+}
+
+void TCoupledScale::Add(ISource* ASource) {
+  TSourceSinkScale::Add(ASource);
+  if (const auto trigger = QueryAs<IChannelTrigger>(ASource)) AddTriggerSymbol(trigger.get());
+}
+
+void TCoupledScale::Remove(ISource* ASource) {
+  if (const auto trigger = QueryAs<IChannelTrigger>(ASource)) {
+    const QList<TTriggerSymbol*> symbols = FTriggerSymbols;  // each deleted symbol leaves the list
+    for (TTriggerSymbol* symbol : symbols)
+      if (SameObject(symbol->Trigger(), trigger.get())) delete symbol;
+  }
+  TSourceSinkScale::Remove(ASource);
+}
+
+void TCoupledScale::AddTriggerSymbol(IChannelTrigger* ATrigger) {
+  for (TTriggerSymbol* symbol : FTriggerSymbols)
+    if (SameObject(symbol->Trigger(), ATrigger)) return;
+  auto* symbol = new TTriggerSymbol(this);
+  FTriggerSymbols.append(symbol);
+  connect(symbol, &QObject::destroyed, this, [this, symbol] { FTriggerSymbols.removeOne(symbol); });
+  symbol->OnVisibleSizeChange = [this](TTriggerSymbol* sender) { PlaceSymbol(sender); };
+  symbol->SetAllowShowing(AxisType() != atLog);
+  symbol->SetTrigger(ATrigger);
+  PlaceSymbol(symbol);
+}
+
+void TCoupledScale::PlaceSymbol(TTriggerSymbol* ASymbol) {
+  switch (Position()) {
+    case opLeft:
+      ASymbol->move(width() - ASymbol->width(), ASymbol->y());
+      break;
+    case opRight:
+      ASymbol->move(0, ASymbol->y());
+      break;
+    case opBottom:
+      ASymbol->move(ASymbol->x(), 0);
+      break;
+  }
+}
+
+bool TCoupledScale::AcceptTriggerSymbol(TTriggerSymbol* ASymbol) {
+  if (!ASymbol || !ASymbol->Trigger()) return false;
+  for (const ComPtr<ISource>& source : FSources) {
+    const auto target = QueryAs<IChannelTrigger>(source);
+    if (!target || SameObject(target.get(), ASymbol->Trigger())) continue;
+    CopyTriggerSettings(ASymbol->Trigger(), target.get(), true);
+    return true;
+  }
+  return false;
+}
+
+void TCoupledScale::Change() {
+  TSourceSinkScale::Change();
+  for (TTriggerSymbol* symbol : FTriggerSymbols) symbol->RePosition();
+}
+
+void TCoupledScale::AxisTypeChanged() {
+  TSourceSinkScale::AxisTypeChanged();
+  for (TTriggerSymbol* symbol : FTriggerSymbols) symbol->SetAllowShowing(AxisType() != atLog);
+}
+
+void TCoupledScale::resizeEvent(QResizeEvent* event) {
+  TSourceSinkScale::resizeEvent(event);
+  for (TTriggerSymbol* symbol : FTriggerSymbols) {
+    symbol->RePosition();
+    PlaceSymbol(symbol);
+  }
+}
+
+void TCoupledScale::dragEnterEvent(QDragEnterEvent* event) {
+  if (DroppedSymbol(event->mimeData())) event->acceptProposedAction();
+}
+
+void TCoupledScale::dropEvent(QDropEvent* event) {
+  ReportExceptions([&] {
+    if (AcceptTriggerSymbol(DroppedSymbol(event->mimeData()))) event->acceptProposedAction();
+  });
+}

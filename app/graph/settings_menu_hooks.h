@@ -1,0 +1,25 @@
+#pragma once
+// The menus of instrument and trigger settings and the trigger properties window belong to the
+// settings windows, which are built later; they install their forms here. Until then the menu
+// builders offer the values of the group's property and the toggle does nothing.
+
+#include <functional>
+
+class IInstrument;
+class ITrigger;
+class QMenu;
+
+// Group 3 the sample frequency, 4 the record length.
+using TBuildInstrumentMenu = std::function<void(QMenu* AItems, IInstrument* AInstrument, int nGroup, bool bSubMenu)>;
+// Group 1 the pre-trigger part.
+using TBuildTriggerMenu = std::function<void(QMenu* AItems, ITrigger* ATrigger, int nGroup, bool bSubMenu)>;
+using TToggleTriggerPropertiesForm = std::function<void(ITrigger* ATrigger)>;
+
+void BuildInstrumentMenu(QMenu* AItems, IInstrument* AInstrument, int nGroup, bool bSubMenu);
+void BuildTriggerMenu(QMenu* AItems, ITrigger* ATrigger, int nGroup, bool bSubMenu);
+void ToggleTriggerPropertiesForm(ITrigger* ATrigger);
+
+// An empty function puts the default back.
+void InstallBuildInstrumentMenu(TBuildInstrumentMenu hook);
+void InstallBuildTriggerMenu(TBuildTriggerMenu hook);
+void InstallToggleTriggerPropertiesForm(TToggleTriggerPropertiesForm hook);
