@@ -1,6 +1,7 @@
 #include "coregui/uibase/dialog_presenter.h"
 
 #include <QDebug>
+#include <QDialog>
 
 namespace {
 
@@ -11,7 +12,7 @@ class TLogPresenter : public TDialogPresenter {
     request.Checked = false;
     return DefaultMessageResult(request.Buttons);
   }
-  bool ExecuteDialog(QDialog&) override { return false; }
+  bool ExecuteDialog(QDialog& dialog) override { return dialog.exec() == QDialog::Accepted; }
 };
 
 class TNoticePresenter : public TLogPresenter {

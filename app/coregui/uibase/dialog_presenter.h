@@ -52,11 +52,11 @@ class TDialogPresenter {
   virtual bool ExecuteDialog(QDialog& dialog) = 0;
 };
 
-// None logs messages, answers them with DefaultMessageResult and rejects dialogs.
+// None logs messages and answers them with DefaultMessageResult; dialogs still run modally.
 void SetDialogPresenter(std::shared_ptr<TDialogPresenter> presenter);
 TDialogPresenter& DialogPresenter();
 
 // A presenter that only records notices: messages go to the function and get their default
-// answer, dialogs are rejected. An empty function restores no presenter.
+// answer; dialogs run modally. An empty function restores no presenter.
 using TMessagePresenter = std::function<void(TMessageKind kind, const QString& text)>;
 void SetMessagePresenter(TMessagePresenter presenter);
