@@ -226,7 +226,7 @@ void TMemIniFile::MergeFrom(const TMemIniFile& other) {
   }
 }
 
-QString MergeIniText(const QString& base, const QString& overlay) {
+QString MergeIniTexts(const QString& base, const QString& overlay) {
   if (base.isEmpty()) return overlay;
   if (overlay.isEmpty()) return base;
   TMemIniFile merged{QString()};

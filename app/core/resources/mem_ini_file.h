@@ -74,4 +74,4 @@ class TMemIniFile {
 inline QString IniFileToText(const TMemIniFile& ini) { return ini.GetText(); }
 // Every key of overlay replaces or adds to base; when one of the two is empty the other is
 // returned unchanged.
-QString MergeIniText(const QString& base, const QString& overlay);
+QString MergeIniTexts(const QString& base, const QString& overlay);

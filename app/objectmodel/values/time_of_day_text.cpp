@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-QString NanosecondsToTimeText(int64_t ANanoseconds, int32_t ADecimals) {
+QString DurationToClockString(int64_t ANanoseconds, int32_t ADecimals) {
   if (ANanoseconds <= 0) return QStringLiteral("-");
   constexpr int64_t kPerSecond = 1000000000;
   const int64_t seconds = ANanoseconds / kPerSecond;
@@ -23,5 +23,5 @@ QString NanosecondsToTimeText(int64_t ANanoseconds, int32_t ADecimals) {
 QString UnixNanosecondsToString(int64_t ANanoseconds) {
   if (ANanoseconds == 0) return QStringLiteral("-");
   const QDate date = QDateTime::fromMSecsSinceEpoch(ANanoseconds / 1000000, Qt::UTC).date();
-  return date.toString(QStringLiteral("yyyy-MM-dd")) + u' ' + NanosecondsToTimeText(ANanoseconds, 9);
+  return date.toString(QStringLiteral("yyyy-MM-dd")) + u' ' + DurationToClockString(ANanoseconds, 9);
 }

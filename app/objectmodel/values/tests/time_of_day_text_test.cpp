@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-TEST(NanosecondsToTimeText, ShowsTheTimeOfDayWithTheAskedDecimals) {
+TEST(DurationToClockString, ShowsTheTimeOfDayWithTheAskedDecimals) {
   struct Case {
     int64_t ns;
     int32_t decimals;
@@ -18,7 +18,7 @@ TEST(NanosecondsToTimeText, ShowsTheTimeOfDayWithTheAskedDecimals) {
       {dayAndABit, -2, "13:04"},      {dayAndABit + 9 * 60 * 1000000000LL, -3, "13:10"},
       {dayAndABit, -4, "13"},         {dayAndABit, -100, "13"},
   };
-  for (const Case& c : cases) EXPECT_EQ(NanosecondsToTimeText(c.ns, c.decimals), QString::fromLatin1(c.text)) << c.ns;
+  for (const Case& c : cases) EXPECT_EQ(DurationToClockString(c.ns, c.decimals), QString::fromLatin1(c.text)) << c.ns;
 }
 
 TEST(UnixNanosecondsToString, ShowsTheUtcDateAndTheTimeWithNineDecimals) {
