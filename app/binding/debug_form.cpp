@@ -1,8 +1,8 @@
 #include "binding/debug_form.h"
 
-#include "binding/form_placement.h"
+#include "coregui/uibase/form_placement.h"
 #include "binding/hidden_requests.h"
-#include "binding/ini_int64.h"
+#include "coregui/uibase/ini_int64.h"
 #include "binding/libkorvex_api.h"
 #include "binding/libkorvex_routines.h"
 #include "core/objects/exception.h"

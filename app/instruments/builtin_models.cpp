@@ -187,7 +187,7 @@ TriggerKindsBlock=RISING;FALLING
 // The texts given as differences: what each lays over its base.
 constexpr const char* kOhmRanges = "Couplings=DCV;ACV;Ohm\nRangesOhm=100;200;1k;2k;10k;20k;100k;200k;1M\n";
 
-QString Merged(const QString& base, const QString& overlay) { return MergeIniText(base, overlay); }
+QString Merged(const QString& base, const QString& overlay) { return MergeIniTexts(base, overlay); }
 
 struct TTexts {
   QString A, B, C, D, E, F, G, H, I, J, K, L, M;

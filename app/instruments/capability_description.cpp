@@ -79,7 +79,7 @@ void TCapabilityDescription::LoadDescription(const QString& text) {
   FScopeType = ScopeTypeOfDescription(text);
   const qsizetype bracket = text.indexOf(u'[');
   QString body = bracket < 0 ? QString() : text.mid(bracket);
-  if (FScopeType != stNone) body = MergeIniText(ScopeTypeDescription(FScopeType), body);
+  if (FScopeType != stNone) body = MergeIniTexts(ScopeTypeDescription(FScopeType), body);
   FInitINI.SetText(body);
   if (FScopeType != stNone) {
     // The model's names win over the defaults unless the text names the instrument itself.

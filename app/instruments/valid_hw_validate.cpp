@@ -120,7 +120,7 @@ HRESULT TValidHW::AdjustMeasurementTime(TSettingIndex setting) {
   auto fit = [&]() -> HRESULT {
     TTimeFit fitted;
     const HRESULT r = FitMeasurementTime(
-        time, LimitTimeBaseDataSize(Value(htHW, sgNext, ss::DataSizeMax, -1)), HighResolutionLimit(),
+        time, GetSpecialTimeBaseDataSizeMax(Value(htHW, sgNext, ss::DataSizeMax, -1)), HighResolutionLimit(),
         [this](int64_t& f) { return VerifySampleFrequency(sgNext, f); }, fitted);
     if (r >= 0) {
       frequency = fitted.sampleFrequency;

@@ -82,7 +82,7 @@ int64_t SpecialTimeBaseDataSizeMax() {
   return ok ? value : kDefault;
 }
 
-int64_t LimitTimeBaseDataSize(int64_t instrumentMax) {
+int64_t GetSpecialTimeBaseDataSizeMax(int64_t instrumentMax) {
   if (instrumentMax != std::numeric_limits<int64_t>::max() && instrumentMax > 0) {
     int64_t power = 1;
     while (power <= instrumentMax / 10) power *= 10;

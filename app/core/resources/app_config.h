@@ -94,7 +94,7 @@ int32_t AppConfigGraphDrawStyleDefault();
 // (524288 gives 500000, 50000 gives 40000; INT64_MAX means no limit and stays), and at most the
 // setting "Instrument"/"SpecialTimeBaseDataSizeMax" (64-bit; decimal or hexadecimal after "0x" or
 // "$"; default 100000), read from the shared INI store at every call.
-int64_t LimitTimeBaseDataSize(int64_t instrumentMax);
+int64_t GetSpecialTimeBaseDataSizeMax(int64_t instrumentMax);
 // That setting alone.
 int64_t SpecialTimeBaseDataSizeMax();
 

@@ -140,6 +140,12 @@ void TMemIniFile::WriteInteger(const QString& section, const QString& key, int32
   WriteString(section, key, QString::number(value));
 }
 
+void TMemIniFile::WriteBytes(const QString& section, const QString& key, const QByteArray& bytes) {
+  QStringList numbers;
+  for (char b : bytes) numbers.append(QString::number(uint8_t(b)));
+  WriteString(section, key, numbers.join(u';'));
+}
+
 bool TMemIniFile::ReadBool(const QString& section, const QString& key, bool defaultValue) const {
   return ReadInteger(section, key, defaultValue ? 1 : 0) != 0;
 }
@@ -220,7 +226,7 @@ void TMemIniFile::MergeFrom(const TMemIniFile& other) {
   }
 }
 
-QString MergeIniText(const QString& base, const QString& overlay) {
+QString MergeIniTexts(const QString& base, const QString& overlay) {
   if (base.isEmpty()) return overlay;
   if (overlay.isEmpty()) return base;
   TMemIniFile merged{QString()};

@@ -5,6 +5,7 @@
 // behind a mark that only such values carry, so files of other writers read as they stand.
 
 #include <QList>
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -23,6 +24,8 @@ class TMemIniFile {
   // Decimal, "$" or "0x" hexadecimal; anything else gives the default.
   int32_t ReadInteger(const QString& section, const QString& key, int32_t defaultValue) const;
   void WriteInteger(const QString& section, const QString& key, int32_t value);
+  // The bytes in decimal, ";"-separated ("1;2;255").
+  void WriteBytes(const QString& section, const QString& key, const QByteArray& bytes);
   // An integer other than 0 is true; written as "1" or "0".
   bool ReadBool(const QString& section, const QString& key, bool defaultValue) const;
   void WriteBool(const QString& section, const QString& key, bool value);
@@ -71,4 +74,4 @@ class TMemIniFile {
 inline QString IniFileToText(const TMemIniFile& ini) { return ini.GetText(); }
 // Every key of overlay replaces or adds to base; when one of the two is empty the other is
 // returned unchanged.
-QString MergeIniText(const QString& base, const QString& overlay);
+QString MergeIniTexts(const QString& base, const QString& overlay);

@@ -1,36 +1,12 @@
 #include "coregui/uibase/edit_float_dialog.h"
 
-#include "coregui/uibase/edit_form.h"
-
 #include <QLineEdit>
-#include <QPushButton>
+
+#include "coregui/uibase/dialog_presenter.h"
+#include "coregui/uibase/edit_form.h"
+#include "objectmodel/values/expression_front_ends.h"
 
 namespace {
-
-// OK closes the form only for a number within the limits.
-bool ShowEditForm(const QString& caption, double min, double max, double& value) {
-  TEditForm form;
-  form.setWindowTitle(caption);
-  form.FValidateType = vtFloat;
-  form.FMin = min;
-  form.FMax = max;
-  form.Edit->setText(QString::number(value, 'g', 15));
-  double entered = value;
-  QObject::disconnect(form.btOK, &QPushButton::clicked, &form, &QDialog::accept);
-  QObject::connect(form.btOK, &QPushButton::clicked, &form, [&] {
-    bool ok = false;
-    const double v = form.Edit->text().trimmed().toDouble(&ok);
-    if (ok && v >= min && v <= max) {
-      entered = v;
-      form.accept();
-    } else {
-      form.Edit->selectAll();
-    }
-  });
-  if (form.exec() != QDialog::Accepted) return false;
-  value = entered;
-  return true;
-}
 
 TEditFloatPresenter& Presenter() {
   static TEditFloatPresenter presenter;
@@ -43,6 +19,24 @@ TEditFloatPresenter SetEditFloatPresenter(TEditFloatPresenter presenter) {
   return std::exchange(Presenter(), std::move(presenter));
 }
 
-bool EditFloatDialog(const QString& caption, double min, double max, double& value) {
-  return Presenter() ? Presenter()(caption, min, max, value) : ShowEditForm(caption, min, max, value);
+bool EditFloatDialogText(const QString& caption, double min, double max, double& value, QString& text,
+                         QWidget* owner, int32_t decimalCount) {
+  TEditForm form(owner);
+  form.setWindowTitle(caption);
+  form.FValidateType = vtFloat;
+  form.FMin = min;
+  form.FMax = max;
+  form.FDecimalCount = decimalCount;
+  form.Edit->setText(text.isEmpty() ? FloatEditText(value, decimalCount) : text);
+  if (!DialogPresenter().ExecuteDialog(form)) return false;
+  text = form.Edit->text();
+  value = EvaluateToFloat(text);
+  return true;
+}
+
+bool EditFloatDialog(const QString& caption, double min, double max, double& value, QWidget* owner,
+                     int32_t decimalCount) {
+  if (Presenter()) return Presenter()(caption, min, max, value);
+  QString text;
+  return EditFloatDialogText(caption, min, max, value, text, owner, decimalCount);
 }

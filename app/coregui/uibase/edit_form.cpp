@@ -3,16 +3,47 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <cmath>
+
+#include "core/objects/exception.h"
 #include "core/resources/kx_strings.h"
+#include "coregui/uibase/message_dialogs.h"
+#include "objectmodel/values/expression_front_ends.h"
+#include "objectmodel/values/number_format.h"
+#include "objectmodel/values/text_format.h"
 
 namespace {
 constexpr int kMargin = 8;
-constexpr int kPanelHeight = 41;
+constexpr int kPanelHeight = 38;
 constexpr int kButtonWidth = 75;
+constexpr int kButtonHeight = 25;
 constexpr int kSelectWidth = 25;
 constexpr uint32_t kOKTextID = 1048604;
 constexpr uint32_t kCancelTextID = 1048605;
+constexpr uint32_t kEnterAWholeNumberTextID = 1048816;
+constexpr uint32_t kEnterANumberTextID = 1048817;
+constexpr uint32_t kAllowedRangeTextID = 1050180;
+constexpr uint32_t kInvalidValueTextID = 1049465;
+
+// The English texts stand in where the table has none, so a refusal never reads as success.
+QString EnterAWholeNumber() { return TextOrDefault(kEnterAWholeNumberTextID, QStringLiteral("Enter a whole number.")); }
+QString EnterANumber() { return TextOrDefault(kEnterANumberTextID, QStringLiteral("Enter a number.")); }
+QString AllowedRange() { return TextOrDefault(kAllowedRangeTextID, QStringLiteral("Allowed range: %s to %s.")); }
+QString InvalidValue() { return TextOrDefault(kInvalidValueTextID, QStringLiteral("Invalid value \"%s\".")); }
+
+QString WithSeparator(QString text) { return text.replace(u'.', DecimalSeparator()); }
+QString GeneralFloat(double value) { return WithSeparator(QString::number(value, 'g', 15)); }
+
+void ShowError(const QString& text) { MessageDlgText(text, TMessageKind::Error, Buttons({mbOK})); }
+
 }  // namespace
+
+QString FloatEditText(double value, int32_t decimalCount) {
+  if (std::isnan(value)) return {};
+  if (decimalCount >= 0 && (value >= std::pow(10.0, -decimalCount) || value < 1e-18))
+    return WithSeparator(QString::number(value, 'f', decimalCount));
+  return GeneralFloat(value);
+}
 
 TEditForm::TEditForm(QWidget* parent)
     : QDialog(parent),
@@ -23,21 +54,35 @@ TEditForm::TEditForm(QWidget* parent)
   btOK = new QPushButton(UIString(kOKTextID), Panel1);
   btCancel = new QPushButton(UIString(kCancelTextID), Panel1);
   btOK->setDefault(true);
-  connect(btOK, &QPushButton::clicked, this, &QDialog::accept);
+  connect(btOK, &QPushButton::clicked, this, [this] {
+    // No exception may leave the click; an unexpected one is shown like a refusal.
+    try {
+      btOKClick();
+    } catch (const std::exception& e) {
+      ShowExceptionMessage(e);
+    }
+  });
   connect(btCancel, &QPushButton::clicked, this, &QDialog::reject);
   connect(btSelect, &QPushButton::clicked, this, [this] {
-    if (OnSelect) OnSelect(this);
+    try {
+      btSelectClick();
+    } catch (const std::exception& e) {
+      ShowExceptionMessage(e);
+    }
   });
   Edit->setGeometry(kMargin, kMargin, 0, Edit->sizeHint().height());
   resize(320, kMargin + Edit->height() + kMargin + kPanelHeight);
   Realign();
 }
 
-void TEditForm::FormShow() {
+void TEditForm::UpdateSelectButton() {
   btSelect->setVisible(bool(OnSelect));
-  // Without a select button the field takes the whole width, with its left margin on both sides.
   FEditRightMargin = OnSelect ? kMargin + kSelectWidth + kMargin / 2 : Edit->x();
   Realign();
+}
+
+void TEditForm::FormShow() {
+  UpdateSelectButton();
   Edit->setFocus();
 }
 
@@ -56,7 +101,71 @@ void TEditForm::Realign() {
   Edit->resize(std::max(0, w - Edit->x() - FEditRightMargin), Edit->height());
   btSelect->setGeometry(w - kMargin - kSelectWidth, Edit->y(), kSelectWidth, Edit->height());
   Panel1->setGeometry(0, height() - kPanelHeight, w, kPanelHeight);
-  const int top = (kPanelHeight - btOK->sizeHint().height()) / 2;
-  btCancel->setGeometry(w - kMargin - kButtonWidth, top, kButtonWidth, btCancel->sizeHint().height());
-  btOK->setGeometry(btCancel->x() - kMargin - kButtonWidth, top, kButtonWidth, btOK->sizeHint().height());
+  Panel1Resize();
+}
+
+void TEditForm::Panel1Resize() {
+  const int half = Panel1->width() / 2;
+  const int top = (kPanelHeight - kButtonHeight) / 2;
+  btOK->setGeometry(half - kButtonWidth - 2, top, kButtonWidth, kButtonHeight);
+  btCancel->setGeometry(half + 2, top, kButtonWidth, kButtonHeight);
+}
+
+QString TEditForm::RangeError(const QString& input) const {
+  const bool ranged = FMin != FMax;
+  QString error;
+  try {
+    if (FValidateType == vtInteger) {
+      error = EnterAWholeNumber();
+      if (ranged)
+        error += QStringLiteral(" [%1..%2]").arg(qint64(std::llround(FMin))).arg(qint64(std::llround(FMax)));
+      const double value = double(EvaluateToInt64(input));
+      if (ranged && (value < FMin || value > FMax))
+        return FormatText(AllowedRange(), {QString::number(qint64(std::ceil(FMin))),
+                                                          QString::number(qint64(std::floor(FMax)))});
+    } else if (FValidateType == vtFloat) {
+      error = EnterANumber();
+      if (ranged) error += QStringLiteral(" [%1..%2]").arg(GeneralFloat(FMin), GeneralFloat(FMax));
+      double lower = FMin;
+      if (FDecimalCount >= 0 && FMin != std::trunc(FMin)) {
+        const double scale = std::pow(10.0, FDecimalCount);
+        lower = std::nearbyint(FMin * scale) / scale;
+      }
+      const double value = EvaluateToFloat(input);
+      if (ranged && (value < lower || value > FMax))
+        return FormatText(AllowedRange(), {GeneralFloat(FMin), GeneralFloat(FMax)});
+    }
+  } catch (const Exception& e) {
+    return FormatText(InvalidValue(), {ExpressionErrorText(input, e)}) + u' ' + e.Message() + u' ' +
+           error;
+  }
+  return {};
+}
+
+void TEditForm::btOKClick() {
+  QString input = Edit->text();
+  QString error = RangeError(input);
+  if (error.isEmpty() && OnValidate) {
+    error = OnValidate(input);
+    if (error.isEmpty()) Edit->setText(input);
+  }
+  if (!error.isEmpty()) {
+    ShowError(error);
+    return;
+  }
+  accept();
+}
+
+void TEditForm::btSelectClick() {
+  if (!OnSelect) return;
+  QString input = Edit->text();
+  bool selected = OnSelect(input);
+  Edit->setText(input);
+  if (selected && OnValidate) {
+    if (const QString error = OnValidate(input); !error.isEmpty()) {
+      ShowError(error);
+      selected = false;
+    }
+  }
+  if (selected) accept();
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The modal form that asks for one value: an edit field with an optional select button, and OK
-// and Cancel in a bottom panel. The validation fields tell what kind of number the field takes.
+// and Cancel in a bottom panel. OK checks integer and floating-point input against a range and
+// runs the caller's validator; rejected input keeps the form open with an error message.
 
 #include <QDialog>
 #include <functional>
@@ -24,10 +25,18 @@ class TEditForm : public QDialog {
   QWidget* Panel1;  // the bottom panel holding OK and Cancel
 
   TValidateType FValidateType = vtNone;
+  // Equal bounds mean no range.
   double FMin = 0;
   double FMax = 0;
-  // Runs when the select button is pressed; without it the button is not shown.
-  std::function<void(TEditForm*)> OnSelect;
+  // Decimals of floating-point input; negative when not set.
+  int32_t FDecimalCount = 0;
+  // An error text (empty accepts); may rewrite the input.
+  std::function<QString(QString& input)> OnValidate;
+  // The chooser behind "...": true when the user picked a value; without it the button is hidden.
+  std::function<bool(QString& input)> OnSelect;
+
+  // "..." is visible exactly when OnSelect is set; without it the field takes the whole width.
+  virtual void UpdateSelectButton();
 
  protected:
   // Runs each time the form is shown.
@@ -36,7 +45,18 @@ class TEditForm : public QDialog {
   void resizeEvent(QResizeEvent* event) override;
   // Places the select button beside the field and the bottom panel at the form's bottom.
   void Realign();
+  // OK and Cancel centred in the bottom panel.
+  void Panel1Resize();
 
  private:
+  void btOKClick();
+  void btSelectClick();
+  // The error text of the input, empty when it passes the built-in check.
+  QString RangeError(const QString& input) const;
+
   int FEditRightMargin;
 };
+
+// The initial text of a floating-point field: fixed with decimalCount decimals when the value is
+// at least one step (or not positive), else the general format; empty for NaN.
+QString FloatEditText(double value, int32_t decimalCount);

@@ -1,17 +1,73 @@
 #include "coregui/uibase/own_form.h"
 
+#include <QApplication>
+#include <QKeyEvent>
+
 #include "core/resources/kx_strings.h"
 #include "coregui/resources/small_controls.h"
+#include "coregui/uibase/message_dialogs.h"
+#include "coregui/uibase/own_action_manager.h"
 
 namespace {
 constexpr uint32_t kAlwaysOnTopTextID = 0x1001B6;
+
+// Keys that always take the ordinary path: dialog navigation and the platform's own handling.
+bool LeftAlone(int key) {
+  switch (key) {
+    case Qt::Key_Cancel: case Qt::Key_Tab: case Qt::Key_Backtab: case Qt::Key_Return: case Qt::Key_Enter:
+    case Qt::Key_Escape: case Qt::Key_Left: case Qt::Key_Up: case Qt::Key_Right: case Qt::Key_Down:
+    case Qt::Key_Execute:
+      return true;
+    default:
+      return false;
+  }
 }
+}  // namespace
 
 TOwnForm::TOwnForm(QWidget* AOwner) : QWidget(AOwner, Qt::Window), FAcAlwaysOnTop(new TKXAction(this)) {
   setAttribute(Qt::WA_DeleteOnClose);
   FAcAlwaysOnTop->setCheckable(true);
   FAcAlwaysOnTop->setText(UIString(kAlwaysOnTopTextID));
   connect(FAcAlwaysOnTop, &QAction::toggled, this, [this](bool on) { SetAlwaysOnTop(on); });
+  // Shortcut overrides go to the focused control, not to its window, so the window watches them.
+  if (qApp) qApp->installEventFilter(this);
+}
+
+bool TOwnForm::FormShortCut(const QKeySequence& key) {
+  for (TOwnActionManager* manager : findChildren<TOwnActionManager*>())
+    if (manager->IsShortCut(key)) return true;
+  return false;
+}
+
+bool TOwnForm::eventFilter(QObject* watched, QEvent* event) {
+  const QEvent::Type type = event->type();
+  if (type != QEvent::ShortcutOverride && type != QEvent::KeyPress) return false;
+  auto* widget = qobject_cast<QWidget*>(watched);
+  if (!widget || widget->window() != this) return false;
+  auto* keyEvent = static_cast<QKeyEvent*>(event);
+  if (type == QEvent::KeyPress) {
+    if (!FConsumePending || keyEvent->keyCombination() != FConsumedKey) return false;
+    FConsumePending = false;
+    return true;
+  }
+  if (LeftAlone(keyEvent->key())) return false;
+  // The application may pass one override through the filter more than once.
+  if (FConsumePending && keyEvent->keyCombination() == FConsumedKey) {
+    keyEvent->accept();
+    return true;
+  }
+  // Accepting the override keeps application shortcuts away: the key is a keystroke unless an
+  // owned manager takes it.
+  keyEvent->accept();
+  try {
+    if (FormShortCut(QKeySequence(keyEvent->keyCombination()))) {
+      FConsumedKey = keyEvent->keyCombination();
+      FConsumePending = true;
+    }
+  } catch (const std::exception& e) {
+    ShowExceptionMessage(e);
+  }
+  return true;
 }
 
 bool TOwnForm::AlwaysOnTop() const { return windowFlags().testFlag(Qt::WindowStaysOnTopHint); }

@@ -1,9 +1,13 @@
 #pragma once
 // The program's base window: a top-level window that deletes itself when closed and owns the
-// always-on-top action that tool windows put on their tool bars.
+// always-on-top action that tool windows put on their tool bars. Keys typed anywhere in the
+// window go first to the action managers it owns; a key none of them takes reaches the focused
+// control as an ordinary keystroke, without trying application shortcuts.
 
+#include <QKeyCombination>
 #include <QWidget>
 
+class QKeySequence;
 class TKXAction;
 
 class TOwnForm : public QWidget {
@@ -17,5 +21,14 @@ class TOwnForm : public QWidget {
   void SetAlwaysOnTop(bool value);
 
  protected:
+  // Asks the owned action managers depth first; true when one ran an action for the key.
+  virtual bool FormShortCut(const QKeySequence& key);
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
   TKXAction* FAcAlwaysOnTop;
+
+ private:
+  // The key press that follows a shortcut an owned manager took.
+  QKeyCombination FConsumedKey;
+  bool FConsumePending = false;
 };

@@ -1,7 +1,7 @@
 #pragma once
 // The entry for a value of the user's own beside a property's listed values: asks for the value
-// in the dialog that suits the property and sets it. Numbers are asked here; the settings
-// windows install an editor that also covers colours and texts.
+// in the dialog that suits the property and sets it. Numbers and texts are asked here; the
+// settings windows install an editor that also covers colours.
 
 #include <functional>
 

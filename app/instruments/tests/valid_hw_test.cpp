@@ -234,11 +234,11 @@ TEST_F(ValidHW, NativeSupportsOfAnUnknownKindAreEmpty) {
   EXPECT_NE(hw->GetNativeSupports(0x10000, 1), 0u);
 }
 
-TEST_F(ValidHW, LimitTimeBaseDataSizeStepsDownOntoItsPowerOfTenAndTheSetting) {
-  EXPECT_EQ(LimitTimeBaseDataSize(524288), 100000);
-  EXPECT_EQ(LimitTimeBaseDataSize(50000), 40000);
-  EXPECT_EQ(LimitTimeBaseDataSize(100000), 100000);
-  EXPECT_EQ(LimitTimeBaseDataSize(INT64_MAX), 100000);
+TEST_F(ValidHW, SpecialTimeBaseDataSizeMaxStepsDownOntoItsPowerOfTenAndTheSetting) {
+  EXPECT_EQ(GetSpecialTimeBaseDataSizeMax(524288), 100000);
+  EXPECT_EQ(GetSpecialTimeBaseDataSizeMax(50000), 40000);
+  EXPECT_EQ(GetSpecialTimeBaseDataSizeMax(100000), 100000);
+  EXPECT_EQ(GetSpecialTimeBaseDataSizeMax(INT64_MAX), 100000);
 }
 
 TEST_F(ValidHW, CloneAsksTheFactoryWithTheModelAndTheDescription) {

@@ -63,13 +63,8 @@ bool ParseBool(const QByteArray& text) {
 }
 
 double ParseFloat(const QByteArray& text) {
-  QString t = QString::fromLatin1(text.trimmed());
-  // The process-wide separator is the one accepted; "." only where it is that separator.
-  if (t.contains(u'.') && DecimalSeparator() != u'.') InvalidData();
-  t.replace(DecimalSeparator(), u'.');
-  bool ok = false;
-  const double value = t.toDouble(&ok);
-  if (!ok) InvalidData();
+  double value = 0;
+  if (!TryVariantTextToDouble(QString::fromLatin1(text), value)) InvalidData();
   return value;
 }
 

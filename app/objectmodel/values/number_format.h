@@ -3,6 +3,7 @@
 // that groups digits in wide engineering texts.
 
 #include <QChar>
+#include <QString>
 
 QChar DecimalSeparator();
 // Fixed once at start-up; tests switch it to check texts with another separator.
@@ -10,3 +11,8 @@ void SetDecimalSeparator(QChar separator);
 
 // U+2009 THIN SPACE, inserted between digit groups and removed again before parsing.
 QChar DigitGroupSeparator();
+
+// Text held in a variant as a number, read with the process-wide decimal separator (a "." is
+// accepted only when it is that separator) rather than the system locale's. False for a text
+// that is not a number; value is left as it was then.
+bool TryVariantTextToDouble(const QString& text, double& value);

@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include <cmath>
+#include <cstdint>
 
 #include "core/objects/exception.h"
 #include "objectmodel/values/expression_front_ends.h"
@@ -19,53 +20,128 @@ constexpr double kDelphiEpochToUnixDays = 25569;
   throw EConvertError(QStringLiteral("'%1' is not a valid time").arg(text));
 }
 
-// Seconds with an optional fraction, in either decimal separator.
-double SecondsField(const QString& field, const QString& text) {
-  bool ok = false;
-  QString normal = field;
-  normal.replace(DecimalSeparator(), u'.');
-  const double value = normal.toDouble(&ok);
-  if (!ok || value < 0 || value >= 60) NotATime(text);
-  return value;
+[[noreturn]] void InvalidFormat() { throw Exception(QStringLiteral("Invalid format")); }
+
+// A number or expression, in seconds when it carries a unit.
+bool TryNumberOfSeconds(const QString& text, double& value) {
+  QString unit, number;
+  try {
+    EvaluateWithUnit(text, value, unit, number);
+  } catch (const std::exception&) {
+    return false;
+  }
+  return (unit.isEmpty() || !UnitsDiffer(unit, UnitSecond)) && std::isfinite(value);
 }
 
-int WholeField(const QString& field, int limit, const QString& text) {
-  bool ok = false;
-  const int value = field.toInt(&ok);
-  if (!ok || value < 0 || (limit > 0 && value >= limit)) NotATime(text);
-  return value;
-}
+// Reads the clock forms with a cursor; every step that finds something else raises.
+class TClockTextReader {
+ public:
+  explicit TClockTextReader(const QString& text) : text_(text), length_(text.size()) {}
+
+  double Seconds() {
+    const bool negative = text_.startsWith(u'-');
+    pos_ = negative ? 1 : 0;
+    const int64_t first = Number();
+    if (AtMostOneLeft()) {
+      total_ = first;
+    } else if (Is(u'.')) {
+      total_ = first;
+      Fraction();
+    } else if (Is(u'd')) {
+      ++pos_;
+      while (pos_ < length_ && text_[pos_] == u' ') ++pos_;
+      total_ = Scaled(first, 86400);
+      total_ = Sum(total_, Scaled(NumberBefore(u':'), 3600));
+      total_ = Sum(total_, Scaled(NumberBefore(u':'), 60));
+      SecondsAndFraction();
+    } else if (Is(u':')) {
+      ++pos_;
+      const int64_t second = Number();
+      if (AtMostOneLeft()) {
+        total_ = Sum(Scaled(first, 60), second);
+      } else if (Is(u'.')) {
+        total_ = Sum(Scaled(first, 60), second);
+        Fraction();
+      } else if (Is(u':')) {
+        ++pos_;
+        total_ = Sum(Scaled(first, 3600), Scaled(second, 60));
+        SecondsAndFraction();
+      } else {
+        InvalidFormat();
+      }
+    } else {
+      InvalidFormat();
+    }
+    const double result = double(total_) + fraction_;
+    return negative ? -result : result;
+  }
+
+ private:
+  bool AtMostOneLeft() const { return pos_ >= length_ - 1; }
+  bool Is(QChar c) const { return pos_ < length_ && text_[pos_] == c; }
+
+  int64_t Number() {
+    int64_t value = 0;
+    if (!ReadDigits(text_, pos_, value)) InvalidFormat();
+    return value;
+  }
+  int64_t NumberBefore(QChar separator) {
+    const int64_t value = Number();
+    if (!Is(separator)) InvalidFormat();
+    ++pos_;
+    return value;
+  }
+  // Long durations must not wrap into a wrong or negative count.
+  static int64_t Scaled(int64_t value, int64_t factor) {
+    int64_t product = 0;
+    if (__builtin_mul_overflow(value, factor, &product)) InvalidFormat();
+    return product;
+  }
+  static int64_t Sum(int64_t a, int64_t b) {
+    int64_t sum = 0;
+    if (__builtin_add_overflow(a, b, &sum)) InvalidFormat();
+    return sum;
+  }
+
+  void SecondsAndFraction() {
+    total_ = Sum(total_, Number());
+    if (pos_ < length_ - 1 && !Is(u'.')) InvalidFormat();
+    Fraction();
+  }
+  // The point and the digits after it; the clock forms always write the fraction with a point.
+  void Fraction() {
+    if (pos_ >= length_ - 1) return;
+    bool ok = false;
+    fraction_ = (u'0' + text_.mid(pos_)).toDouble(&ok);
+    if (!ok) throw EConvertError(QStringLiteral("'%1' is not a valid floating point value").arg(text_.mid(pos_)));
+  }
+
+  const QString& text_;
+  const qsizetype length_;
+  qsizetype pos_ = 0;
+  int64_t total_ = 0;
+  double fraction_ = 0;
+};
 
 }  // namespace
 
+bool ReadDigits(const QString& Text, qsizetype& position, int64_t& value) {
+  value = 0;
+  const qsizetype start = position;
+  for (; position < Text.size() && Text[position] >= u'0' && Text[position] <= u'9'; ++position) {
+    const int digit = Text[position].unicode() - u'0';
+    if (value > (INT64_MAX - digit) / 10) return false;
+    value = value * 10 + digit;
+  }
+  return position > start;
+}
+
 double TimeStringToSeconds(const QString& Text) {
-  QString text = Text.trimmed();
-  if (text.isEmpty()) NotATime(Text);
-  if (!text.contains(u':')) {
-    double value = 0;
-    QString unit, number;
-    try {
-      EvaluateWithUnit(text, value, unit, number);
-    } catch (const std::exception&) {
-      NotATime(Text);
-    }
-    if ((!unit.isEmpty() && UnitsDiffer(unit, UnitSecond)) || !std::isfinite(value)) NotATime(Text);
-    return value;
-  }
-  const bool negative = text.startsWith(u'-');
-  if (negative) text = text.mid(1).trimmed();
-  double days = 0;
-  if (const qsizetype space = text.indexOf(u' '); space >= 0) {
-    days = WholeField(text.left(space), 0, Text);
-    text = text.mid(space + 1).trimmed();
-  }
-  const QStringList fields = text.split(u':');
-  if (fields.size() > 3 || (days > 0 && fields.size() != 3)) NotATime(Text);
-  const double seconds = SecondsField(fields.last(), Text);
-  const int minutes = WholeField(fields[fields.size() - 2], fields.size() == 3 ? 60 : 0, Text);
-  const int hours = fields.size() == 3 ? WholeField(fields[0], days > 0 ? 24 : 0, Text) : 0;
-  const double total = ((days * 24 + hours) * 60 + minutes) * 60 + seconds;
-  return negative ? -total : total;
+  // Blanks around a typed text are no part of it.
+  const QString text = Text.trimmed();
+  double value = 0;
+  if (TryNumberOfSeconds(text, value)) return value;
+  return TClockTextReader(text).Seconds();
 }
 
 double SecondsStringToValue(const QString& Text, double dateTime) {

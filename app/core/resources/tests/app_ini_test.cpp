@@ -140,14 +140,14 @@ TEST_F(AppConfig, ValuesAreReadOnceAndDrawStyleAcceptsOnlyZeroAndOne) {
 
 TEST_F(AppConfig, TimeBaseDataSizeIsLimitedByTheInstrumentAndTheSetting) {
   EXPECT_EQ(SpecialTimeBaseDataSizeMax(), 100000);
-  EXPECT_EQ(LimitTimeBaseDataSize(50000), 40000);
-  EXPECT_EQ(LimitTimeBaseDataSize(std::numeric_limits<int64_t>::max()), 100000);
+  EXPECT_EQ(GetSpecialTimeBaseDataSizeMax(50000), 40000);
+  EXPECT_EQ(GetSpecialTimeBaseDataSizeMax(std::numeric_limits<int64_t>::max()), 100000);
   FinalizeAppIni();
   WriteFile(ConfigIni(), "[Instrument]\nSpecialTimeBaseDataSizeMax=0x4C4B40\n");  // 5000000
   EXPECT_EQ(SpecialTimeBaseDataSizeMax(), 5000000);
-  EXPECT_EQ(LimitTimeBaseDataSize(3000000), 2000000);
-  EXPECT_EQ(LimitTimeBaseDataSize(1000000), 1000000);
-  EXPECT_EQ(LimitTimeBaseDataSize(524288), 500000);
+  EXPECT_EQ(GetSpecialTimeBaseDataSizeMax(3000000), 2000000);
+  EXPECT_EQ(GetSpecialTimeBaseDataSizeMax(1000000), 1000000);
+  EXPECT_EQ(GetSpecialTimeBaseDataSizeMax(524288), 500000);
   FinalizeAppIni();
   WriteFile(ConfigIni(), "[Instrument]\nSpecialTimeBaseDataSizeMax=12345678901\n");
   EXPECT_EQ(SpecialTimeBaseDataSizeMax(), 12345678901);

@@ -62,7 +62,7 @@ TEST(MemIniFile, TextRoundTripKeepsValuesWithLineBreaks) {
 
 TEST(MemIniFile, MergeLaysTheOverlayKeysOverTheBase) {
   TMemIniFile merged{QString()};
-  merged.SetText(MergeIniText("[Scope]\nChannelCount=2\nResolutions=8\n[ChDefault]\nCouplings=DCV\n",
+  merged.SetText(MergeIniTexts("[Scope]\nChannelCount=2\nResolutions=8\n[ChDefault]\nCouplings=DCV\n",
                               "[scope]\nCHANNELCOUNT=4\n[Ch1]\nCouplings=ACV\n"));
   EXPECT_EQ(merged.ReadInteger("Scope", "ChannelCount", 0), 4);
   EXPECT_EQ(merged.ReadString("Scope", "Resolutions", ""), "8");
@@ -70,6 +70,6 @@ TEST(MemIniFile, MergeLaysTheOverlayKeysOverTheBase) {
   EXPECT_EQ(merged.ReadString("Ch1", "Couplings", ""), "ACV");
   EXPECT_EQ(merged.ReadSection("Scope").size(), 2);
   // An empty side hands the other back exactly.
-  EXPECT_EQ(MergeIniText("", "[A]\nx=1"), "[A]\nx=1");
-  EXPECT_EQ(MergeIniText("[A]\nx=1", ""), "[A]\nx=1");
+  EXPECT_EQ(MergeIniTexts("", "[A]\nx=1"), "[A]\nx=1");
+  EXPECT_EQ(MergeIniTexts("[A]\nx=1", ""), "[A]\nx=1");
 }

@@ -93,6 +93,7 @@ TEST_F(EditFormMultiKind, RemembersTheKindChosenWithOK) {
   form.KindRadios()[0]->click();
   form.btCancel->click();
   EXPECT_EQ(TAppIniAccess()->ReadInteger("Input kinds", "Sweep", -1), 1);
+  form.Edit->setText("0.5");  // OK closes only for a value in range
   form.btOK->click();
   EXPECT_EQ(TAppIniAccess()->ReadInteger("Input kinds", "Sweep", -1), 0);
   EXPECT_TRUE(ReadFile(AppIniFileName()).contains("Sweep=0"));

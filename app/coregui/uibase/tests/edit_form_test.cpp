@@ -38,12 +38,19 @@ TEST(EditForm, StartsWithTranslatedButtonsAndShowsTheSelectButtonOnlyWithAHandle
   form.hide();
 
   int selects = 0;
-  form.OnSelect = [&](TEditForm*) { ++selects; };
+  form.OnSelect = [&](QString& text) {
+    ++selects;
+    text = "picked";
+    return true;
+  };
   form.show();
   ASSERT_TRUE(form.btSelect->isVisible());
   EXPECT_LT(form.Edit->geometry().right(), form.btSelect->x());
   form.btSelect->click();
   EXPECT_EQ(selects, 1);
-  form.btOK->click();
-  EXPECT_EQ(form.result(), QDialog::Accepted);
+  EXPECT_EQ(form.Edit->text(), "picked");
+  EXPECT_EQ(form.result(), QDialog::Accepted);  // a made selection closes with OK
+  // OK and Cancel sit side by side around the panel's centre.
+  EXPECT_EQ(form.btOK->geometry().right() + 1, form.Panel1->width() / 2 - 2);
+  EXPECT_EQ(form.btCancel->x(), form.Panel1->width() / 2 + 2);
 }

@@ -20,3 +20,54 @@ TEST(OwnForm, AlwaysOnTopActionFollowsTheWindowAndClosingDeletesIt) {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_TRUE(form.isNull());
 }
+
+#include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+
+#include "coregui/uibase/own_action_manager.h"
+
+namespace {
+
+// Sends a key to the control as the platform does: the shortcut override first, then, when the
+// override was accepted, the key press.
+bool OverrideAccepted(QWidget* control, Qt::Key key, Qt::KeyboardModifiers modifiers, const QString& text) {
+  QKeyEvent override(QEvent::ShortcutOverride, key, modifiers, text);
+  override.ignore();
+  QApplication::sendEvent(control, &override);
+  if (override.isAccepted()) {
+    QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
+    QApplication::sendEvent(control, &press);
+  }
+  return override.isAccepted();
+}
+
+TEST(OwnForm, KeysGoToTheOwnedManagersFirstAndOtherwiseToTheFocusedControl) {
+  auto* form = new TOwnForm;
+  auto* edit = new QLineEdit(form);
+  auto* holder = new QObject(form);  // managers are found at any depth
+  auto* manager = new TOwnActionManager(holder);
+  int runs = 0;
+  auto* action = new QAction;
+  action->setShortcuts({QKeySequence(Qt::Key_A), QKeySequence(Qt::Key_Escape), QKeySequence(Qt::Key_Left)});
+  QObject::connect(action, &QAction::triggered, [&runs] { ++runs; });
+  manager->AddAction(action);
+  manager->SetShortCutsEnabled(false);  // only the window asks it, not the process-wide list
+
+  EXPECT_TRUE(OverrideAccepted(edit, Qt::Key_A, Qt::NoModifier, "a"));
+  EXPECT_EQ(runs, 1);
+  EXPECT_EQ(edit->text(), "");  // consumed
+  EXPECT_TRUE(OverrideAccepted(edit, Qt::Key_B, Qt::NoModifier, "b"));
+  EXPECT_EQ(edit->text(), "b");  // no manager took it: an ordinary keystroke
+  // Navigation keys keep their ordinary path even when a manager knows them.
+  OverrideAccepted(edit, Qt::Key_Escape, Qt::NoModifier, {});
+  OverrideAccepted(edit, Qt::Key_Left, Qt::NoModifier, {});
+  EXPECT_EQ(runs, 1);
+  EXPECT_TRUE(OverrideAccepted(edit, Qt::Key_A, Qt::NoModifier, "a"));
+  EXPECT_EQ(runs, 2);
+  EXPECT_EQ(edit->text(), "b");
+  delete form;
+}
+
+}  // namespace
