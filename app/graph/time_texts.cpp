@@ -33,6 +33,10 @@ QString TwoDigits(int64_t value) { return QString::number(value).rightJustified(
 
 QString TimeSpanToString(double seconds, double resolution, int32_t minDigits, uint32_t flags) {
   if (!std::isfinite(seconds) || std::fabs(seconds) < 1) {
+    if (flags & kTimeSpanTabSeparator) {
+      const QString number = FloatToEngStringRange(seconds, resolution, minDigits, kEngTabSeparator);
+      return flags & kTimeSpanWithUnit ? number + UnitToUIString(UnitSecond) : number;
+    }
     const QString number = FloatToEngStringRange(seconds, resolution, minDigits, 0);
     return flags & kTimeSpanWithUnit ? ValueWithUnitToUIString(number, UnitSecond) : number.trimmed();
   }

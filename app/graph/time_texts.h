@@ -7,6 +7,8 @@
 
 // Flag of TimeSpanToString: write the seconds unit behind texts below one second.
 inline constexpr uint32_t kTimeSpanWithUnit = 1;
+// Flag of TimeSpanToString: a tab instead of the blank before the prefix (clipboard columns).
+inline constexpr uint32_t kTimeSpanTabSeparator = 2;
 
 // Below one second engineering notation (trimmed, or with the seconds unit under
 // kTimeSpanWithUnit); from one second on "m:ss", "h:mm:ss" or "d h:mm:ss" with the fraction of a

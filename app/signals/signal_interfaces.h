@@ -4,6 +4,7 @@
 // the operations it offers through it.
 
 #include "core/objects/interfaces.h"
+#include "core/objects/shared_records.h"
 #include "signals/signal_enums.h"
 
 #include <cstdint>
@@ -25,13 +26,63 @@ LUMETRA_CAPABILITY_INTERFACE(IDataCollectorCrop, "{6BF6D31A-4D95-4F64-A266-EE65E
 LUMETRA_CAPABILITY_INTERFACE(ILog, "{9CD916B6-BA73-4DA7-9D5A-7B547488D752}")
 LUMETRA_CAPABILITY_INTERFACE(IDiskWriter, "{74062F50-AF9B-453E-975F-9DE238B0A75E}")
 LUMETRA_CAPABILITY_INTERFACE(IClipper, "{C9F9539C-2C81-470B-8C81-AF2A8659461B}")
-LUMETRA_CAPABILITY_INTERFACE(IValueCollection, "{65F36832-F6C0-4722-9EAF-EB3EDBCE5186}")
 // An object of the graph view that stands for another one.
 LUMETRA_CAPABILITY_INTERFACE(IProxy, "{95115B19-8D06-43D9-BD7C-64733F94069A}")
 // An object that processes electromagnetic-interference measurements.
 LUMETRA_CAPABILITY_INTERFACE(IIOEMI, "{E71539EC-324B-4741-86CE-2AC659019A8E}")
 
 #undef LUMETRA_CAPABILITY_INTERFACE
+
+class ISource;
+
+// A table of standard measurements (rows) against its sources (columns), measured over the
+// whole record or between the cursors of a graph; the cursor windows show and steer it.
+class IValueCollection : public virtual IInterface {
+ public:
+  static constexpr QUuid IID = KxGuid("{65F36832-F6C0-4722-9EAF-EB3EDBCE5186}");
+  virtual void SetMinMaxPhaseCursorsVal(double rMin, double rMax) = 0;
+  virtual void SetMinMaxVal(double rMin, double rMax) = 0;
+  virtual void SetMinMaxPhaseVal(double rMin, double rMax) = 0;
+  virtual void SetVisisbleAxisBounds(ISource* ASource, double dMin, double dMax, bool bOnlyWhenCurrentRangeValid) = 0;
+  virtual void SetHorizontalCursorPositions(double dPos1, double dPos2) = 0;
+  virtual QString GetCaption() = 0;
+  virtual void SetCaption(const QString& value) = 0;
+  virtual TStdMeasurements GetStdMeasurements() = 0;
+  virtual void SetStdMeasurements(TStdMeasurements value) = 0;
+  virtual void Add(TStdMeasurement value) = 0;
+  virtual void Remove(TStdMeasurement value) = 0;
+  virtual bool GetSourceEnabled(int32_t nSourceIndex) = 0;
+  virtual void SetSourceEnabled(int32_t nSourceIndex, bool AValue) = 0;
+  virtual double GetSourceValueFromArray(int32_t nMeasurementIndex, int32_t nSourceIndex) = 0;
+  virtual TMeasurement GetMeasurement(int32_t i) = 0;
+  virtual int32_t GetMeasurementCount() = 0;
+  virtual bool GetMeasurementEnabled(int32_t nMeasurementIndex, int32_t nSourceIndex) = 0;
+  virtual void SetMeasurementEnabled(int32_t nMeasurementIndex, int32_t nSourceIndex, bool b) = 0;
+  virtual QString GetUnitFromArray(int32_t nMeasurementIndex, int32_t nSourceIndex) = 0;
+  virtual TBounds GetBoundsFromArray(int32_t nMeasurementIndex, int32_t nSourceIndex) = 0;
+  virtual QString GetValueStr(int32_t nMeasurementIndex, int32_t nSourceIndex) = 0;
+  virtual QString GetUnitStr(int32_t nMeasurementIndex, int32_t nSourceIndex) = 0;
+  virtual QString GetValueUnitStr(int32_t nMeasurementIndex, int32_t nSourceIndex) = 0;
+  virtual double GetMinVal() = 0;
+  virtual double GetMaxVal() = 0;
+  virtual double GetMaxPhaseVal() = 0;
+  virtual double GetMinPhaseVal() = 0;
+  virtual double GetMaxPhaseCursorVal() = 0;
+  virtual double GetMinPhaseCursorVal() = 0;
+  virtual void SetPhaseValUnit(const QString& value) = 0;
+  virtual QString GetPhaseValUnit() = 0;
+  virtual bool GetUseSubRange() = 0;
+  virtual void SetUseSubRange(bool value) = 0;
+  virtual bool GetUseAxisBoundsRange() = 0;
+  virtual void SetUseAxisBoundsRange(bool value) = 0;
+  virtual void SetAbsoluteMinMaxVal(bool value) = 0;
+  virtual bool GetAbsoluteMinMaxVal() = 0;
+  virtual void SetMinMaxValUncertainty(double value) = 0;
+  virtual double GetMinMaxValUncertainty() = 0;
+
+ protected:
+  ~IValueCollection() = default;
+};
 
 class IDataCollector : public virtual IInterface {
  public:

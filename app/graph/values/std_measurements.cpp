@@ -1,0 +1,90 @@
+#include "graph/values/std_measurements.h"
+
+#include "core/resources/kx_strings.h"
+
+namespace {
+
+constexpr uint32_t kCaptionIDs[kStdMeasurementCount] = {
+    0x100111, 0x100112, 0, 0x100113, 0x100114, 0, 0x100277, 0x10061A, 0x100057, 0x100056, 0,
+    0x100059, 0x10005A, 0x10005B, 0x10005C, 0x100103, 0x100366, 0x1001DA, 0x1002BC, 0x1004D1, 0x1004D2,
+    0x100142, 0x100221, 0x100231, 0x100232, 0x100133, 0x100393, 0x100243, 0x1002FC, 0x1004D3, 0x10037C,
+    0x10041F, 0x100420};
+
+// Indexed by stored code.
+constexpr TStdMeasurement kByStoredCode[kStdMeasurementCount] = {
+    smMin, smMax, smMaxMinMin, smRMS, smMean, smVariance, smStdDev, smFrequency, smLeft, smRight, smTHD,
+    smRightMinLeft, smCrest, smRiseTime, smFallTime, smDBm, smSlope, smDutyCycle, smDutyCycleInverted,
+    smPeriodCount, smPulseCount, smPulseCountNegative, smTop, smBottom, smTopMinBottom, smPower, smPeriod,
+    smEdgeCountRising, smEdgeCountFalling, smSlewRate, smPulseWidthPositive, smPulseWidthNegative, smMomentary};
+
+constexpr int32_t kImageIndex[kStdMeasurementCount] = {219, 220, 221, 223, 218, 224, 222, 235, 231, 234, 232,
+                                                       243, 233, 248, 246, 230, 236, 225, 226, 242, 241,
+                                                       247, 217, 244, 229, 245, 238, 249, 237, 239, 240,
+                                                       228, 227};
+
+constexpr uint64_t Bit(TStdMeasurement m) { return SetOf(m); }
+// The extremes step: selected by the bit of either smMax or smMin.
+constexpr uint64_t kExtremes = Bit(smMin);
+
+}  // namespace
+
+const std::array<TStdMeasurements, 3> StdMeasurementsOfDomain = {0x1FFDFFFFF, 0x2017BF, 0x17BF};
+
+const std::array<uint64_t, kStdMeasurementCount> StdMeasurementPrerequisites = {
+    Bit(smLeft),
+    Bit(smRight),
+    Bit(smRightMinLeft) | Bit(smLeft) | Bit(smRight),
+    Bit(smTop),
+    Bit(smBottom),
+    Bit(smTopMinBottom) | Bit(smTop) | Bit(smBottom),
+    Bit(smSlope) | Bit(smLeft) | Bit(smRight),
+    Bit(smRight),
+    Bit(smMin),  // smMax
+    Bit(smMax),  // smMin
+    Bit(smMaxMinMin) | kExtremes,
+    Bit(smRMS),
+    Bit(smMean),
+    Bit(smVariance) | Bit(smMean),
+    Bit(smStdDev) | Bit(smMean) | Bit(smVariance),
+    Bit(smFrequency) | kExtremes,
+    Bit(smPeriod) | kExtremes | Bit(smFrequency),
+    Bit(smDutyCycle) | kExtremes,
+    Bit(smDutyCycleInverted) | kExtremes,
+    Bit(smPulseWidthPositive) | kExtremes,
+    Bit(smPulseWidthNegative) | kExtremes,
+    Bit(smTHD) | kExtremes,
+    Bit(smCrest) | kExtremes | Bit(smRMS),
+    Bit(smRiseTime) | kExtremes,
+    Bit(smFallTime) | kExtremes,
+    Bit(smSlewRate) | kExtremes | Bit(smRiseTime) | Bit(smFallTime),
+    Bit(smPower) | Bit(smRMS),
+    Bit(smDBm) | Bit(smRMS) | Bit(smPower),
+    Bit(smPeriodCount) | kExtremes,
+    Bit(smPulseCount) | kExtremes,
+    Bit(smPulseCountNegative) | kExtremes,
+    Bit(smEdgeCountRising) | kExtremes,
+    Bit(smEdgeCountFalling) | kExtremes,
+};
+
+QString StdMeasurementCaption(TStdMeasurement value) {
+  switch (value) {
+    case smRightMinLeft: return StdMeasurementCaption(smRight) + " - " + StdMeasurementCaption(smLeft);
+    case smTopMinBottom: return StdMeasurementCaption(smTop) + " - " + StdMeasurementCaption(smBottom);
+    case smMaxMinMin: return StdMeasurementCaption(smMax) + " - " + StdMeasurementCaption(smMin);
+    default: return value < kStdMeasurementCount ? UIString(kCaptionIDs[value]) : QString();
+  }
+}
+
+int32_t StdMeasurementToStoredCode(int32_t ordinal) {
+  for (int32_t code = 0; code < kStdMeasurementCount; ++code)
+    if (kByStoredCode[code] == ordinal) return code;
+  return 4;
+}
+
+TStdMeasurement StdMeasurementFromStoredCode(int32_t code) {
+  return code >= 0 && code < kStdMeasurementCount ? kByStoredCode[code] : smMean;
+}
+
+int32_t StdMeasurementImageIndex(TStdMeasurement value) {
+  return value < kStdMeasurementCount ? kImageIndex[value] : -1;
+}

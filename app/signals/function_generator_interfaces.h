@@ -1,0 +1,37 @@
+#pragma once
+// What other parts of the program read of a function generator: its current settings, with
+// their change notification. The generator itself adds its setters and limits.
+
+#include "core/objects/common_interfaces.h"
+#include "core/objects/kx_object.h"
+#include "signals/signal_enums.h"
+
+class IFGSettings : public virtual ISettings {
+ public:
+  static constexpr QUuid IID = KxGuid("{82E46D16-0AE2-4456-A8EB-2D6A527AA658}");
+  virtual bool GetOutputOn() = 0;
+  virtual TGeneratorSignalType GetSignalType() = 0;
+  // Hz.
+  virtual double GetFrequency() = 0;
+  virtual double GetAmplitude() = 0;
+  virtual double GetOffset() = 0;
+  // 0..1.
+  virtual double GetSymmetry() = 0;
+  // 0..1 of a period.
+  virtual double GetPhase() = 0;
+  // Pulse width in seconds.
+  virtual double GetWidth() = 0;
+  virtual bool GetEnabled() = 0;
+
+ protected:
+  ~IFGSettings() = default;
+};
+
+class IFunctionGenerator : public virtual IKXObject {
+ public:
+  static constexpr QUuid IID = KxGuid("{AC09E47D-796C-4B21-846E-2D29BA2B18B5}");
+  virtual ComPtr<IFGSettings> GetCurrent() = 0;
+
+ protected:
+  ~IFunctionGenerator() = default;
+};
