@@ -1,0 +1,243 @@
+// The demo instrument measures on the real event loop: data sets of the default signals, then
+// saving and reloading with their data; the timer's intervals with an injected clock; bad
+// signal records.
+#include "instruments/tests/test_valid_hw.h"
+
+#include "core/iff/iff_helper.h"
+#include "core/iff/iff_stream.h"
+#include "core/routines/stream_types.h"
+#include "instruments/demo_channel.h"
+#include "instruments/demo_hw.h"
+#include "signals/routines/kx_timers.h"
+
+#include <QElapsedTimer>
+#include <QtEndian>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+namespace ss = scope_setting;
+namespace ts = trigger_setting;
+
+namespace {
+
+const QString kTwoChannels = QStringLiteral("[Scope]\r\nChannelCount=2");
+
+struct TStats {
+  double max, min, mean, rms;
+};
+
+TStats StatsOf(const double* x, int64_t n) {
+  TStats s{*std::max_element(x, x + n), *std::min_element(x, x + n), 0, 0};
+  for (int64_t i = 0; i < n; ++i) {
+    s.mean += x[i];
+    s.rms += x[i] * x[i];
+  }
+  s.mean /= double(n);
+  s.rms = std::sqrt(s.rms / double(n));
+  return s;
+}
+
+// Positions of rising crossings of level (interpolated), with a hysteresis against noise.
+std::vector<double> RisingCrossings(const double* x, int64_t n, double level, double hysteresis) {
+  std::vector<double> result;
+  bool armed = false;
+  for (int64_t i = 1; i < n; ++i) {
+    if (x[i] < level - hysteresis) armed = true;
+    if (armed && x[i - 1] < level && x[i] >= level) {
+      result.push_back(double(i - 1) + (level - x[i - 1]) / (x[i] - x[i - 1]));
+      armed = false;
+    }
+  }
+  return result;
+}
+
+class DemoHWTest : public ValidHWTest {
+ protected:
+  ComPtr<TDemoHW> MakeDemo(const QString& description, TDemoHW::TClock clock = {}) {
+    demos.push_back(ComPtr<TDemoHW>(NewObject<TDemoHW>(description, std::move(clock))));
+    return demos.back();
+  }
+  void TearDown() override {
+    for (auto& hw : demos) hw->HideNotify();
+    demos.clear();
+    ValidHWTest::TearDown();
+  }
+  // Enables both channels, measures once and waits for the data on the event loop.
+  void MeasureOnce(TDemoHW* hw) {
+    for (int32_t i = 0; i < 2; ++i) ASSERT_EQ(hw->PutNextValue(ss::Enabled, i, 1), S_OK);
+    hw->RequestMeasurements(1);
+    QElapsedTimer clock;
+    clock.start();
+    while (hw->Running() && clock.elapsed() < 10000) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    ASSERT_FALSE(hw->Running()) << "no measurement within 10 s";
+  }
+  // One code of the channel's range and the noise the generator adds.
+  double Tolerance(TDemoHW* hw, int32_t channel, double amplitude) {
+    const double range = double(hw->Value(htHW, sgCur, ss::Range, channel)) / 4294967296.0;
+    const double resolution = double(hw->Value(htHW, sgCur, ss::Resolution, -1));
+    return 2 * range / std::exp2(resolution) + std::max(0.005 * amplitude, 0.001) + 1e-9;
+  }
+  void ExpectDefaultSignals(TDemoHW* hw) {
+    const int64_t n = hw->Value(htHW, sgCur, ss::DataSize, -1);
+    const double fs = double(hw->Value(htHW, sgCur, ss::SampleFrequency, -1)) / 16777216.0;
+    auto* sine = hw->DemoChannel(0);
+    auto* square = hw->DemoChannel(1);
+    ASSERT_EQ(sine->GetDataSize(), n);
+    const double* x = static_cast<const double*>(sine->GetDataPointer());
+    ASSERT_NE(x, nullptr);
+    const TStats s = StatsOf(x, n);
+    const double tol = Tolerance(hw, 0, 2);
+    EXPECT_NEAR(s.max, 3, tol);
+    EXPECT_NEAR(s.min, -1, tol);
+    EXPECT_NEAR(s.mean, 1, tol);
+    EXPECT_NEAR(s.rms, std::sqrt(3.0), tol);
+    const std::vector<double> rising = RisingCrossings(x, n, 1, 0.5);
+    ASSERT_GE(rising.size(), 2u);
+    const double frequency = fs / (rising[1] - rising[0]);
+    // The data hold the channel's signal: within a sample of the period.
+    const double f = sine->Signal().Frequency;
+    EXPECT_NEAR(frequency, f, f * f / fs);
+    const double* y = static_cast<const double*>(square->GetDataPointer());
+    ASSERT_NE(y, nullptr);
+    const TStats q = StatsOf(y, n);
+    const double tolSquare = Tolerance(hw, 1, 5);
+    EXPECT_NEAR(q.max, 3.5, tolSquare);
+    EXPECT_NEAR(q.min, -6.5, tolSquare);
+    const double high = double(std::count_if(y, y + n, [](double v) { return v > -1.5; })) / double(n);
+    EXPECT_NEAR(high, 0.5, 0.01);
+  }
+
+  std::vector<ComPtr<TDemoHW>> demos;
+};
+
+class DemoHWStorage : public DemoHWTest {
+ protected:
+  DemoHWStorage() : iff(NewObject<TIFFStream>(&memory, false, false)) {}
+  void Save(TDemoHW* hw) {
+    chunk = iff->Root();
+    bool parent = true;
+    hw->SaveToIFFStream(iff.get(), chunk, parent, 0);
+  }
+  void Load(TDemoHW* hw) { hw->LoadFromIFFStream(iff.get(), chunk, 0); }
+  TIFFHelper Helper() { return TIFFHelper(iff.get(), chunk); }
+
+  TMemoryStream memory;
+  ComPtr<TIFFStream> iff;
+  PChunkItem chunk = nullptr;
+};
+
+TEST_F(DemoHWTest, TheDefaultSignalsAreMeasuredIntoDataSets) {
+  auto hw = MakeDemo(kTwoChannels);
+  EXPECT_EQ(hw->DemoChannel(0)->Signal().Kind, dkSine);
+  EXPECT_EQ(hw->DemoChannel(1)->Signal().Kind, dkBlock);
+  MeasureOnce(hw.get());
+  // Two periods per record.
+  const double fs = double(hw->Value(htHW, sgCur, ss::SampleFrequency, -1)) / 16777216.0;
+  EXPECT_DOUBLE_EQ(hw->DemoChannel(0)->Signal().Frequency, 2 * fs / double(hw->Value(htHW, sgCur, ss::DataSize, -1)));
+  ExpectDefaultSignals(hw.get());
+}
+
+TEST_F(DemoHWStorage, AMeasuredDemoSavesAndReloadsWithItsData) {
+  for (const QString& description : {kTwoChannels, QStringLiteral("QV5")}) {
+    SCOPED_TRACE(description.toStdString());
+    iff = ComPtr<TIFFStream>(NewObject<TIFFStream>(&memory, false, false));
+    auto hw = MakeDemo(description);
+    MeasureOnce(hw.get());
+    ExpectDefaultSignals(hw.get());
+    Save(hw.get());
+    char model[8] = {};
+    const bool named = description == QLatin1String("QV5");
+    EXPECT_EQ(Helper().ReadN("DMID", model, 8), named ? 8u : 0u);
+    if (named) {
+      EXPECT_EQ(qFromLittleEndian<int32_t>(model), 22);
+      EXPECT_EQ(qFromLittleEndian<int32_t>(model + 4), 2);
+    }
+    auto copy = MakeDemo(description);
+    copy->DemoChannel(0)->SetSignalTypeDemo(dkTriangle);
+    Load(copy.get());
+    EXPECT_EQ(copy->DemoChannel(0)->Signal().Kind, dkSine);
+    EXPECT_EQ(copy->DemoChannel(1)->Signal().Kind, dkBlock);
+    ExpectDefaultSignals(copy.get());
+  }
+}
+
+TEST_F(DemoHWTest, TheTimerWaitsForTheTriggerAndTheRecordWithTheInjectedClock) {
+  double now = 100;
+  auto hw = MakeDemo(kTwoChannels, [&] { return now; });
+  ASSERT_EQ(hw->PutNextValue(ss::Enabled, 0, 1), S_OK);
+  hw->RequestMeasurements(1);
+  const double fs = double(hw->Value(htHW, sgDevice, ss::SampleFrequency, -1)) / 16777216.0;
+  const double n = double(hw->Value(htHW, sgDevice, ss::DataSize, -1));
+  const double pre = double(hw->Value(htTR, sgDevice, ts::PreSamples, -1)) / 4503599627370496.0;
+  EXPECT_DOUBLE_EQ(hw->GetStartTime(), 100);
+  ASSERT_TRUE(hw->MeasuringTimer()->Enabled());
+  const double expected = std::round(((hw->GetTriggerTime() - now) + n * (1 - pre) / fs + 0.03) * 1000);
+  EXPECT_EQ(double(hw->MeasuringTimer()->Interval()), std::max(expected, 1.0));
+  // A trigger time far ahead is limited to what the timer takes.
+  hw->SetTriggerTime(now + 1e12);
+  EXPECT_EQ(hw->TimerInterval(), uint32_t(INT32_MAX));
+  EXPECT_FALSE(hw->IsTriggered());
+  now += 2e12;
+  EXPECT_TRUE(hw->IsTriggered());
+  EXPECT_TRUE(hw->Stop());
+  EXPECT_FALSE(hw->Stop());
+}
+
+TEST_F(DemoHWTest, OutOfRangeSignalValuesAreIgnoredAndPhasesWrap) {
+  auto hw = MakeDemo(kTwoChannels);
+  TDemoChannel* c = hw->DemoChannel(0);
+  const TDemoSignal before = c->Signal();
+  c->SetFrequencyDemo(0);
+  c->SetFrequencyDemo(6e8);
+  c->SetAmplitudeDemo(1001);
+  c->SetOffsetDemo(NAN);
+  c->SetSymmetryDemo(1.5);
+  EXPECT_EQ(c->Signal().Frequency, before.Frequency);
+  EXPECT_EQ(c->Signal().Amplitude, before.Amplitude);
+  EXPECT_EQ(c->Signal().Offset, before.Offset);
+  EXPECT_EQ(c->Signal().Symmetry, before.Symmetry);
+  for (auto [value, expected] : {std::pair{-1.0 / 24, 23.0 / 24}, {2.25, 0.25}, {-3.0, 0.0}}) {
+    c->SetPhaseDemo(value);
+    EXPECT_NEAR(c->Signal().Phase, expected, 1e-12);
+    EXPECT_GE(c->Signal().Phase, 0);
+    EXPECT_LT(c->Signal().Phase, 1);
+  }
+  // The first channel leads the channels that shared its frequency.
+  const double shared = hw->DemoChannel(1)->Signal().Frequency;
+  ASSERT_EQ(shared, before.Frequency);
+  c->SetFrequencyDemo(123);
+  EXPECT_EQ(hw->DemoChannel(1)->Signal().Frequency, 123);
+}
+
+TEST_F(DemoHWStorage, ShortAndOldSignalRecords) {
+  auto hw = MakeDemo(kTwoChannels);
+  Save(hw.get());
+  PChunkItem channelChunk = iff->FindChunkIn(chunk, {"DCSI"}, 4);
+  ASSERT_NE(channelChunk, nullptr);
+  PChunkItem parent = channelChunk->pParent;
+  TIFFHelper helper(iff.get(), parent);
+  // A 48-byte record has no symmetry: it reads 0.5.
+  char record[56] = {};
+  qToLittleEndian<int32_t>(1, record);
+  qToLittleEndian<double>(50, record + 8);
+  qToLittleEndian<double>(2, record + 16);
+  helper.Write("DCSI", record, 48, true);
+  auto copy = MakeDemo(kTwoChannels);
+  copy->DemoChannel(0)->SetSymmetryDemo(0.3);
+  copy->DemoChannel(0)->LoadDemoSignal(iff.get(), parent);
+  EXPECT_EQ(copy->DemoChannel(0)->Signal().Kind, dkBlock);
+  EXPECT_EQ(copy->DemoChannel(0)->Signal().Frequency, 50);
+  EXPECT_EQ(copy->DemoChannel(0)->Signal().Symmetry, 0.5);
+  // A record shorter than 48 bytes leaves the signal as it is.
+  helper.Write("DCSI", record, 20, true);
+  copy->DemoChannel(1)->SetAmplitudeDemo(7);
+  copy->DemoChannel(1)->LoadDemoSignal(iff.get(), parent);
+  EXPECT_EQ(copy->DemoChannel(1)->Signal().Kind, dkBlock);
+  EXPECT_EQ(copy->DemoChannel(1)->Signal().Amplitude, 7);
+}
+
+}  // namespace
