@@ -97,10 +97,11 @@ class DemoHWTest : public ValidHWTest {
     EXPECT_NEAR(s.rms, std::sqrt(3.0), tol);
     const std::vector<double> rising = RisingCrossings(x, n, 1, 0.5);
     ASSERT_GE(rising.size(), 2u);
-    const double frequency = fs / (rising[1] - rising[0]);
-    // The data hold the channel's signal: within a sample of the period.
+    // The data hold the channel's signal: each crossing may move by noise and a code over the
+    // sine's slope at its mean.
     const double f = sine->Signal().Frequency;
-    EXPECT_NEAR(frequency, f, f * f / fs);
+    const double slopePerSample = 2 * M_PI * 2 * f / fs;
+    EXPECT_NEAR(rising[1] - rising[0], fs / f, 2 * tol / slopePerSample);
     const double* y = static_cast<const double*>(square->GetDataPointer());
     ASSERT_NE(y, nullptr);
     const TStats q = StatsOf(y, n);
