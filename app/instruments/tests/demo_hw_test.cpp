@@ -41,16 +41,19 @@ TStats StatsOf(const double* x, int64_t n) {
   return s;
 }
 
-// Positions of rising crossings of level (interpolated), with a hysteresis against noise.
-std::vector<double> RisingCrossings(const double* x, int64_t n, double level, double hysteresis) {
+// Positions of crossings of level in either direction (interpolated), with a hysteresis
+// against noise.
+std::vector<double> Crossings(const double* x, int64_t n, double level, double hysteresis) {
   std::vector<double> result;
-  bool armed = false;
+  int side = 0;  // -1 below level - hysteresis, 1 above level + hysteresis
   for (int64_t i = 1; i < n; ++i) {
-    if (x[i] < level - hysteresis) armed = true;
-    if (armed && x[i - 1] < level && x[i] >= level) {
-      result.push_back(double(i - 1) + (level - x[i - 1]) / (x[i] - x[i - 1]));
-      armed = false;
+    const int now = x[i] < level - hysteresis ? -1 : x[i] > level + hysteresis ? 1 : 0;
+    if (now != 0 && side != 0 && now != side) {
+      int64_t k = i;
+      while (k > 1 && (x[k - 1] - level) * now > 0) --k;
+      result.push_back(double(k - 1) + (level - x[k - 1]) / (x[k] - x[k - 1]));
     }
+    if (now != 0) side = now;
   }
   return result;
 }
@@ -95,13 +98,14 @@ class DemoHWTest : public ValidHWTest {
     EXPECT_NEAR(s.min, -1, tol);
     EXPECT_NEAR(s.mean, 1, tol);
     EXPECT_NEAR(s.rms, std::sqrt(3.0), tol);
-    const std::vector<double> rising = RisingCrossings(x, n, 1, 0.5);
-    ASSERT_GE(rising.size(), 2u);
+    // Two periods cross the mean four times; the first may precede the hysteresis.
+    const std::vector<double> crossings = Crossings(x, n, 1, 0.5);
+    ASSERT_GE(crossings.size(), 3u);
     // The data hold the channel's signal: each crossing may move by noise and a code over the
     // sine's slope at its mean.
     const double f = sine->Signal().Frequency;
     const double slopePerSample = 2 * M_PI * 2 * f / fs;
-    EXPECT_NEAR(rising[1] - rising[0], fs / f, 2 * tol / slopePerSample);
+    EXPECT_NEAR(crossings[2] - crossings[0], fs / f, 2 * tol / slopePerSample);
     const double* y = static_cast<const double*>(square->GetDataPointer());
     ASSERT_NE(y, nullptr);
     const TStats q = StatsOf(y, n);
