@@ -246,3 +246,53 @@ TEST_F(DemoHWStorage, ShortAndOldSignalRecords) {
 }
 
 }  // namespace
+
+namespace {
+
+// A driver failure while the measurement completes.
+class TFailingDemoHW : public TDemoHW {
+ public:
+  using TDemoHW::TDemoHW;
+  void MeasurementCompleted() override { throw std::runtime_error("device lost"); }
+};
+
+TEST_F(DemoHWTest, AFailedMeasurementEndsTheSeries) {
+  auto hw = ComPtr<TFailingDemoHW>(NewObject<TFailingDemoHW>(kTwoChannels));
+  demos.push_back(hw);
+  ASSERT_EQ(hw->PutNextValue(ss::Enabled, 0, 1), S_OK);
+  hw->RequestMeasurements(-1);
+  ASSERT_TRUE(hw->Running());
+  QElapsedTimer clock;
+  clock.start();
+  while (hw->Running() && clock.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+  EXPECT_FALSE(hw->Running());
+  EXPECT_FALSE(hw->MeasuringTimer()->Enabled());
+}
+
+TEST_F(DemoHWTest, TheDefaultFrequencyStaysWithinWhatTheSignalAccepts) {
+  for (auto [maximum, expected] : {std::pair{"10", 0.01}, {"1e8", 40000.0}}) {
+    auto hw = MakeDemo(kTwoChannels + "\r\nSampleFrequencyMaxBlock=" + maximum);
+    const double fs = double(hw->Value(htHW, sgCur, ss::SampleFrequency, -1)) / 16777216.0;
+    SCOPED_TRACE(fs);
+    EXPECT_DOUBLE_EQ(hw->DemoChannel(0)->Signal().Frequency, expected);
+  }
+}
+
+TEST_F(DemoHWTest, RawRangesWithoutCalibrationSpanTheResolution) {
+  auto hw = MakeDemo(kTwoChannels);
+  int64_t min = -1, zero = -1, max = -1;
+  hw->DemoChannel(0)->GetDataRawValueRange(sgCur, &min, &zero, &max);
+  const int64_t resolution = hw->Value(htHW, sgCur, ss::Resolution, -1);
+  if (hw->ChannelLimits()[0].bIsRangeMaxReachable) {
+    // Calibrated: a little inside the full span, with an odd code count around zero.
+    EXPECT_GE(min, 0);
+    EXPECT_LT(max, int64_t(1) << resolution);
+    EXPECT_NE(min % 2, max % 2);
+  } else {
+    EXPECT_EQ(min, 0);
+    EXPECT_EQ(max, (int64_t(1) << resolution) - 1);
+    EXPECT_EQ(zero, (min + max + 1) / 2);
+  }
+}
+
+}  // namespace
