@@ -211,19 +211,7 @@ double TDemoHW::ComputeTriggerTime() {
   std::vector<double> t(size_t(channels), -1);
   for (int32_t i = 0; i < channels; ++i)
     if (Value(htTR, sgDevice, ts::Used, i) != 0) t[size_t(i)] = ChannelTriggerTime(i);
-  double ret = -1;
-  for (int32_t j = 0; j < channels; ++j) {
-    if (!(sourceAnd >> j & 1)) continue;
-    if (t[size_t(j)] < 0) {
-      ret = -1;
-      break;
-    }
-    ret = std::max(ret, t[size_t(j)]);
-  }
-  for (int32_t j = 0; j < channels; ++j)
-    if ((sourceOr >> j & 1) && t[size_t(j)] >= 0 && (ret > t[size_t(j)] || ret < 0)) ret = t[size_t(j)];
-  if (tout >= 0 && (ret > tout || ret < 0)) return tout;
-  return ret;
+  return CombineDemoTriggerTimes(t, sourceOr, sourceAnd, tout);
 }
 
 int64_t TDemoHW::GetValidPreSampleCount() {

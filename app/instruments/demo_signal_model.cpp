@@ -219,3 +219,21 @@ double DemoChannelTriggerTime(const TDemoSignalModel& model, const TDemoChannelT
   }
   return square ? SquareTime(model, trigger, kind, l, T0) : SineOrTriangleTime(model, trigger, kind, l, T0);
 }
+
+double CombineDemoTriggerTimes(const std::vector<double>& channelTimes, uint32_t sourceOr, uint32_t sourceAnd,
+                               double timeOut) {
+  const size_t channels = std::min<size_t>(channelTimes.size(), 32);
+  double ret = kNever;
+  for (size_t j = 0; j < channels; ++j) {
+    if (!(sourceAnd >> j & 1)) continue;
+    if (channelTimes[j] < 0) {
+      ret = kNever;
+      break;
+    }
+    ret = std::max(ret, channelTimes[j]);
+  }
+  for (size_t j = 0; j < channels; ++j)
+    if ((sourceOr >> j & 1) && channelTimes[j] >= 0 && (ret > channelTimes[j] || ret < 0)) ret = channelTimes[j];
+  if (timeOut >= 0 && (ret > timeOut || ret < 0)) return timeOut;
+  return ret;
+}

@@ -5,6 +5,7 @@
 // needed to decide when a simulated measurement triggers.
 
 #include <cstdint>
+#include <vector>
 
 // The stored signal coding; the generator's and "DCSI"'s codings differ.
 enum TDemoSignalKind : uint8_t { dkSine, dkTriangle, dkBlock };
@@ -56,3 +57,9 @@ struct TDemoChannelTrigger {
 
 // When the condition is first met at or after T0; -1 never.
 double DemoChannelTriggerTime(const TDemoSignalModel& model, const TDemoChannelTrigger& trigger, double T0);
+
+// The instrument's trigger moment from the channels' (negative: never): every AND source must
+// fire and the last decides, the first OR source beats that, and a time-out >= 0 caps the wait.
+// Bit j of the masks is channel j.
+double CombineDemoTriggerTimes(const std::vector<double>& channelTimes, uint32_t sourceOr, uint32_t sourceAnd,
+                               double timeOut);

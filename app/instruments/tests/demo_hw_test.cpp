@@ -8,6 +8,7 @@
 #include "core/routines/stream_types.h"
 #include "instruments/demo_channel.h"
 #include "instruments/demo_hw.h"
+#include "instruments/valid_hw_internal.h"
 #include "signals/routines/kx_timers.h"
 
 #include <QElapsedTimer>
@@ -292,6 +293,37 @@ TEST_F(DemoHWTest, RawRangesWithoutCalibrationSpanTheResolution) {
     EXPECT_EQ(min, 0);
     EXPECT_EQ(max, (int64_t(1) << resolution) - 1);
     EXPECT_EQ(zero, (min + max + 1) / 2);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DemoHWTest, ALevelTheSignalNeverReachesFiresAtTheTimeOut) {
+  double now = 50;
+  auto hw = MakeDemo(kTwoChannels, [&] { return now; });
+  ASSERT_EQ(hw->PutNextValue(ss::Enabled, 0, 1), S_OK);
+  ASSERT_GE(hw->SetTRNextIndex(ts::Used, 0, 1), 0);
+  ASSERT_GE(hw->SetTRNextIndex(ts::Kind, 0, 1), 0);  // rising
+  ASSERT_GE(hw->SetTRNextIndex(ts::Level, 0, valid_hw::FractionToSetting(1.0)), 0);
+  ASSERT_GE(hw->SetTRNext(ts::SourceOR, 1), 0);
+  const double range = double(hw->Value(htHW, sgNext, ss::Range, 0)) / 4294967296.0;
+  ASSERT_GT(range, 3.2) << "the level must lie above the sine's peak";
+  for (const double timeOut : {0.1, -1.0}) {
+    SCOPED_TRACE(timeOut);
+    ASSERT_GE(hw->SetTRNext(ts::TimeOut, timeOut < 0 ? valid_hw::kTimeOutNone : int64_t(timeOut * 4294967296.0)), 0);
+    hw->RequestMeasurements(0);
+    hw->RequestMeasurements(1);
+    const double fs = double(hw->Value(htHW, sgDevice, ss::SampleFrequency, -1)) / 16777216.0;
+    const double holdOff = double(hw->Value(htTR, sgDevice, ts::HoldOff, -1));
+    if (timeOut < 0) {
+      EXPECT_LT(hw->GetTriggerTime(), 0);
+      EXPECT_FALSE(hw->MeasuringTimer()->Enabled());
+      EXPECT_TRUE(hw->Stop()) << "waiting for a trigger is running";
+    } else {
+      EXPECT_NEAR(hw->GetTriggerTime(), 50 + holdOff / fs + 0.1, 1e-9);
+    }
   }
 }
 

@@ -68,3 +68,29 @@ TEST(DemoSignalModel, CrossingsLieOnTheWaveform) {
 }
 
 }  // namespace
+
+namespace {
+
+struct TCombineCase {
+  std::vector<double> times;
+  uint32_t sourceOr, sourceAnd;
+  double timeOut, expected;
+};
+
+TEST(DemoTriggerCombination, AndWaitsForTheLastOrTakesTheFirstTimeOutCaps) {
+  const TCombineCase cases[] = {
+      {{0.2, 0.3}, 0, 3, -1, 0.3},     // AND: the later
+      {{0.2, 0.3}, 3, 0, -1, 0.2},     // OR: the earlier
+      {{0.2, -1}, 0, 3, -1, -1},       // AND with a channel that never fires
+      {{0.2, -1}, 0, 3, 0.15, 0.15},   // ... fires at the time-out
+      {{0.4, -1}, 1, 2, -1, 0.4},      // OR beats an AND that never fires
+      {{0.4, 0.5}, 0, 0, 0.1, 0.1},    // no channel source: only the time-out
+      {{0.4, 0.5}, 4, 0, -1, -1},      // a source bit beyond the channels
+      {{0.05, 0.5}, 1, 0, 0.1, 0.05},  // the trigger before the time-out
+  };
+  for (const TCombineCase& c : cases)
+    EXPECT_EQ(CombineDemoTriggerTimes(c.times, c.sourceOr, c.sourceAnd, c.timeOut), c.expected)
+        << c.sourceOr << "/" << c.sourceAnd << " " << c.timeOut;
+}
+
+}  // namespace
