@@ -10,7 +10,11 @@
 #include "signals/routines/kx_timers.h"
 #include "signals/settings/trigger_enums.h"
 
+#include "objectmodel/values/text_format.h"
+
 #include <QtEndian>
+
+#include <cstring>
 
 #include <cmath>
 #include <limits>
@@ -23,6 +27,7 @@ constexpr double kSafetyMargin = 0.03;  // s the timer waits past the record's e
 constexpr int64_t kChannelKinds = 0x1FF;           // rising edge .. negative pulse
 constexpr int64_t kPulseConditions = 0x6;          // shorter, longer
 constexpr int32_t kDemoModelVersion = 2;
+constexpr uint32_t kTextDemo = 0x10002F, kTextDemoInstrument = 0x100030, kTextInstrument = 0x100266;
 
 TValidHWSetup DemoSetup() {
   TValidHWSetup setup;
@@ -53,7 +58,34 @@ TDemoHW::TDemoHW(const QString& description, TClock clock)
   FTimer->SetOnTimer([this] { TimerElapsed(); });
 }
 
-TDemoHW::~TDemoHW() = default;
+TDemoHW::~TDemoHW() {
+  if (FCoupler) std::exchange(FCoupler, nullptr)->Remove(this);
+}
+
+void TDemoHW::CreateObjects() {
+  TValidHWKXData::CreateObjects();
+  const QString demo = TextOrDefault(kTextDemo, QStringLiteral("Demo"));
+  const QString demoInstrument = TextOrDefault(kTextDemoInstrument, QStringLiteral("Demo instrument"));
+  const QString name = DescriptionName(), nameShort = DescriptionNameShort();
+  SetName(name != QLatin1String("Custom") ? TextOrDefault(kTextInstrument, QStringLiteral("Instrument")) + ' ' + name
+                                          : demoInstrument);
+  SetNameShort(nameShort.isEmpty() || nameShort == QLatin1String("CSTM") ? demo : demo + ' ' + nameShort);
+  FillDeviceRecord();
+}
+
+void TDemoHW::FillDeviceRecord() {
+  TDeviceInstrument& record = DeviceRecord();
+  record = TDeviceInstrument();
+  record.DeviceBase.Base = {uint32_t(sizeof(TDeviceInstrument)), 0, 1};
+  record.DeviceBase.GUID = kClassGUID;
+  record.DeviceBase.dwKind = 1;
+  record.DeviceBase.dwSerialNumber = TKXObject::GetNumber();
+  const QByteArray name = TextOrDefault(kTextDemoInstrument, QStringLiteral("Demo instrument")).toLatin1();
+  const QByteArray nameShort = TextOrDefault(kTextDemo, QStringLiteral("Demo")).toLatin1();
+  std::memcpy(record.DeviceBase.sName, name.constData(), std::min<size_t>(size_t(name.size()), 63));
+  std::memcpy(record.DeviceBase.sNameShort, nameShort.constData(), std::min<size_t>(size_t(nameShort.size()), 7));
+  record.dwChannelCount = uint32_t(Table().ChannelCount());
+}
 
 ComPtr<IEnumDevice> TDemoHW::GetEnumDevice() { return nullptr; }
 

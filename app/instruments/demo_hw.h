@@ -51,6 +51,8 @@ class TDemoHW : public TValidHWKXData, public virtual IDemoInstrument {
  protected:
   ~TDemoHW() override;
   bool GetOwnInterface(const QUuid& iid, void** obj) override;
+  // Once the description is read: the demo's names and device record.
+  void CreateObjects() override;
   void ReadCapabilities(int32_t index) override;
   uint32_t SaveToIFFStreamInt(TIFFStream* AIFF, PChunkItem AChunk, uint32_t dwOptions) override;
   uint32_t LoadFromIFFStreamInt(TIFFStream* AIFF, PChunkItem AChunk, uint32_t dwOptions) override;
@@ -58,6 +60,7 @@ class TDemoHW : public TValidHWKXData, public virtual IDemoInstrument {
  private:
   double Now() const { return FClock(); }
   void ArmTimer();
+  void FillDeviceRecord();
   void TimerElapsed();
   double ChannelTriggerTime(int32_t channel);
 

@@ -8,6 +8,9 @@
 #include "core/routines/stream_types.h"
 #include "instruments/demo_channel.h"
 #include "instruments/demo_hw.h"
+#include "instruments/model_product_ids.h"
+#include "core/objects/common_interfaces.h"
+#include "core/objects/hide_object.h"
 #include "instruments/valid_hw_internal.h"
 #include "signals/routines/kx_timers.h"
 
@@ -325,6 +328,80 @@ TEST_F(DemoHWTest, ALevelTheSignalNeverReachesFiresAtTheTimeOut) {
       EXPECT_NEAR(hw->GetTriggerTime(), 50 + holdOff / fs + 0.1, 1e-9);
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+class TFakeCoupler : public TInterfacedObject, public virtual IDemoCoupler {
+ public:
+  void Add(IDemoInstrument* AInstrument) override { log.push_back("add"); }
+  void Remove(IDemoInstrument* AInstrument) override { log.push_back("remove"); }
+  void NewTriggerTime(double rTime, bool bForced) override {
+    log.push_back(bForced ? "forced" : "trigger");
+    lastTime = rTime;
+  }
+  std::vector<std::string> log;
+  double lastTime = -1;
+
+ protected:
+  bool GetOwnInterface(const QUuid& iid, void** obj) override {
+    if (iid != IDemoCoupler::IID) return TInterfacedObject::GetOwnInterface(iid, obj);
+    *obj = static_cast<IDemoCoupler*>(this);
+    _AddRef();
+    return true;
+  }
+};
+
+TEST_F(DemoHWTest, ACoupledInstrumentLeavesItsTimingToTheCoupler) {
+  double now = 7;
+  auto hw = MakeDemo(kTwoChannels, [&] { return now; });
+  ComPtr<TFakeCoupler> coupler(NewObject<TFakeCoupler>());
+  hw->SetCoupler(coupler.get());
+  hw->SetCoupler(coupler.get());
+  ASSERT_EQ(hw->PutNextValue(ss::Enabled, 0, 1), S_OK);
+  hw->RequestMeasurements(1);
+  EXPECT_FALSE(hw->MeasuringTimer()->Enabled());
+  hw->ForceTrigger();
+  EXPECT_EQ(coupler->lastTime, 7);
+  EXPECT_TRUE(hw->IsTriggered());
+  hw->FinishMeasurement(-1);
+  EXPECT_FALSE(hw->IsTriggered());
+  hw->SetCoupler(nullptr);
+  EXPECT_EQ(coupler->log, (std::vector<std::string>{"add", "forced", "remove"}));
+}
+
+TEST_F(DemoHWTest, NamesAndDeviceRecordTellADemo) {
+  auto custom = MakeDemo(kTwoChannels);
+  EXPECT_EQ(custom->GetName(), QStringLiteral("Demo instrument"));
+  EXPECT_EQ(custom->DeviceInfo().DeviceBase.Base.dwSize, 672u);
+  EXPECT_EQ(custom->DeviceInfo().DeviceBase.GUID, TDemoHW::kClassGUID);
+  EXPECT_EQ(custom->DeviceInfo().dwChannelCount, 2u);
+  EXPECT_STREQ(custom->DeviceInfo().DeviceBase.sName, "Demo instrument");
+  EXPECT_TRUE(QueryAs<IDemoInstrument>(custom.get()));
+  EXPECT_FALSE(QueryAs<ICoupling>(custom.get())) << "a custom description has no model";
+  auto model = MakeDemo(QStringLiteral("QV5"));
+  EXPECT_EQ(model->GetScopeType(), ScopeTypeOfProductID(22));
+  EXPECT_TRUE(model->GetName().startsWith(QStringLiteral("Instrument ")));
+}
+
+TEST_F(DemoHWTest, InstrumentsCloneIntoDemos) {
+  InstallDemoCloneFactory();
+  auto hw = MakeDemo(QStringLiteral("QV5"));
+  ComPtr<IInstrument> copy = hw->Clone();
+  ASSERT_TRUE(copy);
+  ComPtr<IDemoInstrument> demo = QueryAs<IDemoInstrument>(copy.get());
+  ASSERT_TRUE(demo);
+  EXPECT_EQ(demo->GetScopeType(), hw->GetScopeType());
+  EXPECT_EQ(copy->GetChannelCount(), hw->GetChannelCount());
+  EXPECT_FALSE(TCustomHW::CloneThroughFactory(0xFFFFFF, QString())) << "no model of that kind";
+  ComPtr<IInstrument> byKind = TCustomHW::CloneThroughFactory(22, QString());
+  ASSERT_TRUE(byKind);
+  demo = nullptr;
+  for (const ComPtr<IInstrument>& instrument : {copy, byKind})
+    if (auto object = QueryAs<IHideNotify>(instrument.get())) object->HideNotify();
+  TCustomHW::SetCloneFactory({});
 }
 
 }  // namespace
