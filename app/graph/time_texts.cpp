@@ -34,7 +34,7 @@ QString TwoDigits(int64_t value) { return QString::number(value).rightJustified(
 QString TimeSpanToString(double seconds, double resolution, int32_t minDigits, uint32_t flags) {
   if (!std::isfinite(seconds) || std::fabs(seconds) < 1) {
     if (flags & kTimeSpanTabSeparator) {
-      const QString number = FloatToEngStringRange(seconds, resolution, minDigits, kEngTabSeparator);
+      const QString number = FloatToEngStringRange(seconds, resolution, minDigits, kEngWideTabSeparator);
       return flags & kTimeSpanWithUnit ? number + UnitToUIString(UnitSecond) : number;
     }
     const QString number = FloatToEngStringRange(seconds, resolution, minDigits, 0);

@@ -19,6 +19,9 @@ TEST(TimeSpanToString, ClockFormsFromOneSecondOn) {
   // Below one second: engineering notation, with the seconds unit on request.
   EXPECT_TRUE(TimeSpanToString(0.2, 0.001, 3, kTimeSpanWithUnit).endsWith(u's'));
   EXPECT_DOUBLE_EQ(TimeStringToSeconds(TimeSpanToString(0.2, 0.001, 3, kTimeSpanWithUnit)), 0.2);
+  // Clipboard columns: a tab between the number and the prefixed unit.
+  EXPECT_EQ(TimeSpanToString(0.008, 1, 3, kTimeSpanWithUnit | kTimeSpanTabSeparator), QStringLiteral("8\tms"));
+  EXPECT_EQ(TimeSpanToString(0.008, 1, 3, kTimeSpanWithUnit), QStringLiteral("8 ms"));
 }
 
 TEST(AbsoluteTimeToString, WritesTheMomentAndReadsBack) {

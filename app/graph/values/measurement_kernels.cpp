@@ -138,31 +138,55 @@ void MeasureExtremes(const double* v, int64_t lo, int64_t hi, TMeasurementPartia
   }
 }
 
-void MeasureRmsMean(const double* v, int64_t lo, int64_t hi, bool rms, bool mean, TMeasurementPartials& p) {
-  double sum = 0, squares = 0;
-  if (rms && mean) {
-    for (int64_t i = lo; i <= hi; ++i) {
-      sum += v[i];
-      squares += v[i] * v[i];
-    }
-  } else if (rms) {
-    for (int64_t i = lo; i <= hi; ++i) squares += v[i] * v[i];
-  } else {
-    for (int64_t i = lo; i <= hi; ++i) sum += v[i];
+namespace {
+
+// Sums of f(v[i]) over lo..hi in four interleaved chains, so that additions do not wait on
+// each other.
+template <class F>
+double ChainedSum(const double* v, int64_t lo, int64_t hi, F f) {
+  double s[4] = {0, 0, 0, 0};
+  int64_t i = lo;
+  for (; i + 3 <= hi; i += 4) {
+    s[0] += f(v[i]);
+    s[1] += f(v[i + 1]);
+    s[2] += f(v[i + 2]);
+    s[3] += f(v[i + 3]);
   }
+  for (; i <= hi; ++i) s[0] += f(v[i]);
+  return (s[0] + s[1]) + (s[2] + s[3]);
+}
+
+}  // namespace
+
+void MeasureRmsMean(const double* v, int64_t lo, int64_t hi, bool rms, bool mean, TMeasurementPartials& p) {
   const double count = double(hi - lo + 1);
-  if (rms) p.RMS = std::sqrt(squares / count);
-  if (mean) p.Mean = sum / count;
+  if (rms && mean) {
+    // One pass for both.
+    double sums[4] = {0, 0, 0, 0}, squares[4] = {0, 0, 0, 0};
+    int64_t i = lo;
+    for (; i + 1 <= hi; i += 2) {
+      sums[0] += v[i];
+      squares[0] += v[i] * v[i];
+      sums[1] += v[i + 1];
+      squares[1] += v[i + 1] * v[i + 1];
+    }
+    for (; i <= hi; ++i) {
+      sums[0] += v[i];
+      squares[0] += v[i] * v[i];
+    }
+    p.RMS = std::sqrt((squares[0] + squares[1]) / count);
+    p.Mean = (sums[0] + sums[1]) / count;
+  } else if (rms) {
+    p.RMS = std::sqrt(ChainedSum(v, lo, hi, [](double x) { return x * x; }) / count);
+  } else if (mean) {
+    p.Mean = ChainedSum(v, lo, hi, [](double x) { return x; }) / count;
+  }
 }
 
 void MeasureVariance(const double* v, int64_t lo, int64_t hi, TMeasurementPartials& p) {
   if (hi - lo <= 0) return;
-  double squares = 0;
-  for (int64_t i = lo; i <= hi; ++i) {
-    const double d = v[i] - p.Mean;
-    squares += d * d;
-  }
-  p.Variance = squares / double(hi - lo);
+  const double mean = p.Mean;
+  p.Variance = ChainedSum(v, lo, hi, [mean](double x) { return (x - mean) * (x - mean); }) / double(hi - lo);
 }
 
 void MeasureLevelCrossings(const double* v, int64_t lo, int64_t hi, double fs, TMeasurementPartials& p) {

@@ -25,13 +25,12 @@ struct TBaseInfoForm {
   explicit TBaseInfoForm(bool clipboard)
       : separator(clipboard ? QStringLiteral("\t") : QStringLiteral(" ")),
         tab(clipboard ? QStringLiteral("\t") : QString()),
-        engFlags(clipboard ? kEngTabSeparator : 0),
-        engWideFlags(clipboard ? kEngWideTabSeparator | kEngWideNoGrouping : 0),
+        engFlags(clipboard ? kEngWideTabSeparator | kEngWideNoGrouping : 0),
         durationFlags(clipboard ? kTimeSpanWithUnit | kTimeSpanTabSeparator : kTimeSpanWithUnit),
         missing(QStringLiteral("-") + separator),
         missingReciprocal(QStringLiteral("-") + tab) {}
   QString separator, tab;
-  uint32_t engFlags, engWideFlags, durationFlags;
+  uint32_t engFlags, durationFlags;
   QString missing, missingReciprocal;
 };
 
@@ -115,7 +114,7 @@ void TValueCollection::FillBaseInfoRows(TBaseInfoRows& rows, TBaseInfoOptions op
       const double factor = FDomain == dmTime ? first->GetSampleFrequency() : first->GetBinsPerHz();
       const QString unit = FDomain == dmTime ? UnitToUIString(UnitSample) : QStringLiteral("Bins");
       const auto samples = [&](double x) {
-        return FloatToEngWideString(x * factor, 6, 3, form.engWideFlags | kEngWideKeepZeros, 0) + unit;
+        return FloatToEngWideString(x * factor, 6, 3, form.engFlags | kEngWideKeepZeros, 0) + unit;
       };
       row[1] = samples(p1);
       row[2] = samples(p2);

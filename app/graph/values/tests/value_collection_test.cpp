@@ -451,6 +451,15 @@ TEST_F(ValueTableStorage, SettingsRoundTrip) {
   EXPECT_EQ(loaded->GetStdMeasurements(), SetOfAll({smPeriod, smMin, smMomentary}));
   EXPECT_EQ(loaded->DBmRefResistance(), 50);
   EXPECT_EQ(loaded->MeasurementDataRange(), mdrAllSamples);
+
+  auto spectral = NewTable();
+  spectral->SetDomain(dmFrequency);
+  spectral->SetStdMeasurements(SetOfAll({smTHD, smMax}));
+  Save(*spectral);
+  auto loadedSpectral = NewTable();
+  loadedSpectral->LoadFromIFFStream(iff.get(), chunk, 0);
+  EXPECT_EQ(loadedSpectral->Domain(), dmFrequency);
+  EXPECT_EQ(loadedSpectral->GetStdMeasurements(), SetOfAll({smTHD, smMax}));
 }
 
 TEST_F(ValueTableStorage, AnEmptyListEmptiesTheTableAndDamagedChunksGiveDefaults) {

@@ -51,6 +51,10 @@ TEST_F(ValueTableBaseInfo, PositionsOfTheDataAndOfTheCursors) {
   EXPECT_EQ(row[2], QStringLiteral("8 ms"));
   EXPECT_TRUE(row[4].startsWith(QStringLiteral("125"))) << row[4].toStdString();
   EXPECT_TRUE(row[4].endsWith(UnitHertz));
+  // The clipboard form puts a tab between each number and its unit.
+  const TBaseInfoRow clip = Rows(*table, bioValues | bioClipboard)[0];
+  EXPECT_EQ(clip[2], QStringLiteral("8\tms"));
+  EXPECT_EQ(clip[4], QString(row[4]).replace(u' ', u'\t'));
 
   // Cursors at one position: no reciprocal.
   table->SetUseSubRange(true);
