@@ -65,6 +65,12 @@ void TDemoChannel::InitObjects() {
   // Two periods per record, kept within what the frequency accepts: 0 would divide the model.
   const double frequency = fs * 2 / n;
   FSig.Frequency = std::isfinite(frequency) ? std::clamp(frequency, kMinFrequency, kMaxFrequency) : 1;
+  UpdateSignalItems();
+}
+
+void TDemoChannel::CreateObjects() {
+  TValidChannelKXData::CreateObjects();
+  RegisterSignalItems();
 }
 
 void TDemoChannel::SignalChanged(const char* item) {
@@ -75,6 +81,7 @@ void TDemoChannel::SignalChanged(const char* item) {
 void TDemoChannel::SetSignalTypeDemo(TDemoSignalKind value) {
   if (value > dkBlock || value == FSig.Kind) return;
   FSig.Kind = value;
+  UpdateSignalItems();
   SignalChanged("SignalTypeDemo");
 }
 

@@ -18,6 +18,7 @@ class TDemoChannel : public TValidChannelKXData {
   TDemoChannel(TDemoHW* owner, int32_t nChan);
 
   TDemoHW* Demo() const;
+  const TPublishedClass* PublishedClass() const override;
   const TDemoSignal& Signal() const { return FSig; }
   // Each setter ignores values outside what it accepts and restarts a running block series.
   void SetSignalTypeDemo(TDemoSignalKind value);
@@ -40,9 +41,12 @@ class TDemoChannel : public TValidChannelKXData {
   ~TDemoChannel() override;
   uint32_t LoadFromIFFStreamInt(TIFFStream* AIFF, PChunkItem AChunk, uint32_t dwOptions) override;
   uint32_t SaveToIFFStreamInt(TIFFStream* AIFF, PChunkItem AChunk, uint32_t dwOptions) override;
+  void CreateObjects() override;
 
  private:
   void SignalChanged(const char* item);
+  void RegisterSignalItems();
+  void UpdateSignalItems();
 
   ComPtr<TWorkerSignalGenerator> FDataGenerator;
   std::unique_ptr<TDemoCalibrationValues> FCalibrationValues;  // none when the top code is unreachable

@@ -4,6 +4,7 @@
 #include "instruments/builtin_models.h"
 #include "instruments/classic_coupling.h"
 #include "instruments/demo_channel.h"
+#include "instruments/demo_enum_device.h"
 #include "instruments/model_product_ids.h"
 #include "instruments/valid_hw_internal.h"
 #include "objectmodel/routines/general_routines.h"
@@ -87,7 +88,9 @@ void TDemoHW::FillDeviceRecord() {
   record.dwChannelCount = uint32_t(Table().ChannelCount());
 }
 
-ComPtr<IEnumDevice> TDemoHW::GetEnumDevice() { return nullptr; }
+ComPtr<IEnumDevice> TDemoHW::GetEnumDevice() {
+  return ComPtr<IEnumDevice>(static_cast<IEnumDevice*>(NewObject<TEnumDeviceDemo>()));
+}
 
 bool TDemoHW::GetOwnInterface(const QUuid& iid, void** obj) {
   if (iid == IDemoInstrument::IID) return Provide<IDemoInstrument>(this, obj);

@@ -12,6 +12,7 @@
 #include "core/objects/common_interfaces.h"
 #include "core/objects/hide_object.h"
 #include "instruments/valid_hw_internal.h"
+#include "objectmodel/items/property_object.h"
 #include "signals/routines/kx_timers.h"
 
 #include <QElapsedTimer>
@@ -402,6 +403,41 @@ TEST_F(DemoHWTest, InstrumentsCloneIntoDemos) {
   for (const ComPtr<IInstrument>& instrument : {copy, byKind})
     if (auto object = QueryAs<IHideNotify>(instrument.get())) object->HideNotify();
   TCustomHW::SetCloneFactory({});
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DemoHWTest, TheEnumeratorHandsOutTheOneDemoDevice) {
+  auto hw = MakeDemo(kTwoChannels);
+  ComPtr<IEnumDevice> devices = hw->GetEnumDevice();
+  ASSERT_TRUE(devices);
+  QByteArray records;
+  uint32_t fetched = 99;
+  EXPECT_EQ(devices->Next(3, records, &fetched), S_FALSE);
+  ASSERT_EQ(fetched, 1u);
+  ASSERT_EQ(records.size(), 372);
+  EXPECT_EQ(qFromLittleEndian<int32_t>(records.constData() + 20), 372);
+  EXPECT_EQ(qFromLittleEndian<int32_t>(records.constData() + 32), 0) << "the item's index";
+  EXPECT_STREQ(records.constData() + 44, "Demo instrument");
+  EXPECT_STREQ(records.constData() + 116, "empty");
+  EXPECT_EQ(devices->Next(1, records, &fetched), S_FALSE);
+  EXPECT_EQ(fetched, 0u);
+  devices->Reset();
+  EXPECT_EQ(devices->Next(1, records, &fetched), S_OK);
+}
+
+TEST_F(DemoHWTest, TheSignalIsPublishedAsItems) {
+  auto hw = MakeDemo(kTwoChannels);
+  TDemoChannel* sine = hw->DemoChannel(0);
+  TKxInterfaceItemListObject* items = sine->InterfaceItems();
+  for (const char* name : {"SignalTypeDemo", "FrequencyDemo", "AmplitudeDemo", "OffsetDemo", "SymmetryDemo", "PhaseDemo"})
+    EXPECT_NE(items->InterfaceItemObjectOf(name), nullptr) << name;
+  auto* amplitude = dynamic_cast<TKxPropertyObject*>(items->InterfaceItemObjectOf("AmplitudeDemo"));
+  ASSERT_NE(amplitude, nullptr);
+  amplitude->SetValue(1.5);
+  EXPECT_EQ(sine->Signal().Amplitude, 1.5);
 }
 
 }  // namespace
