@@ -82,6 +82,7 @@ void TDemoChannel::SetSignalTypeDemo(TDemoSignalKind value) {
   if (value > dkBlock || value == FSig.Kind) return;
   FSig.Kind = value;
   UpdateSignalItems();
+  if (FDemoSignalSource == dssInternal && InterfaceItems()) InterfaceItems()->Changed("DemoSignalTypeAndSource");
   SignalChanged("SignalTypeDemo");
 }
 
@@ -190,6 +191,7 @@ void TDemoChannel::MeasurementDataReady() {
 }
 
 void TDemoChannel::LoadDemoSignal(TIFFStream* AIFF, PChunkItem AChunk) {
+  SetDemoSignalSource(dssInternal);
   TIFFHelper helper(AIFF, AChunk);
   const uint32_t size = helper.GetSize("DCSI");
   // A record too short for its doubles is damaged: the signal stays as it is.

@@ -10,8 +10,14 @@
 
 #include <memory>
 
+class IFGSettings;
 class TDemoHW;
 class TWorkerSignalGenerator;
+
+enum TDemoSignalSource : uint8_t { dssInternal, dssFunctionGenerator };
+// The choices of the combined item: the three kinds, or the generator.
+enum TDemoSignalTypeAndSource : uint8_t { dtsSine = dkSine, dtsTriangle = dkTriangle, dtsBlock = dkBlock, dtsDemoGenerator };
+using TDemoSignalTypeAndSources = uint8_t;  // bit per TDemoSignalTypeAndSource
 
 class TDemoChannel : public TValidChannelKXData {
  public:
@@ -28,6 +34,14 @@ class TDemoChannel : public TValidChannelKXData {
   void SetSymmetryDemo(double value);
   // Any value; kept as its fraction of a period.
   void SetPhaseDemo(double value);
+  TDemoSignalSource DemoSignalSource() const { return FDemoSignalSource; }
+  // Only the first channel follows a generator, and only while one is assigned.
+  void SetDemoSignalSource(TDemoSignalSource value);
+  TDemoSignalTypeAndSource DemoSignalTypeAndSource() const;
+  void SetDemoSignalTypeAndSource(TDemoSignalTypeAndSource value);
+  TDemoSignalTypeAndSources DemoSignalTypeAndSources() const { return FDemoSignalTypeAndSources; }
+  void GeneratorAvailabilityChanged(bool available);
+  void ApplyGeneratorSettings(IFGSettings& settings);
   // The signal as the trigger sees it at the device's coupling.
   TDemoSignalModel SignalModel();
 
@@ -51,4 +65,6 @@ class TDemoChannel : public TValidChannelKXData {
   ComPtr<TWorkerSignalGenerator> FDataGenerator;
   std::unique_ptr<TDemoCalibrationValues> FCalibrationValues;  // none when the top code is unreachable
   TDemoSignal FSig;
+  TDemoSignalSource FDemoSignalSource = dssInternal;
+  TDemoSignalTypeAndSources FDemoSignalTypeAndSources = 0x7;
 };

@@ -8,7 +8,8 @@
 
 namespace {
 
-constexpr TUICategory kCategoryDemoSignal = 5500;
+constexpr TUICategory kCategoryDemoSignal = 5500, kCategoryHidden = -1;
+constexpr uint32_t kTextDemoSignalSource = 0x10003D, kTextDemoSignalTypeAndSource = 0x100066;
 
 struct TSignalItem {
   const char* name;
@@ -41,7 +42,12 @@ const TPublishedClass* TDemoChannel::PublishedClass() const {
         .Property("OffsetDemo", [](const T& t) { return t.FSig.Offset; }, [](T& t, double v) { t.SetOffsetDemo(v); })
         .Property("SymmetryDemo", [](const T& t) { return t.FSig.Symmetry; },
                   [](T& t, double v) { t.SetSymmetryDemo(v); })
-        .Property("PhaseDemo", [](const T& t) { return t.FSig.Phase; }, [](T& t, double v) { t.SetPhaseDemo(v); });
+        .Property("PhaseDemo", [](const T& t) { return t.FSig.Phase; }, [](T& t, double v) { t.SetPhaseDemo(v); })
+        .Property("DemoSignalSource", [](const T& t) { return int32_t(t.FDemoSignalSource); },
+                  [](T& t, int32_t v) { t.SetDemoSignalSource(TDemoSignalSource(std::clamp(v, 0, 255))); })
+        .Property("DemoSignalTypeAndSource", [](const T& t) { return int32_t(t.DemoSignalTypeAndSource()); },
+                  [](T& t, int32_t v) { t.SetDemoSignalTypeAndSource(TDemoSignalTypeAndSource(std::clamp(v, 0, 255))); })
+        .Property("DemoSignalTypeAndSources", [](const T& t) { return int32_t(t.FDemoSignalTypeAndSources); });
     return c;
   }();
   return &cls;
@@ -51,6 +57,9 @@ void TDemoChannel::RegisterSignalItems() {
   TKxInterfaceItemListObject* items = InterfaceItems();
   if (!items) return;
   for (const TSignalItem& item : kSignalItems) items->RegisterInterfaceItem(this, item.name, item.textId, kCategoryDemoSignal);
+  items->RegisterInterfaceItem(this, "DemoSignalSource", kTextDemoSignalSource, kCategoryDemoSignal);
+  items->SetVisible("DemoSignalSource", false);
+  items->RegisterInterfaceItem(this, "DemoSignalTypeAndSource", kTextDemoSignalTypeAndSource, kCategoryHidden);
   auto property = [items](const char* name) { return dynamic_cast<TKxPropertyObject*>(items->InterfaceItemObjectOf(name)); };
   if (auto* p = property("FrequencyDemo")) {
     p->AddAttributeFloatMin(0.01);

@@ -60,7 +60,31 @@ TDemoHW::TDemoHW(const QString& description, TClock clock)
 }
 
 TDemoHW::~TDemoHW() {
+  SetDemoGenerator(nullptr);
   if (FCoupler) std::exchange(FCoupler, nullptr)->Remove(this);
+}
+
+// ---- the function generator as signal source ----
+
+void TDemoHW::SetDemoGenerator(IFunctionGenerator* AGenerator) {
+  if (AGenerator == FDemoGenerator.get()) return;
+  if (FGeneratorSettings) std::exchange(FGeneratorSettings, nullptr)->RemoveChangeHandler(GeneratorHandler());
+  FDemoGenerator = ComPtr<IFunctionGenerator>(AGenerator);
+  if (FDemoGenerator) {
+    FGeneratorSettings = FDemoGenerator->GetCurrent();
+    if (FGeneratorSettings) FGeneratorSettings->AddChangeHandler(GeneratorHandler());
+  }
+  if (TDemoChannel* first = DemoChannel(0)) first->GeneratorAvailabilityChanged(bool(FDemoGenerator));
+}
+
+void TDemoHW::GeneratorChanged(void* data, IInterface*, uint64_t mask) {
+  // Changes that do not alter the signal.
+  constexpr uint64_t kIgnoredMask = 0x80551C;
+  if (mask != kIgnoredMask) static_cast<TDemoHW*>(data)->ApplyGeneratorSettings();
+}
+
+void TDemoHW::ApplyGeneratorSettings() {
+  if (TDemoChannel* first = DemoChannel(0); first && FGeneratorSettings) first->ApplyGeneratorSettings(*FGeneratorSettings);
 }
 
 void TDemoHW::CreateObjects() {

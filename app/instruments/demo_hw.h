@@ -6,6 +6,7 @@
 
 #include "instruments/valid_hw_kxdata.h"
 #include "signals/demo_interfaces.h"
+#include "signals/function_generator_interfaces.h"
 
 #include <functional>
 #include <memory>
@@ -35,6 +36,11 @@ class TDemoHW : public TValidHWKXData, public virtual IDemoInstrument {
   void FinishMeasurement(double ATime) override;
 
   double TriggerTimeOfStart() const { return FTriggerTimeOfStart; }
+  // The generator whose settings the first channel may follow; null for none.
+  const ComPtr<IFunctionGenerator>& DemoGenerator() const { return FDemoGenerator; }
+  void SetDemoGenerator(IFunctionGenerator* AGenerator);
+  // The first channel takes the generator's settings while it follows the generator.
+  void ApplyGeneratorSettings();
   TKxTimerOneShot* MeasuringTimer() const { return FTimer.get(); }
   TDemoChannel* DemoChannel(int32_t index) const;
   // Restarts a running block series so that a changed signal is seen at once.
@@ -63,11 +69,15 @@ class TDemoHW : public TValidHWKXData, public virtual IDemoInstrument {
   void FillDeviceRecord();
   void TimerElapsed();
   double ChannelTriggerTime(int32_t channel);
+  static void GeneratorChanged(void* data, IInterface* sender, uint64_t mask);
+  TNotifySettingMask GeneratorHandler() { return {this, &TDemoHW::GeneratorChanged}; }
 
   TClock FClock;
   std::unique_ptr<TKxTimerOneShot> FTimer;
   ComPtr<IDemoCoupler> FCoupler;
   ComPtr<IInterface> FCoupling;
+  ComPtr<IFunctionGenerator> FDemoGenerator;
+  ComPtr<IFGSettings> FGeneratorSettings;  // the settings the handler is attached to
   double FStartTime = 0;
   double FTriggerTime = 0;
   double FTriggerTimeOfStart = 0;

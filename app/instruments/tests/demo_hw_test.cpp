@@ -13,6 +13,7 @@
 #include "core/objects/hide_object.h"
 #include "instruments/valid_hw_internal.h"
 #include "objectmodel/items/property_object.h"
+#include "core/objects/kx_object.h"
 #include "signals/routines/kx_timers.h"
 
 #include <QElapsedTimer>
@@ -438,6 +439,100 @@ TEST_F(DemoHWTest, TheSignalIsPublishedAsItems) {
   ASSERT_NE(amplitude, nullptr);
   amplitude->SetValue(1.5);
   EXPECT_EQ(sine->Signal().Amplitude, 1.5);
+}
+
+}  // namespace
+
+namespace {
+
+class TFakeGeneratorSettings : public TInterfacedObject, public virtual IFGSettings {
+ public:
+  void AddChangeHandler(const TNotifySettingMask& handler) override { handlers.push_back(handler); }
+  void RemoveChangeHandler(const TNotifySettingMask& handler) override { std::erase(handlers, handler); }
+  void HoldChanges() override {}
+  void ReleaseChanges() override {}
+  ComPtr<IInterface> GetController() override { return nullptr; }
+  uint64_t GetSupportsGet() override { return 0; }
+  uint64_t GetSupportsSet() override { return 0; }
+  uint64_t GetNativeSupportsGet() override { return 0; }
+  uint64_t GetNativeSupportsSet() override { return 0; }
+  HRESULT Put(uint64_t, int64_t) override { return E_NOTIMPL; }
+  HRESULT Get(uint64_t, int64_t&) override { return E_NOTIMPL; }
+  bool GetOutputOn() override { return outputOn; }
+  TGeneratorSignalType GetSignalType() override { return type; }
+  double GetFrequency() override { return 1000; }
+  double GetAmplitude() override { return 4; }
+  double GetOffset() override { return 0.5; }
+  double GetSymmetry() override { return 0.3; }
+  double GetPhase() override { return 0.25; }
+  double GetWidth() override { return 1e-4; }
+  bool GetEnabled() override { return true; }
+  void Fire(uint64_t mask) {
+    for (const auto& handler : std::vector(handlers)) handler(nullptr, mask);
+  }
+  std::vector<TNotifySettingMask> handlers;
+  bool outputOn = true;
+  TGeneratorSignalType type = gstTriangle;
+
+ protected:
+  bool GetOwnInterface(const QUuid& iid, void** obj) override {
+    if (iid != IFGSettings::IID) return TInterfacedObject::GetOwnInterface(iid, obj);
+    *obj = static_cast<IFGSettings*>(this);
+    _AddRef();
+    return true;
+  }
+};
+
+class TFakeGenerator : public TKXObject, public virtual IFunctionGenerator {
+ public:
+  TFakeGenerator() : TKXObject(nullptr), settings(NewObject<TFakeGeneratorSettings>()) {}
+  ComPtr<IFGSettings> GetCurrent() override { return settings; }
+  ComPtr<TFakeGeneratorSettings> settings;
+
+ protected:
+  bool GetOwnInterface(const QUuid& iid, void** obj) override {
+    if (iid == IFunctionGenerator::IID) return Provide<IFunctionGenerator>(this, obj);
+    return TKXObject::GetOwnInterface(iid, obj);
+  }
+};
+
+TEST_F(DemoHWTest, TheFirstChannelFollowsAnAssignedGenerator) {
+  auto hw = MakeDemo(kTwoChannels);
+  TDemoChannel* first = hw->DemoChannel(0);
+  first->SetDemoSignalSource(dssFunctionGenerator);
+  EXPECT_EQ(first->DemoSignalSource(), dssInternal) << "no generator assigned";
+  EXPECT_EQ(first->DemoSignalTypeAndSources(), 0x7);
+  ComPtr<TFakeGenerator> generator(NewObject<TFakeGenerator>());
+  hw->SetDemoGenerator(generator.get());
+  ASSERT_EQ(generator->settings->handlers.size(), 1u);
+  EXPECT_EQ(first->DemoSignalTypeAndSources(), 0xF);
+  hw->DemoChannel(1)->SetDemoSignalSource(dssFunctionGenerator);
+  EXPECT_EQ(hw->DemoChannel(1)->DemoSignalSource(), dssInternal) << "only the first channel follows";
+  first->SetDemoSignalTypeAndSource(dtsDemoGenerator);
+  EXPECT_EQ(first->DemoSignalSource(), dssFunctionGenerator);
+  EXPECT_EQ(first->Signal().Kind, dkTriangle);
+  EXPECT_EQ(first->Signal().Frequency, 1000);
+  EXPECT_EQ(first->Signal().Amplitude, 4);
+  EXPECT_EQ(first->Signal().Offset, 0.5);
+  EXPECT_EQ(first->Signal().Symmetry, 0.3);
+  EXPECT_EQ(first->Signal().Phase, 0.25);
+  // A pulse: half the amplitude around its middle, symmetry from the width.
+  generator->settings->type = gstPulse;
+  generator->settings->Fire(0x80551C);
+  EXPECT_EQ(first->Signal().Kind, dkTriangle) << "that mask changes nothing of the signal";
+  generator->settings->Fire(0x4);
+  EXPECT_EQ(first->Signal().Kind, dkBlock);
+  EXPECT_EQ(first->Signal().Amplitude, 2);
+  EXPECT_EQ(first->Signal().Offset, 2.5);
+  EXPECT_NEAR(first->Signal().Symmetry, 0.1, 1e-12);
+  generator->settings->outputOn = false;
+  generator->settings->Fire(0x4);
+  EXPECT_EQ(first->Signal().Amplitude, 0);
+  EXPECT_EQ(first->Signal().Offset, 0);
+  hw->SetDemoGenerator(nullptr);
+  EXPECT_TRUE(generator->settings->handlers.empty());
+  EXPECT_EQ(first->DemoSignalSource(), dssInternal);
+  generator->HideNotify();
 }
 
 }  // namespace
