@@ -1,5 +1,6 @@
 #include "instruments/valid_hw_kxdata.h"
 
+#include "core/iff/chunk_item.h"
 #include "data/data_crop.h"
 #include "data/data_flags.h"
 #include "instruments/valid_channel_kxdata.h"
@@ -100,11 +101,20 @@ void TValidHWKXData::Validate(THWTR kind, TSettingsGroupEx level, TSettingIndex 
 void TValidHWKXData::BeforeLoadFromIFFStream(TIFFStream* AIFF, PChunkItem AChunk, uint32_t& dwOptions) {
   TValidHW::BeforeLoadFromIFFStream(AIFF, AChunk, dwOptions);
   if (dwOptions & instrument_chunk::kSettingsOnly) return;
-  // The loader then keeps the base it makes for the first channel, which the others share.
   FOldDataLoader = nullptr;
   FCommonBaseInfinite = nullptr;
   FCommonBase = nullptr;
   FBaseSourceSettings = sgCur;
+  // The stored channels' time base becomes the common one; without any, the loader keeps the
+  // base it makes for the first channel, which the others then share.
+  for (PChunkItem child = AChunk ? AChunk->pDeeper : nullptr; child && !FCommonBase; child = child->pLower) {
+    if (child->sID != TFourChars("RIFF") || child->sTypeID != TFourChars("SRC ")) continue;
+    try {
+      FCommonBase = LoadIFFDataBase(AIFF, child, false);
+    } catch (const std::exception& e) {
+      qWarning("Stored time base not loaded: %s", e.what());
+    }
+  }
 }
 
 void TValidHWKXData::AfterLoadFromIFFStream(TIFFStream* AIFF, PChunkItem AChunk, uint32_t dwOptions,

@@ -170,6 +170,8 @@ TEST_F(DemoHWStorage, AMeasuredDemoSavesAndReloadsWithItsData) {
     auto copy = MakeDemo(description);
     copy->DemoChannel(0)->SetSignalTypeDemo(dkTriangle);
     Load(copy.get());
+    ASSERT_TRUE(copy->CommonBase()) << "the stored channels' base";
+    EXPECT_EQ(copy->DemoChannel(0)->GetData()->GetBase(), copy->DemoChannel(1)->GetData()->GetBase());
     EXPECT_EQ(copy->DemoChannel(0)->Signal().Kind, dkSine);
     EXPECT_EQ(copy->DemoChannel(1)->Signal().Kind, dkBlock);
     ExpectDefaultSignals(copy.get());
@@ -533,6 +535,39 @@ TEST_F(DemoHWTest, TheFirstChannelFollowsAnAssignedGenerator) {
   EXPECT_TRUE(generator->settings->handlers.empty());
   EXPECT_EQ(first->DemoSignalSource(), dssInternal);
   generator->HideNotify();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DemoHWStorage, DamagedStoredDataLeaveTheChannelEmpty) {
+  auto hw = MakeDemo(kTwoChannels);
+  for (int32_t i = 0; i < 2; ++i) ASSERT_EQ(hw->PutNextValue(ss::Enabled, i, 1), S_OK);
+  hw->RequestMeasurements(1);
+  QElapsedTimer clock;
+  clock.start();
+  while (hw->Running() && clock.elapsed() < 10000) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+  Save(hw.get());
+  // Every stored format record and sample block is cut short.
+  int damaged = 0;
+  for (PChunkItem child = chunk->pDeeper; child; child = child->pLower) {
+    if (child->sTypeID != TFourChars("SRC ")) continue;
+    for (PChunkItem data = child->pDeeper; data; data = data->pLower)
+      if (data->sID == TFourChars("FMT ") || data->sID == TFourChars("DATA")) {
+        TIFFHelper(iff.get(), child).Write(data->sID, "\x01\x02\x03", 3, true);
+        ++damaged;
+        break;
+      }
+  }
+  ASSERT_GT(damaged, 0);
+  auto copy = MakeDemo(kTwoChannels);
+  Load(copy.get());
+  for (int32_t i = 0; i < 2; ++i) {
+    const TKXDataPtr data = copy->DemoChannel(i)->GetData();
+    ASSERT_TRUE(data) << "the empty set of the channel's settings";
+    EXPECT_EQ(data->GetArray()->GetLength(), 0);
+  }
 }
 
 }  // namespace
