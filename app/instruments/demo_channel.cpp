@@ -133,7 +133,7 @@ void TDemoChannel::GetDataRawValueRange(TSettingsGroupEx ALevel, int64_t* AMin, 
   const int32_t nChan = GetChannelNr();
   const int64_t coupling = owner->Value(htHW, ALevel, ss::Coupling, nChan);
   const int64_t resolution = std::clamp<int64_t>(owner->Value(htHW, ALevel, ss::Resolution, -1), 1, 31);
-  const QList<int64_t>& ranges = owner->ChannelLimits()[nChan].narRanges[ALevel];
+  const QList<int64_t>& ranges = RangesAt(ALevel);
   const int32_t rangeIndex = std::max<int32_t>(0, int32_t(ranges.indexOf(owner->Value(htHW, ALevel, ss::Range, nChan))));
   TRawMinMax calibrated;
   const bool withCalibration =

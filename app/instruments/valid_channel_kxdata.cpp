@@ -46,6 +46,14 @@ double TValidChannelKXData::RangeAt(TSettingsGroupEx level) {
   return NanoRound(double(OwnerHW()->Value(htHW, level, ss::Range, GetChannelNr())) / kRangeScale);
 }
 
+const QList<int64_t>& TValidChannelKXData::RangesAt(TSettingsGroupEx level) {
+  static const QList<int64_t> kNone;
+  const int32_t nChan = GetChannelNr();
+  const auto& limits = OwnerHW()->ChannelLimits();
+  if (nChan < 0 || nChan >= limits.size()) return kNone;
+  return limits[nChan].narAllRanges[CouplingUnitOf(OwnerHW()->Value(htHW, level, ss::Coupling, nChan))];
+}
+
 QString TValidChannelKXData::DataUnit(TSettingsGroupEx level) {
   if (GetUnitLocked()) return GetUnit();
   return CouplingMaskUnitText(OwnerHW()->Value(htHW, level, ss::Coupling, GetChannelNr()));
@@ -129,9 +137,7 @@ void TValidChannelKXData::CheckAutoRange(const TKXDataPtr& AData) {
   const double r = RangeAt(sgDevice);
   const bool ohm = owner->Value(htHW, sgDevice, ss::Coupling, nChan) == kCouplingOhm;
   auto outside = [&](double x) { return IsSomeOutOfRange(AData, ohm ? 0 : -x, x); };
-  const auto& limits = owner->ChannelLimits();
-  if (nChan < 0 || nChan >= limits.size()) return;
-  const QList<int64_t>& ranges = limits[nChan].narRanges[sgDevice];
+  const QList<int64_t>& ranges = RangesAt(sgDevice);
   if (ranges.isEmpty()) return;
   if (range < ranges.last() && outside(0.925 * r)) {
     for (int32_t i = 1; i < ranges.size(); ++i)

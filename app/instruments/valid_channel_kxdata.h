@@ -42,6 +42,8 @@ class TValidChannelKXData : public TValidChannel {
   QString DataUnit(TSettingsGroupEx level);
   // Range at a level rounded to nano units, as data are scaled with it.
   double RangeAt(TSettingsGroupEx level);
+  // The ascending ranges of the unit of the channel's coupling at a level.
+  const QList<int64_t>& RangesAt(TSettingsGroupEx level);
 
  private:
   bool HoldsCompleteBlock();

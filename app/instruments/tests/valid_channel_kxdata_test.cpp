@@ -120,3 +120,30 @@ TEST_F(ValidChannelKXData, PreSamplesPutTheRecordBeforeTheTrigger) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ValidChannelKXData, AutoRangingMovesTheNextRangeUpWhenDataOverflow) {
+  TDemoChannel* channel = hw->DemoChannel(0);
+  const QList<int64_t>& ranges = hw->ChannelLimits()[0].narRanges[sgNext];
+  ASSERT_GE(ranges.size(), 2);
+  ASSERT_GE(hw->PutNextValue(ss::Range, 0, ranges.first()), 0);
+  ASSERT_GE(hw->PutNextValue(ss::AutoRanging, 0, 1), 0);
+  channel->SetAutoRangeMin(0);
+  channel->SetAutoRangeMax(1e9);
+  MeasureOnce();
+  // The sine reaches 3 V, far beyond the lowest range.
+  EXPECT_GT(hw->Value(htHW, sgNext, ss::Range, 0), ranges.first());
+  EXPECT_EQ(hw->Value(htHW, sgCur, ss::Range, 0), ranges.first()) << "the data stay as they were measured";
+}
+
+TEST_F(ValidChannelKXData, WithoutAutoRangingTheRangeStays) {
+  const QList<int64_t>& ranges = hw->ChannelLimits()[0].narRanges[sgNext];
+  ASSERT_GE(ranges.size(), 2);
+  ASSERT_GE(hw->PutNextValue(ss::Range, 0, ranges.first()), 0);
+  ASSERT_GE(hw->PutNextValue(ss::AutoRanging, 0, 0), 0);
+  MeasureOnce();
+  EXPECT_EQ(hw->Value(htHW, sgNext, ss::Range, 0), ranges.first());
+}
+
+}  // namespace
