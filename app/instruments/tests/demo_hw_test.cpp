@@ -224,6 +224,14 @@ TEST_F(DemoHWTest, OutOfRangeSignalValuesAreIgnoredAndPhasesWrap) {
   ASSERT_EQ(shared, before.Frequency);
   c->SetFrequencyDemo(123);
   EXPECT_EQ(hw->DemoChannel(1)->Signal().Frequency, 123);
+  // A channel with a frequency of its own keeps it.
+  hw->DemoChannel(1)->SetFrequencyDemo(77);
+  c->SetFrequencyDemo(456);
+  EXPECT_EQ(hw->DemoChannel(1)->Signal().Frequency, 77);
+  // Only the first channel leads.
+  hw->DemoChannel(1)->SetFrequencyDemo(456);
+  hw->DemoChannel(1)->SetFrequencyDemo(99);
+  EXPECT_EQ(c->Signal().Frequency, 456);
 }
 
 TEST_F(DemoHWStorage, ShortAndOldSignalRecords) {

@@ -21,6 +21,8 @@ struct TTriggerCase {
   double expected;  // -1 never
 };
 
+void PrintTo(const TTriggerCase& c, std::ostream* os) { *os << c.name; }
+
 class DemoTriggerTable : public ::testing::TestWithParam<TTriggerCase> {};
 
 TEST_P(DemoTriggerTable, FiresAtTheClosedForm) {

@@ -92,6 +92,21 @@ TEST_F(ValidChannelKXData, TheProbeScalesNewData) {
   for (int64_t i : {int64_t(0), int64_t(17), n - 1}) EXPECT_NEAR(after[i], 10 * before[size_t(i)] + 0.5, 1e-9);
 }
 
+TEST_F(ValidChannelKXData, AProbeChangeRescalesTheHeldMeasurementOnce) {
+  MeasureOnce();
+  TDemoChannel* channel = hw->DemoChannel(0);
+  const int64_t n = channel->GetDataSize();
+  const auto* raw = static_cast<const double*>(channel->GetDataPointer());
+  ASSERT_NE(raw, nullptr);
+  const std::vector<double> before(raw, raw + n);
+  channel->SetProbeOffset(1);
+  // The gain scales the offset with it; the data must not be shifted a second time.
+  channel->SetProbeGain(2);
+  const auto* after = static_cast<const double*>(channel->GetDataPointer());
+  ASSERT_NE(after, nullptr);
+  for (int64_t i : {int64_t(0), n / 3, n - 1}) EXPECT_NEAR(after[i], 2 * (before[size_t(i)] + 1), 1e-9);
+}
+
 TEST_F(ValidChannelKXData, PreSamplesPutTheRecordBeforeTheTrigger) {
   sink->HideNotify();
   hw->HideNotify();
