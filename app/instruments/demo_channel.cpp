@@ -41,7 +41,7 @@ bool IsAC(int64_t coupling) { return coupling == kCouplingACV || coupling == kCo
 }  // namespace
 
 TDemoChannel::TDemoChannel(TDemoHW* owner, int32_t nChan)
-    : TValidChannelKXData(owner, nChan), FDataGenerator(new TWorkerSignalGenerator()) {
+    : TValidChannelKXData(owner, nChan), FDataGenerator(NewObject<TWorkerSignalGenerator>()) {
   if (GetIsRangeMaxReachable()) {
     FCalibrationValues = std::make_unique<TDemoCalibrationValues>();
     const auto& limits = owner->ChannelLimits()[nChan];

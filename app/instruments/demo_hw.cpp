@@ -8,16 +8,14 @@
 #include "instruments/model_product_ids.h"
 #include "instruments/valid_hw_internal.h"
 #include "objectmodel/routines/general_routines.h"
+#include "objectmodel/values/text_format.h"
 #include "signals/routines/kx_timers.h"
 #include "signals/settings/trigger_enums.h"
 
-#include "objectmodel/values/text_format.h"
-
 #include <QtEndian>
 
-#include <cstring>
-
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 using namespace valid_hw;
@@ -43,11 +41,11 @@ TValidHWSetup DemoSetup() {
 
 // Milliseconds as the timer takes them: at least 1.
 uint32_t TimerMilliseconds(double seconds, int64_t minimum) {
-  const double ms = std::round(seconds * 1000);
-  const int64_t limited = ms >= double(std::numeric_limits<int32_t>::max())
-                              ? std::numeric_limits<int32_t>::max()
-                              : std::max<int64_t>(std::isfinite(ms) ? int64_t(ms) : 0, minimum);
-  return uint32_t(std::clamp<int64_t>(limited, 1, std::numeric_limits<int32_t>::max()));
+  constexpr double kLongest = std::numeric_limits<int32_t>::max();
+  double ms = std::round(seconds * 1000);
+  // Also a past trigger time or one that is not a number waits the shortest allowed time.
+  if (!(ms >= double(minimum))) ms = double(minimum);
+  return uint32_t(std::clamp(ms, 1.0, kLongest));
 }
 
 }  // namespace
@@ -296,10 +294,6 @@ uint32_t TDemoHW::SaveToIFFStreamInt(TIFFStream* AIFF, PChunkItem AChunk, uint32
     TIFFHelper(AIFF, AChunk).Write("DMID", record, sizeof record, true);
   }
   return result;
-}
-
-uint32_t TDemoHW::LoadFromIFFStreamInt(TIFFStream* AIFF, PChunkItem AChunk, uint32_t dwOptions) {
-  return TValidHWKXData::LoadFromIFFStreamInt(AIFF, AChunk, dwOptions);
 }
 
 void InstallDemoCloneFactory() {

@@ -61,7 +61,6 @@ class TDemoHW : public TValidHWKXData, public virtual IDemoInstrument {
   void CreateObjects() override;
   void ReadCapabilities(int32_t index) override;
   uint32_t SaveToIFFStreamInt(TIFFStream* AIFF, PChunkItem AChunk, uint32_t dwOptions) override;
-  uint32_t LoadFromIFFStreamInt(TIFFStream* AIFF, PChunkItem AChunk, uint32_t dwOptions) override;
 
  private:
   double Now() const { return FClock(); }

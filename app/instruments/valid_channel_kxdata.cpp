@@ -87,7 +87,7 @@ void TValidChannelKXData::ClearData() { SetNewData(CreateEmptyData(), true); }
 TKXDataPtr TValidChannelKXData::CreateEmptyData() {
   TValidHWKXData* owner = OwnerKXData();
   owner->EnsureCommonBase();
-  auto generator = ComPtr<TWorkerSignalGenerator>(new TWorkerSignalGenerator());
+  auto generator = ComPtr<TWorkerSignalGenerator>(NewObject<TWorkerSignalGenerator>());
   generator->SetDataFlagsExtra(owner->DataFlagsExtra());
   generator->SetLowIndex(owner->DataLowIndex());
   generator->SetUnit_(DataUnit(sgCur));

@@ -36,7 +36,7 @@ void TValidHWKXData::BuildCommonBase() {
     FCommonBase = ChangeDataFlags(CropData(FCommonBaseInfinite, FDataLowIndex, n, 1, 0, 0), 0, FDataFlagsExtra, false);
     return;
   }
-  auto infinite = ComPtr<TKXDataLinear>(new TKXDataLinear(true));
+  auto infinite = NewData<TKXDataLinear>(true);
   infinite->SetStart(0);
   infinite->SetDelta(fs > 0 ? 1 / fs : 0);
   infinite->SetUnit(UnitSecond);
@@ -63,7 +63,7 @@ void TValidHWKXData::EnsureCommonBase() {
 
 IWorkerLoadIFFData* TValidHWKXData::OldDataLoader() {
   if (!FOldDataLoader) {
-    FOldDataLoader = ComPtr<IWorkerLoadIFFData>(new TWorkerLoadIFFData());
+    FOldDataLoader = ComPtr<IWorkerLoadIFFData>(NewObject<TWorkerLoadIFFData>());
     if (FCommonBase) FOldDataLoader->SetBase(FCommonBase);
     else FOldDataLoader->SetRememberCreatedBase(true);
   }

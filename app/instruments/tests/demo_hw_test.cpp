@@ -194,6 +194,9 @@ TEST_F(DemoHWTest, TheTimerWaitsForTheTriggerAndTheRecordWithTheInjectedClock) {
   hw->SetTriggerTime(now + 1e12);
   EXPECT_EQ(hw->TimerInterval(), uint32_t(INT32_MAX));
   EXPECT_FALSE(hw->IsTriggered());
+  // One long past waits the shortest time.
+  hw->SetTriggerTime(0.5);
+  EXPECT_EQ(hw->TimerInterval(), std::max<uint32_t>(uint32_t(hw->Interval()), 1u));
   now += 2e12;
   EXPECT_TRUE(hw->IsTriggered());
   EXPECT_TRUE(hw->Stop());
