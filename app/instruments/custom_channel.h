@@ -87,6 +87,10 @@ class TCustomChannel : public TCustomSource,
   void SetUnitUI(const QString& text);
   bool UnitUIIsResettable();
   void Clear() { ClearData(); }
+  // What the probe held before its last change, for rescaling data measured with it.
+  double ProbeGainPrevious() const { return FProbeGainPrevious; }
+  double ProbeOffsetPrevious() const { return FProbeOffsetPrevious; }
+  bool ProbeOffsetChangedByProbeGain() const { return FProbeOffsetChangedByProbeGain; }
 
   virtual void ProbeGainChanged(double gain);
   virtual void ProbeOffsetChanged(double offset);

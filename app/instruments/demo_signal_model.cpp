@@ -1,0 +1,239 @@
+#include "instruments/demo_signal_model.h"
+
+#include "signals/settings/trigger_enums.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+constexpr int64_t kCouplingACV = 2, kCouplingACA = 8, kCouplingOhm = 16;
+constexpr int64_t Bit(TTriggerKind kind) { return int64_t(1) << kind; }
+constexpr double kNever = -1;
+
+double Frac(double x) { return x - std::floor(x); }
+
+double Warp(double p, double s) {
+  if (p < 0) return 0;
+  if (p > 1) return 1;
+  if (p < s / 2) return p / (s / 2) * 0.25;
+  if (p > 1 - s / 2) return (p - (1 - s / 2)) / (s / 2) * 0.25 + 0.75;
+  return (p - s / 2) * 0.5 / (1 - s) + 0.25;
+}
+
+double Unwarp(double w, double s) {
+  if (w < 0.25) return w / 0.25 * (s / 2);
+  if (w > 0.75) return (w - 0.75) / 0.25 * (s / 2) + 1 - s / 2;
+  return (w - 0.25) * (1 - s) / 0.5 + s / 2;
+}
+
+double Earliest(double a, double b) {
+  if (a < 0) return b;
+  if (b < 0) return a;
+  return std::min(a, b);
+}
+
+// The smallest whole number >= x.
+double Up(double x) { return std::ceil(x); }
+
+}  // namespace
+
+TDemoSignalModel::TDemoSignalModel(const TDemoSignal& signal, int64_t coupling) : FSignal(signal) {
+  const double a = signal.Amplitude, s = signal.Symmetry;
+  FCentre = signal.Offset;
+  FSpan = a;
+  if (signal.Kind == dkBlock && (s == 0 || s == 1)) {
+    FSpan = 0;
+    FCentre = s == 0 ? signal.Offset - a : signal.Offset + a;
+  }
+  if (coupling == kCouplingACV || coupling == kCouplingACA) {
+    // A constant square has no alternating part: it is modelled at level 0 as it is generated.
+    if (signal.Kind == dkBlock) FCentre = FSpan == 0 ? 0 : -(a * s - a * (1 - s));
+    else FCentre = 0;
+  } else if (coupling == kCouplingOhm) {
+    FCentre = std::max(FCentre, FSpan);
+  }
+  FSpan = std::fabs(FSpan);
+}
+
+double TDemoSignalModel::PhaseAt(double t) const { return Frac(FSignal.Frequency * t + FSignal.Phase); }
+
+double TDemoSignalModel::ValueAt(double t) const {
+  const double p = PhaseAt(t);
+  if (FSignal.Kind == dkBlock) return p < FSignal.Symmetry ? FCentre + FSpan : FCentre - FSpan;
+  const double w = Warp(p, std::clamp(FSignal.Symmetry, 0.001, 0.999));
+  double y;
+  if (FSignal.Kind == dkSine) y = std::sin(2 * std::numbers::pi * w);
+  else if (w >= 0.75) y = (w - 0.75) * 4 - 1;
+  else if (w >= 0.25) y = 1 - (w - 0.25) * 4;
+  else y = 4 * w;
+  return FCentre + FSignal.Amplitude * y;
+}
+
+double TDemoSignalModel::Cross(double x, double y) const {
+  if (x < 0 || !InSpan(y) || !(FSignal.Frequency > 0)) return kNever;
+  if (FSpan == 0) return x;
+  const double v = std::clamp((y - FCentre) / FSignal.Amplitude, -1.0, 1.0);
+  std::array<double, 2> waveformPhases;
+  if (FSignal.Kind == dkSine) {
+    const double a = std::asin(v) / (2 * std::numbers::pi);
+    waveformPhases = {Frac(a), Frac(0.5 - a)};
+  } else {
+    waveformPhases = {v >= 0 ? v / 4 : 0.75 + (v + 1) / 4, 0.25 + (1 - v) / 4};
+  }
+  const double s = std::clamp(FSignal.Symmetry, 0.001, 0.999);
+  const double p = PhaseAt(x);
+  double best = kNever;
+  for (double w : waveformPhases) best = Earliest(best, x + Frac(Unwarp(w, s) - p) / FSignal.Frequency);
+  return best;
+}
+
+namespace {
+
+struct TLevels {
+  double m, t, u, v;
+};
+
+double PulseCondition(const TDemoChannelTrigger& trigger, double b, double e) {
+  if (b < 0 || e < 0) return kNever;
+  switch (trigger.ConditionMask) {
+    case 1: return e;
+    case 2: return e - b <= trigger.ConditionTime ? e : kNever;
+    case 4: return e - b >= trigger.ConditionTime ? e : kNever;
+    default: return kNever;
+  }
+}
+
+double SineOrTriangleTime(const TDemoSignalModel& model, const TDemoChannelTrigger& trigger, int64_t kind,
+                          const TLevels& l, double T0) {
+  // The shortcuts: x itself when the value there already lies on the asked side.
+  auto crossUp = [&](double x, double y, const double* z) {
+    const double value = x >= 0 ? model.ValueAt(x) : 0;
+    if (x >= 0 && value >= y && (!z || value <= *z)) return x;
+    return model.Cross(x, y);
+  };
+  auto crossDown = [&](double x, double y, const double* z) {
+    const double value = x >= 0 ? model.ValueAt(x) : 0;
+    if (x >= 0 && value <= y && (!z || value >= *z)) return x;
+    return model.Cross(x, y);
+  };
+  switch (kind) {
+    case Bit(tkRisingEdge):
+    case Bit(tkFallingEdge): return model.Cross(model.Cross(T0, l.t), l.m);
+    case Bit(tkInWindow): return Earliest(crossUp(T0, l.u, &l.m), crossDown(T0, l.m, &l.u));
+    case Bit(tkOutWindow): return Earliest(crossUp(T0, l.m, nullptr), crossDown(T0, l.u, nullptr));
+    case Bit(tkAnyEdge): return model.Cross(Earliest(model.Cross(T0, l.t), model.Cross(T0, l.v)), l.m);
+    case Bit(tkEnterWindow):
+    case Bit(tkExitWindow):
+      return Earliest(model.Cross(model.Cross(T0, l.t), l.m), model.Cross(model.Cross(T0, l.v), l.u));
+    case Bit(tkPulsePositive):
+    case Bit(tkPulseNegative): {
+      const double b = model.Cross(model.Cross(T0, l.m), l.t);
+      return PulseCondition(trigger, b, model.Cross(b, l.m));
+    }
+    default: return kNever;
+  }
+}
+
+double SquareTime(const TDemoSignalModel& model, const TDemoChannelTrigger& trigger, int64_t kind,
+                  const TLevels& l, double T0) {
+  const TDemoSignal& sig = model.Signal();
+  const double f = sig.Frequency, s = sig.Symmetry;
+  if (!(f > 0)) return kNever;
+  const double t0 = -sig.Phase / f, d = T0 - t0;
+  const double rising = t0 + Up(d * f) / f, falling = t0 + (Up(d * f - s) + s) / f;
+  const double edge = std::min(rising, falling);
+  switch (kind) {
+    case Bit(tkRisingEdge): return rising;
+    case Bit(tkFallingEdge): return falling;
+    case Bit(tkAnyEdge): return edge;
+    case Bit(tkInWindow):
+    case Bit(tkOutWindow): {
+      const double level = Frac(d * f) < s ? model.High() : model.Low();
+      const bool within = level >= std::min(l.u, l.m) && level <= std::max(l.u, l.m);
+      return within == (kind == Bit(tkInWindow)) ? T0 : edge;
+    }
+    case Bit(tkPulsePositive): return PulseCondition(trigger, rising, rising + s / f);
+    case Bit(tkPulseNegative): return PulseCondition(trigger, falling, falling + (1 - s) / f);
+    default: return kNever;
+  }
+}
+
+}  // namespace
+
+double DemoChannelTriggerTime(const TDemoSignalModel& model, const TDemoChannelTrigger& trigger, double T0) {
+  int64_t kind = trigger.KindMask;
+  const double m0 = trigger.Level;
+  const bool firstBelow = kind == Bit(tkRisingEdge) || kind == Bit(tkExitWindow) || kind == Bit(tkPulseNegative);
+  const bool twoLevels = kind == Bit(tkInWindow) || kind == Bit(tkOutWindow) || kind == Bit(tkEnterWindow) ||
+                         kind == Bit(tkExitWindow);
+  TLevels l{m0, firstBelow ? m0 - trigger.Hysteresis : m0 + trigger.Hysteresis, twoLevels ? trigger.Level2 : m0, 0};
+  if (kind == Bit(tkAnyEdge)) l.v = m0 - trigger.Hysteresis2;
+  else if (kind == Bit(tkEnterWindow)) l.v = l.u - trigger.Hysteresis2;
+  else if (kind == Bit(tkExitWindow)) l.v = l.u + trigger.Hysteresis2;
+  const bool square = model.Signal().Kind == dkBlock;
+  // 1. Whether the signal can meet the condition at all, and what it then amounts to.
+  switch (kind) {
+    case Bit(tkRisingEdge):
+    case Bit(tkFallingEdge):
+    case Bit(tkPulsePositive):
+    case Bit(tkPulseNegative):
+      if (!model.InSpan(l.m) || !model.InSpan(l.t)) return kNever;
+      break;
+    case Bit(tkInWindow):
+      if (l.m < model.Low() || l.u > model.High()) return kNever;
+      break;
+    case Bit(tkOutWindow):
+      if (l.u < model.Low() && l.m > model.High()) return kNever;
+      break;
+    case Bit(tkAnyEdge): {
+      if (!model.InSpan(l.m)) return kNever;
+      const bool tIn = model.InSpan(l.t), vIn = model.InSpan(l.v);
+      if (!tIn && !vIn) return kNever;
+      if (!tIn) {
+        kind = Bit(tkRisingEdge);
+        l.t = l.v;
+      } else if (!vIn) {
+        kind = Bit(tkFallingEdge);
+      }
+      break;
+    }
+    case Bit(tkEnterWindow):
+    case Bit(tkExitWindow): {
+      const bool p = model.InSpan(l.m) && model.InSpan(l.t), q = model.InSpan(l.u) && model.InSpan(l.v);
+      if (!p && !q) return kNever;
+      if (!p) {
+        kind = l.u > l.v ? Bit(tkRisingEdge) : Bit(tkFallingEdge);
+        l.m = l.u;
+        l.t = l.v;
+      } else if (!q) {
+        kind = l.m > l.t ? Bit(tkRisingEdge) : Bit(tkFallingEdge);
+      } else if (square) {
+        kind = Bit(tkAnyEdge);
+      }
+      break;
+    }
+    default: return kNever;
+  }
+  return square ? SquareTime(model, trigger, kind, l, T0) : SineOrTriangleTime(model, trigger, kind, l, T0);
+}
+
+double CombineDemoTriggerTimes(const std::vector<double>& channelTimes, uint32_t sourceOr, uint32_t sourceAnd,
+                               double timeOut) {
+  const size_t channels = std::min<size_t>(channelTimes.size(), 32);
+  double ret = kNever;
+  for (size_t j = 0; j < channels; ++j) {
+    if (!(sourceAnd >> j & 1)) continue;
+    if (channelTimes[j] < 0) {
+      ret = kNever;
+      break;
+    }
+    ret = std::max(ret, channelTimes[j]);
+  }
+  for (size_t j = 0; j < channels; ++j)
+    if ((sourceOr >> j & 1) && channelTimes[j] >= 0 && (ret > channelTimes[j] || ret < 0)) ret = channelTimes[j];
+  if (timeOut >= 0 && (ret > timeOut || ret < 0)) return timeOut;
+  return ret;
+}
