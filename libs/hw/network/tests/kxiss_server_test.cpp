@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <future>
 #include <thread>
 
 #include "fake_network_instruments.h"
@@ -153,9 +154,12 @@ TEST_F(KXISSServerConnect, ASynchronousConnectGivesUpOnAServerThatNeverListsItsI
   ScriptedKXISSServer remote;
   remote.on(KXISSSrvGetDeviceList, Reply::none());
   makeServer(remote.url());
-  const auto start = std::chrono::steady_clock::now();
-  EXPECT_FALSE(server->connect(false));
-  EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
+  auto attempt = std::async(std::launch::async, [&] { return server->connect(false); });
+  if (attempt.wait_for(5s) != std::future_status::ready) {
+    ADD_FAILURE() << "still waiting for the device list";
+    server->disconnect(true);
+  }
+  EXPECT_FALSE(attempt.get());
   EXPECT_EQ(server->getStatus(), Server::Disconnected);
   EXPECT_EQ(server->getLastError(), Server::ConnectionFailed);
 }
