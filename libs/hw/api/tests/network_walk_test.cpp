@@ -128,6 +128,30 @@ TEST_F(NetworkWalk, AServerAndItsInstrumentsThroughTheLibrary) {
   korvex_hw_object_close(server);
 }
 
+TEST_F(NetworkWalk, ACombinedInstrumentOnAServerAnswersForItsMembers) {
+  DeviceRecord combined{.serialNumber = 20011, .productId = 2};
+  combined.members = {{.serialNumber = 11, .name = "First", .oscilloscopeChannelCount = 2},
+                      {.serialNumber = 12, .productId = 25, .name = "Second", .oscilloscopeChannelCount = 4}};
+  ScriptedKXISSServer remote(std::vector<DeviceRecord>{combined});
+  korvex_hw_handle server = 0;
+  ASSERT_TRUE(korvex_hw_network_servers_add(remote.url().c_str(), kTerminated, &server));
+  ASSERT_TRUE(korvex_hw_server_connect(server, false));
+  const korvex_hw_handle item = korvex_hw_devicelist_get_item_by_serial_number(20011);
+  uint32_t serials[4] = {};
+  EXPECT_EQ(korvex_hw_devicelistitem_get_contained_serial_numbers(item, serials, 4), 2u);
+  EXPECT_EQ(serials[0], 11u);
+  EXPECT_EQ(serials[1], 12u);
+  EXPECT_EQ(korvex_hw_devicelistitemcombined_get_oscilloscope_channel_count(item, 12), 4u);
+  EXPECT_EQ(korvex_hw_devicelistitemcombined_get_product_id(item, 12), 25u);
+  char name[16] = {};
+  korvex_hw_devicelistitemcombined_get_name(item, 11, name, sizeof name);
+  EXPECT_STREQ(name, "First");
+  EXPECT_EQ(korvex_hw_devicelistitemcombined_get_oscilloscope_channel_count(item, 13), 0u);
+  EXPECT_EQ(korvex_hw_get_last_status(), KORVEX_HW_STATUS_INVALID_CONTAINED_DEVICE_SERIALNUMBER);
+  korvex_hw_object_close(item);
+  korvex_hw_object_close(server);
+}
+
 TEST_F(NetworkWalk, DiscoveredServersAreHandedToTheApplication) {
   ScriptedKXISSServer remote(kInstruments);
   Recorder recorder;
