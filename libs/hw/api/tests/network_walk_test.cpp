@@ -152,13 +152,22 @@ TEST_F(NetworkWalk, ACombinedInstrumentOnAServerAnswersForItsMembers) {
   korvex_hw_object_close(server);
 }
 
-TEST_F(NetworkWalk, DiscoveredServersAreHandedToTheApplication) {
+// Discovery listens on a port of this process's own.
+class NetworkDiscoveryWalk : public ApiTest {
+ protected:
+  void SetUp() override {
+    nw::sim::LoopbackServer::useOwnDiscoveryPort();
+    ApiTest::SetUp();
+  }
+};
+
+TEST_F(NetworkDiscoveryWalk, DiscoveredServersAreHandedToTheApplication) {
   ScriptedKXISSServer remote(kInstruments);
   Recorder recorder;
   korvex_hw_network_servers_set_callback_added(&Recorder::serverAdded, &recorder);
   ASSERT_TRUE(korvex_hw_network_set_auto_detect_enabled(true));
   EXPECT_TRUE(korvex_hw_network_get_auto_detect_enabled());
-  // Announced again until heard: another listener may take a datagram.
+  // Announced again until heard: a datagram may be lost.
   for (int i = 0; i < 50 && recorder.seenAdded().empty(); ++i) {
     nw::sim::LoopbackServer::announce({0, remote.port(), "KXISS", "127.0.0.1"});
     waitUntil([&] { return !recorder.seenAdded().empty(); }, 100ms);
@@ -177,7 +186,7 @@ TEST_F(NetworkWalk, DiscoveredServersAreHandedToTheApplication) {
   EXPECT_FALSE(korvex_hw_network_get_auto_detect_enabled());
 }
 
-TEST_F(NetworkWalk, AnUpdateWaitsForDiscoveredServersStillConnecting) {
+TEST_F(NetworkDiscoveryWalk, AnUpdateWaitsForDiscoveredServersStillConnecting) {
   ScriptedKXISSServer remote(kInstruments);
   remote.on(KXISSSrvGetDeviceList, nw::sim::Reply::data(test::packDeviceList(kInstruments)).after(1500ms));
   ASSERT_TRUE(korvex_hw_network_set_auto_detect_enabled(true));

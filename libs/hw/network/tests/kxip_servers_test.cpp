@@ -61,8 +61,11 @@ TEST_F(ServerList, GoingAwayLetsEveryServerGo) {
 
 class Discovery : public KXISSServerFixture {
  protected:
-  // Announces again until the condition holds: another process listening on
-  // the discovery port may take a datagram.
+  void SetUp() override {
+    LoopbackServer::useOwnDiscoveryPort();
+    KXISSServerFixture::SetUp();
+  }
+  // Announces again until the condition holds: a datagram may be lost.
   bool announceUntil(const nw::Announcement& announcement, const std::function<bool()>& condition) {
     for (int i = 0; i < 50; ++i) {
       LoopbackServer::announce(announcement);
