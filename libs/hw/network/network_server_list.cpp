@@ -13,6 +13,8 @@ KXIPServers::~KXIPServers() {
     servers.swap(servers_);
   }
   for (const Server& server : servers) {
+    // The list goes with the library, which calls the application no more.
+    server->setEventCallback({});
     server->remove(true);
     server->disconnect(true);
   }

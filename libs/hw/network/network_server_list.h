@@ -21,7 +21,7 @@ class KXIPServers {
 
   KXIPServers() = default;
   // Removes and disconnects every listed server, so that none reaches the
-  // library's other parts while they go.
+  // library's other parts while they go; the application hears of neither.
   virtual ~KXIPServers();
   KXIPServers(const KXIPServers&) = delete;
   KXIPServers& operator=(const KXIPServers&) = delete;
