@@ -70,6 +70,8 @@ bool KXISSServer::isInUse() const {
 
 void KXISSServer::afterConnect() {
   const auto connection = getConnection();
+  // A disconnect while connecting has taken the attempt's connection.
+  if (!connection || getStatus() != Connecting) throw std::runtime_error("Connection attempt ended");
   const std::weak_ptr<AbstractRefCountObject> weak = weak_from_this();
   // Runs on the network library's thread. Only locals are used after the
   // first line: a lost connection may release the handler while it runs.
@@ -134,9 +136,8 @@ void KXISSServer::handleServerMessage(const Message& message) {
       break;
     }
     case KXISSSrvDeviceAdded: {
-      const DataUnpacker payload = message.unpacker();
-      DataUnpacker whole = payload;
-      addDeviceListItem(whole.viewRaw(whole.remaining()));
+      DataUnpacker payload = message.unpacker();
+      addDeviceListItem(payload.viewRaw(payload.remaining()));
       break;
     }
     case KXISSSrvDeviceRemoved:
@@ -178,14 +179,19 @@ void KXISSServer::readInfo(const Message& message) {
 void KXISSServer::readDeviceList(const Message& message) {
   // A reply that cannot be read ends the attempt as an error reply does:
   // otherwise the server would stay connecting for ever.
-  try {
-    if (message.isError()) throw std::runtime_error("Device list refused");
-    DataUnpacker reader = message.unpacker();
-    while (reader.remaining() > 0) {
-      DataUnpacker record = reader.readNested();
-      addDeviceListItem(record.viewRaw(record.remaining()));
+  bool listed = !message.isError();
+  if (listed) {
+    try {
+      DataUnpacker reader = message.unpacker();
+      while (reader.remaining() > 0) {
+        DataUnpacker record = reader.readNested();
+        addDeviceListItem(record.viewRaw(record.remaining()));
+      }
+    } catch (const std::exception&) {
+      listed = false;
     }
-  } catch (const std::exception&) {
+  }
+  if (!listed) {
     disconnect(true);
     return;
   }

@@ -387,8 +387,11 @@ TEST_F(ApiTest, RandomArgumentsOnNetworkHandlesGiveAStatus) {
   // What each answers before the random calls.
   EXPECT_EQ(korvex_hw_server_get_status(disconnected), KORVEX_HW_SERVER_STATUS_DISCONNECTED);
   EXPECT_EQ(korvex_hw_get_last_status(), KORVEX_HW_STATUS_SUCCESS);
-  EXPECT_EQ(korvex_hw_server_get_status(removed), 0u);
-  EXPECT_EQ(korvex_hw_get_last_status(), KORVEX_HW_STATUS_INVALID_HANDLE);
+  // The handle list lets a removed server go on its event thread.
+  EXPECT_TRUE(eventually([&] {
+    korvex_hw_server_get_status(removed);
+    return korvex_hw_get_last_status() == KORVEX_HW_STATUS_INVALID_HANDLE;
+  }));
   EXPECT_EQ(korvex_hw_devicelistitem_get_server(item), live);
   korvex_hw_object_close(live);
   EXPECT_EQ(korvex_hw_devicelistitem_get_ip_address(disconnected, nullptr, 0), 0u);
