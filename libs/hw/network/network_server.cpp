@@ -179,6 +179,14 @@ bool AbstractKXIPServer::disconnect(bool force) {
   return true;
 }
 
+void AbstractKXIPServer::disconnectAndWait(std::chrono::milliseconds limit) {
+  disconnect(true);
+  const auto end = std::chrono::steady_clock::now() + limit;
+  while (status_.load() != Disconnected && std::chrono::steady_clock::now() < end) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+}
+
 bool AbstractKXIPServer::remove(bool force) {
   if (!force && isInUse()) return false;
   setRemoved();

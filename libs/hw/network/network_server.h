@@ -4,6 +4,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -55,6 +56,9 @@ class AbstractKXIPServer : public EventObject {
   bool disconnect(bool force);
   // Marks the server removed, which takes it off the server list.
   bool remove(bool force);
+  // Disconnects by force and, when a disconnect is already running on another
+  // thread (a lost connection), waits up to the limit for it to end.
+  void disconnectAndWait(std::chrono::milliseconds limit);
 
  protected:
   // Called by the connect worker with the new connection in place; throws

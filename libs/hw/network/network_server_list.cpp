@@ -5,6 +5,12 @@
 
 namespace korvex::hw {
 
+namespace {
+
+constexpr auto kDisconnectWait = std::chrono::seconds(5);
+
+}  // namespace
+
 KXIPServers::~KXIPServers() {
   std::vector<Server> servers;
   {
@@ -16,7 +22,9 @@ KXIPServers::~KXIPServers() {
     // The list goes with the library, which calls the application no more.
     server->setEventCallback({});
     server->remove(true);
-    server->disconnect(true);
+    // A lost connection may be letting the server's items go on a network
+    // thread right now; the device list must outlive that.
+    server->disconnectAndWait(kDisconnectWait);
   }
   added_.disconnectAll();
 }

@@ -40,10 +40,11 @@ class KXISSServerFixture : public ::testing::Test {
     });
     return server;
   }
-  std::size_t eventCount() {
+  std::vector<Event> seenEvents() {
     std::lock_guard guard(eventLock);
-    return events.size();
+    return events;
   }
+  std::size_t eventCount() { return seenEvents().size(); }
   // The device list's items that a server listed, by serial number.
   std::shared_ptr<DeviceListItemKXISS> listed(uint32_t serialNumber) {
     return std::dynamic_pointer_cast<DeviceListItemKXISS>(list.getItemBySerialNumber(serialNumber));

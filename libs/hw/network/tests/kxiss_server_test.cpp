@@ -38,7 +38,7 @@ TEST_F(KXISSServerConnect, ConnectsAsksForItsDescriptionAndListsItsInstruments) 
   EXPECT_EQ(server->getStatus(), Server::Connected);
   EXPECT_EQ(server->getLastError(), Server::NoError);
   // Connecting, then connected.
-  EXPECT_EQ(events, (std::vector<Event>{Event::ServerStatusChanged, Event::ServerStatusChanged}));
+  EXPECT_EQ(seenEvents(), (std::vector<Event>{Event::ServerStatusChanged, Event::ServerStatusChanged}));
 
   std::vector<uint32_t> asked;
   for (const Request& request : remote.requests(0)) {
@@ -90,7 +90,7 @@ TEST_F(KXISSServerConnect, AFailedAttemptLeavesTheServerDisconnectedWithTheError
   EXPECT_FALSE(server->connect(false));
   EXPECT_EQ(server->getStatus(), Server::Disconnected);
   EXPECT_EQ(server->getLastError(), Server::ConnectionFailed);
-  EXPECT_EQ(events, (std::vector<Event>{Event::ServerStatusChanged, Event::ServerStatusChanged}));
+  EXPECT_EQ(seenEvents(), (std::vector<Event>{Event::ServerStatusChanged, Event::ServerStatusChanged}));
 
   EXPECT_TRUE(server->connect(true));
   EXPECT_TRUE(waitUntil([&] { return eventCount() == 4; }));
