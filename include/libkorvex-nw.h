@@ -43,6 +43,8 @@ extern "C" {
 #endif
 
 #define KORVEX_NW_MAX_PAYLOAD (256u * 1024u * 1024u)
+/* The environment variable KORVEX_NW_DISCOVERY_PORT, when it names a port,
+ * replaces it; tests running side by side use that. */
 #define KORVEX_NW_DISCOVERY_PORT 28616u
 /* A connect attempt that has not completed by then fails with timeout. */
 #define KORVEX_NW_CONNECT_TIME_LIMIT_SECONDS 10

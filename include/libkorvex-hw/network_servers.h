@@ -1,7 +1,8 @@
 /* libkorvex-hw: network instrument servers.
  * Part of libkorvex-hw.h, which includes it; include that header instead.
- * This build reaches no network instrument: servers can be listed, but every
- * connection attempt fails (last error 1) and discovery cannot be switched on. */
+ * A connected server lists each of its instruments as a device-list item;
+ * opening one makes a connection of its own. Servers speak the framing and
+ * announcements written down in libkorvex-nw.h. */
 #ifndef LIBKORVEX_HW_NETWORK_SERVERS_H
 #define LIBKORVEX_HW_NETWORK_SERVERS_H
 
@@ -20,7 +21,10 @@ extern "C" {
 /* URLs are read up to their first NUL or length bytes, whichever comes first
  * (0xFFFFFFFF for a NUL-terminated text); a null URL is the empty one. */
 
-/* Automatic discovery; enabling it gives false with UNSUCCESSFUL here. */
+/* Automatic discovery: servers that announce themselves are added and
+ * connected. Setting answers the new setting; a discovery client that cannot
+ * be made gives false with UNSUCCESSFUL. While it is on, the device-list
+ * update waits up to 11 s for servers still connecting. */
 KORVEX_EXPORT bool korvex_hw_network_get_auto_detect_enabled(void);
 KORVEX_EXPORT bool korvex_hw_network_set_auto_detect_enabled(bool enable);
 
@@ -39,7 +43,11 @@ KORVEX_EXPORT bool korvex_hw_network_servers_remove(const char* url, uint32_t le
 
 /* A server handle, or the handle of an item of a network server, which stands
  * for its server; anything else (also an unlisted handle) is INVALID_HANDLE.
- * connect, disconnect and remove report a refusal by their false result. */
+ * connect, disconnect and remove report a refusal by their false result.
+ * connect: only a disconnected server starts an attempt; asynchronous answers
+ * at once, synchronous once the server listed its instruments (false, last
+ * error 1, when it failed or the server did not list them within 30 s).
+ * disconnect and remove without force refuse while an instrument is open. */
 KORVEX_EXPORT bool korvex_hw_server_connect(korvex_hw_handle handle, bool asynchronous);
 KORVEX_EXPORT bool korvex_hw_server_disconnect(korvex_hw_handle handle, bool force);
 KORVEX_EXPORT bool korvex_hw_server_remove(korvex_hw_handle handle, bool force);

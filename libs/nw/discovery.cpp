@@ -28,7 +28,7 @@ class DiscoveryState : public Closable, public std::enable_shared_from_this<Disc
   void listen() {
     socket_->open(udp::v4());
     socket_->set_option(udp::socket::reuse_address(true));
-    socket_->bind(udp::endpoint(udp::v4(), KORVEX_NW_DISCOVERY_PORT));
+    socket_->bind(udp::endpoint(udp::v4(), discoveryPort()));
     if (auto runtime = runtime_.lock())
       asio::post(runtime->io(), [self = shared_from_this()] { self->receive(); });
   }

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,6 +13,20 @@
 #include "libkorvex-nw.h"
 
 namespace korvex::nw {
+
+// Test processes running side by side each listen on a port of their own,
+// named in this variable; without it (or with no valid port in it) the
+// announcements go to KORVEX_NW_DISCOVERY_PORT.
+inline constexpr const char* kDiscoveryPortVariable = "KORVEX_NW_DISCOVERY_PORT";
+
+inline uint16_t discoveryPort() {
+  const char* text = std::getenv(kDiscoveryPortVariable);
+  if (text == nullptr) return KORVEX_NW_DISCOVERY_PORT;
+  char* end = nullptr;
+  const unsigned long port = std::strtoul(text, &end, 10);
+  if (end == text || *end != '\0' || port == 0 || port > 65535) return KORVEX_NW_DISCOVERY_PORT;
+  return static_cast<uint16_t>(port);
+}
 
 inline constexpr std::size_t kHeaderSize = 20;
 inline constexpr uint8_t kFlagError = 1;

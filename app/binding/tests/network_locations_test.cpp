@@ -5,6 +5,8 @@
 #include "core/resources/mem_ini_file.h"
 
 #include <QTemporaryDir>
+#include <chrono>
+#include <thread>
 
 namespace {
 // Records the hooks in order.
@@ -98,7 +100,14 @@ TEST_F(NetworkLocationsLibraryTest, TheLibraryListFollowsAndAConnectIsRefused) {
   EXPECT_EQ(korvex_hw_network_servers_get_count(), before + 1);
   const korvex_hw_handle server = korvex_hw_network_servers_get_by_url("sc\xC3\xB6pe.example", 0xFFFFFFFF);
   ASSERT_NE(server, 0u);
+  // The attempt runs on the server's own thread and fails there: the URL has no port.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (korvex_hw_server_get_status(server) != KORVEX_HW_SERVER_STATUS_DISCONNECTED &&
+         std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
   EXPECT_EQ(korvex_hw_server_get_status(server), KORVEX_HW_SERVER_STATUS_DISCONNECTED);
+  EXPECT_EQ(korvex_hw_server_get_last_error(server), KORVEX_HW_SERVER_ERROR_CONNECTION_FAILED);
   korvex_hw_object_close(server);
   EXPECT_TRUE(list.Update(QString::fromUtf8("sc\xC3\xB6pe.example"), "renamed.example"));
   EXPECT_EQ(korvex_hw_network_servers_get_by_url("sc\xC3\xB6pe.example", 0xFFFFFFFF), 0u);

@@ -7,6 +7,7 @@
 #include "api/device_open.h"
 #include "devicemodel/handle_list.h"
 #include "hardware/oscilloscope_hardware.h"
+#include "network/device_list_item_kxiss.h"
 
 namespace korvex::hw {
 namespace {
@@ -27,24 +28,40 @@ Result guardedWithMessage(Result neutral, Work&& work) noexcept {
   return result;
 }
 
-// Every way of not reaching a combined item is NOT_SUPPORTED here, also a
-// missing library or an unlisted handle.
+// What the member exports answer, from a member's hardware or, for an
+// instrument combined behind a server, from its member record.
 struct Member {
-  std::shared_ptr<LibraryContext> context;
-  std::shared_ptr<AbstractHardwareOscilloscope> hardware;
-  const DeviceInfo& info() const { return hardware->getDeviceInfo(); }
+  DeviceInfo info;
+  uint16_t channelCount = 0;
 };
 
+Member memberOfKXISS(const CombinedMemberInfo& record) {
+  Member member;
+  member.info = DeviceInfo(record.serialNumber, record.productId, record.identificationWord, record.name,
+                           record.nameShort, record.nameShortest);
+  member.info.firmwareVersion = record.version;
+  member.info.calibrationDate = record.calibrationDate;
+  member.channelCount = record.oscilloscopeChannelCount;
+  return member;
+}
+
+// Every way of not reaching a combined item is NOT_SUPPORTED here, also a
+// missing library or an unlisted handle.
 Member containedMember(korvex_hw_handle handle, uint32_t serialNumber) {
-  auto context = getLibraryContext();
+  const auto context = getLibraryContext();
   if (!context) fail(KORVEX_HW_STATUS_NOT_SUPPORTED);
   const auto found = context->getHandleList()->find(handle);
-  const auto combined =
-      found ? std::dynamic_pointer_cast<DeviceListItemCombinedOscilloscope>(*found) : nullptr;
+  const auto object = found ? *found : nullptr;
+  if (const auto remote = std::dynamic_pointer_cast<DeviceListItemKXISS>(object)) {
+    const CombinedMemberInfo* record = remote->findMember(serialNumber);
+    if (record == nullptr) fail(KORVEX_HW_STATUS_INVALID_CONTAINED_DEVICE_SERIALNUMBER);
+    return memberOfKXISS(*record);
+  }
+  const auto combined = std::dynamic_pointer_cast<DeviceListItemCombinedOscilloscope>(object);
   if (!combined) fail(KORVEX_HW_STATUS_NOT_SUPPORTED);
-  auto hardware = combined->findMember(serialNumber);
+  const auto hardware = combined->findMember(serialNumber);
   if (!hardware) fail(KORVEX_HW_STATUS_INVALID_CONTAINED_DEVICE_SERIALNUMBER);
-  return {std::move(context), std::move(hardware)};
+  return {hardware->getDeviceInfo(), static_cast<uint16_t>(hardware->getInfo().channels.size())};
 }
 
 template <typename Result, typename Work>
@@ -81,13 +98,13 @@ extern "C" KORVEX_EXPORT korvex_hw_handle korvex_hw_devicelist_create_and_open_c
 
 extern "C" KORVEX_EXPORT uint32_t korvex_hw_devicelistitemcombined_get_product_id(korvex_hw_handle handle,
                                                                                   uint32_t serial_number) {
-  return withMember(handle, serial_number, 0u, [](const Member& m) { return m.info().productId; });
+  return withMember(handle, serial_number, 0u, [](const Member& m) { return m.info.productId; });
 }
 
 extern "C" KORVEX_EXPORT uint32_t korvex_hw_devicelistitemcombined_get_calibration_date(korvex_hw_handle handle,
                                                                                         uint32_t serial_number) {
   const uint32_t date = withMember(handle, serial_number, 0u,
-                                   [](const Member& m) { return packCalibrationDate(m.info().calibrationDate); });
+                                   [](const Member& m) { return packCalibrationDate(m.info.calibrationDate); });
   if (date == 0) setLastStatus(KORVEX_HW_STATUS_NOT_SUPPORTED);
   return date;
 }
@@ -96,14 +113,14 @@ extern "C" KORVEX_EXPORT uint32_t korvex_hw_devicelistitemcombined_get_name(korv
                                                                             uint32_t serial_number, char* buffer,
                                                                             uint32_t length) {
   return withMember(handle, serial_number, 0u,
-                    [&](const Member& m) { return nameOut(m.info().name, m.info().nameSuffix, buffer, length); });
+                    [&](const Member& m) { return nameOut(m.info.name, m.info.nameSuffix, buffer, length); });
 }
 
 extern "C" KORVEX_EXPORT uint32_t korvex_hw_devicelistitemcombined_get_name_short(korvex_hw_handle handle,
                                                                                   uint32_t serial_number,
                                                                                   char* buffer, uint32_t length) {
   return withMember(handle, serial_number, 0u, [&](const Member& m) {
-    return nameOut(m.info().nameShort, m.info().nameSuffix, buffer, length);
+    return nameOut(m.info.nameShort, m.info.nameSuffix, buffer, length);
   });
 }
 
@@ -112,11 +129,11 @@ extern "C" KORVEX_EXPORT uint32_t korvex_hw_devicelistitemcombined_get_name_shor
                                                                                      char* buffer,
                                                                                      uint32_t length) {
   return withMember(handle, serial_number, 0u,
-                    [&](const Member& m) { return nameOut(m.info().nameShort, {}, buffer, length); });
+                    [&](const Member& m) { return nameOut(m.info.nameShort, {}, buffer, length); });
 }
 
 extern "C" KORVEX_EXPORT uint16_t korvex_hw_devicelistitemcombined_get_oscilloscope_channel_count(
     korvex_hw_handle handle, uint32_t serial_number) {
   return withMember(handle, serial_number, uint16_t{0},
-                    [](const Member& m) { return static_cast<uint16_t>(m.hardware->getInfo().channels.size()); });
+                    [](const Member& m) { return m.channelCount; });
 }

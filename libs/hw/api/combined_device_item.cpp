@@ -5,6 +5,7 @@
 
 #include "devicemodel/hardware_exceptions.h"
 #include "hardware/oscilloscope_hardware.h"
+#include "network/device_list_item_kxiss.h"
 
 namespace korvex::hw {
 
@@ -46,9 +47,14 @@ uint32_t combinedSerialNumber(const CombinedMembers& members) {
 }
 
 std::optional<std::vector<uint32_t>> containedSerialNumbers(const AbstractDeviceListItem& item) {
+  std::vector<uint32_t> serials;
+  if (const auto* remote = dynamic_cast<const DeviceListItemKXISS*>(&item)) {
+    if (!remote->isCombined()) return std::nullopt;
+    for (const CombinedMemberInfo& member : remote->getMembers()) serials.push_back(member.serialNumber);
+    return serials;
+  }
   const auto* combined = dynamic_cast<const DeviceListItemCombinedOscilloscope*>(&item);
   if (combined == nullptr) return std::nullopt;
-  std::vector<uint32_t> serials;
   for (const auto& member : combined->getMembers()) serials.push_back(member->getDeviceInfo().serialNumber);
   return serials;
 }

@@ -6,6 +6,7 @@
 #include "devicemodel/device_list.h"
 #include "devicemodel/generator.h"
 #include "devicemodel/oscilloscope.h"
+#include "network/hardware_kxiss.h"
 
 namespace korvex::hw {
 namespace {
@@ -71,6 +72,13 @@ bool charging(const BatteryState& b) { return presentBattery(b).charging.load();
 bool chargerConnected(const BatteryState& b) { return presentBattery(b).chargerConnected.load(); }
 bool broken(const BatteryState& b) { return presentBattery(b).broken.load(); }
 
+// Only instruments reached over the network have an address.
+AbstractHardwareNetwork& networkHardwareOf(const DeviceCall& call) {
+  auto* hardware = dynamic_cast<AbstractHardwareNetwork*>(call.object->getHardware().get());
+  if (hardware == nullptr) fail(KORVEX_HW_STATUS_NOT_SUPPORTED);
+  return *hardware;
+}
+
 }  // namespace
 }  // namespace korvex::hw
 
@@ -116,16 +124,15 @@ extern "C" KORVEX_EXPORT uint32_t korvex_hw_device_get_type(korvex_hw_handle han
   });
 }
 
-// Only instruments reached over the network have an address; this build has
-// none.
-extern "C" KORVEX_EXPORT uint32_t korvex_hw_device_get_ip_address(korvex_hw_handle handle, char* /*buffer*/,
-                                                                   uint32_t /*length*/) {
-  return withDevice(handle, 0u, [](const DeviceCall&) -> uint32_t { fail(KORVEX_HW_STATUS_NOT_SUPPORTED); });
+extern "C" KORVEX_EXPORT uint32_t korvex_hw_device_get_ip_address(korvex_hw_handle handle, char* buffer,
+                                                                   uint32_t length) {
+  return withDevice(handle, 0u, [&](const DeviceCall& call) {
+    return textOut(networkHardwareOf(call).getIpAddress(), buffer, length);
+  });
 }
 
 extern "C" KORVEX_EXPORT uint16_t korvex_hw_device_get_ip_port(korvex_hw_handle handle) {
-  return withDevice(handle, uint16_t{0},
-                    [](const DeviceCall&) -> uint16_t { fail(KORVEX_HW_STATUS_NOT_SUPPORTED); });
+  return withDevice(handle, uint16_t{0}, [](const DeviceCall& call) { return networkHardwareOf(call).getIpPort(); });
 }
 
 #define KORVEX_BATTERY_EXPORTS(type, name, neutral, read)                                                  \

@@ -1,8 +1,12 @@
 // The device list as the application sees it: counting, finding, rescanning
 // and pruning the instruments, and the USB hot-plug switch.
+#include <chrono>
+#include <thread>
+
 #include "api/export_frame.h"
 #include "devicemodel/device_list.h"
 #include "devicemodel/handle_list.h"
+#include "network/kxip_manager.h"
 #include "usb/usb_hot_plug_monitor.h"
 
 namespace korvex::hw {
@@ -36,6 +40,18 @@ class RescanBracket {
 };
 
 constexpr double kReenumerationTimeout = 10.0;
+constexpr auto kDiscoveryWait = std::chrono::seconds(1);
+constexpr int kConnectingWaits = 10;
+
+// Servers found by discovery get a moment to announce themselves and list
+// their instruments.
+void waitForDiscoveredServers(KXIPManager& manager) {
+  if (!manager.isAutoDetectEnabled()) return;
+  std::this_thread::sleep_for(kDiscoveryWait);
+  for (int i = 0; i < kConnectingWaits && manager.getServers().isAnyConnecting(); ++i) {
+    std::this_thread::sleep_for(kDiscoveryWait);
+  }
+}
 
 }  // namespace
 }  // namespace korvex::hw
@@ -76,6 +92,7 @@ extern "C" KORVEX_EXPORT void korvex_hw_devicelist_update(void) {
     RescanBracket bracket(list);
     const uint32_t reenumerating = context->getUsbScanner()->update();
     if (reenumerating > 0) list.waitForAdditions(reenumerating, kReenumerationTimeout);
+    waitForDiscoveredServers(*context->getKXIPManager());
   });
 }
 

@@ -4,7 +4,6 @@
 
 #include "api/event_loop.h"
 #include "api/library_globals.h"
-#include "api/network_server_list.h"
 #include "devicemodel/device_list.h"
 #include "devicemodel/device_list_callbacks.h"
 #include "devicemodel/handle_list.h"
@@ -14,6 +13,7 @@
 #include "libkorvex-nw.h"
 #include "libkorvex-tp.h"
 #include "libkorvex-usb.h"
+#include "network/kxip_manager.h"
 #include "usb/authentication_settings.h"
 #include "usb/usb_hot_plug_monitor.h"
 
@@ -70,7 +70,7 @@ LibraryContext::LibraryContext() {
     demoDevices_ = std::make_shared<DemoIdRegistry>();
     deviceList_ = std::make_unique<DeviceList>(*eventLoop_);
     usbScanner_ = std::make_unique<UsbHotPlugMonitor>(*deviceList_);
-    kxipManager_ = std::make_unique<KXIPManager>();
+    kxipManager_ = std::make_unique<KXIPManager>(*deviceList_);
     handleList_ = std::make_unique<HandleList>(*eventLoop_);
     deviceListCallbacks_ = std::make_unique<DeviceListCallbacks>(*deviceList_);
     networkServersCallbacks_ = std::make_unique<NetworkServersCallbacks>(*handleList_, kxipManager_->getServers());

@@ -4,17 +4,20 @@
 
 #include <memory>
 
-#include "api/network_server.h"
 #include "devicemodel/device_list_item.h"
+#include "network/network_server.h"
 
 namespace korvex::hw {
 
+// Never removable: the item goes with its server's instrument list.
 class AbstractDeviceListItemNetwork : public AbstractDeviceListItem {
  public:
-  using AbstractDeviceListItem::AbstractDeviceListItem;
+  AbstractDeviceListItemNetwork() : AbstractDeviceListItem(false) {}
 
   // The server through which the item is reached; null once it is gone.
   virtual std::shared_ptr<AbstractKXIPServer> getServer() const = 0;
+  // The server whose connection the address and port exports read.
+  virtual std::shared_ptr<AbstractKXIPServer> getConnectedServer() const = 0;
 };
 
 // The server an object stands for: the object itself when it is a server,

@@ -6,9 +6,10 @@
 
 #include "api/export_frame.h"
 #include "api/network_device_list_item.h"
-#include "api/network_server_list.h"
 #include "devicemodel/device_list_item.h"
 #include "devicemodel/handle_list.h"
+#include "network/kxip_manager.h"
+#include "network/kxiss_server.h"
 
 namespace korvex::hw {
 namespace {
@@ -61,6 +62,14 @@ std::shared_ptr<AbstractKXIPServer> requireItemServer(const Resolved<AbstractDev
   return server;
 }
 
+// The server whose connection an item's address and port come from.
+std::shared_ptr<AbstractKXIPServer> requireConnectedServer(const Resolved<AbstractDeviceListItem>& call) {
+  const auto item = std::dynamic_pointer_cast<AbstractDeviceListItemNetwork>(call.object);
+  auto server = item ? item->getConnectedServer() : nullptr;
+  if (!server) fail(KORVEX_HW_STATUS_NOT_SUPPORTED);
+  return server;
+}
+
 }  // namespace
 }  // namespace korvex::hw
 
@@ -105,7 +114,7 @@ extern "C" KORVEX_EXPORT bool korvex_hw_network_servers_add(const char* url, uin
     // A server without an address could never be reached or told apart.
     const std::string_view text = textIn(url, length);
     if (text.empty()) fail(KORVEX_HW_STATUS_UNSUCCESSFUL);
-    const auto server = std::make_shared<KXISSServer>(std::string(text));
+    const auto server = std::make_shared<KXISSServer>(std::string(text), *context->getDeviceList());
     if (!serversOf(*context).add(server)) fail(KORVEX_HW_STATUS_UNSUCCESSFUL);
     if (handle != nullptr) *handle = context->getHandleList()->add(server);
     return true;
@@ -191,12 +200,12 @@ extern "C" KORVEX_EXPORT korvex_hw_handle korvex_hw_devicelistitem_get_server(ko
 extern "C" KORVEX_EXPORT uint32_t korvex_hw_devicelistitem_get_ip_address(korvex_hw_handle handle, char* buffer,
                                                                           uint32_t length) {
   return withItem(handle, 0u, [&](const Resolved<AbstractDeviceListItem>& call) {
-    return requiredTextOut(requireItemServer(call)->getRemoteAddress(), buffer, length);
+    return requiredTextOut(requireConnectedServer(call)->getRemoteAddress(), buffer, length);
   });
 }
 
 extern "C" KORVEX_EXPORT uint16_t korvex_hw_devicelistitem_get_ip_port(korvex_hw_handle handle) {
   return withItem(handle, uint16_t{0}, [](const Resolved<AbstractDeviceListItem>& call) {
-    return requireItemServer(call)->getRemotePort();
+    return requireConnectedServer(call)->getRemotePort();
   });
 }

@@ -24,11 +24,15 @@ std::unique_ptr<Message> newRequest(uint32_t command, const DataPacker* payload)
 
 }  // namespace
 
+double requestTimeout(uint32_t command) {
+  if (const double shortened = gTimeoutOverride.load(); shortened > 0) return shortened;
+  return command == KXISSScpGetData ? kDataRequestTimeout : kRequestTimeout;
+}
+
 std::unique_ptr<Message> sendRequest(Korvex::Network::Connection& connection, uint32_t command,
                                      const DataPacker* payload) {
   const auto request = newRequest(command, payload);
-  double timeout = command == KXISSScpGetData ? kDataRequestTimeout : kRequestTimeout;
-  if (const double shortened = gTimeoutOverride.load(); shortened > 0) timeout = shortened;
+  const double timeout = requestTimeout(command);
   korvex_nw_message* reply = nullptr;
   throwNetworkError(korvex_nw_connection_send_message_and_wait_for_response(connection.handle(),
                                                                             request->handle(), &reply, timeout));

@@ -13,6 +13,9 @@ inline constexpr double kRequestTimeout = 30.0;
 // Block-mode oscilloscope data may take a long time to gather.
 inline constexpr double kDataRequestTimeout = 120.0;
 
+// The time a request with this command may take, shortened in tests.
+double requestTimeout(uint32_t command);
+
 // The reply, or a network exception (timeout, lost connection, ...). The
 // request is deleted on every path.
 std::unique_ptr<Korvex::Network::Message> sendRequest(Korvex::Network::Connection& connection, uint32_t command,

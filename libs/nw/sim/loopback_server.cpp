@@ -216,7 +216,13 @@ void LoopbackServer::announceRaw(const std::vector<uint8_t>& datagram) {
   asio::io_context io;
   asio::ip::udp::socket socket(io, asio::ip::udp::v4());
   socket.send_to(asio::buffer(datagram),
-                 asio::ip::udp::endpoint(asio::ip::make_address("127.0.0.1"), KORVEX_NW_DISCOVERY_PORT));
+                 asio::ip::udp::endpoint(asio::ip::make_address("127.0.0.1"), discoveryPort()));
+}
+
+void LoopbackServer::useOwnDiscoveryPort() {
+  asio::io_context io;
+  asio::ip::udp::socket probe(io, asio::ip::udp::endpoint(asio::ip::make_address("127.0.0.1"), 0));
+  setenv(kDiscoveryPortVariable, std::to_string(probe.local_endpoint().port()).c_str(), 1);
 }
 
 }  // namespace korvex::nw::sim

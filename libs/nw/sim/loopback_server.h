@@ -70,6 +70,10 @@ class LoopbackServer {
   // bytes as one datagram there.
   static void announce(const Announcement& announcement);
   static void announceRaw(const std::vector<uint8_t>& datagram);
+  // Moves this process's discovery clients and announcements to a free port,
+  // so that tests running side by side do not hear each other. Call it before
+  // a discovery client is made.
+  static void useOwnDiscoveryPort();
 
   struct Impl;
 

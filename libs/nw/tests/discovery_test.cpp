@@ -27,7 +27,10 @@ struct Records {
 
 class Discovery : public ::testing::Test {
  protected:
-  void SetUp() override { korvex_nw_init(); }
+  void SetUp() override {
+    sim::LoopbackServer::useOwnDiscoveryPort();
+    korvex_nw_init();
+  }
   void TearDown() override { korvex_nw_fini(); }
 };
 

@@ -14,6 +14,10 @@
 #include "drivers/tests/fx2_scope_public_fixture.h"
 #include "drivers/tests/qv3_eeprom_image.h"
 #include "libkorvex-hw.h"
+#include "network/request_cycle.h"
+#include "network/tests/fake_network_instruments.h"
+#include "network/tests/kxiss_server_script.h"
+#include "network/tests/kxiss_test_support.h"
 
 namespace korvex::hw::testing {
 namespace {
@@ -251,7 +255,9 @@ TEST_F(ApiTest, EachKindOfHandleGivesItsStatusAndANeutralResult) {
   const korvex_hw_handle scope = korvex_hw_devicelistitem_open_oscilloscope(item);
   const korvex_hw_handle generator = korvex_hw_devicelistitem_open_generator(item);
   korvex_hw_handle server = 0;
-  ASSERT_TRUE(korvex_hw_network_servers_add("10.0.0.9:5450", 13, &server));
+  // A port on which nothing listens: connecting fails at once.
+  const std::string refused = std::make_unique<nw::sim::LoopbackServer>()->url();
+  ASSERT_TRUE(korvex_hw_network_servers_add(refused.c_str(), 0xFFFFFFFFu, &server));
   const korvex_hw_handle closed = itemHandle(51);
   korvex_hw_object_close(closed);
   ASSERT_NE(scope, 0u);
@@ -351,6 +357,68 @@ TEST_F(ApiTest, RandomArgumentsOnEveryKindOfHandleGiveAStatus) {
   korvex_hw_object_close(demoScope);
   korvex_hw_object_close(demoGenerator);
   korvex_hw_object_close(demoItem);
+}
+
+// Servers connected, disconnected and removed, their list items and the
+// fake instruments opened from them take random calls as every other handle.
+TEST_F(ApiTest, RandomArgumentsOnNetworkHandlesGiveAStatus) {
+  test::FakeNetworkInstruments fakes;
+  setRequestTimeoutOverrideForTesting(0.2);
+  test::ScriptedKXISSServer remote(
+      std::vector<test::DeviceRecord>{{.serialNumber = 8001, .types = 0b11, .availableTypes = 0b11},
+                                      {.serialNumber = 8002, .productId = 2, .members = {{.serialNumber = 81}}}});
+  remote.on(KXISSDevObjectIo, nw::sim::Reply::error(6));
+  korvex_hw_handle live = 0;
+  korvex_hw_handle disconnected = 0;
+  korvex_hw_handle removed = 0;
+  ASSERT_TRUE(korvex_hw_network_servers_add(remote.url().c_str(), 0xFFFFFFFFu, &live));
+  ASSERT_TRUE(korvex_hw_server_connect(live, false));
+  const std::string refused = std::make_unique<nw::sim::LoopbackServer>()->url();
+  ASSERT_TRUE(korvex_hw_network_servers_add(refused.c_str(), 0xFFFFFFFFu, &disconnected));
+  ASSERT_TRUE(korvex_hw_network_servers_add("removed:1", 0xFFFFFFFFu, &removed));
+  ASSERT_TRUE(korvex_hw_server_remove(removed, true));
+  const korvex_hw_handle item = itemHandle(8001);
+  const korvex_hw_handle combined = itemHandle(8002);
+  const korvex_hw_handle scope = korvex_hw_devicelistitem_open_oscilloscope(item);
+  const korvex_hw_handle generator = korvex_hw_devicelistitem_open_generator(item);
+  ASSERT_NE(scope, 0u);
+  ASSERT_NE(generator, 0u);
+
+  // What each answers before the random calls.
+  EXPECT_EQ(korvex_hw_server_get_status(disconnected), KORVEX_HW_SERVER_STATUS_DISCONNECTED);
+  EXPECT_EQ(korvex_hw_get_last_status(), KORVEX_HW_STATUS_SUCCESS);
+  // The handle list lets a removed server go on its event thread.
+  EXPECT_TRUE(eventually([&] {
+    korvex_hw_server_get_status(removed);
+    return korvex_hw_get_last_status() == KORVEX_HW_STATUS_INVALID_HANDLE;
+  }));
+  EXPECT_EQ(korvex_hw_devicelistitem_get_server(item), live);
+  korvex_hw_object_close(live);
+  EXPECT_EQ(korvex_hw_devicelistitem_get_ip_address(disconnected, nullptr, 0), 0u);
+  EXPECT_EQ(korvex_hw_get_last_status(), KORVEX_HW_STATUS_INVALID_HANDLE);
+  korvex_hw_devicelist_remove_device(8001, true);
+  EXPECT_EQ(korvex_hw_get_last_status(), KORVEX_HW_STATUS_NOT_SUPPORTED);
+  EXPECT_EQ(korvex_hw_devicelistitemcombined_get_oscilloscope_channel_count(combined, 82), 0u);
+  EXPECT_EQ(korvex_hw_get_last_status(), KORVEX_HW_STATUS_INVALID_CONTAINED_DEVICE_SERIALNUMBER);
+  EXPECT_FALSE(korvex_hw_object_io(scope, 0x50, nullptr, 0, nullptr, nullptr));
+  EXPECT_EQ(korvex_hw_get_last_status(), KORVEX_HW_STATUS_NOT_SUPPORTED);
+  const char* noTexts[2] = {nullptr, nullptr};
+  uint8_t joined = 0;
+  uint32_t size = 1;
+  EXPECT_FALSE(korvex_hw_object_io(live, 0x90005, noTexts, sizeof noTexts, &joined, &size));
+  EXPECT_EQ(korvex_hw_get_last_status(), KORVEX_HW_STATUS_INVALID_VALUE);
+
+  Arguments args;
+  const korvex_hw_handle fixed[] = {live, disconnected, removed, item, combined, scope, generator};
+  for (int round = 0; round < 10; ++round) {
+    for (size_t i = 0; i < everyExport().size(); ++i) {
+      everyExport()[i](fixed[args.rng() % std::size(fixed)], args);
+      EXPECT_TRUE(isKnownStatus(korvex_hw_get_last_status())) << "export " << i << " status "
+                                                             << korvex_hw_get_last_status();
+    }
+  }
+  for (const korvex_hw_handle h : fixed) korvex_hw_object_close(h);
+  setRequestTimeoutOverrideForTesting(0);
 }
 
 using SimulatedFx2BadInputTest = usb_testing::Fx2ScopePublicTest;

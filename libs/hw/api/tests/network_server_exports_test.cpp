@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -8,6 +9,8 @@
 #include "api/tests/api_fixture.h"
 #include "libkorvex-hw.h"
 #include "libkorvex-nw.h"
+#include "loopback_server.h"
+#include "network/kxiss_server.h"
 
 namespace korvex::hw::testing {
 namespace {
@@ -102,11 +105,18 @@ TEST_F(NetworkServerExports, AServerDescribesItselfBeforeItHasConnected) {
 }
 
 std::vector<uint32_t> gEvents;
-void recordEvent(void*, uint32_t event, uint32_t) { gEvents.push_back(event); }
+std::atomic<int> gEventCount{0};
+void recordEvent(void*, uint32_t event, uint32_t) {
+  gEvents.push_back(event);
+  ++gEventCount;
+}
 
 TEST_F(NetworkServerExports, ConnectionAttemptsFailAndAreToldAsStatusChanges) {
-  const korvex_hw_handle server = addServer("10.0.0.2:5450");
+  // A port on which nothing listens any more.
+  const std::string refused = std::make_unique<nw::sim::LoopbackServer>()->url();
+  const korvex_hw_handle server = addServer(refused.c_str());
   gEvents.clear();
+  gEventCount = 0;
   korvex_hw_object_set_event_callback(server, recordEvent, nullptr);
   EXPECT_EQ(status(), KORVEX_HW_STATUS_SUCCESS);
 
@@ -117,10 +127,10 @@ TEST_F(NetworkServerExports, ConnectionAttemptsFailAndAreToldAsStatusChanges) {
   // Connecting, then disconnected again.
   EXPECT_EQ(gEvents, (std::vector<uint32_t>{KORVEX_HW_EVENT_SERVER_STATUS_CHANGED, KORVEX_HW_EVENT_SERVER_STATUS_CHANGED}));
 
-  // An asynchronous attempt is started, and has failed by the time it is seen.
+  // An asynchronous attempt is started, and fails on its own thread.
   EXPECT_TRUE(korvex_hw_server_connect(server, true));
+  EXPECT_TRUE(eventually([&] { return gEventCount.load() == 4; }));
   EXPECT_EQ(korvex_hw_server_get_last_error(server), KORVEX_HW_SERVER_ERROR_CONNECTION_FAILED);
-  EXPECT_EQ(gEvents.size(), 4u);
 
   // Never connected, so nothing to disconnect.
   EXPECT_FALSE(korvex_hw_server_disconnect(server, true));
@@ -210,19 +220,19 @@ class AnsweringServer : public KXISSServer {
 // An instrument listed by a server, as the network driver lists them.
 class NetworkItem : public AbstractDeviceListItemNetwork {
  public:
-  NetworkItem(uint32_t serialNumber, std::shared_ptr<AbstractKXIPServer> server)
-      : AbstractDeviceListItemNetwork(false), server_(std::move(server)) {
+  NetworkItem(uint32_t serialNumber, std::shared_ptr<AbstractKXIPServer> server) : server_(std::move(server)) {
     serialNumber_ = serialNumber;
     deviceTypes_ = {DeviceType::Oscilloscope};
   }
   std::shared_ptr<AbstractKXIPServer> getServer() const override { return server_; }
+  std::shared_ptr<AbstractKXIPServer> getConnectedServer() const override { return server_; }
 
  private:
   std::shared_ptr<AbstractKXIPServer> server_;
 };
 
 TEST_F(NetworkServerExports, ServiceRequestsOfANetworkItemReachItsServer) {
-  const auto server = std::make_shared<AnsweringServer>("e:5");
+  const auto server = std::make_shared<AnsweringServer>("e:5", *getLibraryContext()->getDeviceList());
   getLibraryContext()->getDeviceList()->add(std::make_shared<NetworkItem>(31, server));
   getLibraryContext()->getDeviceList()->add(std::make_shared<NetworkItem>(32, nullptr));
   const korvex_hw_handle item = itemHandle(31);
@@ -243,16 +253,6 @@ TEST_F(NetworkServerExports, ServiceRequestsOfANetworkItemReachItsServer) {
   EXPECT_EQ(status(), KORVEX_HW_STATUS_INVALID_HANDLE);
   korvex_hw_object_close(orphan);
   korvex_hw_object_close(item);
-}
-
-TEST_F(NetworkServerExports, DiscoveryCannotBeSwitchedOn) {
-  EXPECT_FALSE(korvex_hw_network_get_auto_detect_enabled());
-  EXPECT_EQ(status(), KORVEX_HW_STATUS_SUCCESS);
-  EXPECT_FALSE(korvex_hw_network_set_auto_detect_enabled(true));
-  EXPECT_EQ(status(), KORVEX_HW_STATUS_UNSUCCESSFUL);
-  EXPECT_FALSE(korvex_hw_network_set_auto_detect_enabled(false));
-  EXPECT_EQ(status(), KORVEX_HW_STATUS_SUCCESS);
-  EXPECT_FALSE(korvex_hw_network_get_auto_detect_enabled());
 }
 
 struct Added {

@@ -4,11 +4,12 @@
 #include <cstdint>
 #include <stdexcept>
 
+#include "network/device_list_item_kxiss.h"
 #include "network/kxiss_records.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   using korvex::hw::DataUnpacker;
-  for (int start = 0; start < 8; ++start) {
+  for (int start = 0; start < 9; ++start) {
     DataUnpacker reader(data, size);
     try {
       switch (start) {
@@ -19,7 +20,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         case 4: reader.readVersion(true); break;
         case 5: reader.readNested().readString(); break;
         case 6: reader.readBytes(); break;
-        default: reader.readIdentifier(); break;
+        case 7: reader.readIdentifier(); break;
+        // A device record as a server lists it; the item needs no server to read it.
+        default: korvex::hw::DeviceListItemKXISS(nullptr, reader); break;
       }
     } catch (const std::out_of_range&) {
     }

@@ -1,14 +1,32 @@
-#include "api/network_server_list.h"
+#include "network/network_server_list.h"
 
 #include <algorithm>
-#include <stdexcept>
 #include <utility>
 
 namespace korvex::hw {
 
+namespace {
+
+constexpr auto kDisconnectWait = std::chrono::seconds(5);
+
+}  // namespace
+
 KXIPServers::~KXIPServers() {
-  std::lock_guard lock(lock_);
-  removals_.clear();
+  std::vector<Server> servers;
+  {
+    std::lock_guard lock(lock_);
+    removalSlots_.clear();
+    servers.swap(servers_);
+  }
+  for (const Server& server : servers) {
+    // The list goes with the library, which calls the application no more.
+    server->setEventCallback({});
+    server->remove(true);
+    // A lost connection may be letting the server's items go on a network
+    // thread right now; the device list must outlive that.
+    server->disconnectAndWait(kDisconnectWait);
+  }
+  added_.disconnectAll();
 }
 
 bool KXIPServers::add(const Server& server) {
@@ -17,14 +35,16 @@ bool KXIPServers::add(const Server& server) {
     const auto same = [&](const Server& listed) { return listed->getUrl() == server->getUrl(); };
     if (std::any_of(servers_.begin(), servers_.end(), same)) return false;
     const AbstractKXIPServer* key = server.get();
-    removals_[key] = ScopedConnection(server->removedSignal().connect([this, key] { forget(key); }));
+    removalSlots_[key] = ScopedConnection(server->removedSignal().connect([this, key] { remove(key); }));
     servers_.push_back(server);
   }
   added_.emit(server);
   return true;
 }
 
-void KXIPServers::forget(const AbstractKXIPServer* server) {
+void KXIPServers::remove(const AbstractKXIPServer* server) {
+  // Both end after the lock is released: the slot may be the caller, and the
+  // list's reference may be the server's last.
   ScopedConnection removal;
   Server listed;
   std::lock_guard lock(lock_);
@@ -33,9 +53,8 @@ void KXIPServers::forget(const AbstractKXIPServer* server) {
   if (found == servers_.end()) return;
   listed = std::move(*found);
   servers_.erase(found);
-  // Ends with this call: the connection is running the slot.
-  removal = std::move(removals_[server]);
-  removals_.erase(server);
+  removal = std::move(removalSlots_[server]);
+  removalSlots_.erase(server);
 }
 
 uint32_t KXIPServers::getCount() const {
@@ -60,8 +79,10 @@ bool KXIPServers::removeByUrl(std::string_view url, bool force) {
   return server && server->remove(force);
 }
 
-void KXIPManager::setAutoDetectEnabled(bool enabled) {
-  if (enabled) throw std::runtime_error("No network discovery in this build");
+bool KXIPServers::isAnyConnecting() const {
+  std::lock_guard lock(lock_);
+  return std::any_of(servers_.begin(), servers_.end(),
+                     [](const Server& s) { return s->getStatus() == AbstractKXIPServer::Connecting; });
 }
 
 }  // namespace korvex::hw

@@ -1,0 +1,196 @@
+#include "network/network_server.h"
+
+#include <chrono>
+#include <system_error>
+
+#include "hardware/hardware_root.h"
+#include "hardware/object_io.h"
+#include "network/kxiss_codes.h"
+#include "network/network_connect.h"
+#include "network/network_connection.h"
+#include "network/network_error.h"
+#include "network/request_cycle.h"
+
+namespace korvex::hw {
+
+namespace {
+
+constexpr uint32_t kIoGetRemoveWhenDisconnected = 0x9000A;
+constexpr uint32_t kIoSetRemoveWhenDisconnected = 0x9000B;
+constexpr auto kConnectingPoll = std::chrono::milliseconds(100);
+
+void stopAndJoin(std::jthread& thread) {
+  if (!thread.joinable()) return;
+  thread.request_stop();
+  thread.join();
+}
+
+}  // namespace
+
+AbstractKXIPServer::AbstractKXIPServer(std::string url) : url_(std::move(url)) {}
+
+AbstractKXIPServer::~AbstractKXIPServer() {
+  joinConnectThread();
+  connection_.reset();
+}
+
+void AbstractKXIPServer::joinConnectThread() {
+  std::lock_guard guard(connectThreadLock_);
+  stopAndJoin(connectThread_);
+  stopAndJoin(finishingThread_);
+}
+
+std::string AbstractKXIPServer::getName() const {
+  std::lock_guard guard(lock_);
+  return name_;
+}
+
+void AbstractKXIPServer::setName(std::string name) {
+  std::lock_guard guard(lock_);
+  name_ = std::move(name);
+}
+
+std::shared_ptr<Korvex::Network::Connection> AbstractKXIPServer::getConnection() const {
+  std::lock_guard guard(lock_);
+  return connection_;
+}
+
+std::shared_ptr<Korvex::Network::Connection> AbstractKXIPServer::takeConnection() {
+  std::lock_guard guard(lock_);
+  return std::move(connection_);
+}
+
+std::string AbstractKXIPServer::getRemoteAddress() const {
+  const auto connection = getConnection();
+  if (!connection) return {};
+  const char* address = nullptr;
+  Korvex::Network::throwNetworkError(korvex_nw_connection_get_remote_address(connection->handle(), &address));
+  return address != nullptr ? address : "";
+}
+
+uint16_t AbstractKXIPServer::getRemotePort() const {
+  const auto connection = getConnection();
+  if (!connection) return 0;
+  uint16_t port = 0;
+  Korvex::Network::throwNetworkError(korvex_nw_connection_get_remote_port(connection->handle(), &port));
+  return port;
+}
+
+void AbstractKXIPServer::setStatus(Status status) {
+  if (status_.exchange(status) == status) return;
+  if (isRemoved()) return;
+  fireEvent(Event::ServerStatusChanged, 0);
+  if (status_.load() == Disconnected && removeWhenDisconnected_.load()) setRemoved();
+}
+
+bool AbstractKXIPServer::changeStatus(Status from, Status to) {
+  uint32_t expected = from;
+  if (!status_.compare_exchange_strong(expected, to)) return false;
+  if (!isRemoved()) fireEvent(Event::ServerStatusChanged, 0);
+  return true;
+}
+
+void AbstractKXIPServer::afterConnect() { changeStatus(Connecting, Connected); }
+
+void AbstractKXIPServer::releaseConnection() { takeConnection(); }
+
+uint32_t AbstractKXIPServer::objectIo(uint32_t code, const void* input, uint32_t inputSize, void* output,
+                                      uint32_t* outputSize) {
+  switch (code) {
+    case kIoGetRemoveWhenDisconnected:
+      if (!io::inputAbsent(input, inputSize) || !io::outputAtLeast(output, outputSize, 1)) return kIoBadArguments;
+      io::write<uint8_t>(output, outputSize, removeWhenDisconnected_.load() ? 1 : 0);
+      return kIoDone;
+    case kIoSetRemoveWhenDisconnected:
+      if (!io::inputExactly(input, inputSize, 1)) return kIoBadArguments;
+      if (!io::outputNone(output, outputSize)) return kIoBadOutput;
+      removeWhenDisconnected_.store(io::readByte(input) != 0);
+      return kIoDone;
+    default:
+      return kIoUnknownCode;
+  }
+}
+
+bool AbstractKXIPServer::connect(bool asynchronous) {
+  if (!changeStatus(Disconnected, Connecting)) return false;
+  if (asynchronous) {
+    std::lock_guard guard(connectThreadLock_);
+    if (connectThread_.get_id() == std::this_thread::get_id()) {
+      stopAndJoin(finishingThread_);
+      finishingThread_ = std::move(connectThread_);
+    }
+    stopAndJoin(connectThread_);
+    try {
+      connectThread_ = std::jthread([this] { connectWorker(); });
+    } catch (const std::system_error&) {
+      setStatus(Disconnected);
+      return false;
+    }
+    return true;
+  }
+  if (!connectWorker()) return false;
+  return waitWhileConnecting();
+}
+
+bool AbstractKXIPServer::waitWhileConnecting() {
+  // A server that keeps the connection open but never finishes connecting
+  // must not hold the caller for ever.
+  const auto limit = std::chrono::steady_clock::now() +
+                     std::chrono::duration<double>(requestTimeout(KXISSSrvGetDeviceList));
+  while (status_.load() == Connecting) {
+    if (std::chrono::steady_clock::now() >= limit) {
+      disconnect(true);
+      lastError_.store(ConnectionFailed);
+      return false;
+    }
+    std::this_thread::sleep_for(kConnectingPoll);
+  }
+  return status_.load() == Connected;
+}
+
+bool AbstractKXIPServer::connectWorker() {
+  lastError_.store(NoError);
+  try {
+    auto connection = connectToServer(url_);
+    {
+      std::lock_guard guard(lock_);
+      connection_ = std::move(connection);
+    }
+    afterConnect();
+    return true;
+  } catch (const std::exception&) {
+    lastError_.store(ConnectionFailed);
+  }
+  // A connection whose first requests failed is of no use.
+  releaseConnection();
+  if (status_.load() != Disconnected) setStatus(Disconnected);
+  return false;
+}
+
+bool AbstractKXIPServer::disconnect(bool force) {
+  if (!force && isInUse()) return false;
+  if (!changeStatus(Connected, Disconnecting) && !changeStatus(Connecting, Disconnecting)) return false;
+  releaseConnection();
+  if (status_.exchange(Disconnected) == Disconnected) return true;
+  if (!isRemoved()) {
+    fireEvent(Event::ServerStatusChanged, 0);
+    if (removeWhenDisconnected_.load()) setRemoved();
+  }
+  return true;
+}
+
+void AbstractKXIPServer::disconnectAndWait(std::chrono::milliseconds limit) {
+  disconnect(true);
+  const auto end = std::chrono::steady_clock::now() + limit;
+  while (status_.load() != Disconnected && std::chrono::steady_clock::now() < end) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+}
+
+bool AbstractKXIPServer::remove(bool force) {
+  if (!force && isInUse()) return false;
+  setRemoved();
+  return true;
+}
+
+}  // namespace korvex::hw

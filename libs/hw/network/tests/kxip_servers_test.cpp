@@ -1,0 +1,125 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "kxiss_server_fixture.h"
+#include "network/kxip_manager.h"
+
+namespace korvex::hw::test {
+namespace {
+
+using namespace std::chrono_literals;
+using nw::sim::LoopbackServer;
+using Server = AbstractKXIPServer;
+
+class ServerList : public KXISSServerFixture {
+ protected:
+  std::shared_ptr<KXISSServer> unconnected(const std::string& url) {
+    return std::make_shared<KXISSServer>(url, list);
+  }
+};
+
+TEST_F(ServerList, ListsEachUrlOnceAndTellsEachAddition) {
+  KXIPServers servers;
+  std::vector<std::string> added;
+  servers.addedSignal().connect([&](const KXIPServers::Server& s) { added.push_back(s->getUrl()); });
+  const auto first = unconnected("a:1");
+  EXPECT_TRUE(servers.add(first));
+  EXPECT_FALSE(servers.add(unconnected("a:1")));
+  EXPECT_TRUE(servers.add(unconnected("A:1")));
+  EXPECT_EQ(added, (std::vector<std::string>{"a:1", "A:1"}));
+  EXPECT_EQ(servers.getCount(), 2u);
+  EXPECT_EQ(servers.getByIndex(0), first);
+  EXPECT_EQ(servers.getByIndex(2), nullptr);
+  EXPECT_EQ(servers.getByUrl("a:1"), first);
+  EXPECT_EQ(servers.getByUrl("a:"), nullptr);
+
+  // A server that reports itself removed leaves the list.
+  first->setRemoved();
+  EXPECT_EQ(servers.getCount(), 1u);
+  EXPECT_EQ(servers.getByUrl("a:1"), nullptr);
+  EXPECT_TRUE(servers.add(unconnected("a:1")));
+  EXPECT_TRUE(servers.removeByUrl("a:1", false));
+  EXPECT_FALSE(servers.removeByUrl("a:1", false));
+  EXPECT_EQ(servers.getCount(), 1u);
+}
+
+TEST_F(ServerList, GoingAwayLetsEveryServerGo) {
+  ScriptedKXISSServer remote(std::vector<DeviceRecord>{{.serialNumber = 77}});
+  const auto connected = unconnected(remote.url());
+  ASSERT_TRUE(connected->connect(false));
+  {
+    KXIPServers servers;
+    servers.add(connected);
+    servers.add(unconnected("b:2"));
+  }
+  EXPECT_TRUE(connected->isRemoved());
+  EXPECT_EQ(connected->getStatus(), Server::Disconnected);
+  EXPECT_TRUE(waitUntil([&] { return list.getCount() == 0; }));
+}
+
+class Discovery : public KXISSServerFixture {
+ protected:
+  void SetUp() override {
+    LoopbackServer::useOwnDiscoveryPort();
+    KXISSServerFixture::SetUp();
+  }
+  // Announces again until the condition holds: a datagram may be lost.
+  bool announceUntil(const nw::Announcement& announcement, const std::function<bool()>& condition) {
+    for (int i = 0; i < 50; ++i) {
+      LoopbackServer::announce(announcement);
+      if (waitUntil(condition, 100ms)) return true;
+    }
+    return false;
+  }
+};
+
+TEST_F(Discovery, IsSwitchedOnOnceAndOff) {
+  KXIPManager manager(list);
+  EXPECT_FALSE(manager.isAutoDetectEnabled());
+  manager.setAutoDetectEnabled(true);
+  manager.setAutoDetectEnabled(true);
+  EXPECT_TRUE(manager.isAutoDetectEnabled());
+  manager.setAutoDetectEnabled(false);
+  EXPECT_FALSE(manager.isAutoDetectEnabled());
+  manager.setAutoDetectEnabled(false);
+  EXPECT_FALSE(manager.isAutoDetectEnabled());
+}
+
+TEST_F(Discovery, AddsAnnouncedServersByHostAndPort) {
+  KXIPManager manager(list);
+  manager.setAutoDetectEnabled(true);
+  for (const uint16_t port : {5025, 80}) {
+    const std::string url = "127.0.0.1:" + std::to_string(port);
+    EXPECT_TRUE(announceUntil({0, port, "KXISS", "127.0.0.1"},
+                              [&] { return manager.getServers().getByUrl(url) != nullptr; }))
+        << url;
+  }
+  // Another kind or another service is no instrument server.
+  LoopbackServer::announce({2, 81, "KXISS", "127.0.0.1"});
+  EXPECT_FALSE(manager.addServer("OTHER", "127.0.0.1:82"));
+  std::this_thread::sleep_for(200ms);
+  EXPECT_EQ(manager.getServers().getByUrl("127.0.0.1:81"), nullptr);
+  EXPECT_EQ(manager.getServers().getCount(), 2u);
+}
+
+TEST_F(Discovery, ReconnectsAKnownServerOnlyWhenDisconnected) {
+  ScriptedKXISSServer remote(std::vector<DeviceRecord>{{.serialNumber = 501}});
+  KXIPManager manager(list);
+  makeServer(remote.url());
+  ASSERT_TRUE(manager.getServers().add(server));
+  manager.setAutoDetectEnabled(true);
+  const nw::Announcement announcement{0, remote.port(), "KXISS", "127.0.0.1"};
+  ASSERT_TRUE(announceUntil(announcement, [&] { return server->getStatus() == Server::Connected; }));
+  ASSERT_TRUE(remote.waitForConnections(1, 1s));
+
+  // Connected: an announcement changes nothing.
+  LoopbackServer::announce(announcement);
+  std::this_thread::sleep_for(200ms);
+  EXPECT_EQ(remote.connectionCount(), 1u);
+  EXPECT_EQ(list.getCount(), 1u);
+}
+
+}  // namespace
+}  // namespace korvex::hw::test
