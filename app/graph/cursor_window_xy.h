@@ -8,11 +8,15 @@
 #include "core/objects/interfaces.h"
 #include "core/objects/shared_records.h"
 
+#include <QColor>
+#include <QRect>
+#include <QSize>
 #include <QStringList>
 
 #include <vector>
 
 class ISource;
+class QPainter;
 class QToolBar;
 class QTreeWidget;
 class TIFFStream;
@@ -55,6 +59,10 @@ class TCursorWindowXY : public TOwnForm {
   TKXAction* CopyToClipboardAction() const { return FAcCopyToClipboard; }
 
   virtual void FillClipboardText(QStringList& AStrings);
+  // The table laid out at the painter's font, and drawn scaled into a rectangle.
+  QSize RequiredSize(QPainter& ACanvas);
+  void PrintTo(QPainter& ACanvas, QRect ARect, QColor ABackgroundColor, QColor ATitleBackgroundColor,
+               QColor ATextColor);
   virtual uint32_t LoadFromIFFStream(TIFFStream* AIFF, PChunkItem AChunk, uint32_t dwOptions);
   virtual uint32_t SaveToIFFStream(TIFFStream* AIFF, PChunkItem& AChunk, bool& bParentChunk, uint32_t dwOptions);
 
@@ -69,6 +77,8 @@ class TCursorWindowXY : public TOwnForm {
   enum TAxes : uint8_t { axX = 1, axY = 2 };
 
   QString SourceCaption(const TSourceInfo& entry) const;
+  // Heading row and one row per measurement, as the list shows them.
+  std::vector<QStringList> TableTexts() const;
   double ComputeValue(TStdMeasurement m, const TSourceInfo& entry) const;
   QString GetValueUnit(TStdMeasurement m, const TSourceInfo& entry) const;
   void UpdateValues(ISource* ASource, uint8_t axes);

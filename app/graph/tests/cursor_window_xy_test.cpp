@@ -8,6 +8,8 @@
 #include "signals/tests/graph_test_objects.h"
 
 #include <QAction>
+#include <QImage>
+#include <QPainter>
 #include <QToolBar>
 #include <QTreeWidget>
 
@@ -179,6 +181,30 @@ TEST_F(CursorWindowXY, StoresItsChoiceAndRestoresTheDefaultsForAnEmptyOne) {
   empty.iff->AddChunkIn(zero, "DWAR", 0);
   fresh.LoadFromIFFStream(empty.iff.get(), zero, 0);
   EXPECT_EQ(fresh.ListView()->topLevelItemCount(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CursorWindowXY, PrintsItsTableScaledIntoTheRectangle) {
+  auto y = Axis("Y", 0, 10, "V"), x = Axis("X", 0, 10, "A");
+  auto line = Line(y.get(), x.get());
+  window->TryAdd(line.get());
+  QImage image(400, 300, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  QPainter painter(&image);
+  QFont font = painter.font();
+  font.setPixelSize(12);
+  painter.setFont(font);
+  const QSize need = window->RequiredSize(painter);
+  EXPECT_EQ(need.height(), 14 * 7 + 6 + 7);
+  EXPECT_GT(need.width(), 0);
+  window->PrintTo(painter, QRect(0, 0, need.width(), need.height()), Qt::yellow, Qt::blue, Qt::black);
+  painter.end();
+  EXPECT_EQ(image.pixelColor(need.width() / 2, 3), QColor(Qt::blue));  // the heading band
+  EXPECT_EQ(image.pixelColor(0, need.height() / 2), QColor(Qt::black));  // the frame
+  EXPECT_EQ(image.pixelColor(need.width() + 5, 5), QColor(Qt::white));   // nothing beyond the table
 }
 
 }  // namespace
