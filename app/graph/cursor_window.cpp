@@ -25,7 +25,7 @@ namespace {
 
 constexpr uint32_t kTextShowBaseInfo = 0x1002DA, kTextEnableValue = 0x10009B, kTextDisableValue = 0x10009C,
                    kTextRemoveMeasurement = 0x1000DB;
-constexpr int32_t kShowBaseInfoImageIndex = 67, kAlwaysOnTopImageIndex = 1;
+constexpr int32_t kShowBaseInfoImageIndex = 67;
 // Changes of a source that move the positions of the base information: sample frequency, data
 // size, pre-samples and start value.
 constexpr uint32_t kBaseInfoSourceChanges = 0x4E;
@@ -143,7 +143,6 @@ void TCursorWindow::CreateToolbars() {
   if (AppConfigGraphCursorWindowToolbarCopyToClipboard())
     FActionToolbar->addAction(FValueCollection->CopyToClipboardAction());
   if (AppConfigGraphCursorWindowToolbarShowBaseInfo()) FActionToolbar->addAction(FAcShowBaseInfo);
-  SetActionImage(FAcAlwaysOnTop, FValueCollection->ActionImages(), kAlwaysOnTopImageIndex);
   FActionToolbar->addAction(FAcAlwaysOnTop);
   if (AppConfigGraphCursorWindowToolbarDBmReferenceResistance())
     FActionToolbar->addAction(FValueCollection->DBmReferenceResistanceAction());

@@ -24,7 +24,7 @@
 namespace {
 
 constexpr uint32_t kTextCopyToClipboard = 0x1001B4, kTextMeasurement = 0x100037, kTextVersus = 0x1000B2;
-constexpr int32_t kCopyImageIndex = 10, kAlwaysOnTopImageIndex = 1;
+constexpr int32_t kCopyImageIndex = 10;
 constexpr TStdMeasurements kXYMeasurements = SetOf(smLeft) | SetOf(smRight) | SetOf(smRightMinLeft) |
                                              SetOf(smTop) | SetOf(smBottom) | SetOf(smTopMinBottom);
 
@@ -68,7 +68,6 @@ TCursorWindowXY::TCursorWindowXY(QWidget* AOwner)
     item->setCheckable(true);
     connect(item, &QAction::triggered, this, [this, item] { MeasurementItemClick(item); });
   }
-  SetActionImage(FAcAlwaysOnTop, images, kAlwaysOnTopImageIndex);
   FActionToolbar->addAction(FAcAlwaysOnTop);
 
   FMeasurementListView->setRootIsDecorated(false);
