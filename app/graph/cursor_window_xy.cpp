@@ -268,7 +268,12 @@ void TCursorWindowXY::FillClipboardText(QStringList& AStrings) {
 void TCursorWindowXY::CopyToClipboardExecute() {
   QStringList lines;
   FillClipboardText(lines);
-  CopyTextToClipboard(lines.join(u'\n'));
+  // Runs from the action's handler: a missing clipboard is reported, not thrown on.
+  try {
+    CopyTextToClipboard(lines.join(u'\n'));
+  } catch (const std::exception& e) {
+    qWarning("%s failed: %s", qUtf8Printable(FAcCopyToClipboard->text()), e.what());
+  }
 }
 
 uint32_t TCursorWindowXY::SaveToIFFStream(TIFFStream* AIFF, PChunkItem& AChunk, bool& bParentChunk, uint32_t) {

@@ -3,11 +3,14 @@
 #include "core/iff/iff_stream.h"
 #include "core/resources/kx_strings.h"
 #include "core/routines/stream_types.h"
+#include "coregui/resources/small_controls.h"
 #include "graph/sink_line.h"
 #include "graph/values/std_measurements.h"
 #include "signals/tests/graph_test_objects.h"
 
 #include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QToolBar>
@@ -138,6 +141,9 @@ TEST_F(CursorWindowXY, ClipboardGivesEachSourceTwoColumns) {
   EXPECT_TRUE(lines[1].startsWith(StdMeasurementCaption(smLeft) + "\t5\t")) << lines[1].toStdString();
   EXPECT_TRUE(lines[1].endsWith('A'));
   EXPECT_TRUE(lines[2].startsWith(StdMeasurementCaption(smTop) + "\t-\t")) << lines[2].toStdString();
+  ASSERT_NE(window->CopyToClipboardAction(), nullptr);
+  window->CopyToClipboardAction()->trigger();
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), lines.join('\n'));
 }
 
 // A chunk file in memory holding one cursor-window container.
