@@ -4,6 +4,7 @@
 #include "core/iff/iff_ids.h"
 #include "core/iff/iff_stream.h"
 #include "core/resources/kx_strings.h"
+#include "core/resources/tests/app_environment.h"
 #include "core/routines/stream_types.h"
 #include "coregui/resources/small_controls.h"
 #include "coregui/uibase/dpi_scaling.h"
@@ -245,6 +246,32 @@ TEST_F(CursorWindow, DamagedChunksTakeTheDefaults) {
   const TRect expected = ScaleRectForDpi({100, 120, 400, 320}, 96);
   EXPECT_EQ(window->geometry().topLeft(), QPoint(expected.Left, expected.Top));
   EXPECT_EQ(window->width(), expected.Right - expected.Left);
+  delete window;
+}
+
+}  // namespace
+
+namespace {
+
+class CursorWindowConfig : public AppEnvironmentTest {
+ protected:
+  THideAtEnd made;
+};
+
+TEST_F(CursorWindowConfig, KeysSetToFalseLeaveTheirItemsOut) {
+  WriteFile(ConfigIni(),
+            "[AppConfig]\nGraph.CursorWindow.Toolbar.CopyToClipboard=0\nGraph.CursorWindow.Toolbar.ShowBaseInfo=0\n"
+            "Graph.CursorWindow.Toolbar.Measurement.RiseTime=0\nGraph.CursorWindow.Toolbar.Measurement.Left=0\n");
+  InitializeAppConfig();
+  auto table = made(ComPtr<TValueCollection>(NewObject<TValueCollection>(nullptr)));
+  table->SetStdMeasurements(SetOf(smRiseTime));
+  auto* window = new TCursorWindow(nullptr, table.get());
+  EXPECT_EQ(window->CursorMeasurementsToolbar()->actions().size(), 6);
+  EXPECT_EQ(window->MeasurementsToolbar()->actions().size(), 25);
+  EXPECT_EQ(ItemOf(*window, smRiseTime), nullptr);
+  const QList<QAction*> actions = window->ActionToolbar()->actions();
+  ASSERT_EQ(actions.size(), 3);
+  EXPECT_EQ(actions[1], window->AlwaysOnTopAction());
   delete window;
 }
 
