@@ -1,15 +1,20 @@
 #include "coregui/uibase/own_form.h"
 
-#include <QApplication>
-#include <QKeyEvent>
-
 #include "core/resources/kx_strings.h"
+#include "coregui/objects/global_image_lists.h"
+#include "coregui/objects/kx_image_list.h"
 #include "coregui/resources/small_controls.h"
 #include "coregui/uibase/message_dialogs.h"
 #include "coregui/uibase/own_action_manager.h"
 
+#include <QApplication>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QPixmap>
+
 namespace {
 constexpr uint32_t kAlwaysOnTopTextID = 0x1001B6;
+constexpr int kAlwaysOnTopImageIndex = 1;
 
 // Keys that always take the ordinary path: dialog navigation and the platform's own handling.
 bool LeftAlone(int key) {
@@ -28,6 +33,9 @@ TOwnForm::TOwnForm(QWidget* AOwner) : QWidget(AOwner, Qt::Window), FAcAlwaysOnTo
   setAttribute(Qt::WA_DeleteOnClose);
   FAcAlwaysOnTop->setCheckable(true);
   FAcAlwaysOnTop->setText(UIString(kAlwaysOnTopTextID));
+  const int size = ScaleImageSize(16);
+  if (const TKxImageList* images = TGlobalImageLists::GetImageList(size, size); images->Count() > kAlwaysOnTopImageIndex)
+    FAcAlwaysOnTop->setIcon(QIcon(QPixmap::fromImage(images->Image(kAlwaysOnTopImageIndex))));
   connect(FAcAlwaysOnTop, &QAction::toggled, this, [this](bool on) { SetAlwaysOnTop(on); });
   // Shortcut overrides go to the focused control, not to its window, so the window watches them.
   if (qApp) qApp->installEventFilter(this);
