@@ -2,6 +2,7 @@
 
 #include "core/routines/stream_types.h"
 #include "sinks/datafiles/date_values.h"
+#include "sinks/datafiles/maker_texts.h"
 
 #include <QtEndian>
 
@@ -12,7 +13,7 @@ namespace {
 
 constexpr int64_t kTagSize = 8;
 constexpr uint64_t kMaxCount = std::numeric_limits<uint32_t>::max();
-constexpr char kCreator[] = "Korvex software (www.korvex.example).";
+const QByteArray kCreator = QByteArray("Korvex software (") + kMakerWebAddress + ").";
 
 int64_t Align8(int64_t n) { return (n + 7) & ~int64_t(7); }
 
