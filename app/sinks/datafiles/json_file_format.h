@@ -1,0 +1,16 @@
+#pragma once
+// "JSON files": instruments, channels, source containers and sources as one JSON document with
+// their names, optionally their settings and optionally their data with its axis.
+
+#include "sinks/datafiles/data_file_format.h"
+
+class TJSONFileFormat : public TCustomDataFileFormat {
+ public:
+  TJSONFileFormat();
+  bool CanSaveObjectData(const TInterfaceList& AObjectList) override;
+  bool SaveObjectData(const TInterfaceList& AObjectList, const QString& wsFilename, TMemIniFile* Options) override;
+
+ private:
+  bool FSaveSettings = true;
+  bool FSaveData = true;
+};
