@@ -7,6 +7,9 @@
 class TBINFileFormat : public TCustomDataFileFormat {
  public:
   TBINFileFormat();
+  QWidget* CreateSaveOptionsFrame() override;
+  void LoadSaveOptions(TMemIniFile* Options) override;
+  void StoreSaveOptions(TMemIniFile* Options) override;
   bool CanSaveObjectData(const TInterfaceList& AObjectList) override;
   bool SaveObjectData(const TInterfaceList& AObjectList, const QString& wsFilename, TMemIniFile* Options) override;
 

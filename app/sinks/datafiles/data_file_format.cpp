@@ -2,12 +2,17 @@
 
 #include "core/routines/file_save_stream.h"
 
+#include <QCoreApplication>
 #include <QWidget>
 
 TCustomDataFileFormat::TCustomDataFileFormat(QString description, QString extension, uint32_t fileTypeID)
     : FDescription(std::move(description)), FExtension(std::move(extension)), FFileTypeID(fileTypeID) {}
 
-TCustomDataFileFormat::~TCustomDataFileFormat() = default;
+// Widgets cannot be destroyed once the application object is gone (a registry that lives until
+// the process ends); the system takes them back with the process.
+TCustomDataFileFormat::~TCustomDataFileFormat() {
+  if (!QCoreApplication::instance()) (void)FSaveOptionsFrame.release();
+}
 
 QString TCustomDataFileFormat::Filter() const {
   return QStringLiteral("%1 (*.%2)").arg(FDescription, FExtension);

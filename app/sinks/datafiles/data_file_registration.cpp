@@ -6,6 +6,7 @@
 #include "sinks/datafiles/data_file_formats.h"
 #include "sinks/datafiles/json_file_format.h"
 #include "sinks/datafiles/mat_file_format.h"
+#include "sinks/datafiles/save_data_dialog.h"
 #include "sinks/datafiles/wav_file_format.h"
 
 void RegisterDataFileFormats() {
@@ -16,6 +17,7 @@ void RegisterDataFileFormats() {
   formats.Add(std::make_unique<TBINFileFormat>());
   formats.Add(std::make_unique<TASCIIFileFormat>());
   formats.Add(std::make_unique<TJSONFileFormat>());
+  TDataFileFormats::SetSaveDialogRunner(ExecuteSaveDialog);
   InstallSaveDataHook({[](const TInterfaceList& objects) { return DataFileFormats().CanSaveObjectData(objects); },
                        [](const TInterfaceList& objects, const QString& fileName, uint32_t id, const QString& options) {
                          return DataFileFormats().SaveObjectData(objects, fileName, id, options);

@@ -6,7 +6,10 @@
 #include "core/routines/stream_types.h"
 #include "signals/custom_source.h"
 #include "signals/settings/instrument_interfaces.h"
+#include "sinks/datafiles/json_save_options_frame.h"
 #include "sinks/datafiles/json_text_writer.h"
+
+#include <QCheckBox>
 
 #include <cmath>
 #include <vector>
@@ -157,6 +160,23 @@ class TJSONDocument {
 }  // namespace
 
 TJSONFileFormat::TJSONFileFormat() : TCustomDataFileFormat(QStringLiteral("JSON files"), QStringLiteral("json"), 5) {}
+
+QWidget* TJSONFileFormat::CreateSaveOptionsFrame() {
+  FSaveOptionsFrame = std::make_unique<TJSONSaveOptionsFrame>();
+  return FSaveOptionsFrame.get();
+}
+
+void TJSONFileFormat::LoadSaveOptions(TMemIniFile* Options) {
+  auto* frame = static_cast<TJSONSaveOptionsFrame*>(SaveOptionsFrame());
+  frame->SaveSettings()->setChecked(Options->ReadBool(GetOptionsSection(), QStringLiteral("Settings"), true));
+  frame->SaveData()->setChecked(Options->ReadBool(GetOptionsSection(), QStringLiteral("Data"), true));
+}
+
+void TJSONFileFormat::StoreSaveOptions(TMemIniFile* Options) {
+  auto* frame = static_cast<TJSONSaveOptionsFrame*>(SaveOptionsFrame());
+  Options->WriteBool(GetOptionsSection(), QStringLiteral("Settings"), frame->SaveSettings()->isChecked());
+  Options->WriteBool(GetOptionsSection(), QStringLiteral("Data"), frame->SaveData()->isChecked());
+}
 
 bool TJSONFileFormat::CanSaveObjectData(const TInterfaceList& AObjectList) {
   for (const ComPtr<IInterface>& o : AObjectList)
