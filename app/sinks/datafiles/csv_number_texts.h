@@ -2,6 +2,7 @@
 // The number texts of CSV files: General, Fixed and Exponent with a number of significant
 // digits and a digits setting, always with the letter E and the exponent's sign.
 
+#include <QByteArray>
 #include <QString>
 
 #include <cstdint>
@@ -16,3 +17,6 @@ enum TCSVFloatFormat : uint8_t { ffmtGeneral, ffmtFixed, ffmtExponent };
 // 0..15 first.
 QString CSVNumberText(double value, TCSVFloatFormat format, int32_t precision, int32_t digits,
                       QChar decimalSeparator = QLatin1Char('.'));
+// The same text appended to out as Latin-1 bytes (the separators are ASCII).
+void AppendCSVNumber(QByteArray& out, double value, TCSVFloatFormat format, int32_t precision, int32_t digits,
+                     char decimalSeparator);

@@ -28,6 +28,10 @@ class TLineWriter {
     FBuffer.append(text.toUtf8()).append("\r\n");
     if (FBuffer.size() >= kFlushBytes) Flush();
   }
+  void Bytes(const QByteArray& line) {
+    FBuffer.append(line).append("\r\n");
+    if (FBuffer.size() >= kFlushBytes) Flush();
+  }
   void Flush() {
     FStream.WriteBuffer(FBuffer.constData(), FBuffer.size());
     FBuffer.clear();
@@ -115,14 +119,16 @@ bool WriteASCIIData(TStream& stream, const TInterfaceList& sources, int64_t Firs
     cells.push_back({samples + FirstSample * size, type, size, s->GetMinVal(), s->GetMaxVal(), {}});
   }
   try {
-    const QChar sep = columns.ColumnSeparator;
-    const bool quote = sep == numbers.DecimalSeparator;
-    auto number = [&](double x, TCSVFloatFormat format, int32_t precision, int32_t digits) {
-      const QString text = CSVNumberText(x, format, precision, digits, numbers.DecimalSeparator);
-      return quote ? QLatin1Char('"') + text + QLatin1Char('"') : text;
+    const char sep = char(columns.ColumnSeparator.toLatin1());
+    const char point = char(numbers.DecimalSeparator.toLatin1());
+    const bool quote = sep == point;
+    auto number = [&](QByteArray& line, double x, TCSVFloatFormat format, int32_t precision, int32_t digits) {
+      if (quote) line += '"';
+      AppendCSVNumber(line, x, format, precision, digits, point);
+      if (quote) line += '"';
     };
     TLineWriter out(stream);
-    QString line;
+    QByteArray line;
     for (int64_t done = 0; done < Count;) {
       const int64_t rows = std::min(kBlockRows, Count - done);
       for (Column& c : cells) {
@@ -133,16 +139,16 @@ bool WriteASCIIData(TStream& stream, const TInterfaceList& sources, int64_t Firs
       for (int64_t r = 0; r < rows; ++r) {
         const int64_t n = FirstSampleNumber + done + r;
         line.clear();
-        if (columns.StoreSampleNumber) line += QString::number(n);
+        if (columns.StoreSampleNumber) line += QByteArray::number(qlonglong(n));
         if (columns.StoreBase) {
           if (columns.StoreSampleNumber) line += sep;
-          line += number(BaseStart + double(n) * BaseDelta, ffmtGeneral, 15, 0);
+          number(line, BaseStart + double(n) * BaseDelta, ffmtGeneral, 15, 0);
         }
         for (size_t k = 0; k < cells.size(); ++k) {
           if (k > 0 || columns.StoreSampleNumber || columns.StoreBase) line += sep;
-          line += number(cells[k].values[size_t(r)], numbers.Format, numbers.Precision, numbers.Digits);
+          number(line, cells[k].values[size_t(r)], numbers.Format, numbers.Precision, numbers.Digits);
         }
-        out.Line(line);
+        out.Bytes(line);
       }
       done += rows;
     }
