@@ -1,7 +1,12 @@
 #include "sinks/datafiles/csv_file_format.h"
 
 #include "core/resources/mem_ini_file.h"
+#include "core/resources/kx_strings.h"
+#include "coregui/resources/small_controls.h"
+#include "sinks/datafiles/csv_save_options_frame.h"
 #include "sinks/datafiles/source_lists.h"
+
+#include <QCheckBox>
 
 #include <QLocale>
 
@@ -31,6 +36,48 @@ double StepOf(double divisor) {
 }  // namespace
 
 TASCIIFileFormat::TASCIIFileFormat() : TCustomDataFileFormat(QStringLiteral("CSV files"), QStringLiteral("csv"), 4) {}
+
+QWidget* TASCIIFileFormat::CreateSaveOptionsFrame() {
+  FSaveOptionsFrame = std::make_unique<TASCIISaveOptionsFrame>();
+  return FSaveOptionsFrame.get();
+}
+
+void TASCIIFileFormat::InitSaveOptionsFrame(const TInterfaceList& AObjectList) {
+  constexpr uint32_t kRelativeTimeText = 0x001001D4, kFrequencyText = 0x00100103;
+  const ComPtr<ISource> first = SourceAt(ExpandedSources(AObjectList), 0);
+  auto* frame = static_cast<TASCIISaveOptionsFrame*>(SaveOptionsFrame());
+  frame->RelativeTimeCheck()->setText(UIString(first && first->GetDomain() == dmFrequency ? kFrequencyText : kRelativeTimeText));
+}
+
+void TASCIIFileFormat::LoadSaveOptions(TMemIniFile* Options) {
+  auto* frame = static_cast<TASCIISaveOptionsFrame*>(SaveOptionsFrame());
+  TCSVColumns columns;
+  TCSVNumbers numbers;
+  ReadOptions(Options, columns, numbers);
+  frame->ColumnSeparatorCombo()->setCurrentIndex(int(QStringLiteral(";,\t ").indexOf(columns.ColumnSeparator)));
+  frame->SampleNumberCheck()->setChecked(columns.StoreSampleNumber);
+  frame->RelativeTimeCheck()->setChecked(columns.StoreBase);
+  frame->DecimalSeparatorCombo()->setCurrentIndex(numbers.DecimalSeparator == QLatin1Char(',') ? 1 : 0);
+  frame->FloatFormatCombo()->setCurrentIndex(int(numbers.Format));
+  frame->FloatPrecisionCombo()->setCurrentIndex(numbers.Precision - 1);
+  frame->FloatDigitsCombo()->setCurrentIndex(numbers.Digits);
+}
+
+void TASCIIFileFormat::StoreSaveOptions(TMemIniFile* Options) {
+  auto* frame = static_cast<TASCIISaveOptionsFrame*>(SaveOptionsFrame());
+  const QString section = GetOptionsSection();
+  static const char* const kColumnWords[] = {"SemiColon", "Comma", "TAB", "Space"};
+  Options->WriteString(section, QStringLiteral("ColumnSeparator"),
+                       QString::fromLatin1(kColumnWords[std::clamp(frame->ColumnSeparatorCombo()->currentIndex(), 0, 3)]));
+  Options->WriteBool(section, QStringLiteral("SampleNumber"), frame->SampleNumberCheck()->isChecked());
+  Options->WriteBool(section, QStringLiteral("RelativeTime"), frame->RelativeTimeCheck()->isChecked());
+  Options->WriteString(section, QStringLiteral("DecimalSeparator"),
+                       frame->DecimalSeparatorCombo()->currentIndex() == 1 ? QStringLiteral("Comma") : QStringLiteral("Dot"));
+  Options->WriteString(section, QStringLiteral("NumberFormat"), frame->FloatFormatCombo()->currentText());
+  const int precision = frame->FloatPrecisionCombo()->currentIndex();
+  Options->WriteInteger(section, QStringLiteral("Precision"), precision < 0 ? 8 : precision + 1);
+  Options->WriteInteger(section, QStringLiteral("Digits"), std::max(frame->FloatDigitsCombo()->currentIndex(), 0));
+}
 
 bool TASCIIFileFormat::CanSaveObjectData(const TInterfaceList& AObjectList) {
   return AlignedSourcesWithData(AObjectList, kMaxSources);

@@ -8,6 +8,11 @@
 class TASCIIFileFormat : public TCustomDataFileFormat {
  public:
   TASCIIFileFormat();
+  QWidget* CreateSaveOptionsFrame() override;
+  void LoadSaveOptions(TMemIniFile* Options) override;
+  void StoreSaveOptions(TMemIniFile* Options) override;
+  // The base column's caption follows the first source's domain.
+  void InitSaveOptionsFrame(const TInterfaceList& AObjectList) override;
   bool CanSaveObjectData(const TInterfaceList& AObjectList) override;
   bool SaveObjectData(const TInterfaceList& AObjectList, const QString& wsFilename, TMemIniFile* Options) override;
 

@@ -5,6 +5,8 @@
 #include "core/routines/raw_data_types.h"
 #include "sinks/datafiles/interleaved_samples.h"
 #include "sinks/datafiles/source_lists.h"
+#include "sinks/datafiles/wav_save_options_frame.h"
+#include "coregui/resources/small_controls.h"
 
 #include <QtEndian>
 
@@ -42,6 +44,35 @@ uint32_t NearestStandardSampleRate(double f) {
 }
 
 TWAVFileFormat::TWAVFileFormat() : TCustomDataFileFormat(QStringLiteral("WAVE audio files"), QStringLiteral("wav"), 2) {}
+
+QWidget* TWAVFileFormat::CreateSaveOptionsFrame() {
+  FSaveOptionsFrame = std::make_unique<TWAVSaveOptionsFrame>();
+  return FSaveOptionsFrame.get();
+}
+
+void TWAVFileFormat::LoadSaveOptions(TMemIniFile* Options) {
+  auto* frame = static_cast<TWAVSaveOptionsFrame*>(SaveOptionsFrame());
+  const QString section = GetOptionsSection();
+  const int32_t channels = Options->ReadInteger(section, QStringLiteral("MaxChannelCount"), 2);
+  frame->ChannelCountCombo()->setCurrentIndex((channels <= 0 ? 2 : std::min(channels, kMaxChannels)) - 1);
+  const int32_t bits = Options->ReadInteger(section, QStringLiteral("MaxResolution"), 16);
+  frame->ResolutionCombo()->setCurrentIndex(bits <= 8 ? 0 : bits <= 16 ? 1 : bits <= 32 ? 2 : 3);
+  const int32_t rate = Options->ReadInteger(section, QStringLiteral("SampleFrequency"), -2);
+  const auto* standard = std::find(std::begin(kStandardRates), std::end(kStandardRates), uint32_t(rate));
+  frame->SampleFrequencyCombo()->setCurrentIndex(
+      rate == -1 ? 1 : (rate > 0 && standard != std::end(kStandardRates) ? 2 + int(standard - std::begin(kStandardRates)) : 0));
+}
+
+void TWAVFileFormat::StoreSaveOptions(TMemIniFile* Options) {
+  auto* frame = static_cast<TWAVSaveOptionsFrame*>(SaveOptionsFrame());
+  const QString section = GetOptionsSection();
+  const int channels = frame->ChannelCountCombo()->currentIndex();
+  Options->WriteInteger(section, QStringLiteral("MaxChannelCount"), channels < 0 ? 2 : channels + 1);
+  static const int32_t kBits[] = {8, 16, 32, 64};
+  Options->WriteInteger(section, QStringLiteral("MaxResolution"), kBits[std::clamp(frame->ResolutionCombo()->currentIndex(), 0, 3)]);
+  const int index = frame->SampleFrequencyCombo()->currentIndex();
+  Options->WriteInteger(section, QStringLiteral("SampleFrequency"), index <= 0 ? -2 : index == 1 ? -1 : int32_t(kStandardRates[index - 2]));
+}
 
 bool TWAVFileFormat::CanSaveObjectData(const TInterfaceList& AObjectList) {
   if (FWriteType != wtStandard || !AllAreSources(AObjectList)) return false;

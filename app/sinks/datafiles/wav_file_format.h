@@ -12,6 +12,9 @@ uint32_t NearestStandardSampleRate(double f);
 class TWAVFileFormat : public TCustomDataFileFormat {
  public:
   TWAVFileFormat();
+  QWidget* CreateSaveOptionsFrame() override;
+  void LoadSaveOptions(TMemIniFile* Options) override;
+  void StoreSaveOptions(TMemIniFile* Options) override;
   bool CanSaveObjectData(const TInterfaceList& AObjectList) override;
   // False, writing no file, when the samples do not fit the 32-bit RIFF sizes.
   bool SaveObjectData(const TInterfaceList& AObjectList, const QString& wsFilename, TMemIniFile* Options) override;

@@ -99,3 +99,42 @@ TEST_F(SaveDialog, AFailedSaveTellsTheUserTheFileName) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SaveDialog, WaveOptionsLoadIntoTheFrameAndBack) {
+  TCustomDataFileFormat* wav = DataFileFormats().GetFormatFromID(2);
+  options.SetText(QStringLiteral("[WAVE audio files]\nMaxChannelCount=0\nMaxResolution=20\nSampleFrequency=48000"));
+  wav->LoadSaveOptions(&options);
+  wav->StoreSaveOptions(&options);
+  const QString section = QStringLiteral("WAVE audio files");
+  EXPECT_EQ(options.ReadInteger(section, QStringLiteral("MaxChannelCount"), 0), 2);
+  EXPECT_EQ(options.ReadInteger(section, QStringLiteral("MaxResolution"), 0), 32);
+  EXPECT_EQ(options.ReadInteger(section, QStringLiteral("SampleFrequency"), 0), 48000);
+  options.SetText(QStringLiteral("[WAVE audio files]\nMaxResolution=100\nSampleFrequency=-1"));
+  wav->LoadSaveOptions(&options);
+  wav->StoreSaveOptions(&options);
+  EXPECT_EQ(options.ReadInteger(section, QStringLiteral("MaxResolution"), 0), 64);
+  EXPECT_EQ(options.ReadInteger(section, QStringLiteral("SampleFrequency"), 0), -1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SaveDialog, CSVOptionsLoadIntoTheFrameAndBack) {
+  TCustomDataFileFormat* csv = DataFileFormats().GetFormatFromID(4);
+  options.SetText(QStringLiteral("[CSV files]\nColumnSeparator=tab\nSampleNumber=1\nDecimalSeparator=Comma\n"
+                                 "NumberFormat=Exponent\nPrecision=40\nDigits=3"));
+  csv->LoadSaveOptions(&options);
+  csv->StoreSaveOptions(&options);
+  const QString section = QStringLiteral("CSV files");
+  EXPECT_EQ(options.ReadString(section, QStringLiteral("ColumnSeparator"), QString()), QStringLiteral("TAB"));
+  EXPECT_TRUE(options.ReadBool(section, QStringLiteral("SampleNumber"), false));
+  EXPECT_EQ(options.ReadString(section, QStringLiteral("DecimalSeparator"), QString()), QStringLiteral("Comma"));
+  EXPECT_EQ(options.ReadString(section, QStringLiteral("NumberFormat"), QString()), QStringLiteral("Exponent"));
+  EXPECT_EQ(options.ReadInteger(section, QStringLiteral("Precision"), 0), 15);
+  EXPECT_EQ(options.ReadInteger(section, QStringLiteral("Digits"), 0), 3);
+}
+
+}  // namespace
