@@ -1,6 +1,7 @@
 #include "sinks/datafiles/csv_number_texts.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -20,7 +21,8 @@ struct Decimal {
 
 Decimal Round(double value, int32_t significant) {
   char text[48];
-  std::snprintf(text, sizeof text, "%.*e", significant - 1, value);
+  const auto end = std::to_chars(text, text + sizeof text - 1, value, std::chars_format::scientific, significant - 1).ptr;
+  *end = '\0';
   Decimal d;
   const char* p = text;
   if (*p == '-') {
