@@ -93,3 +93,21 @@ TEST_F(MATSave, SourcesWithoutABufferWriteNoFile) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MATSave, MixedDomainsFillTheArraysFieldsWithEmptyMatrices) {
+  const auto time = BufferSource<double>({1, 2}, dtFloat64);
+  const auto spectrum = BufferSource<double>({1, 2, 3}, dtFloat64);
+  spectrum->SetDomain(dmFrequency);
+  const MatReader file = Save(ListOf(Container({time, spectrum})));
+  EXPECT_EQ(file.TopNames(), QList<QByteArray>{"amsrc1"});
+  // The array's field names are the time domain's; the spectrum's element has no BinsPerHz.
+  EXPECT_EQ(file.FieldCount("SampleFrequency"), 1);
+  EXPECT_EQ(file.FieldCount("BinsPerHz"), 0);
+  // Two empty matrices stand for the spectrum's SampleFrequency and PreSampleCount.
+  const QByteArray emptyDims("\x05\x00\x00\x00\x08\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00", 16);
+  EXPECT_EQ(file.bytes.count(emptyDims), 2);
+}
+
+}  // namespace
