@@ -105,6 +105,14 @@ class TIFFStream : public TOwnInterfacedObject, public virtual IIFFStream {
                           bool bReplace) override;
   PChunkItem WriteChunkBelow(PChunkItem AChunkItem, const TFourChars& sID, const void* Buffer,
                              uint32_t dwSize) override;
+  // Appends a chunk of dwSize data bytes as the last child of AParent, which must end the
+  // stream, letting writer put the data straight into the stream (positioned at the data), so
+  // large data is written once. The enclosing sizes rise only after the writer wrote exactly
+  // dwSize bytes; until then the stream holds the chunk's bytes beyond what any size counts.
+  // Raises EIFFError when something follows AParent, a size would pass 4294967295 bytes or the
+  // writer wrote another count; exceptions of the writer pass out.
+  PChunkItem AppendChunkFromWriter(PChunkItem AParent, const TFourChars& sID, uint32_t dwSize,
+                                   const std::function<void(TStream& stream)>& writer);
   bool WriteChunkData(PChunkItem AChunkItem, const void* Buffer, uint32_t dwSize, uint32_t dwOffset = 0) override;
 
   bool ReadChunkData(PChunkItem AChunkItem, void* Buffer, uint32_t dwSize, uint32_t dwOffset = 0) override;

@@ -1,0 +1,22 @@
+#pragma once
+// Where the graph's "save data" commands reach the save-data formats, which are built in a later
+// area; that area's start-up installs them. Without them saving is not offered.
+
+#include "signals/signal_list_routines.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+
+struct TSaveDataHook {
+  std::function<bool(const TInterfaceList& objects)> CanSaveObjectData;
+  // File type ID 0 asks the user for the file and format.
+  std::function<bool(const TInterfaceList& objects, const QString& fileName, uint32_t fileTypeID,
+                     const QString& options)>
+      SaveObjectData;
+};
+
+void InstallSaveDataHook(TSaveDataHook hook);
+const TSaveDataHook& SaveDataHook();
+bool CanSaveObjectDataThroughHook(const TInterfaceList& objects);

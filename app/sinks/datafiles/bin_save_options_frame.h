@@ -1,0 +1,16 @@
+#pragma once
+// The binary format's options: the output data type.
+
+#include "sinks/datafiles/save_options_frame.h"
+
+class TShadowComboBox;
+
+class TBINSaveOptionsFrame : public TCustomSaveOptionsFrame {
+ public:
+  explicit TBINSaveOptionsFrame(QWidget* parent = nullptr);
+  // The ten type names, INT8 to FLOAT64.
+  TShadowComboBox* DataTypeCombo() const { return FDataTypeCombo; }
+
+ private:
+  TShadowComboBox* FDataTypeCombo;
+};

@@ -1,0 +1,22 @@
+#pragma once
+// The number texts of CSV files: General, Fixed and Exponent with a number of significant
+// digits and a digits setting, always with the letter E and the exponent's sign.
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+
+enum TCSVFloatFormat : uint8_t { ffmtGeneral, ffmtFixed, ffmtExponent };
+
+// General: the shortest text of at most precision significant digits, fixed notation while the
+// number has at most precision integer digits and is at least 0.00001, else d.dddE+x with at
+// least digits (up to 4) exponent digits. Fixed: digits decimals, rounded to precision
+// significant digits; scientific once the integer part is longer than precision. Exponent:
+// d.ddd...E+dddd with precision significant digits. Precision is clamped to 1..15 and digits to
+// 0..15 first.
+QString CSVNumberText(double value, TCSVFloatFormat format, int32_t precision, int32_t digits,
+                      QChar decimalSeparator = QLatin1Char('.'));
+// The same text appended to out as Latin-1 bytes (the separators are ASCII).
+void AppendCSVNumber(QByteArray& out, double value, TCSVFloatFormat format, int32_t precision, int32_t digits,
+                     char decimalSeparator);

@@ -1,0 +1,160 @@
+#include "sinks/datafiles/csv_writer.h"
+
+#include "core/objects/kx_object.h"
+#include "core/routines/raw_data_types.h"
+#include "core/routines/sample_conversion.h"
+#include "core/routines/stream_types.h"
+#include "core/routines/string_routines.h"
+#include "signals/custom_source.h"
+#include "sinks/datafiles/date_values.h"
+#include "sinks/datafiles/maker_texts.h"
+#include "sinks/datafiles/source_lists.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+constexpr int64_t kBlockRows = 8192;
+constexpr qsizetype kFlushBytes = 65536;
+
+// Lines collected as UTF-8 and handed to the stream in large pieces.
+class TLineWriter {
+ public:
+  explicit TLineWriter(TStream& stream) : FStream(stream) {
+    if (stream.Position() == 0) FBuffer.append("\xEF\xBB\xBF");
+  }
+  void Line(const QString& text) {
+    FBuffer.append(text.toUtf8()).append("\r\n");
+    if (FBuffer.size() >= kFlushBytes) Flush();
+  }
+  void Bytes(const QByteArray& line) {
+    FBuffer.append(line).append("\r\n");
+    if (FBuffer.size() >= kFlushBytes) Flush();
+  }
+  void Flush() {
+    FStream.WriteBuffer(FBuffer.constData(), FBuffer.size());
+    FBuffer.clear();
+  }
+
+ private:
+  TStream& FStream;
+  QByteArray FBuffer;
+};
+
+QString DisplayName(ISource* source) {
+  const ComPtr<IKXObject> named = QueryAs<IKXObject>(source);
+  return named ? named->GetName(0, nfAliasIfAvailable | nfShort) : QString();
+}
+
+// The one date of all sources that have one; 0 when there is none or they differ.
+double CommonDateTime(const TInterfaceList& sources) {
+  double common = 0;
+  for (qsizetype i = 0; i < sources.size(); ++i) {
+    const ComPtr<ISource> s = SourceAt(sources, i);
+    const double t = s ? s->GetDateTime() : 0;
+    if (t == 0) continue;
+    if (common != 0 && t != common) return 0;
+    common = t;
+  }
+  return common;
+}
+
+}  // namespace
+
+bool WriteASCIIHeader(TStream& stream, const TInterfaceList& sources, const TCSVColumns& columns) {
+  try {
+    const ComPtr<ISource> first = SourceAt(sources, 0);
+    const bool time = !first || first->GetDomain() == dmTime;
+    TLineWriter out(stream);
+    out.Line(QStringLiteral("ASCII data file created with Korvex Lumetra software. %1.").arg(QLatin1String(kMakerWebAddress)));
+    const double stamp = CommonDateTime(sources);
+    out.Line(stamp > 0 ? DateValueToDateTime(stamp).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss zzz")) + QLatin1Char('m')
+                       : QString());
+    for (int line = 3; line <= 7; ++line) out.Line(QString());
+    const QChar sep = columns.ColumnSeparator;
+    QStringList names, units;
+    if (columns.StoreSampleNumber) {
+      names << QStringLiteral("Sample number");
+      units << QStringLiteral(" ");
+    }
+    if (columns.StoreBase) {
+      names << (time ? QStringLiteral("Relative time") : QStringLiteral("Frequency"));
+      units << (time ? QStringLiteral("s") : QStringLiteral("Hz"));
+    }
+    for (qsizetype i = 0; i < sources.size(); ++i) {
+      const ComPtr<ISource> s = SourceAt(sources, i);
+      names << QuoteIfContains(DisplayName(s.get()), sep);
+      units << QuoteIfContains(s ? s->GetUnit() : QString(), sep);
+    }
+    out.Line(names.join(sep));
+    out.Line(units.join(sep));
+    out.Flush();
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
+bool WriteASCIIData(TStream& stream, const TInterfaceList& sources, int64_t FirstSample, int64_t Count,
+                    int64_t FirstSampleNumber, double BaseStart, double BaseDelta, const TCSVColumns& columns,
+                    const TCSVNumbers& numbers) {
+  struct Column {
+    const char* read;
+    uint32_t type;
+    int32_t size;
+    double min, max;
+    std::vector<double> values;
+  };
+  std::vector<Column> cells;
+  if (sources.isEmpty() || FirstSample < 0 || Count < 0) return false;
+  for (qsizetype i = 0; i < sources.size(); ++i) {
+    const ComPtr<ISource> s = SourceAt(sources, i);
+    auto* buffered = dynamic_cast<TCustomSource*>(s.get());
+    const char* samples = buffered ? static_cast<const char*>(buffered->GetDataPointer()) : nullptr;
+    const uint32_t type = s ? s->GetDataTypeSI() : 0;
+    const int32_t size = DataTypeSize(type);
+    if (!samples || size == 0 || !(type >= dtInt8 && type <= dtFloat64) || s->GetDataSize() < FirstSample + Count)
+      return false;
+    cells.push_back({samples + FirstSample * size, type, size, s->GetMinVal(), s->GetMaxVal(), {}});
+  }
+  try {
+    const char sep = char(columns.ColumnSeparator.toLatin1());
+    const char point = char(numbers.DecimalSeparator.toLatin1());
+    const bool quote = sep == point;
+    auto number = [&](QByteArray& line, double x, TCSVFloatFormat format, int32_t precision, int32_t digits) {
+      if (quote) line += '"';
+      AppendCSVNumber(line, x, format, precision, digits, point);
+      if (quote) line += '"';
+    };
+    TLineWriter out(stream);
+    QByteArray line;
+    for (int64_t done = 0; done < Count;) {
+      const int64_t rows = std::min(kBlockRows, Count - done);
+      for (Column& c : cells) {
+        c.values.resize(size_t(rows));
+        if (!ConvertSamples(c.read, c.values.data(), c.type, dtFloat64, rows, c.min, c.max)) return false;
+        c.read += rows * c.size;
+      }
+      for (int64_t r = 0; r < rows; ++r) {
+        const int64_t n = FirstSampleNumber + done + r;
+        line.clear();
+        if (columns.StoreSampleNumber) line += QByteArray::number(qlonglong(n));
+        if (columns.StoreBase) {
+          if (columns.StoreSampleNumber) line += sep;
+          number(line, BaseStart + double(n) * BaseDelta, ffmtGeneral, 15, 0);
+        }
+        for (size_t k = 0; k < cells.size(); ++k) {
+          if (k > 0 || columns.StoreSampleNumber || columns.StoreBase) line += sep;
+          number(line, cells[k].values[size_t(r)], numbers.Format, numbers.Precision, numbers.Digits);
+        }
+        out.Bytes(line);
+      }
+      done += rows;
+    }
+    out.Flush();
+    return true;
+  } catch (...) {
+    return false;
+  }
+}

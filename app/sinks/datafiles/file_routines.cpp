@@ -1,0 +1,61 @@
+#include "sinks/datafiles/file_routines.h"
+
+#include "coregui/uibase/message_dialogs.h"
+#include "sinks/datafiles/id_texts.h"
+#include "sinks/datafiles/save_questions.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+constexpr uint32_t kInvalidFileName = 0x00100223;
+constexpr uint32_t kFolderMissing = 0x00100224;
+constexpr uint32_t kOverwriteQuestion = 0x00100225;
+
+bool IsRefusedChar(QChar c) { return c.unicode() < 0x20 || QStringLiteral("\\/:*?\"<>|").contains(c); }
+}  // namespace
+
+TFileNameOptions FileNameOptionsFromInt(int32_t value) { return TFileNameOptions(value & 3); }
+int32_t FileNameOptionsToInt(TFileNameOptions options) { return options & 3; }
+
+QString ReplaceInvalidFileNameChars(const QString& Text, QChar Replacement) {
+  QString out = Text;
+  for (QChar& c : out)
+    if (IsRefusedChar(c)) c = Replacement;
+  return out;
+}
+
+bool ValidateTargetFileName(const QString& FileName, bool ShowErrors) {
+  if (FileName.isEmpty()) return false;
+  const qsizetype slash = FileName.lastIndexOf(QLatin1Char('/'));
+  const QString name = FileName.mid(slash + 1);
+  if (name.isEmpty() || ReplaceInvalidFileNameChars(name, QChar(0xFFFF)) != name) {
+    if (ShowErrors) MessageDlgText(FormatIDText(kInvalidFileName, {FileName}), TMessageKind::Error);
+    return false;
+  }
+  const QString folder = slash > 0 ? FileName.left(slash) : (slash == 0 ? QStringLiteral("/") : QString());
+  if (folder.isEmpty() || !QFileInfo(folder).isDir()) {
+    MessageDlgText(FormatIDText(kFolderMissing, {QLatin1Char('"') + folder + QLatin1Char('"')}), TMessageKind::Error);
+    return false;
+  }
+  return true;
+}
+
+bool NumberedFileExists(const QString& BaseName, const QString& Extension, TFileNameOptions Options) {
+  if (Options & FileNameOptionBit(fnoDateTime)) return false;
+  if (QFileInfo::exists(BaseName + Extension)) return true;
+  const QFileInfo base(BaseName);
+  const QDir folder = base.dir();
+  for (QChar c : QStringLiteral("_0123456789")) {
+    const QString pattern = base.fileName() + c + QLatin1Char('*') + Extension;
+    if (!folder.entryList({pattern}, QDir::Files | QDir::Hidden).isEmpty()) return true;
+  }
+  return false;
+}
+
+bool ConfirmOverwrite(const QString& FileName, const QString& Extension, TFileNameOptions Options, bool ShowErrors,
+                      const QString& Prefix) {
+  if (!ValidateTargetFileName(FileName, ShowErrors)) return false;
+  if (!NumberedFileExists(FileName, Extension, Options)) return true;
+  return AskSaveQuestion(Prefix + FormatIDText(kOverwriteQuestion, {FileName}));
+}

@@ -1,0 +1,9 @@
+#pragma once
+// Texts of text IDs with their "%s" fields filled in order.
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+
+QString FormatIDText(uint32_t id, const QStringList& arguments);

@@ -1,0 +1,203 @@
+#include "sinks/datafiles/json_file_format.h"
+
+#include "core/resources/mem_ini_file.h"
+#include "core/routines/raw_data_types.h"
+#include "core/routines/sample_conversion.h"
+#include "core/routines/stream_types.h"
+#include "signals/custom_source.h"
+#include "signals/settings/instrument_interfaces.h"
+#include "sinks/datafiles/json_save_options_frame.h"
+#include "sinks/datafiles/json_text_writer.h"
+
+#include <QCheckBox>
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+constexpr qsizetype kFlushBytes = 1 << 20;
+
+bool Supports(ISettings* settings, TSettingIndex index) {
+  return settings && (settings->GetSupportsGet() >> index & 1);
+}
+
+QString NameOf(IInterface* object, TNameFlags options) {
+  const ComPtr<IKXObject> named = QueryAs<IKXObject>(object);
+  return named ? named->GetName(0, options) : QString();
+}
+
+class TJSONDocument {
+ public:
+  TJSONDocument(TStream& stream, bool settings, bool data) : FStream(stream), FSettings(settings), FData(data) {}
+
+  void Write(const TInterfaceList& objects) {
+    FJson.BeginArray();
+    for (const ComPtr<IInterface>& object : objects) {
+      if (const auto instrument = QueryAs<IInstrument>(object.get())) {
+        Instrument(instrument.get());
+      } else if (const auto channel = QueryAs<IChannel>(object.get())) {
+        FJson.BeginObject();
+        const ComPtr<IInstrument> owner = channel->GetInstrument();
+        FJson.String("name", NameOf(owner.get(), 0) + QStringLiteral(".Ch") + QString::number(channel->GetChannelNr() + 1));
+        ChannelBody(channel.get());
+        FJson.EndObject();
+      } else if (const auto container = QueryAs<ISourceContainer>(object.get())) {
+        Container(object.get(), container.get());
+      } else if (const auto source = QueryAs<ISource>(object.get())) {
+        FJson.BeginObject();
+        Name(object.get());
+        DataBlock(source.get());
+        FJson.EndObject();
+      }
+      Flush(false);
+    }
+    FJson.EndArray();
+    Flush(true);
+  }
+
+ private:
+  void Flush(bool all) {
+    if (!all && FJson.Text().size() < kFlushBytes) return;
+    const QByteArray text = FJson.TakeText();
+    FStream.WriteBuffer(text.constData(), text.size());
+  }
+
+  void Name(IInterface* object) {
+    if (QueryAs<IKXObject>(object)) FJson.String("name", NameOf(object, 0));
+  }
+
+  void Instrument(IInstrument* instrument) {
+    FJson.BeginObject();
+    FJson.String("name", NameOf(instrument, nfNoNumber));
+    FJson.Integer("serialnumber", instrument->GetNumber());
+    if (FSettings) {
+      const ComPtr<IInstrumentSettings> s = instrument->GetInstrumentSettings();
+      if (Supports(s.get(), scope_setting::Mode))
+        FJson.String("mode", s->GetMode() == 0 ? QStringLiteral("stream") : QStringLiteral("block"));
+      if (Supports(s.get(), scope_setting::SampleFrequency)) FJson.Number("samplefrequency", s->GetSampleFrequency());
+      if (Supports(s.get(), scope_setting::DataSize)) FJson.Integer("recordlength", s->GetDataSize());
+      if (Supports(s.get(), scope_setting::MeasurementTime)) FJson.Number("measurementtime", s->GetMeasurementTime());
+      if (Supports(s.get(), scope_setting::Resolution)) FJson.Integer("resolution", s->GetResolution());
+    }
+    FJson.BeginArray("channels");
+    for (uint32_t i = 0; i < instrument->GetChannelCount(); ++i) {
+      FJson.BeginObject();
+      if (const ComPtr<IChannel> channel = instrument->GetChannel(int32_t(i))) ChannelBody(channel.get());
+      FJson.EndObject();
+    }
+    FJson.EndArray();
+    FJson.EndObject();
+  }
+
+  void ChannelBody(IChannel* channel) {
+    const ComPtr<IChannelSettings> s = channel->GetCurrentChannelSettings();
+    if (FSettings) {
+      static const char* const kCouplings[] = {"dcv", "acv", "dca", "aca", "ohm"};
+      if (Supports(s.get(), scope_setting::Enabled)) FJson.Boolean("enabled", s->GetEnabled());
+      if (Supports(s.get(), scope_setting::Coupling) && int(s->GetCoupling()) < 5)
+        FJson.String("coupling", QString::fromLatin1(kCouplings[int(s->GetCoupling())]));
+      if (Supports(s.get(), scope_setting::Range)) FJson.Number("range", s->GetRange());
+      if (Supports(s.get(), scope_setting::AutoRanging)) FJson.Boolean("autoranging", s->GetAutoRanging());
+    }
+    const bool enabled = !s || s->GetEnabled();
+    if (const ComPtr<ISource> source = QueryAs<ISource>(channel); source && enabled) DataBlock(source.get());
+  }
+
+  void Container(IInterface* object, ISourceContainer* container) {
+    FJson.BeginObject();
+    Name(object);
+    FJson.BeginArray("outputs");
+    const int32_t count = container->GetOutputCount();
+    for (int32_t i = 0; i < count; ++i) {
+      FJson.BeginObject();
+      if (const ComPtr<ISource> output = container->GetOutput(i)) {
+        if (count > 1) Name(output.get());
+        DataBlock(output.get());
+      }
+      FJson.EndObject();
+    }
+    FJson.EndArray();
+    FJson.EndObject();
+  }
+
+  void DataBlock(ISource* s) {
+    if (!FData) return;
+    if (s->GetDomain() == dmFrequency) {
+      FJson.Number("resolutionbandwidth", 1.0 / s->GetBinsPerHz());
+    } else {
+      FJson.Number("samplefrequency", s->GetSampleFrequency());
+    }
+    double start = s->GetStartVal();
+    const int64_t pre = s->GetPreSamples();
+    if (s->GetDomain() != dmFrequency) {
+      if (pre >= 1) FJson.Integer("presamples", pre);
+      if (pre < 0) {
+        FJson.Integer("startsamplenr", -pre);
+        const double shift = double(pre) / s->GetSampleFrequency();
+        if (std::isfinite(shift)) start -= shift;
+      }
+    }
+    FJson.Number("start", start);
+    auto* buffered = dynamic_cast<TCustomSource*>(s);
+    const void* samples = buffered ? buffered->GetDataPointer() : nullptr;
+    int64_t count = samples ? ValidSampleCount(s) : 0;
+    std::vector<double> values(size_t(std::max<int64_t>(count, 0)));
+    if (count > 0 && (s->GetDataSize() < count ||
+                      !ConvertSamples(samples, values.data(), s->GetDataTypeSI(), dtFloat64, count, s->GetMinVal(), s->GetMaxVal()))) {
+      values.clear();
+      count = 0;
+    }
+    FJson.Integer("datasize", count);
+    FJson.NumbersOnOneLine("data", values.data(), count);
+  }
+
+  TStream& FStream;
+  TJSONTextWriter FJson;
+  bool FSettings, FData;
+};
+
+}  // namespace
+
+TJSONFileFormat::TJSONFileFormat() : TCustomDataFileFormat(QStringLiteral("JSON files"), QStringLiteral("json"), 5) {}
+
+QWidget* TJSONFileFormat::CreateSaveOptionsFrame() {
+  FSaveOptionsFrame = std::make_unique<TJSONSaveOptionsFrame>();
+  return FSaveOptionsFrame.get();
+}
+
+void TJSONFileFormat::LoadSaveOptions(TMemIniFile* Options) {
+  auto* frame = static_cast<TJSONSaveOptionsFrame*>(SaveOptionsFrame());
+  frame->SaveSettings()->setChecked(Options->ReadBool(GetOptionsSection(), QStringLiteral("Settings"), true));
+  frame->SaveData()->setChecked(Options->ReadBool(GetOptionsSection(), QStringLiteral("Data"), true));
+}
+
+void TJSONFileFormat::StoreSaveOptions(TMemIniFile* Options) {
+  auto* frame = static_cast<TJSONSaveOptionsFrame*>(SaveOptionsFrame());
+  Options->WriteBool(GetOptionsSection(), QStringLiteral("Settings"), frame->SaveSettings()->isChecked());
+  Options->WriteBool(GetOptionsSection(), QStringLiteral("Data"), frame->SaveData()->isChecked());
+}
+
+bool TJSONFileFormat::CanSaveObjectData(const TInterfaceList& AObjectList) {
+  for (const ComPtr<IInterface>& o : AObjectList)
+    if (!QueryAs<IInstrument>(o.get()) && !QueryAs<IChannel>(o.get()) && !QueryAs<ISourceContainer>(o.get()) &&
+        !QueryAs<ISource>(o.get()))
+      return false;
+  return true;
+}
+
+bool TJSONFileFormat::SaveObjectData(const TInterfaceList& AObjectList, const QString& wsFilename,
+                                     TMemIniFile* Options) {
+  if (!CanSaveObjectData(AObjectList)) return false;
+  const bool settings = Options ? Options->ReadBool(GetOptionsSection(), QStringLiteral("Settings"), true) : FSaveSettings;
+  const bool data = Options ? Options->ReadBool(GetOptionsSection(), QStringLiteral("Data"), true) : FSaveData;
+  try {
+    return SaveFileAtomically(wsFilename, [&](TStream& stream) {
+      TJSONDocument(stream, settings, data).Write(AObjectList);
+      return true;
+    });
+  } catch (...) {
+    // Failing saves of this format answer false; the previous file stays.
+    return false;
+  }
+}

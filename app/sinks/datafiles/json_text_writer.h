@@ -1,0 +1,38 @@
+#pragma once
+// An indented JSON writer for the JSON data file: CR LF line ends, four spaces per level,
+// numbers with "." and 15 significant digits, and the bare words NaN, Infinity and -Infinity
+// for values JSON has no number for. Arrays of numbers may be written on one line.
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+#include <vector>
+
+class TJSONTextWriter {
+ public:
+  void BeginObject(const char* key = nullptr) { Open(key, '{'); }
+  void EndObject() { Close('}'); }
+  void BeginArray(const char* key = nullptr) { Open(key, '['); }
+  void EndArray() { Close(']'); }
+  void String(const char* key, const QString& value);
+  void Number(const char* key, double value);
+  void Integer(const char* key, int64_t value);
+  void Boolean(const char* key, bool value);
+  void NumbersOnOneLine(const char* key, const double* values, int64_t count);
+
+  const QByteArray& Text() const { return FText; }
+  // Hands the finished text to a consumer in pieces once it grew large.
+  QByteArray TakeText() { return std::exchange(FText, QByteArray()); }
+
+  static QByteArray NumberText(double value);
+
+ private:
+  void Item(const char* key);
+  void Open(const char* key, char bracket);
+  void Close(char bracket);
+  void NewLine();
+
+  QByteArray FText;
+  std::vector<bool> FHasItems;  // per open level
+};

@@ -1,0 +1,54 @@
+#include "sinks/datafiles/file_routines.h"
+
+#include "coregui/uibase/message_dialogs.h"
+#include "sinks/datafiles/save_questions.h"
+#include "sinks/datafiles/tests/save_target.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(FileNames, RefusedCharactersAreReplaced) {
+  EXPECT_EQ(ReplaceInvalidFileNameChars(QStringLiteral("Ch1:A"), QLatin1Char('_')), QStringLiteral("Ch1_A"));
+  EXPECT_EQ(ReplaceInvalidFileNameChars(QStringLiteral("a\\b/c*d?e\"f<g>h|i\tj"), QLatin1Char('_')),
+            QStringLiteral("a_b_c_d_e_f_g_h_i_j"));
+  EXPECT_EQ(FileNameOptionsFromInt(7), 3);
+  EXPECT_EQ(FileNameOptionsToInt(FileNameOptionBit(fnoDateTime)), 2);
+}
+
+struct OverwriteCheck : ::testing::Test {
+  SaveTarget target;
+  QStringList questions, messages;
+  void SetUp() override {
+    SetSaveQuestionPresenter([this](const QString& text, bool&) {
+      questions << text;
+      return false;
+    });
+    SetMessagePresenter([this](TMessageKind, const QString& text) { messages << text; });
+  }
+  void TearDown() override {
+    SetSaveQuestionPresenter(nullptr);
+    SetMessagePresenter(nullptr);
+  }
+};
+
+TEST_F(OverwriteCheck, AsksOnlyWhenANumberedFileWouldBeOverwritten) {
+  QFile(target.Path("meas_0001.csv")).open(QIODevice::WriteOnly);
+  const QString base = target.Path("meas");
+  EXPECT_TRUE(ConfirmOverwrite(base, QStringLiteral(".csv"), FileNameOptionBit(fnoDateTime), true, QString()));
+  EXPECT_TRUE(questions.isEmpty());
+  EXPECT_FALSE(ConfirmOverwrite(base, QStringLiteral(".csv"), FileNameOptionBit(fnoNumber), true, QString()));
+  EXPECT_EQ(questions.size(), 1);
+  EXPECT_TRUE(ConfirmOverwrite(target.Path("other"), QStringLiteral(".csv"), FileNameOptionBit(fnoNumber), true, QString()));
+}
+
+TEST_F(OverwriteCheck, RefusesBadNamesAndMissingFolders) {
+  EXPECT_FALSE(ValidateTargetFileName(QString(), true));
+  EXPECT_FALSE(ValidateTargetFileName(target.Path("a*b"), false));
+  EXPECT_TRUE(messages.isEmpty());
+  EXPECT_FALSE(ValidateTargetFileName(target.Path("missing/name"), false));
+  EXPECT_EQ(messages.size(), 1);
+  EXPECT_TRUE(ValidateTargetFileName(target.Path("name"), true));
+}
+
+}  // namespace

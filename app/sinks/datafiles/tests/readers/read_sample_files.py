@@ -1,0 +1,63 @@
+"""Reads the files of write_sample_files with readers that share no code with the writers."""
+import csv
+import json
+import math
+import struct
+import sys
+import wave
+
+try:
+    import numpy
+    import scipy.io
+    import scipy.io.wavfile
+except ImportError as missing:
+    print(f"skipped: {missing.name} is not installed (python3-numpy, python3-scipy)")
+    sys.exit(77)
+
+folder = sys.argv[1]
+sine = [0.8 * math.sin(2 * math.pi * i / 100) for i in range(1000)]
+ramp = [-1 + 2 * i / 1000 for i in range(1000)]
+
+
+def close(values, expected, tolerance, what):
+    assert len(values) == len(expected), f"{what}: {len(values)} values instead of {len(expected)}"
+    worst = max(abs(v - e) for v, e in zip(values, expected))
+    assert worst <= tolerance, f"{what}: off by {worst}"
+
+
+with open(f"{folder}/data.csv", encoding="utf-8-sig", newline="") as f:
+    rows = list(csv.reader(f, delimiter=";"))[7:]
+assert rows[0][0] == "Relative time" and rows[1] == ["s", "V", "V"], rows[:2]
+close([float(r[1]) for r in rows[2:]], sine, 1e-9, "csv sine")
+close([float(r[0]) for r in rows[2:]], [i / 44100 for i in range(1000)], 1e-12, "csv time")
+
+with open(f"{folder}/data.json", encoding="utf-8") as f:
+    document = json.load(f)
+assert len(document) == 2 and document[0]["datasize"] == 1000
+close(document[1]["data"], ramp, 1e-12, "json ramp")
+
+with wave.open(f"{folder}/data.wav") as w:
+    assert (w.getnchannels(), w.getsampwidth(), w.getframerate()) == (2, 2, 44100)
+rate, samples = scipy.io.wavfile.read(f"{folder}/data.wav")
+close([s / 32768 for s in samples[:, 0]], sine, 1 / 32768 + 1e-9, "wav sine")
+with open(f"{folder}/data.wav", "rb") as f:
+    riff = f.read()
+assert riff[:4] == b"RIFF" and struct.unpack("<I", riff[4:8])[0] == len(riff) - 8
+chunks, at = {}, 12
+while at < len(riff):
+    cid, size = riff[at:at + 4], struct.unpack("<I", riff[at + 4:at + 8])[0]
+    chunks[cid] = riff[at + 8:at + 8 + size]
+    at += 8 + size + (size & 1)
+assert at == len(riff) and set(chunks) == {b"fmt ", b"data", b"TIME"}, chunks.keys()
+assert struct.unpack("<d", chunks[b"TIME"])[0] == 45356.5
+
+mat = scipy.io.loadmat(f"{folder}/data.mat", squeeze_me=True, struct_as_record=False)
+close(list(mat["src1"].Data), sine, 1e-6, "mat src1")
+assert mat["src1"].Unit == "V" and mat["src1"].SampleFrequency == 44100
+assert mat["msrc1"].Data.shape == (1000, 2)
+close(list(mat["msrc1"].Data[:, 1]), ramp, 1e-6, "mat msrc1")
+assert len(mat["amsrc1"].Srcs) == 2
+
+values = numpy.fromfile(f"{folder}/data.bin", dtype="<i2").reshape(-1, 2)
+close([v / 32768 for v in values[:, 1]], ramp, 1 / 32768 + 1e-9, "bin ramp")
+print("all files read back")

@@ -1,0 +1,111 @@
+// The sample encoder against a plain copy of its output bytes, and the CSV rows against a plain
+// printf-and-fwrite loop.
+
+#include "core/routines/stream_types.h"
+#include "sinks/datafiles/csv_writer.h"
+#include "sinks/datafiles/interleaved_samples.h"
+#include "sinks/datafiles/tests/buffer_source.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QTemporaryDir>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+constexpr int64_t kSamples = 1 << 20;
+
+std::vector<double> Wave(int64_t n, double phase) {
+  std::vector<double> v(static_cast<size_t>(n));
+  for (int64_t i = 0; i < n; ++i) v[size_t(i)] = 0.9 * std::sin(double(i) * 0.001 + phase);
+  return v;
+}
+
+// Memory that keeps its bytes between runs, so only the encoding is measured.
+class TReusedMemoryStream : public TStream {
+ public:
+  explicit TReusedMemoryStream(int64_t capacity) : FData(size_t(capacity)) {}
+  int64_t Size() const override { return FPosition; }
+  void SetSize(int64_t size) override { FPosition = size; }
+  int64_t Position() const override { return FPosition; }
+  void Seek(int64_t position) override { FPosition = position; }
+  int64_t Read(void*, int64_t) override { return 0; }
+  int64_t Write(const void* buffer, int64_t count) override {
+    std::memcpy(FData.data() + FPosition, buffer, size_t(count));
+    FPosition += count;
+    return count;
+  }
+
+ private:
+  std::vector<char> FData;
+  int64_t FPosition = 0;
+};
+
+void BM_WriteInterleavedSamples(benchmark::State& state) {
+  const int n = int(state.range(0));
+  TInterfaceList list;
+  std::vector<ComPtr<TBufferSource>> keep;
+  for (int k = 0; k < n; ++k) {
+    keep.push_back(BufferSource<double>(Wave(kSamples, k), dtFloat64));
+    list.append(QueryAs<IInterface>(keep.back().get()));
+  }
+  TReusedMemoryStream out(kSamples * n * 2);
+  for (auto _ : state) {
+    out.Seek(0);
+    WriteInterleavedSamples(out, list, 0, kSamples, dtInt16, true);
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(state.iterations() * kSamples * n * 2);
+}
+BENCHMARK(BM_WriteInterleavedSamples)->Arg(1)->Arg(2)->Arg(4)->Arg(8);
+
+// Peer: copying the same number of output bytes.
+void BM_MemcpyOfOutputBytes(benchmark::State& state) {
+  const int64_t bytes = kSamples * state.range(0) * 2;
+  std::vector<char> from(static_cast<size_t>(bytes), 1), to(static_cast<size_t>(bytes));
+  for (auto _ : state) {
+    std::memcpy(to.data(), from.data(), size_t(bytes));
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(state.iterations() * bytes);
+}
+BENCHMARK(BM_MemcpyOfOutputBytes)->Arg(1)->Arg(2)->Arg(4)->Arg(8);
+
+constexpr int64_t kRows = 200000;
+
+void BM_WriteASCIIData(benchmark::State& state) {
+  QTemporaryDir dir;
+  const auto a = BufferSource<double>(Wave(kRows, 0), dtFloat64);
+  const auto b = BufferSource<double>(Wave(kRows, 1), dtFloat64);
+  TCSVColumns columns;
+  TCSVNumbers numbers;
+  for (auto _ : state) {
+    TFileStream file(dir.filePath(QStringLiteral("rows.csv")), TFileStream::Mode::Create);
+    WriteASCIIData(file, ListOf(a, b), 0, kRows, 0, 0, 1e-3, columns, numbers);
+  }
+  state.SetItemsProcessed(state.iterations() * kRows);
+}
+BENCHMARK(BM_WriteASCIIData)->Unit(benchmark::kMillisecond);
+
+// Peer: the same rows through snprintf("%.8g") and a buffered fwrite.
+void BM_SnprintfRows(benchmark::State& state) {
+  QTemporaryDir dir;
+  const std::vector<double> a = Wave(kRows, 0), b = Wave(kRows, 1);
+  const QByteArray name = dir.filePath(QStringLiteral("rows.csv")).toLocal8Bit();
+  for (auto _ : state) {
+    FILE* f = std::fopen(name.constData(), "wb");
+    char line[96];
+    for (int64_t r = 0; r < kRows; ++r) {
+      const int n = std::snprintf(line, sizeof line, "%.15g;%.8g;%.8g\r\n", double(r) * 1e-3, a[size_t(r)], b[size_t(r)]);
+      std::fwrite(line, 1, size_t(n), f);
+    }
+    std::fclose(f);
+  }
+  state.SetItemsProcessed(state.iterations() * kRows);
+}
+BENCHMARK(BM_SnprintfRows)->Unit(benchmark::kMillisecond);
+
+}  // namespace
