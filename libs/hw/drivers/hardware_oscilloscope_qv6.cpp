@@ -104,11 +104,6 @@ bool HardwareOscilloscopeQV6::isTriggerInputTriggered(uint32_t id) {
   return false;
 }
 
-bool HardwareOscilloscopeQV6::start(const OscilloscopeSettings&, bool) {
-  // Arming an acquisition is not available on this instrument yet.
-  return false;
-}
-
 uint32_t HardwareOscilloscopeQV6::stop() {
   try {
     controller_->writeRegister8(kRegisterRunControl, 0);

@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "drivers/qv6_acquisition_block.h"
 #include "drivers/qv6_ohm.h"
 #include "drivers/qv6_records.h"
 #include "usb/hardware_fx.h"
@@ -113,6 +114,8 @@ class HardwareOscilloscopeQV6 : public AbstractHardwareOscilloscopeFX3 {
   const QV6InfoBlock& getInfoBlock() const { return infoBlock_; }
   CombiDetectCMIQV6* getCombiDetect() const;
   int32_t getAdcMode() const { return adcMode_; }
+  uint8_t getTransferMode() const { return transferMode_; }
+  std::array<uint16_t, 2> getInterleavePair() const { return interleavePair_; }
 
  protected:
   struct FrontEnd {
@@ -131,6 +134,32 @@ class HardwareOscilloscopeQV6 : public AbstractHardwareOscilloscopeFX3 {
     double tune = 0;
   };
 
+  // Per enabled channel of the last start.
+  struct RunChannel {
+    uint64_t rangeIndex = 0;
+    uint16_t halfSpan = 0;
+    bool earthlock = false;
+    uint16_t ohmSourceCode = 0;
+    // A resistance channel's trigger levels are resistances; these turn them into voltages.
+    bool ohm = false;
+    QV6OhmCircuit circuit = QV6OhmCircuit::Single;
+    uint32_t point = 0;
+    double fullScale = 0;   // volts of the voltage range measured with
+    double resistance = 0;  // ohms at the top of the range
+  };
+  // What a channel's front end and ADC get for one start.
+  struct ChannelProgram {
+    uint32_t word = 0;
+    uint16_t level = 0;
+    int32_t adcCode = -1;  // none
+  };
+
+  void clearRunStatus();
+  ChannelProgram programChannel(uint16_t channel, const OscilloscopeSettings& settings, uint8_t resolution);
+  void buildTriggerRecords(QV6AcquisitionBlock& block, const OscilloscopeSettings& settings);
+  void writeAcquisitionBlock(const QV6AcquisitionBlock& block);
+  void arm(const OscilloscopeSettings& settings, uint8_t runByte);
+  uint16_t levelCode(uint16_t channel, double fraction) const;
   void parseInfoBlock(const IffChunk* root);
   void applyInfoBlock();
   void updateVerifierLimits();
@@ -148,7 +177,30 @@ class HardwareOscilloscopeQV6 : public AbstractHardwareOscilloscopeFX3 {
   uint32_t endPointer_ = 0;
   uint16_t triggerSampleOffset_ = 0;
   int64_t validPreSampleCount_ = 0;
+  std::vector<uint16_t> activeChannels_;
+  int32_t measureMode_ = 0;
+  bool probelinkRun_ = false;
+  int32_t adcRunMode_ = 0;
+  double sampleRate_ = 0;
+  uint64_t recordLength_ = 0;
+  int64_t delaySamples_ = 0;
+  bool triggerActive_ = false;
+  uint8_t clockSubDivider_ = 1;
+  uint32_t decimationStep_ = 1;
+  uint32_t dataStartOffset_ = 48;
+  uint8_t transferMode_ = 0;
+  std::array<int32_t, 2> triggerInputKinds_{};
+  std::array<RunChannel, kChannelCount> runChannels_{};
+  std::array<uint16_t, 2> interleavePair_{};
+  std::atomic<uint32_t> probelinkPending_{0};
+  std::atomic<bool> triggerAcknowledged_{false};
+  uint8_t triggerSampleMask_ = 0;
+  std::array<uint8_t, 2> inputFinePositions_{};
+  uint32_t pipelineDelay_ = 0;
+  bool dataReadySeen_ = false;
   // Register caches.
+  QV6AcquisitionBlock acquisitionBlock_{};
+  bool acquisitionBlockKnown_ = false;
   std::array<FrontEnd, kChannelCount> frontEnds_{};
   std::array<uint16_t, kChannelCount> ohmCodes_{};
   std::array<bool, kChannelCount> ohmCodeKnown_{};
