@@ -79,6 +79,8 @@ class HardwareOscilloscopeQV6 : public AbstractHardwareOscilloscopeFX3 {
   bool setEarthlockThreshold(uint16_t channel, double threshold) override;
   void setCombineMode(uint32_t mode) override;
   uint64_t getMemorySize() override;
+  uint32_t objectIo(uint32_t code, const void* input, uint32_t inputSize, void* output,
+                    uint32_t* outputSize) override;
   uint64_t getMemoryPosition() override { return endPointer_; }
   void setMemoryPosition(uint64_t position) override;
   uint32_t getSamplesPerMemoryWord() const;
@@ -155,6 +157,8 @@ class HardwareOscilloscopeQV6 : public AbstractHardwareOscilloscopeFX3 {
   };
 
   void clearRunStatus();
+  // The image parses, its signature checks out and it names this instrument.
+  bool isOwnInfoBlockImage(const void* image, uint32_t size);
   ChannelProgram programChannel(uint16_t channel, const OscilloscopeSettings& settings, uint8_t resolution);
   void buildTriggerRecords(QV6AcquisitionBlock& block, const OscilloscopeSettings& settings);
   void writeAcquisitionBlock(const QV6AcquisitionBlock& block);
