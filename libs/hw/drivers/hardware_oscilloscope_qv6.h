@@ -81,6 +81,13 @@ class HardwareOscilloscopeQV6 : public AbstractHardwareOscilloscopeFX3 {
   uint64_t getMemorySize() override;
   uint32_t objectIo(uint32_t code, const void* input, uint32_t inputSize, void* output,
                     uint32_t* outputSize) override;
+  // Runs on the USB event thread; swallows what the handlers throw.
+  void handleUsbEvent(korvex_usb_device_event event) override;
+  void eventTriggered() override;
+  void eventDataReady() override;
+  uint32_t transferData(void** buffers, uint16_t channelCount, uint64_t start, uint32_t length) override;
+  // Ohm channels leave as resistances, four bytes a sample.
+  uint32_t postProcessData(void** buffers, uint16_t channelCount, uint32_t length) override;
   uint64_t getMemoryPosition() override { return endPointer_; }
   void setMemoryPosition(uint64_t position) override;
   uint32_t getSamplesPerMemoryWord() const;
@@ -157,6 +164,10 @@ class HardwareOscilloscopeQV6 : public AbstractHardwareOscilloscopeFX3 {
   };
 
   void clearRunStatus();
+  // Sets the result byte of each channel from the connection-test record.
+  template <typename Sample>
+  void evaluateProbelink();
+  void evaluateProbelinkRun();
   // The image parses, its signature checks out and it names this instrument.
   bool isOwnInfoBlockImage(const void* image, uint32_t size);
   ChannelProgram programChannel(uint16_t channel, const OscilloscopeSettings& settings, uint8_t resolution);
@@ -188,6 +199,7 @@ class HardwareOscilloscopeQV6 : public AbstractHardwareOscilloscopeFX3 {
   double sampleRate_ = 0;
   uint64_t recordLength_ = 0;
   int64_t delaySamples_ = 0;
+  int64_t requiredPreSamples_ = 0;  // pre-samples that must be valid
   bool triggerActive_ = false;
   uint8_t clockSubDivider_ = 1;
   uint32_t decimationStep_ = 1;
@@ -201,7 +213,7 @@ class HardwareOscilloscopeQV6 : public AbstractHardwareOscilloscopeFX3 {
   uint8_t triggerSampleMask_ = 0;
   std::array<uint8_t, 2> inputFinePositions_{};
   uint32_t pipelineDelay_ = 0;
-  bool dataReadySeen_ = false;
+  bool triggeredSeen_ = false;
   // Register caches.
   QV6AcquisitionBlock acquisitionBlock_{};
   bool acquisitionBlockKnown_ = false;

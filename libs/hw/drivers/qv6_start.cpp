@@ -93,7 +93,7 @@ bool isFiniteOrThrow(double x) {
 
 void HardwareOscilloscopeQV6::clearRunStatus() {
   activeChannels_.clear();
-  dataReadySeen_ = false;
+  triggeredSeen_ = false;
   channelTriggered_.fill(false);
   triggerStatus_ = 0;
   endPointer_ = 0;
@@ -211,7 +211,7 @@ bool HardwareOscilloscopeQV6::start(const OscilloscopeSettings& settings, bool c
     }
     recordLength_ = recordLength;
     preSampleCount_ = preSamples;
-    validPreSampleCount_ = valid;
+    requiredPreSamples_ = valid;
     delaySamples_ = delay;
 
     controller_->writeRegister8(kRegisterWirelessStream,

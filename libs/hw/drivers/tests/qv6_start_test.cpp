@@ -103,7 +103,9 @@ TEST_F(Qv6StartTest, TriggerTimeoutSetsTheControlAndTimeoutWords) {
     const QV6AcquisitionBlock block = startedBlock(scope, settings);
     EXPECT_EQ(block[0x33], c.control) << c.timeout;
     EXPECT_EQ(u32(block, 0x2F), c.words) << c.timeout;
-    if (c.timeout == 0) EXPECT_EQ(block[0x34], 0) << "no trigger records without a timeout";
+    if (c.timeout == 0) {
+      EXPECT_EQ(block[0x34], 0) << "no trigger records without a timeout";
+    }
   }
 }
 
