@@ -46,6 +46,14 @@ class Qv6MeasurementTest : public Qv6DriverTest {
     scope.handleUsbEvent(kEventReady);
     if (scope.getTransferMode() == 3) scope.handleUsbEvent(kEventReady);
   }
+  // Half spans for the 8-bit four-channel mode and for mode 5, so that raw
+  // ranges are not empty.
+  void giveHalfSpans() {
+    std::vector<uint8_t> spans(QV6InfoBlock::kHalfSpansSize, 0);
+    for (size_t at = 720; at < 864; ++at) spans[at] = 60;
+    for (size_t at = 2304; at + 1 < spans.size(); at += 2) spans[at] = 0xD0, spans[at + 1] = 0x07;  // 2000
+    setChunk(scopeOf(*tree), "EDRA", spans);
+  }
   uint32_t io32(HardwareOscilloscopeQV6& scope, uint32_t code) {
     uint32_t value = 0;
     uint32_t size = 4;
@@ -195,6 +203,85 @@ TEST_F(Qv6MeasurementTest, ARefusedReadOutCommandFailsTheRead) {
   void* buffers[4] = {samples.data(), nullptr, nullptr, nullptr};
   korvex_usb_sim_controller_fail(kPath, KORVEX_USB_SIM_FX3_FAIL_WRITE(19), 1, 1);
   EXPECT_THROW(scope.transferData(buffers, 4, 0, 100), std::runtime_error) << "the command was refused";
+}
+
+TEST_F(Qv6MeasurementTest, OhmChannelsArriveInOhms) {
+  giveHalfSpans();
+  HardwareOscilloscopeQV6& scope = build(0x20);
+  OscilloscopeSettings settings = blockSettings();
+  settings.resolution = 8;
+  settings.channels[0].coupling = 4;
+  settings.channels[0].rangeIndex = 6;
+  ASSERT_TRUE(scope.start(settings, false));
+  ASSERT_EQ(scope.getDataRawType(0), DataRawType::Float32);
+  const int64_t zero = scope.getDataRawValueZero(0);
+  ASSERT_EQ(scope.getDataRawValueMax(0), zero + 60);
+  std::vector<uint8_t> ring(4096);
+  for (size_t i = 0; i < ring.size(); ++i) ring[i] = static_cast<uint8_t>(i < 8 ? zero : std::min<int64_t>(zero + int64_t(i % 64), 255));
+  korvex_usb_sim_controller_write(kPath, KORVEX_USB_SIM_SPACE_RING(0), 0, ring.data(), static_cast<uint32_t>(ring.size()));
+  dataReady(scope, 14, 0);
+  std::vector<float> ohms(256, -1);
+  void* buffers[4] = {ohms.data(), nullptr, nullptr, nullptr};
+  ASSERT_EQ(scope.getData(buffers, 4, 0, 256), 256u);
+  const double rangeMax = scope.getInfo().channels[0].ranges[4][6];
+  for (size_t i = 0; i < 8; ++i) EXPECT_EQ(ohms[i], 0.0F) << "the raw zero is no resistance";
+  for (size_t i = 9; i < 64; ++i) {
+    EXPECT_GE(ohms[i], ohms[i - 1]) << i;
+    EXPECT_LE(ohms[i], rangeMax) << i;
+  }
+  EXPECT_GT(ohms[63], 0.0F);
+}
+
+class Qv6ProbelinkTest : public Qv6MeasurementTest {
+ protected:
+  // A connection-test record whose first window pair differs by delta (in
+  // the evaluation's units) on channel 0.
+  std::vector<uint8_t> probelinkOf(HardwareOscilloscopeQV6& scope, double delta) {
+    const double zero = static_cast<double>(scope.getDataRawValueZero(0));
+    const double span = static_cast<double>(scope.getDataRawValueMax(0) - scope.getDataRawValueMin(0));
+    const auto high = static_cast<uint16_t>(std::lround(zero + delta * span / 160));
+    std::vector<uint8_t> ring(131072 * 2);
+    for (size_t i = 0; i < ring.size() / 2; ++i) {
+      const uint16_t sample = static_cast<uint16_t>((i >= 18500 && i < 19500 ? high : uint16_t(zero)) << 2);
+      std::memcpy(ring.data() + 2 * i, &sample, 2);
+    }
+    return ring;
+  }
+  std::vector<uint8_t> run(HardwareOscilloscopeQV6& scope, double delta) {
+    OscilloscopeSettings settings = blockSettings();
+    settings.probelinkTest = true;
+    settings.resolution = 16;  // measured at 14 bits
+    setStatus(0);  // nothing ready until the record is in place
+    if (!scope.start(settings, false)) return {};
+    const std::vector<uint8_t> ring = probelinkOf(scope, delta);
+    korvex_usb_sim_controller_write(kPath, KORVEX_USB_SIM_SPACE_RING(0), 0, ring.data(), static_cast<uint32_t>(ring.size()));
+    dataReady(scope, 14, 0);
+    return *scope.getProbelinkData();
+  }
+};
+
+TEST_F(Qv6ProbelinkTest, AConnectionIsFoundWhenTheWindowsDeviate) {
+  giveHalfSpans();
+  HardwareOscilloscopeQV6& scope = build(0x20);
+  const double reference = 0.8;  // bytes 28 of the test record
+  EXPECT_EQ(run(scope, reference), (std::vector<uint8_t>{1, 0, 0, 0}));
+  EXPECT_EQ(run(scope, reference + 3), (std::vector<uint8_t>{2, 0, 0, 0}));
+  EXPECT_EQ(run(scope, reference - 3), (std::vector<uint8_t>{2, 0, 0, 0}));
+}
+
+TEST_F(Qv6ProbelinkTest, AChannelWithoutRawSpanKeepsZero) {
+  HardwareOscilloscopeQV6& scope = build(0x20);
+  EXPECT_EQ(run(scope, 5), (std::vector<uint8_t>{0, 0, 0, 0}));
+}
+
+TEST_F(Qv6ProbelinkTest, AShortDeliveryLeavesEveryResultAtZero) {
+  HardwareOscilloscopeQV6& scope = build(0x20);
+  OscilloscopeSettings settings = blockSettings();
+  settings.probelinkTest = true;
+  ASSERT_TRUE(scope.start(settings, false));
+  korvex_usb_sim_controller_fail(kPath, KORVEX_USB_SIM_FX3_FAIL_WRITE(25), 1, 1);
+  dataReady(scope, 14, 0);
+  EXPECT_EQ(*scope.getProbelinkData(), (std::vector<uint8_t>{0, 0, 0, 0}));
 }
 
 }  // namespace
