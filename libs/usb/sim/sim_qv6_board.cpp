@@ -121,7 +121,17 @@ void SimQv6Board::serveReadOut(SimController& controller, SimDevice& device) {
     const size_t start = registerWord(controller, kRegisterReadAddress) / sharing;
     for (size_t i = 0; i < length; ++i) data[i] = (*ring)[(start + i) % ring->size()];
   }
-  device.script(kRegisterReplyPipe, {EndpointScript::Data, std::move(data), 0});
+  // The host reads a long block in pieces of the pipe's transfer size, each
+  // piece one transfer.
+  const auto pipe = device.pipes.find(kRegisterReplyPipe);
+  const size_t piece = pipe != device.pipes.end() && pipe->second.config.max_transfer_size > 0
+                           ? pipe->second.config.max_transfer_size
+                           : data.size();
+  for (size_t at = 0; at < data.size() || at == 0; at += std::max<size_t>(piece, 1)) {
+    const size_t end = std::min(data.size(), at + piece);
+    device.script(kRegisterReplyPipe, {EndpointScript::Data, std::vector<uint8_t>(data.begin() + at, data.begin() + end), 0});
+    if (end == data.size()) break;
+  }
 }
 
 void SimQv6Board::readRegister(SimController& controller, SimDevice& device, uint8_t address, uint8_t count) {
