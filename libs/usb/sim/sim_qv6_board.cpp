@@ -28,6 +28,9 @@ constexpr uint8_t kRegisterRunControl = 24;
 constexpr uint8_t kRegisterReadAddress = 25;
 constexpr uint8_t kReadOutArmed = 0x81;
 constexpr uint8_t kReadOutGo = 0x04;
+constexpr uint8_t kRegisterRun = 0x18;
+constexpr uint8_t kRunBit = 0x02;
+constexpr uint8_t kEventPipe = 0x82;
 
 uint32_t registerWord(const SimController& controller, uint8_t address) {
   uint32_t value = 0;
@@ -73,6 +76,8 @@ void SimQv6Board::block(SimController& controller, SimDevice& device, const uint
       case 0x77:
         for (size_t i = 0; i < record[2] && 4 + i < size; ++i)
           controller.registers[(record[1] + i) % controller.registers.size()] = record[4 + i];
+        if (record[1] == kRegisterRun && size > 4 && (record[4] & kRunBit) != 0 && !controller.startEvents.empty())
+          device.script(kEventPipe, {EndpointScript::Data, controller.startEvents, 0});
         if (record[1] == kRegisterRunControl && size > 4 && record[4] == kReadOutGo &&
             controller.registers[kRegisterStreamControl] == kReadOutArmed)
           serveReadOut(controller, device);
@@ -169,7 +174,10 @@ uint8_t SimQv6Board::registerValue(SimController& controller, uint8_t address) {
       repliesHeld_ = 0;
       return value;
     }
-    default: return controller.registers[address % controller.registers.size()];
+    default:
+      if (controller.readValues.size() > 256u + address && controller.readValues[256u + address] != 0)
+        return controller.readValues[address];
+      return controller.registers[address % controller.registers.size()];
   }
 }
 
