@@ -5,6 +5,7 @@
 #include <bit>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <mutex>
 #include <stdexcept>
 
@@ -280,12 +281,14 @@ uint32_t HardwareOscilloscopeQV6::postProcessData(void** buffers, uint16_t chann
     const double zero = static_cast<double>(rawValueZero_[channel]);
     const double step = run.fullScale / (static_cast<double>(rawValueMax_[channel]) - zero);
     const bool eightBit = resolution_ == 8;
-    auto* raw8 = static_cast<const uint8_t*>(buffers[channel]);
-    auto* raw16 = static_cast<const uint16_t*>(buffers[channel]);
-    auto* ohms = static_cast<float*>(buffers[channel]);
+    auto* bytes = static_cast<uint8_t*>(buffers[channel]);
     // Last sample first: each float covers raw samples that were already read.
+    // The buffer holds both types, so every access is a byte copy.
     for (uint32_t i = count; i-- > 0;) {
-      const double x = eightBit ? raw8[i] : raw16[i];
+      uint16_t raw = 0;
+      if (eightBit) raw = bytes[i];
+      else std::memcpy(&raw, bytes + 2 * size_t{i}, sizeof raw);
+      const double x = raw;
       const double v = std::clamp((x - zero) * step, 0.0, run.fullScale);
       double r = 0;
       switch (run.circuit) {
@@ -299,7 +302,8 @@ uint32_t HardwareOscilloscopeQV6::postProcessData(void** buffers, uint16_t chann
                g * f.d * f.c);
           break;
       }
-      ohms[i] = static_cast<float>(r > 0 ? std::min(r, run.resistance) : 0.0);
+      const auto ohms = static_cast<float>(r > 0 ? std::min(r, run.resistance) : 0.0);
+      std::memcpy(bytes + 4 * size_t{i}, &ohms, sizeof ohms);
     }
   }
   return count;
