@@ -20,8 +20,6 @@ constexpr int16_t kConstructionThresholdCode = 170;
 constexpr uint8_t kRegisterEarthlockSwitch = 29;
 constexpr uint8_t kRegisterThreshold = 32;
 constexpr uint8_t kMainRegisterStart = 30;
-constexpr uint8_t kRegisterForceTrigger = 66;
-constexpr uint8_t kRegisterRunControl = 24;
 
 }  // namespace
 
@@ -102,29 +100,6 @@ bool HardwareOscilloscopeQV6::isTriggerInputTriggered(uint32_t id) {
   for (size_t i = 0; i < inputs.size() && i < 2; ++i)
     if (inputs[i].id == id) return (triggerStatus_ & (i == 0 ? 0x08 : 0x10)) != 0;
   return false;
-}
-
-bool HardwareOscilloscopeQV6::start(const OscilloscopeSettings&, bool) {
-  // Arming an acquisition is not available on this instrument yet.
-  return false;
-}
-
-uint32_t HardwareOscilloscopeQV6::stop() {
-  try {
-    controller_->writeRegister8(kRegisterRunControl, 0);
-    return 1;
-  } catch (const std::exception&) {
-    return 0;
-  }
-}
-
-bool HardwareOscilloscopeQV6::forceTrigger() {
-  try {
-    controller_->writeRegister8(kRegisterForceTrigger, 1);
-    return true;
-  } catch (const std::exception&) {
-    return false;
-  }
 }
 
 uint64_t HardwareOscilloscopeQV6::getValidPreSampleCount() {

@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "drivers/qv6_acquisition_block.h"
 #include "drivers/qv6_ohm.h"
 #include "drivers/qv6_records.h"
 #include "usb/hardware_fx.h"
@@ -78,6 +79,15 @@ class HardwareOscilloscopeQV6 : public AbstractHardwareOscilloscopeFX3 {
   bool setEarthlockThreshold(uint16_t channel, double threshold) override;
   void setCombineMode(uint32_t mode) override;
   uint64_t getMemorySize() override;
+  uint32_t objectIo(uint32_t code, const void* input, uint32_t inputSize, void* output,
+                    uint32_t* outputSize) override;
+  // Runs on the USB event thread; swallows what the handlers throw.
+  void handleUsbEvent(korvex_usb_device_event event) override;
+  void eventTriggered() override;
+  void eventDataReady() override;
+  uint32_t transferData(void** buffers, uint16_t channelCount, uint64_t start, uint32_t length) override;
+  // Ohm channels leave as resistances, four bytes a sample.
+  uint32_t postProcessData(void** buffers, uint16_t channelCount, uint32_t length) override;
   uint64_t getMemoryPosition() override { return endPointer_; }
   void setMemoryPosition(uint64_t position) override;
   uint32_t getSamplesPerMemoryWord() const;
@@ -113,6 +123,8 @@ class HardwareOscilloscopeQV6 : public AbstractHardwareOscilloscopeFX3 {
   const QV6InfoBlock& getInfoBlock() const { return infoBlock_; }
   CombiDetectCMIQV6* getCombiDetect() const;
   int32_t getAdcMode() const { return adcMode_; }
+  uint8_t getTransferMode() const { return transferMode_; }
+  std::array<uint16_t, 2> getInterleavePair() const { return interleavePair_; }
 
  protected:
   struct FrontEnd {
@@ -131,6 +143,38 @@ class HardwareOscilloscopeQV6 : public AbstractHardwareOscilloscopeFX3 {
     double tune = 0;
   };
 
+  // Per enabled channel of the last start.
+  struct RunChannel {
+    uint64_t rangeIndex = 0;
+    uint16_t halfSpan = 0;
+    bool earthlock = false;
+    uint16_t ohmSourceCode = 0;
+    // A resistance channel's trigger levels are resistances; these turn them into voltages.
+    bool ohm = false;
+    QV6OhmCircuit circuit = QV6OhmCircuit::Single;
+    uint32_t point = 0;
+    double fullScale = 0;   // volts of the voltage range measured with
+    double resistance = 0;  // ohms at the top of the range
+  };
+  // What a channel's front end and ADC get for one start.
+  struct ChannelProgram {
+    uint32_t word = 0;
+    uint16_t level = 0;
+    int32_t adcCode = -1;  // none
+  };
+
+  void clearRunStatus();
+  // Sets the result byte of each channel from the connection-test record.
+  template <typename Sample>
+  void evaluateProbelink();
+  void evaluateProbelinkRun();
+  // The image parses, its signature checks out and it names this instrument.
+  bool isOwnInfoBlockImage(const void* image, uint32_t size);
+  ChannelProgram programChannel(uint16_t channel, const OscilloscopeSettings& settings, uint8_t resolution);
+  void buildTriggerRecords(QV6AcquisitionBlock& block, const OscilloscopeSettings& settings);
+  void writeAcquisitionBlock(const QV6AcquisitionBlock& block);
+  void arm(const OscilloscopeSettings& settings, uint8_t runByte);
+  uint16_t levelCode(uint16_t channel, double fraction) const;
   void parseInfoBlock(const IffChunk* root);
   void applyInfoBlock();
   void updateVerifierLimits();
@@ -148,7 +192,31 @@ class HardwareOscilloscopeQV6 : public AbstractHardwareOscilloscopeFX3 {
   uint32_t endPointer_ = 0;
   uint16_t triggerSampleOffset_ = 0;
   int64_t validPreSampleCount_ = 0;
+  std::vector<uint16_t> activeChannels_;
+  int32_t measureMode_ = 0;
+  bool probelinkRun_ = false;
+  int32_t adcRunMode_ = 0;
+  double sampleRate_ = 0;
+  uint64_t recordLength_ = 0;
+  int64_t delaySamples_ = 0;
+  int64_t requiredPreSamples_ = 0;  // pre-samples that must be valid
+  bool triggerActive_ = false;
+  uint8_t clockSubDivider_ = 1;
+  uint32_t decimationStep_ = 1;
+  uint32_t dataStartOffset_ = 48;
+  uint8_t transferMode_ = 0;
+  std::array<int32_t, 2> triggerInputKinds_{};
+  std::array<RunChannel, kChannelCount> runChannels_{};
+  std::array<uint16_t, 2> interleavePair_{};
+  std::atomic<uint32_t> probelinkPending_{0};
+  std::atomic<bool> triggerAcknowledged_{false};
+  uint8_t triggerSampleMask_ = 0;
+  std::array<uint8_t, 2> inputFinePositions_{};
+  uint32_t pipelineDelay_ = 0;
+  bool triggeredSeen_ = false;
   // Register caches.
+  QV6AcquisitionBlock acquisitionBlock_{};
+  bool acquisitionBlockKnown_ = false;
   std::array<FrontEnd, kChannelCount> frontEnds_{};
   std::array<uint16_t, kChannelCount> ohmCodes_{};
   std::array<bool, kChannelCount> ohmCodeKnown_{};

@@ -35,6 +35,35 @@ float interpolate(QV6OhmPoint first, QV6OhmPoint second, uint16_t w) {
 
 float ohmA(const QV6OhmRecord& record) { return f32At(record, 0); }
 
+QV6OhmFactors ohmFactors(const QV6OhmRecord& record, uint32_t point) {
+  return {f32At(record, 0), f32At(record, point == 0 ? 4 : 8), f32At(record, 32), f32At(record, point == 0 ? 36 : 40),
+          f32At(record, 44)};
+}
+
+double ohmSourceValue(QV6OhmCircuit circuit, const QV6OhmFactors& f, double v0, double r) {
+  const double a = f.a, c = f.c, d = f.d, e = f.e, h = f.h;
+  switch (circuit) {
+    case QV6OhmCircuit::Single: return v0 * (r * a + c * a + c * r) / (a * r);
+    case QV6OhmCircuit::DifferentialEarthlock: return v0 * (h * a + r * a + c * a + h * c + c * r) / (a * r);
+    case QV6OhmCircuit::Differential:
+      return v0 * (r * d * d + r * d * c + e * d * r + c * e * r + d * c * a + c * a * e + e * d * d + e * d * c) /
+             (r * (d * a + e * a + d * d + c * d));
+  }
+  return 0;
+}
+
+double ohmVoltage(QV6OhmCircuit circuit, const QV6OhmFactors& f, double b, double g, double x) {
+  const double a = f.a, c = f.c, d = f.d, e = f.e, h = f.h;
+  switch (circuit) {
+    case QV6OhmCircuit::Single: return b * x / (x * a + c * a + c * x);
+    case QV6OhmCircuit::DifferentialEarthlock: return b * x / (x * a + c * a + c * x + c * h + a * h);
+    case QV6OhmCircuit::Differential:
+      return x * (d * d * g + b * d + b * e + g * d * c) /
+             (x * (d * e + c * d + d * d + e * c) + a * d * c + a * c * e + d * d * e + c * d * e);
+  }
+  return 0;
+}
+
 QV6OhmPoint ohmReference(const QV6OhmRecord& record, int point) {
   const size_t at = point == 1 ? 12 : 20;
   return {u16At(record, at), f32At(record, at + 4)};

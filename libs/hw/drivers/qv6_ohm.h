@@ -17,6 +17,21 @@ struct QV6OhmPoint {
 };
 
 float ohmA(const QV6OhmRecord& record);
+
+// The circuit factors of a calibration point (0 or 1): A and H are shared.
+struct QV6OhmFactors {
+  double a = 0, c = 0, d = 0, e = 0, h = 0;
+};
+QV6OhmFactors ohmFactors(const QV6OhmRecord& record, uint32_t point);
+
+// How a channel's front end is wired for a resistance measurement.
+enum class QV6OhmCircuit { Single, DifferentialEarthlock, Differential };
+
+// The source value that puts full scale v0 across resistance r.
+double ohmSourceValue(QV6OhmCircuit circuit, const QV6OhmFactors& f, double v0, double r);
+// The voltage the input sees at resistance x with the source at b and g
+// (the values of the two source lines at the source code).
+double ohmVoltage(QV6OhmCircuit circuit, const QV6OhmFactors& f, double b, double g, double x);
 QV6OhmPoint ohmReference(const QV6OhmRecord& record, int point);     // point 1 or 2
 QV6OhmPoint ohmSecondSource(const QV6OhmRecord& record, int point);  // point 1 or 2
 

@@ -11,6 +11,12 @@ QV6CommandBlock& QV6CommandBlock::registerWrite(uint8_t address, uint8_t value) 
   return *this;
 }
 
+QV6CommandBlock& QV6CommandBlock::registerWrite(uint8_t address, const std::vector<uint8_t>& data, uint8_t flags) {
+  bytes_.insert(bytes_.end(), {0x77, address, static_cast<uint8_t>(data.size()), flags});
+  bytes_.insert(bytes_.end(), data.begin(), data.end());
+  return *this;
+}
+
 QV6CommandBlock& QV6CommandBlock::synthesizerWrite(SynthesizerWrite write) {
   bytes_.insert(bytes_.end(), {0x70, 0x0A, 0x03, 0x05, 0x01, static_cast<uint8_t>(write.address >> 8),
                                static_cast<uint8_t>(write.address), write.value});

@@ -23,6 +23,8 @@ class QV6CommandBlock {
  public:
   // One instrument register byte: 0x77, address, 1, 0, value.
   QV6CommandBlock& registerWrite(uint8_t address, uint8_t value);
+  // Several bytes from address on: 0x77, address, count, flags, the bytes.
+  QV6CommandBlock& registerWrite(uint8_t address, const std::vector<uint8_t>& data, uint8_t flags);
   // One clock-synthesizer register: 0x70, 0x0A, 3, 5, 1, address high, low, value.
   QV6CommandBlock& synthesizerWrite(SynthesizerWrite write);
   // One ADC register: 0x70, 0x05, 3, 5, 2, register, value high, low.

@@ -24,6 +24,7 @@ std::vector<uint8_t>* SimController::space(uint32_t id, bool create) {
     case KORVEX_USB_SIM_SPACE_DOWNLOAD: return &downloads;
     case KORVEX_USB_SIM_SPACE_WAVEFORM: return &waveforms;
     case KORVEX_USB_SIM_SPACE_START_EVENTS: return &startEvents;
+    case KORVEX_USB_SIM_SPACE_READ_VALUES: return &readValues;
     default: break;
   }
   if (id >= KORVEX_USB_SIM_SPACE_I2C(0) && id < KORVEX_USB_SIM_SPACE_I2C(128)) {

@@ -56,6 +56,7 @@ class SimController {
   const uint8_t eepromBus;
   std::array<uint16_t, 4> version;  // major, minor, patch, build
   std::vector<uint8_t> registers;
+  std::vector<uint8_t> readValues = std::vector<uint8_t>(512, 0);
   std::map<uint8_t, SimI2cDevice> i2c;
   std::map<uint32_t, std::deque<uint8_t>> failures;
   std::map<uint8_t, std::vector<uint8_t>> rings;

@@ -21,6 +21,22 @@ constexpr uint8_t kFlashControl = 2;
 constexpr uint8_t kCommandOk = 0x0D;
 constexpr uint8_t kAdcModeRegister = 0x31;
 constexpr uint32_t kNever = 0xFFFFFFFF;
+constexpr uint8_t kRegisterSelection = 15;
+constexpr uint8_t kRegisterStreamControl = 19;
+constexpr uint8_t kRegisterReadLength = 20;
+constexpr uint8_t kRegisterRunControl = 24;
+constexpr uint8_t kRegisterReadAddress = 25;
+constexpr uint8_t kReadOutArmed = 0x81;
+constexpr uint8_t kReadOutGo = 0x04;
+constexpr uint8_t kRegisterRun = 0x18;
+constexpr uint8_t kRunBit = 0x02;
+constexpr uint8_t kEventPipe = 0x82;
+
+uint32_t registerWord(const SimController& controller, uint8_t address) {
+  uint32_t value = 0;
+  for (size_t i = 0; i < 4; ++i) value |= uint32_t{controller.registers[(address + i) % controller.registers.size()]} << (8 * i);
+  return value;
+}
 
 // Calls visit(at, size) for each record of the block; stops at padding.
 template <typename Visit>
@@ -60,6 +76,11 @@ void SimQv6Board::block(SimController& controller, SimDevice& device, const uint
       case 0x77:
         for (size_t i = 0; i < record[2] && 4 + i < size; ++i)
           controller.registers[(record[1] + i) % controller.registers.size()] = record[4 + i];
+        if (record[1] == kRegisterRun && size > 4 && (record[4] & kRunBit) != 0 && !controller.startEvents.empty())
+          device.script(kEventPipe, {EndpointScript::Data, controller.startEvents, 0});
+        if (record[1] == kRegisterRunControl && size > 4 && record[4] == kReadOutGo &&
+            controller.registers[kRegisterStreamControl] == kReadOutArmed)
+          serveReadOut(controller, device);
         break;
       case 0x72: readRegister(controller, device, record[1], record[2]); break;
       case 0x70:
@@ -74,6 +95,48 @@ void SimQv6Board::block(SimController& controller, SimDevice& device, const uint
       default: break;
     }
   });
+}
+
+// The acquisition memory read-out: the selection word names the channel
+// (one or two active: the first or second channel that has a ring) and how
+// many channels share a 16-byte memory word.
+void SimQv6Board::serveReadOut(SimController& controller, SimDevice& device) {
+  const uint32_t selection = registerWord(controller, kRegisterSelection);
+  std::vector<uint32_t> withRing;
+  for (uint32_t channel = 0; channel < 4; ++channel) {
+    const std::vector<uint8_t>* ring = controller.space(KORVEX_USB_SIM_SPACE_RING(channel), false);
+    if (ring != nullptr && !ring->empty()) withRing.push_back(channel);
+  }
+  uint32_t sharing = 1;
+  uint32_t channel = 4;
+  switch (selection) {
+    case 0x03F59D10: channel = withRing.empty() ? 4 : withRing[0]; break;
+    case 0x01019010: case 0x01029020: sharing = 2, channel = withRing.empty() ? 4 : withRing[0]; break;
+    case 0x0103D034: case 0x0103B032: sharing = 2, channel = withRing.size() < 2 ? 4 : withRing[1]; break;
+    case 0x1000: case 0x4000: sharing = 4, channel = 0; break;
+    case 0x3002: case 0x5001: sharing = 4, channel = 1; break;
+    case 0x5004: case 0x6002: sharing = 4, channel = 2; break;
+    case 0x7006: case 0x7003: sharing = 4, channel = 3; break;
+    default: break;
+  }
+  const size_t length = size_t{registerWord(controller, kRegisterReadLength)} * 4;
+  std::vector<uint8_t> data(length, 0);
+  const std::vector<uint8_t>* ring = channel < 4 ? controller.space(KORVEX_USB_SIM_SPACE_RING(channel), false) : nullptr;
+  if (ring != nullptr && !ring->empty()) {
+    const size_t start = registerWord(controller, kRegisterReadAddress) / sharing;
+    for (size_t i = 0; i < length; ++i) data[i] = (*ring)[(start + i) % ring->size()];
+  }
+  // The host reads a long block in pieces of the pipe's transfer size, each
+  // piece one transfer.
+  const auto pipe = device.pipes.find(kRegisterReplyPipe);
+  const size_t piece = pipe != device.pipes.end() && pipe->second.config.max_transfer_size > 0
+                           ? pipe->second.config.max_transfer_size
+                           : data.size();
+  for (size_t at = 0; at < data.size() || at == 0; at += std::max<size_t>(piece, 1)) {
+    const size_t end = std::min(data.size(), at + piece);
+    device.script(kRegisterReplyPipe, {EndpointScript::Data, std::vector<uint8_t>(data.begin() + at, data.begin() + end), 0});
+    if (end == data.size()) break;
+  }
 }
 
 void SimQv6Board::readRegister(SimController& controller, SimDevice& device, uint8_t address, uint8_t count) {
@@ -111,7 +174,10 @@ uint8_t SimQv6Board::registerValue(SimController& controller, uint8_t address) {
       repliesHeld_ = 0;
       return value;
     }
-    default: return controller.registers[address % controller.registers.size()];
+    default:
+      if (controller.readValues.size() > 256u + address && controller.readValues[256u + address] != 0)
+        return controller.readValues[address];
+      return controller.registers[address % controller.registers.size()];
   }
 }
 

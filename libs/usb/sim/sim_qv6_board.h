@@ -47,6 +47,7 @@ class SimQv6Board {
 
  private:
   void readRegister(SimController& controller, SimDevice& device, uint8_t address, uint8_t count);
+  void serveReadOut(SimController& controller, SimDevice& device);
   uint8_t registerValue(SimController& controller, uint8_t address);
   void runScript(SimController& controller, const uint8_t* script, size_t length);
   void writeData(SimBusyBee& bee, uint8_t value);

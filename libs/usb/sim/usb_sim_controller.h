@@ -29,6 +29,10 @@ extern "C" {
 #define KORVEX_USB_SIM_SPACE_WAVEFORM 3u     /* every waveform upload, appended */
 #define KORVEX_USB_SIM_SPACE_START_EVENTS 4u /* event bytes sent after each accepted start */
 #define KORVEX_USB_SIM_SPACE_DEVICE_RECORDS 5u /* FX3: clock-synthesizer and ADC records, 8 bytes each */
+/* FX3 QV6 board: register values that reads answer apart from what is written;
+ * 512 bytes, the value at the register's address, a non-zero byte at 256 +
+ * the address marks it scripted. */
+#define KORVEX_USB_SIM_SPACE_READ_VALUES 6u
 #define KORVEX_USB_SIM_SPACE_I2C(bus) (0x100u + (bus))
 #define KORVEX_USB_SIM_SPACE_RING(channel) (0x200u + (channel))
 #define KORVEX_USB_SIM_SPACE_C2_FLASH(target) (0x300u + (target)) /* FX3: a BusyBee's 64 KB flash */
