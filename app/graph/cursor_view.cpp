@@ -77,7 +77,7 @@ QString TCursorView::InverseUnitText() const {
 }
 
 QString TCursorView::FormatCursorValue(double x) const {
-  if (FValueCollection->GetAbsoluteMinMaxVal()) return NanosecondsToTimeText(RoundDown(x * 1000000000), 3);
+  if (FValueCollection->GetAbsoluteMinMaxVal()) return DurationToClockString(RoundDown(x * 1000000000), 3);
   return Eng(x) + CursorUnitText();
 }
 
