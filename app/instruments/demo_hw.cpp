@@ -1,6 +1,7 @@
 #include "instruments/demo_hw.h"
 
 #include "core/iff/iff_helper.h"
+#include "coregui/uibase/instrument_images.h"
 #include "instruments/builtin_models.h"
 #include "instruments/classic_coupling.h"
 #include "instruments/demo_channel.h"
@@ -94,6 +95,7 @@ void TDemoHW::CreateObjects() {
                                           : demoInstrument);
   SetNameShort(nameShort.isEmpty() || nameShort == QLatin1String("CSTM") ? demo : demo + ' ' + nameShort);
   FillDeviceRecord();
+  FImageIndex = InstrumentImageIndex(ScopeType(), 1);
 }
 
 void TDemoHW::FillDeviceRecord() {

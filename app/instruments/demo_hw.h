@@ -22,6 +22,8 @@ class TDemoHW : public TValidHWKXData, public virtual IDemoInstrument {
   // clock: seconds of a steady clock; GetTimeSeconds unless a test gives its own.
   explicit TDemoHW(const QString& description, TClock clock = {});
   QUuid ClassGUID() const override { return kClassGUID; }
+  // None while the object has no number of its own.
+  uint32_t GetNumber() override { return TKXObject::GetNumber() == 0 ? 0 : TValidHWKXData::GetNumber(); }
   ComPtr<IEnumDevice> GetEnumDevice() override;
 
   // IDemoInstrument

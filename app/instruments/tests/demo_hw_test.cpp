@@ -8,6 +8,13 @@
 #include "core/routines/stream_types.h"
 #include "instruments/demo_channel.h"
 #include "instruments/demo_hw.h"
+#include "instruments/instruments_registration.h"
+#include "coregui/uibase/instrument_images.h"
+#include "objectmodel/items/enum_texts.h"
+#include "objectmodel/items/published_class.h"
+#include "core/objects/exception.h"
+#include "core/resources/kx_strings.h"
+#include "core/resources/text_table.h"
 #include "instruments/model_product_ids.h"
 #include "core/objects/common_interfaces.h"
 #include "core/objects/hide_object.h"
@@ -579,6 +586,47 @@ TEST_F(DemoHWStorage, DamagedStoredDataLeaveTheChannelEmpty) {
     ASSERT_TRUE(data) << "the empty set of the channel's settings";
     EXPECT_EQ(data->GetArray()->GetLength(), 0);
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DemoHWTest, StartUpNumbersDemosApartAndNamesTheirSignalKinds) {
+  RegisterInstrumentsClasses();
+  auto first = MakeDemo(kTwoChannels);
+  auto second = MakeDemo(QStringLiteral("QV5"));
+  for (TDemoHW* hw : {first.get(), second.get()}) {
+    EXPECT_GE(hw->GetNumber(), 1000u);
+    EXPECT_LE(hw->GetNumber(), 2000u);
+    EXPECT_EQ(hw->DeviceInfo().DeviceBase.dwSerialNumber, hw->GetNumber());
+  }
+  EXPECT_NE(first->GetNumber(), second->GetNumber());
+  // The icon of the described model; a custom description has the icon of no model.
+  EXPECT_EQ(first->GetImageIndex(), InstrumentImageIndex(stNone, 1));
+  EXPECT_EQ(second->GetImageIndex(), InstrumentImageIndex(second->GetScopeType(), 1));
+  EXPECT_NE(first->GetImageIndex(), second->GetImageIndex());
+  // Without a number of its own the demo has none, whatever its device record says.
+  second->SetNumber(0);
+  EXPECT_EQ(second->GetNumber(), 0u);
+  EXPECT_FALSE(second->GetName().contains(u'('));
+
+  auto texts = std::make_unique<TKXIDWideStrings>();
+  texts->AddItem(0x100013, QStringLiteral("Square"));
+  texts->AddItem(0x100203, QStringLiteral("Internal"));
+  texts->AddItem(0x10003A, QStringLiteral("Generator"));
+  std::unique_ptr<TKXIDWideStrings> previous = std::exchange(UIStrings, std::move(texts));
+  EXPECT_EQ(EnumValueToUIString(TypeInfoDemoSignalKind(), dkBlock), QStringLiteral("Square"));
+  EXPECT_EQ(EnumValueToUIString(TypeInfoDemoSignalSource(), dssInternal), QStringLiteral("Internal"));
+  EXPECT_EQ(EnumValueToUIString(TypeInfoDemoSignalTypeAndSource(), dtsDemoGenerator), QStringLiteral("Generator"));
+  UIStrings = std::move(previous);
+  // The items read and take the kinds by name.
+  TDemoChannel* channel = first->DemoChannel(0);
+  SetPublishedPropertyValue(channel, QStringLiteral("SignalTypeDemo"), QStringLiteral("dkTriangle"));
+  EXPECT_EQ(channel->Signal().Kind, dkTriangle);
+  EXPECT_EQ(GetPublishedPropertyValue(channel, QStringLiteral("DemoSignalTypeAndSource"), true).toString(),
+            QStringLiteral("dkTriangle"));
+  EXPECT_THROW(SetPublishedPropertyValue(channel, QStringLiteral("SignalTypeDemo"), 7), EConvertError);
 }
 
 }  // namespace
