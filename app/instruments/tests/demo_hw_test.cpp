@@ -630,3 +630,27 @@ TEST_F(DemoHWTest, StartUpNumbersDemosApartAndNamesTheirSignalKinds) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DemoHWTest, AGeneratorGoingAwayIsLetGo) {
+  auto hw = MakeDemo(kTwoChannels);
+  TDemoChannel* first = hw->DemoChannel(0);
+  ComPtr<TFakeGenerator> generator(NewObject<TFakeGenerator>());
+  hw->SetDemoGenerator(generator.get());
+  first->SetDemoSignalTypeAndSource(dtsDemoGenerator);
+  ASSERT_EQ(first->DemoSignalSource(), dssFunctionGenerator);
+  generator->HideNotify();
+  EXPECT_FALSE(hw->DemoGenerator());
+  EXPECT_TRUE(generator->settings->handlers.empty()) << "no handler left on the settings of a closed generator";
+  EXPECT_EQ(first->DemoSignalSource(), dssInternal);
+  EXPECT_EQ(first->DemoSignalTypeAndSources(), 0x7);
+  // Another generator can follow.
+  ComPtr<TFakeGenerator> next(NewObject<TFakeGenerator>());
+  hw->SetDemoGenerator(next.get());
+  EXPECT_EQ(hw->DemoGenerator().get(), static_cast<IFunctionGenerator*>(next.get()));
+  next->HideNotify();
+  EXPECT_FALSE(hw->DemoGenerator());
+}
+
+}  // namespace
