@@ -654,3 +654,75 @@ TEST_F(DemoHWTest, AGeneratorGoingAwayIsLetGo) {
 }
 
 }  // namespace
+
+namespace {
+
+constexpr int64_t kHz = int64_t(1) << 24;
+
+// 10 000 samples at 1 MHz: 10 ms records.
+void ShortRecords(TDemoHW* hw) {
+  ASSERT_EQ(hw->PutNextValue(ss::SampleFrequency, -1, 1000000 * kHz), S_OK);
+  ASSERT_EQ(hw->PutNextValue(ss::DataSize, -1, 10000), S_OK);
+  for (int32_t i = 0; i < 2; ++i) ASSERT_EQ(hw->PutNextValue(ss::Enabled, i, 1), S_OK);
+}
+
+void WaitForTheSeries(TDemoHW* hw) {
+  QElapsedTimer clock;
+  clock.start();
+  while (hw->Running() && clock.elapsed() < 10000) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+  ASSERT_FALSE(hw->Running()) << "the series did not end within 10 s";
+}
+
+TEST_F(DemoHWTest, AStreamSeriesContinuesOneTimeAxis) {
+  double now = 100;
+  auto hw = MakeDemo(kTwoChannels, [&] { return now; });
+  // Stream settings are kept apart from block ones: the mode first.
+  ASSERT_EQ(hw->PutNextValue(ss::Mode, -1, 1), S_OK);
+  ASSERT_GE(hw->PutNextValue(ss::DataSize, -1, 1000), 0);
+  ASSERT_EQ(hw->PutNextValue(ss::Enabled, 0, 1), S_OK);
+  const int64_t n = hw->Value(htHW, sgNext, ss::DataSize, -1);
+  const double fs = double(hw->Value(htHW, sgNext, ss::SampleFrequency, -1)) / double(kHz);
+  ASSERT_LE(double(n) / fs, 0.2) << "short records keep the test quick";
+  TDemoChannel* sine = hw->DemoChannel(0);
+  std::vector<uint32_t> flags;
+  std::vector<int64_t> lowIndices;
+  hw->RequestMeasurements(3);
+  QElapsedTimer clock;
+  clock.start();
+  TKXDataPtr seen;
+  while (hw->Running() && clock.elapsed() < 10000) {
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    if (sine->GetData() != seen && hw->BaseSourceSettings() == sgDevice) {
+      seen = sine->GetData();
+      flags.push_back(seen->GetFlags() & 6);
+      lowIndices.push_back(hw->DataLowIndex());
+    }
+  }
+  ASSERT_FALSE(hw->Running());
+  // Each record follows the previous one on the same axis; the last one ends the stream.
+  EXPECT_EQ(lowIndices, (std::vector<int64_t>{0, n, 2 * n}));
+  EXPECT_EQ(flags, (std::vector<uint32_t>{0, 2, 6}));
+  EXPECT_DOUBLE_EQ(hw->GetStartTime(), 100 + 2 * double(n) / fs) << "records start one record length apart";
+  EXPECT_EQ(hw->MeasuringTimer()->Interval(), uint32_t(std::max(1.0, std::round(double(n) / fs * 1000))));
+  EXPECT_EQ(sine->GetDataSize(), n);
+}
+
+TEST_F(DemoHWTest, ASquareTooNarrowForTheSamplesKeepsOneHighSamplePerPeriod) {
+  auto hw = MakeDemo(kTwoChannels);
+  ShortRecords(hw.get());
+  TDemoChannel* square = hw->DemoChannel(1);
+  // 2 kHz at 1 MHz: 500 samples a period, of which a symmetry of 0.0001 would be high for 0.05.
+  square->SetFrequencyDemo(2000);
+  square->SetSymmetryDemo(0.0001);
+  hw->RequestMeasurements(1);
+  WaitForTheSeries(hw.get());
+  const auto* y = static_cast<const double*>(square->GetDataPointer());
+  ASSERT_NE(y, nullptr);
+  const int64_t n = square->GetDataSize();
+  ASSERT_EQ(n, 10000);
+  const auto high = std::count_if(y, y + n, [](double v) { return v > -1.5; });
+  EXPECT_NEAR(double(high), 20, 1) << "one sample of each of the 20 periods";
+  EXPECT_EQ(square->Signal().Symmetry, 0.0001) << "the signal itself keeps its symmetry";
+}
+
+}  // namespace
