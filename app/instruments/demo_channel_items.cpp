@@ -1,6 +1,7 @@
 // The demo channel's signal as interface items: what menus and property editors show and set.
 #include "instruments/demo_channel.h"
 
+#include "instruments/instruments_registration.h"
 #include "objectmodel/items/property_object.h"
 #include "objectmodel/values/unit_constants.h"
 
@@ -33,21 +34,24 @@ const TPublishedClass* TDemoChannel::PublishedClass() const {
     using T = TDemoChannel;
     TPublishedClass c(QStringLiteral("TDemoChannel"), TValidChannelKXData::PublishedClass());
     c.Publish<T>()
-        .Property("SignalTypeDemo", [](const T& t) { return int32_t(t.FSig.Kind); },
-                  [](T& t, int32_t v) { t.SetSignalTypeDemo(TDemoSignalKind(std::clamp(v, 0, 255))); })
+        .Property("SignalTypeDemo", TypeInfoDemoSignalKind(), [](const T& t) { return t.FSig.Kind; },
+                  [](T& t, TDemoSignalKind v) { t.SetSignalTypeDemo(v); })
         .Property("FrequencyDemo", [](const T& t) { return t.FSig.Frequency; },
                   [](T& t, double v) { t.SetFrequencyDemo(v); })
         .Property("AmplitudeDemo", [](const T& t) { return t.FSig.Amplitude; },
                   [](T& t, double v) { t.SetAmplitudeDemo(v); })
         .Property("OffsetDemo", [](const T& t) { return t.FSig.Offset; }, [](T& t, double v) { t.SetOffsetDemo(v); })
-        .Property("SymmetryDemo", [](const T& t) { return t.FSig.Symmetry; },
+        .Property("SymmetryDemo", TypeInfoPercentage(), [](const T& t) { return t.FSig.Symmetry; },
                   [](T& t, double v) { t.SetSymmetryDemo(v); })
-        .Property("PhaseDemo", [](const T& t) { return t.FSig.Phase; }, [](T& t, double v) { t.SetPhaseDemo(v); })
-        .Property("DemoSignalSource", [](const T& t) { return int32_t(t.FDemoSignalSource); },
-                  [](T& t, int32_t v) { t.SetDemoSignalSource(TDemoSignalSource(std::clamp(v, 0, 255))); })
-        .Property("DemoSignalTypeAndSource", [](const T& t) { return int32_t(t.DemoSignalTypeAndSource()); },
-                  [](T& t, int32_t v) { t.SetDemoSignalTypeAndSource(TDemoSignalTypeAndSource(std::clamp(v, 0, 255))); })
-        .Property("DemoSignalTypeAndSources", [](const T& t) { return int32_t(t.FDemoSignalTypeAndSources); });
+        .Property("PhaseDemo", TypeInfoAngle(), [](const T& t) { return t.FSig.Phase; },
+                  [](T& t, double v) { t.SetPhaseDemo(v); })
+        .Property("DemoSignalSource", TypeInfoDemoSignalSource(), [](const T& t) { return t.FDemoSignalSource; },
+                  [](T& t, TDemoSignalSource v) { t.SetDemoSignalSource(v); })
+        .Property("DemoSignalTypeAndSource", TypeInfoDemoSignalTypeAndSource(),
+                  [](const T& t) { return t.DemoSignalTypeAndSource(); },
+                  [](T& t, TDemoSignalTypeAndSource v) { t.SetDemoSignalTypeAndSource(v); })
+        .Property("DemoSignalTypeAndSources", TypeInfoDemoSignalTypeAndSources(),
+                  [](const T& t) { return int32_t(t.FDemoSignalTypeAndSources); });
     return c;
   }();
   return &cls;

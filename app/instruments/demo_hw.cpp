@@ -1,6 +1,8 @@
 #include "instruments/demo_hw.h"
 
 #include "core/iff/iff_helper.h"
+#include "core/objects/object_references.h"
+#include "coregui/uibase/instrument_images.h"
 #include "instruments/builtin_models.h"
 #include "instruments/classic_coupling.h"
 #include "instruments/demo_channel.h"
@@ -48,13 +50,16 @@ uint32_t TimerMilliseconds(double seconds, int64_t minimum) {
   return uint32_t(std::clamp(ms, 1.0, kLongest));
 }
 
+void FreeRef(TObjectRef* ref) { ref->Free(); }
+
 }  // namespace
 
 TDemoHW::TDemoHW(const QString& description, TClock clock)
     : TValidHWKXData(description, DemoSetup()), FClock(clock ? std::move(clock) : TClock(GetTimeSeconds)),
-      FTimer(std::make_unique<TKxTimerOneShot>()) {
+      FTimer(std::make_unique<TKxTimerOneShot>()), FDemoGeneratorObjectRef(new TObjectRef(), FreeRef) {
   FTimer->SetEnabled(false);
   FTimer->SetOnTimer([this] { TimerElapsed(); });
+  FDemoGeneratorObjectRef->OnObjectHiding = [this](TObjectRef*) { DemoGeneratorHiding(); };
 }
 
 TDemoHW::~TDemoHW() {
@@ -66,6 +71,7 @@ TDemoHW::~TDemoHW() {
 
 void TDemoHW::SetDemoGenerator(IFunctionGenerator* AGenerator) {
   if (AGenerator == FDemoGenerator.get()) return;
+  FDemoGeneratorObjectRef->SetIFace(AGenerator);
   if (FGeneratorSettings) std::exchange(FGeneratorSettings, nullptr)->RemoveChangeHandler(GeneratorHandler());
   FDemoGenerator = ComPtr<IFunctionGenerator>(AGenerator);
   if (FDemoGenerator) {
@@ -94,6 +100,7 @@ void TDemoHW::CreateObjects() {
                                           : demoInstrument);
   SetNameShort(nameShort.isEmpty() || nameShort == QLatin1String("CSTM") ? demo : demo + ' ' + nameShort);
   FillDeviceRecord();
+  FImageIndex = InstrumentImageIndex(ScopeType(), 1);
 }
 
 void TDemoHW::FillDeviceRecord() {

@@ -13,6 +13,7 @@
 
 class TDemoChannel;
 class TKxTimerOneShot;
+class TObjectRef;
 
 class TDemoHW : public TValidHWKXData, public virtual IDemoInstrument {
  public:
@@ -22,6 +23,8 @@ class TDemoHW : public TValidHWKXData, public virtual IDemoInstrument {
   // clock: seconds of a steady clock; GetTimeSeconds unless a test gives its own.
   explicit TDemoHW(const QString& description, TClock clock = {});
   QUuid ClassGUID() const override { return kClassGUID; }
+  // None while the object has no number of its own.
+  uint32_t GetNumber() override { return TKXObject::GetNumber() == 0 ? 0 : TValidHWKXData::GetNumber(); }
   ComPtr<IEnumDevice> GetEnumDevice() override;
 
   // IDemoInstrument
@@ -36,7 +39,8 @@ class TDemoHW : public TValidHWKXData, public virtual IDemoInstrument {
   void FinishMeasurement(double ATime) override;
 
   double TriggerTimeOfStart() const { return FTriggerTimeOfStart; }
-  // The generator whose settings the first channel may follow; null for none.
+  // The generator whose settings the first channel may follow; null for none, also once the
+  // generator has gone away.
   const ComPtr<IFunctionGenerator>& DemoGenerator() const { return FDemoGenerator; }
   void SetDemoGenerator(IFunctionGenerator* AGenerator);
   // The first channel takes the generator's settings while it follows the generator.
@@ -67,6 +71,7 @@ class TDemoHW : public TValidHWKXData, public virtual IDemoInstrument {
   void ArmTimer();
   void FillDeviceRecord();
   void TimerElapsed();
+  void DemoGeneratorHiding() { SetDemoGenerator(nullptr); }
   double ChannelTriggerTime(int32_t channel);
   static void GeneratorChanged(void* data, IInterface* sender, uint64_t mask);
   TNotifySettingMask GeneratorHandler() { return {this, &TDemoHW::GeneratorChanged}; }
@@ -75,6 +80,7 @@ class TDemoHW : public TValidHWKXData, public virtual IDemoInstrument {
   std::unique_ptr<TKxTimerOneShot> FTimer;
   ComPtr<IDemoCoupler> FCoupler;
   ComPtr<IInterface> FCoupling;
+  std::unique_ptr<TObjectRef, void (*)(TObjectRef*)> FDemoGeneratorObjectRef;
   ComPtr<IFunctionGenerator> FDemoGenerator;
   ComPtr<IFGSettings> FGeneratorSettings;  // the settings the handler is attached to
   double FStartTime = 0;

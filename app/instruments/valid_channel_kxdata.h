@@ -23,6 +23,7 @@ class TValidChannelKXData : public TValidChannel {
   TKXDataPtr CreateEmptyData();
   void ApplyLoadedData();
   void DropFloatCopy() { FDataArray.clear(); }
+  bool HasFloatCopy() const { return !FDataArray.empty(); }
   double GetNewDateTime() override { return GetDateTime(); }
   void* GetDataPointer() override;
 

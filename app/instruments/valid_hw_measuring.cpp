@@ -10,6 +10,10 @@
 #include "instruments/valid_hw_internal.h"
 #include "signals/routines/kx_timers.h"
 
+#include <exception>
+#include <functional>
+#include <vector>
+
 using namespace valid_hw;
 
 namespace {
@@ -21,6 +25,49 @@ constexpr TSettingMask kMasks = 0x3;
 constexpr TSettingMask kCountSettings = 0x18;
 // Changes that the signal graph of a channel hears of.
 constexpr TSettingMask kSignalChanges = 0x8000000000029198ull;
+
+// Held changes, released in reverse order on every path: a failure part-way must not leave
+// settings objects or channels holding their notifications for good.
+class THeldChanges {
+ public:
+  THeldChanges() = default;
+  THeldChanges(const THeldChanges&) = delete;
+  THeldChanges& operator=(const THeldChanges&) = delete;
+  ~THeldChanges() {
+    try {
+      ReleaseAll();
+    } catch (...) {
+      // Already leaving through a failure; the remaining holds were released.
+    }
+  }
+
+  template <class T>
+  void Hold(T* settings) {
+    settings->HoldChanges();
+    FReleases.push_back([settings] { settings->ReleaseChanges(); });
+  }
+  void HoldAll(TValidChannel* channel) {
+    channel->HoldAllChanges(false);
+    FReleases.push_back([channel] { channel->ReleaseAllChanges(); });
+  }
+  // Releases everything, then raises the first failure of a release.
+  void ReleaseAll() {
+    std::exception_ptr failure;
+    while (!FReleases.empty()) {
+      const std::function<void()> release = std::move(FReleases.back());
+      FReleases.pop_back();
+      try {
+        release();
+      } catch (...) {
+        if (!failure) failure = std::current_exception();
+      }
+    }
+    if (failure) std::rethrow_exception(failure);
+  }
+
+ private:
+  std::vector<std::function<void()>> FReleases;
+};
 }  // namespace
 
 // The device's mode; before the device was first given one, the next level's.
@@ -220,14 +267,15 @@ void TValidHW::MeasurementCompleted() {
   // 4.
   FStartPending = count != 0 || FConnectionTestInterval > 0;
   // 5. - 7.
-  CurrentSettings()->HoldChanges();
-  NextSettings()->HoldChanges();
-  Trigger()->Current()->HoldChanges();
-  Trigger()->Next()->HoldChanges();
+  THeldChanges holds;
+  holds.Hold(CurrentSettings());
+  holds.Hold(NextSettings());
+  holds.Hold(Trigger()->Current());
+  holds.Hold(Trigger()->Next());
   std::vector<TValidChannel*> held;
   for (int32_t i = 0; i < channels; ++i)
     if (TValidChannel* channel = ValidChannel(i)) {
-      channel->HoldAllChanges(false);
+      holds.HoldAll(channel);
       held.push_back(channel);
     }
   auto carry = [&](int32_t i) {
@@ -274,11 +322,7 @@ void TValidHW::MeasurementCompleted() {
     if (triggerFlags && TriggerInputs()) TriggerInputs()->GetInputObject(k)->Changed(sgCur, triggerFlags);
   }
   TakeData();
-  for (auto it = held.rbegin(); it != held.rend(); ++it) (*it)->ReleaseAllChanges();
-  Trigger()->Next()->ReleaseChanges();
-  Trigger()->Current()->ReleaseChanges();
-  NextSettings()->ReleaseChanges();
-  CurrentSettings()->ReleaseChanges();
+  holds.ReleaseAll();
   // 8. - 9.
   if (endOfSeries) Stop();
   if (FStartPending) ScheduleStart();

@@ -8,6 +8,13 @@
 #include "core/routines/stream_types.h"
 #include "instruments/demo_channel.h"
 #include "instruments/demo_hw.h"
+#include "instruments/instruments_registration.h"
+#include "coregui/uibase/instrument_images.h"
+#include "objectmodel/items/enum_texts.h"
+#include "objectmodel/items/published_class.h"
+#include "core/objects/exception.h"
+#include "core/resources/kx_strings.h"
+#include "core/resources/text_table.h"
 #include "instruments/model_product_ids.h"
 #include "core/objects/common_interfaces.h"
 #include "core/objects/hide_object.h"
@@ -579,6 +586,143 @@ TEST_F(DemoHWStorage, DamagedStoredDataLeaveTheChannelEmpty) {
     ASSERT_TRUE(data) << "the empty set of the channel's settings";
     EXPECT_EQ(data->GetArray()->GetLength(), 0);
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DemoHWTest, StartUpNumbersDemosApartAndNamesTheirSignalKinds) {
+  RegisterInstrumentsClasses();
+  auto first = MakeDemo(kTwoChannels);
+  auto second = MakeDemo(QStringLiteral("QV5"));
+  for (TDemoHW* hw : {first.get(), second.get()}) {
+    EXPECT_GE(hw->GetNumber(), 1000u);
+    EXPECT_LE(hw->GetNumber(), 2000u);
+    EXPECT_EQ(hw->DeviceInfo().DeviceBase.dwSerialNumber, hw->GetNumber());
+  }
+  EXPECT_NE(first->GetNumber(), second->GetNumber());
+  // The icon of the described model; a custom description has the icon of no model.
+  EXPECT_EQ(first->GetImageIndex(), InstrumentImageIndex(stNone, 1));
+  EXPECT_EQ(second->GetImageIndex(), InstrumentImageIndex(second->GetScopeType(), 1));
+  EXPECT_NE(first->GetImageIndex(), second->GetImageIndex());
+  // Without a number of its own the demo has none, whatever its device record says.
+  second->SetNumber(0);
+  EXPECT_EQ(second->GetNumber(), 0u);
+  EXPECT_FALSE(second->GetName().contains(u'('));
+
+  auto texts = std::make_unique<TKXIDWideStrings>();
+  texts->AddItem(0x100013, QStringLiteral("Square"));
+  texts->AddItem(0x100203, QStringLiteral("Internal"));
+  texts->AddItem(0x10003A, QStringLiteral("Generator"));
+  std::unique_ptr<TKXIDWideStrings> previous = std::exchange(UIStrings, std::move(texts));
+  EXPECT_EQ(EnumValueToUIString(TypeInfoDemoSignalKind(), dkBlock), QStringLiteral("Square"));
+  EXPECT_EQ(EnumValueToUIString(TypeInfoDemoSignalSource(), dssInternal), QStringLiteral("Internal"));
+  EXPECT_EQ(EnumValueToUIString(TypeInfoDemoSignalTypeAndSource(), dtsDemoGenerator), QStringLiteral("Generator"));
+  UIStrings = std::move(previous);
+  // The items read and take the kinds by name.
+  TDemoChannel* channel = first->DemoChannel(0);
+  SetPublishedPropertyValue(channel, QStringLiteral("SignalTypeDemo"), QStringLiteral("dkTriangle"));
+  EXPECT_EQ(channel->Signal().Kind, dkTriangle);
+  EXPECT_EQ(GetPublishedPropertyValue(channel, QStringLiteral("DemoSignalTypeAndSource"), true).toString(),
+            QStringLiteral("dkTriangle"));
+  EXPECT_THROW(SetPublishedPropertyValue(channel, QStringLiteral("SignalTypeDemo"), 7), EConvertError);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DemoHWTest, AGeneratorGoingAwayIsLetGo) {
+  auto hw = MakeDemo(kTwoChannels);
+  TDemoChannel* first = hw->DemoChannel(0);
+  ComPtr<TFakeGenerator> generator(NewObject<TFakeGenerator>());
+  hw->SetDemoGenerator(generator.get());
+  first->SetDemoSignalTypeAndSource(dtsDemoGenerator);
+  ASSERT_EQ(first->DemoSignalSource(), dssFunctionGenerator);
+  generator->HideNotify();
+  EXPECT_FALSE(hw->DemoGenerator());
+  EXPECT_TRUE(generator->settings->handlers.empty()) << "no handler left on the settings of a closed generator";
+  EXPECT_EQ(first->DemoSignalSource(), dssInternal);
+  EXPECT_EQ(first->DemoSignalTypeAndSources(), 0x7);
+  // Another generator can follow.
+  ComPtr<TFakeGenerator> next(NewObject<TFakeGenerator>());
+  hw->SetDemoGenerator(next.get());
+  EXPECT_EQ(hw->DemoGenerator().get(), static_cast<IFunctionGenerator*>(next.get()));
+  next->HideNotify();
+  EXPECT_FALSE(hw->DemoGenerator());
+}
+
+}  // namespace
+
+namespace {
+
+constexpr int64_t kHz = int64_t(1) << 24;
+
+// 10 000 samples at 1 MHz: 10 ms records.
+void ShortRecords(TDemoHW* hw) {
+  ASSERT_EQ(hw->PutNextValue(ss::SampleFrequency, -1, 1000000 * kHz), S_OK);
+  ASSERT_EQ(hw->PutNextValue(ss::DataSize, -1, 10000), S_OK);
+  for (int32_t i = 0; i < 2; ++i) ASSERT_EQ(hw->PutNextValue(ss::Enabled, i, 1), S_OK);
+}
+
+void WaitForTheSeries(TDemoHW* hw) {
+  QElapsedTimer clock;
+  clock.start();
+  while (hw->Running() && clock.elapsed() < 10000) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+  ASSERT_FALSE(hw->Running()) << "the series did not end within 10 s";
+}
+
+TEST_F(DemoHWTest, AStreamSeriesContinuesOneTimeAxis) {
+  double now = 100;
+  auto hw = MakeDemo(kTwoChannels, [&] { return now; });
+  // Stream settings are kept apart from block ones: the mode first.
+  ASSERT_EQ(hw->PutNextValue(ss::Mode, -1, 1), S_OK);
+  ASSERT_GE(hw->PutNextValue(ss::DataSize, -1, 1000), 0);
+  ASSERT_EQ(hw->PutNextValue(ss::Enabled, 0, 1), S_OK);
+  const int64_t n = hw->Value(htHW, sgNext, ss::DataSize, -1);
+  const double fs = double(hw->Value(htHW, sgNext, ss::SampleFrequency, -1)) / double(kHz);
+  ASSERT_LE(double(n) / fs, 0.2) << "short records keep the test quick";
+  TDemoChannel* sine = hw->DemoChannel(0);
+  std::vector<uint32_t> flags;
+  std::vector<int64_t> lowIndices;
+  hw->RequestMeasurements(3);
+  QElapsedTimer clock;
+  clock.start();
+  TKXDataPtr seen;
+  while (hw->Running() && clock.elapsed() < 10000) {
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    if (sine->GetData() != seen && hw->BaseSourceSettings() == sgDevice) {
+      seen = sine->GetData();
+      flags.push_back(seen->GetFlags() & 6);
+      lowIndices.push_back(hw->DataLowIndex());
+    }
+  }
+  ASSERT_FALSE(hw->Running());
+  // Each record follows the previous one on the same axis; the last one ends the stream.
+  EXPECT_EQ(lowIndices, (std::vector<int64_t>{0, n, 2 * n}));
+  EXPECT_EQ(flags, (std::vector<uint32_t>{0, 2, 6}));
+  EXPECT_DOUBLE_EQ(hw->GetStartTime(), 100 + 2 * double(n) / fs) << "records start one record length apart";
+  EXPECT_EQ(hw->MeasuringTimer()->Interval(), uint32_t(std::max(1.0, std::round(double(n) / fs * 1000))));
+  EXPECT_EQ(sine->GetDataSize(), n);
+}
+
+TEST_F(DemoHWTest, ASquareTooNarrowForTheSamplesKeepsOneHighSamplePerPeriod) {
+  auto hw = MakeDemo(kTwoChannels);
+  ShortRecords(hw.get());
+  TDemoChannel* square = hw->DemoChannel(1);
+  // 2 kHz at 1 MHz: 500 samples a period, of which a symmetry of 0.0001 would be high for 0.05.
+  square->SetFrequencyDemo(2000);
+  square->SetSymmetryDemo(0.0001);
+  hw->RequestMeasurements(1);
+  WaitForTheSeries(hw.get());
+  const auto* y = static_cast<const double*>(square->GetDataPointer());
+  ASSERT_NE(y, nullptr);
+  const int64_t n = square->GetDataSize();
+  ASSERT_EQ(n, 10000);
+  const auto high = std::count_if(y, y + n, [](double v) { return v > -1.5; });
+  EXPECT_NEAR(double(high), 20, 1) << "one sample of each of the 20 periods";
+  EXPECT_EQ(square->Signal().Symmetry, 0.0001) << "the signal itself keeps its symmetry";
 }
 
 }  // namespace

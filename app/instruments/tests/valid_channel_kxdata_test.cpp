@@ -2,7 +2,10 @@
 // probe's scaling, and the common base of a record with pre-samples.
 #include "instruments/tests/test_valid_hw.h"
 
+#include "arrays/kx_array.h"
+#include "data/data_factory.h"
 #include "data/data_flags.h"
+#include "data/kx_data.h"
 #include "data/data_queries.h"
 #include "instruments/demo_channel.h"
 #include "instruments/demo_hw.h"
@@ -12,6 +15,8 @@
 #include <QElapsedTimer>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace ss = scope_setting;
 namespace ts = trigger_setting;
@@ -159,6 +164,116 @@ TEST_F(ValidChannelKXData, WithoutAutoRangingTheRangeStays) {
   ASSERT_GE(hw->PutNextValue(ss::AutoRanging, 0, 0), 0);
   MeasureOnce();
   EXPECT_EQ(hw->Value(htHW, sgNext, ss::Range, 0), ranges.first());
+}
+
+}  // namespace
+
+namespace {
+
+TKXDataPtr SamplesOf(const std::vector<double>& values) {
+  auto data = NewData<TKXDataNumeric>();
+  data->SetArray(TKXArray::CreateOfRaw(vtFloat64, values.data(), int32_t(values.size()), 0));
+  data->SetFlags(4);
+  return data;
+}
+
+int64_t Fixed(double range) { return int64_t(std::llround(range * 4294967296.0)); }
+
+TEST_F(ValidChannelKXData, AutoRangingStepsOneRangeWithinItsWindows) {
+  TDemoChannel* channel = hw->DemoChannel(0);
+  channel->SetAutoRangeMin(0);
+  channel->SetAutoRangeMax(1e9);
+  constexpr int64_t kDCV = 1, kOhm = 16;
+  // Volt ranges 0.2 .. 80, ohm ranges 100 .. 2M. Up beyond 0.925 r, down within 0.37 r; the
+  // resistance window starts at zero, so a negative sample lies outside it.
+  struct TCase {
+    int64_t coupling;
+    double range;
+    std::vector<double> samples;
+    double expected;
+  } cases[] = {
+      {kDCV, 2, {0.5, -0.5}, 0.8},   {kDCV, 2, {0.8, -0.1}, 2},   {kDCV, 2, {-1.9, 0}, 4},
+      {kDCV, 0.2, {0.001}, 0.2},     {kDCV, 80, {500}, 80},       {kOhm, 1000, {-1, 100}, 2000},
+      {kOhm, 1000, {10, 300}, 200},  {kOhm, 1000, {10, 400}, 1000},
+  };
+  TSettingsTable& t = hw->Table();
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.coupling << " " << c.range << " " << c.samples.front());
+    t.StoreValue(htHW, sgDevice, ss::Coupling, 0, c.coupling);
+    t.StoreValue(htHW, sgDevice, ss::Range, 0, Fixed(c.range));
+    t.StoreValue(htHW, sgDevice, ss::AutoRanging, 0, 1);
+    t.StoreValue(htHW, sgNext, ss::Range, 0, Fixed(c.range));
+    t.ChangeSet(0, htHW, sgNext) = 0;
+    channel->CheckAutoRange(SamplesOf(c.samples));
+    EXPECT_EQ(hw->Value(htHW, sgNext, ss::Range, 0), Fixed(c.expected));
+    EXPECT_EQ((t.ChangeSet(0, htHW, sgNext) & 0x100) != 0, c.expected != c.range) << "the next start sends it";
+  }
+}
+
+TEST_F(ValidChannelKXData, ValidationDropsFloatCopiesAndBasesOfChangedRecords) {
+  for (int32_t i = 0; i < 2; ++i) ASSERT_EQ(hw->PutNextValue(ss::Enabled, i, 1), S_OK);
+  TSettingsTable& t = hw->Table();
+  constexpr TSettingMask kDataSize = 0x8000, kSampleFrequency = 0x1000;
+  auto measureWithCopies = [&] {
+    MeasureOnce();
+    for (int32_t i = 0; i < 2; ++i) ASSERT_NE(hw->DemoChannel(i)->GetDataPointer(), nullptr);
+    ASSERT_TRUE(hw->CommonBase());
+  };
+  auto validate = [&](TSettingsGroupEx level, int32_t index, TSettingIndex setting) {
+    hw->Validate(htHW, level, setting, index, hw->Value(htHW, level, setting, index));
+    for (int32_t i = -1; i < 2; ++i) t.Changed(i, htHW, level) = 0;
+  };
+  // The instrument's record length: the base and the copies of channels whose own length changed.
+  measureWithCopies();
+  t.Changed(-1, htHW, sgCur) |= kDataSize;
+  t.Changed(0, htHW, sgCur) |= kDataSize;
+  validate(sgCur, -1, ss::DataSize);
+  EXPECT_FALSE(hw->CommonBase());
+  EXPECT_FALSE(hw->DemoChannel(0)->HasFloatCopy());
+  EXPECT_TRUE(hw->DemoChannel(1)->HasFloatCopy());
+  // A channel's record length: only its copy.
+  measureWithCopies();
+  t.Changed(1, htHW, sgCur) |= kDataSize;
+  validate(sgCur, 1, ss::DataSize);
+  EXPECT_TRUE(hw->CommonBase());
+  EXPECT_TRUE(hw->DemoChannel(0)->HasFloatCopy());
+  EXPECT_FALSE(hw->DemoChannel(1)->HasFloatCopy());
+  // A new sample frequency starts a new time axis.
+  measureWithCopies();
+  t.Changed(-1, htHW, sgCur) |= kSampleFrequency;
+  validate(sgCur, -1, ss::SampleFrequency);
+  EXPECT_FALSE(hw->CommonBase());
+  EXPECT_TRUE(hw->DemoChannel(0)->HasFloatCopy());
+  // Changes of the next settings leave what was measured alone.
+  measureWithCopies();
+  t.Changed(-1, htHW, sgNext) |= kDataSize | kSampleFrequency;
+  t.Changed(0, htHW, sgNext) |= kDataSize;
+  validate(sgNext, -1, ss::DataSize);
+  EXPECT_TRUE(hw->CommonBase());
+  EXPECT_TRUE(hw->DemoChannel(0)->HasFloatCopy());
+}
+
+TEST_F(ValidChannelKXData, ANewUnitRescalesAHeldBlockInOneNotification) {
+  MeasureOnce();
+  TDemoChannel* channel = hw->DemoChannel(0);
+  const int64_t n = channel->GetDataSize();
+  const auto* raw = static_cast<const double*>(channel->GetDataPointer());
+  ASSERT_NE(raw, nullptr);
+  const std::vector<double> before(raw, raw + n);
+  sink->received.clear();
+  channel->SetUnitEx(QStringLiteral("A"), false);
+  EXPECT_EQ(GetDataUnit(channel->GetData()), QStringLiteral("A"));
+  ASSERT_EQ(sink->received.size(), 1u);
+  EXPECT_EQ(sink->received[0] & (change::NewData | change::Unit), change::NewData | change::Unit);
+  const auto* after = static_cast<const double*>(channel->GetDataPointer());
+  ASSERT_EQ(channel->GetDataSize(), n);
+  for (int64_t i : {int64_t(0), n / 2, n - 1}) EXPECT_EQ(after[i], before[size_t(i)]);
+  // A part of a stream keeps its data; only the channel's unit changes.
+  const TKXDataPtr part = ChangeDataFlags(channel->GetData(), 4, 2, false);
+  channel->SetData(part);
+  channel->SetUnitEx(QStringLiteral("W"), false);
+  EXPECT_EQ(channel->GetUnit(), QStringLiteral("W"));
+  EXPECT_EQ(channel->GetData(), part);
 }
 
 }  // namespace

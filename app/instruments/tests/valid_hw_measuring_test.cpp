@@ -218,3 +218,38 @@ TEST_F(ValidHWMeasuring, OverflowStopsAndEarthlockSwitchesOffWithAMessage) {
 }
 
 }  // namespace
+
+namespace {
+
+// The driver fails while it hands over the measured data.
+class TFailingDataHW : public TTestValidHW {
+ public:
+  using TTestValidHW::TTestValidHW;
+  void TakeData() override { throw std::runtime_error("transfer failed"); }
+};
+
+TEST_F(ValidHWMeasuring, AFailureWhileTakingTheDataLeavesNoSettingsHeld) {
+  auto hw = ComPtr<TFailingDataHW>(NewObject<TFailingDataHW>(QStringLiteral("[Scope]\nChannelCount=2\n")));
+  ASSERT_EQ(hw->PutNextValue(ss::Enabled, 0, 1), S_OK);
+  hw->ControlSettingsObject()->SetInterval(0);
+  hw->RequestMeasurements(-1);
+  EXPECT_THROW(hw->Complete(), std::runtime_error);
+  std::vector<TCustomSettings*> settings{hw->CurrentSettings(), hw->NextSettings(), hw->Trigger()->Current(),
+                                         hw->Trigger()->Next()};
+  for (int32_t i = 0; i < 2; ++i) {
+    settings.push_back(hw->Channel(i)->CurrentSettings());
+    settings.push_back(hw->Channel(i)->NextSettings());
+  }
+  for (TCustomSettings* s : settings) EXPECT_EQ(s->HoldCount(), 0);
+  // Changes reach their handlers at once again.
+  uint64_t heard = 0;
+  const TNotifySettingMask handler{&heard, [](void* data, IInterface*, uint64_t mask) { *static_cast<uint64_t*>(data) |= mask; }};
+  hw->CurrentSettings()->AddChangeHandler(handler);
+  hw->CurrentSettings()->Changed(0x100);
+  EXPECT_EQ(heard, 0x100u);
+  hw->CurrentSettings()->RemoveChangeHandler(handler);
+  hw->SetSetting4(0);
+  hw->HideNotify();
+}
+
+}  // namespace

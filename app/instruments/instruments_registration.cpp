@@ -1,0 +1,48 @@
+#include "instruments/instruments_registration.h"
+
+#include "core/objects/object_numbers.h"
+#include "instruments/demo_hw.h"
+#include "objectmodel/items/enum_texts.h"
+
+namespace {
+
+constexpr uint32_t kTextSine = 0x100011, kTextTriangle = 0x100012, kTextSquare = 0x100013,
+                   kTextGenerator = 0x10003A, kTextInternal = 0x100203;
+// Demo instruments keep their numbers apart from those of real devices.
+constexpr int32_t kFirstDemoNumber = 1000, kLastDemoNumber = 2000;
+
+struct TDemoEnumTypes {
+  TKxTypeInfo SignalKind = TKxTypeInfo::Enumeration("TDemoSignalKind", {"dkSine", "dkTriangle", "dkBlock"});
+  TKxTypeInfo SignalSource =
+      TKxTypeInfo::Enumeration("TDemoSignalSource", {"dssInternal", "dssFunctionGenerator"});
+  TKxTypeInfo SignalTypeAndSource = TKxTypeInfo::Enumeration(
+      "TDemoSignalTypeAndSource", {"dkSine", "dkTriangle", "dkBlock", "dkDemoGenerator"});
+  TKxTypeInfo SignalTypeAndSources = TKxTypeInfo::Set("TDemoSignalTypeAndSources", &SignalTypeAndSource);
+
+  TDemoEnumTypes() {
+    AddEnumItemStringIDs(&SignalKind, {kTextSine, kTextTriangle, kTextSquare});
+    AddEnumItemStringIDs(&SignalSource, {kTextInternal, kTextGenerator});
+    AddEnumItemStringIDs(&SignalTypeAndSource, {kTextSine, kTextTriangle, kTextSquare, kTextGenerator});
+  }
+};
+
+const TDemoEnumTypes& Types() {
+  static const TDemoEnumTypes types;  // registers the texts once
+  return types;
+}
+
+}  // namespace
+
+PTypeInfo TypeInfoDemoSignalKind() { return &Types().SignalKind; }
+PTypeInfo TypeInfoDemoSignalSource() { return &Types().SignalSource; }
+PTypeInfo TypeInfoDemoSignalTypeAndSource() { return &Types().SignalTypeAndSource; }
+PTypeInfo TypeInfoDemoSignalTypeAndSources() { return &Types().SignalTypeAndSources; }
+
+void RegisterInstrumentsClasses() {
+  static const bool registered = [] {
+    Types();
+    ObjectNumbers().SetRange(TDemoHW::kClassGUID, kFirstDemoNumber, kLastDemoNumber);
+    return true;
+  }();
+  (void)registered;
+}
