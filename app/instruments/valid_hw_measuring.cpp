@@ -41,10 +41,10 @@ class THeldChanges {
     }
   }
 
-  template <class T>
-  void Hold(T* settings) {
-    settings->HoldChanges();
-    FReleases.push_back([settings] { settings->ReleaseChanges(); });
+  template <class T, class... Args>
+  void Hold(T* object, Args... args) {
+    object->HoldChanges(args...);
+    FReleases.push_back([object] { object->ReleaseChanges(); });
   }
   void HoldAll(TValidChannel* channel) {
     channel->HoldAllChanges(false);
@@ -189,11 +189,13 @@ HRESULT TValidHW::ApplyChangedSettings() {
 void TValidHW::NotifyChanges(THWTR kind, TSettingsGroupEx level, TSettingIndex setting, int32_t index) {
   TSettingsTable& t = *FTable;
   const int32_t channels = t.ChannelCount(), inputs = t.TriggerInputCount();
-  CurrentSettings()->HoldChanges();
-  NextSettings()->HoldChanges();
-  Trigger()->Current()->HoldChanges();
-  Trigger()->Next()->HoldChanges();
-  std::vector<TValidChannel*> held;
+  // Channels are released after the instrument's settings, also when a handler fails.
+  THeldChanges channelHolds;
+  THeldChanges holds;
+  holds.Hold(CurrentSettings());
+  holds.Hold(NextSettings());
+  holds.Hold(Trigger()->Current());
+  holds.Hold(Trigger()->Next());
   for (TSettingsGroupEx l : {sgCur, sgNext}) {
     const TSettingMask hw = std::exchange(t.Changed(-1, htHW, l), 0);
     const TSettingMask tr = std::exchange(t.Changed(-1, htTR, l), 0);
@@ -207,8 +209,7 @@ void TValidHW::NotifyChanges(THWTR kind, TSettingsGroupEx level, TSettingIndex s
       TValidChannel* channel = ValidChannel(i);
       if (!channel || (!flags && !triggerFlags)) continue;
       if (l == sgCur && ((flags & kSignalChanges) || (triggerFlags & SettingBit(ts::PreSamples)))) {
-        channel->HoldChanges(false);
-        held.push_back(channel);
+        channelHolds.Hold(channel, false);
       }
       channel->NotifySettingsChanged(l, flags, triggerFlags);
     }
@@ -219,11 +220,8 @@ void TValidHW::NotifyChanges(THWTR kind, TSettingsGroupEx level, TSettingIndex s
     }
     if (usedChanged) Trigger()->Changed(TSettingsGroup(l), SettingBit(ts::SourceOR));
   }
-  Trigger()->Next()->ReleaseChanges();
-  Trigger()->Current()->ReleaseChanges();
-  NextSettings()->ReleaseChanges();
-  CurrentSettings()->ReleaseChanges();
-  for (auto it = held.rbegin(); it != held.rend(); ++it) (*it)->ReleaseChanges();
+  holds.ReleaseAll();
+  channelHolds.ReleaseAll();
   // What the handlers changed of the current instrument settings meanwhile.
   if (level == sgNext && kind == htHW && index < 0) {
     const TSettingMask late = std::exchange(t.Changed(-1, htHW, sgCur), 0) & ~SettingBit(ss::MeasurementCount);

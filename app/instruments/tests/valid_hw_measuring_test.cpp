@@ -252,4 +252,22 @@ TEST_F(ValidHWMeasuring, AFailureWhileTakingTheDataLeavesNoSettingsHeld) {
   hw->HideNotify();
 }
 
+TEST_F(ValidHWMeasuring, AFailingChangeHandlerLeavesNoSettingsHeld) {
+  auto hw = ComPtr<TTestValidHW>(NewObject<TTestValidHW>(QStringLiteral("[Scope]\nChannelCount=2\n")));
+  const TNotifySettingMask failing{nullptr, [](void*, IInterface*, uint64_t) { throw std::runtime_error("handler failed"); }};
+  hw->NextSettings()->AddChangeHandler(failing);
+  bool raised = false;
+  try {
+    hw->PutNextValue(ss::Enabled, 0, 1);
+  } catch (const std::runtime_error&) {
+    raised = true;
+  }
+  EXPECT_TRUE(raised);
+  hw->NextSettings()->RemoveChangeHandler(failing);
+  for (TCustomSettings* s : std::initializer_list<TCustomSettings*>{hw->CurrentSettings(), hw->NextSettings(),
+                                                                    hw->Trigger()->Current(), hw->Trigger()->Next()})
+    EXPECT_EQ(s->HoldCount(), 0);
+  hw->HideNotify();
+}
+
 }  // namespace
