@@ -100,5 +100,27 @@ TEST_F(Kx450PublicTest, EmulatedBlockModeDeliversABlock) {
   for (size_t i = 0; i < values.size(); ++i) EXPECT_NEAR(values[i], 2.25 * (100 + i), 0.01) << i;
 }
 
+TEST_F(Kx450PublicTest, StartParametersReachTheStartCommand) {
+  uint8_t parameters[37] = {};
+  parameters[16] = 9;  // mode
+  uint32_t size = 4;
+  EXPECT_FALSE(korvex_hw_object_io(scope, 0x1060002, parameters, 35, nullptr, nullptr));
+  EXPECT_FALSE(korvex_hw_object_io(scope, 0x1060002, parameters, 37, nullptr, nullptr));
+  EXPECT_FALSE(korvex_hw_object_io(scope, 0x1060002, parameters, 36, parameters, &size));
+  ASSERT_TRUE(korvex_hw_object_io(scope, 0x1060002, parameters, 36, nullptr, nullptr));
+  korvex_hw_oscilloscope_set_measure_mode(scope, KORVEX_HW_MEASURE_MODE_STREAM);
+  korvex_hw_oscilloscope_set_record_length(scope, kChunk);
+  ASSERT_TRUE(korvex_hw_oscilloscope_start(scope)) << korvex_hw_get_last_status();
+  std::vector<uint8_t> last;
+  for (uint64_t i = 0; i < korvex_usb_sim_controller_command_count(kKx450Path); ++i) {
+    std::vector<uint8_t> block(64);
+    block.resize(korvex_usb_sim_controller_command_get(kKx450Path, i, block.data(), 64));
+    if (!block.empty() && block[0] == 0x05) last = block;
+  }
+  ASSERT_EQ(last.size(), 29u);
+  EXPECT_EQ(last[10], 9);
+  EXPECT_EQ(last[23], 1);  // a zero duration still counts one tick
+}
+
 }  // namespace
 }  // namespace korvex::hw::usb_testing
