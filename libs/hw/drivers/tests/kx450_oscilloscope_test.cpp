@@ -413,6 +413,21 @@ TEST_F(Kx450Test, ARejectedStartStopsItsStream) {
   EXPECT_TRUE(commandsWithCode(first, 0x05).empty());
 }
 
+TEST_F(Kx450Test, SettingsThatBypassTheVerifier) {
+  plugAndCreate();
+  OscilloscopeSettings beyond = kx450Settings();
+  beyond.channels[0].rangeIndex = 9;
+  OscilloscopeSettings none = kx450Settings();
+  none.channels.clear();
+  const uint64_t first = commandCount();
+  EXPECT_FALSE(scope->start(beyond, false));
+  EXPECT_FALSE(scope->start(none, false));
+  EXPECT_TRUE(commandsWithCode(first, 0x05).empty());
+  // A rate that is not a number asks for the slowest clock.
+  ASSERT_TRUE(scope->start(kx450Settings(std::numeric_limits<double>::quiet_NaN()), false));
+  EXPECT_EQ(fx2scope::le32(lastStart().data() + 5), 4294967293u);
+}
+
 TEST_F(Kx450Test, CreationFailures) {
   plug(kx450Tree());
   removeImage(kImageKX450Fpga);
