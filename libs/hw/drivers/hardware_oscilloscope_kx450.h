@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "devicemodel/iff_chunk.h"
 #include "usb/hardware_fx.h"
