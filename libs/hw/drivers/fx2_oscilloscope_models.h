@@ -13,5 +13,7 @@ const std::array<DeviceModelInfo, 4>& qv4DeviceModels();
 const std::array<DeviceModelInfo, 2>& pd3DeviceModels();
 // USB product id 9.
 const DeviceModelInfo& qv3DeviceModel();
+// USB product id 64.
+const DeviceModelInfo& deviceInfoKX450();
 
 }  // namespace korvex::hw

@@ -23,11 +23,6 @@ constexpr size_t kBlockSize = 27;
 constexpr uint16_t kUsbProductOlder = 19;
 constexpr uint16_t kUsbProductNewer = 65;
 
-constexpr uint32_t fourCc(const char (&text)[5]) {
-  return uint32_t(uint8_t(text[0])) | uint32_t(uint8_t(text[1])) << 8 | uint32_t(uint8_t(text[2])) << 16 |
-         uint32_t(uint8_t(text[3])) << 24;
-}
-
 // A DAC's coarse pair around the high byte, kept within 0..255.
 uint8_t up(unsigned high) { return static_cast<uint8_t>(high == 0 ? 2 : high == 255 ? 255 : high + 1); }
 uint8_t down(unsigned high) { return static_cast<uint8_t>(high == 0 ? 0 : high == 255 ? 253 : high - 1); }

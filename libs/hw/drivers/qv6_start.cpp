@@ -69,14 +69,6 @@ size_t pairIndex(uint16_t first, uint16_t second) {
   return static_cast<size_t>(p);
 }
 
-int64_t roundSaturated(double x, int64_t lo, int64_t hi) {
-  if (std::isnan(x)) return 0;
-  const double r = std::round(x);
-  if (r <= static_cast<double>(lo)) return lo;
-  if (r >= static_cast<double>(hi)) return hi;
-  return static_cast<int64_t>(r);
-}
-
 uint64_t ceilDiv(uint64_t x, uint64_t d) { return (x + d - 1) / d; }
 
 // -1 within 2^-52, relative for magnitudes of 1 and more.

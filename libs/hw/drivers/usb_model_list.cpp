@@ -10,7 +10,6 @@ enum ModelWithoutDriver : size_t {
   QV5,
   RZ5,
   VI883460,
-  KX450,
   Count
 };
 
@@ -19,7 +18,6 @@ const std::array<DeviceModelInfo, Count> &modelsWithoutDriver() {
       {"Tavrin QV5", "QV5", 22, 1, nullptr},
       {"Zephlyn RZ5", "RZ5", 35, 1, nullptr},
       {"8834-60 Virtual Instrument", "8834-60", 33, 1, nullptr},
-      {"Tavrin KX450", "KX450", 19, 1, nullptr},
   }};
   return rows;
 }
@@ -43,7 +41,7 @@ UsbModelList buildUsbModelList() {
       {0x0025, &deviceInfoRZ6()},
       {0x0021, &deviceInfoQV6D()},
       {0x0026, &deviceInfoRZ6D()},
-      {0x0040, &other[KX450]},
+      {0x0040, &deviceInfoKX450()},
       {0x0023, &deviceInfoZRM610004D()},
       {0x0027, &deviceInfoZRM610004DW()},
       {0x0024, &deviceInfoZRM605004D()},

@@ -16,6 +16,8 @@ inline constexpr const char* kImageQV4FpgaInternalClock = "qv4-fpga-internal-clo
 inline constexpr const char* kImageQV4FpgaExternalClock = "qv4-fpga-external-clock";
 inline constexpr const char* kImagePD3Firmware = "pd3-firmware";
 inline constexpr const char* kImagePD3Fpga = "pd3-fpga";
+inline constexpr const char* kImageKX450Firmware = "kx450-firmware";
+inline constexpr const char* kImageKX450Fpga = "kx450-fpga";
 inline constexpr const char* kImageQV3Firmware = "qv3-firmware";
 // Loaded when the instrument is brought up, before the oscilloscope loads its own.
 inline constexpr const char* kImageQV3FpgaStart = "qv3-fpga-start";

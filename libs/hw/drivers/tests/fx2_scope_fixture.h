@@ -39,24 +39,24 @@ inline std::vector<int64_t> takeSleeps() {
 
 class Fx2ScopeTest : public UsbTest {
  protected:
+  static constexpr const char* kImages[] = {
+      kImageQV4Firmware, kImageQV4FpgaInternalClock, kImageQV4FpgaExternalClock, kImagePD3Firmware, kImagePD3Fpga,
+      kImageQV3FpgaStart, kImageQV3Fpga8, kImageQV3Fpga12, kImageQV3Fpga14, kImageQV3Fpga16, kImageKX450Fpga};
+
   void SetUp() override {
     UsbTest::SetUp();
     korvex_m_init();
     korvex_tp_init();
     previousSleep = setHardwareSleep(&recordSleep);
     takeSleeps();
-    for (const char* name : {kImageQV4Firmware, kImageQV4FpgaInternalClock, kImageQV4FpgaExternalClock,
-                             kImagePD3Firmware, kImagePD3Fpga, kImageQV3FpgaStart, kImageQV3Fpga8, kImageQV3Fpga12,
-                             kImageQV3Fpga14, kImageQV3Fpga16}) {
+    for (const char* name : kImages) {
       placeholders.push_back(packImage(std::vector<uint8_t>(64, static_cast<uint8_t>(placeholders.size() + 1))));
       installImage(name, placeholders.back().descriptor());
     }
   }
 
   void TearDown() override {
-    for (const char* name : {kImageQV4Firmware, kImageQV4FpgaInternalClock, kImageQV4FpgaExternalClock,
-                             kImagePD3Firmware, kImagePD3Fpga, kImageQV3FpgaStart, kImageQV3Fpga8, kImageQV3Fpga12,
-                             kImageQV3Fpga14, kImageQV3Fpga16})
+    for (const char* name : kImages)
       removeImage(name);
     setHardwareSleep(previousSleep);
     korvex_tp_fini();

@@ -34,10 +34,13 @@ inline std::string nameOf(korvex_hw_handle item) {
 
 class Fx2ScopePublicTest : public ::testing::Test {
  protected:
+  static constexpr const char* kImages[] = {kImageQV4FpgaInternalClock, kImagePD3Fpga, kImageQV3FpgaStart,
+                                            kImageQV3Fpga12, kImageKX450Fpga};
+
   void SetUp() override {
     korvex_usb_sim_reset();
     previousSleep = setHardwareSleep(&recordSleep);
-    for (const char* name : {kImageQV4FpgaInternalClock, kImagePD3Fpga, kImageQV3FpgaStart, kImageQV3Fpga12}) {
+    for (const char* name : kImages) {
       placeholders.push_back(packImage(std::vector<uint8_t>(64, 0x11)));
       installImage(name, placeholders.back().descriptor());
     }
@@ -46,7 +49,7 @@ class Fx2ScopePublicTest : public ::testing::Test {
   void TearDown() override {
     while (korvex_hw_is_initialized()) korvex_hw_fini();
     korvex_usb_sim_reset();
-    for (const char* name : {kImageQV4FpgaInternalClock, kImagePD3Fpga, kImageQV3FpgaStart, kImageQV3Fpga12}) removeImage(name);
+    for (const char* name : kImages) removeImage(name);
     setHardwareSleep(previousSleep);
   }
 

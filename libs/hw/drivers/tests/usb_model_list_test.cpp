@@ -31,7 +31,7 @@ constexpr ListedModel kModels[] = {
     {0x0025, 34, "Zephlyn RZ6", "RZ6", true, "1.1.8.0"},
     {0x0021, 25, "Tavrin QV6 DIFF", "QV6D", true, "1.1.8.0"},
     {0x0026, 36, "Zephlyn RZ6 DIFF", "RZ6D", true, "1.1.8.0"},
-    {0x0040, 19, "Tavrin KX450", "KX450", false},
+    {0x0040, 19, "Tavrin KX450", "KX450", true},
     {0x0023, 31, "ZRM610004D", "ZRM610004D", true, "1.1.8.0"},
     {0x0027, 37, "ZRM610004DW", "ZRM610004DW", true, "1.1.8.0"},
     {0x0024, 32, "ZRM605004D", "ZRM605004D", true, "1.1.8.0"},
@@ -66,8 +66,8 @@ TEST(UsbModelList, LookupTakesTheFirstModelWithADescriptor) {
   EXPECT_EQ(findUsbDeviceModel(0x0013), list[0].model);
   EXPECT_EQ(findUsbDeviceModel(0x0009), list[2].model);
   EXPECT_EQ(findUsbDeviceModel(0x1234), nullptr);
+  EXPECT_EQ(findUsbDeviceModel(0x0040), list[14].model);
   // Known by its id, but without a driver: not brought up.
-  EXPECT_EQ(findUsbDeviceModel(0x0040), nullptr);
   EXPECT_EQ(findUsbDeviceModel(0x001B), nullptr);
 }
 

@@ -30,6 +30,16 @@ inline uint64_t roundToU64(double x) {
   return static_cast<uint64_t>(r);
 }
 
+// Nearest integer, halves away from zero, saturated to [lo, hi]; NaN gives 0
+// (callers whose range excludes 0 clamp again).
+inline int64_t roundSaturated(double x, int64_t lo, int64_t hi) {
+  if (std::isnan(x)) return 0;
+  const double r = std::round(x);
+  if (r <= static_cast<double>(lo)) return lo;
+  if (r >= static_cast<double>(hi)) return hi;
+  return static_cast<int64_t>(r);
+}
+
 // Whether bit n of a capability mask is set; ordinals outside the mask are not.
 inline bool hasBit(uint64_t mask, int64_t n) { return n >= 0 && n < 64 && ((mask >> n) & 1U) != 0; }
 
