@@ -1,7 +1,6 @@
 #include "coregui/objects/global_image_lists.h"
 
 #include "coregui/objects/kx_image_list.h"
-#include "coregui/uibase/dpi_scaling.h"
 
 #include <map>
 #include <memory>
@@ -40,5 +39,3 @@ void TGlobalImageLists::SetFiller(TFiller filler) {
   Shared().filler = std::move(filler);
   for (auto& [size, list] : Shared().lists) Fill(list.get());
 }
-
-int ScaleImageSize(int size) { return ScaleForDpi(size); }

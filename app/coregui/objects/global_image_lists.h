@@ -6,6 +6,8 @@
 
 #include <functional>
 
+#include "coregui/uibase/dpi_scaling.h"
+
 class TKxImageList;
 
 class TGlobalImageLists {
@@ -15,6 +17,3 @@ class TGlobalImageLists {
   // Runs the filler on the lists made so far and on every later one.
   static void SetFiller(TFiller filler);
 };
-
-// An icon size given for a 96 pixels-per-inch screen, scaled to the screen.
-int ScaleImageSize(int size);
