@@ -12,9 +12,9 @@ std::unique_ptr<TCustomImageGenerator> Bnc(TColor color) {
 
 TEST(GlobalImagesRegistry, EqualIconsShareOneIndexAfterTheFixedImages) {
   TGlobalImagesRegistry registry;
-  registry.SetFirstIndex(500);
+  registry.SetStaticOffset(500);
   int changes = 0;
-  registry.Changed = [&](TGlobalImagesRegistry*) { ++changes; };
+  registry.OnImagesAdded = [&](TGlobalImagesRegistry*) { ++changes; };
   EXPECT_EQ(registry.IndexOf(Bnc(0x0000FF)), 500);
   EXPECT_EQ(registry.IndexOf(Bnc(0x00FF00)), 501);
   EXPECT_EQ(registry.IndexOf(Bnc(0x0000FF)), 500);
@@ -29,7 +29,7 @@ TEST(GlobalImagesRegistry, EqualIconsShareOneIndexAfterTheFixedImages) {
 TEST(GlobalImagesRegistry, BatchReportsOnceAtItsEnd) {
   TGlobalImagesRegistry registry;
   int changes = 0;
-  registry.Changed = [&](TGlobalImagesRegistry*) { ++changes; };
+  registry.OnImagesAdded = [&](TGlobalImagesRegistry*) { ++changes; };
   registry.BeginUpdate();
   registry.IndexOf(Bnc(1));
   registry.IndexOf(Bnc(2));
