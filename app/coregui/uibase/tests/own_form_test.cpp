@@ -1,6 +1,7 @@
 #include "coregui/uibase/own_form.h"
 
 #include "coregui/resources/small_controls.h"
+#include "coregui/uibase/application_help.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -71,3 +72,37 @@ TEST(OwnForm, KeysGoToTheOwnedManagersFirstAndOtherwiseToTheFocusedControl) {
 }
 
 }  // namespace
+
+namespace {
+
+int32_t shownHelpContext = -1;
+
+class THelpedForm : public TOwnForm {
+ protected:
+  int32_t GetHelpContext() const override { return 4711; }
+};
+
+}  // namespace
+
+TEST(OwnForm, HelpTaskBarButtonAndTheAlwaysOnTopImage) {
+  SetApplicationHelp(nullptr);
+  auto* plain = new TOwnForm;
+  EXPECT_FALSE(plain->ActionHelp()->isEnabled());
+  EXPECT_FALSE(plain->AlwaysOnTopAction()->icon().isNull());
+  EXPECT_TRUE(plain->ShowOnTaskBar());
+  plain->show();
+  plain->SetShowOnTaskBar(false);
+  EXPECT_TRUE(plain->windowFlags().testFlag(Qt::Tool));
+  EXPECT_TRUE(plain->isVisible());
+  plain->SetShowOnTaskBar(true);
+  EXPECT_FALSE(plain->windowFlags().testFlag(Qt::Tool));
+  delete plain;
+
+  SetApplicationHelp([](int32_t context) { shownHelpContext = context; });
+  auto* helped = new THelpedForm;
+  EXPECT_TRUE(helped->ActionHelp()->isEnabled());
+  helped->ActionHelp()->trigger();
+  EXPECT_EQ(shownHelpContext, 4711);
+  delete helped;
+  SetApplicationHelp(nullptr);
+}
