@@ -7,14 +7,19 @@
 #include "binding/libkorvex_routines.h"
 #include "core/objects/exception.h"
 #include "core/resources/app_ini.h"
+#include "coregui/objects/global_image_lists.h"
+#include "coregui/objects/kx_image_list.h"
 #include "coregui/resources/small_controls.h"
+#include "coregui/uibase/dialog_presenter.h"
+#include "coregui/uibase/message_dialogs.h"
+#include "coregui/uibase/own_action_manager.h"
 
 #include <QCheckBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QKeyEvent>
-#include <QMessageBox>
+#include <QPixmap>
 #include <QTableWidget>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -34,7 +39,8 @@ int64_t ParseDecimal(const QString& text) {
   return value;
 }
 
-void ShowMessage(QWidget* parent, const QString& text) { QMessageBox::critical(parent, QString(), text); }
+// The tool-bar images of the shared image list: load, save, save as, refresh.
+constexpr int kLoadImage = 173, kSaveImage = 183, kSaveAsImage = 184, kRefreshImage = 182;
 }  // namespace
 
 template <class F>
@@ -42,12 +48,12 @@ void TLibKorvexDebugFrm::Guarded(F&& action) {
   try {
     action();
   } catch (const std::exception& e) {
-    ShowMessage(this, QString::fromUtf8(e.what()));
+    ShowExceptionMessage(e);
   }
 }
 
 TLibKorvexDebugFrm::TLibKorvexDebugFrm(QWidget* parent)
-    : QWidget(parent, Qt::Window),
+    : TOwnForm(parent),
       ValueListEditor(new QTableWidget(0, 2, this)),
       chkAutoLoad(new QCheckBox(QStringLiteral("Auto load"), this)),
       FToolbar(new QToolBar(this)) {
@@ -58,15 +64,23 @@ TLibKorvexDebugFrm::TLibKorvexDebugFrm(QWidget* parent)
   FToolbar->setMovable(false);
   FToolbar->setFloatable(false);
 
-  struct ActionSpec { TKXAction*& action; const char* caption; const char* shortcut; };
-  for (const ActionSpec& spec : {ActionSpec{FAcLoad, "Load...", "CTRL+O"}, ActionSpec{FAcSave, "Save", "CTRL+S"},
-                                 ActionSpec{FAcSaveAs, "Save as...", "CTRL+SHIFT+S"},
-                                 ActionSpec{FAcRefresh, "Refresh", "F5"}}) {
+  const int iconSize = ScaleImageSize(16);
+  const TKxImageList* images = TGlobalImageLists::GetImageList(iconSize, iconSize);
+  // Shortcuts reach the actions through the manager the window owns.
+  auto* actions = new TOwnActionManager(this);
+  struct ActionSpec { TKXAction*& action; const char* caption; const char* shortcut; int image; };
+  for (const ActionSpec& spec :
+       {ActionSpec{FAcLoad, "Load...", "CTRL+O", kLoadImage}, ActionSpec{FAcSave, "Save", "CTRL+S", kSaveImage},
+        ActionSpec{FAcSaveAs, "Save as...", "CTRL+SHIFT+S", kSaveAsImage},
+        ActionSpec{FAcRefresh, "Refresh", "F5", kRefreshImage}}) {
     spec.action = new TKXAction(QString::fromLatin1(spec.caption), this);
     spec.action->setShortcut(QKeySequence(QString::fromLatin1(spec.shortcut)));
+    spec.action->setIcon(QPixmap::fromImage(images->Image(spec.image)));
     FToolbar->addAction(spec.action);
-    addAction(spec.action);
+    actions->AddAction(spec.action);
   }
+  FToolbar->addSeparator();
+  FToolbar->addAction(FAcAlwaysOnTop);
   connect(FAcLoad, &QAction::triggered, this, [this] { Guarded([this] { acLoadExecute(); }); });
   connect(FAcSave, &QAction::triggered, this, [this] { Guarded([this] { SaveValues(DefaultFileName()); }); });
   connect(FAcSaveAs, &QAction::triggered, this, [this] { Guarded([this] { acSaveAsExecute(); }); });
@@ -186,7 +200,7 @@ bool TLibKorvexDebugFrm::StepValue(int key) {
 }
 
 bool TLibKorvexDebugFrm::eventFilter(QObject* watched, QEvent* event) {
-  if (watched != ValueListEditor || event->type() != QEvent::KeyPress) return QWidget::eventFilter(watched, event);
+  if (watched != ValueListEditor || event->type() != QEvent::KeyPress) return TOwnForm::eventFilter(watched, event);
   const int key = static_cast<QKeyEvent*>(event)->key();
   const int row = ValueListEditor->currentRow();
   if ((key == Qt::Key_Return || key == Qt::Key_Enter) && row >= 0 &&
@@ -201,10 +215,11 @@ bool TLibKorvexDebugFrm::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TLibKorvexDebugFrm::acLoadExecute() {
-  const QString file =
-      QFileDialog::getOpenFileName(this, QString(), QDir::currentPath(), kIniFilter, nullptr,
-                                   QFileDialog::DontUseNativeDialog);
-  if (!file.isEmpty()) LoadValues(file);
+  QFileDialog dialog(this, QString(), QDir::currentPath(), kIniFilter);
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  if (DialogPresenter().ExecuteDialog(dialog) && !dialog.selectedFiles().isEmpty())
+    LoadValues(dialog.selectedFiles().first());
 }
 
 void TLibKorvexDebugFrm::acSaveAsExecute() {
@@ -212,6 +227,6 @@ void TLibKorvexDebugFrm::acSaveAsExecute() {
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setDefaultSuffix(QStringLiteral("ini"));
-  if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+  if (DialogPresenter().ExecuteDialog(dialog) && !dialog.selectedFiles().isEmpty())
     SaveValues(dialog.selectedFiles().first());
 }

@@ -2,16 +2,15 @@
 // The service window of an instrument's debug values: view, edit, step, save to an INI file and
 // load back. Every change goes to the instrument, and the value it took is shown.
 
-#include <QWidget>
+#include "coregui/uibase/own_form.h"
 
 #include <cstdint>
 
 class QCheckBox;
 class QTableWidget;
 class QToolBar;
-class TKXAction;
 
-class TLibKorvexDebugFrm : public QWidget {
+class TLibKorvexDebugFrm : public TOwnForm {
   Q_OBJECT
 
  public:

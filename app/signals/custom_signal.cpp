@@ -3,6 +3,7 @@
 #include "core/iff/iff_helper.h"
 #include "core/iff/iff_stream.h"
 #include "core/routines/stream_types.h"
+#include "coregui/uibase/application_help.h"
 #include "signals/active_signals.h"
 
 namespace {
@@ -10,15 +11,7 @@ namespace {
 constexpr uint32_t kWithoutData = 0x1000;
 constexpr uint32_t kTextAlias = 0x10012D, kTextDuplicate = 0x100197, kTextDelete = 0x1000D2, kTextShowHelp = 0x1000BD;
 
-TShowHelpHandler& HelpHandler() {
-  static TShowHelpHandler handler = nullptr;
-  return handler;
-}
-
 }  // namespace
-
-void SetApplicationHelp(TShowHelpHandler handler) { HelpHandler() = handler; }
-bool ApplicationHelpAvailable() { return HelpHandler() != nullptr; }
 
 TCustomSignal::TCustomSignal(IInterface* controller)
     : TKxObjectEx(controller),
@@ -88,7 +81,7 @@ ComPtr<ISignal> TCustomSignal::Clone(bool withData) {
 }
 
 void TCustomSignal::ShowHelp() {
-  if (HelpHandler() && GetHelpContext() != 0) HelpHandler()(GetHelpContext());
+  ShowApplicationHelp(GetHelpContext());
 }
 
 void TCustomSignal::SetName(const QString& value) {

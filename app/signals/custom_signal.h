@@ -102,9 +102,3 @@ class THoldSignal : public TInterfacedObject {
  private:
   ISignal* FSignal;
 };
-
-// The application's help: whether a help file is there and how to show it at a context. The
-// user interface installs the viewer; without one ShowHelp offers nothing.
-using TShowHelpHandler = void (*)(int32_t helpContext);
-void SetApplicationHelp(TShowHelpHandler handler);
-bool ApplicationHelpAvailable();

@@ -1,4 +1,6 @@
 #include "binding/debug_form.h"
+#include "coregui/uibase/dialog_presenter.h"
+#include "coregui/uibase/own_action_manager.h"
 
 #include "binding/tests/libkorvex_fixture.h"
 #include "core/resources/mem_ini_file.h"
@@ -10,7 +12,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QKeyEvent>
-#include <QMessageBox>
+#include <QToolBar>
 #include <QTableWidget>
 #include <QTimer>
 
@@ -101,6 +103,15 @@ TEST_F(DebugFormTest, ShowsOneRowPerValueAndStepsWithinTheLimits) {
   EXPECT_EQ(Value(form, 1), "-5");
   EXPECT_EQ(form.FAcSaveAs->shortcut(), QKeySequence("Ctrl+Shift+S"));
   EXPECT_EQ(form.FAcRefresh->shortcut(), QKeySequence("F5"));
+  // The shortcuts go through the manager the window owns; the tool bar shows the shared images.
+  auto* actions = form.findChild<TOwnActionManager*>();
+  ASSERT_NE(actions, nullptr);
+  int refreshed = 0;
+  QObject::connect(form.FAcRefresh, &QAction::triggered, [&] { ++refreshed; });
+  EXPECT_TRUE(actions->IsShortCut(QKeySequence("F5")));
+  EXPECT_EQ(refreshed, 1);
+  EXPECT_FALSE(form.FAcLoad->icon().isNull());
+  EXPECT_TRUE(form.FToolbar->actions().contains(form.AlwaysOnTopAction()));
 }
 
 TEST_F(DebugFormTest, ATypedValueGoesToTheInstrumentAndATextIsRefused) {
@@ -112,15 +123,13 @@ TEST_F(DebugFormTest, ATypedValueGoesToTheInstrumentAndATextIsRefused) {
   EXPECT_EQ(Value(form, 1), "5");  // the value the instrument took
 
   QString shown;
-  QTimer::singleShot(0, [&] {
-    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    ASSERT_NE(box, nullptr);
-    shown = box->text();
-    box->accept();
-  });
+  TMessageKind shownKind = TMessageKind::Custom;
+  SetMessagePresenter([&](TMessageKind kind, const QString& text) { shownKind = kind, shown = text; });
   gSets.clear();
   form.ValueListEditor->item(0, 1)->setText("12abc");
+  SetMessagePresenter({});
   EXPECT_EQ(shown, "'12abc' is not a valid integer value");
+  EXPECT_EQ(shownKind, TMessageKind::Error);
   EXPECT_TRUE(gSets.empty());
   EXPECT_EQ(Value(form, 0), "12abc");
 }

@@ -3,6 +3,7 @@
 
 #include "core/resources/kx_strings.h"
 #include "coregui/uibase/edit_form.h"
+#include "coregui/uibase/new_password_form.h"
 
 #include <gtest/gtest.h>
 

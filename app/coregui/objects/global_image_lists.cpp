@@ -1,7 +1,8 @@
 #include "coregui/objects/global_image_lists.h"
 
+#include "coregui/objects/image_strips.h"
+#include "coregui/objects/images_registry.h"
 #include "coregui/objects/kx_image_list.h"
-#include "coregui/uibase/dpi_scaling.h"
 
 #include <map>
 #include <memory>
@@ -9,36 +10,36 @@
 
 namespace {
 
-struct TSharedLists {
-  std::map<std::pair<int, int>, std::unique_ptr<TKxImageList>> lists;
-  TGlobalImageLists::TFiller filler;
-};
+using TLists = std::map<std::pair<int, int>, std::unique_ptr<TKxImageList>>;
 
-TSharedLists& Shared() {
-  static TSharedLists shared;
-  return shared;
+// Draws the generators the list does not hold yet, in registry order.
+void AppendGenerated(TKxImageList* list) {
+  const TGlobalImagesRegistry& registry = GlobalImagesRegistry();
+  for (int index = list->Count(); index < registry.StaticOffset() + registry.Count(); ++index)
+    list->Add(registry.Generator(index)->GetImage(list->Width(), list->Height()));
 }
 
-void Fill(TKxImageList* list) {
-  list->Clear();
-  if (Shared().filler) Shared().filler(list);
+TLists& Lists() {
+  static TLists lists;
+  static const bool following = [] {
+    GlobalImagesRegistry().OnImagesAdded = [](TGlobalImagesRegistry*) {
+      for (auto& [size, list] : lists) AppendGenerated(list.get());
+    };
+    return true;
+  }();
+  (void)following;
+  return lists;
 }
 
 }  // namespace
 
 TKxImageList* TGlobalImageLists::GetImageList(int nWidth, int nHeight) {
-  auto& slot = Shared().lists[{nWidth, nHeight}];
+  auto& slot = Lists()[{nWidth, nHeight}];
   if (!slot) {
     slot = std::make_unique<TKxImageList>();
     slot->SetSize(nWidth, nHeight);
-    Fill(slot.get());
+    LoadStaticImages(slot.get(), MainImageSet());
+    AppendGenerated(slot.get());
   }
   return slot.get();
 }
-
-void TGlobalImageLists::SetFiller(TFiller filler) {
-  Shared().filler = std::move(filler);
-  for (auto& [size, list] : Shared().lists) Fill(list.get());
-}
-
-int ScaleImageSize(int size) { return ScaleForDpi(size); }

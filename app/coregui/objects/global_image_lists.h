@@ -1,20 +1,14 @@
 #pragma once
 // The application's shared image lists, one per icon size, made on first use and kept for the
-// life of the program. Users (list views, tool bars) take them without owning them. The user
-// interface installs the filler that draws the application's icons into a list of a new size;
-// without one the lists stay empty and users show no icons.
+// life of the program. Each holds the main set's static icons followed by every registered
+// generated icon, so an image index names the same icon at every size. Users (list views, tool
+// bars) take them without owning them.
 
-#include <functional>
+#include "coregui/uibase/dpi_scaling.h"
 
 class TKxImageList;
 
 class TGlobalImageLists {
  public:
-  using TFiller = std::function<void(TKxImageList* list)>;
   static TKxImageList* GetImageList(int nWidth, int nHeight);
-  // Runs the filler on the lists made so far and on every later one.
-  static void SetFiller(TFiller filler);
 };
-
-// An icon size given for a 96 pixels-per-inch screen, scaled to the screen.
-int ScaleImageSize(int size);

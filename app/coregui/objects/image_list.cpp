@@ -9,10 +9,24 @@ void TImageList::SetSize(int AWidth, int AHeight) {
   Change();
 }
 
+namespace {
+
+QImage Fitted(const QImage& Image, const QSize& size) {
+  return Image.size() == size ? Image : Image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+}  // namespace
+
 int TImageList::Add(const QImage& Image) {
-  FImages.append(Image.size() == FSize ? Image : Image.scaled(FSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+  FImages.append(Fitted(Image, FSize));
   Change();
   return Count() - 1;
+}
+
+void TImageList::Replace(int Index, const QImage& Image) {
+  if (Index < 0 || Index >= Count()) return;
+  FImages[Index] = Fitted(Image, FSize);
+  Change();
 }
 
 void TImageList::Clear() {

@@ -23,6 +23,8 @@ class TImageList : public QObject {
   // The image is scaled to the list's size; the index of the new image.
   int Add(const QImage& Image);
   const QImage& Image(int Index) const { return FImages.at(Index); }
+  // Scaled as Add; an index outside the list does nothing.
+  void Replace(int Index, const QImage& Image);
   void Clear();
 
   std::function<void(TImageList* Sender)> OnChange;

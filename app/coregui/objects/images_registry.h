@@ -11,24 +11,24 @@
 
 class TGlobalImagesRegistry {
  public:
-  // A batch of registrations: Changed fires once, at the end of the outermost batch that added
+  // A batch of registrations: OnImagesAdded fires once, at the end of the outermost batch that added
   // an icon.
   void BeginUpdate() { ++FUpdateCount; }
   void EndUpdate();
   // Takes the generator; the index of the icon with its ID.
   int32_t IndexOf(std::unique_ptr<TCustomImageGenerator> generator);
   // The registered icons follow the fixed images of the application's list.
-  int32_t FirstIndex() const { return FFirstIndex; }
-  void SetFirstIndex(int32_t value) { FFirstIndex = value; }
+  int32_t StaticOffset() const { return FStaticOffset; }
+  void SetStaticOffset(int32_t value) { FStaticOffset = value; }
   int32_t Count() const { return int32_t(FGenerators.size()); }
   // Null outside the registered indexes.
   TCustomImageGenerator* Generator(int32_t imageIndex) const;
 
-  std::function<void(TGlobalImagesRegistry* sender)> Changed;
+  std::function<void(TGlobalImagesRegistry* sender)> OnImagesAdded;
 
  private:
   std::vector<std::unique_ptr<TCustomImageGenerator>> FGenerators;
-  int32_t FFirstIndex = 0;
+  int32_t FStaticOffset = 0;
   int32_t FUpdateCount = 0;
   bool FAdded = false;
 };

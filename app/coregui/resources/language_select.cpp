@@ -1,12 +1,12 @@
 #include "coregui/resources/language_select.h"
 
 #include <QApplication>
-#include <QMessageBox>
 
 #include "core/resources/kx_strings.h"
 #include "core/resources/language_setting.h"
 #include "core/resources/resource_server.h"
 #include "coregui/resources/wide_string_select.h"
+#include "coregui/uibase/message_dialogs.h"
 
 namespace {
 
@@ -72,7 +72,7 @@ uint16_t SelectUILanguage(bool Save) {
     const QString restart = current == kEnglishLanguageID
                                 ? UIString(kRestartTextID)
                                 : EnglishText(kRestartTextID) + QStringLiteral("\r\n") + UIString(kRestartTextID);
-    QMessageBox::information(nullptr, QApplication::applicationName(), restart, QMessageBox::Ok);
+    MessageDlgText(restart, TMessageKind::Information, Buttons({mbOK}));
   }
   return chosen;
 }

@@ -11,6 +11,7 @@
 
 #include "core/resources/kx_strings.h"
 #include "coregui/resources/small_controls.h"
+#include "coregui/uibase/dialog_presenter.h"
 #include "coregui/uibase/dpi_scaling.h"
 
 namespace {
@@ -103,6 +104,6 @@ void TWideStringSelectForm::resizeEvent(QResizeEvent* event) {
 int32_t SelectFromList(const QString& Title, const QList<TArWideStrings>& Rows, const QFont& Font, int32_t CurrentRow,
                        bool Sort, int32_t Width, int32_t Height) {
   TWideStringSelectForm form(Title, Rows, Font, CurrentRow, Sort, Width, Height);
-  if (form.exec() != QDialog::Accepted) return -1;
+  if (!DialogPresenter().ExecuteDialog(form)) return -1;
   return form.SelectedRow();
 }

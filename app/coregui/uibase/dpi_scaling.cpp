@@ -2,7 +2,9 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <cstdlib>
 
 namespace {
@@ -28,3 +30,26 @@ TRect ScaleRectForDpi(const TRect& ARect, int32_t ADesignDPI) {
   return TRect{MulDivRounded(ARect.Left, ppi, design), MulDivRounded(ARect.Top, ppi, design),
                MulDivRounded(ARect.Right, ppi, design), MulDivRounded(ARect.Bottom, ppi, design)};
 }
+
+int32_t ScaleImageSize(int32_t Size, int32_t PixelsPerInch) {
+  if (PixelsPerInch == 96 || PixelsPerInch <= 0) return Size;
+  const int32_t scaled = MulDivRounded(Size, PixelsPerInch, 96);
+  static constexpr int32_t standard[] = {16, 24, 32, 48, 64, 80, 96};
+  if (std::find(std::begin(standard), std::end(standard), Size) == std::end(standard)) return scaled;
+  int32_t best = 24;
+  for (int32_t target : {24, 32, 48, 64, 80, 96})
+    // |S - t| / t < |S - best| / best, compared without division
+    if (int64_t{std::abs(scaled - target)} * best < int64_t{std::abs(scaled - best)} * target) best = target;
+  return best;
+}
+
+int32_t ScaleImageSize(int32_t Size) { return ScaleImageSize(Size, ScreenPixelsPerInch()); }
+
+int32_t UnscaleImageSize(int32_t Size, int32_t PixelsPerInch) {
+  if (PixelsPerInch <= 0) return Size;
+  int32_t n = int32_t(std::floor(double(Size) * 96 / PixelsPerInch));
+  if (MulDivRounded(n, PixelsPerInch, 96) < Size) ++n;
+  return n;
+}
+
+int32_t UnscaleImageSize(int32_t Size) { return UnscaleImageSize(Size, ScreenPixelsPerInch()); }

@@ -13,3 +13,10 @@ int32_t ScaleForDpi(int32_t Value);
 // Both corners from ADesignDPI to the screen's pixels per inch, rounded as ScaleForDpi. A design
 // DPI of 0 or less (a damaged file) counts as 96 rather than dividing by it.
 TRect ScaleRectForDpi(const TRect& ARect, int32_t ADesignDPI);
+// An icon size for 96 pixels per inch scaled to PixelsPerInch; the standard sizes (16 to 96)
+// snap to the nearest of 24, 32, 48, 64, 80, 96 by relative difference, the smaller on a tie.
+int32_t ScaleImageSize(int32_t Size, int32_t PixelsPerInch);
+int32_t ScaleImageSize(int32_t Size);
+// The smallest 96-DPI size that scales up to at least Size.
+int32_t UnscaleImageSize(int32_t Size, int32_t PixelsPerInch);
+int32_t UnscaleImageSize(int32_t Size);

@@ -5,6 +5,7 @@
 #include "core/resources/kx_strings.h"
 #include "coregui/uibase/dialog_presenter.h"
 #include "coregui/uibase/edit_form.h"
+#include "coregui/uibase/password_char.h"
 #include "objectmodel/values/expression_front_ends.h"
 
 namespace {
@@ -37,7 +38,7 @@ bool EditTextDialog(const QString& caption, QString& text, QWidget* owner, std::
   TEditForm form(owner);
   form.setWindowTitle(caption);
   form.Edit->setText(text);
-  if (password) form.Edit->setEchoMode(QLineEdit::Password);
+  if (password) SetPasswordChar(form.Edit);
   form.OnValidate = std::move(onValidate);
   form.OnSelect = std::move(onSelect);
   if (!DialogPresenter().ExecuteDialog(form)) return false;

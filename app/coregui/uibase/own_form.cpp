@@ -4,6 +4,7 @@
 #include "coregui/objects/global_image_lists.h"
 #include "coregui/objects/kx_image_list.h"
 #include "coregui/resources/small_controls.h"
+#include "coregui/uibase/application_help.h"
 #include "coregui/uibase/message_dialogs.h"
 #include "coregui/uibase/own_action_manager.h"
 
@@ -13,8 +14,8 @@
 #include <QPixmap>
 
 namespace {
-constexpr uint32_t kAlwaysOnTopTextID = 0x1001B6;
-constexpr int kAlwaysOnTopImageIndex = 1;
+constexpr uint32_t kAlwaysOnTopTextID = 0x1001B6, kHelpTextID = 0x1000BD;
+constexpr int kAlwaysOnTopImage = 1;
 
 // Keys that always take the ordinary path: dialog navigation and the platform's own handling.
 bool LeftAlone(int key) {
@@ -29,14 +30,20 @@ bool LeftAlone(int key) {
 }
 }  // namespace
 
-TOwnForm::TOwnForm(QWidget* AOwner) : QWidget(AOwner, Qt::Window), FAcAlwaysOnTop(new TKXAction(this)) {
+TOwnForm::TOwnForm(QWidget* AOwner)
+    : QWidget(AOwner, Qt::Window), FAcAlwaysOnTop(new TKXAction(this)), FAcHelp(new TKXAction(this)) {
   setAttribute(Qt::WA_DeleteOnClose);
+  FAcAlwaysOnTop->setObjectName(QStringLiteral("TActionAlwaysOnTop"));
   FAcAlwaysOnTop->setCheckable(true);
   FAcAlwaysOnTop->setText(UIString(kAlwaysOnTopTextID));
-  const int size = ScaleImageSize(16);
-  if (const TKxImageList* images = TGlobalImageLists::GetImageList(size, size); images->Count() > kAlwaysOnTopImageIndex)
-    FAcAlwaysOnTop->setIcon(QIcon(QPixmap::fromImage(images->Image(kAlwaysOnTopImageIndex))));
+  const int iconSize = ScaleImageSize(16);
+  FAcAlwaysOnTop->setIcon(
+      QPixmap::fromImage(TGlobalImageLists::GetImageList(iconSize, iconSize)->Image(kAlwaysOnTopImage)));
   connect(FAcAlwaysOnTop, &QAction::toggled, this, [this](bool on) { SetAlwaysOnTop(on); });
+  FAcHelp->setObjectName(QStringLiteral("TActionHelp"));
+  FAcHelp->setText(UIString(kHelpTextID));
+  FAcHelp->setEnabled(ApplicationHelpAvailable());
+  connect(FAcHelp, &QAction::triggered, this, [this] { Help(); });
   // Shortcut overrides go to the focused control, not to its window, so the window watches them.
   if (qApp) qApp->installEventFilter(this);
 }
@@ -76,6 +83,16 @@ bool TOwnForm::eventFilter(QObject* watched, QEvent* event) {
     ShowExceptionMessage(e);
   }
   return true;
+}
+
+void TOwnForm::Help() { ShowApplicationHelp(GetHelpContext()); }
+
+void TOwnForm::SetShowOnTaskBar(bool value) {
+  if (value == FShowOnTaskBar) return;
+  FShowOnTaskBar = value;
+  const bool shown = isVisible();
+  setWindowFlag(Qt::Tool, !value);
+  if (shown) show();  // changing the flags hides a shown window
 }
 
 bool TOwnForm::AlwaysOnTop() const { return windowFlags().testFlag(Qt::WindowStaysOnTopHint); }

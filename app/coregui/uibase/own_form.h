@@ -1,6 +1,6 @@
 #pragma once
 // The program's base window: a top-level window that deletes itself when closed and owns the
-// always-on-top action that tool windows put on their tool bars. Keys typed anywhere in the
+// always-on-top and help actions that tool windows put on their tool bars. Keys typed anywhere in the
 // window go first to the action managers it owns; a key none of them takes reaches the focused
 // control as an ordinary keystroke, without trying application shortcuts.
 
@@ -19,16 +19,27 @@ class TOwnForm : public QWidget {
   TKXAction* AlwaysOnTopAction() const { return FAcAlwaysOnTop; }
   bool AlwaysOnTop() const;
   void SetAlwaysOnTop(bool value);
+  TKXAction* ActionHelp() const { return FAcHelp; }
+  // Whether the window has its own task-bar button (a tool window has none).
+  bool ShowOnTaskBar() const { return FShowOnTaskBar; }
+  void SetShowOnTaskBar(bool value);
+  // Opens the help topic of GetHelpContext.
+  void Help();
 
  protected:
   // Asks the owned action managers depth first; true when one ran an action for the key.
   virtual bool FormShortCut(const QKeySequence& key);
+  // The window's help topic; windows whose topic follows what they show override it.
+  virtual int32_t GetHelpContext() const { return FHelpContext; }
   bool eventFilter(QObject* watched, QEvent* event) override;
 
   TKXAction* FAcAlwaysOnTop;
+  TKXAction* FAcHelp;
+  int32_t FHelpContext = 0;
 
  private:
   // The key press that follows a shortcut an owned manager took.
   QKeyCombination FConsumedKey;
   bool FConsumePending = false;
+  bool FShowOnTaskBar = true;
 };

@@ -1,33 +1,52 @@
 #include "coregui/objects/global_image_lists.h"
 
+#include "coregui/objects/connector_icons.h"
+#include "coregui/objects/image_strips.h"
+#include "coregui/objects/images_registry.h"
 #include "coregui/objects/kx_image_list.h"
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 namespace {
 
-TEST(GlobalImageLists, OneSharedListPerSizeFilledByTheInstalledFiller) {
+TEST(GlobalImageLists, OneSharedListPerSizeHoldingTheStaticSetThenTheGeneratedIcons) {
+  const int offset = GlobalImagesRegistry().StaticOffset();
+  ASSERT_EQ(offset, 456);
+  TKxImageList* rescaled = TGlobalImageLists::GetImageList(20, 20);
+  EXPECT_EQ(TGlobalImageLists::GetImageList(20, 20), rescaled);
+  TKxImageList* cut = TGlobalImageLists::GetImageList(24, 24);
   TKxImageList* small = TGlobalImageLists::GetImageList(16, 16);
-  ASSERT_NE(small, nullptr);
-  EXPECT_EQ(TGlobalImageLists::GetImageList(16, 16), small);
-  EXPECT_EQ(small->Width(), 16);
-  TKxImageList* large = TGlobalImageLists::GetImageList(24, 24);
-  EXPECT_NE(large, small);
-  EXPECT_EQ(large->Height(), 24);
+  const int before = GlobalImagesRegistry().Count();
+  for (TKxImageList* list : {rescaled, cut, small}) EXPECT_EQ(list->Count(), offset + before);
+  EXPECT_EQ(rescaled->Image(0).size(), QSize(20, 20));
 
-  // The filler draws into the lists made so far and into later ones.
-  TGlobalImageLists::SetFiller([](TKxImageList* list) {
-    QImage icon(list->Width(), list->Height(), QImage::Format_ARGB32);
-    icon.fill(Qt::red);
-    list->Add(icon);
-    list->Add(icon);
-  });
-  EXPECT_EQ(small->Count(), 2);
-  EXPECT_EQ(large->Count(), 2);
-  EXPECT_EQ(TGlobalImageLists::GetImageList(32, 32)->Count(), 2);
-  TGlobalImageLists::SetFiller(nullptr);
-  EXPECT_EQ(small->Count(), 0);
-  EXPECT_GT(ScaleImageSize(16), 0);
+  // A generator added later lands at the same index in every list, and in lists made later.
+  const int bnc = GlobalImagesRegistry().IndexOf(std::make_unique<TImageGeneratorConnector>(TConnectorIcon::BNC, 0x123456));
+  EXPECT_EQ(bnc, offset + before);
+  TKxImageList* large = TGlobalImageLists::GetImageList(32, 32);
+  for (TKxImageList* list : {rescaled, cut, small, large}) {
+    ASSERT_EQ(list->Count(), bnc + 1);
+    EXPECT_EQ(list->Image(bnc).size(), QSize(list->Width(), list->Height()));
+  }
+  // A batch appends at its end.
+  GlobalImagesRegistry().BeginUpdate();
+  const int banana =
+      GlobalImagesRegistry().IndexOf(std::make_unique<TImageGeneratorConnector>(TConnectorIcon::DualBanana, 0x123456));
+  EXPECT_EQ(small->Count(), bnc + 1);
+  GlobalImagesRegistry().EndUpdate();
+  for (TKxImageList* list : {rescaled, cut, small, large}) EXPECT_EQ(list->Count(), banana + 1);
+}
+
+TEST(ImageStrips, AStripExistsOnlyAtTheSetsHeights) {
+  EXPECT_EQ(LoadImageStrip(MainImageSet(), 24).size(), QSize(456 * 24, 24));
+  EXPECT_THROW(LoadImageStrip(MainImageSet(), 20), std::runtime_error);
+  EXPECT_THROW(LoadImageStrip(TImageListInfo{QStringLiteral("NoSuchSet"), {16}, 3}, 16), std::runtime_error);
+  TKxImageList list;
+  list.SetSize(16, 16);
+  LoadStaticImages(&list, TImageListInfo{});
+  EXPECT_EQ(list.Count(), 0);
 }
 
 }  // namespace

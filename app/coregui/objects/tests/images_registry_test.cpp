@@ -2,6 +2,8 @@
 #include "coregui/objects/images_registry.h"
 #include "coregui/uibase/instrument_images.h"
 
+#include <QApplication>
+#include <QPalette>
 #include <gtest/gtest.h>
 
 namespace {
@@ -12,9 +14,9 @@ std::unique_ptr<TCustomImageGenerator> Bnc(TColor color) {
 
 TEST(GlobalImagesRegistry, EqualIconsShareOneIndexAfterTheFixedImages) {
   TGlobalImagesRegistry registry;
-  registry.SetFirstIndex(500);
+  registry.SetStaticOffset(500);
   int changes = 0;
-  registry.Changed = [&](TGlobalImagesRegistry*) { ++changes; };
+  registry.OnImagesAdded = [&](TGlobalImagesRegistry*) { ++changes; };
   EXPECT_EQ(registry.IndexOf(Bnc(0x0000FF)), 500);
   EXPECT_EQ(registry.IndexOf(Bnc(0x00FF00)), 501);
   EXPECT_EQ(registry.IndexOf(Bnc(0x0000FF)), 500);
@@ -29,7 +31,7 @@ TEST(GlobalImagesRegistry, EqualIconsShareOneIndexAfterTheFixedImages) {
 TEST(GlobalImagesRegistry, BatchReportsOnceAtItsEnd) {
   TGlobalImagesRegistry registry;
   int changes = 0;
-  registry.Changed = [&](TGlobalImagesRegistry*) { ++changes; };
+  registry.OnImagesAdded = [&](TGlobalImagesRegistry*) { ++changes; };
   registry.BeginUpdate();
   registry.IndexOf(Bnc(1));
   registry.IndexOf(Bnc(2));
@@ -42,17 +44,18 @@ TEST(GlobalImagesRegistry, BatchReportsOnceAtItsEnd) {
   EXPECT_EQ(changes, 1);  // nothing new
 }
 
-TEST(ConnectorIcons, AreDrawnInTheChannelColourAtTheAskedSize) {
+TEST(ConnectorIcons, AreVectorResourcesDrawnInTheChannelColourOnTheButtonFace) {
+  const TImageGeneratorConnector generator(TConnectorIcon::BNC, 0x0000FF);
+  EXPECT_EQ(generator.ID(), QStringLiteral("EMF_CONNECTORS_BNC_000000FF"));
   const QImage bnc = TImageGeneratorConnector(TConnectorIcon::BNC, 0x0000FF).GetImage(32, 32);
   ASSERT_EQ(bnc.size(), QSize(32, 32));
-  EXPECT_EQ(bnc.pixelColor(16, 5).red(), 255);  // on the ring, red (blue high, red low)
-  EXPECT_EQ(bnc.pixelColor(16, 5).blue(), 0);
+  EXPECT_EQ(bnc.pixelColor(16, 6), QColor(255, 0, 0));  // on the ring, red (blue high, red low)
   EXPECT_EQ(bnc.pixelColor(16, 16), QColor(Qt::black));  // the hole
-  EXPECT_EQ(bnc.pixelColor(0, 0).alpha(), 0);
-  const QImage banana = TImageGeneratorConnector(TConnectorIcon::DualBanana, 0x00FF00).GetImage(32, 16);
-  EXPECT_EQ(banana.pixelColor(8, 8), QColor(Qt::black));
-  EXPECT_EQ(banana.pixelColor(24, 8), QColor(Qt::black));
-  EXPECT_EQ(banana.pixelColor(16, 8).alpha(), 0);  // between the sockets
+  EXPECT_EQ(bnc.pixelColor(0, 0), QApplication::palette().color(QPalette::Button));
+  const QImage banana = TImageGeneratorConnector(TConnectorIcon::DualBanana, 0x00FF00).GetImage(64, 64);
+  EXPECT_LT(banana.pixelColor(16, 32).lightness(), 16);  // the holes
+  EXPECT_LT(banana.pixelColor(48, 32).lightness(), 16);
+  EXPECT_EQ(banana.pixelColor(16, 23), QColor(0, 255, 0));
 }
 
 TEST(InstrumentImages, ModelRowsGiveTheirIcons) {

@@ -1,7 +1,6 @@
 #include "coregui/resources/language_select.h"
 
 #include <QApplication>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
 #include <map>
@@ -14,6 +13,7 @@
 #include "core/resources/tests/app_environment.h"
 #include "coregui/resources/small_controls.h"
 #include "coregui/resources/wide_string_select.h"
+#include "coregui/uibase/dialog_presenter.h"
 
 namespace {
 
@@ -61,13 +61,12 @@ struct DialogAnswers {
         const auto found = form->ListView->findItems(pick, Qt::MatchExactly);
         if (!found.isEmpty()) form->ListView->setCurrentItem(found.first());
         (found.isEmpty() ? form->btCancel : form->btOK)->click();
-      } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-        shown << box->text();
-        box->accept();
       }
     });
     timer.start(10);
+    SetMessagePresenter([this](TMessageKind, const QString& text) { shown << text; });
   }
+  ~DialogAnswers() { SetMessagePresenter({}); }
 };
 
 class LanguageSelect : public AppEnvironmentTest {

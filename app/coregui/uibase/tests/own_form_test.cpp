@@ -3,6 +3,7 @@
 #include "coregui/objects/global_image_lists.h"
 #include "coregui/objects/kx_image_list.h"
 #include "coregui/resources/small_controls.h"
+#include "coregui/uibase/application_help.h"
 
 #include <QImage>
 
@@ -23,20 +24,6 @@ TEST(OwnForm, AlwaysOnTopActionFollowsTheWindowAndClosingDeletesIt) {
   form->close();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_TRUE(form.isNull());
-}
-
-TEST(OwnForm, AlwaysOnTopActionShowsItsIconFromTheSharedImages) {
-  EXPECT_TRUE(TOwnForm().AlwaysOnTopAction()->icon().isNull());  // no icons drawn yet
-  TGlobalImageLists::SetFiller([](TKxImageList* list) {
-    for (int i = 0; i < 2; ++i) {
-      QImage image(list->Width(), list->Height(), QImage::Format_ARGB32);
-      image.fill(i == 1 ? Qt::red : Qt::blue);
-      list->Add(image);
-    }
-  });
-  TOwnForm form;
-  EXPECT_FALSE(form.AlwaysOnTopAction()->icon().isNull());
-  TGlobalImageLists::SetFiller(nullptr);
 }
 
 #include <QAction>
@@ -89,3 +76,37 @@ TEST(OwnForm, KeysGoToTheOwnedManagersFirstAndOtherwiseToTheFocusedControl) {
 }
 
 }  // namespace
+
+namespace {
+
+int32_t shownHelpContext = -1;
+
+class THelpedForm : public TOwnForm {
+ protected:
+  int32_t GetHelpContext() const override { return 4711; }
+};
+
+}  // namespace
+
+TEST(OwnForm, HelpTaskBarButtonAndTheAlwaysOnTopImage) {
+  SetApplicationHelp(nullptr);
+  auto* plain = new TOwnForm;
+  EXPECT_FALSE(plain->ActionHelp()->isEnabled());
+  EXPECT_FALSE(plain->AlwaysOnTopAction()->icon().isNull());
+  EXPECT_TRUE(plain->ShowOnTaskBar());
+  plain->show();
+  plain->SetShowOnTaskBar(false);
+  EXPECT_TRUE(plain->windowFlags().testFlag(Qt::Tool));
+  EXPECT_TRUE(plain->isVisible());
+  plain->SetShowOnTaskBar(true);
+  EXPECT_FALSE(plain->windowFlags().testFlag(Qt::Tool));
+  delete plain;
+
+  SetApplicationHelp([](int32_t context) { shownHelpContext = context; });
+  auto* helped = new THelpedForm;
+  EXPECT_TRUE(helped->ActionHelp()->isEnabled());
+  helped->ActionHelp()->trigger();
+  EXPECT_EQ(shownHelpContext, 4711);
+  delete helped;
+  SetApplicationHelp(nullptr);
+}

@@ -1,0 +1,50 @@
+#include "coregui/objects/vector_icons.h"
+
+#include "coregui/objects/hermite_rescale.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QPalette>
+#include <QSvgRenderer>
+#include <stdexcept>
+
+// A static library's resources are registered by hand, once; outside any namespace, where the
+// resource compiler defines its function.
+static void RegisterVectorIcons() {
+  static const bool registered = [] {
+    Q_INIT_RESOURCE(vector_icons);
+    return true;
+  }();
+  (void)registered;
+}
+
+QByteArray LoadEMFResource(const QString& ResName) {
+  RegisterVectorIcons();
+  QFile resource(QStringLiteral(":/EMF/") + ResName);
+  if (!resource.open(QIODevice::ReadOnly))
+    throw std::runtime_error(QStringLiteral("Resource %1 not found").arg(ResName).toStdString());
+  return resource.readAll();
+}
+
+QByteArray LoadEMFResourceRecolored(const QString& ResName, const std::vector<TColorTriplet>& OldColors,
+                                    const std::vector<uint32_t>& NewColors) {
+  if (OldColors.size() != NewColors.size()) return {};
+  QByteArray data = LoadEMFResource(ResName);
+  for (size_t i = 0; i < OldColors.size(); ++i) ReplaceSvgColor(data, OldColors[i], NewColors[i]);
+  return data;
+}
+
+QImage RenderMetafile(const QByteArray& Metafile, int nWidth, int nHeight) {
+  QSvgRenderer renderer(Metafile);
+  if (!renderer.isValid()) throw std::runtime_error("Invalid vector image");
+  QImage large(std::max(nWidth, 1) * 4, std::max(nHeight, 1) * 4, QImage::Format_RGB32);
+  large.fill(QApplication::palette().color(QPalette::Button));
+  {
+    QPainter painter(&large);
+    painter.setRenderHint(QPainter::Antialiasing);
+    renderer.render(&painter, QRectF(0, 0, large.width(), large.height()));
+  }
+  return HermiteRescale(large, nWidth, nHeight);
+}
