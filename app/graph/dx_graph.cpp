@@ -1,6 +1,9 @@
 #include "graph/dx_graph.h"
 
 #include "graph/dx_view.h"
+#include "graph/graph_schemes.h"
+#include "graph/graph_settings.h"
+#include "graph/grid.h"
 
 void TDXViewChild::UpdateOverlays() {
   if (!FHoldPaintOverlays) PaintOverlays();
@@ -22,8 +25,12 @@ void TDXViewChild::mousePressEvent(QMouseEvent* event) {
   QWidget::mousePressEvent(event);
 }
 
-TDXGraph::TDXGraph(TDXView* view) : FView(view) {
+TDXGraph::TDXGraph(TDXView* view) : FView(view), FGrid(std::make_unique<TGrid>()) {
   setFocusPolicy(Qt::StrongFocus);
+  FSettings = std::make_unique<TGraphSettings>(this);
+  InitializeDXView();
+  FSettings->Assign(*GraphDisplayAppearance);
+  FInvalidateCount = 0;
   if (FView) FView->AddGraph(this);
 }
 
@@ -44,4 +51,14 @@ void TDXGraph::SetSelected(bool selected) {
   } else if (FView->SelectedGraph() == this) {
     FView->SetSelectedGraph(nullptr);
   }
+}
+
+void TDXGraph::InvalidateAll() {
+  ++FInvalidateCount;
+  update();
+}
+
+void TDXGraph::SmoothDrawingChanged(bool smooth) {
+  FSettings->StoreSmoothDrawing(smooth);
+  InvalidateAll();
 }

@@ -5,7 +5,13 @@
 
 #include <QWidget>
 
+#include <memory>
+
+class TCommentSettings;
 class TDXView;
+class TGraphSettings;
+class TGrid;
+class TScaleSettings;
 
 // The base of every control the view holds as a graph: content first, overlays after it.
 class TDXViewChild : public QWidget {
@@ -41,6 +47,15 @@ class TDXGraph : public TDXViewChild {
   // Selecting deselects the view's previously selected graph.
   void SetSelected(bool selected);
   int32_t LineCount() const { return FLineCount; }
+  TGrid& Grid() const { return *FGrid; }
+  TGraphSettings& Settings() const { return *FSettings; }
+  // Drops the back buffer and repaints; counted so that tests see each redraw request.
+  void InvalidateAll();
+  int32_t InvalidateCount() const { return FInvalidateCount; }
+  void SmoothDrawingChanged(bool smooth);
+  // Hand the settings to the graph's scales and comments; the graph has none of either yet.
+  void ApplyScaleSettings(const TScaleSettings&) {}
+  void ApplyCommentSettings(const TCommentSettings&) {}
   virtual void Clear() {}
   virtual void Reset() {}
   virtual void UpdateWindowActions() {}
@@ -50,6 +65,9 @@ class TDXGraph : public TDXViewChild {
 
  private:
   TDXView* FView;
+  std::unique_ptr<TGrid> FGrid;
+  std::unique_ptr<TGraphSettings> FSettings;
+  int32_t FInvalidateCount = 0;
   int32_t FNumber = -1;
   bool FSelected = false;
 };
