@@ -3,7 +3,15 @@
 #include "graph/dx_view.h"
 #include "graph/graph_schemes.h"
 #include "graph/graph_settings.h"
+#include "core/resources/app_config.h"
+#include "graph/custom_scale.h"
+#include "graph/dock_layout.h"
 #include "graph/grid.h"
+#include "graph/min_max_scroll_bar.h"
+#include "graph/scale_container.h"
+#include "graph/top_panel.h"
+
+#include <cmath>
 
 void TDXViewChild::UpdateOverlays() {
   if (!FHoldPaintOverlays) PaintOverlays();
@@ -25,13 +33,32 @@ void TDXViewChild::mousePressEvent(QMouseEvent* event) {
   QWidget::mousePressEvent(event);
 }
 
-TDXGraph::TDXGraph(TDXView* view) : FView(view), FGrid(std::make_unique<TGrid>()) {
+TDXGraph::TDXGraph(TDXView* view)
+    : FView(view),
+      FGrid(std::make_unique<TGrid>()),
+      FTopPanel(new TTopPanel(this)),
+      FLeftScales(new TScaleContainer(opLeft, this)),
+      FRightScales(new TScaleContainer(opRight, this)),
+      FBottomScales(new TScaleContainer(opBottom, this)),
+      FScrollBar(new TMinMaxScrollBar(this)) {
   setFocusPolicy(Qt::StrongFocus);
   FSettings = std::make_unique<TGraphSettings>(this);
+  FScrollBar->SetNoSizeChangingOnPosChanging(true);
+  FScrollBar->setEnabled(false);  // until the first line
+  FTopPanel->resize(width(), 1);
+  FLeftScales->resize(30, height());
+  FRightScales->resize(30, height());
+  SetDockAlign(FTopPanel, TAlign::alTop);
+  SetDockAlign(FScrollBar, TAlign::alBottom);
+  SetDockAlign(FBottomScales, TAlign::alBottom);
+  SetDockAlign(FLeftScales, TAlign::alLeft);
+  SetDockAlign(FRightScales, TAlign::alRight);
+  if (FView) FView->AddGraph(this);
   InitializeDXView();
   FSettings->Assign(*GraphDisplayAppearance);
   FInvalidateCount = 0;
-  if (FView) FView->AddGraph(this);
+  // Never starts dotted.
+  FDrawStyle = AppConfigGraphDrawStyleDefault() == 0 ? dsNoInterpolation : dsLinearInterpolation;
 }
 
 TDXGraph::~TDXGraph() {
@@ -61,4 +88,53 @@ void TDXGraph::InvalidateAll() {
 void TDXGraph::SmoothDrawingChanged(bool smooth) {
   FSettings->StoreSmoothDrawing(smooth);
   InvalidateAll();
+}
+
+void TDXGraph::ApplyScaleSettings(const TScaleSettings& settings) {
+  for (TScaleContainer* container : {FLeftScales, FRightScales, FBottomScales})
+    for (int i = 0; i < container->ScaleCount(); ++i) container->Scales(i)->SetSettings(settings);
+}
+
+void TDXGraph::resizeEvent(QResizeEvent* event) {
+  TDXViewChild::resizeEvent(event);
+  RealignChildren(this);
+}
+
+void TDXGraph::ScrollBarCommand(int32_t tag) {
+  TMinMaxScrollBar& bar = *FScrollBar;
+  const double width = bar.Max() - bar.Min();
+  // Never 0, so a collapsed window can still be widened.
+  const double step = std::max(width * 0.25, 1e-15 * std::max(std::fabs(bar.AbsMin()), std::fabs(bar.AbsMax())));
+  static constexpr TWhichButton kButtons[] = {wbLeftBar, wbRightBar};
+  switch (tag) {
+    case 0:
+    case 1:
+      bar.DoButtonPressed(kButtons[tag], 0);
+      break;
+    case 2:
+      bar.MoveLeftEdge(-step);
+      break;
+    case 3:
+      bar.MoveLeftEdge(width * 0.2);
+      break;
+    case 4:
+      bar.MoveRightEdge(-(width * 0.2));
+      break;
+    case 5:
+      bar.MoveRightEdge(step);
+      break;
+    case 6:
+      bar.DoButtonPressed(wbSliderMidSection, ssDouble);
+      break;
+    case 7:
+    case 9:
+      bar.DoButtonPressed(wbLeftEndBtn, tag == 9 ? ssCtrl : 0);
+      break;
+    case 8:
+    case 10:
+      bar.DoButtonPressed(wbRightEndBtn, tag == 10 ? ssCtrl : 0);
+      break;
+    default:
+      break;
+  }
 }

@@ -3,6 +3,9 @@
 // while it lives, carries its number and selection, and counts its traces. Painting, scales
 // and traces come with the graph's own building.
 
+#include "core/objects/shared_records.h"
+#include "graph/drawarrays/draw_list.h"
+
 #include <QWidget>
 
 #include <memory>
@@ -11,7 +14,10 @@ class TCommentSettings;
 class TDXView;
 class TGraphSettings;
 class TGrid;
+class TMinMaxScrollBar;
+class TScaleContainer;
 class TScaleSettings;
+class TTopPanel;
 
 // The base of every control the view holds as a graph: content first, overlays after it.
 class TDXViewChild : public QWidget {
@@ -47,20 +53,35 @@ class TDXGraph : public TDXViewChild {
   // Selecting deselects the view's previously selected graph.
   void SetSelected(bool selected);
   int32_t LineCount() const { return FLineCount; }
+  TDrawStyle DrawStyle() const { return FDrawStyle; }
+  void SetDrawStyle(TDrawStyle style) { FDrawStyle = style; }
+  TGraphType GraphType() const { return FGraphType; }
+  const TBounds& VerticalRange() const { return FVerticalRange; }
+  const TBounds& HorizontalRange() const { return FHorizontalRange; }
+  TScaleContainer& LeftScales() const { return *FLeftScales; }
+  TScaleContainer& RightScales() const { return *FRightScales; }
+  TScaleContainer& BottomScales() const { return *FBottomScales; }
+  TMinMaxScrollBar& ScrollBar() const { return *FScrollBar; }
+  TTopPanel& TopPanel() const { return *FTopPanel; }
+  // The keyboard commands of the range scroll bar, by their action tag 0..10.
+  void ScrollBarCommand(int32_t tag);
   TGrid& Grid() const { return *FGrid; }
   TGraphSettings& Settings() const { return *FSettings; }
   // Drops the back buffer and repaints; counted so that tests see each redraw request.
   void InvalidateAll();
   int32_t InvalidateCount() const { return FInvalidateCount; }
   void SmoothDrawingChanged(bool smooth);
-  // Hand the settings to the graph's scales and comments; the graph has none of either yet.
-  void ApplyScaleSettings(const TScaleSettings&) {}
+  // Every scale of the left, right and bottom containers takes the settings.
+  void ApplyScaleSettings(const TScaleSettings& settings);
+  // The graph holds no comments yet.
   void ApplyCommentSettings(const TCommentSettings&) {}
   virtual void Clear() {}
   virtual void Reset() {}
   virtual void UpdateWindowActions() {}
 
  protected:
+  void resizeEvent(QResizeEvent* event) override;
+
   int32_t FLineCount = 0;
 
  private:
@@ -68,6 +89,15 @@ class TDXGraph : public TDXViewChild {
   std::unique_ptr<TGrid> FGrid;
   std::unique_ptr<TGraphSettings> FSettings;
   int32_t FInvalidateCount = 0;
+  TDrawStyle FDrawStyle = dsNoInterpolation;
+  TGraphType FGraphType = gtTime;
+  TBounds FVerticalRange{0, 1};
+  TBounds FHorizontalRange{0, 1};
+  TTopPanel* FTopPanel;
+  TScaleContainer* FLeftScales;
+  TScaleContainer* FRightScales;
+  TScaleContainer* FBottomScales;
+  TMinMaxScrollBar* FScrollBar;
   int32_t FNumber = -1;
   bool FSelected = false;
 };
