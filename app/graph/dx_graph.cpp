@@ -4,6 +4,9 @@
 #include "graph/graph_schemes.h"
 #include "graph/graph_settings.h"
 #include "core/resources/app_config.h"
+#include "core/resources/app_ini.h"
+#include "graph/sink_line.h"
+#include "core/resources/mem_ini_file.h"
 #include "graph/custom_scale.h"
 #include "graph/dock_layout.h"
 #include "graph/grid.h"
@@ -53,6 +56,12 @@ TDXGraph::TDXGraph(TDXView* view)
   SetDockAlign(FBottomScales, TAlign::alBottom);
   SetDockAlign(FLeftScales, TAlign::alLeft);
   SetDockAlign(FRightScales, TAlign::alRight);
+  {
+    TAppIniAccess ini;
+    FDrawOnlyOnPaint = ini->ReadBool(QStringLiteral("GraphGeneral"), QStringLiteral("DrawOnlyOnPaint"), true);
+    FDrawXOR = ini->ReadBool(QStringLiteral("GraphGeneral"), QStringLiteral("DrawXOR"), true);
+  }
+  FLineColors.SetColorsString(GraphColorPool().ColorsString());
   if (FView) FView->AddGraph(this);
   InitializeDXView();
   FSettings->Assign(*GraphDisplayAppearance);
@@ -62,7 +71,43 @@ TDXGraph::TDXGraph(TDXView* view)
 }
 
 TDXGraph::~TDXGraph() {
+  FDestroying = true;
   if (FView) FView->RemoveGraph(this);
+  while (!FLines.empty()) {
+    const ComPtr<TSinkLine> line = FLines.back();
+    FLines.pop_back();
+    line->HideNotify();
+  }
+}
+
+TSinkLine* TDXGraph::GetLine(int32_t index) const {
+  return index >= 0 && index < LineCount() ? FLines[size_t(index)].get() : nullptr;
+}
+
+int32_t TDXGraph::IndexOfLine(const TSinkLine* line) const {
+  for (size_t i = 0; i < FLines.size(); ++i)
+    if (FLines[i].get() == line) return int32_t(i);
+  return -1;
+}
+
+TSinkLine* TDXGraph::NewLine() { return NewObject<TSinkLine>(this); }
+
+void TDXGraph::LineAdded(TSinkLine* line) {
+  if (IndexOfLine(line) < 0) FLines.emplace_back(line);
+  FScrollBar->setEnabled(true);
+}
+
+void TDXGraph::LineRemoved(TSinkLine* line) {
+  const int32_t index = IndexOfLine(line);
+  if (index < 0) return;
+  const ComPtr<TSinkLine> keep = FLines[size_t(index)];
+  FLines.erase(FLines.begin() + index);
+  if (!FDestroying) InvalidateAll();
+}
+
+bool TDXGraph::Compatible(ISource* source) const {
+  // The sample types a trace can draw; the graph type's own rules come with the update cycle.
+  return source && (source->GetDataTypeSI() & TSinkLine::kDrawableDataTypes) != 0;
 }
 
 void TDXGraph::SetSelected(bool selected) {

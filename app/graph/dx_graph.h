@@ -8,8 +8,13 @@
 
 #include <QWidget>
 
-#include <memory>
+#include "core/objects/interfaces.h"
+#include "signals/routines/color_pool.h"
 
+#include <memory>
+#include <vector>
+
+class ISource;
 class TCommentSettings;
 class TDXView;
 class TGraphSettings;
@@ -17,6 +22,7 @@ class TGrid;
 class TMinMaxScrollBar;
 class TScaleContainer;
 class TScaleSettings;
+class TSinkLine;
 class TTopPanel;
 
 // The base of every control the view holds as a graph: content first, overlays after it.
@@ -52,7 +58,27 @@ class TDXGraph : public TDXViewChild {
   bool Selected() const { return FSelected; }
   // Selecting deselects the view's previously selected graph.
   void SetSelected(bool selected);
-  int32_t LineCount() const { return FLineCount; }
+  int32_t LineCount() const { return int32_t(FLines.size()); }
+  // Null outside 0..LineCount()-1.
+  TSinkLine* GetLine(int32_t index) const;
+  int32_t IndexOfLine(const TSinkLine* line) const;
+  // A new trace of this graph, listed until it is hidden.
+  TSinkLine* NewLine();
+  // Called by the trace: its creation lists it, its hiding drops the graph's reference.
+  void LineAdded(TSinkLine* line);
+  void LineRemoved(TSinkLine* line);
+  TColorPool& LineColors() { return FLineColors; }
+  bool DrawOnlyOnPaint() const { return FDrawOnlyOnPaint; }
+  void SetDrawOnlyOnPaint(bool value) { FDrawOnlyOnPaint = value; }
+  // Traces loaded by the last load, which places their scales.
+  int32_t LinesLoaded() const { return FLinesLoaded; }
+  void SetLinesLoaded(int32_t count) { FLinesLoaded = count; }
+  int32_t HoldCount() const { return FHoldCount; }
+  void BeginUpdate() { ++FHoldCount; }
+  void EndUpdate() { --FHoldCount; }
+  void SetGraphType(TGraphType type) { FGraphType = type; }
+  // Whether the graph takes the source for a trace.
+  bool Compatible(ISource* source) const;
   TDrawStyle DrawStyle() const { return FDrawStyle; }
   void SetDrawStyle(TDrawStyle style) { FDrawStyle = style; }
   TGraphType GraphType() const { return FGraphType; }
@@ -82,7 +108,6 @@ class TDXGraph : public TDXViewChild {
  protected:
   void resizeEvent(QResizeEvent* event) override;
 
-  int32_t FLineCount = 0;
 
  private:
   TDXView* FView;
@@ -98,6 +123,13 @@ class TDXGraph : public TDXViewChild {
   TScaleContainer* FRightScales;
   TScaleContainer* FBottomScales;
   TMinMaxScrollBar* FScrollBar;
+  TColorPool FLineColors;
+  std::vector<ComPtr<TSinkLine>> FLines;
+  bool FDrawOnlyOnPaint = true;
+  bool FDrawXOR = true;
+  bool FDestroying = false;
+  int32_t FLinesLoaded = 0;
+  int32_t FHoldCount = 0;
   int32_t FNumber = -1;
   bool FSelected = false;
 };

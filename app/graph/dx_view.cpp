@@ -5,6 +5,7 @@
 #include "core/objects/exception.h"
 #include "core/resources/kx_strings.h"
 #include "graph/split_panel.h"
+#include "signals/routines/color_pool.h"
 
 #include <algorithm>
 
@@ -77,9 +78,11 @@ TDXView::TDXView(QWidget* parent) : QWidget(parent) {
     addAction(action);
     FSelectionActions.push_back(action);
   }
+  GraphColorPool().ChangeEvent.Add(this, &TDXView::ColorPoolChanged);
 }
 
 TDXView::~TDXView() {
+  GraphColorPool().ChangeEvent.Remove(this, &TDXView::ColorPoolChanged);
   while (!FGraphs.empty()) delete FGraphs.back();
 }
 
@@ -323,4 +326,18 @@ TDXGraph* TDXView::InsertGraph(QWidget* control, TDXGraph* graph) {
 void TDXView::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   RealignChildren(this);
+}
+
+void TDXView::ColorPoolChanged(TColorPool* pool) {
+  for (TDXGraph* graph : FGraphs) graph->LineColors().SetColorsString(pool->ColorsString());
+}
+
+TColorPool& GraphColorPool() {
+  static TColorPool pool;
+  static const bool filled = [] {
+    pool.SetColorsString(QStringLiteral("$FF00FF;$FF8000;$008000;$0080FF;$8080FF;$808000;$008080;$8000FF"));
+    return true;
+  }();
+  (void)filled;
+  return pool;
 }

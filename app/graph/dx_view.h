@@ -13,6 +13,7 @@
 #include <vector>
 
 class QAction;
+class TColorPool;
 class TGraphSplitter;
 
 // What a rectangle dragged inside a graph does on release (spelled as stored).
@@ -68,6 +69,7 @@ class TDXView : public QWidget {
  private:
   TGraphSplitter* NewSplitter();
   int32_t GraphsInsideCount() const;
+  void ColorPoolChanged(TColorPool* pool);
 
   QPoint FDragStartPt;
   TRect FDragRect;
@@ -79,5 +81,5 @@ class TDXView : public QWidget {
   std::vector<QAction*> FSelectionActions;
 };
 
-
-
+// The trace colours every graph copies into its own pool; the settings pages change it.
+TColorPool& GraphColorPool();

@@ -1,5 +1,7 @@
 #include "signals/routines/color_pool.h"
 
+#include <QStringList>
+
 namespace {
 constexpr TColor kGreen = 0x00FF00;
 }
@@ -22,4 +24,14 @@ TColor TColorPool::Get(int32_t index) {
   if (FColors.empty()) return kGreen;
   if (index < 0) return FColors[FNext++ % FColors.size()];
   return FColors[size_t(index) % FColors.size()];
+}
+
+void TColorPool::Return(TColor color) {
+  if (FNext > 0 && FColors[(FNext - 1) % FColors.size()] == color) --FNext;
+}
+
+QString TColorPool::ColorsString() const {
+  QStringList entries;
+  for (const TColor color : FColors) entries.append(QStringLiteral("$%1").arg(uint32_t(color) & 0xFFFFFF, 6, 16, QChar(u'0')).toUpper());
+  return entries.join(u';');
 }

@@ -17,6 +17,10 @@ class TColorPool {
   // -1: the next colour in turn; index >= 0: entry index modulo the count. An empty pool gives
   // green.
   TColor Get(int32_t index);
+  // Takes back a colour handed out in turn; only the one handed out last is given again next.
+  void Return(TColor color);
+  // The colours in the form SetColorsString reads.
+  QString ColorsString() const;
   int32_t Count() const { return int32_t(FColors.size()); }
 
   // Fired when the colours change.
