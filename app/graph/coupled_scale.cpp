@@ -1,6 +1,7 @@
 #include "graph/coupled_scale.h"
 
 #include "graph/event_guard.h"
+#include "graph/sink_line.h"
 #include "graph/trigger_symbol.h"
 #include "instruments/trigger_copy.h"
 #include "signals/settings/trigger_interfaces.h"
@@ -23,14 +24,18 @@ TTriggerSymbol* DroppedSymbol(const QMimeData* mime) {
 
 }  // namespace
 
-TCoupledScale::TCoupledScale(TObjectOrientation AOrientation, TObjectPosition APosition, QWidget* AOwner)
-    : TSourceSinkScale(AOwner) {
+TCoupledScale::TCoupledScale(TObjectOrientation AOrientation, TObjectPosition APosition, QWidget* AOwner,
+                             TDXGraph* AGraph)
+    : TSourceSinkScale(AOwner), FGraph(AGraph) {
   SetOrientation(AOrientation);
   SetPosition(APosition);
   setAcceptDrops(true);
 }
 
 TCoupledScale::~TCoupledScale() {
+  FDestroying = true;
+  // The lines go with their scale.
+  FreeLines();
   // Before the widget base deletes its children: each symbol takes itself off the list.
   const QList<TTriggerSymbol*> symbols = FTriggerSymbols;
   qDeleteAll(symbols);

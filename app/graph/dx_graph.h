@@ -74,6 +74,7 @@ class TDXGraph : public TDXViewChild {
   int32_t LinesLoaded() const { return FLinesLoaded; }
   void SetLinesLoaded(int32_t count) { FLinesLoaded = count; }
   int32_t HoldCount() const { return FHoldCount; }
+  bool Destroying() const { return FDestroying; }
   void BeginUpdate() { ++FHoldCount; }
   void EndUpdate() { --FHoldCount; }
   void SetGraphType(TGraphType type) { FGraphType = type; }

@@ -37,11 +37,45 @@ void TSinkLine::SetScale(int nIndex, TCoupledScale* AScale) {
   if (nIndex == 0 || nIndex == 1) FScales[size_t(nIndex)] = AScale;
 }
 
+uint32_t TSinkLine::GetNumber() {
+  return FGraph && FGraph->IndexOfLine(this) >= 0 ? uint32_t(FGraph->IndexOfLine(this) + 1) : TCustomSink::GetNumber();
+}
+
+bool TSinkLine::Connect(TCoupledScale* AScale) {
+  if (FConnectingScale) return true;
+  FConnectingScale = true;
+  struct TClear {
+    bool& flag;
+    ~TClear() { flag = false; }
+  } clear{FConnectingScale};
+  const size_t axis = AScale->AxisSourceIndex();
+  if (FScales[axis] == AScale) return true;
+  if (!AScale->Connect(this)) return false;
+  if (AScale->HoldCount() > 0) BeginUpdate();
+  if (TCoupledScale* former = FScales[axis]) {
+    FScales[axis] = nullptr;
+    former->Disconnect(this);
+  }
+  FScales[axis] = AScale;
+  return true;
+}
+
+void TSinkLine::Disconnect(TCoupledScale* AScale) {
+  for (QPointer<TCoupledScale>& scale : FScales)
+    if (scale && scale == AScale) {
+      if (AScale->HoldCount() > 0) EndUpdate();
+      scale = nullptr;
+      AScale->Disconnect(this);
+    }
+}
+
 TColor TSinkLine::GetInputColor(int32_t) { return FColor; }
 
 void TSinkLine::HideNotify() {
   ComPtr<IInterface> keepAlive(OwnUnknown());
   ReturnSharedColor();
+  for (QPointer<TCoupledScale>& scale : FScales)
+    if (TCoupledScale* s = scale) Disconnect(s);
   TCustomSink::HideNotify();
   if (FGraph) FGraph->LineRemoved(this);
 }
@@ -67,6 +101,8 @@ void TSinkLine::AssignColor() {
 void TSinkLine::SetColor(TColor value) {
   if (value == FColor) return;
   FColor = value;
+  for (const QPointer<TCoupledScale>& scale : FScales)
+    if (scale) scale->LineColorChanged(this);
   for (int32_t i = 0; i < GetSourceCount(); ++i) {
     const ComPtr<ISource> source = GetSource(i);
     source->LineChanged();
@@ -153,6 +189,7 @@ void TSinkLine::SourceConnected() {
   SetSupportedDataTypesSI(GetSupportedDataTypesSI() & GetSource(count - 1)->GetDataTypeSI());
   if (count == 1) AssignColor();
   if (count == 3) BuildColorArray();
+  if (count <= 2 && FScales[size_t(count - 1)]) FScales[size_t(count - 1)]->LineSourceConnected(this);
   if (count == 1 && FLoadedFromStream && GetMaxSourceCount() == 1) FLoadedFromStream = false;
   if (count == 2 && FLoadedFromStream && GetMaxSourceCount() <= 2) FLoadedFromStream = false;
   EventSink().PretendChanges(GetSource(count - 1).get(), ~uint32_t(0));
@@ -162,6 +199,7 @@ void TSinkLine::SourceConnected() {
 void TSinkLine::DisconnectingSource(int32_t index) {
   const bool xy = FGraph && FGraph->GraphType() == gtXY;
   if (!xy && FVisible) EraseNow();
+  if (index <= 1 && FScales[size_t(index)]) FScales[size_t(index)]->LineSourceDisconnecting(this, index);
   if (!FReconnecting && (index == 0 || (xy && index == 1))) FDestoyAfterDisconnect = true;
   TCustomSink::DisconnectingSource(index);
 }

@@ -36,6 +36,11 @@ class TSinkLine : public TCustomSink {
   // after the scale went away, and outside 0..1.
   TCoupledScale* GetScale(int nIndex) const;
   void SetScale(int nIndex, TCoupledScale* AScale);
+  // Couples the trace to the scale of the scale's axis; false when the scale refuses it.
+  bool Connect(TCoupledScale* AScale);
+  void Disconnect(TCoupledScale* AScale);
+  // 1 + the index among the graph's traces.
+  uint32_t GetNumber() override;
   QUuid PersistentID() const { return FPersistentID; }
 
   TColor Color() const { return FColor; }
@@ -97,6 +102,7 @@ class TSinkLine : public TCustomSink {
   QUuid FPersistentID;
   bool FDestoyAfterDisconnect = false;
   bool FReconnecting = false;
+  bool FConnectingScale = false;
   TColor FColor = kInitialColor;
   std::vector<TColor> FColorArray;
   bool FGotSharedColor = false;
