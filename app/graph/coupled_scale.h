@@ -43,6 +43,13 @@ class TCoupledScale : public TSourceSinkScale {
   // The full range from the lines' sources, unless the range is fixed.
   void UpdateRange();
   void SetBlinking(bool value) override;
+  // Sets the visible window; while a drag runs, snaps an end of the full range or the ticks to
+  // round positions (not with Ctrl held). A window under 2^-16 wide is widened about its centre.
+  void SetMinMax(double dMin, double dMax) override;
+  // A wheel turn of delta (120 a notch): moves the window, with Shift zooms it.
+  void MouseWheel(int delta, bool shift);
+  // Drags the bar at either end of the window by the axis fraction x from the mouse-down window.
+  void BarZoom(double x);
   // Object numbers of the lines read from a file, for the loader to reconnect.
   const std::vector<int32_t>& LineNumbers() const { return FLineNumbers; }
   void ClearLineNumbers() { FLineNumbers.clear(); }
@@ -57,6 +64,12 @@ class TCoupledScale : public TSourceSinkScale {
   bool AcceptTriggerSymbol(TTriggerSymbol* ASymbol);
 
  protected:
+  // Mouse state of a drag along the axis.
+  int32_t FMouseDownPos = 0;
+  int32_t FMouseOld = 0;
+  TBounds FMouseDownBounds;
+  bool FMouseClickLeft = false;
+
   void Change() override;
   void DoBeginUpdate() override;
   void DoEndUpdate() override;
@@ -64,6 +77,10 @@ class TCoupledScale : public TSourceSinkScale {
   void resizeEvent(QResizeEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
 
  private:
   void AddTriggerSymbol(IChannelTrigger* ATrigger);
@@ -73,6 +90,10 @@ class TCoupledScale : public TSourceSinkScale {
   void LineConnected(TSinkLine* ALine);
   void FreeLines();
   void InvalidateWithContainer();
+  // Pixels from the axis start: upwards on a vertical scale.
+  int32_t AxisPos(const QPoint& p) const;
+  int32_t AxisLength() const;
+  bool AcrossInsideDrawArea(const QPoint& p) const;
 
   QList<TTriggerSymbol*> FTriggerSymbols;
   TDXGraph* FGraph;
@@ -82,5 +103,5 @@ class TCoupledScale : public TSourceSinkScale {
   bool FNiceRange = false;
   bool FWaitingForSource = false;
   bool FConnecting = false;
-  bool FDestroying = false;
+
 };

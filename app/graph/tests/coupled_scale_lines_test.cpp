@@ -6,6 +6,7 @@
 #include "graph/dx_view.h"
 #include "graph/scale_container.h"
 #include "graph/sink_line.h"
+#include "objectmodel/routines/desktop_routines.h"
 #include "signals/tests/graph_test_objects.h"
 
 #include <QCoreApplication>
@@ -134,6 +135,78 @@ TEST_F(ScaleFixture, LineNumbersAreSavedAsFourBytesEach) {
   TCoupledScale* damaged = Scale();
   damaged->LoadFromIFFStream(iff.get(), chunk, 0);
   EXPECT_TRUE(damaged->LineNumbers().empty());
+}
+
+}  // namespace
+
+namespace {
+
+// A scale with a source of range 0 .. 10 and an axis of 401 pixels.
+struct MouseFixture : ScaleFixture {
+  TCoupledScale* scale = nullptr;
+  void SetUp() override {
+    ScaleFixture::SetUp();
+    scale = Scale();
+    LineOn(scale, Source(0, 10).get());
+    scale->SetSpaces(0, 0);
+    scale->resize(60, 401);
+    scale->SetMinMax(0, 1);
+  }
+  void TearDown() override { SetCtrlDownOverride(-1); }
+  TBounds Window() const { return scale->Bounds(); }
+};
+
+// Runs a drag of the given kind starting on the window `from` and asks for `to`.
+struct TDrag : TCoupledScale {
+  static void Request(TCoupledScale* scale, TScaleDragState state, TBounds from, TBounds to) {
+    auto* s = static_cast<TDrag*>(scale);
+    s->FDragState = state;
+    s->FMouseDownBounds = from;
+    scale->SetMinMax(to.rLow, to.rHigh);
+    s->FDragState = dsNone;
+  }
+};
+
+TEST_F(MouseFixture, ATinyWindowIsWidenedAboutItsCentre) {
+  scale->SetMinMax(0.3, 0.30001);
+  EXPECT_DOUBLE_EQ(Window().rLow, 0.300005 - 7.62939453125e-06);
+  EXPECT_DOUBLE_EQ(Window().rHigh, 0.300005 + 7.62939453125e-06);
+}
+
+TEST_F(MouseFixture, DragsSnapTheTopAndTheTicks) {
+  TDrag::Request(scale, dsEnd, {0, 1}, {0, 1 / 0.751});
+  EXPECT_NEAR((1 - Window().rLow) / (Window().rHigh - Window().rLow), 0.75, 1e-12);
+  TDrag::Request(scale, dsMid, {0.1, 0.6}, {0.123, 0.623});
+  EXPECT_NEAR(Window().rLow, 0.125, 1e-12);
+  EXPECT_NEAR(Window().rHigh, 0.625, 1e-12);
+}
+
+TEST_F(MouseFixture, ControlAndNarrowWindowsAwayFromZeroAreNotSnapped) {
+  SetCtrlDownOverride(1);
+  TDrag::Request(scale, dsMid, {0.1, 0.6}, {0.123, 0.623});
+  EXPECT_DOUBLE_EQ(Window().rLow, 0.123);
+  SetCtrlDownOverride(0);
+  TDrag::Request(scale, dsMid, {0.3, 0.35}, {0.323, 0.373});
+  EXPECT_DOUBLE_EQ(Window().rLow, 0.323);
+}
+
+TEST_F(MouseFixture, TheWheelMovesOrWithShiftZooms) {
+  scale->MouseWheel(120, false);
+  EXPECT_NEAR(Window().rLow, -0.02, 1e-12);
+  EXPECT_NEAR(Window().rHigh, 0.98, 1e-12);
+  scale->SetMinMax(0, 1);
+  scale->MouseWheel(120, true);
+  EXPECT_NEAR(Window().rLow, 0.02, 1e-12);
+  EXPECT_NEAR(Window().rHigh, 0.98, 1e-12);
+  scale->resize(60, 1);  // an axis of one pixel does not scroll
+  scale->MouseWheel(120, false);
+  EXPECT_NEAR(Window().rLow, 0.02, 1e-12);
+}
+
+TEST_F(MouseFixture, AnEmptyScaleIgnoresTheWheel) {
+  TCoupledScale* empty = Scale();
+  empty->MouseWheel(120, false);
+  EXPECT_EQ(empty->Bounds(), (TBounds{0, 1}));
 }
 
 }  // namespace
