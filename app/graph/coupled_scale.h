@@ -59,6 +59,12 @@ class TCoupledScale : public TSourceSinkScale {
   void Add(ISource* ASource) override;
   void Remove(ISource* ASource) override;
   const QList<TTriggerSymbol*>& TriggerSymbols() const { return FTriggerSymbols; }
+  // Lines the visible symbols up across the strip on the edge facing the graph.
+  void LayoutTriggerSymbols();
+  // The strip's thickness on this scale's own font, and scaled to another device's font.
+  int TrigsSize() const { return FTrigsSize; }
+  int TriggerStripSize(const QFontMetrics& metrics) const;
+  int RequiredSize(const QFontMetrics& metrics) const override;
   // Copies the symbol's trigger to the first channel trigger this scale shows; false when it
   // shows none or only the symbol's own.
   bool AcceptTriggerSymbol(TTriggerSymbol* ASymbol);
@@ -74,6 +80,7 @@ class TCoupledScale : public TSourceSinkScale {
   void DoBeginUpdate() override;
   void DoEndUpdate() override;
   void AxisTypeChanged() override;
+  void CalcDrawArea() override;
   void resizeEvent(QResizeEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
@@ -84,8 +91,6 @@ class TCoupledScale : public TSourceSinkScale {
 
  private:
   void AddTriggerSymbol(IChannelTrigger* ATrigger);
-  // Keeps the symbols on the edge that faces the graph.
-  void PlaceSymbol(TTriggerSymbol* ASymbol);
 
   void LineConnected(TSinkLine* ALine);
   void FreeLines();
@@ -100,6 +105,7 @@ class TCoupledScale : public TSourceSinkScale {
   std::vector<ComPtr<TSinkLine>> FLines;
   std::vector<int32_t> FLineNumbers;
   int32_t FHoldCount = 0;
+  int FTrigsSize = 0;
   bool FNiceRange = false;
   bool FWaitingForSource = false;
   bool FConnecting = false;
