@@ -78,6 +78,10 @@ TDXGraph::~TDXGraph() {
     FLines.pop_back();
     line->HideNotify();
   }
+  // The scales go while the graph they call back is still whole.
+  delete FLeftScales;
+  delete FRightScales;
+  delete FBottomScales;
 }
 
 TSinkLine* TDXGraph::GetLine(int32_t index) const {

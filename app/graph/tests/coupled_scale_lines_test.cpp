@@ -210,3 +210,37 @@ TEST_F(MouseFixture, AnEmptyScaleIgnoresTheWheel) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(GraphLifetime, AViewOfThreeGraphsWithTracesAndAxesGoesInOrder) {
+  THideAtEnd hide;
+  auto window = std::make_unique<QWidget>();
+  auto* view = new TDXView(window.get());
+  view->resize(900, 300);
+  window->show();
+  view->CreateEmptyGraph(-1);
+  view->CreateEmptyGraph(-1);
+  ASSERT_EQ(view->GraphCount(), 3);
+  std::vector<QPointer<TCoupledScale>> scales;
+  for (int g = 0; g < 3; ++g) {
+    TDXGraph* graph = view->GetGraph(g);
+    auto* scale = new TCoupledScale(ooVertical, opLeft, &graph->LeftScales(), graph);
+    scales.emplace_back(scale);
+    for (int i = 0; i < 2; ++i) {
+      auto source = hide(graph_test::Source());
+      source->SetDataTypeSI(0x800);
+      TSinkLine* line = graph->NewLine();
+      line->ConnectSource(source.get());
+      ASSERT_TRUE(scale->Connect(line));
+    }
+    EXPECT_EQ(graph->LineCount(), 2);
+  }
+  delete view->GetGraph(1);
+  EXPECT_TRUE(scales[1].isNull());
+  EXPECT_EQ(view->GraphCount(), 2);
+  window.reset();
+  for (const auto& scale : scales) EXPECT_TRUE(scale.isNull());
+}
+
+}  // namespace
