@@ -65,6 +65,10 @@ class TCoupledScale : public TSourceSinkScale {
   int TrigsSize() const { return FTrigsSize; }
   int TriggerStripSize(const QFontMetrics& metrics) const;
   int RequiredSize(const QFontMetrics& metrics) const override;
+  // Reserves the strip on the side next to the graph, filled with the background, and draws
+  // the axis beside it.
+  void DrawTo(QPainter& ACanvas, const TRect& BoundingRect, const TRect& GridRect, const TScaleSettings* Looks = nullptr,
+              const QList<double>* LabelPositions = nullptr) override;
   // Copies the symbol's trigger to the first channel trigger this scale shows; false when it
   // shows none or only the symbol's own.
   bool AcceptTriggerSymbol(TTriggerSymbol* ASymbol);

@@ -2,7 +2,10 @@
 
 #include "graph/coupled_scale.h"
 
+#include "graph/scale_settings.h"
 #include "graph/trigger_symbol.h"
+
+#include <QPainter>
 
 #include <QFontMetrics>
 
@@ -56,4 +59,23 @@ int TCoupledScale::TriggerStripSize(const QFontMetrics& metrics) const {
 
 int TCoupledScale::RequiredSize(const QFontMetrics& metrics) const {
   return TSourceSinkScale::RequiredSize(metrics) + TriggerStripSize(metrics);
+}
+
+void TCoupledScale::DrawTo(QPainter& ACanvas, const TRect& BoundingRect, const TRect& GridRect,
+                           const TScaleSettings* Looks, const QList<double>* LabelPositions) {
+  if (!Looks) Looks = Settings();
+  const int b = TriggerStripSize(ACanvas.fontMetrics());
+  TRect axis = BoundingRect, strip = BoundingRect;
+  if (Orientation() == ooVertical) {
+    if (Position() == opRight)
+      axis.Left = strip.Right = BoundingRect.Left + b;
+    else
+      axis.Right = strip.Left = BoundingRect.Right - b;
+  } else {
+    axis.Top = strip.Bottom = BoundingRect.Top + b;
+  }
+  if (b > 0 && Looks)
+    ACanvas.fillRect(QRect(strip.Left, strip.Top, strip.Right - strip.Left, strip.Bottom - strip.Top),
+                     ToQColor(Looks->BackGndColor()));
+  TSourceSinkScale::DrawTo(ACanvas, axis, GridRect, Looks, LabelPositions);
 }

@@ -1,4 +1,5 @@
 #include "graph/coupled_scale.h"
+#include "graph/scale_settings.h"
 
 #include "graph/tests/pre_trigger_instrument.h"
 #include "graph/trigger_symbol.h"
@@ -6,6 +7,8 @@
 #include "signals/source_sink.h"
 
 #include <QFont>
+#include <QImage>
+#include <QPainter>
 #include <QFontMetrics>
 
 #include <gtest/gtest.h>
@@ -41,6 +44,22 @@ TEST_F(TriggerStrip, RightOfTheGraphTheStripLeadsAndMovesTheAxis) {
   EXPECT_EQ(scale->DrawArea().Left, 26);
   const QFontMetrics own = scale->fontMetrics();
   EXPECT_EQ(scale->TriggerStripSize(own), 26);
+}
+
+TEST_F(TriggerStrip, DrawingFillsTheStripWithTheBackground) {
+  std::unique_ptr<TCoupledScale> scale(Make(opRight));
+  QImage image(60, 401, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  {
+    QPainter painter(&image);
+    painter.setFont(scale->font());
+    scale->DrawTo(painter, {0, 0, 60, 401}, {0, 0, 60, 401});
+  }
+  const QColor background = ToQColor(scale->Settings()->BackGndColor());
+  int foreign = 0;
+  for (int y = 0; y < 401; ++y)
+    for (int x = 0; x < 26; ++x) foreign += image.pixelColor(x, y) != background;
+  EXPECT_EQ(foreign, 0);
 }
 
 TEST_F(TriggerStrip, LeftOfTheGraphTheStripLiesAgainstTheRightEdge) {
