@@ -1,6 +1,7 @@
 #include "graph/coupled_scale.h"
 
 #include "graph/event_guard.h"
+#include "graph/sink_line.h"
 #include "graph/trigger_symbol.h"
 #include "instruments/trigger_copy.h"
 #include "signals/settings/trigger_interfaces.h"
@@ -23,14 +24,18 @@ TTriggerSymbol* DroppedSymbol(const QMimeData* mime) {
 
 }  // namespace
 
-TCoupledScale::TCoupledScale(TObjectOrientation AOrientation, TObjectPosition APosition, QWidget* AOwner)
-    : TSourceSinkScale(AOwner) {
+TCoupledScale::TCoupledScale(TObjectOrientation AOrientation, TObjectPosition APosition, QWidget* AOwner,
+                             TDXGraph* AGraph)
+    : TSourceSinkScale(AOwner), FGraph(AGraph) {
   SetOrientation(AOrientation);
   SetPosition(APosition);
   setAcceptDrops(true);
 }
 
 TCoupledScale::~TCoupledScale() {
+  FDestroying = true;
+  // The lines go with their scale.
+  FreeLines();
   // Before the widget base deletes its children: each symbol takes itself off the list.
   const QList<TTriggerSymbol*> symbols = FTriggerSymbols;
   qDeleteAll(symbols);
@@ -55,25 +60,14 @@ void TCoupledScale::AddTriggerSymbol(IChannelTrigger* ATrigger) {
     if (SameObject(symbol->Trigger(), ATrigger)) return;
   auto* symbol = new TTriggerSymbol(this);
   FTriggerSymbols.append(symbol);
-  connect(symbol, &QObject::destroyed, this, [this, symbol] { FTriggerSymbols.removeOne(symbol); });
-  symbol->OnVisibleSizeChange = [this](TTriggerSymbol* sender) { PlaceSymbol(sender); };
+  connect(symbol, &QObject::destroyed, this, [this, symbol] {
+    FTriggerSymbols.removeOne(symbol);
+    LayoutTriggerSymbols();
+  });
+  symbol->OnVisibleSizeChange = [this](TTriggerSymbol*) { LayoutTriggerSymbols(); };
   symbol->SetAllowShowing(AxisType() != atLog);
   symbol->SetTrigger(ATrigger);
-  PlaceSymbol(symbol);
-}
-
-void TCoupledScale::PlaceSymbol(TTriggerSymbol* ASymbol) {
-  switch (Position()) {
-    case opLeft:
-      ASymbol->move(width() - ASymbol->width(), ASymbol->y());
-      break;
-    case opRight:
-      ASymbol->move(0, ASymbol->y());
-      break;
-    case opBottom:
-      ASymbol->move(ASymbol->x(), 0);
-      break;
-  }
+  LayoutTriggerSymbols();
 }
 
 bool TCoupledScale::AcceptTriggerSymbol(TTriggerSymbol* ASymbol) {
@@ -99,10 +93,8 @@ void TCoupledScale::AxisTypeChanged() {
 
 void TCoupledScale::resizeEvent(QResizeEvent* event) {
   TSourceSinkScale::resizeEvent(event);
-  for (TTriggerSymbol* symbol : FTriggerSymbols) {
-    symbol->RePosition();
-    PlaceSymbol(symbol);
-  }
+  for (TTriggerSymbol* symbol : FTriggerSymbols) symbol->RePosition();
+  LayoutTriggerSymbols();
 }
 
 void TCoupledScale::dragEnterEvent(QDragEnterEvent* event) {

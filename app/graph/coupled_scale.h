@@ -5,8 +5,12 @@
 
 #include "graph/source_scale.h"
 
-class TTriggerSymbol;
+#include <vector>
+
 class IChannelTrigger;
+class TDXGraph;
+class TSinkLine;
+class TTriggerSymbol;
 
 class TCoupledScale : public TSourceSinkScale {
   Q_OBJECT
@@ -14,27 +18,100 @@ class TCoupledScale : public TSourceSinkScale {
  public:
   static constexpr const char* kTriggerSymbolMimeType = "application/x-lumetra-trigger-symbol";
 
-  explicit TCoupledScale(TObjectOrientation AOrientation, TObjectPosition APosition, QWidget* AOwner = nullptr);
+  explicit TCoupledScale(TObjectOrientation AOrientation, TObjectPosition APosition, QWidget* AOwner = nullptr,
+                         TDXGraph* AGraph = nullptr);
   ~TCoupledScale() override;
+
+  // The lines shown against this axis; the scale frees itself when the last one leaves.
+  bool Connect(TSinkLine* ALine);
+  void Disconnect(TSinkLine* ALine);
+  // Null outside 0..LineCount()-1.
+  TSinkLine* GetLine(int i) const;
+  int LineCount() const { return int(FLines.size()); }
+  // The source index a line shows on this axis: 0 vertical, 1 horizontal.
+  int AxisSourceIndex() const { return Orientation() == ooHorizontal ? 1 : 0; }
+  bool Compatible(ISource* ASource);
+  int32_t HoldCount() const { return FHoldCount; }
+  bool IsWaitingForSource() const { return FWaitingForSource; }
+  // While waiting: the first line that lacks a source.
+  TSinkLine* GetWaitingLine() const;
+  void LineSourceConnected(TSinkLine* ALine);
+  void LineSourceDisconnecting(TSinkLine* ALine, int AIndex);
+  void LineColorChanged(TSinkLine* ALine);
+  bool NiceRange() const { return FNiceRange; }
+  void SetNiceRange(bool value);
+  // The full range from the lines' sources, unless the range is fixed.
+  void UpdateRange();
+  void SetBlinking(bool value) override;
+  // Sets the visible window; while a drag runs, snaps an end of the full range or the ticks to
+  // round positions (not with Ctrl held). A window under 2^-16 wide is widened about its centre.
+  void SetMinMax(double dMin, double dMax) override;
+  // A wheel turn of delta (120 a notch): moves the window, with Shift zooms it.
+  void MouseWheel(int delta, bool shift);
+  // Drags the bar at either end of the window by the axis fraction x from the mouse-down window.
+  void BarZoom(double x);
+  // Object numbers of the lines read from a file, for the loader to reconnect.
+  const std::vector<int32_t>& LineNumbers() const { return FLineNumbers; }
+  void ClearLineNumbers() { FLineNumbers.clear(); }
+  uint32_t LoadFromIFFStream(TIFFStream* aiff, PChunkItem AChunk, uint32_t dwOptions) override;
+  uint32_t SaveToIFFStream(TIFFStream* aiff, PChunkItem& AChunk, bool& bParentChunk, uint32_t dwOptions) override;
 
   void Add(ISource* ASource) override;
   void Remove(ISource* ASource) override;
   const QList<TTriggerSymbol*>& TriggerSymbols() const { return FTriggerSymbols; }
+  // Lines the visible symbols up across the strip on the edge facing the graph.
+  void LayoutTriggerSymbols();
+  // The strip's thickness on this scale's own font, and scaled to another device's font.
+  int TrigsSize() const { return FTrigsSize; }
+  int TriggerStripSize(const QFontMetrics& metrics) const;
+  int RequiredSize(const QFontMetrics& metrics) const override;
+  // Reserves the strip on the side next to the graph, filled with the background, and draws
+  // the axis beside it.
+  void DrawTo(QPainter& ACanvas, const TRect& BoundingRect, const TRect& GridRect, const TScaleSettings* Looks = nullptr,
+              const QList<double>* LabelPositions = nullptr) override;
   // Copies the symbol's trigger to the first channel trigger this scale shows; false when it
   // shows none or only the symbol's own.
   bool AcceptTriggerSymbol(TTriggerSymbol* ASymbol);
 
  protected:
+  // Mouse state of a drag along the axis.
+  int32_t FMouseDownPos = 0;
+  int32_t FMouseOld = 0;
+  TBounds FMouseDownBounds;
+  bool FMouseClickLeft = false;
+
   void Change() override;
+  void DoBeginUpdate() override;
+  void DoEndUpdate() override;
   void AxisTypeChanged() override;
+  void CalcDrawArea() override;
   void resizeEvent(QResizeEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
 
  private:
   void AddTriggerSymbol(IChannelTrigger* ATrigger);
-  // Keeps the symbols on the edge that faces the graph.
-  void PlaceSymbol(TTriggerSymbol* ASymbol);
+
+  void LineConnected(TSinkLine* ALine);
+  void FreeLines();
+  void InvalidateWithContainer();
+  // Pixels from the axis start: upwards on a vertical scale.
+  int32_t AxisPos(const QPoint& p) const;
+  int32_t AxisLength() const;
+  bool AcrossInsideDrawArea(const QPoint& p) const;
 
   QList<TTriggerSymbol*> FTriggerSymbols;
+  TDXGraph* FGraph;
+  std::vector<ComPtr<TSinkLine>> FLines;
+  std::vector<int32_t> FLineNumbers;
+  int32_t FHoldCount = 0;
+  int FTrigsSize = 0;
+  bool FNiceRange = false;
+  bool FWaitingForSource = false;
+  bool FConnecting = false;
+
 };

@@ -190,6 +190,7 @@ class TCustomScale : public TCustomMinMax {
   QList<double> FLabelPos;
   const QList<double>* FGridPos = nullptr;
   QList<TColor> FColors;
+  void SetBlinkColor(TColor value) { FBlinkColor = value; }
   TMinMax FBarBegin{-1, -1};
   TMinMax FBarEnd{-1, -1};
   TScaleDragState FDragState = dsNone;

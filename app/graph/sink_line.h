@@ -1,26 +1,123 @@
 #pragma once
-// A trace of a graph as far as the graph furniture needs it: a sink of two sources (source 0 the
-// values, source 1 the X values in XY mode) and the coupled scale of each of its two axes.
+// A trace of a graph: the sink that shows its sources in the graph (one source, or in an XY
+// graph Y, X and an optional colour source) against one coupled scale per axis. It keeps its
+// colour, visibility and marks, decides whether to draw at once or to leave it to the graph's
+// paint, and saves its settings as chunks.
 
 #include "graph/coupled_scale.h"
+#include "graph/drawarrays/draw_list.h"
 #include "signals/custom_sink.h"
+#include "signals/events/multicast_event.h"
 
 #include <QPointer>
+#include <QUuid>
+
 #include <array>
+#include <vector>
+
+class TDXGraph;
+
+enum TSinkLineDrawStage : uint8_t { sldsMainLayer, sldsTopLayer };
 
 class TSinkLine : public TCustomSink {
  public:
-  static constexpr QUuid kClassGUID = KxGuid("{9CCB3444-DB4C-402C-B95C-06105D5A3039}");
+  static constexpr QUuid kClassGUID = KxGuid("{6FDA1318-EAF6-4045-83D6-FF115503A760}");
   static constexpr const char* kClassName = "TSinkLine";
+  // Int8 to UInt32 and both float types; 64-bit integers are refused.
+  static constexpr uint32_t kDrawableDataTypes = 0xDDC00;
+  static constexpr TColor kInitialColor = 0x008000;
 
-  explicit TSinkLine(IInterface* controller);
+  // The graph lists the trace; without a graph the trace stands alone (made by class).
+  explicit TSinkLine(TDXGraph* graph);
   const TSignalClass& SignalClass() const override { return SignalClassOf<TSinkLine>(); }
 
-  // Axis 0 the vertical (Y) scale, 1 the horizontal (X) scale in XY mode; null while none is
-  // coupled or after the scale went away.
+  TDXGraph* Graph() const { return FGraph; }
+  // Axis 0 the vertical scale, 1 the horizontal one of an XY trace; null when none is coupled,
+  // after the scale went away, and outside 0..1.
   TCoupledScale* GetScale(int nIndex) const;
   void SetScale(int nIndex, TCoupledScale* AScale);
+  // Couples the trace to the scale of the scale's axis; false when the scale refuses it.
+  bool Connect(TCoupledScale* AScale);
+  void Disconnect(TCoupledScale* AScale);
+  // 1 + the index among the graph's traces.
+  uint32_t GetNumber() override;
+  QUuid PersistentID() const { return FPersistentID; }
+
+  TColor Color() const { return FColor; }
+  void SetColor(TColor value);
+  bool GotSharedColor() const { return FGotSharedColor; }
+  // The 256 colours of an XY trace with a colour source; empty otherwise.
+  const std::vector<TColor>& ColorArray() const { return FColorArray; }
+  bool Visible() const { return FVisible; }
+  void SetVisible(bool value);
+  bool MarkPeaks() const { return FMarkPeaks; }
+  void SetMarkPeaks(bool value);
+  double PeaksThreshold() const { return FPeaksThreshold; }
+  void SetPeaksThreshold(double value);
+  bool MarkHarmonics() const { return FMarkHarmonics; }
+  void SetMarkHarmonics(bool value);
+  int32_t Harmonics() const { return FHarmonics; }
+  void SetHarmonics(int32_t value);
+  bool EvenHarmonics() const { return FEvenHarmonics; }
+  void SetEvenHarmonics(bool value);
+  bool AdvancedPeakDetection() const { return FAdvancedPeakDetection; }
+  void SetAdvancedPeakDetection(bool value);
+  TDrawStyle DrawStyle = dsNoInterpolation;
+  TMultiCastEvent<TSinkLine*> OnVisibleChanged;
+
+  TColor GetInputColor(int32_t index) override;
+  // 3 when the graph refuses the source; the trace stays as it was.
+  uint32_t ReconnectSource(int32_t index, ISource* source) override;
+  void HideNotify() override;
+
+  void BeginUpdate();
+  void EndUpdate();
+  void Redraw();
+  void EraseNow();
+  // Drawing proper comes with the trace painting; counted so that the hold logic shows.
+  void Draw(TSinkLineDrawStage stage);
+  int32_t DrawCount() const { return FDrawCount; }
+  // The side of the vertical scale for the trace at index k of n loaded traces: 0 left, 1 right.
+  static int32_t LoadedScaleSide(int32_t k, int32_t n);
+
+ protected:
+  void CreateObjects() override;
+  void SourceConnected() override;
+  void DisconnectingSource(int32_t index) override;
+  void SourceDisconnected() override;
+  void SourcesChanged(void* sender) override;
+  uint32_t LoadFromIFFStreamInt(TIFFStream* AIFF, PChunkItem AChunk, uint32_t dwOptions) override;
+  uint32_t SaveToIFFStreamInt(TIFFStream* AIFF, PChunkItem AChunk, uint32_t dwOptions) override;
 
  private:
+  void AssignColor();
+  void ReturnSharedColor();
+  void BuildColorArray();
+  void InvalidateGraph();
+  bool CanDrawNow() const;
+  void DrawOrInvalidate();
+
+  TDXGraph* FGraph;
   std::array<QPointer<TCoupledScale>, 2> FScales;
+  QUuid FPersistentID;
+  bool FDestoyAfterDisconnect = false;
+  bool FReconnecting = false;
+  bool FConnectingScale = false;
+  TColor FColor = kInitialColor;
+  std::vector<TColor> FColorArray;
+  bool FGotSharedColor = false;
+  bool FVisible = true;
+  bool FMarkPeaks = false;
+  double FPeaksThreshold = -50.0;
+  bool FMarkHarmonics = false;
+  int32_t FHarmonics = 150;
+  bool FEvenHarmonics = true;
+  bool FAdvancedPeakDetection = true;
+  bool FOtherData = false;
+  bool FErase = false;
+  bool FJustErase = false;
+  bool FLoadedFromStream = false;
+  TBounds FVisibleBounds{0, 1};
+  int32_t FHoldCount = 0;
+  int32_t FDrawCount = 0;
 };

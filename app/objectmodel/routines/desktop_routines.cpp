@@ -45,7 +45,13 @@ void CopyTextToClipboard(const QString& text) {
   clipboard->setText(text);
 }
 
-bool IsCtrlDown() { return Modifiers() & Qt::ControlModifier; }
+namespace {
+int ctrlDownOverride = -1;
+}
+
+void SetCtrlDownOverride(int state) { ctrlDownOverride = state; }
+
+bool IsCtrlDown() { return ctrlDownOverride >= 0 ? ctrlDownOverride == 1 : bool(Modifiers() & Qt::ControlModifier); }
 
 uint32_t ModifierKeysDown() {
   const Qt::KeyboardModifiers m = Modifiers();

@@ -23,6 +23,8 @@ inline constexpr uint32_t kModifierAlt = 2;
 inline constexpr uint32_t kModifierControl = 4;
 
 bool IsCtrlDown();
+// Tests fix the Control key's state: 1 held, 0 released, -1 the keyboard again.
+void SetCtrlDownOverride(int state);
 uint32_t ModifierKeysDown();
 // Escape as the application last saw it; tracked from the first call on.
 bool IsEscapeDown();

@@ -1,0 +1,49 @@
+#include "graph/dock_layout.h"
+
+#include <QVariant>
+#include <QWidget>
+
+namespace {
+constexpr char kAlignProperty[] = "dockAlign";
+}
+
+TAlign DockAlign(const QWidget* control) {
+  return TAlign(control->property(kAlignProperty).toInt());
+}
+
+void SetDockAlign(QWidget* control, TAlign align) {
+  control->setProperty(kAlignProperty, int(align));
+  control->raise();
+  if (control->parentWidget()) RealignChildren(control->parentWidget());
+}
+
+void RealignChildren(QWidget* parent) {
+  QRect free = parent->contentsRect();
+  const auto children = parent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+  for (const TAlign pass : {TAlign::alTop, TAlign::alBottom, TAlign::alLeft, TAlign::alRight, TAlign::alClient})
+    for (QWidget* child : children) {
+      if (child->isWindow() || DockAlign(child) != pass) continue;
+      const int w = std::min(child->width(), std::max(free.width(), 0));
+      const int h = std::min(child->height(), std::max(free.height(), 0));
+      switch (pass) {
+        case TAlign::alTop:
+          child->setGeometry(free.left(), free.top(), free.width(), h);
+          free.setTop(free.top() + h);
+          break;
+        case TAlign::alBottom:
+          child->setGeometry(free.left(), free.bottom() + 1 - h, free.width(), h);
+          free.setBottom(free.bottom() - h);
+          break;
+        case TAlign::alLeft:
+          child->setGeometry(free.left(), free.top(), w, free.height());
+          free.setLeft(free.left() + w);
+          break;
+        case TAlign::alRight:
+          child->setGeometry(free.right() + 1 - w, free.top(), w, free.height());
+          free.setRight(free.right() - w);
+          break;
+        default:
+          child->setGeometry(free.left(), free.top(), std::max(free.width(), 0), std::max(free.height(), 0));
+      }
+    }
+}

@@ -1,0 +1,189 @@
+#include "graph/dx_graph.h"
+
+#include "graph/dx_view.h"
+#include "graph/graph_schemes.h"
+#include "graph/graph_settings.h"
+#include "core/resources/app_config.h"
+#include "core/resources/app_ini.h"
+#include "graph/sink_line.h"
+#include "core/resources/mem_ini_file.h"
+#include "graph/custom_scale.h"
+#include "graph/dock_layout.h"
+#include "graph/grid.h"
+#include "graph/min_max_scroll_bar.h"
+#include "graph/scale_container.h"
+#include "graph/top_panel.h"
+
+#include <cmath>
+
+void TDXViewChild::UpdateOverlays() {
+  if (!FHoldPaintOverlays) PaintOverlays();
+}
+
+void TDXViewChild::paintEvent(QPaintEvent* event) {
+  QWidget::paintEvent(event);
+  FHoldPaintOverlays = true;
+  try {
+    PaintContent();
+  } catch (...) {
+  }
+  FHoldPaintOverlays = false;
+  PaintOverlays();
+}
+
+void TDXViewChild::mousePressEvent(QMouseEvent* event) {
+  setFocus();
+  QWidget::mousePressEvent(event);
+}
+
+TDXGraph::TDXGraph(TDXView* view)
+    : FView(view),
+      FGrid(std::make_unique<TGrid>()),
+      FTopPanel(new TTopPanel(this)),
+      FLeftScales(new TScaleContainer(opLeft, this)),
+      FRightScales(new TScaleContainer(opRight, this)),
+      FBottomScales(new TScaleContainer(opBottom, this)),
+      FScrollBar(new TMinMaxScrollBar(this)) {
+  setFocusPolicy(Qt::StrongFocus);
+  FSettings = std::make_unique<TGraphSettings>(this);
+  FScrollBar->SetNoSizeChangingOnPosChanging(true);
+  FScrollBar->setEnabled(false);  // until the first line
+  FTopPanel->resize(width(), 1);
+  FLeftScales->resize(30, height());
+  FRightScales->resize(30, height());
+  SetDockAlign(FTopPanel, TAlign::alTop);
+  SetDockAlign(FScrollBar, TAlign::alBottom);
+  SetDockAlign(FBottomScales, TAlign::alBottom);
+  SetDockAlign(FLeftScales, TAlign::alLeft);
+  SetDockAlign(FRightScales, TAlign::alRight);
+  {
+    TAppIniAccess ini;
+    FDrawOnlyOnPaint = ini->ReadBool(QStringLiteral("GraphGeneral"), QStringLiteral("DrawOnlyOnPaint"), true);
+    FDrawXOR = ini->ReadBool(QStringLiteral("GraphGeneral"), QStringLiteral("DrawXOR"), true);
+  }
+  FLineColors.SetColorsString(GraphColorPool().ColorsString());
+  if (FView) FView->AddGraph(this);
+  InitializeDXView();
+  FSettings->Assign(*GraphDisplayAppearance);
+  FInvalidateCount = 0;
+  // Never starts dotted.
+  FDrawStyle = AppConfigGraphDrawStyleDefault() == 0 ? dsNoInterpolation : dsLinearInterpolation;
+}
+
+TDXGraph::~TDXGraph() {
+  FDestroying = true;
+  if (FView) FView->RemoveGraph(this);
+  while (!FLines.empty()) {
+    const ComPtr<TSinkLine> line = FLines.back();
+    FLines.pop_back();
+    line->HideNotify();
+  }
+  // The scales go while the graph they call back is still whole.
+  delete FLeftScales;
+  delete FRightScales;
+  delete FBottomScales;
+}
+
+TSinkLine* TDXGraph::GetLine(int32_t index) const {
+  return index >= 0 && index < LineCount() ? FLines[size_t(index)].get() : nullptr;
+}
+
+int32_t TDXGraph::IndexOfLine(const TSinkLine* line) const {
+  for (size_t i = 0; i < FLines.size(); ++i)
+    if (FLines[i].get() == line) return int32_t(i);
+  return -1;
+}
+
+TSinkLine* TDXGraph::NewLine() { return NewObject<TSinkLine>(this); }
+
+void TDXGraph::LineAdded(TSinkLine* line) {
+  if (IndexOfLine(line) < 0) FLines.emplace_back(line);
+  FScrollBar->setEnabled(true);
+}
+
+void TDXGraph::LineRemoved(TSinkLine* line) {
+  const int32_t index = IndexOfLine(line);
+  if (index < 0) return;
+  const ComPtr<TSinkLine> keep = FLines[size_t(index)];
+  FLines.erase(FLines.begin() + index);
+  if (!FDestroying) InvalidateAll();
+}
+
+bool TDXGraph::Compatible(ISource* source) const {
+  // The sample types a trace can draw; the graph type's own rules come with the update cycle.
+  return source && (source->GetDataTypeSI() & TSinkLine::kDrawableDataTypes) != 0;
+}
+
+void TDXGraph::SetSelected(bool selected) {
+  if (selected == FSelected) return;
+  FSelected = selected;
+  if (!FView) return;
+  if (selected) {
+    if (TDXGraph* previous = FView->SelectedGraph(); previous && previous != this) {
+      previous->FSelected = false;
+      previous->update();
+    }
+    FView->SetSelectedGraph(this);
+  } else if (FView->SelectedGraph() == this) {
+    FView->SetSelectedGraph(nullptr);
+  }
+}
+
+void TDXGraph::InvalidateAll() {
+  ++FInvalidateCount;
+  update();
+}
+
+void TDXGraph::SmoothDrawingChanged(bool smooth) {
+  FSettings->StoreSmoothDrawing(smooth);
+  InvalidateAll();
+}
+
+void TDXGraph::ApplyScaleSettings(const TScaleSettings& settings) {
+  for (TScaleContainer* container : {FLeftScales, FRightScales, FBottomScales})
+    for (int i = 0; i < container->ScaleCount(); ++i) container->Scales(i)->SetSettings(settings);
+}
+
+void TDXGraph::resizeEvent(QResizeEvent* event) {
+  TDXViewChild::resizeEvent(event);
+  RealignChildren(this);
+}
+
+void TDXGraph::ScrollBarCommand(int32_t tag) {
+  TMinMaxScrollBar& bar = *FScrollBar;
+  const double width = bar.Max() - bar.Min();
+  // Never 0, so a collapsed window can still be widened.
+  const double step = std::max(width * 0.25, 1e-15 * std::max(std::fabs(bar.AbsMin()), std::fabs(bar.AbsMax())));
+  static constexpr TWhichButton kButtons[] = {wbLeftBar, wbRightBar};
+  switch (tag) {
+    case 0:
+    case 1:
+      bar.DoButtonPressed(kButtons[tag], 0);
+      break;
+    case 2:
+      bar.MoveLeftEdge(-step);
+      break;
+    case 3:
+      bar.MoveLeftEdge(width * 0.2);
+      break;
+    case 4:
+      bar.MoveRightEdge(-(width * 0.2));
+      break;
+    case 5:
+      bar.MoveRightEdge(step);
+      break;
+    case 6:
+      bar.DoButtonPressed(wbSliderMidSection, ssDouble);
+      break;
+    case 7:
+    case 9:
+      bar.DoButtonPressed(wbLeftEndBtn, tag == 9 ? ssCtrl : 0);
+      break;
+    case 8:
+    case 10:
+      bar.DoButtonPressed(wbRightEndBtn, tag == 10 ? ssCtrl : 0);
+      break;
+    default:
+      break;
+  }
+}

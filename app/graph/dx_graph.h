@@ -1,0 +1,136 @@
+#pragma once
+// A graph of the graph view, in the least form the view needs: it lists itself with its view
+// while it lives, carries its number and selection, and counts its traces. Painting, scales
+// and traces come with the graph's own building.
+
+#include "core/objects/shared_records.h"
+#include "graph/drawarrays/draw_list.h"
+
+#include <QWidget>
+
+#include "core/objects/interfaces.h"
+#include "signals/routines/color_pool.h"
+
+#include <memory>
+#include <vector>
+
+class ISource;
+class TCommentSettings;
+class TDXView;
+class TGraphSettings;
+class TGrid;
+class TMinMaxScrollBar;
+class TScaleContainer;
+class TScaleSettings;
+class TSinkLine;
+class TTopPanel;
+
+// The base of every control the view holds as a graph: content first, overlays after it.
+class TDXViewChild : public QWidget {
+  Q_OBJECT
+
+ public:
+  using QWidget::QWidget;
+  // Repaints the overlays unless a content paint is running (it paints them at its end).
+  void UpdateOverlays();
+
+ protected:
+  virtual void PaintOverlays() {}
+  virtual void PaintContent() {}
+  void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+
+ private:
+  bool FHoldPaintOverlays = false;
+};
+
+class TDXGraph : public TDXViewChild {
+  Q_OBJECT
+
+ public:
+  explicit TDXGraph(TDXView* view);
+  ~TDXGraph() override;
+
+  TDXView* View() const { return FView; }
+  // The list index; the graph shows it plus one.
+  int32_t Number() const { return FNumber; }
+  void SetNumber(int32_t number) { FNumber = number; }
+  bool Selected() const { return FSelected; }
+  // Selecting deselects the view's previously selected graph.
+  void SetSelected(bool selected);
+  int32_t LineCount() const { return int32_t(FLines.size()); }
+  // Null outside 0..LineCount()-1.
+  TSinkLine* GetLine(int32_t index) const;
+  int32_t IndexOfLine(const TSinkLine* line) const;
+  // A new trace of this graph, listed until it is hidden.
+  TSinkLine* NewLine();
+  // Called by the trace: its creation lists it, its hiding drops the graph's reference.
+  void LineAdded(TSinkLine* line);
+  void LineRemoved(TSinkLine* line);
+  TColorPool& LineColors() { return FLineColors; }
+  bool DrawOnlyOnPaint() const { return FDrawOnlyOnPaint; }
+  void SetDrawOnlyOnPaint(bool value) { FDrawOnlyOnPaint = value; }
+  // Traces loaded by the last load, which places their scales.
+  int32_t LinesLoaded() const { return FLinesLoaded; }
+  void SetLinesLoaded(int32_t count) { FLinesLoaded = count; }
+  int32_t HoldCount() const { return FHoldCount; }
+  bool Destroying() const { return FDestroying; }
+  void BeginUpdate() { ++FHoldCount; }
+  void EndUpdate() { --FHoldCount; }
+  void SetGraphType(TGraphType type) { FGraphType = type; }
+  // Whether the graph takes the source for a trace.
+  bool Compatible(ISource* source) const;
+  TDrawStyle DrawStyle() const { return FDrawStyle; }
+  void SetDrawStyle(TDrawStyle style) { FDrawStyle = style; }
+  TGraphType GraphType() const { return FGraphType; }
+  const TBounds& VerticalRange() const { return FVerticalRange; }
+  const TBounds& HorizontalRange() const { return FHorizontalRange; }
+  TScaleContainer& LeftScales() const { return *FLeftScales; }
+  TScaleContainer& RightScales() const { return *FRightScales; }
+  TScaleContainer& BottomScales() const { return *FBottomScales; }
+  TMinMaxScrollBar& ScrollBar() const { return *FScrollBar; }
+  TTopPanel& TopPanel() const { return *FTopPanel; }
+  // The keyboard commands of the range scroll bar, by their action tag 0..10.
+  void ScrollBarCommand(int32_t tag);
+  TGrid& Grid() const { return *FGrid; }
+  TGraphSettings& Settings() const { return *FSettings; }
+  // Drops the back buffer and repaints; counted so that tests see each redraw request.
+  void InvalidateAll();
+  int32_t InvalidateCount() const { return FInvalidateCount; }
+  void SmoothDrawingChanged(bool smooth);
+  // Every scale of the left, right and bottom containers takes the settings.
+  void ApplyScaleSettings(const TScaleSettings& settings);
+  // The graph holds no comments yet.
+  void ApplyCommentSettings(const TCommentSettings&) {}
+  virtual void Clear() {}
+  virtual void Reset() {}
+  virtual void UpdateWindowActions() {}
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
+
+ private:
+  TDXView* FView;
+  std::unique_ptr<TGrid> FGrid;
+  std::unique_ptr<TGraphSettings> FSettings;
+  int32_t FInvalidateCount = 0;
+  TDrawStyle FDrawStyle = dsNoInterpolation;
+  TGraphType FGraphType = gtTime;
+  TBounds FVerticalRange{0, 1};
+  TBounds FHorizontalRange{0, 1};
+  TTopPanel* FTopPanel;
+  TScaleContainer* FLeftScales;
+  TScaleContainer* FRightScales;
+  TScaleContainer* FBottomScales;
+  TMinMaxScrollBar* FScrollBar;
+  TColorPool FLineColors;
+  std::vector<ComPtr<TSinkLine>> FLines;
+  bool FDrawOnlyOnPaint = true;
+  bool FDrawXOR = true;
+  bool FDestroying = false;
+  int32_t FLinesLoaded = 0;
+  int32_t FHoldCount = 0;
+  int32_t FNumber = -1;
+  bool FSelected = false;
+};

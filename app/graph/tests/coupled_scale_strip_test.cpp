@@ -1,0 +1,83 @@
+#include "graph/coupled_scale.h"
+#include "graph/scale_settings.h"
+
+#include "graph/tests/pre_trigger_instrument.h"
+#include "graph/trigger_symbol.h"
+#include "instruments/custom_trigger_channel.h"
+#include "signals/source_sink.h"
+
+#include <QFont>
+#include <QImage>
+#include <QPainter>
+#include <QFontMetrics>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+namespace ts = trigger_setting;
+
+// A scale showing two triggering channels whose symbols are 12 and 14 pixels wide.
+class TriggerStrip : public graph_test::PreTriggerInstrument {
+ protected:
+  TCoupledScale* Make(TObjectPosition position) {
+    auto* scale = new TCoupledScale(ooVertical, position);
+    scale->resize(60, 401);
+    for (int channel = 0; channel < 2; ++channel) {
+      hw->ReportTrigger(sgNext, channel, ts::Used, 1);
+      scale->Add(QueryAs<ISource>(hw->GetChannel(channel)).get());
+    }
+    EXPECT_EQ(scale->TriggerSymbols().size(), 2);
+    scale->TriggerSymbols()[0]->resize(12, 10);
+    scale->TriggerSymbols()[1]->resize(14, 10);
+    for (TTriggerSymbol* symbol : scale->TriggerSymbols()) symbol->show();
+    scale->LayoutTriggerSymbols();
+    return scale;
+  }
+};
+
+TEST_F(TriggerStrip, RightOfTheGraphTheStripLeadsAndMovesTheAxis) {
+  std::unique_ptr<TCoupledScale> scale(Make(opRight));
+  EXPECT_EQ(scale->TriggerSymbols()[0]->x(), 0);
+  EXPECT_EQ(scale->TriggerSymbols()[1]->x(), 12);
+  EXPECT_EQ(scale->TrigsSize(), 26);
+  EXPECT_EQ(scale->DrawArea().Left, 26);
+  const QFontMetrics own = scale->fontMetrics();
+  EXPECT_EQ(scale->TriggerStripSize(own), 26);
+}
+
+TEST_F(TriggerStrip, DrawingFillsTheStripWithTheBackground) {
+  std::unique_ptr<TCoupledScale> scale(Make(opRight));
+  QImage image(60, 401, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  {
+    QPainter painter(&image);
+    painter.setFont(scale->font());
+    scale->DrawTo(painter, {0, 0, 60, 401}, {0, 0, 60, 401});
+  }
+  const QColor background = ToQColor(scale->Settings()->BackGndColor());
+  int foreign = 0;
+  for (int y = 0; y < 401; ++y)
+    for (int x = 0; x < 26; ++x) foreign += image.pixelColor(x, y) != background;
+  EXPECT_EQ(foreign, 0);
+}
+
+TEST_F(TriggerStrip, LeftOfTheGraphTheStripLiesAgainstTheRightEdge) {
+  std::unique_ptr<TCoupledScale> scale(Make(opLeft));
+  EXPECT_EQ(scale->TriggerSymbols()[1]->x(), 60 - 14);
+  EXPECT_EQ(scale->TriggerSymbols()[0]->x(), 60 - 26);
+  EXPECT_EQ(scale->DrawArea().Left, 0);
+}
+
+TEST_F(TriggerStrip, APrinterFontScalesTheStripByTheWidthOfW) {
+  std::unique_ptr<TCoupledScale> scale(Make(opRight));
+  QFont big = scale->font();
+  big.setPixelSize(QFontMetrics(scale->font()).height() * 5);
+  const QFontMetrics printer(big);
+  const double factor = double(printer.horizontalAdvance(u'W')) / scale->fontMetrics().horizontalAdvance(u'W');
+  EXPECT_EQ(scale->TriggerStripSize(printer), int(std::nearbyint(26 * factor)));
+  EXPECT_EQ(scale->RequiredSize(printer) - scale->TriggerStripSize(printer),
+            static_cast<TCustomScale&>(*scale).TCustomScale::RequiredSize(printer));
+}
+
+}  // namespace
