@@ -1,8 +1,6 @@
 #include "binding/debug_form.h"
 
-#include "coregui/uibase/form_placement.h"
 #include "binding/hidden_requests.h"
-#include "coregui/uibase/ini_int64.h"
 #include "binding/libkorvex_api.h"
 #include "binding/libkorvex_routines.h"
 #include "core/objects/exception.h"
@@ -11,6 +9,8 @@
 #include "coregui/objects/kx_image_list.h"
 #include "coregui/resources/small_controls.h"
 #include "coregui/uibase/dialog_presenter.h"
+#include "coregui/uibase/form_placement.h"
+#include "coregui/uibase/ini_int64.h"
 #include "coregui/uibase/message_dialogs.h"
 #include "coregui/uibase/own_action_manager.h"
 

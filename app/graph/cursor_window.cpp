@@ -323,7 +323,8 @@ void TCursorWindow::AdjustHeight(int32_t n) {
 }
 
 bool TCursorWindow::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == FMeasurementListView->viewport()) {
+  // The form watches the whole application, also while this window's controls are being made.
+  if (FMeasurementListView && watched == FMeasurementListView->viewport()) {
     if (event->type() == QEvent::MouseButtonPress) {
       const auto* press = static_cast<QMouseEvent*>(event);
       if (press->button() == Qt::RightButton) {

@@ -68,17 +68,17 @@ class TCursorWindow : public TOwnForm {
   void EnableValueClick(QAction* Sender);
   QList<QAction*> MeasurementItems() const;
 
-  QToolBar* FActionToolbar;
-  TKXAction* FAcShowBaseInfo;
+  QToolBar* FActionToolbar = nullptr;
+  TKXAction* FAcShowBaseInfo = nullptr;
   bool FShowBaseInfo = true;
-  QWidget* FDock;
-  QToolBar* FCursorMeasurementsToolbar;
-  QToolBar* FMeasurementsToolbar;
-  QTreeWidget* FMeasurementListView;
-  QTreeWidget* FCommonListView;
-  QWidget* FBottomPanel;
-  TValueCollection* FValueCollection;
-  TObjectRef* FValueCollectionRef;
+  QWidget* FDock = nullptr;
+  QToolBar* FCursorMeasurementsToolbar = nullptr;
+  QToolBar* FMeasurementsToolbar = nullptr;
+  QTreeWidget* FMeasurementListView = nullptr;
+  QTreeWidget* FCommonListView = nullptr;
+  QWidget* FBottomPanel = nullptr;
+  TValueCollection* FValueCollection = nullptr;
+  TObjectRef* FValueCollectionRef = nullptr;
   QMenu* FPopupMenu = nullptr;
   QAction* miEnableValue = nullptr;
   QAction* miDisableValue = nullptr;

@@ -30,8 +30,20 @@ bool LeftAlone(int key) {
 }
 }  // namespace
 
+class TOwnForm::TKeyRouter : public QObject {
+ public:
+  explicit TKeyRouter(TOwnForm* form) : FForm(form) {}
+  bool eventFilter(QObject* watched, QEvent* event) override { return FForm->RouteKey(watched, event); }
+
+ private:
+  TOwnForm* FForm;
+};
+
 TOwnForm::TOwnForm(QWidget* AOwner)
-    : QWidget(AOwner, Qt::Window), FAcAlwaysOnTop(new TKXAction(this)), FAcHelp(new TKXAction(this)) {
+    : QWidget(AOwner, Qt::Window),
+      FAcAlwaysOnTop(new TKXAction(this)),
+      FAcHelp(new TKXAction(this)),
+      FKeyRouter(std::make_unique<TKeyRouter>(this)) {
   setAttribute(Qt::WA_DeleteOnClose);
   FAcAlwaysOnTop->setObjectName(QStringLiteral("TActionAlwaysOnTop"));
   FAcAlwaysOnTop->setCheckable(true);
@@ -45,7 +57,7 @@ TOwnForm::TOwnForm(QWidget* AOwner)
   FAcHelp->setEnabled(ApplicationHelpAvailable());
   connect(FAcHelp, &QAction::triggered, this, [this] { Help(); });
   // Shortcut overrides go to the focused control, not to its window, so the window watches them.
-  if (qApp) qApp->installEventFilter(this);
+  if (qApp) qApp->installEventFilter(FKeyRouter.get());
 }
 
 bool TOwnForm::FormShortCut(const QKeySequence& key) {
@@ -54,7 +66,10 @@ bool TOwnForm::FormShortCut(const QKeySequence& key) {
   return false;
 }
 
-bool TOwnForm::eventFilter(QObject* watched, QEvent* event) {
+// The router goes first, so no key reaches a window being destroyed.
+TOwnForm::~TOwnForm() { FKeyRouter.reset(); }
+
+bool TOwnForm::RouteKey(QObject* watched, QEvent* event) {
   const QEvent::Type type = event->type();
   if (type != QEvent::ShortcutOverride && type != QEvent::KeyPress) return false;
   auto* widget = qobject_cast<QWidget*>(watched);

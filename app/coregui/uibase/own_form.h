@@ -7,6 +7,8 @@
 #include <QKeyCombination>
 #include <QWidget>
 
+#include <memory>
+
 class QKeySequence;
 class TKXAction;
 
@@ -15,6 +17,7 @@ class TOwnForm : public QWidget {
 
  public:
   explicit TOwnForm(QWidget* AOwner = nullptr);
+  ~TOwnForm() override;
 
   TKXAction* AlwaysOnTopAction() const { return FAcAlwaysOnTop; }
   bool AlwaysOnTop() const;
@@ -31,13 +34,18 @@ class TOwnForm : public QWidget {
   virtual bool FormShortCut(const QKeySequence& key);
   // The window's help topic; windows whose topic follows what they show override it.
   virtual int32_t GetHelpContext() const { return FHelpContext; }
-  bool eventFilter(QObject* watched, QEvent* event) override;
 
   TKXAction* FAcAlwaysOnTop;
   TKXAction* FAcHelp;
   int32_t FHelpContext = 0;
 
  private:
+  class TKeyRouter;
+  // Watches the application's keys for this window; true when the key was used.
+  bool RouteKey(QObject* watched, QEvent* event);
+
+  // A watcher of its own, so windows that filter events of their controls see only those.
+  std::unique_ptr<TKeyRouter> FKeyRouter;
   // The key press that follows a shortcut an owned manager took.
   QKeyCombination FConsumedKey;
   bool FConsumePending = false;

@@ -2,6 +2,7 @@
 
 #include "core/iff/iff_stream.h"
 #include "core/resources/kx_strings.h"
+#include "core/routines/raw_data_types.h"
 #include "core/routines/stream_types.h"
 #include "coregui/resources/small_controls.h"
 #include "graph/sink_line.h"
@@ -26,6 +27,7 @@ class CursorWindowXY : public graph_test::GraphTest {
  protected:
   ComPtr<graph_test::TSource> Axis(const QString& name, double lo, double hi, const QString& unit) {
     auto s = Source();
+    s->SetDataTypeSI(dtFloat64);  // a trace's sources share one drawable sample type
     s->SetName(name);
     s->SetMinVal(lo);
     s->SetMaxVal(hi);
@@ -35,6 +37,7 @@ class CursorWindowXY : public graph_test::GraphTest {
   // A trace of y against x with both scales coupled.
   ComPtr<TSinkLine> Line(ISource* y, ISource* x) {
     auto line = made(ComPtr<TSinkLine>(NewObject<TSinkLine>(nullptr)));
+    line->SetMaxSourceCount(3);  // an XY trace without its graph
     line->ConnectSource(y);
     line->ConnectSource(x);
     scales.push_back(std::make_unique<TCoupledScale>(ooVertical, opLeft));

@@ -20,6 +20,20 @@ class TOutputBuffer {
   std::vector<double> FData;
 };
 
+// A block whose one Float64 output is held in its own buffer.
+class TBufferedMIMO : public TCustomMIMO {
+ public:
+  using TCustomMIMO::TCustomMIMO;
+
+  int64_t GetOutputDataSize(TCustomOutput*) override { return FData.Size(); }
+  bool SetOutputDataSize(TCustomOutput* output, int64_t size) override { return FData.Resize(this, output, size); }
+  void* GetOutputDataPointer(TCustomOutput*) override { return FData.Pointer(); }
+  const std::vector<double>& Data() const { return FData.Data(); }
+
+ protected:
+  TOutputBuffer FData;
+};
+
 // The raw samples of a source with a buffer; null for one without.
 const void* SourceDataPointer(ISource* source);
 

@@ -30,7 +30,7 @@ const QList<double> kGainPresets = {-100, -50, -10, -5, -1, -0.5, -0.1, 0.1, 0.5
 bool AutoGainAllowed(TAutoGainSetting value, TDomain domain) { return value == agOff || domain == dmFrequency; }
 }  // namespace
 
-TIOGainOffset::TIOGainOffset(IInterface* controller) : TCustomMIMO(controller) {
+TIOGainOffset::TIOGainOffset(IInterface* controller) : TBufferedMIMO(controller) {
   EventSink().SetWaitOnAll(false);
   SetSupportedDataTypesSI(0x80000);
   SetNameID(kTextName);

@@ -12,7 +12,7 @@ class TKxChangedEventSinkMulti;
 
 enum TAutoGainSetting : uint8_t { agOff, agSpec2Dens };
 
-class TIOGainOffset : public TCustomMIMO, public virtual IGainOffset {
+class TIOGainOffset : public TBufferedMIMO, public virtual IGainOffset {
  public:
   static constexpr QUuid kClassGUID = KxGuid("{75CDE129-8BEC-4D01-87E6-C45719A50811}");
   static constexpr const char* kClassName = "TIOGainOffset";
@@ -40,10 +40,6 @@ class TIOGainOffset : public TCustomMIMO, public virtual IGainOffset {
   // With nfSummaryIfAvailable the formula, such as "2 * ( 0.5 + I ) + 1".
   QString GetName(int32_t nDepth, TNameFlags options) override;
   QString GetName() override { return TCustomMIMO::GetName(); }
-  int64_t GetOutputDataSize(TCustomOutput*) override { return FData.Size(); }
-  bool SetOutputDataSize(TCustomOutput* output, int64_t size) override { return FData.Resize(this, output, size); }
-  void* GetOutputDataPointer(TCustomOutput*) override { return FData.Pointer(); }
-  const std::vector<double>& Data() const { return FData.Data(); }
 
  protected:
   bool GetOwnInterface(const QUuid& iid, void** obj) override;
@@ -61,7 +57,6 @@ class TIOGainOffset : public TCustomMIMO, public virtual IGainOffset {
   void SourceNeedsChanges(uint32_t changes);
   QString ValueText(const char* item);
 
-  TOutputBuffer FData;
   std::unique_ptr<TKxChangedEventSinkMulti> FChangedEventSinkUserInput;
   bool FAddChanges = false;
   uint32_t FAddedChanges = 0;

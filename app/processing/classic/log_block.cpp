@@ -39,7 +39,7 @@ QString EngText(double value) {
 }
 }  // namespace
 
-TIOLog::TIOLog(IInterface* controller) : TCustomMIMO(controller) {
+TIOLog::TIOLog(IInterface* controller) : TBufferedMIMO(controller) {
   FCopyDataDistribution = false;
   EventSink().SetWaitOnAll(false);
   FImageIndex = kImageIndex;

@@ -7,7 +7,7 @@
 #include "signals/signal_enums.h"
 #include "signals/signal_interfaces.h"
 
-class TIOLog : public TCustomMIMO, public virtual ILog {
+class TIOLog : public TBufferedMIMO, public virtual ILog {
  public:
   static constexpr QUuid kClassGUID = KxGuid("{6B0E646D-6742-4295-B5B5-CA1E45334F95}");
   static constexpr const char* kClassName = "TIOLog";
@@ -27,10 +27,6 @@ class TIOLog : public TCustomMIMO, public virtual ILog {
   double Impedance() const { return FImpedance; }
   void SetImpedance(double value);
 
-  int64_t GetOutputDataSize(TCustomOutput*) override { return FData.Size(); }
-  bool SetOutputDataSize(TCustomOutput* output, int64_t size) override { return FData.Resize(this, output, size); }
-  void* GetOutputDataPointer(TCustomOutput*) override { return FData.Pointer(); }
-  const std::vector<double>& Data() const { return FData.Data(); }
 
  protected:
   bool GetOwnInterface(const QUuid& iid, void** obj) override;
@@ -51,7 +47,6 @@ class TIOLog : public TCustomMIMO, public virtual ILog {
   void UpdateName();
   void UpdateItems();
 
-  TOutputBuffer FData;
   TIOLogPreset FPreset = IOLogPreset_None;
   double FGain = 20;
   double FBase = 10;

@@ -25,7 +25,7 @@ struct TLowPassRecord {
 static_assert(sizeof(TLowPassRecord) == 16);
 }  // namespace
 
-TIOLowPass::TIOLowPass(IInterface* controller) : TCustomMIMO(controller) {
+TIOLowPass::TIOLowPass(IInterface* controller) : TBufferedMIMO(controller) {
   EventSink().SetWaitOnAll(false);
   FImageIndex = kImageIndex;
   SetSupportedDataTypesSI(0x80000);

@@ -10,7 +10,7 @@
 
 class TKxChangedEventSinkMulti;
 
-class TIOLowPass : public TCustomMIMO, public virtual ILowPass {
+class TIOLowPass : public TBufferedMIMO, public virtual ILowPass {
  public:
   static constexpr QUuid kClassGUID = KxGuid("{7E5AC515-D59A-40F6-A598-D7EB3F6C6732}");
   static constexpr const char* kClassName = "TIOLowPass";
@@ -29,10 +29,6 @@ class TIOLowPass : public TCustomMIMO, public virtual ILowPass {
   // With nfSummaryIfAvailable: the frequency, and the gain when it is not 1.
   QString GetName(int32_t nDepth, TNameFlags options) override;
   QString GetName() override { return TCustomMIMO::GetName(); }
-  int64_t GetOutputDataSize(TCustomOutput*) override { return FData.Size(); }
-  bool SetOutputDataSize(TCustomOutput* output, int64_t size) override { return FData.Resize(this, output, size); }
-  void* GetOutputDataPointer(TCustomOutput*) override { return FData.Pointer(); }
-  const std::vector<double>& Data() const { return FData.Data(); }
 
  protected:
   bool GetOwnInterface(const QUuid& iid, void** obj) override;
@@ -47,7 +43,6 @@ class TIOLowPass : public TCustomMIMO, public virtual ILowPass {
   void NewData(ISource* source, uint32_t changes);
   void SettingChanged(uint32_t pretended, const char* item);
 
-  TOutputBuffer FData;
   double FFilterFrequency = 1000;
   double FGain = 1;
   double FLastValue = 0;

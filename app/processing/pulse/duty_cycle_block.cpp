@@ -20,7 +20,7 @@ constexpr uint32_t kStreamBreaking = change::OutputRange | change::SampleFrequen
 
 }  // namespace
 
-TIODutyCycle::TIODutyCycle(IInterface* controller) : TCustomMIMO(controller) {
+TIODutyCycle::TIODutyCycle(IInterface* controller) : TBufferedMIMO(controller) {
   FCopyDataDistribution = false;
   EventSink().SetWaitOnAll(false);
   FImageIndex = kImageIndex;

@@ -17,7 +17,7 @@ class IIODutyCycle : public virtual IInterface {
   ~IIODutyCycle() = default;
 };
 
-class TIODutyCycle : public TCustomMIMO, public virtual IIODutyCycle {
+class TIODutyCycle : public TBufferedMIMO, public virtual IIODutyCycle {
  public:
   static constexpr QUuid kClassGUID = KxGuid("{62B31113-1A4E-4662-ACDF-DC23D6629845}");
   static constexpr const char* kClassName = "TIODutyCycle";
@@ -41,10 +41,6 @@ class TIODutyCycle : public TCustomMIMO, public virtual IIODutyCycle {
   const TDutyCycleTracker& Tracker() const { return FTracker; }
 
   bool Compatible(ISource* source) override;
-  int64_t GetOutputDataSize(TCustomOutput*) override { return FData.Size(); }
-  bool SetOutputDataSize(TCustomOutput* output, int64_t size) override { return FData.Resize(this, output, size); }
-  void* GetOutputDataPointer(TCustomOutput*) override { return FData.Pointer(); }
-  const std::vector<double>& Data() const { return FData.Data(); }
 
  protected:
   bool GetOwnInterface(const QUuid& iid, void** obj) override;
@@ -64,7 +60,6 @@ class TIODutyCycle : public TCustomMIMO, public virtual IIODutyCycle {
   void Change(V& field, V value, const char* item, bool recompute);
 
   TDutyType FDutyType = dtNormal;
-  TOutputBuffer FData;
   bool FInStream = false;
   double FTimeOut = -1;
   double FLevel = 2;

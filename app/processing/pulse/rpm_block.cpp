@@ -33,7 +33,7 @@ static_assert(sizeof(TRPMRecord) == 50);
 
 }  // namespace
 
-TIORPM::TIORPM(IInterface* controller) : TCustomMIMO(controller) {
+TIORPM::TIORPM(IInterface* controller) : TBufferedMIMO(controller) {
   FCopyDataDistribution = false;
   EventSink().SetWaitOnAll(false);
   SetSupportedDataTypesSI(0x80000);

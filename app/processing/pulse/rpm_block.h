@@ -17,7 +17,7 @@ class IIORPM : public virtual IInterface {
   ~IIORPM() = default;
 };
 
-class TIORPM : public TCustomMIMO, public virtual IIORPM {
+class TIORPM : public TBufferedMIMO, public virtual IIORPM {
  public:
   static constexpr QUuid kClassGUID = KxGuid("{169487E0-33F5-470C-8870-D04E4429C8EF}");
   static constexpr const char* kClassName = "TIORPM";
@@ -45,10 +45,6 @@ class TIORPM : public TCustomMIMO, public virtual IIORPM {
   const TRPMTracker& Tracker() const { return FTracker; }
 
   bool Compatible(ISource* source) override;
-  int64_t GetOutputDataSize(TCustomOutput*) override { return FData.Size(); }
-  bool SetOutputDataSize(TCustomOutput* output, int64_t size) override { return FData.Resize(this, output, size); }
-  void* GetOutputDataPointer(TCustomOutput*) override { return FData.Pointer(); }
-  const std::vector<double>& Data() const { return FData.Data(); }
 
  protected:
   bool GetOwnInterface(const QUuid& iid, void** obj) override;
@@ -66,7 +62,6 @@ class TIORPM : public TCustomMIMO, public virtual IIORPM {
   template <class V>
   void SetRecomputed(V& field, V value, const char* item);
 
-  TOutputBuffer FData;
   double FPulsesPerRev = 60;
   double FMaxRPM = 8000;
   double FLevel = 0;

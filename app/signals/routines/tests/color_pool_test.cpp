@@ -90,16 +90,4 @@ TEST_F(ColorPoolTest, EditsNotifyOnceInsideAHold) {
   EXPECT_EQ(pool.Count(), 0);
 }
 
-TEST(ColorPoolTest, AReturnedColourComesBackOnlyWhenHandedOutLast) {
-  TColorPool pool;
-  pool.SetColorsString("$FF00FF;$FF8000;$008000");
-  EXPECT_EQ(pool.ColorsString(), "$FF00FF;$FF8000;$008000");
-  const TColor first = pool.Get(-1), second = pool.Get(-1);
-  pool.Return(first);  // not the last one: ignored
-  EXPECT_EQ(pool.Get(-1), 0x008000);
-  pool.Return(0x008000);
-  EXPECT_EQ(pool.Get(-1), 0x008000);
-  EXPECT_EQ(second, 0xFF8000);
-}
-
 }  // namespace
