@@ -22,6 +22,9 @@ constexpr uint32_t kInfoBlockAddress = 9;
 constexpr uint32_t kInfoBlockReadMax = 4096;
 // So that a written block ends within the EEPROM's first 4096 bytes.
 constexpr uint32_t kInfoBlockWriteMax = 4087;
+// The serial number an instrument carries before it is programmed: its info
+// block may be written without the service flag.
+constexpr uint32_t kPlaceholderSerialNumber = 99999999;
 
 // The CRC- and signature-checked block at EEPROM address 9 of FX2 instruments.
 InfoBlock readInfoBlock(AbstractFX& controller);

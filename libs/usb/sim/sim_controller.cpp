@@ -72,6 +72,11 @@ uint8_t SimController::i2cWrite(uint8_t bus, const uint8_t* data, size_t length)
   if (addressBytes > 0) {
     device.pointer = 0;
     for (size_t i = 0; i < addressBytes; ++i) device.pointer = device.pointer << 8 | data[i];
+    if (device.pageRegister >= 0) {
+      if (device.pointer == static_cast<uint32_t>(device.pageRegister) && length > addressBytes)
+        device.page = data[addressBytes];
+      device.pointer += uint32_t{device.page} << 8;
+    }
   }
   for (size_t i = addressBytes; i < length && !device.memory.empty(); ++i) {
     device.memory[device.pointer % device.memory.size()] = data[i];

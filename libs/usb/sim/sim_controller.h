@@ -25,6 +25,10 @@ struct SimI2cDevice {
   uint32_t pointer = 0;
   uint8_t addressBytes = 1;
   std::deque<uint8_t> failures;  // I2C statuses of the next transfers
+  // A paged device: writing this register selects the page of 256 registers
+  // that one address byte reaches; negative for none.
+  int32_t pageRegister = -1;
+  uint8_t page = 0;
 };
 
 class SimController {
@@ -62,6 +66,8 @@ class SimController {
   std::map<uint32_t, uint32_t> options;
   // Registers set when a data download (an FPGA image) completes.
   std::map<uint16_t, uint8_t> downloadRegisters;
+  // Values a register read answers in turn before the register file does.
+  std::map<uint16_t, std::deque<std::vector<uint8_t>>> registerQueues;
 
  protected:
   uint32_t option(uint32_t id) const;

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "sim_backend.h"
+#include "sim_qv5_board.h"
 #include "usb_sim_controller.h"
 
 using namespace korvex::usb::sim;
@@ -108,4 +109,16 @@ extern "C" KORVEX_EXPORT uint32_t korvex_usb_sim_controller_command_get(const ch
     if (data != nullptr) std::memcpy(data, block.data(), std::min<size_t>(size, block.size()));
     return static_cast<uint32_t>(block.size());
   });
+}
+
+extern "C" KORVEX_EXPORT void korvex_usb_sim_controller_register_queue(const char* path, uint16_t address,
+                                                                       const uint8_t* value, uint32_t size) {
+  if (value == nullptr && size > 0) return;
+  withController(path, [&](SimController& controller) {
+    controller.registerQueues[address].emplace_back(value, value + size);
+  });
+}
+
+extern "C" KORVEX_EXPORT void korvex_usb_sim_controller_qv5_board(const char* path) {
+  withController(path, [](SimController& controller) { addQv5Board(controller); });
 }

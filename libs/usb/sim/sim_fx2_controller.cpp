@@ -171,6 +171,11 @@ void SimFx2Controller::command(SimDevice& device, const std::vector<uint8_t>& bl
       const uint8_t length = block.size() > 3 ? block[3] : 0;
       std::vector<uint8_t> values(length);
       for (size_t i = 0; i < length; ++i) values[i] = registers[(address + i) % registers.size()];
+      if (auto queue = registerQueues.find(address); queue != registerQueues.end() && !queue->second.empty()) {
+        const std::vector<uint8_t>& next = queue->second.front();
+        std::copy_n(next.begin(), std::min(next.size(), values.size()), values.begin());
+        queue->second.pop_front();
+      }
       return reply(device, code, status, std::move(values));
     }
     case 0x12: {
@@ -195,6 +200,7 @@ void SimFx2Controller::command(SimDevice& device, const std::vector<uint8_t>& bl
     case 0x41:
     case 0xF0:
     case 0xF1:
+    case 0xF3:  // the QV5's resistance calibration
     case 0xF4:  // the generator's output-stage ladders
     case 0xF5:  // the generator's output relay
     case 0xF6: return reply(device, code, status);

@@ -76,6 +76,14 @@ KORVEX_EXPORT uint64_t korvex_usb_sim_controller_read(const char* path, uint32_t
                                                       uint8_t* data, uint64_t size);
 /* FX2: every completed data download (an FPGA image) sets the register to value. */
 KORVEX_EXPORT void korvex_usb_sim_controller_download_register(const char* path, uint16_t address, uint8_t value);
+/* The next read of the register at address answers these size bytes (queued, oldest first). */
+KORVEX_EXPORT void korvex_usb_sim_controller_register_queue(const char* path, uint16_t address, const uint8_t* value,
+                                                            uint32_t size);
+/* The I2C devices of a QV5 board: the clock generator at 0x70 (512 bytes, paged
+ * by register 255), the temperature sensor at 0x4C, the front-end expanders at
+ * 0x21 and 0x22, the third channel's devices at 0x23, 0x0C and 0x2C, the
+ * offset DACs at 0x10 and 0x11 and the combination interface at 0x27. */
+KORVEX_EXPORT void korvex_usb_sim_controller_qv5_board(const char* path);
 /* Command blocks received on endpoint 0x01, oldest first. get copies up to
  * size bytes and returns the block's length (0 past the end). */
 KORVEX_EXPORT uint64_t korvex_usb_sim_controller_command_count(const char* path);
