@@ -2,7 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <atomic>
+#include <chrono>
 #include <limits>
+#include <thread>
 
 #include "drivers/qv5_waveform.h"
 #include "drivers/tests/qv5_generator_fixture.h"
@@ -396,6 +399,33 @@ TEST_F(Qv5GeneratorTest, RefusedWritesRaiseAndArmingFailureKeepsTheFlag) {
   EXPECT_ANY_THROW(generator->start(burst));
   korvex_usb_sim_controller_i2c_fail(kPath, 0x70, 1, 1);
   EXPECT_ANY_THROW(generator->setClock(1e6));
+}
+
+}  // namespace
+}  // namespace korvex::hw::usb_testing
+
+namespace korvex::hw::usb_testing {
+namespace {
+
+// The board reports the end of an armed burst on the event pipe: the run ends
+// and the event is passed on once.
+TEST_F(Qv5GeneratorTest, AnArmedBurstReportsItsEnd) {
+  createGenerator();
+  std::atomic<int> completed{0};
+  ScopedConnection connection(generator->eventSignal().connect([&](Event event, uint32_t) {
+    if (event == Event::BurstCompleted) ++completed;
+  }));
+  korvex_usb_sim_controller_option(kPath, KORVEX_USB_SIM_OPTION_QV5_BURST_EVENT, 1);
+  GeneratorSettings burst = qv5Sine();
+  burst.mode = 1;
+  burst.burstCount = 5;
+  generator->start(burst);
+  for (int i = 0; i < 2000 && completed == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  EXPECT_EQ(completed, 1);
+  // No longer armed: the stop leaves the event alone.
+  const uint64_t before = commandCount();
+  generator->stop(burst);
+  EXPECT_TRUE(commandsWithCode(before, 0x41).empty());
 }
 
 }  // namespace
