@@ -105,13 +105,13 @@ void fillPulse(std::vector<uint16_t>& samples, const GeneratorSettings& settings
   const long long end = std::clamp<long long>(high + std::lround((rise + fall) / 2), 0, static_cast<long long>(n));
   std::fill(samples.begin(), samples.end(), kZero);
   std::fill_n(samples.begin(), end, kPositiveFullScale);
-  if (rise > 0) {
+  if (rise > 0 && std::isfinite(rise)) {
     auto count = static_cast<long long>(std::ceil(rise));
     if (std::lround(static_cast<double>(count) * 32767 / rise) + 32768 > 65535) --count;
     for (long long i = 0; i < count && i < static_cast<long long>(n); ++i)
       samples[i] = code(static_cast<double>(std::lround(static_cast<double>(i + 1) * 32767 / rise) + 32768));
   }
-  if (fall > 0) {
+  if (fall > 0 && std::isfinite(fall)) {
     auto count = static_cast<long long>(std::ceil(fall));
     if (std::trunc(static_cast<double>(count) * 32767 / fall + 32768) > 65535) --count;
     for (long long i = 1; i <= count && end - i >= 0; ++i)

@@ -137,5 +137,23 @@ TEST_F(Qv5CreationTest, AFailedStepRaisesItsErrorAndOffersNothing) {
   }
 }
 
+// The oscilloscope's start reprograms the shared clock generator; the
+// generator created beside it gets its own clock back.
+TEST_F(Qv5CreationTest, AScopeStartRestoresTheGeneratorsClock) {
+  plug(27, qv5GeneratorTree());
+  create(27);
+  ASSERT_NE(hardware.generator, nullptr);
+  GeneratorSettings sine = qv5Sine();
+  sine.outputEnable = true;
+  hardware.generator->setOutputOn(sine);
+  const uint64_t before = commandCount();
+  ASSERT_TRUE(hardware.oscilloscope->start(qv5Settings(), true));
+  bool restored = false;
+  for (const Bytes& block : commandsWithCode(before, 0x20))
+    restored |= (block[2] & 0x7F) == 0x70 && block.size() == 6 + 23 && block[6] == 0x98 && block[7] == 0xFD;
+  EXPECT_TRUE(restored);
+  hardware.oscilloscope->stop();
+}
+
 }  // namespace
 }  // namespace korvex::hw::usb_testing

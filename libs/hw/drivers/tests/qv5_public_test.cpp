@@ -110,5 +110,21 @@ TEST_F(Qv5PublicTest, PluggedQv5MeasuresAndGenerates) {
   EXPECT_TRUE(eventually([] { return korvex_hw_devicelist_get_count() == 0; }));
 }
 
+TEST_F(Qv5PublicTest, TooOldFirmwareOpensWithInvalidFirmware) {
+  ASSERT_EQ(korvex_usb_sim_controller_attach(kQv5Path, KORVEX_USB_SIM_CONTROLLER_FX2, 2, 2, 30, 0), 0);
+  const Bytes block = storedInfoBlock(qv5GeneratorTree());
+  korvex_usb_sim_controller_write(kQv5Path, KORVEX_USB_SIM_SPACE_EEPROM, kInfoBlockAddress, block.data(), block.size());
+  korvex_usb_sim_controller_qv5_board(kQv5Path);
+  plug(kQv5Path, kUsbQv5);
+  start(1);
+  const korvex_hw_handle item = korvex_hw_devicelist_get_item_by_index(0);
+  ASSERT_NE(item, 0u);
+  korvex_hw_devicelistitem_get_serial_number(item);
+  EXPECT_EQ(korvex_hw_get_last_status(), KORVEX_HW_STATUS_INVALID_FIRMWARE);
+  EXPECT_EQ(korvex_hw_devicelistitem_open_oscilloscope(item), 0u);
+  EXPECT_EQ(korvex_hw_devicelistitem_open_generator(item), 0u);
+  korvex_hw_object_close(item);
+}
+
 }  // namespace
 }  // namespace korvex::hw::usb_testing
