@@ -430,3 +430,45 @@ TEST_F(Qv5GeneratorTest, AnArmedBurstReportsItsEnd) {
 
 }  // namespace
 }  // namespace korvex::hw::usb_testing
+
+namespace korvex::hw::usb_testing {
+namespace {
+
+std::atomic<bool> stopEntered{false};
+std::atomic<bool> stopReleased{false};
+
+// The first wait of a stop holds until the test releases it.
+void heldSleep(std::chrono::milliseconds) {
+  if (stopEntered.exchange(true)) return;
+  while (!stopReleased) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+// The oscilloscope's thread restores the clock only between the generator's
+// own operations, so a stop in progress is never interleaved with it.
+TEST_F(Qv5GeneratorTest, ClockRestoreWaitsForAStopInProgress) {
+  createGenerator();
+  GeneratorSettings sine = qv5Sine();
+  sine.outputEnable = true;
+  generator->setOutputOn(sine);
+  generator->start(sine);
+  korvex_usb_sim_controller_option(kPath, KORVEX_USB_SIM_OPTION_QV5_STOP_READS, 0xFFFFFFFF);
+  stopEntered = false;
+  stopReleased = false;
+  setHardwareSleep(&heldSleep);
+  std::thread stopping([&] { generator->stop(sine); });
+  while (!stopEntered) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  const uint64_t during = commandCount();
+  std::thread restoring([&] { generator->restoreClock(); });
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_EQ(commandCount(), during);
+  stopReleased = true;
+  stopping.join();
+  restoring.join();
+  setHardwareSleep(&recordSleep);
+  // After the stop: no start byte, the engine stays idle.
+  EXPECT_EQ(lastRegister(during, kRegisterControl), 1u);
+  EXPECT_EQ(i2cWrites(during, 0x70).size(), 4u);
+}
+
+}  // namespace
+}  // namespace korvex::hw::usb_testing
