@@ -8,6 +8,7 @@
 #include "drivers/qv5_board.h"
 #include "drivers/qv5_clock.h"
 #include "drivers/qv5_generator_link.h"
+#include "drivers/qv5_instrument.h"
 #include "hardware/combi_detect_cmi_qv5.h"
 #include "hardware/hardware_sleep.h"
 #include "hardware/range_tables.h"
@@ -25,19 +26,6 @@ constexpr uint32_t kProduct8834 = 33;
 constexpr int kLockPolls = 1000;
 constexpr uint8_t kOhm3Command = 0xF3;
 constexpr std::array<double, 10> kOhmRanges = {100, 200, 500, 1000, 2000, 5000, 10000, 20000, 50000, 100000};
-
-std::string modelName(uint32_t productId, bool shortName) {
-  switch (productId) {
-    case 22:
-      return shortName ? "QV5" : "Tavrin QV5";
-    case 33:
-      return shortName ? "8834-60" : "8834-60 Virtual Instrument";
-    case 35:
-      return shortName ? "RZ5" : "Zephlyn RZ5";
-    default:
-      return {};
-  }
-}
 
 // One ADC register write as the converter takes it: least significant bit first.
 void appendAdcWrite(std::vector<uint8_t>& block, uint8_t reg, uint16_t value) {
@@ -85,8 +73,8 @@ HardwareOscilloscopeQV5::HardwareOscilloscopeQV5(std::shared_ptr<FX2> controller
   if (getDeviceInfo().productId == kProduct8834)
     for (const uint8_t reg : {2, 3, 6, 7}) controller_->i2cWrite2(kThirdChannelControlBus, reg, 0);
   DeviceInfo& device = getDeviceInfo();
-  device.name = modelName(device.productId, false);
-  device.nameShort = modelName(device.productId, true);
+  device.name = qv5ModelName(device.productId, false);
+  device.nameShort = qv5ModelName(device.productId, true);
   device.nameSuffix = calibration_.modelName;
   dataRawType_ = getInfo().resolutions.front() < 9 ? DataRawType::UInt8 : DataRawType::UInt16;
   auto verifier = createQV5OscilloscopeVerify(getInfo());

@@ -1,31 +1,14 @@
 #include "drivers/fx2_oscilloscope_models.h"
+#include "drivers/qv5_instrument.h"
 #include "drivers/qv6_models.h"
 
 namespace korvex::hw {
 
 namespace {
 
-// Models whose drivers the library does not carry: known by their ids only.
-enum ModelWithoutDriver : size_t {
-  QV5,
-  RZ5,
-  VI883460,
-  Count
-};
-
-const std::array<DeviceModelInfo, Count> &modelsWithoutDriver() {
-  static const std::array<DeviceModelInfo, Count> rows{{
-      {"Tavrin QV5", "QV5", 22, 1, nullptr},
-      {"Zephlyn RZ5", "RZ5", 35, 1, nullptr},
-      {"8834-60 Virtual Instrument", "8834-60", 33, 1, nullptr},
-  }};
-  return rows;
-}
-
 UsbModelList buildUsbModelList() {
   const auto &pd3 = pd3DeviceModels();
   const auto &qv4 = qv4DeviceModels();
-  const auto &other = modelsWithoutDriver();
   return {{
       {0x0013, &pd3[0]},
       {0x0041, &pd3[1]},
@@ -34,9 +17,9 @@ UsbModelList buildUsbModelList() {
       {0x000F, &qv4[1]},
       {0x0047, &qv4[2]},
       {0x0048, &qv4[3]},
-      {0x001B, &other[QV5]},
-      {0x0046, &other[RZ5]},
-      {0x0044, &other[VI883460]},
+      {0x001B, &deviceInfoQV5()},
+      {0x0046, &deviceInfoRZ5()},
+      {0x0044, &deviceInfo883460()},
       {0x0020, &deviceInfoQV6()},
       {0x0025, &deviceInfoRZ6()},
       {0x0021, &deviceInfoQV6D()},

@@ -32,6 +32,9 @@ inline constexpr const char* kImageQV6FirmwareAlternative = "qv6-firmware-altern
 inline constexpr const char* kImageQV6Fpga = "qv6-fpga";
 inline constexpr const char* kImageQV6ChannelController = "qv6-busybee-channel";
 inline constexpr const char* kImageQV6MainController = "qv6-busybee-main";
+// The QV5 family: controller firmware (Intel HEX) and FPGA.
+inline constexpr const char* kImageQV5Firmware = "qv5-firmware";
+inline constexpr const char* kImageQV5Fpga = "qv5-fpga";
 
 // The installed image; the caller keeps the descriptor's bytes installed
 // while it uses them.

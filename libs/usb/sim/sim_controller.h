@@ -31,6 +31,12 @@ struct SimI2cDevice {
   uint8_t page = 0;
 };
 
+// The QV5 generator engine's state on a QV5 board.
+struct SimQv5Generator {
+  uint32_t readsUntilStopped = 0;
+  bool burstEventEnabled = false;
+};
+
 class SimController {
  public:
   static constexpr size_t kEepromSize = 65536;
@@ -69,6 +75,7 @@ class SimController {
   std::map<uint16_t, uint8_t> downloadRegisters;
   // Values a register read answers in turn before the register file does.
   std::map<uint16_t, std::deque<std::vector<uint8_t>>> registerQueues;
+  SimQv5Generator qv5Generator;
 
  protected:
   uint32_t option(uint32_t id) const;

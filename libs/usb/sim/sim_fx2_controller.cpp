@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "sim_device.h"
+#include "sim_qv5_board.h"
 #include "usb_sim_controller.h"
 
 namespace korvex::usb::sim {
@@ -170,6 +171,7 @@ void SimFx2Controller::command(SimDevice& device, const std::vector<uint8_t>& bl
       const uint16_t address = be16(block, 1);
       const uint8_t length = block.size() > 3 ? block[3] : 0;
       std::vector<uint8_t> values(length);
+      if (option(KORVEX_USB_SIM_OPTION_QV5_BOARD) != 0) qv5RegisterRead(*this, address);
       for (size_t i = 0; i < length; ++i) values[i] = registers[(address + i) % registers.size()];
       if (auto queue = registerQueues.find(address); queue != registerQueues.end() && !queue->second.empty()) {
         const std::vector<uint8_t>& next = queue->second.front();
@@ -183,6 +185,8 @@ void SimFx2Controller::command(SimDevice& device, const std::vector<uint8_t>& bl
       const size_t length = std::min<size_t>(block.size() > 3 ? block[3] : 0, block.size() > 4 ? block.size() - 4 : 0);
       if (status == 0)
         for (size_t i = 0; i < length; ++i) registers[(address + i) % registers.size()] = block[4 + i];
+      if (status == 0 && length == 1 && option(KORVEX_USB_SIM_OPTION_QV5_BOARD) != 0)
+        qv5RegisterWritten(*this, device, address, block[4]);
       return reply(device, code, status);
     }
     case 0x20: return i2cCommand(device, block, status);
@@ -195,9 +199,11 @@ void SimFx2Controller::command(SimDevice& device, const std::vector<uint8_t>& bl
     case 0x31:
       if (status == 0) eventPipe_ = code == 0x31;
       return reply(device, code, status);
+    case 0x41:
+      if (status == 0 && block.size() > 1) qv5Generator.burstEventEnabled = block[1] != 0;
+      return reply(device, code, status);
     case 0x06:
     case 0x0A:
-    case 0x41:
     case 0xF0:
     case 0xF1:
     case 0xF3:  // the QV5's resistance calibration

@@ -49,6 +49,12 @@ extern "C" {
 #define KORVEX_USB_SIM_OPTION_QV6_STATUS 7u
 #define KORVEX_USB_SIM_OPTION_C2_REPLY_POLLS 8u /* FX3: register 20 polls before a C2 reply byte shows */
 #define KORVEX_USB_SIM_OPTION_C2_BUSY 9u        /* FX3: every BusyBee reports InBusy */
+/* FX2 QV5 board: register 18 shows the generator stopped (2) this many reads
+ * after register 71 = 0 (0xFFFFFFFF: never); a burst start (register 71 with
+ * bits 7 and 6) after command 0x41 (1) sends event byte 7 when BURST_EVENT is 1. */
+#define KORVEX_USB_SIM_OPTION_QV5_STOP_READS 10u
+#define KORVEX_USB_SIM_OPTION_QV5_BURST_EVENT 11u
+#define KORVEX_USB_SIM_OPTION_QV5_BOARD 12u /* set by the QV5 board */
 
 /* FX3 failure codes of korvex_usb_sim_controller_fail: a command block with a
  * write of the register, a read of it, or a record of the kind (0x70, 0x66) stalls. */
@@ -86,7 +92,8 @@ KORVEX_EXPORT void korvex_usb_sim_controller_register_queue(const char* path, ui
 /* The I2C devices of a QV5 board: the clock generator at 0x70 (512 bytes, paged
  * by register 255), the temperature sensor at 0x4C, the front-end expanders at
  * 0x21 and 0x22, the third channel's devices at 0x23, 0x0C and 0x2C, the
- * offset DACs at 0x10 and 0x11 and the combination interface at 0x27. */
+ * offset DACs at 0x10 and 0x11, the combination interface at 0x27, the
+ * generator's DAC at 0x1F and relay expander at 0x20. */
 KORVEX_EXPORT void korvex_usb_sim_controller_qv5_board(const char* path);
 /* Command blocks received on endpoint 0x01, oldest first. get copies up to
  * size bytes and returns the block's length (0 past the end). */

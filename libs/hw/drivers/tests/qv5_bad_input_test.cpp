@@ -1,55 +1,31 @@
-// Random arguments on a simulated QV5 handle answer with statuses, and the
-// handle measures a block afterwards.
+// Random arguments on the handles of a plugged simulated QV5 answer with
+// statuses, and its oscilloscope measures a block afterwards.
 #include <gtest/gtest.h>
 
-#include "api/library_context.h"
 #include "api/tests/bad_input_calls.h"
-#include "devicemodel/device_list.h"
-#include "devicemodel/device_list_item.h"
 #include "drivers/tests/fx2_scope_public_fixture.h"
-#include "drivers/tests/qv5_fixture.h"
+#include "drivers/tests/qv5_generator_fixture.h"
+#include "usb/info_block.h"
 
 namespace korvex::hw::usb_testing {
 namespace {
 
 constexpr const char* kQv5Path = "9-1";
 
-// A list item over a QV5 oscilloscope built outside the device list.
-class Qv5Item : public AbstractDeviceListItem {
- public:
-  explicit Qv5Item(std::shared_ptr<AbstractHardwareOscilloscope> hardware) : AbstractDeviceListItem(true) {
-    oscilloscopeHardware_ = std::move(hardware);
-    updateInfo();
-  }
-};
-
-std::shared_ptr<HardwareOscilloscopeQV5> simulatedQv5() {
-  korvex_usb_device_list_item** list = nullptr;
-  std::shared_ptr<HardwareOscilloscopeQV5> scope;
-  korvex_usb_update_device_list();
-  if (korvex_usb_get_device_list(&list, nullptr) == 0 && list != nullptr && list[0] != nullptr) {
-    auto controller = std::make_shared<FX2>(USBIO::create(*list[0]));
-    if (controller->enableEventPipe())
-      scope = std::make_shared<HardwareOscilloscopeQV5>(controller, *parsedTree(qv5Tree()), 2);
-  }
-  korvex_usb_free_device_list(list);
-  return scope;
-}
-
 bool isKnownStatus(int32_t status) { return (status <= 2 && status >= -33) || (status <= -10001 && status >= -10007); }
 
 TEST_F(Fx2ScopePublicTest, RandomArgumentsOnAQv5HandleGiveAStatus) {
-  ASSERT_EQ(korvex_usb_sim_controller_attach(kQv5Path, KORVEX_USB_SIM_CONTROLLER_FX2, 2, 2, 39, 0), 0);
+  placeholders.push_back(packImage(std::vector<uint8_t>(64, 0x5A)));
+  installImage(kImageQV5Fpga, placeholders.back().descriptor());
+  prepare(kQv5Path, storedInfoBlock(qv5GeneratorTree()), kInfoBlockAddress);
   korvex_usb_sim_controller_qv5_board(kQv5Path);
   plug(kQv5Path, kUsbQv5);
-  korvex_hw_init();
-  ASSERT_TRUE(korvex_hw_is_initialized());
-  const auto hardware = simulatedQv5();
-  ASSERT_NE(hardware, nullptr);
-  getLibraryContext()->getDeviceList()->add(std::make_shared<Qv5Item>(hardware));
+  start(1);
   const korvex_hw_handle item = korvex_hw_devicelist_get_item_by_serial_number(31337);
   const korvex_hw_handle scope = korvex_hw_devicelistitem_open_oscilloscope(item);
   ASSERT_NE(scope, 0u) << korvex_hw_get_last_status();
+  const korvex_hw_handle generator = korvex_hw_devicelistitem_open_generator(item);
+  ASSERT_NE(generator, 0u) << korvex_hw_get_last_status();
   std::vector<testing::Call> calls = testing::oscilloscopeCalls();
   const std::vector<testing::Call> channelCalls = testing::oscilloscopeChannelCalls();
   calls.insert(calls.end(), channelCalls.begin(), channelCalls.end());
@@ -59,6 +35,14 @@ TEST_F(Fx2ScopePublicTest, RandomArgumentsOnAQv5HandleGiveAStatus) {
       calls[i](scope, args);
       EXPECT_TRUE(isKnownStatus(korvex_hw_get_last_status())) << "export " << i << " " << korvex_hw_get_last_status();
     }
+  const std::vector<testing::Call> generatorCalls = testing::generatorCalls();
+  for (int round = 0; round < 20; ++round)
+    for (size_t i = 0; i < generatorCalls.size(); ++i) {
+      generatorCalls[i](generator, args);
+      EXPECT_TRUE(isKnownStatus(korvex_hw_get_last_status())) << "generator export " << i << " "
+                                                              << korvex_hw_get_last_status();
+    }
+  korvex_hw_object_close(generator);
   // Back to a block of two samples on the first channel, triggered at ring sample 0.
   korvex_hw_oscilloscope_stop(scope);
   korvex_hw_oscilloscope_set_clock_source(scope, KORVEX_HW_CLOCK_SOURCE_INTERNAL);
@@ -77,6 +61,7 @@ TEST_F(Fx2ScopePublicTest, RandomArgumentsOnAQv5HandleGiveAStatus) {
   measure(scope, kQv5Path, ring, {0, 1});
   korvex_hw_object_close(scope);
   korvex_hw_object_close(item);
+  removeImage(kImageQV5Fpga);
 }
 
 }  // namespace

@@ -24,9 +24,9 @@ constexpr ListedModel kModels[] = {
     {0x000F, 20, "Tavrin QV4 DIFF", "QV4D", true},
     {0x0047, 39, "Zephlyn RZ4D", "RZ4D", true},
     {0x0048, 40, "ZRM5004DW", "ZRM5004DW", true},
-    {0x001B, 22, "Tavrin QV5", "QV5", false},
-    {0x0046, 35, "Zephlyn RZ5", "RZ5", false},
-    {0x0044, 33, "8834-60 Virtual Instrument", "8834-60", false},
+    {0x001B, 22, "Tavrin QV5", "QV5", true},
+    {0x0046, 35, "Zephlyn RZ5", "RZ5", true},
+    {0x0044, 33, "8834-60 Virtual Instrument", "8834-60", true},
     {0x0020, 24, "Tavrin QV6", "QV6", true, "1.1.8.0"},
     {0x0025, 34, "Zephlyn RZ6", "RZ6", true, "1.1.8.0"},
     {0x0021, 25, "Tavrin QV6 DIFF", "QV6D", true, "1.1.8.0"},
@@ -67,8 +67,7 @@ TEST(UsbModelList, LookupTakesTheFirstModelWithADescriptor) {
   EXPECT_EQ(findUsbDeviceModel(0x0009), list[2].model);
   EXPECT_EQ(findUsbDeviceModel(0x1234), nullptr);
   EXPECT_EQ(findUsbDeviceModel(0x0040), list[14].model);
-  // Known by its id, but without a driver: not brought up.
-  EXPECT_EQ(findUsbDeviceModel(0x001B), nullptr);
+  EXPECT_EQ(findUsbDeviceModel(0x001B), list[7].model);
 }
 
 }  // namespace

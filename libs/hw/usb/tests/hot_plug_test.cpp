@@ -23,13 +23,16 @@ const PackedImage& firmwareImage() {
 }
 
 // What the test model's creation routine does.
+// A USB product id that no model of the fixed list has.
+constexpr uint16_t kTestUsbProduct = 123;
+
 enum class Creation { Ok, NoEeprom, InitFails, Throws, WaitsForRelease };
 
 class HotPlugTest : public UsbTest {
  protected:
   void SetUp() override {
     UsbTest::SetUp();
-    model = fx2ModelDescriptor(27, firmwareImage().descriptor(), [this](const std::shared_ptr<USBIO>& device,
+    model = fx2ModelDescriptor(kTestUsbProduct, firmwareImage().descriptor(), [this](const std::shared_ptr<USBIO>& device,
                                                                         const DeviceModelInfo&,
                                                                         UsbItemHardware& hardware) {
       auto fx2 = std::make_shared<FX2>(device);
@@ -70,14 +73,15 @@ class HotPlugTest : public UsbTest {
     UsbTest::TearDown();
   }
 
-  void plugWithFirmware(const char* path, uint16_t product = 27, std::array<uint16_t, 4> version = {2, 2, 39, 0}) {
+  void plugWithFirmware(const char* path, uint16_t product = kTestUsbProduct,
+                        std::array<uint16_t, 4> version = {2, 2, 39, 0}) {
     ASSERT_EQ(korvex_usb_sim_controller_attach(path, KORVEX_USB_SIM_CONTROLLER_FX2, version[0], version[1],
                                                version[2], version[3]),
               0);
     plugBare(path, product);
   }
 
-  void plugBare(const char* path, uint16_t product = 27, uint16_t vendor = kMakerUsbVendorId) {
+  void plugBare(const char* path, uint16_t product = kTestUsbProduct, uint16_t vendor = kMakerUsbVendorId) {
     korvex_usb_sim_device device = simInstrument(path, product);
     device.vendor_id = vendor;
     ASSERT_EQ(korvex_usb_sim_plug(&device), 0);
@@ -193,7 +197,7 @@ TEST_F(HotPlugTest, CreationFailuresAreListedWithTheirCode) {
     creation = c.creation;
     firmwareLoads = 0;
     const std::string path = "3-" + std::to_string(listed + 1);
-    plugWithFirmware(path.c_str(), 27, c.version);
+    plugWithFirmware(path.c_str(), kTestUsbProduct, c.version);
     ASSERT_TRUE(waitForCount(++listed));
     const auto item = list->getItemByIndex(listed - 1);
     EXPECT_EQ(item->getOpenError(), c.error) << listed;
@@ -209,7 +213,7 @@ TEST_F(HotPlugTest, CreationFailuresAreListedWithTheirCode) {
 }
 
 TEST_F(HotPlugTest, ForeignDevicesAndForeignRemovalsChangeNothing) {
-  plugBare("4-1", 27, 0x1234);  // another vendor
+  plugBare("4-1", kTestUsbProduct, 0x1234);  // another vendor
   plugWithFirmware("4-2", 99);  // no model has this product
   settle();
   EXPECT_EQ(list->getCount(), 0u);
@@ -266,8 +270,8 @@ TEST_F(HotPlugTest, TestRowsAreFoundAfterTheFixedList) {
   registerDeviceModel(pd3);
   EXPECT_EQ(findUsbDeviceModel(48), &testRow);
   EXPECT_EQ(findUsbDeviceModel(49), &other);
-  EXPECT_EQ(findUsbDeviceModel(27), &row);
-  EXPECT_EQ(findUsbDeviceModel(28), nullptr);
+  EXPECT_EQ(findUsbDeviceModel(kTestUsbProduct), &row);
+  EXPECT_EQ(findUsbDeviceModel(kTestUsbProduct + 1), nullptr);
   EXPECT_EQ(findUsbDeviceModel(19), usbModelList()[0].model);
   unregisterDeviceModel(testRow);
   unregisterDeviceModel(other);
