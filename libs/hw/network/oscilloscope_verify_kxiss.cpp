@@ -17,15 +17,8 @@ namespace {
 // A block record larger than this would not fit the server's transfer.
 constexpr uint64_t kBlockRecordBytesCap = 100000000;
 
-template <typename T>
-T ask(const std::shared_ptr<Korvex::Network::Connection>& connection, uint32_t command, const DataPacker& payload) {
-  T value{};
-  return requestExact(connection.get(), command, payload, &value, sizeof value) ? value : T{};
-}
-
-bool askFlag(const std::shared_ptr<Korvex::Network::Connection>& connection, uint32_t command,
-             const DataPacker& payload) {
-  return ask<uint8_t>(connection, command, payload) != 0;
+bool askFlag(Korvex::Network::Connection* connection, uint32_t command, const DataPacker& payload) {
+  return requestValue<uint8_t>(connection, command, payload, 0) != 0;
 }
 
 uint8_t measureByte(int32_t measureMode) { return wireEnum(measureMode, kMeasureModeNone); }
@@ -55,7 +48,7 @@ uint64_t HardwareOscilloscopeVerifyKXISS::verifyRecordLength(uint64_t recordLeng
   payload.writeU8(1);
   payload.writeU8(resolution);
   payload.writeBitVector(enables);
-  return ask<uint64_t>(connection_, KXISSScpVerifyRecordLength, payload);
+  return requestValue<uint64_t>(connection_.get(), KXISSScpVerifyRecordLength, payload, {});
 }
 
 double HardwareOscilloscopeVerifyKXISS::verifySampleRate(double sampleRate, int32_t measureMode, uint8_t resolution,
@@ -66,7 +59,7 @@ double HardwareOscilloscopeVerifyKXISS::verifySampleRate(double sampleRate, int3
   payload.writeU8(measureByte(measureMode));
   payload.writeU8(resolution);
   payload.writeBitVector(enables);
-  return ask<double>(connection_, KXISSScpVerifySampleRate, payload);
+  return requestValue<double>(connection_.get(), KXISSScpVerifySampleRate, payload, {});
 }
 
 void HardwareOscilloscopeVerifyKXISS::verifySampleRates(double* sampleRates, uint64_t count, int32_t measureMode,
@@ -104,7 +97,7 @@ uint32_t HardwareOscilloscopeVerifyKXISS::verifySegmentCount(uint32_t segmentCou
   payload.writeU64(recordLength);
   payload.writeBitVector(enables);
   payload.writeU8(1);
-  return ask<uint32_t>(connection_, KXISSScpVerifySegmentCount, payload);
+  return requestValue<uint32_t>(connection_.get(), KXISSScpVerifySegmentCount, payload, {});
 }
 
 double HardwareOscilloscopeVerifyKXISS::verifyTriggerDelay(double delay, int32_t measureMode,
@@ -114,7 +107,7 @@ double HardwareOscilloscopeVerifyKXISS::verifyTriggerDelay(double delay, int32_t
   payload.writeF64(delay);
   payload.writeU8(measureByte(measureMode));
   payload.writeF64(sampleRate);
-  return ask<double>(connection_, KXISSScpVerifyTriggerDelay, payload);
+  return requestValue<double>(connection_.get(), KXISSScpVerifyTriggerDelay, payload, {});
 }
 
 double HardwareOscilloscopeVerifyKXISS::verifyTriggerTimeout(double timeout, int32_t measureMode,
@@ -124,7 +117,7 @@ double HardwareOscilloscopeVerifyKXISS::verifyTriggerTimeout(double timeout, int
   payload.writeF64(timeout);
   payload.writeU8(measureByte(measureMode));
   payload.writeF64(sampleRate);
-  return ask<double>(connection_, KXISSScpVerifyTriggerTimeout, payload);
+  return requestValue<double>(connection_.get(), KXISSScpVerifyTriggerTimeout, payload, {});
 }
 
 bool HardwareOscilloscopeVerifyKXISS::isChannelAvailable(uint16_t channel, int32_t measureMode, double sampleRate,
@@ -136,7 +129,7 @@ bool HardwareOscilloscopeVerifyKXISS::isChannelAvailable(uint16_t channel, int32
   payload.writeF64(sampleRate);
   payload.writeU8(resolution);
   payload.writeBitVector(enables);
-  return askFlag(connection_, KXISSScpIsChannelAvailable, payload);
+  return askFlag(connection_.get(), KXISSScpIsChannelAvailable, payload);
 }
 
 bool HardwareOscilloscopeVerifyKXISS::isChannelTriggerAvailable(uint16_t channel, int32_t measureMode,
@@ -153,7 +146,7 @@ bool HardwareOscilloscopeVerifyKXISS::isChannelTriggerAvailable(uint16_t channel
   payload.writeU8(resolution);
   payload.writeBitVector(enables);
   payload.writeBitVector(triggerEnables);
-  return askFlag(connection_, KXISSScpIsChannelTriggerAvailable, payload);
+  return askFlag(connection_.get(), KXISSScpIsChannelTriggerAvailable, payload);
 }
 
 double HardwareOscilloscopeVerifyKXISS::verifyTriggerTime(uint16_t channel, uint32_t timeIndex, double time,
@@ -171,7 +164,7 @@ double HardwareOscilloscopeVerifyKXISS::verifyTriggerTime(uint16_t channel, uint
   payload.writeF64(sampleRate);
   payload.writeU8(wireEnum(triggerKind, kTriggerKindNone));
   payload.writeU8(wireEnum(triggerCondition, kTriggerConditionNone));
-  return ask<double>(connection_, KXISSScpVerifyTriggerTime, payload);
+  return requestValue<double>(connection_.get(), KXISSScpVerifyTriggerTime, payload, {});
 }
 
 }  // namespace korvex::hw

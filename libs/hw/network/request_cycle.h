@@ -30,6 +30,12 @@ void sendWithoutWaiting(Korvex::Network::Connection& connection, uint32_t comman
 // of another size; never throws.
 bool requestExact(Korvex::Network::Connection* connection, uint32_t command, const DataPacker& payload, void* out,
                   std::size_t size);
+// The reply as one value of exactly its size, or the fallback.
+template <typename T>
+T requestValue(Korvex::Network::Connection* connection, uint32_t command, const DataPacker& payload, T fallback) {
+  T value{};
+  return requestExact(connection, command, payload, &value, sizeof value) ? value : fallback;
+}
 
 // Tests shorten the waits with this; 0 restores the real ones.
 void setRequestTimeoutOverrideForTesting(double seconds);
