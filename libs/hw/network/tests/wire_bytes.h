@@ -32,6 +32,17 @@ class WireBytes {
     bytes_.insert(bytes_.end(), packed.begin(), packed.end());
     return *this;
   }
+  WireBytes& raw(const std::vector<uint8_t>& bytes) {
+    bytes_.insert(bytes_.end(), bytes.begin(), bytes.end());
+    return *this;
+  }
+  // A block: 32-bit length, then the bytes.
+  WireBytes& block(const std::vector<uint8_t>& bytes) { return u32(uint32_t(bytes.size())).raw(bytes); }
+  WireBytes& f64s(const std::vector<double>& values) {
+    u32(uint32_t(values.size()));
+    for (const double v : values) f64(v);
+    return *this;
+  }
   operator std::vector<uint8_t>() const { return bytes_; }
 
  private:
