@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 #include <stdexcept>
 #include <string>
 
@@ -198,6 +199,40 @@ TEST(OscilloscopeVerifierBlock, BuildsTheLocalVerifierWithTheServersState) {
   EXPECT_THROW(verifierOf(verifierBlock(0x1009, version, data), info), std::runtime_error);
   // A length beyond the block.
   EXPECT_THROW(verifierOf(WireBytes().block(WireBytes().u32(0x1009).u32(version).u32(52)), info), std::out_of_range);
+}
+
+// A server's state may hold any rates; verifying with them still answers.
+TEST(OscilloscopeVerifierBlock, AStateOfUnusableRatesStillAnswers) {
+  OscilloscopeInfo info;
+  info.resolutions = {8, 12, 14};
+  info.measureModes = 3;
+  info.recordLengthMax = {1000000, 1000000};
+  info.sampleRateMax = {std::vector<double>{1e6, 1e6, 1e6}, std::vector<double>{1e9, 5e8, 1e8}};
+  info.sampleRateMin = {std::vector<double>{1, 1, 1}, std::vector<double>{1, 1, 1}};
+  info.channels.resize(2);
+  const auto model = createVerifierByKind(0x1009, info);
+  for (const double rate : {0.0, -1.0, std::numeric_limits<double>::quiet_NaN(),
+                            std::numeric_limits<double>::infinity()}) {
+    QV6VerifyState state;
+    std::memcpy(&state, model->getData(), sizeof state);
+    state.rate8Bit1Channel = state.rate8Bit2Channels = state.rate12Bit1Channel = rate;
+    state.rate12Bit2Channels = state.rate14Bit = rate;
+    state.memorySamples = 0;
+    std::vector<uint8_t> data(sizeof state);
+    std::memcpy(data.data(), &state, sizeof state);
+    const auto verify = verifierOf(verifierBlock(0x1009, model->getVersion(), data), info);
+    ASSERT_NE(verify, nullptr);
+    const ChannelEnables both{true, true};
+    for (const uint8_t resolution : {8, 12, 14}) {
+      verify->verifySampleRate(1e8, kMeasureModeBlock, resolution, both);
+      verify->verifyRecordLength(5000, kMeasureModeBlock, resolution, both);
+      verify->verifyTriggerDelay(0.1, kMeasureModeBlock, 1e8);
+      verify->verifyTriggerTimeout(1, kMeasureModeBlock, 1e8);
+      verify->isChannelAvailable(1, kMeasureModeBlock, 1e8, resolution, both);
+      double rates[3] = {1e6, 1e8, 1e9};
+      verify->verifySampleRates(rates, 3, kMeasureModeBlock, 2, resolution, both);
+    }
+  }
 }
 
 TEST(OscilloscopeCombination, HandsTheMemberVerifiersToTheCombinedOne) {
