@@ -19,7 +19,6 @@ namespace {
 constexpr double kLargest = std::numeric_limits<double>::max();
 constexpr double kTimeoutLongest = 31536000;  // 365 days
 constexpr double kTimeoutStepsPerSecond = 100;
-constexpr int32_t kMeasureModeNone = 2;
 
 // The lowest bit among bits 0 to count - 1 of mask, count when none is set.
 int32_t lowestBit(uint64_t mask, int32_t count) {

@@ -11,6 +11,8 @@ constexpr uint8_t kWireNone = 255;
 
 }  // namespace
 
+uint8_t wireEnum(int32_t value, int32_t none) { return value == none ? kWireNone : uint8_t(value); }
+
 void readDeviceInfo(DataUnpacker& reader, DeviceInfo& info) {
   DataUnpacker block = reader.readNested();
   info.serialNumber = block.readU32();
@@ -35,13 +37,13 @@ TriggerIoInfo readTriggerIoInfo(DataUnpacker& reader) {
 
 void packTriggerInputSetting(DataPacker& packer, const TriggerInputSettings& setting) {
   const uint8_t block[2] = {uint8_t(setting.enabled ? 1 : 0),
-                            setting.kind == kTriggerKindNone ? kWireNone : uint8_t(setting.kind)};
+                            wireEnum(setting.kind, kTriggerKindNone)};
   packer.writeBytes(block, 2);
 }
 
 void packTriggerOutputSetting(DataPacker& packer, const TriggerOutputSettings& setting) {
   const uint8_t block[2] = {uint8_t(setting.enabled ? 1 : 0),
-                            setting.event == kTriggerOutputEventNone ? kWireNone : uint8_t(setting.event)};
+                            wireEnum(setting.event, kTriggerOutputEventNone)};
   packer.writeBytes(block, 2);
 }
 

@@ -27,6 +27,9 @@ struct TriggerIoInfo {
 };
 TriggerIoInfo readTriggerIoInfo(DataUnpacker& reader);
 
+// An enumeration value as one byte; its none value travels as 255.
+uint8_t wireEnum(int32_t value, int32_t none);
+
 // Byte blocks of two bytes: enabled, then kind (15, none, travels as 255) or
 // event (6, none, travels as 255).
 void packTriggerInputSetting(DataPacker& packer, const TriggerInputSettings& setting);

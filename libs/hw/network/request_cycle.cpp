@@ -1,6 +1,8 @@
 #include "network/request_cycle.h"
 
 #include <atomic>
+#include <cstring>
+#include <exception>
 
 #include "network/kxiss_codes.h"
 #include "network/network_error.h"
@@ -42,6 +44,20 @@ std::unique_ptr<Message> sendRequest(Korvex::Network::Connection& connection, ui
 void sendWithoutWaiting(Korvex::Network::Connection& connection, uint32_t command, const DataPacker* payload) {
   const auto request = newRequest(command, payload);
   throwNetworkError(korvex_nw_connection_send_message(connection.handle(), request->handle()));
+}
+
+bool requestExact(Korvex::Network::Connection* connection, uint32_t command, const DataPacker& payload, void* out,
+                  std::size_t size) {
+  if (connection == nullptr) return false;
+  try {
+    const auto reply = sendRequest(*connection, command, &payload);
+    auto reader = reply->unpacker();
+    if (reader.remaining() != size) return false;
+    std::memcpy(out, reader.viewRaw(size).data(), size);
+    return true;
+  } catch (const std::exception&) {
+    return false;
+  }
 }
 
 void setRequestTimeoutOverrideForTesting(double seconds) { gTimeoutOverride = seconds; }

@@ -1,6 +1,7 @@
 // One KXISS request: the message goes out, the caller waits for its reply.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -23,6 +24,18 @@ std::unique_ptr<Korvex::Network::Message> sendRequest(Korvex::Network::Connectio
 // For requests whose reply comes back as a message event.
 void sendWithoutWaiting(Korvex::Network::Connection& connection, uint32_t command,
                         const DataPacker* payload = nullptr);
+
+// Asks and copies a reply payload of exactly `size` bytes to `out`. False,
+// with `out` untouched, without a connection, on any failure or for a reply
+// of another size; never throws.
+bool requestExact(Korvex::Network::Connection* connection, uint32_t command, const DataPacker& payload, void* out,
+                  std::size_t size);
+// The reply as one value of exactly its size, or the fallback.
+template <typename T>
+T requestValue(Korvex::Network::Connection* connection, uint32_t command, const DataPacker& payload, T fallback) {
+  T value{};
+  return requestExact(connection, command, payload, &value, sizeof value) ? value : fallback;
+}
 
 // Tests shorten the waits with this; 0 restores the real ones.
 void setRequestTimeoutOverrideForTesting(double seconds);

@@ -10,6 +10,7 @@
 #include "hardware/verifiers/qv5_generator_verifier.h"
 #include "hardware/verifiers/qv5_verifier.h"
 #include "hardware/verifiers/qv6_verifier.h"
+#include "network/generator_verify_kxiss.h"
 
 namespace korvex::hw {
 
@@ -39,6 +40,7 @@ std::shared_ptr<AbstractHardwareGeneratorVerify> createVerifierByKind(uint32_t k
     case 0x2000: return std::make_shared<AbstractHardwareGeneratorVerifyFX2>(info);
     case 0x2001: return createQV3GeneratorVerify(info);
     case 0x2002: return createQV5GeneratorVerify(info);
+    case 0x2003: return std::make_shared<HardwareGeneratorVerifyKXISS>(info);
     default: return nullptr;
   }
 }

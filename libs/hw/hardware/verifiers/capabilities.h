@@ -46,6 +46,7 @@ struct ChannelInfo {
 // Measure-mode indexes of the per-mode fields.
 constexpr int kMeasureModeStream = 0;
 constexpr int kMeasureModeBlock = 1;
+constexpr int kMeasureModeNone = 2;
 
 struct OscilloscopeInfo {
   uint32_t measureModes = 0;

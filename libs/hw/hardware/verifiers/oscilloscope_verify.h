@@ -11,6 +11,7 @@ namespace korvex::hw {
 constexpr int32_t kAutoResolutionDisabled = 0;
 constexpr int32_t kAutoResolutionNative = 1;
 constexpr int32_t kAutoResolutionAll = 2;
+constexpr int32_t kAutoResolutionNone = 3;
 
 class AbstractHardwareOscilloscopeVerify : public AbstractHardwareVerify {
  public:

@@ -14,12 +14,12 @@ namespace {
 TEST(VerifierByKind, BuildsTheLocalVerifierOfEachKnownKind) {
   const OscilloscopeInfo scope;
   const GeneratorInfo generator;
-  std::vector<uint32_t> kinds{0, 0x0FFF, 0x1FFF, 0x2003, 0x2004};
+  std::vector<uint32_t> kinds{0, 0x0FFF, 0x1FFF, 0x2004};
   for (uint32_t kind = 0x1000; kind <= 0x100A; ++kind) kinds.push_back(kind);
-  for (uint32_t kind = 0x2000; kind <= 0x2002; ++kind) kinds.push_back(kind);
+  for (uint32_t kind = 0x2000; kind <= 0x2003; ++kind) kinds.push_back(kind);
   for (const uint32_t kind : kinds) {
     const bool scopeKind = kind >= 0x1000 && kind <= 0x1009 && kind != 0x1001;
-    const bool generatorKind = kind >= 0x2000 && kind <= 0x2002;
+    const bool generatorKind = kind >= 0x2000 && kind <= 0x2003;
     const auto forScope = createVerifierByKind(kind, scope);
     const auto forGenerator = createVerifierByKind(kind, generator);
     EXPECT_EQ(forScope != nullptr, scopeKind) << std::hex << kind;
