@@ -1,6 +1,6 @@
 // A simulated QV6 measuring through the library's public header: a block
 // whose data arrives from the position the instrument reports, and a
-// resistance channel read in ohms.
+// resistance channel read in ohms, and a probe connection test.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,6 +8,7 @@
 #include <cstring>
 #include <functional>
 #include <thread>
+#include <utility>
 
 #include "drivers/tests/qv6_driver_fixture.h"
 #include "libkorvex-hw.h"
@@ -65,16 +66,20 @@ class Qv6PublicMeasurementTest : public Qv6BoardTest {
     for (uint16_t ch = 0; ch < 4; ++ch) korvex_hw_oscilloscope_channel_set_enabled(scope, ch, ch == channel);
   }
 
-  // The memory holds these 12-bit samples of channel 0, and the record ends
-  // at sample 840 once the measurement has started.
-  void holdRecord(const std::vector<uint16_t>& samples) {
+  // The memory holds these samples of the channel, left-aligned from bits.
+  void holdSamples(uint16_t channel, const std::vector<uint16_t>& samples, int bits) {
     std::vector<uint8_t> ring(samples.size() * 2);
     for (size_t k = 0; k < samples.size(); ++k) {
-      const auto sample = static_cast<uint16_t>(samples[k] << 4);
+      const auto sample = static_cast<uint16_t>(samples[k] << (16 - bits));
       std::memcpy(ring.data() + 2 * k, &sample, 2);
     }
-    korvex_usb_sim_controller_write(kPath, KORVEX_USB_SIM_SPACE_RING(0), 0, ring.data(), static_cast<uint32_t>(ring.size()));
-    scriptRead(9, 14 + 105);
+    korvex_usb_sim_controller_write(kPath, KORVEX_USB_SIM_SPACE_RING(channel), 0, ring.data(),
+                                    static_cast<uint32_t>(ring.size()));
+  }
+
+  // Every start completes at once with the record's end in this memory word.
+  void completeAt(uint32_t endWord) {
+    scriptRead(9, endWord);
     korvex_usb_sim_controller_option(kPath, KORVEX_USB_SIM_OPTION_QV6_STATUS, 0x04);
     const uint8_t events[] = {1};
     korvex_usb_sim_controller_write(kPath, KORVEX_USB_SIM_SPACE_START_EVENTS, 0, events, sizeof events);
@@ -99,7 +104,8 @@ TEST_F(Qv6PublicMeasurementTest, ABlockArrivesFromTheReportedPosition) {
   // Low and high in turns of 100 samples around the raw zero 2048.
   std::vector<uint16_t> samples(8192);
   for (size_t k = 0; k < samples.size(); ++k) samples[k] = (k / 100) % 2 == 0 ? 1548 : 2548;
-  holdRecord(samples);
+  holdSamples(0, samples, 12);
+  completeAt(14 + 105);  // the record ends at sample 840
   const std::vector<float> volts = measureBlock();
   EXPECT_LT(volts[0], 0.0F);
   EXPECT_LT(volts[59], 0.0F);
@@ -121,12 +127,35 @@ TEST_F(Qv6PublicMeasurementTest, AResistanceChannelReadsInOhms) {
   // The raw zero, then a climb to the top of the range (2048 + 500) and beyond.
   std::vector<uint16_t> samples(8192, 2048);
   for (size_t k = 900; k < samples.size(); ++k) samples[k] = static_cast<uint16_t>(std::min<size_t>(2048 + (k - 900) * 10, 4095));
-  holdRecord(samples);
+  holdSamples(0, samples, 12);
+  completeAt(14 + 105);
   const std::vector<float> ohms = measureBlock();  // the record starts at sample 840
   for (size_t i = 0; i < 60; ++i) EXPECT_EQ(ohms[i], 0.0F) << "the raw zero is no resistance, " << i;
   for (size_t i = 61; i <= 110; ++i) EXPECT_GT(ohms[i], ohms[i - 1]) << i;
   for (size_t i = 111; i < ohms.size(); ++i) ASSERT_EQ(ohms[i], ohms[110]) << "beyond full scale, " << i;
   EXPECT_LE(ohms[110], range);
+}
+
+TEST_F(Qv6PublicMeasurementTest, AProbelinkRunJudgesEachTestedChannel) {
+  open();
+  setBlock(0);
+  korvex_hw_oscilloscope_channel_set_enabled(scope, 1, true);
+  ASSERT_TRUE(korvex_hw_oscilloscope_has_probelink(scope));
+  // The run measures at 14 bits with a half span of 2000 around 8192, so a
+  // window step of 25 raw values weighs 1 against the calibrated 0.8: 20
+  // raw values match it, 100 do not.
+  for (const auto& [channel, step] : {std::pair<uint16_t, uint16_t>{0, 20}, {1, 100}}) {
+    std::vector<uint16_t> samples(131072, 8192);
+    for (size_t k = 18500; k < 19500; ++k) samples[k] = static_cast<uint16_t>(8192 + step);
+    holdSamples(channel, samples, 14);
+  }
+  completeAt(14);  // the record starts at memory sample 0
+  ASSERT_TRUE(korvex_hw_oscilloscope_start_probelink(scope)) << korvex_hw_get_last_status();
+  ASSERT_TRUE(eventually([&] { return korvex_hw_oscilloscope_is_probelink_completed(scope); }));
+  uint8_t results[4] = {9, 9, 9, 9};
+  ASSERT_EQ(korvex_hw_oscilloscope_get_probelink_data(scope, results, 4), 4u) << korvex_hw_get_last_status();
+  EXPECT_EQ(std::vector<uint8_t>(results, results + 4), (std::vector<uint8_t>{1, 2, 0, 0}));
+  EXPECT_FALSE(korvex_hw_oscilloscope_is_data_ready(scope)) << "the test adds no record";
 }
 
 }  // namespace
