@@ -1,5 +1,5 @@
 // A simulated QV6 measuring through the library's public header: a block
-// whose data arrives from the position the instrument reports, and a
+// whose data arrives from the position the instrument reports, a stream, a
 // resistance channel read in ohms, and a probe connection test.
 #include <gtest/gtest.h>
 
@@ -112,6 +112,33 @@ TEST_F(Qv6PublicMeasurementTest, ABlockArrivesFromTheReportedPosition) {
   EXPECT_GT(volts[60], 0.0F) << "sample 900 of the memory";
   EXPECT_GT(volts[159], 0.0F);
   EXPECT_LT(volts[160], 0.0F);
+}
+
+TEST_F(Qv6PublicMeasurementTest, AStreamDeliversEachChannelsSamples) {
+  open();
+  korvex_hw_oscilloscope_set_measure_mode(scope, KORVEX_HW_MEASURE_MODE_STREAM);
+  korvex_hw_oscilloscope_set_resolution(scope, 12);
+  korvex_hw_oscilloscope_set_sample_rate(scope, 1e6);
+  ASSERT_EQ(korvex_hw_oscilloscope_set_record_length(scope, 1024), 1024u);
+  for (uint16_t ch = 0; ch < 4; ++ch) korvex_hw_oscilloscope_channel_set_enabled(scope, ch, ch < 2);
+  // One record: channel 1 bottom and top in turns, channel 2 at the raw zero
+  // but for its last sample.
+  std::vector<uint16_t> first(1024), second(1024, 2048);
+  for (size_t k = 0; k < first.size(); ++k) first[k] = k % 2 == 0 ? 1548 : 2548;
+  second.back() = 2548;
+  holdSamples(0, first, 12);
+  holdSamples(1, second, 12);
+  ASSERT_TRUE(korvex_hw_oscilloscope_start(scope)) << korvex_hw_get_last_status();
+  ASSERT_TRUE(eventually([&] { return korvex_hw_oscilloscope_is_data_ready(scope); }));
+  std::vector<float> a(1024, -99), b(1024, -99);
+  float* buffers[4] = {a.data(), b.data(), nullptr, nullptr};
+  ASSERT_EQ(korvex_hw_oscilloscope_get_data(scope, buffers, 4, 0, 1024), 1024u) << korvex_hw_get_last_status();
+  const auto top = static_cast<float>(korvex_hw_oscilloscope_channel_get_range(scope, 0));
+  for (size_t k = 0; k < a.size(); ++k) {
+    ASSERT_NEAR(a[k], k % 2 == 0 ? -top : top, 1e-3 * top) << k;
+    ASSERT_NEAR(b[k], k + 1 == b.size() ? top : 0.0F, 1e-3 * top) << k;
+  }
+  EXPECT_TRUE(korvex_hw_oscilloscope_stop(scope));
 }
 
 TEST_F(Qv6PublicMeasurementTest, AResistanceChannelReadsInOhms) {
