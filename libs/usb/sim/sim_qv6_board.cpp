@@ -1,6 +1,7 @@
 #include "sim_qv6_board.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "sim_controller.h"
 #include "sim_device.h"
@@ -30,6 +31,9 @@ constexpr uint8_t kReadOutArmed = 0x81;
 constexpr uint8_t kReadOutGo = 0x04;
 constexpr uint8_t kRegisterRun = 0x18;
 constexpr uint8_t kRunBit = 0x02;
+constexpr uint8_t kRunStream = 0x0C;
+constexpr uint8_t kRegisterAcquisitionBlock = 0x14;
+constexpr uint8_t kBlockResolutionCode = 0x09;  // 0: 8-bit samples
 constexpr uint8_t kEventPipe = 0x82;
 
 uint32_t registerWord(const SimController& controller, uint8_t address) {
@@ -76,8 +80,11 @@ void SimQv6Board::block(SimController& controller, SimDevice& device, const uint
       case 0x77:
         for (size_t i = 0; i < record[2] && 4 + i < size; ++i)
           controller.registers[(record[1] + i) % controller.registers.size()] = record[4 + i];
-        if (record[1] == kRegisterRun && size > 4 && (record[4] & kRunBit) != 0 && !controller.startEvents.empty())
-          device.script(kEventPipe, {EndpointScript::Data, controller.startEvents, 0});
+        if (record[1] == kRegisterRun && size > 4 && (record[4] & kRunBit) != 0) {
+          if ((record[4] & kRunStream) == kRunStream) serveStream(controller, device);
+          if (!controller.startEvents.empty())
+            device.script(kEventPipe, {EndpointScript::Data, controller.startEvents, 0});
+        }
         if (record[1] == kRegisterRunControl && size > 4 && record[4] == kReadOutGo &&
             controller.registers[kRegisterStreamControl] == kReadOutArmed)
           serveReadOut(controller, device);
@@ -126,8 +133,33 @@ void SimQv6Board::serveReadOut(SimController& controller, SimDevice& device) {
     const size_t start = registerWord(controller, kRegisterReadAddress) / sharing;
     for (size_t i = 0; i < length; ++i) data[i] = (*ring)[(start + i) % ring->size()];
   }
-  // The host reads a long block in pieces of the pipe's transfer size, each
-  // piece one transfer.
+  sendData(device, data);
+}
+
+// A started stream: the rings' samples, one of each channel that has a ring
+// in turn, as long as the shortest ring lasts.
+void SimQv6Board::serveStream(SimController& controller, SimDevice& device) {
+  const size_t width = controller.registers[kRegisterAcquisitionBlock + kBlockResolutionCode] == 0 ? 1 : 2;
+  std::vector<const std::vector<uint8_t>*> rings;
+  size_t frames = SIZE_MAX;
+  for (uint32_t channel = 0; channel < 4; ++channel) {
+    const std::vector<uint8_t>* ring = controller.space(KORVEX_USB_SIM_SPACE_RING(channel), false);
+    if (ring == nullptr || ring->empty()) continue;
+    rings.push_back(ring);
+    frames = std::min(frames, ring->size() / width);
+  }
+  if (rings.empty() || frames == 0) return;
+  std::vector<uint8_t> data;
+  data.reserve(frames * rings.size() * width);
+  for (size_t frame = 0; frame < frames; ++frame)
+    for (const std::vector<uint8_t>* ring : rings)
+      data.insert(data.end(), ring->begin() + frame * width, ring->begin() + (frame + 1) * width);
+  sendData(device, data);
+}
+
+// The host reads a long block in pieces of the pipe's transfer size, each
+// piece one transfer.
+void SimQv6Board::sendData(SimDevice& device, const std::vector<uint8_t>& data) {
   const auto pipe = device.pipes.find(kRegisterReplyPipe);
   const size_t piece = pipe != device.pipes.end() && pipe->second.config.max_transfer_size > 0
                            ? pipe->second.config.max_transfer_size

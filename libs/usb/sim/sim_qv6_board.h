@@ -1,6 +1,7 @@
 // The QV6 board behind a simulated FX3 controller: command blocks of several
 // register, clock-synthesizer, ADC and C2 records; the status register 8 and
-// its data-path ready bit; and the C2 link to five BusyBees that can be
+// its data-path ready bit; block read-outs and streams from the channel
+// rings on endpoint 0x81; and the C2 link to five BusyBees that can be
 // erased and programmed. Every member needs simMutex() held.
 #pragma once
 
@@ -48,6 +49,8 @@ class SimQv6Board {
  private:
   void readRegister(SimController& controller, SimDevice& device, uint8_t address, uint8_t count);
   void serveReadOut(SimController& controller, SimDevice& device);
+  void serveStream(SimController& controller, SimDevice& device);
+  void sendData(SimDevice& device, const std::vector<uint8_t>& data);
   uint8_t registerValue(SimController& controller, uint8_t address);
   void runScript(SimController& controller, const uint8_t* script, size_t length);
   void writeData(SimBusyBee& bee, uint8_t value);

@@ -6,7 +6,9 @@
  * register blocks on 0x01. Both keep a register file and an I2C bus of
  * register devices with the EEPROM on it. Behind the FX3 sits a QV6 board:
  * command blocks of several register, clock-synthesizer, ADC and C2 records,
- * a status register 8 of its own and five BusyBees on the C2 link. */
+ * a status register 8 of its own, block read-outs and, once a stream runs,
+ * the interleaved samples of its channel rings on 0x81, and five BusyBees on
+ * the C2 link. */
 #ifndef KORVEX_USB_SIM_CONTROLLER_H
 #define KORVEX_USB_SIM_CONTROLLER_H
 
