@@ -1,10 +1,14 @@
 #include "sinks/datafiles/bin_save_options_frame.h"
 #include "sinks/datafiles/csv_save_options_frame.h"
+#include "sinks/datafiles/json_save_options_frame.h"
 #include "sinks/datafiles/wav_save_options_frame.h"
 
+#include "core/resources/kx_strings.h"
 #include "coregui/resources/small_controls.h"
 
 #include <gtest/gtest.h>
+
+#include <QCheckBox>
 
 #include <functional>
 #include <memory>
@@ -58,6 +62,13 @@ TEST(SaveOptionsFrame, RefilledCSVListsHaveNoPrecisionOrDigitsChosen) {
   EXPECT_EQ(frame.FloatFormatCombo()->currentIndex(), 0);
   EXPECT_EQ(frame.ColumnSeparatorCombo()->currentIndex(), 0);
   frame.setParent(nullptr);
+}
+
+TEST(SaveOptionsFrame, JSONCheckBoxesNameWhatTheyWrite) {
+  InitializeKXStrings();
+  TJSONSaveOptionsFrame frame;
+  EXPECT_EQ(frame.SaveSettings()->text(), QStringLiteral("Settings"));
+  EXPECT_EQ(frame.SaveData()->text(), QStringLiteral("Data"));
 }
 
 }  // namespace
