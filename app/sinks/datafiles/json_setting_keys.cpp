@@ -7,8 +7,6 @@
 #include "signals/settings/instrument_interfaces.h"
 #include "sinks/datafiles/json_text_writer.h"
 
-#include <iterator>
-
 namespace {
 
 namespace ss = scope_setting;
