@@ -23,6 +23,7 @@ QWidget* TBINFileFormat::CreateSaveOptionsFrame() {
 // An unknown name leaves the choice as it was.
 void TBINFileFormat::LoadSaveOptions(TMemIniFile* Options) {
   auto* frame = static_cast<TBINSaveOptionsFrame*>(SaveOptionsFrame());
+  frame->InitLists();
   const uint32_t type = StrToDataType(Options->ReadString(GetOptionsSection(), kDataTypeKey, QStringLiteral("UINT16")));
   if (IsOutputType(type)) frame->DataTypeCombo()->setCurrentText(DataTypeToStr(type));
 }

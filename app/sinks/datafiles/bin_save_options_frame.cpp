@@ -16,5 +16,9 @@ TBINSaveOptionsFrame::TBINSaveOptionsFrame(QWidget* parent) : TCustomSaveOptions
   label->move(8, 28);
   FDataTypeCombo = new TShadowComboBox(GroupBox());
   FDataTypeCombo->setGeometry(8, 48, 184, FDataTypeCombo->sizeHint().height());
+  InitLists();
+}
+
+void TBINSaveOptionsFrame::FillLists() {
   for (uint32_t type = dtInt8; type <= dtFloat64; type <<= 1) FDataTypeCombo->addItem(DataTypeToStr(type));
 }

@@ -11,6 +11,9 @@ class TBINSaveOptionsFrame : public TCustomSaveOptionsFrame {
   // The ten type names, INT8 to FLOAT64.
   TShadowComboBox* DataTypeCombo() const { return FDataTypeCombo; }
 
+ protected:
+  void FillLists() override;
+
  private:
   TShadowComboBox* FDataTypeCombo;
 };

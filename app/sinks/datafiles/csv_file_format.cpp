@@ -51,6 +51,7 @@ void TASCIIFileFormat::InitSaveOptionsFrame(const TInterfaceList& AObjectList) {
 
 void TASCIIFileFormat::LoadSaveOptions(TMemIniFile* Options) {
   auto* frame = static_cast<TASCIISaveOptionsFrame*>(SaveOptionsFrame());
+  frame->InitLists();
   TCSVColumns columns;
   TCSVNumbers numbers;
   ReadOptions(Options, columns, numbers);

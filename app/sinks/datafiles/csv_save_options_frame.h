@@ -20,6 +20,9 @@ class TASCIISaveOptionsFrame : public TCustomSaveOptionsFrame {
   // "0" to "15"; no selection until options are loaded.
   TShadowComboBox* FloatDigitsCombo() const { return FFloatDigitsCombo; }
 
+ protected:
+  void FillLists() override;
+
  private:
   TShadowComboBox* FColumnSeparatorCombo;
   QCheckBox* FSampleNumberCheck;

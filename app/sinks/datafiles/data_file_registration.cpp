@@ -1,9 +1,11 @@
 #include "sinks/datafiles/data_file_registration.h"
 
 #include "graph/save_data_hook.h"
+#include "objectmodel/items/enum_texts.h"
 #include "sinks/datafiles/bin_file_format.h"
 #include "sinks/datafiles/csv_file_format.h"
 #include "sinks/datafiles/data_file_formats.h"
+#include "sinks/datafiles/file_routines.h"
 #include "sinks/datafiles/json_file_format.h"
 #include "sinks/datafiles/mat_file_format.h"
 #include "sinks/datafiles/save_data_dialog.h"
@@ -12,6 +14,7 @@
 void RegisterDataFileFormats() {
   TDataFileFormats& formats = DataFileFormats();
   if (formats.GetFormatFromID(1)) return;
+  AddEnumItemStringIDs(TypeInfoFileNameOption(), {1048670, 1049176});
   formats.Add(std::make_unique<TMATFileFormat>());
   formats.Add(std::make_unique<TWAVFileFormat>());
   formats.Add(std::make_unique<TBINFileFormat>());

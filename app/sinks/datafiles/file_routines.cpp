@@ -15,6 +15,11 @@ constexpr uint32_t kOverwriteQuestion = 0x00100225;
 bool IsRefusedChar(QChar c) { return c.unicode() < 0x20 || QStringLiteral("\\/:*?\"<>|").contains(c); }
 }  // namespace
 
+PTypeInfo TypeInfoFileNameOption() {
+  static const TKxTypeInfo info = TKxTypeInfo::Enumeration(QStringLiteral("TFileNameOption"), {"fnoNumber", "fnoDateTime"});
+  return &info;
+}
+
 TFileNameOptions FileNameOptionsFromInt(int32_t value) { return TFileNameOptions(value & 3); }
 int32_t FileNameOptionsToInt(TFileNameOptions options) { return options & 3; }
 

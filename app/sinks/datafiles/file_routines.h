@@ -2,11 +2,14 @@
 // Target-name checks of the save routines: names without characters a file name may not hold,
 // existing folders, and the question before overwriting (numbered names included).
 
+#include "objectmodel/items/type_info.h"
+
 #include <QString>
 
 #include <cstdint>
 
 enum TFileNameOption : uint8_t { fnoNumber, fnoDateTime };
+PTypeInfo TypeInfoFileNameOption();
 // Stored as a number: bit 0 fnoNumber, bit 1 fnoDateTime.
 using TFileNameOptions = uint8_t;
 constexpr TFileNameOptions FileNameOptionBit(TFileNameOption o) { return TFileNameOptions(1u << o); }

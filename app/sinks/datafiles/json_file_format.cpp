@@ -7,6 +7,7 @@
 #include "signals/custom_source.h"
 #include "signals/settings/instrument_interfaces.h"
 #include "sinks/datafiles/json_save_options_frame.h"
+#include "sinks/datafiles/json_setting_keys.h"
 #include "sinks/datafiles/json_text_writer.h"
 
 #include <QCheckBox>
@@ -17,10 +18,6 @@
 namespace {
 
 constexpr qsizetype kFlushBytes = 1 << 20;
-
-bool Supports(ISettings* settings, TSettingIndex index) {
-  return settings && (settings->GetSupportsGet() >> index & 1);
-}
 
 QString NameOf(IInterface* object, TNameFlags options) {
   const ComPtr<IKXObject> named = QueryAs<IKXObject>(object);
@@ -47,6 +44,7 @@ class TJSONDocument {
       } else if (const auto source = QueryAs<ISource>(object.get())) {
         FJson.BeginObject();
         Name(object.get());
+        SettingItems(object.get());
         DataBlock(source.get());
         FJson.EndObject();
       }
@@ -67,19 +65,15 @@ class TJSONDocument {
     if (QueryAs<IKXObject>(object)) FJson.String("name", NameOf(object, 0));
   }
 
+  void SettingItems(IInterface* object) {
+    if (FSettings) WritePropertyItemKeys(FJson, object);
+  }
+
   void Instrument(IInstrument* instrument) {
     FJson.BeginObject();
     FJson.String("name", NameOf(instrument, nfNoNumber));
     FJson.Integer("serialnumber", instrument->GetNumber());
-    if (FSettings) {
-      const ComPtr<IInstrumentSettings> s = instrument->GetInstrumentSettings();
-      if (Supports(s.get(), scope_setting::Mode))
-        FJson.String("mode", s->GetMode() == 0 ? QStringLiteral("stream") : QStringLiteral("block"));
-      if (Supports(s.get(), scope_setting::SampleFrequency)) FJson.Number("samplefrequency", s->GetSampleFrequency());
-      if (Supports(s.get(), scope_setting::DataSize)) FJson.Integer("recordlength", s->GetDataSize());
-      if (Supports(s.get(), scope_setting::MeasurementTime)) FJson.Number("measurementtime", s->GetMeasurementTime());
-      if (Supports(s.get(), scope_setting::Resolution)) FJson.Integer("resolution", s->GetResolution());
-    }
+    if (FSettings) WriteInstrumentSettingKeys(FJson, instrument);
     FJson.BeginArray("channels");
     for (uint32_t i = 0; i < instrument->GetChannelCount(); ++i) {
       FJson.BeginObject();
@@ -91,15 +85,8 @@ class TJSONDocument {
   }
 
   void ChannelBody(IChannel* channel) {
+    if (FSettings) WriteChannelSettingKeys(FJson, channel);
     const ComPtr<IChannelSettings> s = channel->GetCurrentChannelSettings();
-    if (FSettings) {
-      static const char* const kCouplings[] = {"dcv", "acv", "dca", "aca", "ohm"};
-      if (Supports(s.get(), scope_setting::Enabled)) FJson.Boolean("enabled", s->GetEnabled());
-      if (Supports(s.get(), scope_setting::Coupling) && int(s->GetCoupling()) < 5)
-        FJson.String("coupling", QString::fromLatin1(kCouplings[int(s->GetCoupling())]));
-      if (Supports(s.get(), scope_setting::Range)) FJson.Number("range", s->GetRange());
-      if (Supports(s.get(), scope_setting::AutoRanging)) FJson.Boolean("autoranging", s->GetAutoRanging());
-    }
     const bool enabled = !s || s->GetEnabled();
     if (const ComPtr<ISource> source = QueryAs<ISource>(channel); source && enabled) DataBlock(source.get());
   }
@@ -107,12 +94,14 @@ class TJSONDocument {
   void Container(IInterface* object, ISourceContainer* container) {
     FJson.BeginObject();
     Name(object);
+    SettingItems(object);
     FJson.BeginArray("outputs");
     const int32_t count = container->GetOutputCount();
     for (int32_t i = 0; i < count; ++i) {
       FJson.BeginObject();
       if (const ComPtr<ISource> output = container->GetOutput(i)) {
         if (count > 1) Name(output.get());
+        SettingItems(output.get());
         DataBlock(output.get());
       }
       FJson.EndObject();

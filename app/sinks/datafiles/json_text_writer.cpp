@@ -46,7 +46,7 @@ void TJSONTextWriter::Item(const char* key) {
     FHasItems.back() = true;
     NewLine();
   }
-  if (key) FText += Quoted(QString::fromLatin1(key)) + ": ";
+  if (key) FText += Quoted(QString::fromUtf8(key)) + ": ";
 }
 
 void TJSONTextWriter::Open(const char* key, char bracket) {
@@ -80,6 +80,11 @@ void TJSONTextWriter::Integer(const char* key, int64_t value) {
 void TJSONTextWriter::Boolean(const char* key, bool value) {
   Item(key);
   FText += value ? "true" : "false";
+}
+
+void TJSONTextWriter::Null(const char* key) {
+  Item(key);
+  FText += "null";
 }
 
 void TJSONTextWriter::NumbersOnOneLine(const char* key, const double* values, int64_t count) {

@@ -19,6 +19,7 @@ class TJSONTextWriter {
   void Number(const char* key, double value);
   void Integer(const char* key, int64_t value);
   void Boolean(const char* key, bool value);
+  void Null(const char* key);
   void NumbersOnOneLine(const char* key, const double* values, int64_t count);
 
   const QByteArray& Text() const { return FText; }

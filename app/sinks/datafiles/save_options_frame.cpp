@@ -2,6 +2,8 @@
 
 #include "core/resources/kx_strings.h"
 
+#include <QComboBox>
+#include <QEvent>
 #include <QGroupBox>
 #include <QVBoxLayout>
 
@@ -15,4 +17,23 @@ TCustomSaveOptionsFrame::TCustomSaveOptionsFrame(QWidget* parent) : QWidget(pare
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(FGroupBox);
   resize(FGroupBox->sizeHint());
+}
+
+void TCustomSaveOptionsFrame::InitLists() {
+  if (FInitialized) return;
+  FillLists();
+  FInitialized = true;
+}
+
+bool TCustomSaveOptionsFrame::event(QEvent* e) {
+  // A move from one window straight into another keeps the lists.
+  if (e->type() == QEvent::ParentChange) {
+    if (parentWidget()) {
+      InitLists();
+    } else if (FInitialized) {
+      for (QComboBox* combo : findChildren<QComboBox*>()) combo->clear();
+      FInitialized = false;
+    }
+  }
+  return QWidget::event(e);
 }

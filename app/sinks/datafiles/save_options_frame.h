@@ -10,7 +10,16 @@ class TCustomSaveOptionsFrame : public QWidget {
  public:
   explicit TCustomSaveOptionsFrame(QWidget* parent = nullptr);
   QGroupBox* GroupBox() const { return FGroupBox; }
+  // The item lists belong to the window the frame sits in: filled once for a window, emptied
+  // when the frame leaves it, filled again when it is placed in the next one. Frames fill them
+  // at construction and options are loaded into filled lists, also outside any window.
+  void InitLists();
+
+ protected:
+  virtual void FillLists() {}
+  bool event(QEvent* e) override;
 
  private:
   QGroupBox* FGroupBox;
+  bool FInitialized = false;
 };

@@ -52,6 +52,7 @@ QWidget* TWAVFileFormat::CreateSaveOptionsFrame() {
 
 void TWAVFileFormat::LoadSaveOptions(TMemIniFile* Options) {
   auto* frame = static_cast<TWAVSaveOptionsFrame*>(SaveOptionsFrame());
+  frame->InitLists();
   const QString section = GetOptionsSection();
   const int32_t channels = Options->ReadInteger(section, QStringLiteral("MaxChannelCount"), 2);
   frame->ChannelCountCombo()->setCurrentIndex((channels <= 0 ? 2 : std::min(channels, kMaxChannels)) - 1);

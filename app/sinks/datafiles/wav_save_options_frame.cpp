@@ -23,15 +23,19 @@ TWAVSaveOptionsFrame::TWAVSaveOptionsFrame(QWidget* parent) : TCustomSaveOptions
   resolutionLabel->move(8, 28);
   FResolutionCombo = new TShadowComboBox(GroupBox());
   FResolutionCombo->setGeometry(8, 48, 184, FResolutionCombo->sizeHint().height());
-  for (int bits : {8, 16, 32, 64}) FResolutionCombo->addItem(QString::number(bits) + QLatin1Char(' ') + UIString(kBitUnit));
   FChannelCountCombo = new TShadowComboBox(GroupBox());
   FChannelCountCombo->setGeometry(8, 72, 184, FChannelCountCombo->sizeHint().height());
-  for (int n = 1; n <= 32; ++n)
-    FChannelCountCombo->addItem(QString::number(n) + QLatin1Char(' ') + UIString(n == 1 ? kChannel : kChannels));
   auto* rateLabel = new QLabel(UIString(kSampleFrequencyLabel) + QLatin1Char(':'), GroupBox());
   rateLabel->move(8, 100);
   FSampleFrequencyCombo = new TShadowComboBox(GroupBox());
   FSampleFrequencyCombo->setGeometry(8, 120, 184, FSampleFrequencyCombo->sizeHint().height());
+  InitLists();
+}
+
+void TWAVSaveOptionsFrame::FillLists() {
+  for (int bits : {8, 16, 32, 64}) FResolutionCombo->addItem(QString::number(bits) + QLatin1Char(' ') + UIString(kBitUnit));
+  for (int n = 1; n <= 32; ++n)
+    FChannelCountCombo->addItem(QString::number(n) + QLatin1Char(' ') + UIString(n == 1 ? kChannel : kChannels));
   FSampleFrequencyCombo->addItem(UIString(kNearestRate));
   FSampleFrequencyCombo->addItem(UIString(kSourceRate));
   for (double rate : {11025.0, 22050.0, 44100.0, 48000.0, 96000.0})

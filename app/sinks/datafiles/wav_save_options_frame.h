@@ -15,6 +15,9 @@ class TWAVSaveOptionsFrame : public TCustomSaveOptionsFrame {
   // Nearest standard rate, rate of the source, then the standard rates.
   TShadowComboBox* SampleFrequencyCombo() const { return FSampleFrequencyCombo; }
 
+ protected:
+  void FillLists() override;
+
  private:
   TShadowComboBox* FResolutionCombo;
   TShadowComboBox* FChannelCountCombo;

@@ -1,6 +1,9 @@
 #include "sinks/datafiles/file_routines.h"
 
+#include "core/resources/kx_strings.h"
 #include "coregui/uibase/message_dialogs.h"
+#include "objectmodel/items/enum_texts.h"
+#include "sinks/datafiles/data_file_registration.h"
 #include "sinks/datafiles/save_questions.h"
 #include "sinks/datafiles/tests/save_target.h"
 
@@ -14,6 +17,20 @@ TEST(FileNames, RefusedCharactersAreReplaced) {
             QStringLiteral("a_b_c_d_e_f_g_h_i_j"));
   EXPECT_EQ(FileNameOptionsFromInt(7), 3);
   EXPECT_EQ(FileNameOptionsToInt(FileNameOptionBit(fnoDateTime)), 2);
+}
+
+TEST(FileNames, OptionsShowTheTextsRegisteredAtStartUp) {
+  InitializeKXStrings();
+  RegisterDataFileFormats();
+  const struct {
+    TFileNameOption option;
+    uint32_t id;
+  } cases[] = {{fnoNumber, 1048670}, {fnoDateTime, 1049176}};
+  for (const auto& c : cases) {
+    const QString shown = EnumValueToUIString(TypeInfoFileNameOption(), c.option, true);
+    EXPECT_EQ(shown, UIString(c.id));
+    EXPECT_FALSE(shown.isEmpty());
+  }
 }
 
 struct OverwriteCheck : ::testing::Test {

@@ -4,6 +4,7 @@ import json
 import math
 import struct
 import sys
+import warnings
 import wave
 
 try:
@@ -38,7 +39,10 @@ close(document[1]["data"], ramp, 1e-12, "json ramp")
 
 with wave.open(f"{folder}/data.wav") as w:
     assert (w.getnchannels(), w.getsampwidth(), w.getframerate()) == (2, 2, 44100)
-rate, samples = scipy.io.wavfile.read(f"{folder}/data.wav")
+with warnings.catch_warnings():
+    warnings.simplefilter("ignore", scipy.io.wavfile.WavFileWarning)  # the TIME chunk is ours, checked below
+    rate, samples = scipy.io.wavfile.read(f"{folder}/data.wav")
+assert rate == 44100
 close([s / 32768 for s in samples[:, 0]], sine, 1 / 32768 + 1e-9, "wav sine")
 with open(f"{folder}/data.wav", "rb") as f:
     riff = f.read()
@@ -56,7 +60,9 @@ close(list(mat["src1"].Data), sine, 1e-6, "mat src1")
 assert mat["src1"].Unit == "V" and mat["src1"].SampleFrequency == 44100
 assert mat["msrc1"].Data.shape == (1000, 2)
 close(list(mat["msrc1"].Data[:, 1]), ramp, 1e-6, "mat msrc1")
-assert len(mat["amsrc1"].Srcs) == 2
+srcs = mat["amsrc1"].Srcs
+assert len(srcs) == 2 and srcs[0]._fieldnames == srcs[1]._fieldnames, [s._fieldnames for s in srcs]
+close(list(srcs[1].Data), [1, 2, 3], 1e-12, "mat amsrc1 spectrum")
 
 values = numpy.fromfile(f"{folder}/data.bin", dtype="<i2").reshape(-1, 2)
 close([v / 32768 for v in values[:, 1]], ramp, 1 / 32768 + 1e-9, "bin ramp")
