@@ -10,7 +10,7 @@
 #include "coregui/resources/small_controls.h"
 #include "coregui/uibase/dialog_presenter.h"
 #include "coregui/uibase/form_placement.h"
-#include "coregui/uibase/ini_int64.h"
+#include "core/resources/ini_int64.h"
 #include "coregui/uibase/message_dialogs.h"
 #include "coregui/uibase/own_action_manager.h"
 

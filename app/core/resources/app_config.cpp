@@ -1,6 +1,7 @@
 #include "core/resources/app_config.h"
 
 #include "core/resources/app_ini.h"
+#include "core/resources/ini_int64.h"
 
 #include <algorithm>
 #include <limits>
@@ -66,20 +67,8 @@ LUMETRA_APP_CONFIG_BOOL_KEYS_REST(LUMETRA_DEFINE_APP_CONFIG_BOOL)
 
 int64_t SpecialTimeBaseDataSizeMax() {
   constexpr int64_t kDefault = 100000;
-  QString text;
-  {
-    TAppIniAccess ini;
-    text = ini->ReadString(QStringLiteral("Instrument"), QStringLiteral("SpecialTimeBaseDataSizeMax"), QString()).trimmed();
-  }
-  bool ok = false;
-  int64_t value = 0;
-  if (text.startsWith(QStringLiteral("0x"), Qt::CaseInsensitive))
-    value = int64_t(text.mid(2).toULongLong(&ok, 16));
-  else if (text.startsWith(u'$'))
-    value = int64_t(text.mid(1).toULongLong(&ok, 16));
-  else
-    value = text.toLongLong(&ok, 10);
-  return ok ? value : kDefault;
+  TAppIniAccess ini;
+  return IniReadIntegerHex(*ini, QStringLiteral("Instrument"), QStringLiteral("SpecialTimeBaseDataSizeMax"), kDefault);
 }
 
 int64_t GetSpecialTimeBaseDataSizeMax(int64_t instrumentMax) {

@@ -1,4 +1,4 @@
-#include "coregui/uibase/ini_int64.h"
+#include "core/resources/ini_int64.h"
 
 #include "core/resources/mem_ini_file.h"
 
