@@ -4,9 +4,7 @@
 // clipping, is plotted in the trace colour; in the line styles consecutive marks at the same
 // extreme of the same source are joined in the warning colour.
 
-#include "graph/drawarrays/draw_array_input.h"
-#include "coregui/routines/colour_routines.h"
-#include "objectmodel/routines/rect_routines.h"
+#include "graph/xy_mapping.h"
 
 #include <optional>
 
@@ -16,14 +14,8 @@ inline constexpr uint32_t kWarnLowClipped = 0x08;
 inline constexpr uint32_t kWarnHighClipped = 0x10;
 
 struct TXYClipInput {
-  // Y, X and the optional colour source; all are read as the sample type of the first.
-  const TSourceData* Sources[3] = {};
-  int32_t SourceCount = 0;
+  TXYTraceInput Trace;
   uint32_t Flags[3] = {};  // warning flags of each source; 0 for a missing one
-  const TDrawScale* Scales[2] = {};  // vertical and horizontal scale; null when not coupled
-  TBounds Record{0, 1};  // the range scroll bar: the shown part of the record
-  TDrawStyle DrawStyle = dsNoInterpolation;
-  TColor TraceColor = 0;
   TColor WarningColor = 0;
 };
 
