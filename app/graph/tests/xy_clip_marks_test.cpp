@@ -1,6 +1,6 @@
 #include "graph/xy_clip_marks.h"
 
-#include "core/routines/raw_data_types.h"
+#include "graph/tests/xy_test_canvas.h"
 
 #include <QImage>
 #include <QPainter>
@@ -16,9 +16,6 @@ namespace {
 
 constexpr TColor kTrace = 0x00FF00;
 constexpr TColor kWarning = 0xFF6400;
-constexpr TColor kBack = 0x000000;
-// W = H = 10: a value v of a source of 0 … 10 lands on column v and row 10 - v.
-constexpr TRect kRect{0, 0, 11, 11};
 
 struct TXYCase {
   std::vector<double> Y, X, C;
@@ -33,23 +30,6 @@ struct TRun {
   std::optional<TPoint> Symbol;
 };
 
-TSourceData Float64Source(const std::vector<double>& v) {
-  TSourceData s;
-  s.pData = v.data();
-  s.DataSize = int64_t(v.size());
-  s.dwType = dtFloat64;
-  s.MinVal = 0;
-  s.MaxVal = 10;
-  s.SampleFrequency = 1000;
-  return s;
-}
-
-QImage Blank() {
-  QImage image(12, 12, QImage::Format_RGB32);
-  image.fill(ToQColor(kBack));
-  return image;
-}
-
 TRun Draw(const TXYCase& c, TSourceData s0, TSourceData s1, TSourceData s2, TDrawScale scale = {0, 10}) {
   TXYClipInput in;
   in.Trace.Sources[0] = &s0;
@@ -62,9 +42,9 @@ TRun Draw(const TXYCase& c, TSourceData s0, TSourceData s1, TSourceData s2, TDra
   in.Trace.DrawStyle = c.Style;
   in.Trace.TraceColor = kTrace;
   in.WarningColor = kWarning;
-  TRun run{Blank(), {}};
+  TRun run{BlankCanvas(), {}};
   QPainter painter(&run.Image);
-  run.Symbol = DrawXYClipMarks(painter, kRect, in);
+  run.Symbol = DrawXYClipMarks(painter, kXYRect, in);
   return run;
 }
 
@@ -72,13 +52,6 @@ TRun Draw(const TXYCase& c) {
   TSourceData s2 = Float64Source(c.C);
   if (c.ColourSize >= 0) s2.DataSize = c.ColourSize;
   return Draw(c, Float64Source(c.Y), Float64Source(c.X), s2);
-}
-
-// The picture the model gives: a blank canvas with the listed pixels in their colours.
-QImage Expected(const std::vector<std::pair<TPoint, TColor>>& pixels) {
-  QImage image = Blank();
-  for (const auto& [p, colour] : pixels) image.setPixelColor(p.X, p.Y, ToQColor(colour));
-  return image;
 }
 
 }  // namespace
@@ -90,7 +63,7 @@ TEST(XYClipMarks, ConsecutiveMarksAtOneExtremeAreJoinedInTheWarningColour) {
   c.Flags[1] = kWarnHighClipped;
   const TRun run = Draw(c);
   // Samples 1 and 2 share a pixel; the segment from it to sample 3 leaves out its end point.
-  EXPECT_EQ(run.Image, Expected({{{10, 8}, kWarning}, {{10, 7}, kWarning}, {{10, 6}, kWarning},
+  EXPECT_EQ(run.Image, ExpectedCanvas({{{10, 8}, kWarning}, {{10, 7}, kWarning}, {{10, 6}, kWarning},
                                  {{10, 5}, kTrace}, {{10, 3}, kTrace}}));
   ASSERT_TRUE(run.Symbol);
   EXPECT_EQ(*run.Symbol, (TPoint{10, 3}));
@@ -117,7 +90,7 @@ TEST(XYClipMarks, SampleFirstIsDrawnOnlyInLineModeWithTwoSourcesAndNeverHoldsThe
     std::vector<std::pair<TPoint, TColor>> pixels{{{3, 10}, kTrace}, {{2, 10}, kTrace}};
     if (k.style != dsDot) pixels = {{{3, 10}, kWarning}, {{2, 10}, kTrace}};
     if (k.firstDrawn) pixels.push_back({{0, 9}, kTrace});
-    EXPECT_EQ(run.Image, Expected(pixels)) << k.style << " " << k.sources;
+    EXPECT_EQ(run.Image, ExpectedCanvas(pixels)) << k.style << " " << k.sources;
     ASSERT_TRUE(run.Symbol);
     EXPECT_EQ(*run.Symbol, (TPoint{2, 10}));
   }
@@ -131,7 +104,7 @@ TEST(XYClipMarks, ThirdSourceMarksItsMinimumWhereverTheCurveIs) {
   c.SourceCount = 3;
   c.Flags[2] = kWarnLowClipped;
   const TRun run = Draw(c);
-  EXPECT_EQ(run.Image, Expected({{{3, 7}, kWarning}, {{4, 6}, kTrace}}));
+  EXPECT_EQ(run.Image, ExpectedCanvas({{{3, 7}, kWarning}, {{4, 6}, kTrace}}));
   EXPECT_EQ(*run.Symbol, (TPoint{3, 7}));
 }
 
@@ -144,7 +117,7 @@ TEST(XYClipMarks, AColourSourceShorterThanTheShownPartTakesNoPart) {
   c.SourceCount = 3;
   c.Flags[2] = kWarnLowClipped;
   const TRun run = Draw(c);
-  EXPECT_EQ(run.Image, Blank());
+  EXPECT_EQ(run.Image, BlankCanvas());
   ASSERT_TRUE(run.Symbol);
   EXPECT_EQ(*run.Symbol, (TPoint{0, 0}));
 }
@@ -173,7 +146,7 @@ TEST(XYClipMarks, PassesThatDrawNothingNotEvenTheSymbol) {
   };
   for (const auto& [name, sources] : cases) {
     const TRun run = Draw(flagged, sources.first, sources.second, {});
-    EXPECT_EQ(run.Image, Blank()) << name;
+    EXPECT_EQ(run.Image, BlankCanvas()) << name;
     EXPECT_FALSE(run.Symbol) << name;
   }
   TSourceData nearFrequency = Float64Source(four);
@@ -188,7 +161,7 @@ TEST(XYClipMarks, FlagsWithoutClippingBitsPlaceTheSymbolAtTheTopLeft) {
   c.Flags[0] = 0x20;
   c.Flags[1] = 0x20;
   const TRun run = Draw(c);
-  EXPECT_EQ(run.Image, Blank());
+  EXPECT_EQ(run.Image, BlankCanvas());
   ASSERT_TRUE(run.Symbol);
   EXPECT_EQ(*run.Symbol, (TPoint{0, 0}));
 }
@@ -202,7 +175,7 @@ TEST(XYClipMarks, NaNIsNeverAMarkAndFarValuesAreClamped) {
   c.Flags[1] = kWarnHighClipped;
   const TRun run = Draw(c);
   // The far marks sit on row -2147483647; the segment between them lies off the canvas.
-  EXPECT_EQ(run.Image, Expected({{{4, 5}, kTrace}}));
+  EXPECT_EQ(run.Image, ExpectedCanvas({{{4, 5}, kTrace}}));
   EXPECT_EQ(*run.Symbol, (TPoint{4, 5}));
 }
 
@@ -218,17 +191,17 @@ TEST(XYClipMarks, AScaleWithoutSpanMapsAThousandPixelsPerUnit) {
   in.Trace.Scales[0] = &vertical;
   in.Trace.Scales[1] = &flat;
   in.Trace.TraceColor = kTrace;
-  QImage image = Blank();
+  QImage image = BlankCanvas();
   QPainter painter(&image);
-  const std::optional<TPoint> symbol = DrawXYClipMarks(painter, kRect, in);
+  const std::optional<TPoint> symbol = DrawXYClipMarks(painter, kXYRect, in);
   painter.end();
   // X = 10 · (v − 5) / 0.001: the sample at 5.001 lands on column 10.
-  EXPECT_EQ(image, Expected({{{10, 9}, kTrace}}));
+  EXPECT_EQ(image, ExpectedCanvas({{{10, 9}, kTrace}}));
   EXPECT_EQ(*symbol, (TPoint{10, 9}));
 }
 
 TEST(XYClipMarks, ThePenIsLeftAsItWas) {
-  QImage image = Blank();
+  QImage image = BlankCanvas();
   QPainter painter(&image);
   const QPen pen(Qt::red, 3, Qt::DashLine);
   painter.setPen(pen);
@@ -243,7 +216,7 @@ TEST(XYClipMarks, ThePenIsLeftAsItWas) {
   in.Flags[0] = kWarnHighClipped;
   in.Trace.Scales[0] = &scale;
   in.Trace.Scales[1] = &scale;
-  DrawXYClipMarks(painter, kRect, in);
+  DrawXYClipMarks(painter, kXYRect, in);
   EXPECT_EQ(painter.pen(), pen);
   EXPECT_EQ(painter.compositionMode(), QPainter::RasterOp_SourceXorDestination);
 }
