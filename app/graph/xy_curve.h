@@ -1,0 +1,16 @@
+#pragma once
+// The curve of an XY trace, sample by sample from the raw buffers of its sources: joined
+// points in the line styles, single pixels with dsDot. A colour source colours each segment
+// from the trace's colour table.
+
+#include "graph/xy_mapping.h"
+
+#include <vector>
+
+class QPainter;
+
+// Draws inside ARect with the painter's pen; AColorArray is the trace's table of 256 colours.
+// A colour source that does not cover the shown part, or a table of another size, leaves the
+// curve in the pen's colour.
+void DrawXY(QPainter& ACanvas, const TRect& ARect, const TXYTraceInput& AInput,
+            const std::vector<TColor>& AColorArray);
