@@ -8,7 +8,6 @@ class TMemIniFile;
 class TControlDefaultSettings : public TAssignableComponent {
   Q_OBJECT
   Q_PROPERTY(double MaxFrameRate READ MaxFrameRate WRITE SetMaxFrameRate)
-  Q_CLASSINFO("Default:MaxFrameRate", "30")
 
  public:
   Q_INVOKABLE TControlDefaultSettings() = default;
