@@ -18,6 +18,7 @@ namespace {
 constexpr uint32_t kDataSizeTextID = 1049778;
 constexpr uint32_t kFrameRateTextID = 1049101;
 constexpr uint32_t kDetectClippingTextID = 1049976;
+constexpr int32_t kHelpContext = 797;
 constexpr int64_t kDefaultDataSizeMax = 100000;
 constexpr int64_t kLeastDataSizeMax = 10000;
 
@@ -66,6 +67,7 @@ TScopeControlFrame::TScopeControlFrame(QWidget* parent)
   setWidget(pnlBottom);
 
   ShowSettings(*FBackupSettings);
+  SetHelpContext(kHelpContext);
   for (QComboBox* box : {cbSpecialTimeBaseDataSizeMax, cbMaxFrameRate})
     connect(box, &QComboBox::editTextChanged, this, [this] { UpdateState(); });
   connect(chkDetectClipping, &QCheckBox::toggled, this, [this] { UpdateState(); });

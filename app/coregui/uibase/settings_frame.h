@@ -6,6 +6,7 @@
 
 #include <QScrollArea>
 
+#include <cstdint>
 #include <functional>
 
 class TMemIniFile;
@@ -21,6 +22,10 @@ class TSettingsFrame : public QScrollArea {
   // The page's own INI, set by the host; Load and Save use it when given none.
   TMemIniFile* IniFile() const { return FIniFile; }
   void SetIniFile(TMemIniFile* iniFile) { FIniFile = iniFile; }
+
+  // The help topic the settings window opens for the page; 0 for none.
+  int32_t HelpContext() const { return FHelpContext; }
+  void SetHelpContext(int32_t value) { FHelpContext = value; }
 
   bool Modified() const { return FModified; }
   bool Valid() const { return FValid; }
@@ -58,6 +63,7 @@ class TSettingsFrame : public QScrollArea {
   TMemIniFile& IniOr(TMemIniFile* iniFile) const;
 
   TMemIniFile* FIniFile = nullptr;
+  int32_t FHelpContext = 0;
   bool FModified = false;
   bool FValid = true;
   bool FCanApply = false;

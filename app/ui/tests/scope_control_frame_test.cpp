@@ -41,6 +41,7 @@ class ScopeControlFrame : public ::testing::Test {
 
 TEST_F(ScopeControlFrame, OffersTheListsAndShowsTheDefaultsWhenMade) {
   EXPECT_EQ(Rate(), "30");
+  EXPECT_EQ(page.HelpContext(), 797);
   ASSERT_EQ(page.cbMaxFrameRate->count(), 10);
   EXPECT_EQ(page.cbMaxFrameRate->itemText(9), "100");
   ASSERT_EQ(page.cbSpecialTimeBaseDataSizeMax->count(), 10);
