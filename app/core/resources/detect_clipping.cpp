@@ -21,4 +21,6 @@ bool DetectClippingEnabled() {
   return *Cached();
 }
 
+void SetDetectClippingEnabled(bool enabled) { Cached() = enabled; }
+
 void FinalizeDetectClipping() { Cached().reset(); }

@@ -4,5 +4,7 @@
 // cached.
 
 bool DetectClippingEnabled();
+// Replaces the cached value (the settings page does when it loads, saves or applies).
+void SetDetectClippingEnabled(bool enabled);
 // Forgets the cached value; the next call reads the INI again.
 void FinalizeDetectClipping();

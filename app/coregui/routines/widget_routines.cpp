@@ -83,6 +83,15 @@ QVariant WritableValue(const QMetaProperty& property, const QVariant& value) {
   return ok ? QVariant(n) : QVariant();
 }
 
+// Whether the class declares value (as StorableValue gives it) the default of property.
+bool IsDeclaredDefault(const QMetaObject* meta, const QMetaProperty& property, const QVariant& value) {
+  const int index = meta->indexOfClassInfo(QByteArray("Default:").append(property.name()).constData());
+  if (index < 0) return false;
+  QVariant declared(QString::fromUtf8(meta->classInfo(index).value()));
+  if (property.isEnumType()) return declared == value;
+  return declared.convert(value.metaType()) && declared == value;
+}
+
 bool IsHexText(const QString& text) {
   if (text.isEmpty() || text.size() % 2 != 0) return false;
   return std::all_of(text.begin(), text.end(), [](QChar c) {
@@ -195,7 +204,8 @@ QString ComponentToHex(const QObject* component) {
     const QMetaProperty property = meta->property(i);
     if (!property.isWritable() || !property.isStored()) continue;
     const QVariant value = StorableValue(property, property.read(component));
-    if (value.isValid()) values.append({QByteArray(property.name()), value});
+    if (value.isValid() && !IsDeclaredDefault(meta, property, value))
+      values.append({QByteArray(property.name()), value});
   }
 
   QByteArray bytes;

@@ -40,7 +40,10 @@ bool FindMenuItemByCaption(const QMenu* menu, const QString& caption, QAction*& 
 // An object's writable stored properties (those of its class and its ancestors) as hexadecimal
 // text, two capital digits per byte. The bytes are our own stream: a signature, the class name
 // and name/value pairs in Qt's data-stream format. Enumerations and flags are stored by their
-// key names; properties whose values cannot be streamed (object pointers) are left out.
+// key names; properties whose values cannot be streamed (object pointers) are left out, and so
+// are those at the default their class declares as Q_CLASSINFO("Default:<property>", "<value>")
+// (the value as text, enumerations and flags by their key names), so that reading the stream
+// leaves such properties of the receiver as they are.
 QString ComponentToHex(const QObject* component);
 // Reads such a text into root, or into a new object of the stored class when root is null (the
 // class needs a registered pointer meta type and a Q_INVOKABLE default constructor; the caller

@@ -51,6 +51,17 @@ class WidgetRoutinesTestSettings : public QObject {
 };
 Q_DECLARE_OPERATORS_FOR_FLAGS(WidgetRoutinesTestSettings::Options)
 
+// Settings whose class declares the defaults of some of its properties.
+class WidgetRoutinesTestDefaults : public WidgetRoutinesTestSettings {
+  Q_OBJECT
+  Q_CLASSINFO("Default:frameRate", "30")
+  Q_CLASSINFO("Default:gain", "1.5")
+  Q_CLASSINFO("Default:mode", "Normal")
+
+ public:
+  using WidgetRoutinesTestSettings::WidgetRoutinesTestSettings;
+};
+
 namespace {
 
 TEST(ComponentHex, RoundTripsWritablePropertiesAsCapitalHex) {
@@ -113,6 +124,44 @@ TEST(ComponentHex, SkipsPropertiesTheTargetDoesNotHave) {
   HexToComponent(ComponentToHex(&settings), &other);
   EXPECT_EQ(other.objectName(), "poll");
   EXPECT_NE(other.interval(), 99);
+}
+
+TEST(ComponentHex, LeavesPropertiesAtTheirDeclaredDefaultOut) {
+  struct Case {
+    int frameRate;
+    double gain;
+    WidgetRoutinesTestSettings::Mode mode;
+    int wantFrameRate;
+    double wantGain;
+    WidgetRoutinesTestSettings::Mode wantMode;
+  };
+  using M = WidgetRoutinesTestSettings::Mode;
+  // The receiver starts at 45, -1 and Single; declared defaults are 30, 1.5 and Normal.
+  const Case cases[] = {
+      {30, 1.5, M::Normal, 45, -1, M::Single},
+      {31, 1.5, M::Normal, 31, -1, M::Single},
+      {30, 1.25, M::Auto, 45, 1.25, M::Auto},
+      {0, 1.5, M::Single, 0, -1, M::Single},
+  };
+  for (const Case& c : cases) {
+    WidgetRoutinesTestDefaults source, target;
+    source.frameRate = c.frameRate;
+    source.gain = c.gain;
+    source.mode = c.mode;
+    source.title = QStringLiteral("kept");
+    target.frameRate = 45;
+    target.gain = -1;
+    target.mode = M::Single;
+    HexToComponent(ComponentToHex(&source), &target);
+    EXPECT_EQ(target.frameRate, c.wantFrameRate) << c.frameRate;
+    EXPECT_EQ(target.gain, c.wantGain) << c.gain;
+    EXPECT_EQ(target.mode, c.wantMode) << c.mode;
+    EXPECT_EQ(target.title, QStringLiteral("kept")) << "a property without a declared default is always stored";
+  }
+  // All at their defaults: the stream holds only the properties without one.
+  WidgetRoutinesTestDefaults plain;
+  WidgetRoutinesTestSettings undeclared;
+  EXPECT_LT(ComponentToHex(&plain).size(), ComponentToHex(&undeclared).size());
 }
 
 TEST(ComponentHex, RejectsTextThatIsNoObjectStream) {

@@ -21,6 +21,14 @@ class TPaceSettings : public TAssignableComponent {
   int setterCalls = 0;
 };
 
+class TPaceDefaults : public TPaceSettings {
+  Q_OBJECT
+  Q_CLASSINFO("Default:rate", "30")
+
+ public:
+  Q_INVOKABLE TPaceDefaults() = default;
+};
+
 TEST(AssignableComponent, AssignCopiesThePropertiesThroughTheirSetters) {
   TPaceSettings source, target;
   source.rate = 12.5;
@@ -31,6 +39,17 @@ TEST(AssignableComponent, AssignCopiesThePropertiesThroughTheirSetters) {
   EXPECT_EQ(target.setterCalls, 1);
   target.Assign(target);  // assigning itself changes nothing
   EXPECT_EQ(target.setterCalls, 1);
+}
+
+TEST(AssignableComponent, AssignLeavesPropertiesAtTheSourcesDeclaredDefault) {
+  TPaceDefaults source, target;
+  target.rate = 50;
+  target.Assign(source);
+  EXPECT_EQ(target.rate, 50) << "the source's rate is its declared default";
+  EXPECT_EQ(target.setterCalls, 0);
+  source.rate = 29;
+  target.Assign(source);
+  EXPECT_EQ(target.rate, 29);
 }
 
 }  // namespace
