@@ -4,7 +4,7 @@
 #include "core/resources/kx_strings.h"
 #include "core/resources/mem_ini_file.h"
 #include "coregui/routines/widget_routines.h"
-#include "coregui/uibase/ini_int64.h"
+#include "core/resources/ini_int64.h"
 #include "instruments/control_default_settings.h"
 #include "objectmodel/values/expression_front_ends.h"
 #include "objectmodel/values/number_format.h"
