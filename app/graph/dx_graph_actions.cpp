@@ -13,7 +13,8 @@ void TDXGraph::CreateActions() {
   FActionManager->SetShortCutsEnabled(false);
   FActions = CreateGraphActions(*FActionManager);
   const auto handle = [this](TKXAction* action, auto work) {
-    connect(action, &QAction::triggered, this, [action, work] { ReportExceptions([&] { work(action->data().toInt()); }); });
+    connect(action, &QAction::triggered, this,
+            [action, work] { ReportExceptions([&] { work(action->data().toInt()); }); });
   };
   for (TKXAction* command : FActions.scrollBarCommands) handle(command, [this](int tag) { ScrollBarCommand(tag); });
   handle(FActions.acDrawStyle, [this](int) {

@@ -54,7 +54,8 @@ TGraphActions CreateGraphActions(TOwnActionManager& m) {
   a.FAcMoveToDXView = NewAction(m, 0x1004E4, "Window");
   a.acNewGraph = NewAction(m, 0x1000C6, "Window");
   a.acAxisLayout = Disabled(NewAction(m, 0x10031A));
-  for (int i = 0; i < 8; ++i) a.acAxisLayouts[size_t(i)] = Checkable(NewAction(m, kTextAxisLayouts[i], nullptr, {}, i), false);
+  for (int i = 0; i < 8; ++i)
+    a.acAxisLayouts[size_t(i)] = Checkable(NewAction(m, kTextAxisLayouts[i], nullptr, {}, i), false);
   a.acDelete = NewAction(m, 0x1000D2, nullptr, QKeySequence(Qt::SHIFT | Qt::Key_Delete));
   a.acClear = Disabled(NewAction(m, 0x1000D7, nullptr, QKeySequence(Qt::CTRL | Qt::Key_Delete)));
   a.acYt = Checkable(NewAction(m, 0x1000D4, "Yt/XY-Mode", QKeySequence(QStringLiteral("Y")), 1), true);
@@ -81,7 +82,8 @@ TGraphActions CreateGraphActions(TOwnActionManager& m) {
   a.acRememberLines = NewAction(m, 0x100338);
   {
     TAppIniAccess ini;
-    a.acRememberLines->setVisible(ini->ReadBool(QStringLiteral("GraphGeneral"), QStringLiteral("RememberLinesVisible"), false));
+    a.acRememberLines->setVisible(
+        ini->ReadBool(QStringLiteral("GraphGeneral"), QStringLiteral("RememberLinesVisible"), false));
   }
   a.acShowControls = Checkable(NewAction(m, 0x1000D8, "Window"), false);
   a.acShowLegend = Checkable(NewAction(m, 0x1001BF, "Draw"), false);
@@ -92,7 +94,8 @@ TGraphActions CreateGraphActions(TOwnActionManager& m) {
   const std::array<QKeySequence, 6> moves{Qt::Key_Left, Qt::Key_Right, Qt::CTRL | Qt::Key_Left,
                                           Qt::CTRL | Qt::Key_Right, Qt::Key_Up, Qt::Key_Down};
   for (int tag = 0; tag < 6; ++tag) a.scrollBarCommands[size_t(tag)] = scrollCommand(tag, moves[size_t(tag)]);
-  a.acFullHorizontalView = NewAction(m, {QStringLiteral("Full horizontal view"), "ScrollBar", QKeySequence(QStringLiteral("t")), 6});
+  a.acFullHorizontalView =
+      NewAction(m, {QStringLiteral("Full horizontal view"), "ScrollBar", QKeySequence(QStringLiteral("t")), 6});
   a.scrollBarCommands[6] = a.acFullHorizontalView;
   const std::array<QKeySequence, 4> ends{Qt::Key_Home, Qt::Key_End, Qt::CTRL | Qt::Key_Home, Qt::CTRL | Qt::Key_End};
   for (int tag = 7; tag < 11; ++tag) a.scrollBarCommands[size_t(tag)] = scrollCommand(tag, ends[size_t(tag - 7)]);

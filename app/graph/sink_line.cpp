@@ -55,7 +55,9 @@ void TSinkLine::CreateObjects() {
 void TSinkLine::RegisterItems() {
   TKxInterfaceItemListObjectForward* items = InterfaceItems();
   items->Clear();  // the trace shows none of the items of its bases
-  const auto add = [&](const char* name, uint32_t text) { items->RegisterInterfaceItem(this, name, text, kItemCategory); };
+  const auto add = [&](const char* name, uint32_t text) {
+    items->RegisterInterfaceItem(this, name, text, kItemCategory);
+  };
   add("Visible", kTextVisible);
   add("MarkPeaks", kTextMarkPeaks);
   add("PeaksThreshold", kTextPeaksThreshold);
