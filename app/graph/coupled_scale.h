@@ -38,6 +38,10 @@ class TCoupledScale : public TSourceSinkScale {
   void LineSourceConnected(TSinkLine* ALine);
   void LineSourceDisconnecting(TSinkLine* ALine, int AIndex);
   void LineColorChanged(TSinkLine* ALine);
+  // Called by a line whose sources changed.
+  void LineChanged(TSinkLine* ALine);
+  // The axis sources' names, one a line, and the unit in brackets; "|" then the long hint.
+  const QString& Hint() const { return FHint; }
   bool NiceRange() const { return FNiceRange; }
   void SetNiceRange(bool value);
   // The full range from the lines' sources, unless the range is fixed.
@@ -84,6 +88,7 @@ class TCoupledScale : public TSourceSinkScale {
   void DoBeginUpdate() override;
   void DoEndUpdate() override;
   void AxisTypeChanged() override;
+  void UnitChanged() override;
   void CalcDrawArea() override;
   void resizeEvent(QResizeEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
@@ -97,6 +102,7 @@ class TCoupledScale : public TSourceSinkScale {
   void AddTriggerSymbol(IChannelTrigger* ATrigger);
 
   void LineConnected(TSinkLine* ALine);
+  void UpdateHint();
   void FreeLines();
   void InvalidateWithContainer();
   // Pixels from the axis start: upwards on a vertical scale.
@@ -108,6 +114,7 @@ class TCoupledScale : public TSourceSinkScale {
   TDXGraph* FGraph;
   std::vector<ComPtr<TSinkLine>> FLines;
   std::vector<int32_t> FLineNumbers;
+  QString FHint;
   int32_t FHoldCount = 0;
   int FTrigsSize = 0;
   bool FNiceRange = false;

@@ -6,11 +6,14 @@
 #include "core/iff/iff_helper.h"
 #include "core/iff/iff_stream.h"
 #include "core/resources/app_ini.h"
+#include "core/resources/kx_strings.h"
 #include "core/resources/mem_ini_file.h"
 #include "data/kx_data.h"
 #include "graph/dx_graph.h"
 #include "graph/scale_container.h"
 #include "graph/sink_line.h"
+#include "graph/source_captions.h"
+#include "objectmodel/routines/general_routines.h"
 #include "objectmodel/routines/value_stepping.h"
 #include "objectmodel/values/units.h"
 #include "signals/events/source_events.h"
@@ -21,6 +24,8 @@
 #include <cmath>
 
 namespace {
+
+constexpr uint32_t kTextScaleHint = 0x100279;
 
 bool SameFrequency(double a, double b) {
   return std::fabs(a - b) <= std::max(1e-12, 1e-12 * std::max(std::fabs(a), std::fabs(b)));
@@ -97,8 +102,26 @@ void TCoupledScale::LineSourceConnected(TSinkLine* ALine) {
       if (FLines[i].get() == ALine) return int(i);
     return -1;
   }();
+  UpdateHint();
   if (index >= 0 && index < FColors.size()) FColors[index] = ALine->Color();
   InvalidateWithContainer();
+}
+
+void TCoupledScale::LineChanged(TSinkLine*) { UpdateHint(); }
+
+void TCoupledScale::UnitChanged() {
+  TSourceSinkScale::UnitChanged();
+  UpdateHint();
+}
+
+void TCoupledScale::UpdateHint() {
+  QString hint;
+  for (const ComPtr<TSinkLine>& line : FLines)
+    hint += GetSourceCaption(line->GetSource(AxisSourceIndex()).get(), 1, nfAliasIfAvailable | nfShort) +
+            QStringLiteral("\r\n");
+  hint += u'[' + UnitToUIString(GetUnit()) + u']';
+  FHint = JoinHint(hint, UIString(kTextScaleHint));
+  setToolTip(hint);
 }
 
 void TCoupledScale::InvalidateWithContainer() {
@@ -116,6 +139,7 @@ void TCoupledScale::Disconnect(TSinkLine* ALine) {
   if (const ComPtr<ISource> source = ALine->GetSource(AxisSourceIndex())) Remove(source.get());
   ALine->Disconnect(this);
   if (FDestroying || FConnecting || (FGraph && FGraph->Destroying())) return;
+  UpdateHint();
   if (FLines.empty())
     deleteLater();
   else

@@ -1,5 +1,6 @@
 #include "graph/dx_graph.h"
 
+#include "coregui/uibase/own_action_manager.h"
 #include "graph/dx_view.h"
 #include "graph/graph_schemes.h"
 #include "graph/graph_settings.h"
@@ -13,6 +14,8 @@
 #include "graph/min_max_scroll_bar.h"
 #include "graph/scale_container.h"
 #include "graph/top_panel.h"
+
+#include <QMenu>
 
 #include <cmath>
 
@@ -48,6 +51,7 @@ TDXGraph::TDXGraph(TDXView* view)
   FSettings = std::make_unique<TGraphSettings>(this);
   FScrollBar->SetNoSizeChangingOnPosChanging(true);
   FScrollBar->setEnabled(false);  // until the first line
+  CreateActions();
   FTopPanel->resize(width(), 1);
   FLeftScales->resize(30, height());
   FRightScales->resize(30, height());
@@ -117,10 +121,12 @@ bool TDXGraph::Compatible(ISource* source) const {
 void TDXGraph::SetSelected(bool selected) {
   if (selected == FSelected) return;
   FSelected = selected;
+  UpdateShortCuts();
   if (!FView) return;
   if (selected) {
     if (TDXGraph* previous = FView->SelectedGraph(); previous && previous != this) {
       previous->FSelected = false;
+      previous->UpdateShortCuts();
       previous->update();
     }
     FView->SetSelectedGraph(this);

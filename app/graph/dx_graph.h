@@ -5,6 +5,7 @@
 
 #include "core/objects/shared_records.h"
 #include "graph/drawarrays/draw_list.h"
+#include "graph/graph_actions.h"
 
 #include <QWidget>
 
@@ -15,6 +16,8 @@
 #include <vector>
 
 class ISource;
+class QMenu;
+class TOwnActionManager;
 class TCommentSettings;
 class TDXView;
 class TGraphSettings;
@@ -105,12 +108,22 @@ class TDXGraph : public TDXViewChild {
   virtual void Clear() {}
   virtual void Reset() {}
   virtual void UpdateWindowActions() {}
+  TOwnActionManager& ActionManager() const { return *FActionManager; }
+  const TGraphActions& Actions() const { return FActions; }
+  QMenu& Popup() const { return *FPopup; }
+  bool PopupEnabled() const { return FPopupEnabled; }
+  void SetPopupEnabled(bool value) { FPopupEnabled = value; }
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
 
  private:
+  void CreateActions();
+  // Shortcuts work only while the graph is selected and enabled.
+  void UpdateShortCuts();
   TDXView* FView;
   std::unique_ptr<TGrid> FGrid;
   std::unique_ptr<TGraphSettings> FSettings;
@@ -124,6 +137,11 @@ class TDXGraph : public TDXViewChild {
   TScaleContainer* FRightScales;
   TScaleContainer* FBottomScales;
   TMinMaxScrollBar* FScrollBar;
+  // The actions go with their manager, after the menu that shows them.
+  std::unique_ptr<TOwnActionManager> FActionManager;
+  TGraphActions FActions;
+  std::unique_ptr<QMenu> FPopup;
+  bool FPopupEnabled = true;
   TColorPool FLineColors;
   std::vector<ComPtr<TSinkLine>> FLines;
   bool FDrawOnlyOnPaint = true;

@@ -1,6 +1,7 @@
 #include "graph/sink_line.h"
 
 #include "core/iff/iff_helper.h"
+#include "core/resources/app_config.h"
 #include "graph/dx_graph.h"
 #include "signals/events/source_events.h"
 #include "signals/signal.h"
@@ -11,6 +12,27 @@
 
 namespace {
 constexpr uint32_t kRedrawChanges = change::NewData | change::SampleFrequency | change::DataSize;
+constexpr uint32_t kTextVisible = 0x100521, kTextMarkPeaks = 0x1005A9, kTextPeaksThreshold = 0x1005AA,
+                   kTextMarkHarmonics = 0x1005AB, kTextHarmonics = 0x100140, kTextEvenHarmonics = 0x1005AC,
+                   kTextAdvancedPeakDetection = 0x1005AD;
+constexpr TUICategory kItemCategory = 5500;
+}  // namespace
+
+const TPublishedClass* TSinkLine::PublishedClass() const {
+  static const TPublishedClass cls = [this] {
+    using T = TSinkLine;
+    TPublishedClass c(QStringLiteral("TSinkLine"), TCustomSink::PublishedClass());
+    c.Publish<T>()
+        .Property("Visible", &T::Visible, &T::SetVisible)
+        .Property("MarkPeaks", &T::MarkPeaks, &T::SetMarkPeaks)
+        .Property("PeaksThreshold", &T::PeaksThreshold, &T::SetPeaksThreshold)
+        .Property("MarkHarmonics", &T::MarkHarmonics, &T::SetMarkHarmonics)
+        .Property("Harmonics", &T::Harmonics, &T::SetHarmonics)
+        .Property("EvenHarmonics", &T::EvenHarmonics, &T::SetEvenHarmonics)
+        .Property("AdvancedPeakDetection", &T::AdvancedPeakDetection, &T::SetAdvancedPeakDetection);
+    return c;
+  }();
+  return &cls;
 }
 
 TSinkLine::TSinkLine(TDXGraph* graph) : TCustomSink(nullptr), FGraph(graph), FPersistentID(QUuid::createUuid()) {
@@ -26,8 +48,49 @@ TSinkLine::TSinkLine(TDXGraph* graph) : TCustomSink(nullptr), FGraph(graph), FPe
 
 void TSinkLine::CreateObjects() {
   TCustomSink::CreateObjects();
+  RegisterItems();
   EventSink().SetWaitOnAll(true);
 }
+
+void TSinkLine::RegisterItems() {
+  TKxInterfaceItemListObjectForward* items = InterfaceItems();
+  items->Clear();  // the trace shows none of the items of its bases
+  const auto add = [&](const char* name, uint32_t text) {
+    items->RegisterInterfaceItem(this, name, text, kItemCategory);
+  };
+  add("Visible", kTextVisible);
+  add("MarkPeaks", kTextMarkPeaks);
+  add("PeaksThreshold", kTextPeaksThreshold);
+  add("MarkHarmonics", kTextMarkHarmonics);
+  add("Harmonics", kTextHarmonics);
+  add("EvenHarmonics", kTextEvenHarmonics);
+  add("AdvancedPeakDetection", kTextAdvancedPeakDetection);
+  auto* harmonics = dynamic_cast<TKxPropertyObject*>(items->InterfaceItemObjectOf("Harmonics"));
+  harmonics->AddAttributeIntMin(1);
+  harmonics->AddAttributeIntMax(10000);
+  items->SetEnabled(QStringList{"PeaksThreshold", "Harmonics", "EvenHarmonics"}, false);
+  items->SetAdvanced("AdvancedPeakDetection", true);
+  items->SetVisible("AdvancedPeakDetection", AppConfigGraphLineShowAdvancedPeakDetection());
+}
+
+void TSinkLine::UpdateItemVisibility() {
+  TKxInterfaceItemListObjectForward* items = InterfaceItems();
+  const bool xy = FGraph && FGraph->GraphType() == gtXY;
+  const ComPtr<ISource> source = GetSource(0);
+  const bool spectrum = !xy && source && source->GetDomain() == dmFrequency;
+  items->SetVisible(QStringList{"MarkPeaks", "PeaksThreshold"}, !xy);
+  items->SetVisible(QStringList{"MarkHarmonics", "Harmonics", "EvenHarmonics"}, spectrum);
+  items->SetVisible("AdvancedPeakDetection", spectrum && AppConfigGraphLineShowAdvancedPeakDetection());
+}
+
+void TSinkLine::UpdateMarkItemStates() {
+  TKxInterfaceItemListObjectForward* items = InterfaceItems();
+  items->SetEnabled("PeaksThreshold", FMarkPeaks);
+  items->SetEnabled(QStringList{"Harmonics", "EvenHarmonics"}, FMarkHarmonics);
+  items->SetEnabled("AdvancedPeakDetection", FMarkPeaks || FMarkHarmonics);
+}
+
+void TSinkLine::ItemChanged(const char* itemName) { InterfaceItems()->Changed(QString::fromLatin1(itemName)); }
 
 TCoupledScale* TSinkLine::GetScale(int nIndex) const {
   return nIndex == 0 || nIndex == 1 ? FScales[size_t(nIndex)].data() : nullptr;
@@ -134,24 +197,30 @@ void TSinkLine::SetVisible(bool value) {
     FJustErase = true;
   Redraw();
   OnVisibleChanged.Fire(this);
+  ItemChanged("Visible");
 }
 
 void TSinkLine::SetMarkPeaks(bool value) {
   if (value == FMarkPeaks) return;
   FMarkPeaks = value;
   InvalidateGraph();
+  UpdateMarkItemStates();
+  ItemChanged("MarkPeaks");
 }
 
 void TSinkLine::SetPeaksThreshold(double value) {
   if (value == FPeaksThreshold) return;  // NaN always counts as a change
   FPeaksThreshold = value;
   InvalidateGraph();
+  ItemChanged("PeaksThreshold");
 }
 
 void TSinkLine::SetMarkHarmonics(bool value) {
   if (value == FMarkHarmonics) return;
   FMarkHarmonics = value;
   InvalidateGraph();
+  UpdateMarkItemStates();
+  ItemChanged("MarkHarmonics");
 }
 
 void TSinkLine::SetHarmonics(int32_t value) {
@@ -159,18 +228,21 @@ void TSinkLine::SetHarmonics(int32_t value) {
   if (value == FHarmonics) return;
   FHarmonics = value;
   InvalidateGraph();
+  ItemChanged("Harmonics");
 }
 
 void TSinkLine::SetEvenHarmonics(bool value) {
   if (value == FEvenHarmonics) return;
   FEvenHarmonics = value;
   InvalidateGraph();
+  ItemChanged("EvenHarmonics");
 }
 
 void TSinkLine::SetAdvancedPeakDetection(bool value) {
   if (value == FAdvancedPeakDetection) return;
   FAdvancedPeakDetection = value;
   InvalidateGraph();
+  ItemChanged("AdvancedPeakDetection");
 }
 
 void TSinkLine::InvalidateGraph() {
@@ -192,6 +264,7 @@ void TSinkLine::SourceConnected() {
   if (count <= 2 && FScales[size_t(count - 1)]) FScales[size_t(count - 1)]->LineSourceConnected(this);
   if (count == 1 && FLoadedFromStream && GetMaxSourceCount() == 1) FLoadedFromStream = false;
   if (count == 2 && FLoadedFromStream && GetMaxSourceCount() <= 2) FLoadedFromStream = false;
+  UpdateItemVisibility();
   EventSink().PretendChanges(GetSource(count - 1).get(), ~uint32_t(0));
   TCustomSink::SourceConnected();
 }

@@ -30,6 +30,7 @@ class TSinkLine : public TCustomSink {
   // The graph lists the trace; without a graph the trace stands alone (made by class).
   explicit TSinkLine(TDXGraph* graph);
   const TSignalClass& SignalClass() const override { return SignalClassOf<TSinkLine>(); }
+  const TPublishedClass* PublishedClass() const override;
 
   TDXGraph* Graph() const { return FGraph; }
   // Axis 0 the vertical scale, 1 the horizontal one of an XY trace; null when none is coupled,
@@ -91,6 +92,11 @@ class TSinkLine : public TCustomSink {
 
  private:
   void AssignColor();
+  void RegisterItems();
+  // Marks need a frequency-domain source and no XY graph; peaks only the latter.
+  void UpdateItemVisibility();
+  void UpdateMarkItemStates();
+  void ItemChanged(const char* itemName);
   void ReturnSharedColor();
   void BuildColorArray();
   void InvalidateGraph();

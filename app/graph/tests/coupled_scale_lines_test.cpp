@@ -3,10 +3,12 @@
 #include "core/iff/iff_helper.h"
 #include "core/iff/iff_stream.h"
 #include "core/routines/stream_types.h"
+#include "core/resources/kx_strings.h"
 #include "graph/dx_view.h"
 #include "graph/scale_container.h"
 #include "graph/sink_line.h"
 #include "objectmodel/routines/desktop_routines.h"
+#include "objectmodel/routines/general_routines.h"
 #include "signals/tests/graph_test_objects.h"
 
 #include <QCoreApplication>
@@ -241,6 +243,33 @@ TEST(GraphLifetime, AViewOfThreeGraphsWithTracesAndAxesGoesInOrder) {
   EXPECT_EQ(view->GraphCount(), 2);
   window.reset();
   for (const auto& scale : scales) EXPECT_TRUE(scale.isNull());
+}
+
+}  // namespace
+
+namespace {
+
+// The long hint follows the short one behind "|" when the text table has it.
+QString ScaleHint(const QString& shortHint) { return JoinHint(shortHint, UIString(0x100279)); }
+
+TEST_F(ScaleFixture, TheHintNamesTheAxisSourcesAndTheUnit) {
+  TCoupledScale* scale = Scale();
+  auto first = Source(-1, 1), second = Source(-1, 1);
+  first->SetAlias("Ch1");
+  second->SetAlias("Ch2");
+  TSinkLine* one = LineOn(scale, first.get());
+  EXPECT_EQ(scale->Hint(), ScaleHint("Ch1\r\n[V]"));
+  EXPECT_EQ(scale->toolTip(), "Ch1\r\n[V]");
+  TSinkLine* two = LineOn(scale, second.get());
+  EXPECT_EQ(scale->Hint(), ScaleHint("Ch1\r\nCh2\r\n[V]"));
+  second->SetAlias("Probe");
+  EXPECT_TRUE(scale->Hint().contains("Ch2"));  // names are read again only when told
+  scale->LineChanged(two);
+  EXPECT_EQ(scale->Hint(), ScaleHint("Ch1\r\nProbe\r\n[V]"));
+  scale->Disconnect(one);
+  EXPECT_EQ(scale->Hint(), ScaleHint("Probe\r\n[V]"));
+  second->SetUnit("A");
+  EXPECT_EQ(scale->Hint(), ScaleHint("Probe\r\n[A]"));
 }
 
 }  // namespace

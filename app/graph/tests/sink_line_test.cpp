@@ -2,11 +2,16 @@
 
 #include "core/iff/iff_helper.h"
 #include "core/iff/iff_stream.h"
+#include "core/resources/tests/app_environment.h"
 #include "core/routines/stream_types.h"
 #include "graph/dx_view.h"
+#include "objectmodel/items/item_events.h"
 #include "signals/tests/graph_test_objects.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -172,6 +177,96 @@ TEST_F(LineFixture, DamagedChunksTakeTheDefaults) {
   EXPECT_EQ(loaded->PeaksThreshold(), -50.0);
   EXPECT_EQ(loaded->Harmonics(), 150);
   EXPECT_TRUE(loaded->EvenHarmonics());
+}
+
+struct TItemState {
+  bool visible, enabled;
+};
+
+TItemState StateOf(TSinkLine& line, const char* name) {
+  const ComPtr<IKxInterfaceItem> item = line.InterfaceItems()->InterfaceItemOf(QString::fromLatin1(name));
+  EXPECT_TRUE(item) << name;
+  return item ? TItemState{item->GetVisible(), item->GetEnabled()} : TItemState{false, false};
+}
+
+TEST_F(LineFixture, ATraceOffersExactlyItsSevenSettings) {
+  TSinkLine* line = graph.NewLine();
+  TKxInterfaceItemListObjectForward* items = line->InterfaceItems();
+  const QStringList names{"Visible",  "MarkPeaks",     "PeaksThreshold",       "MarkHarmonics",
+                          "Harmonics", "EvenHarmonics", "AdvancedPeakDetection"};
+  ASSERT_EQ(items->Count(), names.size());
+  for (int i = 0; i < names.size(); ++i) EXPECT_EQ(items->GetInterfaceItem(i)->GetItemName(), names[i]);
+  EXPECT_EQ(items->InterfaceItemOf("DisconnectAllSources"), nullptr);
+  for (const char* disabled : {"PeaksThreshold", "Harmonics", "EvenHarmonics"})
+    EXPECT_FALSE(StateOf(*line, disabled).enabled) << disabled;
+  EXPECT_TRUE(items->InterfaceItemOf("AdvancedPeakDetection")->GetAdvanced());
+  EXPECT_FALSE(StateOf(*line, "AdvancedPeakDetection").visible);  // the setting is off by default
+}
+
+TEST_F(LineFixture, MarksEnableTheirOwnSettings) {
+  TSinkLine* line = graph.NewLine();
+  QStringList changed;
+  std::vector<std::unique_ptr<TKxChangedEventSinkSingle>> listeners;
+  for (const char* name : {"Visible", "MarkPeaks", "MarkHarmonics"}) {
+    TKxInterfaceItemObject* item = line->InterfaceItems()->InterfaceItemObjectOf(QString::fromLatin1(name));
+    listeners.push_back(std::make_unique<TKxChangedEventSinkSingle>(item->OwnUnknown()));
+    listeners.back()->OnChangedHandler = [&changed, name](auto*) { changed << QString::fromLatin1(name); };
+  }
+  line->SetMarkPeaks(true);
+  EXPECT_TRUE(StateOf(*line, "PeaksThreshold").enabled);
+  EXPECT_TRUE(StateOf(*line, "AdvancedPeakDetection").enabled);
+  EXPECT_FALSE(StateOf(*line, "Harmonics").enabled);
+  line->SetMarkHarmonics(true);
+  line->SetMarkPeaks(false);
+  EXPECT_FALSE(StateOf(*line, "PeaksThreshold").enabled);
+  EXPECT_TRUE(StateOf(*line, "Harmonics").enabled);
+  EXPECT_TRUE(StateOf(*line, "EvenHarmonics").enabled);
+  EXPECT_TRUE(StateOf(*line, "AdvancedPeakDetection").enabled);
+  line->SetMarkHarmonics(false);
+  EXPECT_FALSE(StateOf(*line, "AdvancedPeakDetection").enabled);
+  line->SetMarkHarmonics(false);  // unchanged: no report
+  line->SetVisible(false);
+  EXPECT_EQ(changed, (QStringList{"MarkPeaks", "MarkHarmonics", "MarkPeaks", "MarkHarmonics", "Visible"}));
+}
+
+class LineItemVisibility : public AppEnvironmentTest {
+ protected:
+  THideAtEnd hide;
+};
+
+TEST_F(LineItemVisibility, FollowTheGraphTypeTheDomainAndTheSetting) {
+  struct TCase {
+    TGraphType type;
+    TDomain domain;
+    bool advancedSetting;
+    bool peaks, harmonics, advanced;
+  };
+  const TCase cases[] = {
+      {gtTime, dmTime, true, true, false, false},
+      {gtTime, dmFrequency, false, true, true, false},
+      {gtTime, dmFrequency, true, true, true, true},
+      {gtXY, dmFrequency, true, false, false, false},
+  };
+  for (const TCase& c : cases) {
+    WriteFile(ConfigIni(), c.advancedSetting ? "[AppConfig]\nGraph.Line.ShowAdvancedPeakDetection=1\n" : "");
+    Reset();
+    InitializeAppConfig();
+    QWidget window;
+    auto* view = new TDXView(&window);
+    TDXGraph& graph = *view->GetGraph(0);
+    graph.SetGraphType(c.type);
+    TSinkLine* line = graph.NewLine();
+    auto source = hide(TypedSource(kInt16));
+    source->SetDomain(c.domain);
+    line->ConnectSource(source.get());
+    const auto where = ::testing::Message() << int(c.type) << "/" << int(c.domain) << "/" << c.advancedSetting;
+    for (const char* name : {"MarkPeaks", "PeaksThreshold"}) EXPECT_EQ(StateOf(*line, name).visible, c.peaks) << where;
+    for (const char* name : {"MarkHarmonics", "Harmonics", "EvenHarmonics"})
+      EXPECT_EQ(StateOf(*line, name).visible, c.harmonics) << where;
+    EXPECT_EQ(StateOf(*line, "AdvancedPeakDetection").visible, c.advanced) << where;
+    EXPECT_TRUE(StateOf(*line, "Visible").visible) << where;
+    line->DisconnectSources();
+  }
 }
 
 TEST(SinkLine, LoadedTracesSplitLeftAndRight) {
