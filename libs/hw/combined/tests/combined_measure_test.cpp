@@ -157,6 +157,60 @@ TEST(CombinedMeasure, GetDataReadsEveryMemberIntoItsSlice) {
   EXPECT_EQ(fakes[1]->dataReads, 1);
 }
 
+// Answers more samples than were asked for.
+class GenerousOscilloscope : public FakeOscilloscope {
+ public:
+  uint32_t getData(void** buffers, uint16_t channelCount, uint64_t start, uint32_t length) override {
+    return FakeOscilloscope::getData(buffers, channelCount, start, length) + 10;
+  }
+};
+
+TEST(CombinedMeasure, GetDataClipsToTheCallersLengthAndChannels) {
+  auto fakes = makeFakes(2, 2);
+  fakes[0] = std::make_shared<GenerousOscilloscope>();
+  fakes[1]->channels[0].samples = {4, 5};
+  auto combined = TestCombined::create(fakes);
+  int16_t a[2]{}, b[2]{}, c[2]{};
+  // Three buffers end inside the second member: it reads only the first.
+  void* buffers[] = {a, b, c};
+  EXPECT_EQ(combined->getData(buffers, 3, 0, 2), 2u);
+  EXPECT_EQ(c[1], 5);
+}
+
+// Hides the first member's first trigger input and drives it itself.
+class InternalInputCombined : public TestCombined {
+ public:
+  using TestCombined::TestCombined;
+
+ protected:
+  bool isInternalTriggerInput(const AbstractHardwareOscilloscope& member, size_t input) const override {
+    return &member == getMembers().front().get() && input == 0;
+  }
+  TriggerInputSettings getInternalTriggerInput(const AbstractHardwareOscilloscope&, const OscilloscopeSettings&,
+                                               size_t) const override {
+    return {true, 1};
+  }
+};
+
+TEST(CombinedMeasure, InternalTriggerInputsAreHiddenAndSetByTheCombination) {
+  auto fakes = makeFakes(2);
+  auto combined = std::make_shared<InternalInputCombined>(
+      std::vector<AbstractHardwareOscilloscopeCombined::Member>(fakes.begin(), fakes.end()));
+  combined->eventLoop().start();
+  combined->afterConstruction();
+  const auto& inputs = combined->getInfo().triggerInputs;
+  ASSERT_EQ(inputs.size(), 3u);
+  EXPECT_EQ(inputs[0].id, 0x01000001u);
+  OscilloscopeSettings settings = settingsFor(*combined, kMeasureModeBlock);
+  settings.triggerInputs[0] = {true, 7};
+  ASSERT_TRUE(combined->start(settings, false));
+  const auto first = fakes[0]->startedSettings().triggerInputs;
+  ASSERT_EQ(first.size(), 2u);
+  EXPECT_EQ(first[0].kind, 1);
+  EXPECT_EQ(first[1].kind, 7);
+  EXPECT_FALSE(fakes[1]->startedSettings().triggerInputs[0].enabled);
+}
+
 TEST(CombinedMeasure, ProbelinkResultsAreConcatenated) {
   auto fakes = makeFakes(2);
   fakes[1]->probelinkResult = {3, 4, 5};
