@@ -44,7 +44,8 @@ inline std::vector<uint8_t> triggerIo(uint32_t id, const std::string& name, uint
   return WireBytes().u32(id).u32(uint32_t(name.size())).raw({name.begin(), name.end()}).u64(mask);
 }
 
-inline std::vector<uint8_t> description(const std::vector<uint8_t>& head, const std::vector<std::vector<uint8_t>>& blocks) {
+inline std::vector<uint8_t> description(const std::vector<uint8_t>& head,
+                                        const std::vector<std::vector<uint8_t>>& blocks) {
   WireBytes inner;
   inner.block(head);
   for (const auto& b : blocks) inner.block(b);
