@@ -3,12 +3,18 @@
 #include <mutex>
 #include <utility>
 
+#include "network/oscilloscope_kxiss.h"
+
 namespace korvex::hw {
 
 namespace {
 
 std::mutex gFactoriesLock;
-KXISSHardwareFactories gFactories;
+KXISSHardwareFactories gFactories{
+    [](std::shared_ptr<Korvex::Network::Connection> connection) -> std::shared_ptr<AbstractHardwareOscilloscope> {
+      return std::make_shared<HardwareOscilloscopeKXISS>(std::move(connection));
+    },
+    {}};
 
 }  // namespace
 

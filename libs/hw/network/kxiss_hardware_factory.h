@@ -1,5 +1,5 @@
-// How the server turns an opened instrument connection into hardware. The
-// network instrument drivers install the real classes; tests install fakes.
+// How the server turns an opened instrument connection into hardware: the
+// network oscilloscope unless replaced; tests install fakes.
 #pragma once
 
 #include <functional>

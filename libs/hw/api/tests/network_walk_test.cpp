@@ -14,6 +14,8 @@
 #include "network/tests/fake_network_instruments.h"
 #include "network/tests/kxiss_server_script.h"
 #include "network/tests/kxiss_test_support.h"
+#include "network/tests/oscilloscope_description_bytes.h"
+#include "network/verifier_by_kind.h"
 
 namespace korvex::hw::testing {
 namespace {
@@ -125,6 +127,31 @@ TEST_F(NetworkWalk, AServerAndItsInstrumentsThroughTheLibrary) {
   EXPECT_TRUE(waitUntil([&] { return korvex_hw_server_get_status(server) == KORVEX_HW_SERVER_STATUS_DISCONNECTED; }));
   EXPECT_TRUE(waitUntil([] { return korvex_hw_devicelist_get_count() == 0; }));
   korvex_hw_object_set_event_callback(server, nullptr, nullptr);
+  korvex_hw_object_close(server);
+}
+
+TEST_F(NetworkWalk, ANetworkOscilloscopeOpensWithTheServersDescription) {
+  ScriptedKXISSServer remote(kInstruments);
+  const std::vector<uint8_t> noCombination;
+  // Verified locally, so nothing but the description is asked.
+  const uint32_t fx2Version = createVerifierByKind(0x1002, OscilloscopeInfo{})->getVersion();
+  const auto instrument =
+      test::WireBytes().raw(test::twoChannelDescription()).raw(test::verifierBlock(0x1002, fx2Version, {}));
+  remote.on(KXISSScpGetInfo, nw::sim::Reply::data(test::scopeInfoReply(instrument, &noCombination)));
+  korvex_hw_handle server = 0;
+  ASSERT_TRUE(korvex_hw_network_servers_add(remote.url().c_str(), kTerminated, &server));
+  ASSERT_TRUE(korvex_hw_server_connect(server, false));
+  const korvex_hw_handle item = korvex_hw_devicelist_get_item_by_serial_number(5001);
+
+  const korvex_hw_handle scope = korvex_hw_devicelistitem_open_oscilloscope(item);
+  ASSERT_NE(scope, 0u);
+  EXPECT_EQ(korvex_hw_oscilloscope_get_channel_count(scope), 2u);
+  EXPECT_EQ(korvex_hw_device_get_serial_number(scope), 12345u);
+  uint8_t resolutions[4] = {};
+  EXPECT_EQ(korvex_hw_oscilloscope_get_resolutions(scope, resolutions, 4), 2u);
+  EXPECT_EQ(resolutions[1], 12u);
+  korvex_hw_object_close(scope);
+  korvex_hw_object_close(item);
   korvex_hw_object_close(server);
 }
 

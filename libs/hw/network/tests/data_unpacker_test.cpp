@@ -6,6 +6,7 @@
 #include "network/data_packer.h"
 #include "network/data_unpacker.h"
 #include "network/kxiss_records.h"
+#include "kxiss_server_script.h"
 
 namespace korvex::hw {
 namespace {
@@ -117,23 +118,9 @@ TEST(DataPacking, CountsBeyondThePayloadThrow) {
   EXPECT_EQ(r.remaining(), 3u);
 }
 
-DataPacker deviceInfoBlock() {
-  DataPacker block;
-  block.writeU32(12345);
-  block.writeU32(2);
-  block.writeU32(0xABCD);
-  block.writeString("Handyscope QV6");
-  block.writeString("QV6");
-  block.writeString("6");
-  block.writeVersion(Version(9, 9, 9, 9), false);
-  block.writeVersion(Version(1, 4, 2, 7), false);
-  block.writeU32(2024u << 16 | 3u << 8 | 15u);
-  return block;
-}
-
 TEST(KXISSRecords, ReadsTheDeviceInfoBlock) {
   DataPacker p;
-  p.writeNested(deviceInfoBlock());
+  p.writeNested(test::deviceInfoBlock());
   p.writeU8(0x5A);
   DataUnpacker r(p.data().data(), p.data().size());
   DeviceInfo info;
@@ -152,7 +139,7 @@ TEST(KXISSRecords, ReadsTheDeviceInfoBlock) {
 }
 
 TEST(KXISSRecords, ADeviceInfoBlockCutShortThrows) {
-  const auto full = deviceInfoBlock().data();
+  const auto full = test::deviceInfoBlock().data();
   for (std::size_t length : {std::size_t(0), std::size_t(11), full.size() - 1}) {
     DataPacker p;
     p.writeBytes(full.data(), uint32_t(length));

@@ -17,6 +17,21 @@
 
 namespace korvex::hw::test {
 
+// The device info block that opens an instrument's description.
+inline DataPacker deviceInfoBlock() {
+  DataPacker block;
+  block.writeU32(12345);
+  block.writeU32(2);
+  block.writeU32(0xABCD);
+  block.writeString("Handyscope QV6");
+  block.writeString("QV6");
+  block.writeString("6");
+  block.writeVersion(Version(9, 9, 9, 9), false);
+  block.writeVersion(Version(1, 4, 2, 7), false);
+  block.writeU32(2024u << 16 | 3u << 8 | 15u);
+  return block;
+}
+
 struct DeviceRecord {
   uint32_t serialNumber = 0;
   uint32_t productId = 0x33;

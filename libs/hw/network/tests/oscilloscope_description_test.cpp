@@ -9,50 +9,10 @@
 #include "hardware/verifiers/qv6_verifier.h"
 #include "network/oscilloscope_description.h"
 #include "network/verifier_by_kind.h"
-#include "wire_bytes.h"
+#include "oscilloscope_description_bytes.h"
 
 namespace korvex::hw::test {
 namespace {
-
-struct HeaderFields {
-  std::vector<uint8_t> resolutions{8, 12};
-  std::vector<bool> enhanced{false, true};
-  std::vector<std::vector<double>> rates{{1e9, 5e8}, {1e7, 5e6}, {1, 1}, {10, 10}};
-  uint64_t presamples = 1;
-  std::vector<uint8_t> trailing;  // the optional pre-samples byte
-};
-
-std::vector<uint8_t> header(uint16_t channels, uint16_t inputs, uint16_t outputs, const HeaderFields& f = {}) {
-  WireBytes w;
-  w.u16(channels).u16(inputs).u16(outputs).u32(3).u32(uint32_t(f.resolutions.size())).raw(f.resolutions);
-  w.u32(uint32_t(f.enhanced.size()));
-  std::vector<uint8_t> bits((f.enhanced.size() + 7) / 8, 0);
-  for (std::size_t i = 0; i < f.enhanced.size(); ++i)
-    if (f.enhanced[i]) bits[i / 8] |= uint8_t(0x80 >> (i % 8));
-  w.raw(bits).u32(2).u32(6).u64(64000000).u64(1ull << 40);
-  for (const auto& table : f.rates) w.f64s(table);
-  w.u32(1024).u64(f.presamples).f64(2e8).f64s({10e6}).f64s({10e6, 20e6}).raw(f.trailing);
-  return w;
-}
-
-std::vector<uint8_t> channel(uint32_t connector = 2, uint32_t conditionCount = 15) {
-  WireBytes w;
-  w.u64(0x3).u8(1).f64s({0.2, 0.4}).f64s({0.8}).f64s({}).f64s({}).f64s({}).u64(0x7FFF).u32(conditionCount);
-  for (uint32_t i = 0; i < conditionCount; ++i) w.u32(100 + i);
-  w.f64(1e6).f64s({5e6, 2e8}).u32(connector).u8(1).u8(0).f64(-5).f64(5);
-  return w;
-}
-
-std::vector<uint8_t> triggerIo(uint32_t id, const std::string& name, uint64_t mask) {
-  return WireBytes().u32(id).u32(uint32_t(name.size())).raw({name.begin(), name.end()}).u64(mask);
-}
-
-std::vector<uint8_t> description(const std::vector<uint8_t>& head, const std::vector<std::vector<uint8_t>>& blocks) {
-  WireBytes inner;
-  inner.block(head);
-  for (const auto& b : blocks) inner.block(b);
-  return WireBytes().block(inner);
-}
 
 OscilloscopeInfo read(const std::vector<uint8_t>& bytes) {
   OscilloscopeInfo info;
@@ -62,8 +22,7 @@ OscilloscopeInfo read(const std::vector<uint8_t>& bytes) {
 }
 
 TEST(OscilloscopeDescription, FillsTheCapabilityRecord) {
-  const auto info = read(description(header(2, 1, 1), {channel(2), channel(4), triggerIo(7, "EXT 1", 0x3),
-                                                        triggerIo(9, "OUT", 0x5)}));
+  const auto info = read(twoChannelDescription());
   EXPECT_EQ(info.measureModes, 3u);
   EXPECT_EQ(info.resolutions, (std::vector<uint8_t>{8, 12}));
   EXPECT_EQ(info.resolutionEnhanced, (std::vector<bool>{false, true}));
@@ -160,10 +119,6 @@ TEST(OscilloscopeDescription, ShortListsAndEarlyEndsAreOutOfRange) {
   EXPECT_THROW(read(description(header(65535, 0, 0), {channel()})), std::out_of_range);
 }
 
-std::vector<uint8_t> verifierBlock(uint32_t kind, uint32_t version, const std::vector<uint8_t>& data) {
-  return WireBytes().block(WireBytes().u32(kind).u32(version).u32(uint32_t(data.size())).raw(data));
-}
-
 std::shared_ptr<AbstractHardwareOscilloscopeVerify> verifierOf(const std::vector<uint8_t>& bytes,
                                                                const OscilloscopeInfo& info) {
   DataUnpacker reader(bytes.data(), bytes.size());
@@ -238,11 +193,7 @@ TEST(OscilloscopeVerifierBlock, AStateOfUnusableRatesStillAnswers) {
 TEST(OscilloscopeCombination, HandsTheMemberVerifiersToTheCombinedOne) {
   const OscilloscopeInfo info;
   const uint32_t fx2Version = createVerifierByKind(0x1002, info)->getVersion();
-  const auto member = [&](uint16_t channels, uint32_t kind) {
-    std::vector<std::vector<uint8_t>> blocks(channels, channel());
-    return WireBytes().block(WireBytes().u32(0xABCD)).block(
-        WireBytes().raw(description(header(channels, 0, 0), blocks)).raw(verifierBlock(kind, fx2Version, {})));
-  };
+  const auto member = [&](uint16_t channels, uint32_t kind) { return combinationMember(channels, kind, fx2Version); };
   const auto apply = [&](const std::vector<uint8_t>& bytes, std::shared_ptr<AbstractHardwareOscilloscopeVerify> local,
                          std::deque<OscilloscopeInfo>& members) {
     return applyCombination(DataUnpacker(bytes.data(), bytes.size()), std::move(local), members);
