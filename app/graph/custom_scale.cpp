@@ -33,9 +33,11 @@ TCustomScale::TCustomScale(QWidget* AOwner)
 }
 
 TCustomScale::~TCustomScale() {
-  if (FDestroying) return;
-  FDestroying = true;
-  if (OnDestroy) OnDestroy(this);
+  // A descendant may have begun the destruction already; the settings go in every case.
+  if (!FDestroying) {
+    FDestroying = true;
+    if (OnDestroy) OnDestroy(this);
+  }
   delete FSettings;
 }
 

@@ -46,9 +46,10 @@ void TLineJoin<T>::StartBetweenSamples() {
     ctx.SetPoint(s.c0);
     return;
   }
-  slope = k != kPrev ? float(double(ctx.y - yPrev) / double(k - kPrev)) : 0.0f;
+  // Column positions may be saturated far outside the view: differences are taken in double.
+  slope = k != kPrev ? float(double(ctx.y - yPrev) / (double(k) - double(kPrev))) : 0.0f;
   const float half = slope / 2;
-  if (In(s.c0)) New[s.c0].Min = New[s.c0].Max = RowPlus(yPrev, double(s.c0 - kPrev) * slope + half);
+  if (In(s.c0)) New[s.c0].Min = New[s.c0].Max = RowPlus(yPrev, (double(s.c0) - double(kPrev)) * slope + half);
   k = std::min(k, s.c1);
   if (k <= s.c0) return;
   if (slope == 0) {
@@ -56,7 +57,7 @@ void TLineJoin<T>::StartBetweenSamples() {
     return;
   }
   for (int64_t c = s.c0 + 1; c < k; ++c) {
-    const int16_t h = RowPlus(yPrev, double(c - kPrev) * slope + half);
+    const int16_t h = RowPlus(yPrev, (double(c) - double(kPrev)) * slope + half);
     if (slope > 0) {
       New[c].Min = New[c - 1].Max;
       New[c].Max = h;
@@ -90,7 +91,7 @@ void TLineJoin<T>::Join(int64_t kPrev, int16_t yPrev, float slopePrev) {
     }
     return;
   }
-  slope = float(double(y - yPrev) / double(k - kPrev));
+  slope = float(double(y - yPrev) / (double(k) - double(kPrev)));
   const float half = slope / 2;
   if (slope == 0) {
     ctx.SetPoints(kPrev + 1, k);
@@ -112,7 +113,7 @@ void TLineJoin<T>::Join(int64_t kPrev, int16_t yPrev, float slopePrev) {
     if (down ? slopePrev >= 0 : slopePrev <= 0) end = RowPlus(end, half);
   }
   for (int64_t c = std::max(kPrev + 1, s.c0), last = std::min(k - 1, s.c1); c <= last; ++c) {
-    const int16_t h = RowPlus(yPrev, double(c - kPrev) * slope + half);
+    const int16_t h = RowPlus(yPrev, (double(c) - double(kPrev)) * slope + half);
     (down ? New[c].Max : New[c].Min) = h;
     if (In(c + 1)) (down ? New[c + 1].Min : New[c + 1].Max) = h;
   }

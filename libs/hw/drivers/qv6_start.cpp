@@ -223,7 +223,11 @@ bool HardwareOscilloscopeQV6::start(const OscilloscopeSettings& settings, bool c
     decimationStep_ = clock.decimationStep;
 
     dataStartOffset_ = kDataStartOffset;
-    const int64_t postSamples = std::max<int64_t>(delay + static_cast<int64_t>(recordLength - preSamples), 0);
+    // A delay saturated at the 64-bit limits must not wrap the sum.
+    int64_t postSamples = 0;
+    if (__builtin_add_overflow(delay, static_cast<int64_t>(recordLength - preSamples), &postSamples))
+      postSamples = delay > 0 ? std::numeric_limits<int64_t>::max() : 0;
+    postSamples = std::max<int64_t>(postSamples, 0);
     putU32(acquisition, 0x26, static_cast<uint32_t>(ceilDiv(static_cast<uint64_t>(postSamples), perWord) + 26));
     putU32(acquisition, 0x2A,
            static_cast<uint32_t>(kDataStartOffset / perWord + ceilDiv(static_cast<uint64_t>(valid), perWord) + 9));
