@@ -161,11 +161,11 @@ struct MouseFixture : ScaleFixture {
 // Runs a drag of the given kind starting on the window `from` and asks for `to`.
 struct TDrag : TCoupledScale {
   static void Request(TCoupledScale* scale, TScaleDragState state, TBounds from, TBounds to) {
-    auto* s = static_cast<TDrag*>(scale);
-    s->FDragState = state;
-    s->FMouseDownBounds = from;
+    // Reached through member pointers: the scale is no TDrag.
+    scale->*(&TDrag::FDragState) = state;
+    scale->*(&TDrag::FMouseDownBounds) = from;
     scale->SetMinMax(to.rLow, to.rHigh);
-    s->FDragState = dsNone;
+    scale->*(&TDrag::FDragState) = dsNone;
   }
 };
 
