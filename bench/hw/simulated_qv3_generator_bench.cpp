@@ -11,6 +11,7 @@
 #include "drivers/qv3_waveform.h"
 #include "libkorvex-m.h"
 #include "libkorvex-usb.h"
+#include "simulated_fx2_controller.h"
 #include "usb/fx2.h"
 #include "usb/usb_io.h"
 #include "usb/usb_vendor.h"
@@ -24,11 +25,6 @@ using namespace korvex::hw;
 constexpr size_t kSamples = 262144;
 constexpr const char* kPath = "6-1";
 constexpr uint16_t kUsbQv3 = 9;
-
-const korvex_usb_sim_endpoint kEndpoints[] = {
-    {0x01, false, 512, 0}, {0x81, false, 512, 0}, {0x02, false, 512, 0},
-    {0x04, false, 512, 0}, {0x86, false, 512, 0}, {0x88, false, 512, 0},
-};
 
 GeneratorSettings asymmetricSine() {
   GeneratorSettings settings;
@@ -65,28 +61,7 @@ void BM_MathCosineU16(benchmark::State& state) {
 }
 BENCHMARK(BM_MathCosineU16)->Unit(benchmark::kMillisecond);
 
-std::shared_ptr<FX2> simulatedController() {
-  korvex_usb_sim_reset();
-  if (!korvex_usb_init()) return nullptr;
-  korvex_usb_sim_controller_attach(kPath, KORVEX_USB_SIM_CONTROLLER_FX2, 2, 2, 39, 0);
-  korvex_usb_sim_device device{};
-  device.path = kPath;
-  device.vendor_id = kMakerUsbVendorId;
-  device.product_id = kUsbQv3;
-  device.bcd_usb = 0x0200;
-  device.max_packet_size0 = 64;
-  device.protocol = KORVEX_USB_SIM_FX2;
-  device.endpoints = kEndpoints;
-  device.endpoint_count = 6;
-  korvex_usb_sim_plug(&device);
-  korvex_usb_update_device_list();
-  korvex_usb_device_list_item** list = nullptr;
-  std::shared_ptr<FX2> controller;
-  if (korvex_usb_get_device_list(&list, nullptr) == 0 && list != nullptr && list[0] != nullptr)
-    controller = std::make_shared<FX2>(USBIO::create(*list[0]));
-  korvex_usb_free_device_list(list);
-  return controller;
-}
+std::shared_ptr<FX2> simulatedController() { return OpenSimulatedFx2(kPath, kUsbQv3, false); }
 
 void BM_Qv3WaveformUpload(benchmark::State& state) {
   const std::shared_ptr<FX2> controller = simulatedController();

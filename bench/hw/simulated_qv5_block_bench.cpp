@@ -14,6 +14,7 @@
 #include "libkorvex-m.h"
 #include "libkorvex-tp.h"
 #include "libkorvex-usb.h"
+#include "simulated_fx2_controller.h"
 #include "usb/fx2.h"
 #include "usb/usb_io.h"
 #include "usb/usb_vendor.h"
@@ -30,11 +31,6 @@ constexpr uint16_t kChannels = 2;
 constexpr const char* kBoardPath = "8-1";
 constexpr uint16_t kUsbQv5Product = 27;
 constexpr uint32_t kRing = (kSamples + 1024) * 2;  // two channels
-
-const korvex_usb_sim_endpoint kBoardEndpoints[] = {
-    {0x01, false, 512, 0}, {0x81, false, 512, 0}, {0x02, false, 512, 0},
-    {0x04, false, 512, 0}, {0x86, false, 512, 0}, {0x88, false, 512, 0},
-};
 
 constexpr uint32_t id(const char (&text)[5]) {
   return uint32_t(uint8_t(text[0])) | uint32_t(uint8_t(text[1])) << 8 | uint32_t(uint8_t(text[2])) << 16 |
@@ -68,27 +64,8 @@ class SimulatedQv5 {
   SimulatedQv5() {
     korvex_m_init();
     korvex_tp_init();
-    korvex_usb_sim_reset();
-    if (!korvex_usb_init()) return;
-    korvex_usb_sim_controller_attach(kBoardPath, KORVEX_USB_SIM_CONTROLLER_FX2, 2, 2, 39, 0);
-    korvex_usb_sim_controller_qv5_board(kBoardPath);
-    korvex_usb_sim_device device{};
-    device.path = kBoardPath;
-    device.vendor_id = kMakerUsbVendorId;
-    device.product_id = kUsbQv5Product;
-    device.bcd_usb = 0x0200;
-    device.max_packet_size0 = 64;
-    device.protocol = KORVEX_USB_SIM_FX2;
-    device.endpoints = kBoardEndpoints;
-    device.endpoint_count = 6;
-    korvex_usb_sim_plug(&device);
-    korvex_usb_update_device_list();
-    korvex_usb_device_list_item** list = nullptr;
-    if (korvex_usb_get_device_list(&list, nullptr) == 0 && list != nullptr && list[0] != nullptr) {
-      auto controller = std::make_shared<FX2>(USBIO::create(*list[0]));
+    if (auto controller = OpenSimulatedFx2(kBoardPath, kUsbQv5Product, true))
       scope_ = std::make_unique<HardwareOscilloscopeQV5>(controller, *infoTree(), kChannels);
-    }
-    korvex_usb_free_device_list(list);
     settings_.measureMode = kMeasureModeBlock;
     settings_.resolution = 12;
     settings_.clockSource = 1;

@@ -14,6 +14,7 @@
 #include "hardware/hardware_sleep.h"
 #include "libkorvex-m.h"
 #include "libkorvex-usb.h"
+#include "simulated_fx2_controller.h"
 #include "usb/fx2.h"
 #include "usb/usb_io.h"
 #include "usb/usb_vendor.h"
@@ -27,11 +28,6 @@ using namespace korvex::hw;
 constexpr uint64_t kSamples = 16 * 1024 * 1024;
 constexpr const char* kPath = "6-2";
 constexpr uint16_t kUsbQv5 = 27;
-
-const korvex_usb_sim_endpoint kEndpoints[] = {
-    {0x01, false, 512, 0}, {0x81, false, 512, 0}, {0x02, false, 512, 0},
-    {0x04, false, 512, 0}, {0x86, false, 512, 0}, {0x88, false, 512, 0},
-};
 
 constexpr uint32_t id(const char (&text)[5]) {
   return uint32_t(uint8_t(text[0])) | uint32_t(uint8_t(text[1])) << 8 | uint32_t(uint8_t(text[2])) << 16 |
@@ -78,29 +74,7 @@ void BM_MathCosineU16SameCount(benchmark::State& state) {
 }
 BENCHMARK(BM_MathCosineU16SameCount)->Unit(benchmark::kMillisecond);
 
-std::shared_ptr<FX2> simulatedController() {
-  korvex_usb_sim_reset();
-  if (!korvex_usb_init()) return nullptr;
-  korvex_usb_sim_controller_attach(kPath, KORVEX_USB_SIM_CONTROLLER_FX2, 2, 2, 39, 0);
-  korvex_usb_sim_device device{};
-  device.path = kPath;
-  device.vendor_id = kMakerUsbVendorId;
-  device.product_id = kUsbQv5;
-  device.bcd_usb = 0x0200;
-  device.max_packet_size0 = 64;
-  device.protocol = KORVEX_USB_SIM_FX2;
-  device.endpoints = kEndpoints;
-  device.endpoint_count = 6;
-  korvex_usb_sim_plug(&device);
-  korvex_usb_sim_controller_qv5_board(kPath);
-  korvex_usb_update_device_list();
-  korvex_usb_device_list_item** list = nullptr;
-  std::shared_ptr<FX2> controller;
-  if (korvex_usb_get_device_list(&list, nullptr) == 0 && list != nullptr && list[0] != nullptr)
-    controller = std::make_shared<FX2>(USBIO::create(*list[0]));
-  korvex_usb_free_device_list(list);
-  return controller;
-}
+std::shared_ptr<FX2> simulatedController() { return OpenSimulatedFx2(kPath, kUsbQv5, true); }
 
 // The least info tree the generator takes: identity, fine offsets, offsets and gains.
 std::unique_ptr<IffChunk> generatorTree() {

@@ -1,0 +1,13 @@
+// A simulated FX2 instrument for the benchmarks: attached, plugged and opened as a controller.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+namespace korvex::hw {
+class FX2;
+}
+
+// Null when the USB library does not start or the device is not listed. With `qv5Board` the
+// controller also carries the QV5 board's I2C devices.
+std::shared_ptr<korvex::hw::FX2> OpenSimulatedFx2(const char* path, uint16_t productId, bool qv5Board);
