@@ -1,0 +1,60 @@
+#include "graph/trace_drawing.h"
+
+#include "coregui/routines/canvas_text.h"
+
+#include <QPainter>
+
+#include <cmath>
+
+namespace {
+
+void DrawSegment(QPainter& ACanvas, int32_t column, const TMinMax& m, bool bSmooth) {
+  if (m.Max < m.Min) return;
+  const int32_t end = bSmooth && m.Min != m.Max ? m.Max : m.Max + 1;
+  CanvasLine(ACanvas, QPoint(column, m.Min), QPoint(column, end));
+}
+
+void DrawMarkerAt(QPainter& ACanvas, const TDrawArray& AArray, int32_t column, const TPointSymbol& symbol,
+                  int32_t size) {
+  if (column < 0 || column >= AArray.size()) return;
+  const TMinMax& m = AArray[column];
+  const int32_t y = (int32_t(m.Min) + m.Max) / 2;
+  if (y >= 0) DrawPointSymbol(symbol, ACanvas, QPoint(column, y), size);
+}
+
+}  // namespace
+
+void DrawMinMaxSegments(QPainter& ACanvas, const TDrawList& AList, bool bEraseOld, bool bDrawNew, bool bSmooth) {
+  const qsizetype count = std::max(bEraseOld ? AList.Old.size() : 0, bDrawNew ? AList.New.size() : 0);
+  for (qsizetype i = 0; i < count; ++i) {
+    if (bEraseOld && i < AList.Old.size()) DrawSegment(ACanvas, int32_t(i), AList.Old[i], bSmooth);
+    if (bDrawNew && i < AList.New.size()) DrawSegment(ACanvas, int32_t(i), AList.New[i], bSmooth);
+  }
+}
+
+TPointSymbol LineMarkerSymbol(int32_t ANumber) {
+  const int32_t entry = ((ANumber - 1) % 16 + 16) % 16;
+  return entry < 9 ? TPointSymbol{entry + 1, false} : TPointSymbol{entry - 8, true};
+}
+
+std::vector<int32_t> LineMarkerColumns(int32_t AColumns, int32_t ASize, int32_t ANumber, int32_t ALineCount) {
+  std::vector<int32_t> columns;
+  if (ASize <= 0 || ALineCount <= 0) return columns;
+  const int32_t f = AColumns - ASize;
+  const int32_t n = int32_t(std::floor(double(f) / (10.0 * ASize)));
+  if (n <= 0) return columns;
+  const double g = double(f) / n;
+  const int32_t h = int32_t(std::nearbyint((ANumber - 1) * g / ALineCount)) + ASize / 2;
+  for (int32_t k = 0; k < n; ++k) columns.push_back(int32_t(std::nearbyint(k * g)) + h);
+  return columns;
+}
+
+void DrawMarkers(QPainter& ACanvas, const TDrawList& AList, bool bEraseOld, bool bDrawNew, int32_t ANumber,
+                 int32_t ALineCount) {
+  const int32_t size = int32_t(std::nearbyint(0.75 * CanvasTextHeightW(ACanvas, QStringLiteral("a"))));
+  const TPointSymbol symbol = LineMarkerSymbol(ANumber);
+  for (int32_t column : LineMarkerColumns(int32_t(AList.New.size()), size, ANumber, ALineCount)) {
+    if (bEraseOld) DrawMarkerAt(ACanvas, AList.Old, column, symbol, size);
+    if (bDrawNew) DrawMarkerAt(ACanvas, AList.New, column, symbol, size);
+  }
+}
