@@ -137,6 +137,8 @@ void TDXGraph::SetSelected(bool selected) {
 
 void TDXGraph::InvalidateAll() {
   ++FInvalidateCount;
+  FreeBackBuffer();
+  FInvalidRegion += rect();
   update();
 }
 
@@ -151,8 +153,15 @@ void TDXGraph::ApplyScaleSettings(const TScaleSettings& settings) {
 }
 
 void TDXGraph::resizeEvent(QResizeEvent* event) {
+  FResized = true;
+  if (FDestroying) return;
   TDXViewChild::resizeEvent(event);
   RealignChildren(this);
+  UpdateDrawRect();
+  FGrid->Resize();
+  FreeBackBuffer();
+  for (const auto& line : FLines) line->GraphResized();
+  FInvalidRegion += rect();
 }
 
 void TDXGraph::ScrollBarCommand(int32_t tag) {

@@ -4,18 +4,27 @@
 // and traces come with the graph's own building.
 
 #include "core/objects/shared_records.h"
+#include "objectmodel/routines/rect_routines.h"
 #include "graph/drawarrays/draw_list.h"
 #include "graph/graph_actions.h"
+#include "graph/graph_cursor_drawing.h"
+#include "graph/graph_cursors.h"
+#include "graph/region_list.h"
 
+#include <QImage>
+#include <QRegion>
 #include <QWidget>
 
 #include "core/objects/interfaces.h"
 #include "signals/routines/color_pool.h"
 
+#include <array>
+#include <functional>
 #include <memory>
 #include <vector>
 
 class ISource;
+class TObjectReferences;
 class QMenu;
 class TOwnActionManager;
 class TCommentSettings;
@@ -97,6 +106,52 @@ class TDXGraph : public TDXViewChild {
   void ScrollBarCommand(int32_t tag);
   TGrid& Grid() const { return *FGrid; }
   TGraphSettings& Settings() const { return *FSettings; }
+
+  // Painting. Traces draw into the back buffer (graphs that draw only on paint) or straight
+  // into the window image, which every paint shows; a paint redraws it only when something
+  // invalidated the graph.
+  const TRect& DrawRect() const { return FDrawRect; }
+  void UpdateDrawRect();
+  bool DrawsOnlyOnPaint() const { return FGraphType == gtXY || FDrawOnlyOnPaint; }
+  bool DrawXOR() const { return FDrawXOR; }
+  void SetDrawXOR(bool value) { FDrawXOR = value; }
+  int32_t ScreenBorderSize() const { return FScreenBorderSize; }
+  void SetScreenBorderSize(int32_t value);
+  TColor ScreenBorderColor() const { return FScreenBorderColor; }
+  void SetScreenBorderColor(TColor value);
+  bool Resized() const { return FResized; }
+  // Null while there is no back buffer.
+  QImage* BackBuffer() { return FBackBuffer.isNull() ? nullptr : &FBackBuffer; }
+  QImage& WindowImage() { return FWindowImage; }
+  // Shows what was drawn into the window image since the last paint.
+  void ShowWindowImage();
+  void ValidateBackBuffer();
+  void CreateBackBuffer();
+  void FreeBackBuffer();
+  void ClearBackBuffer();
+  void BackBlt();
+  void BltBackBufferNow();
+  void HoldBackBlt() { ++FHoldBackBltCount; }
+  void ReleaseBackBlt();
+  void RedrawRememberedUnderlay();
+  // Grid, legend and cursors, in plotting-area coordinates.
+  void DrawUnderlay(QPainter& ACanvas);
+  // True while a pending paint covers the whole plotting area.
+  bool DrawRectNeedsPaint() const;
+  TRegionList& RegionList() { return FRegionList; }
+  // Objects the graph made for itself in the signal graph; the list does not keep them alive.
+  bool IsSubObject(IInterface* AObject) const;
+  void AddSubObject(IInterface* AObject);
+  using TCursorPair = std::array<std::unique_ptr<TCustomGraphCursor>, 2>;
+  TCursorPair& HCursors() { return FHCursors; }
+  TCursorPair& VCursors() { return FVCursors; }
+  TCursorPair& PhaseCursors() { return FPhaseCursors; }
+  std::unique_ptr<TCustomGraphCursor>& ZeroCursor() { return FZeroCursor; }
+  void UpdateCursorScreenPos(TCustomGraphCursor* ACursor);
+  void DrawCursors(QPainter& ACanvas, QPoint AOrigin, TCursorDrawMode AMode);
+  // Draws on the window image and into the back buffer; erasing a caption repaints the graph.
+  void DrawCursorNow(TCustomGraphCursor* ACursor, TCursorDrawMode AMode);
+  void MoveCursorOnScreen(TCustomGraphCursor* ACursor);
   // Drops the back buffer and repaints; counted so that tests see each redraw request.
   void InvalidateAll();
   int32_t InvalidateCount() const { return FInvalidateCount; }
@@ -116,6 +171,7 @@ class TDXGraph : public TDXViewChild {
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  void PaintContent() override;
   void contextMenuEvent(QContextMenuEvent* event) override;
   void changeEvent(QEvent* event) override;
 
@@ -146,6 +202,24 @@ class TDXGraph : public TDXViewChild {
   std::vector<ComPtr<TSinkLine>> FLines;
   bool FDrawOnlyOnPaint = true;
   bool FDrawXOR = true;
+  TRect FDrawRect{0, 0, 1, 1};
+  int32_t FScreenBorderSize = 0;
+  TColor FScreenBorderColor = 0xFF0000;
+  QImage FBackBuffer;
+  QImage FWindowImage;
+  QRegion FInvalidRegion;  // invalidated since the last paint
+  bool FBackBltNeeded = false;
+  int32_t FHoldBackBltCount = 0;
+  bool FResized = false;
+  bool FPainting = false;
+  TRegionList FRegionList;
+  TCursorPair FHCursors, FVCursors, FPhaseCursors;
+  std::unique_ptr<TCustomGraphCursor> FZeroCursor;
+  std::unique_ptr<TObjectReferences, void (*)(TObjectReferences*)> FSubObjects{nullptr, nullptr};
+  void PaintCycle();
+  void PaintDirectUnderlay();
+  void DrawBorderFrames();
+  void ForEachCursor(const std::function<void(TCustomGraphCursor*)>& AVisit) const;
   bool FDestroying = false;
   int32_t FLinesLoaded = 0;
   int32_t FHoldCount = 0;

@@ -53,7 +53,7 @@ void DrawCursorCaption(QPainter& ACanvas, TCustomGraphCursor& ACursor, const TCu
     outline.addRoundedRect(QRectF(box), kCaptionCornerRadius, kCaptionCornerRadius);
     QRegion region(outline.toFillPolygon().toPolygon());
     // The region is kept in window coordinates, where the mouse looks for it.
-    region.translate(ACanvas.transform().map(QPoint(0, 0)));
+    region.translate(AColors.Origin);
     ACursor.SetHitRegion(ACursor.HitRegion().united(region));
     ACanvas.setPen(ToQColor(AColors.CursorColor));
     ACanvas.setBrush(Qt::NoBrush);
@@ -71,14 +71,13 @@ void DrawGraphCursor(QPainter& ACanvas, TCustomGraphCursor& ACursor, const TCurs
   ACanvas.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
   ACanvas.setPen(QPen(ToQColor(AColors.CursorColor ^ AColors.BackGndColor), 1, ACursor.PenStyle()));
   ACanvas.setBrush(Qt::NoBrush);
-  const QPoint origin = ACanvas.transform().map(QPoint(0, 0));
   const int32_t right = AWidth - 1, bottom = AHeight - 1;
   const bool horizontal = ACursor.Orientation == ooHorizontal;
   if (AMode != cdmCaption)
     CanvasLine(ACanvas, horizontal ? QPoint(0, p) : QPoint(p, 0), horizontal ? QPoint(right, p) : QPoint(p, bottom));
   if (AMode != cdmErase) {
     QRect hit = horizontal ? QRect(QPoint(0, p - 3), QPoint(right - 1, p + 2)) : QRect(QPoint(p - 3, 0), QPoint(p + 2, bottom - 1));
-    ACursor.SetHitRegion(QRegion(hit.translated(origin)));
+    ACursor.SetHitRegion(QRegion(hit.translated(AColors.Origin)));
   }
   ACanvas.restore();
   if (horizontal)

@@ -5,6 +5,8 @@
 #include "coregui/routines/colour_routines.h"
 #include "core/objects/shared_records.h"
 
+#include <QPoint>
+
 class QPainter;
 class TCustomGraphCursor;
 
@@ -30,6 +32,7 @@ enum TCursorDrawMode : uint8_t {
 struct TCursorColors {
   TColor CursorColor = 0;
   TColor BackGndColor = 0;
+  QPoint Origin;  // where the painter's (0, 0) lies in the window, for the hit regions
 };
 
 // The caption box with its corner at the alignment around (X, Y) (see CursorCaptionBox). Drawn

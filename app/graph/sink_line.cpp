@@ -322,7 +322,7 @@ uint32_t TSinkLine::ReconnectSource(int32_t index, ISource* source) {
 
 bool TSinkLine::CanDrawNow() const {
   // A pending paint over the drawing area would draw the trace anyway.
-  return FHoldCount == 0 && FGraph && FGraph->isVisible();
+  return FHoldCount == 0 && FGraph && FGraph->isVisible() && !FGraph->DrawRectNeedsPaint();
 }
 
 void TSinkLine::DrawOrInvalidate() {
@@ -350,12 +350,6 @@ void TSinkLine::EraseNow() {
   FJustErase = true;
   Redraw();
   FErase = false;
-}
-
-void TSinkLine::Draw(TSinkLineDrawStage) {
-  ++FDrawCount;
-  FJustErase = false;
-  FOtherData = false;
 }
 
 int32_t TSinkLine::LoadedScaleSide(int32_t k, int32_t n) {

@@ -9,6 +9,7 @@
 #include "signals/custom_sink.h"
 #include "signals/events/multicast_event.h"
 
+#include <QImage>
 #include <QPointer>
 #include <QUuid>
 
@@ -75,9 +76,17 @@ class TSinkLine : public TCustomSink {
   void EndUpdate();
   void Redraw();
   void EraseNow();
-  // Drawing proper comes with the trace painting; counted so that the hold logic shows.
+  // Draws one layer into the graph: the trace (main layer), its marks and the copy of the back
+  // buffer to the window (top layer). Counted so that the hold logic shows.
   void Draw(TSinkLineDrawStage stage);
   int32_t DrawCount() const { return FDrawCount; }
+  const TDrawList& DrawMinMax() const { return FDrawMinMax; }
+  // The XY picture is kept on black in its own image; freed by every resize of the graph.
+  void FreeDrawBuffer() { FDrawBuffer = QImage(); }
+  // The graph dropped what the trace drew: the next drawing starts afresh.
+  void MarkOtherData() { FOtherData = true; }
+  void ClearEraseFlags() { FErase = FJustErase = false; }
+  void GraphResized();
   // The side of the vertical scale for the trace at index k of n loaded traces: 0 left, 1 right.
   static int32_t LoadedScaleSide(int32_t k, int32_t n);
 
@@ -102,6 +111,9 @@ class TSinkLine : public TCustomSink {
   void InvalidateGraph();
   bool CanDrawNow() const;
   void DrawOrInvalidate();
+  void DrawXYLayer(TSinkLineDrawStage stage);
+  void DrawYtLayer(TSinkLineDrawStage stage);
+  void EnsureDrawBuffer();
 
   TDXGraph* FGraph;
   std::array<QPointer<TCoupledScale>, 2> FScales;
@@ -126,4 +138,6 @@ class TSinkLine : public TCustomSink {
   TBounds FVisibleBounds{0, 1};
   int32_t FHoldCount = 0;
   int32_t FDrawCount = 0;
+  TDrawList FDrawMinMax;
+  QImage FDrawBuffer;
 };

@@ -54,7 +54,8 @@ TEST(DrawGraphCursor, ALineDrawnTwiceLeavesTheBackgroundAndGetsItsHitBand) {
   QImage image = Blank();
   QPainter p(&image);
   p.translate(5, 7);  // the plotting area's corner in the window
-  DrawGraphCursor(p, cursor, kColors, 100, 60, cdmUnderlay);
+  const TCursorColors colors{0xFFFFFF, 0x000000, {5, 7}};
+  DrawGraphCursor(p, cursor, colors, 100, 60, cdmUnderlay);
   EXPECT_EQ(image.pixelColor(35, 7), QColor(Qt::white));
   EXPECT_EQ(image.pixelColor(35, 7 + 58), QColor(Qt::white));
   EXPECT_NE(image.pixelColor(35, 7 + 59), QColor(Qt::white));  // the last row stays free
@@ -62,7 +63,7 @@ TEST(DrawGraphCursor, ALineDrawnTwiceLeavesTheBackgroundAndGetsItsHitBand) {
   EXPECT_TRUE(cursor.HitRegion().contains(QPoint(35 + 2, 20)));
   EXPECT_FALSE(cursor.HitRegion().contains(QPoint(35 + 3, 20)));
   const QRegion hit = cursor.HitRegion();
-  DrawGraphCursor(p, cursor, kColors, 100, 60, cdmErase);
+  DrawGraphCursor(p, cursor, colors, 100, 60, cdmErase);
   p.end();
   EXPECT_EQ(image, Blank());
   EXPECT_EQ(cursor.HitRegion(), hit);  // erasing keeps the region

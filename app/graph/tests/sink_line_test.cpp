@@ -116,6 +116,9 @@ TEST_F(LineFixture, LosingTheValueSourceRemovesTheTraceButReconnectingDoesNot) {
 TEST_F(LineFixture, NestedHoldsDrawOnceAtTheOutermostRelease) {
   graph.SetDrawOnlyOnPaint(false);
   TSinkLine* line = graph.NewLine();
+  graph.grab();  // paints: a pending paint would draw the trace itself
+  ASSERT_FALSE(graph.DrawRectNeedsPaint());
+  line->MarkOtherData();  // as new data does
   const int32_t before = line->DrawCount();
   line->BeginUpdate();
   line->BeginUpdate();

@@ -1,0 +1,288 @@
+// How a graph paints: the plotting rectangle, the back buffer and its holds, the underlay under
+// the traces, and the cursors drawn over them by exclusive or.
+
+#include "graph/dx_graph.h"
+
+#include "coregui/resources/small_controls.h"
+#include "graph/dock_layout.h"
+#include "graph/graph_cursors.h"
+#include "graph/graph_legend.h"
+#include "graph/graph_settings.h"
+#include "graph/grid.h"
+#include "graph/line_captions.h"
+#include "graph/min_max_scroll_bar.h"
+#include "graph/sink_line.h"
+#include "graph/source_captions.h"
+#include "graph/top_panel.h"
+
+#include <QPainter>
+
+namespace {
+
+void ShrinkRect(TRect& r, int32_t n) {
+  r.Left += n;
+  r.Top += n;
+  r.Right -= n;
+  r.Bottom -= n;
+}
+
+}  // namespace
+
+void TDXGraph::UpdateDrawRect() {
+  int32_t top = 0, bottom = 0, left = 0, right = 0;
+  for (QObject* object : children()) {
+    const auto* child = qobject_cast<QWidget*>(object);
+    if (!child || child->isHidden() || child->isWindow()) continue;
+    switch (DockAlign(child)) {
+      case TAlign::alTop: top += child->height(); break;
+      case TAlign::alBottom: bottom += child->height(); break;
+      case TAlign::alLeft: left += child->width(); break;
+      case TAlign::alRight: right += child->width(); break;
+      default:
+        if (child == FScrollBar) bottom += child->height();
+        if (child == FTopPanel) top += child->height();
+    }
+  }
+  FGrid->SetRect(&FDrawRect);
+  FDrawRect = {left, top, width() - right, height() - bottom};
+  ShrinkRect(FDrawRect, FScreenBorderSize);
+  if (FDrawRect.Left >= FDrawRect.Right) FDrawRect.Right = FDrawRect.Left + 1;
+  if (FDrawRect.Top >= FDrawRect.Bottom) FDrawRect.Bottom = FDrawRect.Top + 1;
+  ForEachCursor([this](TCustomGraphCursor* c) { UpdateCursorScreenPos(c); });
+}
+
+void TDXGraph::SetScreenBorderSize(int32_t value) {
+  if (value == FScreenBorderSize) return;
+  FScreenBorderSize = std::max(value, 0);
+  UpdateDrawRect();
+  InvalidateAll();
+}
+
+void TDXGraph::SetScreenBorderColor(TColor value) {
+  if (value == FScreenBorderColor) return;
+  FScreenBorderColor = value;
+  InvalidateAll();
+}
+
+void TDXGraph::ForEachCursor(const std::function<void(TCustomGraphCursor*)>& AVisit) const {
+  for (const TCursorPair* pair : {&FHCursors, &FVCursors, &FPhaseCursors})
+    for (const auto& cursor : *pair)
+      if (cursor) AVisit(cursor.get());
+  if (FZeroCursor) AVisit(FZeroCursor.get());
+}
+
+bool TDXGraph::DrawRectNeedsPaint() const {
+  const QRect area(QPoint(FDrawRect.Left, FDrawRect.Top), QPoint(FDrawRect.Right, FDrawRect.Bottom));
+  return FInvalidRegion.intersected(area) == QRegion(area);
+}
+
+void TDXGraph::ShowWindowImage() {
+  if (!FPainting) update();
+}
+
+void TDXGraph::ValidateBackBuffer() {
+  if (FBackBuffer.isNull() || FBackBuffer.width() != RectWidthIncl(FDrawRect) ||
+      FBackBuffer.height() != RectHeightIncl(FDrawRect))
+    CreateBackBuffer();
+}
+
+void TDXGraph::CreateBackBuffer() {
+  FBackBuffer = QImage(RectWidthIncl(FDrawRect), RectHeightIncl(FDrawRect), QImage::Format_RGB32);
+  ClearBackBuffer();
+  QPainter canvas(&FBackBuffer);
+  DrawUnderlay(canvas);
+}
+
+void TDXGraph::ClearBackBuffer() {
+  if (!FBackBuffer.isNull()) FBackBuffer.fill(ToQColor(FSettings->BackGndColor()));
+}
+
+void TDXGraph::FreeBackBuffer() {
+  if (FBackBuffer.isNull()) return;
+  FBackBuffer = QImage();
+  for (const auto& line : FLines) line->MarkOtherData();
+}
+
+void TDXGraph::BltBackBufferNow() {
+  if (!FBackBuffer.isNull()) {
+    if (FWindowImage.size() != size()) FWindowImage = QImage(size(), QImage::Format_RGB32);
+    QPainter(&FWindowImage).drawImage(FDrawRect.Left, FDrawRect.Top, FBackBuffer);
+    UpdateOverlays();
+    ShowWindowImage();
+  }
+  FBackBltNeeded = false;
+}
+
+void TDXGraph::BackBlt() {
+  if (FHoldBackBltCount <= 0)
+    BltBackBufferNow();
+  else
+    FBackBltNeeded = true;
+}
+
+void TDXGraph::ReleaseBackBlt() {
+  if (FHoldBackBltCount <= 0) return;
+  if (--FHoldBackBltCount == 0 && FBackBltNeeded) BltBackBufferNow();
+}
+
+void TDXGraph::RedrawRememberedUnderlay() {
+  if (!FActions.acRememberLines->isChecked() || FBackBuffer.isNull()) return;
+  ClearBackBuffer();
+  QPainter canvas(&FBackBuffer);
+  DrawUnderlay(canvas);
+}
+
+void TDXGraph::DrawUnderlay(QPainter& ACanvas) {
+  ACanvas.save();
+  ACanvas.setCompositionMode(QPainter::CompositionMode_SourceOver);
+  FGrid->Draw(ACanvas, QPoint(0, 0));
+  if (FSettings->ShowLegend() && !FLines.empty()) {
+    std::vector<TLegendRow> rows;
+    for (const auto& line : FLines)
+      rows.push_back({GetSinkCaption(line.get()), GetLineCaption(line.get()), line->Visible(), line->Color(),
+                      int32_t(line->GetNumber())});
+    DrawLegend(ACanvas, QPoint(4, 5), rows, {FSettings->GridSettings().Color(), false, 0, FSettings->ShowMarkers(), false});
+  }
+  ACanvas.restore();
+  DrawCursors(ACanvas, QPoint(FDrawRect.Left, FDrawRect.Top), cdmUnderlay);
+}
+
+void TDXGraph::PaintDirectUnderlay() {
+  QPainter canvas(&FWindowImage);
+  // Filled as a rectangle fill does: without its right and bottom edge.
+  canvas.fillRect(QRect(FDrawRect.Left, FDrawRect.Top, FDrawRect.Right - FDrawRect.Left, FDrawRect.Bottom - FDrawRect.Top),
+                  ToQColor(FSettings->BackGndColor()));
+  canvas.translate(FDrawRect.Left, FDrawRect.Top);
+  DrawUnderlay(canvas);
+}
+
+void TDXGraph::DrawBorderFrames() {
+  QPainter canvas(&FWindowImage);
+  canvas.setPen(QPen(ToQColor(FScreenBorderColor), 1));
+  canvas.setBrush(Qt::NoBrush);
+  QRect frame(QPoint(FDrawRect.Left, FDrawRect.Top), QPoint(FDrawRect.Right, FDrawRect.Bottom));
+  for (int32_t i = 0; i < FScreenBorderSize; ++i) {
+    frame.adjust(-1, -1, 1, 1);
+    canvas.drawRect(frame.adjusted(0, 0, -1, -1));
+  }
+}
+
+void TDXGraph::PaintCycle() {
+  FGrid->Validate();
+  FRegionList.Clear();
+  if (FBackBuffer.isNull() || FDrawOnlyOnPaint)
+    for (const auto& line : FLines) line->ClearEraseFlags();
+  const bool onlyOnPaint = DrawsOnlyOnPaint();
+  if (onlyOnPaint) {
+    if (!FBackBuffer.isNull() && !FActions.acRememberLines->isChecked()) {
+      ClearBackBuffer();
+      QPainter canvas(&FBackBuffer);
+      DrawUnderlay(canvas);
+    }
+  } else {
+    PaintDirectUnderlay();
+  }
+  HoldBackBlt();
+  // The list may change while a trace draws (a trace that removes itself), so it is copied.
+  const auto lines = FLines;
+  for (TSinkLineDrawStage stage : {sldsMainLayer, sldsTopLayer})
+    for (const auto& line : lines) line->Draw(stage);
+  const QPoint origin(FDrawRect.Left, FDrawRect.Top);
+  if (onlyOnPaint && !FBackBuffer.isNull()) {
+    QPainter canvas(&FBackBuffer);
+    DrawCursors(canvas, origin, cdmCaption);
+  } else {
+    QPainter canvas(&FWindowImage);
+    canvas.translate(origin);
+    DrawCursors(canvas, origin, cdmCaption);
+  }
+  FBackBltNeeded = true;
+  ReleaseBackBlt();
+  if (onlyOnPaint && FBackBuffer.isNull()) PaintDirectUnderlay();
+  DrawBorderFrames();
+  FResized = false;
+}
+
+void TDXGraph::PaintContent() {
+  const bool fresh = FWindowImage.size() != size();
+  if (fresh) {
+    FWindowImage = QImage(size(), QImage::Format_RGB32);
+    FWindowImage.fill(palette().window().color());
+  }
+  if (fresh || !FInvalidRegion.isEmpty()) {
+    FPainting = true;
+    try {
+      PaintCycle();
+    } catch (...) {
+      FPainting = false;
+      FInvalidRegion = QRegion();
+      throw;
+    }
+    FPainting = false;
+    FInvalidRegion = QRegion();
+  }
+  QPainter(this).drawImage(0, 0, FWindowImage);
+}
+
+void TDXGraph::UpdateCursorScreenPos(TCustomGraphCursor* ACursor) {
+  if (!ACursor) return;
+  const int32_t w = RectWidthIncl(FDrawRect), h = RectHeightIncl(FDrawRect);
+  const bool horizontalCursor = ACursor == FHCursors[0].get() || ACursor == FHCursors[1].get();
+  if (horizontalCursor) {
+    ACursor->nScreenPos = HorizontalCursorScreenPos(ACursor->Position(), FVerticalRange, h);
+    // Two horizontal cursors at one value are drawn a pixel apart.
+    if (FHCursors[0] && FHCursors[1] && FHCursors[0]->nScreenPos >= 0 &&
+        FHCursors[0]->nScreenPos == FHCursors[1]->nScreenPos)
+      ++ACursor->nScreenPos;
+    return;
+  }
+  const TBounds visible{FScrollBar->Min(), FScrollBar->Max()};
+  ACursor->nScreenPos =
+      VerticalCursorScreenPos(ACursor->Position(), FGraphType == gtXY ? &FHorizontalRange : &visible, w);
+  const bool columnCursor = ACursor != FZeroCursor.get();
+  if (!columnCursor) return;
+  // No two vertical or phase cursors share a pixel column.
+  const std::array<TCustomGraphCursor*, 4> others{FVCursors[0].get(), FVCursors[1].get(), FPhaseCursors[0].get(),
+                                                  FPhaseCursors[1].get()};
+  for (bool moved = true; moved;) {
+    moved = false;
+    for (TCustomGraphCursor* other : others)
+      if (other && other != ACursor && other->nScreenPos >= 0 && other->nScreenPos == ACursor->nScreenPos) {
+        ++ACursor->nScreenPos;
+        moved = true;
+      }
+  }
+}
+
+void TDXGraph::DrawCursors(QPainter& ACanvas, QPoint AOrigin, TCursorDrawMode AMode) {
+  const TCursorColors colors{FSettings->CursorColor(), FSettings->BackGndColor(), AOrigin};
+  const int32_t w = RectWidthIncl(FDrawRect), h = RectHeightIncl(FDrawRect);
+  ForEachCursor([&](TCustomGraphCursor* c) { DrawGraphCursor(ACanvas, *c, colors, w, h, AMode); });
+}
+
+void TDXGraph::DrawCursorNow(TCustomGraphCursor* ACursor, TCursorDrawMode AMode) {
+  if (!ACursor) return;
+  // A caption box cannot be taken away by drawing it again.
+  if (AMode == cdmErase && !ACursor->Caption().isEmpty()) {
+    FInvalidRegion += rect();
+    update();
+  }
+  const TCursorColors colors{FSettings->CursorColor(), FSettings->BackGndColor(), QPoint(FDrawRect.Left, FDrawRect.Top)};
+  const int32_t w = RectWidthIncl(FDrawRect), h = RectHeightIncl(FDrawRect);
+  if (FWindowImage.size() == size()) {
+    QPainter canvas(&FWindowImage);
+    canvas.translate(colors.Origin);
+    DrawGraphCursor(canvas, *ACursor, colors, w, h, AMode);
+  }
+  if (!FBackBuffer.isNull()) {
+    QPainter canvas(&FBackBuffer);
+    DrawGraphCursor(canvas, *ACursor, colors, w, h, AMode);
+  }
+  ShowWindowImage();
+}
+
+void TDXGraph::MoveCursorOnScreen(TCustomGraphCursor* ACursor) {
+  DrawCursorNow(ACursor, cdmErase);
+  UpdateCursorScreenPos(ACursor);
+  DrawCursorNow(ACursor, cdmMoved);
+}
