@@ -1,0 +1,202 @@
+// Pictures of a whole graph, painted offscreen and compared over the plotting area with images
+// computed from the model: the draw arrays, the background and the cursor positions.
+#include "graph/dx_graph.h"
+
+#include "core/routines/raw_data_types.h"
+#include "graph/dx_view.h"
+#include "graph/graph_settings.h"
+#include "graph/grid.h"
+#include "graph/sink_line.h"
+#include "signals/tests/graph_test_objects.h"
+
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class TDataSource : public graph_test::TSource {
+ public:
+  using TSource::TSource;
+  void* GetDataPointer() override { return samples.data(); }
+  std::vector<int16_t> samples;
+};
+
+struct PaintFixture : ::testing::Test {
+  QWidget window;
+  TDXView& view = *new TDXView(&window);
+  TDXGraph& graph = *view.GetGraph(0);
+  THideAtEnd hide;
+
+  void SetUp() override {
+    view.resize(400, 300);
+    window.show();
+    graph.Grid().Visible = false;  // grid dots would mix into the exclusive-or pictures
+    graph.Settings().StoreSmoothDrawing(false);
+  }
+
+  // An Int16 source over the full code range: a sawtooth, so every column shows a stretch.
+  ComPtr<TDataSource> Source(int64_t n) {
+    auto source = hide(ComPtr<TDataSource>(NewObject<TDataSource>(nullptr)));
+    source->SetDataTypeSI(dtInt16);
+    source->SetMinMaxVal(-1, 1, true);
+    source->SetSampleFrequency(1000);
+    source->samples.resize(size_t(n));
+    for (int64_t i = 0; i < n; ++i) source->samples[size_t(i)] = int16_t((i * 997) % 65536 - 32768);
+    source->SetDataSize(n);
+    return source;
+  }
+
+  TSinkLine* Line(ISource* source) {
+    TSinkLine* line = graph.NewLine();
+    line->SetColor(0x00FFC0);
+    line->ConnectSource(source);
+    return line;
+  }
+
+  // The plotting area of what a paint shows now, without its last row and column (a rectangle
+  // fill leaves them out).
+  QImage Painted() {
+    return graph.grab().toImage().convertToFormat(QImage::Format_RGB32).copy(Area());
+  }
+  QImage Shown() { return graph.WindowImage().copy(Area()); }
+  QRect Area() const {
+    const TRect& r = graph.DrawRect();
+    return QRect(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top);
+  }
+
+  QImage Background() const {
+    QImage image(Area().size(), QImage::Format_RGB32);
+    image.fill(ToQColor(graph.Settings().BackGndColor()));
+    return image;
+  }
+  // Every column of the draw array shows exactly its rows Min to Max in the trace colour.
+  QImage Model(const TSinkLine& line) const {
+    QImage image = Background();
+    const TDrawArray& columns = line.DrawMinMax().New;
+    for (int i = 0; i < columns.size() && i < image.width(); ++i)
+      for (int y = std::max<int>(columns[i].Min, 0); y <= columns[i].Max && y < image.height(); ++y)
+        image.setPixelColor(i, y, ToQColor(line.Color()));
+    return image;
+  }
+};
+
+}  // namespace
+
+TEST_F(PaintFixture, AnEmptyNightGraphShowsItsBackgroundAndGrid) {
+  graph.Grid().Visible = true;
+  const QImage painted = Painted();
+  QImage model = Background();
+  {
+    QPainter p(&model);
+    graph.Grid().Draw(p, QPoint(0, 0));
+  }
+  EXPECT_EQ(graph.Settings().BackGndColor(), 0x000000);
+  EXPECT_EQ(painted, model);
+}
+
+TEST_F(PaintFixture, EveryColumnShowsItsRowsMinToMax) {
+  for (bool onlyOnPaint : {true, false}) {
+    graph.SetDrawOnlyOnPaint(onlyOnPaint);
+    TSinkLine* line = Line(Source(5000).get());
+    graph.InvalidateAll();
+    const QImage painted = Painted();
+    ASSERT_EQ(line->DrawMinMax().New.size(), RectWidthIncl(graph.DrawRect()) - 1);
+    EXPECT_NE(painted, Background());
+    EXPECT_EQ(painted, Model(*line)) << onlyOnPaint;
+    line->HideNotify();
+  }
+}
+
+TEST_F(PaintFixture, NewDataOnADirectGraphLeavesNoResidue) {
+  graph.SetDrawOnlyOnPaint(false);
+  auto source = Source(3000);
+  TSinkLine* line = Line(source.get());
+  Painted();
+  ASSERT_FALSE(graph.DrawRectNeedsPaint());
+  for (int16_t& s : source->samples) s = int16_t(s / 3 + 1000);
+  line->MarkOtherData();
+  line->Redraw();  // draws at once, erasing the old picture by exclusive or
+  const QImage direct = Shown();
+  EXPECT_EQ(direct, Model(*line));
+  graph.InvalidateAll();
+  EXPECT_EQ(Painted(), direct);
+}
+
+TEST_F(PaintFixture, HidingATraceRestoresTheBackground) {
+  graph.SetDrawOnlyOnPaint(false);
+  TSinkLine* line = Line(Source(2000).get());
+  ASSERT_NE(Painted(), Background());
+  // Erasing draws the picture once more.
+  line->EraseNow();
+  EXPECT_EQ(Shown(), Background());
+  line->SetVisible(false);
+  EXPECT_EQ(Painted(), Background());
+}
+
+TEST_F(PaintFixture, ThePlottingRectangleNeverFallsBelowTwoByTwo) {
+  view.resize(20, 20);
+  const TRect& r = graph.DrawRect();
+  EXPECT_GE(r.Right, r.Left + 1);
+  EXPECT_GE(r.Bottom, r.Top + 1);
+  Painted();  // paints without faults
+}
+
+TEST_F(PaintFixture, ThreeBorderFramesSurroundThePlottingArea) {
+  graph.SetScreenBorderSize(3);
+  graph.SetScreenBorderColor(0x0000FF);
+  graph.grab();
+  // The graph's own picture: the outermost frame on the right and at the bottom lies under the
+  // scale containers there.
+  const QImage image = graph.WindowImage();
+  const TRect& r = graph.DrawRect();
+  for (int k = 1; k <= 3; ++k) {
+    EXPECT_EQ(image.pixelColor(r.Left - k, r.Top + 10), QColor(Qt::red)) << k;
+    EXPECT_EQ(image.pixelColor(r.Right + k, r.Top + 10), QColor(Qt::red)) << k;
+    EXPECT_EQ(image.pixelColor(r.Left + 10, r.Top - k), QColor(Qt::red)) << k;
+    EXPECT_EQ(image.pixelColor(r.Left + 10, r.Bottom + k), QColor(Qt::red)) << k;
+  }
+  EXPECT_NE(image.pixelColor(r.Left + 10, r.Top + 10), QColor(Qt::red));
+}
+
+TEST_F(PaintFixture, CursorsOutsideTheRangeAreBeforeOrAfterAndEqualOnesSitAPixelApart) {
+  graph.HCursors()[0] = std::make_unique<TGraphHorizontalCursor>();
+  graph.HCursors()[1] = std::make_unique<TGraphHorizontalCursor>();
+  graph.VCursors()[0] = std::make_unique<TGraphCursor>();
+  graph.VCursors()[1] = std::make_unique<TGraphCursor>();
+  graph.HCursors()[0]->SetPosition(0.5);
+  graph.HCursors()[1]->SetPosition(0.5);
+  graph.VCursors()[0]->SetPosition(0.25);
+  graph.VCursors()[1]->SetPosition(0.25);
+  graph.UpdateDrawRect();
+  const int h = RectHeightIncl(graph.DrawRect()), w = RectWidthIncl(graph.DrawRect());
+  EXPECT_EQ(graph.HCursors()[0]->nScreenPos, int(std::nearbyint(0.5 * (h - 2))));
+  EXPECT_EQ(graph.HCursors()[1]->nScreenPos, graph.HCursors()[0]->nScreenPos + 1);
+  EXPECT_EQ(graph.VCursors()[1]->nScreenPos, graph.VCursors()[0]->nScreenPos + 1);
+  EXPECT_EQ(graph.VCursors()[0]->nScreenPos, int(std::nearbyint(0.25 * (w - 1))));
+  graph.HCursors()[0]->SetPosition(-0.5);
+  graph.HCursors()[1]->SetPosition(1.5);
+  graph.UpdateDrawRect();
+  EXPECT_EQ(graph.HCursors()[0]->nScreenPos, -10);
+  EXPECT_EQ(graph.HCursors()[1]->nScreenPos, -20);
+}
+
+TEST_F(PaintFixture, ALongCursorShowsOverTheTracesAndMovesWithoutARepaint) {
+  graph.SetDrawOnlyOnPaint(false);
+  graph.VCursors()[0] = std::make_unique<TGraphCursor>();
+  TCustomGraphCursor& cursor = *graph.VCursors()[0];
+  cursor.Orientation = ooVertical;
+  cursor.SetStyle(csLong);
+  cursor.SetPosition(0.5);
+  graph.UpdateDrawRect();
+  const QImage painted = Painted();
+  const int x = cursor.nScreenPos;
+  QImage model = Background();
+  for (int y = 0; y < model.height(); ++y) model.setPixelColor(x, y, ToQColor(graph.Settings().CursorColor()));
+  EXPECT_EQ(painted, model);
+  cursor.SetPosition(0.25);
+  graph.MoveCursorOnScreen(&cursor);
+  model = Background();
+  for (int y = 0; y < model.height(); ++y) model.setPixelColor(cursor.nScreenPos, y, ToQColor(graph.Settings().CursorColor()));
+  EXPECT_EQ(Shown(), model);
+}
