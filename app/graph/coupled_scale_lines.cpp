@@ -10,6 +10,7 @@
 #include "core/resources/mem_ini_file.h"
 #include "data/kx_data.h"
 #include "graph/dx_graph.h"
+#include "graph/line_updates.h"
 #include "graph/scale_container.h"
 #include "graph/sink_line.h"
 #include "graph/source_captions.h"
@@ -216,7 +217,7 @@ void TCoupledScale::UpdateRange() {
 
 void TCoupledScale::DoBeginUpdate() {
   if (FHoldCount++ == 0)
-    for (const ComPtr<TSinkLine>& line : FLines) line->BeginUpdate();
+    BeginUpdateLines(FLines);
   TSourceSinkScale::DoBeginUpdate();
 }
 
@@ -227,7 +228,7 @@ void TCoupledScale::DoEndUpdate() {
     TCoupledScale* scale;
     ~TRelease() {
       if (scale->FHoldCount > 0 && --scale->FHoldCount == 0)
-        for (const ComPtr<TSinkLine>& line : scale->FLines) line->EndUpdate();
+        EndUpdateLines(scale->FLines);
     }
   } release{this};
   if (changes & change::OutputRange) UpdateRange();
