@@ -2,12 +2,16 @@
 // computed from the model: the draw arrays, the background and the cursor positions.
 #include "graph/dx_graph.h"
 
+#include "core/resources/detect_clipping.h"
+#include "core/resources/kx_strings.h"
 #include "core/routines/raw_data_types.h"
+#include "data/data_factory.h"
 #include "graph/dx_view.h"
 #include "graph/graph_settings.h"
 #include "graph/grid.h"
 #include "graph/sink_line.h"
 #include "signals/tests/graph_test_objects.h"
+#include "workers/bridges/source2.h"
 
 #include <QPainter>
 
@@ -15,11 +19,26 @@
 
 namespace {
 
-class TDataSource : public graph_test::TSource {
+// Samples in a buffer, and a data set whose flags report clipping.
+class TDataSource : public graph_test::TSource, public virtual ISource2 {
  public:
   using TSource::TSource;
   void* GetDataPointer() override { return samples.data(); }
+  TKXDataPtr GetData() override { return data; }
+  void SetClipFlags(uint32_t flags) {
+    const auto factory = CreateDataFactory(nullptr);
+    factory->SetDelta(1);
+    factory->SetFlags(flags);
+    data = factory->Build();
+  }
   std::vector<int16_t> samples;
+  TKXDataPtr data;
+
+ protected:
+  bool GetOwnInterface(const QUuid& iid, void** obj) override {
+    if (iid == ISource2::IID) return Provide<ISource2>(this, obj);
+    return TSource::GetOwnInterface(iid, obj);
+  }
 };
 
 struct PaintFixture : ::testing::Test {
@@ -199,4 +218,29 @@ TEST_F(PaintFixture, ALongCursorShowsOverTheTracesAndMovesWithoutARepaint) {
   model = Background();
   for (int y = 0; y < model.height(); ++y) model.setPixelColor(cursor.nScreenPos, y, ToQColor(graph.Settings().CursorColor()));
   EXPECT_EQ(Shown(), model);
+}
+
+TEST_F(PaintFixture, ClippedSamplesShowInTheWarningColour) {
+  SetDetectClippingEnabled(true);
+  UIStrings = std::make_unique<TKXIDWideStrings>();
+  UIStrings->AddItem(1049978, "Clipped: %s");
+  auto source = Source(2000);
+  for (size_t i = 0; i < source->samples.size(); i += 7) source->samples[i] = -32768;  // the lowest code
+  source->SetClipFlags(8);
+  TSinkLine* line = Line(source.get());
+  const QImage painted = Painted();
+  const TDrawList& list = line->DrawMinMax();
+  int marks = 0;
+  // Left of column 80 the warning symbol may cover the marks.
+  for (int i = 80; i < list.New.size(); ++i)
+    if (list.NewMaxClipped[i]) {
+      EXPECT_EQ(painted.pixelColor(i, list.New[i].Max), ToQColor(0x0064FF)) << i;
+      ++marks;
+    } else {
+      EXPECT_EQ(painted.pixelColor(i, list.New[i].Max), ToQColor(line->Color())) << i;
+    }
+  EXPECT_GT(marks, 100);
+  EXPECT_EQ(graph.RegionList().Count(), 1);  // the symbol's hint
+  UIStrings.reset();
+  FinalizeDetectClipping();
 }
