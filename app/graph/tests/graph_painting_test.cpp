@@ -6,7 +6,9 @@
 #include "core/resources/kx_strings.h"
 #include "core/routines/raw_data_types.h"
 #include "data/data_factory.h"
+#include "graph/coupled_scale.h"
 #include "graph/dx_view.h"
+#include "graph/scale_container.h"
 #include "graph/graph_settings.h"
 #include "graph/grid.h"
 #include "graph/sink_line.h"
@@ -243,4 +245,39 @@ TEST_F(PaintFixture, ClippedSamplesShowInTheWarningColour) {
   EXPECT_EQ(graph.RegionList().Count(), 1);  // the symbol's hint
   UIStrings.reset();
   FinalizeDetectClipping();
+}
+
+TEST_F(PaintFixture, AnXYTraceShowsItsSamplesAsDots) {
+  graph.SetGraphType(gtXY);
+  auto y = Source(5), x = Source(5);
+  const std::vector<std::pair<int16_t, int16_t>> points{{-32768, -32768}, {-20000, 1000}, {0, 0}, {12345, -30000}, {32767, 32767}};
+  for (size_t i = 0; i < points.size(); ++i) {
+    x->samples[i] = points[i].first;
+    y->samples[i] = points[i].second;
+  }
+  TSinkLine* line = graph.NewLine();
+  line->SetColor(0x00FFC0);
+  line->DrawStyle = dsDot;
+  line->ConnectSource(y.get());
+  line->ConnectSource(x.get());
+  auto* vertical = new TCoupledScale(ooVertical, opLeft, &graph.LeftScales(), &graph);
+  auto* horizontal = new TCoupledScale(ooHorizontal, opBottom, &graph.BottomScales(), &graph);
+  ASSERT_TRUE(vertical->Connect(line));
+  ASSERT_TRUE(horizontal->Connect(line));
+  ASSERT_EQ(vertical->MinVal(), -1);
+  ASSERT_EQ(horizontal->MaxVal(), 1);
+  graph.InvalidateAll();
+  const QImage painted = Painted();
+  // Codes -32768..32767 span the plotting width and height less one pixel; the first dot is left out.
+  const int w = RectWidthIncl(graph.DrawRect()) - 2, h = RectHeightIncl(graph.DrawRect()) - 2;
+  QImage model = Background();
+  const float sx = float(w / 65535.0), ox = float(w * 32768.0 / 65535.0);
+  const float sy = float(h / 65535.0), oy = float(h - h * 32768.0 / 65535.0);
+  for (size_t i = 1; i < points.size(); ++i) {
+    const int px = int(std::nearbyint(double(ox) + points[i].first * double(sx)));
+    const int py = int(std::nearbyint(double(oy) - points[i].second * double(sy)));
+    if (px < model.width() && py < model.height()) model.setPixelColor(px, py, ToQColor(line->Color()));
+  }
+  EXPECT_NE(model, Background());
+  EXPECT_EQ(painted, model);
 }
