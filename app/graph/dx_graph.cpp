@@ -69,6 +69,7 @@ TDXGraph::TDXGraph(TDXView* view)
   if (FView) FView->AddGraph(this);
   InitializeDXView();
   FSettings->Assign(*GraphDisplayAppearance);
+  FGrid->OnRedrawNeeded = [this](TGrid*) { InvalidateAll(); };
   FInvalidateCount = 0;
   // Never starts dotted.
   FDrawStyle = AppConfigGraphDrawStyleDefault() == 0 ? dsNoInterpolation : dsLinearInterpolation;

@@ -76,9 +76,10 @@ TEST(GraphSettings, AGraphsSettingsShareItsGridAndRedrawOnlyOnChange) {
   const int32_t before = graph->InvalidateCount();
   settings.SetBackGndColor(settings.BackGndColor());
   EXPECT_EQ(graph->InvalidateCount(), before);
-  // Night to Arctic changes background and cursor colour.
+  // Night to Arctic changes background and cursor colour, and the grid colour, which asks for
+  // a redraw through the grid.
   settings.Assign(*GraphSchemeArctic);
-  EXPECT_EQ(graph->InvalidateCount(), before + 2);
+  EXPECT_EQ(graph->InvalidateCount(), before + 3);
   EXPECT_EQ(graph->Grid().Settings()->Color(), 0);
   settings.SetSmoothDrawing(false);
   EXPECT_FALSE(settings.SmoothDrawing());

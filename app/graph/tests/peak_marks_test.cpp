@@ -118,6 +118,18 @@ TEST(PeakColumns, TheInterpolatedOffsetMovesTheColumnOnlyWhereAColumnHoldsLessTh
   EXPECT_EQ(sparse.Map().SampleToColumn(40), 160);
 }
 
+TEST(PeakColumns, BinTracesMapLikeTheirDrawArrays) {
+  // Bins along a time base: sample i lies at i / SampleFrequency, as the draw array places it.
+  TSpectrum s(200, 100, {{41, -10}, {120, -20}});
+  s.d.Domain = dmBin;
+  s.d.BinsPerHz = 0;
+  s.d.SampleFrequency = 50;
+  const TPeakColumnMapping map = s.Map();
+  EXPECT_EQ(map.FindPeaks(), (std::vector<int64_t>{41, 120}));
+  EXPECT_EQ(map.SampleToColumn(41), 20);
+  EXPECT_TRUE(map.FindHarmonics().empty());  // harmonics belong to spectra
+}
+
 TEST(PeakColumns, OnlyFloat64SamplesAreMarked) {
   std::vector<int16_t> codes(100, 0);
   codes[30] = 1000;
