@@ -210,16 +210,13 @@ void TDXGraph::PaintContent() {
     FWindowImage.fill(palette().window().color());
   }
   if (fresh || !FInvalidRegion.isEmpty()) {
-    FPainting = true;
-    try {
-      PaintCycle();
-    } catch (...) {
-      FPainting = false;
-      FInvalidRegion = QRegion();
-      throw;
-    }
-    FPainting = false;
+    // What is invalidated while the cycle runs is painted by the next paint.
     FInvalidRegion = QRegion();
+    struct TPaintingScope {
+      bool& painting;
+      ~TPaintingScope() { painting = false; }
+    } scope{FPainting = true};
+    PaintCycle();
   }
   QPainter(this).drawImage(0, 0, FWindowImage);
 }
