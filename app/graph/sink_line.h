@@ -81,6 +81,9 @@ class TSinkLine : public TCustomSink {
   void Draw(TSinkLineDrawStage stage);
   int32_t DrawCount() const { return FDrawCount; }
   const TDrawList& DrawMinMax() const { return FDrawMinMax; }
+  // Builds the draw arrays from the source record on the graph's bottom scale and the trace's
+  // value scale: New becomes Old, and New shows the data in AHeight rows.
+  virtual void CalcDrawMinMax(TDrawList& ADrawMinMax, int32_t AHeight, const TSourceData& AData);
   // The XY picture is kept on black in its own image; freed by every resize of the graph.
   void FreeDrawBuffer() { FDrawBuffer = QImage(); }
   // The graph dropped what the trace drew: the next drawing starts afresh.

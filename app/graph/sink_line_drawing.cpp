@@ -57,6 +57,23 @@ void TSinkLine::GraphResized() {
   FErase = false;
 }
 
+void TSinkLine::CalcDrawMinMax(TDrawList& ADrawMinMax, int32_t AHeight, const TSourceData& AData) {
+  TDrawArrayInput input;
+  input.Source = &AData;
+  if (TCustomScale* scale = FGraph ? FirstBottomScale(*FGraph) : nullptr) {
+    input.HasBottomScale = true;
+    input.Bottom = DrawScaleOf(*scale);
+  }
+  if (TCoupledScale* scale = GetScale(0)) {
+    input.HasValueScale = true;
+    input.Value = DrawScaleOf(*scale);
+  }
+  input.GraphType = FGraph ? FGraph->GraphType() : gtTime;
+  input.DrawStyle = DrawStyle;
+  input.Height = AHeight;
+  ::CalcDrawMinMax(ADrawMinMax, input);
+}
+
 void TSinkLine::Draw(TSinkLineDrawStage stage) {
   if (!FGraph || FGraph->Destroying() || Destroying() || (!FVisible && !FJustErase)) return;
   ++FDrawCount;
@@ -92,20 +109,7 @@ void TSinkLine::DrawYtLayer(TSinkLineDrawStage stage) {
       ResizeDrawList(FDrawMinMax, RectWidthIncl(rect) - 1);
       TSourceData data;
       GetSourceData(CustomSourceOf(source), flags, data);
-      TDrawArrayInput input;
-      input.Source = &data;
-      if (TCustomScale* scale = FirstBottomScale(*FGraph)) {
-        input.HasBottomScale = true;
-        input.Bottom = DrawScaleOf(*scale);
-      }
-      if (TCoupledScale* scale = GetScale(0)) {
-        input.HasValueScale = true;
-        input.Value = DrawScaleOf(*scale);
-      }
-      input.GraphType = FGraph->GraphType();
-      input.DrawStyle = DrawStyle;
-      input.Height = RectHeightIncl(rect) - 1;
-      CalcDrawMinMax(FDrawMinMax, input);
+      CalcDrawMinMax(FDrawMinMax, RectHeightIncl(rect) - 1, data);
       FOtherData = false;
     } else if (onlyOnPaint && FErase && !FJustErase) {
       FDrawMinMax.Old = FDrawMinMax.New;

@@ -1,9 +1,11 @@
 // What a graph's traces are called and which decibel preset feeds them.
 #include "graph/line_captions.h"
+#include "graph/line_images.h"
 #include "graph/line_updates.h"
 #include "graph/trace_feeds.h"
 
 #include "core/resources/kx_strings.h"
+#include "coregui/objects/images_registry.h"
 #include "graph/dx_view.h"
 #include "graph/source_captions.h"
 #include "graph/sink_line.h"
@@ -148,4 +150,15 @@ TEST_F(CaptionFixture, HoldingAListDrawsEachTraceOnceAtTheRelease) {
   }
   EndUpdateLines(lines);
   for (size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(lines[i]->DrawCount(), before[i] + 1);
+}
+
+TEST_F(CaptionFixture, EachColourSquareIsRegisteredOnce) {
+  const int32_t count = GlobalImagesRegistry().Count();
+  const int32_t first = ColorSquareImageIndex(0x123457);
+  EXPECT_EQ(ColorSquareImageIndex(0x123457), first);
+  EXPECT_EQ(GlobalImagesRegistry().Count(), count + 1);
+  TSinkLine* line = graph.NewLine();
+  line->SetColor(0x123457);
+  EXPECT_EQ(GetLineImageIndex(line), first);
+  EXPECT_NE(ColorSquareImageIndex(0x123458), first);
 }
