@@ -1,7 +1,6 @@
 #pragma once
-// A graph of the graph view, in the least form the view needs: it lists itself with its view
-// while it lives, carries its number and selection, and counts its traces. Painting, scales
-// and traces come with the graph's own building.
+// A graph of the graph view: it lists itself with its view while it lives, carries its number
+// and selection, lists its traces and paints them over its grid, legend and cursors.
 
 #include "core/objects/shared_records.h"
 #include "objectmodel/routines/rect_routines.h"
