@@ -72,6 +72,7 @@ int32_t TPeakColumnMapping::SampleToColumn(int64_t i) const {
 }
 
 int32_t TPeakColumnMapping::TraceTopAt(int64_t i) const {
+  if (FNew.isEmpty()) return 0;
   const int32_t c = std::clamp(IndexToColumn(double(i)), 0, Columns() - 1);
   return FNew[c].Min;
 }
