@@ -43,6 +43,14 @@ class TDataSource : public graph_test::TSource, public virtual ISource2 {
   }
 };
 
+// A spectrum of Float64 bins.
+class TSpectrumSource : public graph_test::TSource {
+ public:
+  using TSource::TSource;
+  void* GetDataPointer() override { return bins.data(); }
+  std::vector<double> bins;
+};
+
 struct PaintFixture : ::testing::Test {
   QWidget window;
   TDXView& view = *new TDXView(&window);
@@ -280,4 +288,22 @@ TEST_F(PaintFixture, AnXYTraceShowsItsSamplesAsDots) {
   }
   EXPECT_NE(model, Background());
   EXPECT_EQ(painted, model);
+}
+
+TEST_F(PaintFixture, PeakMarksShowOnlyWhenTheGraphPaintsThroughItsBackBuffer) {
+  auto source = hide(ComPtr<TSpectrumSource>(NewObject<TSpectrumSource>(nullptr)));
+  source->SetDataTypeSI(dtFloat64);
+  source->SetMinMaxVal(-120, 0, true);
+  source->bins.assign(200, -100);
+  source->bins[50] = -10;
+  source->bins[120] = -30;
+  source->SetDataSize(200);
+  TSinkLine* line = Line(source.get());
+  line->SetMarkPeaks(true);
+  for (bool onlyOnPaint : {true, false}) {
+    graph.SetDrawOnlyOnPaint(onlyOnPaint);
+    graph.InvalidateAll();
+    Painted();
+    EXPECT_EQ(graph.RegionList().Count(), onlyOnPaint ? 2 : 0) << onlyOnPaint;
+  }
 }
