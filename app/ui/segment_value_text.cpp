@@ -15,10 +15,23 @@ char Separator() {
   return c ? c : '.';
 }
 
+// A non-negative value in printf's "%.*e" or "%.*f" form, halves rounding away from zero (printf
+// alone rounds an exact half to even).
+QByteArray Formatted(const char* format, int precision, double magnitude) {
+  char exact[512];
+  std::snprintf(exact, sizeof exact, format, precision + 40, magnitude);
+  const char* dropped = std::strchr(exact, '.') + 1 + precision;
+  bool half = *dropped == '5';
+  for (const char* p = dropped + 1; half && *p && *p != 'e'; ++p) half = *p == '0';
+  char buffer[400];
+  std::snprintf(buffer, sizeof buffer, format, precision, half ? std::nextafter(magnitude, INFINITY) : magnitude);
+  return buffer;
+}
+
 // Significant digits and the decimal exponent of the first one, rounded to precision digits.
 void Significant(double magnitude, int precision, QByteArray& digits, int& exponent) {
-  char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%.*e", precision - 1, magnitude);
+  const QByteArray formatted = Formatted("%.*e", precision - 1, magnitude);
+  const char* buffer = formatted.constData();
   const char* e = std::strchr(buffer, 'e');
   exponent = std::atoi(e + 1);
   digits.clear();
@@ -49,11 +62,9 @@ QByteArray FixedPrecisionText(double value, int32_t precision, int32_t digits) {
   QByteArray text;
   if (magnitude == 0 || precision - (exponent + 1) >= digits) {
     // Rounding at the last decimal is the coarser one.
-    char buffer[400];
-    std::snprintf(buffer, sizeof buffer, "%.*f", int(digits), magnitude);
-    text = buffer;
+    text = Formatted("%.*f", digits, magnitude);
     if ((digits > 0 ? text.indexOf('.') : text.size()) > precision) {
-      Significant(std::strtod(buffer, nullptr), precision, significant, exponent);
+      Significant(std::strtod(text.constData(), nullptr), precision, significant, exponent);
       return sign + Scientific(significant, exponent);
     }
   } else {
