@@ -38,6 +38,8 @@ TEditFormDbl::TEditFormDbl(QWidget* parent)
   setTabOrder(Edit, Edit2);
   PlaceRows();
   resize(width(), BelowValues() + kPanelHeight);
+  Realign();
+  StretchEdits();
   UpdateSelectButton();
 }
 
@@ -76,6 +78,10 @@ void TEditFormDbl::UpdateSelectButton() {
 
 void TEditFormDbl::resizeEvent(QResizeEvent* event) {
   TEditForm::resizeEvent(event);
+  StretchEdits();
+}
+
+void TEditFormDbl::StretchEdits() {
   // The select button stays hidden, so both edits reach to the margin.
   for (QLineEdit* edit : {Edit, Edit2}) edit->resize(std::max(0, width() - kMargin - edit->x()), edit->height());
 }
@@ -139,4 +145,5 @@ TEditFormDblChk::TEditFormDblChk(QWidget* parent)
   CheckBox->adjustSize();
   CheckBox->move(kMargin, BelowValues() - kMargin + kRowGap);
   resize(width(), CheckBox->geometry().bottom() + 1 + kMargin + kPanelHeight);
+  Realign();
 }

@@ -55,6 +55,7 @@ class TEditFormDbl : public TEditForm {
   // The second value's message and whether it refuses the value (the type's hint alone does not).
   bool CheckSecondValue(QString& message);
   void PlaceRows();
+  void StretchEdits();
 };
 
 class TEditFormDblChk : public TEditFormDbl {
