@@ -5,6 +5,7 @@
 #include <QLineEdit>
 
 #include "core/resources/kx_strings.h"
+#include "coregui/uibase/dialog_presenter.h"
 #include "coregui/uibase/edit_form_dbl.h"
 #include "coregui/uibase/validators.h"
 #include "graph/custom_scale.h"
@@ -32,7 +33,7 @@ TRangeFields FieldsFor(TTextFormat format, double dateTime, double u, int before
       return {[=](double v) { return RemoveThinSpaces(TimeSpanToString(v, u, beforeDot, 0)); },
               [](const QString& t) { return TimeStringToSeconds(t); }};
     case tfDateTime:
-      form.OnValidateAll = [dateTime](TEditFormDbl* f) { return TValidators::ValidateMinMaxDateTimeForm(f, dateTime); };
+      form.OnValidateAll = TValidators::ValidateMinMaxDateTimeForm;
       return {[=](double v) { return AbsoluteTimeToString(dateTime, v, u); },
               [dateTime](const QString& t) { return SecondsStringToValue(t, dateTime); }};
     default:
@@ -52,7 +53,7 @@ bool AskRange(TEditFormDbl& form, const TRangeFields& fields, bool vertical, dou
   form.SetLabelText(1, UIString(second) + u':');
   form.Edit->setText(fields.write(vertical ? hi : lo));
   form.Edit2->setText(fields.write(vertical ? lo : hi));
-  if (!ShowEditFormDbl(form)) return false;
+  if (!DialogPresenter().ExecuteDialog(form)) return false;
   try {
     a = fields.read(form.Edit->text());
     b = fields.read(form.Edit2->text());

@@ -3,6 +3,7 @@
 // told apart by asking for one of these, never by class; each block that implements one adds
 // the operations it offers through it.
 
+#include "core/objects/common_interfaces.h"
 #include "core/objects/interfaces.h"
 #include "core/objects/shared_records.h"
 #include "signals/signal_enums.h"
@@ -33,6 +34,38 @@ LUMETRA_CAPABILITY_INTERFACE(IProxy, "{95115B19-8D06-43D9-BD7C-64733F94069A}")
 LUMETRA_CAPABILITY_INTERFACE(IIOEMI, "{E71539EC-324B-4741-86CE-2AC659019A8E}")
 
 #undef LUMETRA_CAPABILITY_INTERFACE
+
+// The settings of a device that can be switched between numbered HEX configurations, each of
+// which gives the device and each of its channels a set of functions.
+class ISpecialSettings : public virtual ISettings {
+ public:
+  static constexpr QUuid IID = KxGuid("{90595C0C-8243-4A90-A412-09F2B3317B8A}");
+  virtual uint16_t GetHEXID() = 0;
+  virtual void SetHEXID(uint16_t id) = 0;
+  virtual uint32_t GetHEXCount() = 0;
+  virtual uint16_t GetHEXIDAt(uint32_t index) = 0;
+  virtual QString GetHEXDisplayName(uint16_t id) = 0;
+  // The functions the configuration gives this part of the device (1 read, 2 write).
+  virtual uint32_t GetHEXFunctionCount(uint16_t id) = 0;
+  virtual uint32_t GetHEXFunction(uint16_t id, uint32_t index) = 0;
+
+ protected:
+  ~ISpecialSettings() = default;
+};
+
+// A device, or a channel of one, with HEX configurations.
+class ISpecialHW : public virtual ICurNext {
+ public:
+  static constexpr QUuid IID = KxGuid("{7D6BF85E-7D92-476C-AB45-A7B732725078}");
+  virtual ComPtr<ISpecialSettings> GetSpecialCurrent() = 0;
+  // The settings the HEX configuration is read from and written to.
+  virtual ComPtr<ISpecialSettings> GetSpecialSettings() = 0;
+  // 0 the current settings, 1 the special settings.
+  virtual ComPtr<ISpecialSettings> GetSpecialCurNext(int32_t index) = 0;
+
+ protected:
+  ~ISpecialHW() = default;
+};
 
 class ISource;
 

@@ -25,24 +25,26 @@ constexpr uint32_t kEnterANumberTextID = 1048817;
 constexpr uint32_t kAllowedRangeTextID = 1050180;
 constexpr uint32_t kInvalidValueTextID = 1049465;
 
+
+QString WithSeparator(QString text) { return text.replace(u'.', DecimalSeparator()); }
+
+void ShowError(const QString& text) { MessageDlgText(text, TMessageKind::Error, Buttons({mbOK})); }
+
+}  // namespace
+
 // The English texts stand in where the table has none, so a refusal never reads as success.
 QString EnterAWholeNumber() { return TextOrDefault(kEnterAWholeNumberTextID, QStringLiteral("Enter a whole number.")); }
 QString EnterANumber() { return TextOrDefault(kEnterANumberTextID, QStringLiteral("Enter a number.")); }
 QString AllowedRange() { return TextOrDefault(kAllowedRangeTextID, QStringLiteral("Allowed range: %s to %s.")); }
 QString InvalidValue() { return TextOrDefault(kInvalidValueTextID, QStringLiteral("Invalid value \"%s\".")); }
 
-QString WithSeparator(QString text) { return text.replace(u'.', DecimalSeparator()); }
-QString GeneralFloat(double value) { return WithSeparator(QString::number(value, 'g', 15)); }
-
-void ShowError(const QString& text) { MessageDlgText(text, TMessageKind::Error, Buttons({mbOK})); }
-
-}  // namespace
+QString GeneralFloatText(double value) { return WithSeparator(QString::number(value, 'g', 15)); }
 
 QString FloatEditText(double value, int32_t decimalCount) {
   if (std::isnan(value)) return {};
   if (decimalCount >= 0 && (value >= std::pow(10.0, -decimalCount) || value < 1e-18))
     return WithSeparator(QString::number(value, 'f', decimalCount));
-  return GeneralFloat(value);
+  return GeneralFloatText(value);
 }
 
 TEditForm::TEditForm(QWidget* parent)
@@ -125,7 +127,7 @@ QString TEditForm::RangeError(const QString& input) const {
                                                           QString::number(qint64(std::floor(FMax)))});
     } else if (FValidateType == vtFloat) {
       error = EnterANumber();
-      if (ranged) error += QStringLiteral(" [%1..%2]").arg(GeneralFloat(FMin), GeneralFloat(FMax));
+      if (ranged) error += QStringLiteral(" [%1..%2]").arg(GeneralFloatText(FMin), GeneralFloatText(FMax));
       double lower = FMin;
       if (FDecimalCount >= 0 && FMin != std::trunc(FMin)) {
         const double scale = std::pow(10.0, FDecimalCount);
@@ -133,7 +135,7 @@ QString TEditForm::RangeError(const QString& input) const {
       }
       const double value = EvaluateToFloat(input);
       if (ranged && (value < lower || value > FMax))
-        return FormatText(AllowedRange(), {GeneralFloat(FMin), GeneralFloat(FMax)});
+        return FormatText(AllowedRange(), {GeneralFloatText(FMin), GeneralFloatText(FMax)});
     }
   } catch (const Exception& e) {
     return FormatText(InvalidValue(), {ExpressionErrorText(input, e)}) + u' ' + e.Message() + u' ' +
@@ -142,18 +144,20 @@ QString TEditForm::RangeError(const QString& input) const {
   return {};
 }
 
-void TEditForm::btOKClick() {
+bool TEditForm::CheckInput() {
   QString input = Edit->text();
   QString error = RangeError(input);
   if (error.isEmpty() && OnValidate) {
     error = OnValidate(input);
     if (error.isEmpty()) Edit->setText(input);
   }
-  if (!error.isEmpty()) {
-    ShowError(error);
-    return;
-  }
-  accept();
+  if (error.isEmpty()) return true;
+  ShowError(error);
+  return false;
+}
+
+void TEditForm::btOKClick() {
+  if (CheckInput()) accept();
 }
 
 void TEditForm::btSelectClick() {

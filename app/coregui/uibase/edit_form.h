@@ -47,15 +47,29 @@ class TEditForm : public QDialog {
   void Realign();
   // OK and Cancel centred in the bottom panel.
   void Panel1Resize();
+  // Closes with OK when CheckInput accepts.
+  virtual void btOKClick();
+  // Checks Edit's input (type, range, OnValidate) and writes a rewritten input back; a refusal
+  // shows its error message and gives false.
+  bool CheckInput();
 
  private:
-  void btOKClick();
   void btSelectClick();
   // The error text of the input, empty when it passes the built-in check.
   QString RangeError(const QString& input) const;
 
   int FEditRightMargin;
 };
+
+// The messages of the edit forms' checks: the hints of whole numbers and numbers, the allowed
+// range (a format of two texts) and the invalid expression (a format of one text).
+QString EnterAWholeNumber();
+QString EnterANumber();
+QString AllowedRange();
+QString InvalidValue();
+
+// A number in the general float format with the application's decimal separator.
+QString GeneralFloatText(double value);
 
 // The initial text of a floating-point field: fixed with decimalCount decimals when the value is
 // at least one step (or not positive), else the general format; empty for NaN.

@@ -1,95 +1,149 @@
 #include "coregui/uibase/edit_form_dbl.h"
 
 #include <QCheckBox>
-#include <QFormLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 
-#include "core/resources/kx_strings.h"
+#include <algorithm>
+#include <cmath>
+
+#include "core/objects/exception.h"
+#include "core/routines/string_routines.h"
+#include "coregui/uibase/message_dialogs.h"
 #include "objectmodel/values/expression_front_ends.h"
 #include "objectmodel/values/text_format.h"
 
 namespace {
-constexpr uint32_t kOKTextID = 1048604;
-constexpr uint32_t kCancelTextID = 1048605;
-constexpr uint32_t kEnterANumberTextID = 0x100482;
 
-bool FieldReadable(const QString& text, TValidateType type) {
-  double d = 0;
-  int32_t i = 0;
-  switch (type) {
-    case vtFloat: return TryEvaluateToFloat(text, d);
-    case vtInteger: return TryEvaluateToInt(text, i);
-    case vtNone: return true;
-  }
-  return true;
+constexpr int kMargin = 8;
+constexpr int kRowGap = 6;
+constexpr int kPanelHeight = 38;
+
+// Moves an edit's left edge, keeping its right edge.
+void SetLeftKeepingRight(QLineEdit* edit, int left) {
+  QRect g = edit->geometry();
+  g.setLeft(left);
+  edit->setGeometry(g);
 }
 
-TEditFormDblPresenter& Presenter() {
-  static TEditFormDblPresenter presenter;
-  return presenter;
-}
 }  // namespace
 
 TEditFormDbl::TEditFormDbl(QWidget* parent)
-    : QDialog(parent),
-      Edit(new QLineEdit(this)),
-      Edit2(new QLineEdit(this)),
-      btOK(new QPushButton(UIString(kOKTextID), this)),
-      btCancel(new QPushButton(UIString(kCancelTextID), this)),
-      FExtraRow(new QWidget(this)),
-      FLabel1(new QLabel(this)),
-      FLabel2(new QLabel(this)),
-      FError(new QLabel(this)) {
-  auto* fields = new QFormLayout;
-  fields->addRow(FLabel1, Edit);
-  fields->addRow(FLabel2, Edit2);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(btOK);
-  buttons->addWidget(btCancel);
-  auto* layout = new QVBoxLayout(this);
-  layout->addLayout(fields);
-  layout->addWidget(FExtraRow);
-  layout->addWidget(FError);
-  layout->addLayout(buttons);
-  FExtraRow->setLayout(new QHBoxLayout);
-  FExtraRow->layout()->setContentsMargins(0, 0, 0, 0);
-  FError->setStyleSheet(QStringLiteral("color: red"));
-  FError->hide();
-  btOK->setDefault(true);
-  connect(btOK, &QPushButton::clicked, this, [this] {
-    if (ValidateAll()) accept();
-  });
-  connect(btCancel, &QPushButton::clicked, this, &QDialog::reject);
+    : TEditForm(parent),
+      Label1(new QLabel(QStringLiteral("Label1"), this)),
+      Label2(new QLabel(QStringLiteral("Label2"), this)),
+      Edit2(new QLineEdit(this)) {
+  btSelect->hide();
+  setTabOrder(Edit, Edit2);
+  PlaceRows();
+  resize(width(), BelowValues() + kPanelHeight);
+  Realign();
+  StretchEdits();
+  UpdateSelectButton();
 }
 
-void TEditFormDbl::SetLabelText(int Index, const QString& Text) { (Index == 0 ? FLabel1 : FLabel2)->setText(Text); }
+int TEditFormDbl::BelowValues() const { return Edit2->geometry().bottom() + 1 + kMargin; }
 
-QString TEditFormDbl::ErrorText() const { return FError->text(); }
-
-bool TEditFormDbl::ValidateAll() {
-  QString error;
-  if (!FieldReadable(Edit->text(), ValidateType1) || !FieldReadable(Edit2->text(), ValidateType2))
-    error = TextOrDefault(kEnterANumberTextID, QStringLiteral("Enter a number."));
-  else if (OnValidateAll)
-    error = OnValidateAll(this);
-  FError->setText(error);
-  FError->setVisible(!error.isEmpty());
-  return error.isEmpty();
+void TEditFormDbl::PlaceRows() {
+  const int rowHeight = Edit->height();
+  Edit->move(Edit->x(), kMargin);
+  Edit2->setGeometry(Edit->x(), kMargin + rowHeight + kRowGap, Edit->width(), rowHeight);
+  for (QLabel* label : {Label1, Label2}) label->adjustSize();
+  Label1->move(kMargin, Edit->y() + (rowHeight - Label1->height()) / 2);
+  Label2->move(kMargin, Edit2->y() + (rowHeight - Label2->height()) / 2);
 }
 
-TEditFormDblChk::TEditFormDblChk(QWidget* parent) : TEditFormDbl(parent), CheckBox(new QCheckBox(FExtraRow)) {
-  FExtraRow->layout()->addWidget(CheckBox);
+QString TEditFormDbl::GetLabelText(int Index) const {
+  if (Index == 0) return Label1->text();
+  if (Index == 1) return Label2->text();
+  return {};
 }
 
-TEditFormDblPresenter SetEditFormDblPresenter(TEditFormDblPresenter presenter) {
-  return std::exchange(Presenter(), std::move(presenter));
+void TEditFormDbl::SetLabelText(int Index, const QString& Text) {
+  if (Index != 0 && Index != 1) return;
+  QLabel* label = Index == 0 ? Label1 : Label2;
+  label->setText(Text);
+  label->adjustSize();
+  const int x = Label1->x() + std::max(Label1->width(), Label2->width()) + 5;
+  SetLeftKeepingRight(Edit, x);
+  SetLeftKeepingRight(Edit2, x);
 }
 
-bool ShowEditFormDbl(TEditFormDbl& form) {
-  return Presenter() ? Presenter()(form) : form.exec() == QDialog::Accepted;
+void TEditFormDbl::UpdateSelectButton() {
+  const int b = std::max(Label1->geometry().right(), Label2->geometry().right()) + 1 + 8;
+  for (QLineEdit* edit : {Edit, Edit2})
+    if (edit->x() < b) SetLeftKeepingRight(edit, b);
+}
+
+void TEditFormDbl::resizeEvent(QResizeEvent* event) {
+  TEditForm::resizeEvent(event);
+  StretchEdits();
+}
+
+void TEditFormDbl::StretchEdits() {
+  // The select button stays hidden, so both edits reach to the margin.
+  for (QLineEdit* edit : {Edit, Edit2}) edit->resize(std::max(0, width() - kMargin - edit->x()), edit->height());
+}
+
+bool TEditFormDbl::CheckSecondValue(QString& message) {
+  const QString text = Edit2->text();
+  const bool ranged = Min2 != Max2;
+  try {
+    if (ValidateType2 == vtInteger) {
+      const QString lower = QString::number(qint64(std::ceil(Min2))), upper = QString::number(qint64(std::floor(Max2)));
+      message = EnterAWholeNumber();
+      if (ranged) message += QStringLiteral(" [") + lower + QStringLiteral("..") + upper + u']';
+      const int32_t value = EvaluateToInt(text);
+      if (ranged && (value < Min2 || value > Max2)) {
+        message = FormatText(AllowedRange(), {lower, upper});
+        return true;
+      }
+    } else if (ValidateType2 == vtFloat) {
+      message = EnterANumber();
+      if (ranged) message += QStringLiteral(" [") + GeneralFloatText(Min2) + QStringLiteral("..") + GeneralFloatText(Max2) + u']';
+      const double value = EvaluateToFloat(text);
+      if (ranged && !(value >= Min2 && value <= Max2)) {
+        message = FormatText(AllowedRange(), {GeneralFloatText(Min2), GeneralFloatText(Max2)});
+        return true;
+      }
+    }
+  } catch (const Exception& e) {
+    const QString where = FormatText(InvalidValue(), {ExpressionErrorText(text, e)});
+    message = ConcatWithSeparatorW(ConcatWithSeparatorW(where, e.Message(), QStringLiteral(" ")), message, QStringLiteral(" "));
+    return true;
+  }
+  return false;
+}
+
+void TEditFormDbl::btOKClick() {
+  if (!CheckInput()) return;  // the first value's message was shown
+  QString message;
+  bool invalid = CheckSecondValue(message);
+  if (!invalid && OnValidate2) {
+    // The type's hint only explains a refusal; the handler starts from an empty message, so a
+    // valid value with a type check is not refused by its own hint.
+    message.clear();
+    QString text = Edit2->text();
+    OnValidate2(message, text);
+    invalid = !message.isEmpty();
+    if (!invalid) Edit2->setText(text);
+  }
+  if (!invalid && OnValidateAll) {
+    message = OnValidateAll(this);
+    invalid = !message.isEmpty();
+  }
+  if (invalid) {
+    MessageDlgText(message, TMessageKind::Error, Buttons({mbOK}));
+    return;
+  }
+  accept();
+}
+
+TEditFormDblChk::TEditFormDblChk(QWidget* parent)
+    : TEditFormDbl(parent), CheckBox(new QCheckBox(QStringLiteral("CheckBox"), this)) {
+  CheckBox->adjustSize();
+  CheckBox->move(kMargin, BelowValues() - kMargin + kRowGap);
+  resize(width(), CheckBox->geometry().bottom() + 1 + kMargin + kPanelHeight);
+  Realign();
 }

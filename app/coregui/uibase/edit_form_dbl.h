@@ -1,46 +1,61 @@
 #pragma once
-// The modal form that asks for two values (a minimum and a maximum, for instance): two labelled
-// edit fields, OK and Cancel. OK runs the validation over both fields; an error text keeps the
-// form open and shows the text in it. TEditFormDblChk adds a check box.
+// The edit form with a second labelled value: each value is checked against its own type and
+// range, then both together. A refusal shows its message in an error box and keeps the form
+// open. TEditFormDblChk adds a check box below the two values. The forms run modally through
+// the dialog presenter like every other dialog.
 
-#include <QDialog>
-#include <functional>
-
-#include "core/objects/shared_records.h"
+#include "coregui/uibase/edit_form.h"
 
 class QCheckBox;
 class QLabel;
-class QLineEdit;
-class QPushButton;
 
-class TEditFormDbl : public QDialog {
+class TEditFormDbl : public TEditForm {
   Q_OBJECT
 
  public:
+  // May change the text; a message left non-empty refuses the second value.
+  using TValidateEventExt = std::function<void(QString& message, QString& text)>;
+  // The message for both values together, empty when they are valid.
+  using TValidateAllEvent = std::function<QString(TEditFormDbl* Sender)>;
+
   explicit TEditFormDbl(QWidget* parent = nullptr);
 
+  // Index 0 is the first value's label, 1 the second's; other indexes read empty and write
+  // nothing. Writing aligns both edits after the wider label.
+  QString GetLabelText(int Index) const;
   void SetLabelText(int Index, const QString& Text);
 
-  QLineEdit* Edit;
+  QLabel* Label1;
+  QLabel* Label2;
   QLineEdit* Edit2;
-  QPushButton* btOK;
-  QPushButton* btCancel;
-  TValidateType ValidateType1 = vtNone;
-  TValidateType ValidateType2 = vtNone;
-  // A non-empty answer is the error shown; the form stays open.
-  std::function<QString(TEditFormDbl* Sender)> OnValidateAll;
+  // The first value's settings under their two-value names.
+  QLineEdit*& Edit1 = Edit;
+  TValidateType& ValidateType1 = FValidateType;
+  double& Min1 = FMin;
+  double& Max1 = FMax;
+  std::function<QString(QString& input)>& OnValidate1 = OnValidate;
 
-  // Checks both fields: their validation types first, then OnValidateAll. True when accepted.
-  bool ValidateAll();
-  QString ErrorText() const;
+  TValidateEventExt OnValidate2;
+  TValidateAllEvent OnValidateAll;
+  TValidateType ValidateType2 = vtNone;
+  // Equal bounds mean no range.
+  double Min2 = 0;
+  double Max2 = 0;
+
+  // Moves edits that the labels overlap to the right; the select button stays as it is.
+  void UpdateSelectButton() override;
 
  protected:
-  QWidget* FExtraRow;  // where a descendant adds its controls
+  void btOKClick() override;
+  void resizeEvent(QResizeEvent* event) override;
+  // The top of the row below the second value, where a descendant places its controls.
+  int BelowValues() const;
 
  private:
-  QLabel* FLabel1;
-  QLabel* FLabel2;
-  QLabel* FError;
+  // The second value's message and whether it refuses the value (the type's hint alone does not).
+  bool CheckSecondValue(QString& message);
+  void PlaceRows();
+  void StretchEdits();
 };
 
 class TEditFormDblChk : public TEditFormDbl {
@@ -50,9 +65,3 @@ class TEditFormDblChk : public TEditFormDbl {
   explicit TEditFormDblChk(QWidget* parent = nullptr);
   QCheckBox* CheckBox;
 };
-
-// Shows the form modally; true when it was confirmed. Tests install a presenter that fills in
-// the fields and answers without a window.
-using TEditFormDblPresenter = std::function<bool(TEditFormDbl& form)>;
-TEditFormDblPresenter SetEditFormDblPresenter(TEditFormDblPresenter presenter);
-bool ShowEditFormDbl(TEditFormDbl& form);

@@ -11,22 +11,21 @@
 
 namespace {
 
-constexpr uint32_t kValuesMustDifferTextID = 0x10017E;
-constexpr uint32_t kEnterANumberTextID = 0x100482;
-constexpr uint32_t kNotAValidTimeTextID = 0x100479;
+constexpr uint32_t kValuesMustDifferTextID = 1048958;
+constexpr uint32_t kEnterValidNumbersTextID = 1048962;
 
-// The texts stand in for the table's where it has none, so a refusal never reads as success.
+// The English texts stand in where the table has none, so a refusal never reads as success.
 QString ValuesMustDiffer() { return TextOrDefault(kValuesMustDifferTextID, QStringLiteral("The values must differ.")); }
 
-// Reads both fields as moments or durations; the error text, or empty when both differ.
+// Reads both fields as durations or times; the message, empty when both read and differ.
 QString ValidateTimes(TEditFormDbl* form, const std::function<double(const QString&)>& read) {
   double values[2];
-  QLineEdit* fields[2] = {form->Edit, form->Edit2};
+  const QLineEdit* fields[2] = {form->Edit1, form->Edit2};
   for (int i = 0; i < 2; ++i) {
     try {
       values[i] = read(fields[i]->text());
     } catch (const std::exception&) {
-      return FormatText(TextOrDefault(kNotAValidTimeTextID, QStringLiteral("\"%s\" is not a valid time.")), {fields[i]->text()});
+      return FormatText(InvalidValue(), {fields[i]->text()});
     }
   }
   return values[0] == values[1] ? ValuesMustDiffer() : QString();
@@ -36,12 +35,12 @@ QString ValidateTimes(TEditFormDbl* form, const std::function<double(const QStri
 
 QString TValidators::ValidateMaxMinForm(TEditFormDbl* Sender) {
   double first = 0, second = 0;
-  if (!TryEvaluateToFloat(Sender->Edit->text(), first) || !TryEvaluateToFloat(Sender->Edit2->text(), second))
-    return TextOrDefault(kEnterANumberTextID, QStringLiteral("Enter a number."));
+  if (!TryEvaluateToFloat(Sender->Edit1->text(), first) || !TryEvaluateToFloat(Sender->Edit2->text(), second))
+    return TextOrDefault(kEnterValidNumbersTextID, QStringLiteral("Enter valid numbers."));
   if (first == second) return ValuesMustDiffer();
-  if (first < second) {
-    const QString text = Sender->Edit->text();
-    Sender->Edit->setText(Sender->Edit2->text());
+  if (second > first) {
+    const QString text = Sender->Edit1->text();
+    Sender->Edit1->setText(Sender->Edit2->text());
     Sender->Edit2->setText(text);
   }
   return {};
@@ -51,6 +50,6 @@ QString TValidators::ValidateMinMaxTimeForm(TEditFormDbl* Sender) {
   return ValidateTimes(Sender, [](const QString& text) { return TimeStringToSeconds(text); });
 }
 
-QString TValidators::ValidateMinMaxDateTimeForm(TEditFormDbl* Sender, double dateTime) {
-  return ValidateTimes(Sender, [dateTime](const QString& text) { return SecondsStringToValue(text, dateTime); });
+QString TValidators::ValidateMinMaxDateTimeForm(TEditFormDbl* Sender) {
+  return ValidateTimes(Sender, [](const QString& text) { return SecondsStringToValue(text, 0); });
 }

@@ -1,15 +1,17 @@
 #pragma once
-// Whole-form checks of the two-value forms: both fields readable and different.
+// Checks of both values of a two-value form together, for its OnValidateAll: each returns the
+// message, empty when the values are valid.
 
 #include <QString>
 
 class TEditFormDbl;
 
 namespace TValidators {
-// Numbers; swaps the two texts when the first is the smaller, so the first holds the maximum.
+// Numbers that differ; swaps the two texts when the second is the greater, so that the first
+// holds the maximum.
 QString ValidateMaxMinForm(TEditFormDbl* Sender);
-// Durations.
+// Durations that differ, in the application's time texts.
 QString ValidateMinMaxTimeForm(TEditFormDbl* Sender);
-// Moments, read relative to dateTime.
-QString ValidateMinMaxDateTimeForm(TEditFormDbl* Sender, double dateTime);
+// Absolute times that differ ("yyyy-mm-dd hh:mm:ss" with an optional fraction).
+QString ValidateMinMaxDateTimeForm(TEditFormDbl* Sender);
 }  // namespace TValidators

@@ -142,16 +142,17 @@ TEST(CustomScale, AxisChunkRoundTrip) {
   EXPECT_EQ(fromLog.MaxVal(), 1e4);
 }
 
-TEST(CustomScale, DamagedAxisChunkKeepsWindowAndRange) {
+TEST(CustomScale, DamagedAxisChunkKeepsTheRangeAndLoadsAWindowAsAnyChange) {
   struct Case {
     double window[2];
     double range[2];
     uint32_t axisType;
+    double visible[2];
   };
   const Case cases[] = {
-      {{NAN, 0.5}, {INFINITY, 3}, 7},
-      {{0.8, 0.2}, {3, -3}, 2},
-      {{0.3, 0.3}, {NAN, NAN}, 0xFFFFFFFF},
+      {{NAN, 0.5}, {INFINITY, 3}, 7, {0, 10}},     // a damaged window loads the full one
+      {{0.8, 0.2}, {3, -3}, 2, {2, 8}},            // ordered
+      {{0.3, 0.3}, {NAN, NAN}, 0xFFFFFFFF, {2, 4}},  // empty: refused
   };
   for (const auto& c : cases) {
     TCustomScale source;
@@ -167,8 +168,8 @@ TEST(CustomScale, DamagedAxisChunkKeepsWindowAndRange) {
     target.LoadFromIFFStream(saved.iff.get(), saved.chunk, 0);
     EXPECT_EQ(target.MinVal(), 0);
     EXPECT_EQ(target.MaxVal(), 10);
-    EXPECT_DOUBLE_EQ(target.MinVisible(), 2);
-    EXPECT_DOUBLE_EQ(target.MaxVisible(), 4);
+    EXPECT_DOUBLE_EQ(target.MinVisible(), c.visible[0]);
+    EXPECT_DOUBLE_EQ(target.MaxVisible(), c.visible[1]);
     EXPECT_EQ(target.AxisType(), atLinear);
   }
 }

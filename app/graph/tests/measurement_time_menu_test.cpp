@@ -3,7 +3,9 @@
 #include <QApplication>
 #include <QMouseEvent>
 
-#include "coregui/uibase/edit_form_dbl.h"
+#include <memory>
+
+#include "coregui/uibase/dialog_presenter.h"
 #include "coregui/uibase/property_popup_menu.h"
 #include "graph/base_scales.h"
 #include "instruments/tests/test_instrument.h"
@@ -125,8 +127,14 @@ TEST_F(MeasurementTimeMenu, BinScaleAndSourcesWithoutInstrumentOfferNothing) {
 }
 
 TEST_F(MeasurementTimeMenu, FrequencyScaleOfEMIProcessingEditsItsVisibleRange) {
-  int asked = 0;
-  const TEditFormDblPresenter previous = SetEditFormDblPresenter([&](TEditFormDbl&) { return ++asked, false; });
+  struct TAsking : TDialogPresenter {
+    int asked = 0;
+    int32_t ShowMessage(TMessageRequest&) override { return mrOk; }
+    bool ExecuteDialog(QDialog&) override { return ++asked, false; }
+  };
+  const auto presenter = std::make_shared<TAsking>();
+  SetDialogPresenter(presenter);
+  const int& asked = presenter->asked;
   ComPtr<TEMISource> emi(NewObject<TEMISource>(nullptr));
   ComPtr<TSingleInputBlock> block(NewObject<TSingleInputBlock>(nullptr));
   block->ConnectSource(channel.get());
@@ -136,7 +144,7 @@ TEST_F(MeasurementTimeMenu, FrequencyScaleOfEMIProcessingEditsItsVisibleRange) {
   scale.Add(emi.get());
   EXPECT_FALSE(ClickOpensPopup(scale));
   EXPECT_EQ(asked, 1);
-  SetEditFormDblPresenter(previous);
+  SetDialogPresenter(nullptr);
   scale.Remove(emi.get());
   scale.Remove(block->GetOutput(0).get());
   block->DisconnectSources();

@@ -2,32 +2,52 @@
 
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QPushButton>
 
+#include <memory>
+
+#include "coregui/uibase/dialog_presenter.h"
 #include "coregui/uibase/edit_form_dbl.h"
 #include "graph/custom_scale.h"
 #include "objectmodel/values/unit_constants.h"
 
 namespace {
 
-// Answers the form with the given texts, as a user typing them and pressing OK would.
+// Answers the form with the given texts, as a user typing them and pressing OK would; a refused
+// answer is cancelled after its message.
 struct TypedAnswer {
-  TEditFormDblPresenter previous;
-  QStringList shown;
-  QString error;
-  bool accepted = false;
-  bool uncheck = false;
-  TypedAnswer(const QString& first, const QString& second) {
-    previous = SetEditFormDblPresenter([=, this](TEditFormDbl& form) {
+  struct TPresenter : TDialogPresenter {
+    QString first, second;
+    QStringList shown;
+    QString error;
+    bool accepted = false;
+    bool uncheck = false;
+    int32_t ShowMessage(TMessageRequest& request) override {
+      error = request.Text;
+      return mrOk;
+    }
+    bool ExecuteDialog(QDialog& dialog) override {
+      auto& form = dynamic_cast<TEditFormDbl&>(dialog);
       shown = {form.Edit->text(), form.Edit2->text()};
       form.Edit->setText(first);
       form.Edit2->setText(second);
       if (auto* chk = dynamic_cast<TEditFormDblChk*>(&form); chk && uncheck) chk->CheckBox->setChecked(false);
-      accepted = form.ValidateAll();
-      error = form.ErrorText();
+      form.btOK->click();
+      accepted = form.result() == QDialog::Accepted;
       return accepted;
-    });
+    }
+  };
+  std::shared_ptr<TPresenter> presenter = std::make_shared<TPresenter>();
+  QStringList& shown = presenter->shown;
+  QString& error = presenter->error;
+  bool& accepted = presenter->accepted;
+  bool& uncheck = presenter->uncheck;
+  TypedAnswer(const QString& first, const QString& second) {
+    presenter->first = first;
+    presenter->second = second;
+    SetDialogPresenter(presenter);
   }
-  ~TypedAnswer() { SetEditFormDblPresenter(previous); }
+  ~TypedAnswer() { SetDialogPresenter(nullptr); }
 };
 
 TEST(ScaleRangeDialogs, VisibleRangeOfAVerticalScaleAsksMaximumFirst) {

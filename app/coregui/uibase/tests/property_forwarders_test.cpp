@@ -92,6 +92,10 @@ TEST_F(PropertyForwarders, GainForwarderDressesTheAttributesOnly) {
   EXPECT_EQ(PropertyUnit(forwarder.get()), UnitSecond);
   EXPECT_EQ(PropertyUnit(contained), UnitHertz);
   EXPECT_EQ(Attributes(forwarder.get())->GetCount(), Attributes(contained)->GetCount() + 1);  // "Gain" appended
+
+  // Each request copies anew: attributes the contained property gains later show through.
+  Item("Frequency")->AddAttributeFloat("Offset", 3);
+  EXPECT_TRUE(FindAttribute(Attributes(forwarder.get()).get(), "Offset"));
 }
 
 TEST_F(PropertyForwarders, GainMultipliesTheContainedGain) {
