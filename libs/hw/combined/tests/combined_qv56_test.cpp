@@ -70,8 +70,15 @@ class SyncMember : public FakeOscilloscope {
 class TestQV56 : public HardwareOscilloscopeCombinedQV56 {
  public:
   using HardwareOscilloscopeCombinedQV56::HardwareOscilloscopeCombinedQV56;
-  // The loop's last jobs record into this object's fields: it stops first.
-  ~TestQV56() override { eventLoop().stop(); }
+  // The loop's last jobs record into this object's fields: they run first.
+  ~TestQV56() override { settle(); }
+  void settle() {
+    for (const auto& member : getMembers())
+      if (auto* fake = dynamic_cast<FakeOscilloscope*>(member.get())) fake->flush();
+    std::promise<void> done;
+    eventLoop().post([&done] { done.set_value(); });
+    done.get_future().wait();
+  }
 
   // Returns once the member reports so far and the jobs they posted ran.
   std::vector<Event> raised(const std::vector<std::shared_ptr<SyncMember>>& members) {
