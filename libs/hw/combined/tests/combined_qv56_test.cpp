@@ -3,7 +3,9 @@
 // decisions and measurement, and the alignment at data ready.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <functional>
 #include <future>
 #include <map>
 #include <stdexcept>
@@ -54,12 +56,17 @@ class SyncMember : public FakeOscilloscope {
     return FakeOscilloscope::start(settings, flag);
   }
   bool getMeasurementFlag() override { return flag; }
+  uint32_t stop() override {
+    if (onStop) onStop();
+    return FakeOscilloscope::stop();
+  }
   size_t syncStarts() {
     std::lock_guard lock(logMutex);
     return static_cast<size_t>(std::count(recordLengths.begin(), recordLengths.end(), 5000u));
   }
 
   ControlLink* link = nullptr;
+  std::function<void()> onStop;
   std::atomic<bool> flag{false};
   uint32_t counter = 0;
   uint32_t factor = 2;
@@ -88,6 +95,13 @@ class TestQV56 : public HardwareOscilloscopeCombinedQV56 {
     done.get_future().wait();
     std::lock_guard lock(mutex_);
     return events_;
+  }
+  // True when a job posted now runs within the time.
+  bool loopAnswersWithin(std::chrono::milliseconds time) {
+    auto ran = std::make_shared<std::promise<void>>();
+    auto future = ran->get_future();
+    eventLoop().post([ran] { ran->set_value(); });
+    return future.wait_for(time) == std::future_status::ready;
   }
   void record() {
     eventSignal().connect([this](Event event, uint32_t) {
@@ -347,6 +361,27 @@ TEST(CombinedQV56, ASynchronisationWithoutDataTimesOut) {
   }
   EXPECT_GT(members[0]->stops, stops);
   for (const auto& member : members) EXPECT_FALSE(member->getCombineOption4());
+}
+
+// A member whose stop waits on the combination's event loop: the late
+// synchronisation record queued there must not wait for the timed-out start.
+TEST(CombinedQV56, TheTimedOutStartStopsWithoutHoldingTheSynchronisationLock) {
+  const auto members = membersOf({kQV6, kQV6});
+  const auto combined = combine(members);
+  const OscilloscopeSettings settings = blockAt(*combined, 1e6);
+  ASSERT_TRUE(combined->start(settings, false));
+  bool loopAnswered = false;
+  bool stopped = false;
+  members[0]->onStop = [&] {
+    if (std::exchange(stopped, true)) return;
+    for (const auto& member : members) {
+      member->eventsOnCallingThread = true;
+      member->raise(Event::DataReady);
+    }
+    loopAnswered = combined->loopAnswersWithin(std::chrono::milliseconds(500));
+  };
+  EXPECT_THROW(combined->start(settings, false), ECombiSyncMeasurementFailed);
+  EXPECT_TRUE(loopAnswered);
 }
 
 TEST(CombinedQV56, CountersAlignTheMembersAtDataReady) {
