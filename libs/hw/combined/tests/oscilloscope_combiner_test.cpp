@@ -12,6 +12,7 @@
 #include "combined/oscilloscope_combiner.h"
 #include "combined/tests/test_combined.h"
 #include "devicemodel/device_list.h"
+#include "devicemodel/hardware_exceptions.h"
 #include "hardware/combi_detect.h"
 
 namespace korvex::hw::testing {
@@ -113,9 +114,11 @@ class OscilloscopeCombinerTest : public ::testing::Test {
   EventLoop loop;
   DeviceList list{loop};
   int built = 0;
+  bool refuse = false;
   std::unique_ptr<OscilloscopeCombiner> combiner = std::make_unique<OscilloscopeCombiner>(
-      list, [this](const CombinedMembers& members) {
+      list, [this](const CombinedMembers& members) -> std::shared_ptr<AbstractHardwareOscilloscope> {
         ++built;
+        if (refuse) throw EInvalidQV56CombinedDevice("Invalid QV56 combi device!");
         return TestCombined::over(members);
       });
 };
@@ -171,6 +174,20 @@ TEST_F(OscilloscopeCombinerTest, AnUnpluggedChainIsRemovedAndItsInstrumentsOpenS
   EXPECT_FALSE(a->isInUse(DeviceType::Oscilloscope));
   EXPECT_FALSE(b->isInUse(DeviceType::Oscilloscope));
   EXPECT_TRUE(combined->isRemoved());
+}
+
+TEST_F(OscilloscopeCombinerTest, AChainTheFactoryRefusesStaysListedWithItsReason) {
+  auto a = add(100);
+  auto b = add(200);
+  bench.cable(a->link, 1, b->link, 0);
+  refuse = true;
+  combiner->detectNewCombinations();
+  drain();
+  const auto entries = combinedEntries();
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0]->getOscilloscopeHardware(), nullptr);
+  EXPECT_EQ(entries[0]->getOpenError(), OpenError::InvalidCombinedDevice);
+  EXPECT_EQ(built, 1) << "a second run finds the entry listed";
 }
 
 TEST_F(OscilloscopeCombinerTest, ACombinationMadeOnRequestIsNeverWalked) {
