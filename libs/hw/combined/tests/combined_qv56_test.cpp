@@ -48,12 +48,14 @@ class SyncMember : public FakeOscilloscope {
       channel.samples = {250, 250, 10, 10, 250};
     }
   }
-  bool start(const OscilloscopeSettings& settings, bool flag) override {
-    if (!flag) {
+  // A configure-only start, as the drivers make it, measures nothing.
+  bool start(const OscilloscopeSettings& settings, bool configureOnly) override {
+    if (configureOnly) return acceptStart;
+    {
       std::lock_guard lock(logMutex);
       recordLengths.push_back(settings.recordLength);
     }
-    return FakeOscilloscope::start(settings, flag);
+    return FakeOscilloscope::start(settings, configureOnly);
   }
   bool getMeasurementFlag() override { return flag; }
   uint32_t stop() override {
