@@ -5,6 +5,7 @@
 #include <set>
 #include <vector>
 
+#include "combined/combined_qv34.h"
 #include "devicemodel/device_list.h"
 #include "devicemodel/handle_list.h"
 #include "devicemodel/oscilloscope.h"
@@ -13,8 +14,16 @@
 namespace korvex::hw {
 namespace {
 
+// The QV3/QV4 cable combination is built in; the wireless one is not.
+CombinedDeviceSupport builtInSupport() {
+  CombinedDeviceSupport support;
+  support.isCableCombinable = &HardwareOscilloscopeCombinedQV34::isEligibleMember;
+  support.cableFactory = &HardwareOscilloscopeCombinedQV34::create;
+  return support;
+}
+
 std::mutex gSupportLock;
-CombinedDeviceSupport gSupport;
+CombinedDeviceSupport gSupport = builtInSupport();
 
 CombinedDeviceSupport currentSupport() {
   std::lock_guard lock(gSupportLock);

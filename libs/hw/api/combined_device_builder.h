@@ -20,6 +20,7 @@ struct WirelessTriggerModule {
 
 // Left empty, an entry answers "no": no instrument is cable-combinable, none
 // carries a wireless trigger module, and no combined hardware can be made.
+// The library starts with the QV3/QV4 cable combination installed.
 struct CombinedDeviceSupport {
   std::function<bool(const AbstractHardwareOscilloscope&)> isCableCombinable;
   std::function<WirelessTriggerModule(AbstractHardwareOscilloscope&)> wirelessTriggerModule;

@@ -20,10 +20,17 @@ DeviceListItemCombinedOscilloscope::DeviceListItemCombinedOscilloscope(CombinedM
   } catch (...) {
     // Left without hardware: the item offers nothing.
   }
+  if (oscilloscopeHardware_) {
+    hardwareRemovedConnection_ = oscilloscopeHardware_->removedSignal().connect([this] { setRemoved(); });
+  }
   updateInfo();
 }
 
-DeviceListItemCombinedOscilloscope::~DeviceListItemCombinedOscilloscope() = default;
+DeviceListItemCombinedOscilloscope::~DeviceListItemCombinedOscilloscope() {
+  hardwareRemovedConnection_.disconnect();
+  if (oscilloscopeHardware_) oscilloscopeHardware_->setRemoved();
+  oscilloscopeHardware_.reset();
+}
 
 std::shared_ptr<AbstractHardwareOscilloscope> DeviceListItemCombinedOscilloscope::findMember(
     uint32_t serialNumber) const {

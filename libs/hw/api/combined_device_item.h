@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "devicemodel/device_list_item.h"
+#include "devicemodel/signal.h"
 
 namespace korvex::hw {
 
@@ -22,8 +23,9 @@ class DeviceListItemCombinedOscilloscope : public AbstractDeviceListItem {
  public:
   // Calls the factory at once. When it throws, the item is left without
   // hardware and types; an EInvalidQV56CombinedDevice is kept as the item's
-  // failure.
+  // failure. The item is marked removed with its combined hardware.
   DeviceListItemCombinedOscilloscope(CombinedMembers members, const CombinedFactory& factory, bool removable);
+  // Marks the combined hardware removed, so that devices opened on it see it go.
   ~DeviceListItemCombinedOscilloscope() override;
 
   const CombinedMembers& getMembers() const { return members_; }
@@ -32,6 +34,7 @@ class DeviceListItemCombinedOscilloscope : public AbstractDeviceListItem {
 
  private:
   const CombinedMembers members_;
+  ScopedConnection hardwareRemovedConnection_;
 };
 
 // The serial number of a combination: the lowest member serial number plus

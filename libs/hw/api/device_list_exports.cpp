@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "api/export_frame.h"
+#include "combined/oscilloscope_combiner.h"
 #include "devicemodel/device_list.h"
 #include "devicemodel/handle_list.h"
 #include "network/kxip_manager.h"
@@ -93,6 +94,7 @@ extern "C" KORVEX_EXPORT void korvex_hw_devicelist_update(void) {
     const uint32_t reenumerating = context->getUsbScanner()->update();
     if (reenumerating > 0) list.waitForAdditions(reenumerating, kReenumerationTimeout);
     waitForDiscoveredServers(*context->getKXIPManager());
+    context->getCombiner()->updateCombinations();
   });
 }
 

@@ -4,6 +4,8 @@
 
 #include "api/event_loop.h"
 #include "api/library_globals.h"
+#include "combined/combined_qv56.h"
+#include "combined/oscilloscope_combiner.h"
 #include "devicemodel/device_list.h"
 #include "devicemodel/device_list_callbacks.h"
 #include "devicemodel/handle_list.h"
@@ -69,6 +71,7 @@ LibraryContext::LibraryContext() {
     eventLoop_ = std::make_unique<EventLoop>();
     demoDevices_ = std::make_shared<DemoIdRegistry>();
     deviceList_ = std::make_unique<DeviceList>(*eventLoop_);
+    combiner_ = std::make_unique<OscilloscopeCombiner>(*deviceList_, &HardwareOscilloscopeCombinedQV56::create);
     usbScanner_ = std::make_unique<UsbHotPlugMonitor>(*deviceList_);
     kxipManager_ = std::make_unique<KXIPManager>(*deviceList_);
     handleList_ = std::make_unique<HandleList>(*eventLoop_);
@@ -99,6 +102,7 @@ void LibraryContext::teardown() noexcept {
   handleList_.reset();
   kxipManager_.reset();
   usbScanner_.reset();
+  combiner_.reset();
   deviceList_.reset();
   demoDevices_.reset();
   eventLoop_.reset();

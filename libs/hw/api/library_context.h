@@ -21,6 +21,7 @@ class UsbHotPlugMonitor;
 class DemoIdRegistry;
 class KXIPManager;
 class KXIPServers;
+class OscilloscopeCombiner;
 
 // While it exists, the sibling libraries hold one use taken by this context.
 class SiblingLibraries {
@@ -70,6 +71,7 @@ class LibraryContext {
   // whether its serial number has anywhere to go back to.
   const std::shared_ptr<DemoIdRegistry>& getDemoDevices() const { return demoDevices_; }
   DeviceList* getDeviceList() const { return deviceList_.get(); }
+  OscilloscopeCombiner* getCombiner() const { return combiner_.get(); }
   UsbHotPlugMonitor* getUsbScanner() const { return usbScanner_.get(); }
   KXIPManager* getKXIPManager() const { return kxipManager_.get(); }
   HandleList* getHandleList() const { return handleList_.get(); }
@@ -85,6 +87,7 @@ class LibraryContext {
   std::unique_ptr<EventLoop> eventLoop_;
   std::shared_ptr<DemoIdRegistry> demoDevices_;
   std::unique_ptr<DeviceList> deviceList_;
+  std::unique_ptr<OscilloscopeCombiner> combiner_;
   std::unique_ptr<UsbHotPlugMonitor> usbScanner_;
   std::unique_ptr<KXIPManager> kxipManager_;
   std::unique_ptr<HandleList> handleList_;

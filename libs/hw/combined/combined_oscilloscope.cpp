@@ -71,7 +71,12 @@ void AbstractHardwareOscilloscopeCombined::afterConstruction() {
       verifier->channelMap().push_back({memberVerify, c});
     }
     streamState_.try_emplace(&member);
-    observe(member.removedSignal().connect([this] { setRemoved(); }));
+    // Only a member that is gone ends the combination: announcing its removal
+    // to the member's own users (once it joined) leaves its flag unset.
+    observe(member.removedSignal().connect([this, &member] {
+      if (member.isRemoved()) setRemoved();
+    }));
+    if (member.isRemoved()) setRemoved();
     // The members outlive these connections: they are cut first thing in
     // the destructor, while the members are still held.
     memberEventConnections_.emplace_back(member.eventSignal().connect(

@@ -9,28 +9,80 @@ namespace korvex::hw {
 namespace {
 
 constexpr uint16_t kExpanderBus = 0x27;
+constexpr uint8_t kInputRegister = 0;
 constexpr uint8_t kOutputRegister = 2;
+constexpr uint8_t kPolarityRegister = 4;
+constexpr uint8_t kConfigurationRegister = 6;
+constexpr uint16_t kLineBits[2] = {0x100, 0x200};
+constexpr uint16_t kInputBits[2] = {0x400, 0x800};
+constexpr uint16_t kControlBits = 0x84;
 
 }  // namespace
 
-CombiDetectCMIQV5::CombiDetectCMIQV5(std::shared_ptr<AbstractFX> controller) : controller_(std::move(controller)) {}
+CombiDetectCMIQV5::CombiDetectCMIQV5(std::shared_ptr<AbstractFX> controller) : controller_(std::move(controller)) {
+  configuration_ = controller_->i2cReadRegister16(kExpanderBus, kConfigurationRegister);
+  output_ = controller_->i2cReadRegister16(kExpanderBus, kOutputRegister);
+  controller_->i2cWrite3(kExpanderBus, kPolarityRegister, 0);
+  writeConfiguration(static_cast<uint16_t>((configuration_ & 0xFF01) | 0x0C00));
+  writeOutput(0x0042);
+}
+
+void CombiDetectCMIQV5::writeOutput(uint16_t value) {
+  if (value == output_) return;
+  try {
+    controller_->i2cWrite3(kExpanderBus, kOutputRegister, value);
+    output_ = value;
+  } catch (const std::exception&) {
+    // The link is optional equipment: a missing expander must not stop a measurement.
+  }
+}
+
+void CombiDetectCMIQV5::writeConfiguration(uint16_t value) {
+  if (value == configuration_) return;
+  try {
+    controller_->i2cWrite3(kExpanderBus, kConfigurationRegister, value);
+    configuration_ = value;
+  } catch (const std::exception&) {
+  }
+}
+
+bool CombiDetectCMIQV5::getState() { return (output_ & kControlBits) == kControlBits; }
+
+bool CombiDetectCMIQV5::getLine(uint8_t line) {
+  if (line > 1) return false;
+  writeConfiguration(withBit(configuration_, kLineBits[line], true));
+  try {
+    return (controller_->i2cReadRegister16(kExpanderBus, kInputRegister) & kLineBits[line]) != 0;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+void CombiDetectCMIQV5::setEnabled(bool enabled) {
+  if (enabled) {
+    writeOutput(output_ | kControlBits);
+  } else if ((output_ & kControlBits) != 0) {
+    writeOutput(static_cast<uint16_t>(output_ & ~kControlBits));
+  }
+}
+
+void CombiDetectCMIQV5::setLine(uint8_t line, bool level) {
+  if (line > 1) return;
+  writeConfiguration(withBit(configuration_, kLineBits[line], false));
+  writeOutput(withBit(output_, kLineBits[line], level));
+}
 
 void CombiDetectCMIQV5::setIndexedBit(uint8_t index, bool clear) {
   if (index > 2) return;
-  changeBit(static_cast<uint16_t>(8u << index), clear);
+  writeOutput(withBit(output_, static_cast<uint16_t>(8u << index), !clear));
 }
 
-void CombiDetectCMIQV5::changeBit(uint16_t bit, bool clear) {
-  output_ = static_cast<uint16_t>(clear ? output_ & ~bit : output_ | bit);
-  if (writtenKnown_ && written_ == output_) return;
+bool CombiDetectCMIQV5::readInputBit(uint8_t index) {
+  if (index > 1) return false;
   try {
-    const uint8_t bytes[3] = {kOutputRegister, static_cast<uint8_t>(output_), static_cast<uint8_t>(output_ >> 8)};
-    controller_->i2cWrite(kExpanderBus, bytes, sizeof bytes, true);
-    written_ = output_;
-    writtenKnown_ = true;
+    return (controller_->i2cReadRegister16(kExpanderBus, kInputRegister) & kInputBits[index]) != 0;
   } catch (const std::exception&) {
-    // The link is optional equipment: a missing expander must not stop a measurement.
-    writtenKnown_ = false;
+    return false;
   }
 }
 

@@ -1,7 +1,6 @@
-// The combination interface of a QV5: an I2C port expander whose 16-bit
-// output word selects the clock, trigger and link lines towards a coupled
-// instrument. Sensing a coupled partner is not wired up yet: it reads false,
-// and the line setters leave the word alone.
+// The combination interface of a QV5: a 16-bit I2C port expander whose two
+// connector lines (bits 8 and 9) sense and drive a cabled neighbour, and whose
+// output word selects the clock, trigger and link lines towards it.
 #pragma once
 
 #include <cstdint>
@@ -15,31 +14,39 @@ class AbstractFX;
 
 class CombiDetectCMIQV5 final : public AbstractCombiDetect {
  public:
+  // Reads the configuration and output registers and clears the polarity
+  // register; throws when the expander cannot be reached. Then makes bits 1
+  // to 7 outputs and bits 10 and 11 inputs, and sets the outputs to 0x0042.
   explicit CombiDetectCMIQV5(std::shared_ptr<AbstractFX> controller);
 
-  bool getState() override { return false; }
-  bool getLine(uint8_t /*line*/) override { return false; }
-  void setEnabled(bool /*enabled*/) override {}
-  void setLine(uint8_t /*line*/, bool /*level*/) override {}
+  bool getState() override;
+  bool getLine(uint8_t line) override;
+  void setEnabled(bool enabled) override;
+  void setLine(uint8_t line, bool level) override;
 
   // Each clears its bit for true and sets it for false.
-  void setClockOutputBit(bool clear) { changeBit(0x40, clear); }
-  void setCableOptionBit(bool clear) { changeBit(0x02, clear); }
-  void setLinkBit(bool clear) { changeBit(0x10, clear); }
+  void setClockOutputBit(bool clear) { writeOutput(withBit(output_, 0x40, !clear)); }
+  void setCableOptionBit(bool clear) { writeOutput(withBit(output_, 0x02, !clear)); }
+  void setLinkBit(bool clear) { writeOutput(withBit(output_, 0x10, !clear)); }
   // Bit 8, 16 or 32 for index 0, 1 or 2; a larger index does nothing.
   void setIndexedBit(uint8_t index, bool clear);
+  // Input bit 0x400 or 0x800 as read now; false for another index or a bus error.
+  bool readInputBit(uint8_t index);
 
   uint16_t getOutputWord() const { return output_; }
+  uint16_t getConfigurationWord() const { return configuration_; }
 
  private:
-  // Writes the word only when it changes; a failed write is forgotten, so the
-  // next change writes again.
-  void changeBit(uint16_t bit, bool clear);
+  static uint16_t withBit(uint16_t word, uint16_t bit, bool set) {
+    return static_cast<uint16_t>(set ? word | bit : word & ~bit);
+  }
+  // Each writes only a changed value and keeps it only when the bus took it.
+  void writeOutput(uint16_t value);
+  void writeConfiguration(uint16_t value);
 
   std::shared_ptr<AbstractFX> controller_;
+  uint16_t configuration_ = 0;  // bit set = input
   uint16_t output_ = 0;
-  uint16_t written_ = 0;
-  bool writtenKnown_ = true;  // the word starts as 0
 };
 
 }  // namespace korvex::hw

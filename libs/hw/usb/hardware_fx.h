@@ -75,6 +75,9 @@ class AbstractHardwareOscilloscopeFX2 : public AbstractHardwareOscilloscopeUSB, 
   bool sendStart(uint8_t* block, size_t length);
   // From the ring address the instrument reports for the trigger point.
   void updateValidSamples(uint64_t address);
+  // The latched trigger position and the offset updateValidSamples adds to an address.
+  uint64_t getTriggerAddress() const { return triggerAddress_; }
+  uint64_t getTriggerAddressOffset() const { return triggerAddressOffset_; }
   // The DC level of every enabled channel against the expected levels (kind
   // 1) or against zero (kind 2); results holds one byte per channel.
   void convertData(int32_t kind, const float* expected, double threshold, uint8_t* results, bool clearUnmeasured);

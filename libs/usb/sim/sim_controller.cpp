@@ -91,7 +91,13 @@ uint8_t SimController::i2cRead(uint8_t bus, uint8_t* data, size_t length) {
   if (found == i2c.end()) return 1;
   SimI2cDevice& device = found->second;
   if (const auto status = takeI2cFailure(device)) return *status;
-  for (size_t i = 0; i < length; ++i) {
+  size_t i = 0;
+  if (linkExpander && linkExpander->first == bus && !device.memory.empty() && device.pointer == linkExpander->second.pinRegister) {
+    const uint16_t pins = linkPinWord(*this, linkExpander->second, device);
+    for (; i < std::min<size_t>(length, 2); ++i) data[i] = static_cast<uint8_t>(pins >> (8 * i));
+    device.pointer = static_cast<uint32_t>((device.pointer + i) % device.memory.size());
+  }
+  for (; i < length; ++i) {
     data[i] = device.memory.empty() ? 0 : device.memory[device.pointer % device.memory.size()];
     if (!device.memory.empty()) device.pointer = static_cast<uint32_t>((device.pointer + 1) % device.memory.size());
   }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "backend.h"
+#include "sim_link_expander.h"
 
 namespace korvex::usb::sim {
 
@@ -76,6 +77,9 @@ class SimController {
   // Values a register read answers in turn before the register file does.
   std::map<uint16_t, std::deque<std::vector<uint8_t>>> registerQueues;
   SimQv5Generator qv5Generator;
+  // The combination interface: its bus address and lines, and the cable at each line.
+  std::optional<std::pair<uint8_t, SimLinkExpander>> linkExpander;
+  std::array<SimCableEnd, 2> cable;
 
  protected:
   uint32_t option(uint32_t id) const;

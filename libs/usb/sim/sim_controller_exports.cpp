@@ -122,3 +122,34 @@ extern "C" KORVEX_EXPORT void korvex_usb_sim_controller_register_queue(const cha
 extern "C" KORVEX_EXPORT void korvex_usb_sim_controller_qv5_board(const char* path) {
   withController(path, [](SimController& controller) { addQv5Board(controller); });
 }
+
+namespace {
+
+void unplugCable(SimController& controller, uint8_t line) {
+  const SimCableEnd end = controller.cable[line];
+  controller.cable[line] = {};
+  if (const auto peer = end.peer.lock()) {
+    if (peer->cable[end.peerLine].peer.lock().get() == &controller) peer->cable[end.peerLine] = {};
+  }
+}
+
+}  // namespace
+
+extern "C" KORVEX_EXPORT int32_t korvex_usb_sim_controller_cable(const char* path_a, uint8_t line_a, const char* path_b,
+                                                                 uint8_t line_b) {
+  if (path_a == nullptr || path_b == nullptr || line_a > 1 || line_b > 1) return -1;
+  std::lock_guard lock(simMutex());
+  const auto a = preparedControllers().find(path_a);
+  const auto b = preparedControllers().find(path_b);
+  if (a == preparedControllers().end() || b == preparedControllers().end()) return -1;
+  unplugCable(*a->second, line_a);
+  unplugCable(*b->second, line_b);
+  a->second->cable[line_a] = {b->second, line_b};
+  b->second->cable[line_b] = {a->second, line_a};
+  return 0;
+}
+
+extern "C" KORVEX_EXPORT void korvex_usb_sim_controller_cable_unplug(const char* path, uint8_t line) {
+  if (line > 1) return;
+  withController(path, [&](SimController& controller) { unplugCable(controller, line); });
+}

@@ -32,6 +32,8 @@ uint32_t getLe32(const uint8_t* at, size_t length) {
 
 SimFx3Controller::SimFx3Controller(std::array<uint16_t, 4> firmware) : SimController(kEepromBus, firmware) {
   registers.resize(256);
+  // The QV6 board's main controller carries the connector lines, once the bus has it.
+  linkExpander = {{0x34, qv6LinkExpander()}};
 }
 
 std::optional<TransferResult> SimFx3Controller::control(SimDevice&, const ControlSetup& setup, uint8_t* data) {

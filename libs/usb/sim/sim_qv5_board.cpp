@@ -28,6 +28,7 @@ void addQv5Board(SimController& controller) {
   for (uint8_t bus : {0x4C, 0x21, 0x22, 0x23, 0x0C, 0x2C, 0x10, 0x11, 0x27}) addDevice(controller, bus, 256);
   // The generator's output stage: its quad DAC and its relay port expander.
   for (uint8_t bus : {0x1F, 0x20}) addDevice(controller, bus, 256);
+  controller.linkExpander = {{0x27, qv5LinkExpander()}};
   controller.options[KORVEX_USB_SIM_OPTION_QV5_BOARD] = 1;
 }
 

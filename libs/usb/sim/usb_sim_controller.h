@@ -105,6 +105,14 @@ KORVEX_EXPORT uint64_t korvex_usb_sim_controller_command_count(const char* path)
  * (major << 24 | minor << 16 | patch << 8 | build) at I2C register 16. */
 KORVEX_EXPORT void korvex_usb_sim_controller_busybee(const char* path, uint8_t target, uint8_t device_id,
                                                      uint32_t version);
+/* Cables line line_a (0 or 1) of the combination interface at path_a (QV5
+ * board: expander 0x27; FX3: main controller 0x34) to line line_b at path_b,
+ * replacing any cable at either end. Returns 0, or -1 for an unknown path or
+ * line. */
+KORVEX_EXPORT int32_t korvex_usb_sim_controller_cable(const char* path_a, uint8_t line_a, const char* path_b,
+                                                      uint8_t line_b);
+/* Pulls the cable at that line out of both its ends. */
+KORVEX_EXPORT void korvex_usb_sim_controller_cable_unplug(const char* path, uint8_t line);
 KORVEX_EXPORT uint32_t korvex_usb_sim_controller_command_get(const char* path, uint64_t index, uint8_t* data,
                                                              uint32_t size);
 

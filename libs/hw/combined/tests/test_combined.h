@@ -19,7 +19,10 @@ class TestCombined : public AbstractHardwareOscilloscopeCombined {
   ~TestCombined() override { eventLoop().stop(); }
 
   static std::shared_ptr<TestCombined> create(std::vector<std::shared_ptr<FakeOscilloscope>> fakes) {
-    auto combined = std::make_shared<TestCombined>(std::vector<Member>(fakes.begin(), fakes.end()));
+    return over(std::vector<Member>(fakes.begin(), fakes.end()));
+  }
+  static std::shared_ptr<TestCombined> over(std::vector<Member> members) {
+    auto combined = std::make_shared<TestCombined>(std::move(members));
     combined->eventLoop().start();
     combined->afterConstruction();
     combined->eventSignal().connect([raw = combined.get()](Event event, uint32_t value) {

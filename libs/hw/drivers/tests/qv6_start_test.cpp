@@ -80,6 +80,113 @@ TEST_F(Qv6StartTest, ABlockStartWritesItsBlockOnceAndArms) {
   EXPECT_EQ(std::vector<uint8_t>(last.begin(), last.begin() + startCommand.size()), startCommand);
 }
 
+// Every ADC mode with one to four active channels: the whole block as the
+// instrument receives it. Channels by count: {2}, {1, 3}, {0, 1, 3}, all;
+// the last active channel triggers on a rising edge at mid-range, 1000
+// samples with half of them valid pre-samples.
+TEST_F(Qv6StartTest, EveryAdcModeAndActiveCountByteForByte) {
+  using Four = std::array<uint8_t, 4>;
+  using Eight = std::array<uint8_t, 8>;
+  struct Case {
+    const char* name;
+    uint8_t resolution;
+    double rate;
+    size_t active;
+    uint8_t resolutionCode, transferMode, stepLess1, subDividerLess1, spacing;
+    Four offsets;
+    Eight masks;
+    Four map;
+    uint32_t postWords, preWords;
+    uint8_t triggerSlots;  // bit s: slot s holds the record
+  };
+  // Modes 1 and 4 serve two channels and have no calibration for three or four.
+  for (const double rate : {2.5e8, 1.25e8}) {
+    HardwareOscilloscopeQV6& scope = build();
+    OscilloscopeSettings settings = qv6Settings();
+    settings.resolution = rate > 2e8 ? 8 : 12;
+    settings.sampleRate = rate;
+    for (auto& channel : settings.channels) channel.enabled = true;
+    EXPECT_FALSE(scope.start(settings, false)) << rate;
+  }
+  const Four ascending{0x10, 0x32, 0x54, 0x76};
+  const Four pairsOfFour{0x20, 0x64, 0x20, 0x64};
+  const Four evenOdd{0x40, 0x40, 0x40, 0x40};
+  const Eight eachLane{0x01, 0x02, 0x04, 0x08, 0x10, 0x20, 0x40, 0x80};
+  const Eight halves{0x33, 0xCC};
+  const Eight quarters{0x11, 0x22, 0x44, 0x88};
+  const Eight alternate{0x55, 0xAA};
+  // Words by samples per word 8, 4, 2: post ceil(500 / p) + 26, pre 48 / p + ceil(500 / p) + 9.
+  const Case cases[] = {
+      // Mode 0 at 600 MS/s: N 2, divider 2.
+      {"mode 0, 1 channel", 8, 6e8, 1, 0, 1, 0, 1, 0, {0x20, 0x64, 0x20, 0x64}, halves, ascending, 89, 78, 0x0F},
+      {"mode 0, 2 channels", 8, 6e8, 2, 0, 1, 0, 1, 0, {0x20, 0x64, 0x20, 0x64}, halves, ascending, 151, 146, 0x0C},
+      {"mode 0, 3 channels", 8, 6e8, 3, 0, 1, 0, 1, 0, {0x20, 0x64, 0x20, 0x64}, halves, ascending, 276, 283, 0x08},
+      {"mode 0, 4 channels", 8, 6e8, 4, 0, 1, 0, 1, 0, {0x20, 0x64, 0x20, 0x64}, halves, ascending, 276, 283, 0x08},
+      // Mode 1 at 250 MS/s: N 2, divider 2; one channel takes the lanes of two.
+      {"mode 1, 1 channel", 8, 2.5e8, 1, 0, 1, 0, 3, 0, {0x20, 0x20, 0x20, 0x20}, {0x03, 0x0C, 0x30, 0xC0}, pairsOfFour,
+       89, 78, 0x0F},
+      {"mode 1, 2 channels", 8, 2.5e8, 2, 0, 1, 0, 1, 0, {0x20, 0x20, 0x64, 0x64}, halves, pairsOfFour, 151, 146, 0x0C},
+      // Mode 2 at 66.7 MS/s: N 3 past the divider list, spacings 1, 2, 1, 2.
+      {"mode 2, 1 channel", 8, 2e8 / 3, 1, 0, 1, 0, 7, 0xAA, {0x54, 0x54, 0x54, 0x54}, eachLane, evenOdd, 89, 78, 0x0F},
+      {"mode 2, 2 channels", 8, 2e8 / 3, 2, 0, 1, 0, 3, 0xAA, {0x32, 0x32, 0x76, 0x76}, quarters, evenOdd, 151, 146,
+       0x0C},
+      {"mode 2, 3 channels", 8, 2e8 / 3, 3, 0, 1, 0, 1, 0xAA, ascending, alternate, evenOdd, 276, 283, 0x08},
+      {"mode 2, 4 channels", 8, 2e8 / 3, 4, 0, 1, 0, 1, 0x0A, ascending, alternate, evenOdd, 276, 283, 0x08},
+      // Mode 3 at 500 MS/s: undivided.
+      {"mode 3, 1 channel", 12, 5e8, 1, 3, 1, 0, 0, 0, ascending, {0xFF}, ascending, 89, 78, 0x0F},
+      {"mode 3, 2 channels", 12, 5e8, 2, 3, 1, 0, 0, 0, ascending, {0xFF}, ascending, 151, 146, 0x0C},
+      {"mode 3, 3 channels", 12, 5e8, 3, 3, 1, 0, 0, 0, ascending, {0xFF}, ascending, 276, 283, 0x08},
+      {"mode 3, 4 channels", 12, 5e8, 4, 3, 1, 0, 0, 0, ascending, {0xFF}, ascending, 276, 283, 0x08},
+      // Mode 4 at 125 MS/s: N 2, divider 2.
+      {"mode 4, 1 channel", 12, 1.25e8, 1, 3, 1, 0, 3, 0, {0x20, 0x20, 0x20, 0x20}, {0x03, 0x0C, 0x30, 0xC0},
+       pairsOfFour, 89, 78, 0x0F},
+      {"mode 4, 2 channels", 12, 1.25e8, 2, 3, 1, 0, 1, 0, {0x20, 0x20, 0x64, 0x64}, halves, pairsOfFour, 151, 146, 0x0C},
+      // Mode 5 at 1 MS/s: N 200, step 100; half a millisecond after the trigger gives transfer mode 3.
+      {"mode 5, 1 channel", 14, 1e6, 1, 6, 3, 99, 7, 0, {0x44, 0x44, 0x44, 0x44}, eachLane, evenOdd, 89, 78, 0x0F},
+      {"mode 5, 2 channels", 14, 1e6, 2, 6, 3, 99, 3, 0, {0x22, 0x22, 0x66, 0x66}, quarters, evenOdd, 151, 146, 0x0C},
+      {"mode 5, 3 channels at 16 bits", 16, 1e6, 3, 14, 3, 99, 1, 0, {0x00, 0x22, 0x44, 0x66}, alternate, {}, 276, 283,
+       0x08},
+      {"mode 5, 4 channels at 16 bits", 16, 1e6, 4, 14, 3, 99, 1, 0, {0x00, 0x22, 0x44, 0x66}, alternate, {}, 276, 283,
+       0x08},
+  };
+  const std::vector<uint16_t> channelsByCount[] = {{}, {2}, {1, 3}, {0, 1, 3}, {0, 1, 2, 3}};
+  const std::array<uint8_t, 11> rising{13, 0xA0, 0x21, 0x00, 0x80, 0x00, 0x80, 0x00, 0x80, 0x00, 0x80};
+  HardwareOscilloscopeQV6& scope = build();
+  for (const Case& c : cases) {
+    OscilloscopeSettings settings = qv6Settings();
+    settings.resolution = c.resolution;
+    settings.sampleRate = c.rate;
+    settings.preSampleRatio = 0.5;
+    settings.presamplesValid = true;
+    settings.channels[0].enabled = false;
+    for (const uint16_t ch : channelsByCount[c.active]) settings.channels[ch].enabled = true;
+    auto& trigger = settings.channels[channelsByCount[c.active].back()];
+    trigger.triggerEnabled = true;
+    trigger.triggerKind = 0;
+    trigger.triggerLevels = {0.5, 0.5};
+
+    QV6AcquisitionBlock expected{};
+    expected[0x09] = c.resolutionCode;
+    expected[0x0A] = static_cast<uint8_t>(c.active);
+    expected[0x0B] = c.transferMode;
+    expected[0x0E] = c.active == 1 ? 8 : c.active == 2 ? 4 : 2;
+    expected[0x0F] = 1;
+    expected[0x10] = c.stepLess1;
+    expected[0x14] = c.subDividerLess1;
+    expected[0x15] = c.spacing;
+    std::copy(c.offsets.begin(), c.offsets.end(), expected.begin() + 0x16);
+    std::copy(c.masks.begin(), c.masks.end(), expected.begin() + 0x1A);
+    std::copy(c.map.begin(), c.map.end(), expected.begin() + 0x22);
+    putU32(expected, 0x26, c.postWords);
+    putU32(expected, 0x2A, c.preWords);
+    expected[0x33] = c.active == 1 ? 9 : c.active == 2 ? 10 : 11;
+    for (size_t slot = 0; slot < 4; ++slot)
+      if (c.triggerSlots & (1u << slot)) std::copy(rising.begin(), rising.end(), expected.begin() + 0x34 + 11 * slot);
+
+    EXPECT_EQ(startedBlock(scope, settings), expected) << c.name;
+  }
+}
+
 TEST_F(Qv6StartTest, TriggerTimeoutSetsTheControlAndTimeoutWords) {
   HardwareOscilloscopeQV6& scope = build();
   struct Case {

@@ -1,0 +1,98 @@
+// Simulated QV6 instruments cabled into a chain, found through the library's
+// public header and gone again when their cable is pulled.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <thread>
+#include <vector>
+
+#include "drivers/tests/qv6_board_fixture.h"
+#include "drivers/tests/qv6_info_tree.h"
+#include "libkorvex-hw.h"
+
+namespace korvex::hw::usb_testing {
+namespace {
+
+bool eventually(const std::function<bool()>& done) {
+  for (int i = 0; i < 2000 && !done(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  return done();
+}
+
+class CabledChainWalk : public Qv6BoardTest {
+ protected:
+  void TearDown() override {
+    while (korvex_hw_is_initialized()) korvex_hw_fini();
+    Qv6BoardTest::TearDown();
+  }
+  void plug(const char* path, uint32_t serial) {
+    std::unique_ptr<IffChunk> tree = qv6InfoTree();
+    setChunk(*tree, "ESN ", bytesOf<uint32_t>({serial}));
+    prepareBoard(qv6Eeprom(*tree), path);
+    plugBoard(kUsbQv6D, path);
+  }
+  static bool canOpen(uint32_t serial) {
+    const korvex_hw_handle item = korvex_hw_devicelist_get_item_by_serial_number(serial);
+    const bool free = korvex_hw_devicelistitem_can_open(item, KORVEX_HW_DEVICETYPE_OSCILLOSCOPE);
+    korvex_hw_object_close(item);
+    return free;
+  }
+};
+
+TEST_F(CabledChainWalk, ThreeCabledInstrumentsBecomeOneEntryUntilTheCableIsPulled) {
+  plug("3-1", 30000);
+  plug("3-2", 10000);
+  plug("3-3", 20000);
+  ASSERT_EQ(korvex_usb_sim_controller_cable("3-1", 1, "3-2", 0), 0);
+  ASSERT_EQ(korvex_usb_sim_controller_cable("3-2", 1, "3-3", 0), 0);
+  korvex_hw_init();
+  korvex_hw_devicelist_update();
+  ASSERT_TRUE(eventually([] { return korvex_hw_devicelist_get_count() == 4; }));
+  korvex_hw_devicelist_update();
+  EXPECT_EQ(korvex_hw_devicelist_get_count(), 4u) << "one entry for the chain, however often it is looked for";
+
+  static constexpr uint32_t combinedSerial = 10'010'000;
+  const korvex_hw_handle entry = korvex_hw_devicelist_get_item_by_serial_number(combinedSerial);
+  ASSERT_NE(entry, 0u);
+  uint32_t serials[3] = {};
+  EXPECT_EQ(korvex_hw_devicelistitem_get_contained_serial_numbers(entry, serials, 3), 3u);
+  EXPECT_EQ(std::vector<uint32_t>(serials, serials + 3), (std::vector<uint32_t>{20000, 10000, 30000}))
+      << "from the end with the smaller serial number";
+  for (const uint32_t member : {10000u, 20000u, 30000u}) EXPECT_FALSE(canOpen(member));
+  const korvex_hw_handle scope = korvex_hw_devicelistitem_open_oscilloscope(entry);
+  ASSERT_NE(scope, 0u) << korvex_hw_get_last_status();
+  EXPECT_EQ(korvex_hw_oscilloscope_get_channel_count(scope), 12u);
+  korvex_hw_object_close(scope);
+  korvex_hw_object_close(entry);
+
+  // Pulling the cable to C leaves A and B cabled: their chain is listed anew.
+  korvex_usb_sim_controller_cable_unplug("3-2", 1);
+  korvex_hw_devicelist_update();
+  EXPECT_TRUE(eventually([] { return canOpen(20000); }));
+  ASSERT_TRUE(eventually([] {
+    const korvex_hw_handle pair = korvex_hw_devicelist_get_item_by_serial_number(combinedSerial);
+    const uint32_t count = korvex_hw_devicelistitem_get_contained_serial_numbers(pair, nullptr, 0);
+    korvex_hw_object_close(pair);
+    return count == 2;
+  }));
+
+  korvex_usb_sim_controller_cable_unplug("3-1", 1);
+  korvex_hw_devicelist_update();
+  EXPECT_TRUE(eventually([] { return korvex_hw_devicelist_get_count() == 3; }));
+  EXPECT_EQ(korvex_hw_devicelist_get_item_by_serial_number(combinedSerial), 0u);
+  for (const uint32_t member : {10000u, 20000u, 30000u}) EXPECT_TRUE(canOpen(member)) << member;
+}
+
+TEST_F(CabledChainWalk, UncabledInstrumentsStaySingle) {
+  plug("3-1", 30000);
+  plug("3-2", 10000);
+  korvex_hw_init();
+  korvex_hw_devicelist_update();
+  ASSERT_TRUE(eventually([] { return korvex_hw_devicelist_get_count() == 2; }));
+  korvex_hw_devicelist_update();
+  EXPECT_EQ(korvex_hw_devicelist_get_count(), 2u);
+  EXPECT_TRUE(canOpen(30000));
+}
+
+}  // namespace
+}  // namespace korvex::hw::usb_testing
