@@ -37,8 +37,6 @@ class TMinMaxScrollBar : public TCustomMinMax {
   void MoveLeftEdge(double rStep);
   void MoveRightEdge(double rStep);
 
-  double Min() const { return Bounds().rLow; }
-  double Max() const { return Bounds().rHigh; }
   double GetCursorPosition(int n) const { return FCursorPositions[n & 1]; }
   void SetCursorPosition(int n, double r);
   double GetPhaseCursorPosition(int n) const { return FPhaseCursorPositions[n & 1]; }
