@@ -18,21 +18,22 @@ bool GivesAnInterval(double maxFrameRate) {
 
 }  // namespace
 
-TControlDefaultSettings& DefaultControlSettings() {
+TControlDefaultSettings& ControlDefaults() {
   static TControlDefaultSettings settings;
   return settings;
 }
 
-void ReadDefaultControlSettings(const TMemIniFile& ini) {
+bool LoadControlDefaults(TControlDefaultSettings& Settings, const TMemIniFile& ini) {
   const QString text = ini.ReadString(QStringLiteral("Instrument"), QStringLiteral("Control settings"), QString());
-  if (text.isEmpty()) return;
+  if (text.isEmpty()) return false;
   TControlDefaultSettings read;
   try {
     HexToComponent(text, &read);
   } catch (const EReadError&) {
-    return;  // written by another program or damaged: the defaults stay
+    return true;  // written by another program or damaged: the defaults stay
   }
-  if (GivesAnInterval(read.MaxFrameRate())) DefaultControlSettings().Assign(read);
+  if (GivesAnInterval(read.MaxFrameRate())) Settings.Assign(read);
+  return true;
 }
 
-void ReadDefaultControlSettings() { ReadDefaultControlSettings(*TAppIniAccess()); }
+bool LoadControlDefaults(TControlDefaultSettings& Settings) { return LoadControlDefaults(Settings, *TAppIniAccess()); }

@@ -19,10 +19,10 @@ class TControlDefaultSettings : public TAssignableComponent {
 };
 
 // The one instance, living as long as the application.
-TControlDefaultSettings& DefaultControlSettings();
-// Reads the defaults from section "Instrument", key "Control settings" (the hexadecimal
-// component stream). A missing key, a text that is no such stream, or a frame rate that gives
-// no interval of 32 bits leaves the defaults as they are.
-void ReadDefaultControlSettings(const TMemIniFile& ini);
-// The same from the shared settings file, at start-up.
-void ReadDefaultControlSettings();
+TControlDefaultSettings& ControlDefaults();
+// Restores Settings from section "Instrument", key "Control settings" (the hexadecimal component
+// stream); true when the key held a text. A text that is no such stream, or a frame rate that
+// gives no interval of 32 bits, leaves Settings as they are.
+bool LoadControlDefaults(TControlDefaultSettings& Settings, const TMemIniFile& ini);
+// The same from the shared settings file; the start-up loads ControlDefaults() this way.
+bool LoadControlDefaults(TControlDefaultSettings& Settings);

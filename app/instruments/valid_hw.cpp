@@ -314,7 +314,7 @@ void TValidHW::InitObjects() {
   FCurrentControlSettings->HoldChanges();
   FCurrentControlSettings->SetBufferCount(5);
   FCurrentControlSettings->SetMaxUserCount(1);
-  ApplyControlDefaults(FCurrentControlSettings, DefaultControlSettings());
+  ApplyControlDefaults(FCurrentControlSettings, ControlDefaults());
   FCurrentControlSettings->ReleaseChanges();
   TCustomTriggerHW::InitObjects();
 }

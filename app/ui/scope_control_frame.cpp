@@ -123,14 +123,14 @@ void TScopeControlFrame::DoSave(TMemIniFile& ini) {
 
 void TScopeControlFrame::Apply() {
   const int64_t size = EvaluateToInt64(cbSpecialTimeBaseDataSizeMax->currentText());
-  ReadSettings(DefaultControlSettings());
-  FBackupSettings->Assign(DefaultControlSettings());
+  ReadSettings(ControlDefaults());
+  FBackupSettings->Assign(ControlDefaults());
   FBackupSpecialTimeBaseDataSizeMax = size;
   SetDetectClippingEnabled(chkDetectClipping->isChecked());
   TSettingsFrame::Apply();
 }
 
-void TScopeControlFrame::Cancel() { DefaultControlSettings().Assign(*FBackupSettings); }
+void TScopeControlFrame::Cancel() { ControlDefaults().Assign(*FBackupSettings); }
 
 void TScopeControlFrame::SetModified(bool value) {
   TSettingsFrame::SetModified(value);

@@ -2,7 +2,7 @@
 
 #include "coregui/objects/image_strips.h"
 #include "coregui/objects/images_registry.h"
-#include "coregui/objects/kx_image_list.h"
+#include "coregui/objects/png_image_list.h"
 
 #include <map>
 #include <memory>
@@ -10,7 +10,7 @@
 
 namespace {
 
-using TLists = std::map<std::pair<int, int>, std::unique_ptr<TKxImageList>>;
+using TLists = std::map<std::pair<int, int>, std::unique_ptr<TPNGImageList>>;
 
 // Draws the generators the list does not hold yet, in registry order.
 void AppendGenerated(TKxImageList* list) {
@@ -33,13 +33,14 @@ TLists& Lists() {
 
 }  // namespace
 
-TKxImageList* TGlobalImageLists::GetImageList(int nWidth, int nHeight) {
-  auto& slot = Lists()[{nWidth, nHeight}];
-  if (!slot) {
-    slot = std::make_unique<TKxImageList>();
-    slot->SetSize(nWidth, nHeight);
-    LoadStaticImages(slot.get(), MainImageSet());
-    AppendGenerated(slot.get());
-  }
-  return slot.get();
+TPNGImageList* TGlobalImageLists::GetImageList(int nWidth, int nHeight) {
+  TLists& lists = Lists();
+  const auto found = lists.find({nWidth, nHeight});
+  if (found != lists.end()) return found->second.get();
+  auto list = std::make_unique<TPNGImageList>();
+  list->SetSize(nWidth, nHeight);
+  list->SetListID(MainImageSet());
+  AppendGenerated(list.get());
+  // Kept only once complete, so a missing resource leaves no half-filled list behind.
+  return lists.emplace(std::make_pair(nWidth, nHeight), std::move(list)).first->second.get();
 }

@@ -4,11 +4,10 @@
 // generated icon, so an image index names the same icon at every size. Users (list views, tool
 // bars) take them without owning them.
 
+#include "coregui/objects/png_image_list.h"
 #include "coregui/uibase/dpi_scaling.h"
-
-class TKxImageList;
 
 class TGlobalImageLists {
  public:
-  static TKxImageList* GetImageList(int nWidth, int nHeight);
+  static TPNGImageList* GetImageList(int nWidth, int nHeight);
 };

@@ -4,31 +4,25 @@
 #include "coregui/objects/kx_image_list.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QPainter>
 #include <QPalette>
 #include <algorithm>
 #include <stdexcept>
 
+// A static library's resources are registered by hand, once; outside any namespace, where the
+// resource compiler defines its function.
+static void RegisterImageStrips() {
+  static const bool registered = [] {
+    Q_INIT_RESOURCE(image_strips);
+    return true;
+  }();
+  (void)registered;
+}
+
 namespace {
 
-QColor ButtonFace() { return QApplication::palette().color(QPalette::Button); }
-
-// Until the art is drawn the main set's strips are made here: each icon a framed square in a
-// hue of its own, on a transparent corner colour.
-QImage GeneratedStrip(int nImageCount, int nHeight) {
-  QImage strip(nImageCount * nHeight, nHeight, QImage::Format_RGB32);
-  strip.fill(QColor(255, 0, 255));
-  QPainter p(&strip);
-  p.setRenderHint(QPainter::Antialiasing);
-  const qreal margin = nHeight / 8.0;
-  for (int i = 0; i < nImageCount; ++i) {
-    const QRectF box(i * nHeight + margin, margin, nHeight - 2 * margin, nHeight - 2 * margin);
-    p.setPen(QPen(Qt::black, std::max(1.0, nHeight / 16.0)));
-    p.setBrush(QColor::fromHsv((i * 37) % 360, 160, 220));
-    p.drawRoundedRect(box, margin, margin);
-  }
-  return strip;
-}
+QString ResourcePath(const QString& ResName) { return QStringLiteral(":/PNG/") + ResName; }
 
 QImage ImageAt(const QImage& strip, int index, int side) { return strip.copy(index * side, 0, side, side); }
 
@@ -39,11 +33,50 @@ const TImageListInfo& MainImageSet() {
   return info;
 }
 
-QImage LoadImageStrip(const TImageListInfo& Info, int nHeight) {
-  if (std::find(Info.narSizes.begin(), Info.narSizes.end(), nHeight) == Info.narSizes.end() ||
-      Info.sName != MainImageSet().sName)
-    throw std::runtime_error(QStringLiteral("Resource %1_%2 not found").arg(Info.sName).arg(nHeight).toStdString());
-  return GeneratedStrip(Info.nImageCount, nHeight);
+const TImageListInfo& PreloadSetupImageSet() {
+  static const TImageListInfo info{QStringLiteral("ImgPreloadSetupPNG"), {16, 24, 32, 48, 64, 96}, 1};
+  return info;
+}
+
+const TImageListInfo& GeneratorModeImageSet() {
+  static const TImageListInfo info{QStringLiteral("ImgGeneratorModePNG"), {16, 24, 32, 96}, 10};
+  return info;
+}
+
+bool PNGResourceExists(const QString& ResName) {
+  RegisterImageStrips();
+  return !ResName.isEmpty() && QFile::exists(ResourcePath(ResName));
+}
+
+QImage LoadPNGResourceBitmap(const QString& ResName) {
+  QImage png;
+  if (!PNGResourceExists(ResName) || !png.load(ResourcePath(ResName), "PNG"))
+    throw std::runtime_error(QStringLiteral("Resource %1 not found").arg(ResName).toStdString());
+  // Drawn onto white, so a strip with transparency blends as onto a new bitmap.
+  QImage bitmap(png.size(), QImage::Format_RGB32);
+  bitmap.fill(Qt::white);
+  QPainter(&bitmap).drawImage(0, 0, png);
+  return bitmap;
+}
+
+QImage LoadPNGResourceSize(const QString& ResName, int Size) {
+  return LoadPNGResourceBitmap(ResName + QLatin1Char('_') + QString::number(Size));
+}
+
+QImage LoadPNGResourceFrame(const QString& ResName, int Index) {
+  const QImage strip = LoadPNGResourceBitmap(ResName);
+  return ImageAt(strip, Index, strip.height());
+}
+
+void ReplaceTransparentByButtonFace(QImage& Image) {
+  if (Image.isNull()) return;
+  Image = Image.convertToFormat(QImage::Format_RGB32);
+  const QRgb transparent = Image.pixel(0, 0);
+  const QRgb face = QApplication::palette().color(QPalette::Button).rgb();
+  for (int y = 0; y < Image.height(); ++y) {
+    auto* line = reinterpret_cast<QRgb*>(Image.scanLine(y));
+    std::replace(line, line + Image.width(), transparent, face);
+  }
 }
 
 void LoadStaticImages(TKxImageList* List, const TImageListInfo& Info) {
@@ -51,20 +84,14 @@ void LoadStaticImages(TKxImageList* List, const TImageListInfo& Info) {
   if (Info.sName.isEmpty() || Info.narSizes.empty()) return;
   const int height = List->Height();
   if (std::find(Info.narSizes.begin(), Info.narSizes.end(), height) != Info.narSizes.end()) {
-    const QImage strip = LoadImageStrip(Info, height);
+    const QImage strip = LoadPNGResourceSize(Info.sName, height);
     const int count = strip.width() / std::max(List->Width(), 1);
     for (int i = 0; i < count; ++i) List->Add(strip.copy(i * List->Width(), 0, List->Width(), height));
     return;
   }
   const int largest = Info.narSizes.back();
-  QImage strip = LoadImageStrip(Info, largest);
-  // The transparent colour becomes the button face, which then masks the rescaled images.
-  const QRgb transparent = strip.pixel(0, 0);
-  const QRgb face = ButtonFace().rgb();
-  for (int y = 0; y < strip.height(); ++y) {
-    auto* line = reinterpret_cast<QRgb*>(strip.scanLine(y));
-    std::replace(line, line + strip.width(), transparent, face);
-  }
+  QImage strip = LoadPNGResourceSize(Info.sName, largest);
+  ReplaceTransparentByButtonFace(strip);
   for (int i = 0; i < strip.width() / largest; ++i)
     List->Add(HermiteRescale(ImageAt(strip, i, largest), height, height));
 }

@@ -1,6 +1,7 @@
 #pragma once
-// Static icons come in image strips, one per image set and icon height, the images side by side
-// as wide as high; the top-left pixel of a strip is its transparent colour.
+// Static icons come in image strips, "PNG" resources named after their image set and height
+// ("ImgIconsPNG_16"), the images side by side; the top-left pixel of a strip is its transparent
+// colour.
 
 #include <QString>
 #include <vector>
@@ -16,9 +17,24 @@ struct TImageListInfo {
 
 // The main image set of the global image lists, tool bars and menus.
 const TImageListInfo& MainImageSet();
+// The main window's preload-setup picture, three times as wide as high.
+const TImageListInfo& PreloadSetupImageSet();
+// The generator's waveform modes.
+const TImageListInfo& GeneratorModeImageSet();
 
-// The strip of the set at that height; a height without a strip throws std::runtime_error.
-QImage LoadImageStrip(const TImageListInfo& Info, int nHeight);
+// True when the program carries the "PNG" resource.
+bool PNGResourceExists(const QString& ResName);
+// The whole "PNG" resource as an opaque image; a missing resource throws std::runtime_error.
+QImage LoadPNGResourceBitmap(const QString& ResName);
+// The resource ResName + "_" + Size.
+QImage LoadPNGResourceSize(const QString& ResName, int Size);
+// Only the square image Index of the strip ResName, as high as the strip.
+QImage LoadPNGResourceFrame(const QString& ResName, int Index);
+
+// The image's top-left colour becomes the button face, which then masks the image after rescaling.
+void ReplaceTransparentByButtonFace(QImage& Image);
+
 // Empties the list and fills it with the set's images at the list's size: a strip of the list's
-// height is cut as it is, otherwise each image of the largest strip is rescaled.
+// height is cut into images of the list's width, otherwise each square image of the largest strip
+// is rescaled to the list's height.
 void LoadStaticImages(TKxImageList* List, const TImageListInfo& Info);

@@ -25,6 +25,8 @@ class TKxImageList : public TImageList {
   virtual bool SizeChanged() const;
   // Records the new size and removes all images.
   virtual void AdoptSize();
+  // The size the images were last made for.
+  QSize CurrentSize() const { return FCurrentSize; }
 
  private:
   QSize FCurrentSize{16, 16};

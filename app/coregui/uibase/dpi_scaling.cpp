@@ -24,6 +24,10 @@ int32_t ScreenPixelsPerInch() {
 
 int32_t ScaleForDpi(int32_t Value) { return MulDivRounded(Value, ScreenPixelsPerInch(), 96); }
 
+int32_t ScaleFromDpi(int32_t X, int32_t FromDpi) {
+  return MulDivRounded(X, ScreenPixelsPerInch(), FromDpi > 0 ? FromDpi : 96);
+}
+
 TRect ScaleRectForDpi(const TRect& ARect, int32_t ADesignDPI) {
   const int64_t design = ADesignDPI > 0 ? ADesignDPI : 96;
   const int64_t ppi = ScreenPixelsPerInch();

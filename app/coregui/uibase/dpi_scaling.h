@@ -10,6 +10,9 @@ int32_t ScreenPixelsPerInch();
 // Value × the primary screen's logical pixels per inch / 96, rounded to the nearest integer
 // (halves away from zero); 96 pixels per inch when there is no screen.
 int32_t ScaleForDpi(int32_t Value);
+// X designed at FromDpi, scaled to the screen's pixels per inch and rounded as ScaleForDpi; a
+// FromDpi of 0 or less counts as 96.
+int32_t ScaleFromDpi(int32_t X, int32_t FromDpi);
 // Both corners from ADesignDPI to the screen's pixels per inch, rounded as ScaleForDpi. A design
 // DPI of 0 or less (a damaged file) counts as 96 rather than dividing by it.
 TRect ScaleRectForDpi(const TRect& ARect, int32_t ADesignDPI);

@@ -6,19 +6,6 @@
 #include "coregui/uibase/edit_form.h"
 #include "objectmodel/values/expression_front_ends.h"
 
-namespace {
-
-TEditFloatPresenter& Presenter() {
-  static TEditFloatPresenter presenter;
-  return presenter;
-}
-
-}  // namespace
-
-TEditFloatPresenter SetEditFloatPresenter(TEditFloatPresenter presenter) {
-  return std::exchange(Presenter(), std::move(presenter));
-}
-
 bool EditFloatDialogText(const QString& caption, double min, double max, double& value, QString& text,
                          QWidget* owner, int32_t decimalCount) {
   TEditForm form(owner);
@@ -36,7 +23,6 @@ bool EditFloatDialogText(const QString& caption, double min, double max, double&
 
 bool EditFloatDialog(const QString& caption, double min, double max, double& value, QWidget* owner,
                      int32_t decimalCount) {
-  if (Presenter()) return Presenter()(caption, min, max, value);
   QString text;
   return EditFloatDialogText(caption, min, max, value, text, owner, decimalCount);
 }

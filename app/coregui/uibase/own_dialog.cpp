@@ -1,10 +1,14 @@
 #include "coregui/uibase/own_dialog.h"
 
 #include "core/resources/kx_strings.h"
+#include "coregui/objects/png_image_list.h"
+#include "coregui/uibase/dpi_scaling.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <memory>
 
 namespace {
 constexpr uint32_t kTextClose = 0x0010009A, kTextHelp = 0x001000BD;
@@ -29,4 +33,15 @@ TOwnDialog::TOwnDialog(QWidget* owner) : QDialog(owner) {
   buttons->addWidget(btClose);
   layout->addWidget(pnlBottom);
   connect(btClose, &QPushButton::clicked, this, &QDialog::close);
+}
+
+TPNGImageList* GetOwnDialogImages() {
+  static const std::unique_ptr<TPNGImageList> images = [] {
+    auto list = std::make_unique<TPNGImageList>();
+    const int size = ScaleImageSize(24);
+    list->SetSize(size, size);
+    list->SetListID(MainImageSet());
+    return list;
+  }();
+  return images.get();
 }

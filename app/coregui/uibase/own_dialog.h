@@ -6,6 +6,7 @@
 
 class QPushButton;
 class QVBoxLayout;
+class TPNGImageList;
 
 class TOwnDialog : public QDialog {
  public:
@@ -25,3 +26,7 @@ class TOwnDialog : public QDialog {
   QVBoxLayout* FContentLayout = nullptr;
   int32_t FHelpContext = 0;
 };
+
+// The icons of the tool dialogs: the main image set at 24 pixels scaled to the screen, one list
+// for the process, made on first use.
+TPNGImageList* GetOwnDialogImages();

@@ -5,6 +5,7 @@
 #include "coregui/objects/kx_image_list.h"
 #include "coregui/resources/small_controls.h"
 #include "coregui/uibase/application_help.h"
+#include "coregui/uibase/main_form.h"
 #include "coregui/uibase/message_dialogs.h"
 #include "coregui/uibase/own_action_manager.h"
 
@@ -12,6 +13,7 @@
 #include <QIcon>
 #include <QKeyEvent>
 #include <QPixmap>
+#include <QWindow>
 
 namespace {
 constexpr uint32_t kAlwaysOnTopTextID = 0x1001B6, kHelpTextID = 0x1000BD;
@@ -110,13 +112,27 @@ void TOwnForm::SetShowOnTaskBar(bool value) {
   if (shown) show();  // changing the flags hides a shown window
 }
 
-bool TOwnForm::AlwaysOnTop() const { return windowFlags().testFlag(Qt::WindowStaysOnTopHint); }
-
 void TOwnForm::SetAlwaysOnTop(bool value) {
-  if (value != AlwaysOnTop()) {
-    const bool shown = isVisible();
-    setWindowFlag(Qt::WindowStaysOnTopHint, value);
-    if (shown) show();  // changing the flags hides a shown window
-  }
+  if (value == FAlwaysOnTop) return;
+  FAlwaysOnTop = value;
   FAcAlwaysOnTop->setChecked(value);
+  ApplyTransientParent();
+  emit PropertyChanged(this, QStringLiteral("AlwaysOnTop"));
+}
+
+void TOwnForm::ApplyTransientParent() {
+  QWidget* main = FAlwaysOnTop ? ApplicationMainForm() : nullptr;
+  if (main) main = main->window();
+  if (main == this) main = nullptr;
+  if (!main && !windowHandle()) return;  // a window made later starts without one
+  if (!windowHandle()) create();
+  if (main && !main->windowHandle()) main->winId();  // makes its native window
+  windowHandle()->setTransientParent(main ? main->windowHandle() : nullptr);
+}
+
+void TOwnForm::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  // Creating the window gives it its owner widget as transient parent; only the main window, and
+  // only while the window is always on top, keeps it in front.
+  ApplyTransientParent();
 }

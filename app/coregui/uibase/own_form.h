@@ -20,7 +20,9 @@ class TOwnForm : public QWidget {
   ~TOwnForm() override;
 
   TKXAction* AlwaysOnTopAction() const { return FAcAlwaysOnTop; }
-  bool AlwaysOnTop() const;
+  // In front of the application's main window (its transient window); off, the window has a
+  // z-order of its own and can go behind the main window.
+  bool AlwaysOnTop() const { return FAlwaysOnTop; }
   void SetAlwaysOnTop(bool value);
   TKXAction* ActionHelp() const { return FAcHelp; }
   // Whether the window has its own task-bar button (a tool window has none).
@@ -28,6 +30,10 @@ class TOwnForm : public QWidget {
   void SetShowOnTaskBar(bool value);
   // Opens the help topic of GetHelpContext.
   void Help();
+
+ signals:
+  // The window stores none of these settings; the objects that own it keep them.
+  void PropertyChanged(TOwnForm* sender, const QString& name);
 
  protected:
   // Asks the owned action managers depth first; true when one ran an action for the key.
@@ -43,6 +49,8 @@ class TOwnForm : public QWidget {
   class TKeyRouter;
   // Watches the application's keys for this window; true when the key was used.
   bool RouteKey(QObject* watched, QEvent* event);
+  void ApplyTransientParent();
+  void showEvent(QShowEvent* event) override;
 
   // A watcher of its own, so windows that filter events of their controls see only those.
   std::unique_ptr<TKeyRouter> FKeyRouter;
@@ -50,4 +58,5 @@ class TOwnForm : public QWidget {
   QKeyCombination FConsumedKey;
   bool FConsumePending = false;
   bool FShowOnTaskBar = true;
+  bool FAlwaysOnTop = false;
 };

@@ -1,7 +1,7 @@
 #pragma once
 // The entry for a value of the user's own beside a property's listed values: asks for the value
-// in the dialog that suits the property and sets it. Numbers and texts are asked here; the
-// settings windows install an editor that also covers colours.
+// in the dialog that suits the property's type (colour, integer, float, text, variant) and sets
+// it, recording a usage trace.
 
 #include <functional>
 
@@ -10,7 +10,8 @@ class QWidget;
 
 using TUserDefinedValueEditor = std::function<bool(IKxProperty* property, QWidget* owner)>;
 
-// Installs an editor (none restores the number entry) and returns the one it replaces.
+// Installs an editor that answers instead of the dialogs (none restores them) and returns the one
+// it replaces.
 TUserDefinedValueEditor SetUserDefinedValueEditor(TUserDefinedValueEditor editor);
-// True when the user confirmed and the property was set.
+// True when the user confirmed and the property was set; false for types without an entry.
 bool EditPropertyUserDefinedValue(IKxProperty* property, QWidget* owner);

@@ -3,6 +3,7 @@
 #include "core/resources/kx_strings.h"
 #include "coregui/objects/kx_image_list.h"
 #include "coregui/resources/small_controls.h"
+#include "coregui/uibase/dialog_presenter.h"
 #include "coregui/uibase/dpi_scaling.h"
 #include "graph/values/std_measurements.h"
 
@@ -16,11 +17,6 @@
 namespace {
 
 constexpr uint32_t kTextMeasurement = 0x100037, kTextOK = 0x10001C, kTextCancel = 0x10001D;
-
-TMeasurementListPresenter& Presenter() {
-  static TMeasurementListPresenter presenter;
-  return presenter;
-}
 
 }  // namespace
 
@@ -78,11 +74,4 @@ std::vector<TStdMeasurement> TMeasurementListDialog::Ticked() const {
   return ticked;
 }
 
-TMeasurementListPresenter SetMeasurementListPresenter(TMeasurementListPresenter presenter) {
-  return std::exchange(Presenter(), std::move(presenter));
-}
-
-bool ShowMeasurementListDialog(TMeasurementListDialog& dialog) {
-  if (Presenter()) return Presenter()(dialog);
-  return dialog.exec() == QDialog::Accepted;
-}
+bool ShowMeasurementListDialog(TMeasurementListDialog& dialog) { return DialogPresenter().ExecuteDialog(dialog); }

@@ -1,13 +1,12 @@
 #pragma once
 // The modal list of standard measurements with check boxes, through which a value table adds
-// or selects its rows. Shown through an installable presenter, so tests and console runs answer
+// or selects its rows. Shown through the dialog presenter, so tests and console runs answer
 // without a window.
 
 #include "core/objects/shared_records.h"
 
 #include <QDialog>
 
-#include <functional>
 #include <vector>
 
 class TKXNoHScrollListView;
@@ -27,8 +26,5 @@ class TMeasurementListDialog : public QDialog {
   TKXNoHScrollListView* FList;
 };
 
-using TMeasurementListPresenter = std::function<bool(TMeasurementListDialog& dialog)>;
-// Installs a presenter (none restores the modal window) and returns the one it replaces.
-TMeasurementListPresenter SetMeasurementListPresenter(TMeasurementListPresenter presenter);
 // True when the user confirmed.
 bool ShowMeasurementListDialog(TMeasurementListDialog& dialog);

@@ -120,11 +120,11 @@ TEST(ControlSettings, HeldStatesOutsideTheTriStateReadAsUndefined) {
 
 TEST(ControlSettings, OnlyUsableDefaultsAreReadFromTheSettingsFile) {
   const auto readWith = [](const QString& value) {
-    DefaultControlSettings().SetMaxFrameRate(30);
+    ControlDefaults().SetMaxFrameRate(30);
     TMemIniFile ini{QString()};
     if (!value.isNull()) ini.WriteString("Instrument", "Control settings", value);
-    ReadDefaultControlSettings(ini);
-    return DefaultControlSettings().MaxFrameRate();
+    EXPECT_EQ(LoadControlDefaults(ControlDefaults(), ini), !value.isEmpty()) << "whether there was a text";
+    return ControlDefaults().MaxFrameRate();
   };
   const auto streamOf = [](double rate) {
     TControlDefaultSettings s;

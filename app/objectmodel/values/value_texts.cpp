@@ -34,6 +34,15 @@ QString VersionToString(uint64_t version) { return Fields(version, 4); }
 
 QString VersionToString3(uint64_t version) { return Fields(version, 3); }
 
+TVersionRecord UInt64ToVersionRecord(uint64_t value) {
+  TVersionRecord record{};
+  for (uint16_t& field : record.Fields) {
+    field = uint16_t(value & 0xFFFF);
+    value >>= 16;
+  }
+  return record;
+}
+
 QString VersionRecordToString(const TVersionRecord& record) {
   uint64_t version = 0;
   for (uint16_t f : record.Fields) version = (version << 16) | f;

@@ -16,6 +16,9 @@ struct TVersionRecord {
   uint16_t Fields[4];  // major first
 };
 QString VersionRecordToString(const TVersionRecord& record);
+// The four 16-bit words of value from the lowest up become major, minor, patch and build, the
+// order in which the libraries return a version record in memory.
+TVersionRecord UInt64ToVersionRecord(uint64_t value);
 
 uint32_t DottedQuadToInt(const QString& text);
 // Minimum widths, not the 8-4-4-4-12 form: a byte 05 gives "5".

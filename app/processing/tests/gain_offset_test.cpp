@@ -1,6 +1,6 @@
 #include "processing/classic/gain_offset.h"
 
-#include "coregui/uibase/edit_float_dialog.h"
+#include "coregui/tests/scripted_dialog_presenter.h"
 #include "objectmodel/values/units.h"
 #include "processing/tests/chunk_round_trip.h"
 #include "signals/outputs.h"
@@ -136,25 +136,21 @@ TEST(GainOffset, ForceInNewtonAsksForTheMass) {
   const auto block = Block();
   block->GetOutputObj(0)->SetUnit("N");
   int asked = 0;
-  const TEditFloatPresenter previous = SetEditFloatPresenter([&](const QString& caption, double min, double max,
-                                                                 double& value) {
+  TScopedDialogPresenter presenter;
+  presenter->OnDialog = [&](QDialog& dialog) {
     ++asked;
-    EXPECT_EQ(caption, "Enter mass [kg]");
-    EXPECT_EQ(min, 0.01);
-    EXPECT_EQ(max, 100000);
-    EXPECT_EQ(value, 1);
-    value = 75;
-    return true;
-  });
+    const auto& form = dynamic_cast<TEditForm&>(dialog);
+    EXPECT_EQ(form.windowTitle(), "Enter mass [kg]");
+    EXPECT_EQ(form.FMin, 0.01);
+    EXPECT_EQ(form.FMax, 100000);
+    EXPECT_EQ(form.Edit->text(), "1");
+    return AnswerEditForm(dialog, "75");
+  };
   EXPECT_EQ(RoundTrip(block.get(), TChunkEdit(), 0x8000000)->GetGain(), 75);
   EXPECT_EQ(RoundTrip(block.get())->GetGain(), 1) << "only when the loader asks for it";
   EXPECT_EQ(asked, 1);
-  SetEditFloatPresenter([](const QString&, double, double, double& value) {
-    value = 5;
-    return false;
-  });
+  presenter->OnDialog = [](QDialog& dialog) { return AnswerEditForm(dialog, "5", false); };
   EXPECT_EQ(RoundTrip(block.get(), TChunkEdit(), 0x8000000)->GetGain(), 1) << "a cancelled entry keeps the gain";
-  SetEditFloatPresenter(previous);
 }
 
 }  // namespace

@@ -22,14 +22,14 @@ QString StreamOf(double rate) {
 class ScopeControlFrame : public ::testing::Test {
  protected:
   void SetUp() override {
-    DefaultControlSettings().SetMaxFrameRate(60);
+    ControlDefaults().SetMaxFrameRate(60);
     ini.WriteString("Instrument", "Control settings", StreamOf(60));
     ini.WriteString("Instrument", "SpecialTimeBaseDataSizeMax", "0x30D40");  // 200000
     ini.WriteBool("Instrument", "DetectClipping", false);
     page.SetIniFile(&ini);
   }
   void TearDown() override {
-    DefaultControlSettings().SetMaxFrameRate(30);
+    ControlDefaults().SetMaxFrameRate(30);
     FinalizeDetectClipping();
   }
   QString Rate() const { return page.cbMaxFrameRate->currentText(); }
@@ -69,21 +69,21 @@ TEST_F(ScopeControlFrame, ApplyPutsTheFrameRateInForceAndCancelRestoresWhatWasIn
   EXPECT_TRUE(page.Modified());
   EXPECT_TRUE(page.CanApply());
   page.Apply();
-  EXPECT_EQ(DefaultControlSettings().MaxFrameRate(), 100);
+  EXPECT_EQ(ControlDefaults().MaxFrameRate(), 100);
   EXPECT_FALSE(page.CanApply());
 
   // What was applied is in force from now on: a later edit is cancelled back to it.
   page.cbMaxFrameRate->setEditText("5");
-  DefaultControlSettings().SetMaxFrameRate(5);
+  ControlDefaults().SetMaxFrameRate(5);
   page.Cancel();
-  EXPECT_EQ(DefaultControlSettings().MaxFrameRate(), 100);
+  EXPECT_EQ(ControlDefaults().MaxFrameRate(), 100);
 
   TScopeControlFrame fresh;
   fresh.SetIniFile(&ini);
   fresh.Load();
   fresh.cbMaxFrameRate->setEditText("30");
   fresh.Cancel();
-  EXPECT_EQ(DefaultControlSettings().MaxFrameRate(), 60) << "the loaded rate, also when another page had set one";
+  EXPECT_EQ(ControlDefaults().MaxFrameRate(), 60) << "the loaded rate, also when another page had set one";
 }
 
 TEST_F(ScopeControlFrame, SaveWritesTheThreeSettings) {
@@ -110,7 +110,7 @@ TEST_F(ScopeControlFrame, ResetShowsTheDefaultsAgainstTheLastLoad) {
   EXPECT_TRUE(DetectClippingEnabled()) << "resetting sets the running flag";
   EXPECT_TRUE(page.Modified()) << "the stored size was 200000";
   page.Cancel();
-  EXPECT_EQ(DefaultControlSettings().MaxFrameRate(), 60);
+  EXPECT_EQ(ControlDefaults().MaxFrameRate(), 60);
   EXPECT_TRUE(DetectClippingEnabled()) << "Cancel leaves the flag";
 }
 

@@ -14,19 +14,19 @@ namespace {
 TEST(GlobalImageLists, OneSharedListPerSizeHoldingTheStaticSetThenTheGeneratedIcons) {
   const int offset = GlobalImagesRegistry().StaticOffset();
   ASSERT_EQ(offset, 456);
-  TKxImageList* rescaled = TGlobalImageLists::GetImageList(20, 20);
+  TPNGImageList* rescaled = TGlobalImageLists::GetImageList(20, 20);
   EXPECT_EQ(TGlobalImageLists::GetImageList(20, 20), rescaled);
-  TKxImageList* cut = TGlobalImageLists::GetImageList(24, 24);
-  TKxImageList* small = TGlobalImageLists::GetImageList(16, 16);
+  TPNGImageList* cut = TGlobalImageLists::GetImageList(24, 24);
+  TPNGImageList* small = TGlobalImageLists::GetImageList(16, 16);
   const int before = GlobalImagesRegistry().Count();
-  for (TKxImageList* list : {rescaled, cut, small}) EXPECT_EQ(list->Count(), offset + before);
+  for (TPNGImageList* list : {rescaled, cut, small}) EXPECT_EQ(list->Count(), offset + before);
   EXPECT_EQ(rescaled->Image(0).size(), QSize(20, 20));
 
   // A generator added later lands at the same index in every list, and in lists made later.
   const int bnc = GlobalImagesRegistry().IndexOf(std::make_unique<TImageGeneratorConnector>(TConnectorIcon::BNC, 0x123456));
   EXPECT_EQ(bnc, offset + before);
-  TKxImageList* large = TGlobalImageLists::GetImageList(32, 32);
-  for (TKxImageList* list : {rescaled, cut, small, large}) {
+  TPNGImageList* large = TGlobalImageLists::GetImageList(32, 32);
+  for (TPNGImageList* list : {rescaled, cut, small, large}) {
     ASSERT_EQ(list->Count(), bnc + 1);
     EXPECT_EQ(list->Image(bnc).size(), QSize(list->Width(), list->Height()));
   }
@@ -36,17 +36,15 @@ TEST(GlobalImageLists, OneSharedListPerSizeHoldingTheStaticSetThenTheGeneratedIc
       GlobalImagesRegistry().IndexOf(std::make_unique<TImageGeneratorConnector>(TConnectorIcon::DualBanana, 0x123456));
   EXPECT_EQ(small->Count(), bnc + 1);
   GlobalImagesRegistry().EndUpdate();
-  for (TKxImageList* list : {rescaled, cut, small, large}) EXPECT_EQ(list->Count(), banana + 1);
+  for (TPNGImageList* list : {rescaled, cut, small, large}) EXPECT_EQ(list->Count(), banana + 1);
 }
 
-TEST(ImageStrips, AStripExistsOnlyAtTheSetsHeights) {
-  EXPECT_EQ(LoadImageStrip(MainImageSet(), 24).size(), QSize(456 * 24, 24));
-  EXPECT_THROW(LoadImageStrip(MainImageSet(), 20), std::runtime_error);
-  EXPECT_THROW(LoadImageStrip(TImageListInfo{QStringLiteral("NoSuchSet"), {16}, 3}, 16), std::runtime_error);
-  TKxImageList list;
-  list.SetSize(16, 16);
-  LoadStaticImages(&list, TImageListInfo{});
-  EXPECT_EQ(list.Count(), 0);
+TEST(GlobalImageLists, AResourceNameRegistersOnceAndDrawsInEveryList) {
+  TPNGImageList* list = TGlobalImageLists::GetImageList(24, 24);
+  const int mode = GlobalImagesRegistry().IndexOf(QStringLiteral("ImgGeneratorModePNG"));
+  EXPECT_EQ(GlobalImagesRegistry().IndexOf(QStringLiteral("ImgGeneratorModePNG")), mode);
+  ASSERT_GT(list->Count(), mode);
+  EXPECT_EQ(list->Image(mode), LoadPNGResourceSize("ImgGeneratorModePNG", 24).scaled(24, 24, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "coregui/uibase/edit_float_dialog.h"
 
+#include "coregui/tests/scripted_dialog_presenter.h"
 #include "coregui/uibase/edit_form.h"
 
 #include <gtest/gtest.h>
@@ -11,20 +12,24 @@
 
 namespace {
 
-TEST(EditFloatDialog, AnInstalledPresenterAnswers) {
-  QString asked;
-  SetEditFloatPresenter([&](const QString& caption, double min, double max, double& value) {
-    asked = caption;
-    EXPECT_EQ(min, 0.01);
-    EXPECT_EQ(max, 100000);
-    value *= 2;
-    return true;
-  });
+TEST(EditFloatDialog, TheFormGoesThroughTheDialogPresenter) {
+  TScopedDialogPresenter presenter;
+  QString shown;
+  presenter->OnDialog = [&](QDialog& dialog) {
+    const auto& form = dynamic_cast<TEditForm&>(dialog);
+    EXPECT_EQ(form.windowTitle(), "Enter mass [kg]");
+    EXPECT_EQ(form.FMin, 0.01);
+    EXPECT_EQ(form.FMax, 100000);
+    shown = form.Edit->text();
+    return AnswerEditForm(dialog, "6");
+  };
   double value = 3;
   EXPECT_TRUE(EditFloatDialog("Enter mass [kg]", 0.01, 100000, value));
   EXPECT_EQ(value, 6);
-  EXPECT_EQ(asked, "Enter mass [kg]");
-  SetEditFloatPresenter(nullptr);
+  EXPECT_EQ(shown, "3");
+  presenter->OnDialog = [](QDialog& dialog) { return AnswerEditForm(dialog, "7", false); };
+  EXPECT_FALSE(EditFloatDialog("Enter mass [kg]", 0.01, 100000, value));
+  EXPECT_EQ(value, 6);
 }
 
 // Types into the shown form and presses OK, then Cancel when the form is still open.

@@ -23,4 +23,11 @@ TEST(ImageSizeScaling, UnscaleGivesTheSmallestSizeThatScalesUpToIt) {
   EXPECT_EQ(UnscaleImageSize(16, 96), 16);
 }
 
+TEST(ImageSizeScaling, ScaleFromDpiScalesFromTheDesignDpiToTheScreen) {
+  const int32_t ppi = ScreenPixelsPerInch();
+  EXPECT_EQ(ScaleFromDpi(250, ppi), 250);
+  EXPECT_EQ(ScaleFromDpi(96, 0), ScaleForDpi(96)) << "no design DPI counts as 96";
+  EXPECT_EQ(ScaleFromDpi(2 * ppi, 2 * ppi), ppi);
+}
+
 }  // namespace

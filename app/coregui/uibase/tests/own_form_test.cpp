@@ -28,12 +28,41 @@ TEST(OwnForm, AlwaysOnTopActionFollowsTheWindowAndClosingDeletesIt) {
 
 #include <QAction>
 #include <QApplication>
+#include <QWindow>
+
+#include "coregui/uibase/main_form.h"
 #include <QKeyEvent>
 #include <QLineEdit>
 
 #include "coregui/uibase/own_action_manager.h"
 
 namespace {
+
+TEST(OwnForm, AlwaysOnTopKeepsTheWindowInFrontOfTheMainWindowOnly) {
+  QWidget main;
+  SetApplicationMainForm(&main);
+  QWidget owner;
+  owner.show();
+  QPointer<TOwnForm> form = new TOwnForm(&owner);
+  form->show();
+  QStringList changed;
+  QObject::connect(form.data(), &TOwnForm::PropertyChanged,
+                   [&](TOwnForm* sender, const QString& name) { changed << (sender == form ? name : QString()); });
+  ASSERT_TRUE(form->windowHandle());
+  EXPECT_EQ(form->windowHandle()->transientParent(), nullptr) << "off: a z-order of its own";
+  form->AlwaysOnTopAction()->trigger();
+  EXPECT_TRUE(form->AlwaysOnTop());
+  EXPECT_EQ(form->windowHandle()->transientParent(), main.windowHandle());
+  form->hide();
+  form->show();
+  EXPECT_EQ(form->windowHandle()->transientParent(), main.windowHandle()) << "kept when shown again";
+  form->SetAlwaysOnTop(true);
+  form->SetAlwaysOnTop(false);
+  EXPECT_EQ(form->windowHandle()->transientParent(), nullptr);
+  EXPECT_EQ(changed, QStringList({"AlwaysOnTop", "AlwaysOnTop"})) << "one notice per change";
+  SetApplicationMainForm(nullptr);
+  delete form;
+}
 
 // Sends a key to the control as the platform does: the shortcut override first, then, when the
 // override was accepted, the key press.

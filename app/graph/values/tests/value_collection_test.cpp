@@ -6,7 +6,7 @@
 #include "core/resources/kx_strings.h"
 #include "core/routines/stream_types.h"
 #include "coregui/resources/small_controls.h"
-#include "coregui/uibase/edit_float_dialog.h"
+#include "coregui/tests/scripted_dialog_presenter.h"
 #include "graph/values/measurement_list_dialog.h"
 #include "graph/values/tests/sample_source.h"
 #include "objectmodel/values/unit_constants.h"
@@ -336,13 +336,14 @@ TEST_F(ValueTable, DBmReferenceAndPower) {
   EXPECT_DOUBLE_EQ(Cell(*table, smPower), 1.0 / 600);
   table->SetDBmRefResistance(0);  // refused
   EXPECT_EQ(table->DBmRefResistance(), 600);
-  const TEditFloatPresenter previous = SetEditFloatPresenter([](const QString&, double min, double, double& value) {
-    EXPECT_GT(min, 0);
-    value = 50;
-    return true;
-  });
-  table->DBmReferenceResistanceAction()->trigger();
-  SetEditFloatPresenter(previous);
+  {
+    TScopedDialogPresenter presenter;
+    presenter->OnDialog = [](QDialog& dialog) {
+      EXPECT_GT(dynamic_cast<TEditForm&>(dialog).FMin, 0);
+      return AnswerEditForm(dialog, "50");
+    };
+    table->DBmReferenceResistanceAction()->trigger();
+  }
   EXPECT_EQ(table->DBmRefResistance(), 50);
   EXPECT_DOUBLE_EQ(Cell(*table, smPower), 1.0 / 50);
   EXPECT_DOUBLE_EQ(Cell(*table, smDBm), 10 * std::log10(1000.0 / 50));
@@ -351,25 +352,26 @@ TEST_F(ValueTable, DBmReferenceAndPower) {
 TEST_F(ValueTable, MeasurementDialogsAddAndSelectRows) {
   auto table = NewTable();
   table->SetStdMeasurements(SetOf(smMean));
-  const TMeasurementListPresenter previous = SetMeasurementListPresenter([](TMeasurementListDialog& dialog) {
-    dialog.SetTicked(smRMS, true);
-    dialog.SetTicked(smMax, true);
+  TScopedDialogPresenter presenter;
+  presenter->OnDialog = [](QDialog& dialog) {
+    auto& list = dynamic_cast<TMeasurementListDialog&>(dialog);
+    list.SetTicked(smRMS, true);
+    list.SetTicked(smMax, true);
     return true;
-  });
+  };
   ASSERT_TRUE(table->AddMeasurementsAction()->isEnabled());
   table->AddMeasurementsAction()->trigger();
   EXPECT_EQ(table->GetStdMeasurements(), SetOfAll({smMean, smRMS, smMax}));
   // Selecting starts from the shown rows: unticking the mean removes it.
-  SetMeasurementListPresenter([](TMeasurementListDialog& dialog) {
-    dialog.SetTicked(smMean, false);
+  presenter->OnDialog = [](QDialog& dialog) {
+    dynamic_cast<TMeasurementListDialog&>(dialog).SetTicked(smMean, false);
     return true;
-  });
+  };
   table->SelectMeasurementsAction()->trigger();
   EXPECT_EQ(table->GetStdMeasurements(), SetOfAll({smRMS, smMax}));
-  SetMeasurementListPresenter([](TMeasurementListDialog&) { return false; });
+  presenter->OnDialog = [](QDialog&) { return false; };
   table->SelectMeasurementsAction()->trigger();
   EXPECT_EQ(table->GetStdMeasurements(), SetOfAll({smRMS, smMax}));
-  SetMeasurementListPresenter(previous);
 }
 
 TEST_F(ValueTable, StateSamplesShowTheirFirstAndLastStates) {

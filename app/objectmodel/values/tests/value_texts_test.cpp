@@ -26,6 +26,9 @@ TEST(VersionTexts, ParseAndFormat) {
   EXPECT_EQ(VersionToString(Version(1, 49, 1, 65535)), "1.49.1.65535");
   EXPECT_EQ(VersionToString3(Version(1, 49, 1, 7)), "1.49.1");
   EXPECT_EQ(VersionRecordToString(TVersionRecord{{2, 0, 10, 3}}), "2.0.10.3");
+  // The lowest word is the major number.
+  EXPECT_EQ(VersionRecordToString(UInt64ToVersionRecord(0x0004000300020001ull)), "1.2.3.4");
+  EXPECT_EQ(VersionRecordToString(UInt64ToVersionRecord(0xFFFF000000000006ull)), "6.0.0.65535");
 }
 
 TEST(ValueTexts, FormatGuidsAddressesAndIntegers) {

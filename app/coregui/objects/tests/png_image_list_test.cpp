@@ -1,0 +1,84 @@
+#include "coregui/objects/png_image_list.h"
+
+#include "coregui/objects/constant_resource_generator.h"
+#include "coregui/objects/image_strips.h"
+
+#include <QApplication>
+#include <QPalette>
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+namespace {
+
+TEST(ImageStrips, TheSetsStripsAreResourcesOfTheirHeights) {
+  struct TStripCase {
+    const TImageListInfo* set;
+    int widthFactor;
+  };
+  for (const TStripCase& c : {TStripCase{&MainImageSet(), 1}, TStripCase{&PreloadSetupImageSet(), 3},
+                              TStripCase{&GeneratorModeImageSet(), 1}})
+    for (int height : c.set->narSizes) {
+      const QImage strip = LoadPNGResourceSize(c.set->sName, height);
+      EXPECT_EQ(strip.size(), QSize(c.set->nImageCount * height * c.widthFactor, height)) << c.set->sName.toStdString() << height;
+    }
+  EXPECT_EQ(MainImageSet().nImageCount, 456);
+  EXPECT_THROW(LoadPNGResourceSize("ImgIconsPNG", 20), std::runtime_error);
+  EXPECT_THROW(LoadPNGResourceBitmap("NoSuchSet_16"), std::runtime_error);
+  const QImage frame = LoadPNGResourceFrame("ImgGeneratorModePNG_32", 3);
+  EXPECT_EQ(frame, LoadPNGResourceSize("ImgGeneratorModePNG", 32).copy(96, 0, 32, 32));
+}
+
+TEST(PNGImageList, FillsFromTheStripOfItsHeightOrRescalesTheLargest) {
+  TPNGImageList list;
+  list.SetSize(24, 24);
+  list.SetListID(GeneratorModeImageSet());
+  ASSERT_EQ(list.Count(), 10);
+  EXPECT_EQ(list.Image(4), LoadPNGResourceSize("ImgGeneratorModePNG", 24).copy(96, 0, 24, 24));
+  // No 20-pixel strip: each image of the 96-pixel strip rescaled on the button face.
+  list.SetSize(20, 20);
+  ASSERT_EQ(list.Count(), 10);
+  EXPECT_EQ(list.Image(0).size(), QSize(20, 20));
+  EXPECT_EQ(list.Image(0).pixel(0, 0), QApplication::palette().color(QPalette::Button).rgb());
+  // The preload picture is three times as wide as high.
+  TPNGImageList preload;
+  preload.SetSize(48, 16);
+  preload.SetListID(PreloadSetupImageSet());
+  ASSERT_EQ(preload.Count(), 1);
+  EXPECT_EQ(preload.Image(0), LoadPNGResourceSize("ImgPreloadSetupPNG", 16));
+}
+
+TEST(PNGImageList, ReloadsOnlyForANewHeightOrAnotherSet) {
+  TPNGImageList list;
+  list.SetSize(16, 16);
+  list.SetListID(GeneratorModeImageSet());
+  int changes = 0;
+  list.OnReSize = [&](TKxImageList*) { ++changes; };
+  TImageListInfo recounted = GeneratorModeImageSet();
+  recounted.nImageCount = 3;
+  list.SetListID(recounted);
+  EXPECT_EQ(list.Count(), 10) << "the image count alone does not reload";
+  list.SetSize(16, 32);
+  EXPECT_EQ(changes, 1);
+  EXPECT_EQ(list.Count(), 20) << "the 32-pixel strip cut at the list's width";
+  list.SetListID(TImageListInfo{});
+  EXPECT_EQ(list.Count(), 0) << "an empty set leaves the list empty";
+}
+
+TEST(ImageGeneratorConstantResource, TakesTheNearestStandardSizeAndRescales) {
+  TImageGeneratorConstantResource preload(QStringLiteral("ImgPreloadSetupPNG"));
+  EXPECT_EQ(preload.ID(), "ImgPreloadSetupPNG");
+  // A resource of the asked height is taken as it is; 48 is no standard size but exists.
+  EXPECT_EQ(preload.GetImage(10, 48), LoadPNGResourceSize("ImgPreloadSetupPNG", 48));
+  // 20: the search starts at 24, which fits neither the width nor the height, so it is rescaled.
+  const QImage rescaled = preload.GetImage(20, 20);
+  EXPECT_EQ(rescaled.size(), QSize(20, 20));
+  EXPECT_EQ(rescaled.pixel(0, 0), QApplication::palette().color(QPalette::Button).rgb());
+  // Above all standard sizes the search starts at 96; that image has the asked width.
+  EXPECT_EQ(preload.GetImage(288, 200), LoadPNGResourceSize("ImgPreloadSetupPNG", 96));
+  TImageGeneratorConstantResource missing(QStringLiteral("NoSuchIcon"));
+  EXPECT_THROW(missing.GetImage(16, 16), std::runtime_error);
+}
+
+}  // namespace

@@ -1,0 +1,103 @@
+// Draws the static icon strips of the image sets as PNG files and the resource list that
+// compiles them into the program. The art is drawn here, so the strips of every height show
+// the same icons: each a rounded square in a hue of its own carrying a mark that varies with
+// its index, on the magenta corner colour that masks it.
+//
+// Usage: lumetra-make-image-strips <output folder>
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+#include <QString>
+#include <QTextStream>
+
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+struct TImageSet {
+  const char* name;
+  std::vector<int> heights;
+  int imageCount;
+  int widthFactor;  // image width / height
+};
+
+const TImageSet kSets[] = {
+    {"ImgIconsPNG", {16, 24, 32, 48, 64, 72, 96}, 456, 1},
+    {"ImgPreloadSetupPNG", {16, 24, 32, 48, 64, 96}, 1, 3},
+    {"ImgGeneratorModePNG", {16, 24, 32, 96}, 10, 1},
+};
+
+const QColor kTransparent(255, 0, 255);
+
+// One of six marks, so neighbouring icons differ in shape as well as in hue.
+void DrawMark(QPainter& p, const QRectF& box, int index) {
+  const QPointF c = box.center();
+  const qreal r = box.width() / 4;
+  p.setBrush(Qt::white);
+  switch (index % 6) {
+    case 0: p.drawEllipse(c, r, r); break;
+    case 1: p.drawRect(QRectF(c.x() - r, c.y() - r, 2 * r, 2 * r)); break;
+    case 2: p.drawPolygon(QPolygonF({QPointF(c.x(), c.y() - r), QPointF(c.x() + r, c.y() + r), QPointF(c.x() - r, c.y() + r)})); break;
+    case 3: p.drawLine(QPointF(c.x() - r, c.y()), QPointF(c.x() + r, c.y())); p.drawLine(QPointF(c.x(), c.y() - r), QPointF(c.x(), c.y() + r)); break;
+    case 4: {
+      QPainterPath wave(QPointF(box.left(), c.y()));
+      for (int i = 1; i <= 16; ++i)
+        wave.lineTo(box.left() + box.width() * i / 16, c.y() - r * std::sin(i * 3.14159265 / 4));
+      p.setBrush(Qt::NoBrush);
+      p.drawPath(wave);
+      break;
+    }
+    default: p.drawLine(box.topLeft() + QPointF(r, r), box.bottomRight() - QPointF(r, r)); break;
+  }
+}
+
+QImage Strip(const TImageSet& set, int height) {
+  const int width = height * set.widthFactor;
+  QImage strip(set.imageCount * width, height, QImage::Format_RGB32);
+  strip.fill(kTransparent);
+  QPainter p(&strip);
+  p.setRenderHint(QPainter::Antialiasing);
+  const qreal margin = height / 8.0;
+  for (int i = 0; i < set.imageCount; ++i) {
+    const QRectF box(i * width + margin, margin, width - 2 * margin, height - 2 * margin);
+    p.setPen(QPen(Qt::black, std::max(1.0, height / 16.0)));
+    p.setBrush(QColor::fromHsv((i * 37) % 360, 160, 200));
+    p.drawRoundedRect(box, margin, margin);
+    DrawMark(p, box, i / 7);
+  }
+  return strip;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: %s <output folder>\n", argv[0]);
+    return 2;
+  }
+  const QDir out(QString::fromLocal8Bit(argv[1]));
+  if (!out.exists() && !QDir().mkpath(out.path())) {
+    std::fprintf(stderr, "cannot make %s\n", argv[1]);
+    return 1;
+  }
+  QFile qrc(out.filePath(QStringLiteral("image_strips.qrc")));
+  if (!qrc.open(QIODevice::WriteOnly | QIODevice::Truncate)) return 1;
+  QTextStream list(&qrc);
+  list << "<!DOCTYPE RCC><RCC version=\"1.0\">\n<qresource prefix=\"/PNG\">\n";
+  for (const TImageSet& set : kSets)
+    for (int height : set.heights) {
+      const QString name = QStringLiteral("%1_%2").arg(QLatin1String(set.name)).arg(height);
+      if (!Strip(set, height).save(out.filePath(name + QStringLiteral(".png")), "PNG")) {
+        std::fprintf(stderr, "cannot write %s.png\n", qPrintable(name));
+        return 1;
+      }
+      list << "  <file alias=\"" << name << "\">" << name << ".png</file>\n";
+    }
+  list << "</qresource>\n</RCC>\n";
+  return 0;
+}

@@ -1,0 +1,9 @@
+#pragma once
+// The modal colour choice, through the dialog presenter.
+
+#include "coregui/routines/colour_routines.h"
+
+class QWidget;
+
+// Starts at Color; true when the user confirmed, and Color is then the chosen colour.
+bool EditColorDialog(TColor& Color, QWidget* owner = nullptr);

@@ -1,0 +1,6 @@
+#include "ui/ui_registration.h"
+
+#include "coregui/uibase/object_select_form.h"
+#include "signals/object_selection.h"
+
+void RegisterUIForms() { SetObjectSelectionForm(&SelectObjectsOnForm); }

@@ -1,0 +1,5 @@
+#pragma once
+// Start-up of the user-interface area: installs the forms that lower areas reach through hooks.
+
+// The object selection form (SelectObjects) becomes the check-list form.
+void RegisterUIForms();
