@@ -4,6 +4,9 @@
 #include "coregui/objects/png_image_list.h"
 #include "coregui/uibase/dpi_scaling.h"
 
+#include "coregui/resources/small_controls.h"
+
+#include <QCheckBox>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -14,7 +17,9 @@ namespace {
 constexpr uint32_t kTextClose = 0x0010009A, kTextHelp = 0x001000BD;
 }  // namespace
 
-TOwnDialog::TOwnDialog(QWidget* owner) : QDialog(owner) {
+TOwnDialog::TOwnDialog(QWidget* owner) : TOwnForm(owner) {
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                 Qt::WindowCloseButtonHint);
   auto* layout = new QVBoxLayout(this);
   FContent = new QWidget(this);
   FContentLayout = new QVBoxLayout(FContent);
@@ -28,11 +33,19 @@ TOwnDialog::TOwnDialog(QWidget* owner) : QDialog(owner) {
   btHelp->setObjectName(QStringLiteral("btHelp"));
   btClose = new QPushButton(UIString(kTextClose), pnlBottom);
   btClose->setObjectName(QStringLiteral("btClose"));
-  buttons->addWidget(btHelp);
+  chkAlwaysOnTop = new QCheckBox(FAcAlwaysOnTop->text(), pnlBottom);
+  chkAlwaysOnTop->setObjectName(QStringLiteral("chkAlwaysOnTop"));
+  buttons->addWidget(chkAlwaysOnTop);
   buttons->addStretch(1);
+  buttons->addWidget(btHelp);
   buttons->addWidget(btClose);
   layout->addWidget(pnlBottom);
-  connect(btClose, &QPushButton::clicked, this, &QDialog::close);
+  btHelp->setEnabled(FAcHelp->isEnabled());
+  connect(btHelp, &QPushButton::clicked, FAcHelp, &QAction::trigger);
+  connect(chkAlwaysOnTop, &QCheckBox::toggled, FAcAlwaysOnTop, &QAction::setChecked);
+  connect(FAcAlwaysOnTop, &QAction::toggled, chkAlwaysOnTop, &QCheckBox::setChecked);
+  connect(btClose, &QPushButton::clicked, this, &QWidget::close);
+  FAcAlwaysOnTop->setChecked(true);
 }
 
 TPNGImageList* GetOwnDialogImages() {

@@ -1,14 +1,16 @@
 #pragma once
-// The base of the program's dialogs: a content area above a bottom panel with a close button
-// and a help button. Modeless tool dialogs derive from it; closing frees nothing by itself.
+// The base of the program's dialogs: a content area above a bottom panel with the always-on-top
+// box, a help button and a close button. It stays in front of the main window from the start and
+// frees itself when closed, as every own window does.
 
-#include <QDialog>
+#include "coregui/uibase/own_form.h"
 
+class QCheckBox;
 class QPushButton;
 class QVBoxLayout;
 class TPNGImageList;
 
-class TOwnDialog : public QDialog {
+class TOwnDialog : public TOwnForm {
  public:
   explicit TOwnDialog(QWidget* owner = nullptr);
 
@@ -18,13 +20,13 @@ class TOwnDialog : public QDialog {
   QWidget* pnlBottom = nullptr;
   QPushButton* btClose = nullptr;
   QPushButton* btHelp = nullptr;
+  QCheckBox* chkAlwaysOnTop = nullptr;
   int32_t HelpContext() const { return FHelpContext; }
   void SetHelpContext(int32_t value) { FHelpContext = value; }
 
  private:
   QWidget* FContent = nullptr;
   QVBoxLayout* FContentLayout = nullptr;
-  int32_t FHelpContext = 0;
 };
 
 // The icons of the tool dialogs: the main image set at 24 pixels scaled to the screen, one list
