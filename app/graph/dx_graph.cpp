@@ -52,6 +52,7 @@ TDXGraph::TDXGraph(TDXView* view)
   FScrollBar->SetNoSizeChangingOnPosChanging(true);
   FScrollBar->setEnabled(false);  // until the first line
   CreateActions();
+  HookScaleContainers();
   FTopPanel->resize(width(), 1);
   FLeftScales->resize(30, height());
   FRightScales->resize(30, height());

@@ -4,8 +4,11 @@
 // and traces come with the graph's own building.
 
 #include "core/objects/shared_records.h"
+#include "graph/axis_layout.h"
 #include "graph/drawarrays/draw_list.h"
+#include "graph/dx_graph_event.h"
 #include "graph/graph_actions.h"
+#include "signals/events/multicast_event.h"
 
 #include <QWidget>
 
@@ -113,6 +116,17 @@ class TDXGraph : public TDXViewChild {
   QMenu& Popup() const { return *FPopup; }
   bool PopupEnabled() const { return FPopupEnabled; }
   void SetPopupEnabled(bool value) { FPopupEnabled = value; }
+  TMultiCastEvent<TDXGraph*, TDXGraphEvent>& OnEvent() { return FOnEvent; }
+
+  TAxisLayout AxisLayout() const { return FAxisLayout; }
+  void SetAxisLayout(TAxisLayout value);
+  // Places the vertical scales by the layout and remembers where it put them.
+  void ApplyAxisLayout();
+  // True when the side scales are no longer where the layout last put them.
+  bool AxisLayoutOutdated() const;
+  void UpdateAxisLayoutActions();
+  // The width of an empty side container opposite a filled one.
+  int32_t MinScaleOverlapWidth() const { return FMinScaleOverlapWidth; }
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
@@ -122,6 +136,10 @@ class TDXGraph : public TDXViewChild {
 
  private:
   void CreateActions();
+  void HookScaleContainers();
+  void SideScaleAdded(TScaleContainer* container);
+  void SideScaleRemoved(TScaleContainer* container);
+  void SetOverlapWidth(TScaleContainer* container);
   // Shortcuts work only while the graph is selected and enabled.
   void UpdateShortCuts();
   TDXView* FView;
@@ -151,4 +169,8 @@ class TDXGraph : public TDXViewChild {
   int32_t FHoldCount = 0;
   int32_t FNumber = -1;
   bool FSelected = false;
+  TMultiCastEvent<TDXGraph*, TDXGraphEvent> FOnEvent;
+  TAxisLayout FAxisLayout = alOff;
+  TBoundsArray FAxisLayoutLastSetScales;
+  int32_t FMinScaleOverlapWidth = 25;
 };

@@ -2,6 +2,7 @@
 
 #include "coregui/resources/small_controls.h"
 #include "coregui/uibase/own_action_manager.h"
+#include "coregui/uibase/usage_trace.h"
 #include "graph/dx_graph.h"
 #include "graph/event_guard.h"
 
@@ -26,8 +27,16 @@ void TDXGraph::CreateActions() {
       else if (tag == 2) SetGraphType(gtXY);
       else SetGraphType(FGraphType == gtXY ? gtTime : gtXY);
     });
+  for (TKXAction* layout : FActions.acAxisLayouts)
+    handle(layout, [this](int tag) {
+      const auto value = TAxisLayout(tag);
+      TUsageStatistics::TraceValue(QStringLiteral("Graph.AxisLayout"), QString::fromLatin1(AxisLayoutTraceName(value)));
+      SetAxisLayout(value);
+    });
   FPopup = std::make_unique<QMenu>();
   FillGraphPopup(*FPopup, FActions);
+  // A scale changed by hand unchecks the layout; the menus show that whenever they open.
+  connect(FPopup.get(), &QMenu::aboutToShow, this, [this] { UpdateAxisLayoutActions(); });
 }
 
 void TDXGraph::UpdateShortCuts() {
