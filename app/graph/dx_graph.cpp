@@ -9,7 +9,10 @@
 #include "graph/sink_line.h"
 #include "core/resources/mem_ini_file.h"
 #include "graph/custom_scale.h"
+#include "coregui/objects/emf_image_list.h"
 #include "graph/dock_layout.h"
+#include "graph/graph_action_images.h"
+#include "graph/graph_header.h"
 #include "graph/grid.h"
 #include "graph/min_max_scroll_bar.h"
 #include "graph/scale_container.h"
@@ -46,12 +49,15 @@ TDXGraph::TDXGraph(TDXView* view)
       FLeftScales(new TScaleContainer(opLeft, this)),
       FRightScales(new TScaleContainer(opRight, this)),
       FBottomScales(new TScaleContainer(opBottom, this)),
-      FScrollBar(new TMinMaxScrollBar(this)) {
+      FScrollBar(new TMinMaxScrollBar(this)),
+      FSubObjects(nullptr, nullptr) {
   setFocusPolicy(Qt::StrongFocus);
+  CreateSubObjects();
   FSettings = std::make_unique<TGraphSettings>(this);
   FScrollBar->SetNoSizeChangingOnPosChanging(true);
   FScrollBar->setEnabled(false);  // until the first line
   CreateActions();
+  CreateHeader();
   HookScaleContainers();
   FTopPanel->resize(width(), 1);
   FLeftScales->resize(30, height());
@@ -75,6 +81,35 @@ TDXGraph::TDXGraph(TDXView* view)
   FDrawStyle = AppConfigGraphDrawStyleDefault() == 0 ? dsNoInterpolation : dsLinearInterpolation;
 }
 
+void TDXGraph::CreateHeader() {
+  TKxImageList* images = FView ? FView->GraphToolBarImages() : nullptr;
+  FHeader = new TGraphHeader(FTopPanel, images);
+  FHeader->OnMouseDown = [this] { SetSelected(true); };
+  FHeader->OnHeightChanged = [this] { RealignChildren(this); };
+  SetGraphActionImages(FActions, images);
+  TEMFImageList* refImages = FHeader->RefToolImages();
+  // The reference pictures share the view's icon size; a new size redraws every icon.
+  refImages->OnReSize = [this, images](TKxImageList*) {
+    RefreshGraphActionImages(FActions, images);
+    FHeader->UpdateNumberFont();
+    FHeader->LayoutRight();
+  };
+  if (FView) FView->ImageListList().Add(refImages);
+}
+
+void TDXGraph::SetNumber(int32_t number) {
+  FNumber = number;
+  if (FHeader) FHeader->SetNumber(number);
+}
+
+void TDXGraph::showEvent(QShowEvent* event) {
+  TDXViewChild::showEvent(event);
+  if (!FHeader->Filled()) {
+    FHeader->Fill(FActions);
+    RealignChildren(this);
+  }
+}
+
 TDXGraph::~TDXGraph() {
   FDestroying = true;
   if (FView) FView->RemoveGraph(this);
@@ -87,6 +122,7 @@ TDXGraph::~TDXGraph() {
   delete FLeftScales;
   delete FRightScales;
   delete FBottomScales;
+  ClearSubObjects();
 }
 
 TSinkLine* TDXGraph::GetLine(int32_t index) const {

@@ -23,6 +23,8 @@ class QMenu;
 class TOwnActionManager;
 class TCommentSettings;
 class TDXView;
+class TGraphHeader;
+class TObjectReferences;
 class TGraphSettings;
 class TGrid;
 class TMinMaxScrollBar;
@@ -60,7 +62,8 @@ class TDXGraph : public TDXViewChild {
   TDXView* View() const { return FView; }
   // The list index; the graph shows it plus one.
   int32_t Number() const { return FNumber; }
-  void SetNumber(int32_t number) { FNumber = number; }
+  // Also shown in the header.
+  void SetNumber(int32_t number);
   bool Selected() const { return FSelected; }
   // Selecting deselects the view's previously selected graph.
   void SetSelected(bool selected);
@@ -96,6 +99,7 @@ class TDXGraph : public TDXViewChild {
   TScaleContainer& BottomScales() const { return *FBottomScales; }
   TMinMaxScrollBar& ScrollBar() const { return *FScrollBar; }
   TTopPanel& TopPanel() const { return *FTopPanel; }
+  TGraphHeader& Header() const { return *FHeader; }
   // The keyboard commands of the range scroll bar, by their action tag 0..10.
   void ScrollBarCommand(int32_t tag);
   TGrid& Grid() const { return *FGrid; }
@@ -118,6 +122,17 @@ class TDXGraph : public TDXViewChild {
   void SetPopupEnabled(bool value) { FPopupEnabled = value; }
   TMultiCastEvent<TDXGraph*, TDXGraphEvent>& OnEvent() { return FOnEvent; }
 
+  // Objects the graph made for itself in the signal graph (memory holds of references, their
+  // converters, logarithmic converters); the list does not keep them alive.
+  bool IsSubObject(IInterface* object) const;
+  void AddSubObject(IInterface* object);
+  void ClearSubObjects();
+  int32_t SubObjectCount() const;
+  IInterface* SubObject(int32_t index) const;
+  // The position among the memory holds of the list, which is the image of its reference
+  // button; -1 when it is not there.
+  int32_t IndexOfReference(IInterface* object) const;
+
   TAxisLayout AxisLayout() const { return FAxisLayout; }
   void SetAxisLayout(TAxisLayout value);
   // Places the vertical scales by the layout and remembers where it put them.
@@ -132,11 +147,17 @@ class TDXGraph : public TDXViewChild {
   void resizeEvent(QResizeEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
   void changeEvent(QEvent* event) override;
+  // The tool bars are filled when the window first appears.
+  void showEvent(QShowEvent* event) override;
 
 
  private:
   void CreateActions();
+  void CreateHeader();
   void HookScaleContainers();
+  void CreateSubObjects();
+  void SubObjectRemoving(int32_t index);
+  void SubObjectRemoved(int32_t index);
   void SideScaleAdded(TScaleContainer* container);
   void SideScaleRemoved(TScaleContainer* container);
   void SetOverlapWidth(TScaleContainer* container);
@@ -151,6 +172,7 @@ class TDXGraph : public TDXViewChild {
   TBounds FVerticalRange{0, 1};
   TBounds FHorizontalRange{0, 1};
   TTopPanel* FTopPanel;
+  TGraphHeader* FHeader = nullptr;
   TScaleContainer* FLeftScales;
   TScaleContainer* FRightScales;
   TScaleContainer* FBottomScales;
@@ -170,6 +192,9 @@ class TDXGraph : public TDXViewChild {
   int32_t FNumber = -1;
   bool FSelected = false;
   TMultiCastEvent<TDXGraph*, TDXGraphEvent> FOnEvent;
+  std::unique_ptr<TObjectReferences, void (*)(TObjectReferences*)> FSubObjects;
+  // Parallel to FSubObjects: which are memory holds, known while an object can still be asked.
+  std::vector<bool> FSubObjectIsReference;
   TAxisLayout FAxisLayout = alOff;
   TBoundsArray FAxisLayoutLastSetScales;
   int32_t FMinScaleOverlapWidth = 25;
