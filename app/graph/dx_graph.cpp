@@ -13,6 +13,8 @@
 #include "graph/dock_layout.h"
 #include "graph/graph_action_images.h"
 #include "graph/graph_header.h"
+#include "graph/phase_cursors_settings.h"
+#include "graph/sink_dx_graph_proxy.h"
 #include "graph/grid.h"
 #include "graph/min_max_scroll_bar.h"
 #include "graph/scale_container.h"
@@ -53,6 +55,7 @@ TDXGraph::TDXGraph(TDXView* view)
       FSubObjects(nullptr, nullptr) {
   setFocusPolicy(Qt::StrongFocus);
   CreateSubObjects();
+  CreateSignalLinks();
   FSettings = std::make_unique<TGraphSettings>(this);
   FScrollBar->SetNoSizeChangingOnPosChanging(true);
   FScrollBar->setEnabled(false);  // until the first line
@@ -100,6 +103,7 @@ void TDXGraph::CreateHeader() {
 void TDXGraph::SetNumber(int32_t number) {
   FNumber = number;
   if (FHeader) FHeader->SetNumber(number);
+  UpdatePhaseCursorsSettingsName();
 }
 
 void TDXGraph::showEvent(QShowEvent* event) {
@@ -112,6 +116,7 @@ void TDXGraph::showEvent(QShowEvent* event) {
 
 TDXGraph::~TDXGraph() {
   FDestroying = true;
+  FreeSignalLinks();
   if (FView) FView->RemoveGraph(this);
   while (!FLines.empty()) {
     const ComPtr<TSinkLine> line = FLines.back();

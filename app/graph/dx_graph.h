@@ -18,7 +18,11 @@
 #include <memory>
 #include <vector>
 
+class IObjectRegister;
+class ISink;
 class ISource;
+class TPhaseCursorsSettings;
+class TSinkDXGraphProxy;
 class QMenu;
 class TOwnActionManager;
 class TCommentSettings;
@@ -133,6 +137,14 @@ class TDXGraph : public TDXViewChild {
   // button; -1 when it is not there.
   int32_t IndexOfReference(IInterface* object) const;
 
+  // The sink that stands for the graph in the signal graph.
+  ISink* SinkProxy() const;
+  // A trace for a source connected to the graph's proxy; null when the graph refuses it.
+  TSinkLine* AddSource(ISource* source);
+  TPhaseCursorsSettings* PhaseCursorsSettings() const { return FPhaseCursorsSettings.get(); }
+  // The phase-cursor settings, then the traces in order.
+  void RegisterObjects(IObjectRegister* ARegister);
+
   TAxisLayout AxisLayout() const { return FAxisLayout; }
   void SetAxisLayout(TAxisLayout value);
   // Places the vertical scales by the layout and remembers where it put them.
@@ -156,6 +168,9 @@ class TDXGraph : public TDXViewChild {
   void CreateHeader();
   void HookScaleContainers();
   void CreateSubObjects();
+  void CreateSignalLinks();
+  void FreeSignalLinks();
+  void UpdatePhaseCursorsSettingsName();
   void SubObjectRemoving(int32_t index);
   void SubObjectRemoved(int32_t index);
   void SideScaleAdded(TScaleContainer* container);
@@ -193,6 +208,8 @@ class TDXGraph : public TDXViewChild {
   bool FSelected = false;
   TMultiCastEvent<TDXGraph*, TDXGraphEvent> FOnEvent;
   std::unique_ptr<TObjectReferences, void (*)(TObjectReferences*)> FSubObjects;
+  ComPtr<TSinkDXGraphProxy> FSinkProxy;
+  ComPtr<TPhaseCursorsSettings> FPhaseCursorsSettings;
   // Parallel to FSubObjects: which are memory holds, known while an object can still be asked.
   std::vector<bool> FSubObjectIsReference;
   TAxisLayout FAxisLayout = alOff;

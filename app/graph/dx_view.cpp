@@ -96,6 +96,10 @@ TDXView::~TDXView() {
   while (!FGraphs.empty()) delete FGraphs.back();
 }
 
+void TDXView::RegisterObjects(IObjectRegister* ARegister) {
+  for (TDXGraph* graph : FGraphs) graph->RegisterObjects(ARegister);
+}
+
 void TDXView::ShowDragRect(const QPoint& screenStart, const QPoint& screenPoint) {
   if (!FDragRectWindow) FDragRectWindow = new TDragRectangleForm(this);
   FDragStartPt = screenStart;

@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+class IObjectRegister;
 class QAction;
 class TColorPool;
 class TDragRectangleForm;
@@ -46,6 +47,9 @@ class TDXView : public QWidget {
   // Null when maxGraphCount is not -1 and the view holds that many graphs already.
   TDXGraph* CreateEmptyGraph(int32_t maxGraphCount);
   TDXGraph* GetEmptyGraph(int32_t maxGraphCount);
+
+  // Records every graph's phase-cursor settings and traces, graph by graph, for a desktop.
+  void RegisterObjects(IObjectRegister* ARegister);
 
   // Called by the graphs.
   void AddGraph(TDXGraph* graph);
