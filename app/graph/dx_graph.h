@@ -5,6 +5,7 @@
 
 #include "core/objects/shared_records.h"
 #include "graph/axis_layout.h"
+#include "graph/dock_layout.h"
 #include "graph/drawarrays/draw_list.h"
 #include "graph/dx_graph_event.h"
 #include "graph/graph_actions.h"
@@ -26,6 +27,7 @@ class TSinkDXGraphProxy;
 class QMenu;
 class TOwnActionManager;
 class TCommentSettings;
+class TCoupledScale;
 class TDXView;
 class TGraphHeader;
 class TObjectReferences;
@@ -104,6 +106,9 @@ class TDXGraph : public TDXViewChild {
   TMinMaxScrollBar& ScrollBar() const { return *FScrollBar; }
   TTopPanel& TopPanel() const { return *FTopPanel; }
   TGraphHeader& Header() const { return *FHeader; }
+  // A value scale in the container of the alignment (left, right or bottom); without a parent
+  // for any other alignment.
+  TCoupledScale* NewScale(TAlign align);
   // The keyboard commands of the range scroll bar, by their action tag 0..10.
   void ScrollBarCommand(int32_t tag);
   TGrid& Grid() const { return *FGrid; }

@@ -100,6 +100,11 @@ class TSinkLine : public TCustomSink {
   void ReturnSharedColor();
   void BuildColorArray();
   void InvalidateGraph();
+  // After loading: the scale a loaded trace had is made again when its source is back.
+  void CreateLoadedScale(int32_t count);
+  // Hides the processing objects the graph made for the source at index, unless a reconnection
+  // connects them again.
+  void HideGraphObjects(int32_t index);
   bool CanDrawNow() const;
   void DrawOrInvalidate();
 
@@ -108,6 +113,8 @@ class TSinkLine : public TCustomSink {
   QUuid FPersistentID;
   bool FDestoyAfterDisconnect = false;
   bool FReconnecting = false;
+  // The sources a running reconnection connects.
+  std::vector<ComPtr<ISource>> FReconnectSources;
   bool FConnectingScale = false;
   TColor FColor = kInitialColor;
   std::vector<TColor> FColorArray;

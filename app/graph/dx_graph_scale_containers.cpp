@@ -1,7 +1,8 @@
-// The widths of the graph's side scale containers: an empty side opposite a filled one keeps a
-// narrow strip, so that the bottom scale's labels and tab still fit beside the plot.
+// The graph's scale containers: the value scales it places in them, and the widths of the side
+// containers, where an empty side opposite a filled one keeps a narrow strip for the bottom scale's tab.
 
 #include "graph/dx_graph.h"
+#include "graph/coupled_scale.h"
 #include "graph/scale_container.h"
 
 namespace {
@@ -42,4 +43,15 @@ void TDXGraph::SideScaleRemoved(TScaleContainer* container) {
     FLeftScales->resize(kEmptySidesWidth, FLeftScales->height());
     FRightScales->resize(kEmptySidesWidth, FRightScales->height());
   }
+}
+
+TCoupledScale* TDXGraph::NewScale(TAlign align) {
+  TScaleContainer* container = align == TAlign::alLeft    ? FLeftScales
+                               : align == TAlign::alRight  ? FRightScales
+                               : align == TAlign::alBottom ? FBottomScales
+                                                           : nullptr;
+  const TObjectPosition position = align == TAlign::alRight ? opRight : align == TAlign::alBottom ? opBottom : opLeft;
+  auto* scale = new TCoupledScale(align == TAlign::alBottom ? ooHorizontal : ooVertical, position, container, this);
+  if (container) container->InsertComponent(scale);
+  return scale;
 }
