@@ -1,9 +1,12 @@
 #include "graph/coupled_scale.h"
 
+#include "core/platform/message_queue.h"
+#include "graph/dx_graph.h"
 #include "graph/event_guard.h"
 #include "graph/sink_line.h"
 #include "graph/trigger_symbol.h"
 #include "instruments/trigger_copy.h"
+#include "signals/signal_interfaces.h"
 #include "signals/settings/trigger_interfaces.h"
 
 #include <QApplication>
@@ -83,7 +86,17 @@ bool TCoupledScale::AcceptTriggerSymbol(TTriggerSymbol* ASymbol) {
 
 void TCoupledScale::Change() {
   TSourceSinkScale::Change();
+  PassBoundsToValueCollection();
+  for (const ComPtr<TSinkLine>& line : std::vector<ComPtr<TSinkLine>>(FLines)) line->RedrawOtherData();
   for (TTriggerSymbol* symbol : FTriggerSymbols) symbol->RePosition();
+}
+
+void TCoupledScale::PassBoundsToValueCollection() {
+  IValueCollection* collection = FGraph && FGraph->ShowHCursors() ? FGraph->ValueCollection() : nullptr;
+  if (!collection) return;
+  const double low = ValueAtPos(0), high = ValueAtPos(1);
+  for (const ComPtr<TSinkLine>& line : FLines)
+    if (const ComPtr<ISource> source = line->GetSource(0)) collection->SetVisisbleAxisBounds(source.get(), low, high, true);
 }
 
 void TCoupledScale::AxisTypeChanged() {

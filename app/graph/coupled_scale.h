@@ -5,9 +5,11 @@
 
 #include "graph/source_scale.h"
 
+#include <memory>
 #include <vector>
 
 class IChannelTrigger;
+class TMessageWindow;
 class TDXGraph;
 class TSinkLine;
 class TTriggerSymbol;
@@ -100,6 +102,8 @@ class TCoupledScale : public TSourceSinkScale {
 
  private:
   void AddTriggerSymbol(IChannelTrigger* ATrigger);
+  // The visible value range goes to the graph's value table while horizontal cursors show.
+  void PassBoundsToValueCollection();
 
   void LineConnected(TSinkLine* ALine);
   void UpdateHint();
@@ -114,6 +118,8 @@ class TCoupledScale : public TSourceSinkScale {
   TDXGraph* FGraph;
   std::vector<ComPtr<TSinkLine>> FLines;
   std::vector<int32_t> FLineNumbers;
+  // Receives the message that drops the loaded line numbers once the loader had its turn.
+  std::unique_ptr<TMessageWindow> FMessageWindow;
   QString FHint;
   int32_t FHoldCount = 0;
   int FTrigsSize = 0;

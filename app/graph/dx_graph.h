@@ -22,6 +22,7 @@
 class IObjectRegister;
 class ISink;
 class ISource;
+class IValueCollection;
 class TPhaseCursorsSettings;
 class TSinkDXGraphProxy;
 class QMenu;
@@ -150,6 +151,13 @@ class TDXGraph : public TDXViewChild {
   // The phase-cursor settings, then the traces in order.
   void RegisterObjects(IObjectRegister* ARegister);
 
+  // Least forms of the cursor handling: whether horizontal cursors show, and the value table
+  // that the value windows attach.
+  bool ShowHCursors() const { return FShowHCursors; }
+  void SetShowHCursors(bool value);
+  IValueCollection* ValueCollection() const { return FValueCollection.get(); }
+  void SetValueCollection(IValueCollection* collection);
+
   TAxisLayout AxisLayout() const { return FAxisLayout; }
   void SetAxisLayout(TAxisLayout value);
   // Places the vertical scales by the layout and remembers where it put them.
@@ -215,6 +223,8 @@ class TDXGraph : public TDXViewChild {
   std::unique_ptr<TObjectReferences, void (*)(TObjectReferences*)> FSubObjects;
   ComPtr<TSinkDXGraphProxy> FSinkProxy;
   ComPtr<TPhaseCursorsSettings> FPhaseCursorsSettings;
+  bool FShowHCursors = false;
+  ComPtr<IValueCollection> FValueCollection;
   // Parallel to FSubObjects: which are memory holds, known while an object can still be asked.
   std::vector<bool> FSubObjectIsReference;
   TAxisLayout FAxisLayout = alOff;

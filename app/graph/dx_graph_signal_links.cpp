@@ -1,5 +1,6 @@
 // What links a graph to the signal graph: the proxy sink that stands for it, the traces made
-// for sources connected to that proxy, and the phase-cursor settings object it registers.
+// for sources connected to that proxy, the phase-cursor settings object it registers and the
+// value table of its cursors.
 
 #include "core/resources/kx_strings.h"
 #include "graph/dx_graph.h"
@@ -8,6 +9,8 @@
 #include "graph/sink_line.h"
 #include "objectmodel/values/text_format.h"
 #include "signals/object_register.h"
+#include "signals/signal_interfaces.h"
+#include "coregui/resources/small_controls.h"
 
 namespace {
 constexpr uint32_t kTextPhaseCursors = 0x100622;
@@ -49,3 +52,12 @@ void TDXGraph::RegisterObjects(IObjectRegister* ARegister) {
   if (FPhaseCursorsSettings) ARegister->RegisterObject(FPhaseCursorsSettings.get());
   for (int32_t i = 0; i < LineCount(); ++i) ARegister->RegisterObject(GetLine(i));
 }
+
+void TDXGraph::SetShowHCursors(bool value) {
+  if (value == FShowHCursors) return;
+  FShowHCursors = value;
+  FActions.acShowHCursors->setChecked(value);
+  FOnEvent.Fire(this, DXGraphEvent_ShowHCursorsChanged);
+}
+
+void TDXGraph::SetValueCollection(IValueCollection* collection) { FValueCollection = ComPtr<IValueCollection>(collection); }

@@ -333,6 +333,11 @@ void TSinkLine::Redraw() {
   if (CanDrawNow()) DrawOrInvalidate();
 }
 
+void TSinkLine::RedrawOtherData() {
+  FOtherData = true;
+  Redraw();
+}
+
 void TSinkLine::EraseNow() {
   if (!CanDrawNow()) return;
   FJustErase = true;

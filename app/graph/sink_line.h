@@ -74,6 +74,8 @@ class TSinkLine : public TCustomSink {
   void BeginUpdate();
   void EndUpdate();
   void Redraw();
+  // Rebuilds the draw arrays before drawing again (the visible range changed).
+  void RedrawOtherData();
   void EraseNow();
   // Drawing proper comes with the trace painting; counted so that the hold logic shows.
   void Draw(TSinkLineDrawStage stage);
