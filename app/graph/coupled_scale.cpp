@@ -9,12 +9,17 @@
 #include "signals/signal_interfaces.h"
 #include "signals/settings/trigger_interfaces.h"
 
+#include "core/resources/kx_strings.h"
+#include "objectmodel/routines/general_routines.h"
+
 #include <QApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMimeData>
 
 namespace {
+
+constexpr uint32_t kTextDragTrigger = 0x1002DC, kTextDoubleClickToEdit = 0x100279, kTextDragSymbol = 0x10027E;
 
 // The symbol a drag carries, when it is a symbol of this application that still exists.
 TTriggerSymbol* DroppedSymbol(const QMimeData* mime) {
@@ -68,6 +73,7 @@ void TCoupledScale::AddTriggerSymbol(IChannelTrigger* ATrigger) {
     LayoutTriggerSymbols();
   });
   symbol->OnVisibleSizeChange = [this](TTriggerSymbol*) { LayoutTriggerSymbols(); };
+  symbol->setToolTip(LetteredList({UIString(kTextDragTrigger), UIString(kTextDoubleClickToEdit), UIString(kTextDragSymbol)}));
   symbol->SetAllowShowing(AxisType() != atLog);
   symbol->SetTrigger(ATrigger);
   LayoutTriggerSymbols();

@@ -75,6 +75,10 @@ class TCoupledScale : public TSourceSinkScale {
   // the axis beside it.
   void DrawTo(QPainter& ACanvas, const TRect& BoundingRect, const TRect& GridRect, const TScaleSettings* Looks = nullptr,
               const QList<double>* LabelPositions = nullptr) override;
+  // Prints the axis with its strip, then each visible symbol scaled across the strip as the
+  // printer's "W" is to the screen's.
+  void PrintTo(QPainter& ACanvas, const TRect& BoundingRect, const TRect& GridRect,
+               const TScaleSettings* Looks = nullptr) override;
   // Copies the symbol's trigger to the first channel trigger this scale shows; false when it
   // shows none or only the symbol's own.
   bool AcceptTriggerSymbol(TTriggerSymbol* ASymbol);
