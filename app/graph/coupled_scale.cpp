@@ -50,17 +50,20 @@ TCoupledScale::~TCoupledScale() {
 }
 
 void TCoupledScale::Add(ISource* ASource) {
+  FPopupSourcesChanged = true;
   TSourceSinkScale::Add(ASource);
   if (const auto trigger = QueryAs<IChannelTrigger>(ASource)) AddTriggerSymbol(trigger.get());
 }
 
 void TCoupledScale::Remove(ISource* ASource) {
+  FPopupSourcesChanged = true;
   if (const auto trigger = QueryAs<IChannelTrigger>(ASource)) {
     const QList<TTriggerSymbol*> symbols = FTriggerSymbols;  // each deleted symbol leaves the list
     for (TTriggerSymbol* symbol : symbols)
       if (SameObject(symbol->Trigger(), trigger.get())) delete symbol;
   }
   TSourceSinkScale::Remove(ASource);
+  if (FGraph && !FGraph->Destroying() && !FDestroying) FGraph->InvalidateAll();
 }
 
 void TCoupledScale::AddTriggerSymbol(IChannelTrigger* ATrigger) {

@@ -56,6 +56,9 @@ class TCoupledScale : public TSourceSinkScale {
   void MouseWheel(int delta, bool shift);
   // Drags the bar at either end of the window by the axis fraction x from the mouse-down window.
   void BarZoom(double x);
+  // Whether the popup's items for the lines must be built again; the popup clears it.
+  bool PopupSourcesChanged() const { return FPopupSourcesChanged; }
+  void PopupSourcesRebuilt() { FPopupSourcesChanged = false; }
   // Object numbers of the lines read from a file, for the loader to reconnect.
   const std::vector<int32_t>& LineNumbers() const { return FLineNumbers; }
   void ClearLineNumbers() { FLineNumbers.clear(); }
@@ -130,5 +133,6 @@ class TCoupledScale : public TSourceSinkScale {
   bool FNiceRange = false;
   bool FWaitingForSource = false;
   bool FConnecting = false;
+  bool FPopupSourcesChanged = false;
 
 };

@@ -109,7 +109,10 @@ void TCoupledScale::LineSourceConnected(TSinkLine* ALine) {
   InvalidateWithContainer();
 }
 
-void TCoupledScale::LineChanged(TSinkLine*) { UpdateHint(); }
+void TCoupledScale::LineChanged(TSinkLine*) {
+  UpdateHint();
+  FPopupSourcesChanged = true;
+}
 
 void TCoupledScale::UnitChanged() {
   TSourceSinkScale::UnitChanged();

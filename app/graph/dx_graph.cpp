@@ -13,6 +13,7 @@
 #include "graph/dock_layout.h"
 #include "graph/graph_action_images.h"
 #include "graph/graph_header.h"
+#include "core/platform/message_queue.h"
 #include "graph/phase_cursors_settings.h"
 #include "graph/sink_dx_graph_proxy.h"
 #include "graph/grid.h"

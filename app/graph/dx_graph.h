@@ -29,6 +29,8 @@ class QMenu;
 class TOwnActionManager;
 class TCommentSettings;
 class TCoupledScale;
+class TMessageWindow;
+struct TMessage;
 class TDXView;
 class TGraphHeader;
 class TObjectReferences;
@@ -123,6 +125,10 @@ class TDXGraph : public TDXViewChild {
   // The graph holds no comments yet.
   void ApplyCommentSettings(const TCommentSettings&) {}
   virtual void Clear() {}
+  // Frees every trace fed by a memory hold, the last first.
+  void DeleteReferences();
+  // Runs Clear, or DeleteReferences for tag -2, from the message loop.
+  void PostClear(int32_t tag);
   virtual void Reset() {}
   virtual void UpdateWindowActions() {}
   TOwnActionManager& ActionManager() const { return *FActionManager; }
@@ -179,6 +185,7 @@ class TDXGraph : public TDXViewChild {
  private:
   void CreateActions();
   void CreateHeader();
+  intptr_t HandleMessage(const TMessage& message);
   void HookScaleContainers();
   void CreateSubObjects();
   void CreateSignalLinks();
@@ -220,6 +227,7 @@ class TDXGraph : public TDXViewChild {
   int32_t FNumber = -1;
   bool FSelected = false;
   TMultiCastEvent<TDXGraph*, TDXGraphEvent> FOnEvent;
+  std::unique_ptr<TMessageWindow> FMessageWindow;
   std::unique_ptr<TObjectReferences, void (*)(TObjectReferences*)> FSubObjects;
   ComPtr<TSinkDXGraphProxy> FSinkProxy;
   ComPtr<TPhaseCursorsSettings> FPhaseCursorsSettings;

@@ -89,4 +89,20 @@ TEST_F(ChangesFixture, LoadedLineNumbersLastUntilTheMessageLoopRuns) {
   delete loaded;
 }
 
+TEST_F(ChangesFixture, SourcesAndChangedLinesMarkThePopupItemsOutdated) {
+  TCoupledScale* scale = graph.NewScale(TAlign::alLeft);
+  EXPECT_FALSE(scale->PopupSourcesChanged());
+  TSinkLine* line = graph.AddSource(Source(0, 1).get());
+  line->Connect(scale);
+  EXPECT_TRUE(scale->PopupSourcesChanged());
+  scale->PopupSourcesRebuilt();
+  scale->LineChanged(line);
+  EXPECT_TRUE(scale->PopupSourcesChanged());
+  scale->PopupSourcesRebuilt();
+  const int32_t invalidated = graph.InvalidateCount();
+  scale->Remove(line->GetSource(0).get());
+  EXPECT_TRUE(scale->PopupSourcesChanged());
+  EXPECT_GT(graph.InvalidateCount(), invalidated);
+}
+
 }  // namespace

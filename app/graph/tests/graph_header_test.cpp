@@ -6,9 +6,11 @@
 #include "coregui/resources/small_controls.h"
 #include "graph/dx_view.h"
 #include "graph/graph_action_images.h"
+#include "graph/sink_line.h"
 #include "graph/top_panel.h"
 #include "signals/tests/graph_test_objects.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QToolBar>
@@ -157,6 +159,49 @@ TEST_F(GraphHeaderTest, DeletingAGraphLeavesItsSubObjectsAlive) {
   graph->AddSubObject(block.get());
   delete graph;
   EXPECT_EQ(block->GetOutputCount(), 1);  // still whole
+}
+
+}  // namespace
+
+namespace {
+
+class TInt16MemHold : public TCustomMIMO, public virtual IMemHold {
+ public:
+  static constexpr QUuid kClassGUID = KxGuid("{9A41C6E2-0D7B-4E35-B8F1-2C6D3E5A7B90}");
+  static constexpr const char* kClassName = "TInt16MemHold";
+  explicit TInt16MemHold(IInterface* controller) : TCustomMIMO(controller) {
+    SetMaxSourceCount(0);
+    AddOutput(0x800);
+  }
+  const TSignalClass& SignalClass() const override { return SignalClassOf<TInt16MemHold>(); }
+  void Sample() override {}
+  int32_t GetSourceLineColor() override { return -1; }
+  void SetSourceLineColor(int32_t) override {}
+
+ protected:
+  bool GetOwnInterface(const QUuid& iid, void** obj) override {
+    if (iid == IMemHold::IID) return Provide<IMemHold>(this, obj);
+    return TCustomMIMO::GetOwnInterface(iid, obj);
+  }
+};
+
+TEST_F(GraphHeaderTest, DeletingReferencesRunsFromTheMessageLoopAndKeepsOtherTraces) {
+  QWidget window;
+  TDXView& view = *new TDXView(&window);
+  Show(window, false);
+  TDXGraph& graph = *view.GetGraph(0);
+  THideAtEnd hide;
+  auto hold = hide(ComPtr<TInt16MemHold>(NewObject<TInt16MemHold>(nullptr)));
+  auto plain = hide(graph_test::Source());
+  plain->SetDataTypeSI(0x800);
+  ASSERT_NE(graph.AddSource(hold->GetOutput(0).get()), nullptr);
+  ASSERT_NE(graph.AddSource(plain.get()), nullptr);
+  graph.Actions().miDeleteRefs->setEnabled(true);
+  graph.Actions().miDeleteRefs->trigger();
+  EXPECT_EQ(graph.LineCount(), 2);  // posted, not yet run
+  QCoreApplication::sendPostedEvents();
+  ASSERT_EQ(graph.LineCount(), 1);
+  EXPECT_TRUE(SameObject(graph.GetLine(0)->GetSource(0).get(), plain.get()));
 }
 
 }  // namespace
