@@ -1,5 +1,6 @@
 #include "graph/dx_graph.h"
 
+#include "coregui/resources/small_controls.h"
 #include "coregui/uibase/own_action_manager.h"
 #include "graph/dx_view.h"
 #include "graph/graph_schemes.h"
@@ -81,6 +82,8 @@ TDXGraph::TDXGraph(TDXView* view)
   InitializeDXView();
   FSettings->Assign(*GraphDisplayAppearance);
   FInvalidateCount = 0;
+  UpdateHint();
+  UpdateBaseAxisTypeAction();
   // Never starts dotted.
   FDrawStyle = AppConfigGraphDrawStyleDefault() == 0 ? dsNoInterpolation : dsLinearInterpolation;
 }
@@ -144,8 +147,10 @@ int32_t TDXGraph::IndexOfLine(const TSinkLine* line) const {
 TSinkLine* TDXGraph::NewLine() { return NewObject<TSinkLine>(this); }
 
 void TDXGraph::LineAdded(TSinkLine* line) {
-  if (IndexOfLine(line) < 0) FLines.emplace_back(line);
+  if (IndexOfLine(line) >= 0) return;
+  FLines.emplace_back(line);
   FScrollBar->setEnabled(true);
+  FOnEvent.Fire(this, DXGraphEvent_SinkAdded);
 }
 
 void TDXGraph::LineRemoved(TSinkLine* line) {
@@ -185,6 +190,8 @@ void TDXGraph::InvalidateAll() {
 
 void TDXGraph::SmoothDrawingChanged(bool smooth) {
   FSettings->StoreSmoothDrawing(smooth);
+  FActions.acSmoothDrawing->setChecked(smooth);
+  SetActionImage(FActions.acSmoothDrawing, smooth ? 77 : 78, FView ? FView->GraphToolBarImages() : nullptr);
   InvalidateAll();
 }
 

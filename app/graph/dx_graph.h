@@ -95,7 +95,9 @@ class TDXGraph : public TDXViewChild {
   bool Destroying() const { return FDestroying; }
   void BeginUpdate() { ++FHoldCount; }
   void EndUpdate() { --FHoldCount; }
-  void SetGraphType(TGraphType type) { FGraphType = type; }
+  // Least form of the graph type's write: stores the type, follows it with the base axis
+  // command and reports it.
+  void SetGraphType(TGraphType type);
   // Whether the graph takes the source for a trace.
   bool Compatible(ISource* source) const;
   TDrawStyle DrawStyle() const { return FDrawStyle; }
@@ -164,6 +166,13 @@ class TDXGraph : public TDXViewChild {
   IValueCollection* ValueCollection() const { return FValueCollection.get(); }
   void SetValueCollection(IValueCollection* collection);
 
+  // What dragging in the graph does next, and the graph's default hint; in the status line.
+  void UpdateHint();
+  static QString NewGraphInstruction();
+  // The logarithmic base axis command: checked and pictured by the base scale's axis type,
+  // shown in frequency graphs only.
+  void UpdateBaseAxisTypeAction();
+
   TAxisLayout AxisLayout() const { return FAxisLayout; }
   void SetAxisLayout(TAxisLayout value);
   // Places the vertical scales by the layout and remembers where it put them.
@@ -184,6 +193,7 @@ class TDXGraph : public TDXViewChild {
 
  private:
   void CreateActions();
+  void ConnectDisplayCommands();
   void CreateHeader();
   intptr_t HandleMessage(const TMessage& message);
   void HookScaleContainers();

@@ -27,15 +27,7 @@ void TDXGraph::CreateActions() {
             [action, work] { ReportExceptions([&] { work(action->data().toInt()); }); });
   };
   for (TKXAction* command : FActions.scrollBarCommands) handle(command, [this](int tag) { ScrollBarCommand(tag); });
-  handle(FActions.acDrawStyle, [this](int) {
-    SetDrawStyle(FDrawStyle == dsNoInterpolation ? dsLinearInterpolation : dsNoInterpolation);
-  });
-  for (TKXAction* mode : {FActions.acYt, FActions.acXY, FActions.acToggleXY})
-    handle(mode, [this](int tag) {
-      if (tag == 1) SetGraphType(gtTime);
-      else if (tag == 2) SetGraphType(gtXY);
-      else SetGraphType(FGraphType == gtXY ? gtTime : gtXY);
-    });
+  ConnectDisplayCommands();
   for (TKXAction* layout : FActions.acAxisLayouts)
     handle(layout, [this](int tag) {
       const auto value = TAxisLayout(tag);

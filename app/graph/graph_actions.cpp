@@ -78,9 +78,9 @@ TGraphActions CreateGraphActions(TOwnActionManager& m) {
   a.FAcCropDataCollectorToViewport = Disabled(NewAction(m, 0x10050F));
   a.FAcCropDataCollectorToViewport->setVisible(false);
   a.acShowZeroH = Checkable(NewAction(m, 0x100199, "Cursor"), false);
-  a.FAcBaseAxisTypeLog = NewAction(m, 0x10043D);
+  a.FAcBaseAxisTypeLog = Checkable(NewAction(m, 0x10043D), false);
   a.acSmoothDrawing = Checkable(NewAction(m, 0x1000DA, "Draw"), true);
-  a.acRememberLines = NewAction(m, 0x100338);
+  a.acRememberLines = Checkable(NewAction(m, 0x100338), false);
   {
     TAppIniAccess ini;
     a.acRememberLines->setVisible(
