@@ -22,6 +22,7 @@
 #include "graph/scale_container.h"
 #include "graph/top_panel.h"
 
+#include <QEvent>
 #include <QMenu>
 
 #include <cmath>
@@ -64,6 +65,8 @@ TDXGraph::TDXGraph(TDXView* view)
   CreateActions();
   CreateHeader();
   HookScaleContainers();
+  for (QWidget* control : std::initializer_list<QWidget*>{FScrollBar, FLeftScales, FRightScales, FBottomScales})
+    control->installEventFilter(this);
   FTopPanel->resize(width(), 1);
   FLeftScales->resize(30, height());
   FRightScales->resize(30, height());
@@ -108,6 +111,11 @@ void TDXGraph::SetNumber(int32_t number) {
   FNumber = number;
   if (FHeader) FHeader->SetNumber(number);
   UpdatePhaseCursorsSettingsName();
+}
+
+bool TDXGraph::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::MouseButtonPress) SetSelected(true);
+  return TDXViewChild::eventFilter(watched, event);
 }
 
 void TDXGraph::showEvent(QShowEvent* event) {

@@ -189,6 +189,8 @@ class TDXGraph : public TDXViewChild {
   void changeEvent(QEvent* event) override;
   // The tool bars are filled when the window first appears.
   void showEvent(QShowEvent* event) override;
+  // A press on any of the graph's controls selects the graph.
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
 
  private:

@@ -52,6 +52,7 @@ TCoupledScale* TDXGraph::NewScale(TAlign align) {
                                                            : nullptr;
   const TObjectPosition position = align == TAlign::alRight ? opRight : align == TAlign::alBottom ? opBottom : opLeft;
   auto* scale = new TCoupledScale(align == TAlign::alBottom ? ooHorizontal : ooVertical, position, container, this);
+  scale->installEventFilter(this);
   if (container) container->InsertComponent(scale);
   return scale;
 }

@@ -6,9 +6,15 @@
 #include "graph/coupled_scale.h"
 #include "graph/dx_view.h"
 #include "graph/graph_action_images.h"
+#include "graph/graph_header.h"
 #include "graph/graph_settings.h"
+#include "graph/min_max_scroll_bar.h"
+#include "graph/tests/synthetic_input.h"
+#include "graph/top_panel.h"
 #include "graph/scale_container.h"
 #include "signals/tests/graph_test_objects.h"
+
+#include <QToolBar>
 
 #include <gtest/gtest.h>
 
@@ -119,6 +125,21 @@ TEST_F(CommandsFixture, TypeChangesAndNewTracesAreReported) {
   graph.AddSource(source.get());
   graph.OnEvent().Remove(&log, &EventLog::Handle);
   EXPECT_EQ(log.events, (std::vector<TDXGraphEvent>{DXGraphEvent_GraphTypeChanged, DXGraphEvent_SinkAdded}));
+}
+
+TEST_F(CommandsFixture, APressOnAnyOfItsControlsSelectsTheGraph) {
+  view.resize(600, 400);
+  window.show();
+  TDXGraph& second = *view.CreateEmptyGraph(-1);
+  ASSERT_EQ(view.SelectedGraph(), &graph);
+  using synthetic::Press;
+  Press(&second.ScrollBar(), {5, 5});
+  EXPECT_EQ(view.SelectedGraph(), &second);
+  Press(&graph.LeftScales(), {5, 5});
+  EXPECT_EQ(view.SelectedGraph(), &graph);
+  Press(graph.Header().Toolbar(), {2, 2});
+  Press(&second.TopPanel(), {1, 1});
+  EXPECT_EQ(view.SelectedGraph(), &second);
 }
 
 }  // namespace
