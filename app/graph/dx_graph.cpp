@@ -135,7 +135,10 @@ TDXGraph::~TDXGraph() {
     FLines.pop_back();
     line->HideNotify();
   }
-  // The scales go while the graph they call back is still whole.
+  // The scales go while the graph they call back is still whole; a container hands its scales
+  // back to their owner, the graph.
+  for (TScaleContainer* container : {FLeftScales, FRightScales, FBottomScales})
+    while (TCustomScale* scale = container->Scales(0)) delete scale;
   delete FLeftScales;
   delete FRightScales;
   delete FBottomScales;
