@@ -1,4 +1,4 @@
-// The handlers of the graph's display commands and the usage traces they leave.
+// The handlers of the graph's display and clipboard commands and the usage traces they leave.
 
 #include "core/resources/kx_strings.h"
 #include "coregui/resources/small_controls.h"
@@ -12,6 +12,9 @@
 #include "graph/graph_settings.h"
 #include "graph/scale_container.h"
 #include "objectmodel/routines/general_routines.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
 
 namespace {
 
@@ -98,6 +101,10 @@ void TDXGraph::ConnectDisplayCommands() {
     TTracePrefixGuard prefix(QStringLiteral("Graph.Zoom"));
     TUsageStatistics::Trace(QStringLiteral("In"));
     MessageDlgText(ZoomInstruction(), TMessageKind::Information, Buttons({mbOK}));
+  });
+  handle(FActions.acCopyImage, [this](QAction*) {
+    QGuiApplication::clipboard()->setImage(grab().toImage());
+    TUsageStatistics::Trace(QStringLiteral("Graph.CopyImageToClipboard"));
   });
   handle(FActions.FAcBaseAxisTypeLog, [this](QAction*) {
     if (TCustomScale* base = FBottomScales->Scales(0)) {

@@ -14,6 +14,8 @@
 #include "graph/scale_container.h"
 #include "signals/tests/graph_test_objects.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QToolBar>
 
 #include <gtest/gtest.h>
@@ -140,6 +142,14 @@ TEST_F(CommandsFixture, APressOnAnyOfItsControlsSelectsTheGraph) {
   Press(graph.Header().Toolbar(), {2, 2});
   Press(&second.TopPanel(), {1, 1});
   EXPECT_EQ(view.SelectedGraph(), &second);
+}
+
+TEST_F(CommandsFixture, CopyImagePutsTheWholeGraphOnTheClipboard) {
+  view.resize(300, 200);
+  window.show();
+  a.acCopyImage->trigger();
+  EXPECT_EQ(QGuiApplication::clipboard()->image().size(), graph.size());
+  EXPECT_EQ(traces, QStringList{"Graph.CopyImageToClipboard"});
 }
 
 }  // namespace
