@@ -1,10 +1,16 @@
 #include "graph/coupled_scale.h"
 
+#include "core/platform/message_queue.h"
+#include "graph/dx_graph.h"
 #include "graph/event_guard.h"
 #include "graph/sink_line.h"
 #include "graph/trigger_symbol.h"
 #include "instruments/trigger_copy.h"
+#include "signals/signal_interfaces.h"
 #include "signals/settings/trigger_interfaces.h"
+
+#include "core/resources/kx_strings.h"
+#include "objectmodel/routines/general_routines.h"
 
 #include <QApplication>
 #include <QDragEnterEvent>
@@ -12,6 +18,8 @@
 #include <QMimeData>
 
 namespace {
+
+constexpr uint32_t kTextDragTrigger = 0x1002DC, kTextDoubleClickToEdit = 0x100279, kTextDragSymbol = 0x10027E;
 
 // The symbol a drag carries, when it is a symbol of this application that still exists.
 TTriggerSymbol* DroppedSymbol(const QMimeData* mime) {
@@ -42,17 +50,20 @@ TCoupledScale::~TCoupledScale() {
 }
 
 void TCoupledScale::Add(ISource* ASource) {
+  FPopupSourcesChanged = true;
   TSourceSinkScale::Add(ASource);
   if (const auto trigger = QueryAs<IChannelTrigger>(ASource)) AddTriggerSymbol(trigger.get());
 }
 
 void TCoupledScale::Remove(ISource* ASource) {
+  FPopupSourcesChanged = true;
   if (const auto trigger = QueryAs<IChannelTrigger>(ASource)) {
     const QList<TTriggerSymbol*> symbols = FTriggerSymbols;  // each deleted symbol leaves the list
     for (TTriggerSymbol* symbol : symbols)
       if (SameObject(symbol->Trigger(), trigger.get())) delete symbol;
   }
   TSourceSinkScale::Remove(ASource);
+  if (FGraph && !FGraph->Destroying() && !FDestroying) FGraph->InvalidateAll();
 }
 
 void TCoupledScale::AddTriggerSymbol(IChannelTrigger* ATrigger) {
@@ -65,6 +76,7 @@ void TCoupledScale::AddTriggerSymbol(IChannelTrigger* ATrigger) {
     LayoutTriggerSymbols();
   });
   symbol->OnVisibleSizeChange = [this](TTriggerSymbol*) { LayoutTriggerSymbols(); };
+  symbol->setToolTip(LetteredList({UIString(kTextDragTrigger), UIString(kTextDoubleClickToEdit), UIString(kTextDragSymbol)}));
   symbol->SetAllowShowing(AxisType() != atLog);
   symbol->SetTrigger(ATrigger);
   LayoutTriggerSymbols();
@@ -83,7 +95,17 @@ bool TCoupledScale::AcceptTriggerSymbol(TTriggerSymbol* ASymbol) {
 
 void TCoupledScale::Change() {
   TSourceSinkScale::Change();
+  PassBoundsToValueCollection();
+  for (const ComPtr<TSinkLine>& line : std::vector<ComPtr<TSinkLine>>(FLines)) line->RedrawOtherData();
   for (TTriggerSymbol* symbol : FTriggerSymbols) symbol->RePosition();
+}
+
+void TCoupledScale::PassBoundsToValueCollection() {
+  IValueCollection* collection = FGraph && FGraph->ShowHCursors() ? FGraph->ValueCollection() : nullptr;
+  if (!collection) return;
+  const double low = ValueAtPos(0), high = ValueAtPos(1);
+  for (const ComPtr<TSinkLine>& line : FLines)
+    if (const ComPtr<ISource> source = line->GetSource(0)) collection->SetVisisbleAxisBounds(source.get(), low, high, true);
 }
 
 void TCoupledScale::AxisTypeChanged() {

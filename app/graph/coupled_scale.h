@@ -5,9 +5,11 @@
 
 #include "graph/source_scale.h"
 
+#include <memory>
 #include <vector>
 
 class IChannelTrigger;
+class TMessageWindow;
 class TDXGraph;
 class TSinkLine;
 class TTriggerSymbol;
@@ -54,6 +56,9 @@ class TCoupledScale : public TSourceSinkScale {
   void MouseWheel(int delta, bool shift);
   // Drags the bar at either end of the window by the axis fraction x from the mouse-down window.
   void BarZoom(double x);
+  // Whether the popup's items for the lines must be built again; the popup clears it.
+  bool PopupSourcesChanged() const { return FPopupSourcesChanged; }
+  void PopupSourcesRebuilt() { FPopupSourcesChanged = false; }
   // Object numbers of the lines read from a file, for the loader to reconnect.
   const std::vector<int32_t>& LineNumbers() const { return FLineNumbers; }
   void ClearLineNumbers() { FLineNumbers.clear(); }
@@ -73,6 +78,10 @@ class TCoupledScale : public TSourceSinkScale {
   // the axis beside it.
   void DrawTo(QPainter& ACanvas, const TRect& BoundingRect, const TRect& GridRect, const TScaleSettings* Looks = nullptr,
               const QList<double>* LabelPositions = nullptr) override;
+  // Prints the axis with its strip, then each visible symbol scaled across the strip as the
+  // printer's "W" is to the screen's.
+  void PrintTo(QPainter& ACanvas, const TRect& BoundingRect, const TRect& GridRect,
+               const TScaleSettings* Looks = nullptr) override;
   // Copies the symbol's trigger to the first channel trigger this scale shows; false when it
   // shows none or only the symbol's own.
   bool AcceptTriggerSymbol(TTriggerSymbol* ASymbol);
@@ -100,6 +109,8 @@ class TCoupledScale : public TSourceSinkScale {
 
  private:
   void AddTriggerSymbol(IChannelTrigger* ATrigger);
+  // The visible value range goes to the graph's value table while horizontal cursors show.
+  void PassBoundsToValueCollection();
 
   void LineConnected(TSinkLine* ALine);
   void UpdateHint();
@@ -114,11 +125,14 @@ class TCoupledScale : public TSourceSinkScale {
   TDXGraph* FGraph;
   std::vector<ComPtr<TSinkLine>> FLines;
   std::vector<int32_t> FLineNumbers;
+  // Receives the message that drops the loaded line numbers once the loader had its turn.
+  std::unique_ptr<TMessageWindow> FMessageWindow;
   QString FHint;
   int32_t FHoldCount = 0;
   int FTrigsSize = 0;
   bool FNiceRange = false;
   bool FWaitingForSource = false;
   bool FConnecting = false;
+  bool FPopupSourcesChanged = false;
 
 };

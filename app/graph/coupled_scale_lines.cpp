@@ -5,6 +5,7 @@
 
 #include "core/iff/iff_helper.h"
 #include "core/iff/iff_stream.h"
+#include "core/platform/message_queue.h"
 #include "core/resources/app_ini.h"
 #include "core/resources/kx_strings.h"
 #include "core/resources/mem_ini_file.h"
@@ -27,6 +28,7 @@
 namespace {
 
 constexpr uint32_t kTextScaleHint = 0x100279;
+constexpr uint32_t kMsgFreeLineNumbers = kWmUser + 22;
 
 bool SameFrequency(double a, double b) {
   return std::fabs(a - b) <= std::max(1e-12, 1e-12 * std::max(std::fabs(a), std::fabs(b)));
@@ -108,7 +110,10 @@ void TCoupledScale::LineSourceConnected(TSinkLine* ALine) {
   InvalidateWithContainer();
 }
 
-void TCoupledScale::LineChanged(TSinkLine*) { UpdateHint(); }
+void TCoupledScale::LineChanged(TSinkLine*) {
+  UpdateHint();
+  FPopupSourcesChanged = true;
+}
 
 void TCoupledScale::UnitChanged() {
   TSourceSinkScale::UnitChanged();
@@ -260,6 +265,14 @@ uint32_t TCoupledScale::LoadFromIFFStream(TIFFStream* aiff, PChunkItem AChunk, u
   if (h.Contains("DWAR") && size > 0 && size % 4 == 0) {
     FLineNumbers.assign(size / 4, 0);
     h.Read("DWAR", FLineNumbers.data(), size);
+  }
+  if (testAttribute(Qt::WA_WState_Created)) {
+    if (!FMessageWindow)
+      FMessageWindow = std::make_unique<TMessageWindow>([this](const TMessage& message) -> intptr_t {
+        if (message.Msg == kMsgFreeLineNumbers) FLineNumbers.clear();
+        return 0;
+      });
+    PostMessage(FMessageWindow->Handle(), kMsgFreeLineNumbers);
   }
   return result;
 }

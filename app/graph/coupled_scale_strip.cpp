@@ -79,3 +79,41 @@ void TCoupledScale::DrawTo(QPainter& ACanvas, const TRect& BoundingRect, const T
                      ToQColor(Looks->BackGndColor()));
   TSourceSinkScale::DrawTo(ACanvas, axis, GridRect, Looks, LabelPositions);
 }
+
+void TCoupledScale::PrintTo(QPainter& ACanvas, const TRect& BoundingRect, const TRect& GridRect,
+                            const TScaleSettings* Looks) {
+  TSourceSinkScale::PrintTo(ACanvas, BoundingRect, GridRect, Looks);
+  if (!Looks) Looks = Settings();
+  QList<TTriggerSymbol*> shown;
+  for (TTriggerSymbol* symbol : FTriggerSymbols)
+    if (symbol->isVisibleTo(this)) shown.append(symbol);
+  if (shown.isEmpty()) return;
+  const bool vertical = Orientation() == ooVertical;
+  const QFontMetrics own = fontMetrics(), printer = ACanvas.fontMetrics();
+  const int ownSize = vertical ? own.horizontalAdvance(u'W') : own.height();
+  const double c = ownSize > 0 ? double(vertical ? printer.horizontalAdvance(u'W') : printer.height()) / ownSize : 1.0;
+  const TColor color = Looks ? Looks->DefaultTextColor() : TColor(0);
+  const auto across = [c](int size) { return int(std::nearbyint(size * c)); };
+  if (!vertical) {
+    int y = BoundingRect.Top;
+    for (TTriggerSymbol* symbol : shown) {
+      const int h = across(symbol->height());
+      symbol->PrintTo(ACanvas, {BoundingRect.Left, y, BoundingRect.Right, y + h}, GridRect, color);
+      y += h;
+    }
+  } else if (Position() != opLeft) {
+    int x = BoundingRect.Left;
+    for (TTriggerSymbol* symbol : shown) {
+      const int w = across(symbol->width());
+      symbol->PrintTo(ACanvas, {x, BoundingRect.Top, x + w, BoundingRect.Bottom}, GridRect, color);
+      x += w;
+    }
+  } else {
+    int x = BoundingRect.Right;
+    for (auto it = shown.rbegin(); it != shown.rend(); ++it) {
+      const int w = across((*it)->width());
+      (*it)->PrintTo(ACanvas, {x - w, BoundingRect.Top, x, BoundingRect.Bottom}, GridRect, color);
+      x -= w;
+    }
+  }
+}

@@ -1,5 +1,6 @@
 #include "graph/dx_graph.h"
 
+#include "coregui/resources/small_controls.h"
 #include "coregui/uibase/own_action_manager.h"
 #include "graph/dx_view.h"
 #include "graph/graph_schemes.h"
@@ -9,12 +10,19 @@
 #include "graph/sink_line.h"
 #include "core/resources/mem_ini_file.h"
 #include "graph/custom_scale.h"
+#include "coregui/objects/emf_image_list.h"
 #include "graph/dock_layout.h"
+#include "graph/graph_action_images.h"
+#include "graph/graph_header.h"
+#include "core/platform/message_queue.h"
+#include "graph/phase_cursors_settings.h"
+#include "graph/sink_dx_graph_proxy.h"
 #include "graph/grid.h"
 #include "graph/min_max_scroll_bar.h"
 #include "graph/scale_container.h"
 #include "graph/top_panel.h"
 
+#include <QEvent>
 #include <QMenu>
 
 #include <cmath>
@@ -46,12 +54,19 @@ TDXGraph::TDXGraph(TDXView* view)
       FLeftScales(new TScaleContainer(opLeft, this)),
       FRightScales(new TScaleContainer(opRight, this)),
       FBottomScales(new TScaleContainer(opBottom, this)),
-      FScrollBar(new TMinMaxScrollBar(this)) {
+      FScrollBar(new TMinMaxScrollBar(this)),
+      FSubObjects(nullptr, nullptr) {
   setFocusPolicy(Qt::StrongFocus);
+  CreateSubObjects();
+  CreateSignalLinks();
   FSettings = std::make_unique<TGraphSettings>(this);
   FScrollBar->SetNoSizeChangingOnPosChanging(true);
   FScrollBar->setEnabled(false);  // until the first line
   CreateActions();
+  CreateHeader();
+  HookScaleContainers();
+  for (QWidget* control : std::initializer_list<QWidget*>{FScrollBar, FLeftScales, FRightScales, FBottomScales})
+    control->installEventFilter(this);
   FTopPanel->resize(width(), 1);
   FLeftScales->resize(30, height());
   FRightScales->resize(30, height());
@@ -71,22 +86,64 @@ TDXGraph::TDXGraph(TDXView* view)
   FSettings->Assign(*GraphDisplayAppearance);
   FGrid->OnRedrawNeeded = [this](TGrid*) { InvalidateAll(); };
   FInvalidateCount = 0;
+  UpdateHint();
+  UpdateBaseAxisTypeAction();
   // Never starts dotted.
   FDrawStyle = AppConfigGraphDrawStyleDefault() == 0 ? dsNoInterpolation : dsLinearInterpolation;
 }
 
+void TDXGraph::CreateHeader() {
+  TKxImageList* images = FView ? FView->GraphToolBarImages() : nullptr;
+  FHeader = new TGraphHeader(FTopPanel, images);
+  FHeader->OnMouseDown = [this] { SetSelected(true); };
+  FHeader->OnHeightChanged = [this] { LayoutChanged(); };
+  SetGraphActionImages(FActions, images);
+  TEMFImageList* refImages = FHeader->RefToolImages();
+  // The reference pictures share the view's icon size; a new size redraws every icon.
+  refImages->OnReSize = [this, images](TKxImageList*) {
+    RefreshGraphActionImages(FActions, images);
+    FHeader->UpdateNumberFont();
+    FHeader->LayoutRight();
+  };
+  if (FView) FView->ImageListList().Add(refImages);
+}
+
+void TDXGraph::SetNumber(int32_t number) {
+  FNumber = number;
+  if (FHeader) FHeader->SetNumber(number);
+  UpdatePhaseCursorsSettingsName();
+}
+
+bool TDXGraph::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::MouseButtonPress) SetSelected(true);
+  return TDXViewChild::eventFilter(watched, event);
+}
+
+void TDXGraph::showEvent(QShowEvent* event) {
+  TDXViewChild::showEvent(event);
+  if (!FHeader->Filled()) {
+    FHeader->Fill(FActions);
+    LayoutChanged();
+  }
+}
+
 TDXGraph::~TDXGraph() {
   FDestroying = true;
+  FreeSignalLinks();
   if (FView) FView->RemoveGraph(this);
   while (!FLines.empty()) {
     const ComPtr<TSinkLine> line = FLines.back();
     FLines.pop_back();
     line->HideNotify();
   }
-  // The scales go while the graph they call back is still whole.
+  // The scales go while the graph they call back is still whole; a container hands its scales
+  // back to their owner, the graph.
+  for (TScaleContainer* container : {FLeftScales, FRightScales, FBottomScales})
+    while (TCustomScale* scale = container->Scales(0)) delete scale;
   delete FLeftScales;
   delete FRightScales;
   delete FBottomScales;
+  ClearSubObjects();
 }
 
 TSinkLine* TDXGraph::GetLine(int32_t index) const {
@@ -102,8 +159,10 @@ int32_t TDXGraph::IndexOfLine(const TSinkLine* line) const {
 TSinkLine* TDXGraph::NewLine() { return NewObject<TSinkLine>(this); }
 
 void TDXGraph::LineAdded(TSinkLine* line) {
-  if (IndexOfLine(line) < 0) FLines.emplace_back(line);
+  if (IndexOfLine(line) >= 0) return;
+  FLines.emplace_back(line);
   FScrollBar->setEnabled(true);
+  FOnEvent.Fire(this, DXGraphEvent_SinkAdded);
 }
 
 void TDXGraph::LineRemoved(TSinkLine* line) {
@@ -145,6 +204,8 @@ void TDXGraph::InvalidateAll() {
 
 void TDXGraph::SmoothDrawingChanged(bool smooth) {
   FSettings->StoreSmoothDrawing(smooth);
+  FActions.acSmoothDrawing->setChecked(smooth);
+  SetActionImage(FActions.acSmoothDrawing, smooth ? 77 : 78, FView ? FView->GraphToolBarImages() : nullptr);
   InvalidateAll();
 }
 
@@ -157,12 +218,17 @@ void TDXGraph::resizeEvent(QResizeEvent* event) {
   FResized = true;
   if (FDestroying) return;
   TDXViewChild::resizeEvent(event);
+  LayoutChanged();
+}
+
+void TDXGraph::LayoutChanged() {
   RealignChildren(this);
   UpdateDrawRect();
   FGrid->Resize();
   FreeBackBuffer();
   for (const auto& line : FLines) line->GraphResized();
   FInvalidRegion += rect();
+  update();
 }
 
 void TDXGraph::ScrollBarCommand(int32_t tag) {

@@ -4,11 +4,15 @@
 
 #include "core/objects/shared_records.h"
 #include "objectmodel/routines/rect_routines.h"
+#include "graph/axis_layout.h"
+#include "graph/dock_layout.h"
 #include "graph/drawarrays/draw_list.h"
+#include "graph/dx_graph_event.h"
 #include "graph/graph_actions.h"
 #include "graph/graph_cursor_drawing.h"
 #include "graph/graph_cursors.h"
 #include "graph/region_list.h"
+#include "signals/events/multicast_event.h"
 
 #include <QImage>
 #include <QRegion>
@@ -22,12 +26,22 @@
 #include <memory>
 #include <vector>
 
+class IObjectRegister;
+class ISink;
 class ISource;
 class TObjectReferences;
+class IValueCollection;
+class TPhaseCursorsSettings;
+class TSinkDXGraphProxy;
 class QMenu;
 class TOwnActionManager;
 class TCommentSettings;
+class TCoupledScale;
+class TMessageWindow;
+struct TMessage;
 class TDXView;
+class TGraphHeader;
+class TObjectReferences;
 class TGraphSettings;
 class TGrid;
 class TMinMaxScrollBar;
@@ -65,7 +79,8 @@ class TDXGraph : public TDXViewChild {
   TDXView* View() const { return FView; }
   // The list index; the graph shows it plus one.
   int32_t Number() const { return FNumber; }
-  void SetNumber(int32_t number) { FNumber = number; }
+  // Also shown in the header.
+  void SetNumber(int32_t number);
   bool Selected() const { return FSelected; }
   // Selecting deselects the view's previously selected graph.
   void SetSelected(bool selected);
@@ -88,7 +103,9 @@ class TDXGraph : public TDXViewChild {
   bool Destroying() const { return FDestroying; }
   void BeginUpdate() { ++FHoldCount; }
   void EndUpdate() { --FHoldCount; }
-  void SetGraphType(TGraphType type) { FGraphType = type; }
+  // Least form of the graph type's write: stores the type, follows it with the base axis
+  // command and reports it.
+  void SetGraphType(TGraphType type);
   // Whether the graph takes the source for a trace.
   bool Compatible(ISource* source) const;
   TDrawStyle DrawStyle() const { return FDrawStyle; }
@@ -101,6 +118,10 @@ class TDXGraph : public TDXViewChild {
   TScaleContainer& BottomScales() const { return *FBottomScales; }
   TMinMaxScrollBar& ScrollBar() const { return *FScrollBar; }
   TTopPanel& TopPanel() const { return *FTopPanel; }
+  TGraphHeader& Header() const { return *FHeader; }
+  // A value scale in the container of the alignment (left, right or bottom); without a parent
+  // for any other alignment.
+  TCoupledScale* NewScale(TAlign align);
   // The keyboard commands of the range scroll bar, by their action tag 0..10.
   void ScrollBarCommand(int32_t tag);
   TGrid& Grid() const { return *FGrid; }
@@ -138,9 +159,6 @@ class TDXGraph : public TDXViewChild {
   // True while a pending paint covers the whole plotting area.
   bool DrawRectNeedsPaint() const;
   TRegionList& RegionList() { return FRegionList; }
-  // Objects the graph made for itself in the signal graph; the list does not keep them alive.
-  bool IsSubObject(IInterface* AObject) const;
-  void AddSubObject(IInterface* AObject);
   using TCursorPair = std::array<std::unique_ptr<TCustomGraphCursor>, 2>;
   TCursorPair& HCursors() { return FHCursors; }
   TCursorPair& VCursors() { return FVCursors; }
@@ -160,6 +178,10 @@ class TDXGraph : public TDXViewChild {
   // The graph holds no comments yet.
   void ApplyCommentSettings(const TCommentSettings&) {}
   virtual void Clear() {}
+  // Frees every trace fed by a memory hold, the last first.
+  void DeleteReferences();
+  // Runs Clear, or DeleteReferences for tag -2, from the message loop.
+  void PostClear(int32_t tag);
   virtual void Reset() {}
   virtual void UpdateWindowActions() {}
   TOwnActionManager& ActionManager() const { return *FActionManager; }
@@ -167,16 +189,77 @@ class TDXGraph : public TDXViewChild {
   QMenu& Popup() const { return *FPopup; }
   bool PopupEnabled() const { return FPopupEnabled; }
   void SetPopupEnabled(bool value) { FPopupEnabled = value; }
+  TMultiCastEvent<TDXGraph*, TDXGraphEvent>& OnEvent() { return FOnEvent; }
+
+  // Objects the graph made for itself in the signal graph (memory holds of references, their
+  // converters, logarithmic converters); the list does not keep them alive.
+  bool IsSubObject(IInterface* object) const;
+  void AddSubObject(IInterface* object);
+  void ClearSubObjects();
+  int32_t SubObjectCount() const;
+  IInterface* SubObject(int32_t index) const;
+  // The position among the memory holds of the list, which is the image of its reference
+  // button; -1 when it is not there.
+  int32_t IndexOfReference(IInterface* object) const;
+
+  // The sink that stands for the graph in the signal graph.
+  ISink* SinkProxy() const;
+  // A trace for a source connected to the graph's proxy; null when the graph refuses it.
+  TSinkLine* AddSource(ISource* source);
+  TPhaseCursorsSettings* PhaseCursorsSettings() const { return FPhaseCursorsSettings.get(); }
+  // The phase-cursor settings, then the traces in order.
+  void RegisterObjects(IObjectRegister* ARegister);
+
+  // Least forms of the cursor handling: whether horizontal cursors show, and the value table
+  // that the value windows attach.
+  bool ShowHCursors() const { return FShowHCursors; }
+  void SetShowHCursors(bool value);
+  IValueCollection* ValueCollection() const { return FValueCollection.get(); }
+  void SetValueCollection(IValueCollection* collection);
+
+  // What dragging in the graph does next, and the graph's default hint; in the status line.
+  void UpdateHint();
+  static QString NewGraphInstruction();
+  // The logarithmic base axis command: checked and pictured by the base scale's axis type,
+  // shown in frequency graphs only.
+  void UpdateBaseAxisTypeAction();
+
+  TAxisLayout AxisLayout() const { return FAxisLayout; }
+  void SetAxisLayout(TAxisLayout value);
+  // Places the vertical scales by the layout and remembers where it put them.
+  void ApplyAxisLayout();
+  // True when the side scales are no longer where the layout last put them.
+  bool AxisLayoutOutdated() const;
+  void UpdateAxisLayoutActions();
+  // The width of an empty side container opposite a filled one.
+  int32_t MinScaleOverlapWidth() const { return FMinScaleOverlapWidth; }
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
   void PaintContent() override;
   void contextMenuEvent(QContextMenuEvent* event) override;
   void changeEvent(QEvent* event) override;
+  // The tool bars are filled when the window first appears.
+  void showEvent(QShowEvent* event) override;
+  // A press on any of the graph's controls selects the graph.
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
 
  private:
   void CreateActions();
+  void ConnectDisplayCommands();
+  void CreateHeader();
+  intptr_t HandleMessage(const TMessage& message);
+  void HookScaleContainers();
+  void CreateSubObjects();
+  void CreateSignalLinks();
+  void FreeSignalLinks();
+  void UpdatePhaseCursorsSettingsName();
+  void SubObjectRemoving(int32_t index);
+  void SubObjectRemoved(int32_t index);
+  void SideScaleAdded(TScaleContainer* container);
+  void SideScaleRemoved(TScaleContainer* container);
+  void SetOverlapWidth(TScaleContainer* container);
   // Shortcuts work only while the graph is selected and enabled.
   void UpdateShortCuts();
   TDXView* FView;
@@ -188,6 +271,7 @@ class TDXGraph : public TDXViewChild {
   TBounds FVerticalRange{0, 1};
   TBounds FHorizontalRange{0, 1};
   TTopPanel* FTopPanel;
+  TGraphHeader* FHeader = nullptr;
   TScaleContainer* FLeftScales;
   TScaleContainer* FRightScales;
   TScaleContainer* FBottomScales;
@@ -214,7 +298,8 @@ class TDXGraph : public TDXViewChild {
   TRegionList FRegionList;
   TCursorPair FHCursors, FVCursors, FPhaseCursors;
   std::unique_ptr<TCustomGraphCursor> FZeroCursor;
-  std::unique_ptr<TObjectReferences, void (*)(TObjectReferences*)> FSubObjects{nullptr, nullptr};
+  // The docked controls moved (resize, a taller header): the plotting area and its buffers follow.
+  void LayoutChanged();
   void PaintCycle();
   void PaintDirectUnderlay();
   void DrawBorderFrames();
@@ -224,4 +309,16 @@ class TDXGraph : public TDXViewChild {
   int32_t FHoldCount = 0;
   int32_t FNumber = -1;
   bool FSelected = false;
+  TMultiCastEvent<TDXGraph*, TDXGraphEvent> FOnEvent;
+  std::unique_ptr<TMessageWindow> FMessageWindow;
+  std::unique_ptr<TObjectReferences, void (*)(TObjectReferences*)> FSubObjects;
+  ComPtr<TSinkDXGraphProxy> FSinkProxy;
+  ComPtr<TPhaseCursorsSettings> FPhaseCursorsSettings;
+  bool FShowHCursors = false;
+  ComPtr<IValueCollection> FValueCollection;
+  // Parallel to FSubObjects: which are memory holds, known while an object can still be asked.
+  std::vector<bool> FSubObjectIsReference;
+  TAxisLayout FAxisLayout = alOff;
+  TBoundsArray FAxisLayoutLastSetScales;
+  int32_t FMinScaleOverlapWidth = 25;
 };

@@ -1,6 +1,10 @@
 #include "graph/dx_view.h"
 
+#include "coregui/objects/image_strips.h"
+#include "coregui/objects/kx_image_list.h"
 #include "coregui/resources/small_controls.h"
+#include "coregui/uibase/dpi_scaling.h"
+#include "coregui/uibase/drag_rectangle_form.h"
 #include "coregui/routines/widget_routines.h"
 #include "core/objects/exception.h"
 #include "core/resources/kx_strings.h"
@@ -61,7 +65,12 @@ void TakeOutOfSplit(QWidget* graph) {
 
 }  // namespace
 
-TDXView::TDXView(QWidget* parent) : QWidget(parent) {
+TDXView::TDXView(QWidget* parent)
+    : QWidget(parent), FImageListList(new TKxImageListList(this)), FGraphToolBarImages(new TKxImageList(this)) {
+  FGraphToolBarImages->OnReSize = [](TKxImageList* list) { LoadStaticImages(list, MainImageSet()); };
+  FImageListList->Add(FGraphToolBarImages);
+  FImageListList->SetSize(ScaleImageSize(24), ScaleImageSize(24));
+  if (FGraphToolBarImages->Count() == 0) LoadStaticImages(FGraphToolBarImages, MainImageSet());
   TDXGraph* first = CreateDXGraph();
   first->setParent(this);
   SetDockAlign(first, TAlign::alClient);
@@ -83,7 +92,27 @@ TDXView::TDXView(QWidget* parent) : QWidget(parent) {
 
 TDXView::~TDXView() {
   GraphColorPool().ChangeEvent.Remove(this, &TDXView::ColorPoolChanged);
+  CloseDragRect();
   while (!FGraphs.empty()) delete FGraphs.back();
+}
+
+void TDXView::RegisterObjects(IObjectRegister* ARegister) {
+  for (TDXGraph* graph : FGraphs) graph->RegisterObjects(ARegister);
+}
+
+void TDXView::ShowDragRect(const QPoint& screenStart, const QPoint& screenPoint) {
+  if (!FDragRectWindow) FDragRectWindow = new TDragRectangleForm(this);
+  FDragStartPt = screenStart;
+  FDragRectWindow->SetCorner1(screenStart);
+  FDragRectWindow->SetCorner2(screenPoint);
+  FDragRectWindow->Show();
+}
+
+void TDXView::CloseDragRect() {
+  if (!FDragRectWindow) return;
+  FDragRectWindow->Close();
+  delete FDragRectWindow;
+  FDragRectWindow = nullptr;
 }
 
 TDXGraph* TDXView::CreateDXGraph() { return new TDXGraph(this); }

@@ -12,9 +12,13 @@
 #include <memory>
 #include <vector>
 
+class IObjectRegister;
 class QAction;
 class TColorPool;
+class TDragRectangleForm;
 class TGraphSplitter;
+class TKxImageList;
+class TKxImageListList;
 
 // What a rectangle dragged inside a graph does on release (spelled as stored).
 enum TDragRectFuction : uint8_t { drNone, drNewGraph, drZoom };
@@ -44,6 +48,9 @@ class TDXView : public QWidget {
   TDXGraph* CreateEmptyGraph(int32_t maxGraphCount);
   TDXGraph* GetEmptyGraph(int32_t maxGraphCount);
 
+  // Records every graph's phase-cursor settings and traces, graph by graph, for a desktop.
+  void RegisterObjects(IObjectRegister* ARegister);
+
   // Called by the graphs.
   void AddGraph(TDXGraph* graph);
   void RemoveGraph(TDXGraph* graph);
@@ -57,6 +64,14 @@ class TDXView : public QWidget {
   TDragRectFuction DragRectFunction() const { return FDragRectFunction; }
   void SetDragRectFunction(TDragRectFuction function) { FDragRectFunction = function; }
   TDragRectFuction DefaultDragRectFunction() const { return FDefaultDragRectFunction; }
+  // The rubber band of the rectangle being dragged in one of the graphs; at most one exists.
+  TDragRectangleForm* DragRectWindow() const { return FDragRectWindow; }
+  // Shows the band from the drag's start to screenPoint, making it on first need.
+  void ShowDragRect(const QPoint& screenStart, const QPoint& screenPoint);
+  void CloseDragRect();
+  // The graphs' icon lists follow one common size.
+  TKxImageListList& ImageListList() const { return *FImageListList; }
+  TKxImageList* GraphToolBarImages() const { return FGraphToolBarImages; }
   bool HandlingShiftKey() const { return FHandlingShiftKey; }
   void SetHandlingShiftKey(bool handling) { FHandlingShiftKey = handling; }
 
@@ -71,6 +86,9 @@ class TDXView : public QWidget {
   int32_t GraphsInsideCount() const;
   void ColorPoolChanged(TColorPool* pool);
 
+  TKxImageListList* FImageListList;
+  TKxImageList* FGraphToolBarImages;
+  TDragRectangleForm* FDragRectWindow = nullptr;
   QPoint FDragStartPt;
   TRect FDragRect;
   TDragRectFuction FDragRectFunction = drZoom;

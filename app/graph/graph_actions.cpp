@@ -10,6 +10,7 @@
 
 namespace {
 
+constexpr uint32_t kTextAddReference = 0x1002FD, kTextDeleteReferences = 0x1002FE;
 constexpr uint32_t kTextAxisLayouts[8] = {0x100010, 0x10031B, 0x100274, 0x10031C,
                                           0x10031D, 0x10031E, 0x100320, 0x10031F};
 
@@ -77,9 +78,9 @@ TGraphActions CreateGraphActions(TOwnActionManager& m) {
   a.FAcCropDataCollectorToViewport = Disabled(NewAction(m, 0x10050F));
   a.FAcCropDataCollectorToViewport->setVisible(false);
   a.acShowZeroH = Checkable(NewAction(m, 0x100199, "Cursor"), false);
-  a.FAcBaseAxisTypeLog = NewAction(m, 0x10043D);
+  a.FAcBaseAxisTypeLog = Checkable(NewAction(m, 0x10043D), false);
   a.acSmoothDrawing = Checkable(NewAction(m, 0x1000DA, "Draw"), true);
-  a.acRememberLines = NewAction(m, 0x100338);
+  a.acRememberLines = Checkable(NewAction(m, 0x100338), false);
   {
     TAppIniAccess ini;
     a.acRememberLines->setVisible(
@@ -103,14 +104,24 @@ TGraphActions CreateGraphActions(TOwnActionManager& m) {
   return a;
 }
 
+void CreateReferenceItems(TGraphActions& a, QObject* owner) {
+  a.miRefs = new QAction(UIString(kTextAddReference), owner);
+  a.miRefs->setObjectName(QStringLiteral("AddRef"));
+  a.miRefs->setEnabled(false);
+  a.miDeleteRefs = new QAction(UIString(kTextDeleteReferences), owner);
+  a.miDeleteRefs->setObjectName(QStringLiteral("DeleteReferences"));
+  a.miDeleteRefs->setEnabled(false);
+  a.miDeleteRefs->setData(-2);
+}
+
 void FillGraphPopup(QMenu& popup, const TGraphActions& a) {
   popup.addAction(a.acNewGraph);
   QMenu* layouts = popup.addMenu(a.acAxisLayout->text());
   for (TKXAction* layout : a.acAxisLayouts) layouts->addAction(layout);
-  popup.addActions({a.acToggleXY, a.acZoom, a.acUnZoom, a.FAcResetZoom, a.acShowValueWindow, a.acShowVCursors,
-                    a.acSnapVCursors, a.acShowHCursors, a.acShowPhaseCursors, a.acPhaseCursorsSettings,
-                    a.FAcResetCursors, a.acDrawStyle, a.acSmoothDrawing, a.acRememberLines, a.acShowZeroH,
-                    a.acShowControls, a.acShowLegend, a.acShowMarkers, a.acCopyImage, a.acAddComment,
+  popup.addActions({a.acToggleXY, a.acZoom, a.acUnZoom, a.FAcResetZoom, a.miRefs, a.miDeleteRefs,
+                    a.acShowValueWindow, a.acShowVCursors, a.acSnapVCursors, a.acShowHCursors, a.acShowPhaseCursors,
+                    a.acPhaseCursorsSettings, a.FAcResetCursors, a.acDrawStyle, a.acSmoothDrawing, a.acRememberLines,
+                    a.acShowZeroH, a.acShowControls, a.acShowLegend, a.acShowMarkers, a.acCopyImage, a.acAddComment,
                     a.acRemoveAllComments, a.acSaveDataBetweenVCursors, a.FAcCropDataCollectorBetweenCursors});
   if (AppConfigGraphCropDataCollectorToViewport()) popup.addAction(a.FAcCropDataCollectorToViewport);
   popup.addSeparator();

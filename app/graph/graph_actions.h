@@ -4,7 +4,9 @@
 
 #include <array>
 
+class QAction;
 class QMenu;
+class QObject;
 class TKXAction;
 class TOwnActionManager;
 
@@ -50,9 +52,14 @@ struct TGraphActions {
   TKXAction* acReferencesVisible;
   // Tags 0..10 in order; tag 6 is acFullHorizontalView.
   std::array<TKXAction*, 11> scrollBarCommands;
+  // The references menu: adding a reference, and deleting them all (tag -2).
+  QAction* miRefs;
+  QAction* miDeleteRefs;
 };
 
 // Creates every action in the order of its table, owned by the manager; without handlers.
 TGraphActions CreateGraphActions(TOwnActionManager& manager);
+// The two disabled items of the references menu, owned by owner; no handlers.
+void CreateReferenceItems(TGraphActions& actions, QObject* owner);
 // The context menu's items, each bound to its action.
 void FillGraphPopup(QMenu& popup, const TGraphActions& actions);

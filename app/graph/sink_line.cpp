@@ -262,8 +262,7 @@ void TSinkLine::SourceConnected() {
   if (count == 1) AssignColor();
   if (count == 3) BuildColorArray();
   if (count <= 2 && FScales[size_t(count - 1)]) FScales[size_t(count - 1)]->LineSourceConnected(this);
-  if (count == 1 && FLoadedFromStream && GetMaxSourceCount() == 1) FLoadedFromStream = false;
-  if (count == 2 && FLoadedFromStream && GetMaxSourceCount() <= 2) FLoadedFromStream = false;
+  CreateLoadedScale(count);
   UpdateItemVisibility();
   EventSink().PretendChanges(GetSource(count - 1).get(), ~uint32_t(0));
   TCustomSink::SourceConnected();
@@ -274,6 +273,7 @@ void TSinkLine::DisconnectingSource(int32_t index) {
   if (!xy && FVisible) EraseNow();
   if (index <= 1 && FScales[size_t(index)]) FScales[size_t(index)]->LineSourceDisconnecting(this, index);
   if (!FReconnecting && (index == 0 || (xy && index == 1))) FDestoyAfterDisconnect = true;
+  HideGraphObjects(index);
   TCustomSink::DisconnectingSource(index);
 }
 
@@ -308,18 +308,6 @@ void TSinkLine::SourcesChanged(void*) {
   }
 }
 
-uint32_t TSinkLine::ReconnectSource(int32_t index, ISource* source) {
-  if (FGraph && !FGraph->Compatible(source)) return connect_result::NotCompatible;
-  FReconnecting = true;
-  struct TRestore {
-    bool& flag;
-    ~TRestore() { flag = false; }
-  } restore{FReconnecting};
-  TCustomSink::ReconnectSource(index, source);
-  if (source) source->LineChanged();
-  return connect_result::Done;
-}
-
 bool TSinkLine::CanDrawNow() const {
   // A pending paint over the drawing area would draw the trace anyway.
   return FHoldCount == 0 && FGraph && FGraph->isVisible() && !FGraph->DrawRectNeedsPaint();
@@ -343,6 +331,11 @@ void TSinkLine::EndUpdate() {
 
 void TSinkLine::Redraw() {
   if (CanDrawNow()) DrawOrInvalidate();
+}
+
+void TSinkLine::RedrawOtherData() {
+  FOtherData = true;
+  Redraw();
 }
 
 void TSinkLine::EraseNow() {

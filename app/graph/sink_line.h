@@ -75,6 +75,8 @@ class TSinkLine : public TCustomSink {
   void BeginUpdate();
   void EndUpdate();
   void Redraw();
+  // Rebuilds the draw arrays before drawing again (the visible range changed).
+  void RedrawOtherData();
   void EraseNow();
   // Draws one layer into the graph: the trace (main layer), its marks and the copy of the back
   // buffer to the window (top layer). Counted so that the hold logic shows.
@@ -112,6 +114,11 @@ class TSinkLine : public TCustomSink {
   void ReturnSharedColor();
   void BuildColorArray();
   void InvalidateGraph();
+  // After loading: the scale a loaded trace had is made again when its source is back.
+  void CreateLoadedScale(int32_t count);
+  // Hides the processing objects the graph made for the source at index, unless a reconnection
+  // connects them again.
+  void HideGraphObjects(int32_t index);
   bool CanDrawNow() const;
   void DrawOrInvalidate();
   void DrawXYLayer(TSinkLineDrawStage stage);
@@ -123,6 +130,8 @@ class TSinkLine : public TCustomSink {
   QUuid FPersistentID;
   bool FDestoyAfterDisconnect = false;
   bool FReconnecting = false;
+  // The sources a running reconnection connects.
+  std::vector<ComPtr<ISource>> FReconnectSources;
   bool FConnectingScale = false;
   TColor FColor = kInitialColor;
   std::vector<TColor> FColorArray;

@@ -6,6 +6,7 @@
 
 void TTopPanel::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
+  RealignChildren(this);
   const TAlign align = DockAlign(this);
   const bool sideways = align == TAlign::alLeft || align == TAlign::alRight || Vertical;
   const bool changed = sideways ? width() != nOldWidth : height() != nOldHeight;

@@ -3,6 +3,8 @@
 
 #include "graph/tests/pre_trigger_instrument.h"
 #include "graph/trigger_symbol.h"
+#include "core/resources/kx_strings.h"
+#include "objectmodel/routines/general_routines.h"
 #include "instruments/custom_trigger_channel.h"
 #include "signals/source_sink.h"
 
@@ -78,6 +80,48 @@ TEST_F(TriggerStrip, APrinterFontScalesTheStripByTheWidthOfW) {
   EXPECT_EQ(scale->TriggerStripSize(printer), int(std::nearbyint(26 * factor)));
   EXPECT_EQ(scale->RequiredSize(printer) - scale->TriggerStripSize(printer),
             static_cast<TCustomScale&>(*scale).TCustomScale::RequiredSize(printer));
+}
+
+TEST_F(TriggerStrip, ASymbolThatGoesLeavesTheOthersPackedInOrder) {
+  std::unique_ptr<TCoupledScale> scale(Make(opRight));
+  TTriggerSymbol* second = scale->TriggerSymbols()[1];
+  delete scale->TriggerSymbols()[0];
+  ASSERT_EQ(scale->TriggerSymbols().size(), 1);
+  EXPECT_EQ(scale->TriggerSymbols()[0], second);
+  EXPECT_EQ(second->x(), 0);
+  EXPECT_EQ(scale->TrigsSize(), 14);
+  EXPECT_EQ(second->toolTip(), LetteredList({UIString(0x1002DC), UIString(0x100279), UIString(0x10027E)}));
+}
+
+TEST_F(TriggerStrip, PrintingPutsTheSymbolsIntoTheScaledStrip) {
+  for (const TObjectPosition position : {opRight, opLeft}) {
+    std::unique_ptr<TCoupledScale> scale(Make(position));
+    const auto channel = QueryAs<ISource>(hw->GetChannel(0));
+    scale->SetMinMaxVal(channel->GetMinVal(), channel->GetMaxVal());
+    for (int c = 0; c < 2; ++c) {
+      hw->ReportTrigger(sgNext, c, ts::Level, graph_test::kFraction / 2);
+      hw->ReportTrigger(sgNext, c, ts::Hysteresis, graph_test::kFraction / 10);
+    }
+    QImage image(300, 401, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QFont big = scale->font();
+    big.setPixelSize(QFontMetrics(scale->font()).height() * 3);
+    int strip = 0;
+    {
+      QPainter painter(&image);
+      painter.setFont(big);
+      strip = scale->TriggerStripSize(painter.fontMetrics());
+      scale->PrintTo(painter, {0, 0, 300, 401}, {0, 0, 300, 401});
+    }
+    ASSERT_GT(strip, 26);
+    const QColor background = ToQColor(scale->Settings()->BackGndColor());
+    const int from = position == opRight ? 0 : 300 - strip;
+    // The strip is filled with the background first; the symbols show in the text colour.
+    int symbolPixels = 0;
+    for (int y = 0; y < 401; ++y)
+      for (int x = from; x < from + strip; ++x) symbolPixels += image.pixelColor(x, y) != background;
+    EXPECT_GT(symbolPixels, 0) << position;
+  }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include "graph/split_panel.h"
 
 #include "core/objects/exception.h"
+#include "coregui/uibase/drag_rectangle_form.h"
 
 #include <gtest/gtest.h>
 
@@ -152,6 +153,24 @@ TEST_F(ViewFixture, EventsReportNewAndSelectedGraphs) {
   EXPECT_FALSE(view.GetGraph(0)->Selected());
   view.OnNewGraph.Remove(&listener, &Listener::New);
   view.OnSelectedGraphChanged.Remove(&listener, &Listener::Selected);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DXViewDragRect, OneRubberBandFollowsTheDragAndGoesWhenClosed) {
+  QWidget window;
+  TDXView& view = *new TDXView(&window);
+  EXPECT_EQ(view.DragRectWindow(), nullptr);
+  view.ShowDragRect({10, 10}, {50, 30});
+  TDragRectangleForm* band = view.DragRectWindow();
+  ASSERT_NE(band, nullptr);
+  view.ShowDragRect({10, 10}, {5, 40});
+  EXPECT_EQ(view.DragRectWindow(), band);
+  EXPECT_EQ(band->BandRect(), QRect(QPoint(5, 10), QPoint(10, 40)));
+  view.CloseDragRect();
+  EXPECT_EQ(view.DragRectWindow(), nullptr);
 }
 
 }  // namespace

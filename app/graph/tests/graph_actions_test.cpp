@@ -65,18 +65,25 @@ TEST_F(GraphActionsFixture, ActionsCarryTheirCategoryShortcutTagAndState) {
 
 TEST_F(GraphActionsFixture, TheContextMenuListsTheActionsInItsOrder) {
   const QList<QAction*> items = graph.Popup().actions();
-  ASSERT_EQ(items.size(), 30);
+  ASSERT_EQ(items.size(), 32);
   EXPECT_EQ(items[0], a.acNewGraph);
   ASSERT_NE(items[1]->menu(), nullptr);
   EXPECT_EQ(items[1]->menu()->actions().size(), 8);
   EXPECT_EQ(items[1]->menu()->actions()[7], a.acAxisLayouts[7]);
   EXPECT_EQ(items[2], a.acToggleXY);
-  EXPECT_EQ(items[6], a.acShowValueWindow);
-  EXPECT_EQ(items[7], a.acShowVCursors);
-  EXPECT_EQ(items[24], a.FAcCropDataCollectorBetweenCursors);
-  EXPECT_TRUE(items[25]->isSeparator());
-  EXPECT_EQ(items[26], a.acOwnWindow);
-  EXPECT_EQ(items[29], a.acClear);
+  EXPECT_EQ(items[6], a.miRefs);
+  EXPECT_EQ(items[7], a.miDeleteRefs);
+  EXPECT_EQ(items[8], a.acShowValueWindow);
+  EXPECT_EQ(items[9], a.acShowVCursors);
+  EXPECT_EQ(items[26], a.FAcCropDataCollectorBetweenCursors);
+  EXPECT_TRUE(items[27]->isSeparator());
+  EXPECT_EQ(items[28], a.acOwnWindow);
+  EXPECT_EQ(items[31], a.acClear);
+  EXPECT_EQ(a.miRefs->objectName(), "AddRef");
+  EXPECT_FALSE(a.miRefs->isEnabled());
+  EXPECT_EQ(a.miDeleteRefs->objectName(), "DeleteReferences");
+  EXPECT_EQ(a.miDeleteRefs->data().toInt(), -2);
+  EXPECT_FALSE(a.miDeleteRefs->isEnabled());
   EXPECT_FALSE(items.contains(a.FAcCropDataCollectorToViewport));
 }
 

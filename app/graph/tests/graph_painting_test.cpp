@@ -288,6 +288,12 @@ TEST_F(PaintFixture, AnXYTraceShowsItsSamplesAsDots) {
   }
   EXPECT_NE(model, Background());
   EXPECT_EQ(painted, model);
+
+  // Leaving XY drops the picture: a direct-drawing time graph has no back buffer.
+  ASSERT_NE(graph.BackBuffer(), nullptr);
+  graph.SetDrawOnlyOnPaint(false);
+  graph.SetGraphType(gtTime);
+  EXPECT_EQ(graph.BackBuffer(), nullptr);
 }
 
 TEST_F(PaintFixture, PeakMarksShowOnlyWhenTheGraphPaintsThroughItsBackBuffer) {

@@ -1,0 +1,14 @@
+#pragma once
+// What a graph reports to its listeners, with itself as the first argument.
+
+#include <cstdint>
+
+enum TDXGraphEvent : uint8_t {
+  DXGraphEvent_GraphTypeChanged,
+  DXGraphEvent_ShowHCursorsChanged,
+  DXGraphEvent_ShowVCursorsChanged,
+  DXGraphEvent_BottomScaleCountChanged,
+  DXGraphEvent_ShowPhaseCursorsChanged,
+  DXGraphEvent_SinkAdded,
+  DXGraphEvent_NameChanged
+};

@@ -1,0 +1,58 @@
+// The graph's scale containers: the value scales it places in them, and the widths of the side
+// containers, where an empty side opposite a filled one keeps a narrow strip for the bottom scale's tab.
+
+#include "graph/dx_graph.h"
+#include "graph/coupled_scale.h"
+#include "graph/scale_container.h"
+
+namespace {
+constexpr int32_t kEmptySidesWidth = 30;
+}  // namespace
+
+void TDXGraph::HookScaleContainers() {
+  for (TScaleContainer* side : {FLeftScales, FRightScales}) {
+    side->OnScaleAdded = [this](TScaleContainer* sender) { SideScaleAdded(sender); };
+    side->OnScaleRemoved = [this](TScaleContainer* sender) { SideScaleRemoved(sender); };
+  }
+  FBottomScales->OnScaleAdded = FBottomScales->OnScaleRemoved = [this](TScaleContainer*) {
+    if (!FDestroying) FOnEvent.Fire(this, DXGraphEvent_BottomScaleCountChanged);
+  };
+}
+
+void TDXGraph::SetOverlapWidth(TScaleContainer* container) {
+  const TTabPosSet tabs = FBottomScales->TabPosition();
+  if (tabs == kTabNone) {
+    container->resize(FMinScaleOverlapWidth, container->height());
+  } else if ((container == FLeftScales && (tabs & kTabBegin)) || (container == FRightScales && (tabs & kTabEnd))) {
+    container->resize(FMinScaleOverlapWidth + FBottomScales->TabSize(), container->height());
+  }
+}
+
+void TDXGraph::SideScaleAdded(TScaleContainer* container) {
+  if (FDestroying) return;
+  TScaleContainer* opposite = container == FLeftScales ? FRightScales : FLeftScales;
+  if (container->ScaleCount() == 1 && opposite->ScaleCount() == 0) SetOverlapWidth(opposite);
+}
+
+void TDXGraph::SideScaleRemoved(TScaleContainer* container) {
+  if (FDestroying || container->ScaleCount() != 0) return;
+  TScaleContainer* opposite = container == FLeftScales ? FRightScales : FLeftScales;
+  if (opposite->ScaleCount() > 0) {
+    SetOverlapWidth(container);
+  } else {
+    FLeftScales->resize(kEmptySidesWidth, FLeftScales->height());
+    FRightScales->resize(kEmptySidesWidth, FRightScales->height());
+  }
+}
+
+TCoupledScale* TDXGraph::NewScale(TAlign align) {
+  TScaleContainer* container = align == TAlign::alLeft    ? FLeftScales
+                               : align == TAlign::alRight  ? FRightScales
+                               : align == TAlign::alBottom ? FBottomScales
+                                                           : nullptr;
+  const TObjectPosition position = align == TAlign::alRight ? opRight : align == TAlign::alBottom ? opBottom : opLeft;
+  auto* scale = new TCoupledScale(align == TAlign::alBottom ? ooHorizontal : ooVertical, position, container, this);
+  scale->installEventFilter(this);
+  if (container) container->InsertComponent(scale);
+  return scale;
+}

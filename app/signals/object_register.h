@@ -1,0 +1,14 @@
+#pragma once
+// The register of a desktop's objects: each object recorded gets a storage key, by which the
+// desktop's links to it are saved and found again.
+
+#include "core/objects/interfaces.h"
+
+class IObjectRegister : public virtual IInterface {
+ public:
+  static constexpr QUuid IID = KxGuid("{4C1E9B52-7A3D-4F08-9E61-2B8D5C0A7F34}");
+  virtual void RegisterObject(IInterface* AObject) = 0;
+
+ protected:
+  ~IObjectRegister() = default;
+};
