@@ -4,6 +4,11 @@
 #include "binding/tests/libkorvex_fixture.h"
 #include "binding/tests/libkorvex_hw_fixture.h"
 
+#include "core/iff/iff_helper.h"
+#include "core/iff/iff_stream.h"
+#include "core/routines/stream_types.h"
+#include "coregui/uibase/dialog_presenter.h"
+
 #include <QCoreApplication>
 
 namespace {
@@ -107,6 +112,112 @@ TEST_F(LibKorvexHWTest, StreamBlocksReadInTheBackgroundFollowEachOther) {
   ASSERT_FALSE(lows.empty());
   EXPECT_EQ(lows.back(), 2000);
   for (size_t i = 1; i < lows.size(); ++i) EXPECT_EQ(lows[i] - lows[i - 1], 1000);
+}
+
+}  // namespace
+
+namespace {
+
+class LibKorvexEventsTest : public LibKorvexHWTest {
+ protected:
+  void SetUp() override {
+    SetMessagePresenter([this](TMessageKind, const QString& text) { messages.push_back(text); });
+  }
+  void TearDown() override {
+    SetMessagePresenter({});
+    LibKorvexHWTest::TearDown();
+  }
+  static void Post(TLibKorvexHW* scope, uint32_t event, uint32_t value = 0) {
+    ASSERT_TRUE(PostMessage(scope->WindowHandle(), TLibKorvexHW::kMsgEvent, event, value));
+    QCoreApplication::processEvents();
+  }
+  std::vector<QString> messages;
+};
+
+TEST_F(LibKorvexEventsTest, ThreeRadioLinkFailuresInARowShowOneMessageAndATriggerRestartsTheCount) {
+  const ComPtr<TLibKorvexHW> scope = OpenScope(true);
+  Post(scope.get(), KORVEX_HW_EVENT_RADIO_LINK_FAILURE);
+  Post(scope.get(), KORVEX_HW_EVENT_RADIO_LINK_FAILURE);
+  Post(scope.get(), KORVEX_HW_EVENT_TRIGGERED);
+  EXPECT_EQ(scope->ConsecutiveRfFailures(), 0);
+  for (int i = 0; i < 3; ++i) Post(scope.get(), KORVEX_HW_EVENT_RADIO_LINK_FAILURE);
+  EXPECT_EQ(messages.size(), 1u);
+  EXPECT_EQ(scope->ConsecutiveRfFailures(), 0);
+}
+
+TEST_F(LibKorvexEventsTest, ADataReadyEventWithoutPendingMeasurementsOnlyEndsTheStart) {
+  const ComPtr<TLibKorvexHW> scope = OpenScope(true);
+  Post(scope.get(), KORVEX_HW_EVENT_DATA_READY);
+  EXPECT_FALSE(scope->Started());
+  EXPECT_FALSE(scope->DownloadUnderWay());
+}
+
+TEST_F(LibKorvexEventsTest, ARemovalWithAutoReconnectDisconnectsAndReconnectRestoresTheMasks) {
+  const ComPtr<TLibKorvexHW> scope = OpenScope(true);
+  scope->SetAutoReconnect(true);
+  const int64_t settable = scope->Value(htHW, sgNext, 1, 0);
+  ASSERT_NE(settable, 0);
+  Post(scope.get(), KORVEX_HW_EVENT_REMOVED);
+  EXPECT_FALSE(scope->GetIsConnected());
+  EXPECT_EQ(scope->Value(htHW, sgNext, 1, 0), 0);
+  EXPECT_EQ(scope->Value(htTR, sgCur, 1, -1), 0);
+  // The device list lost the device with the removal; plugged in again it returns.
+  ASSERT_EQ(CreateDemo(kDemoQV3), scope->GetNumber());
+  scope->Reconnect();
+  EXPECT_TRUE(scope->GetIsConnected());
+  EXPECT_EQ(scope->Value(htHW, sgNext, 1, 0), settable);
+  const uint32_t handle = scope->DeviceHandle();
+  scope->Reconnect();
+  EXPECT_EQ(scope->DeviceHandle(), handle) << "a connected instrument stays as it is";
+}
+
+TEST_F(LibKorvexEventsTest, ACloneSharesTheHandleAndNeitherClosesItNorSetsTheDevice) {
+  const ComPtr<TLibKorvexHW> scope = OpenScope(true);
+  ComPtr<IInstrument> clone = scope->Clone();
+  auto* copy = dynamic_cast<TLibKorvexHW*>(clone.get());
+  ASSERT_TRUE(copy);
+  EXPECT_EQ(copy->DeviceHandle(), scope->DeviceHandle());
+  EXPECT_TRUE(copy->DenySetting());
+  EXPECT_FALSE(copy->AsynchronousDataDownload());
+  EXPECT_FALSE(copy->IsOwnDeviceHandle());
+  copy->HideNotify();
+  clone = nullptr;
+  EXPECT_TRUE(korvex_hw_device_get_serial_number(scope->DeviceHandle()) != 0) << "the handle stays open";
+}
+
+TEST_F(LibKorvexEventsTest, SettingsReturnWhatTheLibraryApplied) {
+  const ComPtr<TLibKorvexHW> scope = OpenScope(false);
+  // A record length the library answers with its own value is stored for every channel too.
+  scope->Table().StoreValue(htHW, sgDevice, ss::DataSize, -1, 1234567891234);
+  scope->ApplySettings(htHW, SettingBit(ss::DataSize), -1);
+  const int64_t applied = int64_t(korvex_hw_oscilloscope_get_record_length(scope->DeviceHandle()));
+  EXPECT_EQ(scope->Value(htHW, sgDevice, ss::DataSize, -1), applied);
+  EXPECT_EQ(scope->Value(htHW, sgNext, ss::DataSize, -1), applied);
+  EXPECT_EQ(scope->Value(htHW, sgNext, ss::DataSize, 1), applied);
+  // A verified record length of 0 is raised to the minimum.
+  int64_t length = 0;
+  EXPECT_EQ(scope->VerifyRecordLengthEx(length, mmBlock, 12, 1), S_LIMITED);
+  EXPECT_GE(length, 1);
+  // Waiting for ever stays waiting for ever.
+  int64_t timeout = -(int64_t(1) << 32);
+  EXPECT_EQ(scope->VerifyTriggerTimeoutEx(timeout, mmBlock, int64_t(1000000) << 24), S_OK);
+  EXPECT_EQ(timeout, -(int64_t(1) << 32));
+}
+
+TEST_F(LibKorvexEventsTest, AutoReconnectIsStored) {
+  const ComPtr<TLibKorvexHW> scope = OpenScope(true);
+  scope->SetAutoReconnect(true);
+  auto* memory = new TMemoryStream;
+  ComPtr<TIFFStream> iff(NewObject<TIFFStream>(memory, true, false));
+  PChunkItem chunk = iff->Root();
+  bool parent = true;
+  scope->SaveToIFFStream(iff.get(), chunk, parent, 0);
+  PChunkItem inst = iff->GetChunk(iff->Root(), 0);
+  ASSERT_TRUE(inst);
+  TIFFHelper h(iff.get(), inst);
+  EXPECT_TRUE(h.ReadLongBool("ATRC", false));
+  EXPECT_TRUE(h.ReadLongBool("DEMO", false));
+  EXPECT_FALSE(iff->FindStdChunkIn(inst, {TFourChars("INST")})) << "a single instrument has no members";
 }
 
 }  // namespace
