@@ -7,7 +7,7 @@
 #include "processing/fourier/windows.h"
 #include "processing/processing_registration.h"
 #include "processing/tests/chunk_round_trip.h"
-#include "processing/tests/fftw_oracle.h"
+#include "processing/tests/fft_block_reference.h"
 #include "signals/outputs.h"
 #include "workers/bridges/tests/bridge_test_helpers.h"
 
@@ -42,25 +42,6 @@ std::vector<double> Sine(int32_t n, double amplitude, int32_t bin, double offset
   std::vector<double> x(static_cast<size_t>(n));
   for (int32_t i = 0; i < n; ++i) x[size_t(i)] = offset + amplitude * std::sin(2 * std::numbers::pi * bin * i / n);
   return x;
-}
-
-// 2/N |X| with bin 0 halved, from FFTW, of the record loaded as the block loads it.
-std::vector<double> ReferenceSpectrum(std::vector<double> x, TWindowType window = wtRectangle) {
-  const int32_t n = int32_t(x.size());
-  const double f = double(float(2.0 / n));
-  for (double& v : x) v *= f;
-  ApplyWindowInPlace(x.data(), uint64_t(n), window, true, 0);
-  const std::vector<TComplex> bins = FftwSpectrum(x);
-  std::vector<double> magnitudes(size_t(n / 2));
-  for (size_t k = 0; k < magnitudes.size(); ++k) magnitudes[k] = std::hypot(bins[k].re, bins[k].im);
-  magnitudes[0] /= 2;
-  return magnitudes;
-}
-
-void ExpectSpectrum(const std::vector<double>& got, const std::vector<double>& expected) {
-  ASSERT_EQ(got.size(), expected.size());
-  const double largest = *std::max_element(expected.begin(), expected.end());
-  for (size_t k = 0; k < got.size(); ++k) EXPECT_NEAR(got[k], expected[k], 1e-9 * largest) << "bin " << k;
 }
 
 TEST_F(FftBlockTest, SineOnABinShowsItsAmplitudeAndMatchesFftw) {
