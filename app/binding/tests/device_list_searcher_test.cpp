@@ -1,11 +1,17 @@
 #include "binding/device_list_searcher.h"
 
 #include "binding/tests/libkorvex_hw_fixture.h"
+#include "core/resources/kx_strings.h"
 
 namespace {
 
 class DeviceListSearcherTest : public LibKorvexHWTest {
  protected:
+  // The local location, made by the first item, keeps the name it finds then.
+  void SetUp() override {
+    if (!UIStrings) UIStrings = std::make_unique<TKXIDWideStrings>();
+    UIStrings->AddItem(1048628, "Local");
+  }
   TDeviceListItemLibKorvex* Find(const QString& path) {
     for (int32_t i = 0; i < list.Items().Count(); ++i)
       if (auto* item = dynamic_cast<TDeviceListItemLibKorvex*>(list.Items().Item(i)); item && item->Path() == path)
