@@ -2,7 +2,9 @@
 // sine on one bin, and the block shows what FFTW gives for the channel's own samples.
 #include "processing/classic/fft_block.h"
 
+#include "binding/device_list_searcher.h"
 #include "binding/tests/libkorvex_hw_fixture.h"
+#include "core/resources/kx_strings.h"
 #include "instruments/trigger_settings.h"
 #include "processing/tests/fft_block_reference.h"
 #include "signals/outputs.h"
@@ -16,10 +18,30 @@ namespace ts = trigger_setting;
 constexpr int32_t kN = 1024, kBin = 37;
 constexpr double kAmplitude = 1.25;
 
-class FftOfAnInstrumentTest : public LibKorvexHWTest {};
+class FftOfAnInstrumentTest : public LibKorvexHWTest {
+ protected:
+  void SetUp() override {
+    if (!UIStrings) UIStrings = std::make_unique<TKXIDWideStrings>();
+    UIStrings->AddItem(1048628, "Local");
+  }
+};
 
 TEST_F(FftOfAnInstrumentTest, TheSpectrumOfTheDemoSineMatchesFftwOfTheChannelsSamples) {
-  const ComPtr<TLibKorvexHW> scope = OpenScope(true);
+  ini_->WriteBool("LibKorvex", kLibKorvexAsynchronousDataDownload, true);
+  TDeviceList list;
+  ASSERT_TRUE(InstallLibKorvexSearcher(list));
+  const QString path = "/LibKorvex/Scp" + QString::number(CreateDemo(kDemoQV3));
+  TCustomDeviceListItem* item = nullptr;
+  ASSERT_TRUE(PumpUntil([&] {
+    for (int32_t i = 0; i < list.Items().Count(); ++i)
+      if (auto* found = dynamic_cast<TDeviceListItemLibKorvex*>(list.Items().Item(i)); found && found->Path() == path)
+        item = found;
+    return item != nullptr;
+  }));
+  item->Open();
+  const ComPtr<ILibKorvexDevice> device = QueryAs<ILibKorvexDevice>(item->Device().get());
+  const ComPtr<TLibKorvexHW> scope(dynamic_cast<TLibKorvexHW*>(device.get()));
+  ASSERT_TRUE(scope);
   const uint32_t h = scope->DeviceHandle();
   scope->GetNextInstrumentSettings()->SetDataSize(kN);
   ASSERT_EQ(scope->PutNextValue(ss::Range, 0, int64_t(2) << 32), S_OK);
@@ -54,6 +76,7 @@ TEST_F(FftOfAnInstrumentTest, TheSpectrumOfTheDemoSineMatchesFftwOfTheChannelsSa
     EXPECT_NEAR(block->Data()[kBin], expected, step) << "window " << int(window);
     block->DisconnectSource(static_cast<ISource*>(channel));
   }
+  item->Close();
 }
 
 }  // namespace
