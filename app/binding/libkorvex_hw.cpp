@@ -2,6 +2,7 @@
 
 #include "binding/adc_spur_compensation_hook.h"
 #include "binding/batteries.h"
+#include "binding/debug_form.h"
 #include "binding/hidden_requests.h"
 #include "binding/libkorvex_capabilities.h"
 #include "binding/libkorvex_channel.h"
@@ -30,7 +31,8 @@ namespace {
 constexpr uint32_t kTextChannel = 1048672, kTextExternal = 1048717, kTextConnected = 1049255,
                    kTextUnableToStart = 1049725, kTextUnableToStartHint = 1049985, kTextAutoReconnect = 1050047,
                    kTextRadioLinkFailed = 1050048;
-constexpr TUICategory kCategoryConnection = 5500;
+constexpr TUICategory kCategoryConnection = 5500, kCategoryFan = 3000;
+constexpr uint32_t kTextFanAlwaysOn = 1049864;
 constexpr uint32_t kExternalTriggerID = 3145984;
 constexpr uint32_t kProductsNamingExternalInput[] = {13, 15, 20};
 constexpr int32_t kRfFailuresPerMessage = 3;
@@ -94,6 +96,7 @@ void TLibKorvexHW::CreateObjects() {
   }
   FillDeviceRecord();
   if (FDenySetting) CheckLibKorvexLastStatus();
+  ReadCalibrationDate();
   ReadMembers();
   const uint32_t product = DeviceInfo().DeviceBase.dwKind;
   if (std::find(std::begin(kProductsNamingExternalInput), std::end(kProductsNamingExternalInput), product) !=
@@ -114,6 +117,21 @@ void TLibKorvexHW::CreateObjects() {
       if (korvex_hw_device_has_battery_ex(FDeviceHandle, member.SerialNumber))
         combi->Add(std::make_unique<TLibKorvexBatteryEx>(FDeviceHandle, member.SerialNumber));
     FBattery = std::move(combi);
+  }
+  if (!FDenySetting && HiddenGetDebugValueCount(FDeviceHandle) > 0) {
+    FDebugForm = new TLibKorvexDebugFrm();
+    FDebugForm->SetDeviceHandle(FDeviceHandle);
+    if (ReadLibKorvexSetting(kLibKorvexHwDebugForm, false)) FDebugForm->show();
+  }
+}
+
+// A date the library cannot give, or one that is no date, leaves none.
+void TLibKorvexHW::ReadCalibrationDate() {
+  FCalDate = 0;
+  try {
+    const QDateTime date = KorvexHwDateToDateTime(korvex_hw_device_get_calibration_date(FDeviceHandle));
+    if (!date.isNull()) FCalDate = double(QDate(1899, 12, 30).daysTo(date.date()));
+  } catch (const std::exception&) {
   }
 }
 
@@ -162,13 +180,17 @@ const TPublishedClass* TLibKorvexHW::PublishedClass() const {
     c.Publish<T>()
         .Property("AutoReconnect", [](const T& s) { return s.FAutoReconnect; },
                   [](T& s, bool v) { s.SetAutoReconnect(v); })
-        .Property("IsConnected", [](const T& s) { return s.FDeviceHandle != 0; });
+        .Property("IsConnected", [](const T& s) { return s.FDeviceHandle != 0; })
+        .Property("ForceFanOn", [](const T& s) { return s.ForceFanOn(); }, [](T& s, bool v) { s.SetForceFanOn(v); });
     return c;
   }();
   return &cls;
 }
 
 void TLibKorvexHW::RegisterItems() {
+  bool forcedOn = false;
+  if (ReadLibKorvexSetting(kLibKorvexForceFanOn, false) && HiddenGetForceFanOn(FDeviceHandle, forcedOn))
+    InterfaceItems()->RegisterInterfaceItem(this, "ForceFanOn", kTextFanAlwaysOn, kCategoryFan);
   InterfaceItems()->RegisterInterfaceItem(this, "AutoReconnect", kTextAutoReconnect, kCategoryConnection);
   InterfaceItems()->RegisterInterfaceItem(this, "IsConnected", kTextConnected, kCategoryConnection);
   InterfaceItems()->SetVisible("IsConnected", false);
@@ -183,6 +205,7 @@ void TLibKorvexHW::BeforeDestruction() {
     if (const ComPtr<IHideNotify> clone = QueryAs<IHideNotify>(FCloneReferences->Sources(i))) clone->HideNotify();
   FCloneReferences.reset();
   if (!FDenySetting) SetEventCallback(false);
+  delete FDebugForm.data();
   FWindow.reset();
   FBattery.reset();
   FADCSpurCompensationHookObj = nullptr;
@@ -222,6 +245,17 @@ ComPtr<IInstrument> TLibKorvexHW::Clone() {
   ComPtr<TLibKorvexHW> clone(NewObject<TLibKorvexHW>(FDeviceHandle, true));
   FCloneReferences->Add(static_cast<IInstrument*>(clone.get()));
   return ComPtr<IInstrument>(static_cast<IInstrument*>(clone.get()));
+}
+
+TLibKorvexDebugFrm* TLibKorvexHW::DebugForm() const { return FDebugForm.data(); }
+
+bool TLibKorvexHW::ForceFanOn() const {
+  bool forcedOn = false;
+  return GetIsConnectedConst() && HiddenGetForceFanOn(FDeviceHandle, forcedOn) && forcedOn;
+}
+
+void TLibKorvexHW::SetForceFanOn(bool value) {
+  if (FDeviceHandle) HiddenSetForceFanOn(FDeviceHandle, value);
 }
 
 // ---- members' signal strength and clock ----

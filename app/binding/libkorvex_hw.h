@@ -13,12 +13,14 @@
 #include "signals/signal_interfaces.h"
 
 #include <QHash>
+#include <QPointer>
 
 #include <array>
 #include <memory>
 #include <vector>
 
 class TCustomLibKorvexBattery;
+class TLibKorvexDebugFrm;
 class TLibKorvexADCSpurCompensationHook;
 class TObjectReferences;
 class TLibKorvexChannel;
@@ -57,6 +59,10 @@ class TLibKorvexHW : public TValidHWKXData, public virtual ILibKorvexWCMI {
   bool DownloadUnderWay() const { return FChannelDataRawDownloading != nullptr; }
   bool AsynchronousDataDownload() const { return FAsynchronousDataDownload; }
   bool AutoReconnect() const { return FAutoReconnect; }
+  // The fan runs whatever the temperature; false for a device without a switchable fan.
+  bool ForceFanOn() const;
+  void SetForceFanOn(bool value);
+  TLibKorvexDebugFrm* DebugForm() const;
   void SetAutoReconnect(bool value);
   TLibKorvexChannel* LibKorvexChannel(int32_t index) const;
   TLibKorvexADCSpurCompensationHook* ADCSpurCompensationHook() const { return FADCSpurCompensationHookObj.get(); }
@@ -121,7 +127,9 @@ class TLibKorvexHW : public TValidHWKXData, public virtual ILibKorvexWCMI {
  private:
   using TDownloadList = std::vector<ComPtr<IArrayNew>>;
 
+  bool GetIsConnectedConst() const { return FDeviceHandle != 0; }
   void FillDeviceRecord();
+  void ReadCalibrationDate();
   void ReadMembers();
   void RegisterItems();
   void SetEventCallback(bool on);
@@ -146,6 +154,7 @@ class TLibKorvexHW : public TValidHWKXData, public virtual ILibKorvexWCMI {
   void DownloadFinished(const TMessage& message);
   // Each channel of the list gets its data set; none when nothing was copied.
   void TakeChannelData(TDownloadList& list, uint64_t copied);
+  void FollowAutoRanging(TLibKorvexChannel* channel, int32_t index);
 
   uint32_t FDeviceHandle = 0;
   bool FIsOwnDeviceHandle = false;
@@ -157,6 +166,8 @@ class TLibKorvexHW : public TValidHWKXData, public virtual ILibKorvexWCMI {
   std::shared_ptr<TDownloadList> FChannelDataRawReady;
   uint64_t FChannelDataRawReadyCopied = 0;
   std::unique_ptr<TMessageWindow> FWindow;
+  // Top-level window of its own; cleared when the user's closing destroys it.
+  QPointer<TLibKorvexDebugFrm> FDebugForm;
   // The event callback's user data: the library may call until the callback is cleared.
   std::unique_ptr<TWindowHandle> FCallbackWindow;
   bool FStarted = false;

@@ -181,8 +181,27 @@ void TLibKorvexHW::TakeChannelData(TDownloadList& list, uint64_t copied) {
       factory->SetRanged(false);
       data = factory->Build();
     }
+    FollowAutoRanging(channel, int32_t(i));
     channel->SetNewData(data, false);
   }
+}
+
+// The device ranged by itself: its range is taken when it lies within the channel's bounds;
+// otherwise, or when ranging was switched off meanwhile, the range is sent again.
+void TLibKorvexHW::FollowAutoRanging(TLibKorvexChannel* channel, int32_t index) {
+  constexpr TSettingIndex kRange = 8, kAutoRanging = 11;
+  if (Value(htHW, sgCur, kAutoRanging, index) == 0) return;
+  if (Value(htHW, sgNext, kAutoRanging, index) != 0) {
+    const double range = korvex_hw_oscilloscope_channel_get_range(FDeviceHandle, uint16_t(index));
+    if (std::isfinite(range) && range >= channel->AutoRangeMin() && range <= channel->AutoRangeMax()) {
+      SetRangeChangeByAutoRanging(true);
+      PutNextValue(kRange, index, int64_t(std::llround(range * 4294967296.0)));
+      SetRangeChangeByAutoRanging(false);
+      return;
+    }
+  }
+  Table().ChangeSet(index, htHW, sgNext) |= SettingBit(kRange);
+  Table().ChangeSet(index, htHW, sgDevice) |= SettingBit(kRange);
 }
 
 bool TLibKorvexHW::DoStop() {
