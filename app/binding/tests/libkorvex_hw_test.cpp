@@ -221,3 +221,34 @@ TEST_F(LibKorvexEventsTest, AutoReconnectIsStored) {
 }
 
 }  // namespace
+
+namespace {
+
+using LibKorvexSettingsTest = LibKorvexHWTest;
+
+TEST_F(LibKorvexSettingsTest, AbsoluteTriggerLevelsTravelInVoltsAndAreKeptRelative) {
+  const ComPtr<TLibKorvexHW> scope = OpenScope(false);
+  const uint32_t h = scope->DeviceHandle();
+  ASSERT_EQ(korvex_hw_oscilloscope_channel_set_coupling(h, 0, 1), 1u);
+  ASSERT_EQ(korvex_hw_oscilloscope_channel_set_range(h, 0, 8), 8.0);
+  if (korvex_hw_oscilloscope_channel_trigger_set_level_mode(h, 0, 2) != 2) GTEST_SKIP() << "no absolute levels";
+  TSettingsTable& t = scope->Table();
+  t.StoreValue(htTR, sgDevice, 24, 0, 2);
+  t.StoreValue(htHW, sgDevice, 8, 0, int64_t(8) << 32);
+  t.StoreValue(htHW, sgDevice, 7, 0, 1);
+  const int64_t threeQuarters = int64_t(0.75 * 4503599627370496.0);
+  EXPECT_EQ(scope->SetTriggerLevel(0, 0, threeQuarters), threeQuarters);
+  EXPECT_DOUBLE_EQ(korvex_hw_oscilloscope_channel_trigger_get_level(h, 0, 0), 4.0);
+  EXPECT_EQ(scope->SetTriggerLevel(0, 0, 0), 0);
+}
+
+TEST_F(LibKorvexSettingsTest, TheDefaultsFollowTheProduct) {
+  const ComPtr<TLibKorvexHW> scope = OpenScope(false);
+  const auto next = scope->GetNextInstrumentSettings();
+  next->SetDataSize(1000);
+  scope->ApplyDefaults(next.get());
+  EXPECT_EQ(next->GetDataSize(), 50000);
+  EXPECT_EQ(next->GetSampleFrequency(), 1e7);
+}
+
+}  // namespace
