@@ -29,7 +29,7 @@
 namespace {
 
 constexpr uint32_t kTextChannel = 1048672, kTextExternal = 1048717, kTextConnected = 1049255,
-                   kTextUnableToStart = 1049725, kTextUnableToStartHint = 1049985, kTextAutoReconnect = 1050047,
+                   kTextUnableToStart = 1049725, kTextAutoReconnect = 1050047,
                    kTextRadioLinkFailed = 1050048;
 constexpr TUICategory kCategoryConnection = 5500, kCategoryFan = 3000;
 constexpr uint32_t kTextFanAlwaysOn = 1049864;
@@ -377,8 +377,7 @@ void TLibKorvexHW::StartFailed() {
     if (Value(htHW, sgDevice, 6, c) == 0) continue;
     if (ReadLibKorvexSetting(kLibKorvexShowUnableToStartWithSettingsMessage, true)) {
       SetSetting4(0);
-      MessageDlgIDs({kTextUnableToStart, kTextUnableToStartHint}, TMessageKind::Error, Buttons({mbOK}), 0,
-                    {GetName(0, TNameFlags(0))});
+      MessageDlgIDs({kTextUnableToStart}, TMessageKind::Error, Buttons({mbOK}), 0, {GetName(0, TNameFlags(0))});
     }
     return;
   }

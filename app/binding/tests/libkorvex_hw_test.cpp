@@ -252,3 +252,28 @@ TEST_F(LibKorvexSettingsTest, TheDefaultsFollowTheProduct) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(LibKorvexEventsTest, AStartTheDeviceRefusesStopsMeasuringAndTellsTheUser) {
+  const ComPtr<TLibKorvexHW> scope = OpenScope(false);
+  const uint32_t h = scope->DeviceHandle();
+  // A measurement already running in the device makes the next start fail.
+  korvex_hw_oscilloscope_channel_set_enabled(h, 0, true);
+  korvex_hw_oscilloscope_trigger_set_timeout(h, KORVEX_HW_TIMEOUT_INFINITE);
+  korvex_hw_oscilloscope_channel_demo_set_signal(h, 0, KORVEX_HW_DEMO_SIGNAL_DC);
+  for (uint16_t c = 0; c < korvex_hw_oscilloscope_get_channel_count(h); ++c)
+    korvex_hw_oscilloscope_channel_trigger_set_enabled(h, c, c == 0);
+  korvex_hw_oscilloscope_channel_trigger_set_kind(h, 0, 1);
+  korvex_hw_oscilloscope_channel_trigger_set_level(h, 0, 0, 0.99);
+  ASSERT_TRUE(korvex_hw_oscilloscope_start(h));
+  ASSERT_EQ(scope->PutNextValue(ss::Enabled, 0, 1), S_OK);
+  messages.clear();
+  scope->RequestMeasurements(-1);
+  EXPECT_FALSE(scope->Started());
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(scope->Value(htHW, sgCur, ss::MeasurementCount, -1), 0) << "measuring stopped";
+  korvex_hw_oscilloscope_stop(h);
+}
+
+}  // namespace
