@@ -443,7 +443,9 @@ void TLibKorvexHW::GetConnectionTestResults(std::vector<TTriState>& results) {
   std::vector<uint8_t> bytes(results.size());
   const uint16_t copied = korvex_hw_oscilloscope_get_probelink_data(
       FDeviceHandle, bytes.data(), uint16_t(std::min<size_t>(bytes.size(), UINT16_MAX)));
-  for (size_t i = 0; i < std::min<size_t>(copied, results.size()); ++i) results[i] = TTriState(bytes[i]);
+  // 1 and 2 are the two results; anything else is none.
+  for (size_t i = 0; i < std::min<size_t>(copied, results.size()); ++i)
+    results[i] = bytes[i] <= tsTrue ? TTriState(bytes[i]) : tsUndefined;
 }
 
 // ---- removal and reconnection ----

@@ -277,3 +277,26 @@ TEST_F(LibKorvexEventsTest, AStartTheDeviceRefusesStopsMeasuringAndTellsTheUser)
 }
 
 }  // namespace
+
+namespace {
+
+struct TRSSIListener {
+  int calls = 0;
+  void Changed(ILibKorvexDevice*, uint32_t) { ++calls; }
+};
+
+TEST_F(LibKorvexEventsTest, SignalStrengthChangesFireOnlyForARealChange) {
+  const ComPtr<TLibKorvexHW> scope = OpenScope(true);
+  TRSSIListener listener;
+  scope->OnRSSIChanged().Add(&listener, &TRSSIListener::Changed);
+  EXPECT_TRUE(std::isnan(scope->GetRSSI(7)));
+  scope->SetRSSI(7, std::nan(""));
+  EXPECT_EQ(listener.calls, 0);
+  scope->SetRSSI(7, -40);
+  scope->SetRSSI(7, -40);
+  EXPECT_EQ(listener.calls, 1);
+  EXPECT_EQ(scope->GetRSSI(7), -40);
+  scope->OnRSSIChanged().Remove(&listener, &TRSSIListener::Changed);
+}
+
+}  // namespace

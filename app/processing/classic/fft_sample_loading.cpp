@@ -11,6 +11,9 @@ constexpr uint32_t kUInt16 = 0x8000, kFloat64 = 0x80000;
 // source's samples; every other position becomes 0.
 template <class Load>
 void LoadInside(int64_t start, int32_t count, int64_t available, double* buffer, Load load) {
+  // Starts far outside the samples read nothing; held there, the bounds below cannot overflow.
+  available = std::min<int64_t>(available, INT64_MAX / 2);
+  start = std::clamp<int64_t>(start, -int64_t(count), available);
   const int64_t first = std::clamp<int64_t>(-start, 0, count);
   const int64_t last = std::clamp<int64_t>(available - start, first, count);
   std::fill(buffer, buffer + first, 0.0);

@@ -165,3 +165,21 @@ TEST_F(FftBlockTest, StoredSettingsRoundTripAndMissingOrOddChunksLoadTheDefaults
 }
 
 }  // namespace
+
+namespace {
+
+// Pre-samples beyond any record put the whole window outside the samples: it reads zeros.
+TEST_F(FftBlockTest, PreSamplesFarOutsideTheRecordReadZeros) {
+  for (const int64_t pre : {INT64_MIN + 1, int64_t(-5000), int64_t(5000)}) {
+    const auto source = Signal(Sine(64, 1, 3), 0);
+    const auto block = Block();
+    block->ConnectSource(source.get());
+    ASSERT_EQ(block->TransformLength(), 64);
+    block->DisconnectSource(source.get());
+    source->SetPreSamples(pre);
+    block->CalculateSpectrum(source.get());
+    for (double v : block->Data()) EXPECT_EQ(v, 0) << pre;
+  }
+}
+
+}  // namespace
