@@ -272,7 +272,7 @@ bool IsLibKorvexVersionSupported() {
   const korvex_hw_version* version = LibKorvex().get_version();
   if (!version) return false;
   const uint64_t packed = VersionRecordToNumber(*version);
-  return packed >= VersionRecordToNumber({1, 5, 6, 0}) && packed < VersionRecordToNumber({2, 0, 0, 0});
+  return packed >= VersionRecordToNumber({1, 5, 6, 0, ""}) && packed < VersionRecordToNumber({2, 0, 0, 0, ""});
 }
 
 TDeviceListItemSearcherLibKorvex* InstallLibKorvexSearcher(TDeviceList& deviceList) {

@@ -20,7 +20,6 @@
 #include "signals/routines/kx_timers.h"
 
 #include <QCoreApplication>
-#include <QThread>
 
 #include <chrono>
 #include <cmath>
