@@ -1,6 +1,7 @@
 // The measurement download of the library oscilloscope: the finished record is read, on the
 // main thread or by a background read, straight into locked arrays, and each enabled channel
 // gets a data set with its raw range, scaling and clipping flags.
+#include "binding/libkorvex_api.h"
 #include "binding/libkorvex_channel.h"
 #include "binding/libkorvex_download.h"
 #include "binding/libkorvex_hw.h"
@@ -52,7 +53,7 @@ std::shared_ptr<TLibKorvexDownload> TLibKorvexHW::PrepareDownload(const std::sha
   const int32_t channels = Table().ChannelCount();
   std::vector<TKXVarType> types(size_t(channels), vtFloat32);
   for (int32_t c = 0; c < channels; ++c) {
-    types[size_t(c)] = RawDataTypeToVarType(korvex_hw_oscilloscope_channel_get_data_raw_type(FDeviceHandle, uint16_t(c)));
+    types[size_t(c)] = RawDataTypeToVarType(LibKorvex().oscilloscope_channel_get_data_raw_type(FDeviceHandle, uint16_t(c)));
     if (types[size_t(c)] == vtUndefined) {
       // One unknown raw type and the whole record is read as converted floats.
       job->UseFloat32 = true;

@@ -135,3 +135,28 @@ TEST_F(LibKorvexDownloadTest, ARemovalMetWhileStoppingEndsTheInstrumentAfterward
 }
 
 }  // namespace
+
+namespace {
+
+using TGetRawType = decltype(TLibKorvexApi::oscilloscope_channel_get_data_raw_type);
+uint32_t SecondChannelUnknown(korvex_hw_handle h, uint16_t channel) {
+  return channel == 1 ? 0x4000 : korvex_hw_oscilloscope_channel_get_data_raw_type(h, channel);
+}
+
+TEST_F(LibKorvexDownloadTest, AnUnknownRawTypeReadsTheWholeRecordAsFloats) {
+  const ComPtr<TLibKorvexHW> scope = OpenScope(false);
+  scope->GetNextInstrumentSettings()->SetDataSize(300);
+  TLibKorvexApiOverride<TGetRawType> type(LibKorvex().oscilloscope_channel_get_data_raw_type, &SecondChannelUnknown);
+  TLibKorvexApiOverride<TGetDataRaw> read(LibKorvex().oscilloscope_get_data_raw, &CopiesNothing);
+  Measure(scope.get(), {0, 1});
+  ASSERT_TRUE(PumpUntil([&] { return !scope->Running(); }));
+  EXPECT_EQ(Log().calls.load(), 0) << "no raw read";
+  for (int32_t c : {0, 1}) {
+    const TKXDataPtr data = Channel(scope, c)->GetData();
+    ASSERT_TRUE(data) << c;
+    EXPECT_EQ(data->GetArray()->GetElementType(), vtFloat32) << c;
+    EXPECT_EQ(data->GetArray()->GetLength(), 300) << c;
+  }
+}
+
+}  // namespace
