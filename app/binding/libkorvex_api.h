@@ -31,7 +31,8 @@
   X(network_servers_add) X(network_servers_remove) X(network_servers_get_by_url)            \
   X(server_connect) X(server_disconnect) X(server_remove) X(server_get_status)              \
   X(server_get_last_error) X(server_get_name) X(server_get_url) X(server_get_description)    \
-  X(server_get_version) X(server_get_ip_address) X(server_get_ip_port)
+  X(server_get_version) X(server_get_ip_address) X(server_get_ip_port)                      \
+  X(oscilloscope_get_data) X(oscilloscope_get_data_raw) X(oscilloscope_channel_get_data_raw_type)
 
 struct TLibKorvexApi {
 #define LIBKORVEX_API_ENTRY(name) decltype(&korvex_hw_##name) name = &korvex_hw_##name;

@@ -1,6 +1,7 @@
 #include "processing/processing_registration.h"
 
 #include "objectmodel/items/enum_texts.h"
+#include "processing/classic/fft_block.h"
 #include "processing/classic/gain_offset.h"
 #include "processing/classic/log_block.h"
 #include "processing/classic/low_pass.h"
@@ -39,6 +40,8 @@ struct TProcessingEnumTypes {
       "TWorkerCrankshaftAnglePreset",
       {"wcapInductive_60m2", "wcapInductive_36m1", "wcapHall_5V_60m2", "wcapHall_12V_60m2", "wcapCustom"});
   TKxTypeInfo DutyType = TKxTypeInfo::Enumeration("TDutyType", {"dtNormal", "dtInverted"});
+  TKxTypeInfo MeasurementDataRange = TKxTypeInfo::Enumeration(
+      "TMeasurementDataRange", {"mdrAllSamples", "mdrPostSamplesOnly", "mdrPreSamplesOnly"});
 
   TProcessingEnumTypes() {
     AddEnumItemStringIDs(&WindowType, {1048984, 1049454, 1049455, 1049456, 1049457, 1049458, 1049459, 1049460,
@@ -86,6 +89,7 @@ PTypeInfo TypeInfoLogPreset() { return &Types().LogPreset; }
 PTypeInfo TypeInfoTDC() { return &Types().TDC; }
 PTypeInfo TypeInfoCrankshaftAnglePreset() { return &Types().CrankshaftAnglePreset; }
 PTypeInfo TypeInfoDutyType() { return &Types().DutyType; }
+PTypeInfo TypeInfoMeasurementDataRange() { return &Types().MeasurementDataRange; }
 
 void RegisterProcessingClasses() {
   static const bool registered = [] {
@@ -103,6 +107,7 @@ void RegisterProcessingClasses() {
                         {kCategoryEngine});
     RegisterLocalSignal(SignalClassOf<TIORPM>(), 1048748, signal_kind::InputOutput, 307, {kCategoryEngine});
     RegisterLocalSignal(SignalClassOf<TIODutyCycle>(), 1049050, signal_kind::InputOutput, 274, {kCategoryPulse});
+    RegisterLocalSignal(SignalClassOf<TIOFFT>(), 1048648, signal_kind::InputOutput, 278, {kCategoryPulse});
     Types();
     for (PTypeInfo type : {TypeInfoCustomValueExtractor(), TypeInfoCustomValueConverter(), TypeInfoEndianness(),
                            TypeInfoBitsToExtract(), TypeInfoResampleMode()})

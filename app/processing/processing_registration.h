@@ -15,3 +15,4 @@ PTypeInfo TypeInfoLogPreset();
 PTypeInfo TypeInfoTDC();
 PTypeInfo TypeInfoCrankshaftAnglePreset();
 PTypeInfo TypeInfoDutyType();
+PTypeInfo TypeInfoMeasurementDataRange();

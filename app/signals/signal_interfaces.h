@@ -69,6 +69,18 @@ class ISpecialHW : public virtual ICurNext {
 
 class ISource;
 
+// A spectrum block: the window its record is weighted with before the transform.
+class IFFT : public virtual IInterface {
+ public:
+  static constexpr QUuid IID = KxGuid("{F051AAE5-FBC4-4AB4-A986-34B6DAB8068F}");
+  virtual TWindowType GetWindowType() = 0;
+  virtual void SetWindowType(TWindowType value) = 0;
+
+ protected:
+  ~IFFT() = default;
+};
+
+
 // A table of standard measurements (rows) against its sources (columns), measured over the
 // whole record or between the cursors of a graph; the cursor windows show and steer it.
 class IValueCollection : public virtual IInterface {

@@ -7,15 +7,19 @@
 #include <QTimerEvent>
 #include <algorithm>
 #include <chrono>
+#include <deque>
 #include <mutex>
 #include <stdexcept>
 
 namespace message_queue_detail {
 // Outlives its window for as long as any handle holds it; the lock keeps a
-// window from going away in the middle of a post from another thread.
+// window from going away in the middle of a post from another thread. The
+// messages wait here, not in Qt's queue, so that one number can be taken out
+// ahead of the loop; each post wakes the loop once for the oldest message.
 struct TMessageTarget {
   std::mutex Lock;
   TMessageWindow* Window = nullptr;
+  std::deque<TMessage> Pending;
 };
 }  // namespace message_queue_detail
 
@@ -26,15 +30,11 @@ QEvent::Type MessageEventType() {
   return type;
 }
 
-// Qt owns a posted event and deletes it, with its payload, whether it is
-// delivered or dropped.
+// Wakes the window for its oldest pending message; a message taken out early
+// leaves one wake-up with nothing to deliver.
 class TMessageEvent : public QEvent {
  public:
-  explicit TMessageEvent(TMessage message) : QEvent(MessageEventType()), message_(std::move(message)) {}
-  const TMessage& Message() const { return message_; }
-
- private:
-  TMessage message_;
+  TMessageEvent() : QEvent(MessageEventType()) {}
 };
 
 }  // namespace
@@ -54,10 +54,24 @@ TMessageWindow::TMessageWindow(THandler handler)
 }
 
 TMessageWindow::~TMessageWindow() {
-  // From here on posts fail; what is already queued is deleted by ~QObject
-  // without delivery.
+  // From here on posts fail; what is already queued is freed without delivery,
+  // outside the lock, since a payload's destructor may post again.
+  std::deque<TMessage> dropped;
+  {
+    std::lock_guard lock(target_->Lock);
+    target_->Window = nullptr;
+    dropped.swap(target_->Pending);
+  }
+}
+
+std::optional<TMessage> TMessageWindow::TakeMessage(uint32_t msg) {
   std::lock_guard lock(target_->Lock);
-  target_->Window = nullptr;
+  auto& pending = target_->Pending;
+  const auto it = std::find_if(pending.begin(), pending.end(), [msg](const TMessage& m) { return m.Msg == msg; });
+  if (it == pending.end()) return std::nullopt;
+  TMessage message = std::move(*it);
+  pending.erase(it);
+  return message;
 }
 
 bool TMessageWindow::SetTimer(uintptr_t id, uint32_t intervalMs) {
@@ -81,7 +95,15 @@ bool TMessageWindow::KillTimer(uintptr_t id) {
 
 bool TMessageWindow::event(QEvent* e) {
   if (e->type() != MessageEventType()) return QObject::event(e);
-  DispatchFromLoop(static_cast<TMessageEvent*>(e)->Message());
+  std::optional<TMessage> message;
+  {
+    std::lock_guard lock(target_->Lock);
+    if (!target_->Pending.empty()) {
+      message = std::move(target_->Pending.front());
+      target_->Pending.pop_front();
+    }
+  }
+  if (message) DispatchFromLoop(*message);
   return true;
 }
 
@@ -114,8 +136,8 @@ bool PostMessage(const TWindowHandle& window, uint32_t msg, uint64_t wParam, int
   if (!window.target_) return false;
   std::lock_guard lock(window.target_->Lock);
   if (!window.target_->Window) return false;
-  QCoreApplication::postEvent(window.target_->Window,
-                              new TMessageEvent(TMessage{msg, wParam, lParam, std::move(payload)}));
+  window.target_->Pending.push_back(TMessage{msg, wParam, lParam, std::move(payload)});
+  QCoreApplication::postEvent(window.target_->Window, new TMessageEvent);
   return true;
 }
 

@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 
 // Numbers the message ids are built on; the queue itself gives no meaning to
 // any other id.
@@ -73,6 +74,11 @@ class TMessageWindow : public QObject {
   TMessageWindow& operator=(const TMessageWindow&) = delete;
 
   TWindowHandle Handle() const { return TWindowHandle(target_); }
+
+  // Takes the oldest pending message of this number out of the queue, so that
+  // a caller waiting on the main thread can handle it there and then; it is
+  // then never delivered. Any thread.
+  std::optional<TMessage> TakeMessage(uint32_t msg);
 
   // Delivers kWmTimer with wParam = id every intervalMs (at least
   // kMinTimerIntervalMs, so a zero interval cannot spin the loop) until killed;

@@ -3,6 +3,7 @@
 #include "core/resources/kx_strings.h"
 #include "core/resources/text_table.h"
 #include "objectmodel/items/enum_texts.h"
+#include "processing/classic/fft_block.h"
 #include "processing/classic/gain_offset.h"
 #include "processing/classic/log_block.h"
 #include "processing/classic/low_pass.h"
@@ -48,6 +49,7 @@ TEST(ProcessingRegistration, RegistersTheBlocksOnceWithTheirImagesAndCategories)
       {TIOCrankshaftAngle::kClassGUID, signal_kind::InputOutput, 269, {1049911}},
       {TIORPM::kClassGUID, signal_kind::InputOutput, 307, {1049911}},
       {TIODutyCycle::kClassGUID, signal_kind::InputOutput, 274, {1049910}},
+      {TIOFFT::kClassGUID, signal_kind::InputOutput, 278, {1049910}},
       {TIOMemHold2::kClassGUID, 0, 308, {}},
       {TIOMemHold3::kClassGUID, 0, 308, {}},
       {TIOSlice::kClassGUID, 0, 312, {}},

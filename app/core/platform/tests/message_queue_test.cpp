@@ -279,3 +279,26 @@ TEST_F(MessageQueueTest, TimersAreRefusedFromOtherThreads) {
 }
 
 }  // namespace
+
+TEST_F(MessageQueueTest, TakenMessagesComeOutInOrderAndAreNeverDeliveredAgain) {
+  std::vector<std::pair<uint32_t, uint64_t>> delivered;
+  TMessageWindow window([&](const TMessage& m) {
+    delivered.emplace_back(m.Msg, m.WParam);
+    return 0;
+  });
+  std::vector<std::weak_ptr<void>> track;
+  for (uint64_t i = 0; i < 3; ++i) {
+    ASSERT_TRUE(PostMessage(window.Handle(), kDataReady, i));
+    ASSERT_TRUE(PostMessage(window.Handle(), kDownloadDone, 10 + i, 0, TrackedPayload(track, int(i))));
+  }
+  for (uint64_t i = 0; i < 3; ++i) {
+    const std::optional<TMessage> taken = window.TakeMessage(kDownloadDone);
+    ASSERT_TRUE(taken.has_value());
+    EXPECT_EQ(taken->WParam, 10 + i);
+  }
+  EXPECT_FALSE(window.TakeMessage(kDownloadDone).has_value());
+  EXPECT_TRUE(AllFreed(track));
+  PumpFor(30ms);
+  const std::vector<std::pair<uint32_t, uint64_t>> expected{{kDataReady, 0}, {kDataReady, 1}, {kDataReady, 2}};
+  EXPECT_EQ(delivered, expected);
+}

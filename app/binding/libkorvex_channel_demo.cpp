@@ -1,0 +1,291 @@
+// The simulated signal of a library demo channel: its properties, items and stored form.
+#include "binding/libkorvex_channel.h"
+
+#include "binding/libkorvex_hw.h"
+#include "core/iff/iff_helper.h"
+#include "instruments/settings_table.h"
+#include "objectmodel/items/interface_item.h"
+#include "objectmodel/items/item_list_object.h"
+#include "objectmodel/items/item_names.h"
+#include "objectmodel/items/property_object.h"
+#include "objectmodel/values/unit_constants.h"
+
+#include <QtEndian>
+
+#include <cmath>
+#include <cstring>
+#include <numbers>
+
+namespace {
+
+constexpr uint32_t kDemoPathElement = 1048678;
+constexpr TUICategory kCategory = 5500;
+constexpr uint32_t kStoredSize = 48, kLegacySize = 48, kLegacySizeWithSymmetry = 56;
+
+// NaN against anything is a change.
+bool Differs(double a, double b) { return !(a == b); }
+
+template <class T>
+T ReadAt(const uint8_t* bytes, size_t offset) {
+  T value;
+  std::memcpy(&value, bytes + offset, sizeof(T));
+  return value;
+}
+
+template <class T>
+void WriteAt(uint8_t* bytes, size_t offset, T value) {
+  std::memcpy(bytes + offset, &value, sizeof(T));
+}
+
+}  // namespace
+
+QString TLibKorvexChannel::DemoItemName(const char* property) {
+  return ItemPathToString(QLatin1String(property), {kDemoPathElement});
+}
+
+bool TLibKorvexChannel::IsDemo() const { return korvex_hw_oscilloscope_is_demo(GetDeviceHandle()); }
+bool TLibKorvexChannel::DemoHasAmplitude() const {
+  return korvex_hw_oscilloscope_channel_demo_has_amplitude(GetDeviceHandle(), ChannelIndex());
+}
+bool TLibKorvexChannel::DemoHasFrequency() const {
+  return korvex_hw_oscilloscope_channel_demo_has_frequency(GetDeviceHandle(), ChannelIndex());
+}
+bool TLibKorvexChannel::DemoHasOffset() const {
+  return korvex_hw_oscilloscope_channel_demo_has_offset(GetDeviceHandle(), ChannelIndex());
+}
+bool TLibKorvexChannel::DemoHasSymmetry() const {
+  return korvex_hw_oscilloscope_channel_demo_has_symmetry(GetDeviceHandle(), ChannelIndex());
+}
+bool TLibKorvexChannel::DemoHasPhase() const {
+  return korvex_hw_oscilloscope_channel_demo_has_phase(GetDeviceHandle(), ChannelIndex());
+}
+bool TLibKorvexChannel::DemoHasNoiseEnabled() const {
+  return korvex_hw_oscilloscope_channel_demo_has_noise_enabled(GetDeviceHandle(), ChannelIndex());
+}
+
+TLibKorvexHWDemoSignal TLibKorvexChannel::DemoSignal() const {
+  return DemoSignalFromLibrary(korvex_hw_oscilloscope_channel_demo_get_signal(GetDeviceHandle(), ChannelIndex()));
+}
+double TLibKorvexChannel::DemoAmplitude() const {
+  return korvex_hw_oscilloscope_channel_demo_get_amplitude(GetDeviceHandle(), ChannelIndex());
+}
+double TLibKorvexChannel::DemoFrequency() const {
+  return korvex_hw_oscilloscope_channel_demo_get_frequency(GetDeviceHandle(), ChannelIndex());
+}
+double TLibKorvexChannel::DemoOffset() const {
+  return korvex_hw_oscilloscope_channel_demo_get_offset(GetDeviceHandle(), ChannelIndex());
+}
+double TLibKorvexChannel::DemoSymmetry() const {
+  return korvex_hw_oscilloscope_channel_demo_get_symmetry(GetDeviceHandle(), ChannelIndex());
+}
+double TLibKorvexChannel::DemoPhase() const {
+  return korvex_hw_oscilloscope_channel_demo_get_phase(GetDeviceHandle(), ChannelIndex());
+}
+bool TLibKorvexChannel::DemoNoiseEnabled() const {
+  return korvex_hw_oscilloscope_channel_demo_get_noise_enabled(GetDeviceHandle(), ChannelIndex());
+}
+
+void TLibKorvexChannel::SetDemoValue(const char* property, double old, double now) {
+  if (Differs(old, now)) InterfaceItems()->Changed(DemoItemName(property));
+}
+
+void TLibKorvexChannel::SetDemoSignal(TLibKorvexHWDemoSignal value) {
+  const TLibKorvexHWDemoSignal old = DemoSignal();
+  const TLibKorvexHWDemoSignal now = DemoSignalFromLibrary(
+      korvex_hw_oscilloscope_channel_demo_set_signal(GetDeviceHandle(), ChannelIndex(), DemoSignalToLibrary(value)));
+  if (now == old) return;
+  InterfaceItems()->Changed(DemoItemName("DemoSignal"));
+  // Another signal offers other parameters.
+  UpdateDemoItems();
+}
+
+void TLibKorvexChannel::SetDemoAmplitude(double value) {
+  const double old = DemoAmplitude();
+  SetDemoValue("DemoAmplitude", old,
+               korvex_hw_oscilloscope_channel_demo_set_amplitude(GetDeviceHandle(), ChannelIndex(), value));
+}
+void TLibKorvexChannel::SetDemoFrequency(double value) {
+  const double old = DemoFrequency();
+  SetDemoValue("DemoFrequency", old,
+               korvex_hw_oscilloscope_channel_demo_set_frequency(GetDeviceHandle(), ChannelIndex(), value));
+}
+void TLibKorvexChannel::SetDemoOffset(double value) {
+  const double old = DemoOffset();
+  SetDemoValue("DemoOffset", old, korvex_hw_oscilloscope_channel_demo_set_offset(GetDeviceHandle(), ChannelIndex(), value));
+}
+void TLibKorvexChannel::SetDemoSymmetry(double value) {
+  const double old = DemoSymmetry();
+  SetDemoValue("DemoSymmetry", old,
+               korvex_hw_oscilloscope_channel_demo_set_symmetry(GetDeviceHandle(), ChannelIndex(), value));
+}
+void TLibKorvexChannel::SetDemoPhase(double value) {
+  const double old = DemoPhase();
+  SetDemoValue("DemoPhase", old, korvex_hw_oscilloscope_channel_demo_set_phase(GetDeviceHandle(), ChannelIndex(), value));
+}
+void TLibKorvexChannel::SetDemoNoiseEnabled(bool value) {
+  const bool old = DemoNoiseEnabled();
+  const bool now = korvex_hw_oscilloscope_channel_demo_set_noise_enabled(GetDeviceHandle(), ChannelIndex(), value);
+  if (now != old) InterfaceItems()->Changed(DemoItemName("DemoNoiseEnabled"));
+}
+
+// ---- items ----
+
+const TPublishedClass* TLibKorvexChannel::PublishedClass() const {
+  static const TPublishedClass cls = [this] {
+    using T = TLibKorvexChannel;
+    TPublishedClass c(QStringLiteral("TLibKorvexChannel"), TValidChannelKXData::PublishedClass());
+    c.Publish<T>()
+        .Property("DemoSignal", TypeInfoLibKorvexHWDemoSignal(), [](const T& s) { return int32_t(s.DemoSignal()); },
+                  [](T& s, int32_t v) { s.SetDemoSignal(TLibKorvexHWDemoSignal(v)); })
+        .Property("DemoAmplitude", [](const T& s) { return s.DemoAmplitude(); },
+                  [](T& s, double v) { s.SetDemoAmplitude(v); })
+        .Property("DemoFrequency", [](const T& s) { return s.DemoFrequency(); },
+                  [](T& s, double v) { s.SetDemoFrequency(v); })
+        .Property("DemoOffset", [](const T& s) { return s.DemoOffset(); }, [](T& s, double v) { s.SetDemoOffset(v); })
+        .Property("DemoSymmetry", [](const T& s) { return s.DemoSymmetry(); },
+                  [](T& s, double v) { s.SetDemoSymmetry(v); })
+        .Property("DemoPhase", [](const T& s) { return s.DemoPhase(); }, [](T& s, double v) { s.SetDemoPhase(v); })
+        .Property("DemoNoiseEnabled", [](const T& s) { return s.DemoNoiseEnabled(); },
+                  [](T& s, bool v) { s.SetDemoNoiseEnabled(v); });
+    return c;
+  }();
+  return &cls;
+}
+
+void TLibKorvexChannel::CreateObjects() {
+  TValidChannelKXData::CreateObjects();
+  if (IsDemo()) RegisterDemoItems();
+}
+
+void TLibKorvexChannel::RegisterDemoItems() {
+  TKxInterfaceItemListObjectForward* items = InterfaceItems();
+  const auto property = [&](const char* name, uint32_t text, bool enabled) {
+    auto* item = dynamic_cast<TKxPropertyObject*>(items->RegisterInterfaceItem(this, DemoItemName(name), text, kCategory));
+    if (item) item->SetVisible(enabled);
+    return item;
+  };
+  property("DemoSignal", 1049047, true);
+  if (TKxPropertyObject* p = property("DemoFrequency", 1048835, DemoHasFrequency())) {
+    p->AddAttributeFloatMin(0.01);
+    p->AddAttributeFloatMax(5e8);
+    p->AddAttributeKxUnit(UnitHertz);
+    p->AddAttributeAllowedSet(QList<double>{1, 5, 10, 50, 100, 500, 1000, 5000, 10000, 50000, 100000, 500000, 1000000,
+                                            5000000});
+  }
+  if (TKxPropertyObject* p = property("DemoAmplitude", 1048832, DemoHasAmplitude())) {
+    p->AddAttributeFloatMin(0);
+    p->AddAttributeFloatMax(1000);
+    p->AddAttributeKxUnit(UnitVolt);
+    p->AddAttributeAllowedSet(QList<double>{0, 0.1, 0.5, 1, 5, 10, 50, 100});
+  }
+  if (TKxPropertyObject* p = property("DemoOffset", 1048833, DemoHasOffset())) {
+    p->AddAttributeFloatMin(-1000);
+    p->AddAttributeFloatMax(1000);
+    p->AddAttributeKxUnit(UnitVolt);
+    p->AddAttributeAllowedSet(QList<double>{0, 0.1, 0.2, 0.4, 0.5, 1, 2, 4, 5, 10, 20, 40, 50});
+  }
+  if (TKxPropertyObject* p = property("DemoSymmetry", 1048830, DemoHasSymmetry())) {
+    QList<double> presets;
+    for (int i = 0; i <= 10; ++i) presets << i / 10.0;
+    p->AddAttributeAllowedSet(presets);
+    p->AddAttributeControlStepAlgorithm(csaFixed);
+    p->AddAttributeControlStepFloat(0.01);
+  }
+  if (TKxPropertyObject* p = property("DemoPhase", 1048836, DemoHasPhase())) {
+    QList<double> presets;
+    for (int i = 0; i < 8; ++i) presets << i / 8.0;
+    p->AddAttributeAllowedSet(presets);
+    p->AddAttributeControlStepAlgorithm(csaFixed);
+    p->AddAttributeControlStepFloat(1.0 / 72);
+  }
+  property("DemoNoiseEnabled", 1050229, DemoHasNoiseEnabled());
+}
+
+void TLibKorvexChannel::InitObjects() {
+  TValidChannelKXData::InitObjects();
+  if (!IsDemo()) return;
+  const auto next = OwnerHW()->GetNextInstrumentSettings();
+  const double length = next ? double(next->GetDataSize()) : 0;
+  // Two periods in a record.
+  if (length > 0) SetDemoFrequency(2 * next->GetSampleFrequency() / length);
+}
+
+void TLibKorvexChannel::SetDemoItemVisible(const QString& itemName, bool visible) {
+  TKxInterfaceItemObject* item = InterfaceItems()->InterfaceItemObjectOf(itemName);
+  if (!item) return;
+  // A value shown again is read afresh.
+  if (visible && !item->GetVisible()) InterfaceItems()->Changed(itemName);
+  item->SetVisible(visible);
+}
+
+void TLibKorvexChannel::UpdateDemoItems() {
+  TKxInterfaceItemListObjectForward* items = InterfaceItems();
+  items->HoldChanges();
+  SetDemoItemVisible(DemoItemName("DemoAmplitude"), DemoHasAmplitude());
+  SetDemoItemVisible(DemoItemName("DemoFrequency"), DemoHasFrequency());
+  SetDemoItemVisible(DemoItemName("DemoOffset"), DemoHasOffset());
+  SetDemoItemVisible(DemoItemName("DemoSymmetry"), DemoHasSymmetry());
+  SetDemoItemVisible(DemoItemName("DemoPhase"), DemoHasPhase());
+  SetDemoItemVisible(DemoItemName("DemoNoiseEnabled"), DemoHasNoiseEnabled());
+  items->ReleaseChanges();
+}
+
+// ---- storage ----
+
+uint32_t TLibKorvexChannel::SaveToIFFStreamInt(TIFFStream* AIFF, PChunkItem AChunk, uint32_t dwOptions) {
+  const uint32_t result = TValidChannelKXData::SaveToIFFStreamInt(AIFF, AChunk, dwOptions);
+  uint8_t record[kStoredSize] = {};
+  WriteAt<uint32_t>(record, 0, DemoSignal());
+  WriteAt<int32_t>(record, 4, DemoNoiseEnabled() ? -1 : 0);
+  WriteAt<double>(record, 8, DemoAmplitude());
+  WriteAt<double>(record, 16, DemoFrequency());
+  WriteAt<double>(record, 24, DemoOffset());
+  WriteAt<double>(record, 32, DemoSymmetry());
+  WriteAt<double>(record, 40, DemoPhase());
+  TIFFHelper(AIFF, AChunk).Write("HWDS", record, kStoredSize);
+  return result;
+}
+
+bool TLibKorvexChannel::LoadDemoSettings(TIFFStream* AIFF, PChunkItem AChunk) {
+  TIFFHelper h(AIFF, AChunk);
+  uint8_t record[kStoredSize];
+  if (h.GetSize("HWDS") != kStoredSize || !h.Read("HWDS", record, kStoredSize)) return false;
+  const uint32_t signal = ReadAt<uint32_t>(record, 0);
+  SetDemoSignal(signal <= uint32_t(kLibKorvexDemoSignalLast) ? TLibKorvexHWDemoSignal(signal) : hwdsNone);
+  if (DemoHasFrequency()) SetDemoFrequency(ReadAt<double>(record, 16));
+  if (DemoHasAmplitude()) SetDemoAmplitude(ReadAt<double>(record, 8));
+  if (DemoHasOffset()) SetDemoOffset(ReadAt<double>(record, 24));
+  if (DemoHasSymmetry()) SetDemoSymmetry(ReadAt<double>(record, 32));
+  if (DemoHasPhase()) SetDemoPhase(ReadAt<double>(record, 40));
+  SetDemoNoiseEnabled(ReadAt<int32_t>(record, 4) != 0);
+  if (IsDemo()) UpdateDemoItems();
+  return true;
+}
+
+// The older record: signal kind, frequency, amplitude, offset, phase in radians, noise, and from
+// 56 bytes on the symmetry; only the first 56 bytes have a meaning.
+bool TLibKorvexChannel::LoadLegacyDemoSettings(TIFFStream* AIFF, PChunkItem AChunk) {
+  TIFFHelper h(AIFF, AChunk);
+  const uint32_t size = h.GetSize("DCSI");
+  if (size < kLegacySize) return false;
+  uint8_t record[kLegacySizeWithSymmetry] = {};
+  if (h.ReadN("DCSI", record, std::min(size, kLegacySizeWithSymmetry)) < kLegacySize) return false;
+  switch (ReadAt<int32_t>(record, 0)) {
+    case 1: SetDemoSignal(hwdsSquare); break;
+    case 2: SetDemoSignal(hwdsTriangle); break;
+    default: SetDemoSignal(hwdsSine); break;
+  }
+  SetDemoFrequency(ReadAt<double>(record, 8));
+  SetDemoAmplitude(ReadAt<double>(record, 16));
+  SetDemoOffset(ReadAt<double>(record, 24));
+  SetDemoPhase(ReadAt<double>(record, 32) / (2 * std::numbers::pi));
+  SetDemoNoiseEnabled(ReadAt<double>(record, 40) > 0);
+  SetDemoSymmetry(size >= kLegacySizeWithSymmetry ? ReadAt<double>(record, 48) : 0.5);
+  return true;
+}
+
+uint32_t TLibKorvexChannel::LoadFromIFFStreamInt(TIFFStream* AIFF, PChunkItem AChunk, uint32_t dwOptions) {
+  const uint32_t result = TValidChannelKXData::LoadFromIFFStreamInt(AIFF, AChunk, dwOptions);
+  if (!LoadDemoSettings(AIFF, AChunk)) LoadLegacyDemoSettings(AIFF, AChunk);
+  return result;
+}
