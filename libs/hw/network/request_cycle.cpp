@@ -46,6 +46,14 @@ void sendWithoutWaiting(Korvex::Network::Connection& connection, uint32_t comman
   throwNetworkError(korvex_nw_connection_send_message(connection.handle(), request->handle()));
 }
 
+bool requestDone(Korvex::Network::Connection& connection, uint32_t command, const DataPacker* payload) {
+  try {
+    return !sendRequest(connection, command, payload)->isError();
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
 bool requestExact(Korvex::Network::Connection* connection, uint32_t command, const DataPacker& payload, void* out,
                   std::size_t size) {
   if (connection == nullptr) return false;

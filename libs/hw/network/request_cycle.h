@@ -25,6 +25,10 @@ std::unique_ptr<Korvex::Network::Message> sendRequest(Korvex::Network::Connectio
 void sendWithoutWaiting(Korvex::Network::Connection& connection, uint32_t command,
                         const DataPacker* payload = nullptr);
 
+// True when the server answered without an error flag; false for an error
+// reply and on any failure; never throws.
+bool requestDone(Korvex::Network::Connection& connection, uint32_t command, const DataPacker* payload = nullptr);
+
 // Asks and copies a reply payload of exactly `size` bytes to `out`. False,
 // with `out` untouched, without a connection, on any failure or for a reply
 // of another size; never throws.
