@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 
 #include "network/data_packer.h"
 #include "network/network_connection.h"
@@ -21,6 +22,9 @@ double requestTimeout(uint32_t command);
 // request is deleted on every path.
 std::unique_ptr<Korvex::Network::Message> sendRequest(Korvex::Network::Connection& connection, uint32_t command,
                                                       const DataPacker* payload = nullptr);
+// The same with raw payload bytes; throws std::length_error past 32 bits.
+std::unique_ptr<Korvex::Network::Message> sendRequest(Korvex::Network::Connection& connection, uint32_t command,
+                                                      std::span<const uint8_t> payload);
 // For requests whose reply comes back as a message event.
 void sendWithoutWaiting(Korvex::Network::Connection& connection, uint32_t command,
                         const DataPacker* payload = nullptr);
