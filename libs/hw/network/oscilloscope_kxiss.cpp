@@ -200,24 +200,28 @@ void HardwareOscilloscopeKXISS::setCombineMode(uint32_t mode) {
   serverDone(kCodeCombineActive, &active, 1);
 }
 
-void HardwareOscilloscopeKXISS::sendCombineOption(uint32_t code, bool value, bool stored,
-                                                  void (AbstractHardwareOscilloscope::*store)(bool)) {
-  if (value == stored) return;
+bool HardwareOscilloscopeKXISS::sendCombineOption(uint32_t code, bool value, bool stored) {
+  if (value == stored) return false;
   const uint8_t byte = value ? 1 : 0;
-  if (serverDone(code, &byte, 1)) (this->*store)(value);
+  return serverDone(code, &byte, 1);
 }
 
+// Stored by the base only once the server took the option.
 void HardwareOscilloscopeKXISS::setCombineOption1(bool value) {
-  sendCombineOption(kCodeCombineOption1, value, getCombineOption1(), &AbstractHardwareOscilloscope::setCombineOption1);
+  if (sendCombineOption(kCodeCombineOption1, value, getCombineOption1()))
+    AbstractHardwareOscilloscope::setCombineOption1(value);
 }
 void HardwareOscilloscopeKXISS::setCombineOption2(bool value) {
-  sendCombineOption(kCodeCombineOption2, value, getCombineOption2(), &AbstractHardwareOscilloscope::setCombineOption2);
+  if (sendCombineOption(kCodeCombineOption2, value, getCombineOption2()))
+    AbstractHardwareOscilloscope::setCombineOption2(value);
 }
 void HardwareOscilloscopeKXISS::setCombineOption3(bool value) {
-  sendCombineOption(kCodeCombineOption3, value, getCombineOption3(), &AbstractHardwareOscilloscope::setCombineOption3);
+  if (sendCombineOption(kCodeCombineOption3, value, getCombineOption3()))
+    AbstractHardwareOscilloscope::setCombineOption3(value);
 }
 void HardwareOscilloscopeKXISS::setCombineOption4(bool value) {
-  sendCombineOption(kCodeCombineOption4, value, getCombineOption4(), &AbstractHardwareOscilloscope::setCombineOption4);
+  if (sendCombineOption(kCodeCombineOption4, value, getCombineOption4()))
+    AbstractHardwareOscilloscope::setCombineOption4(value);
 }
 
 namespace {

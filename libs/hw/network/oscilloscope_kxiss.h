@@ -86,8 +86,8 @@ class HardwareOscilloscopeKXISS : public AbstractHardwareKXISS, public AbstractH
   const ChannelCache* cache(uint16_t channel) const;
   bool singleSegment() const { return startSegmentCount_.load() < 2; }
   bool askFlag(uint32_t command, const DataPacker& payload);
-  // Sends a combination option; the base stores it once the server took it.
-  void sendCombineOption(uint32_t code, bool value, bool stored, void (AbstractHardwareOscilloscope::*store)(bool));
+  // True when the option changes and the server took it.
+  bool sendCombineOption(uint32_t code, bool value, bool stored);
   bool serverDone(uint32_t code, const void* input, uint32_t inputSize);
   std::shared_ptr<StreamRings> rings() const;
 
