@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <limits>
+#include <thread>
 
 #include "network/data_packer.h"
 #include "network_scope_fixture.h"
@@ -295,6 +296,53 @@ TEST_F(NetworkScopeControl, EarthlockErrorsOfTheServerNameTheirChannel) {
   server.notify(0, KXISSDevEvent, WireBytes().u32(9).u32(0));
   ASSERT_TRUE(waitUntil([&] { return seen().size() == 2; }));
   EXPECT_EQ(seen(), (std::vector<std::pair<Event, uint32_t>>{{Event::EarthlockError, 1}, {Event::EarthlockError, 0}}));
+}
+
+}  // namespace
+}  // namespace korvex::hw::test
+
+namespace korvex::hw::test {
+namespace {
+
+// The network thread reports the loss while the hardware is still being
+// built; it must reach the hardware's event loop without touching the
+// half-built object (a race that ThreadSanitizer shows).
+TEST(NetworkScopeConstruction, AConnectionLostWhileOpeningEndsTheOpen) {
+  korvex_nw_init();
+  {
+    nw::sim::LoopbackServer server;
+    server.on(KXISSScpGetInfo, nw::sim::Reply::none());
+    auto connection = connectTo(server);
+    ASSERT_NE(connection, nullptr);
+    std::thread closer([&] {
+      server.waitForRequests(0, 1, std::chrono::seconds(5));
+      server.close(0);
+    });
+    EXPECT_THROW(HardwareOscilloscopeKXISS scope(connection), std::exception);
+    closer.join();
+  }
+  {
+    nw::sim::LoopbackServer server;
+    const uint32_t fx2 = createVerifierByKind(0x1002, OscilloscopeInfo{})->getVersion();
+    const std::vector<uint8_t> noCombination;
+    const auto instrument = WireBytes().raw(twoChannelDescription()).raw(verifierBlock(0x1002, fx2, {}));
+    server.on(KXISSScpGetInfo, nw::sim::Reply::data(scopeInfoReply(instrument, &noCombination)));
+    auto connection = connectTo(server);
+    ASSERT_NE(connection, nullptr);
+    // The loss arrives right behind the description, or before it.
+    std::thread closer([&] {
+      server.waitForRequests(0, 1, std::chrono::seconds(5));
+      server.close(0);
+    });
+    try {
+      HardwareOscilloscopeKXISS scope(connection);
+      EXPECT_TRUE(waitUntil([&] { return scope.isRemoved(); }));
+    } catch (const std::exception&) {
+      // Lost before the reply came back: nothing was opened.
+    }
+    closer.join();
+  }
+  korvex_nw_fini();
 }
 
 }  // namespace
