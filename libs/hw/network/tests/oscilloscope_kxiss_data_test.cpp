@@ -196,6 +196,21 @@ TEST_F(NetworkScopeData, OverflowIsReportedOncePerFullStart) {
   EXPECT_EQ(got(0, 1), std::vector<uint16_t>{0});
 }
 
+TEST_F(NetworkScopeData, AStartWithTheFlagKeepsTheRunOfTheFullStart) {
+  startIn(kMeasureModeStream, false);
+  notifyAndSettle(KXISSScpDataReady, dataReady(0, {kU16Flag, kU16Flag}));
+  notifyAndSettle(KXISSScpStreamData, records(4, {samples(0, 4)}));
+  server.on(KXISSScpStartEx, Reply::empty());
+  auto s = settings();
+  s.measureMode = kMeasureModeBlock;
+  s.channels[1].enabled = true;
+  ASSERT_TRUE(scope->start(s, true));
+  EXPECT_EQ(sent().back().command, KXISSScpStartEx);
+  EXPECT_EQ(scope->channelEnables(), (std::vector<bool>{true, false}));
+  EXPECT_EQ(read(0, 4), 4u);
+  EXPECT_EQ(got(0, 4), run(0, 4));
+}
+
 TEST_F(NetworkScopeData, ProbeTestResultsAreStoredPerChannel) {
   notifyAndSettle(KXISSScpProbelinkResult, WireBytes().u32(3).u8(2).u8(3).u8(1));
   EXPECT_EQ(count(Event::DataReady), 1u);
