@@ -1,8 +1,6 @@
 #include "network/generator_description.h"
 
 #include <algorithm>
-#include <cstring>
-#include <stdexcept>
 
 #include "network/kxiss_records.h"
 #include "network/verifier_by_kind.h"
@@ -64,33 +62,18 @@ void readGeneratorDescription(DataUnpacker& reader, GeneratorInfo& info) {
   info.burstSampleCountMin = d.readU64();
   info.burstSegmentCountMax = d.readU64();
   info.phaseSignalTypes = d.readU32();
-  // Appended as their bytes arrive, so a large count reserves nothing.
-  for (uint16_t i = 0; i < inputs; ++i) {
-    DataUnpacker block = reader.readNested();
-    auto io = readTriggerIoInfo(block);
-    info.triggerInputs.push_back({io.id, std::move(io.name), io.mask});
-  }
-  for (uint16_t i = 0; i < outputs; ++i) {
-    DataUnpacker block = reader.readNested();
-    auto io = readTriggerIoInfo(block);
-    info.triggerOutputs.push_back({io.id, std::move(io.name), io.mask});
-  }
+  appendTriggerIoBlocks(reader, inputs, info.triggerInputs);
+  appendTriggerIoBlocks(reader, outputs, info.triggerOutputs);
 }
 
 std::shared_ptr<AbstractHardwareGeneratorVerify> createGeneratorVerifierFromBlock(DataUnpacker& reader,
                                                                                   const GeneratorInfo& info) {
-  DataUnpacker block = reader.readNested();
-  const uint32_t kind = block.readU32();
-  const uint32_t version = block.readU32();
-  const uint32_t length = block.readU32();
-  const auto data = block.viewRaw(length);
+  const VerifierBlock block = readVerifierBlock(reader);
   // The network verifier needs the generator's connection; the generator
   // builds its own.
-  if (kind == kNetworkGeneratorVerifierKind) return nullptr;
-  auto verifier = createVerifierByKind(kind, info);
-  if (!verifier || verifier->getVersion() != version) return nullptr;
-  if (verifier->getDataSize() != length) throw std::runtime_error("Verify data size doesn't match!!!");
-  if (void* state = verifier->getData(); state != nullptr && length != 0) std::memcpy(state, data.data(), length);
+  if (block.kind == kNetworkGeneratorVerifierKind) return nullptr;
+  auto verifier = createVerifierByKind(block.kind, info);
+  if (!verifier || !loadVerifierState(*verifier, block)) return nullptr;
   return verifier;
 }
 
