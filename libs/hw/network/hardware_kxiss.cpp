@@ -24,11 +24,16 @@ constexpr uint16_t kServerInvalidRequest = 7;
 
 AbstractHardwareKXISS::AbstractHardwareKXISS(std::shared_ptr<NetworkConnection> connection)
     : connection_(std::move(connection)) {
-  // The network thread only posts: all handling runs on the event loop.
-  connection_->setEventHandler([this](NetworkConnection::Event event, const NetworkConnection::EventData& data) {
+  // The network thread only posts: all handling runs on the event loop. The
+  // loop is found here, once: reaching it through the virtual base from the
+  // network thread would read the object's type while it is still being
+  // built or already torn down. Jobs run only while the loop runs, between
+  // the end of construction and the start of destruction.
+  EventLoop* loop = &eventLoop();
+  connection_->setEventHandler([this, loop](NetworkConnection::Event event, const NetworkConnection::EventData& data) {
     if (event == NetworkConnection::MessageArrived) {
       auto message = std::get<std::shared_ptr<const Message>>(data);
-      eventLoop().post([this, message] {
+      loop->post([this, message] {
         try {
           handleMessage(*message);
         } catch (const std::exception&) {
@@ -36,7 +41,7 @@ AbstractHardwareKXISS::AbstractHardwareKXISS(std::shared_ptr<NetworkConnection> 
         }
       });
     } else if (event == NetworkConnection::Closed) {
-      eventLoop().post([this] { setRemoved(); });
+      loop->post([this] { setRemoved(); });
     }
   });
 }

@@ -3,6 +3,7 @@
 #include <mutex>
 #include <utility>
 
+#include "network/generator_kxiss.h"
 #include "network/oscilloscope_kxiss.h"
 
 namespace korvex::hw {
@@ -14,7 +15,9 @@ KXISSHardwareFactories gFactories{
     [](std::shared_ptr<Korvex::Network::Connection> connection) -> std::shared_ptr<AbstractHardwareOscilloscope> {
       return std::make_shared<HardwareOscilloscopeKXISS>(std::move(connection));
     },
-    {}};
+    [](std::shared_ptr<Korvex::Network::Connection> connection) -> std::shared_ptr<AbstractHardwareGenerator> {
+      return std::make_shared<HardwareGeneratorKXISS>(std::move(connection));
+    }};
 
 }  // namespace
 

@@ -1,5 +1,5 @@
 // How the server turns an opened instrument connection into hardware: the
-// network oscilloscope unless replaced; tests install fakes.
+// network oscilloscope and generator unless replaced; tests install fakes.
 #pragma once
 
 #include <functional>

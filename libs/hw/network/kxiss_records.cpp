@@ -1,6 +1,8 @@
 #include "network/kxiss_records.h"
 
 #include <bit>
+#include <cstring>
+#include <stdexcept>
 
 namespace korvex::hw {
 
@@ -33,6 +35,23 @@ TriggerIoInfo readTriggerIoInfo(DataUnpacker& reader) {
   info.name = reader.readString();
   info.mask = reader.readU64();
   return info;
+}
+
+VerifierBlock readVerifierBlock(DataUnpacker& reader) {
+  DataUnpacker block = reader.readNested();
+  VerifierBlock verifier;
+  verifier.kind = block.readU32();
+  verifier.version = block.readU32();
+  verifier.state = block.viewRaw(block.readU32());
+  return verifier;
+}
+
+bool loadVerifierState(AbstractHardwareVerify& verifier, const VerifierBlock& block) {
+  if (verifier.getVersion() != block.version) return false;
+  if (verifier.getDataSize() != block.state.size()) throw std::runtime_error("Verify data size doesn't match!!!");
+  if (void* state = verifier.getData(); state != nullptr && !block.state.empty())
+    std::memcpy(state, block.state.data(), block.state.size());
+  return true;
 }
 
 void packTriggerInputSetting(DataPacker& packer, const TriggerInputSettings& setting) {

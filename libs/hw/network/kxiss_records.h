@@ -3,10 +3,13 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "hardware/hardware_root.h"
 #include "hardware/settings_records.h"
+#include "hardware/verifiers/hardware_verify.h"
 #include "network/data_packer.h"
 #include "network/data_unpacker.h"
 
@@ -26,6 +29,29 @@ struct TriggerIoInfo {
   uint64_t mask = 0;
 };
 TriggerIoInfo readTriggerIoInfo(DataUnpacker& reader);
+// Reads count blocks, each one description, onto the end of the list (of
+// trigger input or output records). Entries are appended as their bytes
+// arrive, so a large count reserves nothing.
+template <typename Info>
+void appendTriggerIoBlocks(DataUnpacker& reader, uint16_t count, std::vector<Info>& list) {
+  for (uint16_t i = 0; i < count; ++i) {
+    DataUnpacker block = reader.readNested();
+    auto io = readTriggerIoInfo(block);
+    list.push_back({io.id, std::move(io.name), io.mask});
+  }
+}
+
+// A verifier block: kind, version and the verifier's state.
+struct VerifierBlock {
+  uint32_t kind = 0;
+  uint32_t version = 0;
+  std::span<const uint8_t> state;
+};
+VerifierBlock readVerifierBlock(DataUnpacker& reader);
+// False when the verifier is of another version than the block. Throws
+// std::runtime_error "Verify data size doesn't match!!!" when the state is not
+// exactly the verifier's; otherwise copies it in.
+bool loadVerifierState(AbstractHardwareVerify& verifier, const VerifierBlock& block);
 
 // An enumeration value as one byte; its none value travels as 255.
 uint8_t wireEnum(int32_t value, int32_t none);

@@ -1,7 +1,6 @@
 #include "network/oscilloscope_description.h"
 
 #include <algorithm>
-#include <cstring>
 #include <exception>
 #include <stdexcept>
 
@@ -84,31 +83,17 @@ void readOscilloscopeDescription(DataUnpacker& reader, OscilloscopeInfo& info) {
   uint16_t inputs = 0;
   uint16_t outputs = 0;
   readHeader(description.readNested(), info, channels, inputs, outputs);
-  // Entries are appended as their bytes arrive, so a large count reserves nothing.
+  // Appended as their bytes arrive, so a large count reserves nothing.
   for (uint16_t i = 0; i < channels; ++i) info.channels.push_back(readChannel(description.readNested()));
-  for (uint16_t i = 0; i < inputs; ++i) {
-    DataUnpacker block = description.readNested();
-    auto io = readTriggerIoInfo(block);
-    info.triggerInputs.push_back({io.id, std::move(io.name), io.mask});
-  }
-  for (uint16_t i = 0; i < outputs; ++i) {
-    DataUnpacker block = description.readNested();
-    auto io = readTriggerIoInfo(block);
-    info.triggerOutputs.push_back({io.id, std::move(io.name), io.mask});
-  }
+  appendTriggerIoBlocks(description, inputs, info.triggerInputs);
+  appendTriggerIoBlocks(description, outputs, info.triggerOutputs);
 }
 
 std::shared_ptr<AbstractHardwareOscilloscopeVerify> createVerifierFromBlock(DataUnpacker& reader,
                                                                             const OscilloscopeInfo& info) {
-  DataUnpacker block = reader.readNested();
-  const uint32_t kind = block.readU32();
-  const uint32_t version = block.readU32();
-  const uint32_t length = block.readU32();
-  const auto data = block.viewRaw(length);
-  auto verifier = createVerifierByKind(kind, info);
-  if (!verifier || verifier->getVersion() != version) return nullptr;
-  if (verifier->getDataSize() != length) throw std::runtime_error("Verify data size doesn't match!!!");
-  if (void* state = verifier->getData(); state != nullptr && length != 0) std::memcpy(state, data.data(), length);
+  const VerifierBlock block = readVerifierBlock(reader);
+  auto verifier = createVerifierByKind(block.kind, info);
+  if (!verifier || !loadVerifierState(*verifier, block)) return nullptr;
   return verifier;
 }
 

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstring>
 #include <exception>
+#include <stdexcept>
 
 #include "network/kxiss_codes.h"
 #include "network/network_error.h"
@@ -16,12 +17,22 @@ namespace {
 
 std::atomic<double> gTimeoutOverride{0.0};
 
-std::unique_ptr<Message> newRequest(uint32_t command, const DataPacker* payload) {
+std::unique_ptr<Message> newRequest(uint32_t command, const void* data, uint32_t size) {
   korvex_nw_message* handle = nullptr;
-  const auto size = payload != nullptr ? uint32_t(payload->data().size()) : 0u;
-  throwNetworkError(
-      korvex_nw_message_new_request(command, size, size != 0 ? payload->data().data() : nullptr, &handle));
+  throwNetworkError(korvex_nw_message_new_request(command, size, size != 0 ? data : nullptr, &handle));
   return std::make_unique<Message>(handle);
+}
+
+std::unique_ptr<Message> newRequest(uint32_t command, const DataPacker* payload) {
+  if (payload == nullptr) return newRequest(command, nullptr, 0);
+  return newRequest(command, payload->data().data(), uint32_t(payload->data().size()));
+}
+
+std::unique_ptr<Message> await(Korvex::Network::Connection& connection, uint32_t command, const Message& request) {
+  korvex_nw_message* reply = nullptr;
+  throwNetworkError(korvex_nw_connection_send_message_and_wait_for_response(connection.handle(), request.handle(),
+                                                                            &reply, requestTimeout(command)));
+  return std::make_unique<Message>(reply);
 }
 
 }  // namespace
@@ -33,17 +44,26 @@ double requestTimeout(uint32_t command) {
 
 std::unique_ptr<Message> sendRequest(Korvex::Network::Connection& connection, uint32_t command,
                                      const DataPacker* payload) {
-  const auto request = newRequest(command, payload);
-  const double timeout = requestTimeout(command);
-  korvex_nw_message* reply = nullptr;
-  throwNetworkError(korvex_nw_connection_send_message_and_wait_for_response(connection.handle(),
-                                                                            request->handle(), &reply, timeout));
-  return std::make_unique<Message>(reply);
+  return await(connection, command, *newRequest(command, payload));
+}
+
+std::unique_ptr<Message> sendRequest(Korvex::Network::Connection& connection, uint32_t command,
+                                     std::span<const uint8_t> payload) {
+  if (payload.size() > 0xFFFFFFFFu) throw std::length_error("Payload too large");
+  return await(connection, command, *newRequest(command, payload.data(), uint32_t(payload.size())));
 }
 
 void sendWithoutWaiting(Korvex::Network::Connection& connection, uint32_t command, const DataPacker* payload) {
   const auto request = newRequest(command, payload);
   throwNetworkError(korvex_nw_connection_send_message(connection.handle(), request->handle()));
+}
+
+bool requestDone(Korvex::Network::Connection& connection, uint32_t command, const DataPacker* payload) {
+  try {
+    return !sendRequest(connection, command, payload)->isError();
+  } catch (const std::exception&) {
+    return false;
+  }
 }
 
 bool requestExact(Korvex::Network::Connection* connection, uint32_t command, const DataPacker& payload, void* out,

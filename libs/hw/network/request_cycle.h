@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 
 #include "network/data_packer.h"
 #include "network/network_connection.h"
@@ -21,9 +22,16 @@ double requestTimeout(uint32_t command);
 // request is deleted on every path.
 std::unique_ptr<Korvex::Network::Message> sendRequest(Korvex::Network::Connection& connection, uint32_t command,
                                                       const DataPacker* payload = nullptr);
+// The same with raw payload bytes; throws std::length_error past 32 bits.
+std::unique_ptr<Korvex::Network::Message> sendRequest(Korvex::Network::Connection& connection, uint32_t command,
+                                                      std::span<const uint8_t> payload);
 // For requests whose reply comes back as a message event.
 void sendWithoutWaiting(Korvex::Network::Connection& connection, uint32_t command,
                         const DataPacker* payload = nullptr);
+
+// True when the server answered without an error flag; false for an error
+// reply and on any failure; never throws.
+bool requestDone(Korvex::Network::Connection& connection, uint32_t command, const DataPacker* payload = nullptr);
 
 // Asks and copies a reply payload of exactly `size` bytes to `out`. False,
 // with `out` untouched, without a connection, on any failure or for a reply

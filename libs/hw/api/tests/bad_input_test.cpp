@@ -18,6 +18,10 @@
 #include "libkorvex-hw.h"
 #include "network/request_cycle.h"
 #include "network/tests/fake_network_instruments.h"
+#include "network/tests/generator_description_bytes.h"
+#include "network/tests/oscilloscope_description_bytes.h"
+#include "network/verifier_by_kind.h"
+#include "hardware/verifiers/oscilloscope_verify.h"
 #include "network/tests/kxiss_server_script.h"
 #include "network/tests/kxiss_test_support.h"
 
@@ -454,6 +458,56 @@ TEST_F(ApiTest, RandomArgumentsOnNetworkHandlesGiveAStatus) {
   }
   for (const korvex_hw_handle h : fixed) korvex_hw_object_close(h);
   setRequestTimeoutOverrideForTesting(0);
+}
+
+// Network instruments built from a server's descriptions, while their server
+// answers every request and after their connections are lost: each call then
+// fails at once instead of waiting for a reply.
+TEST_F(ApiTest, RandomArgumentsOnNetworkInstrumentsGiveAStatus) {
+  test::ScriptedKXISSServer remote(
+      std::vector<test::DeviceRecord>{{.serialNumber = 8101, .types = 0b11, .availableTypes = 0b11}});
+  const uint32_t fx2 = createVerifierByKind(0x1002, OscilloscopeInfo{})->getVersion();
+  const std::vector<uint8_t> noCombination;
+  // Verifications get their value back, everything else an empty reply.
+  for (uint32_t code = KXISSScpVerifyRecordLength; code <= KXISSGenAmplitudeRangeChanged; ++code) {
+    remote.on(code, [](const nw::sim::Request& r) {
+      return r.payload.size() >= 8 ? nw::sim::Reply::data({r.payload.begin(), r.payload.begin() + 8})
+                                   : nw::sim::Reply::empty();
+    });
+  }
+  remote.on(KXISSScpGetInfo, nw::sim::Reply::data(test::scopeInfoReply(
+                                 test::WireBytes().raw(test::twoChannelDescription()).raw(
+                                     test::verifierBlock(0x1002, fx2, {})),
+                                 &noCombination)));
+  remote.on(KXISSGenGetInfo, nw::sim::Reply::data(test::generatorInfoReply(test::generatorDescription(),
+                                                                            test::verifierBlock(0x2003, 5, {}))));
+  remote.on(KXISSDevObjectIo, nw::sim::Reply::error(6));
+  korvex_hw_handle server = 0;
+  ASSERT_TRUE(korvex_hw_network_servers_add(remote.url().c_str(), 0xFFFFFFFFu, &server));
+  ASSERT_TRUE(korvex_hw_server_connect(server, false));
+  const korvex_hw_handle item = itemHandle(8101);
+  const korvex_hw_handle scope = korvex_hw_devicelistitem_open_oscilloscope(item);
+  const korvex_hw_handle generator = korvex_hw_devicelistitem_open_generator(item);
+  ASSERT_NE(scope, 0u);
+  ASSERT_NE(generator, 0u);
+
+  std::vector<Call> calls = oscilloscopeCalls();
+  for (auto more : {oscilloscopeChannelCalls(), generatorCalls()}) calls.insert(calls.end(), more.begin(), more.end());
+  Arguments args;
+  const auto round = [&] {
+    for (size_t i = 0; i < calls.size(); ++i) {
+      calls[i](args.rng() % 2 == 0 ? scope : generator, args);
+      EXPECT_TRUE(isKnownStatus(korvex_hw_get_last_status())) << "call " << i << " status "
+                                                             << korvex_hw_get_last_status();
+    }
+  };
+  for (int i = 0; i < 10; ++i) round();
+  for (std::size_t connection = 1; connection < remote.connectionCount(); ++connection) remote.close(connection);
+  EXPECT_TRUE(eventually([&] { return korvex_hw_object_is_removed(scope) && korvex_hw_object_is_removed(generator); }));
+  const auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < 10; ++i) round();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+  for (const korvex_hw_handle h : {scope, generator, item, server}) korvex_hw_object_close(h);
 }
 
 using SimulatedFx2BadInputTest = usb_testing::Fx2ScopePublicTest;

@@ -1,19 +1,26 @@
 // The KXISS readers on arbitrary payloads: each either reads or throws
 // std::out_of_range (a verifier block of a known kind with a state of the
-// wrong size throws std::runtime_error).
+// wrong size throws std::runtime_error). Sample records are also written into
+// small stream rings, as the oscilloscope does with streamed data.
 #include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <stdexcept>
+#include <vector>
 
 #include "network/device_list_item_kxiss.h"
+#include "network/generator_description.h"
 #include "network/kxiss_records.h"
 #include "network/oscilloscope_description.h"
+#include "network/scope_notifications.h"
+#include "network/stream_rings.h"
 #include "network/verifier_by_kind.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   using korvex::hw::DataUnpacker;
-  for (int start = 0; start < 12; ++start) {
+  // The instrument's channel count comes from the input too.
+  const auto channels = uint16_t(size % 5);
+  for (int start = 0; start < 18; ++start) {
     DataUnpacker reader(data, size);
     try {
       switch (start) {
@@ -33,6 +40,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
           korvex::hw::applyCombination(reader, korvex::hw::createVerifierByKind(0x1000, info), members);
           break;
         }
+        case 12: korvex::hw::readDataReady(reader, channels); break;
+        case 13: korvex::hw::readTriggered(reader, channels, size % 3); break;
+        case 14: korvex::hw::readProbelinkResults(reader, channels); break;
+        case 15: {
+          korvex::hw::SampleRecordReader records(reader);
+          korvex::hw::StreamRings rings(std::vector<bool>(channels, true), std::vector<uint32_t>(channels, 2), 3, 64);
+          for (uint16_t j = 0; j < records.recordCount(); ++j) rings.write(j, records.next());
+          break;
+        }
+        case 16: { korvex::hw::GeneratorInfo info; korvex::hw::readGeneratorDescription(reader, info); break; }
+        case 17: { korvex::hw::GeneratorInfo info; korvex::hw::createGeneratorVerifierFromBlock(reader, info); break; }
         // A device record as a server lists it; the item needs no server to read it.
         default: korvex::hw::DeviceListItemKXISS(nullptr, reader); break;
       }
