@@ -163,7 +163,9 @@ bool TWAVStreamFormat::StartChunk(int32_t AIndex) {
     return written;
   });
   if (!ok) {
-    e.Data = e.Riff = nullptr;
+    // The file holds this chunk alone: without it there is nothing a reader could open.
+    Release(e);
+    DiscardFile(AIndex);
     return false;
   }
   e.OutputType = type;

@@ -18,7 +18,9 @@ struct TWaveContents {
   double time = 0;
 };
 // Strict: the "RIFF" size is the file's length less 8 and every chunk lies inside it.
-TWaveContents WalkWave(const QByteArray& file);
+// Tolerant (a file whose writer was killed): the chunks are read by their own sizes as far as the
+// file holds them, and a cut chunk ends the walk.
+TWaveContents WalkWave(const QByteArray& file, bool tolerant = false);
 
 struct TMatElement {
   std::vector<int32_t> dataDims;
@@ -31,5 +33,12 @@ struct TMatContents {
   std::vector<std::string> fields;
   std::vector<TMatElement> elements;
 };
-// Strict: "tpd" ends the file exactly, every element count matches its content.
-TMatContents WalkMat(const QByteArray& file);
+// Strict: "tpd" ends the file exactly, every element count matches its content. Tolerant: the
+// elements are read as far as the file holds them, a Data element by its own count.
+TMatContents WalkMat(const QByteArray& file, bool tolerant = false);
+
+// The counters (sample values) of each source of a stream file, in order. sources is the number
+// of sources in the file; type is the file type ID. Tolerant as above; a CSV file then loses a
+// cut last line and a binary file a cut frame.
+std::vector<std::vector<int64_t>> CountersOfFile(uint32_t type, const QByteArray& file, int sources, bool tolerant,
+                                                 std::string& error);

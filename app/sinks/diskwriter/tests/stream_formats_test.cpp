@@ -315,3 +315,42 @@ TEST_F(StreamSettings, FormatOptionsLoadWithinTheirRanges) {
 }
 
 }  // namespace
+
+namespace {
+
+uint32_t WordAt(QFile& f, qint64 pos) {
+  uint32_t v = 0;
+  f.seek(pos);
+  f.read(reinterpret_cast<char*>(&v), 4);
+  return v;
+}
+
+TEST_F(StreamFormats, WavRefusesAContinuationPastFourGiB) {
+  auto w = Writer(2);
+  auto a = Source(0x800, 1000);
+  w->ConnectSource(a.get());
+  Block({a.get()}, 1000, kFirstBlock);
+  // The open file made to hold nearly 4 GiB of samples (sparse), as a long stream would.
+  const uint32_t big = 4294966000u;
+  {
+    QFile f(target.Path(QStringLiteral("meas_01_000.wav")));
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_EQ(WordAt(f, 36), 0x61746164u);  // "data"
+    f.seek(40);
+    f.write(reinterpret_cast<const char*>(&big), 4);
+    const uint32_t riff = 4 + 24 + 8 + big;
+    f.seek(4);
+    f.write(reinterpret_cast<const char*>(&riff), 4);
+    ASSERT_TRUE(f.resize(8 + qint64(riff)));
+  }
+  // The writer itself would split before (the file would pass its size limit); the format still
+  // refuses the block from its exact size instead of wrapping the 32-bit sizes.
+  Fill(a.get(), 1000, counter);
+  EXPECT_FALSE(w->StreamFormat()->AppendData(0));
+  QFile f(target.Path(QStringLiteral("meas_01_000.wav")));
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_EQ(WordAt(f, 40), big);
+  EXPECT_EQ(f.size(), 8 + 4 + 24 + 8 + qint64(big));
+}
+
+}  // namespace
