@@ -225,6 +225,14 @@ TEST_F(DiskWriterRouting, TemporaryFilesTakeTheirFinalNameWhenClosed) {
   EXPECT_EQ(Files(), QStringList({"meas_01_000.csv"}));
 }
 
+TEST_F(DiskWriterRouting, RefusesABaseNameInAMissingFolder) {
+  auto w = Writer(4);
+  EXPECT_FALSE(w->SetBaseFileNameCheck(target.Path(QStringLiteral("missing/meas")), false));
+  EXPECT_EQ(w->BaseFileName(), Base());
+  EXPECT_TRUE(w->SetBaseFileNameCheck(target.Path(QStringLiteral("other")), false));
+  EXPECT_EQ(w->BaseFileName(), target.Path(QStringLiteral("other")));
+}
+
 TEST_F(DiskWriterRouting, RefusesAFormatIndexOutsideTheList) {
   auto w = Writer(4);
   EXPECT_FALSE(w->SetFormatIndex(7));

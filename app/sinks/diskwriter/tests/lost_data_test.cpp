@@ -87,6 +87,14 @@ constexpr int kRounds = 10;
 constexpr int kSamples = 7;  // odd, so odd block sizes meet every padding rule
 constexpr int64_t kCounterBase = 10000;
 constexpr int kKilledRounds = 1000;
+// Sized to a few minutes of CI on two cores, also in the sanitizer build.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int64_t kSweepPoints = 12;
+constexpr unsigned kKillSeeds = 6;
+#else
+constexpr int64_t kSweepPoints = 60;
+constexpr unsigned kKillSeeds = 25;
+#endif
 
 class LostData : public DiskWriterFixture {
  protected:
@@ -175,7 +183,7 @@ TEST_F(LostData, RefusedWritesAtAnyOffsetLoseNothingReported) {
     std::string error;
     ASSERT_EQ(Recovered(sc, clean.path(), false, error), accepted) << sc.Name() << " " << error;
     const int64_t total = probe.used, calls = probe.calls;
-    for (int64_t point = 0; point < total + calls; point += std::max<int64_t>(1, (total + calls) / 60)) {
+    for (int64_t point = 0; point < total + calls; point += std::max<int64_t>(1, (total + calls) / kSweepPoints)) {
       TFakeDisk disk;
       if (point < total)
         disk.capacity = point;
@@ -258,7 +266,7 @@ TEST_F(LostData, AFileSizeLimitOfTheSystemDisconnectsWithoutLoss) {
 TEST_F(LostData, AKilledWriterLeavesEveryBlockButTheLast) {
   for (const TScenario& sc : Scenarios()) {
     if (!sc.streams) continue;
-    for (unsigned seed = 1; seed <= 25; ++seed) {
+    for (unsigned seed = 1; seed <= kKillSeeds; ++seed) {
       QTemporaryDir folder(ScratchTemplate());
       int pipeFds[2];
       ASSERT_EQ(pipe(pipeFds), 0);
