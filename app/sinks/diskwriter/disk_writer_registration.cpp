@@ -3,6 +3,7 @@
 #include "signals/signal_registry.h"
 #include "sinks/diskwriter/bin_stream_format.h"
 #include "sinks/diskwriter/csv_stream_format.h"
+#include "sinks/diskwriter/disk_writer_form.h"
 #include "sinks/diskwriter/disk_writer_sink.h"
 #include "sinks/diskwriter/mat_stream_format.h"
 #include "sinks/diskwriter/wav_stream_format.h"
@@ -28,6 +29,7 @@ void RegisterStreamFormats() {
 
 void RegisterDiskWriterClasses() {
   RegisterStreamFormats();
+  InstallDiskWriterForm();
   if (!StreamFormatClasses().empty())
     RegisterLocalSignal(SignalClassOf<TSinkDiskWriter>(), kTextDiskWriter, signal_kind::Sink, kImageDiskWriter,
                         {kCategorySinks});

@@ -33,6 +33,11 @@ constexpr uint32_t kLayoutChanges = change::OutputRange | change::SampleFrequenc
 const uint32_t kStdUserFileSizeLimits[] = {1000000, 10000000, 100000000, 1000000000, 2000000000, 4000000000u, 0};
 }  // namespace
 
+std::function<QObject*(TSinkDiskWriter*)>& TSinkDiskWriter::ControlWindowRunner() {
+  static std::function<QObject*(TSinkDiskWriter*)> runner;
+  return runner;
+}
+
 std::function<void(TSinkDiskWriter*)>& TSinkDiskWriter::ModalControlWindowRunner() {
   static std::function<void(TSinkDiskWriter*)> runner;
   return runner;
@@ -61,6 +66,8 @@ TSinkDiskWriter::TSinkDiskWriter(IInterface* controller)
 TSinkDiskWriter::~TSinkDiskWriter() { ReleaseFormat(); }
 
 void TSinkDiskWriter::BeforeDestruction() {
+  delete FDiskWriterForm.data();
+  OnChange = nullptr;
   ReleaseFormat();
   FWindow.reset();
   TCustomSink::BeforeDestruction();
@@ -501,6 +508,16 @@ intptr_t TSinkDiskWriter::HandleMessage(const TMessage& message) {
   return 0;
 }
 
+void TSinkDiskWriter::ShowControlWindow() {
+  if (FDiskWriterForm) return;
+  if (ControlWindowRunner()) FDiskWriterForm = ControlWindowRunner()(this);
+}
+
 void TSinkDiskWriter::ShowModalControlWindow() {
+  delete FDiskWriterForm.data();
   if (ModalControlWindowRunner()) ModalControlWindowRunner()(this);
+}
+
+void TSinkDiskWriter::DiskWriterFormDestroyed(QObject* form) {
+  if (FDiskWriterForm == form) FDiskWriterForm = nullptr;
 }

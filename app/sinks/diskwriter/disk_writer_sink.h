@@ -10,6 +10,7 @@
 #include "sinks/datafiles/file_routines.h"
 #include "sinks/diskwriter/stream_format.h"
 
+#include <QPointer>
 #include <QRect>
 #include <QStringList>
 
@@ -79,9 +80,13 @@ class TSinkDiskWriter : public TCustomSink, public virtual IDiskWriter {
   bool AutoDisconnectSources();
   void CloseFiles();
   void StoreMaxReset();
-  // Asks for a base file name; the control window installs the dialog that does it.
+  // The control window: shown without modality, or modally to ask for a base file name (an open
+  // modeless one closes first). The window installs the runners that make it.
+  void ShowControlWindow();
   void ShowModalControlWindow();
+  static std::function<QObject*(TSinkDiskWriter* writer)>& ControlWindowRunner();
   static std::function<void(TSinkDiskWriter* writer)>& ModalControlWindowRunner();
+  void DiskWriterFormDestroyed(QObject* form);
 
   std::function<void(TSinkDiskWriter* sender)> OnChange;
 
@@ -135,6 +140,7 @@ class TSinkDiskWriter : public TCustomSink, public virtual IDiskWriter {
   bool FAllChunksInOne = false;
   std::vector<uint32_t> FStdUserFileSizeLimits;
   bool FDisconnectionMessagePending = false;
+  QPointer<QObject> FDiskWriterForm;
   bool FControlWindowAlwaysOnTop = true;
   QRect FControlWindowLocation;
 };

@@ -16,17 +16,23 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <utility>
 
 class DiskWriterFixture : public ::testing::Test {
  protected:
   void SetUp() override {
     RegisterStreamFormats();
     savedFactory_ = StreamFileFactory();
+    // Without a window a writer that lacks a name asks nobody; the window tests install theirs.
+    savedModal_ = std::exchange(TSinkDiskWriter::ModalControlWindowRunner(), nullptr);
+    savedModeless_ = std::exchange(TSinkDiskWriter::ControlWindowRunner(), nullptr);
     SetMessagePresenter([this](TMessageKind, const QString& text) { messages << text; });
   }
   void TearDown() override {
     made.HideAll();
     StreamFileFactory() = savedFactory_;
+    TSinkDiskWriter::ModalControlWindowRunner() = savedModal_;
+    TSinkDiskWriter::ControlWindowRunner() = savedModeless_;
     SetMessagePresenter({});
   }
 
@@ -80,4 +86,6 @@ class DiskWriterFixture : public ::testing::Test {
 
  private:
   TStreamFileFactory savedFactory_;
+  std::function<void(TSinkDiskWriter*)> savedModal_;
+  std::function<QObject*(TSinkDiskWriter*)> savedModeless_;
 };
