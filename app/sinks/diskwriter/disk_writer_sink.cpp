@@ -262,9 +262,9 @@ QString TSinkDiskWriter::GenerateFileName(const QString& wsBaseFileName, int32_t
   return name + QLatin1Char('.') + (FStreamFormat ? FStreamFormat->Extension() : QString());
 }
 
-QString TSinkDiskWriter::GetSourceFileName(int32_t AIndex) const {
+QString TSinkDiskWriter::GetSourceFileName(int32_t AIndex) {
   const size_t i = size_t(std::max(AIndex, 0));
-  const ComPtr<ISource> source = const_cast<TSinkDiskWriter*>(this)->GetSource(int32_t(i));
+  const ComPtr<ISource> source = GetSource(int32_t(i));
   const QString name = GenerateFileName(FBaseFileName, FNextFileNumbers[i], FSourceNumbers[i], FNextChunkNumbers[i],
                                         source ? source->GetDateTime() : 0);
   if ((FFileNameOptions & FileNameOptionBit(fnoNumber)) || !FStreamFormat) return name;

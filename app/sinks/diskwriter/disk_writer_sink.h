@@ -74,7 +74,7 @@ class TSinkDiskWriter : public TCustomSink, public virtual IDiskWriter {
   // dateTime in days; 0 stands for now.
   QString GenerateFileName(const QString& wsBaseFileName, int32_t nFileNumber, int32_t nSrcNumber, int32_t nChunkNumber,
                            double ADateTime) const;
-  virtual QString GetSourceFileName(int32_t AIndex) const;
+  virtual QString GetSourceFileName(int32_t AIndex);
 
   bool AutoDisconnectSource(ISource* ASource);
   bool AutoDisconnectSources();

@@ -56,7 +56,10 @@ uint32_t TSinkDiskWriter::LoadFromIFFStreamInt(TIFFStream* AIFF, PChunkItem AChu
   else
     FControlWindowLocation = QRect();
   const QString name = helper.ReadWS("FINA", FBaseFileName);
-  if (!name.isEmpty() && !SetBaseFileNameCheck(name, true)) ShowModalControlWindow();
+  if (!name.isEmpty() && !SetBaseFileNameCheck(name, true))
+    ShowModalControlWindow();
+  else if (helper.ReadLongBool("SHOW", false))
+    ShowControlWindow();
   return result;
 }
 
@@ -81,6 +84,7 @@ uint32_t TSinkDiskWriter::SaveToIFFStreamInt(TIFFStream* AIFF, PChunkItem AChunk
     helper.WriteWord("SPPI", 96);
   }
   helper.WriteWS("FINA", FBaseFileName);
+  helper.WriteLongBool("SHOW", !FDiskWriterForm.isNull());
   if (FStreamFormat) FStreamFormat->SaveOptions(AIFF, AChunk);
   return result;
 }
