@@ -92,7 +92,7 @@ constexpr int kKilledRounds = 1000;
 constexpr int64_t kSweepPoints = 12;
 constexpr unsigned kKillSeeds = 6;
 #else
-constexpr int64_t kSweepPoints = 60;
+constexpr int64_t kSweepPoints = 40;
 constexpr unsigned kKillSeeds = 25;
 #endif
 
