@@ -1,7 +1,7 @@
 #include "sinks/diskwriter/wav_stream_format.h"
 
 #include "core/iff/iff_helper.h"
-#include "core/iff/iff_stream.h"
+#include "core/routines/stream_types.h"
 #include "core/resources/kx_strings.h"
 #include "core/routines/raw_data_types.h"
 #include "signals/source_sink.h"
@@ -16,22 +16,32 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
-#include <stdexcept>
 
 namespace {
 constexpr uint32_t kTextFormat = 1049132;
 constexpr uint64_t kMaxCount = std::numeric_limits<uint32_t>::max();
 // "RIFF" bytes besides the samples: "WAVE", the "fmt " chunk, the "data" header, a "TIME" chunk.
 constexpr uint64_t kRiffOverhead = 4 + 24 + 8 + 16;
+// Where the layout puts the sizes: "RIFF" at 4, "data" at 40, the samples from 44.
+constexpr int64_t kRiffSizeAt = 4, kDataSizeAt = 40, kDataAt = 44;
 
 uint64_t Padded(uint64_t n) { return n + (n & 1); }
 
-struct TFmt {
+#pragma pack(push, 1)
+struct THeader {
+  char riff[4];
+  uint32_t riffSize;
+  char wave[4];
+  char fmt[4];
+  uint32_t fmtSize;
   uint16_t tag, channels;
   uint32_t rate, bytesPerSecond;
   uint16_t align, bits;
+  char data[4];
+  uint32_t dataSize;
 };
-static_assert(sizeof(TFmt) == 16);
+#pragma pack(pop)
+static_assert(sizeof(THeader) == kDataAt);
 }  // namespace
 
 TWAVStreamFormat::TWAVStreamFormat(TSinkDiskWriter* ADiskWriter) : TCustomStreamFormat(ADiskWriter) {
@@ -41,16 +51,9 @@ TWAVStreamFormat::TWAVStreamFormat(TSinkDiskWriter* ADiskWriter) : TCustomStream
   FMaxChunksPerFile = 1;
 }
 
-TWAVStreamFormat::~TWAVStreamFormat() {
-  for (TEntry& e : FEntries) Release(e);
-}
+TWAVStreamFormat::~TWAVStreamFormat() = default;
 
 QString TWAVStreamFormat::Format() { return UIString(kTextFormat); }
-
-void TWAVStreamFormat::Release(TEntry& e) {
-  e.Data = e.Riff = nullptr;
-  e.IFF = ComPtr<TIFFStream>();
-}
 
 void TWAVStreamFormat::SetOutputDataType(uint32_t value) {
   if (value == FOutputDataType) return;
@@ -99,34 +102,27 @@ bool TWAVStreamFormat::FitsInFile(int32_t AIndex) { return Fits(AIndex, DataSetB
 bool TWAVStreamFormat::OpenFile(int32_t AIndex, const QString& wsFileName) {
   const size_t slot = size_t(Slot(AIndex));
   if (slot >= FEntries.size() || !CreateFile(AIndex, wsFileName)) return false;
-  try {
-    FEntries[slot] = TEntry{};
-    FEntries[slot].IFF = ComPtr<TIFFStream>(NewObject<TIFFStream>(&File(AIndex)->Stream(), false, false));
-    return true;
-  } catch (...) {
-    Release(FEntries[slot]);
-    DiscardFile(AIndex);
-    return false;
-  }
+  FEntries[slot] = TEntry{};
+  return true;
 }
 
 void TWAVStreamFormat::CloseFile(int32_t AIndex) {
   if (AIndex < 0)
-    for (TEntry& e : FEntries) Release(e);
+    for (TEntry& e : FEntries) e = TEntry{};
   else if (size_t(AIndex) < FEntries.size())
-    Release(FEntries[size_t(AIndex)]);
+    FEntries[size_t(AIndex)] = TEntry{};
   TCustomStreamFormat::CloseFile(AIndex);
 }
 
 bool TWAVStreamFormat::IsChunkOpen(int32_t AIndex) const {
   const size_t slot = size_t(Slot(AIndex));
-  return slot < FEntries.size() && FEntries[slot].Data;
+  return slot < FEntries.size() && FEntries[slot].ChunkOpen;
 }
 
 bool TWAVStreamFormat::StartChunk(int32_t AIndex) {
   const size_t slot = size_t(Slot(AIndex));
   TStreamFile* file = File(AIndex);
-  if (!file || slot >= FEntries.size() || !FEntries[slot].IFF || FEntries[slot].Riff) return false;
+  if (!file || slot >= FEntries.size() || FEntries[slot].Started) return false;
   TInterfaceList sources;
   int64_t count = 0;
   if (!SourcesToWrite(AIndex, sources, count) || count < 0) return false;
@@ -145,29 +141,32 @@ bool TWAVStreamFormat::StartChunk(int32_t AIndex) {
   const unsigned __int128 dataBytes = static_cast<unsigned __int128>(count) * A;
   // Exact sizes: a "data" chunk or "RIFF" that would pass 32 bits is refused, never wrapped.
   if (dataBytes + (dataBytes & 1) + kRiffOverhead > kMaxCount) return false;
-  const TFmt fmt{qToLittleEndian<uint16_t>(1),
-                 qToLittleEndian<uint16_t>(uint16_t(C)),
-                 qToLittleEndian(R),
-                 qToLittleEndian(uint32_t(std::min<uint64_t>(uint64_t(R) * A, kMaxCount))),
-                 qToLittleEndian<uint16_t>(uint16_t(A)),
-                 qToLittleEndian<uint16_t>(uint16_t(bits))};
+  // The header counts no samples until they are all in the file.
+  THeader h{{'R', 'I', 'F', 'F'}, qToLittleEndian(uint32_t(kDataAt - 8)), {'W', 'A', 'V', 'E'}, {'f', 'm', 't', ' '},
+            qToLittleEndian<uint32_t>(16), qToLittleEndian<uint16_t>(1), qToLittleEndian<uint16_t>(uint16_t(C)),
+            qToLittleEndian(R), qToLittleEndian(uint32_t(std::min<uint64_t>(uint64_t(R) * A, kMaxCount))),
+            qToLittleEndian<uint16_t>(uint16_t(A)), qToLittleEndian<uint16_t>(uint16_t(bits)), {'d', 'a', 't', 'a'}, 0};
   TEntry& e = FEntries[slot];
   const bool ok = file->WriteBlock([&] {
-    e.Riff = e.IFF->AddStdChunkIn(e.IFF->Root(), iffid::RIFF, "WAVE");
-    e.IFF->WriteChunkIn(e.Riff, "fmt ", &fmt, sizeof fmt, false);
-    bool written = false;
-    e.Data = e.IFF->AppendChunkFromWriter(e.Riff, "data", uint32_t(dataBytes), [&](TStream& out) {
-      written = WriteInterleavedSamples(out, sources, 0, count, type, true);
-      if (!written) throw std::runtime_error("samples refused");
-    });
-    return written;
+    TStream& stream = file->Stream();
+    stream.Seek(0);
+    stream.WriteBuffer(&h, sizeof h);
+    if (!WriteInterleavedSamples(stream, sources, 0, count, type, true)) return false;
+    if (uint64_t(dataBytes) & 1) {
+      const char pad = 0;
+      stream.WriteBuffer(&pad, 1);
+    }
+    file->PatchWord(kDataSizeAt, uint32_t(dataBytes));
+    file->PatchWord(kRiffSizeAt, uint32_t(kDataAt - 8 + Padded(uint64_t(dataBytes))));
+    return true;
   });
   if (!ok) {
     // The file holds this chunk alone: without it there is nothing a reader could open.
-    Release(e);
+    e = TEntry{};
     DiscardFile(AIndex);
     return false;
   }
+  e.Started = e.ChunkOpen = true;
   e.OutputType = type;
   e.TimeStamp = first->GetDateTime();
   FOutputDataType = type;
@@ -177,13 +176,12 @@ bool TWAVStreamFormat::StartChunk(int32_t AIndex) {
 bool TWAVStreamFormat::AppendData(int32_t AIndex) {
   const size_t slot = size_t(Slot(AIndex));
   TStreamFile* file = File(AIndex);
-  if (!file || slot >= FEntries.size() || !FEntries[slot].Data) return false;
+  if (!file || slot >= FEntries.size() || !FEntries[slot].ChunkOpen) return false;
   TEntry& e = FEntries[slot];
   TInterfaceList sources;
   int64_t count = 0;
   if (!SourcesToWrite(AIndex, sources, count) || count < 0) return false;
-  const int64_t dataPos = e.IFF->GetChunkPosition(e.Data), riffPos = e.IFF->GetChunkPosition(e.Riff);
-  const uint64_t old = file->ReadWord(dataPos + 4), riff = file->ReadWord(riffPos + 4);
+  const uint64_t old = file->ReadWord(kDataSizeAt), riff = file->ReadWord(kRiffSizeAt);
   const unsigned __int128 added = static_cast<unsigned __int128>(count) * uint64_t(sources.size()) *
                                   uint64_t(DataTypeSize(e.OutputType));
   const unsigned __int128 now = old + added;
@@ -191,30 +189,35 @@ bool TWAVStreamFormat::AppendData(int32_t AIndex) {
   if (riffNow + 16 > kMaxCount) return false;
   return file->WriteBlock([&] {
     TStream& stream = file->Stream();
-    stream.Seek(dataPos + 8 + int64_t(old));
+    stream.Seek(kDataAt + int64_t(old));
     if (!WriteInterleavedSamples(stream, sources, 0, count, e.OutputType, true)) return false;
     if (uint64_t(now) & 1) {
       const char pad = 0;
       stream.WriteBuffer(&pad, 1);
     }
-    file->PatchWord(dataPos + 4, uint32_t(now));
-    file->PatchWord(riffPos + 4, uint32_t(riffNow));
+    file->PatchWord(kDataSizeAt, uint32_t(now));
+    file->PatchWord(kRiffSizeAt, uint32_t(riffNow));
     return true;
   });
 }
 
 void TWAVStreamFormat::FinishChunk(int32_t AIndex) {
   const size_t slot = size_t(Slot(AIndex));
-  if (slot >= FEntries.size() || !FEntries[slot].Data) return;
+  if (slot >= FEntries.size() || !FEntries[slot].ChunkOpen) return;
   TEntry& e = FEntries[slot];
   if (e.TimeStamp != 0)
     if (TStreamFile* file = File(AIndex))
       file->WriteBlock([&] {
         const double le = qToLittleEndian(e.TimeStamp);
-        e.IFF->AppendChunkFromWriter(e.Riff, "TIME", 8, [&](TStream& out) { out.WriteBuffer(&le, 8); });
+        const uint32_t header[2] = {qToLittleEndian(0x454D4954u), qToLittleEndian(8u)};  // "TIME", 8
+        TStream& stream = file->Stream();
+        stream.Seek(stream.Size());
+        stream.WriteBuffer(header, sizeof header);
+        stream.WriteBuffer(&le, 8);
+        file->PatchWord(kRiffSizeAt, file->ReadWord(kRiffSizeAt) + 16);
         return true;
       });
-  e.Data = nullptr;
+  e.ChunkOpen = false;
 }
 
 bool TWAVStreamFormat::LoadOptions(TIFFStream* AStream, PChunkItem AChunk) {

@@ -1,15 +1,12 @@
 #pragma once
 // The disk writer's WAV format: a PCM file per chunk with the sources of a common file as its
 // channels; continued blocks extend the "data" chunk, whose samples go in once before the sizes
-// that count them are raised.
+// that count them are raised. The file holds "RIFF" "WAVE", "fmt ", "data" and, when the chunk
+// ends with a time stamp, "TIME", always in this order.
 
-#include "core/iff/chunk_item.h"
-#include "core/objects/interfaces.h"
 #include "sinks/diskwriter/stream_format.h"
 
 #include <vector>
-
-class TIFFStream;
 
 class TWAVStreamFormat : public TCustomStreamFormat {
  public:
@@ -45,16 +42,14 @@ class TWAVStreamFormat : public TCustomStreamFormat {
 
  private:
   struct TEntry {
-    ComPtr<TIFFStream> IFF;
-    PChunkItem Riff = nullptr;
-    PChunkItem Data = nullptr;
+    bool Started = false;    // the file's one chunk was begun
+    bool ChunkOpen = false;  // and takes continued blocks
     double TimeStamp = 0;
     uint32_t OutputType = 0;
   };
   // The sample type and its bits for the sources of the file, from their largest resolution.
   uint32_t SampleTypeFor(const TInterfaceList& sources, int32_t& bits) const;
   int64_t BytesPerSample(int32_t AIndex) const;
-  void Release(TEntry& e);
 
   std::vector<TEntry> FEntries;
   uint32_t FOutputDataType = 0;

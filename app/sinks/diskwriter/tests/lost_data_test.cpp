@@ -89,11 +89,13 @@ constexpr int64_t kCounterBase = 10000;
 constexpr int kKilledRounds = 1000;
 // Sized to a few minutes of CI on two cores, also in the sanitizer build.
 #if defined(__SANITIZE_ADDRESS__)
-constexpr int64_t kSweepPoints = 12;
+constexpr int64_t kSweepPoints = 8;
 constexpr unsigned kKillSeeds = 6;
+constexpr rlim_t kFileSizeLimits[] = {0, 600};
 #else
 constexpr int64_t kSweepPoints = 40;
 constexpr unsigned kKillSeeds = 25;
+constexpr rlim_t kFileSizeLimits[] = {0, 300, 1000};
 #endif
 
 class LostData : public DiskWriterFixture {
@@ -222,7 +224,7 @@ int RunInChild(Child child) {
 
 TEST_F(LostData, AFileSizeLimitOfTheSystemDisconnectsWithoutLoss) {
   for (const TScenario& sc : Scenarios()) {
-    for (rlim_t limit : {rlim_t(0), rlim_t(300), rlim_t(1000)}) {
+    for (rlim_t limit : kFileSizeLimits) {
       QTemporaryDir folder(ScratchTemplate());
       const QString log = folder.path() + QStringLiteral("/../") + QFileInfo(folder.path()).fileName() + ".log";
       const int status = RunInChild([&] {

@@ -354,3 +354,32 @@ TEST_F(StreamFormats, WavRefusesAContinuationPastFourGiB) {
 }
 
 }  // namespace
+
+namespace {
+
+class TStampedSource : public TBufferSource {
+ public:
+  using TBufferSource::TBufferSource;
+  double GetNewDateTime() override { return 46000.25; }
+};
+
+TEST_F(StreamFormats, WavEndsAStampedChunkWithItsTime) {
+  auto w = Writer(2);
+  ComPtr<TStampedSource> a = made(ComPtr<TStampedSource>(NewObject<TStampedSource>(nullptr)));
+  a->SetDataTypeSI(0x4000);  // 8-bit: odd blocks need a pad byte before "TIME"
+  a->SetResolution(8);
+  a->SetSampleFrequency(1000);
+  w->ConnectSource(a.get());
+  for (uint32_t changes : {kFirstBlock, kLastBlock}) {
+    a->bytes.assign(3, 7);
+    a->SetDataSize(3);
+    a->Changed(changes);
+  }
+  const TWaveContents wav = WalkWave(target.Read(QStringLiteral("meas_01_000.wav")));
+  ASSERT_EQ(wav.error, "");
+  EXPECT_TRUE(wav.hasTime);
+  EXPECT_EQ(wav.time, 46000.25);
+  EXPECT_EQ(wav.samples, std::vector<int64_t>(6, 7));
+}
+
+}  // namespace
