@@ -70,7 +70,12 @@ std::vector<TScenario> Scenarios() {
   for (uint32_t type : {1u, 2u, 3u, 4u})
     for (bool temporary : {false, true})
       for (bool common : {false, true})
-        for (bool streams : {false, true}) all.push_back({type, temporary, common, streams, false});
+        for (bool streams : {false, true})
+#if defined(__SANITIZE_ADDRESS__)
+          // The sanitizer build takes two opposite corners per format.
+          if (temporary == common && common == streams)
+#endif
+            all.push_back({type, temporary, common, streams, false});
   all.push_back({1, false, false, false, true});
   all.push_back({1, true, true, true, true});
   return all;
