@@ -10,10 +10,14 @@
 #include "sinks/datafiles/mat_file_format.h"
 #include "sinks/datafiles/save_data_dialog.h"
 #include "sinks/datafiles/wav_file_format.h"
+#include "sinks/diskwriter/disk_writer_registration.h"
+#include "sinks/output/output_registration.h"
 
 void RegisterDataFileFormats() {
   TDataFileFormats& formats = DataFileFormats();
   if (formats.GetFormatFromID(1)) return;
+  RegisterDiskWriterClasses();
+  RegisterOutputSinkClasses();
   AddEnumItemStringIDs(TypeInfoFileNameOption(), {1048670, 1049176});
   formats.Add(std::make_unique<TMATFileFormat>());
   formats.Add(std::make_unique<TWAVFileFormat>());

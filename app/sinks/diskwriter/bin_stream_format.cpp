@@ -1,0 +1,61 @@
+#include "sinks/diskwriter/bin_stream_format.h"
+
+#include "core/iff/iff_helper.h"
+#include "core/resources/kx_strings.h"
+#include "core/routines/raw_data_types.h"
+#include "core/routines/stream_types.h"
+#include "sinks/datafiles/interleaved_samples.h"
+#include "sinks/diskwriter/disk_writer_sink.h"
+#include "sinks/diskwriter/stream_file.h"
+
+namespace {
+constexpr uint32_t kTextFormat = 1049131;
+
+bool IsOutputType(uint32_t type) {
+  for (uint32_t flag = 0x400; flag <= 0x80000; flag <<= 1)
+    if (type == flag) return true;
+  return false;
+}
+}  // namespace
+
+TBINStreamFormat::TBINStreamFormat(TSinkDiskWriter* ADiskWriter) : TCustomStreamFormat(ADiskWriter) {
+  FMaxChunksPerFile = 1;
+  FExtension = QStringLiteral("bin");
+  FMaxSourcesPerFile = 0;
+}
+
+QString TBINStreamFormat::Format() { return UIString(kTextFormat); }
+
+void TBINStreamFormat::SetOutputDataType(uint32_t value) {
+  if (!IsOutputType(value)) value = kDefaultOutputType;
+  if (value == FOutputDataType) return;
+  CloseAll();
+  FOutputDataType = value;
+}
+
+bool TBINStreamFormat::HasDiskSpace(int32_t AIndex) {
+  return FDiskWriter->GetFreeDiskSpace() >= DataSetBytes(AIndex, DataTypeSize(FOutputDataType));
+}
+
+bool TBINStreamFormat::FitsInFile(int32_t AIndex) { return Fits(AIndex, DataSetBytes(AIndex, DataTypeSize(FOutputDataType))); }
+
+bool TBINStreamFormat::WriteDataSet(int32_t AIndex) {
+  TStreamFile* file = File(AIndex);
+  TInterfaceList sources;
+  int64_t count = 0;
+  if (!file || !SourcesToWrite(AIndex, sources, count)) return false;
+  return file->WriteBlock([&] {
+    file->Stream().Seek(file->Stream().Size());
+    return WriteInterleavedSamples(file->Stream(), sources, 0, count, FOutputDataType, true);
+  });
+}
+
+bool TBINStreamFormat::LoadOptions(TIFFStream* AStream, PChunkItem AChunk) {
+  SetOutputDataType(TIFFHelper(AStream, AChunk).ReadDWORD("WRBS", kDefaultOutputType));
+  return true;
+}
+
+bool TBINStreamFormat::SaveOptions(TIFFStream* AStream, PChunkItem AChunk) {
+  TIFFHelper(AStream, AChunk).WriteDWORD("WRBS", FOutputDataType);
+  return true;
+}

@@ -1,0 +1,65 @@
+#pragma once
+// The disk writer's control window: target name and naming options, stream format, file size
+// limit, thinning and the stored-file maximum, with example names for the current settings.
+// Typed values take effect when the field is left or Enter is pressed; numbers out of range are
+// clamped.
+
+#include "coregui/uibase/own_dialog.h"
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class TSinkDiskWriter;
+
+class TDiskWriterForm : public TOwnDialog {
+ public:
+  // The writer is not owned; it tells the window when it goes (DiskWriterGone).
+  TDiskWriterForm(TSinkDiskWriter* writer, QWidget* owner = nullptr);
+  ~TDiskWriterForm() override;
+
+  // The edit's text without its extension.
+  QString FileName() const;
+  void SetFileName(const QString& value);
+  void DiskWriterChanged();
+  void DiskWriterGone() { FDiskWriter = nullptr; }
+  void UpdateExamples();
+  void ApplyFileName();
+  void ApplyFileSizeLimit();
+  void ApplyStoreOneOfN();
+  void StepStoreOneOfN(int step);
+  void ApplyStoreMax();
+  void StepStoreMax(int step);
+  // The close button: a modal window closes only with an accepted name, or with none when the
+  // user cancels the error box.
+  void CloseClicked();
+
+  QLineEdit* edtFileName = nullptr;
+  QCheckBox* chkSerialNumber = nullptr;
+  QCheckBox* chkDateTime = nullptr;
+  QCheckBox* chkUseTemporaryFile = nullptr;
+  QLabel* lblExample = nullptr;
+  QLabel* lblExample2 = nullptr;
+  QComboBox* cbFormat = nullptr;
+  QCheckBox* chkAllSources = nullptr;
+  QCheckBox* chkAllStreams = nullptr;
+  QComboBox* cbLimitFileSizeTo = nullptr;
+  QLineEdit* seStoreOneOfEvery = nullptr;
+  QLineEdit* seStoreMax = nullptr;
+  QCheckBox* chkDeleteOnMaxStored = nullptr;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void Build();
+  void Fill();
+  QString ExampleList(const QString& name, int32_t source) const;
+
+  TSinkDiskWriter* FDiskWriter;
+  bool FFilling = false;
+};
+
+// Installs the writer's control-window runners (the modeless window and the modal question for
+// a base name).
+void InstallDiskWriterForm();

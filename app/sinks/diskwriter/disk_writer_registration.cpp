@@ -1,0 +1,36 @@
+#include "sinks/diskwriter/disk_writer_registration.h"
+
+#include "signals/signal_registry.h"
+#include "sinks/diskwriter/bin_stream_format.h"
+#include "sinks/diskwriter/csv_stream_format.h"
+#include "sinks/diskwriter/disk_writer_form.h"
+#include "sinks/diskwriter/disk_writer_sink.h"
+#include "sinks/diskwriter/mat_stream_format.h"
+#include "sinks/diskwriter/wav_stream_format.h"
+
+namespace {
+constexpr uint32_t kTextDiskWriter = 1049129;
+constexpr uint32_t kCategorySinks = 1049061;
+constexpr int32_t kImageDiskWriter = 366;
+
+template <class T>
+TStreamFormatClass ClassOf() {
+  return {&T::Format, T::kFileTypeID,
+          [](TSinkDiskWriter* writer) -> std::unique_ptr<TCustomStreamFormat> { return std::make_unique<T>(writer); }};
+}
+}  // namespace
+
+void RegisterStreamFormats() {
+  std::vector<TStreamFormatClass>& classes = StreamFormatClasses();
+  if (!classes.empty()) return;
+  classes = {ClassOf<TMATStreamFormat>(), ClassOf<TBINStreamFormat>(), ClassOf<TCSVStreamFormat>(),
+             ClassOf<TWAVStreamFormat>()};
+}
+
+void RegisterDiskWriterClasses() {
+  RegisterStreamFormats();
+  InstallDiskWriterForm();
+  if (!StreamFormatClasses().empty())
+    RegisterLocalSignal(SignalClassOf<TSinkDiskWriter>(), kTextDiskWriter, signal_kind::Sink, kImageDiskWriter,
+                        {kCategorySinks});
+}

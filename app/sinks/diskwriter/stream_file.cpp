@@ -1,0 +1,136 @@
+#include "sinks/diskwriter/stream_file.h"
+
+#include "core/routines/stream_types.h"
+#include "sinks/datafiles/id_texts.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QtEndian>
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <stdexcept>
+#include <unistd.h>
+
+namespace {
+constexpr uint32_t kTextCannotOpenFile = 1050179;
+}
+
+TStreamFileFactory& StreamFileFactory() {
+  static TStreamFileFactory factory = [](const QString& fileName) -> std::unique_ptr<TStream> {
+    return std::make_unique<TFileStream>(fileName, TFileStream::Mode::Create);
+  };
+  return factory;
+}
+
+QString ChangeFileExtension(const QString& fileName, const QString& extension) {
+  const QFileInfo info(fileName);
+  const qsizetype slash = fileName.lastIndexOf(QLatin1Char('/'));
+  const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
+  if (dot > slash && !info.suffix().isEmpty()) return fileName.left(dot) + extension;
+  return fileName + extension;
+}
+
+bool MoveFileNoReplace(const QString& from, const QString& to) {
+  if (from == to) return true;
+  const QByteArray source = QFile::encodeName(from), target = QFile::encodeName(to);
+  if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0) return true;
+  if (errno != EINVAL && errno != ENOSYS) return false;
+  // File systems without the no-replace rename: a hard link refuses an existing target too.
+  if (::link(source.constData(), target.constData()) != 0) return false;
+  ::unlink(source.constData());
+  return true;
+}
+
+TStreamFile::TStreamFile(const QString& finalName, bool useTemporary) : FFinalName(finalName), FWrittenName(finalName) {
+  if (useTemporary) {
+    if (QFileInfo::exists(finalName) && !QFile::remove(finalName) && QFileInfo::exists(finalName))
+      throw std::runtime_error(FormatIDText(kTextCannotOpenFile, {finalName}).toStdString());
+    FWrittenName = ChangeFileExtension(finalName, QStringLiteral(".tmp"));
+  }
+  FStream = StreamFileFactory()(FWrittenName);
+}
+
+TStreamFile::~TStreamFile() {
+  try {
+    Close();
+  } catch (...) {
+    // Closing reports nothing; the file keeps what its completed blocks hold.
+  }
+}
+
+int64_t TStreamFile::Size() const { return FStream ? FStream->Size() : 0; }
+
+uint32_t TStreamFile::ReadWord(int64_t position) {
+  uint32_t le = 0;
+  FStream->Seek(position);
+  FStream->ReadBuffer(&le, 4);
+  return qFromLittleEndian(le);
+}
+
+void TStreamFile::KeepWord(int64_t position) {
+  if (!FInBlock || position >= FBlockStart) return;
+  for (const auto& kept : FKeptWords)
+    if (kept.first == position) return;
+  FKeptWords.emplace_back(position, ReadWord(position));
+}
+
+void TStreamFile::PatchWord(int64_t position, uint32_t value) {
+  KeepWord(position);
+  const uint32_t le = qToLittleEndian(value);
+  FStream->Seek(position);
+  FStream->WriteBuffer(&le, 4);
+}
+
+bool TStreamFile::WriteBlock(const std::function<bool()>& write) {
+  if (FFailed || !FStream) return false;
+  FInBlock = true;
+  FBlockStart = FStream->Size();
+  FKeptWords.clear();
+  bool ok = false;
+  try {
+    ok = write();
+  } catch (...) {
+    ok = false;
+  }
+  if (!ok) CutBack();
+  FInBlock = false;
+  FKeptWords.clear();
+  return ok;
+}
+
+void TStreamFile::CutBack() {
+  FFailed = true;
+  try {
+    // Restored newest first, so a word kept twice ends at its oldest value.
+    for (auto it = FKeptWords.rbegin(); it != FKeptWords.rend(); ++it) {
+      const uint32_t le = qToLittleEndian(it->second);
+      FStream->Seek(it->first);
+      FStream->WriteBuffer(&le, 4);
+    }
+    FStream->SetSize(FBlockStart);
+  } catch (...) {
+    // A medium that refuses even this keeps the counted sizes; the reader sees the earlier blocks.
+  }
+}
+
+void TStreamFile::Close() {
+  if (!FStream) return;
+  if (FInBlock) CutBack();
+  std::unique_ptr<TStream> stream = std::move(FStream);
+  std::exception_ptr failure;
+  try {
+    if (auto* file = dynamic_cast<TFileStream*>(stream.get())) file->Close();
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  stream.reset();
+  MoveFileNoReplace(FWrittenName, FFinalName);
+  if (failure) std::rethrow_exception(failure);
+}
+
+void TStreamFile::Discard() {
+  FStream.reset();
+  QFile::remove(FWrittenName);
+}

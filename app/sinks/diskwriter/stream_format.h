@@ -1,0 +1,100 @@
+#pragma once
+// The file format of the disk writer: its extension and limits, the open files of the writer's
+// sources and every file operation the writer's routing asks for. Index -1 names the common file
+// of all sources (kept in slot 0) when all sources share one synchronous file.
+
+#include "core/iff/chunk_item.h"
+#include "signals/signal_list_routines.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <vector>
+
+class ISource;
+class TIFFStream;
+class TSinkDiskWriter;
+class TStreamFile;
+
+class TCustomStreamFormat {
+ public:
+  explicit TCustomStreamFormat(TSinkDiskWriter* ADiskWriter);
+  // Closes the files it still holds without finishing their chunks; the writer calls CloseAll
+  // before it lets a format go.
+  virtual ~TCustomStreamFormat();
+  TCustomStreamFormat(const TCustomStreamFormat&) = delete;
+  TCustomStreamFormat& operator=(const TCustomStreamFormat&) = delete;
+
+  const QString& Extension() const { return FExtension; }
+  bool AllSourcesInOne() const;
+  bool AllChunksInOne() const;
+  int64_t MaxFileSize() const { return FMaxFileSize; }
+  int32_t MaxSourcesPerFile() const { return FMaxSourcesPerFile; }
+  int32_t MaxChunksPerFile() const { return FMaxChunksPerFile; }
+  bool NeedSyncSources() const { return FNeedSyncSources; }
+
+  virtual bool CanAcceptSource(ISource* ASource);
+  virtual void SourceAdded(int32_t AIndex);
+  virtual void SourceRemoving(int32_t AIndex);
+  virtual bool HasDiskSpace(int32_t AIndex) { return true; }
+  virtual bool OpenFile(int32_t AIndex, const QString& wsFileName) = 0;
+  virtual void CloseFile(int32_t AIndex);
+  bool IsFileOpen(int32_t AIndex) const;
+  virtual bool FitsInFile(int32_t AIndex) { return true; }
+  virtual bool StartChunk(int32_t AIndex) = 0;
+  virtual bool AppendData(int32_t AIndex) = 0;
+  virtual void FinishChunk(int32_t AIndex) {}
+  virtual bool IsChunkOpen(int32_t AIndex) const = 0;
+  virtual bool CanAppend(int32_t AIndex) { return FitsInFile(AIndex); }
+  // The format's own chunk beneath the writer's chunk; false when nothing was read or written.
+  virtual bool LoadOptions(TIFFStream* AStream, PChunkItem AChunk) { return false; }
+  virtual bool SaveOptions(TIFFStream* AStream, PChunkItem AChunk) { return false; }
+
+  void FinishAllChunks();
+  void CloseAllFiles();
+  void CloseAll();
+
+  bool GetUseTemporaryFile() const;
+  QString TemporaryFileName(const QString& wsFileName) const;
+  QString FinalFileName(const QString& wsFileName) const;
+
+ protected:
+  void SetMaxSourcesPerFile(int32_t value);
+  static int32_t Slot(int32_t AIndex) { return AIndex < 0 ? 0 : AIndex; }
+  // The sources of a file in the writer's order: all for -1, else the one of AIndex.
+  TInterfaceList FileSources(int32_t AIndex) const;
+  // The sources to write now; false when the sources of a common file differ in length.
+  bool SourcesToWrite(int32_t AIndex, TInterfaceList& sources, int64_t& count) const;
+  // Creates the slot's file (temporary name handling included); false on any failure.
+  bool CreateFile(int32_t AIndex, const QString& wsFileName);
+  TStreamFile* File(int32_t AIndex) const;
+  // Closes and deletes the slot's file, for a file that never received a complete block.
+  void DiscardFile(int32_t AIndex);
+  int32_t SlotCount() const { return int32_t(FFiles.size()); }
+  // Bytes per data set of the slot: samples of the first listed source × sources × bytes.
+  int64_t DataSetBytes(int32_t AIndex, int64_t bytesPerValue) const;
+  // The slot's file still takes bytes more under the writer's limit and the free space.
+  bool Fits(int32_t AIndex, int64_t bytes) const;
+
+  TSinkDiskWriter* FDiskWriter;
+  QString FExtension = QStringLiteral("___");
+  int64_t FMaxFileSize = std::numeric_limits<int64_t>::max();
+  int32_t FMaxSourcesPerFile = 1;
+  int32_t FMaxChunksPerFile = 1;
+  bool FNeedSyncSources = true;
+
+ private:
+  std::vector<std::unique_ptr<TStreamFile>> FFiles;
+};
+
+struct TStreamFormatClass {
+  QString (*Format)();
+  uint32_t FileTypeID;
+  std::unique_ptr<TCustomStreamFormat> (*Create)(TSinkDiskWriter* ADiskWriter);
+};
+
+// The registered formats in registration order (MAT, BIN, CSV, WAV).
+std::vector<TStreamFormatClass>& StreamFormatClasses();

@@ -1,0 +1,102 @@
+// The disk writer's control window, offscreen: examples, clamped numbers and the modal question
+// for a base name, answered through the dialog presenter.
+
+#include "core/resources/kx_strings.h"
+#include "sinks/diskwriter/disk_writer_form.h"
+#include "sinks/diskwriter/tests/disk_writer_fixture.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+
+namespace {
+
+// Plays the user of a modal window: types a name (or none), presses Close and answers the
+// error box.
+class TUserPresenter : public TDialogPresenter {
+ public:
+  QString typed;
+  TMsgDlgBtn answer = mbCancel;
+  int messages = 0;
+  int32_t ShowMessage(TMessageRequest&) override {
+    ++messages;
+    return ButtonResult(answer);
+  }
+  bool ExecuteDialog(QDialog& dialog) override {
+    auto* form = dynamic_cast<TDiskWriterForm*>(&dialog);
+    if (!form) return false;
+    form->edtFileName->setText(typed);
+    form->CloseClicked();
+    return form->result() == QDialog::Accepted;
+  }
+};
+
+class DiskWriterWindow : public DiskWriterFixture {
+ protected:
+  void TearDown() override {
+    SetDialogPresenter(nullptr);
+    DiskWriterFixture::TearDown();
+  }
+};
+
+TEST_F(DiskWriterWindow, ShowsExampleNamesAsTheNameIsTyped) {
+  auto w = Writer(4);
+  TDiskWriterForm form(w.get());
+  form.edtFileName->setText(QStringLiteral("meas"));
+  EXPECT_EQ(form.lblExample->text(), UIString(1048637) + QStringLiteral("1: meas_01_000.csv, meas_01_001.csv ..."));
+  EXPECT_EQ(form.lblExample2->text(), UIString(1048637) + QStringLiteral("2: meas_02_000.csv, meas_02_001.csv ..."));
+  EXPECT_EQ(w->BaseFileName(), Base());  // only leaving the field applies it
+  w->SetAllSourcesInOne(true);
+  EXPECT_EQ(form.lblExample->text(), UIString(1048953) + QStringLiteral(": meas_000.csv, meas_001.csv ..."));
+  EXPECT_TRUE(form.lblExample2->text().isEmpty());
+}
+
+TEST_F(DiskWriterWindow, ClampsTypedNumbers) {
+  auto w = Writer(4);
+  TDiskWriterForm form(w.get());
+  form.seStoreOneOfEvery->setText(QStringLiteral("0"));
+  form.ApplyStoreOneOfN();
+  EXPECT_EQ(w->StoreOneOfN(), 1u);
+  form.seStoreMax->setText(QStringLiteral("2000000"));
+  form.ApplyStoreMax();
+  EXPECT_EQ(w->StoreMax(), 1000000u);
+  EXPECT_EQ(form.seStoreMax->text(), QStringLiteral("1000000"));
+  form.StepStoreMax(+1);
+  EXPECT_EQ(w->StoreMax(), 1000000u);
+  form.StepStoreOneOfN(+1);
+  EXPECT_EQ(w->StoreOneOfN(), 2u);
+}
+
+TEST_F(DiskWriterWindow, KeepsANumberOrStampTicked) {
+  auto w = Writer(4);
+  TDiskWriterForm form(w.get());
+  form.chkSerialNumber->setChecked(false);
+  EXPECT_TRUE(form.chkSerialNumber->isChecked());
+  EXPECT_EQ(w->FileNameOptions(), FileNameOptionBit(fnoNumber));
+}
+
+TEST_F(DiskWriterWindow, AModalWindowWithoutANameDisconnectsOnCancel) {
+  InstallDiskWriterForm();
+  auto presenter = std::make_shared<TUserPresenter>();
+  SetDialogPresenter(presenter);
+  ComPtr<TSinkDiskWriter> w = made(ComPtr<TSinkDiskWriter>(NewObject<TSinkDiskWriter>(nullptr)));
+  auto a = Source();
+  w->ConnectSource(a.get());
+  EXPECT_EQ(presenter->messages, 1);  // the error box, answered Cancel
+  EXPECT_EQ(w->GetSourceCount(), 0);
+  EXPECT_FALSE(w->BaseFileNameValid());
+}
+
+TEST_F(DiskWriterWindow, AModalWindowTakesAnAcceptedName) {
+  InstallDiskWriterForm();
+  auto presenter = std::make_shared<TUserPresenter>();
+  presenter->typed = target.Path(QStringLiteral("run.csv"));
+  SetDialogPresenter(presenter);
+  ComPtr<TSinkDiskWriter> w = made(ComPtr<TSinkDiskWriter>(NewObject<TSinkDiskWriter>(nullptr)));
+  auto a = Source();
+  w->ConnectSource(a.get());
+  EXPECT_EQ(w->GetSourceCount(), 1);
+  EXPECT_EQ(w->BaseFileName(), target.Path(QStringLiteral("run")));
+}
+
+}  // namespace

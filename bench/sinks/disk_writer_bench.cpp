@@ -1,0 +1,123 @@
+// Sustained disk writing: 4 sources of 10^6 samples per data set streamed by the disk writer,
+// each next to raw write() of the same byte count into the same folder.
+
+#include "sinks/datafiles/tests/buffer_source.h"
+#include "sinks/diskwriter/bin_stream_format.h"
+#include "sinks/diskwriter/disk_writer_registration.h"
+#include "sinks/diskwriter/disk_writer_sink.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cmath>
+
+namespace {
+
+constexpr int kSources = 4;
+constexpr int64_t kSamples = 1000000;
+constexpr int kSetsPerFile = 32;  // files start over, so a file stays far below 4 GiB
+
+// The folder of both the writer and its peer: LUMETRA_BENCH_DIR, else the temporary folder.
+QString BenchFolderTemplate() {
+  const QString root = qEnvironmentVariableIsEmpty("LUMETRA_BENCH_DIR") ? QDir::tempPath()
+                                                                         : qEnvironmentVariable("LUMETRA_BENCH_DIR");
+  return root + QStringLiteral("/lumetra-bench-XXXXXX");
+}
+
+template <class T>
+ComPtr<TBufferSource> Source(uint32_t type, int k) {
+  std::vector<T> v(static_cast<size_t>(kSamples));
+  for (int64_t i = 0; i < kSamples; ++i) v[size_t(i)] = T(1000 * std::sin(double(i) * 0.001 + k));
+  ComPtr<TBufferSource> s = BufferSource(v, type, -32768, 32767, 1e6);
+  s->SetResolution(16);
+  return s;
+}
+
+void Stream(benchmark::State& state, uint32_t fileType, uint32_t sampleType, int64_t bytesPerSample) {
+  RegisterStreamFormats();
+  QTemporaryDir folder(BenchFolderTemplate());
+  ComPtr<TSinkDiskWriter> w(NewObject<TSinkDiskWriter>(nullptr));
+  for (int32_t i = 0; i < w->FormatCount(); ++i)
+    if (w->FormatClass(i).FileTypeID == fileType) w->SetFormatIndex(i);
+  if (fileType == 3) static_cast<TBINStreamFormat*>(w->StreamFormat())->SetOutputDataType(0x800);
+  w->SetBaseFileName(folder.filePath(QStringLiteral("bench")));
+  std::vector<ComPtr<TBufferSource>> sources;
+  for (int k = 0; k < kSources; ++k) {
+    sources.push_back(sampleType == 0x800    ? Source<int16_t>(sampleType, k)
+                      : sampleType == 0x40000 ? Source<float>(sampleType, k)
+                                              : Source<double>(sampleType, k));
+    w->ConnectSource(sources.back().get());
+  }
+  int set = 0;
+  for (auto _ : state) {
+    const uint32_t changes = set % kSetsPerFile == 0 ? change::NewData : change::NewData | change::ContinuationPart;
+    for (auto& s : sources) s->Changed(changes);
+    if (++set % kSetsPerFile == 0) {
+      state.PauseTiming();
+      w->CloseFiles();
+      for (const QString& f : QDir(folder.path()).entryList(QDir::Files)) QFile::remove(folder.filePath(f));
+      state.ResumeTiming();
+    }
+  }
+  if (w->GetSourceCount() != kSources) state.SkipWithError("the writer disconnected its sources");
+  w->CloseFiles();
+  w->DisconnectSources();
+  state.SetBytesProcessed(state.iterations() * kSources * kSamples * bytesPerSample);
+}
+
+// The peer: the same bytes per data set through write() into one file per source.
+void RawWrite(benchmark::State& state, int64_t bytesPerSample) {
+  QTemporaryDir folder(BenchFolderTemplate());
+  std::vector<char> block(size_t(kSamples * bytesPerSample), 1);
+  std::vector<int> files;
+  const auto open = [&] {
+    for (int k = 0; k < kSources; ++k)
+      files.push_back(::open(QFile::encodeName(folder.filePath(QStringLiteral("raw%1").arg(k))).constData(),
+                             O_CREAT | O_TRUNC | O_WRONLY, 0644));
+  };
+  open();
+  int set = 0;
+  for (auto _ : state) {
+    for (int fd : files)
+      if (::write(fd, block.data(), block.size()) != ssize_t(block.size())) state.SkipWithError("write failed");
+    if (++set % kSetsPerFile == 0) {
+      state.PauseTiming();
+      // Flushed like the writer's files when they close, so neither leaves dirty pages to the other.
+      for (int fd : files) {
+        ::fsync(fd);
+        ::close(fd);
+      }
+      files.clear();
+      open();
+      state.ResumeTiming();
+    }
+  }
+  for (int fd : files) ::close(fd);
+  state.SetBytesProcessed(state.iterations() * kSources * kSamples * bytesPerSample);
+}
+
+void BM_RawWrite16(benchmark::State& state) { RawWrite(state, 2); }
+void BM_DiskWriterBIN16(benchmark::State& state) { Stream(state, 3, 0x800, 2); }
+void BM_DiskWriterWAV16(benchmark::State& state) { Stream(state, 2, 0x800, 2); }
+void BM_RawWrite32(benchmark::State& state) { RawWrite(state, 4); }
+void BM_DiskWriterMATSingle(benchmark::State& state) { Stream(state, 1, 0x40000, 4); }
+// Converting paths: Float64 sources into 16-bit binary and single-precision MAT, and CSV text.
+void BM_DiskWriterBINFromFloat64(benchmark::State& state) { Stream(state, 3, 0x80000, 2); }
+void BM_DiskWriterMATFromInt16(benchmark::State& state) { Stream(state, 1, 0x800, 4); }
+void BM_DiskWriterCSV(benchmark::State& state) { Stream(state, 4, 0x40000, 4); }
+
+BENCHMARK(BM_RawWrite16)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DiskWriterBIN16)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DiskWriterWAV16)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RawWrite32)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DiskWriterMATSingle)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DiskWriterBINFromFloat64)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DiskWriterMATFromInt16)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DiskWriterCSV)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+}  // namespace
