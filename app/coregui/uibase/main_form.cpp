@@ -2,6 +2,7 @@
 
 #include <QPointer>
 #include <QWidget>
+#include <QWindow>
 
 namespace {
 
@@ -15,3 +16,13 @@ QPointer<QWidget>& Registered() {
 void SetApplicationMainForm(QWidget* form) { Registered() = form; }
 
 QWidget* ApplicationMainForm() { return Registered().data(); }
+
+void ApplyAlwaysOnTop(QWidget* window, bool alwaysOnTop) {
+  QWidget* main = alwaysOnTop ? ApplicationMainForm() : nullptr;
+  if (main) main = main->window();
+  if (main == window) main = nullptr;
+  if (!main && !window->windowHandle()) return;  // a window made later starts without one
+  if (!window->windowHandle()) window->winId();  // makes its native window
+  if (main && !main->windowHandle()) main->winId();  // makes its native window
+  window->windowHandle()->setTransientParent(main ? main->windowHandle() : nullptr);
+}

@@ -7,3 +7,7 @@ class QWidget;
 // Null unregisters; a destroyed main window unregisters itself.
 void SetApplicationMainForm(QWidget* form);
 QWidget* ApplicationMainForm();
+
+// Makes a top-level window a transient window of the main window while alwaysOnTop holds, so it
+// stays in front of it; off, the window keeps a z-order of its own.
+void ApplyAlwaysOnTop(QWidget* window, bool alwaysOnTop);

@@ -4,7 +4,8 @@
 #include "coregui/objects/png_image_list.h"
 #include "coregui/uibase/dpi_scaling.h"
 
-#include "coregui/resources/small_controls.h"
+#include "coregui/uibase/application_help.h"
+#include "coregui/uibase/main_form.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -14,10 +15,10 @@
 #include <memory>
 
 namespace {
-constexpr uint32_t kTextClose = 0x0010009A, kTextHelp = 0x001000BD;
+constexpr uint32_t kTextClose = 0x0010009A, kTextHelp = 0x001000BD, kTextAlwaysOnTop = 0x001001B6;
 }  // namespace
 
-TOwnDialog::TOwnDialog(QWidget* owner) : TOwnForm(owner) {
+TOwnDialog::TOwnDialog(QWidget* owner) : QDialog(owner) {
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowCloseButtonHint);
   auto* layout = new QVBoxLayout(this);
@@ -33,19 +34,27 @@ TOwnDialog::TOwnDialog(QWidget* owner) : TOwnForm(owner) {
   btHelp->setObjectName(QStringLiteral("btHelp"));
   btClose = new QPushButton(UIString(kTextClose), pnlBottom);
   btClose->setObjectName(QStringLiteral("btClose"));
-  chkAlwaysOnTop = new QCheckBox(FAcAlwaysOnTop->text(), pnlBottom);
+  chkAlwaysOnTop = new QCheckBox(UIString(kTextAlwaysOnTop), pnlBottom);
   chkAlwaysOnTop->setObjectName(QStringLiteral("chkAlwaysOnTop"));
   buttons->addWidget(chkAlwaysOnTop);
   buttons->addStretch(1);
   buttons->addWidget(btHelp);
   buttons->addWidget(btClose);
   layout->addWidget(pnlBottom);
-  btHelp->setEnabled(FAcHelp->isEnabled());
-  connect(btHelp, &QPushButton::clicked, FAcHelp, &QAction::trigger);
-  connect(chkAlwaysOnTop, &QCheckBox::toggled, FAcAlwaysOnTop, &QAction::setChecked);
-  connect(FAcAlwaysOnTop, &QAction::toggled, chkAlwaysOnTop, &QCheckBox::setChecked);
-  connect(btClose, &QPushButton::clicked, this, &QWidget::close);
-  FAcAlwaysOnTop->setChecked(true);
+  btHelp->setEnabled(ApplicationHelpAvailable());
+  connect(btHelp, &QPushButton::clicked, this, [this] { ShowApplicationHelp(FHelpContext); });
+  chkAlwaysOnTop->setChecked(true);
+  connect(chkAlwaysOnTop, &QCheckBox::toggled, this, [this](bool on) { ApplyAlwaysOnTop(this, on); });
+  connect(btClose, &QPushButton::clicked, this, &QWidget::close);  // a modal dialog's close is Cancel
+}
+
+bool TOwnDialog::AlwaysOnTop() const { return chkAlwaysOnTop->isChecked(); }
+
+void TOwnDialog::SetAlwaysOnTop(bool value) { chkAlwaysOnTop->setChecked(value); }
+
+void TOwnDialog::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  ApplyAlwaysOnTop(this, AlwaysOnTop());
 }
 
 TPNGImageList* GetOwnDialogImages() {

@@ -1,16 +1,16 @@
 #pragma once
 // The base of the program's dialogs: a content area above a bottom panel with the always-on-top
-// box, a help button and a close button. It stays in front of the main window from the start and
-// frees itself when closed, as every own window does.
+// box, a help button and a close button. A dialog starts in front of the main window; modal ones
+// run through the dialog presenter, modeless tool dialogs are shown and free nothing on close.
 
-#include "coregui/uibase/own_form.h"
+#include <QDialog>
 
 class QCheckBox;
 class QPushButton;
 class QVBoxLayout;
 class TPNGImageList;
 
-class TOwnDialog : public TOwnForm {
+class TOwnDialog : public QDialog {
  public:
   explicit TOwnDialog(QWidget* owner = nullptr);
 
@@ -23,10 +23,16 @@ class TOwnDialog : public TOwnForm {
   QCheckBox* chkAlwaysOnTop = nullptr;
   int32_t HelpContext() const { return FHelpContext; }
   void SetHelpContext(int32_t value) { FHelpContext = value; }
+  bool AlwaysOnTop() const;
+  void SetAlwaysOnTop(bool value);
+
+ protected:
+  void showEvent(QShowEvent* event) override;
 
  private:
   QWidget* FContent = nullptr;
   QVBoxLayout* FContentLayout = nullptr;
+  int32_t FHelpContext = 0;
 };
 
 // The icons of the tool dialogs: the main image set at 24 pixels scaled to the screen, one list

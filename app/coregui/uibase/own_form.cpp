@@ -120,15 +120,7 @@ void TOwnForm::SetAlwaysOnTop(bool value) {
   emit PropertyChanged(this, QStringLiteral("AlwaysOnTop"));
 }
 
-void TOwnForm::ApplyTransientParent() {
-  QWidget* main = FAlwaysOnTop ? ApplicationMainForm() : nullptr;
-  if (main) main = main->window();
-  if (main == this) main = nullptr;
-  if (!main && !windowHandle()) return;  // a window made later starts without one
-  if (!windowHandle()) create();
-  if (main && !main->windowHandle()) main->winId();  // makes its native window
-  windowHandle()->setTransientParent(main ? main->windowHandle() : nullptr);
-}
+void TOwnForm::ApplyTransientParent() { ApplyAlwaysOnTop(this, FAlwaysOnTop); }
 
 void TOwnForm::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);

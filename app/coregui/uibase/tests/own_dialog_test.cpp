@@ -3,12 +3,14 @@
 #include "coregui/objects/global_image_lists.h"
 #include "coregui/uibase/dpi_scaling.h"
 
-#include "coregui/resources/small_controls.h"
+#include "coregui/uibase/application_help.h"
+#include "coregui/uibase/main_form.h"
 
 #include <QCheckBox>
-#include <QCoreApplication>
-#include <QPointer>
 #include <QPushButton>
+#include <QWindow>
+
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -27,22 +29,27 @@ TEST(OwnDialog, ToolDialogsShareOneListOfTheMainIconsAt24ScaledPixels) {
 
 namespace {
 
-// A dialog starts in front of the main window; its box and its action follow each other, and the
-// close button frees it.
-TEST(OwnDialog, StartsAlwaysOnTopWithTheBoxBoundToItsActionAndFreesItselfOnClose) {
-  QPointer<TOwnDialog> dialog = new TOwnDialog;
+// A dialog starts in front of the main window and stays a dialog: its close button cancels a
+// modal run and frees nothing by itself.
+TEST(OwnDialog, StartsAlwaysOnTopAndItsCloseButtonCancels) {
+  QWidget main;
+  SetApplicationMainForm(&main);
+  main.show();
+  auto dialog = std::make_unique<TOwnDialog>();
   EXPECT_TRUE(dialog->AlwaysOnTop());
   EXPECT_TRUE(dialog->chkAlwaysOnTop->isChecked());
+  dialog->show();
+  ASSERT_NE(dialog->windowHandle(), nullptr);
+  EXPECT_EQ(dialog->windowHandle()->transientParent(), main.windowHandle());
   dialog->chkAlwaysOnTop->setChecked(false);
   EXPECT_FALSE(dialog->AlwaysOnTop());
-  EXPECT_FALSE(dialog->AlwaysOnTopAction()->isChecked());
-  dialog->AlwaysOnTopAction()->setChecked(true);
-  EXPECT_TRUE(dialog->chkAlwaysOnTop->isChecked());
-  EXPECT_EQ(dialog->btHelp->isEnabled(), dialog->ActionHelp()->isEnabled());
-  dialog->show();
+  EXPECT_EQ(dialog->windowHandle()->transientParent(), nullptr);
+  EXPECT_EQ(dialog->btHelp->isEnabled(), ApplicationHelpAvailable());
+  dialog->setModal(true);
   dialog->btClose->click();
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  EXPECT_TRUE(dialog.isNull());
+  EXPECT_EQ(dialog->result(), QDialog::Rejected);
+  EXPECT_FALSE(dialog->isVisible());
+  SetApplicationMainForm(nullptr);
 }
 
 }  // namespace
