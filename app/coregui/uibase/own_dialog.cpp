@@ -45,7 +45,8 @@ TOwnDialog::TOwnDialog(QWidget* owner) : QDialog(owner) {
   connect(btHelp, &QPushButton::clicked, this, [this] { ShowApplicationHelp(FHelpContext); });
   chkAlwaysOnTop->setChecked(true);
   connect(chkAlwaysOnTop, &QCheckBox::toggled, this, [this](bool on) { ApplyAlwaysOnTop(this, on); });
-  connect(btClose, &QPushButton::clicked, this, &QWidget::close);  // a modal dialog's close is Cancel
+  // Closing a modal run through the button is its positive end (result 1).
+  connect(btClose, &QPushButton::clicked, this, [this] { isModal() ? done(1) : void(close()); });
 }
 
 bool TOwnDialog::AlwaysOnTop() const { return chkAlwaysOnTop->isChecked(); }

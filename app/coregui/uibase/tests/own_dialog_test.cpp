@@ -29,9 +29,9 @@ TEST(OwnDialog, ToolDialogsShareOneListOfTheMainIconsAt24ScaledPixels) {
 
 namespace {
 
-// A dialog starts in front of the main window and stays a dialog: its close button cancels a
-// modal run and frees nothing by itself.
-TEST(OwnDialog, StartsAlwaysOnTopAndItsCloseButtonCancels) {
+// A dialog starts in front of the main window and stays a dialog: its close button ends a modal
+// run with result 1 and frees nothing by itself.
+TEST(OwnDialog, StartsAlwaysOnTopAndItsCloseButtonEndsAModalRunWithResultOne) {
   QWidget main;
   SetApplicationMainForm(&main);
   main.show();
@@ -47,7 +47,7 @@ TEST(OwnDialog, StartsAlwaysOnTopAndItsCloseButtonCancels) {
   EXPECT_EQ(dialog->btHelp->isEnabled(), ApplicationHelpAvailable());
   dialog->setModal(true);
   dialog->btClose->click();
-  EXPECT_EQ(dialog->result(), QDialog::Rejected);
+  EXPECT_EQ(dialog->result(), 1);
   EXPECT_FALSE(dialog->isVisible());
   SetApplicationMainForm(nullptr);
 }
