@@ -8,8 +8,7 @@
 
 #include "objectmodel/items/item_interfaces.h"
 
-class TObjectRef;
-class TKxInterfaceItemEventsSinkSingle;
+class TInterfaceItemBinding;
 
 class TKxInterfaceItemMenuItem : public QAction {
   Q_OBJECT
@@ -30,8 +29,7 @@ class TKxInterfaceItemMenuItem : public QAction {
   virtual void ItemHiding();
 
  private:
-  std::unique_ptr<TObjectRef, void (*)(TObjectRef*)> FInterfaceItemRef;
-  std::unique_ptr<TKxInterfaceItemEventsSinkSingle> FInterfaceItemEventsSink;
+  std::unique_ptr<TInterfaceItemBinding> FBinding;
 };
 
 class TKxActionMenuItem : public TKxInterfaceItemMenuItem {

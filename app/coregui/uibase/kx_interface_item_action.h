@@ -8,8 +8,7 @@
 
 #include <memory>
 
-class TObjectRef;
-class TKxInterfaceItemEventsSinkSingle;
+class TInterfaceItemBinding;
 
 class TKxInterfaceItemAction : public TKXAction {
   Q_OBJECT
@@ -29,8 +28,5 @@ class TKxInterfaceItemAction : public TKXAction {
   virtual void ItemChanged(IKxInterfaceItem*) {}
 
  private:
-  void ItemHiding();
-
-  std::unique_ptr<TObjectRef, void (*)(TObjectRef*)> FInterfaceItemRef;
-  std::unique_ptr<TKxInterfaceItemEventsSinkSingle> FInterfaceItemEventsSink;
+  std::unique_ptr<TInterfaceItemBinding> FBinding;
 };
