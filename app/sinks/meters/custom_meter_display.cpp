@@ -7,13 +7,20 @@
 #include <cmath>
 #include <limits>
 
+#include "core/resources/kx_strings.h"
+#include "coregui/resources/small_controls.h"
 #include "coregui/uibase/dpi_scaling.h"
 #include "graph/draw_shape.h"
+#include "sinks/meters/meter_color_dialog.h"
+#include "sinks/meters/meter_popup_items.h"
 
 namespace {
 constexpr double kEmptyRangeWidth = 1e-12;
 constexpr int32_t kFrameMargin = 4;
 constexpr int32_t kFrameCorner = 10;
+constexpr uint32_t kColorTextID = 1048903;
+constexpr uint32_t kAsSourceTextID = 1049205;
+constexpr uint32_t kUserDefinedTextID = 1048735;
 }  // namespace
 
 TCustomMeterDisplay::TCustomMeterDisplay(QWidget* parent) : QWidget(parent) {
@@ -124,6 +131,32 @@ QFont TCustomMeterDisplay::BoldFont(int32_t points) const {
   f.setBold(true);
   f.setPixelSize(std::max(FontPixels(points), 1));
   return f;
+}
+
+float TCustomMeterDisplay::GetScale() const {
+  if (FMinWidth == 0 || FMinHeight == 0) return 1;
+  return std::min(float(width()) / float(FMinWidth), float(height()) / float(FMinHeight));
+}
+
+void TCustomMeterDisplay::ColorActionExecute(int tag) {
+  if (tag == 0) {
+    SetDisplayColor(kNoColor);
+    return;
+  }
+  TColor chosen = 0;
+  if (AskMeterColor(this, FDisplayColor, chosen)) SetDisplayColor(chosen);
+}
+
+void TCustomMeterDisplay::CreateColorActions(TKXAction*& source, TKXAction*& custom) {
+  source = NewPopupAction(this, UIString(kAsSourceTextID), 0, [this](int tag) { ColorActionExecute(tag); });
+  custom = NewPopupAction(this, UIString(kUserDefinedTextID) + QStringLiteral("..."), 1,
+                          [this](int tag) { ColorActionExecute(tag); });
+}
+
+void TCustomMeterDisplay::AddColorSubmenu(QMenu* menu, TKXAction* source, TKXAction* custom) {
+  source->setChecked(FDisplayColor == kNoColor);
+  custom->setChecked(FDisplayColor != kNoColor);
+  AddPopupSubmenu(menu, UIString(kColorTextID), {source, custom});
 }
 
 void TCustomMeterDisplay::UpdateCurrentColor() { SetCurrentColor(FSourceColor); }

@@ -16,6 +16,7 @@
 
 class QMenu;
 class QPainter;
+class TKXAction;
 
 enum TMeterDisplayType : uint32_t { mdtSegment = 0, mdtGauge = 1, mdtText = 3 };
 
@@ -74,6 +75,10 @@ class TCustomMeterDisplay : public QWidget {
   void SetMinSize(int32_t width, int32_t height);
   void SetMaxHeight(int32_t value);
 
+  // The drawing scale: the smaller of the width and height ratios to the minimum size, in
+  // single precision; 1 while either minimum is 0.
+  float GetScale() const;
+
   int32_t PixelsPerInch() const { return FPixelsPerInch; }
   // The inherited rescaling: the density changes and the minimum size follows.
   virtual void ScaleForPPI(int32_t ppi);
@@ -109,6 +114,12 @@ class TCustomMeterDisplay : public QWidget {
   void PaintFrame(QPainter& painter, TColor penColor) const;
   // The sign at (X, Y) with the given size and its region, or no region without a warning.
   void PaintWarning(QPainter& painter, int X, int Y, int Size);
+  // Runs a colour entry: tag 0 follows the source, tag 1 asks for a colour of the display's own.
+  void ColorActionExecute(int tag);
+  // Creates the two colour actions of a kind.
+  void CreateColorActions(TKXAction*& source, TKXAction*& custom);
+  // Appends the colour submenu with its checks set.
+  void AddColorSubmenu(QMenu* menu, TKXAction* source, TKXAction* custom);
   void paintEvent(QPaintEvent* event) override;
   virtual void Paint(QPainter& painter);
   void mouseMoveEvent(QMouseEvent* event) override;

@@ -1,6 +1,5 @@
 #include "sinks/meters/segment_meter_display.h"
 
-#include <QColorDialog>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
@@ -18,8 +17,6 @@
 #include "ui/value_segment_display.h"
 
 namespace {
-constexpr uint32_t kColorTextID = 1048903;
-constexpr uint32_t kAsSourceTextID = 1049205;
 constexpr uint32_t kUserDefinedTextID = 1048735;
 constexpr uint32_t kDigitsTextID = 1049158;
 constexpr uint32_t kAutomaticTextID = 1049077;
@@ -30,15 +27,6 @@ constexpr int32_t kMargin = 4;
 constexpr int32_t kCaptionPoints = 10;
 constexpr int32_t kSegmentSpace = 6;
 }  // namespace
-
-bool AskMeterColor(QWidget* parent, TColor initial, TColor& chosen) {
-  QColorDialog dialog(parent);
-  dialog.setOption(QColorDialog::DontUseNativeDialog);
-  if (initial >= 0) dialog.setCurrentColor(ToQColor(initial));
-  if (!DialogPresenter().ExecuteDialog(dialog)) return false;
-  chosen = FromQColor(dialog.currentColor());
-  return true;
-}
 
 TMeterDisplaySegment::TMeterDisplaySegment(QWidget* parent) : TCustomMeterDisplay(parent) {
   FDisplayType = mdtSegment;
@@ -200,11 +188,6 @@ void TMeterDisplaySegment::ScaleForPPI(int32_t ppi) {
   UpdateSegmentConstraints();
 }
 
-float TMeterDisplaySegment::GetScale() const {
-  if (MinWidth() == 0 || MinHeight() == 0) return 1;
-  return std::min(float(width()) / float(MinWidth()), float(height()) / float(MinHeight()));
-}
-
 void TMeterDisplaySegment::UpdateMinSize() {
   if (!WindowExists()) return;
   const int32_t m = Scaled(kMargin);
@@ -269,8 +252,7 @@ void TMeterDisplaySegment::Paint(QPainter& painter) {
 
 void TMeterDisplaySegment::CreatePopupActions() {
   const QString custom = UIString(kUserDefinedTextID) + QStringLiteral("...");
-  actColorSource = NewPopupAction(this, UIString(kAsSourceTextID), 0, [this](int tag) { ColorActionExecute(tag); });
-  actColorCustom = NewPopupAction(this, custom, 1, [this](int tag) { ColorActionExecute(tag); });
+  CreateColorActions(actColorSource, actColorCustom);
   actDigitsAuto = NewPopupAction(this, UIString(kAutomaticTextID), -1, [this](int tag) { DigitsActionExecute(tag); });
   actDigitsDefault = NewPopupAction(this, QStringLiteral("6"), 6, [this](int tag) { DigitsActionExecute(tag); });
   actDigitsCustom = NewPopupAction(this, custom, -2, [this](int tag) { DigitsActionExecute(tag); });
@@ -281,8 +263,6 @@ void TMeterDisplaySegment::CreatePopupActions() {
 }
 
 void TMeterDisplaySegment::FillPopupMenu(QMenu* menu) {
-  actColorSource->setChecked(FDisplayColor == kNoColor);
-  actColorCustom->setChecked(FDisplayColor != kNoColor);
   actDigitsAuto->setChecked(FDigitCount == kAutomatic);
   actDigitsDefault->setChecked(FDigitCount == kDefaultDigits);
   actDigitsCustom->setChecked(FDigitCount != kAutomatic && FDigitCount != kDefaultDigits);
@@ -291,19 +271,10 @@ void TMeterDisplaySegment::FillPopupMenu(QMenu* menu) {
   actDecimalsCustom->setChecked(FDecimalCount != kAutomatic && FDecimalCount != kDefaultDecimals);
   actAutoPrefix->setChecked(AutoPrefix());
   actAutoPrefix->setEnabled(Resolution() != 0);
-  AddPopupSubmenu(menu, UIString(kColorTextID), {actColorSource, actColorCustom});
+  AddColorSubmenu(menu, actColorSource, actColorCustom);
   AddPopupSubmenu(menu, UIString(kDigitsTextID), {actDigitsAuto, actDigitsDefault, actDigitsCustom});
   AddPopupSubmenu(menu, UIString(kDecimalsTextID), {actDecimalsAuto, actDecimalsDefault, actDecimalsCustom});
   AddPopupItem(menu, actAutoPrefix, false);
-}
-
-void TMeterDisplaySegment::ColorActionExecute(int tag) {
-  if (tag == 0) {
-    SetDisplayColor(kNoColor);
-    return;
-  }
-  TColor chosen = 0;
-  if (AskMeterColor(this, FDisplayColor, chosen)) SetDisplayColor(chosen);
 }
 
 void TMeterDisplaySegment::DigitsActionExecute(int tag) {

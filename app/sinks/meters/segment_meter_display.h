@@ -40,8 +40,6 @@ class TMeterDisplaySegment : public TCustomMeterDisplay {
 
   TMeterSegmentDisplay* SegmentDisplay() const { return FSegmentDisplay; }
   const QString& UnitFactor() const { return FUnitFactor; }
-  // The drawing scale: the smaller of the width and height ratios to the minimum size.
-  float GetScale() const;
 
   TKXAction* actColorSource;
   TKXAction* actColorCustom;
@@ -65,7 +63,6 @@ class TMeterDisplaySegment : public TCustomMeterDisplay {
   void UpdateSegmentColors();
   // Formats the unchanged value again with the current settings.
   void ReapplyValue();
-  void ColorActionExecute(int tag);
   void DigitsActionExecute(int tag);
   void DecimalsActionExecute(int tag);
 
@@ -77,7 +74,3 @@ class TMeterDisplaySegment : public TCustomMeterDisplay {
   QString FUnitFactor;
   QPoint FUnitPos;
 };
-
-// Shared by the displays' colour entries: the colour dialog starting at initial; true when the
-// user confirmed a colour.
-bool AskMeterColor(QWidget* parent, TColor initial, TColor& chosen);
