@@ -1,20 +1,12 @@
 #include "sinks/meters/meter_display_settings.h"
 
-#include <QMetaProperty>
-
+#include "sinks/meters/property_assign.h"
 #include "sinks/meters/segment_meter_display.h"
 
 TCustomMeterDisplaySettings::TCustomMeterDisplaySettings(TCustomMeterDisplay* AOwner) : FDisplay(AOwner) {}
 
 void TCustomMeterDisplaySettings::Assign(const TCustomMeterDisplaySettings& source) {
-  if (&source == this) return;
-  const QMetaObject* meta = metaObject();
-  for (int i = QObject::staticMetaObject.propertyCount(); i < meta->propertyCount(); ++i) {
-    const QMetaProperty property = meta->property(i);
-    const int sourceIndex = source.metaObject()->indexOfProperty(property.name());
-    if (sourceIndex < 0 || !property.isWritable()) continue;
-    property.write(this, source.metaObject()->property(sourceIndex).read(&source));
-  }
+  if (&source != this) AssignPropertiesBySetters(source, *this);
 }
 
 void TCustomMeterDisplaySettings::Changed() {
