@@ -1,0 +1,106 @@
+#pragma once
+// The meter sink: shows chosen standard measurements of each connected source as segment,
+// gauge or text displays in a window of its own (or a panel another window embeds), one column
+// per source, and logs the values per source while logging runs. The value table it derives
+// from computes the values; the meter turns its rows and source columns into displays.
+
+#include <QPointer>
+
+#include <memory>
+#include <vector>
+
+#include "graph/values/value_collection.h"
+#include "sinks/meters/meter_log_files.h"
+
+class QWidget;
+class TCustomMeterDisplay;
+class TMeterColumn;
+class TMeterSettings;
+class TOwnForm;
+
+class TSinkMeter : public TValueCollection {
+ public:
+  static constexpr QUuid kClassGUID = KxGuid("{4AD8C86D-34A7-42FB-B57B-ABFF397F831D}");
+  static constexpr const char* kClassName = "TSinkMeter";
+  // Input colours of GetInputColor: no displays, or displays of different colours.
+  static constexpr TColor kNoInputColor = 0x1FFFFFFF;
+  static constexpr TColor kMixedInputColor = TColor(0xFFFFFFFC);
+
+  explicit TSinkMeter(IInterface* controller);
+  const TSignalClass& SignalClass() const override { return SignalClassOf<TSinkMeter>(); }
+
+  TMeterSettings& Settings() { return *FSettings; }
+  // Copies settings into the meter's own.
+  void SetSettings(const TMeterSettings& settings);
+  bool OwnForm() const { return FOwnForm; }
+  // Taken only while no source is connected.
+  void SetOwnForm(bool value);
+  QWidget* Window() const;
+  TOwnForm* Form() const;
+  QWidget* Panel() const;
+  const std::vector<TMeterColumn*>& Columns() const { return FColumns; }
+  const std::vector<int32_t>& ColumnToRow() const { return FColumnToRow; }
+  int32_t RowCount() const { return int32_t(FRows.size()); }
+  TColor GetInputColor(int32_t index) override;
+
+  // A display of the given type (0 segment, 1 gauge, 3 text) for a measurement and source.
+  TCustomMeterDisplay* CreateDisplay(TMeterColumn* column, uint32_t type, int32_t row, int32_t source);
+  // The source's entry of the value table for a measurement kind, -1 when it has no row.
+  int32_t RowOf(TStdMeasurement kind);
+
+  bool LogToDiskEnabled() const { return FLog.Enabled(); }
+  TMeterLogFiles& LogFiles() { return FLog; }
+  // Asks for the folder and starts logging; nothing when cancelled.
+  void StartLogToDisk();
+  void StopLogToDisk();
+
+ protected:
+  ~TSinkMeter() override;
+  void BeforeDestruction() override;
+  void SourceConnected() override;
+  void DisconnectingSource(int32_t index) override;
+  void SourceDisconnected() override;
+  void SourceChanged(ISource* source, uint32_t changes) override;
+  void SourceResolutionChanged(int32_t row, int32_t source) override;
+  void SourceValueChanged(int32_t row, int32_t source) override;
+  void ShowValue(int32_t row, int32_t source) override;
+  void DoMeasurementBoundsChanged(int32_t row, int32_t source) override;
+  void ShowValueText(int32_t row, int32_t source) override;
+  void AdjustSourceValues() override;
+  void RemoveSourceValues(int32_t source) override;
+  void DeleteMeasurementRow(int32_t row) override;
+
+ private:
+  void CreateMeterWindow();
+  void FreeMeterWindow();
+  void ApplyBackgroundColor();
+  void ApplyDisplaySettings(uint32_t displayType);
+  void ApplyCaptionSettings();
+  std::vector<TCustomMeterDisplay*> DisplaysOf(int32_t row, int32_t source);
+  void ShowDisplayValue(TCustomMeterDisplay* display, int32_t row, int32_t source);
+  void DropMeasurementIfUnused(TStdMeasurement kind);
+  void EnableFirstMeasurements(int32_t source);
+  void UpdateMinSizes();
+  void LayoutRows();
+  void LogSource(int32_t source);
+  QString GetMeterWarningText(ISource* source);
+
+  std::unique_ptr<TMeterSettings> FSettings;
+  int32_t FCaptionHeight = 24;
+  bool FOwnForm = true;
+  QPointer<TOwnForm> FForm;
+  QPointer<QWidget> FPanel;
+  std::vector<QWidget*> FRows;
+  std::vector<TMeterColumn*> FColumns;
+  std::vector<int32_t> FColumnToRow;
+  bool FAddDisplayWhenMeasurementEnables = true;
+  bool FDestroying = false;
+  TMeterLogFiles FLog;
+};
+
+// Whether a measurement kind may carry an SI prefix, and whether its value has the source's
+// resolution.
+bool MeasurementAllowsPrefix(TStdMeasurement kind);
+bool MeasurementUsesSourceResolution(TStdMeasurement kind);
+// The kinds a source allows: only smMomentary of the table's kinds for enumerated data.
+TStdMeasurements AllowedMeasurementsFor(TValueCollection& table, ISource* source);
