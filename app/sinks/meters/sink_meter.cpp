@@ -9,8 +9,10 @@
 #include "core/objects/kx_object.h"
 #include "core/resources/detect_clipping.h"
 #include "core/resources/kx_strings.h"
+#include "coregui/uibase/dpi_scaling.h"
 #include "coregui/uibase/own_form.h"
 #include "graph/signal_clipping.h"
+#include "objectmodel/routines/desktop_routines.h"
 #include "objectmodel/values/text_format.h"
 #include "signals/signal.h"
 #include "signals/signal_interfaces.h"
@@ -146,7 +148,38 @@ void TSinkMeter::CreateMeterWindow() {
   new TResizeWatcher(window, [this] { LayoutRows(); });
   ApplyBackgroundColor();
   FRows.push_back(new QWidget(window));
-  if (FForm) FForm->show();
+  std::optional<TRect> rect;
+  if (FStoredLayout) {
+    rect = std::exchange(FStoredLayout->Rect, std::nullopt);
+    SetAlwaysOnTop(FStoredLayout->AlwaysOnTop);
+  }
+  if (!FForm) return;
+  FForm->SetAlwaysOnTop(FAlwaysOnTop != 0);
+  FForm->show();
+  if (rect) {
+    TRect r = ScaleRectForDpi(*rect, FStoredLayout->PixelsPerInch);
+    EnsureRectOnDesktop(r);
+    FForm->setGeometry(r.Left, r.Top, std::max(r.Right - r.Left, 1), std::max(r.Bottom - r.Top, 1));
+  }
+}
+
+QWidget* TSinkMeter::RowForNewColumn(uint32_t row) {
+  QWidget* window = Window();
+  while (FRows.size() <= row) FRows.push_back(new QWidget(window));
+  FRows[row]->show();
+  return FRows[row];
+}
+
+void TSinkMeter::SetAlwaysOnTop(uint32_t value) {
+  if ((value != 0) == (FAlwaysOnTop != 0)) return;
+  FAlwaysOnTop = value;
+  if (FForm) FForm->SetAlwaysOnTop(value != 0);
+}
+
+void TSinkMeter::SetSingleColumn(uint32_t value) {
+  if ((value != 0) == (FSingleColumn != 0)) return;
+  FSingleColumn = value;
+  UpdateMinSizes();
 }
 
 void TSinkMeter::FreeMeterWindow() {
@@ -256,13 +289,24 @@ void TSinkMeter::AdjustSourceValues() {
   const int32_t index = GetSourceCount() - 1;
   const ComPtr<ISource> source = GetSource(index);
   if (!Window()) CreateMeterWindow();
-  auto* column = new TMeterColumn(FRows.front(), SourceName(source.get()));
+  std::optional<TStoredMeterColumn> stored;
+  if (FStoredLayout && !FStoredLayout->Columns.empty()) {
+    stored = std::move(FStoredLayout->Columns.front());
+    FStoredLayout->Columns.pop_front();
+  }
+  const uint32_t rowIndex = stored ? stored->Row : 0;
+  auto* column = new TMeterColumn(RowForNewColumn(rowIndex), SourceName(source.get()));
   column->ApplyCaptionSettings(FSettings->CaptionSettings());
   column->OnMinSizeChanged = [this](TMeterColumn*) { UpdateMinSizes(); };
   column->show();
   FColumns.push_back(column);
-  FColumnToRow.push_back(0);
+  FColumnToRow.push_back(int32_t(rowIndex));
   TValueCollection::AdjustSourceValues();
+  if (stored) {
+    RestoreColumn(column, index, *stored);
+    UpdateMinSizes();
+    return;
+  }
 
   const TStdMeasurements allowed = AllowedMeasurementsFor(*this, source.get());
   TStdMeasurements shared = allowed & GetStdMeasurements();
@@ -324,6 +368,81 @@ void TSinkMeter::DropMeasurementIfUnused(TStdMeasurement kind) {
   for (TMeterColumn* column : FColumns)
     if (column->Record(kind)) return;
   Remove(kind);
+}
+
+// ---- Storage ----
+
+uint32_t TSinkMeter::LoadFromIFFStreamInt(TIFFStream* AIFF, PChunkItem AChunk, uint32_t dwOptions) {
+  const uint32_t result = TValueCollection::LoadFromIFFStreamInt(AIFF, AChunk, dwOptions);
+  FStoredLayout = ReadStoredMeterLayout(AIFF, AChunk);
+  SetAlwaysOnTop(FStoredLayout->AlwaysOnTop);
+  SetSingleColumn(FStoredLayout->SingleColumn);
+  return result;
+}
+
+uint32_t TSinkMeter::SaveToIFFStreamInt(TIFFStream* AIFF, PChunkItem AChunk, uint32_t dwOptions) {
+  const uint32_t result = TValueCollection::SaveToIFFStreamInt(AIFF, AChunk, dwOptions);
+  TMeterLayoutToSave layout;
+  if (FForm) {
+    const QRect g = FForm->geometry();
+    layout.Rect = TRect{g.left(), g.top(), g.left() + g.width(), g.top() + g.height()};
+    layout.PixelsPerInch = ScreenPixelsPerInch();
+  }
+  layout.AlwaysOnTop = FAlwaysOnTop;
+  layout.SingleColumn = FSingleColumn;
+  for (size_t c = 0; c < FColumns.size(); ++c) {
+    TStoredMeterColumn column;
+    column.Row = uint32_t(FColumnToRow[c]);
+    for (const TDisplayMeasurement& record : FColumns[c]->FDisplayMeasurements)
+      for (const TCustomMeterDisplay* display : record.DisplayLst) {
+        TStoredMeterDisplay d;
+        d.Type = display->DisplayType();
+        d.Kind = record.Measurment;
+        d.Color = display->DisplayColor();
+        if (const auto* segment = qobject_cast<const TMeterDisplaySegment*>(display)) {
+          d.Digits = segment->DigitCount();
+          d.Decimals = segment->DecimalCount();
+          d.AutoPrefix = segment->AutoPrefix();
+        } else if (const auto* gauge = qobject_cast<const TMeterDisplayGauge*>(display); gauge && !gauge->AutoRange()) {
+          d.UserRange = std::make_pair(gauge->UserRangeMin(), gauge->UserRangeMax());
+        }
+        column.Displays.push_back(d);
+      }
+    layout.Columns.push_back(std::move(column));
+  }
+  WriteMeterLayout(AIFF, AChunk, layout);
+  return result;
+}
+
+void TSinkMeter::RestoreColumn(TMeterColumn* column, int32_t source, const TStoredMeterColumn& stored) {
+  const ComPtr<ISource> src = GetSource(source);
+  for (const TStoredMeterDisplay& d : stored.Displays) {
+    if (RowOf(d.Kind) < 0) Add(d.Kind);
+    const int32_t row = RowOf(d.Kind);
+    // A kind the meter does not allow gets no display.
+    if (row < 0) continue;
+    if (!GetMeasurementEnabled(row, source)) {
+      FAddDisplayWhenMeasurementEnables = false;
+      SetMeasurementEnabled(row, source, true);
+      FAddDisplayWhenMeasurementEnables = true;
+    }
+    TDisplayMeasurement* record = column->Record(d.Kind);
+    if (!record) continue;
+    TCustomMeterDisplay* display = CreateDisplay(column, d.Type, row, source);
+    display->SetDisplayColor(d.Color);
+    if (auto* segment = qobject_cast<TMeterDisplaySegment*>(display)) {
+      const bool automatic = segment->SegmentSettings()->AutoDigitCount();
+      segment->SetDigitCount(d.Digits.value_or(automatic ? -1 : TMeterDisplaySegment::kDefaultDigits));
+      segment->SetDecimalCount(d.Decimals.value_or(automatic ? -1 : TMeterDisplaySegment::kDefaultDecimals));
+      if (segment->Resolution() != 0 && MeasurementAllowsPrefix(d.Kind)) segment->SetAutoPrefix(d.AutoPrefix.value_or(true));
+    } else if (auto* gauge = qobject_cast<TMeterDisplayGauge*>(display); gauge && d.UserRange) {
+      gauge->SetUserRangeMin(d.UserRange->first);
+      gauge->SetUserRangeMax(d.UserRange->second);
+      gauge->SetAutoRange(false);
+    }
+    record->DisplayLst.push_back(display);
+    column->UpdateMinSize();
+  }
 }
 
 // ---- Values ----

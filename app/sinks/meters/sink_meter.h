@@ -7,9 +7,11 @@
 #include <QPointer>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "graph/values/value_collection.h"
+#include "sinks/meters/meter_layout_storage.h"
 #include "sinks/meters/meter_log_files.h"
 
 class QWidget;
@@ -48,6 +50,12 @@ class TSinkMeter : public TValueCollection {
   // The source's entry of the value table for a measurement kind, -1 when it has no row.
   int32_t RowOf(TStdMeasurement kind);
 
+  // Kept as stored (all bits set for True); compared as Booleans.
+  uint32_t AlwaysOnTop() const { return FAlwaysOnTop; }
+  void SetAlwaysOnTop(uint32_t value);
+  uint32_t SingleColumn() const { return FSingleColumn; }
+  void SetSingleColumn(uint32_t value);
+
   bool LogToDiskEnabled() const { return FLog.Enabled(); }
   TMeterLogFiles& LogFiles() { return FLog; }
   // Asks for the folder and starts logging; nothing when cancelled.
@@ -57,6 +65,8 @@ class TSinkMeter : public TValueCollection {
  protected:
   ~TSinkMeter() override;
   void BeforeDestruction() override;
+  uint32_t LoadFromIFFStreamInt(TIFFStream* AIFF, PChunkItem AChunk, uint32_t dwOptions) override;
+  uint32_t SaveToIFFStreamInt(TIFFStream* AIFF, PChunkItem AChunk, uint32_t dwOptions) override;
   void SourceConnected() override;
   void DisconnectingSource(int32_t index) override;
   void SourceDisconnected() override;
@@ -72,6 +82,9 @@ class TSinkMeter : public TValueCollection {
 
  private:
   void CreateMeterWindow();
+  // The row a new column goes to, with the rows up to it added.
+  QWidget* RowForNewColumn(uint32_t row);
+  void RestoreColumn(TMeterColumn* column, int32_t source, const TStoredMeterColumn& stored);
   void FreeMeterWindow();
   void ApplyBackgroundColor();
   void ApplyDisplaySettings(uint32_t displayType);
@@ -95,6 +108,10 @@ class TSinkMeter : public TValueCollection {
   std::vector<int32_t> FColumnToRow;
   bool FAddDisplayWhenMeasurementEnables = true;
   bool FDestroying = false;
+  uint32_t FAlwaysOnTop = 0xFFFFFFFF;
+  uint32_t FSingleColumn = 0;
+  // A loaded layout, applied column by column as sources connect.
+  std::optional<TStoredMeterLayout> FStoredLayout;
   TMeterLogFiles FLog;
 };
 
