@@ -390,7 +390,7 @@ void TAnameter::DrawPointer(QPainter& painter) const {
     const double spread = kPi / 12 - 0.025 * i;
     const QPoint triangle[3] = {AngleToPoint(a, 0.4 - 0.05 * i), AngleToPoint(a - kPi - spread, 0.1 - 0.003 * i),
                                 AngleToPoint(a + kPi + spread, 0.1 - 0.003 * i)};
-    painter.drawPolygon(triangle, 3);
+    painter.drawConvexPolygon(triangle, 3);
   }
 }
 
@@ -448,15 +448,23 @@ void TAnameter::BuildAutoLabels() {
   }
 }
 
-void TAnameter::paintEvent(QPaintEvent*) {
+void TAnameter::paintEvent(QPaintEvent* event) {
   CreateWnd();
+  QRegion dirty = event->region();
   if (SizeChanged()) {
     FBasePoint = QPoint(RoundEven(FBasePointXscale * width()), RoundEven(FBasePointYscale * height()));
     FScaleReference = ComputeScaleReference();
     RedrawBackground();
+    dirty = rect();
   }
   QPainter painter(this);
-  painter.drawPixmap(0, 0, FBackGround);
+  PaintArea(painter, dirty);
+}
+
+void TAnameter::PaintArea(QPainter& painter, const QRegion& dirty) const {
+  // Only the areas asked for are restored from the dial: a needle move asks for the squares
+  // under the old and the new needle, and the new needle lies wholly inside its own squares.
+  for (const QRect& r : dirty) painter.drawPixmap(r, FBackGround, r);
   DrawPointer(painter);
 }
 

@@ -20,6 +20,8 @@
 
 #include "coregui/routines/colour_routines.h"
 
+class QPainter;
+
 enum TAnaAxisType : uint8_t { atAuto, atUser };
 
 class TAnameter : public QWidget {
@@ -93,6 +95,8 @@ class TAnameter : public QWidget {
   // The six squares that cover the needle at a position, tail included.
   QRegion NeedleRegion(double pos) const;
 
+  // What a paint draws: the dial's pixels of the dirty areas and the needle over them.
+  void PaintArea(QPainter& painter, const QRegion& dirty) const;
   // The window exists from here on; the dial is drawn from then on.
   void CreateWnd();
   const QPixmap& Background() const { return FBackGround; }
