@@ -298,6 +298,10 @@ void TSinkMeter::AdjustSourceValues() {
   auto* column = new TMeterColumn(RowForNewColumn(rowIndex), SourceName(source.get()));
   column->ApplyCaptionSettings(FSettings->CaptionSettings());
   column->OnMinSizeChanged = [this](TMeterColumn*) { UpdateMinSizes(); };
+  BindPopup(column, [this, column](const QPoint& at) {
+    ColumnPopupPopup(column);
+    if (FColumnPopup) FColumnPopup->popup(at);
+  });
   column->show();
   FColumns.push_back(column);
   FColumnToRow.push_back(int32_t(rowIndex));
@@ -485,6 +489,10 @@ TCustomMeterDisplay* TSinkMeter::CreateDisplay(TMeterColumn* column, uint32_t ty
   display->Settings()->Assign(FSettings->DisplaySettingsOf(display->DisplayType()));
   if (auto* segment = qobject_cast<TMeterDisplaySegment*>(display))
     segment->SetValueIsInt(kCountMeasurements & SetOf(kind));
+  BindPopup(display, [this, display](const QPoint& at) {
+    DisplayPopupPopup(display);
+    if (FDisplayPopup) FDisplayPopup->popup(at);
+  });
   display->CreateWnd();
   display->show();
   return display;

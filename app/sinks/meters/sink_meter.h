@@ -4,19 +4,25 @@
 // per source, and logs the values per source while logging runs. The value table it derives
 // from computes the values; the meter turns its rows and source columns into displays.
 
+#include <QMenu>
 #include <QPointer>
+
+#include <array>
+#include <functional>
 
 #include <memory>
 #include <optional>
 #include <vector>
 
 #include "graph/values/value_collection.h"
+#include "sinks/meters/custom_meter_display.h"
+#include "sinks/meters/meter_column.h"
 #include "sinks/meters/meter_layout_storage.h"
 #include "sinks/meters/meter_log_files.h"
 
+class QAction;
 class QWidget;
-class TCustomMeterDisplay;
-class TMeterColumn;
+class TKXAction;
 class TMeterSettings;
 class TOwnForm;
 
@@ -56,6 +62,19 @@ class TSinkMeter : public TValueCollection {
   uint32_t SingleColumn() const { return FSingleColumn; }
   void SetSingleColumn(uint32_t value);
 
+  // Popup menus: what was clicked, then the menu's entries act on it.
+  QMenu* DisplayPopup() const { return FDisplayPopup.get(); }
+  QMenu* ColumnPopup() const { return FColumnPopup.get(); }
+  void DisplayPopupPopup(TCustomMeterDisplay* display);
+  void ColumnPopupPopup(TMeterColumn* column);
+  TKXAction* MeasurementAction(TStdMeasurement kind) const { return actMeasurements[kind]; }
+  TKXAction* AddDisplayAction(TStdMeasurement kind) const { return actAddDisplays[kind]; }
+  TKXAction* TypeAction(int index) const { return actTypes[size_t(index)]; }
+  TKXAction* AddDisplayParentAction() const { return actAddDisplay; }
+  TKXAction* RemoveDisplayAction() const { return actRemoveDisplay; }
+  TKXAction* DisconnectSourceAction() const { return actDisconnectSource; }
+  QAction* DisplayMenuItem() const { return FDisplayMenuItem; }
+
   bool LogToDiskEnabled() const { return FLog.Enabled(); }
   TMeterLogFiles& LogFiles() { return FLog; }
   // Asks for the folder and starts logging; nothing when cancelled.
@@ -65,6 +84,7 @@ class TSinkMeter : public TValueCollection {
  protected:
   ~TSinkMeter() override;
   void BeforeDestruction() override;
+  void CreateActions() override;
   uint32_t LoadFromIFFStreamInt(TIFFStream* AIFF, PChunkItem AChunk, uint32_t dwOptions) override;
   uint32_t SaveToIFFStreamInt(TIFFStream* AIFF, PChunkItem AChunk, uint32_t dwOptions) override;
   void SourceConnected() override;
@@ -96,6 +116,18 @@ class TSinkMeter : public TValueCollection {
   void UpdateMinSizes();
   void LayoutRows();
   void LogSource(int32_t source);
+  // The column and record that hold a display; null when none does.
+  TMeterColumn* ColumnOf(const TCustomMeterDisplay* display, TDisplayMeasurement** record = nullptr);
+  int32_t ColumnIndex(const TMeterColumn* column) const;
+  void LayoutColumnOf(TMeterColumn* column);
+  void AddDisplayExecute(TStdMeasurement kind);
+  void MeasurementActionExecute(TStdMeasurement kind);
+  void DisplayTypeActionExecute(uint32_t type);
+  void RemoveDisplayExecute();
+  void DisconnectSourceExecute();
+  void BindPopup(QWidget* widget, std::function<void(const QPoint&)> popup);
+  // The value table's and the window's entries that both menus end with.
+  void AddSharedEntries(QMenu* menu);
   QString GetMeterWarningText(ISource* source);
 
   std::unique_ptr<TMeterSettings> FSettings;
@@ -113,6 +145,20 @@ class TSinkMeter : public TValueCollection {
   // A loaded layout, applied column by column as sources connect.
   std::optional<TStoredMeterLayout> FStoredLayout;
   TMeterLogFiles FLog;
+  std::unique_ptr<QMenu> FDisplayPopup;
+  std::unique_ptr<QMenu> FColumnPopup;
+  QAction* FDisplayMenuItem = nullptr;
+  QMenu* FDisplaySubmenu = nullptr;
+  std::array<TKXAction*, kStdMeasurementCount> actMeasurements{};
+  std::array<TKXAction*, kStdMeasurementCount> actAddDisplays{};
+  std::array<TKXAction*, 3> actTypes{};
+  TKXAction* actRemoveDisplay = nullptr;
+  TKXAction* actAddDisplay = nullptr;
+  TKXAction* actDisconnectSource = nullptr;
+  TKXAction* actAlwaysOnTop = nullptr;
+  TKXAction* actSingleColumn = nullptr;
+  QPointer<TCustomMeterDisplay> FPopupDisplay;
+  QPointer<TMeterColumn> FPopupColumn;
 };
 
 // Whether a measurement kind may carry an SI prefix, and whether its value has the source's
