@@ -23,6 +23,7 @@
 class QAction;
 class QWidget;
 class TKXAction;
+class TObjectDrag;
 class TMeterSettings;
 class TOwnForm;
 
@@ -74,6 +75,12 @@ class TSinkMeter : public TValueCollection {
   TKXAction* RemoveDisplayAction() const { return actRemoveDisplay; }
   TKXAction* DisconnectSourceAction() const { return actDisconnectSource; }
   QAction* DisplayMenuItem() const { return FDisplayMenuItem; }
+
+  // Drag and drop of sources: entering computes whether every dragged object is a source the
+  // meter takes (at least one); the other drag states give that answer again.
+  bool DragOver(const TObjectDrag* drag, bool entering);
+  // Connects every dragged source, in the order of the drag.
+  void DragDrop(const TObjectDrag& drag);
 
   bool LogToDiskEnabled() const { return FLog.Enabled(); }
   TMeterLogFiles& LogFiles() { return FLog; }
@@ -140,6 +147,7 @@ class TSinkMeter : public TValueCollection {
   std::vector<int32_t> FColumnToRow;
   bool FAddDisplayWhenMeasurementEnables = true;
   bool FDestroying = false;
+  bool FLastDragAccept = false;
   uint32_t FAlwaysOnTop = 0xFFFFFFFF;
   uint32_t FSingleColumn = 0;
   // A loaded layout, applied column by column as sources connect.

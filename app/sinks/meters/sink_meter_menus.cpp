@@ -1,5 +1,6 @@
 // The meter's popup menus: the column menu (add a display, disconnect the source) and the
-// display menu (the display's own entries, its measurement, its type, remove it).
+// display menu (the display's own entries, its measurement, its type, remove it); and the
+// sources dragged onto the meter.
 
 #include "sinks/meters/sink_meter.h"
 
@@ -8,6 +9,7 @@
 #include "core/resources/kx_strings.h"
 #include "coregui/resources/small_controls.h"
 #include "graph/values/std_measurements.h"
+#include "signals/object_drag.h"
 #include "sinks/meters/meter_popup_items.h"
 #include "sinks/meters/segment_meter_display.h"
 
@@ -226,6 +228,25 @@ void TSinkMeter::RemoveDisplayExecute() {
   std::erase(record->DisplayLst, display);
   delete display;
   LayoutColumnOf(column);
+}
+
+bool TSinkMeter::DragOver(const TObjectDrag* drag, bool entering) {
+  if (!entering) return FLastDragAccept;
+  FLastDragAccept = drag && drag->GetObjectCount() > 0;
+  if (FLastDragAccept)
+    for (int32_t i = 0; i < drag->GetObjectCount(); ++i) {
+      const auto source = QueryAs<ISource>(drag->GetObject(i).get());
+      if (!source || !Compatible(source.get())) {
+        FLastDragAccept = false;
+        break;
+      }
+    }
+  return FLastDragAccept;
+}
+
+void TSinkMeter::DragDrop(const TObjectDrag& drag) {
+  for (int32_t i = 0; i < drag.GetObjectCount(); ++i)
+    if (const auto source = QueryAs<ISource>(drag.GetObject(i).get())) ConnectSource(source.get());
 }
 
 void TSinkMeter::DisconnectSourceExecute() {

@@ -4,6 +4,7 @@
 
 #include "coregui/resources/small_controls.h"
 #include "graph/values/tests/sample_source.h"
+#include "signals/object_drag.h"
 #include "signals/tests/hide_at_end.h"
 #include "sinks/meters/gauge_meter_display.h"
 #include "sinks/meters/meter_column.h"
@@ -81,6 +82,29 @@ TEST_F(SinkMeterMenusTest, DisconnectEntryRemovesTheColumn) {
   meter->DisconnectSourceAction()->trigger();
   EXPECT_EQ(meter->GetSourceCount(), 0);
   EXPECT_TRUE(meter->Columns().empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SinkMeterMenusTest, DragAcceptsOnlyCompatibleSourcesAndConnectsThemInOrder) {
+  auto b = Source(), c = Source();
+  TObjectDrag drag(nullptr);
+  EXPECT_FALSE(meter->DragOver(&drag, true));
+  drag.AddObject(static_cast<ISource*>(b.get()));
+  drag.AddObject(static_cast<ISink*>(meter.get()));
+  EXPECT_FALSE(meter->DragOver(&drag, true));
+  drag.Clear();
+  drag.AddObject(static_cast<ISource*>(b.get()));
+  drag.AddObject(static_cast<ISource*>(c.get()));
+  EXPECT_TRUE(meter->DragOver(&drag, true));
+  EXPECT_TRUE(meter->DragOver(nullptr, false));
+  meter->DragDrop(drag);
+  ASSERT_EQ(meter->GetSourceCount(), 3);
+  EXPECT_EQ(meter->GetSource(1).get(), static_cast<ISource*>(b.get()));
+  EXPECT_EQ(meter->GetSource(2).get(), static_cast<ISource*>(c.get()));
+  EXPECT_EQ(meter->Columns().size(), 3u);
 }
 
 }  // namespace
