@@ -10,6 +10,7 @@
 #include "graph/values/tests/sample_source.h"
 #include "objectmodel/routines/desktop_routines.h"
 #include "signals/tests/hide_at_end.h"
+#include "coregui/uibase/own_form.h"
 #include "sinks/meters/gauge_meter_display.h"
 #include "sinks/meters/meter_column.h"
 #include "sinks/meters/meter_layout_storage.h"
@@ -124,6 +125,37 @@ TEST_F(SavedMeterTest, ReloadsRowsTypesMeasurementsColoursDigitsAndRanges) {
   EXPECT_EQ(restoredGauge->UserRangeMin(), -5);
   EXPECT_EQ(restoredGauge->UserRangeMax(), 5);
   EXPECT_EQ(loaded->ColumnToRow(), (std::vector<int32_t>{0, 0}));
+}
+
+}  // namespace
+
+namespace {
+
+// A meter chunk with a stored window rectangle, loaded into a new meter that then opens.
+QRect OpenedWindow(const TRect& stored, uint16_t ppi, THideAtEnd& made, ComPtr<TSampleSource> source) {
+  ComPtr<TSinkMeter> original = made(ComPtr<TSinkMeter>(NewObject<TSinkMeter>(nullptr)));
+  TMemoryStream memory;
+  ComPtr<TIFFStream> iff = NewObject<TIFFStream>(&memory, false, true);
+  PChunkItem chunk = iff->Root();
+  bool parent = true;
+  original->SaveToIFFStream(iff.get(), chunk, parent, 0);
+  TIFFHelper h(iff.get(), chunk);
+  const int32_t r[4] = {stored.Left, stored.Top, stored.Right, stored.Bottom};
+  h.Write("RECT", r, sizeof r);
+  h.WriteWord("SPPI", ppi);
+  ComPtr<TSinkMeter> loaded = made(ComPtr<TSinkMeter>(NewObject<TSinkMeter>(nullptr)));
+  loaded->LoadFromIFFStream(iff.get(), chunk, 0);
+  loaded->ConnectSource(source.get());
+  return loaded->Form() ? loaded->Form()->geometry() : QRect();
+}
+
+TEST_F(SavedMeterTest, StoredRectangleIsScaledToTheScreenAndKeptOnTheDesktop) {
+  const QRect scaled = OpenedWindow({150, 150, 1050, 750}, 144, made, Source());
+  EXPECT_EQ(scaled.size(), QSize(600, 400));
+  const QRect moved = OpenedWindow({100000, 100000, 100300, 100200}, 96, made, Source());
+  const TRect desktop = DesktopArea();
+  EXPECT_LT(moved.left(), desktop.Right);
+  EXPECT_LT(moved.top(), desktop.Bottom);
 }
 
 }  // namespace
