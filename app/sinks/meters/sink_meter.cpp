@@ -9,6 +9,7 @@
 #include "core/objects/kx_object.h"
 #include "core/resources/detect_clipping.h"
 #include "core/resources/kx_strings.h"
+#include "coregui/resources/small_controls.h"
 #include "coregui/uibase/dpi_scaling.h"
 #include "coregui/uibase/own_form.h"
 #include "graph/signal_clipping.h"
@@ -173,12 +174,14 @@ QWidget* TSinkMeter::RowForNewColumn(uint32_t row) {
 void TSinkMeter::SetAlwaysOnTop(uint32_t value) {
   if ((value != 0) == (FAlwaysOnTop != 0)) return;
   FAlwaysOnTop = value;
+  if (actAlwaysOnTop) actAlwaysOnTop->setChecked(value != 0);
   if (FForm) FForm->SetAlwaysOnTop(value != 0);
 }
 
 void TSinkMeter::SetSingleColumn(uint32_t value) {
   if ((value != 0) == (FSingleColumn != 0)) return;
   FSingleColumn = value;
+  if (actSingleColumn) actSingleColumn->setChecked(value != 0);
   UpdateMinSizes();
 }
 
@@ -214,8 +217,14 @@ void TSinkMeter::UpdateMinSizes() {
     int32_t w = 0, h = 0;
     for (size_t c = 0; c < FColumns.size(); ++c) {
       if (FColumnToRow[c] != int32_t(r)) continue;
-      w += FColumns[c]->MinWidth() + 2 * TMeterColumn::kBorderWidth;
-      h = std::max(h, FColumns[c]->MinHeight());
+      // A single column stacks the columns of a row; else they stand side by side.
+      if (FSingleColumn) {
+        h += FColumns[c]->MinHeight() + 2 * TMeterColumn::kBorderWidth;
+        w = std::max(w, FColumns[c]->MinWidth());
+      } else {
+        w += FColumns[c]->MinWidth() + 2 * TMeterColumn::kBorderWidth;
+        h = std::max(h, FColumns[c]->MinHeight());
+      }
     }
     FRows[r]->setMinimumSize(w, h);
     sumHeight += h;
@@ -250,15 +259,21 @@ void TSinkMeter::LayoutRows() {
     top += h;
     int64_t sum = 0;
     for (size_t c = 0; c < FColumns.size(); ++c)
-      if (FColumnToRow[c] == int32_t(r)) sum += FColumns[c]->MinWidth();
+      if (FColumnToRow[c] == int32_t(r)) sum += FSingleColumn ? FColumns[c]->MinHeight() : FColumns[c]->MinWidth();
     if (sum <= 0) continue;
-    int32_t left = 0;
+    int32_t offset = 0;
     for (size_t c = 0; c < FColumns.size(); ++c) {
       if (FColumnToRow[c] != int32_t(r)) continue;
-      const int32_t w = FloorToInt(double(clientWidth) * FColumns[c]->MinWidth() / double(sum));
-      FColumns[c]->setGeometry(left, 0, w, h);
+      if (FSingleColumn) {
+        const int32_t ch = FloorToInt(double(h) * FColumns[c]->MinHeight() / double(sum));
+        FColumns[c]->setGeometry(0, offset, clientWidth, ch);
+        offset += ch;
+      } else {
+        const int32_t w = FloorToInt(double(clientWidth) * FColumns[c]->MinWidth() / double(sum));
+        FColumns[c]->setGeometry(offset, 0, w, h);
+        offset += w;
+      }
       FColumns[c]->LayoutColumn(FCaptionHeight);
-      left += w;
     }
   }
 }

@@ -152,3 +152,25 @@ TEST_F(SinkMeterTest, LogsOneLinePerNewDataSetButNotForRecomputation) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SinkMeterTest, SingleColumnStacksTheColumnsInSourceOrder) {
+  auto meter = NewMeter();
+  auto a = Source(), b = Source(), c = Source();
+  for (auto* s : {a.get(), b.get(), c.get()}) meter->ConnectSource(s);
+  meter->Window()->resize(600, 900);
+  meter->SetSingleColumn(0xFFFFFFFF);
+  const auto& columns = meter->Columns();
+  EXPECT_LT(columns[0]->y(), columns[1]->y());
+  EXPECT_LT(columns[1]->y(), columns[2]->y());
+  EXPECT_EQ(columns[0]->x(), columns[2]->x());
+  meter->SetSingleColumn(0);
+  EXPECT_LT(columns[0]->x(), columns[1]->x());
+  EXPECT_LT(columns[1]->x(), columns[2]->x());
+  EXPECT_EQ(columns[0]->y(), columns[2]->y());
+  // The form keeps the system's least width.
+  EXPECT_GE(meter->Window()->minimumWidth(), 200);
+}
+
+}  // namespace
