@@ -60,10 +60,13 @@ bool SourceAllowed(ISource* source) {
   return !(array && array->GetElementTypeInfo() && array->GetElementTypeInfo()->enumeration);
 }
 
-QString SourceName(ISource* source) {
+QString SourceName(ISource* source, TNameFlags options = kNameOptions) {
   const auto object = QueryAs<IKXObject>(source);
-  return object ? object->GetName(0, kNameOptions) : QString();
+  return object ? object->GetName(0, options) : QString();
 }
+
+// The caption of a column: the short name leaves the instrument's name out of a channel's.
+QString CaptionName(ISource* source, bool shortName) { return SourceName(source, shortName ? 11 : kNameOptions); }
 
 int32_t FloorToInt(double x) { return int32_t(std::floor(std::fmax(std::fmin(x, 1e9), -1e9))); }
 }  // namespace
@@ -206,7 +209,11 @@ void TSinkMeter::ApplyDisplaySettings(uint32_t displayType) {
 }
 
 void TSinkMeter::ApplyCaptionSettings() {
-  for (TMeterColumn* column : FColumns) column->ApplyCaptionSettings(FSettings->CaptionSettings());
+  const bool shortName = FSettings->CaptionSettings().UseShortName();
+  for (size_t c = 0; c < FColumns.size(); ++c) {
+    FColumns[c]->ApplyCaptionSettings(FSettings->CaptionSettings());
+    FColumns[c]->SetCaptionText(CaptionName(GetSource(int32_t(c)).get(), shortName));
+  }
 }
 
 void TSinkMeter::UpdateMinSizes() {
@@ -310,7 +317,8 @@ void TSinkMeter::AdjustSourceValues() {
     FStoredLayout->Columns.pop_front();
   }
   const uint32_t rowIndex = stored ? stored->Row : 0;
-  auto* column = new TMeterColumn(RowForNewColumn(rowIndex), SourceName(source.get()));
+  auto* column = new TMeterColumn(RowForNewColumn(rowIndex),
+                                  CaptionName(source.get(), FSettings->CaptionSettings().UseShortName()));
   column->ApplyCaptionSettings(FSettings->CaptionSettings());
   column->OnMinSizeChanged = [this](TMeterColumn*) { UpdateMinSizes(); };
   BindPopup(column, [this, column](const QPoint& at) {
@@ -573,6 +581,8 @@ void TSinkMeter::SourceChanged(ISource* source, uint32_t changes) {
   const int32_t index = IndexOfSource(source);
   if (index < 0 || size_t(index) >= FColumns.size()) return;
   const std::vector<TCustomMeterDisplay*> displays = FColumns[size_t(index)]->AllDisplays();
+  if (changes & change::General)
+    FColumns[size_t(index)]->SetCaptionText(CaptionName(source, FSettings->CaptionSettings().UseShortName()));
   if (changes & change::NewData) {
     const QString warning = GetMeterWarningText(source);
     for (TCustomMeterDisplay* display : displays) display->SetWarning(warning);

@@ -174,3 +174,15 @@ TEST_F(SinkMeterTest, SingleColumnStacksTheColumnsInSourceOrder) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SinkMeterTest, CaptionFollowsTheSourcesName) {
+  auto meter = NewMeter();
+  auto a = Source();
+  meter->ConnectSource(a.get());
+  a->SetName(QStringLiteral("Probe"));
+  EXPECT_TRUE(meter->Columns()[0]->CaptionText().contains(QStringLiteral("Probe")));
+}
+
+}  // namespace
