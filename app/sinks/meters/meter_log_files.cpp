@@ -1,5 +1,6 @@
 #include "sinks/meters/meter_log_files.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileDialog>
 #include <QLocale>
@@ -117,6 +118,8 @@ void TMeterLogFiles::ReportLater(TEntry& entry, const QString& message) {
   // Not inside the change notification: the user is told from the main-thread queue.
   PostMessage(FMessages->Handle(), kReportMessage, 0, 0, std::make_shared<TReport>(TReport{message}));
 }
+
+void TMeterLogFiles::DeliverPendingReports() { QCoreApplication::sendPostedEvents(FMessages.get()); }
 
 QChar UserTimeSeparator() {
   static const QRegularExpression separator(QStringLiteral("[hH]+([^hHmM]+)m"));

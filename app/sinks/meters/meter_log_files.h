@@ -39,6 +39,9 @@ class TMeterLogFiles {
   // failure is told to the user later, once per run and source; false then.
   bool WriteLine(int32_t index, const QString& sourceName, const QStringList& header, const QStringList& fields);
 
+  // Delivers the reports still waiting in the queue (the event loop does so by itself).
+  void DeliverPendingReports();
+
   // The file of a source in the run: folder, "/", prefix, name with " " and "/" as "_", ".csv".
   QString FileName(const QString& sourceName) const;
 

@@ -66,7 +66,7 @@ TEST_F(MeterLogFilesTest, FailureIsToldOnceLaterAndRetried) {
   EXPECT_FALSE(log.WriteLine(0, QStringLiteral("A"), kHeader, {"", "1", "'x'"}));
   // Not told inside the notification, but once from the queue.
   EXPECT_TRUE(presenter->Messages.isEmpty());
-  QCoreApplication::processEvents();
+  log.DeliverPendingReports();
   EXPECT_EQ(presenter->Messages.size(), 1);
   ASSERT_TRUE(QDir().mkpath(missing));
   EXPECT_TRUE(log.WriteLine(0, QStringLiteral("A"), kHeader, {"", "2", "'y'"}));
