@@ -2,6 +2,7 @@
 
 #include "graph/save_data_hook.h"
 #include "objectmodel/items/enum_texts.h"
+#include "signals/signal_registry.h"
 #include "sinks/datafiles/bin_file_format.h"
 #include "sinks/datafiles/csv_file_format.h"
 #include "sinks/datafiles/data_file_formats.h"
@@ -12,12 +13,14 @@
 #include "sinks/datafiles/wav_file_format.h"
 #include "sinks/diskwriter/disk_writer_registration.h"
 #include "sinks/output/output_registration.h"
+#include "sinks/meters/sink_meter.h"
 
 void RegisterDataFileFormats() {
   TDataFileFormats& formats = DataFileFormats();
   if (formats.GetFormatFromID(1)) return;
   RegisterDiskWriterClasses();
   RegisterOutputSinkClasses();
+  RegisterLocalSignal(SignalClassOf<TSinkMeter>(), 1049013, signal_kind::Sink, 368, {1049061});
   AddEnumItemStringIDs(TypeInfoFileNameOption(), {1048670, 1049176});
   formats.Add(std::make_unique<TMATFileFormat>());
   formats.Add(std::make_unique<TWAVFileFormat>());

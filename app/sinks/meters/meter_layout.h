@@ -1,0 +1,15 @@
+#pragma once
+// The arithmetic that shares a meter column's height out to its displays so that each keeps the
+// shape of its minimum size as the column grows.
+
+#include <QSize>
+
+#include <cstdint>
+#include <vector>
+
+// Heights of the displays (minimum sizes in stacking order) in a column of the given width
+// whose displays have `available` pixels: each gets its natural height (the height that keeps
+// its shape at the column width) when all fit; else a share in proportion to its minimum height
+// (the factor in single precision), at most its natural height, with what the capped displays
+// leave split equally among the others. Empty when no display has a natural height.
+std::vector<int32_t> LayoutColumnHeights(int32_t columnWidth, int32_t available, const std::vector<QSize>& minSizes);
