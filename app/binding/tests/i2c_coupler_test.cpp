@@ -90,7 +90,10 @@ TEST_F(I2CCouplerTest, InputsReadTheBoardAndFailedReadsAreFalse) {
   EXPECT_TRUE(coupler->ExtensionConnected(0));
   EXPECT_FALSE(coupler->ExtensionConnected(1));
   EXPECT_FALSE(coupler->ExtensionConnected(2));
-  EXPECT_TRUE(coupler->DeviceDetect(1)) << "an open line reads its pull-up";
+  EXPECT_FALSE(coupler->DeviceDetect(1)) << "an open line";
+  coupler->SetDeviceDetectIsOutput(1, true);
+  coupler->SetDeviceDetect(1, true);
+  EXPECT_TRUE(coupler->DeviceDetect(1)) << "a line reads what it drives";
   EXPECT_FALSE(coupler->DeviceDetect(2));
   board.failing = true;
   EXPECT_FALSE(coupler->ExtensionConnected(0));

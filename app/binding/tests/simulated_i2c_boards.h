@@ -22,12 +22,12 @@ struct TSimulatedBoard {
 
   bool DrivesLine(int line) const { return (registers[7] >> line & 1) == 0; }
   bool DrivenLevel(int line) const { return registers[3] >> line & 1; }
-  // A line reads what it drives, else what its cable partner drives, else the pull-up's 1.
+  // A line reads what it drives, else what its cable partner drives, else low.
   bool LineLevel(int line) const {
     if (DrivesLine(line)) return DrivenLevel(line);
     const auto [other, otherLine] = cable[line];
     if (other && other->DrivesLine(otherLine)) return other->DrivenLevel(otherLine);
-    return true;
+    return false;
   }
   uint8_t Port1() const {
     return uint8_t(LineLevel(0) | LineLevel(1) << 1 | (extensionConnected[0] ? 0 : 4) |
