@@ -9,6 +9,7 @@
   X(get_version) X(get_last_status) X(get_last_status_str) X(init) X(fini) X(get_config)     \
   X(object_close) X(object_io) X(object_set_event_callback)                                 \
   X(devicelist_get_item_by_serial_number) X(devicelistitem_open_device)                     \
+  X(devicelist_create_combined_device)                                                      \
   X(devicelistitem_get_serial_number) X(devicelistitem_opened_by) X(devicelistitem_get_name) \
   X(devicelistitem_get_name_short) X(devicelistitem_get_contained_serial_numbers)            \
   X(devicelistitemcombined_get_name) X(devicelistitemcombined_get_name_short)                \
