@@ -14,9 +14,11 @@
 namespace korvex::hw {
 namespace {
 
-// The QV3/QV4 cable combination is built in; the wireless one is not.
 CombinedDeviceSupport builtInSupport() {
   CombinedDeviceSupport support;
+  support.wirelessTriggerModule = [](AbstractHardwareOscilloscope& hardware) {
+    return probeWirelessTriggerModule(hardware);
+  };
   support.isCableCombinable = &HardwareOscilloscopeCombinedQV34::isEligibleMember;
   support.cableFactory = &HardwareOscilloscopeCombinedQV34::create;
   return support;
@@ -30,18 +32,13 @@ CombinedDeviceSupport currentSupport() {
   return gSupport;
 }
 
-WirelessTriggerModule readModule(const CombinedDeviceSupport& support, AbstractHardwareOscilloscope& hardware) {
+WirelessModuleProbe readModule(const CombinedDeviceSupport& support, AbstractHardwareOscilloscope& hardware) {
   if (!support.wirelessTriggerModule) return {};
   try {
     return support.wirelessTriggerModule(hardware);
   } catch (...) {
     return {};
   }
-}
-
-bool isWirelesslyCombinable(const AbstractHardwareOscilloscope& hardware) {
-  static const std::set<uint32_t> kProductIds{22, 24, 25, 31, 32, 34, 35, 36, 37, 38};
-  return kProductIds.contains(hardware.getDeviceInfo().productId);
 }
 
 // The hardware of each handle's opened oscilloscope, in the given order.
@@ -69,7 +66,7 @@ void requireDistinct(const CombinedMembers& members) {
 void requireMatchingModules(const CombinedMembers& members, const CombinedDeviceSupport& support) {
   std::vector<uint32_t> configurations;
   for (const auto& member : members) {
-    const WirelessTriggerModule module = readModule(support, *member);
+    const WirelessModuleProbe module = readModule(support, *member);
     if (!module.present) {
       const DeviceInfo& info = member->getDeviceInfo();
       throw StatusMessageError(KORVEX_HW_STATUS_WIRELESSTRIGGERMODULENOTCONNECTED,
@@ -135,7 +132,7 @@ CombinedDeviceSupport setCombinedDeviceSupport(CombinedDeviceSupport support) {
   return support;
 }
 
-WirelessTriggerModule wirelessTriggerModuleOf(AbstractHardwareOscilloscope& hardware) {
+WirelessModuleProbe wirelessTriggerModuleOf(AbstractHardwareOscilloscope& hardware) {
   return readModule(currentSupport(), hardware);
 }
 
@@ -147,7 +144,7 @@ std::shared_ptr<DeviceListItemCombinedOscilloscope> buildCombinedDevice(const Li
 
   const CombinedDeviceSupport support = currentSupport();
   const bool wireless = std::all_of(members.begin(), members.end(),
-                                    [](const auto& member) { return isWirelesslyCombinable(*member); });
+                                    [](const auto& member) { return isWirelessCombinable(*member); });
   const bool cable = support.isCableCombinable &&
                      std::all_of(members.begin(), members.end(),
                                  [&](const auto& member) { return support.isCableCombinable(*member); });
