@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "combined/combined_qv34.h"
+#include "combined/combined_wcmi.h"
 #include "devicemodel/device_list.h"
 #include "devicemodel/handle_list.h"
 #include "devicemodel/oscilloscope.h"
@@ -19,6 +20,7 @@ CombinedDeviceSupport builtInSupport() {
   support.wirelessTriggerModule = [](AbstractHardwareOscilloscope& hardware) {
     return probeWirelessTriggerModule(hardware);
   };
+  support.wirelessFactory = &HardwareOscilloscopeCombinedWCMI::create;
   support.isCableCombinable = &HardwareOscilloscopeCombinedQV34::isEligibleMember;
   support.cableFactory = &HardwareOscilloscopeCombinedQV34::create;
   return support;

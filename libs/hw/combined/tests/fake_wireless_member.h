@@ -26,6 +26,7 @@ struct FakeModuleRegisters {
   uint8_t timingStatus = 2;
   bool failReads = false;
   bool failWrites = false;
+  std::pair<uint8_t, uint8_t> failWriteOf{0, 0};  // {address, register} refused alone
   uint32_t shortReadOf = 0xFF;  // a register answered one byte short
   std::map<std::pair<uint8_t, uint8_t>, int> writes;
   std::map<std::pair<uint8_t, uint8_t>, int> reads;
@@ -55,7 +56,7 @@ class FakeWirelessMember : public FakeOscilloscope {
         if (inputSize != 6) return kIoBadArguments;
         ++module.writes[{in[0], in[1]}];
         module.writeOrder.emplace_back(in[0], in[1]);
-        if (module.failWrites) return kIoNotAvailable;
+        if (module.failWrites || module.failWriteOf == std::make_pair(in[0], in[1])) return kIoNotAvailable;
         uint32_t value = 0;
         std::memcpy(&value, in + 2, 4);
         module.mcu[{in[0], in[1]}] = value;
