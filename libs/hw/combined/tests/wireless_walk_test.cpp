@@ -100,6 +100,21 @@ TEST_F(WirelessWalk, TwoInstrumentsCombineMeasureAndReport) {
   EXPECT_EQ(strength, 0.0);
   serial = 30000;
   EXPECT_FALSE(korvex_hw_object_io(scope, kIoSignalStrength, &serial, 4, &strength, &size));
+  struct BadCall {
+    uint32_t code;
+    const void* input;
+    uint32_t inputSize;
+    void* output;
+    uint32_t outputSize;
+  };
+  for (const BadCall c : {BadCall{kIoSignalStrength, nullptr, 4, &strength, 8}, {kIoSignalStrength, &serial, 3, &strength, 8},
+                          {kIoSignalStrength, &serial, 4, &strength, 4}, {kIoSignalStrength, &serial, 4, nullptr, 8},
+                          {kIoClockSynchronized, &serial, 4, &strength, 1}, {kIoClockSynchronized, nullptr, 0, &strength, 8}}) {
+    uint32_t outputSize = c.outputSize;
+    EXPECT_FALSE(korvex_hw_object_io(scope, c.code, c.input, c.inputSize, c.output, &outputSize));
+    const int32_t status = korvex_hw_get_last_status();
+    EXPECT_TRUE(status == KORVEX_HW_STATUS_INVALID_VALUE || status == KORVEX_HW_STATUS_UNSUCCESSFUL) << status;
+  }
   uint8_t synchronised = 9;
   size = 1;
   ASSERT_TRUE(korvex_hw_object_io(scope, kIoClockSynchronized, nullptr, 0, &synchronised, &size));
