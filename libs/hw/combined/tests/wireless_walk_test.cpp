@@ -162,5 +162,51 @@ TEST_F(WirelessWalk, AMissingModuleIsNamed) {
   EXPECT_EQ(korvex_hw_get_last_status(), KORVEX_HW_STATUS_WIRELESSTRIGGER_INVALID_MODULE_CONFIGURATION);
 }
 
+// The modules share one air: a link-sync command links every module tuned
+// like the sender, a latch strobe latches every module's count.
+TEST_F(WirelessWalk, ModulesShareOneAir) {
+  plugQv5(kFirst, 20000);
+  plugQv5(kSecond, 10000);
+  start(2);
+  const korvex_hw_handle first = openScope(20000);
+  const korvex_hw_handle second = openScope(10000);
+  handles = {first, second};
+  auto write = [](korvex_hw_handle scope, uint8_t address, uint8_t reg, uint32_t value) {
+    const uint8_t request[6] = {address, reg, static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8),
+                                static_cast<uint8_t>(value >> 16), static_cast<uint8_t>(value >> 24)};
+    return korvex_hw_object_io(scope, 0x4000A, request, 6, nullptr, nullptr);
+  };
+  auto read = [](korvex_hw_handle scope, uint8_t address, uint8_t reg, uint32_t size) {
+    const uint8_t request[2] = {address, reg};
+    uint8_t answer[5] = {};
+    uint32_t answered = size;
+    EXPECT_TRUE(korvex_hw_object_io(scope, 0x4000C, request, 2, answer, &answered));
+    uint64_t value = 0;
+    for (uint32_t i = 0; i < size; ++i) value |= uint64_t{answer[i]} << (8 * i);
+    return value;
+  };
+  for (const korvex_hw_handle scope : {first, second}) {
+    ASSERT_TRUE(write(scope, 0x36, 1, 868100000));
+    ASSERT_TRUE(write(scope, 0x36, 2, 77));
+  }
+  EXPECT_EQ(read(second, 0x36, 1, 4), 868100000u);
+  ASSERT_TRUE(write(first, 0x36, 10, 1));
+  EXPECT_EQ(read(second, 0x38, 4, 1), 1u);
+  ASSERT_TRUE(write(second, 0x36, 2, 78));  // tuned apart
+  korvex_usb_sim_controller_wireless_script(kSecond, 4, 0, 0);
+  ASSERT_TRUE(write(first, 0x36, 10, 1));
+  EXPECT_EQ(read(second, 0x38, 4, 1), 0u);
+
+  korvex_usb_sim_controller_wireless_script(kSecond, 0, 16369123, 0);
+  ASSERT_TRUE(write(first, 0x37, 11, 1));
+  EXPECT_EQ(read(second, 0x38, 4, 1), 2u);
+  EXPECT_EQ(read(second, 0x38, 0, 4), 16369123u);
+  EXPECT_EQ(korvex_usb_sim_controller_wireless_transfers(kFirst, 0x36, 10), 2u);
+
+  korvex_usb_sim_controller_i2c_fail(kFirst, 0x37, 1, 1);
+  EXPECT_FALSE(write(first, 0x37, 9, 3));
+  EXPECT_TRUE(write(first, 0x37, 9, 3));
+}
+
 }  // namespace
 }  // namespace korvex::hw::usb_testing
