@@ -46,8 +46,6 @@ class HardwareOscilloscopeCombinedWCMI : public AbstractHardwareOscilloscopeComb
   size_t getMasterIndex() const override { return static_cast<size_t>(masterIndex_); }
   void afterConstruction() override;
 
-  bool isClockSynchronized() const { return clockSynchronized_; }
-
  protected:
   void initResolutions(const AbstractHardwareOscilloscope& first) override;
   void eventTriggeredHW(AbstractHardwareOscilloscope& member) override;
