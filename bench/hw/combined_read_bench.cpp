@@ -96,7 +96,7 @@ class Library {
     // The demo QV6 is a wireless model: each carries a module, set up alike.
     korvex::hw::CombinedDeviceSupport support;
     support.wirelessTriggerModule = [](AbstractHardwareOscilloscope&) {
-      return korvex::hw::WirelessTriggerModule{true, 1};
+      return korvex::hw::WirelessModuleProbe{true, 1};
     };
     support.wirelessFactory = &DemoCombination::create;
     previous_ = korvex::hw::setCombinedDeviceSupport(std::move(support));

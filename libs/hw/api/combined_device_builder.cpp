@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "combined/combined_qv34.h"
+#include "combined/combined_wcmi.h"
 #include "devicemodel/device_list.h"
 #include "devicemodel/handle_list.h"
 #include "devicemodel/oscilloscope.h"
@@ -14,9 +15,12 @@
 namespace korvex::hw {
 namespace {
 
-// The QV3/QV4 cable combination is built in; the wireless one is not.
 CombinedDeviceSupport builtInSupport() {
   CombinedDeviceSupport support;
+  support.wirelessTriggerModule = [](AbstractHardwareOscilloscope& hardware) {
+    return probeWirelessTriggerModule(hardware);
+  };
+  support.wirelessFactory = &HardwareOscilloscopeCombinedWCMI::create;
   support.isCableCombinable = &HardwareOscilloscopeCombinedQV34::isEligibleMember;
   support.cableFactory = &HardwareOscilloscopeCombinedQV34::create;
   return support;
@@ -30,18 +34,13 @@ CombinedDeviceSupport currentSupport() {
   return gSupport;
 }
 
-WirelessTriggerModule readModule(const CombinedDeviceSupport& support, AbstractHardwareOscilloscope& hardware) {
+WirelessModuleProbe readModule(const CombinedDeviceSupport& support, AbstractHardwareOscilloscope& hardware) {
   if (!support.wirelessTriggerModule) return {};
   try {
     return support.wirelessTriggerModule(hardware);
   } catch (...) {
     return {};
   }
-}
-
-bool isWirelesslyCombinable(const AbstractHardwareOscilloscope& hardware) {
-  static const std::set<uint32_t> kProductIds{22, 24, 25, 31, 32, 34, 35, 36, 37, 38};
-  return kProductIds.contains(hardware.getDeviceInfo().productId);
 }
 
 // The hardware of each handle's opened oscilloscope, in the given order.
@@ -69,7 +68,7 @@ void requireDistinct(const CombinedMembers& members) {
 void requireMatchingModules(const CombinedMembers& members, const CombinedDeviceSupport& support) {
   std::vector<uint32_t> configurations;
   for (const auto& member : members) {
-    const WirelessTriggerModule module = readModule(support, *member);
+    const WirelessModuleProbe module = readModule(support, *member);
     if (!module.present) {
       const DeviceInfo& info = member->getDeviceInfo();
       throw StatusMessageError(KORVEX_HW_STATUS_WIRELESSTRIGGERMODULENOTCONNECTED,
@@ -135,7 +134,7 @@ CombinedDeviceSupport setCombinedDeviceSupport(CombinedDeviceSupport support) {
   return support;
 }
 
-WirelessTriggerModule wirelessTriggerModuleOf(AbstractHardwareOscilloscope& hardware) {
+WirelessModuleProbe wirelessTriggerModuleOf(AbstractHardwareOscilloscope& hardware) {
   return readModule(currentSupport(), hardware);
 }
 
@@ -147,7 +146,7 @@ std::shared_ptr<DeviceListItemCombinedOscilloscope> buildCombinedDevice(const Li
 
   const CombinedDeviceSupport support = currentSupport();
   const bool wireless = std::all_of(members.begin(), members.end(),
-                                    [](const auto& member) { return isWirelesslyCombinable(*member); });
+                                    [](const auto& member) { return isWirelessCombinable(*member); });
   const bool cable = support.isCableCombinable &&
                      std::all_of(members.begin(), members.end(),
                                  [&](const auto& member) { return support.isCableCombinable(*member); });

@@ -10,20 +10,17 @@
 
 #include "api/combined_device_item.h"
 #include "api/export_frame.h"
+#include "combined/wireless_module_access.h"
 
 namespace korvex::hw {
 
-struct WirelessTriggerModule {
-  bool present = false;
-  uint32_t configuration = 0;
-};
-
 // Left empty, an entry answers "no": no instrument is cable-combinable, none
 // carries a wireless trigger module, and no combined hardware can be made.
-// The library starts with the QV3/QV4 cable combination installed.
+// The library starts with the QV3/QV4 cable combination and the wireless
+// trigger modules installed.
 struct CombinedDeviceSupport {
   std::function<bool(const AbstractHardwareOscilloscope&)> isCableCombinable;
-  std::function<WirelessTriggerModule(AbstractHardwareOscilloscope&)> wirelessTriggerModule;
+  std::function<WirelessModuleProbe(AbstractHardwareOscilloscope&)> wirelessTriggerModule;
   CombinedFactory cableFactory;
   CombinedFactory wirelessFactory;
 };
@@ -33,7 +30,7 @@ CombinedDeviceSupport setCombinedDeviceSupport(CombinedDeviceSupport support);
 
 // The wireless trigger module fitted to the instrument, as the installed
 // support reads it; a module that cannot be read counts as absent.
-WirelessTriggerModule wirelessTriggerModuleOf(AbstractHardwareOscilloscope& hardware);
+WirelessModuleProbe wirelessTriggerModuleOf(AbstractHardwareOscilloscope& hardware);
 
 // A status that goes out with a message of its own.
 class StatusMessageError : public StatusError {

@@ -78,6 +78,11 @@ class AbstractHardwareOscilloscopeCombined : public AbstractHardwareOscilloscope
   void eventScpEarthlockErrorHW(AbstractHardwareOscilloscope& member, uint16_t channel);
 
   int32_t measureMode() const { return measureMode_.load(); }
+  // Reset by a block start; counted by eventTriggeredHW.
+  std::atomic<uint32_t>& triggeredCount() { return triggeredCount_; }
+  void setMaster(const Member& member) { master_ = member; }
+  // No member event reaches the object any more.
+  void disconnectMembers() { memberEventConnections_.clear(); }
   double sampleRate() const { return sampleRate_; }
   uint8_t resolution() const { return resolution_; }
 

@@ -13,6 +13,12 @@ void realSleep(Duration duration) {
   std::this_thread::sleep_until(std::chrono::steady_clock::now() + duration);
 }
 
+int64_t realMonotonicNanoseconds() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+std::atomic<MonotonicClock> installedClock{&realMonotonicNanoseconds};
 std::atomic<HardwareSleep> installedSleep{&realSleep<std::chrono::milliseconds>};
 std::atomic<HardwareShortSleep> installedShortSleep{&realSleep<std::chrono::microseconds>};
 
@@ -28,6 +34,12 @@ void hardwareShortSleep(std::chrono::microseconds duration) { installedShortSlee
 
 HardwareShortSleep setHardwareShortSleep(HardwareShortSleep sleep) {
   return installedShortSleep.exchange(sleep != nullptr ? sleep : &realSleep<std::chrono::microseconds>);
+}
+
+int64_t monotonicNanoseconds() { return installedClock.load()(); }
+
+MonotonicClock setMonotonicClock(MonotonicClock clock) {
+  return installedClock.exchange(clock != nullptr ? clock : &realMonotonicNanoseconds);
 }
 
 }  // namespace korvex::hw

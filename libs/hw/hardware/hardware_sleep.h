@@ -3,6 +3,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 
 namespace korvex::hw {
 
@@ -17,5 +18,11 @@ HardwareSleep setHardwareSleep(HardwareSleep sleep);
 // The sub-millisecond waits of polling loops, replaceable apart from the others.
 void hardwareShortSleep(std::chrono::microseconds duration);
 HardwareShortSleep setHardwareShortSleep(HardwareShortSleep sleep);
+
+// Nanoseconds of the monotonic clock that timed decisions read, so that tests
+// can advance it instead of waiting.
+using MonotonicClock = int64_t (*)();
+int64_t monotonicNanoseconds();
+MonotonicClock setMonotonicClock(MonotonicClock clock);
 
 }  // namespace korvex::hw

@@ -69,6 +69,7 @@ uint8_t SimController::i2cWrite(uint8_t bus, const uint8_t* data, size_t length)
   if (found == i2c.end()) return 1;
   SimI2cDevice& device = found->second;
   if (const auto status = takeI2cFailure(device)) return *status;
+  if (wirelessModule && SimWirelessModule::isModuleAddress(bus)) return wirelessModuleWrite(*this, bus, data, length);
   const size_t addressBytes = std::min<size_t>(device.addressBytes, length);
   if (addressBytes > 0) {
     device.pointer = 0;
@@ -91,6 +92,7 @@ uint8_t SimController::i2cRead(uint8_t bus, uint8_t* data, size_t length) {
   if (found == i2c.end()) return 1;
   SimI2cDevice& device = found->second;
   if (const auto status = takeI2cFailure(device)) return *status;
+  if (wirelessModule && SimWirelessModule::isModuleAddress(bus)) return wirelessModuleRead(*this, bus, data, length);
   size_t i = 0;
   if (linkExpander && linkExpander->first == bus && !device.memory.empty() && device.pointer == linkExpander->second.pinRegister) {
     const uint16_t pins = linkPinWord(*this, linkExpander->second, device);

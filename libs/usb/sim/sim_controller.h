@@ -14,6 +14,7 @@
 
 #include "backend.h"
 #include "sim_link_expander.h"
+#include "sim_wireless_module.h"
 
 namespace korvex::usb::sim {
 
@@ -80,6 +81,8 @@ class SimController {
   // The combination interface: its bus address and lines, and the cable at each line.
   std::optional<std::pair<uint8_t, SimLinkExpander>> linkExpander;
   std::array<SimCableEnd, 2> cable;
+  // A wireless trigger module on the bus, answering its three addresses.
+  std::unique_ptr<SimWirelessModule> wirelessModule;
 
  protected:
   uint32_t option(uint32_t id) const;

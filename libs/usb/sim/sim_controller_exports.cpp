@@ -153,3 +153,53 @@ extern "C" KORVEX_EXPORT void korvex_usb_sim_controller_cable_unplug(const char*
   if (line > 1) return;
   withController(path, [&](SimController& controller) { unplugCable(controller, line); });
 }
+
+extern "C" KORVEX_EXPORT void korvex_usb_sim_controller_wireless_module(const char* path, uint8_t type_code) {
+  withController(path, [&](SimController& controller) {
+    controller.wirelessModule = std::make_unique<SimWirelessModule>();
+    controller.wirelessModule->typeCode = type_code;
+    for (uint8_t address = SimWirelessModule::kMcuMain; address <= SimWirelessModule::kFpga; ++address) {
+      controller.i2c[address];  // acknowledges, and takes scripted failures
+    }
+  });
+}
+
+extern "C" KORVEX_EXPORT void korvex_usb_sim_controller_wireless_script(const char* path, uint8_t fpga_register,
+                                                                       uint32_t value, uint8_t status) {
+  withController(path, [&](SimController& controller) {
+    SimWirelessModule* module = controller.wirelessModule.get();
+    if (module == nullptr) return;
+    switch (fpga_register) {
+      case 0: module->scriptedCount = value; break;
+      case 4: module->linkStatus = static_cast<uint8_t>(value); break;
+      case 5: module->timing[0] = {value, status}; break;
+      case 10: module->timing[1] = {value, status}; break;
+      case 15: module->typeCode = static_cast<uint8_t>(value); break;
+      default: break;
+    }
+  });
+}
+
+extern "C" KORVEX_EXPORT uint32_t korvex_usb_sim_controller_wireless_register(const char* path, uint8_t address,
+                                                                             uint8_t reg) {
+  uint32_t value = 0;
+  withController(path, [&](SimController& controller) {
+    const SimWirelessModule* module = controller.wirelessModule.get();
+    if (module != nullptr && (address == SimWirelessModule::kMcuMain || address == SimWirelessModule::kMcuRadio)) {
+      value = module->mcu[address - SimWirelessModule::kMcuMain][reg & 0x0F];
+    }
+  });
+  return value;
+}
+
+extern "C" KORVEX_EXPORT uint32_t korvex_usb_sim_controller_wireless_transfers(const char* path, uint8_t address,
+                                                                              uint8_t reg) {
+  uint32_t count = 0;
+  withController(path, [&](SimController& controller) {
+    if (const SimWirelessModule* module = controller.wirelessModule.get()) {
+      const auto found = module->transfers.find({address, reg});
+      if (found != module->transfers.end()) count = found->second;
+    }
+  });
+  return count;
+}

@@ -113,6 +113,22 @@ KORVEX_EXPORT int32_t korvex_usb_sim_controller_cable(const char* path_a, uint8_
                                                       uint8_t line_b);
 /* Pulls the cable at that line out of both its ends. */
 KORVEX_EXPORT void korvex_usb_sim_controller_cable_unplug(const char* path, uint8_t line);
+/* A wireless trigger module on the I2C bus: MCUs 0x36 and 0x37 with 32-bit
+ * register files (a write is the register, then four bytes, low first; a read
+ * answers the selected register), FPGA 0x38 answering its type code, link
+ * status, latched count and trigger timings. The modules of all controllers
+ * share one air: a latch strobe (register 11 = 1) latches every module's
+ * count and sets status 2; a link-sync command (0x36 register 10 = 1) sets
+ * status 1 on every module with the sender's frequency, address and network
+ * identifier (registers 1, 2 and 15 of 0x36). Failures: i2c_fail at 0x36 to 0x38. */
+KORVEX_EXPORT void korvex_usb_sim_controller_wireless_module(const char* path, uint8_t type_code);
+/* Scripts an FPGA register: 0 the count the next latch takes, 4 the link
+ * status, 5 and 10 the ticks and status of the trigger timings, 15 the type code. */
+KORVEX_EXPORT void korvex_usb_sim_controller_wireless_script(const char* path, uint8_t fpga_register, uint32_t value,
+                                                             uint8_t status);
+/* An MCU register's value and the transfers so far to a register of address. */
+KORVEX_EXPORT uint32_t korvex_usb_sim_controller_wireless_register(const char* path, uint8_t address, uint8_t reg);
+KORVEX_EXPORT uint32_t korvex_usb_sim_controller_wireless_transfers(const char* path, uint8_t address, uint8_t reg);
 KORVEX_EXPORT uint32_t korvex_usb_sim_controller_command_get(const char* path, uint64_t index, uint8_t* data,
                                                              uint32_t size);
 

@@ -12,6 +12,7 @@
 #include "api/combined_device_builder.h"
 #include "api/tests/api_fixture.h"
 #include "combined/combined_qv34.h"
+#include "combined/combined_wcmi.h"
 #include "api/tests/bad_input_calls.h"
 #include "drivers/tests/fx2_scope_public_fixture.h"
 #include "drivers/tests/qv3_eeprom_image.h"
@@ -365,37 +366,41 @@ TEST_F(ApiTest, RandomArgumentsOnEveryKindOfHandleGiveAStatus) {
   korvex_hw_object_close(demoItem);
 }
 
-// A combination of two demo instruments, with the QV3/QV4 combination's
-// behaviour over them, takes random calls as every other handle.
+// A combination of two demo instruments, with the QV3/QV4 or the wireless
+// combination's behaviour over them (their modules never answer), takes
+// random calls as every other handle.
 TEST_F(ApiTest, RandomArgumentsOnACombinedHandleGiveAStatus) {
-  CombinedDeviceSupport support;
-  support.isCableCombinable = [](const AbstractHardwareOscilloscope& h) { return h.getDeviceInfo().productId == 13; };
-  support.cableFactory = &HardwareOscilloscopeCombinedQV34::create;
-  struct Restore {
-    CombinedDeviceSupport previous;
-    ~Restore() { setCombinedDeviceSupport(std::move(previous)); }
-  } restore{setCombinedDeviceSupport(std::move(support))};
-  korvex_hw_handle members[2] = {};
-  for (korvex_hw_handle& member : members) {
-    const korvex_hw_handle item = itemHandle(korvex_hw_devicelist_create_demo_device(13));
-    member = korvex_hw_devicelistitem_open_oscilloscope(item);
-    korvex_hw_object_close(item);
-  }
-  const korvex_hw_handle combined = korvex_hw_devicelist_create_and_open_combined_device(members, 2);
-  ASSERT_NE(combined, 0u) << korvex_hw_get_last_status();
-  const korvex_hw_handle combinedItem = itemHandle(korvex_hw_device_get_serial_number(combined));
-
-  Arguments args;
-  const korvex_hw_handle fixed[] = {combined, combinedItem, members[0]};
-  for (int round = 0; round < 40; ++round) {
-    for (size_t i = 0; i < everyExport().size(); ++i) {
-      everyExport()[i](fixed[args.rng() % std::size(fixed)], args);
-      EXPECT_TRUE(isKnownStatus(korvex_hw_get_last_status())) << "export " << i << " status "
-                                                             << korvex_hw_get_last_status();
+  for (const CombinedFactory factory : {CombinedFactory(&HardwareOscilloscopeCombinedQV34::create),
+                                        CombinedFactory(&HardwareOscilloscopeCombinedWCMI::create)}) {
+    CombinedDeviceSupport support;
+    support.isCableCombinable = [](const AbstractHardwareOscilloscope& h) { return h.getDeviceInfo().productId == 13; };
+    support.cableFactory = factory;
+    struct Restore {
+      CombinedDeviceSupport previous;
+      ~Restore() { setCombinedDeviceSupport(std::move(previous)); }
+    } restore{setCombinedDeviceSupport(std::move(support))};
+    korvex_hw_handle members[2] = {};
+    for (korvex_hw_handle& member : members) {
+      const korvex_hw_handle item = itemHandle(korvex_hw_devicelist_create_demo_device(13));
+      member = korvex_hw_devicelistitem_open_oscilloscope(item);
+      korvex_hw_object_close(item);
     }
+    const korvex_hw_handle combined = korvex_hw_devicelist_create_and_open_combined_device(members, 2);
+    ASSERT_NE(combined, 0u) << korvex_hw_get_last_status();
+    const korvex_hw_handle combinedItem = itemHandle(korvex_hw_device_get_serial_number(combined));
+
+    Arguments args;
+    const korvex_hw_handle fixed[] = {combined, combinedItem, members[0]};
+    for (int round = 0; round < 40; ++round) {
+      for (size_t i = 0; i < everyExport().size(); ++i) {
+        everyExport()[i](fixed[args.rng() % std::size(fixed)], args);
+        EXPECT_TRUE(isKnownStatus(korvex_hw_get_last_status())) << "export " << i << " status "
+                                                               << korvex_hw_get_last_status();
+      }
+    }
+    EXPECT_EQ(korvex_hw_object_get_interfaces(combined), 3u);
+    for (const korvex_hw_handle h : {combined, combinedItem, members[0], members[1]}) korvex_hw_object_close(h);
   }
-  EXPECT_EQ(korvex_hw_object_get_interfaces(combined), 3u);
-  for (const korvex_hw_handle h : {combined, combinedItem, members[0], members[1]}) korvex_hw_object_close(h);
 }
 
 // Servers connected, disconnected and removed, their list items and the

@@ -33,7 +33,7 @@ class CombinedDeviceExports : public ApiTest {
     support.isCableCombinable = [](const AbstractHardwareOscilloscope& h) { return h.getDeviceInfo().productId == kQV3; };
     support.wirelessTriggerModule = [this](AbstractHardwareOscilloscope& h) {
       const auto found = modules.find(h.getDeviceInfo().serialNumber);
-      return found != modules.end() ? found->second : WirelessTriggerModule{true, 1};
+      return found != modules.end() ? found->second : WirelessModuleProbe{true, 1};
     };
     support.wirelessFactory = [this](const CombinedMembers& m) { return make(m, "wireless"); };
     support.cableFactory = [this](const CombinedMembers& m) { return make(m, "cable"); };
@@ -68,7 +68,7 @@ class CombinedDeviceExports : public ApiTest {
     return free;
   }
 
-  std::map<uint32_t, WirelessTriggerModule> modules;
+  std::map<uint32_t, WirelessModuleProbe> modules;
   std::function<void()> factoryFailure;
   std::vector<std::string> built;
 
@@ -261,10 +261,10 @@ TEST_F(CombinedDeviceExports, CreateAndOpenGivesTheCombinedOscilloscope) {
   EXPECT_TRUE(canOpen(10'000'001u));
 }
 
-TEST_F(CombinedDeviceExports, ADeviceTellsWhetherItCarriesAWirelessTriggerModule) {
+TEST_F(CombinedDeviceExports, ADeviceTellsWhetherItCarriesAWirelessModuleProbe) {
   const korvex_hw_handle fitted = openDemo(kQV6);
   const korvex_hw_handle bare = openDemo(kQV6);
-  modules[korvex_hw_device_get_serial_number(bare)] = WirelessTriggerModule{false, 0};
+  modules[korvex_hw_device_get_serial_number(bare)] = WirelessModuleProbe{false, 0};
   EXPECT_TRUE(korvex_hw_device_has_wireless_trigger_module(fitted));
   EXPECT_EQ(status(), KORVEX_HW_STATUS_SUCCESS);
   EXPECT_FALSE(korvex_hw_device_has_wireless_trigger_module(bare));
@@ -273,7 +273,7 @@ TEST_F(CombinedDeviceExports, ADeviceTellsWhetherItCarriesAWirelessTriggerModule
   // A module whose registers cannot be read counts as absent.
   const CombinedDeviceSupport fixture = setCombinedDeviceSupport({});
   CombinedDeviceSupport unreadable = fixture;
-  unreadable.wirelessTriggerModule = [](AbstractHardwareOscilloscope&) -> WirelessTriggerModule {
+  unreadable.wirelessTriggerModule = [](AbstractHardwareOscilloscope&) -> WirelessModuleProbe {
     throw std::runtime_error("no answer");
   };
   setCombinedDeviceSupport(std::move(unreadable));
