@@ -1,5 +1,7 @@
 #include "sinks/templates/build_index.h"
 
+#include "coregui/uibase/progress_stack.h"
+
 #include <QFileInfo>
 
 #include <algorithm>
@@ -25,14 +27,19 @@ void BuildChildrenOnWalk(TKXFileIndexItem& AItem, const TBuildIndexOptions& AOpt
   const QString folder = EnsureTrailingBackslash(AItem.GetFilename());
   QStringList folders =
       ListDirectory(folder, AOptions.DirectoryScanDirFlags | sdoExcludeFiles, AOptions.wsDirectoryFilter);
+  std::shared_ptr<IProgress> progress;
+  if (TryPushProgress(progress)) progress->SetMax(static_cast<int>(folders.size()));
   OrderNames(AItem, folders, AOptions.OnDirectorySort, AOptions.DirectorySortCompare);
   for (const QString& name : folders) {
     auto child = std::make_shared<TKXFileIndexItem>(folder + name);
     BuildChildrenOnWalk(*child, AOptions, walk);
-    if (!AOptions.bIncludeEmptyDirectories && child->GetChildCount() == 0) continue;
-    AItem.AddChild(child);
-    if (AOptions.OnItemAdded) AOptions.OnItemAdded(*child);
+    if (AOptions.bIncludeEmptyDirectories || child->GetChildCount() > 0) {
+      AItem.AddChild(child);
+      if (AOptions.OnItemAdded) AOptions.OnItemAdded(*child);
+    }
+    StepProgress(progress);
   }
+  progress.reset();
 
   QStringList files =
       ListDirectory(folder, AOptions.FileScanDirFlags | sdoExcludeDirectories, AOptions.wsFileFilter);

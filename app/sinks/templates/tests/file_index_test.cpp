@@ -1,4 +1,5 @@
 #include "sinks/templates/build_index.h"
+#include "coregui/uibase/progress_stack.h"
 #include "sinks/templates/file_index_item.h"
 #include "sinks/templates/tests/template_files.h"
 
@@ -107,4 +108,22 @@ TEST(BuildIndex, OwnSortHandlerOrdersBothLists) {
   options.OnDirectorySort = [](TKXFileIndexItem&, QStringList& names) { names.sort(); std::reverse(names.begin(), names.end()); };
   options.OnFileSort = options.OnDirectorySort;
   EXPECT_EQ(ChildNames(*BuildIndex(tree.dir.path(), options)), QStringList({"b", "a", "2.kxf", "1.kxf"}));
+}
+
+TEST(BuildIndex, StepsTheThreadsProgressOncePerSubfolder) {
+  struct Counting : IProgress {
+    int max = -1, steps = 0;
+    void SetMax(int value) override { max = value; }
+    void StepIt() override { ++steps; }
+  };
+  TemplateTree tree;
+  tree.File("a/x.kxf", "x");
+  tree.Folder("b");
+  std::vector<std::shared_ptr<Counting>> pushed;
+  SetThreadProgressStack([&] { return pushed.emplace_back(std::make_shared<Counting>()); });
+  BuildIndex(tree.dir.path(), TBuildIndexOptions());
+  SetThreadProgressStack(nullptr);
+  ASSERT_EQ(pushed.size(), 3u);  // the root and its two subfolders
+  EXPECT_EQ(pushed[0]->max, 2);
+  EXPECT_EQ(pushed[0]->steps, 2);  // kept or not
 }
