@@ -15,23 +15,15 @@ const QString DirectoryInfoFileName = QStringLiteral("KXDirInfo.kxi");
 
 namespace {
 
-// Larger files are read from disk instead of wholly into memory.
-constexpr int64_t kInMemoryLimit = 10 * 1024 * 1024;
-
 TFourChars LanguageID(uint16_t language) {
   const char bytes[4] = {static_cast<char>(language & 0xFF), static_cast<char>(language >> 8), 0, 0};
   return TFourChars::FromBytes(bytes);
 }
 
-ComPtr<TIFFStream> OpenDescriptionFile(const QString& wsFilename, bool bAlwaysInMemory) {
-  if (!bAlwaysInMemory && FileSizeByName(wsFilename) > kInMemoryLimit) return OpenIFFFile(wsFilename, nullptr, nullptr);
-  return OpenIFFFileInMemory(wsFilename, nullptr, nullptr);
-}
-
 // The first top-level chunk of a chunk file; null when there is none.
 ComPtr<IIFFNode> DescriptionRoot(const QString& wsFilename, bool bAlwaysInMemory) {
   if (!QFileInfo(wsFilename).isFile()) return nullptr;
-  ComPtr<TIFFStream> iff = OpenDescriptionFile(wsFilename, bAlwaysInMemory);
+  ComPtr<TIFFStream> iff = OpenTemplateFile(wsFilename, bAlwaysInMemory);
   return iff ? IFFRootNode(iff.get()) : nullptr;
 }
 
@@ -44,6 +36,13 @@ QString AttributeText(IIFFAttribute* AAttribute) {
 }
 
 }  // namespace
+
+ComPtr<TIFFStream> OpenTemplateFile(const QString& wsFilename, bool bAlwaysInMemory) {
+  // Larger files are read from disk instead of wholly into memory.
+  constexpr int64_t kInMemoryLimit = 10 * 1024 * 1024;
+  if (!bAlwaysInMemory && FileSizeByName(wsFilename) > kInMemoryLimit) return OpenIFFFile(wsFilename, nullptr, nullptr);
+  return OpenIFFFileInMemory(wsFilename, nullptr, nullptr);
+}
 
 SetFileRoutines::TKXFileInfo::TKXFileInfo(const QString& wsFilename) : FFilename(wsFilename) {
   ComPtr<IIFFNode> root = DescriptionRoot(wsFilename, false);

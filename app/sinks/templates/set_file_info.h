@@ -11,8 +11,13 @@
 
 class IIFFNode;
 class IIFFAttribute;
+class TIFFStream;
 template <typename T>
 class ComPtr;
+
+// A template or description file as a chunk file: wholly in memory up to 10 MiB (always when
+// bAlwaysInMemory), else read from disk; null when it cannot be opened as one.
+ComPtr<TIFFStream> OpenTemplateFile(const QString& wsFilename, bool bAlwaysInMemory = false);
 
 // The description classes live in their own namespace: TKXFileInfo also names the record that
 // describes a saved object file.
