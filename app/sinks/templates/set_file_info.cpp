@@ -51,7 +51,15 @@ SetFileRoutines::TKXFileInfo::TKXFileInfo(const QString& wsFilename) : FFilename
   FDescription = ReadMultiLanguageText(root.get(), "DESC", {});
   FLabel = ReadMultiLanguageText(root.get(), "LABL", FTitle);
   FURL = ReadMultiLanguageText(root.get(), "URL ", {});
-  FImage = ReadMultiLanguagePNG(root.get(), "PNG ");
+  FPNG = ReadMultiLanguageBytes(root.get(), "PNG ");
+}
+
+const QImage& SetFileRoutines::TKXFileInfo::GetImage() const {
+  if (!FImageDecoded) {
+    FImageDecoded = true;
+    if (!FPNG.isEmpty()) FImage.loadFromData(FPNG, "PNG");
+  }
+  return FImage;
 }
 
 SetFileRoutines::TKXDirectoryInfo::TKXDirectoryInfo(const QString& wsPath) : TKXFileInfo(DirectoryInfoPath(wsPath)) {}
@@ -109,4 +117,11 @@ QImage ReadPNGFromAttribute(IIFFAttribute* AAttribute) {
   QImage image;
   if (AAttribute->TryReadAnsiString(raw)) image.loadFromData(raw, "PNG");
   return image;
+}
+
+QByteArray ReadMultiLanguageBytes(IIFFNode* ANode, const char (&AID)[5]) {
+  ComPtr<IIFFAttribute> attribute;
+  QByteArray raw;
+  if (ReadMultiLanguageAttribute(ANode, AID, attribute)) attribute->TryReadAnsiString(raw);
+  return raw;
 }

@@ -35,8 +35,9 @@ class TKXFileInfo {
   const QString& GetDescription() const { return FDescription; }
   const QString& GetLabel() const { return FLabel; }
   const QString& GetURL() const { return FURL; }
-  // Null when the description carries no readable picture.
-  const QImage& GetImage() const { return FImage; }
+  // Null when the description carries no readable picture. Decoded on first use, so building
+  // the index does not decode pictures no window shows.
+  const QImage& GetImage() const;
 
  private:
   QString FFilename;
@@ -44,7 +45,9 @@ class TKXFileInfo {
   QString FDescription;
   QString FLabel;
   QString FURL;
-  QImage FImage;
+  QByteArray FPNG;
+  mutable QImage FImage;
+  mutable bool FImageDecoded = false;
 };
 
 class TKXDirectoryInfo : public TKXFileInfo {
@@ -84,3 +87,5 @@ QString ReadMultiLanguageText(IIFFNode* ANode, const char (&AID)[5], const QStri
 QImage ReadMultiLanguagePNG(IIFFNode* ANode, const char (&AID)[5]);
 // A null image when the chunk holds no readable PNG.
 QImage ReadPNGFromAttribute(IIFFAttribute* AAttribute);
+// The chunk's bytes, undecoded; empty when there is none.
+QByteArray ReadMultiLanguageBytes(IIFFNode* ANode, const char (&AID)[5]);
