@@ -1,5 +1,7 @@
 #include "coregui/uibase/usage_trace.h"
 
+#include <QElapsedTimer>
+#include <QList>
 #include <QStringList>
 
 namespace {
@@ -12,6 +14,11 @@ TUsageTraceRecorder& Recorder() {
 QStringList& Prefixes() {
   static QStringList prefixes;
   return prefixes;
+}
+
+QList<QElapsedTimer>& StartTimes() {
+  static QList<QElapsedTimer> times;
+  return times;
 }
 
 void Record(TUsageTraceKind kind, const QString& name, const QVariant& value) {
@@ -39,4 +46,16 @@ void TUsageStatistics::TraceAction(const QString& name, const QVariant& value) {
 void TUsageStatistics::TracePrefixPush(const QString& prefix) { Prefixes().append(prefix); }
 void TUsageStatistics::TracePrefixPop() {
   if (!Prefixes().isEmpty()) Prefixes().removeLast();
+}
+
+void TUsageStatistics::TraceTimeStart() {
+  if (!Recorder()) return;
+  StartTimes().append(QElapsedTimer());
+  StartTimes().last().start();
+}
+
+void TUsageStatistics::TraceTimeEnd(const QString& label) {
+  if (StartTimes().isEmpty()) return;
+  const double seconds = static_cast<double>(StartTimes().takeLast().nsecsElapsed()) * 1e-9;
+  TraceValue(label, seconds);
 }

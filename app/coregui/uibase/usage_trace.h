@@ -23,6 +23,22 @@ class TUsageStatistics {
   // Prefixes nest; each is joined with "." before the names traced until its pop.
   static void TracePrefixPush(const QString& prefix);
   static void TracePrefixPop();
+  // A stack of start times: the end records "<label> = <elapsed seconds>" of the latest start.
+  // Nothing is pushed while no recorder is installed.
+  static void TraceTimeStart();
+  static void TraceTimeEnd(const QString& label);
+};
+
+// Measures its own lifetime, so an exception still ends the measurement.
+class TTraceTimeGuard {
+ public:
+  explicit TTraceTimeGuard(QString label) : FLabel(std::move(label)) { TUsageStatistics::TraceTimeStart(); }
+  ~TTraceTimeGuard() { TUsageStatistics::TraceTimeEnd(FLabel); }
+  TTraceTimeGuard(const TTraceTimeGuard&) = delete;
+  TTraceTimeGuard& operator=(const TTraceTimeGuard&) = delete;
+
+ private:
+  QString FLabel;
 };
 
 // Pushes a prefix for the lifetime of the guard, so an exception cannot leave it pushed.

@@ -1,0 +1,34 @@
+#pragma once
+// What the update check needs of the application services: members of the device report,
+// reading texts out of JSON answers, and starting a JSON-RPC request to the update service.
+// The services install the system identifier and the request starter; until then the report
+// has no identifier and no request leaves the machine.
+
+#include <nlohmann/json_fwd.hpp>
+
+#include <QString>
+
+#include <functional>
+
+using TJSONResponseHandler = std::function<void(const nlohmann::json& response)>;
+// Starts a request in the background; the parameters belong to the request from then on.
+using TJSONRPCRequestStarter =
+    std::function<void(const QString& method, nlohmann::ordered_json&& parameters, TJSONResponseHandler onResponse)>;
+
+// Install (none removes) and return the one replaced.
+std::function<QString()> SetSystemIDSource(std::function<QString()> source);
+TJSONRPCRequestStarter SetJSONRPCRequestStarter(TJSONRPCRequestStarter starter);
+
+// Requests keep their members in the order added.
+// Adds "id"; raises Exception "Invalid system id" when the system has none.
+void AddSystemID(nlohmann::ordered_json& object);
+// Adds "appVersion": the application's file version.
+void AddAppVersion(nlohmann::ordered_json& object);
+// Adds "windows" only where that version query succeeds, never on this platform.
+void AddWindowsInfo(nlohmann::ordered_json& object);
+// Adds "system": processor, memory and screens.
+void AddSystemInfo(nlohmann::ordered_json& object);
+// Hands the request to the installed starter; without one nothing is sent.
+void StartJSONRPCRequest(const QString& method, nlohmann::ordered_json&& parameters, TJSONResponseHandler onResponse);
+// True when the member at the dotted path exists and is a text, number or Boolean.
+bool TryGetJSONString(const nlohmann::json& value, const QString& path, QString& text);

@@ -1,0 +1,30 @@
+#pragma once
+// The device report of the update check: the computer, the application, the hardware library
+// and every open instrument, sent as the parameters of "Lumetra.CheckForUpdates"; and the pick
+// of a text in the user's language out of the answer.
+
+#include "coregui/uibase/json_services.h"
+#include "core/objects/exception.h"
+
+#include <QStringList>
+
+class IInstrument;
+
+class EJSONException : public Exception {
+ public:
+  using Exception::Exception;
+};
+
+// Builds the report and, only with a response handler (the user asked for the check), starts
+// the request; without one nothing leaves the machine. A report without a system identifier is
+// dropped.
+void GetDeviceInfoJSON(TJSONResponseHandler AOnResponse);
+// The report itself, "result_ignored" true when no response handler is given. Raises
+// "Invalid system id" without a system identifier.
+nlohmann::ordered_json BuildDeviceReport(bool bResultIgnored);
+nlohmann::ordered_json InstrumentToJSON(IInstrument* AInstrument);
+
+// The two-letter codes of the language list, in its order, built once per run.
+const QStringList& BuildLanguageCodes();
+// The member of the first language code present; raises EJSONException when none is.
+QString GetLocalizedJSONString(const nlohmann::json& AValue, const QString& sKey);

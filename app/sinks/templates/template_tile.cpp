@@ -1,0 +1,158 @@
+#include "sinks/templates/template_tile.h"
+
+#include <QEnterEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QPolygon>
+
+namespace {
+constexpr int kTileWidth = 175;
+constexpr int kTileHeight = 40;
+constexpr int kPictureSize = 32;
+constexpr int kMargin = 4;
+constexpr int kArrow = 8;
+const QColor kLineColor(0, 128, 192);
+const QColor kSelectedColor(218, 231, 232);
+const QColor kHighlightColor(235, 245, 245);
+}  // namespace
+
+TUserControl::TUserControl(QWidget* parent)
+    : QWidget(parent), FTitle(new QLabel(this)), FPicture(new QLabel(this)) {
+  resize(kTileWidth, kTileHeight);
+  setCursor(Qt::PointingHandCursor);
+  setFocusPolicy(Qt::StrongFocus);
+  setAttribute(Qt::WA_Hover);
+  FTitle->setAlignment(Qt::AlignCenter);
+  FTitle->setWordWrap(true);
+  FTitle->setMinimumWidth(kTileWidth - 2 * kMargin);
+  QPalette palette = FTitle->palette();
+  palette.setColor(QPalette::WindowText, kLineColor);
+  FTitle->setPalette(palette);
+  FPicture->setFixedSize(kPictureSize, kPictureSize);
+  FPicture->setScaledContents(false);
+  FPicture->hide();
+  // A click on the title or the picture acts on the tile.
+  for (QLabel* child : {FTitle, FPicture}) child->installEventFilter(this);
+  Layout();
+}
+
+void TUserControl::SetSelected(bool value) {
+  if (FSelected == value) return;
+  FSelected = value;
+  update();
+  if (FSelected && OnSelect) OnSelect(this);
+}
+
+QString TUserControl::Title() const { return FTitle->text(); }
+
+void TUserControl::SetTitle(const QString& value) {
+  FTitle->setText(value);
+  Layout();
+}
+
+void TUserControl::SetPicture(const QImage& image) {
+  if (image.isNull()) return;
+  FPicture->setPixmap(QPixmap::fromImage(image.scaled(kPictureSize, kPictureSize, Qt::KeepAspectRatio,
+                                                      Qt::SmoothTransformation)));
+  FPicture->show();
+  Layout();
+}
+
+bool TUserControl::HasPicture() const { return !FPicture->pixmap().isNull(); }
+
+void TUserControl::SetIsCategory(bool value) {
+  FIsCategory = value;
+  QFont font = FTitle->font();
+  font.setBold(value);
+  FTitle->setFont(font);
+  Layout();
+}
+
+void TUserControl::Click() {
+  if (window()) setFocus(Qt::MouseFocusReason);
+  Select();
+}
+
+bool TUserControl::event(QEvent* event) {
+  // Every key, Tab included, goes to OnKeyDown first.
+  if (event->type() == QEvent::KeyPress && OnKeyDown) {
+    int key = static_cast<QKeyEvent*>(event)->key();
+    OnKeyDown(this, key);
+    if (key == 0) return true;
+  }
+  return QWidget::event(event);
+}
+
+bool TUserControl::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::MouseButtonPress) {
+    Click();
+    return true;
+  }
+  if (event->type() == QEvent::MouseButtonDblClick) {
+    if (OnDoubleClick) OnDoubleClick(this);
+    return true;
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void TUserControl::mousePressEvent(QMouseEvent*) { Click(); }
+
+void TUserControl::mouseDoubleClickEvent(QMouseEvent*) {
+  if (OnDoubleClick) OnDoubleClick(this);
+}
+
+void TUserControl::enterEvent(QEnterEvent*) {
+  FHighLight = true;
+  update();
+}
+
+void TUserControl::leaveEvent(QEvent*) {
+  FHighLight = false;
+  update();
+}
+
+void TUserControl::focusInEvent(QFocusEvent*) {
+  update();
+  if (OnEnter) OnEnter(this);
+}
+
+void TUserControl::focusOutEvent(QFocusEvent*) { update(); }
+
+void TUserControl::resizeEvent(QResizeEvent*) { Layout(); }
+
+void TUserControl::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  const QColor background = FSelected ? kSelectedColor : FHighLight ? kHighlightColor : QColor(Qt::white);
+  painter.fillRect(rect(), Qt::white);
+  painter.setBrush(background);
+  const bool focused = hasFocus();
+  painter.setPen(QPen(kLineColor, focused ? 2 : 1));
+  const int w = width(), h = height(), f = focused ? 1 : 0;
+  if (FIsCategory) {
+    const QPolygon arrow({QPoint(f, 0), QPoint(w - kArrow, f), QPoint(w - 1, h / 2), QPoint(w - kArrow, h - 1),
+                          QPoint(f, h - 1)});
+    painter.drawPolygon(arrow);
+  } else {
+    painter.drawRect(QRect(f, f, w - kArrow - f, h - 1 - f));
+  }
+}
+
+void TUserControl::Layout() {
+  const int available = width() - 2 * kMargin;
+  int titleLeft = kMargin;
+  if (HasPicture()) {
+    if (!FTitle->text().isEmpty()) {
+      FPicture->move(kMargin, (height() - FPicture->height()) / 2);
+      titleLeft = FPicture->x() + FPicture->width() + kMargin;
+    } else {
+      FPicture->move((available - FPicture->width()) / 2, (height() - FPicture->height()) / 2);
+    }
+  }
+  FTitle->setVisible(!FTitle->text().isEmpty());
+  FTitle->setMinimumWidth(0);
+  const int titleWidth = std::max(0, available - titleLeft - kMargin);
+  FTitle->setFixedWidth(titleWidth);
+  FTitle->adjustSize();
+  FTitle->move(titleLeft, (height() - FTitle->height()) / 2);
+}
