@@ -188,8 +188,11 @@ const TPublishedClass* TLibKorvexHW::PublishedClass() const {
 
 void TLibKorvexHW::RegisterItems() {
   bool forcedOn = false;
-  if (ReadLibKorvexSetting(kLibKorvexForceFanOn, false) && HiddenGetForceFanOn(FDeviceHandle, forcedOn))
-    InterfaceItems()->RegisterInterfaceItem(this, "ForceFanOn", kTextFanAlwaysOn, kCategoryFan);
+  if (ReadLibKorvexSetting(kLibKorvexForceFanOn, false) && HiddenGetForceFanOn(FDeviceHandle, forcedOn)) {
+    TKxInterfaceItemObject* fan = InterfaceItems()->RegisterInterfaceItem(this, "ForceFanOn", kTextFanAlwaysOn, kCategoryFan);
+    fan->SetGroupable(false);
+    fan->SetShowsDialog(false);
+  }
   InterfaceItems()->RegisterInterfaceItem(this, "AutoReconnect", kTextAutoReconnect, kCategoryConnection);
   InterfaceItems()->RegisterInterfaceItem(this, "IsConnected", kTextConnected, kCategoryConnection);
   InterfaceItems()->SetVisible("IsConnected", false);

@@ -220,6 +220,22 @@ TEST_F(LibKorvexEventsTest, AutoReconnectIsStored) {
   EXPECT_FALSE(iff->FindStdChunkIn(inst, {TFourChars("INST")})) << "a single instrument has no members";
 }
 
+TEST_F(LibKorvexEventsTest, AFanSwitchIsOfferedOnlyWhenAskedForAndAnsweredAndIsNeitherGroupedNorADialog) {
+  const TFakeRequests fan({{0x40007, [](korvex_hw_handle, const void*, uint32_t, void* output, uint32_t* size) {
+                              return TFakeRequests::Deliver(uint8_t(1), output, size);
+                            }}});
+  ini_->WriteBool("LibKorvex", kLibKorvexForceFanOn, false);
+  EXPECT_FALSE(OpenScope(true)->InterfaceItems()->InterfaceItemObjectOf("ForceFanOn"));
+  ini_->WriteBool("LibKorvex", kLibKorvexForceFanOn, true);
+  const ComPtr<TLibKorvexHW> scope = OpenScope(true);
+  TKxInterfaceItemObject* item = scope->InterfaceItems()->InterfaceItemObjectOf("ForceFanOn");
+  ASSERT_TRUE(item);
+  EXPECT_FALSE(item->GetGroupable());
+  EXPECT_FALSE(item->ShowsDialog());
+  EXPECT_EQ(item->GetCategory(), 3000);
+  EXPECT_TRUE(scope->ForceFanOn());
+}
+
 }  // namespace
 
 namespace {
