@@ -1,5 +1,6 @@
 #include "binding/device_list_searcher.h"
 
+#include "binding/deferred_item_free.h"
 #include "binding/device_locations.h"
 #include "binding/hidden_requests.h"
 #include "binding/libkorvex_generator.h"
@@ -9,8 +10,6 @@
 #include "core/resources/instruments_settings.h"
 #include "core/resources/usb_settings.h"
 #include "coregui/uibase/message_dialogs.h"
-
-#include <QCoreApplication>
 
 namespace {
 
@@ -105,13 +104,7 @@ ComPtr<IInterface> TDeviceListItemLibKorvex::OpenDevice() {
 void TDeviceListItemLibKorvex::DoClosing() {
   TDeviceListItemPath::DoClosing();
   if (!FreeOnDeviceHiding) return;
-  // Not from inside the device's hide notice: once it has been handled.
-  QMetaObject::invokeMethod(
-      QCoreApplication::instance(),
-      [alive = std::weak_ptr<bool>(FAlive), this] {
-        if (const auto flag = alive.lock(); flag && *flag) delete this;
-      },
-      Qt::QueuedConnection);
+  FreeDeviceListItemLater(this, FAlive);
 }
 
 TDeviceListItemLibKorvex* CreateLibKorvexDeviceListItem(uint32_t serialNumber, TDeviceKind kind, QString path) {
