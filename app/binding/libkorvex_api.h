@@ -8,6 +8,7 @@
 #define LIBKORVEX_API_FUNCTIONS(X)                                                          \
   X(get_version) X(get_last_status) X(get_last_status_str) X(init) X(fini) X(get_config)     \
   X(object_close) X(object_io) X(object_set_event_callback)                                 \
+  X(devicelist_get_count) X(devicelist_get_item_by_index) X(devicelistitem_get_types)         \
   X(devicelist_get_item_by_serial_number) X(devicelistitem_open_device)                     \
   X(devicelistitem_get_serial_number) X(devicelistitem_opened_by) X(devicelistitem_get_name) \
   X(devicelistitem_get_name_short) X(devicelistitem_get_contained_serial_numbers)            \
