@@ -33,7 +33,8 @@
   X(server_connect) X(server_disconnect) X(server_remove) X(server_get_status)              \
   X(server_get_last_error) X(server_get_name) X(server_get_url) X(server_get_description)    \
   X(server_get_version) X(server_get_ip_address) X(server_get_ip_port)                      \
-  X(oscilloscope_get_data) X(oscilloscope_get_data_raw) X(oscilloscope_channel_get_data_raw_type)
+  X(oscilloscope_get_data) X(oscilloscope_get_data_raw) X(oscilloscope_channel_get_data_raw_type)            \
+  X(oscilloscope_set_sample_rate) X(oscilloscope_channel_trigger_set_level)
 
 struct TLibKorvexApi {
 #define LIBKORVEX_API_ENTRY(name) decltype(&korvex_hw_##name) name = &korvex_hw_##name;

@@ -11,6 +11,8 @@
 
 #include <QCoreApplication>
 
+#include <limits>
+
 namespace {
 
 TEST_F(LibKorvexHWTest, OpensByPathAndOwnsTheHandle) {
@@ -256,6 +258,32 @@ TEST_F(LibKorvexSettingsTest, AbsoluteTriggerLevelsTravelInVoltsAndAreKeptRelati
   EXPECT_EQ(scope->SetTriggerLevel(0, 0, threeQuarters), threeQuarters);
   EXPECT_DOUBLE_EQ(korvex_hw_oscilloscope_channel_trigger_get_level(h, 0, 0), 4.0);
   EXPECT_EQ(scope->SetTriggerLevel(0, 0, 0), 0);
+}
+
+// What the library answers in place of the value it applied.
+double gLibraryAnswer = 0;
+
+TEST_F(LibKorvexSettingsTest, AnswersThatAreNotFiniteOrTooLargeAreHeldAtTheLimits) {
+  const ComPtr<TLibKorvexHW> scope = OpenScope(false);
+  const TLibKorvexApiOverride<decltype(TLibKorvexApi::oscilloscope_channel_trigger_set_level)> level(
+      LibKorvex().oscilloscope_channel_trigger_set_level,
+      [](korvex_hw_handle, uint16_t, uint32_t, double) { return gLibraryAnswer; });
+  const TLibKorvexApiOverride<decltype(TLibKorvexApi::oscilloscope_set_sample_rate)> rate(
+      LibKorvex().oscilloscope_set_sample_rate, [](korvex_hw_handle, double) { return gLibraryAnswer; });
+  constexpr double kInf = std::numeric_limits<double>::infinity();
+  const struct {
+    double answer;
+    int64_t held;
+  } cases[] = {{kInf, INT64_MAX}, {1e300, INT64_MAX}, {-kInf, INT64_MIN}, {-1e300, INT64_MIN},
+               {std::numeric_limits<double>::quiet_NaN(), INT64_MAX}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.answer);
+    gLibraryAnswer = c.answer;
+    EXPECT_EQ(scope->SetTriggerLevel(0, 0, 1 << 20), c.held);
+    scope->Table().StoreValue(htHW, sgDevice, ss::SampleFrequency, -1, int64_t(1000) << 24);
+    scope->ApplySettings(htHW, SettingBit(ss::SampleFrequency), -1);
+    EXPECT_EQ(scope->Value(htHW, sgDevice, ss::SampleFrequency, -1), c.held);
+  }
 }
 
 TEST_F(LibKorvexSettingsTest, TheDefaultsFollowTheProduct) {
