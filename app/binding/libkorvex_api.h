@@ -13,7 +13,8 @@
   X(devicelistitem_get_serial_number) X(devicelistitem_opened_by) X(devicelistitem_get_name) \
   X(devicelistitem_get_name_short) X(devicelistitem_get_contained_serial_numbers)            \
   X(devicelistitemcombined_get_name) X(devicelistitemcombined_get_name_short)                \
-  X(devicelistitemcombined_get_name_shortest)                                               \
+  X(devicelistitemcombined_get_name_shortest) X(devicelistitemcombined_get_product_id)      \
+  X(devicelistitemcombined_get_oscilloscope_channel_count)                                  \
   X(device_get_ip_address) X(device_get_name) X(device_get_name_short)                      \
   X(device_get_name_shortest) X(device_get_serial_number)                                   \
   X(oscilloscope_channel_get_bandwidths) X(oscilloscope_channel_get_ranges_ex)              \

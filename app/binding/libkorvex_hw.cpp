@@ -157,7 +157,7 @@ void TLibKorvexHW::ReadMembers() {
       const QString name =
           KorvexHwDeviceListItemCombinedGetNameShortest(item, serial) + "(" + QString::number(serial) + ")";
       members.append(TSubDeviceInfo{name, serial});
-      const uint16_t count = korvex_hw_devicelistitemcombined_get_oscilloscope_channel_count(item, serial);
+      const uint16_t count = LibKorvex().devicelistitemcombined_get_oscilloscope_channel_count(item, serial);
       for (uint16_t c = 1; c <= count; ++c, ++channel)
         if (TLibKorvexChannel* ch = LibKorvexChannel(channel))
           ch->SetNamePostFix(name + "." + UIString(kTextChannel) + QString::number(c));
@@ -524,8 +524,8 @@ uint32_t TLibKorvexHW::SaveToIFFStreamInt(TIFFStream* AIFF, PChunkItem AChunk, u
       member.WriteDWORD("NUM ", serial);
       member.WriteWS("NAME", KorvexHwDeviceListItemCombinedGetName(item, serial));
       member.WriteWS("NMSH", KorvexHwDeviceListItemCombinedGetNameShort(item, serial));
-      member.WriteDWORD("OCNT", korvex_hw_devicelistitemcombined_get_oscilloscope_channel_count(item, serial));
-      const uint32_t id[2] = {korvex_hw_devicelistitemcombined_get_product_id(item, serial), 2};
+      member.WriteDWORD("OCNT", LibKorvex().devicelistitemcombined_get_oscilloscope_channel_count(item, serial));
+      const uint32_t id[2] = {LibKorvex().devicelistitemcombined_get_product_id(item, serial), 2};
       member.Write("DVID", id, sizeof(id));
     }
     korvex_hw_object_close(item);
