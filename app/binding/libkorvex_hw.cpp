@@ -189,7 +189,8 @@ const TPublishedClass* TLibKorvexHW::PublishedClass() const {
 void TLibKorvexHW::RegisterItems() {
   bool forcedOn = false;
   if (ReadLibKorvexSetting(kLibKorvexForceFanOn, false) && HiddenGetForceFanOn(FDeviceHandle, forcedOn)) {
-    TKxInterfaceItemObject* fan = InterfaceItems()->RegisterInterfaceItem(this, "ForceFanOn", kTextFanAlwaysOn, kCategoryFan);
+    TKxInterfaceItemObject* fan =
+        InterfaceItems()->RegisterInterfaceItem(this, "ForceFanOn", kTextFanAlwaysOn, kCategoryFan);
     fan->SetGroupable(false);
     fan->SetShowsDialog(false);
   }

@@ -221,7 +221,8 @@ TEST_F(LibKorvexEventsTest, AutoReconnectIsStored) {
   TIFFHelper h(iff.get(), inst);
   EXPECT_TRUE(h.ReadLongBool("ATRC", false));
   EXPECT_TRUE(h.ReadLongBool("DEMO", false));
-  EXPECT_FALSE(iff->FindStdChunkIn(inst, {TFourChars("RIFF"), TFourChars("INST")})) << "a single instrument has no members";
+  EXPECT_FALSE(iff->FindStdChunkIn(inst, {TFourChars("RIFF"), TFourChars("INST")}))
+      << "a single instrument has no members";
 }
 
 // A combined instrument of two members as the library's list describes it.
