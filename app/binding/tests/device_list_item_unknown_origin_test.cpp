@@ -2,6 +2,7 @@
 
 #include "binding/device_locations.h"
 #include "binding/tests/libkorvex_hw_fixture.h"
+#include "core/resources/kx_strings.h"
 #include "instruments/demo_hw.h"
 
 #include <QCoreApplication>
@@ -15,6 +16,11 @@ struct TClosingCounter {
 
 class UnknownOriginItemTest : public LibKorvexHWTest {
  protected:
+  // The demo location, made once per run, keeps the name it finds then.
+  void SetUp() override {
+    if (!UIStrings) UIStrings = std::make_unique<TKXIDWideStrings>();
+    UIStrings->AddItem(1049190, "Demo");
+  }
   TDeviceListItemUnknownOrigin* Add(const ComPtr<IInterface>& device, const ComPtr<IDeviceLocation>& location) {
     auto* item = new TDeviceListItemUnknownOrigin(device, location);
     list.Items().Add(item);
