@@ -1,5 +1,6 @@
 #include "binding/device_list_searcher.h"
 
+#include "binding/deferred_item_free.h"
 #include "binding/device_locations.h"
 #include "binding/hidden_requests.h"
 #include "binding/libkorvex_generator.h"
@@ -9,8 +10,6 @@
 #include "core/resources/instruments_settings.h"
 #include "core/resources/usb_settings.h"
 #include "coregui/uibase/message_dialogs.h"
-
-#include <QCoreApplication>
 
 namespace {
 
@@ -105,13 +104,7 @@ ComPtr<IInterface> TDeviceListItemLibKorvex::OpenDevice() {
 void TDeviceListItemLibKorvex::DoClosing() {
   TDeviceListItemPath::DoClosing();
   if (!FreeOnDeviceHiding) return;
-  // Not from inside the device's hide notice: once it has been handled.
-  QMetaObject::invokeMethod(
-      QCoreApplication::instance(),
-      [alive = std::weak_ptr<bool>(FAlive), this] {
-        if (const auto flag = alive.lock(); flag && *flag) delete this;
-      },
-      Qt::QueuedConnection);
+  FreeDeviceListItemLater(this, FAlive);
 }
 
 TDeviceListItemLibKorvex* CreateLibKorvexDeviceListItem(uint32_t serialNumber, TDeviceKind kind, QString path) {
@@ -247,14 +240,14 @@ void TDeviceListItemSearcherLibKorvex::Update(bool direct) {
 }
 
 void TDeviceListItemSearcherLibKorvex::UpdateDirect() {
-  const uint32_t count = korvex_hw_devicelist_get_count();
+  const uint32_t count = LibKorvex().devicelist_get_count();
   for (uint32_t index = 0; index < count; ++index) {
-    const korvex_hw_handle item = korvex_hw_devicelist_get_item_by_index(index);
+    const korvex_hw_handle item = LibKorvex().devicelist_get_item_by_index(index);
     if (item == 0) continue;
-    const uint32_t types = korvex_hw_devicelistitem_get_types(item);
-    const auto status = int16_t(korvex_hw_get_last_status());
+    const uint32_t types = LibKorvex().devicelistitem_get_types(item);
+    const auto status = int16_t(LibKorvex().get_last_status());
     const QString name = KorvexHwDeviceListItemGetName(item);
-    if (status == 0) ForEachKind(types, korvex_hw_devicelistitem_get_serial_number(item),
+    if (status == 0) ForEachKind(types, LibKorvex().devicelistitem_get_serial_number(item),
                                  &TDeviceListItemSearcherLibKorvex::DeviceKindAdded);
     else if (status == kStatusInvalidFirmware) ShowOnce({1049967}, {name});
     else if (status == kStatusInvalidEeprom) ShowOnce({1049440, 1048961, 1049442}, {name});
@@ -262,7 +255,7 @@ void TDeviceListItemSearcherLibKorvex::UpdateDirect() {
     else if (status == kStatusInvalidCombinedDevice) ShowOnce({1049657}, {});
     else if (int32_t(status) < kStatusDriverBase)
       ShowOnce({1049714, 1048961, 1049442}, {name, QString::number(-int32_t(status))});
-    korvex_hw_object_close(item);
+    LibKorvex().object_close(item);
   }
 }
 

@@ -8,12 +8,14 @@
 #define LIBKORVEX_API_FUNCTIONS(X)                                                          \
   X(get_version) X(get_last_status) X(get_last_status_str) X(init) X(fini) X(get_config)     \
   X(object_close) X(object_io) X(object_set_event_callback)                                 \
+  X(devicelist_get_count) X(devicelist_get_item_by_index) X(devicelistitem_get_types)         \
   X(devicelist_get_item_by_serial_number) X(devicelistitem_open_device)                     \
   X(devicelist_create_combined_device)                                                      \
   X(devicelistitem_get_serial_number) X(devicelistitem_opened_by) X(devicelistitem_get_name) \
   X(devicelistitem_get_name_short) X(devicelistitem_get_contained_serial_numbers)            \
   X(devicelistitemcombined_get_name) X(devicelistitemcombined_get_name_short)                \
-  X(devicelistitemcombined_get_name_shortest)                                               \
+  X(devicelistitemcombined_get_name_shortest) X(devicelistitemcombined_get_product_id)      \
+  X(devicelistitemcombined_get_oscilloscope_channel_count)                                  \
   X(device_get_ip_address) X(device_get_name) X(device_get_name_short)                      \
   X(device_get_name_shortest) X(device_get_serial_number)                                   \
   X(oscilloscope_channel_get_bandwidths) X(oscilloscope_channel_get_ranges_ex)              \
@@ -33,7 +35,8 @@
   X(server_connect) X(server_disconnect) X(server_remove) X(server_get_status)              \
   X(server_get_last_error) X(server_get_name) X(server_get_url) X(server_get_description)    \
   X(server_get_version) X(server_get_ip_address) X(server_get_ip_port)                      \
-  X(oscilloscope_get_data) X(oscilloscope_get_data_raw) X(oscilloscope_channel_get_data_raw_type)
+  X(oscilloscope_get_data) X(oscilloscope_get_data_raw) X(oscilloscope_channel_get_data_raw_type)            \
+  X(oscilloscope_set_sample_rate) X(oscilloscope_channel_trigger_set_level)
 
 struct TLibKorvexApi {
 #define LIBKORVEX_API_ENTRY(name) decltype(&korvex_hw_##name) name = &korvex_hw_##name;

@@ -157,7 +157,7 @@ void TLibKorvexHW::ReadMembers() {
       const QString name =
           KorvexHwDeviceListItemCombinedGetNameShortest(item, serial) + "(" + QString::number(serial) + ")";
       members.append(TSubDeviceInfo{name, serial});
-      const uint16_t count = korvex_hw_devicelistitemcombined_get_oscilloscope_channel_count(item, serial);
+      const uint16_t count = LibKorvex().devicelistitemcombined_get_oscilloscope_channel_count(item, serial);
       for (uint16_t c = 1; c <= count; ++c, ++channel)
         if (TLibKorvexChannel* ch = LibKorvexChannel(channel))
           ch->SetNamePostFix(name + "." + UIString(kTextChannel) + QString::number(c));
@@ -188,8 +188,12 @@ const TPublishedClass* TLibKorvexHW::PublishedClass() const {
 
 void TLibKorvexHW::RegisterItems() {
   bool forcedOn = false;
-  if (ReadLibKorvexSetting(kLibKorvexForceFanOn, false) && HiddenGetForceFanOn(FDeviceHandle, forcedOn))
-    InterfaceItems()->RegisterInterfaceItem(this, "ForceFanOn", kTextFanAlwaysOn, kCategoryFan);
+  if (ReadLibKorvexSetting(kLibKorvexForceFanOn, false) && HiddenGetForceFanOn(FDeviceHandle, forcedOn)) {
+    TKxInterfaceItemObject* fan =
+        InterfaceItems()->RegisterInterfaceItem(this, "ForceFanOn", kTextFanAlwaysOn, kCategoryFan);
+    fan->SetGroupable(false);
+    fan->SetShowsDialog(false);
+  }
   InterfaceItems()->RegisterInterfaceItem(this, "AutoReconnect", kTextAutoReconnect, kCategoryConnection);
   InterfaceItems()->RegisterInterfaceItem(this, "IsConnected", kTextConnected, kCategoryConnection);
   InterfaceItems()->SetVisible("IsConnected", false);
@@ -521,8 +525,8 @@ uint32_t TLibKorvexHW::SaveToIFFStreamInt(TIFFStream* AIFF, PChunkItem AChunk, u
       member.WriteDWORD("NUM ", serial);
       member.WriteWS("NAME", KorvexHwDeviceListItemCombinedGetName(item, serial));
       member.WriteWS("NMSH", KorvexHwDeviceListItemCombinedGetNameShort(item, serial));
-      member.WriteDWORD("OCNT", korvex_hw_devicelistitemcombined_get_oscilloscope_channel_count(item, serial));
-      const uint32_t id[2] = {korvex_hw_devicelistitemcombined_get_product_id(item, serial), 2};
+      member.WriteDWORD("OCNT", LibKorvex().devicelistitemcombined_get_oscilloscope_channel_count(item, serial));
+      const uint32_t id[2] = {LibKorvex().devicelistitemcombined_get_product_id(item, serial), 2};
       member.Write("DVID", id, sizeof(id));
     }
     korvex_hw_object_close(item);

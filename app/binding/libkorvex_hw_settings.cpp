@@ -3,6 +3,7 @@
 // library, and the defaults per product.
 #include "binding/libkorvex_hw.h"
 
+#include "binding/libkorvex_api.h"
 #include "core/resources/app_config.h"
 #include "instruments/valid_hw_internal.h"
 
@@ -81,15 +82,15 @@ int64_t TLibKorvexHW::SetTriggerLevel(int32_t channel, int32_t k, int64_t value)
   if (Value(htTR, sgDevice, 24, channel) == kLevelAbsolute) {
     const double range = double(Value(htHW, sgDevice, 8, channel)) / kRange;
     if (Value(htHW, sgDevice, 7, channel) & 0xF) {
-      const double answer = korvex_hw_oscilloscope_channel_trigger_set_level(FDeviceHandle, c, uint32_t(k),
+      const double answer = LibKorvex().oscilloscope_channel_trigger_set_level(FDeviceHandle, c, uint32_t(k),
                                                                             (relative - 0.5) * 2 * range);
       result = answer / (2 * range) + 0.5;
     } else {
-      result = korvex_hw_oscilloscope_channel_trigger_set_level(FDeviceHandle, c, uint32_t(k), relative * range) / range;
+      result = LibKorvex().oscilloscope_channel_trigger_set_level(FDeviceHandle, c, uint32_t(k), relative * range) / range;
     }
     if (value == 0 && result < 1e-12) result = 0;
   } else {
-    result = korvex_hw_oscilloscope_channel_trigger_set_level(FDeviceHandle, c, uint32_t(k), relative);
+    result = LibKorvex().oscilloscope_channel_trigger_set_level(FDeviceHandle, c, uint32_t(k), relative);
   }
   return Scaled(result, kFraction);
 }
@@ -105,7 +106,7 @@ HRESULT TLibKorvexHW::ApplySettings(THWTR kind, TSettingMask mask, int32_t index
   if (index == -1 && kind == htHW) {
     if (has(5)) apply(5, korvex_hw_oscilloscope_set_measure_mode(h, uint32_t(dev(5))));
     if (has(17)) apply(17, korvex_hw_oscilloscope_set_resolution(h, uint8_t(dev(17))));
-    if (has(12)) apply(12, Scaled(korvex_hw_oscilloscope_set_sample_rate(h, double(dev(12)) / kFrequency), kFrequency));
+    if (has(12)) apply(12, Scaled(LibKorvex().oscilloscope_set_sample_rate(h, double(dev(12)) / kFrequency), kFrequency));
     if (has(15)) {
       const uint64_t length = korvex_hw_oscilloscope_set_record_length(h, uint64_t(std::max<int64_t>(dev(15), 0)));
       apply(15, int64_t(std::min<uint64_t>(length, uint64_t(INT64_MAX))));

@@ -2,6 +2,9 @@
 
 #include "binding/tests/libkorvex_hw_fixture.h"
 #include "core/resources/kx_strings.h"
+#include "coregui/uibase/dialog_presenter.h"
+
+#include <cstring>
 
 namespace {
 
@@ -67,6 +70,74 @@ TEST_F(DeviceListSearcherTest, AnOpenItemStaysUntilItsInstrumentCloses) {
   EXPECT_TRUE(item->FreeOnDeviceHiding);
   item->Close();
   ASSERT_TRUE(PumpUntil([&] { return !Find(Path("/LibKorvex/Scp", serial)); }));
+}
+
+// A library list of items that offer nothing, each with the status that tells why.
+struct TFailingListItem {
+  const char* Name;
+  int32_t Status;
+};
+constexpr korvex_hw_handle kFakeItemBase = 0xFFFF0000u;
+constexpr TFailingListItem kFailingItems[] = {{"Firmware", -21}, {"Eeprom", -23}, {"Driver", -10003},
+                                             {"Init", -24},       {"Combined", -30}, {"Firmware2", -21}};
+int32_t gFakeStatus = 0;
+
+bool IsFakeItem(korvex_hw_handle h) { return h >= kFakeItemBase && h - kFakeItemBase < std::size(kFailingItems); }
+
+class FailingListTest : public DeviceListSearcherTest {
+ protected:
+  void SetUp() override {
+    DeviceListSearcherTest::SetUp();
+    UIStrings->AddItem(1049967, "Invalid firmware in %s");
+    UIStrings->AddItem(1049440, "Invalid EEPROM in %s");
+    UIStrings->AddItem(1048961, "Reconnect it.");
+    UIStrings->AddItem(1049442, "Or ask for help.");
+    UIStrings->AddItem(1049714, "%s failed to start (%s)");
+    UIStrings->AddItem(1049657, "Invalid combined instrument");
+    SetMessagePresenter([this](TMessageKind, const QString& text) { messages.push_back(text); });
+  }
+  void TearDown() override {
+    SetMessagePresenter({});
+    DeviceListSearcherTest::TearDown();
+  }
+  std::vector<QString> messages;
+  using Api = TLibKorvexApi;
+  TLibKorvexApiOverride<decltype(Api::devicelist_get_count)> count_{
+      LibKorvex().devicelist_get_count, [] { return uint32_t(std::size(kFailingItems)); }};
+  TLibKorvexApiOverride<decltype(Api::devicelist_get_item_by_index)> item_{
+      LibKorvex().devicelist_get_item_by_index, [](uint32_t index) { return kFakeItemBase + index; }};
+  TLibKorvexApiOverride<decltype(Api::devicelistitem_get_types)> types_{
+      LibKorvex().devicelistitem_get_types, [](korvex_hw_handle h) {
+        gFakeStatus = kFailingItems[h - kFakeItemBase].Status;
+        return uint32_t(0);
+      }};
+  TLibKorvexApiOverride<decltype(Api::get_last_status)> status_{LibKorvex().get_last_status,
+                                                                [] { return korvex_hw_status(gFakeStatus); }};
+  TLibKorvexApiOverride<decltype(Api::devicelistitem_get_name)> name_{
+      LibKorvex().devicelistitem_get_name, [](korvex_hw_handle h, char* buffer, uint32_t length) {
+        const char* name = kFailingItems[h - kFakeItemBase].Name;
+        if (buffer) std::strncpy(buffer, name, length);
+        return uint32_t(std::strlen(name));
+      }};
+  TLibKorvexApiOverride<decltype(Api::object_close)> close_{LibKorvex().object_close, [](korvex_hw_handle h) {
+                                                              if (!IsFakeItem(h)) korvex_hw_object_close(h);
+                                                            }};
+};
+
+TEST_F(FailingListTest, ItemsThatOfferNothingAreSkippedAndExplainedOncePerRun) {
+  TDeviceListItemSearcherLibKorvex* searcher = InstallLibKorvexSearcher(list);
+  ASSERT_TRUE(searcher);
+  const int32_t count = list.Items().Count();
+  searcher->Update(true);
+  EXPECT_EQ(list.Items().Count(), count);
+  // A failed start of the driver and of the instrument share one message: the first one seen.
+  const std::vector<QString> expected = {
+      "Invalid firmware in Firmware", "Invalid EEPROM in Eeprom\r\nReconnect it.\r\nOr ask for help.",
+      "Driver failed to start (10003)\r\nReconnect it.\r\nOr ask for help.", "Invalid combined instrument"};
+  EXPECT_EQ(messages, expected);
+  messages.clear();
+  searcher->Update(true);
+  EXPECT_TRUE(messages.empty()) << "shown once per run";
 }
 
 TEST_F(DeviceListSearcherTest, AnItemWhoseInstrumentLeftTheLibraryCannotOpen) {

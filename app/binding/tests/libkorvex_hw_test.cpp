@@ -11,6 +11,10 @@
 
 #include <QCoreApplication>
 
+#include <cstdio>
+#include <limits>
+#include <string>
+
 namespace {
 
 TEST_F(LibKorvexHWTest, OpensByPathAndOwnsTheHandle) {
@@ -217,7 +221,76 @@ TEST_F(LibKorvexEventsTest, AutoReconnectIsStored) {
   TIFFHelper h(iff.get(), inst);
   EXPECT_TRUE(h.ReadLongBool("ATRC", false));
   EXPECT_TRUE(h.ReadLongBool("DEMO", false));
-  EXPECT_FALSE(iff->FindStdChunkIn(inst, {TFourChars("INST")})) << "a single instrument has no members";
+  EXPECT_FALSE(iff->FindStdChunkIn(inst, {TFourChars("RIFF"), TFourChars("INST")}))
+      << "a single instrument has no members";
+}
+
+// A combined instrument of two members as the library's list describes it.
+constexpr uint32_t kMembers[] = {111, 222};
+uint32_t MemberIndex(uint32_t serial) { return serial == kMembers[0] ? 0 : 1; }
+
+TEST_F(LibKorvexEventsTest, ACombinedInstrumentStoresOneContainerPerMember) {
+  const ComPtr<TLibKorvexHW> scope = OpenScope(true);
+  using Api = TLibKorvexApi;
+  const TLibKorvexApiOverride<decltype(Api::devicelistitem_get_contained_serial_numbers)> serials(
+      LibKorvex().devicelistitem_get_contained_serial_numbers, [](korvex_hw_handle, uint32_t* list, uint32_t length) {
+        for (uint32_t i = 0; list && i < length && i < 2; ++i) list[i] = kMembers[i];
+        return uint32_t(2);
+      });
+  const auto name = [](korvex_hw_handle, uint32_t serial, char* buffer, uint32_t length) {
+    const std::string text = "Member " + std::to_string(MemberIndex(serial));
+    if (buffer && length > 0) std::snprintf(buffer, length, "%s", text.c_str());
+    return uint32_t(text.size());
+  };
+  const TLibKorvexApiOverride<decltype(Api::devicelistitemcombined_get_name)> names(
+      LibKorvex().devicelistitemcombined_get_name, name);
+  const TLibKorvexApiOverride<decltype(Api::devicelistitemcombined_get_name_short)> shortNames(
+      LibKorvex().devicelistitemcombined_get_name_short, name);
+  const TLibKorvexApiOverride<decltype(Api::devicelistitemcombined_get_oscilloscope_channel_count)> channels(
+      LibKorvex().devicelistitemcombined_get_oscilloscope_channel_count,
+      [](korvex_hw_handle, uint32_t serial) { return uint16_t(2 + 2 * MemberIndex(serial)); });
+  const TLibKorvexApiOverride<decltype(Api::devicelistitemcombined_get_product_id)> products(
+      LibKorvex().devicelistitemcombined_get_product_id,
+      [](korvex_hw_handle, uint32_t serial) { return 13 + MemberIndex(serial); });
+
+  auto* memory = new TMemoryStream;
+  ComPtr<TIFFStream> iff(NewObject<TIFFStream>(memory, true, false));
+  PChunkItem chunk = iff->Root();
+  bool parent = true;
+  scope->SaveToIFFStream(iff.get(), chunk, parent, 0);
+  PChunkItem inst = iff->GetChunk(iff->Root(), 0);
+  ASSERT_TRUE(inst);
+  for (uint32_t i = 0; i < 2; ++i) {
+    PChunkItem member = iff->FindStdChunkIn(inst, {TFourChars("RIFF"), TFourChars("INST")});
+    ASSERT_TRUE(member) << "member " << i;
+    TIFFHelper h(iff.get(), member);
+    EXPECT_EQ(h.ReadDWORD("NUM ", 0), kMembers[i]);
+    EXPECT_EQ(h.ReadWS("NAME", QString()), "Member " + QString::number(i));
+    EXPECT_EQ(h.ReadWS("NMSH", QString()), "Member " + QString::number(i));
+    EXPECT_EQ(h.ReadDWORD("OCNT", 0), 2 + 2 * i);
+    uint32_t id[2] = {};
+    ASSERT_TRUE(h.Read("DVID", id, sizeof(id)));
+    EXPECT_EQ(id[0], 13 + i);
+    EXPECT_EQ(id[1], 2u);
+    iff->RemoveChunk(member);
+  }
+  EXPECT_FALSE(iff->FindStdChunkIn(inst, {TFourChars("RIFF"), TFourChars("INST")}));
+}
+
+TEST_F(LibKorvexEventsTest, AFanSwitchIsOfferedOnlyWhenAskedForAndAnsweredAndIsNeitherGroupedNorADialog) {
+  const TFakeRequests fan({{0x40007, [](korvex_hw_handle, const void*, uint32_t, void* output, uint32_t* size) {
+                              return TFakeRequests::Deliver(uint8_t(1), output, size);
+                            }}});
+  ini_->WriteBool("LibKorvex", kLibKorvexForceFanOn, false);
+  EXPECT_FALSE(OpenScope(true)->InterfaceItems()->InterfaceItemObjectOf("ForceFanOn"));
+  ini_->WriteBool("LibKorvex", kLibKorvexForceFanOn, true);
+  const ComPtr<TLibKorvexHW> scope = OpenScope(true);
+  TKxInterfaceItemObject* item = scope->InterfaceItems()->InterfaceItemObjectOf("ForceFanOn");
+  ASSERT_TRUE(item);
+  EXPECT_FALSE(item->GetGroupable());
+  EXPECT_FALSE(item->ShowsDialog());
+  EXPECT_EQ(item->GetCategory(), 3000);
+  EXPECT_TRUE(scope->ForceFanOn());
 }
 
 }  // namespace
@@ -240,6 +313,32 @@ TEST_F(LibKorvexSettingsTest, AbsoluteTriggerLevelsTravelInVoltsAndAreKeptRelati
   EXPECT_EQ(scope->SetTriggerLevel(0, 0, threeQuarters), threeQuarters);
   EXPECT_DOUBLE_EQ(korvex_hw_oscilloscope_channel_trigger_get_level(h, 0, 0), 4.0);
   EXPECT_EQ(scope->SetTriggerLevel(0, 0, 0), 0);
+}
+
+// What the library answers in place of the value it applied.
+double gLibraryAnswer = 0;
+
+TEST_F(LibKorvexSettingsTest, AnswersThatAreNotFiniteOrTooLargeAreHeldAtTheLimits) {
+  const ComPtr<TLibKorvexHW> scope = OpenScope(false);
+  const TLibKorvexApiOverride<decltype(TLibKorvexApi::oscilloscope_channel_trigger_set_level)> level(
+      LibKorvex().oscilloscope_channel_trigger_set_level,
+      [](korvex_hw_handle, uint16_t, uint32_t, double) { return gLibraryAnswer; });
+  const TLibKorvexApiOverride<decltype(TLibKorvexApi::oscilloscope_set_sample_rate)> rate(
+      LibKorvex().oscilloscope_set_sample_rate, [](korvex_hw_handle, double) { return gLibraryAnswer; });
+  constexpr double kInf = std::numeric_limits<double>::infinity();
+  const struct {
+    double answer;
+    int64_t held;
+  } cases[] = {{kInf, INT64_MAX}, {1e300, INT64_MAX}, {-kInf, INT64_MIN}, {-1e300, INT64_MIN},
+               {std::numeric_limits<double>::quiet_NaN(), INT64_MAX}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.answer);
+    gLibraryAnswer = c.answer;
+    EXPECT_EQ(scope->SetTriggerLevel(0, 0, 1 << 20), c.held);
+    scope->Table().StoreValue(htHW, sgDevice, ss::SampleFrequency, -1, int64_t(1000) << 24);
+    scope->ApplySettings(htHW, SettingBit(ss::SampleFrequency), -1);
+    EXPECT_EQ(scope->Value(htHW, sgDevice, ss::SampleFrequency, -1), c.held);
+  }
 }
 
 TEST_F(LibKorvexSettingsTest, TheDefaultsFollowTheProduct) {

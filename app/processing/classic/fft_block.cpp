@@ -156,6 +156,7 @@ void TIOFFT::SourceChanged(ISource* source, uint32_t changes) {
 // ---- transform length ----
 
 void TIOFFT::SetUpLength(int32_t length) {
+  CheckTransformLength(length);
   FTransformer->SetCount(length);
   GetOutputObj(0)->SetDataSize(length / 2);
   FFFTData->SetLength(std::max(length, 2 * FTransformer->DestComplexLengthMinimum()));
@@ -182,6 +183,7 @@ void TIOFFT::AdjustTransformLength(int32_t length) {
       }
       FTransformer->SetCount(int32_t(count));
       try {
+        CheckTransformLength(int32_t(count));
         FTransformer->Prepare();
         lo = count;
       } catch (const EFourierSize&) {

@@ -51,6 +51,9 @@ class TIOFFT : public TBufferedMIMO, public virtual IFFT {
   void SourceChanged(ISource* source, uint32_t changes) override;
   uint32_t LoadFromIFFStreamInt(TIFFStream* AIFF, PChunkItem AChunk, uint32_t dwOptions) override;
   uint32_t SaveToIFFStreamInt(TIFFStream* AIFF, PChunkItem AChunk, uint32_t dwOptions) override;
+  // Asked before each length is tried; raising EFourierSize refuses it as the transform would.
+  // Lets tests refuse lengths the transform itself would take.
+  virtual void CheckTransformLength(int32_t /*length*/) {}
 
  private:
   int64_t RequestedLength(ISource* source) const;

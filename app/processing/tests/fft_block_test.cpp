@@ -4,6 +4,7 @@
 #include "core/resources/kx_strings.h"
 #include "objectmodel/items/item_list_object.h"
 #include "objectmodel/items/interface_item.h"
+#include "processing/fourier/fourier_errors.h"
 #include "processing/fourier/windows.h"
 #include "processing/processing_registration.h"
 #include "processing/tests/chunk_round_trip.h"
@@ -13,7 +14,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
+#include <memory>
 #include <numbers>
 
 namespace {
@@ -179,6 +183,84 @@ TEST_F(FftBlockTest, PreSamplesFarOutsideTheRecordReadZeros) {
     source->SetPreSamples(pre);
     block->CalculateSpectrum(source.get());
     for (double v : block->Data()) EXPECT_EQ(v, 0) << pre;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A block whose transform refuses the lengths the test names; the lengths it was asked, in order.
+class TRefusingFFT : public TIOFFT {
+ public:
+  using TIOFFT::TIOFFT;
+  std::function<bool(int32_t length)> Refuses = [](int32_t) { return false; };
+  std::vector<int32_t> Asked;
+
+ protected:
+  void CheckTransformLength(int32_t length) override {
+    Asked.push_back(length);
+    if (Refuses(length)) throw EFourierSize();
+  }
+};
+
+class FftLengthSearchTest : public FftBlockTest {
+ protected:
+  void SetUp() override {
+    FftBlockTest::SetUp();
+    if (!UIStrings) UIStrings = std::make_unique<TKXIDWideStrings>();
+    UIStrings->AddItem(1049660, "%d instead of %d");
+  }
+  // A block transforming all 1024 samples of a source with requested pre-samples; switched to the
+  // pre-samples it asks for the requested length.
+  ComPtr<TRefusingFFT> BlockAskedFor(int64_t requested) {
+    source = Signal(Sine(1024, 1, 8), requested);
+    auto block = MakeForThisTest<TRefusingFFT>(nullptr);
+    block->SetMeasurementDataRange(mdrAllSamples);
+    EXPECT_EQ(block->ConnectSource(source.get()), connect_result::Done);
+    EXPECT_EQ(block->TransformLength(), 1024);
+    return block;
+  }
+  ComPtr<TBufferSource> source;
+};
+
+TEST_F(FftLengthSearchTest, ARefusedLengthFallsToTheLongestWorkableOneAndTheUserIsTold) {
+  const auto block = BlockAskedFor(int64_t(1) << 28);
+  block->Refuses = [](int32_t length) { return length > 1000; };
+  block->Asked.clear();
+  block->SetMeasurementDataRange(mdrPreSamplesOnly);
+  ASSERT_FALSE(block->Asked.empty());
+  EXPECT_EQ(block->Asked.front(), TIOFFT::kMaxTransformLength) << "the request is capped first";
+  EXPECT_EQ(block->TransformLength(), 1000);
+  EXPECT_EQ(block->Data().size(), 500u);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0], "1000 instead of 268435456");
+}
+
+TEST_F(FftLengthSearchTest, WhenNoLengthWorksTheSpectrumIsEmpty) {
+  const struct {
+    const char* what;
+    std::function<bool(int32_t)> refuses;
+  } cases[] = {
+      {"every length", [](int32_t) { return true; }},
+      // The search finds a short length that then fails to set up: lowering by a sixteenth of
+      // it changes nothing, so the search ends.
+      {"a short length once found", [seen = std::make_shared<std::vector<int32_t>>()](int32_t length) {
+         if (length > 10 || std::count(seen->begin(), seen->end(), length)) return true;
+         seen->push_back(length);
+         return false;
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    messages.clear();
+    const auto block = BlockAskedFor(5000);
+    block->Refuses = c.refuses;
+    block->SetMeasurementDataRange(mdrPreSamplesOnly);
+    EXPECT_EQ(block->TransformLength(), 0);
+    EXPECT_TRUE(block->Data().empty());
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], "0 instead of 5000");
   }
 }
 
