@@ -88,6 +88,9 @@ class TSinkDiskWriter : public TCustomSink, public virtual IDiskWriter {
   static std::function<QObject*(TSinkDiskWriter* writer)>& ControlWindowRunner();
   static std::function<void(TSinkDiskWriter* writer)>& ModalControlWindowRunner();
   void DiskWriterFormDestroyed(QObject* form);
+  // The control window's remembered state; an empty location when none is remembered.
+  bool ControlWindowAlwaysOnTop() const { return FControlWindowAlwaysOnTop; }
+  const QRect& ControlWindowLocation() const { return FControlWindowLocation; }
 
   std::function<void(TSinkDiskWriter* sender)> OnChange;
 

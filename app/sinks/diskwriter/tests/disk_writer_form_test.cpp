@@ -2,10 +2,19 @@
 // for a base name, answered through the dialog presenter.
 
 #include "core/resources/kx_strings.h"
+#include "core/routines/raw_data_types.h"
+#include "coregui/resources/small_controls.h"
+#include "sinks/datafiles/bin_save_options_frame.h"
+#include "sinks/diskwriter/bin_stream_format.h"
 #include "sinks/diskwriter/disk_writer_form.h"
 #include "sinks/diskwriter/tests/disk_writer_fixture.h"
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QPointer>
+#include <QTabWidget>
+#include <QToolButton>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -97,6 +106,74 @@ TEST_F(DiskWriterWindow, AModalWindowTakesAnAcceptedName) {
   w->ConnectSource(a.get());
   EXPECT_EQ(w->GetSourceCount(), 1);
   EXPECT_EQ(w->BaseFileName(), target.Path(QStringLiteral("run")));
+}
+
+// Plays the user of the save dialog: confirms the given file.
+class TSaveAsPresenter : public TDialogPresenter {
+ public:
+  QString chosen;
+  int32_t ShowMessage(TMessageRequest&) override { return ButtonResult(mbOK); }
+  bool ExecuteDialog(QDialog& dialog) override {
+    auto* files = dynamic_cast<QFileDialog*>(&dialog);
+    if (!files) return false;
+    suffix = files->defaultSuffix();
+    files->selectFile(chosen);
+    return true;
+  }
+  QString suffix;
+};
+
+TEST_F(DiskWriterWindow, TheOptionsTabFollowsTheFormat) {
+  auto w = Writer(4);
+  TDiskWriterForm form(w.get());
+  const auto indexOf = [&](uint32_t fileTypeID) {
+    for (int32_t i = 0; i < w->FormatCount(); ++i)
+      if (w->FormatClass(i).FileTypeID == fileTypeID) return i;
+    return -1;
+  };
+  const int extra = form.pcOptions->indexOf(form.tsExtra);
+
+  form.cbFormat->activated(indexOf(TBINStreamFormat::kFileTypeID));
+  ASSERT_TRUE(form.pcOptions->isTabVisible(extra));
+  EXPECT_EQ(form.pcOptions->tabText(extra), TBINStreamFormat::Format());
+  auto* frame = form.tsExtra->findChild<TBINSaveOptionsFrame*>();
+  ASSERT_TRUE(frame);
+  auto* bin = static_cast<TBINStreamFormat*>(w->StreamFormat());
+  EXPECT_EQ(frame->DataTypeCombo()->currentText(), DataTypeToStr(bin->OutputDataType()));
+  const int int16 = frame->DataTypeCombo()->findText(DataTypeToStr(dtInt16));
+  frame->DataTypeCombo()->setCurrentIndex(int16);
+  frame->DataTypeCombo()->activated(int16);
+  EXPECT_EQ(bin->OutputDataType(), dtInt16);
+
+  // A format without options hides the tab; its frame went with the format.
+  form.cbFormat->activated(indexOf(4));
+  EXPECT_FALSE(form.pcOptions->isTabVisible(extra));
+  EXPECT_FALSE(form.tsExtra->findChild<TBINSaveOptionsFrame*>());
+}
+
+TEST_F(DiskWriterWindow, TheFormatKeepsItsFrameWhenTheWindowCloses) {
+  auto w = Writer(TBINStreamFormat::kFileTypeID);
+  QPointer<QWidget> frame;
+  {
+    TDiskWriterForm form(w.get());
+    frame = form.tsExtra->findChild<TBINSaveOptionsFrame*>();
+    ASSERT_TRUE(frame);
+  }
+  ASSERT_TRUE(frame);
+  EXPECT_EQ(frame->parentWidget(), nullptr);
+  TDiskWriterForm again(w.get());
+  EXPECT_EQ(again.tsExtra->findChild<TBINSaveOptionsFrame*>(), frame.data());
+}
+
+TEST_F(DiskWriterWindow, TheSaveDialogChoosesTheBaseName) {
+  auto presenter = std::make_shared<TSaveAsPresenter>();
+  presenter->chosen = target.Path(QStringLiteral("chosen.csv"));
+  SetDialogPresenter(presenter);
+  auto w = Writer(4);
+  TDiskWriterForm form(w.get());
+  form.btSelectFile->click();
+  EXPECT_EQ(presenter->suffix, QStringLiteral("csv"));
+  EXPECT_EQ(w->BaseFileName(), target.Path(QStringLiteral("chosen")));
 }
 
 }  // namespace
