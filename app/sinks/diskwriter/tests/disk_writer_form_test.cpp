@@ -5,7 +5,12 @@
 #include "core/routines/raw_data_types.h"
 #include "coregui/resources/small_controls.h"
 #include "sinks/datafiles/bin_save_options_frame.h"
+#include "sinks/datafiles/csv_save_options_frame.h"
+#include "sinks/datafiles/wav_save_options_frame.h"
 #include "sinks/diskwriter/bin_stream_format.h"
+#include "sinks/diskwriter/csv_stream_format.h"
+#include "sinks/diskwriter/mat_stream_format.h"
+#include "sinks/diskwriter/wav_stream_format.h"
 #include "sinks/diskwriter/disk_writer_form.h"
 #include "sinks/diskwriter/tests/disk_writer_fixture.h"
 
@@ -108,6 +113,14 @@ TEST_F(DiskWriterWindow, AModalWindowTakesAnAcceptedName) {
   EXPECT_EQ(w->BaseFileName(), target.Path(QStringLiteral("run")));
 }
 
+// The frame of that class on the tab (the frames have no meta-object of their own).
+template <class T>
+T* FrameOn(QWidget* tab) {
+  for (QWidget* child : tab->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+    if (auto* frame = dynamic_cast<T*>(child)) return frame;
+  return nullptr;
+}
+
 // Plays the user of the save dialog: confirms the given file.
 class TSaveAsPresenter : public TDialogPresenter {
  public:
@@ -136,7 +149,7 @@ TEST_F(DiskWriterWindow, TheOptionsTabFollowsTheFormat) {
   form.cbFormat->activated(indexOf(TBINStreamFormat::kFileTypeID));
   ASSERT_TRUE(form.pcOptions->isTabVisible(extra));
   EXPECT_EQ(form.pcOptions->tabText(extra), TBINStreamFormat::Format());
-  auto* frame = form.tsExtra->findChild<TBINSaveOptionsFrame*>();
+  auto* frame = FrameOn<TBINSaveOptionsFrame>(form.tsExtra);
   ASSERT_TRUE(frame);
   auto* bin = static_cast<TBINStreamFormat*>(w->StreamFormat());
   EXPECT_EQ(frame->DataTypeCombo()->currentText(), DataTypeToStr(bin->OutputDataType()));
@@ -145,10 +158,33 @@ TEST_F(DiskWriterWindow, TheOptionsTabFollowsTheFormat) {
   frame->DataTypeCombo()->activated(int16);
   EXPECT_EQ(bin->OutputDataType(), dtInt16);
 
-  // A format without options hides the tab; its frame went with the format.
-  form.cbFormat->activated(indexOf(4));
+  form.cbFormat->activated(indexOf(TCSVStreamFormat::kFileTypeID));
+  EXPECT_FALSE(FrameOn<TBINSaveOptionsFrame>(form.tsExtra));  // it went with its format
+  auto* csvFrame = FrameOn<TASCIISaveOptionsFrame>(form.tsExtra);
+  ASSERT_TRUE(csvFrame);
+  auto* csv = static_cast<TCSVStreamFormat*>(w->StreamFormat());
+  csvFrame->ColumnSeparatorCombo()->setCurrentIndex(1);
+  csvFrame->ColumnSeparatorCombo()->activated(1);
+  csvFrame->SampleNumberCheck()->click();
+  EXPECT_EQ(csv->Columns().ColumnSeparator, QLatin1Char(','));
+  EXPECT_TRUE(csv->Columns().StoreSampleNumber);
+
+  form.cbFormat->activated(indexOf(TWAVStreamFormat::kFileTypeID));
+  auto* wavFrame = FrameOn<TWAVSaveOptionsFrame>(form.tsExtra);
+  ASSERT_TRUE(wavFrame);
+  auto* wav = static_cast<TWAVStreamFormat*>(w->StreamFormat());
+  EXPECT_EQ(wavFrame->ResolutionCombo()->currentIndex(), wav->MaxResolution() <= 8 ? 0 : wav->MaxResolution() <= 16 ? 1 : 2);
+  wavFrame->ChannelCountCombo()->setCurrentIndex(1);
+  wavFrame->ChannelCountCombo()->activated(1);
+  wavFrame->ResolutionCombo()->setCurrentIndex(0);
+  wavFrame->ResolutionCombo()->activated(0);
+  EXPECT_EQ(wav->MaxSourcesPerFile(), 2);
+  EXPECT_EQ(wav->MaxResolution(), 8);
+
+  // A format without options hides the tab.
+  form.cbFormat->activated(indexOf(TMATStreamFormat::kFileTypeID));
   EXPECT_FALSE(form.pcOptions->isTabVisible(extra));
-  EXPECT_FALSE(form.tsExtra->findChild<TBINSaveOptionsFrame*>());
+  EXPECT_FALSE(FrameOn<TCustomSaveOptionsFrame>(form.tsExtra));
 }
 
 TEST_F(DiskWriterWindow, TheFormatKeepsItsFrameWhenTheWindowCloses) {
@@ -156,13 +192,13 @@ TEST_F(DiskWriterWindow, TheFormatKeepsItsFrameWhenTheWindowCloses) {
   QPointer<QWidget> frame;
   {
     TDiskWriterForm form(w.get());
-    frame = form.tsExtra->findChild<TBINSaveOptionsFrame*>();
+    frame = FrameOn<TBINSaveOptionsFrame>(form.tsExtra);
     ASSERT_TRUE(frame);
   }
   ASSERT_TRUE(frame);
   EXPECT_EQ(frame->parentWidget(), nullptr);
   TDiskWriterForm again(w.get());
-  EXPECT_EQ(again.tsExtra->findChild<TBINSaveOptionsFrame*>(), frame.data());
+  EXPECT_EQ(FrameOn<TBINSaveOptionsFrame>(again.tsExtra), frame.data());
 }
 
 TEST_F(DiskWriterWindow, TheSaveDialogChoosesTheBaseName) {
