@@ -186,7 +186,7 @@ void TSinkWavSnd::SourcesChanged(void* sender) {
   double windowStart = 0, windowEnd = 0;
   bool ready = newData && n > 0;
   if (ready && n == 2) {
-    double start0, end0, start1, end1;
+    double start0 = 0, end0 = 0, start1 = 0, end1 = 0;
     ready = TimeWindow(GetSource(0).get(), start0, end0) && TimeWindow(GetSource(1).get(), start1, end1);
     windowStart = std::max(start0, start1);
     windowEnd = std::min(end0, end1);
