@@ -1,7 +1,12 @@
 // The disk writer's control window, offscreen: examples, clamped numbers and the modal question
 // for a base name, answered through the dialog presenter.
 
+#include "core/iff/iff_helper.h"
+#include "core/iff/iff_stream.h"
 #include "core/resources/kx_strings.h"
+#include "core/routines/stream_types.h"
+#include "objectmodel/routines/desktop_routines.h"
+#include "objectmodel/routines/rect_routines.h"
 #include "core/routines/raw_data_types.h"
 #include "coregui/resources/small_controls.h"
 #include "sinks/datafiles/bin_save_options_frame.h"
@@ -210,6 +215,28 @@ TEST_F(DiskWriterWindow, TheSaveDialogChoosesTheBaseName) {
   form.btSelectFile->click();
   EXPECT_EQ(presenter->suffix, QStringLiteral("csv"));
   EXPECT_EQ(w->BaseFileName(), target.Path(QStringLiteral("chosen")));
+}
+
+TEST_F(DiskWriterWindow, TakesTheRememberedPlaceMovedOntoTheDesktop) {
+  auto w = Writer(4);
+  TMemoryStream memory;
+  ComPtr<TIFFStream> iff(NewObject<TIFFStream>(&memory, false, true));
+  PChunkItem chunk = iff->Root();
+  bool parent = true;
+  w->SaveToIFFStream(iff.get(), chunk, parent, 0);
+  TIFFHelper helper(iff.get(), chunk);
+  const int32_t farAway[4] = {100000, 100000, 100400, 100300};  // left, top, right, bottom
+  helper.Write("RECT", farAway, sizeof farAway);
+  helper.WriteLongBool("ATOP", false);
+  auto loaded = made(ComPtr<TSinkDiskWriter>(NewObject<TSinkDiskWriter>(nullptr)));
+  loaded->LoadFromIFFStream(iff.get(), chunk, 0);
+
+  TDiskWriterForm form(loaded.get());
+  EXPECT_FALSE(form.AlwaysOnTop());
+  const TRect desktop = DesktopArea();
+  const QRect placed = form.geometry();
+  EXPECT_EQ(placed.size(), QSize(400, 300));
+  EXPECT_TRUE(RectsOverlap(TRect{placed.left(), placed.top(), placed.right() + 1, placed.bottom() + 1}, desktop));
 }
 
 }  // namespace
