@@ -4,6 +4,8 @@
 #include "core/resources/kx_strings.h"
 #include "core/routines/raw_data_types.h"
 #include "core/routines/stream_types.h"
+#include "coregui/resources/small_controls.h"
+#include "sinks/datafiles/bin_save_options_frame.h"
 #include "sinks/datafiles/interleaved_samples.h"
 #include "sinks/diskwriter/disk_writer_sink.h"
 #include "sinks/diskwriter/stream_file.h"
@@ -58,4 +60,23 @@ bool TBINStreamFormat::LoadOptions(TIFFStream* AStream, PChunkItem AChunk) {
 bool TBINStreamFormat::SaveOptions(TIFFStream* AStream, PChunkItem AChunk) {
   TIFFHelper(AStream, AChunk).WriteDWORD("WRBS", FOutputDataType);
   return true;
+}
+
+// The frame lists the ten types from INT8 to FLOAT64, one flag bit per position.
+QWidget* TBINStreamFormat::GetOptionFrame() {
+  if (QWidget* frame = KeptOptionFrame()) return frame;
+  auto* frame = new TBINSaveOptionsFrame;
+  QObject::connect(frame->DataTypeCombo(), &QComboBox::activated, frame, [this] { OptionsFrameChanged(); });
+  return KeepOptionFrame(frame);
+}
+
+void TBINStreamFormat::FillOptionsFrame() {
+  auto* frame = static_cast<TBINSaveOptionsFrame*>(GetOptionFrame());
+  for (int position = 0; position < frame->DataTypeCombo()->count(); ++position)
+    if ((dtInt8 << position) == FOutputDataType) frame->DataTypeCombo()->SetItemIndex(position);
+}
+
+void TBINStreamFormat::ApplyOptionsFrame() {
+  const int position = static_cast<TBINSaveOptionsFrame*>(GetOptionFrame())->DataTypeCombo()->ItemIndex();
+  if (position >= 0) SetOutputDataType(dtInt8 << position);
 }

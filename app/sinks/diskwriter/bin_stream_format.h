@@ -24,6 +24,11 @@ class TBINStreamFormat : public TCustomStreamFormat {
   bool LoadOptions(TIFFStream* AStream, PChunkItem AChunk) override;
   bool SaveOptions(TIFFStream* AStream, PChunkItem AChunk) override;
 
+ protected:
+  QWidget* GetOptionFrame() override;
+  void FillOptionsFrame() override;
+  void ApplyOptionsFrame() override;
+
  private:
   bool WriteDataSet(int32_t AIndex);
   uint32_t FOutputDataType = kDefaultOutputType;

@@ -2,10 +2,13 @@
 
 #include "core/iff/iff_helper.h"
 #include "core/routines/stream_types.h"
+#include "coregui/resources/small_controls.h"
+#include "sinks/datafiles/csv_save_options_frame.h"
 #include "signals/source_sink.h"
 #include "sinks/diskwriter/disk_writer_sink.h"
 #include "sinks/diskwriter/stream_file.h"
 
+#include <QCheckBox>
 #include <QtEndian>
 
 #include <algorithm>
@@ -152,4 +155,49 @@ bool TCSVStreamFormat::SaveOptions(TIFFStream* AStream, PChunkItem AChunk) {
                    uint8_t(FNumbers.Digits)};
   TIFFHelper(AStream, AChunk).Write("WRCS", &r, sizeof r);
   return true;
+}
+
+namespace {
+// The frame's lists: column separators ";", ",", TAB, space; decimal separators ".", ",".
+const QString kColumnSeparatorList = QStringLiteral(";,\t ");
+const QString kDecimalSeparatorList = QStringLiteral(".,");
+}  // namespace
+
+QWidget* TCSVStreamFormat::GetOptionFrame() {
+  if (QWidget* frame = KeptOptionFrame()) return frame;
+  auto* frame = new TASCIISaveOptionsFrame;
+  const auto changed = [this] { OptionsFrameChanged(); };
+  for (QComboBox* combo : {frame->ColumnSeparatorCombo(), frame->DecimalSeparatorCombo(), frame->FloatFormatCombo(),
+                           frame->FloatPrecisionCombo(), frame->FloatDigitsCombo()})
+    QObject::connect(combo, &QComboBox::activated, frame, changed);
+  for (QCheckBox* check : {frame->SampleNumberCheck(), frame->RelativeTimeCheck()})
+    QObject::connect(check, &QCheckBox::clicked, frame, changed);
+  return KeepOptionFrame(frame);
+}
+
+void TCSVStreamFormat::FillOptionsFrame() {
+  auto* frame = static_cast<TASCIISaveOptionsFrame*>(GetOptionFrame());
+  frame->ColumnSeparatorCombo()->SetItemIndex(std::max<int>(int(kColumnSeparatorList.indexOf(FColumns.ColumnSeparator)), 0));
+  frame->SampleNumberCheck()->setChecked(FColumns.StoreSampleNumber);
+  frame->RelativeTimeCheck()->setChecked(FColumns.StoreBase);
+  frame->DecimalSeparatorCombo()->SetItemIndex(std::max<int>(int(kDecimalSeparatorList.indexOf(FNumbers.DecimalSeparator)), 0));
+  frame->FloatFormatCombo()->SetItemIndex(int(FNumbers.Format));
+  frame->FloatPrecisionCombo()->SetItemIndex(FNumbers.Precision - 1);
+  frame->FloatDigitsCombo()->SetItemIndex(FNumbers.Digits);
+}
+
+void TCSVStreamFormat::ApplyOptionsFrame() {
+  auto* frame = static_cast<TASCIISaveOptionsFrame*>(GetOptionFrame());
+  const auto at = [](const QString& list, int index) { return list[std::clamp<int>(index, 0, int(list.size()) - 1)]; };
+  TCSVColumns columns = FColumns;
+  columns.ColumnSeparator = at(kColumnSeparatorList, frame->ColumnSeparatorCombo()->ItemIndex());
+  columns.StoreSampleNumber = frame->SampleNumberCheck()->isChecked();
+  columns.StoreBase = frame->RelativeTimeCheck()->isChecked();
+  SetColumns(columns);
+  TCSVNumbers numbers = FNumbers;
+  numbers.DecimalSeparator = at(kDecimalSeparatorList, frame->DecimalSeparatorCombo()->ItemIndex());
+  numbers.Format = TCSVFloatFormat(std::clamp(frame->FloatFormatCombo()->ItemIndex(), 0, int(ffmtExponent)));
+  if (frame->FloatPrecisionCombo()->ItemIndex() >= 0) numbers.Precision = frame->FloatPrecisionCombo()->ItemIndex() + 1;
+  if (frame->FloatDigitsCombo()->ItemIndex() >= 0) numbers.Digits = frame->FloatDigitsCombo()->ItemIndex();
+  SetNumbers(numbers);
 }

@@ -30,6 +30,11 @@ class TCSVStreamFormat : public TCustomStreamFormat {
   bool LoadOptions(TIFFStream* AStream, PChunkItem AChunk) override;
   bool SaveOptions(TIFFStream* AStream, PChunkItem AChunk) override;
 
+ protected:
+  QWidget* GetOptionFrame() override;
+  void FillOptionsFrame() override;
+  void ApplyOptionsFrame() override;
+
  private:
   struct TSrcAscii {
     double rStartValue = 0;

@@ -2,18 +2,27 @@
 
 #include "coregui/uibase/message_dialogs.h"
 #include "core/resources/kx_strings.h"
+#include "coregui/uibase/dialog_presenter.h"
+#include "objectmodel/routines/desktop_routines.h"
+#include "objectmodel/routines/rect_routines.h"
 #include "sinks/diskwriter/disk_writer_sink.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDesktopServices>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QStyle>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
 #include <QUrl>
 
 #include <algorithm>
@@ -24,7 +33,7 @@ constexpr uint32_t kTextFileNameStart = 1049007, kTextFormat = 1049130, kTextFil
                    kTextResetStoreMax = 1050175, kTextCloseFiles = 1049126, kTextShowFolder = 1050202,
                    kTextUseTemporaryFile = 1050178, kTextAllSources = 1049127, kTextAllChunks = 1049128,
                    kTextExample = 1048953, kTextSignalSource = 1048637, kTextEnterAValue = 1049122,
-                   kTextNoLimit = 1049464, kTextNumber = 1048670, kTextTime = 1049176;
+                   kTextNoLimit = 1049464, kTextNumber = 1048670, kTextTime = 1049176, kTextMain = 1049069;
 constexpr int32_t kHelpContext = 678;
 constexpr int64_t kStoreLimit = 1000000;
 
@@ -41,26 +50,43 @@ TDiskWriterForm::TDiskWriterForm(TSinkDiskWriter* writer, QWidget* owner) : TOwn
   SetHelpContext(kHelpContext);
   Build();
   Fill();
+  ApplyRememberedPlace();
   if (FDiskWriter) FDiskWriter->OnChange = [this](TSinkDiskWriter*) { DiskWriterChanged(); };
   disconnect(btClose, nullptr, this, nullptr);
   connect(btClose, &QPushButton::clicked, this, [this] { CloseClicked(); });
 }
 
 TDiskWriterForm::~TDiskWriterForm() {
+  // The format keeps its frame for the next window.
+  if (FShownOptionFrame) {
+    FShownOptionFrame->hide();
+    FShownOptionFrame->setParent(nullptr);
+  }
   if (!FDiskWriter) return;
   FDiskWriter->OnChange = nullptr;
   FDiskWriter->DiskWriterFormDestroyed(this);
 }
 
 void TDiskWriterForm::Build() {
-  auto* grid = new QGridLayout;
-  ContentLayout()->addLayout(grid);
-  QWidget* parent = Content();
+  pcOptions = new QTabWidget(Content());
+  ContentLayout()->addWidget(pcOptions);
+  tsMain = new QWidget(pcOptions);
+  tsExtra = new QWidget(pcOptions);
+  new QVBoxLayout(tsExtra);
+  pcOptions->addTab(tsMain, UIString(kTextMain));
+  pcOptions->addTab(tsExtra, QString());
+  auto* grid = new QGridLayout(tsMain);
+  QWidget* parent = tsMain;
   int row = 0;
   grid->addWidget(new QLabel(Caption(kTextFileNameStart), parent), row++, 0, 1, 3);
   edtFileName = new QLineEdit(parent);
+  btSelectFile = new QToolButton(parent);
+  btSelectFile->setIcon(style()->standardIcon(QStyle::SP_DialogOpenButton));
   auto* btnShowFolder = new QPushButton(UIString(kTextShowFolder), parent);
-  grid->addWidget(edtFileName, row, 0, 1, 2);
+  auto* nameRow = new QHBoxLayout;
+  nameRow->addWidget(edtFileName);
+  nameRow->addWidget(btSelectFile);
+  grid->addLayout(nameRow, row, 0, 1, 2);
   grid->addWidget(btnShowFolder, row++, 2);
   chkSerialNumber = new QCheckBox(UIString(kTextNumber), parent);
   chkUseTemporaryFile = new QCheckBox(UIString(kTextUseTemporaryFile), parent);
@@ -99,6 +125,7 @@ void TDiskWriterForm::Build() {
   cbLimitFileSizeTo->installEventFilter(this);
 
   connect(edtFileName, &QLineEdit::textChanged, this, [this] { UpdateExamples(); });
+  connect(btSelectFile, &QToolButton::clicked, this, [this] { SelectFile(); });
   connect(btnShowFolder, &QPushButton::clicked, this, [this] {
     if (FDiskWriter && FDiskWriter->BaseFileNameValid())
       QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(FDiskWriter->BaseFileName()).absolutePath()));
@@ -161,7 +188,54 @@ void TDiskWriterForm::Fill() {
   chkDeleteOnMaxStored->setChecked(FDiskWriter->DeleteOnMaxStored());
   if (edtFileName->text().isEmpty()) SetFileName(FDiskWriter->BaseFileName());
   FFilling = false;
+  ShowOptionsFrame();
   UpdateExamples();
+}
+
+void TDiskWriterForm::ShowOptionsFrame() {
+  TCustomStreamFormat* format = FDiskWriter ? FDiskWriter->StreamFormat() : nullptr;
+  QWidget* frame = format ? format->OptionFrame() : nullptr;
+  pcOptions->setTabText(pcOptions->indexOf(tsExtra),
+                        FDiskWriter && FDiskWriter->FormatIndex() >= 0
+                            ? FDiskWriter->FormatClass(FDiskWriter->FormatIndex()).Format()
+                            : QString());
+  if (frame != FShownOptionFrame) {
+    if (FShownOptionFrame) {
+      FShownOptionFrame->hide();
+      FShownOptionFrame->setParent(nullptr);
+    }
+    FShownOptionFrame = frame;
+    if (frame) {
+      tsExtra->layout()->addWidget(frame);
+      frame->show();
+      format->InitializeOptionsFrame();
+    }
+  }
+  pcOptions->setTabVisible(pcOptions->indexOf(tsExtra), frame != nullptr);
+}
+
+void TDiskWriterForm::ApplyRememberedPlace() {
+  if (!FDiskWriter) return;
+  SetAlwaysOnTop(FDiskWriter->ControlWindowAlwaysOnTop());
+  const QRect remembered = FDiskWriter->ControlWindowLocation();
+  if (remembered.isEmpty()) return;
+  TRect r{remembered.left(), remembered.top(), remembered.right() + 1, remembered.bottom() + 1};
+  EnsureRectOnDesktop(r);
+  setGeometry(QRect(QPoint(r.Left, r.Top), QPoint(r.Right - 1, r.Bottom - 1)));
+}
+
+void TDiskWriterForm::SelectFile() {
+  if (!FDiskWriter) return;
+  QFileDialog dialog(this);
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  const QString extension = FDiskWriter->StreamFormat() ? FDiskWriter->StreamFormat()->Extension() : QString();
+  dialog.setDefaultSuffix(extension);
+  dialog.selectFile(FileName());
+  if (!DialogPresenter().ExecuteDialog(dialog) || dialog.selectedFiles().isEmpty()) return;
+  const QFileInfo chosen(dialog.selectedFiles().constFirst());
+  SetFileName(chosen.suffix().isEmpty() ? chosen.filePath()
+                                        : chosen.filePath().left(chosen.filePath().size() - chosen.suffix().size() - 1));
+  ApplyFileName();
 }
 
 void TDiskWriterForm::DiskWriterChanged() {

@@ -6,10 +6,14 @@
 
 #include "coregui/uibase/own_dialog.h"
 
+#include <QPointer>
+
 class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QTabWidget;
+class QToolButton;
 class TSinkDiskWriter;
 
 class TDiskWriterForm : public TOwnDialog {
@@ -22,6 +26,8 @@ class TDiskWriterForm : public TOwnDialog {
   QString FileName() const;
   void SetFileName(const QString& value);
   void DiskWriterChanged();
+  // Asks for a file name in a save dialog; a confirmed name is applied.
+  void SelectFile();
   void DiskWriterGone() { FDiskWriter = nullptr; }
   void UpdateExamples();
   void ApplyFileName();
@@ -34,7 +40,11 @@ class TDiskWriterForm : public TOwnDialog {
   // user cancels the error box.
   void CloseClicked();
 
+  QTabWidget* pcOptions = nullptr;
+  QWidget* tsMain = nullptr;
+  QWidget* tsExtra = nullptr;
   QLineEdit* edtFileName = nullptr;
+  QToolButton* btSelectFile = nullptr;
   QCheckBox* chkSerialNumber = nullptr;
   QCheckBox* chkDateTime = nullptr;
   QCheckBox* chkUseTemporaryFile = nullptr;
@@ -54,9 +64,13 @@ class TDiskWriterForm : public TOwnDialog {
  private:
   void Build();
   void Fill();
+  // Puts the current format's options frame on tsExtra, or hides the tab without one.
+  void ShowOptionsFrame();
+  void ApplyRememberedPlace();
   QString ExampleList(const QString& name, int32_t source) const;
 
   TSinkDiskWriter* FDiskWriter;
+  QPointer<QWidget> FShownOptionFrame;  // owned by its format
   bool FFilling = false;
 };
 

@@ -100,6 +100,7 @@ bool TSinkDiskWriter::SetFormatIndex(int32_t value) {
   FFormatIndex = value;
   FStreamFormat = FStreamFormats[size_t(value)].Create(this);
   FormatChanged();
+  ItemChanged("FormatIndex");
   return true;
 }
 
@@ -123,6 +124,7 @@ void TSinkDiskWriter::FormatChanged() {
   }
   FConnectingNewFormat = false;
   UpdateFileSizeLimit();
+  UpdateItemStates();
   DoChange();
 }
 
@@ -132,6 +134,7 @@ void TSinkDiskWriter::SetFileNameOptions(TFileNameOptions value) {
   if (value == FFileNameOptions) return;
   FFileNameOptions = value;
   DoChange();
+  ItemChanged("FileNameOptions");
 }
 
 void TSinkDiskWriter::SetUseTemporaryFile(bool value) {
@@ -139,12 +142,14 @@ void TSinkDiskWriter::SetUseTemporaryFile(bool value) {
   CloseFiles();
   FUseTemporaryFile = value;
   DoChange();
+  ItemChanged("UseTemporaryFile");
 }
 
 void TSinkDiskWriter::SetAllSourcesInOne(bool value) {
   if (value == FAllSourcesInOne) return;
   const bool before = FStreamFormat && FStreamFormat->AllSourcesInOne();
   FAllSourcesInOne = value;
+  ItemChanged("AllSourcesInOne");
   if (!FStreamFormat || FStreamFormat->AllSourcesInOne() == before) return;
   if (GetSourceCount() > 1) CloseFiles();
   if (FStreamFormat->AllSourcesInOne() && FStreamFormat->NeedSyncSources() && !FNextChunkNumbers.empty()) {
@@ -161,6 +166,7 @@ void TSinkDiskWriter::SetAllChunksInOne(bool value) {
   if (value == FAllChunksInOne) return;
   const bool before = FStreamFormat && FStreamFormat->AllChunksInOne();
   FAllChunksInOne = value;
+  ItemChanged("AllChunksInOne");
   if (FStreamFormat && FStreamFormat->AllChunksInOne() != before) DoChange();
 }
 
@@ -177,6 +183,7 @@ void TSinkDiskWriter::SetUserFileSizeLimit(int64_t value) {
   if (value == FUserFileSizeLimit) return;
   FUserFileSizeLimit = value;
   UpdateFileSizeLimit();
+  ItemChanged("UserFileSizeLimit");
 }
 
 void TSinkDiskWriter::UpdateFileSizeLimit() {
@@ -191,6 +198,7 @@ void TSinkDiskWriter::SetStoreOneOfN(uint32_t value) {
   if (value == FStoreOneOfN) return;
   FStoreOneOfN = value;
   std::fill(FStoreCounter.begin(), FStoreCounter.end(), 0u);
+  ItemChanged("StoreOneOfN");
 }
 
 void TSinkDiskWriter::SetStoreMax(uint32_t value) {
@@ -214,6 +222,7 @@ void TSinkDiskWriter::SetStoreMax(uint32_t value) {
     std::fill(FStoreMaxCounter.begin(), FStoreMaxCounter.end(), 0u);
   }
   FStoreMax = value;
+  ItemChanged("StoreMax");
 }
 
 void TSinkDiskWriter::SetDeleteOnMaxStored(bool value) {

@@ -32,6 +32,7 @@ class TSinkDiskWriter : public TCustomSink, public virtual IDiskWriter {
   explicit TSinkDiskWriter(IInterface* controller);
   ~TSinkDiskWriter() override;
   const TSignalClass& SignalClass() const override { return SignalClassOf<TSinkDiskWriter>(); }
+  const TPublishedClass* PublishedClass() const override;
 
   bool Compatible(ISource* ASource) override;
 
@@ -87,11 +88,15 @@ class TSinkDiskWriter : public TCustomSink, public virtual IDiskWriter {
   static std::function<QObject*(TSinkDiskWriter* writer)>& ControlWindowRunner();
   static std::function<void(TSinkDiskWriter* writer)>& ModalControlWindowRunner();
   void DiskWriterFormDestroyed(QObject* form);
+  // The control window's remembered state; an empty location when none is remembered.
+  bool ControlWindowAlwaysOnTop() const { return FControlWindowAlwaysOnTop; }
+  const QRect& ControlWindowLocation() const { return FControlWindowLocation; }
 
   std::function<void(TSinkDiskWriter* sender)> OnChange;
 
  protected:
   bool GetOwnInterface(const QUuid& iid, void** obj) override;
+  void CreateObjects() override;
   void BeforeDestruction() override;
   void SourceConnected() override;
   void DisconnectingSource(int32_t index) override;
@@ -112,6 +117,8 @@ class TSinkDiskWriter : public TCustomSink, public virtual IDiskWriter {
   void UpdateFileSizeLimit();
   void ReleaseFormat();
   intptr_t HandleMessage(const TMessage& message);
+  void UpdateItemStates();
+  void ItemChanged(const char* name);
 
   std::unique_ptr<TMessageWindow> FWindow;
   std::vector<TStreamFormatClass> FStreamFormats;

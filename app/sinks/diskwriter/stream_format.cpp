@@ -10,7 +10,29 @@ std::vector<TStreamFormatClass>& StreamFormatClasses() {
 
 TCustomStreamFormat::TCustomStreamFormat(TSinkDiskWriter* ADiskWriter) : FDiskWriter(ADiskWriter) {}
 
-TCustomStreamFormat::~TCustomStreamFormat() = default;
+// The frame may still sit in a control window; deleting it takes it out of there.
+TCustomStreamFormat::~TCustomStreamFormat() { delete FOptionFrame.data(); }
+
+QWidget* TCustomStreamFormat::KeepOptionFrame(QWidget* frame) {
+  FOptionFrame = frame;
+  return frame;
+}
+
+void TCustomStreamFormat::InitializeOptionsFrame() {
+  if (!OptionFrame()) return;
+  FInitializingOptionsFrame = true;
+  try {
+    FillOptionsFrame();
+  } catch (...) {
+    FInitializingOptionsFrame = false;
+    throw;
+  }
+  FInitializingOptionsFrame = false;
+}
+
+void TCustomStreamFormat::OptionsFrameChanged() {
+  if (!FInitializingOptionsFrame) ApplyOptionsFrame();
+}
 
 bool TCustomStreamFormat::AllSourcesInOne() const {
   return FMaxSourcesPerFile != 1 && FDiskWriter->AllSourcesInOneSetting();

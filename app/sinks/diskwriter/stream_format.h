@@ -6,7 +6,9 @@
 #include "core/iff/chunk_item.h"
 #include "signals/signal_list_routines.h"
 
+#include <QPointer>
 #include <QString>
+#include <QWidget>
 
 #include <cstdint>
 #include <functional>
@@ -53,6 +55,12 @@ class TCustomStreamFormat {
   virtual bool LoadOptions(TIFFStream* AStream, PChunkItem AChunk) { return false; }
   virtual bool SaveOptions(TIFFStream* AStream, PChunkItem AChunk) { return false; }
 
+  // The format's options frame, made on first use and owned by the format; null for a format
+  // without options. The control window borrows it for its options tab.
+  QWidget* OptionFrame() { return GetOptionFrame(); }
+  // Shows the settings in the frame without writing them back.
+  void InitializeOptionsFrame();
+
   void FinishAllChunks();
   void CloseAllFiles();
   void CloseAll();
@@ -63,6 +71,14 @@ class TCustomStreamFormat {
 
  protected:
   void SetMaxSourcesPerFile(int32_t value);
+  virtual QWidget* GetOptionFrame() { return nullptr; }
+  virtual void FillOptionsFrame() {}
+  virtual void ApplyOptionsFrame() {}
+  // For the frame's change signals: applies the frame unless it is being filled.
+  void OptionsFrameChanged();
+  // Takes a new frame into the format's ownership.
+  QWidget* KeepOptionFrame(QWidget* frame);
+  QWidget* KeptOptionFrame() const { return FOptionFrame.data(); }
   static int32_t Slot(int32_t AIndex) { return AIndex < 0 ? 0 : AIndex; }
   // The sources of a file in the writer's order: all for -1, else the one of AIndex.
   TInterfaceList FileSources(int32_t AIndex) const;
@@ -88,6 +104,8 @@ class TCustomStreamFormat {
 
  private:
   std::vector<std::unique_ptr<TStreamFile>> FFiles;
+  QPointer<QWidget> FOptionFrame;
+  bool FInitializingOptionsFrame = false;
 };
 
 struct TStreamFormatClass {

@@ -4,9 +4,11 @@
 #include "core/routines/stream_types.h"
 #include "core/resources/kx_strings.h"
 #include "core/routines/raw_data_types.h"
+#include "coregui/resources/small_controls.h"
 #include "signals/source_sink.h"
 #include "sinks/datafiles/interleaved_samples.h"
 #include "sinks/datafiles/wav_file_format.h"
+#include "sinks/datafiles/wav_save_options_frame.h"
 #include "sinks/diskwriter/disk_writer_sink.h"
 #include "sinks/diskwriter/stream_file.h"
 
@@ -234,4 +236,49 @@ bool TWAVStreamFormat::SaveOptions(TIFFStream* AStream, PChunkItem AChunk) {
                              qToLittleEndian(FFrequencySetting)};
   TIFFHelper(AStream, AChunk).Write("WRWS", values, sizeof values);
   return true;
+}
+
+namespace {
+// The frame's rate list: the nearest standard rate, the source's rate, then these.
+constexpr int32_t kStandardRates[] = {11025, 22050, 44100, 48000, 96000};
+constexpr int32_t kResolutions[] = {8, 16, 32, 64};
+constexpr int32_t kNearestRate = -2, kSourceRate = -1;
+}  // namespace
+
+QWidget* TWAVStreamFormat::GetOptionFrame() {
+  if (QWidget* frame = KeptOptionFrame()) return frame;
+  auto* frame = new TWAVSaveOptionsFrame;
+  for (QComboBox* combo : {frame->ChannelCountCombo(), frame->ResolutionCombo(), frame->SampleFrequencyCombo()})
+    QObject::connect(combo, &QComboBox::activated, frame, [this] { OptionsFrameChanged(); });
+  return KeepOptionFrame(frame);
+}
+
+void TWAVStreamFormat::FillOptionsFrame() {
+  auto* frame = static_cast<TWAVSaveOptionsFrame*>(GetOptionFrame());
+  const int32_t channels = frame->ChannelCountCombo()->count();
+  if (MaxSourcesPerFile() == -1 || MaxSourcesPerFile() > channels) SetMaxSourcesPerFile(channels);
+  frame->ChannelCountCombo()->SetItemIndex(MaxSourcesPerFile() - 1);
+  int resolution = 3;
+  for (int i = 0; i < 3; ++i)
+    if (kResolutions[i] >= FMaxResolution) {
+      resolution = i;
+      break;
+    }
+  frame->ResolutionCombo()->SetItemIndex(resolution);
+  int rate = FFrequencySetting == kSourceRate ? 1 : 0;
+  for (int i = 0; i < int(std::size(kStandardRates)); ++i)
+    if (kStandardRates[i] == FFrequencySetting) rate = 2 + i;
+  frame->SampleFrequencyCombo()->SetItemIndex(rate);
+}
+
+void TWAVStreamFormat::ApplyOptionsFrame() {
+  auto* frame = static_cast<TWAVSaveOptionsFrame*>(GetOptionFrame());
+  const int channels = frame->ChannelCountCombo()->ItemIndex();
+  const int resolution = frame->ResolutionCombo()->ItemIndex();
+  const int rate = frame->SampleFrequencyCombo()->ItemIndex();
+  if (channels >= 0) SetMaxSourcesPerFile(channels + 1);
+  if (resolution >= 0 && resolution < int(std::size(kResolutions))) SetMaxResolution(kResolutions[resolution]);
+  if (rate == 0) SetFrequencySetting(kNearestRate);
+  if (rate == 1) SetFrequencySetting(kSourceRate);
+  if (rate >= 2 && rate < 2 + int(std::size(kStandardRates))) SetFrequencySetting(kStandardRates[rate - 2]);
 }

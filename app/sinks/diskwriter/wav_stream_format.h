@@ -40,6 +40,11 @@ class TWAVStreamFormat : public TCustomStreamFormat {
   bool LoadOptions(TIFFStream* AStream, PChunkItem AChunk) override;
   bool SaveOptions(TIFFStream* AStream, PChunkItem AChunk) override;
 
+ protected:
+  QWidget* GetOptionFrame() override;
+  void FillOptionsFrame() override;
+  void ApplyOptionsFrame() override;
+
  private:
   struct TEntry {
     bool Started = false;    // the file's one chunk was begun

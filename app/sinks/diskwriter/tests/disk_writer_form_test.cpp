@@ -1,11 +1,30 @@
 // The disk writer's control window, offscreen: examples, clamped numbers and the modal question
 // for a base name, answered through the dialog presenter.
 
+#include "core/iff/iff_helper.h"
+#include "core/iff/iff_stream.h"
 #include "core/resources/kx_strings.h"
+#include "core/routines/stream_types.h"
+#include "objectmodel/routines/desktop_routines.h"
+#include "objectmodel/routines/rect_routines.h"
+#include "core/routines/raw_data_types.h"
+#include "coregui/resources/small_controls.h"
+#include "sinks/datafiles/bin_save_options_frame.h"
+#include "sinks/datafiles/csv_save_options_frame.h"
+#include "sinks/datafiles/wav_save_options_frame.h"
+#include "sinks/diskwriter/bin_stream_format.h"
+#include "sinks/diskwriter/csv_stream_format.h"
+#include "sinks/diskwriter/mat_stream_format.h"
+#include "sinks/diskwriter/wav_stream_format.h"
 #include "sinks/diskwriter/disk_writer_form.h"
 #include "sinks/diskwriter/tests/disk_writer_fixture.h"
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QPointer>
+#include <QTabWidget>
+#include <QToolButton>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -97,6 +116,127 @@ TEST_F(DiskWriterWindow, AModalWindowTakesAnAcceptedName) {
   w->ConnectSource(a.get());
   EXPECT_EQ(w->GetSourceCount(), 1);
   EXPECT_EQ(w->BaseFileName(), target.Path(QStringLiteral("run")));
+}
+
+// The frame of that class on the tab (the frames have no meta-object of their own).
+template <class T>
+T* FrameOn(QWidget* tab) {
+  for (QWidget* child : tab->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+    if (auto* frame = dynamic_cast<T*>(child)) return frame;
+  return nullptr;
+}
+
+// Plays the user of the save dialog: confirms the given file.
+class TSaveAsPresenter : public TDialogPresenter {
+ public:
+  QString chosen;
+  int32_t ShowMessage(TMessageRequest&) override { return ButtonResult(mbOK); }
+  bool ExecuteDialog(QDialog& dialog) override {
+    auto* files = dynamic_cast<QFileDialog*>(&dialog);
+    if (!files) return false;
+    suffix = files->defaultSuffix();
+    files->selectFile(chosen);
+    return true;
+  }
+  QString suffix;
+};
+
+TEST_F(DiskWriterWindow, TheOptionsTabFollowsTheFormat) {
+  auto w = Writer(4);
+  TDiskWriterForm form(w.get());
+  const auto indexOf = [&](uint32_t fileTypeID) {
+    for (int32_t i = 0; i < w->FormatCount(); ++i)
+      if (w->FormatClass(i).FileTypeID == fileTypeID) return i;
+    return -1;
+  };
+  const int extra = form.pcOptions->indexOf(form.tsExtra);
+
+  form.cbFormat->activated(indexOf(TBINStreamFormat::kFileTypeID));
+  ASSERT_TRUE(form.pcOptions->isTabVisible(extra));
+  EXPECT_EQ(form.pcOptions->tabText(extra), TBINStreamFormat::Format());
+  auto* frame = FrameOn<TBINSaveOptionsFrame>(form.tsExtra);
+  ASSERT_TRUE(frame);
+  auto* bin = static_cast<TBINStreamFormat*>(w->StreamFormat());
+  EXPECT_EQ(frame->DataTypeCombo()->currentText(), DataTypeToStr(bin->OutputDataType()));
+  const int int16 = frame->DataTypeCombo()->findText(DataTypeToStr(dtInt16));
+  frame->DataTypeCombo()->setCurrentIndex(int16);
+  frame->DataTypeCombo()->activated(int16);
+  EXPECT_EQ(bin->OutputDataType(), dtInt16);
+
+  form.cbFormat->activated(indexOf(TCSVStreamFormat::kFileTypeID));
+  EXPECT_FALSE(FrameOn<TBINSaveOptionsFrame>(form.tsExtra));  // it went with its format
+  auto* csvFrame = FrameOn<TASCIISaveOptionsFrame>(form.tsExtra);
+  ASSERT_TRUE(csvFrame);
+  auto* csv = static_cast<TCSVStreamFormat*>(w->StreamFormat());
+  csvFrame->ColumnSeparatorCombo()->setCurrentIndex(1);
+  csvFrame->ColumnSeparatorCombo()->activated(1);
+  csvFrame->SampleNumberCheck()->click();
+  EXPECT_EQ(csv->Columns().ColumnSeparator, QLatin1Char(','));
+  EXPECT_TRUE(csv->Columns().StoreSampleNumber);
+
+  form.cbFormat->activated(indexOf(TWAVStreamFormat::kFileTypeID));
+  auto* wavFrame = FrameOn<TWAVSaveOptionsFrame>(form.tsExtra);
+  ASSERT_TRUE(wavFrame);
+  auto* wav = static_cast<TWAVStreamFormat*>(w->StreamFormat());
+  EXPECT_EQ(wavFrame->ResolutionCombo()->currentIndex(), wav->MaxResolution() <= 8 ? 0 : wav->MaxResolution() <= 16 ? 1 : 2);
+  wavFrame->ChannelCountCombo()->setCurrentIndex(1);
+  wavFrame->ChannelCountCombo()->activated(1);
+  wavFrame->ResolutionCombo()->setCurrentIndex(0);
+  wavFrame->ResolutionCombo()->activated(0);
+  EXPECT_EQ(wav->MaxSourcesPerFile(), 2);
+  EXPECT_EQ(wav->MaxResolution(), 8);
+
+  // A format without options hides the tab.
+  form.cbFormat->activated(indexOf(TMATStreamFormat::kFileTypeID));
+  EXPECT_FALSE(form.pcOptions->isTabVisible(extra));
+  EXPECT_FALSE(FrameOn<TCustomSaveOptionsFrame>(form.tsExtra));
+}
+
+TEST_F(DiskWriterWindow, TheFormatKeepsItsFrameWhenTheWindowCloses) {
+  auto w = Writer(TBINStreamFormat::kFileTypeID);
+  QPointer<QWidget> frame;
+  {
+    TDiskWriterForm form(w.get());
+    frame = FrameOn<TBINSaveOptionsFrame>(form.tsExtra);
+    ASSERT_TRUE(frame);
+  }
+  ASSERT_TRUE(frame);
+  EXPECT_EQ(frame->parentWidget(), nullptr);
+  TDiskWriterForm again(w.get());
+  EXPECT_EQ(FrameOn<TBINSaveOptionsFrame>(again.tsExtra), frame.data());
+}
+
+TEST_F(DiskWriterWindow, TheSaveDialogChoosesTheBaseName) {
+  auto presenter = std::make_shared<TSaveAsPresenter>();
+  presenter->chosen = target.Path(QStringLiteral("chosen.csv"));
+  SetDialogPresenter(presenter);
+  auto w = Writer(4);
+  TDiskWriterForm form(w.get());
+  form.btSelectFile->click();
+  EXPECT_EQ(presenter->suffix, QStringLiteral("csv"));
+  EXPECT_EQ(w->BaseFileName(), target.Path(QStringLiteral("chosen")));
+}
+
+TEST_F(DiskWriterWindow, TakesTheRememberedPlaceMovedOntoTheDesktop) {
+  auto w = Writer(4);
+  TMemoryStream memory;
+  ComPtr<TIFFStream> iff(NewObject<TIFFStream>(&memory, false, true));
+  PChunkItem chunk = iff->Root();
+  bool parent = true;
+  w->SaveToIFFStream(iff.get(), chunk, parent, 0);
+  TIFFHelper helper(iff.get(), chunk);
+  const int32_t farAway[4] = {100000, 100000, 100400, 100300};  // left, top, right, bottom
+  helper.Write("RECT", farAway, sizeof farAway);
+  helper.WriteLongBool("ATOP", false);
+  auto loaded = made(ComPtr<TSinkDiskWriter>(NewObject<TSinkDiskWriter>(nullptr)));
+  loaded->LoadFromIFFStream(iff.get(), chunk, 0);
+
+  TDiskWriterForm form(loaded.get());
+  EXPECT_FALSE(form.AlwaysOnTop());
+  const TRect desktop = DesktopArea();
+  const QRect placed = form.geometry();
+  EXPECT_EQ(placed.size(), QSize(400, 300));
+  EXPECT_TRUE(RectsOverlap(TRect{placed.left(), placed.top(), placed.right() + 1, placed.bottom() + 1}, desktop));
 }
 
 }  // namespace
