@@ -268,6 +268,7 @@ void TSinkLine::SourceConnected() {
   CreateLoadedScale(count);
   UpdateItemVisibility();
   EventSink().PretendChanges(GetSource(count - 1).get(), ~uint32_t(0));
+  if (FGraph) FGraph->UpdateReferencesMenu();
   TCustomSink::SourceConnected();
 }
 
