@@ -170,7 +170,10 @@ void TDXGraph::LineRemoved(TSinkLine* line) {
   if (index < 0) return;
   const ComPtr<TSinkLine> keep = FLines[size_t(index)];
   FLines.erase(FLines.begin() + index);
-  if (!FDestroying) InvalidateAll();
+  if (FDestroying) return;
+  UpdateReferencesMenu();
+  InvalidateAll();
+  UpdateAxisLayoutActions();
 }
 
 bool TDXGraph::Compatible(ISource* source) const {

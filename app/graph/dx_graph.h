@@ -183,7 +183,14 @@ class TDXGraph : public TDXViewChild {
   // Runs Clear, or DeleteReferences for tag -2, from the message loop.
   void PostClear(int32_t tag);
   virtual void Reset() {}
-  virtual void UpdateWindowActions() {}
+  // The commands that move or delete the graph follow where it lives; the view calls it for
+  // every graph when one changes its parent.
+  void UpdateWindowActions();
+  bool IsGraphOnOwnForm() const;
+  // False outside the view; inside it, true while another graph stays there.
+  bool LeavingAllowed() const;
+  // Rebuilds the references menu: an item per trace that is no reference, and one for all.
+  void UpdateReferencesMenu();
   TOwnActionManager& ActionManager() const { return *FActionManager; }
   const TGraphActions& Actions() const { return FActions; }
   QMenu& Popup() const { return *FPopup; }
@@ -220,6 +227,9 @@ class TDXGraph : public TDXViewChild {
   // What dragging in the graph does next, and the graph's default hint; in the status line.
   void UpdateHint();
   static QString NewGraphInstruction();
+  // The hint of the hit region under the mouse; writing it renews the hint.
+  const QString& RegionHint() const { return FRegionHint; }
+  void SetRegionHint(const QString& hint);
   // The logarithmic base axis command: checked and pictured by the base scale's axis type,
   // shown in frequency graphs only.
   void UpdateBaseAxisTypeAction();
@@ -233,6 +243,10 @@ class TDXGraph : public TDXViewChild {
   void UpdateAxisLayoutActions();
   // The width of an empty side container opposite a filled one.
   int32_t MinScaleOverlapWidth() const { return FMinScaleOverlapWidth; }
+
+ signals:
+  // A references menu item was clicked: the line index to copy, or -1 for every line.
+  void ReferenceRequested(int32_t lineIndex);
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
@@ -318,6 +332,8 @@ class TDXGraph : public TDXViewChild {
   ComPtr<IValueCollection> FValueCollection;
   // Parallel to FSubObjects: which are memory holds, known while an object can still be asked.
   std::vector<bool> FSubObjectIsReference;
+  QString FRegionHint;
+  QMenu* FRefsMenu = nullptr;
   TAxisLayout FAxisLayout = alOff;
   TBoundsArray FAxisLayoutLastSetScales;
   int32_t FMinScaleOverlapWidth = 25;

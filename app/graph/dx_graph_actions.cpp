@@ -4,6 +4,7 @@
 #include "coregui/uibase/own_action_manager.h"
 #include "coregui/uibase/usage_trace.h"
 #include "graph/dx_graph.h"
+#include "graph/dx_view.h"
 #include "graph/event_guard.h"
 
 #include "core/platform/message_queue.h"
@@ -44,8 +45,6 @@ void TDXGraph::CreateActions() {
     });
   FPopup = std::make_unique<QMenu>();
   FillGraphPopup(*FPopup, FActions);
-  // A scale changed by hand unchecks the layout; the menus show that whenever they open.
-  connect(FPopup.get(), &QMenu::aboutToShow, this, [this] { UpdateAxisLayoutActions(); });
 }
 
 void TDXGraph::UpdateShortCuts() {
@@ -60,6 +59,7 @@ void TDXGraph::contextMenuEvent(QContextMenuEvent* event) {
 void TDXGraph::changeEvent(QEvent* event) {
   TDXViewChild::changeEvent(event);
   if (event->type() == QEvent::EnabledChange) UpdateShortCuts();
+  if (event->type() == QEvent::ParentChange && FView && !FDestroying) FView->GraphParentChanged();
 }
 
 void TDXGraph::PostClear(int32_t tag) {

@@ -132,7 +132,14 @@ void TDXGraph::UpdateBaseAxisTypeAction() {
 }
 
 void TDXGraph::UpdateHint() {
-  // Shown in the status line, not as a tooltip; the mouse handling adds the hints of regions.
-  setStatusTip(FView && FView->DragRectFunction() == drNewGraph ? NewGraphInstruction() : UIString(kTextGraphHint));
-  setToolTip(QString());
+  // Every hint goes to the status line; only a region's hint pops up at the mouse.
+  const bool newGraph = FView && FView->DragRectFunction() == drNewGraph;
+  const bool showRegion = !newGraph && !FRegionHint.isEmpty();
+  setStatusTip(newGraph ? NewGraphInstruction() : showRegion ? FRegionHint : UIString(kTextGraphHint));
+  setToolTip(showRegion ? FRegionHint : QString());
+}
+
+void TDXGraph::SetRegionHint(const QString& hint) {
+  FRegionHint = hint;
+  UpdateHint();
 }

@@ -11,6 +11,7 @@
 #include "graph/grid.h"
 #include "graph/line_captions.h"
 #include "graph/min_max_scroll_bar.h"
+#include "graph/scale_settings.h"
 #include "graph/sink_line.h"
 #include "graph/source_captions.h"
 #include "graph/top_panel.h"
@@ -141,7 +142,10 @@ void TDXGraph::DrawUnderlay(QPainter& ACanvas) {
     for (const auto& line : FLines)
       rows.push_back({GetSinkCaption(line.get()), GetLineCaption(line.get()), line->Visible(), line->Color(),
                       int32_t(line->GetNumber())});
-    DrawLegend(ACanvas, QPoint(4, 5), rows, {FSettings->GridSettings().Color(), false, 0, FSettings->ShowMarkers(), false});
+    const TScaleSettings& scales = FSettings->ScaleSettings();
+    DrawLegend(ACanvas, QPoint(4, 5), rows,
+               {FSettings->GridSettings().Color(), scales.AlwaysUseDefaultColor(), scales.DefaultTextColor(),
+                FSettings->ShowMarkers(), false});
   }
   ACanvas.restore();
   DrawCursors(ACanvas, QPoint(FDrawRect.Left, FDrawRect.Top), cdmUnderlay);

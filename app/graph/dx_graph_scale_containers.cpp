@@ -53,6 +53,10 @@ TCoupledScale* TDXGraph::NewScale(TAlign align) {
   const TObjectPosition position = align == TAlign::alRight ? opRight : align == TAlign::alBottom ? opBottom : opLeft;
   auto* scale = new TCoupledScale(align == TAlign::alBottom ? ooHorizontal : ooVertical, position, container, this);
   scale->installEventFilter(this);
+  // A range changed by hand or by zooming no longer matches the chosen axis layout.
+  scale->OnChanged = [this](TCustomMinMax*) {
+    if (!FDestroying) UpdateAxisLayoutActions();
+  };
   if (container) container->InsertComponent(scale);
   return scale;
 }

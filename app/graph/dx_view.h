@@ -56,6 +56,8 @@ class TDXView : public QWidget {
   void RemoveGraph(TDXGraph* graph);
   void SetSelectedGraph(TDXGraph* graph);
   void GraphParentChanged();
+  // The graphs that lie inside the view, not in windows of their own.
+  int32_t GraphsInsideCount() const;
   // Splits the control under the drag rectangle; null for a rectangle under 10 pixels.
   TDXGraph* InsertGraph(QWidget* control, TDXGraph* graph);
 
@@ -83,7 +85,6 @@ class TDXView : public QWidget {
 
  private:
   TGraphSplitter* NewSplitter();
-  int32_t GraphsInsideCount() const;
   void ColorPoolChanged(TColorPool* pool);
 
   TKxImageListList* FImageListList;

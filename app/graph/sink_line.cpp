@@ -3,6 +3,7 @@
 #include "core/iff/iff_helper.h"
 #include "core/resources/app_config.h"
 #include "graph/dx_graph.h"
+#include "graph/fft_window_check.h"
 #include "signals/events/source_events.h"
 #include "signals/signal.h"
 #include "signals/signal_interfaces.h"
@@ -202,6 +203,7 @@ void TSinkLine::SetVisible(bool value) {
 
 void TSinkLine::SetMarkPeaks(bool value) {
   if (value == FMarkPeaks) return;
+  if (value) OfferNuttallWindow(this);
   FMarkPeaks = value;
   InvalidateGraph();
   UpdateMarkItemStates();
@@ -217,6 +219,7 @@ void TSinkLine::SetPeaksThreshold(double value) {
 
 void TSinkLine::SetMarkHarmonics(bool value) {
   if (value == FMarkHarmonics) return;
+  if (value) OfferNuttallWindow(this);
   FMarkHarmonics = value;
   InvalidateGraph();
   UpdateMarkItemStates();
@@ -265,6 +268,7 @@ void TSinkLine::SourceConnected() {
   CreateLoadedScale(count);
   UpdateItemVisibility();
   EventSink().PretendChanges(GetSource(count - 1).get(), ~uint32_t(0));
+  if (FGraph) FGraph->UpdateReferencesMenu();
   TCustomSink::SourceConnected();
 }
 

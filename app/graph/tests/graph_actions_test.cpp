@@ -32,7 +32,8 @@ TEST_F(GraphActionsFixture, ActionsCarryTheirCategoryShortcutTagAndState) {
     bool enabled, checked;
   };
   const TCase cases[] = {
-      {a.acDelete, "", QKeySequence(Qt::SHIFT | Qt::Key_Delete), 0, true, false},
+      // The only graph of its view may not be deleted.
+      {a.acDelete, "", QKeySequence(Qt::SHIFT | Qt::Key_Delete), 0, false, false},
       {a.acClear, "", QKeySequence(Qt::CTRL | Qt::Key_Delete), 0, false, false},
       {a.acYt, "Yt/XY-Mode", QKeySequence(Qt::Key_Y), 1, true, true},
       {a.acXY, "Yt/XY-Mode", QKeySequence(Qt::Key_X), 2, true, false},

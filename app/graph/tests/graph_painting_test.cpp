@@ -9,6 +9,7 @@
 #include "graph/coupled_scale.h"
 #include "graph/dx_view.h"
 #include "graph/scale_container.h"
+#include "graph/scale_settings.h"
 #include "graph/graph_settings.h"
 #include "graph/grid.h"
 #include "graph/sink_line.h"
@@ -311,5 +312,25 @@ TEST_F(PaintFixture, PeakMarksShowOnlyWhenTheGraphPaintsThroughItsBackBuffer) {
     graph.InvalidateAll();
     Painted();
     EXPECT_EQ(graph.RegionList().Count(), onlyOnPaint ? 2 : 0) << onlyOnPaint;
+  }
+}
+
+TEST_F(PaintFixture, TheLegendSymbolsTakeTheDefaultTextColourWhenItIsAlwaysUsed) {
+  graph.Settings().SetShowLegend(true);
+  const TColor traceColor = Line(Source(0).get())->Color();  // no samples: only the legend shows it
+  constexpr TColor kText = 0x123456;
+  graph.Settings().ScaleSettings().SetDefaultTextColor(kText);
+  auto pixelsOf = [](const QImage& image, TColor color) {
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x) count += image.pixelColor(x, y) == ToQColor(color);
+    return count;
+  };
+  for (bool always : {false, true}) {
+    graph.Settings().ScaleSettings().SetAlwaysUseDefaultColor(always);
+    graph.InvalidateAll();
+    const QImage painted = Painted();
+    EXPECT_EQ(pixelsOf(painted, traceColor) > 0, !always) << always;
+    EXPECT_EQ(pixelsOf(painted, kText) > 0, always) << always;
   }
 }

@@ -1,0 +1,57 @@
+// The references menu: which traces of the graph can be copied into a reference.
+
+#include "core/resources/kx_strings.h"
+#include "coregui/objects/global_image_lists.h"
+#include "coregui/uibase/dpi_scaling.h"
+#include "graph/cursor_window_frame.h"
+#include "graph/dx_graph.h"
+#include "graph/line_images.h"
+#include "graph/sink_line.h"
+#include "graph/source_captions.h"
+#include "graph/trace_feeds.h"
+
+#include <QMenu>
+
+namespace {
+constexpr uint32_t kTextAddReference = 0x1002FD, kTextReferences = 0x1000D1, kTextAll = 0x100286;
+}  // namespace
+
+void TDXGraph::UpdateReferencesMenu() {
+  if (FDestroying) return;
+  QAction* refs = FActions.miRefs;
+  if (!FRefsMenu) {
+    FRefsMenu = new QMenu(this);
+    // Clicked itself only while it lists a single trace, whose index it carries.
+    connect(refs, &QAction::triggered, this, [this, refs] {
+      if (!refs->menu()) emit ReferenceRequested(refs->data().toInt());
+    });
+  }
+  FRefsMenu->clear();
+  const int size = ScaleImageSize(16);
+  TKxImageList* images = TGlobalImageLists::GetImageList(size, size);
+  int32_t listed = 0, onlyIndex = -1;
+  for (int32_t i = 0; i < LineCount(); ++i) {
+    TSinkLine* line = GetLine(i);
+    if (IsFedByMemHold(line)) continue;
+    QAction* item = FRefsMenu->addAction(ImageIcon(images, GetLineImageIndex(line)), GetSinkCaption(line));
+    item->setData(i);
+    connect(item, &QAction::triggered, this, [this, i] { emit ReferenceRequested(i); });
+    ++listed;
+    onlyIndex = i;
+  }
+  refs->setEnabled(listed > 0);
+  if (listed <= 1) {
+    refs->setText(UIString(kTextAddReference));
+    refs->setMenu(static_cast<QMenu*>(nullptr));
+    FRefsMenu->clear();
+    refs->setData(onlyIndex);
+    return;
+  }
+  refs->setText(UIString(kTextReferences));
+  refs->setData(QVariant());
+  FRefsMenu->addSeparator();
+  QAction* all = FRefsMenu->addAction(UIString(kTextAll));
+  all->setData(-1);
+  connect(all, &QAction::triggered, this, [this] { emit ReferenceRequested(-1); });
+  refs->setMenu(FRefsMenu);
+}
