@@ -23,13 +23,6 @@ constexpr double kPerSample = 0.000001;  // s per sample for the data to be take
 
 void FreeReferences(TObjectReferences* references) { references->Free(); }
 
-// The larger of minimum and seconds in whole milliseconds, as the timer takes it.
-uint32_t TimerMilliseconds(double seconds, int64_t minimum) {
-  double ms = std::round(seconds * 1000);
-  if (!(ms >= double(minimum))) ms = double(minimum);  // also not a number
-  return uint32_t(std::clamp(ms, 1.0, double(std::numeric_limits<int32_t>::max())));
-}
-
 ComPtr<IInstrument> InstrumentOf(IDemoInstrument* member) { return QueryAs<IInstrument>(member); }
 
 }  // namespace

@@ -41,15 +41,6 @@ TValidHWSetup DemoSetup() {
   return setup;
 }
 
-// Milliseconds as the timer takes them: at least 1.
-uint32_t TimerMilliseconds(double seconds, int64_t minimum) {
-  constexpr double kLongest = std::numeric_limits<int32_t>::max();
-  double ms = std::round(seconds * 1000);
-  // Also a past trigger time or one that is not a number waits the shortest allowed time.
-  if (!(ms >= double(minimum))) ms = double(minimum);
-  return uint32_t(std::clamp(ms, 1.0, kLongest));
-}
-
 void FreeRef(TObjectRef* ref) { ref->Free(); }
 
 }  // namespace

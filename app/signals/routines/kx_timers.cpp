@@ -1,5 +1,15 @@
 #include "signals/routines/kx_timers.h"
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+uint32_t TimerMilliseconds(double seconds, int64_t minimum) {
+  double ms = std::round(seconds * 1000);
+  if (!(ms >= double(minimum))) ms = double(minimum);  // also not a number
+  return uint32_t(std::clamp(ms, 1.0, double(std::numeric_limits<int32_t>::max())));
+}
+
 TKxTimerOneShot::TKxTimerOneShot(QObject* parent) : QObject(parent) {
   connect(&FTimer, &QTimer::timeout, this, [this] { Tick(); });
   UpdateTimer();

@@ -8,6 +8,10 @@
 #include <cstdint>
 #include <functional>
 
+// The larger of minimum and seconds in whole milliseconds, as the timer takes it (1 to the
+// largest 32-bit interval); a past time or one that is not a number gives the minimum.
+uint32_t TimerMilliseconds(double seconds, int64_t minimum);
+
 class TKxTimerOneShot : public QObject {
  public:
   explicit TKxTimerOneShot(QObject* parent = nullptr);
