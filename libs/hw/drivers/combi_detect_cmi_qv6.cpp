@@ -16,6 +16,7 @@ constexpr uint16_t kLineBits[2] = {0x20, 0x10};
 constexpr uint16_t kControlBit = 0x08;
 constexpr uint16_t kLinkControlBits[2] = {0x2000, 0x1000};
 constexpr uint16_t kLinkOutputBit = 0x800;
+constexpr uint16_t kInputBits[2] = {0x80, 0x40};
 
 uint16_t withBit(uint16_t word, uint16_t bit, bool set) {
   return static_cast<uint16_t>(set ? word | bit : word & ~bit);
@@ -83,5 +84,18 @@ void CombiDetectCMIQV6::setLinkControl(uint8_t index, bool on) {
 }
 
 void CombiDetectCMIQV6::setLinkOutput(bool role) { writeLines(withBit(lines_, kLinkOutputBit, !role)); }
+
+bool CombiDetectCMIQV6::readInputBit(uint8_t index) {
+  if (index > 1) return false;
+  try {
+    return (readBoardRegister(*controller_, kBus, kLineRegister, 2) & kInputBits[index]) != 0;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+bool CombiDetectCMIQV6::isOutputBitHigh(uint8_t index) const {
+  return index <= 1 && (lines_ & kLinkControlBits[index]) != 0;
+}
 
 }  // namespace korvex::hw

@@ -27,6 +27,10 @@ class CombiDetectCMIQV6 final : public AbstractCombiDetect {
   void setLinkControl(uint8_t index, bool on);
   // Bit 0x800 of register 0x16, cleared for the set role.
   void setLinkOutput(bool role);
+  // Bit 0x80 or 0x40 of register 0x16 as read now; false for another index or a bus error.
+  bool readInputBit(uint8_t index);
+  // Bit 0x2000 or 0x1000 of the cached register 0x16; false for another index.
+  bool isOutputBitHigh(uint8_t index) const;
 
   uint16_t getLineWord() const { return lines_; }
   uint16_t getDirectionWord() const { return directions_; }

@@ -30,6 +30,8 @@ class CombiDetectCMIQV5 final : public AbstractCombiDetect {
   void setLinkBit(bool clear) { writeOutput(withBit(output_, 0x10, !clear)); }
   // Bit 8, 16 or 32 for index 0, 1 or 2; a larger index does nothing.
   void setIndexedBit(uint8_t index, bool clear);
+  // Bit 8, 16 or 32 of the cached output word; false for another index.
+  bool isOutputBitHigh(uint8_t index) const { return index <= 2 && (output_ & (8u << index)) != 0; }
   // Input bit 0x400 or 0x800 as read now; false for another index or a bus error.
   bool readInputBit(uint8_t index);
 

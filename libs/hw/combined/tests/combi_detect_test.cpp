@@ -54,6 +54,13 @@ TEST_F(CombiDetectTest, AQv5ExpanderIsSetUpAtConstruction) {
   EXPECT_EQ(word("1-1", 0x27, 2), 0x0042);
   EXPECT_FALSE(detector.getState());
 
+  detector.setIndexedBit(1, false);
+  EXPECT_TRUE(detector.isOutputBitHigh(1));
+  EXPECT_FALSE(detector.isOutputBitHigh(0));
+  EXPECT_FALSE(detector.isOutputBitHigh(3));
+  detector.setIndexedBit(1, true);
+  EXPECT_FALSE(detector.isOutputBitHigh(1));
+
   setSpace(KORVEX_USB_SIM_SPACE_I2C(0x27), 0, {0x00, 0x08}, "1-1");
   EXPECT_FALSE(detector.readInputBit(0));
   EXPECT_TRUE(detector.readInputBit(1));
@@ -76,6 +83,18 @@ TEST_F(CombiDetectTest, AQv6MainControllerIsSetUpAtConstruction) {
   EXPECT_TRUE(detector.getState());
   detector.setEnabled(true);
   EXPECT_FALSE(detector.getState()) << "the control output is active low";
+
+  EXPECT_FALSE(detector.isOutputBitHigh(0)) << "bits 0x2000 and 0x1000 masked at construction";
+  detector.setLinkControl(0, false);
+  EXPECT_TRUE(detector.isOutputBitHigh(0));
+  EXPECT_FALSE(detector.isOutputBitHigh(1));
+  EXPECT_FALSE(detector.isOutputBitHigh(2));
+
+  const uint16_t lines = word("1-1", 0x34, 0x16);
+  setSpace(KORVEX_USB_SIM_SPACE_I2C(0x34), 0x16, {static_cast<uint8_t>((lines & ~0xC0) | 0x40), 0x00}, "1-1");
+  EXPECT_FALSE(detector.readInputBit(0));
+  EXPECT_TRUE(detector.readInputBit(1)) << "read from the device, not the cache";
+  EXPECT_FALSE(detector.readInputBit(2));
 }
 
 // A released line reads what its peer drives; an undriven or unconnected line reads low.
