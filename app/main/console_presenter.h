@@ -1,0 +1,22 @@
+#pragma once
+// The dialog presenter of console runs: nothing waits for a user. Messages go to the standard
+// error stream; a question takes No or Cancel when offered, else OK (remembered answers are
+// applied before a message reaches the presenter); dialogs are cancelled. An error message marks
+// the run as failed, so the program exits with 1.
+
+#include "coregui/uibase/dialog_presenter.h"
+
+class TConsolePresenter : public TDialogPresenter {
+ public:
+  int32_t ShowMessage(TMessageRequest& request) override;
+  bool ExecuteDialog(QDialog& dialog) override;
+};
+
+// Whether something failed in this run (an error was shown or the start-up raised).
+bool ConsoleRunFailed();
+void MarkConsoleRunFailed();
+void ResetConsoleRunFailed();
+
+// An error of the start-up's work (a missing or unloadable file named on the command line): shown
+// as an error message, and in a console run it makes the run fail whatever presenter is installed.
+void ShowStartupError(const QString& text);

@@ -1,0 +1,16 @@
+#pragma once
+// Telling the files apart that the program can load: by extension, and for chunk files by the
+// form type inside them. A file that cannot be opened is of no kind.
+
+#include <QString>
+
+bool IsLegacyFile(const QString& name);
+bool IsRecordingIndexFile(const QString& name);
+bool IsObjectFile(const QString& name);
+bool IsDesktopFile(const QString& name);
+bool IsInstrumentSettingsFile(const QString& name);
+bool IsLoadableFile(const QString& name);
+
+// A file named on the command line: as given when it exists; else, without an extension, with
+// the settings-file extension; else in the program's folder; empty when none of them exists.
+QString ResolveParamFileName(const QString& name);

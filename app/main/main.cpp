@@ -1,0 +1,5 @@
+// Lumetra: the measuring application for oscilloscopes and function generators.
+
+#include "main/app_entry.h"
+
+int main(int argc, char** argv) { return RunLumetra(argc, argv); }

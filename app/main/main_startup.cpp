@@ -1,0 +1,266 @@
+// The main window's deferred start-up (messages 1223 and 1224), the handling of every new
+// parameter set (1123), the two small deferred questions (1125, 1127) and the shut-down.
+
+#include "main/main_form.h"
+
+#include "core/resources/app_folders.h"
+#include "core/resources/app_ini.h"
+#include "core/resources/kx_strings.h"
+#include "coregui/uibase/dialog_presenter.h"
+#include "coregui/uibase/message_dialogs.h"
+#include "coregui/uibase/usage_trace.h"
+#include "instrumentmanager/device_opener_notify.h"
+#include "instrumentmanager/instruments_dialog.h"
+#include "instrumentmanager/instruments_startup_settings.h"
+#include "main/console_presenter.h"
+#include "main/desktop_switches.h"
+#include "main/file_kinds.h"
+#include "main/main_form_hooks.h"
+#include "main/param_strings.h"
+#include "objectmodel/routines/general_routines.h"
+#include "services/app_settings.h"
+#include "services/settings_window.h"
+#include "signals/devices/device_list.h"
+#include "signals/storage/key_ciphers.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QTimer>
+
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+constexpr uint32_t kFirstRunCaption = 1049482;
+constexpr uint32_t kCannotOpen = 1048967;
+constexpr int kCheckForUpdatesDelayMs = 30000;
+const QString kAutoSavedDesktop = QStringLiteral("AutoSaved.kxs");
+
+QString AutoFilesPath(const QString& name) {
+  const TAppFolders& folders = GetAppFolders();
+  return folders.AutoFiles().isEmpty() ? QString() : QDir(folders.AutoFiles()).filePath(name);
+}
+
+QStringList DeviceNames(const std::vector<ComPtr<IInterface>>& devices) {
+  QStringList names;
+  for (int32_t i = 0; i < GetDeviceList().Items().Count(); ++i) {
+    TCustomDeviceListItem* item = GetDeviceList().Items().Item(i);
+    for (const ComPtr<IInterface>& device : devices)
+      if (item->Device().get() == device.get()) names << item->Name;
+  }
+  return names;
+}
+
+}  // namespace
+
+intptr_t TLMSMainForm::HandleMessage(const TMessage& message) {
+  switch (message.Msg) {
+    case kMsgNewParams: {
+      // Ends the update begun when the message was posted, whatever happens.
+      struct TEndUpdate {
+        ~TEndUpdate() { GetAppParamStrings().EndUpdate(); }
+      } endUpdate;
+      try {
+        ProcessNewParams();
+      } catch (const std::exception& e) {
+        ShowExceptionMessage(e);
+      }
+      return 0;
+    }
+    case kMsgStartup: PostStartupMessage(true); return 0;
+    case kMsgDeferredStartup: DeferredStartup(); return 0;
+    case kMsgDemoInstrumentInfo: ShowDemoInstrumentInfo(); return 0;
+    case kMsgAskLoadIndex: OfferRecordingIndex(); return 0;
+    default: return 0;
+  }
+}
+
+void TLMSMainForm::PostStartupMessage(bool second) {
+  if (!second) {
+    PostMessage(Handle(), kMsgStartup);
+    return;
+  }
+  if (!CloseUnusedDevicesSetting() && !IsConsoleMode()) GetDeviceList().Update(true);
+  PostMessage(Handle(), kMsgDeferredStartup);
+}
+
+QTimer* TLMSMainForm::CheckForUpdatesTimer() const { return FCheckForUpdatesTimer; }
+
+void TLMSMainForm::PostDemoInstrumentInfo() { PostMessage(Handle(), kMsgDemoInstrumentInfo); }
+
+void TLMSMainForm::AskLoadIndex(const QString& fileName) {
+  FFilenameAskLoadIDX = fileName;
+  PostMessage(Handle(), kMsgAskLoadIndex);
+}
+
+void TLMSMainForm::DeferredStartup() {
+  if (!FInitializing) return;
+  try {
+    RunDeferredStartup();
+  } catch (const std::exception& e) {
+    // The rest of the start-up stays undone, but the window must take parameter sets from now
+    // on: otherwise every set a later start hands over would wait in the buffer for ever while
+    // its sender was told it arrived.
+    FInitializing = false;
+    EndParamsStartupUpdate();
+    if (IsConsoleMode()) {
+      std::fprintf(stderr, "Error: %s\n", e.what());
+      MarkConsoleRunFailed();
+      close();
+    } else {
+      ShowExceptionMessage(e);
+    }
+  }
+}
+
+void TLMSMainForm::EndParamsStartupUpdate() {
+  if (!FParamsInStartupUpdate) return;
+  FParamsInStartupUpdate = false;
+  GetAppParamStrings().EndUpdate();
+}
+
+void TLMSMainForm::RunDeferredStartup() {
+  TAppParamStrings& params = GetAppParamStrings();
+  TMainFormHooks& hooks = MainFormHooks();
+  FailedDataProtectionKinds() = 0;
+  ReportDesktopSwitches(CheckDesktopSwitches(params));
+  if (GetAutoCreateCombiInstruments() && hooks.CombineInstruments) hooks.CombineInstruments(*this);
+
+  bool autoSaved = false;
+  bool haveDesktop = TakeDesktopFromParams(params, FDesktopToLoad);
+  if (!haveDesktop && GetAutoLoadLastAutoSavedDesktop()) {
+    const QString autoSavedFile = AutoFilesPath(kAutoSavedDesktop);
+    if (!autoSavedFile.isEmpty() && QFileInfo(autoSavedFile).isFile()) {
+      params.Append(QStringLiteral("-d"));
+      params.Append(autoSavedFile);
+      haveDesktop = autoSaved = TakeDesktopFromParams(params, FDesktopToLoad);
+    }
+  }
+  const std::vector<ComPtr<IInterface>> oscilloscopes = GetDeviceList().GetOpenDevices(DeviceKindBit(dkScope));
+
+  if (!CheckForUpdatesSettingExists() || !UsageStatisticsSettingExists()) {
+    TAppIniAccess ini;
+    ShowFirstRunSettings(*ini, kFirstRunCaption);
+  }
+  if (const QString folder = GetDataCollectorAutoSavePath(); !folder.isEmpty()) QDir().mkpath(folder);
+  if (GetUsageStatisticsEnabled()) GetUsageStatisticsId();
+
+  TUsageStatistics::TraceAction(QStringLiteral("AppStart"),
+                                QDateTime::currentDateTime().toOffsetFromUtc(QDateTime::currentDateTime().offsetFromUtc())
+                                    .toString(Qt::ISODate));
+  TUsageStatistics::TraceValue(QStringLiteral("AppStart.Version"), GetFileVersionStr());
+  TUsageStatistics::TraceValue(QStringLiteral("AppStart.Language"), CurrentLanguageID);
+  {
+    TTracePrefixGuard prefix(QStringLiteral("AppStart"));
+    FDeviceOpenerNotify = std::make_unique<TDeviceOpenerNotify>(GetDeviceList());
+    if (!IsConsoleMode()) FDeviceOpenerNotify->OpenAllAllowed();
+    if (!IsConsoleMode()) {
+      FCheckForUpdatesTimer = new QTimer(this);
+      FCheckForUpdatesTimer->setSingleShot(true);
+      connect(FCheckForUpdatesTimer, &QTimer::timeout, this, &TLMSMainForm::CheckForUpdatesTimerFired);
+      FCheckForUpdatesTimer->start(kCheckForUpdatesDelayMs);
+    }
+    if (!haveDesktop && GetDeviceList().GetOpenDevices(DeviceKindBit(dkScope) | DeviceKindBit(dkGenerator)).empty() &&
+        !InstrumentsDialogAtStartupSuppressed() && !IsConsoleMode()) {
+      TUsageStatistics::Trace(QStringLiteral("InstrumentsDialog"));
+      TInstrumentsDialog dialog(this, true, GetDeviceList());
+      DialogPresenter().ExecuteDialog(dialog);
+    }
+    if (!IsConsoleMode()) FDeviceOpenerNotify->SetEnabled(true);
+  }
+  const QStringList names = DeviceNames(oscilloscopes);
+  TUsageStatistics::TraceValue(QStringLiteral("AppStart.OpenOscilloscopeCount"), qint64(oscilloscopes.size()));
+  TUsageStatistics::TraceValue(QStringLiteral("AppStart.OpenOscilloscopes"), names.join(u';'));
+
+  FInitializing = false;
+  const std::vector<ComPtr<IInterface>> openNow = GetDeviceList().GetOpenDevices(DeviceKindBit(dkScope));
+  if (hooks.AddOpenedInstrument)
+    for (const ComPtr<IInterface>& instrument : openNow) hooks.AddOpenedInstrument(*this, instrument.get());
+  if (haveDesktop) {
+    LoadFile(FDesktopToLoad, QStringLiteral("d"), autoSaved);
+    FDesktopToLoad.clear();
+  } else if (hooks.SetUpOpenInstruments) {
+    hooks.SetUpOpenInstruments(*this, openNow);
+  }
+  ProcessRemainingParams();
+  EndParamsStartupUpdate();
+  if (IsConsoleMode()) close();
+}
+
+void TLMSMainForm::NewParamsNotification() {
+  // Only a window that runs its loop takes a set; the posted message handles it later.
+  GetAppParamStrings().BeginUpdate();
+  if (!PostMessage(Handle(), kMsgNewParams)) GetAppParamStrings().EndUpdate();
+}
+
+void TLMSMainForm::ApplyPlacementSwitch() {
+  TAppParamStrings& params = GetAppParamStrings();
+  const int32_t index = params.IndexOfSwitch(QStringLiteral("MWS"));
+  if (index <= 0 || index + 1 >= params.Count()) return;
+  const QString placement = params[index + 1];
+  params.DeleteItems({index, index + 1});
+  if (MainFormHooks().ApplyPlacement) MainFormHooks().ApplyPlacement(*this, placement);
+}
+
+void TLMSMainForm::ProcessNewParams() {
+  FUnspecificSettingsUsed = {false, false};
+  ApplyPlacementSwitch();
+  if (FInitializing) return;
+  TAppParamStrings& params = GetAppParamStrings();
+  FailedDataProtectionKinds() = 0;
+  ReportDesktopSwitches(CheckDesktopSwitches(params));
+  QString desktop;
+  if (TakeDesktopFromParams(params, desktop)) LoadFile(desktop, QStringLiteral("d"), false);
+  ProcessRemainingParams();
+}
+
+void TLMSMainForm::ProcessRemainingParams() {
+  TAppParamStrings& params = GetAppParamStrings();
+  params.BeginUpdate();
+  struct TEndUpdate {
+    ~TEndUpdate() { GetAppParamStrings().EndUpdate(); }
+  } endUpdate;
+  // Files named with "l" that nothing else took are loaded one by one.
+  QString file;
+  while (params.ReadSwitchedParam(QStringLiteral("l"), file, true)) {
+    const QString resolved = ResolveParamFileName(file);
+    LoadFile(resolved.isEmpty() ? file : resolved, QStringLiteral("l"), false);
+  }
+  if (MainFormHooks().ProcessRemainingParams) MainFormHooks().ProcessRemainingParams(*this);
+}
+
+bool TLMSMainForm::LoadFile(const QString& fileName, const QString& sw, bool autoSaved) {
+  if (MainFormHooks().LoadFile) return MainFormHooks().LoadFile(*this, fileName, sw, autoSaved);
+  ShowStartupError(UIString(kCannotOpen) + QStringLiteral(" \"") + fileName + u'"');
+  return false;
+}
+
+void TLMSMainForm::ShowDemoInstrumentInfo() {
+  MessageDlgIDs({1049477, 1049268}, TMessageKind::Information, Buttons({mbOK}), 0, {}, true, false);
+}
+
+void TLMSMainForm::OfferRecordingIndex() {
+  if (!QFileInfo(FFilenameAskLoadIDX).isFile()) return;
+  TMemIniFile index(FFilenameAskLoadIDX);
+  int32_t largest = 0;
+  for (const QString& section : index.ReadSections())
+    largest = std::max(largest, index.ReadInteger(section, QStringLiteral("FileCount"), 0));
+  if (largest <= 1) return;
+  if (MessageDlgIDs({1049726}, TMessageKind::Information, Buttons({mbYes, mbNo})) == mrYes)
+    LoadFile(FFilenameAskLoadIDX, QStringLiteral("l"), false);
+}
+
+void TLMSMainForm::CheckForUpdatesTimerFired() {
+  const bool notify = GetCheckForUpdatesEnabled();
+  TUsageStatistics::Trace(notify ? QStringLiteral("AppStart.CheckForUpdates") : QStringLiteral("AppStart.CheckForUpdatesNoNotify"));
+  // The request itself is the update service's, and it leaves the machine only when switched on.
+  if (notify && MainFormHooks().CheckForUpdates) MainFormHooks().CheckForUpdates(true);
+  if (FCheckForUpdatesTimer) FCheckForUpdatesTimer->deleteLater();
+}
+
+void TLMSMainForm::ApplicationClosing() {
+  if (!GetAppFolders().AutoFiles().isEmpty() && GetAutoSaveDesktop() && MainFormHooks().SaveDesktop)
+    MainFormHooks().SaveDesktop(*this, AutoFilesPath(kAutoSavedDesktop));
+}

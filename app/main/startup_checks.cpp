@@ -1,0 +1,23 @@
+#include "main/startup_checks.h"
+
+#include "binding/libkorvex_api.h"
+#include "binding/libkorvex_objects.h"
+#include "coregui/uibase/message_dialogs.h"
+#include "main/root_stamps.h"
+
+namespace {
+constexpr uint64_t kLowestAccepted = 0x0001000500060000ull;
+constexpr uint64_t kHighestAccepted = 0x0001FFFFFFFFFFFFull;
+}  // namespace
+
+uint64_t LoadedLibKorvexVersion() {
+  const korvex_hw_version* version = LibKorvex().get_version();
+  return version ? VersionRecordToNumber(*version) & ~uint64_t(0xFFFF) : 0;
+}
+
+void ShowLibKorvexVersionWarning() {
+  MessageDlgIDs({1049311, 1049312}, TMessageKind::Warning, Buttons({mbOK}), 0,
+                {PackedVersionText(LoadedLibKorvexVersion()), PackedVersionText(kLowestAccepted),
+                 PackedVersionText(kHighestAccepted)},
+                true, false, QStringLiteral("\r\n"));
+}

@@ -1,0 +1,88 @@
+#include "main/console_presenter.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+namespace {
+
+TEST(ConsolePresenter, AnswersWithoutAUserAndFailsTheRunOnErrors) {
+  ResetConsoleRunFailed();
+  TConsolePresenter presenter;
+  struct Case {
+    TMsgDlgButtons buttons;
+    int32_t answer;
+  };
+  for (const Case& c : {Case{Buttons({mbYes, mbNo}), mrNo}, Case{Buttons({mbOK, mbCancel}), mrCancel},
+                        Case{Buttons({mbYes, mbNo, mbCancel}), mrNo}, Case{Buttons({mbOK}), mrOk}}) {
+    TMessageRequest request{QStringLiteral("Overwrite?"), TMessageKind::Confirmation, c.buttons};
+    EXPECT_EQ(presenter.ShowMessage(request), c.answer);
+  }
+  EXPECT_FALSE(ConsoleRunFailed());
+  TMessageRequest error{QStringLiteral("Cannot open"), TMessageKind::Error, Buttons({mbOK})};
+  EXPECT_EQ(presenter.ShowMessage(error), mrOk);
+  EXPECT_TRUE(ConsoleRunFailed());
+  ResetConsoleRunFailed();
+}
+
+struct ConsoleRun {
+  int exitCode = -1;
+  QByteArray errors;
+  qint64 milliseconds = 0;
+};
+
+class ConsoleRunTest : public ::testing::Test {
+ protected:
+  ConsoleRun Run(const QStringList& arguments) {
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* variable : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_DOCUMENTS_DIR"})
+      environment.insert(QString::fromLatin1(variable), dir.filePath(QString::fromLatin1(variable)));
+    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));  // the program needs no display of its own accord
+    process.setProcessEnvironment(environment);
+    process.setWorkingDirectory(dir.path());
+    QElapsedTimer clock;
+    clock.start();
+    process.start(QStringLiteral(LUMETRA_EXECUTABLE), QStringList{QStringLiteral("-console")} + arguments);
+    EXPECT_TRUE(process.waitForFinished(120000));
+    ConsoleRun run;
+    run.milliseconds = clock.elapsed();
+    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.errors = process.readAllStandardError();
+    return run;
+  }
+  QTemporaryDir dir;
+};
+
+TEST_F(ConsoleRunTest, AFirstRunFinishesItsStartupAndSucceeds) {
+  const ConsoleRun run = Run({});
+  EXPECT_EQ(run.exitCode, 0) << run.errors.constData();
+  std::printf("A console run took %lld ms to exit.\n", static_cast<long long>(run.milliseconds));
+  // The first-run question was cancelled: nothing was written, the next start asks again.
+  const ConsoleRun again = Run({});
+  EXPECT_EQ(again.exitCode, 0) << again.errors.constData();
+}
+
+TEST_F(ConsoleRunTest, AMissingDesktopFailsTheRunAndIsNamed) {
+  const ConsoleRun run = Run({"-d", dir.filePath("missing.kxs")});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_TRUE(run.errors.contains("missing.kxs")) << run.errors.constData();
+}
+
+TEST_F(ConsoleRunTest, AFileThatCannotBeLoadedFailsTheRun) {
+  QFile file(dir.filePath("garbage.kxs"));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("no chunk file");
+  file.close();
+  const ConsoleRun run = Run({"-l", file.fileName()});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_TRUE(run.errors.contains("garbage.kxs")) << run.errors.constData();
+}
+
+}  // namespace

@@ -1,0 +1,251 @@
+#include "main/main_form.h"
+
+#include "core/resources/mem_ini_file.h"
+#include "core/resources/tests/app_environment.h"
+#include "coregui/resources/small_controls.h"
+#include "coregui/tests/scripted_dialog_presenter.h"
+#include "coregui/uibase/own_action_manager.h"
+#include "graph/dx_view.h"
+#include "main/console_presenter.h"
+#include "main/main_form_hooks.h"
+#include "main/param_strings.h"
+#include "services/app_settings.h"
+#include "services/recent_files.h"
+#include "signals/signal_registry.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QMenu>
+#include <QToolBar>
+
+#include <memory>
+#include <stdexcept>
+
+namespace {
+
+class MainFormTest : public AppEnvironmentTest {
+ protected:
+  void SetUp() override {
+    AppEnvironmentTest::SetUp();
+    InitAppParamStrings({Path("work/lumetra")});
+  }
+  void TearDown() override {
+    form.reset();
+    MainFormHooks() = TMainFormHooks{};
+    SetConsoleMode(false);
+    ResetConsoleRunFailed();
+    AppEnvironmentTest::TearDown();
+  }
+  void WriteIni(const QByteArray& text) { WriteFile(ConfigIni(), text); }
+  TMemIniFile SavedIni() const { return TMemIniFile(ConfigIni()); }
+  TLMSMainForm& Create(const QStringList& params = {}) {
+    QStringList all{Path("work/lumetra")};
+    all << params;
+    InitAppParamStrings(all);
+    form = std::make_unique<TLMSMainForm>();
+    return *form;
+  }
+  // Runs the queue until the deferred start-up is over.
+  void RunStartup() {
+    QElapsedTimer clock;
+    clock.start();
+    while (form->Initializing() && clock.elapsed() < 10000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    QCoreApplication::processEvents();
+  }
+  static QStringList Captions(const QList<QAction*>& actions) {
+    QStringList captions;
+    for (QAction* action : actions) captions << (action->isSeparator() ? QStringLiteral("-") : action->objectName());
+    return captions;
+  }
+
+  TScopedDialogPresenter presenter;
+  std::unique_ptr<TLMSMainForm> form;
+};
+
+TEST_F(MainFormTest, RecentFilesCountIsClampedAndANoneCountHidesTheSubmenu) {
+  struct Case {
+    const char* count;
+    int32_t max;
+  };
+  for (const Case& c : {Case{"50", 20}, Case{"-3", 0}, Case{"7", 7}}) {
+    WriteIni(QByteArray("[Recent files]\nCount=") + c.count + "\nEmbedded=0\nMRU1=/nowhere/a.kxs\n");
+    Reset();
+    TLMSMainForm& window = Create();
+    EXPECT_EQ(window.RecentFiles().MaxItems(), c.max) << c.count;
+    EXPECT_FALSE(window.RecentFilesEmbedded());
+    EXPECT_EQ(window.RecentFilesMenu()->menuAction()->isVisible(), c.max > 0) << c.count;
+    form.reset();
+    EXPECT_EQ(SavedIni().ReadInteger("Recent files", "Count", -1), c.max);
+  }
+}
+
+TEST_F(MainFormTest, MissingToolbarSectionGivesRowOneAndPositionsOneAboveTheLargestSoFar) {
+  TLMSMainForm& window = Create();
+  for (int32_t i = 0; i < kMainToolbarCount; ++i) {
+    EXPECT_EQ(window.ToolbarRow(i), 1);
+    EXPECT_EQ(window.ToolbarPosition(i), i + 1);
+    EXPECT_TRUE(window.ToolbarShown(i));
+  }
+}
+
+TEST_F(MainFormTest, MainToolbarsAreReadAndWrittenUnderTheirNames) {
+  WriteIni("[Main toolbars]\nFile position=5\nTools=0\nView row=2\n");
+  TLMSMainForm& window = Create();
+  const int32_t expected[kMainToolbarCount] = {1, 5, 6, 7, 8, 9, 10};
+  for (int32_t i = 0; i < kMainToolbarCount; ++i) EXPECT_EQ(window.ToolbarPosition(i), expected[i]) << i;
+  EXPECT_EQ(window.ToolbarRow(2), 2);
+  EXPECT_FALSE(window.ToolbarShown(4));
+  EXPECT_FALSE(window.FindAction("FAcViewToolbars4")->isChecked());
+  window.FindAction("FAcViewToolbars6")->trigger();  // the view command hides UserPresets
+  form.reset();
+  const TMemIniFile saved = SavedIni();
+  EXPECT_FALSE(saved.ReadBool("Main toolbars", "Tools", true));
+  EXPECT_FALSE(saved.ReadBool("Main toolbars", "UserPresets", true));
+  EXPECT_TRUE(saved.ReadBool("Main toolbars", "Main menu", false));
+  EXPECT_EQ(saved.ReadInteger("Main toolbars", "File position", 0), 5);
+  EXPECT_EQ(saved.ReadInteger("Main toolbars", "View row", 0), 2);
+  EXPECT_EQ(saved.ReadInteger("Main toolbars", "Quick functions row", 0), 1);
+}
+
+TEST_F(MainFormTest, WindowStateIsReadUnlessMWSIsGivenAndOpenDialogKeysOnlyWhenSet) {
+  WriteIni("[ApplicationGeneral]\nState=2\n[Open dialog]\nLast other file type=4\n");
+  TLMSMainForm& window = Create();
+  EXPECT_EQ(window.WindowStateInitial(), Qt::WindowMaximized);
+  EXPECT_EQ(window.LoadObjectsOpenDialogFilterIndex(3), 4);
+  window.SetOpenDialogFilterIndex(3);
+  window.SetLoadObjectsOpenDialogFilterIndex(3, 0);
+  form.reset();
+  TMemIniFile saved = SavedIni();
+  EXPECT_EQ(saved.ReadInteger("Open dialog", "Last file type", 0), 3);
+  EXPECT_EQ(saved.ReadInteger("Open dialog", "Last other file type", 0), 4);  // 0 is not written
+  EXPECT_FALSE(saved.ValueExists("Open dialog", "Last signals file type"));
+  EXPECT_TRUE(saved.ValueExists("ApplicationGeneral", "Width"));
+
+  WriteIni("[ApplicationGeneral]\nState=2\n");
+  Reset();
+  TLMSMainForm& placed = Create({"-MWS", "0,0,800,600"});
+  EXPECT_EQ(placed.WindowStateInitial(), Qt::WindowNoState);
+  EXPECT_EQ(GetAppParamStrings().IndexOfSwitch("MWS"), -1);  // taken even during the start-up
+}
+
+struct ActionCase {
+  const char* field;
+  const char* caption;
+  int32_t image;
+  const char* shortcut;
+  int32_t tag;
+  bool enabled;
+};
+
+TEST_F(MainFormTest, ActionsCarryTheirCaptionsImagesShortcutsAndTags) {
+  const ActionCase kCases[] = {
+      {"FAcSelectLanguage", "Select language...", 196, "", 0, true},
+      {"FAcLoad", "Load...", 173, "Ctrl+O", 0, true},
+      {"FAcLoadMeasurementTemplate", "Load measurement template...", 170, "Ctrl+Shift+O", 0, false},
+      {"FAcSaveDesktop", "Save desktop", 183, "Ctrl+S", 0, true},
+      {"FAcSaveDesktopAs", "Save desktop as...", 184, "", 1, true},
+      {"FAcEmail", "Send by e-mail...", 185, "", 2, true},
+      {"FAcReload", "Reload", 182, "", 0, false},
+      {"FAcPrintDialog", "Print...", 179, "Ctrl+P", 1, true},
+      {"FAcPrintDirect", "Print", 179, "", 0, true},
+      {"FAcPrintPreview", "Print preview...", 181, "", 0, true},
+      {"FAcInstruments", nullptr, -1, "Alt+S", 0, true},
+      {"FAcInstrumentsInfo", "Instrument information...", 193, "", 0, false},
+      {"FAcViewToolbars3", "Main toolbar", -1, "", 3, true},
+      {"FAcQuickFunctions0", "New graph", 188, "", 0, true},
+      {"FAcQuickFunctions5", "Data table", 368, "", 5, false},
+      {"FAcQuickFunctions12", "Ch1 \u00D7 Ch2", 215, "", 12, false},
+      {"FAcQuickFunctions14", "Ch2 \u00F7 Ch1", 214, "", 14, false},
+      {"FAcColorSchemes3", "Color scheme 4", 159, "", 3, true},
+      {"FAcKXIDXPreviousBlock", "Previous block", 178, "", -6, true},
+      {"FAcKXIDXClose", "Close", 7, "", -5, true},
+      {"FAcSignalTreeView", "Object tree", 199, "", 0, false},
+      {"FAcSelectInstrument1", "Instrument 1", -1, "Ctrl+1", 0, true},
+      {"FAcSelectInstrument10", "Instrument 10", -1, "Ctrl+0", 9, true},
+  };
+  TLMSMainForm& window = Create();
+  for (const ActionCase& c : kCases) {
+    auto* action = window.findChild<TKXAction*>(QString::fromLatin1(c.field));
+    ASSERT_NE(action, nullptr) << c.field;
+    if (c.caption) EXPECT_EQ(action->text(), QString::fromUtf8(c.caption)) << c.field;
+    EXPECT_EQ(action->property("imageIndex").toInt(), c.image) << c.field;
+    EXPECT_EQ(action->shortcut(), QKeySequence(QString::fromLatin1(c.shortcut))) << c.field;
+    EXPECT_EQ(action->property("tag").toInt(), c.tag) << c.field;
+    EXPECT_EQ(action->isEnabled(), c.enabled) << c.field;
+  }
+  // The instrument selection lives in the hidden action manager, under its category.
+  auto* tenth = window.findChild<TKXAction*>("FAcSelectInstrument10");
+  EXPECT_TRUE(window.ActionsHidden()->Actions().contains(tenth));
+  EXPECT_EQ(tenth->property("category").toString(), "InstrumentSelection");
+}
+
+TEST_F(MainFormTest, MenusAndToolbarsFollowTheConfiguration) {
+  WriteIni("[AppConfig]\nGeneral.QuickSetup=0\nGeneral.RPMDialog=1\nMainToolbar.Tools.RPMDialog=0\n");
+  TLMSMainForm& window = Create();
+  QMenu* file = window.MainMenu(0);
+  EXPECT_FALSE(Captions(file->actions()).contains("FAcLoadMeasurementTemplate"));
+  EXPECT_FALSE(Captions(window.StdToolbar(1)->actions()).contains("FAcLoadMeasurementTemplate"));
+  EXPECT_FALSE(window.FindAction("FAcLoadMeasurementTemplate")->isVisible());
+  EXPECT_TRUE(Captions(window.MainMenu(4)->actions()).contains("FAcRPMSetup"));
+  EXPECT_FALSE(Captions(window.StdToolbar(4)->actions()).contains("FAcRPMSetup"));
+  EXPECT_EQ(Captions(window.StdToolbar(1)->actions()),
+            QStringList({"FAcLoad", "FAcSaveDesktop", "FAcReload", "FAcCloseFile", "FAcPrintDirect"}));
+  EXPECT_EQ(Captions(window.MainMenu(5)->actions()),
+            QStringList({"FAcManual", "FAcQuickReference", "FAcHelp", "FAcHotkeys", "FAcCheckForUpdates", "FAcAbout"}));
+  const QStringList quick = Captions(window.MainMenu(3)->actions());
+  EXPECT_EQ(quick.mid(3, 3), QStringList({"FAcQuickFunctions3", "-", "FAcQuickFunctions4"}));
+  EXPECT_EQ(quick.last(), "-");
+  EXPECT_TRUE(window.SoftwareName().contains(" v"));
+}
+
+TEST_F(MainFormTest, AConsoleStartRunsTheDeferredStartupAndWritesNoWindowSettings) {
+  SetConsoleMode(true);
+  bool closed = false;
+  Create();
+  form->OnClosed = [&] { closed = true; };
+  EXPECT_TRUE(form->Activated());  // activated by its creation: the window is never shown
+  RunStartup();
+  EXPECT_FALSE(form->Initializing());
+  EXPECT_FALSE(GetAppParamStrings().InUpdate());
+  EXPECT_TRUE(closed);
+  EXPECT_FALSE(ConsoleRunFailed());
+  EXPECT_EQ(presenter->Dialogs, 1);  // the first-run settings, cancelled
+  EXPECT_EQ(form->CheckForUpdatesTimer(), nullptr);
+  form.reset();
+  const TMemIniFile saved = SavedIni();
+  EXPECT_FALSE(saved.SectionExists("ApplicationGeneral"));
+  EXPECT_FALSE(saved.ValueExists("CheckForUpdates", "Enabled"));  // asked again next time
+}
+
+TEST_F(MainFormTest, AConsoleRunWithAMissingDesktopFails) {
+  SetConsoleMode(true);
+  Create({"-d", Path("work/missing.kxs")});
+  RunStartup();
+  EXPECT_TRUE(ConsoleRunFailed());
+  ASSERT_FALSE(presenter->Messages.isEmpty());
+  EXPECT_TRUE(presenter->Messages.join("\n").contains("missing.kxs"));
+}
+
+TEST_F(MainFormTest, AFailingStartupStillTakesLaterParameterSets) {
+  SetConsoleMode(true);
+  MainFormHooks().CombineInstruments = [](TLMSMainForm&) { throw std::runtime_error("combination failed"); };
+  Create();
+  RunStartup();
+  EXPECT_FALSE(form->Initializing());
+  EXPECT_TRUE(ConsoleRunFailed());
+  TAppParamStrings& params = GetAppParamStrings();
+  EXPECT_FALSE(params.InUpdate());
+  params.ReceiveParams("-title\r\nlater");
+  EXPECT_EQ(params.BufferedSetCount(), 0);
+  EXPECT_EQ(params.IndexOfSwitch("title"), 1);
+}
+
+TEST_F(MainFormTest, TheGraphIsAnObjectClassWhoseObjectsAreNewGraphs) {
+  TLMSMainForm& window = Create();
+  const int32_t graphs = window.View()->GraphCount();
+  ComPtr<ISignal> proxy = AvailableSignals().CreateSignal(KxGuid("{A1A7098B-5763-4B17-ABB5-1E7A2063A338}"));
+  EXPECT_TRUE(proxy);
+  EXPECT_EQ(window.View()->GraphCount(), graphs + 1);
+}
+
+}  // namespace

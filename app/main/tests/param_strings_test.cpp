@@ -1,0 +1,86 @@
+#include "main/param_strings.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TAppParamStrings Params(QStringList items) {
+  items.prepend(QStringLiteral("/opt/lumetra/lumetra"));
+  return TAppParamStrings(items);
+}
+
+TEST(ParamStrings, SwitchesAreFoundWithEitherMarkAndOnlyTakeAFollowingValue) {
+  TAppParamStrings params = Params({"/D", "a.kxs", "-l", "b.kxs", "-title"});
+  EXPECT_EQ(params.IndexOfSwitch("d"), 1);
+  EXPECT_EQ(params.IndexOfSwitch("d", true), -1);
+  EXPECT_EQ(params.IndexOfSwitch("l", false, 2), 3);
+  QString value;
+  EXPECT_FALSE(params.ReadSwitchedParam("title", value, true));  // no value follows: ignored
+  EXPECT_EQ(params.Count(), 6);
+  ASSERT_TRUE(params.ReadSwitchedParam("L", value, true));
+  EXPECT_EQ(value, "b.kxs");
+  EXPECT_EQ(params.Items(), QStringList({"/opt/lumetra/lumetra", "/D", "a.kxs", "-title"}));
+  QStringList values;
+  EXPECT_FALSE(params.ReadSwitchedParams("d", 3, values, true));
+  EXPECT_TRUE(params.ReadSwitchedParams("d", 1, values, true));
+  EXPECT_EQ(values, QStringList({"a.kxs"}));
+  EXPECT_EQ(params.Items(), QStringList({"/opt/lumetra/lumetra", "-title"}));
+}
+
+TEST(ParamStrings, SwitchLessItemsSkipSwitchValues) {
+  TAppParamStrings params = Params({"-d", "/home/a.kxs", "free.kxs", "-x", "/y", "z"});
+  EXPECT_EQ(params.FindSwitch(0), 1);
+  EXPECT_EQ(params.FindSwitchLess(1), 3);
+  EXPECT_EQ(params.FindSwitchLess(4), -1);  // "z" is the value of "-y"
+  EXPECT_EQ(params.IndexOfNoCase("FREE.KXS"), 3);
+  params.DeleteItems({1, 2});
+  EXPECT_EQ(params[1], "free.kxs");
+}
+
+TEST(ParamStrings, ConsoleSwitchCountsOnlyWithDashAmongTheProgramsOwnArguments) {
+  EXPECT_TRUE(HasConsoleSwitch({"lumetra", "-CONSOLE"}));
+  EXPECT_FALSE(HasConsoleSwitch({"lumetra", "/console"}));
+  EXPECT_FALSE(HasConsoleSwitch({"-console"}));  // item 0 is the program
+}
+
+TEST(AppParamStrings, AReceivedSetReplacesTheParametersBehindTheProgramPath) {
+  TAppParamStrings params = Params({"-old"});
+  int notified = 0;
+  params.OnNewParams = [&] { ++notified; };
+  params.ReceiveParams("-l\r\nb.kxs");  // no trailing line break
+  EXPECT_EQ(notified, 1);
+  EXPECT_EQ(params.Items(), QStringList({"/opt/lumetra/lumetra", "-l", "b.kxs"}));
+  params.ReceiveParams("-l\r\nb.kxs\r\n");
+  EXPECT_EQ(params.Items(), QStringList({"/opt/lumetra/lumetra", "-l", "b.kxs"}));
+}
+
+TEST(AppParamStrings, SetsArrivingWhileBusyAreHandledOneAtATimeInArrivalOrder) {
+  TAppParamStrings params = Params({});
+  QList<QStringList> handled;
+  // As the main window does: each notification keeps the list busy until its handling ends.
+  int pending = 0;
+  params.OnNewParams = [&] {
+    params.BeginUpdate();
+    ++pending;
+  };
+  params.BeginUpdate();  // the start-up
+  params.ReceiveParams("-l\r\nfirst");
+  params.ReceiveParams("-l\r\nsecond");
+  EXPECT_EQ(params.BufferedSetCount(), 2);
+  EXPECT_EQ(params.Count(), 1);
+  params.EndUpdate();
+  ASSERT_EQ(pending, 1);
+  handled << params.Items().mid(1);
+  params.ReceiveParams("-l\r\nthird");  // still busy with the first
+  EXPECT_EQ(params.BufferedSetCount(), 2);
+  while (pending > 0) {
+    --pending;
+    params.EndUpdate();
+    if (pending > 0) handled << params.Items().mid(1);
+  }
+  EXPECT_EQ(handled, QList<QStringList>({{"-l", "first"}, {"-l", "second"}, {"-l", "third"}}));
+  EXPECT_EQ(params.BufferedSetCount(), 0);
+  EXPECT_FALSE(params.InUpdate());
+}
+
+}  // namespace

@@ -1,0 +1,45 @@
+#pragma once
+// The application's own settings in the shared INI store, read at every call so that a change
+// in the settings window takes effect at once.
+
+#include <QString>
+
+#include <cstdint>
+
+// True when the program was started with "-console": no window is shown and nothing asks.
+bool IsConsoleMode();
+void SetConsoleMode(bool value);
+
+// "ApplicationGeneral"/"AdvancedMode", default true.
+bool AdvancedModeEnabled();
+// "ApplicationGeneral"/"Multiple instances", default false.
+bool AllowMultipleInstances();
+// "ApplicationGeneral"/"Default command line" while "Use default command line" is on, else empty.
+QString GetDefaultCommandLine();
+
+enum TShowObjectTree : int32_t { sotNever, sotAlways, sotNeverSetFileOverrides, sotAlwaysSetFileOverrides };
+// "ApplicationGeneral"/"Show object tree"; values outside the enumeration read as sotAlways.
+TShowObjectTree GetShowObjectTree();
+void SetShowObjectTree(TShowObjectTree value);
+
+// Whether the key "Enabled" exists in "CheckForUpdates" / "UsageStatistics".
+bool CheckForUpdatesSettingExists();
+bool UsageStatisticsSettingExists();
+// Those keys, default false.
+bool GetCheckForUpdatesEnabled();
+bool GetUsageStatisticsEnabled();
+// "UsageStatistics"/"Id"; when empty a new GUID without braces is written there and the INI saved.
+QString GetUsageStatisticsId();
+
+// "Instrument"/"Auto create combi instruments", default true.
+bool GetAutoCreateCombiInstruments();
+// "Instrument"/"Start after opening", default true.
+bool InstrumentStartAfterOpening();
+// "AutoFiles"/"AutoSaveDesktop" and "AutoFiles"/"AutoLoadLastAutoSavedDesktop", default false.
+bool GetAutoSaveDesktop();
+bool GetAutoLoadLastAutoSavedDesktop();
+
+// The folder of automatically saved data-collector files; empty while the data collector has
+// set none.
+QString GetDataCollectorAutoSavePath();
+void SetDataCollectorAutoSavePath(const QString& path);
