@@ -7,7 +7,6 @@
 #include "core/iff/iff_routines.h"
 #include "core/iff/iff_value_codecs.h"
 #include "core/resources/kx_strings.h"
-#include "objectmodel/routines/general_routines.h"
 
 #include <QFileInfo>
 
@@ -38,9 +37,12 @@ QString AttributeText(IIFFAttribute* AAttribute) {
 }  // namespace
 
 ComPtr<TIFFStream> OpenTemplateFile(const QString& wsFilename, bool bAlwaysInMemory) {
-  // Larger files are read from disk instead of wholly into memory.
+  // Larger files are read from disk instead of wholly into memory. The size only chooses how
+  // the same bytes are read, so the file's own size serves: FileSizeByName would list the
+  // whole folder for every template of it.
   constexpr int64_t kInMemoryLimit = 10 * 1024 * 1024;
-  if (!bAlwaysInMemory && FileSizeByName(wsFilename) > kInMemoryLimit) return OpenIFFFile(wsFilename, nullptr, nullptr);
+  if (!bAlwaysInMemory && QFileInfo(wsFilename).size() > kInMemoryLimit)
+    return OpenIFFFile(wsFilename, nullptr, nullptr);
   return OpenIFFFileInMemory(wsFilename, nullptr, nullptr);
 }
 
