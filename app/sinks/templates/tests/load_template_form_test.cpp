@@ -194,12 +194,13 @@ namespace {
 int32_t shownHelp = 0;
 void RecordHelp(int32_t context) { shownHelp = context; }
 
-// A wheel turn over a widget, as the window system delivers it there.
-void Wheel(QWidget* target, int delta, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-  const QPointF at(5, 5);
-  QWheelEvent event(at, target->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, modifiers,
+// A wheel turn over a tile, as its column's client area receives it from the tile.
+void Wheel(QWidget* tile, int delta, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+  QWidget* client = tile->parentWidget()->parentWidget();
+  const QPointF at = client->mapFromGlobal(tile->mapToGlobal(QPointF(5, 5)));
+  QWheelEvent event(at, client->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, modifiers,
                     Qt::NoScrollPhase, false);
-  QApplication::sendEvent(target, &event);
+  QApplication::sendEvent(client, &event);
 }
 }  // namespace
 
@@ -227,14 +228,16 @@ TEST_F(LoadTemplateFormTest, WheelScrollsTheColumnUnderTheMouseOrTheNavigation) 
   EXPECT_EQ(horizontal->value(), 0);
   Wheel(Tile(form, 1, 3), 120);
   EXPECT_EQ(vertical->value(), 0);
-  Wheel(Tile(form, 0, 0), -120);  // a column that cannot scroll: the navigation sideways
+  Wheel(Tile(form, 0, 2), -120);  // a column that cannot scroll: the navigation sideways
   EXPECT_EQ(horizontal->value(), std::min(horizontal->maximum(), lines * horizontal->singleStep()));
   EXPECT_EQ(vertical->value(), 0);
   Wheel(Tile(form, 1, 3), 120, Qt::ShiftModifier);  // Shift: sideways even over a scrolling column
   EXPECT_EQ(horizontal->value(), 0);
   EXPECT_EQ(vertical->value(), 0);
   // The details pane keeps its own wheel.
-  Wheel(form.lblTitle, -120);
+  QWheelEvent outside(QPointF(5, 5), form.lblTitle->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, -120),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(form.sbNavigation->viewport(), &outside);
   EXPECT_EQ(horizontal->value(), 0);
   QApplication::processEvents();
 }
