@@ -1,62 +1,80 @@
 // The quick setup index against its peer, a recursive_directory_iterator walk that reads each
-// file once, over 100 folders of 20 described templates with pictures.
+// file once, over 100 folders of 20 described templates with pictures; and the compatible index
+// of a demo instrument over the same tree, which opens every template and tries its stored
+// instrument settings on one clone.
 
+#include "sinks/templates/compatible_index.h"
 #include "sinks/templates/quick_setup_index.h"
+
+#include "core/iff/iff_helper.h"
+#include "core/iff/iff_stream.h"
+#include "core/resources/app_ini.h"
+#include "core/resources/kx_strings.h"
+#include "core/routines/stream_types.h"
+#include "instruments/demo_hw.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
-#include <QtEndian>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 
 namespace {
 
-QByteArray Chunk(const char* id, const QByteArray& data) {
-  QByteArray size(4, 0);
-  qToLittleEndian<uint32_t>(uint32_t(data.size()), size.data());
-  QByteArray chunk = QByteArray(id, 4) + size + data;
-  if (data.size() & 1) chunk += '\0';
-  return chunk;
+constexpr int kFolders = 100;
+constexpr int kTemplatesPerFolder = 20;
+constexpr int kTemplates = kFolders * kTemplatesPerFolder;
+
+QByteArray PictureBytes() {
+  QImage image(32, 32, QImage::Format_RGB32);
+  image.fill(Qt::darkCyan);
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, "PNG");
+  return png;
 }
 
-QByteArray Wide(const QString& text) {
-  QByteArray raw(text.size() * 2, Qt::Uninitialized);
-  qToLittleEndian<char16_t>(text.utf16(), text.size(), raw.data());
-  return raw;
-}
-
-QByteArray TemplateFile(int index, const QByteArray& png) {
-  const QByteArray body = QByteArray("SETS") + Chunk("TITL", Wide(QStringLiteral("Template %1").arg(index))) +
-                          Chunk("DESC", Wide(QStringLiteral("A measurement set up for case %1.").arg(index))) +
-                          Chunk("PNG ", png);
-  return Chunk("RIFF", body);
+// A described template holding the instrument settings of hw, as the application saves them.
+QByteArray TemplateFile(int index, const QByteArray& png, TDemoHW* hw) {
+  TMemoryStream memory;
+  {
+    ComPtr<TIFFStream> iff(NewObject<TIFFStream>(&memory, false, true));
+    PChunkItem top = iff->AddStdChunkIn(iff->Root(), "RIFF", "SETS");
+    TIFFHelper description(iff.get(), top);
+    description.WriteWS("TITL", QStringLiteral("Template %1").arg(index));
+    description.WriteWS("DESC", QStringLiteral("A measurement set up for case %1.").arg(index));
+    description.WriteAnsiString("PNG ", png);
+    PChunkItem chunk = top;
+    bool parent = true;
+    hw->SaveToIFFStream(iff.get(), chunk, parent, instrument_chunk::kSettingsOnly);
+  }
+  return memory.Data();
 }
 
 // The generated tree, made once per process.
 const QString& TemplateTree() {
   static QTemporaryDir dir;
   static const bool made = [] {
-    QImage image(32, 32, QImage::Format_RGB32);
-    image.fill(Qt::darkCyan);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    for (int folder = 0; folder < 100; ++folder) {
+    const QByteArray png = PictureBytes();
+    ComPtr<TDemoHW> hw(NewObject<TDemoHW>(QStringLiteral("QV5")));
+    for (int folder = 0; folder < kFolders; ++folder) {
       const QString path = dir.filePath(QStringLiteral("Folder %1").arg(folder));
       QDir().mkpath(path);
-      for (int file = 0; file < 20; ++file) {
+      for (int file = 0; file < kTemplatesPerFolder; ++file) {
         QFile out(path + QStringLiteral("/Template_%1.kxf").arg(file));
-        if (out.open(QIODevice::WriteOnly)) out.write(TemplateFile(folder * 20 + file, png));
+        if (out.open(QIODevice::WriteOnly)) out.write(TemplateFile(folder * kTemplatesPerFolder + file, png, hw.get()));
       }
     }
+    hw->HideNotify();
     return true;
   }();
   (void)made;
@@ -64,12 +82,32 @@ const QString& TemplateTree() {
   return path;
 }
 
+// The application's folders point into a scratch folder whose configuration names the
+// generated tree as the templates folder; the text table gives the template extension.
+void UseTemplateTreeAsTemplatesFolder() {
+  static QTemporaryDir home;
+  static const bool done = [] {
+    setenv("XDG_CONFIG_HOME", home.filePath("config").toLocal8Bit().constData(), 1);
+    setenv("XDG_DATA_HOME", home.filePath("data").toLocal8Bit().constData(), 1);
+    const QString ini = home.filePath("config/Lumetra/") + QFileInfo(ApplicationExePath()).completeBaseName() +
+                        QStringLiteral(".ini");
+    QDir().mkpath(QFileInfo(ini).absolutePath());
+    QFile file(ini);
+    if (file.open(QIODevice::WriteOnly))
+      file.write("[Paths]\nMeasurementTemplates=" + TemplateTree().toUtf8() + "\n");
+    InitializeKXStrings();
+    InstallDemoCloneFactory();
+    return true;
+  }();
+  (void)done;
+}
+
 void BM_QuickSetupIndexBuild(benchmark::State& state) {
   const QString& root = TemplateTree();
   TBuildIndexOptions options = QuickSetupIndexOptions();
   options.wsFileFilter = QStringLiteral("*.kxf");  // the extension's text, without the text table
   for (auto _ : state) benchmark::DoNotOptimize(BuildIndex(root, options));
-  state.SetItemsProcessed(state.iterations() * 2000);
+  state.SetItemsProcessed(state.iterations() * kTemplates);
 }
 BENCHMARK(BM_QuickSetupIndexBuild)->Unit(benchmark::kMillisecond);
 
@@ -84,8 +122,31 @@ void BM_QuickSetupIndexPeerWalk(benchmark::State& state) {
       }
     benchmark::DoNotOptimize(bytes);
   }
-  state.SetItemsProcessed(state.iterations() * 2000);
+  state.SetItemsProcessed(state.iterations() * kTemplates);
 }
 BENCHMARK(BM_QuickSetupIndexPeerWalk)->Unit(benchmark::kMillisecond);
+
+// Each iteration filters the whole tree afresh for one demo instrument; "per_template" is the
+// time of one template's test.
+void BM_CompatibleIndexBuild(benchmark::State& state) {
+  UseTemplateTreeAsTemplatesFolder();
+  ComPtr<TDemoHW> hw(NewObject<TDemoHW>(QStringLiteral("QV5")));
+  IKXFileIndexItem all, root;
+  for (auto _ : state) {
+    state.PauseTiming();
+    FinalizeTemplateCaches();
+    BuildQuickSetupIndex(all);
+    state.ResumeTiming();
+    GetCompatibleIndex(root, hw.get());
+    benchmark::DoNotOptimize(root);
+  }
+  if (!root || root->GetChildCount() != kFolders) state.SkipWithError("the demo instrument should run every template");
+  state.SetItemsProcessed(state.iterations() * kTemplates);
+  state.counters["per_template"] =
+      benchmark::Counter(kTemplates, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  FinalizeTemplateCaches();
+  hw->HideNotify();
+}
+BENCHMARK(BM_CompatibleIndexBuild)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "coregui/routines/natural_compare.h"
 
+#include <cstdint>
 #include <optional>
 
 #include "objectmodel/values/expression_front_ends.h"
@@ -19,13 +20,24 @@ struct LeadingNumber {
   qsizetype length;
 };
 
+// Up to this many decimal digits always fit the evaluator's 64-bit integers.
+constexpr qsizetype kExactDigits = 18;
+
 // Digits and at most one SI prefix character after them, valued by the expression evaluator.
 std::optional<LeadingNumber> ReadLeadingNumber(QStringView segment) {
   static const QString kPrefixes = QStringLiteral("fpn\u00B5umkMGTP");
   qsizetype n = 0;
   while (n < segment.size() && segment[n] >= u'0' && segment[n] <= u'9') ++n;
   if (n == 0) return std::nullopt;
-  if (n < segment.size() && kPrefixes.contains(segment[n])) ++n;
+  if (n < segment.size() && kPrefixes.contains(segment[n])) {
+    ++n;
+  } else if (n <= kExactDigits) {
+    // Plain digits are the exact integer the evaluator gives them; sorting a folder would
+    // otherwise build an evaluator for every comparison.
+    int64_t digits = 0;
+    for (qsizetype i = 0; i < n; ++i) digits = digits * 10 + (segment[i].unicode() - u'0');
+    return LeadingNumber{double(digits), n};
+  }
   double value = 0;
   if (!TryEvaluateToFloat(segment.left(n).toString(), value)) return std::nullopt;
   return LeadingNumber{value, n};

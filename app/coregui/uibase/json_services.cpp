@@ -39,6 +39,11 @@ uint64_t MemInfoBytes(const QByteArray& meminfo, const char* key) {
   return 0;
 }
 
+QByteArray ReadProcFile(const char* path) {
+  QFile file(QString::fromLatin1(path));
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 ordered_json ProcessorFeatures() {
   struct Feature {
     const char* name;
@@ -81,9 +86,32 @@ void AddAppVersion(ordered_json& object) { object["appVersion"] = GetFileVersion
 
 void AddWindowsInfo(ordered_json&) {}
 
+TProcessorLevel ReadProcessorLevel(const QByteArray& cpuinfo) {
+  uint32_t family = 0, model = 0, stepping = 0;
+  for (const QByteArray& line : cpuinfo.split('\n')) {
+    if (line.trimmed().isEmpty()) {
+      if (family || model || stepping) break;  // the end of the first processor
+      continue;
+    }
+    const qsizetype colon = line.indexOf(':');
+    if (colon < 0) continue;
+    const QByteArray key = line.left(colon).trimmed();
+    bool ok = false;
+    const uint32_t value = line.mid(colon + 1).trimmed().toUInt(&ok);
+    if (!ok) continue;
+    if (key == "cpu family")
+      family = value;
+    else if (key == "model")
+      model = value;
+    else if (key == "stepping")
+      stepping = value;
+  }
+  return {family & 0xFFFFu, ((model & 0xFFu) << 8) | (stepping & 0xFFu)};
+}
+
 void AddSystemInfo(ordered_json& object) {
-  QFile meminfoFile(QStringLiteral("/proc/meminfo"));
-  const QByteArray meminfo = meminfoFile.open(QIODevice::ReadOnly) ? meminfoFile.readAll() : QByteArray();
+  const QByteArray meminfo = ReadProcFile("/proc/meminfo");
+  const TProcessorLevel processor = ReadProcessorLevel(ReadProcFile("/proc/cpuinfo"));
   ordered_json monitors = ordered_json::array();
   QRect desktop;
   for (QScreen* screen : QGuiApplication::screens()) {
@@ -97,8 +125,8 @@ void AddSystemInfo(ordered_json& object) {
        {{"architecture", QSysInfo::currentCpuArchitecture().toStdString()},
         {"count", std::thread::hardware_concurrency()},
         {"type", QSysInfo::kernelType().toStdString()},
-        {"level", 0},
-        {"revision", 0},
+        {"level", processor.level},
+        {"revision", processor.revision},
         {"features", ProcessorFeatures()}}},
       {"memory", {{"physical", MemInfoBytes(meminfo, "MemTotal:")}, {"swap", MemInfoBytes(meminfo, "SwapTotal:")}}},
       {"screen", {{"desktop", {{"width", desktop.width()}, {"height", desktop.height()}}}, {"monitors", monitors}}}};

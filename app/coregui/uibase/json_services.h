@@ -6,7 +6,10 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include <QByteArray>
 #include <QString>
+
+#include <cstdint>
 
 #include <functional>
 
@@ -28,6 +31,14 @@ void AddAppVersion(nlohmann::ordered_json& object);
 void AddWindowsInfo(nlohmann::ordered_json& object);
 // Adds "system": processor, memory and screens.
 void AddSystemInfo(nlohmann::ordered_json& object);
+
+// The processor's family as its "level", and its model and stepping as its "revision" (model in
+// the high byte), from the first processor of a /proc/cpuinfo text; 0 for what it does not give.
+struct TProcessorLevel {
+  uint32_t level = 0;
+  uint32_t revision = 0;
+};
+TProcessorLevel ReadProcessorLevel(const QByteArray& cpuinfo);
 // Hands the request to the installed starter; without one nothing is sent.
 void StartJSONRPCRequest(const QString& method, nlohmann::ordered_json&& parameters, TJSONResponseHandler onResponse);
 // True when the member at the dotted path exists and is a text, number or Boolean.

@@ -41,6 +41,7 @@ class TDeviceListEventHelper {
 };
 
 TDeviceListEventHelper deviceListEventHelper;
+bool followingDeviceList = false;
 
 bool IsFolder(const TKXFileIndexItem& item) {
   return std::dynamic_pointer_cast<const TKXDirectoryInfo>(item.GetData()) || QFileInfo(item.GetFilename()).isDir();
@@ -100,16 +101,22 @@ void GetCompatibleIndex(IKXFileIndexItem& ARoot, IInstrument* AInstrument) {
     root.reset();  // a model without a simulated copy can be tested against nothing
   }
   if (auto hide = QueryAs<IHideNotify>(clone)) hide->HideNotify();
+  // An entry is only ever dropped by its instrument's closing.
+  InitializeTemplateCaches();
   CompatibleIndexCache().push_back({identity, root});
   ARoot = root;
 }
 
 void InitializeTemplateCaches() {
+  if (followingDeviceList) return;
+  followingDeviceList = true;
   GetDeviceList().OnDeviceClosing.Add(&deviceListEventHelper, &TDeviceListEventHelper::DeviceClosing);
 }
 
 void FinalizeTemplateCaches() {
-  GetDeviceList().OnDeviceClosing.Remove(&deviceListEventHelper, &TDeviceListEventHelper::DeviceClosing);
+  if (followingDeviceList)
+    GetDeviceList().OnDeviceClosing.Remove(&deviceListEventHelper, &TDeviceListEventHelper::DeviceClosing);
+  followingDeviceList = false;
   ClearQuickSetupIndexCache();
   CompatibleIndexCache().clear();
 }

@@ -15,5 +15,7 @@ bool GetCachedCompatibleIndex(IInstrument* AInstrument, IKXFileIndexItem& ARoot)
 void GetCompatibleIndex(IKXFileIndexItem& ARoot, IInstrument* AInstrument);
 
 // Follow closing instruments of the device list; the finalisation also empties both caches.
+// The start-up calls the initialisation; the first cached compatible index makes sure of it, so
+// an entry never outlives its instrument. Calling it again changes nothing.
 void InitializeTemplateCaches();
 void FinalizeTemplateCaches();

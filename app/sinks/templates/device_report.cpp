@@ -8,6 +8,7 @@
 #include "core/resources/kx_strings.h"
 #include "objectmodel/values/value_texts.h"
 #include "signals/devices/device_list.h"
+#include "signals/settings/combi_instrument_interfaces.h"
 #include "signals/settings/instrument_interfaces.h"
 #include "signals/signal_interfaces.h"
 
@@ -42,6 +43,40 @@ QString LanguageCode(uint16_t language) {
   }
 }
 
+// The product ID of a combined instrument, whose parts the report lists.
+constexpr uint32_t kCombinedProductID = 2;
+
+// The parts of a combined instrument of the hardware library, from the library's list item of
+// its serial number; none when the library lists no such item.
+ordered_json LibraryPartsJSON(uint32_t serialNumber) {
+  ordered_json parts = ordered_json::array();
+  const korvex_hw_handle item = LibKorvex().devicelist_get_item_by_serial_number(serialNumber);
+  if (item == 0) return parts;
+  struct TCloseItem {
+    korvex_hw_handle handle;
+    ~TCloseItem() { LibKorvex().object_close(handle); }
+  } closeItem{item};
+  for (const uint32_t serial : KorvexHwDeviceListItemGetContainedSerialNumbers(item)) {
+    ordered_json part;
+    part["pid"] = LibKorvex().devicelistitemcombined_get_product_id(item, serial) & 0xFFu;
+    part["name"] = KorvexHwDeviceListItemCombinedGetNameShort(item, serial).toStdString();
+    part["serialNumber"] = serial;
+    parts.push_back(std::move(part));
+  }
+  return parts;
+}
+
+ordered_json PartsJSON(IInstrument* AInstrument) {
+  if (ComPtr<ICombiInstrument> combined = QueryAs<ICombiInstrument>(AInstrument)) {
+    ordered_json parts = ordered_json::array();
+    for (int32_t i = 0; i < combined->GetInstrumentCount(); ++i)
+      if (ComPtr<IInstrument> part = combined->GetInstrument(i)) parts.push_back(InstrumentToJSON(part.get()));
+    return parts;
+  }
+  if (QueryAs<ILibKorvexDevice>(AInstrument)) return LibraryPartsJSON(AInstrument->GetNumber());
+  return ordered_json::array();
+}
+
 ordered_json LibrariesJSON() {
   QByteArray config;
   for (uint8_t byte : KorvexHwGetConfig()) config.append(char(byte));
@@ -63,6 +98,8 @@ ordered_json InstrumentToJSON(IInstrument* AInstrument) {
   if (ComPtr<ILibKorvexDevice> device = QueryAs<ILibKorvexDevice>(AInstrument))
     if (const uint32_t pcb = HiddenGetPCBVersion(device->Handle()))
       object["pcbVersion"] = VersionWordsToStr(pcb).toStdString();
+  if (object["pid"] == kCombinedProductID)
+    if (ordered_json parts = PartsJSON(AInstrument); !parts.empty()) object["devices"] = std::move(parts);
   return object;
 }
 
@@ -105,9 +142,11 @@ const QStringList& BuildLanguageCodes() {
 }
 
 QString GetLocalizedJSONString(const json& AValue, const QString& sKey) {
+  // Without a key the language codes name the members themselves.
+  const QString prefix = sKey.isEmpty() ? QString() : sKey + u'.';
   for (const QString& code : BuildLanguageCodes()) {
     QString text;
-    if (TryGetJSONString(AValue, sKey + u'.' + code, text)) return text;
+    if (TryGetJSONString(AValue, prefix + code, text)) return text;
   }
-  throw EJSONException(QStringLiteral("No localized value of \"%1\"").arg(sKey));
+  throw EJSONException(QStringLiteral("Value '%1' not found").arg(prefix + QStringLiteral("<language>")));
 }

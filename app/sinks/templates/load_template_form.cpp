@@ -1,10 +1,14 @@
 #include "sinks/templates/load_template_form.h"
 
+#include "coregui/uibase/application_help.h"
+#include "coregui/uibase/dpi_scaling.h"
 #include "coregui/uibase/link_opening.h"
 #include "core/resources/kx_strings.h"
+#include "objectmodel/routines/desktop_routines.h"
 #include "sinks/templates/set_file_info.h"
 #include "sinks/templates/template_tile.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -15,7 +19,10 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSplitter>
+#include <QStyle>
 #include <QVBoxLayout>
+#include <QWheelEvent>
+#include <QWindow>
 
 #include <algorithm>
 #include <cmath>
@@ -31,6 +38,7 @@ constexpr uint32_t KXID_MEASUREMENT_TEMPLATES = 0x00100355;  // the web link's t
 constexpr int32_t kHelpContext = 1178;
 constexpr int kGap = 8;
 constexpr int kTileWidth = 175;
+constexpr int kNoFolderNarrowing = 5;  // a column without folder tiles needs no room for arrows
 
 struct TLastSelectedItem {
   QString wsPath;
@@ -75,7 +83,8 @@ struct TLoadMeasurementTemplateForm::TColumn {
   std::vector<TUserControl*> tiles;
 };
 
-TLoadMeasurementTemplateForm::TLoadMeasurementTemplateForm(QWidget* owner) : QDialog(owner) {
+TLoadMeasurementTemplateForm::TLoadMeasurementTemplateForm(QWidget* owner)
+    : QDialog(owner), FPixelsPerInch(ScreenPixelsPerInch()) {
   setWindowFlags(windowFlags() | Qt::WindowStaysOnTopHint | Qt::WindowMaximizeButtonHint);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -92,6 +101,7 @@ TLoadMeasurementTemplateForm::TLoadMeasurementTemplateForm(QWidget* owner) : QDi
   sbNavigation->setBackgroundRole(QPalette::Base);
   FColumnsHost = new QWidget(sbNavigation);
   sbNavigation->setWidget(FColumnsHost);
+  sbNavigation->viewport()->installEventFilter(this);
   sbInfo = new QScrollArea(splitter);
   sbInfo->setFrameShape(QFrame::NoFrame);
   sbInfo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -191,9 +201,85 @@ void TLoadMeasurementTemplateForm::showEvent(QShowEvent* event) {
   chkOnlyShowCompatible->setVisible(FRootItemCompatible != nullptr);
   lblTitle->hide();
   lblDescription->hide();
-  setProperty("helpContext", kHelpContext);
+  if (!FFollowsScreen && windowHandle()) {
+    FFollowsScreen = true;
+    connect(windowHandle(), &QWindow::screenChanged, this, [this](QScreen* screen) {
+      if (screen) ScaleForPPI(int32_t(std::lround(screen->logicalDotsPerInch())));
+    });
+  }
+  if (QScreen* shownOn = screen()) ScaleForPPI(int32_t(std::lround(shownOn->logicalDotsPerInch())));
   ApplySplitterPosition();
   Rebuild();
+  MoveOntoDesktop();
+}
+
+void TLoadMeasurementTemplateForm::MoveOntoDesktop() {
+  const TRect desktop = DesktopArea();
+  if (desktop.Right <= desktop.Left || desktop.Bottom <= desktop.Top) return;
+  const QRect frame = frameGeometry();
+  TRect bounds{frame.left(), frame.top(), frame.left() + frame.width(), frame.top() + frame.height()};
+  MoveRectInside(bounds, desktop);
+  move(bounds.Left, bounds.Top);
+}
+
+int32_t TLoadMeasurementTemplateForm::HelpContext() const { return kHelpContext; }
+
+void TLoadMeasurementTemplateForm::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_F1) {
+    event->accept();
+    ShowApplicationHelp(kHelpContext);
+    return;
+  }
+  QDialog::keyPressEvent(event);
+}
+
+bool TLoadMeasurementTemplateForm::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Wheel && NavigationWheel(static_cast<QWheelEvent*>(event))) return true;
+  return QDialog::eventFilter(watched, event);
+}
+
+bool TLoadMeasurementTemplateForm::NavigationWheel(QWheelEvent* event) {
+  const QPoint mouse = event->globalPosition().toPoint();
+  const auto holdsMouse = [&mouse](const QWidget* client) { return client->rect().contains(client->mapFromGlobal(mouse)); };
+  if (!holdsMouse(sbNavigation->viewport())) return false;
+  QScrollBar* bar = nullptr;
+  if (!(event->modifiers() & Qt::ShiftModifier))
+    for (TColumn* column : FColumns)
+      if (column->area->verticalScrollBar()->isVisible() && holdsMouse(column->area->viewport())) {
+        bar = column->area->verticalScrollBar();
+        break;
+      }
+  if (!bar) bar = sbNavigation->horizontalScrollBar();
+  const QPoint angle = event->angleDelta();
+  const int delta = angle.y() != 0 ? angle.y() : angle.x();
+  const auto step = delta < 0 ? QAbstractSlider::SliderSingleStepAdd : QAbstractSlider::SliderSingleStepSub;
+  for (int line = 0; line < QApplication::wheelScrollLines(); ++line) bar->triggerAction(step);
+  event->accept();
+  return true;
+}
+
+int TLoadMeasurementTemplateForm::Scaled(int value) const {
+  return int(std::lround(double(value) * FPixelsPerInch / 96.0));
+}
+
+void TLoadMeasurementTemplateForm::ScaleForPPI(int32_t ppi) {
+  if (ppi <= 0 || ppi == FPixelsPerInch) return;
+  FPixelsPerInch = ppi;
+  for (TColumn* column : FColumns) {
+    for (TUserControl* tile : column->tiles) tile->ScaleForPPI(ppi);
+    PlaceTiles(*column);
+  }
+  LayoutColumns();
+}
+
+void TLoadMeasurementTemplateForm::PlaceTiles(TColumn& column) const {
+  const int gap = Scaled(kGap);
+  int y = gap;
+  for (TUserControl* tile : column.tiles) {
+    tile->move(gap, y);
+    y += gap + tile->height();
+  }
+  column.content->resize(gap + Scaled(kTileWidth) + gap, y);
 }
 
 void TLoadMeasurementTemplateForm::resizeEvent(QResizeEvent* event) {
@@ -238,14 +324,13 @@ void TLoadMeasurementTemplateForm::AddColumn(const IKXFileIndexItem& AItem) {
   column->area->setBackgroundRole(QPalette::Base);
   column->content = new QWidget(column->area);
   column->area->setWidget(column->content);
+  column->area->viewport()->installEventFilter(this);
   FColumns.push_back(column);
 
-  int y = kGap;
   for (int32_t i = 0; i < AItem->GetChildCount(); ++i) {
     IKXFileIndexItem child = AItem->GetChild(i);
     auto* tile = new TUserControl(column->content);
-    tile->move(kGap, y);
-    y += kGap + tile->height();
+    tile->ScaleForPPI(FPixelsPerInch);
     tile->OnEnter = [this](TUserControl* t) { ShowItemDetails(t); };
     tile->OnSelect = [this](TUserControl* t) { SelectItem(t); };
     tile->OnKeyDown = [this](TUserControl* t, int& key) { TileKeyDown(t, key); };
@@ -266,7 +351,7 @@ void TLoadMeasurementTemplateForm::AddColumn(const IKXFileIndexItem& AItem) {
     column->tiles.push_back(tile);
     tile->show();
   }
-  column->content->resize(kGap + kTileWidth + kGap, y);
+  PlaceTiles(*column);
   column->area->show();
   LayoutColumns();
   sbNavigation->horizontalScrollBar()->setValue(sbNavigation->horizontalScrollBar()->maximum());
@@ -295,13 +380,15 @@ void TLoadMeasurementTemplateForm::RemoveColumnsFrom(size_t first) {
 
 void TLoadMeasurementTemplateForm::LayoutColumns() {
   int x = 0;
-  const int height = std::max(0, sbNavigation->viewport()->height());
+  const QScrollBar* horizontal = sbNavigation->horizontalScrollBar();
+  const int height = std::max(0, sbNavigation->height() - 2 * Scaled(kGap) -
+                                     (horizontal->isVisible() ? horizontal->height() : 0));
   for (TColumn* column : FColumns) {
     bool hasFolder = false;
     for (const TUserControl* tile : column->tiles) hasFolder = hasFolder || tile->IsCategory();
-    int width = kGap + kTileWidth + kGap;
-    if (column->content->height() > height) width += column->area->verticalScrollBar()->sizeHint().width();
-    if (!hasFolder) width -= 5;
+    int width = Scaled(kGap) + Scaled(kTileWidth) + Scaled(kGap);
+    if (column->content->height() > height) width += style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    if (!hasFolder) width -= kNoFolderNarrowing;
     column->area->setGeometry(x, 0, width, height);
     x += width;
   }

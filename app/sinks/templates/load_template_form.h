@@ -48,6 +48,12 @@ class TLoadMeasurementTemplateForm : public QDialog {
   QLabel* lblTitle;
   QLabel* lblDescription;
 
+  int32_t HelpContext() const;
+  // Sizes are designed for 96 pixels per inch; the window starts at the screen's and follows
+  // the screen it moves to.
+  int32_t PixelsPerInch() const { return FPixelsPerInch; }
+  void ScaleForPPI(int32_t ppi);
+
   // The tiles of each column, left to right, for callers that walk them.
   std::vector<std::vector<TUserControl*>> Columns() const;
   const std::vector<IKXFileIndexItem>& SelectedItems() const { return FSelectedItems; }
@@ -55,6 +61,8 @@ class TLoadMeasurementTemplateForm : public QDialog {
  protected:
   void showEvent(QShowEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   struct TColumn;
@@ -67,12 +75,19 @@ class TLoadMeasurementTemplateForm : public QDialog {
   void TileKeyDown(TUserControl* tile, int& key);
   bool FindTilePosition(const TUserControl* tile, size_t& column, size_t& row) const;
   void ApplySplitterPosition();
+  void PlaceTiles(TColumn& column) const;
+  int Scaled(int value) const;
+  // Scrolls the navigation by lines with the wheel while the mouse is over it.
+  bool NavigationWheel(QWheelEvent* event);
+  void MoveOntoDesktop();
 
   QString FFilename;
   IKXFileIndexItem FRootItemAll;
   IKXFileIndexItem FRootItemCompatible;
   std::vector<IKXFileIndexItem> FSelectedItems;
   double FSplitterPosition = 0.75;
+  int32_t FPixelsPerInch;
+  bool FFollowsScreen = false;
   QWidget* FColumnsHost;
   std::vector<TColumn*> FColumns;
 };

@@ -7,7 +7,6 @@
 #include "core/iff/iff_routines.h"
 #include "core/iff/iff_value_codecs.h"
 #include "core/resources/kx_strings.h"
-#include "objectmodel/routines/general_routines.h"
 
 #include <QFileInfo>
 
@@ -20,10 +19,20 @@ TFourChars LanguageID(uint16_t language) {
   return TFourChars::FromBytes(bytes);
 }
 
+// Larger files are read from disk instead of wholly into memory. The size only chooses how the
+// same bytes are read, so the file's own size serves: FileSizeByName would list the whole folder
+// for every template of it.
+ComPtr<TIFFStream> OpenChunkFile(const QString& wsFilename, const QFileInfo& info, bool bAlwaysInMemory) {
+  constexpr int64_t kInMemoryLimit = 10 * 1024 * 1024;
+  if (!bAlwaysInMemory && info.size() > kInMemoryLimit) return OpenIFFFile(wsFilename, nullptr, nullptr);
+  return OpenIFFFileInMemory(wsFilename, nullptr, nullptr);
+}
+
 // The first top-level chunk of a chunk file; null when there is none.
 ComPtr<IIFFNode> DescriptionRoot(const QString& wsFilename, bool bAlwaysInMemory) {
-  if (!QFileInfo(wsFilename).isFile()) return nullptr;
-  ComPtr<TIFFStream> iff = OpenTemplateFile(wsFilename, bAlwaysInMemory);
+  const QFileInfo info(wsFilename);  // one look at the file for its kind and size
+  if (!info.isFile()) return nullptr;
+  ComPtr<TIFFStream> iff = OpenChunkFile(wsFilename, info, bAlwaysInMemory);
   return iff ? IFFRootNode(iff.get()) : nullptr;
 }
 
@@ -38,10 +47,7 @@ QString AttributeText(IIFFAttribute* AAttribute) {
 }  // namespace
 
 ComPtr<TIFFStream> OpenTemplateFile(const QString& wsFilename, bool bAlwaysInMemory) {
-  // Larger files are read from disk instead of wholly into memory.
-  constexpr int64_t kInMemoryLimit = 10 * 1024 * 1024;
-  if (!bAlwaysInMemory && FileSizeByName(wsFilename) > kInMemoryLimit) return OpenIFFFile(wsFilename, nullptr, nullptr);
-  return OpenIFFFileInMemory(wsFilename, nullptr, nullptr);
+  return OpenChunkFile(wsFilename, QFileInfo(wsFilename), bAlwaysInMemory);
 }
 
 SetFileRoutines::TKXFileInfo::TKXFileInfo(const QString& wsFilename) : FFilename(wsFilename) {

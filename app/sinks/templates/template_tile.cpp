@@ -1,10 +1,15 @@
 #include "sinks/templates/template_tile.h"
 
+#include "coregui/uibase/dpi_scaling.h"
+
 #include <QEnterEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPolygon>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 constexpr int kTileWidth = 175;
@@ -18,18 +23,18 @@ const QColor kHighlightColor(235, 245, 245);
 }  // namespace
 
 TUserControl::TUserControl(QWidget* parent)
-    : QWidget(parent), FTitle(new QLabel(this)), FPicture(new QLabel(this)) {
-  resize(kTileWidth, kTileHeight);
+    : QWidget(parent), FPixelsPerInch(ScreenPixelsPerInch()), FTitle(new QLabel(this)), FPicture(new QLabel(this)) {
+  resize(Scaled(kTileWidth), Scaled(kTileHeight));
   setCursor(Qt::PointingHandCursor);
   setFocusPolicy(Qt::StrongFocus);
   setAttribute(Qt::WA_Hover);
   FTitle->setAlignment(Qt::AlignCenter);
   FTitle->setWordWrap(true);
-  FTitle->setMinimumWidth(kTileWidth - 2 * kMargin);
+  FTitle->setMinimumWidth(Scaled(kTileWidth) - 2 * Scaled(kMargin));
   QPalette palette = FTitle->palette();
   palette.setColor(QPalette::WindowText, kLineColor);
   FTitle->setPalette(palette);
-  FPicture->setFixedSize(kPictureSize, kPictureSize);
+  FPicture->setFixedSize(Scaled(kPictureSize), Scaled(kPictureSize));
   FPicture->setScaledContents(false);
   FPicture->hide();
   // A click on the title or the picture acts on the tile.
@@ -53,10 +58,31 @@ void TUserControl::SetTitle(const QString& value) {
 
 void TUserControl::SetPicture(const QImage& image) {
   if (image.isNull()) return;
-  FPicture->setPixmap(QPixmap::fromImage(image.scaled(kPictureSize, kPictureSize, Qt::KeepAspectRatio,
-                                                      Qt::SmoothTransformation)));
+  FImage = image;
+  ShowPicture();
   FPicture->show();
   Layout();
+}
+
+void TUserControl::ShowPicture() {
+  if (FImage.isNull()) return;
+  const int size = Scaled(kPictureSize);
+  FPicture->setPixmap(
+      QPixmap::fromImage(FImage.scaled(size, size, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+}
+
+int TUserControl::Scaled(int value) const {
+  return int(std::lround(double(value) * FPixelsPerInch / 96.0));
+}
+
+void TUserControl::ScaleForPPI(int32_t ppi) {
+  if (ppi <= 0 || ppi == FPixelsPerInch) return;
+  FPixelsPerInch = ppi;
+  FPicture->setFixedSize(Scaled(kPictureSize), Scaled(kPictureSize));
+  ShowPicture();
+  resize(Scaled(kTileWidth), Scaled(kTileHeight));
+  Layout();
+  update();
 }
 
 bool TUserControl::HasPicture() const { return !FPicture->pixmap().isNull(); }
@@ -128,30 +154,31 @@ void TUserControl::paintEvent(QPaintEvent*) {
   painter.setBrush(background);
   const bool focused = hasFocus();
   painter.setPen(QPen(kLineColor, focused ? 2 : 1));
-  const int w = width(), h = height(), f = focused ? 1 : 0;
+  const int w = width(), h = height(), f = focused ? 1 : 0, d = Scaled(kArrow);
   if (FIsCategory) {
-    const QPolygon arrow({QPoint(f, 0), QPoint(w - kArrow, f), QPoint(w - 1, h / 2), QPoint(w - kArrow, h - 1),
+    const QPolygon arrow({QPoint(f, 0), QPoint(w - d, f), QPoint(w - 1, h / 2), QPoint(w - d, h - 1),
                           QPoint(f, h - 1)});
     painter.drawPolygon(arrow);
   } else {
-    painter.drawRect(QRect(f, f, w - kArrow - f, h - 1 - f));
+    painter.drawRect(QRect(f, f, w - d - f, h - 1 - f));
   }
 }
 
 void TUserControl::Layout() {
-  const int available = width() - 2 * kMargin;
-  int titleLeft = kMargin;
+  const int margin = Scaled(kMargin);
+  const int available = width() - 2 * margin;
+  int titleLeft = margin;
   if (HasPicture()) {
     if (!FTitle->text().isEmpty()) {
-      FPicture->move(kMargin, (height() - FPicture->height()) / 2);
-      titleLeft = FPicture->x() + FPicture->width() + kMargin;
+      FPicture->move(margin, (height() - FPicture->height()) / 2);
+      titleLeft = FPicture->x() + FPicture->width() + margin;
     } else {
       FPicture->move((available - FPicture->width()) / 2, (height() - FPicture->height()) / 2);
     }
   }
   FTitle->setVisible(!FTitle->text().isEmpty());
   FTitle->setMinimumWidth(0);
-  const int titleWidth = std::max(0, available - titleLeft - kMargin);
+  const int titleWidth = std::max(0, available - titleLeft - margin);
   FTitle->setFixedWidth(titleWidth);
   FTitle->adjustSize();
   FTitle->move(titleLeft, (height() - FTitle->height()) / 2);

@@ -4,6 +4,7 @@
 
 #include "sinks/templates/file_index_item.h"
 
+#include <QImage>
 #include <QWidget>
 
 #include <functional>
@@ -36,6 +37,11 @@ class TUserControl : public QWidget {
   // Sets the key to 0 when it consumed it.
   std::function<void(TUserControl*, int& key)> OnKeyDown;
 
+  // Sizes are designed for 96 pixels per inch; the tile starts at the screen's.
+  int32_t PixelsPerInch() const { return FPixelsPerInch; }
+  void ScaleForPPI(int32_t ppi);
+  int Scaled(int value) const;
+
   QLabel* TitleLabel() const { return FTitle; }
   QLabel* PictureLabel() const { return FPicture; }
 
@@ -53,11 +59,14 @@ class TUserControl : public QWidget {
 
  private:
   void Layout();
+  void ShowPicture();
 
   IKXFileIndexItem FItem;
   bool FHighLight = false;
   bool FSelected = false;
   bool FIsCategory = false;
+  int32_t FPixelsPerInch;
+  QImage FImage;  // unscaled, for a change of pixels per inch
   QLabel* FTitle;
   QLabel* FPicture;
 };

@@ -22,6 +22,9 @@ TEST(NaturalCompare, OrdersNumbersByValue) {
       {"5kA", "5kB", -1, -1},       // equal values: the rest decides, whatever the numeric order
       {"a_2", "a_2_b", -1, -1},     // the shorter name ends first
       {"v2.txt", "v10.txt", 1, 1},  // "v2" does not begin with a number
+      {"007", "7", 0, 0},           // leading zeros count for nothing
+      {"Set 100000000000000000", "Set 1000000000000000000", -1, 1},  // 18 digits against 19
+      {"0000000000000000001", "2", -1, 1},                            // 19 digits by the evaluator
   };
   for (const auto& c : cases) {
     const QString a = QString::fromUtf8(c.a), b = QString::fromUtf8(c.b);

@@ -142,3 +142,21 @@ TEST_F(CompatibleIndexTest, NoTemplatesFolderGivesNothingAndCachesNothing) {
   EXPECT_EQ(root, nullptr);
   EXPECT_FALSE(GetCachedCompatibleIndex(hw.get(), root));
 }
+
+TEST_F(CompatibleIndexTest, AnEntryIsDroppedOnCloseEvenWithoutTheStartUpCall) {
+  FinalizeTemplateCaches();  // as if the start-up never followed the device list
+  auto source = Demo("QV5");
+  Template("fits.kxf", source.get());
+  auto hw = Demo("QV5");
+  IKXFileIndexItem root;
+  GetCompatibleIndex(root, hw.get());
+  ASSERT_NE(root, nullptr);
+
+  auto* item = new TDeviceListItemPath([&](const QString&) { return ComPtr<IInterface>(hw->OwnUnknown()); }, "");
+  item->Kinds = DeviceKindBit(dkScope);
+  GetDeviceList().Items().Add(item);
+  item->Open();
+  item->Close();
+  GetDeviceList().Items().Remove(item);
+  EXPECT_FALSE(GetCachedCompatibleIndex(hw.get(), root));
+}

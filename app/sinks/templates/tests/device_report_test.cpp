@@ -1,9 +1,12 @@
 #include "sinks/templates/device_report.h"
 
+#include "binding/libkorvex_api.h"
 #include "core/resources/kx_strings.h"
 #include "core/resources/tests/app_environment.h"
 #include "instruments/demo_hw.h"
 #include "signals/devices/device_list.h"
+#include "signals/settings/combi_instrument_interfaces.h"
+#include "signals/signal_interfaces.h"
 
 #include <nlohmann/json.hpp>
 
@@ -12,9 +15,91 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+#include <string>
+
 using nlohmann::json;
 
 namespace {
+
+constexpr uint32_t kCombinedKind = 2;
+
+// A demo instrument reporting the product ID of a combined instrument.
+class TCombinedKindDemo : public TDemoHW {
+ public:
+  TCombinedKindDemo() : TDemoHW(QStringLiteral("QV5")) {}
+  uint32_t GetKind() override { return kCombinedKind; }
+};
+
+// A combination of application instruments: its parts are reported like any instrument.
+class TCombiDemo : public TCombinedKindDemo, public virtual ICombiInstrument {
+ public:
+  std::vector<ComPtr<TDemoHW>> parts;
+  ComPtr<IInstrument> GetInstrument(int32_t index) override {
+    return index >= 0 && size_t(index) < parts.size() ? QueryAs<IInstrument>(parts[size_t(index)].get())
+                                                      : ComPtr<IInstrument>();
+  }
+  int32_t GetInstrumentCount() override { return int32_t(parts.size()); }
+  bool CanAdd(IInstrument*) override { return false; }
+  void Add(IInstrument*) override {}
+  bool AddMultiple(std::vector<ComPtr<IInterface>>&) override { return false; }
+  ComPtr<IInstrument> Extract(int32_t) override { return {}; }
+  void BeginUpdate() override {}
+  void EndUpdate() override {}
+  void UpdateCouplerChain() override {}
+
+ protected:
+  bool GetOwnInterface(const QUuid& iid, void** obj) override {
+    if (iid == ICombiInstrument::IID) return Provide<ICombiInstrument>(this, obj);
+    return TCombinedKindDemo::GetOwnInterface(iid, obj);
+  }
+};
+
+// A combined instrument of the hardware library, listed there under its serial number.
+class TLibraryCombinedDemo : public TCombinedKindDemo, public virtual ILibKorvexDevice {
+ public:
+  static constexpr uint32_t kSerial = 27000;
+  uint32_t GetNumber() override { return kSerial; }
+  uint32_t Handle() override { return 0; }
+  TCustomLibKorvexBattery* Battery() override { return nullptr; }
+
+ protected:
+  bool GetOwnInterface(const QUuid& iid, void** obj) override {
+    if (iid == ILibKorvexDevice::IID) return Provide<ILibKorvexDevice>(this, obj);
+    if (iid == ILibKorvexObject::IID) return Provide<ILibKorvexObject>(this, obj);
+    return TCombinedKindDemo::GetOwnInterface(iid, obj);
+  }
+};
+
+// The library's combined item of TLibraryCombinedDemo::kSerial, holding the parts 11 and 12.
+struct TFakeCombinedItem {
+  static constexpr korvex_hw_handle kItem = 0x7700;
+  static inline int openItems = 0;
+  static korvex_hw_handle ItemBySerial(uint32_t serial) {
+    if (serial != TLibraryCombinedDemo::kSerial) return 0;
+    ++openItems;
+    return kItem;
+  }
+  static void Close(korvex_hw_handle handle) {
+    if (handle == kItem) --openItems;
+  }
+  static uint32_t Contained(korvex_hw_handle, uint32_t* buffer, uint32_t length) {
+    const uint32_t serials[] = {11, 12};
+    for (uint32_t i = 0; buffer && i < std::min<uint32_t>(length, 2); ++i) buffer[i] = serials[i];
+    return 2;
+  }
+  static uint32_t ProductID(korvex_hw_handle, uint32_t serial) { return 0x4400u | (serial + 20); }
+  static uint32_t NameShort(korvex_hw_handle, uint32_t serial, char* buffer, uint32_t length) {
+    const std::string name = "QV5-" + std::to_string(serial);
+    if (buffer && length > 0) {
+      const size_t n = std::min<size_t>(length - 1, name.size());
+      std::memcpy(buffer, name.data(), n);
+      buffer[n] = '\0';
+    }
+    return uint32_t(name.size());
+  }
+};
 
 struct TCapturedRequest {
   QString method;
@@ -82,6 +167,7 @@ TEST_F(DeviceReportTest, AnAskedForCheckSendsTheReportWithTheOpenInstruments) {
                 "assert r['result_ignored'] is False; "
                 "assert set(r['system'])=={'cpu','memory','screen'}; "
                 "assert isinstance(r['system']['cpu']['features'], list); "
+                "assert all(isinstance(r['system']['cpu'][k], int) for k in ('level', 'revision')); "
                 "assert isinstance(r['devices'][0]['pid'], int)",
                 path});
   ASSERT_TRUE(python.waitForFinished(20000));
@@ -112,10 +198,88 @@ TEST_F(DeviceReportTest, LocalizedValuesFollowTheLanguageList) {
   EXPECT_EQ(GetLocalizedJSONString(answer, "n"), "3");
   EXPECT_THROW(GetLocalizedJSONString(json::parse(R"({"name": {"de": "D"}})"), "name"), EJSONException);
   EXPECT_THROW(GetLocalizedJSONString(json::parse(R"([1, 2])"), "name"), EJSONException);
+  try {
+    GetLocalizedJSONString(json::parse(R"({"name": {"de": "D"}})"), "name");
+    ADD_FAILURE() << "no preferred language present";
+  } catch (const EJSONException& error) {
+    EXPECT_EQ(error.Message(), "Value 'name.<language>' not found");
+  }
+  // Without a key the codes name the members themselves.
+  EXPECT_EQ(GetLocalizedJSONString(json::parse(R"({"de": "D", "en": "E"})"), QString()), "E");
+  try {
+    GetLocalizedJSONString(json::parse(R"({"de": "D"})"), QString());
+    ADD_FAILURE() << "no preferred language present";
+  } catch (const EJSONException& error) {
+    EXPECT_EQ(error.Message(), "Value '<language>' not found");
+  }
 
   QString text;
   EXPECT_FALSE(TryGetJSONString(answer, "name", text));  // an object is no text
   EXPECT_FALSE(TryGetJSONString(answer, "name.fr", text));
   EXPECT_TRUE(TryGetJSONString(answer, "name.de", text));
   EXPECT_EQ(text, "Aktualisierung");
+}
+
+TEST_F(DeviceReportTest, CombinedInstrumentsListTheirParts) {
+  ComPtr<TCombiDemo> combi(NewObject<TCombiDemo>());
+  for (int i = 0; i < 2; ++i) combi->parts.push_back(ComPtr<TDemoHW>(NewObject<TDemoHW>(QStringLiteral("QV3"))));
+  const nlohmann::ordered_json object = InstrumentToJSON(combi.get());
+  ASSERT_TRUE(object.contains("devices"));
+  ASSERT_EQ(object["devices"].size(), 2u);
+  EXPECT_EQ(object["devices"][1], InstrumentToJSON(combi->parts[1].get()));
+  EXPECT_EQ(object["devices"][1]["pid"], combi->parts[1]->GetKind());
+  EXPECT_FALSE(object["devices"][1].contains("devices"));  // a single instrument has no parts
+
+  // No parts: no member.
+  ComPtr<TCombiDemo> empty(NewObject<TCombiDemo>());
+  EXPECT_FALSE(InstrumentToJSON(empty.get()).contains("devices"));
+
+  {
+    TLibKorvexApiOverride itemBySerial(LibKorvex().devicelist_get_item_by_serial_number, &TFakeCombinedItem::ItemBySerial);
+    TLibKorvexApiOverride close(LibKorvex().object_close, &TFakeCombinedItem::Close);
+    TLibKorvexApiOverride contained(LibKorvex().devicelistitem_get_contained_serial_numbers, &TFakeCombinedItem::Contained);
+    TLibKorvexApiOverride productID(LibKorvex().devicelistitemcombined_get_product_id, &TFakeCombinedItem::ProductID);
+    TLibKorvexApiOverride nameShort(LibKorvex().devicelistitemcombined_get_name_short, &TFakeCombinedItem::NameShort);
+    ComPtr<TLibraryCombinedDemo> library(NewObject<TLibraryCombinedDemo>());
+    const nlohmann::ordered_json listed = InstrumentToJSON(library.get());
+    EXPECT_EQ(TFakeCombinedItem::openItems, 0) << "the item handle is closed";
+    ASSERT_TRUE(listed.contains("devices"));
+    EXPECT_EQ(listed["devices"].dump(),
+              R"([{"pid":31,"name":"QV5-11","serialNumber":11},{"pid":32,"name":"QV5-12","serialNumber":12}])");
+    EXPECT_EQ(listed["serialNumber"], TLibraryCombinedDemo::kSerial);
+
+    // An instrument the library does not list has no parts.
+    TLibKorvexApiOverride none(LibKorvex().devicelist_get_item_by_serial_number,
+                               +[](uint32_t) -> korvex_hw_handle { return 0; });
+    EXPECT_FALSE(InstrumentToJSON(library.get()).contains("devices"));
+    library->HideNotify();
+  }
+  // A single instrument reports no parts, whatever it is.
+  ComPtr<TDemoHW> single(NewObject<TDemoHW>(QStringLiteral("QV5")));
+  EXPECT_FALSE(InstrumentToJSON(single.get()).contains("devices"));
+  single->HideNotify();
+  for (auto& part : combi->parts) part->HideNotify();
+  combi->HideNotify();
+  empty->HideNotify();
+}
+
+TEST(ProcessorLevel, FamilyModelAndSteppingOfTheFirstProcessor) {
+  struct Case {
+    const char* cpuinfo;
+    uint32_t level, revision;
+  };
+  const Case kCases[] = {
+      {"processor\t: 0\nvendor_id\t: GenuineIntel\ncpu family\t: 6\nmodel\t\t: 158\nmodel name\t: Core\n"
+       "stepping\t: 10\n\nprocessor\t: 1\ncpu family\t: 15\nmodel\t\t: 1\nstepping\t: 2\n",
+       6, 0x9E0A},
+      {"processor\t: 0\ncpu family\t: 26\nmodel\t\t: 2\nstepping\t: 1\n", 26, 0x0201},
+      {"processor\t: 0\nCPU architecture: 8\nCPU variant\t: 0x1\nCPU part\t: 0xd0c\nCPU revision\t: 1\n", 0, 0},
+      {"cpu family\t: family\nmodel\t\t: \nstepping\t: unknown\n", 0, 0},
+      {"", 0, 0},
+  };
+  for (const Case& c : kCases) {
+    const TProcessorLevel processor = ReadProcessorLevel(QByteArray(c.cpuinfo));
+    EXPECT_EQ(processor.level, c.level) << c.cpuinfo;
+    EXPECT_EQ(processor.revision, c.revision) << c.cpuinfo;
+  }
 }

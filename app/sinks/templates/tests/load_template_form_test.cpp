@@ -3,15 +3,21 @@
 #include "sinks/templates/template_tile.h"
 #include "sinks/templates/tests/template_files.h"
 
+#include "coregui/uibase/application_help.h"
 #include "coregui/uibase/link_opening.h"
 #include "core/resources/kx_strings.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -181,5 +187,97 @@ TEST_F(LoadTemplateFormTest, CompatibleIndexSwitchSplitterAndLink) {
   emit form.lblDescription->linkActivated("file:///etc/passwd");
   SetURLOpener(saved);
   EXPECT_EQ(opened, QStringList({"https://example.com/"}));
+  QApplication::processEvents();
+}
+
+namespace {
+int32_t shownHelp = 0;
+void RecordHelp(int32_t context) { shownHelp = context; }
+
+// A wheel turn over a tile, as its column's client area receives it from the tile.
+void Wheel(QWidget* tile, int delta, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+  QWidget* client = tile->parentWidget()->parentWidget();
+  const QPointF at = client->mapFromGlobal(tile->mapToGlobal(QPointF(5, 5)));
+  QWheelEvent event(at, client->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, modifiers,
+                    Qt::NoScrollPhase, false);
+  QApplication::sendEvent(client, &event);
+}
+}  // namespace
+
+TEST_F(LoadTemplateFormTest, WheelScrollsTheColumnUnderTheMouseOrTheNavigation) {
+  for (int i = 0; i < 40; ++i) tree.File(QStringLiteral("A/long%1.kxf").arg(i), ChunkFile("SETS", {}));
+  all = BuildIndex(tree.dir.path(), QuickSetupIndexOptions());
+  TLoadMeasurementTemplateForm form;
+  form.SetRootItemAll(all);
+  form.resize(400, 300);  // narrower than the columns, shorter than the long one
+  form.show();
+  QApplication::processEvents();
+  ASSERT_EQ(form.Columns().size(), 2u);
+  auto* files = qobject_cast<QScrollArea*>(Tile(form, 1, 0)->parentWidget()->parentWidget()->parentWidget());
+  ASSERT_NE(files, nullptr);
+  QScrollBar* vertical = files->verticalScrollBar();
+  QScrollBar* horizontal = form.sbNavigation->horizontalScrollBar();
+  ASSERT_TRUE(vertical->isVisible());
+  ASSERT_TRUE(horizontal->isVisible());
+  vertical->setValue(0);
+  horizontal->setValue(0);
+  const int lines = QApplication::wheelScrollLines();
+
+  Wheel(Tile(form, 1, 0), -120);  // down: lines down in the column under the mouse
+  EXPECT_EQ(vertical->value(), lines * vertical->singleStep());
+  EXPECT_EQ(horizontal->value(), 0);
+  Wheel(Tile(form, 1, 3), 120);
+  EXPECT_EQ(vertical->value(), 0);
+  Wheel(Tile(form, 0, 2), -120);  // a column that cannot scroll: the navigation sideways
+  EXPECT_EQ(horizontal->value(), std::min(horizontal->maximum(), lines * horizontal->singleStep()));
+  EXPECT_EQ(vertical->value(), 0);
+  Wheel(Tile(form, 1, 3), 120, Qt::ShiftModifier);  // Shift: sideways even over a scrolling column
+  EXPECT_EQ(horizontal->value(), 0);
+  EXPECT_EQ(vertical->value(), 0);
+  // The details pane keeps its own wheel.
+  QWheelEvent outside(QPointF(5, 5), form.lblTitle->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, -120),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(form.sbNavigation->viewport(), &outside);
+  EXPECT_EQ(horizontal->value(), 0);
+  QApplication::processEvents();
+}
+
+TEST_F(LoadTemplateFormTest, TilesAndColumnsFollowThePixelsPerInch) {
+  TLoadMeasurementTemplateForm form;
+  form.SetRootItemAll(all);
+  form.show();
+  QApplication::processEvents();
+  const int ppi = form.PixelsPerInch();
+  TUserControl* tile = Tile(form, 1, 1);
+  EXPECT_EQ(tile->size(), QSize(175 * ppi / 96, 40 * ppi / 96));
+  form.ScaleForPPI(2 * ppi);
+  EXPECT_EQ(tile->size(), QSize(2 * 175 * ppi / 96, 2 * 40 * ppi / 96));
+  EXPECT_EQ(tile->PictureLabel()->size(), QSize(2 * 32 * ppi / 96, 2 * 32 * ppi / 96));
+  EXPECT_EQ(tile->pos(), QPoint(2 * 8 * ppi / 96, 2 * (8 + 40 + 8) * ppi / 96));
+  // The column of templates lies right of the folder column, both wide enough for their tiles.
+  const QWidget* folders = Tile(form, 0, 0)->parentWidget()->parentWidget()->parentWidget();
+  EXPECT_GE(folders->width(), 2 * (8 + 175 + 8) * ppi / 96);
+  EXPECT_EQ(tile->parentWidget()->parentWidget()->parentWidget()->x(), folders->x() + folders->width());
+  // A later tile of a column opened now starts at the window's scale.
+  Mouse(Tile(form, 0, 1), QEvent::MouseButtonPress);
+  EXPECT_EQ(Tile(form, 1, 0)->size(), QSize(2 * 175 * ppi / 96, 2 * 40 * ppi / 96));
+  QApplication::processEvents();
+}
+
+TEST_F(LoadTemplateFormTest, OpensOnTheDesktopAndShowsItsHelpTopic) {
+  TLoadMeasurementTemplateForm form;
+  form.SetRootItemAll(all);
+  form.move(-3000, 5000);
+  form.show();
+  const QRect desktop = QGuiApplication::primaryScreen()->availableVirtualGeometry();
+  EXPECT_TRUE(desktop.contains(form.frameGeometry())) << "kept whole on the desktop";
+
+  SetApplicationHelp(&RecordHelp);
+  shownHelp = 0;
+  Key(Tile(form, 1, 0), Qt::Key_F1);
+  SetApplicationHelp(nullptr);
+  EXPECT_EQ(shownHelp, 1178);
+  EXPECT_EQ(form.HelpContext(), 1178);
+  EXPECT_TRUE(form.isVisible());
   QApplication::processEvents();
 }

@@ -4,6 +4,7 @@
 #include "core/iff/iff_exceptions.h"
 #include "core/resources/kx_strings.h"
 
+#include <QFile>
 #include <QRandomGenerator>
 
 #include <gtest/gtest.h>
@@ -135,4 +136,19 @@ TEST(SetFileInfo, CutAndRandomFilesNeverCrash) {
       // A damaged order list is reported to the caller.
     }
   }
+}
+
+TEST(SetFileInfo, ATemplateAboveTenMebibytesIsReadFromTheFile) {
+  TemplateTree tree;
+  // A title, then a data chunk that makes the file 11 MiB; the data stays a hole on disk.
+  constexpr uint32_t kBulk = 11u << 20;
+  const QByteArray title = Text("TITL", "Big");
+  const QByteArray head = chunktest::Header("RIFF", uint32_t(4 + title.size() + 8 + kBulk)) + "SETS" + title +
+                          chunktest::Header("BULK", kBulk);
+  tree.File("big.kxf", head);
+  QFile file(tree.Path("big.kxf"));
+  ASSERT_TRUE(file.resize(head.size() + kBulk));
+  IKXSetFileInfo info = ReadSetFileInfo(tree.Path("big.kxf"));
+  ASSERT_NE(info, nullptr);
+  EXPECT_EQ(info->GetTitle(), "Big");
 }
