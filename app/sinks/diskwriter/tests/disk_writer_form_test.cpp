@@ -89,9 +89,81 @@ TEST_F(DiskWriterWindow, ClampsTypedNumbers) {
 TEST_F(DiskWriterWindow, KeepsANumberOrStampTicked) {
   auto w = Writer(4);
   TDiskWriterForm form(w.get());
-  form.chkSerialNumber->setChecked(false);
+  form.chkSerialNumber->click();
   EXPECT_TRUE(form.chkSerialNumber->isChecked());
   EXPECT_EQ(w->FileNameOptions(), FileNameOptionBit(fnoNumber));
+  form.chkDateTime->click();
+  form.chkSerialNumber->click();
+  EXPECT_EQ(w->FileNameOptions(), FileNameOptionBit(fnoDateTime));
+  EXPECT_FALSE(form.chkSerialNumber->isChecked());
+}
+
+TEST_F(DiskWriterWindow, TheBoxesShowAndChangeTheWritersItems) {
+  auto w = Writer(4);
+  TDiskWriterForm form(w.get());
+  EXPECT_EQ(form.chkSerialNumber->text(), UIString(1048670));
+  EXPECT_EQ(form.chkDateTime->text(), UIString(1049176));
+  EXPECT_EQ(form.chkUseTemporaryFile->text(), UIString(1050178));
+  EXPECT_EQ(form.chkAllSources->text(), UIString(1049127));
+  EXPECT_EQ(form.chkAllStreams->text(), UIString(1049128));
+
+  form.chkUseTemporaryFile->click();
+  EXPECT_TRUE(w->UseTemporaryFile());
+  w->SetUseTemporaryFile(false);  // a change made elsewhere reaches the box
+  EXPECT_FALSE(form.chkUseTemporaryFile->isChecked());
+  form.chkAllStreams->click();
+  EXPECT_TRUE(w->AllChunksInOneSetting());
+  w->SetFileNameOptions(FileNameOptionBit(fnoNumber) | FileNameOptionBit(fnoDateTime));
+  EXPECT_TRUE(form.chkDateTime->isChecked());
+
+  // The common-file choices are enabled only where the format can hold more than one.
+  for (int32_t i = 0; i < w->FormatCount(); ++i) {
+    form.cbFormat->activated(i);
+    EXPECT_EQ(form.chkAllSources->isEnabled(), w->StreamFormat()->MaxSourcesPerFile() != 1) << i;
+    EXPECT_EQ(form.chkAllStreams->isEnabled(), w->StreamFormat()->MaxChunksPerFile() != 1) << i;
+  }
+}
+
+TEST_F(DiskWriterWindow, OffersTheUserFileSizeLimitsOfTheVolume) {
+  auto w = Writer(4);
+  w->SetMaxFileSize(2000000000);
+  const std::vector<uint32_t> expected{1000000, 10000000, 100000000, 1000000000, 2000000000, 0};
+  EXPECT_EQ(w->UserFileSizeLimits(), expected);
+  TDiskWriterForm form(w.get());
+  ASSERT_EQ(form.cbLimitFileSizeTo->count(), int(expected.size()));
+  for (int i = 0; i < form.cbLimitFileSizeTo->count(); ++i)
+    EXPECT_EQ(form.cbLimitFileSizeTo->itemData(i).toLongLong(), qlonglong(expected[size_t(i)])) << i;
+  EXPECT_EQ(form.cbLimitFileSizeTo->itemText(int(expected.size()) - 1), UIString(1049464));
+  EXPECT_EQ(form.cbLimitFileSizeTo->currentText(), UIString(1049464));  // no limit at first
+
+  form.cbLimitFileSizeTo->setCurrentIndex(1);
+  form.ApplyFileSizeLimit();
+  EXPECT_EQ(w->UserFileSizeLimit(), 10000000);
+  EXPECT_EQ(w->FileSizeLimit(), 10000000);
+  form.cbLimitFileSizeTo->setEditText(QStringLiteral("5 MB"));  // typed: value, prefix and unit
+  form.ApplyFileSizeLimit();
+  EXPECT_EQ(w->UserFileSizeLimit(), 5000000);
+  form.cbLimitFileSizeTo->setEditText(UIString(1049464));  // the alias text
+  form.ApplyFileSizeLimit();
+  EXPECT_EQ(w->UserFileSizeLimit(), 0);
+  EXPECT_EQ(w->FileSizeLimit(), 2000000000);
+
+  // A smaller volume offers fewer presets; a user limit above it leaves the volume's.
+  w->SetUserFileSizeLimit(1000000000);
+  w->SetMaxFileSize(100000000);
+  EXPECT_EQ(w->UserFileSizeLimits(), (std::vector<uint32_t>{1000000, 10000000, 100000000, 0}));
+  EXPECT_EQ(w->FileSizeLimit(), 100000000);
+}
+
+TEST_F(DiskWriterWindow, TheFolderButtonNeedsAValidName) {
+  ComPtr<TSinkDiskWriter> w = made(ComPtr<TSinkDiskWriter>(NewObject<TSinkDiskWriter>(nullptr)));
+  TDiskWriterForm form(w.get());
+  EXPECT_FALSE(form.btnShowFolder->isEnabled());
+  form.edtFileName->setText(Base());
+  form.ApplyFileName();
+  EXPECT_TRUE(form.btnShowFolder->isEnabled());
+  EXPECT_FALSE(form.btnShowFolder->icon().isNull());
+  EXPECT_EQ(form.btnShowFolder->toolTip(), UIString(1050202));
 }
 
 TEST_F(DiskWriterWindow, AModalWindowWithoutANameDisconnectsOnCancel) {
