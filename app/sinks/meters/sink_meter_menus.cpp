@@ -270,7 +270,7 @@ class TSinkMeter::TDropFilter : public QObject {
       case QEvent::Drop: {
         auto* drop = static_cast<QDropEvent*>(event);
         const TObjectDrag* objects = ObjectDragOf(drop->mimeData());
-        if (!objects || !FMeter->DragOver(objects, true)) return true;
+        if (!objects || !FMeter->DragOver(objects, false)) return true;
         drop->acceptProposedAction();
         // The drop may change the meter's window; the rest of the event does not need it.
         try {

@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFileDialog>
 #include <QTemporaryDir>
 
 #include "core/resources/kx_strings.h"
@@ -19,6 +20,7 @@
 #include "sinks/meters/meter_form.h"
 #include "sinks/meters/meter_settings.h"
 #include "sinks/meters/sink_meter.h"
+#include "sinks/meters/tests/scripted_dialog_presenter.h"
 
 namespace {
 
@@ -65,9 +67,19 @@ TEST_F(SinkMeterWindowTest, ItemsShowTheMetersSettingsAndActions) {
   EXPECT_EQ(meter->MeasurementDataRange(), mdrAllSamples);
 
   QTemporaryDir dir;
+  auto presenter = TScriptedDialogPresenter::Install();
+  presenter->Script = [&](QDialog& dialog) {
+    auto* files = qobject_cast<QFileDialog*>(&dialog);
+    if (files) files->selectFile(dir.path());
+    return files != nullptr;
+  };
   auto a = Source();
   meter->ConnectSource(a.get());
-  meter->LogFiles().StartIn(dir.path(), QDateTime::currentDateTime(), 1);
+  QueryAs<IKxAction>(Item("StartLogToDisk").get())->Execute();
+  SetDialogPresenter(nullptr);
+  ASSERT_TRUE(meter->LogToDiskEnabled());
+  EXPECT_FALSE(Item("StartLogToDisk")->GetEnabled());
+  EXPECT_TRUE(Item("StopLogToDisk")->GetEnabled());
   QueryAs<IKxAction>(Item("StopLogToDisk").get())->Execute();
   EXPECT_FALSE(meter->LogToDiskEnabled());
   EXPECT_TRUE(Item("StartLogToDisk")->GetEnabled());
