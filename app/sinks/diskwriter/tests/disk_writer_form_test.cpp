@@ -4,6 +4,8 @@
 #include "core/iff/iff_helper.h"
 #include "core/iff/iff_stream.h"
 #include "core/resources/kx_strings.h"
+#include "objectmodel/items/enum_texts.h"
+#include "objectmodel/items/item_list_object.h"
 #include "core/routines/stream_types.h"
 #include "objectmodel/routines/desktop_routines.h"
 #include "objectmodel/routines/rect_routines.h"
@@ -101,16 +103,23 @@ TEST_F(DiskWriterWindow, KeepsANumberOrStampTicked) {
 TEST_F(DiskWriterWindow, TheBoxesShowAndChangeTheWritersItems) {
   auto w = Writer(4);
   TDiskWriterForm form(w.get());
-  EXPECT_EQ(form.chkSerialNumber->text(), UIString(1048670));
-  EXPECT_EQ(form.chkDateTime->text(), UIString(1049176));
-  EXPECT_EQ(form.chkUseTemporaryFile->text(), UIString(1050178));
-  EXPECT_EQ(form.chkAllSources->text(), UIString(1049127));
-  EXPECT_EQ(form.chkAllStreams->text(), UIString(1049128));
+  const auto caption = [&](const char* name) {
+    return w->InterfaceItems()->InterfaceItemOf(QString::fromLatin1(name))->GetItemDisplayName();
+  };
+  EXPECT_EQ(form.chkSerialNumber->text(), EnumValueToUIString(TypeInfoFileNameOption(), fnoNumber));
+  EXPECT_EQ(form.chkDateTime->text(), EnumValueToUIString(TypeInfoFileNameOption(), fnoDateTime));
+  EXPECT_EQ(form.chkUseTemporaryFile->text(), caption("UseTemporaryFile"));
+  EXPECT_EQ(form.chkAllSources->text(), caption("AllSourcesInOne"));
+  EXPECT_EQ(form.chkAllStreams->text(), caption("AllChunksInOne"));
 
   form.chkUseTemporaryFile->click();
   EXPECT_TRUE(w->UseTemporaryFile());
   w->SetUseTemporaryFile(false);  // a change made elsewhere reaches the box
   EXPECT_FALSE(form.chkUseTemporaryFile->isChecked());
+  form.chkAllStreams->click();  // one chunk per file in this format: the box is disabled
+  EXPECT_FALSE(w->AllChunksInOneSetting());
+  for (int32_t i = 0; i < w->FormatCount(); ++i)
+    if (w->FormatClass(i).FileTypeID == TMATStreamFormat::kFileTypeID) form.cbFormat->activated(i);
   form.chkAllStreams->click();
   EXPECT_TRUE(w->AllChunksInOneSetting());
   w->SetFileNameOptions(FileNameOptionBit(fnoNumber) | FileNameOptionBit(fnoDateTime));
@@ -143,7 +152,7 @@ TEST_F(DiskWriterWindow, OffersTheUserFileSizeLimitsOfTheVolume) {
   form.cbLimitFileSizeTo->setEditText(QStringLiteral("5 MB"));  // typed: value, prefix and unit
   form.ApplyFileSizeLimit();
   EXPECT_EQ(w->UserFileSizeLimit(), 5000000);
-  form.cbLimitFileSizeTo->setEditText(UIString(1049464));  // the alias text
+  form.cbLimitFileSizeTo->setCurrentIndex(form.cbLimitFileSizeTo->count() - 1);  // no limit
   form.ApplyFileSizeLimit();
   EXPECT_EQ(w->UserFileSizeLimit(), 0);
   EXPECT_EQ(w->FileSizeLimit(), 2000000000);
