@@ -38,9 +38,19 @@ ComPtr<TBufferSource> Source(uint32_t type, int k) {
   return s;
 }
 
+// Both sides start with nothing left to write back and leave nothing behind, so neither pays for
+// the other's dirty pages.
+void WriteBackAll(const QString& folder) {
+  const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
+  if (fd < 0) return;
+  ::syncfs(fd);
+  ::close(fd);
+}
+
 void Stream(benchmark::State& state, uint32_t fileType, uint32_t sampleType, int64_t bytesPerSample) {
   RegisterStreamFormats();
   QTemporaryDir folder(BenchFolderTemplate());
+  WriteBackAll(folder.path());
   ComPtr<TSinkDiskWriter> w(NewObject<TSinkDiskWriter>(nullptr));
   for (int32_t i = 0; i < w->FormatCount(); ++i)
     if (w->FormatClass(i).FileTypeID == fileType) w->SetFormatIndex(i);
@@ -66,6 +76,7 @@ void Stream(benchmark::State& state, uint32_t fileType, uint32_t sampleType, int
   }
   if (w->GetSourceCount() != kSources) state.SkipWithError("the writer disconnected its sources");
   w->CloseFiles();
+  WriteBackAll(folder.path());
   w->DisconnectSources();
   state.SetBytesProcessed(state.iterations() * kSources * kSamples * bytesPerSample);
 }
@@ -73,6 +84,7 @@ void Stream(benchmark::State& state, uint32_t fileType, uint32_t sampleType, int
 // The peer: the same bytes per data set through write() into one file per source.
 void RawWrite(benchmark::State& state, int64_t bytesPerSample) {
   QTemporaryDir folder(BenchFolderTemplate());
+  WriteBackAll(folder.path());
   std::vector<char> block(size_t(kSamples * bytesPerSample), 1);
   std::vector<int> files;
   const auto open = [&] {
@@ -97,7 +109,10 @@ void RawWrite(benchmark::State& state, int64_t bytesPerSample) {
       state.ResumeTiming();
     }
   }
-  for (int fd : files) ::close(fd);
+  for (int fd : files) {
+    ::fsync(fd);
+    ::close(fd);
+  }
   state.SetBytesProcessed(state.iterations() * kSources * kSamples * bytesPerSample);
 }
 

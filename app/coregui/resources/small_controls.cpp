@@ -45,6 +45,7 @@ TKXCheckBoxActionLink::TKXCheckBoxActionLink(QCheckBox* checkBox, QAction* actio
 }
 
 void TKXCheckBoxActionLink::ActionChanged() {
+  if (!FAction) return;
   FCheckBox->setText(FAction->text());
   FCheckBox->setEnabled(FAction->isEnabled());
   const QSignalBlocker quiet(FCheckBox);
@@ -52,9 +53,10 @@ void TKXCheckBoxActionLink::ActionChanged() {
 }
 
 bool TKXCheckBoxActionLink::Execute(QCheckBox* AComponent) {
+  if (!FAction) return false;
   const bool executed = FAction->isEnabled();
   FAction->trigger();
-  if (AComponent && qobject_cast<TKXAction*>(FAction)) {
+  if (AComponent && qobject_cast<TKXAction*>(FAction.data())) {
     const QSignalBlocker quiet(AComponent);
     AComponent->setChecked(FAction->isChecked());
   }

@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QPointer>
 #include <QTreeWidget>
 
 class QCheckBox;
@@ -61,11 +62,12 @@ class TKXCheckBoxActionLink : public QObject {
   TKXCheckBoxActionLink(QCheckBox* checkBox, QAction* action);
   QAction* Action() const { return FAction; }
   // Triggers the action; for a TKXAction the check box given then takes its checked state.
-  // False when the action is disabled and did not run.
+  // False when the action is disabled, or gone with its object, and did not run.
   bool Execute(QCheckBox* AComponent);
 
  private:
   void ActionChanged();
   QCheckBox* FCheckBox;
-  QAction* FAction;
+  // Bound actions may go with their object before the box does.
+  QPointer<QAction> FAction;
 };

@@ -1,8 +1,16 @@
 #include "sinks/diskwriter/disk_writer_form.h"
 
+#include "core/routines/variant_array.h"
+#include "coregui/resources/small_controls.h"
+#include "coregui/resources/speed_button_glyphs.h"
+#include "coregui/uibase/kx_property_actions.h"
 #include "coregui/uibase/message_dialogs.h"
 #include "core/resources/kx_strings.h"
 #include "coregui/uibase/dialog_presenter.h"
+#include "objectmodel/items/item_list_object.h"
+#include "objectmodel/items/property_input.h"
+#include "objectmodel/items/property_presets.h"
+#include "objectmodel/items/property_texts.h"
 #include "objectmodel/routines/desktop_routines.h"
 #include "objectmodel/routines/rect_routines.h"
 #include "sinks/diskwriter/disk_writer_sink.h"
@@ -26,14 +34,14 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 constexpr uint32_t kTextFileNameStart = 1049007, kTextFormat = 1049130, kTextFileSizeLimit = 1049133,
                    kTextStoreOneOfN = 1049277, kTextStoreMax = 1050176, kTextDeleteOnMax = 1050177,
                    kTextResetStoreMax = 1050175, kTextCloseFiles = 1049126, kTextShowFolder = 1050202,
-                   kTextUseTemporaryFile = 1050178, kTextAllSources = 1049127, kTextAllChunks = 1049128,
                    kTextExample = 1048953, kTextSignalSource = 1048637, kTextEnterAValue = 1049122,
-                   kTextNoLimit = 1049464, kTextNumber = 1048670, kTextTime = 1049176, kTextMain = 1049069;
+                   kTextMain = 1049069;
 constexpr int32_t kHelpContext = 678;
 constexpr int64_t kStoreLimit = 1000000;
 
@@ -43,6 +51,19 @@ int64_t ClampedNumber(const QLineEdit* edit, int64_t step, int64_t low, int64_t 
   bool ok = false;
   const int64_t value = edit->text().trimmed().toLongLong(&ok);
   return std::clamp<int64_t>((ok ? value : low) + step, low, high);
+}
+// An edit with its down and up buttons.
+QHBoxLayout* StepperRow(QLineEdit* edit, const std::function<void(int)>& step) {
+  auto* layout = new QHBoxLayout;
+  layout->addWidget(edit);
+  for (const int direction : {-1, 1}) {
+    auto* button = new QToolButton(edit->parentWidget());
+    button->setIcon(edit->style()->standardIcon(direction < 0 ? QStyle::SP_ArrowDown : QStyle::SP_ArrowUp));
+    QObject::connect(button, &QToolButton::clicked, edit, [step, direction] { step(direction); });
+    layout->addWidget(button);
+  }
+  layout->addStretch();
+  return layout;
 }
 }  // namespace
 
@@ -82,18 +103,21 @@ void TDiskWriterForm::Build() {
   edtFileName = new QLineEdit(parent);
   btSelectFile = new QToolButton(parent);
   btSelectFile->setIcon(style()->standardIcon(QStyle::SP_DialogOpenButton));
-  auto* btnShowFolder = new QPushButton(UIString(kTextShowFolder), parent);
+  btnShowFolder = new QToolButton(parent);
+  btnShowFolder->setIcon(GlyphFolder());
+  btnShowFolder->setToolTip(UIString(kTextShowFolder));
+  btnShowFolder->setEnabled(false);
   auto* nameRow = new QHBoxLayout;
   nameRow->addWidget(edtFileName);
   nameRow->addWidget(btSelectFile);
-  grid->addLayout(nameRow, row, 0, 1, 2);
-  grid->addWidget(btnShowFolder, row++, 2);
-  chkSerialNumber = new QCheckBox(UIString(kTextNumber), parent);
-  chkUseTemporaryFile = new QCheckBox(UIString(kTextUseTemporaryFile), parent);
-  chkDateTime = new QCheckBox(UIString(kTextTime), parent);
+  grid->addLayout(nameRow, row++, 0, 1, 3);
+  chkSerialNumber = new QCheckBox(parent);
+  chkUseTemporaryFile = new QCheckBox(parent);
+  chkDateTime = new QCheckBox(parent);
   grid->addWidget(chkSerialNumber, row, 0);
   grid->addWidget(chkUseTemporaryFile, row++, 1);
-  grid->addWidget(chkDateTime, row++, 0);
+  grid->addWidget(chkDateTime, row, 0);
+  grid->addWidget(btnShowFolder, row++, 2, Qt::AlignRight);
   lblExample = new QLabel(parent);
   lblExample2 = new QLabel(parent);
   grid->addWidget(lblExample, row++, 0, 1, 3);
@@ -101,8 +125,8 @@ void TDiskWriterForm::Build() {
   grid->addWidget(new QLabel(Caption(kTextFormat), parent), row++, 0);
   cbFormat = new QComboBox(parent);
   grid->addWidget(cbFormat, row++, 0, 1, 3);
-  chkAllSources = new QCheckBox(UIString(kTextAllSources), parent);
-  chkAllStreams = new QCheckBox(UIString(kTextAllChunks), parent);
+  chkAllSources = new QCheckBox(parent);
+  chkAllStreams = new QCheckBox(parent);
   grid->addWidget(chkAllSources, row++, 0, 1, 3);
   grid->addWidget(chkAllStreams, row++, 0, 1, 3);
   grid->addWidget(new QLabel(Caption(kTextFileSizeLimit), parent), row++, 0);
@@ -112,12 +136,12 @@ void TDiskWriterForm::Build() {
   grid->addWidget(new QLabel(Caption(kTextStoreOneOfN), parent), row, 0);
   seStoreOneOfEvery = new QLineEdit(parent);
   auto* btCloseFiles = new QPushButton(UIString(kTextCloseFiles), parent);
-  grid->addWidget(seStoreOneOfEvery, row, 1);
+  grid->addLayout(StepperRow(seStoreOneOfEvery, [this](int step) { StepStoreOneOfN(step); }), row, 1);
   grid->addWidget(btCloseFiles, row++, 2);
   grid->addWidget(new QLabel(UIString(kTextStoreMax), parent), row, 0);
   seStoreMax = new QLineEdit(parent);
   auto* btnResetStoreMax = new QPushButton(UIString(kTextResetStoreMax), parent);
-  grid->addWidget(seStoreMax, row, 1);
+  grid->addLayout(StepperRow(seStoreMax, [this](int step) { StepStoreMax(step); }), row, 1);
   grid->addWidget(btnResetStoreMax, row++, 2);
   chkDeleteOnMaxStored = new QCheckBox(UIString(kTextDeleteOnMax), parent);
   grid->addWidget(chkDeleteOnMaxStored, row++, 0, 1, 3);
@@ -126,29 +150,14 @@ void TDiskWriterForm::Build() {
 
   connect(edtFileName, &QLineEdit::textChanged, this, [this] { UpdateExamples(); });
   connect(btSelectFile, &QToolButton::clicked, this, [this] { SelectFile(); });
-  connect(btnShowFolder, &QPushButton::clicked, this, [this] {
+  connect(btnShowFolder, &QToolButton::clicked, this, [this] {
     if (FDiskWriter && FDiskWriter->BaseFileNameValid())
       QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(FDiskWriter->BaseFileName()).absolutePath()));
   });
-  const auto option = [this](TFileNameOption o, bool on) {
-    if (FFilling || !FDiskWriter) return;
-    const TFileNameOptions bit = FileNameOptionBit(o);
-    FDiskWriter->SetFileNameOptions(on ? FDiskWriter->FileNameOptions() | bit : FDiskWriter->FileNameOptions() & ~bit);
-    Fill();
-  };
-  connect(chkSerialNumber, &QCheckBox::toggled, this, [option](bool on) { option(fnoNumber, on); });
-  connect(chkDateTime, &QCheckBox::toggled, this, [option](bool on) { option(fnoDateTime, on); });
-  const auto flag = [this](void (TSinkDiskWriter::*set)(bool)) {
-    return [this, set](bool on) {
-      if (FFilling || !FDiskWriter) return;
-      (FDiskWriter->*set)(on);
-      Fill();
-    };
-  };
-  connect(chkUseTemporaryFile, &QCheckBox::toggled, this, flag(&TSinkDiskWriter::SetUseTemporaryFile));
-  connect(chkAllSources, &QCheckBox::toggled, this, flag(&TSinkDiskWriter::SetAllSourcesInOne));
-  connect(chkAllStreams, &QCheckBox::toggled, this, flag(&TSinkDiskWriter::SetAllChunksInOne));
-  connect(chkDeleteOnMaxStored, &QCheckBox::toggled, this, flag(&TSinkDiskWriter::SetDeleteOnMaxStored));
+  BindItemActions();
+  connect(chkDeleteOnMaxStored, &QCheckBox::toggled, this, [this](bool on) {
+    if (!FFilling && FDiskWriter) FDiskWriter->SetDeleteOnMaxStored(on);
+  });
   connect(cbFormat, &QComboBox::activated, this, [this](int index) {
     if (FDiskWriter) FDiskWriter->SetFormatIndex(index);
     Fill();
@@ -165,28 +174,15 @@ void TDiskWriterForm::Fill() {
   if (!FDiskWriter) return;
   FFilling = true;
   setWindowTitle(FDiskWriter->GetName(1, TNameFlags(nfAliasIfAvailable | nfShort)));
-  const TFileNameOptions options = FDiskWriter->FileNameOptions();
-  chkSerialNumber->setChecked(options & FileNameOptionBit(fnoNumber));
-  chkDateTime->setChecked(options & FileNameOptionBit(fnoDateTime));
-  chkUseTemporaryFile->setChecked(FDiskWriter->UseTemporaryFile());
   cbFormat->clear();
   for (int32_t i = 0; i < FDiskWriter->FormatCount(); ++i) cbFormat->addItem(FDiskWriter->FormatClass(i).Format());
   cbFormat->setCurrentIndex(FDiskWriter->FormatIndex());
-  TCustomStreamFormat* format = FDiskWriter->StreamFormat();
-  chkAllSources->setChecked(FDiskWriter->AllSourcesInOneSetting());
-  chkAllSources->setEnabled(format && format->MaxSourcesPerFile() != 1);
-  chkAllStreams->setChecked(FDiskWriter->AllChunksInOneSetting());
-  chkAllStreams->setEnabled(format && format->MaxChunksPerFile() != 1);
-  cbLimitFileSizeTo->clear();
-  for (const uint32_t limit : FDiskWriter->UserFileSizeLimits())
-    cbLimitFileSizeTo->addItem(limit ? QString::number(limit) + QStringLiteral(" B") : UIString(kTextNoLimit), limit);
-  const int64_t current = FDiskWriter->UserFileSizeLimit();
-  cbLimitFileSizeTo->setCurrentIndex(cbLimitFileSizeTo->findData(QVariant::fromValue(uint32_t(current))));
-  cbLimitFileSizeTo->setEditText(current ? QString::number(current) + QStringLiteral(" B") : UIString(kTextNoLimit));
+  FillFileSizeLimits();
   seStoreOneOfEvery->setText(QString::number(FDiskWriter->StoreOneOfN()));
   seStoreMax->setText(QString::number(FDiskWriter->StoreMax()));
   chkDeleteOnMaxStored->setChecked(FDiskWriter->DeleteOnMaxStored());
   if (edtFileName->text().isEmpty()) SetFileName(FDiskWriter->BaseFileName());
+  btnShowFolder->setEnabled(FDiskWriter->BaseFileNameValid());
   FFilling = false;
   ShowOptionsFrame();
   UpdateExamples();
@@ -271,20 +267,65 @@ void TDiskWriterForm::UpdateExamples() {
 
 void TDiskWriterForm::ApplyFileName() {
   if (FDiskWriter && !FileName().isEmpty()) FDiskWriter->SetBaseFileNameCheck(FileName(), true);
+  if (FDiskWriter) btnShowFolder->setEnabled(FDiskWriter->BaseFileNameValid());
+}
+
+ComPtr<IKxProperty> TDiskWriterForm::WriterProperty(const char* name) const {
+  TKxInterfaceItemListObjectForward* items = FDiskWriter ? FDiskWriter->InterfaceItems() : nullptr;
+  const ComPtr<IKxInterfaceItem> item = items ? items->InterfaceItemOf(QString::fromLatin1(name)) : nullptr;
+  return item ? QueryAs<IKxProperty>(item.get()) : nullptr;
+}
+
+void TDiskWriterForm::BindItemActions() {
+  // The boxes show and change the writer's items; the box's own click is not passed on twice.
+  const auto bind = [this](QCheckBox* box, TKxPropertyValueAction* action) {
+    if (action) new TKXCheckBoxActionLink(box, action);
+  };
+  const auto boolean = [this](const char* name) -> TKxPropertyValueAction* {
+    const ComPtr<IKxProperty> property = WriterProperty(name);
+    if (!property) return nullptr;
+    auto* action = new TKxPropertyActionBoolean(this);
+    action->SetKxProperty(property.get());
+    return action;
+  };
+  const auto element = [this](TFileNameOption option) -> TKxPropertyValueAction* {
+    const ComPtr<IKxProperty> property = WriterProperty("FileNameOptions");
+    return property ? TKxPropertyValueAction::CreateForValue(this, property.get(), int32_t(option)) : nullptr;
+  };
+  bind(chkSerialNumber, element(fnoNumber));
+  bind(chkDateTime, element(fnoDateTime));
+  bind(chkUseTemporaryFile, boolean("UseTemporaryFile"));
+  bind(chkAllSources, boolean("AllSourcesInOne"));
+  bind(chkAllStreams, boolean("AllChunksInOne"));
+}
+
+void TDiskWriterForm::FillFileSizeLimits() {
+  const ComPtr<IKxProperty> limit = WriterProperty("UserFileSizeLimit");
+  cbLimitFileSizeTo->clear();
+  if (!limit) return;
+  const TKxPropertyUIValues presets(limit.get());
+  int current = -1;
+  for (int32_t i = 0; i < presets.Count(); ++i) {
+    const TKxPropertyUISubValue& preset = presets.Items(i);
+    if (VarIsEmpty(preset.Value())) continue;
+    if (preset.Checked()) current = cbLimitFileSizeTo->count();
+    cbLimitFileSizeTo->addItem(preset.Caption(), preset.Value());
+  }
+  cbLimitFileSizeTo->setMaxVisibleItems(std::max(1, cbLimitFileSizeTo->count()));
+  cbLimitFileSizeTo->setCurrentIndex(current);
+  cbLimitFileSizeTo->setEditText(PropertyToUIString(limit.get(), 0));
 }
 
 void TDiskWriterForm::ApplyFileSizeLimit() {
-  if (!FDiskWriter) return;
-  const QString text = cbLimitFileSizeTo->currentText().trimmed();
-  if (text == UIString(kTextNoLimit)) {
-    FDiskWriter->SetUserFileSizeLimit(0);
-  } else {
-    QString digits = text;
-    digits.remove(QRegularExpression(QStringLiteral("\\s*B$")));
-    bool ok = false;
-    const int64_t value = digits.toLongLong(&ok);
-    if (ok) FDiskWriter->SetUserFileSizeLimit(value);
-  }
+  const ComPtr<IKxProperty> limit = WriterProperty("UserFileSizeLimit");
+  if (!limit) return;
+  // A chosen entry counts only while the text is still its caption; anything else was typed.
+  const int index = cbLimitFileSizeTo->currentIndex();
+  const QString text = cbLimitFileSizeTo->currentText();
+  if (index >= 0 && cbLimitFileSizeTo->itemText(index) == text)
+    limit->SetValue(cbLimitFileSizeTo->itemData(index));
+  else
+    SetPropertyFromUIString(limit.get(), text.trimmed());
   Fill();
 }
 

@@ -5,6 +5,7 @@
 // clamped.
 
 #include "coregui/uibase/own_dialog.h"
+#include "objectmodel/items/item_interfaces.h"
 
 #include <QPointer>
 
@@ -45,6 +46,7 @@ class TDiskWriterForm : public TOwnDialog {
   QWidget* tsExtra = nullptr;
   QLineEdit* edtFileName = nullptr;
   QToolButton* btSelectFile = nullptr;
+  QToolButton* btnShowFolder = nullptr;
   QCheckBox* chkSerialNumber = nullptr;
   QCheckBox* chkDateTime = nullptr;
   QCheckBox* chkUseTemporaryFile = nullptr;
@@ -66,6 +68,11 @@ class TDiskWriterForm : public TOwnDialog {
   void Fill();
   // Puts the current format's options frame on tsExtra, or hides the tab without one.
   void ShowOptionsFrame();
+  // The size limit's presets, the current one chosen, and its text.
+  void FillFileSizeLimits();
+  // The boxes without handlers of their own act through the writer's items.
+  void BindItemActions();
+  ComPtr<IKxProperty> WriterProperty(const char* name) const;
   void ApplyRememberedPlace();
   QString ExampleList(const QString& name, int32_t source) const;
 

@@ -1,5 +1,6 @@
 #include "sinks/meters/sink_meter.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QWidget>
 
@@ -18,6 +19,7 @@
 #include "signals/signal.h"
 #include "signals/signal_interfaces.h"
 #include "sinks/meters/gauge_meter_display.h"
+#include "sinks/meters/meter_form.h"
 #include "sinks/meters/meter_column.h"
 #include "sinks/meters/meter_settings.h"
 #include "sinks/meters/segment_meter_display.h"
@@ -139,9 +141,17 @@ int32_t TSinkMeter::RowOf(TStdMeasurement kind) {
 
 void TSinkMeter::CreateMeterWindow() {
   QWidget* window;
+  FPixelsPerInch = ScreenPixelsPerInch();
   if (FOwnForm) {
-    FForm = new TOwnForm(nullptr);
+    FForm = new TMeterForm(nullptr);
     FForm->setWindowTitle(GetName(1, kNameOptions));
+    FForm->OnCloseQuery = [this] { FormCloseQuery(); };
+    FForm->OnDestroying = [this] { FormDestroying(); };
+    FForm->OnPixelsPerInchChanged = [this](int32_t ppi) { ScaleForPPI(ppi); };
+    QObject::connect(FForm.data(), &TOwnForm::PropertyChanged, FForm.data(), [this](TOwnForm* form, const QString& name) {
+      if (name == QLatin1String("AlwaysOnTop")) SetAlwaysOnTop(form->AlwaysOnTop() ? 0xFFFFFFFF : 0);
+      ItemChanged(name.toLatin1().constData());
+    });
     window = FForm;
   } else {
     FPanel = new QWidget(nullptr);
@@ -151,7 +161,9 @@ void TSinkMeter::CreateMeterWindow() {
   window->resize(10, 10);
   new TResizeWatcher(window, [this] { LayoutRows(); });
   ApplyBackgroundColor();
+  AcceptDrops(window);
   FRows.push_back(new QWidget(window));
+  AcceptDrops(FRows.back());
   std::optional<TRect> rect;
   if (FStoredLayout) {
     rect = std::exchange(FStoredLayout->Rect, std::nullopt);
@@ -169,7 +181,10 @@ void TSinkMeter::CreateMeterWindow() {
 
 QWidget* TSinkMeter::RowForNewColumn(uint32_t row) {
   QWidget* window = Window();
-  while (FRows.size() <= row) FRows.push_back(new QWidget(window));
+  while (FRows.size() <= row) {
+    FRows.push_back(new QWidget(window));
+    AcceptDrops(FRows.back());
+  }
   FRows[row]->show();
   return FRows[row];
 }
@@ -179,19 +194,51 @@ void TSinkMeter::SetAlwaysOnTop(uint32_t value) {
   FAlwaysOnTop = value;
   if (actAlwaysOnTop) actAlwaysOnTop->setChecked(value != 0);
   if (FForm) FForm->SetAlwaysOnTop(value != 0);
+  ItemChanged("AlwaysOnTop");
 }
 
 void TSinkMeter::SetSingleColumn(uint32_t value) {
   if ((value != 0) == (FSingleColumn != 0)) return;
   FSingleColumn = value;
   if (actSingleColumn) actSingleColumn->setChecked(value != 0);
+  ItemChanged("SingleColumn");
+  UpdateMinSizes();
+}
+
+void TSinkMeter::ScaleForPPI(int32_t ppi) {
+  if (ppi <= 0 || ppi == FPixelsPerInch) return;
+  FPixelsPerInch = ppi;
+  for (TMeterColumn* column : FColumns) {
+    for (TCustomMeterDisplay* display : column->AllDisplays()) display->ScaleForPPI(ppi);
+    column->UpdateMinSize();
+  }
   UpdateMinSizes();
 }
 
 void TSinkMeter::FreeMeterWindow() {
   FRows.clear();
-  delete FForm.data();
+  UnRegisterFormToFront();
+  if (FForm) {
+    FForm->OnDestroying = nullptr;
+    if (!FFormClosing) delete FForm.data();
+  }
+  FForm = nullptr;
   delete FPanel.data();
+}
+
+void TSinkMeter::FormCloseQuery() {
+  // The window goes with the meter, which cannot free it inside the window's own close event.
+  ComPtr<IInterface> keepAlive(OwnUnknown());
+  QMetaObject::invokeMethod(QCoreApplication::instance(), [this, keepAlive] { HideNotify(); }, Qt::QueuedConnection);
+}
+
+void TSinkMeter::FormDestroying() {
+  ComPtr<IInterface> keepAlive(OwnUnknown());
+  FFormClosing = true;
+  UnRegisterFormToFront();
+  DisconnectSources();
+  FForm = nullptr;
+  FFormClosing = false;
 }
 
 void TSinkMeter::ApplyBackgroundColor() {
@@ -292,6 +339,7 @@ void TSinkMeter::SourceConnected() {
     SetDomain(GetSource(0)->GetDomain());
     SetStdMeasurements(GetDefaultMeterStdMeasurements());
     CreateMeterWindow();
+    RegisterFormToFront();
   }
   FLog.AppendEntry();
   TValueCollection::SourceConnected();
@@ -319,6 +367,7 @@ void TSinkMeter::AdjustSourceValues() {
   const uint32_t rowIndex = stored ? stored->Row : 0;
   auto* column = new TMeterColumn(RowForNewColumn(rowIndex),
                                   CaptionName(source.get(), FSettings->CaptionSettings().UseShortName()));
+  AcceptDrops(column);
   column->ApplyCaptionSettings(FSettings->CaptionSettings());
   column->OnMinSizeChanged = [this](TMeterColumn*) { UpdateMinSizes(); };
   BindPopup(column, [this, column](const QPoint& at) {
@@ -508,7 +557,9 @@ TCustomMeterDisplay* TSinkMeter::CreateDisplay(TMeterColumn* column, uint32_t ty
   if (display->Resolution() == 0) display->SetAutoPrefix(MeasurementAllowsPrefix(kind));
   ShowDisplayValue(display, row, source);
   display->SetWarning(GetMeterWarningText(src.get()));
+  display->ScaleForPPI(FPixelsPerInch);
   display->OnMinSizeChanged = [column](TCustomMeterDisplay*) { column->UpdateMinSize(); };
+  AcceptDrops(display);
   display->Settings()->Assign(FSettings->DisplaySettingsOf(display->DisplayType()));
   if (auto* segment = qobject_cast<TMeterDisplaySegment*>(display))
     segment->SetValueIsInt(kCountMeasurements & SetOf(kind));
@@ -605,9 +656,15 @@ TColor TSinkMeter::GetInputColor(int32_t index) {
 
 // ---- Log to disk ----
 
-void TSinkMeter::StartLogToDisk() { FLog.Start(Window(), GetSourceCount()); }
+void TSinkMeter::StartLogToDisk() {
+  FLog.Start(Window(), GetSourceCount());
+  UpdateLogItems();
+}
 
-void TSinkMeter::StopLogToDisk() { FLog.Stop(); }
+void TSinkMeter::StopLogToDisk() {
+  FLog.Stop();
+  UpdateLogItems();
+}
 
 void TSinkMeter::LogSource(int32_t index) {
   const ComPtr<ISource> source = GetSource(index);

@@ -25,6 +25,7 @@ class QWidget;
 class TKXAction;
 class TObjectDrag;
 class TMeterSettings;
+class TMeterForm;
 class TOwnForm;
 
 class TSinkMeter : public TValueCollection {
@@ -37,10 +38,15 @@ class TSinkMeter : public TValueCollection {
 
   explicit TSinkMeter(IInterface* controller);
   const TSignalClass& SignalClass() const override { return SignalClassOf<TSinkMeter>(); }
+  const TPublishedClass* PublishedClass() const override;
 
   TMeterSettings& Settings() { return *FSettings; }
   // Copies settings into the meter's own.
   void SetSettings(const TMeterSettings& settings);
+  // The pixel density the window and its displays are drawn for; a new density scales every
+  // display and caption and lays the window out again. Follows the window's screen.
+  int32_t PixelsPerInch() const { return FPixelsPerInch; }
+  void ScaleForPPI(int32_t ppi);
   bool OwnForm() const { return FOwnForm; }
   // Taken only while no source is connected.
   void SetOwnForm(bool value);
@@ -81,6 +87,9 @@ class TSinkMeter : public TValueCollection {
   bool DragOver(const TObjectDrag* drag, bool entering);
   // Connects every dragged source, in the order of the drag.
   void DragDrop(const TObjectDrag& drag);
+  // Takes the Qt drag events of the window, its rows, columns and displays: sources dragged as
+  // object drags.
+  void AcceptDrops(QWidget* widget);
 
   bool LogToDiskEnabled() const { return FLog.Enabled(); }
   TMeterLogFiles& LogFiles() { return FLog; }
@@ -91,6 +100,7 @@ class TSinkMeter : public TValueCollection {
  protected:
   ~TSinkMeter() override;
   void BeforeDestruction() override;
+  void CreateObjects() override;
   void CreateActions() override;
   uint32_t LoadFromIFFStreamInt(TIFFStream* AIFF, PChunkItem AChunk, uint32_t dwOptions) override;
   uint32_t SaveToIFFStreamInt(TIFFStream* AIFF, PChunkItem AChunk, uint32_t dwOptions) override;
@@ -108,7 +118,16 @@ class TSinkMeter : public TValueCollection {
   void DeleteMeasurementRow(int32_t row) override;
 
  private:
+  class TDropFilter;
   void CreateMeterWindow();
+  // The user closed the window: the meter goes away with its sources, after the close event.
+  void FormCloseQuery();
+  // The window is being destroyed by someone else: the sources go, the window is not freed again.
+  void FormDestroying();
+  void ItemChanged(const char* name);
+  void UpdateLogItems();
+  void RegisterFormToFront();
+  void UnRegisterFormToFront();
   // The row a new column goes to, with the rows up to it added.
   QWidget* RowForNewColumn(uint32_t row);
   void RestoreColumn(TMeterColumn* column, int32_t source, const TStoredMeterColumn& stored);
@@ -140,7 +159,7 @@ class TSinkMeter : public TValueCollection {
   std::unique_ptr<TMeterSettings> FSettings;
   int32_t FCaptionHeight = 24;
   bool FOwnForm = true;
-  QPointer<TOwnForm> FForm;
+  QPointer<TMeterForm> FForm;
   QPointer<QWidget> FPanel;
   std::vector<QWidget*> FRows;
   std::vector<TMeterColumn*> FColumns;
@@ -148,6 +167,9 @@ class TSinkMeter : public TValueCollection {
   bool FAddDisplayWhenMeasurementEnables = true;
   bool FDestroying = false;
   bool FLastDragAccept = false;
+  bool FFormClosing = false;
+  int32_t FPixelsPerInch = 96;
+  TDropFilter* FDropFilter = nullptr;
   uint32_t FAlwaysOnTop = 0xFFFFFFFF;
   uint32_t FSingleColumn = 0;
   // A loaded layout, applied column by column as sources connect.

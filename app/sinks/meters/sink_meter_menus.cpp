@@ -4,12 +4,16 @@
 
 #include "sinks/meters/sink_meter.h"
 
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QMenu>
 
 #include "core/resources/kx_strings.h"
 #include "coregui/resources/small_controls.h"
 #include "graph/values/std_measurements.h"
+#include "coregui/uibase/message_dialogs.h"
 #include "signals/object_drag.h"
+#include "signals/object_drag_mime.h"
 #include "sinks/meters/meter_popup_items.h"
 #include "sinks/meters/segment_meter_display.h"
 
@@ -247,6 +251,48 @@ bool TSinkMeter::DragOver(const TObjectDrag* drag, bool entering) {
 void TSinkMeter::DragDrop(const TObjectDrag& drag) {
   for (int32_t i = 0; i < drag.GetObjectCount(); ++i)
     if (const auto source = QueryAs<ISource>(drag.GetObject(i).get())) ConnectSource(source.get());
+}
+
+// Passes the Qt drag events of the meter's widgets to the meter.
+class TSinkMeter::TDropFilter : public QObject {
+ public:
+  TDropFilter(TSinkMeter* meter, QObject* parent) : QObject(parent), FMeter(meter) {}
+  bool eventFilter(QObject*, QEvent* event) override {
+    switch (event->type()) {
+      case QEvent::DragEnter:
+      case QEvent::DragMove: {
+        auto* drag = static_cast<QDragMoveEvent*>(event);
+        const bool accepted = FMeter->DragOver(ObjectDragOf(drag->mimeData()), event->type() == QEvent::DragEnter);
+        drag->setAccepted(accepted);
+        if (accepted) drag->acceptProposedAction();
+        return true;
+      }
+      case QEvent::Drop: {
+        auto* drop = static_cast<QDropEvent*>(event);
+        const TObjectDrag* objects = ObjectDragOf(drop->mimeData());
+        if (!objects || !FMeter->DragOver(objects, false)) return true;
+        drop->acceptProposedAction();
+        // The drop may change the meter's window; the rest of the event does not need it.
+        try {
+          FMeter->DragDrop(*objects);
+        } catch (const std::exception& e) {
+          ShowExceptionMessage(e);
+        }
+        return true;
+      }
+      default:
+        return false;
+    }
+  }
+
+ private:
+  TSinkMeter* FMeter;
+};
+
+void TSinkMeter::AcceptDrops(QWidget* widget) {
+  if (!FDropFilter) FDropFilter = new TDropFilter(this, ActionHolder());
+  widget->setAcceptDrops(true);
+  widget->installEventFilter(FDropFilter);
 }
 
 void TSinkMeter::DisconnectSourceExecute() {

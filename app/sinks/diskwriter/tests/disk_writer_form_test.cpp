@@ -4,6 +4,8 @@
 #include "core/iff/iff_helper.h"
 #include "core/iff/iff_stream.h"
 #include "core/resources/kx_strings.h"
+#include "objectmodel/items/enum_texts.h"
+#include "objectmodel/items/item_list_object.h"
 #include "core/routines/stream_types.h"
 #include "objectmodel/routines/desktop_routines.h"
 #include "objectmodel/routines/rect_routines.h"
@@ -89,9 +91,88 @@ TEST_F(DiskWriterWindow, ClampsTypedNumbers) {
 TEST_F(DiskWriterWindow, KeepsANumberOrStampTicked) {
   auto w = Writer(4);
   TDiskWriterForm form(w.get());
-  form.chkSerialNumber->setChecked(false);
+  form.chkSerialNumber->click();
   EXPECT_TRUE(form.chkSerialNumber->isChecked());
   EXPECT_EQ(w->FileNameOptions(), FileNameOptionBit(fnoNumber));
+  form.chkDateTime->click();
+  form.chkSerialNumber->click();
+  EXPECT_EQ(w->FileNameOptions(), FileNameOptionBit(fnoDateTime));
+  EXPECT_FALSE(form.chkSerialNumber->isChecked());
+}
+
+TEST_F(DiskWriterWindow, TheBoxesShowAndChangeTheWritersItems) {
+  auto w = Writer(4);
+  TDiskWriterForm form(w.get());
+  const auto caption = [&](const char* name) {
+    return w->InterfaceItems()->InterfaceItemOf(QString::fromLatin1(name))->GetItemDisplayName();
+  };
+  EXPECT_EQ(form.chkSerialNumber->text(), EnumValueToUIString(TypeInfoFileNameOption(), fnoNumber));
+  EXPECT_EQ(form.chkDateTime->text(), EnumValueToUIString(TypeInfoFileNameOption(), fnoDateTime));
+  EXPECT_EQ(form.chkUseTemporaryFile->text(), caption("UseTemporaryFile"));
+  EXPECT_EQ(form.chkAllSources->text(), caption("AllSourcesInOne"));
+  EXPECT_EQ(form.chkAllStreams->text(), caption("AllChunksInOne"));
+
+  form.chkUseTemporaryFile->click();
+  EXPECT_TRUE(w->UseTemporaryFile());
+  w->SetUseTemporaryFile(false);  // a change made elsewhere reaches the box
+  EXPECT_FALSE(form.chkUseTemporaryFile->isChecked());
+  form.chkAllStreams->click();  // one chunk per file in this format: the box is disabled
+  EXPECT_FALSE(w->AllChunksInOneSetting());
+  for (int32_t i = 0; i < w->FormatCount(); ++i)
+    if (w->FormatClass(i).FileTypeID == TMATStreamFormat::kFileTypeID) form.cbFormat->activated(i);
+  form.chkAllStreams->click();
+  EXPECT_TRUE(w->AllChunksInOneSetting());
+  w->SetFileNameOptions(FileNameOptionBit(fnoNumber) | FileNameOptionBit(fnoDateTime));
+  EXPECT_TRUE(form.chkDateTime->isChecked());
+
+  // The common-file choices are enabled only where the format can hold more than one.
+  for (int32_t i = 0; i < w->FormatCount(); ++i) {
+    form.cbFormat->activated(i);
+    EXPECT_EQ(form.chkAllSources->isEnabled(), w->StreamFormat()->MaxSourcesPerFile() != 1) << i;
+    EXPECT_EQ(form.chkAllStreams->isEnabled(), w->StreamFormat()->MaxChunksPerFile() != 1) << i;
+  }
+}
+
+TEST_F(DiskWriterWindow, OffersTheUserFileSizeLimitsOfTheVolume) {
+  auto w = Writer(4);
+  w->SetMaxFileSize(2000000000);
+  const std::vector<uint32_t> expected{1000000, 10000000, 100000000, 1000000000, 2000000000, 0};
+  EXPECT_EQ(w->UserFileSizeLimits(), expected);
+  TDiskWriterForm form(w.get());
+  ASSERT_EQ(form.cbLimitFileSizeTo->count(), int(expected.size()));
+  for (int i = 0; i < form.cbLimitFileSizeTo->count(); ++i)
+    EXPECT_EQ(form.cbLimitFileSizeTo->itemData(i).toLongLong(), qlonglong(expected[size_t(i)])) << i;
+  EXPECT_EQ(form.cbLimitFileSizeTo->itemText(int(expected.size()) - 1), UIString(1049464));
+  EXPECT_EQ(form.cbLimitFileSizeTo->currentText(), UIString(1049464));  // no limit at first
+
+  form.cbLimitFileSizeTo->setCurrentIndex(1);
+  form.ApplyFileSizeLimit();
+  EXPECT_EQ(w->UserFileSizeLimit(), 10000000);
+  EXPECT_EQ(w->FileSizeLimit(), 10000000);
+  form.cbLimitFileSizeTo->setEditText(QStringLiteral("5 MB"));  // typed: value, prefix and unit
+  form.ApplyFileSizeLimit();
+  EXPECT_EQ(w->UserFileSizeLimit(), 5000000);
+  form.cbLimitFileSizeTo->setCurrentIndex(form.cbLimitFileSizeTo->count() - 1);  // no limit
+  form.ApplyFileSizeLimit();
+  EXPECT_EQ(w->UserFileSizeLimit(), 0);
+  EXPECT_EQ(w->FileSizeLimit(), 2000000000);
+
+  // A smaller volume offers fewer presets; a user limit above it leaves the volume's.
+  w->SetUserFileSizeLimit(1000000000);
+  w->SetMaxFileSize(100000000);
+  EXPECT_EQ(w->UserFileSizeLimits(), (std::vector<uint32_t>{1000000, 10000000, 100000000, 0}));
+  EXPECT_EQ(w->FileSizeLimit(), 100000000);
+}
+
+TEST_F(DiskWriterWindow, TheFolderButtonNeedsAValidName) {
+  ComPtr<TSinkDiskWriter> w = made(ComPtr<TSinkDiskWriter>(NewObject<TSinkDiskWriter>(nullptr)));
+  TDiskWriterForm form(w.get());
+  EXPECT_FALSE(form.btnShowFolder->isEnabled());
+  form.edtFileName->setText(Base());
+  form.ApplyFileName();
+  EXPECT_TRUE(form.btnShowFolder->isEnabled());
+  EXPECT_FALSE(form.btnShowFolder->icon().isNull());
+  EXPECT_EQ(form.btnShowFolder->toolTip(), UIString(1050202));
 }
 
 TEST_F(DiskWriterWindow, AModalWindowWithoutANameDisconnectsOnCancel) {

@@ -4,6 +4,8 @@
 #include "sinks/diskwriter/tests/disk_writer_fixture.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 namespace {
 
@@ -23,6 +25,21 @@ class DiskWriterRouting : public DiskWriterFixture {
       Fill(s, n, counter);
       Deliver(s, kRecord);
     }
+  }
+  // The first file name of a record in the format, found by a run in another folder.
+  QString FirstFileName(uint32_t fileTypeID) {
+    SaveTarget scratch;
+    ComPtr<TSinkDiskWriter> w = made(ComPtr<TSinkDiskWriter>(NewObject<TSinkDiskWriter>(nullptr)));
+    for (int32_t i = 0; i < w->FormatCount(); ++i)
+      if (w->FormatClass(i).FileTypeID == fileTypeID) w->SetFormatIndex(i);
+    w->SetBaseFileName(scratch.Path(QStringLiteral("meas")));
+    auto s = Source();
+    w->ConnectSource(s.get());
+    int64_t n = 0;
+    Fill(s.get(), 4, n);
+    Deliver(s.get(), kRecord);
+    w->DisconnectSources();
+    return scratch.Entries().value(0);
   }
   int64_t counter = 0;
 };
@@ -223,6 +240,51 @@ TEST_F(DiskWriterRouting, TemporaryFilesTakeTheirFinalNameWhenClosed) {
   Fill(a.get(), 4, counter);
   Deliver(a.get(), kLastBlock);
   EXPECT_EQ(Files(), QStringList({"meas_01_000.csv"}));
+}
+
+TEST_F(DiskWriterRouting, AFinalNameThatCannotBeFreedIsRefusedInEveryFormat) {
+  for (const uint32_t type : {1u, 2u, 3u, 4u})
+    for (const bool temporary : {false, true}) {
+      SCOPED_TRACE(testing::Message() << "type " << type << (temporary ? " with" : " without") << " temporary file");
+      const QString name = FirstFileName(type);
+      ASSERT_FALSE(name.isEmpty());
+      // A folder that holds a file cannot be deleted or replaced by a file.
+      ASSERT_TRUE(QDir(target.dir.path()).mkpath(name + QStringLiteral("/kept")));
+      messages.clear();
+      auto w = Writer(type);
+      w->SetUseTemporaryFile(temporary);
+      auto a = Source();
+      ASSERT_EQ(w->ConnectSource(a.get()), connect_result::Done);
+      Fill(a.get(), 4, counter);
+      Deliver(a.get(), kRecord);
+      ProcessMessages();
+      EXPECT_EQ(w->GetSourceCount(), 0);
+      EXPECT_EQ(messages.size(), 1);
+      EXPECT_TRUE(Files().isEmpty()) << Files().join(u' ').toStdString();  // no temporary file left
+      EXPECT_TRUE(QFileInfo::exists(target.Path(name + QStringLiteral("/kept"))));
+      QDir(target.Path(name)).removeRecursively();
+    }
+}
+
+TEST_F(DiskWriterRouting, AFinalNameTakenMeanwhileIsNotReplaced) {
+  auto w = Writer(4);
+  w->SetUseTemporaryFile(true);
+  auto a = Source();
+  w->ConnectSource(a.get());
+  Fill(a.get(), 4, counter);
+  Deliver(a.get(), kFirstBlock);
+  ASSERT_EQ(Files(), QStringList({"meas_01_000.tmp"}));
+  QFile other(target.Path(QStringLiteral("meas_01_000.csv")));
+  ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+  other.write("someone else's");
+  other.close();
+  Fill(a.get(), 4, counter);
+  Deliver(a.get(), kLastBlock);
+  // The other file stays as it was; the data stays under its temporary name.
+  EXPECT_EQ(Files(), QStringList({"meas_01_000.csv", "meas_01_000.tmp"}));
+  ASSERT_TRUE(other.open(QIODevice::ReadOnly));
+  EXPECT_EQ(other.readAll(), QByteArray("someone else's"));
+  EXPECT_GT(QFileInfo(target.Path(QStringLiteral("meas_01_000.tmp"))).size(), 0);
 }
 
 TEST_F(DiskWriterRouting, RefusesABaseNameInAMissingFolder) {
