@@ -1,0 +1,181 @@
+// Combined demo instruments: membership in number order, wrapper channels, merged settings and
+// one time axis and trigger moment per measurement cycle.
+#include "binding/combi_hw.h"
+
+#include "binding/combi_wrapper_channels.h"
+#include "core/resources/tests/app_environment.h"
+#include "instruments/demo_hw.h"
+#include "objectmodel/routines/general_routines.h"
+#include "signals/demo_interfaces.h"
+#include "signals/settings/instrument_interfaces.h"
+#include "signals/settings/trigger_interfaces.h"
+#include "workers/bridges/source2.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+#include <gtest/gtest.h>
+
+namespace ss = scope_setting;
+
+namespace {
+
+constexpr int64_t kHz = int64_t(1) << 24;
+
+class CombiHWTest : public AppEnvironmentTest {
+ protected:
+  void TearDown() override {
+    if (combi) combi->HideNotify();
+    combi = nullptr;
+    for (auto& demo : demos) demo->HideNotify();
+    demos.clear();
+    AppEnvironmentTest::TearDown();
+  }
+  // Demo instruments take ascending numbers as they are made.
+  ComPtr<TDemoHW> Demo(const QString& description = QStringLiteral("QV3")) {
+    ComPtr<TDemoHW> demo(NewObject<TDemoHW>(description));
+    demos.push_back(demo);
+    return demo;
+  }
+  static ComPtr<IInterface> AsInterface(const ComPtr<TDemoHW>& demo) {
+    return ComPtr<IInterface>(static_cast<IInstrument*>(demo.get()));
+  }
+  // Makes count demos and hands them over in the given order of their making.
+  void Combine(size_t count, std::initializer_list<size_t> order) {
+    for (size_t i = 0; i < count; ++i) Demo();
+    TInstrumentList list;
+    for (size_t index : order) list.push_back(AsInterface(demos[index]));
+    combi = ComPtr<TCombiHW>(NewObject<TCombiHW>());
+    ASSERT_TRUE(combi->AddMultiple(list));
+    EXPECT_TRUE(list.empty()) << "the list is emptied when the instruments were added";
+  }
+  IInstrument* Combined() const { return static_cast<IInstrument*>(combi.get()); }
+  // Runs the message loop until the combination's current count falls to 0.
+  bool MeasureOnce() {
+    Combined()->RequestMeasurements(1);
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 10000) {
+      QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+      bool running = false;
+      for (auto& demo : demos) running |= demo->Running();
+      if (!running) return true;
+    }
+    return false;
+  }
+
+  void MeasuresWithOneAxisAndTriggerMoment() {
+    IInstrument* combined = Combined();
+    for (uint32_t c = 0; c < combined->GetChannelCount(); ++c)
+      combined->GetChannel(int32_t(c))->GetNextChannelSettings()->SetEnabled(true);
+    combined->GetNextInstrumentSettings()->SetDataSize(1000);
+    ASSERT_TRUE(MeasureOnce()) << "no combined measurement within 10 s";
+    const double trigger = demos[0]->TriggerTimeOfStart();
+    for (auto& demo : demos) EXPECT_EQ(demo->TriggerTimeOfStart(), trigger) << "one trigger moment";
+    TKXDataPtr base;
+    for (uint32_t c = 0; c < combined->GetChannelCount(); ++c) {
+      const ComPtr<ISource2> channel = QueryAs<ISource2>(combined->GetChannel(int32_t(c)).get());
+      ASSERT_TRUE(channel);
+      const TKXDataPtr data = channel->GetData();
+      ASSERT_TRUE(data) << "channel " << c;
+      if (!base) base = data->GetBase();
+      EXPECT_EQ(data->GetBase().get(), base.get()) << "channel " << c << " on the common time axis";
+    }
+    EXPECT_EQ(combi->CombiBase().get(), base.get());
+  }
+
+  ComPtr<TCombiHW> combi;
+  std::vector<ComPtr<TDemoHW>> demos;
+};
+
+TEST_F(CombiHWTest, MembersAreHeldInNumberOrderWithTheirChannels) {
+  Combine(2, {1, 0});
+  ASSERT_EQ(combi->GetInstrumentCount(), 2);
+  ASSERT_LT(demos[0]->GetNumber(), demos[1]->GetNumber());
+  EXPECT_TRUE(SameInterface(combi->GetInstrument(0).get(), static_cast<IInstrument*>(demos[0].get())));
+  EXPECT_TRUE(SameInterface(combi->GetInstrument(1).get(), static_cast<IInstrument*>(demos[1].get())));
+  EXPECT_EQ(combi->CombiType(), ctDemo);
+  const uint32_t perMember = demos[0]->GetChannelCount();
+  ASSERT_EQ(Combined()->GetChannelCount(), 2 * perMember);
+  // The channels of the lower number come first, although it was handed over second.
+  auto* first = dynamic_cast<TWrapperTriggerChannel*>(Combined()->GetChannel(0).get());
+  ASSERT_NE(first, nullptr);
+  EXPECT_TRUE(SameInterface(first->MemberChannel().get(), demos[0]->GetChannel(0).get()));
+  EXPECT_EQ(Combined()->GetChannel(int32_t(perMember))->GetChannelNr(), int32_t(perMember));
+  const QString name = first->GetName(0, nfPostFix);
+  EXPECT_TRUE(name.endsWith(QStringLiteral(" ]"))) << name.toStdString();
+  EXPECT_TRUE(name.contains(QStringLiteral(" [ "))) << name.toStdString();
+  // Both demos share one coupler.
+  ASSERT_TRUE(demos[0]->GetCoupler());
+  EXPECT_EQ(demos[0]->GetCoupler().get(), demos[1]->GetCoupler().get());
+  // Adding a member again changes nothing.
+  combi->Add(static_cast<IInstrument*>(demos[0].get()));
+  EXPECT_EQ(combi->GetInstrumentCount(), 2);
+}
+
+TEST_F(CombiHWTest, SettingsAreMergedAndWrittenIntoEveryMember) {
+  Combine(2, {0, 1});
+  const ComPtr<IInstrumentSettings> next = Combined()->GetNextInstrumentSettings();
+  // Record length: into both members.
+  next->SetDataSize(2000);
+  for (auto& demo : demos) EXPECT_EQ(demo->GetNextInstrumentSettings()->GetDataSize(), 2000);
+  EXPECT_EQ(next->GetDataSize(), 2000);
+  // A sample frequency above the combined maximum is lowered to it.
+  int64_t highest = 0;
+  ASSERT_EQ(next->Get(ss::SampleFrequencies, highest), S_OK);
+  ASSERT_GT(highest, 0);
+  ASSERT_EQ(next->Put(ss::SampleFrequency, highest * 4), S_OK);
+  EXPECT_EQ(demos[0]->GetNextInstrumentSettings()->GetSampleFrequency(), double(highest) / kHz);
+  // The list is indexed from 0; one past the end is refused.
+  int64_t count = 0;
+  ASSERT_EQ(next->Get(ss::SampleFrequencyCount, count), S_OK);
+  int64_t entry = count;
+  EXPECT_EQ(next->Get(ss::SampleFrequencies, entry), E_INVALIDARG);
+  entry = -1;
+  EXPECT_EQ(next->Get(ss::SampleFrequencies, entry), E_INVALIDARG);
+  // A resolution not offered is refused.
+  EXPECT_EQ(next->Put(ss::Resolution, 3), E_INVALIDARG);
+  // Writing into a wrapper's next settings writes the member channel's.
+  const ComPtr<IChannel> wrapper = Combined()->GetChannel(1);
+  wrapper->GetNextChannelSettings()->SetEnabled(true);
+  EXPECT_TRUE(demos[0]->GetChannel(1)->GetNextChannelSettings()->GetEnabled());
+}
+
+TEST_F(CombiHWTest, ExtractingMembersAndTheLastOneLetsTheCombinationGo) {
+  Combine(3, {0, 1, 2});
+  const uint32_t perMember = demos[0]->GetChannelCount();
+  EXPECT_EQ(combi->Extract(-1), nullptr);
+  EXPECT_EQ(combi->Extract(3), nullptr);
+  const ComPtr<IInstrument> second = combi->Extract(1);
+  ASSERT_TRUE(second);
+  EXPECT_TRUE(SameInterface(second.get(), static_cast<IInstrument*>(demos[1].get())));
+  EXPECT_EQ(combi->GetInstrumentCount(), 2);
+  EXPECT_EQ(Combined()->GetChannelCount(), 2 * perMember);
+  EXPECT_FALSE(demos[1]->GetCoupler()) << "a member that leaves leaves the coupler";
+  combi->Extract(0);
+  combi->Extract(0);
+  EXPECT_EQ(combi->GetInstrumentCount(), 0);
+  EXPECT_EQ(Combined()->GetChannelCount(), 0u);
+}
+
+TEST_F(CombiHWTest, AddMultipleRefusesWhatDoesNotFormOneGroup) {
+  combi = ComPtr<TCombiHW>(NewObject<TCombiHW>());
+  TInstrumentList one{AsInterface(Demo())};
+  EXPECT_FALSE(combi->AddMultiple(one)) << "one demo alone forms no group";
+  EXPECT_EQ(one.size(), 1u);
+  TInstrumentList noCoupling{AsInterface(Demo(QStringLiteral("[Scope]\r\nChannelCount=2"))), AsInterface(Demo())};
+  EXPECT_FALSE(combi->AddMultiple(noCoupling));
+  EXPECT_EQ(combi->GetInstrumentCount(), 0);
+}
+
+TEST_F(CombiHWTest, TwoCombinedDemosMeasureOnOneTimeAxis) {
+  Combine(2, {0, 1});
+  MeasuresWithOneAxisAndTriggerMoment();
+}
+
+TEST_F(CombiHWTest, ThreeCombinedDemosMeasureOnOneTimeAxis) {
+  Combine(3, {2, 0, 1});
+  MeasuresWithOneAxisAndTriggerMoment();
+}
+
+}  // namespace
