@@ -71,6 +71,17 @@ class AutoSetupTest : public AppEnvironmentTest {
   ComPtr<TAutoSetup> setup;
 };
 
+TEST_F(AutoSetupTest, ATwoStepSetupGoesThroughItsPhasesAndStops) {
+  ASSERT_EQ(setup->SetupStrategy(), ssTwoStep);
+  setup->Start(true);
+  ASSERT_TRUE(setup->Busy());
+  EXPECT_EQ(setup->SetupPhase(), spAmplitude1);
+  EXPECT_EQ(instrument->GetNextInstrumentSettings()->GetDataSize(), 1000);
+  ASSERT_TRUE(RunUntilIdle()) << "still busy after " << setup->TryCount() << " data sets";
+  EXPECT_EQ(setup->SetupPhase(), spTimeBase);
+  EXPECT_EQ(InstrumentTrigger()->GetSourceOR(), 1) << "stopped, not cancelled";
+}
+
 TEST_F(AutoSetupTest, ASingleSetupSettlesOnTwoToFiveEventsAndStops) {
   int changes = 0;
   setup->OnChanged = [&](TAutoSetup*) { ++changes; };
