@@ -4,6 +4,8 @@
 #include "binding/auto_setup.h"
 
 #include "core/resources/tests/app_environment.h"
+#include "core/objects/exception.h"
+#include "instruments/custom_hw.h"
 #include "instruments/demo_hw.h"
 #include "signals/settings/instrument_interfaces.h"
 #include "signals/settings/trigger_interfaces.h"
@@ -142,6 +144,19 @@ TEST_F(AutoSetupTest, StartWithoutAnEnabledChannelStaysIdle) {
   EXPECT_FALSE(setup->Busy());
   EXPECT_EQ(setup->Mode(), smOff);
   EXPECT_EQ(instrument->GetNextInstrumentSettings()->GetSampleFrequency(), frequency);
+}
+
+// An instrument without a trigger.
+class TUntriggeredHW : public TCustomHW {
+ public:
+  ComPtr<IEnumDevice> GetEnumDevice() override { return nullptr; }
+};
+
+TEST_F(AutoSetupTest, AnInstrumentThatCannotTriggerIsRefused) {
+  const ComPtr<TUntriggeredHW> plain(NewObject<TUntriggeredHW>());
+  EXPECT_THROW(setup->SetInstrument(static_cast<IInstrument*>(plain.get())), Exception);
+  EXPECT_TRUE(SameObject(setup->Instrument().get(), instrument)) << "the previous instrument stays bound";
+  plain->HideNotify();
 }
 
 TEST_F(AutoSetupTest, DefaultsReachEveryLiveSetupAndTheSettingsFile) {

@@ -3,7 +3,10 @@
 #include "binding/combi_hw.h"
 
 #include "binding/combi_wrapper_channels.h"
+#include "core/iff/iff_helper.h"
+#include "core/iff/iff_stream.h"
 #include "core/resources/tests/app_environment.h"
+#include "core/routines/stream_types.h"
 #include "instruments/demo_hw.h"
 #include "objectmodel/routines/general_routines.h"
 #include "signals/demo_interfaces.h"
@@ -156,6 +159,20 @@ TEST_F(CombiHWTest, ExtractingMembersAndTheLastOneLetsTheCombinationGo) {
   combi->Extract(0);
   EXPECT_EQ(combi->GetInstrumentCount(), 0);
   EXPECT_EQ(Combined()->GetChannelCount(), 0u);
+}
+
+TEST_F(CombiHWTest, SavesItsTypeAndEveryMemberInsideItsChunk) {
+  Combine(2, {0, 1});
+  TMemoryStream memory;
+  const ComPtr<TIFFStream> iff(NewObject<TIFFStream>(&memory, false, false));
+  PChunkItem chunk = iff->Root();
+  bool parent = true;
+  combi->SaveToIFFStream(iff.get(), chunk, parent, 0);
+  EXPECT_EQ(TIFFHelper(iff.get(), chunk).ReadDWORD("HWTY", 0), 2u);
+  int instruments = 0;
+  for (int32_t i = 0; i < iff->GetChildCount(chunk); ++i)
+    if (iff->GetChunk(chunk, i)->sTypeID == TFourChars("INST")) ++instruments;
+  EXPECT_EQ(instruments, 2);
 }
 
 TEST_F(CombiHWTest, AddMultipleRefusesWhatDoesNotFormOneGroup) {
