@@ -218,7 +218,7 @@ HRESULT TCombiHW::PutInstrumentValue(int32_t plane, TSettingIndex setting, int64
       // Master and slaves: the master triggers the slaves, so each measurement is started anew.
       const int64_t running = FValues[Row(kInstrument, 0)][ss::MeasurementCount];
       for (int32_t p = 0; p < 2; ++p) {
-        if (p != (plane & 1) && !(p == 1 && running == 0)) continue;
+        if (p != (plane & 1) && p != 1 && running != 0) continue;
         FNewStart[p] = true;
         SetCached(Row(kInstrument, p), ss::MeasurementCount, value);
       }
