@@ -52,8 +52,6 @@ class TCombiHW : public TCustomTriggerHW, public virtual ICombiInstrument {
   // The time axis the channels of the current cycle share; the first channel read sets it.
   const TKXDataPtr& CombiBase() const { return FCombiBase; }
   void SetCombiBase(const TKXDataPtr& base) { FCombiBase = base; }
-  // The combined list of sample frequencies (hertz x 2^24) of a plane, highest first.
-  const std::vector<int64_t>& SampleFrequencyList(int32_t plane) const { return FSampleFrequencies[plane & 1]; }
 
   // The members hold the settings: nothing to default.
   void ApplyDefaults(IInstrumentSettings*) override {}
