@@ -53,9 +53,9 @@ class CombiHWTest : public AppEnvironmentTest {
     EXPECT_TRUE(list.empty()) << "the list is emptied when the instruments were added";
   }
   IInstrument* Combined() const { return static_cast<IInstrument*>(combi.get()); }
-  // Runs the message loop until the combination's current count falls to 0.
-  bool MeasureOnce() {
-    Combined()->RequestMeasurements(1);
+  // Runs the message loop until every member has stopped.
+  bool Measure(int64_t count) {
+    Combined()->RequestMeasurements(count);
     QElapsedTimer clock;
     clock.start();
     while (clock.elapsed() < 10000) {
@@ -67,28 +67,54 @@ class CombiHWTest : public AppEnvironmentTest {
     return false;
   }
 
-  void MeasuresWithOneAxisAndTriggerMoment() {
-    IInstrument* combined = Combined();
-    for (uint32_t c = 0; c < combined->GetChannelCount(); ++c)
-      combined->GetChannel(int32_t(c))->GetNextChannelSettings()->SetEnabled(true);
-    combined->GetNextInstrumentSettings()->SetDataSize(1000);
-    ASSERT_TRUE(MeasureOnce()) << "no combined measurement within 10 s";
-    const double trigger = demos[0]->TriggerTimeOfStart();
-    for (auto& demo : demos) EXPECT_EQ(demo->TriggerTimeOfStart(), trigger) << "one trigger moment";
+  void EnableAllChannels() {
+    for (uint32_t c = 0; c < Combined()->GetChannelCount(); ++c)
+      Combined()->GetChannel(int32_t(c))->GetNextChannelSettings()->SetEnabled(true);
+  }
+
+  // What one delivered cycle of the combination looked like.
+  struct TCycle {
+    bool oneTriggerMoment = true;
+    bool oneTimeAxis = true;
+  };
+  static void OnCombinedChanged(void* data, IInterface*, uint64_t mask) {
+    if (mask & (uint64_t(1) << 63)) static_cast<CombiHWTest*>(data)->RecordCycle();
+  }
+  void RecordCycle() {
+    TCycle cycle;
+    for (auto& demo : demos) cycle.oneTriggerMoment &= demo->TriggerTimeOfStart() == demos[0]->TriggerTimeOfStart();
     TKXDataPtr base;
-    for (uint32_t c = 0; c < combined->GetChannelCount(); ++c) {
-      const ComPtr<ISource2> channel = QueryAs<ISource2>(combined->GetChannel(int32_t(c)).get());
-      ASSERT_TRUE(channel);
-      const TKXDataPtr data = channel->GetData();
-      ASSERT_TRUE(data) << "channel " << c;
+    for (uint32_t c = 0; c < Combined()->GetChannelCount(); ++c) {
+      const ComPtr<ISource2> channel = QueryAs<ISource2>(Combined()->GetChannel(int32_t(c)).get());
+      const TKXDataPtr data = channel ? channel->GetData() : TKXDataPtr();
+      if (!data) {
+        cycle.oneTimeAxis = false;
+        continue;
+      }
       if (!base) base = data->GetBase();
-      EXPECT_EQ(data->GetBase().get(), base.get()) << "channel " << c << " on the common time axis";
+      cycle.oneTimeAxis &= data->GetBase().get() == base.get();
     }
-    EXPECT_EQ(combi->CombiBase().get(), base.get());
+    cycle.oneTimeAxis &= combi->CombiBase().get() == base.get();
+    cycles.push_back(cycle);
+  }
+  void MeasuresCountCycles(int64_t count) {
+    EnableAllChannels();
+    Combined()->GetNextInstrumentSettings()->SetDataSize(1000);
+    const TNotifySettingMask handler{this, &CombiHWTest::OnCombinedChanged};
+    Combined()->GetInstrumentSettings()->AddChangeHandler(handler);
+    const bool stopped = Measure(count);
+    Combined()->GetInstrumentSettings()->RemoveChangeHandler(handler);
+    ASSERT_TRUE(stopped) << "the series did not end within 10 s after " << cycles.size() << " cycles";
+    ASSERT_EQ(int64_t(cycles.size()), count);
+    for (size_t i = 0; i < cycles.size(); ++i) {
+      EXPECT_TRUE(cycles[i].oneTriggerMoment) << "cycle " << i;
+      EXPECT_TRUE(cycles[i].oneTimeAxis) << "cycle " << i;
+    }
   }
 
   ComPtr<TCombiHW> combi;
   std::vector<ComPtr<TDemoHW>> demos;
+  std::vector<TCycle> cycles;
 };
 
 TEST_F(CombiHWTest, MembersAreHeldInNumberOrderWithTheirChannels) {
@@ -187,12 +213,24 @@ TEST_F(CombiHWTest, AddMultipleRefusesWhatDoesNotFormOneGroup) {
 
 TEST_F(CombiHWTest, TwoCombinedDemosMeasureOnOneTimeAxis) {
   Combine(2, {0, 1});
-  MeasuresWithOneAxisAndTriggerMoment();
+  MeasuresCountCycles(1);
 }
 
 TEST_F(CombiHWTest, ThreeCombinedDemosMeasureOnOneTimeAxis) {
   Combine(3, {2, 0, 1});
-  MeasuresWithOneAxisAndTriggerMoment();
+  MeasuresCountCycles(1);
+}
+
+TEST_F(CombiHWTest, MasterAndSlaveDemosDeliverEveryCycleOfACount) {
+  Combine(3, {2, 0, 1});
+  combi->SetCooperationMode(cmMasterSlave);
+  MeasuresCountCycles(3);
+}
+
+TEST_F(CombiHWTest, CombinedDemosOfEqualRankDeliverEveryCycleOfACount) {
+  Combine(2, {0, 1});
+  ASSERT_EQ(combi->CooperationMode(), cmEqual);
+  MeasuresCountCycles(3);
 }
 
 }  // namespace
