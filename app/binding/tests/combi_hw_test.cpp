@@ -170,6 +170,38 @@ TEST_F(CombiHWTest, SettingsAreMergedAndWrittenIntoEveryMember) {
   EXPECT_TRUE(demos[0]->GetChannel(1)->GetNextChannelSettings()->GetEnabled());
 }
 
+TEST_F(CombiHWTest, ListsAndLimitsOfDifferentMembersAreMerged) {
+  Demo(QStringLiteral("QV3[Scope]\r\nDataSizeMaxBlock=1000000\r\nSampleFrequencyMaxBlock=100M"));
+  Demo(QStringLiteral("QV3[Scope]\r\nResolutions=8;12;16\r\nEnhancedResolutions=0;0;1\r\n"
+                      "SampleFrequencyScalerShifts=0;0;0\r\n"
+                      "SampleFrequencyExceptions=50M/2,50M;50M/2,50M;50M/2,50M\r\n"
+                      "DataSizeMaxBlock=200000\r\nSampleFrequencyMaxBlock=2500k"));
+  TInstrumentList list{AsInterface(demos[0]), AsInterface(demos[1])};
+  combi = ComPtr<TCombiHW>(NewObject<TCombiHW>());
+  ASSERT_TRUE(combi->AddMultiple(list));
+  const ComPtr<IInstrumentSettings> next = Combined()->GetNextInstrumentSettings();
+  int64_t count = 0;
+  ASSERT_EQ(next->Get(ss::ResolutionCount, count), S_OK);
+  std::vector<int64_t> resolutions;
+  for (int64_t i = 0; i < count; ++i) {
+    int64_t entry = i;
+    ASSERT_EQ(next->Get(ss::Resolutions, entry), S_OK);
+    resolutions.push_back(entry);
+  }
+  EXPECT_EQ(resolutions, (std::vector<int64_t>{8, 12, 16})) << "only what every member offers";
+  int64_t maximum = 0;
+  ASSERT_EQ(next->Get(ss::DataSizeMax, maximum), S_OK);
+  EXPECT_EQ(maximum, 200000);
+  next->SetDataSize(500000);
+  EXPECT_EQ(next->GetDataSize(), 200000);
+  for (auto& demo : demos) EXPECT_EQ(demo->GetNextInstrumentSettings()->GetDataSize(), 200000);
+  ASSERT_EQ(next->Get(ss::SampleFrequencyCount, count), S_OK);
+  EXPECT_EQ(count, 15) << "steps from 2.5 MHz down to 50 Hz";
+  int64_t highest = 0;
+  ASSERT_EQ(next->Get(ss::SampleFrequencies, highest), S_OK);
+  EXPECT_EQ(highest, int64_t(2.5e6 * double(kHz)));
+}
+
 TEST_F(CombiHWTest, ExtractingMembersAndTheLastOneLetsTheCombinationGo) {
   Combine(3, {0, 1, 2});
   const uint32_t perMember = demos[0]->GetChannelCount();
