@@ -10,6 +10,7 @@
 #include "signals/i2c_interfaces.h"
 #include "core/iff/iff_helper.h"
 #include "core/objects/object_references.h"
+#include "instruments/control_settings.h"
 #include "instruments/trigger_settings.h"
 #include "objectmodel/routines/general_routines.h"
 #include "signals/demo_interfaces.h"
@@ -78,6 +79,7 @@ TCombiHW::TCombiHW(const QString& path)
 }
 
 TCombiHW::~TCombiHW() {
+  if (FControlSettings) std::exchange(FControlSettings, nullptr)->Free();
   FCouplers.clear();
   FInstrumentRefs.reset();
   FChannelRefs.reset();
@@ -92,11 +94,16 @@ TCombiHW::~TCombiHW() {
 
 bool TCombiHW::GetOwnInterface(const QUuid& iid, void** obj) {
   if (iid == ICombiInstrument::IID) return Provide<ICombiInstrument>(this, obj);
+  if (iid == IControl::IID) return Provide<IControl>(this, obj);
   return TCustomTriggerHW::GetOwnInterface(iid, obj);
 }
 
 void TCombiHW::CreateObjects() {
   TCustomTriggerHW::CreateObjects();
+  // The members answer: nothing of theirs is cached here.
+  FControlSettings = NewObject<TControlSettings>(
+      OwnUnknown(), [this](TSettingIndex s, int64_t n) { return PutControlSetting(s, n); },
+      [this](TSettingIndex s, int64_t& n) { return GetControlSetting(s, n); }, [](uint32_t) { return TSettingMask(0); });
   FImageIndex = kImageIndex;
   DeviceRecord().DeviceBase.dwSerialNumber = TKXObject::GetNumber();
   const QByteArray nameShort = GetNameShort().toLatin1();

@@ -6,6 +6,7 @@
 // with coupling boards one coupler chain.
 
 #include "binding/combinable_instruments.h"
+#include "instruments/control_interfaces.h"
 #include "instruments/custom_trigger_hw.h"
 #include "signals/settings/combi_instrument_interfaces.h"
 
@@ -13,12 +14,13 @@
 #include <memory>
 #include <vector>
 
+class TControlSettings;
 class TI2CCoupler;
 class TObjectReferences;
 
 enum TCooperationMode : uint8_t { cmEqual, cmMasterSlave };
 
-class TCombiHW : public TCustomTriggerHW, public virtual ICombiInstrument {
+class TCombiHW : public TCustomTriggerHW, public virtual ICombiInstrument, public virtual IControl {
  public:
   static constexpr QUuid kClassGUID = KxGuid("{C50E8504-3787-4924-8471-96B39DA6C57E}");
   // Kinds of merged settings.
@@ -39,6 +41,9 @@ class TCombiHW : public TCustomTriggerHW, public virtual ICombiInstrument {
   void BeginUpdate() override;
   void EndUpdate() override;
   void UpdateCouplerChain() override;
+
+  // IControl: the pace comes from the first member that has one; initialising reaches every member.
+  ComPtr<IControlSettings> GetControlSettings() override;
 
   // Clones every member into a new combination.
   ComPtr<IInstrument> Clone() override;
@@ -70,6 +75,9 @@ class TCombiHW : public TCustomTriggerHW, public virtual ICombiInstrument {
   bool GetOwnInterface(const QUuid& iid, void** obj) override;
   void CreateObjects() override;
   uint32_t SaveToIFFStreamInt(TIFFStream* AIFF, PChunkItem AChunk, uint32_t dwOptions) override;
+  // The members are initialising while stored settings are loaded.
+  void BeforeLoadFromIFFStream(TIFFStream* AIFF, PChunkItem AChunk, uint32_t& dwOptions) override;
+  void AfterLoadFromIFFStream(TIFFStream* AIFF, PChunkItem AChunk, uint32_t dwOptions, uint32_t& Result) override;
 
   virtual bool CanAddInstrument(IInstrument* AInstrument, bool ABulk);
 
@@ -101,6 +109,10 @@ class TCombiHW : public TCustomTriggerHW, public virtual ICombiInstrument {
   void RaiseNameChangeWhenDigitsChanged(const QString& countBefore);
   void StopItself();
   void AddHandlers(const TMember& member);
+
+  // Control settings.
+  HRESULT PutControlSetting(TSettingIndex setting, int64_t value);
+  HRESULT GetControlSetting(TSettingIndex setting, int64_t& value);
   void RemoveHandlers(const TMember& member);
 
   // Merged settings.
@@ -151,4 +163,5 @@ class TCombiHW : public TCustomTriggerHW, public virtual ICombiInstrument {
   int64_t FSampleFrequencyMaximum[2] = {};  // the maximum each list was built from
   std::vector<int64_t> FResolutions[2];
   bool FHiding = false;
+  TControlSettings* FControlSettings = nullptr;  // aggregated, freed here
 };

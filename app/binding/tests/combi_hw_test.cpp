@@ -7,6 +7,7 @@
 #include "core/iff/iff_stream.h"
 #include "core/resources/tests/app_environment.h"
 #include "core/routines/stream_types.h"
+#include "instruments/control_interfaces.h"
 #include "instruments/demo_hw.h"
 #include "objectmodel/routines/general_routines.h"
 #include "signals/demo_interfaces.h"
@@ -200,6 +201,40 @@ TEST_F(CombiHWTest, ListsAndLimitsOfDifferentMembersAreMerged) {
   int64_t highest = 0;
   ASSERT_EQ(next->Get(ss::SampleFrequencies, highest), S_OK);
   EXPECT_EQ(highest, int64_t(2.5e6 * double(kHz)));
+}
+
+TEST_F(CombiHWTest, ControlSettingsComeFromTheMembersAndInitialiseThemAll) {
+  Combine(2, {0, 1});
+  const ComPtr<IControl> control = QueryAs<IControl>(Combined());
+  ASSERT_TRUE(control);
+  const ComPtr<IControlSettings> settings = control->GetControlSettings();
+  ASSERT_TRUE(settings);
+  int64_t value = 0;
+  EXPECT_EQ(settings->Get(0, value), S_OK);
+  EXPECT_EQ(value, 0x77);
+  EXPECT_EQ(settings->Get(1, value), S_OK);
+  EXPECT_EQ(value, 0x40);
+  EXPECT_EQ(settings->GetInterval(), QueryAs<IControl>(demos[0].get())->GetControlSettings()->GetInterval());
+  EXPECT_EQ(settings->GetMaxUserCount(), 1u);
+  EXPECT_EQ(settings->Put(2, 10), E_NOTIMPL) << "the pace is the members'";
+  EXPECT_EQ(settings->Put(6, 2), E_INVALIDARG);
+
+  uint64_t reported = 0;
+  const TNotifySettingMask handler{&reported, [](void* data, IInterface*, uint64_t mask) {
+                                     *static_cast<uint64_t*>(data) |= mask;
+                                   }};
+  settings->AddChangeHandler(handler);
+  EXPECT_EQ(settings->Put(6, 1), S_OK);
+  for (auto& demo : demos) {
+    ASSERT_EQ(QueryAs<IControl>(demo.get())->GetControlSettings()->Get(6, value), S_OK);
+    EXPECT_EQ(value, 1) << "every member initialises";
+  }
+  EXPECT_EQ(reported, 0x40u);
+  reported = 0;
+  EXPECT_EQ(settings->Put(6, 1), S_OK);
+  EXPECT_EQ(reported, 0u) << "the same state changes nothing";
+  settings->Put(6, 0);
+  settings->RemoveChangeHandler(handler);
 }
 
 TEST_F(CombiHWTest, ExtractingMembersAndTheLastOneLetsTheCombinationGo) {
