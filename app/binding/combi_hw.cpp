@@ -80,6 +80,8 @@ TCombiHW::TCombiHW(const QString& path)
 
 TCombiHW::~TCombiHW() {
   if (FControlSettings) std::exchange(FControlSettings, nullptr)->Free();
+  ForgetConnectionTest();
+  if (FConnectionTest) std::exchange(FConnectionTest, nullptr)->Free();
   FCouplers.clear();
   FInstrumentRefs.reset();
   FChannelRefs.reset();
@@ -95,6 +97,8 @@ TCombiHW::~TCombiHW() {
 bool TCombiHW::GetOwnInterface(const QUuid& iid, void** obj) {
   if (iid == ICombiInstrument::IID) return Provide<ICombiInstrument>(this, obj);
   if (iid == IControl::IID) return Provide<IControl>(this, obj);
+  if (iid == IInstrumentConnectionTest::IID)
+    return FSubInstrumentConnectionTest && FConnectionTest && FConnectionTest->QueryInterface(iid, obj) == S_OK;
   return TCustomTriggerHW::GetOwnInterface(iid, obj);
 }
 
@@ -104,6 +108,11 @@ void TCombiHW::CreateObjects() {
   FControlSettings = NewObject<TControlSettings>(
       OwnUnknown(), [this](TSettingIndex s, int64_t n) { return PutControlSetting(s, n); },
       [this](TSettingIndex s, int64_t& n) { return GetControlSetting(s, n); }, [](uint32_t) { return TSettingMask(0); });
+  FConnectionTest = NewObject<TConTestIns>(
+      OwnUnknown(), [this](TSettingIndex s, int64_t n) { return PutConnectionTestSetting(s, n); },
+      [this](TSettingIndex s, int64_t& n) { return GetConnectionTestSetting(s, n); },
+      [](uint32_t which) -> TSettingMask { return (which & 1) ? 0x4 : 0x7; });
+  FConnectionTest->SetCachable(0x17);
   FImageIndex = kImageIndex;
   DeviceRecord().DeviceBase.dwSerialNumber = TKXObject::GetNumber();
   const QByteArray nameShort = GetNameShort().toLatin1();
@@ -377,6 +386,7 @@ void TCombiHW::AddInstrument(IInstrument* AInstrument, bool ABulk) {
     // 15.
     FInstrumentRefs->Add(instrument.get());
     AddHandlers(member);
+    if (!FSubInstrumentConnectionTest) RememberConnectionTest();
     // 17.
     AddWrappers(instrument.get(), firstChannel);
     UpdateChannelCount();
@@ -535,6 +545,11 @@ void TCombiHW::RemoveMember(int32_t index) {
   if (FType == ctI2CCoupler && size_t(index) < FCouplers.size()) {
     FCouplers.erase(FCouplers.begin() + index);
     if (FHoldUpdateCount == 0) UpdateCouplerChain();
+  }
+  if (FSubInstrumentConnectionTest &&
+      SameInterface(FSubInstrumentConnectionTest.get(), QueryAs<IInstrumentConnectionTest>(member.instrument.get()).get())) {
+    ForgetConnectionTest();
+    RememberConnectionTest();
   }
 }
 

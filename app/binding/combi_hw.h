@@ -14,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+class TConTestIns;
 class TControlSettings;
 class TI2CCoupler;
 class TObjectReferences;
@@ -113,6 +114,12 @@ class TCombiHW : public TCustomTriggerHW, public virtual ICombiInstrument, publi
   // Control settings.
   HRESULT PutControlSetting(TSettingIndex setting, int64_t value);
   HRESULT GetControlSetting(TSettingIndex setting, int64_t& value);
+  // Connection test: written into every member, answered and reported by one member's.
+  HRESULT PutConnectionTestSetting(TSettingIndex setting, int64_t value);
+  HRESULT GetConnectionTestSetting(TSettingIndex setting, int64_t& value);
+  void RememberConnectionTest();
+  void ForgetConnectionTest();
+  static void OnSubConnectionTestChanged(void* data, IInterface* sender, uint64_t mask);
   void RemoveHandlers(const TMember& member);
 
   // Merged settings.
@@ -164,4 +171,6 @@ class TCombiHW : public TCustomTriggerHW, public virtual ICombiInstrument, publi
   std::vector<int64_t> FResolutions[2];
   bool FHiding = false;
   TControlSettings* FControlSettings = nullptr;  // aggregated, freed here
+  TConTestIns* FConnectionTest = nullptr;        // aggregated, freed here
+  ComPtr<IInstrumentConnectionTest> FSubInstrumentConnectionTest;
 };

@@ -1,9 +1,12 @@
 // The control settings of a combined instrument: its pace and initialisation state are those of
-// the first member that offers control settings; initialising reaches every member.
+// the first member that offers control settings; initialising reaches every member. Its connection
+// test is written into every member and answered by one remembered member's connection test.
 #include "binding/combi_hw.h"
 
 #include "instruments/control_settings.h"
 #include "objectmodel/routines/general_routines.h"
+
+#include <utility>
 
 namespace {
 
@@ -61,4 +64,37 @@ void TCombiHW::BeforeLoadFromIFFStream(TIFFStream* AIFF, PChunkItem AChunk, uint
 void TCombiHW::AfterLoadFromIFFStream(TIFFStream* AIFF, PChunkItem AChunk, uint32_t dwOptions, uint32_t& Result) {
   PutControlSetting(kInitialize, 0);
   TCustomTriggerHW::AfterLoadFromIFFStream(AIFF, AChunk, dwOptions, Result);
+}
+
+HRESULT TCombiHW::PutConnectionTestSetting(TSettingIndex setting, int64_t value) {
+  HRESULT result = E_NOTIMPL;
+  for (const TMember& member : FMembers)
+    if (const ComPtr<IInstrumentConnectionTest> test = QueryAs<IInstrumentConnectionTest>(member.instrument.get()))
+      result = test->Put(setting, value);
+  return result;
+}
+
+HRESULT TCombiHW::GetConnectionTestSetting(TSettingIndex setting, int64_t& value) {
+  value = 0;
+  if (!FSubInstrumentConnectionTest) return E_NOTIMPL;
+  return FSubInstrumentConnectionTest->Get(setting, value);
+}
+
+void TCombiHW::RememberConnectionTest() {
+  for (const TMember& member : FMembers)
+    if (const ComPtr<IInstrumentConnectionTest> test = QueryAs<IInstrumentConnectionTest>(member.instrument.get())) {
+      FSubInstrumentConnectionTest = test;
+      test->AddChangeHandler({this, &TCombiHW::OnSubConnectionTestChanged});
+      return;
+    }
+}
+
+void TCombiHW::ForgetConnectionTest() {
+  if (const ComPtr<IInstrumentConnectionTest> test = std::exchange(FSubInstrumentConnectionTest, nullptr))
+    test->RemoveChangeHandler({this, &TCombiHW::OnSubConnectionTestChanged});
+}
+
+void TCombiHW::OnSubConnectionTestChanged(void* data, IInterface*, uint64_t mask) {
+  TCombiHW* combination = static_cast<TCombiHW*>(data);
+  if (combination->FConnectionTest) combination->FConnectionTest->Changed(mask);
 }

@@ -237,6 +237,39 @@ TEST_F(CombiHWTest, ControlSettingsComeFromTheMembersAndInitialiseThemAll) {
   settings->RemoveChangeHandler(handler);
 }
 
+TEST_F(CombiHWTest, ConnectionTestIsAMembersAndReachesEveryMember) {
+  Demo();
+  Demo(QStringLiteral("QV3[Scope]\r\nHasConnectionTest=1"));
+  Demo();
+  TInstrumentList withoutTest{AsInterface(demos[0]), AsInterface(demos[2])};
+  const ComPtr<TCombiHW> plain(NewObject<TCombiHW>());
+  ASSERT_TRUE(plain->AddMultiple(withoutTest));
+  EXPECT_FALSE(QueryAs<IInstrumentConnectionTest>(static_cast<IInstrument*>(plain.get())))
+      << "no member offers a connection test";
+  plain->HideNotify();
+
+  TInstrumentList list{AsInterface(demos[0]), AsInterface(demos[1])};
+  combi = ComPtr<TCombiHW>(NewObject<TCombiHW>());
+  ASSERT_TRUE(combi->AddMultiple(list));
+  const ComPtr<IInstrumentConnectionTest> test = QueryAs<IInstrumentConnectionTest>(Combined());
+  ASSERT_TRUE(test);
+  const ComPtr<IInstrumentConnectionTest> member = QueryAs<IInstrumentConnectionTest>(demos[1].get());
+  ASSERT_TRUE(member);
+  uint64_t reported = 0;
+  const TNotifySettingMask handler{&reported, [](void* data, IInterface*, uint64_t mask) {
+                                     *static_cast<uint64_t*>(data) |= mask;
+                                   }};
+  test->AddChangeHandler(handler);
+  EXPECT_EQ(test->Put(2, 5), S_OK);
+  EXPECT_EQ(member->GetInterval(), 5) << "written into the member";
+  EXPECT_EQ(test->GetInterval(), 5) << "answered by the member";
+  EXPECT_TRUE(reported & 0x4) << "the member's change is the combination's";
+  test->RemoveChangeHandler(handler);
+  // The member with the test leaves: so does the interface.
+  ASSERT_TRUE(combi->Extract(1));
+  EXPECT_FALSE(QueryAs<IInstrumentConnectionTest>(Combined()));
+}
+
 TEST_F(CombiHWTest, ExtractingMembersAndTheLastOneLetsTheCombinationGo) {
   Combine(3, {0, 1, 2});
   const uint32_t perMember = demos[0]->GetChannelCount();
