@@ -124,7 +124,7 @@ void TCombiHW::CreateObjects() {
 void TCombiHW::ResetCombinedValues() {
   FCooperationMode = cmEqual;
   FMasterIndex = 0;
-  FCommonSettings[kInstrument] = 0x129028;
+  FCommonSettings[kInstrument] = 0x129028;  // a settings mask, not a text ID
   FCommonSettings[kTrigger] = 0x24018;
   FNonCommonSettings[kInstrument] = 0x10;
   FNonCommonSettings[kTrigger] = 0x2060;

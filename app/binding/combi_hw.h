@@ -110,6 +110,7 @@ class TCombiHW : public TCustomTriggerHW, public virtual ICombiInstrument, publi
   void RaiseNameChangeWhenDigitsChanged(const QString& countBefore);
   void StopItself();
   void AddHandlers(const TMember& member);
+  void RemoveHandlers(const TMember& member);
 
   // Control settings.
   HRESULT PutControlSetting(TSettingIndex setting, int64_t value);
@@ -120,7 +121,6 @@ class TCombiHW : public TCustomTriggerHW, public virtual ICombiInstrument, publi
   void RememberConnectionTest();
   void ForgetConnectionTest();
   static void OnSubConnectionTestChanged(void* data, IInterface* sender, uint64_t mask);
-  void RemoveHandlers(const TMember& member);
 
   // Merged settings.
   static int32_t Row(int32_t kind, int32_t plane) { return kind * 2 + (plane & 1); }

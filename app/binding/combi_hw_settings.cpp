@@ -17,7 +17,7 @@ namespace {
 
 constexpr TSettingMask kNewData = TSettingMask(1) << 63;
 constexpr TSettingMask kNativeGet[2] = {0x1ff02f, 0x6e1fb};
-constexpr TSettingMask kNativeSet[2] = {0x129038, 0x26078};
+constexpr TSettingMask kNativeSet[2] = {0x129038, 0x26078};  // not a text ID
 constexpr TSettingMask kMasterOnly[2] = {SettingBit(3) | SettingBit(5) | SettingBit(6) | SettingBit(12) |
                                              SettingBit(15) | SettingBit(17),
                                          SettingBit(3) | SettingBit(5) | SettingBit(14) | SettingBit(17)};
