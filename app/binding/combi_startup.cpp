@@ -1,5 +1,7 @@
 #include "binding/combi_startup.h"
 
+#include "binding/combi_hw.h"
+#include "binding/device_list_item_unknown_origin.h"
 #include "binding/libkorvex_api.h"
 #include "core/objects/kx_object.h"
 #include "core/resources/app_ini.h"
@@ -37,6 +39,16 @@ bool CombineInLibrary(const TInstrumentList& group) {
   return true;
 }
 
+// The application's combination of a group; kept in the device list when it has channels.
+ComPtr<IInstrument> MakeCombiHW(TInstrumentList& group) {
+  const ComPtr<TCombiHW> combination(NewObject<TCombiHW>());
+  combination->AddMultiple(group);
+  const ComPtr<IInstrument> instrument(static_cast<IInstrument*>(combination.get()));
+  if (instrument->GetChannelCount() > 0)
+    GetDeviceList().Items().Add(new TDeviceListItemUnknownOrigin(ComPtr<IInterface>(instrument.get()), nullptr));
+  return instrument;
+}
+
 }  // namespace
 
 void SetCombinationFactory(TCombinationFactory factory) { CombinationFactory() = std::move(factory); }
@@ -49,8 +61,8 @@ std::vector<ComPtr<IInstrument>> CreateCombinedInstruments(TCombiTypes ATypes, c
       if (const ComPtr<IHideNotify> hide = QueryAs<IHideNotify>(member.get())) hide->HideNotify();
     std::stable_sort(group.begin(), group.end(),
                      [](const ComPtr<IInterface>& a, const ComPtr<IInterface>& b) { return NumberOf(a) < NumberOf(b); });
-    if (CombineInLibrary(group) || !CombinationFactory()) continue;
-    const ComPtr<IInstrument> combination = CombinationFactory()(group);
+    if (CombineInLibrary(group)) continue;
+    const ComPtr<IInstrument> combination = CombinationFactory() ? CombinationFactory()(group) : MakeCombiHW(group);
     if (combination && combination->GetChannelCount() > 0) combinations.push_back(combination);
   }
   return combinations;

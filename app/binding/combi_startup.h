@@ -11,7 +11,7 @@ class IInstrument;
 
 // Makes the application's combined instrument of a group (members sorted by number).
 using TCombinationFactory = std::function<ComPtr<IInstrument>(TInstrumentList& group)>;
-// The combined instrument installs its factory; without one, such groups stay apart.
+// Replaces the default, a combined instrument listed in the device list; null restores it.
 void SetCombinationFactory(TCombinationFactory factory);
 
 // Combines every group of ATypes among instruments (the open instruments when none are given):

@@ -197,11 +197,15 @@ void TDemoCoupler::CurrentSettingsChanged(IInterface* sender, uint64_t flags) {
 void TDemoCoupler::NextSettingsChanged(IInterface* sender, uint64_t flags) {
   const int32_t index = IndexOfPlane(sender, true);
   if (index < 0) return;
-  FMembers[size_t(index)].nextEvents |= flags;
+  TMember& member = FMembers[size_t(index)];
+  member.nextEvents |= flags;
+  // A member asked to start again no longer counts as stopped: a combination restarts its members
+  // from within the change report of the series' end, so the stop can reach the coupler after the start.
+  if (flags & kStarted) member.currentEvents &= ~kStopped;
   uint64_t all = ~uint64_t(0);
-  for (const TMember& member : FMembers) all &= member.nextEvents;
+  for (const TMember& each : FMembers) all &= each.nextEvents;
   if ((all & kStarted) == 0) return;
-  for (TMember& member : FMembers) member.nextEvents &= ~all;
+  for (TMember& each : FMembers) each.nextEvents &= ~all;
   StartNextAcquisition();
 }
 

@@ -2,7 +2,9 @@
 // so the group goes to the application's combination, sorted by number.
 #include "binding/combi_startup.h"
 
+#include "binding/combi_hw.h"
 #include "binding/tests/libkorvex_hw_fixture.h"
+#include "instruments/demo_hw.h"
 #include "signals/settings/instrument_interfaces.h"
 
 #include <gtest/gtest.h>
@@ -33,11 +35,31 @@ TEST_F(CombiStartupTest, ALibraryRefusalLeadsToTheApplicationsCombination) {
   ASSERT_EQ(made.size(), 1u);
   ASSERT_EQ(numbers.size(), 3u);
   EXPECT_TRUE(std::is_sorted(numbers.begin(), numbers.end()));
-  // A combination without channels is not kept; without a factory the group stays apart.
+  // A combination without channels is not kept. The default combined instrument takes only
+  // instruments with a coupling connection, which library instruments lack: it stays empty.
   SetCombinationFactory([](TInstrumentList&) { return ComPtr<IInstrument>(); });
   EXPECT_TRUE(CreateCombinedInstruments(CombiTypeBit(ctLibKorvex), &scopes).empty());
   SetCombinationFactory(nullptr);
   EXPECT_TRUE(CreateCombinedInstruments(CombiTypeBit(ctLibKorvex), &scopes).empty());
+}
+
+TEST_F(CombiStartupTest, WithoutTheLibraryTheGroupBecomesACombinedInstrumentInTheDeviceList) {
+  std::vector<ComPtr<TDemoHW>> demos;
+  TInstrumentList group;
+  for (int i = 0; i < 2; ++i) {
+    demos.emplace_back(NewObject<TDemoHW>(QStringLiteral("QV3")));
+    group.push_back(ComPtr<IInterface>(static_cast<IInstrument*>(demos.back().get())));
+  }
+  const size_t openBefore = GetDeviceList().GetOpenDevices(DeviceKindBit(dkScope)).size();
+  const auto made = CreateCombinedInstruments(CombiTypeBit(ctDemo), &group);
+  ASSERT_EQ(made.size(), 1u);
+  auto* combination = dynamic_cast<TCombiHW*>(made[0].get());
+  ASSERT_NE(combination, nullptr);
+  EXPECT_EQ(combination->GetInstrumentCount(), 2);
+  EXPECT_EQ(made[0]->GetChannelCount(), demos[0]->GetChannelCount() + demos[1]->GetChannelCount());
+  EXPECT_EQ(GetDeviceList().GetOpenDevices(DeviceKindBit(dkScope)).size(), openBefore + 1);
+  combination->HideNotify();
+  for (auto& demo : demos) demo->HideNotify();
 }
 
 TEST_F(CombiStartupTest, StartUpCombinationCanBeSwitchedOff) {

@@ -110,6 +110,22 @@ TEST_F(DemoCouplerTest, StopsOnlyWhenEveryMemberStopped) {
   EXPECT_FALSE(coupler->Timer()->Enabled());
 }
 
+TEST_F(DemoCouplerTest, AStopReportedAfterARestartDoesNotStopTheCoupler) {
+  Couple(2);
+  Report(demos[0], kStarted, true);
+  Report(demos[1], kStarted, true);
+  // The series ends; member 0's report arrives, then both are started again before member 1's
+  // report of the same end arrives.
+  Report(demos[0], kNewData | kStarted | kStopped);
+  Report(demos[0], kStarted, true);
+  Report(demos[1], kStarted, true);
+  Report(demos[1], kNewData | kStarted | kStopped);
+  EXPECT_TRUE(coupler->Timer()->Enabled()) << "both members were started again";
+  Report(demos[0], kStopped);
+  Report(demos[1], kStopped);
+  EXPECT_FALSE(coupler->Timer()->Enabled()) << "a later stop of both still stops";
+}
+
 TEST_F(DemoCouplerTest, NewTriggerTimes) {
   Couple(2);
   Report(demos[0], kStarted, true);

@@ -1,0 +1,336 @@
+// Combined demo instruments: membership in number order, wrapper channels, merged settings and
+// one time axis and trigger moment per measurement cycle.
+#include "binding/combi_hw.h"
+
+#include "binding/combi_wrapper_channels.h"
+#include "core/iff/iff_helper.h"
+#include "core/iff/iff_stream.h"
+#include "core/resources/tests/app_environment.h"
+#include "core/routines/stream_types.h"
+#include "instruments/control_interfaces.h"
+#include "instruments/demo_hw.h"
+#include "objectmodel/routines/general_routines.h"
+#include "signals/demo_interfaces.h"
+#include "signals/settings/instrument_interfaces.h"
+#include "signals/settings/trigger_interfaces.h"
+#include "workers/bridges/source2.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+#include <gtest/gtest.h>
+
+namespace ss = scope_setting;
+
+namespace {
+
+constexpr int64_t kHz = int64_t(1) << 24;
+
+class CombiHWTest : public AppEnvironmentTest {
+ protected:
+  void TearDown() override {
+    if (combi) combi->HideNotify();
+    combi = nullptr;
+    for (auto& demo : demos) demo->HideNotify();
+    demos.clear();
+    AppEnvironmentTest::TearDown();
+  }
+  // Demo instruments take ascending numbers as they are made.
+  ComPtr<TDemoHW> Demo(const QString& description = QStringLiteral("QV3")) {
+    ComPtr<TDemoHW> demo(NewObject<TDemoHW>(description));
+    demos.push_back(demo);
+    return demo;
+  }
+  static ComPtr<IInterface> AsInterface(const ComPtr<TDemoHW>& demo) {
+    return ComPtr<IInterface>(static_cast<IInstrument*>(demo.get()));
+  }
+  // Makes count demos and hands them over in the given order of their making.
+  void Combine(size_t count, std::initializer_list<size_t> order) {
+    for (size_t i = 0; i < count; ++i) Demo();
+    TInstrumentList list;
+    for (size_t index : order) list.push_back(AsInterface(demos[index]));
+    combi = ComPtr<TCombiHW>(NewObject<TCombiHW>());
+    ASSERT_TRUE(combi->AddMultiple(list));
+    EXPECT_TRUE(list.empty()) << "the list is emptied when the instruments were added";
+  }
+  IInstrument* Combined() const { return static_cast<IInstrument*>(combi.get()); }
+  // Runs the message loop until every member has stopped.
+  bool Measure(int64_t count) {
+    Combined()->RequestMeasurements(count);
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 10000) {
+      QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+      bool running = false;
+      for (auto& demo : demos) running |= demo->Running();
+      if (!running) return true;
+    }
+    return false;
+  }
+
+  void EnableAllChannels() {
+    for (uint32_t c = 0; c < Combined()->GetChannelCount(); ++c)
+      Combined()->GetChannel(int32_t(c))->GetNextChannelSettings()->SetEnabled(true);
+  }
+
+  // What one delivered cycle of the combination looked like.
+  struct TCycle {
+    bool oneTriggerMoment = true;
+    bool oneTimeAxis = true;
+  };
+  static void OnCombinedChanged(void* data, IInterface*, uint64_t mask) {
+    if (mask & (uint64_t(1) << 63)) static_cast<CombiHWTest*>(data)->RecordCycle();
+  }
+  void RecordCycle() {
+    TCycle cycle;
+    for (auto& demo : demos) cycle.oneTriggerMoment &= demo->TriggerTimeOfStart() == demos[0]->TriggerTimeOfStart();
+    TKXDataPtr base;
+    for (uint32_t c = 0; c < Combined()->GetChannelCount(); ++c) {
+      const ComPtr<ISource2> channel = QueryAs<ISource2>(Combined()->GetChannel(int32_t(c)).get());
+      const TKXDataPtr data = channel ? channel->GetData() : TKXDataPtr();
+      if (!data) {
+        cycle.oneTimeAxis = false;
+        continue;
+      }
+      if (!base) base = data->GetBase();
+      cycle.oneTimeAxis &= data->GetBase().get() == base.get();
+    }
+    cycle.oneTimeAxis &= combi->CombiBase().get() == base.get();
+    cycles.push_back(cycle);
+  }
+  void MeasuresCountCycles(int64_t count) {
+    EnableAllChannels();
+    Combined()->GetNextInstrumentSettings()->SetDataSize(1000);
+    const TNotifySettingMask handler{this, &CombiHWTest::OnCombinedChanged};
+    Combined()->GetInstrumentSettings()->AddChangeHandler(handler);
+    const bool stopped = Measure(count);
+    Combined()->GetInstrumentSettings()->RemoveChangeHandler(handler);
+    ASSERT_TRUE(stopped) << "the series did not end within 10 s after " << cycles.size() << " cycles";
+    ASSERT_EQ(int64_t(cycles.size()), count);
+    for (size_t i = 0; i < cycles.size(); ++i) {
+      EXPECT_TRUE(cycles[i].oneTriggerMoment) << "cycle " << i;
+      EXPECT_TRUE(cycles[i].oneTimeAxis) << "cycle " << i;
+    }
+  }
+
+  ComPtr<TCombiHW> combi;
+  std::vector<ComPtr<TDemoHW>> demos;
+  std::vector<TCycle> cycles;
+};
+
+TEST_F(CombiHWTest, MembersAreHeldInNumberOrderWithTheirChannels) {
+  Combine(2, {1, 0});
+  ASSERT_EQ(combi->GetInstrumentCount(), 2);
+  ASSERT_LT(demos[0]->GetNumber(), demos[1]->GetNumber());
+  EXPECT_TRUE(SameInterface(combi->GetInstrument(0).get(), static_cast<IInstrument*>(demos[0].get())));
+  EXPECT_TRUE(SameInterface(combi->GetInstrument(1).get(), static_cast<IInstrument*>(demos[1].get())));
+  EXPECT_EQ(combi->CombiType(), ctDemo);
+  const uint32_t perMember = demos[0]->GetChannelCount();
+  ASSERT_EQ(Combined()->GetChannelCount(), 2 * perMember);
+  // The channels of the lower number come first, although it was handed over second.
+  auto* first = dynamic_cast<TWrapperTriggerChannel*>(Combined()->GetChannel(0).get());
+  ASSERT_NE(first, nullptr);
+  EXPECT_TRUE(SameInterface(first->MemberChannel().get(), demos[0]->GetChannel(0).get()));
+  EXPECT_EQ(Combined()->GetChannel(int32_t(perMember))->GetChannelNr(), int32_t(perMember));
+  const QString name = first->GetName(0, nfPostFix);
+  EXPECT_TRUE(name.endsWith(QStringLiteral(" ]"))) << name.toStdString();
+  EXPECT_TRUE(name.contains(QStringLiteral(" [ "))) << name.toStdString();
+  // Both demos share one coupler.
+  ASSERT_TRUE(demos[0]->GetCoupler());
+  EXPECT_EQ(demos[0]->GetCoupler().get(), demos[1]->GetCoupler().get());
+  // Adding a member again changes nothing.
+  combi->Add(static_cast<IInstrument*>(demos[0].get()));
+  EXPECT_EQ(combi->GetInstrumentCount(), 2);
+}
+
+TEST_F(CombiHWTest, SettingsAreMergedAndWrittenIntoEveryMember) {
+  Combine(2, {0, 1});
+  const ComPtr<IInstrumentSettings> next = Combined()->GetNextInstrumentSettings();
+  // Record length: into both members.
+  next->SetDataSize(2000);
+  for (auto& demo : demos) EXPECT_EQ(demo->GetNextInstrumentSettings()->GetDataSize(), 2000);
+  EXPECT_EQ(next->GetDataSize(), 2000);
+  // A sample frequency above the combined maximum is lowered to it.
+  int64_t highest = 0;
+  ASSERT_EQ(next->Get(ss::SampleFrequencies, highest), S_OK);
+  ASSERT_GT(highest, 0);
+  ASSERT_EQ(next->Put(ss::SampleFrequency, highest * 4), S_OK);
+  EXPECT_EQ(demos[0]->GetNextInstrumentSettings()->GetSampleFrequency(), double(highest) / kHz);
+  // The list is indexed from 0; one past the end is refused.
+  int64_t count = 0;
+  ASSERT_EQ(next->Get(ss::SampleFrequencyCount, count), S_OK);
+  int64_t entry = count;
+  EXPECT_EQ(next->Get(ss::SampleFrequencies, entry), E_INVALIDARG);
+  entry = -1;
+  EXPECT_EQ(next->Get(ss::SampleFrequencies, entry), E_INVALIDARG);
+  // A resolution not offered is refused.
+  EXPECT_EQ(next->Put(ss::Resolution, 3), E_INVALIDARG);
+  // Writing into a wrapper's next settings writes the member channel's.
+  const ComPtr<IChannel> wrapper = Combined()->GetChannel(1);
+  wrapper->GetNextChannelSettings()->SetEnabled(true);
+  EXPECT_TRUE(demos[0]->GetChannel(1)->GetNextChannelSettings()->GetEnabled());
+}
+
+TEST_F(CombiHWTest, ListsAndLimitsOfDifferentMembersAreMerged) {
+  Demo(QStringLiteral("QV3[Scope]\r\nDataSizeMaxBlock=1000000\r\nSampleFrequencyMaxBlock=100M"));
+  Demo(QStringLiteral("QV3[Scope]\r\nResolutions=8;12;16\r\nEnhancedResolutions=0;0;1\r\n"
+                      "SampleFrequencyScalerShifts=0;0;0\r\n"
+                      "SampleFrequencyExceptions=50M/2,50M;50M/2,50M;50M/2,50M\r\n"
+                      "DataSizeMaxBlock=200000\r\nSampleFrequencyMaxBlock=2500k"));
+  TInstrumentList list{AsInterface(demos[0]), AsInterface(demos[1])};
+  combi = ComPtr<TCombiHW>(NewObject<TCombiHW>());
+  ASSERT_TRUE(combi->AddMultiple(list));
+  const ComPtr<IInstrumentSettings> next = Combined()->GetNextInstrumentSettings();
+  int64_t count = 0;
+  ASSERT_EQ(next->Get(ss::ResolutionCount, count), S_OK);
+  std::vector<int64_t> resolutions;
+  for (int64_t i = 0; i < count; ++i) {
+    int64_t entry = i;
+    ASSERT_EQ(next->Get(ss::Resolutions, entry), S_OK);
+    resolutions.push_back(entry);
+  }
+  EXPECT_EQ(resolutions, (std::vector<int64_t>{8, 12, 16})) << "only what every member offers";
+  int64_t maximum = 0;
+  ASSERT_EQ(next->Get(ss::DataSizeMax, maximum), S_OK);
+  EXPECT_EQ(maximum, 200000);
+  next->SetDataSize(500000);
+  EXPECT_EQ(next->GetDataSize(), 200000);
+  for (auto& demo : demos) EXPECT_EQ(demo->GetNextInstrumentSettings()->GetDataSize(), 200000);
+  ASSERT_EQ(next->Get(ss::SampleFrequencyCount, count), S_OK);
+  EXPECT_EQ(count, 15) << "steps from 2.5 MHz down to 50 Hz";
+  int64_t highest = 0;
+  ASSERT_EQ(next->Get(ss::SampleFrequencies, highest), S_OK);
+  EXPECT_EQ(highest, int64_t(2.5e6 * double(kHz)));
+}
+
+TEST_F(CombiHWTest, ControlSettingsComeFromTheMembersAndInitialiseThemAll) {
+  Combine(2, {0, 1});
+  const ComPtr<IControl> control = QueryAs<IControl>(Combined());
+  ASSERT_TRUE(control);
+  const ComPtr<IControlSettings> settings = control->GetControlSettings();
+  ASSERT_TRUE(settings);
+  int64_t value = 0;
+  EXPECT_EQ(settings->Get(0, value), S_OK);
+  EXPECT_EQ(value, 0x77);
+  EXPECT_EQ(settings->Get(1, value), S_OK);
+  EXPECT_EQ(value, 0x40);
+  EXPECT_EQ(settings->GetInterval(), QueryAs<IControl>(demos[0].get())->GetControlSettings()->GetInterval());
+  EXPECT_EQ(settings->GetMaxUserCount(), 1u);
+  EXPECT_EQ(settings->Put(2, 10), E_NOTIMPL) << "the pace is the members'";
+  EXPECT_EQ(settings->Put(6, 2), E_INVALIDARG);
+
+  uint64_t reported = 0;
+  const TNotifySettingMask handler{&reported, [](void* data, IInterface*, uint64_t mask) {
+                                     *static_cast<uint64_t*>(data) |= mask;
+                                   }};
+  settings->AddChangeHandler(handler);
+  EXPECT_EQ(settings->Put(6, 1), S_OK);
+  for (auto& demo : demos) {
+    ASSERT_EQ(QueryAs<IControl>(demo.get())->GetControlSettings()->Get(6, value), S_OK);
+    EXPECT_EQ(value, 1) << "every member initialises";
+  }
+  EXPECT_EQ(reported, 0x40u);
+  reported = 0;
+  EXPECT_EQ(settings->Put(6, 1), S_OK);
+  EXPECT_EQ(reported, 0u) << "the same state changes nothing";
+  settings->Put(6, 0);
+  settings->RemoveChangeHandler(handler);
+}
+
+TEST_F(CombiHWTest, ConnectionTestIsAMembersAndReachesEveryMember) {
+  Demo();
+  Demo(QStringLiteral("QV3[Scope]\r\nHasConnectionTest=1"));
+  Demo();
+  TInstrumentList withoutTest{AsInterface(demos[0]), AsInterface(demos[2])};
+  const ComPtr<TCombiHW> plain(NewObject<TCombiHW>());
+  ASSERT_TRUE(plain->AddMultiple(withoutTest));
+  EXPECT_FALSE(QueryAs<IInstrumentConnectionTest>(static_cast<IInstrument*>(plain.get())))
+      << "no member offers a connection test";
+  plain->HideNotify();
+
+  TInstrumentList list{AsInterface(demos[0]), AsInterface(demos[1])};
+  combi = ComPtr<TCombiHW>(NewObject<TCombiHW>());
+  ASSERT_TRUE(combi->AddMultiple(list));
+  const ComPtr<IInstrumentConnectionTest> test = QueryAs<IInstrumentConnectionTest>(Combined());
+  ASSERT_TRUE(test);
+  const ComPtr<IInstrumentConnectionTest> member = QueryAs<IInstrumentConnectionTest>(demos[1].get());
+  ASSERT_TRUE(member);
+  uint64_t reported = 0;
+  const TNotifySettingMask handler{&reported, [](void* data, IInterface*, uint64_t mask) {
+                                     *static_cast<uint64_t*>(data) |= mask;
+                                   }};
+  test->AddChangeHandler(handler);
+  EXPECT_EQ(test->Put(2, 5), S_OK);
+  EXPECT_EQ(member->GetInterval(), 5) << "written into the member";
+  EXPECT_EQ(test->GetInterval(), 5) << "answered by the member";
+  EXPECT_TRUE(reported & 0x4) << "the member's change is the combination's";
+  test->RemoveChangeHandler(handler);
+  // The member with the test leaves: so does the interface.
+  ASSERT_TRUE(combi->Extract(1));
+  EXPECT_FALSE(QueryAs<IInstrumentConnectionTest>(Combined()));
+}
+
+TEST_F(CombiHWTest, ExtractingMembersAndTheLastOneLetsTheCombinationGo) {
+  Combine(3, {0, 1, 2});
+  const uint32_t perMember = demos[0]->GetChannelCount();
+  EXPECT_EQ(combi->Extract(-1), nullptr);
+  EXPECT_EQ(combi->Extract(3), nullptr);
+  const ComPtr<IInstrument> second = combi->Extract(1);
+  ASSERT_TRUE(second);
+  EXPECT_TRUE(SameInterface(second.get(), static_cast<IInstrument*>(demos[1].get())));
+  EXPECT_EQ(combi->GetInstrumentCount(), 2);
+  EXPECT_EQ(Combined()->GetChannelCount(), 2 * perMember);
+  EXPECT_FALSE(demos[1]->GetCoupler()) << "a member that leaves leaves the coupler";
+  combi->Extract(0);
+  combi->Extract(0);
+  EXPECT_EQ(combi->GetInstrumentCount(), 0);
+  EXPECT_EQ(Combined()->GetChannelCount(), 0u);
+}
+
+TEST_F(CombiHWTest, SavesItsTypeAndEveryMemberInsideItsChunk) {
+  Combine(2, {0, 1});
+  TMemoryStream memory;
+  const ComPtr<TIFFStream> iff(NewObject<TIFFStream>(&memory, false, false));
+  PChunkItem chunk = iff->Root();
+  bool parent = true;
+  combi->SaveToIFFStream(iff.get(), chunk, parent, 0);
+  EXPECT_EQ(TIFFHelper(iff.get(), chunk).ReadDWORD("HWTY", 0), 2u);
+  int instruments = 0;
+  for (int32_t i = 0; i < iff->GetChildCount(chunk); ++i)
+    if (iff->GetChunk(chunk, i)->sTypeID == TFourChars("INST")) ++instruments;
+  EXPECT_EQ(instruments, 2);
+}
+
+TEST_F(CombiHWTest, AddMultipleRefusesWhatDoesNotFormOneGroup) {
+  combi = ComPtr<TCombiHW>(NewObject<TCombiHW>());
+  TInstrumentList one{AsInterface(Demo())};
+  EXPECT_FALSE(combi->AddMultiple(one)) << "one demo alone forms no group";
+  EXPECT_EQ(one.size(), 1u);
+  TInstrumentList noCoupling{AsInterface(Demo(QStringLiteral("[Scope]\r\nChannelCount=2"))), AsInterface(Demo())};
+  EXPECT_FALSE(combi->AddMultiple(noCoupling));
+  EXPECT_EQ(combi->GetInstrumentCount(), 0);
+}
+
+TEST_F(CombiHWTest, TwoCombinedDemosMeasureOnOneTimeAxis) {
+  Combine(2, {0, 1});
+  MeasuresCountCycles(1);
+}
+
+TEST_F(CombiHWTest, ThreeCombinedDemosMeasureOnOneTimeAxis) {
+  Combine(3, {2, 0, 1});
+  MeasuresCountCycles(1);
+}
+
+TEST_F(CombiHWTest, MasterAndSlaveDemosDeliverEveryCycleOfACount) {
+  Combine(3, {2, 0, 1});
+  combi->SetCooperationMode(cmMasterSlave);
+  MeasuresCountCycles(3);
+}
+
+TEST_F(CombiHWTest, CombinedDemosOfEqualRankDeliverEveryCycleOfACount) {
+  Combine(2, {0, 1});
+  ASSERT_EQ(combi->CooperationMode(), cmEqual);
+  MeasuresCountCycles(3);
+}
+
+}  // namespace
