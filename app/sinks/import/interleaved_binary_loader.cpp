@@ -22,6 +22,23 @@ void AddSkip(std::vector<Segment>& segments, int64_t size) {
     segments.push_back({size, nullptr});
 }
 
+// Copies one column out of buffered rows; fixed element sizes let the compiler unroll the loop.
+template <int Size>
+void CopyColumn(uint8_t* destination, const uint8_t* source, int64_t rows, int64_t rowSize) {
+  for (int64_t r = 0; r < rows; ++r) std::memcpy(destination + r * Size, source + r * rowSize, Size);
+}
+
+void CopyColumn(uint8_t* destination, const uint8_t* source, int64_t rows, int64_t rowSize, int64_t size) {
+  switch (size) {
+    case 1: return CopyColumn<1>(destination, source, rows, rowSize);
+    case 2: return CopyColumn<2>(destination, source, rows, rowSize);
+    case 4: return CopyColumn<4>(destination, source, rows, rowSize);
+    case 8: return CopyColumn<8>(destination, source, rows, rowSize);
+    default:
+      for (int64_t r = 0; r < rows; ++r) std::memcpy(destination + r * size, source + r * rowSize, size_t(size));
+  }
+}
+
 // Reads count bytes; what the stream cannot deliver reads as zeros.
 void ReadZeroFilled(TStream& stream, uint8_t* buffer, int64_t count) {
   const int64_t got = std::max<int64_t>(stream.Read(buffer, count), 0);
@@ -88,15 +105,14 @@ void TCustomWorkerLoadInterleavedBinary::DoProcess() {
     for (int64_t done = 0; done < n;) {
       const int64_t rows = std::min<int64_t>(bufferRows, n - done);
       ReadZeroFilled(*FStream, buffer.get(), rows * rowSize);
-      const uint8_t* row = buffer.get();
-      for (int64_t r = 0; r < rows; ++r)
-        for (Segment& s : segments) {
-          if (s.destination) {
-            std::memcpy(s.destination, row, size_t(s.size));
-            s.destination += s.size;
-          }
-          row += s.size;
+      int64_t offset = 0;
+      for (Segment& s : segments) {
+        if (s.destination) {
+          CopyColumn(s.destination, buffer.get() + offset, rows, rowSize, s.size);
+          s.destination += rows * s.size;
         }
+        offset += s.size;
+      }
       done += rows;
     }
   }

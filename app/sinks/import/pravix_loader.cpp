@@ -285,6 +285,7 @@ void TWorkerLoadPravix::LoadRest(const std::vector<TKXDataPtr*>& ASlots) {
   while (!text.IsEndOfFile()) {
     text.SetDataLength(kLoadAllBlock);
     text.SetTotalDataLength(ClampToInt32(int64_t(text.TotalDataLength()) + kLoadAllBlock));
+    if (text.TotalDataLength() <= text.ReadCount()) break;  // no room left in 32-bit row counts
     text.Process(targets);
     for (size_t i = 0; i < ASlots.size(); ++i) {
       if (!ASlots[i] || !blocks[i]) continue;
