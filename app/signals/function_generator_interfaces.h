@@ -1,10 +1,13 @@
 #pragma once
-// What other parts of the program read of a function generator: its current settings, with
-// their change notification. The generator itself adds its setters and limits.
+// What other parts of the program read and drive of a function generator: its current settings,
+// with their change notification, running state and output, and loading measured data as its
+// arbitrary waveform. The generator itself adds its other setters and limits.
 
 #include "core/objects/common_interfaces.h"
 #include "core/objects/kx_object.h"
 #include "signals/signal_enums.h"
+
+class IKXDataSet;
 
 class IFGSettings : public virtual ISettings {
  public:
@@ -21,7 +24,13 @@ class IFGSettings : public virtual ISettings {
   virtual double GetPhase() = 0;
   // Pulse width in seconds.
   virtual double GetWidth() = 0;
+  // True while the generator runs (its run count is not 0).
   virtual bool GetEnabled() = 0;
+  virtual void SetOutputOn(bool AValue) = 0;
+  virtual void SetSignalType(TGeneratorSignalType AValue) = 0;
+  // Runs continuously (run count -1); stops (run count 0).
+  virtual void Start() = 0;
+  virtual void Stop() = 0;
 
  protected:
   ~IFGSettings() = default;
@@ -31,7 +40,13 @@ class IFunctionGenerator : public virtual IKXObject {
  public:
   static constexpr QUuid IID = KxGuid("{AC09E47D-796C-4B21-846E-2D29BA2B18B5}");
   virtual ComPtr<IFGSettings> GetCurrent() = 0;
+  // Takes the data as the arbitrary waveform; false when the generator refuses it.
+  virtual bool LoadGeneratorData(const ComPtr<IKXDataSet>& AData) = 0;
 
  protected:
   ~IFunctionGenerator() = default;
 };
+
+inline bool LoadGeneratorData(IFunctionGenerator* AGenerator, const ComPtr<IKXDataSet>& AData) {
+  return AGenerator && AGenerator->LoadGeneratorData(AData);
+}

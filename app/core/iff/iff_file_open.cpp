@@ -91,7 +91,8 @@ ComPtr<TIFFStream> OpenOver(std::unique_ptr<TStream> stream, TIFFStreamNotify on
 
 }  // namespace
 
-TKxFileStream::TKxFileStream(const QString& FileName, uint16_t Mode) : TFileStream(FileName, PlatformMode(Mode)) {}
+TKxFileStream::TKxFileStream(const QString& FileName, uint16_t Mode)
+    : TFileStream(FileName, PlatformMode(Mode)), FFileName(FileName) {}
 
 bool FileModeAllowsWriting(uint16_t Mode) {
   if (Mode == fmCreate) return true;

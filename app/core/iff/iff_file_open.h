@@ -24,6 +24,11 @@ constexpr uint16_t fmShareDenyWrite = 0x0020;
 class TKxFileStream : public TFileStream {
  public:
   TKxFileStream(const QString& FileName, uint16_t Mode);
+  // The name the stream was opened with.
+  const QString& FileName() const { return FFileName; }
+
+ private:
+  QString FFileName;
 };
 
 bool FileModeAllowsWriting(uint16_t Mode);

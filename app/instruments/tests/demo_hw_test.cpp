@@ -487,6 +487,10 @@ class TFakeGeneratorSettings : public TInterfacedObject, public virtual IFGSetti
   double GetPhase() override { return 0.25; }
   double GetWidth() override { return 1e-4; }
   bool GetEnabled() override { return true; }
+  void SetOutputOn(bool AValue) override { outputOn = AValue; }
+  void SetSignalType(TGeneratorSignalType AValue) override { type = AValue; }
+  void Start() override {}
+  void Stop() override {}
   void Fire(uint64_t mask) {
     for (const auto& handler : std::vector(handlers)) handler(nullptr, mask);
   }
@@ -507,6 +511,7 @@ class TFakeGenerator : public TKXObject, public virtual IFunctionGenerator {
  public:
   TFakeGenerator() : TKXObject(nullptr), settings(NewObject<TFakeGeneratorSettings>()) {}
   ComPtr<IFGSettings> GetCurrent() override { return settings; }
+  bool LoadGeneratorData(const ComPtr<IKXDataSet>&) override { return false; }
   ComPtr<TFakeGeneratorSettings> settings;
 
  protected:

@@ -1,0 +1,55 @@
+#pragma once
+// Text interleaved rows: StartOffset header lines, then one row per line with columns split at
+// ColumnSeparator. Declared skipped file columns are passed over; the others are data columns in
+// order. Values are read with the application's number format and stored as 32-bit floats; an
+// empty line ends a block.
+
+#include "sinks/import/interleaved_loader.h"
+
+#include <memory>
+
+class TTextLines;
+
+class TCustomWorkerLoadInterleavedASCII : public TWorkerLoadInterleaved {
+ public:
+  ~TCustomWorkerLoadInterleavedASCII() override;
+  void SetDataCount(int32_t n) override;
+  // Reopens the file from its start and drops the header lines.
+  void Reset() override;
+
+ protected:
+  TCustomWorkerLoadInterleavedASCII() = default;
+  void DoProcess() override;
+
+  TTextLines* FSourceFile = nullptr;
+  bool FOwnsFile = false;
+  int64_t FStartOffset = 0;
+  std::vector<TKXVarType> FTypes;
+  std::vector<int32_t> FSkipIndices;
+  char FColumnSeparator = ',';
+};
+
+class TWorkerLoadInterleavedASCII : public TCustomWorkerLoadInterleavedASCII {
+ public:
+  TWorkerLoadInterleavedASCII() = default;
+  using TKXDataWorkerMO::Process;
+
+  TTextLines* SourceFile() const { return FSourceFile; }
+  // The creator assigns and opens the file.
+  void SetSourceFile(TTextLines* AFile) { FSourceFile = AFile; }
+  bool OwnsFile() const { return FOwnsFile; }
+  void SetOwnsFile(bool AOwns) { FOwnsFile = AOwns; }
+  int64_t StartOffset() const { return FStartOffset; }
+  void SetStartOffset(int64_t ALines) { FStartOffset = ALines; }
+  std::vector<TKXVarType>& Types() { return FTypes; }
+  char ColumnSeparator() const { return FColumnSeparator; }
+  void SetColumnSeparator(char ASeparator) { FColumnSeparator = ASeparator; }
+  // Raises EInOutError when the file cannot be read.
+  bool IsEndOfFile() const;
+  // Passes file column nIndex over; skipped columns are declared in ascending order.
+  void AddSkipGap(int32_t nIndex) { FSkipIndices.push_back(nIndex); }
+};
+
+// A field's value in the application's number format; raises EConvertError for a field that is
+// no number. An empty field is 0.
+float InterleavedFieldValue(const QByteArray& AField);
