@@ -118,7 +118,8 @@ bool TKxPropertyEditRowFrameComboBox::UpdatePresets() {
   if (selected >= 0)
     cbPropertyValue->setCurrentIndex(selected);
   else
-    ShowText(PropertyToUIString(property.get(), 0));
+    // A merged property whose values differ shows no value.
+    ShowText(property->GetValue().isValid() ? PropertyToUIString(property.get(), 0) : QString());
   return true;
 }
 

@@ -41,6 +41,25 @@ ComPtr<IKxInterfaceItem> FindItemNamed(IKxInterfaceItemList* list, const QString
   return nullptr;
 }
 
+// An attribute of the wrong type counts as absent.
+template <class F, class T>
+T ReadOr(F read, T absent) {
+  try {
+    return read();
+  } catch (const std::exception&) {
+    return absent;
+  }
+}
+
+int32_t ControlIdOf(IKxInterfaceItem* item) { return ReadOr([item] { return InterfaceItemControlId(item); }, 0); }
+bool ControlIsSub(IKxProperty* property) { return ReadOr([property] { return PropertyControlIsSub(property); }, false); }
+int32_t ButtonsPerRow(IKxProperty* property) {
+  return ReadOr([property] { return PropertyControlButtonsPerRow(property); }, 0);
+}
+TControlStepAlgorithm StepAlgorithmOf(IKxProperty* property) {
+  return TControlStepAlgorithm(ReadOr([property] { return PropertyControlStepAlgorithm(property); }, int32_t(csaDigitFirst)));
+}
+
 int32_t EnumerationValueCount(PTypeInfo kind) { return kind->MaxValue - kind->MinValue + 1; }
 
 TCustomEditRowFrame* CreateActionsRow(IKxInterfaceItem* item, QWidget* parent) {
@@ -64,9 +83,9 @@ TCustomEditRowFrame* CreateByControlId(int32_t controlId, IKxInterfaceItem* item
                                        QWidget* parent) {
   switch (controlId) {
     case cidCheckbox:
-      return TKxPropertyEditRowFrameCheckBox::CreateControl(item, parent, PropertyControlIsSub(property));
+      return TKxPropertyEditRowFrameCheckBox::CreateControl(item, parent, ControlIsSub(property));
     case cidButtonGroup:
-      return TKxPropertyEditRowFrameButtonGroup::CreateControl(item, parent, PropertyControlButtonsPerRow(property));
+      return TKxPropertyEditRowFrameButtonGroup::CreateControl(item, parent, ButtonsPerRow(property));
     case cidComboBox:
       return TKxPropertyEditRowFrameComboBox::CreateControl(item, parent);
     case cidComboBoxDownUp:
@@ -89,18 +108,18 @@ TCustomEditRowFrame* CreateAutomatic(IKxInterfaceItem* item, IKxProperty* proper
   if (property->IsReadOnly() || PropertyIsUserReadOnly(property))
     return TKxPropertyLabelRowFrame::CreateControl(item, parent);
   if (PropertyIsBoolean(property))
-    return TKxPropertyEditRowFrameCheckBox::CreateControl(item, parent, PropertyControlIsSub(property));
+    return TKxPropertyEditRowFrameCheckBox::CreateControl(item, parent, ControlIsSub(property));
   if (PropertyIsEnumeration(property)) {
     if (EnumerationValueCount(kind) > 3) return TKxPropertyEditRowFrameComboBox::CreateControl(item, parent);
-    return TKxPropertyEditRowFrameButtonGroup::CreateControl(item, parent, PropertyControlButtonsPerRow(property));
+    return TKxPropertyEditRowFrameButtonGroup::CreateControl(item, parent, ButtonsPerRow(property));
   }
   if (PropertyIsSet(property)) return TKxPropertyEditRowFrameSetCheckBox::CreateControl(item, parent);
   if (PropertyIsColor(property))
-    return TKxPropertyEditRowFrameButtonGroupColor::CreateControl(item, parent, PropertyControlButtonsPerRow(property));
+    return TKxPropertyEditRowFrameButtonGroupColor::CreateControl(item, parent, ButtonsPerRow(property));
   if (kind && (kind->Kind == TTypeKind::tkInteger || kind->Kind == TTypeKind::tkInt64 || kind->Kind == TTypeKind::tkFloat)) {
     if (!PropertyUserDefinedAllowed(property)) return TKxPropertyEditRowFrameComboBox::CreateControl(item, parent);
     auto* row = TKxPropertyEditRowFrameEditBoxDownUp::CreateControl(
-        item, parent, TControlStepAlgorithm(PropertyControlStepAlgorithm(property)));
+        item, parent, StepAlgorithmOf(property));
     const QVariant step = PropertyControlStep(property);
     bool numeric = false;
     step.toDouble(&numeric);
@@ -163,7 +182,7 @@ void CreateInterfaceItemsEditRows(IKxInterfaceItemList* list, QWidget* parent) {
 TCustomEditRowFrame* CreateInterfaceItemEditRowFrame(IKxInterfaceItem* item, QWidget* parent) {
   if (!item) return nullptr;
   const ComPtr<IKxProperty> property = QueryAs<IKxProperty>(item);
-  const int32_t controlId = InterfaceItemControlId(item);
+  const int32_t controlId = ControlIdOf(item);
   if (controlId != cidDefault) {
     // Controls other than the actions row edit properties.
     if (!property && controlId != cidActionButtons) return nullptr;

@@ -45,8 +45,9 @@ TEST_F(ActionRows, TheRowHidesWithItsLastVisibleButton) {
 TEST_F(ActionRows, AnAdvancedActionHidesOutsideAdvancedMode) {
   TActionsEditRowFrame* row = TActionsEditRowFrame::CreateControl(&parent);
   row->Add(Action("Start"));
+  IKxAction* stop = Action("Stop");
   target->items->SetAdvanced("Stop", true);
-  row->Add(Action("Stop"));
+  row->Add(stop);
   row->SetAdvanced(false);
   EXPECT_FALSE(row->ActionButtons()[0]->isHidden());
   EXPECT_TRUE(row->ActionButtons()[1]->isHidden());

@@ -42,10 +42,10 @@ TEST_F(EditRowsTest, ASubCheckBoxCarriesItsCaption) {
 }
 
 TEST_F(EditRowsTest, SetMembersFollowTheDisplayOrder) {
-  // Shown as tmContinuous, tmOff, tmSingle.
-  AddEnumItemsUIOrder(TypeInfoTestMode(), {2, 0, 1});
-  target->modes = 1u << 2;
-  auto* row = TKxPropertyEditRowFrameSetCheckBox::CreateControl(Prop("Modes"), &parent);
+  // Shown as tcC, tcA, tcB.
+  AddEnumItemsUIOrder(TypeInfoTestChannel(), {2, 0, 1});
+  target->channels = 1u << 2;
+  auto* row = TKxPropertyEditRowFrameSetCheckBox::CreateControl(Prop("Channels"), &parent);
   ASSERT_EQ(row->CheckBoxes().size(), 3);
   EXPECT_EQ(row->height(), row->CheckBoxes().last()->geometry().bottom() + 1 + 2);
   const auto checks = [row] {
@@ -55,11 +55,11 @@ TEST_F(EditRowsTest, SetMembersFollowTheDisplayOrder) {
   };
   EXPECT_EQ(checks(), (QList<bool>{true, false, false}));
   row->CheckBoxes()[2]->click();
-  EXPECT_EQ(target->modes, (1u << 2) | (1u << 1));
-  target->modes = 0;
-  Changed("Modes");
+  EXPECT_EQ(target->channels, (1u << 2) | (1u << 1));
+  EXPECT_EQ(checks(), (QList<bool>{true, false, true}));
+  target->channels = 0;
+  Changed("Channels");
   EXPECT_EQ(checks(), (QList<bool>{false, false, false}));
-  AddEnumItemsUIOrder(TypeInfoTestMode(), {0, 1, 2});
 }
 
 TEST_F(EditRowsTest, ABooleanButtonGroupHasOnAndOff) {
@@ -92,6 +92,7 @@ TEST_F(EditRowsTest, FourButtonsOfThreePerRowMakeTwoRowsOfTwo) {
 }
 
 TEST_F(EditRowsTest, AWarningAnsweredNoKeepsTheOldButton) {
+  target->modes = 0b111;  // "Modes" is the allowed set of "Mode"
   TKxPropertyObject* item = Prop("Mode");
   item->AddAttributeWarningIDArray({0, 0, 0x0010000F});
   auto* row = TKxPropertyEditRowFrameButtonGroup::CreateControl(item, &parent, 3);

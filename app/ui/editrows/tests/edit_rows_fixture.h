@@ -10,7 +10,9 @@
 #include "objectmodel/items/range_variant.h"
 #include "objectmodel/items/tests/property_fixture.h"
 
+#include <QCoreApplication>
 #include <QDialog>
+#include <QWheelEvent>
 #include <QWidget>
 
 #include <cmath>
@@ -19,6 +21,18 @@ enum class TTestKind { tkOne, tkTwo, tkThree, tkFour };
 
 inline PTypeInfo TypeInfoTestKind() {
   static const TKxTypeInfo t = TKxTypeInfo::Enumeration("TTestKind", {"tkOne", "tkTwo", "tkThree", "tkFour"});
+  return &t;
+}
+
+enum class TTestChannel { tcA, tcB, tcC };
+
+inline PTypeInfo TypeInfoTestChannel() {
+  static const TKxTypeInfo t = TKxTypeInfo::Enumeration("TTestChannel", {"tcA", "tcB", "tcC"});
+  return &t;
+}
+
+inline PTypeInfo TypeInfoTestChannels() {
+  static const TKxTypeInfo t = TKxTypeInfo::Set("TTestChannels", TypeInfoTestChannel());
   return &t;
 }
 
@@ -34,6 +48,7 @@ class TRowsTarget : public TPropsTarget {
           .Property("Sticky", &TRowsTarget::Sticky, &TRowsTarget::SetSticky)
           .Property("Span", &TRowsTarget::Span, &TRowsTarget::SetSpan)
           .Property("Flag", &TRowsTarget::Flag, &TRowsTarget::SetFlag)
+          .Property("Channels", TypeInfoTestChannels(), &TRowsTarget::Channels, &TRowsTarget::SetChannels)
           .Method("Stop", &TRowsTarget::Stop)
           .Method("Reset", &TRowsTarget::Reset);
       return c;
@@ -73,6 +88,11 @@ class TRowsTarget : public TPropsTarget {
   }
   // A setter reports its change, as the objects of the application do.
   void Notify(const char* name) { items->Changed(QString::fromLatin1(name)); }
+  uint32_t Channels() const { return channels; }
+  void SetChannels(uint32_t v) {
+    channels = v;
+    Notify("Channels");
+  }
   void Stop() { ++stops; }
   void Reset() { ++resets; }
 
@@ -86,6 +106,7 @@ class TRowsTarget : public TPropsTarget {
   int spanWrites = 0;
   bool flag = false;
   int flagWrites = 0;
+  uint32_t channels = 0;
   int stops = 0;
   int resets = 0;
 };
@@ -105,12 +126,23 @@ class TTestPresenter : public TDialogPresenter {
   std::function<bool(QDialog&)> OnDialog;
 };
 
+// The wheel turned over a control of a row, as the row receives it once the control has passed
+// it on.
+inline void WheelOver(QWidget* row, QWidget* control, int delta) {
+  const QPointF at = QRectF(control->geometry()).center();
+  QWheelEvent wheel(at, row->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                    Qt::NoScrollPhase, false);
+  QCoreApplication::sendEvent(row, &wheel);
+}
+
 class EditRowsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     InitUnitTexts();
     SetDialogPresenter(presenter);
     parent.resize(320, 400);
+    // Shown, as panels are: the rows find the controls under the mouse among visible ones.
+    parent.show();
   }
   void TearDown() override { SetDialogPresenter(nullptr); }
 

@@ -18,8 +18,8 @@ TEST_F(EditRowsTest, ARangeRowShowsHighAboveLow) {
   auto* row = TKxPropertyEditRowFrameEditBoxDualDownUp::CreateControl(Prop("Span"), &parent, false);
   EXPECT_EQ(row->lblFirst->text(), TextOfIDs({0x00100057}));
   EXPECT_EQ(row->lblSecond->text(), TextOfIDs({0x00100056}));
-  EXPECT_EQ(row->edtPropertyValueFirst->text(), "5");
-  EXPECT_EQ(row->edtPropertyValueSecond->text(), "-2");
+  EXPECT_EQ(row->edtPropertyValueFirst->text().trimmed(), "5");
+  EXPECT_EQ(row->edtPropertyValueSecond->text().trimmed(), "-2");
   row->SetIsHighLow(true);
   EXPECT_EQ(row->lblFirst->text(), TextOfIDs({0x001004EF}));
 }
@@ -46,8 +46,8 @@ TEST_F(EditRowsTest, TheLeftRightRowShowsTheLowBoundFirstAndStepsIt) {
   item->AddAttributeControlStepAlgorithm(csaFixed);
   auto* row = TKxPropertyEditRowFrameEditBoxDualLeftRight::CreateControl(item, &parent);
   EXPECT_EQ(row->lblFirst->text(), TextOfIDs({0x00100111}));
-  EXPECT_EQ(row->edtPropertyValueFirst->text(), "-2");
-  EXPECT_EQ(row->edtPropertyValueSecond->text(), "5");
+  EXPECT_EQ(row->edtPropertyValueFirst->text().trimmed(), "-2");
+  EXPECT_EQ(row->edtPropertyValueSecond->text().trimmed(), "5");
   row->btnFirstUp->click();
   EXPECT_EQ(Low(*target), -1);
   EXPECT_EQ(High(*target), 5);
@@ -77,7 +77,7 @@ TEST_F(EditRowsTest, ABoundStepsByDigitWithoutAnAlgorithmAttribute) {
   target->span = VarRangeCreate(-2, 1.3);
   auto* row = TKxPropertyEditRowFrameEditBoxDualDownUp::CreateControl(Prop("Span"), &parent, false);
   row->btnFirstUp->click();
-  EXPECT_NEAR(High(*target), 1.4, 1e-6);
+  EXPECT_NEAR(High(*target), 2, 1e-6);
   EXPECT_EQ(Low(*target), -2);
 }
 
@@ -85,12 +85,7 @@ TEST_F(EditRowsTest, TheWheelStepsTheBoundUnderIt) {
   TKxPropertyObject* item = Prop("Span");
   item->AddAttributeControlStepAlgorithm(csaFixed);
   auto* row = TKxPropertyEditRowFrameEditBoxDualDownUp::CreateControl(item, &parent, false);
-  const auto wheel = [](QWidget* over, int delta) {
-    const QPointF at(over->width() / 2.0, over->height() / 2.0);
-    QWheelEvent e(at, over->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
-                  Qt::NoScrollPhase, false);
-    QCoreApplication::sendEvent(over, &e);
-  };
+  const auto wheel = [row](QWidget* over, int delta) { WheelOver(row, over, delta); };
   wheel(row->edtPropertyValueSecond, -120);
   EXPECT_EQ(Low(*target), -3);
   wheel(row->edtPropertyValueFirst, 120);

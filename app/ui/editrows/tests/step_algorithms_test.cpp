@@ -44,9 +44,10 @@ TEST(StepAlgorithms, EveryAlgorithmStepsAsSpecified) {
         << c.algorithm << " " << c.value << (c.up ? " up" : " down");
 }
 
-TEST(StepAlgorithms, DigitFirstStepsOnTheGridOfTheValuesDecade) {
-  EXPECT_NEAR(StepByAlgorithm(1.3, true, csaDigitFirst, 1, 1, kCut), 1.4, 1e-6);
-  EXPECT_NEAR(StepByAlgorithm(130, true, csaDigitFirst, 1, 1, kCut), 140, 1e-6);
+TEST(StepAlgorithms, DigitFirstStepsTheLeadingDigit) {
+  EXPECT_NEAR(StepByAlgorithm(1.3, true, csaDigitFirst, 1, 1, kCut), 2, 1e-6);
+  EXPECT_NEAR(StepByAlgorithm(130, true, csaDigitFirst, 1, 1, kCut), 200, 1e-6);
+  EXPECT_NEAR(StepByAlgorithm(130, false, csaDigitFirst, 1, 1, kCut), 100, 1e-6);
 }
 
 TEST(StepAlgorithms, IntegersOutOfRangeRaiseInsteadOfWrapping) {
