@@ -134,5 +134,6 @@ void TKxPropertyEditRowFrameSetCheckBox::ApplyValue(QObject*) {
   uint32_t mask = 0;
   for (int i = 0; i < FCheckBoxes.size(); ++i)
     if (FCheckBoxes[i]->isChecked()) mask |= MaskBit(EnumItemsUIOrderValue(element, uint32_t(i)));
-  KxProperty()->SetValue(int32_t(mask));
+  // Unsigned, so that a mask with bit 31 set is no negative number to the setter.
+  KxProperty()->SetValue(mask);
 }

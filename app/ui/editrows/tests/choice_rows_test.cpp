@@ -62,6 +62,17 @@ TEST_F(EditRowsTest, SetMembersFollowTheDisplayOrder) {
   EXPECT_EQ(checks(), (QList<bool>{false, false, false}));
 }
 
+TEST_F(EditRowsTest, ASetOfMoreThan32MembersIsShownAs32Bits) {
+  auto* row = TKxPropertyEditRowFrameSetCheckBox::CreateControl(Prop("Wide"), &parent);
+  ASSERT_GE(row->CheckBoxes().size(), 32);
+  EXPECT_TRUE(row->CheckBoxes()[0]->isChecked());
+  EXPECT_TRUE(row->CheckBoxes()[31]->isChecked());
+  for (int i = 32; i < row->CheckBoxes().size(); ++i) EXPECT_FALSE(row->CheckBoxes()[i]->isChecked());
+  if (row->CheckBoxes().size() > 35) row->CheckBoxes()[35]->click();
+  row->CheckBoxes()[1]->click();
+  EXPECT_EQ(target->wide, 0x80000003u);
+}
+
 TEST_F(EditRowsTest, ABooleanButtonGroupHasOnAndOff) {
   TKxPropertyObject* item = Prop("Flag");
   item->AddAttributeControlId(cidButtonGroup);

@@ -36,6 +36,17 @@ inline PTypeInfo TypeInfoTestChannels() {
   return &t;
 }
 
+// A set type of more members than a 32-bit mask holds.
+inline PTypeInfo TypeInfoTestWideSet() {
+  static const TKxTypeInfo element = [] {
+    QStringList names;
+    for (int i = 0; i < 40; ++i) names << QStringLiteral("tw%1").arg(i);
+    return TKxTypeInfo::Enumeration("TTestWide", names);
+  }();
+  static const TKxTypeInfo t = TKxTypeInfo::Set("TTestWideSet", &element);
+  return &t;
+}
+
 class TRowsTarget : public TPropsTarget {
  public:
   const TPublishedClass* PublishedClass() const override {
@@ -49,6 +60,7 @@ class TRowsTarget : public TPropsTarget {
           .Property("Span", &TRowsTarget::Span, &TRowsTarget::SetSpan)
           .Property("Flag", &TRowsTarget::Flag, &TRowsTarget::SetFlag)
           .Property("Channels", TypeInfoTestChannels(), &TRowsTarget::Channels, &TRowsTarget::SetChannels)
+          .Property("Wide", TypeInfoTestWideSet(), &TRowsTarget::Wide, &TRowsTarget::SetWide)
           .Method("Stop", &TRowsTarget::Stop)
           .Method("Reset", &TRowsTarget::Reset);
       return c;
@@ -93,6 +105,8 @@ class TRowsTarget : public TPropsTarget {
     channels = v;
     Notify("Channels");
   }
+  uint32_t Wide() const { return wide; }
+  void SetWide(uint32_t v) { wide = v; }
   void Stop() { ++stops; }
   void Reset() { ++resets; }
 
@@ -107,6 +121,7 @@ class TRowsTarget : public TPropsTarget {
   bool flag = false;
   int flagWrites = 0;
   uint32_t channels = 0;
+  uint32_t wide = 0x80000001u;
   int stops = 0;
   int resets = 0;
 };
