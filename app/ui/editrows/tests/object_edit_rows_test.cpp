@@ -6,7 +6,7 @@
 
 namespace {
 
-struct RowSpec {
+struct RowShape {
   int height;
   int minimum;  // 0: a fixed row
   bool hidden;
@@ -15,7 +15,7 @@ struct RowSpec {
 struct StackCase {
   const char* name;
   int containerHeight;
-  std::vector<RowSpec> rows;
+  std::vector<RowShape> rows;
   std::vector<int> tops;
   std::vector<int> heights;
   int minimumHeight;
@@ -35,11 +35,11 @@ TEST(ObjectEditRows, RowsStackInCreationOrderAndShareTheSpareHeight) {
     auto* container = new TKxObjectEditRows(&window);
     container->resize(320, c.containerHeight);
     std::vector<QWidget*> rows;
-    for (const RowSpec& spec : c.rows) {
+    for (const RowShape& shape : c.rows) {
       auto* row = new QWidget(container);
-      row->resize(50, spec.height);
-      if (spec.minimum) row->setMinimumHeight(spec.minimum);
-      row->setVisible(!spec.hidden);
+      row->resize(50, shape.height);
+      if (shape.minimum) row->setMinimumHeight(shape.minimum);
+      row->setVisible(!shape.hidden);
       rows.push_back(row);
     }
     container->FixRowOrder();

@@ -307,6 +307,17 @@ TEST_F(EditRowsTest, AComboBoxIsEditableOnlyWithAUserDefinedEntry) {
   EXPECT_EQ(target->voltage, 3.5);
 }
 
+TEST_F(EditRowsTest, AnEnumerationComboBoxFollowsItsValue) {
+  auto* row = TKxPropertyEditRowFrameComboBox::CreateControl(Prop("Kind"), &parent);
+  EXPECT_EQ(row->cbPropertyValue->count(), 4);
+  EXPECT_EQ(row->SelectedIndex(), 1);
+  target->SetKind(TTestKind::tkFour);
+  EXPECT_EQ(row->SelectedIndex(), 3);
+  row->cbPropertyValue->setCurrentIndex(0);
+  emit row->cbPropertyValue->activated(0);
+  EXPECT_EQ(target->kind, TTestKind::tkOne);
+}
+
 TEST_F(EditRowsTest, AHighToLowListStepsUpTowardItsStart) {
   target->voltage = 5;
   TKxPropertyObject* item = Presets(Prop("Voltage"), {10, 5, 2, 1}, false);

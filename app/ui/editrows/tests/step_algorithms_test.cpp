@@ -38,7 +38,7 @@ const StepCase kSteps[] = {
     {9, 3, true, kCut, 3},
 };
 
-TEST(StepAlgorithms, EveryAlgorithmStepsAsSpecified) {
+TEST(StepAlgorithms, EveryAlgorithmStepsItsOwnWay) {
   for (const StepCase& c : kSteps)
     EXPECT_DOUBLE_EQ(StepByAlgorithm(c.value, c.up, c.algorithm, 1, 3, c.conversion), c.expected)
         << c.algorithm << " " << c.value << (c.up ? " up" : " down");
