@@ -6,11 +6,11 @@
 #include "processing/dialogs/dialog_pictures.h"
 #include "processing/pulse/crankshaft_angle_block.h"
 
-#include "coregui/uibase/property_edit_rows.h"
 #include "core/resources/app_config.h"
 #include "core/resources/app_ini.h"
 #include "core/resources/kx_strings.h"
 #include "graph/tool_graph.h"
+#include "objectmodel/items/item_events.h"
 #include "objectmodel/items/item_list_object.h"
 #include "objectmodel/items/property_attributes.h"
 #include "objectmodel/items/property_input.h"
@@ -18,6 +18,9 @@
 #include "signals/active_signals.h"
 #include "signals/outputs.h"
 #include "signals/settings/instrument_interfaces.h"
+#include "ui/editrows/check_box_rows.h"
+#include "ui/editrows/combo_box_rows.h"
+#include "ui/editrows/edit_box_rows.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -76,7 +79,8 @@ bool IsPressureSource(ISource* source, IChannel* channel) {
 }
 
 TCrankShaftAngleForm::TCrankShaftAngleForm(IInstrument* instrument, QWidget* owner)
-    : TPulseToolDialog(instrument, owner) {
+    : TPulseToolDialog(instrument, owner), FDescribedItems(std::make_unique<TKxChangedEventSinkMulti>()) {
+  FDescribedItems->OnChangedHandler = [this](auto*, IInterface*) { UpdateDescription(); };
   lblSource2 = new QLabel(pnlSource);
   cbSource2 = new QComboBox(pnlSource);
   pnlSource->layout()->addWidget(lblSource2);
@@ -104,6 +108,8 @@ TCrankShaftAngleForm::TCrankShaftAngleForm(IInstrument* instrument, QWidget* own
   connect(cbSource2, &QComboBox::activated, this, &TCrankShaftAngleForm::Source2Changed);
 }
 
+TCrankShaftAngleForm::~TCrankShaftAngleForm() { FDescribedItems->DisconnectAll(); }
+
 TCustomMIMO* TCrankShaftAngleForm::BlockOf(IInterface* object) {
   const ComPtr<IIOCrankshaftAngle> angle = QueryAs<IIOCrankshaftAngle>(object);
   return angle ? angle->GetIO() : nullptr;
@@ -122,35 +128,34 @@ void TCrankShaftAngleForm::EnableSource2(bool enabled) {
 void TCrankShaftAngleForm::BuildRows() {
   const bool pressure = AppConfigIOCrankshaftAnglePressureInput();
   TKxInterfaceItemListObjectForward* items = IO()->InterfaceItems();
-  const auto bind = [&](TCustomEditRowFrame* row, const char* name, bool describes = false) {
-    row->SetItem(items->InterfaceItemOf(name).get());
-    if (describes) row->OnChanged = [this] { UpdateDescription(); };
-    AddRow(row);
+  FDescribedItems->DisconnectAll();
+  const auto item = [&](const char* name) { return items->InterfaceItemOf(name).get(); };
+  const auto combo = [&](const char* name, bool describes = false) {
+    AddRow(TKxPropertyEditRowFrameComboBox::CreateControl(item(name), pnlProperties));
+    if (describes) FDescribedItems->Connect(item(name));
+  };
+  const auto check = [&](const char* name, bool isSub, bool describes = false) {
+    AddRow(TKxPropertyEditRowFrameCheckBox::CreateControl(item(name), pnlProperties, isSub));
+    if (describes) FDescribedItems->Connect(item(name));
   };
   const auto upDown = [&](const char* name, double step) {
-    auto* row = new TKxPropertyEditRowFrameEditBoxDownUp(pnlProperties);
+    auto* row = TKxPropertyEditRowFrameEditBoxDownUp::CreateControl(item(name), pnlProperties, csaFixed);
     row->Step = step;
-    bind(row, name);
+    AddRow(row);
   };
-  bind(new TKxPropertyEditRowFrameComboBox(pnlProperties), "Preset");
+  combo("Preset");
   upDown("Level", 0.1);
   upDown("Hysteresis", 0.1);
-  auto* automatic = new TKxPropertyEditRowFrameCheckBox(pnlProperties);
-  automatic->SetIsSub(true);
-  bind(automatic, "AutoDetectLevels");
-  bind(new TKxPropertyEditRowFrameComboBox(pnlProperties), "PulsesPerRevolution");
-  bind(new TKxPropertyEditRowFrameComboBox(pnlProperties), "PulsesPerGap");
-  if (pressure) bind(new TKxPropertyEditRowFrameCheckBox(pnlProperties), "TDCOffsetAuto");
+  check("AutoDetectLevels", true);
+  combo("PulsesPerRevolution");
+  combo("PulsesPerGap");
+  if (pressure) check("TDCOffsetAuto", false);
   upDown("TDCOffset", 0.5);
-  bind(new TKxPropertyEditRowFrameComboBox(pnlProperties), "TDC", true);
-  if (pressure) {
-    auto* skip = new TKxPropertyEditRowFrameEditBoxDownUp(pnlProperties);
-    skip->Step = 1;
-    bind(skip, "SkipPeaks");
-  }
-  bind(new TKxPropertyEditRowFrameComboBox(pnlProperties), "AngleModulo", true);
+  combo("TDC", true);
+  if (pressure) upDown("SkipPeaks", 1);
+  combo("AngleModulo", true);
   upDown("AnglePartitions", 1);
-  bind(new TKxPropertyEditRowFrameCheckBox(pnlProperties), "OutputWPattern", true);
+  check("OutputWPattern", false, true);
   LayoutRows();
 }
 

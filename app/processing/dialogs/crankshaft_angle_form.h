@@ -7,13 +7,17 @@
 
 #include "processing/dialogs/pulse_tool_dialog.h"
 
+#include <memory>
+
 class IChannel;
+class TKxChangedEventSinkMulti;
 class ISource;
 class QLabel;
 
 class TCrankShaftAngleForm : public TPulseToolDialog {
  public:
   TCrankShaftAngleForm(IInstrument* instrument, QWidget* owner);
+  ~TCrankShaftAngleForm() override;
   QLabel* lblSource2 = nullptr;
   QComboBox* cbSource2 = nullptr;
   QLabel* imgExplanation = nullptr;
@@ -31,6 +35,9 @@ class TCrankShaftAngleForm : public TPulseToolDialog {
  private:
   void Source2Changed(int index);
   void EnableSource2(bool enabled);
+
+  // The settings the description and picture tell of.
+  std::unique_ptr<TKxChangedEventSinkMulti> FDescribedItems;
 };
 
 // The pressure source of a channel: a data collector's first output, or the end of the

@@ -3,7 +3,10 @@
 #include "processing/dialogs/dialog_pictures.h"
 #include "processing/pulse/duty_cycle_block.h"
 
-#include "coregui/uibase/property_edit_rows.h"
+#include "ui/editrows/button_group_rows.h"
+#include "ui/editrows/check_box_rows.h"
+#include "ui/editrows/dual_edit_box_rows.h"
+#include "ui/editrows/edit_box_rows.h"
 #include "core/resources/kx_strings.h"
 #include "objectmodel/items/item_list_object.h"
 #include "signals/outputs.h"
@@ -52,25 +55,20 @@ ComPtr<TCustomMIMO> TDutyCycleForm::NewBlock() { return ComPtr<TCustomMIMO>(NewO
 
 void TDutyCycleForm::BuildRows() {
   TKxInterfaceItemListObjectForward* items = IO()->InterfaceItems();
-  auto* type = new TKxPropertyEditRowFrameButtonGroup(pnlProperties);
-  type->SetItem(items->InterfaceItemOf("DutyType").get());
-  AddRow(type);
-  auto* automatic = new TKxPropertyEditRowFrameCheckBox(pnlProperties);
-  automatic->SetItem(items->InterfaceItemOf("AutoDetectLevels").get());
-  AddRow(automatic);
+  AddRow(TKxPropertyEditRowFrameButtonGroup::CreateControl(items->InterfaceItemOf("DutyType").get(), pnlProperties, 0));
+  AddRow(TKxPropertyEditRowFrameCheckBox::CreateControl(items->InterfaceItemOf("AutoDetectLevels").get(), pnlProperties,
+                                                        false));
   for (const auto& [name, step] : {std::pair{"Level", 0.1}, std::pair{"Hysteresis", 0.01}}) {
-    auto* row = new TKxPropertyEditRowFrameEditBoxDownUp(pnlProperties);
-    row->StepAlgorithm = csaFixed;
+    auto* row =
+        TKxPropertyEditRowFrameEditBoxDownUp::CreateControl(items->InterfaceItemOf(name).get(), pnlProperties, csaFixed);
     row->Step = step;
-    row->SetItem(items->InterfaceItemOf(name).get());
     AddRow(row);
   }
   TKxInterfaceItemListObjectForward* output = IO()->GetOutputObj(0)->InterfaceItems();
-  auto* range = new TKxPropertyEditRowFrameEditBoxDualDownUp(pnlProperties);
-  range->SetItem(output->InterfaceItemOf("OutputRange").get());
-  AddRow(range);
-  AddRow(TKxPropertyEditRowFrameButtonGroup::CreateControl(output->InterfaceItemOf("ColorAndColorMode").get(), this,
-                                                           -1),
+  AddRow(TKxPropertyEditRowFrameEditBoxDualDownUp::CreateControl(output->InterfaceItemOf("OutputRange").get(),
+                                                                 pnlProperties, false));
+  AddRow(TKxPropertyEditRowFrameButtonGroup::CreateControl(output->InterfaceItemOf("ColorAndColorMode").get(),
+                                                           pnlProperties, 0),
          false);
   LayoutRows();
 }

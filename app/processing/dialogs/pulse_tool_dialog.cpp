@@ -2,7 +2,7 @@
 
 #include "processing/dialogs/channel_sources.h"
 
-#include "coregui/uibase/property_edit_rows.h"
+#include "ui/editrows/edit_row_frame.h"
 #include "core/objects/object_references.h"
 #include "core/resources/kx_strings.h"
 #include "graph/tool_graph.h"
@@ -112,8 +112,8 @@ void TPulseToolDialog::AddRow(TCustomEditRowFrame* row, bool named) {
 
 void TPulseToolDialog::LayoutRows() {
   int width = 0;
-  for (TCustomEditRowFrame* row : FRows) width = std::max(width, row->CaptionWidth());
-  for (TCustomEditRowFrame* row : FRows) row->SetCaptionWidth(width);
+  for (TCustomEditRowFrame* row : FRows) width = std::max(width, row->GetLeftWidthNeeded());
+  for (TCustomEditRowFrame* row : FRows) row->SetLeftWidth(width);
   pnlProperties->setMinimumHeight(FPropertiesLayout->sizeHint().height());
   adjustSize();
 }

@@ -2,7 +2,9 @@
 
 #include "processing/pulse/rpm_block.h"
 
-#include "coregui/uibase/property_edit_rows.h"
+#include "ui/editrows/combo_box_rows.h"
+#include "ui/editrows/edit_box_rows.h"
+#include "ui/editrows/edit_row_factory.h"
 #include "graph/tool_graph.h"
 #include "objectmodel/items/item_list_object.h"
 
@@ -36,8 +38,7 @@ ComPtr<TCustomMIMO> TRPMForm::NewBlock() { return ComPtr<TCustomMIMO>(NewObject<
 void TRPMForm::BuildRows() {
   TKxInterfaceItemListObjectForward* items = IO()->InterfaceItems();
   const auto combo = [&](const char* name) {
-    auto* row = new TKxPropertyEditRowFrameComboBox(pnlProperties);
-    row->SetItem(items->InterfaceItemOf(name).get());
+    auto* row = TKxPropertyEditRowFrameComboBox::CreateControl(items->InterfaceItemOf(name).get(), pnlProperties);
     AddRow(row);
     return row;
   };
@@ -50,10 +51,9 @@ void TRPMForm::BuildRows() {
   PropertiesLayout()->addWidget(spacer);
   AddRow(CreateInterfaceItemEditRowFrame(items->InterfaceItemOf("AutoDetectLevels").get(), pnlProperties), false);
   for (const char* name : {"IgnoreBeforeGapPeriodCount", "IgnoreAfterGapPeriodCount"}) {
-    auto* row = new TKxPropertyEditRowFrameEditBoxDownUp(pnlProperties);
-    row->StepAlgorithm = csaFixed;
+    auto* row = TKxPropertyEditRowFrameEditBoxDownUp::CreateControl(items->InterfaceItemOf(name).get(),
+                                                                    pnlProperties, csaFixed);
     row->Step = 1;
-    row->SetItem(items->InterfaceItemOf(name).get());
     AddRow(row);
   }
   LayoutRows();

@@ -4,7 +4,6 @@
 #include "processing/classic/low_pass.h"
 #include "processing/pulse/crankshaft_angle_block.h"
 
-#include "coregui/uibase/property_edit_rows.h"
 #include "core/resources/tests/app_environment.h"
 #include "graph/tool_graph.h"
 #include "instruments/tests/test_instrument.h"
@@ -90,7 +89,6 @@ TEST_F(CrankshaftDialog, TheFirstChannelMakesABlockInDegreesAndNoSourceGoesBackT
   EXPECT_EQ(dialog->Rows().size(), 11);
 
   Block()->CrankshaftWorker()->SetOutputWPattern(true);
-  dialog->Rows().back()->OnChanged();
   EXPECT_EQ(dialog->imgExplanation->property("pictureKey").toString(), "WPATTERN");
 
   Choose(dialog->cbSource, 0);

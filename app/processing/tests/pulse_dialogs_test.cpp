@@ -4,7 +4,7 @@
 #include "processing/pulse/duty_cycle_block.h"
 #include "processing/pulse/rpm_block.h"
 
-#include "coregui/uibase/property_edit_rows.h"
+#include "ui/editrows/edit_box_rows.h"
 #include "graph/tool_graph.h"
 #include "instruments/tests/test_instrument.h"
 #include "signals/active_signals.h"
@@ -183,13 +183,13 @@ TEST_F(PulseDialogs, DutyCycleDialogShowsItsRowsAndDescription) {
   // The level row writes through the block's item.
   auto* level = dynamic_cast<TKxPropertyEditRowFrameEditBoxDownUp*>(duty->Rows()[2]);
   ASSERT_TRUE(level);
-  level->StepBy(1);
+  level->DoStep(true);
   auto* block = static_cast<TIODutyCycle*>(duty->IO());
   EXPECT_DOUBLE_EQ(block->Level(), 2.1);
   EXPECT_FALSE(block->AutoDetectLevels());
   // A change made elsewhere shows in the row.
   block->SetLevel(3.75);
-  EXPECT_TRUE(level->Edit()->text().contains("3.75")) << level->Edit()->text().toStdString();
+  EXPECT_TRUE(level->edtPropertyValue->text().contains("3.75")) << level->edtPropertyValue->text().toStdString();
 }
 
 }  // namespace

@@ -1,0 +1,48 @@
+#include "ui/editrows/object_edit_rows.h"
+
+#include <QEvent>
+
+#include <cmath>
+
+TKxObjectEditRows::TKxObjectEditRows(QWidget* owner) : QWidget(owner) { setAutoFillBackground(false); }
+
+bool TKxObjectEditRows::event(QEvent* event) {
+  const bool handled = QWidget::event(event);
+  if (event->type() == QEvent::LayoutRequest) FixRowOrder();
+  return handled;
+}
+
+void TKxObjectEditRows::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  FixRowOrder();
+}
+
+void TKxObjectEditRows::FixRowOrder() {
+  // Resizing below comes back here.
+  if (FFixingRowOrder) return;
+  FFixingRowOrder = true;
+  QList<QWidget*> rows;
+  for (QObject* child : children())
+    if (child->isWidgetType() && !static_cast<QWidget*>(child)->isWindow()) rows << static_cast<QWidget*>(child);
+  int64_t needed = 0, stretchable = 0;
+  for (QWidget* row : rows) {
+    if (row->isHidden()) continue;
+    const int minimum = row->minimumHeight();
+    needed += minimum != 0 ? minimum : row->height();
+    if (minimum != 0) stretchable += minimum;
+  }
+  setMinimumHeight(int(needed));
+  const double f = needed < height() && stretchable > 0 ? double(height() - needed) / double(stretchable) + 1 : 1;
+  int y = 0;
+  for (QWidget* row : rows) {
+    // Aligned to the top: as wide as the container.
+    row->setGeometry(0, y, width(), row->height());
+    if (row->isHidden()) continue;
+    const int minimum = row->minimumHeight();
+    // Within a rounding error of a whole pixel counts as that pixel: 146/325 + 1 times 325 is 471.
+    if (minimum != 0) row->resize(width(), int(std::floor(f * minimum + 1e-9)));
+    y += row->height();
+  }
+  if (height() < y) resize(width(), y);
+  FFixingRowOrder = false;
+}
