@@ -92,7 +92,7 @@ void TCustomPanelItem::EndUpdate() {
 }
 
 bool TCustomPanelItem::eventFilter(QObject* watched, QEvent* event) {
-  const int index = watched == FPanel ? -1 : int(FLabels.indexOf(static_cast<QLabel*>(watched)));
+  const int index = watched == FPanel ? -1 : int(FLabels.indexOf(qobject_cast<QLabel*>(watched)));
   if (watched != FPanel && index < 0) return QWidgetAction::eventFilter(watched, event);
   if (event->type() == QEvent::MouseButtonRelease && OnLabelClick) {
     const auto* mouse = static_cast<QMouseEvent*>(event);

@@ -50,7 +50,11 @@ void TKxPropertyTBItem::SetKxProperty(IKxProperty* property) {
   FChangedEventSinkUnit->Disconnect();
   FChangedEventSinkPresets->Disconnect();
   SetKxInterfaceItem(property);
-  if (!property) return;
+  if (!property) {
+    setIconText(QString());
+    setToolTip(QString());
+    return;
+  }
   RebuildValueItems();
   // The caption shows the value even when the property turns out to have no change events.
   UpdateCaption();

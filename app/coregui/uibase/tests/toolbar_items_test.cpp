@@ -95,6 +95,11 @@ TEST_F(ToolbarItems, CaptionsAndHintsShowNameAndValue) {
   lines->SetSeperateLines(true);
   EXPECT_EQ(lines->iconText(), "Trigger:\ntmSingle");
   EXPECT_TRUE(TKxPropertyTBItemShortCaption().ShortCaption());
+  lines->SetKxProperty(nullptr);
+  EXPECT_EQ(lines->text(), QString());
+  EXPECT_EQ(lines->iconText(), QString());
+  EXPECT_EQ(lines->toolTip(), QString());
+  EXPECT_EQ(lines->menu(), nullptr);
 }
 
 TEST_F(ToolbarItems, EmptyValuesShowADashOrTwoApostrophes) {
