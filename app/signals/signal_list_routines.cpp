@@ -153,3 +153,9 @@ void AddSourcesExpanded(const TInterfaceList& from, TInterfaceList& to) {
     }
   }
 }
+
+bool IsSimpleMIMO(ISourceContainer* container) {
+  const ComPtr<IMIMO> mimo = QueryAs<IMIMO>(container);
+  // A block takes at most one source when its maximum is 1 (0 stands for any number).
+  return !mimo || (mimo->GetMaxSourceCount() == 1 && mimo->GetHaveOutputsOwnName());
+}

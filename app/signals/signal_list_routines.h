@@ -41,6 +41,10 @@ int64_t MaxValidSampleCount(const TInterfaceList& sources);
 // Logarithmic data distribution, or a logarithmic unit.
 bool IsLogarithmicSource(ISource* source);
 
+// Whether a source container shows its outputs as objects of their own: anything but a
+// processing block, or a block with at most one input whose outputs carry names of their own.
+bool IsSimpleMIMO(ISourceContainer* container);
+
 // Appends the sources of from to to, every source container replaced by its outputs; other
 // entries are skipped.
 void AddSourcesExpanded(const TInterfaceList& from, TInterfaceList& to);

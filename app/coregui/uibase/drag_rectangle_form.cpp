@@ -36,9 +36,14 @@ void TDragRectangleForm::Close() { hide(); }
 
 void TDragRectangleForm::Place() { setGeometry(BandRect()); }
 
+void TDragRectangleForm::resizeEvent(QResizeEvent*) {
+  // Only the 1-pixel frame belongs to the window; the mouse passes through its inside.
+  setMask(QRegion(rect()).subtracted(QRegion(rect().adjusted(1, 1, -1, -1))));
+}
+
 void TDragRectangleForm::paintEvent(QPaintEvent*) {
   QPainter p(this);
-  p.fillRect(rect(), palette().highlight().color().lighter(170));
-  p.setPen(QPen(palette().highlight().color(), 1, Qt::DotLine));
+  p.fillRect(rect(), Qt::black);
+  p.setPen(QPen(Qt::white, 1, Qt::DotLine));
   p.drawRect(rect().adjusted(0, 0, -1, -1));
 }

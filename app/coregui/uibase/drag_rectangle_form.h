@@ -1,6 +1,7 @@
 #pragma once
 // The rubber band shown while a rectangle is dragged: a frameless window over the screen between
-// two corners, in screen coordinates, that takes no input and no focus.
+// two corners, in screen coordinates, that takes no input and no focus. Only its dotted 1-pixel
+// frame is shown; what lies inside stays visible and reachable.
 
 #include <QPoint>
 #include <QWidget>
@@ -20,6 +21,7 @@ class TDragRectangleForm : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   void Place();

@@ -14,39 +14,66 @@ namespace {
 const QString kValueSplit = QStringLiteral(" \t(");
 constexpr int kMarginAt96Dpi = 18;
 
+// The margin of a right-aligned part, designed at 96 pixels per inch.
+int Margin(const QWidget* widget) { return kMarginAt96Dpi * (widget ? widget->logicalDpiX() : 96) / 96; }
+
+// One line, right-aligned in rect and centred vertically, in the entry's text colour.
+void DrawRightAligned(QPainter* painter, const QStyleOptionMenuItem& item, const QRect& rect, const QString& text) {
+  painter->save();
+  painter->setFont(item.font);
+  const bool selected = item.state & QStyle::State_Selected;
+  const bool enabled = item.state & QStyle::State_Enabled;
+  painter->setPen(item.palette.color(enabled ? QPalette::Normal : QPalette::Disabled,
+                                     selected ? QPalette::HighlightedText : QPalette::Text));
+  painter->drawText(rect, Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextExpandTabs, text);
+  painter->restore();
+}
+
 class TValueMenuStyle : public QProxyStyle {
  public:
   void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
                    const QWidget* widget) const override {
     const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option);
-    QString left, right;
-    if (element != CE_MenuItem || !item || !SplitValueCaption(item->text, left, right)) {
+    if (element != CE_MenuItem || !item) {
       QProxyStyle::drawControl(element, option, painter, widget);
       return;
     }
-    // Background, check mark and image the usual way, then both halves right-aligned.
-    QStyleOptionMenuItem bare(*item);
-    bare.text.clear();
-    QProxyStyle::drawControl(element, &bare, painter, widget);
-    const int margin = kMarginAt96Dpi * (widget ? widget->logicalDpiX() : 96) / 96;
+    const int margin = Margin(widget);
     const QRect& r = item->rect;
-    painter->save();
-    painter->setFont(item->font);
-    const bool selected = item->state & State_Selected;
-    painter->setPen(item->palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
-    const QRect leftRect(r.left(), r.top(), r.right() / 2 - margin - r.left(), r.height());
-    const QRect rightRect(r.left(), r.top(), r.right() - margin - r.left(), r.height());
-    painter->drawText(leftRect, Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine, left);
-    painter->drawText(rightRect, Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine, right);
-    painter->restore();
+    QString left, right;
+    if (SplitValueCaption(item->text, left, right)) {
+      // Background, check mark and image the usual way, then both halves right-aligned.
+      QStyleOptionMenuItem bare(*item);
+      bare.text.clear();
+      QProxyStyle::drawControl(element, &bare, painter, widget);
+      DrawRightAligned(painter, *item, QRect(r.left(), r.top(), r.right() / 2 - margin - r.left(), r.height()), left);
+      DrawRightAligned(painter, *item, QRect(r.left(), r.top(), r.right() - margin - r.left(), r.height()), right);
+      return;
+    }
+    const qsizetype tab = item->text.indexOf(u'\t');
+    if (tab < 0) {
+      QProxyStyle::drawControl(element, option, painter, widget);
+      return;
+    }
+    // The part after the column mark right-aligned at the margin, the rest the usual way.
+    QStyleOptionMenuItem leftOnly(*item);
+    leftOnly.text = item->text.left(tab);
+    QProxyStyle::drawControl(element, &leftOnly, painter, widget);
+    DrawRightAligned(painter, *item, QRect(r.left(), r.top(), r.right() - margin - r.left(), r.height()),
+                     item->text.mid(tab + 1));
   }
 
   QSize sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& size,
                          const QWidget* widget) const override {
     QSize result = QProxyStyle::sizeFromContents(type, option, size, widget);
     const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option);
+    if (type != CT_MenuItem || !item) return result;
     QString left, right;
-    if (type != CT_MenuItem || !item || !SplitValueCaption(item->text, left, right)) return result;
+    if (!SplitValueCaption(item->text, left, right)) {
+      // Room for the margin behind a right-aligned part.
+      if (item->text.contains(u'\t')) result.rwidth() += Margin(widget);
+      return result;
+    }
     // At least twice the wider half, so that the halves meet in the middle.
     QStyleOptionMenuItem leftOnly(*item);
     leftOnly.text = left;
@@ -91,3 +118,11 @@ QString MenuItemText(const QString& caption) {
 }
 
 void UseValueMenuStyle(QMenu* menu) { menu->setStyle(ValueMenuStyle()); }
+
+void EndMenu() {
+  for (QWidget* popup = QApplication::activePopupWidget(); popup;) {
+    popup->close();
+    QWidget* next = QApplication::activePopupWidget();
+    popup = next == popup ? nullptr : next;
+  }
+}

@@ -1,9 +1,9 @@
 #pragma once
 // The two caption conventions of value menus. A backspace splits a caption into a normal and a
-// right-aligned part; Qt menus show the part after a tab right-aligned, so the backspace becomes
-// a tab. A value with alternatives ("value \t(alt | alt)") shows its value right-aligned in the
-// left half of the entry and the alternatives right-aligned at its right edge, which the menu
-// style of value menus draws.
+// right-aligned part; in the entry's text it becomes a tab, Qt's column mark, and the value menu
+// style draws the part after it right-aligned at the margin. A value with alternatives
+// ("value \t(alt | alt)") shows its value right-aligned in the left half of the entry and the
+// alternatives right-aligned at its right edge. The margin is 18 pixels at 96 pixels per inch.
 
 #include <QString>
 
@@ -14,5 +14,7 @@ class QMenu;
 bool SplitValueCaption(const QString& caption, QString& left, QString& right);
 // The text of a menu entry for a caption: the backspace split as Qt's right-aligned column.
 QString MenuItemText(const QString& caption);
-// Draws and measures the menu's value-with-alternatives entries as described above.
+// Draws and measures the menu's entries by both conventions.
 void UseValueMenuStyle(QMenu* menu);
+// Closes every open menu of the application, innermost first.
+void EndMenu();

@@ -3,6 +3,7 @@
 #include <QMenu>
 
 #include "core/resources/kx_strings.h"
+#include "coregui/uibase/menu_captions.h"
 #include "coregui/uibase/property_menu_item.h"
 #include "objectmodel/items/item_tree.h"
 
@@ -57,6 +58,7 @@ void AddPropertyMenuItems(IKxInterfaceItemList* list, QMenu* parent, int depth, 
 
 bool AddInterfaceItemTreeMenuItems(TKxItemTreeNode* tree, QMenu* parent, int level, const QString& tracePrefix) {
   bool anyEnabled = false;
+  UseValueMenuStyle(parent);
   TCategorySeparators separators(parent);
   for (int32_t i = tree->Count() - 1; i >= 0; --i) {
     if (ComPtr<IKxInterfaceItem> item = tree->Item(i)) {

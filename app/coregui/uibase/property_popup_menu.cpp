@@ -1,7 +1,6 @@
 #include "coregui/uibase/property_popup_menu.h"
 
 #include <QActionGroup>
-#include <QApplication>
 
 #include "core/objects/object_references.h"
 #include "coregui/uibase/menu_captions.h"
@@ -13,15 +12,6 @@
 namespace {
 
 void FreeReference(TObjectRef* reference) { reference->Free(); }
-
-// Closes every open menu of the application, innermost first.
-void EndMenu() {
-  for (QWidget* popup = QApplication::activePopupWidget(); popup;) {
-    popup->close();
-    QWidget* next = QApplication::activePopupWidget();
-    popup = next == popup ? nullptr : next;
-  }
-}
 
 }  // namespace
 

@@ -20,19 +20,21 @@ TTypeKind KindOf(IKxProperty* property) {
 }  // namespace
 
 QList<TKxInterfaceItemMenuItemSub*> AddValueEntries(QMenu* menu, const TKxPropertyUIValues& list,
-                                                    const bool* forceEnabled) {
+                                                    const bool* forceEnabled, bool menuLayout) {
   QList<TKxInterfaceItemMenuItemSub*> entries;
-  auto* radios = new QActionGroup(menu);
+  auto* radios = menuLayout ? new QActionGroup(menu) : nullptr;
   for (int32_t i = 0; i < list.Count(); ++i) {
     const TKxPropertyUISubValue& value = list.Items(i);
-    if (value.IsBreak() && !menu->isEmpty()) menu->addSeparator();
-    const QString caption = value.Alignment() ? QStringLiteral(" ") + QChar(8) + value.Caption() : value.Caption();
+    if (menuLayout && value.IsBreak() && !menu->isEmpty()) menu->addSeparator();
+    const bool rightAligned = menuLayout && value.Alignment();
+    const QString caption = rightAligned ? QStringLiteral(" ") + QChar(8) + value.Caption() : value.Caption();
     auto* entry = new TKxInterfaceItemMenuItemSub(MenuItemText(caption), menu);
     entry->Value = value.Value();
+    entry->ImageIndex = value.ImageIndex();
     entry->setEnabled(forceEnabled ? *forceEnabled : value.Enabled());
     entry->setCheckable(true);
     entry->setChecked(value.Checked());
-    if (value.RadioItem()) radios->addAction(entry);
+    if (radios && value.RadioItem()) radios->addAction(entry);
     menu->addAction(entry);
     entries.append(entry);
   }
@@ -49,10 +51,13 @@ void ApplyValueEntry(IKxProperty* property, const TKxInterfaceItemMenuItemSub* e
       return;
     case TTypeKind::tkSet: {
       const int64_t ordinal = VarToInt64(entry->Value);
+      if (ordinal < 0 || ordinal > 63) return;
       const QVariant current = property->GetValue();
       const int64_t bits = VarIsEmpty(current) ? 0 : VarToInt64(current);
+      // Clearing and setting the bit itself, not subtracting or adding its value: a check mark
+      // that missed a change must not carry into the other members.
       const int64_t bit = int64_t(1) << ordinal;
-      property->SetValue(QVariant(qlonglong(wasChecked ? bits - bit : bits + bit)));
+      property->SetValue(QVariant(qlonglong(wasChecked ? bits & ~bit : bits | bit)));
       if (tracePrefix)
         TUsageStatistics::TraceAction(traceName + (wasChecked ? QStringLiteral(".ClearBit") : QStringLiteral(".SetBit")),
                                       qlonglong(ordinal));

@@ -19,12 +19,15 @@ class TKxInterfaceItemMenuItemSub : public QAction {
  public:
   using QAction::QAction;
   QVariant Value;
+  int ImageIndex = -1;
 };
 
 // Appends the list's values to menu as entries owned by it; forceEnabled, when given, replaces
-// each value's own enabled state.
+// each value's own enabled state. In menu layout a value flagged as a break starts after a
+// separator, a number is right-aligned and radio entries exclude each other; a drop-down of a
+// toolbar lists the values plainly.
 QList<TKxInterfaceItemMenuItemSub*> AddValueEntries(QMenu* menu, const TKxPropertyUIValues& list,
-                                                    const bool* forceEnabled = nullptr);
+                                                    const bool* forceEnabled = nullptr, bool menuLayout = true);
 // Sets the property for a chosen entry: an enumeration takes the value, a set toggles the
 // member's bit (cleared when the entry was checked), any other kind takes the value or, for the
 // empty value, asks for the user's own. With a trace prefix the choice is traced under it.

@@ -7,6 +7,7 @@
 #include <QStyleOptionMenuItem>
 
 #include "coregui/uibase/menu_captions.h"
+#include "coregui/uibase/new_menu_item.h"
 #include "coregui/uibase/property_menu_item.h"
 #include "coregui/uibase/property_user_value.h"
 #include "coregui/uibase/property_value_entries.h"
@@ -91,6 +92,19 @@ TEST_F(PropertyMenus, SetMembersToggleTheirBits) {
   target->modes = 0b011;
   target->items->Changed("Modes");
   EXPECT_EQ(Checks(*entry), (QList<bool>{true, true, false}));
+}
+
+TEST_F(PropertyMenus, StaleSetMemberChecksNeverCarryIntoOtherMembers) {
+  Item("Modes");
+  target->modes = 0b101;
+  auto entry = Bound("Modes");
+  // The value changes without a notification: the check marks are stale.
+  target->modes = 0b100;
+  entry->ValueItems()[0]->trigger();  // checked, but its bit is already clear
+  EXPECT_EQ(target->modes, 0b100u);
+  target->modes = 0b010;
+  entry->ValueItems()[1]->trigger();  // unchecked, but its bit is already set
+  EXPECT_EQ(target->modes, 0b010u);
 }
 
 TEST_F(PropertyMenus, PresetsWithTheUserDefinedEntry) {
@@ -250,7 +264,8 @@ TEST(MenuCaptions, ValueEntryIsAtLeastTwiceTheWiderHalf) {
   EXPECT_GE(size.width(), 2 * right);
 }
 
-TEST(MenuCaptions, ValueEntryDrawsBothHalvesRightAligned) {
+// An entry drawn by the value menu style into a white 300 x 24 image.
+QImage DrawnEntry(const QString& text) {
   QMenu menu;
   UseValueMenuStyle(&menu);
   QImage image(300, 24, QImage::Format_RGB32);
@@ -258,29 +273,68 @@ TEST(MenuCaptions, ValueEntryDrawsBothHalvesRightAligned) {
   QStyleOptionMenuItem option;
   option.initFrom(&menu);
   option.menuItemType = QStyleOptionMenuItem::Normal;
-  option.text = QStringLiteral("2 V \t(1 V/div)");
+  option.text = text;
   option.rect = image.rect();
   option.state = QStyle::State_Enabled;
   option.palette.setColor(QPalette::Text, Qt::black);
+  option.palette.setColor(QPalette::Window, Qt::white);
   option.font = menu.font();
-  {
-    QPainter painter(&image);
-    menu.style()->drawControl(QStyle::CE_MenuItem, &option, &painter, &menu);
-  }
-  // The rightmost inked column of each half.
-  auto lastInk = [&](int from, int to) {
-    int last = -1;
-    for (int x = from; x < to; ++x)
-      for (int y = 0; y < image.height(); ++y)
-        if (qGray(image.pixel(x, y)) < 128) last = x;
-    return last;
-  };
-  const int margin = 18 * menu.logicalDpiX() / 96;
-  const int leftEnd = lastInk(0, 150), rightEnd = lastInk(150, 300);
+  QPainter painter(&image);
+  menu.style()->drawControl(QStyle::CE_MenuItem, &option, &painter, &menu);
+  return image;
+}
+
+// The rightmost inked column between from and to, -1 when none.
+int LastInk(const QImage& image, int from, int to) {
+  int last = -1;
+  for (int x = from; x < to; ++x)
+    for (int y = 0; y < image.height(); ++y)
+      if (qGray(image.pixel(x, y)) < 128) last = x;
+  return last;
+}
+
+int Margin() { return 18 * QMenu().logicalDpiX() / 96; }
+
+TEST(MenuCaptions, RightPartEndsAtTheMargin) {
+  const QImage image = DrawnEntry(MenuItemText(QString("Mode") + QChar(8) + "(tmOff)"));
+  const int rightEnd = LastInk(image, 150, 300);
+  EXPECT_LE(rightEnd, 299 - Margin());
+  EXPECT_GE(rightEnd, 299 - Margin() - 3);
+  EXPECT_GE(LastInk(image, 0, 100), 0);  // the left part is drawn too
+}
+
+TEST(MenuCaptions, ValueEntryDrawsBothHalvesRightAligned) {
+  const QImage image = DrawnEntry(QStringLiteral("2 V \t(1 V/div)"));
+  const int margin = Margin();
+  const int leftEnd = LastInk(image, 0, 150), rightEnd = LastInk(image, 150, 300);
   EXPECT_LE(leftEnd, 299 / 2 - margin);
   EXPECT_GE(leftEnd, 299 / 2 - margin - 3);
   EXPECT_LE(rightEnd, 299 - margin);
   EXPECT_GE(rightEnd, 299 - margin - 3);
+}
+
+TEST(MenuItems, NewMenuItemLeavesTheCheckMarkToItsHandler) {
+  int clicks = 0;
+  std::unique_ptr<QAction> item(NewMenuItemW(QStringLiteral("Tabbed"), QKeySequence(), true, false,
+                                             [&] { ++clicks; }, 0, QStringLiteral("miTabbed")));
+  EXPECT_EQ(item->text(), "Tabbed");
+  EXPECT_EQ(item->objectName(), "miTabbed");
+  EXPECT_TRUE(item->isChecked());
+  EXPECT_FALSE(item->isEnabled());
+  item->setEnabled(true);
+  item->trigger();
+  EXPECT_EQ(clicks, 1);
+  EXPECT_TRUE(item->isChecked());
+}
+
+TEST(MenuItems, EndMenuClosesTheOpenMenus) {
+  QMenu outer, inner;
+  outer.popup(QPoint(10, 10));
+  inner.popup(QPoint(40, 40));
+  ASSERT_TRUE(outer.isVisible() && inner.isVisible());
+  EndMenu();
+  EXPECT_FALSE(outer.isVisible());
+  EXPECT_FALSE(inner.isVisible());
 }
 
 }  // namespace

@@ -1,0 +1,258 @@
+#include "coregui/uibase/bound_toolbar_items.h"
+
+#include <QMenu>
+#include <QToolBar>
+#include <QToolButton>
+
+#include "core/resources/kx_strings.h"
+#include "coregui/uibase/property_toolbar_item.h"
+#include "coregui/uibase/property_user_value.h"
+#include "coregui/uibase/tb_own_menu_item.h"
+#include "coregui/uibase/usage_trace.h"
+#include "objectmodel/items/tests/property_fixture.h"
+
+namespace {
+
+class ToolbarItems : public PropertyFixture {
+ protected:
+  void SetUp() override {
+    PropertyFixture::SetUp();
+    TUsageStatistics::SetRecorder([this](TUsageTraceKind, const QString& name, const QVariant& value) {
+      traces << (value.isValid() ? name + u'=' + value.toString() : name);
+    });
+  }
+  void TearDown() override {
+    TUsageStatistics::SetRecorder(nullptr);
+    SetUserDefinedValueEditor(nullptr);
+  }
+  TKxPropertyTBItem* Bound(const QString& name) {
+    auto* item = new TKxPropertyTBItem(&toolbar);
+    item->TracePrefix = QStringLiteral("Bar.");
+    item->SetKxProperty(P(name));
+    toolbar.addAction(item);
+    return item;
+  }
+  static QList<bool> Checks(const TKxPropertyTBItem& item) {
+    QList<bool> checks;
+    for (QAction* value : item.ValueItems()) checks << value->isChecked();
+    return checks;
+  }
+  QToolBar toolbar;
+  QStringList traces;
+};
+
+TEST_F(ToolbarItems, ActionButtonRunsTheActionBeforeTracingIt) {
+  target->items->RegisterInterfaceItem(target.get(), "Start", QString(), 0);
+  TKxInterfaceItemTBItem* item = NewInterfaceItemTBItem(target->items->InterfaceItemOf("Start").get(), &toolbar);
+  ASSERT_NE(dynamic_cast<TKxActionTBItem*>(item), nullptr);
+  EXPECT_EQ(item->TracePrefix, QString());
+  item->TracePrefix = QStringLiteral("Bar.");
+  int startsWhenTraced = -1;
+  TUsageStatistics::SetRecorder([&](TUsageTraceKind, const QString& name, const QVariant&) {
+    traces << name;
+    startsWhenTraced = target->starts;
+  });
+  item->trigger();
+  EXPECT_EQ(target->starts, 1);
+  EXPECT_EQ(traces, QStringList{"Bar.Start"});
+  EXPECT_EQ(startsWhenTraced, 1);
+}
+
+TEST_F(ToolbarItems, OnlyActionsAndPropertiesBecomeItems) {
+  Item("Trigger");
+  EXPECT_NE(dynamic_cast<TKxPropertyTBItem*>(NewInterfaceItemTBItem(P("Trigger"), &toolbar)), nullptr);
+  auto* plain = NewObject<TCustomKxInterfaceItem>(nullptr);
+  ComPtr<IKxInterfaceItem> other(static_cast<IKxInterfaceItem*>(plain));
+  EXPECT_EQ(NewInterfaceItemTBItem(other.get(), &toolbar), nullptr);
+}
+
+TEST_F(ToolbarItems, CaptionsAndHintsShowNameAndValue) {
+  Item("Trigger");
+  struct Case {
+    bool shortCaption, separateLines;
+    const char* displayName;
+    const char* caption;
+    const char* hint;
+  };
+  const Case cases[] = {
+      {false, false, "", "Trigger: tmSingle", "Trigger: tmSingle"},
+      {true, false, "", "tmSingle", "Trigger: tmSingle"},
+      {false, true, "", "Trigger:\n\rtmSingle", "Trigger: tmSingle"},
+      {false, false, "Mode", "Mode: tmSingle", "Mode: tmSingle"},
+      {true, true, "Mode", "tmSingle", "Mode: tmSingle"},
+  };
+  for (const Case& c : cases) {
+    TKxPropertyTBItem* item = Bound("Trigger");
+    item->DisplayName = QString::fromLatin1(c.displayName);
+    item->SetShortCaption(c.shortCaption);
+    item->SetSeperateLines(c.separateLines);
+    target->items->Changed("Trigger");
+    EXPECT_EQ(item->text(), QString::fromLatin1(c.caption)) << c.caption;
+    EXPECT_EQ(item->toolTip(), QString::fromLatin1(c.hint)) << c.caption;
+  }
+  // The button shows the lines without the carriage return.
+  TKxPropertyTBItem* lines = Bound("Trigger");
+  lines->SetSeperateLines(true);
+  EXPECT_EQ(lines->iconText(), "Trigger:\ntmSingle");
+  EXPECT_TRUE(TKxPropertyTBItemShortCaption().ShortCaption());
+  lines->SetKxProperty(nullptr);
+  EXPECT_EQ(lines->text(), QString());
+  EXPECT_EQ(lines->iconText(), QString());
+  EXPECT_EQ(lines->toolTip(), QString());
+  EXPECT_EQ(lines->menu(), nullptr);
+}
+
+TEST_F(ToolbarItems, EmptyValuesShowADashOrTwoApostrophes) {
+  Item("Any")->AddAttributeAllowedSetVariant({1, 2});
+  TKxPropertyTBItem* item = Bound("Any");
+  TKxPropertyTBItem* shortItem = Bound("Any");
+  shortItem->SetShortCaption(true);
+  EXPECT_EQ(item->text(), "Any");
+  EXPECT_EQ(shortItem->text(), "-");
+  EXPECT_EQ(item->toolTip(), "Any: -");
+  target->any = QString();
+  target->items->Changed("Any");
+  EXPECT_EQ(item->text(), "Any");
+  EXPECT_EQ(shortItem->text(), "''");
+  EXPECT_EQ(item->toolTip(), "Any: ''");
+}
+
+TEST_F(ToolbarItems, BooleanIsACheckButtonThatKeepsItsCaption) {
+  Item("Active");
+  TKxPropertyTBItem* item = Bound("Active");
+  EXPECT_EQ(item->menu(), nullptr);
+  EXPECT_TRUE(item->isCheckable());
+  EXPECT_EQ(item->text(), "Active");
+  EXPECT_EQ(item->toolTip(), "Active: " + UIString(1049420));
+  item->trigger();
+  EXPECT_TRUE(target->active);
+  EXPECT_TRUE(item->isChecked());
+  EXPECT_EQ(item->text(), "Active");
+  EXPECT_EQ(item->toolTip(), "Active: " + UIString(1049358));
+  EXPECT_EQ(traces, QStringList{"Bar.Active=true"});
+}
+
+TEST_F(ToolbarItems, ValuesDropDownAndFollowTheProperty) {
+  Item("Trigger");
+  TKxPropertyTBItem* item = Bound("Trigger");
+  ASSERT_NE(item->menu(), nullptr);
+  ASSERT_EQ(item->ValueItems().size(), 3);
+  EXPECT_EQ(item->ButtonOn(&toolbar)->popupMode(), QToolButton::InstantPopup);
+  EXPECT_EQ(Checks(*item), (QList<bool>{false, true, false}));
+  item->ValueItems()[2]->trigger();
+  EXPECT_EQ(target->trigger, TTestMode::tmContinuous);
+  EXPECT_EQ(traces, QStringList{"Bar.Trigger=2"});
+  target->items->Changed("Trigger");
+  EXPECT_EQ(Checks(*item), (QList<bool>{false, false, true}));
+  EXPECT_EQ(item->text(), "Trigger: tmContinuous");
+}
+
+TEST_F(ToolbarItems, SetMembersFollowTheBitsAndToggleOnlyTheirOwn) {
+  Item("Modes");
+  target->modes = 0b011;
+  TKxPropertyTBItem* item = Bound("Modes");
+  target->modes = 0b101;
+  target->items->Changed("Modes");
+  EXPECT_EQ(Checks(*item), (QList<bool>{true, false, true}));
+  target->modes = 0b100;  // not told: the marks are stale
+  item->ValueItems()[0]->trigger();
+  EXPECT_EQ(target->modes, 0b100u);
+  item->ValueItems()[1]->trigger();
+  EXPECT_EQ(target->modes, 0b110u);
+  EXPECT_EQ(traces, (QStringList{"Bar.Modes.ClearBit=0", "Bar.Modes.SetBit=1"}));
+}
+
+TEST_F(ToolbarItems, ValueImagesShowTheImageOfTheCheckedValue) {
+  TKxPropertyObject* voltage = Item("Voltage");
+  voltage->AddAttributeAllowedSet(QList<double>{0.5, 1, 2});
+  voltage->AddAttributePresetImageIndexes({10, 11, 12});
+  TKxPropertyTBItem* item = Bound("Voltage");
+  EXPECT_TRUE(item->UseSubItemImages());
+  EXPECT_EQ(item->ImageIndex(), 11);
+  target->voltage = 2;
+  target->items->Changed("Voltage");
+  EXPECT_EQ(item->ImageIndex(), 12);
+  // A value of the user's own checks the entry for it, which has no image.
+  target->voltage = 3;
+  target->items->Changed("Voltage");
+  EXPECT_TRUE(item->ValueItems().last()->isChecked());
+  EXPECT_EQ(item->ImageIndex(), -1);
+  // A property without value images keeps the image its owner gave it.
+  Item("Trigger");
+  TKxPropertyTBItem* plain = Bound("Trigger");
+  plain->SetImageIndex(7);
+  target->items->Changed("Trigger");
+  EXPECT_FALSE(plain->UseSubItemImages());
+  EXPECT_EQ(plain->ImageIndex(), 7);
+}
+
+TEST_F(ToolbarItems, AnEmptyValueUnchecksEveryEntry) {
+  Item("Any")->AddAttributeAllowedSetVariant({1, 2});
+  target->any = 2;
+  TKxPropertyTBItem* item = Bound("Any");
+  target->any = QVariant();
+  target->items->Changed("Any");
+  for (QAction* value : item->ValueItems()) EXPECT_FALSE(value->isChecked()) << value->text().toStdString();
+}
+
+TEST_F(ToolbarItems, ButtonNeverShrinksUnlessAllowed) {
+  Item("Any");
+  target->any = QStringLiteral("a rather long value");
+  TKxPropertyTBItem* item = Bound("Any");
+  auto* shrinking = new TKxPropertyTBItem(&toolbar);
+  shrinking->SetAllowShrinking(true);
+  shrinking->SetKxProperty(P("Any"));
+  toolbar.addAction(shrinking);
+  QToolButton* button = item->ButtonOn(&toolbar);
+  QToolButton* other = shrinking->ButtonOn(&toolbar);
+  ASSERT_TRUE(button && other);
+  const int wide = button->sizeHint().width();
+  target->any = QStringLiteral("x");
+  target->items->Changed("Any");
+  EXPECT_EQ(button->text(), "Any: x");
+  EXPECT_EQ(button->sizeHint().width(), wide);
+  EXPECT_LT(other->sizeHint().width(), wide);
+}
+
+TEST_F(ToolbarItems, ItemLeavesItsToolbarWhenTheObjectGoes) {
+  Item("Trigger");
+  TKxPropertyTBItem* item = Bound("Trigger");
+  target->items->SetEnabled("Trigger", false);
+  EXPECT_FALSE(item->isEnabled());
+  target->items->SetVisible("Trigger", false);
+  EXPECT_FALSE(item->isVisible());
+  target->items->Clear();
+  EXPECT_TRUE(toolbar.actions().isEmpty());
+}
+
+TEST(OwnMenuItem, StandsForItsActionAndDropsDownWhileItHasSubItems) {
+  QToolBar toolbar;
+  TTBOwnMenuItem root;
+  toolbar.addAction(&root);
+  EXPECT_EQ(root.menu(), nullptr);
+  auto* action = new QAction(QStringLiteral("Load"));
+  action->setCheckable(true);
+  int runs = 0;
+  QObject::connect(action, &QAction::triggered, [&] { ++runs; });
+  TTBOwnMenuItem* sub = root.AddSubAction(action);
+  EXPECT_EQ(root.menu(), root.SubMenu());
+  EXPECT_EQ(sub->text(), "Load");
+  action->setEnabled(false);
+  action->setText(QStringLiteral("Load..."));
+  EXPECT_FALSE(sub->isEnabled());
+  EXPECT_EQ(sub->text(), "Load...");
+  action->setEnabled(true);
+  sub->trigger();
+  EXPECT_EQ(runs, 1);
+  // The sub-item goes with its action, and the root is a plain item again.
+  delete action;
+  delete sub;
+  EXPECT_EQ(root.menu(), nullptr);
+  root.AddSubAction(new QAction(&root));
+  root.SetDropdownCombo(true);
+  EXPECT_EQ(root.ButtonOn(&toolbar)->popupMode(), QToolButton::MenuButtonPopup);
+  root.SetDropdownCombo(false);
+  EXPECT_EQ(root.ButtonOn(&toolbar)->popupMode(), QToolButton::InstantPopup);
+}
+
+}  // namespace

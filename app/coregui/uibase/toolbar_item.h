@@ -1,0 +1,64 @@
+#pragma once
+// Toolbar items: actions that a toolbar shows on tool buttons of their own. A button never
+// becomes narrower than the widest caption it has shown, unless its item allows shrinking, so a
+// changing value does not make the toolbar jump. An item with a menu drops it down on a click,
+// or, as a drop-down combo, runs on a click and drops the menu down from its arrow. In a menu an
+// item is a plain entry.
+
+#include <QToolButton>
+#include <QWidgetAction>
+
+class QToolBar;
+class TImageList;
+
+// Remembers the widest width seen so far and raises narrower sizes to it.
+class TNoShrinkWidth {
+ public:
+  QSize Apply(QSize size) const;
+
+ private:
+  mutable int FMaxWidth = 0;
+};
+
+class TToolbarItemButton : public QToolButton {
+  Q_OBJECT
+
+ public:
+  TToolbarItemButton(QWidget* parent, bool allowShrinking);
+  QSize sizeHint() const override;
+
+ private:
+  bool FAllowShrinking;
+  TNoShrinkWidth FWidth;
+};
+
+class TToolbarItem : public QWidgetAction {
+  Q_OBJECT
+
+ public:
+  explicit TToolbarItem(QObject* AOwner = nullptr);
+
+  // Takes effect for buttons made after the change.
+  bool AllowShrinking() const { return FAllowShrinking; }
+  void SetAllowShrinking(bool value) { FAllowShrinking = value; }
+  bool DropdownCombo() const { return FDropdownCombo; }
+  void SetDropdownCombo(bool value);
+  // The icon is image ImageIndex of Images; none without a list or for an index outside it.
+  int ImageIndex() const { return FImageIndex; }
+  void SetImageIndex(int value);
+  void SetImages(const TImageList* images);
+  // The item's button on the toolbar, null when it is not there.
+  QToolButton* ButtonOn(QToolBar* toolbar) const;
+
+ protected:
+  QWidget* createWidget(QWidget* parent) override;
+
+ private:
+  void UpdateIcon();
+  void UpdatePopupModes();
+
+  bool FAllowShrinking = false;
+  bool FDropdownCombo = false;
+  int FImageIndex = -1;
+  const TImageList* FImages = nullptr;
+};
