@@ -45,7 +45,8 @@ ComPtr<IMIMO> TCoupledScale::CreateLog(const QString& ASourceUnit) {
   ComPtr<IMIMO> result;
   TSinkLine* first = GetLine(0);
   if (const ComPtr<ISource> source = first && first->GetSourceCount() > 0 ? first->GetSource(0) : nullptr)
-    if (const ComPtr<IMIMO> converter = ConverterOf(source.get()); converter && FGraph && FGraph->IsSubObject(converter.get()))
+    if (const ComPtr<IMIMO> converter = ConverterOf(source.get());
+        converter && FGraph && FGraph->IsSubObject(converter.get()))
       if (const ComPtr<ISource> input = converter->GetSource(0); input && UnitsEqual(input->GetUnit(), ASourceUnit))
         if (const ComPtr<ISignal> copy = converter->Clone(false)) result = QueryAs<IMIMO>(copy.get());
   if (!result) {
@@ -132,7 +133,10 @@ void TCoupledScale::SetLogarithmic(bool Value, TIOLogPreset ALogPreset) {
       if (ConverterOf(line->GetSource(i).get())) {
         RemoveConverter(line);
       } else if (FGraph) {
-        if (!own) own = FGraph->NewScale(Position() == opRight ? TAlign::alRight : Position() == opBottom ? TAlign::alBottom : TAlign::alLeft);
+        if (!own)
+          own = FGraph->NewScale(Position() == opRight    ? TAlign::alRight
+                                 : Position() == opBottom ? TAlign::alBottom
+                                                          : TAlign::alLeft);
         line->Connect(own);
       }
     }

@@ -52,7 +52,8 @@ double SourceValueAt(ISource* source, const void* data, int64_t index) {
 
 double TDXGraph::SnapVCursorPos(double x) const {
   if (FSnapVCursors && FGraphType != gtXY && !FVCursorsAbsolute && FBottomScales->ScaleCount() == 1)
-    if (const auto* scale = dynamic_cast<const TSourceScale*>(FBottomScales->Scales(0)); scale && scale->AxisType() == atLinear) {
+    if (const auto* scale = dynamic_cast<const TSourceScale*>(FBottomScales->Scales(0));
+        scale && scale->AxisType() == atLinear) {
       const double n = scale->SampleStepCount();
       if (n > 0) x = std::nearbyint(x * n) / n;
     }

@@ -21,7 +21,8 @@ TSourceScale* FirstSourceScale(const TDXGraph& graph) {
 }
 
 TBounds ProportionalRange(const TBounds& own, double zoom, double shift) {
-  return {own.rLow + shift * (own.rHigh - own.rLow), own.rLow + shift * (own.rHigh - own.rLow) + zoom * (own.rHigh - own.rLow)};
+  const double d = own.rHigh - own.rLow;
+  return {own.rLow + shift * d, own.rLow + shift * d + zoom * d};
 }
 
 void LimitProportionalChange(const TBounds& other, double& zoom, double& shift) {

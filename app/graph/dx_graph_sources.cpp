@@ -50,7 +50,8 @@ TSinkLine* TDXGraph::Add(ISource* ASource, TAlign AAlign, TCoupledScale* AScale)
     return nullptr;
   }
   QPointer<TCoupledScale> made;
-  TCoupledScale* scale = AScale ? AScale : (made = NewScale(AAlign == TAlign::alLeft ? TAlign::alLeft : TAlign::alRight)).data();
+  const TAlign side = AAlign == TAlign::alLeft ? TAlign::alLeft : TAlign::alRight;
+  TCoupledScale* scale = AScale ? AScale : (made = NewScale(side)).data();
   if (!line->Connect(scale)) {
     line->EndUpdate();
     Discard(line.get());
@@ -80,7 +81,8 @@ TSinkLine* TDXGraph::Add(ISource* ASource, ISource* BSource, TAlign AAlign, TCou
     return nullptr;
   }
   QPointer<TCoupledScale> madeV, madeH;
-  TCoupledScale* vertical = AScale ? AScale : (madeV = NewScale(AAlign == TAlign::alLeft ? TAlign::alLeft : TAlign::alRight)).data();
+  const TAlign side = AAlign == TAlign::alLeft ? TAlign::alLeft : TAlign::alRight;
+  TCoupledScale* vertical = AScale ? AScale : (madeV = NewScale(side)).data();
   TCoupledScale* horizontal = BScale ? BScale : (madeH = NewScale(TAlign::alBottom)).data();
   if (!line->Connect(horizontal) || !line->Connect(vertical)) {
     line->EndUpdate();

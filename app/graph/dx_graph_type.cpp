@@ -155,7 +155,8 @@ void TDXGraph::SetGraphType(TGraphType type) {
     InvalidateAll();
     if (type == gtTime) {
       const size_t half = collected.size() / 2;
-      for (size_t i = 0; i < collected.size(); ++i) Add(collected[i].get(), i < half ? TAlign::alLeft : TAlign::alRight);
+      for (size_t i = 0; i < collected.size(); ++i)
+        Add(collected[i].get(), i < half ? TAlign::alLeft : TAlign::alRight);
     } else if (collected.size() == 2) {
       Add(collected[0].get(), collected[1].get(), TAlign::alLeft);
     }
