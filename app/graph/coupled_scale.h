@@ -4,6 +4,7 @@
 // copying its trigger to the channel it shows.
 
 #include "graph/source_scale.h"
+#include "signals/signal_enums.h"
 
 #include <memory>
 #include <vector>
@@ -46,6 +47,17 @@ class TCoupledScale : public TSourceSinkScale {
   const QString& Hint() const { return FHint; }
   bool NiceRange() const { return FNiceRange; }
   void SetNiceRange(bool value);
+  // Decibels: the scale's plain sources reach their lines through logarithmic converters the
+  // graph makes; sources in decibels by themselves stay as they are. With the mode unchanged, a
+  // preset other than none goes to every converter.
+  bool Logarithmic() const { return FLogarithmic; }
+  void SetLogarithmic(bool Value, TIOLogPreset ALogPreset);
+  // A converter for a source of the unit: a copy of the first line's own converter for that
+  // unit, else a new one with the unit's default preset.
+  ComPtr<IMIMO> CreateLog(const QString& ASourceUnit);
+  // The preset all lines share; none when they differ or the scale is linear.
+  TIOLogPreset GetLogarithmicPreset() const;
+  QString GetUnit() const override;
   // The full range from the lines' sources, unless the range is fixed.
   void UpdateRange();
   void SetBlinking(bool value) override;
@@ -113,6 +125,9 @@ class TCoupledScale : public TSourceSinkScale {
   void PassBoundsToValueCollection();
 
   void LineConnected(TSinkLine* ALine);
+  ComPtr<ISource> NewConverterFor(ISource* ASource, TIOLogPreset ALogPreset);
+  void InsertConverter(TSinkLine* ALine, TIOLogPreset ALogPreset);
+  void RemoveConverter(TSinkLine* ALine);
   void UpdateHint();
   void FreeLines();
   void InvalidateWithContainer();
@@ -131,6 +146,7 @@ class TCoupledScale : public TSourceSinkScale {
   int32_t FHoldCount = 0;
   int FTrigsSize = 0;
   bool FNiceRange = false;
+  bool FLogarithmic = false;
   bool FWaitingForSource = false;
   bool FConnecting = false;
   bool FPopupSourcesChanged = false;

@@ -10,6 +10,7 @@
 #include "graph/sink_line.h"
 #include "core/resources/mem_ini_file.h"
 #include "graph/custom_scale.h"
+#include "graph/cursor_window.h"
 #include "coregui/objects/emf_image_list.h"
 #include "graph/dock_layout.h"
 #include "graph/graph_action_images.h"
@@ -63,6 +64,7 @@ TDXGraph::TDXGraph(TDXView* view)
   FScrollBar->SetNoSizeChangingOnPosChanging(true);
   FScrollBar->setEnabled(false);  // until the first line
   CreateActions();
+  ConnectScrollBar();
   CreateHeader();
   HookScaleContainers();
   for (QWidget* control : std::initializer_list<QWidget*>{FScrollBar, FLeftScales, FRightScales, FBottomScales})
@@ -115,6 +117,10 @@ void TDXGraph::SetNumber(int32_t number) {
 }
 
 bool TDXGraph::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == FCursorWindow.data()) {
+    if (event->type() == QEvent::Hide) BackupCursorWindow();
+    return false;
+  }
   if (event->type() == QEvent::MouseButtonPress) SetSelected(true);
   return TDXViewChild::eventFilter(watched, event);
 }
@@ -129,6 +135,9 @@ void TDXGraph::showEvent(QShowEvent* event) {
 
 TDXGraph::~TDXGraph() {
   FDestroying = true;
+  if (FCursorWindow)
+    if (const ComPtr<IHideNotify> hide = QueryAs<IHideNotify>(FValueCollection.get())) hide->HideNotify();
+  FValueCollection = nullptr;
   FreeSignalLinks();
   if (FView) FView->RemoveGraph(this);
   while (!FLines.empty()) {
@@ -161,7 +170,9 @@ TSinkLine* TDXGraph::NewLine() { return NewObject<TSinkLine>(this); }
 void TDXGraph::LineAdded(TSinkLine* line) {
   if (IndexOfLine(line) >= 0) return;
   FLines.emplace_back(line);
+  for (QAction* action : {FActions.acClear, FActions.acZoom, FActions.acAxisLayout}) action->setEnabled(true);
   FScrollBar->setEnabled(true);
+  UpdateCropToViewportAction();
   FOnEvent.Fire(this, DXGraphEvent_SinkAdded);
 }
 
@@ -172,13 +183,19 @@ void TDXGraph::LineRemoved(TSinkLine* line) {
   FLines.erase(FLines.begin() + index);
   if (FDestroying) return;
   UpdateReferencesMenu();
+  UpdateClearAction();
+  if (FLines.empty()) {
+    FreeBackBuffer();
+    FScrollBar->setEnabled(false);
+    FActions.acZoom->setEnabled(false);
+    FActions.acAxisLayout->setEnabled(false);
+    ResetZoom();
+  } else {
+    UpdateResetZoom();
+  }
   InvalidateAll();
+  UpdateCropToViewportAction();
   UpdateAxisLayoutActions();
-}
-
-bool TDXGraph::Compatible(ISource* source) const {
-  // The sample types a trace can draw; the graph type's own rules come with the update cycle.
-  return source && (source->GetDataTypeSI() & TSinkLine::kDrawableDataTypes) != 0;
 }
 
 void TDXGraph::SetSelected(bool selected) {

@@ -12,9 +12,13 @@
 #include "graph/graph_cursor_drawing.h"
 #include "graph/graph_cursors.h"
 #include "graph/region_list.h"
+#include "graph/shift_state.h"
+#include "graph/zoom_geometry.h"
 #include "signals/events/multicast_event.h"
+#include "signals/signal_list_routines.h"
 
 #include <QImage>
+#include <QPointer>
 #include <QRegion>
 #include <QWidget>
 
@@ -23,6 +27,7 @@
 
 #include <array>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -37,9 +42,11 @@ class QMenu;
 class TOwnActionManager;
 class TCommentSettings;
 class TCoupledScale;
+class TCursorWindow;
 class TMessageWindow;
 struct TMessage;
 class TDXView;
+class TObjectDrag;
 class TGraphHeader;
 class TObjectReferences;
 class TGraphSettings;
@@ -48,6 +55,7 @@ class TMinMaxScrollBar;
 class TScaleContainer;
 class TScaleSettings;
 class TSinkLine;
+class TSourceScale;
 class TTopPanel;
 
 // The base of every control the view holds as a graph: content first, overlays after it.
@@ -101,13 +109,27 @@ class TDXGraph : public TDXViewChild {
   void SetLinesLoaded(int32_t count) { FLinesLoaded = count; }
   int32_t HoldCount() const { return FHoldCount; }
   bool Destroying() const { return FDestroying; }
-  void BeginUpdate() { ++FHoldCount; }
-  void EndUpdate() { --FHoldCount; }
-  // Least form of the graph type's write: stores the type, follows it with the base axis
-  // command and reports it.
+  // Nestable: traces hold their drawing until the outermost EndUpdate, which copies the back
+  // buffer once for all of them.
+  void BeginUpdate();
+  void EndUpdate();
+  // Every scale of the left, right and bottom containers recomputes its range, in one bracket.
+  void UpdateScaleRanges();
+  // Switching into or out of XY graphs re-adds the traces' sources where that is clear and asks
+  // otherwise; a refused switch changes nothing and reports nothing.
   void SetGraphType(TGraphType type);
-  // Whether the graph takes the source for a trace.
+  // Whether the graph takes the source for a trace, by its domain and sample type.
   bool Compatible(ISource* source) const;
+  // The source to connect for a new trace: in frequency graphs a spectrum of a time source, in
+  // time graphs that record through a data collector optionally a collector of the same length.
+  ComPtr<ISource> PrepareSource(ISource* source);
+  // The horizontal scale of the graph type in the bottom container, following the scroll bar.
+  TSourceScale* NewBaseScale();
+  // Frees every trace and starts the colour pool afresh.
+  void DeleteLines();
+  // Called by a trace after it connected a source, and before it disconnects the one at index.
+  void ConnectBaseScale(TSinkLine* line);
+  void LineSourcesChanged(TSinkLine* line, int32_t index);
   TDrawStyle DrawStyle() const { return FDrawStyle; }
   void SetDrawStyle(TDrawStyle style) { FDrawStyle = style; }
   TGraphType GraphType() const { return FGraphType; }
@@ -197,6 +219,8 @@ class TDXGraph : public TDXViewChild {
   bool PopupEnabled() const { return FPopupEnabled; }
   void SetPopupEnabled(bool value) { FPopupEnabled = value; }
   TMultiCastEvent<TDXGraph*, TDXGraphEvent>& OnEvent() { return FOnEvent; }
+  // Modifier keys at this moment; tests put their own.
+  std::function<TShiftState()> KeyShiftState = GetKeyShiftState;
 
   // Objects the graph made for itself in the signal graph (memory holds of references, their
   // converters, logarithmic converters); the list does not keep them alive.
@@ -211,18 +235,89 @@ class TDXGraph : public TDXViewChild {
 
   // The sink that stands for the graph in the signal graph.
   ISink* SinkProxy() const;
-  // A trace for a source connected to the graph's proxy; null when the graph refuses it.
+  // Adding sources: each returns the new trace, or null when nothing was added. A new value
+  // scale goes to the left container for alLeft and to the right one otherwise.
+  TSinkLine* Add(ISource* ASource, TAlign AAlign, TCoupledScale* AScale = nullptr);
+  // An XY trace; without BSource it waits for its horizontal source.
+  TSinkLine* Add(ISource* ASource, ISource* BSource, TAlign AAlign, TCoupledScale* AScale = nullptr,
+                 TCoupledScale* BScale = nullptr);
+  // Chooses the graph type, adapts the source and keeps spectra on logarithmic scales.
+  TSinkLine* AddEx(ISource* ASource, TAlign AAlign, TCoupledScale* AScale = nullptr);
+  // Two sources of one base make one XY trace in XY graphs; else AddEx each. The last trace.
+  TSinkLine* AddMultipleEx(const TInterfaceList& SrcList, TAlign AAlign, TCoupledScale* AScale = nullptr,
+                           TCoupledScale* BScale = nullptr);
+  // Dragged signal objects: accepted when their sources are at least one and all compatible;
+  // dropped left of the plot's middle they go to new left scales, else to right ones.
+  bool DragOver(const TObjectDrag* drag) const;
+  TSinkLine* DragDrop(const TObjectDrag& drag, int32_t X);
+  // The side by channel position (the first half of an instrument's channels left).
   TSinkLine* AddSource(ISource* source);
+  static TAlign ChannelSide(ISource* source);
   TPhaseCursorsSettings* PhaseCursorsSettings() const { return FPhaseCursorsSettings.get(); }
   // The phase-cursor settings, then the traces in order.
   void RegisterObjects(IObjectRegister* ARegister);
 
-  // Least forms of the cursor handling: whether horizontal cursors show, and the value table
-  // that the value windows attach.
+  // Display options: the controls around the plot, and the zero line at the base axis's 0
+  // (time graphs only; at 1 without a base scale).
+  bool ShowControls() const { return FShowControls; }
+  void SetShowControls(bool value);
+  bool ShowZeroH() const { return FShowZeroH; }
+  void SetShowZeroH(bool value);
+  double ZeroLinePosition() const;
+
+  // Cursors. A pair exists while it is shown; hiding remembers its positions for the next
+  // showing. Vertical and phase cursors are fractions of the base scale's full range (XY: of
+  // the horizontal range), horizontal ones of the whole vertical range.
   bool ShowHCursors() const { return FShowHCursors; }
   void SetShowHCursors(bool value);
+  bool ShowVCursors() const { return FShowVCursors; }
+  void SetShowVCursors(bool value);
+  bool ShowPhaseCursors() const { return FShowPhaseCursors; }
+  void SetShowPhaseCursors(bool value);
+  bool SnapVCursors() const { return FSnapVCursors; }
+  void SetSnapVCursors(bool value);
+  bool VCursorsAbsolute() const { return FVCursorsAbsolute; }
+  void SetVCursorsAbsolute(bool value) { FVCursorsAbsolute = value; }
+  // Null for an index other than 0 or 1 and while vertical cursors are hidden.
+  TCustomGraphCursor* GetVCursor(int32_t index) const;
+  int32_t VCursorCount() const { return FShowVCursors ? 2 : 0; }
+  void SetVerticalCursorPositions(double dMin, double dMax);
+  void SetPhaseCursorPositions(double dMin, double dMax);
+  // Default places: horizontal at 20 and 80 % of the visible vertical range, vertical at 25 and
+  // 75 % of the visible base range, phase (time graphs only) at 20 and 80 %.
+  void ResetHCursors();
+  void ResetVCursors();
+  void ResetPhaseCursors();
+  void ResetAllCursors();
+  void ResetVisibleCursors();
+  // Relative coordinates of a point given from the plotting area's top-left corner, clamped
+  // to 0..1; and back, for a rectangle of the plotting area's kind (both edges counted).
+  void ScreenToRel(int32_t X, int32_t Y, double& rX, double& rY) const;
+  TPoint RelToScreen(double rX, double rY, const TRect& ARect) const;
+
+  // Cursor values. Snapping rounds to whole sample steps of one linear bottom scale.
+  double SnapVCursorPos(double x) const;
+  void GetVCursorValues(double& rMin, double& rMax) const;
+  void GetPhaseCursorValues(double& rMin, double& rMax) const;
+  // The angle at a relative horizontal position: between the phase cursors, else from the
+  // angle source's samples, else 0.
+  double GetAngleAt(double x) const;
+  ISource* AngleSource() const { return FAngleSource.get(); }
+  void SetAngleSource(ISource* ASource);
+  // Absolute vertical cursors follow the value window's range.
+  void VCursorsFromValueWindow();
+
+  // The value window: a table of standard measurements between the cursors, in a window that
+  // may switch cursors on by itself and switches those off again when it closes.
+  bool ShowValueWindow() const;
+  void SetShowValueWindow(bool value);
   IValueCollection* ValueCollection() const { return FValueCollection.get(); }
   void SetValueCollection(IValueCollection* collection);
+  TCursorWindow* CursorWindow() const;
+  // The context menu's data commands: saving needs the data-file formats, cropping a data
+  // collector behind a side scale of a time graph with vertical cursors.
+  void UpdateCursorDataActions();
+  void UpdateCropToViewportAction();
 
   // What dragging in the graph does next, and the graph's default hint; in the status line.
   void UpdateHint();
@@ -233,6 +328,15 @@ class TDXGraph : public TDXViewChild {
   // The logarithmic base axis command: checked and pictured by the base scale's axis type,
   // shown in frequency graphs only.
   void UpdateBaseAxisTypeAction();
+
+  // The zoom stack: ZoomRect pushes the part of the plotting area a rectangle (client
+  // coordinates) covers, UnZoom pops it (true while more steps remain), ResetZoom empties it.
+  void ZoomRect(const TRect& ARect);
+  bool UnZoom();
+  void ResetZoom();
+  int32_t ZoomDepth() const { return int32_t(FZoomFactors.size()); }
+  // Reset zoom and crop to the viewport are offered while anything is zoomed.
+  void UpdateResetZoom();
 
   TAxisLayout AxisLayout() const { return FAxisLayout; }
   void SetAxisLayout(TAxisLayout value);
@@ -252,6 +356,11 @@ class TDXGraph : public TDXViewChild {
   void resizeEvent(QResizeEvent* event) override;
   void PaintContent() override;
   void contextMenuEvent(QContextMenuEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
   void changeEvent(QEvent* event) override;
   // The tool bars are filled when the window first appears.
   void showEvent(QShowEvent* event) override;
@@ -269,6 +378,45 @@ class TDXGraph : public TDXViewChild {
   void CreateSignalLinks();
   void FreeSignalLinks();
   void UpdatePhaseCursorsSettingsName();
+  // The visible horizontal range moved: the scroll bar (by the user), or a scale.
+  void HorizontalRangeChanged(QObject* Sender);
+  // With Shift, a scroll bar change goes proportionally to every graph of this type.
+  void ApplyHorizontalRangeToView();
+  void ConnectScrollBar();
+  void DropEmptyBaseScale();
+  // Cursor pairs and their values.
+  void CreateCursorPair(TCursorPair& pair, bool horizontal, const std::array<double, 2>& last);
+  void FreeCursorPair(TCursorPair& pair, std::array<double, 2>& last);
+  void CursorPositionChanged(TCustomGraphCursor* ACursor);
+  void UpdateHCursorValues();
+  void UpdateVCursorValues();
+  void UpdatePhaseCursorValues();
+  void UpdatePhaseValues();
+  void UpdateValueWindowSources();
+  void UpdateResetCursorsAction();
+  void UpdateClearAction();
+  void UpdateAngleProvider();
+  void HideAutoEnabledCursors();
+  void CreateValueCollection();
+  void ShowCursorWindow();
+  void CursorWindowDestroyed();
+  void BackupCursorWindow();
+  void ConnectCursorCommands();
+  void ConnectDisplayOptionCommands();
+  void UpdateZeroLine();
+  double BaseValueAt(double position) const;
+  // Runs work inside the zoom brackets: no Shift copying to other graphs, one redraw.
+  void InZoomBrackets(const std::function<void()>& work);
+  void ApplyZoomStep(const TZoomInfo& step, bool inverse);
+  void ApplyVerticalRange(const TBounds& range);
+  // Re-places the cursors of those kinds and reports their values.
+  void UpdateHCursors();
+  void UpdateVAndPhaseCursors();
+  void WheelZoomBottomScale(const QPoint& globalPos, int32_t delta);
+  void StartRubberBand(const QPoint& globalPos);
+  void FollowRubberBand(const QPoint& pos, TShiftState shift);
+  void FinishRubberBand();
+  bool XYSwitchAllowed(TGraphType type, std::vector<ComPtr<ISource>>& collected);
   void SubObjectRemoving(int32_t index);
   void SubObjectRemoved(int32_t index);
   void SideScaleAdded(TScaleContainer* container);
@@ -329,11 +477,34 @@ class TDXGraph : public TDXViewChild {
   ComPtr<TSinkDXGraphProxy> FSinkProxy;
   ComPtr<TPhaseCursorsSettings> FPhaseCursorsSettings;
   bool FShowHCursors = false;
+  bool FShowControls = true;
+  bool FShowZeroH = false;
+  bool FShowVCursors = false;
+  bool FShowPhaseCursors = false;
+  bool FSnapVCursors = false;
+  bool FVCursorsAbsolute = false;
+  bool FCursorsAutoEnable = true;
+  bool FHCursorsAutoEnabled = false;
+  bool FVCursorsAutoEnabled = false;
+  // The positions of a hidden pair; NaN for none.
+  static constexpr double kNoPosition = std::numeric_limits<double>::quiet_NaN();
+  std::array<double, 2> FHCursorsLastPosition{kNoPosition, kNoPosition};
+  std::array<double, 2> FVCursorsLastPosition{kNoPosition, kNoPosition};
+  std::array<double, 2> FPhaseCursorsLastPosition{kNoPosition, kNoPosition};
+  ComPtr<ISource> FAngleSource;
+  QPointer<TCursorWindow> FCursorWindow;
+  QRect FCurWinBackupRect;
+  bool FCurWinBackupShowBaseInfo = true;
   ComPtr<IValueCollection> FValueCollection;
   // Parallel to FSubObjects: which are memory holds, known while an object can still be asked.
   std::vector<bool> FSubObjectIsReference;
   QString FRegionHint;
   QMenu* FRefsMenu = nullptr;
+  std::vector<TZoomInfo> FZoomFactors;
+  QPoint FRightClickPoint;
+  bool FRightClickPopup = false;
+  bool FRightClickPan = false;
+  TBounds FRightClickPanOrigin{0, 1};
   TAxisLayout FAxisLayout = alOff;
   TBoundsArray FAxisLayoutLastSetScales;
   int32_t FMinScaleOverlapWidth = 25;

@@ -45,15 +45,12 @@ void TDXGraph::CreateActions() {
     });
   FPopup = std::make_unique<QMenu>();
   FillGraphPopup(*FPopup, FActions);
+  ConnectCursorCommands();
+  ConnectDisplayOptionCommands();
 }
 
 void TDXGraph::UpdateShortCuts() {
   if (FActionManager) FActionManager->SetShortCutsEnabled(FSelected && isEnabled());
-}
-
-void TDXGraph::contextMenuEvent(QContextMenuEvent* event) {
-  if (FPopupEnabled) FPopup->popup(event->globalPos());
-  event->accept();
 }
 
 void TDXGraph::changeEvent(QEvent* event) {

@@ -115,14 +115,6 @@ void TDXGraph::ConnectDisplayCommands() {
   });
 }
 
-void TDXGraph::SetGraphType(TGraphType type) {
-  if (type == FGraphType) return;
-  if (FGraphType == gtXY) FreeBackBuffer();  // only XY graphs keep one regardless of the setting
-  FGraphType = type;
-  UpdateBaseAxisTypeAction();
-  FOnEvent.Fire(this, DXGraphEvent_GraphTypeChanged);
-}
-
 void TDXGraph::UpdateBaseAxisTypeAction() {
   const TCustomScale* base = FBottomScales->Scales(0);
   const bool log = base && base->AxisType() == atLog;

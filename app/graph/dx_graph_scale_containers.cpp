@@ -55,7 +55,9 @@ TCoupledScale* TDXGraph::NewScale(TAlign align) {
   scale->installEventFilter(this);
   // A range changed by hand or by zooming no longer matches the chosen axis layout.
   scale->OnChanged = [this](TCustomMinMax*) {
-    if (!FDestroying) UpdateAxisLayoutActions();
+    if (FDestroying) return;
+    UpdateResetZoom();
+    UpdateAxisLayoutActions();
   };
   if (container) container->InsertComponent(scale);
   return scale;

@@ -39,25 +39,10 @@ void TDXGraph::UpdatePhaseCursorsSettingsName() {
 
 ISink* TDXGraph::SinkProxy() const { return FSinkProxy.get(); }
 
-TSinkLine* TDXGraph::AddSource(ISource* source) {
-  if (!Compatible(source)) return nullptr;
-  const ComPtr<TSinkLine> line(NewLine());
-  if (line->ConnectSource(source) == connect_result::Done) return line.get();
-  line->HideNotify();
-  return nullptr;
-}
-
 void TDXGraph::RegisterObjects(IObjectRegister* ARegister) {
   if (!ARegister) return;
   if (FPhaseCursorsSettings) ARegister->RegisterObject(FPhaseCursorsSettings.get());
   for (int32_t i = 0; i < LineCount(); ++i) ARegister->RegisterObject(GetLine(i));
-}
-
-void TDXGraph::SetShowHCursors(bool value) {
-  if (value == FShowHCursors) return;
-  FShowHCursors = value;
-  FActions.acShowHCursors->setChecked(value);
-  FOnEvent.Fire(this, DXGraphEvent_ShowHCursorsChanged);
 }
 
 void TDXGraph::SetValueCollection(IValueCollection* collection) { FValueCollection = ComPtr<IValueCollection>(collection); }

@@ -71,6 +71,7 @@ class TDXView : public QWidget {
   // Shows the band from the drag's start to screenPoint, making it on first need.
   void ShowDragRect(const QPoint& screenStart, const QPoint& screenPoint);
   void CloseDragRect();
+  QPoint DragStartPt() const { return FDragStartPt; }
   // The graphs' icon lists follow one common size.
   TKxImageListList& ImageListList() const { return *FImageListList; }
   TKxImageList* GraphToolBarImages() const { return FGraphToolBarImages; }

@@ -98,9 +98,11 @@ void TScaleContainer::RemoveScale(TCustomScale* AScale) {
 void TScaleContainer::ScaleLeft(TCustomScale* AScale) {
   FOnTab = 0;
   FPressed = 0;
-  if (FScales.size() == 1 && FSourceScales.contains(AScale)) SetTabPosition(FBackupTabPos);
+  const bool lastSourceScale = FScales.size() == 1 && FSourceScales.contains(AScale);
+  // Out of the lists first: a scale that is being destroyed can no longer be asked anything.
   FScales.removeOne(AScale);
   FSourceScales.removeOne(AScale);
+  if (lastSourceScale) SetTabPosition(FBackupTabPos);
   if (!FScales.isEmpty()) {
     FScales[FOnTab]->show();
     int depth = 0;

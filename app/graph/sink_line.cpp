@@ -266,6 +266,7 @@ void TSinkLine::SourceConnected() {
   if (count == 3) BuildColorArray();
   if (count <= 2 && FScales[size_t(count - 1)]) FScales[size_t(count - 1)]->LineSourceConnected(this);
   CreateLoadedScale(count);
+  if (FGraph && count == 1) FGraph->ConnectBaseScale(this);
   UpdateItemVisibility();
   EventSink().PretendChanges(GetSource(count - 1).get(), ~uint32_t(0));
   if (FGraph) FGraph->UpdateReferencesMenu();
@@ -276,6 +277,7 @@ void TSinkLine::DisconnectingSource(int32_t index) {
   const bool xy = FGraph && FGraph->GraphType() == gtXY;
   if (!xy && FVisible) EraseNow();
   if (index <= 1 && FScales[size_t(index)]) FScales[size_t(index)]->LineSourceDisconnecting(this, index);
+  if (FGraph) FGraph->LineSourcesChanged(this, index);
   if (!FReconnecting && (index == 0 || (xy && index == 1))) FDestoyAfterDisconnect = true;
   HideGraphObjects(index);
   TCustomSink::DisconnectingSource(index);

@@ -62,7 +62,8 @@ TEST_F(ChangesFixture, TheVisibleValuesReachTheValueTableWhileHorizontalCursorsS
   table->calls.clear();
   scale->SetMinMax(0.2, 0.7);
   EXPECT_TRUE(table->calls.empty());  // no horizontal cursors
-  graph.SetShowHCursors(true);
+  graph.SetShowHCursors(true);  // hands every source's visible range over once
+  table->calls.clear();
   scale->SetMinMax(0.1, 0.6);
   ASSERT_EQ(table->calls.size(), 1u);
   EXPECT_TRUE(SameObject(table->calls[0].source, source.get()));

@@ -126,7 +126,9 @@ TEST_F(CommandsFixture, TypeChangesAndNewTracesAreReported) {
   source->SetDataTypeSI(0x800);
   graph.AddSource(source.get());
   graph.OnEvent().Remove(&log, &EventLog::Handle);
-  EXPECT_EQ(log.events, (std::vector<TDXGraphEvent>{DXGraphEvent_GraphTypeChanged, DXGraphEvent_SinkAdded}));
+  // The XY trace then makes the bottom scale that waits for its horizontal source.
+  EXPECT_EQ(log.events, (std::vector<TDXGraphEvent>{DXGraphEvent_GraphTypeChanged, DXGraphEvent_SinkAdded,
+                                                    DXGraphEvent_BottomScaleCountChanged}));
 }
 
 TEST_F(CommandsFixture, APressOnAnyOfItsControlsSelectsTheGraph) {

@@ -1,0 +1,229 @@
+// The graph type and what keeps the graph consistent with it: which sources it takes, the base
+// scale of time, frequency and bin graphs, the update bracket and the switches into and out of XY.
+
+#include "coregui/resources/small_controls.h"
+#include "coregui/uibase/message_dialogs.h"
+#include "graph/base_scales.h"
+#include "graph/coupled_scale.h"
+#include "graph/dx_graph.h"
+#include "graph/dx_view.h"
+#include "core/resources/kx_strings.h"
+#include "graph/graph_action_images.h"
+#include "graph/grid.h"
+#include "graph/min_max_scroll_bar.h"
+#include "graph/scale_container.h"
+#include "graph/sink_line.h"
+#include "signals/active_signals.h"
+#include "signals/signal_interfaces.h"
+#include "signals/signal_registry.h"
+
+namespace {
+
+constexpr uint32_t kTextTypeRemovesTraces = 0x1000DD, kTextTypeRemovesTracesAndScales = 0x1000DE,
+                   kTextGraphHint = 0x100279;
+constexpr QUuid kFFTClassGUID = KxGuid("{B092F0E1-12F5-40EA-B8AC-687D82203AAA}");
+
+// The sources of a trace that are neither memory holds nor logarithmic converters.
+void CollectPlainSources(TSinkLine* line, bool firstOnly, std::vector<ComPtr<ISource>>& collected) {
+  for (int32_t i = 0; i < line->GetSourceCount(); ++i) {
+    const ComPtr<ISource> source = line->GetSource(i);
+    if (source && !QueryAs<IMemHold>(source.get()) && !QueryAs<ILog>(source.get())) {
+      collected.push_back(source);
+      if (firstOnly) return;
+    }
+  }
+}
+
+// The first sink of the source that is a spectrum block with a rectangular window: its output.
+ComPtr<ISource> RectangleSpectrumOf(ISource* source) {
+  for (int32_t i = 0; i < source->GetSinkCount(); ++i) {
+    const ComPtr<ISink> sink = source->GetSink(i);
+    const ComPtr<IFFT> fft = QueryAs<IFFT>(sink.get());
+    const ComPtr<ISourceContainer> outputs = QueryAs<ISourceContainer>(sink.get());
+    if (fft && outputs && fft->GetWindowType() == wtRectangle && outputs->GetOutputCount() > 0)
+      return outputs->GetOutput(0);
+  }
+  return {};
+}
+
+}  // namespace
+
+bool TDXGraph::Compatible(ISource* source) const {
+  if (!source || (source->GetDataTypeSI() & TSinkLine::kDrawableDataTypes) == 0) return false;
+  const TDomain domain = source->GetDomain();
+  const bool empty = FLines.empty();
+  switch (FGraphType) {
+    case gtTime:
+      return empty || domain == dmTime;
+    case gtFrequency:
+      return empty || domain == dmFrequency || domain == dmTime;
+    case gtXY:
+      return domain != dmFrequency;
+    case gtBin:
+      return empty || domain == dmBin;
+  }
+  return false;
+}
+
+ComPtr<ISource> TDXGraph::PrepareSource(ISource* source) {
+  if (!source) return {};
+  if (FGraphType != gtFrequency || source->GetDomain() != dmTime) return ComPtr<ISource>(source);
+  if (ComPtr<ISource> spectrum = RectangleSpectrumOf(source)) return spectrum;
+  const ComPtr<ISignal> made = AvailableSignals().CreateSignal(kFFTClassGUID);
+  const ComPtr<IMIMO> block = QueryAs<IMIMO>(made.get());
+  if (!block) return {};
+  made->SetAutoCreated(true);
+  block->SetDeleteOnNoSources(true);
+  block->SetDeleteOnNoSink(true);
+  if (block->ConnectSource(source) != connect_result::Done) {
+    if (const ComPtr<IHideNotify> hide = QueryAs<IHideNotify>(made.get())) hide->HideNotify();
+    return {};
+  }
+  ActiveSignals().Add(made.get());
+  return block->GetOutputCount() > 0 ? block->GetOutput(0) : ComPtr<ISource>();
+}
+
+void TDXGraph::BeginUpdate() {
+  if (FHoldCount == 0)
+    for (const ComPtr<TSinkLine>& line : std::vector<ComPtr<TSinkLine>>(FLines)) line->BeginUpdate();
+  ++FHoldCount;
+}
+
+void TDXGraph::EndUpdate() {
+  if (FHoldCount <= 0) return;
+  if (--FHoldCount > 0) return;
+  HoldBackBlt();
+  for (const ComPtr<TSinkLine>& line : std::vector<ComPtr<TSinkLine>>(FLines)) line->EndUpdate();
+  ReleaseBackBlt();
+}
+
+void TDXGraph::UpdateScaleRanges() {
+  BeginUpdate();
+  struct TRelease {
+    TDXGraph* graph;
+    ~TRelease() { graph->EndUpdate(); }
+  } release{this};
+  for (TScaleContainer* container : {FLeftScales, FRightScales, FBottomScales})
+    for (int i = 0; i < container->ScaleCount(); ++i)
+      container->Scales(i)->UpdateRange();
+}
+
+bool TDXGraph::XYSwitchAllowed(TGraphType type, std::vector<ComPtr<ISource>>& collected) {
+  if (FLines.empty()) return true;
+  if (FGraphType == gtTime && type == gtXY && FLines.size() == 2) {
+    for (const ComPtr<TSinkLine>& line : FLines) CollectPlainSources(line.get(), true, collected);
+    return true;
+  }
+  if (FGraphType == gtXY && type == gtTime) {
+    for (const ComPtr<TSinkLine>& line : FLines) CollectPlainSources(line.get(), false, collected);
+    return true;
+  }
+  const uint32_t text = FGraphType == gtTime ? kTextTypeRemovesTraces : kTextTypeRemovesTracesAndScales;
+  return MessageDlgIDs({text}, TMessageKind::Confirmation, Buttons({mbYes, mbCancel})) == mrYes;
+}
+
+void TDXGraph::SetGraphType(TGraphType type) {
+  if (type == FGraphType) return;
+  const bool xySwitch = type == gtXY || FGraphType == gtXY;
+  std::vector<ComPtr<ISource>> collected;
+  if (xySwitch) {
+    if (!XYSwitchAllowed(type, collected)) return;
+    if (!FLines.empty()) DeleteLines();
+    DropEmptyBaseScale();
+  }
+  if (FGraphType == gtXY) FreeBackBuffer();  // only XY graphs keep one regardless of the setting
+  FGraphType = type;
+
+  const bool xy = type == gtXY;
+  FActions.acYt->setChecked(!xy);
+  FActions.acXY->setChecked(xy);
+  FActions.acToggleXY->setChecked(xy);
+  SetActionImage(FActions.acToggleXY, xy ? 80 : 81, FView ? FView->GraphToolBarImages() : nullptr);
+  FActions.acSmoothDrawing->setEnabled(!xy);
+  FActions.acDrawStyle->setVisible(type == gtTime);
+  if (type != gtTime) FDrawStyle = dsNoInterpolation;
+  FActions.acSnapVCursors->setEnabled(!xy);
+  FActions.acShowZeroH->setVisible(type == gtTime);
+  if (type != gtTime) SetShowZeroH(false);
+  FActions.acShowPhaseCursors->setVisible(type == gtTime);
+  if (type != gtTime) SetShowPhaseCursors(false);
+  FScrollBar->SetShowVCursors(FShowVCursors && !xy);
+  UpdateBaseAxisTypeAction();
+
+  if (xySwitch) {
+    FGrid->SetSquared(xy);
+    InvalidateAll();
+    if (type == gtTime) {
+      const size_t half = collected.size() / 2;
+      for (size_t i = 0; i < collected.size(); ++i)
+        Add(collected[i].get(), i < half ? TAlign::alLeft : TAlign::alRight);
+    } else if (collected.size() == 2) {
+      Add(collected[0].get(), collected[1].get(), TAlign::alLeft);
+    }
+  }
+  FOnEvent.Fire(this, DXGraphEvent_GraphTypeChanged);
+}
+
+TSourceScale* TDXGraph::NewBaseScale() {
+  TSourceScale* scale = FGraphType == gtTime  ? static_cast<TSourceScale*>(new TSourceTimeScale(this))
+                        : FGraphType == gtBin ? static_cast<TSourceScale*>(new TSourceBinScale(this))
+                                              : static_cast<TSourceScale*>(new TSourceFreqScale(this));
+  scale->installEventFilter(this);
+  FBottomScales->InsertComponent(scale);
+  scale->SetMinMax(FScrollBar->Bounds());
+  scale->OnChanged = [this](TCustomMinMax* sender) {
+    if (!FDestroying) HorizontalRangeChanged(sender);
+  };
+  scale->OnBeginUpdate = [this](TCustomScale*) { BeginUpdate(); };
+  scale->OnCancelUpdate = [this](TCustomScale*) {
+    if (FHoldCount > 0) --FHoldCount;
+  };
+  scale->OnEndUpdate = [this](TCustomScale*) { EndUpdate(); };
+  scale->OnGetAutoChangingAllowed = [this](TSourceScale*, bool& allowed) {
+    allowed = !FScrollBar->IsUserManipulating();
+  };
+  scale->OnSampleStepCountChanged = [this](TCustomScale* sender) {
+    if (sender->AxisType() == atLog) FGrid->Invalidate();
+  };
+  HorizontalRangeChanged(scale);
+  scale->setToolTip(UIString(kTextGraphHint));
+  FActions.acSnapVCursors->setVisible(scale->AxisType() != atLog);
+  return scale;
+}
+
+void TDXGraph::DeleteLines() {
+  while (!FLines.empty()) {
+    const ComPtr<TSinkLine> line = FLines.front();
+    line->HideNotify();
+    // A trace without its graph link is dropped here.
+    if (!FLines.empty() && FLines.front() == line) LineRemoved(line.get());
+  }
+  FLineColors.Reset();
+}
+
+void TDXGraph::DropEmptyBaseScale() {
+  // A base scale whose last source left frees itself from the event loop; a new trace or type
+  // must not find it meanwhile.
+  if (auto* base = dynamic_cast<TSourceScale*>(FBottomScales->Scales(0)))
+    if (base->SourceCount() == 0 && base->DestroyIfNoSources) delete base;
+}
+
+void TDXGraph::ConnectBaseScale(TSinkLine* line) {
+  if (FGraphType == gtXY || !line || line->GetSourceCount() == 0) return;
+  const ComPtr<ISource> first = line->GetSource(0);
+  DropEmptyBaseScale();
+  auto* base = dynamic_cast<TSourceSinkScale*>(FBottomScales->Scales(0));
+  if (!base) {
+    const TDomain domain = first->GetDomain();
+    SetGraphType(domain == dmFrequency ? gtFrequency : domain == dmBin ? gtBin : gtTime);
+    base = NewBaseScale();
+  }
+  base->Add(first.get());
+  base->DestroyIfNoSources = true;
+}
+
+void TDXGraph::LineSourcesChanged(TSinkLine* line, int32_t index) {
+  if (FGraphType == gtXY || FDestroying || !line || index != 0) return;
+  if (auto* base = dynamic_cast<TSourceSinkScale*>(FBottomScales->Scales(0)))
+    if (const ComPtr<ISource> source = line->GetSource(index)) base->Remove(source.get());
+}
