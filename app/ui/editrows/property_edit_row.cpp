@@ -150,7 +150,7 @@ int TCustomKxPropertyEditRowFrameLabel::GetLeftWidthNeeded() {
 }
 
 TKxPropertyLabelRowFrame::TKxPropertyLabelRowFrame(QWidget* owner)
-    : TCustomKxPropertyEditRowFrameLabel(owner), lblPropertyValue(new QLabel(this)) {
+    : TCustomKxPropertyEditRowFrameLabel(owner), lblPropertyValue(new TElidedLabel(this)) {
   lblName->move(8, 5);
   lblPropertyValue->setGeometry(80, 5, 237, 15);
 }
@@ -162,6 +162,11 @@ TKxPropertyLabelRowFrame* TKxPropertyLabelRowFrame::CreateControl(IKxInterfaceIt
 void TKxPropertyLabelRowFrame::SetLeftWidth(int value) {
   TCustomKxPropertyEditRowFrameLabel::SetLeftWidth(value);
   lblPropertyValue->move(LeftWidth(), lblPropertyValue->y());
+  lblPropertyValue->resize(width() - LeftWidth() - 8, lblPropertyValue->height());
+}
+
+void TKxPropertyLabelRowFrame::resizeEvent(QResizeEvent* event) {
+  TCustomKxPropertyEditRowFrameLabel::resizeEvent(event);
   lblPropertyValue->resize(width() - LeftWidth() - 8, lblPropertyValue->height());
 }
 

@@ -6,6 +6,7 @@
 // the caption on the left; the read-only row shows the value as text.
 
 #include "ui/editrows/edit_row_frame.h"
+#include "ui/editrows/elided_label.h"
 
 class IKxProperty;
 class QLabel;
@@ -79,9 +80,10 @@ class TKxPropertyLabelRowFrame : public TCustomKxPropertyEditRowFrameLabel {
   explicit TKxPropertyLabelRowFrame(QWidget* owner);
   static TKxPropertyLabelRowFrame* CreateControl(IKxInterfaceItem* item, QWidget* parent);
   void SetLeftWidth(int value) override;
-  QLabel* lblPropertyValue = nullptr;
+  TElidedLabel* lblPropertyValue = nullptr;
 
  protected:
+  void resizeEvent(QResizeEvent* event) override;
   void ItemChanged() override;
   void UpdateValue() override;
 };

@@ -56,6 +56,15 @@ TEST_F(EditRowsTest, ALabelRowShowsTheValueAndNothingForAnEmptyValue) {
   row->SetLeftWidth(90);
   EXPECT_EQ(row->lblPropertyValue->geometry(), QRect(90, 5, 320 - 90 - 8, 15));
 
+  row->resize(150, row->height());
+  EXPECT_EQ(row->lblPropertyValue->width(), 150 - 90 - 8) << "the value follows the row's width";
+  row->lblPropertyValue->setText(QString(200, QLatin1Char('x')));
+  const QString shown = row->lblPropertyValue->ShownText();
+  EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << "a long value ends with an ellipsis";
+  EXPECT_LE(row->lblPropertyValue->fontMetrics().horizontalAdvance(shown), row->lblPropertyValue->width());
+  row->lblPropertyValue->setText("7");
+  EXPECT_EQ(row->lblPropertyValue->ShownText(), "7");
+
   target->any = QVariant();
   auto* empty = TKxPropertyLabelRowFrame::CreateControl(Prop("Any"), &parent);
   EXPECT_EQ(empty->lblPropertyValue->text(), "");
