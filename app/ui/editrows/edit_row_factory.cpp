@@ -8,6 +8,7 @@
 #include "objectmodel/items/property_attributes.h"
 #include "objectmodel/items/property_object.h"
 #include "objectmodel/items/property_presets.h"
+#include "signals/routines/app_ui_items.h"
 #include "signals/signal_interfaces.h"
 #include "ui/editrows/action_rows.h"
 #include "ui/editrows/button_group_rows.h"
@@ -26,11 +27,6 @@ constexpr TUICategory kEditRowCategoryMax = 7000;
 QHash<QUuid, TGetControlsFunction>& Registry() {
   static QHash<QUuid, TGetControlsFunction> registry;
   return registry;
-}
-
-TEditRowItemsSource& ItemsSource() {
-  static TEditRowItemsSource source;
-  return source;
 }
 
 ComPtr<IKxInterfaceItem> FindItemNamed(IKxInterfaceItemList* list, const QString& name) {
@@ -146,11 +142,8 @@ void RegisterEditRowControlsFunction(const QUuid& classGUID, TGetControlsFunctio
   Registry().insert(classGUID, std::move(function));
 }
 
-void SetEditRowItemsSource(TEditRowItemsSource source) { ItemsSource() = std::move(source); }
-
 ComPtr<IKxInterfaceItemList> GetEditRowInterfaceItems(IInterface* object) {
-  ComPtr<IKxInterfaceItemList> items =
-      ItemsSource() ? ItemsSource()(object) : QueryAs<IKxInterfaceItemList>(object);
+  ComPtr<IKxInterfaceItemList> items = AppUIItems().GetUIItemsFor(object, nullptr);
   if (!items) items = ComPtr<IKxInterfaceItemList>(NewObject<TKxInterfaceItemList>());
   if (QueryAs<ICustomMath>(object)) items = InterfaceItemListWithout(items.get(), QStringLiteral("Mask"));
   const ComPtr<IKxInterfaceItemList> all = InterfaceItemListWithoutMenuOnly(items.get());

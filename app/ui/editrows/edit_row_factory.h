@@ -20,12 +20,8 @@ using TGetControlsFunction = std::function<void(IInterface* object, QWidget* par
 // Adds or replaces the builder of a class; an empty function removes it.
 void RegisterEditRowControlsFunction(const QUuid& classGUID, TGetControlsFunction function);
 
-// The items an object offers to user interfaces; by default the object's own item list. The
-// registry of UI items installs itself here (null restores the default).
-using TEditRowItemsSource = std::function<ComPtr<IKxInterfaceItemList>(IInterface* object)>;
-void SetEditRowItemsSource(TEditRowItemsSource source);
-
-// The items of an object that get rows, sorted by category with groups kept together.
+// The items the UI-item registry gives for an object that get rows, sorted by category with
+// groups kept together.
 ComPtr<IKxInterfaceItemList> GetEditRowInterfaceItems(IInterface* object);
 // The registered builder of the object's class, else a row per item. Raises EIntfCastError when
 // the object is no controlled object.
