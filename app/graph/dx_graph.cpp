@@ -279,11 +279,11 @@ void TDXGraph::ScrollBarCommand(int32_t tag) {
       break;
     case 7:
     case 9:
-      bar.DoButtonPressed(wbLeftEndBtn, tag == 9 ? ssCtrl : 0);
+      bar.DoButtonPressed(wbLeftEndBtn, tag == 9 ? TShiftState(ssCtrl) : TShiftState(0));
       break;
     case 8:
     case 10:
-      bar.DoButtonPressed(wbRightEndBtn, tag == 10 ? ssCtrl : 0);
+      bar.DoButtonPressed(wbRightEndBtn, tag == 10 ? TShiftState(ssCtrl) : TShiftState(0));
       break;
     default:
       break;

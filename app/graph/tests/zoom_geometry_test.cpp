@@ -43,9 +43,11 @@ TEST(ZoomInfoOfRect, IgnoresBandsBelowSixteenPixelsAfterClipping) {
   for (const Case& c : cases) {
     const auto step = ZoomInfoOfRect(c.rect, kPlot);
     EXPECT_EQ(bool(step), c.zooms) << c.rect.Left << "," << c.rect.Top << "," << c.rect.Right << "," << c.rect.Bottom;
-    if (step)
-      for (double g : {step->rMinHorGain, step->rMaxHorGain, step->rMinVerGain, step->rMaxVerGain})
+    if (step) {
+      for (double g : {step->rMinHorGain, step->rMaxHorGain, step->rMinVerGain, step->rMaxVerGain}) {
         EXPECT_TRUE(g >= 0 && g <= 1) << g;
+      }
+    }
   }
 }
 

@@ -167,7 +167,9 @@ TEST_F(MainFormTest, ActionsCarryTheirCaptionsImagesShortcutsAndTags) {
   for (const ActionCase& c : kCases) {
     auto* action = window.findChild<TKXAction*>(QString::fromLatin1(c.field));
     ASSERT_NE(action, nullptr) << c.field;
-    if (c.caption) EXPECT_EQ(action->text(), QString::fromUtf8(c.caption)) << c.field;
+    if (c.caption) {
+      EXPECT_EQ(action->text(), QString::fromUtf8(c.caption)) << c.field;
+    }
     EXPECT_EQ(action->property("imageIndex").toInt(), c.image) << c.field;
     EXPECT_EQ(action->shortcut(), QKeySequence(QString::fromLatin1(c.shortcut))) << c.field;
     EXPECT_EQ(action->property("tag").toInt(), c.tag) << c.field;
