@@ -5,6 +5,7 @@
 #include "core/routines/variant_array.h"
 #include "coregui/uibase/menu_captions.h"
 #include "coregui/uibase/message_dialogs.h"
+#include "coregui/uibase/property_change_sinks.h"
 #include "coregui/uibase/property_user_value.h"
 #include "coregui/uibase/property_value_entries.h"
 #include "coregui/uibase/usage_trace.h"
@@ -19,18 +20,11 @@ constexpr uint32_t kValueTextFlags = 2;
 
 TKxPropertyMenuItem::TKxPropertyMenuItem(QObject* AOwner)
     : TKxInterfaceItemMenuItem(AOwner),
-      FChangedEventSink(std::make_unique<TKxChangedEventSinkSingle>(nullptr)),
-      FChangedEventSinkUnit(std::make_unique<TKxChangedEventSinkSingle>(nullptr)),
-      FChangedEventSinkPresets(std::make_unique<TKxChangedEventSinkSingle>(nullptr)) {
-  FChangedEventSink->OnChangedHandler = [this](auto*) { PropertyChanged(); };
-  FChangedEventSinkUnit->OnChangedHandler = [this](auto*) { UnitChanged(); };
-  FChangedEventSinkPresets->OnChangedHandler = [this](auto*) { RebuildValueItems(); };
-}
+      FChangeSinks(std::make_unique<TPropertyChangeSinks>([this] { PropertyChanged(); }, [this] { UnitChanged(); },
+                                                          [this] { RebuildValueItems(); })) {}
 
 TKxPropertyMenuItem::~TKxPropertyMenuItem() {
-  FChangedEventSink.reset();
-  FChangedEventSinkUnit.reset();
-  FChangedEventSinkPresets.reset();
+  FChangeSinks.reset();
   setMenu(static_cast<QMenu*>(nullptr));
 }
 
@@ -41,23 +35,15 @@ ComPtr<IKxProperty> TKxPropertyMenuItem::KxProperty() const {
 
 void TKxPropertyMenuItem::SetKxProperty(IKxProperty* property) {
   ClearValueItems();
-  FChangedEventSink->Disconnect();
-  FChangedEventSinkUnit->Disconnect();
-  FChangedEventSinkPresets->Disconnect();
+  FChangeSinks->Disconnect();
   SetKxInterfaceItem(property);
   if (!property) return;
   RebuildValueItems();
-  FChangedEventSink->Connect(property);
-  if (ComPtr<IKxAttribute> unit = GetAttributeByName(property, QStringLiteral("Unit")))
-    FChangedEventSinkUnit->TryConnect(unit.get());
-  if (ComPtr<IKxAttribute> presets = GetAttributeByName(property, QStringLiteral("s")))
-    FChangedEventSinkPresets->TryConnect(presets.get());
+  FChangeSinks->Connect(property);
 }
 
 void TKxPropertyMenuItem::ItemHiding() {
-  FChangedEventSink->Disconnect();
-  FChangedEventSinkUnit->Disconnect();
-  FChangedEventSinkPresets->Disconnect();
+  FChangeSinks->Disconnect();
   TKxInterfaceItemMenuItem::ItemHiding();
 }
 

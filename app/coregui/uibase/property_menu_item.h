@@ -10,7 +10,7 @@
 #include "coregui/uibase/bound_menu_items.h"
 
 class QMenu;
-class TKxChangedEventSinkSingle;
+class TPropertyChangeSinks;
 class TKxInterfaceItemMenuItemSub;
 
 class TKxPropertyMenuItem : public TKxInterfaceItemMenuItem {
@@ -39,9 +39,7 @@ class TKxPropertyMenuItem : public TKxInterfaceItemMenuItem {
   void ValueItemClick(TKxInterfaceItemMenuItemSub* entry, bool checkedNow);
   QString ValueCaption(const ComPtr<IKxProperty>& property, bool withValue) const;
 
-  std::unique_ptr<TKxChangedEventSinkSingle> FChangedEventSink;
-  std::unique_ptr<TKxChangedEventSinkSingle> FChangedEventSinkUnit;
-  std::unique_ptr<TKxChangedEventSinkSingle> FChangedEventSinkPresets;
+  std::unique_ptr<TPropertyChangeSinks> FChangeSinks;
   std::unique_ptr<QMenu> FValueMenu;
   QList<TKxInterfaceItemMenuItemSub*> FValueItems;
   bool FIsBool = false;

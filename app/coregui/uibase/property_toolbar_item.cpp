@@ -6,6 +6,7 @@
 #include "core/routines/variant_array.h"
 #include "coregui/uibase/menu_captions.h"
 #include "coregui/uibase/message_dialogs.h"
+#include "coregui/uibase/property_change_sinks.h"
 #include "coregui/uibase/property_user_value.h"
 #include "coregui/uibase/usage_trace.h"
 #include "objectmodel/items/item_events.h"
@@ -24,18 +25,11 @@ constexpr uint32_t kTextBooleanCleared = 1049420;
 
 TKxPropertyTBItem::TKxPropertyTBItem(QObject* AOwner)
     : TKxInterfaceItemTBItem(AOwner),
-      FChangedEventSink(std::make_unique<TKxChangedEventSinkSingle>(nullptr)),
-      FChangedEventSinkUnit(std::make_unique<TKxChangedEventSinkSingle>(nullptr)),
-      FChangedEventSinkPresets(std::make_unique<TKxChangedEventSinkSingle>(nullptr)) {
-  FChangedEventSink->OnChangedHandler = [this](auto*) { PropertyChanged(); };
-  FChangedEventSinkUnit->OnChangedHandler = [this](auto*) { UnitChanged(); };
-  FChangedEventSinkPresets->OnChangedHandler = [this](auto*) { RebuildValueItems(); };
-}
+      FChangeSinks(std::make_unique<TPropertyChangeSinks>([this] { PropertyChanged(); }, [this] { UnitChanged(); },
+                                                          [this] { RebuildValueItems(); })) {}
 
 TKxPropertyTBItem::~TKxPropertyTBItem() {
-  FChangedEventSink.reset();
-  FChangedEventSinkUnit.reset();
-  FChangedEventSinkPresets.reset();
+  FChangeSinks.reset();
   setMenu(static_cast<QMenu*>(nullptr));
 }
 
@@ -46,9 +40,7 @@ ComPtr<IKxProperty> TKxPropertyTBItem::KxProperty() const {
 
 void TKxPropertyTBItem::SetKxProperty(IKxProperty* property) {
   ClearValueItems();
-  FChangedEventSink->Disconnect();
-  FChangedEventSinkUnit->Disconnect();
-  FChangedEventSinkPresets->Disconnect();
+  FChangeSinks->Disconnect();
   SetKxInterfaceItem(property);
   if (!property) {
     setIconText(QString());
@@ -58,11 +50,7 @@ void TKxPropertyTBItem::SetKxProperty(IKxProperty* property) {
   RebuildValueItems();
   // The caption shows the value even when the property turns out to have no change events.
   UpdateCaption();
-  FChangedEventSink->Connect(property);
-  if (ComPtr<IKxAttribute> unit = GetAttributeByName(property, QStringLiteral("Unit")))
-    FChangedEventSinkUnit->TryConnect(unit.get());
-  if (ComPtr<IKxAttribute> presets = GetAttributeByName(property, QStringLiteral("s")))
-    FChangedEventSinkPresets->TryConnect(presets.get());
+  FChangeSinks->Connect(property);
 }
 
 void TKxPropertyTBItem::SetShortCaption(bool value) {
@@ -78,9 +66,7 @@ void TKxPropertyTBItem::SetSeperateLines(bool value) {
 }
 
 void TKxPropertyTBItem::ItemHiding() {
-  FChangedEventSink->Disconnect();
-  FChangedEventSinkUnit->Disconnect();
-  FChangedEventSinkPresets->Disconnect();
+  FChangeSinks->Disconnect();
   TKxInterfaceItemTBItem::ItemHiding();
 }
 

@@ -13,7 +13,7 @@
 #include "coregui/uibase/property_value_entries.h"
 
 class QMenu;
-class TKxChangedEventSinkSingle;
+class TPropertyChangeSinks;
 
 using TKxInterfaceItemTBItemSub = TKxInterfaceItemMenuItemSub;
 
@@ -51,9 +51,7 @@ class TKxPropertyTBItem : public TKxInterfaceItemTBItem {
   void ValueItemClick(TKxInterfaceItemTBItemSub* entry, bool checkedNow);
   void CheckValueItems(IKxProperty* property);
 
-  std::unique_ptr<TKxChangedEventSinkSingle> FChangedEventSink;
-  std::unique_ptr<TKxChangedEventSinkSingle> FChangedEventSinkUnit;
-  std::unique_ptr<TKxChangedEventSinkSingle> FChangedEventSinkPresets;
+  std::unique_ptr<TPropertyChangeSinks> FChangeSinks;
   std::unique_ptr<QMenu> FValueMenu;
   QList<TKxInterfaceItemTBItemSub*> FValueItems;
   bool FIsBool = false;
