@@ -367,6 +367,11 @@ void TLoadMeasurementTemplateForm::AddColumn(const IKXFileIndexItem& AItem) {
   if (FSelectedItems.empty() && !column->tiles.empty()) column->tiles.front()->Click();
 }
 
+// The columns' widgets go with the form; their records are ours.
+TLoadMeasurementTemplateForm::~TLoadMeasurementTemplateForm() {
+  for (TColumn* column : FColumns) delete column;
+}
+
 void TLoadMeasurementTemplateForm::RemoveColumnsFrom(size_t first) {
   // A key handler of a tile may remove that tile's own column: free the widgets later.
   while (FColumns.size() > first) {

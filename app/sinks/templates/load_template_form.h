@@ -19,6 +19,7 @@ class TUserControl;
 class TLoadMeasurementTemplateForm : public QDialog {
  public:
   explicit TLoadMeasurementTemplateForm(QWidget* owner = nullptr);
+  ~TLoadMeasurementTemplateForm() override;
 
   // The chosen template; empty while a folder or nothing is selected.
   const QString& Filename() const { return FFilename; }
