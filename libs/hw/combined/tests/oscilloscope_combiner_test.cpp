@@ -89,6 +89,12 @@ class OscilloscopeCombinerTest : public ::testing::Test {
     list.add(item);
     return item;
   }
+  // Adding to the list starts detection runs on the loop; they must be over
+  // before the bench changes, or they walk a half-cabled bench.
+  void cable(const FakeLink* a, uint8_t lineA, const FakeLink* b, uint8_t lineB) {
+    drain();
+    bench.cable(a, lineA, b, lineB);
+  }
   // Waits for the detection runs that the list's changes started.
   void drain() {
     for (int round = 0; round < 3; ++round) {
@@ -128,8 +134,8 @@ TEST_F(OscilloscopeCombinerTest, AChainIsFoundFromItsMiddleAndRunsFromTheSmaller
   auto a = add(300);
   auto c = add(200);
   add(400);  // cabled to nothing
-  bench.cable(a->link, 1, b->link, 0);
-  bench.cable(b->link, 1, c->link, 0);
+  cable(a->link, 1, b->link, 0);
+  cable(b->link, 1, c->link, 0);
   combiner->detectNewCombinations();
   drain();
   const auto entries = combinedEntries();
@@ -157,7 +163,7 @@ TEST_F(OscilloscopeCombinerTest, ALoneInstrumentMakesNoEntry) {
 TEST_F(OscilloscopeCombinerTest, AnUnpluggedChainIsRemovedAndItsInstrumentsOpenSingly) {
   auto a = add(100);
   auto b = add(200);
-  bench.cable(a->link, 1, b->link, 0);
+  cable(a->link, 1, b->link, 0);
   combiner->detectNewCombinations();
   drain();
   ASSERT_EQ(combinedEntries().size(), 1u);
@@ -179,7 +185,7 @@ TEST_F(OscilloscopeCombinerTest, AnUnpluggedChainIsRemovedAndItsInstrumentsOpenS
 TEST_F(OscilloscopeCombinerTest, AChainTheFactoryRefusesStaysListedWithItsReason) {
   auto a = add(100);
   auto b = add(200);
-  bench.cable(a->link, 1, b->link, 0);
+  cable(a->link, 1, b->link, 0);
   refuse = true;
   combiner->detectNewCombinations();
   drain();
