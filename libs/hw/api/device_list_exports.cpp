@@ -91,8 +91,8 @@ extern "C" KORVEX_EXPORT void korvex_hw_devicelist_update(void) {
     const auto context = requireContext();
     DeviceList& list = *context->getDeviceList();
     RescanBracket bracket(list);
-    const uint32_t reenumerating = context->getUsbScanner()->update();
-    if (reenumerating > 0) list.waitForAdditions(reenumerating, kReenumerationTimeout);
+    UsbHotPlugMonitor& scanner = *context->getUsbScanner();
+    if (scanner.update() > 0) scanner.waitForReturns(kReenumerationTimeout);
     waitForDiscoveredServers(*context->getKXIPManager());
     context->getCombiner()->updateCombinations();
   });

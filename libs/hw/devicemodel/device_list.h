@@ -12,7 +12,6 @@
 
 #include "devicemodel/device_list_item.h"
 #include "devicemodel/signal.h"
-#include "devicemodel/windows_event.h"
 
 namespace korvex::hw {
 
@@ -53,9 +52,6 @@ class DeviceList {
   // Returns the previous setting.
   bool setUsbHotPlugDetectEnabled(bool enabled) { return usbHotPlugDetect_.exchange(enabled ? 1 : 0) != 0; }
 
-  // Waits until count more items were added, or timeout seconds passed.
-  void waitForAdditions(uint32_t count, double timeout);
-
   // For whoever walks the items itself to erase one (eraseAt).
   std::mutex& getLock() { return lock_; }
   const std::vector<Item>& getItemsLocked() const { return items_; }
@@ -95,8 +91,6 @@ class DeviceList {
   Signal<void(const std::shared_ptr<const AbstractDeviceListItem>&)> deviceAdded_;
   Signal<void(uint32_t, uint32_t, uint32_t)> deviceRemoved_;
   Signal<void(uint32_t, DeviceType)> deviceCanOpenChanged_;
-  std::atomic<int32_t> pendingAdditions_{0};
-  WindowsEvent additions_{false};
   std::atomic<int32_t> usbHotPlugDetect_{0};
 };
 

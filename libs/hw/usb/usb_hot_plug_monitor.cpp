@@ -1,5 +1,6 @@
 #include "usb/usb_hot_plug_monitor.h"
 
+#include <chrono>
 #include <memory>
 #include <set>
 
@@ -54,14 +55,27 @@ void UsbHotPlugMonitor::usbDeviceListCallback(korvex_usb_device_list_event kind,
   std::lock_guard lock(liveMonitors().mutex);
   auto* monitor = static_cast<UsbHotPlugMonitor*>(user);
   if (!liveMonitors().monitors.contains(monitor)) return;
+  const bool added = kind == KORVEX_USB_DEVICE_LIST_EVENT_ADDED;
   try {
-    if (kind == KORVEX_USB_DEVICE_LIST_EVENT_ADDED && monitor->deviceList_.isUsbHotPlugDetectEnabled())
+    if (added && monitor->deviceList_.isUsbHotPlugDetectEnabled())
       monitor->addDevice(*entry);
     else if (kind == KORVEX_USB_DEVICE_LIST_EVENT_REMOVED)
       monitor->removeDevice(*entry);
   } catch (const std::exception&) {
     // An instrument that cannot be listed now is tried again when it next arrives.
   }
+  // Counted after the attempt, so that a rescan woken by it finds the instrument listed.
+  if (added) monitor->noteArrival(*entry);
+}
+
+void UsbHotPlugMonitor::noteArrival(const korvex_usb_device_list_item& entry) {
+  if (entry.vendor_id != kMakerUsbVendorId || findUsbDeviceModel(entry.product_id) == nullptr) return;
+  {
+    std::lock_guard lock(mutex_);
+    if (reenumerating_ == 0) return;
+    --reenumerating_;
+  }
+  returned_.notify_all();
 }
 
 void UsbHotPlugMonitor::addDevice(const korvex_usb_device_list_item& entry) {
@@ -80,7 +94,7 @@ void UsbHotPlugMonitor::addDevice(const korvex_usb_device_list_item& entry) {
 void UsbHotPlugMonitor::removeDevice(const korvex_usb_device_list_item& entry) {
   {
     std::lock_guard lock(mutex_);
-    firmwareSent_.erase(entry.id);
+    if (firmwareSent_.erase(entry.id) != 0) ++reenumerating_;
   }
   DeviceList::Item erased;  // dropped after the list's lock
   std::lock_guard lock(deviceList_.getLock());
@@ -100,27 +114,29 @@ uint32_t UsbHotPlugMonitor::update() {
     DeviceList& list;
     ~EndUpdate() { list.endUpdate(); }
   } endUpdate{deviceList_};
-  uint32_t reloading = 0;
   korvex_usb_device_list_item** entries = nullptr;
   if (korvex_usb_update_device_list() != KORVEX_USB_STATUS_SUCCESS ||
       korvex_usb_get_device_list(&entries, nullptr) != KORVEX_USB_STATUS_SUCCESS || entries == nullptr)
     return 0;
   const std::unique_ptr<korvex_usb_device_list_item*, void (*)(korvex_usb_device_list_item**)> list(
       entries, [](korvex_usb_device_list_item** l) { korvex_usb_free_device_list(l); });
-  // An instrument already listed is held open by its item, so opening it
-  // again fails and it is not listed twice.
+  // An instrument sent firmware, here or by a device-list event, is counted by addDevice.
   for (korvex_usb_device_list_item** entry = entries; *entry != nullptr; ++entry) {
     try {
       addDevice(**entry);
-    } catch (const ENoFirmware&) {
-      ++reloading;
     } catch (const std::exception&) {
-      // The device-list event of this rescan may have sent the firmware first.
-      std::lock_guard lock(mutex_);
-      if (firmwareSent_.contains((*entry)->id)) ++reloading;
+      // A device that cannot be listed is skipped; one already listed is held open and lands here.
     }
   }
-  return reloading;
+  std::lock_guard lock(mutex_);
+  return awaitedLocked();
+}
+
+void UsbHotPlugMonitor::waitForReturns(double timeout) {
+  std::unique_lock lock(mutex_);
+  returned_.wait_for(lock, std::chrono::duration<double>(timeout), [this] { return awaitedLocked() == 0; });
+  firmwareSent_.clear();
+  reenumerating_ = 0;
 }
 
 }  // namespace korvex::hw

@@ -3,6 +3,7 @@
 // erased; an explicit rescan lists what is there.
 #pragma once
 
+#include <condition_variable>
 #include <cstdint>
 #include <mutex>
 #include <set>
@@ -26,20 +27,28 @@ class UsbHotPlugMonitor {
   void addDevice(const korvex_usb_device_list_item& entry);
   void removeDevice(const korvex_usb_device_list_item& entry);
   // Rescans; returns the number of instruments that were sent firmware and
-  // will arrive again.
+  // have not arrived again yet.
   uint32_t update();
+  // Waits at most timeout seconds until every instrument that was sent
+  // firmware has arrived again; those still missing then are given up.
+  void waitForReturns(double timeout);
 
  private:
   static void usbDeviceListCallback(korvex_usb_device_list_event kind, const korvex_usb_device_list_item* entry,
                                     void* user);
+  void noteArrival(const korvex_usb_device_list_item& entry);
+  uint32_t awaitedLocked() const { return static_cast<uint32_t>(firmwareSent_.size()) + reenumerating_; }
 
   DeviceList& deviceList_;
   bool usbStarted_ = false;
   uint32_t callbackId_ = 0;
   std::mutex mutex_;
-  // Entries that were sent firmware and have not left yet: whichever path loaded it, a rescan
-  // waits for them to come back.
-  std::set<uint32_t> firmwareSent_;
+  std::condition_variable returned_;
+  // An instrument that was sent firmware leaves and arrives again as a new entry, possibly
+  // before a rescan starts waiting for it: it is counted from the upload until it is back,
+  // whichever path loaded it.
+  std::set<uint32_t> firmwareSent_;  // entries that were sent firmware and have not left yet
+  uint32_t reenumerating_ = 0;       // such entries that left and have not arrived again
 };
 
 }  // namespace korvex::hw

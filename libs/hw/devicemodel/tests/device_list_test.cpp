@@ -1,9 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <future>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "api/event_loop.h"
@@ -14,7 +12,6 @@
 namespace korvex::hw {
 namespace {
 
-using namespace std::chrono_literals;
 constexpr DeviceType kScope = DeviceType::Oscilloscope;
 constexpr DeviceType kGenerator = DeviceType::Generator;
 
@@ -141,23 +138,6 @@ TEST_F(DeviceListTest, OpeningAndClosingIsToldAsCanOpenChanged) {
   drain();
   item->releaseGenerator();
   EXPECT_EQ(drain(), Log{});
-}
-
-TEST_F(DeviceListTest, WaitForAdditionsReturnsOnceAllArrived) {
-  std::thread adder([&] {
-    std::this_thread::sleep_for(20ms);
-    list.add(makeItem(1));
-    list.add(makeItem(2));
-  });
-  const auto started = std::chrono::steady_clock::now();
-  list.waitForAdditions(2, 10);
-  EXPECT_LT(std::chrono::steady_clock::now() - started, 5s);
-  EXPECT_EQ(list.getCount(), 2u);
-  adder.join();
-  list.waitForAdditions(0, 10);  // returns at once
-  const auto timed = std::chrono::steady_clock::now();
-  list.waitForAdditions(1, 0.02);
-  EXPECT_GE(std::chrono::steady_clock::now() - timed, 20ms);
 }
 
 TEST_F(DeviceListTest, UsbHotPlugFlagIsExchanged) {

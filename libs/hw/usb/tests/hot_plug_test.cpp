@@ -143,6 +143,23 @@ TEST_F(HotPlugTest, AControllerWithoutFirmwareGetsItAndComesBackAsANewDevice) {
   EXPECT_EQ(firmwareLoads.load(), 1);
 }
 
+TEST_F(HotPlugTest, ARescanWaitsForAnInstrumentThatLeftAfterItsUploadBeforeTheRescan) {
+  plugBare("1-3");
+  settle();
+  ASSERT_EQ(firmwareLoads.load(), 1);
+  ASSERT_EQ(korvex_usb_sim_unplug("1-3"), 0);
+  settle();
+  EXPECT_EQ(monitor->update(), 1u) << "the instrument re-enumerating is awaited";
+  std::thread back([this] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    plugWithFirmware("1-3");
+  });
+  monitor->waitForReturns(10);
+  EXPECT_EQ(list->getCount(), 1u) << "the wait ends once it is listed";
+  back.join();
+  EXPECT_EQ(monitor->update(), 0u);
+}
+
 TEST_F(HotPlugTest, ABrokenFirmwareImageIsNeverSent) {
   PackedImage broken = packImage(std::vector<uint8_t>(kFirmwareText, kFirmwareText + sizeof kFirmwareText - 1));
   broken.packed.resize(broken.packed.size() - 3);
