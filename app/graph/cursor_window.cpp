@@ -114,6 +114,8 @@ TCursorWindow::TCursorWindow(QWidget* AOwner, TValueCollection* AValueCollection
 }
 
 TCursorWindow::~TCursorWindow() {
+  // Hidden while still whole, so that whoever remembers its place reads it here.
+  hide();
   // The reference goes first: ending the table below must not report back to this window.
   FValueCollectionRef->Free();
   if (TValueCollection* table = FValueCollection) {

@@ -117,8 +117,10 @@ void TDXGraph::SetNumber(int32_t number) {
 }
 
 bool TDXGraph::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == FCursorWindow.data()) {
-    if (event->type() == QEvent::Hide) BackupCursorWindow();
+  // Only its hiding is looked at: the window's own destruction sends further events
+  // through here once it is no longer a cursor window.
+  if (event->type() == QEvent::Hide && watched == FCursorWindow.data()) {
+    BackupCursorWindow();
     return false;
   }
   if (event->type() == QEvent::MouseButtonPress) SetSelected(true);

@@ -110,8 +110,8 @@ void TDXGraph::BackupCursorWindow() {
   }
 }
 
+// Its place was remembered when it last hid, at the latest as its destruction began.
 void TDXGraph::CursorWindowDestroyed() {
-  BackupCursorWindow();
   FCursorWindow = nullptr;
   FValueCollection = nullptr;
   FActions.acShowValueWindow->setChecked(false);
