@@ -4,10 +4,16 @@
 #include "core/objects/object_references.h"
 #include "data/data_queries.h"
 #include "instruments/custom_hw.h"
+#include "objectmodel/items/item_interfaces.h"
+#include "objectmodel/items/item_list_object.h"
+#include "signals/demo_interfaces.h"
 #include "signals/events/source_events.h"
 #include "signals/settings/trigger_interfaces.h"
 
 namespace {
+
+// The items through which a simulated library channel's signal is chosen.
+const QString kDemoSignalItemPrefix = QStringLiteral("1048678.");
 
 void FreeRef(TObjectRef* ref) { ref->Free(); }
 void FreeSink(TSourceEventsSingleSink* sink) { delete sink; }
@@ -56,10 +62,38 @@ void TWrapperChannelT<TBase>::Initialize() {
   if (FChannelSourceI) this->SetDataTypeSI(FChannelSourceI->GetDataTypeSI());
   this->SetShowProbeGain(true);
   if (FChannelI) TBase::SetProbeGain(FChannelI->GetProbeGain());
+  ForwardDemoSignalItems();
+}
+
+template <class TBase>
+void TWrapperChannelT<TBase>::ForwardDemoSignalItems() {
+  const ComPtr<IKxInterfaceItemList> items = QueryAs<IKxInterfaceItemList>(FChannelI.get());
+  if (!items) return;
+  for (int32_t i = 0; i < items->GetCount(); ++i) {
+    ComPtr<IKxInterfaceItem> item = items->GetInterfaceItem(i);
+    if (!item || !item->GetItemName().startsWith(kDemoSignalItemPrefix)) continue;
+    this->InterfaceItems()->RegisterForwardInterfaceItem(item.get());
+    FForwardedItems.push_back(std::move(item));
+  }
+}
+
+template <class TBase>
+void TWrapperChannelT<TBase>::DropForwardedItems() {
+  for (const ComPtr<IKxInterfaceItem>& item : FForwardedItems)
+    this->InterfaceItems()->UnRegisterForwardInterfaceItem(item.get());
+  FForwardedItems.clear();
+}
+
+template <class TBase>
+uint32_t TWrapperChannelT<TBase>::LoadFromIFFStreamInt(TIFFStream* AIFF, PChunkItem AChunk, uint32_t dwOptions) {
+  const uint32_t result = TBase::LoadFromIFFStreamInt(AIFF, AChunk, dwOptions);
+  if (const ComPtr<IDemoChannel> demo = QueryAs<IDemoChannel>(FChannelI.get())) demo->LoadDemoSignal(AIFF, AChunk);
+  return result;
 }
 
 template <class TBase>
 TWrapperChannelT<TBase>::~TWrapperChannelT() {
+  DropForwardedItems();
   FEventSink->Disconnect();
   if (FMemberSettings[0]) FMemberSettings[0]->RemoveChangeHandler({this, &OnMemberCurrentChanged});
   if (FMemberSettings[1]) FMemberSettings[1]->RemoveChangeHandler({this, &OnMemberNextChanged});
@@ -102,6 +136,7 @@ void TWrapperChannelT<TBase>::MemberChannelHiding() {
 
 template <class TBase>
 void TWrapperChannelT<TBase>::DetachFromMember() {
+  DropForwardedItems();
   if (FMemberSettings[0]) std::exchange(FMemberSettings[0], nullptr)->RemoveChangeHandler({this, &OnMemberCurrentChanged});
   if (FMemberSettings[1]) std::exchange(FMemberSettings[1], nullptr)->RemoveChangeHandler({this, &OnMemberNextChanged});
 }

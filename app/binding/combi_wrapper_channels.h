@@ -7,7 +7,9 @@
 #include "instruments/custom_trigger_channel.h"
 
 #include <memory>
+#include <vector>
 
+class IKxInterfaceItem;
 class TCombiHW;
 class TObjectRef;
 class TSourceEventsSingleSink;
@@ -39,8 +41,10 @@ class TWrapperChannelT : public TBase {
 
  protected:
   ~TWrapperChannelT() override;
-  // Once the settings objects exist: the member's data type and probe gain.
+  // Once the settings objects exist: the member's data type, probe gain and demo-signal items.
   void Initialize() override;
+  // A simulated member loads its signal from the wrapper's chunk.
+  uint32_t LoadFromIFFStreamInt(TIFFStream* AIFF, PChunkItem AChunk, uint32_t dwOptions) override;
   virtual TSettingMask NativeSupports(uint32_t selector, int32_t plane);
   // Which channels hear of coming new data: the enabled ones, or all.
   virtual bool AnnounceToAllChannels() const { return false; }
@@ -55,12 +59,15 @@ class TWrapperChannelT : public TBase {
  private:
   void MemberChannelChanged(uint32_t changes);
   void MemberChannelHiding();
+  void ForwardDemoSignalItems();
+  void DropForwardedItems();
   static void OnMemberCurrentChanged(void* data, IInterface*, uint64_t mask);
   static void OnMemberNextChanged(void* data, IInterface*, uint64_t mask);
 
   std::unique_ptr<TSourceEventsSingleSink, void (*)(TSourceEventsSingleSink*)> FEventSink;
   std::unique_ptr<TObjectRef, void (*)(TObjectRef*)> FChannelRef;
   ComPtr<ISettings> FMemberSettings[2];  // the planes the handlers are attached to
+  std::vector<ComPtr<IKxInterfaceItem>> FForwardedItems;  // the member's, listed as the wrapper's
   bool FAnnouncing = false;
 };
 

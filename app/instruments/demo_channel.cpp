@@ -213,6 +213,11 @@ void TDemoChannel::LoadDemoSignal(TIFFStream* AIFF, PChunkItem AChunk) {
   SetSymmetryDemo(read == kSignalRecordSize ? number(48) : 0.5);
 }
 
+bool TDemoChannel::GetOwnInterface(const QUuid& iid, void** obj) {
+  if (iid == IDemoChannel::IID) return Provide<IDemoChannel>(this, obj);
+  return TValidChannelKXData::GetOwnInterface(iid, obj);
+}
+
 uint32_t TDemoChannel::LoadFromIFFStreamInt(TIFFStream* AIFF, PChunkItem AChunk, uint32_t dwOptions) {
   const uint32_t result = TValidChannelKXData::LoadFromIFFStreamInt(AIFF, AChunk, dwOptions);
   LoadDemoSignal(AIFF, AChunk);

@@ -7,6 +7,7 @@
 #include "instruments/demo_calibration.h"
 #include "instruments/demo_signal_model.h"
 #include "instruments/valid_channel_kxdata.h"
+#include "signals/demo_interfaces.h"
 
 #include <memory>
 
@@ -19,7 +20,7 @@ enum TDemoSignalSource : uint8_t { dssInternal, dssFunctionGenerator };
 enum TDemoSignalTypeAndSource : uint8_t { dtsSine = dkSine, dtsTriangle = dkTriangle, dtsBlock = dkBlock, dtsDemoGenerator };
 using TDemoSignalTypeAndSources = uint8_t;  // bit per TDemoSignalTypeAndSource
 
-class TDemoChannel : public TValidChannelKXData {
+class TDemoChannel : public TValidChannelKXData, public virtual IDemoChannel {
  public:
   TDemoChannel(TDemoHW* owner, int32_t nChan);
 
@@ -49,13 +50,14 @@ class TDemoChannel : public TValidChannelKXData {
   void GetDataRawValueRange(TSettingsGroupEx ALevel, int64_t* AMin, int64_t* AZero, int64_t* AMax) override;
   void InitObjects() override;
   // Reads "DCSI": the signal stays as it is without one.
-  void LoadDemoSignal(TIFFStream* AIFF, PChunkItem AChunk);
+  void LoadDemoSignal(TIFFStream* AIFF, PChunkItem AChunk) override;
 
  protected:
   ~TDemoChannel() override;
   uint32_t LoadFromIFFStreamInt(TIFFStream* AIFF, PChunkItem AChunk, uint32_t dwOptions) override;
   uint32_t SaveToIFFStreamInt(TIFFStream* AIFF, PChunkItem AChunk, uint32_t dwOptions) override;
   void CreateObjects() override;
+  bool GetOwnInterface(const QUuid& iid, void** obj) override;
 
  private:
   void SignalChanged(const char* item);

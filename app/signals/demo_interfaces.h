@@ -3,12 +3,14 @@
 // its trigger condition next occurs and delivers a measurement for a given trigger moment; a
 // coupler gives its members one start time and fires them all at the earliest trigger.
 
+#include "core/iff/chunk_item.h"
 #include "core/objects/interfaces.h"
 
 #include <cstdint>
 
 enum TScopeType : uint8_t;
 class IDemoCoupler;
+class TIFFStream;
 
 class IDemoInstrument : public virtual IInterface {
  public:
@@ -29,6 +31,18 @@ class IDemoInstrument : public virtual IInterface {
 
  protected:
   ~IDemoInstrument() = default;
+};
+
+// A simulated channel whose signal is stored in its chunk; a channel that wraps it loads that
+// signal from its own chunk.
+class IDemoChannel : public virtual IInterface {
+ public:
+  static constexpr QUuid IID = KxGuid("{6E2B9D41-58A3-4C17-B0F4-2D7A91C3E865}");
+  // The signal stays as it is when the chunk holds none.
+  virtual void LoadDemoSignal(TIFFStream* AIFF, PChunkItem AChunk) = 0;
+
+ protected:
+  ~IDemoChannel() = default;
 };
 
 class IDemoCoupler : public virtual IInterface {

@@ -8,7 +8,9 @@
 #include "core/resources/tests/app_environment.h"
 #include "core/routines/stream_types.h"
 #include "instruments/control_interfaces.h"
+#include "instruments/demo_channel.h"
 #include "instruments/demo_hw.h"
+#include "objectmodel/items/item_list_object.h"
 #include "objectmodel/routines/general_routines.h"
 #include "signals/demo_interfaces.h"
 #include "signals/settings/instrument_interfaces.h"
@@ -299,6 +301,41 @@ TEST_F(CombiHWTest, SavesItsTypeAndEveryMemberInsideItsChunk) {
   for (int32_t i = 0; i < iff->GetChildCount(chunk); ++i)
     if (iff->GetChunk(chunk, i)->sTypeID == TFourChars("INST")) ++instruments;
   EXPECT_EQ(instruments, 2);
+}
+
+// A wrapper lists its member's demo-signal items as its own; the simulated member loads its signal from the wrapper's chunk.
+TEST_F(CombiHWTest, WrappersCarryTheSimulatedSignalOfTheirMemberChannel) {
+  Demo();
+  Demo();
+  TDemoChannel* member = demos[0]->DemoChannel(0);
+  member->InterfaceItems()->RegisterInterfaceItem(member, QStringLiteral("1048678.AmplitudeDemo"),
+                                                  QStringLiteral("Amplitude"), 0);
+  member->InterfaceItems()->RegisterInterfaceItem(member, QStringLiteral("1048600.OffsetDemo"), QStringLiteral("Offset"), 0);
+  TInstrumentList list{AsInterface(demos[0]), AsInterface(demos[1])};
+  combi = ComPtr<TCombiHW>(NewObject<TCombiHW>());
+  ASSERT_TRUE(combi->AddMultiple(list));
+  auto* wrapper = dynamic_cast<TKxObjectEx*>(combi->ChannelObject(0));
+  ASSERT_NE(wrapper, nullptr);
+  const auto names = [&] {
+    QStringList found;
+    for (int32_t i = 0; i < wrapper->InterfaceItems()->GetCount(); ++i)
+      found << wrapper->InterfaceItems()->GetInterfaceItem(i)->GetItemName();
+    return found;
+  };
+  EXPECT_TRUE(names().contains(QStringLiteral("1048678.AmplitudeDemo")));
+  EXPECT_FALSE(names().contains(QStringLiteral("1048600.OffsetDemo"))) << "only the demo-signal items";
+
+  // A signal stored by another demo channel reaches the member through the wrapper.
+  TDemoChannel* other = demos[1]->DemoChannel(1);
+  other->SetAmplitudeDemo(member->Signal().Amplitude / 2 + 0.25);
+  ASSERT_NE(member->Signal().Amplitude, other->Signal().Amplitude);
+  TMemoryStream memory;
+  const ComPtr<TIFFStream> iff(NewObject<TIFFStream>(&memory, false, false));
+  PChunkItem chunk = iff->Root();
+  bool parent = true;
+  other->SaveToIFFStream(iff.get(), chunk, parent, 0);
+  wrapper->LoadFromIFFStream(iff.get(), chunk, 0);
+  EXPECT_EQ(member->Signal().Amplitude, other->Signal().Amplitude);
 }
 
 TEST_F(CombiHWTest, AddMultipleRefusesWhatDoesNotFormOneGroup) {
