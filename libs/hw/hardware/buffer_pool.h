@@ -14,9 +14,12 @@ uint64_t memoryBudget();
 // The rule itself, for a given physical memory size (0 when unknown).
 uint64_t memoryBudgetFor(uint64_t physicalSize);
 
+// Left uninitialised: a buffer is filled before anyone reads it, and clearing a whole budget of
+// memory at every stream start cost far more than the stream itself.
 struct PoolBuffer {
-  explicit PoolBuffer(uint64_t size) : data(size, 0) {}
-  std::vector<uint8_t> data;
+  explicit PoolBuffer(uint64_t bytes) : data(new uint8_t[bytes]), size(bytes) {}
+  std::unique_ptr<uint8_t[]> data;
+  uint64_t size;
   std::atomic<uint32_t> state{0};  // switched between free and in use by the pool's users
 };
 

@@ -35,12 +35,12 @@ StreamRings::WriteResult StreamRings::write(uint16_t channel, std::span<const ui
       result.overflow = true;
       return result;
     }
-    const std::size_t room = block.data.size() - pool->filled;
+    const std::size_t room = block.size - pool->filled;
     const std::size_t n = std::min(room, bytes.size());
-    std::memcpy(block.data.data() + pool->filled, bytes.data(), n);
+    std::memcpy(block.data.get() + pool->filled, bytes.data(), n);
     pool->filled += n;
     bytes = bytes.subspan(n);
-    if (pool->filled == block.data.size()) {
+    if (pool->filled == block.size) {
       block.state.exchange(kReady);
       pool->writeIndex = uint16_t((pool->writeIndex + 1) % pool->size());
       pool->filled = 0;
@@ -74,11 +74,11 @@ uint32_t StreamRings::read(void* const* buffers, uint16_t channelCount, uint64_t
     if (pool == nullptr) continue;
     PoolBuffer& block = *taken[next++];
     const uint64_t size = sampleSizes_[i];
-    const uint64_t samples = block.data.size() / size;
+    const uint64_t samples = block.size / size;
     const uint64_t available = start < samples ? samples - start : 0;
     const auto copied = uint32_t(std::min<uint64_t>(count, available));
     if (buffers[i] != nullptr && copied != 0)
-      std::memcpy(buffers[i], block.data.data() + start * size, std::size_t(copied) * size);
+      std::memcpy(buffers[i], block.data.get() + start * size, std::size_t(copied) * size);
     delivered = std::min(delivered, copied);
     block.state.exchange(kFree);
     pool->readIndex = uint16_t((pool->readIndex + 1) % pool->size());

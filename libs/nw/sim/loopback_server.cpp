@@ -7,6 +7,7 @@
 #include <boost/asio/read.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/write.hpp>
+#include <array>
 #include <deque>
 #include <thread>
 
@@ -17,26 +18,31 @@ using tcp = asio::ip::tcp;
 
 namespace {
 
-std::vector<uint8_t> frame(const FrameHeader& header, const std::vector<uint8_t>& payload) {
-  const auto bytes = encodeHeader(header);
-  std::vector<uint8_t> out(bytes.begin(), bytes.end());
-  out.insert(out.end(), payload.begin(), payload.end());
-  return out;
-}
-
 }  // namespace
+
+// What goes out in one write: a frame's header and its payload, which is never copied into
+// one buffer with it, or raw bytes alone.
+struct Outgoing {
+  std::vector<uint8_t> head;
+  std::vector<uint8_t> body;
+
+  static Outgoing frame(const FrameHeader& header, std::vector<uint8_t> payload) {
+    const auto bytes = encodeHeader(header);
+    return {{bytes.begin(), bytes.end()}, std::move(payload)};
+  }
+};
 
 struct Session : std::enable_shared_from_this<Session> {
   Session(tcp::socket s, struct LoopbackServer::Impl& o) : socket(std::move(s)), owner(o) {}
   void read();
-  void write(std::vector<uint8_t> bytes);
+  void write(Outgoing out);
   void writeNext();
 
   tcp::socket socket;
   LoopbackServer::Impl& owner;
   std::array<uint8_t, kHeaderSize> header{};
   std::vector<uint8_t> payload;
-  std::deque<std::vector<uint8_t>> writes;
+  std::deque<Outgoing> writes;
 };
 
 struct LoopbackServer::Impl {
@@ -45,7 +51,7 @@ struct LoopbackServer::Impl {
   std::thread thread;
   mutable std::mutex lock;
   mutable std::condition_variable changed;
-  std::map<uint32_t, Script> scripts;
+  std::map<uint32_t, std::shared_ptr<const Script>> scripts;  // shared: a request never copies its reply
   std::vector<std::shared_ptr<Session>> sessions;
   std::vector<std::vector<Request>> requests;
 
@@ -71,7 +77,7 @@ struct LoopbackServer::Impl {
   }
 
   void handle(Session& session, const FrameHeader& header, std::vector<uint8_t> payload) {
-    Script script;
+    std::shared_ptr<const Script> script;
     {
       std::lock_guard guard(lock);
       requests[indexOf(&session)].push_back({header.command, payload});
@@ -79,7 +85,7 @@ struct LoopbackServer::Impl {
     }
     changed.notify_all();
     if (!script) return;
-    Reply reply = script({header.command, std::move(payload)});
+    Reply reply = (*script)({header.command, std::move(payload)});
     if (reply.kind == Reply::Kind::None) return;
     FrameHeader out{0, 0, header.command, header.requestId, 0};
     if (reply.kind == Reply::Kind::Error) {
@@ -91,7 +97,7 @@ struct LoopbackServer::Impl {
       reply.payload.clear();
     }
     out.length = uint32_t(reply.payload.size());
-    auto bytes = frame(out, reply.payload);
+    Outgoing bytes = Outgoing::frame(out, std::move(reply.payload));
     auto target = session.shared_from_this();
     if (reply.delay.count() == 0) return target->write(std::move(bytes));
     auto timer = std::make_shared<asio::steady_timer>(io, reply.delay);
@@ -124,13 +130,15 @@ void Session::read() {
   });
 }
 
-void Session::write(std::vector<uint8_t> bytes) {
-  writes.push_back(std::move(bytes));
+void Session::write(Outgoing out) {
+  writes.push_back(std::move(out));
   if (writes.size() == 1) writeNext();
 }
 
 void Session::writeNext() {
-  asio::async_write(socket, asio::buffer(writes.front()),
+  const Outgoing& next = writes.front();
+  const std::array<asio::const_buffer, 2> buffers{asio::buffer(next.head), asio::buffer(next.body)};
+  asio::async_write(socket, buffers,
                     [self = shared_from_this()](const boost::system::error_code& error, std::size_t) {
                       self->writes.pop_front();
                       if (!error && !self->writes.empty()) self->writeNext();
@@ -162,8 +170,9 @@ void LoopbackServer::on(uint32_t command, Reply reply) {
 }
 
 void LoopbackServer::on(uint32_t command, Script script) {
+  auto shared = std::make_shared<const Script>(std::move(script));
   std::lock_guard guard(impl_->lock);
-  impl_->scripts[command] = std::move(script);
+  impl_->scripts[command] = std::move(shared);
 }
 
 std::size_t LoopbackServer::connectionCount() const {
@@ -191,12 +200,16 @@ bool LoopbackServer::waitForRequests(std::size_t connection, std::size_t count,
 
 void LoopbackServer::notify(std::size_t connection, uint32_t command, std::vector<uint8_t> payload) {
   const FrameHeader header{0, 0, command, 0, uint32_t(payload.size())};
-  writeRaw(connection, frame(header, payload));
+  post(connection, Outgoing::frame(header, std::move(payload)));
 }
 
 void LoopbackServer::writeRaw(std::size_t connection, std::vector<uint8_t> bytes) {
+  post(connection, Outgoing{{}, std::move(bytes)});
+}
+
+void LoopbackServer::post(std::size_t connection, Outgoing out) {
   if (auto session = impl_->session(connection))
-    asio::post(impl_->io, [session, bytes = std::move(bytes)]() mutable { session->write(std::move(bytes)); });
+    asio::post(impl_->io, [session, out = std::move(out)]() mutable { session->write(std::move(out)); });
 }
 
 void LoopbackServer::close(std::size_t connection) {

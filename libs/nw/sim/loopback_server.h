@@ -39,6 +39,8 @@ struct Reply {
   }
 };
 
+struct Outgoing;
+
 class LoopbackServer {
  public:
   using Script = std::function<Reply(const Request&)>;
@@ -78,6 +80,7 @@ class LoopbackServer {
   struct Impl;
 
  private:
+  void post(std::size_t connection, Outgoing out);
   std::unique_ptr<Impl> impl_;
   uint16_t port_ = 0;
 };
