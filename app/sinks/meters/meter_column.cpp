@@ -1,21 +1,15 @@
 #include "sinks/meters/meter_column.h"
 
-#include <QLabel>
-
 #include <algorithm>
 
 #include "sinks/meters/custom_meter_display.h"
+#include "sinks/meters/meter_caption.h"
 #include "sinks/meters/meter_layout.h"
 #include "sinks/meters/meter_settings.h"
 
-namespace {
-constexpr int32_t kCaptionPadding = 8;
-constexpr int32_t kCaptionImageRoom = 28;
-}  // namespace
-
-TMeterColumn::TMeterColumn(QWidget* row, const QString& caption) : QWidget(row), FCaption(new QLabel(caption, this)) {
-  FCaption->setAutoFillBackground(true);
-  FCaption->setMargin(kCaptionPadding / 2);
+TMeterColumn::TMeterColumn(QWidget* row, const QString& caption)
+    : QWidget(row), FCaption(new TMeterCaption(this, caption)) {
+  FCaption->OnMinSizeChanged = [this] { UpdateMinSize(); };
   UpdateMinSize();
 }
 
@@ -41,27 +35,23 @@ std::vector<TCustomMeterDisplay*> TMeterColumn::AllDisplays() const {
   return displays;
 }
 
-void TMeterColumn::SetCaptionText(const QString& text) {
-  if (text == FCaption->text()) return;
-  FCaption->setText(text);
+void TMeterColumn::SetCaptionText(const QString& text) { FCaption->SetCaption(text); }
+
+QString TMeterColumn::CaptionText() const { return FCaption->Caption(); }
+
+void TMeterColumn::SetCaptionImage(int32_t imageIndex) { FCaption->SetImageIndex(imageIndex); }
+
+void TMeterColumn::ApplyCaptionSettings(const TMeterCaptionSettings& settings) { FCaption->ApplySettings(settings); }
+
+int32_t TMeterColumn::CaptionMinHeight() const { return FCaption->MinHeight(); }
+
+void TMeterColumn::ScaleForPPI(int32_t ppi) {
+  FCaption->ScaleForPPI(ppi);
   UpdateMinSize();
 }
 
-QString TMeterColumn::CaptionText() const { return FCaption->text(); }
-
-void TMeterColumn::ApplyCaptionSettings(const TMeterCaptionSettings& settings) {
-  QPalette palette = FCaption->palette();
-  palette.setColor(QPalette::Window, ToQColor(settings.LabelBackGroundColor()));
-  palette.setColor(QPalette::WindowText, ToQColor(settings.LabelTextColor()));
-  FCaption->setPalette(palette);
-}
-
-int32_t TMeterColumn::CaptionMinHeight() const {
-  return FCaption->fontMetrics().height() + kCaptionPadding;
-}
-
 void TMeterColumn::UpdateMinSize() {
-  int32_t w = FCaption->fontMetrics().horizontalAdvance(FCaption->text()) + kCaptionImageRoom;
+  int32_t w = FCaption->MinWidth();
   int32_t h = CaptionMinHeight();
   for (const TCustomMeterDisplay* display : AllDisplays()) {
     h += display->MinHeight();

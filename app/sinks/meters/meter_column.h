@@ -9,8 +9,8 @@
 
 #include "core/objects/shared_records.h"
 
-class QLabel;
 class TCustomMeterDisplay;
+class TMeterCaption;
 class TMeterCaptionSettings;
 
 struct TDisplayMeasurement {
@@ -36,8 +36,11 @@ class TMeterColumn : public QWidget {
 
   void SetCaptionText(const QString& text);
   QString CaptionText() const;
+  void SetCaptionImage(int32_t imageIndex);
   void ApplyCaptionSettings(const TMeterCaptionSettings& settings);
   int32_t CaptionMinHeight() const;
+  // The caption follows the new density, then the minimum size.
+  void ScaleForPPI(int32_t ppi);
 
   int32_t MinWidth() const { return FMinWidth; }
   int32_t MinHeight() const { return FMinHeight; }
@@ -49,7 +52,7 @@ class TMeterColumn : public QWidget {
   std::function<void(TMeterColumn*)> OnMinSizeChanged;
 
  private:
-  QLabel* FCaption;
+  TMeterCaption* FCaption;
   int32_t FMinWidth = 10;
   int32_t FMinHeight = 10;
 };

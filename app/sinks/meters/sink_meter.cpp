@@ -70,6 +70,11 @@ QString SourceName(ISource* source, TNameFlags options = kNameOptions) {
 // The caption of a column: the short name leaves the instrument's name out of a channel's.
 QString CaptionName(ISource* source, bool shortName) { return SourceName(source, shortName ? 11 : kNameOptions); }
 
+int32_t ImageIndexOf(ISource* source) {
+  const ComPtr<IKXObject> object = QueryAs<IKXObject>(source);
+  return object ? object->GetImageIndex() : -1;
+}
+
 int32_t FloorToInt(double x) { return int32_t(std::floor(std::fmax(std::fmin(x, 1e9), -1e9))); }
 }  // namespace
 
@@ -210,7 +215,7 @@ void TSinkMeter::ScaleForPPI(int32_t ppi) {
   FPixelsPerInch = ppi;
   for (TMeterColumn* column : FColumns) {
     for (TCustomMeterDisplay* display : column->AllDisplays()) display->ScaleForPPI(ppi);
-    column->UpdateMinSize();
+    column->ScaleForPPI(ppi);
   }
   UpdateMinSizes();
 }
@@ -369,6 +374,8 @@ void TSinkMeter::AdjustSourceValues() {
                                   CaptionName(source.get(), FSettings->CaptionSettings().UseShortName()));
   AcceptDrops(column);
   column->ApplyCaptionSettings(FSettings->CaptionSettings());
+  column->SetCaptionImage(ImageIndexOf(source.get()));
+  column->ScaleForPPI(FPixelsPerInch);
   column->OnMinSizeChanged = [this](TMeterColumn*) { UpdateMinSizes(); };
   BindPopup(column, [this, column](const QPoint& at) {
     ColumnPopupPopup(column);
@@ -634,6 +641,7 @@ void TSinkMeter::SourceChanged(ISource* source, uint32_t changes) {
   const std::vector<TCustomMeterDisplay*> displays = FColumns[size_t(index)]->AllDisplays();
   if (changes & change::General)
     FColumns[size_t(index)]->SetCaptionText(CaptionName(source, FSettings->CaptionSettings().UseShortName()));
+  if (changes & change::Color) FColumns[size_t(index)]->SetCaptionImage(ImageIndexOf(source));
   if (changes & change::NewData) {
     const QString warning = GetMeterWarningText(source);
     for (TCustomMeterDisplay* display : displays) display->SetWarning(warning);
