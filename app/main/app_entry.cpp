@@ -16,6 +16,7 @@
 #include "main/console_presenter.h"
 #include "main/function_generator_list.h"
 #include "main/instance_handover.h"
+#include "main/main_commands.h"
 #include "main/main_form.h"
 #include "main/main_form_hooks.h"
 #include "main/param_strings.h"
@@ -60,6 +61,7 @@ void InitializeAreas() {
   TransferRegisteredSignals();
   InstallLibKorvexSearcher(GetDeviceList());
   MainFormHooks().CombineInstruments = [](TLMSMainForm&) { AutoCreateCombiInstruments(); };
+  InstallMainCommands();
 }
 
 void FinalizeAreas() {

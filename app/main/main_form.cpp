@@ -16,7 +16,7 @@
 #include "main/main_form_hooks.h"
 #include "main/param_strings.h"
 #include "main/startup_checks.h"
-#include "main/update_offers.h"
+#include "main/main_commands.h"
 #include "objectmodel/routines/general_routines.h"
 #include "objectmodel/values/number_format.h"
 #include "scheme/scrollbared_object_scheme.h"
@@ -143,7 +143,7 @@ void TLMSMainForm::FormCreate() {
 
   setAcceptDrops(true);
   setStatusBar(new QStatusBar(this));
-  HostNotificationsOn(*this);
+  InstallMainCommandHandlers(*this);
   SetDecimalSeparator(u'.');
 
   const uint64_t version = GetAppVersion();
