@@ -1,6 +1,7 @@
 #include "main/main_commands.h"
 
 #include "main/dropped_files.h"
+#include "main/graph_sink_proxy.h"
 #include "main/main_form.h"
 #include "main/main_form_hooks.h"
 #include "main/param_strings.h"
@@ -24,6 +25,7 @@ class TMonitorLockHolder : public QObject {
 }  // namespace
 
 void InstallMainCommands() {
+  InstallGraphSinkProxy();
   TMainFormHooks& hooks = MainFormHooks();
   hooks.ApplyPlacement = [](TLMSMainForm& form, const QString& placement) { SetWindowPlacement(form, placement); };
   // The references come after whatever the earlier steps of the remaining parameters do.
