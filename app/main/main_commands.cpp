@@ -7,6 +7,7 @@
 #include "main/param_strings.h"
 #include "main/reference_switches.h"
 #include "main/standalone_monitor_lock.h"
+#include "main/toolbar_schemes.h"
 #include "main/update_offers.h"
 #include "main/window_placement.h"
 
@@ -26,6 +27,7 @@ class TMonitorLockHolder : public QObject {
 
 void InstallMainCommands() {
   InstallGraphSinkProxy();
+  InstallSchemeReloaders();
   TMainFormHooks& hooks = MainFormHooks();
   hooks.ApplyPlacement = [](TLMSMainForm& form, const QString& placement) { SetWindowPlacement(form, placement); };
   // The references come after whatever the earlier steps of the remaining parameters do.
@@ -38,6 +40,7 @@ void InstallMainCommands() {
 void InstallMainCommandHandlers(TLMSMainForm& form) {
   HostNotificationsOn(form);
   AcceptDroppedFiles(form);
+  InstallToolbarCommands(form);
 }
 
 TStandaloneMonitorLock& StandaloneMonitorLock(TLMSMainForm& form) {

@@ -17,6 +17,7 @@
 #include "main/param_strings.h"
 #include "main/startup_checks.h"
 #include "main/main_commands.h"
+#include "main/toolbar_schemes.h"
 #include "objectmodel/routines/general_routines.h"
 #include "objectmodel/values/number_format.h"
 #include "scheme/scrollbared_object_scheme.h"
@@ -143,7 +144,6 @@ void TLMSMainForm::FormCreate() {
 
   setAcceptDrops(true);
   setStatusBar(new QStatusBar(this));
-  InstallMainCommandHandlers(*this);
   SetDecimalSeparator(u'.');
 
   const uint64_t version = GetAppVersion();
@@ -156,6 +156,7 @@ void TLMSMainForm::FormCreate() {
 
   BuildSidePanel();
   RegisterGraphClass();
+  InstallMainCommandHandlers(*this);
   // The device list's opening and closing reach the parts that show instruments.
   GetDeviceList().OnDeviceOpened.Add(this, &TLMSMainForm::DeviceOpened);
   GetDeviceList().OnDeviceClosing.Add(this, &TLMSMainForm::DeviceClosing);
@@ -310,6 +311,8 @@ void TLMSMainForm::FormDestroy() {
                                  qint64(std::llround(NowSeconds() - FAppStartTime)));
   TUsageStatistics::Trace(QStringLiteral("AppExit"));
   if (IsConsoleMode()) return;
+  // A template's temporary toolbar limits never reach the stored settings.
+  RestoreTemplateToolbarLimits(*this);
   TAppIniAccess ini;
   WriteFormPlacement(*ini, kGeneral, this);
   const int32_t state = isMinimized() ? kStateMinimized : isMaximized() ? kStateMaximized : kStateNormal;
