@@ -5,6 +5,7 @@
 #include "main/main_form.h"
 #include "main/main_form_hooks.h"
 #include "main/param_strings.h"
+#include "main/quick_functions.h"
 #include "main/reference_switches.h"
 #include "main/standalone_monitor_lock.h"
 #include "main/toolbar_schemes.h"
@@ -28,6 +29,7 @@ class TMonitorLockHolder : public QObject {
 void InstallMainCommands() {
   InstallGraphSinkProxy();
   InstallSchemeReloaders();
+  FollowOpenedInstruments();
   TMainFormHooks& hooks = MainFormHooks();
   hooks.ApplyPlacement = [](TLMSMainForm& form, const QString& placement) { SetWindowPlacement(form, placement); };
   // The references come after whatever the earlier steps of the remaining parameters do.
@@ -41,6 +43,7 @@ void InstallMainCommandHandlers(TLMSMainForm& form) {
   HostNotificationsOn(form);
   AcceptDroppedFiles(form);
   InstallToolbarCommands(form);
+  InstallQuickFunctions(form);
 }
 
 TStandaloneMonitorLock& StandaloneMonitorLock(TLMSMainForm& form) {
