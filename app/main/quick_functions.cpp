@@ -14,6 +14,7 @@
 #include "main/main_form.h"
 #include "main/main_form_hooks.h"
 #include "signals/active_signals.h"
+#include "signals/devices/device_list.h"
 #include "signals/settings/instrument_interfaces.h"
 #include "signals/settings/scope_settings.h"
 #include "signals/signal_interfaces.h"
@@ -386,6 +387,18 @@ void InstallQuickFunctions(TLMSMainForm& form) {
   }
   if (TKXAction* root = form.FindAction(QStringLiteral("FAcMathFunctionRoot")))
     QObject::connect(root, &QAction::triggered, &form, [&form] { UpdateQuickFunctionsChecked(form); });
+  // Ctrl+1 .. Ctrl+0 make the open instrument of that number the active one.
+  for (int32_t n = 1; n <= 10; ++n)
+    if (TKXAction* select = form.FindAction(QStringLiteral("FAcSelectInstrument%1").arg(n)))
+      QObject::connect(select, &QAction::triggered, &form, [&form, n] { SelectInstrument(form, n); });
+}
+
+void SelectInstrument(TLMSMainForm& form, int32_t number) {
+  const std::vector<ComPtr<IInterface>> devices =
+      GetDeviceList().GetOpenDevices(DeviceKindBit(dkScope) | DeviceKindBit(dkGenerator));
+  if (number < 1 || number > int32_t(devices.size())) return;
+  if (const auto instrument = QueryAs<IInstrument>(devices[size_t(number - 1)].get()))
+    SetActiveInstrument(form, instrument.get());
 }
 
 void FollowOpenedInstruments() {

@@ -30,6 +30,9 @@ inline constexpr QUuid kSinkMeterClass = KxGuid("{4AD8C86D-34A7-42FB-B57B-ABFF39
 // The window's active instrument (none at the start); the quick functions follow it.
 ComPtr<IInstrument> ActiveInstrument(TLMSMainForm& form);
 void SetActiveInstrument(TLMSMainForm& form, IInstrument* instrument);
+// Open instrument number (from 1, in the device list's order) becomes the active one; other
+// numbers change nothing.
+void SelectInstrument(TLMSMainForm& form, int32_t number);
 
 // Section "Quick functions": "Only use enabled channels" (default on), "Max number of channels"
 // (1 to 16, default 8).
