@@ -6,21 +6,23 @@
 #include "main/main_form_hooks.h"
 #include "main/param_strings.h"
 #include "main/quick_functions.h"
+#include "main/recording_index_navigation.h"
 #include "main/reference_switches.h"
 #include "main/standalone_monitor_lock.h"
 #include "main/toolbar_schemes.h"
 #include "main/update_offers.h"
 #include "main/window_placement.h"
 
-#include <memory>
-
 namespace {
+
+QString MonitorLockFileName() {
+  const QString monitor = GetStandaloneMonitorFileName();
+  return monitor.isEmpty() ? QString() : monitor + QStringLiteral(".lock");
+}
 
 class TMonitorLockHolder : public QObject {
  public:
-  explicit TMonitorLockHolder(QObject* parent)
-      : QObject(parent), lock(GetStandaloneMonitorFileName().isEmpty() ? QString()
-                                                                       : GetStandaloneMonitorFileName() + QStringLiteral(".lock")) {}
+  explicit TMonitorLockHolder(QObject* parent) : QObject(parent), lock(MonitorLockFileName()) {}
   TStandaloneMonitorLock lock;
 };
 
@@ -44,6 +46,7 @@ void InstallMainCommandHandlers(TLMSMainForm& form) {
   AcceptDroppedFiles(form);
   InstallToolbarCommands(form);
   InstallQuickFunctions(form);
+  ConnectRecordingIndexNavigation(form);
 }
 
 TStandaloneMonitorLock& StandaloneMonitorLock(TLMSMainForm& form) {

@@ -13,6 +13,7 @@
 #include "graph/sink_line.h"
 #include "main/main_form.h"
 #include "main/main_form_hooks.h"
+#include "main/math_dialog.h"
 #include "signals/active_signals.h"
 #include "signals/devices/device_list.h"
 #include "signals/settings/instrument_interfaces.h"
@@ -153,6 +154,84 @@ TActiveInstrumentHolder& ActiveHolder(TLMSMainForm& form) {
   for (QObject* child : form.children())
     if (auto* holder = dynamic_cast<TActiveInstrumentHolder*>(child)) return *holder;
   return *new TActiveInstrumentHolder(&form);
+}
+
+// Whether a math block is one of the quick math channels: channel 1, then channel 2, mask 0 to 2.
+bool IsQuickMathObject(ISink* block) {
+  const auto math = QueryAs<ICustomMath>(block);
+  if (!math || !(QueryAs<IAddSubtract>(block) || QueryAs<IMultiplyDivide>(block))) return false;
+  if (block->GetSourceCount() < 2 || math->GetOperationMask() > 2) return false;
+  const auto first = QueryAs<IChannel>(block->GetSource(0).get());
+  const auto second = QueryAs<IChannel>(block->GetSource(1).get());
+  return first && second && first->GetChannelNr() == 0 && second->GetChannelNr() == 1;
+}
+
+int32_t CustomMathImage(ISink* block) {
+  const auto math = QueryAs<ICustomMath>(block);
+  const bool plain = math && math->GetOperationMask() == 0;
+  if (QueryAs<IAddSubtract>(block)) return plain ? 213 : 216;
+  return plain ? 215 : 214;
+}
+
+// The entries of the custom math channels, one action per live block, shown in every math menu.
+class TCustomMathActions : public QObject {
+ public:
+  using QObject::QObject;
+  std::vector<std::pair<IInterface*, TKXAction*>> entries;
+};
+
+TCustomMathActions& CustomMathActions(TLMSMainForm& form) {
+  for (QObject* child : form.children())
+    if (auto* actions = dynamic_cast<TCustomMathActions*>(child)) return *actions;
+  return *new TCustomMathActions(&form);
+}
+
+QList<QMenu*> MathMenus(TLMSMainForm& form) {
+  QList<QMenu*> menus;
+  for (QMenu* menu : form.findChildren<QMenu*>())
+    if (menu->menuAction()->objectName() == QLatin1String("FMathFunctionRootTBMenuItem")) menus << menu;
+  if (TKXAction* root = form.FindAction(QStringLiteral("FAcMathFunctionRoot")))
+    if (root->menu()) menus << root->menu();
+  return menus;
+}
+
+void DisconnectLiveObject(IInterface* identity) {
+  for (int32_t i = 0; i < ActiveSignals().Count(); ++i) {
+    const ComPtr<ISignal> signal = ActiveSignals().GetSignal(i);
+    if (Identity(signal.get()) != identity) continue;
+    if (const auto sink = QueryAs<ISink>(signal.get())) sink->DisconnectSources();
+    return;
+  }
+}
+
+void UpdateCustomMathList(TLMSMainForm& form) {
+  auto& entries = CustomMathActions(form).entries;
+  std::vector<IInterface*> live;
+  for (int32_t i = 0; i < ActiveSignals().Count(); ++i) {
+    const ComPtr<ISignal> signal = ActiveSignals().GetSignal(i);
+    const auto block = QueryAs<ISink>(signal.get());
+    const auto kx = QueryAs<IKXObject>(signal.get());
+    IInterface* identity = Identity(signal.get());
+    live.push_back(identity);
+    if (!block || !kx || !QueryAs<ICustomMath>(signal.get()) || !kx->GetAutoCreated() || IsQuickMathObject(block.get()))
+      continue;
+    if (std::any_of(entries.begin(), entries.end(), [identity](const auto& e) { return e.first == identity; })) continue;
+    auto* action = new TKXAction(kx->GetAlias(), &form);
+    action->setCheckable(true);
+    action->setChecked(true);
+    action->setProperty("imageIndex", CustomMathImage(block.get()));
+    QObject::connect(action, &QAction::triggered, &form, [identity] { DisconnectLiveObject(identity); });
+    for (QMenu* menu : MathMenus(form)) menu->addAction(action);
+    entries.emplace_back(identity, action);
+  }
+  for (auto entry = entries.begin(); entry != entries.end();) {
+    if (std::find(live.begin(), live.end(), entry->first) != live.end()) {
+      ++entry;
+      continue;
+    }
+    delete entry->second;  // leaves every menu that showed it
+    entry = entries.erase(entry);
+  }
 }
 
 template <class F>
@@ -375,6 +454,7 @@ void UpdateQuickFunctionsChecked(TLMSMainForm& form) {
       }
     action->setChecked(shown);
   }
+  UpdateCustomMathList(form);
 }
 
 void InstallQuickFunctions(TLMSMainForm& form) {
@@ -387,6 +467,10 @@ void InstallQuickFunctions(TLMSMainForm& form) {
   }
   if (TKXAction* root = form.FindAction(QStringLiteral("FAcMathFunctionRoot")))
     QObject::connect(root, &QAction::triggered, &form, [&form] { UpdateQuickFunctionsChecked(form); });
+  for (QMenu* menu : MathMenus(form))
+    QObject::connect(menu, &QMenu::aboutToShow, &form, [&form] { Guarded([&form] { UpdateQuickFunctionsChecked(form); }); });
+  if (TKXAction* custom = form.FindAction(QStringLiteral("FAcMathFunctionCustom")))
+    QObject::connect(custom, &QAction::triggered, &form, [&form] { Guarded([&form] { ShowMathDialog(form); }); });
   // Ctrl+1 .. Ctrl+0 make the open instrument of that number the active one.
   for (int32_t n = 1; n <= 10; ++n)
     if (TKXAction* select = form.FindAction(QStringLiteral("FAcSelectInstrument%1").arg(n)))

@@ -13,12 +13,16 @@
 #include "instruments/demo_hw.h"
 #include "main/main_form.h"
 #include "main/main_form_hooks.h"
+#include "main/math_dialog.h"
 #include "main/param_strings.h"
 #include "services/app_settings.h"
 #include "signals/settings/instrument_interfaces.h"
 #include "signals/settings/scope_settings.h"
 #include "signals/signal_registry.h"
 #include "signals/tests/graph_test_objects.h"
+
+#include <QComboBox>
+#include <QMenu>
 
 #include <gtest/gtest.h>
 
@@ -187,6 +191,45 @@ TEST_F(QuickFunctions, AMathObjectMadeElsewhereIsRecognisedAndShownOnlyOnce) {
   EXPECT_EQ(Graph(0)->LineCount(), 0);
   UpdateQuickFunctionsChecked(*form);
   EXPECT_TRUE(Action(14)->isChecked());
+}
+
+TEST_F(QuickFunctions, TheMathDialogMakesChannelsTheQuickFunctionsRecognise) {
+  RegisterMathStandIns();
+  IInstrument* two = Instrument(Demo(2));
+  SetActiveInstrument(*form, two);
+  TFrmMath dialog(two, form->View(), form.get());
+  ASSERT_EQ(dialog.cbSource1->count(), 2);
+  EXPECT_EQ(dialog.cbOperation->count(), 4);
+  EXPECT_EQ(dialog.cbSource2->currentIndex(), 1);
+  dialog.cbOperation->setCurrentIndex(1);
+  ASSERT_TRUE(dialog.CreateMathChannel());
+  const ComPtr<IMIMO> block = FindQuickMathObject(two, 10);
+  ASSERT_TRUE(block);
+  EXPECT_EQ(QueryAs<IKXObject>(block.get())->GetAlias(), dialog.cbSource1->itemText(0) + " - " + dialog.cbSource2->itemText(1));
+  UpdateQuickFunctionsChecked(*form);
+  EXPECT_TRUE(Action(10)->isChecked());
+}
+
+TEST_F(QuickFunctions, OtherMathChannelsAreListedWhileTheyLive) {
+  RegisterMathStandIns();
+  IInstrument* two = Instrument(Demo(2));
+  SetActiveInstrument(*form, two);
+  TFrmMath dialog(two, form->View(), form.get());
+  dialog.cbSource1->setCurrentIndex(1);
+  dialog.cbSource2->setCurrentIndex(0);
+  dialog.cbOperation->setCurrentIndex(2);
+  ASSERT_TRUE(dialog.CreateMathChannel());
+  UpdateQuickFunctionsChecked(*form);
+  QMenu* menu = form->FindAction("FAcMathFunctionRoot")->menu();
+  ASSERT_TRUE(menu);
+  QAction* entry = menu->actions().last();
+  EXPECT_EQ(entry->text(), dialog.cbSource1->itemText(1) + " \u00D7 " + dialog.cbSource2->itemText(0));
+  EXPECT_TRUE(entry->isChecked());
+  const int before = int(menu->actions().size());
+  // Its command disconnects the block, which goes for want of sources.
+  entry->trigger();
+  UpdateQuickFunctionsChecked(*form);
+  EXPECT_EQ(int(menu->actions().size()), before - 1);
 }
 
 }  // namespace
