@@ -14,10 +14,13 @@
 #include "instruments/instruments_registration.h"
 #include "instruments/probe_presets.h"
 #include "main/console_presenter.h"
+#include "main/function_generator_list.h"
 #include "main/instance_handover.h"
+#include "main/main_commands.h"
 #include "main/main_form.h"
 #include "main/main_form_hooks.h"
 #include "main/param_strings.h"
+#include "main/remote_generator_settings.h"
 #include "objectmodel/values/unit_constants.h"
 #include "services/app_settings.h"
 #include "signals/devices/device_list.h"
@@ -58,6 +61,7 @@ void InitializeAreas() {
   TransferRegisteredSignals();
   InstallLibKorvexSearcher(GetDeviceList());
   MainFormHooks().CombineInstruments = [](TLMSMainForm&) { AutoCreateCombiInstruments(); };
+  InstallMainCommands();
 }
 
 void FinalizeAreas() {
@@ -78,6 +82,7 @@ void ServeLaterStarts(TInstanceServer& server, TLMSMainForm*& form) {
         QString::fromUtf16(reinterpret_cast<const char16_t*>(data.constData()), data.size() / 2));
     return 0;
   });
+  ServeRemoteGeneratorSettings(server, GetOpenFunctionGenerators);
   server.OnRestoreAndRaise = [&form] {
     if (!form) return;
     if (form->isMinimized()) form->showNormal();

@@ -13,9 +13,11 @@
 #include "graph/dx_graph.h"
 #include "graph/dx_view.h"
 #include "instrumentmanager/device_opener_notify.h"
+#include "main/main_commands.h"
 #include "main/main_form_hooks.h"
 #include "main/param_strings.h"
 #include "main/startup_checks.h"
+#include "main/toolbar_schemes.h"
 #include "objectmodel/routines/general_routines.h"
 #include "objectmodel/values/number_format.h"
 #include "scheme/scrollbared_object_scheme.h"
@@ -154,6 +156,7 @@ void TLMSMainForm::FormCreate() {
 
   BuildSidePanel();
   RegisterGraphClass();
+  InstallMainCommandHandlers(*this);
   // The device list's opening and closing reach the parts that show instruments.
   GetDeviceList().OnDeviceOpened.Add(this, &TLMSMainForm::DeviceOpened);
   GetDeviceList().OnDeviceClosing.Add(this, &TLMSMainForm::DeviceClosing);
@@ -308,6 +311,8 @@ void TLMSMainForm::FormDestroy() {
                                  qint64(std::llround(NowSeconds() - FAppStartTime)));
   TUsageStatistics::Trace(QStringLiteral("AppExit"));
   if (IsConsoleMode()) return;
+  // A template's temporary toolbar limits never reach the stored settings.
+  RestoreTemplateToolbarLimits(*this);
   TAppIniAccess ini;
   WriteFormPlacement(*ini, kGeneral, this);
   const int32_t state = isMinimized() ? kStateMinimized : isMaximized() ? kStateMaximized : kStateNormal;

@@ -82,7 +82,8 @@ void TCustomSink::DisconnectSourcesDialog() {
   if (!ObjectSelectionFormAvailable()) return;
   ComPtr<IInterface> keepAlive(OwnUnknown());
   TInterfaceList sources;
-  for (const ComPtr<ISource>& s : FSources) sources.append(QueryAs<IInterface>(s.get()));
+  // Through GetSource: a sink whose sources are derived lists them as well.
+  for (int32_t i = 0; i < GetSourceCount(); ++i) sources.append(QueryAs<IInterface>(GetSource(i).get()));
   const QString caption = GetName(0, TNameFlags(nfAliasIfAvailable | nfShort)) + " ; " + UIString(kTextDisconnectSourcesDialog);
   for (const ComPtr<IInterface>& ticked : SelectObjects(caption, sources))
     DisconnectSource(QueryAs<ISource>(ticked.get()).get());

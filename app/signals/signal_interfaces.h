@@ -163,6 +163,23 @@ class ICustomMath : public virtual IInterface {
   ~ICustomMath() = default;
 };
 
+// The two arithmetic blocks by kind: a set bit subtracts, or divides by, that input.
+class IAddSubtract : public virtual ICustomMath {
+ public:
+  static constexpr QUuid IID = KxGuid("{D882D37F-373A-4459-934B-AF1AAA94E022}");
+
+ protected:
+  ~IAddSubtract() = default;
+};
+
+class IMultiplyDivide : public virtual ICustomMath {
+ public:
+  static constexpr QUuid IID = KxGuid("{6D3383B5-99B2-44D6-A84B-DC879E0AFC14}");
+
+ protected:
+  ~IMultiplyDivide() = default;
+};
+
 // A memory hold: Sample takes the current data of every port; the line colour is the colour of
 // the line the hold was made from, kept for its creator.
 class IMemHold : public virtual IInterface {

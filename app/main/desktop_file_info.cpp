@@ -1,0 +1,66 @@
+#include "main/desktop_file_info.h"
+
+#include "core/resources/app_ini.h"
+#include "coregui/resources/small_controls.h"
+#include "main/main_form.h"
+#include "main/param_strings.h"
+#include "services/recent_files.h"
+
+#include <QFileInfo>
+
+namespace {
+
+// The record lives with its window, as a child object that goes with it.
+class TDesktopFileInfoHolder : public QObject {
+ public:
+  using QObject::QObject;
+  TKXFileInfo info;
+};
+
+QString SwitchValue(const TParamStrings& params, const QString& name, bool& found) {
+  const int32_t index = params.IndexOfSwitch(name);
+  found = index >= 0;
+  return found && index + 1 < params.Count() ? params[index + 1] : QString();
+}
+
+}  // namespace
+
+TKXFileInfo& DesktopFileInfo(TLMSMainForm& form) {
+  for (QObject* child : form.children())
+    if (auto* holder = dynamic_cast<TDesktopFileInfoHolder*>(child)) return holder->info;
+  return (new TDesktopFileInfoHolder(&form))->info;
+}
+
+QString DesktopCaption(const QString& softwareName, const QString& fileName, bool isHiddenFile,
+                       const TParamStrings& params) {
+  bool found = false;
+  SwitchValue(params, QStringLiteral("CC"), found);
+  if (fileName.isEmpty() || found) return softwareName;
+  const QString title = SwitchValue(params, QStringLiteral("title"), found);
+  if (!title.isEmpty()) return softwareName + QStringLiteral(" - ") + title;
+  return softwareName + QStringLiteral(" - ") + (isHiddenFile ? QFileInfo(fileName).fileName() : fileName);
+}
+
+void SetDesktopFileInfo(TLMSMainForm& form, const QString& fileName, const QString& description,
+                        uint32_t saveOptions, bool isHiddenFile) {
+  TKXFileInfo& info = DesktopFileInfo(form);
+  if (fileName != info.wsFileName) {
+    info.wsFileName = fileName;
+    if (!isHiddenFile) AddToRecentFiles(form, fileName);
+    form.setWindowTitle(DesktopCaption(form.SoftwareName(), fileName, isHiddenFile, GetAppParamStrings()));
+    if (TKXAction* reload = form.FindAction(QStringLiteral("FAcReload")))
+      reload->setEnabled(!isHiddenFile && !fileName.isEmpty());
+  }
+  info.wsDescription = description;
+  info.wsReference.clear();
+  info.dwSaveOptions = saveOptions;
+  info.bIsHiddenFile = isHiddenFile;
+}
+
+void AddToRecentFiles(TLMSMainForm& form, const QString& fileName) {
+  if (fileName.isEmpty()) return;
+  form.RecentFiles().Add(fileName);
+  TAppIniAccess ini;
+  form.RecentFiles().SaveToIni(*ini, QStringLiteral("Recent files"));
+  ini->UpdateFile();
+}

@@ -1,0 +1,56 @@
+#include "main/main_commands.h"
+
+#include "main/dropped_files.h"
+#include "main/graph_sink_proxy.h"
+#include "main/main_form.h"
+#include "main/main_form_hooks.h"
+#include "main/param_strings.h"
+#include "main/quick_functions.h"
+#include "main/recording_index_navigation.h"
+#include "main/reference_switches.h"
+#include "main/standalone_monitor_lock.h"
+#include "main/toolbar_schemes.h"
+#include "main/update_offers.h"
+#include "main/window_placement.h"
+
+namespace {
+
+QString MonitorLockFileName() {
+  const QString monitor = GetStandaloneMonitorFileName();
+  return monitor.isEmpty() ? QString() : monitor + QStringLiteral(".lock");
+}
+
+class TMonitorLockHolder : public QObject {
+ public:
+  explicit TMonitorLockHolder(QObject* parent) : QObject(parent), lock(MonitorLockFileName()) {}
+  TStandaloneMonitorLock lock;
+};
+
+}  // namespace
+
+void InstallMainCommands() {
+  InstallGraphSinkProxy();
+  InstallSchemeReloaders();
+  FollowOpenedInstruments();
+  TMainFormHooks& hooks = MainFormHooks();
+  hooks.ApplyPlacement = [](TLMSMainForm& form, const QString& placement) { SetWindowPlacement(form, placement); };
+  // The references come after whatever the earlier steps of the remaining parameters do.
+  hooks.ProcessRemainingParams = [previous = hooks.ProcessRemainingParams](TLMSMainForm& form) {
+    if (previous) previous(form);
+    if (form.View()) ApplyReferenceSwitches(GetAppParamStrings(), *form.View());
+  };
+}
+
+void InstallMainCommandHandlers(TLMSMainForm& form) {
+  HostNotificationsOn(form);
+  AcceptDroppedFiles(form);
+  InstallToolbarCommands(form);
+  InstallQuickFunctions(form);
+  ConnectRecordingIndexNavigation(form);
+}
+
+TStandaloneMonitorLock& StandaloneMonitorLock(TLMSMainForm& form) {
+  for (QObject* child : form.children())
+    if (auto* holder = dynamic_cast<TMonitorLockHolder*>(child)) return holder->lock;
+  return (new TMonitorLockHolder(&form))->lock;
+}

@@ -1,0 +1,43 @@
+#include "main/standalone_monitor_lock.h"
+
+#include "core/objects/exception.h"
+#include "core/resources/app_folders.h"
+#include "core/resources/kx_strings.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace {
+constexpr uint32_t kMonitorInUse = 1049229;
+}  // namespace
+
+QString GetStandaloneMonitorFileName() {
+  const QString folder = GetAppFolders().AutoFiles();
+  return folder.isEmpty() ? QString() : QDir(folder).filePath(QStringLiteral("StandaloneInstrumentsMonitor.kxm"));
+}
+
+TStandaloneMonitorLock::~TStandaloneMonitorLock() {
+  if (FHandle >= 0) ::close(FHandle);
+}
+
+bool TStandaloneMonitorLock::Lock() {
+  if (FTried) return FHandle >= 0;
+  FTried = true;
+  if (FLockFileName.isEmpty()) return false;
+  const int handle = ::open(QFile::encodeName(FLockFileName).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  if (handle < 0) return false;
+  if (::flock(handle, LOCK_EX | LOCK_NB) != 0) {
+    ::close(handle);
+    return false;
+  }
+  FHandle = handle;
+  return true;
+}
+
+void TStandaloneMonitorLock::Ensure() {
+  if (!Lock()) throw Exception(UIString(kMonitorInUse));
+}

@@ -1,0 +1,235 @@
+// Quick functions on the demo instrument: channel choice, axis sides, math channels made by
+// class through stand-ins, their toggling and recognition, and the enabled states.
+
+#include "main/quick_functions.h"
+
+#include "core/resources/tests/app_environment.h"
+#include "coregui/resources/small_controls.h"
+#include "graph/dx_graph.h"
+#include "graph/dx_view.h"
+#include "graph/coupled_scale.h"
+#include "graph/scale_container.h"
+#include "graph/sink_line.h"
+#include "instruments/demo_hw.h"
+#include "main/main_form.h"
+#include "main/main_form_hooks.h"
+#include "main/math_dialog.h"
+#include "main/param_strings.h"
+#include "services/app_settings.h"
+#include "signals/settings/instrument_interfaces.h"
+#include "signals/settings/scope_settings.h"
+#include "signals/signal_registry.h"
+#include "signals/tests/graph_test_objects.h"
+
+#include <QComboBox>
+#include <QMenu>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+// The two arithmetic blocks as the quick functions see them.
+template <class Kind>
+class TMathStandIn : public graph_test::TBlock, public virtual Kind {
+ public:
+  explicit TMathStandIn(IInterface* controller) : TBlock(controller) {
+    dynamic_cast<TCustomSource*>(GetOutput(0).get())->SetDataTypeSI(0x80000);
+  }
+  void SetOperationMask(uint32_t value) override { mask = value; }
+  uint32_t GetOperationMask() override { return mask; }
+  uint32_t mask = 0;
+
+ protected:
+  bool GetOwnInterface(const QUuid& iid, void** obj) override {
+    if (iid == Kind::IID) return Provide<Kind>(this, obj);
+    if (iid == ICustomMath::IID) return Provide<ICustomMath>(this, obj);
+    return TBlock::GetOwnInterface(iid, obj);
+  }
+};
+
+void RegisterMathStandIns() {
+  static bool registered = false;
+  if (registered) return;
+  registered = true;
+  AvailableSignals().AddSignal(
+      kIOAddSubtractClass,
+      [](const QUuid&) { return ComPtr<ISignal>(NewObject<TMathStandIn<IAddSubtract>>(nullptr)); }, "Add/subtract",
+      3, 264, {});
+  AvailableSignals().AddSignal(
+      kIOMultiplyDivideClass,
+      [](const QUuid&) { return ComPtr<ISignal>(NewObject<TMathStandIn<IMultiplyDivide>>(nullptr)); },
+      "Multiply/divide", 3, 301, {});
+}
+
+class QuickFunctions : public AppEnvironmentTest {
+ protected:
+  void SetUp() override {
+    AppEnvironmentTest::SetUp();
+    InitAppParamStrings({Path("work/lumetra")});
+    SetConsoleMode(true);
+    form = std::make_unique<TLMSMainForm>();
+    form->View()->resize(600, 400);
+  }
+  void TearDown() override {
+    form.reset();
+    for (auto& hw : demos) hw->HideNotify();
+    demos.clear();
+    SetConsoleMode(false);
+    MainFormHooks() = TMainFormHooks{};
+    AppEnvironmentTest::TearDown();
+  }
+  ComPtr<TDemoHW> Demo(int channels) {
+    demos.push_back(ComPtr<TDemoHW>(NewObject<TDemoHW>(QStringLiteral("[Scope]\r\nChannelCount=%1").arg(channels))));
+    return demos.back();
+  }
+  IInstrument* Instrument(const ComPtr<TDemoHW>& hw) { return static_cast<IInstrument*>(hw.get()); }
+    TKXAction* Action(int32_t entry) { return form->FindAction(QStringLiteral("FAcQuickFunctions%1").arg(entry)); }
+  TDXGraph* Graph(int32_t index) { return form->View()->GetGraph(index); }
+
+  std::unique_ptr<TLMSMainForm> form;
+  std::vector<ComPtr<TDemoHW>> demos;
+};
+
+TEST_F(QuickFunctions, WithoutTheirClassesOrAnInstrumentTheFunctionsStayDisabled) {
+  EXPECT_TRUE(Action(0)->isEnabled());
+  for (int32_t entry = 1; entry < kQuickFunctionCount; ++entry) EXPECT_FALSE(Action(entry)->isEnabled()) << entry;
+  SetActiveInstrument(*form, Instrument(Demo(2)));
+  EXPECT_TRUE(Action(1)->isEnabled());
+  EXPECT_TRUE(Action(2)->isEnabled());
+  EXPECT_FALSE(Action(10)->isEnabled());
+  EXPECT_FALSE(Action(6)->isEnabled());
+  SetActiveInstrument(*form, Instrument(Demo(1)));
+  EXPECT_FALSE(Action(2)->isEnabled());
+  EXPECT_FALSE(form->FindAction("FAcMathFunctionRoot")->isEnabled());
+}
+
+TEST_F(QuickFunctions, ChannelsAreChosenByTheirEnabledStateAndTheMaximum) {
+  // The demo's channels are off until a measurement puts a setting in force.
+  IInstrument* four = Instrument(Demo(4));
+  EXPECT_EQ(SelectQuickChannels(four, {true, 8}), std::vector<int32_t>{0});
+  EXPECT_EQ(SelectQuickChannels(four, {false, 3}), (std::vector<int32_t>{0, 1, 2}));
+  EXPECT_EQ(SelectQuickChannels(four, {false, 16}), (std::vector<int32_t>{0, 1, 2, 3}));
+  EXPECT_TRUE(SelectQuickChannels(nullptr, {false, 16}).empty());
+}
+
+TEST(QuickChannelSide, TheLowerHalfOfTheChannelsGoesLeft) {
+  struct Case {
+    int32_t channel, count;
+    TAlign side;
+  };
+  const Case cases[] = {{0, 4, TAlign::alLeft},  {1, 4, TAlign::alLeft},  {2, 4, TAlign::alRight},
+                        {3, 4, TAlign::alRight}, {0, 3, TAlign::alLeft},  {1, 3, TAlign::alLeft},
+                        {2, 3, TAlign::alRight}, {0, 1, TAlign::alLeft},  {1, 2, TAlign::alRight}};
+  for (const Case& c : cases) EXPECT_EQ(QuickChannelSide(c.channel, c.count), c.side) << c.channel << "/" << c.count;
+}
+
+TEST_F(QuickFunctions, ATimeGraphShowsTheEnabledChannelsOnTheirSides) {
+  IInstrument* four = Instrument(Demo(4));
+  SetActiveInstrument(*form, four);
+  ExecuteQuickFunction(*form, 1);
+  TDXGraph* graph = form->View()->SelectedGraph();
+  ASSERT_TRUE(graph);
+  EXPECT_EQ(graph->LineCount(), 1);  // none enabled: channel 1 alone
+  WriteFile(ConfigIni(), "[Quick functions]\nOnly use enabled channels=0\n");
+  ExecuteQuickFunction(*form, 1);
+  TDXGraph* second = form->View()->SelectedGraph();
+  ASSERT_NE(second, graph);
+  ASSERT_EQ(second->LineCount(), 4);
+  const std::vector<TAlign> sides = {TAlign::alLeft, TAlign::alLeft, TAlign::alRight, TAlign::alRight};
+  for (int32_t i = 0; i < 4; ++i) {
+    TSinkLine* line = second->GetLine(i);
+    bool left = false;
+    for (int k = 0; k < second->LeftScales().ScaleCount(); ++k)
+      left = left || second->LeftScales().Scales(k) == static_cast<TCustomScale*>(line->GetScale(0));
+    EXPECT_EQ(left, sides[size_t(i)] == TAlign::alLeft) << i;
+  }
+}
+
+TEST_F(QuickFunctions, AMathChannelIsShownByTheFirstRunAndRemovedByTheSecond) {
+  RegisterMathStandIns();
+  IInstrument* two = Instrument(Demo(2));
+  SetActiveInstrument(*form, two);
+  ASSERT_TRUE(Action(10)->isEnabled());
+  ExecuteQuickFunction(*form, 10);
+  const ComPtr<IMIMO> block = FindQuickMathObject(two, 10);
+  ASSERT_TRUE(block);
+  EXPECT_EQ(QueryAs<ICustomMath>(block.get())->GetOperationMask(), 2u);
+  EXPECT_EQ(QueryAs<IKXObject>(block.get())->GetAlias(), Action(10)->text());
+  EXPECT_TRUE(Action(10)->isChecked());
+  EXPECT_TRUE(GraphShows(Graph(0), block->GetOutput(0).get()));
+  EXPECT_FALSE(FindQuickMathObject(two, 9));
+  EXPECT_FALSE(FindQuickMathObject(two, 11));
+
+  ExecuteQuickFunction(*form, 10);
+  EXPECT_FALSE(Action(10)->isChecked());
+  EXPECT_EQ(Graph(0)->LineCount(), 0);
+  EXPECT_FALSE(FindQuickMathObject(two, 10));
+}
+
+TEST_F(QuickFunctions, AMathObjectMadeElsewhereIsRecognisedAndShownOnlyOnce) {
+  RegisterMathStandIns();
+  IInstrument* two = Instrument(Demo(2));
+  SetActiveInstrument(*form, two);
+  THideAtEnd hide;
+  auto block = hide(QueryAs<IMIMO>(AvailableSignals().CreateSignal(kIOMultiplyDivideClass).get()));
+  QueryAs<ICustomMath>(block.get())->SetOperationMask(1);
+  block->ConnectSource(QueryAs<ISource>(two->GetChannel(0).get()).get());
+  block->ConnectSource(QueryAs<ISource>(two->GetChannel(1).get()).get());
+  EXPECT_EQ(FindQuickMathObject(two, 14).get(), block.get());
+  UpdateQuickFunctionsChecked(*form);
+  EXPECT_FALSE(Action(14)->isChecked());
+
+  // The graph that shows both channels takes the output; a second call adds nothing.
+  TDXGraph* other = form->View()->CreateEmptyGraph(-1);
+  other->Add(QueryAs<ISource>(two->GetChannel(0).get()).get(), TAlign::alLeft);
+  other->Add(QueryAs<ISource>(two->GetChannel(1).get()).get(), TAlign::alRight);
+  ConnectIOToGraph(*form->View(), block.get());
+  ConnectIOToGraph(*form->View(), block.get());
+  EXPECT_EQ(other->LineCount(), 3);
+  EXPECT_EQ(Graph(0)->LineCount(), 0);
+  UpdateQuickFunctionsChecked(*form);
+  EXPECT_TRUE(Action(14)->isChecked());
+}
+
+TEST_F(QuickFunctions, TheMathDialogMakesChannelsTheQuickFunctionsRecognise) {
+  RegisterMathStandIns();
+  IInstrument* two = Instrument(Demo(2));
+  SetActiveInstrument(*form, two);
+  TFrmMath dialog(two, form->View(), form.get());
+  ASSERT_EQ(dialog.cbSource1->count(), 2);
+  EXPECT_EQ(dialog.cbOperation->count(), 4);
+  EXPECT_EQ(dialog.cbSource2->currentIndex(), 1);
+  dialog.cbOperation->setCurrentIndex(1);
+  ASSERT_TRUE(dialog.CreateMathChannel());
+  const ComPtr<IMIMO> block = FindQuickMathObject(two, 10);
+  ASSERT_TRUE(block);
+  EXPECT_EQ(QueryAs<IKXObject>(block.get())->GetAlias(), dialog.cbSource1->itemText(0) + " - " + dialog.cbSource2->itemText(1));
+  UpdateQuickFunctionsChecked(*form);
+  EXPECT_TRUE(Action(10)->isChecked());
+}
+
+TEST_F(QuickFunctions, OtherMathChannelsAreListedWhileTheyLive) {
+  RegisterMathStandIns();
+  IInstrument* two = Instrument(Demo(2));
+  SetActiveInstrument(*form, two);
+  TFrmMath dialog(two, form->View(), form.get());
+  dialog.cbSource1->setCurrentIndex(1);
+  dialog.cbSource2->setCurrentIndex(0);
+  dialog.cbOperation->setCurrentIndex(2);
+  ASSERT_TRUE(dialog.CreateMathChannel());
+  UpdateQuickFunctionsChecked(*form);
+  QMenu* menu = form->FindAction("FAcMathFunctionRoot")->menu();
+  ASSERT_TRUE(menu);
+  QAction* entry = menu->actions().last();
+  EXPECT_EQ(entry->text(), dialog.cbSource1->itemText(1) + " \u00D7 " + dialog.cbSource2->itemText(0));
+  EXPECT_TRUE(entry->isChecked());
+  const int before = int(menu->actions().size());
+  // Its command disconnects the block, which goes for want of sources.
+  entry->trigger();
+  UpdateQuickFunctionsChecked(*form);
+  EXPECT_EQ(int(menu->actions().size()), before - 1);
+}
+
+}  // namespace

@@ -1,0 +1,35 @@
+#pragma once
+// The main toolbars' view commands, the toolbar limits that loaded desktops and measurement
+// templates carry, and the colour schemes that switch the appearance of the whole program.
+
+#include <QString>
+
+#include <cstdint>
+
+class TLMSMainForm;
+
+constexpr int32_t kColorSchemeCount = 6;
+
+// Shows or hides main toolbar index; its view command follows.
+void SetToolbarVisible(TLMSMainForm& form, int32_t index, bool visible);
+
+// Reads the limits from a template's INI text: each main toolbar named in section
+// "Main toolbars" takes the key's visibility, and its state before is kept for the restore.
+// Toolbars not named there are left alone and forget any kept state.
+void ApplyTemplateToolbarLimits(TLMSMainForm& form, const QString& iniText);
+// Gives every toolbar that the limits touched its state from before them.
+void RestoreTemplateToolbarLimits(TLMSMainForm& form);
+
+// Stores the five settings of colour scheme index and gives every graph of the window the
+// display scheme.
+void ApplyColorScheme(TLMSMainForm& form, int32_t index);
+// The scheme whose five settings are all in use; -1 when the settings match none.
+int32_t ColorSchemeInUse();
+
+// The object tree's visibility as the user chose it goes into the "Show object tree" setting.
+void FollowObjectTreeChoice(bool shown);
+
+// Joins the commands to the window's actions and menus.
+void InstallToolbarCommands(TLMSMainForm& form);
+// Makes the graph and generator display settings follow their stored scheme names.
+void InstallSchemeReloaders();

@@ -1,0 +1,102 @@
+#include "main/update_offers.h"
+
+#include "core/resources/app_ini.h"
+#include "core/resources/kx_strings.h"
+#include "core/resources/system_id.h"
+#include "coregui/uibase/json_services.h"
+#include "objectmodel/routines/general_routines.h"
+#include "objectmodel/values/text_format.h"
+#include "services/notification.h"
+#include "sinks/templates/device_report.h"
+
+#include <QMainWindow>
+#include <QPointer>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include <nlohmann/json.hpp>
+
+#include <optional>
+
+namespace {
+
+constexpr uint32_t kUpdateAvailable = 1049483;
+constexpr uint32_t kIgnoreUpdate = 1049492;
+constexpr uint32_t kWhatsNew = 1049664;
+constexpr uint32_t kDownload = 1049484;
+const QString kIgnoredSection = QStringLiteral("AutomaticCheckForUpdatesIgnored");
+
+QString Member(const nlohmann::json& element, const char* name) {
+  QString text;
+  return TryGetJSONString(element, QString::fromLatin1(name), text) ? text : QString();
+}
+
+// Links of a remote answer open only as web addresses: any other scheme could start a local
+// program.
+bool IsWebAddress(const QString& address) {
+  const QUrl url(address, QUrl::StrictMode);
+  const QString scheme = url.scheme().toLower();
+  return url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
+}
+
+void AddWebLink(TNotification& notification, uint32_t caption, const QString& address) {
+  if (IsWebAddress(address)) notification.AddLink(UIString(caption), address);
+}
+
+void IgnoreUpdate(const QString& md5) {
+  TAppIniAccess ini;
+  ini->WriteString(kIgnoredSection, md5, QString());
+  ini->UpdateFile();
+}
+
+void ShowOffer(const nlohmann::json& element, bool automatic, const QString& idSuffix, TMemIniFile* ini) {
+  const QString md5 = Member(element, "checksumMD5");
+  if (automatic && ini->ValueExists(kIgnoredSection, md5)) return;
+  // A name in none of the interface's languages raises and skips this offer.
+  const QString name = GetLocalizedJSONString(element.contains("name") ? element["name"] : nlohmann::json(), QString());
+  auto* notification = new TNotification;
+  notification->SetText(FormatText(UIString(kUpdateAvailable), {name, Member(element, "version")}));
+  if (automatic && !md5.isEmpty()) {
+    QPointer<TNotification> bar(notification);
+    notification->AddLink(UIString(kIgnoreUpdate), [md5, bar] {
+      IgnoreUpdate(md5);
+      if (bar) bar->Close();
+    });
+  }
+  if (const QString log = Member(element, "changelogurl"); !log.isEmpty())
+    AddWebLink(*notification, kWhatsNew, log + QStringLiteral("?v=") + GetFileVersionStr());
+  if (const QString url = Member(element, "url"); !url.isEmpty()) AddWebLink(*notification, kDownload, url + idSuffix);
+  notification->Show();
+}
+
+}  // namespace
+
+void ShowUpdateOffers(bool automatic, bool succeeded, const nlohmann::json& result) {
+  std::optional<TAppIniAccess> ini;
+  if (automatic) ini.emplace();
+  if (!succeeded || !result.is_array()) return;
+  const QString systemId = GetSystemID();
+  const QString idSuffix = systemId.isEmpty() ? QString() : QStringLiteral("?id=") + systemId;
+  for (const nlohmann::json& element : result) {
+    try {
+      ShowOffer(element, automatic, idSuffix, ini ? &**ini : nullptr);
+    } catch (const std::exception&) {
+      // This offer cannot be read; the others still show.
+    }
+  }
+}
+
+void HostNotificationsOn(QMainWindow& window) {
+  auto* host = new QWidget(&window);
+  host->setObjectName(QStringLiteral("NotificationHost"));
+  auto* layout = new QVBoxLayout(host);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  window.setMenuWidget(host);
+  QPointer<QWidget> target(host);
+  SetNotificationHost([target](TCustomNotification* notification) {
+    if (!target) return;
+    notification->setParent(target);
+    static_cast<QVBoxLayout*>(target->layout())->insertWidget(0, notification);
+  });
+}
