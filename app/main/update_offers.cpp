@@ -55,7 +55,8 @@ void ShowOffer(const nlohmann::json& element, bool automatic, const QString& idS
   // A name in none of the interface's languages raises and skips this offer.
   const QString name = GetLocalizedJSONString(element.contains("name") ? element["name"] : nlohmann::json(), QString());
   auto* notification = new TNotification;
-  notification->SetText(FormatText(UIString(kUpdateAvailable), {name, Member(element, "version")}));
+  // The text reads "Version %s of %s": the version goes first, so the sentence names the program.
+  notification->SetText(FormatText(UIString(kUpdateAvailable), {Member(element, "version"), name}));
   if (automatic && !md5.isEmpty()) {
     QPointer<TNotification> bar(notification);
     notification->AddLink(UIString(kIgnoreUpdate), [md5, bar] {

@@ -61,7 +61,7 @@ TEST_F(UpdateOffers, AnAutomaticCheckLeavesOutIgnoredUpdatesAndOffersToIgnoreThe
   ShowUpdateOffers(true, true, answer);
   ASSERT_EQ(shown.size(), 1u);
   const TNotification& bar = *shown[0];
-  EXPECT_EQ(bar.Text(), FormatText(UIString(1049483), {QStringLiteral("Driver"), QStringLiteral("7")}));
+  EXPECT_EQ(bar.Text(), QStringLiteral("Version 7 of Driver is available."));
   EXPECT_EQ(Captions(bar), QStringList({UIString(1049492), UIString(1049484)}));
   EXPECT_EQ(bar.LinkAddress(1), "http://example.com/drv");
   EXPECT_TRUE(bar.isVisibleTo(&host));
@@ -97,7 +97,7 @@ TEST_F(UpdateOffers, UnreadableElementsAreSkippedAndOthersStillShow) {
   ])");
   ShowUpdateOffers(true, true, offers);
   ASSERT_EQ(shown.size(), 1u);
-  EXPECT_EQ(shown[0]->Text(), FormatText(UIString(1049483), {QStringLiteral("No checksum"), QStringLiteral("3")}));
+  EXPECT_EQ(shown[0]->Text(), QStringLiteral("Version 3 of No checksum is available."));
   EXPECT_EQ(shown[0]->LinkCount(), 0);
 }
 
