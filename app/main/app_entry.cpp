@@ -14,6 +14,7 @@
 #include "instruments/instruments_registration.h"
 #include "instruments/probe_presets.h"
 #include "main/console_presenter.h"
+#include "main/file_loading.h"
 #include "main/instance_handover.h"
 #include "main/main_form.h"
 #include "main/main_form_hooks.h"
@@ -58,6 +59,7 @@ void InitializeAreas() {
   TransferRegisteredSignals();
   InstallLibKorvexSearcher(GetDeviceList());
   MainFormHooks().CombineInstruments = [](TLMSMainForm&) { AutoCreateCombiInstruments(); };
+  InstallFileLoading();
 }
 
 void FinalizeAreas() {

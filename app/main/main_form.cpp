@@ -13,6 +13,7 @@
 #include "graph/dx_graph.h"
 #include "graph/dx_view.h"
 #include "instrumentmanager/device_opener_notify.h"
+#include "main/file_loading.h"
 #include "main/main_form_hooks.h"
 #include "main/param_strings.h"
 #include "main/startup_checks.h"
@@ -106,6 +107,7 @@ void TLMSMainForm::FormCreate() {
   FActionsHidden = new TOwnActionManager(this);
   FActionsHidden->SetShortCutsEnabled(true);
   CreateActions();
+  ConnectFileLoadingActions(*this);
 
   const QString defaultCommandLine = GetDefaultCommandLine();
   if (!defaultCommandLine.isEmpty()) {
