@@ -17,6 +17,7 @@
 #include "graph/sink_line.h"
 #include "main/file_loading.h"
 #include "main/main_form.h"
+#include "objectmodel/values/text_format.h"
 #include "services/app_settings.h"
 #include "signals/active_signals.h"
 #include "signals/signal_registry.h"
@@ -43,7 +44,7 @@ const QString kIndexLastActions[3] = {QStringLiteral("FAcKXIDXNext"), QStringLit
                                       QStringLiteral("FAcKXIDXLast")};
 
 QString PositionText(int64_t first, int64_t last, int64_t count) {
-  return UIString(kPositionText).arg(first).arg(last).arg(count);
+  return FormatText(UIString(kPositionText), {qint64(first), qint64(last), qint64(count)});
 }
 
 QString NumberedFileName(const QString& folder, const QString& baseName, int32_t number) {
@@ -143,7 +144,6 @@ void TRecordingIndexViewer::ShowRecordingPosition(double position) {
   if (!IsOpen()) return;
   // A negative maximum wins: the whole recording fits into the window.
   FKXIDXViewPosition = std::min(std::max(position, 0.0), FKXIDXViewPositionMax);
-  if (FKXIDXViewPosition < 0) FKXIDXViewPosition = FKXIDXViewPositionMax;
   UpdateActions();
   for (size_t i = 0; i < FKXIDXInfo.size(); ++i) {
     TKXIDXInfo& piece = FKXIDXInfo[i];
