@@ -35,8 +35,13 @@ struct TLoadingStatus {
   ~TLoadingStatus() { AppStatusStack().Pop(); }
 };
 
+// The demo signal's items by their full name, else by their property name alone.
 ComPtr<IKxProperty> DemoProperty(IKxInterfaceItemList* items, const char* name) {
-  return items ? QueryAs<IKxProperty>(FindInterfaceItem(items, QString::fromLatin1(name)).get()) : nullptr;
+  if (!items) return nullptr;
+  const QString full = QString::fromLatin1(name);
+  ComPtr<IKxInterfaceItem> item = FindInterfaceItem(items, full);
+  if (!item) item = FindInterfaceItem(items, PropertyNameOfItemName(full));
+  return QueryAs<IKxProperty>(item.get());
 }
 
 std::optional<double> NumberOf(const ComPtr<IKxProperty>& property) {
