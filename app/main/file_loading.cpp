@@ -211,7 +211,7 @@ bool IsLoadableNonChunkFile(const QString& fileName) {
 }
 
 bool IsChunkSelectable(const TChunkItem& chunk) {
-  if (!IsSignalObjectContainer(&chunk) && !IsContainer(&chunk, iffid::MSMO)) return true;
+  if (!IsSignalObjectContainer(&chunk)) return true;
   const TChunkItem* parent = chunk.pParent;
   // An object nested in another object cannot be loaded alone.
   if (!parent || !parent->pParent) return true;

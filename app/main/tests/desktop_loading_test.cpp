@@ -156,6 +156,23 @@ TEST_F(DesktopLoadingTest, StoredObjectsAreWiredAgainAroundAClassThatCannotBeMad
     if (const ComPtr<IHide> hide = QueryAs<IHide>(ActiveSignals().GetSignal(i).get())) hide->Hide();
 }
 
+TEST_F(DesktopLoadingTest, TheSummaryOfAStoredInstrumentNamesItsHighestEnabledChannel) {
+  const ComPtr<IInstrument> instrument = CreateDemoScope(4);
+  auto summary = [&](std::initializer_list<bool> enabled) {
+    int32_t i = 0;
+    for (bool on : enabled) instrument->GetChannel(i++)->GetNextChannelSettings()->SetEnabled(on);
+    TDemoDeviceChunkInfo info;
+    WriteDesktop("summary.kxs", [&](TIFFStream* file, PChunkItem desk) {
+      SaveInstrument(instrument.get(), file, desk);
+      ReadDemoDeviceChunkInfo(file, desk->pDeeper, info);
+    });
+    return info;
+  };
+  EXPECT_EQ(summary({true, false, true, false}).nHighestActiveChannelIndex, 2);
+  EXPECT_EQ(summary({false, false, false, false}).nHighestActiveChannelIndex, -1);
+  EXPECT_EQ(summary({false, false, false, true}).dwChannelCount, 4u);
+}
+
 TEST_F(DesktopLoadingTest, AnOlderDesktopGetsOneGraphPerStoredGraph) {
   TDXView& view = *form->View();
   ASSERT_EQ(view.GraphCount(), 1);

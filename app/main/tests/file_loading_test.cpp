@@ -1,6 +1,7 @@
 #include "main/tests/loading_fixture.h"
 
 #include "core/resources/kx_strings.h"
+#include "core/routines/stream_types.h"
 #include "main/device_settings_loading.h"
 #include "sinks/import/pravix_settings.h"
 
@@ -149,6 +150,23 @@ TEST_F(FileLoadingTest, StartAfterLoadDecidesWhetherTheInstrumentMeasuresAgain) 
     QCoreApplication::processEvents();
     EXPECT_EQ(InstrumentIsMeasuring(instrument.get()), c.measuringAfter) << c.setting << " " << c.measuringBefore;
   }
+}
+
+TEST(LoadDialogChunks, AnObjectInsideAnotherObjectCannotBeChosenAlone) {
+  TMemoryStream memory;
+  const ComPtr<TIFFStream> file(NewObject<TIFFStream>(&memory, false, false));
+  PChunkItem top = file->AddStdChunkIn(file->Root(), iffid::RIFF, iffid::SRC);
+  PChunkItem desk = file->AddStdChunkIn(file->Root(), iffid::RIFF, iffid::DESK);
+  PChunkItem inDesk = file->AddStdChunkIn(desk, iffid::RIFF, iffid::SRC);
+  PChunkItem instrument = file->AddStdChunkIn(desk, iffid::RIFF, iffid::INST);
+  PChunkItem channel = file->AddStdChunkIn(instrument, iffid::RIFF, iffid::SRC);
+  PChunkItem group = file->AddStdChunkIn(file->Root(), iffid::RIFF, iffid::OBGP);
+  PChunkItem inGroup = file->AddStdChunkIn(group, iffid::RIFF, iffid::MSMO);
+  PChunkItem nested = file->AddStdChunkIn(inGroup, iffid::RIFF, iffid::SINK);
+  PChunkItem list = file->AddStdChunkIn(file->Root(), iffid::LIST, TFourChars("OBJS"));
+  PChunkItem inList = file->AddStdChunkIn(list, iffid::RIFF, iffid::MIMO);
+  for (PChunkItem chunk : {top, desk, inDesk, instrument, inGroup, inList}) EXPECT_TRUE(IsChunkSelectable(*chunk));
+  for (PChunkItem chunk : {channel, nested}) EXPECT_FALSE(IsChunkSelectable(*chunk));
 }
 
 }  // namespace
