@@ -14,6 +14,7 @@
 #include "main/main_form.h"
 #include "main/stored_devices.h"
 #include "services/app_settings.h"
+#include "services/desktop_key_mapper.h"
 #include "services/hide_panel.h"
 #include "signals/active_signals.h"
 #include "signals/connection_list.h"
@@ -141,19 +142,15 @@ std::vector<ComPtr<IInterface>> AssignGenerators(const std::vector<TDemoDeviceCh
 
 // The view holds one graph per stored graph.
 void RebuildGraphs(TDXView& view, TIFFStream* stream, PChunkItem desk, const std::vector<PChunkItem>& graphs) {
-  const TDesktopLoadingHooks& hooks = DesktopLoadingHooks();
-  if (PChunkItem layout = stream->FindStdChunkIn(desk, {iffid::VWLO}, 1)) {
-    for (int32_t i = view.GraphCount() - 1; i >= 0; --i) delete view.GetGraph(i);
-    if (hooks.LoadViewLayout) hooks.LoadViewLayout(view, stream, layout);
-    while (view.GraphCount() < int32_t(graphs.size()) && view.CreateEmptyGraph(-1)) {
-    }
-    if (hooks.AfterLayoutLoaded) hooks.AfterLayoutLoaded(view);
+  PChunkItem layout = stream->FindStdChunkIn(desk, {iffid::RIFF, iffid::VWLO}, 1);
+  if (layout && DesktopLoadingHooks().LoadViewLayout) {
+    DesktopLoadingHooks().LoadViewLayout(view, stream, layout, graphs);
     return;
   }
-  // Older desktops: one graph per stored position, surplus graphs freed from the last.
+  // Older desktops: surplus graphs are freed from the last, missing ones added; one stays.
   const int32_t wanted = std::max<int32_t>(1, int32_t(graphs.size()));
   while (view.GraphCount() > wanted) delete view.GetGraph(view.GraphCount() - 1);
-  while (view.GraphCount() < int32_t(graphs.size()) && view.CreateEmptyGraph(-1)) {
+  while (view.GraphCount() < wanted && view.CreateEmptyGraph(-1)) {
   }
 }
 
@@ -236,7 +233,10 @@ int32_t LoadDesktop(TLMSMainForm& form, TIFFStream* stream, PChunkItem desk, uin
     if (signal && !QueryAs<IGraphSignals>(member.get()) && !QueryAs<IProxy>(member.get()))
       ActiveSignals().Add(signal.get());
   }
-  if (DesktopLoadingHooks().LoadKeyedParts) DesktopLoadingHooks().LoadKeyedParts(form, stream, desk, *group, loadToLive);
+  const ComPtr<TDesktopObjectStorageKeyMapper> mapper(NewObject<TDesktopObjectStorageKeyMapper>(group.get(), &loadToLive));
+  if (form.View()) form.View()->RegisterObjects(mapper.get());
+  LoadCompanions(stream, desk, *mapper);
+  if (DesktopLoadingHooks().LoadKeyedParts) DesktopLoadingHooks().LoadKeyedParts(form, stream, desk, *mapper);
 
   const std::vector<ComPtr<IInstrument>> toStart = std::move(state.FInstrumentsToStartAfterLoadingDesktop);
   state.FInstrumentsToStartAfterLoadingDesktop.clear();

@@ -6,25 +6,27 @@
 #include "core/objects/interfaces.h"
 
 #include <functional>
+#include <vector>
 
 class IFunctionGenerator;
-class TCustomSignalGroup;
 class TDXGraph;
 class TDXView;
 class TIFFStream;
 class TLMSMainForm;
-class TObjectIndicesLoadToLive;
+class TDesktopObjectStorageKeyMapper;
 
 // The parts of a desktop that belong to other windows, each filled by its part of the program.
 struct TDesktopLoadingHooks {
-  // The graph view's layout ("VWLO") and a graph's placement and settings ("GRPH").
-  std::function<void(TDXView&, TIFFStream*, PChunkItem layout)> LoadViewLayout;
-  std::function<void(TDXView&)> AfterLayoutLoaded;
+  // The graph view's layout ("VWLO"): frees the view's graphs and builds one per stored graph
+  // ("GRPH", in file order) in its stored place. Without it a laid-out desktop is read as an
+  // older one, one graph per stored graph.
+  std::function<void(TDXView&, TIFFStream*, PChunkItem layout, const std::vector<PChunkItem>& graphs)>
+      LoadViewLayout;
+  // A graph's settings and traces ("GRPH").
   std::function<void(TDXGraph&, TIFFStream*, PChunkItem graph, uint32_t flags)> LoadGraph;
-  // The parts keyed by storage keys ("CMPS", "OEFS", "OATS", "SISC"), loaded over the group of
-  // the loaded objects and the map of stored to live objects.
-  std::function<void(TLMSMainForm&, TIFFStream*, PChunkItem desk, TCustomSignalGroup& group,
-                     const TObjectIndicesLoadToLive& loadToLive)>
+  // The parts that name objects by storage key, after the companions ("CMPS"): the object
+  // windows ("OEFS"), the attachments ("OATS") and the object scheme ("SISC").
+  std::function<void(TLMSMainForm&, TIFFStream*, PChunkItem desk, TDesktopObjectStorageKeyMapper& mapper)>
       LoadKeyedParts;
   // The side panel's widths in tree and scheme view and the view mode (0 tree, 1 scheme) of the
   // desktop; without it the panel takes the width of the stored mode.

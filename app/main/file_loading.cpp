@@ -101,7 +101,7 @@ void ReportNotLoadable(TLMSMainForm& form, const QString& fileName, const QStrin
 }
 
 QString DesktopDescription(TIFFStream* stream, PChunkItem desk) {
-  PChunkItem container = stream->FindStdChunkIn(desk, {kDESC}, 1);
+  PChunkItem container = stream->FindStdChunkIn(desk, {iffid::RIFF, kDESC}, 1);
   if (!container) return {};
   TMultiLanguageTextIFF text;
   text.SetActiveLanguageID(CurrentLanguageID);

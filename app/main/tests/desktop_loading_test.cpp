@@ -2,6 +2,7 @@
 
 #include "core/resources/kx_strings.h"
 #include "coregui/uibase/message_dialogs.h"
+#include "graph/dx_graph.h"
 #include "graph/dx_view.h"
 #include "main/desktop_loading.h"
 #include "main/device_settings_loading.h"
@@ -10,6 +11,8 @@
 #include "signals/custom_source.h"
 #include "signals/signal_group.h"
 #include "signals/signal_registry.h"
+
+#include <QFileInfo>
 
 #include <stdexcept>
 
@@ -87,8 +90,8 @@ TEST_F(DesktopLoadingTest, InstrumentsStartOnlyWhenTheWholeDesktopIsLoaded) {
   const QString desktop = TwoInstrumentDesktop("running.kxs", true);
   int waiting = -1;
   bool measuringMeanwhile = true;
-  DesktopLoadingHooks().LoadKeyedParts = [&](TLMSMainForm& f, TIFFStream*, PChunkItem, TCustomSignalGroup&,
-                                             const TObjectIndicesLoadToLive&) {
+  DesktopLoadingHooks().LoadKeyedParts = [&](TLMSMainForm& f, TIFFStream*, PChunkItem,
+                                             TDesktopObjectStorageKeyMapper&) {
     waiting = int(LoadState(f).FInstrumentsToStartAfterLoadingDesktop.size());
     measuringMeanwhile = false;
     for (const ComPtr<IInstrument>& instrument : GetOpenInstruments())
@@ -104,8 +107,9 @@ TEST_F(DesktopLoadingTest, InstrumentsStartOnlyWhenTheWholeDesktopIsLoaded) {
 
 TEST_F(DesktopLoadingTest, AFailedDesktopLeavesNothingWaitingToStart) {
   const QString desktop = TwoInstrumentDesktop("failing.kxs", true);
-  DesktopLoadingHooks().LoadKeyedParts = [](TLMSMainForm&, TIFFStream*, PChunkItem, TCustomSignalGroup&,
-                                            const TObjectIndicesLoadToLive&) { throw std::runtime_error("damaged"); };
+  DesktopLoadingHooks().LoadKeyedParts = [](TLMSMainForm&, TIFFStream*, PChunkItem, TDesktopObjectStorageKeyMapper&) {
+    throw std::runtime_error("damaged");
+  };
   EXPECT_FALSE(Load(desktop, QStringLiteral("d")));
   EXPECT_EQ(presenter->Messages.value(0), "damaged");
   EXPECT_FALSE(LoadState(*form).FLoadingDeskTop);
@@ -186,6 +190,51 @@ TEST_F(DesktopLoadingTest, AnOlderDesktopGetsOneGraphPerStoredGraph) {
   });
   EXPECT_TRUE(Load(one, QStringLiteral("d")));
   EXPECT_EQ(view.GraphCount(), 1);
+}
+
+TEST_F(DesktopLoadingTest, ALaidOutDesktopLetsTheViewLoadItsLayoutFirst) {
+  int layouts = 0, graphsLoaded = 0;
+  DesktopLoadingHooks().LoadViewLayout = [&](TDXView& view, TIFFStream*, PChunkItem,
+                                             const std::vector<PChunkItem>& graphs) {
+    ++layouts;
+    EXPECT_EQ(graphs.size(), 2u);
+    view.CreateEmptyGraph(-1);
+  };
+  DesktopLoadingHooks().LoadGraph = [&](TDXGraph&, TIFFStream*, PChunkItem, uint32_t) { ++graphsLoaded; };
+  const QString desktop = WriteDesktop("layout.kxs", [](TIFFStream* file, PChunkItem desk) {
+    file->AddStdChunkIn(desk, iffid::RIFF, iffid::VWLO);
+    file->AddStdChunkIn(desk, iffid::RIFF, iffid::GRPH);
+    file->AddStdChunkIn(desk, iffid::RIFF, iffid::GRPH);
+  });
+  EXPECT_TRUE(Load(desktop, QStringLiteral("d")));
+  EXPECT_EQ(layouts, 1);
+  EXPECT_EQ(form->View()->GraphCount(), 2);
+  EXPECT_EQ(graphsLoaded, 2);
+}
+
+TEST_F(DesktopLoadingTest, TheWindowLearnsTheDesktopsDescriptionSaveOptionsAndTemplateSettings) {
+  QStringList infos;
+  QByteArray templateSettings;
+  FileLoadingHooks().SetDesktopFileInfo = [&](TLMSMainForm&, const QString& file, const QString& description,
+                                              uint32_t options, bool hidden) {
+    infos << QStringLiteral("%1|%2|%3|%4").arg(QFileInfo(file).fileName(), description).arg(options).arg(hidden);
+  };
+  FileLoadingHooks().ApplyTemplateSettings = [&](TLMSMainForm&, const QByteArray& ini) { templateSettings = ini; };
+  auto fill = [](TIFFStream* file, PChunkItem desk) {
+    PChunkItem description = file->AddStdChunkIn(desk, iffid::RIFF, iffid::DESC);
+    const QString text = QStringLiteral("Bench");
+    TFourChars english;
+    english.c[0] = char(0x09);
+    english.c[1] = char(0x04);
+    file->WriteChunkIn(description, english, text.utf16(), uint32_t(text.size() * 2), false);
+    TIFFHelper helper(file, desk);
+    helper.WriteDWORD(iffid::SAVO, 7);
+    helper.WriteAnsiString(iffid::TINI, "[Desktop]\r\nAskLoadIDX=1\r\n");
+  };
+  EXPECT_TRUE(Load(WriteDesktop("bench.kxs", fill), QStringLiteral("d")));
+  EXPECT_TRUE(Load(WriteDesktop("bench.kxf", fill), QStringLiteral("l")));
+  EXPECT_EQ(infos, (QStringList{"bench.kxs|Bench|7|0", "bench.kxf|Bench|7|1"}));
+  EXPECT_EQ(templateSettings, "[Desktop]\r\nAskLoadIDX=1\r\n");
 }
 
 }  // namespace
