@@ -3,7 +3,6 @@
 #include "core/iff/iff_helper.h"
 #include "core/iff/iff_ids.h"
 #include "core/iff/iff_stream.h"
-#include "coregui/uibase/app_status.h"
 #include "coregui/uibase/message_dialogs.h"
 #include "graph/dx_graph.h"
 #include "graph/dx_view.h"
@@ -11,6 +10,7 @@
 #include "main/desktop_device_matching.h"
 #include "main/device_settings_loading.h"
 #include "main/file_loading.h"
+#include "main/loading_scope.h"
 #include "main/main_form.h"
 #include "main/stored_devices.h"
 #include "services/app_settings.h"
@@ -30,10 +30,6 @@
 namespace {
 
 constexpr int32_t kSchemeViewMode = 1;
-
-bool IsContainer(const TChunkItem* chunk, const TFourChars& type) {
-  return chunk && chunk->sID == iffid::RIFF && chunk->sTypeID == type;
-}
 
 std::vector<PChunkItem> TopContainers(PChunkItem desk, const TFourChars& type) {
   std::vector<PChunkItem> found;
@@ -64,15 +60,12 @@ bool SameModelGroup(uint32_t productA, uint32_t productB) {
 
 // Ends the desktop load on every path: nothing waits to be started by a load that failed.
 struct TDesktopLoadScope {
-  explicit TDesktopLoadScope(TMainFormLoadState& state) : state(state) {
-    AppStatusStack().Push(asLoading);
-    state.FLoadingDeskTop = true;
-  }
+  explicit TDesktopLoadScope(TMainFormLoadState& state) : state(state) { state.FLoadingDeskTop = true; }
   ~TDesktopLoadScope() {
     state.FLoadingDeskTop = false;
     state.FInstrumentsToStartAfterLoadingDesktop.clear();
-    AppStatusStack().Pop();
   }
+  TLoadingStatus status;
   TMainFormLoadState& state;
 };
 

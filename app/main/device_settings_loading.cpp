@@ -4,11 +4,11 @@
 #include "core/resources/app_ini.h"
 #include "core/resources/kx_strings.h"
 #include "core/resources/mem_ini_file.h"
-#include "coregui/uibase/app_status.h"
 #include "coregui/uibase/dialog_presenter.h"
 #include "coregui/uibase/form_placement.h"
 #include "coregui/uibase/usage_trace.h"
 #include "main/file_loading.h"
+#include "main/loading_scope.h"
 #include "main/main_form.h"
 #include "main/stored_devices.h"
 #include "objectmodel/items/item_names.h"
@@ -29,11 +29,6 @@ constexpr uint32_t kInstrumentsCaption = 1048804;
 constexpr uint32_t kGeneratorsCaption = 1049171;
 constexpr uint32_t kTemplateWindowCaption = 1049607;
 const QString kTemplateWindowSection = QStringLiteral("Measurment template window");  // spelled so in the INI
-
-struct TLoadingStatus {
-  TLoadingStatus() { AppStatusStack().Push(asLoading); }
-  ~TLoadingStatus() { AppStatusStack().Pop(); }
-};
 
 // The demo signal's items by their full name, else by their property name alone.
 ComPtr<IKxProperty> DemoProperty(IKxInterfaceItemList* items, const char* name) {

@@ -1,5 +1,6 @@
 #include "main/file_loading.h"
 
+#include "binding/auto_setup.h"
 #include "core/iff/iff_file_open.h"
 #include "core/iff/iff_helper.h"
 #include "core/iff/iff_ids.h"
@@ -9,7 +10,6 @@
 #include "coregui/iff/iff_open_dialog.h"
 #include "coregui/iff/iff_tree.h"
 #include "coregui/resources/small_controls.h"
-#include "coregui/uibase/app_status.h"
 #include "coregui/uibase/dialog_presenter.h"
 #include "coregui/uibase/message_dialogs.h"
 #include "coregui/uibase/usage_trace.h"
@@ -18,6 +18,7 @@
 #include "main/desktop_loading.h"
 #include "main/device_settings_loading.h"
 #include "main/file_kinds.h"
+#include "main/loading_scope.h"
 #include "main/main_form.h"
 #include "main/main_form_hooks.h"
 #include "main/recording_index_viewer.h"
@@ -31,7 +32,6 @@
 #include "sinks/files/iff_path.h"
 #include "sinks/import/pravix_loader.h"
 #include "sinks/import/pravix_settings.h"
-#include "binding/auto_setup.h"
 
 #include <QFileInfo>
 
@@ -46,16 +46,6 @@ constexpr uint32_t kUndecipheredData = 1049291;
 constexpr uint32_t kTemplateExtension = 1049427;
 constexpr int32_t kDefaultLegacyChannels = 2, kWideLegacyChannels = 4;
 constexpr TFourChars kDESC{"DESC"};
-
-// Holds the application status at loading for one scope.
-struct TLoadingStatus {
-  TLoadingStatus() { AppStatusStack().Push(asLoading); }
-  ~TLoadingStatus() { AppStatusStack().Pop(); }
-};
-
-bool IsContainer(const TChunkItem* chunk, const TFourChars& type) {
-  return chunk && chunk->sID == iffid::RIFF && chunk->sTypeID == type;
-}
 
 bool IsSignalObjectContainer(const TChunkItem* chunk) {
   return IsContainer(chunk, iffid::SRC) || IsContainer(chunk, iffid::MIMO) || IsContainer(chunk, iffid::SINK) ||

@@ -4,7 +4,6 @@
 #include "core/resources/ini_int64.h"
 #include "core/resources/kx_strings.h"
 #include "core/resources/mem_ini_file.h"
-#include "coregui/uibase/app_status.h"
 #include "coregui/uibase/dialog_presenter.h"
 #include "coregui/uibase/message_dialogs.h"
 #include "coregui/resources/small_controls.h"
@@ -16,6 +15,7 @@
 #include "graph/scale_container.h"
 #include "graph/sink_line.h"
 #include "main/file_loading.h"
+#include "main/loading_scope.h"
 #include "main/main_form.h"
 #include "objectmodel/values/text_format.h"
 #include "services/app_settings.h"
@@ -214,14 +214,8 @@ void TRecordingIndexViewer::AcLoadIndexExecute() {
   dialog.setDefaultSuffix(QStringLiteral("kxidx"));
   if (!DialogPresenter().ExecuteDialog(dialog) || dialog.selectedFiles().isEmpty()) return;
   if (FileLoadingHooks().RestoreTemplateLimits) FileLoadingHooks().RestoreTemplateLimits(FForm);
-  AppStatusStack().Push(asLoading);
-  try {
-    LoadRecordingIndex(dialog.selectedFiles().first());
-  } catch (...) {
-    AppStatusStack().Pop();
-    throw;
-  }
-  AppStatusStack().Pop();
+  TLoadingStatus status;
+  LoadRecordingIndex(dialog.selectedFiles().first());
 }
 
 void TRecordingIndexViewer::UpdateActions() {

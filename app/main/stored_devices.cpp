@@ -2,10 +2,10 @@
 
 #include "binding/device_list_item_unknown_origin.h"
 #include "binding/device_locations.h"
-#include "coregui/uibase/app_status.h"
 #include "core/iff/iff_ids.h"
 #include "core/iff/iff_stream.h"
 #include "instruments/demo_hw.h"
+#include "main/loading_scope.h"
 #include "signals/connection_list.h"
 #include "signals/devices/device_list.h"
 #include "signals/function_generator_interfaces.h"
@@ -14,12 +14,6 @@
 #include "signals/signal_registry.h"
 
 namespace {
-
-// Holds the application status at loading for one scope.
-struct TLoadingStatus {
-  TLoadingStatus() { AppStatusStack().Push(asLoading); }
-  ~TLoadingStatus() { AppStatusStack().Pop(); }
-};
 
 ComPtr<IInstrument> AddDemoToDeviceList(const QString& description) {
   if (description.isEmpty()) return nullptr;

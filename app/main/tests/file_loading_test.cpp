@@ -103,6 +103,10 @@ TEST_F(FileLoadingTest, AnInstrumentContainerTakesTheSwitchesOfInstruments) {
   EXPECT_TRUE(Load(file, QStringLiteral("s2")));
   ASSERT_EQ(GetOpenInstruments().size(), 3u) << "the index of the next instrument makes a demo instrument";
   EXPECT_EQ(SampleFrequency(GetOpenInstruments()[2].get()), 1e6);
+  for (const ComPtr<IInstrument>& instrument : GetOpenInstruments())
+    instrument->GetNextInstrumentSettings()->SetSampleFrequency(1e3);
+  EXPECT_TRUE(Load(file, QStringLiteral("sa")));
+  for (const ComPtr<IInstrument>& instrument : GetOpenInstruments()) EXPECT_EQ(SampleFrequency(instrument.get()), 1e6);
 }
 
 TEST_F(FileLoadingTest, ADesktopLoadedWithADeviceSwitchLoadsOnlyItsFirstInstrument) {
