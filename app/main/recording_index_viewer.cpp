@@ -106,13 +106,11 @@ bool TRecordingIndexViewer::LoadRecordingIndex(const QString& fileName) {
   ClearWorkspace(FForm);
   SetLabelShown(true);
   FKXIDXViewPositionMax = 0;
+  // An index without pieces (or a file that is none) has nothing to show either.
   if (!ReadPieces(fileName) || FKXIDXInfo.empty()) {
-    const bool malformed = !FKXIDXInfo.empty() || !TMemIniFile(fileName).ReadSections().isEmpty();
     CloseRecordingIndex();
-    if (malformed) {
-      LoadState(FForm).FLoadFailureReported = true;
-      MessageDlgText(QString::fromLatin1(kMalformedIndexMessage), TMessageKind::Error, Buttons({mbOK}));
-    }
+    LoadState(FForm).FLoadFailureReported = true;
+    MessageDlgText(QString::fromLatin1(kMalformedIndexMessage), TMessageKind::Error, Buttons({mbOK}));
     return false;
   }
   int64_t largestDataSize = 0;

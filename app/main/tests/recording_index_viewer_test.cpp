@@ -155,7 +155,7 @@ TEST_F(RecordingIndexTest, PiecesOfDifferentRatesHideTheLabelAndKeepTheirOwnScal
 
 TEST_F(RecordingIndexTest, ABrokenRuleAbandonsTheWholeIndex) {
   WritePieceFiles("ok", 2);
-  for (const QByteArray broken : {QByteArray("FileCount=0\nDataSize=5\nSampleFrequency=1\nFileName=x\n"),
+  for (const QByteArray& broken : {QByteArray("FileCount=0\nDataSize=5\nSampleFrequency=1\nFileName=x\n"),
                                   QByteArray("FileCount=2\nDataSize=-1\nSampleFrequency=1\nFileName=x\n"),
                                   QByteArray("FileCount=2\nDataSize=5\nSampleFrequency=0\nFileName=x\n"),
                                   QByteArray("FileCount=2\nDataSize=5\nSampleFrequency=1\n")}) {
@@ -165,6 +165,9 @@ TEST_F(RecordingIndexTest, ABrokenRuleAbandonsTheWholeIndex) {
     EXPECT_FALSE(Viewer().IsOpen());
     EXPECT_EQ(Traces(), 0);
   }
+  presenter->Messages.clear();
+  EXPECT_FALSE(Load(WriteIndex("; no pieces\n")));
+  EXPECT_EQ(presenter->Messages, QStringList{kMalformedIndexMessage});
 }
 
 TEST_F(RecordingIndexTest, MissingFilesAreSkippedAndAHugeFileCountCostsNothing) {
