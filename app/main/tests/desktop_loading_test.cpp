@@ -12,6 +12,7 @@
 #include "signals/signal_group.h"
 #include "signals/signal_registry.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 #include <stdexcept>
@@ -190,6 +191,22 @@ TEST_F(DesktopLoadingTest, AnOlderDesktopGetsOneGraphPerStoredGraph) {
   });
   EXPECT_TRUE(Load(one, QStringLiteral("d")));
   EXPECT_EQ(view.GraphCount(), 1);
+}
+
+TEST_F(DesktopLoadingTest, ATruncatedDesktopIsReportedOrLoadedAsFarAsItGoes) {
+  QFile whole(TwoInstrumentDesktop("whole.kxs", false));
+  ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+  const QByteArray bytes = whole.readAll();
+  for (qsizetype cut : {qsizetype(4), qsizetype(12), qsizetype(40), bytes.size() / 3, bytes.size() / 2, bytes.size() - 3}) {
+    QFile part(Path("work/cut.kxs"));
+    ASSERT_TRUE(part.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    part.write(bytes.left(cut));
+    part.close();
+    presenter->Messages.clear();
+    const bool loaded = Load(part.fileName(), QStringLiteral("d"));
+    EXPECT_TRUE(loaded || !presenter->Messages.isEmpty()) << "a failure is reported, cut at " << cut;
+    EXPECT_FALSE(LoadState(*form).FLoadingDeskTop);
+  }
 }
 
 TEST_F(DesktopLoadingTest, ALaidOutDesktopLetsTheViewLoadItsLayoutFirst) {
