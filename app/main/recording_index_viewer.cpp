@@ -170,12 +170,14 @@ void TRecordingIndexViewer::LoadFile(TKXIDXInfo& piece, int32_t number) {
     PChunkItem chunk = file && file->Root() ? file->Root()->pDeeper : nullptr;
     if (chunk) collector = AvailableSignals().CreateSignalFromIFFStream(file.get(), chunk, 0);
   } catch (const std::exception& e) {
-    qWarning("Recording index: %s: %s", qPrintable(fileName), e.what());
+    if (piece.MissingFilesReported.insert(number).second)
+      qWarning("Recording index: %s: %s", qPrintable(fileName), e.what());
     return;
   }
   const ComPtr<ISource> output = collector ? FirstOutput(collector.get()) : nullptr;
   if (!output) {
-    qWarning("Recording index: %s holds no recording", qPrintable(fileName));
+    if (piece.MissingFilesReported.insert(number).second)
+      qWarning("Recording index: %s holds no recording", qPrintable(fileName));
     return;
   }
   collector->SetAutoCreated(true);

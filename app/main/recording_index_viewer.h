@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <map>
+#include <set>
 #include <vector>
 
 class TCoupledScale;
@@ -31,6 +32,7 @@ struct TKXIDXInfo {
   // The loaded files by number: only those inside the window hold a collector, so an index
   // that claims a huge file count costs nothing in proportion to it.
   std::map<int32_t, ComPtr<IInterface>> arDataCollectorRefs;
+  std::set<int32_t> MissingFilesReported;  // each missing or damaged file is reported once
   QPointer<TCoupledScale> objScale;  // the vertical scale of this piece's traces
 };
 
