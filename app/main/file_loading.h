@@ -15,7 +15,6 @@
 #include <vector>
 
 class IInstrument;
-class TDXGraph;
 class TIFFStream;
 class TLMSMainForm;
 class TRecordingIndexViewer;
@@ -87,9 +86,9 @@ void AcLoadExecute(TLMSMainForm& form);
 // The container chunk by its type: desktops, object groups, device settings and single objects.
 int32_t LoadFromChunk(TLMSMainForm& form, TIFFStream* stream, PChunkItem chunk, uint32_t flags,
                       const QString& params);
-void LoadPravixFile(TLMSMainForm& form, const QString& fileName, const QString& params);
-uint32_t ApplyPravixFile(IInstrument* instrument, const QString& fileName, TDXGraph* graph);
 void ClearWorkspace(TLMSMainForm& form);
+// Shows the failure of a load and remembers it for the loader's answer.
+void ReportLoadFailure(TLMSMainForm& form, const QString& text);
 
 // Whether a file that is not a chunk file can still be loaded (legacy settings, an index).
 bool IsLoadableNonChunkFile(const QString& fileName);
