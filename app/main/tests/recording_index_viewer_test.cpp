@@ -61,7 +61,7 @@ class RecordingIndexTest : public LoadingTest {
     AvailableSignals().AddLocalSignal(SignalClassOf<TRecordedPiece>(), "Recorded piece", signal_kind::Source, 0);
   }
   void TearDown() override {
-    Viewer().CloseRecordingIndex();
+    if (form) Viewer().CloseRecordingIndex();
     LoadingTest::TearDown();
   }
   TRecordingIndexViewer& Viewer() { return LoadState(*form).RecordingIndex(); }
@@ -177,6 +177,13 @@ TEST_F(RecordingIndexTest, MissingFilesAreSkippedAndAHugeFileCountCostsNothing) 
   WritePieceFiles("huge", 4);
   Viewer().ShowRecordingPosition(1);
   EXPECT_EQ(Loaded(), (std::vector<int32_t>{1, 2, 3})) << "a later move tries the missing files again";
+}
+
+TEST_F(RecordingIndexTest, TheWindowCanGoWhileAnIndexIsOpen) {
+  WritePieceFiles("open", 4);
+  EXPECT_TRUE(Load(WriteIndex("[A]\nFileName=open\nFileCount=4\nDataSize=10\nSampleFrequency=10\n")));
+  form.reset();
+  QCoreApplication::processEvents();
 }
 
 }  // namespace
