@@ -14,6 +14,7 @@
 #include "instruments/instruments_registration.h"
 #include "instruments/probe_presets.h"
 #include "main/console_presenter.h"
+#include "main/file_loading.h"
 #include "main/function_generator_list.h"
 #include "main/instance_handover.h"
 #include "main/main_commands.h"
@@ -62,6 +63,7 @@ void InitializeAreas() {
   InstallLibKorvexSearcher(GetDeviceList());
   MainFormHooks().CombineInstruments = [](TLMSMainForm&) { AutoCreateCombiInstruments(); };
   InstallMainCommands();
+  InstallFileLoading();
 }
 
 void FinalizeAreas() {

@@ -1,8 +1,11 @@
 #include "main/demo_device_info.h"
 
+#include <algorithm>
+
 #include "core/iff/iff_helper.h"
 #include "core/iff/iff_ids.h"
 #include "core/iff/iff_stream.h"
+#include "signals/settings/scope_settings.h"
 
 namespace {
 
@@ -36,6 +39,29 @@ bool ReadValue64(TIFFHelper& helper, const TFourChars& id, uint64_t& value) {
   if (!helper.Contains(id) || helper.GetSize(id) < 8) return false;
   value = helper.ReadUInt64(id, 0);
   return true;
+}
+
+// The highest enabled channel of an instrument container, 0-based; -1 when none is.
+int32_t HighestActiveChannelIndex(TIFFStream* stream, PChunkItem chunk) {
+  int32_t highest = -1;
+  if (!chunk || chunk->sID != iffid::RIFF || chunk->sTypeID != iffid::INST) return highest;
+  for (PChunkItem channel = chunk->pDeeper; channel; channel = channel->pLower) {
+    if (channel->sID != iffid::RIFF || channel->sTypeID != iffid::SRC) continue;
+    TIFFHelper helper(stream, channel);
+    if (helper.GetSize(iffid::NUM) != 4) continue;
+    const int64_t number = helper.ReadDWORD(iffid::NUM, 0);
+    // The current settings, else the next ones: the first that has the channel enabled.
+    for (const TFourChars& id : {TFourChars("SACU"), TFourChars("SANE")}) {
+      PChunkItem settings = stream->FindChunkIn(channel, {id});
+      if (!settings) continue;
+      const ComPtr<TChannelSettingsVirtual> stored(NewObject<TChannelSettingsVirtual>());
+      stored->LoadFromIFFStream(*stream, settings, SettingBit(scope_setting::Enabled));
+      if (!stored->GetEnabled()) continue;
+      highest = int32_t(std::max<int64_t>(highest, number - 1));
+      break;
+    }
+  }
+  return highest;
 }
 
 }  // namespace
@@ -79,5 +105,6 @@ bool ReadDemoDeviceChunkInfo(TIFFStream* stream, PChunkItem chunk, TDemoDeviceCh
   }
   if (!found && info.sSettings.isEmpty())
     info.sSettings = QStringLiteral("[Scope]\r\nChannelCount=") + QString::number(info.dwChannelCount);
+  info.nHighestActiveChannelIndex = HighestActiveChannelIndex(stream, chunk);
   return found;
 }

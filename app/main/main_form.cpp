@@ -13,6 +13,7 @@
 #include "graph/dx_graph.h"
 #include "graph/dx_view.h"
 #include "instrumentmanager/device_opener_notify.h"
+#include "main/file_loading.h"
 #include "main/main_commands.h"
 #include "main/main_form_hooks.h"
 #include "main/param_strings.h"
@@ -108,6 +109,7 @@ void TLMSMainForm::FormCreate() {
   FActionsHidden = new TOwnActionManager(this);
   FActionsHidden->SetShortCutsEnabled(true);
   CreateActions();
+  ConnectFileLoadingActions(*this);
 
   const QString defaultCommandLine = GetDefaultCommandLine();
   if (!defaultCommandLine.isEmpty()) {

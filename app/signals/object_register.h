@@ -12,3 +12,14 @@ class IObjectRegister : public virtual IInterface {
  protected:
   ~IObjectRegister() = default;
 };
+
+// An object that keeps one identity across saving and loading (a trace, a graph's phase-cursor
+// settings): registered objects are found again by it.
+class IPersistentObject : public virtual IInterface {
+ public:
+  static constexpr QUuid IID = KxGuid("{8E2F4B61-3C7A-4D95-B0E8-51A6F2C9D473}");
+  virtual QUuid GetPersistentID() = 0;
+
+ protected:
+  ~IPersistentObject() = default;
+};

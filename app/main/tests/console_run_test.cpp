@@ -1,5 +1,11 @@
 #include "main/console_presenter.h"
 
+#include "core/iff/iff_file_open.h"
+#include "core/iff/iff_ids.h"
+#include "main/stored_devices.h"
+#include "signals/devices/device_list.h"
+#include "signals/settings/instrument_interfaces.h"
+
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -83,6 +89,39 @@ TEST_F(ConsoleRunTest, AFileThatCannotBeLoadedFailsTheRun) {
   const ConsoleRun run = Run({"-l", file.fileName()});
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_TRUE(run.errors.contains("garbage.kxs")) << run.errors.constData();
+}
+
+// A desktop of two stored demo instruments, written through the chunk API.
+QString WriteDemoDesktop(const QString& path) {
+  {
+    const ComPtr<TIFFStream> file = OpenIFFFile(path, fmCreate);
+    PChunkItem desk = file->AddStdChunkIn(file->Root(), iffid::RIFF, iffid::DESK);
+    for (int32_t channels : {2, 4}) {
+      PChunkItem chunk = desk;
+      bool parent = true;
+      CreateDemoScope(channels)->SaveToIFFStream(file.get(), chunk, parent, 0);
+    }
+  }
+  GetDeviceList().Items().Clear();
+  return path;
+}
+
+TEST_F(ConsoleRunTest, ADesktopLoadsWithDemoInstrumentsStandingInForTheStoredOnes) {
+  const ConsoleRun run = Run({"-d", WriteDemoDesktop(dir.filePath("bench.kxs"))});
+  EXPECT_EQ(run.exitCode, 0) << run.errors.constData();
+  EXPECT_FALSE(run.errors.contains("Error")) << run.errors.constData();
+}
+
+TEST_F(ConsoleRunTest, ADesktopThatCannotBeLoadedFailsTheRun) {
+  // Instrument settings are no desktop.
+  const QString name = dir.filePath("settings.kxs");
+  {
+    const ComPtr<TIFFStream> file = OpenIFFFile(name, fmCreate);
+    file->AddStdChunkIn(file->Root(), iffid::RIFF, iffid::INST);
+  }
+  const ConsoleRun run = Run({"-d", name});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_TRUE(run.errors.contains("settings.kxs")) << run.errors.constData();
 }
 
 }  // namespace

@@ -1,0 +1,48 @@
+#pragma once
+// Pairing the instruments and generators stored in a desktop with the open ones. The stored
+// devices rarely match the connected ones exactly, so the pairing runs in passes from the
+// strongest evidence (the serial number) to the weakest (the first free device), and leaves the
+// rest to the user or to demo stand-ins.
+
+#include "main/demo_device_info.h"
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+// What the pairing knows of an open device.
+struct TOpenDeviceFacts {
+  uint32_t Number = 0;     // serial number
+  uint32_t ProductID = 0;  // product id
+  uint32_t ChannelCount = 0;
+};
+
+// The entry takes a new demo instrument; other values index the open devices, -1 is none.
+inline constexpr int32_t kNewDemoDevice = -2;
+inline constexpr int32_t kNoDevice = -1;
+
+// The stored device kind 2 marks a combined instrument.
+inline constexpr uint32_t kCombinedDeviceKind = 2;
+
+// Whether two product ids belong to the same group of instrument models.
+using TSameModelGroup = std::function<bool(uint32_t productA, uint32_t productB)>;
+// Asked about the first free open instrument for an entry nothing else fits: true takes a demo
+// instrument for the entry, false takes the open one.
+using TAskForDemo = std::function<bool(int32_t entry, int32_t openIndex)>;
+
+struct TDeviceAssignment {
+  std::vector<int32_t> Assigned;  // per entry: an open index, kNewDemoDevice or kNoDevice
+  std::vector<bool> Taken;        // per open device
+};
+
+// Instruments: serial number, product id, model group (not for demo and combined entries), then
+// channel count, then the first free one when it has the entry's highest enabled channel, then
+// the question about the first free one; every entry left takes a new demo instrument.
+TDeviceAssignment MatchStoredInstruments(const std::vector<TDemoDeviceChunkInfo>& entries,
+                                         const std::vector<TOpenDeviceFacts>& open, const TSameModelGroup& sameGroup,
+                                         const TAskForDemo& askForDemo);
+// Generators: serial number, product id, model group, then the first free one; taken marks
+// already set stay (generators that cannot load settings). Entries left keep no generator.
+TDeviceAssignment MatchStoredGenerators(const std::vector<TDemoDeviceChunkInfo>& entries,
+                                        const std::vector<TOpenDeviceFacts>& open, std::vector<bool> taken,
+                                        const TSameModelGroup& sameGroup);

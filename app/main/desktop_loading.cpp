@@ -1,0 +1,239 @@
+#include "main/desktop_loading.h"
+
+#include "core/iff/iff_helper.h"
+#include "core/iff/iff_ids.h"
+#include "core/iff/iff_stream.h"
+#include "coregui/uibase/message_dialogs.h"
+#include "graph/dx_graph.h"
+#include "graph/dx_view.h"
+#include "instruments/model_product_ids.h"
+#include "main/desktop_device_matching.h"
+#include "main/device_settings_loading.h"
+#include "main/file_loading.h"
+#include "main/loading_scope.h"
+#include "main/main_form.h"
+#include "main/stored_devices.h"
+#include "services/app_settings.h"
+#include "services/desktop_key_mapper.h"
+#include "services/hide_panel.h"
+#include "signals/active_signals.h"
+#include "signals/connection_list.h"
+#include "signals/devices/device_list.h"
+#include "signals/function_generator_interfaces.h"
+#include "signals/graph_signals.h"
+#include "signals/settings/instrument_interfaces.h"
+#include "signals/signal_group.h"
+#include "signals/signal_interfaces.h"
+#include "signals/signal_registry.h"
+#include "sinks/files/object_file_routines.h"
+
+namespace {
+
+constexpr int32_t kSchemeViewMode = 1;
+
+std::vector<PChunkItem> TopContainers(PChunkItem desk, const TFourChars& type) {
+  std::vector<PChunkItem> found;
+  for (PChunkItem chunk = desk->pDeeper; chunk; chunk = chunk->pLower)
+    if (IsContainer(chunk, type)) found.push_back(chunk);
+  return found;
+}
+
+std::vector<TDemoDeviceChunkInfo> StoredEntries(TIFFStream* stream, const std::vector<PChunkItem>& containers) {
+  std::vector<TDemoDeviceChunkInfo> entries(containers.size());
+  for (size_t i = 0; i < containers.size(); ++i) ReadDemoDeviceChunkInfo(stream, containers[i], entries[i]);
+  return entries;
+}
+
+TOpenDeviceFacts FactsOf(IInterface* device, uint32_t channelCount) {
+  TOpenDeviceFacts facts;
+  facts.ChannelCount = channelCount;
+  if (const TCustomDeviceListItem* item = DeviceListItemOf(device)) {
+    facts.Number = item->Number;
+    facts.ProductID = item->ID;
+  }
+  return facts;
+}
+
+bool SameModelGroup(uint32_t productA, uint32_t productB) {
+  return productA != 0 && productB != 0 && SameHardwareID(int32_t(productA), int32_t(productB));
+}
+
+// Ends the desktop load on every path: nothing waits to be started by a load that failed.
+struct TDesktopLoadScope {
+  explicit TDesktopLoadScope(TMainFormLoadState& state) : state(state) { state.FLoadingDeskTop = true; }
+  ~TDesktopLoadScope() {
+    state.FLoadingDeskTop = false;
+    state.FInstrumentsToStartAfterLoadingDesktop.clear();
+  }
+  TLoadingStatus status;
+  TMainFormLoadState& state;
+};
+
+void ApplySidePanel(TLMSMainForm& form, TIFFStream* stream, PChunkItem desk) {
+  TIFFHelper helper(stream, desk);
+  const TShowObjectTree show = GetShowObjectTree();
+  if (helper.GetSize(iffid::TREE) >= 4 && form.HidePanel() &&
+      (show == sotAlwaysSetFileOverrides || show == sotNeverSetFileOverrides))
+    form.HidePanel()->SetMinimized(helper.ReadDWORD(iffid::TREE, 1) == 0);
+  int32_t treeWidth = 0, schemeWidth = 0;
+  const bool hasTree = helper.GetSize(iffid::TREW) >= 4, hasScheme = helper.GetSize(iffid::SCHW) >= 4;
+  if (hasTree) treeWidth = int32_t(helper.ReadDWORD(iffid::TREW, 0));
+  if (hasScheme) schemeWidth = int32_t(helper.ReadDWORD(iffid::SCHW, 0));
+  const int32_t mode = helper.GetSize(iffid::OVMO) >= 4 ? int32_t(helper.ReadDWORD(iffid::OVMO, 0)) : 0;
+  if (DesktopLoadingHooks().ApplySidePanel) {
+    DesktopLoadingHooks().ApplySidePanel(form, hasTree ? &treeWidth : nullptr, hasScheme ? &schemeWidth : nullptr,
+                                         mode);
+  } else if (form.HidePanel()) {
+    const bool scheme = mode == kSchemeViewMode;
+    if (scheme ? hasScheme : hasTree) form.HidePanel()->SetExpandedWidth(scheme ? schemeWidth : treeWidth);
+  }
+}
+
+// Pairs the stored instruments with the open ones; stops those left free.
+std::vector<ComPtr<IInstrument>> AssignInstruments(TLMSMainForm& form, const std::vector<TDemoDeviceChunkInfo>& entries) {
+  const std::vector<ComPtr<IInstrument>> open = GetOpenInstruments();
+  std::vector<TOpenDeviceFacts> facts;
+  for (const ComPtr<IInstrument>& instrument : open) facts.push_back(FactsOf(instrument.get(), instrument->GetChannelCount()));
+  const TDeviceAssignment match = MatchStoredInstruments(entries, facts, SameModelGroup, [](int32_t, int32_t) {
+    return MessageDlgIDs({1049563, 1049564, 1049565}, TMessageKind::Warning, Buttons({mbYes, mbNo}), 0, {}, true) ==
+           mrYes;
+  });
+  std::vector<ComPtr<IInstrument>> assigned(entries.size());
+  bool demoMade = false;
+  for (size_t e = 0; e < entries.size(); ++e) {
+    if (match.Assigned[e] >= 0) {
+      assigned[e] = open[size_t(match.Assigned[e])];
+    } else if (match.Assigned[e] == kNewDemoDevice) {
+      assigned[e] = CreateDemoInstrument(entries[e]);
+      demoMade = demoMade || assigned[e];
+    }
+  }
+  if (demoMade) form.PostDemoInstrumentInfo();
+  for (size_t d = 0; d < open.size(); ++d)
+    if (!match.Taken[d]) open[d]->SetSetting4(0);
+  return assigned;
+}
+
+std::vector<ComPtr<IInterface>> AssignGenerators(const std::vector<TDemoDeviceChunkInfo>& entries) {
+  const std::vector<ComPtr<IInterface>> open = GetOpenFunctionGenerators();
+  std::vector<TOpenDeviceFacts> facts;
+  std::vector<bool> taken;
+  for (const ComPtr<IInterface>& generator : open) {
+    facts.push_back(FactsOf(generator.get(), 0));
+    const bool loadable = QueryAs<IIFFLoadSave>(generator.get()) != nullptr;
+    taken.push_back(!loadable);
+    if (!loadable) ReleaseGenerator(generator.get());
+  }
+  const TDeviceAssignment match = MatchStoredGenerators(entries, facts, taken, SameModelGroup);
+  std::vector<ComPtr<IInterface>> assigned(entries.size());
+  for (size_t e = 0; e < entries.size(); ++e)
+    if (match.Assigned[e] >= 0) assigned[e] = open[size_t(match.Assigned[e])];
+  for (size_t d = 0; d < open.size(); ++d)
+    if (!match.Taken[d]) ReleaseGenerator(open[d].get());
+  return assigned;
+}
+
+// The view holds one graph per stored graph.
+void RebuildGraphs(TDXView& view, TIFFStream* stream, PChunkItem desk, const std::vector<PChunkItem>& graphs) {
+  PChunkItem layout = stream->FindStdChunkIn(desk, {iffid::RIFF, iffid::VWLO}, 1);
+  if (layout && DesktopLoadingHooks().LoadViewLayout) {
+    DesktopLoadingHooks().LoadViewLayout(view, stream, layout, graphs);
+    return;
+  }
+  // Older desktops: surplus graphs are freed from the last, missing ones added; one stays.
+  const int32_t wanted = std::max<int32_t>(1, int32_t(graphs.size()));
+  while (view.GraphCount() > wanted) delete view.GetGraph(view.GraphCount() - 1);
+  while (view.GraphCount() < wanted && view.CreateEmptyGraph(-1)) {
+  }
+}
+
+}  // namespace
+
+TDesktopLoadingHooks& DesktopLoadingHooks() {
+  static TDesktopLoadingHooks hooks;
+  return hooks;
+}
+
+void ReleaseGenerator(IInterface* device) {
+  const ComPtr<IFunctionGenerator> generator = QueryAs<IFunctionGenerator>(device);
+  if (!generator) return;
+  if (DesktopLoadingHooks().CloseGeneratorWindow) DesktopLoadingHooks().CloseGeneratorWindow(generator.get());
+  if (const ComPtr<IFGSettings> settings = generator->GetCurrent()) settings->SetOutputOn(false);
+}
+
+int32_t LoadDesktop(TLMSMainForm& form, TIFFStream* stream, PChunkItem desk, uint32_t flags) {
+  TMainFormLoadState& state = LoadState(form);
+  TDesktopLoadScope scope(state);
+  ClearWorkspace(form);
+  ApplySidePanel(form, stream, desk);
+
+  const std::vector<PChunkItem> instrumentChunks = TopContainers(desk, iffid::INST);
+  const std::vector<ComPtr<IInstrument>> instruments = AssignInstruments(form, StoredEntries(stream, instrumentChunks));
+  const std::vector<PChunkItem> generatorChunks = TopContainers(desk, iffid::AWG);
+  const std::vector<ComPtr<IInterface>> generators = AssignGenerators(StoredEntries(stream, generatorChunks));
+
+  const std::vector<PChunkItem> graphChunks = TopContainers(desk, iffid::GRPH);
+  if (form.View()) RebuildGraphs(*form.View(), stream, desk, graphChunks);
+
+  const size_t openGenerators = GetOpenFunctionGenerators().size();
+  for (size_t i = 0; i < generatorChunks.size() && i < openGenerators; ++i)
+    if (const ComPtr<IIFFLoadSave> generator = QueryAs<IIFFLoadSave>(generators[i].get()))
+      LoadObjectFromIFF(generator.get(), stream, generatorChunks[i], flags);
+
+  const ComPtr<TCustomSignalGroup> group(NewObject<TCustomSignalGroup>(nullptr));
+  TObjectIndicesLoadToLive loadToLive;
+  size_t instrumentIndex = 0;
+  int32_t graphIndex = 0;
+  group->BeginUpdate();
+  try {
+    for (PChunkItem chunk = desk->pDeeper; chunk; chunk = chunk->pLower) {
+      if (chunk->sID != iffid::RIFF) continue;
+      const TFourChars& type = chunk->sTypeID;
+      if (type == iffid::INST) {
+        const ComPtr<IInstrument>& instrument = instruments[instrumentIndex++];
+        const ComPtr<ISourceContainer> channels = QueryAs<ISourceContainer>(instrument.get());
+        loadToLive.Add(channels != nullptr);
+        if (!instrument) continue;
+        LoadInstrumentSettings(form, instrument.get(), stream, chunk, flags);
+        if (channels) group->AddSourceContainer(channels.get());
+      } else if (type == iffid::GRPH) {
+        TDXGraph* graph = form.View() ? form.View()->GetGraph(graphIndex++) : nullptr;
+        const ComPtr<ISignal> proxy = graph ? QueryAs<ISignal>(graph->SinkProxy()) : nullptr;
+        loadToLive.Add(proxy != nullptr);
+        if (!graph) continue;
+        graph->DeleteLines();
+        if (DesktopLoadingHooks().LoadGraph) DesktopLoadingHooks().LoadGraph(*graph, stream, chunk, flags);
+        if (proxy) group->Add(proxy.get());
+      } else if (type == iffid::SRC || type == iffid::SINK || type == iffid::MIMO || type == iffid::MSMO) {
+        const ComPtr<ISignal> signal = AvailableSignals().CreateSignalFromIFFStream(stream, chunk, flags);
+        loadToLive.Add(signal != nullptr);
+        if (signal) group->Add(signal.get());
+      }
+    }
+  } catch (...) {
+    group->EndUpdate();
+    throw;
+  }
+  group->EndUpdate();
+
+  if (PChunkItem list = stream->FindChunkIn(desk, {iffid::CLST})) {
+    TMSMOConnectionList connections;
+    if (connections.LoadFromIFFStream(*stream, list)) MSMOConnectionListApply(group.get(), connections, loadToLive);
+  }
+  for (int32_t i = 0; i < group->GetSubObjectCount(); ++i) {
+    const ComPtr<IInterface> member = group->GetSubObject(i);
+    const ComPtr<ISignal> signal = QueryAs<ISignal>(member.get());
+    if (signal && !QueryAs<IGraphSignals>(member.get()) && !QueryAs<IProxy>(member.get()))
+      ActiveSignals().Add(signal.get());
+  }
+  const ComPtr<TDesktopObjectStorageKeyMapper> mapper(NewObject<TDesktopObjectStorageKeyMapper>(group.get(), &loadToLive));
+  if (form.View()) form.View()->RegisterObjects(mapper.get());
+  LoadCompanions(stream, desk, *mapper);
+  if (DesktopLoadingHooks().LoadKeyedParts) DesktopLoadingHooks().LoadKeyedParts(form, stream, desk, *mapper);
+
+  const std::vector<ComPtr<IInstrument>> toStart = std::move(state.FInstrumentsToStartAfterLoadingDesktop);
+  state.FInstrumentsToStartAfterLoadingDesktop.clear();
+  state.FLoadingDeskTop = false;
+  for (const ComPtr<IInstrument>& instrument : toStart) instrument->RequestMeasurements(-1);
+  return 0;
+}

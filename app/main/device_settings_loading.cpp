@@ -1,0 +1,205 @@
+#include "main/device_settings_loading.h"
+
+#include "binding/auto_setup.h"
+#include "core/resources/app_ini.h"
+#include "core/resources/kx_strings.h"
+#include "core/resources/mem_ini_file.h"
+#include "coregui/uibase/dialog_presenter.h"
+#include "coregui/uibase/form_placement.h"
+#include "coregui/uibase/usage_trace.h"
+#include "main/file_loading.h"
+#include "main/loading_scope.h"
+#include "main/main_form.h"
+#include "main/stored_devices.h"
+#include "objectmodel/items/item_names.h"
+#include "signals/devices/device_load_start.h"
+#include "signals/function_generator_interfaces.h"
+#include "signals/object_selection.h"
+#include "signals/settings/instrument_interfaces.h"
+#include "sinks/files/object_file_routines.h"
+#include "sinks/templates/compatible_index.h"
+#include "sinks/templates/load_template_form.h"
+#include "sinks/templates/quick_setup_index.h"
+
+#include <QCheckBox>
+
+namespace {
+
+constexpr uint32_t kInstrumentsCaption = 1048804;
+constexpr uint32_t kGeneratorsCaption = 1049171;
+constexpr uint32_t kTemplateWindowCaption = 1049607;
+const QString kTemplateWindowSection = QStringLiteral("Measurment template window");  // spelled so in the INI
+
+// The demo signal's items by their full name, else by their property name alone.
+ComPtr<IKxProperty> DemoProperty(IKxInterfaceItemList* items, const char* name) {
+  if (!items) return nullptr;
+  const QString full = QString::fromLatin1(name);
+  ComPtr<IKxInterfaceItem> item = FindInterfaceItem(items, full);
+  if (!item) item = FindInterfaceItem(items, PropertyNameOfItemName(full));
+  return QueryAs<IKxProperty>(item.get());
+}
+
+std::optional<double> NumberOf(const ComPtr<IKxProperty>& property) {
+  if (!property) return std::nullopt;
+  bool ok = false;
+  const double value = property->GetValue().toDouble(&ok);
+  return ok ? std::optional<double>(value) : std::nullopt;
+}
+
+TInterfaceList Candidates(TLMSMainForm& form, TDeviceSettingsKind kind, int32_t index, TIFFStream* stream,
+                          PChunkItem chunk) {
+  TInterfaceList open;
+  if (kind == dskInstrument) {
+    std::vector<ComPtr<IInstrument>> instruments = GetOpenInstruments();
+    if (instruments.empty() || index == int32_t(instruments.size())) {
+      TDemoDeviceChunkInfo info;
+      ReadDemoDeviceChunkInfo(stream, chunk, info);
+      if (CreateDemoInstrument(info)) form.PostDemoInstrumentInfo();
+      instruments = GetOpenInstruments();
+    }
+    for (const ComPtr<IInstrument>& instrument : instruments) open.append(ComPtr<IInterface>(instrument.get()));
+  } else {
+    for (const ComPtr<IInterface>& generator : GetOpenFunctionGenerators()) open.append(generator);
+  }
+  TInterfaceList loadable;
+  for (const ComPtr<IInterface>& device : open)
+    if (QueryAs<IIFFLoadSave>(device.get())) loadable.append(device);
+  if (index < 0) return loadable;
+  if (index < loadable.size()) return {loadable[index]};
+  return {};
+}
+
+}  // namespace
+
+bool InstrumentIsMeasuring(IInstrument* instrument) {
+  const ComPtr<IInstrumentSettings> settings = instrument ? instrument->GetInstrumentSettings() : nullptr;
+  int64_t count = 0;
+  return settings && settings->Get(scope_setting::MeasurementCount, count) == S_OK && count != 0;
+}
+
+bool ShouldStartAfterLoad(bool wasMeasuring, uint32_t result) {
+  switch (GetDeviceLoadStart(QStringLiteral("Instrument"), dlsLoadState)) {
+    case dlsAlways: return true;
+    case dlsKeepState: return wasMeasuring;
+    case dlsLoadState: return (result & kLoadedWhileMeasuring) != 0;
+    case dlsNever: return false;
+  }
+  return false;
+}
+
+void StartInstrumentAfterLoad(TLMSMainForm& form, IInstrument* instrument) {
+  TMainFormLoadState& state = LoadState(form);
+  if (state.FLoadingDeskTop)
+    state.FInstrumentsToStartAfterLoadingDesktop.emplace_back(instrument);
+  else
+    instrument->RequestMeasurements(-1);
+}
+
+uint32_t LoadInstrumentSettings(TLMSMainForm& form, IInstrument* instrument, TIFFStream* stream, PChunkItem chunk,
+                                uint32_t flags) {
+  const bool wasMeasuring = InstrumentIsMeasuring(instrument);
+  StopAutoSetupOf(instrument);
+  instrument->SetSetting4(0);
+  const uint32_t result = instrument->LoadFromIFFStream(stream, chunk, flags);
+  if ((flags & kLoadNoStartAfterLoad) == 0 && ShouldStartAfterLoad(wasMeasuring, result))
+    StartInstrumentAfterLoad(form, instrument);
+  return result;
+}
+
+uint32_t LoadDeviceSettings(TLMSMainForm& form, TDeviceSettingsKind kind, int32_t index, TIFFStream* stream,
+                            PChunkItem chunk, uint32_t flags) {
+  TInterfaceList candidates = Candidates(form, kind, index, stream, chunk);
+  if (index == kChooseDevices && candidates.size() > 1)
+    candidates = SelectObjects(UIString(kind == dskInstrument ? kInstrumentsCaption : kGeneratorsCaption), candidates);
+  TLoadingStatus status;
+  uint32_t result = 0;
+  for (const ComPtr<IInterface>& device : candidates) {
+    if (kind == dskInstrument) {
+      if (const ComPtr<IInstrument> instrument = QueryAs<IInstrument>(device.get()))
+        result = LoadInstrumentSettings(form, instrument.get(), stream, chunk, flags);
+    } else if (const ComPtr<IIFFLoadSave> generator = QueryAs<IIFFLoadSave>(device.get())) {
+      result = LoadObjectFromIFF(generator.get(), stream, chunk, flags);
+    }
+  }
+  return result;
+}
+
+void AcLoadMeasurementTemplateExecute(TLMSMainForm& form, bool withSender) {
+  if (withSender) TUsageStatistics::Trace(QStringLiteral("MainMenu.File.LoadMeasurmentTemplate"));
+  const std::vector<ComPtr<IInstrument>> instruments = GetOpenInstruments();
+  IInstrument* active = instruments.empty() ? nullptr : instruments.front().get();
+  IKXFileIndexItem all, compatible;
+  if (!GetCachedQuickSetupIndex(all)) BuildQuickSetupIndex(all);
+  if (!GetCachedCompatibleIndex(active, compatible)) GetCompatibleIndex(compatible, active);
+  if (!all) return;
+
+  TLoadMeasurementTemplateForm window;
+  window.setWindowTitle(UIString(kTemplateWindowCaption));
+  window.SetRootItemAll(all);
+  window.SetRootItemCompatible(compatible);
+  {
+    TAppIniAccess ini;
+    IniReadFormBounds(*ini, kTemplateWindowSection, &window);
+    window.SetSplitterPosition(
+        ini->ReadFloat(kTemplateWindowSection, QStringLiteral("Splitter position"), window.SplitterPosition()));
+    window.SetOnlyShowCompatible(ini->ReadBool(kTemplateWindowSection, QStringLiteral("Only show compatible"), true));
+    window.chkShowAtStartup->setChecked(ini->ReadBool(kTemplateWindowSection, QStringLiteral("Show at startup"), true));
+  }
+  // The window's settings are written back whatever the answer, also when the load raises.
+  struct TWriteBack {
+    TLoadMeasurementTemplateForm& window;
+    ~TWriteBack() {
+      TAppIniAccess ini;
+      WriteFormPlacement(*ini, kTemplateWindowSection, &window);
+      ini->WriteFloat(kTemplateWindowSection, QStringLiteral("Splitter position"), window.SplitterPosition());
+      ini->WriteBool(kTemplateWindowSection, QStringLiteral("Only show compatible"), window.OnlyShowCompatible());
+      ini->WriteBool(kTemplateWindowSection, QStringLiteral("Show at startup"), window.chkShowAtStartup->isChecked());
+      try {
+        ini->UpdateFile();
+      } catch (const std::exception& e) {
+        qWarning("The template window's settings could not be written: %s", e.what());
+      }
+    }
+  } writeBack{window};
+  if (!DialogPresenter().ExecuteDialog(window) || window.Filename().isEmpty()) return;
+  TTracePrefixGuard prefix(QStringLiteral("QuickSetup"));
+  LoadFile(form, window.Filename(), QStringLiteral("l"), tmTemplate);
+}
+
+void SetupDemoGeneratorForTemplate() {
+  const std::vector<ComPtr<IInstrument>> instruments = GetOpenInstruments();
+  const std::vector<ComPtr<IInterface>> generators = GetOpenFunctionGenerators();
+  if (instruments.size() != 1 || generators.size() != 1) return;
+  const ComPtr<IKxInterfaceItemList> channel = QueryAs<IKxInterfaceItemList>(instruments[0]->GetChannel(0).get());
+  const ComPtr<IFunctionGenerator> generator = QueryAs<IFunctionGenerator>(generators[0].get());
+  if (!channel || !generator || !QueryAs<IKxInterfaceItemList>(generator.get())) return;
+  const TDeviceSettingsHooks& hooks = DeviceSettingsHooks();
+  if (!hooks.OutputRange || !hooks.ApplyDemoSignal) return;
+
+  const std::optional<double> amplitude = NumberOf(DemoProperty(channel.get(), "1048678.AmplitudeDemo"));
+  const std::optional<double> offset = NumberOf(DemoProperty(channel.get(), "1048678.OffsetDemo"));
+  if (!amplitude || !offset) return;
+  const std::optional<std::pair<double, double>> range = hooks.OutputRange(generator.get());
+  if (!range) return;
+  const auto inside = [&range](double v) { return v >= range->first && v <= range->second; };
+  if (!inside(*offset + *amplitude) || !inside(*offset - *amplitude)) return;
+
+  TDemoSignal signal;
+  signal.Amplitude = *amplitude;
+  signal.Offset = *offset;
+  if (const std::optional<double> type = NumberOf(DemoProperty(channel.get(), "1048678.SignalTypeDemo")))
+    if (*type == 0 || *type == 1 || *type == 2) signal.SignalType = int32_t(*type);
+  signal.Frequency = NumberOf(DemoProperty(channel.get(), "1048678.FrequencyDemo"));
+  signal.Symmetry = NumberOf(DemoProperty(channel.get(), "1048678.SymmetryDemo"));
+  signal.Phase = NumberOf(DemoProperty(channel.get(), "1048678.PhaseDemo"));
+  hooks.ApplyDemoSignal(generator.get(), signal);
+  if (const ComPtr<IKxProperty> source = DemoProperty(channel.get(), "1048678.DemoSignalSource")) {
+    source->SetValue(1);
+    if (hooks.ShowGeneratorWindow) hooks.ShowGeneratorWindow(generator.get());
+  }
+}
+
+TDeviceSettingsHooks& DeviceSettingsHooks() {
+  static TDeviceSettingsHooks hooks;
+  return hooks;
+}

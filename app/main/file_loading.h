@@ -1,0 +1,96 @@
+#pragma once
+// Loading files into the main window: one routine for every file the program knows (chunk
+// files, legacy Pravix settings, recording indexes), the Load command with its chunk-tree
+// dialog, the import of legacy settings and the clearing of the workspace before a whole
+// desktop or index arrives.
+
+#include "core/iff/chunk_item.h"
+#include "core/objects/interfaces.h"
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class IInstrument;
+class TIFFStream;
+class TLMSMainForm;
+class TRecordingIndexViewer;
+
+// LoadFromChunk's answer when the chunk cannot be loaded with the parameters given.
+inline constexpr int32_t kChunkNotLoadable = 123;
+// Load flag: ask before loading large amounts of data (file names containing "askmass").
+inline constexpr uint32_t kLoadAskMass = 0x8000000;
+// Mode of LoadFile: whether the file is a measurement template.
+enum TTemplateMode : int32_t { tmByExtension = 0, tmNoTemplate = 1, tmTemplate = 2 };
+
+// The loading state of one main window.
+class TMainFormLoadState : public QObject {
+ public:
+  explicit TMainFormLoadState(TLMSMainForm& form);
+  ~TMainFormLoadState() override;
+
+  // True while a desktop or a whole legacy setting is restored; instruments that want to start
+  // after loading wait in the list meanwhile.
+  bool FLoadingDeskTop = false;
+  std::vector<ComPtr<IInstrument>> FInstrumentsToStartAfterLoadingDesktop;
+  // Set when a load reported a failure to the user since it was last cleared.
+  bool FLoadFailureReported = false;
+  TRecordingIndexViewer& RecordingIndex() { return *FRecordingIndex; }
+
+ private:
+  std::unique_ptr<TRecordingIndexViewer> FRecordingIndex;
+};
+
+TMainFormLoadState& LoadState(TLMSMainForm& form);
+
+// What the loaders hand to the window commands and layouts around them; empty hooks are skipped
+// (AddToRecentFiles falls back to the window's recent-files list).
+struct TFileLoadingHooks {
+  // The loaded desktop's file name, description, save options and whether it is hidden (a
+  // template): title, recent files, reload.
+  std::function<void(TLMSMainForm&, const QString& fileName, const QString& description, uint32_t saveOptions,
+                     bool isHidden)>
+      SetDesktopFileInfo;
+  // The desktop's extra information (title, label, description, link, picture, flags), read
+  // from its "DESK" container, and its release before a legacy setting replaces it.
+  std::function<void(TLMSMainForm&, TIFFStream*, PChunkItem desk)> LoadDesktopFileInfoEx;
+  std::function<void(TLMSMainForm&)> ClearDesktopFileInfoEx;
+  std::function<void(TLMSMainForm&, const QString& fileName)> AddToRecentFiles;
+  // Forgets that a loaded desktop asked to open its recording index.
+  std::function<void(TLMSMainForm&)> ClearAskLoadIndex;
+  // The main toolbars' limits of a measurement template: restored before every load, applied
+  // from a desktop's "TINI" text.
+  std::function<void(TLMSMainForm&)> RestoreTemplateLimits;
+  std::function<void(TLMSMainForm&, const QByteArray& iniText)> ApplyTemplateSettings;
+  // Picks the instrument for a legacy setting of that many channels: its index among the open
+  // instruments, -1 when the user cancelled. Without it a demo instrument is made when none is
+  // open, else the first is taken.
+  std::function<int32_t(TLMSMainForm&, int32_t channelCount)> ChooseInstrument;
+};
+
+TFileLoadingHooks& FileLoadingHooks();
+
+// Installs LoadFile as the main window's loader and the Load command of every new window.
+void InstallFileLoading();
+// Connects the window's Load actions; called when the window is built.
+void ConnectFileLoadingActions(TLMSMainForm& form);
+
+// Loads one file; failures are shown to the user. Always 0.
+int32_t LoadFile(TLMSMainForm& form, const QString& fileName, const QString& params,
+                 TTemplateMode mode = tmByExtension);
+// The Load command.
+void AcLoadExecute(TLMSMainForm& form);
+// The container chunk by its type: desktops, object groups, device settings and single objects.
+int32_t LoadFromChunk(TLMSMainForm& form, TIFFStream* stream, PChunkItem chunk, uint32_t flags,
+                      const QString& params);
+void ClearWorkspace(TLMSMainForm& form);
+// Shows the failure of a load and remembers it for the loader's answer.
+void ReportLoadFailure(TLMSMainForm& form, const QString& text);
+
+// Whether a file that is not a chunk file can still be loaded (legacy settings, an index).
+bool IsLoadableNonChunkFile(const QString& fileName);
+// Whether the Load dialog may offer a chunk of that type alone, given its parent's chunk.
+bool IsChunkSelectable(const TChunkItem& chunk);

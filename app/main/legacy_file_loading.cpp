@@ -1,0 +1,91 @@
+#include "main/legacy_file_loading.h"
+
+#include "binding/auto_setup.h"
+#include "core/resources/kx_strings.h"
+#include "core/resources/mem_ini_file.h"
+#include "graph/dx_view.h"
+#include "main/device_settings_loading.h"
+#include "main/file_loading.h"
+#include "main/main_form.h"
+#include "main/stored_devices.h"
+#include "signals/settings/instrument_interfaces.h"
+#include "sinks/import/pravix_loader.h"
+#include "sinks/import/pravix_settings.h"
+
+#include <QFileInfo>
+
+namespace {
+
+constexpr uint32_t kCannotOpenFile = 1048928;
+constexpr uint32_t kGeneratorText = 1048634;
+constexpr int32_t kDefaultLegacyChannels = 2, kWideLegacyChannels = 4;
+
+// The legacy file holds four channels when its "Ch3" section's mode names channel 3 or 4.
+int32_t LegacyChannelCount(const QString& fileName) {
+  try {
+    const QString settings = QFileInfo(fileName).suffix().compare(QStringLiteral("DAT"), Qt::CaseInsensitive) == 0
+                                 ? PravixHeaderName(fileName)
+                                 : fileName;
+    const TMemIniFile ini(settings);
+    if (!ini.SectionExists(QStringLiteral("Ch3"))) return kDefaultLegacyChannels;
+    const QString mode = ini.ReadString(QStringLiteral("Mode"), QStringLiteral("MeasureMode"), QStringLiteral("None"));
+    if (mode.contains(u'3') || mode.contains(u'4')) return kWideLegacyChannels;
+  } catch (...) {
+    // The channel count is only a hint: any error leaves the default.
+  }
+  return kDefaultLegacyChannels;
+}
+
+int32_t ChooseLegacyInstrument(TLMSMainForm& form, int32_t channelCount) {
+  if (FileLoadingHooks().ChooseInstrument) return FileLoadingHooks().ChooseInstrument(form, channelCount);
+  if (GetOpenInstruments().empty() && CreateDemoScope(channelCount)) form.PostDemoInstrumentInfo();
+  return GetOpenInstruments().empty() ? -1 : 0;
+}
+
+}  // namespace
+
+void LoadPravixFile(TLMSMainForm& form, const QString& fileName, const QString& params) {
+  const QString p = params.toLower();
+  if (p == u'l' || p == u'd') {
+    TMainFormLoadState& state = LoadState(form);
+    state.FLoadingDeskTop = true;
+    struct TEndLoading {
+      TMainFormLoadState& state;
+      ~TEndLoading() { state.FLoadingDeskTop = false; }
+    } endLoading{state};
+    const int32_t index = ChooseLegacyInstrument(form, LegacyChannelCount(fileName));
+    const std::vector<ComPtr<IInstrument>> instruments = GetOpenInstruments();
+    if (index < 0 || size_t(index) >= instruments.size()) return;
+    ClearWorkspace(form);
+    ApplyPravixFile(instruments[size_t(index)].get(), fileName, form.View() ? form.View()->GetGraph(0) : nullptr);
+    if (FileLoadingHooks().SetDesktopFileInfo) FileLoadingHooks().SetDesktopFileInfo(form, fileName, {}, 0, false);
+    if (FileLoadingHooks().ClearDesktopFileInfoEx) FileLoadingHooks().ClearDesktopFileInfoEx(form);
+    return;
+  }
+  if (!p.isEmpty() && p[0] == u'g') {
+    ReportLoadFailure(form, UIString(kGeneratorText) + QStringLiteral(": ") + UIString(kCannotOpenFile) + u' ' +
+                                fileName);
+    return;
+  }
+  if (p.isEmpty() || p[0] != u's') return;
+  const std::vector<ComPtr<IInstrument>> instruments = GetOpenInstruments();
+  if (p == QStringLiteral("sa")) {
+    for (const ComPtr<IInstrument>& instrument : instruments) ApplyPravixFile(instrument.get(), fileName, nullptr);
+    return;
+  }
+  bool isNumber = false;
+  const int32_t index = p.mid(1).toInt(&isNumber);
+  if (isNumber && index >= 0 && size_t(index) < instruments.size())
+    ApplyPravixFile(instruments[size_t(index)].get(), fileName, nullptr);
+}
+
+uint32_t ApplyPravixFile(IInstrument* instrument, const QString& fileName, TDXGraph* graph) {
+  if (!instrument) return 0;
+  const bool wasMeasuring = InstrumentIsMeasuring(instrument);
+  StopAutoSetupOf(instrument);
+  instrument->SetSetting4(0);
+  const uint32_t result = ApplyPravixSettings(instrument, fileName, graph);
+  if (ShouldStartAfterLoad(wasMeasuring, result)) instrument->RequestMeasurements(-1);
+  return result;
+}
+

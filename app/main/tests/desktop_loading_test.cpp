@@ -1,0 +1,257 @@
+#include "main/tests/loading_fixture.h"
+
+#include "core/resources/kx_strings.h"
+#include "coregui/uibase/message_dialogs.h"
+#include "graph/dx_graph.h"
+#include "graph/dx_view.h"
+#include "main/desktop_loading.h"
+#include "main/device_settings_loading.h"
+#include "signals/connection_list.h"
+#include "signals/custom_sink.h"
+#include "signals/custom_source.h"
+#include "signals/signal_group.h"
+#include "signals/signal_registry.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <stdexcept>
+
+namespace {
+
+class TDeskSource : public TCustomSource {
+ public:
+  static constexpr QUuid kClassGUID = KxGuid("{2B7E6C1A-5D94-4F3E-A1C8-7E0D9B4F6A21}");
+  static constexpr const char* kClassName = "TDeskSource";
+  explicit TDeskSource(IInterface* controller) : TCustomSource(controller) {}
+  const TSignalClass& SignalClass() const override { return SignalClassOf<TDeskSource>(); }
+};
+
+class TDeskSink : public TCustomSink {
+ public:
+  static constexpr QUuid kClassGUID = KxGuid("{2B7E6C1A-5D94-4F3E-A1C8-7E0D9B4F6A22}");
+  static constexpr const char* kClassName = "TDeskSink";
+  explicit TDeskSink(IInterface* controller) : TCustomSink(controller) { SetMaxSourceCount(0); }
+  const TSignalClass& SignalClass() const override { return SignalClassOf<TDeskSink>(); }
+};
+
+const QUuid kUnknownClass = KxGuid("{2B7E6C1A-5D94-4F3E-A1C8-7E0D9B4F6A2F}");
+
+class DesktopLoadingTest : public LoadingTest {
+ protected:
+  void SetUp() override {
+    LoadingTest::SetUp();
+    AvailableSignals().AddLocalSignal(SignalClassOf<TDeskSource>(), "Desk source", signal_kind::Source, 0);
+    AvailableSignals().AddLocalSignal(SignalClassOf<TDeskSink>(), "Desk sink", signal_kind::Sink, 0);
+  }
+  void TearDown() override {
+    DesktopLoadingHooks() = TDesktopLoadingHooks{};
+    LoadingTest::TearDown();
+  }
+  // Two stored instruments of 2 and 4 channels, made as demo instruments and dropped again.
+  QString TwoInstrumentDesktop(const QString& name, bool running) {
+    const ComPtr<IInstrument> a = CreateDemoScope(2), b = CreateDemoScope(4);
+    if (running) a->RequestMeasurements(-1), b->RequestMeasurements(-1);
+    const QString path = WriteDesktop(name, [&](TIFFStream* file, PChunkItem desk) {
+      SaveInstrument(a.get(), file, desk);
+      SaveInstrument(b.get(), file, desk);
+    });
+    a->SetSetting4(0);
+    b->SetSetting4(0);
+    GetDeviceList().Items().Clear();
+    QCoreApplication::processEvents();
+    return path;
+  }
+  int DemoInformationShown() const {
+    return int(presenter->Messages.count(TextOfIDs({1049477, 1049268})));
+  }
+};
+
+TEST_F(DesktopLoadingTest, WithNothingConnectedEveryStoredInstrumentBecomesADemoInstrument) {
+  const QString desktop = TwoInstrumentDesktop("demo.kxs", false);
+  EXPECT_TRUE(Load(desktop, QStringLiteral("d")));
+  const std::vector<ComPtr<IInstrument>> open = GetOpenInstruments();
+  ASSERT_EQ(open.size(), 2u);
+  EXPECT_EQ(open[0]->GetChannelCount(), 2u);
+  EXPECT_EQ(open[1]->GetChannelCount(), 4u);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(DemoInformationShown(), 1) << presenter->Messages.join(" | ").toStdString();
+}
+
+TEST_F(DesktopLoadingTest, ADesktopWithoutInstrumentsStopsTheOpenOnes) {
+  const ComPtr<IInstrument> open = CreateDemoScope(2);
+  open->RequestMeasurements(-1);
+  const QString desktop = WriteDesktop("empty.kxs", [](TIFFStream*, PChunkItem) {});
+  EXPECT_TRUE(Load(desktop, QStringLiteral("d")));
+  EXPECT_FALSE(InstrumentIsMeasuring(open.get()));
+  EXPECT_EQ(GetOpenInstruments().size(), 1u);
+}
+
+TEST_F(DesktopLoadingTest, InstrumentsStartOnlyWhenTheWholeDesktopIsLoaded) {
+  const QString desktop = TwoInstrumentDesktop("running.kxs", true);
+  int waiting = -1;
+  bool measuringMeanwhile = true;
+  DesktopLoadingHooks().LoadKeyedParts = [&](TLMSMainForm& f, TIFFStream*, PChunkItem,
+                                             TDesktopObjectStorageKeyMapper&) {
+    waiting = int(LoadState(f).FInstrumentsToStartAfterLoadingDesktop.size());
+    measuringMeanwhile = false;
+    for (const ComPtr<IInstrument>& instrument : GetOpenInstruments())
+      measuringMeanwhile = measuringMeanwhile || InstrumentIsMeasuring(instrument.get());
+  };
+  EXPECT_TRUE(Load(desktop, QStringLiteral("d")));
+  EXPECT_EQ(waiting, 2);
+  EXPECT_FALSE(measuringMeanwhile);
+  for (const ComPtr<IInstrument>& instrument : GetOpenInstruments()) EXPECT_TRUE(InstrumentIsMeasuring(instrument.get()));
+  EXPECT_FALSE(LoadState(*form).FLoadingDeskTop);
+  EXPECT_TRUE(LoadState(*form).FInstrumentsToStartAfterLoadingDesktop.empty());
+}
+
+TEST_F(DesktopLoadingTest, AFailedDesktopLeavesNothingWaitingToStart) {
+  const QString desktop = TwoInstrumentDesktop("failing.kxs", true);
+  DesktopLoadingHooks().LoadKeyedParts = [](TLMSMainForm&, TIFFStream*, PChunkItem, TDesktopObjectStorageKeyMapper&) {
+    throw std::runtime_error("damaged");
+  };
+  EXPECT_FALSE(Load(desktop, QStringLiteral("d")));
+  EXPECT_EQ(presenter->Messages.value(0), "damaged");
+  EXPECT_FALSE(LoadState(*form).FLoadingDeskTop);
+  EXPECT_TRUE(LoadState(*form).FInstrumentsToStartAfterLoadingDesktop.empty());
+  // A later settings load starts its instrument at once again.
+  GetOpenInstruments()[0]->RequestMeasurements(-1);
+  const QString running = WriteInstrumentFile("again.kxs", GetOpenInstruments()[0].get());
+  GetOpenInstruments()[0]->SetSetting4(0);
+  EXPECT_TRUE(Load(running, QStringLiteral("s0")));
+  EXPECT_TRUE(InstrumentIsMeasuring(GetOpenInstruments()[0].get()));
+}
+
+TEST_F(DesktopLoadingTest, StoredObjectsAreWiredAgainAroundAClassThatCannotBeMade) {
+  const ComPtr<TDeskSource> first(NewObject<TDeskSource>(nullptr)), lost(NewObject<TDeskSource>(nullptr));
+  const ComPtr<TDeskSink> sink(NewObject<TDeskSink>(nullptr));
+  first->SetAlias("first");
+  sink->SetAlias("sink");
+  ASSERT_EQ(sink->ConnectSource(first.get()), connect_result::Done);
+  ASSERT_EQ(sink->ConnectSource(lost.get()), connect_result::Done);
+  const ComPtr<TCustomSignalGroup> group(NewObject<TCustomSignalGroup>(nullptr));
+  for (ISignal* member : {static_cast<ISignal*>(lost.get()), static_cast<ISignal*>(first.get()),
+                          static_cast<ISignal*>(sink.get())})
+    group->Add(member);
+  const QString desktop = WriteDesktop("objects.kxs", [&](TIFFStream* file, PChunkItem desk) {
+    for (ISignal* member : {static_cast<ISignal*>(lost.get()), static_cast<ISignal*>(first.get()),
+                            static_cast<ISignal*>(sink.get())}) {
+      PChunkItem chunk = desk;
+      bool parent = true;
+      member->SaveToIFFStream(file, chunk, parent, 0);
+      if (member == lost.get()) TIFFHelper(file, chunk).WriteGUID(iffid::CLID, kUnknownClass);
+    }
+    TMSMOConnectionList::CreateFromMSMO(group.get()).SaveToIFFStream(*file, desk, true);
+  });
+  group->Clear();
+  for (IHide* object : {static_cast<IHide*>(sink.get()), static_cast<IHide*>(first.get()),
+                        static_cast<IHide*>(lost.get())})
+    object->Hide();
+
+  EXPECT_TRUE(Load(desktop, QStringLiteral("d")));
+  ASSERT_EQ(ActiveSignals().Count(), 2);
+  const ComPtr<ISource> loadedFirst = QueryAs<ISource>(ActiveSignals().GetSignal(0).get());
+  const ComPtr<ISink> loadedSink = QueryAs<ISink>(ActiveSignals().GetSignal(1).get());
+  ASSERT_TRUE(loadedFirst && loadedSink);
+  EXPECT_EQ(loadedFirst->GetAlias(), "first");
+  ASSERT_EQ(loadedSink->GetSourceCount(), 1);
+  EXPECT_TRUE(SameObject(loadedSink->GetSource(0).get(), loadedFirst.get()));
+  for (int32_t i = ActiveSignals().Count() - 1; i >= 0; --i)
+    if (const ComPtr<IHide> hide = QueryAs<IHide>(ActiveSignals().GetSignal(i).get())) hide->Hide();
+}
+
+TEST_F(DesktopLoadingTest, TheSummaryOfAStoredInstrumentNamesItsHighestEnabledChannel) {
+  const ComPtr<IInstrument> instrument = CreateDemoScope(4);
+  auto summary = [&](std::initializer_list<bool> enabled) {
+    int32_t i = 0;
+    for (bool on : enabled) instrument->GetChannel(i++)->GetNextChannelSettings()->SetEnabled(on);
+    TDemoDeviceChunkInfo info;
+    WriteDesktop("summary.kxs", [&](TIFFStream* file, PChunkItem desk) {
+      SaveInstrument(instrument.get(), file, desk);
+      ReadDemoDeviceChunkInfo(file, desk->pDeeper, info);
+    });
+    return info;
+  };
+  EXPECT_EQ(summary({true, false, true, false}).nHighestActiveChannelIndex, 2);
+  EXPECT_EQ(summary({false, false, false, false}).nHighestActiveChannelIndex, -1);
+  EXPECT_EQ(summary({false, false, false, true}).dwChannelCount, 4u);
+}
+
+TEST_F(DesktopLoadingTest, AnOlderDesktopGetsOneGraphPerStoredGraph) {
+  TDXView& view = *form->View();
+  ASSERT_EQ(view.GraphCount(), 1);
+  const QString three = WriteDesktop("three.kxs", [](TIFFStream* file, PChunkItem desk) {
+    for (int i = 0; i < 3; ++i) file->AddStdChunkIn(desk, iffid::RIFF, iffid::GRPH);
+  });
+  EXPECT_TRUE(Load(three, QStringLiteral("d")));
+  EXPECT_EQ(view.GraphCount(), 3);
+  const QString one = WriteDesktop("one.kxs", [](TIFFStream* file, PChunkItem desk) {
+    file->AddStdChunkIn(desk, iffid::RIFF, iffid::GRPH);
+  });
+  EXPECT_TRUE(Load(one, QStringLiteral("d")));
+  EXPECT_EQ(view.GraphCount(), 1);
+}
+
+TEST_F(DesktopLoadingTest, ATruncatedDesktopIsReportedOrLoadedAsFarAsItGoes) {
+  QFile whole(TwoInstrumentDesktop("whole.kxs", false));
+  ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+  const QByteArray bytes = whole.readAll();
+  for (qsizetype cut : {qsizetype(4), qsizetype(12), qsizetype(40), bytes.size() / 3, bytes.size() / 2, bytes.size() - 3}) {
+    QFile part(Path("work/cut.kxs"));
+    ASSERT_TRUE(part.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    part.write(bytes.left(cut));
+    part.close();
+    presenter->Messages.clear();
+    const bool loaded = Load(part.fileName(), QStringLiteral("d"));
+    EXPECT_TRUE(loaded || !presenter->Messages.isEmpty()) << "a failure is reported, cut at " << cut;
+    EXPECT_FALSE(LoadState(*form).FLoadingDeskTop);
+  }
+}
+
+TEST_F(DesktopLoadingTest, ALaidOutDesktopLetsTheViewLoadItsLayoutFirst) {
+  int layouts = 0, graphsLoaded = 0;
+  DesktopLoadingHooks().LoadViewLayout = [&](TDXView& view, TIFFStream*, PChunkItem,
+                                             const std::vector<PChunkItem>& graphs) {
+    ++layouts;
+    EXPECT_EQ(graphs.size(), 2u);
+    view.CreateEmptyGraph(-1);
+  };
+  DesktopLoadingHooks().LoadGraph = [&](TDXGraph&, TIFFStream*, PChunkItem, uint32_t) { ++graphsLoaded; };
+  const QString desktop = WriteDesktop("layout.kxs", [](TIFFStream* file, PChunkItem desk) {
+    file->AddStdChunkIn(desk, iffid::RIFF, iffid::VWLO);
+    file->AddStdChunkIn(desk, iffid::RIFF, iffid::GRPH);
+    file->AddStdChunkIn(desk, iffid::RIFF, iffid::GRPH);
+  });
+  EXPECT_TRUE(Load(desktop, QStringLiteral("d")));
+  EXPECT_EQ(layouts, 1);
+  EXPECT_EQ(form->View()->GraphCount(), 2);
+  EXPECT_EQ(graphsLoaded, 2);
+}
+
+TEST_F(DesktopLoadingTest, TheWindowLearnsTheDesktopsDescriptionSaveOptionsAndTemplateSettings) {
+  QStringList infos;
+  QByteArray templateSettings;
+  FileLoadingHooks().SetDesktopFileInfo = [&](TLMSMainForm&, const QString& file, const QString& description,
+                                              uint32_t options, bool hidden) {
+    infos << QStringLiteral("%1|%2|%3|%4").arg(QFileInfo(file).fileName(), description).arg(options).arg(hidden);
+  };
+  FileLoadingHooks().ApplyTemplateSettings = [&](TLMSMainForm&, const QByteArray& ini) { templateSettings = ini; };
+  auto fill = [](TIFFStream* file, PChunkItem desk) {
+    PChunkItem description = file->AddStdChunkIn(desk, iffid::RIFF, iffid::DESC);
+    const QString text = QStringLiteral("Bench");
+    TFourChars english;
+    english.c[0] = char(0x09);
+    english.c[1] = char(0x04);
+    file->WriteChunkIn(description, english, text.utf16(), uint32_t(text.size() * 2), false);
+    TIFFHelper helper(file, desk);
+    helper.WriteDWORD(iffid::SAVO, 7);
+    helper.WriteAnsiString(iffid::TINI, "[Desktop]\r\nAskLoadIDX=1\r\n");
+  };
+  EXPECT_TRUE(Load(WriteDesktop("bench.kxs", fill), QStringLiteral("d")));
+  EXPECT_TRUE(Load(WriteDesktop("bench.kxf", fill), QStringLiteral("l")));
+  EXPECT_EQ(infos, (QStringList{"bench.kxs|Bench|7|0", "bench.kxf|Bench|7|1"}));
+  EXPECT_EQ(templateSettings, "[Desktop]\r\nAskLoadIDX=1\r\n");
+}
+
+}  // namespace

@@ -1,0 +1,130 @@
+#include "main/tests/loading_fixture.h"
+
+#include "binding/device_list_item_unknown_origin.h"
+#include "binding/device_locations.h"
+#include "core/objects/kx_object.h"
+#include "core/resources/kx_strings.h"
+#include "main/device_settings_loading.h"
+#include "objectmodel/items/item_interfaces.h"
+#include "objectmodel/items/item_names.h"
+#include "signals/function_generator_interfaces.h"
+#include "signals/object_selection.h"
+
+namespace {
+
+// A generator that records what the loaders do with it.
+class TStubGenerator : public TKXObject,
+                       public virtual IFunctionGenerator,
+                       public virtual IIFFLoadSave,
+                       public virtual IKxInterfaceItemList {
+ public:
+  TStubGenerator() : TKXObject(nullptr) {}
+  ComPtr<IFGSettings> GetCurrent() override { return nullptr; }
+  bool LoadGeneratorData(const ComPtr<IKXDataSet>&) override { return false; }
+  uint32_t LoadFromIFFStream(TIFFStream*, PChunkItem chunk, uint32_t) override {
+    loaded.push_back(chunk);
+    return 0;
+  }
+  uint32_t SaveToIFFStream(TIFFStream*, PChunkItem&, bool&, uint32_t) override { return 0; }
+  int32_t GetCount() override { return 0; }
+  ComPtr<IKxInterfaceItem> GetInterfaceItem(int32_t) override { return nullptr; }
+  std::vector<PChunkItem> loaded;
+
+ protected:
+  bool GetOwnInterface(const QUuid& iid, void** obj) override {
+    if (iid == IFunctionGenerator::IID) return Provide<IFunctionGenerator>(this, obj);
+    if (iid == IIFFLoadSave::IID) return Provide<IIFFLoadSave>(this, obj);
+    if (iid == IKxInterfaceItemList::IID) return Provide<IKxInterfaceItemList>(this, obj);
+    return TKXObject::GetOwnInterface(iid, obj);
+  }
+};
+
+class DeviceSettingsTest : public LoadingTest {
+ protected:
+  void TearDown() override {
+    DeviceSettingsHooks() = TDeviceSettingsHooks{};
+    SetObjectSelectionForm(nullptr);
+    LoadingTest::TearDown();
+  }
+  ComPtr<TStubGenerator> OpenGenerator() {
+    const ComPtr<TStubGenerator> generator(NewObject<TStubGenerator>());
+    GetDeviceList().Items().Add(new TDeviceListItemUnknownOrigin(
+        ComPtr<IInterface>(static_cast<IFunctionGenerator*>(generator.get())), DeviceLocationDemo()));
+    return generator;
+  }
+  ComPtr<IKxProperty> DemoItem(IInstrument* instrument, const char* name) {
+    return QueryAs<IKxProperty>(
+        FindInterfaceItem(QueryAs<IKxInterfaceItemList>(instrument->GetChannel(0).get()).get(), name).get());
+  }
+  // A template file with or without a generator container.
+  QString WriteTemplate(const QString& name, bool withGenerator) {
+    return WriteDesktop(name, [withGenerator](TIFFStream* file, PChunkItem desk) {
+      if (withGenerator) file->AddStdChunkIn(desk, iffid::RIFF, iffid::AWG);
+    });
+  }
+};
+
+TEST_F(DeviceSettingsTest, WithTheLoadCommandTheUserPicksTheInstrumentsInListOrder) {
+  const ComPtr<IInstrument> stored = CreateDemoScope(2);
+  stored->GetNextInstrumentSettings()->SetSampleFrequency(4e6);
+  const QString file = WriteInstrumentFile("pick.kxs", stored.get());
+  for (const ComPtr<IInstrument>& instrument : {stored, CreateDemoScope(2), CreateDemoScope(2)})
+    instrument->GetNextInstrumentSettings()->SetSampleFrequency(1e3);
+  std::vector<ComPtr<IInstrument>> open = GetOpenInstruments();
+  QString caption;
+  int offered = 0;
+  SetObjectSelectionForm([&](const QString& c, const TInterfaceList& objects) {
+    caption = c;
+    offered = int(objects.size());
+    return TInterfaceList{objects[2], objects[0]};
+  });
+  EXPECT_TRUE(Load(file));
+  EXPECT_EQ(offered, 3);
+  EXPECT_EQ(caption, UIString(1048804));
+  EXPECT_EQ(SampleFrequency(open[0].get()), 4e6);
+  EXPECT_EQ(SampleFrequency(open[1].get()), 1e3);
+  EXPECT_EQ(SampleFrequency(open[2].get()), 4e6);
+}
+
+TEST_F(DeviceSettingsTest, GeneratorSettingsGoToTheGeneratorTheSwitchNames) {
+  const ComPtr<TStubGenerator> first = OpenGenerator(), second = OpenGenerator();
+  const QString desktop = WriteDesktop("gens.kxs", [](TIFFStream* file, PChunkItem desk) {
+    file->AddStdChunkIn(desk, iffid::RIFF, iffid::AWG);
+    file->AddStdChunkIn(desk, iffid::RIFF, iffid::AWG);
+  });
+  EXPECT_TRUE(Load(desktop, QStringLiteral("g1")));
+  EXPECT_TRUE(first->loaded.empty());
+  EXPECT_EQ(second->loaded.size(), 1u);
+  EXPECT_TRUE(Load(desktop, QStringLiteral("g2")));
+  EXPECT_EQ(second->loaded.size(), 1u) << "no generator 2: nothing is loaded";
+}
+
+TEST_F(DeviceSettingsTest, ATemplateWithoutGeneratorLetsTheGeneratorMakeTheDemoSignal) {
+  const ComPtr<IInstrument> demo = CreateDemoScope(2);
+  const ComPtr<TStubGenerator> generator = OpenGenerator();
+  DemoItem(demo.get(), "AmplitudeDemo")->SetValue(5.0);
+  DemoItem(demo.get(), "OffsetDemo")->SetValue(1.0);
+  std::pair<double, double> range{-10, 10};
+  std::vector<TDemoSignal> applied;
+  int windows = 0;
+  DeviceSettingsHooks().OutputRange = [&](IFunctionGenerator*) { return std::optional(range); };
+  DeviceSettingsHooks().ApplyDemoSignal = [&](IFunctionGenerator*, const TDemoSignal& s) { applied.push_back(s); };
+  DeviceSettingsHooks().ShowGeneratorWindow = [&](IFunctionGenerator*) { ++windows; };
+
+  // Refused by the desktop loader ("s" finds no instrument container), still set up.
+  EXPECT_FALSE(Load(WriteTemplate("first.kxf", false), QStringLiteral("s0")));
+  ASSERT_EQ(applied.size(), 1u);
+  EXPECT_EQ(applied[0].Amplitude, 5);
+  EXPECT_EQ(applied[0].Offset, 1);
+  EXPECT_TRUE(applied[0].Frequency.has_value());
+  EXPECT_EQ(windows, 1) << "the demo instrument offers to follow the generator";
+
+  range = {-5, 5};
+  EXPECT_TRUE(Load(WriteTemplate("second.kxf", false)));
+  EXPECT_EQ(applied.size(), 1u) << "6 V lies outside -5 .. 5 V";
+  range = {-10, 10};
+  EXPECT_TRUE(Load(WriteTemplate("third.kxf", true)));
+  EXPECT_EQ(applied.size(), 1u) << "the template brings its own generator settings";
+}
+
+}  // namespace

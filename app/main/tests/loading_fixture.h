@@ -1,0 +1,79 @@
+#pragma once
+// A main window offscreen with a scripted presenter, demo instruments in the device list and
+// desktop files written through the chunk API, for the tests of the loaders.
+
+#include "core/iff/iff_file_open.h"
+#include "core/iff/iff_helper.h"
+#include "core/iff/iff_ids.h"
+#include "core/resources/tests/app_environment.h"
+#include "coregui/tests/scripted_dialog_presenter.h"
+#include "main/file_loading.h"
+#include "main/main_form.h"
+#include "main/main_form_hooks.h"
+#include "main/param_strings.h"
+#include "main/stored_devices.h"
+#include "signals/active_signals.h"
+#include "signals/devices/device_list.h"
+#include "signals/settings/instrument_interfaces.h"
+
+#include <QCoreApplication>
+
+#include <functional>
+#include <memory>
+
+class LoadingTest : public AppEnvironmentTest {
+ protected:
+  void SetUp() override {
+    AppEnvironmentTest::SetUp();
+    InitAppParamStrings({Path("work/lumetra")});
+    InstallFileLoading();
+    form = std::make_unique<TLMSMainForm>();
+  }
+  void TearDown() override {
+    ActiveSignals().Clear();
+    for (const ComPtr<IInstrument>& instrument : GetOpenInstruments()) instrument->SetSetting4(0);
+    GetDeviceList().Items().Clear();
+    form.reset();
+    QCoreApplication::processEvents();
+    MainFormHooks() = TMainFormHooks{};
+    FileLoadingHooks() = TFileLoadingHooks{};
+    AppEnvironmentTest::TearDown();
+  }
+  // The window's loader as the start-up and the command line call it.
+  bool Load(const QString& fileName, const QString& sw = QStringLiteral("l")) {
+    return MainFormHooks().LoadFile(*form, fileName, sw, false);
+  }
+  void SetStartAfterLoad(const char* value) {
+    TAppIniAccess ini;
+    ini->WriteString(QStringLiteral("Instrument"), QStringLiteral("Start after load"), QString::fromLatin1(value));
+    ini->UpdateFile();
+  }
+  // A chunk file whose first chunk is a desktop container that fill writes.
+  QString WriteDesktop(const QString& name, const std::function<void(TIFFStream*, PChunkItem)>& fill,
+                       const TFourChars& type = iffid::DESK) {
+    const QString path = Path("work/" + name);
+    const ComPtr<TIFFStream> file = OpenIFFFile(path, fmCreate);
+    PChunkItem desk = file->AddStdChunkIn(file->Root(), iffid::RIFF, type);
+    fill(file.get(), desk);
+    return path;
+  }
+  // A settings file: the instrument's "INST" container alone.
+  QString WriteInstrumentFile(const QString& name, IInstrument* instrument) {
+    const QString path = Path("work/" + name);
+    const ComPtr<TIFFStream> file = OpenIFFFile(path, fmCreate);
+    SaveInstrument(instrument, file.get(), file->Root());
+    return path;
+  }
+  // Saves the instrument's settings as a new "INST" container of parent.
+  static void SaveInstrument(IInstrument* instrument, TIFFStream* file, PChunkItem parent) {
+    PChunkItem chunk = parent;
+    bool asParent = true;
+    instrument->SaveToIFFStream(file, chunk, asParent, 0);
+  }
+  static double SampleFrequency(IInstrument* instrument) {
+    return instrument->GetNextInstrumentSettings()->GetSampleFrequency();
+  }
+
+  TScopedDialogPresenter presenter;
+  std::unique_ptr<TLMSMainForm> form;
+};

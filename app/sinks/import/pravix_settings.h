@@ -1,0 +1,22 @@
+#pragma once
+// Legacy Pravix settings (".SET", ".GEG", ".DAT" with its ".GEG") applied to an instrument and,
+// when given, a graph. The importer is installed by the part that reads those files; until then
+// nothing is applied.
+
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+
+class IInterface;
+class TDXGraph;
+
+// In the result: the legacy setting had the instrument measuring.
+inline constexpr uint32_t kPravixLoadedWhileMeasuring = 0x2000000;
+
+using TPravixSettingsImporter =
+    std::function<uint32_t(IInterface* instrument, const QString& fileName, TDXGraph* graph)>;
+
+void SetPravixSettingsImporter(TPravixSettingsImporter importer);
+// The importer's load flags; 0 without an importer.
+uint32_t ApplyPravixSettings(IInterface* instrument, const QString& fileName, TDXGraph* graph);
