@@ -2,6 +2,7 @@
 
 #include "core/resources/app_ini.h"
 #include "coregui/resources/small_controls.h"
+#include "main/desktop_info_chunks.h"
 #include "main/main_form.h"
 #include "main/param_strings.h"
 #include "services/recent_files.h"
@@ -10,12 +11,19 @@
 
 namespace {
 
-// The record lives with its window, as a child object that goes with it.
+// The records live with their window, as a child object that goes with it.
 class TDesktopFileInfoHolder : public QObject {
  public:
   using QObject::QObject;
   TKXFileInfo info;
+  TDesktopFileInfoEx infoEx;
 };
+
+TDesktopFileInfoHolder& HolderOf(TLMSMainForm& form) {
+  for (QObject* child : form.children())
+    if (auto* holder = dynamic_cast<TDesktopFileInfoHolder*>(child)) return *holder;
+  return *new TDesktopFileInfoHolder(&form);
+}
 
 QString SwitchValue(const TParamStrings& params, const QString& name, bool& found) {
   const int32_t index = params.IndexOfSwitch(name);
@@ -25,11 +33,9 @@ QString SwitchValue(const TParamStrings& params, const QString& name, bool& foun
 
 }  // namespace
 
-TKXFileInfo& DesktopFileInfo(TLMSMainForm& form) {
-  for (QObject* child : form.children())
-    if (auto* holder = dynamic_cast<TDesktopFileInfoHolder*>(child)) return holder->info;
-  return (new TDesktopFileInfoHolder(&form))->info;
-}
+TKXFileInfo& DesktopFileInfo(TLMSMainForm& form) { return HolderOf(form).info; }
+
+TDesktopFileInfoEx& DesktopFileInfoEx(TLMSMainForm& form) { return HolderOf(form).infoEx; }
 
 QString DesktopCaption(const QString& softwareName, const QString& fileName, bool isHiddenFile,
                        const TParamStrings& params) {

@@ -11,9 +11,12 @@
 
 class TLMSMainForm;
 class TParamStrings;
+struct TDesktopFileInfoEx;
 
 // The window's record; empty until the first load or save.
 TKXFileInfo& DesktopFileInfo(TLMSMainForm& form);
+// The extra information of the window's desktop (title, label, pictures, template settings).
+TDesktopFileInfoEx& DesktopFileInfoEx(TLMSMainForm& form);
 
 // The title: the program's name alone without a file or with the switch "CC"; else with
 // " - " and the value of a non-empty "title" switch, or the file (only its name when hidden).

@@ -4,6 +4,7 @@
 #include "coregui/uibase/message_dialogs.h"
 #include "coregui/uibase/usage_trace.h"
 #include "main/file_kinds.h"
+#include "main/file_loading.h"
 #include "main/main_form.h"
 #include "main/main_form_hooks.h"
 #include "signals/storage/key_ciphers.h"
@@ -17,7 +18,6 @@
 namespace {
 
 constexpr uint32_t kSettingsExtension = 1048585, kTemplateExtension = 1049427, kObjectExtension = 1049169;
-constexpr uint32_t kDataProtectionFailed = 1049291;
 
 class TFileDropFilter : public QObject {
  public:
@@ -67,14 +67,7 @@ void LoadDroppedFiles(TLMSMainForm& form, const QStringList& files) {
     if (MainFormHooks().LoadFile) MainFormHooks().LoadFile(form, file, QStringLiteral("l"), false);
     TUsageStatistics::Trace(QStringLiteral("MainForm.DropFile(.") + QFileInfo(file).suffix() + u')');
   }
-  ShowDataProtectionWarning(kDataProtectionFailed, FailedDataProtectionKinds());
-}
-
-void ShowDataProtectionWarning(uint32_t firstText, uint32_t failedKinds) {
-  if (failedKinds == 0) return;
-  QList<uint32_t> ids{firstText};
-  ids << KeyCipherInfo().GetInfoKXIDs(failedKinds);
-  MessageDlgIDs(ids, TMessageKind::Warning, Buttons({mbOK}), 0, {}, true, false);
+  ShowUndecipheredDataWarning();
 }
 
 void AcceptDroppedFiles(TLMSMainForm& form) {

@@ -15,9 +15,5 @@ bool IsDroppableFile(const QString& fileName);
 
 void LoadDroppedFiles(TLMSMainForm& form, const QStringList& files);
 
-// The warning about data that could not be deciphered: the text firstText, then a line per kind
-// of the mask; nothing for an empty mask.
-void ShowDataProtectionWarning(uint32_t firstText, uint32_t failedKinds);
-
 // Lets the window take dropped files.
 void AcceptDroppedFiles(TLMSMainForm& form);

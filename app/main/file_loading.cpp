@@ -139,14 +139,15 @@ QStringList LoadDialogFilters() {
   return filters;
 }
 
+
+}  // namespace
+
 void ShowUndecipheredDataWarning() {
   const uint32_t failed = FailedDataProtectionKinds();
   if (failed == 0) return;
   const QList<uint32_t> ids = QList<uint32_t>{kUndecipheredData} + KeyCipherInfo().GetInfoKXIDs(failed);
   MessageDlgIDs(ids, TMessageKind::Warning, Buttons({mbOK}), 0, {}, true, false, QStringLiteral("\r\n"));
 }
-
-}  // namespace
 
 void ReportLoadFailure(TLMSMainForm& form, const QString& text) {
   LoadState(form).FLoadFailureReported = true;

@@ -87,6 +87,9 @@ void AcLoadExecute(TLMSMainForm& form);
 int32_t LoadFromChunk(TLMSMainForm& form, TIFFStream* stream, PChunkItem chunk, uint32_t flags,
                       const QString& params);
 void ClearWorkspace(TLMSMainForm& form);
+// The warning about data that could not be deciphered while loading: a line per failed kind;
+// nothing when every kind was read.
+void ShowUndecipheredDataWarning();
 // Shows the failure of a load and remembers it for the loader's answer.
 void ReportLoadFailure(TLMSMainForm& form, const QString& text);
 

@@ -1,6 +1,9 @@
 #include "main/main_commands.h"
 
+#include "main/desktop_file_info.h"
+#include "main/desktop_info_chunks.h"
 #include "main/dropped_files.h"
+#include "main/file_loading.h"
 #include "main/graph_sink_proxy.h"
 #include "main/main_form.h"
 #include "main/main_form_hooks.h"
@@ -38,6 +41,19 @@ void InstallMainCommands() {
   hooks.ProcessRemainingParams = [previous = hooks.ProcessRemainingParams](TLMSMainForm& form) {
     if (previous) previous(form);
     if (form.View()) ApplyReferenceSwitches(GetAppParamStrings(), *form.View());
+  };
+  // What the loaders hand over: the desktop's record, title, recent files and template limits.
+  TFileLoadingHooks& loading = FileLoadingHooks();
+  loading.SetDesktopFileInfo = SetDesktopFileInfo;
+  loading.AddToRecentFiles = AddToRecentFiles;
+  loading.LoadDesktopFileInfoEx = [](TLMSMainForm& form, TIFFStream* iff, PChunkItem desk) {
+    LoadDesktopFileInfoEx(DesktopFileInfoEx(form), iff, desk);
+  };
+  loading.ClearDesktopFileInfoEx = [](TLMSMainForm& form) { ClearDesktopFileInfoEx(DesktopFileInfoEx(form)); };
+  loading.ClearAskLoadIndex = [](TLMSMainForm& form) { DesktopFileInfoEx(form).bAskLoadIDX = false; };
+  loading.RestoreTemplateLimits = RestoreTemplateToolbarLimits;
+  loading.ApplyTemplateSettings = [](TLMSMainForm& form, const QByteArray& iniText) {
+    ApplyTemplateToolbarLimits(form, QString::fromUtf8(iniText));
   };
 }
 

@@ -3,7 +3,9 @@
 #include "core/resources/kx_strings.h"
 #include "coregui/resources/small_controls.h"
 #include "coregui/uibase/edit_dialogs.h"
+#include "main/file_loading.h"
 #include "main/main_form.h"
+#include "main/recording_index_viewer.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -55,21 +57,21 @@ std::optional<TPieceChoice> RecordingIndexPieceChoice(const TRecordingIndexView&
 
 double PositionOfPiece(int64_t piece, const TRecordingIndexView& view) { return double(piece - 1) * view.Step; }
 
-TRecordingIndexViewer& RecordingIndexViewer() {
-  static TRecordingIndexViewer viewer;
-  return viewer;
-}
-
 void NavigateRecordingIndex(TLMSMainForm& form, int32_t tag) {
-  const TRecordingIndexViewer& viewer = RecordingIndexViewer();
+  TRecordingIndexViewer& viewer = LoadState(form).RecordingIndex();
   if (tag == kCloseTag) {
-    if (viewer.Close) viewer.Close(form);
+    viewer.CloseRecordingIndex();
     return;
   }
+  if (!viewer.IsOpen()) return;
   TRecordingIndexView view;
-  if (!viewer.CurrentView || !viewer.ShowPosition || !viewer.CurrentView(form, view)) return;
+  view.Position = viewer.ViewPosition();
+  view.PositionMax = viewer.ViewPositionMax();
+  view.Size = viewer.ViewSize();
+  view.Step = viewer.ViewStep();
+  view.FirstPieceDuration = viewer.Pieces().front().dDuration;
   if (const auto target = RecordingIndexMoveTarget(tag, view)) {
-    viewer.ShowPosition(form, *target);
+    viewer.ShowRecordingPosition(*target);
     return;
   }
   if (tag != kLabelTag) return;
@@ -77,7 +79,7 @@ void NavigateRecordingIndex(TLMSMainForm& form, int32_t tag) {
   if (!choice) return;
   int64_t piece = choice->initial;
   if (EditIntDialog(UIString(kGoToPiece), choice->min, choice->max, piece, &form))
-    viewer.ShowPosition(form, PositionOfPiece(piece, view));
+    viewer.ShowRecordingPosition(PositionOfPiece(piece, view));
 }
 
 void ConnectRecordingIndexNavigation(TLMSMainForm& form) {

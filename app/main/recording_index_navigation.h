@@ -1,10 +1,9 @@
 #pragma once
 // Moving through an open recording index from its toolbar: first, previous block, previous,
 // next, next block, last, close (tags -1, -6, -2, -3, -7, -4, -5), and a click on the position
-// label (tag -8) that asks for the piece to go to. The viewer supplies the view and the moves.
+// label (tag -8) that asks for the piece to go to, through the window's recording-index viewer.
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 
 class TLMSMainForm;
@@ -26,14 +25,6 @@ struct TPieceChoice {
 };
 std::optional<TPieceChoice> RecordingIndexPieceChoice(const TRecordingIndexView& view);
 double PositionOfPiece(int64_t piece, const TRecordingIndexView& view);
-
-struct TRecordingIndexViewer {
-  // False while no index is open.
-  std::function<bool(TLMSMainForm& form, TRecordingIndexView& view)> CurrentView;
-  std::function<void(TLMSMainForm& form, double position)> ShowPosition;
-  std::function<void(TLMSMainForm& form)> Close;
-};
-TRecordingIndexViewer& RecordingIndexViewer();
 
 // Runs the command of a tag.
 void NavigateRecordingIndex(TLMSMainForm& form, int32_t tag);
