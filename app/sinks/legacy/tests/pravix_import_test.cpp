@@ -18,6 +18,7 @@
 #include "processing/classic/gain_offset.h"
 #include "signals/active_signals.h"
 #include "signals/settings/trigger_interfaces.h"
+#include "sinks/datafiles/tests/buffer_source.h"
 #include "sinks/meters/sink_meter.h"
 
 #include <QTemporaryDir>
@@ -324,6 +325,85 @@ TEST_F(PravixImport, AZeroViewGainGivesTheWholeView) {
          &graph);
   EXPECT_DOUBLE_EQ(graph.ScrollBar().Min(), 0);
   EXPECT_DOUBLE_EQ(graph.ScrollBar().Max(), 1);
+}
+
+// The graph's references and comments come through the screen hooks; fakes record them here.
+class PravixScreenImport : public PravixImport {
+ protected:
+  void TearDown() override {
+    PravixScreenHooks() = TPravixScreenHooks();
+    references.clear();
+    PravixImport::TearDown();
+  }
+  struct Comment {
+    QString text;
+    int32_t x, y;
+  };
+  std::vector<ComPtr<TBufferContainer>> references;
+  std::vector<int32_t> referencedLines;
+  std::vector<Comment> comments;
+  int pointerLines = 0;
+};
+
+TEST_F(PravixScreenImport, OnlyTheChannelsTheReferenceModeNamesGetAReferenceWithItsSamples) {
+  Demo();
+  TDXGraph& graph = Graph();
+  PravixScreenHooks().CreateRef = [this](TDXGraph&, int32_t line) {
+    referencedLines.push_back(line);
+    references.push_back(Container({BufferSource<double>({0, 0, 0}, dtFloat64)}));
+    return ComPtr<ISourceContainer>(QueryAs<ISourceContainer>(references.back().get()));
+  };
+  Write("M.GEG", "[Common]\nActive device=Oscilloscope\nDataFileType=Binary\n[Mode]\nMeasureMode=Ch1 Ch2\n"
+                 "ReferenceMode=Ref2\n[Horizontal]\nRecordLength=3\n[Ch1]\nShowChannel=1\nSensitivity=2\n"
+                 "[Ch2]\nShowChannel=1\nSensitivity=2\n");
+  const QString dat = Write("M.DAT", BinaryRows({{32768, 32768, 32768, 49152},
+                                                 {32768, 32768, 32768, 16384},
+                                                 {32768, 32768, 32768, 49152}}));
+  EXPECT_EQ(Import(dat, &graph), 0u);
+  EXPECT_EQ(graph.LineCount(), 2);
+  EXPECT_EQ(referencedLines, std::vector<int32_t>{1}) << "only channel 2's trace is copied";
+  ASSERT_EQ(references.size(), 1u);
+  const auto& reference = references[0]->outputs[0];
+  ASSERT_EQ(reference->GetDataSize(), 3);
+  const auto* samples = reinterpret_cast<const double*>(reference->bytes.data());
+  EXPECT_NEAR(samples[0], 1, 1e-6);
+  EXPECT_NEAR(samples[1], -1, 1e-6);
+}
+
+TEST_F(PravixScreenImport, CommentsWithoutTheOldScreenSizeGoToTheCornerWithoutPointerLines) {
+  Demo();
+  TDXGraph& graph = Graph();
+  PravixScreenHooks().AddComment = [this](TDXGraph&, const QString& text, int32_t x, int32_t y, int32_t, int32_t) {
+    comments.push_back({text, x, y});
+    return int32_t(comments.size()) - 1;
+  };
+  PravixScreenHooks().AddCommentLine = [this](TDXGraph&, int32_t, double, double) { ++pointerLines; };
+  const QByteArray setup =
+      "[Common]\nActive device=Oscilloscope\n[Mode]\nMeasureMode=Ch1\n[Ch1]\nShowChannel=1\n"
+      "[ScopeMemo 1]\nLine 1=xfirst\nLine 2=xsecond\nShape left=10\nShape top=20\nLine start point=3\n"
+      "Line width=30\nLine height=5\n[ScopeMemo 2]\nShape=4\n[ScopeMemo 3]\nLine 1=_third\n";
+  Import(Write("A.SET", setup + "[Oscilloscope]\nPrevious width=0\nPrevious height=300\n"), &graph);
+  ASSERT_EQ(comments.size(), 2u) << "a comment without lines adds none";
+  EXPECT_EQ(comments[0].text, "first\nsecond\n");
+  EXPECT_EQ(comments[0].x, -1);
+  EXPECT_EQ(comments[0].y, -1);
+  EXPECT_EQ(comments[1].text, "third\n");
+  EXPECT_EQ(pointerLines, 0);
+
+  comments.clear();
+  Import(Write("B.SET", setup + "[Oscilloscope]\nPrevious width=400\nPrevious height=300\n"), &graph);
+  ASSERT_EQ(comments.size(), 2u);
+  EXPECT_GE(comments[0].x, graph.DrawRect().Left);
+  EXPECT_GE(comments[0].y, graph.DrawRect().Top);
+  EXPECT_EQ(pointerLines, 1);
+}
+
+TEST_F(PravixScreenImport, XYOnOneChannelMakesNoTrace) {
+  Demo(1);
+  TDXGraph& graph = Graph();
+  Import(Write("A.SET", "[Common]\nActive device=Oscilloscope\n[Mode]\nMeasureMode=XY\n[Ch1]\nShowChannel=1\n"),
+         &graph);
+  EXPECT_EQ(graph.LineCount(), 0);
 }
 
 }  // namespace
