@@ -93,6 +93,7 @@ void TSinkCompressionTest::CreateObjects() {
   FForm->setWindowTitle(GetName(1, TNameFlags(3)));
   FForm->SetRowCount(3);
   FForm->OnDestroying = [this] {
+    UnRegisterWindowItems();
     FForm = nullptr;
     HideNotify();
   };
@@ -122,13 +123,18 @@ void TSinkCompressionTest::BeforeDestruction() {
   FreeWindow();
 }
 
+// The items that the window answers go with it.
+void TSinkCompressionTest::UnRegisterWindowItems() {
+  TKxInterfaceItemListObjectForward* items = InterfaceItems();
+  if (!items) return;
+  for (const char* name : {"FormToFront", "AlwaysOnTop"})
+    if (items->InterfaceItemObjectOf(QLatin1String(name))) items->UnRegisterInterfaceItem(QLatin1String(name));
+}
+
 void TSinkCompressionTest::FreeWindow() {
   if (!FForm) return;
   FForm->OnDestroying = nullptr;
-  if (TKxInterfaceItemListObjectForward* items = InterfaceItems()) {
-    items->UnRegisterInterfaceItem(QStringLiteral("FormToFront"));
-    items->UnRegisterInterfaceItem(QStringLiteral("AlwaysOnTop"));
-  }
+  UnRegisterWindowItems();
   TCompressionTestWindow* form = FForm;
   FForm = nullptr;
   delete form;

@@ -44,6 +44,7 @@ class TSinkCompressionTest : public TCustomSink {
 
  private:
   void FreeWindow();
+  void UnRegisterWindowItems();
   void PretendSourceChange(uint32_t changes);
 
   std::unique_ptr<TSourceDataBaseCache> FWorkAroundCache;

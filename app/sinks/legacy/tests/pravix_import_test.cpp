@@ -9,6 +9,7 @@
 #include "data/kx_data.h"
 #include "graph/dx_graph.h"
 #include "graph/dx_view.h"
+#include "graph/graph_cursors.h"
 #include "graph/min_max_scroll_bar.h"
 #include "graph/sink_line.h"
 #include "instruments/demo_channel.h"
@@ -315,6 +316,20 @@ TEST_F(PravixImport, ASpectrumViewStartsAtTheOffsetOverHalfThePowerOfTwo) {
   EXPECT_DOUBLE_EQ(graph.ScrollBar().Min(), 0.25);
   EXPECT_DOUBLE_EQ(graph.ScrollBar().Max(), 0.75);
   EXPECT_TRUE(graph.ShowVCursors());
+}
+
+TEST_F(PravixImport, CursorsFollowTheSampleNumbersAndTheReadoutFillsTheValueTable) {
+  Demo();
+  TDXGraph& graph = Graph();
+  Import(Write("A.SET", "[Common]\nActive device=Oscilloscope\n[Mode]\nMeasureMode=Ch1\n[Horizontal]\n"
+                        "RecordLength=1000\n[Oscilloscope]\nCursorType=small\nLeftCursorSampleNrCh1=250\n"
+                        "[Ch1]\nShowChannel=1\n[SCOPE CURSOR READOUT Channel 0]\nTrue RMS=1\n"),
+         &graph);
+  ASSERT_TRUE(graph.ShowVCursors());
+  ASSERT_GE(graph.VCursorCount(), 2);
+  EXPECT_DOUBLE_EQ(graph.GetVCursor(0)->Position(), 0.25);
+  EXPECT_DOUBLE_EQ(graph.GetVCursor(1)->Position(), 0.999);
+  if (IValueCollection* table = graph.ValueCollection()) EXPECT_EQ(table->GetStdMeasurements(), Bit(smRMS));
 }
 
 TEST_F(PravixImport, AZeroViewGainGivesTheWholeView) {

@@ -5,6 +5,7 @@
 #include "core/iff/iff_helper.h"
 #include "core/iff/iff_stream.h"
 #include "core/routines/stream_types.h"
+#include "objectmodel/items/item_list_object.h"
 #include "signals/signal_registry.h"
 #include "signals/tests/hide_at_end.h"
 #include "sinks/output/bar_display_window.h"
@@ -15,6 +16,7 @@
 #include "arrays/kx_array.h"
 #include "data/kx_data.h"
 
+#include <QCoreApplication>
 #include <QImage>
 #include <QPainter>
 #include <QToolBar>
@@ -123,9 +125,11 @@ TEST_F(CompressionTest, ClosingTheWindowRemovesTheSink) {
   const auto sink = Sink();
   const auto source = Source(EngineSignal(3, {1, 1, 1, 1}));
   sink->ConnectSource(source.get());
-  delete sink->Window();
+  sink->Window()->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_EQ(sink->Window(), nullptr);
   EXPECT_EQ(sink->GetSourceCount(), 0) << "hidden sinks let their sources go";
+  if (auto* items = sink->InterfaceItems()) EXPECT_EQ(items->InterfaceItemObjectOf("FormToFront"), nullptr);
 }
 
 TEST_F(CompressionTest, IsRegisteredAmongTheAnalyserSinks) {
