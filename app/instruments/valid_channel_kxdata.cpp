@@ -65,6 +65,11 @@ void TValidChannelKXData::SetNewData(TKXDataPtr AData, bool bIsEmpty) {
   SetData(AData);
 }
 
+bool TValidChannelKXData::GetOwnInterface(const QUuid& iid, void** obj) {
+  if (iid == ISource2Internal::IID) return Provide<ISource2Internal>(this, obj);
+  return TValidChannel::GetOwnInterface(iid, obj);
+}
+
 void TValidChannelKXData::SetData(const TKXDataPtr& Value) {
   if (Value == FData) return;
   TChangeHold hold(this, true);

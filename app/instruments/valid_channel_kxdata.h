@@ -10,7 +10,7 @@
 
 class TValidHWKXData;
 
-class TValidChannelKXData : public TValidChannel {
+class TValidChannelKXData : public TValidChannel, public virtual ISource2Internal {
  public:
   TValidChannelKXData(TValidHWKXData* owner, int32_t nChan);
 
@@ -18,7 +18,8 @@ class TValidChannelKXData : public TValidChannel {
   // An instrument delivers a measurement (bIsEmpty False) or the empty set (True).
   void SetNewData(TKXDataPtr AData, bool bIsEmpty);
   TKXDataPtr GetData() override { return FData; }
-  void SetData(const TKXDataPtr& Value);
+  // A data set given from outside (a loaded measurement) replaces the held one.
+  void SetData(const TKXDataPtr& Value) override;
   void ClearData() override;
   TKXDataPtr CreateEmptyData();
   void ApplyLoadedData();
@@ -37,6 +38,7 @@ class TValidChannelKXData : public TValidChannel {
   void SetUnitEx(const QString& unit, bool force) override;
 
  protected:
+  bool GetOwnInterface(const QUuid& iid, void** obj) override;
   void ConnectEvents() override;
   uint32_t LoadFromIFFStreamInt(TIFFStream* AIFF, PChunkItem AChunk, uint32_t dwOptions) override;
   // The unit of data made at a level: the locked unit, else the coupling's.

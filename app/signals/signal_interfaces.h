@@ -21,10 +21,8 @@
     ~Name() = default;                              \
   };
 
-LUMETRA_CAPABILITY_INTERFACE(ILoadable, "{7F057377-6368-4ABD-88CF-237159A5BCAD}")
 LUMETRA_CAPABILITY_INTERFACE(ISignalGenerator, "{726E344B-C6B1-4B29-8BE0-CAB8EAEA7226}")
 LUMETRA_CAPABILITY_INTERFACE(ILowPass, "{338121A2-313E-4BC2-BE80-9CD24F0D6288}")
-LUMETRA_CAPABILITY_INTERFACE(IAverage, "{E11E0D4A-3A85-4565-9DC8-2F1CAD78D1E5}")
 LUMETRA_CAPABILITY_INTERFACE(ILog, "{9CD916B6-BA73-4DA7-9D5A-7B547488D752}")
 LUMETRA_CAPABILITY_INTERFACE(IDiskWriter, "{74062F50-AF9B-453E-975F-9DE238B0A75E}")
 LUMETRA_CAPABILITY_INTERFACE(IClipper, "{C9F9539C-2C81-470B-8C81-AF2A8659461B}")
@@ -34,6 +32,36 @@ LUMETRA_CAPABILITY_INTERFACE(IProxy, "{95115B19-8D06-43D9-BD7C-64733F94069A}")
 LUMETRA_CAPABILITY_INTERFACE(IIOEMI, "{E71539EC-324B-4741-86CE-2AC659019A8E}")
 
 #undef LUMETRA_CAPABILITY_INTERFACE
+
+// A block whose buffer can be sized and filled from outside (the data collector).
+class ILoadable : public virtual IInterface {
+ public:
+  static constexpr QUuid IID = KxGuid("{7F057377-6368-4ABD-88CF-237159A5BCAD}");
+  virtual int64_t GetCapacity() = 0;
+  virtual void SetDataSize(int64_t ASamples) = 0;
+  virtual void Clear() = 0;
+  // Copies dwCount samples of raw type dwType from pData into the buffer from dwFromSample on,
+  // raises the collected count to at least dwFromSample + dwCount and reports new data; nothing
+  // happens when dwFromSample lies beyond the buffer.
+  virtual void LoadDataArray(const void* pData, uint32_t dwType, uint32_t dwCount, uint32_t dwFromSample,
+                             double rMinRange, double rMaxRange) = 0;
+
+ protected:
+  ~ILoadable() = default;
+};
+
+// An averaging block: Count records are averaged, CurrentCount of them so far.
+class IAverage : public virtual IInterface {
+ public:
+  static constexpr QUuid IID = KxGuid("{E11E0D4A-3A85-4565-9DC8-2F1CAD78D1E5}");
+  virtual uint32_t GetCount() = 0;
+  virtual void SetCount(uint32_t AValue) = 0;
+  virtual uint32_t GetCurrentCount() = 0;
+  virtual void SetCurrentCount(uint32_t AValue) = 0;
+
+ protected:
+  ~IAverage() = default;
+};
 
 // The settings of a device that can be switched between numbered HEX configurations, each of
 // which gives the device and each of its channels a set of functions.
