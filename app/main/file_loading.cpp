@@ -29,6 +29,8 @@
 #include "signals/signal_registry.h"
 #include "signals/storage/key_ciphers.h"
 #include "sinks/files/iff_path.h"
+#include "sinks/import/pravix_settings.h"
+#include "sinks/legacy/pravix_import.h"
 
 #include <QFileInfo>
 
@@ -360,6 +362,9 @@ void InstallFileLoading() {
     }
     return !state.FLoadFailureReported;
   };
+  SetPravixSettingsImporter([](IInterface* instrument, const QString& fileName, TDXGraph* graph) {
+    return ImportPravixFile(QueryAs<IInstrument>(instrument).get(), fileName, nullptr, graph);
+  });
 }
 
 void ConnectFileLoadingActions(TLMSMainForm& form) {
