@@ -10,6 +10,7 @@
 #include "objectmodel/items/item_list_object.h"
 #include "signals/signal_interfaces.h"
 #include "signals/tests/graph_test_objects.h"
+#include "ui/editrows/object_edit_rows.h"
 #include "ui/objecteditform/object_edit_form.h"
 #include "ui/objecteditform/object_edit_forms.h"
 
@@ -69,6 +70,21 @@ class TMathBlock : public TBlock, public virtual ICustomMath, public virtual IAd
   uint32_t FMask = 0;
   double FGain = 1;
 };
+
+template <class T>
+T* FirstRowOf(TKxObjectEditForm* form) {
+  for (QObject* child : form->Rows()->children())
+    if (auto* row = dynamic_cast<T*>(child)) return row;
+  return nullptr;
+}
+
+template <class T>
+int RowsOf(TKxObjectEditForm* form) {
+  int count = 0;
+  for (QObject* child : form->Rows()->children())
+    if (dynamic_cast<T*>(child)) ++count;
+  return count;
+}
 
 class EditFormTest : public AppEnvironmentTest {
  protected:

@@ -71,14 +71,6 @@ int OpenForms() {
   return count;
 }
 
-template <class T>
-int RowsOf(TKxObjectEditForm* form) {
-  int count = 0;
-  for (QObject* child : form->Rows()->children())
-    if (dynamic_cast<T*>(child)) ++count;
-  return count;
-}
-
 using ObjectEditForm = EditFormTest;
 
 TEST_F(ObjectEditForm, OnlyProcessingObjectsTracesAndSourcesGetOne) {
@@ -202,7 +194,7 @@ TEST_F(ObjectEditForm, RenamingUpdatesTheCaptionAndANewItemSetRebuildsAfterTheEv
   block->SetAlias(QStringLiteral("Filtered"));
   block->Changed(change::General);
   EXPECT_EQ(form->windowTitle(), "Filtered");
-  QWidget* firstRow = form->Rows()->findChild<TSourceEditRowFrame*>();
+  QWidget* firstRow = FirstRowOf<TSourceEditRowFrame>(form);
   ASSERT_NE(firstRow, nullptr);
   QPointer<QWidget> guard(firstRow);
   block->Changed(change::WrappedObject);
