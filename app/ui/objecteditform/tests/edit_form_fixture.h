@@ -3,11 +3,14 @@
 // an arithmetic block with its "Mask" item), the texts the windows show, the settings INI and
 // the installed windows; every window and object goes when the test ends.
 
+#include "core/iff/iff_stream.h"
 #include "core/resources/kx_strings.h"
+#include "core/routines/stream_types.h"
 #include "core/resources/tests/app_environment.h"
 #include "core/resources/text_table.h"
 #include "coregui/uibase/object_edit_form_hooks.h"
 #include "objectmodel/items/item_list_object.h"
+#include "signals/object_storage_key_mapper.h"
 #include "signals/signal_interfaces.h"
 #include "signals/tests/graph_test_objects.h"
 #include "ui/editrows/object_edit_rows.h"
@@ -17,6 +20,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
+
+#include <map>
 
 namespace edit_form_test {
 
@@ -85,6 +90,50 @@ int RowsOf(TKxObjectEditForm* form) {
     if (dynamic_cast<T*>(child)) ++count;
   return count;
 }
+
+// Keys "1", "2", ... in the order objects were named.
+class TTestKeyMapper : public IObjectStorageKeyMapper {
+ public:
+  QByteArray Name(IInterface* object) {
+    const QByteArray key = QByteArray::number(int(keys.size()) + 1);
+    keys[Identity(object)] = key;
+    objects[key] = ComPtr<IInterface>(Identity(object));
+    return key;
+  }
+  bool TryGetStorageKey(IInterface* AObject, QByteArray& AKey) override {
+    const auto it = keys.find(Identity(AObject));
+    if (it == keys.end()) return false;
+    AKey = it->second;
+    return true;
+  }
+  bool TryGetObject(const QByteArray& AKey, ComPtr<IInterface>& AObject) override {
+    const auto it = objects.find(AKey);
+    if (it == objects.end()) return false;
+    AObject = it->second;
+    return true;
+  }
+  HRESULT QueryInterface(const QUuid&, void**) override { return E_NOTIMPL; }
+  int32_t _AddRef() override { return 1; }
+  int32_t _Release() override { return 1; }
+  std::map<IInterface*, QByteArray> keys;
+  std::map<QByteArray, ComPtr<IInterface>> objects;
+};
+
+struct MemoryChunks {
+  TMemoryStream memory;
+  ComPtr<TIFFStream> iff = NewObject<TIFFStream>(&memory, false, true);
+  PChunkItem Root() { return iff->Root(); }
+  // The entry containers inside the container under the root.
+  QList<PChunkItem> Entries(const TFourChars& containerType, const TFourChars& entryType) {
+    QList<PChunkItem> result;
+    const PChunkItem container = iff->FindStdChunkIn(Root(), {iffid::RIFF, containerType}, 1);
+    if (!container) return result;
+    for (PChunkItem e = iff->FindStdChunkIn(container, {iffid::RIFF, entryType}, 1); e;
+         e = iff->FindStdChunkBelow(e, {iffid::RIFF, entryType}, 1))
+      result << e;
+    return result;
+  }
+};
 
 class EditFormTest : public AppEnvironmentTest {
  protected:

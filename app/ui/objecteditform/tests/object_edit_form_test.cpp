@@ -1,12 +1,9 @@
 #include "ui/objecteditform/tests/edit_form_fixture.h"
 
 #include "core/iff/iff_helper.h"
-#include "core/iff/iff_stream.h"
-#include "core/routines/stream_types.h"
 #include "coregui/uibase/dpi_scaling.h"
 #include "coregui/uibase/show_object_edit_form_action.h"
 #include "graph/sink_line.h"
-#include "signals/object_storage_key_mapper.h"
 #include "signals/processing_class_guids.h"
 #include "ui/editrows/object_edit_rows.h"
 #include "ui/sourcerows/source_edit_row.h"
@@ -20,49 +17,6 @@
 
 namespace edit_form_test {
 namespace {
-
-// Keys "1", "2", ... in the order objects were named.
-class TTestKeyMapper : public IObjectStorageKeyMapper {
- public:
-  QByteArray Name(IInterface* object) {
-    const QByteArray key = QByteArray::number(int(keys.size()) + 1);
-    keys[Identity(object)] = key;
-    objects[key] = ComPtr<IInterface>(Identity(object));
-    return key;
-  }
-  bool TryGetStorageKey(IInterface* AObject, QByteArray& AKey) override {
-    const auto it = keys.find(Identity(AObject));
-    if (it == keys.end()) return false;
-    AKey = it->second;
-    return true;
-  }
-  bool TryGetObject(const QByteArray& AKey, ComPtr<IInterface>& AObject) override {
-    const auto it = objects.find(AKey);
-    if (it == objects.end()) return false;
-    AObject = it->second;
-    return true;
-  }
-  HRESULT QueryInterface(const QUuid&, void**) override { return E_NOTIMPL; }
-  int32_t _AddRef() override { return 1; }
-  int32_t _Release() override { return 1; }
-  std::map<IInterface*, QByteArray> keys;
-  std::map<QByteArray, ComPtr<IInterface>> objects;
-};
-
-struct MemoryChunks {
-  TMemoryStream memory;
-  ComPtr<TIFFStream> iff = NewObject<TIFFStream>(&memory, false, true);
-  PChunkItem Root() { return iff->Root(); }
-  QList<PChunkItem> Entries() {
-    QList<PChunkItem> result;
-    const PChunkItem oefs = iff->FindStdChunkIn(Root(), {iffid::RIFF, "OEFS"}, 1);
-    if (!oefs) return result;
-    for (PChunkItem e = iff->FindStdChunkIn(oefs, {iffid::RIFF, "OEF "}, 1); e;
-         e = iff->FindStdChunkBelow(e, {iffid::RIFF, "OEF "}, 1))
-      result << e;
-    return result;
-  }
-};
 
 int OpenForms() {
   int count = 0;
@@ -240,7 +194,7 @@ TEST_F(ObjectEditForm, ADesktopStoresOpenFormsFirstThenRememberedPlaces) {
 
   MemoryChunks file;
   SaveObjectEditForms(file.iff.get(), file.Root(), &mapper);
-  const QList<PChunkItem> entries = file.Entries();
+  const QList<PChunkItem> entries = file.Entries("OEFS", "OEF ");
   ASSERT_EQ(entries.size(), 3);
   const QByteArray expectedKeys[] = {"1", "2", "3"};
   const bool expectedVisible[] = {true, true, false};
