@@ -81,11 +81,8 @@ void RemoveLocation(TObjectEditFormLocation* location) {
   auto& list = EnsureObjectEditFormRegistries().locations;
   for (auto it = list.begin(); it != list.end(); ++it)
     if (it->get() == location) {
-      // The entry goes once its reference has finished reporting the hiding.
-      it->release();
+      // The reference goes once it has finished reporting the hiding.
       list.erase(it);
-      location->Reference().OnObjectHiding = nullptr;
-      delete location;
       return;
     }
 }

@@ -127,8 +127,8 @@ void TConnectSourceForm::FillList() {
       reference->SetIFace(source.get());
     } catch (const Exception&) {
     }
+    // The reference itself goes once it has finished reporting.
     reference->OnObjectHiding = [this, item](TObjectRef* sender) {
-      sender->OnObjectHiding = nullptr;
       sender->Free();
       delete item;
       UpdateOK();

@@ -164,11 +164,16 @@ TEST_F(ConnectDialog, OffersCompatibleSourcesAndLimitsTheSelectionToTheFreeInput
 
 TEST_F(ConnectDialog, OneFreeInputAllowsOneSourceAndDeletingTheSinkCancels) {
   const auto sink = Sink(1);
+  const auto leaving = Source();
   ActiveSignals().Add(Source().get());
+  ActiveSignals().Add(leaving.get());
   presenter->OnDialog = [&](QDialog& dialog) {
     auto& form = dynamic_cast<TConnectSourceForm&>(dialog);
     EXPECT_EQ(form.windowTitle(), "Connect source");
     EXPECT_EQ(form.lvSources->selectionMode(), QAbstractItemView::SingleSelection);
+    EXPECT_EQ(form.lvSources->count(), 2);
+    leaving->Hide();  // a source that goes leaves the list
+    EXPECT_EQ(form.lvSources->count(), 1);
     sink->Hide();
     return form.result() == QDialog::Accepted;
   };
