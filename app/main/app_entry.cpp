@@ -1,5 +1,6 @@
 #include "main/app_entry.h"
 
+#include "binding/combined_members_lookup.h"
 #include "binding/combi_startup.h"
 #include "signals/settings/instrument_interfaces.h"
 #include "binding/device_list_searcher.h"
@@ -59,6 +60,7 @@ void InitializeAreas() {
   RegisterInstrumentsClasses();
   RegisterUIForms();
   RegisterPasswordDialogs();
+  RegisterCombinedMembersLookup();
   TransferRegisteredSignals();
   InstallLibKorvexSearcher(GetDeviceList());
   MainFormHooks().CombineInstruments = [](TLMSMainForm&) { AutoCreateCombiInstruments(); };

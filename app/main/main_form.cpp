@@ -30,6 +30,7 @@
 #include "services/user_presets.h"
 #include "signals/signal_registry.h"
 #include "signals/source_sink.h"
+#include "ui/sourcerows/main_graph_view.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -251,6 +252,7 @@ void TLMSMainForm::BuildSidePanel() {
   showPanelContent(FHidePanel);
 
   FView = new TDXView(central);
+  SetMainGraphView(FView);
   central->addWidget(FHidePanel);
   central->addWidget(FView);
   central->setStretchFactor(1, 1);

@@ -5,9 +5,11 @@
 
 #include "core/objects/common_interfaces.h"
 #include "core/objects/interfaces.h"
+#include "core/objects/kx_object.h"
 #include "core/objects/shared_records.h"
 #include "signals/signal_enums.h"
 
+#include <QList>
 #include <QString>
 
 #include <cstdint>
@@ -30,6 +32,9 @@ LUMETRA_CAPABILITY_INTERFACE(IClipper, "{C9F9539C-2C81-470B-8C81-AF2A8659461B}")
 LUMETRA_CAPABILITY_INTERFACE(IProxy, "{95115B19-8D06-43D9-BD7C-64733F94069A}")
 // An object that processes electromagnetic-interference measurements.
 LUMETRA_CAPABILITY_INTERFACE(IIOEMI, "{E71539EC-324B-4741-86CE-2AC659019A8E}")
+// The two kinds of arithmetic block (ICustomMath): adding or subtracting, multiplying or dividing.
+LUMETRA_CAPABILITY_INTERFACE(IAddSubtract, "{1F6B8C30-7A24-4E9D-B5C2-08E3D7A9F146}")
+LUMETRA_CAPABILITY_INTERFACE(IMultiplyDivide, "{A2C59E17-3D08-4B6F-9E71-C4B0F28D5A93}")
 
 #undef LUMETRA_CAPABILITY_INTERFACE
 
@@ -290,4 +295,111 @@ class ILibKorvexWCMI : public virtual ILibKorvexDevice {
 
  protected:
   ~ILibKorvexWCMI() = default;
+};
+
+// An IIR filter block; it announces its own changes to the holders of its filter.
+class IIOFilterIIR : public virtual IInterface {
+ public:
+  static constexpr QUuid IID = KxGuid("{6E0B3D85-F1A2-4C97-8B54-D29A7E0C31F6}");
+  virtual TMultiCastEvent<IIOFilterIIR*>& OnChanged() = 0;
+
+ protected:
+  ~IIOFilterIIR() = default;
+};
+
+// Network instruments that measure on their own, as the lists of their measurements and event
+// actions show them.
+class IStandaloneInstrument : public virtual IKXObject {
+ public:
+  static constexpr QUuid IID = KxGuid("{2B74E9C0-5D13-4A8F-96E2-C0B35F17D84A}");
+  virtual bool GetMonitorEnabled() = 0;
+  virtual void SetMonitorEnabled(bool value) = 0;
+  virtual QString GetHostname() = 0;
+
+ protected:
+  ~IStandaloneInstrument() = default;
+};
+
+enum TMeasurementState : uint8_t { msOff, msQueuedForDownload, msDownloading, msQueuedForDelete, msError };
+
+// One measurement file, on the instrument (Remote), on disk (Local) or both.
+class IMeasurement : public virtual IInterface {
+ public:
+  static constexpr QUuid IID = KxGuid("{D05A8C3E-7B61-4F29-A3E4-9C1F6B2D8075}");
+  virtual QString GetName() = 0;
+  virtual bool GetLocal() = 0;
+  virtual bool GetRemote() = 0;
+  virtual TMeasurementState GetState() = 0;
+  // 0 .. 1 while downloading.
+  virtual double GetProgress() = 0;
+  virtual QString GetStateMessage() = 0;
+  virtual bool GetViewed() = 0;
+  virtual void SetViewed(bool value) = 0;
+  virtual QString GetLocalFilename() = 0;
+  virtual ComPtr<IStandaloneInstrument> GetInstrument() = 0;
+  // Both go to the owner's handlers.
+  virtual void Select() = 0;
+  virtual void Delete() = 0;
+
+ protected:
+  ~IMeasurement() = default;
+};
+
+enum TMeasurementsChangeType : uint8_t { mctNone, mctMultiAddDelete, mctAdded, mctDeleted };
+
+struct TMeasurementsChange {
+  TMeasurementsChangeType ChangeType = mctNone;
+  int32_t Index = 0;  // of the measurement concerned, in the list's own order
+};
+
+class IMeasurements : public virtual IInterface {
+ public:
+  static constexpr QUuid IID = KxGuid("{8C3F17A5-E04B-4D62-B9A8-35D7C0E1F924}");
+  // Null outside the list.
+  virtual ComPtr<IMeasurement> GetMeasurement(int32_t index) = 0;
+  virtual int32_t GetMeasurementsCount() = 0;
+  virtual ComPtr<IInterface> GetOwner() = 0;
+  // The changes since the list last changed, in the order they were made.
+  virtual QList<TMeasurementsChange> GetMeasurementsChanges() = 0;
+  virtual ComPtr<IMeasurement> SearchMeasurementByName(const QString& name) = 0;
+  virtual void DeleteAll() = 0;
+
+ protected:
+  ~IMeasurements() = default;
+};
+
+// The owner of a measurements list: Select makes it the monitor's last selected one.
+class IStandaloneMeasurements : public virtual IInterface {
+ public:
+  static constexpr QUuid IID = KxGuid("{47E2A9B1-6C35-4F08-8DA7-B1E95C3F0A62}");
+  virtual void Select() = 0;
+
+ protected:
+  ~IStandaloneMeasurements() = default;
+};
+
+// An action fired on an event; its name is its IKXObject name. Delete hides it: every holder
+// drops it.
+class IEventAction : public virtual IKXObject {
+ public:
+  static constexpr QUuid IID = KxGuid("{B9D06F3C-2E87-4A15-9C6B-F7A2E04D1835}");
+  virtual QString GetEventDescription() = 0;
+  virtual QString GetActionDescription() = 0;
+  virtual void Delete() = 0;
+
+ protected:
+  ~IEventAction() = default;
+};
+
+class IEventActions : public virtual IInterface {
+ public:
+  static constexpr QUuid IID = KxGuid("{0A5C8E2F-D7B3-4196-A0E4-6F28B1C95D73}");
+  // Null outside the list.
+  virtual ComPtr<IEventAction> GetItem(int32_t index) = 0;
+  virtual int32_t GetCount() = 0;
+  // A new action with a unique name: the base name followed by 1, 2, ... when taken.
+  virtual ComPtr<IEventAction> Add() = 0;
+
+ protected:
+  ~IEventActions() = default;
 };

@@ -34,6 +34,10 @@ TCustomObjectAttachment::~TCustomObjectAttachment() {
 
 ComPtr<IInterface> TCustomObjectAttachment::Subject() const { return FSubjectRef->IFace(); }
 
+uint32_t TCustomObjectAttachment::LoadFromIFFStream(TIFFStream*, PChunkItem) { return 0; }
+
+uint32_t TCustomObjectAttachment::SaveToIFFStream(TIFFStream*, PChunkItem) { return 0; }
+
 TCustomObjectAttachment* TCustomObjectAttachment::Register(TCustomObjectAttachment* AAttachment) {
   Live().push_back(AAttachment);
   return AAttachment;

@@ -1,0 +1,210 @@
+#include "ui/sourcerows/source_edit_row.h"
+
+#include "core/objects/exception.h"
+#include "core/objects/object_references.h"
+#include "core/resources/kx_strings.h"
+#include "coregui/uibase/dpi_scaling.h"
+#include "objectmodel/items/item_interfaces.h"
+#include "objectmodel/items/item_names.h"
+#include "signals/custom_sink.h"
+#include "signals/events/source_events.h"
+#include "ui/editrows/shared_glyphs.h"
+#include "ui/sourcerows/source_labels.h"
+#include "ui/sourcerows/source_row_links.h"
+
+#include <QIcon>
+#include <QLabel>
+#include <QToolButton>
+
+#include <algorithm>
+
+namespace {
+
+constexpr uint32_t kSignalSourceTextID = 1048637;
+constexpr uint32_t kSourcesTextID = 1048638;
+constexpr uint32_t kConnectSourcesTextID = 1049891;
+constexpr uint32_t kConnectSourceTextID = 1049890;
+constexpr uint32_t kNoneTextID = 1049072;
+constexpr int kTop = 5;
+
+void FreeReference(TObjectRef* reference) { reference->Free(); }
+
+ComPtr<IKxInterfaceItem> SinkItem(ISink* sink, const char* name) {
+  const ComPtr<IKxInterfaceItemList> items = QueryAs<IKxInterfaceItemList>(sink);
+  return items ? FindInterfaceItem(items.get(), QString::fromLatin1(name)) : ComPtr<IKxInterfaceItem>();
+}
+
+QUuid ClassGUIDOf(IInterface* object) {
+  const ComPtr<IControlledObject> controlled = QueryAs<IControlledObject>(object);
+  return controlled ? controlled->GetClassGUID() : QUuid();
+}
+
+}  // namespace
+
+TSourceEditRowFrame::TSourceEditRowFrame(QWidget* owner)
+    : TCustomEditRowFrame(owner),
+      FSinkRef(new TObjectRef(nullptr, false), FreeReference),
+      FSourceEvents(std::make_unique<TSourceEventsMultiSink>()) {
+  lblName = new QLabel(this);
+  lblName->move(ScaleForDpi(8), ScaleForDpi(kTop));
+  llSourceLabels = NewLinkLabel(this);
+  llSourceLabels->move(ScaleForDpi(108), ScaleForDpi(kTop));
+  llSources = NewLinkLabel(this);
+  llSources->move(ScaleForDpi(160), ScaleForDpi(kTop));
+  sbSwapInputs = new QToolButton(this);
+  sbSwapInputs->resize(ScaleForDpi(30), ScaleForDpi(30));
+  sbSwapInputs->setIcon(GlyphSwapInputs());
+  sbSwapInputs->hide();
+  for (QLabel* label : {llSources, llSourceLabels})
+    connect(label, &QLabel::linkActivated, this,
+            [this](const QString& link) { RunControlEvent([this, link] { OpenSourceLink(GetSink().get(), link); }); });
+  connect(sbSwapInputs, &QToolButton::clicked, this, [this] { RunControlEvent([this] { sbSwapInputsClick(); }); });
+  FSinkRef->OnObjectHiding = [this](TObjectRef*) {
+    LeaveSink();
+    FSourceEvents->DisconnectAll();
+  };
+  FSourceEvents->OnChangedEvent = [this](void*, IInterface*, uint32_t changes) {
+    if (changes & change::General) UpdateSources();
+  };
+}
+
+TSourceEditRowFrame::~TSourceEditRowFrame() {
+  SetImageCount(0);
+  FSourceEvents->DisconnectAll();
+  SetSink(nullptr);
+  FSinkRef->OnObjectHiding = nullptr;
+}
+
+TSourceEditRowFrame* TSourceEditRowFrame::CreateControl(ISink* ASink, QWidget* AParent) {
+  auto* row = new TSourceEditRowFrame(AParent);
+  row->setObjectName(RunTimeControlName(row));
+  row->SetSink(ASink);
+  return row;
+}
+
+ComPtr<ISink> TSourceEditRowFrame::GetSink() const { return QueryAs<ISink>(FSinkRef->IFace()); }
+
+void TSourceEditRowFrame::LeaveSink() {
+  if (FEventSink) FEventSink->SourcesChangedEvent.Remove(this, &TSourceEditRowFrame::SinkSourcesChanged);
+  FEventSink = nullptr;
+}
+
+void TSourceEditRowFrame::SetSink(ISink* value) {
+  if (SameObject(FSinkRef->IFace().get(), value) && (value || !FSinkRef->HasRef())) return;
+  LeaveSink();
+  try {
+    FSinkRef->SetIFace(value);
+  } catch (const Exception&) {
+    FSinkRef->SetIFace(nullptr);
+  }
+  FEventSink = value ? SourcesChangedSource(value) : nullptr;
+  if (FEventSink) FEventSink->SourcesChangedEvent.Add(this, &TSourceEditRowFrame::SinkSourcesChanged);
+  UpdateSources();
+}
+
+void TSourceEditRowFrame::SinkSourcesChanged(ISink*) { UpdateSources(); }
+
+void TSourceEditRowFrame::UpdateSources() {
+  const TLinkMetrics& metrics = LinkLabelMetrics(*llSources);
+  const ComPtr<ISink> sink = GetSink();
+  KeepSourceEvents(*FSourceEvents, sink.get());
+  lblName->setText(UIString(sink && sink->GetMaxSourceCount() != 1 ? kSourcesTextID : kSignalSourceTextID));
+  lblName->adjustSize();
+  LeftWidthNeededChanged();
+
+  QString labelText;
+  int32_t lines = 0;
+  if (!sink) {
+    llSources->clear();
+    SetImageCount(0);
+  } else {
+    const int32_t count = sink->GetSourceCount();
+    const int32_t max = sink->GetMaxSourceCount() <= 0 ? INT32_MAX : sink->GetMaxSourceCount();
+    const QString connect =
+        LinkText(QStringLiteral("connect"), UIString(count < max - 1 ? kConnectSourcesTextID : kConnectSourceTextID));
+    if (SinkItem(sink.get(), "DisconnectAllSources")) SetImageCount(count);
+    const QStringList labels = GetSourceLabels(ClassGUIDOf(sink.get()));
+    const int32_t n = std::max(int32_t(labels.size()), count);
+    QStringList texts;
+    if (n == 0) texts << connect;
+    QStringList labelLines;
+    for (int32_t i = 0; i < n; ++i) {
+      if (i < labels.size()) labelLines << (labels[i] + QLatin1Char(':')).toHtmlEscaped();
+      if (i == count)
+        texts << connect;
+      else if (i > count)
+        texts << UIString(kNoneTextID).toHtmlEscaped();
+      else
+        texts << SourceLinkText(sink->GetSource(i).get(), i);
+    }
+    llSources->setText(texts.join(QStringLiteral("<br>")));
+    labelText = labelLines.join(QStringLiteral("<br>"));
+    lines = std::max(int32_t(labels.size()), count);
+  }
+  llSources->adjustSize();
+  llSourceLabels->setText(labelText);
+  llSourceLabels->adjustSize();
+  ArrangeSourceLabels();
+
+  const ComPtr<IKxInterfaceItem> swap = sink ? SinkItem(sink.get(), "SwapInputs") : ComPtr<IKxInterfaceItem>();
+  sbSwapInputs->setVisible(swap && swap->GetVisible());
+  sbSwapInputs->setEnabled(swap && swap->GetEnabled());
+
+  int height = llSources->y() + metrics.LineHeight + 2 * metrics.Margin;
+  if (sink) height += std::max(lines - 1, 0) * metrics.LineHeight;
+  if (!sbSwapInputs->isHidden()) {
+    height = std::max(height, sbSwapInputs->height());
+    const int span = std::min(height, llSources->y() + 2 * metrics.LineHeight + 2 * metrics.Margin);
+    sbSwapInputs->move(width() - ScaleForDpi(8) - sbSwapInputs->width(), (span - sbSwapInputs->height()) / 2);
+  }
+  resize(width(), height);
+  updateGeometry();
+}
+
+void TSourceEditRowFrame::SetImageCount(int32_t count) {
+  const TLinkMetrics& metrics = LinkLabelMetrics(*llSources);
+  while (FDisconnectImages.size() > count) delete FDisconnectImages.takeLast();
+  while (FDisconnectImages.size() < count) {
+    const int32_t i = int32_t(FDisconnectImages.size());
+    auto* image = new TDisconnectImage(this, i, [this](int32_t index) { DisconnectClick(index); });
+    image->move(image->x(), llSources->y() + metrics.Margin + i * metrics.LineHeight + (metrics.LineHeight - 12) / 2);
+    image->show();
+    FDisconnectImages << image;
+  }
+}
+
+void TSourceEditRowFrame::DisconnectClick(int32_t index) {
+  if (const ComPtr<ISink> sink = GetSink(); sink && index < sink->GetSourceCount()) sink->DisconnectSourceByIndex(index);
+}
+
+void TSourceEditRowFrame::sbSwapInputsClick() {
+  const ComPtr<ISink> sink = GetSink();
+  if (const ComPtr<IKxAction> action = QueryAs<IKxAction>(sink ? SinkItem(sink.get(), "SwapInputs") : nullptr))
+    action->Execute();
+}
+
+void TSourceEditRowFrame::ArrangeSourceLabels() {
+  llSourceLabels->setVisible(!llSourceLabels->text().isEmpty());
+  if (!llSourceLabels->isHidden()) {
+    llSourceLabels->move(LeftWidth(), llSourceLabels->y());
+    llSources->move(llSourceLabels->x() + llSourceLabels->width(), llSources->y());
+  } else {
+    llSources->move(LeftWidth(), llSources->y());
+  }
+  for (TDisconnectImage* image : FDisconnectImages) image->move(llSources->x() + llSources->width() + 4, image->y());
+}
+
+int TSourceEditRowFrame::GetLeftWidthNeeded() {
+  return lblName->isHidden() ? 0 : ScaleForDpi(8) + lblName->width() + ScaleForDpi(8);
+}
+
+void TSourceEditRowFrame::SetLeftWidth(int value) {
+  TCustomEditRowFrame::SetLeftWidth(value);
+  ArrangeSourceLabels();
+}
+
+void TSourceEditRowFrame::resizeEvent(QResizeEvent* event) {
+  TCustomEditRowFrame::resizeEvent(event);
+  sbSwapInputs->move(width() - ScaleForDpi(8) - sbSwapInputs->width(), sbSwapInputs->y());
+  ArrangeSourceLabels();
+}
