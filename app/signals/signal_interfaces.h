@@ -5,9 +5,11 @@
 
 #include "core/objects/common_interfaces.h"
 #include "core/objects/interfaces.h"
+#include "core/objects/kx_object.h"
 #include "core/objects/shared_records.h"
 #include "signals/signal_enums.h"
 
+#include <QList>
 #include <QString>
 
 #include <cstdint>
@@ -245,4 +247,104 @@ class ILibKorvexWCMI : public virtual ILibKorvexDevice {
 
  protected:
   ~ILibKorvexWCMI() = default;
+};
+
+// An IIR filter block; the analysis area implements it.
+class IIOFilterIIR : public virtual IInterface {
+ public:
+  static constexpr QUuid IID = KxGuid("{5E2B7C41-9A3D-4F8E-B6C2-0D4A8F1E7B39}");
+
+ protected:
+  ~IIOFilterIIR() = default;
+};
+
+// Network instruments that measure on their own keep lists of measurements and of event
+// actions; the instrument manager implements these, the user interface shows and edits them.
+class IStandaloneInstrument : public virtual IKXObject {
+ public:
+  static constexpr QUuid IID = KxGuid("{B3F1D6A2-4C8E-4E71-9A05-6D2E8B4C1F73}");
+
+ protected:
+  ~IStandaloneInstrument() = default;
+};
+
+enum TMeasurementState : uint8_t { msOff, msQueuedForDownload, msDownloading, msQueuedForDelete, msError };
+
+class IMeasurement : public virtual IInterface {
+ public:
+  static constexpr QUuid IID = KxGuid("{0C7A4E92-61B5-4D3F-8E1A-F2B9C5D07A64}");
+  virtual QString Name() = 0;
+  // Kept on disk.
+  virtual bool Local() = 0;
+  // Kept on the instrument.
+  virtual bool Remote() = 0;
+  virtual TMeasurementState State() = 0;
+  // 0 .. 1 while downloading.
+  virtual double Progress() = 0;
+  virtual QString StateMessage() = 0;
+  virtual bool Viewed() = 0;
+  virtual void SetViewed(bool value) = 0;
+  virtual QString LocalFilename() = 0;
+  virtual ComPtr<IStandaloneInstrument> Instrument() = 0;
+  virtual void Select() = 0;
+  virtual void Delete() = 0;
+
+ protected:
+  ~IMeasurement() = default;
+};
+
+enum TMeasurementsChangeType : uint8_t { mctNone, mctMultiAddDelete, mctAdded, mctDeleted };
+
+struct TMeasurementsChange {
+  TMeasurementsChangeType ChangeType = mctNone;
+  int32_t Index = 0;
+};
+
+class IMeasurements : public virtual IInterface {
+ public:
+  static constexpr QUuid IID = KxGuid("{8D41F0B7-2E6C-4A93-B57D-1C9E3A6F8B20}");
+  virtual ComPtr<IMeasurement> GetMeasurement(int32_t index) = 0;
+  virtual int32_t GetMeasurementsCount() = 0;
+  virtual ComPtr<IInterface> GetOwner() = 0;
+  // The changes since the list's last change report, in order.
+  virtual QList<TMeasurementsChange> GetMeasurementsChanges() = 0;
+  virtual void DeleteAll() = 0;
+
+ protected:
+  ~IMeasurements() = default;
+};
+
+// The owner of a measurement list, which the monitor remembers as the last one selected.
+class IStandaloneMeasurements : public virtual IInterface {
+ public:
+  static constexpr QUuid IID = KxGuid("{E6A93C15-7B2F-4D08-9C4E-5F1A0B8D2E97}");
+  virtual void Select() = 0;
+
+ protected:
+  ~IStandaloneMeasurements() = default;
+};
+
+class IEventAction : public virtual IInterface {
+ public:
+  static constexpr QUuid IID = KxGuid("{4A0E8B63-D95C-4F21-A7E3-92B6C1D5F084}");
+  virtual QString Name() = 0;
+  virtual QString EventDescription() = 0;
+  virtual QString ActionDescription() = 0;
+  // Every holder drops the action.
+  virtual void Delete() = 0;
+
+ protected:
+  ~IEventAction() = default;
+};
+
+class IEventActions : public virtual IInterface {
+ public:
+  static constexpr QUuid IID = KxGuid("{91C5F2D8-3A6E-4B07-8D14-E7F0A2B6C953}");
+  virtual ComPtr<IEventAction> GetItem(int32_t index) = 0;
+  virtual int32_t GetCount() = 0;
+  // A new action with a name not yet taken.
+  virtual void Add() = 0;
+
+ protected:
+  ~IEventActions() = default;
 };
