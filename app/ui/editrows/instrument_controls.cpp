@@ -18,6 +18,8 @@
 #include "ui/editrows/instrument_row.h"
 #include "ui/editrows/object_edit_rows.h"
 #include "ui/editrows/range_slider_row.h"
+#include "ui/editrows/source_filter_row.h"
+#include "signals/source_sink.h"
 
 #include <QGroupBox>
 
@@ -180,6 +182,7 @@ void BuildChannelEditRows(IInterface* AObject, QWidget* AParent) {
     if (name == QLatin1String("Bandwidth")) SetButtonsPerRow(row, 4);
   }
   AddTriggerPropertiesRow(instrument.get(), AParent);
+  TSourceFilterEditRowFrame::CreateControl(QueryAs<ISource>(AObject).get(), AParent);
   AddGroupBox<TGroupBoxEditRowFrame>(grouped.get(), kTextChannelGroup, AParent);
 }
 

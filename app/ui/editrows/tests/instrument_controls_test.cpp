@@ -6,6 +6,7 @@
 #include "ui/editrows/instrument_row.h"
 #include "ui/editrows/object_edit_rows.h"
 #include "ui/editrows/range_slider_row.h"
+#include "ui/editrows/source_filter_row.h"
 #include "ui/editrows/tests/edit_rows_fixture.h"
 
 #include "coregui/uibase/object_edit_form_hooks.h"
@@ -107,6 +108,7 @@ QString RowName(QWidget* row) {
   if (dynamic_cast<TGroupBoxEditRowFrame*>(row)) return QStringLiteral("group");
   if (dynamic_cast<TInstrumentEditRowFrame*>(row)) return QStringLiteral("instrument");
   if (dynamic_cast<TRangeSliderEditRowFrame*>(row)) return QStringLiteral("range slider");
+  if (dynamic_cast<TSourceFilterEditRowFrame*>(row)) return QStringLiteral("filter");
   return QStringLiteral("?");
 }
 
@@ -215,7 +217,7 @@ TEST_F(InstrumentControlsTest, AChannelPanelSharesOneSliderForTheAutoRangeAndGro
   Prop(ItemPathToString(QStringLiteral("Voltage"), {1048678}), 5400);
   BuildChannelEditRows(panel.get(), rows);
   // No instrument behind the object: an empty link; no trigger of an instrument either.
-  EXPECT_EQ(RowNames(rows), (QStringList{"instrument", "Bandwidth", "range slider", "group"}));
+  EXPECT_EQ(RowNames(rows), (QStringList{"instrument", "Bandwidth", "range slider", "filter", "group"}));
   EXPECT_TRUE(FindRow<TInstrumentEditRowFrame>(rows)->llInstrument->text().isEmpty());
   EXPECT_EQ(FindRow<TKxPropertyEditRowFrameButtonGroup>(rows)->ButtonsPerRow(), 4);
   auto* slider = FindRow<TRangeSliderEditRowFrame>(rows);
@@ -230,7 +232,7 @@ TEST_F(InstrumentControlsTest, AChannelPanelSharesOneSliderForTheAutoRangeAndGro
 TEST_F(InstrumentControlsTest, AChannelWithoutItsLowBoundGetsAHiddenSliderAndNoGroup) {
   Prop("AutoRangeMax", 5300);
   BuildChannelEditRows(panel.get(), rows);
-  EXPECT_EQ(RowNames(rows), (QStringList{"instrument", "range slider"}));
+  EXPECT_EQ(RowNames(rows), (QStringList{"instrument", "range slider", "filter"}));
   EXPECT_TRUE(FindRow<TRangeSliderEditRowFrame>(rows)->isHidden());
 }
 
