@@ -2,5 +2,9 @@
 
 #include "coregui/uibase/object_select_form.h"
 #include "signals/object_selection.h"
+#include "ui/editrows/instrument_controls.h"
 
-void RegisterUIForms() { SetObjectSelectionForm(&SelectObjectsOnForm); }
+void RegisterUIForms() {
+  SetObjectSelectionForm(&SelectObjectsOnForm);
+  RegisterInstrumentControls();
+}

@@ -1,5 +1,7 @@
 #pragma once
-// Start-up of the user-interface area: installs the forms that lower areas reach through hooks.
+// Start-up of the user-interface area: installs the forms that lower areas reach through hooks
+// and registers the row builders of the special panels.
 
-// The object selection form (SelectObjects) becomes the check-list form.
+// The object selection form (SelectObjects) becomes the check-list form; instruments, channels
+// and the gain/offset block get their panels.
 void RegisterUIForms();
