@@ -1,7 +1,6 @@
 #include "ui/file_location.h"
 
 #include <QDBusConnection>
-#include <QDBusInterface>
 #include <QDBusMessage>
 #include <QDesktopServices>
 #include <QFileInfo>
@@ -12,14 +11,17 @@
 
 namespace {
 
+constexpr int kFileManagerTimeoutMs = 3000;
+
 void ShowOnDesktop(const QString& fileName) {
   const QUrl file = QUrl::fromLocalFile(QFileInfo(fileName).absoluteFilePath());
-  QDBusInterface fileManager(QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("/org/freedesktop/FileManager1"),
-                             QStringLiteral("org.freedesktop.FileManager1"), QDBusConnection::sessionBus());
-  if (fileManager.isValid()) {
-    const QDBusMessage reply =
-        fileManager.call(QStringLiteral("ShowItems"), QStringList{file.toString()}, QString());
-    if (reply.type() != QDBusMessage::ErrorMessage) return;
+  QDBusConnection bus = QDBusConnection::sessionBus();
+  if (bus.isConnected()) {
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("/org/freedesktop/FileManager1"),
+        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
+    call << QStringList{file.toString()} << QString();
+    if (bus.call(call, QDBus::Block, kFileManagerTimeoutMs).type() == QDBusMessage::ReplyMessage) return;
   }
   QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(fileName).absolutePath()));
 }
