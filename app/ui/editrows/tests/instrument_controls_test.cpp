@@ -252,6 +252,8 @@ namespace {
 class DemoPanelTest : public InstrumentControlsTest {
  protected:
   void TearDown() override {
+    // The panel goes before its instrument, as the settings window closes first.
+    delete rows;
     if (demo) demo->HideNotify();
     RegisterEditRowControlsFunction(TDemoHW::kClassGUID, {});
     RegisterEditRowControlsFunction(TCustomTriggerChannel::kClassGUID, {});
