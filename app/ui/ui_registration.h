@@ -1,6 +1,8 @@
 #pragma once
-// Start-up of the user-interface area: installs the forms that lower areas reach through hooks.
+// Start-up of the user-interface area: installs the forms that lower areas reach through hooks
+// and registers the row builders of the special panels.
 
 // The object selection form (SelectObjects) becomes the check-list form; the objects' settings
-// windows answer ShowObjectEditForm and its companions.
+// windows answer ShowObjectEditForm and its companions; instruments, channels and the
+// gain/offset block get their panels.
 void RegisterUIForms();

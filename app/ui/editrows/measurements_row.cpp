@@ -1,0 +1,197 @@
+#include "ui/editrows/measurements_row.h"
+
+#include "core/resources/kx_strings.h"
+#include "coregui/uibase/message_dialogs.h"
+#include "objectmodel/items/item_interfaces.h"
+#include "signals/signal_interfaces.h"
+#include "ui/file_location.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QTreeView>
+
+#include <cmath>
+
+namespace {
+
+constexpr uint32_t kTextMeasurement = 1048631, kTextInstrument = 1048632, kTextLocal = 1048628,
+                   kTextNetwork = 1048629, kTextDelete = 1048786, kTextMarkViewed = 1050109,
+                   kTextMarkUnviewed = 1050110, kTextDeleteAll = 1050253, kTextSelect = 1050237,
+                   kTextOpenFileLocation = 1050238, kTextQueuedForDownload = 1050105,
+                   kTextQueuedForDeletion = 1050106, kTextError = 1049304, kTextDeleteSelectedQuestion = 1050254,
+                   kTextDeleteAllQuestion = 1050255, kTextRemoveQuestion = 1048886;
+constexpr int kMinimumHeight = 325, kMinimumHeightAdvanced = 175;
+const QString kMark = QStringLiteral("\u2022");
+const QString kCheck = QStringLiteral("\u2713");
+
+QString StateText(IMeasurement* m) {
+  switch (m->State()) {
+    case msQueuedForDownload:
+      return UIString(kTextQueuedForDownload);
+    case msDownloading: {
+      // A progress the instrument did not report reads as none.
+      const double progress = std::isfinite(m->Progress()) ? m->Progress() : 0;
+      return QString::number(std::llrint(progress * 100)) + QLatin1Char('%');
+    }
+    case msQueuedForDelete:
+      return UIString(kTextQueuedForDeletion);
+    case msError:
+      return UIString(kTextError) + QStringLiteral(": ") + m->StateMessage();
+    default:
+      return QString();
+  }
+}
+
+bool AskToDelete(uint32_t question) {
+  return MessageDlgIDs({question, kTextRemoveQuestion}, TMessageKind::Confirmation, Buttons({mbYes, mbNo}), 0, {},
+                       true, false) != mrNo;
+}
+
+}  // namespace
+
+TKxPropertyEditRowFrameMeasurements::TKxPropertyEditRowFrameMeasurements(QWidget* owner, bool AInstrumentColomn)
+    : TKxPropertyEditRowFrameListView(owner), FInstrumentColomn(AInstrumentColomn) {
+  lvPropertyValue->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  setMinimumHeight(kMinimumHeight);
+  AddColumn(UIString(kTextMeasurement), 300);
+  if (FInstrumentColomn) AddColumn(UIString(kTextInstrument), 150);
+  AddColumn(kMark, 20);
+  AddColumn(UIString(kTextLocal), 70);
+  AddColumn(UIString(kTextNetwork), 70);
+  AddColumn(QString(), 70);
+  Model->CellText = [this](int row, int column) { return CellText(row, column); };
+  Model->RowBold = [this](int row) {
+    const ComPtr<IMeasurement> m = MeasurementAt(row);
+    return !m || !m->Viewed();
+  };
+  connect(lvPropertyValue, &QAbstractItemView::doubleClicked, this,
+          [this] { RunControlEvent([this] { MeasurementsDblClick(); }); });
+  AddMenuItem(UIString(kTextDelete), QKeySequence(Qt::Key_Delete), [this] { DeleteSelectedMeasurements(); });
+  AddMenuItem(UIString(kTextMarkViewed), QKeySequence(Qt::Key_V), [this] { SetSelectedViewed(true); });
+  AddMenuItem(UIString(kTextMarkUnviewed), QKeySequence(Qt::Key_U), [this] { SetSelectedViewed(false); });
+  AddMenuItem(UIString(kTextDeleteAll), QKeySequence(), [this] { DeleteAllMeasurements(); });
+  AddMenuItem(UIString(kTextSelect), QKeySequence(), [this] { SelectMeasurements(); });
+  FMenuItemOpenFileLocation = AddMenuItem(UIString(kTextOpenFileLocation), QKeySequence(), [this] { OpenFileLocation(); });
+  connect(FPopupMenu, &QMenu::aboutToShow, this, [this] { RunControlEvent([this] { MeasurementsPopup(); }); });
+}
+
+TKxPropertyEditRowFrameMeasurements* TKxPropertyEditRowFrameMeasurements::CreateControl(IKxInterfaceItem* AItem,
+                                                                                        QWidget* AParent,
+                                                                                        bool AInstrumentColomn) {
+  auto* row = new TKxPropertyEditRowFrameMeasurements(AParent, AInstrumentColomn);
+  row->setObjectName(RunTimeControlName(row));
+  // The list is the one the property holds when the row is made.
+  if (const ComPtr<IKxProperty> property = AItem ? QueryAs<IKxProperty>(AItem) : nullptr)
+    if (const ComPtr<IInterface> value = VarToInterface(property->GetValue()))
+      row->FMeasurements = QueryAs<IMeasurements>(value.get());
+  row->SetItem(AItem);
+  return row;
+}
+
+ComPtr<IMeasurement> TKxPropertyEditRowFrameMeasurements::MeasurementAt(int i) const {
+  if (!FMeasurements) return nullptr;
+  const int n = FMeasurements->GetMeasurementsCount();
+  const int k = n - i - 1;
+  return k >= 0 && k < n ? FMeasurements->GetMeasurement(k) : nullptr;
+}
+
+QString TKxPropertyEditRowFrameMeasurements::CellText(int row, int column) const {
+  const ComPtr<IMeasurement> m = MeasurementAt(row);
+  if (!m) return QString();
+  if (column == 0) return m->Name();
+  if (FInstrumentColomn && --column == 0) {
+    const ComPtr<IStandaloneInstrument> instrument = m->Instrument();
+    return instrument ? instrument->GetName(0, TNameFlags(nfAliasIfAvailable | nfShort)) : QString();
+  }
+  switch (column) {
+    case 1:
+      return m->Viewed() ? QString() : kMark;
+    case 2:
+      return m->Local() ? kCheck : QString();
+    case 3:
+      return m->Remote() ? kCheck : QString();
+    case 4:
+      return StateText(m.get());
+    default:
+      return QString();
+  }
+}
+
+QList<ComPtr<IMeasurement>> TKxPropertyEditRowFrameMeasurements::SelectedMeasurements() const {
+  QList<ComPtr<IMeasurement>> result;
+  for (int row : SelectedItems())
+    if (ComPtr<IMeasurement> m = MeasurementAt(row)) result << m;
+  return result;
+}
+
+void TKxPropertyEditRowFrameMeasurements::UpdateValue() {
+  SyncItemCount(FMeasurements ? FMeasurements->GetMeasurementsCount() : 0);
+}
+
+void TKxPropertyEditRowFrameMeasurements::PropertyChanged() {
+  if (FMeasurements) {
+    for (const TMeasurementsChange& change : FMeasurements->GetMeasurementsChanges()) {
+      const int count = Model->ItemCount();
+      switch (change.ChangeType) {
+        case mctMultiAddDelete:
+          Model->SetItemCount(FMeasurements->GetMeasurementsCount());
+          break;
+        case mctAdded:
+          // Positions outside the list are ignored; the count check below repairs the list.
+          if (change.Index >= 0 && change.Index <= count) Model->InsertItemAt(count - change.Index);
+          break;
+        case mctDeleted:
+          if (change.Index >= 0 && change.Index < count) Model->DeleteItemAt(count - change.Index - 1);
+          break;
+        default:
+          break;
+      }
+    }
+    if (Model->ItemCount() != FMeasurements->GetMeasurementsCount())
+      Model->SetItemCount(FMeasurements->GetMeasurementsCount());
+  }
+  TKxPropertyEditRowFrameListView::PropertyChanged();
+}
+
+void TKxPropertyEditRowFrameMeasurements::SetAdvanced(bool value) {
+  TKxPropertyEditRowFrameListView::SetAdvanced(value);
+  // In advanced mode the other rows are shown too and the list gives them room.
+  setMinimumHeight(value ? kMinimumHeightAdvanced : kMinimumHeight);
+}
+
+void TKxPropertyEditRowFrameMeasurements::MeasurementsDblClick() {
+  if (!FMeasurements) return;
+  if (const ComPtr<IInterface> owner = FMeasurements->GetOwner())
+    if (const ComPtr<IStandaloneMeasurements> standalone = QueryAs<IStandaloneMeasurements>(owner.get())) standalone->Select();
+  if (const ComPtr<IMeasurement> m = MeasurementAt(ItemIndex())) m->Select();
+}
+
+void TKxPropertyEditRowFrameMeasurements::MeasurementsPopup() {
+  const ComPtr<IMeasurement> first = MeasurementAt(FirstSelected());
+  FMenuItemOpenFileLocation->setEnabled(first && first->Local());
+}
+
+void TKxPropertyEditRowFrameMeasurements::SetSelectedViewed(bool viewed) {
+  for (const ComPtr<IMeasurement>& m : SelectedMeasurements()) m->SetViewed(viewed);
+}
+
+void TKxPropertyEditRowFrameMeasurements::DeleteSelectedMeasurements() {
+  if (FirstSelected() < 0 || !AskToDelete(kTextDeleteSelectedQuestion)) return;
+  for (const ComPtr<IMeasurement>& m : SelectedMeasurements()) m->Delete();
+}
+
+void TKxPropertyEditRowFrameMeasurements::DeleteAllMeasurements() {
+  if (AskToDelete(kTextDeleteAllQuestion) && FMeasurements) FMeasurements->DeleteAll();
+}
+
+void TKxPropertyEditRowFrameMeasurements::SelectMeasurements() {
+  const QList<ComPtr<IMeasurement>> selected = SelectedMeasurements();
+  if (selected.isEmpty()) return;
+  for (const ComPtr<IMeasurement>& m : selected)
+    if (!m->Local()) m->Select();
+  selected.first()->Select();
+}
+
+void TKxPropertyEditRowFrameMeasurements::OpenFileLocation() {
+  if (const ComPtr<IMeasurement> first = MeasurementAt(FirstSelected())) ShowFileLocation(first->LocalFilename());
+}
