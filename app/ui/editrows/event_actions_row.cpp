@@ -51,11 +51,11 @@ QString TKxPropertyEditRowFrameEventActions::CellText(int row, int column) const
   if (!action) return QString();
   switch (column) {
     case 0:
-      return action->Name();
+      return action->GetName();
     case 1:
-      return action->EventDescription();
+      return action->GetEventDescription();
     case 2:
-      return action->ActionDescription();
+      return action->GetActionDescription();
     default:
       return QString();
   }

@@ -25,18 +25,18 @@ const QString kMark = QStringLiteral("\u2022");
 const QString kCheck = QStringLiteral("\u2713");
 
 QString StateText(IMeasurement* m) {
-  switch (m->State()) {
+  switch (m->GetState()) {
     case msQueuedForDownload:
       return UIString(kTextQueuedForDownload);
     case msDownloading: {
       // A progress the instrument did not report reads as none.
-      const double progress = std::isfinite(m->Progress()) ? m->Progress() : 0;
+      const double progress = std::isfinite(m->GetProgress()) ? m->GetProgress() : 0;
       return QString::number(std::llrint(progress * 100)) + QLatin1Char('%');
     }
     case msQueuedForDelete:
       return UIString(kTextQueuedForDeletion);
     case msError:
-      return UIString(kTextError) + QStringLiteral(": ") + m->StateMessage();
+      return UIString(kTextError) + QStringLiteral(": ") + m->GetStateMessage();
     default:
       return QString();
   }
@@ -62,7 +62,7 @@ TKxPropertyEditRowFrameMeasurements::TKxPropertyEditRowFrameMeasurements(QWidget
   Model->CellText = [this](int row, int column) { return CellText(row, column); };
   Model->RowBold = [this](int row) {
     const ComPtr<IMeasurement> m = MeasurementAt(row);
-    return !m || !m->Viewed();
+    return !m || !m->GetViewed();
   };
   connect(lvPropertyValue, &QAbstractItemView::doubleClicked, this,
           [this] { RunControlEvent([this] { MeasurementsDblClick(); }); });
@@ -98,18 +98,18 @@ ComPtr<IMeasurement> TKxPropertyEditRowFrameMeasurements::MeasurementAt(int i) c
 QString TKxPropertyEditRowFrameMeasurements::CellText(int row, int column) const {
   const ComPtr<IMeasurement> m = MeasurementAt(row);
   if (!m) return QString();
-  if (column == 0) return m->Name();
+  if (column == 0) return m->GetName();
   if (FInstrumentColomn && --column == 0) {
-    const ComPtr<IStandaloneInstrument> instrument = m->Instrument();
+    const ComPtr<IStandaloneInstrument> instrument = m->GetInstrument();
     return instrument ? instrument->GetName(0, TNameFlags(nfAliasIfAvailable | nfShort)) : QString();
   }
   switch (column) {
     case 1:
-      return m->Viewed() ? QString() : kMark;
+      return m->GetViewed() ? QString() : kMark;
     case 2:
-      return m->Local() ? kCheck : QString();
+      return m->GetLocal() ? kCheck : QString();
     case 3:
-      return m->Remote() ? kCheck : QString();
+      return m->GetRemote() ? kCheck : QString();
     case 4:
       return StateText(m.get());
     default:
@@ -168,7 +168,7 @@ void TKxPropertyEditRowFrameMeasurements::MeasurementsDblClick() {
 
 void TKxPropertyEditRowFrameMeasurements::MeasurementsPopup() {
   const ComPtr<IMeasurement> first = MeasurementAt(FirstSelected());
-  FMenuItemOpenFileLocation->setEnabled(first && first->Local());
+  FMenuItemOpenFileLocation->setEnabled(first && first->GetLocal());
 }
 
 void TKxPropertyEditRowFrameMeasurements::SetSelectedViewed(bool viewed) {
@@ -188,10 +188,10 @@ void TKxPropertyEditRowFrameMeasurements::SelectMeasurements() {
   const QList<ComPtr<IMeasurement>> selected = SelectedMeasurements();
   if (selected.isEmpty()) return;
   for (const ComPtr<IMeasurement>& m : selected)
-    if (!m->Local()) m->Select();
+    if (!m->GetLocal()) m->Select();
   selected.first()->Select();
 }
 
 void TKxPropertyEditRowFrameMeasurements::OpenFileLocation() {
-  if (const ComPtr<IMeasurement> first = MeasurementAt(FirstSelected())) ShowFileLocation(first->LocalFilename());
+  if (const ComPtr<IMeasurement> first = MeasurementAt(FirstSelected())) ShowFileLocation(first->GetLocalFilename());
 }

@@ -10,6 +10,7 @@
 #include "graph/sink_line.h"
 #include "signals/active_signals.h"
 #include "signals/custom_source.h"
+#include "signals/processing_class_guids.h"
 #include "signals/signal_interfaces.h"
 #include "signals/signal_registry.h"
 
@@ -23,7 +24,6 @@ namespace {
 
 constexpr uint32_t kTextFilter = 1049329, kTextOn = 1048591, kTextOff = 1048592, kTextSettings = 1048923;
 // The IIR filter block, which the analysis area registers.
-constexpr QUuid kIOFilterIIRClassGUID = KxGuid("{2F6C8B1E-5D47-4A93-B0E2-7C1A9D3F6E58}");
 
 TMainGraphView& MainGraphViewHook() {
   static TMainGraphView hook;
@@ -157,7 +157,7 @@ void TSourceFilterEditRowFrame::sbOnClick() {
     UpdateButtons();
     return;
   }
-  const ComPtr<ISignal> signal = AvailableSignals().CreateSignal(kIOFilterIIRClassGUID);
+  const ComPtr<ISignal> signal = AvailableSignals().CreateSignal(class_guids::IOFilterIIR);
   const ComPtr<ISink> filter = signal ? QueryAs<ISink>(signal.get()) : nullptr;
   if (!filter || filter->ConnectSource(source.get()) != connect_result::Done) {
     // The object that could not be connected goes with its last reference.

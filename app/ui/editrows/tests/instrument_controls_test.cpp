@@ -141,7 +141,7 @@ class InstrumentControlsTest : public EditRowsTest {
   }
   void TearDown() override {
     InstallShowTriggerPropertiesForm({});
-    InstallShowObjectEditForm({});
+    SetObjectEditFormHooks({});
     UIStrings = std::move(saved);
     EditRowsTest::TearDown();
   }
@@ -279,7 +279,7 @@ TEST_F(DemoPanelTest, TheDemoInstrumentAndItsChannelsGetTheirPanelsAndTheChannel
   EXPECT_EQ(link->llInstrument->x(), 120);
 
   std::vector<IInterface*> opened;
-  InstallShowObjectEditForm([&](IInterface* object) { opened.push_back(object); });
+  SetObjectEditFormHooks({.Show = [&](IInterface* object, bool) { opened.push_back(object); }});
   emit link->llInstrument->linkActivated(QStringLiteral("instrument"));
   ASSERT_EQ(opened.size(), 1u);
   EXPECT_EQ(QueryAs<IInstrument>(opened[0]).get(), link->Instrument().get());

@@ -20,6 +20,9 @@ namespace {
 class TTestInstrument : public TKXObject, public virtual IStandaloneInstrument {
  public:
   TTestInstrument() : TKXObject(nullptr) { SetName(QStringLiteral("Scope")); }
+  bool GetMonitorEnabled() override { return false; }
+  void SetMonitorEnabled(bool) override {}
+  QString GetHostname() override { return {}; }
 
  protected:
   bool GetOwnInterface(const QUuid& iid, void** obj) override {
@@ -32,16 +35,16 @@ class TTestMeasurements;
 
 class TTestMeasurement : public TInterfacedObject, public virtual IMeasurement {
  public:
-  QString Name() override { return name; }
-  bool Local() override { return local; }
-  bool Remote() override { return remote; }
-  TMeasurementState State() override { return state; }
-  double Progress() override { return progress; }
-  QString StateMessage() override { return message; }
-  bool Viewed() override { return viewed; }
+  QString GetName() override { return name; }
+  bool GetLocal() override { return local; }
+  bool GetRemote() override { return remote; }
+  TMeasurementState GetState() override { return state; }
+  double GetProgress() override { return progress; }
+  QString GetStateMessage() override { return message; }
+  bool GetViewed() override { return viewed; }
   void SetViewed(bool value) override { viewed = value; }
-  QString LocalFilename() override { return QStringLiteral("/data/") + name; }
-  ComPtr<IStandaloneInstrument> Instrument() override { return instrument; }
+  QString GetLocalFilename() override { return QStringLiteral("/data/") + name; }
+  ComPtr<IStandaloneInstrument> GetInstrument() override { return instrument; }
   void Select() override;
   void Delete() override;
 
@@ -74,6 +77,11 @@ class TTestMeasurements : public TInterfacedObject, public virtual IMeasurements
   ComPtr<IInterface> GetOwner() override { return ComPtr<IInterface>(static_cast<IMeasurements*>(this)); }
   QList<TMeasurementsChange> GetMeasurementsChanges() override { return std::exchange(changes, {}); }
   void DeleteAll() override { ++deleteAlls; }
+  ComPtr<IMeasurement> SearchMeasurementByName(const QString& name) override {
+    for (const ComPtr<TTestMeasurement>& m : items)
+      if (m->name == name) return ComPtr<IMeasurement>(m.get());
+    return nullptr;
+  }
   void Select() override { log << QStringLiteral("owner"); }
 
   ComPtr<TTestMeasurement> Add(const QString& name) {
@@ -107,23 +115,18 @@ void TTestMeasurement::Delete() { owner->log << QStringLiteral("delete ") + name
 
 class TTestEventActions;
 
-class TTestEventAction : public TInterfacedObject, public virtual IEventAction {
+class TTestEventAction : public TKXObject, public virtual IEventAction {
  public:
-  QString Name() override { return name; }
-  QString EventDescription() override { return QStringLiteral("on ") + name; }
-  QString ActionDescription() override { return QStringLiteral("beep"); }
+  TTestEventAction() : TKXObject(nullptr) {}
+  QString GetEventDescription() override { return QStringLiteral("on ") + GetName(); }
+  QString GetActionDescription() override { return QStringLiteral("beep"); }
   void Delete() override;
-  QString name;
   TTestEventActions* owner = nullptr;
 
  protected:
   bool GetOwnInterface(const QUuid& iid, void** obj) override {
-    if (iid == IEventAction::IID) {
-      *obj = static_cast<IEventAction*>(this);
-      _AddRef();
-      return true;
-    }
-    return TInterfacedObject::GetOwnInterface(iid, obj);
+    if (iid == IEventAction::IID) return Provide<IEventAction>(this, obj);
+    return TKXObject::GetOwnInterface(iid, obj);
   }
 };
 
@@ -131,13 +134,13 @@ class TTestEventActions : public TInterfacedObject, public virtual IEventActions
  public:
   ComPtr<IEventAction> GetItem(int32_t index) override { return ComPtr<IEventAction>(items.at(index).get()); }
   int32_t GetCount() override { return int32_t(items.size()); }
-  void Add() override { Append(QStringLiteral("Action%1").arg(items.size() + 1)); }
-  void Append(const QString& name) {
-    ComPtr<TTestEventAction> action(new TTestEventAction);
-    action->RunAfterConstruction();
-    action->name = name;
+  ComPtr<IEventAction> Add() override { return Append(QStringLiteral("Action%1").arg(items.size() + 1)); }
+  ComPtr<IEventAction> Append(const QString& name) {
+    ComPtr<TTestEventAction> action(NewObject<TTestEventAction>());
+    action->SetName(name);
     action->owner = this;
     items << action;
+    return ComPtr<IEventAction>(action.get());
   }
   QList<ComPtr<TTestEventAction>> items;
 
@@ -180,7 +183,7 @@ class ListRowsTest : public AppEnvironmentTest {
   void TearDown() override {
     SetFileLocationShower(saved);
     SetDialogPresenter(nullptr);
-    InstallShowObjectEditForm({});
+    SetObjectEditFormHooks({});
     AppEnvironmentTest::TearDown();
   }
   IKxInterfaceItem* ListItem(IInterface* value) {
@@ -262,12 +265,12 @@ TEST_F(ListRowsTest, SingleAdditionsAndDeletionsKeepTheSelectionOfTheOtherItems)
   ListChanged(mctAdded, 3);
   ASSERT_EQ(row->Model->rowCount(), 4);
   EXPECT_EQ(row->SelectedItems(), QList<int>{2});
-  EXPECT_EQ(row->MeasurementAt(2)->Name(), "m1");
+  EXPECT_EQ(row->MeasurementAt(2)->GetName(), "m1");
   list->items.removeFirst();
   ListChanged(mctDeleted, 0);
   EXPECT_EQ(row->Model->rowCount(), 3);
   EXPECT_EQ(row->SelectedItems(), QList<int>{2});
-  EXPECT_EQ(row->MeasurementAt(2)->Name(), "m1");
+  EXPECT_EQ(row->MeasurementAt(2)->GetName(), "m1");
 
   // A change record outside the list is skipped; the count is repaired by a full refill.
   list->Add(QStringLiteral("m4"));
@@ -357,11 +360,11 @@ TEST_F(ListRowsTest, EventActionsAreListedInOrderAndDeletedTogether) {
   EXPECT_EQ(row->CellText(1, 2), "beep");
 
   std::vector<ComPtr<IInterface>> opened;
-  InstallShowObjectEditForm([&](IInterface* object) { opened.emplace_back(object); });
+  SetObjectEditFormHooks({.Show = [&](IInterface* object, bool) { opened.emplace_back(object); }});
   row->lvPropertyValue->setCurrentIndex(row->Model->index(1, 0));
   row->EditFocusedEventAction();
   ASSERT_EQ(opened.size(), 1u);
-  EXPECT_EQ(QueryAs<IEventAction>(opened[0].get())->Name(), "High");
+  EXPECT_EQ(QueryAs<IEventAction>(opened[0].get())->GetName(), "High");
 
   // Gone while still listed: the row reads nothing outside the list.
   actions->items.removeLast();

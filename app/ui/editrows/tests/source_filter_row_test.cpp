@@ -7,6 +7,7 @@
 #include "graph/dx_view.h"
 #include "graph/sink_line.h"
 #include "signals/active_signals.h"
+#include "signals/processing_class_guids.h"
 #include "signals/signal_registry.h"
 #include "signals/tests/graph_test_objects.h"
 
@@ -15,13 +16,12 @@
 
 namespace {
 
-constexpr QUuid kFilterClassGUID = KxGuid("{2F6C8B1E-5D47-4A93-B0E2-7C1A9D3F6E58}");
 constexpr uint32_t kInt16 = 0x800;
 
 // An IIR filter block as the analysis area registers it: one input, one output.
 class TFilterBlock : public graph_test::TBlock, public virtual IIOFilterIIR {
  public:
-  static constexpr QUuid kClassGUID = kFilterClassGUID;
+  static constexpr QUuid kClassGUID = class_guids::IOFilterIIR;
   static constexpr const char* kClassName = "TFilterBlock";
   explicit TFilterBlock(IInterface* controller) : graph_test::TBlock(controller) {
     SetMaxSourceCount(1);
@@ -29,6 +29,8 @@ class TFilterBlock : public graph_test::TBlock, public virtual IIOFilterIIR {
     dynamic_cast<TCustomSource*>(GetOutput(0).get())->SetDataTypeSI(0x80000);
   }
   const TSignalClass& SignalClass() const override { return SignalClassOf<TFilterBlock>(); }
+  TMultiCastEvent<IIOFilterIIR*>& OnChanged() override { return changed; }
+  TMultiCastEvent<IIOFilterIIR*> changed;
 
  protected:
   bool GetOwnInterface(const QUuid& iid, void** obj) override {
@@ -41,14 +43,14 @@ class SourceFilterRowTest : public graph_test::GraphTest {
  protected:
   void SetUp() override {
     AvailableSignals().AddSignal(
-        kFilterClassGUID, [](const QUuid&) { return ComPtr<ISignal>(NewObject<TFilterBlock>(nullptr)); },
+        class_guids::IOFilterIIR, [](const QUuid&) { return ComPtr<ISignal>(NewObject<TFilterBlock>(nullptr)); },
         QStringLiteral("IIR filter"), 3, -1, {});
-    InstallShowObjectEditForm([this](IInterface* object) { opened.push_back(ComPtr<IInterface>(object)); });
+    SetObjectEditFormHooks({.Show = [this](IInterface* object, bool) { opened.push_back(ComPtr<IInterface>(object)); }});
     channel->SetDataTypeSI(kInt16);
     parent.resize(400, 300);
   }
   void TearDown() override {
-    InstallShowObjectEditForm({});
+    SetObjectEditFormHooks({});
     InstallMainGraphView({});
     delete row;
     for (const ComPtr<IInterface>& object : opened)
