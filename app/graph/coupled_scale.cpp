@@ -12,23 +12,10 @@
 #include "core/resources/kx_strings.h"
 #include "objectmodel/routines/general_routines.h"
 
-#include <QApplication>
-#include <QDragEnterEvent>
-#include <QDropEvent>
-#include <QMimeData>
 
 namespace {
 
 constexpr uint32_t kTextDragTrigger = 0x1002DC, kTextDoubleClickToEdit = 0x100279, kTextDragSymbol = 0x10027E;
-
-// The symbol a drag carries, when it is a symbol of this application that still exists.
-TTriggerSymbol* DroppedSymbol(const QMimeData* mime) {
-  if (!mime || !mime->hasFormat(TCoupledScale::kTriggerSymbolMimeType)) return nullptr;
-  const quintptr address = mime->data(TCoupledScale::kTriggerSymbolMimeType).toULongLong();
-  for (QWidget* widget : QApplication::allWidgets())
-    if (quintptr(widget) == address) return qobject_cast<TTriggerSymbol*>(widget);
-  return nullptr;
-}
 
 }  // namespace
 
@@ -117,14 +104,4 @@ void TCoupledScale::resizeEvent(QResizeEvent* event) {
   TSourceSinkScale::resizeEvent(event);
   for (TTriggerSymbol* symbol : FTriggerSymbols) symbol->RePosition();
   LayoutTriggerSymbols();
-}
-
-void TCoupledScale::dragEnterEvent(QDragEnterEvent* event) {
-  if (DroppedSymbol(event->mimeData())) event->acceptProposedAction();
-}
-
-void TCoupledScale::dropEvent(QDropEvent* event) {
-  ReportExceptions([&] {
-    if (AcceptTriggerSymbol(DroppedSymbol(event->mimeData()))) event->acceptProposedAction();
-  });
 }
