@@ -5,7 +5,6 @@
 #include "graph/event_guard.h"
 #include "graph/sink_line.h"
 #include "graph/trigger_symbol.h"
-#include "instruments/trigger_copy.h"
 #include "signals/signal_interfaces.h"
 #include "signals/settings/trigger_interfaces.h"
 
@@ -67,17 +66,6 @@ void TCoupledScale::AddTriggerSymbol(IChannelTrigger* ATrigger) {
   symbol->SetAllowShowing(AxisType() != atLog);
   symbol->SetTrigger(ATrigger);
   LayoutTriggerSymbols();
-}
-
-bool TCoupledScale::AcceptTriggerSymbol(TTriggerSymbol* ASymbol) {
-  if (!ASymbol || !ASymbol->Trigger()) return false;
-  for (const ComPtr<ISource>& source : FSources) {
-    const auto target = QueryAs<IChannelTrigger>(source);
-    if (!target || SameObject(target.get(), ASymbol->Trigger())) continue;
-    CopyTriggerSettings(ASymbol->Trigger(), target.get(), true);
-    return true;
-  }
-  return false;
 }
 
 void TCoupledScale::Change() {

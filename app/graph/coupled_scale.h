@@ -97,10 +97,6 @@ class TCoupledScale : public TSourceSinkScale {
   // printer's "W" is to the screen's.
   void PrintTo(QPainter& ACanvas, const TRect& BoundingRect, const TRect& GridRect,
                const TScaleSettings* Looks = nullptr) override;
-  // Copies the symbol's trigger to the first channel trigger this scale shows; false when it
-  // shows none or only the symbol's own.
-  bool AcceptTriggerSymbol(TTriggerSymbol* ASymbol);
-
   // The graph's shared scale menu, filled for this scale: the per-line parts are rebuilt when
   // another scale had the menu last or the lines changed since; else only their checks follow.
   void PreparePopup(TScalePopupMenu& menu);
