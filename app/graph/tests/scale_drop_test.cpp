@@ -7,6 +7,8 @@
 #include "signals/object_drag.h"
 
 #include <QCoreApplication>
+#include <QDialog>
+#include <QListWidget>
 #include <QPointer>
 
 namespace {
@@ -99,6 +101,46 @@ TEST_F(ScaleDrop, AWaitingScaleTakesNoOtherScale) {
   waiting->DragDropObjects(Drag({x.get()}));
   EXPECT_EQ(xy->GetSource(1).get(), x.get());
   EXPECT_FALSE(waiting->IsWaitingForSource());
+}
+
+// Picks a row of the line choice and accepts it.
+struct TPickRow : graph_test::TAnswering {
+  int row = 1;
+  int dialogs = 0;
+  bool ExecuteDialog(QDialog& dialog) override {
+    ++dialogs;
+    auto* lines = dialog.findChild<QListWidget*>(QStringLiteral("Lines"));
+    if (!lines) return false;
+    lines->setCurrentRow(row);
+    return true;
+  }
+};
+
+TEST_F(ScaleDrop, OneObjectJoinsTheLineTheUserChooses) {
+  auto picker = std::make_shared<TPickRow>();
+  SetDialogPresenter(picker);
+  graph.SetGraphType(gtXY);
+  const auto y1 = Source(), x1 = Source(), y2 = Source(), x2 = Source(), colour = Source();
+  TSinkLine* first = graph.Add(y1.get(), x1.get(), TAlign::alLeft);
+  ASSERT_TRUE(first);
+  TCoupledScale* scale = first->GetScale(0);
+  TSinkLine* second = graph.Add(y2.get(), x2.get(), TAlign::alLeft, scale);
+  ASSERT_TRUE(second);
+  ASSERT_EQ(scale->LineCount(), 2);
+  picker->answer = mrNo;
+  scale->DragDropObjects(Drag({colour.get()}));
+  EXPECT_EQ(picker->asked, 1);
+  EXPECT_EQ(picker->dialogs, 0);
+  EXPECT_EQ(scale->LineCount(), 3) << "declined: a line of its own";
+  graph.GetLine(2)->HideNotify();
+  picker->answer = mrYes;
+  scale->DragDropObjects(Drag({colour.get()}));
+  EXPECT_EQ(picker->dialogs, 1);
+  EXPECT_EQ(scale->LineCount(), 2);
+  EXPECT_EQ(first->GetSourceCount(), 2);
+  ASSERT_EQ(second->GetSourceCount(), 3);
+  EXPECT_EQ(second->GetSource(2).get(), colour.get());
+  SetDialogPresenter(answers);
 }
 
 }  // namespace
