@@ -153,7 +153,9 @@ void TDXGraph::SaveCursorChunks(TIFFStream* AIFF, PChunkItem AChunk) {
     WritePair(h, "FCOO", FVCursorsLastPosition);
   h.WriteWordBool("SHCR", FShowHCursors);
   // Horizontal cursors are stored within the visible vertical range.
-  const double low = FVerticalRange.rLow, span = FVerticalRange.rHigh - FVerticalRange.rLow;
+  // An empty range (never set so by the graph) would divide by zero; the places stay as they are.
+  const bool empty = !(FVerticalRange.rHigh - FVerticalRange.rLow != 0);
+  const double low = empty ? 0 : FVerticalRange.rLow, span = empty ? 1 : FVerticalRange.rHigh - FVerticalRange.rLow;
   const auto normalised = [&](const TPair& p) { return TPair{(p[0] - low) / span, (p[1] - low) / span}; };
   if (FShowHCursors)
     WritePair(h, "FCO2", normalised({FHCursors[0]->Position(), FHCursors[1]->Position()}));
@@ -274,7 +276,8 @@ void TDXGraph::LoadCursorChunks(TIFFStream* AIFF, PChunkItem AChunk) {
   const bool hasH = ReadPair(h, "FCO2", horizontal);
   const bool shH = h.ReadWordBool("SHCR", hasH);
   SetShowHCursors(shH);
-  if (shH) {
+  // A graph may refuse a cursor pair; it then has no cursors to place.
+  if (FShowHCursors) {
     for (int i = 0; i < 2; ++i) FHCursors[i]->SetPosition(clamp01(horizontal[i]));
   } else if (hasH) {
     FHCursorsLastPosition = {clamp01(horizontal[0]), clamp01(horizontal[1])};
@@ -296,7 +299,7 @@ void TDXGraph::LoadCursorChunks(TIFFStream* AIFF, PChunkItem AChunk) {
   // Opening the value window may have switched cursors on.
   SetShowHCursors(shH);
   SetShowVCursors(shV);
-  if (shV)
+  if (FShowVCursors)
     for (int i = 0; i < 2; ++i) FVCursors[i]->SetPosition(SnapVCursorPos(vertical[i]));
   if (hasV) {
     FVCursorsLastPosition = {SnapVCursorPos(vertical[0]), SnapVCursorPos(vertical[1])};
