@@ -5,30 +5,16 @@
 #include "graph/event_guard.h"
 #include "graph/sink_line.h"
 #include "graph/trigger_symbol.h"
-#include "instruments/trigger_copy.h"
 #include "signals/signal_interfaces.h"
 #include "signals/settings/trigger_interfaces.h"
 
 #include "core/resources/kx_strings.h"
 #include "objectmodel/routines/general_routines.h"
 
-#include <QApplication>
-#include <QDragEnterEvent>
-#include <QDropEvent>
-#include <QMimeData>
 
 namespace {
 
 constexpr uint32_t kTextDragTrigger = 0x1002DC, kTextDoubleClickToEdit = 0x100279, kTextDragSymbol = 0x10027E;
-
-// The symbol a drag carries, when it is a symbol of this application that still exists.
-TTriggerSymbol* DroppedSymbol(const QMimeData* mime) {
-  if (!mime || !mime->hasFormat(TCoupledScale::kTriggerSymbolMimeType)) return nullptr;
-  const quintptr address = mime->data(TCoupledScale::kTriggerSymbolMimeType).toULongLong();
-  for (QWidget* widget : QApplication::allWidgets())
-    if (quintptr(widget) == address) return qobject_cast<TTriggerSymbol*>(widget);
-  return nullptr;
-}
 
 }  // namespace
 
@@ -82,17 +68,6 @@ void TCoupledScale::AddTriggerSymbol(IChannelTrigger* ATrigger) {
   LayoutTriggerSymbols();
 }
 
-bool TCoupledScale::AcceptTriggerSymbol(TTriggerSymbol* ASymbol) {
-  if (!ASymbol || !ASymbol->Trigger()) return false;
-  for (const ComPtr<ISource>& source : FSources) {
-    const auto target = QueryAs<IChannelTrigger>(source);
-    if (!target || SameObject(target.get(), ASymbol->Trigger())) continue;
-    CopyTriggerSettings(ASymbol->Trigger(), target.get(), true);
-    return true;
-  }
-  return false;
-}
-
 void TCoupledScale::Change() {
   TSourceSinkScale::Change();
   PassBoundsToValueCollection();
@@ -117,14 +92,4 @@ void TCoupledScale::resizeEvent(QResizeEvent* event) {
   TSourceSinkScale::resizeEvent(event);
   for (TTriggerSymbol* symbol : FTriggerSymbols) symbol->RePosition();
   LayoutTriggerSymbols();
-}
-
-void TCoupledScale::dragEnterEvent(QDragEnterEvent* event) {
-  if (DroppedSymbol(event->mimeData())) event->acceptProposedAction();
-}
-
-void TCoupledScale::dropEvent(QDropEvent* event) {
-  ReportExceptions([&] {
-    if (AcceptTriggerSymbol(DroppedSymbol(event->mimeData()))) event->acceptProposedAction();
-  });
 }

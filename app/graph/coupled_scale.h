@@ -10,7 +10,10 @@
 #include <vector>
 
 class IChannelTrigger;
+class QAction;
 class TMessageWindow;
+class TObjectDrag;
+class TScalePopupMenu;
 class TDXGraph;
 class TSinkLine;
 class TTriggerSymbol;
@@ -94,9 +97,32 @@ class TCoupledScale : public TSourceSinkScale {
   // printer's "W" is to the screen's.
   void PrintTo(QPainter& ACanvas, const TRect& BoundingRect, const TRect& GridRect,
                const TScaleSettings* Looks = nullptr) override;
-  // Copies the symbol's trigger to the first channel trigger this scale shows; false when it
-  // shows none or only the symbol's own.
-  bool AcceptTriggerSymbol(TTriggerSymbol* ASymbol);
+  // The graph's shared scale menu, filled for this scale: the per-line parts are rebuilt when
+  // another scale had the menu last or the lines changed since; else only their checks follow.
+  void PreparePopup(TScalePopupMenu& menu);
+  // Fills the graph's scale menu and shows it.
+  void ShowPopup(const QPoint& globalPos);
+  // The menu's handlers; the sender's tag is a line index, -1 all lines, -2 all references.
+  void LineVisibleClick(QAction* Sender);
+  void ArrangementClick(QAction* Sender);
+  void ExtractLineClick(QAction* Sender);
+  void DeleteLineClick(QAction* Sender);
+  void RefLineClick(QAction* Sender);
+  void DeleteAxisClick(QAction* Sender);
+  void AxisTypeLinearClick(QAction* Sender);
+  void AxisTypeLogarithmicClick(QAction* Sender);
+
+  // Drops: signal objects become new lines (or a further source of the one line that can take
+  // it), a trigger symbol passes its settings to the one channel line, and the pressed scale of
+  // one of the graph's containers hands over all its lines.
+  bool DragOverObjects(const TObjectDrag& drag);
+  void DragDropObjects(const TObjectDrag& drag);
+  bool DragOverTriggerSymbol(const TTriggerSymbol* ASymbol) const;
+  void DragDropTriggerSymbol(TTriggerSymbol* ASymbol);
+  bool DragOverScale(const TCustomScale* AScale) const;
+  void DragDropScale(TCoupledScale* AScale);
+  // A scale waiting for its source takes no other scale's lines.
+  bool IsCompatibleScale(const TCustomScale*) const { return !FWaitingForSource; }
 
  protected:
   // Mouse state of a drag along the axis.
@@ -114,6 +140,7 @@ class TCoupledScale : public TSourceSinkScale {
   void resizeEvent(QResizeEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
@@ -121,6 +148,15 @@ class TCoupledScale : public TSourceSinkScale {
 
  private:
   void AddTriggerSymbol(IChannelTrigger* ATrigger);
+  void RebuildPopupLines(TScalePopupMenu& menu);
+  void RefreshPopupChecks(TScalePopupMenu& menu);
+  bool IsReferenceLine(int i) const;
+  bool AllLinesVisible(bool referencesOnly) const;
+  TCoupledScale* NewScaleLikeThis();
+  // Connects a dropped source to a line, through a converter on a logarithmic scale.
+  bool DropConnection(ISource* ASource, TSinkLine* ALine);
+  // The scale being dragged from one of the graph's containers; null for any other source.
+  TCoupledScale* DraggedScale(const QObject* source) const;
   // The visible value range goes to the graph's value table while horizontal cursors show.
   void PassBoundsToValueCollection();
 
@@ -150,5 +186,6 @@ class TCoupledScale : public TSourceSinkScale {
   bool FWaitingForSource = false;
   bool FConnecting = false;
   bool FPopupSourcesChanged = false;
+  bool bLastDragAccept = false;
 
 };

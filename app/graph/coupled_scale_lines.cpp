@@ -180,6 +180,7 @@ void TCoupledScale::LineColorChanged(TSinkLine* ALine) {
     if (FLines[i].get() == ALine) {
       if (int(i) >= FColors.size() || FColors[int(i)] == ALine->Color()) return;
       FColors[int(i)] = ALine->Color();
+      FPopupSourcesChanged = true;  // the menu's line pictures show the colour
       InvalidateWithContainer();
       return;
     }

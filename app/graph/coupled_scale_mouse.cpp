@@ -224,7 +224,7 @@ void TCoupledScale::mouseReleaseEvent(QMouseEvent* event) {
     FDragState = dsNone;
     if (!FMouseClickLeft) return;
     FMouseClickLeft = false;
-    if (QMenu* menu = PopupMenu()) menu->popup(event->globalPosition().toPoint());
+    ShowPopup(event->globalPosition().toPoint());
   });
 }
 

@@ -1,10 +1,12 @@
 #include "graph/dock_layout.h"
 
 #include <QVariant>
+#include <algorithm>
 #include <QWidget>
 
 namespace {
 constexpr char kAlignProperty[] = "dockAlign";
+constexpr char kSuspendProperty[] = "dockLayoutSuspended";
 }
 
 TAlign DockAlign(const QWidget* control) {
@@ -17,7 +19,20 @@ void SetDockAlign(QWidget* control, TAlign align) {
   if (control->parentWidget()) RealignChildren(control->parentWidget());
 }
 
+void SuspendDockLayout(QWidget* control) {
+  control->setProperty(kSuspendProperty, control->property(kSuspendProperty).toInt() + 1);
+}
+
+void ResumeDockLayout(QWidget* control) {
+  const int level = control->property(kSuspendProperty).toInt();
+  control->setProperty(kSuspendProperty, std::max(level - 1, 0));
+  if (level <= 1) RealignChildren(control);
+}
+
+bool DockLayoutSuspended(const QWidget* control) { return control->property(kSuspendProperty).toInt() > 0; }
+
 void RealignChildren(QWidget* parent) {
+  if (DockLayoutSuspended(parent)) return;
   QRect free = parent->contentsRect();
   const auto children = parent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
   for (const TAlign pass : {TAlign::alTop, TAlign::alBottom, TAlign::alLeft, TAlign::alRight, TAlign::alClient})

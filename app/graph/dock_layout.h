@@ -13,5 +13,10 @@ TAlign DockAlign(const QWidget* control);
 // Sets the alignment and moves the control to the end of its parent's child order, so that it
 // docks after the controls docked before it.
 void SetDockAlign(QWidget* control, TAlign align);
-// Places the docked children of parent in its client area.
+// Places the docked children of parent in its client area; nothing while its layout is suspended.
 void RealignChildren(QWidget* parent);
+// Nestable: while suspended, a control keeps its children where they were put (a layout being
+// loaded); the outermost resume lays them out again.
+void SuspendDockLayout(QWidget* control);
+void ResumeDockLayout(QWidget* control);
+bool DockLayoutSuspended(const QWidget* control);

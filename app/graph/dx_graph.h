@@ -2,6 +2,7 @@
 // A graph of the graph view: it lists itself with its view while it lives, carries its number
 // and selection, lists its traces and paints them over its grid, legend and cursors.
 
+#include "core/iff/chunk_item.h"
 #include "core/objects/shared_records.h"
 #include "objectmodel/routines/rect_routines.h"
 #include "graph/axis_layout.h"
@@ -32,8 +33,13 @@
 #include <vector>
 
 class IObjectRegister;
+class ISignal;
 class ISink;
+class ISinkContainer;
 class ISource;
+class TCustomScale;
+class TGraphSignalCombiner;
+class TIFFStream;
 class TObjectReferences;
 class IValueCollection;
 class TPhaseCursorsSettings;
@@ -257,6 +263,15 @@ class TDXGraph : public TDXViewChild {
   // The phase-cursor settings, then the traces in order.
   void RegisterObjects(IObjectRegister* ARegister);
 
+  // Persistence: one "RIFF"/"GRPH" container with the graph's place, settings, scales,
+  // comments, cursors, value window and the objects it shows.
+  virtual uint32_t SaveToIFFStream(TIFFStream* AIFF, PChunkItem& AChunk, bool& bParentChunk, uint32_t dwOptions);
+  virtual uint32_t LoadFromIFFStream(TIFFStream* AIFF, PChunkItem AChunk, uint32_t dwOptions);
+  // The objects of the last load, handed out once; else a new group of the lines with what
+  // feeds them.
+  ComPtr<ISinkContainer> GetSinkContainer();
+  ComPtr<TGraphSignalCombiner> BuildSignalCombiner();
+
   // Display options: the controls around the plot, and the zero line at the base axis's 0
   // (time graphs only; at 1 without a base scale).
   bool ShowControls() const { return FShowControls; }
@@ -417,6 +432,10 @@ class TDXGraph : public TDXViewChild {
   void FollowRubberBand(const QPoint& pos, TShiftState shift);
   void FinishRubberBand();
   bool XYSwitchAllowed(TGraphType type, std::vector<ComPtr<ISource>>& collected);
+  TCustomScale* ScaleNeeded(TScaleContainer* AContainer, TIFFStream* AIFF, PChunkItem AChunk);
+  ComPtr<ISignal> CreateSignalFromIFF(TIFFStream* AIFF, PChunkItem AChunk, uint32_t dwOptions);
+  void SaveCursorChunks(TIFFStream* AIFF, PChunkItem AChunk);
+  void LoadCursorChunks(TIFFStream* AIFF, PChunkItem AChunk);
   void SubObjectRemoving(int32_t index);
   void SubObjectRemoved(int32_t index);
   void SideScaleAdded(TScaleContainer* container);
@@ -468,6 +487,8 @@ class TDXGraph : public TDXViewChild {
   void ForEachCursor(const std::function<void(TCustomGraphCursor*)>& AVisit) const;
   bool FDestroying = false;
   int32_t FLinesLoaded = 0;
+  // The sink container of the last load, until it is handed out.
+  ComPtr<IInterface> FSinkContainer;
   int32_t FHoldCount = 0;
   int32_t FNumber = -1;
   bool FSelected = false;

@@ -18,6 +18,7 @@ void TPanelWithSmartResize::SetSplitterPosition(double value) {
 
 void TPanelWithSmartResize::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
+  if (DockLayoutSuspended(this)) return;
   if (QWidget* first = FirstDockedControl(this)) {
     // Banker's rounding, as the share was always rounded.
     if (DockedSideways(first))

@@ -15,9 +15,14 @@ int32_t MulDivRounded(int32_t value, int64_t numerator, int64_t denominator) {
   return int32_t(product < 0 ? -magnitude : magnitude);
 }
 
+int32_t gPixelsPerInch = 0;
+
 }  // namespace
 
+void SetScreenPixelsPerInch(int32_t ppi) { gPixelsPerInch = std::max(ppi, 0); }
+
 int32_t ScreenPixelsPerInch() {
+  if (gPixelsPerInch > 0) return gPixelsPerInch;
   const QScreen* screen = QGuiApplication::primaryScreen();
   return screen ? int32_t(std::llround(screen->logicalDotsPerInch())) : 96;
 }

@@ -5,8 +5,10 @@
 
 #include "objectmodel/routines/rect_routines.h"
 
-// The primary screen's logical pixels per inch, rounded; 96 when there is no screen.
+// The primary screen's logical pixels per inch, rounded; 96 when there is no screen. A value set
+// with SetScreenPixelsPerInch stands for the screen's (0 reads the screen again).
 int32_t ScreenPixelsPerInch();
+void SetScreenPixelsPerInch(int32_t ppi);
 // Value × the primary screen's logical pixels per inch / 96, rounded to the nearest integer
 // (halves away from zero); 96 pixels per inch when there is no screen.
 int32_t ScaleForDpi(int32_t Value);

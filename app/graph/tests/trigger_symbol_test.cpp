@@ -5,10 +5,12 @@
 #include "coregui/uibase/dpi_scaling.h"
 #include "graph/coupled_scale.h"
 #include "graph/settings_menu_hooks.h"
+#include "graph/sink_line.h"
 #include "graph/tests/pre_trigger_instrument.h"
 #include "graph/tests/synthetic_input.h"
 #include "instruments/custom_trigger_channel.h"
 #include "signals/source_sink.h"
+#include "signals/tests/hide_at_end.h"
 
 #include <QImage>
 #include <QMenu>
@@ -208,11 +210,21 @@ TEST_F(TriggerSymbolOnScale, SymbolGoesWithItsChannelsScaleSource) {
 TEST_F(TriggerSymbolOnScale, ScaleOfAnotherChannelTakesADroppedSymbolsTrigger) {
   Set(1, ts::Used, 0);
   SetFraction(ts::Level, 0.2, 1);
-  TCoupledScale other(ooVertical, opRight);
-  other.Add(QueryAs<ISource>(hw->GetChannel(1)).get());
-  EXPECT_FALSE(scale->AcceptTriggerSymbol(symbol));  // its own channel
-  EXPECT_TRUE(other.AcceptTriggerSymbol(symbol));
+  THideAtEnd hide;
+  auto lineOf = [&](int channel, TCoupledScale& on) {
+    const ComPtr<TSinkLine> line = hide(ComPtr<TSinkLine>(NewObject<TSinkLine>(nullptr)));
+    line->ConnectSource(QueryAs<ISource>(hw->GetChannel(channel)).get());
+    EXPECT_TRUE(on.Connect(line.get()));
+  };
+  TCoupledScale own(ooVertical, opLeft), other(ooVertical, opRight);
+  lineOf(0, own);
+  lineOf(1, other);
+  EXPECT_FALSE(own.DragOverTriggerSymbol(symbol)) << "its own channel";
+  ASSERT_TRUE(other.DragOverTriggerSymbol(symbol));
+  other.DragDropTriggerSymbol(symbol);
   EXPECT_NEAR(Next(1)->GetLevel(), 0.5, 1e-9);
+  lineOf(2, other);
+  EXPECT_FALSE(other.DragOverTriggerSymbol(symbol)) << "two channels: which one is unclear";
 }
 
 TEST_F(TriggerSymbolOnScale, PaintsOnScreenAndPrintsInTheSymbolColour) {
