@@ -66,6 +66,7 @@ TDXGraph::TDXGraph(TDXView* view)
   CreateActions();
   ConnectScrollBar();
   CreateHeader();
+  ConnectReferenceCommands();
   HookScaleContainers();
   for (QWidget* control : std::initializer_list<QWidget*>{FScrollBar, FLeftScales, FRightScales, FBottomScales})
     control->installEventFilter(this);

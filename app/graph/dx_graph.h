@@ -31,6 +31,7 @@
 #include <memory>
 #include <vector>
 
+class IMIMO;
 class IObjectRegister;
 class ISink;
 class ISource;
@@ -213,6 +214,18 @@ class TDXGraph : public TDXViewChild {
   bool LeavingAllowed() const;
   // Rebuilds the references menu: an item per trace that is no reference, and one for all.
   void UpdateReferencesMenu();
+  // References. CreateRef copies the trace at the index into a new trace fed by a memory hold
+  // and returns the hold; a trace without sources or with more than three raises.
+  ComPtr<IMIMO> CreateRef(int32_t nLineIndex);
+  // Every trace that is no reference, counted at the start.
+  void CreateRefAll();
+  // The reference at the index counted among references only; false when there is none.
+  bool DeleteReference(int32_t nReferenceIndex);
+  bool ReferencesVisible() const;
+  void SetReferencesVisible(bool Value);
+  // The hold's snapshot button on the reference tool bar; nothing without a "Sample" item.
+  void AddReferenceButton(IInterface* AObject);
+  void UpdateReferencesVisibleAction(bool Value);
   TOwnActionManager& ActionManager() const { return *FActionManager; }
   const TGraphActions& Actions() const { return FActions; }
   QMenu& Popup() const { return *FPopup; }
@@ -370,6 +383,9 @@ class TDXGraph : public TDXViewChild {
 
  private:
   void CreateActions();
+  void ConnectReferenceCommands();
+  // The reference picture at the index in the colours of the copied trace and of the reference.
+  void RefButtonImageColors(int32_t AIndex, QByteArray& APicture) const;
   void ConnectDisplayCommands();
   void CreateHeader();
   intptr_t HandleMessage(const TMessage& message);
