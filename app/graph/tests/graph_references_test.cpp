@@ -44,8 +44,16 @@ class TFakeMemHold : public TCustomMIMO, public virtual IMemHold {
   void Sample() override { ++samples; }
   int32_t GetSourceLineColor() override { return lineColor; }
   void SetSourceLineColor(int32_t AValue) override { lineColor = AValue; }
+  // Made only while a test of references runs, so that other tests see no such class.
+  static inline bool enabled = false;
   static void Register() {
-    AvailableSignals().AddLocalSignal(SignalClassOf<TFakeMemHold>(), "Hold", signal_kind::InputOutput, 0);
+    AvailableSignals().AddSignal(
+        kClassGUID,
+        [](const QUuid&) {
+          return enabled ? QueryAs<ISignal>(ComPtr<TFakeMemHold>(NewObject<TFakeMemHold>(nullptr)).get())
+                         : ComPtr<ISignal>();
+        },
+        "Hold", signal_kind::InputOutput, 0, {});
   }
   int samples = 0;
   int32_t lineColor = -1;
@@ -74,6 +82,11 @@ struct References : ShownGraph {
     TFakeMemHold<2>::Register();
     TFakeMemHold<3>::Register();
     graph_test::TFakeLog::Register();
+    TFakeMemHold<1>::enabled = TFakeMemHold<2>::enabled = TFakeMemHold<3>::enabled = true;
+  }
+  void TearDown() override {
+    TFakeMemHold<1>::enabled = TFakeMemHold<2>::enabled = TFakeMemHold<3>::enabled = false;
+    ShownGraph::TearDown();
   }
   // Holds are found back through the trace's first source.
   static TFakeMemHold<1>* HoldOf(TSinkLine* line) {
