@@ -67,6 +67,7 @@ TDXGraph::TDXGraph(TDXView* view)
   ConnectScrollBar();
   CreateHeader();
   ConnectReferenceCommands();
+  ConnectCommentCommands();
   HookScaleContainers();
   for (QWidget* control : std::initializer_list<QWidget*>{FScrollBar, FLeftScales, FRightScales, FBottomScales})
     control->installEventFilter(this);
@@ -245,6 +246,7 @@ void TDXGraph::resizeEvent(QResizeEvent* event) {
 void TDXGraph::LayoutChanged() {
   RealignChildren(this);
   UpdateDrawRect();
+  PlaceComments(false);
   FGrid->Resize();
   FreeBackBuffer();
   for (const auto& line : FLines) line->GraphResized();
