@@ -204,6 +204,10 @@ class TDXGraph : public TDXViewChild {
   void SmoothDrawingChanged(bool smooth);
   // Every scale of the left, right and bottom containers takes the settings.
   void ApplyScaleSettings(const TScaleSettings& settings);
+  // Renders the whole graph into ARect of any painter (a printer page, the preview, an image),
+  // every part measured for that painter and drawn from the data in the colours of Looks; null
+  // takes the print appearance. The graph's state does not change.
+  void PrintTo(QPainter& ACanvas, const TRect& ARect, const TGraphSettings* Looks);
   // Every comment takes the settings.
   void ApplyCommentSettings(const TCommentSettings& settings);
   virtual void Clear() {}
@@ -433,6 +437,8 @@ class TDXGraph : public TDXViewChild {
  private:
   void CreateActions();
   void ConnectCommentCommands();
+  // The plot's contents inside APlot (its frame left out), clipped by the caller.
+  void PrintPlot(QPainter& ACanvas, const TRect& APlot, const TGraphSettings& Looks);
   void CommentMoved(TCustomComment* AComment);
   int32_t IndexOfComment(const TCustomComment* AComment) const;
   void CommentRelPos(TCustomComment* AComment);
