@@ -31,6 +31,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class IMIMO;
@@ -598,4 +599,6 @@ class TDXGraph : public TDXViewChild {
   QMenu* FLinePopup = nullptr;
   QMenu* FPeaksPopup = nullptr;
   TCommentLineIndex FRightClickLine;
+  // Where the context menu was opened, while its chosen item runs.
+  std::optional<QPoint> FPopupPoint;
 };

@@ -23,10 +23,10 @@
 #include "objectmodel/values/text_format.h"
 #include "signals/signal_interfaces.h"
 
-#include <QApplication>
 #include <QEvent>
 #include <QMenu>
 #include <QPainter>
+#include <QTimer>
 
 #include <algorithm>
 #include <array>
@@ -276,10 +276,21 @@ uint32_t TDXGraph::SaveCommentToIFF(TCustomComment* AComment, TIFFStream* AIFF, 
 
 TCustomComment* TDXGraph::AddCommentFromIFF(TIFFStream* AIFF, PChunkItem AChunk, uint32_t dwOptions) {
   TCustomComment* comment = AddComment(UIString(kTextEditComment));
-  comment->LoadFromIFFStream(AIFF, AChunk, dwOptions);
+  try {
+    comment->LoadFromIFFStream(AIFF, AChunk, dwOptions);
+  } catch (...) {
+    // A damaged file leaves no half-made comment behind.
+    DeleteComment(comment);
+    throw;
+  }
+  // Data a truncated file does not hold counts as missing.
+  const auto bytesInStream = [AIFF](PChunkItem chunk) {
+    const int64_t held = AIFF->Stream()->Size() - (chunk->nPosition + 8);
+    return uint32_t(std::clamp<int64_t>(held, 0, AIFF->GetChunkSize(chunk)));
+  };
   std::array<double, 2> position{};
   if (const PChunkItem coordinates = AIFF->FindChunkIn(AChunk, {"FCOO"}, 1);
-      coordinates && AIFF->GetChunkSize(coordinates) >= sizeof position &&
+      coordinates && bytesInStream(coordinates) >= sizeof position &&
       AIFF->ReadChunkData(coordinates, position.data(), sizeof position)) {
     comment->rX = position[0];
     comment->rY = position[1];
@@ -288,7 +299,7 @@ TCustomComment* TDXGraph::AddCommentFromIFF(TIFFStream* AIFF, PChunkItem AChunk,
   if (dwOptions & kCommentOptionNoArrows) return comment;
   const PChunkItem lines = AIFF->FindChunkIn(AChunk, {"FCLI"}, 1);
   // Whole pairs only: a damaged size keeps the pairs it holds completely.
-  const uint32_t pairCount = lines ? AIFF->GetChunkSize(lines) / 16 : 0;
+  const uint32_t pairCount = lines ? bytesInStream(lines) / 16 : 0;
   for (uint32_t i = 0; i < pairCount; ++i) {
     std::array<double, 2> pair{};
     if (!AIFF->ReadChunkData(lines, pair.data(), sizeof pair, i * 16)) continue;
@@ -370,12 +381,16 @@ void TDXGraph::RemoveAllComments() {
 }
 
 void TDXGraph::ConnectCommentCommands() {
+  // A menu hides before its item runs: where it was opened is kept until the item has run.
+  connect(FPopup.get(), &QMenu::aboutToHide, this, [this] {
+    FPopupPoint = FPopup->pos();
+    QTimer::singleShot(0, this, [this] { FPopupPoint.reset(); });
+  });
   connect(FActions.acAddComment, &QAction::triggered, this, [this] {
     ReportExceptions([&] {
       TUsageStatistics::Trace(QStringLiteral("Graph.Comments.Add"));
-      // Started from a menu: centred where the menu was opened.
-      if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
-        const QPoint at = mapFromGlobal(menu->pos());
+      if (FPopupPoint) {
+        const QPoint at = mapFromGlobal(*FPopupPoint);
         AddComment(UIString(kTextEditComment), at.x(), at.y());
       } else {
         AddComment(UIString(kTextEditComment));

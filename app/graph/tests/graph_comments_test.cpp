@@ -20,6 +20,7 @@
 #include <QPlainTextEdit>
 
 #include <array>
+#include <random>
 #include <cstring>
 
 namespace {
@@ -80,6 +81,22 @@ TEST_F(Comments, ADefaultCommentIs100PixelsWideInTheMiddleOfThePlot) {
   const QObjectList children = graph.children();
   EXPECT_LT(children.indexOf(c), children.indexOf(placed));
   EXPECT_LT(children.indexOf(placed), children.indexOf(static_cast<QObject*>(&graph.ScrollBar())));
+}
+
+TEST_F(Comments, TheAddCommandCentresOnWhereItsMenuWasOpened) {
+  QMenu& popup = graph.Popup();
+  popup.popup(graph.mapToGlobal(QPoint(150, 120)));
+  const QPoint opened = graph.mapFromGlobal(popup.pos());
+  popup.hide();
+  graph.Actions().acAddComment->trigger();
+  ASSERT_EQ(graph.CommentCount(), 1);
+  const TCustomComment* c = graph.Comment(0);
+  EXPECT_EQ(QPoint(c->x() + c->width() / 2, c->y() + c->height() / 2), opened);
+  EXPECT_TRUE(traces.contains("Graph.Comments.Add"));
+  QCoreApplication::processEvents();
+  graph.Actions().acAddComment->trigger();  // from the tool bar: in the middle
+  const TRect& r = graph.DrawRect();
+  EXPECT_EQ(graph.Comment(1)->x(), (r.Left + r.Right - 100) / 2);
 }
 
 TEST_F(Comments, TheCentreStaysOnThePlot) {
@@ -169,6 +186,49 @@ TEST_F(Comments, DamagedChunksGiveWholePairsAndDefaults) {
   ASSERT_EQ(graph.CommentLines(0).size(), 2u);
   EXPECT_DOUBLE_EQ(graph.CommentLines(0)[1].rX, 0.4);
   EXPECT_EQ(c->Caption(), UIString(1048924));
+}
+
+TEST_F(Comments, TruncatedAndScrambledChunksLoadWithoutHarm) {
+  TCustomComment* c = graph.AddComment("saved");
+  graph.AddCommentLine(c, 0.2, 0.3);
+  graph.AddCommentLine(c, 0.4, 0.5);
+  TMemoryStream saved;
+  {
+    const ComPtr<TIFFStream> iff = NewObject<TIFFStream>(&saved, false, true);
+    PChunkItem chunk = iff->Root();
+    bool parent = true;
+    graph.SaveCommentToIFF(c, iff.get(), chunk, parent, 0);
+  }
+  const QByteArray bytes = saved.Data();
+  int loaded = 0;
+  const auto load = [&](const QByteArray& data) {
+    TMemoryStream memory(data);
+    ComPtr<TIFFStream> iff;
+    try {
+      iff = NewObject<TIFFStream>(&memory, false, false);
+    } catch (const std::exception&) {
+      return;  // the chunk reader refused the file itself
+    }
+    const PChunkItem comm = iff->FindStdChunkIn(iff->Root(), {iffid::RIFF, "COMM"}, 1);
+    if (!comm) return;
+    const int32_t before = graph.CommentCount();
+    try {
+      TCustomComment* comment = graph.AddCommentFromIFF(iff.get(), comm, 0);
+      ASSERT_EQ(graph.Comment(graph.CommentCount() - 1), comment);
+      EXPECT_LE(graph.CommentLines(graph.CommentCount() - 1).size(), 2u);
+      ++loaded;
+    } catch (const EReadError&) {
+      EXPECT_EQ(graph.CommentCount(), before) << "a refused comment leaves nothing behind";
+    }
+  };
+  for (qsizetype n = 0; n <= bytes.size(); ++n) load(bytes.left(n));
+  std::mt19937 random(7);
+  for (int i = 0; i < 300; ++i) {
+    QByteArray scrambled = bytes;
+    for (int k = 0; k < 6; ++k) scrambled[qsizetype(random() % uint32_t(scrambled.size()))] = char(random());
+    load(scrambled);
+  }
+  EXPECT_GT(loaded, 0);
 }
 
 TEST_F(Comments, ClonesLieOverTheirOriginalWithOrWithoutArrows) {

@@ -3,6 +3,8 @@
 // is too small, and a printer's PDF file, which cannot combine by exclusive or.
 
 #include "graph/comment.h"
+#include "graph/graph_cursor_drawing.h"
+#include "graph/graph_cursors.h"
 #include "graph/graph_schemes.h"
 #include "graph/graph_settings.h"
 #include "graph/grid.h"
@@ -147,6 +149,24 @@ TEST_F(Printing, CommentsAndTheirArrowsArePrintedInTheAppearancesColours) {
   EXPECT_EQ(printed.pixelColor(start.X + 1, start.Y + 1), QColor(0, 255, 0)) << "the box at its centre";
   const TPoint end = graph.RelToScreen(0.75, 0.5, {1, 1, 399, 199});
   EXPECT_EQ(printed.pixelColor(end.X - 20, end.Y + 1), ToQColor(looks.CursorColor())) << "the arrow's shaft";
+}
+
+TEST_F(Printing, CursorsArePrintedAtTheirColumnsInTheCursorColour) {
+  graph.SetShowControls(false);
+  graph.SetShowVCursors(true);
+  graph.SetShowHCursors(true);
+  looks.SetCursorColor(0x00FF00);
+  const QImage printed = Print(&looks, {400, 200});
+  const TRect inside{1, 1, 399, 199};
+  const TBounds visible{graph.ScrollBar().Min(), graph.ScrollBar().Max()};
+  for (int i = 0; i < 2; ++i) {
+    const int x = VerticalCursorScreenPos(graph.VCursors()[i]->Position(), &visible, RectWidthIncl(inside));
+    ASSERT_GE(x, 0);
+    EXPECT_EQ(printed.pixelColor(inside.Left + x, 10), QColor(0, 255, 0)) << i;
+    const int y = HorizontalCursorScreenPos(graph.HCursors()[i]->Position(), graph.VerticalRange(), RectHeightIncl(inside));
+    ASSERT_GE(y, 0);
+    EXPECT_EQ(printed.pixelColor(5, inside.Top + y), QColor(0, 255, 0)) << i;
+  }
 }
 
 TEST_F(Printing, APrinterGetsThePlotThroughAnImage) {

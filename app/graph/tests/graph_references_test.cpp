@@ -175,6 +175,9 @@ TEST_F(References, DeletingCountsAmongReferencesOnly) {
   EXPECT_EQ(ReferenceIndexes(), (std::vector<int32_t>{2}));
   EXPECT_GE(graph.InvalidateCount(), before + 2) << "invalidated in both cases";
   EXPECT_EQ(hold->GetSourceCount(), 0) << "the hold lets go of its source with its last sink";
+  EXPECT_TRUE(graph.Actions().miDeleteRefs->isEnabled());
+  EXPECT_TRUE(graph.DeleteReference(0));
+  EXPECT_FALSE(graph.Actions().miDeleteRefs->isEnabled()) << "no reference left";
 }
 
 TEST_F(References, ATraceWithoutSourcesCannotBeCopied) {
