@@ -119,7 +119,7 @@ void TDXGraph::SetNumber(int32_t number) {
 }
 
 bool TDXGraph::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == FCursorWindow.data()) {
+  if (watched == FCursorWindow) {
     if (event->type() == QEvent::Hide) BackupCursorWindow();
     return false;
   }

@@ -573,7 +573,9 @@ class TDXGraph : public TDXViewChild {
   std::array<double, 2> FVCursorsLastPosition{kNoPosition, kNoPosition};
   std::array<double, 2> FPhaseCursorsLastPosition{kNoPosition, kNoPosition};
   ComPtr<ISource> FAngleSource;
-  QPointer<TCursorWindow> FCursorWindow;
+  // Held as an object and asked for its type (CursorWindow), so that a window being destroyed,
+  // whose type is already gone, is never read as a cursor window.
+  QPointer<QObject> FCursorWindow;
   QRect FCurWinBackupRect;
   bool FCurWinBackupShowBaseInfo = true;
   ComPtr<IValueCollection> FValueCollection;

@@ -72,9 +72,9 @@ void TDXGraph::PrintTo(QPainter& ACanvas, const TRect& ARect, const TGraphSettin
   ACanvas.setBrush(pageColor);
   ACanvas.fillRect(ToQRect(page), pageColor);
 
-  if (FCursorWindow && FCursorWindow->ValueCollection()) {
-    TValueCollection* table = FCursorWindow->ValueCollection();
-    const bool baseInfo = FCursorWindow->ShowBaseInfo();
+  if (const TCursorWindow* window = CursorWindow(); window && window->ValueCollection()) {
+    TValueCollection* table = window->ValueCollection();
+    const bool baseInfo = window->ShowBaseInfo();
     const QSize needed = table->RequiredSize(ACanvas, baseInfo);
     table->PrintTo(ACanvas, QRect(page.Left, page.Top, page.Right - page.Left, needed.height()),
                    ToQColor(Looks->BackGndColor()), pageColor, ToQColor(scales.DefaultTextColor()), baseInfo);
