@@ -16,6 +16,7 @@ namespace {
 constexpr int kLabelMargin = 5;
 constexpr int kCornerSize = 5;
 constexpr int kMeasureWidth = 95;
+constexpr int64_t kLargestSize = 32767;
 
 QRect ToQRect(const TRect& r) { return QRect(QPoint(r.Left, r.Top), QPoint(r.Right - 1, r.Bottom - 1)); }
 
@@ -75,7 +76,11 @@ uint32_t TCustomComment::LoadFromIFFStream(TIFFStream* AIFF, PChunkItem AChunk, 
     uint16_t ppi = 96;
     if (!AIFF->ReadChunkFrom(AChunk, "SPPI", &ppi, sizeof ppi)) ppi = 96;
     const TRect scaled = ScaleRectForDpi({bounds[0], bounds[1], bounds[2], bounds[3]}, ppi);
-    setGeometry(scaled.Left, scaled.Top, scaled.Right - scaled.Left, scaled.Bottom - scaled.Top);
+    // A damaged size no comment can have counts as missing (a window region that large also
+    // costs memory the window system does not give back).
+    const int64_t width = int64_t(scaled.Right) - scaled.Left, height = int64_t(scaled.Bottom) - scaled.Top;
+    if (width >= 0 && height >= 0 && width <= kLargestSize && height <= kLargestSize)
+      setGeometry(scaled.Left, scaled.Top, int(width), int(height));
   }
   FStrings->Clear();
   if (const PChunkItem texts = AIFF->FindStdChunkIn(AChunk, {iffid::RIFF, "MLTX"}, 1))

@@ -66,6 +66,8 @@ TDXGraph::TDXGraph(TDXView* view)
   CreateActions();
   ConnectScrollBar();
   CreateHeader();
+  ConnectReferenceCommands();
+  ConnectCommentCommands();
   HookScaleContainers();
   for (QWidget* control : std::initializer_list<QWidget*>{FScrollBar, FLeftScales, FRightScales, FBottomScales})
     control->installEventFilter(this);
@@ -119,7 +121,7 @@ void TDXGraph::SetNumber(int32_t number) {
 bool TDXGraph::eventFilter(QObject* watched, QEvent* event) {
   // Only its hiding is looked at: the window's own destruction sends further events
   // through here once it is no longer a cursor window.
-  if (event->type() == QEvent::Hide && watched == FCursorWindow.data()) {
+  if (event->type() == QEvent::Hide && watched == FCursorWindow) {
     BackupCursorWindow();
     return false;
   }
@@ -246,6 +248,7 @@ void TDXGraph::resizeEvent(QResizeEvent* event) {
 void TDXGraph::LayoutChanged() {
   RealignChildren(this);
   UpdateDrawRect();
+  PlaceComments(false);
   FGrid->Resize();
   FreeBackBuffer();
   for (const auto& line : FLines) line->GraphResized();

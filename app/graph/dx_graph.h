@@ -6,6 +6,8 @@
 #include "core/objects/shared_records.h"
 #include "objectmodel/routines/rect_routines.h"
 #include "graph/axis_layout.h"
+#include "core/iff/chunk_item.h"
+#include "graph/comment_arrows.h"
 #include "graph/dock_layout.h"
 #include "graph/drawarrays/draw_list.h"
 #include "graph/dx_graph_event.h"
@@ -30,8 +32,10 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <vector>
 
+class IMIMO;
 class IObjectRegister;
 class ISignal;
 class ISink;
@@ -47,6 +51,8 @@ class TSinkDXGraphProxy;
 class QMenu;
 class TOwnActionManager;
 class TCommentSettings;
+class TCustomComment;
+class TIFFStream;
 class TCoupledScale;
 class TCursorWindow;
 class TMessageWindow;
@@ -65,6 +71,8 @@ class TSourceScale;
 class TTopPanel;
 
 // The base of every control the view holds as a graph: content first, overlays after it.
+double NowSeconds();
+
 class TDXViewChild : public QWidget {
   Q_OBJECT
 
@@ -203,8 +211,12 @@ class TDXGraph : public TDXViewChild {
   void SmoothDrawingChanged(bool smooth);
   // Every scale of the left, right and bottom containers takes the settings.
   void ApplyScaleSettings(const TScaleSettings& settings);
-  // The graph holds no comments yet.
-  void ApplyCommentSettings(const TCommentSettings&) {}
+  // Renders the whole graph into ARect of any painter (a printer page, the preview, an image),
+  // every part measured for that painter and drawn from the data in the colours of Looks; null
+  // takes the print appearance. The graph's state does not change.
+  void PrintTo(QPainter& ACanvas, const TRect& ARect, const TGraphSettings* Looks);
+  // Every comment takes the settings.
+  void ApplyCommentSettings(const TCommentSettings& settings);
   virtual void Clear() {}
   // Frees every trace fed by a memory hold, the last first.
   void DeleteReferences();
@@ -219,6 +231,18 @@ class TDXGraph : public TDXViewChild {
   bool LeavingAllowed() const;
   // Rebuilds the references menu: an item per trace that is no reference, and one for all.
   void UpdateReferencesMenu();
+  // References. CreateRef copies the trace at the index into a new trace fed by a memory hold
+  // and returns the hold; a trace without sources or with more than three raises.
+  ComPtr<IMIMO> CreateRef(int32_t nLineIndex);
+  // Every trace that is no reference, counted at the start.
+  void CreateRefAll();
+  // The reference at the index counted among references only; false when there is none.
+  bool DeleteReference(int32_t nReferenceIndex);
+  bool ReferencesVisible() const;
+  void SetReferencesVisible(bool Value);
+  // The hold's snapshot button on the reference tool bar; nothing without a "Sample" item.
+  void AddReferenceButton(IInterface* AObject);
+  void UpdateReferencesVisibleAction(bool Value);
   TOwnActionManager& ActionManager() const { return *FActionManager; }
   const TGraphActions& Actions() const { return FActions; }
   QMenu& Popup() const { return *FPopup; }
@@ -363,6 +387,49 @@ class TDXGraph : public TDXViewChild {
   // The width of an empty side container opposite a filled one.
   int32_t MinScaleOverlapWidth() const { return FMinScaleOverlapWidth; }
 
+  // Comments: text boxes on the plot, placed by their centre in relative coordinates, each with
+  // arrows to points of the plot. -1 for a coordinate or size means the default: 100 pixels
+  // wide, centred in the plotting area; nX, nY are the centre in client coordinates.
+  TCustomComment* AddComment(const QString& ws, int32_t nX = -1, int32_t nY = -1, int32_t nWidth = -1,
+                             int32_t nHeight = -1);
+  TCustomComment* AddCommentFromIFF(TIFFStream* AIFF, PChunkItem AChunk, uint32_t dwOptions);
+  // The comment's own container with its position and, unless the options exclude them, its arrows.
+  uint32_t SaveCommentToIFF(TCustomComment* AComment, TIFFStream* AIFF, PChunkItem& AChunk, bool& bParentChunk,
+                            uint32_t dwOptions);
+  void DeleteComment(TCustomComment* AComment);
+  // An arrow from the comment to a relative point; nothing for a comment of another graph.
+  void AddCommentLine(TCustomComment* AComment, double rX, double rY);
+  void DeleteCommentLine(TCommentLineIndex AIndex);
+  // A copy lying exactly over the comment, on top of it.
+  TCustomComment* CloneComment(TCustomComment* AComment, bool bWithArrows);
+  // The modal text editor; true when its text was taken.
+  bool EditComment(TCustomComment* AComment);
+  // A numbered comment at the current time of the first trace that records through a data
+  // collector; nothing without one.
+  void MarkEventExecute();
+  int32_t CommentCount() const { return int32_t(FComments.size()); }
+  TCustomComment* Comment(int32_t index) const;
+  const TArrowArray& CommentLines(int32_t index) const { return FCommentLines.at(size_t(index)); }
+  int32_t ManualTriggerEventCount() const { return FManualTriggerEventCount; }
+  // The menus of every comment, of an arrow (the one in RightClickLine) and of peak marks; made
+  // on first need.
+  QMenu* CommentPopup();
+  QMenu* LinePopup();
+  QMenu* PeaksPopup();
+  TCommentLineIndex& RightClickLine() { return FRightClickLine; }
+  // Shows the peak-mark menu at a screen point.
+  void ShowPeaksPopup(const QPoint& AScreenPoint);
+  // Puts a peak mark's own text (item 1) or the list of its trace's marks (item 2) on the
+  // clipboard; nothing without a mark at the client point.
+  void CopyPeakText(const QPoint& AClientPoint, int32_t AItem);
+  // Draws the arrows by exclusive or, in plotting-area coordinates.
+  void DrawCommentLines(QPainter& ACanvas);
+  // Every comment and arrow end from its relative position, without storing positions; ADraw
+  // moves the arrows on screen too.
+  void PlaceComments(bool ADraw);
+  // Seconds since 1899-12-30 for event marks; tests put their own clock.
+  std::function<double()> EventClock = NowSeconds;
+
  signals:
   // A references menu item was clicked: the line index to copy, or -1 for every line.
   void ReferenceRequested(int32_t lineIndex);
@@ -385,6 +452,20 @@ class TDXGraph : public TDXViewChild {
 
  private:
   void CreateActions();
+  void ConnectCommentCommands();
+  // The plot's contents inside APlot (its frame left out), clipped by the caller.
+  void PrintPlot(QPainter& ACanvas, const TRect& APlot, const TGraphSettings& Looks);
+  void CommentMoved(TCustomComment* AComment);
+  int32_t IndexOfComment(const TCustomComment* AComment) const;
+  void CommentRelPos(TCustomComment* AComment);
+  void PlaceComment(TCustomComment* AComment);
+  void PlaceArrowEnd(TArrow& AArrow) const;
+  void DrawArrowNow(const TArrow& AArrow);
+  void CommentMenuClick(int32_t tag);
+  void RemoveAllComments();
+  void ConnectReferenceCommands();
+  // The reference picture at the index in the colours of the copied trace and of the reference.
+  void RefButtonImageColors(int32_t AIndex, QByteArray& APicture) const;
   void ConnectDisplayCommands();
   void CreateHeader();
   intptr_t HandleMessage(const TMessage& message);
@@ -513,7 +594,9 @@ class TDXGraph : public TDXViewChild {
   std::array<double, 2> FVCursorsLastPosition{kNoPosition, kNoPosition};
   std::array<double, 2> FPhaseCursorsLastPosition{kNoPosition, kNoPosition};
   ComPtr<ISource> FAngleSource;
-  QPointer<TCursorWindow> FCursorWindow;
+  // Held as an object and asked for its type (CursorWindow), so that a window being destroyed,
+  // whose type is already gone, is never read as a cursor window.
+  QPointer<QObject> FCursorWindow;
   QRect FCurWinBackupRect;
   bool FCurWinBackupShowBaseInfo = true;
   ComPtr<IValueCollection> FValueCollection;
@@ -529,4 +612,16 @@ class TDXGraph : public TDXViewChild {
   TAxisLayout FAxisLayout = alOff;
   TBoundsArray FAxisLayoutLastSetScales;
   int32_t FMinScaleOverlapWidth = 25;
+  // Comments in creation and stacking order, and their arrows at the same index.
+  std::vector<TCustomComment*> FComments;
+  std::vector<TArrowArray> FCommentLines;
+  bool FCommentHoldSetPos = false;
+  bool FCommentMoving = false;  // a clamping move of the handler itself
+  int32_t FManualTriggerEventCount = 0;
+  QMenu* FCommentPopup = nullptr;
+  QMenu* FLinePopup = nullptr;
+  QMenu* FPeaksPopup = nullptr;
+  TCommentLineIndex FRightClickLine;
+  // Where the context menu was opened, while its chosen item runs.
+  std::optional<QPoint> FPopupPoint;
 };

@@ -112,6 +112,7 @@ void TDXGraph::HorizontalRangeChanged(QObject* Sender) {
     UpdateCropToViewportAction();
   }
   const bool drawLater = !isVisible() || DrawRectNeedsPaint();
+  PlaceComments(!drawLater);
   if (drawLater) {
     for (const ComPtr<TSinkLine>& line : FLines) line->MarkOtherData();
   } else {

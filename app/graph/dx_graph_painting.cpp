@@ -149,6 +149,7 @@ void TDXGraph::DrawUnderlay(QPainter& ACanvas) {
   }
   ACanvas.restore();
   DrawCursors(ACanvas, QPoint(FDrawRect.Left, FDrawRect.Top), cdmUnderlay);
+  DrawCommentLines(ACanvas);
 }
 
 void TDXGraph::PaintDirectUnderlay() {

@@ -30,9 +30,13 @@ void TDXGraph::UpdateReferencesMenu() {
   const int size = ScaleImageSize(16);
   TKxImageList* images = TGlobalImageLists::GetImageList(size, size);
   int32_t listed = 0, onlyIndex = -1;
+  bool references = false;
   for (int32_t i = 0; i < LineCount(); ++i) {
     TSinkLine* line = GetLine(i);
-    if (IsFedByMemHold(line)) continue;
+    if (IsFedByMemHold(line)) {
+      references = true;
+      continue;
+    }
     QAction* item = FRefsMenu->addAction(ImageIcon(images, GetLineImageIndex(line)), GetSinkCaption(line));
     item->setData(i);
     connect(item, &QAction::triggered, this, [this, i] { emit ReferenceRequested(i); });
@@ -40,6 +44,8 @@ void TDXGraph::UpdateReferencesMenu() {
     onlyIndex = i;
   }
   refs->setEnabled(listed > 0);
+  // Deleting references is offered while one is left.
+  FActions.miDeleteRefs->setEnabled(references);
   if (listed <= 1) {
     refs->setText(UIString(kTextAddReference));
     refs->setMenu(static_cast<QMenu*>(nullptr));

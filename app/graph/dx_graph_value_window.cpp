@@ -21,7 +21,7 @@ int32_t ScaleForScreen(int32_t pixels, const QWidget* widget) {
 
 bool TDXGraph::ShowValueWindow() const { return bool(FValueCollection); }
 
-TCursorWindow* TDXGraph::CursorWindow() const { return FCursorWindow.data(); }
+TCursorWindow* TDXGraph::CursorWindow() const { return qobject_cast<TCursorWindow*>(FCursorWindow.data()); }
 
 void TDXGraph::SetShowValueWindow(bool value) {
   if (value == ShowValueWindow()) return;
@@ -104,7 +104,7 @@ void TDXGraph::ShowCursorWindow() {
 }
 
 void TDXGraph::BackupCursorWindow() {
-  if (TCursorWindow* window = FCursorWindow) {
+  if (TCursorWindow* window = CursorWindow()) {
     FCurWinBackupRect = window->geometry();
     FCurWinBackupShowBaseInfo = window->ShowBaseInfo();
   }

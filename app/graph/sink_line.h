@@ -17,6 +17,10 @@
 #include <vector>
 
 class TDXGraph;
+class TGraphSettings;
+struct TDrawScale;
+struct TPeakMarksInput;
+struct TXYClipInput;
 
 enum TSinkLineDrawStage : uint8_t { sldsMainLayer, sldsTopLayer };
 
@@ -86,6 +90,12 @@ class TSinkLine : public TCustomSink {
   // Builds the draw arrays from the source record on the graph's bottom scale and the trace's
   // value scale: New becomes Old, and New shows the data in AHeight rows.
   virtual void CalcDrawMinMax(TDrawList& ADrawMinMax, int32_t AHeight, const TSourceData& AData);
+  // What the peak marks of the trace's first source need, in the colours of ALooks; no hint
+  // regions. ABottom and AData must outlive the use of AMarks.
+  void FillPeakMarksInput(TPeakMarksInput& AMarks, TDrawScale& ABottom, const TSourceData& AData,
+                          const TGraphSettings& ALooks);
+  // The XY curve's sources, their warning flags and scales, the shown record and the style.
+  void FillXYInput(TXYClipInput& AClip, std::array<TSourceData, 3>& AData, TDrawScale (&AScales)[2]);
   // The XY picture is kept on black in its own image; freed by every resize of the graph.
   void FreeDrawBuffer() { FDrawBuffer = QImage(); }
   // The graph dropped what the trace drew: the next drawing starts afresh.

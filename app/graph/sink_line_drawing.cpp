@@ -140,21 +140,7 @@ void TSinkLine::DrawYtLayer(TSinkLineDrawStage stage) {
       GetSourceData(CustomSourceOf(source), flags, data);
       TDrawScale bottom;
       TPeakMarksInput marks;
-      marks.Source = &data;
-      if (TCustomScale* scale = FirstBottomScale(*FGraph)) {
-        bottom = DrawScaleOf(*scale);
-        marks.Bottom = &bottom;
-        marks.BottomShowsDateTime = scale->TextFormat() == tfDateTime;
-      }
-      marks.MarkPeaks = FMarkPeaks;
-      marks.MarkHarmonics = FMarkHarmonics;
-      marks.Search = {FPeaksThreshold, FHarmonics, FEvenHarmonics, FAdvancedPeakDetection, IsLogarithmicSource(source.get())};
-      marks.Unit = source->GetUnit();
-      marks.Resolution = source->GetResolution();
-      marks.DateTime = source->GetDateTime();
-      marks.MarkColor = settings.GridSettings().Color();
-      marks.TextColor = settings.CursorColor();
-      marks.BackGndColor = settings.BackGndColor();
+      FillPeakMarksInput(marks, bottom, data, settings);
       marks.Regions = &FGraph->RegionList();
       marks.Origin = {origin.x(), origin.y()};
       DrawPeaks(canvas, marks, FDrawMinMax, local);
@@ -169,6 +155,48 @@ void TSinkLine::DrawYtLayer(TSinkLineDrawStage stage) {
   if (onlyOnPaint) FGraph->BackBlt();
 }
 
+void TSinkLine::FillPeakMarksInput(TPeakMarksInput& AMarks, TDrawScale& ABottom, const TSourceData& AData,
+                                   const TGraphSettings& ALooks) {
+  const ComPtr<ISource> source = GetSource(0);
+  AMarks.Source = &AData;
+  if (TCustomScale* scale = FGraph ? FirstBottomScale(*FGraph) : nullptr) {
+    ABottom = DrawScaleOf(*scale);
+    AMarks.Bottom = &ABottom;
+    AMarks.BottomShowsDateTime = scale->TextFormat() == tfDateTime;
+  }
+  AMarks.MarkPeaks = FMarkPeaks;
+  AMarks.MarkHarmonics = FMarkHarmonics;
+  AMarks.Search = {FPeaksThreshold, FHarmonics, FEvenHarmonics, FAdvancedPeakDetection,
+                   source && IsLogarithmicSource(source.get())};
+  if (source) {
+    AMarks.Unit = source->GetUnit();
+    AMarks.Resolution = source->GetResolution();
+    AMarks.DateTime = source->GetDateTime();
+  }
+  AMarks.MarkColor = ALooks.GridSettings().Color();
+  AMarks.TextColor = ALooks.CursorColor();
+  AMarks.BackGndColor = ALooks.BackGndColor();
+}
+
+void TSinkLine::FillXYInput(TXYClipInput& AClip, std::array<TSourceData, 3>& AData, TDrawScale (&AScales)[2]) {
+  TXYTraceInput& input = AClip.Trace;
+  input.SourceCount = std::min(GetSourceCount(), 3);
+  for (int32_t k = 0; k < input.SourceCount; ++k) {
+    const ComPtr<ISource> source = GetSource(k);
+    AClip.Flags[k] = source ? GetSourceWarningFlags(source.get()) : 0;
+    GetSourceData(CustomSourceOf(source), AClip.Flags[k], AData[size_t(k)]);
+    input.Sources[k] = &AData[size_t(k)];
+  }
+  for (int k = 0; k < 2; ++k)
+    if (TCoupledScale* scale = GetScale(k)) {
+      AScales[k] = DrawScaleOf(*scale);
+      input.Scales[k] = &AScales[k];
+    }
+  if (FGraph) input.Record = {FGraph->ScrollBar().Min(), FGraph->ScrollBar().Max()};
+  input.DrawStyle = DrawStyle;
+  input.TraceColor = FColor;
+}
+
 void TSinkLine::EnsureDrawBuffer() {
   const TRect& r = FGraph->DrawRect();
   if (FDrawBuffer.width() == RectWidthIncl(r) && FDrawBuffer.height() == RectHeightIncl(r)) return;
@@ -181,26 +209,11 @@ void TSinkLine::DrawXYLayer(TSinkLineDrawStage stage) {
   const TGraphSettings& settings = FGraph->Settings();
   const TRect local = LocalRect(FGraph->DrawRect());
   std::array<TSourceData, 3> data;
-  std::array<uint32_t, 3> flags{};
   TXYClipInput clip;
-  TXYTraceInput& input = clip.Trace;
-  input.SourceCount = std::min(GetSourceCount(), 3);
-  for (int32_t k = 0; k < input.SourceCount; ++k) {
-    const ComPtr<ISource> source = GetSource(k);
-    flags[size_t(k)] = source ? GetSourceWarningFlags(source.get()) : 0;
-    GetSourceData(CustomSourceOf(source), flags[size_t(k)], data[size_t(k)]);
-    input.Sources[k] = &data[size_t(k)];
-    clip.Flags[k] = flags[size_t(k)];
-  }
   TDrawScale scales[2];
-  for (int k = 0; k < 2; ++k)
-    if (TCoupledScale* scale = GetScale(k)) {
-      scales[k] = DrawScaleOf(*scale);
-      input.Scales[k] = &scales[k];
-    }
-  input.Record = {FGraph->ScrollBar().Min(), FGraph->ScrollBar().Max()};
-  input.DrawStyle = DrawStyle;
-  input.TraceColor = FColor;
+  FillXYInput(clip, data, scales);
+  const TXYTraceInput& input = clip.Trace;
+  const uint32_t (&flags)[3] = clip.Flags;
   clip.WarningColor = settings.WarningColor();
 
   if (stage == sldsMainLayer) {

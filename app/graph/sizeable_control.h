@@ -23,9 +23,12 @@ class TCustomSizeableControl : public QFrame {
   virtual void MouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
   virtual void MouseMove(Qt::MouseButtons Buttons, int X, int Y);
   virtual void MouseUp(Qt::MouseButton Button);
-  virtual void DblClick() {}
+  virtual void DblClick() {
+    if (OnDblClick) OnDblClick(this);
+  }
 
   TNotifyEvent OnMoved;
+  TNotifyEvent OnDblClick;
 
  protected:
   virtual void Moved();

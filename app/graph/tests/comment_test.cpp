@@ -106,6 +106,8 @@ TEST(Comment, StoredBoundsAreScaledFromTheirPixelsPerInch) {
       {{20, 40, 60, 100}, -1, QRect(20, 40, 40, 60)},           // no 'SPPI': 96
       {{20, 40, 60, 100}, 0, QRect(20, 40, 40, 60)},            // a damaged 0 counts as 96
       {{20, 40}, 96, unchanged},                                // too short: bounds stay
+      {{0, 0, 40000, 20}, 96, unchanged},                       // no comment is that wide
+      {{50, 50, 40, 80}, 96, unchanged},                        // nor of negative width
   };
   ASSERT_EQ(ppi, 96);  // the offscreen screen
   for (const Case& c : cases) {

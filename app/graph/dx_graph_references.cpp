@@ -1,0 +1,177 @@
+// References: frozen copies of a graph's traces. A memory hold the graph makes takes the copied
+// trace's sources, a new trace shows the hold's outputs on the same scales, and a button on the
+// reference tool bar takes a new snapshot.
+
+#include "coregui/objects/color_replace.h"
+#include "coregui/objects/emf_image_list.h"
+#include "coregui/resources/small_controls.h"
+#include "coregui/uibase/bound_toolbar_items.h"
+#include "coregui/uibase/usage_trace.h"
+#include "core/objects/exception.h"
+#include "graph/dx_graph.h"
+#include "graph/dx_view.h"
+#include "graph/event_guard.h"
+#include "graph/graph_action_images.h"
+#include "graph/graph_header.h"
+#include "graph/sink_line.h"
+#include "graph/trace_feeds.h"
+#include "objectmodel/items/item_interfaces.h"
+#include "objectmodel/items/item_names.h"
+#include "signals/signal_interfaces.h"
+#include "signals/signal_registry.h"
+
+#include <QScopeGuard>
+#include <QToolBar>
+
+namespace {
+
+constexpr QUuid kMemHoldClassGUIDs[] = {KxGuid("{F02274C2-0209-463D-B1BE-D46B81E6D050}"),
+                                        KxGuid("{2477353A-D129-47E6-9F4D-DD92B66B710C}"),
+                                        KxGuid("{35DFE250-FD98-46D2-B030-339BA6834589}")};
+const QString kReferenceImage = QStringLiteral("EMF_REFERENCES_REF_COPY");
+// The reference picture's second colour: the box that stands for the reference trace.
+constexpr TColorTriplet kReferenceBoxTriplet{0xFF, 0xFF, 0xFF};
+
+void HideObject(IInterface* object) {
+  if (const ComPtr<IHideNotify> hide = QueryAs<IHideNotify>(object)) hide->HideNotify();
+}
+
+}  // namespace
+
+void TDXGraph::ConnectReferenceCommands() {
+  connect(this, &TDXGraph::ReferenceRequested, this, [this](int32_t index) {
+    ReportExceptions([&] {
+      if (index == -1)
+        CreateRefAll();
+      else
+        CreateRef(index);
+    });
+  });
+  connect(FActions.acReferencesVisible, &QAction::triggered, this, [this](bool checked) {
+    ReportExceptions([&] {
+      SetReferencesVisible(checked);
+      TUsageStatistics::TraceValue(QStringLiteral("Graph.ReferencesVisible"), checked);
+    });
+  });
+  FHeader->RefToolImages()->OnBeforeLoadEMF = [this](TEMFImageList*, int index, QByteArray& picture) {
+    RefButtonImageColors(index, picture);
+  };
+}
+
+void TDXGraph::RefButtonImageColors(int32_t AIndex, QByteArray& APicture) const {
+  IInterface* hold = nullptr;
+  for (int32_t i = 0, references = 0; i < SubObjectCount() && !hold; ++i)
+    if (FSubObjectIsReference[size_t(i)] && references++ == AIndex) hold = SubObject(i);
+  const ComPtr<IMemHold> memHold = QueryAs<IMemHold>(hold);
+  if (!memHold) return;
+  ReplaceSvgColor(APicture, PlaceholderTriplet, uint32_t(memHold->GetSourceLineColor()));
+  for (const auto& line : FLines) {
+    const ComPtr<ISource> first = line->GetSourceCount() > 0 ? line->GetSource(0) : nullptr;
+    if (!first || !IsMemHoldSource(first.get())) continue;
+    // The trace's first source is the hold's output or a converter the hold feeds.
+    ComPtr<IMIMO> feeder = QueryAs<IMIMO>(first.get());
+    if (feeder && !QueryAs<IMemHold>(feeder.get())) {
+      const ComPtr<ISource> input = feeder->GetSourceCount() > 0 ? feeder->GetSource(0) : nullptr;
+      feeder = QueryAs<IMIMO>(input.get());
+    }
+    if (feeder && QueryAs<IInterface>(feeder.get()).get() == QueryAs<IInterface>(hold).get()) {
+      ReplaceSvgColor(APicture, kReferenceBoxTriplet, line->Color());
+      return;
+    }
+  }
+}
+
+ComPtr<IMIMO> TDXGraph::CreateRef(int32_t nLineIndex) {
+  TSinkLine* copied = GetLine(nLineIndex);
+  const int32_t count = copied ? copied->GetSourceCount() : 0;
+  if (count < 1 || count > 3) throw Exception(QStringLiteral("Internal error: could not create reference."));
+  const ComPtr<IMIMO> hold = QueryAs<IMIMO>(AvailableSignals().CreateSignal(kMemHoldClassGUIDs[count - 1]).get());
+  if (!hold) throw Exception(QStringLiteral("Internal error: could not create reference."));
+  const ComPtr<TSinkLine> reference(NewLine());
+  reference->SetVisible(ReferencesVisible());
+  AddSubObject(hold.get());
+  for (int32_t i = 0; i < count; ++i) {
+    const ComPtr<ISource> source = copied->GetSource(i);
+    const ComPtr<IMIMO> converter = QueryAs<ILog>(source.get()) ? QueryAs<IMIMO>(source.get()) : nullptr;
+    if (!converter || !IsSubObject(converter.get())) {
+      hold->ConnectSource(source.get());
+      reference->ConnectSource(hold->GetOutput(i).get());
+      continue;
+    }
+    // The hold keeps the raw data; a clone of the graph's converter shows it in decibels.
+    const ComPtr<ISource> input = converter->GetSourceCount() > 0 ? converter->GetSource(0) : nullptr;
+    hold->ConnectSource(input.get());
+    const ComPtr<IMIMO> clone = QueryAs<IMIMO>(converter->Clone(true).get());
+    if (!clone) continue;
+    clone->SetAutoCreated(true);
+    AddSubObject(clone.get());
+    clone->SetDisconnectOnNoSources(true);
+    clone->SetDisconnectOnNoSink(true);
+    clone->ConnectSource(hold->GetOutput(i).get());
+    reference->ConnectSource(clone->GetOutput(0).get());
+  }
+  if (TCoupledScale* scale = copied->GetScale(0)) scale->Connect(reference.get());
+  if (FGraphType == gtXY)
+    if (TCoupledScale* scale = copied->GetScale(1)) scale->Connect(reference.get());
+  hold->SetDisconnectOnNoSink(true);
+  if (const ComPtr<IMemHold> memHold = QueryAs<IMemHold>(hold.get())) memHold->SetSourceLineColor(int32_t(copied->Color()));
+  AddReferenceButton(hold.get());
+  FActions.miDeleteRefs->setEnabled(true);
+  return hold;
+}
+
+void TDXGraph::CreateRefAll() {
+  BeginUpdate();
+  const auto release = qScopeGuard([this] { EndUpdate(); });
+  const int32_t count = LineCount();
+  for (int32_t i = 0; i < count; ++i)
+    if (!IsFedByMemHold(GetLine(i))) CreateRef(i);
+}
+
+bool TDXGraph::DeleteReference(int32_t nReferenceIndex) {
+  BeginUpdate();
+  const auto release = qScopeGuard([this] {
+    EndUpdate();
+    InvalidateAll();
+  });
+  for (int32_t i = 0; i < LineCount(); ++i) {
+    TSinkLine* line = GetLine(i);
+    if (!IsFedByMemHold(line)) continue;
+    if (nReferenceIndex-- == 0) {
+      line->HideNotify();
+      return true;
+    }
+  }
+  return false;
+}
+
+bool TDXGraph::ReferencesVisible() const { return FActions.acReferencesVisible->isChecked(); }
+
+void TDXGraph::SetReferencesVisible(bool Value) {
+  UpdateReferencesVisibleAction(Value);
+  BeginUpdate();
+  const auto release = qScopeGuard([this] { EndUpdate(); });
+  for (int32_t i = 0; i < LineCount(); ++i)
+    if (TSinkLine* line = GetLine(i); IsFedByMemHold(line)) line->SetVisible(Value);
+}
+
+void TDXGraph::UpdateReferencesVisibleAction(bool Value) {
+  FActions.acReferencesVisible->setChecked(Value);
+  SetActionImage(FActions.acReferencesVisible, Value ? 84 : 83, FView ? FView->GraphToolBarImages() : nullptr);
+}
+
+void TDXGraph::AddReferenceButton(IInterface* AObject) {
+  const ComPtr<IKxInterfaceItemList> items = QueryAs<IKxInterfaceItemList>(AObject);
+  const ComPtr<IKxInterfaceItem> sample = items ? FindInterfaceItem(items.get(), QStringLiteral("Sample")) : nullptr;
+  if (!sample) return;
+  TKxInterfaceItemTBItem* button = NewInterfaceItemTBItem(sample.get(), FHeader->Toolbar());
+  if (!button) return;
+  TEMFImageList* images = FHeader->RefToolImages();
+  QStringList names = images->ResourceNames();
+  const int32_t index = int32_t(names.size());
+  names.append(kReferenceImage);
+  images->SetResourceNames(names);
+  SetActionImage(button, index, images);
+  FHeader->RefToolbar()->addAction(button);
+  FActions.acReferencesVisible->setEnabled(true);
+}
