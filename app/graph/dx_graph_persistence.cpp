@@ -12,7 +12,6 @@
 #include "graph/cursor_window.h"
 #include "graph/dx_graph.h"
 #include "graph/dx_view.h"
-#include "graph/graph_persistence_hooks.h"
 #include "graph/graph_signal_combiner.h"
 #include "graph/min_max_scroll_bar.h"
 #include "graph/phase_cursors_settings.h"
@@ -78,11 +77,6 @@ void AddWithFeeds(TDXGraph& graph, TGraphSignalCombiner& combiner, ISink* sink, 
 
 }  // namespace
 
-TGraphPersistenceHooks& GraphPersistenceHooks() {
-  static TGraphPersistenceHooks hooks;
-  return hooks;
-}
-
 uint32_t TDXGraph::SaveToIFFStream(TIFFStream* AIFF, PChunkItem& AChunk, bool& bParentChunk, uint32_t dwOptions) {
   if (bParentChunk) {
     AChunk = AIFF->AddStdChunkIn(AChunk, iffid::RIFF, "GRPH");
@@ -102,12 +96,9 @@ uint32_t TDXGraph::SaveToIFFStream(TIFFStream* AIFF, PChunkItem& AChunk, bool& b
     h.WriteWord("SPPI", uint16_t(ScreenPixelsPerInch()));
     h.WriteDWORD("WIND", 1);
   }
-  const TGraphPersistenceHooks& hooks = GraphPersistenceHooks();
   h.WriteDWORD("ZERL", FShowZeroH ? 1 : 0);
   h.WriteDWORD("CTRL", FShowControls ? 1 : 0);
-  const bool referencesVisible =
-      hooks.ReferencesVisible ? hooks.ReferencesVisible(*this) : FActions.acReferencesVisible->isChecked();
-  h.WriteDWORD("REFV", referencesVisible ? 1 : 0);
+  h.WriteDWORD("REFV", ReferencesVisible() ? 1 : 0);
   h.WriteLongBool("SNVC", FSnapVCursors);
   h.WriteDWORD("DRST", uint32_t(FDrawStyle));
   h.WriteWordBool("VNRD", FActions.acSmoothDrawing->isChecked());
@@ -120,14 +111,18 @@ uint32_t TDXGraph::SaveToIFFStream(TIFFStream* AIFF, PChunkItem& AChunk, bool& b
     bool parent = true;
     container->SaveToIFFStream(AIFF, chunk, parent, dwOptions);
   }
-  if (hooks.SaveComments) hooks.SaveComments(*this, AIFF, AChunk, dwOptions);
+  for (TCustomComment* comment : FComments) {
+    PChunkItem chunk = AChunk;
+    bool parent = true;
+    SaveCommentToIFF(comment, AIFF, chunk, parent, dwOptions);
+  }
   SaveCursorChunks(AIFF, AChunk);
   {
     PChunkItem chunk = AChunk;
     bool parent = true;
     FPhaseCursorsSettings->SaveToIFFStream(AIFF, chunk, parent, dwOptions);
   }
-  if (TCursorWindow* cursorWindow = FCursorWindow.data()) {
+  if (TCursorWindow* cursorWindow = CursorWindow()) {
     PChunkItem chunk = AChunk;
     bool parent = true;
     cursorWindow->SaveToIFFStream(AIFF, chunk, parent, dwOptions);
@@ -183,11 +178,7 @@ uint32_t TDXGraph::LoadFromIFFStream(TIFFStream* AIFF, PChunkItem AChunk, uint32
   FScrollBar->SetMinMax(visible[0], visible[1]);
   SetShowZeroH(h.ReadDWORD("ZERL", 0) != 0);
   SetShowControls(h.ReadDWORD("CTRL", 1) != 0);
-  const bool referencesVisible = h.ReadDWORD("REFV", 1) != 0;
-  if (GraphPersistenceHooks().SetReferencesVisible)
-    GraphPersistenceHooks().SetReferencesVisible(*this, referencesVisible);
-  else
-    FActions.acReferencesVisible->setChecked(referencesVisible);
+  SetReferencesVisible(h.ReadDWORD("REFV", 1) != 0);
   SetSnapVCursors(h.ReadLongBool("SNVC", false));
   SetDrawStyle(h.ReadDWORD("DRST", 0) != 0 ? dsLinearInterpolation : dsNoInterpolation);
   SmoothDrawingChanged(h.ReadWordBool("VNRD", true));
@@ -216,8 +207,7 @@ uint32_t TDXGraph::LoadFromIFFStream(TIFFStream* AIFF, PChunkItem AChunk, uint32
   if (!h.ReadWordBool("AXLM", false) && FAxisLayout != alOff) ApplyAxisLayout();
   UpdateAxisLayoutActions();
 
-  if (const auto& addComment = GraphPersistenceHooks().AddCommentFromIFF)
-    for (const PChunkItem comment : Containers(AIFF, AChunk, "COMM")) addComment(*this, AIFF, comment, dwOptions);
+  for (const PChunkItem comment : Containers(AIFF, AChunk, "COMM")) AddCommentFromIFF(AIFF, comment, dwOptions);
 
   LoadCursorChunks(AIFF, AChunk);
   if (const std::vector<PChunkItem> settings = Containers(AIFF, AChunk, "PCST"); !settings.empty())
@@ -253,7 +243,7 @@ uint32_t TDXGraph::LoadFromIFFStream(TIFFStream* AIFF, PChunkItem AChunk, uint32
   for (int32_t i = 0; i < SubObjectCount(); ++i)
     if (QueryAs<IMemHold>(SubObject(i))) {
       anyReference = true;
-      if (GraphPersistenceHooks().AddReferenceButton) GraphPersistenceHooks().AddReferenceButton(*this, SubObject(i));
+      AddReferenceButton(SubObject(i));
     }
   if (anyReference) FActions.miDeleteRefs->setEnabled(true);
 
@@ -294,7 +284,7 @@ void TDXGraph::LoadCursorChunks(TIFFStream* AIFF, PChunkItem AChunk) {
   if (!windows.empty()) {
     TIFFHelper inside(AIFF, windows.front());
     if (!shV) shV = ReadPair(inside, "FCOO", vertical);
-    if (TCursorWindow* cursorWindow = FCursorWindow.data()) cursorWindow->LoadFromIFFStream(AIFF, windows.front(), 0);
+    if (TCursorWindow* cursorWindow = CursorWindow()) cursorWindow->LoadFromIFFStream(AIFF, windows.front(), 0);
   }
   // Opening the value window may have switched cursors on.
   SetShowHCursors(shH);

@@ -268,7 +268,18 @@ TPoint CommentAnchorPoint(const TRect& ABox, int32_t AEdge) {
 }
 
 TPravixScreenHooks& PravixScreenHooks() {
-  static TPravixScreenHooks hooks;
+  static TPravixScreenHooks hooks{
+      .CreateRef = [](TDXGraph& AGraph, int32_t ALineIndex) {
+        return QueryAs<ISourceContainer>(AGraph.CreateRef(ALineIndex).get());
+      },
+      .AddComment = [](TDXGraph& AGraph, const QString& AText, int32_t X, int32_t Y, int32_t AWidth, int32_t AHeight) {
+        // A new comment is the last of the list.
+        return AGraph.AddComment(AText, X, Y, AWidth, AHeight) ? AGraph.CommentCount() - 1 : -1;
+      },
+      .AddCommentLine = [](TDXGraph& AGraph, int32_t AComment, double rX, double rY) {
+        if (TCustomComment* comment = AGraph.Comment(AComment)) AGraph.AddCommentLine(comment, rX, rY);
+      },
+  };
   return hooks;
 }
 

@@ -21,8 +21,9 @@ TRect PravixCommentBox(int32_t ALeft, int32_t ATop, int32_t AWidestLine, int32_t
 // any other value the top-left corner).
 TPoint CommentAnchorPoint(const TRect& ABox, int32_t AEdge);
 
-// What the graph offers for references and comments; unset parts are skipped. CreateRef returns
-// the memory hold made from the trace at a line index.
+// What the import asks of the graph for references and comments: the graph's own operations
+// unless replaced; unset parts are skipped. CreateRef returns the memory hold made from the trace
+// at a line index.
 struct TPravixScreenHooks {
   std::function<ComPtr<ISourceContainer>(TDXGraph& AGraph, int32_t ALineIndex)> CreateRef;
   // Returns a handle of the comment for AddCommentLine, or -1.
