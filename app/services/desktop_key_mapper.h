@@ -8,6 +8,7 @@
 #include "core/objects/interfaced_object.h"
 #include "core/iff/chunk_item.h"
 #include "signals/object_register.h"
+#include "signals/object_storage_key_mapper.h"
 
 #include <QByteArray>
 #include <QList>
@@ -25,7 +26,9 @@ struct TMSMOCompanionObject {
   ComPtr<IInterface> CompanionObject;
 };
 
-class TDesktopObjectStorageKeyMapper : public TOwnInterfacedObject, public virtual IObjectRegister {
+class TDesktopObjectStorageKeyMapper : public TOwnInterfacedObject,
+                                       public virtual IObjectRegister,
+                                       public virtual IObjectStorageKeyMapper {
  public:
   static constexpr QUuid kClassGUID = KxGuid("{B3E1C8D4-6F27-4A59-9D0B-7C42E5A1F806}");
   // The key kinds, the first 16 bytes of a key.
@@ -45,9 +48,9 @@ class TDesktopObjectStorageKeyMapper : public TOwnInterfacedObject, public virtu
   ComPtr<IInterface> GetCompanion(int32_t AIndex) const { return FCompanions.at(size_t(AIndex)).CompanionObject; }
 
   // False (and an empty key) when no rule gives the object a key.
-  bool TryGetStorageKey(IInterface* AObject, QByteArray& AStorageKey);
+  bool TryGetStorageKey(IInterface* AObject, QByteArray& AStorageKey) override;
   // False when the key names no live object; raises for a key of a known kind with a wrong length.
-  bool TryGetObject(const QByteArray& AStorageKey, ComPtr<IInterface>& AObject);
+  bool TryGetObject(const QByteArray& AStorageKey, ComPtr<IInterface>& AObject) override;
 
  protected:
   bool GetOwnInterface(const QUuid& iid, void** obj) override;

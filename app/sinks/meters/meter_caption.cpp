@@ -1,6 +1,7 @@
 #include "sinks/meters/meter_caption.h"
 
 #include <QFontMetrics>
+#include <QMouseEvent>
 #include <QPainter>
 
 #include <algorithm>
@@ -102,4 +103,9 @@ void TMeterCaption::paintEvent(QPaintEvent*) {
   painter.setPen(ToQColor(FLabelTextColor));
   const int32_t textHeight = painter.fontMetrics().height();
   painter.drawText(FBitmap.width() + 8, HalfOf(height() - textHeight) + painter.fontMetrics().ascent(), FCaption);
+}
+
+void TMeterCaption::mouseReleaseEvent(QMouseEvent* event) {
+  QWidget::mouseReleaseEvent(event);
+  if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && OnClick) OnClick();
 }

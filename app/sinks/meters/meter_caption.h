@@ -28,9 +28,12 @@ class TMeterCaption : public QWidget {
   int32_t MinWidth() const { return FMinWidth; }
   int32_t MinHeight() const { return FMinHeight; }
   std::function<void()> OnMinSizeChanged;
+  // A click on the caption: the meter opens the source's settings window.
+  std::function<void()> OnClick;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
 
  private:
   int32_t Scaled(int32_t value) const;

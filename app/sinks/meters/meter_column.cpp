@@ -41,6 +41,8 @@ QString TMeterColumn::CaptionText() const { return FCaption->Caption(); }
 
 void TMeterColumn::SetCaptionImage(int32_t imageIndex) { FCaption->SetImageIndex(imageIndex); }
 
+void TMeterColumn::SetCaptionClick(std::function<void()> onClick) { FCaption->OnClick = std::move(onClick); }
+
 void TMeterColumn::ApplyCaptionSettings(const TMeterCaptionSettings& settings) { FCaption->ApplySettings(settings); }
 
 int32_t TMeterColumn::CaptionMinHeight() const { return FCaption->MinHeight(); }

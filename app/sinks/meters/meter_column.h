@@ -37,6 +37,7 @@ class TMeterColumn : public QWidget {
   void SetCaptionText(const QString& text);
   QString CaptionText() const;
   void SetCaptionImage(int32_t imageIndex);
+  void SetCaptionClick(std::function<void()> onClick);
   void ApplyCaptionSettings(const TMeterCaptionSettings& settings);
   int32_t CaptionMinHeight() const;
   // The caption follows the new density, then the minimum size.

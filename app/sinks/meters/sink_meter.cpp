@@ -12,6 +12,7 @@
 #include "core/resources/kx_strings.h"
 #include "coregui/resources/small_controls.h"
 #include "coregui/uibase/dpi_scaling.h"
+#include "coregui/uibase/object_edit_form_hooks.h"
 #include "coregui/uibase/own_form.h"
 #include "graph/signal_clipping.h"
 #include "objectmodel/routines/desktop_routines.h"
@@ -375,6 +376,12 @@ void TSinkMeter::AdjustSourceValues() {
   AcceptDrops(column);
   column->ApplyCaptionSettings(FSettings->CaptionSettings());
   column->SetCaptionImage(ImageIndexOf(source.get()));
+  column->SetCaptionClick([this, column] {
+    const auto at = std::find(FColumns.begin(), FColumns.end(), column);
+    if (at == FColumns.end()) return;
+    const ComPtr<ISource> shown = GetSource(int32_t(at - FColumns.begin()));
+    if (ObjectHasEditForm(shown.get())) ShowObjectEditForm(shown.get());
+  });
   column->ScaleForPPI(FPixelsPerInch);
   column->OnMinSizeChanged = [this](TMeterColumn*) { UpdateMinSizes(); };
   BindPopup(column, [this, column](const QPoint& at) {

@@ -19,6 +19,7 @@
 #include "ui/editrows/object_edit_rows.h"
 #include "ui/editrows/range_slider_row.h"
 #include "ui/editrows/source_filter_row.h"
+#include "ui/sourcerows/source_to_graph_edit_row.h"
 #include "signals/source_sink.h"
 
 #include <QGroupBox>
@@ -166,6 +167,7 @@ void BuildChannelEditRows(IInterface* AObject, QWidget* AParent) {
   const ComPtr<IChannel> channel = QueryAs<IChannel>(AObject);
   const ComPtr<IInstrument> instrument = channel ? channel->GetInstrument() : nullptr;
   TInstrumentEditRowFrame::CreateControl(instrument.get(), AParent);
+  TSourceToGraphEditRowFrame::CreateControl(QueryAs<ISource>(AObject).get(), AParent);
   for (int32_t i = 0; i < items->GetCount(); ++i) {
     const ComPtr<IKxInterfaceItem> item = items->GetInterfaceItem(i);
     if (!item) continue;

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QFontMetrics>
+#include <QCoreApplication>
 #include <QImage>
+#include <QMouseEvent>
 
 #include <cmath>
 
@@ -68,6 +70,21 @@ TEST(MeterCaption, PaintsTheRoundedLabelOverItsBackgroundWithTheTextInItsColour)
   for (int x = 24; x < 200 && !text; ++x)
     for (int y = 2; y < 38 && !text; ++y) text = colourAt(x, y) == ToQColor(kText);
   EXPECT_TRUE(text) << "the caption is drawn right of the picture in the text colour";
+}
+
+TEST(MeterCaption, ALeftClickAsksForTheSourcesSettings) {
+  TMeterCaption caption(nullptr, QStringLiteral("CH1"));
+  caption.resize(120, 30);
+  int clicks = 0;
+  caption.OnClick = [&] { ++clicks; };
+  const auto release = [&](Qt::MouseButton button) {
+    QMouseEvent event(QEvent::MouseButtonRelease, QPointF(10, 10), QPointF(10, 10), button, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&caption, &event);
+  };
+  release(Qt::RightButton);
+  EXPECT_EQ(clicks, 0);
+  release(Qt::LeftButton);
+  EXPECT_EQ(clicks, 1);
 }
 
 }  // namespace
