@@ -1,5 +1,7 @@
 #include "buffer_pool.h"
 
+#include <cstdlib>
+#include <new>
 #include <stdexcept>
 
 #include "libkorvex-core.h"
@@ -16,6 +18,12 @@ uint64_t memoryBudget() {
   static const uint64_t budget = memoryBudgetFor(korvex_core_memory_get_physical_size());
   return budget;
 }
+
+PoolBuffer::PoolBuffer(uint64_t bytes) : data(static_cast<uint8_t*>(std::calloc(bytes, 1))), size(bytes) {
+  if (!data) throw std::bad_alloc();
+}
+
+void PoolBuffer::Free::operator()(uint8_t* p) const { std::free(p); }
 
 BufferPool::BufferPool(uint64_t bufferSize, uint64_t wantedCount, uint64_t budget) {
   uint64_t count = wantedCount;

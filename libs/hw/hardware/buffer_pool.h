@@ -14,11 +14,15 @@ uint64_t memoryBudget();
 // The rule itself, for a given physical memory size (0 when unknown).
 uint64_t memoryBudgetFor(uint64_t physicalSize);
 
-// Left uninitialised: a buffer is filled before anyone reads it, and clearing a whole budget of
-// memory at every stream start cost far more than the stream itself.
+// Zero-filled through calloc: large blocks come as fresh zero pages, so a pool of a whole memory
+// budget costs nothing until it is written, where clearing it by hand at every stream start had
+// cost far more than the stream itself. Throws std::bad_alloc.
 struct PoolBuffer {
-  explicit PoolBuffer(uint64_t bytes) : data(new uint8_t[bytes]), size(bytes) {}
-  std::unique_ptr<uint8_t[]> data;
+  explicit PoolBuffer(uint64_t bytes);
+  struct Free {
+    void operator()(uint8_t* p) const;
+  };
+  std::unique_ptr<uint8_t[], Free> data;
   uint64_t size;
   std::atomic<uint32_t> state{0};  // switched between free and in use by the pool's users
 };

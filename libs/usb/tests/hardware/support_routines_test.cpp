@@ -29,7 +29,8 @@ TEST(BufferPool, IsBoundedByTheBudget) {
   EXPECT_EQ(pool.size(), 32u);
   const BufferPool small(100, 3, 256ull << 20);
   EXPECT_EQ(small.size(), 3u);
-  EXPECT_EQ(small.buffers[2]->data, std::vector<uint8_t>(100, 0));
+  EXPECT_EQ(std::vector<uint8_t>(small.buffers[2]->data.get(), small.buffers[2]->data.get() + 100),
+            std::vector<uint8_t>(100, 0));
   EXPECT_EQ(small.buffers[0]->state, 0u);
   for (const auto& [size, count] : {std::pair<uint64_t, uint64_t>{0, 4}, {4, 0}, {512, 1}}) {
     try {
