@@ -7,6 +7,7 @@
 #include "ui/editrows/object_edit_rows.h"
 #include "ui/editrows/range_slider_row.h"
 #include "ui/editrows/source_filter_row.h"
+#include "ui/sourcerows/source_to_graph_edit_row.h"
 #include "ui/editrows/tests/edit_rows_fixture.h"
 
 #include "coregui/uibase/object_edit_form_hooks.h"
@@ -109,6 +110,7 @@ QString RowName(QWidget* row) {
   if (dynamic_cast<TInstrumentEditRowFrame*>(row)) return QStringLiteral("instrument");
   if (dynamic_cast<TRangeSliderEditRowFrame*>(row)) return QStringLiteral("range slider");
   if (dynamic_cast<TSourceFilterEditRowFrame*>(row)) return QStringLiteral("filter");
+  if (dynamic_cast<TSourceToGraphEditRowFrame*>(row)) return QStringLiteral("in graph");
   return QStringLiteral("?");
 }
 
@@ -217,7 +219,7 @@ TEST_F(InstrumentControlsTest, AChannelPanelSharesOneSliderForTheAutoRangeAndGro
   Prop(ItemPathToString(QStringLiteral("Voltage"), {1048678}), 5400);
   BuildChannelEditRows(panel.get(), rows);
   // No instrument behind the object: an empty link; no trigger of an instrument either.
-  EXPECT_EQ(RowNames(rows), (QStringList{"instrument", "Bandwidth", "range slider", "filter", "group"}));
+  EXPECT_EQ(RowNames(rows), (QStringList{"instrument", "in graph", "Bandwidth", "range slider", "filter", "group"}));
   EXPECT_TRUE(FindRow<TInstrumentEditRowFrame>(rows)->llInstrument->text().isEmpty());
   EXPECT_EQ(FindRow<TKxPropertyEditRowFrameButtonGroup>(rows)->ButtonsPerRow(), 4);
   auto* slider = FindRow<TRangeSliderEditRowFrame>(rows);
@@ -232,7 +234,7 @@ TEST_F(InstrumentControlsTest, AChannelPanelSharesOneSliderForTheAutoRangeAndGro
 TEST_F(InstrumentControlsTest, AChannelWithoutItsLowBoundGetsAHiddenSliderAndNoGroup) {
   Prop("AutoRangeMax", 5300);
   BuildChannelEditRows(panel.get(), rows);
-  EXPECT_EQ(RowNames(rows), (QStringList{"instrument", "range slider", "filter"}));
+  EXPECT_EQ(RowNames(rows), (QStringList{"instrument", "in graph", "range slider", "filter"}));
   EXPECT_TRUE(FindRow<TRangeSliderEditRowFrame>(rows)->isHidden());
 }
 
