@@ -13,6 +13,7 @@
 #include "signals/processing_class_guids.h"
 #include "signals/signal_interfaces.h"
 #include "signals/signal_registry.h"
+#include "ui/sourcerows/main_graph_view.h"
 
 #include <QButtonGroup>
 #include <QLabel>
@@ -24,11 +25,6 @@ namespace {
 
 constexpr uint32_t kTextFilter = 1049329, kTextOn = 1048591, kTextOff = 1048592, kTextSettings = 1048923;
 // The IIR filter block, which the analysis area registers.
-
-TMainGraphView& MainGraphViewHook() {
-  static TMainGraphView hook;
-  return hook;
-}
 
 void FreeReference(TObjectRef* reference) { reference->Free(); }
 
@@ -54,8 +50,6 @@ QToolButton* NewSwitch(QWidget* parent, const QString& text, int left) {
 }
 
 }  // namespace
-
-void InstallMainGraphView(TMainGraphView view) { MainGraphViewHook() = std::move(view); }
 
 TSourceFilterEditRowFrame::TSourceFilterEditRowFrame(QWidget* owner)
     : TCustomEditRowFrame(owner),
@@ -175,7 +169,7 @@ void TSourceFilterEditRowFrame::sbOnClick() {
 }
 
 void TSourceFilterEditRowFrame::ShowInGraph(ISource* output) {
-  TDXView* view = MainGraphViewHook() ? MainGraphViewHook()() : nullptr;
+  TDXView* view = MainGraphView();
   if (!view) return;
   TDXGraph* selected = view->SelectedGraph();
   // A trace of the channel: in the selected graph first, else the first one.

@@ -2,7 +2,8 @@
 // The filter switch of a channel's panel: On makes an IIR filter block fed by the channel, shows
 // its output in a graph and opens its settings window; Off deletes the filter; the settings
 // button opens its window again. The row finds a filter made elsewhere among the channel's sinks
-// and never owns it.
+// and never owns it. Filter outputs go to the main window's graph view; without one a filter is
+// made but shown in no graph.
 
 #include "ui/editrows/edit_row_frame.h"
 
@@ -11,11 +12,6 @@ class QLabel;
 class QToolButton;
 class TCustomSource;
 class TDXView;
-
-// The view whose graphs new filter outputs go to: the main window's, which installs it. Without
-// one a filter is made but shown in no graph.
-using TMainGraphView = std::function<TDXView*()>;
-void InstallMainGraphView(TMainGraphView view);
 
 class TSourceFilterEditRowFrame : public TCustomEditRowFrame {
  public:

@@ -1,4 +1,5 @@
 #include "ui/editrows/source_filter_row.h"
+#include "ui/sourcerows/main_graph_view.h"
 
 #include "coregui/uibase/object_edit_form_hooks.h"
 #include "core/resources/kx_strings.h"
@@ -51,7 +52,7 @@ class SourceFilterRowTest : public graph_test::GraphTest {
   }
   void TearDown() override {
     SetObjectEditFormHooks({});
-    InstallMainGraphView({});
+    SetMainGraphView(nullptr);
     delete row;
     for (const ComPtr<IInterface>& object : opened)
       if (const ComPtr<IHideNotify> hide = QueryAs<IHideNotify>(object.get())) hide->HideNotify();
@@ -149,7 +150,7 @@ TEST_F(SourceFilterRowTest, WithoutAFilterClassOnMakesNothing) {
 TEST_F(SourceFilterRowTest, TheFilterOutputGoesToTheGraphOfTheChannelsTraceOnItsSide) {
   QWidget window;
   auto* view = new TDXView(&window);
-  InstallMainGraphView([view] { return view; });
+  SetMainGraphView(view);
   TDXGraph* first = view->GetGraph(0);
   TDXGraph* second = view->CreateEmptyGraph(-1);
   view->SetSelectedGraph(first);
@@ -170,7 +171,7 @@ TEST_F(SourceFilterRowTest, TheFilterOutputGoesToTheGraphOfTheChannelsTraceOnIts
 TEST_F(SourceFilterRowTest, WithoutATraceTheOutputGoesToTheSelectedGraphOrANewOne) {
   QWidget window;
   auto* view = new TDXView(&window);
-  InstallMainGraphView([view] { return view; });
+  SetMainGraphView(view);
   view->SetSelectedGraph(view->GetGraph(0));
   Row();
   row->sbOn->click();
