@@ -5,6 +5,7 @@
 #include "coregui/objects/global_image_lists.h"
 #include "coregui/uibase/dpi_scaling.h"
 #include "coregui/uibase/property_menu_items.h"
+#include "coregui/uibase/show_object_edit_form_action.h"
 #include "graph/coupled_scale.h"
 #include "graph/cursor_window_frame.h"
 #include "graph/dx_graph.h"
@@ -33,13 +34,23 @@ QIcon LineIcon(TSinkLine* line) {
   return ImageIcon(TGlobalImageLists::GetImageList(size, size), GetLineImageIndex(line));
 }
 
-// The object's own menu items, without the ones named, as entries of the menu.
-void AddObjectItems(IInterface* object, QMenu* menu, const QString& without) {
-  ComPtr<IKxInterfaceItemList> items = AppUIItems().GetUIItemsFor(object, menu);
-  if (!items) return;
-  if (!without.isEmpty()) items = InterfaceItemListWithout(items.get(), without);
+void AddSortedItems(ComPtr<IKxInterfaceItemList> items, QMenu* menu) {
   if (items) items = SortInterfaceItemList(items.get(), false);
   if (items && items->GetCount() > 0) AddPropertyMenuItems(items.get(), menu, 0, QString());
+}
+
+// A source's own menu items as entries of the menu.
+void AddObjectItems(IInterface* object, QMenu* menu) { AddSortedItems(AppUIItems().GetUIItemsFor(object, menu), menu); }
+
+// A line's own items without "Visible", and the command that opens its settings window.
+void AddLineSettingsItems(TSinkLine* line, QMenu* menu) {
+  ComPtr<IKxInterfaceItemList> items = AppUIItems().GetUIItemsFor(line, menu);
+  if (items) items = InterfaceItemListWithout(items.get(), QStringLiteral("Visible"));
+  if (const ComPtr<IKXObject> object = QueryAs<IKXObject>(line)) {
+    const ComPtr<IKxInterfaceItem> edit(NewObject<TKxActionExternalShowObjectEditForm>(object.get()));
+    items = InterfaceItemListAppend(items.get(), edit.get());
+  }
+  AddSortedItems(std::move(items), menu);
 }
 
 QAction* AddChild(QAction* parent, const QString& caption, int tag, TMenuClick click, const QIcon& icon = QIcon()) {
@@ -107,7 +118,7 @@ void TCoupledScale::RebuildPopupLines(TScalePopupMenu& menu) {
     SetItemTag(visible, 0);
     SetItemClick(visible, on(&TCoupledScale::LineVisibleClick));
     visible->setChecked(count == 1 && GetLine(0)->Visible());
-    if (count == 1) AddObjectItems(GetLine(0), ItemChildren(menu.LineSettings()), QStringLiteral("Visible"));
+    if (count == 1) AddLineSettingsItems(GetLine(0), ItemChildren(menu.LineSettings()));
   }
   for (QAction* child : ItemChildActions(menu.Arrangement())) SetItemClick(child, on(&TCoupledScale::ArrangementClick));
 
@@ -124,7 +135,7 @@ void TCoupledScale::RebuildPopupLines(TScalePopupMenu& menu) {
       item->setCheckable(true);
       item->setChecked(line->Visible());
       QAction* settings = AddChild(menu.LineSettings(), caption, i, nullptr, icon);
-      AddObjectItems(line, ItemChildren(settings), QString());
+      AddLineSettingsItems(line, ItemChildren(settings));
       AddChild(menu.ExtractLine(), caption, i, on(&TCoupledScale::ExtractLineClick), icon);
       AddChild(menu.DeleteLine(), caption, i, on(&TCoupledScale::DeleteLineClick), icon);
     }
@@ -180,7 +191,7 @@ void TCoupledScale::RebuildPopupLines(TScalePopupMenu& menu) {
   menu.addSeparator();
   for (const ComPtr<ISource>& source : FSources) {
     QAction* item = menu.addAction(GetSourceCaption(source.get(), 1, TNameFlags(nfAliasIfAvailable | nfShort)));
-    AddObjectItems(source.get(), ItemChildren(item), QString());
+    AddObjectItems(source.get(), ItemChildren(item));
     if (ItemChildActions(item).isEmpty()) ClearItemChildren(item);
   }
 }

@@ -1,6 +1,8 @@
 // The value axes' menu: its fixed skeleton, what a scale fills in before each popup, and what
 // its commands do to the scale's lines.
 #include "core/resources/kx_strings.h"
+#include "coregui/uibase/bound_menu_items.h"
+#include "coregui/uibase/object_edit_form_hooks.h"
 #include "graph/coupled_scale.h"
 #include "graph/scale_container.h"
 #include "graph/scale_popup_menu.h"
@@ -130,6 +132,23 @@ TEST_F(ScalePopup, OneLineIsToggledAndCopiedDirectly) {
   ASSERT_GE(items.size(), axisType + 6);
   EXPECT_TRUE(items[axisType + 4]->isSeparator());
   EXPECT_EQ(items.size(), axisType + 6) << "three range items, a separator and one source";
+}
+
+TEST_F(ScalePopup, ALinesSettingsOpenItsSettingsWindow) {
+  TSinkLine* line = graph.Add(Source().get(), TAlign::alLeft);
+  ASSERT_TRUE(line);
+  std::vector<IInterface*> opened;
+  SetObjectEditFormHooks({.Show = [&](IInterface* object, bool) { opened.push_back(object); }});
+  Prepare(line->GetScale(0));
+  QAction* edit = nullptr;
+  for (QAction* item : ItemChildActions(menu.LineSettings()))
+    if (auto* bound = dynamic_cast<TKxInterfaceItemMenuItem*>(item))
+      if (bound->GetKxInterfaceItem() && bound->GetKxInterfaceItem()->GetItemName() == "ShowObjectEditForm") edit = item;
+  ASSERT_NE(edit, nullptr) << "the line's settings end with the command that opens its window";
+  edit->trigger();
+  SetObjectEditFormHooks({});
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_TRUE(SameObject(opened[0], QueryAs<IKXObject>(static_cast<IInterface*>(line)).get()));
 }
 
 TEST_F(ScalePopup, AReferenceAloneCannotBeCopied) {
