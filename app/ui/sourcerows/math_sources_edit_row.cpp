@@ -1,16 +1,14 @@
 #include "ui/sourcerows/math_sources_edit_row.h"
 
-#include "core/objects/exception.h"
-#include "core/objects/object_references.h"
 #include "core/resources/kx_strings.h"
 #include "coregui/objects/image_strips.h"
 #include "coregui/uibase/dpi_scaling.h"
 #include "objectmodel/items/item_events.h"
 #include "objectmodel/items/item_interfaces.h"
 #include "objectmodel/items/item_names.h"
-#include "signals/custom_sink.h"
-#include "signals/events/source_events.h"
 #include "signals/signal_interfaces.h"
+#include "signals/source_sink.h"
+#include "ui/sourcerows/followed_sink.h"
 #include "ui/sourcerows/source_row_links.h"
 
 #include <QLabel>
@@ -27,8 +25,6 @@ constexpr uint32_t kConnectSourceTextID = 1049890;
 constexpr int kLine = 22;
 constexpr int kButton = 23;
 
-void FreeReference(TObjectRef* reference) { reference->Free(); }
-
 QIcon StripGlyph(int index) {
   const QImage image = LoadPNGResourceFrame(QStringLiteral("ImgIconsPNG_16"), index);
   return image.isNull() ? QIcon() : QIcon(QPixmap::fromImage(image));
@@ -38,29 +34,16 @@ QIcon StripGlyph(int index) {
 
 TMathSourcesEditRowFrame::TMathSourcesEditRowFrame(QWidget* owner)
     : TCustomEditRowFrame(owner),
-      FSinkRef(new TObjectRef(nullptr, false), FreeReference),
-      FSourceEvents(std::make_unique<TSourceEventsMultiSink>()),
+      FSink(std::make_unique<TFollowedSink>([this] { UpdateSources(); },
+                                            [this] { FMaskChangedEvent->SetIFace(nullptr); })),
       FMaskChangedEvent(std::make_unique<TKxChangedEventSinkSingle>()) {
   lblName = new QLabel(UIString(kSourcesTextID), this);
   lblName->move(ScaleForDpi(8), ScaleForDpi(2));
   lblName->adjustSize();
-  FSinkRef->OnObjectHiding = [this](TObjectRef*) {
-    LeaveSink();
-    FMaskChangedEvent->SetIFace(nullptr);
-    FSourceEvents->DisconnectAll();
-  };
-  FSourceEvents->OnChangedEvent = [this](void*, IInterface*, uint32_t changes) {
-    if (changes & change::General) UpdateSources();
-  };
   FMaskChangedEvent->OnChangedHandler = [this](TKxChangedEventSinkSingle*) { UpdateMaskButtons(); };
 }
 
-TMathSourcesEditRowFrame::~TMathSourcesEditRowFrame() {
-  FSourceEvents->DisconnectAll();
-  SetSink(nullptr);
-  SetCounts(0, 0, 0);
-  FSinkRef->OnObjectHiding = nullptr;
-}
+TMathSourcesEditRowFrame::~TMathSourcesEditRowFrame() { FMaskChangedEvent->SetIFace(nullptr); }
 
 TMathSourcesEditRowFrame* TMathSourcesEditRowFrame::CreateControl(ISink* ASink, QWidget* AParent) {
   auto* row = new TMathSourcesEditRowFrame(AParent);
@@ -69,40 +52,24 @@ TMathSourcesEditRowFrame* TMathSourcesEditRowFrame::CreateControl(ISink* ASink, 
   return row;
 }
 
-ComPtr<ISink> TMathSourcesEditRowFrame::GetSink() const { return QueryAs<ISink>(FSinkRef->IFace()); }
-
-void TMathSourcesEditRowFrame::LeaveSink() {
-  if (FEventSink) FEventSink->SourcesChangedEvent.Remove(this, &TMathSourcesEditRowFrame::SinkSourcesChanged);
-  FEventSink = nullptr;
-}
+ComPtr<ISink> TMathSourcesEditRowFrame::GetSink() const { return FSink->Get(); }
 
 void TMathSourcesEditRowFrame::SetSink(ISink* value) {
-  if (SameObject(FSinkRef->IFace().get(), value) && (value || !FSinkRef->HasRef())) return;
+  if (!FSink->Set(value)) return;
   FMaskChangedEvent->SetIFace(nullptr);
-  LeaveSink();
-  try {
-    FSinkRef->SetIFace(value);
-  } catch (const Exception&) {
-    FSinkRef->SetIFace(nullptr);
-  }
-  FEventSink = value ? SourcesChangedSource(value) : nullptr;
-  if (FEventSink) FEventSink->SourcesChangedEvent.Add(this, &TMathSourcesEditRowFrame::SinkSourcesChanged);
   if (const ComPtr<IKxInterfaceItemList> items = QueryAs<IKxInterfaceItemList>(value))
     if (const ComPtr<IKxInterfaceItem> mask = FindInterfaceItem(items.get(), QStringLiteral("Mask")))
       FMaskChangedEvent->SetIFace(mask.get());
   UpdateSources();
 }
 
-void TMathSourcesEditRowFrame::SinkSourcesChanged(ISink*) { UpdateSources(); }
-
 void TMathSourcesEditRowFrame::UpdateSources() {
   const ComPtr<ISink> sink = GetSink();
+  FSink->KeepSourceEvents();
   if (!sink) {
     SetCounts(0, 0, 0);
-    FSourceEvents->DisconnectAll();
     return;
   }
-  KeepSourceEvents(*FSourceEvents, sink.get());
   const int32_t count = sink->GetSourceCount();
   const int32_t max = sink->GetMaxSourceCount() <= 0 ? INT32_MAX : sink->GetMaxSourceCount();
   SetCounts(std::min(count == INT32_MAX ? count : count + 1, max), count, 2 * count);
@@ -129,13 +96,13 @@ void TMathSourcesEditRowFrame::SetCounts(int32_t lines, int32_t images, int32_t 
   while (FDisconnectImages.size() > images) delete FDisconnectImages.takeLast();
   while (FDisconnectImages.size() < images) {
     const int32_t i = int32_t(FDisconnectImages.size());
-    auto* image = new TDisconnectImage(this, i, [this](int32_t index) { DisconnectClick(index); });
+    auto* image = new TDisconnectImage(this, i, [this](int32_t index) { FSink->DisconnectSource(index); });
     image->move(0, ScaleForDpi(5) + FLabels[i]->y());
     image->show();
     FDisconnectImages << image;
   }
-  const bool addSubtract = bool(QueryAs<IAddSubtract>(FSinkRef->IFace()));
-  const bool multiplyDivide = bool(QueryAs<IMultiplyDivide>(FSinkRef->IFace()));
+  const bool addSubtract = bool(QueryAs<IAddSubtract>(GetSink()));
+  const bool multiplyDivide = bool(QueryAs<IMultiplyDivide>(GetSink()));
   while (FButtons.size() > buttons) delete FButtons.takeLast();
   while (FButtons.size() < buttons) {
     const int32_t k = int32_t(FButtons.size());
@@ -155,7 +122,7 @@ void TMathSourcesEditRowFrame::SetCounts(int32_t lines, int32_t images, int32_t 
 }
 
 void TMathSourcesEditRowFrame::UpdateMaskButtons() {
-  const ComPtr<ICustomMath> math = QueryAs<ICustomMath>(FSinkRef->IFace());
+  const ComPtr<ICustomMath> math = QueryAs<ICustomMath>(GetSink());
   const uint32_t mask = math ? math->GetOperationMask() : 0;
   for (int32_t i = 0; 2 * i + 1 < FButtons.size(); ++i) {
     const bool second = i < 32 && (mask >> i) & 1u;
@@ -165,17 +132,13 @@ void TMathSourcesEditRowFrame::UpdateMaskButtons() {
 }
 
 void TMathSourcesEditRowFrame::ButtonClick(int32_t k) {
-  const ComPtr<ICustomMath> math = QueryAs<ICustomMath>(FSinkRef->IFace());
+  const ComPtr<ICustomMath> math = QueryAs<ICustomMath>(GetSink());
   const int32_t i = k / 2;
   if (!math || i >= 32 || k >= FButtons.size()) return;
   const uint32_t bit = 1u << i;
   const uint32_t mask = math->GetOperationMask();
   math->SetOperationMask(k % 2 ? mask | bit : mask & ~bit);
   UpdateMaskButtons();
-}
-
-void TMathSourcesEditRowFrame::DisconnectClick(int32_t index) {
-  if (const ComPtr<ISink> sink = GetSink(); sink && index < sink->GetSourceCount()) sink->DisconnectSourceByIndex(index);
 }
 
 void TMathSourcesEditRowFrame::ArrangeMathControls() {

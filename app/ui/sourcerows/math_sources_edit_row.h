@@ -13,10 +13,9 @@
 class ISink;
 class QLabel;
 class QToolButton;
-class TCustomSink;
 class TDisconnectImage;
+class TFollowedSink;
 class TKxChangedEventSinkSingle;
-class TSourceEventsMultiSink;
 
 class TMathSourcesEditRowFrame : public TCustomEditRowFrame {
  public:
@@ -41,18 +40,13 @@ class TMathSourcesEditRowFrame : public TCustomEditRowFrame {
 
  private:
   void UpdateSources();
-  void SinkSourcesChanged(ISink* sink);
-  void LeaveSink();
   void SetCounts(int32_t lines, int32_t images, int32_t buttons);
   void UpdateMaskButtons();
   void ArrangeMathControls();
   void ButtonClick(int32_t k);
-  void DisconnectClick(int32_t index);
 
-  std::unique_ptr<TObjectRef, void (*)(TObjectRef*)> FSinkRef;
-  std::unique_ptr<TSourceEventsMultiSink> FSourceEvents;
+  std::unique_ptr<TFollowedSink> FSink;
   std::unique_ptr<TKxChangedEventSinkSingle> FMaskChangedEvent;
-  TCustomSink* FEventSink = nullptr;
   QList<QLabel*> FLabels;
   QList<TDisconnectImage*> FDisconnectImages;
   QList<QToolButton*> FButtons;

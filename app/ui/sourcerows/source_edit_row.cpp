@@ -1,14 +1,13 @@
 #include "ui/sourcerows/source_edit_row.h"
 
-#include "core/objects/exception.h"
-#include "core/objects/object_references.h"
 #include "core/resources/kx_strings.h"
 #include "coregui/uibase/dpi_scaling.h"
 #include "objectmodel/items/item_interfaces.h"
 #include "objectmodel/items/item_names.h"
-#include "signals/custom_sink.h"
-#include "signals/events/source_events.h"
+#include "signals/signal_interfaces.h"
+#include "signals/source_sink.h"
 #include "ui/editrows/shared_glyphs.h"
+#include "ui/sourcerows/followed_sink.h"
 #include "ui/sourcerows/source_labels.h"
 #include "ui/sourcerows/source_row_links.h"
 
@@ -27,8 +26,6 @@ constexpr uint32_t kConnectSourceTextID = 1049890;
 constexpr uint32_t kNoneTextID = 1049072;
 constexpr int kTop = 5;
 
-void FreeReference(TObjectRef* reference) { reference->Free(); }
-
 ComPtr<IKxInterfaceItem> SinkItem(ISink* sink, const char* name) {
   const ComPtr<IKxInterfaceItemList> items = QueryAs<IKxInterfaceItemList>(sink);
   return items ? FindInterfaceItem(items.get(), QString::fromLatin1(name)) : ComPtr<IKxInterfaceItem>();
@@ -42,9 +39,7 @@ QUuid ClassGUIDOf(IInterface* object) {
 }  // namespace
 
 TSourceEditRowFrame::TSourceEditRowFrame(QWidget* owner)
-    : TCustomEditRowFrame(owner),
-      FSinkRef(new TObjectRef(nullptr, false), FreeReference),
-      FSourceEvents(std::make_unique<TSourceEventsMultiSink>()) {
+    : TCustomEditRowFrame(owner), FSink(std::make_unique<TFollowedSink>([this] { UpdateSources(); }, nullptr)) {
   lblName = new QLabel(this);
   lblName->move(ScaleForDpi(8), ScaleForDpi(kTop));
   llSourceLabels = NewLinkLabel(this);
@@ -59,21 +54,9 @@ TSourceEditRowFrame::TSourceEditRowFrame(QWidget* owner)
     connect(label, &QLabel::linkActivated, this,
             [this](const QString& link) { RunControlEvent([this, link] { OpenSourceLink(GetSink().get(), link); }); });
   connect(sbSwapInputs, &QToolButton::clicked, this, [this] { RunControlEvent([this] { sbSwapInputsClick(); }); });
-  FSinkRef->OnObjectHiding = [this](TObjectRef*) {
-    LeaveSink();
-    FSourceEvents->DisconnectAll();
-  };
-  FSourceEvents->OnChangedEvent = [this](void*, IInterface*, uint32_t changes) {
-    if (changes & change::General) UpdateSources();
-  };
 }
 
-TSourceEditRowFrame::~TSourceEditRowFrame() {
-  SetImageCount(0);
-  FSourceEvents->DisconnectAll();
-  SetSink(nullptr);
-  FSinkRef->OnObjectHiding = nullptr;
-}
+TSourceEditRowFrame::~TSourceEditRowFrame() = default;
 
 TSourceEditRowFrame* TSourceEditRowFrame::CreateControl(ISink* ASink, QWidget* AParent) {
   auto* row = new TSourceEditRowFrame(AParent);
@@ -82,32 +65,16 @@ TSourceEditRowFrame* TSourceEditRowFrame::CreateControl(ISink* ASink, QWidget* A
   return row;
 }
 
-ComPtr<ISink> TSourceEditRowFrame::GetSink() const { return QueryAs<ISink>(FSinkRef->IFace()); }
-
-void TSourceEditRowFrame::LeaveSink() {
-  if (FEventSink) FEventSink->SourcesChangedEvent.Remove(this, &TSourceEditRowFrame::SinkSourcesChanged);
-  FEventSink = nullptr;
-}
+ComPtr<ISink> TSourceEditRowFrame::GetSink() const { return FSink->Get(); }
 
 void TSourceEditRowFrame::SetSink(ISink* value) {
-  if (SameObject(FSinkRef->IFace().get(), value) && (value || !FSinkRef->HasRef())) return;
-  LeaveSink();
-  try {
-    FSinkRef->SetIFace(value);
-  } catch (const Exception&) {
-    FSinkRef->SetIFace(nullptr);
-  }
-  FEventSink = value ? SourcesChangedSource(value) : nullptr;
-  if (FEventSink) FEventSink->SourcesChangedEvent.Add(this, &TSourceEditRowFrame::SinkSourcesChanged);
-  UpdateSources();
+  if (FSink->Set(value)) UpdateSources();
 }
-
-void TSourceEditRowFrame::SinkSourcesChanged(ISink*) { UpdateSources(); }
 
 void TSourceEditRowFrame::UpdateSources() {
   const TLinkMetrics& metrics = LinkLabelMetrics(*llSources);
   const ComPtr<ISink> sink = GetSink();
-  KeepSourceEvents(*FSourceEvents, sink.get());
+  FSink->KeepSourceEvents();
   lblName->setText(UIString(sink && sink->GetMaxSourceCount() != 1 ? kSourcesTextID : kSignalSourceTextID));
   lblName->adjustSize();
   LeftWidthNeededChanged();
@@ -166,15 +133,11 @@ void TSourceEditRowFrame::SetImageCount(int32_t count) {
   while (FDisconnectImages.size() > count) delete FDisconnectImages.takeLast();
   while (FDisconnectImages.size() < count) {
     const int32_t i = int32_t(FDisconnectImages.size());
-    auto* image = new TDisconnectImage(this, i, [this](int32_t index) { DisconnectClick(index); });
+    auto* image = new TDisconnectImage(this, i, [this](int32_t index) { FSink->DisconnectSource(index); });
     image->move(image->x(), llSources->y() + metrics.Margin + i * metrics.LineHeight + (metrics.LineHeight - 12) / 2);
     image->show();
     FDisconnectImages << image;
   }
-}
-
-void TSourceEditRowFrame::DisconnectClick(int32_t index) {
-  if (const ComPtr<ISink> sink = GetSink(); sink && index < sink->GetSourceCount()) sink->DisconnectSourceByIndex(index);
 }
 
 void TSourceEditRowFrame::sbSwapInputsClick() {

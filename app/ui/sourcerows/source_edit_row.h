@@ -13,9 +13,8 @@
 class ISink;
 class QLabel;
 class QToolButton;
-class TCustomSink;
 class TDisconnectImage;
-class TSourceEventsMultiSink;
+class TFollowedSink;
 
 class TSourceEditRowFrame : public TCustomEditRowFrame {
  public:
@@ -40,15 +39,10 @@ class TSourceEditRowFrame : public TCustomEditRowFrame {
 
  private:
   void UpdateSources();
-  void SinkSourcesChanged(ISink* sink);
-  void LeaveSink();
   void SetImageCount(int32_t count);
   void ArrangeSourceLabels();
-  void DisconnectClick(int32_t index);
   void sbSwapInputsClick();
 
-  std::unique_ptr<TObjectRef, void (*)(TObjectRef*)> FSinkRef;
-  std::unique_ptr<TSourceEventsMultiSink> FSourceEvents;
-  TCustomSink* FEventSink = nullptr;  // whose sources-changed event the row is in
+  std::unique_ptr<TFollowedSink> FSink;
   QList<TDisconnectImage*> FDisconnectImages;
 };

@@ -128,6 +128,24 @@ TEST_F(SourceRows, ADisconnectImageDisconnectsItsSource) {
   EXPECT_EQ(row->DisconnectImages().size(), 1);
 }
 
+TEST_F(SourceRows, RowsLetGoOfASinkThatHides) {
+  const auto sink = Sink(0);
+  const auto math = MathBlock();
+  const auto a = Source();
+  sink->ConnectSource(a.get());
+  math->ConnectSource(a.get());
+  auto* row = TSourceEditRowFrame::CreateControl(QueryAs<ISink>(sink).get(), window);
+  auto* mathRow = TMathSourcesEditRowFrame::CreateControl(QueryAs<ISink>(math).get(), window);
+  sink->Hide();
+  math->Hide();
+  EXPECT_EQ(row->GetSink(), nullptr);
+  EXPECT_EQ(mathRow->GetSink(), nullptr);
+  const QString shown = Name(a.get());
+  a->SetAlias(QStringLiteral("Probe"));
+  a->Changed(change::General);  // no longer followed: the rows keep what they showed
+  EXPECT_EQ(Lines(row->llSources), QStringList{shown});
+}
+
 class ConnectDialog : public SourceRows {
  protected:
   void TearDown() override {
