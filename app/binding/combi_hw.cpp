@@ -107,7 +107,8 @@ void TCombiHW::CreateObjects() {
   // The members answer: nothing of theirs is cached here.
   FControlSettings = NewObject<TControlSettings>(
       OwnUnknown(), [this](TSettingIndex s, int64_t n) { return PutControlSetting(s, n); },
-      [this](TSettingIndex s, int64_t& n) { return GetControlSetting(s, n); }, [](uint32_t) { return TSettingMask(0); });
+      [this](TSettingIndex s, int64_t& n) { return GetControlSetting(s, n); },
+      [this](uint32_t options) { return GetControlNativeSupports(options); });
   FConnectionTest = NewObject<TConTestIns>(
       OwnUnknown(), [this](TSettingIndex s, int64_t n) { return PutConnectionTestSetting(s, n); },
       [this](TSettingIndex s, int64_t& n) { return GetConnectionTestSetting(s, n); },

@@ -81,6 +81,10 @@ class TCombiHW : public TCustomTriggerHW, public virtual ICombiInstrument, publi
   void AfterLoadFromIFFStream(TIFFStream* AIFF, PChunkItem AChunk, uint32_t dwOptions, uint32_t& Result) override;
 
   virtual bool CanAddInstrument(IInstrument* AInstrument, bool ABulk);
+  // The control settings' callbacks.
+  virtual HRESULT PutControlSetting(TSettingIndex setting, int64_t value);
+  virtual HRESULT GetControlSetting(TSettingIndex setting, int64_t& value);
+  virtual TSettingMask GetControlNativeSupports(uint32_t options);
 
  private:
   struct TMember {
@@ -112,9 +116,6 @@ class TCombiHW : public TCustomTriggerHW, public virtual ICombiInstrument, publi
   void AddHandlers(const TMember& member);
   void RemoveHandlers(const TMember& member);
 
-  // Control settings.
-  HRESULT PutControlSetting(TSettingIndex setting, int64_t value);
-  HRESULT GetControlSetting(TSettingIndex setting, int64_t& value);
   // Connection test: written into every member, answered and reported by one member's.
   HRESULT PutConnectionTestSetting(TSettingIndex setting, int64_t value);
   HRESULT GetConnectionTestSetting(TSettingIndex setting, int64_t& value);

@@ -56,6 +56,9 @@ HRESULT TCombiHW::PutControlSetting(TSettingIndex setting, int64_t value) {
   return S_OK;
 }
 
+// The members' settings answer for themselves: the combination holds none natively.
+TSettingMask TCombiHW::GetControlNativeSupports(uint32_t) { return 0; }
+
 void TCombiHW::BeforeLoadFromIFFStream(TIFFStream* AIFF, PChunkItem AChunk, uint32_t& dwOptions) {
   TCustomTriggerHW::BeforeLoadFromIFFStream(AIFF, AChunk, dwOptions);
   PutControlSetting(kInitialize, 1);
