@@ -7,6 +7,7 @@
 #include "graph/graph_settings.h"
 #include "core/resources/app_config.h"
 #include "core/resources/app_ini.h"
+#include "core/resources/kx_strings.h"
 #include "graph/sink_line.h"
 #include "core/resources/mem_ini_file.h"
 #include "graph/custom_scale.h"
@@ -27,6 +28,10 @@
 #include <QMenu>
 
 #include <cmath>
+
+namespace {
+constexpr uint32_t kTextGraphCaption = 1048775;
+}  // namespace
 
 void TDXViewChild::UpdateOverlays() {
   if (!FHoldPaintOverlays) PaintOverlays();
@@ -114,6 +119,7 @@ void TDXGraph::CreateHeader() {
 
 void TDXGraph::SetNumber(int32_t number) {
   FNumber = number;
+  setWindowTitle(UIString(kTextGraphCaption) + u' ' + QString::number(number + 1));
   if (FHeader) FHeader->SetNumber(number);
   UpdatePhaseCursorsSettingsName();
 }

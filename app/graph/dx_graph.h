@@ -217,12 +217,22 @@ class TDXGraph : public TDXViewChild {
   void PrintTo(QPainter& ACanvas, const TRect& ARect, const TGraphSettings* Looks);
   // Every comment takes the settings.
   void ApplyCommentSettings(const TCommentSettings& settings);
-  virtual void Clear() {}
+  // Back to an empty graph: no traces, comments, cursors, value window or zoom.
+  void Clear();
   // Frees every trace fed by a memory hold, the last first.
   void DeleteReferences();
   // Runs Clear, or DeleteReferences for tag -2, from the message loop.
   void PostClear(int32_t tag);
-  virtual void Reset() {}
+  // Clear, and the look and switches a new graph starts with.
+  void Reset();
+  // Removes the graph from its view through the message loop; nothing without a window.
+  void Delete();
+  // Takes the graph out of a split of its view into newParent, filling it; null destroys the
+  // graph. Nothing unless the graph's panel holds just it, a splitter and the other part.
+  void MoveTo(QWidget* newParent);
+  // Into a window of its own (at bounds when given) and back into the view.
+  void MoveToOwnForm(const QRect* bounds);
+  void MoveToDXView();
   // The commands that move or delete the graph follow where it lives; the view calls it for
   // every graph when one changes its parent.
   void UpdateWindowActions();
@@ -468,6 +478,10 @@ class TDXGraph : public TDXViewChild {
   void RefButtonImageColors(int32_t AIndex, QByteArray& APicture) const;
   void ConnectDisplayCommands();
   void CreateHeader();
+  // The graph's own messages, handled from the message loop: clear (the parameter is the
+  // clearing action's tag) and delete.
+  static constexpr uint32_t kMsgClear = 1044, kMsgDelete = 1045;
+  void PostGraphMessage(uint32_t msg, int64_t param);
   intptr_t HandleMessage(const TMessage& message);
   void HookScaleContainers();
   void CreateSubObjects();

@@ -15,10 +15,6 @@
 #include <QScopeGuard>
 #include <QMenu>
 
-namespace {
-constexpr uint32_t kMsgClear = kWmUser + 20;
-}  // namespace
-
 void TDXGraph::CreateActions() {
   FActionManager = std::make_unique<TOwnActionManager>();
   FActionManager->SetShortCutsEnabled(false);
@@ -43,6 +39,18 @@ void TDXGraph::CreateActions() {
         PostClear(clear->data().toInt());
       });
     });
+  handle(FActions.acOwnWindow, [this](int) {
+    TUsageStatistics::Trace(QStringLiteral("Graph.MoveToOwnForm"));
+    MoveToOwnForm(nullptr);
+  });
+  handle(FActions.FAcMoveToDXView, [this](int) {
+    TUsageStatistics::Trace(QStringLiteral("Graph.MoveToDXView"));
+    MoveToDXView();
+  });
+  handle(FActions.acDelete, [this](int) {
+    TUsageStatistics::Trace(QStringLiteral("Graph.Delete"));
+    Delete();
+  });
   FPopup = std::make_unique<QMenu>();
   FillGraphPopup(*FPopup, FActions);
   ConnectCursorCommands();
@@ -57,22 +65,27 @@ void TDXGraph::changeEvent(QEvent* event) {
   TDXViewChild::changeEvent(event);
   if (event->type() == QEvent::EnabledChange) UpdateShortCuts();
   if (event->type() == QEvent::ParentChange && FView && !FDestroying) FView->GraphParentChanged();
+  // A window of its own carries the graph's caption.
+  if (event->type() == QEvent::WindowTitleChange && IsGraphOnOwnForm()) parentWidget()->setWindowTitle(windowTitle());
 }
 
-void TDXGraph::PostClear(int32_t tag) {
-  // Without a window there is nothing to clear yet.
+void TDXGraph::PostClear(int32_t tag) { PostGraphMessage(kMsgClear, tag); }
+
+void TDXGraph::PostGraphMessage(uint32_t msg, int64_t param) {
+  // Without a window there is nothing to clear or remove yet.
   if (!testAttribute(Qt::WA_WState_Created)) return;
   if (!FMessageWindow)
     FMessageWindow = std::make_unique<TMessageWindow>([this](const TMessage& message) { return HandleMessage(message); });
-  PostMessage(FMessageWindow->Handle(), kMsgClear, uint64_t(int64_t(tag)));
+  PostMessage(FMessageWindow->Handle(), msg, uint64_t(param));
 }
 
 intptr_t TDXGraph::HandleMessage(const TMessage& message) {
   ReportExceptions([&] {
-    if (message.Msg != kMsgClear) return;
-    if (int64_t(message.WParam) == -2)
+    if (message.Msg == kMsgDelete)
+      MoveTo(nullptr);
+    else if (message.Msg == kMsgClear && int64_t(message.WParam) == -2)
       DeleteReferences();
-    else
+    else if (message.Msg == kMsgClear)
       Clear();
   });
   return 0;

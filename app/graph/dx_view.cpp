@@ -48,19 +48,25 @@ void ReplaceDocked(QWidget* control, QWidget* replacement) {
   replacement->show();
 }
 
-// A graph leaving its split panel: its splitter goes and the remaining control takes the
-// panel's place.
-void TakeOutOfSplit(QWidget* graph) {
-  auto* panel = qobject_cast<TPanelWithSmartResize*>(graph->parentWidget());
+// A graph leaving its split: its splitter goes and the remaining control takes the split's
+// place, filling the view when the split was the view itself.
+void TakeOutOfSplit(QWidget* graph, QWidget* view) {
+  QWidget* parent = graph->parentWidget();
   graph->setParent(nullptr);
-  if (!panel) return;
-  for (QWidget* child : DockedChildren(panel))
+  if (!parent || (parent != view && !qobject_cast<TPanelWithSmartResize*>(parent))) return;
+  for (QWidget* child : DockedChildren(parent))
     if (qobject_cast<TGraphSplitter*>(child)) delete child;
-  const auto rest = DockedChildren(panel);
-  if (rest.size() != 1 || !panel->parentWidget()) return;
-  ReplaceDocked(panel, rest.first());
-  delete panel;
-  if (QWidget* parent = rest.first()->parentWidget()) RealignChildren(parent);
+  const auto rest = DockedChildren(parent);
+  if (rest.size() != 1) return;
+  if (parent == view) {
+    SetDockAlign(rest.first(), TAlign::alClient);
+    RealignChildren(view);
+    return;
+  }
+  if (!parent->parentWidget()) return;
+  ReplaceDocked(parent, rest.first());
+  delete parent;
+  if (QWidget* holder = rest.first()->parentWidget()) RealignChildren(holder);
 }
 
 }  // namespace
@@ -147,7 +153,7 @@ void TDXView::RemoveGraph(TDXGraph* graph) {
   if (it == FGraphs.end()) return;
   const auto index = it - FGraphs.begin();
   FGraphs.erase(it);
-  if (IsControlInside(graph, this)) TakeOutOfSplit(graph);
+  if (IsControlInside(graph, this)) TakeOutOfSplit(graph, this);
   if (FSelectedGraph == graph) {
     FSelectedGraph = nullptr;
     if (!FGraphs.empty()) FGraphs.front()->SetSelected(true);
@@ -164,6 +170,13 @@ void TDXView::SetSelectedGraph(TDXGraph* graph) {
 
 void TDXView::GraphParentChanged() {
   for (TDXGraph* graph : FGraphs) graph->UpdateWindowActions();
+}
+
+bool TDXView::TakeGraphOutOfSplit(TDXGraph* graph) {
+  QWidget* parent = graph->parentWidget();
+  if (!parent || !IsControlInside(graph, this) || DockedChildren(parent).size() != 3) return false;
+  TakeOutOfSplit(graph, this);
+  return true;
 }
 
 int32_t TDXView::GraphsInsideCount() const {

@@ -58,6 +58,9 @@ class TDXView : public QWidget {
   void GraphParentChanged();
   // The graphs that lie inside the view, not in windows of their own.
   int32_t GraphsInsideCount() const;
+  // Takes a graph out of a split of the view (its panel holds it, a splitter and the other
+  // part), leaving it without parent; false, and nothing changed, for any other graph.
+  bool TakeGraphOutOfSplit(TDXGraph* graph);
   // Splits the control under the drag rectangle; null for a rectangle under 10 pixels.
   TDXGraph* InsertGraph(QWidget* control, TDXGraph* graph);
 
