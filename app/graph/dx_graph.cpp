@@ -20,6 +20,7 @@
 #include "graph/phase_cursors_settings.h"
 #include "graph/sink_dx_graph_proxy.h"
 #include "graph/grid.h"
+#include "instruments/instrument_ref.h"
 #include "graph/min_max_scroll_bar.h"
 #include "graph/scale_container.h"
 #include "graph/top_panel.h"
@@ -61,6 +62,7 @@ TDXGraph::TDXGraph(TDXView* view)
       FRightScales(new TScaleContainer(opRight, this)),
       FBottomScales(new TScaleContainer(opBottom, this)),
       FScrollBar(new TMinMaxScrollBar(this)),
+      FInstrumentRef(new TInstrumentRef(nullptr, false), [](TInstrumentRef* reference) { reference->Free(); }),
       FSubObjects(nullptr, nullptr) {
   setFocusPolicy(Qt::StrongFocus);
   CreateSubObjects();
@@ -145,6 +147,7 @@ void TDXGraph::showEvent(QShowEvent* event) {
 
 TDXGraph::~TDXGraph() {
   FDestroying = true;
+  SetInstrument(nullptr);
   if (FCursorWindow)
     if (const ComPtr<IHideNotify> hide = QueryAs<IHideNotify>(FValueCollection.get())) hide->HideNotify();
   FValueCollection = nullptr;

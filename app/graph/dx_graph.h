@@ -58,6 +58,8 @@ class TCursorWindow;
 class TMessageWindow;
 struct TMessage;
 class TDXView;
+class IInstrument;
+class TInstrumentRef;
 class TObjectDrag;
 class TGraphHeader;
 class TObjectReferences;
@@ -144,6 +146,10 @@ class TDXGraph : public TDXViewChild {
   // Called by a trace after it connected a source, and before it disconnects the one at index.
   void ConnectBaseScale(TSinkLine* line);
   void LineSourcesChanged(TSinkLine* line, int32_t index);
+  // The one instrument whose channels the traces show, null when none or several; the scroll
+  // bar shows its pre-trigger position.
+  ComPtr<IInstrument> Instrument() const;
+  void SetInstrument(IInstrument* instrument);
   TDrawStyle DrawStyle() const { return FDrawStyle; }
   void SetDrawStyle(TDrawStyle style) { FDrawStyle = style; }
   TGraphType GraphType() const { return FGraphType; }
@@ -482,6 +488,10 @@ class TDXGraph : public TDXViewChild {
   // clearing action's tag) and delete.
   static constexpr uint32_t kMsgClear = 1044, kMsgDelete = 1045;
   void PostGraphMessage(uint32_t msg, int64_t param);
+  // The instrument link and the angle source follow the traces' sources.
+  void FollowConnectedSource(TSinkLine* line);
+  void FollowDisconnectingSource(TSinkLine* line, int32_t index);
+  static void InstrumentTriggerChanged(void* data, IInterface* sender, uint64_t mask);
   intptr_t HandleMessage(const TMessage& message);
   void HookScaleContainers();
   void CreateSubObjects();
@@ -552,6 +562,7 @@ class TDXGraph : public TDXViewChild {
   TScaleContainer* FRightScales;
   TScaleContainer* FBottomScales;
   TMinMaxScrollBar* FScrollBar;
+  std::unique_ptr<TInstrumentRef, void (*)(TInstrumentRef*)> FInstrumentRef;
   // The actions go with their manager, after the menu that shows them.
   std::unique_ptr<TOwnActionManager> FActionManager;
   TGraphActions FActions;

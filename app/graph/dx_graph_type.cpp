@@ -209,21 +209,26 @@ void TDXGraph::DropEmptyBaseScale() {
 }
 
 void TDXGraph::ConnectBaseScale(TSinkLine* line) {
-  if (FGraphType == gtXY || !line || line->GetSourceCount() == 0) return;
-  const ComPtr<ISource> first = line->GetSource(0);
-  DropEmptyBaseScale();
-  auto* base = dynamic_cast<TSourceSinkScale*>(FBottomScales->Scales(0));
-  if (!base) {
-    const TDomain domain = first->GetDomain();
-    SetGraphType(domain == dmFrequency ? gtFrequency : domain == dmBin ? gtBin : gtTime);
-    base = NewBaseScale();
+  if (!line || line->GetSourceCount() == 0) return;
+  if (FGraphType != gtXY && line->GetSourceCount() == 1) {
+    const ComPtr<ISource> first = line->GetSource(0);
+    DropEmptyBaseScale();
+    auto* base = dynamic_cast<TSourceSinkScale*>(FBottomScales->Scales(0));
+    if (!base) {
+      const TDomain domain = first->GetDomain();
+      SetGraphType(domain == dmFrequency ? gtFrequency : domain == dmBin ? gtBin : gtTime);
+      base = NewBaseScale();
+    }
+    base->Add(first.get());
+    base->DestroyIfNoSources = true;
   }
-  base->Add(first.get());
-  base->DestroyIfNoSources = true;
+  FollowConnectedSource(line);
 }
 
 void TDXGraph::LineSourcesChanged(TSinkLine* line, int32_t index) {
-  if (FGraphType == gtXY || FDestroying || !line || index != 0) return;
-  if (auto* base = dynamic_cast<TSourceSinkScale*>(FBottomScales->Scales(0)))
-    if (const ComPtr<ISource> source = line->GetSource(index)) base->Remove(source.get());
+  if (!line) return;
+  if (FGraphType != gtXY && !FDestroying && index == 0)
+    if (auto* base = dynamic_cast<TSourceSinkScale*>(FBottomScales->Scales(0)))
+      if (const ComPtr<ISource> source = line->GetSource(index)) base->Remove(source.get());
+  FollowDisconnectingSource(line, index);
 }

@@ -266,7 +266,7 @@ void TSinkLine::SourceConnected() {
   if (count == 3) BuildColorArray();
   if (count <= 2 && FScales[size_t(count - 1)]) FScales[size_t(count - 1)]->LineSourceConnected(this);
   CreateLoadedScale(count);
-  if (FGraph && count == 1) FGraph->ConnectBaseScale(this);
+  if (FGraph) FGraph->ConnectBaseScale(this);
   UpdateItemVisibility();
   EventSink().PretendChanges(GetSource(count - 1).get(), ~uint32_t(0));
   if (FGraph) FGraph->UpdateReferencesMenu();
