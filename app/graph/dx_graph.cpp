@@ -20,6 +20,8 @@
 #include "graph/phase_cursors_settings.h"
 #include "graph/sink_dx_graph_proxy.h"
 #include "graph/grid.h"
+#include "objectmodel/items/item_events.h"
+#include "signals/events/source_events.h"
 #include "instruments/instrument_ref.h"
 #include "graph/min_max_scroll_bar.h"
 #include "graph/scale_container.h"
@@ -148,6 +150,7 @@ void TDXGraph::showEvent(QShowEvent* event) {
 TDXGraph::~TDXGraph() {
   FDestroying = true;
   SetInstrument(nullptr);
+  DisconnectAngleSource();
   if (FCursorWindow)
     if (const ComPtr<IHideNotify> hide = QueryAs<IHideNotify>(FValueCollection.get())) hide->HideNotify();
   FValueCollection = nullptr;

@@ -60,6 +60,8 @@ struct TMessage;
 class TDXView;
 class IInstrument;
 class TInstrumentRef;
+class TKxChangedEventSinkSingle;
+class TSourceEventsSingleSink;
 class TObjectDrag;
 class TGraphHeader;
 class TObjectReferences;
@@ -516,6 +518,9 @@ class TDXGraph : public TDXViewChild {
   void UpdateResetCursorsAction();
   void UpdateClearAction();
   void UpdateAngleProvider();
+  // From the phase-cursor settings while they are shown, else from the angle source's block.
+  void UpdateAngleStepSize();
+  void DisconnectAngleSource();
   void HideAutoEnabledCursors();
   void CreateValueCollection();
   void ShowCursorWindow();
@@ -619,6 +624,10 @@ class TDXGraph : public TDXViewChild {
   std::array<double, 2> FVCursorsLastPosition{kNoPosition, kNoPosition};
   std::array<double, 2> FPhaseCursorsLastPosition{kNoPosition, kNoPosition};
   ComPtr<ISource> FAngleSource;
+  // The angle source's data changes, and its block's items "AnglePartitions", "AngleModulo" and
+  // "OutputWPattern" in that order.
+  std::unique_ptr<TSourceEventsSingleSink> FAngleSourceEvents;
+  std::array<std::unique_ptr<TKxChangedEventSinkSingle>, 3> FAngleItemSinks;
   // Held as an object and asked for its type (CursorWindow), so that a window being destroyed,
   // whose type is already gone, is never read as a cursor window.
   QPointer<QObject> FCursorWindow;

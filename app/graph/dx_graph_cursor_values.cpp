@@ -196,22 +196,13 @@ void TDXGraph::UpdateValueWindowSources() {
     }
 }
 
-void TDXGraph::SetAngleSource(ISource* ASource) {
-  if (ASource == FAngleSource.get()) return;
-  FAngleSource = ComPtr<ISource>(ASource);
-  UpdateAngleProvider();
-}
-
 void TDXGraph::UpdateAngleProvider() {
   if (TCustomScale* base = FBottomScales->Scales(0)) {
     if (FShowPhaseCursors || FAngleSource)
       base->SetOnGetAngleAt([this](double x) { return GetAngleAt(x); });
     else
       base->SetOnGetAngleAt({});
-    if (FShowPhaseCursors && FPhaseCursorsSettings) {
-      base->SetAngleStepSize(FPhaseCursorsSettings->PartitionSize());
-      base->SetAngleOffset(FPhaseCursorsSettings->Value1());
-    }
+    UpdateAngleStepSize();
     base->update();
   }
   UpdatePhaseValues();

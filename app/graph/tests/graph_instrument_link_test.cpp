@@ -1,6 +1,8 @@
 // The instrument and the angle source a graph follows from the sources of its traces.
 
+#include "graph/custom_scale.h"
 #include "graph/dx_view.h"
+#include "graph/scale_container.h"
 #include "graph/min_max_scroll_bar.h"
 #include "graph/sink_line.h"
 #include "graph/tests/pre_trigger_instrument.h"
@@ -100,6 +102,69 @@ TEST_F(InstrumentLink, TheOnlySourceInDegreesGivesTheAngles) {
   EXPECT_EQ(graph.AngleSource(), QueryAs<ISource>(b).get());
   lineB->HideNotify();
   EXPECT_EQ(graph.AngleSource(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// A block whose output gives angles in the partitions of its items.
+class TAngleBlock : public graph_test::TBlock {
+ public:
+  static constexpr QUuid kClassGUID = KxGuid("{5E0C3B41-7A2D-4F6E-9B18-2C4D6E8F0A13}");
+  static constexpr const char* kClassName = "TAngleBlock";
+  using TBlock::TBlock;
+  const TSignalClass& SignalClass() const override { return SignalClassOf<TAngleBlock>(); }
+  const TPublishedClass* PublishedClass() const override {
+    static const TPublishedClass cls = [this] {
+      TPublishedClass c(QStringLiteral("TAngleBlock"), TBlock::PublishedClass());
+      c.Publish<TAngleBlock>()
+          .Property("AnglePartitions", &TAngleBlock::Partitions, &TAngleBlock::SetPartitions)
+          .Property("AngleModulo", &TAngleBlock::Modulo, &TAngleBlock::SetModulo)
+          .Property("OutputWPattern", &TAngleBlock::WPattern, &TAngleBlock::SetWPattern);
+      return c;
+    }();
+    return &cls;
+  }
+  int32_t Partitions() const { return FPartitions; }
+  void SetPartitions(int32_t value) { FPartitions = value; }
+  int32_t Modulo() const { return FModulo; }
+  void SetModulo(int32_t value) { FModulo = value; }
+  bool WPattern() const { return FWPattern; }
+  void SetWPattern(bool value) { FWPattern = value; }
+
+ protected:
+  void CreateObjects() override {
+    TBlock::CreateObjects();
+    for (const char* name : {"AnglePartitions", "AngleModulo", "OutputWPattern"})
+      InterfaceItems()->RegisterInterfaceItem(this, name, 0x100001, 5500);
+  }
+
+ private:
+  int32_t FPartitions = 4, FModulo = 360;
+  bool FWPattern = false;
+};
+
+TEST_F(InstrumentLink, TheAngleStepComesFromThePartitionsOfTheAngleSourcesBlock) {
+  const auto block = hide(ComPtr<TAngleBlock>(NewObject<TAngleBlock>(nullptr)));
+  auto* output = dynamic_cast<TCustomSource*>(block->GetOutput(0).get());
+  output->SetDataTypeSI(0x80000);
+  output->SetUnit(UnitDegree);
+  ASSERT_TRUE(graph.AddSource(output));
+  ASSERT_EQ(graph.AngleSource(), static_cast<ISource*>(output));
+  TCustomScale* base = graph.BottomScales().Scales(0);
+  ASSERT_TRUE(base);
+  EXPECT_DOUBLE_EQ(base->AngleStepSize(), 90);
+  block->SetWPattern(true);
+  block->InterfaceItems()->Changed(QStringLiteral("OutputWPattern"));
+  EXPECT_DOUBLE_EQ(base->AngleStepSize(), 45);
+  block->SetWPattern(false);
+  block->SetPartitions(0);  // no partitions: the step stays
+  block->InterfaceItems()->Changed(QStringLiteral("AnglePartitions"));
+  EXPECT_DOUBLE_EQ(base->AngleStepSize(), 45);
+  block->SetPartitions(6);
+  block->InterfaceItems()->Changed(QStringLiteral("AnglePartitions"));
+  EXPECT_DOUBLE_EQ(base->AngleStepSize(), 60);
 }
 
 }  // namespace
