@@ -114,6 +114,9 @@ class Printing : public AppEnvironmentTest {
     setup.setObjectName("PageSetup1");
     return ComponentToHex(&setup);
   }
+  static qsizetype PdfPages(const QString& path) {
+    return QString::fromLatin1(ReadFile(path)).count(QRegularExpression(QStringLiteral("/Type\\s*/Page[^s]")));
+  }
   void Trigger(const char* field) { form->FindAction(QString::fromLatin1(field))->trigger(); }
 
   TScopedDialogPresenter presenter;
@@ -347,9 +350,18 @@ TEST_F(Printing, ADirectPrintWritesOnePdfPagePerGraph) {
   Graphs(3);
   Trigger("FAcPrintDirect");
   EXPECT_TRUE(presenter->Messages.isEmpty()) << presenter->Messages.join("\n").toStdString();
-  const QByteArray pdf = ReadFile(Path("tmp/print.pdf"));
-  ASSERT_TRUE(pdf.startsWith("%PDF"));
-  EXPECT_EQ(QString::fromLatin1(pdf).count(QRegularExpression(QStringLiteral("/Type\\s*/Page[^s]"))), 3);
+  ASSERT_TRUE(ReadFile(Path("tmp/print.pdf")).startsWith("%PDF"));
+  EXPECT_EQ(PdfPages(Path("tmp/print.pdf")), 3);
+}
+
+TEST_F(Printing, MarginsWiderThanThePaperLeaveEmptyPagesButFailNothing) {
+  StorePageSetupText(SetupText(TPageSetup::poLandscape, 4000000000u));
+  Graphs(2);
+  Trigger("FAcPrintDirect");
+  presenter->OnDialog = [](QDialog& dialog) { return dynamic_cast<TPreviewForm*>(&dialog) != nullptr; };
+  Trigger("FAcPrintPreview");
+  EXPECT_TRUE(presenter->Messages.isEmpty()) << presenter->Messages.join("\n").toStdString();
+  EXPECT_EQ(PdfPages(Path("tmp/print.pdf")), 2);
 }
 
 }  // namespace
