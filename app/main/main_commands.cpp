@@ -5,9 +5,11 @@
 #include "main/dropped_files.h"
 #include "main/file_loading.h"
 #include "main/graph_sink_proxy.h"
+#include "main/instruments_commands.h"
 #include "main/main_form.h"
 #include "main/main_form_hooks.h"
 #include "main/param_strings.h"
+#include "main/printing.h"
 #include "main/quick_functions.h"
 #include "main/recording_index_navigation.h"
 #include "main/reference_switches.h"
@@ -63,6 +65,8 @@ void InstallMainCommandHandlers(TLMSMainForm& form) {
   InstallToolbarCommands(form);
   InstallQuickFunctions(form);
   ConnectRecordingIndexNavigation(form);
+  InstallPrintingCommands(form);
+  InstallInstrumentsCommands(form);
 }
 
 TStandaloneMonitorLock& StandaloneMonitorLock(TLMSMainForm& form) {

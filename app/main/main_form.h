@@ -84,6 +84,8 @@ class TLMSMainForm : public QMainWindow {
   void SetLoadObjectsOpenDialogFilterIndex(int32_t kind, int32_t value) { FLoadObjectsOpenDialogFilterIndex.at(size_t(kind)) = value; }
   const QString& DesktopToLoad() const { return FDesktopToLoad; }
   QTimer* CheckForUpdatesTimer() const;
+  // Made by the deferred start-up; none before it.
+  TDeviceOpenerNotify* DeviceOpenerNotify() const { return FDeviceOpenerNotify.get(); }
 
   // Message 1125 and 1127 are posted by the loading commands.
   void PostDemoInstrumentInfo();

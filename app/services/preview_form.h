@@ -1,0 +1,44 @@
+#pragma once
+// The print preview window: the pages of a printer shown by Qt's preview widget, with a toolbar
+// for the owner's print commands, page navigation, zoom and page layout. When the user turns the
+// paper, the owner's orientation hook decides what follows; without one the preview just redraws
+// turned.
+
+#include <QDialog>
+
+#include <functional>
+
+class QActionGroup;
+class QPrintPreviewWidget;
+class QPrinter;
+class QToolBar;
+
+class TPreviewForm : public QDialog {
+  Q_OBJECT
+
+ public:
+  // The preview draws on printer, which stays the caller's.
+  TPreviewForm(QWidget* owner, QPrinter* printer);
+
+  QPrintPreviewWidget* PrintPreview = nullptr;
+  // Empty; the owner puts its print commands on it.
+  QToolBar* FPrintToolbar = nullptr;
+  QToolBar* FNavigationToolbar = nullptr;
+  QToolBar* FLayoutToolbar = nullptr;
+  // Called after the user turned the paper; the printer has the new orientation already.
+  std::function<void()> FOrientationChanged;
+
+  // What the layout toolbar offers for turning the paper, for the owner and for tests.
+  QAction* PortraitAction() const { return FPortrait; }
+  QAction* LandscapeAction() const { return FLandscape; }
+
+ private:
+  void BuildNavigation();
+  void BuildLayout();
+  void ChangeOrientation(bool landscape);
+  void UpdateControls();
+
+  QPrinter* FPrinter;
+  QAction* FPortrait = nullptr;
+  QAction* FLandscape = nullptr;
+};
