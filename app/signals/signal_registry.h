@@ -79,3 +79,12 @@ void RegisterLocalSignal(const TSignalClass& classType, uint32_t nameId, uint32_
 void RegisterLocalSignal(const TSignalClass& classType, const QString& name, uint32_t type, int32_t imageIndex,
                          const QList<uint32_t>& categories);
 void TransferRegisteredSignals();
+
+// The graph classes this build holds, by class name: each area's start-up adds its own, and the
+// program's registration table names the classes it registers. A class that shares its name
+// with another one goes in under its module-qualified name ("ioSlice.TIOSlice"). A key added
+// again keeps its first class.
+void CatalogueSignalClass(const TSignalClass& classType);
+void CatalogueSignalClass(const QString& key, const TSignalClass& classType);
+// Null when no area added the key.
+const TSignalClass* FindCataloguedSignalClass(const QString& key);

@@ -47,24 +47,24 @@ struct HandOverTest : ::testing::Test {
 TEST_F(HandOverTest, ParametersArriveAsUtf16LinesAndTheSenderGetsTheAnswer) {
   ASSERT_TRUE(server.Listen(name));
   int64_t result = -5, unknown = 0;
-  bool sent = false, unknownSent = false;
+  TReply sent = TReply::Gone, unknownSent = TReply::Gone;
   RunBesideLoop([&] {
     sent = SendParamsToInstance(name, {"-l", "Messung \u00B5s.kxs"}, result);
     unknownSent = SendCopyData(name, 0x1234, "abc", unknown);
   });
-  EXPECT_TRUE(sent);
+  EXPECT_EQ(sent, TReply::Answered);
   EXPECT_EQ(result, 0);
   EXPECT_EQ(received, QStringList({"-l\r\nMessung \u00B5s.kxs\r\n"}));
-  EXPECT_TRUE(unknownSent);
+  EXPECT_EQ(unknownSent, TReply::Answered);
   EXPECT_EQ(unknown, kCopyDataNotHandled);
 }
 
 TEST_F(HandOverTest, AStartWithoutParametersSendsNothingButStillRaisesTheInstance) {
   ASSERT_TRUE(server.Listen(name));
   TInstanceServer second;
-  bool handedOver = false;
-  RunBesideLoop([&] { handedOver = HandOverToRunningInstance(name, {}, second); });
-  EXPECT_TRUE(handedOver);
+  TGuardResult guard = TGuardResult::Primary;
+  RunBesideLoop([&] { guard = CheckPreviousInstance(name, {}, second); });
+  EXPECT_EQ(guard, TGuardResult::HandedOver);
   EXPECT_TRUE(received.isEmpty());
   EXPECT_EQ(raised, 1);
 }
@@ -72,19 +72,19 @@ TEST_F(HandOverTest, AStartWithoutParametersSendsNothingButStillRaisesTheInstanc
 TEST_F(HandOverTest, OversizedMessagesAreRefusedUnread) {
   ASSERT_TRUE(server.Listen(name));
   int64_t result = 0;
-  bool sent = true;
+  TReply sent = TReply::Answered;
   RunBesideLoop([&] { sent = SendCopyData(name, kCopyDataParams, QByteArray(kMaxHandOverBytes + 2, 'x'), result); });
-  EXPECT_FALSE(sent);
+  EXPECT_EQ(sent, TReply::Refused);
   EXPECT_TRUE(received.isEmpty());
 }
 
 TEST_F(HandOverTest, AStartThatFindsNoInstanceRemovesAStaleNameAndListens) {
   { QFile stale(name); ASSERT_TRUE(stale.open(QIODevice::WriteOnly)); }
-  EXPECT_FALSE(HandOverToRunningInstance(name, {"-l", "x"}, server));
+  EXPECT_EQ(CheckPreviousInstance(name, {"-l", "x"}, server), TGuardResult::Primary);
   int64_t result = -5;
-  bool sent = false;
+  TReply sent = TReply::Gone;
   RunBesideLoop([&] { sent = SendParamsToInstance(name, {"-x"}, result); });
-  EXPECT_TRUE(sent);
+  EXPECT_EQ(sent, TReply::Answered);
   EXPECT_EQ(received, QStringList({"-x\r\n"}));
 }
 

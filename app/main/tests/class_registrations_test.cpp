@@ -1,0 +1,166 @@
+#include "main/class_registrations.h"
+
+#include "core/resources/app_ini.h"
+#include "core/resources/kx_strings.h"
+#include "processing/classic/gain_offset.h"
+#include "processing/classic/low_pass.h"
+#include "processing/classic/memory_hold.h"
+#include "processing/processing_registration.h"
+#include "processing/pulse/crankshaft_angle_block.h"
+#include "signals/signal_registry.h"
+#include "signals/storage/key_ciphers.h"
+#include "sinks/datafiles/data_file_registration.h"
+#include "sinks/diskwriter/disk_writer_sink.h"
+#include "sinks/meters/sink_meter.h"
+#include "sinks/output/dll_writer_sink.h"
+#include "ui/sourcerows/source_labels.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+// Classes this build does not hold, standing in under the names the tables use.
+const TSignalClass kGeneratorStandIn{KxGuid("{6C1D1C55-0E35-4E0B-9A0F-3D9B4A1F0001}"),
+                                     QStringLiteral("TSourceSignalGenerator"), nullptr};
+const TSignalClass kPhaseDiffStandIn{KxGuid("{6C1D1C55-0E35-4E0B-9A0F-3D9B4A1F0002}"), QStringLiteral("TIOPhaseDiff"),
+                                     nullptr};
+const TSignalClass kSPIStandIn{KxGuid("{6C1D1C55-0E35-4E0B-9A0F-3D9B4A1F0003}"), QStringLiteral("TIOSPI"), nullptr};
+const TSignalClass kDataGridStandIn{KxGuid("{6C1D1C55-0E35-4E0B-9A0F-3D9B4A1F0004}"), QStringLiteral("TSinkDataGrid"),
+                                    nullptr};
+
+void CatalogueEverything() {
+  RegisterProcessingClasses();
+  RegisterDataFileFormats();
+  for (const TSignalClass* standIn : {&kGeneratorStandIn, &kPhaseDiffStandIn, &kSPIStandIn, &kDataGridStandIn})
+    CatalogueSignalClass(*standIn);
+}
+
+// The class names of the rows, space-separated.
+std::string NamesOf(const std::vector<TResolvedSignalClass>& resolved) {
+  std::string names;
+  for (const TResolvedSignalClass& entry : resolved)
+    names += (names.empty() ? "" : " ") + std::string(entry.Row->ClassName);
+  return names;
+}
+
+const TRegistrationConditions kNeither{[] { return false; }, [] { return false; }};
+const TRegistrationConditions kBoth{[] { return true; }, [] { return true; }};
+
+int32_t IndexInRegistry(const QUuid& guid) {
+  for (int32_t i = 0; i < AvailableSignals().SignalCount(); ++i)
+    if (AvailableSignals().GetSignalInfo(i).ClassGUID == guid) return i;
+  return -1;
+}
+
+TEST(ClassRegistrations, TheTablesHoldEveryRowOfTheStartUp) {
+  const auto& processing = SourceAndProcessingRows();
+  ASSERT_EQ(processing.size(), 60u);
+  EXPECT_STREQ(processing.front().ClassName, "TSourceSignalGenerator");
+  EXPECT_EQ(processing.front().Kind, uint32_t(signal_kind::Source));
+  EXPECT_STREQ(processing.back().ClassName, "TIOCrossCorrelate");
+  const auto& sinks = SinkRows();
+  ASSERT_EQ(sinks.size(), 9u);
+  int conditional = 0;
+  for (const TSignalClassRow& row : sinks) {
+    EXPECT_EQ(row.Kind, uint32_t(signal_kind::Sink)) << row.ClassName;
+    conditional += row.Condition != TRegistrationCondition::Always;
+  }
+  EXPECT_EQ(conditional, 2);
+  EXPECT_EQ(InputNamesRows().size(), 4u);
+}
+
+TEST(ClassRegistrations, RowsResolveThroughTheCatalogueInTableOrder) {
+  CatalogueEverything();
+  // The worker slice of the graph view is made by class only; the slice row names the
+  // self-computing block, which this build does not hold.
+  EXPECT_EQ(NamesOf(ResolveSignalClassRows(SourceAndProcessingRows(), kNeither)),
+            "TSourceSignalGenerator TIOGainOffset TIOLog TIOLowPass TIOMemHoldExtern TIODutyCycle TIOPhaseDiff "
+            "TIOFFT TIOCrankshaftAngle TIORPM TIOSPI");
+  EXPECT_EQ(NamesOf(ResolveSignalClassRows(ClassOnlyRows(), kNeither)), "TIOMemHold2 TIOMemHold3 ioSlice.TIOSlice");
+  EXPECT_EQ(ResolveSignalClassRows(SourceAndProcessingRows(), kNeither)[1].Class, &SignalClassOf<TIOGainOffset>());
+}
+
+TEST(ClassRegistrations, TheTwoConditionalSinksFollowTheirConditions) {
+  CatalogueEverything();
+  EXPECT_EQ(NamesOf(ResolveSignalClassRows(SinkRows(), kNeither)),
+            "TSinkMeter TSinkDataGrid TSinkWavSnd TSinkCompressionTest");
+  EXPECT_EQ(NamesOf(ResolveSignalClassRows(SinkRows(), kBoth)),
+            "TSinkMeter TSinkDataGrid TSinkDiskWriter TSinkWavSnd TSinkCompressionTest TSinkDLLWriter");
+  const TRegistrationConditions formatsOnly{[] { return true; }, [] { return false; }};
+  EXPECT_EQ(NamesOf(ResolveSignalClassRows(SinkRows(), formatsOnly)),
+            "TSinkMeter TSinkDataGrid TSinkDiskWriter TSinkWavSnd TSinkCompressionTest");
+  // The program's stream formats are registered by the sinks' start-up.
+  EXPECT_TRUE(ProgramRegistrationConditions().HasStreamFormats());
+}
+
+// The writer plug-in is looked for in the current folder, then beside the executable.
+TEST(ClassRegistrations, TheWriterSinkNeedsThePlugInFileInEitherPlace) {
+  CatalogueEverything();
+  QTemporaryDir work;
+  const QString previous = QDir::currentPath();
+  ASSERT_TRUE(QDir::setCurrent(work.path()));
+  const QString beside = QFileInfo(ApplicationExePath()).absolutePath() + QStringLiteral("/Writer.so");
+  ASSERT_FALSE(QFileInfo::exists(beside));
+  auto touch = [](const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly);
+  };
+  auto writerRows = [] {
+    int rows = 0;
+    for (const TResolvedSignalClass& entry : ResolveSignalClassRows(SinkRows(), ProgramRegistrationConditions()))
+      rows += entry.Class == &SignalClassOf<TSinkDLLWriter>();
+    return rows;
+  };
+  EXPECT_EQ(writerRows(), 0);
+  ASSERT_TRUE(touch(beside));
+  EXPECT_EQ(writerRows(), 1) << "beside the executable only";
+  ASSERT_TRUE(touch(work.filePath("Writer.so")));
+  EXPECT_EQ(writerRows(), 1) << "in both places";
+  QFile::remove(beside);
+  EXPECT_EQ(writerRows(), 1) << "in the current folder only";
+  QDir::setCurrent(previous);
+}
+
+TEST(ClassRegistrations, StartUpFillsTheRegistriesAndKeepsEarlierEntries) {
+  CatalogueEverything();
+  const TSignalClass earlier{TIOCrankshaftAngle::kClassGUID, QStringLiteral("TEarlier"), nullptr};
+  AvailableSignals().AddLocalSignal(earlier, QStringLiteral("Registered earlier"), signal_kind::InputOutput, 1);
+  RegisterGraphObjectClasses(kNeither);
+  TransferRegisteredSignals();
+
+  const int32_t generator = IndexInRegistry(kGeneratorStandIn.ClassGUID);
+  const int32_t lowPass = IndexInRegistry(TIOLowPass::kClassGUID);
+  const int32_t meter = IndexInRegistry(TSinkMeter::kClassGUID);
+  const int32_t hold2 = IndexInRegistry(TIOMemHold2::kClassGUID);
+  ASSERT_GE(generator, 0);
+  EXPECT_LT(generator, lowPass);
+  EXPECT_LT(lowPass, meter);
+  EXPECT_LT(meter, hold2);
+  EXPECT_EQ(IndexInRegistry(TSinkDiskWriter::kClassGUID), -1);
+  EXPECT_EQ(IndexInRegistry(TSinkDLLWriter::kClassGUID), -1);
+
+  const TInternalSignalInfo filter = AvailableSignals().GetSignalInfo(lowPass);
+  EXPECT_EQ(filter.Name, UIString(0x100049));
+  EXPECT_EQ(filter.dwType, uint32_t(signal_kind::InputOutput));
+  EXPECT_EQ(filter.nImageIndex, 286);
+  EXPECT_EQ(filter.categories, QList<uint32_t>{0x100533});
+  EXPECT_TRUE(AvailableSignals().CreateSignal(TIOLowPass::kClassGUID));
+  const TInternalSignalInfo holder = AvailableSignals().GetSignalInfo(hold2);
+  EXPECT_EQ(holder.dwType, 0u);
+  EXPECT_TRUE(holder.categories.isEmpty());
+  EXPECT_EQ(AvailableSignals().GetSignalInfo(IndexInRegistry(TIOCrankshaftAngle::kClassGUID)).Name,
+            "Registered earlier");
+
+  EXPECT_EQ(GetSourceLabels(kPhaseDiffStandIn.ClassGUID), QStringList({"A", "B"}));
+  EXPECT_EQ(GetSourceLabels(kSPIStandIn.ClassGUID), QStringList({UIString(0x100204), UIString(0x100480)}));
+  EXPECT_EQ(KeyCipherInfo().GetInfoKXIDs(0x2), QList<uint32_t>({0x1002CE, 0x1001AA}));
+}
+
+}  // namespace
