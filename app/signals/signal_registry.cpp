@@ -98,10 +98,10 @@ void RegisterLocalSignal(const TSignalClass& classType, const QString& name, uin
   PendingSignals().push_back({&classType, 0, name, type, imageIndex, categories});
 }
 
-void TransferRegisteredSignals() {
+void TransferRegisteredSignals(TAvailableSignals& registry) {
   for (const TRegisterLocalSignalInfo& info : std::exchange(PendingSignals(), {})) {
     const QString name = info.dwNameID != 0 ? UIString(info.dwNameID) : info.sName;
-    AvailableSignals().AddLocalSignal(*info.ClassType, name, info.dwType, info.nImageIndex, info.categories);
+    registry.AddLocalSignal(*info.ClassType, name, info.dwType, info.nImageIndex, info.categories);
   }
 }
 

@@ -9,6 +9,7 @@
 #include "processing/pulse/crankshaft_angle_block.h"
 #include "signals/signal_registry.h"
 #include "signals/storage/key_ciphers.h"
+#include "signals/tests/hide_at_end.h"
 #include "sinks/datafiles/data_file_registration.h"
 #include "sinks/diskwriter/disk_writer_sink.h"
 #include "sinks/meters/sink_meter.h"
@@ -44,18 +45,17 @@ void CatalogueEverything() {
 
 // The class names of the rows, space-separated.
 std::string NamesOf(const std::vector<TResolvedSignalClass>& resolved) {
-  std::string names;
-  for (const TResolvedSignalClass& entry : resolved)
-    names += (names.empty() ? "" : " ") + std::string(entry.Row->ClassName);
-  return names;
+  QStringList names;
+  for (const TResolvedSignalClass& entry : resolved) names << QString::fromLatin1(entry.Row->ClassName);
+  return names.join(QLatin1Char(' ')).toStdString();
 }
 
 const TRegistrationConditions kNeither{[] { return false; }, [] { return false; }};
 const TRegistrationConditions kBoth{[] { return true; }, [] { return true; }};
 
-int32_t IndexInRegistry(const QUuid& guid) {
-  for (int32_t i = 0; i < AvailableSignals().SignalCount(); ++i)
-    if (AvailableSignals().GetSignalInfo(i).ClassGUID == guid) return i;
+int32_t IndexIn(const TAvailableSignals& registry, const QUuid& guid) {
+  for (int32_t i = 0; i < registry.SignalCount(); ++i)
+    if (registry.GetSignalInfo(i).ClassGUID == guid) return i;
   return -1;
 }
 
@@ -128,35 +128,37 @@ TEST(ClassRegistrations, TheWriterSinkNeedsThePlugInFileInEitherPlace) {
   QDir::setCurrent(previous);
 }
 
+// The program's registry would keep these classes for the rest of the test binary: the test
+// moves them into one of its own.
 TEST(ClassRegistrations, StartUpFillsTheRegistriesAndKeepsEarlierEntries) {
   CatalogueEverything();
+  const ComPtr<TAvailableSignals> registry(NewObject<TAvailableSignals>());
   const TSignalClass earlier{TIOCrankshaftAngle::kClassGUID, QStringLiteral("TEarlier"), nullptr};
-  AvailableSignals().AddLocalSignal(earlier, QStringLiteral("Registered earlier"), signal_kind::InputOutput, 1);
+  registry->AddLocalSignal(earlier, QStringLiteral("Registered earlier"), signal_kind::InputOutput, 1);
   RegisterGraphObjectClasses(kNeither);
-  TransferRegisteredSignals();
+  TransferRegisteredSignals(*registry);
 
-  const int32_t generator = IndexInRegistry(kGeneratorStandIn.ClassGUID);
-  const int32_t lowPass = IndexInRegistry(TIOLowPass::kClassGUID);
-  const int32_t meter = IndexInRegistry(TSinkMeter::kClassGUID);
-  const int32_t hold2 = IndexInRegistry(TIOMemHold2::kClassGUID);
-  ASSERT_GE(generator, 0);
+  const int32_t generator = IndexIn(*registry, kGeneratorStandIn.ClassGUID);
+  const int32_t lowPass = IndexIn(*registry, TIOLowPass::kClassGUID);
+  const int32_t meter = IndexIn(*registry, TSinkMeter::kClassGUID);
+  const int32_t hold2 = IndexIn(*registry, TIOMemHold2::kClassGUID);
+  EXPECT_EQ(generator, 1) << "first after the earlier entry";
   EXPECT_LT(generator, lowPass);
   EXPECT_LT(lowPass, meter);
   EXPECT_LT(meter, hold2);
-  EXPECT_EQ(IndexInRegistry(TSinkDiskWriter::kClassGUID), -1);
-  EXPECT_EQ(IndexInRegistry(TSinkDLLWriter::kClassGUID), -1);
+  EXPECT_EQ(IndexIn(*registry, TSinkDiskWriter::kClassGUID), -1);
+  EXPECT_EQ(IndexIn(*registry, TSinkDLLWriter::kClassGUID), -1);
 
-  const TInternalSignalInfo filter = AvailableSignals().GetSignalInfo(lowPass);
+  const TInternalSignalInfo filter = registry->GetSignalInfo(lowPass);
   EXPECT_EQ(filter.Name, UIString(0x100049));
   EXPECT_EQ(filter.dwType, uint32_t(signal_kind::InputOutput));
   EXPECT_EQ(filter.nImageIndex, 286);
   EXPECT_EQ(filter.categories, QList<uint32_t>{0x100533});
-  EXPECT_TRUE(AvailableSignals().CreateSignal(TIOLowPass::kClassGUID));
-  const TInternalSignalInfo holder = AvailableSignals().GetSignalInfo(hold2);
+  EXPECT_TRUE(ObjectsOfThisTest()(registry->CreateSignal(TIOLowPass::kClassGUID)));
+  const TInternalSignalInfo holder = registry->GetSignalInfo(hold2);
   EXPECT_EQ(holder.dwType, 0u);
   EXPECT_TRUE(holder.categories.isEmpty());
-  EXPECT_EQ(AvailableSignals().GetSignalInfo(IndexInRegistry(TIOCrankshaftAngle::kClassGUID)).Name,
-            "Registered earlier");
+  EXPECT_EQ(registry->GetSignalInfo(IndexIn(*registry, TIOCrankshaftAngle::kClassGUID)).Name, "Registered earlier");
 
   EXPECT_EQ(GetSourceLabels(kPhaseDiffStandIn.ClassGUID), QStringList({"A", "B"}));
   EXPECT_EQ(GetSourceLabels(kSPIStandIn.ClassGUID), QStringList({UIString(0x100204), UIString(0x100480)}));
