@@ -1,11 +1,13 @@
 #pragma once
 // The program's start-up registrations in one place: the graph classes the user can add (with
-// their names, kinds, images and menu groups), the names of some blocks' inputs and the key
-// cipher of data protection. Rows name classes; the areas' class catalogues resolve the names,
-// and a row whose class this build does not hold stays out. The graph classes are queued here
-// and reach the registry when the application initialises (TransferRegisteredSignals).
+// their names, kinds, images and menu groups), the names of some blocks' inputs, the bus
+// elements' translators and proxies, and the key cipher of data protection. Rows name classes;
+// the areas' class catalogues resolve the names, and a row whose class this build does not hold
+// stays out. The graph classes are queued here and reach the registry when the application
+// initialises (TransferRegisteredSignals).
 
 #include <QString>
+#include <QUuid>
 
 #include <cstdint>
 #include <functional>
@@ -39,12 +41,27 @@ struct TInputNamesRow {
   std::vector<TInputName> Names;
 };
 
-// The sources and processing blocks, the input names, the sinks, and the classes made by class
-// alone (the graph view's reference holders and slices), each in registration order.
+enum class TTranslatorKeyKind : uint8_t { TypeCode, Enumeration, Record };
+
+// The element translators of one key (an element type code, an enumeration type's name or a bus
+// message record), in registration order.
+struct TTranslatorRow {
+  TTranslatorKeyKind Kind;
+  int32_t TypeCode;
+  const char* EnumerationName;
+  QUuid RecordGUID;
+  std::vector<const char*> Classes;
+};
+
+// The sources and processing blocks, the input names, the sinks, the classes made by class
+// alone (the graph view's reference holders and slices), the element translators and the element
+// proxies, each in registration order.
 const std::vector<TSignalClassRow>& SourceAndProcessingRows();
 const std::vector<TInputNamesRow>& InputNamesRows();
 const std::vector<TSignalClassRow>& SinkRows();
 const std::vector<TSignalClassRow>& ClassOnlyRows();
+const std::vector<TTranslatorRow>& ElementTranslatorRows();
+const std::vector<const char*>& ElementProxyRows();
 
 struct TRegistrationConditions {
   std::function<bool()> HasStreamFormats;

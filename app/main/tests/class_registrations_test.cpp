@@ -1,5 +1,7 @@
 #include "main/class_registrations.h"
 
+#include "arrays/host_types.h"
+#include "buselements/element_classes.h"
 #include "core/resources/app_ini.h"
 #include "core/resources/kx_strings.h"
 #include "processing/classic/gain_offset.h"
@@ -36,11 +38,22 @@ const TSignalClass kSPIStandIn{KxGuid("{6C1D1C55-0E35-4E0B-9A0F-3D9B4A1F0003}"),
 const TSignalClass kDataGridStandIn{KxGuid("{6C1D1C55-0E35-4E0B-9A0F-3D9B4A1F0004}"), QStringLiteral("TSinkDataGrid"),
                                     nullptr};
 
+const TElementTranslatorClass kNumericStandIn{QStringLiteral("TElementTranslatorNumeric")};
+const TElementTranslatorClass kCANIDStandIn{QStringLiteral("TElementTranslatorCANID")};
+const TElementTranslatorClass kCANFlagsStandIn{QStringLiteral("TElementTranslatorCANFlags")};
+const TElementProxyClass kCANProxyStandIn{QStringLiteral("TElementProxyCAN")};
+const TElementProxyClass kFloat32ProxyStandIn{QStringLiteral("TElementProxyValueFloat32")};
+
 void CatalogueEverything() {
   RegisterProcessingClasses();
   RegisterDataFileFormats();
   for (const TSignalClass* standIn : {&kGeneratorStandIn, &kPhaseDiffStandIn, &kSPIStandIn, &kDataGridStandIn})
     CatalogueSignalClass(*standIn);
+  // Listed in the opposite order of the tables: the tables decide the order.
+  for (const TElementTranslatorClass* standIn : {&kCANFlagsStandIn, &kCANIDStandIn, &kNumericStandIn})
+    CatalogueElementTranslatorClass(*standIn);
+  CatalogueElementProxyClass(kFloat32ProxyStandIn);
+  CatalogueElementProxyClass(kCANProxyStandIn);
 }
 
 // The class names of the rows, space-separated.
@@ -74,6 +87,11 @@ TEST(ClassRegistrations, TheTablesHoldEveryRowOfTheStartUp) {
   }
   EXPECT_EQ(conditional, 2);
   EXPECT_EQ(InputNamesRows().size(), 4u);
+  size_t translators = 0;
+  for (const TTranslatorRow& row : ElementTranslatorRows()) translators += row.Classes.size();
+  EXPECT_EQ(ElementTranslatorRows().size(), 20u);
+  EXPECT_EQ(translators, 143u);
+  EXPECT_EQ(ElementProxyRows().size(), 22u);
 }
 
 TEST(ClassRegistrations, RowsResolveThroughTheCatalogueInTableOrder) {
@@ -163,6 +181,16 @@ TEST(ClassRegistrations, StartUpFillsTheRegistriesAndKeepsEarlierEntries) {
   EXPECT_EQ(GetSourceLabels(kPhaseDiffStandIn.ClassGUID), QStringList({"A", "B"}));
   EXPECT_EQ(GetSourceLabels(kSPIStandIn.ClassGUID), QStringList({UIString(0x100204), UIString(0x100480)}));
   EXPECT_EQ(KeyCipherInfo().GetInfoKXIDs(0x2), QList<uint32_t>({0x1002CE, 0x1001AA}));
+
+  using TTranslators = QList<const TElementTranslatorClass*>;
+  const TElementTranslatorClasses& translators = ElementTranslatorClasses();
+  for (int32_t code : {11, 12, 7, 8, 9, 10, 3, 4, 5, 6})
+    EXPECT_EQ(translators.ClassesOf(code), TTranslators{&kNumericStandIn});
+  EXPECT_TRUE(translators.ClassesOf(2).isEmpty()) << "the Bool16 translator is not built";
+  EXPECT_EQ(translators.ClassesOf(TypeInfoOf<TCANMessage>()->record->Guid()),
+            (TTranslators{&kCANIDStandIn, &kCANFlagsStandIn}));
+  EXPECT_TRUE(translators.ClassesOf(TypeInfoOf<TSPIMessage>()->record->Guid()).isEmpty());
+  EXPECT_EQ(ElementProxyClasses(), (QList<const TElementProxyClass*>{&kCANProxyStandIn, &kFloat32ProxyStandIn}));
 }
 
 }  // namespace
