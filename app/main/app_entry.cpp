@@ -1,5 +1,6 @@
 #include "main/app_entry.h"
 
+#include "analysis/resampling/resampling_methods.h"
 #include "binding/combi_startup.h"
 #include "binding/combined_members_lookup.h"
 #include "binding/device_list_searcher.h"
@@ -69,6 +70,7 @@ void InitializeModules() {
   RegisterPasswordDialogs();
   RegisterCombinedMembersLookup();
   RegisterProcessingClasses();
+  RegisterAnalysisClasses();
   RegisterStreamFormats();
   RegisterDataFileFormats();
   RegisterGraphObjectClasses();

@@ -1,5 +1,6 @@
 #include "main/class_registrations.h"
 
+#include "analysis/resampling/resampling_methods.h"
 #include "arrays/host_types.h"
 #include "buselements/element_classes.h"
 #include "core/resources/kx_strings.h"
@@ -212,6 +213,16 @@ const std::vector<const char*>& ElementProxyRows() {
   return rows;
 }
 
+// Every method resamples both ways and has no picture.
+const std::vector<TResamplingMethodRow>& ResamplingMethodRows() {
+  static const std::vector<TResamplingMethodRow> rows = {
+      {"TWorkerResamplingMethodConstant", 0x1001DB},
+      {"TWorkerResamplingMethodLinear", 0x1000B0},
+      {"TWorkerResamplingMethodAverage", 0x100047},
+  };
+  return rows;
+}
+
 // The graph view recreates its reference holders and trace slices by class.
 const std::vector<TSignalClassRow>& ClassOnlyRows() {
   static const std::vector<TSignalClassRow> rows = {
@@ -282,6 +293,12 @@ void RegisterElementProxies() {
       ElementProxyClasses().append(cls);
 }
 
+void RegisterResamplingMethods() {
+  for (const TResamplingMethodRow& row : ResamplingMethodRows())
+    if (const TResamplingMethodClass* cls = FindCataloguedResamplingMethodClass(QString::fromLatin1(row.ClassName)))
+      TWorkerResample::AvailableMethods().Add(*cls, row.NameID, rcDown | rcUp, QString());
+}
+
 void RegisterInputNames() {
   for (const TInputNamesRow& row : InputNamesRows()) {
     const TSignalClass* cls = FindCataloguedSignalClass(QString::fromLatin1(row.ClassName));
@@ -302,5 +319,6 @@ void RegisterGraphObjectClasses(const TRegistrationConditions& conditions) {
   QueueSignalClasses(ClassOnlyRows(), conditions);
   RegisterElementTranslators();
   RegisterDataProtectionKinds();
+  RegisterResamplingMethods();
   RegisterElementProxies();
 }

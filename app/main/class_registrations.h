@@ -1,10 +1,10 @@
 #pragma once
 // The program's start-up registrations in one place: the graph classes the user can add (with
 // their names, kinds, images and menu groups), the names of some blocks' inputs, the bus
-// elements' translators and proxies, and the key cipher of data protection. Rows name classes;
-// the areas' class catalogues resolve the names, and a row whose class this build does not hold
-// stays out. The graph classes are queued here and reach the registry when the application
-// initialises (TransferRegisteredSignals).
+// elements' translators and proxies, the key cipher of data protection and the resampling
+// methods. Rows name classes; the areas' class catalogues resolve the names, and a row whose
+// class this build does not hold stays out. The graph classes are queued here and reach the
+// registry when the application initialises (TransferRegisteredSignals).
 
 #include <QString>
 #include <QUuid>
@@ -53,14 +53,20 @@ struct TTranslatorRow {
   std::vector<const char*> Classes;
 };
 
+struct TResamplingMethodRow {
+  const char* ClassName;
+  uint32_t NameID;
+};
+
 // The sources and processing blocks, the input names, the sinks, the classes made by class
-// alone (the graph view's reference holders and slices), the element translators and the element
-// proxies, each in registration order.
+// alone (the graph view's reference holders and slices), the element translators, the resampling
+// methods and the element proxies, each in registration order.
 const std::vector<TSignalClassRow>& SourceAndProcessingRows();
 const std::vector<TInputNamesRow>& InputNamesRows();
 const std::vector<TSignalClassRow>& SinkRows();
 const std::vector<TSignalClassRow>& ClassOnlyRows();
 const std::vector<TTranslatorRow>& ElementTranslatorRows();
+const std::vector<TResamplingMethodRow>& ResamplingMethodRows();
 const std::vector<const char*>& ElementProxyRows();
 
 struct TRegistrationConditions {

@@ -1,5 +1,6 @@
 #include "main/class_registrations.h"
 
+#include "analysis/resampling/resampling_methods.h"
 #include "arrays/host_types.h"
 #include "buselements/element_classes.h"
 #include "core/resources/app_ini.h"
@@ -46,6 +47,7 @@ const TElementProxyClass kFloat32ProxyStandIn{QStringLiteral("TElementProxyValue
 
 void CatalogueEverything() {
   RegisterProcessingClasses();
+  RegisterAnalysisClasses();
   RegisterDataFileFormats();
   for (const TSignalClass* standIn : {&kGeneratorStandIn, &kPhaseDiffStandIn, &kSPIStandIn, &kDataGridStandIn})
     CatalogueSignalClass(*standIn);
@@ -92,6 +94,7 @@ TEST(ClassRegistrations, TheTablesHoldEveryRowOfTheStartUp) {
   EXPECT_EQ(ElementTranslatorRows().size(), 20u);
   EXPECT_EQ(translators, 143u);
   EXPECT_EQ(ElementProxyRows().size(), 22u);
+  EXPECT_EQ(ResamplingMethodRows().size(), 3u);
 }
 
 TEST(ClassRegistrations, RowsResolveThroughTheCatalogueInTableOrder) {
@@ -191,6 +194,13 @@ TEST(ClassRegistrations, StartUpFillsTheRegistriesAndKeepsEarlierEntries) {
             (TTranslators{&kCANIDStandIn, &kCANFlagsStandIn}));
   EXPECT_TRUE(translators.ClassesOf(TypeInfoOf<TSPIMessage>()->record->Guid()).isEmpty());
   EXPECT_EQ(ElementProxyClasses(), (QList<const TElementProxyClass*>{&kCANProxyStandIn, &kFloat32ProxyStandIn}));
+
+  const QList<TResamplingMethodEntry>& methods = TWorkerResample::AvailableMethods().Entries();
+  ASSERT_EQ(methods.size(), 1) << "only the sample-and-hold method is built";
+  EXPECT_EQ(methods[0].MethodClass->ClassName, "TWorkerResamplingMethodConstant");
+  EXPECT_EQ(methods[0].NameID, 0x1001DBu);
+  EXPECT_EQ(methods[0].Capabilities, rcDown | rcUp);
+  EXPECT_TRUE(methods[0].BitmapName.isEmpty());
 }
 
 }  // namespace
