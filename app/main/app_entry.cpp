@@ -1,8 +1,8 @@
 #include "main/app_entry.h"
 
-#include "binding/combined_members_lookup.h"
+#include "analysis/resampling/resampling_methods.h"
 #include "binding/combi_startup.h"
-#include "signals/settings/instrument_interfaces.h"
+#include "binding/combined_members_lookup.h"
 #include "binding/device_list_searcher.h"
 #include "binding/libkorvex_routines.h"
 #include "binding/password_dialogs.h"
@@ -14,6 +14,7 @@
 #include "graph/graph_schemes.h"
 #include "instruments/instruments_registration.h"
 #include "instruments/probe_presets.h"
+#include "main/class_registrations.h"
 #include "main/console_presenter.h"
 #include "main/file_loading.h"
 #include "main/instance_handover.h"
@@ -24,13 +25,17 @@
 #include "main/remote_generator_settings.h"
 #include "main/stored_devices.h"
 #include "objectmodel/values/unit_constants.h"
+#include "processing/processing_registration.h"
 #include "services/app_settings.h"
 #include "signals/devices/device_list.h"
+#include "signals/settings/instrument_interfaces.h"
 #include "signals/signal_registry.h"
-#include "signals/storage/key_ciphers.h"
+#include "sinks/datafiles/data_file_registration.h"
+#include "sinks/diskwriter/disk_writer_registration.h"
 #include "ui/ui_registration.h"
 
 #include <QApplication>
+#include <QFont>
 
 #include <cstdio>
 #include <memory>
@@ -51,39 +56,56 @@ void LoadTexts() {
   InitUnitTexts();
 }
 
-void InitializeAreas() {
+// Every area's start-up, in the order the areas build on each other: configuration, the INI
+// store and the texts first, the stream formats before the class registrations, the hardware
+// library last. Nothing registers itself from a static initialiser.
+void InitializeModules() {
   InitializeAppConfig();
+  InitializeAppIni();
   LoadTexts();
   InitializeProbePresets();
   InitializeDXView();
-  RegisterDataProtectionKinds();
   RegisterInstrumentsClasses();
   RegisterUIForms();
   RegisterPasswordDialogs();
   RegisterCombinedMembersLookup();
-  TransferRegisteredSignals();
-  InstallLibKorvexSearcher(GetDeviceList());
+  RegisterProcessingClasses();
+  RegisterAnalysisClasses();
+  RegisterStreamFormats();
+  RegisterDataFileFormats();
+  RegisterGraphObjectClasses();
   MainFormHooks().CombineInstruments = [](TLMSMainForm&) { AutoCreateCombiInstruments(); };
   InstallMainCommands();
   InstallFileLoading();
+  InstallLibKorvexSearcher(GetDeviceList());
 }
 
-void FinalizeAreas() {
+// In reverse order of the start-ups.
+void FinalizeModules() {
   GetDeviceList().Items().Clear();
   GetDeviceList().Searchers().Clear();
   FinalizeDXView();
   FinalizeProbePresets();
   FinalizeUnitTexts();
   FinalizeKXStrings();
-  FinalizeAppConfig();
   FinalizeAppIni();
+  FinalizeAppConfig();
 }
 
-// The parameter sets and the wish to be shown that later starts hand over.
+// What the application object's start completes: the queued class registrations, and the font
+// every window asks for (substituted where it is not installed).
+void InitializeApplication() {
+  TransferRegisteredSignals();
+  QApplication::setFont(QFont(QStringLiteral("Segoe UI"), 9));
+}
+
+// The parameter sets and the wish to be shown that later starts hand over. A message that is no
+// whole text is dropped and leaves the parameters as they are.
 void ServeLaterStarts(TInstanceServer& server, TLMSMainForm*& form) {
   server.SetDataHandler(kCopyDataParams, [](const QByteArray& data) -> int64_t {
-    GetAppParamStrings().ReceiveParams(
-        QString::fromUtf16(reinterpret_cast<const char16_t*>(data.constData()), data.size() / 2));
+    QString text;
+    if (!DecodeParamsText(data, text)) return kCopyDataNotHandled;
+    GetAppParamStrings().ReceiveParams(text);
     return 0;
   });
   ServeRemoteGeneratorSettings(server, GetOpenFunctionGenerators);
@@ -117,16 +139,20 @@ int RunLumetra(int argc, char** argv) {
   ServeLaterStarts(server, form);
   int exitCode = 0;
   try {
-    InitializeAppIni();
-    // A start that hands over to a running instance ends before anything else starts.
+    InitializeModules();
+    // A start that hands over to a running instance ends before any window exists.
     if (!console && !AllowMultipleInstances()) {
       const QString name = InstanceServerName(QApplication::applicationFilePath());
-      if (HandOverToRunningInstance(name, GetAppParamStrings().Items().mid(1), server)) {
-        FinalizeAppIni();
-        return 0;
+      const TGuardResult guard = CheckPreviousInstance(name, GetAppParamStrings().Items().mid(1), server);
+      if (guard != TGuardResult::Primary) {
+        if (guard == TGuardResult::NoAnswer)
+          std::fprintf(stderr, "Lumetra: the running instance did not answer within %d s.\n", kAnswerWaitMs / 1000);
+        FinalizeModules();
+        SetDialogPresenter(nullptr);
+        return guard == TGuardResult::HandedOver ? 0 : 1;
       }
     }
-    InitializeAreas();
+    InitializeApplication();
     form = new TLMSMainForm;
     form->OnClosed = [] { QCoreApplication::exit(0); };
     if (!console) form->show();
@@ -142,7 +168,8 @@ int RunLumetra(int argc, char** argv) {
     exitCode = 1;
   }
   delete form;
-  FinalizeAreas();
+  server.Close();
+  FinalizeModules();
   SetDialogPresenter(nullptr);
   if (console && ConsoleRunFailed()) return 1;
   return exitCode;

@@ -2,10 +2,14 @@
 
 #include <QCryptographicHash>
 #include <QDataStream>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QLockFile>
 #include <QStandardPaths>
+
+#include <algorithm>
 
 #include <sys/socket.h>
 #include <unistd.h>
@@ -15,8 +19,8 @@ namespace {
 constexpr uint32_t kMagic = 0x4C4D484F;  // "LMHO"
 constexpr uint32_t kCommandData = 1;
 constexpr uint32_t kCommandRaise = 2;
-constexpr int kWaitMs = 5000;
 constexpr qint64 kHeaderSize = 4 + 4 + 8 + 4;
+constexpr int kAttempts = 3;
 
 // The peer's user, from the kernel; a peer that cannot be asked counts as a stranger.
 bool PeerIsSameUser(const QLocalSocket& socket) {
@@ -35,21 +39,55 @@ QByteArray Header(uint32_t command, uint64_t kind, uint32_t size) {
   return header;
 }
 
-bool Exchange(const QString& name, uint32_t command, uint64_t kind, const QByteArray& data, int64_t& result) {
-  if (uint64_t(data.size()) > kMaxHandOverBytes) return false;
+int Remaining(const QDeadlineTimer& deadline) { return int(std::max<qint64>(1, deadline.remainingTime())); }
+
+// Whether a socket that stopped waiting lost its peer, or is still waiting for it.
+TReply Stopped(const QLocalSocket& socket) {
+  return socket.error() == QLocalSocket::SocketTimeoutError && socket.state() == QLocalSocket::ConnectedState
+             ? TReply::NoAnswer
+             : TReply::Gone;
+}
+
+TReply Exchange(const QString& name, uint32_t command, uint64_t kind, const QByteArray& data, int64_t& result,
+               const QDeadlineTimer& deadline) {
+  if (uint64_t(data.size()) > kMaxHandOverBytes) return TReply::Refused;
   QLocalSocket socket;
   socket.connectToServer(name);
-  if (!socket.waitForConnected(kWaitMs) || !PeerIsSameUser(socket)) return false;
+  if (!socket.waitForConnected(Remaining(deadline))) return Stopped(socket);
+  if (!PeerIsSameUser(socket)) return TReply::Gone;
   socket.write(Header(command, kind, uint32_t(data.size())) + data);
-  if (!socket.waitForBytesWritten(kWaitMs)) return false;
+  while (socket.bytesToWrite() > 0)
+    if (!socket.waitForBytesWritten(Remaining(deadline))) return Stopped(socket);
   while (socket.bytesAvailable() < qint64(sizeof(int64_t)))
-    if (!socket.waitForReadyRead(kWaitMs)) return false;
+    if (deadline.hasExpired() || !socket.waitForReadyRead(Remaining(deadline))) return Stopped(socket);
   QDataStream in(&socket);
   in.setByteOrder(QDataStream::LittleEndian);
   qint64 answer = 0;
   in >> answer;
   result = answer;
-  return true;
+  return TReply::Answered;
+}
+
+// Whether an instance of this user listens on name; a stale socket file is no instance.
+bool InstanceListens(const QString& name) {
+  QLocalSocket probe;
+  probe.connectToServer(name);
+  const bool listening = probe.waitForConnected(kAnswerWaitMs) && PeerIsSameUser(probe);
+  probe.abort();
+  return listening;
+}
+
+QString LockFileName(const QString& serverName) { return serverName + QStringLiteral(".lock"); }
+
+TReply SendParams(const QString& name, const QStringList& params, int64_t& result, const QDeadlineTimer& deadline) {
+  if (params.isEmpty()) {
+    result = 1;
+    return TReply::Answered;
+  }
+  QString text;
+  for (const QString& param : params) text += param + QStringLiteral("\r\n");
+  const QByteArray bytes(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+  return Exchange(name, kCommandData, kCopyDataParams, bytes, result, deadline);
 }
 
 }  // namespace
@@ -66,11 +104,22 @@ TInstanceServer::TInstanceServer(QObject* parent) : QObject(parent), FServer(new
   connect(FServer, &QLocalServer::newConnection, this, &TInstanceServer::Accept);
 }
 
-TInstanceServer::~TInstanceServer() { FServer->close(); }
+TInstanceServer::~TInstanceServer() { Close(); }
 
 bool TInstanceServer::Listen(const QString& name) {
   QLocalServer::removeServer(name);
-  return FServer->listen(name);
+  if (!FServer->listen(name)) return false;
+  FName = name;
+  return true;
+}
+
+void TInstanceServer::Close() {
+  if (!FServer->isListening()) return;
+  // Without the lock a start that just found the name free could lose its new socket to this
+  // close; when the lock cannot be had the name is freed all the same.
+  QLockFile lock(LockFileName(FName));
+  lock.tryLock(kAnswerWaitMs);
+  FServer->close();
 }
 
 void TInstanceServer::SetDataHandler(uint64_t kind, TDataHandler handler) { FHandlers[kind] = std::move(handler); }
@@ -125,36 +174,44 @@ void TInstanceServer::Read(QLocalSocket* socket) {
   socket->flush();
 }
 
-bool SendCopyData(const QString& name, uint64_t kind, const QByteArray& data, int64_t& result) {
-  return Exchange(name, kCommandData, kind, data, result);
+bool DecodeParamsText(const QByteArray& data, QString& text) {
+  if (data.size() % 2 != 0) return false;
+  text = QString::fromUtf16(reinterpret_cast<const char16_t*>(data.constData()), data.size() / 2);
+  return true;
 }
 
-bool SendParamsToInstance(const QString& name, const QStringList& params, int64_t& result) {
-  if (params.isEmpty()) {
-    result = 1;
-    return true;
-  }
-  QString text;
-  for (const QString& param : params) text += param + QStringLiteral("\r\n");
-  const QByteArray bytes(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
-  return SendCopyData(name, kCopyDataParams, bytes, result);
+TReply SendCopyData(const QString& name, uint64_t kind, const QByteArray& data, int64_t& result) {
+  return Exchange(name, kCommandData, kind, data, result, QDeadlineTimer(kAnswerWaitMs));
 }
 
-bool AskInstanceToRaise(const QString& name) {
+TReply SendParamsToInstance(const QString& name, const QStringList& params, int64_t& result) {
+  return SendParams(name, params, result, QDeadlineTimer(kAnswerWaitMs));
+}
+
+TReply AskInstanceToRaise(const QString& name) {
   int64_t result = 0;
-  return Exchange(name, kCommandRaise, 0, {}, result);
+  return Exchange(name, kCommandRaise, 0, {}, result, QDeadlineTimer(kAnswerWaitMs));
 }
 
-bool HandOverToRunningInstance(const QString& name, const QStringList& params, TInstanceServer& server) {
-  int64_t result = 0;
-  QLocalSocket probe;
-  probe.connectToServer(name);
-  const bool listening = probe.waitForConnected(kWaitMs) && PeerIsSameUser(probe);
-  probe.abort();
-  if (listening && SendParamsToInstance(name, params, result)) {
-    AskInstanceToRaise(name);
-    return true;
+TGuardResult CheckPreviousInstance(const QString& name, const QStringList& params, TInstanceServer& server) {
+  for (int attempt = 0; attempt < kAttempts; ++attempt) {
+    {
+      QLockFile lock(LockFileName(name));
+      // A start that cannot have the lock in time decides alone rather than not at all.
+      lock.tryLock(kAnswerWaitMs);
+      if (!InstanceListens(name)) {
+        server.Listen(name);
+        return TGuardResult::Primary;
+      }
+    }
+    // The hand-over runs outside the lock: an instance that is closing needs it to free its name.
+    // The parameters and the wish to be shown are answered within one wait.
+    const QDeadlineTimer deadline(kAnswerWaitMs);
+    int64_t result = 0;
+    TReply reply = SendParams(name, params, result, deadline);
+    if (reply == TReply::Answered) reply = Exchange(name, kCommandRaise, 0, {}, result, deadline);
+    if (reply == TReply::Answered) return TGuardResult::HandedOver;
+    if (reply != TReply::Gone) return TGuardResult::NoAnswer;
   }
-  server.Listen(name);
-  return false;
+  return TGuardResult::NoAnswer;
 }

@@ -3,7 +3,8 @@
 // socket named after its executable's path, in the user's runtime folder and open to the user
 // alone; both ends refuse a peer that runs as another user. A message carries a data kind and
 // its bytes (kind 0: the parameters as UTF-16 text, one per line) and is answered with a
-// 64-bit result, which the sender waits for.
+// 64-bit result, which the sender waits for at most kAnswerWaitMs. A lock file beside the socket
+// makes deciding which start listens, and giving the name back, one step at a time.
 
 #include <QByteArray>
 #include <QObject>
@@ -21,9 +22,12 @@ constexpr uint64_t kCopyDataGeneratorSettings = 0x8000;
 // The answer to a data kind nobody handles, and to a message the receiver refuses.
 constexpr int64_t kCopyDataNotHandled = -1;
 constexpr uint32_t kMaxHandOverBytes = 1u << 20;
+constexpr int kAnswerWaitMs = 10000;
 
 // The socket path of the instance started from exePath.
 QString InstanceServerName(const QString& exePath);
+// The parameters a kind 0 message carries; false for a text that is no whole UTF-16 text.
+bool DecodeParamsText(const QByteArray& data, QString& text);
 
 class TInstanceServer : public QObject {
   Q_OBJECT
@@ -36,6 +40,8 @@ class TInstanceServer : public QObject {
 
   // Removes a stale socket of that name and listens; false when it cannot.
   bool Listen(const QString& name);
+  // Stops listening and frees the name, under the guard's lock (also done on destruction).
+  void Close();
   void SetDataHandler(uint64_t kind, TDataHandler handler);
   // Asked by a second start that handed over its parameters.
   std::function<void()> OnRestoreAndRaise;
@@ -45,19 +51,33 @@ class TInstanceServer : public QObject {
   void Read(QLocalSocket* socket);
 
   QLocalServer* FServer;
+  QString FName;
   std::map<uint64_t, TDataHandler> FHandlers;
 };
 
-// Sends one message to the instance listening on name and waits for its answer. False when no
-// instance answers (none listens, another user's, time-out).
-bool SendCopyData(const QString& name, uint64_t kind, const QByteArray& data, int64_t& result);
+enum class TReply : uint8_t {
+  Answered,
+  Gone,      // nobody listens (or another user does), or the instance closed before it answered
+  NoAnswer,  // the instance took the message but did not answer in time
+  Refused,   // the message is larger than kMaxHandOverBytes and was not sent
+};
+
+// Sends one message to the instance listening on name and waits for its answer.
+TReply SendCopyData(const QString& name, uint64_t kind, const QByteArray& data, int64_t& result);
+inline bool Answered(TReply reply) { return reply == TReply::Answered; }
 // The parameters (without the program path) joined, each followed by CR LF, as kind 0; with no
 // parameters nothing is sent and the result is 1.
-bool SendParamsToInstance(const QString& name, const QStringList& params, int64_t& result);
+TReply SendParamsToInstance(const QString& name, const QStringList& params, int64_t& result);
 // Asks the instance to restore and raise its window.
-bool AskInstanceToRaise(const QString& name);
+TReply AskInstanceToRaise(const QString& name);
+
+enum class TGuardResult : uint8_t {
+  Primary,     // this start listens now (or could not, and runs alone)
+  HandedOver,  // the running instance took the parameters and shows itself: this start ends
+  NoAnswer,    // the running instance did not answer in time: this start ends with an error
+};
 
 // The single-instance guard of a start without "-console": when an instance listens, hands it
-// the parameters and asks it to show itself, and answers true (this start then ends). Otherwise
-// starts listening through server and answers false.
-bool HandOverToRunningInstance(const QString& name, const QStringList& params, TInstanceServer& server);
+// the parameters and asks it to show itself; otherwise listens through server. An instance that
+// closes while a start hands over makes that start try again.
+TGuardResult CheckPreviousInstance(const QString& name, const QStringList& params, TInstanceServer& server);

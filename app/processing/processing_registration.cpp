@@ -22,9 +22,6 @@
 
 namespace {
 
-constexpr uint32_t kCategoryArithmetic = 1049906, kCategoryFilters = 1049907, kCategoryHolding = 1049909,
-                   kCategoryPulse = 1049910, kCategoryEngine = 1049911;
-
 struct TProcessingEnumTypes {
   TKxTypeInfo WindowType = TKxTypeInfo::Enumeration(
       "TWindowType", {"wtRectangle", "wtHanning", "wtHamming", "wtBartlett", "wtParzen", "wtWelch", "wtBlackman",
@@ -93,21 +90,18 @@ PTypeInfo TypeInfoMeasurementDataRange() { return &Types().MeasurementDataRange;
 
 void RegisterProcessingClasses() {
   static const bool registered = [] {
-    RegisterLocalSignal(SignalClassOf<TIOMemHoldExtern>(), 1048942, signal_kind::InputOutput, 308, {kCategoryHolding});
-    // The graph view's holders of two and three ports: created by class, offered in no menu.
-    RegisterLocalSignal(SignalClassOf<TIOMemHold2>(), QStringLiteral("TIOMemHold2"), 0, 308, {});
-    RegisterLocalSignal(SignalClassOf<TIOMemHold3>(), QStringLiteral("TIOMemHold3"), 0, 308, {});
-    // The graph view's slice of a trace: created by class, offered in no menu.
-    RegisterLocalSignal(SignalClassOf<TIOSlice>(), 1049361, 0, 312, {});
-    RegisterLocalSignal(SignalClassOf<TIOLog>(), 1049250, signal_kind::InputOutput, 296, {kCategoryArithmetic});
-    RegisterLocalSignal(SignalClassOf<TIOLowPass>(), 1048649, signal_kind::InputOutput, 286, {kCategoryFilters});
-    RegisterLocalSignal(SignalClassOf<TIOGainOffset>(), 1048652, signal_kind::InputOutput, 288,
-                        {kCategoryArithmetic});
-    RegisterLocalSignal(SignalClassOf<TIOCrankshaftAngle>(), 1049651, signal_kind::InputOutput, 269,
-                        {kCategoryEngine});
-    RegisterLocalSignal(SignalClassOf<TIORPM>(), 1048748, signal_kind::InputOutput, 307, {kCategoryEngine});
-    RegisterLocalSignal(SignalClassOf<TIODutyCycle>(), 1049050, signal_kind::InputOutput, 274, {kCategoryPulse});
-    RegisterLocalSignal(SignalClassOf<TIOFFT>(), 1048648, signal_kind::InputOutput, 278, {kCategoryPulse});
+    CatalogueSignalClass(SignalClassOf<TIOMemHoldExtern>());
+    CatalogueSignalClass(SignalClassOf<TIOMemHold2>());
+    CatalogueSignalClass(SignalClassOf<TIOMemHold3>());
+    // The worker block shares its name with the self-computing slice block.
+    CatalogueSignalClass(QStringLiteral("ioSlice.TIOSlice"), SignalClassOf<TIOSlice>());
+    CatalogueSignalClass(SignalClassOf<TIOLog>());
+    CatalogueSignalClass(SignalClassOf<TIOLowPass>());
+    CatalogueSignalClass(SignalClassOf<TIOGainOffset>());
+    CatalogueSignalClass(SignalClassOf<TIOCrankshaftAngle>());
+    CatalogueSignalClass(SignalClassOf<TIORPM>());
+    CatalogueSignalClass(SignalClassOf<TIODutyCycle>());
+    CatalogueSignalClass(SignalClassOf<TIOFFT>());
     Types();
     for (PTypeInfo type : {TypeInfoCustomValueExtractor(), TypeInfoCustomValueConverter(), TypeInfoEndianness(),
                            TypeInfoBitsToExtract(), TypeInfoResampleMode()})

@@ -1,9 +1,8 @@
 #pragma once
-// The processing area's start-up: registers its graph classes with their names, images and
-// categories, the display texts of its enumerations, and the loader that turns stored
-// single-port memory holds outside a graph into the user's memory hold block, and lets the math
-// library's transforms run on FFTW where it is installed. Runs once; the application and the
-// tests call it.
+// The processing area's start-up: adds its graph classes to the class catalogue, registers the
+// display texts of its enumerations and the loader that turns stored single-port memory holds
+// outside a graph into the user's memory hold block, and lets the math library's transforms run
+// on FFTW where it is installed. Runs once; the application and the tests call it.
 
 #include "objectmodel/items/type_info.h"
 

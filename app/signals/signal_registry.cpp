@@ -3,6 +3,8 @@
 #include "core/iff/iff_helper.h"
 #include "core/resources/kx_strings.h"
 
+#include <QHash>
+
 #include <utility>
 
 namespace {
@@ -19,6 +21,11 @@ struct TRegisterLocalSignalInfo {
 std::vector<TRegisterLocalSignalInfo>& PendingSignals() {
   static std::vector<TRegisterLocalSignalInfo> pending;
   return pending;
+}
+
+QHash<QString, const TSignalClass*>& Catalogue() {
+  static QHash<QString, const TSignalClass*> catalogue;
+  return catalogue;
 }
 
 }  // namespace
@@ -91,9 +98,17 @@ void RegisterLocalSignal(const TSignalClass& classType, const QString& name, uin
   PendingSignals().push_back({&classType, 0, name, type, imageIndex, categories});
 }
 
-void TransferRegisteredSignals() {
+void TransferRegisteredSignals(TAvailableSignals& registry) {
   for (const TRegisterLocalSignalInfo& info : std::exchange(PendingSignals(), {})) {
     const QString name = info.dwNameID != 0 ? UIString(info.dwNameID) : info.sName;
-    AvailableSignals().AddLocalSignal(*info.ClassType, name, info.dwType, info.nImageIndex, info.categories);
+    registry.AddLocalSignal(*info.ClassType, name, info.dwType, info.nImageIndex, info.categories);
   }
 }
+
+void CatalogueSignalClass(const TSignalClass& classType) { CatalogueSignalClass(classType.ClassName, classType); }
+
+void CatalogueSignalClass(const QString& key, const TSignalClass& classType) {
+  if (!Catalogue().contains(key)) Catalogue().insert(key, &classType);
+}
+
+const TSignalClass* FindCataloguedSignalClass(const QString& key) { return Catalogue().value(key, nullptr); }

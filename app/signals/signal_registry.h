@@ -72,10 +72,20 @@ class TAvailableSignals : public TOwnInterfacedObject {
 TAvailableSignals& AvailableSignals();
 
 // Start-up registration: collected first, moved into the registry with their names from the
-// text table when the application initialises (TransferRegisteredSignals).
+// text table when the application initialises (TransferRegisteredSignals; tests may move them
+// into a registry of their own).
 void RegisterLocalSignal(const TSignalClass& classType, uint32_t nameId, uint32_t type, int32_t imageIndex,
                          const QList<uint32_t>& categories);
 // A pending registration under a literal name (used when there is no text ID).
 void RegisterLocalSignal(const TSignalClass& classType, const QString& name, uint32_t type, int32_t imageIndex,
                          const QList<uint32_t>& categories);
-void TransferRegisteredSignals();
+void TransferRegisteredSignals(TAvailableSignals& registry = AvailableSignals());
+
+// The graph classes this build holds, by class name: each area's start-up adds its own, and the
+// program's registration table names the classes it registers. A class that shares its name
+// with another one goes in under its module-qualified name ("ioSlice.TIOSlice"). A key added
+// again keeps its first class.
+void CatalogueSignalClass(const TSignalClass& classType);
+void CatalogueSignalClass(const QString& key, const TSignalClass& classType);
+// Null when no area added the key.
+const TSignalClass* FindCataloguedSignalClass(const QString& key);

@@ -4,13 +4,18 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QLocalServer>
+#include <QLocalSocket>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -47,24 +52,24 @@ struct HandOverTest : ::testing::Test {
 TEST_F(HandOverTest, ParametersArriveAsUtf16LinesAndTheSenderGetsTheAnswer) {
   ASSERT_TRUE(server.Listen(name));
   int64_t result = -5, unknown = 0;
-  bool sent = false, unknownSent = false;
+  TReply sent = TReply::Gone, unknownSent = TReply::Gone;
   RunBesideLoop([&] {
     sent = SendParamsToInstance(name, {"-l", "Messung \u00B5s.kxs"}, result);
     unknownSent = SendCopyData(name, 0x1234, "abc", unknown);
   });
-  EXPECT_TRUE(sent);
+  EXPECT_EQ(sent, TReply::Answered);
   EXPECT_EQ(result, 0);
   EXPECT_EQ(received, QStringList({"-l\r\nMessung \u00B5s.kxs\r\n"}));
-  EXPECT_TRUE(unknownSent);
+  EXPECT_EQ(unknownSent, TReply::Answered);
   EXPECT_EQ(unknown, kCopyDataNotHandled);
 }
 
 TEST_F(HandOverTest, AStartWithoutParametersSendsNothingButStillRaisesTheInstance) {
   ASSERT_TRUE(server.Listen(name));
   TInstanceServer second;
-  bool handedOver = false;
-  RunBesideLoop([&] { handedOver = HandOverToRunningInstance(name, {}, second); });
-  EXPECT_TRUE(handedOver);
+  TGuardResult guard = TGuardResult::Primary;
+  RunBesideLoop([&] { guard = CheckPreviousInstance(name, {}, second); });
+  EXPECT_EQ(guard, TGuardResult::HandedOver);
   EXPECT_TRUE(received.isEmpty());
   EXPECT_EQ(raised, 1);
 }
@@ -72,20 +77,84 @@ TEST_F(HandOverTest, AStartWithoutParametersSendsNothingButStillRaisesTheInstanc
 TEST_F(HandOverTest, OversizedMessagesAreRefusedUnread) {
   ASSERT_TRUE(server.Listen(name));
   int64_t result = 0;
-  bool sent = true;
+  TReply sent = TReply::Answered;
   RunBesideLoop([&] { sent = SendCopyData(name, kCopyDataParams, QByteArray(kMaxHandOverBytes + 2, 'x'), result); });
-  EXPECT_FALSE(sent);
+  EXPECT_EQ(sent, TReply::Refused);
   EXPECT_TRUE(received.isEmpty());
 }
 
 TEST_F(HandOverTest, AStartThatFindsNoInstanceRemovesAStaleNameAndListens) {
   { QFile stale(name); ASSERT_TRUE(stale.open(QIODevice::WriteOnly)); }
-  EXPECT_FALSE(HandOverToRunningInstance(name, {"-l", "x"}, server));
+  EXPECT_EQ(CheckPreviousInstance(name, {"-l", "x"}, server), TGuardResult::Primary);
   int64_t result = -5;
-  bool sent = false;
+  TReply sent = TReply::Gone;
   RunBesideLoop([&] { sent = SendParamsToInstance(name, {"-x"}, result); });
-  EXPECT_TRUE(sent);
+  EXPECT_EQ(sent, TReply::Answered);
   EXPECT_EQ(received, QStringList({"-x\r\n"}));
+}
+
+// Any program of the user can write to the socket: what is no message of ours is answered as not
+// handled and changes nothing.
+TEST_F(HandOverTest, MalformedMessagesAreDroppedAndTheParametersStay) {
+  TInstanceServer instance;
+  InitAppParamStrings({"lumetra", "-keep"});
+  int newParams = 0;
+  GetAppParamStrings().OnNewParams = [&] { ++newParams; };
+  instance.SetDataHandler(kCopyDataParams, [](const QByteArray& data) -> int64_t {
+    QString text;
+    if (!DecodeParamsText(data, text)) return kCopyDataNotHandled;
+    GetAppParamStrings().ReceiveParams(text);
+    return 0;
+  });
+  ASSERT_TRUE(instance.Listen(name));
+  QByteArray badMagic(24, '\x7f');
+  QByteArray oddText = QByteArray::fromHex("4F484D4C" "01000000" "0000000000000000" "03000000") + "-x\n";
+  std::vector<qint64> answers;
+  RunBesideLoop([&] {
+    for (const QByteArray& message : {badMagic, oddText}) {
+      QLocalSocket socket;
+      socket.connectToServer(name);
+      if (!socket.waitForConnected(5000)) return;
+      socket.write(message);
+      socket.waitForBytesWritten(5000);
+      while (socket.bytesAvailable() < 8 && socket.waitForReadyRead(5000)) {
+      }
+      qint64 answer = 0;
+      if (socket.read(reinterpret_cast<char*>(&answer), 8) == 8) answers.push_back(answer);
+    }
+  });
+  EXPECT_EQ(answers, (std::vector<qint64>{kCopyDataNotHandled, kCopyDataNotHandled}));
+  EXPECT_EQ(newParams, 0);
+  EXPECT_EQ(GetAppParamStrings().Items(), QStringList({"lumetra", "-keep"}));
+  GetAppParamStrings().OnNewParams = nullptr;
+}
+
+// An instance that closes while a start hands over: the start tries again and takes its place.
+TEST_F(HandOverTest, AStartWhileTheInstanceEndsBecomesTheNewInstance) {
+  std::atomic<bool> listening = false;
+  int connections = 0;
+  std::unique_ptr<QThread> ending(QThread::create([&] {
+    QLocalServer server;
+    listening = server.listen(name);
+    // The first connection only looks whether someone listens; the message finds it closing.
+    while (listening && connections < 2 && server.waitForNewConnection(15000)) {
+      QLocalSocket* socket = server.nextPendingConnection();
+      if (++connections == 2) socket->abort();
+    }
+    server.close();
+  }));
+  ending->start();
+  QElapsedTimer clock;
+  clock.start();
+  while (!listening && clock.elapsed() < 5000) QThread::msleep(10);
+  TInstanceServer next;
+  const TGuardResult guard = CheckPreviousInstance(name, {"-l", "x"}, next);
+  ending->wait();
+  EXPECT_EQ(connections, 2);
+  EXPECT_EQ(guard, TGuardResult::Primary);
+  int64_t result = 0;
+  RunBesideLoop([&] { SendParamsToInstance(name, {"-y"}, result); });
+  EXPECT_EQ(result, kCopyDataNotHandled) << "answered by the new instance, which handles no parameters";
 }
 
 // A second start of the program hands its parameters to this process, which plays the running

@@ -13,6 +13,7 @@
 #include "processing/pulse/rpm_block.h"
 #include "processing/slice/slice_block.h"
 #include "signals/signal_registry.h"
+#include "signals/tests/hide_at_end.h"
 
 #include "libkorvex-m.h"
 
@@ -21,53 +22,29 @@
 
 namespace {
 
-const TInternalSignalInfo* Find(const QUuid& guid) {
-  for (int32_t i = 0; i < AvailableSignals().SignalCount(); ++i)
-    if (AvailableSignals().GetSignalInfo(i).ClassGUID == guid) {
-      static TInternalSignalInfo info;
-      info = AvailableSignals().GetSignalInfo(i);
-      return &info;
-    }
-  return nullptr;
-}
-
-TEST(ProcessingRegistration, RegistersTheBlocksOnceWithTheirImagesAndCategories) {
+TEST(ProcessingRegistration, CataloguesTheBlocksByClassName) {
   RegisterProcessingClasses();
   RegisterProcessingClasses();
-  TransferRegisteredSignals();
   struct Case {
-    QUuid guid;
-    uint32_t type;
-    int32_t image;
-    QList<uint32_t> categories;
+    const char* key;
+    const TSignalClass& cls;
   };
   const Case cases[] = {
-      {TIOMemHoldExtern::kClassGUID, signal_kind::InputOutput, 308, {1049909}},
-      {TIOLowPass::kClassGUID, signal_kind::InputOutput, 286, {1049907}},
-      {TIOLog::kClassGUID, signal_kind::InputOutput, 296, {1049906}},
-      {TIOGainOffset::kClassGUID, signal_kind::InputOutput, 288, {1049906}},
-      {TIOCrankshaftAngle::kClassGUID, signal_kind::InputOutput, 269, {1049911}},
-      {TIORPM::kClassGUID, signal_kind::InputOutput, 307, {1049911}},
-      {TIODutyCycle::kClassGUID, signal_kind::InputOutput, 274, {1049910}},
-      {TIOFFT::kClassGUID, signal_kind::InputOutput, 278, {1049910}},
-      {TIOMemHold2::kClassGUID, 0, 308, {}},
-      {TIOMemHold3::kClassGUID, 0, 308, {}},
-      {TIOSlice::kClassGUID, 0, 312, {}},
+      {"TIOMemHoldExtern", SignalClassOf<TIOMemHoldExtern>()}, {"TIOLowPass", SignalClassOf<TIOLowPass>()},
+      {"TIOLog", SignalClassOf<TIOLog>()},                     {"TIOGainOffset", SignalClassOf<TIOGainOffset>()},
+      {"TIOCrankshaftAngle", SignalClassOf<TIOCrankshaftAngle>()}, {"TIORPM", SignalClassOf<TIORPM>()},
+      {"TIODutyCycle", SignalClassOf<TIODutyCycle>()},         {"TIOFFT", SignalClassOf<TIOFFT>()},
+      {"TIOMemHold2", SignalClassOf<TIOMemHold2>()},           {"TIOMemHold3", SignalClassOf<TIOMemHold3>()},
+      {"ioSlice.TIOSlice", SignalClassOf<TIOSlice>()},
   };
   for (const auto& c : cases) {
-    const TInternalSignalInfo* info = Find(c.guid);
-    ASSERT_TRUE(info) << c.guid.toString().toStdString();
-    EXPECT_EQ(info->dwType, c.type);
-    EXPECT_EQ(info->nImageIndex, c.image);
-    EXPECT_EQ(info->categories, c.categories);
-    EXPECT_TRUE(AvailableSignals().CreateSignal(c.guid));
+    EXPECT_EQ(FindCataloguedSignalClass(QString::fromLatin1(c.key)), &c.cls) << c.key;
+    EXPECT_TRUE(ObjectsOfThisTest()(c.cls.Create())) << c.key;
   }
-  int count = 0;
-  for (int32_t i = 0; i < AvailableSignals().SignalCount(); ++i)
-    count += AvailableSignals().GetSignalInfo(i).ClassGUID == TIOLowPass::kClassGUID;
-  EXPECT_EQ(count, 1);
+  // The worker slice is not the self-computing block the menus offer under that name.
+  EXPECT_FALSE(FindCataloguedSignalClass(QStringLiteral("TIOSlice")));
   // Loading must reach the replacement: the registry asks it only for classes it does not hold.
-  EXPECT_FALSE(Find(TIOMemHold::kClassGUID));
+  EXPECT_FALSE(FindCataloguedSignalClass(QStringLiteral("TIOMemHold")));
 }
 
 TEST(ProcessingRegistration, EnumerationsShowTheirTexts) {

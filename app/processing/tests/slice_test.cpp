@@ -98,9 +98,10 @@ TEST(Slice, RangesOfTheWrongShapeAreRefused) {
 
 TEST(SliceBlock, IsCreatedByClassAndCutsTheNextData) {
   RegisterProcessingClasses();
-  TransferRegisteredSignals();
-  const ComPtr<ISignal> signal = ObjectsOfThisTest()(AvailableSignals().CreateSignal(TIOSlice::kClassGUID));
-  ASSERT_TRUE(signal) << "registered by the area's start-up";
+  const TSignalClass* cls = FindCataloguedSignalClass(QStringLiteral("ioSlice.TIOSlice"));
+  ASSERT_TRUE(cls) << "catalogued by the area's start-up";
+  const ComPtr<ISignal> signal = ObjectsOfThisTest()(cls->Create());
+  ASSERT_TRUE(signal);
   ASSERT_TRUE(QueryAs<ISlice>(signal));
 
   ComPtr<TIOSlice> block = MakeForThisTest<TIOSlice>(nullptr);

@@ -93,4 +93,15 @@ TEST(PendingRegistrations, MoveIntoTheRegistryAtStartUp) {
   EXPECT_TRUE(found);
 }
 
+TEST(SignalClassCatalogue, FindsClassesByTheirKeyAndKeepsTheFirst) {
+  static const TSignalClass other{KxGuid("{5B7E0C3A-2D41-4F6B-8C9E-0A1B2C3D4E5F}"), QStringLiteral("TTestSignal"),
+                                  nullptr};
+  CatalogueSignalClass(SignalClassOf<TTestSignal>());
+  CatalogueSignalClass(other);
+  CatalogueSignalClass(QStringLiteral("unit.TTestSignal"), other);
+  EXPECT_EQ(FindCataloguedSignalClass(QStringLiteral("TTestSignal")), &SignalClassOf<TTestSignal>());
+  EXPECT_EQ(FindCataloguedSignalClass(QStringLiteral("unit.TTestSignal")), &other);
+  EXPECT_EQ(FindCataloguedSignalClass(QStringLiteral("TNotBuilt")), nullptr);
+}
+
 }  // namespace

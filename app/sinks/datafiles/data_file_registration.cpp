@@ -20,7 +20,7 @@ void RegisterDataFileFormats() {
   if (formats.GetFormatFromID(1)) return;
   RegisterDiskWriterClasses();
   RegisterOutputSinkClasses();
-  RegisterLocalSignal(SignalClassOf<TSinkMeter>(), 1049013, signal_kind::Sink, 368, {1049061});
+  CatalogueSignalClass(SignalClassOf<TSinkMeter>());
   AddEnumItemStringIDs(TypeInfoFileNameOption(), {1048670, 1049176});
   formats.Add(std::make_unique<TMATFileFormat>());
   formats.Add(std::make_unique<TWAVFileFormat>());

@@ -9,10 +9,6 @@
 #include "sinks/diskwriter/wav_stream_format.h"
 
 namespace {
-constexpr uint32_t kTextDiskWriter = 1049129;
-constexpr uint32_t kCategorySinks = 1049061;
-constexpr int32_t kImageDiskWriter = 366;
-
 template <class T>
 TStreamFormatClass ClassOf() {
   return {&T::Format, T::kFileTypeID,
@@ -30,7 +26,5 @@ void RegisterStreamFormats() {
 void RegisterDiskWriterClasses() {
   RegisterStreamFormats();
   InstallDiskWriterForm();
-  if (!StreamFormatClasses().empty())
-    RegisterLocalSignal(SignalClassOf<TSinkDiskWriter>(), kTextDiskWriter, signal_kind::Sink, kImageDiskWriter,
-                        {kCategorySinks});
+  CatalogueSignalClass(SignalClassOf<TSinkDiskWriter>());
 }

@@ -132,19 +132,9 @@ TEST_F(CompressionTest, ClosingTheWindowRemovesTheSink) {
   if (auto* items = sink->InterfaceItems()) EXPECT_EQ(items->InterfaceItemObjectOf("FormToFront"), nullptr);
 }
 
-TEST_F(CompressionTest, IsRegisteredAmongTheAnalyserSinks) {
+TEST_F(CompressionTest, IsCataloguedByTheSinksStartUp) {
   RegisterOutputSinkClasses();
-  TransferRegisteredSignals();
-  bool found = false;
-  for (int32_t i = 0; i < AvailableSignals().SignalCount(); ++i) {
-    const TInternalSignalInfo info = AvailableSignals().GetSignalInfo(i);
-    if (info.ClassGUID != TSinkCompressionTest::kClassGUID) continue;
-    found = true;
-    EXPECT_EQ(info.nImageIndex, 364);
-    EXPECT_EQ(info.dwType, signal_kind::Sink);
-    EXPECT_EQ(info.categories, QList<uint32_t>{1049912});
-  }
-  EXPECT_TRUE(found);
+  EXPECT_EQ(FindCataloguedSignalClass(QStringLiteral("TSinkCompressionTest")), &SignalClassOf<TSinkCompressionTest>());
 }
 
 // Percentages from 0 to 100.

@@ -284,18 +284,9 @@ TEST_F(SoundSink, StoresTheDeviceAndLoadsAMissingOneAsTheDefault) {
   }
 }
 
-TEST_F(SoundSink, IsAmongTheSinksOfTheStartUp) {
+TEST_F(SoundSink, IsCataloguedByTheSinksStartUp) {
   RegisterOutputSinkClasses();
-  TransferRegisteredSignals();
-  bool found = false;
-  for (int32_t i = 0; i < AvailableSignals().SignalCount(); ++i) {
-    const TInternalSignalInfo info = AvailableSignals().GetSignalInfo(i);
-    if (info.ClassGUID != TSinkWavSnd::kClassGUID) continue;
-    found = true;
-    EXPECT_EQ(info.nImageIndex, 370);
-    EXPECT_EQ(info.dwType, signal_kind::Sink);
-  }
-  EXPECT_TRUE(found);
+  EXPECT_EQ(FindCataloguedSignalClass(QStringLiteral("TSinkWavSnd")), &SignalClassOf<TSinkWavSnd>());
 }
 
 // ALSA's null device takes every buffer and reports it done.

@@ -1,0 +1,49 @@
+#include "analysis/resampling/resampling_methods.h"
+
+#include "processing/resampling/constant_resampling.h"
+
+#include <QHash>
+
+namespace {
+
+QHash<QString, const TResamplingMethodClass*>& Catalogue() {
+  static QHash<QString, const TResamplingMethodClass*> catalogue;
+  return catalogue;
+}
+
+template <class T>
+const TResamplingMethodClass& MethodClassOf(const char* className) {
+  static const TResamplingMethodClass cls{QString::fromLatin1(className), [] {
+                                            return ComPtr<TCustomWorkerResamplingMethod>(NewData<T>());
+                                          }};
+  return cls;
+}
+
+}  // namespace
+
+void TCustomWorkerResamplingMethodList::Add(const TResamplingMethodClass& methodClass, uint32_t nameId,
+                                            uint8_t capabilities, const QString& bitmapName) {
+  for (TResamplingMethodEntry& entry : FEntries)
+    if (entry.MethodClass == &methodClass) {
+      entry.Capabilities |= capabilities;
+      return;
+    }
+  FEntries.append({&methodClass, nameId, bitmapName, capabilities});
+}
+
+TCustomWorkerResamplingMethodList& TWorkerResample::AvailableMethods() {
+  static TCustomWorkerResamplingMethodList methods;
+  return methods;
+}
+
+void CatalogueResamplingMethodClass(const TResamplingMethodClass& methodClass) {
+  if (!Catalogue().contains(methodClass.ClassName)) Catalogue().insert(methodClass.ClassName, &methodClass);
+}
+
+const TResamplingMethodClass* FindCataloguedResamplingMethodClass(const QString& className) {
+  return Catalogue().value(className, nullptr);
+}
+
+void RegisterAnalysisClasses() {
+  CatalogueResamplingMethodClass(MethodClassOf<TWorkerResamplingMethodConstant>("TWorkerResamplingMethodConstant"));
+}

@@ -1,0 +1,52 @@
+#pragma once
+// The resampling methods the resampling worker offers: each method class with its name, the
+// directions it can resample in and its picture, in registration order; and the catalogue of
+// the method classes this build holds, by class name, which the program's start-up
+// registration resolves its rows through.
+
+#include "processing/resampling/resampling_method.h"
+
+#include <QList>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+
+// Capability bits.
+constexpr uint8_t rcDown = 1, rcUp = 2;
+
+struct TResamplingMethodClass {
+  QString ClassName;
+  std::function<ComPtr<TCustomWorkerResamplingMethod>()> Create;
+};
+
+struct TResamplingMethodEntry {
+  const TResamplingMethodClass* MethodClass;
+  uint32_t NameID;
+  QString BitmapName;
+  uint8_t Capabilities;
+};
+
+class TCustomWorkerResamplingMethodList {
+ public:
+  // A class listed already gains the capabilities; its name and picture stay.
+  void Add(const TResamplingMethodClass& methodClass, uint32_t nameId, uint8_t capabilities,
+           const QString& bitmapName);
+  const QList<TResamplingMethodEntry>& Entries() const { return FEntries; }
+
+ private:
+  QList<TResamplingMethodEntry> FEntries;
+};
+
+class TWorkerResample {
+ public:
+  // The program's list, created on first use.
+  static TCustomWorkerResamplingMethodList& AvailableMethods();
+};
+
+// A name added again keeps its first class; an unknown name finds null.
+void CatalogueResamplingMethodClass(const TResamplingMethodClass& methodClass);
+const TResamplingMethodClass* FindCataloguedResamplingMethodClass(const QString& className);
+
+// The analysis area's start-up: catalogues the method classes this build holds.
+void RegisterAnalysisClasses();

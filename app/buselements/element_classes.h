@@ -1,0 +1,48 @@
+#pragma once
+// The classes that give the elements of decoded bus frames their columns and script access:
+// element translators, registered by key (element type code, enumeration type name or bus
+// message record), each key with its classes in registration order; and element proxies, in
+// one list. Each registry has a catalogue of the classes this build holds, by class name, which
+// the program's start-up registration resolves its rows through.
+
+#include <QList>
+#include <QString>
+#include <QUuid>
+
+#include <cstdint>
+
+struct TElementTranslatorClass {
+  QString ClassName;
+};
+
+struct TElementProxyClass {
+  QString ClassName;
+};
+
+class TElementTranslatorClasses {
+ public:
+  // Appends to the key's list; no check for a class listed already.
+  void Add(int32_t elementTypeCode, const TElementTranslatorClass& cls);
+  void Add(const QString& enumerationTypeName, const TElementTranslatorClass& cls);
+  void Add(const QUuid& recordGUID, const TElementTranslatorClass& cls);
+
+  // Empty for a key nothing was added for.
+  QList<const TElementTranslatorClass*> ClassesOf(int32_t elementTypeCode) const;
+  QList<const TElementTranslatorClass*> ClassesOf(const QString& enumerationTypeName) const;
+  QList<const TElementTranslatorClass*> ClassesOf(const QUuid& recordGUID) const;
+
+ private:
+  QList<QPair<int32_t, QList<const TElementTranslatorClass*>>> FByTypeCode;
+  QList<QPair<QString, QList<const TElementTranslatorClass*>>> FByEnumeration;
+  QList<QPair<QUuid, QList<const TElementTranslatorClass*>>> FByRecord;
+};
+
+// The program's registries, created on first use.
+TElementTranslatorClasses& ElementTranslatorClasses();
+QList<const TElementProxyClass*>& ElementProxyClasses();
+
+// The catalogues; a name added again keeps its first class, and an unknown name finds null.
+void CatalogueElementTranslatorClass(const TElementTranslatorClass& cls);
+const TElementTranslatorClass* FindCataloguedElementTranslatorClass(const QString& className);
+void CatalogueElementProxyClass(const TElementProxyClass& cls);
+const TElementProxyClass* FindCataloguedElementProxyClass(const QString& className);
