@@ -5,12 +5,14 @@
 #include "main/dropped_files.h"
 #include "main/file_loading.h"
 #include "main/graph_sink_proxy.h"
+#include "main/help_commands.h"
 #include "main/main_form.h"
 #include "main/main_form_hooks.h"
 #include "main/param_strings.h"
 #include "main/quick_functions.h"
 #include "main/recording_index_navigation.h"
 #include "main/reference_switches.h"
+#include "main/settings_command.h"
 #include "main/standalone_monitor_lock.h"
 #include "main/toolbar_schemes.h"
 #include "main/update_offers.h"
@@ -35,6 +37,8 @@ void InstallMainCommands() {
   InstallGraphSinkProxy();
   InstallSchemeReloaders();
   FollowOpenedInstruments();
+  InstallSettingsCommand();
+  InstallHelpCommands();
   TMainFormHooks& hooks = MainFormHooks();
   hooks.ApplyPlacement = [](TLMSMainForm& form, const QString& placement) { SetWindowPlacement(form, placement); };
   // The references come after whatever the earlier steps of the remaining parameters do.
@@ -63,6 +67,8 @@ void InstallMainCommandHandlers(TLMSMainForm& form) {
   InstallToolbarCommands(form);
   InstallQuickFunctions(form);
   ConnectRecordingIndexNavigation(form);
+  ConnectSettingsCommand(form);
+  ConnectHelpCommands(form);
 }
 
 TStandaloneMonitorLock& StandaloneMonitorLock(TLMSMainForm& form) {
