@@ -120,17 +120,20 @@ TSettingsFrame* TSettingsWindow::ShowPage(TSettingsPage* page) {
   FCurrentPage = page;
   TSettingsFrame* frame = FrameOf(page);
   if (!frame && !page->IsGrouping()) {
-    // A frame not built into this program leaves its page a grouping page.
-    if (TSettingsFrame* made = CreateSettingsFrame(page->FrameClass())) {
-      Guarded([&] { AddFrame(page, made); });
-      frame = FrameOf(page);
-      if (!frame) delete made;
-    }
+    // A frame not built into this program leaves its page a grouping page; so does a frame
+    // that fails to load, after its error was shown.
+    Guarded([&] {
+      std::unique_ptr<TSettingsFrame> made(CreateSettingsFrame(page->FrameClass()));
+      if (!made) return;
+      AddFrame(page, made.get());
+      made.release();
+    });
+    frame = FrameOf(page);
   }
   if (frame) {
     FStack->setCurrentWidget(frame);
   } else if (FGroupingView) {
-    static_cast<QLabel*>(FGroupingView)->setText(page->Caption());
+    FGroupingView->setText(page->Caption());
     FStack->setCurrentWidget(FGroupingView);
   }
   UpdateApplyButton();

@@ -14,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+class QLabel;
 class QPushButton;
 class QStackedWidget;
 class QTreeWidget;
@@ -79,7 +80,7 @@ class TSettingsWindow : public QDialog {
   std::vector<TPageFrame> FFrames;
   QTreeWidget* FTree = nullptr;
   QStackedWidget* FStack = nullptr;
-  QWidget* FGroupingView = nullptr;
+  QLabel* FGroupingView = nullptr;
   QPushButton* FApplyButton = nullptr;
 };
 

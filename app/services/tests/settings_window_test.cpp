@@ -160,6 +160,21 @@ TEST_F(SettingsWindow, AFailingApplyIsReportedAndKeepsTheWindowOpen) {
   EXPECT_FALSE(window->isVisible());
 }
 
+TEST_F(SettingsWindow, AFrameThatCannotLoadIsReportedAndLeavesAGroupingPage) {
+  TScopedDialogPresenter presenter;
+  class TBrokenFrame : public TSettingsFrame {
+   protected:
+    void DoLoad(TMemIniFile&) override { throw Exception(QStringLiteral("unreadable")); }
+  };
+  RegisterSettingsFrameClass(QStringLiteral("TNotBuiltFrame"), [] { return new TBrokenFrame; });
+  auto window = Window();
+  EXPECT_EQ(window->ShowPage(missing), nullptr);
+  UnregisterSettingsFrameClass(QStringLiteral("TNotBuiltFrame"));
+  ASSERT_EQ(presenter->Messages.size(), 1);
+  EXPECT_TRUE(presenter->Messages[0].contains("unreadable"));
+  EXPECT_FALSE(window->ApplyButton()->isEnabled());
+}
+
 TEST_F(SettingsWindow, TheSinglePageWindowHasNoTreeAndAppliesItsPage) {
   auto* frame = new TStandInFrame(QStringLiteral("TFrameA"));
   TSettingsWindow window(frame, ini, QStringLiteral("First run"));
