@@ -12,6 +12,8 @@
 #include <QPointer>
 #include <QUrl>
 
+#include <zlib.h>
+
 #include <atomic>
 
 using nlohmann::json;
@@ -107,6 +109,24 @@ bool ReadJSONRPCResponse(const QByteArray& body, int64_t id, json& response) {
   return false;
 }
 
+QByteArray GzipCompress(const QByteArray& data) {
+  z_stream stream{};
+  // 15 window bits plus 16: the gzip wrapper.
+  if (deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+    throw Exception(QStringLiteral("The request could not be compressed."));
+  QByteArray out(qsizetype(deflateBound(&stream, uLong(data.size()))), Qt::Uninitialized);
+  stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.constData()));
+  stream.avail_in = uInt(data.size());
+  stream.next_out = reinterpret_cast<Bytef*>(out.data());
+  stream.avail_out = uInt(out.size());
+  const int result = deflate(&stream, Z_FINISH);
+  const uLong written = stream.total_out;
+  deflateEnd(&stream);
+  if (result != Z_STREAM_END) throw Exception(QStringLiteral("The request could not be compressed."));
+  out.truncate(qsizetype(written));
+  return out;
+}
+
 void JSONRPCRequestAsync(const QString& method, ordered_json&& params, TJSONRPCResponseHandler handler) {
   const int64_t id = NextJSONRPCRequestId();
   QByteArray body;
@@ -116,9 +136,17 @@ void JSONRPCRequestAsync(const QString& method, ordered_json&& params, TJSONRPCR
     Deliver(handler, false, nullptr);
     return;
   }
+  try {
+    body = GzipCompress(body);
+  } catch (const Exception& e) {
+    Deliver(handler, false, NewJSONRPCError(0, e.Message()));
+    return;
+  }
   QNetworkRequest request{QUrl(UpdateServiceEndpoint())};
   request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
   request.setHeader(QNetworkRequest::UserAgentHeader, QString());
+  request.setRawHeader("Content-Encoding", "gzip");
+  // Qt asks for gzip answers itself and unpacks them before they are read.
   QNetworkReply* reply = Network().post(request, body);
   QObject::connect(reply, &QNetworkReply::finished, reply,
                    [reply, id, handler = std::move(handler)] { Finished(reply, id, handler); });

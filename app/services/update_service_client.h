@@ -30,7 +30,10 @@ QByteArray BuildJSONRPCRequest(const QString& method, const nlohmann::ordered_js
 // not such an answer, false with null for a JSON value that is not an object.
 bool ReadJSONRPCResponse(const QByteArray& body, int64_t id, nlohmann::json& response);
 
-// Starts one request; the handler may be empty.
+// The gzip form of data at zlib's default level; raises Exception when zlib fails.
+QByteArray GzipCompress(const QByteArray& data);
+
+// Starts one request, its body gzip-compressed; the handler may be empty.
 void JSONRPCRequestAsync(const QString& method, nlohmann::ordered_json&& params, TJSONRPCResponseHandler handler);
 
 // Makes the update check's report carry the system identifier and its requests go to the

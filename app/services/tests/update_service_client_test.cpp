@@ -5,6 +5,8 @@
 #include "core/objects/exception.h"
 #include "core/resources/tests/app_environment.h"
 
+#include <zlib.h>
+
 #include <gtest/gtest.h>
 
 using nlohmann::json;
@@ -58,6 +60,27 @@ TEST(JSONRPCResponse, AnswersAreReadAsTheirTableSays) {
     EXPECT_EQ(ReadJSONRPCResponse(c.body, 4, response), c.success) << c.body;
     EXPECT_EQ(response, c.response) << c.body;
   }
+}
+
+TEST(JSONRPCRequest, TheBodyTravelsInTheGzipFormat) {
+  const QByteArray text = BuildJSONRPCRequest("Lumetra.CheckForUpdates", nullptr, 3).repeated(50);
+  const QByteArray packed = GzipCompress(text);
+  ASSERT_GE(packed.size(), 2);
+  EXPECT_EQ(uint8_t(packed[0]), 0x1F);
+  EXPECT_EQ(uint8_t(packed[1]), 0x8B);
+  EXPECT_LT(packed.size(), text.size());
+  QByteArray unpacked(text.size() + 16, Qt::Uninitialized);
+  z_stream stream{};
+  ASSERT_EQ(inflateInit2(&stream, 15 + 16), Z_OK);
+  stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(packed.constData()));
+  stream.avail_in = uInt(packed.size());
+  stream.next_out = reinterpret_cast<Bytef*>(unpacked.data());
+  stream.avail_out = uInt(unpacked.size());
+  EXPECT_EQ(inflate(&stream, Z_FINISH), Z_STREAM_END);
+  unpacked.truncate(qsizetype(stream.total_out));
+  inflateEnd(&stream);
+  EXPECT_EQ(unpacked, text);
+  EXPECT_EQ(uint8_t(GzipCompress(QByteArray())[0]), 0x1F);
 }
 
 class UpdateServiceEndpoint : public AppEnvironmentTest {};
