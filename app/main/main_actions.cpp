@@ -13,7 +13,6 @@
 #include "coregui/uibase/own_action_manager.h"
 #include "coregui/uibase/usage_trace.h"
 #include "main/documents.h"
-#include "main/main_form_hooks.h"
 #include "services/app_settings.h"
 #include "services/hide_panel.h"
 
@@ -108,9 +107,8 @@ void TLMSMainForm::CreateActions() {
   traced(NewMainAction("FAcExit", UIString(1048763), 165, nullptr, kNoTag), QStringLiteral("MainMenu.File.Exit"),
          [this] { close(); });
   NewMainAction("FAcInstruments", Dots(1049730), kNoImage, "Alt+S", kNoTag);
-  traced(NewMainAction("FAcInstrumentsInfo", Dots(1048904), 193, nullptr, kNoTag),
-         QStringLiteral("MainMenu.Instruments.Info"));
-  FindAction(QStringLiteral("FAcInstrumentsInfo"))->setEnabled(false);
+  // The information and help commands trace themselves (help_commands.cpp), as does Settings.
+  NewMainAction("FAcInstrumentsInfo", Dots(1048904), 193, nullptr, kNoTag)->setEnabled(false);
 
   static constexpr uint32_t kViewToolbarIds[kMainToolbarCount] = {1049235, 1048757, 1049604, 1048768,
                                                                   1049613, 1048636, 1049993};
@@ -143,7 +141,7 @@ void TLMSMainForm::CreateActions() {
     NewMainAction(indexed("FAcColorSchemes", i).constData(), UIString(kSchemeIds[i]), kSchemeImages[i], nullptr, i);
   // The instrument toolbar layouts come with the toolbars' part; it adds one action per layout.
 
-  traced(NewMainAction("FAcSettings", Dots(1048923), 197, nullptr, kNoTag), QStringLiteral("MainMenu.Tools.Settings"));
+  NewMainAction("FAcSettings", Dots(1048923), 197, nullptr, kNoTag);
   static constexpr const char* kIndexFields[7] = {"FAcKXIDXFirst", "FAcKXIDXPreviousBlock", "FAcKXIDXPrevious",
                                                   "FAcKXIDXNext",  "FAcKXIDXNextBlock",     "FAcKXIDXLast",
                                                   "FAcKXIDXClose"};
@@ -154,18 +152,12 @@ void TLMSMainForm::CreateActions() {
 
   TKXAction* manual = NewMainAction("FAcManual", UIString(1048959), 176, nullptr, kNoTag);
   manual->setEnabled(!GetDocumentFileName(kManualDocument).isEmpty());
-  traced(manual, QStringLiteral("MainMenu.Help.Manual"), [] { OpenDocument(GetDocumentFileName(kManualDocument)); });
   TKXAction* quickReference = NewMainAction("FAcQuickReference", UIString(1048960), kNoImage, nullptr, kNoTag);
   quickReference->setVisible(!GetDocumentFileName(kQuickReferenceDocument).isEmpty());
-  traced(quickReference, QStringLiteral("MainMenu.Help.QuickReference"),
-         [] { OpenDocument(GetDocumentFileName(kQuickReferenceDocument)); });
   TKXAction* help = NewMainAction("FAcHelp", UIString(1048765), 191, nullptr, kNoTag);
   NewMainAction("FAcHotkeys", UIString(1049151), 192, nullptr, kNoTag)->setEnabled(help->isEnabled());
-  TKXAction* updates = NewMainAction("FAcCheckForUpdates", UIString(1049236), 156, nullptr, kNoTag);
-  traced(updates, QStringLiteral("MainMenu.Help.CheckForUpdates"), [] {
-    if (MainFormHooks().CheckForUpdates) MainFormHooks().CheckForUpdates(true);
-  });
-  traced(NewMainAction("FAcAbout", UIString(1048577), 193, nullptr, kNoTag), QStringLiteral("MainMenu.Help.About"));
+  NewMainAction("FAcCheckForUpdates", UIString(1049236), 156, nullptr, kNoTag);
+  NewMainAction("FAcAbout", UIString(1048577), 193, nullptr, kNoTag);
   NewMainAction("FAcAddSignal", UIString(1050235), 0, nullptr, kNoTag);
   NewMainAction("FAcSignalTreeView", UIString(1049606), 199, nullptr, kNoTag)->setEnabled(false);
   NewMainAction("FAcSignalSchemeView", UIString(1049056), 198, nullptr, kNoTag);

@@ -5,6 +5,7 @@
 #include "main/dropped_files.h"
 #include "main/file_loading.h"
 #include "main/graph_sink_proxy.h"
+#include "main/help_commands.h"
 #include "main/instruments_commands.h"
 #include "main/main_form.h"
 #include "main/main_form_hooks.h"
@@ -13,6 +14,7 @@
 #include "main/quick_functions.h"
 #include "main/recording_index_navigation.h"
 #include "main/reference_switches.h"
+#include "main/settings_command.h"
 #include "main/standalone_monitor_lock.h"
 #include "main/toolbar_schemes.h"
 #include "main/update_offers.h"
@@ -37,6 +39,8 @@ void InstallMainCommands() {
   InstallGraphSinkProxy();
   InstallSchemeReloaders();
   FollowOpenedInstruments();
+  InstallSettingsCommand();
+  InstallHelpCommands();
   TMainFormHooks& hooks = MainFormHooks();
   hooks.ApplyPlacement = [](TLMSMainForm& form, const QString& placement) { SetWindowPlacement(form, placement); };
   // The references come after whatever the earlier steps of the remaining parameters do.
@@ -67,6 +71,8 @@ void InstallMainCommandHandlers(TLMSMainForm& form) {
   ConnectRecordingIndexNavigation(form);
   InstallPrintingCommands(form);
   InstallInstrumentsCommands(form);
+  ConnectSettingsCommand(form);
+  ConnectHelpCommands(form);
 }
 
 TStandaloneMonitorLock& StandaloneMonitorLock(TLMSMainForm& form) {

@@ -16,6 +16,7 @@
 #include "main/file_loading.h"
 #include "main/main_commands.h"
 #include "main/main_form_hooks.h"
+#include "main/main_shortcuts.h"
 #include "main/param_strings.h"
 #include "main/startup_checks.h"
 #include "main/toolbar_schemes.h"
@@ -297,10 +298,12 @@ void TLMSMainForm::closeEvent(QCloseEvent* event) {
 }
 
 void TLMSMainForm::keyPressEvent(QKeyEvent* event) {
-  const QKeySequence key(event->keyCombination());
-  for (TKXAction* action : FActions)
-    if (action->shortcut() == key && action->HandleShortCut()) return;
-  if (OwnActionManagers().FormKeyDown(event)) return;
+  if (MainFormIsShortCut(*this, *event)) {
+    if (MainFormShortCut(*this, *event)) return;
+    const QKeySequence key(event->keyCombination());
+    for (TKXAction* action : FActions)
+      if (action->shortcut() == key && action->HandleShortCut()) return;
+  }
   QMainWindow::keyPressEvent(event);
 }
 

@@ -1,0 +1,196 @@
+#include "main/help_commands.h"
+
+#include "core/resources/app_ini.h"
+#include "core/resources/kx_strings.h"
+#include "coregui/resources/small_controls.h"
+#include "coregui/uibase/application_help.h"
+#include "coregui/uibase/dialog_presenter.h"
+#include "coregui/uibase/link_opening.h"
+#include "coregui/uibase/message_dialogs.h"
+#include "coregui/uibase/usage_trace.h"
+#include "main/documents.h"
+#include "main/main_form.h"
+#include "main/main_form_hooks.h"
+#include "main/object_menu.h"
+#include "main/update_offers.h"
+#include "objectmodel/values/value_texts.h"
+#include "services/about_box.h"
+#include "services/update_service_client.h"
+#include "signals/devices/custom_device.h"
+#include "signals/devices/device_list.h"
+#include "sinks/templates/device_report.h"
+
+#include <QEvent>
+#include <QStatusBar>
+#include <QStatusTipEvent>
+
+#include <nlohmann/json.hpp>
+
+#include <cstring>
+
+namespace {
+
+constexpr uint32_t kManualDocument = 0x10016F, kQuickReferenceDocument = 0x100170, kHelpDocument = 0x100171;
+constexpr uint32_t kDoesNotExist = 0x100161, kShowOnlineHelp = 0x1006C3;
+constexpr int32_t kHelpContextHelp = 37, kHelpContextHotkeys = 46;
+constexpr uint16_t kEnglishUS = 1033, kDutch = 1043;
+const QString kHelpSection = QStringLiteral("Help");
+// A reserved name: the installation sets the maker's real address.
+const QString kDefaultOnlineHelpAddress = QStringLiteral("https://www.korvex.example/");
+
+void OpenManual(uint32_t document) {
+  const QString path = GetDocumentFileName(document);
+  if (path.isEmpty())
+    ShowErrorMessage(UIString(document) + u' ' + UIString(kDoesNotExist));
+  else
+    OpenDocument(path);
+}
+
+QString VersionText(const TVersionNumber& version) {
+  uint64_t bits = 0;
+  std::memcpy(&bits, &version, sizeof bits);
+  return bits ? VersionToString(bits) : QString();
+}
+
+// The least information of one device until the instrument manager gives its own lines: the
+// name with the serial number, then the driver and firmware versions.
+void AddInstrumentInfo(IKXDevice* device, QStringList& lines, int32_t indent) {
+  const QString pad(indent, u' ');
+  QString name = device->GetName(0, nfAliasIfAvailable);
+  if (const uint32_t number = device->GetNumber()) name += QStringLiteral(" (#%1)").arg(number);
+  lines << pad + name;
+  if (const QString driver = VersionText(device->GetDriverVersion()); !driver.isEmpty())
+    lines << pad + QStringLiteral("  Driver ") + driver;
+  if (const QString firmware = VersionText(device->GetFirmwareVersion()); !firmware.isEmpty())
+    lines << pad + QStringLiteral("  Firmware ") + firmware;
+}
+
+void SendCheckForUpdates(TJSONResponseHandler handler) { GetDeviceInfoJSON(std::move(handler)); }
+
+// Shows the hints of the window's controls on its status bar, on one line.
+class THintFilter : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::StatusTip) return false;
+    if (auto* window = qobject_cast<TLMSMainForm*>(watched); window && window->statusBar())
+      window->statusBar()->showMessage(HintLine(static_cast<QStatusTipEvent*>(event)->tip()));
+    return true;
+  }
+};
+
+void Connect(TLMSMainForm& form, const char* field, std::function<void()> handler) {
+  TKXAction* action = form.FindAction(QString::fromLatin1(field));
+  if (!action) return;
+  QObject::connect(action, &QAction::triggered, &form, [handler = std::move(handler)] {
+    try {
+      handler();
+    } catch (const std::exception& e) {
+      ShowExceptionMessage(e);
+    }
+  });
+}
+
+}  // namespace
+
+QString GetHelpLanguage() {
+  for (uint16_t language : LanguageChain) {
+    if (language == kEnglishUS) return QStringLiteral("en");
+    if (language == kDutch) return QStringLiteral("nl");
+  }
+  return QStringLiteral("en");
+}
+
+QString OnlineHelpAddress() {
+  TAppIniAccess ini;
+  return ini->ReadString(kHelpSection, QStringLiteral("Online help address"), kDefaultOnlineHelpAddress);
+}
+
+QString OnlineHelpPage(int32_t helpContext) {
+  return OnlineHelpAddress() + GetHelpLanguage() + QStringLiteral("/node/") + QString::number(helpContext);
+}
+
+QString HintLine(const QString& hint) {
+  const qsizetype bar = hint.indexOf(u'|');
+  QString line = bar < 0 ? hint : hint.mid(bar + 1);
+  return line.replace(QStringLiteral("\r\n"), QStringLiteral(", "));
+}
+
+void ApplicationHelp(int32_t helpContext) {
+  TUsageStatistics::TraceAction(QStringLiteral("Help"), helpContext);
+  const QString helpFile = GetDocumentFileName(kHelpDocument);
+  if (!helpFile.isEmpty() &&
+      MessageDlgIDs({kShowOnlineHelp}, TMessageKind::Confirmation, Buttons({mbYes, mbNo}), 0, {}, true) != mrYes) {
+    OpenDocument(helpFile);
+    return;
+  }
+  OpenURL(OnlineHelpPage(helpContext));
+}
+
+void InstrumentsInfoExecute(TLMSMainForm& form) {
+  TUsageStatistics::Trace(QStringLiteral("MainMenu.Instruments.Info"));
+  QStringList lines;
+  for (const ComPtr<IInterface>& device : GetDeviceList().GetOpenDevices(DeviceKindBit(dkScope)))
+    if (const ComPtr<IKXDevice> kxDevice = QueryAs<IKXDevice>(device.get())) {
+      if (!lines.isEmpty()) lines << QString() << QString();
+      AddInstrumentInfo(kxDevice.get(), lines, 0);
+    }
+  ShowInstrumentInfo(&form, lines.join(u'\n'));
+}
+
+void ManualExecute() {
+  TUsageStatistics::Trace(QStringLiteral("MainMenu.Help.Manual"));
+  OpenManual(kManualDocument);
+}
+
+void QuickReferenceExecute() {
+  TUsageStatistics::Trace(QStringLiteral("MainMenu.Help.ShortManual"));
+  OpenManual(kQuickReferenceDocument);
+}
+
+void HelpExecute() {
+  TUsageStatistics::Trace(QStringLiteral("MainMenu.Help.Help"));
+  ShowApplicationHelp(kHelpContextHelp);
+}
+
+void HotkeysExecute() {
+  TUsageStatistics::Trace(QStringLiteral("MainMenu.Help.Hotkeys"));
+  ShowApplicationHelp(kHelpContextHotkeys);
+}
+
+void CheckForUpdatesExecute() {
+  TUsageStatistics::Trace(QStringLiteral("MainMenu.Help.CheckForUpdates"));
+  SendCheckForUpdates(UpdateCheckResultManual);
+}
+
+void AboutExecute() {
+  TUsageStatistics::Trace(QStringLiteral("MainMenu.Help.About"));
+  TAboutBox box;
+  DialogPresenter().ExecuteDialog(box);
+}
+
+// A successful check answers with the array of offers; a failure answers with an error value.
+void UpdateCheckResultAutomatic(const nlohmann::json& response) { ShowUpdateOffers(true, response.is_array(), response); }
+void UpdateCheckResultManual(const nlohmann::json& response) { ShowUpdateOffers(false, response.is_array(), response); }
+
+void InstallHelpCommands() {
+  SetApplicationHelp(ApplicationHelp);
+  InstallUpdateServiceClient();
+  // The start-up check calls this only while automatic checking is on.
+  MainFormHooks().CheckForUpdates = [](bool notify) {
+    if (notify) SendCheckForUpdates(UpdateCheckResultAutomatic);
+  };
+}
+
+void ConnectHelpCommands(TLMSMainForm& form) {
+  Connect(form, "FAcInstrumentsInfo", [&form] { InstrumentsInfoExecute(form); });
+  Connect(form, "FAcManual", ManualExecute);
+  Connect(form, "FAcQuickReference", QuickReferenceExecute);
+  Connect(form, "FAcHelp", HelpExecute);
+  Connect(form, "FAcHotkeys", HotkeysExecute);
+  Connect(form, "FAcCheckForUpdates", CheckForUpdatesExecute);
+  Connect(form, "FAcAbout", AboutExecute);
+  form.installEventFilter(new THintFilter(&form));
+}

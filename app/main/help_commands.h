@@ -1,0 +1,46 @@
+#pragma once
+// The Help menu's and the instrument-information commands, the application's help and hint
+// handlers and the update check: the manual check the user asks for, and the one after start-up,
+// which sends only while "CheckForUpdates"/"Enabled" is on.
+
+#include <nlohmann/json_fwd.hpp>
+
+#include <QString>
+
+#include <cstdint>
+
+class TLMSMainForm;
+
+// "en" or "nl", whichever of English (1033) and Dutch (1043) comes first in the text table's
+// language chain; "en" when neither does.
+QString GetHelpLanguage();
+// "Help"/"Online help address": the maker's web site, ending in "/".
+QString OnlineHelpAddress();
+// The page of a help context: the online address, the help language, "/node/" and the context.
+QString OnlineHelpPage(int32_t helpContext);
+// The long part of a hint (after the first "|", the whole hint without one) on one line: every
+// CR LF becomes ", ".
+QString HintLine(const QString& hint);
+
+// The application's help handler: asks whether to show the online help when a local help file
+// exists (the answer may be remembered); the local file opens in the desktop's viewer unless
+// the answer is Yes; the online page opens otherwise.
+void ApplicationHelp(int32_t helpContext);
+
+void InstrumentsInfoExecute(TLMSMainForm& form);
+void ManualExecute();
+void QuickReferenceExecute();
+void HelpExecute();
+void HotkeysExecute();
+void CheckForUpdatesExecute();
+void AboutExecute();
+
+// The handlers of the update check's answer: offers of an automatic check can be ignored from
+// then on, those of a manual check not.
+void UpdateCheckResultAutomatic(const nlohmann::json& response);
+void UpdateCheckResultManual(const nlohmann::json& response);
+
+// Process-wide: the help handler, the update service client and the start-up check's hook.
+void InstallHelpCommands();
+// Joins the handlers to the window's actions and shows hints on its status bar.
+void ConnectHelpCommands(TLMSMainForm& form);

@@ -1,0 +1,196 @@
+#include "main/settings_command.h"
+
+#include "core/resources/app_ini.h"
+#include "core/resources/kx_strings.h"
+#include "coregui/objects/image_list_groups.h"
+#include "coregui/objects/kx_image_list.h"
+#include "coregui/resources/small_controls.h"
+#include "coregui/uibase/dialog_presenter.h"
+#include "coregui/uibase/dpi_scaling.h"
+#include "coregui/uibase/form_placement.h"
+#include "coregui/uibase/message_dialogs.h"
+#include "coregui/uibase/usage_trace.h"
+#include "graph/dx_graph.h"
+#include "graph/dx_view.h"
+#include "graph/graph_schemes.h"
+#include "graph/graph_settings.h"
+#include "instruments/control_default_settings.h"
+#include "instruments/control_settings.h"
+#include "main/main_form.h"
+#include "services/hide_panel.h"
+#include "services/settings_frame_registry.h"
+#include "services/settings_frame_values.h"
+#include "services/settings_page.h"
+#include "services/settings_window.h"
+#include "signals/devices/device_list.h"
+#include "ui/scope_control_frame.h"
+
+#include <QHash>
+
+namespace {
+
+const QString kSettingsWindowSection = QStringLiteral("Settings window");
+constexpr uint32_t kSettingsRoot = 0x10015B;
+
+struct TPageRow {
+  int32_t level;
+  uint32_t caption;
+  const char* frameClass;  // null: a grouping page
+};
+
+constexpr TPageRow kPageRows[] = {
+    {1, 0x1001ED, "TAppGeneralFrame"},
+    {2, 0x1002D4, "TAnswersFrame"},
+    {1, 0x100039, "TInstrumentsFrame"},
+    {2, 0x1004E1, "TSetUSBInstrumentsFrame"},
+    {2, 0x100323, "TSetNetworkDevices"},
+    {2, 0x1002EE, "TScopeControlFrame"},
+    {3, 0x1000B6, "TInstrumentLoadingFrame"},
+    {3, 0x1000C0, "TQuickFunctionsFrame"},
+    {3, 0x100212, "TChannelColorListFrame"},
+    {3, 0x100153, "TInstrumentAutoSetupFrame"},
+    {3, 0x100292, "TToolbarSizeInstrumentFrame"},
+    {4, 0x100139, "TToolbarFrameInstrument"},
+    {4, 0x10005F, "TToolbarFrameChannel"},
+    {2, 0x10003C, nullptr},
+    {3, 0x1000B6, "TGeneratorLoadingFrame"},
+    {3, 0x1001E2, "TGeneratorAppearanceFrame"},
+    {3, 0x100292, "TToolbarSizeGeneratorFrame"},
+    {4, 0x100113, "TToolbarFrameGeneratorTop"},
+    {4, 0x100114, "TToolbarFrameGeneratorBottom"},
+    {3, 0x1002F9, "TGeneratorSweepFrame"},
+    {1, 0x1000C7, "TSetGraphGeneral"},
+    {2, 0x1001E2, "TGraphDisplayAppearanceFrame"},
+    {2, 0x10014D, "TGraphPrintAppearanceFrame"},
+    {2, 0x100150, "TGraphImageAppearanceFrame"},
+    {2, 0x100213, "TSourceColorListFrame"},
+    {2, 0x100272, nullptr},
+    {3, 0x1001E2, "TCursorWindowFrame"},
+    {3, 0x10017A, "TCursorWindowStdMeasurementsFrame"},
+    {1, 0x1001B5, nullptr},
+    {2, 0x1001E2, "TMeterAppearanceFrame"},
+    {2, 0x10017A, "TMeterStdMeasurementsFrame"},
+    {1, 0x10004A, "TDataCollectorFrame"},
+    {1, 0x10038A, "TAppUpdatesFrame"},
+};
+
+QHash<QString, TFrameApplyHandler>& ApplyHandlers() {
+  static QHash<QString, TFrameApplyHandler> handlers;
+  return handlers;
+}
+
+template <typename Values>
+const Values* ValuesOf(TSettingsFrame* frame) {
+  return dynamic_cast<const Values*>(frame);
+}
+
+void ForEachGraph(TLMSMainForm& form, const std::function<void(TDXGraph&)>& apply) {
+  if (TDXView* view = form.View())
+    for (int32_t g = 0; g < view->GraphCount(); ++g)
+      if (TDXGraph* graph = view->GetGraph(g)) apply(*graph);
+}
+
+void ApplyGeneral(TLMSMainForm& form, TSettingsFrame* frame) {
+  const auto* values = ValuesOf<TAppGeneralFrameValues>(frame);
+  if (!values) return;
+  const int32_t show = values->GetShowObjectTreeIndex();
+  if (form.HidePanel()) form.HidePanel()->SetMinimized(show == 2 || show == 3);
+  ApplyToolbarIconSize(values->GetIconSize());
+}
+
+void ApplyGraphDisplayAppearance(TLMSMainForm& form, TSettingsFrame* frame) {
+  const auto* values = ValuesOf<TGraphAppearanceFrameValues>(frame);
+  if (!values || !GraphDisplayAppearance) return;
+  GraphDisplayAppearance->Assign(values->GetScheme());
+  ForEachGraph(form, [](TDXGraph& graph) {
+    graph.Settings().Assign(*GraphDisplayAppearance);
+    graph.InvalidateAll();
+  });
+}
+
+void ApplyGraphGeneral(TLMSMainForm& form, TSettingsFrame*) {
+  TDXView* view = form.View();
+  if (!view) return;
+  int32_t size = 24;
+  {
+    TAppIniAccess ini;
+    size = ini->ReadInteger(QStringLiteral("GraphGeneral"), QStringLiteral("IconSize"), size);
+  }
+  const int32_t scaled = ScaleImageSize(size);
+  view->ImageListList().SetSize(scaled, scaled);
+  ForEachGraph(form, [](TDXGraph& graph) { graph.UpdateScaleRanges(); });
+}
+
+void ApplyScopeControl(TLMSMainForm&, TSettingsFrame*) {
+  for (const ComPtr<IInterface>& device : GetDeviceList().GetOpenDevices(DeviceKindBit(dkScope)))
+    if (const ComPtr<IControl> control = QueryAs<IControl>(device.get()))
+      if (const ComPtr<IControlSettings> settings = control->GetControlSettings())
+        ApplyControlDefaults(settings.get(), ControlDefaults());
+}
+
+void ApplySourceColors(TLMSMainForm& form, TSettingsFrame*) {
+  const QString colors = GraphColorPool().ColorsString();
+  ForEachGraph(form, [&colors](TDXGraph& graph) { graph.LineColors().SetColorsString(colors); });
+}
+
+}  // namespace
+
+std::unique_ptr<TSettingsPage> BuildSettingsPageTree() {
+  auto root = std::make_unique<TSettingsPage>(UIString(kSettingsRoot));
+  // The latest page of each level; a row's parent is the latest page one level up.
+  std::vector<TSettingsPage*> latest{root.get()};
+  for (const TPageRow& row : kPageRows) {
+    latest.resize(size_t(row.level));
+    TSettingsPage* page = latest.back()->Add(UIString(row.caption),
+                                             row.frameClass ? QString::fromLatin1(row.frameClass) : QString());
+    latest.push_back(page);
+  }
+  return root;
+}
+
+void RegisterFrameApplyHandler(const QString& frameClass, TFrameApplyHandler handler) {
+  ApplyHandlers().insert(frameClass, std::move(handler));
+}
+
+TFrameApplyHandler FrameApplyHandler(const QString& frameClass) { return ApplyHandlers().value(frameClass); }
+
+void SettingsFrameApplied(TLMSMainForm& form, TSettingsFrame* frame) {
+  if (const TFrameApplyHandler handler = FrameApplyHandler(SettingsFrameClassName(frame))) handler(form, frame);
+}
+
+void SettingsExecute(TLMSMainForm& form) {
+  TUsageStatistics::Trace(QStringLiteral("MainMenu.Tools.Settings"));
+  TAppIniAccess ini;
+  {
+    TSettingsWindow window(&form);
+    window.SetIniFile(&*ini);
+    IniReadFormBounds(*ini, kSettingsWindowSection, &window);
+    window.FOnFrameApply = [&form](TSettingsFrame* frame) { SettingsFrameApplied(form, frame); };
+    window.FOnFrameSave = [](TSettingsFrame*) {};
+    window.SetRootPage(BuildSettingsPageTree());
+    DialogPresenter().ExecuteDialog(window);
+    WriteFormPlacement(*ini, kSettingsWindowSection, &window);
+  }
+  ini->UpdateFile();
+}
+
+void InstallSettingsCommand() {
+  RegisterServicesSettingsFrames();
+  RegisterSettingsFrameClass(QStringLiteral("TScopeControlFrame"), [] { return new TScopeControlFrame; });
+  RegisterFrameApplyHandler(QStringLiteral("TAppGeneralFrame"), ApplyGeneral);
+  RegisterFrameApplyHandler(QStringLiteral("TGraphDisplayAppearanceFrame"), ApplyGraphDisplayAppearance);
+  RegisterFrameApplyHandler(QStringLiteral("TSetGraphGeneral"), ApplyGraphGeneral);
+  RegisterFrameApplyHandler(QStringLiteral("TScopeControlFrame"), ApplyScopeControl);
+  RegisterFrameApplyHandler(QStringLiteral("TSourceColorListFrame"), ApplySourceColors);
+}
+
+void ConnectSettingsCommand(TLMSMainForm& form) {
+  if (TKXAction* action = form.FindAction(QStringLiteral("FAcSettings")))
+    QObject::connect(action, &QAction::triggered, &form, [&form] {
+      try {
+        SettingsExecute(form);
+      } catch (const std::exception& e) {
+        ShowExceptionMessage(e);
+      }
+    });
+}

@@ -1,0 +1,305 @@
+// The help, information and update commands, the help and hint handlers, the start-up update
+// check and the main window's keyboard routing.
+
+#include "main/help_commands.h"
+
+#include "core/resources/kx_strings.h"
+#include "core/resources/mem_ini_file.h"
+#include "core/resources/tests/app_environment.h"
+#include "coregui/resources/small_controls.h"
+#include "coregui/tests/scripted_dialog_presenter.h"
+#include "coregui/uibase/application_help.h"
+#include "coregui/uibase/json_services.h"
+#include "coregui/uibase/link_opening.h"
+#include "coregui/uibase/message_dialogs.h"
+#include "coregui/uibase/own_action_manager.h"
+#include "coregui/uibase/usage_trace.h"
+#include "main/documents.h"
+#include "main/main_form.h"
+#include "main/main_form_hooks.h"
+#include "main/main_shortcuts.h"
+#include "main/param_strings.h"
+#include "main/stored_devices.h"
+#include "services/about_box.h"
+#include "services/app_settings.h"
+#include "signals/devices/device_list.h"
+#include "signals/settings/instrument_interfaces.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QStatusBar>
+#include <QStatusTipEvent>
+#include <QTimer>
+
+#include <nlohmann/json.hpp>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+constexpr uint32_t kShowOnlineHelp = 0x1006C3;
+
+// Answers every question with a fixed button.
+class TAnsweringPresenter : public TScriptedDialogPresenter {
+ public:
+  int32_t answer = mrNo;
+  int32_t ShowMessage(TMessageRequest& request) override {
+    Messages << request.Text;
+    return answer;
+  }
+};
+
+struct TRequest {
+  QString method;
+  nlohmann::ordered_json parameters;
+  bool withHandler;
+};
+
+class HelpCommands : public AppEnvironmentTest {
+ protected:
+  void SetUp() override {
+    AppEnvironmentTest::SetUp();
+    InitAppParamStrings({Path("work/lumetra")});
+    InstallHelpCommands();
+    SetSystemIDSource([] { return QStringLiteral("SYSTEM-1"); });
+    SetJSONRPCRequestStarter([this](const QString& method, nlohmann::ordered_json&& parameters,
+                                    TJSONResponseHandler handler) {
+      requests.push_back({method, std::move(parameters), bool(handler)});
+    });
+    savedRecorder = TUsageStatistics::SetRecorder(
+        [this](TUsageTraceKind, const QString& name, const QVariant& value) {
+          traces << (value.isValid() ? name + '(' + value.toString() + ')' : name);
+        });
+    savedOpener = SetURLOpener([this](const QUrl& url) { opened << url.toString(); });
+    SetDocumentLauncher([this](const QString& fileName) {
+      launched << fileName;
+      return 42;
+    });
+  }
+  void TearDown() override {
+    for (const QString& file : documents) QFile::remove(file);
+    for (const ComPtr<IInstrument>& instrument : GetOpenInstruments()) instrument->SetSetting4(0);
+    GetDeviceList().Items().Clear();
+    form.reset();
+    QCoreApplication::processEvents();
+    SetDocumentLauncher({});
+    SetURLOpener(savedOpener);
+    TUsageStatistics::SetRecorder(savedRecorder);
+    SetJSONRPCRequestStarter({});
+    SetSystemIDSource({});
+    SetApplicationHelp(nullptr);
+    SetConsoleMode(false);
+    MainFormHooks() = TMainFormHooks{};
+    AppEnvironmentTest::TearDown();
+  }
+  TLMSMainForm& Form(bool console = true) {
+    SetConsoleMode(console);
+    form = std::make_unique<TLMSMainForm>();
+    return *form;
+  }
+  // A document beside the program, named by the text of the ID.
+  QString PlaceDocument(uint32_t id) {
+    const QString path = ApplicationExeFolder() + UIString(id);
+    WriteFile(path, "document");
+    documents << path;
+    return QFileInfo(path).absoluteFilePath();
+  }
+  void WriteIni(const QByteArray& text) {
+    WriteFile(ConfigIni(), text);
+    FinalizeAppIni();
+  }
+
+  TScopedDialogPresenter presenter;
+  std::unique_ptr<TLMSMainForm> form;
+  std::vector<TRequest> requests;
+  QStringList traces, opened, launched, documents;
+  TUsageTraceRecorder savedRecorder;
+  TURLOpener savedOpener;
+};
+
+TEST_F(HelpCommands, TheHelpLanguageIsTheFirstOfEnglishAndDutchInTheLanguageChain) {
+  struct Case {
+    QList<uint16_t> chain;
+    const char* language;
+  };
+  const Case cases[] = {{{1043, 1033}, "nl"}, {{1031}, "en"}, {{1033, 1043}, "en"}, {{1031, 1043, 1033}, "nl"}, {{}, "en"}};
+  const QList<uint16_t> saved = LanguageChain;
+  for (const Case& c : cases) {
+    LanguageChain = c.chain;
+    EXPECT_EQ(GetHelpLanguage(), c.language) << c.chain.size();
+  }
+  LanguageChain = saved;
+}
+
+TEST_F(HelpCommands, AHintShowsItsLongPartOnOneLine) {
+  EXPECT_EQ(HintLine("Short|First line\r\nSecond line"), "First line, Second line");
+  EXPECT_EQ(HintLine("No bar\r\nat all"), "No bar, at all");
+  EXPECT_EQ(HintLine("a|b|c"), "b|c");
+  TLMSMainForm& window = Form();
+  QStatusTipEvent tip("Save|Saves the desktop\r\nwith its data");
+  QCoreApplication::sendEvent(&window, &tip);
+  EXPECT_EQ(window.statusBar()->currentMessage(), "Saves the desktop, with its data");
+}
+
+TEST_F(HelpCommands, WithoutALocalHelpFileTheOnlinePageOpensWithoutAQuestion) {
+  const QList<uint16_t> saved = LanguageChain;
+  LanguageChain = {1043, 1033};
+  HelpExecute();
+  LanguageChain = saved;
+  WriteIni("[Help]\nOnline help address=https://help.test/\n");
+  HotkeysExecute();
+  EXPECT_EQ(opened, QStringList({"https://www.korvex.example/nl/node/37", "https://help.test/en/node/46"}));
+  EXPECT_TRUE(presenter->Messages.isEmpty());
+  EXPECT_EQ(traces, QStringList({"MainMenu.Help.Help", "Help(37)", "MainMenu.Help.Hotkeys", "Help(46)"}));
+}
+
+TEST_F(HelpCommands, WithALocalHelpFileTheQuestionChoosesBetweenOnlineAndLocalHelp) {
+  const QString helpFile = PlaceDocument(0x100171);
+  auto answering = std::make_shared<TAnsweringPresenter>();
+  SetDialogPresenter(answering);
+  answering->answer = mrYes;
+  ApplicationHelp(37);
+  EXPECT_EQ(opened.size(), 1);
+  EXPECT_TRUE(launched.isEmpty());
+  answering->answer = mrNo;
+  ApplicationHelp(37);
+  EXPECT_EQ(launched, QStringList({helpFile}));
+  EXPECT_EQ(answering->Messages, QStringList({UIString(kShowOnlineHelp), UIString(kShowOnlineHelp)}));
+
+  // A remembered answer is not asked again.
+  WriteIni("[Answers]\n" + AnswerKey({kShowOnlineHelp}).toLatin1() + "=6\n");
+  ApplicationHelp(46);
+  EXPECT_EQ(answering->Messages.size(), 2);
+  EXPECT_EQ(opened.size(), 2);
+  SetDialogPresenter(nullptr);
+}
+
+TEST_F(HelpCommands, AMissingManualIsReportedAndAPresentOneOpens) {
+  ManualExecute();
+  QuickReferenceExecute();
+  EXPECT_EQ(presenter->Messages, QStringList({UIString(0x10016F) + ' ' + UIString(0x100161),
+                                              UIString(0x100170) + ' ' + UIString(0x100161)}));
+  EXPECT_TRUE(launched.isEmpty());
+  const QString manual = PlaceDocument(0x10016F);
+  ManualExecute();
+  EXPECT_EQ(launched, QStringList({manual}));
+  EXPECT_EQ(traces, QStringList({"MainMenu.Help.Manual", "MainMenu.Help.ShortManual", "MainMenu.Help.Manual"}));
+}
+
+TEST_F(HelpCommands, TheManualCheckSendsTheReportAndExpectsTheResult) {
+  TLMSMainForm& window = Form();
+  window.FindAction("FAcCheckForUpdates")->trigger();
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests[0].method, "Lumetra.CheckForUpdates");
+  EXPECT_EQ(requests[0].parameters["result_ignored"], false);
+  EXPECT_TRUE(requests[0].withHandler);
+  EXPECT_EQ(traces, QStringList({"MainMenu.Help.CheckForUpdates"}));
+}
+
+// The start-up check runs once, 30 s after the deferred start-up; only a switched-on check sends.
+TEST_F(HelpCommands, TheStartupCheckSendsOnlyWhenSwitchedOnAndRunsOnce) {
+  for (const bool enabled : {true, false}) {
+    requests.clear();
+    traces.clear();
+    WriteIni(QByteArray("[CheckForUpdates]\nEnabled=") + (enabled ? "1" : "0") +
+             "\n[UsageStatistics]\nEnabled=0\n[Instruments]\nDo not show instruments dialog at startup=1\n");
+    TLMSMainForm& window = Form(false);
+    window.show();
+    QElapsedTimer clock;
+    clock.start();
+    while ((window.Initializing() || !window.CheckForUpdatesTimer()) && clock.elapsed() < 10000)
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    QPointer<QTimer> timer = window.CheckForUpdatesTimer();
+    ASSERT_NE(timer, nullptr);
+    EXPECT_EQ(timer->interval(), 30000);
+    EXPECT_TRUE(requests.empty());
+    timer->start(0);
+    while (timer && clock.elapsed() < 10000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(timer, nullptr);
+    EXPECT_EQ(window.CheckForUpdatesTimer(), nullptr);
+    EXPECT_EQ(requests.size(), enabled ? 1u : 0u);
+    if (enabled) EXPECT_EQ(requests[0].parameters["result_ignored"], false);
+    EXPECT_TRUE(traces.contains(enabled ? "AppStart.CheckForUpdates" : "AppStart.CheckForUpdatesNoNotify"));
+    form.reset();
+  }
+}
+
+TEST_F(HelpCommands, InstrumentInformationListsEveryOpenInstrumentUnderTheInformationCaption) {
+  TLMSMainForm& window = Form();
+  InstrumentsInfoExecute(window);
+  EXPECT_EQ(presenter->Dialogs, 0);  // nothing to show
+  CreateDemoScope(2);
+  CreateDemoScope(1);
+  QString shown, caption;
+  presenter->OnDialog = [&](QDialog& dialog) {
+    shown = dialog.findChild<QPlainTextEdit*>()->toPlainText();
+    caption = dialog.windowTitle();
+    return true;
+  };
+  InstrumentsInfoExecute(window);
+  EXPECT_EQ(caption, UIString(0x100148));
+  const QStringList blocks = shown.split("\n\n\n");
+  ASSERT_EQ(blocks.size(), 2) << shown.toStdString();
+  EXPECT_FALSE(blocks[0].isEmpty());
+  EXPECT_FALSE(blocks[1].isEmpty());
+  EXPECT_EQ(traces, QStringList({"MainMenu.Instruments.Info", "MainMenu.Instruments.Info"}));
+}
+
+TEST_F(HelpCommands, AboutShowsTheAboutBoxModally) {
+  QString caption;
+  presenter->OnDialog = [&](QDialog& dialog) {
+    EXPECT_NE(dynamic_cast<TAboutBox*>(&dialog), nullptr);
+    caption = dialog.windowTitle();
+    return true;
+  };
+  AboutExecute();
+  EXPECT_EQ(presenter->Dialogs, 1);
+  EXPECT_EQ(caption, UIString(0x100001));
+  EXPECT_EQ(traces, QStringList({"MainMenu.Help.About"}));
+}
+
+TEST_F(HelpCommands, SidewaysArrowsAreNoShortcutsWhileAnotherWindowIsActive) {
+  TLMSMainForm& window = Form();
+  const QKeyEvent left(QEvent::KeyPress, Qt::Key_Left, Qt::NoModifier);
+  const QKeyEvent right(QEvent::KeyPress, Qt::Key_Right, Qt::ControlModifier);
+  const QKeyEvent up(QEvent::KeyPress, Qt::Key_Up, Qt::NoModifier);
+  QWidget tool;
+  tool.show();
+  QApplication::setActiveWindow(&tool);
+  EXPECT_FALSE(MainFormIsShortCut(window, left));
+  EXPECT_FALSE(MainFormIsShortCut(window, right));
+  EXPECT_TRUE(MainFormIsShortCut(window, up));
+  window.show();
+  QApplication::setActiveWindow(&window);
+  if (!window.isActiveWindow()) GTEST_SKIP() << "the platform does not activate windows";
+  EXPECT_TRUE(MainFormIsShortCut(window, left));
+}
+
+TEST_F(HelpCommands, TheSpaceBarIsTakenByAnActionFirstAndOtherwiseMarksEvents) {
+  TLMSMainForm& window = Form();
+  const QKeyEvent space(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier);
+  const QKeyEvent shiftSpace(QEvent::KeyPress, Qt::Key_Space, Qt::ShiftModifier);
+  EXPECT_TRUE(MainFormShortCut(window, space));
+  EXPECT_FALSE(MainFormShortCut(window, shiftSpace));
+
+  window.show();
+  QApplication::setActiveWindow(&window);
+  if (!window.isActiveWindow()) GTEST_SKIP() << "the platform does not activate windows";
+  TOwnActionManager manager;
+  auto* action = new TKXAction(QStringLiteral("Pause"));
+  action->setShortcut(QKeySequence(Qt::Key_Space));
+  manager.AddAction(action);
+  manager.SetShortCutsEnabled(true);
+  int triggered = 0;
+  QObject::connect(action, &QAction::triggered, [&] { ++triggered; });
+  EXPECT_TRUE(MainFormShortCut(window, space));
+  EXPECT_EQ(triggered, 1);
+}
+
+}  // namespace

@@ -1,0 +1,96 @@
+// The update service's JSON-RPC messages: the request text and the reading of answers.
+
+#include "services/update_service_client.h"
+
+#include "core/objects/exception.h"
+#include "core/resources/tests/app_environment.h"
+
+#include <zlib.h>
+
+#include <gtest/gtest.h>
+
+using nlohmann::json;
+using nlohmann::ordered_json;
+
+namespace {
+
+TEST(JSONRPCRequest, MembersComeInOrderAndWithoutParametersThereIsNoParamsMember) {
+  const ordered_json params = {{"b", 1}, {"a", 2}};
+  EXPECT_EQ(BuildJSONRPCRequest("Lumetra.CheckForUpdates", &params, 7),
+            R"({"jsonrpc":"2.0","method":"Lumetra.CheckForUpdates","params":{"b":1,"a":2},"id":7})");
+  EXPECT_EQ(BuildJSONRPCRequest("M", nullptr, 8), R"({"jsonrpc":"2.0","method":"M","id":8})");
+}
+
+TEST(JSONRPCRequest, TheTextIsPureAsciiAndParametersMustBeAnObjectOrArray) {
+  const ordered_json params = ordered_json::array({"Gr\u00FC\u00DFe\n"});
+  const QByteArray text = BuildJSONRPCRequest(QStringLiteral("\u00E9t\u00E9"), &params, 1);
+  EXPECT_EQ(text, R"({"jsonrpc":"2.0","method":"\u00e9t\u00e9","params":["Gr\u00fc\u00dfe\n"],"id":1})");
+  for (char c : text) EXPECT_TRUE(c >= 32 && c < 127);
+  const ordered_json number = 5;
+  EXPECT_THROW(BuildJSONRPCRequest("M", &number, 1), Exception);
+}
+
+TEST(JSONRPCRequest, IdsFollowEachOther) {
+  const int64_t first = NextJSONRPCRequestId();
+  EXPECT_EQ(NextJSONRPCRequestId(), first + 1);
+}
+
+TEST(JSONRPCResponse, AnswersAreReadAsTheirTableSays) {
+  const json clientError = {{"code", 0}, {"message", "Client error"}};
+  struct Case {
+    const char* body;
+    bool success;
+    json response;
+  };
+  const Case cases[] = {
+      {R"({"jsonrpc":"2.0","id":4,"result":[1,2]})", true, json::array({1, 2})},
+      {R"({"jsonrpc":"2.0","id":4,"result":null})", true, nullptr},
+      {R"({"jsonrpc":"2.0","id":4,"result":1,"error":{"code":3}})", true, 1},
+      {R"({"jsonrpc":"2.0","id":4,"error":{"code":-32601,"message":"no"}})", false,
+       json{{"code", -32601}, {"message", "no"}}},
+      {R"({"jsonrpc":"2.0","id":5,"result":1})", false, clientError},
+      {R"({"jsonrpc":"1.0","id":4,"result":1})", false, clientError},
+      {R"({"jsonrpc":"2.0","result":1})", false, clientError},
+      {R"({"jsonrpc":"2.0","id":4})", false, clientError},
+      {"not json", false, clientError},
+      {"[1,2]", false, nullptr},
+  };
+  for (const Case& c : cases) {
+    json response = "untouched";
+    EXPECT_EQ(ReadJSONRPCResponse(c.body, 4, response), c.success) << c.body;
+    EXPECT_EQ(response, c.response) << c.body;
+  }
+}
+
+TEST(JSONRPCRequest, TheBodyTravelsInTheGzipFormat) {
+  const QByteArray text = BuildJSONRPCRequest("Lumetra.CheckForUpdates", nullptr, 3).repeated(50);
+  const QByteArray packed = GzipCompress(text);
+  ASSERT_GE(packed.size(), 2);
+  EXPECT_EQ(uint8_t(packed[0]), 0x1F);
+  EXPECT_EQ(uint8_t(packed[1]), 0x8B);
+  EXPECT_LT(packed.size(), text.size());
+  QByteArray unpacked(text.size() + 16, Qt::Uninitialized);
+  z_stream stream{};
+  ASSERT_EQ(inflateInit2(&stream, 15 + 16), Z_OK);
+  stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(packed.constData()));
+  stream.avail_in = uInt(packed.size());
+  stream.next_out = reinterpret_cast<Bytef*>(unpacked.data());
+  stream.avail_out = uInt(unpacked.size());
+  EXPECT_EQ(inflate(&stream, Z_FINISH), Z_STREAM_END);
+  unpacked.truncate(qsizetype(stream.total_out));
+  inflateEnd(&stream);
+  EXPECT_EQ(unpacked, text);
+  EXPECT_EQ(uint8_t(GzipCompress(QByteArray())[0]), 0x1F);
+}
+
+class UpdateServiceEndpoint : public AppEnvironmentTest {};
+
+TEST_F(UpdateServiceEndpoint, TheHostIsASettingAndTheSchemeAndPathAreFixed) {
+  EXPECT_TRUE(::UpdateServiceEndpoint().startsWith("https://"));
+  EXPECT_TRUE(::UpdateServiceEndpoint().endsWith("/jsonrpc"));
+  WriteFile(ConfigIni(), "[CheckForUpdates]\nService host=updates.test\n");
+  FinalizeAppIni();
+  EXPECT_EQ(::UpdateServiceEndpoint(), "https://updates.test/jsonrpc");
+}
+
+}  // namespace
