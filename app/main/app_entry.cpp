@@ -1,7 +1,6 @@
 #include "main/app_entry.h"
 
 #include "binding/combined_members_lookup.h"
-#include "binding/combi_startup.h"
 #include "signals/settings/instrument_interfaces.h"
 #include "binding/device_list_searcher.h"
 #include "binding/libkorvex_routines.h"
@@ -16,6 +15,7 @@
 #include "instruments/probe_presets.h"
 #include "main/console_presenter.h"
 #include "main/file_loading.h"
+#include "main/generator_arrival.h"
 #include "main/instance_handover.h"
 #include "main/main_commands.h"
 #include "main/main_form.h"
@@ -63,8 +63,8 @@ void InitializeAreas() {
   RegisterCombinedMembersLookup();
   TransferRegisteredSignals();
   InstallLibKorvexSearcher(GetDeviceList());
-  MainFormHooks().CombineInstruments = [](TLMSMainForm&) { AutoCreateCombiInstruments(); };
   InstallMainCommands();
+  InstallInstrumentArrival();
   InstallFileLoading();
 }
 

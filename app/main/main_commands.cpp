@@ -4,6 +4,7 @@
 #include "main/desktop_info_chunks.h"
 #include "main/dropped_files.h"
 #include "main/file_loading.h"
+#include "main/generator_arrival.h"
 #include "main/graph_sink_proxy.h"
 #include "main/main_form.h"
 #include "main/main_form_hooks.h"
@@ -63,6 +64,7 @@ void InstallMainCommandHandlers(TLMSMainForm& form) {
   InstallToolbarCommands(form);
   InstallQuickFunctions(form);
   ConnectRecordingIndexNavigation(form);
+  ConnectInstrumentArrival(form);
 }
 
 TStandaloneMonitorLock& StandaloneMonitorLock(TLMSMainForm& form) {
