@@ -230,8 +230,8 @@ bool InstrumentSettingsChanged(TLMSMainForm& form, ISettings* settings, uint64_t
     return true;
   }
   if (!(mask & kInstrumentRunEnded) || !instrument) return false;
-  const ComPtr<IInstrumentSettings> current = instrument->GetInstrumentSettings();
-  if (!current || current->GetMode() != mmStream || !DesktopFileInfoEx(form).bAskLoadIDX) return false;
+  const ComPtr<IInstrumentSettings> measured = QueryAs<IInstrumentSettings>(settings);
+  if (!measured || measured->GetMode() != mmStream || !DesktopFileInfoEx(form).bAskLoadIDX) return false;
   const ComPtr<ISource> first = QueryAs<ISource>(instrument->GetChannel(0).get());
   const double started = first ? first->GetDateTime() : 0;
   if (!(started > 0)) return false;

@@ -254,10 +254,12 @@ ComPtr<IInstrument> ActiveInstrument(TLMSMainForm& form) {
 
 void SetActiveInstrument(TLMSMainForm& form, IInstrument* instrument) {
   if (form.Destroying()) return;
+  TActiveInstrumentHolder& holder = ActiveHolder(form);
   const ComPtr<IInstrument> previous = ActiveInstrument(form);
-  if (!SameInterface(previous.get(), instrument)) {
+  // An active instrument that went away still counts as one until it is replaced.
+  const bool gone = holder.ref && !previous;
+  if (gone || !SameInterface(previous.get(), instrument)) {
     ActiveInstrumentChanging(form, previous.get(), instrument);
-    TActiveInstrumentHolder& holder = ActiveHolder(form);
     holder.ref.reset();
     if (instrument) {
       holder.ref.reset(new TObjectRef(instrument));
