@@ -4,6 +4,7 @@
 #include "core/iff/iff_file_open.h"
 #include "core/iff/iff_location.h"
 #include "core/objects/kx_object.h"
+#include "core/objects/object_references.h"
 #include "core/resources/app_ini.h"
 #include "core/resources/kx_strings.h"
 #include "coregui/resources/small_controls.h"
@@ -58,13 +59,15 @@ uint32_t ApplyInitFile(const QString& section, IIFFLoadSave* loader) {
     qWarning("The initialisation file %s was not read: %s", qUtf8Printable(fileName), e.what());
     return kInitFileNothingLoaded;
   }
-  if (!chunk) return kInitFileNothingLoaded;
+  // A path too short to name a chunk gives the root, which holds no device's settings.
+  if (!chunk || chunk == iff->Root()) return kInitFileNothingLoaded;
   return loader->LoadFromIFFStream(iff.get(), chunk, 0);
 }
 
+// A generator's button; the reference notices a generator that goes without being closed.
 struct TGeneratorAction {
-  IInterface* generator;  // identity; the entry goes before its generator
-  TKXAction* action;
+  std::unique_ptr<TObjectRef, void (*)(TObjectRef*)> generator{nullptr, [](TObjectRef* r) { r->Free(); }};
+  TKXAction* action = nullptr;
 };
 
 // The window's generator actions and its ties to the live objects and the graph area.
@@ -73,7 +76,7 @@ class TGeneratorArrival : public QObject {
   explicit TGeneratorArrival(TLMSMainForm& form) : QObject(&form), FForm(form) {}
   ~TGeneratorArrival() override {
     for (const TGeneratorAction& entry : FGeneratorActions)
-      if (const auto window = QueryAs<IFunctionGeneratorControlForm>(entry.generator))
+      if (const auto window = QueryAs<IFunctionGeneratorControlForm>(entry.generator->IFace().get()))
         window->OnControlFormShown().Remove(this, &TGeneratorArrival::ControlFormShown);
     if (FView) FView->OnNewGraph.Remove(this, &TGeneratorArrival::NewGraph);
     if (FLiveObjectsHooked) {
@@ -124,7 +127,15 @@ class TGeneratorArrival : public QObject {
         ShowExceptionMessage(e);
       }
     });
-    FGeneratorActions.push_back({identity, action});
+    TGeneratorAction entry;
+    entry.generator.reset(new TObjectRef(identity));
+    entry.generator->OnObjectRemoving = [this](TObjectRef* ref) {
+      if (const auto window = QueryAs<IFunctionGeneratorControlForm>(ref->IFace().get()))
+        window->OnControlFormShown().Remove(this, &TGeneratorArrival::ControlFormShown);
+    };
+    entry.generator->OnObjectRemoved = [this, action](TObjectRef*) { RemoveAction(action); };
+    entry.action = action;
+    FGeneratorActions.push_back(std::move(entry));
     if (QToolBar* toolbar = FForm.StdToolbar(kGeneratorToolbar)) toolbar->addAction(action);
   }
 
@@ -132,12 +143,8 @@ class TGeneratorArrival : public QObject {
     if (const auto window = QueryAs<IFunctionGeneratorControlForm>(generator))
       window->OnControlFormShown().Remove(this, &TGeneratorArrival::ControlFormShown);
     IInterface* identity = Identity(generator);
-    const auto entry = std::find_if(FGeneratorActions.begin(), FGeneratorActions.end(),
-                                    [identity](const TGeneratorAction& e) { return e.generator == identity; });
-    if (entry == FGeneratorActions.end()) return;
-    if (QToolBar* toolbar = FForm.StdToolbar(kGeneratorToolbar)) toolbar->removeAction(entry->action);
-    delete entry->action;
-    FGeneratorActions.erase(entry);
+    for (const TGeneratorAction& entry : FGeneratorActions)
+      if (entry.generator->IFace().get() == identity) return RemoveAction(entry.action);
   }
 
   std::vector<TKXAction*> Actions() const {
@@ -150,7 +157,15 @@ class TGeneratorArrival : public QObject {
   void ControlFormShown(IInterface* generator, bool shown) {
     IInterface* identity = Identity(generator);
     for (const TGeneratorAction& entry : FGeneratorActions)
-      if (entry.generator == identity) entry.action->setChecked(shown);
+      if (entry.generator->IFace().get() == identity) entry.action->setChecked(shown);
+  }
+  void RemoveAction(TKXAction* action) {
+    const auto entry = std::find_if(FGeneratorActions.begin(), FGeneratorActions.end(),
+                                    [action](const TGeneratorAction& e) { return e.action == action; });
+    if (entry == FGeneratorActions.end()) return;
+    if (QToolBar* toolbar = FForm.StdToolbar(kGeneratorToolbar)) toolbar->removeAction(action);
+    delete action;
+    FGeneratorActions.erase(entry);  // frees the reference; safe inside its own notice
   }
   void NewGraph(TDXGraph* graph) {
     if (graph && graph->SinkProxy()) AddToObjectPanel(FForm, graph->SinkProxy());
