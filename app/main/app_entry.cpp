@@ -14,6 +14,7 @@
 #include "graph/graph_schemes.h"
 #include "instruments/instruments_registration.h"
 #include "instruments/probe_presets.h"
+#include "main/builtin_layouts.h"
 #include "main/console_presenter.h"
 #include "main/file_loading.h"
 #include "main/instance_handover.h"
@@ -66,6 +67,7 @@ void InitializeAreas() {
   MainFormHooks().CombineInstruments = [](TLMSMainForm&) { AutoCreateCombiInstruments(); };
   InstallMainCommands();
   InstallFileLoading();
+  InitializeMainFormModule();
 }
 
 void FinalizeAreas() {
