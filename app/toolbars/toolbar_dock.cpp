@@ -129,7 +129,7 @@ void TSpTBXDock::paintEvent(QPaintEvent* event) {
 }
 
 void TSpTBXDock::contextMenuEvent(QContextMenuEvent* event) {
-  if (FPopupMenu) FPopupMenu->popup(event->globalPos());
+  if (FPopupMenu && !FPopupMenu->actions().isEmpty()) FPopupMenu->popup(event->globalPos());
   event->accept();
 }
 

@@ -83,6 +83,32 @@ TEST_F(ToolbarItemMenusTest, EachItemClassShowsTheMenuOfItsSetting) {
   EXPECT_EQ(Shown("TItemScopePanelTimebase").size(), 3);
 }
 
+TEST_F(ToolbarItemMenusTest, LabelClicksPanelLabelsAndTheKnobsRightClickOpenTheMenus) {
+  QMenu* popup = Menus().PopupMenu();
+  PoolItem("TItemScopeLabelDataSize")->trigger();
+  const QStringList dataSize = Texts(popup->actions());
+  EXPECT_FALSE(dataSize.isEmpty());
+  EXPECT_TRUE(popup->isVisible());
+  // A panel's second label is its second part; the shared menu loses the entries of before.
+  auto* panel = qobject_cast<TInstrumentPanelItem*>(PoolItem("TItemScopePanelSizeFreqRes"));
+  ASSERT_NE(panel, nullptr);
+  ASSERT_TRUE(panel->OnLabelClick);
+  panel->OnLabelClick(panel, 1);
+  QMenu frequency;
+  BuildInstrumentMenu(&frequency, instrument.get(), 3, 0);
+  EXPECT_EQ(Texts(popup->actions()), Texts(frequency.actions()));
+  bool handled = false;
+  panel->OnLabelContextPopup(panel, -1, QPoint(), handled);
+  EXPECT_TRUE(handled);
+  EXPECT_EQ(Texts(popup->actions()), dataSize);
+  auto* knob = qobject_cast<TKxToolbarItem*>(PoolItem("TItemTriggerPreSamplesKnob"));
+  ASSERT_TRUE(knob && knob->OnContextPopup);
+  knob->OnContextPopup(knob);
+  QMenu preSamples;
+  BuildTriggerMenu(&preSamples, instrument.get(), 1, 0);
+  EXPECT_EQ(Texts(popup->actions()), Texts(preSamples.actions()));
+}
+
 TEST_F(ToolbarItemMenusTest, ItemsWhoseBuilderGivesNothingShowNoMenu) {
   // No object menu installed, and no source setting on the demo's trigger.
   for (const char* name : {"TItemScopeLabelName", "TItemScopePanelNameSerial"}) {
