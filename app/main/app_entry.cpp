@@ -13,6 +13,7 @@
 #include "graph/graph_schemes.h"
 #include "instruments/instruments_registration.h"
 #include "instruments/probe_presets.h"
+#include "main/builtin_layouts.h"
 #include "main/console_presenter.h"
 #include "main/file_loading.h"
 #include "main/generator_arrival.h"
@@ -66,6 +67,7 @@ void InitializeAreas() {
   InstallMainCommands();
   InstallInstrumentArrival();
   InstallFileLoading();
+  InitializeMainFormModule();
 }
 
 void FinalizeAreas() {
