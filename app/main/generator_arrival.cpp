@@ -17,9 +17,11 @@
 #include "main/file_loading.h"
 #include "main/instrument_arrival.h"
 #include "main/instrument_combination.h"
+#include "main/instrument_dock.h"
 #include "main/main_form.h"
 #include "main/main_form_hooks.h"
 #include "main/object_panel.h"
+#include "main/quick_functions.h"
 #include "main/standalone_instruments.h"
 #include "main/stored_devices.h"
 #include "services/app_settings.h"
@@ -263,6 +265,21 @@ void InstallInstrumentArrival() {
     CreateCombinedInstruments(form, groups);
   };
   hooks.SetUpOpenInstruments = SetUpOpenInstruments;
+  // The instrument dock shows the instruments' toolbars and follows the window's active one.
+  hooks.AddInstrumentToolbars = [](TLMSMainForm& form, IInterface* device, int32_t) {
+    if (const ComPtr<IInstrument> instrument = QueryAs<IInstrument>(device)) AddInstrumentToolbars(form, instrument.get());
+  };
+  hooks.ClearInstrumentToolbars = [](TLMSMainForm& form, IInterface* device) {
+    if (const ComPtr<IInstrument> instrument = QueryAs<IInstrument>(device)) ClearInstrumentToolbars(form, instrument.get());
+  };
+  hooks.InstrumentDockActivated = [](TLMSMainForm& form, IInterface* device, bool active) {
+    const ComPtr<IInstrument> instrument = QueryAs<IInstrument>(device);
+    InstrumentDock(form).ShowActiveInstrument(active ? instrument.get() : nullptr);
+  };
+  InstrumentDockHooks().SetActiveInstrument = [](TLMSMainForm& form, IInstrument* instrument) {
+    SetActiveInstrument(form, instrument);
+  };
+  InstrumentDockHooks().ActiveInstrument = [](TLMSMainForm& form) { return ActiveInstrument(form); };
 }
 
 void ConnectInstrumentArrival(TLMSMainForm& form) {

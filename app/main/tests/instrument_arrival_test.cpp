@@ -149,7 +149,8 @@ TEST_F(ArrivalTest, AnInstrumentArrivingWhileADesktopLoadsGetsItsNodeButNoGraphA
 TEST_F(ArrivalTest, TheActiveInstrumentAloneIsMarkedAndClosingTheLastDisablesTheInformation) {
   const ComPtr<IInstrument> first = CreateDemoScope(1);
   const ComPtr<IInstrument> second = CreateDemoScope(1);
-  EXPECT_TRUE(SameInterface(ActiveInstrument(*form).get(), first.get()));
+  SetActiveInstrument(*form, first.get());
+  EXPECT_EQ(GetTreeColor(FindNodeOf(*form, first.get())), kTreeColorBlue);
   SetActiveInstrument(*form, second.get());
   EXPECT_EQ(GetTreeColor(FindNodeOf(*form, first.get())), kNoTreeColor);
   EXPECT_EQ(GetTreeColor(FindNodeOf(*form, second.get())), kTreeColorBlue);
@@ -172,11 +173,12 @@ TEST_F(ArrivalTest, TheDockFollowsTheActiveInstrument) {
   };
   const ComPtr<IInstrument> first = CreateDemoScope(1);
   const ComPtr<IInstrument> second = CreateDemoScope(1);
-  calls.clear();
   SetActiveInstrument(*form, second.get());
-  SetActiveInstrument(*form, second.get());  // the same again still selects its tab
+  calls.clear();
+  SetActiveInstrument(*form, first.get());
+  SetActiveInstrument(*form, first.get());  // the same again still selects its tab
   const std::vector<std::pair<IInterface*, bool>> expected = {
-      {Identity(first.get()), false}, {Identity(second.get()), true}, {Identity(second.get()), true}};
+      {Identity(second.get()), false}, {Identity(first.get()), true}, {Identity(first.get()), true}};
   EXPECT_EQ(calls, expected);
 }
 
