@@ -296,3 +296,63 @@ TEST_F(ArrivalTest, ACombinationHidesItsMembersAndOrdersThemBySerialNumber) {
   EXPECT_TRUE(traces.contains("CreateCombiInstrument(" + InstrumentShortName(b.get()) + "," + InstrumentShortName(a.get()) + ")"))
       << traces.join(", ").toStdString();
 }
+
+namespace {
+
+// An instrument of the hardware library as far as combining goes: a handle and a number.
+class TLibraryDevice : public TKXObject, public virtual ILibKorvexDevice {
+ public:
+  explicit TLibraryDevice(uint32_t handle) : TKXObject(nullptr), FHandle(handle) {}
+  uint32_t Handle() override { return FHandle; }
+  TCustomLibKorvexBattery* Battery() override { return nullptr; }
+
+ protected:
+  bool GetOwnInterface(const QUuid& iid, void** obj) override {
+    if (iid == ILibKorvexDevice::IID) return Provide<ILibKorvexDevice>(this, obj);
+    if (iid == ILibKorvexObject::IID) return Provide<ILibKorvexObject>(this, obj);
+    return TKXObject::GetOwnInterface(iid, obj);
+  }
+
+ private:
+  uint32_t FHandle;
+};
+
+std::vector<std::vector<uint32_t>> gCombineCalls;
+uint32_t RefuseToCombine(const korvex_hw_handle* handles, uint32_t count) {
+  gCombineCalls.emplace_back(handles, handles + count);
+  return 0;
+}
+
+}  // namespace
+
+TEST_F(ArrivalTest, TheLibraryIsAskedOnceWithTheHandlesInSerialNumberOrderAndARefusalFallsBack) {
+  gCombineCalls.clear();
+  TLibKorvexApiOverride library(LibKorvex().devicelist_create_combined_device, &RefuseToCombine);
+  auto device = [](uint32_t number, uint32_t handle) {
+    const ComPtr<TLibraryDevice> made(NewObject<TLibraryDevice>(handle));
+    made->SetNumber(number);  // after construction, which draws a number of its own
+    return ComPtr<IInterface>(static_cast<ILibKorvexDevice*>(made.get()));
+  };
+  std::vector<TInstrumentList> groups = {{device(30, 3), device(10, 1), device(20, 2)}};
+  EXPECT_TRUE(CreateCombinedInstruments(*form, groups).empty());  // nothing the application can combine either
+  EXPECT_EQ(gCombineCalls, (std::vector<std::vector<uint32_t>>{{1, 2, 3}}));
+  // A member of another origin: the library is not asked.
+  gCombineCalls.clear();
+  const ComPtr<IInstrument> demo = OpenDemo("QV3");
+  EXPECT_FALSE(TryCombineInHardwareLibrary({device(5, 9), ComPtr<IInterface>(demo.get())}));
+  EXPECT_TRUE(gCombineCalls.empty());
+}
+
+TEST_F(ArrivalTest, InstrumentsOpenedBeforeTheWindowIsReadyJoinItAtTheDeferredStartup) {
+  form.reset();
+  const ComPtr<IInstrument> scope = CreateDemoScope(2);
+  form = std::make_unique<TLMSMainForm>();
+  EXPECT_FALSE(FindNodeOf(*form, scope.get()));  // still initialising
+  QElapsedTimer clock;
+  clock.start();
+  while (form->Initializing() && clock.elapsed() < 10000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  EXPECT_TRUE(FindNodeOf(*form, scope.get()));
+  EXPECT_TRUE(SameInterface(ActiveInstrument(*form).get(), scope.get()));
+  EXPECT_TRUE(GraphShows(form->View()->GetGraph(0), Channel(scope.get(), 0)));
+  EXPECT_TRUE(Measuring(scope.get()));
+}
