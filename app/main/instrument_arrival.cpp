@@ -182,14 +182,9 @@ void NotifyChannelsChanged(IInstrument* instrument) {
 void ActiveInstrumentChanging(TLMSMainForm& form, IInstrument* previous, IInstrument* next) {
   TMainFormHooks& hooks = MainFormHooks();
   if (previous && hooks.InstrumentDockActivated) hooks.InstrumentDockActivated(form, previous, false);
-  if (QTreeWidgetItem* instruments = InstrumentsNode(form))
-    for (int i = 0; i < instruments->childCount(); ++i)
-      if (GetTreeColor(instruments->child(i)) != kNoTreeColor) {
-        SetTreeColor(instruments->child(i), kNoTreeColor);
-        break;
-      }
+  ResetFirstMarkedChild(form, nullptr);
   Handlers(form).WatchActive(next);
-  if (next) SetTreeColor(FindNodeOf(form, next), kTreeColorBlue);
+  if (next) SetTreeColor(form, next, kTreeColorBlue);
   if (TKXAction* info = form.FindAction(QStringLiteral("FAcInstrumentsInfo"))) info->setEnabled(next != nullptr);
 }
 

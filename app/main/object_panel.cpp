@@ -10,6 +10,7 @@
 
 #include <QBrush>
 #include <QColor>
+#include <QTreeWidget>
 
 #include <map>
 
@@ -19,10 +20,20 @@ constexpr int kColorRole = Qt::UserRole + 1;
 enum TCategory : int { kInstruments, kGenerators, kObjects };
 const char* const kCategoryNames[] = {"Instruments", "Generators", "Objects"};
 
+QTreeWidget* TreeOf(TLMSMainForm& form) { return qobject_cast<QTreeWidget*>(static_cast<QWidget*>(form.SignalTree())); }
+
+void SetNodeColor(QTreeWidgetItem* node, int32_t color) {
+  node->setData(0, kColorRole, color);
+  // Blue-green-red: the low byte is red.
+  node->setForeground(0, color == kNoTreeColor ? QBrush()
+                                               : QBrush(QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF)));
+}
+int32_t NodeColor(const QTreeWidgetItem* node) { return node ? node->data(0, kColorRole).toInt() : kNoTreeColor; }
+
 // The tree's nodes by object, each following its object's hiding.
 class TObjectPanelNodes : public QObject {
  public:
-  explicit TObjectPanelNodes(TLMSMainForm& form) : QObject(&form), FForm(form) {}
+  TObjectPanelNodes(TLMSMainForm& form, QTreeWidget& tree) : QObject(&form), FTree(tree) {}
   ~TObjectPanelNodes() override {
     for (auto& [node, ref] : FRefs) ref->Free();
   }
@@ -35,13 +46,12 @@ class TObjectPanelNodes : public QObject {
   }
 
   QTreeWidgetItem* Category(TCategory category, bool create) {
-    TVTObjectTree* tree = FForm.SignalTree();
-    for (int i = 0; i < tree->topLevelItemCount(); ++i)
-      if (tree->topLevelItem(i)->data(0, Qt::UserRole).toInt() == category + 1) return tree->topLevelItem(i);
+    for (int i = 0; i < FTree.topLevelItemCount(); ++i)
+      if (FTree.topLevelItem(i)->data(0, Qt::UserRole).toInt() == category + 1) return FTree.topLevelItem(i);
     if (!create) return nullptr;
-    auto* node = new QTreeWidgetItem(tree, {QString::fromLatin1(kCategoryNames[category])});
+    auto* node = new QTreeWidgetItem(&FTree, {QString::fromLatin1(kCategoryNames[category])});
     node->setData(0, Qt::UserRole, category + 1);
-    SetTreeColor(node, kNoTreeColor);
+    SetNodeColor(node, kNoTreeColor);
     node->setExpanded(true);
     return node;
   }
@@ -54,7 +64,7 @@ class TObjectPanelNodes : public QObject {
     const ComPtr<IKXObject> kx = QueryAs<IKXObject>(object);
     QTreeWidgetItem* above = parent ? Find(parent) : nullptr;
     auto* node = new QTreeWidgetItem(above ? above : Category(category, true), {kx ? kx->GetName(0, nfAliasIfAvailable) : QString()});
-    SetTreeColor(node, kNoTreeColor);
+    SetNodeColor(node, kNoTreeColor);
     TObjectRef* ref = nullptr;
     try {
       ref = new TObjectRef(object);
@@ -81,20 +91,29 @@ class TObjectPanelNodes : public QObject {
     FRefs.erase(found);
   }
 
-  TLMSMainForm& FForm;
+  QTreeWidget& FTree;
   std::map<QTreeWidgetItem*, TObjectRef*> FRefs;
 };
 
-TObjectPanelNodes& Nodes(TLMSMainForm& form) {
+// Null when the window shows no tree of this kind.
+TObjectPanelNodes* Nodes(TLMSMainForm& form) {
+  QTreeWidget* tree = TreeOf(form);
+  if (!tree) return nullptr;
   for (QObject* child : form.children())
-    if (auto* nodes = dynamic_cast<TObjectPanelNodes*>(child)) return *nodes;
-  return *new TObjectPanelNodes(form);
+    if (auto* nodes = dynamic_cast<TObjectPanelNodes*>(child)) return nodes;
+  return new TObjectPanelNodes(form, *tree);
+}
+
+QTreeWidgetItem* NodeOf(TLMSMainForm& form, IInterface* object) {
+  TObjectPanelNodes* nodes = Nodes(form);
+  if (!nodes) return nullptr;
+  return object ? nodes->Find(object) : nodes->Category(kInstruments, false);
 }
 
 }  // namespace
 
 void AddToObjectTree(TLMSMainForm& form, IInterface* object, IInterface* parent) {
-  if (form.SignalTree()) Nodes(form).Add(object, parent);
+  if (TObjectPanelNodes* nodes = Nodes(form)) nodes->Add(object, parent);
 }
 
 void AddToObjectPanel(TLMSMainForm& form, IInterface* object) {
@@ -102,21 +121,27 @@ void AddToObjectPanel(TLMSMainForm& form, IInterface* object) {
   if (object && MainFormHooks().AddToScheme) MainFormHooks().AddToScheme(form, object);
 }
 
-QTreeWidgetItem* FindNodeOf(TLMSMainForm& form, IInterface* object) {
-  return form.SignalTree() && object ? Nodes(form).Find(object) : nullptr;
+bool IsInObjectTree(TLMSMainForm& form, IInterface* object) { return object && NodeOf(form, object); }
+
+int32_t ObjectTreeChildCount(TLMSMainForm& form, IInterface* object) {
+  const QTreeWidgetItem* node = NodeOf(form, object);
+  return node ? node->childCount() : 0;
 }
 
-QTreeWidgetItem* InstrumentsNode(TLMSMainForm& form) {
-  return form.SignalTree() ? Nodes(form).Category(kInstruments, false) : nullptr;
+int32_t GetTreeColor(TLMSMainForm& form, IInterface* object) {
+  return object ? NodeColor(NodeOf(form, object)) : kNoTreeColor;
 }
 
-int32_t GetTreeColor(const QTreeWidgetItem* node) {
-  return node ? node->data(0, kColorRole).toInt() : kNoTreeColor;
+void SetTreeColor(TLMSMainForm& form, IInterface* object, int32_t color) {
+  if (QTreeWidgetItem* node = object ? NodeOf(form, object) : nullptr) SetNodeColor(node, color);
 }
 
-void SetTreeColor(QTreeWidgetItem* node, int32_t color) {
+void ResetFirstMarkedChild(TLMSMainForm& form, IInterface* parent) {
+  QTreeWidgetItem* node = NodeOf(form, parent);
   if (!node) return;
-  node->setData(0, kColorRole, color);
-  // Blue-green-red: the low byte is red.
-  node->setForeground(0, color == kNoTreeColor ? QBrush() : QBrush(QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF)));
+  for (int i = 0; i < node->childCount(); ++i)
+    if (NodeColor(node->child(i)) != kNoTreeColor) {
+      SetNodeColor(node->child(i), kNoTreeColor);
+      return;
+    }
 }

@@ -25,7 +25,6 @@
 
 #include <QApplication>
 #include <QToolBar>
-#include <QTreeWidgetItem>
 
 #include <stdexcept>
 
@@ -330,17 +329,10 @@ void LastSelectedMeasurementLocallyAvailable(TLMSMainForm& form) {
 void UpdateStandaloneTreeColors(TLMSMainForm& form) {
   const ComPtr<IStandaloneInstrumentsMonitor> monitor = StandaloneInstrumentsMonitor();
   if (!monitor) return;
-  if (QTreeWidgetItem* node = FindNodeOf(form, monitor.get())) {
-    if (GetTreeColor(node) != kNoTreeColor) {
-      SetTreeColor(node, kNoTreeColor);
-    } else {
-      for (int i = 0; i < node->childCount(); ++i)
-        if (GetTreeColor(node->child(i)) != kNoTreeColor) {
-          SetTreeColor(node->child(i), kNoTreeColor);
-          break;
-        }
-    }
-  }
+  if (GetTreeColor(form, monitor.get()) != kNoTreeColor)
+    SetTreeColor(form, monitor.get(), kNoTreeColor);
+  else
+    ResetFirstMarkedChild(form, monitor.get());
   if (const ComPtr<IInterface> selected = monitor->GetLastSelectedStandaloneMeasurements())
-    SetTreeColor(FindNodeOf(form, selected.get()), kTreeColorBlue);
+    SetTreeColor(form, selected.get(), kTreeColorBlue);
 }

@@ -11,6 +11,9 @@
 #include "coregui/resources/small_controls.h"
 #include "main/object_panel.h"
 #include "signals/function_generator_interfaces.h"
+#include "signals/tests/graph_test_objects.h"
+#include "graph/dx_graph.h"
+#include "graph/dx_view.h"
 
 #include <QToolBar>
 
@@ -140,7 +143,7 @@ class GeneratorArrival : public ArrivalTest {
 TEST_F(GeneratorArrival, AGeneratorGetsANodeAndAButtonWhoseCheckFollowsItsWindow) {
   const ComPtr<TFakeGenerator> generator(NewObject<TFakeGenerator>());
   TCustomDeviceListItem* item = OpenGenerator(generator);
-  EXPECT_TRUE(FindNodeOf(*form, static_cast<IFunctionGenerator*>(generator.get())));
+  EXPECT_TRUE(IsInObjectTree(*form, static_cast<IFunctionGenerator*>(generator.get())));
   const std::vector<TKXAction*> actions = GeneratorActions(*form);
   ASSERT_EQ(actions.size(), 1u);
   TKXAction* button = actions[0];
@@ -245,4 +248,16 @@ TEST_F(GeneratorArrival, AnInstrumentInitFileIsLoadedWhenTheInstrumentOpens) {
   const ComPtr<IInstrument> scope = OpenDemo("QV3");
   EXPECT_EQ(scope->GetNextInstrumentSettings()->GetSampleFrequency(), frequency);
   EXPECT_NE(ApplyInstrumentInitFile(scope.get()), kInitFileNothingLoaded);
+}
+
+TEST_F(GeneratorArrival, NewLiveObjectsAndNewGraphsJoinTheTree) {
+  EXPECT_TRUE(IsInObjectTree(*form, form->View()->GetGraph(0)->SinkProxy()));  // the first graph
+  TDXGraph* graph = form->View()->CreateEmptyGraph(-1);
+  ASSERT_TRUE(graph);
+  EXPECT_TRUE(IsInObjectTree(*form, graph->SinkProxy()));
+  const ComPtr<graph_test::TBlock> block(NewObject<graph_test::TBlock>(nullptr));
+  ActiveSignals().Add(block.get());
+  EXPECT_TRUE(IsInObjectTree(*form, block.get()));
+  ActiveSignals().Clear();
+  EXPECT_FALSE(IsInObjectTree(*form, block.get()));
 }

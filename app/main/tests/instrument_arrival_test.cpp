@@ -25,7 +25,6 @@
 #include "signals/signal_interfaces.h"
 
 #include <QMenu>
-#include <QTreeWidgetItem>
 
 namespace {
 
@@ -78,10 +77,9 @@ TEST_F(ArrivalTest, OpeningAnInstrumentMakesAGraphWithItsFirstChannelAndStartsIt
   EXPECT_TRUE(GraphShows(graph, Channel(scope.get(), 0)));
   EXPECT_TRUE(Measuring(scope.get()));
   EXPECT_TRUE(SameInterface(ActiveInstrument(*form).get(), scope.get()));
-  QTreeWidgetItem* node = FindNodeOf(*form, scope.get());
-  ASSERT_TRUE(node);
-  EXPECT_EQ(node->parent(), InstrumentsNode(*form));
-  EXPECT_EQ(GetTreeColor(node), kTreeColorBlue);
+  ASSERT_TRUE(IsInObjectTree(*form, scope.get()));
+  EXPECT_EQ(ObjectTreeChildCount(*form, nullptr), 1);  // under the instruments
+  EXPECT_EQ(GetTreeColor(*form, scope.get()), kTreeColorBlue);
   EXPECT_TRUE(form->FindAction("FAcInstrumentsInfo")->isEnabled());
   EXPECT_TRUE(traces.contains("InstrumentArrival(" + InstrumentShortName(scope.get()) + ")")) << traces.join(", ").toStdString();
 }
@@ -140,7 +138,7 @@ TEST_F(ArrivalTest, AnInstrumentArrivingWhileADesktopLoadsGetsItsNodeButNoGraphA
   LoadState(*form).FLoadingDeskTop = true;
   const ComPtr<IInstrument> scope = CreateDemoScope(2);
   LoadState(*form).FLoadingDeskTop = false;
-  EXPECT_TRUE(FindNodeOf(*form, scope.get()));
+  EXPECT_TRUE(IsInObjectTree(*form, scope.get()));
   EXPECT_EQ(form->View()->GetGraph(0)->LineCount(), 0);
   EXPECT_FALSE(Measuring(scope.get()));
   EXPECT_TRUE(SameInterface(ActiveInstrument(*form).get(), scope.get()));
@@ -150,12 +148,12 @@ TEST_F(ArrivalTest, TheActiveInstrumentAloneIsMarkedAndClosingTheLastDisablesThe
   const ComPtr<IInstrument> first = CreateDemoScope(1);
   const ComPtr<IInstrument> second = CreateDemoScope(1);
   SetActiveInstrument(*form, first.get());
-  EXPECT_EQ(GetTreeColor(FindNodeOf(*form, first.get())), kTreeColorBlue);
+  EXPECT_EQ(GetTreeColor(*form, first.get()), kTreeColorBlue);
   SetActiveInstrument(*form, second.get());
-  EXPECT_EQ(GetTreeColor(FindNodeOf(*form, first.get())), kNoTreeColor);
-  EXPECT_EQ(GetTreeColor(FindNodeOf(*form, second.get())), kTreeColorBlue);
+  EXPECT_EQ(GetTreeColor(*form, first.get()), kNoTreeColor);
+  EXPECT_EQ(GetTreeColor(*form, second.get()), kTreeColorBlue);
   SetActiveInstrument(*form, nullptr);
-  EXPECT_EQ(GetTreeColor(FindNodeOf(*form, second.get())), kNoTreeColor);
+  EXPECT_EQ(GetTreeColor(*form, second.get()), kNoTreeColor);
   EXPECT_FALSE(form->FindAction("FAcInstrumentsInfo")->isEnabled());
   SetActiveInstrument(*form, first.get());
   DeviceListItemOf(second.get())->Close();
@@ -163,7 +161,7 @@ TEST_F(ArrivalTest, TheActiveInstrumentAloneIsMarkedAndClosingTheLastDisablesThe
   QCoreApplication::processEvents();
   EXPECT_FALSE(ActiveInstrument(*form));
   EXPECT_FALSE(form->FindAction("FAcInstrumentsInfo")->isEnabled());
-  EXPECT_FALSE(FindNodeOf(*form, first.get()));
+  EXPECT_FALSE(IsInObjectTree(*form, first.get()));
 }
 
 TEST_F(ArrivalTest, TheDockFollowsTheActiveInstrument) {
@@ -291,8 +289,8 @@ TEST_F(ArrivalTest, ACombinationHidesItsMembersAndOrdersThemBySerialNumber) {
   ASSERT_EQ(combination->GetInstrumentCount(), 2);
   EXPECT_LE(combination->GetInstrument(0)->GetNumber(), combination->GetInstrument(1)->GetNumber());
   EXPECT_EQ(made[0]->GetChannelCount(), a->GetChannelCount() + b->GetChannelCount());
-  EXPECT_FALSE(FindNodeOf(*form, a.get()));
-  EXPECT_TRUE(FindNodeOf(*form, made[0].get()));  // it arrived through the device list
+  EXPECT_FALSE(IsInObjectTree(*form, a.get()));
+  EXPECT_TRUE(IsInObjectTree(*form, made[0].get()));  // it arrived through the device list
   EXPECT_TRUE(traces.contains("CreateCombiInstrument(" + InstrumentShortName(b.get()) + "," + InstrumentShortName(a.get()) + ")"))
       << traces.join(", ").toStdString();
 }
@@ -347,11 +345,11 @@ TEST_F(ArrivalTest, InstrumentsOpenedBeforeTheWindowIsReadyJoinItAtTheDeferredSt
   form.reset();
   const ComPtr<IInstrument> scope = CreateDemoScope(2);
   form = std::make_unique<TLMSMainForm>();
-  EXPECT_FALSE(FindNodeOf(*form, scope.get()));  // still initialising
+  EXPECT_FALSE(IsInObjectTree(*form, scope.get()));  // still initialising
   QElapsedTimer clock;
   clock.start();
   while (form->Initializing() && clock.elapsed() < 10000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-  EXPECT_TRUE(FindNodeOf(*form, scope.get()));
+  EXPECT_TRUE(IsInObjectTree(*form, scope.get()));
   EXPECT_TRUE(SameInterface(ActiveInstrument(*form).get(), scope.get()));
   EXPECT_TRUE(GraphShows(form->View()->GetGraph(0), Channel(scope.get(), 0)));
   EXPECT_TRUE(Measuring(scope.get()));

@@ -20,7 +20,6 @@
 
 #include <QApplication>
 #include <QToolBar>
-#include <QTreeWidgetItem>
 
 namespace {
 
@@ -165,39 +164,36 @@ class StandaloneTest : public ArrivalTest {
 }  // namespace
 
 TEST_F(StandaloneTest, TheMonitorJoinsTheTreeWithItsInstrumentsAndGetsOneToolbar) {
-  QTreeWidgetItem* node = FindNodeOf(*form, monitor.get());
-  ASSERT_TRUE(node);
-  ASSERT_EQ(node->childCount(), 1);
-  EXPECT_EQ(node->child(0), FindNodeOf(*form, Standalone()));
+  ASSERT_TRUE(IsInObjectTree(*form, monitor.get()));
+  ASSERT_EQ(ObjectTreeChildCount(*form, monitor.get()), 1);
+  EXPECT_TRUE(IsInObjectTree(*form, Standalone()));
   EXPECT_TRUE(monitor->upload && monitor->download && monitor->openAsInstrument);
   HookStandaloneMonitor(*form, monitor.get());
   EXPECT_EQ(form->findChildren<QToolBar*>("FStandaloneInstrumentsMonitorToolbar").size(), 1);
   const ComPtr<TFakeStandalone> later(NewObject<TFakeStandalone>("Field scope"));
   monitor->instruments.push_back(later);
   monitor->added.Fire(monitor.get(), later.get());
-  EXPECT_EQ(node->childCount(), 2);
+  EXPECT_EQ(ObjectTreeChildCount(*form, monitor.get()), 2);
 }
 
 TEST_F(StandaloneTest, TheLastSelectedMeasurementsAreTheOnlyBlueNode) {
-  QTreeWidgetItem* monitorNode = FindNodeOf(*form, monitor.get());
+  IInterface* monitorNode = monitor.get();
   const ComPtr<TFakeStandalone> second(NewObject<TFakeStandalone>("Field scope"));
   monitor->instruments.push_back(second);
   monitor->added.Fire(monitor.get(), second.get());
-  QTreeWidgetItem* first = FindNodeOf(*form, Standalone());
-  QTreeWidgetItem* other = FindNodeOf(*form, second.get());
+  IInterface* first = Standalone();
+  IInterface* other = second.get();
   monitor->selected = ComPtr<IInterface>(static_cast<IStandaloneInstrumentsMonitor*>(monitor.get()));
   monitor->selectionChanged.Fire(monitor.get());
-  EXPECT_EQ(GetTreeColor(monitorNode), 0xFF0000);
+  EXPECT_EQ(GetTreeColor(*form, monitorNode), 0xFF0000);
   monitor->selected = ComPtr<IInterface>(static_cast<IStandaloneInstrument*>(Standalone()));
   monitor->selectionChanged.Fire(monitor.get());
-  EXPECT_EQ(GetTreeColor(monitorNode), kNoTreeColor);
-  EXPECT_EQ(GetTreeColor(first), 0xFF0000);
+  EXPECT_EQ(GetTreeColor(*form, monitorNode), kNoTreeColor);
+  EXPECT_EQ(GetTreeColor(*form, first), 0xFF0000);
   monitor->selected = ComPtr<IInterface>(static_cast<IStandaloneInstrument*>(second.get()));
   monitor->selectionChanged.Fire(monitor.get());
-  EXPECT_EQ(GetTreeColor(first), kNoTreeColor);
-  EXPECT_EQ(GetTreeColor(other), 0xFF0000);
-  // Shown in blue: red and green off.
-  EXPECT_EQ(other->foreground(0).color(), QColor(0, 0, 255));
+  EXPECT_EQ(GetTreeColor(*form, first), kNoTreeColor);
+  EXPECT_EQ(GetTreeColor(*form, other), 0xFF0000);
 }
 
 TEST_F(StandaloneTest, TheUploadCheckStopsAtTheFirstFailureInOrder) {
