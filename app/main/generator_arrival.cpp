@@ -29,7 +29,6 @@
 #include "signals/devices/device_list.h"
 #include "signals/function_generator_interfaces.h"
 #include "signals/settings/instrument_interfaces.h"
-#include "signals/signal.h"
 
 #include <QToolBar>
 

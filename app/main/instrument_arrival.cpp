@@ -21,9 +21,7 @@
 #include "main/object_panel.h"
 #include "main/quick_functions.h"
 #include "main/standalone_instruments.h"
-#include "objectmodel/routines/general_routines.h"
 #include "services/app_settings.h"
-#include "services/object_tree.h"
 #include "signals/settings/instrument_interfaces.h"
 #include "signals/signal.h"
 

@@ -264,8 +264,10 @@ void SetActiveInstrument(TLMSMainForm& form, IInstrument* instrument) {
     if (instrument) {
       holder.ref.reset(new TObjectRef(instrument));
       // An instrument that goes leaves the window without an active one.
+      // Unless the instrument dock made another one active meanwhile.
       holder.ref->OnObjectHiding = [&form](TObjectRef*) {
-        QMetaObject::invokeMethod(&form, [&form] { SetActiveInstrument(form, nullptr); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            &form, [&form] { if (!ActiveInstrument(form)) SetActiveInstrument(form, nullptr); }, Qt::QueuedConnection);
       };
     }
     UpdateQuickFunctionsEnabled(form);

@@ -354,3 +354,14 @@ TEST_F(ArrivalTest, InstrumentsOpenedBeforeTheWindowIsReadyJoinItAtTheDeferredSt
   EXPECT_TRUE(GraphShows(form->View()->GetGraph(0), Channel(scope.get(), 0)));
   EXPECT_TRUE(Measuring(scope.get()));
 }
+
+TEST_F(ArrivalTest, ClosingTheActiveInstrumentMakesAnotherOpenOneActive) {
+  const ComPtr<IInstrument> first = CreateDemoScope(1);
+  const ComPtr<IInstrument> second = CreateDemoScope(1);
+  SetActiveInstrument(*form, second.get());
+  DeviceListItemOf(second.get())->Close();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(SameInterface(ActiveInstrument(*form).get(), first.get()));
+  EXPECT_EQ(GetTreeColor(*form, first.get()), kTreeColorBlue);
+  EXPECT_TRUE(form->FindAction("FAcInstrumentsInfo")->isEnabled());
+}
