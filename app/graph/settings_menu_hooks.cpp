@@ -11,21 +11,6 @@
 
 namespace {
 
-// The listed values of the object's property as entries; choosing one sets the property.
-void AddPropertyValueItems(QMenu* AItems, IInterface* AObject, const QString& name, bool bSubMenu) {
-  ComPtr<IKxProperty> property;
-  if (!AItems || !TryGetPropertyOfObject(AObject, name, property)) return;
-  QMenu* menu = bSubMenu ? AItems->addMenu(property->GetItemDisplayName()) : AItems;
-  const TKxPropertyUIValues values(property.get());
-  const bool enabled = property->GetEnabled() && values.Enabled();
-  const QList<TKxInterfaceItemMenuItemSub*> entries = AddValueEntries(menu, values, &enabled);
-  CheckValueEntries(property.get(), entries);
-  for (TKxInterfaceItemMenuItemSub* entry : entries)
-    QObject::connect(entry, &QAction::triggered, menu, [property, entry](bool checkedNow) {
-      ReportExceptions([&] { ApplyValueEntry(property.get(), entry, entry->isCheckable() && !checkedNow, nullptr); });
-    });
-}
-
 void DefaultBuildInstrumentMenu(QMenu* AItems, IInstrument* AInstrument, int nGroup, bool bSubMenu) {
   if (nGroup == 3) AddPropertyValueItems(AItems, AInstrument, QStringLiteral("SampleFrequency"), bSubMenu);
   if (nGroup == 4) AddPropertyValueItems(AItems, AInstrument, QStringLiteral("DataSize"), bSubMenu);
@@ -49,6 +34,20 @@ TToggleTriggerPropertiesForm& ToggleHook() {
 }
 
 }  // namespace
+
+void AddPropertyValueItems(QMenu* AItems, IInterface* AObject, const QString& name, bool bSubMenu) {
+  ComPtr<IKxProperty> property;
+  if (!AItems || !TryGetPropertyOfObject(AObject, name, property)) return;
+  QMenu* menu = bSubMenu ? AItems->addMenu(property->GetItemDisplayName()) : AItems;
+  const TKxPropertyUIValues values(property.get());
+  const bool enabled = property->GetEnabled() && values.Enabled();
+  const QList<TKxInterfaceItemMenuItemSub*> entries = AddValueEntries(menu, values, &enabled);
+  CheckValueEntries(property.get(), entries);
+  for (TKxInterfaceItemMenuItemSub* entry : entries)
+    QObject::connect(entry, &QAction::triggered, menu, [property, entry](bool checkedNow) {
+      ReportExceptions([&] { ApplyValueEntry(property.get(), entry, entry->isCheckable() && !checkedNow, nullptr); });
+    });
+}
 
 void BuildInstrumentMenu(QMenu* AItems, IInstrument* AInstrument, int nGroup, bool bSubMenu) {
   InstrumentMenuHook()(AItems, AInstrument, nGroup, bSubMenu);

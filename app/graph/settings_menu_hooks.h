@@ -6,14 +6,21 @@
 #include <functional>
 
 class IInstrument;
+class IInterface;
 class ITrigger;
 class QMenu;
+class QString;
 
 // Group 3 the sample frequency, 4 the record length.
 using TBuildInstrumentMenu = std::function<void(QMenu* AItems, IInstrument* AInstrument, int nGroup, bool bSubMenu)>;
 // Group 1 the pre-trigger part.
 using TBuildTriggerMenu = std::function<void(QMenu* AItems, ITrigger* ATrigger, int nGroup, bool bSubMenu)>;
 using TToggleTriggerPropertiesForm = std::function<void(ITrigger* ATrigger)>;
+
+// The listed values of the object's property of that name as checkable entries (in a sub-menu
+// named after the property with bSubMenu); choosing one sets the property. Nothing for an
+// object without it.
+void AddPropertyValueItems(QMenu* AItems, IInterface* AObject, const QString& name, bool bSubMenu);
 
 void BuildInstrumentMenu(QMenu* AItems, IInstrument* AInstrument, int nGroup, bool bSubMenu);
 void BuildTriggerMenu(QMenu* AItems, ITrigger* ATrigger, int nGroup, bool bSubMenu);

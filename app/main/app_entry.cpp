@@ -1,7 +1,6 @@
 #include "main/app_entry.h"
 
 #include "analysis/resampling/resampling_methods.h"
-#include "binding/combi_startup.h"
 #include "binding/combined_members_lookup.h"
 #include "binding/device_list_searcher.h"
 #include "binding/libkorvex_routines.h"
@@ -14,9 +13,11 @@
 #include "graph/graph_schemes.h"
 #include "instruments/instruments_registration.h"
 #include "instruments/probe_presets.h"
+#include "main/builtin_layouts.h"
 #include "main/class_registrations.h"
 #include "main/console_presenter.h"
 #include "main/file_loading.h"
+#include "main/generator_arrival.h"
 #include "main/instance_handover.h"
 #include "main/main_commands.h"
 #include "main/main_form.h"
@@ -74,9 +75,10 @@ void InitializeModules() {
   RegisterStreamFormats();
   RegisterDataFileFormats();
   RegisterGraphObjectClasses();
-  MainFormHooks().CombineInstruments = [](TLMSMainForm&) { AutoCreateCombiInstruments(); };
   InstallMainCommands();
+  InstallInstrumentArrival();
   InstallFileLoading();
+  InitializeMainFormModule();
   InstallLibKorvexSearcher(GetDeviceList());
 }
 

@@ -4,6 +4,7 @@
 #include "main/desktop_info_chunks.h"
 #include "main/dropped_files.h"
 #include "main/file_loading.h"
+#include "main/generator_arrival.h"
 #include "main/graph_sink_proxy.h"
 #include "main/help_commands.h"
 #include "main/instruments_commands.h"
@@ -73,6 +74,7 @@ void InstallMainCommandHandlers(TLMSMainForm& form) {
   InstallInstrumentsCommands(form);
   ConnectSettingsCommand(form);
   ConnectHelpCommands(form);
+  ConnectInstrumentArrival(form);
 }
 
 TStandaloneMonitorLock& StandaloneMonitorLock(TLMSMainForm& form) {

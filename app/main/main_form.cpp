@@ -92,6 +92,7 @@ TLMSMainForm::TLMSMainForm(QWidget* parent)
 }
 
 TLMSMainForm::~TLMSMainForm() {
+  FDestroying = true;
   FormDestroy();
   if (FDeviceOpenerNotify) FDeviceOpenerNotify.reset();
   if (ApplicationMainForm() == this) SetApplicationMainForm(nullptr);

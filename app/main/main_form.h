@@ -75,6 +75,10 @@ class TLMSMainForm : public QMainWindow {
   QMenu* RecentFilesMenu() const { return FRecentFilesMenu; }
   QMenu* MainMenu(int32_t index) const { return FMainMenus.at(size_t(index)); }
   TDXView* View() const { return FView; }
+  TVTObjectTree* SignalTree() const { return FSignalTree; }
+  TScrollbaredObjectScheme* SignalScheme() const { return FScrollbaredSignalScheme; }
+  // True once the window has begun to go.
+  bool Destroying() const { return FDestroying; }
   THidePanel* HidePanel() const { return FHidePanel; }
   TOwnActionManager* ActionsHidden() const { return FActionsHidden; }
   Qt::WindowStates WindowStateInitial() const { return FWindowStateInitial; }
@@ -152,6 +156,7 @@ class TLMSMainForm : public QMainWindow {
   bool FInitializing = false;
   bool FParamsInStartupUpdate = false;
   bool FClosing = false;
+  bool FDestroying = false;
   Qt::WindowStates FWindowStateInitial = Qt::WindowNoState;
   QString FSoftwareName;
   QString FDesktopToLoad;

@@ -11,6 +11,7 @@
 #include <functional>
 
 class TCustomDeviceList;
+class TIFFStream;
 class TCustomDeviceListItem;
 class TLMSMainForm;
 
@@ -21,9 +22,17 @@ struct TMainFormHooks {
   // The device list's events.
   std::function<void(TLMSMainForm& form, TCustomDeviceListItem* item)> DeviceOpened, DeviceClosing, DeviceClosed;
   // An open instrument joins the window: alias, tree node, scheme entry, toolbars.
-  std::function<void(TLMSMainForm& form, IInterface* instrument)> AddOpenedInstrument;
+  std::function<void(TLMSMainForm& form, IInterface* instrument)> AddInstrument;
   // Combines the open instruments that belong together at start-up.
-  std::function<void(TLMSMainForm& form)> CombineInstruments;
+  std::function<void(TLMSMainForm& form)> CreateCombinedInstruments;
+  // The instrument dock: an instrument's page and toolbars (index -1 appends), their removal,
+  // and the page of the active instrument (its shortcuts on, its tab selected) or of one that
+  // stops being active (its shortcuts off).
+  std::function<void(TLMSMainForm& form, IInterface* instrument, int32_t index)> AddInstrumentToolbars;
+  std::function<void(TLMSMainForm& form, IInterface* instrument)> ClearInstrumentToolbars;
+  std::function<void(TLMSMainForm& form, IInterface* instrument, bool active)> InstrumentDockActivated;
+  // The object scheme of the side panel takes an object.
+  std::function<void(TLMSMainForm& form, IInterface* object)> AddToScheme;
   // Start-up without a desktop: channels into a graph, settings and initialisation files.
   std::function<void(TLMSMainForm& form, const std::vector<ComPtr<IInterface>>& oscilloscopes)> SetUpOpenInstruments;
   // The main window's placement given with "MWS".
@@ -33,6 +42,8 @@ struct TMainFormHooks {
   std::function<void(TLMSMainForm& form)> ProcessRemainingParams;
   // The update check of the 30-second timer; notify: tell the user about an offer.
   std::function<void(bool notify)> CheckForUpdates;
+  // The desktop written into a chunk stream with the save options (0x1000: settings only).
+  std::function<void(TLMSMainForm& form, TIFFStream& iff, uint32_t options)> SaveDesktopToIFFStream;
   // The shut-down's auto-saved desktop.
   std::function<void(TLMSMainForm& form, const QString& fileName)> SaveDesktop;
 };

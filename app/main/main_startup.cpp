@@ -126,7 +126,7 @@ void TLMSMainForm::RunDeferredStartup() {
   TMainFormHooks& hooks = MainFormHooks();
   FailedDataProtectionKinds() = 0;
   ReportDesktopSwitches(CheckDesktopSwitches(params));
-  if (GetAutoCreateCombiInstruments() && hooks.CombineInstruments) hooks.CombineInstruments(*this);
+  if (GetAutoCreateCombiInstruments() && hooks.CreateCombinedInstruments) hooks.CreateCombinedInstruments(*this);
 
   bool autoSaved = false;
   bool haveDesktop = TakeDesktopFromParams(params, FDesktopToLoad);
@@ -176,8 +176,8 @@ void TLMSMainForm::RunDeferredStartup() {
 
   FInitializing = false;
   const std::vector<ComPtr<IInterface>> openNow = GetDeviceList().GetOpenDevices(DeviceKindBit(dkScope));
-  if (hooks.AddOpenedInstrument)
-    for (const ComPtr<IInterface>& instrument : openNow) hooks.AddOpenedInstrument(*this, instrument.get());
+  if (hooks.AddInstrument)
+    for (const ComPtr<IInterface>& instrument : openNow) hooks.AddInstrument(*this, instrument.get());
   if (haveDesktop) {
     LoadFile(FDesktopToLoad, QStringLiteral("d"), autoSaved);
     FDesktopToLoad.clear();

@@ -11,9 +11,11 @@
 #include "graph/dx_graph.h"
 #include "graph/dx_view.h"
 #include "graph/sink_line.h"
+#include "main/instrument_arrival.h"
 #include "main/main_form.h"
 #include "main/main_form_hooks.h"
 #include "main/math_dialog.h"
+#include "objectmodel/routines/general_routines.h"
 #include "signals/active_signals.h"
 #include "signals/devices/device_list.h"
 #include "signals/settings/instrument_interfaces.h"
@@ -251,17 +253,27 @@ ComPtr<IInstrument> ActiveInstrument(TLMSMainForm& form) {
 }
 
 void SetActiveInstrument(TLMSMainForm& form, IInstrument* instrument) {
+  if (form.Destroying()) return;
   TActiveInstrumentHolder& holder = ActiveHolder(form);
-  holder.ref.reset();
-  if (instrument) {
-    holder.ref.reset(new TObjectRef(instrument));
-    // An instrument that goes leaves the window without an active one.
-    holder.ref->OnObjectHiding = [&form](TObjectRef*) {
-      QMetaObject::invokeMethod(&form, [&form] { SetActiveInstrument(form, nullptr); }, Qt::QueuedConnection);
-    };
+  const ComPtr<IInstrument> previous = ActiveInstrument(form);
+  // An active instrument that went away still counts as one until it is replaced.
+  const bool gone = holder.ref && !previous;
+  if (gone || !SameInterface(previous.get(), instrument)) {
+    ActiveInstrumentChanging(form, previous.get(), instrument);
+    holder.ref.reset();
+    if (instrument) {
+      holder.ref.reset(new TObjectRef(instrument));
+      // An instrument that goes leaves the window without an active one.
+      // Unless the instrument dock made another one active meanwhile.
+      holder.ref->OnObjectHiding = [&form](TObjectRef*) {
+        QMetaObject::invokeMethod(
+            &form, [&form] { if (!ActiveInstrument(form)) SetActiveInstrument(form, nullptr); }, Qt::QueuedConnection);
+      };
+    }
+    UpdateQuickFunctionsEnabled(form);
+    UpdateQuickFunctionsChecked(form);
   }
-  UpdateQuickFunctionsEnabled(form);
-  UpdateQuickFunctionsChecked(form);
+  SelectActiveInstrumentTab(form, instrument);
 }
 
 TQuickChannelOptions ReadQuickChannelOptions() {
@@ -488,7 +500,7 @@ void SelectInstrument(TLMSMainForm& form, int32_t number) {
 void FollowOpenedInstruments() {
   // The first instrument that joins the window becomes the active one.
   TMainFormHooks& hooks = MainFormHooks();
-  hooks.AddOpenedInstrument = [previous = hooks.AddOpenedInstrument](TLMSMainForm& window, IInterface* opened) {
+  hooks.AddInstrument = [previous = hooks.AddInstrument](TLMSMainForm& window, IInterface* opened) {
     if (previous) previous(window, opened);
     if (!ActiveInstrument(window))
       if (const auto instrument = QueryAs<IInstrument>(opened)) SetActiveInstrument(window, instrument.get());

@@ -5,6 +5,7 @@
 
 #include "core/objects/common_interfaces.h"
 #include "core/objects/kx_object.h"
+#include "signals/events/multicast_event.h"
 #include "signals/signal_enums.h"
 
 class IKXDataSet;
@@ -45,6 +46,29 @@ class IFunctionGenerator : public virtual IKXObject {
 
  protected:
   ~IFunctionGenerator() = default;
+};
+
+// A generator's control window. Its listeners hear the generator and whether the window is now
+// shown, also when the user closes it.
+class IFunctionGeneratorControlForm : public virtual IInterface {
+ public:
+  static constexpr QUuid IID = KxGuid("{5E0C7A91-3B2D-4F86-9C14-A7D2E6B08F35}");
+  virtual void ShowControlForm() = 0;
+  virtual void CloseControlForm() = 0;
+  virtual TMultiCastEvent<IInterface*, bool>& OnControlFormShown() = 0;
+
+ protected:
+  ~IFunctionGeneratorControlForm() = default;
+};
+
+// A device that is no generator itself but hands one out.
+class IFunctionGeneratorProvider : public virtual IInterface {
+ public:
+  static constexpr QUuid IID = KxGuid("{B83F1D26-70E4-4A5C-8E93-2C6F0B7D4A18}");
+  virtual ComPtr<IFunctionGenerator> GetFunctionGenerator() = 0;
+
+ protected:
+  ~IFunctionGeneratorProvider() = default;
 };
 
 inline bool LoadGeneratorData(IFunctionGenerator* AGenerator, const ComPtr<IKXDataSet>& AData) {

@@ -1,6 +1,7 @@
 #include "core/iff/iff_stream.h"
 
 #include "core/iff/iff_exceptions.h"
+#include "core/iff/iff_root_handlers.h"
 
 #include <QtEndian>
 
@@ -77,7 +78,20 @@ PChunkItem FindBelow(PChunkItem item, TFourCharsList ids, int32_t depth, Matcher
   if (PChunkItem m = ScanSiblings(item->pLower, ids, matches)) return m;
   return SearchSubtrees(item->pLower, ids, ReducedDepth(depth), matches);
 }
+TIFFStreamNotify& DefaultNewRootHandler() {
+  static TIFFStreamNotify handler;
+  return handler;
+}
+TIFFStreamNotify& DefaultRootOpenedHandler() {
+  static TIFFStreamNotify handler;
+  return handler;
+}
 }  // namespace
+
+void SetDefaultIFFRootHandlers(TIFFStreamNotify newRoot, TIFFStreamNotify rootOpened) {
+  DefaultNewRootHandler() = std::move(newRoot);
+  DefaultRootOpenedHandler() = std::move(rootOpened);
+}
 
 TIFFStream::TIFFStream(TStream* AStream, bool bOwnsStream, bool bFinalizingAllowed)
     : TIFFStream(AStream, nullptr, nullptr, bOwnsStream, bFinalizingAllowed) {}
@@ -85,8 +99,8 @@ TIFFStream::TIFFStream(TStream* AStream, bool bOwnsStream, bool bFinalizingAllow
 TIFFStream::TIFFStream(TStream* AStream, TIFFStreamNotify ANewRootHandler, TIFFStreamNotify ARootOpenedHandler,
                        bool bOwnsStream, bool bFinalizingAllowed)
     : TOwnInterfacedObject(nullptr),
-      OnNewRoot(std::move(ANewRootHandler)),
-      OnRootOpened(std::move(ARootOpenedHandler)),
+      OnNewRoot(ANewRootHandler ? std::move(ANewRootHandler) : DefaultNewRootHandler()),
+      OnRootOpened(ARootOpenedHandler ? std::move(ARootOpenedHandler) : DefaultRootOpenedHandler()),
       FStream(AStream),
       FStartPos(AStream->Position()),
       FOwnsStream(bOwnsStream),

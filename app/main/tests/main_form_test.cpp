@@ -230,7 +230,7 @@ TEST_F(MainFormTest, AConsoleRunWithAMissingDesktopFails) {
 
 TEST_F(MainFormTest, AFailingStartupStillTakesLaterParameterSets) {
   SetConsoleMode(true);
-  MainFormHooks().CombineInstruments = [](TLMSMainForm&) { throw std::runtime_error("combination failed"); };
+  MainFormHooks().CreateCombinedInstruments = [](TLMSMainForm&) { throw std::runtime_error("combination failed"); };
   Create();
   RunStartup();
   EXPECT_FALSE(form->Initializing());

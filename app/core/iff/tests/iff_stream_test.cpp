@@ -1,4 +1,5 @@
 #include "core/iff/iff_exceptions.h"
+#include "core/iff/iff_root_handlers.h"
 #include "core/iff/iff_stream.h"
 #include "core/iff/tests/chunk_bytes.h"
 
@@ -39,6 +40,29 @@ TEST(IFFStream, RootOpenedIsRaisedOnlyForStreamsWithChunks) {
   EXPECT_EQ(opened, 1);
   TMemoryStream empty;
   auto iff2 = ComPtr<TIFFStream>(NewObject<TIFFStream>(&empty, nullptr, [&](TIFFStream*) { ++opened; }, false, false));
+  EXPECT_EQ(opened, 1);
+}
+
+TEST(IFFStream, StreamsWithoutHandlersOfTheirOwnTakeTheProcessWidePair) {
+  int newRoots = 0, opened = 0, ownOpened = 0;
+  SetDefaultIFFRootHandlers([&](TIFFStream*) { ++newRoots; }, [&](TIFFStream*) { ++opened; });
+  {
+    TMemoryStream mem(Std("RIFF", "TEST"));
+    auto plain = ComPtr<TIFFStream>(NewObject<TIFFStream>(&mem, false, false));
+    EXPECT_EQ(opened, 1);
+    TMemoryStream mem2(Std("RIFF", "TEST"));
+    auto own = ComPtr<TIFFStream>(
+        NewObject<TIFFStream>(&mem2, nullptr, [&](TIFFStream*) { ++ownOpened; }, false, false));
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(ownOpened, 1);
+    TMemoryStream empty;
+    auto fresh = ComPtr<TIFFStream>(NewObject<TIFFStream>(&empty, false, false));
+    fresh->AddStdChunkIn(fresh->Root(), iffid::RIFF, "TEST");
+    EXPECT_EQ(newRoots, 1);
+  }
+  SetDefaultIFFRootHandlers(nullptr, nullptr);
+  TMemoryStream mem(Std("RIFF", "TEST"));
+  auto later = ComPtr<TIFFStream>(NewObject<TIFFStream>(&mem, false, false));
   EXPECT_EQ(opened, 1);
 }
 

@@ -1,0 +1,89 @@
+#include "instrumentmanager/device_aliaser.h"
+
+#include "core/objects/kx_object.h"
+#include "core/objects/object_references.h"
+#include "core/resources/app_ini.h"
+
+namespace {
+const QString kSection = QStringLiteral("Device aliases");
+}  // namespace
+
+TDeviceAliaser::TDeviceAliaser() : FObjectReferences(new TObjectReferences(false), [](TObjectReferences* r) { r->Free(); }) {
+  FObjectReferences->OnObjectHiding = [this](TObjectReferences*, IInterface* device) {
+    FAliasAs.remove(DeviceKey(device));
+  };
+  TAppIniAccess ini;
+  for (const QString& name : ini->ReadSection(kSection)) {
+    const QString alias = ini->ReadString(kSection, name, QString());
+    if (!alias.isEmpty()) FAliases.insert(name, alias);
+  }
+}
+
+TDeviceAliaser::~TDeviceAliaser() = default;
+
+QString TDeviceAliaser::DeviceKey(IInterface* device) {
+  const ComPtr<IKXObject> object = QueryAs<IKXObject>(device);
+  return object ? object->GetName(0, nfShort) : QString();
+}
+
+QString TDeviceAliaser::GetAlias(const QString& deviceName) const {
+  const auto borrowed = FAliasAs.constFind(deviceName);
+  if (borrowed != FAliasAs.cend()) {
+    const QString lender = FAliases.value(borrowed->DeviceName);
+    return borrowed->Prefix + (lender.isEmpty() ? borrowed->DeviceName : lender);
+  }
+  return FAliases.value(deviceName);
+}
+
+template <class F>
+void TDeviceAliaser::ForEachDevice(F&& call) {
+  std::vector<ComPtr<IInterface>> devices;
+  for (int32_t i = 0; i < FObjectReferences->Count(); ++i) devices.emplace_back(FObjectReferences->Sources(i));
+  for (const ComPtr<IInterface>& device : devices) call(device.get());
+}
+
+void TDeviceAliaser::SetAlias(const QString& deviceName, const QString& alias) {
+  if (deviceName.isEmpty() || FAliasAs.contains(deviceName) || GetAlias(deviceName) == alias) return;
+  if (alias.isEmpty())
+    FAliases.remove(deviceName);
+  else
+    FAliases.insert(deviceName, alias);
+  {
+    TAppIniAccess ini;
+    if (alias.isEmpty())
+      ini->DeleteKey(kSection, deviceName);
+    else
+      ini->WriteString(kSection, deviceName, alias);
+    ini->UpdateFile();
+  }
+  ForEachDevice([&](IInterface* device) {
+    const QString key = DeviceKey(device);
+    if (key == deviceName) {
+      if (const ComPtr<IKXObject> object = QueryAs<IKXObject>(device)) object->SetAlias(alias);
+    } else if (FAliasAs.value(key).DeviceName == deviceName) {
+      UpdateAlias(device);
+    }
+  });
+}
+
+void TDeviceAliaser::Add(IInterface* device) {
+  if (!device) return;
+  UpdateAlias(device);
+  if (FObjectReferences->IndexOf(device) < 0) FObjectReferences->Add(device);
+}
+
+void TDeviceAliaser::UpdateAlias(IInterface* device) {
+  if (const ComPtr<IKXObject> object = QueryAs<IKXObject>(device)) object->SetAlias(GetAlias(DeviceKey(device)));
+}
+
+void TDeviceAliaser::SetAliasAs(IInterface* device, const QString& deviceName, const QString& prefix) {
+  FAliasAs.insert(DeviceKey(device), TAliasAs{deviceName, prefix});
+  UpdateAlias(device);
+}
+
+QString TDeviceAliaser::GetAliasAs(IInterface* device) const { return FAliasAs.value(DeviceKey(device)).DeviceName; }
+
+TDeviceAliaser& DeviceAliaser() {
+  static TDeviceAliaser aliaser;
+  return aliaser;
+}

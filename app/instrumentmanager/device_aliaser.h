@@ -1,0 +1,48 @@
+#pragma once
+// The aliases users give their instruments, kept by device name in the INI section "Device
+// aliases" and applied to the devices registered here. A device may also borrow another
+// device's alias behind a prefix (demo instruments standing in for a real one); such records
+// live only while the device is registered.
+
+#include "core/objects/interfaces.h"
+
+#include <QMap>
+#include <QString>
+
+#include <memory>
+
+class TObjectReferences;
+
+class TDeviceAliaser {
+ public:
+  TDeviceAliaser();
+  ~TDeviceAliaser();
+
+  // The name a device is kept under: its short name and number.
+  static QString DeviceKey(IInterface* device);
+  // For a borrowing name the prefix and the lender's alias (its name when it has none); else the
+  // name's own alias, empty when none.
+  QString GetAlias(const QString& deviceName) const;
+  // Stores and applies an alias; an empty one removes it. Borrowing names keep theirs.
+  void SetAlias(const QString& deviceName, const QString& alias);
+  // Applies the device's alias now and keeps the device (not alive) for later changes.
+  void Add(IInterface* device);
+  void UpdateAlias(IInterface* device);
+  void SetAliasAs(IInterface* device, const QString& deviceName, const QString& prefix);
+  // The lender's name of a borrowing device, empty when it borrows none.
+  QString GetAliasAs(IInterface* device) const;
+
+ private:
+  struct TAliasAs {
+    QString DeviceName, Prefix;
+  };
+  template <class F>
+  void ForEachDevice(F&& call);
+
+  QMap<QString, QString> FAliases;
+  QMap<QString, TAliasAs> FAliasAs;
+  std::unique_ptr<TObjectReferences, void (*)(TObjectReferences*)> FObjectReferences;
+};
+
+// The process-wide aliaser, created on first use.
+TDeviceAliaser& DeviceAliaser();

@@ -1,0 +1,76 @@
+#pragma once
+// Standalone network instruments as the main window drives them: the monitor that watches
+// them and fetches their measurements, the instrument's settings file, its measuring mode and
+// the request that switches a remote instrument between standalone and instrument use. The
+// monitor and its instruments come with the standalone-instrument service, which installs the
+// provider and the request; until then there is no monitor.
+
+#include "signals/events/multicast_event.h"
+#include "signals/signal_interfaces.h"
+
+#include <functional>
+
+class TStream;
+
+enum TStandaloneInstrumentMode : uint8_t { simInstrument, simStandalone };
+enum TStandaloneInstrumentState : uint8_t {
+  sisInit, sisChangeDir, sisChangedDir, sisScanningDir, sisScanningError, sisScannedDir, sisDisabling,
+  sisDisabled, sisPreConnecting, sisConnecting, sisConnected, sisMonitoring, sisDisconnected
+};
+
+// What the main window reads and sets of a standalone instrument beyond its lists.
+class IStandaloneInstrumentControl : public virtual IInterface {
+ public:
+  static constexpr QUuid IID = KxGuid("{9D41E7B3-26C8-4A05-B1F4-58E3A0C9D612}");
+  virtual QString GetPassword() = 0;
+  virtual TStandaloneInstrumentMode GetMode() = 0;
+  virtual void SetMode(TStandaloneInstrumentMode value) = 0;
+  virtual bool GetMeasuring() = 0;
+  virtual void SetMeasuring(bool value) = 0;
+  virtual TStandaloneInstrumentState GetState() = 0;
+  // The product code of the instrument model.
+  virtual uint32_t GetModelCode() = 0;
+  // The instrument's settings file: sent from the stream at its position, received into it.
+  virtual void UploadSetfileFromStream(TStream& stream) = 0;
+  virtual void DownloadSetfileToStream(TStream& stream) = 0;
+
+ protected:
+  ~IStandaloneInstrumentControl() = default;
+};
+
+class IStandaloneInstrumentsMonitor;
+using TStandaloneInstrumentHook = std::function<void(IStandaloneInstrument* instrument)>;
+
+class IStandaloneInstrumentsMonitor : public virtual IInterface {
+ public:
+  static constexpr QUuid IID = KxGuid("{47A2C90E-8B15-4D3F-A6E7-1F9C05B8D2E4}");
+  virtual ComPtr<IStandaloneInstrument> GetInstrument(int32_t index) = 0;
+  virtual int32_t GetInstrumentsCount() = 0;
+  virtual ComPtr<IMeasurement> GetLastSelectedMeasurement() = 0;
+  // The measurement list (an instrument or the monitor) whose node the tree marks.
+  virtual ComPtr<IInterface> GetLastSelectedStandaloneMeasurements() = 0;
+  // Null when no instrument has that name.
+  virtual ComPtr<IStandaloneInstrument> GetInstrumentByName(const QString& name) = 0;
+  virtual TMultiCastEvent<IStandaloneInstrumentsMonitor*, IStandaloneInstrument*>& OnInstrumentAdded() = 0;
+  virtual TMultiCastEvent<IStandaloneInstrumentsMonitor*>& OnLastSelectedMeasurementChanged() = 0;
+  virtual TMultiCastEvent<IStandaloneInstrumentsMonitor*>& OnLastSelectedMeasurementLocalAvailable() = 0;
+  virtual TMultiCastEvent<IStandaloneInstrumentsMonitor*>& OnLastSelectedStandaloneMeasurementsChanged() = 0;
+  virtual void SetOnUploadSetfile(TStandaloneInstrumentHook hook) = 0;
+  virtual void SetOnDownloadSetfile(TStandaloneInstrumentHook hook) = 0;
+  virtual void SetOnOpenAsInstrument(TStandaloneInstrumentHook hook) = 0;
+
+ protected:
+  ~IStandaloneInstrumentsMonitor() = default;
+};
+
+// The main window's monitor; create: make one when there is none. Null without a provider.
+using TStandaloneInstrumentsMonitorProvider = std::function<ComPtr<IStandaloneInstrumentsMonitor>(bool create)>;
+void SetStandaloneInstrumentsMonitorProvider(TStandaloneInstrumentsMonitorProvider provider);
+ComPtr<IStandaloneInstrumentsMonitor> StandaloneInstrumentsMonitor(bool create = false);
+
+// Logs in to the instrument and asks it for the measuring mode over the network.
+using TStandaloneMeasuringModeRequest =
+    std::function<void(const QString& host, const QString& password, TStandaloneInstrumentMode mode)>;
+void SetStandaloneMeasuringModeRequest(TStandaloneMeasuringModeRequest request);
+// Raises a runtime error while no request is installed.
+void SetStandaloneMeasuringMode(const QString& host, const QString& password, TStandaloneInstrumentMode mode);

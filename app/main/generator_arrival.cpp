@@ -1,0 +1,288 @@
+#include "main/generator_arrival.h"
+
+#include "binding/combinable_instruments.h"
+#include "core/iff/iff_file_open.h"
+#include "core/iff/iff_location.h"
+#include "core/objects/kx_object.h"
+#include "core/objects/object_references.h"
+#include "core/resources/app_ini.h"
+#include "core/resources/kx_strings.h"
+#include "coregui/resources/small_controls.h"
+#include "coregui/uibase/message_dialogs.h"
+#include "graph/dx_graph.h"
+#include "graph/dx_view.h"
+#include "instrumentmanager/device_aliaser.h"
+#include "instrumentmanager/instruments_startup_settings.h"
+#include "instrumentmanager/standalone_monitor.h"
+#include "main/file_loading.h"
+#include "main/instrument_arrival.h"
+#include "main/instrument_combination.h"
+#include "main/instrument_dock.h"
+#include "main/main_form.h"
+#include "main/main_form_hooks.h"
+#include "main/object_panel.h"
+#include "main/quick_functions.h"
+#include "main/standalone_instruments.h"
+#include "main/stored_devices.h"
+#include "services/app_settings.h"
+#include "signals/active_signals.h"
+#include "signals/devices/device_list.h"
+#include "signals/function_generator_interfaces.h"
+#include "signals/settings/instrument_interfaces.h"
+
+#include <QToolBar>
+
+#include <algorithm>
+
+namespace {
+
+constexpr uint32_t kGeneratorCaption = 0x10003A;
+constexpr int32_t kGeneratorImage = 260;
+constexpr int32_t kGeneratorToolbar = 5;
+
+uint32_t ApplyInitFile(const QString& section, IIFFLoadSave* loader) {
+  QString location;
+  {
+    TAppIniAccess ini;
+    if (!ini->ReadBool(section, QStringLiteral("Init with file"), false)) return kInitFileNothingLoaded;
+    location = ini->ReadString(section, QStringLiteral("Init file"), QString());
+  }
+  const QString fileName = ExtractIFFFileName(location);
+  const QString chunkPath = ExtractIFFChunkPath(location);
+  if (!loader || fileName.isEmpty() || chunkPath.isEmpty()) return kInitFileNothingLoaded;
+  ComPtr<TIFFStream> iff;
+  PChunkItem chunk = nullptr;
+  try {
+    iff = OpenIFFFile(fileName);
+    if (iff) chunk = iff->ChunkFromPath(chunkPath);
+  } catch (const std::exception& e) {
+    // A file that cannot be read is no initialisation file.
+    qWarning("The initialisation file %s was not read: %s", qUtf8Printable(fileName), e.what());
+    return kInitFileNothingLoaded;
+  }
+  // A path too short to name a chunk gives the root, which holds no device's settings.
+  if (!chunk || chunk == iff->Root()) return kInitFileNothingLoaded;
+  return loader->LoadFromIFFStream(iff.get(), chunk, 0);
+}
+
+// A generator's button; the reference notices a generator that goes without being closed.
+struct TGeneratorAction {
+  std::unique_ptr<TObjectRef, void (*)(TObjectRef*)> generator{nullptr, [](TObjectRef* r) { r->Free(); }};
+  TKXAction* action = nullptr;
+};
+
+// The window's generator actions and its ties to the live objects and the graph area.
+class TGeneratorArrival : public QObject {
+ public:
+  explicit TGeneratorArrival(TLMSMainForm& form) : QObject(&form), FForm(form) {}
+  ~TGeneratorArrival() override {
+    for (const TGeneratorAction& entry : FGeneratorActions)
+      if (const auto window = QueryAs<IFunctionGeneratorControlForm>(entry.generator->IFace().get()))
+        window->OnControlFormShown().Remove(this, &TGeneratorArrival::ControlFormShown);
+    if (FView) FView->OnNewGraph.Remove(this, &TGeneratorArrival::NewGraph);
+    if (FLiveObjectsHooked) {
+      ActiveSignals().OnSignalAdded = nullptr;
+      ActiveSignals().OnSignalRemoved = nullptr;
+    }
+  }
+
+  void Connect() {
+    ActiveSignals().OnSignalAdded = [this](TActiveSignals*, IInterface* object) { AddToObjectPanel(FForm, object); };
+    ActiveSignals().OnSignalRemoved = [](TActiveSignals*, IInterface*) {};
+    FLiveObjectsHooked = true;
+    FView = FForm.View();
+    if (!FView) return;
+    FView->OnNewGraph.Add(this, &TGeneratorArrival::NewGraph);
+    // The first graph exists before anyone listens.
+    for (int32_t i = 0; i < FView->GraphCount(); ++i) NewGraph(FView->GetGraph(i));
+  }
+
+  void GeneratorOpened(IFunctionGenerator* generator) {
+    DeviceAliaser().Add(generator);
+    AddToObjectPanel(FForm, generator);
+    if (!FForm.Initializing() && !LoadState(FForm).FLoadingDeskTop) {
+      ApplyGeneratorInitFile(generator);
+      if (GetGeneratorStartAfterOpening())
+        if (const ComPtr<IFGSettings> current = generator->GetCurrent()) {
+          current->SetOutputOn(true);
+          current->Start();
+        }
+    }
+    if (const auto window = QueryAs<IFunctionGeneratorControlForm>(generator))
+      window->OnControlFormShown().Add(this, &TGeneratorArrival::ControlFormShown);
+    auto* action = new TKXAction(UIString(kGeneratorCaption) + QStringLiteral(": ") + generator->GetName(0, nfAliasIfAvailable), &FForm);
+    action->setProperty("imageIndex", kGeneratorImage);
+    action->setCheckable(true);
+    IInterface* identity = Identity(generator);
+    QObject::connect(action, &QAction::triggered, action, [action, identity](bool checkedNow) {
+      // The check mark follows the window's own report, not the click.
+      action->setChecked(!checkedNow);
+      const auto window = QueryAs<IFunctionGeneratorControlForm>(identity);
+      if (!window) return;
+      try {
+        if (checkedNow)
+          window->ShowControlForm();
+        else
+          window->CloseControlForm();
+      } catch (const std::exception& e) {
+        ShowExceptionMessage(e);
+      }
+    });
+    TGeneratorAction entry;
+    entry.generator.reset(new TObjectRef(identity));
+    entry.generator->OnObjectRemoving = [this](TObjectRef* ref) {
+      if (const auto window = QueryAs<IFunctionGeneratorControlForm>(ref->IFace().get()))
+        window->OnControlFormShown().Remove(this, &TGeneratorArrival::ControlFormShown);
+    };
+    entry.generator->OnObjectRemoved = [this, action](TObjectRef*) { RemoveAction(action); };
+    entry.action = action;
+    FGeneratorActions.push_back(std::move(entry));
+    if (QToolBar* toolbar = FForm.StdToolbar(kGeneratorToolbar)) toolbar->addAction(action);
+  }
+
+  void GeneratorClosing(IFunctionGenerator* generator) {
+    if (const auto window = QueryAs<IFunctionGeneratorControlForm>(generator))
+      window->OnControlFormShown().Remove(this, &TGeneratorArrival::ControlFormShown);
+    IInterface* identity = Identity(generator);
+    for (const TGeneratorAction& entry : FGeneratorActions)
+      if (entry.generator->IFace().get() == identity) return RemoveAction(entry.action);
+  }
+
+  std::vector<TKXAction*> Actions() const {
+    std::vector<TKXAction*> actions;
+    for (const TGeneratorAction& entry : FGeneratorActions) actions.push_back(entry.action);
+    return actions;
+  }
+
+ private:
+  void ControlFormShown(IInterface* generator, bool shown) {
+    IInterface* identity = Identity(generator);
+    for (const TGeneratorAction& entry : FGeneratorActions)
+      if (entry.generator->IFace().get() == identity) entry.action->setChecked(shown);
+  }
+  void RemoveAction(TKXAction* action) {
+    const auto entry = std::find_if(FGeneratorActions.begin(), FGeneratorActions.end(),
+                                    [action](const TGeneratorAction& e) { return e.action == action; });
+    if (entry == FGeneratorActions.end()) return;
+    if (QToolBar* toolbar = FForm.StdToolbar(kGeneratorToolbar)) toolbar->removeAction(action);
+    delete action;
+    FGeneratorActions.erase(entry);  // frees the reference; safe inside its own notice
+  }
+  void NewGraph(TDXGraph* graph) {
+    if (graph && graph->SinkProxy()) AddToObjectPanel(FForm, graph->SinkProxy());
+  }
+
+  TLMSMainForm& FForm;
+  std::vector<TGeneratorAction> FGeneratorActions;
+  QPointer<TDXView> FView;
+  bool FLiveObjectsHooked = false;
+};
+
+TGeneratorArrival& Arrival(TLMSMainForm& form) {
+  for (QObject* child : form.children())
+    if (auto* arrival = dynamic_cast<TGeneratorArrival*>(child)) return *arrival;
+  return *new TGeneratorArrival(form);
+}
+
+// The deferred start-up without a desktop: graphs, initialisation files and automatic starts of
+// what was opened before the window was ready.
+void SetUpOpenInstruments(TLMSMainForm& form, const std::vector<ComPtr<IInterface>>& oscilloscopes) {
+  std::vector<ComPtr<IInstrument>> instruments;
+  for (const ComPtr<IInterface>& device : oscilloscopes)
+    if (const ComPtr<IInstrument> instrument = QueryAs<IInstrument>(device.get())) instruments.push_back(instrument);
+  for (const ComPtr<IInstrument>& instrument : instruments) AddInstrumentToGraph(form, instrument.get());
+  for (const ComPtr<IInstrument>& instrument : instruments)
+    if ((ApplyInstrumentInitFile(instrument.get()) & kInitFileNothingLoaded) && InstrumentStartAfterOpening())
+      instrument->RequestMeasurements(-1);
+  for (const ComPtr<IInterface>& device : GetOpenFunctionGenerators()) {
+    const ComPtr<IFunctionGenerator> generator = GeneratorOfDevice(device.get());
+    if (!generator) continue;
+    ApplyGeneratorInitFile(generator.get());
+    if (GetGeneratorStartAfterOpening())
+      if (const ComPtr<IFGSettings> current = generator->GetCurrent()) {
+        current->SetOutputOn(true);
+        current->Start();
+      }
+  }
+}
+
+}  // namespace
+
+uint32_t ApplyInstrumentInitFile(IInstrument* instrument) {
+  return ApplyInitFile(QStringLiteral("Instrument"), instrument);
+}
+
+uint32_t ApplyGeneratorInitFile(IInterface* generator) {
+  return ApplyInitFile(QStringLiteral("Generator"), QueryAs<IIFFLoadSave>(generator).get());
+}
+
+ComPtr<IFunctionGenerator> GeneratorOfDevice(IInterface* device) {
+  if (const ComPtr<IFunctionGenerator> generator = QueryAs<IFunctionGenerator>(device)) return generator;
+  const ComPtr<IFunctionGeneratorProvider> provider = QueryAs<IFunctionGeneratorProvider>(device);
+  return provider ? provider->GetFunctionGenerator() : nullptr;
+}
+
+void DeviceOpened(TLMSMainForm& form, TCustomDeviceListItem* item) {
+  if (!item) return;
+  const ComPtr<IInterface> device = item->Device();
+  if (item->Kinds & DeviceKindBit(dkScope))
+    if (const ComPtr<IInstrument> instrument = QueryAs<IInstrument>(device.get())) InstrumentOpened(form, instrument.get());
+  if (item->Kinds & DeviceKindBit(dkGenerator))
+    if (const ComPtr<IFunctionGenerator> generator = GeneratorOfDevice(device.get()))
+      Arrival(form).GeneratorOpened(generator.get());
+}
+
+void DeviceClosing(TLMSMainForm& form, TCustomDeviceListItem* item) {
+  if (!item) return;
+  const ComPtr<IInterface> device = item->Device();
+  if (item->Kinds & DeviceKindBit(dkScope))
+    if (const ComPtr<IInstrument> instrument = QueryAs<IInstrument>(device.get())) InstrumentClosing(form, instrument.get());
+  // Found as opening found it: a provider's generator is not the device itself.
+  if (item->Kinds & DeviceKindBit(dkGenerator))
+    if (const ComPtr<IFunctionGenerator> generator = GeneratorOfDevice(device.get()))
+      Arrival(form).GeneratorClosing(generator.get());
+}
+
+void DeviceClosed(TLMSMainForm&, TCustomDeviceListItem*) {
+  const std::vector<ComPtr<IInterface>> open = GetDeviceList().GetOpenDevices(DeviceKindBit(dkScope));
+  if (open.size() == 1) NotifyChannelsChanged(QueryAs<IInstrument>(open.front().get()).get());
+}
+
+std::vector<TKXAction*> GeneratorActions(TLMSMainForm& form) { return Arrival(form).Actions(); }
+
+void InstallInstrumentArrival() {
+  TMainFormHooks& hooks = MainFormHooks();
+  hooks.DeviceOpened = DeviceOpened;
+  hooks.DeviceClosing = DeviceClosing;
+  hooks.DeviceClosed = DeviceClosed;
+  hooks.AddInstrument = [previous = hooks.AddInstrument](TLMSMainForm& form, IInterface* device) {
+    if (const ComPtr<IInstrument> instrument = QueryAs<IInstrument>(device)) AddInstrument(form, instrument.get());
+    if (previous) previous(form, device);
+  };
+  hooks.CreateCombinedInstruments = [](TLMSMainForm& form) {
+    std::vector<TInstrumentList> groups = FindCombinableInstruments(CombiTypeBit(ctI2CCoupler));
+    CreateCombinedInstruments(form, groups);
+  };
+  hooks.SetUpOpenInstruments = SetUpOpenInstruments;
+  // The instrument dock shows the instruments' toolbars and follows the window's active one.
+  hooks.AddInstrumentToolbars = [](TLMSMainForm& form, IInterface* device, int32_t) {
+    if (const ComPtr<IInstrument> instrument = QueryAs<IInstrument>(device)) AddInstrumentToolbars(form, instrument.get());
+  };
+  hooks.ClearInstrumentToolbars = [](TLMSMainForm& form, IInterface* device) {
+    if (const ComPtr<IInstrument> instrument = QueryAs<IInstrument>(device)) ClearInstrumentToolbars(form, instrument.get());
+  };
+  hooks.InstrumentDockActivated = [](TLMSMainForm& form, IInterface* device, bool active) {
+    const ComPtr<IInstrument> instrument = QueryAs<IInstrument>(device);
+    InstrumentDock(form).ShowActiveInstrument(active ? instrument.get() : nullptr);
+  };
+  InstrumentDockHooks().SetActiveInstrument = [](TLMSMainForm& form, IInstrument* instrument) {
+    SetActiveInstrument(form, instrument);
+  };
+  InstrumentDockHooks().ActiveInstrument = [](TLMSMainForm& form) { return ActiveInstrument(form); };
+}
+
+void ConnectInstrumentArrival(TLMSMainForm& form) {
+  Arrival(form).Connect();
+  if (const ComPtr<IStandaloneInstrumentsMonitor> monitor = StandaloneInstrumentsMonitor())
+    HookStandaloneMonitor(form, monitor.get());
+}

@@ -1,0 +1,102 @@
+#pragma once
+// The instrument dock above the graph area: a tab control with one page per open oscilloscope.
+// Each page holds a toolbar dock with the instrument toolbar and one toolbar per channel, filled
+// from the chosen layouts out of the instrument's item pool; instruments with more than six
+// channels, and combined instruments of the hardware library, group their channel toolbars on
+// the tabs of a second tab control in the page. The docks, channel tab controls, item pools and
+// action lists run parallel to the instrument references: entry i of each belongs to instrument
+// i, and an instrument has at most one entry.
+
+#include "core/objects/interfaces.h"
+
+#include <QColor>
+#include <QObject>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class IInstrument;
+class QMenu;
+class QTabWidget;
+class TLMSMainForm;
+class TObjectReferences;
+class TOwnActionManager;
+class TSpTBXDock;
+class TTBItemContainer;
+
+// What the dock needs of the active-instrument handling of the window. Without hooks the dock
+// keeps the active instrument itself: its tab is selected and only its shortcuts work.
+struct TInstrumentDockHooks {
+  std::function<void(TLMSMainForm& form, IInstrument* instrument)> SetActiveInstrument;
+  std::function<ComPtr<IInstrument>(TLMSMainForm& form)> ActiveInstrument;
+};
+TInstrumentDockHooks& InstrumentDockHooks();
+
+class TInstrumentDock : public QObject {
+  Q_OBJECT
+
+ public:
+  explicit TInstrumentDock(TLMSMainForm& form);
+  ~TInstrumentDock() override;
+
+  // Builds the dock of the instrument, or rebuilds it in place; an invalid colour keeps the
+  // docks' default.
+  void AddInstrumentToolbars(IInstrument* instrument, const QColor& dockColor = QColor());
+  // Frees the instrument's toolbars, items and actions; the dock and its page stay.
+  void ClearInstrumentToolbars(IInstrument* instrument);
+  void UpdateInstrumentDockHeight();
+
+  // Raised before an instrument or channel goes away.
+  void InstrumentReferenceHiding(IInterface* object);
+  void ChannelReferenceHiding(IInterface* object);
+
+  QTabWidget* TabControl() const { return FTabControl; }
+  QMenu* DockPopup() const { return FDockPopup; }
+  int32_t Count() const { return int32_t(FDocks.size()); }
+  // -1 when the instrument has no dock.
+  int32_t IndexOf(IInterface* instrument) const;
+  TSpTBXDock* Dock(int32_t index) const { return FDocks.at(size_t(index)); }
+  // Null for an instrument without channel tabs.
+  QTabWidget* ChannelTabs(int32_t index) const { return FTabs.at(size_t(index)); }
+  TTBItemContainer* UserItems(int32_t index) const { return FUserItems.at(size_t(index)); }
+  TOwnActionManager* ActionList(int32_t index) const { return FActionLists.at(size_t(index)); }
+  TObjectReferences& InstrumentReferences() const { return *FInstrumentReferences; }
+  TObjectReferences& ChannelReferences() const { return *FChannelReferences; }
+
+  // The dock's own part of making an instrument active: its shortcuts on and every other
+  // instrument's off, its tab selected.
+  void ShowActiveInstrument(IInstrument* instrument);
+  ComPtr<IInstrument> ActiveInstrument() const;
+
+ private:
+  void SetActiveInstrument(IInstrument* instrument);
+  void InstrumentDockActiveTabChange(int32_t index);
+  void ChannelTabControlChanged(QTabWidget* tabs);
+  void ClearDockContents(int32_t index);
+  void RemoveEntry(int32_t index);
+  int32_t NewEntry(IInstrument* instrument, const QColor& dockColor);
+  TSpTBXDock* NewDock(QWidget* page, const QColor& dockColor);
+
+  TLMSMainForm& FForm;
+  QTabWidget* FTabControl;
+  QMenu* FDockPopup;
+  std::unique_ptr<TObjectReferences, void (*)(TObjectReferences*)> FInstrumentReferences;
+  std::unique_ptr<TObjectReferences, void (*)(TObjectReferences*)> FChannelReferences;
+  std::vector<TSpTBXDock*> FDocks;
+  std::vector<QTabWidget*> FTabs;
+  std::vector<TTBItemContainer*> FUserItems;
+  std::vector<TOwnActionManager*> FActionLists;
+  ComPtr<IInstrument> FActiveInstrument;
+  bool FTabChangeAttached = true;
+};
+
+// The window's instrument dock, made on first use.
+TInstrumentDock& InstrumentDock(TLMSMainForm& form);
+
+void AddInstrumentToolbars(TLMSMainForm& form, IInstrument* instrument, const QColor& dockColor = QColor());
+void ClearInstrumentToolbars(TLMSMainForm& form, IInstrument* instrument);
+
+// Every page gets the height of the highest page's dock rows plus 4, the control that height
+// plus its tab strip.
+void FitTabControlHeight(QTabWidget* tabControl);

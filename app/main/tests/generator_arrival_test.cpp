@@ -1,0 +1,263 @@
+// Generators arriving in the main window: their button and its check mark, automatic start,
+// arrival while a desktop loads, closing a device that only provides a generator, and the
+// initialisation files of instruments and generators.
+
+#include "main/tests/arrival_fixture.h"
+
+#include "core/iff/iff_file_open.h"
+#include "core/iff/iff_ids.h"
+#include "core/objects/kx_object.h"
+#include "core/resources/kx_strings.h"
+#include "coregui/resources/small_controls.h"
+#include "main/object_panel.h"
+#include "signals/function_generator_interfaces.h"
+#include "signals/tests/graph_test_objects.h"
+#include "graph/dx_graph.h"
+#include "graph/dx_view.h"
+
+#include <QToolBar>
+
+namespace {
+
+class TFakeGeneratorSettings : public TInterfacedObject, public virtual IFGSettings {
+ public:
+  void AddChangeHandler(const TNotifySettingMask&) override {}
+  void RemoveChangeHandler(const TNotifySettingMask&) override {}
+  void HoldChanges() override {}
+  void ReleaseChanges() override {}
+  ComPtr<IInterface> GetController() override { return nullptr; }
+  uint64_t GetSupportsGet() override { return 0; }
+  uint64_t GetSupportsSet() override { return 0; }
+  uint64_t GetNativeSupportsGet() override { return 0; }
+  uint64_t GetNativeSupportsSet() override { return 0; }
+  HRESULT Put(uint64_t, int64_t) override { return E_NOTIMPL; }
+  HRESULT Get(uint64_t, int64_t&) override { return E_NOTIMPL; }
+  bool GetOutputOn() override { return outputOn; }
+  TGeneratorSignalType GetSignalType() override { return gstSine; }
+  double GetFrequency() override { return 0; }
+  double GetAmplitude() override { return 0; }
+  double GetOffset() override { return 0; }
+  double GetSymmetry() override { return 0; }
+  double GetPhase() override { return 0; }
+  double GetWidth() override { return 0; }
+  bool GetEnabled() override { return started; }
+  void SetOutputOn(bool value) override { outputOn = value; }
+  void SetSignalType(TGeneratorSignalType) override {}
+  void Start() override { started = true; }
+  void Stop() override { started = false; }
+  bool outputOn = false, started = false;
+
+ protected:
+  bool GetOwnInterface(const QUuid& iid, void** obj) override {
+    if (iid != IFGSettings::IID) return TInterfacedObject::GetOwnInterface(iid, obj);
+    *obj = static_cast<IFGSettings*>(this);
+    _AddRef();
+    return true;
+  }
+};
+
+// A generator with a control window and settings files; it records what it is asked to do.
+class TFakeGenerator : public TKXObject,
+                       public virtual IFunctionGenerator,
+                       public virtual IFunctionGeneratorControlForm,
+                       public virtual IIFFLoadSave {
+ public:
+  TFakeGenerator() : TKXObject(nullptr) { SetName("Fake generator"); }
+  ComPtr<IFGSettings> GetCurrent() override { return ComPtr<IFGSettings>(settings.get()); }
+  bool LoadGeneratorData(const ComPtr<IKXDataSet>&) override { return false; }
+  void ShowControlForm() override { SetShown(true); }
+  void CloseControlForm() override { SetShown(false); }
+  TMultiCastEvent<IInterface*, bool>& OnControlFormShown() override { return shownEvent; }
+  uint32_t LoadFromIFFStream(TIFFStream*, PChunkItem chunk, uint32_t options) override {
+    loaded.push_back(QString::fromLatin1(chunk->sTypeID.c, 4) + "/" + QString::number(options));
+    return 7;
+  }
+  uint32_t SaveToIFFStream(TIFFStream*, PChunkItem&, bool&, uint32_t) override { return 0; }
+  // The window goes by other means too.
+  void SetShown(bool shown) { shownEvent.Fire(static_cast<IFunctionGenerator*>(this), shown); }
+
+  ComPtr<TFakeGeneratorSettings> settings{NewObject<TFakeGeneratorSettings>()};
+  TMultiCastEvent<IInterface*, bool> shownEvent;
+  QStringList loaded;
+
+ protected:
+  bool GetOwnInterface(const QUuid& iid, void** obj) override {
+    if (iid == IFunctionGenerator::IID) return Provide<IFunctionGenerator>(this, obj);
+    if (iid == IFunctionGeneratorControlForm::IID) return Provide<IFunctionGeneratorControlForm>(this, obj);
+    if (iid == IIFFLoadSave::IID) return Provide<IIFFLoadSave>(this, obj);
+    return TKXObject::GetOwnInterface(iid, obj);
+  }
+};
+
+// A device that is no generator but hands one out.
+class TFakeProvider : public TKXObject, public virtual IFunctionGeneratorProvider {
+ public:
+  TFakeProvider() : TKXObject(nullptr) {}
+  ComPtr<IFunctionGenerator> GetFunctionGenerator() override {
+    return ComPtr<IFunctionGenerator>(static_cast<IFunctionGenerator*>(generator.get()));
+  }
+  ComPtr<TFakeGenerator> generator{NewObject<TFakeGenerator>()};
+
+ protected:
+  bool GetOwnInterface(const QUuid& iid, void** obj) override {
+    if (iid == IFunctionGeneratorProvider::IID) return Provide<IFunctionGeneratorProvider>(this, obj);
+    return TKXObject::GetOwnInterface(iid, obj);
+  }
+};
+
+class TGeneratorItem : public TCustomDeviceListItem {
+ public:
+  explicit TGeneratorItem(ComPtr<IInterface> device) : FDevice(std::move(device)) { Kinds = DeviceKindBit(dkGenerator); }
+
+ protected:
+  ComPtr<IInterface> OpenDevice() override { return FDevice; }
+
+ private:
+  ComPtr<IInterface> FDevice;
+};
+
+class GeneratorArrival : public ArrivalTest {
+ protected:
+  TCustomDeviceListItem* Open(IInterface* device) {
+    auto* item = new TGeneratorItem(ComPtr<IInterface>(device));
+    GetDeviceList().Items().Add(item);
+    item->Open();
+    return item;
+  }
+  TCustomDeviceListItem* OpenGenerator(const ComPtr<TFakeGenerator>& generator) {
+    return Open(static_cast<IFunctionGenerator*>(generator.get()));
+  }
+  QToolBar* Toolbar() const { return form->StdToolbar(5); }
+  void SetGeneratorIni(const QString& key, const QString& value) { SetIni("Generator", key, value); }
+  // A chunk file holding one "AWG " container; the location that names it.
+  QString WriteGeneratorFile(const QString& name) {
+    const QString path = Path("work/" + name);
+    const ComPtr<TIFFStream> file = OpenIFFFile(path, fmCreate);
+    PChunkItem chunk = file->AddStdChunkIn(file->Root(), iffid::RIFF, iffid::AWG);
+    return path + "?" + file->GetPath(chunk);
+  }
+};
+
+}  // namespace
+
+TEST_F(GeneratorArrival, AGeneratorGetsANodeAndAButtonWhoseCheckFollowsItsWindow) {
+  const ComPtr<TFakeGenerator> generator(NewObject<TFakeGenerator>());
+  TCustomDeviceListItem* item = OpenGenerator(generator);
+  EXPECT_TRUE(IsInObjectTree(*form, static_cast<IFunctionGenerator*>(generator.get())));
+  const std::vector<TKXAction*> actions = GeneratorActions(*form);
+  ASSERT_EQ(actions.size(), 1u);
+  TKXAction* button = actions[0];
+  EXPECT_EQ(button->text(), UIString(0x10003A) + ": " + generator->GetName(0, nfAliasIfAvailable));
+  EXPECT_EQ(button->property("imageIndex").toInt(), 260);
+  EXPECT_TRUE(Toolbar()->actions().contains(button));
+  button->trigger();
+  EXPECT_TRUE(button->isChecked());
+  generator->SetShown(false);  // the user closed the window
+  EXPECT_FALSE(button->isChecked());
+  generator->SetShown(true);
+  button->trigger();
+  EXPECT_FALSE(button->isChecked());
+  EXPECT_FALSE(generator->settings->started);  // not asked to start
+  item->Close();
+  EXPECT_TRUE(GeneratorActions(*form).empty());
+  EXPECT_FALSE(Toolbar()->actions().contains(button));
+  generator->SetShown(true);  // nobody listens any more
+}
+
+TEST_F(GeneratorArrival, StartAfterOpeningSwitchesTheOutputOnAndStarts) {
+  SetGeneratorIni("Start after opening", "1");
+  const ComPtr<TFakeGenerator> generator(NewObject<TFakeGenerator>());
+  OpenGenerator(generator);
+  EXPECT_TRUE(generator->settings->outputOn);
+  EXPECT_TRUE(generator->settings->started);
+}
+
+TEST_F(GeneratorArrival, AGeneratorOpenedWhileADesktopLoadsGetsNoInitFileAndNoStart) {
+  SetGeneratorIni("Start after opening", "1");
+  SetGeneratorIni("Init with file", "1");
+  SetGeneratorIni("Init file", WriteGeneratorFile("gen.kxs"));
+  const ComPtr<TFakeGenerator> generator(NewObject<TFakeGenerator>());
+  LoadState(*form).FLoadingDeskTop = true;
+  OpenGenerator(generator);
+  LoadState(*form).FLoadingDeskTop = false;
+  EXPECT_EQ(GeneratorActions(*form).size(), 1u);
+  EXPECT_TRUE(generator->loaded.isEmpty());
+  EXPECT_FALSE(generator->settings->started);
+}
+
+TEST_F(GeneratorArrival, ClosingADeviceThatProvidesAGeneratorRemovesItsButton) {
+  const ComPtr<TFakeProvider> provider(NewObject<TFakeProvider>());
+  TCustomDeviceListItem* item = Open(provider.get());
+  ASSERT_EQ(GeneratorActions(*form).size(), 1u);
+  TKXAction* button = GeneratorActions(*form)[0];
+  provider->generator->SetShown(true);
+  EXPECT_TRUE(button->isChecked());
+  item->Close();
+  EXPECT_TRUE(GeneratorActions(*form).empty());
+  EXPECT_EQ(provider->generator->shownEvent.Count(), 0);
+  provider->generator->SetShown(false);  // no stale button hears it
+}
+
+TEST_F(GeneratorArrival, InitFilesLoadTheNamedChunkOrNothing) {
+  const QString good = WriteGeneratorFile("gen.kxs");
+  const QString file = good.section('?', 0, 0);
+  WriteFile(Path("work/plain.txt"), "no chunks here");
+  struct Case {
+    const char* with;
+    QString location;
+    uint32_t result;
+  };
+  const Case cases[] = {
+      {"0", good, kInitFileNothingLoaded},
+      {"1", "", kInitFileNothingLoaded},
+      {"1", Path("work/missing.kxs") + "?RIFF.AWG 0", kInitFileNothingLoaded},
+      {"1", Path("work/plain.txt") + "?RIFF.AWG 0", kInitFileNothingLoaded},
+      {"1", file + "?RIFF.INST0", kInitFileNothingLoaded},
+      {"1", file, kInitFileNothingLoaded},
+      {"1", file + "?x", kInitFileNothingLoaded},
+      {"1", good, 7},
+  };
+  const ComPtr<TFakeGenerator> generator(NewObject<TFakeGenerator>());
+  for (const Case& c : cases) {
+    SetGeneratorIni("Init with file", c.with);
+    SetGeneratorIni("Init file", c.location);
+    EXPECT_EQ(ApplyGeneratorInitFile(static_cast<IFunctionGenerator*>(generator.get())), c.result)
+        << c.with << " " << c.location.toStdString();
+  }
+  EXPECT_EQ(generator->loaded, QStringList{"AWG /0"});
+  // A generator that cannot load itself loads nothing.
+  const ComPtr<TFakeProvider> provider(NewObject<TFakeProvider>());
+  EXPECT_EQ(ApplyGeneratorInitFile(provider.get()), kInitFileNothingLoaded);
+}
+
+TEST_F(GeneratorArrival, AnInstrumentInitFileIsLoadedWhenTheInstrumentOpens) {
+  const ComPtr<IInstrument> source = OpenDemo("QV3");
+  const double frequency = source->GetNextInstrumentSettings()->GetSampleFrequencies(1);
+  source->GetNextInstrumentSettings()->SetSampleFrequency(frequency);
+  const QString path = Path("work/scope.kxs");
+  {
+    const ComPtr<TIFFStream> file = OpenIFFFile(path, fmCreate);
+    PChunkItem chunk = file->Root();
+    bool asParent = true;
+    source->SaveToIFFStream(file.get(), chunk, asParent, 0);
+  }
+  DeviceListItemOf(source.get())->Close();
+  SetIni("Instrument", "Init with file", "1");
+  SetIni("Instrument", "Init file", path + "?RIFF.INST0");
+  SetIni("Instrument", "Start after opening", "0");
+  const ComPtr<IInstrument> scope = OpenDemo("QV3");
+  EXPECT_EQ(scope->GetNextInstrumentSettings()->GetSampleFrequency(), frequency);
+  EXPECT_NE(ApplyInstrumentInitFile(scope.get()), kInitFileNothingLoaded);
+}
+
+TEST_F(GeneratorArrival, NewLiveObjectsAndNewGraphsJoinTheTree) {
+  EXPECT_TRUE(IsInObjectTree(*form, form->View()->GetGraph(0)->SinkProxy()));  // the first graph
+  TDXGraph* graph = form->View()->CreateEmptyGraph(-1);
+  ASSERT_TRUE(graph);
+  EXPECT_TRUE(IsInObjectTree(*form, graph->SinkProxy()));
+  const ComPtr<graph_test::TBlock> block(NewObject<graph_test::TBlock>(nullptr));
+  ActiveSignals().Add(block.get());
+  EXPECT_TRUE(IsInObjectTree(*form, block.get()));
+  ActiveSignals().Clear();
+  EXPECT_FALSE(IsInObjectTree(*form, block.get()));
+}

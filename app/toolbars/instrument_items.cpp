@@ -1,0 +1,40 @@
+#include "toolbars/instrument_items.h"
+
+#include "core/objects/kx_object.h"
+
+#include <QContextMenuEvent>
+
+TInstrumentItemBinding* InstrumentItemBinding(QAction* item) { return dynamic_cast<TInstrumentItemBinding*>(item); }
+
+TKxToolbarItem::TKxToolbarItem(QObject* owner) : TToolbarItem(owner) {
+  connect(this, &QAction::triggered, this, [this] {
+    if (OnClick) OnClick(this);
+  });
+}
+
+QWidget* TKxToolbarItem::createWidget(QWidget* parent) {
+  QWidget* button = TToolbarItem::createWidget(parent);
+  if (button) button->installEventFilter(this);
+  return button;
+}
+
+bool TKxToolbarItem::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::ContextMenu && OnContextPopup) {
+    OnContextPopup(this);
+    return true;
+  }
+  return TToolbarItem::eventFilter(watched, event);
+}
+
+TInstrumentPanelItem::TInstrumentPanelItem(QObject* owner) : TCustomPanelItem(owner) { SetLabelCount(2); }
+
+void TItemScopeName::Bind(IInterface* object) {
+  TKxToolbarItem::Bind(object);
+  if (const ComPtr<IKXObject> named = QueryAs<IKXObject>(object)) setText(named->GetName());
+}
+
+TKxInstrumentAction::TKxInstrumentAction(QObject* owner) : QAction(owner) {
+  connect(this, &QAction::triggered, this, [this] {
+    if (OnExecute) OnExecute(this);
+  });
+}

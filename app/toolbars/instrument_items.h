@@ -1,0 +1,133 @@
+#pragma once
+// The kinds of items and actions on instrument and channel toolbars. Every item and action is
+// made for one instrument, channel or trigger object and keeps it; its class name says what it
+// shows, and the window attaches its menus by kind: labels, panels of two values, the channel's
+// name item, the pre-samples knob, the battery indicator and the couplings item.
+
+#include "coregui/uibase/panel_item.h"
+#include "coregui/uibase/toolbar_item.h"
+#include "core/objects/interfaces.h"
+
+#include <QAction>
+#include <QString>
+
+#include <functional>
+
+// What every instrument toolbar item knows: its class and its object.
+class TInstrumentItemBinding {
+ public:
+  virtual ~TInstrumentItemBinding() = default;
+
+  const QString& ClassName() const { return FClassName; }
+  void SetClassName(const QString& name) { FClassName = name; }
+  // The instrument, channel or trigger that the item shows.
+  IInterface* Object() const { return FObject.get(); }
+  // Items that show one property exist only for objects that have it.
+  virtual bool Supports(IInterface* object) { return object != nullptr; }
+  virtual void Bind(IInterface* object) { FObject = object; }
+
+ private:
+  QString FClassName;
+  ComPtr<IInterface> FObject;
+};
+
+// The binding of a toolbar item; null for items of other kinds.
+TInstrumentItemBinding* InstrumentItemBinding(QAction* item);
+
+class TKxToolbarItem : public TToolbarItem, public TInstrumentItemBinding {
+  Q_OBJECT
+
+ public:
+  using TItemEvent = std::function<void(TKxToolbarItem* item)>;
+
+  explicit TKxToolbarItem(QObject* owner = nullptr);
+
+  // A left click, and a right click's request for a menu.
+  TItemEvent OnClick;
+  TItemEvent OnContextPopup;
+
+ protected:
+  QWidget* createWidget(QWidget* parent) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+};
+
+// Labels that show one value of the instrument or of its trigger; a click opens its menu.
+class TCustomLabelItemScope : public TKxToolbarItem {
+  Q_OBJECT
+ public:
+  using TKxToolbarItem::TKxToolbarItem;
+};
+class TCustomLabelItemTrigger : public TKxToolbarItem {
+  Q_OBJECT
+ public:
+  using TKxToolbarItem::TKxToolbarItem;
+};
+
+// Two values one above the other; label 0 and label 1 are the parts of its menus.
+class TInstrumentPanelItem : public TCustomPanelItem, public TInstrumentItemBinding {
+  Q_OBJECT
+ public:
+  explicit TInstrumentPanelItem(QObject* owner = nullptr);
+};
+
+// The channel's name: dragged to place the channel elsewhere, clicked to show it in a graph.
+class TItemScopeName : public TKxToolbarItem {
+  Q_OBJECT
+ public:
+  using TKxToolbarItem::TKxToolbarItem;
+  void Bind(IInterface* object) override;
+};
+
+class TItemTriggerPreSamplesKnob : public TKxToolbarItem {
+  Q_OBJECT
+ public:
+  using TKxToolbarItem::TKxToolbarItem;
+};
+
+class TItemScopeCouplings : public TKxToolbarItem {
+  Q_OBJECT
+ public:
+  using TKxToolbarItem::TKxToolbarItem;
+};
+
+class TItemScopeBattery : public TKxToolbarItem {
+  Q_OBJECT
+ public:
+  using TKxToolbarItem::TKxToolbarItem;
+  // The battery's state in a message; members of a combined instrument one by one.
+  virtual void ShowBatteryInformation() {}
+};
+
+class TKxInstrumentAction : public QAction {
+  Q_OBJECT
+
+ public:
+  using TActionEvent = std::function<void(TKxInstrumentAction* action)>;
+
+  explicit TKxInstrumentAction(QObject* owner = nullptr);
+
+  const QString& ClassName() const { return FClassName; }
+  void SetClassName(const QString& name) { FClassName = name; }
+  IInterface* Object() const { return FObject.get(); }
+  virtual void Bind(IInterface* object) { FObject = object; }
+
+  // Runs when the action is triggered; a window may replace what the action does.
+  TActionEvent OnExecute;
+
+ private:
+  QString FClassName;
+  ComPtr<IInterface> FObject;
+};
+
+// The DC/AC toggle of a channel whose couplings are exactly those two.
+class TActionScopeCouplingDCACToggle : public TKxInstrumentAction {
+  Q_OBJECT
+ public:
+  using TKxInstrumentAction::TKxInstrumentAction;
+};
+
+class TActionScopeAutoSetup : public TKxInstrumentAction {
+  Q_OBJECT
+ public:
+  using TKxInstrumentAction::TKxInstrumentAction;
+};

@@ -1,0 +1,108 @@
+// Toolbars placed in rows by row and position, and the presses that drag toolbars take from
+// their items.
+#include "toolbars/instrument_items.h"
+#include "toolbars/kx_toolbar.h"
+#include "toolbars/toolbar_dock.h"
+#include "toolbars/toolbar_items.h"
+
+#include <QApplication>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TKxSpTBXToolbar* Bar(TSpTBXDock& dock, int32_t row, int32_t position, const char* text = "Toolbar") {
+  auto* bar = new TKxSpTBXToolbar(&dock);
+  auto* item = new QAction(text);
+  item->setObjectName(text);
+  bar->Items().Append(item);
+  bar->SetDockRow(row);
+  bar->SetDockPos(position);
+  return bar;
+}
+
+TEST(TSpTBXDock, PlacesRowsFromTheTopAndPositionsFromTenThousandAtTheRightEnd) {
+  TSpTBXDock dock;
+  dock.resize(1000, 10);
+  BeginDockUpdate(dock);
+  TKxSpTBXToolbar* a = Bar(dock, 1, 0);
+  TKxSpTBXToolbar* b = Bar(dock, 2, 1);
+  TKxSpTBXToolbar* c = Bar(dock, 1, 10000);
+  TKxSpTBXToolbar* d = Bar(dock, 2, 10001);
+  TKxSpTBXToolbar* e = Bar(dock, 1, 1);
+  EndDockUpdate(dock);
+  const int rowHeight = a->sizeHint().height();
+  EXPECT_EQ(dock.HighestRow(), 2);
+  EXPECT_EQ(dock.RowHeight(0), 0);
+  EXPECT_EQ(dock.RowHeight(1), rowHeight);
+  EXPECT_EQ(dock.RowsHeight(), 2 * rowHeight);
+  EXPECT_EQ(dock.sizeHint().height(), 2 * rowHeight);
+  EXPECT_EQ(a->geometry().topLeft(), QPoint(0, 0));
+  EXPECT_EQ(e->geometry().left(), a->geometry().right() + 1);
+  EXPECT_EQ(c->geometry().right(), 999);
+  EXPECT_EQ(b->geometry().top(), rowHeight);
+  EXPECT_EQ(b->geometry().left(), 1);
+  EXPECT_EQ(d->geometry().right(), 999);
+  // A hidden toolbar takes no room.
+  c->hide();
+  e->hide();
+  a->hide();
+  dock.LayOut();
+  EXPECT_EQ(dock.RowsHeight(), rowHeight);
+  EXPECT_EQ(b->geometry().top(), 0);
+}
+
+TEST(TSpTBXDock, ToolbarsBeyondTheRightEdgePushTheirLeftNeighbours) {
+  TSpTBXDock dock;
+  TKxSpTBXToolbar* a = Bar(dock, 0, 0, "First");
+  TKxSpTBXToolbar* b = Bar(dock, 0, 10000, "Second");
+  TKxSpTBXToolbar* c = Bar(dock, 0, 10001, "Third");
+  const int width = a->sizeHint().width() + b->sizeHint().width() + c->sizeHint().width() + 5;
+  dock.resize(width, 10);
+  dock.LayOut();
+  EXPECT_EQ(c->geometry().right(), width - 1);
+  EXPECT_EQ(b->geometry().right() + 1, c->geometry().left());
+  EXPECT_EQ(a->geometry().left(), 0);
+  EXPECT_EQ(b->geometry().left() - a->geometry().right() - 1, 5);
+}
+
+class TNameItem : public TItemScopeName {
+ public:
+  using TItemScopeName::TItemScopeName;
+};
+
+TEST(TDragToolBar, ATakenPressReleasedInPlaceIsAClickAndOtherPressesReachTheItems) {
+  TDragToolBar bar;
+  auto* name = new TNameItem;
+  name->setText("Ch1");
+  name->setObjectName("Ch0_TItemScopeName");
+  bar.Items().Append(name);
+  auto* other = new QAction("Other");
+  bar.Items().Append(other);
+  bar.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&bar));
+  std::vector<std::pair<Qt::MouseButton, bool>> presses;
+  std::vector<bool> ends;
+  int otherRuns = 0;
+  QObject::connect(other, &QAction::triggered, [&] { ++otherRuns; });
+  bar.OnMouseDownEx = [&](TDragToolBar* sender, Qt::MouseButton button, const QPoint& at) {
+    const bool taken = qobject_cast<TItemScopeName*>(sender->ItemAt(at)) != nullptr;
+    presses.emplace_back(button, taken);
+    return taken;
+  };
+  bar.OnEndDrag = [&](TDragToolBar*, bool moved) { ends.push_back(moved); };
+  QWidget* nameWidget = bar.widgetForAction(name);
+  QWidget* otherWidget = bar.widgetForAction(other);
+  ASSERT_TRUE(nameWidget && otherWidget);
+  QTest::mousePress(nameWidget, Qt::LeftButton);
+  QTest::mouseRelease(nameWidget, Qt::LeftButton);
+  QTest::mouseClick(otherWidget, Qt::LeftButton);
+  ASSERT_EQ(presses.size(), 2u);
+  EXPECT_TRUE(presses[0].second);
+  EXPECT_FALSE(presses[1].second);
+  EXPECT_EQ(ends, std::vector<bool>({false}));
+  EXPECT_EQ(otherRuns, 1);
+}
+
+}  // namespace

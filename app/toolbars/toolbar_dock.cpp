@@ -1,0 +1,144 @@
+#include "toolbars/toolbar_dock.h"
+
+#include "toolbars/kx_toolbar.h"
+
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QPainter>
+
+#include <algorithm>
+#include <map>
+
+TSpTBXDock::TSpTBXDock(QWidget* parent) : QWidget(parent) {
+  setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+}
+
+QList<TKxSpTBXToolbar*> TSpTBXDock::Toolbars() const {
+  return findChildren<TKxSpTBXToolbar*>(Qt::FindDirectChildrenOnly);
+}
+
+QList<TKxSpTBXToolbar*> TSpTBXDock::ShownToolbars() const {
+  QList<TKxSpTBXToolbar*> shown;
+  for (TKxSpTBXToolbar* bar : Toolbars())
+    if (!bar->isHidden()) shown << bar;
+  return shown;
+}
+
+int32_t TSpTBXDock::RowHeight(int32_t row) const {
+  int32_t height = 0;
+  for (TKxSpTBXToolbar* bar : ShownToolbars())
+    if (bar->DockRow() == row) height = std::max(height, bar->sizeHint().height());
+  return height;
+}
+
+int32_t TSpTBXDock::HighestRow() const {
+  int32_t highest = -1;
+  for (TKxSpTBXToolbar* bar : ShownToolbars()) highest = std::max(highest, bar->DockRow());
+  return highest;
+}
+
+int32_t TSpTBXDock::RowsHeight() const {
+  // Rows in order; a row number may be far above the count of rows.
+  std::map<int32_t, int32_t> heights;
+  for (TKxSpTBXToolbar* bar : ShownToolbars())
+    heights[bar->DockRow()] = std::max(heights[bar->DockRow()], bar->sizeHint().height());
+  int32_t sum = 0;
+  for (const auto& [row, height] : heights) sum += height;
+  return sum;
+}
+
+QSize TSpTBXDock::sizeHint() const { return {QWidget::sizeHint().width(), RowsHeight()}; }
+
+void TSpTBXDock::SetBoundLines(bool value) {
+  FBoundLines = value;
+  update();
+}
+
+void TSpTBXDock::SetColor(const QColor& color) {
+  if (!color.isValid()) return;
+  QPalette palette = this->palette();
+  palette.setColor(QPalette::Window, color);
+  setPalette(palette);
+  setAutoFillBackground(true);
+}
+
+void TSpTBXDock::BeginUpdate() { ++FUpdateCount; }
+
+void TSpTBXDock::EndUpdate() {
+  if (FUpdateCount == 0 || --FUpdateCount > 0) return;
+  LayOut();
+}
+
+void TSpTBXDock::LayOut() {
+  if (FUpdateCount > 0) return;
+  std::map<int32_t, QList<TKxSpTBXToolbar*>> rows;
+  for (TKxSpTBXToolbar* bar : ShownToolbars()) rows[bar->DockRow()] << bar;
+  const int32_t width = this->width();
+  int32_t top = 0;
+  for (auto& [row, bars] : rows) {
+    std::stable_sort(bars.begin(), bars.end(),
+                     [](TKxSpTBXToolbar* a, TKxSpTBXToolbar* b) { return a->DockPos() < b->DockPos(); });
+    std::vector<int32_t> left(size_t(bars.size())), widths(size_t(bars.size()));
+    int32_t rowHeight = 0, end = 0;
+    for (qsizetype i = 0; i < bars.size(); ++i) {
+      const QSize hint = bars[i]->sizeHint();
+      widths[size_t(i)] = hint.width();
+      rowHeight = std::max(rowHeight, hint.height());
+      left[size_t(i)] = std::max(bars[i]->DockPos(), end);
+      end = left[size_t(i)] + hint.width();
+    }
+    // Toolbars beyond the right edge move left, pushing their left neighbours.
+    int32_t limit = width;
+    for (qsizetype i = bars.size() - 1; i >= 0; --i) {
+      left[size_t(i)] = std::max(0, std::min(left[size_t(i)], limit - widths[size_t(i)]));
+      limit = left[size_t(i)];
+    }
+    for (qsizetype i = 0; i < bars.size(); ++i)
+      bars[i]->setGeometry(left[size_t(i)], top, widths[size_t(i)], rowHeight);
+    top += rowHeight;
+  }
+  if (height() != top) updateGeometry();
+}
+
+bool TSpTBXDock::event(QEvent* event) {
+  switch (event->type()) {
+    case QEvent::LayoutRequest:
+    case QEvent::ChildAdded:
+    case QEvent::ChildRemoved:
+      LayOut();
+      updateGeometry();
+      break;
+    default:
+      break;
+  }
+  return QWidget::event(event);
+}
+
+void TSpTBXDock::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  LayOut();
+}
+
+void TSpTBXDock::paintEvent(QPaintEvent* event) {
+  QWidget::paintEvent(event);
+  if (!FBoundLines) return;
+  QPainter painter(this);
+  painter.setPen(palette().color(QPalette::Mid));
+  painter.drawLine(0, 0, 0, height() - 1);
+  painter.drawLine(width() - 1, 0, width() - 1, height() - 1);
+}
+
+void TSpTBXDock::contextMenuEvent(QContextMenuEvent* event) {
+  if (FPopupMenu && !FPopupMenu->actions().isEmpty()) FPopupMenu->popup(event->globalPos());
+  event->accept();
+}
+
+void BeginDockUpdate(TSpTBXDock& dock) {
+  dock.BeginUpdate();
+  for (TKxSpTBXToolbar* bar : dock.Toolbars()) bar->BeginUpdate();
+}
+
+void EndDockUpdate(TSpTBXDock& dock) {
+  for (TKxSpTBXToolbar* bar : dock.Toolbars()) bar->EndUpdate();
+  dock.EndUpdate();
+}

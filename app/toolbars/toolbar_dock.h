@@ -1,0 +1,56 @@
+#pragma once
+// A dock that places its toolbars in rows: row by row from the top, each row as high as its
+// highest toolbar; within a row the toolbars stand in the order of their positions, each at its
+// position in pixels or right of the one before it, and pushed left where the row ends, so
+// positions from 10000 on stand at the right end.
+
+#include <QWidget>
+
+class QMenu;
+class TKxSpTBXToolbar;
+
+class TSpTBXDock : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit TSpTBXDock(QWidget* parent = nullptr);
+
+  // The toolbars of the dock, hidden ones included, in child order.
+  QList<TKxSpTBXToolbar*> Toolbars() const;
+  // 0 for a row without a shown toolbar; -1 when there is none.
+  int32_t RowHeight(int32_t row) const;
+  int32_t HighestRow() const;
+  // The sum of the heights of rows 0 .. the highest row.
+  int32_t RowsHeight() const;
+
+  void SetPopupMenu(QMenu* menu) { FPopupMenu = menu; }
+  // Lines at the left and right edge.
+  void SetBoundLines(bool value);
+  // An invalid colour keeps the default.
+  void SetColor(const QColor& color);
+
+  // Layout waits until the last update ends; toolbars inside bracket their own updates.
+  void BeginUpdate();
+  void EndUpdate();
+  void LayOut();
+
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override { return {0, sizeHint().height()}; }
+
+ protected:
+  bool event(QEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
+
+ private:
+  QList<TKxSpTBXToolbar*> ShownToolbars() const;
+
+  QMenu* FPopupMenu = nullptr;
+  bool FBoundLines = false;
+  int32_t FUpdateCount = 0;
+};
+
+// Update of a dock and of every toolbar in it.
+void BeginDockUpdate(TSpTBXDock& dock);
+void EndDockUpdate(TSpTBXDock& dock);
