@@ -4,6 +4,7 @@
 #include "main/desktop_info_chunks.h"
 #include "main/dropped_files.h"
 #include "main/file_loading.h"
+#include "main/graph_image_export.h"
 #include "main/graph_sink_proxy.h"
 #include "main/main_form.h"
 #include "main/main_form_hooks.h"
@@ -11,6 +12,7 @@
 #include "main/quick_functions.h"
 #include "main/recording_index_navigation.h"
 #include "main/reference_switches.h"
+#include "main/save_switches.h"
 #include "main/standalone_monitor_lock.h"
 #include "main/toolbar_schemes.h"
 #include "main/update_offers.h"
@@ -42,6 +44,7 @@ void InstallMainCommands() {
     if (previous) previous(form);
     if (form.View()) ApplyReferenceSwitches(GetAppParamStrings(), *form.View());
   };
+  InstallSaveSwitches();
   // What the loaders hand over: the desktop's record, title, recent files and template limits.
   TFileLoadingHooks& loading = FileLoadingHooks();
   loading.SetDesktopFileInfo = SetDesktopFileInfo;
@@ -63,6 +66,7 @@ void InstallMainCommandHandlers(TLMSMainForm& form) {
   InstallToolbarCommands(form);
   InstallQuickFunctions(form);
   ConnectRecordingIndexNavigation(form);
+  InstallGraphImageCommand(form);
 }
 
 TStandaloneMonitorLock& StandaloneMonitorLock(TLMSMainForm& form) {
