@@ -28,6 +28,7 @@
 #include "signals/devices/device_list.h"
 #include "signals/signal_registry.h"
 #include "signals/storage/key_ciphers.h"
+#include "sinks/datafiles/data_file_registration.h"
 #include "ui/ui_registration.h"
 
 #include <QApplication>
@@ -61,6 +62,7 @@ void InitializeAreas() {
   RegisterUIForms();
   RegisterPasswordDialogs();
   RegisterCombinedMembersLookup();
+  RegisterDataFileFormats();
   TransferRegisteredSignals();
   InstallLibKorvexSearcher(GetDeviceList());
   MainFormHooks().CombineInstruments = [](TLMSMainForm&) { AutoCreateCombiInstruments(); };
