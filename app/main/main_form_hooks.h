@@ -33,8 +33,6 @@ struct TMainFormHooks {
   std::function<void(TLMSMainForm& form)> ProcessRemainingParams;
   // The update check of the 30-second timer; notify: tell the user about an offer.
   std::function<void(bool notify)> CheckForUpdates;
-  // The shut-down's auto-saved desktop.
-  std::function<void(TLMSMainForm& form, const QString& fileName)> SaveDesktop;
 };
 
 TMainFormHooks& MainFormHooks();
