@@ -6,6 +6,7 @@
 #include "coregui/uibase/message_dialogs.h"
 #include "graph/dx_view.h"
 #include "graph/graph_settings.h"
+#include "main/desktop_writer.h"
 #include "main/graph_image_export.h"
 #include "main/main_form.h"
 #include "main/main_form_hooks.h"
@@ -22,7 +23,6 @@
 namespace {
 
 constexpr uint32_t kSettingsExtension = 0x100009;
-constexpr uint32_t kSaveNoData = 0x1000;
 const QString kSection = QStringLiteral("SubParams");
 
 struct TSaveTarget {
@@ -148,7 +148,9 @@ void ProcessSaveSwitches(TParamStrings& params, TDXView* view, const TDesktopSav
 
 void ProcessSaveSwitches(TLMSMainForm& form) {
   try {
-    ProcessSaveSwitches(GetAppParamStrings(), form.View(), {});
+    ProcessSaveSwitches(GetAppParamStrings(), form.View(), [&form](const QString& fileName, uint32_t options) {
+      SaveDesktopToFile(form, fileName, QString(), options, false);
+    });
   } catch (const std::exception& e) {
     ShowExceptionMessage(e);
   }
