@@ -5,6 +5,7 @@
 #include "main/save_switches.h"
 
 #include "core/iff/iff_ids.h"
+#include "core/routines/stream_types.h"
 #include "graph/dx_view.h"
 #include "main/graph_image_export.h"
 #include "main/sub_params.h"
@@ -86,6 +87,44 @@ TEST_F(SaveSwitches, ImagesFollowTheirExtensionSizeAndIndex) {
   EXPECT_EQ(QImageReader(Out("n.jpg")).size(), QSize(800, 600)) << "non-numeric sizes take their defaults";
   EXPECT_EQ(QDir(Path("work/out")).entryList(QDir::Files), (QStringList{"g.png", "g.svg", "n.jpg"}));
   EXPECT_EQ(params.Items(), QStringList{Path("work/lumetra")});
+}
+
+TEST_F(SaveSwitches, ImagesTakeTheirSchemeAndAQuotedFileNameMayHoldCommas) {
+  QDir().mkpath(Path("work/out"));
+  {
+    TAppIniAccess ini;
+    ini->WriteString(QStringLiteral("GraphSchemes"), QStringLiteral("Broken"), QStringLiteral("no scheme"));
+    ini->UpdateFile();
+  }
+  Run({"-SaveImg", Out("arctic.png") + ",Scheme=Display: Arctic,w=50,h=40", "-SaveImg",
+       u'"' + Out("a,b.png") + QStringLiteral("\",w=30,h=20")});
+  const QImage arctic(Out("arctic.png"));
+  ASSERT_EQ(arctic.size(), QSize(50, 40));
+  EXPECT_EQ(arctic.pixelColor(49, 39), QColor(Qt::white)) << "the Arctic scheme's page";
+  EXPECT_EQ(QImageReader(Out("a,b.png")).size(), QSize(30, 20));
+  // A stored scheme that cannot be decoded fails the occurrence.
+  EXPECT_THROW(Run({"-SaveImg", Out("broken.png") + ",Scheme=Broken"}), EReadError);
+  EXPECT_FALSE(QFileInfo::exists(Out("broken.png")));
+}
+
+TEST_F(SaveSwitches, AGeneratorSavesItsSettingsAsAChunkFileWhateverTheExtension) {
+  THideAtEnd hide;
+  const ComPtr<graph_test::TSource> generator = hide(graph_test::Source());
+  auto* item = new TDeviceListItemPath(
+      [&](const QString&) { return ComPtr<IInterface>(QueryAs<IInterface>(generator.get())); }, QStringLiteral("gen"));
+  item->Kinds = DeviceKindBit(dkGenerator);
+  GetDeviceList().Items().Add(item);
+  item->Open();
+  ASSERT_TRUE(item->IsOpen());
+  QDir().mkpath(Path("work/out"));
+  Run({"-SaveGen", Out("gen"), "-SaveGen", Out("second.kxs") + ",Index=2", "-SaveGen", Out("gen.rec") + ",NoData"});
+  for (const char* name : {"gen.kxs", "gen.rec"}) {
+    const QByteArray file = ReadFile(Out(name));
+    ASSERT_GE(file.size(), 12) << name;
+    EXPECT_EQ(file.left(4), QByteArray("RIFF")) << name;
+  }
+  EXPECT_TRUE(recorded->calls.empty()) << "no save-data format for generators";
+  EXPECT_EQ(QDir(Path("work/out")).entryList(QDir::Files), (QStringList{"gen.kxs", "gen.rec"}));
 }
 
 TEST_F(SaveSwitches, ABadSizeFailsItsOccurrenceWithAClearError) {
