@@ -45,11 +45,12 @@ TGraphImageSaveDialog::TGraphImageSaveDialog(QWidget* owner) : QFileDialog(owner
   form->addRow(UIString(kTextGraph), FGraphs);
   form->addRow(QStringLiteral("Scheme"), FSchemes);
   if (auto* grid = qobject_cast<QGridLayout*>(layout())) grid->addWidget(extension, grid->rowCount(), 0, 1, -1);
-  // A name typed without extension takes the chosen type's.
-  connect(this, &QFileDialog::filterSelected, this, [this](const QString& filter) {
-    const qsizetype star = filter.lastIndexOf(QStringLiteral("*."));
-    if (star >= 0) setDefaultSuffix(filter.mid(star + 2).chopped(filter.endsWith(u')') ? 1 : 0));
-  });
+  connect(this, &QFileDialog::filterSelected, this, &TGraphImageSaveDialog::UseExtensionOf);
+}
+
+void TGraphImageSaveDialog::UseExtensionOf(const QString& nameFilter) {
+  const qsizetype star = nameFilter.lastIndexOf(QStringLiteral("*."));
+  if (star >= 0) setDefaultSuffix(nameFilter.mid(star + 2).chopped(nameFilter.endsWith(u')') ? 1 : 0));
 }
 
 TGraphImageSaveDialog::~TGraphImageSaveDialog() = default;
@@ -60,7 +61,7 @@ void TGraphImageSaveDialog::AddFileType(TGraphicClass graphicClass, const QStrin
   for (const TFileType& type : FTypes) filters.append(type.nameFilter);
   setNameFilters(filters);
   selectNameFilter(filters.front());
-  emit filterSelected(filters.front());
+  UseExtensionOf(filters.front());
 }
 
 void TGraphImageSaveDialog::SetViewAndGraph(TDXView* view, int32_t graphNumber) {

@@ -43,6 +43,9 @@ class TGraphImageSaveDialog : public QFileDialog {
   QComboBox* SchemeBox() const { return FSchemes; }
 
  private:
+  // A name typed without extension takes the chosen type's.
+  void UseExtensionOf(const QString& nameFilter);
+
   struct TFileType {
     TGraphicClass graphicClass;
     QString nameFilter;

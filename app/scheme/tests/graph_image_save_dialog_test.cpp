@@ -108,6 +108,7 @@ TEST_F(GraphImageDialog, ReportsWhatTheUserChose) {
             (QStringList{"Portable Network Graphics (*.png)", "Scalable Vector Graphics (*.svg)"}));
   // Untouched, the dialog offers the first type, 800 x 600 and the image scheme.
   EXPECT_EQ(dialog.GetGraphicClass(), TGraphicClass::Png);
+  EXPECT_EQ(dialog.defaultSuffix(), QStringLiteral("png"));
   EXPECT_EQ(dialog.GetImageWidth(), 800);
   EXPECT_EQ(dialog.GetImageHeight(), 600);
   EXPECT_EQ(dialog.SchemeBox()->currentText(), QStringLiteral("Image standard"));
