@@ -118,7 +118,7 @@ TEST_F(GraphImages, BadSizesAndFailedWritesRaiseAndLoseNothing) {
     int w, h;
   };
   const Case cases[] = {{TGraphicClass::Png, 0, 600},        {TGraphicClass::Metafile, 800, 0},
-                        {TGraphicClass::Gif, -5, 10},         {TGraphicClass::Png, 100000, 100000},
+                        {TGraphicClass::Gif, -5, 10},         {TGraphicClass::Png, 2000000000, 2000000000},
                         {TGraphicClass::Gif, 70000, 1}};
   ::WriteFile(File("old.img"), "old");
   for (const Case& c : cases) {
