@@ -5,6 +5,7 @@
 #include "main/dropped_files.h"
 #include "main/file_loading.h"
 #include "main/generator_arrival.h"
+#include "main/graph_image_export.h"
 #include "main/graph_sink_proxy.h"
 #include "main/help_commands.h"
 #include "main/instruments_commands.h"
@@ -15,6 +16,7 @@
 #include "main/quick_functions.h"
 #include "main/recording_index_navigation.h"
 #include "main/reference_switches.h"
+#include "main/save_switches.h"
 #include "main/settings_command.h"
 #include "main/standalone_monitor_lock.h"
 #include "main/toolbar_schemes.h"
@@ -49,6 +51,7 @@ void InstallMainCommands() {
     if (previous) previous(form);
     if (form.View()) ApplyReferenceSwitches(GetAppParamStrings(), *form.View());
   };
+  InstallSaveSwitches();
   // What the loaders hand over: the desktop's record, title, recent files and template limits.
   TFileLoadingHooks& loading = FileLoadingHooks();
   loading.SetDesktopFileInfo = SetDesktopFileInfo;
@@ -75,6 +78,7 @@ void InstallMainCommandHandlers(TLMSMainForm& form) {
   ConnectSettingsCommand(form);
   ConnectHelpCommands(form);
   ConnectInstrumentArrival(form);
+  InstallGraphImageCommand(form);
 }
 
 TStandaloneMonitorLock& StandaloneMonitorLock(TLMSMainForm& form) {

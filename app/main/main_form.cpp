@@ -261,6 +261,11 @@ void TLMSMainForm::BuildSidePanel() {
   setCentralWidget(central);
 }
 
+void TLMSMainForm::StoreObjectPanelWidth() {
+  if (!FHidePanel) return;
+  (FObjectViewMode == ovmScheme ? FSignalSchemeDefaultWidth : FSignalTreeDefaultWidth) = FHidePanel->ExpandedWidth();
+}
+
 void TLMSMainForm::RegisterGraphClass() {
   // The class is registered once per process; its objects go to the graph area of the latest
   // main window.

@@ -80,6 +80,12 @@ class TLMSMainForm : public QMainWindow {
   // True once the window has begun to go.
   bool Destroying() const { return FDestroying; }
   THidePanel* HidePanel() const { return FHidePanel; }
+  // The side panel's view and its width in each view; the width of the view shown is taken from
+  // the panel when the desktop is saved.
+  TObjectViewMode ObjectViewMode() const { return FObjectViewMode; }
+  int32_t SignalTreeDefaultWidth() const { return FSignalTreeDefaultWidth; }
+  int32_t SignalSchemeDefaultWidth() const { return FSignalSchemeDefaultWidth; }
+  void StoreObjectPanelWidth();
   TOwnActionManager* ActionsHidden() const { return FActionsHidden; }
   Qt::WindowStates WindowStateInitial() const { return FWindowStateInitial; }
   int32_t OpenDialogFilterIndex() const { return FOpenDialogFilterIndex; }

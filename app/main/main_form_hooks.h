@@ -42,10 +42,6 @@ struct TMainFormHooks {
   std::function<void(TLMSMainForm& form)> ProcessRemainingParams;
   // The update check of the 30-second timer; notify: tell the user about an offer.
   std::function<void(bool notify)> CheckForUpdates;
-  // The desktop written into a chunk stream with the save options (0x1000: settings only).
-  std::function<void(TLMSMainForm& form, TIFFStream& iff, uint32_t options)> SaveDesktopToIFFStream;
-  // The shut-down's auto-saved desktop.
-  std::function<void(TLMSMainForm& form, const QString& fileName)> SaveDesktop;
 };
 
 TMainFormHooks& MainFormHooks();

@@ -13,7 +13,9 @@
 #include "instrumentmanager/instruments_dialog.h"
 #include "instrumentmanager/instruments_startup_settings.h"
 #include "main/console_presenter.h"
+#include "main/desktop_file_info.h"
 #include "main/desktop_switches.h"
+#include "main/desktop_writer.h"
 #include "main/file_kinds.h"
 #include "main/main_form_hooks.h"
 #include "main/param_strings.h"
@@ -261,6 +263,10 @@ void TLMSMainForm::CheckForUpdatesTimerFired() {
 }
 
 void TLMSMainForm::ApplicationClosing() {
-  if (!GetAppFolders().AutoFiles().isEmpty() && GetAutoSaveDesktop() && MainFormHooks().SaveDesktop)
-    MainFormHooks().SaveDesktop(*this, AutoFilesPath(kAutoSavedDesktop));
+  if (GetAppFolders().AutoFiles().isEmpty() || !GetAutoSaveDesktop()) return;
+  try {
+    SaveDesktopToFile(*this, AutoFilesPath(kAutoSavedDesktop), DesktopFileInfo(*this).wsDescription, 0, true);
+  } catch (const std::exception& e) {
+    ShowExceptionMessage(e);
+  }
 }

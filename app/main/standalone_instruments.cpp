@@ -1,5 +1,7 @@
 #include "main/standalone_instruments.h"
 
+#include "main/desktop_writer.h"
+
 #include "core/iff/iff_file_open.h"
 #include "core/iff/iff_ids.h"
 #include "core/iff/iff_stream.h"
@@ -12,6 +14,7 @@
 #include "instruments/model_product_ids.h"
 #include "main/desktop_file_info.h"
 #include "main/desktop_loading.h"
+#include "main/desktop_writer.h"
 #include "main/file_loading.h"
 #include "main/main_form.h"
 #include "main/main_form_hooks.h"
@@ -232,12 +235,13 @@ bool CanUploadSettings(TLMSMainForm&, IStandaloneInstrument* standalone) {
 void UploadSettings(TLMSMainForm& form, IStandaloneInstrument* instrument) {
   if (!instrument || !CanUploadSettings(form, instrument)) return;
   const ComPtr<IStandaloneInstrumentControl> control = QueryAs<IStandaloneInstrumentControl>(instrument);
-  if (!MainFormHooks().SaveDesktopToIFFStream) throw std::runtime_error("The desktop cannot be written");
   TWaitCursor wait;
   TMemoryStream memory;
   {
     const ComPtr<TIFFStream> iff(NewObject<TIFFStream>(&memory, false, true));
-    MainFormHooks().SaveDesktopToIFFStream(form, *iff, 0x1000);
+    PChunkItem root = iff->Root();
+    bool first = true;
+    SaveDesktopToIFFStream(form, iff.get(), root, first, 0x1000);
   }
   memory.Seek(0);
   control->UploadSetfileFromStream(memory);

@@ -196,3 +196,18 @@ void LoadCompanions(TIFFStream* AIFF, PChunkItem AChunk, TDesktopObjectStorageKe
       loadable->LoadFromIFFStream(AIFF, chunk, 0);
   }
 }
+
+void SaveCompanionObjects(TIFFStream* AIFF, PChunkItem AChunk, TDesktopObjectStorageKeyMapper& AMapper) {
+  PChunkItem companions = nullptr;
+  for (int32_t i = 0; i < AMapper.GetCompanionCount(); ++i) {
+    const ComPtr<IInterface> companion = AMapper.GetCompanion(i);
+    const ComPtr<IIFFLoadSave> writer = QueryAs<IIFFLoadSave>(companion.get());
+    QByteArray key;
+    if (!writer || !AMapper.TryGetStorageKey(companion.get(), key)) continue;
+    if (!companions) companions = AIFF->AddStdChunkIn(AChunk, iffid::RIFF, kCMPS);
+    PChunkItem entry = AIFF->AddStdChunkIn(companions, iffid::RIFF, kCMP);
+    AIFF->WriteChunkIn(entry, kOBJK, key.constData(), uint32_t(key.size()), false);
+    bool first = false;
+    writer->SaveToIFFStream(AIFF, entry, first, 0);
+  }
+}

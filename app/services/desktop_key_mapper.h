@@ -69,3 +69,6 @@ class TDesktopObjectStorageKeyMapper : public TOwnInterfacedObject,
 // Loads each "CMP " container of the desktop's "CMPS" container into the object its "OBJK" key
 // names, when that object stores itself.
 void LoadCompanions(TIFFStream* AIFF, PChunkItem AChunk, TDesktopObjectStorageKeyMapper& AMapper);
+// Writes a "CMPS" container into AChunk with one "CMP " container per companion object that has
+// a key and stores itself: its "OBJK" key, then its own chunks. Nothing without such companions.
+void SaveCompanionObjects(TIFFStream* AIFF, PChunkItem AChunk, TDesktopObjectStorageKeyMapper& AMapper);

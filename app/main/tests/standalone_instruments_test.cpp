@@ -262,14 +262,8 @@ TEST_F(StandaloneTest, UploadSendsTheDesktopAndSwitchesTheInstrumentToStandalone
   const ComPtr<IInstrument> scope = UploadableScope();
   SetTriggerUsed(scope.get(), true);
   SetTimeOut(scope.get(), -1);
-  uint32_t savedWith = 0;
-  MainFormHooks().SaveDesktopToIFFStream = [&](TLMSMainForm&, TIFFStream& iff, uint32_t options) {
-    savedWith = options;
-    iff.AddStdChunkIn(iff.Root(), iffid::RIFF, iffid::DESK);
-  };
   Standalone()->monitorEnabled = false;
   UploadSettings(*form, Standalone());
-  EXPECT_EQ(savedWith, 0x1000u);
   EXPECT_TRUE(Standalone()->uploaded.startsWith("RIFF"));
   EXPECT_EQ(Standalone()->uploaded.mid(8, 4), "DESK");
   EXPECT_EQ(presenter->Messages, Texts({0x10068A, 0x10068B}));

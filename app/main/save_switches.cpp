@@ -1,0 +1,165 @@
+#include "main/save_switches.h"
+
+#include "core/iff/iff_load_save.h"
+#include "core/iff/iff_stream.h"
+#include "core/resources/kx_strings.h"
+#include "coregui/uibase/message_dialogs.h"
+#include "graph/dx_view.h"
+#include "graph/graph_settings.h"
+#include "main/desktop_writer.h"
+#include "main/graph_image_export.h"
+#include "main/main_form.h"
+#include "main/main_form_hooks.h"
+#include "main/param_strings.h"
+#include "main/sub_params.h"
+#include "scheme/named_graph_schemes.h"
+#include "signals/active_signals.h"
+#include "signals/devices/device_list.h"
+#include "sinks/datafiles/data_file_format.h"
+#include "sinks/datafiles/data_file_formats.h"
+
+#include <QFileInfo>
+
+namespace {
+
+constexpr uint32_t kSettingsExtension = 0x100009;
+const QString kSection = QStringLiteral("SubParams");
+
+struct TSaveTarget {
+  QString file;
+  uint32_t options = 0;
+  int32_t index = 0;  // 0-based
+  int32_t width = 800, height = 600;
+  QString scheme;
+};
+
+// The value as sub-parameters with the file first. A value that begins with a double quote
+// takes the key inside the quotes: a quoted file name that holds commas stays the file.
+QString FileParams(const QString& value) {
+  return value.startsWith(u'"') ? QStringLiteral("\"File=") + value.mid(1) : QStringLiteral("File=") + value;
+}
+
+TSaveTarget ReadTarget(TSubParams& sub, const QString& value) {
+  sub.SetParams(FileParams(value));
+  TSaveTarget target;
+  target.file = sub.ReadString(kSection, QStringLiteral("File"), QString());
+  target.options = sub.ReadBool(kSection, QStringLiteral("NoData"), false) ? kSaveNoData : 0;
+  target.index = sub.ReadInteger(kSection, QStringLiteral("Index"), 1) - 1;
+  target.width = sub.ReadInteger(kSection, QStringLiteral("w"), 800);
+  target.height = sub.ReadInteger(kSection, QStringLiteral("h"), 600);
+  target.scheme = sub.ReadString(kSection, QStringLiteral("Scheme"), QStringLiteral("Image standard"));
+  return target;
+}
+
+// The file's extension; a file without one gets the settings extension.
+QString ExtensionOrSettings(QString& file) {
+  QString extension = QFileInfo(file).suffix();
+  if (extension.isEmpty()) {
+    extension = UIString(kSettingsExtension);
+    file += u'.' + extension;
+  }
+  return extension;
+}
+
+void SaveAsChunkFile(IInterface* object, const QString& file, uint32_t options) {
+  const ComPtr<IIFFLoadSave> saver = QueryAs<IIFFLoadSave>(object);
+  if (!saver) return;
+  SaveFileAtomically(file, [&](TStream& stream) {
+    const ComPtr<TIFFStream> iff(NewObject<TIFFStream>(&stream, false, true));
+    PChunkItem chunk = iff->Root();
+    bool parentChunk = true;
+    saver->SaveToIFFStream(iff.get(), chunk, parentChunk, options);
+    return true;
+  });
+}
+
+// The save-data format of the extension reads its options from the switch's keys, under its own
+// section.
+void SaveAsData(IInterface* object, const QString& file, const QString& extension, const TSubParams& sub) {
+  TCustomDataFileFormat* format = DataFileFormats().GetFormatFromExtension(extension);
+  if (!format) return;
+  const TInterfaceList objects = SingleObjectList(object);
+  if (!format->CanSaveObjectData(objects)) return;
+  TMemIniFile options{QString()};
+  options.SetText(u'[' + format->Description() + QStringLiteral("]\n") + sub.ReadSectionValues(kSection).join(u'\n'));
+  format->SaveObjectData(objects, file, &options);
+}
+
+void SaveObject(IInterface* object, TSaveTarget target, const TSubParams& sub) {
+  const QString extension = ExtensionOrSettings(target.file);
+  if (extension.compare(UIString(kSettingsExtension), Qt::CaseInsensitive) == 0)
+    SaveAsChunkFile(object, target.file, target.options);
+  else
+    SaveAsData(object, target.file, extension, sub);
+}
+
+void SaveImage(TDXView* view, const TSaveTarget& target) {
+  if (!view || target.index < 0 || target.index >= view->GraphCount()) return;
+  const TGraphicClass graphicClass = GraphicClassOfExtension(u'.' + QFileInfo(target.file).suffix());
+  if (graphicClass == TGraphicClass::None) return;
+  TGraphSettings looks(nullptr);
+  LoadGraphScheme(looks, target.scheme);
+  SaveGraphPicture(*view->GetGraph(target.index), graphicClass, target.width, target.height, &looks, target.file);
+}
+
+template <typename Handler>
+void ForEachOccurrence(TParamStrings& params, TSubParams& sub, const char* name, Handler handle) {
+  QString value;
+  while (params.ReadSwitchedParam(QLatin1String(name), value, true)) {
+    TSaveTarget target = ReadTarget(sub, value);
+    if (!target.file.isEmpty()) handle(target);
+  }
+}
+
+IInterface* OpenDevice(TDeviceKind kind, int32_t index) {
+  const std::vector<ComPtr<IInterface>> devices = GetDeviceList().GetOpenDevices(DeviceKindBit(kind));
+  return index >= 0 && size_t(index) < devices.size() ? devices[size_t(index)].get() : nullptr;
+}
+
+}  // namespace
+
+void ProcessSaveSwitches(TParamStrings& params, TDXView* view, const TDesktopSaver& saveDesktop) {
+  params.BeginUpdate();
+  struct TEndUpdate {
+    TParamStrings& params;
+    ~TEndUpdate() { params.EndUpdate(); }
+  } endUpdate{params};
+  TSubParams sub;
+  ForEachOccurrence(params, sub, "SaveAll", [&](TSaveTarget& target) {
+    ExtensionOrSettings(target.file);
+    if (saveDesktop) saveDesktop(target.file, target.options);
+  });
+  ForEachOccurrence(params, sub, "SaveScp", [&](TSaveTarget& target) {
+    // The list is read for every occurrence: an earlier save may have changed it.
+    const ComPtr<IInterface> instrument(OpenDevice(dkScope, target.index));
+    if (instrument) SaveObject(instrument.get(), target, sub);
+  });
+  ForEachOccurrence(params, sub, "SaveGen", [&](TSaveTarget& target) {
+    ExtensionOrSettings(target.file);
+    const ComPtr<IInterface> generator(OpenDevice(dkGenerator, target.index));
+    if (generator) SaveAsChunkFile(generator.get(), target.file, target.options);
+  });
+  ForEachOccurrence(params, sub, "SaveObj", [&](TSaveTarget& target) {
+    const ComPtr<ISignal> object = ActiveSignals().GetSignal(target.index);
+    if (object) SaveObject(object.get(), target, sub);
+  });
+  ForEachOccurrence(params, sub, "SaveImg", [&](TSaveTarget& target) { SaveImage(view, target); });
+}
+
+void ProcessSaveSwitches(TLMSMainForm& form) {
+  try {
+    ProcessSaveSwitches(GetAppParamStrings(), form.View(), [&form](const QString& fileName, uint32_t options) {
+      SaveDesktopToFile(form, fileName, QString(), options, false);
+    });
+  } catch (const std::exception& e) {
+    ShowExceptionMessage(e);
+  }
+}
+
+void InstallSaveSwitches() {
+  TMainFormHooks& hooks = MainFormHooks();
+  hooks.ProcessRemainingParams = [previous = hooks.ProcessRemainingParams](TLMSMainForm& form) {
+    if (previous) previous(form);
+    ProcessSaveSwitches(form);
+  };
+}

@@ -1,0 +1,27 @@
+#pragma once
+// Saving from the command line, after a parameter set's files are loaded: "SaveAll" the desktop,
+// "SaveScp" an open instrument, "SaveGen" an open generator, "SaveObj" a live object and "SaveImg"
+// a graph as a picture, in this order, each for every occurrence. A value is
+// "<file>[,<key>=<value>|,<flag>]...": "NoData" (settings only), "Index" (1-based, default 1),
+// "w" and "h" (picture size, default 800 x 600), "Scheme" (default "Image standard"); a save-data
+// format finds its own options among the same keys. Occurrences that name no file, no existing
+// object, or a type nothing can write are skipped without a message; errors of writing a file
+// pass out, and the occurrences after it are left.
+
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+
+class TDXView;
+class TLMSMainForm;
+class TParamStrings;
+
+// Writes the desktop to the file with the save options.
+using TDesktopSaver = std::function<void(const QString& fileName, uint32_t options)>;
+
+void ProcessSaveSwitches(TParamStrings& params, TDXView* view, const TDesktopSaver& saveDesktop);
+// The program's parameters, the window's graph area and its desktop writer; errors are shown.
+void ProcessSaveSwitches(TLMSMainForm& form);
+// Runs the save switches as the last step of every parameter set.
+void InstallSaveSwitches();

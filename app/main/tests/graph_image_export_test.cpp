@@ -1,0 +1,178 @@
+// Graph pictures: every type writes a picture of the asked size as the graph prints itself, the
+// vector picture one pixel larger inside; bad sizes and failed writes raise, keep the old file
+// and give the graph back its exclusive-or flag; the File menu command runs the dialog.
+
+#include "main/graph_image_export.h"
+
+#include "graph/graph_schemes.h"
+#include "coregui/resources/small_controls.h"
+#include "graph/graph_settings.h"
+#include "graph/sink_line.h"
+#include "graph/tests/shown_graph_fixture.h"
+#include "main/tests/loading_fixture.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFile>
+#include <QImageReader>
+#include <QPainter>
+#include <QTemporaryDir>
+
+namespace {
+
+QByteArray ReadFile(const QString& name) {
+  QFile file(name);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void WriteFile(const QString& name, const QByteArray& bytes) {
+  QFile file(name);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(bytes);
+}
+
+TEST(GraphImageTypes, TheFiveTypesAndTheCommandLineExtensions) {
+  const TGraphImageFileType(&types)[5] = GraphImageFileTypes();
+  EXPECT_EQ(types[0].graphicClass, TGraphicClass::Png);
+  EXPECT_STREQ(types[3].filter, "Scalable Vector Graphics (*.svg)|*.svg");
+  EXPECT_EQ(types[4].graphicClass, TGraphicClass::Jpeg);
+  const std::pair<const char*, TGraphicClass> cases[] = {
+      {".png", TGraphicClass::Png},  {".PnG", TGraphicClass::Png},       {".bmp", TGraphicClass::Bitmap},
+      {".gif", TGraphicClass::Gif},  {".svg", TGraphicClass::Metafile},  {".JPG", TGraphicClass::Jpeg},
+      {".emf", TGraphicClass::None}, {".jpeg", TGraphicClass::None},     {"png", TGraphicClass::None},
+      {"", TGraphicClass::None}};
+  for (const auto& [extension, graphicClass] : cases)
+    EXPECT_EQ(GraphicClassOfExtension(QString::fromLatin1(extension)), graphicClass) << extension;
+}
+
+struct GraphImages : graph_test::ShownGraph {
+  QTemporaryDir dir;
+  void SetUp() override {
+    ShownGraph::SetUp();
+    InitializeDXView();
+    auto source = Source(1000);
+    graph.Add(source.get(), TAlign::alLeft)->SetColor(0x00FF00);
+    QCoreApplication::processEvents();
+  }
+  QString File(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
+  QImage Printed(int w, int h, bool drawXOR) {
+    const bool saved = graph.DrawXOR();
+    graph.SetDrawXOR(drawXOR);
+    QImage image(w, h, QImage::Format_RGB32);
+    {
+      QPainter canvas(&image);
+      graph.PrintTo(canvas, {0, 0, w, h}, GraphSchemeImage);
+    }
+    graph.SetDrawXOR(saved);
+    return image;
+  }
+};
+
+TEST_F(GraphImages, EveryBitmapTypeWritesThePictureOfTheAskedSize) {
+  const std::pair<TGraphicClass, const char*> cases[] = {
+      {TGraphicClass::Png, "png"}, {TGraphicClass::Bitmap, "bmp"}, {TGraphicClass::Gif, "gif"}, {TGraphicClass::Jpeg, "jpeg"}};
+  for (const auto& [graphicClass, format] : cases) {
+    const QString name = File("g.") + QString::fromLatin1(format);
+    SaveGraphPicture(graph, graphicClass, 640, 480, GraphSchemeImage, name);
+    QImageReader reader(name);
+    EXPECT_EQ(reader.format(), QByteArray(format)) << format;
+    EXPECT_EQ(reader.size(), QSize(640, 480)) << format;
+  }
+  // Lossless types hold the printed picture itself, GIF too while it has no more than 256 colours.
+  const QImage printed = Printed(640, 480, graph.DrawXOR());
+  EXPECT_EQ(QImage(File("g.png")).convertToFormat(QImage::Format_RGB32), printed);
+  EXPECT_EQ(QImage(File("g.bmp")).convertToFormat(QImage::Format_RGB32), printed);
+  EXPECT_EQ(QImage(File("g.gif")).convertToFormat(QImage::Format_RGB32), printed);
+  EXPECT_TRUE(ReadFile(File("g.gif")).startsWith("GIF8"));
+}
+
+TEST_F(GraphImages, TheVectorPictureIsDrawnOnePixelLargerThanItself) {
+  SaveGraphPicture(graph, TGraphicClass::Metafile, 640, 480, GraphSchemeImage, File("g.svg"));
+  const QByteArray svg = ReadFile(File("g.svg"));
+  EXPECT_TRUE(svg.contains("viewBox=\"0 0 640 480\"")) << svg.left(400).constData();
+  // The page's background fills the whole drawing rectangle first.
+  EXPECT_TRUE(svg.contains("<rect x=\"0\" y=\"0\" width=\"641\" height=\"481\"/>"));
+  EXPECT_FALSE(svg.contains("width=\"640\" height=\"480\"/>"));
+}
+
+TEST_F(GraphImages, TheCommandDrawsBitmapsWithExclusiveOrAndVectorPicturesWithout) {
+  ASSERT_NE(Printed(320, 240, true), Printed(320, 240, false)) << "the trace crosses the grid";
+  for (bool before : {false, true}) {
+    graph.SetDrawXOR(before);
+    ExportGraphImage(graph, TGraphicClass::Png, 320, 240, GraphSchemeImage, File("x.png"));
+    EXPECT_EQ(graph.DrawXOR(), before);
+    EXPECT_EQ(QImage(File("x.png")).convertToFormat(QImage::Format_RGB32), Printed(320, 240, true));
+    ExportGraphImage(graph, TGraphicClass::Metafile, 320, 240, GraphSchemeImage, File("x.svg"));
+    EXPECT_EQ(graph.DrawXOR(), before);
+  }
+  // Saving leaves the flag as the graph has it.
+  graph.SetDrawXOR(false);
+  SaveGraphPicture(graph, TGraphicClass::Png, 320, 240, GraphSchemeImage, File("y.png"));
+  EXPECT_EQ(QImage(File("y.png")).convertToFormat(QImage::Format_RGB32), Printed(320, 240, false));
+}
+
+TEST_F(GraphImages, BadSizesAndFailedWritesRaiseAndLoseNothing) {
+  struct Case {
+    TGraphicClass graphicClass;
+    int w, h;
+  };
+  const Case cases[] = {{TGraphicClass::Png, 0, 600},        {TGraphicClass::Metafile, 800, 0},
+                        {TGraphicClass::Gif, -5, 10},         {TGraphicClass::Png, 2000000000, 2000000000},
+                        {TGraphicClass::Gif, 70000, 1}};
+  ::WriteFile(File("old.img"), "old");
+  for (const Case& c : cases) {
+    graph.SetDrawXOR(true);
+    EXPECT_THROW(ExportGraphImage(graph, c.graphicClass, c.w, c.h, GraphSchemeImage, File("old.img")), EInvalidGraphic)
+        << c.w << " x " << c.h;
+    EXPECT_TRUE(graph.DrawXOR());
+    EXPECT_EQ(ReadFile(File("old.img")), QByteArray("old"));
+  }
+  try {
+    SaveGraphPicture(graph, TGraphicClass::Png, 0, 600, GraphSchemeImage, File("z.png"));
+  } catch (const EInvalidGraphic& e) {
+    EXPECT_EQ(e.Message(), QStringLiteral("Invalid image size 0 x 600: width and height must be at least 1"));
+  }
+  graph.SetDrawXOR(false);
+  EXPECT_THROW(ExportGraphImage(graph, TGraphicClass::Png, 10, 10, GraphSchemeImage, File("missing/dir/g.png")),
+               EInvalidGraphic);
+  EXPECT_FALSE(graph.DrawXOR());
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"old.img"});
+}
+
+TEST_F(GraphImages, NothingIsWrittenForNoClass) {
+  SaveGraphPicture(graph, TGraphicClass::None, 10, 10, GraphSchemeImage, File("none.png"));
+  EXPECT_FALSE(QFileInfo::exists(File("none.png")));
+}
+
+class SaveImageCommand : public LoadingTest {
+ protected:
+  QStringList traces;
+};
+
+TEST_F(SaveImageCommand, SavesTheChosenGraphAsTheDialogSays) {
+  TUsageTraceRecorder previous = TUsageStatistics::SetRecorder(
+      [this](TUsageTraceKind, const QString& name, const QVariant&) { traces << name; });
+  const QString target = Path("work/shot.gif");
+  presenter->OnDialog = [&](QDialog& dialog) {
+    auto& images = dynamic_cast<QFileDialog&>(dialog);
+    EXPECT_EQ(images.nameFilters().size(), 5);
+    EXPECT_FALSE(images.testOption(QFileDialog::DontConfirmOverwrite));
+    images.selectNameFilter(QStringLiteral("GIF image (*.gif)"));
+    images.selectFile(target);
+    return true;
+  };
+  form->FindAction(QStringLiteral("FAcSaveGraphImage"))->trigger();
+  TUsageStatistics::SetRecorder(previous);
+  EXPECT_TRUE(traces.contains(QStringLiteral("MainMenu.File.SaveImage")));
+  QImageReader reader(target);
+  EXPECT_EQ(reader.size(), QSize(800, 600));
+
+  // A cancelled dialog writes nothing.
+  presenter->OnDialog = [](QDialog&) { return false; };
+  QFile::remove(target);
+  form->FindAction(QStringLiteral("FAcSaveGraphImage"))->trigger();
+  EXPECT_FALSE(QFileInfo::exists(target));
+}
+
+}  // namespace
