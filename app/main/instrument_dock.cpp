@@ -27,6 +27,7 @@
 
 #include <QApplication>
 #include <QMenu>
+#include <QPointer>
 #include <QSplitter>
 #include <QTabBar>
 #include <QTabWidget>
@@ -148,7 +149,7 @@ TInstrumentDockHooks& InstrumentDockHooks() {
 TInstrumentDock::TInstrumentDock(TLMSMainForm& form)
     : QObject(&form),
       FForm(form),
-      FTabControl(new QTabWidget),
+      FTabControl(new QTabWidget(&form)),
       FDockPopup(new QMenu(&form)),
       FInstrumentReferences(new TObjectReferences(false), FreeReferences),
       FChannelReferences(new TObjectReferences(false), FreeReferences) {
@@ -218,8 +219,15 @@ void TInstrumentDock::ShowActiveInstrument(IInstrument* instrument) {
   }
 }
 
-TSpTBXDock* TInstrumentDock::NewDock(QWidget* page, const QColor& dockColor) {
+TSpTBXDock* TInstrumentDock::NewDock(QWidget* page, const QColor& dockColor, QTabWidget* channelTabs) {
   auto* dock = new TSpTBXDock(page);
+  // Toolbars that grow or shrink (another text size, say) resize the tab controls around them.
+  dock->OnRowsHeightChanged = [self = QPointer<TInstrumentDock>(this), channelTabs = QPointer<QTabWidget>(channelTabs)](
+                                  TSpTBXDock*) {
+    if (!self || self->FBuilding) return;
+    if (channelTabs) FitTabControlHeight(channelTabs);
+    self->UpdateInstrumentDockHeight();
+  };
   dock->BeginUpdate();
   dock->SetBoundLines(true);
   dock->SetPopupMenu(FDockPopup);
@@ -241,7 +249,7 @@ int32_t TInstrumentDock::NewEntry(IInstrument* instrument, const QColor& dockCol
                                 QString::number(instrument->GetNumber()) + u')');
   FTabControl->setCurrentIndex(FTabControl->count() - 1);
   FTabControl->show();
-  FDocks.push_back(NewDock(page, dockColor));
+  FDocks.push_back(NewDock(page, dockColor, nullptr));
   QTabWidget* tabs = nullptr;
   if (instrument->GetChannelCount() > uint32_t(kGroupSize) || IsCombinedInstrument(instrument)) {
     tabs = new QTabWidget(page);
@@ -261,6 +269,7 @@ int32_t TInstrumentDock::NewEntry(IInstrument* instrument, const QColor& dockCol
 void TInstrumentDock::AddInstrumentToolbars(IInstrument* instrument, const QColor& dockColor) {
   if (!instrument) return;
   FTabChangeAttached = false;
+  FBuilding = true;
   const bool combined = IsCombinedInstrument(instrument);
   const TCombinedGrouping grouping = combined ? CombinedGrouping(instrument) : TCombinedGrouping{};
 
@@ -376,7 +385,7 @@ void TInstrumentDock::AddInstrumentToolbars(IInstrument* instrument, const QColo
           auto* layout = new QVBoxLayout(page);
           layout->setContentsMargins(0, 0, 0, 0);
           tabs->addTab(page, caption);
-          tabDock = NewDock(page, dockColor);
+          tabDock = NewDock(page, dockColor, tabs);
           tabs->setCurrentWidget(page);
         }
       }
@@ -420,6 +429,7 @@ void TInstrumentDock::AddInstrumentToolbars(IInstrument* instrument, const QColo
   } catch (...) {
     dock->EndUpdate();
     FTabChangeAttached = true;
+    FBuilding = false;
     throw;
   }
 
@@ -429,6 +439,7 @@ void TInstrumentDock::AddInstrumentToolbars(IInstrument* instrument, const QColo
   }
   dock->EndUpdate();
   FTabChangeAttached = true;
+  FBuilding = false;
   SetActiveInstrument(instrument);
   UpdateInstrumentDockHeight();
 }

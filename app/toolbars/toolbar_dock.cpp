@@ -97,7 +97,10 @@ void TSpTBXDock::LayOut() {
       bars[i]->setGeometry(left[size_t(i)], top, widths[size_t(i)], rowHeight);
     top += rowHeight;
   }
-  if (height() != top) updateGeometry();
+  if (top == FLaidOutHeight) return;
+  FLaidOutHeight = top;
+  updateGeometry();
+  if (OnRowsHeightChanged) OnRowsHeightChanged(this);
 }
 
 bool TSpTBXDock::event(QEvent* event) {

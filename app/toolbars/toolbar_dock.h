@@ -6,6 +6,8 @@
 
 #include <QWidget>
 
+#include <functional>
+
 class QMenu;
 class TKxSpTBXToolbar;
 
@@ -34,6 +36,9 @@ class TSpTBXDock : public QWidget {
   void EndUpdate();
   void LayOut();
 
+  // Told when the rows' height has changed, once the dock has laid its toolbars out.
+  std::function<void(TSpTBXDock* sender)> OnRowsHeightChanged;
+
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override { return {0, sizeHint().height()}; }
 
@@ -48,6 +53,7 @@ class TSpTBXDock : public QWidget {
 
   QMenu* FPopupMenu = nullptr;
   bool FBoundLines = false;
+  int32_t FLaidOutHeight = 0;
   int32_t FUpdateCount = 0;
 };
 

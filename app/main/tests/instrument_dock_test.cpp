@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTabBar>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -322,6 +323,23 @@ TEST_F(InstrumentDockTest, TheTabControlsFitTheirContent) {
   EXPECT_EQ(tabs->height(), 4 + rows + tabs->tabBar()->sizeHint().height());
   const int32_t expected = 4 + Dock().Dock(0)->sizeHint().height() + tabs->height();
   EXPECT_EQ(Dock().TabControl()->height(), expected);
+}
+
+TEST_F(InstrumentDockTest, ToolbarsThatGrowResizeTheTabControlsAroundThem) {
+  const ComPtr<IInstrument> instrument = Docked(7);
+  Form().show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&Form()));
+  QTabWidget* tabs = Dock().ChannelTabs(0);
+  const int32_t before = tabs->height();
+  TKxSpTBXToolbar* bar = ToolbarOfTag(TabDock(tabs, 0), 1);
+  QFont font = bar->font();
+  font.setPointSizeF(font.pointSizeF() * 3);
+  bar->setFont(font);
+  QCoreApplication::processEvents();
+  const int32_t rows = std::max(TabDock(tabs, 0)->RowsHeight(), TabDock(tabs, 1)->RowsHeight());
+  EXPECT_GT(tabs->height(), before);
+  EXPECT_EQ(tabs->height(), 4 + rows + tabs->tabBar()->sizeHint().height());
+  EXPECT_EQ(Dock().TabControl()->height(), 4 + Dock().Dock(0)->sizeHint().height() + tabs->height());
 }
 
 TEST_F(InstrumentDockTest, RebuildTimeOfATenChannelDock) {
