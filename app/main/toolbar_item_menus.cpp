@@ -88,6 +88,13 @@ void AddTriggerInputMenu(QMenu* menu, IInterface* object) {
   menu->addMenu(inputs);
 }
 
+// The toolbar's first channel name item, which speaks for the whole toolbar.
+TItemScopeName* FirstScopeName(TDragToolBar* toolbar) {
+  for (QAction* item : toolbar->Items().Items())
+    if (auto* name = qobject_cast<TItemScopeName*>(item)) return name;
+  return nullptr;
+}
+
 }  // namespace
 
 TFillObjectPopupMenu& ObjectPopupMenuFiller() {
@@ -152,14 +159,6 @@ bool TToolbarItemMenus::ChannelToolbarMouseDown(TDragToolBar* toolbar, Qt::Mouse
   }
   return true;
 }
-
-namespace {
-TItemScopeName* FirstScopeName(TDragToolBar* toolbar) {
-  for (QAction* item : toolbar->Items().Items())
-    if (auto* name = qobject_cast<TItemScopeName*>(item)) return name;
-  return nullptr;
-}
-}  // namespace
 
 std::shared_ptr<TObjectDrag> TToolbarItemMenus::ChannelToolbarStartDrag(TDragToolBar* toolbar) {
   TItemScopeName* name = FirstScopeName(toolbar);

@@ -101,6 +101,21 @@ TEST_F(InstrumentDockTest, ChannelToolbarsShowTheLayoutsItemsOfTheirChannel) {
                          "TItemTriggerLabelSource", "TItemScopeBattery"}));
 }
 
+TEST_F(InstrumentDockTest, AStoredLayoutSkipsNamesOfNoItemAndAnUnknownLayoutNameGivesTheDefault) {
+  WriteIni(
+      "[AppConfig]\nGeneral.QuickSetup=0\n[Toolbars]\nChannel=Mine\nInstrument=Nowhere\n"
+      "[Toolbar.Channel]\nMine=Bogus,TItemScopeName,,\"Odd name\",TItemScopeName,TActionScopeRangeUp\n");
+  const ComPtr<IInstrument> instrument = Docked(1);
+  QStringList channel;
+  for (QAction* item : ToolbarOfTag(Dock().Dock(0), 1)->Items().Items()) channel << item->objectName();
+  EXPECT_EQ(channel, QStringList({"Ch0_TItemScopeName", "Ch0_TActionScopeRangeUp"}));
+  QStringList instrumentItems;
+  for (QAction* item : ToolbarOfTag(Dock().Dock(0), 0)->Items().Items())
+    if (!IsSeparatorItem(item)) instrumentItems << item->objectName();
+  EXPECT_EQ(instrumentItems.first(), "TActionScopeStart");
+  EXPECT_EQ(instrumentItems.last(), "TItemScopeBattery");
+}
+
 TEST_F(InstrumentDockTest, ADCACPairOfCouplingsGivesTheToggleActionAndOtherCouplingsTheItem) {
   WriteIni("[AppConfig]\nGeneral.QuickSetup=0\n");
   const ComPtr<IInstrument> instrument = Demo(QStringLiteral(
