@@ -89,7 +89,8 @@ QString GroupCaption(int32_t first, int32_t count) {
 
 // The read value, or the default for a value that is no place (negative).
 int32_t ReadPlace(const TMemIniFile& ini, const QString& section, int32_t tag, const char* what, int32_t fallback) {
-  const int32_t value = ini.ReadInteger(section, QStringLiteral("Toolbar%1 %2").arg(tag).arg(QLatin1String(what)), fallback);
+  const int32_t value =
+      ini.ReadInteger(section, QStringLiteral("Toolbar%1 %2").arg(tag).arg(QLatin1String(what)), fallback);
   return value < 0 ? fallback : value;
 }
 
@@ -130,7 +131,9 @@ int32_t ShownHeight(const QWidget* widget) {
   return widget->minimumHeight() == widget->maximumHeight() ? widget->maximumHeight() : widget->sizeHint().height();
 }
 
-TSpTBXDock* DockOfPage(QWidget* page) { return page ? page->findChild<TSpTBXDock*>(QString(), Qt::FindDirectChildrenOnly) : nullptr; }
+TSpTBXDock* DockOfPage(QWidget* page) {
+  return page ? page->findChild<TSpTBXDock*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+}
 
 // Where a channel's toolbar stands in its group of g: three rows of two for six, two on one row.
 void GroupPlace(int32_t i, int32_t g, int32_t& row, int32_t& position) {
@@ -181,7 +184,9 @@ TInstrumentDock::TInstrumentDock(TLMSMainForm& form)
   FInstrumentReferences->OnObjectHiding = [this](TObjectReferences*, IInterface* object) {
     InstrumentReferenceHiding(object);
   };
-  FChannelReferences->OnObjectHiding = [this](TObjectReferences*, IInterface* object) { ChannelReferenceHiding(object); };
+  FChannelReferences->OnObjectHiding = [this](TObjectReferences*, IInterface* object) {
+    ChannelReferenceHiding(object);
+  };
 }
 
 TInstrumentDock::~TInstrumentDock() {
@@ -222,8 +227,8 @@ void TInstrumentDock::ShowActiveInstrument(IInstrument* instrument) {
 TSpTBXDock* TInstrumentDock::NewDock(QWidget* page, const QColor& dockColor, QTabWidget* channelTabs) {
   auto* dock = new TSpTBXDock(page);
   // Toolbars that grow or shrink (another text size, say) resize the tab controls around them.
-  dock->OnRowsHeightChanged = [self = QPointer<TInstrumentDock>(this), channelTabs = QPointer<QTabWidget>(channelTabs)](
-                                  TSpTBXDock*) {
+  dock->OnRowsHeightChanged = [self = QPointer<TInstrumentDock>(this),
+                               channelTabs = QPointer<QTabWidget>(channelTabs)](TSpTBXDock*) {
     if (!self || self->FBuilding) return;
     if (channelTabs) FitTabControlHeight(channelTabs);
     self->UpdateInstrumentDockHeight();
@@ -346,8 +351,8 @@ void TInstrumentDock::AddInstrumentToolbars(IInstrument* instrument, const QColo
 
     // The instrument toolbar.
     const QString section = QStringLiteral("InstrumentDockbar ") + QString::number(channelCount);
-    const QString instrumentLayout =
-        ReadToolbarLayout(*ini, QStringLiteral("Instrument"), ReadToolbarsLayoutName(*ini, QStringLiteral("Instrument")));
+    const QString instrumentLayout = ReadToolbarLayout(*ini, QStringLiteral("Instrument"),
+                                                       ReadToolbarsLayoutName(*ini, QStringLiteral("Instrument")));
     auto* instrumentBar = new TKxSpTBXToolbar(dock);
     instrumentBar->setObjectName(QStringLiteral("InstrumentToolbar"));
     instrumentBar->SetAlwaysLeftClick(true);
@@ -380,7 +385,8 @@ void TInstrumentDock::AddInstrumentToolbars(IInstrument* instrument, const QColo
         }
         if (i == 0) {
           QString caption = GroupCaption(k + 1, g);
-          if (grouping.Known()) caption += QStringLiteral(": ") + grouping.memberLabels[grouping.channelMember[size_t(k)]];
+          if (grouping.Known())
+            caption += QStringLiteral(": ") + grouping.memberLabels[grouping.channelMember[size_t(k)]];
           auto* page = new QWidget;
           auto* layout = new QVBoxLayout(page);
           layout->setContentsMargins(0, 0, 0, 0);
@@ -467,7 +473,8 @@ void TInstrumentDock::ClearInstrumentToolbars(IInstrument* instrument) {
 }
 
 void TInstrumentDock::UpdateInstrumentDockHeight() {
-  int32_t height = (FTabControl->tabBar()->isVisibleTo(FTabControl) ? FTabControl->tabBar()->sizeHint().height() : 0) + 4;
+  int32_t height =
+      (FTabControl->tabBar()->isVisibleTo(FTabControl) ? FTabControl->tabBar()->sizeHint().height() : 0) + 4;
   if (QWidget* page = FTabControl->currentWidget())
     for (QWidget* child : page->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
       if (!child->isHidden()) height += ShownHeight(child);

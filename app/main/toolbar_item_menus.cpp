@@ -129,7 +129,8 @@ void TToolbarItemMenus::FillItemMenu(QAction* item, int32_t part) {
     case TMenuBuilder::Timebase:
       if (const ComPtr<IKxInterfaceItemList> items = QueryAs<IKxInterfaceItemList>(object))
         if (const ComPtr<IKxInterfaceItemList> timebase = InterfaceItemListOfNames(
-                items.get(), {QStringLiteral("SampleFrequency"), QStringLiteral("DataSize"), QStringLiteral("MeasurementTime")}))
+                items.get(),
+                {QStringLiteral("SampleFrequency"), QStringLiteral("DataSize"), QStringLiteral("MeasurementTime")}))
           AddPropertyMenuItems(timebase.get(), menu, 0, QString());
       break;
     case TMenuBuilder::None:
@@ -147,7 +148,8 @@ bool TToolbarItemMenus::ShowItemMenu(QAction* item, int32_t part) {
   return true;
 }
 
-bool TToolbarItemMenus::ChannelToolbarMouseDown(TDragToolBar* toolbar, Qt::MouseButton button, const QPoint& globalPos) {
+bool TToolbarItemMenus::ChannelToolbarMouseDown(TDragToolBar* toolbar, Qt::MouseButton button,
+                                                const QPoint& globalPos) {
   FChannelToolbarMouseDownPosition = globalPos;
   auto* name = qobject_cast<TItemScopeName*>(toolbar->ItemAt(globalPos));
   if (!name || !name->isEnabled()) return false;
@@ -155,7 +157,8 @@ bool TToolbarItemMenus::ChannelToolbarMouseDown(TDragToolBar* toolbar, Qt::Mouse
     FInstrumentToolbarPopupMenu->clear();
     if (ObjectPopupMenuFiller() && name->Object())
       ObjectPopupMenuFiller()(FInstrumentToolbarPopupMenu, {ComPtr<IInterface>(name->Object())});
-    if (!FInstrumentToolbarPopupMenu->actions().isEmpty()) FInstrumentToolbarPopupMenu->popup(FChannelToolbarMouseDownPosition);
+    if (!FInstrumentToolbarPopupMenu->actions().isEmpty())
+      FInstrumentToolbarPopupMenu->popup(FChannelToolbarMouseDownPosition);
   }
   return true;
 }
@@ -199,9 +202,7 @@ void AttachToolbarItemMenus(TLMSMainForm& form, TTBItemContainer& pool) {
         ReportExceptions([&] { handled = menus->ShowItemMenu(item, std::max(index, 0)); });
       };
     } else if (auto* knob = qobject_cast<TItemTriggerPreSamplesKnob*>(action)) {
-      knob->OnContextPopup = [menus](TKxToolbarItem* item) {
-        ReportExceptions([&] { menus->ShowItemMenu(item, 0); });
-      };
+      knob->OnContextPopup = [menus](TKxToolbarItem* item) { ReportExceptions([&] { menus->ShowItemMenu(item, 0); }); };
     }
   }
 }

@@ -9,9 +9,7 @@
 #include <algorithm>
 #include <map>
 
-TSpTBXDock::TSpTBXDock(QWidget* parent) : QWidget(parent) {
-  setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-}
+TSpTBXDock::TSpTBXDock(QWidget* parent) : QWidget(parent) { setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed); }
 
 QList<TKxSpTBXToolbar*> TSpTBXDock::Toolbars() const {
   return findChildren<TKxSpTBXToolbar*>(Qt::FindDirectChildrenOnly);

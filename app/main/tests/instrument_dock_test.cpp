@@ -72,8 +72,8 @@ TEST_F(InstrumentDockTest, MoreThanSixChannelsAreGroupedOnTabsOfSixWithFixedPlac
     QTabWidget* tabs = Dock().ChannelTabs(index);
     ASSERT_NE(tabs, nullptr) << c.channels;
     EXPECT_EQ(TabCaptions(tabs), c.captions);
-    EXPECT_EQ(Places(TabDock(tabs, 0)), TPlaces({{1, {0, 0}}, {2, {1, 1}}, {3, {2, 2}}, {4, {0, 10000}},
-                                                 {5, {1, 10001}}, {6, {2, 10002}}}))
+    EXPECT_EQ(Places(TabDock(tabs, 0)),
+              TPlaces({{1, {0, 0}}, {2, {1, 1}}, {3, {2, 2}}, {4, {0, 10000}}, {5, {1, 10001}}, {6, {2, 10002}}}))
         << c.channels;
     EXPECT_EQ(Places(TabDock(tabs, 1)), c.second) << c.channels;
     // The instrument's own dock keeps only the instrument toolbar.
@@ -118,13 +118,14 @@ TEST_F(InstrumentDockTest, AStoredLayoutSkipsNamesOfNoItemAndAnUnknownLayoutName
 
 TEST_F(InstrumentDockTest, ADCACPairOfCouplingsGivesTheToggleActionAndOtherCouplingsTheItem) {
   WriteIni("[AppConfig]\nGeneral.QuickSetup=0\n");
-  const ComPtr<IInstrument> instrument = Demo(QStringLiteral(
-      "[Scope]\r\nChannelCount=4\r\n[Ch1]\r\nCouplings=DCV;ACV\r\n[Ch2]\r\nCouplings=DCA;ACA\r\n"
-      "[Ch3]\r\nCouplings=DCV;ACV;OHM\r\n[Ch4]\r\nCouplings=DCV\r\n"));
+  const ComPtr<IInstrument> instrument =
+      Demo(QStringLiteral("[Scope]\r\nChannelCount=4\r\n[Ch1]\r\nCouplings=DCV;ACV\r\n[Ch2]\r\nCouplings=DCA;ACA\r\n"
+                          "[Ch3]\r\nCouplings=DCV;ACV;OHM\r\n[Ch4]\r\nCouplings=DCV\r\n"));
   AddInstrumentToolbars(Form(), instrument.get());
   const bool toggle[] = {true, true, false, false};
   for (int32_t k = 0; k < 4; ++k) {
-    const QAction* coupling = ToolbarOfTag(Dock().Dock(0), k + 1)->Items().Find(QStringLiteral("Ch%1_ScopeCoupling").arg(k));
+    const QAction* coupling =
+        ToolbarOfTag(Dock().Dock(0), k + 1)->Items().Find(QStringLiteral("Ch%1_ScopeCoupling").arg(k));
     ASSERT_NE(coupling, nullptr) << k;
     if (toggle[k]) {
       const auto* item = qobject_cast<const TTBActionItem*>(coupling);
@@ -142,9 +143,9 @@ TEST_F(InstrumentDockTest, TheQuickSetupToolbarFollowsTheConfigurationAndItsSett
     bool templates, exists, shown;
   };
   // Without a templates folder the load-template command is hidden.
-  for (const Case& c : {Case{"", true, true, true}, Case{"[Toolbars]\nInstrumentShowQuickSetup=0\n", true, true, false},
-                        Case{"[AppConfig]\nGeneral.QuickSetup=0\n", true, false, false},
-                        Case{"", false, false, false}}) {
+  for (const Case& c :
+       {Case{"", true, true, true}, Case{"[Toolbars]\nInstrumentShowQuickSetup=0\n", true, true, false},
+        Case{"[AppConfig]\nGeneral.QuickSetup=0\n", true, false, false}, Case{"", false, false, false}}) {
     form.reset();
     WriteIni(c.ini);
     QDir(GetAppFolders().MeasurementTemplates()).removeRecursively();
@@ -188,7 +189,8 @@ TEST_F(InstrumentDockTest, ASecondInstrumentShowsTheTabStripAndEveryListKeepsOne
   const ComPtr<IInstrument> second = Docked(7);
   EXPECT_EQ(tabs->count(), 2);
   EXPECT_FALSE(tabs->tabBar()->isHidden());
-  EXPECT_EQ(tabs->tabText(1), second->GetName(0, TNameFlags(nfNoNumber)) + " (" + QString::number(second->GetNumber()) + ")");
+  EXPECT_EQ(tabs->tabText(1),
+            second->GetName(0, TNameFlags(nfNoNumber)) + " (" + QString::number(second->GetNumber()) + ")");
   EXPECT_EQ(Dock().Count(), 2);
   EXPECT_EQ(Dock().InstrumentReferences().Count(), 2);
   EXPECT_EQ(Dock().ChannelReferences().Count(), 9);
