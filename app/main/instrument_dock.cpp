@@ -355,7 +355,6 @@ void TInstrumentDock::AddInstrumentToolbars(IInstrument* instrument, const QColo
                                                        ReadToolbarsLayoutName(*ini, QStringLiteral("Instrument")));
     auto* instrumentBar = new TKxSpTBXToolbar(dock);
     instrumentBar->setObjectName(QStringLiteral("InstrumentToolbar"));
-    instrumentBar->SetAlwaysLeftClick(true);
     instrumentBar->BeginUpdate();
     instrumentBar->SetTag(0);
     instrumentBar->SetDockRow(ReadPlace(*ini, section, 0, "row", 0));
@@ -399,7 +398,6 @@ void TInstrumentDock::AddInstrumentToolbars(IInstrument* instrument, const QColo
       GroupPlace(i, g, row, position);
       auto* bar = new TDragToolBar(tabDock ? tabDock : dock);
       bar->setObjectName(QStringLiteral("ChannelToolbar%1").arg(k + 1));
-      bar->SetAlwaysLeftClick(true);
       bar->BeginUpdate();
       bar->SetTag(k + 1);
       if (tabDock) {
@@ -421,7 +419,6 @@ void TInstrumentDock::AddInstrumentToolbars(IInstrument* instrument, const QColo
     if (AppConfigGeneralQuickSetup() && loadTemplate && loadTemplate->isVisible()) {
       auto* quick = new TDragToolBar(dock);
       quick->setObjectName(QStringLiteral("QuickSetupToolbar"));
-      quick->SetAlwaysLeftClick(true);
       quick->BeginUpdate();
       quick->SetTag(kQuickSetupTag);
       quick->SetDockRow(tabs ? 0 : 1);

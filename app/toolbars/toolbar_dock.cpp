@@ -22,19 +22,6 @@ QList<TKxSpTBXToolbar*> TSpTBXDock::ShownToolbars() const {
   return shown;
 }
 
-int32_t TSpTBXDock::RowHeight(int32_t row) const {
-  int32_t height = 0;
-  for (TKxSpTBXToolbar* bar : ShownToolbars())
-    if (bar->DockRow() == row) height = std::max(height, bar->sizeHint().height());
-  return height;
-}
-
-int32_t TSpTBXDock::HighestRow() const {
-  int32_t highest = -1;
-  for (TKxSpTBXToolbar* bar : ShownToolbars()) highest = std::max(highest, bar->DockRow());
-  return highest;
-}
-
 int32_t TSpTBXDock::RowsHeight() const {
   // Rows in order; a row number may be far above the count of rows.
   std::map<int32_t, int32_t> heights;

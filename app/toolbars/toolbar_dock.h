@@ -19,10 +19,8 @@ class TSpTBXDock : public QWidget {
 
   // The toolbars of the dock, hidden ones included, in child order.
   QList<TKxSpTBXToolbar*> Toolbars() const;
-  // 0 for a row without a shown toolbar; -1 when there is none.
-  int32_t RowHeight(int32_t row) const;
-  int32_t HighestRow() const;
-  // The sum of the heights of rows 0 .. the highest row.
+  // The sum of the heights of the rows, each as high as its highest shown toolbar; rows without
+  // a shown toolbar take no room.
   int32_t RowsHeight() const;
 
   void SetPopupMenu(QMenu* menu) { FPopupMenu = menu; }
