@@ -112,7 +112,8 @@ void TToolbarItemMenus::FillItemMenu(QAction* item, int32_t part) {
   QMenu* menu = FInstrumentToolbarPopupMenu;
   const TInstrumentItemBinding* binding = InstrumentItemBinding(item);
   if (!binding) return;
-  IInterface* object = binding->Object();
+  const ComPtr<IInterface> held = binding->Object();
+  IInterface* object = held.get();
   const TPartMenu* entry = MenuOf(binding->ClassName(), part);
   if (!entry || !object) return;
   switch (entry->builder) {
@@ -155,8 +156,8 @@ bool TToolbarItemMenus::ChannelToolbarMouseDown(TDragToolBar* toolbar, Qt::Mouse
   if (!name || !name->isEnabled()) return false;
   if (button == Qt::RightButton) {
     FInstrumentToolbarPopupMenu->clear();
-    if (ObjectPopupMenuFiller() && name->Object())
-      ObjectPopupMenuFiller()(FInstrumentToolbarPopupMenu, {ComPtr<IInterface>(name->Object())});
+    if (const ComPtr<IInterface> object = name->Object(); object && ObjectPopupMenuFiller())
+      ObjectPopupMenuFiller()(FInstrumentToolbarPopupMenu, {object});
     if (!FInstrumentToolbarPopupMenu->actions().isEmpty())
       FInstrumentToolbarPopupMenu->popup(FChannelToolbarMouseDownPosition);
   }
@@ -165,17 +166,19 @@ bool TToolbarItemMenus::ChannelToolbarMouseDown(TDragToolBar* toolbar, Qt::Mouse
 
 std::shared_ptr<TObjectDrag> TToolbarItemMenus::ChannelToolbarStartDrag(TDragToolBar* toolbar) {
   TItemScopeName* name = FirstScopeName(toolbar);
-  if (!name || !name->Object()) return nullptr;
+  const ComPtr<IInterface> object = name ? name->Object() : nullptr;
+  if (!object) return nullptr;
   auto drag = std::make_shared<TObjectDrag>(toolbar);
-  drag->AddObject(name->Object());
+  drag->AddObject(object.get());
   return drag;
 }
 
 void TToolbarItemMenus::ChannelToolbarEndDrag(TDragToolBar* toolbar, bool moved) {
   if (moved) return;
   TItemScopeName* name = FirstScopeName(toolbar);
-  if (!name || !name->isEnabled() || !QueryAs<ISource>(name->Object()) || !FForm.View()) return;
-  SourcesToOrFromActiveGraph(*FForm.View(), {ComPtr<IInterface>(name->Object())});
+  const ComPtr<IInterface> object = name ? name->Object() : nullptr;
+  if (!name || !name->isEnabled() || !QueryAs<ISource>(object.get()) || !FForm.View()) return;
+  SourcesToOrFromActiveGraph(*FForm.View(), {object});
 }
 
 TToolbarItemMenus& ToolbarItemMenus(TLMSMainForm& form) {
