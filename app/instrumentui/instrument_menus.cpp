@@ -12,8 +12,8 @@ struct TMenuKind {
 };
 
 // Unit and time per division step through the ranges and measurement times they follow from.
-constexpr TMenuKind kInstrumentKinds[] = {{3, "SampleFrequency"}, {4, "DataSize"},        {6, "Resolution"},
-                                          {9, "Range"},           {10, "Range"},          {11, "MeasurementTime"},
+constexpr TMenuKind kInstrumentKinds[] = {{3, "SampleFrequency"}, {4, "DataSize"}, {6, "Resolution"},
+                                          {9, "Range"},           {10, "Range"},   {11, "MeasurementTime"},
                                           {12, "MeasurementTime"}};
 constexpr TMenuKind kTriggerKinds[] = {{1, "PreSamples"}, {4, "TimeOut"}, {5, "Source"}};
 

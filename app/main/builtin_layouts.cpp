@@ -18,7 +18,8 @@ struct TBuiltinLayout {
 constexpr TBuiltinLayout kBuiltinLayouts[] = {
     {"Instrument", "Default",
      "TActionScopeStart,TActionScopeOneShot,TActionScopeAutoSetup,CustomizerUniqueSeparator10199716178,"
-     "TActionScopeTimePerDivDown,TItemScopeLabelTimePerDiv,TActionScopeTimePerDivUp,CustomizerUniqueSeparator1019971616,"
+     "TActionScopeTimePerDivDown,TItemScopeLabelTimePerDiv,TActionScopeTimePerDivUp,"
+     "CustomizerUniqueSeparator1019971616,"
      "TItemScopeLabelSampleFrequency,TItemScopeLabelDataSize,CustomizerUniqueSeparator1227649242,"
      "TActionTriggerPreSamplesDown,TItemTriggerLabelPresamples,TActionTriggerPreSamplesUp,"
      "CustomizerUniqueSeparator1227649218,TItemTriggerLabelSource,TActionTriggerProperties,"
@@ -44,7 +45,8 @@ constexpr TBuiltinLayout kBuiltinLayouts[] = {
      "TItemScopeBattery"},
     {"Instrument", "Classic",
      "TActionScopeStart,TActionScopeOneShot,TActionScopeMeasureMode,CustomizerUniqueSeparator1029076358,"
-     "TActionScopeTimePerDivDown,TItemScopeLabelTimePerDiv,TActionScopeTimePerDivUp,CustomizerUniqueSeparator1019971616,"
+     "TActionScopeTimePerDivDown,TItemScopeLabelTimePerDiv,TActionScopeTimePerDivUp,"
+     "CustomizerUniqueSeparator1019971616,"
      "TActionTriggerPreSamplesDown,TItemTriggerLabelPresamplesValueOnly,TActionTriggerPreSamplesUp,"
      "CustomizerUniqueSeparator1291277353,TActionTriggerProperties,TActionInstrumentConnectionTestWindow,"
      "CustomizerUniqueSeparator1823905748,TItemScopeBattery"},

@@ -27,6 +27,7 @@
 
 #include <QApplication>
 #include <QMenu>
+#include <QPointer>
 #include <QSplitter>
 #include <QTabBar>
 #include <QTabWidget>
@@ -88,7 +89,8 @@ QString GroupCaption(int32_t first, int32_t count) {
 
 // The read value, or the default for a value that is no place (negative).
 int32_t ReadPlace(const TMemIniFile& ini, const QString& section, int32_t tag, const char* what, int32_t fallback) {
-  const int32_t value = ini.ReadInteger(section, QStringLiteral("Toolbar%1 %2").arg(tag).arg(QLatin1String(what)), fallback);
+  const int32_t value =
+      ini.ReadInteger(section, QStringLiteral("Toolbar%1 %2").arg(tag).arg(QLatin1String(what)), fallback);
   return value < 0 ? fallback : value;
 }
 
@@ -129,7 +131,9 @@ int32_t ShownHeight(const QWidget* widget) {
   return widget->minimumHeight() == widget->maximumHeight() ? widget->maximumHeight() : widget->sizeHint().height();
 }
 
-TSpTBXDock* DockOfPage(QWidget* page) { return page ? page->findChild<TSpTBXDock*>(QString(), Qt::FindDirectChildrenOnly) : nullptr; }
+TSpTBXDock* DockOfPage(QWidget* page) {
+  return page ? page->findChild<TSpTBXDock*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+}
 
 // Where a channel's toolbar stands in its group of g: three rows of two for six, two on one row.
 void GroupPlace(int32_t i, int32_t g, int32_t& row, int32_t& position) {
@@ -148,7 +152,7 @@ TInstrumentDockHooks& InstrumentDockHooks() {
 TInstrumentDock::TInstrumentDock(TLMSMainForm& form)
     : QObject(&form),
       FForm(form),
-      FTabControl(new QTabWidget),
+      FTabControl(new QTabWidget(&form)),
       FDockPopup(new QMenu(&form)),
       FInstrumentReferences(new TObjectReferences(false), FreeReferences),
       FChannelReferences(new TObjectReferences(false), FreeReferences) {
@@ -180,7 +184,9 @@ TInstrumentDock::TInstrumentDock(TLMSMainForm& form)
   FInstrumentReferences->OnObjectHiding = [this](TObjectReferences*, IInterface* object) {
     InstrumentReferenceHiding(object);
   };
-  FChannelReferences->OnObjectHiding = [this](TObjectReferences*, IInterface* object) { ChannelReferenceHiding(object); };
+  FChannelReferences->OnObjectHiding = [this](TObjectReferences*, IInterface* object) {
+    ChannelReferenceHiding(object);
+  };
 }
 
 TInstrumentDock::~TInstrumentDock() {
@@ -218,8 +224,15 @@ void TInstrumentDock::ShowActiveInstrument(IInstrument* instrument) {
   }
 }
 
-TSpTBXDock* TInstrumentDock::NewDock(QWidget* page, const QColor& dockColor) {
+TSpTBXDock* TInstrumentDock::NewDock(QWidget* page, const QColor& dockColor, QTabWidget* channelTabs) {
   auto* dock = new TSpTBXDock(page);
+  // Toolbars that grow or shrink (another text size, say) resize the tab controls around them.
+  dock->OnRowsHeightChanged = [self = QPointer<TInstrumentDock>(this),
+                               channelTabs = QPointer<QTabWidget>(channelTabs)](TSpTBXDock*) {
+    if (!self || self->FBuilding) return;
+    if (channelTabs) FitTabControlHeight(channelTabs);
+    self->UpdateInstrumentDockHeight();
+  };
   dock->BeginUpdate();
   dock->SetBoundLines(true);
   dock->SetPopupMenu(FDockPopup);
@@ -241,7 +254,7 @@ int32_t TInstrumentDock::NewEntry(IInstrument* instrument, const QColor& dockCol
                                 QString::number(instrument->GetNumber()) + u')');
   FTabControl->setCurrentIndex(FTabControl->count() - 1);
   FTabControl->show();
-  FDocks.push_back(NewDock(page, dockColor));
+  FDocks.push_back(NewDock(page, dockColor, nullptr));
   QTabWidget* tabs = nullptr;
   if (instrument->GetChannelCount() > uint32_t(kGroupSize) || IsCombinedInstrument(instrument)) {
     tabs = new QTabWidget(page);
@@ -261,6 +274,7 @@ int32_t TInstrumentDock::NewEntry(IInstrument* instrument, const QColor& dockCol
 void TInstrumentDock::AddInstrumentToolbars(IInstrument* instrument, const QColor& dockColor) {
   if (!instrument) return;
   FTabChangeAttached = false;
+  FBuilding = true;
   const bool combined = IsCombinedInstrument(instrument);
   const TCombinedGrouping grouping = combined ? CombinedGrouping(instrument) : TCombinedGrouping{};
 
@@ -337,11 +351,10 @@ void TInstrumentDock::AddInstrumentToolbars(IInstrument* instrument, const QColo
 
     // The instrument toolbar.
     const QString section = QStringLiteral("InstrumentDockbar ") + QString::number(channelCount);
-    const QString instrumentLayout =
-        ReadToolbarLayout(*ini, QStringLiteral("Instrument"), ReadToolbarsLayoutName(*ini, QStringLiteral("Instrument")));
+    const QString instrumentLayout = ReadToolbarLayout(*ini, QStringLiteral("Instrument"),
+                                                       ReadToolbarsLayoutName(*ini, QStringLiteral("Instrument")));
     auto* instrumentBar = new TKxSpTBXToolbar(dock);
     instrumentBar->setObjectName(QStringLiteral("InstrumentToolbar"));
-    instrumentBar->SetAlwaysLeftClick(true);
     instrumentBar->BeginUpdate();
     instrumentBar->SetTag(0);
     instrumentBar->SetDockRow(ReadPlace(*ini, section, 0, "row", 0));
@@ -371,12 +384,13 @@ void TInstrumentDock::AddInstrumentToolbars(IInstrument* instrument, const QColo
         }
         if (i == 0) {
           QString caption = GroupCaption(k + 1, g);
-          if (grouping.Known()) caption += QStringLiteral(": ") + grouping.memberLabels[grouping.channelMember[size_t(k)]];
+          if (grouping.Known())
+            caption += QStringLiteral(": ") + grouping.memberLabels[grouping.channelMember[size_t(k)]];
           auto* page = new QWidget;
           auto* layout = new QVBoxLayout(page);
           layout->setContentsMargins(0, 0, 0, 0);
           tabs->addTab(page, caption);
-          tabDock = NewDock(page, dockColor);
+          tabDock = NewDock(page, dockColor, tabs);
           tabs->setCurrentWidget(page);
         }
       }
@@ -384,7 +398,6 @@ void TInstrumentDock::AddInstrumentToolbars(IInstrument* instrument, const QColo
       GroupPlace(i, g, row, position);
       auto* bar = new TDragToolBar(tabDock ? tabDock : dock);
       bar->setObjectName(QStringLiteral("ChannelToolbar%1").arg(k + 1));
-      bar->SetAlwaysLeftClick(true);
       bar->BeginUpdate();
       bar->SetTag(k + 1);
       if (tabDock) {
@@ -406,7 +419,6 @@ void TInstrumentDock::AddInstrumentToolbars(IInstrument* instrument, const QColo
     if (AppConfigGeneralQuickSetup() && loadTemplate && loadTemplate->isVisible()) {
       auto* quick = new TDragToolBar(dock);
       quick->setObjectName(QStringLiteral("QuickSetupToolbar"));
-      quick->SetAlwaysLeftClick(true);
       quick->BeginUpdate();
       quick->SetTag(kQuickSetupTag);
       quick->SetDockRow(tabs ? 0 : 1);
@@ -420,6 +432,7 @@ void TInstrumentDock::AddInstrumentToolbars(IInstrument* instrument, const QColo
   } catch (...) {
     dock->EndUpdate();
     FTabChangeAttached = true;
+    FBuilding = false;
     throw;
   }
 
@@ -429,6 +442,7 @@ void TInstrumentDock::AddInstrumentToolbars(IInstrument* instrument, const QColo
   }
   dock->EndUpdate();
   FTabChangeAttached = true;
+  FBuilding = false;
   SetActiveInstrument(instrument);
   UpdateInstrumentDockHeight();
 }
@@ -456,7 +470,8 @@ void TInstrumentDock::ClearInstrumentToolbars(IInstrument* instrument) {
 }
 
 void TInstrumentDock::UpdateInstrumentDockHeight() {
-  int32_t height = (FTabControl->tabBar()->isVisibleTo(FTabControl) ? FTabControl->tabBar()->sizeHint().height() : 0) + 4;
+  int32_t height =
+      (FTabControl->tabBar()->isVisibleTo(FTabControl) ? FTabControl->tabBar()->sizeHint().height() : 0) + 4;
   if (QWidget* page = FTabControl->currentWidget())
     for (QWidget* child : page->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
       if (!child->isHidden()) height += ShownHeight(child);

@@ -76,7 +76,8 @@ class TInstrumentDock : public QObject {
   void ClearDockContents(int32_t index);
   void RemoveEntry(int32_t index);
   int32_t NewEntry(IInstrument* instrument, const QColor& dockColor);
-  TSpTBXDock* NewDock(QWidget* page, const QColor& dockColor);
+  // channelTabs: the tab control whose page holds the dock, if any.
+  TSpTBXDock* NewDock(QWidget* page, const QColor& dockColor, QTabWidget* channelTabs);
 
   TLMSMainForm& FForm;
   QTabWidget* FTabControl;
@@ -89,6 +90,7 @@ class TInstrumentDock : public QObject {
   std::vector<TOwnActionManager*> FActionLists;
   ComPtr<IInstrument> FActiveInstrument;
   bool FTabChangeAttached = true;
+  bool FBuilding = false;
 };
 
 // The window's instrument dock, made on first use.

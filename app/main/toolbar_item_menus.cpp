@@ -88,6 +88,13 @@ void AddTriggerInputMenu(QMenu* menu, IInterface* object) {
   menu->addMenu(inputs);
 }
 
+// The toolbar's first channel name item, which speaks for the whole toolbar.
+TItemScopeName* FirstScopeName(TDragToolBar* toolbar) {
+  for (QAction* item : toolbar->Items().Items())
+    if (auto* name = qobject_cast<TItemScopeName*>(item)) return name;
+  return nullptr;
+}
+
 }  // namespace
 
 TFillObjectPopupMenu& ObjectPopupMenuFiller() {
@@ -105,7 +112,8 @@ void TToolbarItemMenus::FillItemMenu(QAction* item, int32_t part) {
   QMenu* menu = FInstrumentToolbarPopupMenu;
   const TInstrumentItemBinding* binding = InstrumentItemBinding(item);
   if (!binding) return;
-  IInterface* object = binding->Object();
+  const ComPtr<IInterface> held = binding->Object();
+  IInterface* object = held.get();
   const TPartMenu* entry = MenuOf(binding->ClassName(), part);
   if (!entry || !object) return;
   switch (entry->builder) {
@@ -122,7 +130,8 @@ void TToolbarItemMenus::FillItemMenu(QAction* item, int32_t part) {
     case TMenuBuilder::Timebase:
       if (const ComPtr<IKxInterfaceItemList> items = QueryAs<IKxInterfaceItemList>(object))
         if (const ComPtr<IKxInterfaceItemList> timebase = InterfaceItemListOfNames(
-                items.get(), {QStringLiteral("SampleFrequency"), QStringLiteral("DataSize"), QStringLiteral("MeasurementTime")}))
+                items.get(),
+                {QStringLiteral("SampleFrequency"), QStringLiteral("DataSize"), QStringLiteral("MeasurementTime")}))
           AddPropertyMenuItems(timebase.get(), menu, 0, QString());
       break;
     case TMenuBuilder::None:
@@ -140,40 +149,36 @@ bool TToolbarItemMenus::ShowItemMenu(QAction* item, int32_t part) {
   return true;
 }
 
-bool TToolbarItemMenus::ChannelToolbarMouseDown(TDragToolBar* toolbar, Qt::MouseButton button, const QPoint& globalPos) {
+bool TToolbarItemMenus::ChannelToolbarMouseDown(TDragToolBar* toolbar, Qt::MouseButton button,
+                                                const QPoint& globalPos) {
   FChannelToolbarMouseDownPosition = globalPos;
   auto* name = qobject_cast<TItemScopeName*>(toolbar->ItemAt(globalPos));
   if (!name || !name->isEnabled()) return false;
   if (button == Qt::RightButton) {
     FInstrumentToolbarPopupMenu->clear();
-    if (ObjectPopupMenuFiller() && name->Object())
-      ObjectPopupMenuFiller()(FInstrumentToolbarPopupMenu, {ComPtr<IInterface>(name->Object())});
-    if (!FInstrumentToolbarPopupMenu->actions().isEmpty()) FInstrumentToolbarPopupMenu->popup(FChannelToolbarMouseDownPosition);
+    if (const ComPtr<IInterface> object = name->Object(); object && ObjectPopupMenuFiller())
+      ObjectPopupMenuFiller()(FInstrumentToolbarPopupMenu, {object});
+    if (!FInstrumentToolbarPopupMenu->actions().isEmpty())
+      FInstrumentToolbarPopupMenu->popup(FChannelToolbarMouseDownPosition);
   }
   return true;
 }
 
-namespace {
-TItemScopeName* FirstScopeName(TDragToolBar* toolbar) {
-  for (QAction* item : toolbar->Items().Items())
-    if (auto* name = qobject_cast<TItemScopeName*>(item)) return name;
-  return nullptr;
-}
-}  // namespace
-
 std::shared_ptr<TObjectDrag> TToolbarItemMenus::ChannelToolbarStartDrag(TDragToolBar* toolbar) {
   TItemScopeName* name = FirstScopeName(toolbar);
-  if (!name || !name->Object()) return nullptr;
+  const ComPtr<IInterface> object = name ? name->Object() : nullptr;
+  if (!object) return nullptr;
   auto drag = std::make_shared<TObjectDrag>(toolbar);
-  drag->AddObject(name->Object());
+  drag->AddObject(object.get());
   return drag;
 }
 
 void TToolbarItemMenus::ChannelToolbarEndDrag(TDragToolBar* toolbar, bool moved) {
   if (moved) return;
   TItemScopeName* name = FirstScopeName(toolbar);
-  if (!name || !name->isEnabled() || !QueryAs<ISource>(name->Object()) || !FForm.View()) return;
-  SourcesToOrFromActiveGraph(*FForm.View(), {ComPtr<IInterface>(name->Object())});
+  const ComPtr<IInterface> object = name ? name->Object() : nullptr;
+  if (!name || !name->isEnabled() || !QueryAs<ISource>(object.get()) || !FForm.View()) return;
+  SourcesToOrFromActiveGraph(*FForm.View(), {object});
 }
 
 TToolbarItemMenus& ToolbarItemMenus(TLMSMainForm& form) {
@@ -200,9 +205,7 @@ void AttachToolbarItemMenus(TLMSMainForm& form, TTBItemContainer& pool) {
         ReportExceptions([&] { handled = menus->ShowItemMenu(item, std::max(index, 0)); });
       };
     } else if (auto* knob = qobject_cast<TItemTriggerPreSamplesKnob*>(action)) {
-      knob->OnContextPopup = [menus](TKxToolbarItem* item) {
-        ReportExceptions([&] { menus->ShowItemMenu(item, 0); });
-      };
+      knob->OnContextPopup = [menus](TKxToolbarItem* item) { ReportExceptions([&] { menus->ShowItemMenu(item, 0); }); };
     }
   }
 }

@@ -1,8 +1,24 @@
 #include "toolbars/instrument_items.h"
 
 #include "core/objects/kx_object.h"
+#include "core/objects/object_references.h"
 
 #include <QContextMenuEvent>
+
+namespace {
+void FreeRef(TObjectRef* ref) { ref->Free(); }
+}  // namespace
+
+TWeakObject::TWeakObject() : FRef(nullptr, FreeRef) {}
+
+TWeakObject::~TWeakObject() = default;
+
+void TWeakObject::Set(IInterface* object) {
+  FRef.reset();
+  if (object) FRef.reset(new TObjectRef(object, false));
+}
+
+ComPtr<IInterface> TWeakObject::Get() const { return FRef && FRef->HasRef() ? FRef->IFace() : nullptr; }
 
 TInstrumentItemBinding* InstrumentItemBinding(QAction* item) { return dynamic_cast<TInstrumentItemBinding*>(item); }
 

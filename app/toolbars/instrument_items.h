@@ -12,6 +12,24 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
+
+class TObjectRef;
+
+// The object of an item or action, held without keeping it alive: channels live only as long
+// as their instrument, so an item must not outlast them with a counted reference.
+class TWeakObject {
+ public:
+  TWeakObject();
+  ~TWeakObject();
+  // Raises for an object without hide events.
+  void Set(IInterface* object);
+  // Null once the object has gone.
+  ComPtr<IInterface> Get() const;
+
+ private:
+  std::unique_ptr<TObjectRef, void (*)(TObjectRef*)> FRef;
+};
 
 // What every instrument toolbar item knows: its class and its object.
 class TInstrumentItemBinding {
@@ -20,15 +38,15 @@ class TInstrumentItemBinding {
 
   const QString& ClassName() const { return FClassName; }
   void SetClassName(const QString& name) { FClassName = name; }
-  // The instrument, channel or trigger that the item shows.
-  IInterface* Object() const { return FObject.get(); }
+  // The instrument, channel or trigger that the item shows; null once it has gone.
+  ComPtr<IInterface> Object() const { return FObject.Get(); }
   // Items that show one property exist only for objects that have it.
   virtual bool Supports(IInterface* object) { return object != nullptr; }
-  virtual void Bind(IInterface* object) { FObject = object; }
+  virtual void Bind(IInterface* object) { FObject.Set(object); }
 
  private:
   QString FClassName;
-  ComPtr<IInterface> FObject;
+  TWeakObject FObject;
 };
 
 // The binding of a toolbar item; null for items of other kinds.
@@ -108,15 +126,15 @@ class TKxInstrumentAction : public QAction {
 
   const QString& ClassName() const { return FClassName; }
   void SetClassName(const QString& name) { FClassName = name; }
-  IInterface* Object() const { return FObject.get(); }
-  virtual void Bind(IInterface* object) { FObject = object; }
+  ComPtr<IInterface> Object() const { return FObject.Get(); }
+  virtual void Bind(IInterface* object) { FObject.Set(object); }
 
   // Runs when the action is triggered; a window may replace what the action does.
   TActionEvent OnExecute;
 
  private:
   QString FClassName;
-  ComPtr<IInterface> FObject;
+  TWeakObject FObject;
 };
 
 // The DC/AC toggle of a channel whose couplings are exactly those two.

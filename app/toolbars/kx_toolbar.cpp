@@ -46,7 +46,8 @@ TDragToolBar::TDragToolBar(QWidget* parent) : TKxSpTBXToolbar(parent) {}
 bool TDragToolBar::event(QEvent* event) {
   // The items' widgets get the presses; the toolbar watches them.
   if (event->type() == QEvent::ChildAdded)
-    if (auto* child = qobject_cast<QWidget*>(static_cast<QChildEvent*>(event)->child())) child->installEventFilter(this);
+    if (auto* child = qobject_cast<QWidget*>(static_cast<QChildEvent*>(event)->child()))
+      child->installEventFilter(this);
   return TKxSpTBXToolbar::event(event);
 }
 
@@ -78,9 +79,8 @@ bool TDragToolBar::eventFilter(QObject* watched, QEvent* event) {
 bool TDragToolBar::MousePressed(QMouseEvent* event) {
   FPressed = false;
   bool handled = false;
-  ReportExceptions([&] {
-    handled = OnMouseDownEx && OnMouseDownEx(this, event->button(), event->globalPosition().toPoint());
-  });
+  ReportExceptions(
+      [&] { handled = OnMouseDownEx && OnMouseDownEx(this, event->button(), event->globalPosition().toPoint()); });
   if (handled && event->button() == Qt::LeftButton) {
     FPressed = true;
     FPressPos = event->globalPosition().toPoint();

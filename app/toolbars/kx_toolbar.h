@@ -28,9 +28,6 @@ class TKxSpTBXToolbar : public QToolBar {
   int32_t DockPos() const { return FDockPos; }
   void SetDockRow(int32_t row);
   void SetDockPos(int32_t position);
-  // The item under the mouse acts on the left button whatever the button.
-  bool AlwaysLeftClick() const { return FAlwaysLeftClick; }
-  void SetAlwaysLeftClick(bool value) { FAlwaysLeftClick = value; }
 
   // Updates bracket changes of items, place and size so that the dock lays out once.
   void BeginUpdate();
@@ -43,7 +40,6 @@ class TKxSpTBXToolbar : public QToolBar {
   int32_t FTag = 0;
   int32_t FDockRow = 0;
   int32_t FDockPos = 0;
-  bool FAlwaysLeftClick = false;
   int32_t FUpdateCount = 0;
 };
 

@@ -9,9 +9,7 @@
 #include <algorithm>
 #include <map>
 
-TSpTBXDock::TSpTBXDock(QWidget* parent) : QWidget(parent) {
-  setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-}
+TSpTBXDock::TSpTBXDock(QWidget* parent) : QWidget(parent) { setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed); }
 
 QList<TKxSpTBXToolbar*> TSpTBXDock::Toolbars() const {
   return findChildren<TKxSpTBXToolbar*>(Qt::FindDirectChildrenOnly);
@@ -22,19 +20,6 @@ QList<TKxSpTBXToolbar*> TSpTBXDock::ShownToolbars() const {
   for (TKxSpTBXToolbar* bar : Toolbars())
     if (!bar->isHidden()) shown << bar;
   return shown;
-}
-
-int32_t TSpTBXDock::RowHeight(int32_t row) const {
-  int32_t height = 0;
-  for (TKxSpTBXToolbar* bar : ShownToolbars())
-    if (bar->DockRow() == row) height = std::max(height, bar->sizeHint().height());
-  return height;
-}
-
-int32_t TSpTBXDock::HighestRow() const {
-  int32_t highest = -1;
-  for (TKxSpTBXToolbar* bar : ShownToolbars()) highest = std::max(highest, bar->DockRow());
-  return highest;
 }
 
 int32_t TSpTBXDock::RowsHeight() const {
@@ -97,7 +82,10 @@ void TSpTBXDock::LayOut() {
       bars[i]->setGeometry(left[size_t(i)], top, widths[size_t(i)], rowHeight);
     top += rowHeight;
   }
-  if (height() != top) updateGeometry();
+  if (top == FLaidOutHeight) return;
+  FLaidOutHeight = top;
+  updateGeometry();
+  if (OnRowsHeightChanged) OnRowsHeightChanged(this);
 }
 
 bool TSpTBXDock::event(QEvent* event) {

@@ -6,6 +6,8 @@
 
 #include <QWidget>
 
+#include <functional>
+
 class QMenu;
 class TKxSpTBXToolbar;
 
@@ -17,10 +19,8 @@ class TSpTBXDock : public QWidget {
 
   // The toolbars of the dock, hidden ones included, in child order.
   QList<TKxSpTBXToolbar*> Toolbars() const;
-  // 0 for a row without a shown toolbar; -1 when there is none.
-  int32_t RowHeight(int32_t row) const;
-  int32_t HighestRow() const;
-  // The sum of the heights of rows 0 .. the highest row.
+  // The sum of the heights of the rows, each as high as its highest shown toolbar; rows without
+  // a shown toolbar take no room.
   int32_t RowsHeight() const;
 
   void SetPopupMenu(QMenu* menu) { FPopupMenu = menu; }
@@ -33,6 +33,9 @@ class TSpTBXDock : public QWidget {
   void BeginUpdate();
   void EndUpdate();
   void LayOut();
+
+  // Told when the rows' height has changed, once the dock has laid its toolbars out.
+  std::function<void(TSpTBXDock* sender)> OnRowsHeightChanged;
 
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override { return {0, sizeHint().height()}; }
@@ -48,6 +51,7 @@ class TSpTBXDock : public QWidget {
 
   QMenu* FPopupMenu = nullptr;
   bool FBoundLines = false;
+  int32_t FLaidOutHeight = 0;
   int32_t FUpdateCount = 0;
 };
 

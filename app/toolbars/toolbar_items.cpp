@@ -45,9 +45,8 @@ void TTBItemContainer::Append(QAction* item) {
   item->setParent(this);
   FItems.append(item);
   // An item freed elsewhere leaves the container at once.
-  connect(item, &QObject::destroyed, this, [this](QObject* gone) {
-    FItems.removeIf([gone](QAction* a) { return static_cast<QObject*>(a) == gone; });
-  });
+  connect(item, &QObject::destroyed, this,
+          [this](QObject* gone) { FItems.removeIf([gone](QAction* a) { return static_cast<QObject*>(a) == gone; }); });
   if (FWidget) FWidget->addAction(item);
 }
 

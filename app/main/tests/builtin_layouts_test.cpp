@@ -28,26 +28,29 @@ class BuiltinLayoutsTest : public AppEnvironmentTest {
 };
 
 TEST_F(BuiltinLayoutsTest, TenLayoutsInTableOrder) {
-  EXPECT_EQ(GetToolbarLayoutNames("Instrument"), QStringList({"Default", "Default 2", "Advanced", "Single", "Classic"}));
+  EXPECT_EQ(GetToolbarLayoutNames("Instrument"),
+            QStringList({"Default", "Default 2", "Advanced", "Single", "Classic"}));
   EXPECT_EQ(GetToolbarLayoutNames("Channel"), QStringList({"Default", "Default 2", "Advanced", "Extra", "Classic"}));
 }
 
 TEST_F(BuiltinLayoutsTest, WithoutStoredLayoutsTheReadersGiveTheBuiltInEntriesOneByOne) {
   TAppIniAccess ini;
-  EXPECT_EQ(LayoutEntries(ReadToolbarLayout(*ini, "Channel", "Default")),
-            QStringList({"TItemScopeName", "TActionScopeEarthlockEnabledToggle", "ScopeCoupling",
-                         "TActionScopeAutoRangingToggle", "TActionScopeRangeDown", "TItemScopeLabelRange",
-                         "TActionScopeRangeUp", "CustomizerUniqueSeparator1019971616",
-                         "TKxPropertyToolbarLabelItemProbe", "CustomizerUniqueSeparator1919971652",
-                         "TActionScopeShowSettingsWindow", "CustomizerUniqueSeparator1019971652",
-                         "TKxPropertyToolbarLabelItemSignalTypeAndSourceDemo"}));
+  EXPECT_EQ(
+      LayoutEntries(ReadToolbarLayout(*ini, "Channel", "Default")),
+      QStringList({"TItemScopeName", "TActionScopeEarthlockEnabledToggle", "ScopeCoupling",
+                   "TActionScopeAutoRangingToggle", "TActionScopeRangeDown", "TItemScopeLabelRange",
+                   "TActionScopeRangeUp", "CustomizerUniqueSeparator1019971616", "TKxPropertyToolbarLabelItemProbe",
+                   "CustomizerUniqueSeparator1919971652", "TActionScopeShowSettingsWindow",
+                   "CustomizerUniqueSeparator1019971652", "TKxPropertyToolbarLabelItemSignalTypeAndSourceDemo"}));
   EXPECT_EQ(ReadToolbarLayout(*ini, "Instrument", "Single"),
             "TActionScopeStart,TActionScopeOneShot,TActionScopeAutoSetup,TActionScopeMeasureMode,"
             "TItemScopePanelSizeFreqRes,CustomizerUniqueSeparator1019971616,TItemTriggerPanelTimeOutSrc,"
             "TItemTriggerPreSamplesKnob,TActionTriggerProperties,TActionInstrumentConnectionTestWindow,"
             "CustomizerUniqueSeparator1823905748,TItemScopeBattery");
   // "Default 2" names the connection-test window twice, as registered.
-  EXPECT_EQ(LayoutEntries(ReadToolbarLayout(*ini, "Instrument", "Default 2")).count("TActionInstrumentConnectionTestWindow"), 2);
+  EXPECT_EQ(
+      LayoutEntries(ReadToolbarLayout(*ini, "Instrument", "Default 2")).count("TActionInstrumentConnectionTestWindow"),
+      2);
   EXPECT_EQ(LayoutEntries(ReadToolbarLayout(*ini, "Instrument", "Default")).size(), 23);
   // A name neither registered nor stored gives the kind's "Default".
   EXPECT_EQ(ReadToolbarLayout(*ini, "Instrument", "Mine"), ReadToolbarLayout(*ini, "Instrument", "Default"));

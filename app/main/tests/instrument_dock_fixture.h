@@ -64,7 +64,8 @@ class InstrumentDockTest : public AppEnvironmentTest {
     RegisterToolbarItemClass(K::Trigger, "TItemTriggerPreSamplesKnob",
                              [] { return Labelled(new TItemTriggerPreSamplesKnob, "Knob"); });
     RegisterToolbarItemClass(K::Channel, "TItemScopeName", [] { return new TItemScopeName; });
-    RegisterToolbarItemClass(K::Channel, "TItemScopeLabelRange", [] { return Labelled(new TCustomLabelItemScope, "R"); });
+    RegisterToolbarItemClass(K::Channel, "TItemScopeLabelRange",
+                             [] { return Labelled(new TCustomLabelItemScope, "R"); });
     RegisterToolbarItemClass(K::Channel, "TItemScopeLabelUnitPerDiv",
                              [] { return Labelled(new TCustomLabelItemScope, "U"); });
     RegisterToolbarItemClass(K::Channel, "TItemScopeCouplings", [] { return Labelled(new TItemScopeCouplings, "C"); });

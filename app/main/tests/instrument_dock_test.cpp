@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTabBar>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -71,8 +72,8 @@ TEST_F(InstrumentDockTest, MoreThanSixChannelsAreGroupedOnTabsOfSixWithFixedPlac
     QTabWidget* tabs = Dock().ChannelTabs(index);
     ASSERT_NE(tabs, nullptr) << c.channels;
     EXPECT_EQ(TabCaptions(tabs), c.captions);
-    EXPECT_EQ(Places(TabDock(tabs, 0)), TPlaces({{1, {0, 0}}, {2, {1, 1}}, {3, {2, 2}}, {4, {0, 10000}},
-                                                 {5, {1, 10001}}, {6, {2, 10002}}}))
+    EXPECT_EQ(Places(TabDock(tabs, 0)),
+              TPlaces({{1, {0, 0}}, {2, {1, 1}}, {3, {2, 2}}, {4, {0, 10000}}, {5, {1, 10001}}, {6, {2, 10002}}}))
         << c.channels;
     EXPECT_EQ(Places(TabDock(tabs, 1)), c.second) << c.channels;
     // The instrument's own dock keeps only the instrument toolbar.
@@ -100,15 +101,31 @@ TEST_F(InstrumentDockTest, ChannelToolbarsShowTheLayoutsItemsOfTheirChannel) {
                          "TItemTriggerLabelSource", "TItemScopeBattery"}));
 }
 
+TEST_F(InstrumentDockTest, AStoredLayoutSkipsNamesOfNoItemAndAnUnknownLayoutNameGivesTheDefault) {
+  WriteIni(
+      "[AppConfig]\nGeneral.QuickSetup=0\n[Toolbars]\nChannel=Mine\nInstrument=Nowhere\n"
+      "[Toolbar.Channel]\nMine=Bogus,TItemScopeName,,\"Odd name\",TItemScopeName,TActionScopeRangeUp\n");
+  const ComPtr<IInstrument> instrument = Docked(1);
+  QStringList channel;
+  for (QAction* item : ToolbarOfTag(Dock().Dock(0), 1)->Items().Items()) channel << item->objectName();
+  EXPECT_EQ(channel, QStringList({"Ch0_TItemScopeName", "Ch0_TActionScopeRangeUp"}));
+  QStringList instrumentItems;
+  for (QAction* item : ToolbarOfTag(Dock().Dock(0), 0)->Items().Items())
+    if (!IsSeparatorItem(item)) instrumentItems << item->objectName();
+  EXPECT_EQ(instrumentItems.first(), "TActionScopeStart");
+  EXPECT_EQ(instrumentItems.last(), "TItemScopeBattery");
+}
+
 TEST_F(InstrumentDockTest, ADCACPairOfCouplingsGivesTheToggleActionAndOtherCouplingsTheItem) {
   WriteIni("[AppConfig]\nGeneral.QuickSetup=0\n");
-  const ComPtr<IInstrument> instrument = Demo(QStringLiteral(
-      "[Scope]\r\nChannelCount=4\r\n[Ch1]\r\nCouplings=DCV;ACV\r\n[Ch2]\r\nCouplings=DCA;ACA\r\n"
-      "[Ch3]\r\nCouplings=DCV;ACV;OHM\r\n[Ch4]\r\nCouplings=DCV\r\n"));
+  const ComPtr<IInstrument> instrument =
+      Demo(QStringLiteral("[Scope]\r\nChannelCount=4\r\n[Ch1]\r\nCouplings=DCV;ACV\r\n[Ch2]\r\nCouplings=DCA;ACA\r\n"
+                          "[Ch3]\r\nCouplings=DCV;ACV;OHM\r\n[Ch4]\r\nCouplings=DCV\r\n"));
   AddInstrumentToolbars(Form(), instrument.get());
   const bool toggle[] = {true, true, false, false};
   for (int32_t k = 0; k < 4; ++k) {
-    const QAction* coupling = ToolbarOfTag(Dock().Dock(0), k + 1)->Items().Find(QStringLiteral("Ch%1_ScopeCoupling").arg(k));
+    const QAction* coupling =
+        ToolbarOfTag(Dock().Dock(0), k + 1)->Items().Find(QStringLiteral("Ch%1_ScopeCoupling").arg(k));
     ASSERT_NE(coupling, nullptr) << k;
     if (toggle[k]) {
       const auto* item = qobject_cast<const TTBActionItem*>(coupling);
@@ -126,9 +143,9 @@ TEST_F(InstrumentDockTest, TheQuickSetupToolbarFollowsTheConfigurationAndItsSett
     bool templates, exists, shown;
   };
   // Without a templates folder the load-template command is hidden.
-  for (const Case& c : {Case{"", true, true, true}, Case{"[Toolbars]\nInstrumentShowQuickSetup=0\n", true, true, false},
-                        Case{"[AppConfig]\nGeneral.QuickSetup=0\n", true, false, false},
-                        Case{"", false, false, false}}) {
+  for (const Case& c :
+       {Case{"", true, true, true}, Case{"[Toolbars]\nInstrumentShowQuickSetup=0\n", true, true, false},
+        Case{"[AppConfig]\nGeneral.QuickSetup=0\n", true, false, false}, Case{"", false, false, false}}) {
     form.reset();
     WriteIni(c.ini);
     QDir(GetAppFolders().MeasurementTemplates()).removeRecursively();
@@ -172,7 +189,8 @@ TEST_F(InstrumentDockTest, ASecondInstrumentShowsTheTabStripAndEveryListKeepsOne
   const ComPtr<IInstrument> second = Docked(7);
   EXPECT_EQ(tabs->count(), 2);
   EXPECT_FALSE(tabs->tabBar()->isHidden());
-  EXPECT_EQ(tabs->tabText(1), second->GetName(0, TNameFlags(nfNoNumber)) + " (" + QString::number(second->GetNumber()) + ")");
+  EXPECT_EQ(tabs->tabText(1),
+            second->GetName(0, TNameFlags(nfNoNumber)) + " (" + QString::number(second->GetNumber()) + ")");
   EXPECT_EQ(Dock().Count(), 2);
   EXPECT_EQ(Dock().InstrumentReferences().Count(), 2);
   EXPECT_EQ(Dock().ChannelReferences().Count(), 9);
@@ -322,6 +340,23 @@ TEST_F(InstrumentDockTest, TheTabControlsFitTheirContent) {
   EXPECT_EQ(tabs->height(), 4 + rows + tabs->tabBar()->sizeHint().height());
   const int32_t expected = 4 + Dock().Dock(0)->sizeHint().height() + tabs->height();
   EXPECT_EQ(Dock().TabControl()->height(), expected);
+}
+
+TEST_F(InstrumentDockTest, ToolbarsThatGrowResizeTheTabControlsAroundThem) {
+  const ComPtr<IInstrument> instrument = Docked(7);
+  Form().show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&Form()));
+  QTabWidget* tabs = Dock().ChannelTabs(0);
+  const int32_t before = tabs->height();
+  TKxSpTBXToolbar* bar = ToolbarOfTag(TabDock(tabs, 0), 1);
+  QFont font = bar->font();
+  font.setPointSizeF(font.pointSizeF() * 3);
+  bar->setFont(font);
+  QCoreApplication::processEvents();
+  const int32_t rows = std::max(TabDock(tabs, 0)->RowsHeight(), TabDock(tabs, 1)->RowsHeight());
+  EXPECT_GT(tabs->height(), before);
+  EXPECT_EQ(tabs->height(), 4 + rows + tabs->tabBar()->sizeHint().height());
+  EXPECT_EQ(Dock().TabControl()->height(), 4 + Dock().Dock(0)->sizeHint().height() + tabs->height());
 }
 
 TEST_F(InstrumentDockTest, RebuildTimeOfATenChannelDock) {

@@ -124,8 +124,7 @@ TEST_F(ToolbarItemMenusTest, ItemsWhoseBuilderGivesNothingShowNoMenu) {
 
 TEST_F(ToolbarItemMenusTest, ObjectMenusComeFromTheObjectMenuOfTheTree) {
   ObjectPopupMenuFiller() = [](QMenu* menu, const TInterfaceList& objects) {
-    for (const ComPtr<IInterface>& object : objects)
-      menu->addAction(QueryAs<IKXObject>(object)->GetName());
+    for (const ComPtr<IInterface>& object : objects) menu->addAction(QueryAs<IKXObject>(object)->GetName());
   };
   EXPECT_EQ(Shown("TItemScopeLabelName"), QStringList({instrument->GetName()}));
   EXPECT_EQ(Shown("TItemScopePanelNameSerial"), QStringList({instrument->GetName()}));
@@ -136,7 +135,8 @@ TEST_F(ToolbarItemMenusTest, ObjectMenusComeFromTheObjectMenuOfTheTree) {
   QWidget* name = bar->widgetForAction(bar->Items().Find("Ch1_TItemScopeName"));
   ASSERT_NE(name, nullptr);
   QTest::mouseClick(name, Qt::RightButton);
-  EXPECT_EQ(Texts(Menus().PopupMenu()->actions()), QStringList({QueryAs<IKXObject>(instrument->GetChannel(1))->GetName()}));
+  EXPECT_EQ(Texts(Menus().PopupMenu()->actions()),
+            QStringList({QueryAs<IKXObject>(instrument->GetChannel(1))->GetName()}));
   EXPECT_EQ(Menus().MouseDownPosition(), name->mapToGlobal(name->rect().center()));
 }
 

@@ -47,9 +47,8 @@ TEST(CreateToolbarItemsFromCommaText, PlacesPrefixedItemsAndNewSeparatorsAndSkip
   TTBItemContainer pool(nullptr);
   for (const char* name : {"Ch1_Name", "Ch1_Range", "Ch2_Name", "Total"}) pool.Append(Item(name));
   TKxSpTBXToolbar bar;
-  CreateToolbarItemsFromCommaText(bar.Items(), pool,
-                                  "Name,CustomizerUniqueSeparator77,Unknown,Range,CustomizerUniqueBlankSeparator5,Name",
-                                  "Ch1_");
+  CreateToolbarItemsFromCommaText(
+      bar.Items(), pool, "Name,CustomizerUniqueSeparator77,Unknown,Range,CustomizerUniqueBlankSeparator5,Name", "Ch1_");
   EXPECT_EQ(Names(bar.Items()), QStringList({"Ch1_Name", "Ch1_CustomizerUniqueSeparator77", "Ch1_Range",
                                              "Ch1_CustomizerUniqueBlankSeparator5"}));
   EXPECT_TRUE(bar.Items().Item(1)->isSeparator());

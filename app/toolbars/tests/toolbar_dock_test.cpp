@@ -33,9 +33,6 @@ TEST(TSpTBXDock, PlacesRowsFromTheTopAndPositionsFromTenThousandAtTheRightEnd) {
   TKxSpTBXToolbar* e = Bar(dock, 1, 1);
   EndDockUpdate(dock);
   const int rowHeight = a->sizeHint().height();
-  EXPECT_EQ(dock.HighestRow(), 2);
-  EXPECT_EQ(dock.RowHeight(0), 0);
-  EXPECT_EQ(dock.RowHeight(1), rowHeight);
   EXPECT_EQ(dock.RowsHeight(), 2 * rowHeight);
   EXPECT_EQ(dock.sizeHint().height(), 2 * rowHeight);
   EXPECT_EQ(a->geometry().topLeft(), QPoint(0, 0));

@@ -38,9 +38,8 @@ QStringList Names(const TTBItemContainer& items) {
 TEST_F(ToolbarItemClassesTest, EachRegisteredClassGivesOneItemInRegistrationOrder) {
   int freed = 0;
   RegisterToolbarItemClass(TToolbarClassKind::Trigger, "TItemTriggerLabelSource", [] { return new TAnyItem; });
-  RegisterToolbarItemClass(TToolbarClassKind::Trigger, "TBroken", []() -> TKxToolbarItem* {
-    throw std::runtime_error("no such trigger");
-  });
+  RegisterToolbarItemClass(TToolbarClassKind::Trigger, "TBroken",
+                           []() -> TKxToolbarItem* { throw std::runtime_error("no such trigger"); });
   RegisterToolbarItemClass(TToolbarClassKind::Trigger, "TNever", [&] {
     auto* item = new TNeverItem;
     QObject::connect(item, &QObject::destroyed, [&] { ++freed; });
@@ -70,10 +69,10 @@ TEST_F(ToolbarItemClassesTest, EachRegisteredClassGivesOneActionAndFailuresAreSk
     action->setShortcut(QKeySequence("T"));
     return action;
   });
-  RegisterToolbarActionClass(TToolbarClassKind::Trigger, "TBroken", []() -> TKxInstrumentAction* {
-    throw std::runtime_error("no");
-  });
-  RegisterToolbarActionClass(TToolbarClassKind::Trigger, "TActionScopeAutoSetup", [] { return new TActionScopeAutoSetup; });
+  RegisterToolbarActionClass(TToolbarClassKind::Trigger, "TBroken",
+                             []() -> TKxInstrumentAction* { throw std::runtime_error("no"); });
+  RegisterToolbarActionClass(TToolbarClassKind::Trigger, "TActionScopeAutoSetup",
+                             [] { return new TActionScopeAutoSetup; });
   TOwnActionManager actions;
   CreateTriggerActions(actions, nullptr);
   CreateChannelTriggerActions(actions, nullptr, 1);
