@@ -154,7 +154,8 @@ void TObjectScheme::paintEvent(QPaintEvent*) {
     painter.drawRect(shape.adjusted(0, 0, -1, -1));
     painter.setPen(palette().color(FShapes[i].Selected ? QPalette::HighlightedText : QPalette::ButtonText));
     const ComPtr<IKXObject> named = QueryAs<IKXObject>(object.get());
-    painter.drawText(shape.adjusted(6, 0, -6, 0), Qt::AlignVCenter | Qt::AlignLeft, named ? named->GetName() : QString());
+    painter.drawText(shape.adjusted(6, 0, -6, 0), Qt::AlignVCenter | Qt::AlignLeft,
+                     named ? named->GetName() : QString());
   }
 }
 

@@ -12,9 +12,9 @@
 
 namespace {
 
-constexpr uint32_t kAddSource = 0x100044, kAddSink = 0x100045, kAddProcessing = 0x100046,
-                   kInsertProcessing = 0x100627, kOpenInstrument = 0x10032A, kOpenGenerator = 0x10032B,
-                   kCopy = 0x1000EB, kPaste = 0x100629, kSort = 0x100628;
+constexpr uint32_t kAddSource = 0x100044, kAddSink = 0x100045, kAddProcessing = 0x100046, kInsertProcessing = 0x100627,
+                   kOpenInstrument = 0x10032A, kOpenGenerator = 0x10032B, kCopy = 0x1000EB, kPaste = 0x100629,
+                   kSort = 0x100628;
 
 // Creates an object of the class, lets it join the active objects and connects it.
 ComPtr<ISignal> CreateObject(TAvailableSignals& registry, const QUuid& guid) {
@@ -112,10 +112,14 @@ void TAvailableSignalsMenu::Refresh() {
 
 QMenu* TAvailableSignalsMenu::KindMenu(int32_t kind) const {
   switch (kind) {
-    case kSources: return FSourceItem;
-    case kSinks: return FSinkItem;
-    case kProcessing: return FMIMOItem;
-    default: return nullptr;
+    case kSources:
+      return FSourceItem;
+    case kSinks:
+      return FSinkItem;
+    case kProcessing:
+      return FMIMOItem;
+    default:
+      return nullptr;
   }
 }
 
@@ -161,6 +165,7 @@ void AddConnectNewObjectMenuItems(int32_t index, QMenu* menu, IInterface* target
   };
   if (input) entry(kAddSource, "AddSource", inputFree, signal_kind::Source, false);
   entry(kAddProcessing, "AddMIMO", source || inputFree, signal_kind::InputOutput, false);
-  entry(kInsertProcessing, "InsertMIMO", source ? source->GetSinkCount() > 0 : !inputFree, signal_kind::InputOutput, true);
+  entry(kInsertProcessing, "InsertMIMO", source ? source->GetSinkCount() > 0 : !inputFree, signal_kind::InputOutput,
+        true);
   if (source) entry(kAddSink, "AddSink", true, signal_kind::Sink, false);
 }

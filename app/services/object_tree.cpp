@@ -42,8 +42,10 @@ QColor MarkColor(int32_t color) {
 }  // namespace
 
 TVTObjectTree::TVTObjectTree(QWidget* parent)
-    : QTreeView(parent), FModel(new QStandardItemModel(this)),
-      FObjectReferences(std::make_unique<TObjectReferences>(false)), FPopupMenu(new QMenu(this)) {
+    : QTreeView(parent),
+      FModel(new QStandardItemModel(this)),
+      FObjectReferences(std::make_unique<TObjectReferences>(false)),
+      FPopupMenu(new QMenu(this)) {
   setModel(FModel);
   setHeaderHidden(true);
   setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -246,8 +248,10 @@ void TVTObjectTree::mouseMoveEvent(QMouseEvent* event) {
 void TVTObjectTree::keyPressEvent(QKeyEvent* event) {
   QTreeView::keyPressEvent(event);
   const Qt::KeyboardModifiers mods = event->modifiers();
-  const bool copy = event->matches(QKeySequence::Copy) || (event->key() == Qt::Key_Insert && mods == Qt::ControlModifier);
-  const bool paste = event->matches(QKeySequence::Paste) || (event->key() == Qt::Key_Insert && mods == Qt::ShiftModifier);
+  const bool copy =
+      event->matches(QKeySequence::Copy) || (event->key() == Qt::Key_Insert && mods == Qt::ControlModifier);
+  const bool paste =
+      event->matches(QKeySequence::Paste) || (event->key() == Qt::Key_Insert && mods == Qt::ShiftModifier);
   if (copy && OnCopy) OnCopy(this);
   if (paste && OnPaste) OnPaste(this);
 }

@@ -44,8 +44,11 @@ TEST_F(ObjectScheme, MovesBeforeOrAfterTheTarget) {
     bool before;
     std::vector<int> order;
   };
-  const Case cases[] = {{0, 2, false, {1, 2, 0}}, {0, 2, true, {1, 0, 2}}, {2, 0, true, {2, 0, 1}},
-                        {2, 0, false, {0, 2, 1}}, {1, 1, true, {0, 1, 2}}};
+  const Case cases[] = {{0, 2, false, {1, 2, 0}},
+                        {0, 2, true, {1, 0, 2}},
+                        {2, 0, true, {2, 0, 1}},
+                        {2, 0, false, {0, 2, 1}},
+                        {1, 1, true, {0, 1, 2}}};
   for (const Case& c : cases) {
     for (int i = 2; i >= 0; --i) scheme.Move(O(i), scheme.GetObject(0).get(), true);  // back to 0, 1, 2
     scheme.Move(O(c.object), O(c.target), c.before);

@@ -83,7 +83,9 @@ TEST_F(ObjectTree, MarksAndMoves) {
   EXPECT_TRUE(node->font().bold());
 
   std::vector<std::tuple<IInterface*, IInterface*, bool>> moved;
-  tree.OnObjectMoved = [&](TVTObjectTree*, IInterface* o, IInterface* t, bool before) { moved.emplace_back(o, t, before); };
+  tree.OnObjectMoved = [&](TVTObjectTree*, IInterface* o, IInterface* t, bool before) {
+    moved.emplace_back(o, t, before);
+  };
   tree.MoveObjectByUser(U(a.get()), U(c.get()), false);
   EXPECT_EQ(tree.FindNodeOf(U(a.get()))->row(), 2);
   EXPECT_EQ(tree.GetColor(tree.FindNodeOf(U(a.get()))), 0xFF0000);
