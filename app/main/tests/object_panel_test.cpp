@@ -6,6 +6,10 @@
 #include "core/resources/kx_strings.h"
 #include "core/resources/tests/app_environment.h"
 #include "coregui/resources/small_controls.h"
+#include "coregui/uibase/object_edit_form_hooks.h"
+#include "coregui/uibase/usage_trace.h"
+#include "graph/dx_graph.h"
+#include "graph/sink_line.h"
 #include "graph/dx_view.h"
 #include "instruments/demo_hw.h"
 #include "main/desktop_loading.h"
@@ -313,6 +317,68 @@ TEST_F(ObjectPanel, CopyTakesTheSelectionWhenItCanBeCopied) {
   PrepareAvailableSignalsMenu(*form);
   EXPECT_TRUE(AvailableSignalsMenuOf(*form)->CopyItem()->isEnabled());
   ObjectMenuServices() = TObjectMenuServices{};
+}
+
+TEST_F(ObjectPanel, TheAddCommandDropsDownTheWholeMenu) {
+  QStringList traces;
+  const TUsageTraceRecorder previous =
+      TUsageStatistics::SetRecorder([&](TUsageTraceKind, const QString& name, const QVariant&) { traces << name; });
+  form->FindAction("FAcAddSignal")->trigger();
+  TUsageStatistics::SetRecorder(previous);
+  TAvailableSignalsMenu* menu = AvailableSignalsMenuOf(*form);
+  EXPECT_EQ(menu->LastDropDown(), menu->Popup());
+  EXPECT_TRUE(traces.contains("AddSignal"));
+  // Nothing on the clipboard in the objects' format: no paste.
+  EXPECT_FALSE(menu->PasteItem()->isEnabled());
+  menu->Popup()->hide();
+}
+
+TEST_F(ObjectPanel, ClickingAnInstrumentMakesItActiveAndAKindNodeDropsItsMenu) {
+  IInstrument* scope = Demo(1);
+  IInterface* activated = nullptr;
+  ObjectPanelHooks().SetActiveInstrument = [&](TLMSMainForm&, IInterface* instrument) { activated = instrument; };
+  TVTObjectTree* tree = ObjectTreeOf(*form);
+  tree->SelectNode(tree->FindNodeOf(scope));
+  SignalTreeClick(*form);
+  EXPECT_EQ(activated, U(scope));
+  tree->SelectNode(tree->SinkNode());
+  SignalTreeClick(*form);
+  TAvailableSignalsMenu* menu = AvailableSignalsMenuOf(*form);
+  ASSERT_TRUE(menu->LastDropDown());
+  EXPECT_TRUE(Entry(menu->LastDropDown(), "Meter"));
+  menu->LastDropDown()->hide();
+}
+
+TEST_F(ObjectPanel, DoubleClicksRunTheDefaultActionOrShowTheSourcesInTheGraph) {
+  IInterface* edited = nullptr;
+  SetObjectEditFormHooks(
+      {[](IInterface*) { return true; }, [&](IInterface* object, bool) { edited = object; }, [](IInterface*) {}});
+  const ComPtr<IInterface> source = NewSource();
+  ObjectSchemeOf(*form)->SetSelected(source.get(), true);
+  SchemeDblClick(*form);
+  SetObjectEditFormHooks({});
+  EXPECT_EQ(edited, source.get());
+
+  IInstrument* scope = Demo(1);
+  TDXGraph* graph = form->View()->GetGraph(0);
+  graph->SetSelected(true);
+  TVTObjectTree* tree = ObjectTreeOf(*form);
+  tree->SelectNode(tree->FindNodeOf(QueryAs<IInterface>(scope->GetChannel(0).get()).get()));
+  SignalTreeDblClick(*form);
+  ASSERT_EQ(graph->LineCount(), 1);
+  EXPECT_TRUE(SameObject(graph->GetLine(0)->GetSource(0).get(), scope->GetChannel(0).get()));
+}
+
+TEST_F(ObjectPanel, AKeyboardMenuOnASelectedNodeShowsTheObjectsEntries) {
+  IInstrument* scope = Demo(1);
+  TVTObjectTree* tree = ObjectTreeOf(*form);
+  tree->SelectNode(tree->FindNodeOf(scope));
+  bool handled = false;
+  SignalTreeContextPopup(*form, kKeyboard, handled);
+  EXPECT_TRUE(handled);
+  EXPECT_TRUE(tree->PopupMenu()->isVisible());
+  EXPECT_TRUE(Entry(tree->PopupMenu(), UIString(0x1000B8)));
+  tree->PopupMenu()->hide();
 }
 
 }  // namespace
