@@ -10,6 +10,7 @@
 #include "graph/dx_graph.h"
 #include "graph/dx_view.h"
 #include "graph/save_data_hook.h"
+#include "graph/settings_menu_hooks.h"
 #include "graph/sink_line.h"
 #include "instruments/demo_hw.h"
 #include "main/main_form.h"
@@ -43,6 +44,24 @@
 
 namespace {
 
+// A trigger without settings of its own, for a generator's trigger menu.
+class TStubTrigger : public TInterfacedObject, public virtual ITrigger {
+ public:
+  ComPtr<ISettings> GetCurrent() override { return nullptr; }
+  ComPtr<ISettings> GetNext() override { return nullptr; }
+  ComPtr<ISettings> GetCurNext(int32_t) override { return nullptr; }
+
+ protected:
+  bool GetOwnInterface(const QUuid& iid, void** obj) override {
+    if (iid == ITrigger::IID || iid == ICurNext::IID) {
+      *obj = static_cast<ITrigger*>(this);
+      _AddRef();
+      return true;
+    }
+    return TInterfacedObject::GetOwnInterface(iid, obj);
+  }
+};
+
 // A generator that is a device object, as the generators of the program are.
 class TStubGenerator : public TKXObject, public virtual IFunctionGenerator, public virtual IKXDevice {
  public:
@@ -52,9 +71,11 @@ class TStubGenerator : public TKXObject, public virtual IFunctionGenerator, publ
   double GetCalDate() override { return 0; }
   TVersionNumber GetDriverVersion() override { return {}; }
   TVersionNumber GetFirmwareVersion() override { return {}; }
+  ComPtr<TStubTrigger> trigger;
 
  protected:
   bool GetOwnInterface(const QUuid& iid, void** obj) override {
+    if (iid == ITrigger::IID && trigger) return trigger->QueryInterface(iid, obj) == S_OK;
     if (iid == IFunctionGenerator::IID) return Provide<IFunctionGenerator>(this, obj);
     if (iid == IKXDevice::IID) return Provide<IKXDevice>(this, obj);
     return TKXObject::GetOwnInterface(iid, obj);
@@ -275,6 +296,22 @@ TEST_F(ObjectMenu, AGeneratorIsLoadedSavedAndInformedButNotExported) {
     EXPECT_TRUE(names.contains(present)) << present;
   for (const char* absent : {"SourcesFromToActiveGraph", "ExportData", "InstrumentAddAutoDisk"})
     EXPECT_FALSE(names.contains(absent)) << absent;
+  generator->HideNotify();
+}
+
+TEST_F(ObjectMenu, ALoneGeneratorWithATriggerGetsItsTriggerSourceEntries) {
+  std::vector<int> built;
+  InstallBuildTriggerMenu([&](QMenu*, ITrigger*, int group, bool subMenu) { built.push_back(subMenu ? group : -group); });
+  ComPtr<TStubGenerator> generator(NewObject<TStubGenerator>());
+  const TInterfaceList one{QueryAs<IInterface>(static_cast<IFunctionGenerator*>(generator.get()))};
+  QMenu menu;
+  FillObjectPopupMenu(*form, &menu, one, "ObjectTree.PopupMenu.");
+  EXPECT_TRUE(built.empty());
+  generator->trigger = ComPtr<TStubTrigger>(NewObject<TStubTrigger>());
+  FillObjectPopupMenu(*form, &menu, one, "ObjectTree.PopupMenu.");
+  InstallBuildTriggerMenu({});
+  EXPECT_EQ(built, std::vector<int>{5});
+  generator->trigger = nullptr;
   generator->HideNotify();
 }
 
