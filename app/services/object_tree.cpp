@@ -1,5 +1,6 @@
 #include "services/object_tree.h"
 
+#include "core/objects/common_interfaces.h"
 #include "core/objects/kx_object.h"
 #include "core/objects/object_references.h"
 #include "core/resources/kx_strings.h"
@@ -11,6 +12,7 @@
 #include "signals/source_sink.h"
 
 #include <QContextMenuEvent>
+#include <QDropEvent>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QStandardItemModel>
@@ -52,6 +54,8 @@ TVTObjectTree::TVTObjectTree(QWidget* parent)
   setExpandsOnDoubleClick(false);
   setSelectionMode(QAbstractItemView::ExtendedSelection);
   setMouseTracking(true);
+  setDragDropMode(QAbstractItemView::InternalMove);
+  setDefaultDropAction(Qt::MoveAction);
   FInstrumentNode = NewCategoryNode(kInstrumentsCaption);
   FGeneratorNode = NewCategoryNode(kGeneratorsCaption);
   FSourceNode = NewCategoryNode(kSourcesCaption);
@@ -217,6 +221,48 @@ void TVTObjectTree::MoveObjectByUser(IInterface* object, IInterface* target, boo
   if (!node || !targetNode || node->parent() != targetNode->parent() || node == targetNode) return;
   MoveNode(node, targetNode, before);
   if (OnObjectMoved) OnObjectMoved(this, ObjectOf(node).get(), ObjectOf(targetNode).get(), before);
+}
+
+bool TVTObjectTree::CanReorder(const QList<TTreeNode*>& nodes) const {
+  if (nodes.isEmpty()) return false;
+  for (TTreeNode* node : nodes)
+    if (!node || !node->parent() || node->parent() != nodes.first()->parent() ||
+        QueryAs<IContainedObject>(ObjectOf(node).get()))
+      return false;
+  return true;
+}
+
+void TVTObjectTree::DropNodes(const QList<TTreeNode*>& nodes, TTreeNode* target) {
+  if (!target || !CanReorder(nodes) || nodes.first()->parent() != target->parent() || nodes.contains(target)) return;
+  const bool after = std::any_of(nodes.begin(), nodes.end(), [&](TTreeNode* node) { return node->row() < target->row(); });
+  TTreeNode* anchor = target;
+  bool before = !after;
+  for (TTreeNode* node : nodes) {
+    const ComPtr<IInterface> object = ObjectOf(node), anchorObject = ObjectOf(anchor);
+    MoveNode(node, anchor, before);
+    if (OnObjectMoved) OnObjectMoved(this, object.get(), anchorObject.get(), before);
+    anchor = node;
+    before = false;
+  }
+}
+
+void TVTObjectTree::dragMoveEvent(QDragMoveEvent* event) {
+  QTreeView::dragMoveEvent(event);
+  const bool reorder = event->source() == this && (event->modifiers() & Qt::ControlModifier);
+  TTreeNode* target = NodeAt(event->position().toPoint());
+  const QList<TTreeNode*> nodes = SelectedNodes();
+  if (reorder && target && CanReorder(nodes) && nodes.first()->parent() == target->parent())
+    event->acceptProposedAction();
+  else
+    event->ignore();
+}
+
+void TVTObjectTree::dropEvent(QDropEvent* event) {
+  // The model never moves rows itself: the tree moves its nodes and tells the owner.
+  event->setDropAction(Qt::IgnoreAction);
+  event->accept();
+  if (event->source() != this || !(event->modifiers() & Qt::ControlModifier)) return;
+  DropNodes(SelectedNodes(), NodeAt(event->position().toPoint()));
 }
 
 void TVTObjectTree::ContextPopup(const QPoint& mousePos, const QPoint& globalPos) {

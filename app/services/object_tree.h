@@ -60,6 +60,13 @@ class TVTObjectTree : public QTreeView {
   void MoveNode(TTreeNode* node, TTreeNode* target, bool before);
   // The user's move of one object next to another: moves the node and raises OnObjectMoved.
   void MoveObjectByUser(IInterface* object, IInterface* target, bool before);
+  // Whether the nodes can be reordered among their siblings: at least one, all of one parent
+  // below a category, none a contained object (channels stay in their instrument's order).
+  bool CanReorder(const QList<TTreeNode*>& nodes) const;
+  // A Ctrl-drop of the nodes on the target: after it when any dragged node stood above it, else
+  // before it, each following node after the one moved before it; OnObjectMoved for each move.
+  // Nothing unless the nodes can be reordered and share the target's parent.
+  void DropNodes(const QList<TTreeNode*>& nodes, TTreeNode* target);
 
   QMenu* PopupMenu() const { return FPopupMenu; }
 
@@ -77,6 +84,8 @@ class TVTObjectTree : public QTreeView {
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
   TTreeNode* NewCategoryNode(uint32_t caption);

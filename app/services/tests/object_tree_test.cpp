@@ -102,6 +102,38 @@ TEST_F(ObjectTree, MarksAndMoves) {
   EXPECT_EQ(moved.size(), 1u);
 }
 
+TEST_F(ObjectTree, ACtrlDropMovesTheDraggedNodesNextToTheTarget) {
+  auto a = Source();
+  auto b = Source();
+  auto c = Source();
+  auto d = Source();
+  for (auto* s : {a.get(), b.get(), c.get(), d.get()}) tree.Add(U(s));
+  std::vector<std::pair<IInterface*, bool>> moved;
+  tree.OnObjectMoved = [&](TVTObjectTree*, IInterface* o, IInterface*, bool before) { moved.emplace_back(o, before); };
+  const auto node = [&](TSource* s) { return tree.FindNodeOf(U(s)); };
+  const auto rows = [&] {
+    std::vector<int> r;
+    for (auto* s : {a.get(), b.get(), c.get(), d.get()}) r.push_back(node(s)->row());
+    return r;
+  };
+  // a and b dropped on d: they stood above it, so they follow it in their order.
+  tree.DropNodes({node(a.get()), node(b.get())}, node(d.get()));
+  EXPECT_EQ(rows(), (std::vector<int>{2, 3, 0, 1}));
+  ASSERT_EQ(moved.size(), 2u);
+  EXPECT_FALSE(moved[0].second);
+  // d dropped on c, which stands above it: before c.
+  tree.DropNodes({node(d.get())}, node(c.get()));
+  EXPECT_EQ(rows(), (std::vector<int>{2, 3, 1, 0}));
+  EXPECT_TRUE(moved.back().second);
+  // Category nodes and nodes of another parent are not reordered.
+  auto sink = Sink();
+  tree.Add(U(sink.get()));
+  EXPECT_FALSE(tree.CanReorder({tree.SourceNode()}));
+  EXPECT_FALSE(tree.CanReorder({node(a.get()), tree.FindNodeOf(U(sink.get()))}));
+  tree.DropNodes({tree.FindNodeOf(U(sink.get()))}, node(a.get()));
+  EXPECT_EQ(moved.size(), 3u);
+}
+
 TEST(ObjectTreeActions, TheDefaultActionIsTheFirstOfCategory10000) {
   ComPtr<TKxInterfaceItemList> list(NewObject<TKxInterfaceItemList>());
   std::vector<QString> ran;
