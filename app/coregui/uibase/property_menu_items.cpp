@@ -39,7 +39,6 @@ TKxInterfaceItemMenuItem* NewInterfaceItemMenuItem(IKxInterfaceItem* item, QObje
   if (ComPtr<IKxAction> action = QueryAs<IKxAction>(item)) {
     auto* entry = new TKxActionMenuItem(AOwner);
     entry->SetKxAction(action.get());
-    entry->TracePrefix = tracePrefix;
     return entry;
   }
   ComPtr<IKxProperty> property = QueryAs<IKxProperty>(item);

@@ -426,14 +426,11 @@ TEST_F(ObjectMenu, TheProviderGoesWithTheWindow) {
   EXPECT_FALSE(Names(Offered(AppUIItems().GetUIItemsFor(one, nullptr).get())).contains("SaveObjects"));
 }
 
-TEST_F(ObjectMenu, PopupEntriesAreTracedUnderThePrefixAndTheObjectsName) {
+TEST_F(ObjectMenu, AChannelsPopupEndsWithTheEntriesThatConnectANewObject) {
   IInstrument* scope = Demo(1);
   const ComPtr<IInterface> channel = QueryAs<IInterface>(scope->GetChannel(0).get());
   QMenu menu;
   FillObjectPopupMenu(*form, &menu, {channel}, "ObjectTree.PopupMenu.");
-  QString traceName;
-  ASSERT_TRUE(GetObjectMenuName(channel.get(), traceName));
-  // The connect-new entries sit at the end (no disconnect entry among the channel's items).
   QStringList connect;
   for (QAction* entry : menu.actions())
     if (entry->menu()) connect << entry->menu()->objectName();
@@ -441,20 +438,6 @@ TEST_F(ObjectMenu, PopupEntriesAreTracedUnderThePrefixAndTheObjectsName) {
   EXPECT_TRUE(connect.contains("InsertMIMO"));
   EXPECT_TRUE(connect.contains("AddSink"));
   EXPECT_FALSE(connect.contains("AddSource"));
-  QStringList traces;
-  const TUsageTraceRecorder previous =
-      TUsageStatistics::SetRecorder([&](TUsageTraceKind, const QString& name, const QVariant&) { traces << name; });
-  ObjectMenuServices().ShowTriggerProperties = [](ITrigger*) {};
-  bool ran = false;
-  for (QAction* entry : menu.actions())
-    if (entry->text().startsWith(UIString(0x100351))) {
-      entry->trigger();
-      ran = true;
-    }
-  TUsageStatistics::SetRecorder(previous);
-  ASSERT_TRUE(ran);
-  EXPECT_TRUE(traces.contains("ObjectTree.PopupMenu." + traceName + ".TriggerProperties"))
-      << traces.join(", ").toStdString();
 }
 
 }  // namespace
