@@ -17,6 +17,7 @@
 #include "main/main_commands.h"
 #include "main/main_form_hooks.h"
 #include "main/main_shortcuts.h"
+#include "main/object_panel.h"
 #include "main/param_strings.h"
 #include "main/startup_checks.h"
 #include "main/toolbar_schemes.h"
@@ -160,6 +161,7 @@ void TLMSMainForm::FormCreate() {
   FUnspecificSettingsUsed = {false, false};
 
   BuildSidePanel();
+  InstallObjectPanel(*this);
   RegisterGraphClass();
   InstallMainCommandHandlers(*this);
   // The device list's opening and closing reach the parts that show instruments.

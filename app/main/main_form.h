@@ -194,6 +194,8 @@ class TLMSMainForm : public QMainWindow {
   TVTObjectTree* FSignalTree = nullptr;
   TScrollbaredObjectScheme* FScrollbaredSignalScheme = nullptr;
   TDXView* FView = nullptr;
+  // The object panel (object_panel.cpp) keeps the views, their widths and the mode.
+  friend struct TObjectPanelAccess;
   TObjectViewMode FObjectViewMode = ovmTree;
   int32_t FSignalTreeDefaultWidth = 200;
   int32_t FSignalSchemeDefaultWidth = 852;

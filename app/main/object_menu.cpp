@@ -5,31 +5,51 @@
 #include "core/resources/kx_strings.h"
 #include "coregui/uibase/dialog_presenter.h"
 #include "coregui/uibase/kx_action_external.h"
+#include "coregui/uibase/link_opening.h"
+#include "coregui/uibase/object_edit_form_hooks.h"
+#include "coregui/uibase/property_menu_items.h"
 #include "graph/dx_graph.h"
 #include "graph/dx_view.h"
 #include "graph/save_data_hook.h"
+#include "graph/settings_menu_hooks.h"
 #include "graph/sink_line.h"
 #include "instruments/custom_channel.h"
 #include "main/main_commands.h"
 #include "main/main_form.h"
 #include "main/standalone_monitor_lock.h"
 #include "objectmodel/items/item_interfaces.h"
+#include "objectmodel/items/item_list_routines.h"
 #include "objectmodel/items/property_attributes.h"
+#include "services/available_signals_menu.h"
 #include "signals/active_signals.h"
+#include "signals/devices/custom_device.h"
+#include "signals/function_generator_interfaces.h"
+#include "signals/routines/app_ui_items.h"
 #include "signals/settings/instrument_interfaces.h"
+#include "signals/settings/trigger_interfaces.h"
+#include "signals/signal_interfaces.h"
+#include "signals/signal_list_routines.h"
 #include "signals/signal_registry.h"
 #include "signals/source_sink.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QFile>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 constexpr uint32_t kInstrumentInfo = 1048904, kOK = 1048604;
+constexpr uint32_t kStandaloneGroup = 1050095;
+constexpr uint32_t kDisconnectAllSources = 0x100024, kDisconnectAllSinks = 0x100025;
+constexpr TUICategory kDefaultCategory = 10000, kTriggerCategory = 3200;
+constexpr int32_t kTriggerSourceMenu = 5;
 
 // The sources an object stands for: itself, or the outputs of a container.
 TInterfaceList SourcesOf(IInterface* object) {
@@ -43,7 +63,228 @@ TInterfaceList SourcesOf(IInterface* object) {
   return sources;
 }
 
+template <class I>
+bool AnyIs(const TInterfaceList& objects) {
+  for (const ComPtr<IInterface>& object : objects)
+    if (QueryAs<I>(object.get())) return true;
+  return false;
+}
+
+// The trigger whose current settings can be set natively; null otherwise.
+ComPtr<ITrigger> NativelySettableTrigger(IInterface* object) {
+  const ComPtr<ITrigger> trigger = QueryAs<ITrigger>(object);
+  if (!trigger) return nullptr;
+  const ComPtr<ISettings> settings = trigger->GetCurrent();
+  return settings && settings->GetNativeSupportsSet() != 0 ? trigger : nullptr;
+}
+
+bool TriggerSettingsSupportSet(ITrigger* trigger) {
+  const ComPtr<ISettings> settings = trigger ? trigger->GetCurrent() : nullptr;
+  return settings && settings->GetSupportsSet() != 0;
+}
+
+bool StandaloneCommandsAvailable(TLMSMainForm& form) {
+  const QString monitor = GetStandaloneMonitorFileName();
+  return monitor.isEmpty() || !QFile::exists(monitor) || StandaloneMonitorLock(form).Lock();
+}
+
+void OpenWebUI(IInterface* object, bool measuringPage) {
+  const auto& url = ObjectMenuServices().GetInstrumentWebUIURL;
+  const QString address = url ? url(object) : QString();
+  if (!address.isEmpty()) OpenURL(measuringPage ? address + QStringLiteral("/measuring") : address);
+}
+
+// Hands out categories downwards: the first number taken is the start value less one.
+struct TCategoryCounter {
+  TUICategory next() { return --value; }
+  TUICategory value;
+};
+
+TConnectedSignalAdded& ConnectedSignalAddedHook() {
+  static TConnectedSignalAdded hook;
+  return hook;
+}
+
+// Registered with the UI-item registry while the window lives.
+class TObjectMenuProvider : public QObject {
+ public:
+  explicit TObjectMenuProvider(TLMSMainForm& form) : QObject(&form), FForm(form) {
+    AppUIItems().Add(this, &TObjectMenuProvider::Provide);
+  }
+  ~TObjectMenuProvider() override { AppUIItems().Remove(this, &TObjectMenuProvider::Provide); }
+
+ private:
+  void Provide(QObject*, const TInterfaceList& objects, ComPtr<IKxInterfaceItemList>& items) {
+    GetObjectUIItems(FForm, objects, items);
+  }
+  TLMSMainForm& FForm;
+};
+
 }  // namespace
+
+TObjectMenuServices& ObjectMenuServices() {
+  static TObjectMenuServices services;
+  return services;
+}
+
+void SetConnectedSignalAddedHook(TConnectedSignalAdded hook) { ConnectedSignalAddedHook() = std::move(hook); }
+
+int32_t ClassifyObjectList(const TInterfaceList& objects) {
+  if (objects.isEmpty()) return 3;
+  const auto kindOf = [](IInterface* object) {
+    if (QueryAs<ISignal>(object)) return 0;
+    if (QueryAs<IInstrument>(object)) return 1;
+    if (QueryAs<IFunctionGenerator>(object)) return 2;
+    return 3;
+  };
+  const int32_t kind = kindOf(objects.first().get());
+  for (const ComPtr<IInterface>& object : objects)
+    if (kindOf(object.get()) != kind) return 3;
+  return kind;
+}
+
+bool GetObjectMenuName(IInterface* object, QString& name) {
+  name.clear();
+  if (const ComPtr<ISignal> signal = QueryAs<ISignal>(object)) {
+    name = signal->GetTraceName();
+    return true;
+  }
+  if (const ComPtr<IKXObject> named = QueryAs<IKXObject>(object)) {
+    name = named->GetName(0, nfShort | nfNoNumber);
+    return true;
+  }
+  return false;
+}
+
+void GetObjectUIItems(TLMSMainForm& form, const TInterfaceList& objects, ComPtr<IKxInterfaceItemList>& items) {
+  if (objects.isEmpty()) return;
+  const TObjectMenuServices& services = ObjectMenuServices();
+  TCategoryCounter top{kDefaultCategory}, common{1600};
+  ComPtr<IKxInterfaceItemList> result = items;
+  const auto add = [&](const char* name, TUICategory category, const TInterfaceList& targets) {
+    ComPtr<TKxActionExternal> item = NewObjectMenuItem(form, QString::fromLatin1(name), targets);
+    item->SetCategory(category);
+    result = InterfaceItemListAppend(result.get(), item.get());
+    return item;
+  };
+  const bool one = objects.size() == 1;
+  IInterface* first = objects.first().get();
+  const bool generatorAmong = AnyIs<IFunctionGenerator>(objects);
+  const bool freeSignals = AllAreFreeSignals(objects);
+  const int32_t kind = ClassifyObjectList(objects);
+  const bool device = one && QueryAs<IKXDevice>(first);
+  const bool standalone =
+      device && services.InstrumentHasStandaloneSupport && services.InstrumentHasStandaloneSupport(first);
+
+  if (one && QueryAs<IKXObject>(first) && ObjectHasEditForm(first)) {
+    bool ownDefault = false;
+    for (int32_t i = 0; result && i < result->GetCount() && !ownDefault; ++i)
+      if (const ComPtr<IKxInterfaceItem> item = result->GetInterfaceItem(i))
+        ownDefault = item->GetCategory() == kDefaultCategory;
+    add("ShowInterfaceItemEditForm", ownDefault ? top.next() : kDefaultCategory, objects);
+  }
+  if (!generatorAmong && CountSourcesInList(objects) > 0) {
+    TInterfaceList sources;
+    AddSourcesExpanded(objects, sources);
+    if (CanAddRemoveInGraph(form.View() ? form.View()->SelectedGraph() : nullptr, sources))
+      add("SourcesFromToActiveGraph", top.next(), sources);
+  }
+  if (one && (QueryAs<IInstrumentTrigger>(first) || QueryAs<IChannelTrigger>(first)))
+    if (const ComPtr<ITrigger> trigger = NativelySettableTrigger(first)) {
+      const auto item = add("TriggerProperties", kTriggerCategory, objects);
+      item->SetGroupable(false);
+      item->SetShowsDialog(true);
+      item->SetEnabled(TriggerSettingsSupportSet(trigger.get()));
+    }
+  if ((freeSignals && AllSameSignalClass(objects)) || kind == 1 || kind == 2) {
+    const auto item = add("LoadObjects", common.next(), objects);
+    item->SetGroupable(false);
+    item->SetShowsDialog(true);
+  }
+  if (freeSignals || (one && (QueryAs<IInstrument>(first) || QueryAs<IFunctionGenerator>(first)))) {
+    const auto item = add("SaveObjects", common.next(), objects);
+    item->SetGroupable(false);
+    item->SetShowsDialog(true);
+  }
+  if (services.CanCopyObjects && services.CanCopyObjects(objects))
+    add("CopyObjects", common.next(), objects)->SetGroupable(false);
+  if (!generatorAmong && services.CanExportData && services.CanExportData(objects)) {
+    const auto item = add("ExportData", common.next(), objects);
+    item->SetGroupable(false);
+    item->SetShowsDialog(true);
+  }
+  if (one && !generatorAmong && QueryAs<IInstrument>(first))
+    add("InstrumentAddAutoDisk", common.next(), objects)->SetGroupable(false);
+  if (device) {
+    const auto item = add("InstrumentShowInfo", common.next(), objects);
+    item->SetGroupable(false);
+    item->SetShowsDialog(true);
+  }
+  if (standalone && StandaloneCommandsAvailable(form)) {
+    add("1050095.Start!", common.next(), objects)->SetGroupID(kStandaloneGroup);
+    add("1050095.UploadSetfile!", common.next(), objects);
+    add("1050095.DownloadSetfile!", common.next(), objects)->SetGroupable(false);
+  }
+  if (standalone) add("1050095.ToWebUI!", common.next(), objects);
+  if (device && !standalone && services.InstrumentHasWebUI && services.InstrumentHasWebUI(first))
+    add("InstrumentToWebUI", common.next(), objects);
+  if (one && !QueryAs<IKXDevice>(first) && QueryAs<IStandaloneInstrument>(first))
+    add("InstrumentToWebUI", common.next(), objects);
+  items = result;
+}
+
+void InstallObjectMenu(TLMSMainForm& form) { new TObjectMenuProvider(form); }
+
+void FillObjectPopupMenu(TLMSMainForm& form, QMenu* menu, const TInterfaceList& objects, const QString& tracePrefix) {
+  if (!menu) return;
+  IInterface* first = objects.isEmpty() ? nullptr : objects.first().get();
+  if (objects.size() == 1 && QueryAs<IFunctionGenerator>(first) && !QueryAs<ITriggerInputs>(first))
+    if (const ComPtr<ITrigger> trigger = QueryAs<ITrigger>(first))
+      BuildTriggerMenu(menu, trigger.get(), kTriggerSourceMenu, true);
+  if (objects.isEmpty()) return;
+  const ComPtr<IKxInterfaceItemList> all = AppUIItems().GetUIItemsFor(objects, &form);
+  const ComPtr<IKxInterfaceItemList> items = all ? InterfaceItemListWithoutReadOnly(all.get()) : nullptr;
+  if (items && items->GetCount() > 0) {
+    QString name;
+    if (objects.size() > 1)
+      name = QStringLiteral("MultipleObjects");
+    else if (!GetObjectMenuName(first, name) || name.isEmpty())
+      name = QStringLiteral("Object");
+    menu->addSeparator();
+    AddPropertyMenuItems(items.get(), menu, 0, tracePrefix + name + QLatin1Char('.'));
+  }
+  if (objects.size() == 1 && (QueryAs<ISource>(first) || QueryAs<ISinkInput>(first))) {
+    int32_t index = int32_t(menu->actions().size());
+    for (const uint32_t caption : {kDisconnectAllSources, kDisconnectAllSinks}) {
+      const QList<QAction*> entries = menu->actions();
+      const auto found = std::find_if(entries.begin(), entries.end(),
+                                      [&](QAction* entry) { return entry->text() == UIString(caption); });
+      if (found != entries.end()) {
+        index = int32_t(found - entries.begin());
+        break;
+      }
+    }
+    QPointer<TLMSMainForm> window(&form);
+    AddConnectNewObjectMenuItems(index, menu, first, AvailableSignals(), [window](ISignal* created) {
+      if (window && ConnectedSignalAddedHook()) ConnectedSignalAddedHook()(*window, created);
+    });
+  }
+}
+
+bool CanAddRemoveInGraph(TDXGraph* graph, const TInterfaceList& sources) {
+  if (!graph || sources.isEmpty()) return false;
+  for (const ComPtr<IInterface>& item : sources) {
+    const ComPtr<ISource> source = QueryAs<ISource>(item.get());
+    if (!source) return false;
+    bool shown = false;
+    for (int32_t i = 0; i < graph->LineCount() && !shown; ++i) {
+      TSinkLine* line = graph->GetLine(i);
+      shown = line && line->GetSourceCount() == 1 && SameObject(line->GetSource(0).get(), source.get());
+    }
+    if (!shown && !graph->Compatible(source.get())) return false;
+  }
+  return true;
+}
 
 int32_t GetAutoDiskFileNameOptions() {
   TAppIniAccess ini;
@@ -114,27 +355,81 @@ void EnsureStandaloneInstrumentsMonitor(TLMSMainForm& form) { StandaloneMonitorL
 void AutoSetupHook(TDXView& view, IInstrument* instrument) {
   if (!instrument) return;
   for (uint32_t i = 0; i < instrument->GetChannelCount(); ++i)
-    if (const auto channel = QueryAs<ISource>(instrument->GetChannel(int32_t(i)).get()); channel && channel->GetSinkCount() > 0)
+    if (const auto channel = QueryAs<ISource>(instrument->GetChannel(int32_t(i)).get());
+        channel && channel->GetSinkCount() > 0)
       return;
   const ComPtr<ISource> first = QueryAs<ISource>(instrument->GetChannel(0).get());
   if (!first) return;
   if (TDXGraph* graph = view.GetEmptyGraph(-1)) graph->Add(first.get(), TAlign::alLeft);
 }
 
-ComPtr<TKxActionExternal> NewObjectMenuItem(TLMSMainForm& form, const QString& itemName, const TInterfaceList& objects) {
+ComPtr<TKxActionExternal> NewObjectMenuItem(TLMSMainForm& form, const QString& itemName,
+                                            const TInterfaceList& objects) {
+  using TRun = void (*)(TLMSMainForm& form, const TInterfaceList& objects);
   struct TCommand {
     const char* name;
     uint32_t text;
-    std::function<void(TLMSMainForm& form, const TInterfaceList& objects)> run;
+    TRun run;
   };
   static const TCommand kCommands[] = {
-      {"SourcesFromToActiveGraph", 1049415,
+      {"ShowInterfaceItemEditForm", 0x10022F,
+       [](TLMSMainForm&, const TInterfaceList& selected) {
+         if (selected.size() == 1) ShowObjectEditForm(selected.first().get());
+       }},
+      {"SourcesFromToActiveGraph", 0x100347,
        [](TLMSMainForm& window, const TInterfaceList& selected) {
          if (window.View()) SourcesToOrFromActiveGraph(*window.View(), selected);
        }},
-      {"ExportData", 1049033, [](TLMSMainForm&, const TInterfaceList& selected) { ExportData(selected); }},
-      {"InstrumentAddAutoDisk", 1048760,
+      {"TriggerProperties", 0x100351,
+       [](TLMSMainForm&, const TInterfaceList& selected) {
+         const ComPtr<ITrigger> trigger = QueryAs<ITrigger>(selected.first().get());
+         if (trigger && ObjectMenuServices().ShowTriggerProperties)
+           ObjectMenuServices().ShowTriggerProperties(trigger.get());
+       }},
+      {"LoadObjects", 0x1000B6,
+       [](TLMSMainForm& window, const TInterfaceList& selected) {
+         if (ObjectMenuServices().LoadObjects) ObjectMenuServices().LoadObjects(window, selected);
+       }},
+      {"SaveObjects", 0x1001E3,
+       [](TLMSMainForm& window, const TInterfaceList& selected) {
+         if (ObjectMenuServices().SaveObjects) ObjectMenuServices().SaveObjects(window, selected);
+       }},
+      {"CopyObjects", 0x1000EB,
+       [](TLMSMainForm& window, const TInterfaceList& selected) {
+         if (ObjectMenuServices().CopyObjects) ObjectMenuServices().CopyObjects(window, selected);
+       }},
+      {"ExportData", 0x1001C9, [](TLMSMainForm&, const TInterfaceList& selected) { ExportData(selected); }},
+      {"InstrumentAddAutoDisk", 0x1000B8,
        [](TLMSMainForm&, const TInterfaceList& selected) { AddAutoDiskWriter(selected); }},
+      {"InstrumentShowInfo", 0x100148,
+       [](TLMSMainForm& window, const TInterfaceList& selected) {
+         const ComPtr<IKXDevice> device = QueryAs<IKXDevice>(selected.first().get());
+         const auto& info = ObjectMenuServices().InstrumentInfo;
+         if (device && info) ShowInstrumentInfo(&window, info(device.get()));
+       }},
+      {"1050095.Start!", 0x1005F0,
+       [](TLMSMainForm& window, const TInterfaceList& selected) {
+         EnsureStandaloneInstrumentsMonitor(window);
+         if (ObjectMenuServices().StartStandalone) ObjectMenuServices().StartStandalone(window, selected.first().get());
+       }},
+      {"1050095.UploadSetfile!", 0x1005F1,
+       [](TLMSMainForm& window, const TInterfaceList& selected) {
+         EnsureStandaloneInstrumentsMonitor(window);
+         if (ObjectMenuServices().UploadSetfile) ObjectMenuServices().UploadSetfile(window, selected.first().get());
+       }},
+      {"1050095.DownloadSetfile!", 0x1005F2,
+       [](TLMSMainForm& window, const TInterfaceList& selected) {
+         EnsureStandaloneInstrumentsMonitor(window);
+         if (ObjectMenuServices().DownloadSetfile) ObjectMenuServices().DownloadSetfile(window, selected.first().get());
+       }},
+      {"1050095.ToWebUI!", 0x1005F3,
+       [](TLMSMainForm&, const TInterfaceList& selected) { OpenWebUI(selected.first().get(), true); }},
+      // The measuring page for a monitored standalone instrument, the main page for an open one.
+      {"InstrumentToWebUI", 0x1005F3,
+       [](TLMSMainForm&, const TInterfaceList& selected) {
+         IInterface* object = selected.first().get();
+         OpenWebUI(object, !QueryAs<IKXDevice>(object) && QueryAs<IStandaloneInstrument>(object));
+       }},
   };
   for (const TCommand& command : kCommands) {
     if (itemName != QLatin1String(command.name)) continue;
@@ -142,10 +437,11 @@ ComPtr<TKxActionExternal> NewObjectMenuItem(TLMSMainForm& form, const QString& i
     item->SetItemName(itemName);
     item->SetItemDisplayName(UIString(command.text));
     item->AddMultiple(objects);
-    const auto run = command.run;
+    const TRun run = command.run;
     QPointer<TLMSMainForm> window(&form);
     item->OnExecute = [window, run](TKxActionExternal* sender) {
-      if (window) run(*window, sender->GetObjects());
+      const TInterfaceList targets = sender->GetObjects();
+      if (window && !targets.isEmpty()) run(*window, targets);
     };
     return item;
   }

@@ -1,10 +1,12 @@
 #pragma once
-// The commands behind the object tree's and object scheme's popup items for the selected
-// objects: sources to or from the active graph, exporting data, an automatic disk writer for an
-// instrument, instrument information, the standalone commands' monitor check; and the hook
-// before every instrument's auto setup.
+// The main window's commands on the objects selected in the object tree, the object scheme and
+// on instrument toolbar labels: the UI-item provider that offers them (edit form, sources to the
+// active graph, trigger properties, object files, export, automatic disk writer, instrument
+// information, standalone and web-interface commands), the shared popup-menu filler, the
+// commands themselves, and the hook before every instrument's auto setup.
 
 #include "coregui/uibase/kx_interface_item_external.h"
+#include "objectmodel/items/item_interfaces.h"
 
 #include <QString>
 
@@ -12,9 +14,53 @@
 #include <functional>
 
 class IInstrument;
+class ISignal;
+class ITrigger;
+class QMenu;
+class QObject;
+class QWidget;
+class TDXGraph;
 class TDXView;
 class TKxActionExternal;
 class TLMSMainForm;
+
+// What the object commands need of the parts built on this window: object files and the
+// clipboard, the trigger properties window, the instrument manager's instrument services. An
+// empty member means the service is missing: its condition fails and its command is not offered
+// (no instrument reports standalone support or a web interface without them).
+struct TObjectMenuServices {
+  std::function<bool(const TInterfaceList& objects)> CanCopyObjects, CanExportData;
+  std::function<void(TLMSMainForm& form, const TInterfaceList& objects)> LoadObjects, SaveObjects, CopyObjects;
+  std::function<void(ITrigger* trigger)> ShowTriggerProperties;
+  std::function<bool(IInterface* instrument)> InstrumentHasStandaloneSupport, InstrumentHasWebUI;
+  // Empty when the instrument has none.
+  std::function<QString(IInterface* instrument)> GetInstrumentWebUIURL;
+  // The device's information lines, one text.
+  std::function<QString(IInterface* device)> InstrumentInfo;
+  std::function<void(TLMSMainForm& form, IInterface* instrument)> StartStandalone, UploadSetfile, DownloadSetfile;
+};
+TObjectMenuServices& ObjectMenuServices();
+
+// Called with each object created from a connect-new-object entry of an object menu; the object
+// panel places it next to what it is connected to.
+using TConnectedSignalAdded = std::function<void(TLMSMainForm& form, ISignal* object)>;
+void SetConnectedSignalAddedHook(TConnectedSignalAdded hook);
+
+// 0 all signal objects, 1 all instruments, 2 all function generators, 3 empty or mixed.
+int32_t ClassifyObjectList(const TInterfaceList& objects);
+// A signal object's trace name, else an object's short name without number; false (and an
+// empty name) for anything else.
+bool GetObjectMenuName(IInterface* object, QString& name);
+
+// The window's UI-item provider: appends the window's commands for the objects to items.
+void GetObjectUIItems(TLMSMainForm& form, const TInterfaceList& objects, ComPtr<IKxInterfaceItemList>& items);
+// Registers the provider for the window's lifetime.
+void InstallObjectMenu(TLMSMainForm& form);
+
+// Adds the trigger entries of a lone generator, the objects' UI items (usage traces named
+// prefix + object name + "." + item name) and, for one source or sink input, the entries that
+// create a new object connected to it.
+void FillObjectPopupMenu(TLMSMainForm& form, QMenu* menu, const TInterfaceList& objects, const QString& tracePrefix);
 
 // "AutoDisk"/"Number" (default on) and "AutoDisk"/"TimeStamp" (default off) as the disk
 // writer's file-name option: 0 neither, 1 number, 2 time stamp, 3 both.
@@ -23,6 +69,9 @@ int32_t GetAutoDiskFileNameOptions();
 // Adds the selected objects' sources that the view's selected graph does not show, and removes
 // those it shows.
 void SourcesToOrFromActiveGraph(TDXView& view, const TInterfaceList& objects);
+// Whether the graph shows each source already (and would remove it) or can take it as a new
+// trace; false without a graph or sources.
+bool CanAddRemoveInGraph(TDXGraph* graph, const TInterfaceList& sources);
 // Hands the objects to the save-data formats, which ask for format and file.
 void ExportData(const TInterfaceList& objects);
 // A new automatic disk writer on channel 1 of the first object, an instrument; false when no

@@ -1,147 +1,580 @@
 #include "main/object_panel.h"
 
-#include "core/objects/kx_object.h"
-#include "core/objects/object_references.h"
+#include "core/resources/kx_strings.h"
+#include "coregui/uibase/message_dialogs.h"
+#include "coregui/resources/small_controls.h"
+#include "coregui/uibase/usage_trace.h"
+#include "graph/dx_graph.h"
+#include "graph/dx_view.h"
+#include "graph/sink_line.h"
+#include "main/desktop_loading.h"
 #include "main/main_form.h"
 #include "main/main_form_hooks.h"
+#include "main/object_menu.h"
+#include "objectmodel/routines/general_routines.h"
+#include "scheme/object_scheme.h"
+#include "scheme/scrollbared_object_scheme.h"
+#include "services/available_signals_menu.h"
+#include "services/hide_panel.h"
 #include "services/object_tree.h"
+#include "signals/active_signals.h"
 #include "signals/function_generator_interfaces.h"
+#include "signals/routines/app_ui_items.h"
 #include "signals/settings/instrument_interfaces.h"
+#include "signals/signal_interfaces.h"
+#include "signals/signal_list_routines.h"
+#include "signals/signal_registry.h"
+#include "signals/source_sink.h"
 
-#include <QBrush>
-#include <QColor>
-#include <QTreeWidget>
+#include <QApplication>
+#include <QClipboard>
+#include <QCursor>
+#include <QMenu>
+#include <QMimeData>
+#include <QPersistentModelIndex>
+#include <QStandardItem>
+#include <QToolButton>
 
-#include <map>
+#include <algorithm>
+#include <optional>
+
+// The window's side-panel fields, kept in line by the object panel.
+struct TObjectPanelAccess {
+  static TObjectViewMode& Mode(TLMSMainForm& form) { return form.FObjectViewMode; }
+  static int32_t& Width(TLMSMainForm& form, TObjectViewMode mode) {
+    return mode == ovmScheme ? form.FSignalSchemeDefaultWidth : form.FSignalTreeDefaultWidth;
+  }
+  static TVTObjectTree* Tree(const TLMSMainForm& form) { return form.FSignalTree; }
+  static TScrollbaredObjectScheme* Scheme(const TLMSMainForm& form) { return form.FScrollbaredSignalScheme; }
+};
 
 namespace {
 
-constexpr int kColorRole = Qt::UserRole + 1;
-enum TCategory : int { kInstruments, kGenerators, kObjects };
-const char* const kCategoryNames[] = {"Instruments", "Generators", "Objects"};
+constexpr uint32_t kOpenInstrument = 0x10032A, kOpenGenerator = 0x10032B, kHintMoreCommands = 0x10027B,
+                   kHintDragOntoInstrument = 0x10027F, kHintDoubleClickToEdit = 0x100279, kHintDragOntoGraph = 0x10027A;
+constexpr int32_t kDeviceKindInstrument = 1, kDeviceKindGenerator = 2;
+const QPoint kKeyboardPoint(-1, -1);
 
-QTreeWidget* TreeOf(TLMSMainForm& form) { return qobject_cast<QTreeWidget*>(static_cast<QWidget*>(form.SignalTree())); }
-
-void SetNodeColor(QTreeWidgetItem* node, int32_t color) {
-  node->setData(0, kColorRole, color);
-  // Blue-green-red: the low byte is red.
-  node->setForeground(0, color == kNoTreeColor ? QBrush()
-                                               : QBrush(QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF)));
+// Runs a user command; no exception leaves the event handler.
+template <class F>
+void Guarded(F&& work) {
+  try {
+    work();
+  } catch (const std::exception& e) {
+    ShowExceptionMessage(e);
+  }
 }
-int32_t NodeColor(const QTreeWidgetItem* node) { return node ? node->data(0, kColorRole).toInt() : kNoTreeColor; }
 
-// The tree's nodes by object, each following its object's hiding.
-class TObjectPanelNodes : public QObject {
+// The per-window state of the panel, a child of the window.
+class TObjectPanel : public QObject {
  public:
-  TObjectPanelNodes(TLMSMainForm& form, QTreeWidget& tree) : QObject(&form), FTree(tree) {}
-  ~TObjectPanelNodes() override {
-    for (auto& [node, ref] : FRefs) ref->Free();
-  }
-
-  QTreeWidgetItem* Find(IInterface* object) const {
-    IInterface* identity = Identity(object);
-    for (const auto& [node, ref] : FRefs)
-      if (ref->IFace().get() == identity) return node;
-    return nullptr;
-  }
-
-  QTreeWidgetItem* Category(TCategory category, bool create) {
-    for (int i = 0; i < FTree.topLevelItemCount(); ++i)
-      if (FTree.topLevelItem(i)->data(0, Qt::UserRole).toInt() == category + 1) return FTree.topLevelItem(i);
-    if (!create) return nullptr;
-    auto* node = new QTreeWidgetItem(&FTree, {QString::fromLatin1(kCategoryNames[category])});
-    node->setData(0, Qt::UserRole, category + 1);
-    SetNodeColor(node, kNoTreeColor);
-    node->setExpanded(true);
-    return node;
-  }
-
-  void Add(IInterface* object, IInterface* parent) {
-    if (!object || Find(object)) return;
-    const TCategory category = QueryAs<IInstrument>(object)           ? kInstruments
-                               : QueryAs<IFunctionGenerator>(object) ? kGenerators
-                                                                      : kObjects;
-    const ComPtr<IKXObject> kx = QueryAs<IKXObject>(object);
-    QTreeWidgetItem* above = parent ? Find(parent) : nullptr;
-    auto* node = new QTreeWidgetItem(above ? above : Category(category, true), {kx ? kx->GetName(0, nfAliasIfAvailable) : QString()});
-    SetNodeColor(node, kNoTreeColor);
-    TObjectRef* ref = nullptr;
-    try {
-      ref = new TObjectRef(object);
-    } catch (const std::exception&) {
-      // An object that cannot tell when it goes gets no node.
-      delete node;
-      return;
-    }
-    ref->OnObjectHiding = [this, node](TObjectRef*) { Drop(node); };
-    FRefs.emplace(node, ref);
-  }
-
- private:
-  void Drop(QTreeWidgetItem* node) {
-    if (!FRefs.count(node)) return;
-    Forget(node);
-    delete node;  // with the nodes below it
-  }
-  void Forget(QTreeWidgetItem* node) {
-    for (int i = 0; i < node->childCount(); ++i) Forget(node->child(i));
-    const auto found = FRefs.find(node);
-    if (found == FRefs.end()) return;
-    found->second->Free();
-    FRefs.erase(found);
-  }
-
-  QTreeWidget& FTree;
-  std::map<QTreeWidgetItem*, TObjectRef*> FRefs;
+  explicit TObjectPanel(TLMSMainForm& form)
+      : QObject(&form), Menu(new TAvailableSignalsMenu(AvailableSignals(), &form)) {}
+  TAvailableSignalsMenu* Menu;
+  std::optional<QPersistentModelIndex> LastHintNode;
 };
 
-// Null when the window shows no tree of this kind.
-TObjectPanelNodes* Nodes(TLMSMainForm& form) {
-  QTreeWidget* tree = TreeOf(form);
-  if (!tree) return nullptr;
+TObjectPanel* PanelOf(const TLMSMainForm& form) {
   for (QObject* child : form.children())
-    if (auto* nodes = dynamic_cast<TObjectPanelNodes*>(child)) return nodes;
-  return new TObjectPanelNodes(form, *tree);
+    if (auto* panel = dynamic_cast<TObjectPanel*>(child)) return panel;
+  return nullptr;
 }
 
-QTreeWidgetItem* NodeOf(TLMSMainForm& form, IInterface* object) {
-  TObjectPanelNodes* nodes = Nodes(form);
-  if (!nodes) return nullptr;
-  return object ? nodes->Find(object) : nodes->Category(kInstruments, false);
+// Pushes a usage-trace prefix for the length of a menu's preparation.
+struct TTracePrefix {
+  explicit TTracePrefix(const QString& prefix) { TUsageStatistics::TracePrefixPush(prefix); }
+  ~TTracePrefix() { TUsageStatistics::TracePrefixPop(); }
+};
+
+TObjectScheme* SchemeOf(const TLMSMainForm& form) {
+  TScrollbaredObjectScheme* scrolled = TObjectPanelAccess::Scheme(form);
+  return scrolled ? scrolled->Scheme() : nullptr;
+}
+
+// The current view's selection: what the copy entry and the copy command take.
+TInterfaceList CurrentSelection(const TLMSMainForm& form) {
+  if (GetObjectViewMode(form) == ovmScheme) {
+    TObjectScheme* scheme = SchemeOf(form);
+    return scheme ? scheme->Selection() : TInterfaceList();
+  }
+  TVTObjectTree* tree = TObjectPanelAccess::Tree(form);
+  return tree ? tree->GetSelectedObjects() : TInterfaceList();
+}
+
+void CopyIfPossible(TLMSMainForm& form, const TInterfaceList& objects) {
+  const TObjectMenuServices& services = ObjectMenuServices();
+  if (services.CanCopyObjects && services.CopyObjects && services.CanCopyObjects(objects))
+    services.CopyObjects(form, objects);
+}
+
+// The object's graph, when it is one of the view's trace lines.
+TDXGraph* GraphOfLine(const TLMSMainForm& form, IInterface* object) {
+  TDXView* view = form.View();
+  for (int32_t g = 0; view && g < view->GraphCount(); ++g) {
+    TDXGraph* graph = view->GetGraph(g);
+    for (int32_t i = 0; graph && i < graph->LineCount(); ++i)
+      if (SameObject(graph->GetLine(i), object)) return graph;
+  }
+  return nullptr;
+}
+
+ComPtr<IInterface> ContainerOrSelf(IInterface* object) {
+  if (const ComPtr<IContainedObject> contained = QueryAs<IContainedObject>(object))
+    if (ComPtr<IInterface> container = contained->GetContainer()) return container;
+  return ComPtr<IInterface>(object);
+}
+
+// Adds an object to both views once.
+void ShowObject(TLMSMainForm& form, IInterface* object) {
+  if (!object) return;
+  TVTObjectTree* tree = TObjectPanelAccess::Tree(form);
+  if (tree && !tree->FindNodeOf(object)) tree->Add(object);
+  if (TObjectScheme* scheme = SchemeOf(form); scheme && scheme->IndexOf(object) < 0) scheme->Add(object);
+}
+
+void FollowActiveObjects(TLMSMainForm& form) {
+  QPointer<TLMSMainForm> window(&form);
+  TActiveSignals& active = ActiveSignals();
+  active.OnSignalAdded = [window, previous = active.OnSignalAdded](TActiveSignals* sender, IInterface* object) {
+    if (previous) previous(sender, object);
+    if (window) ShowObject(*window, object);
+  };
+}
+
+// Each window chains on; showing an object twice shows it once.
+void InstallProcessHooks() {
+  TMainFormHooks& hooks = MainFormHooks();
+  // The loaded desktop's view first, then its widths, so that switching keeps none of the old.
+  DesktopLoadingHooks().ApplySidePanel = [](TLMSMainForm& form, const int32_t* treeWidth, const int32_t* schemeWidth,
+                                            int32_t viewMode) {
+    SetObjectViewMode(form, viewMode == ovmScheme ? ovmScheme : ovmTree);
+    if (treeWidth) TObjectPanelAccess::Width(form, ovmTree) = *treeWidth;
+    if (schemeWidth) TObjectPanelAccess::Width(form, ovmScheme) = *schemeWidth;
+    RestoreObjectPanelWidth(form);
+    UpdateObjectPanelVisibility(form);
+  };
+  SetConnectedSignalAddedHook(ConnectedSignalAdded);
+}
+
+void ConnectAction(TLMSMainForm& form, const char* name, std::function<void(QObject* sender)> run) {
+  TKXAction* action = form.FindAction(QString::fromLatin1(name));
+  if (!action) return;
+  QObject::connect(action, &QAction::triggered, &form,
+                   [action, run = std::move(run)] { Guarded([&] { run(action); }); });
+}
+
+QPoint ToScreen(QWidget* widget, const QPoint& point) { return widget ? widget->mapToGlobal(point) : point; }
+
+}  // namespace
+
+TObjectPanelHooks& ObjectPanelHooks() {
+  static TObjectPanelHooks hooks;
+  return hooks;
+}
+
+TVTObjectTree* ObjectTreeOf(const TLMSMainForm& form) { return TObjectPanelAccess::Tree(form); }
+TObjectScheme* ObjectSchemeOf(const TLMSMainForm& form) { return SchemeOf(form); }
+TAvailableSignalsMenu* AvailableSignalsMenuOf(TLMSMainForm& form) {
+  TObjectPanel* panel = PanelOf(form);
+  return panel ? panel->Menu : nullptr;
+}
+
+TObjectViewMode GetObjectViewMode(const TLMSMainForm& form) {
+  return TObjectPanelAccess::Mode(const_cast<TLMSMainForm&>(form));
+}
+
+int32_t ObjectPanelDefaultWidth(const TLMSMainForm& form, TObjectViewMode mode) {
+  return TObjectPanelAccess::Width(const_cast<TLMSMainForm&>(form), mode);
+}
+
+void RestoreObjectPanelWidth(TLMSMainForm& form) {
+  if (THidePanel* panel = form.HidePanel())
+    panel->SetExpandedWidth(TObjectPanelAccess::Width(form, GetObjectViewMode(form)));
+}
+
+void UpdateObjectPanelVisibility(TLMSMainForm& form) {
+  THidePanel* panel = form.HidePanel();
+  if (!panel) return;
+  const bool open = !panel->Minimized();
+  const TObjectViewMode mode = GetObjectViewMode(form);
+  if (TVTObjectTree* tree = TObjectPanelAccess::Tree(form)) tree->setVisible(open && mode == ovmTree);
+  if (TScrollbaredObjectScheme* scheme = TObjectPanelAccess::Scheme(form))
+    scheme->setVisible(open && mode == ovmScheme);
+}
+
+void SetObjectViewMode(TLMSMainForm& form, TObjectViewMode mode) {
+  TObjectViewMode& current = TObjectPanelAccess::Mode(form);
+  if (mode == current) return;
+  // The width of the view being left stays with that view.
+  if (THidePanel* panel = form.HidePanel()) TObjectPanelAccess::Width(form, current) = panel->ExpandedWidth();
+  current = mode;
+  if (TVTObjectTree* tree = TObjectPanelAccess::Tree(form)) tree->hide();
+  if (TScrollbaredObjectScheme* scheme = TObjectPanelAccess::Scheme(form)) scheme->hide();
+  RestoreObjectPanelWidth(form);
+  UpdateObjectPanelVisibility(form);
+  if (TKXAction* tree = form.FindAction(QStringLiteral("FAcSignalTreeView"))) tree->setEnabled(mode != ovmTree);
+  if (TKXAction* scheme = form.FindAction(QStringLiteral("FAcSignalSchemeView"))) scheme->setEnabled(mode != ovmScheme);
+}
+
+void PrepareAvailableSignalsMenu(TLMSMainForm& form) {
+  TAvailableSignalsMenu* menu = AvailableSignalsMenuOf(form);
+  if (!menu) return;
+  menu->OnSignalAdded = nullptr;
+  const auto& fill = ObjectPanelHooks().FillOpenDeviceMenu;
+  for (const auto& [sub, kind] : {std::pair{menu->OpenOscilloscope(), kDeviceKindInstrument},
+                                  std::pair{menu->OpenGenerator(), kDeviceKindGenerator}}) {
+    sub->clear();
+    if (fill) fill(form, sub, kind);
+    sub->setEnabled(!sub->isEmpty());
+  }
+  const QMimeData* clipboard = QApplication::clipboard()->mimeData();
+  menu->PasteItem()->setEnabled(clipboard && clipboard->hasFormat(QString::fromLatin1(kKXOMimeType)));
+  const auto& canCopy = ObjectMenuServices().CanCopyObjects;
+  menu->CopyItem()->setEnabled(canCopy && canCopy(CurrentSelection(form)));
+}
+
+void AddSignalExecute(TLMSMainForm& form, QObject* sender) {
+  TUsageStatistics::Trace(QStringLiteral("AddSignal"));
+  PrepareAvailableSignalsMenu(form);
+  QPoint at = QCursor::pos();
+  if (auto* action = qobject_cast<QAction*>(sender))
+    for (QObject* associated : action->associatedObjects())
+      if (auto* button = qobject_cast<QToolButton*>(associated); button && button->isVisible()) {
+        at = button->mapToGlobal(button->rect().bottomLeft());
+        break;
+      }
+  if (TAvailableSignalsMenu* menu = AvailableSignalsMenuOf(form))
+    menu->DropDown(at.x(), at.y(), TAvailableSignalsMenu::kAll);
+}
+
+void SignalTreeContextPopup(TLMSMainForm& form, const QPoint& mousePos, bool& handled) {
+  TVTObjectTree* tree = TObjectPanelAccess::Tree(form);
+  TAvailableSignalsMenu* menu = AvailableSignalsMenuOf(form);
+  if (!tree || !menu) return;
+  const QString prefix = QStringLiteral("ObjectTree.PopupMenu");
+  TTracePrefix tracing(prefix);
+  const QList<TTreeNode*> nodes = tree->SelectedNodes();
+  QPoint point;
+  if (mousePos == kKeyboardPoint)
+    point = (nodes.isEmpty() ? QPoint(10, 10) : tree->NodeRect(nodes.first()).topLeft() + QPoint(10, 10));
+  else
+    point = mousePos;
+  point = ToScreen(tree->viewport(), point);
+  menu->OnSignalAdded = nullptr;
+  if (nodes.isEmpty()) {
+    TUsageStatistics::Trace(QStringLiteral("Default"));
+    PrepareAvailableSignalsMenu(form);
+    menu->DropDown(point.x(), point.y(), TAvailableSignalsMenu::kAll);
+    return;
+  }
+  TTreeNode* node = nodes.first();
+  if (nodes.size() == 1 && tree->IsCategoryNode(node)) {
+    const auto openDevices = [&](const char* trace, uint32_t caption, int32_t kind) {
+      TUsageStatistics::Trace(QString::fromLatin1(trace));
+      tree->PopupMenu()->addSeparator();
+      QMenu* sub = tree->PopupMenu()->addMenu(UIString(caption));
+      if (ObjectPanelHooks().FillOpenDeviceMenu) ObjectPanelHooks().FillOpenDeviceMenu(form, sub, kind);
+      sub->setEnabled(!sub->isEmpty());
+      handled = false;
+    };
+    const auto dropDown = [&](const char* trace, int32_t kind) {
+      TUsageStatistics::Trace(QString::fromLatin1(trace));
+      menu->DropDown(point.x(), point.y(), kind);
+    };
+    if (node == tree->InstrumentNode())
+      openDevices("Instruments", kOpenInstrument, kDeviceKindInstrument);
+    else if (node == tree->GeneratorNode())
+      openDevices("Generators", kOpenGenerator, kDeviceKindGenerator);
+    else if (node == tree->SourceNode())
+      dropDown("Sources", TAvailableSignalsMenu::kSources);
+    else if (node == tree->MIMONode())
+      dropDown("IOs", TAvailableSignalsMenu::kProcessing);
+    else
+      dropDown("Sinks", TAvailableSignalsMenu::kSinks);
+  } else {
+    FillObjectPopupMenu(form, tree->PopupMenu(), tree->GetSelectedObjects(), prefix + QLatin1Char('.'));
+    handled = false;
+  }
+  if (!handled && mousePos == kKeyboardPoint) {
+    tree->PopupMenu()->popup(point);
+    handled = true;
+  }
+}
+
+void SchemeContextPopup(TLMSMainForm& form, const QPoint& mousePos, bool& handled) {
+  TObjectScheme* scheme = SchemeOf(form);
+  TAvailableSignalsMenu* menu = AvailableSignalsMenuOf(form);
+  if (!scheme || !menu) return;
+  const QString prefix = QStringLiteral("ObjectScheme.PopupMenu");
+  TTracePrefix tracing(prefix);
+  const TInterfaceList selection = scheme->Selection();
+  QPoint point;
+  if (mousePos == kKeyboardPoint)
+    point =
+        (selection.isEmpty() ? QPoint(10, 10) : scheme->ShapeRect(selection.first().get()).topLeft() + QPoint(10, 10));
+  else
+    point = mousePos;
+  point = ToScreen(scheme, point);
+  menu->OnSignalAdded = nullptr;
+  if (!selection.isEmpty()) {
+    FillObjectPopupMenu(form, scheme->PopupMenu(), selection, prefix + QLatin1Char('.'));
+    handled = false;
+    if (mousePos == kKeyboardPoint) {
+      scheme->PopupMenu()->popup(point);
+      handled = true;
+    }
+    return;
+  }
+  TUsageStatistics::Trace(QStringLiteral("Default"));
+  PrepareAvailableSignalsMenu(form);
+  QPointer<TLMSMainForm> window(&form);
+  menu->OnSignalAdded = [window](TAvailableSignalsMenu*, ISignal* object) {
+    if (window) SchemeSignalAdded(*window, object);
+  };
+  menu->DropDown(point.x(), point.y(), TAvailableSignalsMenu::kAll);
+}
+
+void SchemeSignalAdded(TLMSMainForm& form, ISignal* object) {
+  TObjectScheme* scheme = SchemeOf(form);
+  TAvailableSignalsMenu* menu = AvailableSignalsMenuOf(form);
+  if (!scheme || !menu || !object) return;
+  const QPoint at = scheme->mapFromGlobal(QPoint(menu->DropDownX(), menu->DropDownY()));
+  const TSchemeHitInfo hit = scheme->GetHitTestInfoAt(at, true);
+  if (!hit.HitObject) return;
+  const bool before = hit.HitPlace == plBefore;
+  scheme->Move(object, hit.HitObject.get(), before);
+  if (!scheme->GetReadOnly(object)) scheme->SetLevel(object, std::max(hit.HitLevel, 1));
+  MoveTreeNodeAsInScheme(form, object, hit.HitObject.get(), before);
+}
+
+void ConnectedSignalAdded(TLMSMainForm& form, ISignal* object) {
+  ComPtr<IInterface> anchor;
+  bool before = false;
+  const ComPtr<ISink> sink = QueryAs<ISink>(object);
+  const ComPtr<IMIMO> mimo = QueryAs<IMIMO>(object);
+  const ComPtr<ISource> source = QueryAs<ISource>(object);
+  if (sink && !mimo && sink->GetSourceCount() > 0 && sink->GetSource(0)) {
+    anchor = ContainerOrSelf(sink->GetSource(0).get());
+  } else if (const ComPtr<ISource> output = mimo && mimo->GetOutputCount() > 0 ? mimo->GetOutput(0) : nullptr;
+             output && output->GetSinkCount() > 0 && output->GetSink(0)) {
+    anchor = QueryAs<IInterface>(output->GetSink(0).get());
+    before = true;
+  } else if (source && source->GetSinkCount() > 0 && source->GetSink(0)) {
+    const ComPtr<ISink> first = source->GetSink(0);
+    if (TDXGraph* graph = GraphOfLine(form, first.get()))
+      anchor = QueryAs<IInterface>(graph->SinkProxy());
+    else
+      anchor = ContainerOrSelf(first.get());
+    before = true;
+  }
+  if (!anchor) return;
+  if (TObjectScheme* scheme = SchemeOf(form)) scheme->Move(object, anchor.get(), before);
+  MoveTreeNodeAsInScheme(form, object, anchor.get(), before);
+}
+
+void MoveTreeNodeAsInScheme(TLMSMainForm& form, IInterface* object, IInterface* target, bool before) {
+  TActiveSignals& active = ActiveSignals();
+  if (active.IsInList(object) && active.IsInList(target)) active.Move(object, target, before);
+  TVTObjectTree* tree = TObjectPanelAccess::Tree(form);
+  TTreeNode* node = tree ? tree->FindNodeOf(object) : nullptr;
+  TTreeNode* targetNode = tree ? tree->FindNodeOf(target) : nullptr;
+  if (!node || !targetNode) return;
+  if (node->parent() == targetNode->parent()) {
+    tree->MoveNode(node, targetNode, before);
+    return;
+  }
+  // Different parents: the node goes after the last sibling shown before the target in the
+  // scheme, else before the first sibling shown after it.
+  TObjectScheme* scheme = SchemeOf(form);
+  TTreeNode* lastBefore = nullptr;
+  bool passed = false;
+  for (int32_t i = 0; scheme && i < scheme->GetObjectsCount(); ++i) {
+    const ComPtr<IInterface> shown = scheme->GetObject(i);
+    if (SameObject(shown.get(), target)) {
+      if (lastBefore) {
+        tree->MoveNode(node, lastBefore, false);
+        return;
+      }
+      passed = true;
+      continue;
+    }
+    if (SameObject(shown.get(), object)) continue;
+    TTreeNode* sibling = tree->FindNodeOf(shown.get());
+    if (!sibling || sibling->parent() != node->parent()) continue;
+    if (!passed) {
+      lastBefore = sibling;
+    } else {
+      tree->MoveNode(node, sibling, true);
+      return;
+    }
+  }
+}
+
+void SignalTreeObjectMoved(TLMSMainForm& form, IInterface* object, IInterface* target, bool before) {
+  TActiveSignals& active = ActiveSignals();
+  if (active.IsInList(object) && active.IsInList(target) && !QueryAs<IInstrument>(object) &&
+      !QueryAs<IInstrument>(target))
+    active.Move(object, target, before);
+  if (TObjectScheme* scheme = SchemeOf(form)) scheme->Move(object, target, before);
+}
+
+void SignalTreeClick(TLMSMainForm& form) {
+  TVTObjectTree* tree = TObjectPanelAccess::Tree(form);
+  const QList<TTreeNode*> nodes = tree ? tree->SelectedNodes() : QList<TTreeNode*>();
+  if (nodes.size() != 1) return;
+  const ComPtr<IInterface> object = tree->ObjectOf(nodes.first());
+  if (QueryAs<IInstrument>(object.get())) {
+    if (ObjectPanelHooks().SetActiveInstrument) ObjectPanelHooks().SetActiveInstrument(form, object.get());
+  } else if (const ComPtr<IStandaloneMeasurements> measurements = QueryAs<IStandaloneMeasurements>(object.get())) {
+    measurements->Select();
+  } else if (nodes.first() == tree->SourceNode() || nodes.first() == tree->MIMONode() ||
+             nodes.first() == tree->SinkNode()) {
+    tree->ContextPopup(tree->viewport()->mapFromGlobal(QCursor::pos()), QCursor::pos());
+  }
+}
+
+void SignalTreeDblClick(TLMSMainForm& form) {
+  TVTObjectTree* tree = TObjectPanelAccess::Tree(form);
+  const TInterfaceList selected = tree ? tree->GetSelectedObjects() : TInterfaceList();
+  if (CountSourcesInList(selected) == 0 || !form.View()) return;
+  TInterfaceList sources;
+  AddSourcesExpanded(selected, sources);
+  if (CanAddRemoveInGraph(form.View()->SelectedGraph(), sources)) SourcesToOrFromActiveGraph(*form.View(), sources);
+}
+
+void SchemeDblClick(TLMSMainForm& form) {
+  TObjectScheme* scheme = SchemeOf(form);
+  if (!scheme) return;
+  const ComPtr<IKxInterfaceItemList> items = AppUIItems().GetUIItemsFor(scheme->Selection(), scheme);
+  ExecuteDefaultAction(items.get());
+}
+
+void SignalTreeCopy(TLMSMainForm& form) {
+  if (TVTObjectTree* tree = TObjectPanelAccess::Tree(form)) CopyIfPossible(form, tree->GetSelectedObjects());
+}
+
+void SchemeCopy(TLMSMainForm& form) {
+  if (TObjectScheme* scheme = SchemeOf(form)) CopyIfPossible(form, scheme->Selection());
+}
+
+void SignalTreeMouseMove(TLMSMainForm& form, int32_t x, int32_t y) {
+  TVTObjectTree* tree = TObjectPanelAccess::Tree(form);
+  TObjectPanel* panel = PanelOf(form);
+  if (!tree || !panel) return;
+  TTreeNode* node = tree->NodeAt(QPoint(x, y));
+  const QPersistentModelIndex index(node ? node->index() : QModelIndex());
+  if (panel->LastHintNode && *panel->LastHintNode == index) return;
+  panel->LastHintNode = index;
+  if (!node || node == tree->SourceNode() || node == tree->MIMONode() || node == tree->SinkNode()) {
+    tree->setToolTip(UIString(kHintMoreCommands));
+    return;
+  }
+  const ComPtr<IInterface> object = tree->ObjectOf(node);
+  if (!object)
+    tree->setToolTip(QString());
+  else if (QueryAs<IFunctionGenerator>(object.get()))
+    tree->setToolTip(LetteredList({UIString(kHintDragOntoInstrument), UIString(kHintDoubleClickToEdit)}));
+  else if (QueryAs<ISourceContainer>(object.get()) || QueryAs<ISource>(object.get()))
+    tree->setToolTip(LetteredList({UIString(kHintDragOntoGraph), UIString(kHintDoubleClickToEdit)}));
+  else if (QueryAs<ISink>(object.get()))
+    tree->setToolTip(UIString(kHintDoubleClickToEdit));
+}
+
+void InstallObjectPanel(TLMSMainForm& form) {
+  InstallProcessHooks();
+  auto* panel = new TObjectPanel(form);
+  InstallObjectMenu(form);
+  FollowActiveObjects(form);
+  TLMSMainForm* window = &form;
+  if (TVTObjectTree* tree = TObjectPanelAccess::Tree(form)) {
+    tree->OnContextPopup = [window](TVTObjectTree*, const QPoint& at, bool& handled) {
+      Guarded([&] { SignalTreeContextPopup(*window, at, handled); });
+    };
+    tree->OnClick = [window](TVTObjectTree*) { Guarded([&] { SignalTreeClick(*window); }); };
+    tree->OnDblClick = [window](TVTObjectTree*) { Guarded([&] { SignalTreeDblClick(*window); }); };
+    tree->OnCopy = [window](TVTObjectTree*) { Guarded([&] { SignalTreeCopy(*window); }); };
+    tree->OnPaste = [window](TVTObjectTree*) {
+      if (ObjectPanelHooks().PasteObjects) Guarded([&] { ObjectPanelHooks().PasteObjects(*window); });
+    };
+    tree->OnMouseMove = [window](TVTObjectTree*, Qt::KeyboardModifiers, int x, int y) {
+      Guarded([&] { SignalTreeMouseMove(*window, x, y); });
+    };
+    tree->OnObjectMoved = [window](TVTObjectTree*, IInterface* object, IInterface* target, bool before) {
+      Guarded([&] { SignalTreeObjectMoved(*window, object, target, before); });
+    };
+  }
+  if (TObjectScheme* scheme = SchemeOf(form)) {
+    scheme->OnContextPopup = [window](TObjectScheme*, const QPoint& at, bool& handled) {
+      Guarded([&] { SchemeContextPopup(*window, at, handled); });
+    };
+    scheme->OnDblClick = [window](TObjectScheme*) { Guarded([&] { SchemeDblClick(*window); }); };
+    scheme->OnCopy = [window](TObjectScheme*) { Guarded([&] { SchemeCopy(*window); }); };
+  }
+  QObject::connect(panel->Menu->CopyItem(), &QAction::triggered, &form,
+                   [window] { Guarded([&] { CopyIfPossible(*window, CurrentSelection(*window)); }); });
+  QObject::connect(panel->Menu->PasteItem(), &QAction::triggered, &form, [window] {
+    if (ObjectPanelHooks().PasteObjects) Guarded([&] { ObjectPanelHooks().PasteObjects(*window); });
+  });
+  ConnectAction(form, "FAcSignalTreeView", [window](QObject*) {
+    TUsageStatistics::Trace(QStringLiteral("SignalTreeView"));
+    SetObjectViewMode(*window, ovmTree);
+  });
+  ConnectAction(form, "FAcSignalSchemeView", [window](QObject*) {
+    TUsageStatistics::Trace(QStringLiteral("SignalSchemeView"));
+    SetObjectViewMode(*window, ovmScheme);
+  });
+  ConnectAction(form, "FAcAddSignal", [window](QObject* sender) { AddSignalExecute(*window, sender); });
+  // Objects present before the window: instruments come through their arrival.
+  for (int32_t i = 0; i < ActiveSignals().Count(); ++i)
+    if (const ComPtr<ISignal> signal = ActiveSignals().GetSignal(i))
+      ShowObject(form, QueryAs<IInterface>(signal.get()).get());
+}
+
+namespace {
+
+TTreeNode* NodeOf(TLMSMainForm& form, IInterface* object) {
+  TVTObjectTree* tree = TObjectPanelAccess::Tree(form);
+  if (!tree) return nullptr;
+  return object ? tree->FindNodeOf(object) : tree->InstrumentNode();
 }
 
 }  // namespace
 
-void AddToObjectTree(TLMSMainForm& form, IInterface* object, IInterface* parent) {
-  if (TObjectPanelNodes* nodes = Nodes(form)) nodes->Add(object, parent);
-}
+void AddToObjectPanel(TLMSMainForm& form, IInterface* object) { ShowObject(form, object); }
 
-void AddToObjectPanel(TLMSMainForm& form, IInterface* object) {
-  AddToObjectTree(form, object);
-  if (object && MainFormHooks().AddToScheme) MainFormHooks().AddToScheme(form, object);
+void AddToObjectTree(TLMSMainForm& form, IInterface* object, IInterface* parent) {
+  TVTObjectTree* tree = TObjectPanelAccess::Tree(form);
+  if (!tree || !object || tree->FindNodeOf(object)) return;
+  if (TTreeNode* above = parent ? tree->FindNodeOf(parent) : nullptr)
+    tree->AddChildObject(above, object);
+  else
+    tree->Add(object);
 }
 
 bool IsInObjectTree(TLMSMainForm& form, IInterface* object) { return object && NodeOf(form, object); }
 
 int32_t ObjectTreeChildCount(TLMSMainForm& form, IInterface* object) {
-  const QTreeWidgetItem* node = NodeOf(form, object);
-  return node ? node->childCount() : 0;
+  const TTreeNode* node = NodeOf(form, object);
+  return node ? node->rowCount() : 0;
 }
 
 int32_t GetTreeColor(TLMSMainForm& form, IInterface* object) {
-  return object ? NodeColor(NodeOf(form, object)) : kNoTreeColor;
+  TVTObjectTree* tree = TObjectPanelAccess::Tree(form);
+  return tree && object ? tree->GetColor(tree->FindNodeOf(object)) : kNoTreeColor;
 }
 
 void SetTreeColor(TLMSMainForm& form, IInterface* object, int32_t color) {
-  if (QTreeWidgetItem* node = object ? NodeOf(form, object) : nullptr) SetNodeColor(node, color);
+  TVTObjectTree* tree = TObjectPanelAccess::Tree(form);
+  if (TTreeNode* node = tree && object ? tree->FindNodeOf(object) : nullptr) tree->SetColor(node, color);
 }
 
 void ResetFirstMarkedChild(TLMSMainForm& form, IInterface* parent) {
-  QTreeWidgetItem* node = NodeOf(form, parent);
-  if (!node) return;
-  for (int i = 0; i < node->childCount(); ++i)
-    if (NodeColor(node->child(i)) != kNoTreeColor) {
-      SetNodeColor(node->child(i), kNoTreeColor);
+  TVTObjectTree* tree = TObjectPanelAccess::Tree(form);
+  TTreeNode* node = NodeOf(form, parent);
+  if (!tree || !node) return;
+  for (int i = 0; i < node->rowCount(); ++i)
+    if (tree->GetColor(node->child(i)) != kNoTreeColor) {
+      tree->SetColor(node->child(i), kNoTreeColor);
       return;
     }
 }

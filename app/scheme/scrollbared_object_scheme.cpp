@@ -1,6 +1,10 @@
 #include "scheme/scrollbared_object_scheme.h"
 
+#include "scheme/object_scheme.h"
+
 TScrollbaredObjectScheme::TScrollbaredObjectScheme(QWidget* parent) : QScrollArea(parent) {
-  setWidget(new QWidget);
+  FScheme = new TObjectScheme;
+  FScheme->setObjectName(QStringLiteral("FScheme"));
+  setWidget(FScheme);
   setWidgetResizable(true);
 }

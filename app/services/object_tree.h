@@ -1,12 +1,110 @@
 #pragma once
-// The object tree of the side panel: the objects of the signal graph by kind. Its rows are
-// filled by whoever follows the active-object list; the tree itself only shows them.
+// The object tree of the side panel: the live objects of the signal graph under five category
+// nodes (instruments with their channels, generators, sources, processing objects with their
+// outputs, sinks). A node follows its object without keeping it alive and goes when the object
+// goes. The main window fills the popup menu and answers clicks, copying and moves.
 
-#include <QTreeWidget>
+#include "core/objects/interfaces.h"
+#include "objectmodel/items/item_interfaces.h"
 
-class TVTObjectTree : public QTreeWidget {
+#include <QTreeView>
+
+#include <functional>
+#include <memory>
+
+class QMenu;
+class QStandardItem;
+class QStandardItemModel;
+class TObjectReferences;
+
+using TInterfaceList = QList<ComPtr<IInterface>>;
+using TTreeNode = QStandardItem;
+
+class TVTObjectTree : public QTreeView {
   Q_OBJECT
 
  public:
   explicit TVTObjectTree(QWidget* parent = nullptr);
+  ~TVTObjectTree() override;
+
+  TTreeNode* InstrumentNode() const { return FInstrumentNode; }
+  TTreeNode* GeneratorNode() const { return FGeneratorNode; }
+  TTreeNode* SourceNode() const { return FSourceNode; }
+  TTreeNode* MIMONode() const { return FMIMONode; }
+  TTreeNode* SinkNode() const { return FSinkNode; }
+  bool IsCategoryNode(const TTreeNode* node) const;
+
+  // A node for the object under its category (an instrument's channels and a simple processing
+  // object's outputs become its children); null for an object of no known kind.
+  TTreeNode* Add(IInterface* object);
+  // A child node for the object; null for a null object.
+  TTreeNode* AddChildObject(TTreeNode* parent, IInterface* object);
+  // The first node in tree order that shows the object; null when none does.
+  TTreeNode* FindNodeOf(IInterface* object) const;
+  ComPtr<IInterface> ObjectOf(const TTreeNode* node) const;
+  TTreeNode* NodeAt(const QPoint& point) const;
+  // The node's display rectangle in viewport coordinates.
+  QRect NodeRect(const TTreeNode* node) const;
+
+  QList<TTreeNode*> SelectedNodes() const;
+  // The objects of the selected nodes in tree order; category nodes are skipped.
+  TInterfaceList GetSelectedObjects() const;
+  void SelectNode(TTreeNode* node, bool extend = false);
+
+  // -1 no mark; a marked node is drawn bold in its colour.
+  int32_t GetColor(const TTreeNode* node) const;
+  void SetColor(TTreeNode* node, int32_t color);
+
+  // Moves the node among the target's siblings, just before or after it; nothing unless both
+  // share a parent.
+  void MoveNode(TTreeNode* node, TTreeNode* target, bool before);
+  // The user's move of one object next to another: moves the node and raises OnObjectMoved.
+  void MoveObjectByUser(IInterface* object, IInterface* target, bool before);
+  // Whether the nodes can be reordered among their siblings: at least one, all of one parent
+  // below a category, none a contained object (channels stay in their instrument's order).
+  bool CanReorder(const QList<TTreeNode*>& nodes) const;
+  // A Ctrl-drop of the nodes on the target: after it when any dragged node stood above it, else
+  // before it, each following node after the one moved before it; OnObjectMoved for each move.
+  // Nothing unless the nodes can be reordered and share the target's parent.
+  void DropNodes(const QList<TTreeNode*>& nodes, TTreeNode* target);
+
+  QMenu* PopupMenu() const { return FPopupMenu; }
+
+  // mousePos is QPoint(-1, -1) when the menu was asked for from the keyboard.
+  std::function<void(TVTObjectTree* sender, const QPoint& mousePos, bool& handled)> OnContextPopup;
+  std::function<void(TVTObjectTree* sender)> OnClick, OnDblClick, OnCopy, OnPaste;
+  std::function<void(TVTObjectTree* sender, Qt::KeyboardModifiers shift, int x, int y)> OnMouseMove;
+  std::function<void(TVTObjectTree* sender, IInterface* object, IInterface* target, bool before)> OnObjectMoved;
+
+  // Runs the context menu as the keyboard's menu key would (mousePos invalid) or at a point.
+  void ContextPopup(const QPoint& mousePos, const QPoint& globalPos);
+
+ protected:
+  void contextMenuEvent(QContextMenuEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+
+ private:
+  TTreeNode* NewCategoryNode(uint32_t caption);
+  TTreeNode* CategoryOf(IInterface* object) const;
+  void ObjectRemoving(IInterface* object);
+
+  QStandardItemModel* FModel = nullptr;
+  std::unique_ptr<TObjectReferences> FObjectReferences;
+  QMenu* FPopupMenu = nullptr;
+  TTreeNode* FInstrumentNode = nullptr;
+  TTreeNode* FGeneratorNode = nullptr;
+  TTreeNode* FSourceNode = nullptr;
+  TTreeNode* FMIMONode = nullptr;
+  TTreeNode* FSinkNode = nullptr;
 };
+
+// Runs the item of that name when it is an action; false otherwise.
+bool ExecuteInterfaceItemAction(const QString& name, IKxInterfaceItemList* list);
+// The same on the object's own items.
+bool ExecuteObjectAction(const QString& name, IInterface* object);
+// Runs the first action of category 10000; false when there is none.
+bool ExecuteDefaultAction(IKxInterfaceItemList* list);

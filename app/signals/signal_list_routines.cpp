@@ -103,6 +103,18 @@ bool AllAreFreeSignals(const TInterfaceList& list) {
   });
 }
 
+int32_t CountSourcesInList(const TInterfaceList& list) {
+  int32_t count = 0;
+  for (const ComPtr<IInterface>& e : list) {
+    if (QueryAs<ISource>(e.get())) {
+      ++count;
+    } else if (const ComPtr<ISourceContainer> container = QueryAs<ISourceContainer>(e.get())) {
+      count += std::max(container->GetOutputCount(), 0);
+    }
+  }
+  return count;
+}
+
 bool SourcesShareTimeBase(const TInterfaceList& sources) {
   std::vector<ComPtr<ISource>> list;
   for (const ComPtr<IInterface>& e : sources) list.push_back(QueryAs<ISource>(e.get()));

@@ -26,6 +26,8 @@ bool AllHaveSources(const TInterfaceList& list);
 bool AllSameSignalClass(const TInterfaceList& list);
 // Signals without container that are no proxies of the graph view.
 bool AllAreFreeSignals(const TInterfaceList& list);
+// The sources the list stands for, each source container by its outputs; other entries count 0.
+int32_t CountSourcesInList(const TInterfaceList& list);
 
 // Same domain, data size and start value, and the sample rate (time domain: with the
 // pre-samples) or the bins per hertz (other domains). One entry shares, none does not.

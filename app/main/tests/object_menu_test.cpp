@@ -10,6 +10,7 @@
 #include "graph/dx_graph.h"
 #include "graph/dx_view.h"
 #include "graph/save_data_hook.h"
+#include "graph/settings_menu_hooks.h"
 #include "graph/sink_line.h"
 #include "instruments/demo_hw.h"
 #include "main/main_form.h"
@@ -19,13 +20,103 @@
 #include "signals/settings/instrument_interfaces.h"
 #include "signals/tests/graph_test_objects.h"
 
+#include "coregui/uibase/link_opening.h"
+#include "coregui/uibase/object_edit_form_hooks.h"
+#include "coregui/uibase/usage_trace.h"
+#include "main/standalone_monitor_lock.h"
+#include "objectmodel/items/interface_item_list.h"
+#include "signals/devices/custom_device.h"
+#include "signals/function_generator_interfaces.h"
+#include "signals/routines/app_ui_items.h"
+#include "signals/settings/trigger_interfaces.h"
+
+#include <QDir>
+#include <QMenu>
 #include <QPlainTextEdit>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <memory>
 
 namespace {
+
+// A trigger without settings of its own, for a generator's trigger menu.
+class TStubTrigger : public TInterfacedObject, public virtual ITrigger {
+ public:
+  ComPtr<ISettings> GetCurrent() override { return nullptr; }
+  ComPtr<ISettings> GetNext() override { return nullptr; }
+  ComPtr<ISettings> GetCurNext(int32_t) override { return nullptr; }
+
+ protected:
+  bool GetOwnInterface(const QUuid& iid, void** obj) override {
+    if (iid == ITrigger::IID || iid == ICurNext::IID) {
+      *obj = static_cast<ITrigger*>(this);
+      _AddRef();
+      return true;
+    }
+    return TInterfacedObject::GetOwnInterface(iid, obj);
+  }
+};
+
+// A generator that is a device object, as the generators of the program are.
+class TStubGenerator : public TKXObject, public virtual IFunctionGenerator, public virtual IKXDevice {
+ public:
+  TStubGenerator() : TKXObject(nullptr) {}
+  ComPtr<IFGSettings> GetCurrent() override { return nullptr; }
+  bool LoadGeneratorData(const ComPtr<IKXDataSet>&) override { return false; }
+  double GetCalDate() override { return 0; }
+  TVersionNumber GetDriverVersion() override { return {}; }
+  TVersionNumber GetFirmwareVersion() override { return {}; }
+  ComPtr<TStubTrigger> trigger;
+
+ protected:
+  bool GetOwnInterface(const QUuid& iid, void** obj) override {
+    if (iid == ITrigger::IID && trigger) return trigger->QueryInterface(iid, obj) == S_OK;
+    if (iid == IFunctionGenerator::IID) return Provide<IFunctionGenerator>(this, obj);
+    if (iid == IKXDevice::IID) return Provide<IKXDevice>(this, obj);
+    return TKXObject::GetOwnInterface(iid, obj);
+  }
+};
+
+// A processing block whose output a graph can draw (64-bit floats).
+class TDrawableBlock : public TCustomMIMO {
+ public:
+  static constexpr QUuid kClassGUID = KxGuid("{8B0C2E51-7D4A-4F3B-9E21-5A6C7D8E9F01}");
+  static constexpr const char* kClassName = "TDrawableBlock";
+  explicit TDrawableBlock(IInterface* controller) : TCustomMIMO(controller) {
+    SetMaxSourceCount(0);
+    AddOutput(0x80000);
+  }
+  const TSignalClass& SignalClass() const override { return SignalClassOf<TDrawableBlock>(); }
+};
+
+struct TOffered {
+  QString name;
+  int category;
+  bool groupable, dialog, enabled;
+  uint32_t group;
+};
+
+std::vector<TOffered> Offered(IKxInterfaceItemList* items) {
+  std::vector<TOffered> offered;
+  for (int32_t i = 0; items && i < items->GetCount(); ++i) {
+    const ComPtr<IKxInterfaceItem> item = items->GetInterfaceItem(i);
+    const auto* external = dynamic_cast<TKxActionExternal*>(item.get());
+    offered.push_back({item->GetItemName(), item->GetCategory(), item->GetGroupable(),
+                       external && external->ShowsDialog(), item->GetEnabled(), item->GetGroupID()});
+  }
+  return offered;
+}
+
+QStringList Names(const std::vector<TOffered>& offered) {
+  QStringList names;
+  for (const TOffered& o : offered) names << o.name;
+  return names;
+}
 
 class ObjectMenu : public AppEnvironmentTest {
  protected:
@@ -37,6 +128,8 @@ class ObjectMenu : public AppEnvironmentTest {
     form->View()->resize(600, 400);
   }
   void TearDown() override {
+    ObjectMenuServices() = TObjectMenuServices{};
+    SetObjectEditFormHooks({});
     form.reset();
     for (auto& hw : demos) hw->HideNotify();
     demos.clear();
@@ -50,6 +143,15 @@ class ObjectMenu : public AppEnvironmentTest {
   }
   static ComPtr<ISource> Channel(IInstrument* instrument, int32_t i) {
     return QueryAs<ISource>(instrument->GetChannel(i).get());
+  }
+  std::vector<TOffered> ItemsFor(const TInterfaceList& objects, ComPtr<IKxInterfaceItemList> items = nullptr) {
+    GetObjectUIItems(*form, objects, items);
+    return Offered(items.get());
+  }
+  void OfferEverything() {
+    SetObjectEditFormHooks({[](IInterface*) { return true; }, [](IInterface*, bool) {}, [](IInterface*) {}});
+    ObjectMenuServices().CanCopyObjects = [](const TInterfaceList&) { return true; };
+    ObjectMenuServices().CanExportData = [](const TInterfaceList&) { return true; };
   }
   std::unique_ptr<TLMSMainForm> form;
   std::vector<ComPtr<TDemoHW>> demos;
@@ -89,7 +191,8 @@ TEST_F(ObjectMenu, SelectedSourcesGoToTheActiveGraphAndShownOnesLeaveIt) {
   TDXGraph* graph = form->View()->GetGraph(0);
   graph->SetSelected(true);
   graph->Add(Channel(two, 0).get(), TAlign::alLeft);
-  const TInterfaceList selected{QueryAs<IInterface>(two->GetChannel(0).get()), QueryAs<IInterface>(two->GetChannel(1).get())};
+  const TInterfaceList selected{QueryAs<IInterface>(two->GetChannel(0).get()),
+                                QueryAs<IInterface>(two->GetChannel(1).get())};
   const ComPtr<TKxActionExternal> item = NewObjectMenuItem(*form, "SourcesFromToActiveGraph", selected);
   ASSERT_TRUE(item);
   EXPECT_EQ(item->GetItemDisplayName(), UIString(1049415));
@@ -127,6 +230,214 @@ TEST_F(ObjectMenu, InstrumentInformationShowsOnlyAText) {
   ShowInstrumentInfo(form.get(), "Serial 1234\nFirmware 2");
   EXPECT_EQ(presenter->Dialogs, 1);
   EXPECT_EQ(shown, "Serial 1234\nFirmware 2");
+}
+
+TEST_F(ObjectMenu, AProcessingObjectGetsTheWindowsCommandsInOrderWithTheirCategories) {
+  OfferEverything();
+  IInstrument* scope = Demo(1);
+  THideAtEnd hide;
+  auto block = hide(ComPtr<TDrawableBlock>(NewObject<TDrawableBlock>(nullptr)));
+  block->ConnectSource(Channel(scope, 0).get());
+  form->View()->GetGraph(0)->SetSelected(true);
+  const TInterfaceList selected{graph_test::Unknown(block->OwnUnknown())};
+  const std::vector<TOffered> offered = ItemsFor(selected);
+  ASSERT_EQ(Names(offered), QStringList({"ShowInterfaceItemEditForm", "SourcesFromToActiveGraph", "LoadObjects",
+                                         "SaveObjects", "CopyObjects", "ExportData"}));
+  const int categories[] = {10000, 9999, 1599, 1598, 1597, 1596};
+  const bool dialogs[] = {false, false, true, true, false, true};
+  const bool groupable[] = {true, true, false, false, false, false};
+  for (size_t i = 0; i < offered.size(); ++i) {
+    EXPECT_EQ(offered[i].category, categories[i]) << offered[i].name.toStdString();
+    EXPECT_EQ(offered[i].dialog, dialogs[i]) << offered[i].name.toStdString();
+    EXPECT_EQ(offered[i].groupable, groupable[i]) << offered[i].name.toStdString();
+  }
+  // Without an active graph's consent, or with export and copy refused, those commands go.
+  ObjectMenuServices() = TObjectMenuServices{};
+  form->View()->SetSelectedGraph(nullptr);
+  EXPECT_EQ(Names(ItemsFor(selected)), QStringList({"ShowInterfaceItemEditForm", "LoadObjects", "SaveObjects"}));
+}
+
+TEST_F(ObjectMenu, AnObjectsOwnDefaultItemMovesTheEditFormDown) {
+  OfferEverything();
+  const ComPtr<IInterface> channel = QueryAs<IInterface>(Demo(1)->GetChannel(0).get());
+  form->View()->GetGraph(0)->SetSelected(true);
+  ComPtr<TKxActionExternal> own(NewObject<TKxActionExternal>());
+  own->SetItemName("Own");
+  own->SetCategory(10000);
+  ComPtr<TKxInterfaceItemList> items(NewObject<TKxInterfaceItemList>());
+  items->Add(static_cast<IKxInterfaceItem*>(own.get()));
+  const std::vector<TOffered> offered = ItemsFor({channel}, items);
+  ASSERT_GE(offered.size(), 3u);
+  EXPECT_EQ(offered[0].name, "Own");
+  EXPECT_EQ(offered[1].name, "ShowInterfaceItemEditForm");
+  EXPECT_EQ(offered[1].category, 9999);
+  EXPECT_EQ(offered[2].name, "SourcesFromToActiveGraph");
+  EXPECT_EQ(offered[2].category, 9998);
+}
+
+TEST_F(ObjectMenu, TwoInstrumentsCanBeLoadedButNotSaved) {
+  OfferEverything();
+  const TInterfaceList two{QueryAs<IInterface>(Demo(1)), QueryAs<IInterface>(Demo(2))};
+  EXPECT_EQ(ClassifyObjectList(two), 1);
+  const QStringList names = Names(ItemsFor(two));
+  EXPECT_TRUE(names.contains("LoadObjects"));
+  for (const char* absent : {"SaveObjects", "ShowInterfaceItemEditForm", "InstrumentAddAutoDisk", "InstrumentShowInfo"})
+    EXPECT_FALSE(names.contains(absent)) << absent;
+}
+
+TEST_F(ObjectMenu, AGeneratorIsLoadedSavedAndInformedButNotExported) {
+  OfferEverything();
+  ComPtr<TStubGenerator> generator(NewObject<TStubGenerator>());
+  const TInterfaceList one{QueryAs<IInterface>(static_cast<IFunctionGenerator*>(generator.get()))};
+  EXPECT_EQ(ClassifyObjectList(one), 2);
+  const std::vector<TOffered> offered = ItemsFor(one);
+  const QStringList names = Names(offered);
+  for (const char* present : {"LoadObjects", "SaveObjects", "InstrumentShowInfo"})
+    EXPECT_TRUE(names.contains(present)) << present;
+  for (const char* absent : {"SourcesFromToActiveGraph", "ExportData", "InstrumentAddAutoDisk"})
+    EXPECT_FALSE(names.contains(absent)) << absent;
+  generator->HideNotify();
+}
+
+TEST_F(ObjectMenu, ALoneGeneratorWithATriggerGetsItsTriggerSourceEntries) {
+  std::vector<int> built;
+  InstallBuildTriggerMenu([&](QMenu*, ITrigger*, int group, bool subMenu) { built.push_back(subMenu ? group : -group); });
+  ComPtr<TStubGenerator> generator(NewObject<TStubGenerator>());
+  const TInterfaceList one{QueryAs<IInterface>(static_cast<IFunctionGenerator*>(generator.get()))};
+  QMenu menu;
+  FillObjectPopupMenu(*form, &menu, one, "ObjectTree.PopupMenu.");
+  EXPECT_TRUE(built.empty());
+  generator->trigger = ComPtr<TStubTrigger>(NewObject<TStubTrigger>());
+  FillObjectPopupMenu(*form, &menu, one, "ObjectTree.PopupMenu.");
+  InstallBuildTriggerMenu({});
+  EXPECT_EQ(built, std::vector<int>{5});
+  generator->trigger = nullptr;
+  generator->HideNotify();
+}
+
+TEST_F(ObjectMenu, TriggerPropertiesAndInstrumentInformationCarryTheirOwnTexts) {
+  // 0x100251 is the object-file extension and 0x100048 the FFT block's name.
+  const TInterfaceList one{QueryAs<IInterface>(Demo(1))};
+  const ComPtr<TKxActionExternal> trigger = NewObjectMenuItem(*form, "TriggerProperties", one);
+  const ComPtr<TKxActionExternal> info = NewObjectMenuItem(*form, "InstrumentShowInfo", one);
+  EXPECT_EQ(trigger->GetItemDisplayName(), UIString(0x100351));
+  EXPECT_EQ(info->GetItemDisplayName(), UIString(0x100148));
+  EXPECT_NE(trigger->GetItemDisplayName(), UIString(0x100251));
+  EXPECT_NE(info->GetItemDisplayName(), UIString(0x100048));
+  const std::vector<TOffered> offered = ItemsFor(one);
+  const auto shown =
+      std::find_if(offered.begin(), offered.end(), [](const TOffered& o) { return o.name == "InstrumentShowInfo"; });
+  ASSERT_NE(shown, offered.end());
+  EXPECT_TRUE(shown->dialog);
+}
+
+TEST_F(ObjectMenu, AChannelTriggerOffersItsPropertiesWhenItsSettingsCanBeSet) {
+  IInstrument* scope = Demo(1);
+  const ComPtr<IInterface> channel = QueryAs<IInterface>(scope->GetChannel(0).get());
+  const ComPtr<IChannelTrigger> trigger = QueryAs<IChannelTrigger>(channel.get());
+  ASSERT_TRUE(trigger);
+  ASSERT_NE(trigger->GetCurrent()->GetNativeSupportsSet(), 0u);
+  ITrigger* shown = nullptr;
+  ObjectMenuServices().ShowTriggerProperties = [&](ITrigger* t) { shown = t; };
+  const std::vector<TOffered> offered = ItemsFor({channel});
+  const auto item =
+      std::find_if(offered.begin(), offered.end(), [](const TOffered& o) { return o.name == "TriggerProperties"; });
+  ASSERT_NE(item, offered.end());
+  EXPECT_EQ(item->category, 3200);
+  EXPECT_TRUE(item->dialog);
+  EXPECT_FALSE(item->groupable);
+  EXPECT_EQ(item->enabled, trigger->GetCurrent()->GetSupportsSet() != 0);
+  NewObjectMenuItem(*form, "TriggerProperties", {channel})->Execute();
+  EXPECT_TRUE(SameObject(shown, trigger.get()));
+}
+
+TEST_F(ObjectMenu, StandaloneCommandsNeedTheMonitorLock) {
+  const TInterfaceList one{QueryAs<IInterface>(Demo(1))};
+  ObjectMenuServices().InstrumentHasStandaloneSupport = [](IInterface*) { return true; };
+  const QStringList standalone = {"1050095.Start!", "1050095.UploadSetfile!", "1050095.DownloadSetfile!",
+                                  "1050095.ToWebUI!"};
+  std::vector<TOffered> offered = ItemsFor(one);
+  QStringList names = Names(offered);
+  for (const QString& name : standalone) EXPECT_TRUE(names.contains(name)) << name.toStdString();
+  EXPECT_FALSE(names.contains("InstrumentToWebUI"));
+  const auto start =
+      std::find_if(offered.begin(), offered.end(), [](const TOffered& o) { return o.name == "1050095.Start!"; });
+  EXPECT_EQ(start->group, 1050095u);
+
+  // Another instance holds the lock of an existing monitor file: only the web interface stays.
+  const QString monitor = GetStandaloneMonitorFileName();
+  ASSERT_FALSE(monitor.isEmpty());
+  QDir().mkpath(QFileInfo(monitor).path());
+  WriteFile(monitor, "");
+  const int other = ::open(QFile::encodeName(monitor + ".lock").constData(), O_RDWR | O_CREAT, 0600);
+  ASSERT_GE(other, 0);
+  ASSERT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
+  form = std::make_unique<TLMSMainForm>();
+  names = Names(ItemsFor(one));
+  ::close(other);
+  for (const char* present :
+       {"LoadObjects", "SaveObjects", "InstrumentAddAutoDisk", "InstrumentShowInfo", "1050095.ToWebUI!"})
+    EXPECT_TRUE(names.contains(present)) << present;
+  for (int i = 0; i < 3; ++i) EXPECT_FALSE(names.contains(standalone[i])) << standalone[i].toStdString();
+}
+
+TEST_F(ObjectMenu, WebInterfacesOpenTheirAddress) {
+  IInstrument* scope = Demo(1);
+  const TInterfaceList one{QueryAs<IInterface>(scope)};
+  EXPECT_FALSE(Names(ItemsFor(one)).contains("InstrumentToWebUI"));
+  ObjectMenuServices().InstrumentHasWebUI = [](IInterface*) { return true; };
+  ObjectMenuServices().GetInstrumentWebUIURL = [](IInterface*) { return QStringLiteral("http://192.0.2.7"); };
+  EXPECT_TRUE(Names(ItemsFor(one)).contains("InstrumentToWebUI"));
+  QUrl opened;
+  const TURLOpener previous = SetURLOpener([&](const QUrl& url) { opened = url; });
+  NewObjectMenuItem(*form, "InstrumentToWebUI", one)->Execute();
+  EXPECT_EQ(opened, QUrl("http://192.0.2.7"));
+  NewObjectMenuItem(*form, "1050095.ToWebUI!", one)->Execute();
+  EXPECT_EQ(opened, QUrl("http://192.0.2.7/measuring"));
+  SetURLOpener(previous);
+}
+
+TEST_F(ObjectMenu, ClassifiesByTheFirstObjectAndConfirmsForAll) {
+  THideAtEnd hide;
+  auto source = hide(graph_test::Source());
+  ComPtr<TStubGenerator> generator(NewObject<TStubGenerator>());
+  const ComPtr<IInterface> signal = graph_test::Unknown(source->OwnUnknown()), scope = QueryAs<IInterface>(Demo(1)),
+                           fg = QueryAs<IInterface>(static_cast<IFunctionGenerator*>(generator.get()));
+  struct Case {
+    TInterfaceList objects;
+    int32_t kind;
+  };
+  const Case cases[] = {{{}, 3},   {{signal, signal}, 0}, {{scope}, 1},
+                        {{fg}, 2}, {{signal, scope}, 3},  {{scope, fg}, 3}};
+  for (const Case& c : cases) EXPECT_EQ(ClassifyObjectList(c.objects), c.kind) << c.objects.size();
+  QString name;
+  EXPECT_TRUE(GetObjectMenuName(signal.get(), name));
+  EXPECT_EQ(name, "Source");
+  EXPECT_TRUE(GetObjectMenuName(fg.get(), name));
+  EXPECT_FALSE(GetObjectMenuName(nullptr, name));
+  EXPECT_TRUE(name.isEmpty());
+  generator->HideNotify();
+}
+
+TEST_F(ObjectMenu, TheProviderGoesWithTheWindow) {
+  const TInterfaceList one{QueryAs<IInterface>(Demo(1))};
+  EXPECT_TRUE(Names(Offered(AppUIItems().GetUIItemsFor(one, nullptr).get())).contains("SaveObjects"));
+  form.reset();
+  EXPECT_FALSE(Names(Offered(AppUIItems().GetUIItemsFor(one, nullptr).get())).contains("SaveObjects"));
+}
+
+TEST_F(ObjectMenu, AChannelsPopupEndsWithTheEntriesThatConnectANewObject) {
+  IInstrument* scope = Demo(1);
+  const ComPtr<IInterface> channel = QueryAs<IInterface>(scope->GetChannel(0).get());
+  QMenu menu;
+  FillObjectPopupMenu(*form, &menu, {channel}, "ObjectTree.PopupMenu.");
+  QStringList connect;
+  for (QAction* entry : menu.actions())
+    if (entry->menu()) connect << entry->menu()->objectName();
+  EXPECT_TRUE(connect.contains("AddMIMO"));
+  EXPECT_TRUE(connect.contains("InsertMIMO"));
+  EXPECT_TRUE(connect.contains("AddSink"));
+  EXPECT_FALSE(connect.contains("AddSource"));
 }
 
 }  // namespace

@@ -177,4 +177,14 @@ TEST_F(ExpandedSources, ReplacesContainersByTheirOutputsAndSkipsTheRest) {
   EXPECT_EQ(to, List({block->GetOutput(0).get(), block->GetOutput(1).get(), U(channel.get())}));
 }
 
+TEST_F(ExpandedSources, CountsASourceOnceAndAContainerByItsOutputs) {
+  auto channel = Source();
+  auto block = Block(2);
+  auto empty = Block(0);
+  auto sink = Sink();
+  EXPECT_EQ(CountSourcesInList({}), 0);
+  EXPECT_EQ(CountSourcesInList(List({U(sink.get()), U(empty.get())})), 0);
+  EXPECT_EQ(CountSourcesInList(List({U(sink.get()), U(block.get()), U(channel.get())})), 3);
+}
+
 }  // namespace

@@ -1,0 +1,384 @@
+// The side panel's views: widths per view, the menus of the tree and scheme, the placing of new
+// objects and one order in the tree, the scheme and the active-object list.
+
+#include "main/object_panel.h"
+
+#include "core/resources/kx_strings.h"
+#include "core/resources/tests/app_environment.h"
+#include "coregui/resources/small_controls.h"
+#include "coregui/uibase/object_edit_form_hooks.h"
+#include "coregui/uibase/usage_trace.h"
+#include "graph/dx_graph.h"
+#include "graph/sink_line.h"
+#include "graph/dx_view.h"
+#include "instruments/demo_hw.h"
+#include "main/desktop_loading.h"
+#include "main/main_form.h"
+#include "main/main_form_hooks.h"
+#include "main/object_menu.h"
+#include "main/param_strings.h"
+#include "objectmodel/routines/general_routines.h"
+#include "scheme/object_scheme.h"
+#include "services/app_settings.h"
+#include "services/available_signals_menu.h"
+#include "services/hide_panel.h"
+#include "services/object_tree.h"
+#include "signals/active_signals.h"
+#include "signals/settings/instrument_interfaces.h"
+#include "signals/signal_registry.h"
+#include "signals/tests/graph_test_objects.h"
+
+#include <QMenu>
+#include <QStandardItem>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+const QPoint kKeyboard(-1, -1);
+
+class ObjectPanel : public AppEnvironmentTest {
+ protected:
+  void SetUp() override {
+    AppEnvironmentTest::SetUp();
+    InitAppParamStrings({Path("work/lumetra")});
+    SetConsoleMode(true);
+    RegisterTestClasses();
+    form = std::make_unique<TLMSMainForm>();
+    form->resize(800, 600);
+    ObjectSchemeOf(*form)->resize(200, 300);
+  }
+  void TearDown() override {
+    ActiveSignals().Clear();
+    Made().clear();
+    form.reset();
+    for (auto& hw : demos) hw->HideNotify();
+    demos.clear();
+    SetConsoleMode(false);
+    ObjectPanelHooks() = TObjectPanelHooks{};
+    AppEnvironmentTest::TearDown();
+  }
+  // The test's objects have no window or owner to keep them alive: the test keeps them.
+  static std::vector<ComPtr<ISignal>>& Made() {
+    static std::vector<ComPtr<ISignal>> made;
+    return made;
+  }
+  static void RegisterTestClasses() {
+    AvailableSignals().AddSignal(graph_test::TSink::kClassGUID,
+                                 [](const QUuid&) { return Made().emplace_back(graph_test::Sink().get()); }, "Meter",
+                                 signal_kind::Sink, -1, {});
+    AvailableSignals().AddSignal(graph_test::TSource::kClassGUID,
+                                 [](const QUuid&) { return Made().emplace_back(graph_test::Source().get()); },
+                                 "Generator", signal_kind::Source, -1, {});
+  }
+  IInstrument* Demo(int channels) {
+    demos.push_back(ComPtr<TDemoHW>(NewObject<TDemoHW>(QStringLiteral("[Scope]\r\nChannelCount=%1").arg(channels))));
+    auto* instrument = static_cast<IInstrument*>(demos.back().get());
+    MainFormHooks().AddOpenedInstrument(*form, instrument);
+    return instrument;
+  }
+  ComPtr<IInterface> NewSource() {
+    const ComPtr<ISignal> source(graph_test::Source().get());
+    ActiveSignals().Add(source.get());
+    return QueryAs<IInterface>(source.get());
+  }
+  std::vector<IInterface*> SchemeOrder() const {
+    std::vector<IInterface*> order;
+    TObjectScheme* scheme = ObjectSchemeOf(*form);
+    for (int32_t i = 0; i < scheme->GetObjectsCount(); ++i) order.push_back(scheme->GetObject(i).get());
+    return order;
+  }
+  static QAction* Entry(QMenu* menu, const QString& text) {
+    for (QAction* action : menu->actions()) {
+      if (action->text() == text) return action;
+      if (action->menu())
+        if (QAction* inner = Entry(action->menu(), text)) return inner;
+    }
+    return nullptr;
+  }
+  std::unique_ptr<TLMSMainForm> form;
+  std::vector<ComPtr<TDemoHW>> demos;
+};
+
+IInterface* U(IInterface* object) { return QueryAs<IInterface>(object).get(); }
+
+TEST_F(ObjectPanel, EachViewKeepsItsWidthAndDisablesItsCommand) {
+  THidePanel* panel = form->HidePanel();
+  TKXAction* treeView = form->FindAction("FAcSignalTreeView");
+  TKXAction* schemeView = form->FindAction("FAcSignalSchemeView");
+  panel->SetExpandedWidth(250);
+  schemeView->trigger();
+  EXPECT_EQ(GetObjectViewMode(*form), ovmScheme);
+  EXPECT_EQ(panel->ExpandedWidth(), ObjectPanelDefaultWidth(*form, ovmScheme));
+  EXPECT_TRUE(treeView->isEnabled());
+  EXPECT_FALSE(schemeView->isEnabled());
+  EXPECT_TRUE(ObjectTreeOf(*form)->isHidden());
+  panel->SetExpandedWidth(400);
+  treeView->trigger();
+  EXPECT_EQ(panel->ExpandedWidth(), 250);
+  EXPECT_FALSE(treeView->isEnabled());
+  EXPECT_TRUE(schemeView->isEnabled());
+  SetObjectViewMode(*form, ovmScheme);
+  EXPECT_EQ(panel->ExpandedWidth(), 400);
+  // The same mode again changes nothing.
+  panel->SetExpandedWidth(410);
+  SetObjectViewMode(*form, ovmScheme);
+  EXPECT_EQ(panel->ExpandedWidth(), 410);
+}
+
+TEST_F(ObjectPanel, ALoadedDesktopSetsTheViewAndBothWidths) {
+  const int32_t tree = 180, scheme = 640;
+  DesktopLoadingHooks().ApplySidePanel(*form, &tree, &scheme, 1);
+  EXPECT_EQ(GetObjectViewMode(*form), ovmScheme);
+  EXPECT_EQ(form->HidePanel()->ExpandedWidth(), 640);
+  EXPECT_EQ(ObjectPanelDefaultWidth(*form, ovmTree), 180);
+  DesktopLoadingHooks().ApplySidePanel(*form, nullptr, nullptr, 0);
+  EXPECT_EQ(form->HidePanel()->ExpandedWidth(), 180);
+  EXPECT_EQ(ObjectPanelDefaultWidth(*form, ovmScheme), 640);
+}
+
+TEST_F(ObjectPanel, ObjectsJoinTheTreeAndTheSchemeOnce) {
+  IInstrument* scope = Demo(2);
+  MainFormHooks().AddOpenedInstrument(*form, scope);
+  const ComPtr<IInterface> source = NewSource();
+  TVTObjectTree* tree = ObjectTreeOf(*form);
+  EXPECT_EQ(tree->InstrumentNode()->rowCount(), 1);
+  EXPECT_EQ(tree->FindNodeOf(scope)->rowCount(), 2);
+  EXPECT_EQ(tree->FindNodeOf(source.get())->parent(), tree->SourceNode());
+  EXPECT_EQ(SchemeOrder(), (std::vector<IInterface*>{U(scope), source.get()}));
+}
+
+TEST_F(ObjectPanel, TheInstrumentsNodeOffersTheInstrumentsToOpen) {
+  TVTObjectTree* tree = ObjectTreeOf(*form);
+  tree->SelectNode(tree->InstrumentNode());
+  bool handled = true;
+  SignalTreeContextPopup(*form, QPoint(5, 5), handled);
+  EXPECT_FALSE(handled);
+  QMenu* sub = tree->PopupMenu()->actions().last()->menu();
+  ASSERT_TRUE(sub);
+  EXPECT_EQ(sub->title(), UIString(0x10032A));
+  EXPECT_FALSE(sub->isEnabled());
+  tree->PopupMenu()->clear();
+  ObjectPanelHooks().FillOpenDeviceMenu = [](TLMSMainForm&, QMenu* menu, int32_t kind) {
+    if (kind != 1) return;
+    menu->addAction("Scope (1234)");
+    menu->addAction("Busy scope (5678)")->setEnabled(false);
+  };
+  SignalTreeContextPopup(*form, QPoint(5, 5), handled);
+  sub = tree->PopupMenu()->actions().last()->menu();
+  ASSERT_EQ(sub->actions().size(), 2);
+  EXPECT_TRUE(sub->isEnabled());
+  EXPECT_FALSE(sub->actions()[1]->isEnabled());
+}
+
+TEST_F(ObjectPanel, TheKindNodesDropDownTheirClasses) {
+  TVTObjectTree* tree = ObjectTreeOf(*form);
+  TAvailableSignalsMenu* menu = AvailableSignalsMenuOf(*form);
+  tree->SelectNode(tree->SinkNode());
+  bool handled = true;
+  SignalTreeContextPopup(*form, QPoint(5, 5), handled);
+  ASSERT_TRUE(menu->LastDropDown());
+  EXPECT_NE(menu->LastDropDown(), menu->Popup());
+  EXPECT_TRUE(Entry(menu->LastDropDown(), "Meter"));
+  EXPECT_FALSE(Entry(menu->LastDropDown(), "Generator"));
+  menu->LastDropDown()->hide();
+  // Nothing selected: the whole menu, by keyboard at (10, 10) of the tree.
+  tree->clearSelection();
+  SignalTreeContextPopup(*form, kKeyboard, handled);
+  EXPECT_EQ(menu->LastDropDown(), menu->Popup());
+  EXPECT_EQ(QPoint(menu->DropDownX(), menu->DropDownY()), tree->viewport()->mapToGlobal(QPoint(10, 10)));
+  menu->Popup()->hide();
+}
+
+TEST_F(ObjectPanel, AnObjectMadeFromTheSchemesMenuGoesNextToTheShapeAtTheMenusPoint) {
+  SetObjectViewMode(*form, ovmScheme);
+  const ComPtr<IInterface> first = NewSource(), second = NewSource();
+  TObjectScheme* scheme = ObjectSchemeOf(*form);
+  TAvailableSignalsMenu* menu = AvailableSignalsMenuOf(*form);
+  bool handled = true;
+  SchemeContextPopup(*form, kKeyboard, handled);
+  ASSERT_EQ(menu->LastDropDown(), menu->Popup());
+  EXPECT_EQ(QPoint(menu->DropDownX(), menu->DropDownY()), scheme->mapToGlobal(QPoint(10, 10)));
+  // (10, 10) lies on the upper half of the first shape: the new meter goes before it.
+  Entry(menu->Popup(), "Meter")->trigger();
+  menu->Popup()->hide();
+  std::vector<IInterface*> order = SchemeOrder();
+  ASSERT_EQ(order.size(), 3u);
+  EXPECT_EQ(order[1], first.get());
+  EXPECT_EQ(scheme->GetLevel(order[0]), 1);
+  // A point on the lower half of the last shape puts the new object after it.
+  scheme->ClearSelection();
+  const QRect last = scheme->ShapeRect(second.get());
+  SchemeContextPopup(*form, QPoint(last.left() + 40, last.bottom() - 1), handled);
+  Entry(menu->Popup(), "Generator")->trigger();
+  menu->Popup()->hide();
+  order = SchemeOrder();
+  ASSERT_EQ(order.size(), 4u);
+  EXPECT_EQ(order[2], second.get());
+  EXPECT_EQ(scheme->GetLevel(order[3]), 2);
+  // The tree's sources follow the scheme's order.
+  TVTObjectTree* tree = ObjectTreeOf(*form);
+  EXPECT_EQ(tree->ObjectOf(tree->SourceNode()->child(2)).get(), order[3]);
+  // Beside every shape nothing moves.
+  SchemeContextPopup(*form, QPoint(10, 290), handled);
+  Entry(menu->Popup(), "Generator")->trigger();
+  menu->Popup()->hide();
+  EXPECT_EQ(SchemeOrder().size(), 5u);
+  EXPECT_EQ(SchemeOrder().back(), U(ActiveSignals().GetSignal(ActiveSignals().Count() - 1).get()));
+}
+
+TEST_F(ObjectPanel, AMeterMadeOnAChannelFollowsTheChannelsInstrument) {
+  IInstrument* scope = Demo(1);
+  const ComPtr<IInterface> other = NewSource();
+  const ComPtr<IInterface> channel = QueryAs<IInterface>(scope->GetChannel(0).get());
+  QMenu menu;
+  FillObjectPopupMenu(*form, &menu, {channel}, "ObjectTree.PopupMenu.");
+  QAction* meter = Entry(&menu, "Meter");
+  ASSERT_TRUE(meter);
+  meter->trigger();
+  const std::vector<IInterface*> order = SchemeOrder();
+  ASSERT_EQ(order.size(), 3u);
+  EXPECT_EQ(order[0], U(scope));
+  EXPECT_EQ(order[2], other.get());
+  const ComPtr<ISink> made = QueryAs<ISink>(order[1]);
+  ASSERT_TRUE(made);
+  EXPECT_TRUE(SameObject(made->GetSource(0).get(), channel.get()));
+}
+
+TEST_F(ObjectPanel, TreeNodesOfDifferentParentsFollowTheSchemeBySiblings) {
+  const auto newSink = [] {
+    const ComPtr<ISignal> sink(graph_test::Sink().get());
+    ActiveSignals().Add(sink.get());
+    return QueryAs<IInterface>(sink.get());
+  };
+  const ComPtr<IInterface> a = NewSource(), s1 = newSink(), b = NewSource(), s2 = newSink();
+  TObjectScheme* scheme = ObjectSchemeOf(*form);
+  TVTObjectTree* tree = ObjectTreeOf(*form);
+  // Scheme s1, b, s2, a: a's node goes after b, its last sibling before the target.
+  scheme->Move(a.get(), s2.get(), false);
+  MoveTreeNodeAsInScheme(*form, a.get(), s2.get(), false);
+  EXPECT_EQ(tree->FindNodeOf(a.get())->row(), 1);
+  EXPECT_EQ(U(ActiveSignals().GetSignal(3).get()), a.get());
+  // Scheme a, s1, b, s2: no sibling before the target, so a goes before the first one after it.
+  scheme->Move(a.get(), s1.get(), true);
+  MoveTreeNodeAsInScheme(*form, a.get(), s1.get(), true);
+  EXPECT_EQ(tree->FindNodeOf(a.get())->row(), 0);
+  EXPECT_EQ(U(ActiveSignals().GetSignal(0).get()), a.get());
+}
+
+TEST_F(ObjectPanel, MovingAnInstrumentInTheTreeLeavesTheActiveListAlone) {
+  IInstrument* one = Demo(1);
+  IInstrument* two = Demo(1);
+  const ComPtr<IInterface> a = NewSource(), b = NewSource();
+  TVTObjectTree* tree = ObjectTreeOf(*form);
+  tree->MoveObjectByUser(two, one, true);
+  EXPECT_EQ(SchemeOrder()[0], U(two));
+  tree->MoveObjectByUser(b.get(), a.get(), true);
+  EXPECT_EQ(U(ActiveSignals().GetSignal(0).get()), b.get());
+  EXPECT_EQ(SchemeOrder()[2], b.get());
+}
+
+TEST_F(ObjectPanel, HoveringSetsTheHintOnlyWhenTheNodeChanges) {
+  const ComPtr<IInterface> source = NewSource();
+  TVTObjectTree* tree = ObjectTreeOf(*form);
+  tree->resize(200, 400);
+  tree->expandAll();
+  tree->doItemsLayout();
+  const QPoint onSource = tree->NodeRect(tree->FindNodeOf(source.get())).center();
+  SignalTreeMouseMove(*form, onSource.x(), onSource.y());
+  EXPECT_EQ(tree->toolTip(), LetteredList({UIString(0x10027A), UIString(0x100279)}));
+  tree->setToolTip("unchanged");
+  SignalTreeMouseMove(*form, onSource.x(), onSource.y());
+  EXPECT_EQ(tree->toolTip(), "unchanged");
+  const QPoint onSinks = tree->NodeRect(tree->SinkNode()).center();
+  SignalTreeMouseMove(*form, onSinks.x(), onSinks.y());
+  EXPECT_EQ(tree->toolTip(), UIString(0x10027B));
+  const QPoint onInstruments = tree->NodeRect(tree->InstrumentNode()).center();
+  SignalTreeMouseMove(*form, onInstruments.x(), onInstruments.y());
+  EXPECT_EQ(tree->toolTip(), QString());
+}
+
+TEST_F(ObjectPanel, CopyTakesTheSelectionWhenItCanBeCopied) {
+  const ComPtr<IInterface> source = NewSource();
+  TInterfaceList copied;
+  ObjectMenuServices().CanCopyObjects = [](const TInterfaceList& objects) { return !objects.isEmpty(); };
+  ObjectMenuServices().CopyObjects = [&](TLMSMainForm&, const TInterfaceList& objects) { copied = objects; };
+  SchemeCopy(*form);
+  EXPECT_TRUE(copied.isEmpty());
+  ObjectSchemeOf(*form)->SetSelected(source.get(), true);
+  SchemeCopy(*form);
+  ASSERT_EQ(copied.size(), 1);
+  EXPECT_EQ(copied[0].get(), source.get());
+  PrepareAvailableSignalsMenu(*form);
+  EXPECT_FALSE(AvailableSignalsMenuOf(*form)->CopyItem()->isEnabled());  // the tree's selection is empty
+  SetObjectViewMode(*form, ovmScheme);
+  PrepareAvailableSignalsMenu(*form);
+  EXPECT_TRUE(AvailableSignalsMenuOf(*form)->CopyItem()->isEnabled());
+  ObjectMenuServices() = TObjectMenuServices{};
+}
+
+TEST_F(ObjectPanel, TheAddCommandDropsDownTheWholeMenu) {
+  QStringList traces;
+  const TUsageTraceRecorder previous =
+      TUsageStatistics::SetRecorder([&](TUsageTraceKind, const QString& name, const QVariant&) { traces << name; });
+  form->FindAction("FAcAddSignal")->trigger();
+  TUsageStatistics::SetRecorder(previous);
+  TAvailableSignalsMenu* menu = AvailableSignalsMenuOf(*form);
+  EXPECT_EQ(menu->LastDropDown(), menu->Popup());
+  EXPECT_TRUE(traces.contains("AddSignal"));
+  // Nothing on the clipboard in the objects' format: no paste.
+  EXPECT_FALSE(menu->PasteItem()->isEnabled());
+  menu->Popup()->hide();
+}
+
+TEST_F(ObjectPanel, ClickingAnInstrumentMakesItActiveAndAKindNodeDropsItsMenu) {
+  IInstrument* scope = Demo(1);
+  IInterface* activated = nullptr;
+  ObjectPanelHooks().SetActiveInstrument = [&](TLMSMainForm&, IInterface* instrument) { activated = instrument; };
+  TVTObjectTree* tree = ObjectTreeOf(*form);
+  tree->SelectNode(tree->FindNodeOf(scope));
+  SignalTreeClick(*form);
+  EXPECT_EQ(activated, U(scope));
+  tree->SelectNode(tree->SinkNode());
+  SignalTreeClick(*form);
+  TAvailableSignalsMenu* menu = AvailableSignalsMenuOf(*form);
+  ASSERT_TRUE(menu->LastDropDown());
+  EXPECT_TRUE(Entry(menu->LastDropDown(), "Meter"));
+  menu->LastDropDown()->hide();
+}
+
+TEST_F(ObjectPanel, DoubleClicksRunTheDefaultActionOrShowTheSourcesInTheGraph) {
+  IInterface* edited = nullptr;
+  SetObjectEditFormHooks(
+      {[](IInterface*) { return true; }, [&](IInterface* object, bool) { edited = object; }, [](IInterface*) {}});
+  const ComPtr<IInterface> source = NewSource();
+  ObjectSchemeOf(*form)->SetSelected(source.get(), true);
+  SchemeDblClick(*form);
+  SetObjectEditFormHooks({});
+  EXPECT_EQ(edited, source.get());
+
+  IInstrument* scope = Demo(1);
+  TDXGraph* graph = form->View()->GetGraph(0);
+  graph->SetSelected(true);
+  TVTObjectTree* tree = ObjectTreeOf(*form);
+  tree->SelectNode(tree->FindNodeOf(QueryAs<IInterface>(scope->GetChannel(0).get()).get()));
+  SignalTreeDblClick(*form);
+  ASSERT_EQ(graph->LineCount(), 1);
+  EXPECT_TRUE(SameObject(graph->GetLine(0)->GetSource(0).get(), scope->GetChannel(0).get()));
+}
+
+TEST_F(ObjectPanel, AKeyboardMenuOnASelectedNodeShowsTheObjectsEntries) {
+  IInstrument* scope = Demo(1);
+  TVTObjectTree* tree = ObjectTreeOf(*form);
+  tree->SelectNode(tree->FindNodeOf(scope));
+  bool handled = false;
+  SignalTreeContextPopup(*form, kKeyboard, handled);
+  EXPECT_TRUE(handled);
+  EXPECT_TRUE(tree->PopupMenu()->isVisible());
+  EXPECT_TRUE(Entry(tree->PopupMenu(), UIString(0x1000B8)));
+  tree->PopupMenu()->hide();
+}
+
+}  // namespace

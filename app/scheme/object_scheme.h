@@ -1,0 +1,94 @@
+#pragma once
+// The object scheme: the objects of the signal graph as a column of shapes in one order, each
+// indented by its level. The user selects shapes, and the window places new objects by hit-testing
+// a point for the shape before or after which the object goes. The scheme follows its objects
+// without keeping them alive: a shape leaves when its object goes away.
+
+#include "core/objects/interfaces.h"
+
+#include <QList>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class QMenu;
+class TObjectReferences;
+
+enum TPlace : uint8_t { plNowhere, plOn, plBefore, plAfter };
+
+struct TSchemeHitInfo {
+  ComPtr<IInterface> HitObject;
+  TPlace HitPlace = plNowhere;
+  int32_t HitLevel = 0;
+};
+
+class TObjectScheme : public QWidget {
+  Q_OBJECT
+
+ public:
+  static constexpr int32_t kRowHeight = 26, kIndent = 16, kMargin = 4;
+
+  explicit TObjectScheme(QWidget* parent = nullptr);
+  ~TObjectScheme() override;
+
+  // Appends a shape for the object (level 0); nothing for null or an object already shown.
+  // Raises for an object without hide events.
+  void Add(IInterface* object);
+  void Remove(IInterface* object);
+  // Moves the object's shape to just before (or after) the target's; nothing when both are the
+  // same or one has no shape.
+  void Move(IInterface* object, IInterface* target, bool before);
+  int32_t GetObjectsCount() const;
+  ComPtr<IInterface> GetObject(int32_t index) const;
+  int32_t IndexOf(IInterface* object) const;
+
+  int32_t GetLevel(IInterface* object) const;
+  void SetLevel(IInterface* object, int32_t level);
+  bool GetReadOnly(IInterface* object) const;
+  void SetReadOnly(IInterface* object, bool readOnly);
+
+  // The shape's place in scheme coordinates; empty without a shape.
+  QRect ShapeRect(IInterface* object) const;
+  // In insert-position mode a point on a shape's upper half gives plBefore, on its lower half
+  // plAfter, and the level follows the point's indent; otherwise a point on a shape gives plOn.
+  // Points beside every shape give plNowhere.
+  TSchemeHitInfo GetHitTestInfoAt(const QPoint& point, bool insertPosition) const;
+
+  // The selected objects in scheme order.
+  QList<ComPtr<IInterface>> Selection() const;
+  bool Selected(IInterface* object) const;
+  void SetSelected(IInterface* object, bool selected);
+  void ClearSelection();
+
+  // Filled by the owner each time it opens.
+  QMenu* PopupMenu() const { return FPopupMenu; }
+
+  // mousePos is QPoint(-1, -1) when the menu was asked for from the keyboard; the handler clears
+  // handled when the scheme is to show its popup menu at the mouse.
+  std::function<void(TObjectScheme* sender, const QPoint& mousePos, bool& handled)> OnContextPopup;
+  std::function<void(TObjectScheme* sender)> OnDblClick, OnCopy;
+
+  QSize sizeHint() const override;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  struct TShape {
+    int32_t Level = 0;
+    bool ReadOnly = false;
+    bool Selected = false;
+  };
+  int32_t RowAt(int32_t y) const;
+  void ObjectRemoving(int32_t index);
+  void Relayout();
+
+  std::unique_ptr<TObjectReferences> FObjects;
+  QList<TShape> FShapes;  // parallel to FObjects
+  QMenu* FPopupMenu = nullptr;
+};

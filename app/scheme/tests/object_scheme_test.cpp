@@ -1,0 +1,96 @@
+// The scheme's order, levels, selection and hit test.
+
+#include "scheme/object_scheme.h"
+
+#include "signals/tests/graph_test_objects.h"
+
+#include <gtest/gtest.h>
+
+using namespace graph_test;
+
+namespace {
+
+class ObjectScheme : public GraphTest {
+ protected:
+  void SetUp() override {
+    for (int i = 0; i < 3; ++i) {
+      objects.push_back(Unknown(Source()->OwnUnknown()));
+      scheme.Add(objects.back().get());
+    }
+    scheme.resize(200, 200);
+  }
+  std::vector<IInterface*> Order() const {
+    std::vector<IInterface*> order;
+    for (int32_t i = 0; i < scheme.GetObjectsCount(); ++i) order.push_back(scheme.GetObject(i).get());
+    return order;
+  }
+  IInterface* O(int i) const { return objects[size_t(i)].get(); }
+  TObjectScheme scheme;
+  std::vector<ComPtr<IInterface>> objects;
+};
+
+TEST_F(ObjectScheme, AddsEachObjectOnceAndFollowsItsGoing) {
+  scheme.Add(O(1));
+  EXPECT_EQ(Order(), (std::vector<IInterface*>{O(0), O(1), O(2)}));
+  QueryAs<IHide>(O(1))->Hide();
+  EXPECT_EQ(Order(), (std::vector<IInterface*>{O(0), O(2)}));
+  scheme.Remove(O(0));
+  EXPECT_EQ(Order(), (std::vector<IInterface*>{O(2)}));
+}
+
+TEST_F(ObjectScheme, MovesBeforeOrAfterTheTarget) {
+  struct Case {
+    int object, target;
+    bool before;
+    std::vector<int> order;
+  };
+  const Case cases[] = {{0, 2, false, {1, 2, 0}},
+                        {0, 2, true, {1, 0, 2}},
+                        {2, 0, true, {2, 0, 1}},
+                        {2, 0, false, {0, 2, 1}},
+                        {1, 1, true, {0, 1, 2}}};
+  for (const Case& c : cases) {
+    for (int i = 2; i >= 0; --i) scheme.Move(O(i), scheme.GetObject(0).get(), true);  // back to 0, 1, 2
+    scheme.Move(O(c.object), O(c.target), c.before);
+    std::vector<IInterface*> want;
+    for (int i : c.order) want.push_back(O(i));
+    EXPECT_EQ(Order(), want) << c.object << " to " << c.target << (c.before ? " before" : " after");
+  }
+}
+
+TEST_F(ObjectScheme, LevelsOfReadOnlyShapesStay) {
+  scheme.SetLevel(O(0), 2);
+  scheme.SetReadOnly(O(1), true);
+  scheme.SetLevel(O(1), 3);
+  EXPECT_EQ(scheme.GetLevel(O(0)), 2);
+  EXPECT_EQ(scheme.GetLevel(O(1)), 0);
+  EXPECT_EQ(scheme.ShapeRect(O(0)).left(), TObjectScheme::kMargin + 2 * TObjectScheme::kIndent);
+}
+
+TEST_F(ObjectScheme, HitTestGivesBeforeOnOrAfter) {
+  const QRect middle = scheme.ShapeRect(O(1));
+  TSchemeHitInfo hit = scheme.GetHitTestInfoAt(QPoint(middle.left() + 2, middle.top() + 2), true);
+  EXPECT_EQ(hit.HitObject.get(), O(1));
+  EXPECT_EQ(hit.HitPlace, plBefore);
+  hit = scheme.GetHitTestInfoAt(QPoint(TObjectScheme::kMargin + 2 * TObjectScheme::kIndent + 1, middle.bottom()), true);
+  EXPECT_EQ(hit.HitPlace, plAfter);
+  EXPECT_EQ(hit.HitLevel, 2);
+  hit = scheme.GetHitTestInfoAt(middle.center(), false);
+  EXPECT_EQ(hit.HitObject.get(), O(1));
+  EXPECT_EQ(hit.HitPlace, plOn);
+  hit = scheme.GetHitTestInfoAt(QPoint(10, 190), true);
+  EXPECT_FALSE(hit.HitObject);
+  EXPECT_EQ(hit.HitPlace, plNowhere);
+}
+
+TEST_F(ObjectScheme, SelectionIsInSchemeOrder) {
+  scheme.SetSelected(O(2), true);
+  scheme.SetSelected(O(0), true);
+  EXPECT_EQ(scheme.Selection(), (QList<ComPtr<IInterface>>{objects[0], objects[2]}));
+  scheme.Move(O(2), O(0), true);
+  EXPECT_EQ(scheme.Selection(), (QList<ComPtr<IInterface>>{objects[2], objects[0]}));
+  scheme.ClearSelection();
+  EXPECT_TRUE(scheme.Selection().isEmpty());
+}
+
+}  // namespace

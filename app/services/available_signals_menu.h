@@ -1,0 +1,71 @@
+#pragma once
+// The menus that create graph objects from the registry of classes: the whole menu (one entry
+// per kind with its classes, opening instruments and generators, copy, paste and sort), the
+// menu of one kind, and the entries that create an object already connected to a source or a
+// sink input. A created object joins the active objects (proxies excepted) before the handler
+// hears of it.
+
+#include "core/objects/interfaces.h"
+
+#include <QObject>
+
+#include <functional>
+
+class ISignal;
+class QAction;
+class QMenu;
+class QWidget;
+class TAvailableSignals;
+
+class TAvailableSignalsMenu : public QObject {
+  Q_OBJECT
+
+ public:
+  // Kinds of DropDown: all, or the classes of one kind.
+  static constexpr int32_t kAll = -1, kSources = 1, kSinks = 2, kProcessing = 3;
+
+  TAvailableSignalsMenu(TAvailableSignals& registry, QWidget* parent);
+
+  QMenu* Popup() const { return FPopup; }
+  QMenu* OpenOscilloscope() const { return FOpenOscilloscope; }
+  QMenu* OpenGenerator() const { return FOpenGenerator; }
+  QAction* CopyItem() const { return FCopyItem; }
+  QAction* PasteItem() const { return FPasteItem; }
+  QAction* SortItem() const { return FSortItem; }
+
+  // Rebuilds the class entries from the registry.
+  void Refresh();
+  // Remembers the point (screen coordinates) and pops up the whole menu, or a menu of the
+  // kind's classes (nothing when the kind has none).
+  void DropDown(int32_t x, int32_t y, int32_t kind);
+  int32_t DropDownX() const { return FDropDownX; }
+  int32_t DropDownY() const { return FDropDownY; }
+  // The menu the last DropDown showed; null when it showed none.
+  QMenu* LastDropDown() const { return FLastDropDown; }
+
+  std::function<void(TAvailableSignalsMenu* sender, ISignal* object)> OnSignalAdded;
+
+ private:
+  QMenu* KindMenu(int32_t kind) const;
+
+  TAvailableSignals& FRegistry;
+  QMenu* FPopup = nullptr;
+  QMenu* FDirectPopup = nullptr;
+  QMenu* FSourceItem = nullptr;
+  QMenu* FSinkItem = nullptr;
+  QMenu* FMIMOItem = nullptr;
+  QMenu* FOpenOscilloscope = nullptr;
+  QMenu* FOpenGenerator = nullptr;
+  QAction* FCopyItem = nullptr;
+  QAction* FPasteItem = nullptr;
+  QAction* FSortItem = nullptr;
+  QMenu* FLastDropDown = nullptr;
+  int32_t FDropDownX = 0, FDropDownY = 0;
+};
+
+// Inserts at index the entries that create a new object connected to the target, a source or a
+// sink input: add a source (inputs without a source), add a processing object, insert a
+// processing object (sources that feed something, inputs that have a source), add a sink
+// (sources). Nothing for another target.
+void AddConnectNewObjectMenuItems(int32_t index, QMenu* menu, IInterface* target, TAvailableSignals& registry,
+                                  std::function<void(ISignal* object)> onSignalAdded);

@@ -1,0 +1,154 @@
+// The object tree's categories, its following of objects, selection, marks and moves.
+
+#include "services/object_tree.h"
+
+#include "coregui/uibase/kx_action_external.h"
+#include "objectmodel/items/interface_item_list.h"
+#include "signals/signal_list_routines.h"
+#include "signals/tests/graph_test_objects.h"
+
+#include <QStandardItem>
+
+#include <gtest/gtest.h>
+
+using namespace graph_test;
+
+namespace {
+
+class ObjectTree : public GraphTest {
+ protected:
+  static IInterface* U(TCustomSignal* s) { return s->OwnUnknown(); }
+  TVTObjectTree tree;
+};
+
+TEST_F(ObjectTree, PlacesObjectsUnderTheirCategory) {
+  auto source = Source();
+  auto sink = Sink();
+  auto simple = Block(1);
+  auto multi = Block(2);
+  EXPECT_EQ(tree.Add(U(source.get()))->parent(), tree.SourceNode());
+  EXPECT_EQ(tree.Add(U(sink.get()))->parent(), tree.SinkNode());
+  TTreeNode* block = tree.Add(U(multi.get()));
+  EXPECT_EQ(block->parent(), tree.MIMONode());
+  EXPECT_EQ(tree.Add(nullptr), nullptr);
+  EXPECT_TRUE(tree.IsCategoryNode(tree.GeneratorNode()));
+  EXPECT_FALSE(tree.IsCategoryNode(block));
+  // Outputs show as children only for a block that shows them on their own.
+  EXPECT_EQ(block->rowCount(), IsSimpleMIMO(multi.get()) ? 2 : 0);
+  TTreeNode* one = tree.Add(U(simple.get()));
+  EXPECT_EQ(one->rowCount(), IsSimpleMIMO(simple.get()) ? 1 : 0);
+  EXPECT_EQ(tree.FindNodeOf(U(sink.get())), tree.SinkNode()->child(0));
+  EXPECT_EQ(tree.ObjectOf(tree.FindNodeOf(U(source.get()))).get(), QueryAs<IInterface>(U(source.get())).get());
+}
+
+TEST_F(ObjectTree, ANodeGoesWithItsObject) {
+  auto source = Source();
+  auto other = Source();
+  tree.Add(U(source.get()));
+  tree.Add(U(other.get()));
+  source->Hide();
+  EXPECT_EQ(tree.FindNodeOf(U(source.get())), nullptr);
+  EXPECT_EQ(tree.SourceNode()->rowCount(), 1);
+  EXPECT_NE(tree.FindNodeOf(U(other.get())), nullptr);
+}
+
+TEST_F(ObjectTree, SelectedObjectsComeInTreeOrderWithoutCategories) {
+  auto a = Source();
+  auto b = Source();
+  auto sink = Sink();
+  tree.Add(U(a.get()));
+  tree.Add(U(b.get()));
+  tree.Add(U(sink.get()));
+  tree.SelectNode(tree.FindNodeOf(U(sink.get())));
+  tree.SelectNode(tree.SourceNode(), true);
+  tree.SelectNode(tree.FindNodeOf(U(b.get())), true);
+  tree.SelectNode(tree.FindNodeOf(U(a.get())), true);
+  const TInterfaceList selected = tree.GetSelectedObjects();
+  ASSERT_EQ(selected.size(), 3);
+  EXPECT_EQ(selected[0].get(), QueryAs<IInterface>(U(a.get())).get());
+  EXPECT_EQ(selected[2].get(), QueryAs<IInterface>(U(sink.get())).get());
+  EXPECT_EQ(tree.SelectedNodes().size(), 4);
+}
+
+TEST_F(ObjectTree, MarksAndMoves) {
+  auto a = Source();
+  auto b = Source();
+  auto c = Source();
+  for (auto* s : {a.get(), b.get(), c.get()}) tree.Add(U(s));
+  TTreeNode* node = tree.FindNodeOf(U(a.get()));
+  EXPECT_EQ(tree.GetColor(node), -1);
+  EXPECT_EQ(tree.GetColor(nullptr), -1);
+  tree.SetColor(node, 0xFF0000);
+  EXPECT_EQ(tree.GetColor(node), 0xFF0000);
+  EXPECT_TRUE(node->font().bold());
+
+  std::vector<std::tuple<IInterface*, IInterface*, bool>> moved;
+  tree.OnObjectMoved = [&](TVTObjectTree*, IInterface* o, IInterface* t, bool before) {
+    moved.emplace_back(o, t, before);
+  };
+  tree.MoveObjectByUser(U(a.get()), U(c.get()), false);
+  EXPECT_EQ(tree.FindNodeOf(U(a.get()))->row(), 2);
+  EXPECT_EQ(tree.GetColor(tree.FindNodeOf(U(a.get()))), 0xFF0000);
+  ASSERT_EQ(moved.size(), 1u);
+  EXPECT_EQ(std::get<0>(moved[0]), QueryAs<IInterface>(U(a.get())).get());
+  EXPECT_FALSE(std::get<2>(moved[0]));
+  tree.MoveNode(tree.FindNodeOf(U(c.get())), tree.FindNodeOf(U(b.get())), true);
+  EXPECT_EQ(tree.FindNodeOf(U(c.get()))->row(), 0);
+  // Nodes of different parents stay.
+  auto sink = Sink();
+  tree.Add(U(sink.get()));
+  tree.MoveObjectByUser(U(sink.get()), U(b.get()), true);
+  EXPECT_EQ(tree.FindNodeOf(U(sink.get()))->parent(), tree.SinkNode());
+  EXPECT_EQ(moved.size(), 1u);
+}
+
+TEST_F(ObjectTree, ACtrlDropMovesTheDraggedNodesNextToTheTarget) {
+  auto a = Source();
+  auto b = Source();
+  auto c = Source();
+  auto d = Source();
+  for (auto* s : {a.get(), b.get(), c.get(), d.get()}) tree.Add(U(s));
+  std::vector<std::pair<IInterface*, bool>> moved;
+  tree.OnObjectMoved = [&](TVTObjectTree*, IInterface* o, IInterface*, bool before) { moved.emplace_back(o, before); };
+  const auto node = [&](TSource* s) { return tree.FindNodeOf(U(s)); };
+  const auto rows = [&] {
+    std::vector<int> r;
+    for (auto* s : {a.get(), b.get(), c.get(), d.get()}) r.push_back(node(s)->row());
+    return r;
+  };
+  // a and b dropped on d: they stood above it, so they follow it in their order.
+  tree.DropNodes({node(a.get()), node(b.get())}, node(d.get()));
+  EXPECT_EQ(rows(), (std::vector<int>{2, 3, 0, 1}));
+  ASSERT_EQ(moved.size(), 2u);
+  EXPECT_FALSE(moved[0].second);
+  // d dropped on c, which stands above it: before c.
+  tree.DropNodes({node(d.get())}, node(c.get()));
+  EXPECT_EQ(rows(), (std::vector<int>{2, 3, 1, 0}));
+  EXPECT_TRUE(moved.back().second);
+  // Category nodes and nodes of another parent are not reordered.
+  auto sink = Sink();
+  tree.Add(U(sink.get()));
+  EXPECT_FALSE(tree.CanReorder({tree.SourceNode()}));
+  EXPECT_FALSE(tree.CanReorder({node(a.get()), tree.FindNodeOf(U(sink.get()))}));
+  tree.DropNodes({tree.FindNodeOf(U(sink.get()))}, node(a.get()));
+  EXPECT_EQ(moved.size(), 3u);
+}
+
+TEST(ObjectTreeActions, TheDefaultActionIsTheFirstOfCategory10000) {
+  ComPtr<TKxInterfaceItemList> list(NewObject<TKxInterfaceItemList>());
+  std::vector<QString> ran;
+  for (const char* name : {"Other", "Default", "Second"}) {
+    ComPtr<TKxActionExternal> action(NewObject<TKxActionExternal>());
+    action->SetItemName(QString::fromLatin1(name));
+    action->SetCategory(QString::fromLatin1(name) == "Other" ? 1599 : 10000);
+    action->OnExecute = [&ran](TKxActionExternal* sender) { ran.push_back(sender->GetItemName()); };
+    list->Add(static_cast<IKxInterfaceItem*>(action.get()));
+  }
+  EXPECT_TRUE(ExecuteDefaultAction(list.get()));
+  EXPECT_EQ(ran, std::vector<QString>{"Default"});
+  EXPECT_TRUE(ExecuteInterfaceItemAction("Other", list.get()));
+  EXPECT_FALSE(ExecuteInterfaceItemAction("Missing", list.get()));
+  EXPECT_FALSE(ExecuteDefaultAction(nullptr));
+}
+
+}  // namespace
