@@ -2,6 +2,7 @@
 
 #include "main/desktop_file_info.h"
 #include "main/desktop_info_chunks.h"
+#include "main/desktop_parts.h"
 #include "main/dropped_files.h"
 #include "main/file_loading.h"
 #include "main/graph_sink_proxy.h"
@@ -33,6 +34,7 @@ class TMonitorLockHolder : public QObject {
 
 void InstallMainCommands() {
   InstallGraphSinkProxy();
+  InstallDesktopParts();
   InstallSchemeReloaders();
   FollowOpenedInstruments();
   TMainFormHooks& hooks = MainFormHooks();
