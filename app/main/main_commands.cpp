@@ -4,6 +4,7 @@
 #include "main/desktop_info_chunks.h"
 #include "main/desktop_parts.h"
 #include "main/dropped_files.h"
+#include "main/file_commands.h"
 #include "main/file_loading.h"
 #include "main/graph_sink_proxy.h"
 #include "main/main_form.h"
@@ -42,6 +43,7 @@ void InstallMainCommands() {
   // The references come after whatever the earlier steps of the remaining parameters do.
   hooks.ProcessRemainingParams = [previous = hooks.ProcessRemainingParams](TLMSMainForm& form) {
     if (previous) previous(form);
+    ApplyDescriptionSwitches(form, GetAppParamStrings());
     if (form.View()) ApplyReferenceSwitches(GetAppParamStrings(), *form.View());
   };
   // What the loaders hand over: the desktop's record, title, recent files and template limits.
@@ -62,6 +64,7 @@ void InstallMainCommands() {
 void InstallMainCommandHandlers(TLMSMainForm& form) {
   HostNotificationsOn(form);
   AcceptDroppedFiles(form);
+  InstallFileCommands(form);
   InstallToolbarCommands(form);
   InstallQuickFunctions(form);
   ConnectRecordingIndexNavigation(form);
