@@ -83,7 +83,9 @@ void ReportNotLoadable(TLMSMainForm& form, const QString& fileName, const QStrin
   }
 }
 
+// The description the desktop was saved with; older desktops hold only the multi-language one.
 QString DesktopDescription(TIFFStream* stream, PChunkItem desk) {
+  if (QString saved; TIFFHelper(stream, desk).TryReadWS(iffid::DESC, saved)) return saved;
   PChunkItem container = stream->FindStdChunkIn(desk, {iffid::RIFF, kDESC}, 1);
   if (!container) return {};
   TMultiLanguageTextIFF text;

@@ -7,6 +7,7 @@
 #include "graph/dx_graph.h"
 #include "graph/dx_view.h"
 #include "graph/sink_line.h"
+#include "main/desktop_file_info.h"
 #include "main/desktop_loading.h"
 #include "main/desktop_parts.h"
 #include "main/desktop_writer.h"
@@ -107,6 +108,7 @@ TEST_F(DesktopRoundTripTest, ASavedDesktopLoadsBackIntoAnEmptiedWorkspace) {
   ASSERT_EQ(ActiveSignals().Count(), 0);
   ASSERT_TRUE(Load(path, QStringLiteral("d")));
   EXPECT_EQ(Dump(*form), before);
+  EXPECT_EQ(DesktopFileInfo(*form).wsDescription, "round trip");
 
   const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
   if (python.isEmpty()) GTEST_SKIP() << "python3 is not installed";
