@@ -124,6 +124,7 @@ TEST_F(ObjectFilesTest, CopiedConnectedObjectsPasteAsNewObjectsWiredAlikeWithout
   EXPECT_EQ(ActiveSignals().GetSignal(1)->GetAlias(), "sink");
   ASSERT_EQ(pastedSink->GetSourceCount(), 1);
   EXPECT_TRUE(SameObject(pastedSink->GetSource(0).get(), pastedSource.get()));
+  sink->DisconnectSources();
 }
 
 TEST_F(ObjectFilesTest, DamagedOrForeignClipboardContentAddsNothing) {
@@ -174,6 +175,7 @@ TEST_F(ObjectFilesTest, SavedObjectsMakeAnObjectFileWithTheirConnectionsAndDescr
   EXPECT_EQ(helper.ReadWS(iffid::DESC, {}), "two objects");
   EXPECT_EQ(helper.ReadDWORD(iffid::SAVO, 9), 0u);
   EXPECT_EQ(form->RecentFiles().Items().value(0), path);
+  sink->DisconnectSources();
 }
 
 TEST_F(ObjectFilesTest, ASaveThatCannotBeginLeavesNoFile) {
