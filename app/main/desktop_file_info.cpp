@@ -1,8 +1,8 @@
 #include "main/desktop_file_info.h"
 
-#include "core/resources/app_ini.h"
 #include "coregui/resources/small_controls.h"
 #include "main/desktop_info_chunks.h"
+#include "main/file_commands.h"
 #include "main/main_form.h"
 #include "main/param_strings.h"
 #include "services/recent_files.h"
@@ -66,7 +66,5 @@ void SetDesktopFileInfo(TLMSMainForm& form, const QString& fileName, const QStri
 void AddToRecentFiles(TLMSMainForm& form, const QString& fileName) {
   if (fileName.isEmpty()) return;
   form.RecentFiles().Add(fileName);
-  TAppIniAccess ini;
-  form.RecentFiles().SaveToIni(*ini, QStringLiteral("Recent files"));
-  ini->UpdateFile();
+  SaveRecentFiles(form, true);
 }

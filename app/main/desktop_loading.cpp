@@ -198,12 +198,17 @@ int32_t LoadDesktop(TLMSMainForm& form, TIFFStream* stream, PChunkItem desk, uin
         if (channels) group->AddSourceContainer(channels.get());
       } else if (type == iffid::GRPH) {
         TDXGraph* graph = form.View() ? form.View()->GetGraph(graphIndex++) : nullptr;
-        const ComPtr<ISignal> proxy = graph ? QueryAs<ISignal>(graph->SinkProxy()) : nullptr;
-        loadToLive.Add(proxy != nullptr);
-        if (!graph) continue;
+        if (!graph) {
+          loadToLive.Add(false);
+          continue;
+        }
         graph->DeleteLines();
         if (DesktopLoadingHooks().LoadGraph) DesktopLoadingHooks().LoadGraph(*graph, stream, chunk, flags);
-        if (proxy) group->Add(proxy.get());
+        // The traces just loaded stand for the graph, as they did when it was saved: the
+        // connections name them.
+        const ComPtr<ISinkContainer> traces = graph->GetSinkContainer();
+        loadToLive.Add(traces != nullptr);
+        if (traces) group->AddSinkContainer(traces.get());
       } else if (type == iffid::SRC || type == iffid::SINK || type == iffid::MIMO || type == iffid::MSMO) {
         const ComPtr<ISignal> signal = AvailableSignals().CreateSignalFromIFFStream(stream, chunk, flags);
         loadToLive.Add(signal != nullptr);

@@ -78,10 +78,13 @@ int32_t SaveDesktopToIFFStream(TLMSMainForm& form, TIFFStream* stream, PChunkIte
   TDesktopGroup members;
   TCustomSignalGroup& group = *members.group;
   group.BeginUpdate();
+  // The update ends before the connections are listed, or on the way out of a failed save.
   struct TEndUpdate {
-    TCustomSignalGroup& group;
-    ~TEndUpdate() { group.EndUpdate(); }
-  } endUpdate{group};
+    TCustomSignalGroup* group;
+    ~TEndUpdate() {
+      if (group) group->EndUpdate();
+    }
+  } endUpdate{&group};
 
   for (const ComPtr<IInstrument>& instrument : GetOpenInstruments()) {
     SaveInside(instrument.get(), stream, desk, saveOptions);
@@ -123,6 +126,8 @@ int32_t SaveDesktopToIFFStream(TLMSMainForm& form, TIFFStream* stream, PChunkIte
   PChunkItem scheme = stream->AddStdChunkIn(desk, iffid::RIFF, kSISC);
   if (DesktopWritingHooks().SaveObjectScheme) DesktopWritingHooks().SaveObjectScheme(form, stream, scheme, *mapper);
 
+  endUpdate.group = nullptr;
+  group.EndUpdate();
   TMSMOConnectionList::CreateFromMSMO(&group).SaveToIFFStream(*stream, desk, true);
   return 0;
 }

@@ -83,7 +83,9 @@ void ReportNotLoadable(TLMSMainForm& form, const QString& fileName, const QStrin
   }
 }
 
+// The description the desktop was saved with; older desktops hold only the multi-language one.
 QString DesktopDescription(TIFFStream* stream, PChunkItem desk) {
+  if (QString saved; TIFFHelper(stream, desk).TryReadWS(iffid::DESC, saved)) return saved;
   PChunkItem container = stream->FindStdChunkIn(desk, {iffid::RIFF, kDESC}, 1);
   if (!container) return {};
   TMultiLanguageTextIFF text;
@@ -120,17 +122,6 @@ void BeforeLoad(TLMSMainForm& form) {
   if (hooks.RestoreTemplateLimits) hooks.RestoreTemplateLimits(form);
 }
 
-// "Pravix data files (*.DAT) | *.DAT" as a file dialog filter: the description and the masks.
-QString DialogFilter(const QString& filter) {
-  const qsizetype bar = filter.indexOf(u'|');
-  if (bar < 0) return filter;
-  QString description = filter.left(bar).trimmed();
-  if (const qsizetype open = description.indexOf(QStringLiteral(" (")); open >= 0) description.truncate(open);
-  QString masks = filter.mid(bar + 1).trimmed();
-  masks.replace(u';', u' ');
-  return description + QStringLiteral(" (") + masks + u')';
-}
-
 QStringList LoadDialogFilters() {
   const bool templates = AppConfigGeneralQuickSetup();
   QStringList filters{FileFilter5, FileFilter1};
@@ -144,12 +135,25 @@ QStringList LoadDialogFilters() {
 
 }  // namespace
 
-void ShowUndecipheredDataWarning() {
+// "Pravix data files (*.DAT) | *.DAT" as a file dialog filter: the description and the masks.
+QString DialogFilter(const QString& filter) {
+  const qsizetype bar = filter.indexOf(u'|');
+  if (bar < 0) return filter;
+  QString description = filter.left(bar).trimmed();
+  if (const qsizetype open = description.indexOf(QStringLiteral(" (")); open >= 0) description.truncate(open);
+  QString masks = filter.mid(bar + 1).trimmed();
+  masks.replace(u';', u' ');
+  return description + QStringLiteral(" (") + masks + u')';
+}
+
+void ShowDataProtectionWarning(uint32_t firstID) {
   const uint32_t failed = FailedDataProtectionKinds();
   if (failed == 0) return;
-  const QList<uint32_t> ids = QList<uint32_t>{kUndecipheredData} + KeyCipherInfo().GetInfoKXIDs(failed);
+  const QList<uint32_t> ids = QList<uint32_t>{firstID} + KeyCipherInfo().GetInfoKXIDs(failed);
   MessageDlgIDs(ids, TMessageKind::Warning, Buttons({mbOK}), 0, {}, true, false, QStringLiteral("\r\n"));
 }
+
+void ShowUndecipheredDataWarning() { ShowDataProtectionWarning(kUndecipheredData); }
 
 void ReportLoadFailure(TLMSMainForm& form, const QString& text) {
   LoadState(form).FLoadFailureReported = true;

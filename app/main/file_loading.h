@@ -90,6 +90,10 @@ void ClearWorkspace(TLMSMainForm& form);
 // The warning about data that could not be deciphered while loading: a line per failed kind;
 // nothing when every kind was read.
 void ShowUndecipheredDataWarning();
+// The same warning after any file operation, headed by the text firstID.
+void ShowDataProtectionWarning(uint32_t firstID);
+// "Pravix data files (*.DAT) | *.DAT" as a file dialog filter: the description and the masks.
+QString DialogFilter(const QString& filter);
 // Shows the failure of a load and remembers it for the loader's answer.
 void ReportLoadFailure(TLMSMainForm& form, const QString& text);
 

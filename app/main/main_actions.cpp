@@ -96,7 +96,7 @@ void TLMSMainForm::CreateActions() {
   loadIndex->setEnabled(indexes);
   traced(NewMainAction("FAcSaveDesktop", UIString(1048759), 183, "CTRL+S", 0), QStringLiteral("MainMenu.File.Save"));
   traced(NewMainAction("FAcSaveDesktopAs", Dots(1049059), 184, nullptr, 1), QStringLiteral("MainMenu.File.SaveAs"));
-  traced(NewMainAction("FAcEmail", Dots(1049090), 185, nullptr, 2), QStringLiteral("MainMenu.File.Email"));
+  traced(NewMainAction("FAcEmail", Dots(1049090), 185, nullptr, 2), QStringLiteral("MainMenu.File.SaveAndEmail"));
   traced(NewMainAction("FAcCloseFile", UIString(1048791), 7, nullptr, kNoTag), QStringLiteral("MainMenu.File.Close"));
   NewMainAction("FAcSaveGraphImage", Dots(1048912), 184, nullptr, kNoTag);
   NewMainAction("FAcReload", UIString(1049003), 182, nullptr, kNoTag)->setEnabled(false);

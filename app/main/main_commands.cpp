@@ -2,7 +2,9 @@
 
 #include "main/desktop_file_info.h"
 #include "main/desktop_info_chunks.h"
+#include "main/desktop_parts.h"
 #include "main/dropped_files.h"
+#include "main/file_commands.h"
 #include "main/file_loading.h"
 #include "main/generator_arrival.h"
 #include "main/graph_image_export.h"
@@ -40,6 +42,7 @@ class TMonitorLockHolder : public QObject {
 
 void InstallMainCommands() {
   InstallGraphSinkProxy();
+  InstallDesktopParts();
   InstallSchemeReloaders();
   FollowOpenedInstruments();
   InstallSettingsCommand();
@@ -49,6 +52,7 @@ void InstallMainCommands() {
   // The references come after whatever the earlier steps of the remaining parameters do.
   hooks.ProcessRemainingParams = [previous = hooks.ProcessRemainingParams](TLMSMainForm& form) {
     if (previous) previous(form);
+    ApplyDescriptionSwitches(form, GetAppParamStrings());
     if (form.View()) ApplyReferenceSwitches(GetAppParamStrings(), *form.View());
   };
   InstallSaveSwitches();
@@ -70,6 +74,7 @@ void InstallMainCommands() {
 void InstallMainCommandHandlers(TLMSMainForm& form) {
   HostNotificationsOn(form);
   AcceptDroppedFiles(form);
+  InstallFileCommands(form);
   InstallToolbarCommands(form);
   InstallQuickFunctions(form);
   ConnectRecordingIndexNavigation(form);

@@ -15,6 +15,7 @@
 #include "instrumentmanager/device_opener_notify.h"
 #include "main/file_loading.h"
 #include "main/main_commands.h"
+#include "main/file_commands.h"
 #include "main/main_form_hooks.h"
 #include "main/main_shortcuts.h"
 #include "main/object_panel.h"
@@ -332,9 +333,7 @@ void TLMSMainForm::FormDestroy() {
   WriteFormPlacement(*ini, kGeneral, this);
   const int32_t state = isMinimized() ? kStateMinimized : isMaximized() ? kStateMaximized : kStateNormal;
   ini->WriteInteger(kGeneral, QStringLiteral("State"), state);
-  ini->WriteInteger(kRecentFiles, QStringLiteral("Count"), FMRUList->MaxItems());
-  ini->WriteBool(kRecentFiles, QStringLiteral("Embedded"), FMRUEmbedded);
-  FMRUList->SaveToIni(*ini, kRecentFiles);
+  SaveRecentFiles(*this, false);
   FUserPresets->SaveToIni(*ini, kUserPresetWorksets);
   if (FOpenDialogFilterIndex != 0) ini->WriteInteger(kOpenDialog, QStringLiteral("Last file type"), FOpenDialogFilterIndex);
   for (size_t k = 0; k < FLoadObjectsOpenDialogFilterIndex.size(); ++k)

@@ -72,6 +72,7 @@ class TLMSMainForm : public QMainWindow {
 
   TTBMRUListFileExists& RecentFiles() const { return *FMRUList; }
   bool RecentFilesEmbedded() const { return FMRUEmbedded; }
+  TUserPresets& UserPresets() const { return *FUserPresets; }
   QMenu* RecentFilesMenu() const { return FRecentFilesMenu; }
   QMenu* MainMenu(int32_t index) const { return FMainMenus.at(size_t(index)); }
   TDXView* View() const { return FView; }

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class TMemIniFile;
 class QToolBar;
 
@@ -22,6 +24,9 @@ class TUserPresets {
 
   // The preset controls; the toolbar stays empty until presets are offered.
   void PutControlsOn(QToolBar* toolbar);
+
+  // The main window's loading and saving of a preset file.
+  std::function<void(const QString& fileName)> OnLoadPreset, OnSavePreset;
 
  private:
   QString FCurrentWorkset;

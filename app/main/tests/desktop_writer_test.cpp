@@ -16,7 +16,6 @@
 #include <QFile>
 
 #include <stdexcept>
-#include <sys/stat.h>
 
 namespace {
 

@@ -1,0 +1,30 @@
+#pragma once
+// Handing a message to the user's mail program: it opens its compose window with the subject,
+// body, attachment and recipient filled in, and the user completes and sends the message.
+
+#include <QString>
+
+#include <functional>
+
+struct TMailMessage {
+  QString Subject;
+  QString Body;
+  QString Attachment;  // a file path; empty for none
+  QString SenderName, SenderAddress;
+  QString RecipientName, RecipientAddress;
+  bool ShowDialog = true;
+};
+
+// True when the mail program took the message, false when the user aborted. Raises Exception
+// "Error sending mail. MAPI error code %s (%d)" when there is no mail program or it fails.
+bool SendMail(const TMailMessage& message);
+
+// Replaces the mail program (tests install a fake one); an empty sender restores the system's.
+// Returns the sender it replaces.
+using TMailSender = std::function<bool(const TMailMessage& message)>;
+TMailSender SetMailSender(TMailSender sender);
+
+// The arguments the system's mail program ("xdg-email") gets for the message: options, then the
+// recipient as a "mailto:" address when there is one. They are passed as a list, never through a
+// shell, and no text of the message can be taken for an option.
+QStringList MailProgramArguments(const TMailMessage& message);

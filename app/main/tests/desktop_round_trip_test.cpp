@@ -1,0 +1,123 @@
+// A desktop with a demo instrument, a processing object on one of its channels, a meter and two
+// graphs, saved and loaded into an emptied workspace, compares equal in a canonical dump; the
+// file is also walked by an independent RIFF reader.
+
+#include "main/tests/loading_fixture.h"
+
+#include "graph/dx_graph.h"
+#include "graph/dx_view.h"
+#include "graph/sink_line.h"
+#include "main/desktop_file_info.h"
+#include "main/desktop_loading.h"
+#include "main/desktop_parts.h"
+#include "main/desktop_writer.h"
+#include "main/graph_sink_proxy.h"
+#include "processing/classic/gain_offset.h"
+#include "signals/signal_registry.h"
+#include "sinks/meters/sink_meter.h"
+
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// Where a source sits: "I<instrument>.<channel>" or "L<live object>.<output>".
+std::string PlaceOf(ISource* source) {
+  const std::vector<ComPtr<IInstrument>> instruments = GetOpenInstruments();
+  for (size_t i = 0; i < instruments.size(); ++i)
+    for (uint32_t c = 0; c < instruments[i]->GetChannelCount(); ++c)
+      if (SameObject(instruments[i]->GetChannel(int32_t(c)).get(), source))
+        return QStringLiteral("I%1.%2").arg(i).arg(c).toStdString();
+  for (int32_t i = 0; i < ActiveSignals().Count(); ++i)
+    if (const ComPtr<ISourceContainer> outputs = QueryAs<ISourceContainer>(ActiveSignals().GetSignal(i).get()))
+      if (const int32_t k = outputs->IndexOfOutput(source); k >= 0) return QStringLiteral("L%1.%2").arg(i).arg(k).toStdString();
+  return "?";
+}
+
+std::vector<std::string> Dump(TLMSMainForm& form) {
+  std::vector<std::string> lines;
+  for (const ComPtr<IInstrument>& instrument : GetOpenInstruments())
+    lines.push_back(QStringLiteral("instrument channels %1").arg(instrument->GetChannelCount()).toStdString());
+  for (int32_t i = 0; i < ActiveSignals().Count(); ++i) {
+    const ComPtr<ISignal> signal = ActiveSignals().GetSignal(i);
+    std::string line = QueryAs<IControlledObject>(signal.get())->GetClassGUID().toString().toStdString() + " alias " +
+                       signal->GetAlias().toStdString();
+    if (const ComPtr<IGainOffset> gain = QueryAs<IGainOffset>(signal.get()))
+      line += " gain " + std::to_string(gain->GetGain()) + " offset " + std::to_string(gain->GetOutputOffset());
+    if (const ComPtr<ISink> sink = QueryAs<ISink>(signal.get())) {
+      line += " fed by";
+      for (int32_t k = 0; k < sink->GetSourceCount(); ++k) line.append(" ").append(PlaceOf(sink->GetSource(k).get()));
+    }
+    lines.push_back(line);
+  }
+  TDXView& view = *form.View();
+  for (int32_t g = 0; g < view.GraphCount(); ++g) {
+    TDXGraph* graph = view.GetGraph(g);
+    std::string line = QStringLiteral("graph %1 traces").arg(g).toStdString();
+    for (int32_t k = 0; k < graph->LineCount(); ++k) {
+      const ComPtr<ISource> shown = graph->GetLine(k)->GetSource(0);
+      line.append(" ").append(shown ? PlaceOf(shown.get()) : std::string("none"));
+    }
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+class DesktopRoundTripTest : public LoadingTest {
+ protected:
+  void SetUp() override {
+    LoadingTest::SetUp();
+    InstallGraphSinkProxy();
+    InstallDesktopParts();
+    AvailableSignals().AddLocalSignal(SignalClassOf<TIOGainOffset>(), "Gain and offset", signal_kind::InputOutput, 0);
+    AvailableSignals().AddLocalSignal(SignalClassOf<TSinkMeter>(), "Meter", signal_kind::Sink, 0);
+  }
+  void TearDown() override {
+    DesktopLoadingHooks() = TDesktopLoadingHooks{};
+    LoadingTest::TearDown();
+  }
+};
+
+TEST_F(DesktopRoundTripTest, ASavedDesktopLoadsBackIntoAnEmptiedWorkspace) {
+  const ComPtr<IInstrument> scope = CreateDemoScope(2);
+  const ComPtr<ISource> channel = QueryAs<ISource>(scope->GetChannel(1).get());
+  const ComPtr<TIOGainOffset> gain(NewObject<TIOGainOffset>(nullptr));
+  gain->SetAlias("scaled");
+  gain->SetGain(2.5);
+  gain->SetOutputOffset(-1);
+  ASSERT_EQ(gain->ConnectSource(channel.get()), connect_result::Done);
+  const ComPtr<TSinkMeter> meter(NewObject<TSinkMeter>(nullptr));
+  meter->SetAlias("meter");
+  ASSERT_EQ(meter->ConnectSource(gain->GetOutput(0).get()), connect_result::Done);
+  ActiveSignals().Add(gain.get());
+  ActiveSignals().Add(meter.get());
+  TDXView& view = *form->View();
+  ASSERT_TRUE(view.CreateEmptyGraph(-1));
+  ASSERT_EQ(view.GraphCount(), 2);
+  ASSERT_TRUE(view.GetGraph(0)->AddSource(channel.get()));
+  ASSERT_TRUE(view.GetGraph(1)->AddSource(gain->GetOutput(0).get()));
+  const std::vector<std::string> before = Dump(*form);
+
+  const QString path = Path("work/round trip.kxs");
+  SaveDesktopToFile(*form, path, QStringLiteral("round trip"), 0, false);
+  ClearWorkspace(*form);
+  ASSERT_EQ(ActiveSignals().Count(), 0);
+  ASSERT_TRUE(Load(path, QStringLiteral("d")));
+  EXPECT_EQ(Dump(*form), before);
+  EXPECT_EQ(DesktopFileInfo(*form).wsDescription, "round trip");
+
+  const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
+  if (python.isEmpty()) GTEST_SKIP() << "python3 is not installed";
+  const QString walker = QStringLiteral(QT_TESTCASE_SOURCEDIR "/tests/readers/walk_desktop.py");
+  QProcess reader;
+  reader.start(python, {walker, path});
+  ASSERT_TRUE(reader.waitForFinished(30000));
+  EXPECT_EQ(reader.exitCode(), 0) << reader.readAllStandardError().toStdString();
+  EXPECT_EQ(reader.readAllStandardOutput().trimmed(), "INST 1; MIMO 1; SINK 1; GRPH 2; CLST yes; DESC round trip");
+}
+
+}  // namespace
