@@ -8,9 +8,13 @@
 #include "graph/dx_view.h"
 #include "graph/sink_line.h"
 #include "main/desktop_loading.h"
+#include "main/instrument_arrival.h"
 #include "main/main_form.h"
 #include "main/main_form_hooks.h"
+#include "main/object_files.h"
 #include "main/object_menu.h"
+#include "main/quick_functions.h"
+#include "main/toolbar_item_menus.h"
 #include "objectmodel/routines/general_routines.h"
 #include "scheme/object_scheme.h"
 #include "scheme/scrollbared_object_scheme.h"
@@ -154,6 +158,23 @@ void InstallProcessHooks() {
     UpdateObjectPanelVisibility(form);
   };
   SetConnectedSignalAddedHook(ConnectedSignalAdded);
+  // The window's parts that the panel and the object menus reach.
+  TObjectPanelHooks& panel = ObjectPanelHooks();
+  panel.FillOpenDeviceMenu = [](TLMSMainForm&, QMenu* menu, int32_t kind) { FillOpenDeviceMenu(menu, TDeviceKinds(kind)); };
+  panel.SetActiveInstrument = [](TLMSMainForm& form, IInterface* object) {
+    SetActiveInstrument(form, QueryAs<IInstrument>(object).get());
+  };
+  panel.PasteObjects = PasteObjects;
+  ObjectFilesHooks().SelectedObjects = [](TLMSMainForm& form) { return CurrentSelection(form); };
+  TObjectMenuServices& services = ObjectMenuServices();
+  services.CanCopyObjects = IsPlainObjectList;
+  services.CanExportData = CanExportData;
+  services.LoadObjects = LoadObjectsCommand;
+  services.SaveObjects = SaveObjectsCommand;
+  services.CopyObjects = [](TLMSMainForm&, const TInterfaceList& objects) { CopyObjects(objects); };
+  ObjectPopupMenuFiller() = [](TLMSMainForm& form, QMenu* menu, const TInterfaceList& objects) {
+    FillObjectPopupMenu(form, menu, objects, QString());
+  };
 }
 
 void ConnectAction(TLMSMainForm& form, const char* name, std::function<void(QObject* sender)> run) {
@@ -206,7 +227,7 @@ void SetObjectViewMode(TLMSMainForm& form, TObjectViewMode mode) {
   TObjectViewMode& current = TObjectPanelAccess::Mode(form);
   if (mode == current) return;
   // The width of the view being left stays with that view.
-  if (THidePanel* panel = form.HidePanel()) TObjectPanelAccess::Width(form, current) = panel->ExpandedWidth();
+  form.StoreObjectPanelWidth();
   current = mode;
   if (TVTObjectTree* tree = TObjectPanelAccess::Tree(form)) tree->hide();
   if (TScrollbaredObjectScheme* scheme = TObjectPanelAccess::Scheme(form)) scheme->hide();

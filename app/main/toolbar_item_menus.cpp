@@ -125,7 +125,7 @@ void TToolbarItemMenus::FillItemMenu(QAction* item, int32_t part) {
       if (entry->triggerInputs) AddTriggerInputMenu(menu, object);
       break;
     case TMenuBuilder::Object:
-      if (ObjectPopupMenuFiller()) ObjectPopupMenuFiller()(menu, {ComPtr<IInterface>(object)});
+      if (ObjectPopupMenuFiller()) ObjectPopupMenuFiller()(FForm, menu, {ComPtr<IInterface>(object)});
       break;
     case TMenuBuilder::Timebase:
       if (const ComPtr<IKxInterfaceItemList> items = QueryAs<IKxInterfaceItemList>(object))
@@ -157,7 +157,7 @@ bool TToolbarItemMenus::ChannelToolbarMouseDown(TDragToolBar* toolbar, Qt::Mouse
   if (button == Qt::RightButton) {
     FInstrumentToolbarPopupMenu->clear();
     if (const ComPtr<IInterface> object = name->Object(); object && ObjectPopupMenuFiller())
-      ObjectPopupMenuFiller()(FInstrumentToolbarPopupMenu, {object});
+      ObjectPopupMenuFiller()(FForm, FInstrumentToolbarPopupMenu, {object});
     if (!FInstrumentToolbarPopupMenu->actions().isEmpty())
       FInstrumentToolbarPopupMenu->popup(FChannelToolbarMouseDownPosition);
   }

@@ -22,7 +22,7 @@ class TTBItemContainer;
 
 // Fills a menu with the object menu of the objects, as the object tree shows it; installed by
 // the object menus. Without it the object menu stays empty.
-using TFillObjectPopupMenu = std::function<void(QMenu* menu, const TInterfaceList& objects)>;
+using TFillObjectPopupMenu = std::function<void(TLMSMainForm& form, QMenu* menu, const TInterfaceList& objects)>;
 TFillObjectPopupMenu& ObjectPopupMenuFiller();
 
 class TToolbarItemMenus : public QObject {

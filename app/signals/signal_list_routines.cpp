@@ -1,6 +1,7 @@
 #include "signals/signal_list_routines.h"
 
 #include "objectmodel/values/units.h"
+#include "signals/settings/instrument_interfaces.h"
 #include "signals/signal_interfaces.h"
 
 #include <algorithm>
@@ -101,6 +102,10 @@ bool AllAreFreeSignals(const TInterfaceList& list) {
     const ComPtr<ISignal> signal = QueryAs<ISignal>(e);
     return signal && !signal->GetContainer() && !QueryAs<IProxy>(e);
   });
+}
+
+bool IsPlainObjectList(const TInterfaceList& list) {
+  return AllAreFreeSignals(list) && AllEntries(list, [](IInterface* e) { return !QueryAs<IInstrument>(e); });
 }
 
 int32_t CountSourcesInList(const TInterfaceList& list) {

@@ -26,6 +26,8 @@ bool AllHaveSources(const TInterfaceList& list);
 bool AllSameSignalClass(const TInterfaceList& list);
 // Signals without container that are no proxies of the graph view.
 bool AllAreFreeSignals(const TInterfaceList& list);
+// Free signals, none of them an instrument: what can be copied as an object file.
+bool IsPlainObjectList(const TInterfaceList& list);
 // The sources the list stands for, each source container by its outputs; other entries count 0.
 int32_t CountSourcesInList(const TInterfaceList& list);
 

@@ -76,7 +76,7 @@ class ObjectPanel : public AppEnvironmentTest {
   IInstrument* Demo(int channels) {
     demos.push_back(ComPtr<TDemoHW>(NewObject<TDemoHW>(QStringLiteral("[Scope]\r\nChannelCount=%1").arg(channels))));
     auto* instrument = static_cast<IInstrument*>(demos.back().get());
-    MainFormHooks().AddOpenedInstrument(*form, instrument);
+    AddToObjectPanel(*form, instrument);
     return instrument;
   }
   ComPtr<IInterface> NewSource() {
@@ -84,10 +84,17 @@ class ObjectPanel : public AppEnvironmentTest {
     ActiveSignals().Add(source.get());
     return QueryAs<IInterface>(source.get());
   }
+  // The scheme's objects but the graphs, which join it with the window.
   std::vector<IInterface*> SchemeOrder() const {
     std::vector<IInterface*> order;
     TObjectScheme* scheme = ObjectSchemeOf(*form);
-    for (int32_t i = 0; i < scheme->GetObjectsCount(); ++i) order.push_back(scheme->GetObject(i).get());
+    for (int32_t i = 0; i < scheme->GetObjectsCount(); ++i) {
+      const ComPtr<IInterface> object = scheme->GetObject(i);
+      bool graph = false;
+      for (int32_t g = 0; g < form->View()->GraphCount(); ++g)
+        graph = graph || SameObject(object.get(), form->View()->GetGraph(g)->SinkProxy());
+      if (!graph) order.push_back(object.get());
+    }
     return order;
   }
   static QAction* Entry(QMenu* menu, const QString& text) {
@@ -141,7 +148,7 @@ TEST_F(ObjectPanel, ALoadedDesktopSetsTheViewAndBothWidths) {
 
 TEST_F(ObjectPanel, ObjectsJoinTheTreeAndTheSchemeOnce) {
   IInstrument* scope = Demo(2);
-  MainFormHooks().AddOpenedInstrument(*form, scope);
+  AddToObjectPanel(*form, scope);
   const ComPtr<IInterface> source = NewSource();
   TVTObjectTree* tree = ObjectTreeOf(*form);
   EXPECT_EQ(tree->InstrumentNode()->rowCount(), 1);

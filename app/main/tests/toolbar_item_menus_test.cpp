@@ -111,6 +111,7 @@ TEST_F(ToolbarItemMenusTest, LabelClicksPanelLabelsAndTheKnobsRightClickOpenTheM
 
 TEST_F(ToolbarItemMenusTest, ItemsWhoseBuilderGivesNothingShowNoMenu) {
   // No object menu installed, and no source setting on the demo's trigger.
+  ObjectPopupMenuFiller() = nullptr;
   for (const char* name : {"TItemScopeLabelName", "TItemScopePanelNameSerial"}) {
     EXPECT_FALSE(Menus().ShowItemMenu(PoolItem(name), 0)) << name;
     EXPECT_TRUE(Menus().PopupMenu()->actions().isEmpty()) << name;
@@ -123,7 +124,7 @@ TEST_F(ToolbarItemMenusTest, ItemsWhoseBuilderGivesNothingShowNoMenu) {
 }
 
 TEST_F(ToolbarItemMenusTest, ObjectMenusComeFromTheObjectMenuOfTheTree) {
-  ObjectPopupMenuFiller() = [](QMenu* menu, const TInterfaceList& objects) {
+  ObjectPopupMenuFiller() = [](TLMSMainForm&, QMenu* menu, const TInterfaceList& objects) {
     for (const ComPtr<IInterface>& object : objects) menu->addAction(QueryAs<IKXObject>(object)->GetName());
   };
   EXPECT_EQ(Shown("TItemScopeLabelName"), QStringList({instrument->GetName()}));
