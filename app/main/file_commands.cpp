@@ -7,6 +7,7 @@
 #include "coregui/uibase/dialog_presenter.h"
 #include "coregui/uibase/message_dialogs.h"
 #include "coregui/uibase/usage_trace.h"
+#include "graph/event_guard.h"
 #include "instrumentmanager/send_mail.h"
 #include "main/desktop_file_info.h"
 #include "main/desktop_info_chunks.h"
@@ -88,14 +89,6 @@ void OpenDesktopFile(TLMSMainForm& form, const QString& fileName, TTemplateMode 
 }
 
 // A command's failure reaches the user and goes no further.
-template <class Command>
-void Guarded(Command&& command) {
-  try {
-    command();
-  } catch (const std::exception& e) {
-    ShowExceptionMessage(e);
-  }
-}
 
 }  // namespace
 
@@ -146,22 +139,22 @@ void InstallFileCommands(TLMSMainForm& form) {
   for (const char* field : {"FAcSaveDesktop", "FAcSaveDesktopAs", "FAcEmail"})
     if (TKXAction* action = form.FindAction(QString::fromLatin1(field)))
       QObject::connect(action, &QAction::triggered, &form, [&form, action] {
-        Guarded([&] { SaveDesktopCommand(form, action->property("tag").toInt()); });
+        ReportExceptions([&] { SaveDesktopCommand(form, action->property("tag").toInt()); });
       });
   if (TKXAction* reload = form.FindAction(QStringLiteral("FAcReload")))
-    QObject::connect(reload, &QAction::triggered, &form, [&form] { Guarded([&] { ReloadDesktop(form); }); });
+    QObject::connect(reload, &QAction::triggered, &form, [&form] { ReportExceptions([&] { ReloadDesktop(form); }); });
   if (TKXAction* close = form.FindAction(QStringLiteral("FAcCloseFile")))
-    QObject::connect(close, &QAction::triggered, &form, [&form] { Guarded([&] { CloseDesktop(form); }); });
+    QObject::connect(close, &QAction::triggered, &form, [&form] { ReportExceptions([&] { CloseDesktop(form); }); });
   form.RecentFiles().OnClick = [&form](const QString& fileName) {
-    Guarded([&] { OpenRecentFile(form, fileName); });
+    ReportExceptions([&] { OpenRecentFile(form, fileName); });
   };
   // The check runs whenever a menu that shows the recent files opens.
   for (QMenu* menu : {form.MainMenu(0), form.RecentFilesMenu()})
     if (menu) QObject::connect(menu, &QMenu::aboutToShow, &form, [&form] { form.RecentFiles().CheckFilesExist(); });
   form.UserPresets().OnLoadPreset = [&form](const QString& fileName) {
-    Guarded([&] { LoadFile(form, fileName, QStringLiteral("d"), tmTemplate); });
+    ReportExceptions([&] { LoadFile(form, fileName, QStringLiteral("d"), tmTemplate); });
   };
   form.UserPresets().OnSavePreset = [&form](const QString& fileName) {
-    Guarded([&] { SaveDesktopToFile(form, fileName, QString(), 0, true); });
+    ReportExceptions([&] { SaveDesktopToFile(form, fileName, QString(), 0, true); });
   };
 }

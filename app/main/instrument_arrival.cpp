@@ -9,6 +9,7 @@
 #include "coregui/uibase/usage_trace.h"
 #include "graph/dx_graph.h"
 #include "graph/dx_view.h"
+#include "graph/event_guard.h"
 #include "instrumentmanager/device_aliaser.h"
 #include "instrumentmanager/standalone_monitor.h"
 #include "instruments/model_product_ids.h"
@@ -71,21 +72,13 @@ class TArrivalHandlers : public QObject {
   }
 
  private:
-  template <class F>
-  static void Guarded(F work) {
-    try {
-      work();
-    } catch (const std::exception& e) {
-      ShowExceptionMessage(e);
-    }
-  }
   static void OnInstrumentSettings(void* data, IInterface* sender, uint64_t mask) {
     auto* self = static_cast<TArrivalHandlers*>(data);
-    Guarded([&] { InstrumentSettingsChanged(self->FForm, QueryAs<ISettings>(sender).get(), mask); });
+    ReportExceptions([&] { InstrumentSettingsChanged(self->FForm, QueryAs<ISettings>(sender).get(), mask); });
   }
   static void OnActiveSettings(void* data, IInterface* sender, uint64_t mask) {
     auto* self = static_cast<TArrivalHandlers*>(data);
-    Guarded([&] { ActiveInstrumentSettingsChanged(self->FForm, QueryAs<ISettings>(sender).get(), mask); });
+    ReportExceptions([&] { ActiveInstrumentSettingsChanged(self->FForm, QueryAs<ISettings>(sender).get(), mask); });
   }
 
   TLMSMainForm& FForm;

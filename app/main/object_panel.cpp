@@ -6,6 +6,7 @@
 #include "coregui/uibase/usage_trace.h"
 #include "graph/dx_graph.h"
 #include "graph/dx_view.h"
+#include "graph/event_guard.h"
 #include "graph/sink_line.h"
 #include "main/desktop_loading.h"
 #include "main/instrument_arrival.h"
@@ -60,14 +61,6 @@ constexpr int32_t kDeviceKindInstrument = 1, kDeviceKindGenerator = 2;
 const QPoint kKeyboardPoint(-1, -1);
 
 // Runs a user command; no exception leaves the event handler.
-template <class F>
-void Guarded(F&& work) {
-  try {
-    work();
-  } catch (const std::exception& e) {
-    ShowExceptionMessage(e);
-  }
-}
 
 // The per-window state of the panel, a child of the window.
 class TObjectPanel : public QObject {
@@ -145,9 +138,7 @@ void FollowActiveObjects(TLMSMainForm& form) {
   };
 }
 
-// Each window chains on; showing an object twice shows it once.
 void InstallProcessHooks() {
-  TMainFormHooks& hooks = MainFormHooks();
   // The loaded desktop's view first, then its widths, so that switching keeps none of the old.
   DesktopLoadingHooks().ApplySidePanel = [](TLMSMainForm& form, const int32_t* treeWidth, const int32_t* schemeWidth,
                                             int32_t viewMode) {
@@ -181,7 +172,7 @@ void ConnectAction(TLMSMainForm& form, const char* name, std::function<void(QObj
   TKXAction* action = form.FindAction(QString::fromLatin1(name));
   if (!action) return;
   QObject::connect(action, &QAction::triggered, &form,
-                   [action, run = std::move(run)] { Guarded([&] { run(action); }); });
+                   [action, run = std::move(run)] { ReportExceptions([&] { run(action); }); });
 }
 
 QPoint ToScreen(QWidget* widget, const QPoint& point) { return widget ? widget->mapToGlobal(point) : point; }
@@ -509,32 +500,32 @@ void InstallObjectPanel(TLMSMainForm& form) {
   TLMSMainForm* window = &form;
   if (TVTObjectTree* tree = TObjectPanelAccess::Tree(form)) {
     tree->OnContextPopup = [window](TVTObjectTree*, const QPoint& at, bool& handled) {
-      Guarded([&] { SignalTreeContextPopup(*window, at, handled); });
+      ReportExceptions([&] { SignalTreeContextPopup(*window, at, handled); });
     };
-    tree->OnClick = [window](TVTObjectTree*) { Guarded([&] { SignalTreeClick(*window); }); };
-    tree->OnDblClick = [window](TVTObjectTree*) { Guarded([&] { SignalTreeDblClick(*window); }); };
-    tree->OnCopy = [window](TVTObjectTree*) { Guarded([&] { SignalTreeCopy(*window); }); };
+    tree->OnClick = [window](TVTObjectTree*) { ReportExceptions([&] { SignalTreeClick(*window); }); };
+    tree->OnDblClick = [window](TVTObjectTree*) { ReportExceptions([&] { SignalTreeDblClick(*window); }); };
+    tree->OnCopy = [window](TVTObjectTree*) { ReportExceptions([&] { SignalTreeCopy(*window); }); };
     tree->OnPaste = [window](TVTObjectTree*) {
-      if (ObjectPanelHooks().PasteObjects) Guarded([&] { ObjectPanelHooks().PasteObjects(*window); });
+      if (ObjectPanelHooks().PasteObjects) ReportExceptions([&] { ObjectPanelHooks().PasteObjects(*window); });
     };
     tree->OnMouseMove = [window](TVTObjectTree*, Qt::KeyboardModifiers, int x, int y) {
-      Guarded([&] { SignalTreeMouseMove(*window, x, y); });
+      ReportExceptions([&] { SignalTreeMouseMove(*window, x, y); });
     };
     tree->OnObjectMoved = [window](TVTObjectTree*, IInterface* object, IInterface* target, bool before) {
-      Guarded([&] { SignalTreeObjectMoved(*window, object, target, before); });
+      ReportExceptions([&] { SignalTreeObjectMoved(*window, object, target, before); });
     };
   }
   if (TObjectScheme* scheme = SchemeOf(form)) {
     scheme->OnContextPopup = [window](TObjectScheme*, const QPoint& at, bool& handled) {
-      Guarded([&] { SchemeContextPopup(*window, at, handled); });
+      ReportExceptions([&] { SchemeContextPopup(*window, at, handled); });
     };
-    scheme->OnDblClick = [window](TObjectScheme*) { Guarded([&] { SchemeDblClick(*window); }); };
-    scheme->OnCopy = [window](TObjectScheme*) { Guarded([&] { SchemeCopy(*window); }); };
+    scheme->OnDblClick = [window](TObjectScheme*) { ReportExceptions([&] { SchemeDblClick(*window); }); };
+    scheme->OnCopy = [window](TObjectScheme*) { ReportExceptions([&] { SchemeCopy(*window); }); };
   }
   QObject::connect(panel->Menu->CopyItem(), &QAction::triggered, &form,
-                   [window] { Guarded([&] { CopyIfPossible(*window, CurrentSelection(*window)); }); });
+                   [window] { ReportExceptions([&] { CopyIfPossible(*window, CurrentSelection(*window)); }); });
   QObject::connect(panel->Menu->PasteItem(), &QAction::triggered, &form, [window] {
-    if (ObjectPanelHooks().PasteObjects) Guarded([&] { ObjectPanelHooks().PasteObjects(*window); });
+    if (ObjectPanelHooks().PasteObjects) ReportExceptions([&] { ObjectPanelHooks().PasteObjects(*window); });
   });
   ConnectAction(form, "FAcSignalTreeView", [window](QObject*) {
     TUsageStatistics::Trace(QStringLiteral("SignalTreeView"));

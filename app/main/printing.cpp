@@ -8,6 +8,7 @@
 #include "coregui/uibase/message_dialogs.h"
 #include "coregui/uibase/usage_trace.h"
 #include "graph/dx_view.h"
+#include "graph/event_guard.h"
 #include "main/main_form.h"
 #include "services/page_setup.h"
 #include "services/preview_form.h"
@@ -67,15 +68,6 @@ TPageSetup::TPrinterOrientation FromLayout(QPageLayout::Orientation orientation)
 // What printing and the preview use: the stored set-up, else landscape with the default margins.
 void LoadPrintPageSetup(TPageSetup& setup) {
   if (!LoadStoredPageSetup(setup)) setup.FOrientation = TPageSetup::poLandscape;
-}
-
-template <class F>
-void Guarded(F work) {
-  try {
-    work();
-  } catch (const std::exception& e) {
-    ShowExceptionMessage(e);
-  }
 }
 
 void DrawPreviewPages(TLMSMainForm& form, TPrintingState& state) {
@@ -230,14 +222,14 @@ void PrintPreview(TLMSMainForm& form) {
   for (const char* field : {"FAcPrintDialog", "FAcPageSetup"})
     if (TKXAction* action = form.FindAction(QString::fromLatin1(field))) preview->FPrintToolbar->addAction(action);
   preview->FPrintToolbar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-  preview->FOrientationChanged = [&form] { Guarded([&form] { PreviewOrientationChanged(form); }); };
+  preview->FOrientationChanged = [&form] { ReportExceptions([&form] { PreviewOrientationChanged(form); }); };
   DialogPresenter().ExecuteDialog(*preview);
 }
 
 void InstallPrintingCommands(TLMSMainForm& form) {
   auto bind = [&form](const char* field, std::function<void()> command) {
     if (TKXAction* action = form.FindAction(QString::fromLatin1(field)))
-      QObject::connect(action, &QAction::triggered, &form, [command = std::move(command)] { Guarded(command); });
+      QObject::connect(action, &QAction::triggered, &form, [command = std::move(command)] { ReportExceptions(command); });
   };
   bind("FAcPageSetup", [&form] { PageSetup(form); });
   // Both print actions run one command; their tag tells it whether to ask.

@@ -10,6 +10,7 @@
 #include "graph/coupled_scale.h"
 #include "graph/dx_graph.h"
 #include "graph/dx_view.h"
+#include "graph/event_guard.h"
 #include "graph/sink_line.h"
 #include "main/instrument_arrival.h"
 #include "main/main_form.h"
@@ -233,15 +234,6 @@ void UpdateCustomMathList(TLMSMainForm& form) {
     }
     delete entry->second;  // leaves every menu that showed it
     entry = entries.erase(entry);
-  }
-}
-
-template <class F>
-void Guarded(F work) {
-  try {
-    work();
-  } catch (const std::exception& e) {
-    ShowExceptionMessage(e);
   }
 }
 
@@ -475,14 +467,14 @@ void InstallQuickFunctions(TLMSMainForm& form) {
     if (!action) continue;
     if (IsMathEntry(entry)) action->setCheckable(true);
     QObject::connect(action, &QAction::triggered, &form,
-                     [&form, entry] { Guarded([&form, entry] { ExecuteQuickFunction(form, entry); }); });
+                     [&form, entry] { ReportExceptions([&form, entry] { ExecuteQuickFunction(form, entry); }); });
   }
   if (TKXAction* root = form.FindAction(QStringLiteral("FAcMathFunctionRoot")))
     QObject::connect(root, &QAction::triggered, &form, [&form] { UpdateQuickFunctionsChecked(form); });
   for (QMenu* menu : MathMenus(form))
-    QObject::connect(menu, &QMenu::aboutToShow, &form, [&form] { Guarded([&form] { UpdateQuickFunctionsChecked(form); }); });
+    QObject::connect(menu, &QMenu::aboutToShow, &form, [&form] { ReportExceptions([&form] { UpdateQuickFunctionsChecked(form); }); });
   if (TKXAction* custom = form.FindAction(QStringLiteral("FAcMathFunctionCustom")))
-    QObject::connect(custom, &QAction::triggered, &form, [&form] { Guarded([&form] { ShowMathDialog(form); }); });
+    QObject::connect(custom, &QAction::triggered, &form, [&form] { ReportExceptions([&form] { ShowMathDialog(form); }); });
   // Ctrl+1 .. Ctrl+0 make the open instrument of that number the active one.
   for (int32_t n = 1; n <= 10; ++n)
     if (TKXAction* select = form.FindAction(QStringLiteral("FAcSelectInstrument%1").arg(n)))

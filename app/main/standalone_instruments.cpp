@@ -1,5 +1,6 @@
 #include "main/standalone_instruments.h"
 
+#include "graph/event_guard.h"
 #include "main/desktop_writer.h"
 
 #include "core/iff/iff_file_open.h"
@@ -92,9 +93,9 @@ class TStandaloneState : public QObject {
     monitor->OnLastSelectedStandaloneMeasurementsChanged().Add(this, &TStandaloneState::MeasurementsChanged);
     monitor->OnInstrumentAdded().Add(this, &TStandaloneState::InstrumentAdded);
     TLMSMainForm* form = &FForm;
-    monitor->SetOnUploadSetfile([form](IStandaloneInstrument* i) { Guarded([&] { UploadSettings(*form, i); }); });
-    monitor->SetOnDownloadSetfile([form](IStandaloneInstrument* i) { Guarded([&] { DownloadSettings(*form, i); }); });
-    monitor->SetOnOpenAsInstrument([form](IStandaloneInstrument* i) { Guarded([&] { OpenAsInstrument(*form, i); }); });
+    monitor->SetOnUploadSetfile([form](IStandaloneInstrument* i) { ReportExceptions([&] { UploadSettings(*form, i); }); });
+    monitor->SetOnDownloadSetfile([form](IStandaloneInstrument* i) { ReportExceptions([&] { DownloadSettings(*form, i); }); });
+    monitor->SetOnOpenAsInstrument([form](IStandaloneInstrument* i) { ReportExceptions([&] { OpenAsInstrument(*form, i); }); });
     GetDeviceList().OnItemAdded.Add(this, &TStandaloneState::ItemAdded);
   }
 
@@ -102,14 +103,6 @@ class TStandaloneState : public QObject {
   QToolBar* FToolbar = nullptr;
 
  private:
-  template <class F>
-  static void Guarded(F work) {
-    try {
-      work();
-    } catch (const std::exception& e) {
-      ShowExceptionMessage(e);
-    }
-  }
   void Unhook() {
     if (!FMonitor) return;
     FMonitor->OnLastSelectedMeasurementChanged().Remove(this, &TStandaloneState::MeasurementChanged);
@@ -122,9 +115,9 @@ class TStandaloneState : public QObject {
     GetDeviceList().OnItemAdded.Remove(this, &TStandaloneState::ItemAdded);
     FMonitor = nullptr;
   }
-  void MeasurementChanged(IStandaloneInstrumentsMonitor*) { Guarded([&] { LastSelectedMeasurementChanged(FForm); }); }
+  void MeasurementChanged(IStandaloneInstrumentsMonitor*) { ReportExceptions([&] { LastSelectedMeasurementChanged(FForm); }); }
   void MeasurementLocallyAvailable(IStandaloneInstrumentsMonitor*) {
-    Guarded([&] { LastSelectedMeasurementLocallyAvailable(FForm); });
+    ReportExceptions([&] { LastSelectedMeasurementLocallyAvailable(FForm); });
   }
   void MeasurementsChanged(IStandaloneInstrumentsMonitor*) { UpdateStandaloneTreeColors(FForm); }
   void InstrumentAdded(IStandaloneInstrumentsMonitor* monitor, IStandaloneInstrument* instrument) {

@@ -8,6 +8,7 @@
 #include "coregui/uibase/usage_trace.h"
 #include "graph/dx_graph.h"
 #include "graph/dx_view.h"
+#include "graph/event_guard.h"
 #include "graph/graph_schemes.h"
 #include "graph/graph_settings.h"
 #include "main/main_form.h"
@@ -24,7 +25,6 @@ namespace {
 
 constexpr std::array<const char*, kMainToolbarCount> kToolbarTraceNames = {
     "MainMenu", "File", "View", "QuickFunctions", "Tools", "Generators", "UserPresets"};
-
 
 struct TColorScheme {
   const char* graphDisplay;
@@ -77,14 +77,6 @@ TGraphSettings* GraphSchemeNamed(const QString& name) {
 QString IndexedField(const char* field, int32_t i) { return QString::fromLatin1(field) + QString::number(i); }
 
 // Runs a user command; no exception leaves the event handler.
-template <class F>
-void Guarded(F work) {
-  try {
-    work();
-  } catch (const std::exception& e) {
-    ShowExceptionMessage(e);
-  }
-}
 
 }  // namespace
 
@@ -174,7 +166,7 @@ void InstallToolbarCommands(TLMSMainForm& form) {
     });
   // However the side panel was folded or opened, the setting follows.
   if (THidePanel* panel = form.HidePanel()) {
-    auto follow = [](THidePanel* sender) { Guarded([sender] { FollowObjectTreeChoice(!sender->Minimized()); }); };
+    auto follow = [](THidePanel* sender) { ReportExceptions([sender] { FollowObjectTreeChoice(!sender->Minimized()); }); };
     panel->OnMinimize = [previous = panel->OnMinimize, follow](THidePanel* sender) {
       if (previous) previous(sender);
       follow(sender);
@@ -190,7 +182,7 @@ void InstallToolbarCommands(TLMSMainForm& form) {
     TKXAction* action = form.FindAction(IndexedField("FAcColorSchemes", i));
     if (!action) continue;
     action->setCheckable(true);
-    QObject::connect(action, &QAction::triggered, &form, [&form, i] { Guarded([&form, i] { ApplyColorScheme(form, i); }); });
+    QObject::connect(action, &QAction::triggered, &form, [&form, i] { ReportExceptions([&form, i] { ApplyColorScheme(form, i); }); });
     for (QObject* holder : action->associatedObjects())
       if (auto* menu = qobject_cast<QMenu*>(holder); menu && !schemeMenus.contains(menu)) schemeMenus << menu;
   }
