@@ -6,12 +6,9 @@
 #include "coregui/uibase/json_services.h"
 
 #include <QCoreApplication>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
-#include <QPointer>
-#include <QUrl>
+#include <QThreadPool>
 
+#include <curl/curl.h>
 #include <zlib.h>
 
 #include <atomic>
@@ -30,10 +27,53 @@ std::atomic<int64_t>& RequestIds() {
   return ids;
 }
 
-QNetworkAccessManager& Network() {
-  static QPointer<QNetworkAccessManager> manager;
-  if (!manager) manager = new QNetworkAccessManager(QCoreApplication::instance());
-  return *manager;
+// An answer larger than this is no answer of the service.
+constexpr qsizetype kMaxAnswerBytes = 16 << 20;
+
+struct TTransfer {
+  QByteArray answer;
+  long status = 0;  // 0: no HTTP answer, error tells why
+  QString error;
+};
+
+size_t CollectAnswer(char* data, size_t size, size_t count, void* target) {
+  auto* answer = static_cast<QByteArray*>(target);
+  const size_t bytes = size * count;
+  if (answer->size() + qsizetype(bytes) > kMaxAnswerBytes) return 0;  // ends the transfer
+  answer->append(data, qsizetype(bytes));
+  return bytes;
+}
+
+// One POST over HTTPS, on the calling thread.
+TTransfer Post(const QByteArray& url, const QByteArray& body) {
+  TTransfer transfer;
+  CURL* curl = curl_easy_init();
+  if (!curl) {
+    transfer.error = QStringLiteral("The network library could not start a request.");
+    return transfer;
+  }
+  curl_slist* headers = curl_slist_append(nullptr, "Content-Type: application/json");
+  headers = curl_slist_append(headers, "Content-Encoding: gzip");
+  headers = curl_slist_append(headers, "User-Agent:");
+  curl_easy_setopt(curl, CURLOPT_URL, url.constData());
+  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "https");
+  curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+  curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.constData());
+  curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, long(body.size()));
+  curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");  // gzip answers arrive unpacked
+  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, CollectAnswer);
+  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer.answer);
+  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 30L);
+  curl_easy_setopt(curl, CURLOPT_TIMEOUT, 60L);
+  const CURLcode result = curl_easy_perform(curl);
+  if (result == CURLE_OK)
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &transfer.status);
+  else
+    transfer.error = QString::fromUtf8(curl_easy_strerror(result));
+  curl_slist_free_all(headers);
+  curl_easy_cleanup(curl);
+  return transfer;
 }
 
 void Deliver(const TJSONRPCResponseHandler& handler, bool success, const json& response) {
@@ -45,21 +85,18 @@ void Deliver(const TJSONRPCResponseHandler& handler, bool success, const json& r
   }
 }
 
-void Finished(QNetworkReply* reply, int64_t id, const TJSONRPCResponseHandler& handler) {
-  reply->deleteLater();
-  const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-  if (!status.isValid()) {
-    Deliver(handler, false, NewJSONRPCError(0, reply->errorString()));
+void Finished(const TTransfer& transfer, int64_t id, const TJSONRPCResponseHandler& handler) {
+  if (transfer.status == 0) {
+    Deliver(handler, false, NewJSONRPCError(0, transfer.error));
     return;
   }
-  const int32_t code = status.toInt();
-  if (code < 200 || code > 299) {
+  if (transfer.status < 200 || transfer.status > 299) {
     Deliver(handler, false,
-            NewJSONRPCError(code, reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString()));
+            NewJSONRPCError(int32_t(transfer.status), QStringLiteral("HTTP status %1").arg(transfer.status)));
     return;
   }
   json response;
-  const bool success = ReadJSONRPCResponse(reply->readAll(), id, response);
+  const bool success = ReadJSONRPCResponse(transfer.answer, id, response);
   Deliver(handler, success, response);
 }
 
@@ -142,17 +179,19 @@ void JSONRPCRequestAsync(const QString& method, ordered_json&& params, TJSONRPCR
     Deliver(handler, false, NewJSONRPCError(0, e.Message()));
     return;
   }
-  QNetworkRequest request{QUrl(UpdateServiceEndpoint())};
-  request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
-  request.setHeader(QNetworkRequest::UserAgentHeader, QString());
-  request.setRawHeader("Content-Encoding", "gzip");
-  // Qt asks for gzip answers itself and unpacks them before they are read.
-  QNetworkReply* reply = Network().post(request, body);
-  QObject::connect(reply, &QNetworkReply::finished, reply,
-                   [reply, id, handler = std::move(handler)] { Finished(reply, id, handler); });
+  // The transfer runs on a pool thread; its answer is handled on the main thread.
+  QThreadPool::globalInstance()->start(
+      [url = UpdateServiceEndpoint().toUtf8(), body = std::move(body), id, handler = std::move(handler)] {
+        const TTransfer transfer = Post(url, body);
+        if (QCoreApplication* app = QCoreApplication::instance())
+          QMetaObject::invokeMethod(app, [transfer, id, handler] { Finished(transfer, id, handler); },
+                                    Qt::QueuedConnection);
+      });
 }
 
 void InstallUpdateServiceClient() {
+  // Before any request thread: the library's global state is set up once.
+  curl_global_init(CURL_GLOBAL_DEFAULT);
   SetSystemIDSource(GetSystemID);
   SetJSONRPCRequestStarter([](const QString& method, ordered_json&& parameters, TJSONResponseHandler onResponse) {
     TJSONRPCResponseHandler handler;

@@ -5,6 +5,10 @@
 #include "core/objects/exception.h"
 #include "core/resources/tests/app_environment.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
+
 #include <zlib.h>
 
 #include <gtest/gtest.h>
@@ -91,6 +95,30 @@ TEST_F(UpdateServiceEndpoint, TheHostIsASettingAndTheSchemeAndPathAreFixed) {
   WriteFile(ConfigIni(), "[CheckForUpdates]\nService host=updates.test\n");
   FinalizeAppIni();
   EXPECT_EQ(::UpdateServiceEndpoint(), "https://updates.test/jsonrpc");
+}
+
+TEST_F(UpdateServiceEndpoint, AServiceThatCannotBeReachedAnswersWithAnErrorOnTheMainThread) {
+  // Port 1 of this machine: the connection is refused without anything leaving it.
+  WriteFile(ConfigIni(), "[CheckForUpdates]\nService host=127.0.0.1:1\n");
+  FinalizeAppIni();
+  InstallUpdateServiceClient();
+  bool answered = false, success = true;
+  json error;
+  QThread* handlerThread = nullptr;
+  JSONRPCRequestAsync(QStringLiteral("GetOffers"), ordered_json::object(), [&](bool ok, const json& response) {
+    answered = true;
+    success = ok;
+    error = response;
+    handlerThread = QThread::currentThread();
+  });
+  QElapsedTimer clock;
+  clock.start();
+  while (!answered && clock.elapsed() < 30000) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+  ASSERT_TRUE(answered);
+  EXPECT_FALSE(success);
+  EXPECT_EQ(handlerThread, QCoreApplication::instance()->thread());
+  EXPECT_EQ(error.value("code", -1), 0);
+  EXPECT_FALSE(error.value("message", std::string()).empty());
 }
 
 }  // namespace
