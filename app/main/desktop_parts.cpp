@@ -1,6 +1,8 @@
 #include "main/desktop_parts.h"
 
 #include "graph/dx_graph.h"
+#include "graph/dx_view.h"
+#include "graph/view_layout_persistence.h"
 #include "main/desktop_loading.h"
 #include "services/desktop_key_mapper.h"
 #include "ui/attachments/object_attachments_io.h"
@@ -8,6 +10,21 @@
 
 void InstallDesktopParts() {
   TDesktopLoadingHooks& hooks = DesktopLoadingHooks();
+  // The view's panels and splitters first; each stored graph then takes its place among them,
+  // or a window of its own when its place is gone.
+  hooks.LoadViewLayout = [](TDXView& view, TIFFStream* stream, PChunkItem layout, const std::vector<PChunkItem>& graphs) {
+    while (view.GraphCount() > 0) delete view.GetGraph(view.GraphCount() - 1);
+    TTagObjectDynArray ids;
+    LoadLayoutControlsFromIFFStream(view, stream, layout, ids);
+    for (const PChunkItem chunk : graphs) {
+      TDXGraph* graph = view.CreateDXGraph();
+      LoadControlLayoutFromIFF(graph, stream, chunk, ids);
+      if (graph->parentWidget()) continue;
+      const QRect bounds = graph->geometry();
+      graph->MoveToOwnForm(&bounds);
+    }
+    AfterLayoutLoaded(view);
+  };
   hooks.LoadGraph = [](TDXGraph& graph, TIFFStream* stream, PChunkItem chunk, uint32_t flags) {
     graph.LoadFromIFFStream(stream, chunk, flags);
   };

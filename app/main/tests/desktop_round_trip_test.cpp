@@ -101,6 +101,14 @@ TEST_F(DesktopRoundTripTest, ASavedDesktopLoadsBackIntoAnEmptiedWorkspace) {
   ASSERT_TRUE(view.GetGraph(0)->AddSource(channel.get()));
   ASSERT_TRUE(view.GetGraph(1)->AddSource(gain->GetOutput(0).get()));
   const std::vector<std::string> before = Dump(*form);
+  // Where the two graphs sit in the view's split.
+  auto places = [&view] {
+    std::vector<QRect> rects;
+    for (int32_t g = 0; g < view.GraphCount(); ++g)
+      rects.emplace_back(view.GetGraph(g)->mapTo(&view, QPoint()), view.GetGraph(g)->size());
+    return rects;
+  };
+  const std::vector<QRect> placesBefore = places();
 
   const QString path = Path("work/round trip.kxs");
   SaveDesktopToFile(*form, path, QStringLiteral("round trip"), 0, false);
@@ -108,6 +116,8 @@ TEST_F(DesktopRoundTripTest, ASavedDesktopLoadsBackIntoAnEmptiedWorkspace) {
   ASSERT_EQ(ActiveSignals().Count(), 0);
   ASSERT_TRUE(Load(path, QStringLiteral("d")));
   EXPECT_EQ(Dump(*form), before);
+  EXPECT_EQ(view.GraphsInsideCount(), 2);
+  EXPECT_EQ(places(), placesBefore);
   EXPECT_EQ(DesktopFileInfo(*form).wsDescription, "round trip");
 
   const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
