@@ -15,11 +15,11 @@ started=$SECONDS
 ctest --test-dir "$root/out/release" -j "$jobs" --output-on-failure
 release=$((SECONDS - started))
 
-# A sanitizer build costs about 2.7 times a release build per source file, so the whole pass
-# costs about 3.2 release passes, or 1.3 for the libraries alone. So that the whole run keeps
-# within about 45 minutes where the release pass ran long, the pass leaves out the application
-# past the first budget and everything past the second, and says so.
-app_budget="${LUMETRA_SANITIZER_APP_BUDGET_SECONDS:-600}"
+# The whole sanitizer pass has cost about 4.7 release passes (CI: about 2800 s after a 600 s
+# release pass), the libraries alone about 1.3. So that the whole run keeps within about
+# 45 minutes where the release pass ran long, the pass leaves out the application past the
+# first budget and everything past the second, and says so.
+app_budget="${LUMETRA_SANITIZER_APP_BUDGET_SECONDS:-480}"
 budget="${LUMETRA_SANITIZER_BUDGET_SECONDS:-1100}"
 if [[ "${LUMETRA_SKIP_SANITIZERS:-0}" == 1 ]]; then
   exit 0

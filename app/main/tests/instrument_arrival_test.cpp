@@ -178,6 +178,8 @@ TEST_F(ArrivalTest, TheDockFollowsTheActiveInstrument) {
   const std::vector<std::pair<IInterface*, bool>> expected = {
       {Identity(second.get()), false}, {Identity(first.get()), true}, {Identity(first.get()), true}};
   EXPECT_EQ(calls, expected);
+  // The instruments go away in the tear-down, after `calls`.
+  MainFormHooks().InstrumentDockActivated = nullptr;
 }
 
 TEST_F(ArrivalTest, ASecondOpenInstrumentRefreshesBothAndClosingBackToOneRefreshesTheRest) {

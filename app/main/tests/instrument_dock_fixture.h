@@ -38,14 +38,15 @@ class InstrumentDockTest : public AppEnvironmentTest {
     RegisterStandIns();
   }
   void TearDown() override {
+    // The hooks a test set may hold its locals, gone by now.
+    InstrumentDockHooks() = TInstrumentDockHooks{};
+    MainFormHooks() = TMainFormHooks{};
     ActiveSignals().Clear();
     GetDeviceList().Items().Clear();
     form.reset();
     QCoreApplication::processEvents();
     ClearToolbarClasses();
-    InstrumentDockHooks() = TInstrumentDockHooks{};
     ObjectPopupMenuFiller() = nullptr;
-    MainFormHooks() = TMainFormHooks{};
     AppEnvironmentTest::TearDown();
   }
 
