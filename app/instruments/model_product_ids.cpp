@@ -40,3 +40,9 @@ int32_t HardwareIDOfProductID(int32_t productID) { return kModelIDs[ScopeTypeOfP
 bool SameHardwareID(int32_t productIDA, int32_t productIDB) {
   return HardwareIDOfProductID(productIDA) == HardwareIDOfProductID(productIDB);
 }
+
+bool ClassicCouplingSameGroup(uint32_t productIDA, uint32_t productIDB) {
+  if (productIDA == 0 || productIDB == 0) return false;
+  const int32_t group = HardwareIDOfProductID(int32_t(productIDA));
+  return productIDA == productIDB || (group != 0 && group == HardwareIDOfProductID(int32_t(productIDB)));
+}

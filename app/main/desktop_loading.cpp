@@ -54,10 +54,6 @@ TOpenDeviceFacts FactsOf(IInterface* device, uint32_t channelCount) {
   return facts;
 }
 
-bool SameModelGroup(uint32_t productA, uint32_t productB) {
-  return productA != 0 && productB != 0 && SameHardwareID(int32_t(productA), int32_t(productB));
-}
-
 // Ends the desktop load on every path: nothing waits to be started by a load that failed.
 struct TDesktopLoadScope {
   explicit TDesktopLoadScope(TMainFormLoadState& state) : state(state) { state.FLoadingDeskTop = true; }
@@ -94,7 +90,7 @@ std::vector<ComPtr<IInstrument>> AssignInstruments(TLMSMainForm& form, const std
   const std::vector<ComPtr<IInstrument>> open = GetOpenInstruments();
   std::vector<TOpenDeviceFacts> facts;
   for (const ComPtr<IInstrument>& instrument : open) facts.push_back(FactsOf(instrument.get(), instrument->GetChannelCount()));
-  const TDeviceAssignment match = MatchStoredInstruments(entries, facts, SameModelGroup, [](int32_t, int32_t) {
+  const TDeviceAssignment match = MatchStoredInstruments(entries, facts, ClassicCouplingSameGroup, [](int32_t, int32_t) {
     return MessageDlgIDs({1049563, 1049564, 1049565}, TMessageKind::Warning, Buttons({mbYes, mbNo}), 0, {}, true) ==
            mrYes;
   });
@@ -124,7 +120,7 @@ std::vector<ComPtr<IInterface>> AssignGenerators(const std::vector<TDemoDeviceCh
     taken.push_back(!loadable);
     if (!loadable) ReleaseGenerator(generator.get());
   }
-  const TDeviceAssignment match = MatchStoredGenerators(entries, facts, taken, SameModelGroup);
+  const TDeviceAssignment match = MatchStoredGenerators(entries, facts, taken, ClassicCouplingSameGroup);
   std::vector<ComPtr<IInterface>> assigned(entries.size());
   for (size_t e = 0; e < entries.size(); ++e)
     if (match.Assigned[e] >= 0) assigned[e] = open[size_t(match.Assigned[e])];

@@ -63,11 +63,6 @@ QString DeviceAlias(IInterface* device) {
   return object ? object->GetAlias() : QString();
 }
 
-// Both product codes belong to one hardware family.
-bool ClassicCouplingSameGroup(uint32_t codeA, uint32_t codeB) {
-  return codeA != 0 && codeB != 0 && SameHardwareID(int32_t(codeA), int32_t(codeB));
-}
-
 bool AnyTriggerUsed(IInstrument* instrument) {
   for (uint32_t i = 0; i < instrument->GetChannelCount(); ++i)
     if (const ComPtr<IChannelTrigger> trigger = QueryAs<IChannelTrigger>(instrument->GetChannel(int32_t(i)).get()))

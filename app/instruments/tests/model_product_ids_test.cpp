@@ -29,6 +29,13 @@ TEST(ModelProductIDs, ProductAndHardwareIDsFindTheirModels) {
   EXPECT_TRUE(SameHardwareID(42, 15));
   EXPECT_FALSE(SameHardwareID(20, 39));
   EXPECT_TRUE(SameHardwareID(5, 6));
+  // Matching instruments by group: a product of no model is in no group, not in one with every other.
+  EXPECT_TRUE(ClassicCouplingSameGroup(42, 15));
+  EXPECT_FALSE(ClassicCouplingSameGroup(20, 39));
+  EXPECT_FALSE(ClassicCouplingSameGroup(5, 6));
+  EXPECT_FALSE(ClassicCouplingSameGroup(0, 0));
+  EXPECT_FALSE(ClassicCouplingSameGroup(15, 5));
+  EXPECT_TRUE(ClassicCouplingSameGroup(5, 5));
 }
 
 TEST(ModelProductIDs, TheDummyCouplingKeepsItsChoice) {
