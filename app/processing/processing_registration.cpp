@@ -49,6 +49,7 @@ struct TProcessingEnumTypes {
     AddEnumItemStringIDs(&TDC, {1049675, 1049676});
     AddEnumItemStringIDs(&CrankshaftAnglePreset, {1049800, 1049801, 1049802, 1049803, 1048735});
     AddEnumItemStringIDs(&DutyType, {1049051, 1049052});
+    AddEnumItemStringIDs(&MeasurementDataRange, {1049647, 1049648, 1049649});
   }
 };
 

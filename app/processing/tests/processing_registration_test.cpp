@@ -56,12 +56,14 @@ TEST(ProcessingRegistration, EnumerationsShowTheirTexts) {
   UIStrings->AddItem(1049676, "BTDC");
   UIStrings->AddItem(1049803, "Hall 12 V 60-2");
   UIStrings->AddItem(1049052, "Inverted");
+  UIStrings->AddItem(1049649, "Pre-samples only");
   EXPECT_EQ(EnumValueToUIString(TypeInfoWindowType(), wtWelch), "Welch window");
   EXPECT_EQ(EnumValueToUIString(TypeInfoAutoGainSetting(), agSpec2Dens), "Spectrum to density");
   EXPECT_EQ(EnumValueToUIString(TypeInfoLogPreset(), IOLogPreset_dBm_from_Vpeak), "dBm from volt peak");
   EXPECT_EQ(EnumValueToUIString(TypeInfoTDC(), BTDC), "BTDC");
   EXPECT_EQ(EnumValueToUIString(TypeInfoCrankshaftAnglePreset(), wcapHall_12V_60m2), "Hall 12 V 60-2");
   EXPECT_EQ(EnumValueToUIString(TypeInfoDutyType(), 1), "Inverted");
+  EXPECT_EQ(EnumValueToUIString(TypeInfoMeasurementDataRange(), 2), "Pre-samples only");
   UIStrings.reset();
   EXPECT_EQ(TypeInfoWindowType()->EnumNames.size(), 12);
 }
