@@ -22,6 +22,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 namespace ss = scope_setting;
 
 namespace {
@@ -336,6 +338,40 @@ TEST_F(CombiHWTest, WrappersCarryTheSimulatedSignalOfTheirMemberChannel) {
   other->SaveToIFFStream(iff.get(), chunk, parent, 0);
   wrapper->LoadFromIFFStream(iff.get(), chunk, 0);
   EXPECT_EQ(member->Signal().Amplitude, other->Signal().Amplitude);
+}
+
+// The trigger items of a wrapper are those of a trigger channel, also for a member that joins
+// an existing combination; they read and write the member channel's trigger.
+TEST_F(CombiHWTest, WrappersOfALaterMemberHaveTriggerItemsThatReachTheMember) {
+  Combine(2, {0, 1});
+  const ComPtr<TDemoHW> later = Demo();
+  combi->Add(static_cast<IInstrument*>(later.get()));
+  ASSERT_EQ(combi->GetInstrumentCount(), 3);
+  const auto triggerItems = [&](int32_t channel) {
+    std::map<QString, ComPtr<IKxProperty>> found;
+    TKxInterfaceItemListObject* items = combi->ChannelObject(channel)->InterfaceItems();
+    for (int32_t i = 0; i < items->GetCount(); ++i) {
+      const ComPtr<IKxInterfaceItem> item = items->GetInterfaceItem(i);
+      if (item->GetCategory() >= 3000 && item->GetCategory() <= 3500)
+        found[item->GetItemName()] = QueryAs<IKxProperty>(item.get());
+    }
+    return found;
+  };
+  const int32_t last = int32_t(Combined()->GetChannelCount()) - 1;
+  const auto first = triggerItems(0);
+  const auto added = triggerItems(last);
+  ASSERT_TRUE(added.count(QStringLiteral("Level")) && added.at(QStringLiteral("Level")));
+  std::vector<QString> firstNames, addedNames;
+  for (const auto& [name, item] : first) firstNames.push_back(name);
+  for (const auto& [name, item] : added) addedNames.push_back(name);
+  EXPECT_EQ(addedNames, firstNames) << "the same trigger items as a wrapper made with the combination";
+
+  const ComPtr<IChannelTrigger> member = QueryAs<IChannelTrigger>(later->GetChannel(1).get());
+  ASSERT_TRUE(member);
+  added.at(QStringLiteral("Level"))->SetValue(0.25);
+  EXPECT_DOUBLE_EQ(member->GetNextSettings()->GetLevel(), 0.25) << "set through the wrapper's item";
+  member->GetNextSettings()->SetLevel(0.75);
+  EXPECT_DOUBLE_EQ(added.at(QStringLiteral("Level"))->GetValue().toDouble(), 0.75) << "read from the member";
 }
 
 TEST_F(CombiHWTest, AddMultipleRefusesWhatDoesNotFormOneGroup) {
