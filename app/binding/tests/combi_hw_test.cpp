@@ -8,8 +8,10 @@
 #include "core/resources/tests/app_environment.h"
 #include "core/routines/stream_types.h"
 #include "instruments/control_interfaces.h"
+#include "instruments/control_settings.h"
 #include "instruments/demo_channel.h"
 #include "instruments/demo_hw.h"
+#include "instruments/valid_channel.h"
 #include "objectmodel/items/item_list_object.h"
 #include "objectmodel/routines/general_routines.h"
 #include "signals/demo_interfaces.h"
@@ -372,6 +374,31 @@ TEST_F(CombiHWTest, WrappersOfALaterMemberHaveTriggerItemsThatReachTheMember) {
   EXPECT_DOUBLE_EQ(member->GetNextSettings()->GetLevel(), 0.25) << "set through the wrapper's item";
   member->GetNextSettings()->SetLevel(0.75);
   EXPECT_DOUBLE_EQ(added.at(QStringLiteral("Level"))->GetValue().toDouble(), 0.75) << "read from the member";
+}
+
+// A wrapper offers its member channel's connection test, and only when the member channel has one.
+TEST_F(CombiHWTest, WrappersOfferTheConnectionTestOfTheirMemberChannel) {
+  Demo(QStringLiteral("QV3[Ch2]\r\nHasConnectionTest=1"));
+  Demo();
+  TInstrumentList list{AsInterface(demos[0]), AsInterface(demos[1])};
+  combi = ComPtr<TCombiHW>(NewObject<TCombiHW>());
+  ASSERT_TRUE(combi->AddMultiple(list));
+  EXPECT_FALSE(QueryAs<IChannelConnectionTest>(Combined()->GetChannel(0).get())) << "the member channel has none";
+  const ComPtr<IChannelConnectionTest> test = QueryAs<IChannelConnectionTest>(Combined()->GetChannel(1).get());
+  ASSERT_TRUE(test);
+  auto* member = dynamic_cast<TConTestChanIndependent*>(demos[0]->ValidChannel(1)->GetConnectionTest().get());
+  ASSERT_NE(member, nullptr);
+  uint64_t reported = 0;
+  const TNotifySettingMask handler{&reported, [](void* data, IInterface*, uint64_t mask) {
+                                     *static_cast<uint64_t*>(data) |= mask;
+                                   }};
+  test->AddChangeHandler(handler);
+  member->SetConnected(tsTrue);
+  EXPECT_EQ(reported, 0x8u) << "the member's result is the wrapper's change";
+  EXPECT_EQ(test->GetConnected(), tsTrue);
+  EXPECT_EQ(test->GetNativeSupportsGet(), member->GetNativeSupportsGet());
+  EXPECT_EQ(test->Put(3, 1), E_NOTIMPL) << "the member's answer";
+  test->RemoveChangeHandler(handler);
 }
 
 TEST_F(CombiHWTest, AddMultipleRefusesWhatDoesNotFormOneGroup) {
