@@ -5,6 +5,7 @@
 #include "binding/combi_wrapper_channels.h"
 #include "core/iff/iff_helper.h"
 #include "core/iff/iff_stream.h"
+#include "core/objects/object_references.h"
 #include "core/resources/tests/app_environment.h"
 #include "core/routines/stream_types.h"
 #include "instruments/control_interfaces.h"
@@ -15,6 +16,7 @@
 #include "objectmodel/items/item_list_object.h"
 #include "objectmodel/routines/general_routines.h"
 #include "signals/demo_interfaces.h"
+#include "signals/events/source_events.h"
 #include "signals/settings/instrument_interfaces.h"
 #include "signals/settings/trigger_interfaces.h"
 #include "workers/bridges/source2.h"
@@ -25,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 
 namespace ss = scope_setting;
 
@@ -399,6 +402,86 @@ TEST_F(CombiHWTest, WrappersOfferTheConnectionTestOfTheirMemberChannel) {
   EXPECT_EQ(test->GetNativeSupportsGet(), member->GetNativeSupportsGet());
   EXPECT_EQ(test->Put(3, 1), E_NOTIMPL) << "the member's answer";
   test->RemoveChangeHandler(handler);
+}
+
+// A member made before the present master joins in front of it and takes over: the old master
+// waits for ever for the new master's trigger.
+TEST_F(CombiHWTest, AMemberWithALowerNumberBecomesTheMaster) {
+  const ComPtr<TDemoHW> first = Demo();
+  Combine(2, {1, 2});
+  ASSERT_EQ(demos.size(), 3u);
+  const ComPtr<IInstrumentTriggerSettings> oldMaster = QueryAs<IInstrumentTrigger>(demos[1].get())->GetNextSettings();
+  oldMaster->SetSourceAND(1);
+  ASSERT_NE(oldMaster->GetTimeOut(), -1);
+  combi->Add(static_cast<IInstrument*>(first.get()));
+  ASSERT_EQ(combi->GetInstrumentCount(), 3);
+  EXPECT_TRUE(SameInterface(combi->GetInstrument(0).get(), static_cast<IInstrument*>(first.get())));
+  EXPECT_EQ(oldMaster->GetTimeOut(), -1);
+  EXPECT_EQ(oldMaster->GetSourceAND(), 0);
+  EXPECT_NE(QueryAs<IInstrumentTrigger>(first.get())->GetNextSettings()->GetTimeOut(), -1)
+      << "the new master keeps its own time-out";
+}
+
+// A member that lacks the DataOK input makes the members cooperate as master and slaves.
+class TDemoWithoutDataOK : public TDemoHW, public virtual ICoupling {
+ public:
+  TDemoWithoutDataOK() : TDemoHW(QStringLiteral("QV3")) {}
+  bool GetHasDataOKIn() override { return false; }
+  bool GetUseDataOKIn() override { return FUseDataOKIn; }
+  void SetUseDataOKIn(bool value) override { FUseDataOKIn = value; }
+  bool FUseDataOKIn = true;
+
+ protected:
+  bool GetOwnInterface(const QUuid& iid, void** obj) override {
+    if (iid == ICoupling::IID) return Provide<ICoupling>(this, obj);
+    return TDemoHW::GetOwnInterface(iid, obj);
+  }
+};
+
+TEST_F(CombiHWTest, AMemberWithoutDataOKInputSwitchesToMasterAndSlaves) {
+  Combine(2, {0, 1});
+  ASSERT_EQ(combi->CooperationMode(), cmEqual);
+  for (auto& demo : demos) EXPECT_TRUE(QueryAs<ICoupling>(demo.get())->GetUseDataOKIn());
+  const ComPtr<TDemoWithoutDataOK> plain(NewObject<TDemoWithoutDataOK>());
+  demos.push_back(plain);
+  combi->Add(static_cast<IInstrument*>(plain.get()));
+  ASSERT_EQ(combi->GetInstrumentCount(), 3);
+  EXPECT_EQ(combi->CooperationMode(), cmMasterSlave);
+  for (auto& demo : demos) EXPECT_FALSE(QueryAs<ICoupling>(demo.get())->GetUseDataOKIn());
+}
+
+// Channel names carry as many digits as the count has: every channel hears when that changes.
+TEST_F(CombiHWTest, EveryChannelIsRenamedWhenTheCountGainsADigit) {
+  Combine(4, {0, 1, 2, 3});
+  ASSERT_EQ(Combined()->GetChannelCount(), 8u);
+  std::unique_ptr<TSourceEventsSingleSink> sink(new TSourceEventsSingleSink());
+  uint32_t changes = 0;
+  sink->OnChangedEvent = [&](void*, IInterface*, uint32_t flags) { changes |= flags; };
+  sink->Connect(Combined()->GetChannel(0).get());
+  combi->Add(static_cast<IInstrument*>(Demo().get()));
+  EXPECT_EQ(Combined()->GetChannelCount(), 10u);
+  EXPECT_TRUE(changes & 0x10000000u);
+  changes = 0;
+  combi->Extract(4);
+  EXPECT_TRUE(changes & 0x10000000u) << "back to one digit";
+  changes = 0;
+  combi->Extract(3);
+  EXPECT_FALSE(changes & 0x10000000u) << "8 to 6 channels keep one digit";
+  sink->Disconnect();
+}
+
+TEST_F(CombiHWTest, TheCombinationGoesWithItsLastMember) {
+  Combine(2, {0, 1});
+  bool hidden = false;
+  std::unique_ptr<TObjectRef, void (*)(TObjectRef*)> ref(new TObjectRef(Combined(), false),
+                                                         [](TObjectRef* r) { r->Free(); });
+  ref->OnObjectHiding = [&](TObjectRef*) { hidden = true; };
+  demos[1]->HideNotify();
+  EXPECT_FALSE(hidden);
+  EXPECT_EQ(combi->GetInstrumentCount(), 1);
+  demos[0]->HideNotify();
+  EXPECT_TRUE(hidden) << "a combination without members hides itself";
+  ref->OnObjectHiding = nullptr;
 }
 
 TEST_F(CombiHWTest, AddMultipleRefusesWhatDoesNotFormOneGroup) {
