@@ -198,7 +198,7 @@ TEST_F(AutoSetupTest, StoredDefaultsAreReadBackFromTheSettingsFile) {
   EXPECT_EQ(GetAutoSetupDefaultSetupKinds(), expected);
   EXPECT_EQ(setup->SetupKinds(), expected) << "a live setup takes the read defaults";
   EXPECT_EQ(setup->MeasureTimeMaxOnce(), 4);
-  EXPECT_EQ(NewObject<TAutoSetup>()->MeasureTimeMaxContinuous(), 0.25) << "so does a new one";
+  EXPECT_EQ(ComPtr<TAutoSetup>(NewObject<TAutoSetup>())->MeasureTimeMaxContinuous(), 0.25) << "so does a new one";
   SetAutoSetupDefaultSetupKinds(kAllSetupKinds);
   SetAutoSetupDefaultMeasureTimeMaxOnce(2.0);
   SetAutoSetupDefaultMeasureTimeMaxContinuous(0.5);
