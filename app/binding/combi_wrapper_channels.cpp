@@ -3,6 +3,7 @@
 #include "binding/combi_hw.h"
 #include "core/objects/object_references.h"
 #include "data/data_queries.h"
+#include "instruments/control_settings.h"
 #include "instruments/custom_hw.h"
 #include "objectmodel/items/item_interfaces.h"
 #include "objectmodel/items/item_list_object.h"
@@ -14,6 +15,8 @@ namespace {
 
 // The items through which a simulated library channel's signal is chosen.
 const QString kDemoSignalItemPrefix = QStringLiteral("1048678.");
+// The connection-test settings the wrapper may keep: the masks, the interval and the result.
+constexpr TSettingMask kConnectionTestCachable = 0xB;
 
 void FreeRef(TObjectRef* ref) { ref->Free(); }
 void FreeSink(TSourceEventsSingleSink* sink) { delete sink; }
@@ -54,6 +57,21 @@ TWrapperChannelT<TBase>::TWrapperChannelT(TCombiHW* AOwner, int32_t nChan, IChan
   FMemberSettings[1] = PlaneOf(Chan, 1);
   if (FMemberSettings[0]) FMemberSettings[0]->AddChangeHandler({this, &OnMemberCurrentChanged});
   if (FMemberSettings[1]) FMemberSettings[1]->AddChangeHandler({this, &OnMemberNextChanged});
+  FChannelConnectionTestI = QueryAs<IChannelConnectionTest>(Chan);
+  if (FChannelConnectionTestI) {
+    FChannelConnectionTestI->AddChangeHandler({this, &OnMemberConnectionTestChanged});
+    FConnectionTest = NewObject<TConTestChan>(
+        this->OwnUnknown(), [this](TSettingIndex s, int64_t n) { return PutConnectionTestSetting(s, n); },
+        [this](TSettingIndex s, int64_t& n) { return GetConnectionTestSetting(s, n); },
+        [this](uint32_t selector) { return ConnectionTestNativeSupports(selector); });
+    FConnectionTest->SetCachable(kConnectionTestCachable);
+  }
+}
+
+template <class TBase>
+bool TWrapperChannelT<TBase>::GetOwnInterface(const QUuid& iid, void** obj) {
+  if (iid == IChannelConnectionTest::IID) return FConnectionTest && FConnectionTest->QueryInterface(iid, obj) == S_OK;
+  return TBase::GetOwnInterface(iid, obj);
 }
 
 template <class TBase>
@@ -99,6 +117,34 @@ TWrapperChannelT<TBase>::~TWrapperChannelT() {
   if (FMemberSettings[1]) FMemberSettings[1]->RemoveChangeHandler({this, &OnMemberNextChanged});
   FChannelRef.reset();
   if (const ComPtr<IHideNotify> hide = QueryAs<IHideNotify>(FChannelI.get())) hide->HideNotify();
+  DetachFromConnectionTest();
+  if (FConnectionTest) std::exchange(FConnectionTest, nullptr)->Free();
+}
+
+template <class TBase>
+void TWrapperChannelT<TBase>::DetachFromConnectionTest() {
+  if (const ComPtr<IChannelConnectionTest> test = std::exchange(FChannelConnectionTestI, nullptr))
+    test->RemoveChangeHandler({this, &OnMemberConnectionTestChanged});
+}
+
+template <class TBase>
+void TWrapperChannelT<TBase>::OnMemberConnectionTestChanged(void* data, IInterface*, uint64_t mask) {
+  if (TConTestChan* test = static_cast<TWrapperChannelT*>(data)->FConnectionTest) test->Changed(mask);
+}
+
+template <class TBase>
+HRESULT TWrapperChannelT<TBase>::PutConnectionTestSetting(TSettingIndex setting, int64_t value) {
+  return PutTo(FChannelConnectionTestI, setting, value);
+}
+
+template <class TBase>
+HRESULT TWrapperChannelT<TBase>::GetConnectionTestSetting(TSettingIndex setting, int64_t& value) {
+  return GetFrom(FChannelConnectionTestI, setting, value);
+}
+
+template <class TBase>
+TSettingMask TWrapperChannelT<TBase>::ConnectionTestNativeSupports(uint32_t selector) {
+  return SupportsOf(FChannelConnectionTestI, selector);
 }
 
 template <class TBase>
@@ -137,6 +183,7 @@ void TWrapperChannelT<TBase>::MemberChannelHiding() {
 template <class TBase>
 void TWrapperChannelT<TBase>::DetachFromMember() {
   DropForwardedItems();
+  DetachFromConnectionTest();
   if (FMemberSettings[0]) std::exchange(FMemberSettings[0], nullptr)->RemoveChangeHandler({this, &OnMemberCurrentChanged});
   if (FMemberSettings[1]) std::exchange(FMemberSettings[1], nullptr)->RemoveChangeHandler({this, &OnMemberNextChanged});
 }

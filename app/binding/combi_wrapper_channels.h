@@ -1,7 +1,8 @@
 #pragma once
 // The channels of a combined instrument: each wraps one channel of a member with its own number
 // in the combination. Settings, probe gain and data are the member channel's; changes of the
-// member channel are raised again by the wrapper. The trigger wrapper also forwards the channel
+// member channel are raised again by the wrapper, and so is its connection test, which the
+// wrapper offers only when the member channel has one. The trigger wrapper also forwards the channel
 // trigger and puts its data on the time axis that all channels of one cycle share.
 
 #include "instruments/custom_trigger_channel.h"
@@ -9,8 +10,10 @@
 #include <memory>
 #include <vector>
 
+class IChannelConnectionTest;
 class IKxInterfaceItem;
 class TCombiHW;
+class TConTestChan;
 class TObjectRef;
 class TSourceEventsSingleSink;
 
@@ -41,6 +44,7 @@ class TWrapperChannelT : public TBase {
 
  protected:
   ~TWrapperChannelT() override;
+  bool GetOwnInterface(const QUuid& iid, void** obj) override;
   // Once the settings objects exist: the member's data type, probe gain and demo-signal items.
   void Initialize() override;
   // A simulated member loads its signal from the wrapper's chunk.
@@ -63,11 +67,18 @@ class TWrapperChannelT : public TBase {
   void DropForwardedItems();
   static void OnMemberCurrentChanged(void* data, IInterface*, uint64_t mask);
   static void OnMemberNextChanged(void* data, IInterface*, uint64_t mask);
+  static void OnMemberConnectionTestChanged(void* data, IInterface*, uint64_t mask);
+  HRESULT PutConnectionTestSetting(TSettingIndex setting, int64_t value);
+  HRESULT GetConnectionTestSetting(TSettingIndex setting, int64_t& value);
+  TSettingMask ConnectionTestNativeSupports(uint32_t selector);
+  void DetachFromConnectionTest();
 
   std::unique_ptr<TSourceEventsSingleSink, void (*)(TSourceEventsSingleSink*)> FEventSink;
   std::unique_ptr<TObjectRef, void (*)(TObjectRef*)> FChannelRef;
   ComPtr<ISettings> FMemberSettings[2];  // the planes the handlers are attached to
   std::vector<ComPtr<IKxInterfaceItem>> FForwardedItems;  // the member's, listed as the wrapper's
+  ComPtr<IChannelConnectionTest> FChannelConnectionTestI;  // the member channel's, none without
+  TConTestChan* FConnectionTest = nullptr;                 // aggregated, freed here
   bool FAnnouncing = false;
 };
 

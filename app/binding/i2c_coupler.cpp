@@ -42,9 +42,13 @@ TI2CCoupler::~TI2CCoupler() {
   if (FI2CPipe) GoIdle();
 }
 
+// The coupler ends as if it were freed: its owner hears of it first, and the board is left
+// idle while the bus may still answer. A member leaving a combination hides its bus this way,
+// and a board that kept its clock output or terminations would disturb the rest of the chain.
 void TI2CCoupler::PipeHiding() {
-  FI2CPipe = nullptr;
   if (OnDestroy) std::exchange(OnDestroy, nullptr)(this);
+  GoIdle();
+  FI2CPipe = nullptr;
 }
 
 bool TI2CCoupler::Initialize() {

@@ -3,7 +3,9 @@
 // defaults kept in the settings file.
 #include "binding/auto_setup.h"
 
+#include "core/iff/iff_stream.h"
 #include "core/resources/tests/app_environment.h"
+#include "core/routines/stream_types.h"
 #include "core/objects/exception.h"
 #include "instruments/custom_hw.h"
 #include "instruments/demo_hw.h"
@@ -176,6 +178,47 @@ TEST_F(AutoSetupTest, DefaultsReachEveryLiveSetupAndTheSettingsFile) {
   SetAutoSetupDefaultSetupKinds(kAllSetupKinds);
   SetAutoSetupDefaultMeasureTimeMaxOnce(2.0);
   EXPECT_EQ(setup->SetupKinds(), kAllSetupKinds);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(AutoSetupTest, StoredDefaultsAreReadBackFromTheSettingsFile) {
+  {
+    TAppIniAccess ini;
+    ini->WriteBool("AutoSetup", "SampleFrequency", false);
+    ini->WriteBool("AutoSetup", "TrigHyst", false);
+    ini->WriteFloat("AutoSetup", "MeasureTimeMaxOnce", 4);
+    ini->WriteFloat("AutoSetup", "MeasureTimeMaxContinuous", 0.25);
+    ini->UpdateFile();
+  }
+  LoadAutoSetupDefaults();
+  const TSetupKinds expected = kAllSetupKinds & ~(SetupKindBit(skSampleFrequency) | SetupKindBit(skTrigHyst));
+  EXPECT_EQ(GetAutoSetupDefaultSetupKinds(), expected);
+  EXPECT_EQ(setup->SetupKinds(), expected) << "a live setup takes the read defaults";
+  EXPECT_EQ(setup->MeasureTimeMaxOnce(), 4);
+  EXPECT_EQ(ComPtr<TAutoSetup>(NewObject<TAutoSetup>())->MeasureTimeMaxContinuous(), 0.25) << "so does a new one";
+  SetAutoSetupDefaultSetupKinds(kAllSetupKinds);
+  SetAutoSetupDefaultMeasureTimeMaxOnce(2.0);
+  SetAutoSetupDefaultMeasureTimeMaxContinuous(0.5);
+}
+
+TEST_F(AutoSetupTest, ItsChoicesAreStoredInItsChunk) {
+  setup->SetSetupKinds(SetupKindBit(skRange) | SetupKindBit(skTrigLevel));
+  setup->SetMeasureTimeMaxOnce(3);
+  setup->SetMeasureTimeMaxContinuous(0.75);
+  TMemoryStream memory;
+  const ComPtr<TIFFStream> iff(NewObject<TIFFStream>(&memory, false, false));
+  PChunkItem chunk = iff->Root();
+  bool parent = true;
+  setup->SaveToIFFStream(iff.get(), chunk, parent, 0);
+  const ComPtr<TAutoSetup> loaded(NewObject<TAutoSetup>());
+  loaded->LoadFromIFFStream(iff.get(), chunk, 0);
+  EXPECT_EQ(loaded->SetupKinds(), SetupKindBit(skRange) | SetupKindBit(skTrigLevel));
+  EXPECT_EQ(loaded->MeasureTimeMaxOnce(), 3);
+  EXPECT_EQ(loaded->MeasureTimeMaxContinuous(), 0.75);
+  EXPECT_FALSE(loaded->Busy()) << "a stored setup does not start by loading";
 }
 
 }  // namespace

@@ -5,14 +5,18 @@
 #include "binding/combi_wrapper_channels.h"
 #include "core/iff/iff_helper.h"
 #include "core/iff/iff_stream.h"
+#include "core/objects/object_references.h"
 #include "core/resources/tests/app_environment.h"
 #include "core/routines/stream_types.h"
 #include "instruments/control_interfaces.h"
+#include "instruments/control_settings.h"
 #include "instruments/demo_channel.h"
 #include "instruments/demo_hw.h"
+#include "instruments/valid_channel.h"
 #include "objectmodel/items/item_list_object.h"
 #include "objectmodel/routines/general_routines.h"
 #include "signals/demo_interfaces.h"
+#include "signals/events/source_events.h"
 #include "signals/settings/instrument_interfaces.h"
 #include "signals/settings/trigger_interfaces.h"
 #include "workers/bridges/source2.h"
@@ -21,6 +25,9 @@
 #include <QElapsedTimer>
 
 #include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
 
 namespace ss = scope_setting;
 
@@ -336,6 +343,145 @@ TEST_F(CombiHWTest, WrappersCarryTheSimulatedSignalOfTheirMemberChannel) {
   other->SaveToIFFStream(iff.get(), chunk, parent, 0);
   wrapper->LoadFromIFFStream(iff.get(), chunk, 0);
   EXPECT_EQ(member->Signal().Amplitude, other->Signal().Amplitude);
+}
+
+// The trigger items of a wrapper are those of a trigger channel, also for a member that joins
+// an existing combination; they read and write the member channel's trigger.
+TEST_F(CombiHWTest, WrappersOfALaterMemberHaveTriggerItemsThatReachTheMember) {
+  Combine(2, {0, 1});
+  const ComPtr<TDemoHW> later = Demo();
+  combi->Add(static_cast<IInstrument*>(later.get()));
+  ASSERT_EQ(combi->GetInstrumentCount(), 3);
+  const auto triggerItems = [&](int32_t channel) {
+    std::map<QString, ComPtr<IKxProperty>> found;
+    TKxInterfaceItemListObject* items = combi->ChannelObject(channel)->InterfaceItems();
+    for (int32_t i = 0; i < items->GetCount(); ++i) {
+      const ComPtr<IKxInterfaceItem> item = items->GetInterfaceItem(i);
+      if (item->GetCategory() >= 3000 && item->GetCategory() <= 3500)
+        found[item->GetItemName()] = QueryAs<IKxProperty>(item.get());
+    }
+    return found;
+  };
+  const int32_t last = int32_t(Combined()->GetChannelCount()) - 1;
+  const auto first = triggerItems(0);
+  const auto added = triggerItems(last);
+  ASSERT_TRUE(added.count(QStringLiteral("Level")) && added.at(QStringLiteral("Level")));
+  std::vector<QString> firstNames, addedNames;
+  for (const auto& [name, item] : first) firstNames.push_back(name);
+  for (const auto& [name, item] : added) addedNames.push_back(name);
+  EXPECT_EQ(addedNames, firstNames) << "the same trigger items as a wrapper made with the combination";
+
+  const ComPtr<IChannelTrigger> member = QueryAs<IChannelTrigger>(later->GetChannel(1).get());
+  ASSERT_TRUE(member);
+  added.at(QStringLiteral("Level"))->SetValue(0.25);
+  EXPECT_DOUBLE_EQ(member->GetNextSettings()->GetLevel(), 0.25) << "set through the wrapper's item";
+  member->GetNextSettings()->SetLevel(0.75);
+  EXPECT_DOUBLE_EQ(added.at(QStringLiteral("Level"))->GetValue().toDouble(), 0.75) << "read from the member";
+}
+
+// A wrapper offers its member channel's connection test, and only when the member channel has one.
+TEST_F(CombiHWTest, WrappersOfferTheConnectionTestOfTheirMemberChannel) {
+  Demo(QStringLiteral("QV3[Ch2]\r\nHasConnectionTest=1"));
+  Demo();
+  TInstrumentList list{AsInterface(demos[0]), AsInterface(demos[1])};
+  combi = ComPtr<TCombiHW>(NewObject<TCombiHW>());
+  ASSERT_TRUE(combi->AddMultiple(list));
+  EXPECT_FALSE(QueryAs<IChannelConnectionTest>(Combined()->GetChannel(0).get())) << "the member channel has none";
+  const ComPtr<IChannelConnectionTest> test = QueryAs<IChannelConnectionTest>(Combined()->GetChannel(1).get());
+  ASSERT_TRUE(test);
+  auto* member = dynamic_cast<TConTestChanIndependent*>(demos[0]->ValidChannel(1)->GetConnectionTest().get());
+  ASSERT_NE(member, nullptr);
+  uint64_t reported = 0;
+  const TNotifySettingMask handler{&reported, [](void* data, IInterface*, uint64_t mask) {
+                                     *static_cast<uint64_t*>(data) |= mask;
+                                   }};
+  test->AddChangeHandler(handler);
+  member->SetConnected(tsTrue);
+  EXPECT_EQ(reported, 0x8u) << "the member's result is the wrapper's change";
+  EXPECT_EQ(test->GetConnected(), tsTrue);
+  EXPECT_EQ(test->GetNativeSupportsGet(), member->GetNativeSupportsGet());
+  EXPECT_EQ(test->Put(3, 1), E_NOTIMPL) << "the member's answer";
+  test->RemoveChangeHandler(handler);
+}
+
+// A member made before the present master joins in front of it and takes over: the old master
+// waits for ever for the new master's trigger.
+TEST_F(CombiHWTest, AMemberWithALowerNumberBecomesTheMaster) {
+  const ComPtr<TDemoHW> first = Demo();
+  Combine(2, {1, 2});
+  ASSERT_EQ(demos.size(), 3u);
+  const ComPtr<IInstrumentTriggerSettings> oldMaster = QueryAs<IInstrumentTrigger>(demos[1].get())->GetNextSettings();
+  oldMaster->SetSourceAND(1);
+  ASSERT_NE(oldMaster->GetTimeOut(), -1);
+  combi->Add(static_cast<IInstrument*>(first.get()));
+  ASSERT_EQ(combi->GetInstrumentCount(), 3);
+  EXPECT_TRUE(SameInterface(combi->GetInstrument(0).get(), static_cast<IInstrument*>(first.get())));
+  EXPECT_EQ(oldMaster->GetTimeOut(), -1);
+  EXPECT_EQ(oldMaster->GetSourceAND(), 0);
+  EXPECT_NE(QueryAs<IInstrumentTrigger>(first.get())->GetNextSettings()->GetTimeOut(), -1)
+      << "the new master keeps its own time-out";
+}
+
+// A member that lacks the DataOK input makes the members cooperate as master and slaves.
+class TDemoWithoutDataOK : public TDemoHW, public virtual ICoupling {
+ public:
+  TDemoWithoutDataOK() : TDemoHW(QStringLiteral("QV3")) {}
+  bool GetHasDataOKIn() override { return false; }
+  bool GetUseDataOKIn() override { return FUseDataOKIn; }
+  void SetUseDataOKIn(bool value) override { FUseDataOKIn = value; }
+  bool FUseDataOKIn = true;
+
+ protected:
+  bool GetOwnInterface(const QUuid& iid, void** obj) override {
+    if (iid == ICoupling::IID) return Provide<ICoupling>(this, obj);
+    return TDemoHW::GetOwnInterface(iid, obj);
+  }
+};
+
+TEST_F(CombiHWTest, AMemberWithoutDataOKInputSwitchesToMasterAndSlaves) {
+  Combine(2, {0, 1});
+  ASSERT_EQ(combi->CooperationMode(), cmEqual);
+  for (auto& demo : demos) EXPECT_TRUE(QueryAs<ICoupling>(demo.get())->GetUseDataOKIn());
+  const ComPtr<TDemoWithoutDataOK> plain(NewObject<TDemoWithoutDataOK>());
+  demos.push_back(plain);
+  combi->Add(static_cast<IInstrument*>(plain.get()));
+  ASSERT_EQ(combi->GetInstrumentCount(), 3);
+  EXPECT_EQ(combi->CooperationMode(), cmMasterSlave);
+  for (auto& demo : demos) EXPECT_FALSE(QueryAs<ICoupling>(demo.get())->GetUseDataOKIn());
+}
+
+// Channel names carry as many digits as the count has: every channel hears when that changes.
+TEST_F(CombiHWTest, EveryChannelIsRenamedWhenTheCountGainsADigit) {
+  Combine(4, {0, 1, 2, 3});
+  ASSERT_EQ(Combined()->GetChannelCount(), 8u);
+  std::unique_ptr<TSourceEventsSingleSink> sink(new TSourceEventsSingleSink());
+  uint32_t changes = 0;
+  sink->OnChangedEvent = [&](void*, IInterface*, uint32_t flags) { changes |= flags; };
+  sink->Connect(Combined()->GetChannel(0).get());
+  combi->Add(static_cast<IInstrument*>(Demo().get()));
+  EXPECT_EQ(Combined()->GetChannelCount(), 10u);
+  EXPECT_TRUE(changes & 0x10000000u);
+  changes = 0;
+  combi->Extract(4);
+  EXPECT_TRUE(changes & 0x10000000u) << "back to one digit";
+  changes = 0;
+  combi->Extract(3);
+  EXPECT_FALSE(changes & 0x10000000u) << "8 to 6 channels keep one digit";
+  sink->Disconnect();
+}
+
+TEST_F(CombiHWTest, TheCombinationGoesWithItsLastMember) {
+  Combine(2, {0, 1});
+  bool hidden = false;
+  std::unique_ptr<TObjectRef, void (*)(TObjectRef*)> ref(new TObjectRef(Combined(), false),
+                                                         [](TObjectRef* r) { r->Free(); });
+  ref->OnObjectHiding = [&](TObjectRef*) { hidden = true; };
+  demos[1]->HideNotify();
+  EXPECT_FALSE(hidden);
+  EXPECT_EQ(combi->GetInstrumentCount(), 1);
+  demos[0]->HideNotify();
+  EXPECT_TRUE(hidden) << "a combination without members hides itself";
+  ref->OnObjectHiding = nullptr;
 }
 
 TEST_F(CombiHWTest, AddMultipleRefusesWhatDoesNotFormOneGroup) {

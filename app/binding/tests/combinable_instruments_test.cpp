@@ -49,6 +49,25 @@ class TCombinedBoardInstrument : public TBoardInstrument, public virtual ICombiI
   }
 };
 
+// A demo instrument that also has an I2C bus with a board on it.
+class TDemoWithBoard : public TDemoHW, public virtual II2CHost {
+ public:
+  TDemoWithBoard() : TDemoHW(QStringLiteral("QV3")) {}
+  uint32_t Read(uint32_t address, uint8_t* buffer, uint32_t count, bool) override {
+    return bus.Read(address, buffer, count);
+  }
+  uint32_t Write(uint32_t address, const uint8_t* buffer, uint32_t count, bool) override {
+    return bus.Write(address, buffer, count);
+  }
+  TSimulatedI2CBus bus;
+
+ protected:
+  bool GetOwnInterface(const QUuid& iid, void** obj) override {
+    if (iid == II2CHost::IID) return Provide<II2CHost>(this, obj);
+    return TDemoHW::GetOwnInterface(iid, obj);
+  }
+};
+
 class CombinableInstrumentsTest : public AppEnvironmentTest {
  protected:
   void TearDown() override {
@@ -135,6 +154,25 @@ TEST_F(CombinableInstrumentsTest, ABoardThatSeesADeviceBeforehandBelongsNowhere)
   ASSERT_EQ(groups.size(), 2u) << "the board group, then the loose group";
   EXPECT_TRUE(SameSet(groups[0], (TInstrumentList{instruments[0], instruments[1]})));
   EXPECT_TRUE(Same(groups[1], (TInstrumentList{instruments[3], instruments[4]})));
+}
+
+TEST_F(CombinableInstrumentsTest, DemosWithBoardsAreDemosAndGroupsComeInTheirOrder) {
+  TSimulatedBoard boards[4];
+  boards[0].Cable(1, boards[1], 0);
+  ComPtr<TDemoWithBoard> demos[2] = {ComPtr<TDemoWithBoard>(NewObject<TDemoWithBoard>()),
+                                     ComPtr<TDemoWithBoard>(NewObject<TDemoWithBoard>())};
+  for (int i = 0; i < 2; ++i) {
+    demos[i]->bus.boards[0x27] = &boards[2 + i];
+    made.push_back(ComPtr<IInterface>(static_cast<IDemoInstrument*>(demos[i].get())));
+  }
+  EXPECT_EQ(GetCombiType(made[0].get()), ctDemo) << "a demo instrument, although it has a board";
+  const TInstrumentList instruments{made[0], Board(nullptr), Board(&boards[0]), made[1], Board(nullptr), Board(&boards[1])};
+  const auto groups = FindCombinableInstruments(15, &instruments);
+  ASSERT_EQ(groups.size(), 3u) << "boards, loose instruments, demos";
+  EXPECT_TRUE(SameSet(groups[0], (TInstrumentList{instruments[2], instruments[5]})));
+  EXPECT_TRUE(Same(groups[1], (TInstrumentList{instruments[1], instruments[4]})));
+  EXPECT_TRUE(Same(groups[2], (TInstrumentList{instruments[0], instruments[3]})));
+  EXPECT_EQ(boards[2].registers[2], 0xFF) << "the demos' boards are not probed";
 }
 
 }  // namespace

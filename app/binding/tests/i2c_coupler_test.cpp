@@ -108,9 +108,13 @@ TEST_F(I2CCouplerTest, ABusThatGoesAwayEndsItsPipesAndCouplers) {
   auto coupler = Create();
   int destroyed = 0;
   coupler->OnDestroy = [&](TI2CCoupler*) { ++destroyed; };
+  coupler->SetClockOutputEnabled(true);
+  coupler->SetDeviceDetectIsOutput(0, true);
   host->HideNotify();
   EXPECT_EQ(destroyed, 1);
   EXPECT_FALSE(coupler->HasPipe());
+  EXPECT_EQ(board.registers[2], 0x20) << "the board is left idle while the bus still answers";
+  EXPECT_EQ(board.registers[7], 0xFF);
   coupler->SetLED(0, true);  // harmless without a bus
   coupler.reset();
   EXPECT_EQ(destroyed, 1);

@@ -50,18 +50,17 @@ struct TSimulatedBoard {
   }
 };
 
-class TSimulatedI2CHost : public TInterfacedHideObject, public virtual II2CHost {
- public:
-  TSimulatedI2CHost() : TInterfacedHideObject(nullptr) {}
-  std::map<uint32_t, TSimulatedBoard*> boards;  // by address
+// Port expanders by bus address; transfers to an address without a working board fail.
+struct TSimulatedI2CBus {
+  std::map<uint32_t, TSimulatedBoard*> boards;
 
-  uint32_t Read(uint32_t address, uint8_t* buffer, uint32_t count, bool) override {
+  uint32_t Read(uint32_t address, uint8_t* buffer, uint32_t count) {
     TSimulatedBoard* board = Board(address);
     if (!board) return 1;
     for (uint32_t i = 0; i < count; ++i) buffer[i] = board->Read();
     return 0;
   }
-  uint32_t Write(uint32_t address, const uint8_t* buffer, uint32_t count, bool) override {
+  uint32_t Write(uint32_t address, const uint8_t* buffer, uint32_t count) {
     TSimulatedBoard* board = Board(address);
     if (!board) return 1;
     if (count > 0) board->pointer = buffer[0] & 7;
@@ -69,15 +68,27 @@ class TSimulatedI2CHost : public TInterfacedHideObject, public virtual II2CHost 
     return 0;
   }
 
- protected:
-  bool GetOwnInterface(const QUuid& iid, void** obj) override {
-    if (iid == II2CHost::IID) return Provide<II2CHost>(this, obj);
-    return TInterfacedHideObject::GetOwnInterface(iid, obj);
-  }
-
  private:
   TSimulatedBoard* Board(uint32_t address) {
     const auto found = boards.find(address);
     return found == boards.end() || found->second->failing ? nullptr : found->second;
+  }
+};
+
+class TSimulatedI2CHost : public TInterfacedHideObject, public virtual II2CHost, public TSimulatedI2CBus {
+ public:
+  TSimulatedI2CHost() : TInterfacedHideObject(nullptr) {}
+
+  uint32_t Read(uint32_t address, uint8_t* buffer, uint32_t count, bool) override {
+    return TSimulatedI2CBus::Read(address, buffer, count);
+  }
+  uint32_t Write(uint32_t address, const uint8_t* buffer, uint32_t count, bool) override {
+    return TSimulatedI2CBus::Write(address, buffer, count);
+  }
+
+ protected:
+  bool GetOwnInterface(const QUuid& iid, void** obj) override {
+    if (iid == II2CHost::IID) return Provide<II2CHost>(this, obj);
+    return TInterfacedHideObject::GetOwnInterface(iid, obj);
   }
 };
