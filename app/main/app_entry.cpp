@@ -1,6 +1,7 @@
 #include "main/app_entry.h"
 
 #include "analysis/resampling/resampling_methods.h"
+#include "binding/auto_setup.h"
 #include "binding/combined_members_lookup.h"
 #include "binding/device_list_searcher.h"
 #include "binding/libkorvex_routines.h"
@@ -70,6 +71,7 @@ void InitializeModules() {
   RegisterUIForms();
   RegisterPasswordDialogs();
   RegisterCombinedMembersLookup();
+  LoadAutoSetupDefaults();
   RegisterProcessingClasses();
   RegisterAnalysisClasses();
   RegisterStreamFormats();
