@@ -1,7 +1,7 @@
 #pragma once
 // Ordering objects along the signal flow, for the Sort entry of the add-object menu: instruments
-// first, then free sources, then sinks and everything else, function generators last; each object
-// taken is followed at once, depth first, by what it feeds.
+// first, then source containers and sources, then sinks and processing blocks, then anything else,
+// function generators last; each object taken is followed at once, depth first, by what it feeds.
 
 #include "core/objects/interfaces.h"
 
