@@ -10,6 +10,7 @@
 #include <QStandardPaths>
 
 #include <algorithm>
+#include <utility>
 
 #include <sys/socket.h>
 #include <unistd.h>
@@ -22,13 +23,24 @@ constexpr uint32_t kCommandRaise = 2;
 constexpr qint64 kHeaderSize = 4 + 4 + 8 + 4;
 constexpr int kAttempts = 3;
 
-// The peer's user, from the kernel; a peer that cannot be asked counts as a stranger.
-bool PeerIsSameUser(const QLocalSocket& socket) {
+bool KernelPeerUid(int fd, uid_t& uid) {
   ucred credentials{};
   socklen_t length = sizeof(credentials);
+  if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0) return false;
+  uid = credentials.uid;
+  return true;
+}
+
+TPeerUidReader& PeerUidReader() {
+  static TPeerUidReader reader = KernelPeerUid;
+  return reader;
+}
+
+// A peer that cannot be asked counts as a stranger.
+bool PeerIsSameUser(const QLocalSocket& socket) {
   const int fd = int(socket.socketDescriptor());
-  if (fd < 0 || getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0) return false;
-  return credentials.uid == getuid();
+  uid_t uid = 0;
+  return fd >= 0 && PeerUidReader()(fd, uid) && uid == getuid();
 }
 
 QByteArray Header(uint32_t command, uint64_t kind, uint32_t size) {
@@ -91,6 +103,10 @@ TReply SendParams(const QString& name, const QStringList& params, int64_t& resul
 }
 
 }  // namespace
+
+TPeerUidReader SetPeerUidReader(TPeerUidReader reader) {
+  return std::exchange(PeerUidReader(), reader ? reader : KernelPeerUid);
+}
 
 QString InstanceServerName(const QString& exePath) {
   QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);

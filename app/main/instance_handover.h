@@ -14,6 +14,8 @@
 #include <functional>
 #include <map>
 
+#include <sys/types.h>
+
 class QLocalServer;
 class QLocalSocket;
 
@@ -23,6 +25,12 @@ constexpr uint64_t kCopyDataGeneratorSettings = 0x8000;
 constexpr int64_t kCopyDataNotHandled = -1;
 constexpr uint32_t kMaxHandOverBytes = 1u << 20;
 constexpr int kAnswerWaitMs = 10000;
+
+// Reads the user of the process at the other end of a connected local socket; false when it
+// cannot be told. The kernel's answer (SO_PEERCRED) unless a test installs another reader to
+// present a peer of another user; null restores the kernel's. Returns the reader it replaces.
+using TPeerUidReader = bool (*)(int fd, uid_t& uid);
+TPeerUidReader SetPeerUidReader(TPeerUidReader reader);
 
 // The socket path of the instance started from exePath.
 QString InstanceServerName(const QString& exePath);

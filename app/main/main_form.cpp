@@ -18,6 +18,7 @@
 #include "main/file_commands.h"
 #include "main/main_form_hooks.h"
 #include "main/main_shortcuts.h"
+#include "main/object_list_sort.h"
 #include "main/object_panel.h"
 #include "main/param_strings.h"
 #include "main/startup_checks.h"
@@ -163,6 +164,7 @@ void TLMSMainForm::FormCreate() {
 
   BuildSidePanel();
   InstallObjectPanel(*this);
+  InstallSchemeSorting(*this);
   RegisterGraphClass();
   InstallMainCommandHandlers(*this);
   // The device list's opening and closing reach the parts that show instruments.

@@ -3,6 +3,7 @@
 #include "core/objects/kx_object.h"
 #include "core/resources/app_ini.h"
 #include "core/resources/kx_strings.h"
+#include "coregui/uibase/bound_menu_items.h"
 #include "coregui/uibase/dialog_presenter.h"
 #include "coregui/uibase/kx_action_external.h"
 #include "coregui/uibase/link_opening.h"
@@ -119,6 +120,15 @@ class TObjectMenuProvider : public QObject {
   }
   TLMSMainForm& FForm;
 };
+
+// The object menus trace every entry, commands and entries inside groups too, under the menu's
+// prefix and the object's name.
+void SetEntryTracePrefixes(const QList<QAction*>& entries, const QString& prefix) {
+  for (QAction* entry : entries) {
+    if (auto* bound = qobject_cast<TKxInterfaceItemMenuItem*>(entry)) bound->TracePrefix = prefix;
+    if (QMenu* group = entry->menu()) SetEntryTracePrefixes(group->actions(), prefix);
+  }
+}
 
 }  // namespace
 
@@ -251,7 +261,10 @@ void FillObjectPopupMenu(TLMSMainForm& form, QMenu* menu, const TInterfaceList& 
     else if (!GetObjectMenuName(first, name) || name.isEmpty())
       name = QStringLiteral("Object");
     menu->addSeparator();
-    AddPropertyMenuItems(items.get(), menu, 0, tracePrefix + name + QLatin1Char('.'));
+    const qsizetype before = menu->actions().size();
+    const QString entryPrefix = tracePrefix + name + QLatin1Char('.');
+    AddPropertyMenuItems(items.get(), menu, 0, entryPrefix);
+    SetEntryTracePrefixes(menu->actions().mid(before), entryPrefix);
   }
   if (objects.size() == 1 && (QueryAs<ISource>(first) || QueryAs<ISinkInput>(first))) {
     int32_t index = int32_t(menu->actions().size());

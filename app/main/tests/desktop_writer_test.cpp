@@ -1,5 +1,8 @@
 #include "main/tests/loading_fixture.h"
+#include "main/tests/fake_generator.h"
 
+#include "binding/device_list_item_unknown_origin.h"
+#include "binding/device_locations.h"
 #include "core/iff/iff_load_save.h"
 #include "core/routines/raw_data_types.h"
 #include "coregui/resources/small_controls.h"
@@ -119,6 +122,31 @@ TEST_F(DesktopWriterTest, LiveObjectsKeepTheirDataUnlessSavedWithoutData) {
     ASSERT_TRUE(src);
     EXPECT_EQ(file->FindChunkIn(src, {TFourChars("DATA")}) != nullptr, options == 0) << options;
     EXPECT_EQ(TIFFHelper(file.get(), Desk(*file)).ReadDWORD(iffid::SAVO, 1), options);
+  }
+}
+
+// A generator's waveform is one of its settings: saving without data keeps it.
+TEST_F(DesktopWriterTest, GeneratorsKeepTheirWaveformWhenTheRestIsSavedWithoutData) {
+  const ComPtr<TFakeGenerator> generator(NewObject<TFakeGenerator>());
+  GetDeviceList().Items().Add(new TDeviceListItemUnknownOrigin(
+      ComPtr<IInterface>(static_cast<IFunctionGenerator*>(generator.get())), DeviceLocationDemo()));
+  const ComPtr<TWriterSource> source = LiveSource(100);
+  for (const uint32_t options : {0u, kSaveNoData}) {
+    generator->savedOptions.clear();
+    const QString path = Path(QStringLiteral("work/generator%1.kxs").arg(options));
+    SaveDesktopToFile(*form, path, {}, options, false);
+    EXPECT_EQ(generator->savedOptions, std::vector<uint32_t>{0}) << options;
+    const ComPtr<TIFFStream> file = Read(path);
+    PChunkItem awg = file->FindStdChunkIn(Desk(*file), {iffid::RIFF, iffid::AWG});
+    ASSERT_TRUE(awg) << options;
+    std::vector<float> waveform(generator->waveform.size());
+    EXPECT_TRUE(TIFFHelper(file.get(), awg).Read(TFakeGenerator::kWaveform, waveform.data(),
+                                                  uint32_t(waveform.size() * sizeof(float))))
+        << options;
+    EXPECT_EQ(waveform, generator->waveform) << options;
+    PChunkItem src = file->FindStdChunkIn(Desk(*file), {iffid::RIFF, iffid::SRC});
+    ASSERT_TRUE(src);
+    EXPECT_EQ(file->FindChunkIn(src, {TFourChars("DATA")}) != nullptr, options == 0) << options;
   }
 }
 

@@ -1,4 +1,5 @@
 #include "main/tests/loading_fixture.h"
+#include "main/tests/fake_generator.h"
 
 #include "binding/device_list_item_unknown_origin.h"
 #include "binding/device_locations.h"
@@ -12,30 +13,16 @@
 
 namespace {
 
-// A generator that records what the loaders do with it.
-class TStubGenerator : public TKXObject,
-                       public virtual IFunctionGenerator,
-                       public virtual IIFFLoadSave,
-                       public virtual IKxInterfaceItemList {
+// A generator that records what the loaders do with it, with an empty list of interface items.
+class TStubGenerator : public TFakeGenerator, public virtual IKxInterfaceItemList {
  public:
-  TStubGenerator() : TKXObject(nullptr) {}
-  ComPtr<IFGSettings> GetCurrent() override { return nullptr; }
-  bool LoadGeneratorData(const ComPtr<IKXDataSet>&) override { return false; }
-  uint32_t LoadFromIFFStream(TIFFStream*, PChunkItem chunk, uint32_t) override {
-    loaded.push_back(chunk);
-    return 0;
-  }
-  uint32_t SaveToIFFStream(TIFFStream*, PChunkItem&, bool&, uint32_t) override { return 0; }
   int32_t GetCount() override { return 0; }
   ComPtr<IKxInterfaceItem> GetInterfaceItem(int32_t) override { return nullptr; }
-  std::vector<PChunkItem> loaded;
 
  protected:
   bool GetOwnInterface(const QUuid& iid, void** obj) override {
-    if (iid == IFunctionGenerator::IID) return Provide<IFunctionGenerator>(this, obj);
-    if (iid == IIFFLoadSave::IID) return Provide<IIFFLoadSave>(this, obj);
     if (iid == IKxInterfaceItemList::IID) return Provide<IKxInterfaceItemList>(this, obj);
-    return TKXObject::GetOwnInterface(iid, obj);
+    return TFakeGenerator::GetOwnInterface(iid, obj);
   }
 };
 
@@ -94,9 +81,9 @@ TEST_F(DeviceSettingsTest, GeneratorSettingsGoToTheGeneratorTheSwitchNames) {
   });
   EXPECT_TRUE(Load(desktop, QStringLiteral("g1")));
   EXPECT_TRUE(first->loaded.empty());
-  EXPECT_EQ(second->loaded.size(), 1u);
+  EXPECT_EQ(second->loaded.size(), 1);
   EXPECT_TRUE(Load(desktop, QStringLiteral("g2")));
-  EXPECT_EQ(second->loaded.size(), 1u) << "no generator 2: nothing is loaded";
+  EXPECT_EQ(second->loaded.size(), 1) << "no generator 2: nothing is loaded";
 }
 
 TEST_F(DeviceSettingsTest, ATemplateWithoutGeneratorLetsTheGeneratorMakeTheDemoSignal) {

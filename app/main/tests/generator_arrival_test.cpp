@@ -3,6 +3,7 @@
 // initialisation files of instruments and generators.
 
 #include "main/tests/arrival_fixture.h"
+#include "main/tests/fake_generator.h"
 
 #include "core/iff/iff_file_open.h"
 #include "core/iff/iff_ids.h"
@@ -19,73 +20,20 @@
 
 namespace {
 
-class TFakeGeneratorSettings : public TInterfacedObject, public virtual IFGSettings {
+// A generator with a control window; the window goes by other means too.
+class TWindowedGenerator : public TFakeGenerator, public virtual IFunctionGeneratorControlForm {
  public:
-  void AddChangeHandler(const TNotifySettingMask&) override {}
-  void RemoveChangeHandler(const TNotifySettingMask&) override {}
-  void HoldChanges() override {}
-  void ReleaseChanges() override {}
-  ComPtr<IInterface> GetController() override { return nullptr; }
-  uint64_t GetSupportsGet() override { return 0; }
-  uint64_t GetSupportsSet() override { return 0; }
-  uint64_t GetNativeSupportsGet() override { return 0; }
-  uint64_t GetNativeSupportsSet() override { return 0; }
-  HRESULT Put(uint64_t, int64_t) override { return E_NOTIMPL; }
-  HRESULT Get(uint64_t, int64_t&) override { return E_NOTIMPL; }
-  bool GetOutputOn() override { return outputOn; }
-  TGeneratorSignalType GetSignalType() override { return gstSine; }
-  double GetFrequency() override { return 0; }
-  double GetAmplitude() override { return 0; }
-  double GetOffset() override { return 0; }
-  double GetSymmetry() override { return 0; }
-  double GetPhase() override { return 0; }
-  double GetWidth() override { return 0; }
-  bool GetEnabled() override { return started; }
-  void SetOutputOn(bool value) override { outputOn = value; }
-  void SetSignalType(TGeneratorSignalType) override {}
-  void Start() override { started = true; }
-  void Stop() override { started = false; }
-  bool outputOn = false, started = false;
-
- protected:
-  bool GetOwnInterface(const QUuid& iid, void** obj) override {
-    if (iid != IFGSettings::IID) return TInterfacedObject::GetOwnInterface(iid, obj);
-    *obj = static_cast<IFGSettings*>(this);
-    _AddRef();
-    return true;
-  }
-};
-
-// A generator with a control window and settings files; it records what it is asked to do.
-class TFakeGenerator : public TKXObject,
-                       public virtual IFunctionGenerator,
-                       public virtual IFunctionGeneratorControlForm,
-                       public virtual IIFFLoadSave {
- public:
-  TFakeGenerator() : TKXObject(nullptr) { SetName("Fake generator"); }
-  ComPtr<IFGSettings> GetCurrent() override { return ComPtr<IFGSettings>(settings.get()); }
-  bool LoadGeneratorData(const ComPtr<IKXDataSet>&) override { return false; }
+  TWindowedGenerator() { loadResult = 7; }
   void ShowControlForm() override { SetShown(true); }
   void CloseControlForm() override { SetShown(false); }
   TMultiCastEvent<IInterface*, bool>& OnControlFormShown() override { return shownEvent; }
-  uint32_t LoadFromIFFStream(TIFFStream*, PChunkItem chunk, uint32_t options) override {
-    loaded.push_back(QString::fromLatin1(chunk->sTypeID.c, 4) + "/" + QString::number(options));
-    return 7;
-  }
-  uint32_t SaveToIFFStream(TIFFStream*, PChunkItem&, bool&, uint32_t) override { return 0; }
-  // The window goes by other means too.
   void SetShown(bool shown) { shownEvent.Fire(static_cast<IFunctionGenerator*>(this), shown); }
-
-  ComPtr<TFakeGeneratorSettings> settings{NewObject<TFakeGeneratorSettings>()};
   TMultiCastEvent<IInterface*, bool> shownEvent;
-  QStringList loaded;
 
  protected:
   bool GetOwnInterface(const QUuid& iid, void** obj) override {
-    if (iid == IFunctionGenerator::IID) return Provide<IFunctionGenerator>(this, obj);
     if (iid == IFunctionGeneratorControlForm::IID) return Provide<IFunctionGeneratorControlForm>(this, obj);
-    if (iid == IIFFLoadSave::IID) return Provide<IIFFLoadSave>(this, obj);
-    return TKXObject::GetOwnInterface(iid, obj);
+    return TFakeGenerator::GetOwnInterface(iid, obj);
   }
 };
 
@@ -96,7 +44,7 @@ class TFakeProvider : public TKXObject, public virtual IFunctionGeneratorProvide
   ComPtr<IFunctionGenerator> GetFunctionGenerator() override {
     return ComPtr<IFunctionGenerator>(static_cast<IFunctionGenerator*>(generator.get()));
   }
-  ComPtr<TFakeGenerator> generator{NewObject<TFakeGenerator>()};
+  ComPtr<TWindowedGenerator> generator{NewObject<TWindowedGenerator>()};
 
  protected:
   bool GetOwnInterface(const QUuid& iid, void** obj) override {
@@ -124,7 +72,7 @@ class GeneratorArrival : public ArrivalTest {
     item->Open();
     return item;
   }
-  TCustomDeviceListItem* OpenGenerator(const ComPtr<TFakeGenerator>& generator) {
+  TCustomDeviceListItem* OpenGenerator(const ComPtr<TWindowedGenerator>& generator) {
     return Open(static_cast<IFunctionGenerator*>(generator.get()));
   }
   QToolBar* Toolbar() const { return form->StdToolbar(5); }
@@ -141,7 +89,7 @@ class GeneratorArrival : public ArrivalTest {
 }  // namespace
 
 TEST_F(GeneratorArrival, AGeneratorGetsANodeAndAButtonWhoseCheckFollowsItsWindow) {
-  const ComPtr<TFakeGenerator> generator(NewObject<TFakeGenerator>());
+  const ComPtr<TWindowedGenerator> generator(NewObject<TWindowedGenerator>());
   TCustomDeviceListItem* item = OpenGenerator(generator);
   EXPECT_TRUE(IsInObjectTree(*form, static_cast<IFunctionGenerator*>(generator.get())));
   const std::vector<TKXAction*> actions = GeneratorActions(*form);
@@ -166,7 +114,7 @@ TEST_F(GeneratorArrival, AGeneratorGetsANodeAndAButtonWhoseCheckFollowsItsWindow
 
 TEST_F(GeneratorArrival, StartAfterOpeningSwitchesTheOutputOnAndStarts) {
   SetGeneratorIni("Start after opening", "1");
-  const ComPtr<TFakeGenerator> generator(NewObject<TFakeGenerator>());
+  const ComPtr<TWindowedGenerator> generator(NewObject<TWindowedGenerator>());
   OpenGenerator(generator);
   EXPECT_TRUE(generator->settings->outputOn);
   EXPECT_TRUE(generator->settings->started);
@@ -176,7 +124,7 @@ TEST_F(GeneratorArrival, AGeneratorOpenedWhileADesktopLoadsGetsNoInitFileAndNoSt
   SetGeneratorIni("Start after opening", "1");
   SetGeneratorIni("Init with file", "1");
   SetGeneratorIni("Init file", WriteGeneratorFile("gen.kxs"));
-  const ComPtr<TFakeGenerator> generator(NewObject<TFakeGenerator>());
+  const ComPtr<TWindowedGenerator> generator(NewObject<TWindowedGenerator>());
   LoadState(*form).FLoadingDeskTop = true;
   OpenGenerator(generator);
   LoadState(*form).FLoadingDeskTop = false;
@@ -217,7 +165,7 @@ TEST_F(GeneratorArrival, InitFilesLoadTheNamedChunkOrNothing) {
       {"1", file + "?x", kInitFileNothingLoaded},
       {"1", good, 7},
   };
-  const ComPtr<TFakeGenerator> generator(NewObject<TFakeGenerator>());
+  const ComPtr<TWindowedGenerator> generator(NewObject<TWindowedGenerator>());
   for (const Case& c : cases) {
     SetGeneratorIni("Init with file", c.with);
     SetGeneratorIni("Init file", c.location);

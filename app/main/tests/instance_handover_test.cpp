@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <atomic>
 #include <memory>
 #include <thread>
@@ -127,6 +129,45 @@ TEST_F(HandOverTest, MalformedMessagesAreDroppedAndTheParametersStay) {
   EXPECT_EQ(newParams, 0);
   EXPECT_EQ(GetAppParamStrings().Items(), QStringList({"lumetra", "-keep"}));
   GetAppParamStrings().OnNewParams = nullptr;
+}
+
+// Every peer seems to run as another user while it lives: no test can be another user.
+struct TForeignPeers {
+  TPeerUidReader kernel = SetPeerUidReader([](int, uid_t& uid) {
+    uid = getuid() + 1;
+    return true;
+  });
+  ~TForeignPeers() { SetPeerUidReader(kernel); }
+};
+
+TEST_F(HandOverTest, PeersOfAnotherUserAreRefusedUnreadOnBothEnds) {
+  ASSERT_TRUE(server.Listen(name));
+  const QString text = QStringLiteral("-x\r\n");
+  const QByteArray message = QByteArray::fromHex("4F484D4C" "01000000" "0000000000000000" "08000000") +
+                             QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+  TForeignPeers foreign;
+  bool closed = false;
+  QByteArray answer;
+  int64_t result = 0;
+  TReply sent = TReply::Answered;
+  RunBesideLoop([&] {
+    // A well-formed message from a stranger: dropped unread and unanswered.
+    QLocalSocket socket;
+    socket.connectToServer(name);
+    if (!socket.waitForConnected(5000)) return;
+    socket.write(message);
+    socket.waitForBytesWritten(5000);
+    if (socket.state() != QLocalSocket::UnconnectedState) socket.waitForDisconnected(5000);
+    closed = socket.state() == QLocalSocket::UnconnectedState;
+    answer = socket.readAll();
+    // A start that finds a stranger listening hands it nothing.
+    sent = SendParamsToInstance(name, {"-y"}, result);
+  });
+  EXPECT_TRUE(closed);
+  EXPECT_TRUE(answer.isEmpty());
+  EXPECT_EQ(sent, TReply::Gone);
+  EXPECT_TRUE(received.isEmpty());
+  EXPECT_EQ(raised, 0);
 }
 
 // An instance that closes while a start hands over: the start tries again and takes its place.

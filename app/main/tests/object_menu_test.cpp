@@ -20,6 +20,7 @@
 #include "signals/settings/instrument_interfaces.h"
 #include "signals/tests/graph_test_objects.h"
 
+#include "coregui/uibase/bound_menu_items.h"
 #include "coregui/uibase/link_opening.h"
 #include "coregui/uibase/object_edit_form_hooks.h"
 #include "coregui/uibase/usage_trace.h"
@@ -395,6 +396,44 @@ TEST_F(ObjectMenu, WebInterfacesOpenTheirAddress) {
   NewObjectMenuItem(*form, "1050095.ToWebUI!", one)->Execute();
   EXPECT_EQ(opened, QUrl("http://192.0.2.7/measuring"));
   SetURLOpener(previous);
+}
+
+// The bound entry of the item name in the menu or its groups.
+QAction* EntryOf(QMenu* menu, const QString& itemName) {
+  for (QAction* entry : menu->actions()) {
+    if (const auto* bound = qobject_cast<TKxInterfaceItemMenuItem*>(entry))
+      if (const ComPtr<IKxInterfaceItem> item = bound->GetKxInterfaceItem(); item && item->GetItemName() == itemName)
+        return entry;
+    if (entry->menu())
+      if (QAction* inner = EntryOf(entry->menu(), itemName)) return inner;
+  }
+  return nullptr;
+}
+
+TEST_F(ObjectMenu, EntriesAreTracedUnderTheMenusPrefixAndTheObjectsNameAlsoInGroups) {
+  IInstrument* scope = Demo(1);
+  const TInterfaceList one{QueryAs<IInterface>(scope)};
+  ObjectMenuServices().InstrumentHasStandaloneSupport = [](IInterface*) { return true; };
+  ObjectMenuServices().GetInstrumentWebUIURL = [](IInterface*) { return QStringLiteral("http://192.0.2.7"); };
+  QMenu menu;
+  FillObjectPopupMenu(*form, &menu, one, "ObjectScheme.PopupMenu.");
+  QAction* info = EntryOf(&menu, "InstrumentShowInfo");
+  QAction* web = EntryOf(&menu, "1050095.ToWebUI!");
+  ASSERT_TRUE(info && web);
+  EXPECT_NE(web->parent(), &menu) << "the standalone commands share a group";
+
+  QStringList traces;
+  const TUsageTraceRecorder recorder = TUsageStatistics::SetRecorder(
+      [&traces](TUsageTraceKind, const QString& name, const QVariant&) { traces << name; });
+  const TURLOpener opener = SetURLOpener([](const QUrl&) {});
+  info->trigger();
+  web->trigger();
+  SetURLOpener(opener);
+  TUsageStatistics::SetRecorder(recorder);
+  QString name;
+  ASSERT_TRUE(GetObjectMenuName(one[0].get(), name));
+  const QString prefix = "ObjectScheme.PopupMenu." + name + ".";
+  EXPECT_EQ(traces, QStringList({prefix + "InstrumentShowInfo", prefix + "1050095.ToWebUI!"}));
 }
 
 TEST_F(ObjectMenu, ClassifiesByTheFirstObjectAndConfirmsForAll) {

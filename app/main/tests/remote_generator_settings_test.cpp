@@ -3,6 +3,7 @@
 #include "core/objects/hide_object.h"
 #include "core/objects/kx_object.h"
 #include "main/instance_handover.h"
+#include "main/tests/fake_generator.h"
 #include "signals/function_generator_interfaces.h"
 
 #include <QCoreApplication>
@@ -22,67 +23,6 @@
 
 namespace {
 
-class TRecordingSettings : public TInterfacedObject, public virtual IFGSettings {
- public:
-  void AddChangeHandler(const TNotifySettingMask&) override {}
-  void RemoveChangeHandler(const TNotifySettingMask&) override {}
-  void HoldChanges() override { log.push_back("hold"); }
-  void ReleaseChanges() override { log.push_back("release"); }
-  ComPtr<IInterface> GetController() override { return nullptr; }
-  uint64_t GetSupportsGet() override { return 0; }
-  uint64_t GetSupportsSet() override { return 0; }
-  uint64_t GetNativeSupportsGet() override { return 0; }
-  uint64_t GetNativeSupportsSet() override { return 0; }
-  HRESULT Put(uint64_t setting, int64_t n) override {
-    if (throwOn == setting) throw std::runtime_error("refused hard");
-    log.push_back(std::to_string(setting) + "=" + std::to_string(n));
-    values[setting] = n;
-    const auto refusal = refusals.find(setting);
-    return refusal == refusals.end() ? S_OK : refusal->second;
-  }
-  HRESULT Get(uint64_t, int64_t&) override { return E_NOTIMPL; }
-  bool GetOutputOn() override { return false; }
-  TGeneratorSignalType GetSignalType() override { return gstSine; }
-  double GetFrequency() override { return 0; }
-  double GetAmplitude() override { return 0; }
-  double GetOffset() override { return 0; }
-  double GetSymmetry() override { return 0; }
-  double GetPhase() override { return 0; }
-  double GetWidth() override { return 0; }
-  bool GetEnabled() override { return false; }
-  void SetOutputOn(bool) override {}
-  void SetSignalType(TGeneratorSignalType) override {}
-  void Start() override {}
-  void Stop() override {}
-
-  std::vector<std::string> log;
-  std::map<uint64_t, int64_t> values;
-  std::map<uint64_t, HRESULT> refusals;
-  uint64_t throwOn = UINT64_MAX - 1;
-
- protected:
-  bool GetOwnInterface(const QUuid& iid, void** obj) override {
-    if (iid != IFGSettings::IID) return TInterfacedObject::GetOwnInterface(iid, obj);
-    *obj = static_cast<IFGSettings*>(this);
-    _AddRef();
-    return true;
-  }
-};
-
-class TStandInGenerator : public TKXObject, public virtual IFunctionGenerator {
- public:
-  TStandInGenerator() : TKXObject(nullptr), settings(NewObject<TRecordingSettings>()) {}
-  ComPtr<IFGSettings> GetCurrent() override { return settings; }
-  bool LoadGeneratorData(const ComPtr<IKXDataSet>&) override { return false; }
-  ComPtr<TRecordingSettings> settings;
-
- protected:
-  bool GetOwnInterface(const QUuid& iid, void** obj) override {
-    if (iid == IFunctionGenerator::IID) return Provide<IFunctionGenerator>(this, obj);
-    return TKXObject::GetOwnInterface(iid, obj);
-  }
-};
-
 QByteArray Record(uint16_t generator, std::vector<std::pair<uint64_t, int64_t>> pairs, int dropBytes = 0) {
   QByteArray record(8 + 16 * qsizetype(pairs.size()), '\0');
   qToLittleEndian<uint32_t>(0xDEADBEEF, record.data());
@@ -97,8 +37,8 @@ QByteArray Record(uint16_t generator, std::vector<std::pair<uint64_t, int64_t>> 
 }
 
 struct RemoteGeneratorSettings : ::testing::Test {
-  ComPtr<TStandInGenerator> first{NewObject<TStandInGenerator>()};
-  ComPtr<TStandInGenerator> second{NewObject<TStandInGenerator>()};
+  ComPtr<TFakeGenerator> first{NewObject<TFakeGenerator>()};
+  ComPtr<TFakeGenerator> second{NewObject<TFakeGenerator>()};
   std::vector<ComPtr<IInterface>> generators{ComPtr<IInterface>(static_cast<IFunctionGenerator*>(first.get())),
                                              ComPtr<IInterface>(static_cast<IFunctionGenerator*>(second.get()))};
   std::vector<std::string>& log = second->settings->log;
