@@ -5,10 +5,12 @@
 #include "ui/editrows/instrument_controls.h"
 #include "ui/editrows/standalone_instrument_controls.h"
 #include "ui/objecteditform/object_edit_forms.h"
+#include "ui/triggerforms/trigger_form_attachments.h"
 
 void RegisterUIForms() {
   SetObjectSelectionForm(&SelectObjectsOnForm);
   RegisterObjectEditForms();
   RegisterInstrumentControls();
   RegisterStandaloneInstrumentControls();
+  RegisterTriggerPropertiesForms();
 }

@@ -4,5 +4,5 @@
 
 // The object selection form (SelectObjects) becomes the check-list form; the objects' settings
 // windows answer ShowObjectEditForm and its companions; instruments, channels, the gain/offset
-// block, standalone instruments and their monitor get their panels.
+// block, standalone instruments and their monitor get their panels; triggers open their windows.
 void RegisterUIForms();
