@@ -86,7 +86,11 @@ TTriggerPropertiesForm::TTriggerPropertiesForm(ITrigger* ATrigger, QWidget* AOwn
   ContentLayout()->addWidget(FRows, 1);
   if (ATrigger) {
     FTriggerRef->SetIFace(ATrigger);
-    FTriggerRef->OnObjectHiding = [this](TObjectRef*) { close(); };
+    FTriggerRef->OnObjectHiding = [this](TObjectRef*) {
+      // Whatever hangs on the trigger goes with it: there is nobody left to tell.
+      OnClosing = nullptr;
+      close();
+    };
     CreateTriggerRows(ATrigger, FTriggerSystem, FRows);
   }
   FRows->FixRowOrder();

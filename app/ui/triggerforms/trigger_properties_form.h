@@ -27,7 +27,7 @@ class TTriggerPropertiesForm : public TOwnDialog {
   bool IsTriggerSystem() const { return FTriggerSystem; }
 
   // Runs once, while the window is still whole: when it is closed, or when it is destroyed by
-  // another road (with its owner).
+  // another road (with its owner); not when it closes because its trigger went away.
   std::function<void()> OnClosing;
 
  protected:

@@ -144,6 +144,7 @@ TEST_F(TriggerForms, TheActionAndTheGraphsSymbolReachTheWindowThroughTheirHooks)
 TEST_F(TriggerForms, RemovingTheInstrumentClosesItsTriggerWindows) {
   const ComPtr<ITrigger> channelTrigger = ChannelTrigger(0);
   const ComPtr<ITrigger> instrumentTrigger = InstrumentTrigger();
+  const size_t attachments = TCustomObjectAttachment::LiveAttachments().size();
   ShowTriggerPropertiesForm(channelTrigger.get(), false);
   ShowTriggerPropertiesForm(instrumentTrigger.get(), false);
   QPointer<QWidget> first(WindowOf(channelTrigger.get())), second(WindowOf(instrumentTrigger.get()));
@@ -152,6 +153,8 @@ TEST_F(TriggerForms, RemovingTheInstrumentClosesItsTriggerWindows) {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_TRUE(first.isNull());
   EXPECT_TRUE(second.isNull());
+  // Nothing stays behind on the triggers that went.
+  EXPECT_EQ(TCustomObjectAttachment::LiveAttachments().size(), attachments);
 }
 
 TEST_F(TriggerForms, ADesktopReopensTheWindowAndKeepsTheRememberedState) {
