@@ -35,12 +35,6 @@ class TAutoRangeTarget : public TRowsTarget {
     ++maxWrites;
     Notify("AutoRangeMax");
   }
-  // Its items hide with it, as those of the application's objects do.
-  void HideNotify() override {
-    ComPtr<IInterface> self(OwnUnknown());
-    TRowsTarget::HideNotify();
-    items->HideNotify();
-  }
   double min = 0.5, max = 8;
   int minWrites = 0, maxWrites = 0;
 };
