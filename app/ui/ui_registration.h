@@ -3,6 +3,6 @@
 // and registers the row builders of the special panels.
 
 // The object selection form (SelectObjects) becomes the check-list form; the objects' settings
-// windows answer ShowObjectEditForm and its companions; instruments, channels and the
-// gain/offset block get their panels.
+// windows answer ShowObjectEditForm and its companions; instruments, channels, the gain/offset
+// block, standalone instruments and their monitor get their panels; triggers open their windows.
 void RegisterUIForms();

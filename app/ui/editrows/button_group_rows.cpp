@@ -172,6 +172,11 @@ TKxPropertyEditRowFrameButtonGroupColor* TKxPropertyEditRowFrameButtonGroupColor
   return CreateGroupControl<TKxPropertyEditRowFrameButtonGroupColor>(item, parent, buttonsPerRow);
 }
 
+void TKxPropertyEditRowFrameButtonGroupColor::ItemChanging() {
+  TKxPropertyEditRowFrameButtonGroup::ItemChanging();
+  FChangedEventCurrentColor->Disconnect();
+}
+
 void TKxPropertyEditRowFrameButtonGroupColor::ItemChanged() {
   TKxPropertyEditRowFrameButtonGroup::ItemChanged();
   FChangedEventCurrentColor->Disconnect();

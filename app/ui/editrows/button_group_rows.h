@@ -72,6 +72,7 @@ class TKxPropertyEditRowFrameButtonGroupColor : public TKxPropertyEditRowFrameBu
   void UpdateValue() override;
   void ArrangeButtons() override;
   int GetColumnCount() override { return 2; }
+  void ItemChanging() override;
 
  private:
   void CurrentColorChanged();

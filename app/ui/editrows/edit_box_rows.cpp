@@ -72,6 +72,11 @@ void TKxPropertyEditRowFrameEditBox::SetLeftWidth(int value) {
   edtPropertyValue->resize(right - edtPropertyValue->x(), edtPropertyValue->height());
 }
 
+void TKxPropertyEditRowFrameEditBox::ItemChanging() {
+  TCustomKxPropertyEditRowFrameLabel::ItemChanging();
+  FChangedEventIsResettable->Disconnect();
+}
+
 void TKxPropertyEditRowFrameEditBox::ItemChanged() {
   TCustomKxPropertyEditRowFrameLabel::ItemChanged();
   ConnectControlStates({QStringLiteral("UserInput"), QStringLiteral("UserInputUnit")});

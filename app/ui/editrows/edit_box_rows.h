@@ -40,6 +40,7 @@ class TKxPropertyEditRowFrameEditBox : public TCustomKxPropertyEditRowFrameLabel
   QToolButton* btnFileOpen;
 
  protected:
+  void ItemChanging() override;
   void ItemChanged() override;
   void UpdateValue() override;
   void ApplyValue(QObject* sender) override;

@@ -1,7 +1,10 @@
 #include "ui/editrows/object_edit_rows.h"
 
+#include "ui/editrows/edit_row_frame.h"
+
 #include <QEvent>
 
+#include <algorithm>
 #include <cmath>
 
 TKxObjectEditRows::TKxObjectEditRows(QWidget* owner) : QWidget(owner) { setAutoFillBackground(false); }
@@ -45,4 +48,38 @@ void TKxObjectEditRows::FixRowOrder() {
   }
   if (height() < y) resize(width(), y);
   FFixingRowOrder = false;
+}
+
+void TKxObjectEditRows::NegotiateRowWidths() {
+  for (TCustomEditRowFrame* frame : RowFrames()) {
+    frame->OnLeftWidthNeededChanged = [this](QObject*) { AlignLeftWidths(); };
+    frame->OnRightWidthNeededChanged = [this](QObject*) { UpdateMinimumWidth(); };
+    frame->OnWidthNeededChanged = [this](QObject*) { UpdateMinimumWidth(); };
+  }
+  AlignLeftWidths();
+  UpdateMinimumWidth();
+}
+
+QList<TCustomEditRowFrame*> TKxObjectEditRows::RowFrames() const {
+  QList<TCustomEditRowFrame*> frames;
+  for (QWidget* row : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+    if (auto* frame = dynamic_cast<TCustomEditRowFrame*>(row)) frames << frame;
+  return frames;
+}
+
+void TKxObjectEditRows::AlignLeftWidths() {
+  int left = 0;
+  const QList<TCustomEditRowFrame*> frames = RowFrames();
+  for (TCustomEditRowFrame* frame : frames) left = std::max(left, frame->GetLeftWidthNeeded());
+  for (TCustomEditRowFrame* frame : frames) frame->SetLeftWidth(left);
+}
+
+void TKxObjectEditRows::UpdateMinimumWidth() {
+  int left = 0, right = 0, whole = 0;
+  for (TCustomEditRowFrame* frame : RowFrames()) {
+    left = std::max(left, frame->GetLeftWidthNeeded());
+    right = std::max(right, frame->GetRightWidthNeeded());
+    whole = std::max(whole, frame->GetWidthNeeded());
+  }
+  setMinimumWidth(std::max(left + right, whole));
 }

@@ -3,13 +3,19 @@
 // a minimum height share the spare height in proportion to their minimums; the others keep
 // their height; the container is never lower than its content.
 
+#include <QList>
 #include <QWidget>
+
+class TCustomEditRowFrame;
 
 class TKxObjectEditRows : public QWidget {
  public:
   explicit TKxObjectEditRows(QWidget* owner = nullptr);
   // Restacks the rows; the minimum height becomes the height they need.
   void FixRowOrder();
+  // Gives every edit row the largest left width any of them needs and keeps the minimum width at
+  // what the rows need, now and whenever a row's needs change.
+  void NegotiateRowWidths();
 
  protected:
   // Every layout request of the rows (a row shown, hidden or resized) restacks them.
@@ -17,5 +23,9 @@ class TKxObjectEditRows : public QWidget {
   void resizeEvent(QResizeEvent* event) override;
 
  private:
+  QList<TCustomEditRowFrame*> RowFrames() const;
+  void AlignLeftWidths();
+  void UpdateMinimumWidth();
+
   bool FFixingRowOrder = false;
 };

@@ -1,6 +1,7 @@
 #include "ui/editrows/range_slider_row.h"
 
 #include "core/routines/variant_array.h"
+#include "core/objects/object_references.h"
 #include "coregui/uibase/dpi_scaling.h"
 #include "objectmodel/items/control_state.h"
 #include "objectmodel/items/item_events.h"
@@ -13,7 +14,13 @@
 
 #include <QLabel>
 
+namespace {
+void FreeReference(TObjectRef* reference) { reference->Free(); }
+}  // namespace
+
 struct TRangeSliderEditRowFrame::TSideSinks {
+  // Tells when the property's object goes; the sinks below hold counted references.
+  std::unique_ptr<TObjectRef, void (*)(TObjectRef*)> Ref{new TObjectRef(nullptr, false), FreeReference};
   TKxInterfaceItemEventsSinkSingle Item;
   TKxChangedEventSinkSingle Value;
   TKxChangedEventSinkSingle Presets;
@@ -25,6 +32,7 @@ struct TRangeSliderEditRowFrame::TSideSinks {
     return bound ? QueryAs<IKxProperty>(bound.get()) : nullptr;
   }
   void Disconnect() {
+    Ref->SetIFace(nullptr);
     Item.SetIFace(nullptr);
     Value.Disconnect();
     Presets.Disconnect();
@@ -47,6 +55,7 @@ TRangeSliderEditRowFrame::TRangeSliderEditRowFrame(QWidget* owner)
     side->Unit.OnChangedHandler = [this](auto*) { RunControlEvent([this] { UnitChanged(); }); };
     side->Item.OnInterfaceItemEnabledChanged = [this](auto*, bool) { UpdateEnabledState(); };
     side->Item.OnInterfaceItemVisibleChanged = [this](auto*, bool) { UpdateVisibleState(); };
+    side->Ref->OnObjectHiding = [this](TObjectRef*) { PropertiesGone(); };
   }
   lblName->move(8, 2);
   lblName->hide();
@@ -85,6 +94,7 @@ void TRangeSliderEditRowFrame::SetProperty(TSideSinks& side, IKxProperty* value)
   if (side.Property().get() == value) return;
   side.Disconnect();
   if (value) {
+    side.Ref->SetIFace(value);
     side.Item.SetIFace(value);
     side.Value.Connect(value);
     if (ComPtr<IKxAttribute> presets = GetAttributeByName(value, QStringLiteral("s"))) side.Presets.TryConnect(presets.get());
@@ -93,6 +103,16 @@ void TRangeSliderEditRowFrame::SetProperty(TSideSinks& side, IKxProperty* value)
       side.ControlState.TryConnect(state.get());
   }
   UpdateFromProperties();
+}
+
+void TRangeSliderEditRowFrame::PropertiesGone() {
+  // A panel may outlive the object; the row must not keep it alive. It goes once the event has
+  // been handled.
+  FLow->Disconnect();
+  FHigh->Disconnect();
+  FPresets.clear();
+  hide();
+  deleteLater();
 }
 
 void TRangeSliderEditRowFrame::UpdateFromProperties() {

@@ -2,7 +2,7 @@
 // A row that sets a low and a high bound property together on a range slider. Both properties
 // offer the same list of presets (the low one's "s" attribute is read); slider position i stands
 // for the i-th preset counted from the end of that list. The row is shown only while both
-// properties are bound and visible.
+// properties are bound and visible, and goes when their object goes.
 
 #include "ui/editrows/edit_row_frame.h"
 
@@ -35,6 +35,7 @@ class TRangeSliderEditRowFrame : public TCustomEditRowFrame {
   // The sinks of one bound property.
   struct TSideSinks;
   void SetProperty(TSideSinks& side, IKxProperty* value);
+  void PropertiesGone();
   void UpdateFromProperties();
   void PresetsChanged();
   void UnitChanged();

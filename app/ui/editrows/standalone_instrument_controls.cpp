@@ -1,6 +1,7 @@
 #include "ui/editrows/standalone_instrument_controls.h"
 
 #include "objectmodel/items/item_interfaces.h"
+#include "signals/processing_class_guids.h"
 #include "ui/editrows/edit_row_factory.h"
 #include "ui/editrows/event_actions_row.h"
 #include "ui/editrows/measurements_row.h"
@@ -27,7 +28,7 @@ void BuildRows(IInterface* AObject, QWidget* AParent, bool instrumentColumn) {
 void BuildStandaloneInstrumentEditRows(IInterface* AObject, QWidget* AParent) { BuildRows(AObject, AParent, false); }
 void BuildStandaloneInstrumentsMonitorEditRows(IInterface* AObject, QWidget* AParent) { BuildRows(AObject, AParent, true); }
 
-void RegisterStandaloneInstrumentControls(const QUuid& instrumentClass, const QUuid& monitorClass) {
-  RegisterEditRowControlsFunction(instrumentClass, &BuildStandaloneInstrumentEditRows);
-  RegisterEditRowControlsFunction(monitorClass, &BuildStandaloneInstrumentsMonitorEditRows);
+void RegisterStandaloneInstrumentControls() {
+  RegisterEditRowControlsFunction(class_guids::StandaloneInstrument, &BuildStandaloneInstrumentEditRows);
+  RegisterEditRowControlsFunction(class_guids::StandaloneInstrumentsMonitor, &BuildStandaloneInstrumentsMonitorEditRows);
 }

@@ -2,8 +2,6 @@
 // The panels of a standalone instrument and of the monitor of all of them: their lists of
 // measurements and event actions as list rows, every other item as usual.
 
-#include <QUuid>
-
 class IInterface;
 class QWidget;
 
@@ -11,6 +9,6 @@ void BuildStandaloneInstrumentEditRows(IInterface* AObject, QWidget* AParent);
 // With an instrument column in the measurements list.
 void BuildStandaloneInstrumentsMonitorEditRows(IInterface* AObject, QWidget* AParent);
 
-// Registers the builders for the classes of the standalone instrument and of the monitor, which
-// the instrument manager defines.
-void RegisterStandaloneInstrumentControls(const QUuid& instrumentClass, const QUuid& monitorClass);
+// Registers the builders for the classes of the standalone instrument and of the monitor, by the
+// identifiers those classes report.
+void RegisterStandaloneInstrumentControls();

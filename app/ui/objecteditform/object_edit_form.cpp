@@ -292,14 +292,7 @@ void TKxObjectEditForm::Rebuild() {
       pnlBottom->setFixedHeight(ScaleForDpi(kBottomHeight));
     }
     FRows->FixRowOrder();
-    for (QWidget* row : FRows->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-      if (auto* frame = dynamic_cast<TCustomEditRowFrame*>(row)) {
-        frame->OnLeftWidthNeededChanged = [this](QObject*) { AlignLeftWidths(); };
-        frame->OnRightWidthNeededChanged = [this](QObject*) { UpdateMinimumWidth(); };
-        frame->OnWidthNeededChanged = [this](QObject*) { UpdateMinimumWidth(); };
-      }
-    AlignLeftWidths();
-    UpdateMinimumWidth();
+    FRows->NegotiateRowWidths();
     FApplyingAdvanced = true;
     chkAdvanced->setChecked(advancedMode);
     FApplyingAdvanced = false;
@@ -308,30 +301,6 @@ void TKxObjectEditForm::Rebuild() {
     UpdateClientHeight();
   }
   btHelp->setVisible(FHelpContext != 0);
-}
-
-QList<TCustomEditRowFrame*> TKxObjectEditForm::RowFrames() const {
-  QList<TCustomEditRowFrame*> frames;
-  for (QWidget* row : FRows->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-    if (auto* frame = dynamic_cast<TCustomEditRowFrame*>(row)) frames << frame;
-  return frames;
-}
-
-void TKxObjectEditForm::AlignLeftWidths() {
-  int left = 0;
-  const QList<TCustomEditRowFrame*> frames = RowFrames();
-  for (TCustomEditRowFrame* frame : frames) left = std::max(left, frame->GetLeftWidthNeeded());
-  for (TCustomEditRowFrame* frame : frames) frame->SetLeftWidth(left);
-}
-
-void TKxObjectEditForm::UpdateMinimumWidth() {
-  int left = 0, right = 0, whole = 0;
-  for (TCustomEditRowFrame* frame : RowFrames()) {
-    left = std::max(left, frame->GetLeftWidthNeeded());
-    right = std::max(right, frame->GetRightWidthNeeded());
-    whole = std::max(whole, frame->GetWidthNeeded());
-  }
-  FRows->setMinimumWidth(std::max(left + right, whole));
 }
 
 void TKxObjectEditForm::UpdateClientHeight() {

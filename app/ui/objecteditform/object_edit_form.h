@@ -14,7 +14,6 @@
 class QCheckBox;
 class QLabel;
 class QPushButton;
-class TCustomEditRowFrame;
 class TKxObjectEditRows;
 class TMessageWindow;
 class TObjectRef;
@@ -67,9 +66,6 @@ class TKxObjectEditForm : public TOwnForm {
   void UnsubscribeWireless();
   void RSSIChanged(ILibKorvexDevice* device, uint32_t serialNumber);
   void ClockSynchronizedChanged(IInterface* sender);
-  QList<TCustomEditRowFrame*> RowFrames() const;
-  void AlignLeftWidths();
-  void UpdateMinimumWidth();
   void chkAdvancedClick();
   intptr_t HandleMessage(uint32_t msg);
 

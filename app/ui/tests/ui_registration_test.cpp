@@ -3,7 +3,13 @@
 #include "core/objects/kx_object.h"
 #include "coregui/uibase/dialog_presenter.h"
 #include "coregui/uibase/object_select_form.h"
+#include "coregui/uibase/object_edit_form_hooks.h"
+#include "graph/settings_menu_hooks.h"
 #include "signals/object_selection.h"
+#include "signals/processing_class_guids.h"
+#include "ui/attachments/object_attachments_io.h"
+#include "ui/editrows/edit_row_factory.h"
+#include "ui/editrows/instrument_controls.h"
 
 #include <QDialog>
 
@@ -40,6 +46,13 @@ TEST(UIRegistration, TheStartUpInstallsTheObjectSelectionForm) {
   EXPECT_TRUE(presenter->selectionFormShown);
   SetDialogPresenter(nullptr);
   SetObjectSelectionForm(nullptr);
+  // What the start-up installed besides, so no later test meets it.
+  SetObjectEditFormHooks({});
+  InstallShowTriggerPropertiesForm({});
+  InstallToggleTriggerPropertiesForm({});
+  UnregisterAttachmentClasses();
+  for (const QUuid& panel : {class_guids::StandaloneInstrument, class_guids::StandaloneInstrumentsMonitor})
+    RegisterEditRowControlsFunction(panel, {});
 }
 
 }  // namespace

@@ -100,6 +100,12 @@ class TRowsTarget : public TPropsTarget {
   }
   // A setter reports its change, as the objects of the application do.
   void Notify(const char* name) { items->Changed(QString::fromLatin1(name)); }
+  // Its items hide with it, as those of the application's objects do.
+  void HideNotify() override {
+    ComPtr<IInterface> self(OwnUnknown());
+    TPropsTarget::HideNotify();
+    items->HideNotify();
+  }
   uint32_t Channels() const { return channels; }
   void SetChannels(uint32_t v) {
     channels = v;

@@ -303,6 +303,16 @@ TEST_F(DemoPanelTest, TheInstrumentRowDoesNotKeepItsInstrumentAlive) {
   emit row->llInstrument->linkActivated(QStringLiteral("instrument"));
 }
 
+TEST_F(DemoPanelTest, AChannelPanelLetsGoOfItsChannelWhenTheInstrumentGoes) {
+  RegisterInstrumentControls();
+  CreateObjectEditRows(demo->GetChannel(0).get(), rows);
+  ASSERT_NE(FindRow<TRangeSliderEditRowFrame>(rows), nullptr);
+  demo->HideNotify();
+  demo.reset();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(FindRow<TRangeSliderEditRowFrame>(rows), nullptr);
+}
+
 TEST_F(DemoPanelTest, ATriggerPropertiesActionOutlivesItsInstrument) {
   const ComPtr<ITrigger> trigger = QueryAs<ITrigger>(static_cast<IInstrument*>(demo.get()));
   ComPtr<TTriggerPropertiesAction> action(NewObject<TTriggerPropertiesAction>(trigger.get(), nullptr));

@@ -8,7 +8,9 @@
 #include "coregui/uibase/message_dialogs.h"
 #include "coregui/uibase/object_edit_form_hooks.h"
 #include "core/resources/kx_strings.h"
+#include "signals/processing_class_guids.h"
 #include "signals/signal_interfaces.h"
+#include "ui/editrows/edit_row_factory.h"
 
 #include <QAction>
 #include <QItemSelectionModel>
@@ -380,9 +382,11 @@ TEST_F(ListRowsTest, EventActionsAreListedInOrderAndDeletedTogether) {
   EXPECT_EQ(row->CellText(0, 0), "Action1");
 }
 
-// A standalone instrument's two lists and one ordinary setting.
-class TStandaloneTarget : public TRowsTarget {
+// A standalone instrument (or, by its class, the monitor) with its two lists and one ordinary
+// setting.
+class TStandaloneTarget : public TRowsTarget, public virtual IStandaloneInstrument {
  public:
+  explicit TStandaloneTarget(const QUuid& classGUID) : FClassGUID(classGUID) {}
   const TPublishedClass* PublishedClass() const override {
     static const TPublishedClass cls = [this] {
       TPublishedClass c(QStringLiteral("TStandaloneTarget"), TRowsTarget::PublishedClass());
@@ -393,23 +397,38 @@ class TStandaloneTarget : public TRowsTarget {
     }();
     return &cls;
   }
+  QUuid ClassGUID() const override { return FClassGUID; }
+  bool GetMonitorEnabled() override { return true; }
+  void SetMonitorEnabled(bool) override {}
+  QString GetHostname() override { return QStringLiteral("scope.local"); }
   QVariant Measurements() const { return measurements; }
   QVariant EventActions() const { return eventActions; }
   QVariant measurements, eventActions;
+
+ protected:
+  bool GetOwnInterface(const QUuid& iid, void** obj) override {
+    if (iid == IStandaloneInstrument::IID) return Provide<IStandaloneInstrument>(this, obj);
+    return TRowsTarget::GetOwnInterface(iid, obj);
+  }
+
+ private:
+  QUuid FClassGUID;
 };
 
 TEST_F(ListRowsTest, StandalonePanelsShowTheirListsAsListRows) {
+  RegisterStandaloneInstrumentControls();
   ComPtr<TTestEventActions> actions(new TTestEventActions);
   actions->RunAfterConstruction();
-  ComPtr<TStandaloneTarget> standalone(NewObject<TStandaloneTarget>());
-  standalone->measurements = VarFromUnknown(static_cast<IMeasurements*>(list.get()));
-  standalone->eventActions = VarFromUnknown(actions.get());
-  TUICategory category = 5000;
-  for (const char* name : {"Flag", "Measurements", "EventActions"})
-    standalone->items->RegisterInterfaceItem(standalone.get(), QString::fromLatin1(name), QString(), category++);
   for (bool monitor : {false, true}) {
+    ComPtr<TStandaloneTarget> standalone(NewObject<TStandaloneTarget>(
+        monitor ? class_guids::StandaloneInstrumentsMonitor : class_guids::StandaloneInstrument));
+    standalone->measurements = VarFromUnknown(static_cast<IMeasurements*>(list.get()));
+    standalone->eventActions = VarFromUnknown(actions.get());
+    TUICategory category = 5000;
+    for (const char* name : {"Flag", "Measurements", "EventActions"})
+      standalone->items->RegisterInterfaceItem(standalone.get(), QString::fromLatin1(name), QString(), category++);
     QWidget rows;
-    (monitor ? BuildStandaloneInstrumentsMonitorEditRows : BuildStandaloneInstrumentEditRows)(standalone.get(), &rows);
+    CreateObjectEditRows(standalone->OwnUnknown(), &rows);
     QStringList kinds;
     for (QObject* child : rows.children()) {
       if (auto* m = dynamic_cast<TKxPropertyEditRowFrameMeasurements*>(child))
@@ -421,6 +440,8 @@ TEST_F(ListRowsTest, StandalonePanelsShowTheirListsAsListRows) {
     }
     EXPECT_EQ(kinds, (QStringList{"row", "measurements " + QString::number(monitor ? 6 : 5), "event actions"}));
   }
+  RegisterEditRowControlsFunction(class_guids::StandaloneInstrument, {});
+  RegisterEditRowControlsFunction(class_guids::StandaloneInstrumentsMonitor, {});
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "objectmodel/items/property_texts.h"
 
 #include <QLabel>
+#include <QPointer>
 
 namespace {
 
@@ -121,6 +122,26 @@ TEST_F(RangeSliderRowTest, FollowsTheEnabledAndVisibleStateOfBothProperties) {
   EXPECT_TRUE(row->isHidden());
   low->SetVisible(true);
   EXPECT_FALSE(row->isHidden());
+}
+
+TEST_F(RangeSliderRowTest, LetsGoOfItsPropertiesWhenTheirObjectGoes) {
+  bool destroyed = false;
+  pair->destroyed = &destroyed;
+  auto* row = TRangeSliderEditRowFrame::CreateControl(P(Bound("AutoRangeMin", presets)),
+                                                      P(Bound("AutoRangeMax", presets)), &parent);
+  TAutoRangeTarget* object = pair.get();
+  target = nullptr;
+  pair = nullptr;
+  // A panel outliving its object must not keep it alive: the row drops both properties when the
+  // object hides and goes away once that event has been handled.
+  object->Hide();
+  EXPECT_TRUE(destroyed);
+  EXPECT_EQ(row->PropertyLow(), nullptr);
+  EXPECT_EQ(row->PropertyHigh(), nullptr);
+  EXPECT_TRUE(row->isHidden());
+  QPointer<QWidget> watched(row);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(watched.isNull());
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "ui/sourcerows/source_edit_row.h"
 #include "ui/sourcerows/source_labels.h"
 #include "ui/sourcerows/source_row_links.h"
+#include "ui/sourcerows/source_to_graph_edit_row.h"
 
 #include <gtest/gtest.h>
 
@@ -95,6 +96,45 @@ TEST_F(SourceRows, InputLabelsGiveOneLineEachWithTheConnectLinkOnTheFirstFreeOne
   const TLinkMetrics& metrics = LinkLabelMetrics(*pulseRow->llSources);
   EXPECT_EQ(pulseRow->height(), pulseRow->llSources->y() + metrics.LineHeight + 2 * metrics.Margin + 2 * metrics.LineHeight);
   RegisterSourceLabels(class_guids::IOPhaseDiff, {});
+}
+
+// The inputs named by the start-up's class registrations, on stand-ins of those classes: each
+// form's sources row shows one label line per input, the connect link on the first and "None" on
+// the others; the decoders among them get no show-in-graph row.
+TEST_F(SourceRows, FormsOfNamedInputClassesShowTheirInputLabels) {
+  UIStrings->AddItem(1049092, QStringLiteral("Clock"));
+  UIStrings->AddItem(1049728, QStringLiteral("Data"));
+  struct Case {
+    QUuid guid;
+    QStringList labels;
+    bool decoder;
+  };
+  const Case cases[] = {
+      {class_guids::IOPhaseDiff, {"A", "B"}, false},
+      {class_guids::IOPulseDecoder, {"A", "B", "Z", "Home"}, false},
+      {class_guids::IOI2CAnalyzer, {"SCL", "SDA"}, true},
+      {class_guids::IOSPI, {UIString(1049092), UIString(1049728)}, true},
+  };
+  for (const Case& c : cases) {
+    RegisterSourceLabels(c.guid, c.labels);
+    const auto block = ClassBlock(c.guid);
+    block->SetMaxSourceCount(int32_t(c.labels.size()));
+    ShowObjectEditForm(block->OwnUnknown());
+    TKxObjectEditForm* form = FindObjectEditForm(block->OwnUnknown());
+    ASSERT_NE(form, nullptr) << c.labels.join(' ').toStdString();
+    const TSourceEditRowFrame* row = FirstRowOf<TSourceEditRowFrame>(form);
+    ASSERT_NE(row, nullptr);
+    QStringList expected;
+    for (const QString& label : c.labels) expected << label + QLatin1Char(':');
+    EXPECT_EQ(Lines(row->llSourceLabels), expected);
+    const QStringList lines = Lines(row->llSources);
+    ASSERT_EQ(lines.size(), c.labels.size());
+    EXPECT_EQ(lines[0], "Connect sources");
+    for (int i = 1; i < lines.size(); ++i) EXPECT_EQ(lines[i], "None");
+    EXPECT_EQ(Links(row->llSources), QStringList{"connect"});
+    EXPECT_EQ(RowsOf<TSourceToGraphEditRowFrame>(form), c.decoder ? 0 : 1);
+    RegisterSourceLabels(c.guid, {});
+  }
 }
 
 TEST_F(SourceRows, LinksOpenTheFormOfTheProcessingObjectOrTheChannel) {

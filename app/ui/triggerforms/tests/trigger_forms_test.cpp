@@ -1,0 +1,200 @@
+#include "ui/triggerforms/trigger_form_attachments.h"
+#include "ui/triggerforms/trigger_properties_form.h"
+
+#include "core/iff/iff_helper.h"
+#include "graph/settings_menu_hooks.h"
+#include "instruments/demo_hw.h"
+#include "objectmodel/items/item_interfaces.h"
+#include "signals/settings/instrument_interfaces.h"
+#include "signals/settings/trigger_interfaces.h"
+#include "ui/attachments/object_attachments_io.h"
+#include "ui/editrows/edit_row_frame.h"
+#include "ui/editrows/instrument_controls.h"
+#include "ui/editrows/object_edit_rows.h"
+#include "ui/objecteditform/tests/edit_form_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QPointer>
+
+namespace edit_form_test {
+namespace {
+
+class TriggerForms : public EditFormTest {
+ protected:
+  void SetUp() override {
+    EditFormTest::SetUp();
+    UIStrings->AddItem(1049425, QStringLiteral("Trigger properties"));
+    RegisterTriggerPropertiesForms();
+  }
+  void TearDown() override {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (dynamic_cast<TTriggerPropertiesForm*>(w)) w->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    if (demo) demo->HideNotify();
+    demo.reset();
+    InstallShowTriggerPropertiesForm({});
+    InstallToggleTriggerPropertiesForm({});
+    UnregisterAttachmentClasses();
+    EditFormTest::TearDown();
+  }
+
+  ComPtr<ITrigger> ChannelTrigger(int32_t index) { return QueryAs<ITrigger>(demo->GetChannel(index)); }
+  ComPtr<ITrigger> InstrumentTrigger() { return QueryAs<ITrigger>(static_cast<IInstrument*>(demo.get())); }
+  static TTriggerPropertiesForm* WindowOf(ITrigger* trigger) {
+    const auto* attachment = TCustomObjectAttachment::TryGetFor<TFormAttachementTriggerProperties>(trigger);
+    return attachment ? attachment->TriggerForm() : nullptr;
+  }
+  static int OpenWindows() {
+    int count = 0;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (dynamic_cast<TTriggerPropertiesForm*>(w) && w->isVisible()) ++count;
+    return count;
+  }
+  static QStringList RowItems(TTriggerPropertiesForm* form) {
+    QStringList names;
+    for (QObject* child : form->Rows()->children())
+      if (auto* row = dynamic_cast<TCustomKxInterfaceItemEditRowFrame*>(child)) names << row->Item()->GetItemName();
+    return names;
+  }
+
+  ComPtr<TDemoHW> demo{NewObject<TDemoHW>(QStringLiteral("[Scope]\r\nChannelCount=2"))};
+};
+
+TEST_F(TriggerForms, OneWindowPerTriggerWithItsOwnSettingsAndATitleAfterItsOwner) {
+  const ComPtr<ITrigger> trigger = ChannelTrigger(0);
+  ASSERT_TRUE(trigger);
+  ShowTriggerPropertiesForm(trigger.get(), false);
+  TTriggerPropertiesForm* form = WindowOf(trigger.get());
+  ASSERT_NE(form, nullptr);
+  EXPECT_FALSE(form->IsTriggerSystem());
+  const ComPtr<IKXObject> channel = QueryAs<IKXObject>(demo->GetChannel(0));
+  EXPECT_EQ(form->windowTitle(), channel->GetName(0, nfAliasIfAvailable | nfShort) + " - Trigger properties");
+  const QStringList items = RowItems(form);
+  EXPECT_TRUE(items.contains("Level")) << items.join(' ').toStdString();
+  EXPECT_FALSE(items.contains("AutoRangeMax"));  // a channel setting, not the trigger's
+
+  ShowTriggerPropertiesForm(trigger.get(), false);
+  EXPECT_EQ(WindowOf(trigger.get()), form);
+  EXPECT_EQ(OpenWindows(), 1);
+  ShowTriggerPropertiesForm(nullptr, false);
+  ShowTriggerPropertiesForm(Block()->OwnUnknown(), false);  // no trigger
+  EXPECT_EQ(OpenWindows(), 1);
+}
+
+TEST_F(TriggerForms, TheInstrumentsTriggerOpensItsTriggerSystem) {
+  const ComPtr<ITrigger> trigger = InstrumentTrigger();
+  ASSERT_TRUE(trigger);
+  ShowTriggerPropertiesForm(trigger.get(), true);
+  TTriggerPropertiesForm* form = WindowOf(trigger.get());
+  ASSERT_NE(form, nullptr);
+  EXPECT_TRUE(form->IsTriggerSystem());
+  EXPECT_EQ(form->windowTitle(), demo->GetName(0, nfAliasIfAvailable | nfShort) + " - Trigger properties");
+  const QStringList items = RowItems(form);
+  EXPECT_TRUE(items.contains("PreSamples")) << items.join(' ').toStdString();
+  EXPECT_FALSE(items.contains("Level"));  // the channels' triggers have their own windows
+}
+
+TEST_F(TriggerForms, ToggleOpensAndClosesAndReopeningRestoresPlaceAndSwitch) {
+  const ComPtr<ITrigger> trigger = ChannelTrigger(1);
+  ToggleTriggerPropertiesForm(trigger.get());
+  TTriggerPropertiesForm* form = WindowOf(trigger.get());
+  ASSERT_NE(form, nullptr);
+  form->setGeometry(40, 50, 420, 260);
+  form->chkAlwaysOnTop->setChecked(false);
+  ToggleTriggerPropertiesForm(trigger.get());
+  EXPECT_EQ(WindowOf(trigger.get()), nullptr);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(OpenWindows(), 0);
+  const auto* state = TCustomObjectAttachment::TryGetFor<TFormStateAttachementTriggerProperties>(trigger.get());
+  ASSERT_NE(state, nullptr);
+  EXPECT_EQ(state->Location(), (TRect{40, 50, 460, 310}));
+  EXPECT_FALSE(state->AlwaysOnTop());
+
+  EXPECT_FALSE(CloseTriggerPropertiesForm(trigger.get()));
+  ShowTriggerPropertiesForm(trigger.get(), false);
+  form = WindowOf(trigger.get());
+  ASSERT_NE(form, nullptr);
+  EXPECT_EQ(form->geometry(), QRect(40, 50, 420, 260));
+  EXPECT_FALSE(form->AlwaysOnTop());
+
+  // A place off the desktop is moved onto it.
+  form->setGeometry(-5000, -5000, 420, 260);
+  form->close();
+  ShowTriggerPropertiesForm(trigger.get(), false);
+  EXPECT_TRUE(WindowOf(trigger.get())->geometry().intersects(QRect(0, 0, 800, 600)));
+}
+
+TEST_F(TriggerForms, TheActionAndTheGraphsSymbolReachTheWindowThroughTheirHooks) {
+  const ComPtr<ITrigger> trigger = InstrumentTrigger();
+  ComPtr<TTriggerPropertiesAction> action(NewObject<TTriggerPropertiesAction>(trigger.get(), nullptr));
+  ASSERT_TRUE(action->GetEnabled());
+  action->Execute();
+  EXPECT_NE(WindowOf(trigger.get()), nullptr);
+  EXPECT_TRUE(CloseTriggerPropertiesForm(trigger.get()));
+  const ComPtr<ITrigger> channelTrigger = ChannelTrigger(0);
+  ToggleTriggerPropertiesForm(channelTrigger.get());  // the graphs' hook
+  EXPECT_NE(WindowOf(channelTrigger.get()), nullptr);
+  ToggleTriggerPropertiesForm(channelTrigger.get());
+  EXPECT_EQ(WindowOf(channelTrigger.get()), nullptr);
+  action.reset();
+}
+
+TEST_F(TriggerForms, RemovingTheInstrumentClosesItsTriggerWindows) {
+  const ComPtr<ITrigger> channelTrigger = ChannelTrigger(0);
+  const ComPtr<ITrigger> instrumentTrigger = InstrumentTrigger();
+  const size_t attachments = TCustomObjectAttachment::LiveAttachments().size();
+  ShowTriggerPropertiesForm(channelTrigger.get(), false);
+  ShowTriggerPropertiesForm(instrumentTrigger.get(), false);
+  QPointer<QWidget> first(WindowOf(channelTrigger.get())), second(WindowOf(instrumentTrigger.get()));
+  ASSERT_TRUE(first && second);
+  demo->HideNotify();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(first.isNull());
+  EXPECT_TRUE(second.isNull());
+  // Nothing stays behind on the triggers that went.
+  EXPECT_EQ(TCustomObjectAttachment::LiveAttachments().size(), attachments);
+}
+
+TEST_F(TriggerForms, ADesktopReopensTheWindowAndKeepsTheRememberedState) {
+  const ComPtr<ITrigger> open = ChannelTrigger(0), closed = ChannelTrigger(1);
+  TTestKeyMapper mapper;
+  mapper.Name(open.get());
+  mapper.Name(closed.get());
+  ShowTriggerPropertiesForm(closed.get(), false);
+  WindowOf(closed.get())->setGeometry(10, 20, 400, 250);
+  WindowOf(closed.get())->chkAlwaysOnTop->setChecked(false);
+  CloseTriggerPropertiesForm(closed.get());
+  ShowTriggerPropertiesForm(open.get(), false);
+  WindowOf(open.get())->setGeometry(60, 70, 400, 250);
+  WindowOf(open.get())->chkAlwaysOnTop->setChecked(false);
+
+  MemoryChunks file;
+  SaveObjectAttachments(file.iff.get(), file.Root(), &mapper);
+  const QList<PChunkItem> entries = file.Entries("OATS", "OAT ");
+  ASSERT_EQ(entries.size(), 2);
+  for (const PChunkItem entry : entries) {
+    TIFFHelper h(file.iff.get(), entry);
+    EXPECT_EQ(h.GetSize("ATOP"), 4u);
+    EXPECT_FALSE(h.ReadLongBool("ATOP", true));
+  }
+
+  // Everything closed and forgotten, then the desktop is loaded again.
+  CloseTriggerPropertiesForm(open.get());
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  for (const ComPtr<ITrigger>& t : {open, closed})
+    delete TCustomObjectAttachment::TryGetFor<TFormStateAttachementTriggerProperties>(t.get());
+  LoadObjectAttachments(file.iff.get(), file.Root(), &mapper);
+  ASSERT_NE(WindowOf(open.get()), nullptr);
+  EXPECT_EQ(WindowOf(open.get())->geometry(), QRect(60, 70, 400, 250));
+  EXPECT_FALSE(WindowOf(open.get())->AlwaysOnTop());
+  EXPECT_EQ(WindowOf(closed.get()), nullptr);
+  const auto* state = TCustomObjectAttachment::TryGetFor<TFormStateAttachementTriggerProperties>(closed.get());
+  ASSERT_NE(state, nullptr);
+  EXPECT_EQ(state->Location(), (TRect{10, 20, 410, 270}));
+  EXPECT_FALSE(state->AlwaysOnTop());
+}
+
+}  // namespace
+}  // namespace edit_form_test
