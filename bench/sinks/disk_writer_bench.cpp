@@ -20,7 +20,9 @@ namespace {
 
 constexpr int kSources = 4;
 constexpr int64_t kSamples = 1000000;
-constexpr int kSetsPerFile = 32;  // files start over, so a file stays far below 4 GiB
+// Files start over after this many sets, so a file stays far below 4 GiB and both sides flush their
+// dirty pages outside the timing before the shared disk throttles either of them.
+constexpr int kSetsPerFile = 8;
 
 // The folder of both the writer and its peer: LUMETRA_BENCH_DIR, else the temporary folder.
 QString BenchFolderTemplate() {
@@ -81,38 +83,38 @@ void Stream(benchmark::State& state, uint32_t fileType, uint32_t sampleType, int
   state.SetBytesProcessed(state.iterations() * kSources * kSamples * bytesPerSample);
 }
 
-// The peer: the same bytes per data set through write() into one file per source.
+// The peer: the same bytes per data set through write() into one file per source, each from its
+// own block as the writer's sources hold their own samples. Like the writer's, its files are
+// created anew in the timed part and flushed and deleted outside it.
 void RawWrite(benchmark::State& state, int64_t bytesPerSample) {
   QTemporaryDir folder(BenchFolderTemplate());
   WriteBackAll(folder.path());
-  std::vector<char> block(size_t(kSamples * bytesPerSample), 1);
+  std::vector<std::vector<char>> blocks(kSources, std::vector<char>(size_t(kSamples * bytesPerSample), 1));
   std::vector<int> files;
-  const auto open = [&] {
-    for (int k = 0; k < kSources; ++k)
-      files.push_back(::open(QFile::encodeName(folder.filePath(QStringLiteral("raw%1").arg(k))).constData(),
-                             O_CREAT | O_TRUNC | O_WRONLY, 0644));
+  const auto name = [&](int k) { return QFile::encodeName(folder.filePath(QStringLiteral("raw%1").arg(k))); };
+  const auto close = [&] {
+    for (int fd : files) {
+      ::fsync(fd);
+      ::close(fd);
+    }
+    files.clear();
+    for (int k = 0; k < kSources; ++k) ::unlink(name(k).constData());
   };
-  open();
   int set = 0;
   for (auto _ : state) {
-    for (int fd : files)
-      if (::write(fd, block.data(), block.size()) != ssize_t(block.size())) state.SkipWithError("write failed");
+    if (files.empty())
+      for (int k = 0; k < kSources; ++k) files.push_back(::open(name(k).constData(), O_CREAT | O_TRUNC | O_WRONLY, 0644));
+    for (int k = 0; k < kSources; ++k)
+      if (::write(files[size_t(k)], blocks[size_t(k)].data(), blocks[size_t(k)].size()) != ssize_t(blocks[size_t(k)].size()))
+        state.SkipWithError("write failed");
     if (++set % kSetsPerFile == 0) {
       state.PauseTiming();
-      // Flushed like the writer's files when they close, so neither leaves dirty pages to the other.
-      for (int fd : files) {
-        ::fsync(fd);
-        ::close(fd);
-      }
-      files.clear();
-      open();
+      close();
       state.ResumeTiming();
     }
   }
-  for (int fd : files) {
-    ::fsync(fd);
-    ::close(fd);
-  }
+  close();
+  WriteBackAll(folder.path());
   state.SetBytesProcessed(state.iterations() * kSources * kSamples * bytesPerSample);
 }
 

@@ -55,6 +55,20 @@ void BM_NeedleFullRepaint(benchmark::State& state) {
 }
 BENCHMARK(BM_NeedleFullRepaint);
 
+// For scale: the same full repaint with the dial drawn anew (ring, ticks, labels, unit), as after
+// a colour or range change.
+void BM_NeedleRepaintWithDial(benchmark::State& state) {
+  TAnameter& meter = Gauge();
+  QImage image(meter.size(), QImage::Format_RGB32);
+  const TColor line = meter.LineColor();
+  for (auto _ : state) {
+    meter.SetLineColor(line);
+    meter.render(&image);
+    benchmark::DoNotOptimize(image.bits());
+  }
+}
+BENCHMARK(BM_NeedleRepaintWithDial);
+
 std::vector<double> Samples() {
   std::vector<double> v(1000);
   for (size_t i = 0; i < v.size(); ++i) v[i] = std::sin(double(i) * 0.05);

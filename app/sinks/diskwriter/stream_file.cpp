@@ -1,5 +1,7 @@
 #include "sinks/diskwriter/stream_file.h"
 
+#include "sinks/diskwriter/block_write_stream.h"
+
 #include "core/routines/stream_types.h"
 #include "sinks/datafiles/id_texts.h"
 
@@ -50,6 +52,7 @@ TStreamFile::TStreamFile(const QString& finalName, bool useTemporary) : FFinalNa
     FWrittenName = ChangeFileExtension(finalName, QStringLiteral(".tmp"));
   }
   FStream = StreamFileFactory()(FWrittenName);
+  FBlock = std::make_unique<TBlockWriteStream>(*FStream);
 }
 
 TStreamFile::~TStreamFile() {
@@ -60,12 +63,14 @@ TStreamFile::~TStreamFile() {
   }
 }
 
-int64_t TStreamFile::Size() const { return FStream ? FStream->Size() : 0; }
+TStream& TStreamFile::Stream() { return *FBlock; }
+
+int64_t TStreamFile::Size() const { return FBlock ? FBlock->Size() : 0; }
 
 uint32_t TStreamFile::ReadWord(int64_t position) {
   uint32_t le = 0;
-  FStream->Seek(position);
-  FStream->ReadBuffer(&le, 4);
+  FBlock->Seek(position);
+  FBlock->ReadBuffer(&le, 4);
   return qFromLittleEndian(le);
 }
 
@@ -79,18 +84,21 @@ void TStreamFile::KeepWord(int64_t position) {
 void TStreamFile::PatchWord(int64_t position, uint32_t value) {
   KeepWord(position);
   const uint32_t le = qToLittleEndian(value);
-  FStream->Seek(position);
-  FStream->WriteBuffer(&le, 4);
+  FBlock->Seek(position);
+  FBlock->WriteBuffer(&le, 4);
 }
 
 bool TStreamFile::WriteBlock(const std::function<bool()>& write) {
   if (FFailed || !FStream) return false;
   FInBlock = true;
-  FBlockStart = FStream->Size();
+  // Bytes written outside a block, if any, belong to this one.
+  FBlockStart = FBlock->FileSize();
   FKeptWords.clear();
   bool ok = false;
   try {
+    FBlock->Flush();
     ok = write();
+    if (ok) FBlock->Flush();
   } catch (...) {
     ok = false;
   }
@@ -113,6 +121,8 @@ void TStreamFile::CutBack() {
   } catch (...) {
     // A medium that refuses even this keeps the counted sizes; the reader sees the earlier blocks.
   }
+  // What the block left collected is dropped, never written after the cut.
+  FBlock->Reset();
 }
 
 void TStreamFile::Close() {
@@ -121,16 +131,19 @@ void TStreamFile::Close() {
   std::unique_ptr<TStream> stream = std::move(FStream);
   std::exception_ptr failure;
   try {
+    FBlock->Flush();
     if (auto* file = dynamic_cast<TFileStream*>(stream.get())) file->Close();
   } catch (...) {
     failure = std::current_exception();
   }
+  FBlock.reset();
   stream.reset();
   MoveFileNoReplace(FWrittenName, FFinalName);
   if (failure) std::rethrow_exception(failure);
 }
 
 void TStreamFile::Discard() {
+  FBlock.reset();
   FStream.reset();
   QFile::remove(FWrittenName);
 }

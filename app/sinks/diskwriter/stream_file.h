@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+class TBlockWriteStream;
 class TStream;
 
 // Creates the stream of a new file (an existing file of that name is replaced). Raises the
@@ -30,7 +31,8 @@ class TStreamFile {
   TStreamFile(const TStreamFile&) = delete;
   TStreamFile& operator=(const TStreamFile&) = delete;
 
-  TStream& Stream() { return *FStream; }
+  // What the formats write through: small writes reach the file when their block completes.
+  TStream& Stream();
   const QString& FinalName() const { return FFinalName; }
   const QString& WrittenName() const { return FWrittenName; }
   int64_t Size() const;
@@ -58,6 +60,7 @@ class TStreamFile {
   QString FFinalName;
   QString FWrittenName;
   std::unique_ptr<TStream> FStream;
+  std::unique_ptr<TBlockWriteStream> FBlock;
   bool FInBlock = false;
   bool FFailed = false;
   int64_t FBlockStart = 0;

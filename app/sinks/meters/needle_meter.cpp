@@ -94,7 +94,8 @@ void TAnameter::SetValue(double x) {
 }
 
 void TAnameter::MovePointer() {
-  if (!FWindowExists) return;
+  // A hidden meter drops the update anyway; its areas are not worth building.
+  if (!FWindowExists || !isVisible()) return;
   update(NeedleRegion(FBeforePos) | NeedleRegion(FPos));
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QPainter>
 
 #include <cmath>
 #include <limits>
@@ -142,6 +143,25 @@ TEST_F(NeedleMeterTest, NeedleMoveRepaintsOnlyTheNeedleAreas) {
       if (before.pixel(x, y) != after.pixel(x, y)) ++(areas.contains(QPoint(x, y)) ? changedInside : changedOutside);
   EXPECT_EQ(changedOutside, 0);
   EXPECT_GT(changedInside, 0);
+}
+
+// Painting only the areas a move asks for over the previous picture gives exactly the picture a
+// full paint gives at the new value, for moves in both directions over the whole arc.
+TEST_F(NeedleMeterTest, MovedNeedleMatchesAFullPaintPixelForPixel) {
+  meter.resize(300, 256);
+  meter.BGColors = {RGBColor(255, 0, 0), RGBColor(0, 128, 0), RGBColor(255, 0, 0)};
+  QImage moved(meter.size(), QImage::Format_RGB32), full(meter.size(), QImage::Format_RGB32);
+  meter.render(&moved);
+  for (const double value : {0.5, 0.9, 0.1, 1.0, 0.0, 0.37, 0.62, 0.002, 0.999}) {
+    const QRegion before = meter.NeedleRegion(meter.Pos());
+    meter.SetValue(value);
+    {
+      QPainter painter(&moved);
+      meter.PaintArea(painter, before | meter.NeedleRegion(meter.Pos()));
+    }
+    meter.render(&full);
+    EXPECT_EQ(moved, full) << value;
+  }
 }
 
 }  // namespace
