@@ -43,6 +43,28 @@ constexpr uint64_t kChannelStateChanges = SettingBit(scope_setting::SupportsSet)
 
 quintptr IdentityOf(IInterface* object) { return quintptr(Identity(object)); }
 
+// Hears the shown objects' changes without keeping them alive, as the nodes' references do: an
+// object goes when its owners let it go, and its nodes go with it.
+class TWeakSourceEventsSink : public TSourceEventsMultiSink {
+ public:
+  ~TWeakSourceEventsSink() override {
+    try {
+      DisconnectAll();  // here, while the overrides that balance the counts still run
+    } catch (...) {
+    }
+  }
+
+ protected:
+  void SourceAdded(IInterface* source, int32_t index) override {
+    source->_Release();
+    TSourceEventsMultiSink::SourceAdded(source, index);
+  }
+  void SourceRemoving(IInterface* source, int32_t index) override {
+    source->_AddRef();
+    TSourceEventsMultiSink::SourceRemoving(source, index);
+  }
+};
+
 IInterface* NodeObject(const QStandardItem* node) {
   return reinterpret_cast<IInterface*>(node->data(kObjectRole).value<quintptr>());
 }
@@ -66,7 +88,7 @@ QColor MarkColor(int32_t color) {
 TVTObjectTree::TVTObjectTree(QWidget* parent)
     : QTreeView(parent),
       FModel(new QStandardItemModel(this)),
-      FEventSink(std::make_unique<TSourceEventsMultiSink>()),
+      FEventSink(std::make_unique<TWeakSourceEventsSink>()),
       FObjectReferences(std::make_unique<TObjectReferences>(false)),
       FPopupMenu(new QMenu(this)) {
   const int32_t imageSize = ScaleImageSize(24);
@@ -255,7 +277,7 @@ void TVTObjectTree::RefreshOutputs(TTreeNode* node, IInterface* object) {
 
 ISettings* TVTObjectTree::SubscribeChannel(IInterface* object) {
   const ComPtr<IChannel> channel = QueryAs<IChannel>(object);
-  const ComPtr<ISettings> settings = channel ? QueryAs<ISettings>(channel->GetCurrentChannelSettings().get()) : nullptr;
+  const ComPtr<ISettings> settings = channel ? QueryAs<ISettings>(channel->GetNextChannelSettings().get()) : nullptr;
   if (!settings) return nullptr;
   settings->AddChangeHandler({this, &TVTObjectTree::ChannelSettingsChanged});
   FChannelSettings.emplace_back(Identity(object), settings);

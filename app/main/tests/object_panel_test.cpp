@@ -19,6 +19,7 @@
 #include "main/param_strings.h"
 #include "objectmodel/routines/general_routines.h"
 #include "scheme/object_scheme.h"
+#include "scheme/scrollbared_object_scheme.h"
 #include "services/app_settings.h"
 #include "services/available_signals_menu.h"
 #include "services/hide_panel.h"
@@ -30,6 +31,7 @@
 
 #include <QMenu>
 #include <QStandardItem>
+#include <QToolBar>
 
 #include <gtest/gtest.h>
 
@@ -133,6 +135,36 @@ TEST_F(ObjectPanel, EachViewKeepsItsWidthAndDisablesItsCommand) {
   panel->SetExpandedWidth(410);
   SetObjectViewMode(*form, ovmScheme);
   EXPECT_EQ(panel->ExpandedWidth(), 410);
+}
+
+TEST_F(ObjectPanel, ThePanelsStripAndViewsShowOnlyWhileThePanelIsOpen) {
+  THidePanel* panel = form->HidePanel();
+  auto* strip = panel->findChild<QToolBar*>("FHidePanelToolBar");
+  ASSERT_NE(strip, nullptr);
+  TKXAction* show = form->FindAction("FAcViewObjectTree");
+  // Without a stored choice the panel starts folded, and a desktop may open it.
+  EXPECT_TRUE(panel->Minimized());
+  EXPECT_TRUE(strip->isHidden());
+  EXPECT_FALSE(show->isChecked());
+  show->trigger();
+  EXPECT_FALSE(panel->Minimized());
+  EXPECT_FALSE(strip->isHidden());
+  EXPECT_FALSE(ObjectTreeOf(*form)->isHidden());
+  EXPECT_EQ(GetShowObjectTree(), sotAlwaysSetFileOverrides);
+  SetObjectViewMode(*form, ovmScheme);
+  panel->SetMinimized(true);
+  EXPECT_TRUE(strip->isHidden());
+  EXPECT_TRUE(ObjectTreeOf(*form)->isHidden());
+  EXPECT_TRUE(form->findChild<TScrollbaredObjectScheme*>()->isHidden());
+  EXPECT_FALSE(show->isChecked());
+  EXPECT_EQ(GetShowObjectTree(), sotNeverSetFileOverrides);
+}
+
+TEST_F(ObjectPanel, TheOptionalClassesStayOutOfTheMenusByDefault) {
+  for (const char* name : {"TIOLowPass", "TSinkI2CAnalyzer", "TSinkSerialAnalyzer"})
+    if (const TSignalClass* cls = FindCataloguedSignalClass(name)) EXPECT_TRUE(IsClassHiddenFromMenus(cls->ClassGUID)) << name;
+  // Ordinary classes are offered.
+  EXPECT_FALSE(IsClassHiddenFromMenus(graph_test::TSink::kClassGUID));
 }
 
 TEST_F(ObjectPanel, ALoadedDesktopSetsTheViewAndBothWidths) {

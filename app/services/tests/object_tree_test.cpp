@@ -3,6 +3,7 @@
 #include "services/object_tree.h"
 
 #include "coregui/uibase/kx_action_external.h"
+#include "instruments/tests/test_instrument.h"
 #include "objectmodel/items/interface_item_list.h"
 #include "signals/object_drag_mime.h"
 #include "signals/signal.h"
@@ -196,6 +197,39 @@ TEST_F(ObjectTree, NodesFollowNamesImagesAndOutputs) {
   EXPECT_EQ(tree.FindNodeOf(U(source.get())), nullptr);
   source->SetName("Gone");
   EXPECT_EQ(tree.SourceNode()->rowCount(), 0);
+}
+
+TEST_F(ObjectTree, AChannelNodeIsDisabledOnlyWhileTheChannelIsOffAndCannotBeSwitchedOn) {
+  namespace ss = scope_setting;
+  const TSettingMask switchable = SettingBit(ss::SupportsGet) | SettingBit(ss::SupportsSet) | SettingBit(ss::Enabled);
+  const TSettingMask fixed = switchable & ~SettingBit(ss::Enabled);
+  const ComPtr<TTestHW> hw = MakeTestHW(2, switchable, fixed);
+  // Both channels report their state; only the second one can be switched.
+  for (int32_t channel : {0, 1}) hw->Report(1, channel, ss::SupportsGet, int64_t(switchable));
+  hw->Report(1, 1, ss::SupportsSet, int64_t(switchable));
+  hw->Table(1, 0)[ss::Enabled] = 1;
+  TTreeNode* instrument = tree.Add(static_cast<IInstrument*>(hw.get()));
+  ASSERT_EQ(instrument->parent(), tree.InstrumentNode());
+  ASSERT_EQ(instrument->rowCount(), 2);
+  TTreeNode* first = instrument->child(0);
+  TTreeNode* second = instrument->child(1);
+  EXPECT_TRUE(first->isEnabled());
+  // The second channel is off but can be switched on from its node.
+  EXPECT_TRUE(second->isEnabled());
+  hw->Report(1, 0, ss::Enabled, 0);
+  EXPECT_FALSE(first->isEnabled());
+  hw->Report(1, 0, ss::Enabled, 1);
+  EXPECT_TRUE(first->isEnabled());
+  hw->Report(1, 1, ss::SupportsSet, int64_t(fixed));
+  EXPECT_FALSE(second->isEnabled());
+  // An instrument shown twice: both showings of a channel follow it.
+  TTreeNode* again = tree.Add(static_cast<IInstrument*>(hw.get()));
+  EXPECT_FALSE(again->child(1)->isEnabled());
+  hw->Report(1, 1, ss::Enabled, 1);
+  EXPECT_TRUE(second->isEnabled());
+  EXPECT_TRUE(again->child(1)->isEnabled());
+  hw->HideNotify();
+  EXPECT_EQ(tree.InstrumentNode()->rowCount(), 0);
 }
 
 TEST_F(ObjectTree, DroppingSourcesOnASingleInputSinkCopiesTheSinkForEachFurtherSource) {
