@@ -1,8 +1,8 @@
 #pragma once
-// The print preview window: the pages of a printer shown by Qt's preview widget, with a toolbar
-// for the owner's print commands, page navigation, zoom and page layout. When the user turns the
-// paper, the owner's orientation hook decides what follows; without one the preview just redraws
-// turned.
+// The print preview window: the pages of a printer shown by Qt's preview widget, small pictures
+// of all pages beside it (a click on one shows that page), and a toolbar for the owner's print
+// commands, page navigation, zoom and page layout. When the user turns the paper, the owner's
+// orientation hook decides what follows; without one the preview just redraws turned.
 
 #include <QDialog>
 
@@ -21,6 +21,8 @@ class TPreviewForm : public QDialog {
   TPreviewForm(QWidget* owner, QPrinter* printer);
 
   QPrintPreviewWidget* PrintPreview = nullptr;
+  // The same pages drawn small, redrawn whenever the preview is.
+  QPrintPreviewWidget* ThumbnailPreview = nullptr;
   // Empty; the owner puts its print commands on it.
   QToolBar* FPrintToolbar = nullptr;
   QToolBar* FNavigationToolbar = nullptr;
@@ -35,10 +37,14 @@ class TPreviewForm : public QDialog {
  private:
   void BuildNavigation();
   void BuildLayout();
+  void BuildThumbnails();
   void ChangeOrientation(bool landscape);
   void UpdateControls();
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
   QPrinter* FPrinter;
   QAction* FPortrait = nullptr;
   QAction* FLandscape = nullptr;
+  bool FDrawingThumbnails = false;
+  bool FPagesRedrawn = false;
 };
