@@ -72,13 +72,17 @@ QMenu* CategoryMenu(QMenu* parent, uint32_t category) {
   return menu;
 }
 
+// The image of the application's list at the menus' size; none for an index outside it.
+QIcon MenuIcon(int32_t index) {
+  const int32_t size = ScaleImageSize(16);
+  TPNGImageList* images = TGlobalImageLists::GetImageList(size, size);
+  return images && index >= 0 && index < images->Count() ? QIcon(QPixmap::fromImage(images->Image(index))) : QIcon();
+}
+
 QAction* AddClassEntry(QMenu* menu, const TInternalSignalInfo& info, const std::function<void(const QUuid&)>& create) {
   QAction* entry = menu->addAction(info.Name);
   entry->setData(info.ClassGUID);
-  const int32_t size = ScaleImageSize(16);
-  TPNGImageList* images = TGlobalImageLists::GetImageList(size, size);
-  if (images && info.nImageIndex >= 0 && info.nImageIndex < images->Count())
-    entry->setIcon(QIcon(QPixmap::fromImage(images->Image(info.nImageIndex))));
+  entry->setIcon(MenuIcon(info.nImageIndex));
   QObject::connect(entry, &QAction::triggered, menu, [create, guid = info.ClassGUID] { create(guid); });
   return entry;
 }
@@ -164,6 +168,9 @@ TAvailableSignalsMenu::TAvailableSignalsMenu(TAvailableSignals& registry, QWidge
   FMIMOItem->setObjectName(QStringLiteral("AddMIMO"));
   FSinkItem = FPopup->addMenu(UIString(kAddSink));
   FSinkItem->setObjectName(QStringLiteral("AddSink"));
+  FSourceItem->setIcon(MenuIcon(371));
+  FMIMOItem->setIcon(MenuIcon(262));
+  FSinkItem->setIcon(MenuIcon(362));
   if (AppConfigObjectTreePopupMenuCreateAll()) {
     FPopup->addSeparator();
     QAction* all = FPopup->addAction(kCreateAll);

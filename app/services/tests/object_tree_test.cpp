@@ -4,6 +4,7 @@
 
 #include "coregui/uibase/kx_action_external.h"
 #include "instruments/tests/test_instrument.h"
+#include "signals/settings/combi_instrument_interfaces.h"
 #include "objectmodel/items/interface_item_list.h"
 #include "signals/object_drag_mime.h"
 #include "signals/signal.h"
@@ -27,6 +28,31 @@ class TImageSource : public TSource {
   void SetImage(int32_t index) {
     FImageIndex = index;
     Changed(change::Color);
+  }
+};
+
+// A combined instrument that takes the instruments it is told to.
+class TCombination : public TSink, public virtual ICombiInstrument {
+ public:
+  using TSink::TSink;
+  ComPtr<IInstrument> GetInstrument(int32_t index) override {
+    return index >= 0 && index < int32_t(members.size()) ? members[size_t(index)] : nullptr;
+  }
+  int32_t GetInstrumentCount() override { return int32_t(members.size()); }
+  bool CanAdd(IInstrument* instrument) override { return SameObject(instrument, takes.get()); }
+  void Add(IInstrument* instrument) override { members.emplace_back(instrument); }
+  bool AddMultiple(std::vector<ComPtr<IInterface>>&) override { return false; }
+  ComPtr<IInstrument> Extract(int32_t) override { return nullptr; }
+  void BeginUpdate() override {}
+  void EndUpdate() override {}
+  void UpdateCouplerChain() override {}
+  ComPtr<IInstrument> takes;
+  std::vector<ComPtr<IInstrument>> members;
+
+ protected:
+  bool GetOwnInterface(const QUuid& iid, void** obj) override {
+    if (iid == ICombiInstrument::IID) return Provide<ICombiInstrument>(this, obj);
+    return TSink::GetOwnInterface(iid, obj);
   }
 };
 
@@ -279,6 +305,31 @@ TEST_F(ObjectTree, ASinkWithALimitTakesOnlyAsManySourcesAsItHasRoomFor) {
   EXPECT_FALSE(Drag({c.get()}, tree.FindNodeOf(U(any.get())), false, Qt::ControlModifier));
   EXPECT_TRUE(Drag({c.get()}, tree.FindNodeOf(U(a.get())), true, Qt::ControlModifier));
   EXPECT_LT(tree.FindNodeOf(U(c.get()))->row(), tree.FindNodeOf(U(a.get()))->row());
+}
+
+TEST_F(ObjectTree, InstrumentsDroppedOnACombinedInstrumentJoinItWhenItTakesEachOfThem) {
+  const ComPtr<TTestHW> first = MakeTestHW(1, 0, 0), second = MakeTestHW(1, 0, 0);
+  auto combination = made(ComPtr<TCombination>(NewObject<TCombination>(nullptr)));
+  combination->takes = ComPtr<IInstrument>(static_cast<IInstrument*>(first.get()));
+  for (IInterface* object : {static_cast<IInterface*>(static_cast<IInstrument*>(first.get())),
+                             static_cast<IInterface*>(static_cast<IInstrument*>(second.get())), U(combination.get())})
+    tree.Add(object);
+  TTreeNode* target = tree.FindNodeOf(U(combination.get()));
+  const auto drag = [&](std::initializer_list<TTestHW*> instruments, bool drop) {
+    TObjectDrag objects(nullptr);
+    for (TTestHW* hw : instruments) objects.AddObject(static_cast<IInstrument*>(hw));
+    const bool accepted = tree.CanDropObjects(objects, target, false);
+    if (drop) tree.DropObjects(objects, target, false);
+    return accepted;
+  };
+  EXPECT_FALSE(drag({first.get(), second.get()}, true));
+  EXPECT_TRUE(combination->members.empty());
+  EXPECT_TRUE(drag({first.get()}, true));
+  ASSERT_EQ(combination->members.size(), 1u);
+  EXPECT_TRUE(SameObject(combination->members[0].get(), static_cast<IInstrument*>(first.get())));
+  combination->members.clear();
+  combination->takes = nullptr;
+  for (TTestHW* hw : {first.get(), second.get()}) hw->HideNotify();
 }
 
 TEST(ObjectTreeActions, TheDefaultActionIsTheFirstOfCategory10000) {
