@@ -38,7 +38,8 @@ int PageAt(QGraphicsView* view, const QPoint& point) {
 
 }  // namespace
 
-TPreviewForm::TPreviewForm(QWidget* owner, QPrinter* printer) : QDialog(owner), FPrinter(printer) {
+TPreviewForm::TPreviewForm(QWidget* owner, QPrinter* printer)
+    : QDialog(owner), FPrinter(printer), FThumbnailPrinter(std::make_unique<QPrinter>(QPrinter::ScreenResolution)) {
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
@@ -53,7 +54,8 @@ TPreviewForm::TPreviewForm(QWidget* owner, QPrinter* printer) : QDialog(owner), 
   layout->addWidget(bars);
 
   auto* pages = new QSplitter(Qt::Horizontal, this);
-  ThumbnailPreview = new QPrintPreviewWidget(printer, pages);
+  FThumbnailPrinter->setPageLayout(printer->pageLayout());
+  ThumbnailPreview = new QPrintPreviewWidget(FThumbnailPrinter.get(), pages);
   PrintPreview = new QPrintPreviewWidget(printer, pages);
   pages->addWidget(ThumbnailPreview);
   pages->addWidget(PrintPreview);
@@ -66,6 +68,9 @@ TPreviewForm::TPreviewForm(QWidget* owner, QPrinter* printer) : QDialog(owner), 
   connect(PrintPreview, &QPrintPreviewWidget::previewChanged, this, &TPreviewForm::UpdateControls);
   resize(900, 700);
 }
+
+// The widgets go first: they use the strip's printer to the end.
+TPreviewForm::~TPreviewForm() { qDeleteAll(findChildren<QWidget*>(Qt::FindDirectChildrenOnly)); }
 
 void TPreviewForm::BuildNavigation() {
   auto add = [this](const char* text, auto step) {
@@ -82,6 +87,7 @@ void TPreviewForm::BuildThumbnails() {
   ThumbnailPreview->setZoomMode(QPrintPreviewWidget::FitInView);
   // The owner draws the pages for both: the strip asks through the preview's request.
   connect(ThumbnailPreview, &QPrintPreviewWidget::paintRequested, this, [this](QPrinter* printer) {
+    printer->setPageLayout(FPrinter->pageLayout());
     FDrawingThumbnails = true;
     emit PrintPreview->paintRequested(printer);
     FDrawingThumbnails = false;

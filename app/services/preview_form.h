@@ -7,6 +7,7 @@
 #include <QDialog>
 
 #include <functional>
+#include <memory>
 
 class QActionGroup;
 class QPrintPreviewWidget;
@@ -19,9 +20,12 @@ class TPreviewForm : public QDialog {
  public:
   // The preview draws on printer, which stays the caller's.
   TPreviewForm(QWidget* owner, QPrinter* printer);
+  ~TPreviewForm() override;
 
   QPrintPreviewWidget* PrintPreview = nullptr;
-  // The same pages drawn small, redrawn whenever the preview is.
+  // The same pages drawn small on a printer of its own at screen resolution, with the paper of
+  // the preview's printer, redrawn whenever the preview's pages are. Both ask the owner to draw
+  // through the preview's paintRequested, each with its own printer.
   QPrintPreviewWidget* ThumbnailPreview = nullptr;
   // Empty; the owner puts its print commands on it.
   QToolBar* FPrintToolbar = nullptr;
@@ -43,6 +47,8 @@ class TPreviewForm : public QDialog {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
   QPrinter* FPrinter;
+  // A printer's previews keep their pages in it, so the strip cannot share the preview's.
+  std::unique_ptr<QPrinter> FThumbnailPrinter;
   QAction* FPortrait = nullptr;
   QAction* FLandscape = nullptr;
   bool FDrawingThumbnails = false;
