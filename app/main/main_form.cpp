@@ -245,17 +245,13 @@ void TLMSMainForm::BuildSidePanel() {
   FScrollbaredSignalScheme = new TScrollbaredObjectScheme(FHidePanel);
   FScrollbaredSignalScheme->hide();
   panelLayout->addWidget(FScrollbaredSignalScheme);
-  auto showPanelContent = [this, strip](THidePanel*) {
-    const bool open = !FHidePanel->Minimized();
-    strip->setVisible(open);
-    FSignalTree->setVisible(open && FObjectViewMode == ovmTree);
-    FScrollbaredSignalScheme->setVisible(open && FObjectViewMode == ovmScheme);
-    if (TKXAction* view = FindAction(QStringLiteral("FAcViewObjectTree"))) view->setChecked(open);
+  auto showPanelContent = [this](THidePanel*) {
+    UpdateObjectPanelVisibility(*this);
+    if (TKXAction* view = FindAction(QStringLiteral("FAcViewObjectTree"))) view->setChecked(!FHidePanel->Minimized());
   };
   FHidePanel->OnMinimize = showPanelContent;
   FHidePanel->OnMaximize = showPanelContent;
-  const TShowObjectTree show = GetShowObjectTree();
-  FHidePanel->SetMinimized(show == sotNever || show == sotNeverSetFileOverrides);
+  FHidePanel->SetMinimized(HidesObjectTree(GetShowObjectTree()));
   showPanelContent(FHidePanel);
 
   FView = new TDXView(central);

@@ -38,6 +38,7 @@
 #include <QMimeData>
 #include <QPersistentModelIndex>
 #include <QStandardItem>
+#include <QToolBar>
 #include <QToolButton>
 
 #include <algorithm>
@@ -138,7 +139,31 @@ void FollowActiveObjects(TLMSMainForm& form) {
   };
 }
 
+// The classes that the configuration keeps out of the menus, known by their catalogued names.
+void MarkOptionalMenuClasses() {
+  static const std::pair<const char*, TOptionalMenuClass> kOptional[] = {
+      {"TIOLowPass", TOptionalMenuClass::LowPassFilter},
+      {"TSinkI2CAnalyzer", TOptionalMenuClass::I2CDecoder},
+      {"TSinkSerialAnalyzer", TOptionalMenuClass::SerialDecoder},
+      {"TIOElementValueExtractor", TOptionalMenuClass::ValueExtractor},
+      {"TIOI2CValueExtractor", TOptionalMenuClass::ValueExtractor},
+      {"TIOCANValueExtractor", TOptionalMenuClass::ValueExtractor},
+      {"TIOCANOpenValueExtractor", TOptionalMenuClass::ValueExtractor},
+      {"TIOJ1939ValueExtractor", TOptionalMenuClass::ValueExtractor},
+      {"TIOUARTValueExtractor", TOptionalMenuClass::ValueExtractor},
+      {"TIOSPIValueExtractor", TOptionalMenuClass::ValueExtractor},
+      {"TIOLINValueExtractor", TOptionalMenuClass::ValueExtractor},
+      {"TIODMX512ValueExtractor", TOptionalMenuClass::ValueExtractor},
+      {"TIOSENTValueExtractor", TOptionalMenuClass::ValueExtractor},
+      {"TIOFlexRayValueExtractor", TOptionalMenuClass::ValueExtractor},
+  };
+  for (const auto& [name, kind] : kOptional)
+    if (const TSignalClass* cls = FindCataloguedSignalClass(QString::fromLatin1(name)))
+      SetOptionalMenuClass(cls->ClassGUID, kind);
+}
+
 void InstallProcessHooks() {
+  MarkOptionalMenuClasses();
   // The loaded desktop's view first, then its widths, so that switching keeps none of the old.
   DesktopLoadingHooks().ApplySidePanel = [](TLMSMainForm& form, const int32_t* treeWidth, const int32_t* schemeWidth,
                                             int32_t viewMode) {
@@ -208,6 +233,8 @@ void UpdateObjectPanelVisibility(TLMSMainForm& form) {
   THidePanel* panel = form.HidePanel();
   if (!panel) return;
   const bool open = !panel->Minimized();
+  if (auto* dock = panel->findChild<QToolBar*>(QStringLiteral("FHidePanelToolBar"), Qt::FindDirectChildrenOnly))
+    dock->setVisible(open);
   const TObjectViewMode mode = GetObjectViewMode(form);
   if (TVTObjectTree* tree = TObjectPanelAccess::Tree(form)) tree->setVisible(open && mode == ovmTree);
   if (TScrollbaredObjectScheme* scheme = TObjectPanelAccess::Scheme(form))

@@ -52,9 +52,8 @@ TPrintingState& State(TLMSMainForm& form) {
   return *new TPrintingState(&form);
 }
 
-std::unique_ptr<TPageTarget> NewTarget(TPrintingState& state, const TRect& pageRect) {
-  return state.targets ? state.targets(state.printer, pageRect)
-                       : std::make_unique<TPrinterPageTarget>(state.printer, pageRect);
+std::unique_ptr<TPageTarget> NewTarget(TPrintingState& state, QPrinter& printer, const TRect& pageRect) {
+  return state.targets ? state.targets(printer, pageRect) : std::make_unique<TPrinterPageTarget>(printer, pageRect);
 }
 
 QPageLayout::Orientation ToLayout(TPageSetup::TPrinterOrientation orientation) {
@@ -70,16 +69,16 @@ void LoadPrintPageSetup(TPageSetup& setup) {
   if (!LoadStoredPageSetup(setup)) setup.FOrientation = TPageSetup::poLandscape;
 }
 
-void DrawPreviewPages(TLMSMainForm& form, TPrintingState& state) {
+// Draws on the printer the preview asks with: the main printer, or the one of its small pages.
+void DrawPreviewPages(TLMSMainForm& form, TPrintingState& state, QPrinter& printer) {
   TPageSetup setup;
   LoadPrintPageSetup(setup);
-  QPrinter& printer = state.printer;
   printer.setPageOrientation(ToLayout(setup.FOrientation));
   // The preview shows whole sheets, so the margins count from the paper's edges.
   printer.setFullPage(true);
   const TRect pageRect = PrintableRect(printer.width(), printer.height(), printer.logicalDpiX(),
                                        printer.logicalDpiY(), setup);
-  PrintGraphPages(*form.View(), *NewTarget(state, pageRect), 1, form.View()->GraphCount());
+  PrintGraphPages(*form.View(), *NewTarget(state, printer, pageRect), 1, form.View()->GraphCount());
 }
 
 void RedrawPreview(TPrintingState& state) {
@@ -197,7 +196,7 @@ void PrintGraphs(TLMSMainForm& form, int32_t tag) {
   printer.setPageMargins(printer.pageLayout().minimumMargins(), printer.pageLayout().units());
   const TRect pageRect = PrintableRect(printer.width(), printer.height(), printer.logicalDpiX(),
                                        printer.logicalDpiY(), setup);
-  PrintGraphPages(view, *NewTarget(state, pageRect), fromPage, toPage);
+  PrintGraphPages(view, *NewTarget(state, printer, pageRect), fromPage, toPage);
 }
 
 void PrintPreview(TLMSMainForm& form) {
@@ -207,9 +206,9 @@ void PrintPreview(TLMSMainForm& form) {
   state.preview = preview.get();
   preview->setWindowTitle(UIString(kPrintPreviewCaption));
   QObject::connect(preview->PrintPreview, &QPrintPreviewWidget::paintRequested, preview.get(),
-                   [&form, &state](QPrinter*) {
+                   [&form, &state](QPrinter* target) {
                      try {
-                       DrawPreviewPages(form, state);
+                       DrawPreviewPages(form, state, target ? *target : state.printer);
                      } catch (const std::exception& e) {
                        if (state.redrawing)
                          state.redrawError = std::current_exception();

@@ -4,6 +4,9 @@
 
 #include <QUuid>
 
+#include <array>
+#include <optional>
+
 namespace {
 
 const QString kGeneral = QStringLiteral("ApplicationGeneral");
@@ -38,16 +41,42 @@ QString GetDefaultCommandLine() {
   return ini->ReadString(kGeneral, QStringLiteral("Default command line"), {});
 }
 
+namespace {
+
+const QString kShowObjectTree = QStringLiteral("Show object tree");
+const std::array<QString, 4> kShowObjectTreeTexts = {
+    QStringLiteral("Always"), QStringLiteral("Always, setting file overrides"),
+    QStringLiteral("Never, setting file overrides"), QStringLiteral("Never")};
+
+// "True" or "False" in any case, or a number (non-zero is true).
+std::optional<bool> TextAsBool(const QString& text) {
+  const QString trimmed = text.trimmed();
+  if (trimmed.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0) return true;
+  if (trimmed.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0) return false;
+  bool ok = false;
+  const double number = trimmed.toDouble(&ok);
+  if (ok) return number != 0;
+  return std::nullopt;
+}
+
+}  // namespace
+
 TShowObjectTree GetShowObjectTree() {
   TAppIniAccess ini;
-  const int32_t value = ini->ReadInteger(kGeneral, QStringLiteral("Show object tree"), sotAlways);
-  return value >= sotNever && value <= sotAlwaysSetFileOverrides ? TShowObjectTree(value) : sotAlways;
+  const QString text = ini->ReadString(kGeneral, kShowObjectTree, QString());
+  for (size_t i = 0; i < kShowObjectTreeTexts.size(); ++i)
+    if (text == kShowObjectTreeTexts[i]) return TShowObjectTree(i);
+  if (const std::optional<bool> shown = TextAsBool(text); shown && !text.isEmpty())
+    return *shown ? sotAlwaysSetFileOverrides : sotNeverSetFileOverrides;
+  return sotNeverSetFileOverrides;
 }
 
 void SetShowObjectTree(TShowObjectTree value) {
   TAppIniAccess ini;
-  ini->WriteInteger(kGeneral, QStringLiteral("Show object tree"), value);
+  ini->WriteString(kGeneral, kShowObjectTree, kShowObjectTreeTexts.at(size_t(value)));
 }
+
+bool HidesObjectTree(TShowObjectTree value) { return value == sotNeverSetFileOverrides || value == sotNever; }
 
 bool CheckForUpdatesSettingExists() { return KeyExists(kCheckForUpdates, kEnabled); }
 bool UsageStatisticsSettingExists() { return KeyExists(kUsageStatistics, kEnabled); }

@@ -17,10 +17,17 @@ bool AllowMultipleInstances();
 // "ApplicationGeneral"/"Default command line" while "Use default command line" is on, else empty.
 QString GetDefaultCommandLine();
 
-enum TShowObjectTree : int32_t { sotNever, sotAlways, sotNeverSetFileOverrides, sotAlwaysSetFileOverrides };
-// "ApplicationGeneral"/"Show object tree"; values outside the enumeration read as sotAlways.
+// Whether the object tree's side panel is shown; with the "file overrides" values a loaded
+// desktop that stores its own panel state decides.
+enum TShowObjectTree : int32_t { sotAlways, sotAlwaysSetFileOverrides, sotNeverSetFileOverrides, sotNever };
+// "ApplicationGeneral"/"Show object tree", stored as "Always", "Always, setting file overrides",
+// "Never, setting file overrides" or "Never". Older files stored a Boolean, which reads as the
+// "file overrides" value of its choice; an empty, missing or unknown value reads as
+// sotNeverSetFileOverrides.
 TShowObjectTree GetShowObjectTree();
 void SetShowObjectTree(TShowObjectTree value);
+// Whether the value hides the panel.
+bool HidesObjectTree(TShowObjectTree value);
 
 // Whether the key "Enabled" exists in "CheckForUpdates" / "UsageStatistics".
 bool CheckForUpdatesSettingExists();

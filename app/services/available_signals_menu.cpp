@@ -1,14 +1,19 @@
 #include "services/available_signals_menu.h"
 
+#include "core/resources/app_config.h"
 #include "core/resources/kx_strings.h"
+#include "coregui/objects/global_image_lists.h"
 #include "coregui/uibase/usage_trace.h"
 #include "signals/active_signals.h"
 #include "signals/signal_interfaces.h"
 #include "signals/signal_registry.h"
 #include "signals/source_sink.h"
 
+#include <QHash>
 #include <QMenu>
 #include <QWidget>
+
+#include <exception>
 
 namespace {
 
@@ -16,24 +21,85 @@ constexpr uint32_t kAddSource = 0x100044, kAddSink = 0x100045, kAddProcessing = 
                    kOpenInstrument = 0x10032A, kOpenGenerator = 0x10032B, kCopy = 0x1000EB, kPaste = 0x100629,
                    kSort = 0x100628;
 
-// Creates an object of the class, lets it join the active objects and connects it.
+const QString kCreateAll = QStringLiteral("Create all");
+constexpr uint32_t kUnknownKind = 0, kUnknownCaption = 0x100043, kUnknownCaption2 = 0x100036;
+
+QHash<QUuid, TOptionalMenuClass>& OptionalClasses() {
+  static QHash<QUuid, TOptionalMenuClass> classes;
+  return classes;
+}
+
+bool IsKnownKind(uint32_t kind) {
+  return kind == signal_kind::Source || kind == signal_kind::Sink || kind == signal_kind::InputOutput;
+}
+
+bool OfKind(uint32_t entryKind, uint32_t kind) {
+  return kind == kUnknownKind ? !IsKnownKind(entryKind) : entryKind == kind;
+}
+
+// Whether the kind's classes are grouped in sub-menus of their categories.
+bool UsesCategories(uint32_t kind) {
+  switch (kind) {
+    case signal_kind::Source:
+      return AppConfigObjectTreePopupMenuSourcesUseCategories();
+    case signal_kind::Sink:
+      return AppConfigObjectTreePopupMenuSinksUseCategories();
+    case signal_kind::InputOutput:
+      return AppConfigObjectTreePopupMenuIOsUseCategories();
+    default:
+      return false;
+  }
+}
+
+// Creates an object of the class and lets it join the active objects.
 ComPtr<ISignal> CreateObject(TAvailableSignals& registry, const QUuid& guid) {
   const ComPtr<ISignal> object = registry.CreateSignal(guid);
   if (!object) return nullptr;
-  TUsageStatistics::Trace(QStringLiteral("SignalsMenu.Create(%1)").arg(registry.GetSignalClassName(guid).mid(1)));
+  // Classes made by a creator function have no name in the registry; their objects know it.
+  QString name = registry.GetSignalClassName(guid).mid(1);
+  if (name.isEmpty()) name = object->GetTraceName();
+  TUsageStatistics::Trace(QStringLiteral("SignalsMenu.Create(%1)").arg(name));
   if (!QueryAs<IProxy>(object.get())) ActiveSignals().Add(object.get());
   return object;
 }
 
-// Entries of the registry's classes of one kind, each running create(guid).
+QMenu* CategoryMenu(QMenu* parent, uint32_t category) {
+  const QString name = QStringLiteral("Category%1").arg(category);
+  for (QAction* action : parent->actions())
+    if (action->menu() && action->menu()->objectName() == name) return action->menu();
+  QMenu* menu = parent->addMenu(UIString(category));
+  menu->setObjectName(name);
+  return menu;
+}
+
+// The image of the application's list at the menus' size; none for an index outside it.
+QIcon MenuIcon(int32_t index) {
+  const int32_t size = ScaleImageSize(16);
+  TPNGImageList* images = TGlobalImageLists::GetImageList(size, size);
+  return images && index >= 0 && index < images->Count() ? QIcon(QPixmap::fromImage(images->Image(index))) : QIcon();
+}
+
+QAction* AddClassEntry(QMenu* menu, const TInternalSignalInfo& info, const std::function<void(const QUuid&)>& create) {
+  QAction* entry = menu->addAction(info.Name);
+  entry->setData(info.ClassGUID);
+  entry->setIcon(MenuIcon(info.nImageIndex));
+  QObject::connect(entry, &QAction::triggered, menu, [create, guid = info.ClassGUID] { create(guid); });
+  return entry;
+}
+
+// Entries of the registry's offered classes of one kind, each running create(guid); a kind that
+// groups by category gives a class one entry in each of its categories' sub-menus.
 void AddClassEntries(QMenu* menu, TAvailableSignals& registry, uint32_t kind,
                      const std::function<void(const QUuid&)>& create) {
+  const bool categories = UsesCategories(kind);
   for (int32_t i = 0; i < registry.SignalCount(); ++i) {
     const TInternalSignalInfo info = registry.GetSignalInfo(i);
-    if (info.dwType != kind) continue;
-    QAction* entry = menu->addAction(info.Name);
-    entry->setData(info.ClassGUID);
-    QObject::connect(entry, &QAction::triggered, menu, [create, guid = info.ClassGUID] { create(guid); });
+    if (!OfKind(info.dwType, kind) || IsClassHiddenFromMenus(info.ClassGUID)) continue;
+    if (categories && !info.categories.isEmpty()) {
+      for (uint32_t category : info.categories) AddClassEntry(CategoryMenu(menu, category), info, create);
+    } else {
+      AddClassEntry(menu, info, create);
+    }
   }
   menu->setEnabled(!menu->isEmpty());
 }
@@ -76,6 +142,24 @@ void ConnectInserted(IInterface* target, ISignal* object) {
 
 }  // namespace
 
+void SetOptionalMenuClass(const QUuid& classGuid, TOptionalMenuClass kind) { OptionalClasses().insert(classGuid, kind); }
+
+bool IsClassHiddenFromMenus(const QUuid& classGuid) {
+  const auto found = OptionalClasses().constFind(classGuid);
+  if (found == OptionalClasses().constEnd()) return false;
+  switch (*found) {
+    case TOptionalMenuClass::LowPassFilter:
+      return !AppConfigObjectTreePopupMenuIOsLowPassFilter();
+    case TOptionalMenuClass::ValueExtractor:
+      return !AppConfigObjectTreePopupMenuIOsValueExtractors();
+    case TOptionalMenuClass::I2CDecoder:
+      return !AppConfigObjectTreePopupMenuSinksI2CDecoder();
+    case TOptionalMenuClass::SerialDecoder:
+      return !AppConfigObjectTreePopupMenuSinksSerialDecoder();
+  }
+  return false;
+}
+
 TAvailableSignalsMenu::TAvailableSignalsMenu(TAvailableSignals& registry, QWidget* parent)
     : QObject(parent), FRegistry(registry), FPopup(new QMenu(parent)), FDirectPopup(new QMenu(parent)) {
   FSourceItem = FPopup->addMenu(UIString(kAddSource));
@@ -84,6 +168,15 @@ TAvailableSignalsMenu::TAvailableSignalsMenu(TAvailableSignals& registry, QWidge
   FMIMOItem->setObjectName(QStringLiteral("AddMIMO"));
   FSinkItem = FPopup->addMenu(UIString(kAddSink));
   FSinkItem->setObjectName(QStringLiteral("AddSink"));
+  FSourceItem->setIcon(MenuIcon(371));
+  FMIMOItem->setIcon(MenuIcon(262));
+  FSinkItem->setIcon(MenuIcon(362));
+  if (AppConfigObjectTreePopupMenuCreateAll()) {
+    FPopup->addSeparator();
+    QAction* all = FPopup->addAction(kCreateAll);
+    all->setObjectName(QStringLiteral("CreateAll"));
+    connect(all, &QAction::triggered, this, [this] { CreateAll(0); });
+  }
   FPopup->addSeparator();
   FOpenOscilloscope = FPopup->addMenu(UIString(kOpenInstrument));
   FOpenOscilloscope->setObjectName(QStringLiteral("OpenOscilloscope"));
@@ -96,17 +189,53 @@ TAvailableSignalsMenu::TAvailableSignalsMenu(TAvailableSignals& registry, QWidge
   FPasteItem->setObjectName(QStringLiteral("Paste"));
   FSortItem = FPopup->addAction(UIString(kSort));
   FSortItem->setObjectName(QStringLiteral("Sort"));
+  FSortItem->setEnabled(false);
   Refresh();
 }
 
+void TAvailableSignalsMenu::CreateFromEntry(const QUuid& guid) {
+  if (const ComPtr<ISignal> object = CreateObject(FRegistry, guid); object && OnSignalAdded) OnSignalAdded(this, object.get());
+}
+
+void TAvailableSignalsMenu::CreateAll(uint32_t kind) {
+  for (int32_t i = 0; i < FRegistry.SignalCount(); ++i) {
+    const TInternalSignalInfo info = FRegistry.GetSignalInfo(i);
+    if (kind != 0 && info.dwType != kind) continue;
+    ComPtr<ISignal> object;
+    try {
+      object = CreateObject(FRegistry, info.ClassGUID);
+    } catch (const std::exception&) {
+      continue;
+    }
+    if (object && OnSignalAdded) OnSignalAdded(this, object.get());
+  }
+}
+
 void TAvailableSignalsMenu::Refresh() {
-  const auto create = [this](const QUuid& guid) {
-    if (const ComPtr<ISignal> object = CreateObject(FRegistry, guid); object && OnSignalAdded)
-      OnSignalAdded(this, object.get());
-  };
-  for (const auto& [menu, kind] : {std::pair{FSourceItem, kSources}, {FMIMOItem, kProcessing}, {FSinkItem, kSinks}}) {
+  const auto create = [this](const QUuid& guid) { CreateFromEntry(guid); };
+  const bool createAll = AppConfigObjectTreePopupMenuCreateAll();
+  for (const auto& [menu, kind] : {std::pair{FSourceItem, signal_kind::Source}, {FMIMOItem, signal_kind::InputOutput},
+                                   {FSinkItem, signal_kind::Sink}}) {
     menu->clear();
-    AddClassEntries(menu, FRegistry, uint32_t(kind), create);
+    AddClassEntries(menu, FRegistry, kind, create);
+    if (!createAll) continue;
+    menu->addSeparator();
+    QAction* all = menu->addAction(kCreateAll);
+    all->setObjectName(QStringLiteral("CreateAll"));
+    all->setData(kind);
+    connect(all, &QAction::triggered, this, [this, kind] { CreateAll(kind); });
+  }
+  // Classes of no known kind get their own entry at the end, made when the first one comes.
+  bool unknown = false;
+  for (int32_t i = 0; i < FRegistry.SignalCount() && !unknown; ++i)
+    unknown = !IsKnownKind(FRegistry.GetSignalInfo(i).dwType) && !IsClassHiddenFromMenus(FRegistry.GetSignalInfo(i).ClassGUID);
+  if (unknown && !FUnknownItem) {
+    FUnknownItem = FPopup->addMenu(UIString(kUnknownCaption) + QLatin1Char(' ') + UIString(kUnknownCaption2));
+    FUnknownItem->setObjectName(QStringLiteral("AddUnknown"));
+  }
+  if (FUnknownItem) {
+    FUnknownItem->clear();
+    AddClassEntries(FUnknownItem, FRegistry, kUnknownKind, create);
   }
 }
 
@@ -119,7 +248,7 @@ QMenu* TAvailableSignalsMenu::KindMenu(int32_t kind) const {
     case kProcessing:
       return FMIMOItem;
     default:
-      return nullptr;
+      return FUnknownItem;
   }
 }
 

@@ -3,7 +3,8 @@
 // per kind with its classes, opening instruments and generators, copy, paste and sort), the
 // menu of one kind, and the entries that create an object already connected to a source or a
 // sink input. A created object joins the active objects (proxies excepted) before the handler
-// hears of it.
+// hears of it. The application's configuration groups kinds by category, adds "Create all"
+// entries and offers a few optional classes.
 
 #include "core/objects/interfaces.h"
 
@@ -17,11 +18,19 @@ class QMenu;
 class QWidget;
 class TAvailableSignals;
 
+// Classes that the menus offer only when their configuration key is set.
+enum class TOptionalMenuClass : uint8_t { LowPassFilter, ValueExtractor, I2CDecoder, SerialDecoder };
+// Marks a class as one of the optional ones; the areas that register such classes mark them.
+void SetOptionalMenuClass(const QUuid& classGuid, TOptionalMenuClass kind);
+// Whether the menus leave the class out under the current configuration.
+bool IsClassHiddenFromMenus(const QUuid& classGuid);
+
 class TAvailableSignalsMenu : public QObject {
   Q_OBJECT
 
  public:
-  // Kinds of DropDown: all, or the classes of one kind.
+  // Kinds of DropDown: all, or the classes of one kind (any other number: classes of no known
+  // kind).
   static constexpr int32_t kAll = -1, kSources = 1, kSinks = 2, kProcessing = 3;
 
   TAvailableSignalsMenu(TAvailableSignals& registry, QWidget* parent);
@@ -31,10 +40,14 @@ class TAvailableSignalsMenu : public QObject {
   QMenu* OpenGenerator() const { return FOpenGenerator; }
   QAction* CopyItem() const { return FCopyItem; }
   QAction* PasteItem() const { return FPasteItem; }
+  // Disabled until its owner gives it a handler.
   QAction* SortItem() const { return FSortItem; }
 
   // Rebuilds the class entries from the registry.
   void Refresh();
+  // Creates one object of every registered class of the kind (0: of every kind), skipping a
+  // class that cannot be created; each joins as a class entry's object does.
+  void CreateAll(uint32_t kind);
   // Remembers the point (screen coordinates) and pops up the whole menu, or a menu of the
   // kind's classes (nothing when the kind has none).
   void DropDown(int32_t x, int32_t y, int32_t kind);
@@ -47,6 +60,7 @@ class TAvailableSignalsMenu : public QObject {
 
  private:
   QMenu* KindMenu(int32_t kind) const;
+  void CreateFromEntry(const QUuid& guid);
 
   TAvailableSignals& FRegistry;
   QMenu* FPopup = nullptr;
@@ -54,6 +68,7 @@ class TAvailableSignalsMenu : public QObject {
   QMenu* FSourceItem = nullptr;
   QMenu* FSinkItem = nullptr;
   QMenu* FMIMOItem = nullptr;
+  QMenu* FUnknownItem = nullptr;
   QMenu* FOpenOscilloscope = nullptr;
   QMenu* FOpenGenerator = nullptr;
   QAction* FCopyItem = nullptr;

@@ -4,14 +4,25 @@
 #include "core/objects/kx_object.h"
 #include "core/objects/object_references.h"
 #include "core/resources/kx_strings.h"
+#include "coregui/objects/global_image_lists.h"
+#include "graph/event_guard.h"
 #include "objectmodel/items/item_names.h"
+#include "signals/devices/custom_device.h"
+#include "signals/events/source_events.h"
 #include "signals/function_generator_interfaces.h"
+#include "signals/object_drag_mime.h"
 #include "signals/routines/app_ui_items.h"
+#include "signals/settings/combi_instrument_interfaces.h"
 #include "signals/settings/instrument_interfaces.h"
+#include "signals/settings/scope_settings.h"
+#include "signals/signal.h"
+#include "signals/signal_interfaces.h"
 #include "signals/signal_list_routines.h"
 #include "signals/source_sink.h"
 
+#include <QApplication>
 #include <QContextMenuEvent>
+#include <QDrag>
 #include <QDropEvent>
 #include <QKeyEvent>
 #include <QMenu>
@@ -23,9 +34,40 @@
 
 namespace {
 
-constexpr int kObjectRole = Qt::UserRole + 1, kColorRole = Qt::UserRole + 2;
+constexpr int kObjectRole = Qt::UserRole + 1, kColorRole = Qt::UserRole + 2, kImageRole = Qt::UserRole + 3,
+              kEventsRole = Qt::UserRole + 4;
 constexpr uint32_t kInstrumentsCaption = 0x1002EE, kGeneratorsCaption = 0x10003C, kSourcesCaption = 0x10003E,
                    kProcessingCaption = 0x100042, kSinksCaption = 0x100040;
+// Change flags of the channel settings that decide whether a channel node is enabled.
+constexpr uint64_t kChannelStateChanges = SettingBit(scope_setting::SupportsSet) | SettingBit(scope_setting::Enabled);
+
+quintptr IdentityOf(IInterface* object) { return quintptr(Identity(object)); }
+
+// Hears the shown objects' changes without keeping them alive, as the nodes' references do: an
+// object goes when its owners let it go, and its nodes go with it.
+class TWeakSourceEventsSink : public TSourceEventsMultiSink {
+ public:
+  ~TWeakSourceEventsSink() override {
+    try {
+      DisconnectAll();  // here, while the overrides that balance the counts still run
+    } catch (...) {
+    }
+  }
+
+ protected:
+  void SourceAdded(IInterface* source, int32_t index) override {
+    source->_Release();
+    TSourceEventsMultiSink::SourceAdded(source, index);
+  }
+  void SourceRemoving(IInterface* source, int32_t index) override {
+    source->_AddRef();
+    TSourceEventsMultiSink::SourceRemoving(source, index);
+  }
+};
+
+IInterface* NodeObject(const QStandardItem* node) {
+  return reinterpret_cast<IInterface*>(node->data(kObjectRole).value<quintptr>());
+}
 
 // Depth first, in tree order; stops when visit returns true.
 bool WalkNodes(QStandardItem* parent, const std::function<bool(QStandardItem*)>& visit) {
@@ -46,21 +88,26 @@ QColor MarkColor(int32_t color) {
 TVTObjectTree::TVTObjectTree(QWidget* parent)
     : QTreeView(parent),
       FModel(new QStandardItemModel(this)),
+      FEventSink(std::make_unique<TWeakSourceEventsSink>()),
       FObjectReferences(std::make_unique<TObjectReferences>(false)),
       FPopupMenu(new QMenu(this)) {
+  const int32_t imageSize = ScaleImageSize(24);
+  setIconSize(QSize(imageSize, imageSize));
   setModel(FModel);
   setHeaderHidden(true);
   setEditTriggers(QAbstractItemView::NoEditTriggers);
   setExpandsOnDoubleClick(false);
   setSelectionMode(QAbstractItemView::ExtendedSelection);
   setMouseTracking(true);
-  setDragDropMode(QAbstractItemView::InternalMove);
+  setDragDropMode(QAbstractItemView::DragDrop);
   setDefaultDropAction(Qt::MoveAction);
-  FInstrumentNode = NewCategoryNode(kInstrumentsCaption);
-  FGeneratorNode = NewCategoryNode(kGeneratorsCaption);
-  FSourceNode = NewCategoryNode(kSourcesCaption);
-  FMIMONode = NewCategoryNode(kProcessingCaption);
-  FSinkNode = NewCategoryNode(kSinksCaption);
+  FInstrumentNode = NewCategoryNode(kInstrumentsCaption, 340);
+  FGeneratorNode = NewCategoryNode(kGeneratorsCaption, 260);
+  FSourceNode = NewCategoryNode(kSourcesCaption, 371);
+  FMIMONode = NewCategoryNode(kProcessingCaption, 262);
+  FSinkNode = NewCategoryNode(kSinksCaption, 362);
+  FEventSink->SetWaitOnAll(false);
+  FEventSink->OnChangedEvent = [this](void*, IInterface* object, uint32_t changes) { ObjectChanged(object, changes); };
   FObjectReferences->OnObjectRemoving = [this](TObjectReferences*, IInterface* object, int32_t) {
     ObjectRemoving(object);
   };
@@ -70,15 +117,35 @@ TVTObjectTree::TVTObjectTree(QWidget* parent)
 }
 
 TVTObjectTree::~TVTObjectTree() {
+  // Nothing may call back into a tree that is going.
+  FEventSink->OnChangedEvent = nullptr;
+  FEventSink->DisconnectAll();
+  for (const auto& [channel, settings] : FChannelSettings)
+    settings->RemoveChangeHandler({this, &TVTObjectTree::ChannelSettingsChanged});
+  FChannelSettings.clear();
   FObjectReferences->OnObjectRemoving = nullptr;
   FObjectReferences->Clear();
 }
 
-TTreeNode* TVTObjectTree::NewCategoryNode(uint32_t caption) {
+TTreeNode* TVTObjectTree::NewCategoryNode(uint32_t caption, int32_t image) {
   auto* node = new QStandardItem(UIString(caption));
   node->setEditable(false);
+  SetNodeImage(node, image);
   FModel->appendRow(node);
   return node;
+}
+
+void TVTObjectTree::SetNodeImage(TTreeNode* node, int32_t image) {
+  node->setData(image, kImageRole);
+  TPNGImageList* images = TGlobalImageLists::GetImageList(iconSize().width(), iconSize().height());
+  if (images && image >= 0 && image < images->Count())
+    node->setIcon(QIcon(QPixmap::fromImage(images->Image(image))));
+  else
+    node->setIcon(QIcon());
+}
+
+int32_t TVTObjectTree::ImageIndexOf(const TTreeNode* node) const {
+  return node && node->data(kImageRole).isValid() ? node->data(kImageRole).toInt() : -1;
 }
 
 bool TVTObjectTree::IsCategoryNode(const TTreeNode* node) const {
@@ -113,44 +180,138 @@ TTreeNode* TVTObjectTree::Add(IInterface* object) {
 
 TTreeNode* TVTObjectTree::AddChildObject(TTreeNode* parent, IInterface* object) {
   if (!parent || !object) return nullptr;
-  FObjectReferences->Add(object);
-  const ComPtr<IKXObject> named = QueryAs<IKXObject>(object);
-  auto* node = new QStandardItem(named ? named->GetName() : QString());
+  auto* node = new QStandardItem;
   node->setEditable(false);
-  node->setData(QVariant::fromValue(quintptr(Identity(object))), kObjectRole);
-  node->setData(-1, kColorRole);
   parent->appendRow(node);
+  FillNode(node, object);
   expand(parent->index());
   return node;
 }
 
+void TVTObjectTree::FillNode(TTreeNode* node, IInterface* object) {
+  node->setData(QVariant::fromValue(IdentityOf(object)), kObjectRole);
+  node->setData(-1, kColorRole);
+  const ComPtr<IKXObject> named = QueryAs<IKXObject>(object);
+  node->setText(named ? named->GetName() : QString());
+  SetNodeImage(node, named ? named->GetImageIndex() : -1);
+  FObjectReferences->Add(object);
+  if (ISettings* settings = SubscribeChannel(object)) UpdateChannelState(settings);
+  const bool listened = QueryAs<ISignal>(object) || QueryAs<IKXDevice>(object) ||
+                        QueryAs<IStandaloneInstrument>(object);
+  node->setData(listened && Succeeded(FEventSink->TryConnect(object)), kEventsRole);
+}
+
+void TVTObjectTree::DeleteNode(TTreeNode* node, bool keepOwnReference) {
+  if (FDragOverNode == node) FDragOverNode = nullptr;
+  // Out of the model first: giving up a last reference announces the object's removal, which
+  // must no longer find these nodes.
+  QStandardItem* parent = node->parent() ? node->parent() : FModel->invisibleRootItem();
+  const std::unique_ptr<QStandardItem> owned(parent->takeRow(node->row()).value(0));
+  const auto release = [&](QStandardItem* each) {
+    IInterface* object = NodeObject(each);
+    if (!object) return false;
+    if (each->data(kEventsRole).toBool()) FEventSink->Disconnect(object);
+    UnsubscribeChannel(object);
+    if (each != node || !keepOwnReference) FObjectReferences->Remove(object);
+    return false;
+  };
+  release(node);
+  WalkNodes(node, release);
+  // takeRow hands over the top item only; its children go with it.
+}
+
 void TVTObjectTree::ObjectRemoving(IInterface* object) {
-  const quintptr identity = quintptr(Identity(object));
-  // A node may show its object more than once; the references count each showing.
-  for (;;) {
-    QStandardItem* found = nullptr;
-    WalkNodes(FModel->invisibleRootItem(), [&](QStandardItem* node) {
-      if (node->data(kObjectRole).value<quintptr>() != identity) return false;
-      found = node;
-      return true;
-    });
-    if (!found) return;
-    std::vector<IInterface*> children;
-    WalkNodes(found, [&](QStandardItem* child) {
-      children.push_back(reinterpret_cast<IInterface*>(child->data(kObjectRole).value<quintptr>()));
-      return false;
-    });
-    QStandardItem* parent = found->parent() ? found->parent() : FModel->invisibleRootItem();
-    parent->removeRow(found->row());
-    // The children's showings leave the reference list with their nodes.
-    for (IInterface* child : children)
-      if (child) FObjectReferences->Remove(child);
+  // A node may show its object more than once; the references count each showing and drop
+  // the going object's own entries themselves.
+  while (TTreeNode* found = FindNodeOf(object)) DeleteNode(found, true);
+}
+
+QList<TTreeNode*> TVTObjectTree::NodesOf(IInterface* object) const {
+  QList<TTreeNode*> nodes;
+  if (!object) return nodes;
+  const quintptr identity = IdentityOf(object);
+  WalkNodes(FModel->invisibleRootItem(), [&](QStandardItem* node) {
+    if (node->data(kObjectRole).value<quintptr>() == identity) nodes << node;
+    return false;
+  });
+  return nodes;
+}
+
+void TVTObjectTree::ObjectChanged(IInterface* object, uint32_t changes) {
+  const ComPtr<IKXObject> named = QueryAs<IKXObject>(object);
+  for (TTreeNode* node : NodesOf(object)) {
+    if (named && (changes & change::General)) node->setText(named->GetName());
+    if (named && (changes & change::Color)) SetNodeImage(node, named->GetImageIndex());
   }
+  if ((changes & change::Outputs) && QueryAs<ISourceContainer>(object))
+    for (TTreeNode* node : NodesOf(object)) RefreshOutputs(node, object);
+}
+
+void TVTObjectTree::RefreshOutputs(TTreeNode* node, IInterface* object) {
+  const ComPtr<ISourceContainer> container = QueryAs<ISourceContainer>(object);
+  if (!container) return;
+  const int32_t count = container->GetOutputCount();
+  const bool simple = IsSimpleMIMO(container.get());
+  if (count > node->rowCount() && simple) {
+    // Outputs before each shown one are inserted in front of it, the rest appended.
+    int32_t p = 0;
+    for (int row = 0; row < node->rowCount() && p < count; ++row) {
+      IInterface* shown = NodeObject(node->child(row));
+      int32_t q = p;
+      while (q < count && !SameObject(container->GetOutput(q).get(), shown)) ++q;
+      if (q == count) continue;
+      for (; p < q; ++p, ++row) {
+        auto* inserted = new QStandardItem;
+        inserted->setEditable(false);
+        node->insertRow(row, inserted);
+        FillNode(inserted, QueryAs<IInterface>(container->GetOutput(p).get()).get());
+      }
+      p = q + 1;
+    }
+    for (; p < count; ++p) AddChildObject(node, QueryAs<IInterface>(container->GetOutput(p).get()).get());
+    expand(node->index());
+  } else if (count <= node->rowCount() && !simple) {
+    while (node->rowCount() > 0) DeleteNode(node->child(node->rowCount() - 1), false);
+  }
+}
+
+ISettings* TVTObjectTree::SubscribeChannel(IInterface* object) {
+  const ComPtr<IChannel> channel = QueryAs<IChannel>(object);
+  const ComPtr<ISettings> settings = channel ? QueryAs<ISettings>(channel->GetNextChannelSettings().get()) : nullptr;
+  if (!settings) return nullptr;
+  settings->AddChangeHandler({this, &TVTObjectTree::ChannelSettingsChanged});
+  FChannelSettings.emplace_back(Identity(object), settings);
+  return settings.get();
+}
+
+void TVTObjectTree::UnsubscribeChannel(IInterface* object) {
+  IInterface* identity = Identity(object);
+  const auto entry = std::find_if(FChannelSettings.begin(), FChannelSettings.end(),
+                                  [identity](const auto& each) { return each.first == identity; });
+  if (entry == FChannelSettings.end()) return;
+  const ComPtr<ISettings> settings = entry->second;
+  FChannelSettings.erase(entry);
+  // The handler is one per settings object: it goes with the last node that listens.
+  if (std::none_of(FChannelSettings.begin(), FChannelSettings.end(),
+                   [&](const auto& each) { return each.second.get() == settings.get(); }))
+    settings->RemoveChangeHandler({this, &TVTObjectTree::ChannelSettingsChanged});
+}
+
+void TVTObjectTree::ChannelSettingsChanged(void* data, IInterface* sender, uint64_t mask) {
+  if (mask & kChannelStateChanges) static_cast<TVTObjectTree*>(data)->UpdateChannelState(QueryAs<ISettings>(sender).get());
+}
+
+void TVTObjectTree::UpdateChannelState(ISettings* settings) {
+  const ComPtr<IChannelSettings> channel = QueryAs<IChannelSettings>(settings);
+  if (!channel) return;
+  // A channel that can be switched on from its node stays usable while it is off.
+  const bool enabled = channel->GetEnabled() || (settings->GetSupportsSet() & SettingBit(scope_setting::Enabled));
+  for (TTreeNode* node : NodesOf(settings->GetController().get())) node->setEnabled(enabled);
 }
 
 TTreeNode* TVTObjectTree::FindNodeOf(IInterface* object) const {
   if (!object) return nullptr;
-  const quintptr identity = quintptr(Identity(object));
+  const quintptr identity = IdentityOf(object);
   QStandardItem* found = nullptr;
   WalkNodes(FModel->invisibleRootItem(), [&](QStandardItem* node) {
     if (node->data(kObjectRole).value<quintptr>() != identity) return false;
@@ -163,7 +324,7 @@ TTreeNode* TVTObjectTree::FindNodeOf(IInterface* object) const {
 ComPtr<IInterface> TVTObjectTree::ObjectOf(const TTreeNode* node) const {
   if (!node) return nullptr;
   // The node exists only while its object is referenced, so the pointer is alive.
-  return ComPtr<IInterface>(reinterpret_cast<IInterface*>(node->data(kObjectRole).value<quintptr>()));
+  return ComPtr<IInterface>(NodeObject(node));
 }
 
 TTreeNode* TVTObjectTree::NodeAt(const QPoint& point) const { return FModel->itemFromIndex(indexAt(point)); }
@@ -247,23 +408,132 @@ void TVTObjectTree::DropNodes(const QList<TTreeNode*>& nodes, TTreeNode* target)
   }
 }
 
+QList<TTreeNode*> TVTObjectTree::NodesOfDrag(const TObjectDrag& drag) const {
+  QList<TTreeNode*> nodes;
+  for (const ComPtr<IInterface>& object : drag.ObjectList()) {
+    TTreeNode* node = FindNodeOf(object.get());
+    if (!node) return {};
+    nodes << node;
+  }
+  return nodes;
+}
+
+bool TVTObjectTree::CanDropObjects(const TObjectDrag& drag, TTreeNode* target, bool ctrl) const {
+  if (!target) return false;
+  if (ctrl) {
+    const QList<TTreeNode*> nodes = NodesOfDrag(drag);
+    return CanReorder(nodes) && nodes.first()->parent() == target->parent() && !nodes.contains(target);
+  }
+  const ComPtr<IInterface> object = ObjectOf(target);
+  if (const ComPtr<ICombiInstrument> combined = QueryAs<ICombiInstrument>(object.get())) {
+    if (drag.GetObjectCount() == 0) return false;
+    for (const ComPtr<IInterface>& each : drag.ObjectList()) {
+      const ComPtr<IInstrument> instrument = QueryAs<IInstrument>(each.get());
+      if (!instrument || !combined->CanAdd(instrument.get())) return false;
+    }
+    return true;
+  }
+  const ComPtr<ISink> sink = QueryAs<ISink>(object.get());
+  if (!sink || QueryAs<ISource>(object.get())) return false;
+  TInterfaceList sources;
+  drag.GetSources(sources);
+  if (sources.isEmpty()) return false;
+  const int32_t max = sink->GetMaxSourceCount(), count = sink->GetSourceCount();
+  // An empty single-input sink takes any number: it is copied for the sources beyond the first.
+  const bool emptySingle = max == 1 && count == 0;
+  if (max != 0 && !emptySingle && max - count < sources.size()) return false;
+  for (const ComPtr<IInterface>& each : sources) {
+    const ComPtr<ISource> source = QueryAs<ISource>(each.get());
+    if (!source || !sink->Compatible(source.get()) || !source->Compatible(sink.get())) return false;
+  }
+  return true;
+}
+
+void TVTObjectTree::DropObjects(const TObjectDrag& drag, TTreeNode* target, bool ctrl) {
+  if (!CanDropObjects(drag, target, ctrl)) return;
+  if (ctrl) {
+    DropNodes(NodesOfDrag(drag), target);
+    return;
+  }
+  const ComPtr<IInterface> object = ObjectOf(target);
+  if (const ComPtr<ICombiInstrument> combined = QueryAs<ICombiInstrument>(object.get())) {
+    for (const ComPtr<IInterface>& each : drag.ObjectList()) combined->Add(QueryAs<IInstrument>(each.get()).get());
+    return;
+  }
+  const ComPtr<ISink> sink = QueryAs<ISink>(object.get());
+  TInterfaceList sources;
+  drag.GetSources(sources);
+  const bool copies = sources.size() > 1 && sink->GetMaxSourceCount() == 1;
+  for (qsizetype i = 0; i < sources.size(); ++i) {
+    const ComPtr<ISource> source = QueryAs<ISource>(sources[i].get());
+    ComPtr<ISink> into = sink;
+    if (copies && i > 0) {
+      const ComPtr<ISignal> original = QueryAs<ISignal>(sink.get());
+      const ComPtr<ISignal> clone = original ? original->Clone(false) : nullptr;
+      into = QueryAs<ISink>(clone.get());
+    }
+    if (into) into->ConnectSource(source.get());
+  }
+}
+
+void TVTObjectTree::startDrag(Qt::DropActions) {
+  // Category and monitor nodes stay where they are; only objects below them travel.
+  QList<TTreeNode*> nodes;
+  for (TTreeNode* node : SelectedNodes())
+    if (node->parent() && ObjectOf(node)) nodes << node;
+  if (nodes.isEmpty()) return;
+  if ((QApplication::keyboardModifiers() & Qt::ControlModifier) && !CanReorder(nodes)) return;
+  auto objects = std::make_shared<TObjectDrag>(this);
+  for (TTreeNode* node : nodes) objects->AddObject(ObjectOf(node).get());
+  auto* drag = new QDrag(this);
+  drag->setMimeData(new TObjectDragMimeData(std::move(objects)));
+  drag->exec(Qt::CopyAction | Qt::MoveAction | Qt::LinkAction, Qt::LinkAction);
+  FDragOverNode = nullptr;
+}
+
+void TVTObjectTree::dragEnterEvent(QDragEnterEvent* event) {
+  FDragOverNode = nullptr;
+  if (ObjectDragOf(event->mimeData()))
+    event->acceptProposedAction();
+  else
+    QTreeView::dragEnterEvent(event);
+}
+
 void TVTObjectTree::dragMoveEvent(QDragMoveEvent* event) {
-  QTreeView::dragMoveEvent(event);
-  const bool reorder = event->source() == this && (event->modifiers() & Qt::ControlModifier);
+  const TObjectDrag* drag = ObjectDragOf(event->mimeData());
+  if (!drag) {
+    QTreeView::dragMoveEvent(event);
+    return;
+  }
   TTreeNode* target = NodeAt(event->position().toPoint());
-  const QList<TTreeNode*> nodes = SelectedNodes();
-  if (reorder && target && CanReorder(nodes) && nodes.first()->parent() == target->parent())
+  if (target != FDragOverNode || !target) {
+    FDragOverNode = target;
+    FLastDragOverAccept = false;
+    ReportExceptions([&] {
+      FLastDragOverAccept = CanDropObjects(*drag, target, event->modifiers() & Qt::ControlModifier);
+    });
+  }
+  if (FLastDragOverAccept)
     event->acceptProposedAction();
   else
     event->ignore();
 }
 
+void TVTObjectTree::dragLeaveEvent(QDragLeaveEvent* event) {
+  FDragOverNode = nullptr;
+  QTreeView::dragLeaveEvent(event);
+}
+
 void TVTObjectTree::dropEvent(QDropEvent* event) {
+  FDragOverNode = nullptr;
+  const TObjectDrag* drag = ObjectDragOf(event->mimeData());
   // The model never moves rows itself: the tree moves its nodes and tells the owner.
   event->setDropAction(Qt::IgnoreAction);
   event->accept();
-  if (event->source() != this || !(event->modifiers() & Qt::ControlModifier)) return;
-  DropNodes(SelectedNodes(), NodeAt(event->position().toPoint()));
+  if (!drag) return;
+  const bool ctrl = event->modifiers() & Qt::ControlModifier;
+  TTreeNode* target = NodeAt(event->position().toPoint());
+  ReportExceptions([&] { DropObjects(*drag, target, ctrl); });
 }
 
 void TVTObjectTree::ContextPopup(const QPoint& mousePos, const QPoint& globalPos) {

@@ -1,8 +1,10 @@
 #pragma once
 // The object tree of the side panel: the live objects of the signal graph under five category
 // nodes (instruments with their channels, generators, sources, processing objects with their
-// outputs, sinks). A node follows its object without keeping it alive and goes when the object
-// goes. The main window fills the popup menu and answers clicks, copying and moves.
+// outputs, sinks). A node follows its object's name, image, outputs and (for a channel) enabled
+// state and goes when the object goes. Dragging nodes onto a sink connects them, onto a combined
+// instrument adds them to it, and with Ctrl reorders them. The main window fills the popup menu
+// and answers clicks, copying and moves.
 
 #include "core/objects/interfaces.h"
 #include "objectmodel/items/item_interfaces.h"
@@ -11,11 +13,16 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
+class ISettings;
 class QMenu;
 class QStandardItem;
 class QStandardItemModel;
+class TObjectDrag;
 class TObjectReferences;
+class TSourceEventsMultiSink;
 
 using TInterfaceList = QList<ComPtr<IInterface>>;
 using TTreeNode = QStandardItem;
@@ -51,6 +58,9 @@ class TVTObjectTree : public QTreeView {
   TInterfaceList GetSelectedObjects() const;
   void SelectNode(TTreeNode* node, bool extend = false);
 
+  // The node's image in the application's image list; -1 for none.
+  int32_t ImageIndexOf(const TTreeNode* node) const;
+
   // -1 no mark; a marked node is drawn bold in its colour.
   int32_t GetColor(const TTreeNode* node) const;
   void SetColor(TTreeNode* node, int32_t color);
@@ -67,6 +77,14 @@ class TVTObjectTree : public QTreeView {
   // before it, each following node after the one moved before it; OnObjectMoved for each move.
   // Nothing unless the nodes can be reordered and share the target's parent.
   void DropNodes(const QList<TTreeNode*>& nodes, TTreeNode* target);
+  // Whether dropping the dragged objects on the target does something: with Ctrl a reorder;
+  // else sources onto a sink that has room for them and takes them, or instruments onto a
+  // combined instrument that can take each of them.
+  bool CanDropObjects(const TObjectDrag& drag, TTreeNode* target, bool ctrl) const;
+  // Carries out an accepted drop: several sources onto a single-input sink go to the sink and
+  // to one copy of it per further source; otherwise every source is connected to the sink in
+  // drag order; instruments join the combined instrument.
+  void DropObjects(const TObjectDrag& drag, TTreeNode* target, bool ctrl);
 
   QMenu* PopupMenu() const { return FPopupMenu; }
 
@@ -84,16 +102,41 @@ class TVTObjectTree : public QTreeView {
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void startDrag(Qt::DropActions supportedActions) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
   void dragMoveEvent(QDragMoveEvent* event) override;
+  void dragLeaveEvent(QDragLeaveEvent* event) override;
   void dropEvent(QDropEvent* event) override;
 
  private:
-  TTreeNode* NewCategoryNode(uint32_t caption);
+  TTreeNode* NewCategoryNode(uint32_t caption, int32_t image);
   TTreeNode* CategoryOf(IInterface* object) const;
+  void FillNode(TTreeNode* node, IInterface* object);
+  void SetNodeImage(TTreeNode* node, int32_t image);
+  // Deletes the node with its children and ends what they listened to; keepOwnReference for an
+  // object whose references are being dropped already.
+  void DeleteNode(TTreeNode* node, bool keepOwnReference);
   void ObjectRemoving(IInterface* object);
+  void ObjectChanged(IInterface* object, uint32_t changes);
+  // Brings the node's children in line with the container's outputs.
+  void RefreshOutputs(TTreeNode* node, IInterface* object);
+  static void ChannelSettingsChanged(void* data, IInterface* sender, uint64_t mask);
+  void UpdateChannelState(ISettings* settings);
+  // Listens to the channel's settings; the settings, null for an object that is no channel.
+  ISettings* SubscribeChannel(IInterface* object);
+  void UnsubscribeChannel(IInterface* object);
+  QList<TTreeNode*> NodesOf(IInterface* object) const;
+  // The dragged objects' nodes; empty unless each has one.
+  QList<TTreeNode*> NodesOfDrag(const TObjectDrag& drag) const;
 
   QStandardItemModel* FModel = nullptr;
+  std::unique_ptr<TSourceEventsMultiSink> FEventSink;
   std::unique_ptr<TObjectReferences> FObjectReferences;
+  // One entry per channel node: the channel and the settings it listens to.
+  std::vector<std::pair<IInterface*, ComPtr<ISettings>>> FChannelSettings;
+  // The answer of the last drag test, kept while the mouse stays over the node.
+  TTreeNode* FDragOverNode = nullptr;
+  bool FLastDragOverAccept = false;
   QMenu* FPopupMenu = nullptr;
   TTreeNode* FInstrumentNode = nullptr;
   TTreeNode* FGeneratorNode = nullptr;

@@ -2,10 +2,16 @@
 
 #include <QActionGroup>
 #include <QCoreApplication>
+#include <QGraphicsItem>
+#include <QGraphicsView>
+#include <QMouseEvent>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QSplitter>
 #include <QToolBar>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace {
 
@@ -13,10 +19,27 @@ namespace {
 QString PreviewText(const char* text) { return QCoreApplication::translate("QPrintPreviewDialog", text); }
 
 constexpr double kZoomStep = 1.25;
+constexpr int kThumbnailWidth = 160;
+
+// The page picture under a point of the preview's view, counted from 1; 0 for none. The preview
+// widget places one item per page in its scene, in page order.
+int PageAt(QGraphicsView* view, const QPoint& point) {
+  const QGraphicsItem* hit = view->itemAt(point);
+  while (hit && hit->parentItem()) hit = hit->parentItem();
+  if (!hit || !view->scene()) return 0;
+  int page = 0;
+  for (const QGraphicsItem* item : view->scene()->items(Qt::AscendingOrder)) {
+    if (item->parentItem()) continue;
+    ++page;
+    if (item == hit) return page;
+  }
+  return 0;
+}
 
 }  // namespace
 
-TPreviewForm::TPreviewForm(QWidget* owner, QPrinter* printer) : QDialog(owner), FPrinter(printer) {
+TPreviewForm::TPreviewForm(QWidget* owner, QPrinter* printer)
+    : QDialog(owner), FPrinter(printer), FThumbnailPrinter(std::make_unique<QPrinter>(QPrinter::ScreenResolution)) {
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
@@ -30,13 +53,24 @@ TPreviewForm::TPreviewForm(QWidget* owner, QPrinter* printer) : QDialog(owner), 
   barLayout->addStretch();
   layout->addWidget(bars);
 
-  PrintPreview = new QPrintPreviewWidget(printer, this);
-  layout->addWidget(PrintPreview, 1);
+  auto* pages = new QSplitter(Qt::Horizontal, this);
+  FThumbnailPrinter->setPageLayout(printer->pageLayout());
+  ThumbnailPreview = new QPrintPreviewWidget(FThumbnailPrinter.get(), pages);
+  PrintPreview = new QPrintPreviewWidget(printer, pages);
+  pages->addWidget(ThumbnailPreview);
+  pages->addWidget(PrintPreview);
+  pages->setStretchFactor(1, 1);
+  pages->setSizes({kThumbnailWidth, 900 - kThumbnailWidth});
+  layout->addWidget(pages, 1);
   BuildNavigation();
   BuildLayout();
+  BuildThumbnails();
   connect(PrintPreview, &QPrintPreviewWidget::previewChanged, this, &TPreviewForm::UpdateControls);
   resize(900, 700);
 }
+
+// The widgets go first: they use the strip's printer to the end.
+TPreviewForm::~TPreviewForm() { qDeleteAll(findChildren<QWidget*>(Qt::FindDirectChildrenOnly)); }
 
 void TPreviewForm::BuildNavigation() {
   auto add = [this](const char* text, auto step) {
@@ -46,6 +80,39 @@ void TPreviewForm::BuildNavigation() {
   add("Previous page", [this] { PrintPreview->setCurrentPage(PrintPreview->currentPage() - 1); });
   add("Next page", [this] { PrintPreview->setCurrentPage(PrintPreview->currentPage() + 1); });
   add("Last page", [this] { PrintPreview->setCurrentPage(PrintPreview->pageCount()); });
+}
+
+void TPreviewForm::BuildThumbnails() {
+  ThumbnailPreview->setViewMode(QPrintPreviewWidget::AllPagesView);
+  ThumbnailPreview->setZoomMode(QPrintPreviewWidget::FitInView);
+  // The owner draws the pages for both: the strip asks through the preview's request.
+  connect(ThumbnailPreview, &QPrintPreviewWidget::paintRequested, this, [this](QPrinter* printer) {
+    printer->setPageLayout(FPrinter->pageLayout());
+    FDrawingThumbnails = true;
+    emit PrintPreview->paintRequested(printer);
+    FDrawingThumbnails = false;
+  });
+  connect(PrintPreview, &QPrintPreviewWidget::paintRequested, this, [this] {
+    if (!FDrawingThumbnails) FPagesRedrawn = true;
+  });
+  // Zooming or paging the preview changes no page; a redraw of the pages redraws the strip, at
+  // once when it is shown, else when it is first shown.
+  connect(PrintPreview, &QPrintPreviewWidget::previewChanged, this, [this] {
+    if (std::exchange(FPagesRedrawn, false) && ThumbnailPreview->isVisible()) ThumbnailPreview->updatePreview();
+  });
+  if (auto* view = ThumbnailPreview->findChild<QGraphicsView*>()) view->viewport()->installEventFilter(this);
+}
+
+bool TPreviewForm::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+    auto* view = ThumbnailPreview->findChild<QGraphicsView*>();
+    if (view && watched == view->viewport()) {
+      if (const int page = PageAt(view, static_cast<QMouseEvent*>(event)->position().toPoint()))
+        PrintPreview->setCurrentPage(page);
+      return true;
+    }
+  }
+  return QDialog::eventFilter(watched, event);
 }
 
 void TPreviewForm::BuildLayout() {

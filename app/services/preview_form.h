@@ -1,12 +1,13 @@
 #pragma once
-// The print preview window: the pages of a printer shown by Qt's preview widget, with a toolbar
-// for the owner's print commands, page navigation, zoom and page layout. When the user turns the
-// paper, the owner's orientation hook decides what follows; without one the preview just redraws
-// turned.
+// The print preview window: the pages of a printer shown by Qt's preview widget, small pictures
+// of all pages beside it (a click on one shows that page), and a toolbar for the owner's print
+// commands, page navigation, zoom and page layout. When the user turns the paper, the owner's
+// orientation hook decides what follows; without one the preview just redraws turned.
 
 #include <QDialog>
 
 #include <functional>
+#include <memory>
 
 class QActionGroup;
 class QPrintPreviewWidget;
@@ -19,8 +20,13 @@ class TPreviewForm : public QDialog {
  public:
   // The preview draws on printer, which stays the caller's.
   TPreviewForm(QWidget* owner, QPrinter* printer);
+  ~TPreviewForm() override;
 
   QPrintPreviewWidget* PrintPreview = nullptr;
+  // The same pages drawn small on a printer of its own at screen resolution, with the paper of
+  // the preview's printer, redrawn whenever the preview's pages are. Both ask the owner to draw
+  // through the preview's paintRequested, each with its own printer.
+  QPrintPreviewWidget* ThumbnailPreview = nullptr;
   // Empty; the owner puts its print commands on it.
   QToolBar* FPrintToolbar = nullptr;
   QToolBar* FNavigationToolbar = nullptr;
@@ -35,10 +41,16 @@ class TPreviewForm : public QDialog {
  private:
   void BuildNavigation();
   void BuildLayout();
+  void BuildThumbnails();
   void ChangeOrientation(bool landscape);
   void UpdateControls();
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
   QPrinter* FPrinter;
+  // A printer's previews keep their pages in it, so the strip cannot share the preview's.
+  std::unique_ptr<QPrinter> FThumbnailPrinter;
   QAction* FPortrait = nullptr;
   QAction* FLandscape = nullptr;
+  bool FDrawingThumbnails = false;
+  bool FPagesRedrawn = false;
 };

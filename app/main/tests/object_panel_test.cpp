@@ -19,6 +19,7 @@
 #include "main/param_strings.h"
 #include "objectmodel/routines/general_routines.h"
 #include "scheme/object_scheme.h"
+#include "scheme/scrollbared_object_scheme.h"
 #include "services/app_settings.h"
 #include "services/available_signals_menu.h"
 #include "services/hide_panel.h"
@@ -30,6 +31,7 @@
 
 #include <QMenu>
 #include <QStandardItem>
+#include <QToolBar>
 
 #include <gtest/gtest.h>
 
@@ -67,11 +69,11 @@ class ObjectPanel : public AppEnvironmentTest {
   }
   static void RegisterTestClasses() {
     AvailableSignals().AddSignal(graph_test::TSink::kClassGUID,
-                                 [](const QUuid&) { return Made().emplace_back(graph_test::Sink().get()); }, "Meter",
+                                 [](const QUuid&) { return Made().emplace_back(graph_test::Sink().get()); }, "Test meter",
                                  signal_kind::Sink, -1, {});
     AvailableSignals().AddSignal(graph_test::TSource::kClassGUID,
                                  [](const QUuid&) { return Made().emplace_back(graph_test::Source().get()); },
-                                 "Generator", signal_kind::Source, -1, {});
+                                 "Test generator", signal_kind::Source, -1, {});
   }
   IInstrument* Demo(int channels) {
     demos.push_back(ComPtr<TDemoHW>(NewObject<TDemoHW>(QStringLiteral("[Scope]\r\nChannelCount=%1").arg(channels))));
@@ -135,6 +137,36 @@ TEST_F(ObjectPanel, EachViewKeepsItsWidthAndDisablesItsCommand) {
   EXPECT_EQ(panel->ExpandedWidth(), 410);
 }
 
+TEST_F(ObjectPanel, ThePanelsStripAndViewsShowOnlyWhileThePanelIsOpen) {
+  THidePanel* panel = form->HidePanel();
+  auto* strip = panel->findChild<QToolBar*>("FHidePanelToolBar");
+  ASSERT_NE(strip, nullptr);
+  TKXAction* show = form->FindAction("FAcViewObjectTree");
+  // Without a stored choice the panel starts folded, and a desktop may open it.
+  EXPECT_TRUE(panel->Minimized());
+  EXPECT_TRUE(strip->isHidden());
+  EXPECT_FALSE(show->isChecked());
+  show->trigger();
+  EXPECT_FALSE(panel->Minimized());
+  EXPECT_FALSE(strip->isHidden());
+  EXPECT_FALSE(ObjectTreeOf(*form)->isHidden());
+  EXPECT_EQ(GetShowObjectTree(), sotAlwaysSetFileOverrides);
+  SetObjectViewMode(*form, ovmScheme);
+  panel->SetMinimized(true);
+  EXPECT_TRUE(strip->isHidden());
+  EXPECT_TRUE(ObjectTreeOf(*form)->isHidden());
+  EXPECT_TRUE(form->findChild<TScrollbaredObjectScheme*>()->isHidden());
+  EXPECT_FALSE(show->isChecked());
+  EXPECT_EQ(GetShowObjectTree(), sotNeverSetFileOverrides);
+}
+
+TEST_F(ObjectPanel, TheOptionalClassesStayOutOfTheMenusByDefault) {
+  for (const char* name : {"TIOLowPass", "TSinkI2CAnalyzer", "TSinkSerialAnalyzer"})
+    if (const TSignalClass* cls = FindCataloguedSignalClass(name)) EXPECT_TRUE(IsClassHiddenFromMenus(cls->ClassGUID)) << name;
+  // Ordinary classes are offered.
+  EXPECT_FALSE(IsClassHiddenFromMenus(graph_test::TSink::kClassGUID));
+}
+
 TEST_F(ObjectPanel, ALoadedDesktopSetsTheViewAndBothWidths) {
   const int32_t tree = 180, scheme = 640;
   DesktopLoadingHooks().ApplySidePanel(*form, &tree, &scheme, 1);
@@ -188,8 +220,8 @@ TEST_F(ObjectPanel, TheKindNodesDropDownTheirClasses) {
   SignalTreeContextPopup(*form, QPoint(5, 5), handled);
   ASSERT_TRUE(menu->LastDropDown());
   EXPECT_NE(menu->LastDropDown(), menu->Popup());
-  EXPECT_TRUE(Entry(menu->LastDropDown(), "Meter"));
-  EXPECT_FALSE(Entry(menu->LastDropDown(), "Generator"));
+  EXPECT_TRUE(Entry(menu->LastDropDown(), "Test meter"));
+  EXPECT_FALSE(Entry(menu->LastDropDown(), "Test generator"));
   menu->LastDropDown()->hide();
   // Nothing selected: the whole menu, by keyboard at (10, 10) of the tree.
   tree->clearSelection();
@@ -209,7 +241,7 @@ TEST_F(ObjectPanel, AnObjectMadeFromTheSchemesMenuGoesNextToTheShapeAtTheMenusPo
   ASSERT_EQ(menu->LastDropDown(), menu->Popup());
   EXPECT_EQ(QPoint(menu->DropDownX(), menu->DropDownY()), scheme->mapToGlobal(QPoint(10, 10)));
   // (10, 10) lies on the upper half of the first shape: the new meter goes before it.
-  Entry(menu->Popup(), "Meter")->trigger();
+  Entry(menu->Popup(), "Test meter")->trigger();
   menu->Popup()->hide();
   std::vector<IInterface*> order = SchemeOrder();
   ASSERT_EQ(order.size(), 3u);
@@ -219,7 +251,7 @@ TEST_F(ObjectPanel, AnObjectMadeFromTheSchemesMenuGoesNextToTheShapeAtTheMenusPo
   scheme->ClearSelection();
   const QRect last = scheme->ShapeRect(second.get());
   SchemeContextPopup(*form, QPoint(last.left() + 40, last.bottom() - 1), handled);
-  Entry(menu->Popup(), "Generator")->trigger();
+  Entry(menu->Popup(), "Test generator")->trigger();
   menu->Popup()->hide();
   order = SchemeOrder();
   ASSERT_EQ(order.size(), 4u);
@@ -230,7 +262,7 @@ TEST_F(ObjectPanel, AnObjectMadeFromTheSchemesMenuGoesNextToTheShapeAtTheMenusPo
   EXPECT_EQ(tree->ObjectOf(tree->SourceNode()->child(2)).get(), order[3]);
   // Beside every shape nothing moves.
   SchemeContextPopup(*form, QPoint(10, 290), handled);
-  Entry(menu->Popup(), "Generator")->trigger();
+  Entry(menu->Popup(), "Test generator")->trigger();
   menu->Popup()->hide();
   EXPECT_EQ(SchemeOrder().size(), 5u);
   EXPECT_EQ(SchemeOrder().back(), U(ActiveSignals().GetSignal(ActiveSignals().Count() - 1).get()));
@@ -242,7 +274,7 @@ TEST_F(ObjectPanel, AMeterMadeOnAChannelFollowsTheChannelsInstrument) {
   const ComPtr<IInterface> channel = QueryAs<IInterface>(scope->GetChannel(0).get());
   QMenu menu;
   FillObjectPopupMenu(*form, &menu, {channel}, "ObjectTree.PopupMenu.");
-  QAction* meter = Entry(&menu, "Meter");
+  QAction* meter = Entry(&menu, "Test meter");
   ASSERT_TRUE(meter);
   meter->trigger();
   const std::vector<IInterface*> order = SchemeOrder();
@@ -352,7 +384,7 @@ TEST_F(ObjectPanel, ClickingAnInstrumentMakesItActiveAndAKindNodeDropsItsMenu) {
   SignalTreeClick(*form);
   TAvailableSignalsMenu* menu = AvailableSignalsMenuOf(*form);
   ASSERT_TRUE(menu->LastDropDown());
-  EXPECT_TRUE(Entry(menu->LastDropDown(), "Meter"));
+  EXPECT_TRUE(Entry(menu->LastDropDown(), "Test meter"));
   menu->LastDropDown()->hide();
 }
 

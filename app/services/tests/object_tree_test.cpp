@@ -1,12 +1,18 @@
-// The object tree's categories, its following of objects, selection, marks and moves.
+// The object tree's categories, its following of objects, selection, marks, moves and drops.
 
 #include "services/object_tree.h"
 
 #include "coregui/uibase/kx_action_external.h"
+#include "instruments/tests/test_instrument.h"
+#include "signals/settings/combi_instrument_interfaces.h"
 #include "objectmodel/items/interface_item_list.h"
+#include "signals/object_drag_mime.h"
+#include "signals/signal.h"
 #include "signals/signal_list_routines.h"
 #include "signals/tests/graph_test_objects.h"
 
+#include <QApplication>
+#include <QDropEvent>
 #include <QStandardItem>
 
 #include <gtest/gtest.h>
@@ -15,9 +21,63 @@ using namespace graph_test;
 
 namespace {
 
+// A source whose image the test changes, as a colour change does.
+class TImageSource : public TSource {
+ public:
+  using TSource::TSource;
+  void SetImage(int32_t index) {
+    FImageIndex = index;
+    Changed(change::Color);
+  }
+};
+
+// A combined instrument that takes the instruments it is told to.
+class TCombination : public TSink, public virtual ICombiInstrument {
+ public:
+  using TSink::TSink;
+  ComPtr<IInstrument> GetInstrument(int32_t index) override {
+    return index >= 0 && index < int32_t(members.size()) ? members[size_t(index)] : nullptr;
+  }
+  int32_t GetInstrumentCount() override { return int32_t(members.size()); }
+  bool CanAdd(IInstrument* instrument) override { return SameObject(instrument, takes.get()); }
+  void Add(IInstrument* instrument) override { members.emplace_back(instrument); }
+  bool AddMultiple(std::vector<ComPtr<IInterface>>&) override { return false; }
+  ComPtr<IInstrument> Extract(int32_t) override { return nullptr; }
+  void BeginUpdate() override {}
+  void EndUpdate() override {}
+  void UpdateCouplerChain() override {}
+  ComPtr<IInstrument> takes;
+  std::vector<ComPtr<IInstrument>> members;
+
+ protected:
+  bool GetOwnInterface(const QUuid& iid, void** obj) override {
+    if (iid == ICombiInstrument::IID) return Provide<ICombiInstrument>(this, obj);
+    return TSink::GetOwnInterface(iid, obj);
+  }
+};
+
 class ObjectTree : public GraphTest {
  protected:
   static IInterface* U(TCustomSignal* s) { return s->OwnUnknown(); }
+  // Drags the objects over the target's node and, when asked, drops them there; whether the
+  // tree accepted the drag.
+  bool Drag(const std::vector<TCustomSignal*>& objects, TTreeNode* target, bool drop,
+            Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    auto drag = std::make_shared<TObjectDrag>(nullptr);
+    for (TCustomSignal* object : objects) drag->AddObject(U(object));
+    TObjectDragMimeData mime(drag);
+    const QPointF at = tree.NodeRect(target).center();
+    QDragEnterEvent enter(at.toPoint(), Qt::LinkAction, &mime, Qt::LeftButton, modifiers);
+    QApplication::sendEvent(tree.viewport(), &enter);
+    QDragMoveEvent move(at.toPoint(), Qt::LinkAction, &mime, Qt::LeftButton, modifiers);
+    QApplication::sendEvent(tree.viewport(), &move);
+    if (drop && move.isAccepted()) {
+      QDropEvent dropEvent(at, Qt::LinkAction, &mime, Qt::LeftButton, modifiers);
+      QApplication::sendEvent(tree.viewport(), &dropEvent);
+    }
+    return move.isAccepted();
+  }
+  void SetUp() override { tree.resize(300, 600); }
   TVTObjectTree tree;
 };
 
@@ -132,6 +192,144 @@ TEST_F(ObjectTree, ACtrlDropMovesTheDraggedNodesNextToTheTarget) {
   EXPECT_FALSE(tree.CanReorder({node(a.get()), tree.FindNodeOf(U(sink.get()))}));
   tree.DropNodes({tree.FindNodeOf(U(sink.get()))}, node(a.get()));
   EXPECT_EQ(moved.size(), 3u);
+}
+
+TEST_F(ObjectTree, NodesFollowNamesImagesAndOutputs) {
+  auto source = made(ComPtr<TImageSource>(NewObject<TImageSource>(nullptr)));
+  TTreeNode* node = tree.Add(U(source.get()));
+  EXPECT_EQ(tree.ImageIndexOf(node), -1);
+  EXPECT_EQ(tree.ImageIndexOf(tree.SourceNode()), 371);
+  source->SetName("Renamed");
+  EXPECT_EQ(node->text(), "Renamed");
+  source->SetImage(7);
+  EXPECT_EQ(tree.ImageIndexOf(node), 7);
+
+  // A block showing its outputs shows one added later at its place among them.
+  auto block = Block(2);
+  block->SetMaxSourceCount(1);
+  ASSERT_TRUE(IsSimpleMIMO(block.get()));
+  TTreeNode* blockNode = tree.Add(U(block.get()));
+  ASSERT_EQ(blockNode->rowCount(), 2);
+  block->AddOutput(0x80, 1);
+  ASSERT_EQ(blockNode->rowCount(), 3);
+  for (int i = 0; i < 3; ++i)
+    EXPECT_TRUE(SameObject(tree.ObjectOf(blockNode->child(i)).get(), block->GetOutput(i).get())) << i;
+  // Once the block no longer shows them, its output nodes go.
+  block->SetMaxSourceCount(0);
+  block->DeleteOutput(2);
+  EXPECT_EQ(blockNode->rowCount(), 0);
+  // A hidden object's node and its listening go together: changing it later reaches nothing.
+  source->Hide();
+  EXPECT_EQ(tree.FindNodeOf(U(source.get())), nullptr);
+  source->SetName("Gone");
+  EXPECT_EQ(tree.SourceNode()->rowCount(), 0);
+}
+
+TEST_F(ObjectTree, AChannelNodeIsDisabledOnlyWhileTheChannelIsOffAndCannotBeSwitchedOn) {
+  namespace ss = scope_setting;
+  const TSettingMask switchable = SettingBit(ss::SupportsGet) | SettingBit(ss::SupportsSet) | SettingBit(ss::Enabled);
+  const TSettingMask fixed = switchable & ~SettingBit(ss::Enabled);
+  const ComPtr<TTestHW> hw = MakeTestHW(2, switchable, fixed);
+  // Both channels report their state; only the second one can be switched.
+  for (int32_t channel : {0, 1}) hw->Report(1, channel, ss::SupportsGet, int64_t(switchable));
+  hw->Report(1, 1, ss::SupportsSet, int64_t(switchable));
+  hw->Table(1, 0)[ss::Enabled] = 1;
+  TTreeNode* instrument = tree.Add(static_cast<IInstrument*>(hw.get()));
+  ASSERT_EQ(instrument->parent(), tree.InstrumentNode());
+  ASSERT_EQ(instrument->rowCount(), 2);
+  TTreeNode* first = instrument->child(0);
+  TTreeNode* second = instrument->child(1);
+  EXPECT_TRUE(first->isEnabled());
+  // The second channel is off but can be switched on from its node.
+  EXPECT_TRUE(second->isEnabled());
+  hw->Report(1, 0, ss::Enabled, 0);
+  EXPECT_FALSE(first->isEnabled());
+  hw->Report(1, 0, ss::Enabled, 1);
+  EXPECT_TRUE(first->isEnabled());
+  hw->Report(1, 1, ss::SupportsSet, int64_t(fixed));
+  EXPECT_FALSE(second->isEnabled());
+  // An instrument shown twice: both showings of a channel follow it.
+  TTreeNode* again = tree.Add(static_cast<IInstrument*>(hw.get()));
+  EXPECT_FALSE(again->child(1)->isEnabled());
+  hw->Report(1, 1, ss::Enabled, 1);
+  EXPECT_TRUE(second->isEnabled());
+  EXPECT_TRUE(again->child(1)->isEnabled());
+  hw->HideNotify();
+  EXPECT_EQ(tree.InstrumentNode()->rowCount(), 0);
+}
+
+TEST_F(ObjectTree, DroppingSourcesOnASingleInputSinkCopiesTheSinkForEachFurtherSource) {
+  auto a = Source();
+  auto b = Source();
+  auto c = Source();
+  auto sink = Sink(1);
+  for (TCustomSignal* s : std::initializer_list<TCustomSignal*>{a.get(), b.get(), c.get(), sink.get()}) tree.Add(U(s));
+  TTreeNode* target = tree.FindNodeOf(U(sink.get()));
+  // Sources are no drop targets; a sink is, and the drop connects.
+  EXPECT_FALSE(Drag({b.get()}, tree.FindNodeOf(U(a.get())), false));
+  EXPECT_TRUE(Drag({a.get(), b.get(), c.get()}, target, true));
+  ASSERT_EQ(sink->GetSourceCount(), 1);
+  EXPECT_TRUE(SameObject(sink->GetSource(0).get(), U(a.get())));
+  for (TSource* s : {b.get(), c.get()}) {
+    ASSERT_EQ(s->GetSinkCount(), 1);
+    const ComPtr<ISink> copy = s->GetSink(0);
+    EXPECT_FALSE(SameObject(copy.get(), U(sink.get())));
+    EXPECT_EQ(copy->GetSourceCount(), 1);
+    made(QueryAs<IHide>(copy.get()));
+  }
+  // The sink is full now.
+  auto d = Source();
+  tree.Add(U(d.get()));
+  EXPECT_FALSE(Drag({d.get()}, target, false));
+}
+
+TEST_F(ObjectTree, ASinkWithALimitTakesOnlyAsManySourcesAsItHasRoomFor) {
+  auto a = Source();
+  auto b = Source();
+  auto c = Source();
+  auto sink = Sink(2);
+  auto any = Sink();
+  for (TCustomSignal* s : std::initializer_list<TCustomSignal*>{a.get(), b.get(), c.get(), sink.get(), any.get()})
+    tree.Add(U(s));
+  sink->ConnectSource(a.get());
+  TTreeNode* limited = tree.FindNodeOf(U(sink.get()));
+  EXPECT_FALSE(Drag({b.get(), c.get()}, limited, false));
+  EXPECT_TRUE(Drag({b.get()}, limited, true));
+  EXPECT_EQ(sink->GetSourceCount(), 2);
+  // Without a limit every source is connected in drag order.
+  EXPECT_TRUE(Drag({c.get(), a.get()}, tree.FindNodeOf(U(any.get())), true));
+  ASSERT_EQ(any->GetSourceCount(), 2);
+  EXPECT_TRUE(SameObject(any->GetSource(0).get(), U(c.get())));
+  EXPECT_TRUE(SameObject(any->GetSource(1).get(), U(a.get())));
+  // With Ctrl the same drag reorders instead; objects of another parent are refused.
+  EXPECT_FALSE(Drag({c.get()}, tree.FindNodeOf(U(any.get())), false, Qt::ControlModifier));
+  EXPECT_TRUE(Drag({c.get()}, tree.FindNodeOf(U(a.get())), true, Qt::ControlModifier));
+  EXPECT_LT(tree.FindNodeOf(U(c.get()))->row(), tree.FindNodeOf(U(a.get()))->row());
+}
+
+TEST_F(ObjectTree, InstrumentsDroppedOnACombinedInstrumentJoinItWhenItTakesEachOfThem) {
+  const ComPtr<TTestHW> first = MakeTestHW(1, 0, 0), second = MakeTestHW(1, 0, 0);
+  auto combination = made(ComPtr<TCombination>(NewObject<TCombination>(nullptr)));
+  combination->takes = ComPtr<IInstrument>(static_cast<IInstrument*>(first.get()));
+  for (IInterface* object : {static_cast<IInterface*>(static_cast<IInstrument*>(first.get())),
+                             static_cast<IInterface*>(static_cast<IInstrument*>(second.get())), U(combination.get())})
+    tree.Add(object);
+  TTreeNode* target = tree.FindNodeOf(U(combination.get()));
+  const auto drag = [&](std::initializer_list<TTestHW*> instruments, bool drop) {
+    TObjectDrag objects(nullptr);
+    for (TTestHW* hw : instruments) objects.AddObject(static_cast<IInstrument*>(hw));
+    const bool accepted = tree.CanDropObjects(objects, target, false);
+    if (drop) tree.DropObjects(objects, target, false);
+    return accepted;
+  };
+  EXPECT_FALSE(drag({first.get(), second.get()}, true));
+  EXPECT_TRUE(combination->members.empty());
+  EXPECT_TRUE(drag({first.get()}, true));
+  ASSERT_EQ(combination->members.size(), 1u);
+  EXPECT_TRUE(SameObject(combination->members[0].get(), static_cast<IInstrument*>(first.get())));
+  combination->members.clear();
+  combination->takes = nullptr;
+  for (TTestHW* hw : {first.get(), second.get()}) hw->HideNotify();
 }
 
 TEST(ObjectTreeActions, TheDefaultActionIsTheFirstOfCategory10000) {
