@@ -120,6 +120,7 @@ void InstallSchemeSorting(TLMSMainForm& form) {
   TAvailableSignalsMenu* menu = AvailableSignalsMenuOf(form);
   if (!menu) return;
   QPointer<TObjectScheme> scheme(ObjectSchemeOf(form));
+  menu->SortItem()->setEnabled(true);
   QObject::connect(menu->SortItem(), &QAction::triggered, menu, [scheme] {
     if (scheme) ReportExceptions([&] { SortSchemeObjects(*scheme); });
   });
