@@ -183,6 +183,7 @@ TSourceScale* TDXGraph::NewBaseScale() {
     allowed = !FScrollBar->IsUserManipulating();
   };
   scale->OnSampleStepCountChanged = [this](TCustomScale* sender) {
+    SampleStepCountChanged();
     if (sender->AxisType() == atLog) FGrid->Invalidate();
   };
   HorizontalRangeChanged(scale);
@@ -222,6 +223,7 @@ void TDXGraph::ConnectBaseScale(TSinkLine* line) {
     base->Add(first.get());
     base->DestroyIfNoSources = true;
   }
+  ValueWindowLineConnected(line);
   FollowConnectedSource(line);
 }
 
@@ -230,5 +232,6 @@ void TDXGraph::LineSourcesChanged(TSinkLine* line, int32_t index) {
   if (FGraphType != gtXY && !FDestroying && index == 0)
     if (auto* base = dynamic_cast<TSourceSinkScale*>(FBottomScales->Scales(0)))
       if (const ComPtr<ISource> source = line->GetSource(index)) base->Remove(source.get());
+  ValueWindowLineDisconnecting(line, index);
   FollowDisconnectingSource(line, index);
 }
