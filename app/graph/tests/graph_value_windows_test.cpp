@@ -14,6 +14,7 @@
 #include "graph/custom_scale.h"
 #include "graph/phase_cursors_settings.h"
 #include "graph/scale_container.h"
+#include "graph/source_scale.h"
 #include "graph/sink_line.h"
 #include "graph/tests/shown_graph_fixture.h"
 #include "graph/values/std_measurements.h"
@@ -24,6 +25,8 @@
 #include <QApplication>
 #include <QTreeWidget>
 #include <QWindow>
+
+#include <cmath>
 
 namespace {
 
@@ -289,6 +292,35 @@ TEST_F(ValueWindows, PhaseCursorsNameTheirValuesAndGiveTheAngleUnit) {
   graph.SetShowPhaseCursors(false);
   EXPECT_EQ(graph.BottomScales().Scales(0)->AngleUnit(), "?");
   EXPECT_EQ(graph.ValueCollection()->GetPhaseValUnit(), "?");
+}
+
+TEST_F(ValueWindows, TheTablesSwitchesShowAndHideTheGraphsCursors) {
+  ASSERT_TRUE(graph.Add(Source(1000, 100).get(), TAlign::alLeft));
+  graph.SetShowValueWindow(true);
+  ASSERT_TRUE(graph.CursorWindow()) << "the floating window takes the table's events too";
+  ASSERT_TRUE(graph.ShowVCursors() && graph.ShowHCursors());
+  IValueCollection* table = graph.ValueCollection();
+  table->SetUseSubRange(false);
+  EXPECT_FALSE(graph.ShowVCursors());
+  table->SetUseAxisBoundsRange(false);
+  EXPECT_FALSE(graph.ShowHCursors());
+  table->SetUseSubRange(true);
+  EXPECT_TRUE(graph.ShowVCursors());
+}
+
+TEST_F(ValueWindows, SnappedCursorsFollowNewSampleSteps) {
+  ASSERT_TRUE(graph.Add(Source(1000, 100).get(), TAlign::alLeft));
+  auto* base = dynamic_cast<TSourceScale*>(graph.BottomScales().Scales(0));
+  ASSERT_TRUE(base);
+  graph.SetShowVCursors(true);
+  graph.SetSnapVCursors(true);
+  const double before = base->SampleStepCount();
+  graph.SetVerticalCursorPositions(0.12345, 0.5);  // placed as given, unsnapped
+  ASSERT_EQ(graph.GetVCursor(0)->Position(), 0.12345);
+  ASSERT_TRUE(graph.Add(Source(3000, 100).get(), TAlign::alLeft));
+  const double n = base->SampleStepCount();
+  ASSERT_NE(n, before);
+  EXPECT_DOUBLE_EQ(graph.GetVCursor(0)->Position(), std::nearbyint(0.12345 * n) / n);
 }
 
 }  // namespace
