@@ -160,6 +160,11 @@ void TDXGraph::SetGraphType(TGraphType type) {
     } else if (collected.size() == 2) {
       Add(collected[0].get(), collected[1].get(), TAlign::alLeft);
     }
+    // The value window of the new kind takes the place of the old one.
+    if (ShowValueWindow()) {
+      SetShowValueWindow(false);
+      SetShowValueWindow(true);
+    }
   }
   FOnEvent.Fire(this, DXGraphEvent_GraphTypeChanged);
 }

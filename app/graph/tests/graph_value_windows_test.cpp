@@ -323,4 +323,25 @@ TEST_F(ValueWindows, SnappedCursorsFollowNewSampleSteps) {
   EXPECT_DOUBLE_EQ(graph.GetVCursor(0)->Position(), std::nearbyint(0.12345 * n) / n);
 }
 
+TEST_F(ValueWindows, SwitchingIntoAndOutOfXYOpensTheWindowOfTheNewKind) {
+  const auto a = Source(1000, 100), b = Source(1000, 100);
+  ASSERT_TRUE(graph.Add(a.get(), TAlign::alLeft));
+  ASSERT_TRUE(graph.Add(b.get(), TAlign::alLeft));
+  graph.SetShowValueWindow(true);
+  ASSERT_TRUE(graph.CursorWindow());
+  graph.SetGraphType(gtXY);
+  RunMessageLoop();
+  ASSERT_EQ(graph.LineCount(), 1);
+  EXPECT_FALSE(graph.CursorWindow());
+  EXPECT_FALSE(graph.ValueCollection());
+  ASSERT_TRUE(graph.CursorWindowXY());
+  EXPECT_EQ(graph.CursorWindowXY()->ListView()->columnCount(), 2);
+  EXPECT_TRUE(graph.ShowVCursors() && graph.ShowHCursors()) << "the new window switched them on again";
+  EXPECT_TRUE(graph.Actions().acShowValueWindow->isChecked());
+  graph.SetGraphType(gtTime);
+  RunMessageLoop();
+  EXPECT_FALSE(graph.CursorWindowXY());
+  EXPECT_TRUE(graph.CursorWindow());
+}
+
 }  // namespace
