@@ -1,6 +1,7 @@
 #include "graph/cursor_view.h"
 
 #include "core/resources/kx_strings.h"
+#include "coregui/routines/canvas_text.h"
 #include "graph/scale_settings.h"
 #include "graph/values/value_collection.h"
 #include "objectmodel/values/math_errors.h"
@@ -23,6 +24,10 @@ constexpr uint32_t kTextLower = 0x100111, kTextUpper = 0x100112, kTextDistance =
 QString Eng(double x) { return FloatToEngString(x, 6, 3, kEngKeepZeros | kEngNaNAsDash); }
 
 }  // namespace
+
+int32_t CursorViewLegendOffset(const QPainter& ACanvas) {
+  return int32_t(std::nearbyint(1.25 * CanvasTextHeightW(ACanvas, QStringLiteral("A"))));
+}
 
 TCursorView::TCursorView(QObject* AOwner, TValueCollection* AValueCollection)
     : QObject(AOwner), FValueCollection(AValueCollection) {

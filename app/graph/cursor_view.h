@@ -6,11 +6,16 @@
 #include <QObject>
 #include <QRect>
 
+#include <cstdint>
 #include <functional>
 
 class QPainter;
 class TScaleSettings;
 class TValueCollection;
+
+// How far a legend drawn over the view moves down: one row of the view, so that each trace's
+// name stands beside its values.
+int32_t CursorViewLegendOffset(const QPainter& ACanvas);
 
 class TCursorView : public QObject {
  public:

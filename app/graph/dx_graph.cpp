@@ -11,7 +11,9 @@
 #include "graph/sink_line.h"
 #include "core/resources/mem_ini_file.h"
 #include "graph/custom_scale.h"
+#include "graph/cursor_view.h"
 #include "graph/cursor_window.h"
+#include "graph/cursor_window_xy.h"
 #include "coregui/objects/emf_image_list.h"
 #include "graph/dock_layout.h"
 #include "graph/graph_action_images.h"
@@ -135,6 +137,10 @@ bool TDXGraph::eventFilter(QObject* watched, QEvent* event) {
     BackupCursorWindow();
     return false;
   }
+  if (event->type() == QEvent::Hide && watched == FCursorWindowXY) {
+    BackupCursorWindowXY();
+    return false;
+  }
   if (event->type() == QEvent::MouseButtonPress) SetSelected(true);
   return TDXViewChild::eventFilter(watched, event);
 }
@@ -151,9 +157,12 @@ TDXGraph::~TDXGraph() {
   FDestroying = true;
   SetInstrument(nullptr);
   DisconnectAngleSource();
+  // The embedded view and the windows let go of the table before it goes.
+  delete FCursorView;
+  delete FCursorWindowXY.data();
   if (FCursorWindow)
     if (const ComPtr<IHideNotify> hide = QueryAs<IHideNotify>(FValueCollection.get())) hide->HideNotify();
-  FValueCollection = nullptr;
+  ForgetValueCollection();
   FreeSignalLinks();
   if (FView) FView->RemoveGraph(this);
   while (!FLines.empty()) {

@@ -55,6 +55,8 @@ class TCustomComment;
 class TIFFStream;
 class TCoupledScale;
 class TCursorWindow;
+class TCursorWindowXY;
+class TCursorView;
 class TMessageWindow;
 struct TMessage;
 class TDXView;
@@ -371,6 +373,20 @@ class TDXGraph : public TDXViewChild {
   IValueCollection* ValueCollection() const { return FValueCollection.get(); }
   void SetValueCollection(IValueCollection* collection);
   TCursorWindow* CursorWindow() const;
+  // XY graphs show their values in a window with a table of its own; other graphs show the table
+  // embedded in the plot instead of a window while EmbeddedCursorView is set.
+  TCursorWindowXY* CursorWindowXY() const;
+  TCursorView* CursorView() const { return FCursorView; }
+  bool EmbeddedCursorView() const { return FEmbeddedCursorView; }
+  void SetEmbeddedCursorView(bool value);
+  // Floating value windows belong to the graph's own window while the graph lives in one.
+  void UpdateCursorWindowPopupParent();
+  // A trace's first source joins the open value table, or the trace the XY value window; and
+  // leaves it before it is disconnected.
+  void ValueWindowLineConnected(TSinkLine* line);
+  void ValueWindowLineDisconnecting(TSinkLine* line, int32_t index);
+  // A value scale changed its bounds.
+  void ValueWindowScaleChanged(QObject* scale);
   // The context menu's data commands: saving needs the data-file formats, cropping a data
   // collector behind a side scale of a time graph with vertical cursors.
   void UpdateCursorDataActions();
@@ -521,11 +537,30 @@ class TDXGraph : public TDXViewChild {
   // From the phase-cursor settings while they are shown, else from the angle source's block.
   void UpdateAngleStepSize();
   void DisconnectAngleSource();
+  // The angle unit of the phase cursors' settings, else of the angle source, else "?", for the
+  // base scale and the value table; the phase cursors' captions name their values.
+  void UpdateAngleUnit();
+  void UpdatePhaseCursorCaptions();
+  void PhaseCursorsSettingsChanged();
+  // The base scale's sample steps changed: snapped cursors snap to the new steps.
+  void SampleStepCountChanged();
   void HideAutoEnabledCursors();
   void CreateValueCollection();
   void ShowCursorWindow();
   void CursorWindowDestroyed();
   void BackupCursorWindow();
+  void OpenValueWindow();
+  void ShowCursorWindowXY();
+  void ShowCursorView();
+  void FreeCursorView();
+  void BackupCursorWindowXY();
+  // The table goes: the embedded view or the window with it, remembering the window's state.
+  void ValueCollectionHiding();
+  // Drops the table and the graph's handlers on it.
+  void ForgetValueCollection();
+  // The first place of a value window, or its last one.
+  QRect ValueWindowBounds(const QRect& backup, int32_t height) const;
+  void AutoEnableCursors();
   void ConnectCursorCommands();
   void ConnectDisplayOptionCommands();
   void UpdateZeroLine();
@@ -633,6 +668,14 @@ class TDXGraph : public TDXViewChild {
   QPointer<QObject> FCursorWindow;
   QRect FCurWinBackupRect;
   bool FCurWinBackupShowBaseInfo = true;
+  TStdMeasurements FCurWinBackupStdMeasurements = 0;
+  bool FCurWinBackupStdMeasurementsValid = false;
+  QPointer<QObject> FCursorWindowXY;  // held as FCursorWindow is
+  QRect FCurWinXYBackupRect;
+  TStdMeasurements FCurWinXYBackupStdMeasurements = 0;
+  bool FCurWinXYBackupStdMeasurementsValid = false;
+  TCursorView* FCursorView = nullptr;
+  bool FEmbeddedCursorView = false;
   ComPtr<IValueCollection> FValueCollection;
   // Parallel to FSubObjects: which are memory holds, known while an object can still be asked.
   std::vector<bool> FSubObjectIsReference;

@@ -8,7 +8,9 @@
 #include "objectmodel/items/item_events.h"
 #include "objectmodel/items/item_interfaces.h"
 #include "objectmodel/items/item_names.h"
+#include "objectmodel/values/units.h"
 #include "signals/events/source_events.h"
+#include "signals/signal_interfaces.h"
 #include "signals/source_sink.h"
 
 namespace {
@@ -75,4 +77,31 @@ void TDXGraph::UpdateAngleStepSize() {
   const bool w = wSink && PropertyValue(*wSink).toBool();
   base->SetAngleStepSize((w ? 180.0 : PropertyValue(*moduloSink).toDouble()) / partitions);
   base->SetAngleOffset(0);
+}
+
+void TDXGraph::UpdateAngleUnit() {
+  QString unit = QStringLiteral("?");
+  if (FShowPhaseCursors && FPhaseCursorsSettings)
+    unit = FPhaseCursorsSettings->Unit_();
+  else if (FAngleSource)
+    unit = FAngleSource->GetUnit();
+  if (TCustomScale* base = FBottomScales->Scales(0)) base->SetAngleUnit(unit);
+  if (FValueCollection) FValueCollection->SetPhaseValUnit(unit);
+}
+
+void TDXGraph::UpdatePhaseCursorCaptions() {
+  if (!FShowPhaseCursors || !FPhaseCursorsSettings) return;
+  const double values[2] = {FPhaseCursorsSettings->Value1(), FPhaseCursorsSettings->Value2()};
+  for (size_t i = 0; i < 2; ++i)
+    if (FPhaseCursors[i])
+      FPhaseCursors[i]->SetCaption(
+          ValueWithUnitToUIString(QString::asprintf("%.6g", values[i]), FPhaseCursorsSettings->Unit_()));
+}
+
+void TDXGraph::PhaseCursorsSettingsChanged() {
+  UpdatePhaseCursorCaptions();
+  UpdateAngleUnit();
+  UpdateAngleStepSize();
+  if (TCustomScale* base = FBottomScales->Scales(0)) base->update();
+  UpdatePhaseValues();
 }

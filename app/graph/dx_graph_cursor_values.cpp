@@ -4,6 +4,7 @@
 #include "core/routines/raw_data_types.h"
 #include "graph/base_scales.h"
 #include "graph/coupled_scale.h"
+#include "graph/cursor_window_xy.h"
 #include "coregui/resources/small_controls.h"
 #include "graph/dx_graph.h"
 #include "signals/signal_interfaces.h"
@@ -128,16 +129,27 @@ void TDXGraph::UpdateVAndPhaseCursors() {
 }
 
 void TDXGraph::UpdateHCursorValues() {
-  if (!FShowHCursors || !FValueCollection || FGraphType == gtXY || !FHCursors[0] || !FHCursors[1]) return;
+  if (!FShowHCursors || !FHCursors[0] || !FHCursors[1]) return;
   const double lo = FVerticalRange.rLow, d = FVerticalRange.rHigh - lo;
   if (d == 0) return;
-  FValueCollection->SetHorizontalCursorPositions((FHCursors[0]->Position() - lo) / d,
-                                                 (FHCursors[1]->Position() - lo) / d);
+  const double p0 = (FHCursors[0]->Position() - lo) / d, p1 = (FHCursors[1]->Position() - lo) / d;
+  if (FGraphType == gtXY) {
+    if (TCursorWindowXY* window = CursorWindowXY()) window->SetHorizontalCursorPositions(p0, p1);
+  } else if (FValueCollection) {
+    FValueCollection->SetHorizontalCursorPositions(p0, p1);
+  }
 }
 
 void TDXGraph::UpdateVCursorValues() {
   const TCustomScale* base = FBottomScales->Scales(0);
-  if (FGraphType == gtXY || !base || !FValueCollection) return;
+  if (FGraphType == gtXY) {
+    TCursorWindowXY* window = CursorWindowXY();
+    const double lo = FHorizontalRange.rLow, d = FHorizontalRange.rHigh - lo;
+    if (window && FVCursors[0] && FVCursors[1] && d != 0)
+      window->SetVerticalCursorPositions((FVCursors[0]->Position() - lo) / d, (FVCursors[1]->Position() - lo) / d);
+    return;
+  }
+  if (!base || !FValueCollection) return;
   if (FShowVCursors) {
     const auto* time = dynamic_cast<const TSourceTimeScale*>(base);
     FValueCollection->SetAbsoluteMinMaxVal(time && time->AbsoluteVal());
@@ -205,7 +217,15 @@ void TDXGraph::UpdateAngleProvider() {
     UpdateAngleStepSize();
     base->update();
   }
+  UpdateAngleUnit();
   UpdatePhaseValues();
+}
+
+void TDXGraph::SampleStepCountChanged() {
+  if (FSnapVCursors && !FVCursorsAbsolute)
+    for (TCursorPair* pair : {&FVCursors, &FPhaseCursors})
+      for (auto& cursor : *pair)
+        if (cursor) cursor->SetPosition(SnapVCursorPos(cursor->Position()));
 }
 
 double TDXGraph::GetAngleAt(double x) const {

@@ -4,6 +4,7 @@
 #include "coregui/resources/small_controls.h"
 #include "graph/dx_graph.h"
 #include "signals/signal_interfaces.h"
+#include "graph/cursor_window_xy.h"
 #include "graph/custom_scale.h"
 #include "graph/min_max_scroll_bar.h"
 #include "graph/scale_container.h"
@@ -69,6 +70,7 @@ void TDXGraph::SetShowHCursors(bool value) {
     if (FValueCollection) FValueCollection->SetUseAxisBoundsRange(false);
   }
   UpdateResetCursorsAction();
+  if (TCursorWindowXY* window = CursorWindowXY()) window->SetHorizontalCursorEnabled(value);
   FOnEvent.Fire(this, DXGraphEvent_ShowHCursorsChanged);
 }
 
@@ -89,6 +91,7 @@ void TDXGraph::SetShowVCursors(bool value) {
   }
   FScrollBar->SetShowVCursors(value && FGraphType != gtXY);
   UpdateResetCursorsAction();
+  if (TCursorWindowXY* window = CursorWindowXY()) window->SetVerticalCursorEnabled(value);
   FOnEvent.Fire(this, DXGraphEvent_ShowVCursorsChanged);
   UpdatePhaseValues();
 }
@@ -102,6 +105,7 @@ void TDXGraph::SetShowPhaseCursors(bool value) {
     CreateCursorPair(FPhaseCursors, false, FPhaseCursorsLastPosition);
     if (std::isnan(FPhaseCursorsLastPosition[0]) || std::isnan(FPhaseCursorsLastPosition[1])) ResetPhaseCursors();
     if (base) base->SetTextFormat(tfDegrees);
+    UpdatePhaseCursorCaptions();
   } else {
     FreeCursorPair(FPhaseCursors, FPhaseCursorsLastPosition);
   }

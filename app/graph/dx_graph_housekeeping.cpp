@@ -29,6 +29,7 @@ void TDXGraph::Clear() {
     if (FPhaseCursorsSettings) CloseObjectEditForm(FPhaseCursorsSettings->OwnUnknown());
     SetSnapVCursors(false);
     ResetAllCursors();
+    FCurWinBackupStdMeasurementsValid = false;
     for (int32_t i = CommentCount() - 1; i >= 0; --i) DeleteComment(Comment(i));
     DeleteLines();
     ResetZoom();
@@ -87,6 +88,7 @@ void TDXGraph::MoveToOwnForm(const QRect* bounds) {
     return;
   }
   form->show();
+  UpdateCursorWindowPopupParent();
 }
 
 void TDXGraph::MoveToDXView() {
@@ -96,4 +98,5 @@ void TDXGraph::MoveToDXView() {
   if (parentWidget() == form) return;  // no room in the view: the graph stays in its window
   form->deleteLater();
   if (FHeader) FHeader->LayoutRight();
+  UpdateCursorWindowPopupParent();
 }

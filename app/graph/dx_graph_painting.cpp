@@ -4,6 +4,7 @@
 #include "graph/dx_graph.h"
 
 #include "coregui/resources/small_controls.h"
+#include "graph/cursor_view.h"
 #include "graph/dock_layout.h"
 #include "graph/graph_cursors.h"
 #include "graph/graph_legend.h"
@@ -137,13 +138,21 @@ void TDXGraph::DrawUnderlay(QPainter& ACanvas) {
   ACanvas.save();
   ACanvas.setCompositionMode(QPainter::CompositionMode_SourceOver);
   FGrid->Draw(ACanvas, QPoint(0, 0));
+  QPoint legendPos(4, 5);
+  if (FCursorView) {
+    FCursorView->LegendReplacesSourceCol = FSettings->ShowLegend();
+    FCursorView->PrintTo(ACanvas, QRect(legendPos, QSize(RectWidthIncl(FDrawRect), RectHeightIncl(FDrawRect))),
+                         &FSettings->ScaleSettings());
+  }
   if (FSettings->ShowLegend() && !FLines.empty()) {
     std::vector<TLegendRow> rows;
     for (const auto& line : FLines)
       rows.push_back({GetSinkCaption(line.get()), GetLineCaption(line.get()), line->Visible(), line->Color(),
                       int32_t(line->GetNumber())});
     const TScaleSettings& scales = FSettings->ScaleSettings();
-    DrawLegend(ACanvas, QPoint(4, 5), rows,
+    // Below the embedded table's heading row, so that each trace's row lines up with its values.
+    if (FCursorView) legendPos.ry() += CursorViewLegendOffset(ACanvas);
+    DrawLegend(ACanvas, legendPos, rows,
                {FSettings->GridSettings().Color(), scales.AlwaysUseDefaultColor(), scales.DefaultTextColor(),
                 FSettings->ShowMarkers(), false});
   }

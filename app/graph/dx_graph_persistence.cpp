@@ -10,6 +10,7 @@
 #include "coregui/uibase/dpi_scaling.h"
 #include "graph/coupled_scale.h"
 #include "graph/cursor_window.h"
+#include "graph/cursor_window_xy.h"
 #include "graph/dx_graph.h"
 #include "graph/dx_view.h"
 #include "graph/graph_signal_combiner.h"
@@ -130,6 +131,10 @@ uint32_t TDXGraph::SaveToIFFStream(TIFFStream* AIFF, PChunkItem& AChunk, bool& b
       TIFFHelper inside(AIFF, chunk);
       WritePair(inside, "FCOO", {FVCursors[0]->Position(), FVCursors[1]->Position()});
     }
+  } else if (TCursorWindowXY* windowXY = CursorWindowXY()) {
+    PChunkItem chunk = AChunk;
+    bool parent = true;
+    windowXY->SaveToIFFStream(AIFF, chunk, parent, dwOptions);
   }
   const ComPtr<TGraphSignalCombiner> combiner = BuildSignalCombiner();
   PChunkItem chunk = AChunk;
@@ -284,7 +289,10 @@ void TDXGraph::LoadCursorChunks(TIFFStream* AIFF, PChunkItem AChunk) {
   if (!windows.empty()) {
     TIFFHelper inside(AIFF, windows.front());
     if (!shV) shV = ReadPair(inside, "FCOO", vertical);
-    if (TCursorWindow* cursorWindow = CursorWindow()) cursorWindow->LoadFromIFFStream(AIFF, windows.front(), 0);
+    if (TCursorWindow* cursorWindow = CursorWindow())
+      cursorWindow->LoadFromIFFStream(AIFF, windows.front(), 0);
+    else if (TCursorWindowXY* windowXY = CursorWindowXY())
+      windowXY->LoadFromIFFStream(AIFF, windows.front(), 0);
   }
   // Opening the value window may have switched cursors on.
   SetShowHCursors(shH);

@@ -5,7 +5,9 @@
 #include "coregui/resources/small_controls.h"
 #include "coregui/routines/canvas_drawing.h"
 #include "graph/comment.h"
+#include "graph/cursor_view.h"
 #include "graph/cursor_window.h"
+#include "graph/cursor_window_xy.h"
 #include "graph/drawarrays/draw_array_input.h"
 #include "graph/dx_graph.h"
 #include "graph/graph_cursor_drawing.h"
@@ -79,6 +81,11 @@ void TDXGraph::PrintTo(QPainter& ACanvas, const TRect& ARect, const TGraphSettin
     table->PrintTo(ACanvas, QRect(page.Left, page.Top, page.Right - page.Left, needed.height()),
                    ToQColor(Looks->BackGndColor()), pageColor, ToQColor(scales.DefaultTextColor()), baseInfo);
     page.Top += needed.height() + TextHeight(ACanvas, QStringLiteral("a")) / 2;
+  } else if (TCursorWindowXY* windowXY = CursorWindowXY()) {
+    const QSize needed = windowXY->RequiredSize(ACanvas);
+    windowXY->PrintTo(ACanvas, QRect(page.Left, page.Top, page.Right - page.Left, needed.height()),
+                      ToQColor(Looks->BackGndColor()), pageColor, ToQColor(scales.DefaultTextColor()));
+    page.Top += needed.height() + TextHeight(ACanvas, QStringLiteral("a")) / 2;
   }
 
   TRect plot = page;
@@ -143,12 +150,19 @@ void TDXGraph::PrintPlot(QPainter& ACanvas, const TRect& APlot, const TGraphSett
   if (FGrid->Visible) FGrid->PrintTo(ACanvas, APlot);
 
   const int32_t w = TextWidth(ACanvas, QStringLiteral("a"));
+  QPoint textOrigin(APlot.Left + w, APlot.Top + w);
+  if (FCursorView) {
+    // The legend names the traces where it is printed; the table then leaves out its own names.
+    FCursorView->LegendReplacesSourceCol = Looks.ShowLegend();
+    FCursorView->PrintTo(ACanvas, QRect(textOrigin, QSize(width, height)), &scales);
+  }
   if (Looks.ShowLegend() && !FLines.empty()) {
     std::vector<TLegendRow> rows;
     for (const auto& line : FLines)
       rows.push_back({GetSinkCaption(line.get()), GetLineCaption(line.get()), line->Visible(), line->Color(),
                       int32_t(line->GetNumber())});
-    DrawLegend(ACanvas, QPoint(APlot.Left + w, APlot.Top + w), rows,
+    if (FCursorView) textOrigin.ry() += CursorViewLegendOffset(ACanvas);
+    DrawLegend(ACanvas, textOrigin, rows,
                {Looks.GridSettings().Color(), scales.AlwaysUseDefaultColor(), scales.DefaultTextColor(),
                 Looks.ShowMarkers(), true});
   }

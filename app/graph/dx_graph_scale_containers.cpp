@@ -54,8 +54,9 @@ TCoupledScale* TDXGraph::NewScale(TAlign align) {
   auto* scale = new TCoupledScale(align == TAlign::alBottom ? ooHorizontal : ooVertical, position, container, this);
   scale->installEventFilter(this);
   // A range changed by hand or by zooming no longer matches the chosen axis layout.
-  scale->OnChanged = [this](TCustomMinMax*) {
+  scale->OnChanged = [this](TCustomMinMax* sender) {
     if (FDestroying) return;
+    ValueWindowScaleChanged(sender);
     UpdateResetZoom();
     UpdateAxisLayoutActions();
   };

@@ -18,6 +18,7 @@ constexpr uint32_t kTextPhaseCursors = 0x100622;
 
 void TDXGraph::CreateSignalLinks() {
   FPhaseCursorsSettings = ComPtr<TPhaseCursorsSettings>(NewObject<TPhaseCursorsSettings>(nullptr));
+  FPhaseCursorsSettings->OnChanged = [this](TPhaseCursorsSettings*) { PhaseCursorsSettingsChanged(); };
   UpdatePhaseCursorsSettingsName();
   FSinkProxy = NewSinkDXGraphProxy();
   FSinkProxy->SetDXGraph(this);
@@ -29,7 +30,10 @@ void TDXGraph::FreeSignalLinks() {
     proxy->SetDXGraph(nullptr);
     proxy->HideNotify();
   }
-  if (const ComPtr<TPhaseCursorsSettings> settings = std::move(FPhaseCursorsSettings)) settings->HideNotify();
+  if (const ComPtr<TPhaseCursorsSettings> settings = std::move(FPhaseCursorsSettings)) {
+    settings->OnChanged = nullptr;  // others may hold the settings longer
+    settings->HideNotify();
+  }
 }
 
 void TDXGraph::UpdatePhaseCursorsSettingsName() {

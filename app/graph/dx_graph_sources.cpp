@@ -92,6 +92,7 @@ TSinkLine* TDXGraph::Add(ISource* ASource, ISource* BSource, TAlign AAlign, TCou
     return nullptr;
   }
   line->EndUpdate();
+  ValueWindowLineConnected(line.get());  // its scales are known only now
   return IndexOfLine(line.get()) >= 0 ? line.get() : nullptr;
 }
 

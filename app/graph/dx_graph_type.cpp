@@ -160,6 +160,11 @@ void TDXGraph::SetGraphType(TGraphType type) {
     } else if (collected.size() == 2) {
       Add(collected[0].get(), collected[1].get(), TAlign::alLeft);
     }
+    // The value window of the new kind takes the place of the old one.
+    if (ShowValueWindow()) {
+      SetShowValueWindow(false);
+      SetShowValueWindow(true);
+    }
   }
   FOnEvent.Fire(this, DXGraphEvent_GraphTypeChanged);
 }
@@ -183,6 +188,7 @@ TSourceScale* TDXGraph::NewBaseScale() {
     allowed = !FScrollBar->IsUserManipulating();
   };
   scale->OnSampleStepCountChanged = [this](TCustomScale* sender) {
+    SampleStepCountChanged();
     if (sender->AxisType() == atLog) FGrid->Invalidate();
   };
   HorizontalRangeChanged(scale);
@@ -222,6 +228,7 @@ void TDXGraph::ConnectBaseScale(TSinkLine* line) {
     base->Add(first.get());
     base->DestroyIfNoSources = true;
   }
+  ValueWindowLineConnected(line);
   FollowConnectedSource(line);
 }
 
@@ -230,5 +237,6 @@ void TDXGraph::LineSourcesChanged(TSinkLine* line, int32_t index) {
   if (FGraphType != gtXY && !FDestroying && index == 0)
     if (auto* base = dynamic_cast<TSourceSinkScale*>(FBottomScales->Scales(0)))
       if (const ComPtr<ISource> source = line->GetSource(index)) base->Remove(source.get());
+  ValueWindowLineDisconnecting(line, index);
   FollowDisconnectingSource(line, index);
 }

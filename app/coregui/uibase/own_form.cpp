@@ -120,7 +120,22 @@ void TOwnForm::SetAlwaysOnTop(bool value) {
   emit PropertyChanged(this, QStringLiteral("AlwaysOnTop"));
 }
 
-void TOwnForm::ApplyTransientParent() { ApplyAlwaysOnTop(this, FAlwaysOnTop); }
+void TOwnForm::SetPopupParent(QWidget* value) {
+  if (value) value = value->window();
+  if (value == FPopupParent) return;
+  FPopupParent = value;
+  ApplyTransientParent();
+}
+
+void TOwnForm::ApplyTransientParent() {
+  if (!FPopupParent) {
+    ApplyAlwaysOnTop(this, FAlwaysOnTop);
+    return;
+  }
+  if (!windowHandle()) winId();  // makes its native window
+  if (!FPopupParent->windowHandle()) FPopupParent->winId();
+  windowHandle()->setTransientParent(FPopupParent->windowHandle());
+}
 
 void TOwnForm::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);

@@ -5,6 +5,7 @@
 // control as an ordinary keystroke, without trying application shortcuts.
 
 #include <QKeyCombination>
+#include <QPointer>
 #include <QWidget>
 
 #include <memory>
@@ -24,6 +25,9 @@ class TOwnForm : public QWidget {
   // z-order of its own and can go behind the main window.
   bool AlwaysOnTop() const { return FAlwaysOnTop; }
   void SetAlwaysOnTop(bool value);
+  // The window it floats over and minimises with; none leaves it to the always-on-top rule.
+  QWidget* PopupParent() const { return FPopupParent; }
+  void SetPopupParent(QWidget* value);
   TKXAction* ActionHelp() const { return FAcHelp; }
   // Whether the window has its own task-bar button (a tool window has none).
   bool ShowOnTaskBar() const { return FShowOnTaskBar; }
@@ -59,4 +63,5 @@ class TOwnForm : public QWidget {
   bool FConsumePending = false;
   bool FShowOnTaskBar = true;
   bool FAlwaysOnTop = false;
+  QPointer<QWidget> FPopupParent;
 };
