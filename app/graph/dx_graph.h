@@ -461,6 +461,8 @@ class TDXGraph : public TDXViewChild {
   void mouseReleaseEvent(QMouseEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void enterEvent(QEnterEvent* event) override;
+  void leaveEvent(QEvent* event) override;
   void changeEvent(QEvent* event) override;
   // The tool bars are filled when the window first appears.
   void showEvent(QShowEvent* event) override;
@@ -541,6 +543,19 @@ class TDXGraph : public TDXViewChild {
   void StartRubberBand(const QPoint& globalPos);
   void FollowRubberBand(const QPoint& pos, TShiftState shift);
   void FinishRubberBand();
+  // Dragging cursors and comment arrow ends with the left button (client points).
+  bool CursorDragInProgress() const;
+  bool StartCursorDrag(const QPoint& pos);
+  // The cursor of a pair lying beyond the edge of the plot at the point; -1 when none.
+  int32_t EdgeCursorAt(const TCursorPair& pair, const QPoint& pos, bool horizontal) const;
+  TCommentLineIndex CommentLineAt(const QPoint& pos) const;
+  void FollowCursorDrags(const QPoint& pos);
+  void DragColumnCursor(TCursorPair& pair, int32_t index, int32_t X);
+  TArrow* DraggedArrow();
+  void DragArrowEnd(const QPoint& pos);
+  void EndCursorDrags();
+  bool OverCursorPair(const TCursorPair& pair, bool shown, const QPoint& pos, bool horizontal) const;
+  void UpdatePointerShape(const QPoint& pos);
   bool XYSwitchAllowed(TGraphType type, std::vector<ComPtr<ISource>>& collected);
   TCustomScale* ScaleNeeded(TScaleContainer* AContainer, TIFFStream* AIFF, PChunkItem AChunk);
   ComPtr<ISignal> CreateSignalFromIFF(TIFFStream* AIFF, PChunkItem AChunk, uint32_t dwOptions);
@@ -656,6 +671,9 @@ class TDXGraph : public TDXViewChild {
   QMenu* FLinePopup = nullptr;
   QMenu* FPeaksPopup = nullptr;
   TCommentLineIndex FRightClickLine;
+  // What the left button drags: a cursor of each kind (0 or 1, -1 for none) and an arrow end.
+  int32_t FHDraggingCursor = -1, FVDraggingCursor = -1, FPhaseDraggingCursor = -1;
+  TCommentLineIndex FDraggingLine;
   // Where the context menu was opened, while its chosen item runs.
   std::optional<QPoint> FPopupPoint;
 };
