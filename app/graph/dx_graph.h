@@ -261,6 +261,8 @@ class TDXGraph : public TDXViewChild {
   // The hold's snapshot button on the reference tool bar; nothing without a "Sample" item.
   void AddReferenceButton(IInterface* AObject);
   void UpdateReferencesVisibleAction(bool Value);
+  // Called by a trace whose colour changed: the legend and the reference pictures follow it.
+  void LineSourceChanged(TSinkLine* Line);
   TOwnActionManager& ActionManager() const { return *FActionManager; }
   const TGraphActions& Actions() const { return FActions; }
   QMenu& Popup() const { return *FPopup; }
@@ -486,6 +488,7 @@ class TDXGraph : public TDXViewChild {
   void ConnectReferenceCommands();
   // The reference picture at the index in the colours of the copied trace and of the reference.
   void RefButtonImageColors(int32_t AIndex, QByteArray& APicture) const;
+  void RefreshReferenceButton(IInterface* AHold);
   void ConnectDisplayCommands();
   void CreateHeader();
   // The graph's own messages, handled from the message loop: clear (the parameter is the
