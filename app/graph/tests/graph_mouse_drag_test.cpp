@@ -9,7 +9,9 @@
 #include "graph/tests/synthetic_input.h"
 #include "graph/values/value_collection.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QEnterEvent>
 #include <QMenu>
 #include <QTest>
 
@@ -182,6 +184,19 @@ TEST_F(DragGraph, ThePointerShowsWhichWayTheCursorsUnderItMove) {
   graph.SetShowPhaseCursors(true);
   QCoreApplication::processEvents();
   EXPECT_EQ(PointerAt(OnColumnCursor(P(0), MidY())), Qt::SplitHCursor);
+}
+
+TEST_F(DragGraph, TheGraphUnderTheMouseTakesTheKeysAndGivesThemBackWhenLeft) {
+  QApplication::setActiveWindow(&window);
+  ASSERT_TRUE(window.isActiveWindow());
+  graph.setCursor(Qt::SplitHCursor);
+  QEnterEvent enter(QPointF(MidX(), MidY()), QPointF(MidX(), MidY()), QPointF(graph.mapToGlobal(QPoint(MidX(), MidY()))));
+  QCoreApplication::sendEvent(&graph, &enter);
+  EXPECT_TRUE(graph.hasFocus());
+  EXPECT_EQ(graph.cursor().shape(), Qt::ArrowCursor);
+  QEvent leave(QEvent::Leave);
+  QCoreApplication::sendEvent(&graph, &leave);
+  EXPECT_FALSE(graph.hasFocus());
 }
 
 struct ArrowGraph : DragGraph {
