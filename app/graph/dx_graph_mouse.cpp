@@ -160,6 +160,17 @@ void TDXGraph::FinishRubberBand() {
 void TDXGraph::wheelEvent(QWheelEvent* event) {
   event->accept();
   const int32_t delta = event->angleDelta().y();
+  // Over the base scale the wheel scrolls the record, as on the range scroll bar.
+  if (TCustomScale* base = FGraphType != gtXY ? FBottomScales->Scales(0) : nullptr) {
+    const QWidget* under = childAt(event->position().toPoint());
+    if (under && (under == base || base->isAncestorOf(under))) {
+      QWheelEvent copy(FScrollBar->mapFromGlobal(event->globalPosition()), event->globalPosition(),
+                       event->pixelDelta(), event->angleDelta(), event->buttons(), event->modifiers(), event->phase(),
+                       event->inverted());
+      QCoreApplication::sendEvent(FScrollBar, &copy);
+      return;
+    }
+  }
   if (AppConfigGraphViewportMouseWheelZoom() && FGraphType != gtXY) {
     if (event->modifiers() == Qt::NoModifier && event->buttons() == Qt::NoButton)
       WheelZoomBottomScale(event->globalPosition().toPoint(), delta);
