@@ -23,6 +23,13 @@ namespace {
 
 TPoint ToPoint(const QPoint& p) { return {p.x(), p.y()}; }
 
+// The same wheel step, delivered to another control at the same screen point.
+void ForwardWheel(QWidget* target, const QWheelEvent& event) {
+  QWheelEvent copy(target->mapFromGlobal(event.globalPosition()), event.globalPosition(), event.pixelDelta(),
+                   event.angleDelta(), event.buttons(), event.modifiers(), event.phase(), event.inverted());
+  QCoreApplication::sendEvent(target, &copy);
+}
+
 }  // namespace
 
 void TDXGraph::mousePressEvent(QMouseEvent* event) {
@@ -164,10 +171,7 @@ void TDXGraph::wheelEvent(QWheelEvent* event) {
   if (TCustomScale* base = FGraphType != gtXY ? FBottomScales->Scales(0) : nullptr) {
     const QWidget* under = childAt(event->position().toPoint());
     if (under && (under == base || base->isAncestorOf(under))) {
-      QWheelEvent copy(FScrollBar->mapFromGlobal(event->globalPosition()), event->globalPosition(),
-                       event->pixelDelta(), event->angleDelta(), event->buttons(), event->modifiers(), event->phase(),
-                       event->inverted());
-      QCoreApplication::sendEvent(FScrollBar, &copy);
+      ForwardWheel(FScrollBar, *event);
       return;
     }
   }
@@ -180,12 +184,7 @@ void TDXGraph::wheelEvent(QWheelEvent* event) {
   if (!step) return;
   ApplyVerticalRange(WheelScrolledRange(FVerticalRange, *step, event->modifiers() & Qt::ShiftModifier));
   for (TScaleContainer* side : {FLeftScales, FRightScales})
-    for (int i = 0; i < side->ScaleCount(); ++i) {
-      QWheelEvent copy(side->Scales(i)->mapFromGlobal(event->globalPosition()), event->globalPosition(),
-                       event->pixelDelta(), event->angleDelta(), event->buttons(), event->modifiers(), event->phase(),
-                       event->inverted());
-      QCoreApplication::sendEvent(side->Scales(i), &copy);
-    }
+    for (int i = 0; i < side->ScaleCount(); ++i) ForwardWheel(side->Scales(i), *event);
 }
 
 void TDXGraph::WheelZoomBottomScale(const QPoint& globalPos, int32_t delta) {
