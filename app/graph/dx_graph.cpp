@@ -69,6 +69,7 @@ TDXGraph::TDXGraph(TDXView* view)
       FInstrumentRef(new TInstrumentRef(nullptr, false), [](TInstrumentRef* reference) { reference->Free(); }),
       FSubObjects(nullptr, nullptr) {
   setFocusPolicy(Qt::StrongFocus);
+  setMouseTracking(true);  // the pointer and the hint follow the mouse over cursors and regions
   CreateSubObjects();
   CreateSignalLinks();
   FSettings = std::make_unique<TGraphSettings>(this);

@@ -263,6 +263,8 @@ class TDXGraph : public TDXViewChild {
   // The hold's snapshot button on the reference tool bar; nothing without a "Sample" item.
   void AddReferenceButton(IInterface* AObject);
   void UpdateReferencesVisibleAction(bool Value);
+  // Called by a trace whose colour changed: the legend and the reference pictures follow it.
+  void LineSourceChanged(TSinkLine* Line);
   TOwnActionManager& ActionManager() const { return *FActionManager; }
   const TGraphActions& Actions() const { return FActions; }
   QMenu& Popup() const { return *FPopup; }
@@ -477,6 +479,8 @@ class TDXGraph : public TDXViewChild {
   void mouseReleaseEvent(QMouseEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void enterEvent(QEnterEvent* event) override;
+  void leaveEvent(QEvent* event) override;
   void changeEvent(QEvent* event) override;
   // The tool bars are filled when the window first appears.
   void showEvent(QShowEvent* event) override;
@@ -500,6 +504,7 @@ class TDXGraph : public TDXViewChild {
   void ConnectReferenceCommands();
   // The reference picture at the index in the colours of the copied trace and of the reference.
   void RefButtonImageColors(int32_t AIndex, QByteArray& APicture) const;
+  void RefreshReferenceButton(IInterface* AHold);
   void ConnectDisplayCommands();
   void CreateHeader();
   // The graph's own messages, handled from the message loop: clear (the parameter is the
@@ -576,6 +581,19 @@ class TDXGraph : public TDXViewChild {
   void StartRubberBand(const QPoint& globalPos);
   void FollowRubberBand(const QPoint& pos, TShiftState shift);
   void FinishRubberBand();
+  // Dragging cursors and comment arrow ends with the left button (client points).
+  bool CursorDragInProgress() const;
+  bool StartCursorDrag(const QPoint& pos);
+  // The cursor of a pair lying beyond the edge of the plot at the point; -1 when none.
+  int32_t EdgeCursorAt(const TCursorPair& pair, const QPoint& pos, bool horizontal) const;
+  TCommentLineIndex CommentLineAt(const QPoint& pos) const;
+  void FollowCursorDrags(const QPoint& pos);
+  void DragColumnCursor(TCursorPair& pair, int32_t index, int32_t X);
+  TArrow* DraggedArrow();
+  void DragArrowEnd(const QPoint& pos);
+  void EndCursorDrags();
+  bool OverCursorPair(const TCursorPair& pair, bool shown, const QPoint& pos, bool horizontal) const;
+  void UpdatePointerShape(const QPoint& pos);
   bool XYSwitchAllowed(TGraphType type, std::vector<ComPtr<ISource>>& collected);
   TCustomScale* ScaleNeeded(TScaleContainer* AContainer, TIFFStream* AIFF, PChunkItem AChunk);
   ComPtr<ISignal> CreateSignalFromIFF(TIFFStream* AIFF, PChunkItem AChunk, uint32_t dwOptions);
@@ -699,6 +717,9 @@ class TDXGraph : public TDXViewChild {
   QMenu* FLinePopup = nullptr;
   QMenu* FPeaksPopup = nullptr;
   TCommentLineIndex FRightClickLine;
+  // What the left button drags: a cursor of each kind (0 or 1, -1 for none) and an arrow end.
+  int32_t FHDraggingCursor = -1, FVDraggingCursor = -1, FPhaseDraggingCursor = -1;
+  TCommentLineIndex FDraggingLine;
   // Where the context menu was opened, while its chosen item runs.
   std::optional<QPoint> FPopupPoint;
 };

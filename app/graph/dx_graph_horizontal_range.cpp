@@ -1,6 +1,7 @@
 // The visible horizontal range of a graph: the range scroll bar and the base scale follow each
 // other, and with Shift a scroll or zoom of one graph goes to every graph of its type in the view.
 
+#include "coregui/resources/small_controls.h"
 #include "graph/custom_scale.h"
 #include "graph/dx_graph.h"
 #include "graph/dx_view.h"
@@ -9,6 +10,8 @@
 #include "graph/scale_container.h"
 #include "graph/sink_line.h"
 #include "graph/source_scale.h"
+
+#include <QMenu>
 
 #include <cmath>
 
@@ -51,6 +54,11 @@ void TDXGraph::ConnectScrollBar() {
     // The scroll bar shows what the scale accepted.
     if (FGraphType != gtXY)
       if (TCustomScale* base = FBottomScales->Scales(0)) FScrollBar->SetMinMax(base->Bounds());
+  };
+  // The pre-trigger marker's menu also switches the zero line.
+  FScrollBar->OnPreTriggerPopup = [this](TMinMaxScrollBar* bar) {
+    bar->PopupMenu()->addSeparator();
+    bar->PopupMenu()->addAction(FActions.acShowZeroH);
   };
 }
 

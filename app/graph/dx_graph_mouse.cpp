@@ -1,5 +1,6 @@
 // The mouse and keys over a graph: the rubber band that zooms or makes a new graph, the right
-// button's menu and pan, the wheel's zoom and vertical scroll, and Esc.
+// button's menus and pan, the wheel's zoom and vertical scroll, and Esc. Dragging cursors and
+// arrow ends is in dx_graph_mouse_drags.cpp.
 
 #include "core/resources/app_config.h"
 #include "coregui/uibase/drag_rectangle_form.h"
@@ -9,6 +10,7 @@
 #include "signals/signal_interfaces.h"
 #include "graph/dx_view.h"
 #include "graph/min_max_scroll_bar.h"
+#include "graph/peak_marks.h"
 #include "graph/scale_container.h"
 
 #include <QCoreApplication>
@@ -21,19 +23,34 @@ namespace {
 
 TPoint ToPoint(const QPoint& p) { return {p.x(), p.y()}; }
 
+// The same wheel step, delivered to another control at the same screen point.
+void ForwardWheel(QWidget* target, const QWheelEvent& event) {
+  QWheelEvent copy(target->mapFromGlobal(event.globalPosition()), event.globalPosition(), event.pixelDelta(),
+                   event.angleDelta(), event.buttons(), event.modifiers(), event.phase(), event.inverted());
+  QCoreApplication::sendEvent(target, &copy);
+}
+
 }  // namespace
 
 void TDXGraph::mousePressEvent(QMouseEvent* event) {
   TDXViewChild::mousePressEvent(event);
   const QPoint global = event->globalPosition().toPoint();
+  const QPoint pos = event->position().toPoint();
   if (event->button() == Qt::LeftButton) {
-    if (FView && FView->DragRectWindow()) return;
+    if ((FView && FView->DragRectWindow()) || CursorDragInProgress()) return;
     SetSelected(true);
     if (FLines.empty() && (!FView || FView->DragRectFunction() != drNewGraph)) return;
-    if (FView && FView->DragRectFunction() != drNone) StartRubberBand(global);
+    if (StartCursorDrag(pos)) return;
+    FDraggingLine = CommentLineAt(pos);
+    if (FDraggingLine.nCommentIndex < 0 && FView && FView->DragRectFunction() != drNone) StartRubberBand(global);
   } else if (event->button() == Qt::RightButton) {
     SetSelected(true);
     if (FView) FView->CloseDragRect();
+    FRightClickLine = CommentLineAt(pos);
+    if (FRightClickLine.nCommentIndex >= 0) {
+      LinePopup()->popup(global);
+      return;
+    }
     if (!FPopupEnabled) return;
     FRightClickPoint = global;
     FRightClickPopup = true;
@@ -48,6 +65,11 @@ void TDXGraph::mousePressEvent(QMouseEvent* event) {
 void TDXGraph::mouseMoveEvent(QMouseEvent* event) {
   TDXViewChild::mouseMoveEvent(event);
   const QPoint pos = event->position().toPoint(), global = event->globalPosition().toPoint();
+  QVariant region;
+  const QString hint = FRegionList.SearchRegion(pos.x(), pos.y(), region) && region.typeId() == QMetaType::QString
+                           ? region.toString()
+                           : QString();
+  if (hint != FRegionHint) SetRegionHint(hint);
   if (event->buttons() & Qt::RightButton) {
     if (FRightClickPopup && !RightClickMenuStillDue(ToPoint(FRightClickPoint), ToPoint(global)))
       FRightClickPopup = false;
@@ -60,19 +82,32 @@ void TDXGraph::mouseMoveEvent(QMouseEvent* event) {
             PannedBounds(FRightClickPanOrigin, scale->Bounds(), pressPos, nowPos, scale->AbsMin(), scale->AbsMax()));
     }
   }
-  if ((event->buttons() & Qt::LeftButton) && FView && FView->DragRectWindow())
-    FollowRubberBand(pos, ShiftStateOf(event->modifiers()));
+  if (event->buttons() & Qt::LeftButton) {
+    FollowCursorDrags(pos);
+    if (FView && FView->DragRectWindow()) FollowRubberBand(pos, ShiftStateOf(event->modifiers()));
+  } else {
+    UpdatePointerShape(pos);
+  }
 }
 
 void TDXGraph::mouseReleaseEvent(QMouseEvent* event) {
   TDXViewChild::mouseReleaseEvent(event);
   if (event->button() == Qt::RightButton) {
-    if (FRightClickPopup && FPopupEnabled) FPopup->popup(FRightClickPoint);
+    if (FRightClickPopup && FPopupEnabled) {
+      // Over a peak mark its own menu opens instead of the graph's.
+      const QPoint at = event->position().toPoint();
+      QVariant tag;
+      if (FRegionList.SearchRegion(at.x(), at.y(), tag) && tag.canConvert<TPeakInfo>())
+        ShowPeaksPopup(FRightClickPoint);
+      else
+        FPopup->popup(FRightClickPoint);
+    }
     FRightClickPopup = false;
     FRightClickPan = false;
     return;
   }
   if (FView && FView->DragRectWindow()) FinishRubberBand();
+  EndCursorDrags();
 }
 
 void TDXGraph::contextMenuEvent(QContextMenuEvent* event) {
@@ -132,6 +167,14 @@ void TDXGraph::FinishRubberBand() {
 void TDXGraph::wheelEvent(QWheelEvent* event) {
   event->accept();
   const int32_t delta = event->angleDelta().y();
+  // Over the base scale the wheel scrolls the record, as on the range scroll bar.
+  if (TCustomScale* base = FGraphType != gtXY ? FBottomScales->Scales(0) : nullptr) {
+    const QWidget* under = childAt(event->position().toPoint());
+    if (under && (under == base || base->isAncestorOf(under))) {
+      ForwardWheel(FScrollBar, *event);
+      return;
+    }
+  }
   if (AppConfigGraphViewportMouseWheelZoom() && FGraphType != gtXY) {
     if (event->modifiers() == Qt::NoModifier && event->buttons() == Qt::NoButton)
       WheelZoomBottomScale(event->globalPosition().toPoint(), delta);
@@ -141,12 +184,7 @@ void TDXGraph::wheelEvent(QWheelEvent* event) {
   if (!step) return;
   ApplyVerticalRange(WheelScrolledRange(FVerticalRange, *step, event->modifiers() & Qt::ShiftModifier));
   for (TScaleContainer* side : {FLeftScales, FRightScales})
-    for (int i = 0; i < side->ScaleCount(); ++i) {
-      QWheelEvent copy(side->Scales(i)->mapFromGlobal(event->globalPosition()), event->globalPosition(),
-                       event->pixelDelta(), event->angleDelta(), event->buttons(), event->modifiers(), event->phase(),
-                       event->inverted());
-      QCoreApplication::sendEvent(side->Scales(i), &copy);
-    }
+    for (int i = 0; i < side->ScaleCount(); ++i) ForwardWheel(side->Scales(i), *event);
 }
 
 void TDXGraph::WheelZoomBottomScale(const QPoint& globalPos, int32_t delta) {

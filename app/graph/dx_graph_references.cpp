@@ -36,6 +36,17 @@ void HideObject(IInterface* object) {
   if (const ComPtr<IHideNotify> hide = QueryAs<IHideNotify>(object)) hide->HideNotify();
 }
 
+// The trace an output feeds first, itself or through the processing block it feeds first.
+const TSinkLine* FirstTraceFedBy(ISource* AOutput) {
+  if (!AOutput || AOutput->GetSinkCount() == 0) return nullptr;
+  const ComPtr<ISink> sink = AOutput->GetSink(0);
+  if (const auto* line = dynamic_cast<const TSinkLine*>(sink.get())) return line;
+  const ComPtr<IMIMO> block = QueryAs<IMIMO>(sink.get());
+  const ComPtr<ISource> next = block ? block->GetOutput(0) : nullptr;
+  if (!next || next->GetSinkCount() == 0) return nullptr;
+  return dynamic_cast<const TSinkLine*>(next->GetSink(0).get());
+}
+
 }  // namespace
 
 void TDXGraph::ConnectReferenceCommands() {
@@ -64,21 +75,46 @@ void TDXGraph::RefButtonImageColors(int32_t AIndex, QByteArray& APicture) const 
     if (FSubObjectIsReference[size_t(i)] && references++ == AIndex) hold = SubObject(i);
   const ComPtr<IMemHold> memHold = QueryAs<IMemHold>(hold);
   if (!memHold) return;
-  ReplaceSvgColor(APicture, PlaceholderTriplet, uint32_t(memHold->GetSourceLineColor()));
-  for (const auto& line : FLines) {
-    const ComPtr<ISource> first = line->GetSourceCount() > 0 ? line->GetSource(0) : nullptr;
-    if (!first || !IsMemHoldSource(first.get())) continue;
-    // The trace's first source is the hold's output or a converter the hold feeds.
-    ComPtr<IMIMO> feeder = QueryAs<IMIMO>(first.get());
-    if (feeder && !QueryAs<IMemHold>(feeder.get())) {
-      const ComPtr<ISource> input = feeder->GetSourceCount() > 0 ? feeder->GetSource(0) : nullptr;
-      feeder = QueryAs<IMIMO>(input.get());
-    }
-    if (feeder && QueryAs<IInterface>(feeder.get()).get() == QueryAs<IInterface>(hold).get()) {
-      ReplaceSvgColor(APicture, kReferenceBoxTriplet, line->Color());
-      return;
+  // The copied trace's colour, and the colour the reference is shown in.
+  if (const int32_t copied = memHold->GetSourceLineColor(); copied != -1)
+    ReplaceSvgColor(APicture, PlaceholderTriplet, uint32_t(copied));
+  const ComPtr<IMIMO> block = QueryAs<IMIMO>(hold);
+  const ComPtr<ISource> output = block ? block->GetOutput(0) : nullptr;
+  if (!output) return;
+  if (const TSinkLine* reference = FirstTraceFedBy(output.get()))
+    ReplaceSvgColor(APicture, kReferenceBoxTriplet, reference->Color());
+  else if (const TColor own = output->GetColor(); own != -1)
+    ReplaceSvgColor(APicture, kReferenceBoxTriplet, uint32_t(own));
+}
+
+void TDXGraph::RefreshReferenceButton(IInterface* AHold) {
+  const int32_t index = IndexOfReference(AHold);
+  if (index < 0) return;
+  TEMFImageList* images = FHeader->RefToolImages();
+  images->Refresh(index);
+  for (QAction* button : FHeader->RefToolbar()->actions())
+    if (ActionImageIndex(button) == index) SetActionImage(button, index, images);
+}
+
+void TDXGraph::LineSourceChanged(TSinkLine* Line) {
+  if (testAttribute(Qt::WA_WState_Created)) InvalidateAll();
+  const ComPtr<ISource> first = Line->GetSourceCount() > 0 ? Line->GetSource(0) : nullptr;
+  const ComPtr<IMIMO> converter = first && QueryAs<ILog>(first.get()) ? QueryAs<IMIMO>(first.get()) : nullptr;
+  // A converter stands for its first input.
+  const ComPtr<ISource> fed = converter ? (converter->GetSourceCount() > 0 ? converter->GetSource(0) : nullptr) : first;
+  if (fed && QueryAs<IMemHold>(fed.get())) {
+    RefreshReferenceButton(QueryAs<IMIMO>(fed.get()).get());
+  } else if (fed) {
+    // The references of this trace take its new colour.
+    for (int32_t i = 0; i < fed->GetSinkCount(); ++i) {
+      const ComPtr<ISink> sink = fed->GetSink(i);
+      const ComPtr<IMemHold> hold = QueryAs<IMemHold>(sink.get());
+      if (!hold || hold->GetSourceLineColor() == int32_t(Line->Color())) continue;
+      hold->SetSourceLineColor(int32_t(Line->Color()));
+      RefreshReferenceButton(QueryAs<IMIMO>(sink.get()).get());
     }
   }
+  UpdateReferencesMenu();
 }
 
 ComPtr<IMIMO> TDXGraph::CreateRef(int32_t nLineIndex) {

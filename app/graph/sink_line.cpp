@@ -175,6 +175,8 @@ void TSinkLine::SetColor(TColor value) {
       if (const ComPtr<ISink> sink = QueryAs<ISink>(source.get()))
         for (int32_t k = 0; k < sink->GetSourceCount(); ++k) sink->GetSource(k)->LineChanged();
   }
+  // The legend and the reference pictures show the colour too.
+  if (FGraph && !FGraph->Destroying()) FGraph->LineSourceChanged(this);
   if (FGraph && FGraph->GraphType() == gtXY) FOtherData = true;
   Redraw();
 }

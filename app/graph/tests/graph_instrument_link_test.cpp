@@ -1,14 +1,18 @@
 // The instrument and the angle source a graph follows from the sources of its traces.
 
+#include "coregui/resources/small_controls.h"
 #include "graph/custom_scale.h"
 #include "graph/dx_view.h"
 #include "graph/scale_container.h"
 #include "graph/min_max_scroll_bar.h"
+#include "graph/pre_trigger.h"
 #include "graph/sink_line.h"
 #include "graph/tests/pre_trigger_instrument.h"
 #include "objectmodel/values/unit_constants.h"
 #include "signals/tests/graph_test_objects.h"
 
+#include <QMenu>
+#include <QTest>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -82,6 +86,32 @@ TEST_F(InstrumentLink, AnInstrumentThatGoesIsUnlinked) {
   hw->HideNotify();
   EXPECT_FALSE(Linked());
   EXPECT_FALSE(Marker());
+}
+
+TEST_F(InstrumentLink, ThePreTriggerMarkersMenuAlsoSwitchesTheZeroLine) {
+  ASSERT_TRUE(graph.AddSource(Channel(hw.get(), 0)));
+  TMinMaxScrollBar& bar = graph.ScrollBar();
+  ASSERT_TRUE(bar.PreTrigger());
+  const TRect marker = bar.PreTrigger()->BoundsRect();
+  const QPoint onMarker = QPoint(marker.Left + marker.Right, marker.Top + marker.Bottom) / 2;
+  QTest::mousePress(&bar, Qt::RightButton, Qt::NoModifier, onMarker);
+  QTest::mouseRelease(&bar, Qt::RightButton, Qt::NoModifier, onMarker);
+  QMenu* menu = bar.PopupMenu();
+  ASSERT_TRUE(menu->isVisible());
+  const QList<QAction*> items = menu->actions();
+  ASSERT_GE(items.size(), 3);
+  EXPECT_TRUE(items[items.size() - 2]->isSeparator());
+  EXPECT_EQ(items.last(), graph.Actions().acShowZeroH);
+  items.last()->trigger();
+  menu->hide();
+  EXPECT_TRUE(graph.ShowZeroH());
+
+  // Elsewhere on the bar the record's menus come without the zero line.
+  const QPoint offMarker(marker.Right + 30, bar.height() - 3);
+  QTest::mousePress(&bar, Qt::RightButton, Qt::NoModifier, offMarker);
+  QTest::mouseRelease(&bar, Qt::RightButton, Qt::NoModifier, offMarker);
+  EXPECT_FALSE(menu->actions().contains(graph.Actions().acShowZeroH));
+  menu->hide();
 }
 
 TEST_F(InstrumentLink, TheOnlySourceInDegreesGivesTheAngles) {

@@ -16,6 +16,7 @@
 
 #include <QCoreApplication>
 #include <QMenu>
+#include <QSet>
 #include <QToolBar>
 
 namespace {
@@ -234,24 +235,72 @@ TEST_F(References, TheMenuCopiesTheOnlyListedTraceAndDeletesThroughTheMessageLoo
   EXPECT_TRUE(traces.contains("Graph.Clear"));
 }
 
-TEST_F(References, EachButtonPictureTakesItsReferencesColours) {
+// The colours a picture is painted in.
+QSet<QRgb> ColoursOf(const QImage& picture) {
+  QSet<QRgb> colours;
+  const QImage rgb = picture.convertToFormat(QImage::Format_RGB32);
+  for (int y = 0; y < rgb.height(); ++y)
+    for (int x = 0; x < rgb.width(); ++x) colours.insert(rgb.pixel(x, y) & 0xFFFFFF);
+  return colours;
+}
+
+struct ReferencePictures : References {
+  TEMFImageList* Images() const { return graph.Header().RefToolImages(); }
+  // The picture the snapshot button shows, not only the one in the list.
+  QImage Button(int i) const {
+    return graph.Header().RefToolbar()->actions().at(i)->icon().pixmap(Images()->Width(), Images()->Height()).toImage();
+  }
+};
+
+TEST_F(ReferencePictures, EachButtonShowsTheCopiedTracesColourAndTheReferencesOwn) {
   TSinkLine* line = graph.Add(Source().get(), TAlign::alLeft);
   line->SetColor(0x0000FF);
   graph.CreateRef(0);
   TSinkLine* reference = graph.GetLine(1);
   reference->SetColor(0x00FF00);
-  TEMFImageList* images = graph.Header().RefToolImages();
-  images->Refresh(0);
-  const QImage picture = images->Image(0);
-  bool copied = false, own = false;
-  for (int y = 0; y < picture.height(); ++y)
-    for (int x = 0; x < picture.width(); ++x) {
-      const QColor c = picture.pixelColor(x, y);
-      copied |= c == QColor(255, 0, 0);
-      own |= c == QColor(0, 255, 0);
-    }
-  EXPECT_TRUE(copied);
-  EXPECT_TRUE(own);
+  EXPECT_TRUE(ColoursOf(Button(0)).contains(0xFF0000)) << "the copied trace's colour";
+  EXPECT_TRUE(ColoursOf(Button(0)).contains(0x00FF00)) << "the reference's colour";
+  EXPECT_TRUE(ColoursOf(Images()->Image(0)).contains(0x00FF00));
+}
+
+TEST_F(ReferencePictures, ATraceThatChangesItsColourRecoloursItsReferences) {
+  TSinkLine* line = graph.Add(Source().get(), TAlign::alLeft);
+  line->SetColor(0x0000FF);
+  const ComPtr<IMIMO> first = graph.CreateRef(0), second = graph.CreateRef(0);
+  graph.GetLine(1)->SetColor(0x00FF00);
+  graph.GetLine(2)->SetColor(0x00FF00);
+  line->SetColor(0xFF0000);
+  for (const ComPtr<IMIMO>& hold : {first, second})
+    EXPECT_EQ(QueryAs<IMemHold>(hold.get())->GetSourceLineColor(), 0xFF0000) << "the hold remembers the new colour";
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_TRUE(ColoursOf(Button(i)).contains(0x0000FF)) << i;
+    EXPECT_FALSE(ColoursOf(Button(i)).contains(0xFF0000)) << i;
+  }
+}
+
+TEST_F(ReferencePictures, ADecibelReferenceShowsTheColourOfTheTraceBehindItsConverter) {
+  auto volts = Source();
+  volts->SetUnit("V");
+  TSinkLine* line = graph.Add(volts.get(), TAlign::alLeft);
+  line->GetScale(0)->SetLogarithmic(true, IOLogPreset_None);
+  graph.CreateRef(0);
+  TSinkLine* reference = graph.GetLine(1);
+  ASSERT_TRUE(QueryAs<ILog>(reference->GetSource(0).get()));
+  reference->SetColor(0x00FFFF);
+  EXPECT_TRUE(ColoursOf(Button(0)).contains(0xFFFF00));
+}
+
+TEST_F(ReferencePictures, AHoldThatRemembersNoColourKeepsThePlaceholder) {
+  TSinkLine* line = graph.Add(Source().get(), TAlign::alLeft);
+  line->SetColor(0x0000FF);
+  const ComPtr<IMIMO> hold = graph.CreateRef(0);
+  graph.GetLine(1)->SetColor(0x00FF00);
+  QueryAs<IMemHold>(hold.get())->SetSourceLineColor(-1);
+  Images()->Refresh(0);
+  const QSet<QRgb> colours = ColoursOf(Images()->Image(0));
+  EXPECT_TRUE(colours.contains(0x4B6F72));
+  EXPECT_FALSE(colours.contains(0xFF0000));
+  EXPECT_TRUE(colours.contains(0x00FF00));
 }
 
 }  // namespace

@@ -143,7 +143,8 @@ TEST_F(ZoomGraph, EscapeCancelsTheRubberBand) {
 
 TEST_F(ZoomGraph, TheWheelZoomsTheBottomScaleAroundTheMouse) {
   TCustomScale* bottom = graph.BottomScales().Scales(0);
-  const QPoint at = bottom->mapTo(&graph, QPoint(bottom->width() / 3, bottom->height() / 2));
+  // Over the plot, at a third of the scale's width.
+  const QPoint at(bottom->mapTo(&graph, QPoint(bottom->width() / 3, 0)).x(), graph.DrawRect().Top + 50);
   double p = 0;
   ASSERT_TRUE(bottom->GetPosAtPx(bottom->width() / 3, p));
   const TBounds before = bottom->Bounds();
@@ -155,6 +156,19 @@ TEST_F(ZoomGraph, TheWheelZoomsTheBottomScaleAroundTheMouse) {
   // With a modifier the wheel leaves the scale alone.
   synthetic::Wheel(&graph, at, 120, Qt::ShiftModifier);
   EXPECT_EQ(bottom->Bounds(), after);
+}
+
+TEST_F(ZoomGraph, TheWheelOverTheBaseScaleScrollsTheRecord) {
+  graph.ZoomRect(Part(0.25, 0, 0.75, 1));
+  TCustomScale* bottom = graph.BottomScales().Scales(0);
+  const TBounds before = graph.ScrollBar().Bounds();
+  const int32_t track = graph.ScrollBar().Layout().T;
+  ASSERT_GT(track, 1);
+  synthetic::Wheel(&graph, bottom->mapTo(&graph, QPoint(bottom->width() / 3, bottom->height() / 2)), 120);
+  const double step = double(120 / 15) / (track - 1) * (before.rHigh - before.rLow);
+  EXPECT_NEAR(graph.ScrollBar().Bounds().rLow, before.rLow + step, 1e-9);
+  EXPECT_NEAR(graph.ScrollBar().Bounds().rHigh, before.rHigh + step, 1e-9) << "scrolled, not zoomed";
+  EXPECT_EQ(bottom->Bounds(), graph.ScrollBar().Bounds());
 }
 
 TEST_F(ZoomGraph, ARightClickOpensTheMenuUnlessTheMouseMovedMoreThanFourPixels) {
