@@ -28,6 +28,9 @@ class TCoupledScale : public TSourceSinkScale {
                          TDXGraph* AGraph = nullptr);
   ~TCoupledScale() override;
 
+  TDXGraph* Graph() const { return FGraph; }
+  // Left or right, for a vertical scale that changes its container.
+  void SetSide(TObjectPosition APosition) { SetPosition(APosition); }
   // The lines shown against this axis; the scale frees itself when the last one leaves.
   bool Connect(TSinkLine* ALine);
   void Disconnect(TSinkLine* ALine);

@@ -136,6 +136,24 @@ void TSinkLine::Disconnect(TCoupledScale* AScale) {
     }
 }
 
+void TSinkLine::AssignSettings(const TSinkLine& from) {
+  SetVisible(from.FVisible);
+  if (!from.FGotSharedColor) {
+    ReturnSharedColor();
+    SetColor(from.FColor);
+  }
+  // Taken as they stand: switching marks on by hand would offer another window for the spectrum.
+  FMarkPeaks = from.FMarkPeaks;
+  FPeaksThreshold = from.FPeaksThreshold;
+  FMarkHarmonics = from.FMarkHarmonics;
+  FHarmonics = from.FHarmonics;
+  FEvenHarmonics = from.FEvenHarmonics;
+  FAdvancedPeakDetection = from.FAdvancedPeakDetection;
+  DrawStyle = from.DrawStyle;
+  UpdateMarkItemStates();
+  InvalidateGraph();
+}
+
 TColor TSinkLine::GetInputColor(int32_t) { return FColor; }
 
 void TSinkLine::HideNotify() {

@@ -71,6 +71,8 @@ class TSinkLine : public TCustomSink {
   TDrawStyle DrawStyle = dsNoInterpolation;
   TMultiCastEvent<TSinkLine*> OnVisibleChanged;
 
+  // Takes the other trace's settings (visibility, own colour, marks), not its sources or scales.
+  void AssignSettings(const TSinkLine& from);
   TColor GetInputColor(int32_t index) override;
   // 3 when the graph refuses the source; the trace stays as it was.
   uint32_t ReconnectSource(int32_t index, ISource* source) override;
