@@ -67,6 +67,7 @@ TDXGraph::TDXGraph(TDXView* view)
       FInstrumentRef(new TInstrumentRef(nullptr, false), [](TInstrumentRef* reference) { reference->Free(); }),
       FSubObjects(nullptr, nullptr) {
   setFocusPolicy(Qt::StrongFocus);
+  setAcceptDrops(true);
   CreateSubObjects();
   CreateSignalLinks();
   FSettings = std::make_unique<TGraphSettings>(this);

@@ -49,6 +49,8 @@ class IValueCollection;
 class TPhaseCursorsSettings;
 class TSinkDXGraphProxy;
 class QMenu;
+class QMimeData;
+class QDropEvent;
 class TOwnActionManager;
 class TCommentSettings;
 class TCustomComment;
@@ -476,6 +478,9 @@ class TDXGraph : public TDXViewChild {
   void mouseReleaseEvent(QMouseEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
   void changeEvent(QEvent* event) override;
   // The tool bars are filled when the window first appears.
   void showEvent(QShowEvent* event) override;
@@ -560,6 +565,10 @@ class TDXGraph : public TDXViewChild {
   // Connects the source to the line a bottom scale waits for; null when none takes it.
   TSinkLine* ConnectToWaitingBottomScale(ISource* source);
   void CopyScaleWithLines(TCoupledScale* AScale, TAlign ASide);
+  // Drags: one of this graph's comments, signal objects or a scale tab; judged on entering.
+  TCustomComment* DraggedComment(const QMimeData* mime) const;
+  bool DragAccepted(const QDropEvent* event) const;
+  bool FLastDragAccept = false;
   TCustomScale* ScaleNeeded(TScaleContainer* AContainer, TIFFStream* AIFF, PChunkItem AChunk);
   ComPtr<ISignal> CreateSignalFromIFF(TIFFStream* AIFF, PChunkItem AChunk, uint32_t dwOptions);
   void SaveCursorChunks(TIFFStream* AIFF, PChunkItem AChunk);

@@ -1,11 +1,16 @@
 // Toggling sources in a graph, copying another graph's processing objects along with its traces,
 // and scale tabs dropped on a graph.
+#include "graph/comment.h"
 #include "graph/coupled_scale.h"
 #include "graph/scale_container.h"
 #include "graph/sink_line.h"
 #include "graph/tests/pre_trigger_instrument.h"
 #include "graph/tests/shown_graph_fixture.h"
+#include "signals/object_drag_mime.h"
 
+#include <QCoreApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QPointer>
 
 namespace {
@@ -201,6 +206,49 @@ TEST_F(AddRemoveChannels, AChannelPairsWithItsPartnerInAnXYGraph) {
   EXPECT_TRUE(SameObject(xy->GetSource(1).get(), ch0.get()));
   graph.AddRemove(ch0.get());
   EXPECT_EQ(graph.LineCount(), 0) << "a channel the trace shows takes it away";
+}
+
+}  // namespace
+
+namespace {
+
+// Drags as the window system delivers them to the graph.
+struct GraphDrops : graph_test::ShownGraph {
+  bool Drop(QMimeData* mime, QPoint at) {
+    QDragEnterEvent enter(at, Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&graph, &enter);
+    if (!enter.isAccepted()) return false;
+    QDropEvent drop(QPointF(at), Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&graph, &drop);
+    return true;
+  }
+};
+
+TEST_F(GraphDrops, SignalObjectsAndOwnCommentsAreTaken) {
+  graph.UpdateDrawRect();
+  const TRect r = graph.DrawRect();
+  const auto source = Source();
+  auto drag = std::make_shared<TObjectDrag>(nullptr);
+  drag->AddObject(source.get());
+  TObjectDragMimeData objects(drag);
+  ASSERT_TRUE(Drop(&objects, QPoint(r.Right - 2, r.Top + 5)));
+  ASSERT_EQ(graph.LineCount(), 1);
+  EXPECT_EQ(graph.GetLine(0)->GetScale(0)->parentWidget(), &graph.RightScales()) << "dropped right of the middle";
+
+  TCustomComment* comment = graph.AddComment(QStringLiteral("note"));
+  ASSERT_TRUE(comment);
+  QMimeData commentMime;
+  commentMime.setData("application/x-lumetra-comment", QByteArray::number(quintptr(comment)));
+  ASSERT_TRUE(Drop(&commentMime, QPoint(r.Left + 3, r.Top + 3)));
+  EXPECT_EQ(graph.CommentLines(0).size(), 1u);
+
+  QMimeData foreignComment;
+  foreignComment.setData("application/x-lumetra-comment", QByteArray::number(quintptr(1)));
+  EXPECT_FALSE(Drop(&foreignComment, QPoint(r.Left + 3, r.Top + 3)));
+  QMimeData text;
+  text.setText(QStringLiteral("no objects"));
+  EXPECT_FALSE(Drop(&text, QPoint(r.Left + 3, r.Top + 3)));
+  EXPECT_EQ(graph.LineCount(), 1);
 }
 
 }  // namespace
