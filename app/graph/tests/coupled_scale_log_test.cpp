@@ -8,6 +8,8 @@
 #include "graph/tests/shown_graph_fixture.h"
 #include "objectmodel/values/units.h"
 
+#include <QCoreApplication>
+
 namespace {
 
 using graph_test::ShownGraph;
@@ -175,6 +177,19 @@ TEST_F(LogScale, ADecibelSourceMakesAnEmptyScaleLogarithmic) {
   TSinkLine* plain = graph.Add(volts.get(), TAlign::alLeft);
   ASSERT_TRUE(plain);
   EXPECT_FALSE(plain->GetScale(0)->Logarithmic());
+}
+
+TEST_F(LogScale, ASourceSwappedInOnADecibelScaleGetsItsConverterFromTheMessageLoop) {
+  TSinkLine* line = graph.Add(SourceIn("V").get(), TAlign::alLeft);
+  ASSERT_TRUE(line);
+  line->GetScale(0)->SetLogarithmic(true, IOLogPreset_None);
+  ASSERT_TRUE(ConverterOf(line));
+  const auto other = SourceIn("A");
+  ASSERT_EQ(line->ReconnectSource(0, other.get()), connect_result::Done);
+  EXPECT_EQ(line->GetSource(0).get(), other.get()) << "not while the connection runs";
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(ConverterOf(line));
+  EXPECT_EQ(ConverterOf(line)->GetSource(0).get(), other.get());
 }
 
 }  // namespace
