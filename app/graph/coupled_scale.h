@@ -28,9 +28,17 @@ class TCoupledScale : public TSourceSinkScale {
                          TDXGraph* AGraph = nullptr);
   ~TCoupledScale() override;
 
+  TDXGraph* Graph() const { return FGraph; }
+  // Left or right, for a vertical scale that changes its container.
+  void SetSide(TObjectPosition APosition) { SetPosition(APosition); }
   // The lines shown against this axis; the scale frees itself when the last one leaves.
   bool Connect(TSinkLine* ALine);
   void Disconnect(TSinkLine* ALine);
+  // True while Connect runs.
+  bool IsConnecting() const { return FConnecting; }
+  // A line that joined this decibel scale with a plain source gets its converter; a source still
+  // being connected gets it from the message loop.
+  void ConvertJoiningLine(TSinkLine* ALine);
   // Null outside 0..LineCount()-1.
   TSinkLine* GetLine(int i) const;
   int LineCount() const { return int(FLines.size()); }
@@ -163,6 +171,7 @@ class TCoupledScale : public TSourceSinkScale {
   void LineConnected(TSinkLine* ALine);
   ComPtr<ISource> NewConverterFor(ISource* ASource, TIOLogPreset ALogPreset);
   void InsertConverter(TSinkLine* ALine, TIOLogPreset ALogPreset);
+
   void RemoveConverter(TSinkLine* ALine);
   void UpdateHint();
   void FreeLines();

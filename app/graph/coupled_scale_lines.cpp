@@ -21,6 +21,7 @@
 #include "signals/events/source_events.h"
 #include "signals/signal.h"
 #include "signals/signal_interfaces.h"
+#include "signals/signal_list_routines.h"
 #include "workers/bridges/source2.h"
 
 #include <cmath>
@@ -78,6 +79,8 @@ bool TCoupledScale::Connect(TSinkLine* ALine) {
   if (!ALine->Connect(this)) return false;
   FLines.emplace_back(ALine);
   LineConnected(ALine);
+  // The line has taken this scale and left its former one by now.
+  ConvertJoiningLine(ALine);
   return true;
 }
 
@@ -98,6 +101,8 @@ void TCoupledScale::LineSourceConnected(TSinkLine* ALine) {
   SetBlinking(false);
   const ComPtr<ISource> source = ALine->GetSource(AxisSourceIndex());
   if (!source) return;
+  // The first source decides: one in decibels makes an empty scale a decibel scale.
+  if (GetEmpty() && IsLogarithmicSource(source.get())) SetLogarithmic(true, IOLogPreset_None);
   SetEmpty(false);
   Add(source.get());
   const int index = [&] {
@@ -107,6 +112,10 @@ void TCoupledScale::LineSourceConnected(TSinkLine* ALine) {
   }();
   UpdateHint();
   if (index >= 0 && index < FColors.size()) FColors[index] = ALine->Color();
+  // A plain source joining a decibel scale is shown through a converter of its own; a
+  // converter's output never gets another one.
+  // A line that joins the scale gets its converter once the joining is complete (LineJoined).
+  if (!FConnecting) ConvertJoiningLine(ALine);
   InvalidateWithContainer();
 }
 

@@ -84,6 +84,26 @@ void TCoupledScale::InsertConverter(TSinkLine* ALine, TIOLogPreset ALogPreset) {
   source->LineChanged();
 }
 
+void TCoupledScale::ConvertJoiningLine(TSinkLine* ALine) {
+  const int i = AxisSourceIndex();
+  const ComPtr<ISource> source = ALine->GetSource(i);
+  if (!FLogarithmic || !source || IsLogarithmicSource(source.get()) || QueryAs<ILog>(source.get())) return;
+  // A source still being connected cannot be swapped yet: the converter follows from the
+  // message loop, once the connection is complete.
+  if (ALine->ConnectingSource()) {
+    QMetaObject::invokeMethod(this, [this, line = ComPtr<TSinkLine>(ALine)] {
+      if (std::find(FLines.begin(), FLines.end(), line) != FLines.end()) ConvertJoiningLine(line.get());
+    }, Qt::QueuedConnection);
+    return;
+  }
+  if (ALine->GetScale(i) != this) return;
+  // The line keeps its threshold as it stood; only the switch of a whole scale converts it.
+  if (const ComPtr<ISource> output = NewConverterFor(source.get(), IOLogPreset_None)) {
+    ALine->ReconnectSource(i, output.get());
+    source->LineChanged();
+  }
+}
+
 void TCoupledScale::RemoveConverter(TSinkLine* ALine) {
   const int i = AxisSourceIndex();
   const ComPtr<IMIMO> converter = ConverterOf(ALine->GetSource(i).get());

@@ -70,6 +70,7 @@ TDXGraph::TDXGraph(TDXView* view)
       FSubObjects(nullptr, nullptr) {
   setFocusPolicy(Qt::StrongFocus);
   setMouseTracking(true);  // the pointer and the hint follow the mouse over cursors and regions
+  setAcceptDrops(true);
   CreateSubObjects();
   CreateSignalLinks();
   FSettings = std::make_unique<TGraphSettings>(this);

@@ -49,6 +49,8 @@ class IValueCollection;
 class TPhaseCursorsSettings;
 class TSinkDXGraphProxy;
 class QMenu;
+class QMimeData;
+class QDropEvent;
 class TOwnActionManager;
 class TCommentSettings;
 class TCustomComment;
@@ -305,6 +307,21 @@ class TDXGraph : public TDXViewChild {
   // The side by channel position (the first half of an instrument's channels left).
   TSinkLine* AddSource(ISource* source);
   static TAlign ChannelSide(ISource* source);
+  // Toggles: the traces the sources feed (directly or through blocks) go, or else the sources
+  // come in (an XY graph pairs the two channels of a two-channel instrument). Offered while every
+  // source fits the graph.
+  bool CanAddRemove(ISource* ASource) const;
+  bool CanAddRemoveMultiple(const TInterfaceList& SrcList) const;
+  void AddRemove(ISource* ASource);
+  void AddRemoveMultiple(const TInterfaceList& SrcList);
+  // Outputs of processing objects AObjectOwner made for itself are replaced by outputs of copies
+  // this graph makes, each object copied once, inputs treated alike.
+  TInterfaceList CloneSourceIfIOInLIst(const TInterfaceList& SrcList, const TDXGraph& AObjectOwner);
+  // A scale tab dragged from a side container: within this graph it changes sides (accepted only
+  // over the other half); from another graph of the same type it is copied with its traces, and
+  // moved unless Ctrl is held. X is in client coordinates.
+  bool DragOverScaleContainer(const TScaleContainer* AContainer, int32_t X) const;
+  void DragDropScaleContainer(TScaleContainer* AContainer, int32_t X);
   TPhaseCursorsSettings* PhaseCursorsSettings() const { return FPhaseCursorsSettings.get(); }
   // The phase-cursor settings, then the traces in order.
   void RegisterObjects(IObjectRegister* ARegister);
@@ -481,6 +498,9 @@ class TDXGraph : public TDXViewChild {
   void keyPressEvent(QKeyEvent* event) override;
   void enterEvent(QEnterEvent* event) override;
   void leaveEvent(QEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
   void changeEvent(QEvent* event) override;
   // The tool bars are filled when the window first appears.
   void showEvent(QShowEvent* event) override;
@@ -595,6 +615,13 @@ class TDXGraph : public TDXViewChild {
   bool OverCursorPair(const TCursorPair& pair, bool shown, const QPoint& pos, bool horizontal) const;
   void UpdatePointerShape(const QPoint& pos);
   bool XYSwitchAllowed(TGraphType type, std::vector<ComPtr<ISource>>& collected);
+  // Connects the source to the line a bottom scale waits for; null when none takes it.
+  TSinkLine* ConnectToWaitingBottomScale(ISource* source);
+  void CopyScaleWithLines(TCoupledScale* AScale, TAlign ASide);
+  // Drags: one of this graph's comments, signal objects or a scale tab; judged on entering.
+  TCustomComment* DraggedComment(const QMimeData* mime) const;
+  bool DragAccepted(const QDropEvent* event) const;
+  bool FLastDragAccept = false;
   TCustomScale* ScaleNeeded(TScaleContainer* AContainer, TIFFStream* AIFF, PChunkItem AChunk);
   ComPtr<ISignal> CreateSignalFromIFF(TIFFStream* AIFF, PChunkItem AChunk, uint32_t dwOptions);
   void SaveCursorChunks(TIFFStream* AIFF, PChunkItem AChunk);

@@ -8,6 +8,7 @@
 #include "graph/dx_graph.h"
 #include "signals/signal_interfaces.h"
 #include "graph/event_guard.h"
+#include "graph/save_between_cursors.h"
 #include "graph/save_data_hook.h"
 #include "graph/scale_container.h"
 #include "graph/sink_line.h"
@@ -87,13 +88,7 @@ void TDXGraph::ConnectCursorCommands() {
     base->SetMinMaxVisible(from, to);
     TUsageStatistics::Trace(QStringLiteral("Graph.CropDataCollectorToViewport"));
   });
-  handle(FActions.acSaveDataBetweenVCursors, [this] {
-    TInterfaceList sources;
-    for (const ComPtr<TSinkLine>& line : FLines)
-      if (line->Visible())
-        if (const ComPtr<ISource> source = line->GetSource(0)) sources.append(ComPtr<IInterface>(source.get()));
-    if (!sources.isEmpty() && SaveDataHook().SaveObjectData) SaveDataHook().SaveObjectData(sources, {}, 0, {});
-  });
+  handle(FActions.acSaveDataBetweenVCursors, [this] { SaveDataBetweenVCursors(*this); });
   connect(FPopup.get(), &QMenu::aboutToShow, this, [this] { ReportExceptions([&] { UpdateCursorDataActions(); }); });
 }
 

@@ -6,7 +6,9 @@
 #include "core/objects/exception.h"
 #include "graph/dx_graph.h"
 #include "graph/min_max_scroll_bar.h"
+#include "graph/grid.h"
 #include "graph/sink_line.h"
+#include "graph/trace_feeds.h"
 #include "instruments/instrument_ref.h"
 #include "objectmodel/values/unit_constants.h"
 #include "signals/settings/trigger_interfaces.h"
@@ -16,6 +18,7 @@ namespace {
 
 constexpr uint64_t kSettingsReplaced = 2;
 constexpr uint64_t kPreSamplesSupported = 8;
+constexpr int kDefaultVerDivs = 8, kEMIVerDivs = 10;
 
 ComPtr<IInstrument> InstrumentOfChannel(ISource* source) {
   const ComPtr<IChannel> channel = QueryAs<IChannel>(source);
@@ -92,6 +95,9 @@ void TDXGraph::InstrumentTriggerChanged(void* data, IInterface* sender, uint64_t
 void TDXGraph::FollowConnectedSource(TSinkLine* line) {
   const ComPtr<ISource> last = line->GetSource(line->GetSourceCount() - 1);
   if (!last) return;
+  // EMI spectra are read against ten vertical divisions.
+  for (int32_t i = 0; i < line->GetSourceCount(); ++i)
+    if (IsEMIBlockSource(line->GetSource(i).get())) FGrid->SetnVerDivs(kEMIVerDivs);
   if (const ComPtr<IInstrument> own = InstrumentOfChannel(last.get())) {
     if (const ComPtr<IInstrument> linked = Instrument()) {
       if (!SameObject(linked.get(), own.get())) SetInstrument(nullptr);
@@ -120,6 +126,9 @@ void TDXGraph::FollowDisconnectingSource(TSinkLine* line, int32_t index) {
   const ComPtr<ISource> leaving = line->GetSource(index);
   if (!leaving) return;
   const std::vector<ComPtr<ISource>> others = OtherSources(*this, line, index);
+  if (FGrid->nVerDivs() != kDefaultVerDivs &&
+      std::none_of(others.begin(), others.end(), [](const ComPtr<ISource>& s) { return IsEMIBlockSource(s.get()); }))
+    FGrid->SetnVerDivs(kDefaultVerDivs);
   const ComPtr<IInstrument> own = InstrumentOfChannel(leaving.get());
   if (const ComPtr<IInstrument> linked = Instrument()) {
     bool stillShown = false;

@@ -145,13 +145,7 @@ TSinkLine* TDXGraph::AddMultipleEx(const TInterfaceList& SrcList, TAlign AAlign,
 
 TSinkLine* TDXGraph::AddSource(ISource* source) {
   if (!Compatible(source)) return nullptr;
-  if (FGraphType == gtXY)
-    for (int i = 0; i < FBottomScales->ScaleCount(); ++i) {
-      auto* scale = dynamic_cast<TCoupledScale*>(FBottomScales->Scales(i));
-      if (scale && scale->IsWaitingForSource() && scale->Compatible(source))
-        if (TSinkLine* waiting = scale->GetWaitingLine())
-          return source->ConnectSink(waiting) == connect_result::Done ? waiting : nullptr;
-    }
+  if (TSinkLine* waiting = ConnectToWaitingBottomScale(source)) return waiting;
   return AddEx(source, ChannelSide(source));
 }
 

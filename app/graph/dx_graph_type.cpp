@@ -4,6 +4,7 @@
 #include "coregui/resources/small_controls.h"
 #include "coregui/uibase/message_dialogs.h"
 #include "graph/base_scales.h"
+#include "graph/collector_sources.h"
 #include "graph/coupled_scale.h"
 #include "graph/dx_graph.h"
 #include "graph/dx_view.h"
@@ -67,6 +68,7 @@ bool TDXGraph::Compatible(ISource* source) const {
 
 ComPtr<ISource> TDXGraph::PrepareSource(ISource* source) {
   if (!source) return {};
+  if (FGraphType == gtTime) return RecordLikeTheTraces(*this, source);
   if (FGraphType != gtFrequency || source->GetDomain() != dmTime) return ComPtr<ISource>(source);
   if (ComPtr<ISource> spectrum = RectangleSpectrumOf(source)) return spectrum;
   const ComPtr<ISignal> made = AvailableSignals().CreateSignal(kFFTClassGUID);

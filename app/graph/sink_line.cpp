@@ -114,6 +114,8 @@ bool TSinkLine::Connect(TCoupledScale* AScale) {
   } clear{FConnectingScale};
   const size_t axis = AScale->AxisSourceIndex();
   if (FScales[axis] == AScale) return true;
+  // When the scale started the pair, it completes the joining itself.
+  const bool scaleStarted = AScale->IsConnecting();
   if (!AScale->Connect(this)) return false;
   if (AScale->HoldCount() > 0) BeginUpdate();
   if (TCoupledScale* former = FScales[axis]) {
@@ -121,6 +123,7 @@ bool TSinkLine::Connect(TCoupledScale* AScale) {
     former->Disconnect(this);
   }
   FScales[axis] = AScale;
+  if (!scaleStarted) AScale->ConvertJoiningLine(this);
   return true;
 }
 
@@ -131,6 +134,24 @@ void TSinkLine::Disconnect(TCoupledScale* AScale) {
       scale = nullptr;
       AScale->Disconnect(this);
     }
+}
+
+void TSinkLine::AssignSettings(const TSinkLine& from) {
+  SetVisible(from.FVisible);
+  if (!from.FGotSharedColor) {
+    ReturnSharedColor();
+    SetColor(from.FColor);
+  }
+  // Taken as they stand: switching marks on by hand would offer another window for the spectrum.
+  FMarkPeaks = from.FMarkPeaks;
+  FPeaksThreshold = from.FPeaksThreshold;
+  FMarkHarmonics = from.FMarkHarmonics;
+  FHarmonics = from.FHarmonics;
+  FEvenHarmonics = from.FEvenHarmonics;
+  FAdvancedPeakDetection = from.FAdvancedPeakDetection;
+  DrawStyle = from.DrawStyle;
+  UpdateMarkItemStates();
+  InvalidateGraph();
 }
 
 TColor TSinkLine::GetInputColor(int32_t) { return FColor; }
@@ -257,9 +278,13 @@ void TSinkLine::InvalidateGraph() {
 void TSinkLine::SourceConnected() {
   FJustErase = false;
   BeginUpdate();
+  FConnectingSource = true;
   struct TRelease {
     TSinkLine* line;
-    ~TRelease() { line->EndUpdate(); }
+    ~TRelease() {
+      line->FConnectingSource = false;
+      line->EndUpdate();
+    }
   } release{this};
   const int32_t count = GetSourceCount();
   // Every further source must have the sample type of the first.

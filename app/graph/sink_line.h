@@ -71,9 +71,13 @@ class TSinkLine : public TCustomSink {
   TDrawStyle DrawStyle = dsNoInterpolation;
   TMultiCastEvent<TSinkLine*> OnVisibleChanged;
 
+  // Takes the other trace's settings (visibility, own colour, marks), not its sources or scales.
+  void AssignSettings(const TSinkLine& from);
   TColor GetInputColor(int32_t index) override;
   // 3 when the graph refuses the source; the trace stays as it was.
   uint32_t ReconnectSource(int32_t index, ISource* source) override;
+  // True while a newly connected source is being taken in: the connection is not complete yet.
+  bool ConnectingSource() const { return FConnectingSource; }
   void HideNotify() override;
 
   void BeginUpdate();
@@ -140,6 +144,7 @@ class TSinkLine : public TCustomSink {
   QUuid FPersistentID;
   bool FDestoyAfterDisconnect = false;
   bool FReconnecting = false;
+  bool FConnectingSource = false;
   // The sources a running reconnection connects.
   std::vector<ComPtr<ISource>> FReconnectSources;
   bool FConnectingScale = false;

@@ -5,6 +5,7 @@
 #include "objectmodel/items/property_attributes.h"
 #include "objectmodel/values/units.h"
 #include "signals/signal_interfaces.h"
+#include "signals/processing_class_guids.h"
 #include "signals/signal_list_routines.h"
 #include "signals/source_sink.h"
 
@@ -65,4 +66,12 @@ bool FindDataCollector(ISink* ASink, ComPtr<IDataCollector>& ADataCollector) {
   const ComPtr<ISource> output = outputs && outputs->GetOutputCount() > 0 ? outputs->GetOutput(0)
                                                                           : QueryAs<ISource>(ADataCollector.get());
   return output && SameTimeBase(source.get(), output.get());
+}
+
+bool IsEMIBlockSource(ISource* ASource) {
+  const ComPtr<IInterface> container = ASource ? ASource->GetContainer() : nullptr;
+  if (!container) return false;
+  if (QueryAs<IIOEMI>(container.get())) return true;
+  const ComPtr<IControlledObject> object = QueryAs<IControlledObject>(container.get());
+  return object && object->GetClassGUID() == class_guids::IOEMI;
 }

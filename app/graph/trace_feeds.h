@@ -23,3 +23,5 @@ TIOLogPreset DefaultLogPreset(const QString& AUnit);
 // The data collector behind the sink's first source, found through the first sources of the
 // processing objects between them; true when the two share their time base.
 bool FindDataCollector(ISink* ASink, ComPtr<IDataCollector>& ADataCollector);
+// Whether the source is an output of an EMI block (known by its class or its interface).
+bool IsEMIBlockSource(ISource* ASource);

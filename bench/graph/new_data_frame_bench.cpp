@@ -17,6 +17,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -55,14 +56,34 @@ QApplication& App() {
   return *app;
 }
 
+// The plotting area counts both edges; the view grows or shrinks until it is exactly the size
+// asked, since the scales beside it take their own width and height.
+bool SizePlot(TDXView& view, TDXGraph& graph, int width, int height) {
+  for (int attempt = 0; attempt < 8; ++attempt) {
+    QCoreApplication::processEvents();
+    const TRect& r = graph.DrawRect();
+    const int dw = width - (r.Right - r.Left + 1), dh = height - (r.Bottom - r.Top + 1);
+    if (dw == 0 && dh == 0) return true;
+    view.resize(view.width() + dw, view.height() + dh);
+  }
+  return false;
+}
+
+int64_t DrawCount(const std::vector<TSinkLine*>& lines) {
+  int64_t count = 0;
+  for (const TSinkLine* line : lines) count += line->DrawCount();
+  return count;
+}
+
 void BM_GraphNewDataFrame(benchmark::State& state) {
   App();
   QWidget window;
   auto* view = new TDXView(&window);
+  view->resize(kWidth, kHeight);
+  window.resize(kWidth + 400, kHeight + 400);
   window.show();
   TDXGraph& graph = *view->GetGraph(0);
   graph.SetDrawOnlyOnPaint(false);
-  view->resize(kWidth + 200, kHeight + 200);
   std::vector<ComPtr<TBenchSource>> sources;
   std::vector<TSinkLine*> lines;
   for (int i = 0; i < kTraces; ++i) {
@@ -75,18 +96,21 @@ void BM_GraphNewDataFrame(benchmark::State& state) {
     lines.push_back(graph.Add(source.get(), i % 2 ? TAlign::alRight : TAlign::alLeft));
     sources.push_back(source);
   }
-  QCoreApplication::processEvents();
-  graph.grab();  // the first paint makes the buffers
+  const bool sized = SizePlot(*view, graph, kWidth, kHeight);
+  graph.grab();  // the first paint makes the window picture the traces draw on
   state.counters["width"] = double(graph.DrawRect().Right - graph.DrawRect().Left + 1);
   state.counters["height"] = double(graph.DrawRect().Bottom - graph.DrawRect().Top + 1);
+  if (!sized) state.SkipWithError("the plot cannot be sized to 1920 x 1000");
+  const int64_t drawsBefore = DrawCount(lines);
   for (auto _ : state) {
+    // One frame: every source reports new data inside the graph's update bracket, whose end
+    // draws each trace once and copies the back buffer once.
     graph.BeginUpdate();
-    for (TSinkLine* line : lines) {
-      line->MarkOtherData();
-      line->Redraw();
-    }
+    for (const ComPtr<TBenchSource>& source : sources) source->Changed(change::NewData);
     graph.EndUpdate();
   }
+  state.counters["draws/trace/frame"] =
+      double(DrawCount(lines) - drawsBefore) / double(std::max<int64_t>(1, state.iterations() * kTraces));
   state.counters["frames/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
   state.counters["samples/s"] =
       benchmark::Counter(double(state.iterations()) * kTraces * kSamples, benchmark::Counter::kIsRate);

@@ -8,6 +8,8 @@
 #include "graph/tests/shown_graph_fixture.h"
 #include "objectmodel/values/units.h"
 
+#include <QCoreApplication>
+
 namespace {
 
 using graph_test::ShownGraph;
@@ -123,6 +125,71 @@ TEST_F(LogScale, ASecondLineCopiesTheFirstLinesConverter) {
   EXPECT_EQ(dynamic_cast<graph_test::TFakeLog*>(other.get())->Preset(), IOLogPreset_dB_from_Power);
   for (const ComPtr<IMIMO>& made : {copy, other})
     if (const ComPtr<IHideNotify> h = QueryAs<IHideNotify>(made.get())) h->HideNotify();
+}
+
+TEST_F(LogScale, ALineJoiningADecibelScaleGetsItsConverter) {
+  const auto first = SourceIn("V"), moved = SourceIn("V"), added = SourceIn("A");
+  TSinkLine* a = graph.Add(first.get(), TAlign::alLeft);
+  TSinkLine* b = graph.Add(moved.get(), TAlign::alRight);
+  ASSERT_TRUE(a && b);
+  TCoupledScale* decibels = a->GetScale(0);
+  decibels->SetLogarithmic(true, IOLogPreset_dBu_from_Vpeak);
+  b->SetPeaksThreshold(0.01);
+
+  // A line moved over from a linear scale.
+  decibels->DragDropScale(b->GetScale(0));
+  ASSERT_EQ(b->GetScale(0), decibels);
+  ASSERT_TRUE(ConverterOf(b));
+  EXPECT_EQ(ConverterOf(b)->GetSource(0).get(), moved.get());
+  EXPECT_NE(ConverterOf(b), ConverterOf(a)) << "a converter of its own";
+  EXPECT_TRUE(graph.IsSubObject(ConverterOf(b)));
+  EXPECT_DOUBLE_EQ(b->PeaksThreshold(), 0.01) << "joining converts no threshold";
+  const auto shows = [&](ISource* source) {
+    for (int i = 0; i < decibels->SourceCount(); ++i)
+      if (SameObject(decibels->GetSource(i), source)) return true;
+    return false;
+  };
+  EXPECT_TRUE(shows(ConverterOf(b)->GetOutput(0).get()));
+  EXPECT_FALSE(shows(moved.get())) << "the scale shows the converter, not the plain source";
+
+  // A line added onto it, from a source of another unit.
+  TSinkLine* c = graph.Add(added.get(), TAlign::alLeft, decibels);
+  ASSERT_TRUE(c);
+  ASSERT_TRUE(ConverterOf(c));
+  EXPECT_EQ(ConverterOf(c)->GetSource(0).get(), added.get());
+  EXPECT_EQ(ConverterOf(c)->Preset(), IOLogPreset_dBV_from_Vpeak) << "the default of its own unit";
+  EXPECT_EQ(decibels->GetLogarithmicPreset(), IOLogPreset_None);
+  EXPECT_EQ(graph.LineCount(), 3);
+
+  // Back to linear: every line gets its own source back.
+  decibels->SetLogarithmic(false, IOLogPreset_None);
+  EXPECT_EQ(b->GetSource(0).get(), moved.get());
+  EXPECT_EQ(c->GetSource(0).get(), added.get());
+}
+
+TEST_F(LogScale, ADecibelSourceMakesAnEmptyScaleLogarithmic) {
+  const auto decibels = SourceIn("dB");
+  TSinkLine* line = graph.Add(decibels.get(), TAlign::alLeft);
+  ASSERT_TRUE(line);
+  EXPECT_TRUE(line->GetScale(0)->Logarithmic());
+  EXPECT_EQ(line->GetSource(0).get(), decibels.get()) << "no converter for a source in decibels";
+  const auto volts = SourceIn("V");
+  TSinkLine* plain = graph.Add(volts.get(), TAlign::alLeft);
+  ASSERT_TRUE(plain);
+  EXPECT_FALSE(plain->GetScale(0)->Logarithmic());
+}
+
+TEST_F(LogScale, ASourceSwappedInOnADecibelScaleGetsItsConverterFromTheMessageLoop) {
+  TSinkLine* line = graph.Add(SourceIn("V").get(), TAlign::alLeft);
+  ASSERT_TRUE(line);
+  line->GetScale(0)->SetLogarithmic(true, IOLogPreset_None);
+  ASSERT_TRUE(ConverterOf(line));
+  const auto other = SourceIn("A");
+  ASSERT_EQ(line->ReconnectSource(0, other.get()), connect_result::Done);
+  EXPECT_EQ(line->GetSource(0).get(), other.get()) << "not while the connection runs";
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(ConverterOf(line));
+  EXPECT_EQ(ConverterOf(line)->GetSource(0).get(), other.get());
 }
 
 }  // namespace
