@@ -5,6 +5,7 @@
 #include "coregui/resources/small_controls.h"
 #include "coregui/tests/scripted_dialog_presenter.h"
 #include "coregui/uibase/own_action_manager.h"
+#include "coregui/uibase/usage_trace.h"
 #include "graph/dx_view.h"
 #include "main/console_presenter.h"
 #include "main/main_form_hooks.h"
@@ -12,8 +13,11 @@
 #include "services/app_settings.h"
 #include "services/recent_files.h"
 #include "signals/signal_registry.h"
+#include "sinks/templates/load_template_form.h"
+#include "sinks/templates/quick_setup_index.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QMenu>
 #include <QToolBar>
@@ -240,6 +244,53 @@ TEST_F(MainFormTest, AFailingStartupStillTakesLaterParameterSets) {
   params.ReceiveParams("-title\r\nlater");
   EXPECT_EQ(params.BufferedSetCount(), 0);
   EXPECT_EQ(params.IndexOfSwitch("title"), 1);
+}
+
+TEST_F(MainFormTest, TheTemplateWindowOpensAtStartupOnlyWhenQuickSetupAndItsSettingAndFolderAllowIt) {
+  struct Case {
+    const char* name;
+    bool console, quickSetup, showAtStartup, folder, shown;
+  };
+  const Case cases[] = {{"all on", false, true, true, true, true},
+                        {"console", true, true, true, true, false},
+                        {"quick setup off", false, false, true, true, false},
+                        {"unticked", false, true, false, true, false},
+                        {"no folder", false, true, true, false, false}};
+  const QString folder = Path("data/templates");
+  for (const Case& c : cases) {
+    Reset();
+    ClearQuickSetupIndexCache();
+    if (c.folder)
+      QDir().mkpath(folder);
+    else
+      QDir(folder).removeRecursively();
+    WriteIni(QByteArray("[AppConfig]\nGeneral.QuickSetup=") + (c.quickSetup ? "1" : "0") +
+             "\n[Paths]\nMeasurementTemplates=" + folder.toUtf8() +
+             "\n[CheckForUpdates]\nEnabled=0\n[UsageStatistics]\nEnabled=0\n"
+             "[Instruments]\nDo not show instruments dialog at startup=1\n"
+             "[Measurment template window]\nShow at startup=" + (c.showAtStartup ? "1" : "0") + "\n");
+    InitializeAppConfig();
+    SetConsoleMode(c.console);
+    QStringList traces;
+    const TUsageTraceRecorder savedRecorder = TUsageStatistics::SetRecorder(
+        [&traces](TUsageTraceKind, const QString& name, const QVariant&) { traces << name; });
+    int templateWindows = 0;
+    presenter->Dialogs = 0;
+    presenter->OnDialog = [&templateWindows](QDialog& dialog) {
+      templateWindows += dynamic_cast<TLoadMeasurementTemplateForm*>(&dialog) != nullptr;
+      return false;
+    };
+    Create();
+    if (!c.console) form->show();
+    RunStartup();
+    TUsageStatistics::SetRecorder(savedRecorder);
+    presenter->OnDialog = nullptr;
+    form.reset();
+    EXPECT_EQ(templateWindows, c.shown ? 1 : 0) << c.name;
+    EXPECT_EQ(presenter->Dialogs, templateWindows) << c.name << ": no other dialog at this start";
+    EXPECT_EQ(traces.contains("AppStart.LoadMeasurmentTemplate"), c.shown) << c.name;
+  }
+  ClearQuickSetupIndexCache();
 }
 
 TEST_F(MainFormTest, TheGraphIsAnObjectClassWhoseObjectsAreNewGraphs) {
