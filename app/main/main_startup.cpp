@@ -19,8 +19,10 @@
 #include "main/desktop_writer.h"
 #include "main/device_settings_loading.h"
 #include "main/file_kinds.h"
+#include "main/main_commands.h"
 #include "main/main_form_hooks.h"
 #include "main/param_strings.h"
+#include "main/standalone_monitor_lock.h"
 #include "objectmodel/routines/general_routines.h"
 #include "services/app_settings.h"
 #include "services/settings_window.h"
@@ -282,10 +284,20 @@ void TLMSMainForm::CheckForUpdatesTimerFired() {
 }
 
 void TLMSMainForm::ApplicationClosing() {
-  if (GetAppFolders().AutoFiles().isEmpty() || !GetAutoSaveDesktop()) return;
-  try {
-    SaveDesktopToFile(*this, AutoFilesPath(kAutoSavedDesktop), DesktopFileInfo(*this).wsDescription, 0, true);
-  } catch (const std::exception& e) {
-    ShowExceptionMessage(e);
+  if (!GetAppFolders().AutoFiles().isEmpty() && GetAutoSaveDesktop()) {
+    try {
+      SaveDesktopToFile(*this, AutoFilesPath(kAutoSavedDesktop), DesktopFileInfo(*this).wsDescription, 0, true);
+    } catch (const std::exception& e) {
+      ShowExceptionMessage(e);
+    }
+  }
+  // Only the owner of the monitor writes its file; closing goes on when that fails.
+  TStandaloneMonitorLock& monitorLock = StandaloneMonitorLock(*this);
+  if (monitorLock.Tried() && monitorLock.Lock() && MainFormHooks().SaveStandaloneMonitor) {
+    try {
+      MainFormHooks().SaveStandaloneMonitor(*this, GetStandaloneMonitorFileName());
+    } catch (const std::exception& e) {
+      ShowExceptionMessage(e);
+    }
   }
 }

@@ -10,6 +10,7 @@
 #include "main/console_presenter.h"
 #include "main/main_form_hooks.h"
 #include "main/param_strings.h"
+#include "main/standalone_monitor_lock.h"
 #include "services/app_settings.h"
 #include "services/recent_files.h"
 #include "signals/signal_registry.h"
@@ -291,6 +292,43 @@ TEST_F(MainFormTest, TheTemplateWindowOpensAtStartupOnlyWhenQuickSetupAndItsSett
     EXPECT_EQ(traces.contains("AppStart.LoadMeasurmentTemplate"), c.shown) << c.name;
   }
   ClearQuickSetupIndexCache();
+}
+
+TEST_F(MainFormTest, TheFirstWindowToLockTheMonitorFileLoadsAndSavesTheMonitor) {
+  const QString monitorFile = GetStandaloneMonitorFileName();
+  ASSERT_FALSE(monitorFile.isEmpty());
+  QDir().mkpath(QFileInfo(monitorFile).absolutePath());
+  QStringList calls;
+  MainFormHooks().LoadStandaloneMonitor = [&calls](TLMSMainForm&, const QString& file) { calls << "load " + file; };
+  MainFormHooks().SaveStandaloneMonitor = [&calls](TLMSMainForm&, const QString& file) { calls << "save " + file; };
+  Create();
+  EXPECT_EQ(calls, QStringList({"load " + monitorFile}));
+  // A second window while the first holds the lock runs without the monitor.
+  auto second = std::make_unique<TLMSMainForm>();
+  second->ApplicationClosing();
+  second.reset();
+  EXPECT_EQ(calls.size(), 1);
+  form->ApplicationClosing();
+  EXPECT_EQ(calls, QStringList({"load " + monitorFile, "save " + monitorFile}));
+  EXPECT_TRUE(QFileInfo::exists(monitorFile + ".lock"));
+  form.reset();
+  // A console run leaves the monitor to the windows, even with the lock free.
+  calls.clear();
+  SetConsoleMode(true);
+  Create();
+  form->ApplicationClosing();
+  EXPECT_TRUE(calls.isEmpty());
+  // A failing save is reported, and closing goes on.
+  form.reset();
+  SetConsoleMode(false);
+  MainFormHooks().SaveStandaloneMonitor = [](TLMSMainForm&, const QString&) { throw std::runtime_error("disk full"); };
+  Create();
+  presenter->Messages.clear();
+  form->ApplicationClosing();
+  EXPECT_TRUE(presenter->Messages.join("\n").contains("disk full"));
+  form.reset();
+  MainFormHooks().LoadStandaloneMonitor = nullptr;  // they hold the calls of this test
+  MainFormHooks().SaveStandaloneMonitor = nullptr;
 }
 
 TEST_F(MainFormTest, TheGraphIsAnObjectClassWhoseObjectsAreNewGraphs) {
