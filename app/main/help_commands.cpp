@@ -4,6 +4,7 @@
 #include "core/resources/kx_strings.h"
 #include "coregui/resources/small_controls.h"
 #include "coregui/uibase/application_help.h"
+#include "coregui/uibase/application_hint.h"
 #include "coregui/uibase/dialog_presenter.h"
 #include "coregui/uibase/link_opening.h"
 #include "coregui/uibase/message_dialogs.h"
@@ -22,7 +23,6 @@
 
 #include <QEvent>
 #include <QStatusBar>
-#include <QStatusTipEvent>
 
 #include <nlohmann/json.hpp>
 
@@ -67,19 +67,19 @@ void AddInstrumentInfo(IKXDevice* device, QStringList& lines, int32_t indent) {
 
 void SendCheckForUpdates(TJSONResponseHandler handler) { GetDeviceInfoJSON(std::move(handler)); }
 
-// Shows the hints of the window's controls on its status bar, on one line.
-class THintFilter : public QObject {
+// The application's hint goes to the status bar, so the window leaves out Qt's own showing of
+// status tips there, which would show the whole hint.
+class TStatusTipBlocker : public QObject {
  public:
   using QObject::QObject;
 
  protected:
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() != QEvent::StatusTip) return false;
-    if (auto* window = qobject_cast<TLMSMainForm*>(watched); window && window->statusBar())
-      window->statusBar()->showMessage(HintLine(static_cast<QStatusTipEvent*>(event)->tip()));
-    return true;
-  }
+  bool eventFilter(QObject*, QEvent* event) override { return event->type() == QEvent::StatusTip; }
 };
+
+void ApplicationHint(TLMSMainForm& form, const QString& hint) {
+  if (QStatusBar* bar = form.statusBar()) bar->showMessage(HintLine(hint));
+}
 
 void Connect(TLMSMainForm& form, const char* field, std::function<void()> handler) {
   TKXAction* action = form.FindAction(QString::fromLatin1(field));
@@ -192,5 +192,7 @@ void ConnectHelpCommands(TLMSMainForm& form) {
   Connect(form, "FAcHotkeys", HotkeysExecute);
   Connect(form, "FAcCheckForUpdates", CheckForUpdatesExecute);
   Connect(form, "FAcAbout", AboutExecute);
-  form.installEventFilter(new THintFilter(&form));
+  form.installEventFilter(new TStatusTipBlocker(&form));
+  auto* hint = new TApplicationHint(&form);
+  hint->OnHint = [&form](const QString& text) { ApplicationHint(form, text); };
 }

@@ -21,6 +21,7 @@
 #include "main/object_list_sort.h"
 #include "main/object_panel.h"
 #include "main/param_strings.h"
+#include "main/standalone_monitor_lock.h"
 #include "main/startup_checks.h"
 #include "main/toolbar_schemes.h"
 #include "objectmodel/routines/general_routines.h"
@@ -167,6 +168,10 @@ void TLMSMainForm::FormCreate() {
   InstallSchemeSorting(*this);
   RegisterGraphClass();
   InstallMainCommandHandlers(*this);
+  // The first window to lock the monitor's file owns the standalone-instruments monitor; a
+  // console run leaves it to the others.
+  if (!IsConsoleMode() && StandaloneMonitorLock(*this).Lock() && MainFormHooks().LoadStandaloneMonitor)
+    MainFormHooks().LoadStandaloneMonitor(*this, GetStandaloneMonitorFileName());
   // The device list's opening and closing reach the parts that show instruments.
   GetDeviceList().OnDeviceOpened.Add(this, &TLMSMainForm::DeviceOpened);
   GetDeviceList().OnDeviceClosing.Add(this, &TLMSMainForm::DeviceClosing);

@@ -40,6 +40,9 @@ struct TMainFormHooks {
   // The rest of a parameter set once the desktop and settings files are done: references,
   // descriptions, save switches.
   std::function<void(TLMSMainForm& form)> ProcessRemainingParams;
+  // The standalone-instruments monitor and its file: the window that holds the monitor's lock
+  // loads it when it is created and saves it when the program closes.
+  std::function<void(TLMSMainForm& form, const QString& fileName)> LoadStandaloneMonitor, SaveStandaloneMonitor;
   // The update check of the 30-second timer; notify: tell the user about an offer.
   std::function<void(bool notify)> CheckForUpdates;
 };

@@ -3,6 +3,7 @@
 
 #include "main/main_form.h"
 
+#include "core/resources/app_config.h"
 #include "core/resources/app_folders.h"
 #include "core/resources/app_ini.h"
 #include "core/resources/kx_strings.h"
@@ -16,9 +17,12 @@
 #include "main/desktop_file_info.h"
 #include "main/desktop_switches.h"
 #include "main/desktop_writer.h"
+#include "main/device_settings_loading.h"
 #include "main/file_kinds.h"
+#include "main/main_commands.h"
 #include "main/main_form_hooks.h"
 #include "main/param_strings.h"
+#include "main/standalone_monitor_lock.h"
 #include "objectmodel/routines/general_routines.h"
 #include "services/app_settings.h"
 #include "services/settings_window.h"
@@ -39,6 +43,7 @@ constexpr uint32_t kFirstRunCaption = 1049482;
 constexpr uint32_t kCannotOpen = 1048967;
 constexpr int kCheckForUpdatesDelayMs = 30000;
 const QString kAutoSavedDesktop = QStringLiteral("AutoSaved.kxs");
+const QString kTemplateWindowSection = QStringLiteral("Measurment template window");  // spelled so in the INI
 
 QString AutoFilesPath(const QString& name) {
   const TAppFolders& folders = GetAppFolders();
@@ -53,6 +58,18 @@ QStringList DeviceNames(const std::vector<ComPtr<IInterface>>& devices) {
       if (item->Device().get() == device.get()) names << item->Name;
   }
   return names;
+}
+
+// The quick set-up offers its templates after a start without a desktop, unless the user
+// unticked "Show at startup" in the template window or there is no templates folder.
+bool ShowTemplateWindowAtStartup() {
+  if (!AppConfigGeneralQuickSetup()) return false;
+  {
+    TAppIniAccess ini;
+    if (!ini->ReadBool(kTemplateWindowSection, QStringLiteral("Show at startup"), true)) return false;
+  }
+  const QString folder = GetAppFolders().MeasurementTemplates();
+  return !folder.isEmpty() && QFileInfo(folder).isDir();
 }
 
 }  // namespace
@@ -188,6 +205,10 @@ void TLMSMainForm::RunDeferredStartup() {
   }
   ProcessRemainingParams();
   EndParamsStartupUpdate();
+  if (!haveDesktop && !IsConsoleMode() && ShowTemplateWindowAtStartup()) {
+    TUsageStatistics::Trace(QStringLiteral("AppStart.LoadMeasurmentTemplate"));
+    AcLoadMeasurementTemplateExecute(*this, false);
+  }
   if (IsConsoleMode()) close();
 }
 
@@ -263,10 +284,20 @@ void TLMSMainForm::CheckForUpdatesTimerFired() {
 }
 
 void TLMSMainForm::ApplicationClosing() {
-  if (GetAppFolders().AutoFiles().isEmpty() || !GetAutoSaveDesktop()) return;
-  try {
-    SaveDesktopToFile(*this, AutoFilesPath(kAutoSavedDesktop), DesktopFileInfo(*this).wsDescription, 0, true);
-  } catch (const std::exception& e) {
-    ShowExceptionMessage(e);
+  if (!GetAppFolders().AutoFiles().isEmpty() && GetAutoSaveDesktop()) {
+    try {
+      SaveDesktopToFile(*this, AutoFilesPath(kAutoSavedDesktop), DesktopFileInfo(*this).wsDescription, 0, true);
+    } catch (const std::exception& e) {
+      ShowExceptionMessage(e);
+    }
+  }
+  // Only the owner of the monitor writes its file; closing goes on when that fails.
+  TStandaloneMonitorLock& monitorLock = StandaloneMonitorLock(*this);
+  if (monitorLock.Tried() && monitorLock.Lock() && MainFormHooks().SaveStandaloneMonitor) {
+    try {
+      MainFormHooks().SaveStandaloneMonitor(*this, GetStandaloneMonitorFileName());
+    } catch (const std::exception& e) {
+      ShowExceptionMessage(e);
+    }
   }
 }

@@ -33,6 +33,10 @@ int32_t ScaleFromDpi(int32_t X, int32_t FromDpi) {
   return MulDivRounded(X, ScreenPixelsPerInch(), FromDpi > 0 ? FromDpi : 96);
 }
 
+int32_t ScaleBetweenDpi(int32_t Value, int32_t FromDpi, int32_t ToDpi) {
+  return MulDivRounded(Value, ToDpi, FromDpi > 0 ? FromDpi : 96);
+}
+
 TRect ScaleRectForDpi(const TRect& ARect, int32_t ADesignDPI) {
   const int64_t design = ADesignDPI > 0 ? ADesignDPI : 96;
   const int64_t ppi = ScreenPixelsPerInch();

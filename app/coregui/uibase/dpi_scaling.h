@@ -15,6 +15,9 @@ int32_t ScaleForDpi(int32_t Value);
 // X designed at FromDpi, scaled to the screen's pixels per inch and rounded as ScaleForDpi; a
 // FromDpi of 0 or less counts as 96.
 int32_t ScaleFromDpi(int32_t X, int32_t FromDpi);
+// Value designed at FromDpi, scaled to ToDpi and rounded as ScaleForDpi; a FromDpi of 0 or less
+// counts as 96.
+int32_t ScaleBetweenDpi(int32_t Value, int32_t FromDpi, int32_t ToDpi);
 // Both corners from ADesignDPI to the screen's pixels per inch, rounded as ScaleForDpi. A design
 // DPI of 0 or less (a damaged file) counts as 96 rather than dividing by it.
 TRect ScaleRectForDpi(const TRect& ARect, int32_t ADesignDPI);

@@ -3,6 +3,8 @@
 #include <QMenu>
 
 #include "core/routines/variant_array.h"
+#include "coregui/objects/image_list.h"
+#include "coregui/uibase/image_list_icon.h"
 #include "coregui/uibase/menu_captions.h"
 #include "coregui/uibase/message_dialogs.h"
 #include "coregui/uibase/property_change_sinks.h"
@@ -63,13 +65,32 @@ void TKxPropertyMenuItem::RebuildValueItems() {
   setCheckable(FIsBool);
   setChecked(list.Checked());
   setEnabled(property->GetEnabled() && list.Enabled());
+  SetImageIndex(-1);
   if (list.Count() == 0) return;
   FValueMenu = std::make_unique<QMenu>();
   UseValueMenuStyle(FValueMenu.get());
   FValueItems = AddValueEntries(FValueMenu.get(), list);
-  for (TKxInterfaceItemMenuItemSub* entry : FValueItems)
+  for (TKxInterfaceItemMenuItemSub* entry : FValueItems) {
     connect(entry, &QAction::triggered, this, [this, entry](bool checkedNow) { ValueItemClick(entry, checkedNow); });
+    entry->setIcon(ImageListIcon(FImages, entry->ImageIndex));
+    if (entry->isChecked()) SetImageIndex(entry->ImageIndex);
+  }
   setMenu(FValueMenu.get());
+}
+
+void TKxPropertyMenuItem::SetImages(const TImageList* images) {
+  FImages = images;
+  UpdateIcons();
+}
+
+void TKxPropertyMenuItem::SetImageIndex(int value) {
+  FImageIndex = value;
+  setIcon(ImageListIcon(FImages, FImageIndex));
+}
+
+void TKxPropertyMenuItem::UpdateIcons() {
+  setIcon(ImageListIcon(FImages, FImageIndex));
+  for (TKxInterfaceItemMenuItemSub* entry : FValueItems) entry->setIcon(ImageListIcon(FImages, entry->ImageIndex));
 }
 
 void TKxPropertyMenuItem::ValueItemClick(TKxInterfaceItemMenuItemSub* entry, bool checkedNow) {
@@ -114,7 +135,12 @@ void TKxPropertyMenuItem::PropertyChanged() {
     return;
   }
   setText(ValueCaption(property, true));
-  if (!FValueItems.isEmpty()) CheckValueEntries(property.get(), FValueItems);
+  if (FValueItems.isEmpty()) return;
+  // The entry shows the preset image of the value it matched; other values keep the image.
+  const int matched = CheckValueEntries(property.get(), FValueItems);
+  QList<int32_t> images;
+  if (matched >= 0 && PropertyPresetImageIndexes(property.get(), images) && matched < images.size())
+    SetImageIndex(images[matched]);
 }
 
 void TKxPropertyMenuItem::UnitChanged() {

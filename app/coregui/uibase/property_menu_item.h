@@ -4,6 +4,7 @@
 // the unit and the allowed values of the property.
 
 #include <QList>
+#include <QPointer>
 
 #include <memory>
 
@@ -11,6 +12,7 @@
 
 class QMenu;
 class TPropertyChangeSinks;
+class TImageList;
 class TKxInterfaceItemMenuItemSub;
 
 class TKxPropertyMenuItem : public TKxInterfaceItemMenuItem {
@@ -26,6 +28,10 @@ class TKxPropertyMenuItem : public TKxInterfaceItemMenuItem {
   void SetKxProperty(IKxProperty* property);
   // The value entries of the sub-menu; empty without one.
   QList<TKxInterfaceItemMenuItemSub*> ValueItems() const { return FValueItems; }
+  // The value entries show the images of their values, and this entry the image of the value
+  // the property has; the images come from the list, none without one.
+  void SetImages(const TImageList* images);
+  int ImageIndex() const { return FImageIndex; }
 
  protected:
   void Click() override;
@@ -38,9 +44,14 @@ class TKxPropertyMenuItem : public TKxInterfaceItemMenuItem {
   void ClearValueItems();
   void ValueItemClick(TKxInterfaceItemMenuItemSub* entry, bool checkedNow);
   QString ValueCaption(const ComPtr<IKxProperty>& property, bool withValue) const;
+  void SetImageIndex(int value);
+  void UpdateIcons();
 
   std::unique_ptr<TPropertyChangeSinks> FChangeSinks;
   std::unique_ptr<QMenu> FValueMenu;
   QList<TKxInterfaceItemMenuItemSub*> FValueItems;
   bool FIsBool = false;
+  int FImageIndex = -1;
+  // Image lists belong to their windows, which may close before a menu goes.
+  QPointer<const TImageList> FImages;
 };

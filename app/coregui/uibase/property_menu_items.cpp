@@ -35,7 +35,8 @@ QString GroupCaption(const QString& part) {
 
 }  // namespace
 
-TKxInterfaceItemMenuItem* NewInterfaceItemMenuItem(IKxInterfaceItem* item, QObject* AOwner, const QString& tracePrefix) {
+TKxInterfaceItemMenuItem* NewInterfaceItemMenuItem(IKxInterfaceItem* item, QObject* AOwner, const QString& tracePrefix,
+                                                   const TImageList* images) {
   if (ComPtr<IKxAction> action = QueryAs<IKxAction>(item)) {
     auto* entry = new TKxActionMenuItem(AOwner);
     entry->SetKxAction(action.get());
@@ -44,25 +45,28 @@ TKxInterfaceItemMenuItem* NewInterfaceItemMenuItem(IKxInterfaceItem* item, QObje
   ComPtr<IKxProperty> property = QueryAs<IKxProperty>(item);
   if (!property || !TKxPropertyMenuItem::AllowedType(property.get())) return nullptr;
   auto* entry = new TKxPropertyMenuItem(AOwner);
+  entry->SetImages(images);
   entry->SetKxProperty(property.get());
   entry->TracePrefix = tracePrefix;
   return entry;
 }
 
-void AddPropertyMenuItems(IKxInterfaceItemList* list, QMenu* parent, int depth, const QString& tracePrefix) {
+void AddPropertyMenuItems(IKxInterfaceItemList* list, QMenu* parent, int depth, const QString& tracePrefix,
+                          const TImageList* images) {
   ComPtr<TKxItemTreeNode> tree = InterfaceItemTree(list);
   int level = 0;
   for (; depth > 0 && tree->Count() == 1 && tree->SubNode(0); --depth, ++level) tree = tree->SubNode(0);
-  AddInterfaceItemTreeMenuItems(tree.get(), parent, level, tracePrefix);
+  AddInterfaceItemTreeMenuItems(tree.get(), parent, level, tracePrefix, images);
 }
 
-bool AddInterfaceItemTreeMenuItems(TKxItemTreeNode* tree, QMenu* parent, int level, const QString& tracePrefix) {
+bool AddInterfaceItemTreeMenuItems(TKxItemTreeNode* tree, QMenu* parent, int level, const QString& tracePrefix,
+                                   const TImageList* images) {
   bool anyEnabled = false;
   UseValueMenuStyle(parent);
   TCategorySeparators separators(parent);
   for (int32_t i = tree->Count() - 1; i >= 0; --i) {
     if (ComPtr<IKxInterfaceItem> item = tree->Item(i)) {
-      TKxInterfaceItemMenuItem* entry = NewInterfaceItemMenuItem(item.get(), parent, tracePrefix);
+      TKxInterfaceItemMenuItem* entry = NewInterfaceItemMenuItem(item.get(), parent, tracePrefix, images);
       if (!entry) continue;
       separators.Before(item->GetCategory());
       parent->addAction(entry);
@@ -71,7 +75,7 @@ bool AddInterfaceItemTreeMenuItems(TKxItemTreeNode* tree, QMenu* parent, int lev
     }
     TKxItemTreeNode* node = tree->SubNode(i).get();
     auto* group = new QMenu(GroupCaption(TreeNodeGroupName(node, level)), parent);
-    const bool groupEnabled = AddInterfaceItemTreeMenuItems(node, group, level + 1, QString());
+    const bool groupEnabled = AddInterfaceItemTreeMenuItems(node, group, level + 1, QString(), images);
     if (group->isEmpty()) {
       delete group;
       continue;

@@ -9,14 +9,19 @@
 
 class QMenu;
 class QObject;
+class TImageList;
 class TKxInterfaceItemMenuItem;
 class TKxItemTreeNode;
 
-// An action entry, a property entry with the trace prefix, or null for any other item.
-TKxInterfaceItemMenuItem* NewInterfaceItemMenuItem(IKxInterfaceItem* item, QObject* AOwner, const QString& tracePrefix);
+// An action entry, a property entry with the trace prefix, or null for any other item. Property
+// entries show the images of their values from images.
+TKxInterfaceItemMenuItem* NewInterfaceItemMenuItem(IKxInterfaceItem* item, QObject* AOwner, const QString& tracePrefix,
+                                                   const TImageList* images = nullptr);
 // Adds the entries of a list to a menu. With depth > 0 a list that holds one group only is
 // first replaced by that group, at most depth times.
-void AddPropertyMenuItems(IKxInterfaceItemList* list, QMenu* parent, int depth, const QString& tracePrefix);
+void AddPropertyMenuItems(IKxInterfaceItemList* list, QMenu* parent, int depth, const QString& tracePrefix,
+                          const TImageList* images = nullptr);
 // Adds the entries of a name tree whose groups start at the name part of index level; true when
 // an enabled entry was added. The entries appear in the tree's reverse order.
-bool AddInterfaceItemTreeMenuItems(TKxItemTreeNode* tree, QMenu* parent, int level, const QString& tracePrefix);
+bool AddInterfaceItemTreeMenuItems(TKxItemTreeNode* tree, QMenu* parent, int level, const QString& tracePrefix,
+                                   const TImageList* images = nullptr);

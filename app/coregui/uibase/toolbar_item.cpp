@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "coregui/objects/image_list.h"
+#include "coregui/uibase/image_list_icon.h"
 
 QSize TNoShrinkWidth::Apply(QSize size) const {
   FMaxWidth = std::max(FMaxWidth, size.width());
@@ -38,10 +38,7 @@ void TToolbarItem::SetImages(const TImageList* images) {
   UpdateIcon();
 }
 
-void TToolbarItem::UpdateIcon() {
-  const bool shown = FImages && FImageIndex >= 0 && FImageIndex < FImages->Count();
-  setIcon(shown ? QIcon(QPixmap::fromImage(FImages->Image(FImageIndex))) : QIcon());
-}
+void TToolbarItem::UpdateIcon() { setIcon(ImageListIcon(FImages, FImageIndex)); }
 
 QToolButton* TToolbarItem::ButtonOn(QToolBar* toolbar) const {
   return qobject_cast<QToolButton*>(toolbar->widgetForAction(const_cast<TToolbarItem*>(this)));

@@ -32,6 +32,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QStatusBar>
+#include <QEnterEvent>
 #include <QStatusTipEvent>
 #include <QTimer>
 
@@ -145,6 +146,13 @@ TEST_F(HelpCommands, AHintShowsItsLongPartOnOneLine) {
   QStatusTipEvent tip("Save|Saves the desktop\r\nwith its data");
   QCoreApplication::sendEvent(&window, &tip);
   EXPECT_EQ(window.statusBar()->currentMessage(), "Saves the desktop, with its data");
+  // A control that has only a tool tip gives its hint when the mouse comes onto it.
+  auto* control = new QWidget(&window);
+  control->setToolTip("Graph|Drag to zoom\r\nDouble-click to edit");
+  QEnterEvent enter(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
+  QCoreApplication::sendEvent(control, &enter);
+  EXPECT_EQ(window.statusBar()->currentMessage(), "Drag to zoom, Double-click to edit");
+  delete control;
 }
 
 TEST_F(HelpCommands, WithoutALocalHelpFileTheOnlinePageOpensWithoutAQuestion) {

@@ -5,15 +5,20 @@
 #include "coregui/resources/small_controls.h"
 #include "coregui/tests/scripted_dialog_presenter.h"
 #include "coregui/uibase/own_action_manager.h"
+#include "coregui/uibase/usage_trace.h"
 #include "graph/dx_view.h"
 #include "main/console_presenter.h"
 #include "main/main_form_hooks.h"
 #include "main/param_strings.h"
+#include "main/standalone_monitor_lock.h"
 #include "services/app_settings.h"
 #include "services/recent_files.h"
 #include "signals/signal_registry.h"
+#include "sinks/templates/load_template_form.h"
+#include "sinks/templates/quick_setup_index.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QMenu>
 #include <QToolBar>
@@ -240,6 +245,90 @@ TEST_F(MainFormTest, AFailingStartupStillTakesLaterParameterSets) {
   params.ReceiveParams("-title\r\nlater");
   EXPECT_EQ(params.BufferedSetCount(), 0);
   EXPECT_EQ(params.IndexOfSwitch("title"), 1);
+}
+
+TEST_F(MainFormTest, TheTemplateWindowOpensAtStartupOnlyWhenQuickSetupAndItsSettingAndFolderAllowIt) {
+  struct Case {
+    const char* name;
+    bool console, quickSetup, showAtStartup, folder, shown;
+  };
+  const Case cases[] = {{"all on", false, true, true, true, true},
+                        {"console", true, true, true, true, false},
+                        {"quick setup off", false, false, true, true, false},
+                        {"unticked", false, true, false, true, false},
+                        {"no folder", false, true, true, false, false}};
+  const QString folder = Path("data/templates");
+  for (const Case& c : cases) {
+    Reset();
+    ClearQuickSetupIndexCache();
+    if (c.folder)
+      QDir().mkpath(folder);
+    else
+      QDir(folder).removeRecursively();
+    WriteIni(QByteArray("[AppConfig]\nGeneral.QuickSetup=") + (c.quickSetup ? "1" : "0") +
+             "\n[Paths]\nMeasurementTemplates=" + folder.toUtf8() +
+             "\n[CheckForUpdates]\nEnabled=0\n[UsageStatistics]\nEnabled=0\n"
+             "[Instruments]\nDo not show instruments dialog at startup=1\n"
+             "[Measurment template window]\nShow at startup=" + (c.showAtStartup ? "1" : "0") + "\n");
+    InitializeAppConfig();
+    SetConsoleMode(c.console);
+    QStringList traces;
+    const TUsageTraceRecorder savedRecorder = TUsageStatistics::SetRecorder(
+        [&traces](TUsageTraceKind, const QString& name, const QVariant&) { traces << name; });
+    int templateWindows = 0;
+    presenter->Dialogs = 0;
+    presenter->OnDialog = [&templateWindows](QDialog& dialog) {
+      templateWindows += dynamic_cast<TLoadMeasurementTemplateForm*>(&dialog) != nullptr;
+      return false;
+    };
+    Create();
+    if (!c.console) form->show();
+    RunStartup();
+    TUsageStatistics::SetRecorder(savedRecorder);
+    presenter->OnDialog = nullptr;
+    form.reset();
+    EXPECT_EQ(templateWindows, c.shown ? 1 : 0) << c.name;
+    EXPECT_EQ(presenter->Dialogs, templateWindows) << c.name << ": no other dialog at this start";
+    EXPECT_EQ(traces.contains("AppStart.LoadMeasurmentTemplate"), c.shown) << c.name;
+  }
+  ClearQuickSetupIndexCache();
+}
+
+TEST_F(MainFormTest, TheFirstWindowToLockTheMonitorFileLoadsAndSavesTheMonitor) {
+  const QString monitorFile = GetStandaloneMonitorFileName();
+  ASSERT_FALSE(monitorFile.isEmpty());
+  QDir().mkpath(QFileInfo(monitorFile).absolutePath());
+  QStringList calls;
+  MainFormHooks().LoadStandaloneMonitor = [&calls](TLMSMainForm&, const QString& file) { calls << "load " + file; };
+  MainFormHooks().SaveStandaloneMonitor = [&calls](TLMSMainForm&, const QString& file) { calls << "save " + file; };
+  Create();
+  EXPECT_EQ(calls, QStringList({"load " + monitorFile}));
+  // A second window while the first holds the lock runs without the monitor.
+  auto second = std::make_unique<TLMSMainForm>();
+  second->ApplicationClosing();
+  second.reset();
+  EXPECT_EQ(calls.size(), 1);
+  form->ApplicationClosing();
+  EXPECT_EQ(calls, QStringList({"load " + monitorFile, "save " + monitorFile}));
+  EXPECT_TRUE(QFileInfo::exists(monitorFile + ".lock"));
+  form.reset();
+  // A console run leaves the monitor to the windows, even with the lock free.
+  calls.clear();
+  SetConsoleMode(true);
+  Create();
+  form->ApplicationClosing();
+  EXPECT_TRUE(calls.isEmpty());
+  // A failing save is reported, and closing goes on.
+  form.reset();
+  SetConsoleMode(false);
+  MainFormHooks().SaveStandaloneMonitor = [](TLMSMainForm&, const QString&) { throw std::runtime_error("disk full"); };
+  Create();
+  presenter->Messages.clear();
+  form->ApplicationClosing();
+  EXPECT_TRUE(presenter->Messages.join("\n").contains("disk full"));
+  form.reset();
+  MainFormHooks().LoadStandaloneMonitor = nullptr;  // they hold the calls of this test
+  MainFormHooks().SaveStandaloneMonitor = nullptr;
 }
 
 TEST_F(MainFormTest, TheGraphIsAnObjectClassWhoseObjectsAreNewGraphs) {

@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QStyleOptionMenuItem>
 
+#include "coregui/objects/image_list.h"
 #include "coregui/uibase/menu_captions.h"
 #include "coregui/uibase/new_menu_item.h"
 #include "coregui/uibase/property_menu_item.h"
@@ -128,6 +129,76 @@ TEST_F(PropertyMenus, PresetsWithTheUserDefinedEntry) {
   EXPECT_EQ(target->voltage, 7);
   entry->ValueItems()[0]->trigger();
   EXPECT_EQ(target->voltage, 0.5);
+}
+
+// The colour in the middle of an entry's icon; invalid without an icon.
+QColor IconColor(const QAction& action) {
+  if (action.icon().isNull()) return QColor();
+  return action.icon().pixmap(16, 16).toImage().pixelColor(8, 8);
+}
+
+TEST_F(PropertyMenus, ValueEntriesAndTheEntryShowThePresetImages) {
+  TImageList images;
+  QList<QColor> colours;
+  for (int i = 0; i < 13; ++i) {
+    QImage image(16, 16, QImage::Format_ARGB32);
+    colours << QColor::fromRgb(10 * i, 255 - 10 * i, 128);
+    image.fill(colours.last());
+    images.Add(image);
+  }
+  TKxPropertyObject* voltage = Item("Voltage");
+  voltage->AddAttributeAllowedSet(QList<double>{0.5, 1, 2});
+  voltage->AddAttributePresetImageIndexes({10, 11, 12});
+  auto* menu = new QMenu;
+  AddPropertyMenuItems(target->items, menu, 0, QString(), &images);
+  ASSERT_EQ(menu->actions().size(), 1);
+  auto* entry = qobject_cast<TKxPropertyMenuItem*>(menu->actions()[0]);
+  ASSERT_NE(entry, nullptr);
+  const QList<TKxInterfaceItemMenuItemSub*> values = entry->ValueItems();
+  ASSERT_EQ(values.size(), 4);
+  EXPECT_EQ(IconColor(*values[0]), colours[10]);
+  EXPECT_EQ(IconColor(*values[2]), colours[12]);
+  EXPECT_FALSE(IconColor(*values[3]).isValid()) << "the entry for a value of the user's own has no image";
+  EXPECT_EQ(entry->ImageIndex(), 11);
+  EXPECT_EQ(IconColor(*entry), colours[11]);
+  target->voltage = 2;
+  target->items->Changed("Voltage");
+  EXPECT_EQ(entry->ImageIndex(), 12);
+  EXPECT_EQ(IconColor(*entry), colours[12]);
+  // A value that matches no preset leaves the image as it was.
+  target->voltage = 3;
+  target->items->Changed("Voltage");
+  EXPECT_EQ(entry->ImageIndex(), 12);
+  // Bound anew to a property without value images, the entry shows none.
+  Item("Trigger");
+  entry->SetKxProperty(P("Trigger"));
+  EXPECT_EQ(entry->ImageIndex(), -1);
+  EXPECT_TRUE(entry->icon().isNull());
+  delete menu;
+}
+
+TEST_F(PropertyMenus, ValueImagesNeedTheirListAndLetGoOfIt) {
+  TKxPropertyObject* voltage = Item("Voltage");
+  voltage->AddAttributeAllowedSet(QList<double>{0.5, 1, 2});
+  voltage->AddAttributePresetImageIndexes({0, 1, 2});
+  auto plain = Bound("Voltage");
+  EXPECT_EQ(plain->ImageIndex(), 1);
+  EXPECT_TRUE(plain->icon().isNull()) << "no list, no image";
+  auto images = std::make_unique<TImageList>();
+  for (int i = 0; i < 3; ++i) {
+    QImage image(16, 16, QImage::Format_ARGB32);
+    image.fill(Qt::red);
+    images->Add(image);
+  }
+  plain->SetImages(images.get());
+  EXPECT_EQ(IconColor(*plain), QColor(Qt::red));
+  EXPECT_EQ(IconColor(*plain->ValueItems()[0]), QColor(Qt::red));
+  // The window that owns the list may close before the menu goes.
+  images.reset();
+  target->voltage = 2;
+  target->items->Changed("Voltage");
+  EXPECT_EQ(plain->ImageIndex(), 2);
+  EXPECT_TRUE(plain->icon().isNull());
 }
 
 TEST_F(PropertyMenus, PropertyWithoutValuesAsksForTheUsersOwnOnClick) {

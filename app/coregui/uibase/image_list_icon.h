@@ -1,0 +1,9 @@
+#pragma once
+// The icon that shows one image of an image list on a menu entry or a tool button.
+
+#include <QIcon>
+
+class TImageList;
+
+// None without a list or for an index outside it.
+QIcon ImageListIcon(const TImageList* images, int index);
