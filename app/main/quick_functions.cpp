@@ -18,6 +18,7 @@
 #include "main/math_dialog.h"
 #include "main/quick_decoders.h"
 #include "main/quick_objects.h"
+#include "main/quick_transient.h"
 #include "objectmodel/routines/general_routines.h"
 #include "signals/active_signals.h"
 #include "signals/devices/device_list.h"
@@ -383,6 +384,7 @@ void ExecuteQuickFunction(TLMSMainForm& form, int32_t entry) {
         ShowSpectra(*graph, instrument.get(), SelectQuickChannels(instrument.get(), options));
       }
       break;
+    case kQuickTransientEntry: SwitchTransientRecording(form); break;
     case 5:
       // The objects made before a failure stay.
       try {
@@ -417,8 +419,7 @@ void UpdateQuickFunctionsEnabled(TLMSMainForm& form) {
   enable(kQuickCANEntry, active && QuickDecoderAvailable(kQuickCANEntry));
   enable(kQuickI2CEntry, two && QuickDecoderAvailable(kQuickI2CEntry));
   enable(kQuickSerialEntry, active && QuickDecoderAvailable(kQuickSerialEntry));
-  // Transient recording waits for its class.
-  enable(4, false);
+  enable(kQuickTransientEntry, active && TransientRecordingAvailable(instrument.get()));
   for (int32_t entry = kFirstMath; entry < kQuickFunctionCount; ++entry)
     enable(entry, active && (IsAddSubtractEntry(entry) ? QuickClassAvailable(kIOAddSubtractClass)
                                                        : QuickClassAvailable(kIOMultiplyDivideClass)));
@@ -435,6 +436,8 @@ void UpdateQuickFunctionsEnabled(TLMSMainForm& form) {
 
 void UpdateQuickFunctionsChecked(TLMSMainForm& form) {
   const ComPtr<IInstrument> instrument = ActiveInstrument(form);
+  if (TKXAction* transient = QuickAction(form, kQuickTransientEntry))
+    transient->setChecked(transient->isEnabled() && TransientRecordingOn(instrument.get()));
   for (int32_t entry = kQuickCANEntry; entry <= kQuickSerialEntry; ++entry) UpdateQuickDecoderChecked(form, entry);
   for (int32_t entry = kFirstMath; entry < kQuickFunctionCount; ++entry) {
     TKXAction* action = QuickAction(form, entry);
@@ -454,7 +457,7 @@ void InstallQuickFunctions(TLMSMainForm& form) {
   for (int32_t entry = 0; entry < kQuickFunctionCount; ++entry) {
     TKXAction* action = QuickAction(form, entry);
     if (!action) continue;
-    const bool toggle = IsMathEntry(entry) || IsQuickDecoderEntry(entry);
+    const bool toggle = IsMathEntry(entry) || IsQuickDecoderEntry(entry) || entry == kQuickTransientEntry;
     if (toggle) action->setCheckable(true);
     // A click has already flipped the check: the command sees the state it switches from and
     // sets the new one itself.

@@ -16,6 +16,7 @@
 #include "main/main_form_hooks.h"
 #include "main/math_dialog.h"
 #include "main/quick_decoders.h"
+#include "main/quick_transient.h"
 #include "main/param_strings.h"
 #include "coregui/uibase/dialog_presenter.h"
 #include "core/objects/object_references.h"
@@ -28,10 +29,12 @@
 #include "signals/tests/graph_test_objects.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QMenu>
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -93,6 +96,30 @@ class TGridStandIn : public graph_test::TSink, public virtual ISinkDataGrid {
   }
 };
 
+// The data collector: its size is what the quick function asks for.
+class TCollectorStandIn : public graph_test::TBlock, public virtual IDataCollector, public virtual ILoadable {
+ public:
+  explicit TCollectorStandIn(IInterface* controller) : TBlock(controller) {
+    dynamic_cast<TCustomSource*>(GetOutput(0).get())->SetDataTypeSI(0x80000);
+  }
+  int64_t GetSamplesInBuffer() override { return 0; }
+  TDataCollectorFillMode GetFillMode() override { return fmLeftToRight; }
+  TDataCollectorFullOption GetFullOption() override { return foStop; }
+  bool GetWrapped() override { return false; }
+  int64_t GetCapacity() override { return size; }
+  void SetDataSize(int64_t samples) override { size = samples; }
+  void Clear() override {}
+  void LoadDataArray(const void*, uint32_t, uint32_t, uint32_t, double, double) override {}
+  int64_t size = 0;
+
+ protected:
+  bool GetOwnInterface(const QUuid& iid, void** obj) override {
+    if (iid == IDataCollector::IID) return Provide<IDataCollector>(this, obj);
+    if (iid == ILoadable::IID) return Provide<ILoadable>(this, obj);
+    return TBlock::GetOwnInterface(iid, obj);
+  }
+};
+
 template <class Kind>
 void RegisterStandIn(const QUuid& classGuid, uint32_t kind) {
   AvailableSignals().AddSignal(
@@ -107,6 +134,7 @@ void RegisterDecoderStandIns() {
   RegisterStandIn<TDecoderStandIn<IIOI2CAnalyzer>>(class_guids::IOI2CAnalyzer, 3);
   RegisterStandIn<TDecoderStandIn<IIOSerialAnalyzer>>(class_guids::IOSerialAnalyzer, 3);
   RegisterStandIn<TGridStandIn>(class_guids::SinkDataGrid, 2);
+  RegisterStandIn<TCollectorStandIn>(class_guids::IODataCollector, 3);
 }
 
 // Answers every message with one button and counts them.
@@ -404,6 +432,45 @@ TEST_F(QuickFunctions, SerialAnalyzersOfTheConsideredChannelsShareOneGrid) {
     EXPECT_EQ(QueryAs<ISource>(four->GetChannel(channel).get())->GetSinkCount(), 0) << channel;
   EXPECT_EQ(QuickDecoderReferences(*form, kQuickSerialEntry).Count(), 0);
   EXPECT_FALSE(Action(kQuickSerialEntry)->isChecked());
+}
+
+TEST_F(QuickFunctions, TransientRecordingStreamsIntoCollectorsUntilSwitchedOff) {
+  RegisterDecoderStandIns();
+  IInstrument* two = Instrument(Demo(2));
+  SetActiveInstrument(*form, two);
+  TKXAction* action = Action(kQuickTransientEntry);
+  ASSERT_TRUE(action->isEnabled());
+  EXPECT_FALSE(action->isChecked());
+  const ComPtr<ISource> channel1 = QueryAs<ISource>(two->GetChannel(0).get());
+
+  // A refusal changes nothing.
+  const auto refusing = Answer(mrCancel);
+  ExecuteQuickFunction(*form, kQuickTransientEntry);
+  EXPECT_EQ(refusing->asked, 1);
+  EXPECT_EQ(two->GetNextInstrumentSettings()->GetMode(), mmBlock);
+  EXPECT_EQ(channel1->GetSinkCount(), 0);
+
+  Answer(mrOk);
+  ExecuteQuickFunction(*form, kQuickTransientEntry);
+  EXPECT_EQ(two->GetNextInstrumentSettings()->GetMode(), mmStream);
+  EXPECT_TRUE(action->isChecked());
+  const ComPtr<ISink> collector = OnlySinkOf(channel1.get());
+  ASSERT_TRUE(QueryAs<IDataCollector>(collector.get()));
+  EXPECT_EQ(dynamic_cast<TCollectorStandIn*>(collector.get())->size,
+            std::llround(3600 * two->GetInstrumentSettings()->GetSampleFrequency()));
+  TDXGraph* graph = form->View()->SelectedGraph();
+  ASSERT_TRUE(graph);
+  ASSERT_EQ(graph->LineCount(), 1);  // channel 1 alone: none is enabled
+  EXPECT_TRUE(GraphShows(graph, Output(collector.get()).get()));
+
+  // Off: block mode again, the collector and the graph it alone filled go.
+  ExecuteQuickFunction(*form, kQuickTransientEntry);
+  EXPECT_EQ(two->GetNextInstrumentSettings()->GetMode(), mmBlock);
+  EXPECT_FALSE(action->isChecked());
+  EXPECT_EQ(channel1->GetSinkCount(), 0);
+  const int32_t graphs = form->View()->GraphCount();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(form->View()->GraphCount(), graphs - 1);
 }
 
 }  // namespace
