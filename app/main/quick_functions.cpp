@@ -375,7 +375,8 @@ void ExecuteQuickFunction(TLMSMainForm& form, int32_t entry) {
       if (instrument->GetChannelCount() < 2) break;
       if (TDXGraph* graph = GraphForEntry(view, entry)) {
         graph->SetGraphType(gtXY);
-        graph->Add(QuickChannelSource(instrument.get(), 0).get(), QuickChannelSource(instrument.get(), 1).get(), TAlign::alLeft);
+        graph->Add(QuickChannelSource(instrument.get(), 0).get(), QuickChannelSource(instrument.get(), 1).get(),
+                   TAlign::alLeft);
       }
       break;
     case 3:

@@ -15,7 +15,9 @@ TEST_F(TemplateDemoCoupling, ATemplateCanSetTheDemoInstrumentsChannelsToACCoupli
   ASSERT_TRUE(demo);
   // The demo's settings in force are not written from outside: the coupling comes with the next
   // measurement.
-  auto coupling = [&demo](int32_t channel) { return demo->GetChannel(channel)->GetNextChannelSettings()->GetCoupling(); };
+  auto coupling = [&demo](int32_t channel) {
+    return demo->GetChannel(channel)->GetNextChannelSettings()->GetCoupling();
+  };
   ApplyTemplateToolbarLimits(*form, "[Channels]\nDemoForceACV=1\n");  // no active instrument yet
   EXPECT_EQ(coupling(0), clDCV);
   SetActiveInstrument(*form, demo.get());
