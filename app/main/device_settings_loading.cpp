@@ -10,8 +10,10 @@
 #include "main/file_loading.h"
 #include "main/loading_scope.h"
 #include "main/main_form.h"
+#include "main/quick_functions.h"
 #include "main/stored_devices.h"
 #include "objectmodel/items/item_names.h"
+#include "services/progress_form.h"
 #include "signals/devices/device_load_start.h"
 #include "signals/function_generator_interfaces.h"
 #include "signals/object_selection.h"
@@ -28,6 +30,7 @@ namespace {
 constexpr uint32_t kInstrumentsCaption = 1048804;
 constexpr uint32_t kGeneratorsCaption = 1049171;
 constexpr uint32_t kTemplateWindowCaption = 1049607;
+constexpr uint32_t kBuildingIndexesCaption = 1049449;
 const QString kTemplateWindowSection = QStringLiteral("Measurment template window");  // spelled so in the INI
 
 // The demo signal's items by their full name, else by their property name alone.
@@ -126,11 +129,24 @@ uint32_t LoadDeviceSettings(TLMSMainForm& form, TDeviceSettingsKind kind, int32_
 
 void AcLoadMeasurementTemplateExecute(TLMSMainForm& form, bool withSender) {
   if (withSender) TUsageStatistics::Trace(QStringLiteral("MainMenu.File.LoadMeasurmentTemplate"));
-  const std::vector<ComPtr<IInstrument>> instruments = GetOpenInstruments();
-  IInstrument* active = instruments.empty() ? nullptr : instruments.front().get();
+  const ComPtr<IInstrument> active = ActiveInstrument(form);
   IKXFileIndexItem all, compatible;
-  if (!GetCachedQuickSetupIndex(all)) BuildQuickSetupIndex(all);
-  if (!GetCachedCompatibleIndex(active, compatible)) GetCompatibleIndex(compatible, active);
+  const bool haveAll = GetCachedQuickSetupIndex(all);
+  const bool haveCompatible = GetCachedCompatibleIndex(active.get(), compatible);
+  if (!haveAll || !haveCompatible) {
+    // Building an index reads every template file: the user sees the work going on.
+    TProgressForm progress(&form);
+    progress.ShowModalBegin(UIString(kBuildingIndexesCaption), int(!haveAll) + int(!haveCompatible));
+    if (!haveAll) {
+      BuildQuickSetupIndex(all);
+      progress.StepIt();
+    }
+    if (!haveCompatible) {
+      GetCompatibleIndex(compatible, active.get());
+      progress.StepIt();
+    }
+    progress.ShowModalEnd();
+  }
   if (!all) return;
 
   TLoadMeasurementTemplateForm window;

@@ -66,8 +66,7 @@ struct TFileLoadingHooks {
   std::function<void(TLMSMainForm&)> RestoreTemplateLimits;
   std::function<void(TLMSMainForm&, const QByteArray& iniText)> ApplyTemplateSettings;
   // Picks the instrument for a legacy setting of that many channels: its index among the open
-  // instruments, -1 when the user cancelled. Without it a demo instrument is made when none is
-  // open, else the first is taken.
+  // instruments, -1 when the user cancelled. Without it ChooseInstrument asks.
   std::function<int32_t(TLMSMainForm&, int32_t channelCount)> ChooseInstrument;
 };
 

@@ -6,6 +6,7 @@
 #include "graph/dx_view.h"
 #include "main/device_settings_loading.h"
 #include "main/file_loading.h"
+#include "main/instrument_choice.h"
 #include "main/main_form.h"
 #include "main/stored_devices.h"
 #include "signals/settings/instrument_interfaces.h"
@@ -38,8 +39,7 @@ int32_t LegacyChannelCount(const QString& fileName) {
 
 int32_t ChooseLegacyInstrument(TLMSMainForm& form, int32_t channelCount) {
   if (FileLoadingHooks().ChooseInstrument) return FileLoadingHooks().ChooseInstrument(form, channelCount);
-  if (GetOpenInstruments().empty() && CreateDemoScope(channelCount)) form.PostDemoInstrumentInfo();
-  return GetOpenInstruments().empty() ? -1 : 0;
+  return ChooseInstrument(form, channelCount);
 }
 
 }  // namespace

@@ -16,6 +16,9 @@
 #include "main/main_form.h"
 #include "main/main_form_hooks.h"
 #include "main/math_dialog.h"
+#include "main/quick_decoders.h"
+#include "main/quick_objects.h"
+#include "main/quick_transient.h"
 #include "objectmodel/routines/general_routines.h"
 #include "signals/active_signals.h"
 #include "signals/devices/device_list.h"
@@ -47,19 +50,8 @@ uint32_t MathMask(int32_t entry) {
 }
 QUuid MathClass(int32_t entry) { return IsAddSubtractEntry(entry) ? kIOAddSubtractClass : kIOMultiplyDivideClass; }
 
-bool ClassAvailable(const QUuid& classGuid) {
-  const TAvailableSignals& classes = AvailableSignals();
-  for (int32_t i = 0; i < classes.SignalCount(); ++i)
-    if (classes.GetSignalInfo(i).ClassGUID == classGuid) return true;
-  return false;
-}
-
 TKXAction* QuickAction(TLMSMainForm& form, int32_t entry) {
   return form.FindAction(QStringLiteral("FAcQuickFunctions%1").arg(entry));
-}
-
-ComPtr<ISource> ChannelSource(IInstrument* instrument, int32_t index) {
-  return instrument ? QueryAs<ISource>(instrument->GetChannel(index).get()) : nullptr;
 }
 
 bool ChannelEnabled(IInstrument* instrument, int32_t index) {
@@ -81,20 +73,6 @@ bool TwoChannelsUsable(IInstrument* instrument) {
   return instrument && instrument->GetChannelCount() > 1 && ChannelUsable(instrument, 0) && ChannelUsable(instrument, 1);
 }
 
-// Marks an object as made for a quick set-up: it goes when its last source or last sink goes.
-void MarkAutoCreated(IInterface* object, bool deleteOnNoSink) {
-  if (const auto kx = QueryAs<IKXObject>(object)) kx->SetAutoCreated(true);
-  if (const auto sink = QueryAs<ISink>(object)) sink->SetDeleteOnNoSources(true);
-  if (deleteOnNoSink)
-    if (const auto block = QueryAs<IMIMO>(object)) block->SetDeleteOnNoSink(true);
-}
-
-void Drop(IInterface* object) {
-  if (const auto hide = QueryAs<IHideNotify>(object)) hide->HideNotify();
-}
-
-ComPtr<ISource> Output0(IMIMO* block) { return block && block->GetOutputCount() > 0 ? block->GetOutput(0) : nullptr; }
-
 TDXGraph* GraphForEntry(TDXView& view, int32_t entry) {
   TDXGraph* graph = entry == 0 ? view.CreateEmptyGraph(-1) : view.GetEmptyGraph(-1);
   if (graph) graph->SetSelected(true);
@@ -113,7 +91,7 @@ ComPtr<IMIMO> FlatTopSpectrum(ISource* channel) {
   if (const auto fft = QueryAs<IFFT>(block.get())) fft->SetWindowType(wtFlatTop);
   MarkAutoCreated(block.get(), true);
   if (block->ConnectSource(channel) != connect_result::Done) {
-    Drop(block.get());
+    DropQuickObject(block.get());
     return nullptr;
   }
   ActiveSignals().Add(block.get());
@@ -123,16 +101,16 @@ ComPtr<IMIMO> FlatTopSpectrum(ISource* channel) {
 void ShowChannels(TDXGraph& graph, IInstrument* instrument, const std::vector<int32_t>& channels) {
   const int32_t count = int32_t(instrument->GetChannelCount());
   for (const int32_t channel : channels)
-    if (const ComPtr<ISource> source = ChannelSource(instrument, channel))
+    if (const ComPtr<ISource> source = QuickChannelSource(instrument, channel))
       graph.Add(source.get(), QuickChannelSide(channel, count));
 }
 
 void ShowSpectra(TDXGraph& graph, IInstrument* instrument, const std::vector<int32_t>& channels) {
   const int32_t count = int32_t(instrument->GetChannelCount());
   for (const int32_t channel : channels) {
-    const ComPtr<ISource> source = ChannelSource(instrument, channel);
+    const ComPtr<ISource> source = QuickChannelSource(instrument, channel);
     const ComPtr<IMIMO> spectrum = source ? FlatTopSpectrum(source.get()) : nullptr;
-    const ComPtr<ISource> output = Output0(spectrum.get());
+    const ComPtr<ISource> output = QuickOutput0(spectrum.get());
     if (!output) continue;
     if (TSinkLine* line = graph.Add(output.get(), QuickChannelSide(channel, count)))
       if (TCoupledScale* scale = line->GetScale(0)) scale->SetLogarithmic(true, IOLogPreset_None);
@@ -144,7 +122,7 @@ void NewMeter(IInstrument* instrument, const std::vector<int32_t>& channels) {
   if (!meter) return;
   ActiveSignals().Add(meter.get());
   for (const int32_t channel : channels)
-    if (const ComPtr<ISource> source = ChannelSource(instrument, channel)) meter->ConnectSource(source.get());
+    if (const ComPtr<ISource> source = QuickChannelSource(instrument, channel)) meter->ConnectSource(source.get());
 }
 
 class TActiveInstrumentHolder : public QObject {
@@ -294,7 +272,7 @@ TAlign QuickChannelSide(int32_t channel, int32_t channelCount) {
 
 ComPtr<IMIMO> FindQuickMathObject(IInstrument* instrument, int32_t entry) {
   if (!IsMathEntry(entry) || !instrument || instrument->GetChannelCount() < 2) return nullptr;
-  const ComPtr<ISource> first = ChannelSource(instrument, 0), second = ChannelSource(instrument, 1);
+  const ComPtr<ISource> first = QuickChannelSource(instrument, 0), second = QuickChannelSource(instrument, 1);
   if (!first || !second) return nullptr;
   for (int32_t i = 0; i < first->GetSinkCount(); ++i) {
     const ComPtr<ISink> sink = first->GetSink(i);
@@ -318,7 +296,7 @@ bool GraphShows(TDXGraph* graph, ISource* source) {
 }
 
 void ConnectIOToGraph(TDXView& view, IMIMO* block) {
-  const ComPtr<ISource> output = Output0(block);
+  const ComPtr<ISource> output = QuickOutput0(block);
   if (!output) return;
   for (int32_t g = 0; g < view.GraphCount(); ++g)
     if (GraphShows(view.GetGraph(g), output.get())) return;
@@ -349,12 +327,12 @@ void ToggleMathChannel(TLMSMainForm& form, int32_t entry) {
     if (const auto kx = QueryAs<IKXObject>(block.get())) kx->SetAlias(action->text());
     MarkAutoCreated(block.get(), true);
     if (const auto math = QueryAs<ICustomMath>(block.get())) math->SetOperationMask(MathMask(entry));
-    block->ConnectSource(ChannelSource(instrument.get(), 0).get());
-    block->ConnectSource(ChannelSource(instrument.get(), 1).get());
+    block->ConnectSource(QuickChannelSource(instrument.get(), 0).get());
+    block->ConnectSource(QuickChannelSource(instrument.get(), 1).get());
     ActiveSignals().Add(block.get());
   }
   if (existed) {
-    const ComPtr<ISource> output = Output0(block.get());
+    const ComPtr<ISource> output = QuickOutput0(block.get());
     TDXView& view = *form.View();
     for (int32_t g = 0; g < view.GraphCount(); ++g) {
       TDXGraph* graph = view.GetGraph(g);
@@ -397,7 +375,8 @@ void ExecuteQuickFunction(TLMSMainForm& form, int32_t entry) {
       if (instrument->GetChannelCount() < 2) break;
       if (TDXGraph* graph = GraphForEntry(view, entry)) {
         graph->SetGraphType(gtXY);
-        graph->Add(ChannelSource(instrument.get(), 0).get(), ChannelSource(instrument.get(), 1).get(), TAlign::alLeft);
+        graph->Add(QuickChannelSource(instrument.get(), 0).get(), QuickChannelSource(instrument.get(), 1).get(),
+                   TAlign::alLeft);
       }
       break;
     case 3:
@@ -406,10 +385,19 @@ void ExecuteQuickFunction(TLMSMainForm& form, int32_t entry) {
         ShowSpectra(*graph, instrument.get(), SelectQuickChannels(instrument.get(), options));
       }
       break;
+    case kQuickTransientEntry: SwitchTransientRecording(form); break;
     case 5:
       // The objects made before a failure stay.
       try {
         NewMeter(instrument.get(), SelectQuickChannels(instrument.get(), options));
+      } catch (const std::exception&) {
+      }
+      break;
+    case kQuickCANEntry:
+    case kQuickI2CEntry:
+    case kQuickSerialEntry:
+      try {
+        SwitchQuickDecoder(form, entry);
       } catch (const std::exception&) {
       }
       break;
@@ -421,19 +409,21 @@ void UpdateQuickFunctionsEnabled(TLMSMainForm& form) {
   const ComPtr<IInstrument> instrument = ActiveInstrument(form);
   const bool active = bool(instrument);
   const bool two = TwoChannelsUsable(instrument.get());
-  const bool math = ClassAvailable(kIOAddSubtractClass) && ClassAvailable(kIOMultiplyDivideClass);
+  const bool math = QuickClassAvailable(kIOAddSubtractClass) && QuickClassAvailable(kIOMultiplyDivideClass);
   auto enable = [&form](int32_t entry, bool enabled) {
     if (TKXAction* action = QuickAction(form, entry)) action->setEnabled(enabled);
   };
   enable(1, active);
   enable(2, two);
-  enable(3, active && ClassAvailable(kIOFFTClass));
-  enable(5, active && ClassAvailable(kSinkMeterClass));
-  // Transient recording and the decoders wait for their classes.
-  for (const int32_t entry : {4, 6, 7, 8}) enable(entry, false);
+  enable(3, active && QuickClassAvailable(kIOFFTClass));
+  enable(5, active && QuickClassAvailable(kSinkMeterClass));
+  enable(kQuickCANEntry, active && QuickDecoderAvailable(kQuickCANEntry));
+  enable(kQuickI2CEntry, two && QuickDecoderAvailable(kQuickI2CEntry));
+  enable(kQuickSerialEntry, active && QuickDecoderAvailable(kQuickSerialEntry));
+  enable(kQuickTransientEntry, active && TransientRecordingAvailable(instrument.get()));
   for (int32_t entry = kFirstMath; entry < kQuickFunctionCount; ++entry)
-    enable(entry, active && (IsAddSubtractEntry(entry) ? ClassAvailable(kIOAddSubtractClass)
-                                                       : ClassAvailable(kIOMultiplyDivideClass)));
+    enable(entry, active && (IsAddSubtractEntry(entry) ? QuickClassAvailable(kIOAddSubtractClass)
+                                                       : QuickClassAvailable(kIOMultiplyDivideClass)));
   for (const char* field : {"FAcMathFunctionRoot", "FAcMathFunctionCustom"})
     if (TKXAction* action = form.FindAction(QString::fromLatin1(field))) action->setEnabled(two && math);
   for (QMenu* menu : form.findChildren<QMenu*>())
@@ -447,13 +437,16 @@ void UpdateQuickFunctionsEnabled(TLMSMainForm& form) {
 
 void UpdateQuickFunctionsChecked(TLMSMainForm& form) {
   const ComPtr<IInstrument> instrument = ActiveInstrument(form);
+  if (TKXAction* transient = QuickAction(form, kQuickTransientEntry))
+    transient->setChecked(transient->isEnabled() && TransientRecordingOn(instrument.get()));
+  for (int32_t entry = kQuickCANEntry; entry <= kQuickSerialEntry; ++entry) UpdateQuickDecoderChecked(form, entry);
   for (int32_t entry = kFirstMath; entry < kQuickFunctionCount; ++entry) {
     TKXAction* action = QuickAction(form, entry);
     if (!action) continue;
     bool shown = false;
     if (instrument && form.View())
       if (const ComPtr<IMIMO> block = FindQuickMathObject(instrument.get(), entry)) {
-        const ComPtr<ISource> output = Output0(block.get());
+        const ComPtr<ISource> output = QuickOutput0(block.get());
         for (int32_t g = 0; g < form.View()->GraphCount() && !shown; ++g) shown = GraphShows(form.View()->GetGraph(g), output.get());
       }
     action->setChecked(shown);
@@ -465,9 +458,14 @@ void InstallQuickFunctions(TLMSMainForm& form) {
   for (int32_t entry = 0; entry < kQuickFunctionCount; ++entry) {
     TKXAction* action = QuickAction(form, entry);
     if (!action) continue;
-    if (IsMathEntry(entry)) action->setCheckable(true);
-    QObject::connect(action, &QAction::triggered, &form,
-                     [&form, entry] { ReportExceptions([&form, entry] { ExecuteQuickFunction(form, entry); }); });
+    const bool toggle = IsMathEntry(entry) || IsQuickDecoderEntry(entry) || entry == kQuickTransientEntry;
+    if (toggle) action->setCheckable(true);
+    // A click has already flipped the check: the command sees the state it switches from and
+    // sets the new one itself.
+    QObject::connect(action, &QAction::triggered, &form, [&form, action, entry, toggle](bool checked) {
+      if (toggle) action->setChecked(!checked);
+      ReportExceptions([&form, entry] { ExecuteQuickFunction(form, entry); });
+    });
   }
   if (TKXAction* root = form.FindAction(QStringLiteral("FAcMathFunctionRoot")))
     QObject::connect(root, &QAction::triggered, &form, [&form] { UpdateQuickFunctionsChecked(form); });

@@ -1,8 +1,9 @@
 #pragma once
 // One-click set-ups for the window's active instrument: a new graph, a time, XY or spectrum
-// graph of its channels, a meter window, and the six math channels that combine its first two
-// channels. Processing objects and sinks are made by class through the object registry and
-// reused where they exist; a set-up whose classes are not registered stays disabled.
+// graph of its channels, transient recording, a meter window, bus decoders with data grids, and
+// the six math channels that combine its first two channels. Processing objects and sinks are
+// made by class through the object registry and reused where they exist; a set-up whose classes
+// are not registered stays disabled.
 
 #include "core/objects/interfaces.h"
 #include "graph/dock_layout.h"

@@ -12,9 +12,13 @@
 #include "graph/graph_schemes.h"
 #include "graph/graph_settings.h"
 #include "main/main_form.h"
+#include "main/quick_functions.h"
 #include "services/app_settings.h"
 #include "services/hide_panel.h"
 #include "services/scheme_settings.h"
+#include "signals/demo_interfaces.h"
+#include "signals/settings/instrument_interfaces.h"
+#include "signals/settings/scope_settings.h"
 #include "ui/generator_display_settings.h"
 
 #include <QMenu>
@@ -74,6 +78,19 @@ TGraphSettings* GraphSchemeNamed(const QString& name) {
   return nullptr;
 }
 
+// A template that was recorded with AC-coupled signals shows the demo instrument's channels so.
+// Settings in force that cannot be written take it from the next measurement on.
+void ForceDemoACCoupling(IInstrument* instrument) {
+  if (!QueryAs<IDemoInstrument>(instrument)) return;
+  for (int32_t i = 0; i < int32_t(instrument->GetChannelCount()); ++i) {
+    const ComPtr<IChannel> channel = instrument->GetChannel(i);
+    ComPtr<IChannelSettings> settings = channel ? channel->GetCurrentChannelSettings() : nullptr;
+    if (settings && !(settings->GetSupportsSet() & SettingBit(scope_setting::Coupling)))
+      settings = channel->GetNextChannelSettings();
+    if (settings) settings->SetCoupling(clACV);
+  }
+}
+
 QString IndexedField(const char* field, int32_t i) { return QString::fromLatin1(field) + QString::number(i); }
 
 // Runs a user command; no exception leaves the event handler.
@@ -96,6 +113,8 @@ void ApplyTemplateToolbarLimits(TLMSMainForm& form, const QString& iniText) {
     backup[size_t(i)] = form.ToolbarShown(i) ? tsTrue : tsFalse;
     SetToolbarVisible(form, i, ini.ReadBool(section, key, true));
   }
+  if (ini.ReadBool(QStringLiteral("Channels"), QStringLiteral("DemoForceACV"), false))
+    ForceDemoACCoupling(ActiveInstrument(form).get());
 }
 
 void RestoreTemplateToolbarLimits(TLMSMainForm& form) {

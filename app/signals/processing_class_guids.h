@@ -11,15 +11,18 @@ constexpr QUuid IOEMI = KxGuid("{3A9F5C21-6B0E-4D7A-9E43-8C2F1B5D7A60}");
 constexpr QUuid IOPhaseDiff = KxGuid("{8E14B0D7-2F5A-4C69-B3E8-71D0A6C9F241}");
 constexpr QUuid IOFilterIIR = KxGuid("{C4D27A91-5E3B-48F0-A6C1-9B2E7F05D318}");
 // Serial protocol decoders.
-constexpr QUuid IOCANDecoder = KxGuid("{B71E0C4A-93D2-4F85-8A6E-2D5C17B9E034}");
-constexpr QUuid IOSerialAnalyzer = KxGuid("{5F20D8B3-C41E-4A97-B0D6-7E3A91C52F18}");
-constexpr QUuid IOI2CAnalyzer = KxGuid("{E2A6413C-7B90-4D5E-9F18-C3B05D7A26E4}");
+constexpr QUuid IOCANDecoder = KxGuid("{35AD7690-B305-46B6-BCEF-BE7BB119D0BA}");
+constexpr QUuid IOSerialAnalyzer = KxGuid("{8A0B2B6C-2DD3-4DB4-9CDC-A9FAAA83D755}");
+constexpr QUuid IOI2CAnalyzer = KxGuid("{662EA6F7-2906-4362-B15E-E696EFB09F33}");
 constexpr QUuid IOSPI = KxGuid("{0D9B7E52-A36C-4F1B-8E27-94C1F5A0B36D}");
 constexpr QUuid IOLINDecoder = KxGuid("{7A3C19E6-D05B-42F8-B9A4-1E6D2C8F0573}");
 constexpr QUuid IODMX512Decoder = KxGuid("{29F4B6D1-8E7A-4C03-A5B2-6D0E9C1F47A8}");
 constexpr QUuid IOSENTDecoder = KxGuid("{A85E2F07-4C1D-4B69-9D3E-B27C06F8A154}");
 constexpr QUuid IOFlexRayDecoder = KxGuid("{6C0A93B4-F25E-4D87-8B1C-E49D7A2035F6}");
 constexpr QUuid IOPulseDecoder = KxGuid("{D3B8E146-0A7C-4952-A6F3-5C21E9B04D7A}");
+// Sinks and blocks the quick set-ups make.
+constexpr QUuid SinkDataGrid = KxGuid("{04FD0CB3-60F9-424E-91F8-B167524ADCE8}");
+constexpr QUuid IODataCollector = KxGuid("{9DA02FC4-8141-481E-BD83-5E3CD0830265}");
 // Bus elements.
 constexpr QUuid IOJ1939 = KxGuid("{4E7D2B90-C6A1-4F35-9E08-B13F5D6C2A79}");
 // Standalone network instruments and their monitor.

@@ -86,8 +86,12 @@ void TObjectSelectFrm::Add(IKXObject* AItem) {
   if (!AItem) return;
   auto* row = new QTreeWidgetItem(FListView);
   row->setText(0, AItem->GetName(0, TNameFlags(nfAliasIfAvailable | nfShort)));
-  row->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
-  row->setCheckState(0, Qt::Unchecked);
+  if (FCheckBoxes) {
+    row->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+    row->setCheckState(0, Qt::Unchecked);
+  } else {
+    row->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+  }
   IInterface* reference = AItem;
   row->setData(0, kObjectRole, QVariant::fromValue(reinterpret_cast<quintptr>(AItem)));
   row->setData(0, kReferenceRole, QVariant::fromValue(reinterpret_cast<quintptr>(reference)));
@@ -105,6 +109,15 @@ QList<IKXObject*> TObjectSelectFrm::CheckedObjects() const {
     if (row->checkState(0) == Qt::Checked) checked.append(RowObject(row));
   }
   return checked;
+}
+
+QList<IKXObject*> TObjectSelectFrm::SelectedObjects() const {
+  QList<IKXObject*> selected;
+  for (int i = 0; i < FListView->topLevelItemCount(); ++i) {
+    const QTreeWidgetItem* row = FListView->topLevelItem(i);
+    if (row->isSelected()) selected.append(RowObject(row));
+  }
+  return selected;
 }
 
 void TObjectSelectFrm::RemoveRowOf(IInterface* object) {

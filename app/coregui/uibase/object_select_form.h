@@ -24,11 +24,16 @@ class TObjectSelectFrm : public QDialog {
   TKXNoHScrollListView* ListView() const { return FListView; }
   // The objects of the ticked rows, in row order.
   QList<IKXObject*> CheckedObjects() const;
+  // Rows added afterwards have no check box: the user picks by selecting a row.
+  void SetCheckBoxes(bool shown) { FCheckBoxes = shown; }
+  // The objects of the selected rows, in row order.
+  QList<IKXObject*> SelectedObjects() const;
 
  private:
   void RemoveRowOf(IInterface* object);
 
   TKXNoHScrollListView* FListView;
+  bool FCheckBoxes = true;
   std::unique_ptr<TObjectReferences, void (*)(TObjectReferences*)> FObjectReferences;
 };
 

@@ -1,5 +1,6 @@
-// Quick functions on the demo instrument: channel choice, axis sides, math channels made by
-// class through stand-ins, their toggling and recognition, and the enabled states.
+// Quick functions on the demo instrument: channel choice, axis sides, math channels and bus
+// decoders made by class through stand-ins, their toggling and recognition, and the enabled
+// states.
 
 #include "main/quick_functions.h"
 
@@ -14,18 +15,26 @@
 #include "main/main_form.h"
 #include "main/main_form_hooks.h"
 #include "main/math_dialog.h"
+#include "main/quick_decoders.h"
+#include "main/quick_transient.h"
 #include "main/param_strings.h"
+#include "coregui/uibase/dialog_presenter.h"
+#include "core/objects/object_references.h"
 #include "services/app_settings.h"
 #include "signals/settings/instrument_interfaces.h"
+#include "signals/decoder_interfaces.h"
+#include "signals/processing_class_guids.h"
 #include "signals/settings/scope_settings.h"
 #include "signals/signal_registry.h"
 #include "signals/tests/graph_test_objects.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QMenu>
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -63,6 +72,85 @@ void RegisterMathStandIns() {
       "Multiply/divide", 3, 301, {});
 }
 
+// A decoder and the data grid, known by their marks.
+template <class Marker>
+class TDecoderStandIn : public graph_test::TBlock, public virtual Marker {
+ public:
+  using TBlock::TBlock;
+
+ protected:
+  bool GetOwnInterface(const QUuid& iid, void** obj) override {
+    if (iid == Marker::IID) return Provide<Marker>(this, obj);
+    return TBlock::GetOwnInterface(iid, obj);
+  }
+};
+
+class TGridStandIn : public graph_test::TSink, public virtual ISinkDataGrid {
+ public:
+  using TSink::TSink;
+
+ protected:
+  bool GetOwnInterface(const QUuid& iid, void** obj) override {
+    if (iid == ISinkDataGrid::IID) return Provide<ISinkDataGrid>(this, obj);
+    return TSink::GetOwnInterface(iid, obj);
+  }
+};
+
+// The data collector: its size is what the quick function asks for.
+class TCollectorStandIn : public graph_test::TBlock, public virtual IDataCollector, public virtual ILoadable {
+ public:
+  explicit TCollectorStandIn(IInterface* controller) : TBlock(controller) {
+    dynamic_cast<TCustomSource*>(GetOutput(0).get())->SetDataTypeSI(0x80000);
+  }
+  int64_t GetSamplesInBuffer() override { return 0; }
+  TDataCollectorFillMode GetFillMode() override { return fmLeftToRight; }
+  TDataCollectorFullOption GetFullOption() override { return foStop; }
+  bool GetWrapped() override { return false; }
+  int64_t GetCapacity() override { return size; }
+  void SetDataSize(int64_t samples) override { size = samples; }
+  void Clear() override {}
+  void LoadDataArray(const void*, uint32_t, uint32_t, uint32_t, double, double) override {}
+  int64_t size = 0;
+
+ protected:
+  bool GetOwnInterface(const QUuid& iid, void** obj) override {
+    if (iid == IDataCollector::IID) return Provide<IDataCollector>(this, obj);
+    if (iid == ILoadable::IID) return Provide<ILoadable>(this, obj);
+    return TBlock::GetOwnInterface(iid, obj);
+  }
+};
+
+template <class Kind>
+void RegisterStandIn(const QUuid& classGuid, uint32_t kind) {
+  AvailableSignals().AddSignal(
+      classGuid, [](const QUuid&) { return ComPtr<ISignal>(NewObject<Kind>(nullptr)); }, "Stand-in", kind, 0, {});
+}
+
+void RegisterDecoderStandIns() {
+  static bool registered = false;
+  if (registered) return;
+  registered = true;
+  RegisterStandIn<TDecoderStandIn<IIOCANDecoder>>(class_guids::IOCANDecoder, 3);
+  RegisterStandIn<TDecoderStandIn<IIOI2CAnalyzer>>(class_guids::IOI2CAnalyzer, 3);
+  RegisterStandIn<TDecoderStandIn<IIOSerialAnalyzer>>(class_guids::IOSerialAnalyzer, 3);
+  RegisterStandIn<TGridStandIn>(class_guids::SinkDataGrid, 2);
+  RegisterStandIn<TCollectorStandIn>(class_guids::IODataCollector, 3);
+}
+
+// Answers every message with one button and counts them.
+class TAnsweringPresenter : public TDialogPresenter {
+ public:
+  explicit TAnsweringPresenter(int32_t answer) : answer(answer) {}
+  int32_t ShowMessage(TMessageRequest& request) override {
+    ++asked;
+    request.Checked = false;
+    return answer;
+  }
+  bool ExecuteDialog(QDialog&) override { return false; }
+  int32_t answer;
+  int asked = 0;
+};
+
 class QuickFunctions : public AppEnvironmentTest {
  protected:
   void SetUp() override {
@@ -73,6 +161,7 @@ class QuickFunctions : public AppEnvironmentTest {
     form->View()->resize(600, 400);
   }
   void TearDown() override {
+    SetDialogPresenter(nullptr);
     form.reset();
     for (auto& hw : demos) hw->HideNotify();
     demos.clear();
@@ -87,6 +176,15 @@ class QuickFunctions : public AppEnvironmentTest {
   IInstrument* Instrument(const ComPtr<TDemoHW>& hw) { return static_cast<IInstrument*>(hw.get()); }
     TKXAction* Action(int32_t entry) { return form->FindAction(QStringLiteral("FAcQuickFunctions%1").arg(entry)); }
   TDXGraph* Graph(int32_t index) { return form->View()->GetGraph(index); }
+  std::shared_ptr<TAnsweringPresenter> Answer(int32_t answer) {
+    auto presenter = std::make_shared<TAnsweringPresenter>(answer);
+    SetDialogPresenter(presenter);
+    return presenter;
+  }
+  static ComPtr<ISink> OnlySinkOf(ISource* source) {
+    return source && source->GetSinkCount() == 1 ? source->GetSink(0) : nullptr;
+  }
+  static ComPtr<ISource> Output(ISink* block) { return QueryAs<IMIMO>(block)->GetOutput(0); }
 
   std::unique_ptr<TLMSMainForm> form;
   std::vector<ComPtr<TDemoHW>> demos;
@@ -230,6 +328,149 @@ TEST_F(QuickFunctions, OtherMathChannelsAreListedWhileTheyLive) {
   entry->trigger();
   UpdateQuickFunctionsChecked(*form);
   EXPECT_EQ(int(menu->actions().size()), before - 1);
+}
+
+TEST_F(QuickFunctions, ACANDecoderOnChannel1ShowsInAGridAndGoesWithTheSecondRun) {
+  RegisterDecoderStandIns();
+  IInstrument* two = Instrument(Demo(2));
+  SetActiveInstrument(*form, two);
+  ASSERT_TRUE(Action(kQuickCANEntry)->isEnabled());
+  const auto presenter = Answer(mrNo);
+  const ComPtr<ISource> channel1 = QueryAs<ISource>(two->GetChannel(0).get());
+
+  ExecuteQuickFunction(*form, kQuickCANEntry);
+  EXPECT_EQ(presenter->asked, 1);
+  const ComPtr<ISink> decoder = OnlySinkOf(channel1.get());
+  ASSERT_TRUE(QueryAs<IIOCANDecoder>(decoder.get()));
+  EXPECT_TRUE(QueryAs<IKXObject>(decoder.get())->GetAutoCreated());
+  const ComPtr<ISink> grid = OnlySinkOf(Output(decoder.get()).get());
+  ASSERT_TRUE(QueryAs<ISinkDataGrid>(grid.get()));
+  EXPECT_EQ(QuickDecoderReferences(*form, kQuickCANEntry).Count(), 2);
+  EXPECT_TRUE(Action(kQuickCANEntry)->isChecked());
+
+  // Switching off disconnects the decoder: it and its grid go.
+  ExecuteQuickFunction(*form, kQuickCANEntry);
+  EXPECT_EQ(channel1->GetSinkCount(), 0);
+  EXPECT_EQ(QuickDecoderReferences(*form, kQuickCANEntry).Count(), 0);
+  EXPECT_FALSE(Action(kQuickCANEntry)->isChecked());
+}
+
+TEST_F(QuickFunctions, ACANDecoderOfTheChannelDifferenceReusesWhatExists) {
+  RegisterMathStandIns();
+  RegisterDecoderStandIns();
+  IInstrument* two = Instrument(Demo(2));
+  SetActiveInstrument(*form, two);
+  Answer(mrYes);
+  ExecuteQuickFunction(*form, kQuickCANEntry);
+  const ComPtr<IMIMO> difference = FindQuickMathObject(two, 10);
+  ASSERT_TRUE(difference);
+  const ComPtr<ISink> decoder = OnlySinkOf(difference->GetOutput(0).get());
+  ASSERT_TRUE(QueryAs<IIOCANDecoder>(decoder.get()));
+  ASSERT_TRUE(OnlySinkOf(Output(decoder.get()).get()));
+
+  // Run as a switch-on again: the difference, the decoder and the grid are all reused.
+  Action(kQuickCANEntry)->setChecked(false);
+  ExecuteQuickFunction(*form, kQuickCANEntry);
+  EXPECT_EQ(FindQuickMathObject(two, 10).get(), difference.get());
+  EXPECT_EQ(OnlySinkOf(difference->GetOutput(0).get()).get(), decoder.get());
+  EXPECT_TRUE(OnlySinkOf(Output(decoder.get()).get()));
+  EXPECT_EQ(QuickDecoderReferences(*form, kQuickCANEntry).Count(), 3);
+}
+
+TEST_F(QuickFunctions, AnI2CAnalyzerTakesTheFirstTwoChannels) {
+  RegisterDecoderStandIns();
+  SetActiveInstrument(*form, Instrument(Demo(1)));
+  EXPECT_FALSE(Action(kQuickI2CEntry)->isEnabled());
+  ExecuteQuickFunction(*form, kQuickI2CEntry);
+  EXPECT_EQ(QuickDecoderReferences(*form, kQuickI2CEntry).Count(), 0);
+
+  IInstrument* two = Instrument(Demo(2));
+  SetActiveInstrument(*form, two);
+  ASSERT_TRUE(Action(kQuickI2CEntry)->isEnabled());
+  // Through the action as a click runs it: on, then off.
+  Action(kQuickI2CEntry)->trigger();
+  const ComPtr<ISink> analyzer = OnlySinkOf(QueryAs<ISource>(two->GetChannel(0).get()).get());
+  ASSERT_TRUE(QueryAs<IIOI2CAnalyzer>(analyzer.get()));
+  ASSERT_EQ(analyzer->GetSourceCount(), 2);
+  EXPECT_TRUE(SameObject(analyzer->GetSource(1).get(), QueryAs<ISource>(two->GetChannel(1).get()).get()));
+  EXPECT_TRUE(Action(kQuickI2CEntry)->isChecked());
+  Action(kQuickI2CEntry)->trigger();
+  EXPECT_FALSE(Action(kQuickI2CEntry)->isChecked());
+  EXPECT_EQ(QuickDecoderReferences(*form, kQuickI2CEntry).Count(), 0);
+}
+
+TEST_F(QuickFunctions, SerialAnalyzersOfTheConsideredChannelsShareOneGrid) {
+  RegisterDecoderStandIns();
+  WriteFile(ConfigIni(), "[Quick functions]\nMax number of channels=3\n");
+  IInstrument* four = Instrument(Demo(4));
+  SetActiveInstrument(*form, four);
+  ASSERT_TRUE(Action(kQuickSerialEntry)->isEnabled());
+  ExecuteQuickFunction(*form, kQuickSerialEntry);
+  // The channels are used whether enabled or not.
+  ComPtr<ISink> grid;
+  for (int32_t channel = 0; channel < 3; ++channel) {
+    const ComPtr<ISink> analyzer = OnlySinkOf(QueryAs<ISource>(four->GetChannel(channel).get()).get());
+    ASSERT_TRUE(QueryAs<IIOSerialAnalyzer>(analyzer.get())) << channel;
+    const ComPtr<ISink> shown = OnlySinkOf(Output(analyzer.get()).get());
+    if (!grid) grid = shown;
+    EXPECT_EQ(shown.get(), grid.get()) << channel;
+  }
+  EXPECT_EQ(QueryAs<ISource>(four->GetChannel(3).get())->GetSinkCount(), 0);
+  ASSERT_TRUE(grid);
+  EXPECT_EQ(grid->GetSourceCount(), 3);
+  EXPECT_TRUE(Action(kQuickSerialEntry)->isChecked());
+
+  // Another active instrument feeds none of them: the entry is no longer checked.
+  SetActiveInstrument(*form, Instrument(Demo(2)));
+  EXPECT_FALSE(Action(kQuickSerialEntry)->isChecked());
+  SetActiveInstrument(*form, four);
+  EXPECT_TRUE(Action(kQuickSerialEntry)->isChecked());
+  grid = nullptr;
+
+  ExecuteQuickFunction(*form, kQuickSerialEntry);
+  for (int32_t channel = 0; channel < 3; ++channel)
+    EXPECT_EQ(QueryAs<ISource>(four->GetChannel(channel).get())->GetSinkCount(), 0) << channel;
+  EXPECT_EQ(QuickDecoderReferences(*form, kQuickSerialEntry).Count(), 0);
+  EXPECT_FALSE(Action(kQuickSerialEntry)->isChecked());
+}
+
+TEST_F(QuickFunctions, TransientRecordingStreamsIntoCollectorsUntilSwitchedOff) {
+  RegisterDecoderStandIns();
+  IInstrument* two = Instrument(Demo(2));
+  SetActiveInstrument(*form, two);
+  TKXAction* action = Action(kQuickTransientEntry);
+  ASSERT_TRUE(action->isEnabled());
+  EXPECT_FALSE(action->isChecked());
+  const ComPtr<ISource> channel1 = QueryAs<ISource>(two->GetChannel(0).get());
+
+  // A refusal changes nothing.
+  const auto refusing = Answer(mrCancel);
+  ExecuteQuickFunction(*form, kQuickTransientEntry);
+  EXPECT_EQ(refusing->asked, 1);
+  EXPECT_EQ(two->GetNextInstrumentSettings()->GetMode(), mmBlock);
+  EXPECT_EQ(channel1->GetSinkCount(), 0);
+
+  Answer(mrOk);
+  ExecuteQuickFunction(*form, kQuickTransientEntry);
+  EXPECT_EQ(two->GetNextInstrumentSettings()->GetMode(), mmStream);
+  EXPECT_TRUE(action->isChecked());
+  const ComPtr<ISink> collector = OnlySinkOf(channel1.get());
+  ASSERT_TRUE(QueryAs<IDataCollector>(collector.get()));
+  EXPECT_EQ(dynamic_cast<TCollectorStandIn*>(collector.get())->size,
+            std::llround(3600 * two->GetInstrumentSettings()->GetSampleFrequency()));
+  TDXGraph* graph = form->View()->SelectedGraph();
+  ASSERT_TRUE(graph);
+  ASSERT_EQ(graph->LineCount(), 1);  // channel 1 alone: none is enabled
+  EXPECT_TRUE(GraphShows(graph, Output(collector.get()).get()));
+
+  // Off: block mode again, the collector and the graph it alone filled go.
+  ExecuteQuickFunction(*form, kQuickTransientEntry);
+  EXPECT_EQ(two->GetNextInstrumentSettings()->GetMode(), mmBlock);
+  EXPECT_FALSE(action->isChecked());
+  EXPECT_EQ(channel1->GetSinkCount(), 0);
+  const int32_t graphs = form->View()->GraphCount();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(form->View()->GraphCount(), graphs - 1);
 }
 
 }  // namespace
