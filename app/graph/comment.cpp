@@ -18,8 +18,6 @@ constexpr int kCornerSize = 5;
 constexpr int kMeasureWidth = 95;
 constexpr int64_t kLargestSize = 32767;
 
-QRect ToQRect(const TRect& r) { return QRect(QPoint(r.Left, r.Top), QPoint(r.Right - 1, r.Bottom - 1)); }
-
 }  // namespace
 
 // --- TCustomComment -------------------------------------------------------------------------

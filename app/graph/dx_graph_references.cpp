@@ -32,10 +32,6 @@ const QString kReferenceImage = QStringLiteral("EMF_REFERENCES_REF_COPY");
 // The reference picture's second colour: the box that stands for the reference trace.
 constexpr TColorTriplet kReferenceBoxTriplet{0xFF, 0xFF, 0xFF};
 
-void HideObject(IInterface* object) {
-  if (const ComPtr<IHideNotify> hide = QueryAs<IHideNotify>(object)) hide->HideNotify();
-}
-
 // The trace an output feeds first, itself or through the processing block it feeds first.
 const TSinkLine* FirstTraceFedBy(ISource* AOutput) {
   if (!AOutput || AOutput->GetSinkCount() == 0) return nullptr;
