@@ -3,9 +3,8 @@
 // is left idle when the combination goes.
 #include "binding/combi_hw.h"
 
-#include "binding/tests/simulated_i2c_boards.h"
+#include "binding/tests/demo_on_i2c_bus.h"
 #include "core/resources/tests/app_environment.h"
-#include "instruments/demo_hw.h"
 #include "signals/settings/instrument_interfaces.h"
 #include "signals/settings/scope_settings.h"
 
@@ -17,23 +16,10 @@ namespace {
 
 // A simulated oscilloscope with a coupling board on its I2C bus; it measures as a real instrument
 // would, so it is no demo instrument to the combination.
-class TBoardScope : public TDemoHW, public virtual II2CHost {
+class TBoardScope : public TDemoOnI2CBus {
  public:
-  TBoardScope() : TDemoHW(QStringLiteral("QV3[Scope]\r\nClockSources=EXTERNAL;INTERNAL;EXTERNAL_DIFFERENTIAL")) {}
-  uint32_t Read(uint32_t address, uint8_t* buffer, uint32_t count, bool) override {
-    return bus.Read(address, buffer, count);
-  }
-  uint32_t Write(uint32_t address, const uint8_t* buffer, uint32_t count, bool) override {
-    return bus.Write(address, buffer, count);
-  }
-  TSimulatedI2CBus bus;
-
- protected:
-  bool GetOwnInterface(const QUuid& iid, void** obj) override {
-    if (iid == IDemoInstrument::IID) return false;
-    if (iid == II2CHost::IID) return Provide<II2CHost>(this, obj);
-    return TDemoHW::GetOwnInterface(iid, obj);
-  }
+  TBoardScope()
+      : TDemoOnI2CBus(QStringLiteral("QV3[Scope]\r\nClockSources=EXTERNAL;INTERNAL;EXTERNAL_DIFFERENTIAL"), false) {}
 };
 
 constexpr uint8_t kLED0 = 0x01, kLED1 = 0x02, kLED2 = 0x04, kLED3 = 0x08, kLED4 = 0x10;

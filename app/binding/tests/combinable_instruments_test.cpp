@@ -2,7 +2,7 @@
 // instruments left out, and the order of the groups.
 #include "binding/combinable_instruments.h"
 
-#include "binding/tests/simulated_i2c_boards.h"
+#include "binding/tests/demo_on_i2c_bus.h"
 #include "core/resources/tests/app_environment.h"
 #include "instruments/demo_hw.h"
 #include "signals/demo_interfaces.h"
@@ -50,22 +50,9 @@ class TCombinedBoardInstrument : public TBoardInstrument, public virtual ICombiI
 };
 
 // A demo instrument that also has an I2C bus with a board on it.
-class TDemoWithBoard : public TDemoHW, public virtual II2CHost {
+class TDemoWithBoard : public TDemoOnI2CBus {
  public:
-  TDemoWithBoard() : TDemoHW(QStringLiteral("QV3")) {}
-  uint32_t Read(uint32_t address, uint8_t* buffer, uint32_t count, bool) override {
-    return bus.Read(address, buffer, count);
-  }
-  uint32_t Write(uint32_t address, const uint8_t* buffer, uint32_t count, bool) override {
-    return bus.Write(address, buffer, count);
-  }
-  TSimulatedI2CBus bus;
-
- protected:
-  bool GetOwnInterface(const QUuid& iid, void** obj) override {
-    if (iid == II2CHost::IID) return Provide<II2CHost>(this, obj);
-    return TDemoHW::GetOwnInterface(iid, obj);
-  }
+  TDemoWithBoard() : TDemoOnI2CBus(QStringLiteral("QV3"), true) {}
 };
 
 class CombinableInstrumentsTest : public AppEnvironmentTest {
