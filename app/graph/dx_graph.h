@@ -267,6 +267,8 @@ class TDXGraph : public TDXViewChild {
   void UpdateReferencesVisibleAction(bool Value);
   // Called by a trace whose colour changed: the legend and the reference pictures follow it.
   void LineSourceChanged(TSinkLine* Line);
+  // Renews what shows the trace's name: its references-menu entry, the legend, the XY value window.
+  void LineNameChanged(TSinkLine* Line);
   TOwnActionManager& ActionManager() const { return *FActionManager; }
   const TGraphActions& Actions() const { return FActions; }
   QMenu& Popup() const { return *FPopup; }

@@ -4,7 +4,9 @@
 #include "coregui/objects/global_image_lists.h"
 #include "coregui/uibase/dpi_scaling.h"
 #include "graph/cursor_window_frame.h"
+#include "graph/cursor_window_xy.h"
 #include "graph/dx_graph.h"
+#include "graph/graph_settings.h"
 #include "graph/line_images.h"
 #include "graph/sink_line.h"
 #include "graph/source_captions.h"
@@ -60,4 +62,15 @@ void TDXGraph::UpdateReferencesMenu() {
   all->setData(-1);
   connect(all, &QAction::triggered, this, [this] { emit ReferenceRequested(-1); });
   refs->setMenu(FRefsMenu);
+}
+
+void TDXGraph::LineNameChanged(TSinkLine* Line) {
+  const int32_t index = IndexOfLine(Line);
+  if (index < 0) return;
+  const QString caption = GetSinkCaption(Line);
+  if (FRefsMenu)
+    for (QAction* item : FRefsMenu->actions())
+      if (!item->isSeparator() && item->data().isValid() && item->data().toInt() == index) item->setText(caption);
+  if (FSettings->ShowLegend() && testAttribute(Qt::WA_WState_Created)) InvalidateAll();
+  if (TCursorWindowXY* window = CursorWindowXY()) window->UpdateSourceNames();
 }

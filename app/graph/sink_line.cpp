@@ -2,6 +2,7 @@
 
 #include "core/iff/iff_helper.h"
 #include "core/resources/app_config.h"
+#include "graph/coupled_scale.h"
 #include "graph/dx_graph.h"
 #include "graph/fft_window_check.h"
 #include "signals/events/source_events.h"
@@ -329,7 +330,12 @@ void TSinkLine::SourcesChanged(void*) {
     ~TRelease() { line->EndUpdate(); }
   } release{this};
   const uint32_t changes = EventSink().GetORedChanges();
-  if (changes & change::General) EventSink().ClearChanges(change::General);
+  if (changes & change::General) {
+    for (const QPointer<TCoupledScale>& scale : FScales)
+      if (scale) scale->LineChanged(this);
+    if (FGraph) FGraph->LineNameChanged(this);
+    EventSink().ClearChanges(change::General);
+  }
   if (changes & change::Color) {
     AssignColor();
     EventSink().ClearChanges(change::Color);

@@ -235,6 +235,23 @@ TEST_F(References, TheMenuCopiesTheOnlyListedTraceAndDeletesThroughTheMessageLoo
   EXPECT_TRUE(traces.contains("Graph.Clear"));
 }
 
+TEST_F(References, ARenamedSourceRenamesItsEntryInTheMenu) {
+  graph.Add(Source().get(), TAlign::alLeft);
+  const auto renamed = Source();
+  graph.Add(renamed.get(), TAlign::alLeft);
+  graph.UpdateReferencesMenu();
+  QMenu* menu = graph.Actions().miRefs->menu();
+  ASSERT_TRUE(menu);
+  renamed->SetName(QStringLiteral("Renamed"));
+  QCoreApplication::processEvents();
+  QStringList captions;
+  for (QAction* item : menu->actions())
+    if (item->data().isValid() && item->data().toInt() >= 0) captions << item->text();
+  ASSERT_EQ(captions.size(), 2);
+  EXPECT_FALSE(captions[0].contains("Renamed"));
+  EXPECT_TRUE(captions[1].contains("Renamed")) << captions[1].toStdString();
+}
+
 // The colours a picture is painted in.
 QSet<QRgb> ColoursOf(const QImage& picture) {
   QSet<QRgb> colours;
