@@ -260,11 +260,9 @@ TEST_F(ScaleFixture, TheHintNamesTheAxisSourcesAndTheUnit) {
   TSinkLine* one = LineOn(scale, first.get());
   EXPECT_EQ(scale->Hint(), ScaleHint("Ch1\r\n[V]"));
   EXPECT_EQ(scale->toolTip(), "Ch1\r\n[V]");
-  TSinkLine* two = LineOn(scale, second.get());
+  LineOn(scale, second.get());
   EXPECT_EQ(scale->Hint(), ScaleHint("Ch1\r\nCh2\r\n[V]"));
-  second->SetAlias("Probe");
-  EXPECT_TRUE(scale->Hint().contains("Ch2"));  // names are read again only when told
-  scale->LineChanged(two);
+  second->SetAlias("Probe");  // the trace tells its scale of the new name
   EXPECT_EQ(scale->Hint(), ScaleHint("Ch1\r\nProbe\r\n[V]"));
   scale->Disconnect(one);
   EXPECT_EQ(scale->Hint(), ScaleHint("Probe\r\n[V]"));
