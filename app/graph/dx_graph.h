@@ -503,6 +503,7 @@ class TDXGraph : public TDXViewChild {
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dragMoveEvent(QDragMoveEvent* event) override;
   void dropEvent(QDropEvent* event) override;
+  void dragLeaveEvent(QDragLeaveEvent* event) override;
   void changeEvent(QEvent* event) override;
   // The tool bars are filled when the window first appears.
   void showEvent(QShowEvent* event) override;
@@ -521,6 +522,11 @@ class TDXGraph : public TDXViewChild {
   void PlaceComment(TCustomComment* AComment);
   void PlaceArrowEnd(TArrow& AArrow) const;
   void DrawArrowNow(const TArrow& AArrow);
+  // The dotted line from a dragged comment to the mouse, drawn by exclusive or: drawing it again
+  // at the remembered point erases it.
+  void DrawCommentDragLine(const TCustomComment* AComment, const QPoint& to);
+  void FollowCommentDrag(const TCustomComment* AComment, const QPoint& to);
+  void EraseCommentDragLine();
   void CommentMenuClick(int32_t tag);
   void RemoveAllComments();
   void ConnectReferenceCommands();
@@ -624,6 +630,9 @@ class TDXGraph : public TDXViewChild {
   TCustomComment* DraggedComment(const QMimeData* mime) const;
   bool DragAccepted(const QDropEvent* event) const;
   bool FLastDragAccept = false;
+  // The comment whose drag line is shown and the point it reaches (client coordinates).
+  QPointer<TCustomComment> FDraggedComment;
+  QPoint FLastMouse;
   TCustomScale* ScaleNeeded(TScaleContainer* AContainer, TIFFStream* AIFF, PChunkItem AChunk);
   ComPtr<ISignal> CreateSignalFromIFF(TIFFStream* AIFF, PChunkItem AChunk, uint32_t dwOptions);
   void SaveCursorChunks(TIFFStream* AIFF, PChunkItem AChunk);

@@ -141,6 +141,34 @@ void TDXGraph::DrawArrowNow(const TArrow& AArrow) {
   ShowWindowImage();
 }
 
+void TDXGraph::DrawCommentDragLine(const TCustomComment* AComment, const QPoint& to) {
+  const QPoint from = CentreOf(AComment);
+  const auto draw = [&](QImage& image, QPoint shift) {
+    QPainter canvas(&image);
+    canvas.translate(shift);
+    canvas.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+    canvas.setPen(QPen(Qt::white, 1, Qt::DotLine));
+    canvas.drawLine(from, to);
+  };
+  ReportExceptions([&] {
+    if (FWindowImage.size() == size()) draw(FWindowImage, QPoint(0, 0));
+    if (!FBackBuffer.isNull()) draw(FBackBuffer, QPoint(-FDrawRect.Left, -FDrawRect.Top));
+  });
+  ShowWindowImage();
+}
+
+void TDXGraph::FollowCommentDrag(const TCustomComment* AComment, const QPoint& to) {
+  if (FDraggedComment) DrawCommentDragLine(FDraggedComment, FLastMouse);
+  FDraggedComment = const_cast<TCustomComment*>(AComment);
+  DrawCommentDragLine(AComment, to);
+  FLastMouse = to;
+}
+
+void TDXGraph::EraseCommentDragLine() {
+  if (FDraggedComment) DrawCommentDragLine(FDraggedComment, FLastMouse);
+  FDraggedComment = nullptr;
+}
+
 TCustomComment* TDXGraph::AddComment(const QString& ws, int32_t nX, int32_t nY, int32_t nWidth, int32_t nHeight) {
   auto* comment = new TComment(this);
   comment->SetCaption(ws);

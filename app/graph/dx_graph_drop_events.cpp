@@ -9,6 +9,7 @@
 #include "signals/object_drag_mime.h"
 
 #include <QDragEnterEvent>
+#include <QDragLeaveEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QMimeData>
@@ -45,6 +46,8 @@ bool TDXGraph::DragAccepted(const QDropEvent* event) const {
 void TDXGraph::dragEnterEvent(QDragEnterEvent* event) {
   FLastDragAccept = false;
   ReportExceptions([&] { FLastDragAccept = DragAccepted(event); });
+  if (TCustomComment* comment = DraggedComment(event->mimeData()))
+    FollowCommentDrag(comment, event->position().toPoint());
   if (FLastDragAccept)
     event->acceptProposedAction();
   else
@@ -56,13 +59,19 @@ void TDXGraph::dragMoveEvent(QDragMoveEvent* event) {
   if (const TScaleContainer* container = DraggedContainer(event);
       container && (container == FLeftScales || container == FRightScales))
     FLastDragAccept = DragOverScaleContainer(container, event->position().toPoint().x());
+  if (TCustomComment* comment = DraggedComment(event->mimeData()))
+    FollowCommentDrag(comment, event->position().toPoint());
   if (FLastDragAccept)
     event->acceptProposedAction();
   else
     event->ignore();
 }
 
+// A comment's drag line goes with the drag.
+void TDXGraph::dragLeaveEvent(QDragLeaveEvent*) { EraseCommentDragLine(); }
+
 void TDXGraph::dropEvent(QDropEvent* event) {
+  EraseCommentDragLine();
   if (!FLastDragAccept) return;
   FLastDragAccept = false;
   event->acceptProposedAction();

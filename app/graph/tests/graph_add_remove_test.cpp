@@ -251,4 +251,27 @@ TEST_F(GraphDrops, SignalObjectsAndOwnCommentsAreTaken) {
   EXPECT_EQ(graph.LineCount(), 1);
 }
 
+
+TEST_F(GraphDrops, ADraggedCommentDrawsADottedLineThatGoesWithTheDrag) {
+  graph.UpdateDrawRect();
+  const TRect r = graph.DrawRect();
+  TCustomComment* comment = graph.AddComment(QStringLiteral("note"));
+  ASSERT_TRUE(comment);
+  QMimeData mime;
+  mime.setData("application/x-lumetra-comment", QByteArray::number(quintptr(comment)));
+  graph.grab();  // paints the window image
+  ASSERT_EQ(graph.WindowImage().size(), graph.size());
+  const QImage before = graph.WindowImage().copy();
+  QDragEnterEvent enter(QPoint(r.Left + 3, r.Bottom - 3), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(&graph, &enter);
+  ASSERT_TRUE(enter.isAccepted());
+  EXPECT_NE(graph.WindowImage(), before);
+  QDragMoveEvent move(QPoint(r.Right - 3, r.Bottom - 3), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(&graph, &move);
+  EXPECT_NE(graph.WindowImage(), before);
+  QDragLeaveEvent leave;
+  QCoreApplication::sendEvent(&graph, &leave);
+  EXPECT_EQ(graph.WindowImage(), before) << "leaving erases the line";
+}
+
 }  // namespace
