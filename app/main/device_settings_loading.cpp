@@ -127,6 +127,11 @@ uint32_t LoadDeviceSettings(TLMSMainForm& form, TDeviceSettingsKind kind, int32_
   return result;
 }
 
+bool TemplateWindowShowsAtStartup() {
+  TAppIniAccess ini;
+  return ini->ReadBool(kTemplateWindowSection, QStringLiteral("Show at startup"), true);
+}
+
 void AcLoadMeasurementTemplateExecute(TLMSMainForm& form, bool withSender) {
   if (withSender) TUsageStatistics::Trace(QStringLiteral("MainMenu.File.LoadMeasurmentTemplate"));
   const ComPtr<IInstrument> active = ActiveInstrument(form);

@@ -42,6 +42,8 @@ void StartInstrumentAfterLoad(TLMSMainForm& form, IInstrument* instrument);
 
 // The measurement-template command; withSender: the user chose it (else the start-up shows it).
 void AcLoadMeasurementTemplateExecute(TLMSMainForm& form, bool withSender);
+// The template window's "Show at startup" tick as last stored (on when never stored).
+bool TemplateWindowShowsAtStartup();
 // Lets the single open generator produce the signal the single demo instrument shows.
 void SetupDemoGeneratorForTemplate();
 

@@ -43,7 +43,6 @@ constexpr uint32_t kFirstRunCaption = 1049482;
 constexpr uint32_t kCannotOpen = 1048967;
 constexpr int kCheckForUpdatesDelayMs = 30000;
 const QString kAutoSavedDesktop = QStringLiteral("AutoSaved.kxs");
-const QString kTemplateWindowSection = QStringLiteral("Measurment template window");  // spelled so in the INI
 
 QString AutoFilesPath(const QString& name) {
   const TAppFolders& folders = GetAppFolders();
@@ -63,11 +62,7 @@ QStringList DeviceNames(const std::vector<ComPtr<IInterface>>& devices) {
 // The quick set-up offers its templates after a start without a desktop, unless the user
 // unticked "Show at startup" in the template window or there is no templates folder.
 bool ShowTemplateWindowAtStartup() {
-  if (!AppConfigGeneralQuickSetup()) return false;
-  {
-    TAppIniAccess ini;
-    if (!ini->ReadBool(kTemplateWindowSection, QStringLiteral("Show at startup"), true)) return false;
-  }
+  if (!AppConfigGeneralQuickSetup() || !TemplateWindowShowsAtStartup()) return false;
   const QString folder = GetAppFolders().MeasurementTemplates();
   return !folder.isEmpty() && QFileInfo(folder).isDir();
 }
