@@ -2,7 +2,8 @@
 
 #include <benchmark/benchmark.h>
 
-// The meter benchmarks need widgets; everything draws offscreen.
+// The entry of the benchmarks that need widgets (meters, lists, the main window); everything
+// draws offscreen.
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
