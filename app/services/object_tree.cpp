@@ -37,7 +37,7 @@
 namespace {
 
 constexpr int kObjectRole = Qt::UserRole + 1, kColorRole = Qt::UserRole + 2, kImageRole = Qt::UserRole + 3,
-              kEventsRole = Qt::UserRole + 4, kChannelListRole = Qt::UserRole + 5;
+              kEventsRole = Qt::UserRole + 4;
 constexpr uint32_t kInstrumentsCaption = 0x1002EE, kGeneratorsCaption = 0x10003C, kSourcesCaption = 0x10003E,
                    kProcessingCaption = 0x100042, kSinksCaption = 0x100040;
 // Change flags of the channel settings that decide whether a channel node is enabled.

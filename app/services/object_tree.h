@@ -1,11 +1,11 @@
 #pragma once
 // The object tree of the side panel: the live objects of the signal graph under five category
 // nodes (instruments with their channels, generators, sources, processing objects with their
-// outputs, sinks). A node follows its object's name, image, outputs and (for a channel) enabled
-// state and goes when the object goes. Dragging nodes onto a sink connects them, onto a combined
-// instrument adds them to it, a source onto a generator that plays arbitrary waveforms loads its
-// data there, and with Ctrl reorders them. The main window fills the popup menu
-// and answers clicks, copying and moves.
+// outputs, sinks). A node follows its object's name, image, outputs or channels and (for a
+// channel) enabled state and goes when the object goes. Dragging nodes onto a sink connects them,
+// onto a combined instrument adds them to it, a source onto a generator that plays arbitrary
+// waveforms loads its data there, and with Ctrl reorders them. The main window fills the popup
+// menu and answers clicks, copying and moves.
 
 #include "core/objects/interfaces.h"
 #include "objectmodel/items/item_interfaces.h"
