@@ -399,6 +399,7 @@ void TCombiHW::AddInstrument(IInstrument* AInstrument, bool ABulk) {
     throw;
   }
   releaseAll();
+  ChannelListChanged();
   // 21.
   if (FHoldUpdateCount == 0 && FType == ctI2CCoupler) UpdateCouplerChain();
 }
@@ -522,6 +523,7 @@ void TCombiHW::MemberHiding(IInterface* object) {
     throw;
   }
   releaseAll();
+  if (!FMembers.empty()) ChannelListChanged();
   if (const ComPtr<ICoupling> coupling = QueryAs<ICoupling>(instrument.get())) coupling->SetUseDataOKIn(false);
   if (const ComPtr<IDemoInstrument> demo = QueryAs<IDemoInstrument>(instrument.get())) demo->SetCoupler(nullptr);
 }

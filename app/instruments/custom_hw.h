@@ -67,6 +67,7 @@ class TCustomHW : public TCustomDevice,
   void RequestMeasurements(int64_t count) override;
   void SetSetting4(int64_t value) override;
   ComPtr<IInstrument> Clone() override;
+  TMultiCastEvent<IInterface*, uint32_t>& OnChannelListChanged() override { return FOnChannelListChanged; }
   // IInstrumentInternal: set without a notice.
   double GetLastMeasurementTime() override { return FLastMeasurementTime; }
   void SetLastMeasurementTime(double value) override { FLastMeasurementTime = value; }
@@ -163,6 +164,8 @@ class TCustomHW : public TCustomDevice,
   TDeviceInstrument& DeviceRecord() { return *FDeviceInfo; }
   // The channels as interfaces, in channel order; filled by the descendant that creates them.
   std::vector<ComPtr<IChannel>> FChannels;
+  // Raised by a descendant whose channels change after it was made.
+  void ChannelListChanged() { FOnChannelListChanged.Fire(OwnUnknown(), channel_list_change::Channels); }
 
  private:
   HRESULT CheckValueAccess(int32_t index) const;
@@ -183,4 +186,5 @@ class TCustomHW : public TCustomDevice,
   std::vector<int32_t> FResolutions;
   ComPtr<IInterface> FBusyCookie;
   bool FRangeChangeByAutoRanging = false;
+  TMultiCastEvent<IInterface*, uint32_t> FOnChannelListChanged;
 };

@@ -42,6 +42,7 @@ constexpr uint32_t kCannotLoadDesktop = 1049254;
 constexpr uint32_t kSettingsText = 1048889;
 constexpr uint32_t kGeneratorText = 1048634;
 constexpr uint32_t kUndecipheredData = 1049291;
+constexpr uint32_t kFileHoldsProtectedData = 1049292;
 constexpr uint32_t kTemplateExtension = 1049427;
 constexpr TFourChars kDESC{"DESC"};
 
@@ -154,6 +155,8 @@ void ShowDataProtectionWarning(uint32_t firstID) {
 }
 
 void ShowUndecipheredDataWarning() { ShowDataProtectionWarning(kUndecipheredData); }
+
+void ShowProtectedDataSaveWarning() { ShowDataProtectionWarning(kFileHoldsProtectedData); }
 
 void ReportLoadFailure(TLMSMainForm& form, const QString& text) {
   LoadState(form).FLoadFailureReported = true;

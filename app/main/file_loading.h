@@ -91,6 +91,8 @@ void ClearWorkspace(TLMSMainForm& form);
 void ShowUndecipheredDataWarning();
 // The same warning after any file operation, headed by the text firstID.
 void ShowDataProtectionWarning(uint32_t firstID);
+// The warning after a save: the data of the failed kinds could not be protected and was left out.
+void ShowProtectedDataSaveWarning();
 // "Pravix data files (*.DAT) | *.DAT" as a file dialog filter: the description and the masks.
 QString DialogFilter(const QString& filter);
 // Shows the failure of a load and remembers it for the loader's answer.

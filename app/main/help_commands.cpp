@@ -9,12 +9,12 @@
 #include "coregui/uibase/link_opening.h"
 #include "coregui/uibase/message_dialogs.h"
 #include "coregui/uibase/usage_trace.h"
+#include "instrumentmanager/instrument_info_lines.h"
 #include "main/documents.h"
 #include "main/main_form.h"
 #include "main/main_form_hooks.h"
 #include "main/object_menu.h"
 #include "main/update_offers.h"
-#include "objectmodel/values/value_texts.h"
 #include "services/about_box.h"
 #include "services/update_service_client.h"
 #include "signals/devices/custom_device.h"
@@ -25,8 +25,6 @@
 #include <QStatusBar>
 
 #include <nlohmann/json.hpp>
-
-#include <cstring>
 
 namespace {
 
@@ -44,25 +42,6 @@ void OpenManual(uint32_t document) {
     ShowErrorMessage(UIString(document) + u' ' + UIString(kDoesNotExist));
   else
     OpenDocument(path);
-}
-
-QString VersionText(const TVersionNumber& version) {
-  uint64_t bits = 0;
-  std::memcpy(&bits, &version, sizeof bits);
-  return bits ? VersionToString(bits) : QString();
-}
-
-// The least information of one device until the instrument manager gives its own lines: the
-// name with the serial number, then the driver and firmware versions.
-void AddInstrumentInfo(IKXDevice* device, QStringList& lines, int32_t indent) {
-  const QString pad(indent, u' ');
-  QString name = device->GetName(0, nfAliasIfAvailable);
-  if (const uint32_t number = device->GetNumber()) name += QStringLiteral(" (#%1)").arg(number);
-  lines << pad + name;
-  if (const QString driver = VersionText(device->GetDriverVersion()); !driver.isEmpty())
-    lines << pad + QStringLiteral("  Driver ") + driver;
-  if (const QString firmware = VersionText(device->GetFirmwareVersion()); !firmware.isEmpty())
-    lines << pad + QStringLiteral("  Firmware ") + firmware;
 }
 
 void SendCheckForUpdates(TJSONResponseHandler handler) { GetDeviceInfoJSON(std::move(handler)); }

@@ -52,6 +52,8 @@ void InstallMainCommands() {
   // The references come after whatever the earlier steps of the remaining parameters do.
   hooks.ProcessRemainingParams = [previous = hooks.ProcessRemainingParams](TLMSMainForm& form) {
     if (previous) previous(form);
+    // What the desktop and the files named with "l" held but could not decipher.
+    ShowUndecipheredDataWarning();
     ApplyDescriptionSwitches(form, GetAppParamStrings());
     if (form.View()) ApplyReferenceSwitches(GetAppParamStrings(), *form.View());
   };

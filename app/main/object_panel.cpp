@@ -392,7 +392,7 @@ void ConnectedSignalAdded(TLMSMainForm& form, ISignal* object) {
   const ComPtr<ISink> sink = QueryAs<ISink>(object);
   const ComPtr<IMIMO> mimo = QueryAs<IMIMO>(object);
   const ComPtr<ISource> source = QueryAs<ISource>(object);
-  if (sink && !mimo && sink->GetSourceCount() > 0 && sink->GetSource(0)) {
+  if (sink && sink->GetSourceCount() > 0 && sink->GetSource(0)) {
     anchor = ContainerOrSelf(sink->GetSource(0).get());
   } else if (const ComPtr<ISource> output = mimo && mimo->GetOutputCount() > 0 ? mimo->GetOutput(0) : nullptr;
              output && output->GetSinkCount() > 0 && output->GetSink(0)) {

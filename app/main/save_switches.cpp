@@ -7,6 +7,7 @@
 #include "graph/dx_view.h"
 #include "graph/graph_settings.h"
 #include "main/desktop_writer.h"
+#include "main/file_loading.h"
 #include "main/graph_image_export.h"
 #include "main/main_form.h"
 #include "main/main_form_hooks.h"
@@ -15,6 +16,7 @@
 #include "scheme/named_graph_schemes.h"
 #include "signals/active_signals.h"
 #include "signals/devices/device_list.h"
+#include "signals/storage/key_ciphers.h"
 #include "sinks/datafiles/data_file_format.h"
 #include "sinks/datafiles/data_file_formats.h"
 
@@ -147,6 +149,7 @@ void ProcessSaveSwitches(TParamStrings& params, TDXView* view, const TDesktopSav
 }
 
 void ProcessSaveSwitches(TLMSMainForm& form) {
+  FailedDataProtectionKinds() = 0;
   try {
     ProcessSaveSwitches(GetAppParamStrings(), form.View(), [&form](const QString& fileName, uint32_t options) {
       SaveDesktopToFile(form, fileName, QString(), options, false);
@@ -154,6 +157,7 @@ void ProcessSaveSwitches(TLMSMainForm& form) {
   } catch (const std::exception& e) {
     ShowExceptionMessage(e);
   }
+  ShowProtectedDataSaveWarning();
 }
 
 void InstallSaveSwitches() {

@@ -21,7 +21,8 @@ class TParamStrings;
 using TDesktopSaver = std::function<void(const QString& fileName, uint32_t options)>;
 
 void ProcessSaveSwitches(TParamStrings& params, TDXView* view, const TDesktopSaver& saveDesktop);
-// The program's parameters, the window's graph area and its desktop writer; errors are shown.
+// The program's parameters, the window's graph area and its desktop writer; errors are shown,
+// and so is data that could not be protected while saving.
 void ProcessSaveSwitches(TLMSMainForm& form);
 // Runs the save switches as the last step of every parameter set.
 void InstallSaveSwitches();

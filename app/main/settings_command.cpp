@@ -16,6 +16,7 @@
 #include "graph/graph_settings.h"
 #include "instruments/control_default_settings.h"
 #include "instruments/control_settings.h"
+#include "main/instrument_dock.h"
 #include "main/main_form.h"
 #include "services/hide_panel.h"
 #include "services/settings_frame_registry.h"
@@ -23,9 +24,11 @@
 #include "services/settings_page.h"
 #include "services/settings_window.h"
 #include "signals/devices/device_list.h"
+#include "toolbars/toolbar_dock.h"
 #include "ui/scope_control_frame.h"
 
 #include <QHash>
+#include <QPointer>
 
 namespace {
 
@@ -90,9 +93,30 @@ void ForEachGraph(TLMSMainForm& form, const std::function<void(TDXGraph&)>& appl
       if (TDXGraph* graph = view->GetGraph(g)) apply(*graph);
 }
 
+// An update of every instrument dock of the window for as long as it lives, so that the docks
+// lay their toolbars out once, after all changes.
+class TAllDocksUpdate {
+ public:
+  explicit TAllDocksUpdate(TLMSMainForm& form) {
+    if (auto* docks = form.findChild<TInstrumentDock*>(QStringLiteral("InstrumentDock"), Qt::FindDirectChildrenOnly))
+      for (int32_t i = 0; i < docks->Count(); ++i) FDocks << docks->Dock(i);
+    for (TSpTBXDock* dock : FDocks) BeginDockUpdate(*dock);
+  }
+  ~TAllDocksUpdate() {
+    for (TSpTBXDock* dock : FDocks)
+      if (dock) EndDockUpdate(*dock);
+  }
+  TAllDocksUpdate(const TAllDocksUpdate&) = delete;
+  TAllDocksUpdate& operator=(const TAllDocksUpdate&) = delete;
+
+ private:
+  QList<QPointer<TSpTBXDock>> FDocks;
+};
+
 void ApplyGeneral(TLMSMainForm& form, TSettingsFrame* frame) {
   const auto* values = ValuesOf<TAppGeneralFrameValues>(frame);
   if (!values) return;
+  const TAllDocksUpdate update(form);
   const int32_t show = values->GetShowObjectTreeIndex();
   if (form.HidePanel()) form.HidePanel()->SetMinimized(show == 2 || show == 3);
   ApplyToolbarIconSize(values->GetIconSize());

@@ -19,6 +19,8 @@
 #include "signals/signal_interfaces.h"
 #include "signals/signal_list_routines.h"
 #include "signals/source_sink.h"
+#include "workers/bridges/source2.h"
+#include "workers/bridges/source_data_cache.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -78,6 +80,37 @@ bool WalkNodes(QStandardItem* parent, const std::function<bool(QStandardItem*)>&
   return false;
 }
 
+// The one dragged source a generator can play: a source of the newer kind, or one holding time
+// data; null for any other drag.
+ComPtr<ISource> WaveformSource(const TObjectDrag& drag) {
+  TInterfaceList sources;
+  drag.GetSources(sources);
+  if (sources.size() != 1) return nullptr;
+  ComPtr<ISource> source = QueryAs<ISource>(sources.front().get());
+  if (!source || QueryAs<ISource2>(source.get())) return source;
+  return source->GetDataSize() > 0 && source->GetDomain() == dmTime ? source : nullptr;
+}
+
+bool CanLoadGeneratorDataFrom(IFunctionGenerator* generator, const TObjectDrag& drag) {
+  const ComPtr<IFGSettings> settings = generator->GetCurrent();
+  return settings && (settings->GetSignalTypes() & (1u << gstArbitrary)) && CanLoadGeneratorData(generator) &&
+         WaveformSource(drag);
+}
+
+void LoadDraggedSourceData(IFunctionGenerator* generator, const TObjectDrag& drag) {
+  const ComPtr<IFGSettings> settings = generator->GetCurrent();
+  const ComPtr<ISource> source = WaveformSource(drag);
+  if (!settings || !source) return;
+  settings->HoldChanges();
+  struct TRelease {
+    IFGSettings* settings;
+    ~TRelease() { settings->ReleaseChanges(); }
+  } release{settings.get()};
+  // A refused load leaves the generator's waveform as it was.
+  if (LoadGeneratorData(generator, SourceDataBaseCache().GetSourceData(source.get(), false, false, nullptr, false)))
+    settings->SetSignalType(gstArbitrary);
+}
+
 QColor MarkColor(int32_t color) {
   // The mark is stored as 0x00BBGGRR.
   return QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
@@ -123,6 +156,9 @@ TVTObjectTree::~TVTObjectTree() {
   for (const auto& [channel, settings] : FChannelSettings)
     settings->RemoveChangeHandler({this, &TVTObjectTree::ChannelSettingsChanged});
   FChannelSettings.clear();
+  for (IInstrument* instrument : FInstruments)
+    instrument->OnChannelListChanged().Remove(this, &TVTObjectTree::InstrumentChannelsChanged);
+  FInstruments.clear();
   FObjectReferences->OnObjectRemoving = nullptr;
   FObjectReferences->Clear();
 }
@@ -196,6 +232,7 @@ void TVTObjectTree::FillNode(TTreeNode* node, IInterface* object) {
   SetNodeImage(node, named ? named->GetImageIndex() : -1);
   FObjectReferences->Add(object);
   if (ISettings* settings = SubscribeChannel(object)) UpdateChannelState(settings);
+  SubscribeInstrument(object);
   const bool listened = QueryAs<ISignal>(object) || QueryAs<IKXDevice>(object) ||
                         QueryAs<IStandaloneInstrument>(object);
   node->setData(listened && Succeeded(FEventSink->TryConnect(object)), kEventsRole);
@@ -212,6 +249,7 @@ void TVTObjectTree::DeleteNode(TTreeNode* node, bool keepOwnReference) {
     if (!object) return false;
     if (each->data(kEventsRole).toBool()) FEventSink->Disconnect(object);
     UnsubscribeChannel(object);
+    UnsubscribeInstrument(object);
     if (each != node || !keepOwnReference) FObjectReferences->Remove(object);
     return false;
   };
@@ -273,6 +311,28 @@ void TVTObjectTree::RefreshOutputs(TTreeNode* node, IInterface* object) {
   } else if (count <= node->rowCount() && !simple) {
     while (node->rowCount() > 0) DeleteNode(node->child(node->rowCount() - 1), false);
   }
+}
+
+void TVTObjectTree::InstrumentChannelsChanged(IInterface* instrument, uint32_t changes) {
+  if (changes & channel_list_change::Channels)
+    for (TTreeNode* node : NodesOf(instrument)) RefreshOutputs(node, instrument);
+}
+
+void TVTObjectTree::SubscribeInstrument(IInterface* object) {
+  // A generator that is also an instrument keeps to its generator node.
+  if (QueryAs<IFunctionGenerator>(object)) return;
+  const ComPtr<IInstrument> instrument = QueryAs<IInstrument>(object);
+  if (!instrument) return;
+  instrument->OnChannelListChanged().Add(this, &TVTObjectTree::InstrumentChannelsChanged);
+  FInstruments.push_back(instrument.get());
+}
+
+void TVTObjectTree::UnsubscribeInstrument(IInterface* object) {
+  const ComPtr<IInstrument> instrument = QueryAs<IInstrument>(object);
+  const auto entry = std::find(FInstruments.begin(), FInstruments.end(), instrument.get());
+  if (!instrument || entry == FInstruments.end()) return;
+  FInstruments.erase(entry);
+  instrument->OnChannelListChanged().Remove(this, &TVTObjectTree::InstrumentChannelsChanged);
 }
 
 ISettings* TVTObjectTree::SubscribeChannel(IInterface* object) {
@@ -425,6 +485,8 @@ bool TVTObjectTree::CanDropObjects(const TObjectDrag& drag, TTreeNode* target, b
     return CanReorder(nodes) && nodes.first()->parent() == target->parent() && !nodes.contains(target);
   }
   const ComPtr<IInterface> object = ObjectOf(target);
+  if (const ComPtr<IFunctionGenerator> generator = QueryAs<IFunctionGenerator>(object.get()))
+    return CanLoadGeneratorDataFrom(generator.get(), drag);
   if (const ComPtr<ICombiInstrument> combined = QueryAs<ICombiInstrument>(object.get())) {
     if (drag.GetObjectCount() == 0) return false;
     for (const ComPtr<IInterface>& each : drag.ObjectList()) {
@@ -456,6 +518,10 @@ void TVTObjectTree::DropObjects(const TObjectDrag& drag, TTreeNode* target, bool
     return;
   }
   const ComPtr<IInterface> object = ObjectOf(target);
+  if (const ComPtr<IFunctionGenerator> generator = QueryAs<IFunctionGenerator>(object.get())) {
+    LoadDraggedSourceData(generator.get(), drag);
+    return;
+  }
   if (const ComPtr<ICombiInstrument> combined = QueryAs<ICombiInstrument>(object.get())) {
     for (const ComPtr<IInterface>& each : drag.ObjectList()) combined->Add(QueryAs<IInstrument>(each.get()).get());
     return;

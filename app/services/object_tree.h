@@ -1,10 +1,11 @@
 #pragma once
 // The object tree of the side panel: the live objects of the signal graph under five category
 // nodes (instruments with their channels, generators, sources, processing objects with their
-// outputs, sinks). A node follows its object's name, image, outputs and (for a channel) enabled
-// state and goes when the object goes. Dragging nodes onto a sink connects them, onto a combined
-// instrument adds them to it, and with Ctrl reorders them. The main window fills the popup menu
-// and answers clicks, copying and moves.
+// outputs, sinks). A node follows its object's name, image, outputs or channels and (for a
+// channel) enabled state and goes when the object goes. Dragging nodes onto a sink connects them,
+// onto a combined instrument adds them to it, a source onto a generator that plays arbitrary
+// waveforms loads its data there, and with Ctrl reorders them. The main window fills the popup
+// menu and answers clicks, copying and moves.
 
 #include "core/objects/interfaces.h"
 #include "objectmodel/items/item_interfaces.h"
@@ -16,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+class IInstrument;
 class ISettings;
 class QMenu;
 class QStandardItem;
@@ -78,12 +80,14 @@ class TVTObjectTree : public QTreeView {
   // Nothing unless the nodes can be reordered and share the target's parent.
   void DropNodes(const QList<TTreeNode*>& nodes, TTreeNode* target);
   // Whether dropping the dragged objects on the target does something: with Ctrl a reorder;
-  // else sources onto a sink that has room for them and takes them, or instruments onto a
-  // combined instrument that can take each of them.
+  // else sources onto a sink that has room for them and takes them, instruments onto a
+  // combined instrument that can take each of them, or one time signal with data onto a
+  // generator that plays arbitrary waveforms and can load data.
   bool CanDropObjects(const TObjectDrag& drag, TTreeNode* target, bool ctrl) const;
   // Carries out an accepted drop: several sources onto a single-input sink go to the sink and
   // to one copy of it per further source; otherwise every source is connected to the sink in
-  // drag order; instruments join the combined instrument.
+  // drag order; instruments join the combined instrument; a generator takes the source's data
+  // as its arbitrary waveform.
   void DropObjects(const TObjectDrag& drag, TTreeNode* target, bool ctrl);
 
   QMenu* PopupMenu() const { return FPopupMenu; }
@@ -120,6 +124,9 @@ class TVTObjectTree : public QTreeView {
   void ObjectChanged(IInterface* object, uint32_t changes);
   // Brings the node's children in line with the container's outputs.
   void RefreshOutputs(TTreeNode* node, IInterface* object);
+  void InstrumentChannelsChanged(IInterface* instrument, uint32_t changes);
+  void SubscribeInstrument(IInterface* object);
+  void UnsubscribeInstrument(IInterface* object);
   static void ChannelSettingsChanged(void* data, IInterface* sender, uint64_t mask);
   void UpdateChannelState(ISettings* settings);
   // Listens to the channel's settings; the settings, null for an object that is no channel.
@@ -134,6 +141,8 @@ class TVTObjectTree : public QTreeView {
   std::unique_ptr<TObjectReferences> FObjectReferences;
   // One entry per channel node: the channel and the settings it listens to.
   std::vector<std::pair<IInterface*, ComPtr<ISettings>>> FChannelSettings;
+  // One entry per instrument node: the instrument whose channel list it follows.
+  std::vector<IInstrument*> FInstruments;
   // The answer of the last drag test, kept while the mouse stays over the node.
   TTreeNode* FDragOverNode = nullptr;
   bool FLastDragOverAccept = false;

@@ -3,6 +3,7 @@
 // with their change notification, running state and output, and loading measured data as its
 // arbitrary waveform. The generator itself adds its other setters and limits.
 
+#include "core/iff/iff_load_save.h"
 #include "core/objects/common_interfaces.h"
 #include "core/objects/kx_object.h"
 #include "signals/events/multicast_event.h"
@@ -25,6 +26,8 @@ class IFGSettings : public virtual ISettings {
   virtual double GetPhase() = 0;
   // Pulse width in seconds.
   virtual double GetWidth() = 0;
+  // The signal types the generator offers: bit n for TGeneratorSignalType n.
+  virtual uint32_t GetSignalTypes() = 0;
   // True while the generator runs (its run count is not 0).
   virtual bool GetEnabled() = 0;
   virtual void SetOutputOn(bool AValue) = 0;
@@ -73,4 +76,13 @@ class IFunctionGeneratorProvider : public virtual IInterface {
 
 inline bool LoadGeneratorData(IFunctionGenerator* AGenerator, const ComPtr<IKXDataSet>& AData) {
   return AGenerator && AGenerator->LoadGeneratorData(AData);
+}
+
+// Whether the generator can take data as its waveform now: it stores itself and can set at least
+// one of signal type, frequency, amplitude, offset and symmetry.
+inline bool CanLoadGeneratorData(IFunctionGenerator* AGenerator) {
+  constexpr uint64_t kWaveformSettings = 0x25500;
+  if (!AGenerator || !QueryAs<IIFFLoadSave>(AGenerator)) return false;
+  const ComPtr<IFGSettings> settings = AGenerator->GetCurrent();
+  return settings && (settings->GetSupportsSet() & kWaveformSettings);
 }

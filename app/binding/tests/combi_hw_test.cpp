@@ -296,6 +296,27 @@ TEST_F(CombiHWTest, ExtractingMembersAndTheLastOneLetsTheCombinationGo) {
   EXPECT_EQ(Combined()->GetChannelCount(), 0u);
 }
 
+TEST_F(CombiHWTest, ItsChannelListTellsWhenMembersComeAndGo) {
+  struct TListener {
+    IInstrument* combined;
+    std::vector<uint32_t> counts;
+    void Changed(IInterface*, uint32_t changes) {
+      if (changes & channel_list_change::Channels) counts.push_back(combined->GetChannelCount());
+    }
+  } listener{Combined(), {}};
+  Combine(2, {0, 1});
+  listener.combined = Combined();
+  const uint32_t perMember = demos[0]->GetChannelCount();
+  Combined()->OnChannelListChanged().Add(&listener, &TListener::Changed);
+  combi->Add(static_cast<IInstrument*>(Demo().get()));
+  combi->Extract(0);
+  combi->Extract(0);
+  // The last member takes the combination with it: no list is left to tell of.
+  combi->Extract(0);
+  Combined()->OnChannelListChanged().Remove(&listener, &TListener::Changed);
+  EXPECT_EQ(listener.counts, (std::vector<uint32_t>{3 * perMember, 2 * perMember, perMember}));
+}
+
 TEST_F(CombiHWTest, SavesItsTypeAndEveryMemberInsideItsChunk) {
   Combine(2, {0, 1});
   TMemoryStream memory;

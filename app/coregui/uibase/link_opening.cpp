@@ -1,5 +1,7 @@
 #include "coregui/uibase/link_opening.h"
 
+#include "coregui/uibase/usage_trace.h"
+
 #include <QDesktopServices>
 
 namespace {
@@ -15,6 +17,7 @@ TURLOpener SetURLOpener(TURLOpener opener) {
 }
 
 void OpenURL(const QString& link) {
+  TUsageStatistics::Trace(QStringLiteral("OpenURL"));
   const QUrl url(link, QUrl::StrictMode);
   static const QStringList kURLSchemes = {QStringLiteral("http"), QStringLiteral("https"), QStringLiteral("ftp"),
                                           QStringLiteral("mailto")};

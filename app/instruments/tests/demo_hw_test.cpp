@@ -486,6 +486,7 @@ class TFakeGeneratorSettings : public TInterfacedObject, public virtual IFGSetti
   double GetSymmetry() override { return 0.3; }
   double GetPhase() override { return 0.25; }
   double GetWidth() override { return 1e-4; }
+  uint32_t GetSignalTypes() override { return 0; }
   bool GetEnabled() override { return true; }
   void SetOutputOn(bool AValue) override { outputOn = AValue; }
   void SetSignalType(TGeneratorSignalType AValue) override { type = AValue; }

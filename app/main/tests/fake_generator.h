@@ -27,7 +27,7 @@ class TFakeGeneratorSettings : public TInterfacedObject, public virtual IFGSetti
   void ReleaseChanges() override { log.push_back("release"); }
   ComPtr<IInterface> GetController() override { return nullptr; }
   uint64_t GetSupportsGet() override { return 0; }
-  uint64_t GetSupportsSet() override { return 0; }
+  uint64_t GetSupportsSet() override { return supportsSet; }
   uint64_t GetNativeSupportsGet() override { return 0; }
   uint64_t GetNativeSupportsSet() override { return 0; }
   // Records the value and answers with the refusal set for the setting, S_OK without one.
@@ -40,21 +40,25 @@ class TFakeGeneratorSettings : public TInterfacedObject, public virtual IFGSetti
   }
   HRESULT Get(uint64_t, int64_t&) override { return E_NOTIMPL; }
   bool GetOutputOn() override { return outputOn; }
-  TGeneratorSignalType GetSignalType() override { return gstSine; }
+  TGeneratorSignalType GetSignalType() override { return signalType; }
   double GetFrequency() override { return frequency; }
   double GetAmplitude() override { return 0; }
   double GetOffset() override { return 0; }
   double GetSymmetry() override { return 0; }
   double GetPhase() override { return 0; }
   double GetWidth() override { return 0; }
+  uint32_t GetSignalTypes() override { return signalTypes; }
   bool GetEnabled() override { return started; }
   void SetOutputOn(bool value) override { outputOn = value; }
-  void SetSignalType(TGeneratorSignalType) override {}
+  void SetSignalType(TGeneratorSignalType value) override { signalType = value; }
   void Start() override { started = true; }
   void Stop() override { started = false; }
 
   bool outputOn = false, started = false;
   double frequency = 1000;
+  TGeneratorSignalType signalType = gstSine;
+  uint32_t signalTypes = 0;
+  uint64_t supportsSet = 0;
   std::vector<std::string> log;
   std::map<uint64_t, int64_t> values;
   std::map<uint64_t, HRESULT> refusals;

@@ -164,7 +164,8 @@ TEST_F(HelpCommands, WithoutALocalHelpFileTheOnlinePageOpensWithoutAQuestion) {
   HotkeysExecute();
   EXPECT_EQ(opened, QStringList({"https://www.korvex.example/nl/node/37", "https://help.test/en/node/46"}));
   EXPECT_TRUE(presenter->Messages.isEmpty());
-  EXPECT_EQ(traces, QStringList({"MainMenu.Help.Help", "Help(37)", "MainMenu.Help.Hotkeys", "Help(46)"}));
+  EXPECT_EQ(traces,
+            QStringList({"MainMenu.Help.Help", "Help(37)", "OpenURL", "MainMenu.Help.Hotkeys", "Help(46)", "OpenURL"}));
 }
 
 TEST_F(HelpCommands, WithALocalHelpFileTheQuestionChoosesBetweenOnlineAndLocalHelp) {

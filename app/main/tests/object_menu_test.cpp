@@ -433,7 +433,7 @@ TEST_F(ObjectMenu, EntriesAreTracedUnderTheMenusPrefixAndTheObjectsNameAlsoInGro
   QString name;
   ASSERT_TRUE(GetObjectMenuName(one[0].get(), name));
   const QString prefix = "ObjectScheme.PopupMenu." + name + ".";
-  EXPECT_EQ(traces, QStringList({prefix + "InstrumentShowInfo", prefix + "1050095.ToWebUI!"}));
+  EXPECT_EQ(traces, QStringList({prefix + "InstrumentShowInfo", prefix + "1050095.ToWebUI!", "OpenURL"}));
 }
 
 TEST_F(ObjectMenu, ClassifiesByTheFirstObjectAndConfirmsForAll) {

@@ -74,6 +74,9 @@ class ObjectPanel : public AppEnvironmentTest {
     AvailableSignals().AddSignal(graph_test::TSource::kClassGUID,
                                  [](const QUuid&) { return Made().emplace_back(graph_test::Source().get()); },
                                  "Test generator", signal_kind::Source, -1, {});
+    AvailableSignals().AddSignal(graph_test::TBlock::kClassGUID,
+                                 [](const QUuid&) { return Made().emplace_back(graph_test::Block().get()); }, "Test block",
+                                 signal_kind::InputOutput, -1, {});
   }
   IInstrument* Demo(int channels) {
     demos.push_back(ComPtr<TDemoHW>(NewObject<TDemoHW>(QStringLiteral("[Scope]\r\nChannelCount=%1").arg(channels))));
@@ -268,22 +271,25 @@ TEST_F(ObjectPanel, AnObjectMadeFromTheSchemesMenuGoesNextToTheShapeAtTheMenusPo
   EXPECT_EQ(SchemeOrder().back(), U(ActiveSignals().GetSignal(ActiveSignals().Count() - 1).get()));
 }
 
-TEST_F(ObjectPanel, AMeterMadeOnAChannelFollowsTheChannelsInstrument) {
+TEST_F(ObjectPanel, AnObjectMadeOnAChannelFollowsTheChannelsInstrument) {
   IInstrument* scope = Demo(1);
   const ComPtr<IInterface> other = NewSource();
   const ComPtr<IInterface> channel = QueryAs<IInterface>(scope->GetChannel(0).get());
-  QMenu menu;
-  FillObjectPopupMenu(*form, &menu, {channel}, "ObjectTree.PopupMenu.");
-  QAction* meter = Entry(&menu, "Test meter");
-  ASSERT_TRUE(meter);
-  meter->trigger();
-  const std::vector<IInterface*> order = SchemeOrder();
-  ASSERT_EQ(order.size(), 3u);
-  EXPECT_EQ(order[0], U(scope));
-  EXPECT_EQ(order[2], other.get());
-  const ComPtr<ISink> made = QueryAs<ISink>(order[1]);
-  ASSERT_TRUE(made);
-  EXPECT_TRUE(SameObject(made->GetSource(0).get(), channel.get()));
+  // A processing block is a sink as well: it goes after its source's instrument too.
+  for (const char* entry : {"Test meter", "Test block"}) {
+    QMenu menu;
+    FillObjectPopupMenu(*form, &menu, {channel}, "ObjectTree.PopupMenu.");
+    QAction* create = Entry(&menu, entry);
+    ASSERT_TRUE(create) << entry;
+    create->trigger();
+    const std::vector<IInterface*> order = SchemeOrder();
+    ASSERT_GE(order.size(), 3u) << entry;
+    EXPECT_EQ(order[0], U(scope)) << entry;
+    EXPECT_EQ(order.back(), other.get()) << entry;
+    const ComPtr<ISink> made = QueryAs<ISink>(order[1]);
+    ASSERT_TRUE(made) << entry;
+    EXPECT_TRUE(SameObject(made->GetSource(0).get(), channel.get())) << entry;
+  }
 }
 
 TEST_F(ObjectPanel, TreeNodesOfDifferentParentsFollowTheSchemeBySiblings) {

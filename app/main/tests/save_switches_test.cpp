@@ -6,10 +6,12 @@
 
 #include "core/iff/iff_ids.h"
 #include "core/routines/stream_types.h"
+#include "coregui/uibase/message_dialogs.h"
 #include "graph/dx_view.h"
 #include "main/graph_image_export.h"
 #include "main/sub_params.h"
 #include "main/tests/loading_fixture.h"
+#include "signals/storage/key_ciphers.h"
 #include "signals/tests/graph_test_objects.h"
 #include "sinks/datafiles/data_file_format.h"
 #include "sinks/datafiles/data_file_formats.h"
@@ -46,9 +48,12 @@ class TRecordingFormat : public TCustomDataFileFormat {
   bool CanSaveObjectData(const TInterfaceList& objects) override { return objects.size() == 1; }
   bool SaveObjectData(const TInterfaceList& objects, const QString& file, TMemIniFile* options) override {
     calls.push_back({file, options ? options->GetText() : QString(), objects});
+    FailedDataProtectionKinds() |= unprotectedKinds;
     return true;
   }
   std::vector<TCall> calls;
+  // The data-protection kinds the save could not encipher.
+  uint32_t unprotectedKinds = 0;
 };
 
 class SaveSwitches : public LoadingTest {
@@ -184,6 +189,29 @@ TEST_F(SaveSwitches, AnInstrumentSavesItsSettingsOrItsDataInTheFormatOfTheExtens
   EXPECT_EQ(options.ReadSections(), QStringList{"Recorded data"});
   EXPECT_EQ(options.ReadString("Recorded data", "ColumnSeparator", {}), QStringLiteral("Comma"));
   EXPECT_EQ(options.ReadString("Recorded data", "File", {}), Out("scope.rec"));
+}
+
+TEST_F(SaveSwitches, DataThatCouldNotBeProtectedIsReportedOnceTheSwitchesAreDone) {
+  const ComPtr<IInstrument> scope = CreateDemoScope(2);
+  ASSERT_TRUE(scope);
+  QDir().mkpath(Path("work/out"));
+  const auto run = [&](uint32_t unprotected) {
+    presenter->Messages.clear();
+    // A failure of an earlier load is not this warning's business.
+    FailedDataProtectionKinds() = 0x4;
+    recorded->unprotectedKinds = unprotected;
+    GetAppParamStrings().Append(QStringLiteral("-SaveScp"));
+    GetAppParamStrings().Append(Out("a.rec"));
+    GetAppParamStrings().Append(QStringLiteral("-SaveScp"));
+    GetAppParamStrings().Append(Out("b.rec"));
+    ProcessSaveSwitches(*form);
+  };
+  run(0x2);
+  EXPECT_EQ(recorded->calls.size(), 2u);
+  const QString warning = TextOfIDs(QList<uint32_t>{0x1002CC} + KeyCipherInfo().GetInfoKXIDs(0x2), QStringLiteral("\r\n"));
+  EXPECT_EQ(presenter->Messages, QStringList{warning});
+  run(0);
+  EXPECT_TRUE(presenter->Messages.isEmpty());
 }
 
 TEST_F(SaveSwitches, EveryObjectOccurrenceIsSavedInCommandLineOrder) {

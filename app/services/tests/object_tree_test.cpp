@@ -2,7 +2,13 @@
 
 #include "services/object_tree.h"
 
+#include "arrays/array_interfaces.h"
+#include "core/iff/iff_load_save.h"
+#include "core/routines/raw_data_types.h"
 #include "coregui/uibase/kx_action_external.h"
+#include "data/kx_data.h"
+#include "instruments/custom_channel.h"
+#include "signals/function_generator_interfaces.h"
 #include "instruments/tests/test_instrument.h"
 #include "signals/settings/combi_instrument_interfaces.h"
 #include "objectmodel/items/interface_item_list.h"
@@ -53,6 +59,103 @@ class TCombination : public TSink, public virtual ICombiInstrument {
   bool GetOwnInterface(const QUuid& iid, void** obj) override {
     if (iid == ICombiInstrument::IID) return Provide<ICombiInstrument>(this, obj);
     return TSink::GetOwnInterface(iid, obj);
+  }
+};
+
+// A source holding float64 samples, as a measured signal does.
+class TSampleSource : public TSource {
+ public:
+  explicit TSampleSource(IInterface* controller) : TSource(controller) {
+    SetDataTypeSI(dtFloat64);
+    SetSampleFrequency(1000);
+  }
+  void SetDataSize(int64_t value) override {
+    TSource::SetDataSize(value);
+    samples.assign(size_t(std::max<int64_t>(value, 0)), 0.0);
+  }
+  void* GetDataPointer() override { return samples.empty() ? nullptr : samples.data(); }
+  std::vector<double> samples;
+};
+
+// The current settings of a generator, which offer the signal types and settings the test sets.
+class TWaveformSettings : public TInterfacedObject, public virtual IFGSettings {
+ public:
+  void AddChangeHandler(const TNotifySettingMask&) override {}
+  void RemoveChangeHandler(const TNotifySettingMask&) override {}
+  void HoldChanges() override { log << "hold"; }
+  void ReleaseChanges() override { log << "release"; }
+  ComPtr<IInterface> GetController() override { return nullptr; }
+  uint64_t GetSupportsGet() override { return supportsSet; }
+  uint64_t GetSupportsSet() override { return supportsSet; }
+  uint64_t GetNativeSupportsGet() override { return supportsSet; }
+  uint64_t GetNativeSupportsSet() override { return supportsSet; }
+  HRESULT Put(uint64_t, int64_t) override { return E_NOTIMPL; }
+  HRESULT Get(uint64_t, int64_t&) override { return E_NOTIMPL; }
+  bool GetOutputOn() override { return false; }
+  TGeneratorSignalType GetSignalType() override { return type; }
+  double GetFrequency() override { return 0; }
+  double GetAmplitude() override { return 0; }
+  double GetOffset() override { return 0; }
+  double GetSymmetry() override { return 0; }
+  double GetPhase() override { return 0; }
+  double GetWidth() override { return 0; }
+  uint32_t GetSignalTypes() override { return signalTypes; }
+  bool GetEnabled() override { return false; }
+  void SetOutputOn(bool) override {}
+  void SetSignalType(TGeneratorSignalType value) override {
+    type = value;
+    log << "type " + QString::number(value);
+  }
+  void Start() override {}
+  void Stop() override {}
+
+  uint32_t signalTypes = 1u << gstArbitrary;
+  uint64_t supportsSet = SettingBit(8);
+  TGeneratorSignalType type = gstSine;
+  QStringList log;
+
+ protected:
+  bool GetOwnInterface(const QUuid& iid, void** obj) override {
+    if (iid != IFGSettings::IID) return TInterfacedObject::GetOwnInterface(iid, obj);
+    *obj = static_cast<IFGSettings*>(this);
+    _AddRef();
+    return true;
+  }
+};
+
+// A generator that stores itself and records the data it is given.
+class TWaveformGenerator : public TKXObject, public virtual IFunctionGenerator, public virtual IIFFLoadSave {
+ public:
+  TWaveformGenerator() : TKXObject(nullptr) { SetName("Generator"); }
+  ComPtr<IFGSettings> GetCurrent() override { return ComPtr<IFGSettings>(settings.get()); }
+  bool LoadGeneratorData(const ComPtr<IKXDataSet>& data) override {
+    const ComPtr<IArrayNew> values = data ? data->GetArray() : nullptr;
+    settings->log << (values ? "data " + QString::number(values->GetLength()) : QStringLiteral("no data"));
+    return takes;
+  }
+  uint32_t LoadFromIFFStream(TIFFStream*, PChunkItem, uint32_t) override { return 0; }
+  uint32_t SaveToIFFStream(TIFFStream*, PChunkItem&, bool&, uint32_t) override { return 0; }
+
+  ComPtr<TWaveformSettings> settings{NewObject<TWaveformSettings>()};
+  bool takes = true;
+
+ protected:
+  bool GetOwnInterface(const QUuid& iid, void** obj) override {
+    if (iid == IFunctionGenerator::IID) return Provide<IFunctionGenerator>(this, obj);
+    if (iid == IIFFLoadSave::IID) return Provide<IIFFLoadSave>(this, obj);
+    return TKXObject::GetOwnInterface(iid, obj);
+  }
+};
+
+// An instrument whose third channel comes later, as a member joining a combination brings its
+// channels.
+class TGrowingHW : public TTestHW {
+ public:
+  TGrowingHW() : TTestHW(3, 0, 0) { FChannels.pop_back(); }
+  void AddThirdChannel() {
+    ChannelCreating(2);
+    FChannels.emplace_back(static_cast<IChannel*>(NewObject<TTestChannel>(this, 2)));
+    ChannelListChanged();
   }
 };
 
@@ -330,6 +433,59 @@ TEST_F(ObjectTree, InstrumentsDroppedOnACombinedInstrumentJoinItWhenItTakesEachO
   combination->members.clear();
   combination->takes = nullptr;
   for (TTestHW* hw : {first.get(), second.get()}) hw->HideNotify();
+}
+
+TEST_F(ObjectTree, ANewChannelOfAnInstrumentGetsItsNodeInPlace) {
+  const ComPtr<TGrowingHW> hw(NewObject<TGrowingHW>());
+  ASSERT_EQ(hw->GetChannelCount(), 2u);
+  TTreeNode* node = tree.Add(static_cast<IInstrument*>(hw.get()));
+  ASSERT_EQ(node->rowCount(), 2);
+  hw->AddThirdChannel();
+  ASSERT_EQ(node->rowCount(), 3);
+  for (int i = 0; i < 3; ++i)
+    EXPECT_TRUE(SameObject(tree.ObjectOf(node->child(i)).get(), hw->GetChannel(i).get())) << i;
+  // Once the instrument's node is gone, a change reaches nothing.
+  hw->HideNotify();
+  EXPECT_EQ(tree.InstrumentNode()->rowCount(), 0);
+}
+
+TEST_F(ObjectTree, ATimeSignalDroppedOnAGeneratorBecomesItsArbitraryWaveform) {
+  const ComPtr<TWaveformGenerator> generator(NewObject<TWaveformGenerator>());
+  TTreeNode* target = tree.Add(static_cast<IFunctionGenerator*>(generator.get()));
+  ASSERT_EQ(target->parent(), tree.GeneratorNode());
+  const auto sampled = [this] { return made(ComPtr<TSampleSource>(NewObject<TSampleSource>(nullptr))); };
+  auto signal = sampled();
+  signal->SetDataSize(16);
+  auto spectrum = sampled();
+  spectrum->SetDataSize(16);
+  spectrum->SetDomain(dmFrequency);
+  auto empty = sampled();
+  auto other = sampled();
+  other->SetDataSize(16);
+  for (TCustomSignal* s : std::initializer_list<TCustomSignal*>{signal.get(), spectrum.get(), empty.get(), other.get()})
+    tree.Add(U(s));
+  TWaveformSettings& settings = *generator->settings;
+  // One time signal with data, no more.
+  EXPECT_FALSE(Drag({spectrum.get()}, target, false));
+  EXPECT_FALSE(Drag({empty.get()}, target, false));
+  EXPECT_FALSE(Drag({signal.get(), other.get()}, target, false));
+  // A generator without arbitrary waveforms, or one that cannot be set, takes nothing.
+  settings.signalTypes = 1u << gstSine;
+  EXPECT_FALSE(Drag({signal.get()}, target, false));
+  settings.signalTypes = 1u << gstArbitrary;
+  settings.supportsSet = SettingBit(2);
+  EXPECT_FALSE(Drag({signal.get()}, target, false));
+  settings.supportsSet = SettingBit(10);
+  EXPECT_TRUE(Drag({signal.get()}, target, true));
+  EXPECT_EQ(settings.log, QStringList({"hold", "data 16", "type 5", "release"}));
+  EXPECT_EQ(settings.type, gstArbitrary);
+  // A refused load leaves the signal type alone.
+  settings.log.clear();
+  settings.type = gstSine;
+  generator->takes = false;
+  EXPECT_TRUE(Drag({other.get()}, target, true));
+  EXPECT_EQ(settings.log, QStringList({"hold", "data 16", "release"}));
+  EXPECT_EQ(settings.type, gstSine);
 }
 
 TEST(ObjectTreeActions, TheDefaultActionIsTheFirstOfCategory10000) {

@@ -4,9 +4,15 @@
 
 #include "core/iff/iff_load_save.h"
 #include "signals/devices/custom_device.h"
+#include "signals/events/multicast_event.h"
 #include "signals/settings/scope_settings.h"
 
 class IChannel;
+
+// What changed in an instrument's list of channels.
+namespace channel_list_change {
+constexpr uint32_t Channels = 0x10;  // channels were added or removed
+}  // namespace channel_list_change
 
 // An oscilloscope. Name, number, calibration date and versions are those of the device.
 class IInstrument : public virtual IScopeHW, public virtual IKXDevice, public virtual IIFFLoadSaveExt {
@@ -29,6 +35,8 @@ class IInstrument : public virtual IScopeHW, public virtual IKXDevice, public vi
   virtual void SetSetting4(int64_t value) = 0;
   // A simulated copy of a known model; null when the model has none.
   virtual ComPtr<IInstrument> Clone() = 0;
+  // Fired with the instrument and the channel_list_change flags once its channel list changed.
+  virtual TMultiCastEvent<IInterface*, uint32_t>& OnChannelListChanged() = 0;
 
  protected:
   ~IInstrument() = default;

@@ -74,6 +74,7 @@ class TFakeSettings : public TInterfacedObject, public virtual IFGSettings {
   double GetSymmetry() override { return 0.5; }
   double GetPhase() override { return 0; }
   double GetWidth() override { return 0; }
+  uint32_t GetSignalTypes() override { return 0; }
   bool GetEnabled() override { return running; }
   void SetOutputOn(bool AValue) override { outputOn = AValue; }
   void SetSignalType(TGeneratorSignalType AValue) override { type = AValue; }
