@@ -17,6 +17,7 @@
 #include "instruments/control_default_settings.h"
 #include "instruments/control_settings.h"
 #include "main/instrument_dock.h"
+#include "main/instrument_toolbar_reload.h"
 #include "main/main_form.h"
 #include "services/hide_panel.h"
 #include "services/settings_frame_registry.h"
@@ -24,6 +25,8 @@
 #include "services/settings_page.h"
 #include "services/settings_window.h"
 #include "signals/devices/device_list.h"
+#include "toolbars/kx_toolbar.h"
+#include "toolbars/tool_image_size.h"
 #include "toolbars/toolbar_dock.h"
 #include "ui/scope_control_frame.h"
 
@@ -34,6 +37,7 @@ namespace {
 
 const QString kSettingsWindowSection = QStringLiteral("Settings window");
 constexpr uint32_t kSettingsRoot = 0x10015B;
+constexpr int32_t kQuickSetupTag = -1;
 
 struct TPageRow {
   int32_t level;
@@ -93,12 +97,17 @@ void ForEachGraph(TLMSMainForm& form, const std::function<void(TDXGraph&)>& appl
       if (TDXGraph* graph = view->GetGraph(g)) apply(*graph);
 }
 
+// Null while no instrument was docked: applying a page makes none.
+TInstrumentDock* InstrumentDockOf(TLMSMainForm& form) {
+  return form.findChild<TInstrumentDock*>(QStringLiteral("InstrumentDock"), Qt::FindDirectChildrenOnly);
+}
+
 // An update of every instrument dock of the window for as long as it lives, so that the docks
 // lay their toolbars out once, after all changes.
 class TAllDocksUpdate {
  public:
   explicit TAllDocksUpdate(TLMSMainForm& form) {
-    if (auto* docks = form.findChild<TInstrumentDock*>(QStringLiteral("InstrumentDock"), Qt::FindDirectChildrenOnly))
+    if (TInstrumentDock* docks = InstrumentDockOf(form))
       for (int32_t i = 0; i < docks->Count(); ++i) FDocks << docks->Dock(i);
     for (TSpTBXDock* dock : FDocks) BeginDockUpdate(*dock);
   }
@@ -120,6 +129,38 @@ void ApplyGeneral(TLMSMainForm& form, TSettingsFrame* frame) {
   const int32_t show = values->GetShowObjectTreeIndex();
   if (form.HidePanel()) form.HidePanel()->SetMinimized(show == 2 || show == 3);
   ApplyToolbarIconSize(values->GetIconSize());
+}
+
+void ApplyInstrumentToolbarSize(TLMSMainForm& form, TSettingsFrame* frame) {
+  const auto* values = ValuesOf<TToolbarSizeFrameValues>(frame);
+  if (!values) return;
+  const TAllDocksUpdate update(form);
+  const int32_t size = values->GetToolbarSize();
+  ApplyToolImageSize(size);
+  TInstrumentDock* docks = InstrumentDockOf(form);
+  for (int32_t i = 0; docks && i < docks->Count(); ++i) {
+    TSpTBXDock& dock = *docks->Dock(i);
+    SetToolbarsIconSize(dock, size);
+    // Channel toolbars on tabs are sized like those in the dock itself.
+    for (TSpTBXDock* tabDock : ChannelTabDocks(docks->ChannelTabs(i))) SetToolbarsIconSize(*tabDock, size);
+    for (TKxSpTBXToolbar* bar : dock.Toolbars())
+      if (bar->Tag() == kQuickSetupTag) bar->setVisible(values->GetShowQuickSetup());
+    SetItemsImageSize(*docks->UserItems(i), size);
+  }
+}
+
+using TToolbarReload = void (*)(TInstrumentDock& docks, int32_t index, const QString& layout);
+
+// A layout page's selection onto the toolbars that reload names, in every instrument dock.
+TFrameApplyHandler ToolbarLayoutApplier(TToolbarReload reload) {
+  return [reload](TLMSMainForm& form, TSettingsFrame* frame) {
+    const auto* values = ValuesOf<TToolbarFrameValues>(frame);
+    if (!values) return;
+    const TAllDocksUpdate update(form);
+    const QString layout = values->GetCurrentSelection();
+    TInstrumentDock* docks = InstrumentDockOf(form);
+    for (int32_t i = 0; docks && i < docks->Count(); ++i) reload(*docks, i, layout);
+  };
 }
 
 void ApplyGraphDisplayAppearance(TLMSMainForm& form, TSettingsFrame* frame) {
@@ -206,6 +247,9 @@ void InstallSettingsCommand() {
   RegisterFrameApplyHandler(QStringLiteral("TSetGraphGeneral"), ApplyGraphGeneral);
   RegisterFrameApplyHandler(QStringLiteral("TScopeControlFrame"), ApplyScopeControl);
   RegisterFrameApplyHandler(QStringLiteral("TSourceColorListFrame"), ApplySourceColors);
+  RegisterFrameApplyHandler(QStringLiteral("TToolbarSizeInstrumentFrame"), ApplyInstrumentToolbarSize);
+  RegisterFrameApplyHandler(QStringLiteral("TToolbarFrameInstrument"), ToolbarLayoutApplier(ReloadInstrumentToolbar));
+  RegisterFrameApplyHandler(QStringLiteral("TToolbarFrameChannel"), ToolbarLayoutApplier(ReloadChannelToolbars));
 }
 
 void ConnectSettingsCommand(TLMSMainForm& form) {

@@ -39,5 +39,6 @@ void SetItemsImageSize(TTBItemContainer& items, int32_t size) {
   for (QAction* item : items.Items())
     for (QObject* host : item->associatedObjects())
       if (auto* bar = qobject_cast<QToolBar*>(host))
-        if (auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(item))) button->setIconSize(QSize(size, size));
+        if (auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(item)))
+          button->setIconSize(QSize(size, size));
 }

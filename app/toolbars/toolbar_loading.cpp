@@ -37,8 +37,7 @@ void MoveItemsTo(TTBItemContainer& items, TTBItemContainer& dest) {
 
 }  // namespace
 
-void LoadToolbarItems(TKxSpTBXToolbar& toolbar, TTBItemContainer& pool, const QString& layout,
-                      const QString& prefix) {
+void LoadToolbarItems(TKxSpTBXToolbar& toolbar, TTBItemContainer& pool, const QString& layout, const QString& prefix) {
   const TToolbarUpdate update(toolbar);
   MoveItemsTo(toolbar.Items(), pool);
   if (IsLayoutEmpty(layout)) {

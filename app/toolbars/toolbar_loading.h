@@ -10,5 +10,4 @@ class TTBItemContainer;
 
 // prefix: put in front of every entry, a channel's "Ch<n>_" or nothing. The toolbar's update
 // ends on every path, also when an exception leaves.
-void LoadToolbarItems(TKxSpTBXToolbar& toolbar, TTBItemContainer& pool, const QString& layout,
-                      const QString& prefix);
+void LoadToolbarItems(TKxSpTBXToolbar& toolbar, TTBItemContainer& pool, const QString& layout, const QString& prefix);

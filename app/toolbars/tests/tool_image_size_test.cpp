@@ -22,12 +22,14 @@ QAction* Item(QAction* item, const char* name) {
 }
 
 TEST(ApplyToolImageSize, GivesTheInstrumentToolbarListsTheScaledSizeSquare) {
+  TKxImageListList& lists = InstrumentToolbarImageLists();
+  const QSize before(lists.Width(), lists.Height());
   ApplyToolImageSize(32);
-  EXPECT_EQ(InstrumentToolbarImageLists().Width(), ScaleImageSize(32));
-  EXPECT_EQ(InstrumentToolbarImageLists().Height(), ScaleImageSize(32));
+  EXPECT_EQ(lists.Width(), ScaleImageSize(32));
+  EXPECT_EQ(lists.Height(), ScaleImageSize(32));
   ApplyToolImageSize(0);  // no size at all changes nothing
-  EXPECT_EQ(InstrumentToolbarImageLists().Width(), ScaleImageSize(32));
-  ApplyToolImageSize(24);
+  EXPECT_EQ(lists.Width(), ScaleImageSize(32));
+  lists.SetSize(before.width(), before.height());
 }
 
 TEST(SetToolbarsIconSize, GivesEveryToolbarOfTheDockItsFontAndItsItemsTheImageSize) {

@@ -1,0 +1,193 @@
+// The instrument toolbar pages of the settings window applied to the open instruments' docks:
+// the instrument layout, the channel layout (channel tabs included) and the toolbar size with
+// the quick-setup toolbar. The pages' frames are stand-ins.
+#include "main/tests/instrument_dock_fixture.h"
+
+#include "core/resources/app_folders.h"
+#include "coregui/objects/image_list_groups.h"
+#include "coregui/objects/kx_image_list.h"
+#include "coregui/uibase/dpi_scaling.h"
+#include "coregui/uibase/settings_frame.h"
+#include "main/settings_command.h"
+#include "services/settings_frame_registry.h"
+#include "services/settings_frame_values.h"
+
+#include <QDir>
+#include <QSet>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+class TLayoutStandIn : public TSettingsFrame, public TToolbarFrameValues {
+ public:
+  QString GetCurrentSelection() const override { return selection; }
+  QString selection;
+};
+
+class TSizeStandIn : public TSettingsFrame, public TToolbarSizeFrameValues {
+ public:
+  int32_t GetToolbarSize() const override { return size; }
+  bool GetShowQuickSetup() const override { return showQuickSetup; }
+  int32_t size = 24;
+  bool showQuickSetup = true;
+};
+
+class SettingsToolbarPages : public InstrumentDockTest {
+ protected:
+  void SetUp() override {
+    InstrumentDockTest::SetUp();
+    InstallSettingsCommand();
+    imageSize = QSize(InstrumentToolbarImageLists().Width(), InstrumentToolbarImageLists().Height());
+  }
+  void TearDown() override {
+    for (const char* name : {"TToolbarFrameInstrument", "TToolbarFrameChannel", "TToolbarSizeInstrumentFrame"})
+      UnregisterSettingsFrameClass(QString::fromLatin1(name));
+    InstrumentToolbarImageLists().SetSize(imageSize.width(), imageSize.height());
+    InstrumentDockTest::TearDown();
+  }
+  // Applies a frame of the class made as setUp says, as the settings window does.
+  template <typename Frame>
+  void Apply(const char* frameClass, const std::function<void(Frame&)>& setUp) {
+    RegisterSettingsFrameClass(QString::fromLatin1(frameClass), [setUp] {
+      auto* frame = new Frame;
+      setUp(*frame);
+      return frame;
+    });
+    const std::unique_ptr<TSettingsFrame> frame(CreateSettingsFrame(QString::fromLatin1(frameClass)));
+    SettingsFrameApplied(Form(), frame.get());
+  }
+  void ApplyLayout(const char* frameClass, const QString& layout) {
+    Apply<TLayoutStandIn>(frameClass, [layout](TLayoutStandIn& frame) { frame.selection = layout; });
+  }
+
+  // Every toolbar of an instrument with the dock it stands in: the instrument's own dock first,
+  // then the docks of its channel tabs.
+  std::vector<TKxSpTBXToolbar*> Toolbars(int32_t index) {
+    std::vector<TKxSpTBXToolbar*> bars;
+    for (TKxSpTBXToolbar* bar : Dock().Dock(index)->Toolbars()) bars.push_back(bar);
+    if (QTabWidget* tabs = Dock().ChannelTabs(index))
+      for (int i = 0; i < tabs->count(); ++i)
+        for (TKxSpTBXToolbar* bar : TabDock(tabs, i)->Toolbars()) bars.push_back(bar);
+    return bars;
+  }
+  QSize imageSize;
+
+  static QList<QAction*> Items(TKxSpTBXToolbar* bar) { return bar->Items().Items(); }
+  // The instrument's items other than separators, wherever they are: pool or toolbars.
+  QSet<QAction*> AllItems(int32_t index) {
+    QSet<QAction*> items;
+    QList<QAction*> all = Dock().UserItems(index)->Items();
+    for (TKxSpTBXToolbar* bar : Toolbars(index)) all += Items(bar);
+    for (QAction* item : all)
+      if (!IsSeparatorItem(item)) items << item;
+    return items;
+  }
+  static QStringList Names(TKxSpTBXToolbar* bar) {
+    QStringList names;
+    for (QAction* item : Items(bar)) names << item->objectName();
+    return names;
+  }
+};
+
+TEST_F(SettingsToolbarPages, AChannelLayoutRebuildsEveryChannelToolbarOnTabPagesTooButNoInstrumentToolbar) {
+  WriteIni("[AppConfig]\nGeneral.QuickSetup=0\n");
+  const ComPtr<IInstrument> small = Docked(2), large = Docked(8);
+  std::map<TKxSpTBXToolbar*, QList<QAction*>> instrumentItems;
+  std::vector<QSet<QAction*>> allItems;
+  for (int32_t i = 0; i < 2; ++i) {
+    instrumentItems[ToolbarOfTag(Dock().Dock(i), 0)] = Items(ToolbarOfTag(Dock().Dock(i), 0));
+    allItems.push_back(AllItems(i));
+  }
+
+  ApplyLayout("TToolbarFrameChannel", "TActionScopeRangeUp,CustomizerUniqueSeparator7,TItemScopeName,Missing");
+  int32_t channelBars = 0;
+  for (int32_t i = 0; i < 2; ++i)
+    for (TKxSpTBXToolbar* bar : Toolbars(i)) {
+      if (bar->Tag() == 0) {
+        EXPECT_EQ(Items(bar), instrumentItems[bar]) << i;
+        continue;
+      }
+      ++channelBars;
+      const QString prefix = QStringLiteral("Ch%1_").arg(bar->Tag() - 1);
+      EXPECT_EQ(Names(bar), QStringList({prefix + "TActionScopeRangeUp", prefix + "CustomizerUniqueSeparator7",
+                                         prefix + "TItemScopeName"}))
+          << i << " " << bar->Tag();
+      EXPECT_FALSE(bar->isHidden());
+    }
+  EXPECT_EQ(channelBars, 10);
+  // The instruments' own items moved, none copied or lost.
+  for (int32_t i = 0; i < 2; ++i) EXPECT_EQ(AllItems(i), allItems[size_t(i)]) << i;
+  // Items the layout leaves out went back to the pool of their instrument.
+  EXPECT_NE(Dock().UserItems(1)->Find("Ch7_TItemScopeLabelRange"), nullptr);
+  EXPECT_NE(Dock().UserItems(0)->Find("Ch1_TItemScopeLabelRange"), nullptr);
+
+  // A layout of separators hides the channel toolbars; the tab pages shrink to fit at once.
+  ApplyLayout("TToolbarFrameChannel", "CustomizerUniqueSeparator7");
+  QTabWidget* tabs = Dock().ChannelTabs(1);
+  for (int32_t i = 0; i < 2; ++i)
+    for (TKxSpTBXToolbar* bar : Toolbars(i)) {
+      EXPECT_EQ(bar->isHidden(), bar->Tag() > 0) << i << " " << bar->Tag();
+    }
+  for (int i = 0; i < tabs->count(); ++i) EXPECT_EQ(tabs->widget(i)->height(), 4) << i;
+  EXPECT_NE(Dock().UserItems(1)->Find("Ch7_TItemScopeName"), nullptr);
+}
+
+TEST_F(SettingsToolbarPages, AnInstrumentLayoutRebuildsOnlyTheInstrumentToolbars) {
+  WriteIni("[AppConfig]\nGeneral.QuickSetup=0\n");
+  const ComPtr<IInstrument> small = Docked(2), large = Docked(7);
+  std::map<TKxSpTBXToolbar*, QList<QAction*>> before;
+  for (int32_t i = 0; i < 2; ++i)
+    for (TKxSpTBXToolbar* bar : Toolbars(i)) before[bar] = Items(bar);
+
+  ApplyLayout("TToolbarFrameInstrument", "TItemScopeBattery,CustomizerUniqueBlankSeparator1,TActionScopeStart");
+  for (int32_t i = 0; i < 2; ++i) {
+    for (TKxSpTBXToolbar* bar : Toolbars(i)) {
+      if (bar->Tag() == 0) continue;
+      EXPECT_EQ(Items(bar), before[bar]) << i << " " << bar->Tag();
+    }
+    TKxSpTBXToolbar* instrumentBar = ToolbarOfTag(Dock().Dock(i), 0);
+    EXPECT_EQ(Names(instrumentBar),
+              QStringList({"TItemScopeBattery", "CustomizerUniqueBlankSeparator1", "TActionScopeStart"}));
+    // The same items, moved: the battery was on the toolbar before, the labels are back in the pool.
+    EXPECT_TRUE(before[instrumentBar].contains(instrumentBar->Items().Item(0)));
+    EXPECT_EQ(TTBItemContainer::ContainerOf(Dock().UserItems(i)->Find("TItemScopeLabelDataSize")), Dock().UserItems(i));
+  }
+  ApplyLayout("TToolbarFrameInstrument", "");
+  for (int32_t i = 0; i < 2; ++i) {
+    EXPECT_TRUE(ToolbarOfTag(Dock().Dock(i), 0)->isHidden()) << i;
+    EXPECT_EQ(ToolbarOfTag(Dock().Dock(i), 0)->Items().Count(), 0) << i;
+  }
+}
+
+TEST_F(SettingsToolbarPages, TheSizePageSizesEveryInstrumentToolbarAndShowsOrHidesQuickSetup) {
+  // The load-template command, and so the quick-setup toolbar, needs the templates folder.
+  QDir().mkpath(GetAppFolders().MeasurementTemplates());
+  WriteIni("");
+  // No docked instrument yet: only the image lists change.
+  Apply<TSizeStandIn>("TToolbarSizeInstrumentFrame", [](TSizeStandIn& frame) { frame.size = 32; });
+  EXPECT_EQ(InstrumentToolbarImageLists().Width(), ScaleImageSize(32));
+  const ComPtr<IInstrument> small = Docked(2), large = Docked(7);
+  ASSERT_NE(ToolbarOfTag(Dock().Dock(0), -1), nullptr);
+  for (const bool show : {false, true}) {
+    Apply<TSizeStandIn>("TToolbarSizeInstrumentFrame", [show](TSizeStandIn& frame) {
+      frame.size = 125;
+      frame.showQuickSetup = show;
+    });
+    EXPECT_EQ(InstrumentToolbarImageLists().Width(), ScaleImageSize(125));
+    EXPECT_EQ(InstrumentToolbarImageLists().Height(), ScaleImageSize(125));
+    for (int32_t i = 0; i < 2; ++i) {
+      for (TKxSpTBXToolbar* bar : Toolbars(i)) {
+        EXPECT_EQ(bar->font().pointSizeF(), 10) << i << " " << bar->Tag();
+        EXPECT_EQ(bar->iconSize(), QSize(125, 125)) << i << " " << bar->Tag();
+      }
+      TKxSpTBXToolbar* quick = ToolbarOfTag(Dock().Dock(i), -1);
+      ASSERT_NE(quick, nullptr);
+      EXPECT_EQ(!quick->isHidden(), show) << i;
+    }
+  }
+}
+
+}  // namespace
