@@ -8,6 +8,8 @@
 class IInstrument;
 
 class TEMFImageListChannels : public TKxImageList {
+  Q_OBJECT
+
  public:
   explicit TEMFImageListChannels(QObject* owner = nullptr);
 

@@ -47,7 +47,9 @@ TInstrumentPanelItem::TInstrumentPanelItem(QObject* owner) : TCustomPanelItem(ow
 
 void TItemScopeName::Bind(IInterface* object) {
   TKxToolbarItem::Bind(object);
-  if (const ComPtr<IKXObject> named = QueryAs<IKXObject>(object)) setText(named->GetName());
+  // The alias when set, else the short name with its number.
+  if (const ComPtr<IKXObject> named = QueryAs<IKXObject>(object))
+    setText(named->GetName(0, TNameFlags(nfAliasIfAvailable | nfShort | nfNoPrefix)));
   // The channel's symbol in its instrument's channel images.
   if (const ComPtr<IChannel> channel = QueryAs<IChannel>(object)) SetImageIndex(channel->GetChannelNr());
 }

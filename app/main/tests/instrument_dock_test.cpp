@@ -11,6 +11,7 @@
 #include "coregui/resources/small_controls.h"
 #include "coregui/routines/colour_routines.h"
 #include "coregui/uibase/own_action_manager.h"
+#include "graph/dx_view.h"
 #include "signals/signal_interfaces.h"
 #include "signals/source_sink.h"
 #include "toolbars/channel_images.h"
@@ -98,7 +99,7 @@ TEST_F(InstrumentDockTest, ChannelToolbarsShowTheLayoutsItemsOfTheirChannel) {
     if (!IsSeparatorItem(item)) names << item->objectName();
   EXPECT_EQ(names, QStringList({"Ch1_TItemScopeName", "Ch1_ScopeCoupling", "Ch1_TItemScopeLabelRange",
                                 "Ch1_TActionScopeRangeUp"}));
-  EXPECT_EQ(second->Items().Item(0)->text(), QueryAs<IKXObject>(instrument->GetChannel(1))->GetName());
+  EXPECT_EQ(second->Items().Item(0)->text(), "Ch2");  // the channel's short name and number
   QStringList instrumentNames;
   for (QAction* item : ToolbarOfTag(Dock().Dock(0), 0)->Items().Items())
     if (!IsSeparatorItem(item)) instrumentNames << item->objectName();
