@@ -71,6 +71,8 @@ void TItemScopeBattery::Bind(IInterface* object) {
 
 void TItemScopeBattery::SetBattery(TCustomLibKorvexBattery* battery) {
   if (battery == FBattery) return;
+  // The member entries follow the batteries of the old one.
+  FInfoMenu.reset();
   if (FBattery) FBattery->OnChanged().Remove(this, &TItemScopeBattery::BatteryChanged);
   FBattery = battery;
   if (!FBattery) return;

@@ -148,7 +148,9 @@ TEST_F(BatteryItemTest, ACombinedInstrumentShowsEachMemberBatteryInItsMenu) {
   const QString state = Text(0x1004C4, "1h30m") + ", " + UIString(0x10005E) + ": ";
   EXPECT_EQ(entries[0]->text(), "80 % " + state + "11");
   EXPECT_EQ(entries[1]->text(), "40 % " + state + "22");
-  item.InfoMenu()->close();
+  // Another battery: the entries of the old members go with them.
+  item.SetBattery(nullptr);
+  EXPECT_EQ(item.InfoMenu(), nullptr);
 }
 
 }  // namespace
