@@ -232,6 +232,27 @@ TEST_F(GeneratorArrival, ASettingsFileOnTheCommandLineTakesThePlaceOfTheInitFile
   EXPECT_EQ(GetAppParamStrings().IndexOfSwitch("s1"), -1);
 }
 
+TEST_F(GeneratorArrival, WithNoInstrumentOpenACommandLineSettingsFileBringsItsOwn) {
+  form.reset();
+  const ComPtr<IInstrument> source = OpenDemo("QV3");
+  const QString path = Path("work/scope.kxs");
+  {
+    const ComPtr<TIFFStream> file = OpenIFFFile(path, fmCreate);
+    PChunkItem chunk = file->Root();
+    bool asParent = true;
+    source->SaveToIFFStream(file.get(), chunk, asParent, 0);
+  }
+  DeviceListItemOf(source.get())->Close();
+  ASSERT_TRUE(GetOpenInstruments().empty());
+  InitAppParamStrings({Path("work/lumetra"), "-s0", path});
+  form = std::make_unique<TLMSMainForm>();
+  QElapsedTimer clock;
+  clock.start();
+  while (form->Initializing() && clock.elapsed() < 10000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  EXPECT_EQ(GetOpenInstruments().size(), 1u);  // a demo instrument of the file's kind
+  EXPECT_EQ(GetAppParamStrings().IndexOfSwitch("s0"), -1);
+}
+
 TEST_F(GeneratorArrival, NewLiveObjectsAndNewGraphsJoinTheTree) {
   EXPECT_TRUE(IsInObjectTree(*form, form->View()->GetGraph(0)->SinkProxy()));  // the first graph
   TDXGraph* graph = form->View()->CreateEmptyGraph(-1);
