@@ -9,8 +9,6 @@
 #include "signals/signal_interfaces.h"
 
 #include <QMenu>
-#include <QToolBar>
-#include <QToolButton>
 
 #include <QCursor>
 
