@@ -34,6 +34,7 @@
 #include "signals/signal_registry.h"
 #include "sinks/datafiles/data_file_registration.h"
 #include "sinks/diskwriter/disk_writer_registration.h"
+#include "toolbars/toolbar_classes_registration.h"
 #include "ui/ui_registration.h"
 
 #include <QApplication>
@@ -77,6 +78,7 @@ void InitializeModules() {
   RegisterStreamFormats();
   RegisterDataFileFormats();
   RegisterGraphObjectClasses();
+  RegisterToolbarClasses();
   InstallMainCommands();
   InstallInstrumentArrival();
   InstallFileLoading();

@@ -14,6 +14,7 @@
 #include "instrumentmanager/device_aliaser.h"
 #include "instrumentmanager/instruments_startup_settings.h"
 #include "instrumentmanager/standalone_monitor.h"
+#include "main/command_line_settings.h"
 #include "main/file_loading.h"
 #include "main/instrument_arrival.h"
 #include "main/instrument_combination.h"
@@ -184,19 +185,23 @@ TGeneratorArrival& Arrival(TLMSMainForm& form) {
   return *new TGeneratorArrival(form);
 }
 
-// The deferred start-up without a desktop: graphs, initialisation files and automatic starts of
-// what was opened before the window was ready.
+// The deferred start-up without a desktop: graphs, settings files of the command line, else
+// initialisation files, and automatic starts of what was opened before the window was ready.
 void SetUpOpenInstruments(TLMSMainForm& form, const std::vector<ComPtr<IInterface>>& oscilloscopes) {
-  std::vector<ComPtr<IInstrument>> instruments;
   for (const ComPtr<IInterface>& device : oscilloscopes)
-    if (const ComPtr<IInstrument> instrument = QueryAs<IInstrument>(device.get())) instruments.push_back(instrument);
-  for (const ComPtr<IInstrument>& instrument : instruments) AddInstrumentToGraph(form, instrument.get());
-  for (const ComPtr<IInstrument>& instrument : instruments)
+    if (const ComPtr<IInstrument> instrument = QueryAs<IInstrument>(device.get()))
+      AddInstrumentToGraph(form, instrument.get());
+  if (oscilloscopes.empty()) ApplyCommandLineSettingsFile(form, dskInstrument, 0);
+  for (size_t i = 0; i < oscilloscopes.size(); ++i) {
+    const ComPtr<IInstrument> instrument = QueryAs<IInstrument>(oscilloscopes[i].get());
+    if (!instrument || ApplyCommandLineSettingsFile(form, dskInstrument, int32_t(i))) continue;
     if ((ApplyInstrumentInitFile(instrument.get()) & kInitFileNothingLoaded) && InstrumentStartAfterOpening())
       instrument->RequestMeasurements(-1);
-  for (const ComPtr<IInterface>& device : GetOpenFunctionGenerators()) {
-    const ComPtr<IFunctionGenerator> generator = GeneratorOfDevice(device.get());
-    if (!generator) continue;
+  }
+  const std::vector<ComPtr<IInterface>> generators = GetOpenFunctionGenerators();
+  for (size_t i = 0; i < generators.size(); ++i) {
+    const ComPtr<IFunctionGenerator> generator = GeneratorOfDevice(generators[i].get());
+    if (!generator || ApplyCommandLineSettingsFile(form, dskGenerator, int32_t(i))) continue;
     ApplyGeneratorInitFile(generator.get());
     if (GetGeneratorStartAfterOpening())
       if (const ComPtr<IFGSettings> current = generator->GetCurrent()) {

@@ -6,6 +6,9 @@
 #include "core/resources/app_config.h"
 #include "core/resources/app_ini.h"
 #include "core/resources/kx_strings.h"
+#include "coregui/objects/image_list_groups.h"
+#include "coregui/objects/image_strips.h"
+#include "coregui/objects/png_image_list.h"
 #include "coregui/resources/small_controls.h"
 #include "coregui/uibase/own_action_manager.h"
 #include "graph/dx_view.h"
@@ -17,6 +20,7 @@
 #include "signals/settings/instrument_interfaces.h"
 #include "signals/settings/trigger_interfaces.h"
 #include "signals/signal_interfaces.h"
+#include "toolbars/channel_images.h"
 #include "toolbars/instrument_items.h"
 #include "toolbars/kx_toolbar.h"
 #include "toolbars/toolbar_building.h"
@@ -31,6 +35,7 @@
 #include <QSplitter>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QToolBar>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -94,12 +99,21 @@ int32_t ReadPlace(const TMemIniFile& ini, const QString& section, int32_t tag, c
   return value < 0 ? fallback : value;
 }
 
-void ApplyCommonToolbarSettings(TKxSpTBXToolbar& bar, double fontSize) {
+void ApplyCommonToolbarSettings(TKxSpTBXToolbar& bar, double fontSize, const TImageList& images) {
+  bar.setIconSize(QSize(images.Width(), images.Height()));
   bar.setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
   bar.setToolTipDuration(-1);
   QFont font = bar.font();
   if (fontSize > 0) font.setPointSizeF(fontSize);
   bar.setFont(font);
+}
+
+// The items placed on a toolbar take its icons; the channel's name item shows the channel's
+// own symbol instead.
+void UseToolbarImages(TKxSpTBXToolbar& bar, const TImageList& images) {
+  for (QAction* action : bar.Items().Items())
+    if (auto* item = qobject_cast<TToolbarItem*>(action); item && !qobject_cast<TItemScopeName*>(item))
+      item->SetImages(&images);
 }
 
 // The toolbar font for a text size in percent: the application's size scaled and rounded to
@@ -173,6 +187,9 @@ TInstrumentDock::TInstrumentDock(TLMSMainForm& form)
       layout->setSpacing(0);
       splitter->replaceWidget(index, area);
       layout->addWidget(FTabControl);
+      // Toolbars that other parts dock into stand below the instruments'.
+      if (auto* hookDock = form.findChild<QToolBar*>(QStringLiteral("FHookDock"), Qt::FindDirectChildrenOnly))
+        layout->addWidget(hookDock);
       layout->addWidget(view);
       view->show();
       splitter->setStretchFactor(index, 1);
@@ -297,6 +314,7 @@ void TInstrumentDock::AddInstrumentToolbars(IInstrument* instrument, const QColo
   }
   const int32_t textSize = InstrumentToolbarTextSize();
   const double fontSize = ToolbarFontSize(textSize);
+  const TImageList& images = InstrumentToolbarImages();
 
   dock->BeginUpdate();
   try {
@@ -349,6 +367,13 @@ void TInstrumentDock::AddInstrumentToolbars(IInstrument* instrument, const QColo
       }
     }
 
+    // The channel name items show their channel's symbol.
+    auto* channelImages = new TEMFImageListChannels(dock);
+    InstrumentToolbarImageLists().Add(channelImages);
+    channelImages->SetInstrument(instrument);
+    for (QAction* action : pool.Items())
+      if (auto* name = qobject_cast<TItemScopeName*>(action)) name->SetImages(channelImages);
+
     // The instrument toolbar.
     const QString section = QStringLiteral("InstrumentDockbar ") + QString::number(channelCount);
     const QString instrumentLayout = ReadToolbarLayout(*ini, QStringLiteral("Instrument"),
@@ -359,9 +384,10 @@ void TInstrumentDock::AddInstrumentToolbars(IInstrument* instrument, const QColo
     instrumentBar->SetTag(0);
     instrumentBar->SetDockRow(ReadPlace(*ini, section, 0, "row", 0));
     instrumentBar->SetDockPos(ReadPlace(*ini, section, 0, "position", 0));
-    ApplyCommonToolbarSettings(*instrumentBar, fontSize);
+    ApplyCommonToolbarSettings(*instrumentBar, fontSize, images);
     instrumentBar->Items().Clear();
     CreateToolbarItemsFromCommaText(instrumentBar->Items(), pool, instrumentLayout, QString());
+    UseToolbarImages(*instrumentBar, images);
     instrumentBar->EndUpdate();
 
     // The channel toolbars, grouped on tabs of six where the instrument has tabs.
@@ -407,10 +433,11 @@ void TInstrumentDock::AddInstrumentToolbars(IInstrument* instrument, const QColo
         bar->SetDockRow(ReadPlace(*ini, section, k + 1, "row", row + 1));
         bar->SetDockPos(ReadPlace(*ini, section, k + 1, "position", position));
       }
-      ApplyCommonToolbarSettings(*bar, fontSize);
+      ApplyCommonToolbarSettings(*bar, fontSize, images);
       AttachChannelToolbarHandlers(FForm, *bar);
       bar->Items().Clear();
       CreateToolbarItemsFromCommaText(bar->Items(), pool, channelLayout, ChannelItemName(QString(), k));
+      UseToolbarImages(*bar, images);
       bar->EndUpdate();
     }
 
@@ -423,7 +450,7 @@ void TInstrumentDock::AddInstrumentToolbars(IInstrument* instrument, const QColo
       quick->SetTag(kQuickSetupTag);
       quick->SetDockRow(tabs ? 0 : 1);
       quick->SetDockPos(channelCount);
-      ApplyCommonToolbarSettings(*quick, fontSize);
+      ApplyCommonToolbarSettings(*quick, fontSize, images);
       quick->Items().Append(new TTBActionItem(loadTemplate, nullptr));
       quick->EndUpdate();
       quick->SetDockPos(std::max(0, (dock->width() - quick->sizeHint().width()) / 2));
@@ -453,6 +480,7 @@ void TInstrumentDock::ClearDockContents(int32_t index) {
   for (qsizetype i = bars.size() - 1; i >= 0; --i) delete bars[i];
   if (QTabWidget* tabs = FTabs[size_t(index)]) RemoveChannelTabs(tabs);
   FUserItems[size_t(index)]->Clear();
+  qDeleteAll(dock->findChildren<TEMFImageListChannels*>(Qt::FindDirectChildrenOnly));
   TOwnActionManager* old = FActionLists[size_t(index)];
   auto* actions = new TOwnActionManager(nullptr);
   actions->SetShortCutsEnabled(old->ShortCutsEnabled());
@@ -532,6 +560,15 @@ void TInstrumentDock::InstrumentReferenceHiding(IInterface* object) {
 void TInstrumentDock::ChannelReferenceHiding(IInterface* object) {
   if (const ComPtr<IChannel> channel = QueryAs<IChannel>(object))
     if (const ComPtr<IInstrument> instrument = channel->GetInstrument()) ClearInstrumentToolbars(instrument.get());
+}
+
+TPNGImageList& TInstrumentDock::InstrumentToolbarImages() {
+  if (!FInstrumentToolbarImages) {
+    FInstrumentToolbarImages = new TPNGImageList(this);
+    InstrumentToolbarImageLists().Add(FInstrumentToolbarImages);
+    FInstrumentToolbarImages->SetListID(MainImageSet());
+  }
+  return *FInstrumentToolbarImages;
 }
 
 TInstrumentDock& InstrumentDock(TLMSMainForm& form) {

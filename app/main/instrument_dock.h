@@ -22,6 +22,7 @@ class QTabWidget;
 class TLMSMainForm;
 class TObjectReferences;
 class TOwnActionManager;
+class TPNGImageList;
 class TSpTBXDock;
 class TTBItemContainer;
 
@@ -63,6 +64,8 @@ class TInstrumentDock : public QObject {
   TOwnActionManager* ActionList(int32_t index) const { return FActionLists.at(size_t(index)); }
   TObjectReferences& InstrumentReferences() const { return *FInstrumentReferences; }
   TObjectReferences& ChannelReferences() const { return *FChannelReferences; }
+  // The icons of every instrument and channel toolbar, sized with the instrument toolbars.
+  TPNGImageList& InstrumentToolbarImages();
 
   // The dock's own part of making an instrument active: its shortcuts on and every other
   // instrument's off, its tab selected.
@@ -88,6 +91,7 @@ class TInstrumentDock : public QObject {
   std::vector<QTabWidget*> FTabs;
   std::vector<TTBItemContainer*> FUserItems;
   std::vector<TOwnActionManager*> FActionLists;
+  TPNGImageList* FInstrumentToolbarImages = nullptr;
   ComPtr<IInstrument> FActiveInstrument;
   bool FTabChangeAttached = true;
   bool FBuilding = false;

@@ -57,6 +57,9 @@ class TLMSMainForm : public QMainWindow {
   void ApplicationClosing();
 
   bool Initializing() const { return FInitializing; }
+  // Whether a bare settings switch has served a device of the kind (0 instrument, 1 generator)
+  // in the current parameter set.
+  std::array<bool, 2>& UnspecificSettingsUsed() { return FUnspecificSettingsUsed; }
   bool Activated() const { return FActivated; }
   const QString& SoftwareName() const { return FSoftwareName; }
   TWindowHandle Handle() const { return FMessages.Handle(); }

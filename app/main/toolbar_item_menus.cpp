@@ -11,6 +11,7 @@
 #include "signals/object_drag.h"
 #include "signals/settings/trigger_interfaces.h"
 #include "signals/signal_interfaces.h"
+#include "toolbars/battery_item.h"
 #include "toolbars/instrument_items.h"
 #include "toolbars/kx_toolbar.h"
 #include "toolbars/toolbar_items.h"
@@ -191,7 +192,7 @@ void AttachToolbarItemMenus(TLMSMainForm& form, TTBItemContainer& pool) {
   TToolbarItemMenus* menus = &ToolbarItemMenus(form);
   for (QAction* action : pool.Items()) {
     if (auto* battery = qobject_cast<TItemScopeBattery*>(action)) {
-      battery->OnClick = [battery](TKxToolbarItem*) { battery->ShowBatteryInformation(); };
+      battery->OnClick = [battery](TKxToolbarItem*) { ReportExceptions([&] { battery->ShowInfo(); }); };
     } else if (qobject_cast<TCustomLabelItemScope*>(action) || qobject_cast<TCustomLabelItemTrigger*>(action)) {
       static_cast<TKxToolbarItem*>(action)->OnClick = [menus](TKxToolbarItem* item) {
         ReportExceptions([&] { menus->ShowItemMenu(item, 0); });

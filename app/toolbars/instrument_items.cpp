@@ -2,6 +2,7 @@
 
 #include "core/objects/kx_object.h"
 #include "core/objects/object_references.h"
+#include "signals/settings/instrument_interfaces.h"
 
 #include <QContextMenuEvent>
 
@@ -46,7 +47,11 @@ TInstrumentPanelItem::TInstrumentPanelItem(QObject* owner) : TCustomPanelItem(ow
 
 void TItemScopeName::Bind(IInterface* object) {
   TKxToolbarItem::Bind(object);
-  if (const ComPtr<IKXObject> named = QueryAs<IKXObject>(object)) setText(named->GetName());
+  // The alias when set, else the short name with its number.
+  if (const ComPtr<IKXObject> named = QueryAs<IKXObject>(object))
+    setText(named->GetName(0, TNameFlags(nfAliasIfAvailable | nfShort | nfNoPrefix)));
+  // The channel's symbol in its instrument's channel images.
+  if (const ComPtr<IChannel> channel = QueryAs<IChannel>(object)) SetImageIndex(channel->GetChannelNr());
 }
 
 TKxInstrumentAction::TKxInstrumentAction(QObject* owner) : QAction(owner) {

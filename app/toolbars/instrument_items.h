@@ -108,14 +108,6 @@ class TItemScopeCouplings : public TKxToolbarItem {
   using TKxToolbarItem::TKxToolbarItem;
 };
 
-class TItemScopeBattery : public TKxToolbarItem {
-  Q_OBJECT
- public:
-  using TKxToolbarItem::TKxToolbarItem;
-  // The battery's state in a message; members of a combined instrument one by one.
-  virtual void ShowBatteryInformation() {}
-};
-
 class TKxInstrumentAction : public QAction {
   Q_OBJECT
 

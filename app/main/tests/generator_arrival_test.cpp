@@ -198,6 +198,61 @@ TEST_F(GeneratorArrival, AnInstrumentInitFileIsLoadedWhenTheInstrumentOpens) {
   EXPECT_NE(ApplyInstrumentInitFile(scope.get()), kInitFileNothingLoaded);
 }
 
+TEST_F(GeneratorArrival, ASettingsFileOnTheCommandLineTakesThePlaceOfTheInitFileAtStartUp) {
+  form.reset();
+  // Two settings files of one instrument that differ in the sample frequency.
+  const ComPtr<IInstrument> source = OpenDemo("QV3");
+  ComPtr<IInstrumentSettings> next = source->GetNextInstrumentSettings();
+  const double initFrequency = next->GetSampleFrequencies(1), lineFrequency = next->GetSampleFrequencies(2);
+  ASSERT_NE(initFrequency, lineFrequency);
+  auto save = [&](const QString& path, double frequency) {
+    next->SetSampleFrequency(frequency);
+    const ComPtr<TIFFStream> file = OpenIFFFile(path, fmCreate);
+    PChunkItem chunk = file->Root();
+    bool asParent = true;
+    source->SaveToIFFStream(file.get(), chunk, asParent, 0);
+  };
+  const QString initPath = Path("work/init.kxs"), linePath = Path("work/line.kxs");
+  save(initPath, initFrequency);
+  save(linePath, lineFrequency);
+  next = nullptr;
+  DeviceListItemOf(source.get())->Close();
+  SetIni("Instrument", "Init with file", "1");
+  SetIni("Instrument", "Init file", initPath + "?RIFF.INST0");
+  SetIni("Instrument", "Start after opening", "0");
+
+  const ComPtr<IInstrument> first = OpenDemo("QV3"), second = OpenDemo("QV3");
+  InitAppParamStrings({Path("work/lumetra"), "-s1", linePath});
+  form = std::make_unique<TLMSMainForm>();
+  QElapsedTimer clock;
+  clock.start();
+  while (form->Initializing() && clock.elapsed() < 10000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  EXPECT_EQ(first->GetNextInstrumentSettings()->GetSampleFrequency(), initFrequency);
+  EXPECT_EQ(second->GetNextInstrumentSettings()->GetSampleFrequency(), lineFrequency);
+  EXPECT_EQ(GetAppParamStrings().IndexOfSwitch("s1"), -1);
+}
+
+TEST_F(GeneratorArrival, WithNoInstrumentOpenACommandLineSettingsFileBringsItsOwn) {
+  form.reset();
+  const ComPtr<IInstrument> source = OpenDemo("QV3");
+  const QString path = Path("work/scope.kxs");
+  {
+    const ComPtr<TIFFStream> file = OpenIFFFile(path, fmCreate);
+    PChunkItem chunk = file->Root();
+    bool asParent = true;
+    source->SaveToIFFStream(file.get(), chunk, asParent, 0);
+  }
+  DeviceListItemOf(source.get())->Close();
+  ASSERT_TRUE(GetOpenInstruments().empty());
+  InitAppParamStrings({Path("work/lumetra"), "-s0", path});
+  form = std::make_unique<TLMSMainForm>();
+  QElapsedTimer clock;
+  clock.start();
+  while (form->Initializing() && clock.elapsed() < 10000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  EXPECT_EQ(GetOpenInstruments().size(), 1u);  // a demo instrument of the file's kind
+  EXPECT_EQ(GetAppParamStrings().IndexOfSwitch("s0"), -1);
+}
+
 TEST_F(GeneratorArrival, NewLiveObjectsAndNewGraphsJoinTheTree) {
   EXPECT_TRUE(IsInObjectTree(*form, form->View()->GetGraph(0)->SinkProxy()));  // the first graph
   TDXGraph* graph = form->View()->CreateEmptyGraph(-1);

@@ -17,6 +17,7 @@
 #include "signals/active_signals.h"
 #include "signals/devices/device_list.h"
 #include "signals/settings/instrument_interfaces.h"
+#include "toolbars/battery_item.h"
 #include "toolbars/instrument_items.h"
 #include "toolbars/kx_toolbar.h"
 #include "toolbars/toolbar_dock.h"

@@ -5,13 +5,21 @@
 
 #include "binding/libkorvex_api.h"
 #include "core/resources/app_folders.h"
+#include "coregui/objects/image_list_groups.h"
+#include "coregui/objects/kx_image_list.h"
+#include "coregui/objects/png_image_list.h"
 #include "coregui/resources/small_controls.h"
+#include "coregui/routines/colour_routines.h"
 #include "coregui/uibase/own_action_manager.h"
+#include "graph/dx_view.h"
 #include "signals/signal_interfaces.h"
+#include "signals/source_sink.h"
+#include "toolbars/channel_images.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTabBar>
+#include <QToolBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -91,7 +99,7 @@ TEST_F(InstrumentDockTest, ChannelToolbarsShowTheLayoutsItemsOfTheirChannel) {
     if (!IsSeparatorItem(item)) names << item->objectName();
   EXPECT_EQ(names, QStringList({"Ch1_TItemScopeName", "Ch1_ScopeCoupling", "Ch1_TItemScopeLabelRange",
                                 "Ch1_TActionScopeRangeUp"}));
-  EXPECT_EQ(second->Items().Item(0)->text(), QueryAs<IKXObject>(instrument->GetChannel(1))->GetName());
+  EXPECT_EQ(second->Items().Item(0)->text(), "Ch2");  // the channel's short name and number
   QStringList instrumentNames;
   for (QAction* item : ToolbarOfTag(Dock().Dock(0), 0)->Items().Items())
     if (!IsSeparatorItem(item)) instrumentNames << item->objectName();
@@ -357,6 +365,67 @@ TEST_F(InstrumentDockTest, ToolbarsThatGrowResizeTheTabControlsAroundThem) {
   EXPECT_GT(tabs->height(), before);
   EXPECT_EQ(tabs->height(), 4 + rows + tabs->tabBar()->sizeHint().height());
   EXPECT_EQ(Dock().TabControl()->height(), 4 + Dock().Dock(0)->sizeHint().height() + tabs->height());
+}
+
+TEST_F(InstrumentDockTest, ItemsTakeTheInstrumentToolbarIconsAndABatteryDemoShowsAFullBattery) {
+  const ComPtr<IInstrument> plain = Docked(2);
+  const ComPtr<IInstrument> powered = Demo("RZ4D");
+  AddInstrumentToolbars(Form(), powered.get());
+  TPNGImageList& images = Dock().InstrumentToolbarImages();
+  EXPECT_GT(images.Count(), 100);
+  bool grouped = false;
+  for (int i = 0; i < InstrumentToolbarImageLists().Count(); ++i)
+    grouped = grouped || InstrumentToolbarImageLists().ImageList(i) == &images;
+  EXPECT_TRUE(grouped);  // sized with the instrument toolbars' setting
+
+  TKxSpTBXToolbar* bar = ToolbarOfTag(Dock().Dock(1), 0);
+  EXPECT_EQ(bar->iconSize(), QSize(images.Width(), images.Height()));
+  auto* battery = qobject_cast<TItemScopeBattery*>(bar->Items().Find("TItemScopeBattery"));
+  ASSERT_TRUE(battery);
+  EXPECT_TRUE(battery->isVisible());
+  EXPECT_EQ(battery->text(), "100 %");
+  EXPECT_FALSE(battery->icon().isNull());
+  auto* none = qobject_cast<TItemScopeBattery*>(ToolbarOfTag(Dock().Dock(0), 0)->Items().Find("TItemScopeBattery"));
+  ASSERT_TRUE(none);
+  EXPECT_FALSE(none->isVisible());  // a model without battery
+}
+
+TEST_F(InstrumentDockTest, ChannelNameItemsShowTheirChannelsSymbolInItsColour) {
+  const ComPtr<IInstrument> instrument = Docked(2);
+  auto images = [&] { return Dock().Dock(0)->findChildren<TEMFImageListChannels*>(); };
+  ASSERT_EQ(images().size(), 1);
+  TEMFImageListChannels* list = images().front();
+  ASSERT_EQ(list->Count(), 2);
+  for (int32_t k = 0; k < 2; ++k) {
+    const ComPtr<ISource> channel = QueryAs<ISource>(instrument->GetChannel(k).get());
+    const QImage& symbol = list->Image(k);
+    EXPECT_EQ(symbol.pixelColor(symbol.width() / 2, symbol.height() / 2).rgb(), ToQColor(channel->GetColor()).rgb());
+    auto* name = qobject_cast<TItemScopeName*>(ToolbarOfTag(Dock().Dock(0), k + 1)->Items().Find(
+        QStringLiteral("Ch%1_TItemScopeName").arg(k)));
+    ASSERT_TRUE(name);
+    EXPECT_EQ(name->ImageIndex(), k);
+    EXPECT_FALSE(name->icon().isNull());
+  }
+  EXPECT_NE(list->Image(0), list->Image(1));  // two colours
+  // A rebuild makes the list anew; the old one goes with the old items.
+  ClearInstrumentToolbars(Form(), instrument.get());
+  EXPECT_TRUE(images().isEmpty());
+  AddInstrumentToolbars(Form(), instrument.get());
+  EXPECT_EQ(images().size(), 1);
+}
+
+TEST_F(InstrumentDockTest, TheHookDockStandsBetweenTheInstrumentDocksAndTheGraphs) {
+  const ComPtr<IInstrument> instrument = Docked(2);
+  auto* hookDock = Form().findChild<QToolBar*>("FHookDock");
+  ASSERT_TRUE(hookDock);
+  hookDock->show();
+  Form().show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&Form()));
+  QCoreApplication::processEvents();
+  const QWidget* tabs = Dock().TabControl();
+  ASSERT_EQ(hookDock->parentWidget(), tabs->parentWidget());
+  EXPECT_GT(hookDock->y(), tabs->geometry().bottom());
+  EXPECT_LT(hookDock->geometry().bottom(), Form().View()->y());
 }
 
 TEST_F(InstrumentDockTest, RebuildTimeOfATenChannelDock) {

@@ -1,0 +1,135 @@
+#include "toolbars/battery_item.h"
+
+#include "binding/batteries.h"
+#include "core/objects/object_references.h"
+#include "core/resources/kx_strings.h"
+#include "core/routines/string_routines.h"
+#include "objectmodel/values/text_format.h"
+#include "signals/demo_interfaces.h"
+#include "signals/signal_interfaces.h"
+
+#include <QMenu>
+
+#include <QCursor>
+
+#include <algorithm>
+#include <array>
+
+namespace {
+
+constexpr uint32_t kTextFullyCharged = 0x1004DB;
+constexpr uint32_t kTextFullIn = 0x1004C3;
+constexpr uint32_t kTextEmptyIn = 0x1004C4;
+constexpr uint32_t kTextInstrument = 0x10005E;
+constexpr int32_t kImageMultipleCharging = 98, kImageMultiple = 97, kImageCharging = 100, kImageBattery = 99;
+// Demo models that stand for battery-powered instruments.
+constexpr std::array<int32_t, 7> kBatteryDemoTypes = {7, 9, 15, 17, 19, 21, 23};
+
+void FreeRef(TObjectRef* ref) { ref->Free(); }
+
+bool IsBatteryDemo(IInterface* object) {
+  const ComPtr<IDemoInstrument> demo = QueryAs<IDemoInstrument>(object);
+  if (!demo) return false;
+  const int32_t type = int32_t(demo->GetScopeType());
+  return std::find(kBatteryDemoTypes.begin(), kBatteryDemoTypes.end(), type) != kBatteryDemoTypes.end();
+}
+
+}  // namespace
+
+QString BatteryTimeText(int32_t minutes) {
+  if (minutes < 0) return QStringLiteral("?");
+  if (minutes >= 60) return QString::asprintf("%dh%.2dm", minutes / 60, minutes % 60);
+  return QString::number(minutes) + u'm';
+}
+
+TItemScopeBattery::TItemScopeBattery(QObject* owner) : TCustomLabelItemScope(owner), FDevice(nullptr, FreeRef) {}
+
+TItemScopeBattery::~TItemScopeBattery() { SetBattery(nullptr); }
+
+void TItemScopeBattery::Bind(IInterface* object) {
+  TCustomLabelItemScope::Bind(object);
+  SetBattery(nullptr);
+  FDevice.reset();
+  const ComPtr<ILibKorvexDevice> device = QueryAs<ILibKorvexDevice>(object);
+  if (device && device->Battery()) {
+    // The battery belongs to the instrument and goes with it.
+    FDevice.reset(new TObjectRef(object, false));
+    FDevice->OnObjectHiding = [this](TObjectRef*) { SetBattery(nullptr); };
+    SetBattery(device->Battery());
+  } else if (IsBatteryDemo(object)) {
+    setText(QStringLiteral("100 %"));
+    SetImageIndex(kImageCharging);
+    FCharge = 100;
+    FIsBatteryChargerConnected = true;
+    setVisible(true);
+  } else {
+    setVisible(false);
+  }
+}
+
+void TItemScopeBattery::SetBattery(TCustomLibKorvexBattery* battery) {
+  if (battery == FBattery) return;
+  // The member entries follow the batteries of the old one.
+  FInfoMenu.reset();
+  if (FBattery) FBattery->OnChanged().Remove(this, &TItemScopeBattery::BatteryChanged);
+  FBattery = battery;
+  if (!FBattery) return;
+  FBattery->OnChanged().Add(this, &TItemScopeBattery::BatteryChanged);
+  BatteryChanged(FBattery);
+}
+
+bool TItemScopeBattery::IsMultipleBattery() const {
+  const auto* combined = dynamic_cast<const TLibKorvexBatteryCombi*>(FBattery);
+  return combined && combined->Batteries().size() > 1;
+}
+
+void TItemScopeBattery::BatteryChanged(TCustomLibKorvexBattery* battery) {
+  const bool available = battery->IsAvailable();
+  setVisible(available);
+  if (!available) return;
+  FCharge = battery->Charge();
+  const QString charge = FCharge < 0 ? QString() : QString::number(FCharge) + QStringLiteral(" %");
+  FIsBatteryChargerConnected = battery->IsBatteryChargerConnected();
+  QString state;
+  if (FIsBatteryChargerConnected) {
+    const int32_t toFull = battery->TimeToFull();
+    state = toFull < 1 ? UIString(kTextFullyCharged) : FormatText(UIString(kTextFullIn), {BatteryTimeText(toFull)});
+  } else {
+    state = FormatText(UIString(kTextEmptyIn), {BatteryTimeText(battery->TimeToEmpty())});
+  }
+  const bool charging = battery->IsCharging();
+  if (IsMultipleBattery())
+    SetImageIndex(charging ? kImageMultipleCharging : kImageMultiple);
+  else
+    SetImageIndex(charging ? kImageCharging : kImageBattery);
+  if (const auto* member = dynamic_cast<const TLibKorvexBatteryEx*>(battery); member && member->SerialNumber() != 0)
+    state += QStringLiteral(", ") + UIString(kTextInstrument) + QStringLiteral(": ") +
+             QString::number(member->SerialNumber());
+  if (FStateInCaption) {
+    setText(ConcatWithSeparator(charge, state, QStringLiteral(" ")));
+    setToolTip(QString());
+  } else {
+    setText(charge);
+    setToolTip(state);
+  }
+}
+
+void TItemScopeBattery::ShowInfo() {
+  if (!IsMultipleBattery()) return;
+  if (!FInfoMenu) {
+    FInfoMenu = std::make_unique<QMenu>();
+    for (const auto& member : static_cast<TLibKorvexBatteryCombi*>(FBattery)->Batteries()) {
+      auto* entry = new TItemScopeBattery(FInfoMenu.get());
+      entry->SetStateInCaption(true);
+      entry->SetBattery(member.get());
+      FInfoMenu->addAction(entry);
+    }
+  }
+  // Below the item, its right edge less the menu's icon column.
+  for (QWidget* widget : createdWidgets())
+    if (widget->isVisible()) {
+      FInfoMenu->popup(widget->mapToGlobal(QPoint(widget->width() - 16, widget->height())));
+      return;
+    }
+  FInfoMenu->popup(QCursor::pos());
+}

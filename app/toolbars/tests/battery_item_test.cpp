@@ -1,0 +1,156 @@
+// The battery item: the charge and state it shows as its battery changes, the time texts, the
+// member menu of a combined instrument, and letting go of a battery whose instrument goes.
+#include "binding/batteries.h"
+#include "binding/libkorvex_api.h"
+#include "core/objects/kx_object.h"
+#include "core/resources/kx_strings.h"
+#include "objectmodel/values/text_format.h"
+#include "signals/signal_interfaces.h"
+#include "toolbars/battery_item.h"
+
+#include <QMenu>
+
+#include <map>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class TFakeBattery : public TCustomLibKorvexBattery {
+ public:
+  bool available = true, charging = false, charger = false;
+  int32_t charge = 50, toEmpty = 135, toFull = 30;
+
+ protected:
+  bool GetIsAvailable() override { return available; }
+  int32_t GetCharge() override { return charge; }
+  int32_t GetTimeToEmpty() override { return toEmpty; }
+  int32_t GetTimeToFull() override { return toFull; }
+  bool GetIsCharging() override { return charging; }
+  bool GetIsBatteryChargerConnected() override { return charger; }
+  bool GetIsBroken() override { return false; }
+};
+
+// An instrument of the library with a battery of its own.
+class TBatteryDevice : public TKXObject, public virtual ILibKorvexDevice {
+ public:
+  TBatteryDevice() : TKXObject(nullptr) {}
+  uint32_t Handle() override { return 1; }
+  TCustomLibKorvexBattery* Battery() override { return battery.get(); }
+  std::unique_ptr<TFakeBattery> battery = std::make_unique<TFakeBattery>();
+
+ protected:
+  bool GetOwnInterface(const QUuid& iid, void** obj) override {
+    if (iid == ILibKorvexDevice::IID) return Provide<ILibKorvexDevice>(this, obj);
+    if (iid == ILibKorvexObject::IID) return Provide<ILibKorvexObject>(this, obj);
+    return TKXObject::GetOwnInterface(iid, obj);
+  }
+};
+
+QString Text(uint32_t id, const QString& time) { return FormatText(UIString(id), {time}); }
+
+class BatteryItemTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { InitializeKXStrings(); }
+};
+
+TEST_F(BatteryItemTest, TimeTexts) {
+  const std::pair<int32_t, const char*> cases[] = {{135, "2h15m"}, {60, "1h00m"}, {59, "59m"}, {0, "0m"}, {-1, "?"}};
+  for (const auto& [minutes, text] : cases) EXPECT_EQ(BatteryTimeText(minutes), text) << minutes;
+}
+
+TEST_F(BatteryItemTest, ShowsTheChargeAndTheTimeLeftAsTheBatteryChanges) {
+  TFakeBattery battery;
+  TItemScopeBattery item;
+  item.SetBattery(&battery);
+  EXPECT_TRUE(item.isVisible());
+  EXPECT_EQ(item.text(), "50 %");
+  EXPECT_EQ(item.toolTip(), Text(0x1004C4, "2h15m"));
+  EXPECT_EQ(item.ImageIndex(), 99);
+
+  battery.charger = battery.charging = true;
+  battery.toFull = 0;
+  battery.FireChanged();
+  EXPECT_EQ(item.toolTip(), UIString(0x1004DB));
+  EXPECT_EQ(item.ImageIndex(), 100);
+  battery.toFull = 75;
+  battery.charge = -1;
+  battery.FireChanged();
+  EXPECT_EQ(item.text(), "");
+  EXPECT_EQ(item.toolTip(), Text(0x1004C3, "1h15m"));
+
+  battery.available = false;
+  battery.FireChanged();
+  EXPECT_FALSE(item.isVisible());
+  item.SetBattery(nullptr);
+  battery.available = true;
+  battery.FireChanged();  // no longer followed
+  EXPECT_FALSE(item.isVisible());
+}
+
+TEST_F(BatteryItemTest, AnInstrumentWithoutBatteryHidesTheItem) {
+  const ComPtr<TKXObject> plain(NewObject<TKXObject>(nullptr));
+  TItemScopeBattery item;
+  item.Bind(static_cast<IKXObject*>(plain.get()));
+  EXPECT_FALSE(item.isVisible());
+  EXPECT_EQ(item.Battery(), nullptr);
+}
+
+TEST_F(BatteryItemTest, LetsGoOfTheBatteryWhenItsInstrumentGoes) {
+  ComPtr<TBatteryDevice> device(NewObject<TBatteryDevice>());
+  auto item = std::make_unique<TItemScopeBattery>();
+  item->Bind(static_cast<ILibKorvexDevice*>(device.get()));
+  ASSERT_EQ(item->Battery(), device->battery.get());
+  EXPECT_EQ(item->text(), "50 %");
+  // The battery goes with its instrument; the item must not touch it afterwards.
+  device->HideNotify();
+  EXPECT_EQ(item->Battery(), nullptr);
+  device = nullptr;
+  item.reset();
+}
+
+// Members of a combined instrument answer by serial number.
+std::map<uint32_t, int8_t> gCharges;
+bool HasBattery(korvex_hw_handle, uint32_t) { return true; }
+int8_t ChargeOf(korvex_hw_handle, uint32_t serial) { return gCharges[serial]; }
+int32_t TimeOf(korvex_hw_handle, uint32_t) { return 90; }
+bool No(korvex_hw_handle, uint32_t) { return false; }
+
+TEST_F(BatteryItemTest, ACombinedInstrumentShowsEachMemberBatteryInItsMenu) {
+  auto& api = LibKorvex();
+  TLibKorvexApiOverride has(api.device_has_battery_ex, &HasBattery);
+  TLibKorvexApiOverride charge(api.device_get_battery_charge_ex, &ChargeOf);
+  TLibKorvexApiOverride empty(api.device_get_battery_time_to_empty_ex, &TimeOf);
+  TLibKorvexApiOverride full(api.device_get_battery_time_to_full_ex, &TimeOf);
+  TLibKorvexApiOverride charging(api.device_is_battery_charging_ex, &No);
+  TLibKorvexApiOverride charger(api.device_is_battery_charger_connected_ex, &No);
+  TLibKorvexApiOverride broken(api.device_is_battery_broken_ex, &No);
+  gCharges = {{11, 80}, {22, 40}};
+
+  TLibKorvexBatteryCombi single;
+  single.Add(std::make_unique<TLibKorvexBatteryEx>(1, 11));
+  TItemScopeBattery one;
+  one.SetBattery(&single);
+  one.ShowInfo();
+  EXPECT_EQ(one.InfoMenu(), nullptr);  // one battery: nothing more to tell
+  EXPECT_EQ(one.ImageIndex(), 99);
+
+  TLibKorvexBatteryCombi combined;
+  combined.Add(std::make_unique<TLibKorvexBatteryEx>(1, 11));
+  combined.Add(std::make_unique<TLibKorvexBatteryEx>(1, 22));
+  TItemScopeBattery item;
+  item.SetBattery(&combined);
+  EXPECT_EQ(item.ImageIndex(), 97);
+  item.ShowInfo();
+  ASSERT_NE(item.InfoMenu(), nullptr);
+  const QList<QAction*> entries = item.InfoMenu()->actions();
+  ASSERT_EQ(entries.size(), 2);
+  const QString state = Text(0x1004C4, "1h30m") + ", " + UIString(0x10005E) + ": ";
+  EXPECT_EQ(entries[0]->text(), "80 % " + state + "11");
+  EXPECT_EQ(entries[1]->text(), "40 % " + state + "22");
+  // Another battery: the entries of the old members go with them.
+  item.SetBattery(nullptr);
+  EXPECT_EQ(item.InfoMenu(), nullptr);
+}
+
+}  // namespace
