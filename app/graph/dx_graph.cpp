@@ -19,6 +19,7 @@
 #include "graph/graph_action_images.h"
 #include "graph/graph_header.h"
 #include "core/platform/message_queue.h"
+#include "core/objects/object_references.h"
 #include "graph/phase_cursors_settings.h"
 #include "graph/sink_dx_graph_proxy.h"
 #include "graph/grid.h"
@@ -67,12 +68,14 @@ TDXGraph::TDXGraph(TDXView* view)
       FBottomScales(new TScaleContainer(opBottom, this)),
       FScrollBar(new TMinMaxScrollBar(this)),
       FInstrumentRef(new TInstrumentRef(nullptr, false), [](TInstrumentRef* reference) { reference->Free(); }),
-      FSubObjects(nullptr, nullptr) {
+      FSubObjects(nullptr, nullptr),
+      FValueCollectionRef(new TObjectRef(nullptr, false), [](TObjectRef* reference) { reference->Free(); }) {
   setFocusPolicy(Qt::StrongFocus);
   setMouseTracking(true);  // the pointer and the hint follow the mouse over cursors and regions
   setAcceptDrops(true);
   CreateSubObjects();
   CreateSignalLinks();
+  FValueCollectionRef->OnObjectHiding = [this](TObjectRef*) { ValueCollectionHiding(); };
   FSettings = std::make_unique<TGraphSettings>(this);
   FScrollBar->SetNoSizeChangingOnPosChanging(true);
   FScrollBar->setEnabled(false);  // until the first line
@@ -159,7 +162,9 @@ TDXGraph::~TDXGraph() {
   FDestroying = true;
   SetInstrument(nullptr);
   DisconnectAngleSource();
-  // The embedded view and the windows let go of the table before it goes.
+  // The embedded view and the windows let go of the table before it goes; the graph itself
+  // no longer follows its hiding.
+  FValueCollectionRef.reset();
   delete FCursorView;
   delete FCursorWindowXY.data();
   if (FCursorWindow)

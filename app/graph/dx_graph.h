@@ -69,6 +69,7 @@ class TSourceEventsSingleSink;
 class TObjectDrag;
 class TGraphHeader;
 class TObjectReferences;
+class TObjectRef;
 class TGraphSettings;
 class TGrid;
 class TMinMaxScrollBar;
@@ -733,6 +734,8 @@ class TDXGraph : public TDXViewChild {
   TCursorView* FCursorView = nullptr;
   bool FEmbeddedCursorView = false;
   ComPtr<IValueCollection> FValueCollection;
+  // Watches the value table, so that the graph lets go of it whoever hides it.
+  std::unique_ptr<TObjectRef, void (*)(TObjectRef*)> FValueCollectionRef;
   // Parallel to FSubObjects: which are memory holds, known while an object can still be asked.
   std::vector<bool> FSubObjectIsReference;
   QString FRegionHint;

@@ -1,6 +1,7 @@
 // The graph's value windows: the XY window with the values at the cursors, the table embedded in
 // the plot instead of a window, the window a floating value window belongs to, traces joining and
-// leaving an open table, and storing the XY window with the graph.
+// leaving an open table, a table removed from outside, the graph's keys in its windows, and storing
+// the XY window with the graph.
 
 #include "core/iff/iff_stream.h"
 #include "core/routines/stream_types.h"
@@ -17,12 +18,14 @@
 #include "graph/source_scale.h"
 #include "graph/sink_line.h"
 #include "graph/tests/shown_graph_fixture.h"
+#include "graph/tests/synthetic_input.h"
 #include "graph/values/std_measurements.h"
 #include "graph/values/value_collection.h"
 #include "objectmodel/values/number_texts.h"
 #include "objectmodel/values/units.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QTreeWidget>
 #include <QWindow>
 
@@ -345,3 +348,74 @@ TEST_F(ValueWindows, SwitchingIntoAndOutOfXYOpensTheWindowOfTheNewKind) {
 }
 
 }  // namespace
+
+TEST_F(ValueWindows, ATableHiddenFromOutsideTakesItsWindowOrViewAlong) {
+  ASSERT_TRUE(graph.Add(Source(1000, 100).get(), TAlign::alLeft));
+  graph.SetShowValueWindow(true);
+  QPointer<TCursorWindow> window = graph.CursorWindow();
+  ASSERT_TRUE(window);
+  ASSERT_TRUE(graph.ShowVCursors() && graph.ShowHCursors());
+  const QRect place(130, 80, 450, window->height());
+  window->setGeometry(place);
+
+  // Whoever holds the table may remove it; the graph lets go of it and of its window.
+  ComPtr<IHideNotify> hide = QueryAs<IHideNotify>(graph.ValueCollection());
+  ASSERT_TRUE(hide);
+  hide->HideNotify();
+  EXPECT_FALSE(graph.ValueCollection());
+  EXPECT_FALSE(graph.ShowValueWindow());
+  EXPECT_FALSE(graph.Actions().acShowValueWindow->isChecked());
+  EXPECT_FALSE(graph.ShowVCursors() || graph.ShowHCursors()) << "the cursors it switched on went with it";
+  RunMessageLoop();
+  EXPECT_TRUE(window.isNull());
+  graph.SetShowValueWindow(true);
+  ASSERT_TRUE(graph.CursorWindow());
+  EXPECT_EQ(graph.CursorWindow()->geometry().topLeft(), place.topLeft()) << "its place was remembered";
+  graph.SetShowValueWindow(false);
+  RunMessageLoop();
+
+  graph.SetEmbeddedCursorView(true);
+  graph.SetShowValueWindow(true);
+  ASSERT_TRUE(graph.CursorView());
+  hide = QueryAs<IHideNotify>(graph.ValueCollection());
+  hide->HideNotify();
+  EXPECT_FALSE(graph.CursorView());
+  EXPECT_FALSE(graph.ShowValueWindow());
+  // A table the graph no longer holds reaches it no more.
+  graph.SetShowVCursors(true);
+  hide->HideNotify();
+  EXPECT_TRUE(graph.ShowVCursors());
+}
+
+TEST_F(ValueWindows, TheGraphsShortcutsWorkInItsValueWindowsAndItsOwnWindow) {
+  TDXGraph* second = view.CreateEmptyGraph(-1);
+  ASSERT_TRUE(second);
+  ASSERT_TRUE(second->Add(Source(1000, 100).get(), TAlign::alLeft));
+  second->SetSelected(true);
+  ASSERT_TRUE(second->ActionManager().ShortCutsEnabled());
+  // "L" toggles the draw style.
+  const auto PressL = [&](QWidget* target) {
+    const TDrawStyle before = second->DrawStyle();
+    synthetic::ShortcutKey(target, Qt::Key_L);
+    return second->DrawStyle() != before;
+  };
+  second->SetShowValueWindow(true);
+  ASSERT_TRUE(second->CursorWindow());
+  EXPECT_TRUE(PressL(second->CursorWindow()));
+
+  second->MoveToOwnForm(nullptr);
+  ASSERT_TRUE(second->IsGraphOnOwnForm());
+  EXPECT_TRUE(PressL(second->parentWidget()));
+
+  second->SetShowValueWindow(false);
+  RunMessageLoop();
+  second->DeleteLines();
+  second->SetGraphType(gtXY);
+  second->SetShowValueWindow(true);
+  ASSERT_TRUE(second->CursorWindowXY());
+  EXPECT_TRUE(PressL(second->CursorWindowXY()));
+  // A graph not selected takes no keys from its windows.
+  graph.SetSelected(true);
+  EXPECT_FALSE(PressL(second->CursorWindowXY()));
+  delete second;
+}
