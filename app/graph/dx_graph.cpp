@@ -36,7 +36,7 @@
 #include <cmath>
 
 namespace {
-constexpr uint32_t kTextGraphCaption = 1048775;
+constexpr uint32_t kTextGraphCaption = 1048775, kTextValueTable = 1048796;
 }  // namespace
 
 void TDXViewChild::UpdateOverlays() {
@@ -129,10 +129,17 @@ void TDXGraph::CreateHeader() {
 }
 
 void TDXGraph::SetNumber(int32_t number) {
+  if (number == FNumber) return;
   FNumber = number;
-  setWindowTitle(UIString(kTextGraphCaption) + u' ' + QString::number(number + 1));
-  if (FHeader) FHeader->SetNumber(number);
+  const QString shown = QString::number(int64_t(number) + 1);
+  setWindowTitle(UIString(kTextGraphCaption) + u' ' + shown);
+  if (FValueCollection) FValueCollection->SetCaption(UIString(kTextValueTable) + u' ' + shown);
+  if (TCursorWindowXY* window = CursorWindowXY()) window->setWindowTitle(UIString(kTextValueTable) + u' ' + shown);
+  // The traces' names hold the graph's.
+  for (const ComPtr<TSinkLine>& line : FLines) line->Changed(change::General);
   UpdatePhaseCursorsSettingsName();
+  if (FHeader) FHeader->SetNumber(number);
+  FOnEvent.Fire(this, DXGraphEvent_NameChanged);
 }
 
 bool TDXGraph::eventFilter(QObject* watched, QEvent* event) {

@@ -640,6 +640,7 @@ class TDXGraph : public TDXViewChild {
   void LoadCursorChunks(TIFFStream* AIFF, PChunkItem AChunk);
   void SubObjectRemoving(int32_t index);
   void SubObjectRemoved(int32_t index);
+  void UpdateContainerHint(TScaleContainer* container);
   void SideScaleAdded(TScaleContainer* container);
   void SideScaleRemoved(TScaleContainer* container);
   void SetOverlapWidth(TScaleContainer* container);

@@ -1,12 +1,13 @@
 // The graph's value windows: the XY window with the values at the cursors, the table embedded in
 // the plot instead of a window, the window a floating value window belongs to, traces joining and
-// leaving an open table, a table removed from outside, the graph's keys in its windows, and storing
-// the XY window with the graph.
+// leaving an open table, a table removed from outside, the graph's keys in its windows, renumbering,
+// and storing the XY window with the graph.
 
 #include "core/iff/iff_stream.h"
 #include "core/routines/stream_types.h"
 #include "core/resources/kx_strings.h"
 #include "coregui/resources/small_controls.h"
+#include "coregui/uibase/own_action_manager.h"
 #include "coregui/uibase/own_form.h"
 #include "graph/coupled_scale.h"
 #include "graph/cursor_view.h"
@@ -23,12 +24,14 @@
 #include "graph/values/value_collection.h"
 #include "objectmodel/values/number_texts.h"
 #include "objectmodel/values/units.h"
+#include "signals/events/source_events.h"
 
 #include <QApplication>
 #include <QPointer>
 #include <QTreeWidget>
 #include <QWindow>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -413,9 +416,47 @@ TEST_F(ValueWindows, TheGraphsShortcutsWorkInItsValueWindowsAndItsOwnWindow) {
   second->SetGraphType(gtXY);
   second->SetShowValueWindow(true);
   ASSERT_TRUE(second->CursorWindowXY());
-  EXPECT_TRUE(PressL(second->CursorWindowXY()));
-  // A graph not selected takes no keys from its windows.
+  // "L" has no use in XY graphs; "Y" switches back to Yt. A graph not selected takes no keys from
+  // its windows.
   graph.SetSelected(true);
-  EXPECT_FALSE(PressL(second->CursorWindowXY()));
+  synthetic::ShortcutKey(second->CursorWindowXY(), Qt::Key_Y);
+  EXPECT_EQ(second->GraphType(), gtXY);
+  second->SetSelected(true);
+  synthetic::ShortcutKey(second->CursorWindowXY(), Qt::Key_Y);
+  EXPECT_EQ(second->GraphType(), gtTime);
+  RunMessageLoop();
   delete second;
+}
+
+TEST_F(ValueWindows, ARenumberedGraphRenamesItsTableAndTellsItsTracesAndListeners) {
+  TDXGraph* second = view.CreateEmptyGraph(-1);
+  ASSERT_TRUE(second);
+  TSinkLine* line = second->Add(Source(1000, 100).get(), TAlign::alLeft);
+  ASSERT_TRUE(line);
+  second->SetShowValueWindow(true);
+  ASSERT_TRUE(second->ValueCollection());
+  ASSERT_EQ(second->ValueCollection()->GetCaption(), UIString(0x1000DC) + " 2");
+  std::vector<TDXGraphEvent> events;
+  struct TLog {
+    std::vector<TDXGraphEvent>* events;
+    void Handle(TDXGraph*, TDXGraphEvent event) { events->push_back(event); }
+  } log{&events};
+  second->OnEvent().Add(&log, &TLog::Handle);
+  uint32_t lineChanges = 0;
+  TSourceEventsSingleSink lineEvents;
+  lineEvents.OnChangedEvent = [&](void*, IInterface*, uint32_t changes) { lineChanges |= changes; };
+  lineEvents.TryConnect(line);
+
+  delete &graph;
+  ASSERT_EQ(second->Number(), 0);
+  EXPECT_EQ(second->windowTitle(), UIString(1048775) + " 1");
+  EXPECT_EQ(second->ValueCollection()->GetCaption(), UIString(0x1000DC) + " 1");
+  EXPECT_EQ(second->CursorWindow()->windowTitle(), UIString(0x1000DC) + " 1");
+  EXPECT_TRUE(lineChanges & 0x10000000) << "the trace's name holds the graph's";
+  EXPECT_EQ(std::count(events.begin(), events.end(), DXGraphEvent_NameChanged), 1);
+  // The same number again changes nothing.
+  second->SetNumber(0);
+  EXPECT_EQ(std::count(events.begin(), events.end(), DXGraphEvent_NameChanged), 1);
+  lineEvents.Disconnect();
+  second->OnEvent().Remove(&log, &TLog::Handle);
 }
