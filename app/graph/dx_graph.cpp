@@ -128,6 +128,11 @@ void TDXGraph::CreateHeader() {
   if (FView) FView->ImageListList().Add(refImages);
 }
 
+QString TDXGraph::GetName(int32_t, TNameFlags options) const {
+  const QString text = UIString(kTextGraphCaption);
+  return options & nfNoNumber ? text : text + QString::number(int64_t(FNumber) + 1);
+}
+
 void TDXGraph::SetNumber(int32_t number) {
   if (number == FNumber) return;
   FNumber = number;

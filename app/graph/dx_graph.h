@@ -110,6 +110,8 @@ class TDXGraph : public TDXViewChild {
   TDXView* View() const { return FView; }
   // The list index; the graph shows it plus one.
   int32_t Number() const { return FNumber; }
+  // The graph's text and, unless nfNoNumber, its number run together; the depth is not used.
+  QString GetName(int32_t nDepth, TNameFlags options) const;
   // Also shown in the header.
   void SetNumber(int32_t number);
   bool Selected() const { return FSelected; }

@@ -4,6 +4,7 @@
 // and storing the XY window with the graph.
 
 #include "core/iff/iff_stream.h"
+#include "core/objects/kx_object.h"
 #include "core/routines/stream_types.h"
 #include "core/resources/kx_strings.h"
 #include "coregui/resources/small_controls.h"
@@ -450,6 +451,8 @@ TEST_F(ValueWindows, ARenumberedGraphRenamesItsTableAndTellsItsTracesAndListener
   delete &graph;
   ASSERT_EQ(second->Number(), 0);
   EXPECT_EQ(second->windowTitle(), UIString(1048775) + " 1");
+  EXPECT_EQ(second->GetName(0, 0), UIString(1048775) + "1") << "the name runs text and number together";
+  EXPECT_EQ(second->GetName(0, nfNoNumber), UIString(1048775));
   EXPECT_EQ(second->ValueCollection()->GetCaption(), UIString(0x1000DC) + " 1");
   EXPECT_EQ(second->CursorWindow()->windowTitle(), UIString(0x1000DC) + " 1");
   EXPECT_TRUE(lineChanges & 0x10000000) << "the trace's name holds the graph's";
