@@ -65,6 +65,14 @@ struct ValueWindows : ShownGraph {
   static QString Value(double v, const QString& unit) {
     return FloatToEngString(v, 6, 3, kEngNaNAsDash) + UnitToUIString(unit);
   }
+  // Closes the window, empties the graph and opens the window of an XY graph.
+  static void ReopenAsXY(TDXGraph& g) {
+    g.SetShowValueWindow(false);
+    RunMessageLoop();
+    g.DeleteLines();
+    g.SetGraphType(gtXY);
+    g.SetShowValueWindow(true);
+  }
   ComPtr<graph_test::TSampleSource> y, x;
 };
 
@@ -245,11 +253,7 @@ TEST_F(ValueWindows, FloatingWindowsBelongToTheGraphsOwnWindow) {
   // A window opened while the graph lives in its own window belongs to it at once; so does the
   // XY window.
   second->MoveToOwnForm(nullptr);
-  second->SetShowValueWindow(false);
-  RunMessageLoop();
-  second->DeleteLines();
-  second->SetGraphType(gtXY);
-  second->SetShowValueWindow(true);
+  ReopenAsXY(*second);
   ASSERT_TRUE(second->CursorWindowXY());
   EXPECT_EQ(second->CursorWindowXY()->PopupParent(), second->parentWidget());
   second->MoveToDXView();
@@ -411,11 +415,7 @@ TEST_F(ValueWindows, TheGraphsShortcutsWorkInItsValueWindowsAndItsOwnWindow) {
   ASSERT_TRUE(second->IsGraphOnOwnForm());
   EXPECT_TRUE(PressL(second->parentWidget()));
 
-  second->SetShowValueWindow(false);
-  RunMessageLoop();
-  second->DeleteLines();
-  second->SetGraphType(gtXY);
-  second->SetShowValueWindow(true);
+  ReopenAsXY(*second);
   ASSERT_TRUE(second->CursorWindowXY());
   // "L" has no use in XY graphs; "Y" switches back to Yt. A graph not selected takes no keys from
   // its windows.
