@@ -19,6 +19,7 @@
 #include "graph/graph_action_images.h"
 #include "graph/graph_header.h"
 #include "core/platform/message_queue.h"
+#include "core/objects/object_references.h"
 #include "graph/phase_cursors_settings.h"
 #include "graph/sink_dx_graph_proxy.h"
 #include "graph/grid.h"
@@ -35,7 +36,7 @@
 #include <cmath>
 
 namespace {
-constexpr uint32_t kTextGraphCaption = 1048775;
+constexpr uint32_t kTextGraphCaption = 1048775, kTextValueTable = 1048796;
 }  // namespace
 
 void TDXViewChild::UpdateOverlays() {
@@ -67,12 +68,14 @@ TDXGraph::TDXGraph(TDXView* view)
       FBottomScales(new TScaleContainer(opBottom, this)),
       FScrollBar(new TMinMaxScrollBar(this)),
       FInstrumentRef(new TInstrumentRef(nullptr, false), [](TInstrumentRef* reference) { reference->Free(); }),
-      FSubObjects(nullptr, nullptr) {
+      FSubObjects(nullptr, nullptr),
+      FValueCollectionRef(new TObjectRef(nullptr, false), [](TObjectRef* reference) { reference->Free(); }) {
   setFocusPolicy(Qt::StrongFocus);
   setMouseTracking(true);  // the pointer and the hint follow the mouse over cursors and regions
   setAcceptDrops(true);
   CreateSubObjects();
   CreateSignalLinks();
+  FValueCollectionRef->OnObjectHiding = [this](TObjectRef*) { ValueCollectionHiding(); };
   FSettings = std::make_unique<TGraphSettings>(this);
   FScrollBar->SetNoSizeChangingOnPosChanging(true);
   FScrollBar->setEnabled(false);  // until the first line
@@ -125,11 +128,23 @@ void TDXGraph::CreateHeader() {
   if (FView) FView->ImageListList().Add(refImages);
 }
 
+QString TDXGraph::GetName(int32_t, TNameFlags options) const {
+  const QString text = UIString(kTextGraphCaption);
+  return options & nfNoNumber ? text : text + QString::number(int64_t(FNumber) + 1);
+}
+
 void TDXGraph::SetNumber(int32_t number) {
+  if (number == FNumber) return;
   FNumber = number;
-  setWindowTitle(UIString(kTextGraphCaption) + u' ' + QString::number(number + 1));
-  if (FHeader) FHeader->SetNumber(number);
+  const QString shown = QString::number(int64_t(number) + 1);
+  setWindowTitle(UIString(kTextGraphCaption) + u' ' + shown);
+  if (FValueCollection) FValueCollection->SetCaption(UIString(kTextValueTable) + u' ' + shown);
+  if (TCursorWindowXY* window = CursorWindowXY()) window->setWindowTitle(UIString(kTextValueTable) + u' ' + shown);
+  // The traces' names hold the graph's.
+  for (const ComPtr<TSinkLine>& line : FLines) line->Changed(change::General);
   UpdatePhaseCursorsSettingsName();
+  if (FHeader) FHeader->SetNumber(number);
+  FOnEvent.Fire(this, DXGraphEvent_NameChanged);
 }
 
 bool TDXGraph::eventFilter(QObject* watched, QEvent* event) {
@@ -159,7 +174,9 @@ TDXGraph::~TDXGraph() {
   FDestroying = true;
   SetInstrument(nullptr);
   DisconnectAngleSource();
-  // The embedded view and the windows let go of the table before it goes.
+  // The embedded view and the windows let go of the table before it goes; the graph itself
+  // no longer follows its hiding.
+  FValueCollectionRef.reset();
   delete FCursorView;
   delete FCursorWindowXY.data();
   if (FCursorWindow)

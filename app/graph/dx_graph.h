@@ -69,6 +69,7 @@ class TSourceEventsSingleSink;
 class TObjectDrag;
 class TGraphHeader;
 class TObjectReferences;
+class TObjectRef;
 class TGraphSettings;
 class TGrid;
 class TMinMaxScrollBar;
@@ -109,6 +110,8 @@ class TDXGraph : public TDXViewChild {
   TDXView* View() const { return FView; }
   // The list index; the graph shows it plus one.
   int32_t Number() const { return FNumber; }
+  // The graph's text and, unless nfNoNumber, its number run together; the depth is not used.
+  QString GetName(int32_t nDepth, TNameFlags options) const;
   // Also shown in the header.
   void SetNumber(int32_t number);
   bool Selected() const { return FSelected; }
@@ -639,6 +642,7 @@ class TDXGraph : public TDXViewChild {
   void LoadCursorChunks(TIFFStream* AIFF, PChunkItem AChunk);
   void SubObjectRemoving(int32_t index);
   void SubObjectRemoved(int32_t index);
+  void UpdateContainerHint(TScaleContainer* container);
   void SideScaleAdded(TScaleContainer* container);
   void SideScaleRemoved(TScaleContainer* container);
   void SetOverlapWidth(TScaleContainer* container);
@@ -733,6 +737,8 @@ class TDXGraph : public TDXViewChild {
   TCursorView* FCursorView = nullptr;
   bool FEmbeddedCursorView = false;
   ComPtr<IValueCollection> FValueCollection;
+  // Watches the value table, so that the graph lets go of it whoever hides it.
+  std::unique_ptr<TObjectRef, void (*)(TObjectRef*)> FValueCollectionRef;
   // Parallel to FSubObjects: which are memory holds, known while an object can still be asked.
   std::vector<bool> FSubObjectIsReference;
   QString FRegionHint;

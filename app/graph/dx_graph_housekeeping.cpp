@@ -72,6 +72,7 @@ void TDXGraph::MoveTo(QWidget* newParent) {
 void TDXGraph::MoveToOwnForm(const QRect* bounds) {
   auto* form = new TOwnForm;
   form->setAttribute(Qt::WA_DeleteOnClose);
+  form->SetPassesKeysToActionManagers(true);  // the graph's shortcuts work in it
   auto* layout = new QVBoxLayout(form);
   layout->setContentsMargins(0, 0, 0, 0);
   form->setWindowTitle(windowTitle());

@@ -4,7 +4,6 @@
 
 #include "core/iff/iff_helper.h"
 #include "core/iff/iff_stream.h"
-#include "core/resources/kx_strings.h"
 #include "coregui/resources/small_controls.h"
 #include "coregui/routines/widget_routines.h"
 #include "coregui/uibase/dpi_scaling.h"
@@ -30,7 +29,6 @@
 
 namespace {
 
-constexpr uint32_t kTextGraph = 0x1000DC;
 // The processing objects a graph makes for itself, known here by their identities only.
 constexpr QUuid kIOMemHoldClassGUID = KxGuid("{F02274C2-0209-463D-B1BE-D46B81E6D050}");
 constexpr QUuid kIOMemHold2ClassGUID = KxGuid("{2477353A-D129-47E6-9F4D-DD92B66B710C}");
@@ -367,7 +365,7 @@ ComPtr<ISignal> TDXGraph::CreateSignalFromIFF(TIFFStream* AIFF, PChunkItem AChun
 
 ComPtr<TGraphSignalCombiner> TDXGraph::BuildSignalCombiner() {
   const ComPtr<TGraphSignalCombiner> combiner(NewObject<TGraphSignalCombiner>(nullptr));
-  const QString name = UIString(kTextGraph) + u' ' + QString::number(FNumber + 1);
+  const QString name = GetName(0, nfAliasIfAvailable | nfShort);
   combiner->SetName(name);
   combiner->SetNameShort(name);
   combiner->SetNumber(uint32_t(FNumber));

@@ -1,22 +1,39 @@
 // The graph's scale containers: the value scales it places in them, and the widths of the side
-// containers, where an empty side opposite a filled one keeps a narrow strip for the bottom scale's tab.
+// containers, where an empty side opposite a filled one keeps a narrow strip for the bottom scale's tab,
+// and the hint of a container that holds value scales.
 
 #include "graph/dx_graph.h"
+#include "core/resources/kx_strings.h"
 #include "graph/coupled_scale.h"
 #include "graph/scale_container.h"
 
 namespace {
 constexpr int32_t kEmptySidesWidth = 30;
+constexpr uint32_t kTextCoupledScaleHint = 1049212;
 }  // namespace
 
 void TDXGraph::HookScaleContainers() {
   for (TScaleContainer* side : {FLeftScales, FRightScales}) {
-    side->OnScaleAdded = [this](TScaleContainer* sender) { SideScaleAdded(sender); };
-    side->OnScaleRemoved = [this](TScaleContainer* sender) { SideScaleRemoved(sender); };
+    side->OnScaleAdded = [this](TScaleContainer* sender) {
+      UpdateContainerHint(sender);
+      SideScaleAdded(sender);
+    };
+    side->OnScaleRemoved = [this](TScaleContainer* sender) {
+      UpdateContainerHint(sender);
+      SideScaleRemoved(sender);
+    };
   }
-  FBottomScales->OnScaleAdded = FBottomScales->OnScaleRemoved = [this](TScaleContainer*) {
+  FBottomScales->OnScaleAdded = FBottomScales->OnScaleRemoved = [this](TScaleContainer* sender) {
+    UpdateContainerHint(sender);
     if (!FDestroying) FOnEvent.Fire(this, DXGraphEvent_BottomScaleCountChanged);
   };
+}
+
+void TDXGraph::UpdateContainerHint(TScaleContainer* container) {
+  bool coupled = false;
+  for (int i = 0; i < container->ScaleCount() && !coupled; ++i)
+    coupled = dynamic_cast<TCoupledScale*>(container->Scales(i)) != nullptr;
+  container->setToolTip(coupled ? UIString(kTextCoupledScaleHint) : QString());
 }
 
 void TDXGraph::SetOverlapWidth(TScaleContainer* container) {

@@ -2,6 +2,7 @@
 // shown in a floating window that keeps its place and measurements for the next opening, or
 // embedded in the plot.
 
+#include "core/objects/object_references.h"
 #include "core/resources/kx_strings.h"
 #include "coregui/resources/small_controls.h"
 #include "graph/cursor_view.h"
@@ -34,12 +35,8 @@ void TDXGraph::SetShowValueWindow(bool value) {
     OpenValueWindow();
     FActions.acClear->setEnabled(true);
   } else {
-    if (FValueCollection) {
-      BackupCursorWindow();
-      // The window or view goes with its table.
-      if (const ComPtr<IHideNotify> hide = QueryAs<IHideNotify>(FValueCollection.get())) hide->HideNotify();
-      ValueCollectionHiding();
-    }
+    // The window or view goes with its table, through the graph's reference on it.
+    if (const ComPtr<IHideNotify> hide = QueryAs<IHideNotify>(FValueCollection.get())) hide->HideNotify();
     if (TCursorWindowXY* window = CursorWindowXY()) {
       BackupCursorWindowXY();
       disconnect(window, nullptr, this, nullptr);
@@ -67,6 +64,7 @@ void TDXGraph::OpenValueWindow() {
 void TDXGraph::CreateValueCollection() {
   const ComPtr<TValueCollection> table(NewObject<TValueCollection>(nullptr));
   FValueCollection = ComPtr<IValueCollection>(table.get());
+  FValueCollectionRef->SetIFace(table.get());
   table->SetCaption(UIString(kTextGraph) + ' ' + QString::number(FNumber + 1));
   table->UseDefaultName = false;
   table->SetUseAxisBoundsRange(FShowHCursors);
@@ -101,6 +99,7 @@ void TDXGraph::ShowCursorWindow() {
   auto* window = new TCursorWindow(nullptr, table);
   FCursorWindow = window;
   window->installEventFilter(this);  // its place is remembered when it hides
+  window->SetPassesKeysToActionManagers(true);  // the graph's shortcuts work in it
   connect(window, &QObject::destroyed, this, [this] {
     if (!FDestroying) CursorWindowDestroyed();
   });
@@ -201,6 +200,7 @@ void TDXGraph::CursorWindowDestroyed() {
 void TDXGraph::ForgetValueCollection() {
   if (auto* table = dynamic_cast<TValueCollection*>(FValueCollection.get()))
     table->OnUseSubRangeChanged2 = table->OnUseAxisBoundsRangeChanged = nullptr;
+  if (FValueCollectionRef) FValueCollectionRef->SetIFace(nullptr);  // gone already while the graph is destroyed
   FValueCollection = nullptr;
 }
 

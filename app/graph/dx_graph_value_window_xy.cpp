@@ -25,6 +25,7 @@ void TDXGraph::ShowCursorWindowXY() {
   });
   // Its place is taken while it is still whole: a closed window hides before it goes.
   window->installEventFilter(this);
+  window->SetPassesKeysToActionManagers(true);  // the graph's shortcuts work in it
   window->setWindowTitle(UIString(kTextGraph) + ' ' + QString::number(FNumber + 1));
   const QRect bounds = ValueWindowBounds(FCurWinXYBackupRect, window->height());
   if (FCurWinXYBackupRect.width() >= 2 && FCurWinXYBackupStdMeasurementsValid)

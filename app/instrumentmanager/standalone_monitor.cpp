@@ -14,7 +14,26 @@ TStandaloneMeasuringModeRequest& ModeRequest() {
   return request;
 }
 
+TStandaloneMonitorStorage& Storage() {
+  static TStandaloneMonitorStorage storage;
+  return storage;
+}
+
 }  // namespace
+
+void SetStandaloneMonitorStorage(TStandaloneMonitorStorage storage) { Storage() = std::move(storage); }
+
+ComPtr<IStandaloneInstrumentsMonitor> LoadStandaloneInstrumentsMonitor(const QString& fileName) {
+  return Storage().Load ? Storage().Load(fileName) : nullptr;
+}
+
+void SaveStandaloneInstrumentsMonitor(const QString& fileName, IStandaloneInstrumentsMonitor* monitor) {
+  if (Storage().Save && monitor) Storage().Save(fileName, monitor);
+}
+
+ComPtr<IStandaloneInstrumentsMonitor> CreateStandaloneInstrumentsMonitor() {
+  return Storage().Create ? Storage().Create() : nullptr;
+}
 
 void SetStandaloneInstrumentsMonitorProvider(TStandaloneInstrumentsMonitorProvider provider) {
   Provider() = std::move(provider);

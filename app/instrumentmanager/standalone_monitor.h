@@ -3,10 +3,13 @@
 // them and fetches their measurements, the instrument's settings file, its measuring mode and
 // the request that switches a remote instrument between standalone and instrument use. The
 // monitor and its instruments come with the standalone-instrument service, which installs the
-// provider and the request; until then there is no monitor.
+// monitor's storage and the request; until then there is no monitor. The main window that
+// owns the monitor provides it.
 
 #include "signals/events/multicast_event.h"
 #include "signals/signal_interfaces.h"
+
+#include <QString>
 
 #include <functional>
 
@@ -67,6 +70,20 @@ class IStandaloneInstrumentsMonitor : public virtual IInterface {
 using TStandaloneInstrumentsMonitorProvider = std::function<ComPtr<IStandaloneInstrumentsMonitor>(bool create)>;
 void SetStandaloneInstrumentsMonitorProvider(TStandaloneInstrumentsMonitorProvider provider);
 ComPtr<IStandaloneInstrumentsMonitor> StandaloneInstrumentsMonitor(bool create = false);
+
+// The monitor's file and a new, empty monitor: the standalone-instrument service installs them.
+// Until then there is no monitor to load or make, and saving writes nothing.
+struct TStandaloneMonitorStorage {
+  // A file that does not exist gives a new monitor.
+  std::function<ComPtr<IStandaloneInstrumentsMonitor>(const QString& fileName)> Load;
+  std::function<void(const QString& fileName, IStandaloneInstrumentsMonitor* monitor)> Save;
+  // Makes the monitor's data folder when missing.
+  std::function<ComPtr<IStandaloneInstrumentsMonitor>()> Create;
+};
+void SetStandaloneMonitorStorage(TStandaloneMonitorStorage storage);
+ComPtr<IStandaloneInstrumentsMonitor> LoadStandaloneInstrumentsMonitor(const QString& fileName);
+void SaveStandaloneInstrumentsMonitor(const QString& fileName, IStandaloneInstrumentsMonitor* monitor);
+ComPtr<IStandaloneInstrumentsMonitor> CreateStandaloneInstrumentsMonitor();
 
 // Logs in to the instrument and asks it for the measuring mode over the network.
 using TStandaloneMeasuringModeRequest =

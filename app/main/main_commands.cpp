@@ -1,5 +1,7 @@
 #include "main/main_commands.h"
 
+#include "core/objects/common_interfaces.h"
+#include "instrumentmanager/standalone_monitor.h"
 #include "main/desktop_file_info.h"
 #include "main/desktop_info_chunks.h"
 #include "main/desktop_parts.h"
@@ -13,6 +15,7 @@
 #include "main/instruments_commands.h"
 #include "main/main_form.h"
 #include "main/main_form_hooks.h"
+#include "main/object_menu.h"
 #include "main/param_strings.h"
 #include "main/printing.h"
 #include "main/quick_functions.h"
@@ -20,10 +23,13 @@
 #include "main/reference_switches.h"
 #include "main/save_switches.h"
 #include "main/settings_command.h"
+#include "main/standalone_instruments.h"
 #include "main/standalone_monitor_lock.h"
 #include "main/toolbar_schemes.h"
 #include "main/update_offers.h"
 #include "main/window_placement.h"
+
+#include <utility>
 
 namespace {
 
@@ -32,13 +38,65 @@ QString MonitorLockFileName() {
   return monitor.isEmpty() ? QString() : monitor + QStringLiteral(".lock");
 }
 
-class TMonitorLockHolder : public QObject {
+// The window's standalone-instruments monitor and the lock that lets it own one. While it holds
+// the lock the window provides the monitor to the rest of the program.
+class TStandaloneMonitorHolder : public QObject {
  public:
-  explicit TMonitorLockHolder(QObject* parent) : QObject(parent), lock(MonitorLockFileName()) {}
+  explicit TStandaloneMonitorHolder(TLMSMainForm& form) : QObject(&form), form(form), lock(MonitorLockFileName()) {}
+  ~TStandaloneMonitorHolder() override {
+    StopProviding();
+    // Whoever else holds the monitor lets go of it with the window.
+    if (const ComPtr<IHideNotify> hide = QueryAs<IHideNotify>(monitor.get())) hide->HideNotify();
+  }
+
+  void Provide() {
+    providing = true;
+    SetStandaloneInstrumentsMonitorProvider([this](bool create) {
+      if (create) Ensure();
+      return monitor;
+    });
+  }
+  void StopProviding() {
+    if (std::exchange(providing, false)) SetStandaloneInstrumentsMonitorProvider(nullptr);
+  }
+  void Ensure() {
+    if (monitor) return;
+    lock.Ensure();
+    Take(CreateStandaloneInstrumentsMonitor());
+  }
+  // The monitor joins the window: its node, its events and its toolbar.
+  void Take(ComPtr<IStandaloneInstrumentsMonitor> value) {
+    monitor = std::move(value);
+    HookStandaloneMonitor(form, monitor.get());
+  }
+
+  TLMSMainForm& form;
   TStandaloneMonitorLock lock;
+  ComPtr<IStandaloneInstrumentsMonitor> monitor;
+  bool providing = false;
 };
 
+TStandaloneMonitorHolder& StandaloneMonitorHolder(TLMSMainForm& form) {
+  for (QObject* child : form.children())
+    if (auto* holder = dynamic_cast<TStandaloneMonitorHolder*>(child)) return *holder;
+  return *new TStandaloneMonitorHolder(form);
+}
+
 }  // namespace
+
+void InstallStandaloneMonitorHooks() {
+  TMainFormHooks& hooks = MainFormHooks();
+  hooks.LoadStandaloneMonitor = [](TLMSMainForm& form, const QString& fileName) {
+    TStandaloneMonitorHolder& holder = StandaloneMonitorHolder(form);
+    holder.Provide();
+    holder.Take(LoadStandaloneInstrumentsMonitor(fileName));
+  };
+  hooks.SaveStandaloneMonitor = [](TLMSMainForm& form, const QString& fileName) {
+    TStandaloneMonitorHolder& holder = StandaloneMonitorHolder(form);
+    holder.StopProviding();
+    SaveStandaloneInstrumentsMonitor(fileName, holder.monitor.get());
+  };
+}
 
 void InstallMainCommands() {
   InstallGraphSinkProxy();
@@ -47,6 +105,7 @@ void InstallMainCommands() {
   FollowOpenedInstruments();
   InstallSettingsCommand();
   InstallHelpCommands();
+  InstallStandaloneMonitorHooks();
   TMainFormHooks& hooks = MainFormHooks();
   hooks.ApplyPlacement = [](TLMSMainForm& form, const QString& placement) { SetWindowPlacement(form, placement); };
   // The references come after whatever the earlier steps of the remaining parameters do.
@@ -88,8 +147,6 @@ void InstallMainCommandHandlers(TLMSMainForm& form) {
   InstallGraphImageCommand(form);
 }
 
-TStandaloneMonitorLock& StandaloneMonitorLock(TLMSMainForm& form) {
-  for (QObject* child : form.children())
-    if (auto* holder = dynamic_cast<TMonitorLockHolder*>(child)) return holder->lock;
-  return (new TMonitorLockHolder(&form))->lock;
-}
+TStandaloneMonitorLock& StandaloneMonitorLock(TLMSMainForm& form) { return StandaloneMonitorHolder(form).lock; }
+
+void EnsureStandaloneInstrumentsMonitor(TLMSMainForm& form) { StandaloneMonitorHolder(form).Ensure(); }

@@ -1,7 +1,7 @@
 #pragma once
 // The main window's smaller commands and services, joined to the window: the placement switch,
 // reference switches, dropped files, notification bars and the standalone-instruments monitor
-// lock.
+// with its lock.
 
 class TLMSMainForm;
 class TStandaloneMonitorLock;
@@ -14,3 +14,6 @@ void InstallMainCommandHandlers(TLMSMainForm& form);
 // The window's monitor lock, on the monitor file of the auto-files folder; held until the
 // window goes.
 TStandaloneMonitorLock& StandaloneMonitorLock(TLMSMainForm& form);
+// The window that takes the lock provides the monitor loaded from its file and saves it at
+// closing (part of InstallMainCommands).
+void InstallStandaloneMonitorHooks();

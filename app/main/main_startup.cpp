@@ -279,7 +279,11 @@ void TLMSMainForm::CheckForUpdatesTimerFired() {
 }
 
 void TLMSMainForm::ApplicationClosing() {
-  if (!GetAppFolders().AutoFiles().isEmpty() && GetAutoSaveDesktop()) {
+  // The auto-files folder is made at the start but may have been cleared away since, and what
+  // closing saves into it would be lost.
+  const QString& autoFiles = GetAppFolders().AutoFiles();
+  if (!autoFiles.isEmpty()) QDir().mkpath(autoFiles);
+  if (!autoFiles.isEmpty() && GetAutoSaveDesktop()) {
     try {
       SaveDesktopToFile(*this, AutoFilesPath(kAutoSavedDesktop), DesktopFileInfo(*this).wsDescription, 0, true);
     } catch (const std::exception& e) {

@@ -363,8 +363,6 @@ void ShowInstrumentInfo(QWidget* owner, const QString& text) {
   DialogPresenter().ExecuteDialog(form);
 }
 
-void EnsureStandaloneInstrumentsMonitor(TLMSMainForm& form) { StandaloneMonitorLock(form).Ensure(); }
-
 void AutoSetupHook(TDXView& view, IInstrument* instrument) {
   if (!instrument) return;
   for (uint32_t i = 0; i < instrument->GetChannelCount(); ++i)

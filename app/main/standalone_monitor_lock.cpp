@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -28,6 +29,8 @@ bool TStandaloneMonitorLock::Lock() {
   if (FTried) return FHandle >= 0;
   FTried = true;
   if (FLockFileName.isEmpty()) return false;
+  // Its folder is made at the start, but may have been cleared away since.
+  QDir().mkpath(QFileInfo(FLockFileName).absolutePath());
   const int handle = ::open(QFile::encodeName(FLockFileName).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
   if (handle < 0) return false;
   if (::flock(handle, LOCK_EX | LOCK_NB) != 0) {

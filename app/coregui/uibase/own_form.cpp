@@ -65,7 +65,7 @@ TOwnForm::TOwnForm(QWidget* AOwner)
 bool TOwnForm::FormShortCut(const QKeySequence& key) {
   for (TOwnActionManager* manager : findChildren<TOwnActionManager*>())
     if (manager->IsShortCut(key)) return true;
-  return false;
+  return FPassesKeysToActionManagers && OwnActionManagers().IsShortCut(key);
 }
 
 // The router goes first, so no key reaches a window being destroyed.

@@ -34,6 +34,11 @@ class TOwnForm : public QWidget {
   void SetShowOnTaskBar(bool value);
   // Opens the help topic of GetHelpContext.
   void Help();
+  // Keys none of the owned managers takes go on to the process-wide managers, so a window that
+  // works for another control (a graph's own window, its value windows) runs that control's
+  // shortcuts.
+  bool PassesKeysToActionManagers() const { return FPassesKeysToActionManagers; }
+  void SetPassesKeysToActionManagers(bool value) { FPassesKeysToActionManagers = value; }
 
  signals:
   // The window stores none of these settings; the objects that own it keep them.
@@ -61,6 +66,7 @@ class TOwnForm : public QWidget {
   // The key press that follows a shortcut an owned manager took.
   QKeyCombination FConsumedKey;
   bool FConsumePending = false;
+  bool FPassesKeysToActionManagers = false;
   bool FShowOnTaskBar = true;
   bool FAlwaysOnTop = false;
   QPointer<QWidget> FPopupParent;

@@ -1,5 +1,6 @@
 #include "graph/axis_layout.h"
 
+#include "core/resources/kx_strings.h"
 #include "coregui/resources/small_controls.h"
 #include "graph/coupled_scale.h"
 #include "graph/dx_view.h"
@@ -117,6 +118,18 @@ TEST_F(LayoutGraph, AnEmptySideOppositeAFilledOneKeepsTheOverlapWidth) {
   const int filledWidth = right.width();
   delete onRight;
   EXPECT_EQ(right.width(), filledWidth);  // the tab stands left: the right side keeps its width
+}
+
+TEST_F(LayoutGraph, AContainerHoldingValueScalesExplainsThemInItsHint) {
+  UIStrings = std::make_unique<TKXIDWideStrings>();
+  UIStrings->AddItem(1049212, "Drag a scale");
+  TScaleContainer& left = graph.LeftScales();
+  EXPECT_TRUE(left.toolTip().isEmpty());
+  TCoupledScale* scale = Scale(left, opLeft);
+  EXPECT_EQ(left.toolTip(), "Drag a scale");
+  UIStrings.reset();
+  delete scale;
+  EXPECT_TRUE(left.toolTip().isEmpty());
 }
 
 struct EventLog {

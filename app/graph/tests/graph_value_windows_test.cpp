@@ -1,11 +1,14 @@
 // The graph's value windows: the XY window with the values at the cursors, the table embedded in
 // the plot instead of a window, the window a floating value window belongs to, traces joining and
-// leaving an open table, and storing the XY window with the graph.
+// leaving an open table, a table removed from outside, the graph's keys in its windows, renumbering,
+// and storing the XY window with the graph.
 
 #include "core/iff/iff_stream.h"
+#include "core/objects/kx_object.h"
 #include "core/routines/stream_types.h"
 #include "core/resources/kx_strings.h"
 #include "coregui/resources/small_controls.h"
+#include "coregui/uibase/own_action_manager.h"
 #include "coregui/uibase/own_form.h"
 #include "graph/coupled_scale.h"
 #include "graph/cursor_view.h"
@@ -17,15 +20,19 @@
 #include "graph/source_scale.h"
 #include "graph/sink_line.h"
 #include "graph/tests/shown_graph_fixture.h"
+#include "graph/tests/synthetic_input.h"
 #include "graph/values/std_measurements.h"
 #include "graph/values/value_collection.h"
 #include "objectmodel/values/number_texts.h"
 #include "objectmodel/values/units.h"
+#include "signals/events/source_events.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QTreeWidget>
 #include <QWindow>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -57,6 +64,14 @@ struct ValueWindows : ShownGraph {
   }
   static QString Value(double v, const QString& unit) {
     return FloatToEngString(v, 6, 3, kEngNaNAsDash) + UnitToUIString(unit);
+  }
+  // Closes the window, empties the graph and opens the window of an XY graph.
+  static void ReopenAsXY(TDXGraph& g) {
+    g.SetShowValueWindow(false);
+    RunMessageLoop();
+    g.DeleteLines();
+    g.SetGraphType(gtXY);
+    g.SetShowValueWindow(true);
   }
   ComPtr<graph_test::TSampleSource> y, x;
 };
@@ -238,11 +253,7 @@ TEST_F(ValueWindows, FloatingWindowsBelongToTheGraphsOwnWindow) {
   // A window opened while the graph lives in its own window belongs to it at once; so does the
   // XY window.
   second->MoveToOwnForm(nullptr);
-  second->SetShowValueWindow(false);
-  RunMessageLoop();
-  second->DeleteLines();
-  second->SetGraphType(gtXY);
-  second->SetShowValueWindow(true);
+  ReopenAsXY(*second);
   ASSERT_TRUE(second->CursorWindowXY());
   EXPECT_EQ(second->CursorWindowXY()->PopupParent(), second->parentWidget());
   second->MoveToDXView();
@@ -345,3 +356,110 @@ TEST_F(ValueWindows, SwitchingIntoAndOutOfXYOpensTheWindowOfTheNewKind) {
 }
 
 }  // namespace
+
+TEST_F(ValueWindows, ATableHiddenFromOutsideTakesItsWindowOrViewAlong) {
+  ASSERT_TRUE(graph.Add(Source(1000, 100).get(), TAlign::alLeft));
+  graph.SetShowValueWindow(true);
+  QPointer<TCursorWindow> window = graph.CursorWindow();
+  ASSERT_TRUE(window);
+  ASSERT_TRUE(graph.ShowVCursors() && graph.ShowHCursors());
+  const QRect place(130, 80, 450, window->height());
+  window->setGeometry(place);
+
+  // Whoever holds the table may remove it; the graph lets go of it and of its window.
+  ComPtr<IHideNotify> hide = QueryAs<IHideNotify>(graph.ValueCollection());
+  ASSERT_TRUE(hide);
+  hide->HideNotify();
+  EXPECT_FALSE(graph.ValueCollection());
+  EXPECT_FALSE(graph.ShowValueWindow());
+  EXPECT_FALSE(graph.Actions().acShowValueWindow->isChecked());
+  EXPECT_FALSE(graph.ShowVCursors() || graph.ShowHCursors()) << "the cursors it switched on went with it";
+  RunMessageLoop();
+  EXPECT_TRUE(window.isNull());
+  graph.SetShowValueWindow(true);
+  ASSERT_TRUE(graph.CursorWindow());
+  EXPECT_EQ(graph.CursorWindow()->geometry().topLeft(), place.topLeft()) << "its place was remembered";
+  graph.SetShowValueWindow(false);
+  RunMessageLoop();
+
+  graph.SetEmbeddedCursorView(true);
+  graph.SetShowValueWindow(true);
+  ASSERT_TRUE(graph.CursorView());
+  hide = QueryAs<IHideNotify>(graph.ValueCollection());
+  hide->HideNotify();
+  EXPECT_FALSE(graph.CursorView());
+  EXPECT_FALSE(graph.ShowValueWindow());
+  // A table the graph no longer holds reaches it no more.
+  graph.SetShowVCursors(true);
+  hide->HideNotify();
+  EXPECT_TRUE(graph.ShowVCursors());
+}
+
+TEST_F(ValueWindows, TheGraphsShortcutsWorkInItsValueWindowsAndItsOwnWindow) {
+  TDXGraph* second = view.CreateEmptyGraph(-1);
+  ASSERT_TRUE(second);
+  ASSERT_TRUE(second->Add(Source(1000, 100).get(), TAlign::alLeft));
+  second->SetSelected(true);
+  ASSERT_TRUE(second->ActionManager().ShortCutsEnabled());
+  // "L" toggles the draw style.
+  const auto PressL = [&](QWidget* target) {
+    const TDrawStyle before = second->DrawStyle();
+    synthetic::ShortcutKey(target, Qt::Key_L);
+    return second->DrawStyle() != before;
+  };
+  second->SetShowValueWindow(true);
+  ASSERT_TRUE(second->CursorWindow());
+  EXPECT_TRUE(PressL(second->CursorWindow()));
+
+  second->MoveToOwnForm(nullptr);
+  ASSERT_TRUE(second->IsGraphOnOwnForm());
+  EXPECT_TRUE(PressL(second->parentWidget()));
+
+  ReopenAsXY(*second);
+  ASSERT_TRUE(second->CursorWindowXY());
+  // "L" has no use in XY graphs; "Y" switches back to Yt. A graph not selected takes no keys from
+  // its windows.
+  graph.SetSelected(true);
+  synthetic::ShortcutKey(second->CursorWindowXY(), Qt::Key_Y);
+  EXPECT_EQ(second->GraphType(), gtXY);
+  second->SetSelected(true);
+  synthetic::ShortcutKey(second->CursorWindowXY(), Qt::Key_Y);
+  EXPECT_EQ(second->GraphType(), gtTime);
+  RunMessageLoop();
+  delete second;
+}
+
+TEST_F(ValueWindows, ARenumberedGraphRenamesItsTableAndTellsItsTracesAndListeners) {
+  TDXGraph* second = view.CreateEmptyGraph(-1);
+  ASSERT_TRUE(second);
+  TSinkLine* line = second->Add(Source(1000, 100).get(), TAlign::alLeft);
+  ASSERT_TRUE(line);
+  second->SetShowValueWindow(true);
+  ASSERT_TRUE(second->ValueCollection());
+  ASSERT_EQ(second->ValueCollection()->GetCaption(), UIString(0x1000DC) + " 2");
+  std::vector<TDXGraphEvent> events;
+  struct TLog {
+    std::vector<TDXGraphEvent>* events;
+    void Handle(TDXGraph*, TDXGraphEvent event) { events->push_back(event); }
+  } log{&events};
+  second->OnEvent().Add(&log, &TLog::Handle);
+  uint32_t lineChanges = 0;
+  TSourceEventsSingleSink lineEvents;
+  lineEvents.OnChangedEvent = [&](void*, IInterface*, uint32_t changes) { lineChanges |= changes; };
+  lineEvents.TryConnect(line);
+
+  delete &graph;
+  ASSERT_EQ(second->Number(), 0);
+  EXPECT_EQ(second->windowTitle(), UIString(1048775) + " 1");
+  EXPECT_EQ(second->GetName(0, 0), UIString(1048775) + "1") << "the name runs text and number together";
+  EXPECT_EQ(second->GetName(0, nfNoNumber), UIString(1048775));
+  EXPECT_EQ(second->ValueCollection()->GetCaption(), UIString(0x1000DC) + " 1");
+  EXPECT_EQ(second->CursorWindow()->windowTitle(), UIString(0x1000DC) + " 1");
+  EXPECT_TRUE(lineChanges & 0x10000000) << "the trace's name holds the graph's";
+  EXPECT_EQ(std::count(events.begin(), events.end(), DXGraphEvent_NameChanged), 1);
+  // The same number again changes nothing.
+  second->SetNumber(0);
+  EXPECT_EQ(std::count(events.begin(), events.end(), DXGraphEvent_NameChanged), 1);
+  lineEvents.Disconnect();
+  second->OnEvent().Remove(&log, &TLog::Handle);
+}

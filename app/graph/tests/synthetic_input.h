@@ -35,4 +35,12 @@ inline void Key(QWidget* w, int key, Qt::KeyboardModifiers keys = Qt::NoModifier
   QCoreApplication::sendEvent(w, &e);
 }
 
+// A key as the platform delivers it: the shortcut override first, the press when it was accepted.
+inline void ShortcutKey(QWidget* w, int key, Qt::KeyboardModifiers keys = Qt::NoModifier) {
+  QKeyEvent override(QEvent::ShortcutOverride, key, keys);
+  override.ignore();
+  QCoreApplication::sendEvent(w, &override);
+  if (override.isAccepted()) Key(w, key, keys);
+}
+
 }  // namespace synthetic

@@ -201,4 +201,12 @@ TEST(StandaloneMonitorLock, OnlyOneHolderAtATimeAndTheFileStays) {
   EXPECT_TRUE(unnamed.Tried());
 }
 
+TEST(StandaloneMonitorLock, MakesItsFolderWhenItHasGone) {
+  QTemporaryDir dir;
+  const QString name = dir.filePath("AutoSave/StandaloneInstrumentsMonitor.kxm.lock");
+  TStandaloneMonitorLock lock(name);
+  EXPECT_TRUE(lock.Lock());
+  EXPECT_TRUE(QFileInfo::exists(name));
+}
+
 }  // namespace

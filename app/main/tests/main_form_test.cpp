@@ -331,6 +331,16 @@ TEST_F(MainFormTest, TheFirstWindowToLockTheMonitorFileLoadsAndSavesTheMonitor) 
   MainFormHooks().SaveStandaloneMonitor = nullptr;
 }
 
+TEST_F(MainFormTest, ClosingSavesIntoAnAutoFilesFolderClearedAwayDuringTheRun) {
+  WriteIni("[AutoFiles]\nAutoSaveDesktop=1\n");
+  Create();
+  const QString folder = GetAppFolders().AutoFiles();
+  ASSERT_TRUE(QDir(folder).removeRecursively());
+  form->ApplicationClosing();
+  EXPECT_TRUE(QFileInfo::exists(QDir(folder).filePath("AutoSaved.kxs")));
+  EXPECT_TRUE(presenter->Messages.isEmpty()) << presenter->Messages.join("\n").toStdString();
+}
+
 TEST_F(MainFormTest, TheGraphIsAnObjectClassWhoseObjectsAreNewGraphs) {
   TLMSMainForm& window = Create();
   const int32_t graphs = window.View()->GraphCount();

@@ -1,20 +1,24 @@
 // Standalone instruments in the main window, with a fake monitor and fake instruments: the
 // monitor in the tree with its toolbar and colours, the upload check and its messages in order,
 // upload, download, opening as instrument, measurement files that hold no desktop, and closing
-// devices by name and alias. Nothing goes to the network.
+// devices by name and alias; the window that owns the monitor. Nothing goes to the network.
 
 #include "main/tests/arrival_fixture.h"
 
 #include "core/iff/iff_file_open.h"
 #include "core/iff/iff_ids.h"
 #include "core/iff/iff_stream.h"
+#include "core/objects/exception.h"
 #include "core/objects/kx_object.h"
 #include "core/resources/kx_strings.h"
 #include "core/routines/stream_types.h"
 #include "instrumentmanager/device_aliaser.h"
 #include "instrumentmanager/standalone_monitor.h"
+#include "main/main_commands.h"
+#include "main/object_menu.h"
 #include "main/object_panel.h"
 #include "main/standalone_instruments.h"
+#include "main/standalone_monitor_lock.h"
 #include "objectmodel/routines/general_routines.h"
 #include "signals/settings/trigger_interfaces.h"
 
@@ -353,4 +357,53 @@ TEST_F(StandaloneTest, ClosingDevicesKeepsThoseOfTheNameOrAlias) {
   EXPECT_TRUE(SameInterface(GetOpenInstruments()[0].get(), c.get()));
   CloseDevicesExcept(*form, QString(), true);
   EXPECT_TRUE(GetOpenInstruments().empty());
+}
+
+TEST_F(ArrivalTest, TheWindowHoldingTheMonitorLockProvidesLoadsAndSavesTheMonitor) {
+  const ComPtr<TFakeMonitor> stored(NewObject<TFakeMonitor>()), made(NewObject<TFakeMonitor>());
+  ComPtr<TFakeMonitor> inFile = stored;
+  QStringList calls;
+  SetStandaloneMonitorStorage(
+      {[&](const QString& file) {
+         calls << "load " + file;
+         return inFile ? ComPtr<IStandaloneInstrumentsMonitor>(inFile->Self()) : nullptr;
+       },
+       [&](const QString& file, IStandaloneInstrumentsMonitor* monitor) {
+         calls << "save " + file + (SameObject(monitor, stored->Self()) ? " stored" : " made");
+       },
+       [&] {
+         calls << "create";
+         return ComPtr<IStandaloneInstrumentsMonitor>(made->Self());
+       }});
+  InstallStandaloneMonitorHooks();
+  const QString file = GetStandaloneMonitorFileName();
+  EXPECT_FALSE(StandaloneInstrumentsMonitor(false)) << "a console window leaves the monitor to the others";
+
+  SetConsoleMode(false);
+  auto window = std::make_unique<TLMSMainForm>();
+  EXPECT_EQ(calls, QStringList({"load " + file}));
+  EXPECT_TRUE(SameObject(StandaloneInstrumentsMonitor(true).get(), stored->Self()));
+  EXPECT_TRUE(window->findChild<QToolBar*>("FStandaloneInstrumentsMonitorToolbar")) << "its toolbar is built";
+  window->ApplicationClosing();
+  EXPECT_EQ(calls.last(), "save " + file + " stored");
+  EXPECT_FALSE(StandaloneInstrumentsMonitor(false)) << "no longer provided once closing began";
+  window.reset();
+
+  // An empty file gives no monitor; the first standalone command makes one.
+  inFile = nullptr;
+  calls.clear();
+  window = std::make_unique<TLMSMainForm>();
+  EXPECT_FALSE(StandaloneInstrumentsMonitor(false));
+  EXPECT_TRUE(SameObject(StandaloneInstrumentsMonitor(true).get(), made->Self()));
+  EnsureStandaloneInstrumentsMonitor(*window);
+  EXPECT_EQ(calls, QStringList({"load " + file, "create"})) << "made once";
+  // A second instance without the lock has none and says why.
+  SetConsoleMode(true);
+  auto second = std::make_unique<TLMSMainForm>();
+  StandaloneMonitorLock(*second).Lock();
+  EXPECT_THROW(EnsureStandaloneInstrumentsMonitor(*second), Exception);
+  second.reset();
+  window.reset();
+  EXPECT_FALSE(StandaloneInstrumentsMonitor(true)) << "the window's provider went with it";
+  SetStandaloneMonitorStorage({});
 }
