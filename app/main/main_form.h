@@ -94,6 +94,9 @@ class TLMSMainForm : public QMainWindow {
   void SetOpenDialogFilterIndex(int32_t value) { FOpenDialogFilterIndex = value; }
   void SetLoadObjectsOpenDialogFilterIndex(int32_t kind, int32_t value) { FLoadObjectsOpenDialogFilterIndex.at(size_t(kind)) = value; }
   const QString& DesktopToLoad() const { return FDesktopToLoad; }
+  // Per device kind (0 instruments, 1 generators): whether a settings file named for no device in
+  // particular was taken from the present parameter set.
+  std::array<bool, 2>& UnspecificSettingsUsed() { return FUnspecificSettingsUsed; }
   QTimer* CheckForUpdatesTimer() const;
   // Made by the deferred start-up; none before it.
   TDeviceOpenerNotify* DeviceOpenerNotify() const { return FDeviceOpenerNotify.get(); }

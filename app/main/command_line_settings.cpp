@@ -1,0 +1,96 @@
+#include "main/command_line_settings.h"
+
+#include "main/file_kinds.h"
+#include "main/main_form.h"
+#include "main/main_form_hooks.h"
+#include "main/param_strings.h"
+#include "main/stored_devices.h"
+#include "signals/settings/instrument_interfaces.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+
+#include <exception>
+
+namespace {
+
+struct TParamsUpdate {
+  explicit TParamsUpdate(TAppParamStrings& params) : params(params) { params.BeginUpdate(); }
+  ~TParamsUpdate() { params.EndUpdate(); }
+  TAppParamStrings& params;
+};
+
+QString FullPath(const QString& name) { return QFileInfo(name).absoluteFilePath(); }
+
+bool Load(TLMSMainForm& form, const QString& file, const QString& sw) {
+  const auto& load = MainFormHooks().LoadFile;
+  return load && load(form, file, sw, false);
+}
+
+// The first "-l" file whose first container holds settings of the kind; it leaves the list.
+QString TakeListedSettingsFile(TAppParamStrings& params, TSettingsFileKind kind) {
+  const QString l = QStringLiteral("l");
+  for (int32_t i = params.IndexOfSwitch(l); i >= 0 && i + 1 < params.Count(); i = params.IndexOfSwitch(l, false, i + 2)) {
+    const QString file = FullPath(params[i + 1]);
+    if (kind == sfkInstrument ? IsInstrumentSettingsFile(file) : IsGeneratorSettingsFile(file)) {
+      params.DeleteItems({i, i + 1});
+      return file;
+    }
+  }
+  return {};
+}
+
+}  // namespace
+
+void ApplyGeneratorSettingsFiles(TLMSMainForm& form) {
+  const size_t generators = GetOpenFunctionGenerators().size();
+  for (size_t i = 0; i < generators; ++i) ApplyCommandLineSettingsFile(form, sfkGenerator, int32_t(i));
+}
+
+bool ApplyCommandLineSettingsFile(TLMSMainForm& form, TSettingsFileKind kind, int32_t index) {
+  TAppParamStrings& params = GetAppParamStrings();
+  const QString letter = kind == sfkInstrument ? QStringLiteral("s") : QStringLiteral("g");
+  QString file;
+  {
+    const TParamsUpdate update(params);
+    const int32_t forAll = params.IndexOfSwitch(letter + u'a');
+    if (params.ReadSwitchedParam(letter + QString::number(index), file, true)) {
+    } else if (forAll >= 0 && forAll + 1 < params.Count()) {
+      file = ResolveParamFileName(params[forAll + 1]);
+    } else if (!form.UnspecificSettingsUsed()[size_t(kind)]) {
+      if (params.ReadSwitchedParam(letter, file, true))
+        file = FullPath(file);
+      else
+        file = TakeListedSettingsFile(params, kind);
+      form.UnspecificSettingsUsed()[size_t(kind)] = !file.isEmpty();
+    }
+  }
+  if (file.isEmpty() || !QFileInfo(file).isFile()) return false;
+  try {
+    return Load(form, file, letter + QString::number(index));
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+void ApplyCommandLineSettingsFiles(TLMSMainForm& form) {
+  const size_t instruments = GetOpenInstruments().size();
+  for (size_t i = 0; i < instruments; ++i) ApplyCommandLineSettingsFile(form, sfkInstrument, int32_t(i));
+  if (instruments == 0) {
+    TAppParamStrings& params = GetAppParamStrings();
+    QString file;
+    {
+      const TParamsUpdate update(params);
+      file = TakeListedSettingsFile(params, sfkInstrument);
+    }
+    if (!file.isEmpty()) Load(form, file, QStringLiteral("l"));
+  }
+  ApplyGeneratorSettingsFiles(form);
+}
+
+void ApplyStartupSettingsFiles(TLMSMainForm& form) {
+  const size_t instruments = std::max<size_t>(GetOpenInstruments().size(), 1);
+  for (size_t i = 0; i < instruments; ++i) ApplyCommandLineSettingsFile(form, sfkInstrument, int32_t(i));
+  ApplyGeneratorSettingsFiles(form);
+}
