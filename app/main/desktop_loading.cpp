@@ -35,6 +35,7 @@ namespace {
 
 constexpr int32_t kSchemeViewMode = 1;
 const TFourChars kWIND{"WIND"}, kSPPI{"SPPI"};
+constexpr int64_t kMaxWindowExtent = 32767;
 
 std::vector<PChunkItem> TopContainers(PChunkItem desk, const TFourChars& type) {
   std::vector<PChunkItem> found;
@@ -174,8 +175,16 @@ TGraphPosition GraphPosition(TIFFStream* stream, PChunkItem graph) {
   if (helper.GetSize(iffid::RECT) < sizeof stored || !helper.Read(iffid::RECT, stored, sizeof stored)) return position;
   TRect bounds = ScaleRectForDpi({stored[0], stored[1], stored[2], stored[3]}, helper.ReadWord(kSPPI, 96));
   if (position.bOwnWindow) bounds = RectOnDesktop(bounds);
-  position.Bounds = QRect(bounds.Left, bounds.Top, bounds.Right - bounds.Left, bounds.Bottom - bounds.Top);
+  const int64_t width = int64_t(bounds.Right) - bounds.Left, height = int64_t(bounds.Bottom) - bounds.Top;
+  // Damaged bounds leave the window where the platform puts it.
+  if (width > 0 && height > 0 && width <= kMaxWindowExtent && height <= kMaxWindowExtent)
+    position.Bounds = QRect(bounds.Left, bounds.Top, int32_t(width), int32_t(height));
   return position;
+}
+
+// Into a window of its own at the stored bounds, when there are any.
+void MoveToOwnWindow(TDXGraph& graph, const TGraphPosition& position) {
+  graph.MoveToOwnForm(position.Bounds.isEmpty() ? nullptr : &position.Bounds);
 }
 
 // Older desktops: one graph per stored graph. Surplus graphs are freed from the last (one
@@ -184,6 +193,8 @@ TGraphPosition GraphPosition(TIFFStream* stream, PChunkItem graph) {
 void RebuildOlderGraphs(TDXView& view, TIFFStream* stream, const std::vector<PChunkItem>& graphs) {
   std::vector<TGraphPosition> positions;
   for (const PChunkItem graph : graphs) positions.push_back(GraphPosition(stream, graph));
+  // The view always keeps a graph.
+  if (view.GraphCount() == 0) view.CreateEmptyGraph(-1);
   const int32_t existing = view.GraphCount();
   if (int32_t(positions.size()) == existing) return;
   if (existing > int32_t(positions.size())) {
@@ -197,13 +208,13 @@ void RebuildOlderGraphs(TDXView& view, TIFFStream* stream, const std::vector<PCh
     if (!position.bOwnWindow || graph->IsGraphOnOwnForm()) continue;
     // The view keeps a graph of its own.
     if (!graph->LeavingAllowed()) view.CreateEmptyGraph(-1);
-    graph->MoveToOwnForm(&position.Bounds);
+    MoveToOwnWindow(*graph, position);
   }
   // A graph added to keep the view filled counts among the stored ones.
   for (size_t g = size_t(view.GraphCount()); g < positions.size(); ++g) {
     TDXGraph* graph = view.CreateEmptyGraph(-1);
     if (!graph) break;
-    if (positions[g].bOwnWindow) graph->MoveToOwnForm(&positions[g].Bounds);
+    if (positions[g].bOwnWindow) MoveToOwnWindow(*graph, positions[g]);
   }
 }
 

@@ -252,6 +252,18 @@ TEST_F(DesktopLoadingTest, GraphsOfAnOlderDesktopGoBackIntoTheirOwnWindows) {
     EXPECT_TRUE(view.GetGraph(2)->IsGraphOnOwnForm());
     EXPECT_EQ(view.GetGraph(2)->window()->geometry(), QRect(100, 120, 400, 300));
   }
+  // Damaged bounds leave the window's place to the platform.
+  const QString damaged = WriteDesktop("damaged.kxs", [&](TIFFStream* file, PChunkItem desk) {
+    graph(file, desk, false);
+    TIFFHelper helper(file, file->AddStdChunkIn(desk, iffid::RIFF, iffid::GRPH));
+    const int32_t bounds[4] = {500, 500, -100, 100};
+    helper.Write(iffid::RECT, bounds, sizeof bounds);
+    helper.WriteDWORD(TFourChars("WIND"), 1);
+  });
+  EXPECT_TRUE(Load(damaged, QStringLiteral("d")));
+  ASSERT_EQ(view.GraphCount(), 2);
+  EXPECT_TRUE(view.GetGraph(1)->IsGraphOnOwnForm());
+  EXPECT_NE(view.GetGraph(1)->window()->geometry().topLeft(), QPoint(500, 500));
 }
 
 TEST_F(DesktopLoadingTest, ATruncatedDesktopIsReportedOrLoadedAsFarAsItGoes) {
