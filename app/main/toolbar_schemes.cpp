@@ -15,12 +15,12 @@
 #include "main/main_form.h"
 #include "main/quick_functions.h"
 #include "services/app_settings.h"
-#include "toolbars/toolbar_dock.h"
 #include "services/hide_panel.h"
 #include "services/scheme_settings.h"
 #include "signals/demo_interfaces.h"
 #include "signals/settings/instrument_interfaces.h"
 #include "signals/settings/scope_settings.h"
+#include "toolbars/toolbar_dock.h"
 #include "ui/generator_display_settings.h"
 
 #include <QMenu>
