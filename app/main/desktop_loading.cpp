@@ -199,7 +199,7 @@ void RebuildOlderGraphs(TDXView& view, TIFFStream* stream, const std::vector<PCh
   if (int32_t(positions.size()) == existing) return;
   if (existing > int32_t(positions.size())) {
     const int32_t wanted = std::max<int32_t>(1, int32_t(positions.size()));
-    while (view.GraphCount() > wanted) delete view.GetGraph(view.GraphCount() - 1);
+    while (view.GraphCount() > wanted) view.DeleteGraph(view.GetGraph(view.GraphCount() - 1));
     return;
   }
   for (int32_t g = 0; g < existing; ++g) {

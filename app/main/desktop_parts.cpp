@@ -40,7 +40,7 @@ void InstallDesktopParts() {
   // The view's panels and splitters first; each stored graph then takes its place among them,
   // or a window of its own when its place is gone.
   hooks.LoadViewLayout = [](TDXView& view, TIFFStream* stream, PChunkItem layout, const std::vector<PChunkItem>& graphs) {
-    while (view.GraphCount() > 0) delete view.GetGraph(view.GraphCount() - 1);
+    while (view.GraphCount() > 0) view.DeleteGraph(view.GetGraph(view.GraphCount() - 1));
     TTagObjectDynArray ids;
     LoadLayoutControlsFromIFFStream(view, stream, layout, ids);
     for (const PChunkItem chunk : graphs) {

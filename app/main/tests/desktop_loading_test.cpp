@@ -2,6 +2,7 @@
 
 #include "core/resources/kx_strings.h"
 #include "coregui/uibase/message_dialogs.h"
+#include "coregui/uibase/own_form.h"
 #include "graph/dx_graph.h"
 #include "graph/dx_view.h"
 #include "main/demo_device_info.h"
@@ -13,6 +14,7 @@
 #include "signals/signal_group.h"
 #include "signals/signal_registry.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QFileInfo>
 
@@ -252,6 +254,14 @@ TEST_F(DesktopLoadingTest, GraphsOfAnOlderDesktopGoBackIntoTheirOwnWindows) {
     EXPECT_TRUE(view.GetGraph(2)->IsGraphOnOwnForm());
     EXPECT_EQ(view.GetGraph(2)->window()->geometry(), QRect(100, 120, 400, 300));
   }
+  // The windows of the graphs the second load cleared went with them.
+  int32_t windows = 0;
+  for (QWidget* window : QApplication::topLevelWidgets())
+    if (const auto* own = qobject_cast<TOwnForm*>(window)) {
+      ++windows;
+      EXPECT_TRUE(own->findChild<TDXGraph*>()) << "an empty graph window was left";
+    }
+  EXPECT_EQ(windows, 2);
   // Damaged bounds leave the window's place to the platform.
   const QString damaged = WriteDesktop("damaged.kxs", [&](TIFFStream* file, PChunkItem desk) {
     graph(file, desk, false);
