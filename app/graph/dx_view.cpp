@@ -99,7 +99,14 @@ TDXView::TDXView(QWidget* parent)
 TDXView::~TDXView() {
   GraphColorPool().ChangeEvent.Remove(this, &TDXView::ColorPoolChanged);
   CloseDragRect();
-  while (!FGraphs.empty()) delete FGraphs.back();
+  while (!FGraphs.empty()) DeleteGraph(FGraphs.back());
+}
+
+void TDXView::DeleteGraph(TDXGraph* graph) {
+  if (graph && graph->IsGraphOnOwnForm())
+    delete graph->parentWidget();
+  else
+    delete graph;
 }
 
 void TDXView::RegisterObjects(IObjectRegister* ARegister) {
@@ -130,8 +137,8 @@ TDXGraph* TDXView::GetGraph(int32_t index) const {
 
 void TDXView::Clear() {
   for (int32_t i = GraphCount() - 1; i >= 0; --i)
-    if (!IsControlInside(FGraphs[size_t(i)], this)) delete FGraphs[size_t(i)];
-  while (GraphCount() > 1) delete FGraphs.back();
+    if (!IsControlInside(FGraphs[size_t(i)], this)) DeleteGraph(FGraphs[size_t(i)]);
+  while (GraphCount() > 1) DeleteGraph(FGraphs.back());
   if (!FGraphs.empty()) FGraphs.front()->Clear();
 }
 

@@ -40,6 +40,8 @@ class TDXView : public QWidget {
   // Back to one graph: graphs in own windows go first, then all but the first, last first.
   void Clear();
   void Reset();
+  // Frees the graph; a graph in a window of its own takes the window with it.
+  void DeleteGraph(TDXGraph* graph);
   // Inserts graph (a new one when null) at rect, in client coordinates; returns the last graph.
   TDXGraph* NewGraph(const TRect& rect, TDXGraph* graph);
   TDXGraph* AddExistingGraph(TDXGraph* graph);

@@ -1,69 +1,84 @@
 #include "main/command_line_settings.h"
 
-#include "core/iff/iff_file_open.h"
-#include "core/iff/iff_ids.h"
 #include "main/file_kinds.h"
-#include "main/file_loading.h"
 #include "main/main_form.h"
+#include "main/main_form_hooks.h"
 #include "main/param_strings.h"
+#include "main/stored_devices.h"
+#include "signals/settings/instrument_interfaces.h"
 
 #include <QFileInfo>
 
+#include <exception>
+
 namespace {
 
-bool HoldsSettingsOf(const QString& fileName, TDeviceSettingsKind kind) {
-  try {
-    return IsIFFFileOfKind(fileName, {kind == dskInstrument ? iffid::INST : iffid::AWG});
-  } catch (...) {
-    return false;
-  }
+struct TParamsUpdate {
+  explicit TParamsUpdate(TAppParamStrings& params) : params(params) { params.BeginUpdate(); }
+  ~TParamsUpdate() { params.EndUpdate(); }
+  TAppParamStrings& params;
+};
+
+QString FullPath(const QString& name) { return QFileInfo(name).absoluteFilePath(); }
+
+bool Load(TLMSMainForm& form, const QString& file, const QString& sw) {
+  const auto& load = MainFormHooks().LoadFile;
+  return load && load(form, file, sw, false);
 }
 
-// The file for device index; switches that name one device only are used up.
-QString CommandLineSettingsFile(TLMSMainForm& form, TAppParamStrings& params, TDeviceSettingsKind kind,
-                                int32_t index) {
-  const QString letter = kind == dskInstrument ? QStringLiteral("s") : QStringLiteral("g");
-  QString value;
-  if (params.ReadSwitchedParam(letter + QString::number(index), value, true)) return value;
-  // One file for every device of the kind stays for the next one.
-  if (params.ReadSwitchedParam(letter + u'a', value, false)) return ResolveParamFileName(value);
-  bool& unspecificUsed = form.UnspecificSettingsUsed()[size_t(kind)];
-  if (unspecificUsed) return QString();
-  if (params.ReadSwitchedParam(letter, value, true)) {
-    unspecificUsed = true;
-    return QFileInfo(value).absoluteFilePath();
-  }
-  for (int32_t i = params.IndexOfSwitch(QStringLiteral("l")); i >= 0 && i + 1 < params.Count();
-       i = params.IndexOfSwitch(QStringLiteral("l"), false, i + 2)) {
-    const QString file = QFileInfo(params[i + 1]).absoluteFilePath();
-    if (HoldsSettingsOf(file, kind)) {
+// The first "-l" file whose first container holds settings of the kind; it leaves the list.
+QString TakeListedSettingsFile(TAppParamStrings& params, TDeviceSettingsKind kind) {
+  const QString l = QStringLiteral("l");
+  for (int32_t i = params.IndexOfSwitch(l); i >= 0 && i + 1 < params.Count(); i = params.IndexOfSwitch(l, false, i + 2)) {
+    const QString file = FullPath(params[i + 1]);
+    if (kind == dskInstrument ? IsInstrumentSettingsFile(file) : IsGeneratorSettingsFile(file)) {
       params.DeleteItems({i, i + 1});
-      unspecificUsed = true;
       return file;
     }
   }
-  return QString();
+  return {};
 }
 
 }  // namespace
 
 bool ApplyCommandLineSettingsFile(TLMSMainForm& form, TDeviceSettingsKind kind, int32_t index) {
   TAppParamStrings& params = GetAppParamStrings();
+  const QString letter = kind == dskInstrument ? QStringLiteral("s") : QStringLiteral("g");
   QString file;
   {
-    params.BeginUpdate();
-    struct TEndUpdate {
-      TParamStrings& params;
-      ~TEndUpdate() { params.EndUpdate(); }
-    } endUpdate{params};
-    file = CommandLineSettingsFile(form, params, kind, index);
+    const TParamsUpdate update(params);
+    const int32_t forAll = params.IndexOfSwitch(letter + u'a');
+    if (params.ReadSwitchedParam(letter + QString::number(index), file, true)) {
+    } else if (forAll >= 0 && forAll + 1 < params.Count()) {
+      file = ResolveParamFileName(params[forAll + 1]);
+    } else if (!form.UnspecificSettingsUsed()[size_t(kind)]) {
+      if (params.ReadSwitchedParam(letter, file, true))
+        file = FullPath(file);
+      else
+        file = TakeListedSettingsFile(params, kind);
+      form.UnspecificSettingsUsed()[size_t(kind)] = !file.isEmpty();
+    }
   }
   if (file.isEmpty() || !QFileInfo(file).isFile()) return false;
   try {
-    LoadFile(form, file, (kind == dskInstrument ? QStringLiteral("s") : QStringLiteral("g")) + QString::number(index));
-  } catch (const std::exception& e) {
-    qWarning("The settings file %s was not loaded: %s", qUtf8Printable(file), e.what());
+    return Load(form, file, letter + QString::number(index));
+  } catch (const std::exception&) {
     return false;
   }
-  return true;
+}
+
+void ApplyCommandLineSettingsFiles(TLMSMainForm& form) {
+  const size_t instruments = GetOpenInstruments().size();
+  for (size_t i = 0; i < instruments; ++i) ApplyCommandLineSettingsFile(form, dskInstrument, int32_t(i));
+  if (instruments == 0) {
+    TAppParamStrings& params = GetAppParamStrings();
+    QString file;
+    {
+      const TParamsUpdate update(params);
+      file = TakeListedSettingsFile(params, dskInstrument);
+    }
+    if (!file.isEmpty()) Load(form, file, QStringLiteral("l"));
+  }
+  const size_t generators = GetOpenFunctionGenerators().size();
+  for (size_t i = 0; i < generators; ++i) ApplyCommandLineSettingsFile(form, dskGenerator, int32_t(i));
 }

@@ -42,6 +42,34 @@ void IdentityPasses(TDeviceAssignment& a, const std::vector<TDemoDeviceChunkInfo
 
 }  // namespace
 
+bool IsChainedProductID(uint32_t productID) { return productID == 13 || productID == 15 || productID == 20; }
+
+bool OfferToCombine(const std::vector<TDemoDeviceChunkInfo>& entries,
+                    const std::vector<std::vector<TDemoDeviceChunkInfo>>& members,
+                    const std::vector<TOpenDeviceFacts>& open) {
+  const std::vector<TDemoDeviceChunkInfo>* combined = nullptr;
+  int32_t combinedCount = 0;
+  for (size_t e = 0; e < entries.size() && e < members.size(); ++e)
+    if (entries[e].dwKind == kCombinedDeviceKind && !members[e].empty() && IsChainedProductID(members[e].front().dwKind)) {
+      combined = &members[e];
+      ++combinedCount;
+    }
+  if (combinedCount != 1 || open.size() < combined->size()) return false;
+  size_t chained = 0;
+  uint64_t channels = 0;
+  bool library = false;
+  for (const TOpenDeviceFacts& device : open) {
+    if (!IsChainedProductID(device.ProductID)) continue;
+    if (chained > 0 && device.LibraryDevice != library) return false;
+    library = device.LibraryDevice;
+    ++chained;
+    channels += device.ChannelCount;
+  }
+  uint64_t storedChannels = 0;
+  for (const TDemoDeviceChunkInfo& member : *combined) storedChannels += member.dwChannelCount;
+  return chained == combined->size() && channels == storedChannels;
+}
+
 TDeviceAssignment MatchStoredInstruments(const std::vector<TDemoDeviceChunkInfo>& entries,
                                          const std::vector<TOpenDeviceFacts>& open, const TSameModelGroup& sameGroup,
                                          const TAskForDemo& askForDemo) {

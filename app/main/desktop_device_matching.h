@@ -15,6 +15,7 @@ struct TOpenDeviceFacts {
   uint32_t Number = 0;     // serial number
   uint32_t ProductID = 0;  // product id
   uint32_t ChannelCount = 0;
+  bool LibraryDevice = false;  // opened through the hardware library
 };
 
 // The entry takes a new demo instrument; other values index the open devices, -1 is none.
@@ -34,6 +35,17 @@ struct TDeviceAssignment {
   std::vector<int32_t> Assigned;  // per entry: an open index, kNewDemoDevice or kNoDevice
   std::vector<bool> Taken;        // per open device
 };
+
+// Whether the product's coupling board chains instruments of it into one.
+bool IsChainedProductID(uint32_t productID);
+// Whether to offer combining the open instruments into the desktop's combined instrument:
+// exactly one stored combined entry has a chained first member, at least as many instruments
+// are open as it has members, and the open chained instruments, either all or none of them
+// library devices, are as many as its members with as many channels in all. members runs
+// parallel to entries (the member entries of a combined one).
+bool OfferToCombine(const std::vector<TDemoDeviceChunkInfo>& entries,
+                    const std::vector<std::vector<TDemoDeviceChunkInfo>>& members,
+                    const std::vector<TOpenDeviceFacts>& open);
 
 // Instruments: serial number, product id, model group (not for demo and combined entries), then
 // channel count, then the first free one when it has the entry's highest enabled channel, then

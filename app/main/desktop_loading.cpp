@@ -1,8 +1,10 @@
 #include "main/desktop_loading.h"
 
+#include "binding/combinable_instruments.h"
 #include "core/iff/iff_helper.h"
 #include "core/iff/iff_ids.h"
 #include "core/iff/iff_stream.h"
+#include "coregui/uibase/dpi_scaling.h"
 #include "coregui/uibase/message_dialogs.h"
 #include "graph/dx_graph.h"
 #include "graph/dx_view.h"
@@ -10,9 +12,11 @@
 #include "main/desktop_device_matching.h"
 #include "main/device_settings_loading.h"
 #include "main/file_loading.h"
+#include "main/instrument_combination.h"
 #include "main/loading_scope.h"
 #include "main/main_form.h"
 #include "main/stored_devices.h"
+#include "objectmodel/routines/desktop_routines.h"
 #include "services/app_settings.h"
 #include "services/desktop_key_mapper.h"
 #include "services/hide_panel.h"
@@ -30,6 +34,8 @@
 namespace {
 
 constexpr int32_t kSchemeViewMode = 1;
+const TFourChars kWIND{"WIND"}, kSPPI{"SPPI"};
+constexpr int64_t kMaxWindowExtent = 32767;
 
 std::vector<PChunkItem> TopContainers(PChunkItem desk, const TFourChars& type) {
   std::vector<PChunkItem> found;
@@ -51,7 +57,31 @@ TOpenDeviceFacts FactsOf(IInterface* device, uint32_t channelCount) {
     facts.Number = item->Number;
     facts.ProductID = item->ID;
   }
+  facts.LibraryDevice = QueryAs<ILibKorvexDevice>(device) != nullptr;
   return facts;
+}
+
+// The member entries of each combined entry, read from the instrument containers inside it.
+std::vector<std::vector<TDemoDeviceChunkInfo>> MemberEntries(TIFFStream* stream, const std::vector<PChunkItem>& containers,
+                                                             const std::vector<TDemoDeviceChunkInfo>& entries) {
+  std::vector<std::vector<TDemoDeviceChunkInfo>> members(entries.size());
+  for (size_t e = 0; e < entries.size(); ++e)
+    if (entries[e].dwKind == kCombinedDeviceKind) members[e] = StoredEntries(stream, TopContainers(containers[e], iffid::INST));
+  return members;
+}
+
+// A desktop made with instruments coupled into one asks to couple the open ones again.
+void OfferToCombineInstruments(TLMSMainForm& form, const std::vector<TDemoDeviceChunkInfo>& entries,
+                               const std::vector<std::vector<TDemoDeviceChunkInfo>>& members) {
+  std::vector<TOpenDeviceFacts> facts;
+  for (const ComPtr<IInstrument>& instrument : GetOpenInstruments())
+    facts.push_back(FactsOf(instrument.get(), instrument->GetChannelCount()));
+  if (!OfferToCombine(entries, members, facts)) return;
+  if (MessageDlgIDs({1049422, 1049423, 1049424}, TMessageKind::Confirmation, Buttons({mbYes, mbNo}), 0, {}, true, false,
+                    QStringLiteral("\r\n")) != mrYes)
+    return;
+  std::vector<TInstrumentList> groups = FindCombinableInstruments(CombiTypeBit(ctI2CCoupler));
+  CreateCombinedInstruments(form, groups);
 }
 
 // Ends the desktop load on every path: nothing waits to be started by a load that failed.
@@ -87,6 +117,7 @@ void ApplySidePanel(TLMSMainForm& form, TIFFStream* stream, PChunkItem desk) {
 
 // Pairs the stored instruments with the open ones; stops those left free.
 std::vector<ComPtr<IInstrument>> AssignInstruments(TLMSMainForm& form, const std::vector<TDemoDeviceChunkInfo>& entries) {
+  // Read again: an accepted combination has changed the open instruments.
   const std::vector<ComPtr<IInstrument>> open = GetOpenInstruments();
   std::vector<TOpenDeviceFacts> facts;
   for (const ComPtr<IInstrument>& instrument : open) facts.push_back(FactsOf(instrument.get(), instrument->GetChannelCount()));
@@ -129,18 +160,71 @@ std::vector<ComPtr<IInterface>> AssignGenerators(const std::vector<TDemoDeviceCh
   return assigned;
 }
 
-// The view holds one graph per stored graph.
+// Where a graph of an older desktop stood: in the view, or in a window of its own at bounds
+// (scaled from the saving screen's density and kept on the desktop).
+struct TGraphPosition {
+  bool bOwnWindow = false;
+  QRect Bounds;
+};
+
+TGraphPosition GraphPosition(TIFFStream* stream, PChunkItem graph) {
+  TIFFHelper helper(stream, graph);
+  TGraphPosition position;
+  position.bOwnWindow = helper.GetSize(kWIND) >= 4 && helper.ReadDWORD(kWIND, 0) != 0;
+  int32_t stored[4] = {};
+  if (helper.GetSize(iffid::RECT) < sizeof stored || !helper.Read(iffid::RECT, stored, sizeof stored)) return position;
+  TRect bounds = ScaleRectForDpi({stored[0], stored[1], stored[2], stored[3]}, helper.ReadWord(kSPPI, 96));
+  if (position.bOwnWindow) bounds = RectOnDesktop(bounds);
+  const int64_t width = int64_t(bounds.Right) - bounds.Left, height = int64_t(bounds.Bottom) - bounds.Top;
+  // Damaged bounds leave the window where the platform puts it.
+  if (width > 0 && height > 0 && width <= kMaxWindowExtent && height <= kMaxWindowExtent)
+    position.Bounds = QRect(bounds.Left, bounds.Top, int32_t(width), int32_t(height));
+  return position;
+}
+
+// Into a window of its own at the stored bounds, when there are any.
+void MoveToOwnWindow(TDXGraph& graph, const TGraphPosition& position) {
+  graph.MoveToOwnForm(position.Bounds.isEmpty() ? nullptr : &position.Bounds);
+}
+
+// Older desktops: one graph per stored graph. Surplus graphs are freed from the last (one
+// stays); with too few, the graphs there move to their own windows where their positions say
+// so, and the missing ones follow, in their own windows or in the view.
+void RebuildOlderGraphs(TDXView& view, TIFFStream* stream, const std::vector<PChunkItem>& graphs) {
+  std::vector<TGraphPosition> positions;
+  for (const PChunkItem graph : graphs) positions.push_back(GraphPosition(stream, graph));
+  // The view always keeps a graph.
+  if (view.GraphCount() == 0) view.CreateEmptyGraph(-1);
+  const int32_t existing = view.GraphCount();
+  if (int32_t(positions.size()) == existing) return;
+  if (existing > int32_t(positions.size())) {
+    const int32_t wanted = std::max<int32_t>(1, int32_t(positions.size()));
+    while (view.GraphCount() > wanted) view.DeleteGraph(view.GetGraph(view.GraphCount() - 1));
+    return;
+  }
+  for (int32_t g = 0; g < existing; ++g) {
+    const TGraphPosition& position = positions[size_t(g)];
+    TDXGraph* graph = view.GetGraph(g);
+    if (!position.bOwnWindow || graph->IsGraphOnOwnForm()) continue;
+    // The view keeps a graph of its own.
+    if (!graph->LeavingAllowed()) view.CreateEmptyGraph(-1);
+    MoveToOwnWindow(*graph, position);
+  }
+  // A graph added to keep the view filled counts among the stored ones.
+  for (size_t g = size_t(view.GraphCount()); g < positions.size(); ++g) {
+    TDXGraph* graph = view.CreateEmptyGraph(-1);
+    if (!graph) break;
+    if (positions[g].bOwnWindow) MoveToOwnWindow(*graph, positions[g]);
+  }
+}
+
 void RebuildGraphs(TDXView& view, TIFFStream* stream, PChunkItem desk, const std::vector<PChunkItem>& graphs) {
   PChunkItem layout = stream->FindStdChunkIn(desk, {iffid::RIFF, iffid::VWLO}, 1);
   if (layout && DesktopLoadingHooks().LoadViewLayout) {
     DesktopLoadingHooks().LoadViewLayout(view, stream, layout, graphs);
     return;
   }
-  // Older desktops: surplus graphs are freed from the last, missing ones added; one stays.
-  const int32_t wanted = std::max<int32_t>(1, int32_t(graphs.size()));
-  while (view.GraphCount() > wanted) delete view.GetGraph(view.GraphCount() - 1);
-  while (view.GraphCount() < wanted && view.CreateEmptyGraph(-1)) {
-  }
+  RebuildOlderGraphs(view, stream, graphs);
 }
 
 }  // namespace
@@ -164,7 +248,9 @@ int32_t LoadDesktop(TLMSMainForm& form, TIFFStream* stream, PChunkItem desk, uin
   ApplySidePanel(form, stream, desk);
 
   const std::vector<PChunkItem> instrumentChunks = TopContainers(desk, iffid::INST);
-  const std::vector<ComPtr<IInstrument>> instruments = AssignInstruments(form, StoredEntries(stream, instrumentChunks));
+  const std::vector<TDemoDeviceChunkInfo> instrumentEntries = StoredEntries(stream, instrumentChunks);
+  OfferToCombineInstruments(form, instrumentEntries, MemberEntries(stream, instrumentChunks, instrumentEntries));
+  const std::vector<ComPtr<IInstrument>> instruments = AssignInstruments(form, instrumentEntries);
   const std::vector<PChunkItem> generatorChunks = TopContainers(desk, iffid::AWG);
   const std::vector<ComPtr<IInterface>> generators = AssignGenerators(StoredEntries(stream, generatorChunks));
 

@@ -54,6 +54,8 @@ bool IsDesktopFile(const QString& name) { return IsLegacyFile(name) || IsFormOf(
 
 bool IsInstrumentSettingsFile(const QString& name) { return IsFormOf(name, {iffid::INST}); }
 
+bool IsGeneratorSettingsFile(const QString& name) { return IsFormOf(name, {iffid::AWG}); }
+
 bool IsLoadableFile(const QString& name) {
   if (IsLegacyFile(name) || IsRecordingIndexFile(name)) return true;
   return IsFormOf(name, {iffid::DESK, iffid::INST, iffid::AWG, iffid::SRC, iffid::MIMO, iffid::SINK, iffid::MSMO,

@@ -9,6 +9,7 @@ bool IsRecordingIndexFile(const QString& name);
 bool IsObjectFile(const QString& name);
 bool IsDesktopFile(const QString& name);
 bool IsInstrumentSettingsFile(const QString& name);
+bool IsGeneratorSettingsFile(const QString& name);
 bool IsLoadableFile(const QString& name);
 
 // A file named on the command line: as given when it exists; else, without an extension, with

@@ -5,6 +5,7 @@
 #include "main/desktop_file_info.h"
 #include "main/desktop_info_chunks.h"
 #include "main/desktop_parts.h"
+#include "main/dock_layout_commands.h"
 #include "main/dropped_files.h"
 #include "main/file_commands.h"
 #include "main/file_loading.h"
@@ -15,6 +16,7 @@
 #include "main/instruments_commands.h"
 #include "main/main_form.h"
 #include "main/main_form_hooks.h"
+#include "main/measurement_tool_windows.h"
 #include "main/object_menu.h"
 #include "main/param_strings.h"
 #include "main/printing.h"
@@ -137,7 +139,10 @@ void InstallMainCommandHandlers(TLMSMainForm& form) {
   AcceptDroppedFiles(form);
   InstallFileCommands(form);
   InstallToolbarCommands(form);
+  InstallInstrumentDockPopup(form);
+  InstallInstrumentToolbarSchemes(form);
   InstallQuickFunctions(form);
+  InstallMeasurementToolWindows(form);
   ConnectRecordingIndexNavigation(form);
   InstallPrintingCommands(form);
   InstallInstrumentsCommands(form);

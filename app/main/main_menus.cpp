@@ -157,6 +157,7 @@ void TLMSMainForm::BuildToolbars() {
   for (int32_t i = 0; i < 6; ++i) schemes->addAction(FindAction(Indexed("FAcColorSchemes", i)));
   tools->addAction(schemes->menuAction());
   auto* layouts = new QMenu(UIString(1049617), this);
+  layouts->setObjectName(QStringLiteral("InstrumentToolbarLayoutsMenu"));
   tools->addAction(layouts->menuAction());
 
   AddActions(FKXIDXToolbar, *this, {"FAcKXIDXFirst", "FAcKXIDXPreviousBlock", "FAcKXIDXPrevious"});

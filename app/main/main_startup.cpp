@@ -13,6 +13,7 @@
 #include "instrumentmanager/device_opener_notify.h"
 #include "instrumentmanager/instruments_dialog.h"
 #include "instrumentmanager/instruments_startup_settings.h"
+#include "main/command_line_settings.h"
 #include "main/console_presenter.h"
 #include "main/desktop_file_info.h"
 #include "main/desktop_switches.h"
@@ -195,8 +196,8 @@ void TLMSMainForm::RunDeferredStartup() {
   if (haveDesktop) {
     LoadFile(FDesktopToLoad, QStringLiteral("d"), autoSaved);
     FDesktopToLoad.clear();
-  } else if (hooks.SetUpOpenInstruments) {
-    hooks.SetUpOpenInstruments(*this, openNow);
+  } else {
+    if (hooks.SetUpOpenInstruments) hooks.SetUpOpenInstruments(*this, openNow);
   }
   ProcessRemainingParams();
   EndParamsStartupUpdate();
@@ -231,6 +232,7 @@ void TLMSMainForm::ProcessNewParams() {
   ReportDesktopSwitches(CheckDesktopSwitches(params));
   QString desktop;
   if (TakeDesktopFromParams(params, desktop)) LoadFile(desktop, QStringLiteral("d"), false);
+  ApplyCommandLineSettingsFiles(*this);
   ProcessRemainingParams();
 }
 

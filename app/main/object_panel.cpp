@@ -548,6 +548,10 @@ void InstallObjectPanel(TLMSMainForm& form) {
     };
     scheme->OnDblClick = [window](TObjectScheme*) { ReportExceptions([&] { SchemeDblClick(*window); }); };
     scheme->OnCopy = [window](TObjectScheme*) { ReportExceptions([&] { SchemeCopy(*window); }); };
+    // The tree and the active signals follow the order a desktop gives the scheme.
+    scheme->OnObjectMoved = [window](TObjectScheme*, IInterface* object, IInterface* target, bool before) {
+      MoveTreeNodeAsInScheme(*window, object, target, before);
+    };
   }
   QObject::connect(panel->Menu->CopyItem(), &QAction::triggered, &form,
                    [window] { ReportExceptions([&] { CopyIfPossible(*window, CurrentSelection(*window)); }); });

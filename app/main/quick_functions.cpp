@@ -73,9 +73,9 @@ bool TwoChannelsUsable(IInstrument* instrument) {
   return instrument && instrument->GetChannelCount() > 1 && ChannelUsable(instrument, 0) && ChannelUsable(instrument, 1);
 }
 
-TDXGraph* GraphForEntry(TDXView& view, int32_t entry) {
+TDXGraph* GraphForEntry(TDXView& view, int32_t entry, IInstrument* instrument) {
   TDXGraph* graph = entry == 0 ? view.CreateEmptyGraph(-1) : view.GetEmptyGraph(-1);
-  if (graph) graph->SetSelected(true);
+  if (graph) PrepareQuickGraph(*graph, entry == 0 ? nullptr : instrument);
   return graph;
 }
 
@@ -364,23 +364,23 @@ void ExecuteQuickFunction(TLMSMainForm& form, int32_t entry) {
   TDXView& view = *form.View();
   const TQuickChannelOptions options = ReadQuickChannelOptions();
   switch (entry) {
-    case 0: GraphForEntry(view, 0); break;
+    case 0: GraphForEntry(view, 0, nullptr); break;
     case 1:
-      if (TDXGraph* graph = GraphForEntry(view, entry)) {
+      if (TDXGraph* graph = GraphForEntry(view, entry, instrument.get())) {
         graph->SetGraphType(gtTime);
         ShowChannels(*graph, instrument.get(), SelectQuickChannels(instrument.get(), options));
       }
       break;
     case 2:
       if (instrument->GetChannelCount() < 2) break;
-      if (TDXGraph* graph = GraphForEntry(view, entry)) {
+      if (TDXGraph* graph = GraphForEntry(view, entry, instrument.get())) {
         graph->SetGraphType(gtXY);
         graph->Add(QuickChannelSource(instrument.get(), 0).get(), QuickChannelSource(instrument.get(), 1).get(),
                    TAlign::alLeft);
       }
       break;
     case 3:
-      if (TDXGraph* graph = GraphForEntry(view, entry)) {
+      if (TDXGraph* graph = GraphForEntry(view, entry, instrument.get())) {
         graph->SetGraphType(gtFrequency);
         ShowSpectra(*graph, instrument.get(), SelectQuickChannels(instrument.get(), options));
       }

@@ -1,9 +1,17 @@
 #include "main/quick_objects.h"
 
 #include "core/objects/kx_object.h"
+#include "graph/dx_graph.h"
+#include "graph/scale_container.h"
 #include "signals/settings/instrument_interfaces.h"
 #include "signals/signal_registry.h"
 #include "signals/source_sink.h"
+
+namespace {
+
+constexpr uint32_t kMaxUntabbedChannels = 8;
+
+}  // namespace
 
 bool QuickClassAvailable(const QUuid& classGuid) {
   const TAvailableSignals& classes = AvailableSignals();
@@ -29,4 +37,11 @@ ComPtr<ISource> QuickOutput0(IMIMO* block) {
 
 ComPtr<ISource> QuickChannelSource(IInstrument* instrument, int32_t index) {
   return instrument ? QueryAs<ISource>(instrument->GetChannel(index).get()) : nullptr;
+}
+
+void PrepareQuickGraph(TDXGraph& graph, IInstrument* instrument) {
+  graph.SetSelected(true);
+  if (!instrument || instrument->GetChannelCount() <= kMaxUntabbedChannels) return;
+  for (TScaleContainer* scales : {&graph.LeftScales(), &graph.RightScales(), &graph.BottomScales()})
+    scales->SetTabbed(true);
 }

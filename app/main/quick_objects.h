@@ -11,6 +11,7 @@
 class IInstrument;
 class IMIMO;
 class ISource;
+class TDXGraph;
 
 bool QuickClassAvailable(const QUuid& classGuid);
 // Marks an object as made for a quick set-up: AutoCreated; a sink goes with its last source,
@@ -20,3 +21,6 @@ void MarkAutoCreated(IInterface* object, bool deleteOnNoSink);
 void DropQuickObject(IInterface* object);
 ComPtr<ISource> QuickOutput0(IMIMO* block);
 ComPtr<ISource> QuickChannelSource(IInstrument* instrument, int32_t index);
+// Selects a graph for a set-up of the instrument's channels; with more than eight channels its
+// side and bottom scales stand on tabs.
+void PrepareQuickGraph(TDXGraph& graph, IInstrument* instrument);

@@ -69,7 +69,7 @@ ComPtr<IMIMO> ChannelCollector(IInstrument* instrument, ISource* channel) {
 void SwitchOn(TLMSMainForm& form, IInstrument* instrument) {
   TDXGraph* graph = form.View()->GetEmptyGraph(-1);
   if (!graph) return;
-  graph->SetSelected(true);
+  PrepareQuickGraph(*graph, instrument);
   if (ModeSettings(instrument)->GetMode() == mmBlock) SetMeasuringMode(instrument, mmStream);
   graph->SetGraphType(gtFrequency);
   const int32_t count = int32_t(instrument->GetChannelCount());

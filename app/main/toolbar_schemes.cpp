@@ -11,6 +11,7 @@
 #include "graph/event_guard.h"
 #include "graph/graph_schemes.h"
 #include "graph/graph_settings.h"
+#include "main/instrument_dock.h"
 #include "main/main_form.h"
 #include "main/quick_functions.h"
 #include "services/app_settings.h"
@@ -19,9 +20,11 @@
 #include "signals/demo_interfaces.h"
 #include "signals/settings/instrument_interfaces.h"
 #include "signals/settings/scope_settings.h"
+#include "toolbars/toolbar_dock.h"
 #include "ui/generator_display_settings.h"
 
 #include <QMenu>
+#include <QTabWidget>
 
 #include <array>
 
@@ -91,6 +94,18 @@ void ForceDemoACCoupling(IInstrument* instrument) {
   }
 }
 
+// The instrument tabs with every instrument's dock and tab. The tab control shows only while it
+// has instruments to show.
+void SetInstrumentDocksVisible(TLMSMainForm& form, bool visible) {
+  TInstrumentDock& docks = InstrumentDock(form);
+  QTabWidget* tabs = docks.TabControl();
+  for (int32_t i = 0; i < docks.Count(); ++i) {
+    docks.Dock(i)->setVisible(visible);
+    if (i < tabs->count()) tabs->setTabVisible(i, visible);
+  }
+  tabs->setVisible(visible && tabs->count() > 0);
+}
+
 QString IndexedField(const char* field, int32_t i) { return QString::fromLatin1(field) + QString::number(i); }
 
 // Runs a user command; no exception leaves the event handler.
@@ -113,6 +128,8 @@ void ApplyTemplateToolbarLimits(TLMSMainForm& form, const QString& iniText) {
     backup[size_t(i)] = form.ToolbarShown(i) ? tsTrue : tsFalse;
     SetToolbarVisible(form, i, ini.ReadBool(section, key, true));
   }
+  const QString dock = QStringLiteral("InstrumentDock"), visible = QStringLiteral("Visible");
+  if (ini.ValueExists(dock, visible)) SetInstrumentDocksVisible(form, ini.ReadBool(dock, visible, true));
   if (ini.ReadBool(QStringLiteral("Channels"), QStringLiteral("DemoForceACV"), false))
     ForceDemoACCoupling(ActiveInstrument(form).get());
 }
@@ -124,6 +141,7 @@ void RestoreTemplateToolbarLimits(TLMSMainForm& form) {
     SetToolbarVisible(form, i, backup[size_t(i)] == tsTrue);
     backup[size_t(i)] = tsUndefined;
   }
+  SetInstrumentDocksVisible(form, true);
 }
 
 void ApplyColorScheme(TLMSMainForm& form, int32_t index) {

@@ -15,11 +15,13 @@ void SetToolbarVisible(TLMSMainForm& form, int32_t index, bool visible);
 
 // Reads the limits from a template's INI text: each main toolbar named in section
 // "Main toolbars" takes the key's visibility, and its state before is kept for the restore.
-// Toolbars not named there are left alone and forget any kept state. "Channels"/"DemoForceACV"
+// Toolbars not named there are left alone and forget any kept state. "InstrumentDock"/"Visible"
+// shows or hides the instrument tabs and docks. "Channels"/"DemoForceACV"
 // gives every channel of an active demo instrument AC coupling in the settings in force (or, when
 // those cannot be written, from the next measurement on).
 void ApplyTemplateToolbarLimits(TLMSMainForm& form, const QString& iniText);
-// Gives every toolbar that the limits touched its state from before them.
+// Gives every toolbar that the limits touched its state from before them and shows the
+// instrument docks.
 void RestoreTemplateToolbarLimits(TLMSMainForm& form);
 
 // Stores the five settings of colour scheme index and gives every graph of the window the

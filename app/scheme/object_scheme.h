@@ -4,6 +4,7 @@
 // a point for the shape before or after which the object goes. The scheme follows its objects
 // without keeping them alive: a shape leaves when its object goes away.
 
+#include "core/iff/chunk_item.h"
 #include "core/objects/interfaces.h"
 
 #include <QList>
@@ -12,7 +13,9 @@
 #include <functional>
 #include <memory>
 
+class IObjectStorageKeyMapper;
 class QMenu;
+class TIFFStream;
 class TObjectReferences;
 
 enum TPlace : uint8_t { plNowhere, plOn, plBefore, plAfter };
@@ -55,6 +58,13 @@ class TObjectScheme : public QWidget {
   // Points beside every shape give plNowhere.
   TSchemeHitInfo GetHitTestInfoAt(const QPoint& point, bool insertPosition) const;
 
+  // The order of the objects inside an "OSHS" container below parent, one "OSH " entry per
+  // object the mapper has a key for. Loading puts the stored objects in front in their stored
+  // order, each through OnObjectMoved, and leaves the others behind them as they were; entries
+  // whose key names no object of the scheme are skipped. Both give 0.
+  uint32_t SaveToIFFStream(TIFFStream* stream, PChunkItem parent, IObjectStorageKeyMapper& mapper) const;
+  uint32_t LoadFromIFFStream(TIFFStream* stream, PChunkItem parent, IObjectStorageKeyMapper& mapper);
+
   // The selected objects in scheme order.
   QList<ComPtr<IInterface>> Selection() const;
   bool Selected(IInterface* object) const;
@@ -68,6 +78,8 @@ class TObjectScheme : public QWidget {
   // handled when the scheme is to show its popup menu at the mouse.
   std::function<void(TObjectScheme* sender, const QPoint& mousePos, bool& handled)> OnContextPopup;
   std::function<void(TObjectScheme* sender)> OnDblClick, OnCopy;
+  // A move the scheme made itself (loading its order): moved now stands before or after target.
+  std::function<void(TObjectScheme* sender, IInterface* moved, IInterface* target, bool before)> OnObjectMoved;
 
   QSize sizeHint() const override;
 

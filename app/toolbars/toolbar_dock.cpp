@@ -9,6 +9,10 @@
 #include <algorithm>
 #include <map>
 
+namespace {
+constexpr const char* kPopupComponent = "PopupComponent";
+}  // namespace
+
 TSpTBXDock::TSpTBXDock(QWidget* parent) : QWidget(parent) { setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed); }
 
 QList<TKxSpTBXToolbar*> TSpTBXDock::Toolbars() const {
@@ -117,9 +121,14 @@ void TSpTBXDock::paintEvent(QPaintEvent* event) {
 }
 
 void TSpTBXDock::contextMenuEvent(QContextMenuEvent* event) {
-  if (FPopupMenu && !FPopupMenu->actions().isEmpty()) FPopupMenu->popup(event->globalPos());
+  if (FPopupMenu && !FPopupMenu->actions().isEmpty()) {
+    FPopupMenu->setProperty(kPopupComponent, QVariant::fromValue(static_cast<QObject*>(this)));
+    FPopupMenu->popup(event->globalPos());
+  }
   event->accept();
 }
+
+QObject* TSpTBXDock::PopupComponent(const QMenu& menu) { return menu.property(kPopupComponent).value<QObject*>(); }
 
 void BeginDockUpdate(TSpTBXDock& dock) {
   dock.BeginUpdate();

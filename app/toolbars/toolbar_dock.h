@@ -24,6 +24,8 @@ class TSpTBXDock : public QWidget {
   int32_t RowsHeight() const;
 
   void SetPopupMenu(QMenu* menu) { FPopupMenu = menu; }
+  // The dock that opened the menu last; the menu's commands check it is still one of theirs.
+  static QObject* PopupComponent(const QMenu& menu);
   // Lines at the left and right edge.
   void SetBoundLines(bool value);
   // An invalid colour keeps the default.

@@ -124,4 +124,20 @@ TEST_F(ConsoleRunTest, ADesktopThatCannotBeLoadedFailsTheRun) {
   EXPECT_TRUE(run.errors.contains("settings.kxs")) << run.errors.constData();
 }
 
+TEST_F(ConsoleRunTest, SettingsFilesForInstrumentsLoadWithoutADesktop) {
+  const QString name = dir.filePath("scope.kxs");
+  {
+    const ComPtr<TIFFStream> file = OpenIFFFile(name, fmCreate);
+    PChunkItem chunk = file->Root();
+    bool parent = true;
+    CreateDemoScope(2)->SaveToIFFStream(file.get(), chunk, parent, 0);
+  }
+  GetDeviceList().Items().Clear();
+  for (const char* sw : {"-s0", "-sa", "-s", "-l"}) {
+    const ConsoleRun run = Run({QString::fromLatin1(sw), name});
+    EXPECT_EQ(run.exitCode, 0) << sw << ": " << run.errors.constData();
+    EXPECT_FALSE(run.errors.contains("Error")) << sw << ": " << run.errors.constData();
+  }
+}
+
 }  // namespace

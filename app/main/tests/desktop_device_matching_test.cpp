@@ -103,4 +103,32 @@ TEST(DesktopDeviceMatching, GeneratorsTakeNumberProductGroupThenTheFirstFreeOne)
   EXPECT_EQ(a.Assigned, (std::vector<int32_t>{1, 2, kNoDevice}));
 }
 
+TEST(DesktopDeviceMatching, TheCombinationIsOfferedOnlyWhenTheOpenChainedInstrumentsMakeTheStoredOne) {
+  const TDemoDeviceChunkInfo combined = Stored(0, kCombinedDeviceKind, 8), plain = Stored(7, 5, 2);
+  const std::vector<TDemoDeviceChunkInfo> twoOf13{Stored(1, 13, 4), Stored(2, 13, 4)};
+  using Open = std::vector<TOpenDeviceFacts>;
+  struct Case {
+    const char* what;
+    std::vector<TDemoDeviceChunkInfo> entries;
+    std::vector<std::vector<TDemoDeviceChunkInfo>> members;
+    Open open;
+    bool offered;
+  };
+  const Case cases[] = {
+      {"two chained instruments of the stored channels", {plain, combined}, {{}, twoOf13},
+       Open{{1, 13, 4}, {2, 20, 4}, {3, 5, 2}}, true},
+      {"both library devices", {combined}, {twoOf13}, Open{{1, 13, 4, true}, {2, 15, 4, true}}, true},
+      {"one library device, one not", {combined}, {twoOf13}, Open{{1, 13, 4, true}, {2, 15, 4}}, false},
+      {"other channel counts", {combined}, {twoOf13}, Open{{1, 13, 2}, {2, 13, 4}}, false},
+      {"three chained instruments", {combined}, {twoOf13}, Open{{1, 13, 4}, {2, 13, 4}, {3, 13, 0}}, false},
+      {"fewer open than members", {combined}, {twoOf13}, Open{{1, 13, 8}}, false},
+      {"two combined entries", {combined, combined}, {twoOf13, twoOf13}, Open{{1, 13, 4}, {2, 13, 4}}, false},
+      {"a first member of another product", {combined}, {{Stored(1, 5, 4), Stored(2, 13, 4)}},
+       Open{{1, 13, 4}, {2, 13, 4}}, false},
+      {"a combined entry without members", {combined}, {{}}, Open{{1, 13, 4}, {2, 13, 4}}, false},
+      {"no combined entry", {plain}, {{}}, Open{{1, 13, 4}}, false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(OfferToCombine(c.entries, c.members, c.open), c.offered) << c.what;
+}
+
 }  // namespace

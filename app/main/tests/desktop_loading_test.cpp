@@ -2,8 +2,10 @@
 
 #include "core/resources/kx_strings.h"
 #include "coregui/uibase/message_dialogs.h"
+#include "coregui/uibase/own_form.h"
 #include "graph/dx_graph.h"
 #include "graph/dx_view.h"
+#include "main/demo_device_info.h"
 #include "main/desktop_loading.h"
 #include "main/device_settings_loading.h"
 #include "signals/connection_list.h"
@@ -12,6 +14,7 @@
 #include "signals/signal_group.h"
 #include "signals/signal_registry.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QFileInfo>
 
@@ -178,6 +181,32 @@ TEST_F(DesktopLoadingTest, TheSummaryOfAStoredInstrumentNamesItsHighestEnabledCh
   EXPECT_EQ(summary({false, false, false, true}).dwChannelCount, 4u);
 }
 
+TEST_F(DesktopLoadingTest, ADesktopOfCombinedInstrumentsOffersToCombineOpenInstrumentsThatMakeIt) {
+  SetClassicInstrumentTable({{"QC4", 0x41, 0x51, 13}});
+  // A combined instrument of two coupled four-channel instruments.
+  const QString desktop = WriteDesktop("combined.kxs", [](TIFFStream* file, PChunkItem desk) {
+    PChunkItem combined = file->AddStdChunkIn(desk, iffid::RIFF, iffid::INST);
+    TIFFHelper(file, combined).WriteUInt64(TFourChars("DVID"), 2);
+    TIFFHelper(file, combined).WriteDWORD(iffid::OCNT, 8);
+    for (const uint32_t number : {11u, 12u}) {
+      TIFFHelper member(file, file->AddStdChunkIn(combined, iffid::RIFF, iffid::INST));
+      member.WriteUInt64(TFourChars("DVID"), uint64_t(0x51) << 32 | 0x41);
+      member.WriteDWORD(iffid::OCNT, 4);
+      member.WriteDWORD(iffid::NUM, number);
+    }
+  });
+  const QString question = TextOfIDs({1049422, 1049423, 1049424}, QStringLiteral("\r\n"));
+  const ComPtr<IInstrument> a = CreateDemoScope(4), b = CreateDemoScope(4);
+  EXPECT_TRUE(Load(desktop, QStringLiteral("d")));
+  EXPECT_FALSE(presenter->Messages.contains(question)) << "demo instruments have no coupling board";
+  DeviceListItemOf(a.get())->ID = 13;
+  DeviceListItemOf(b.get())->ID = 20;
+  EXPECT_TRUE(Load(desktop, QStringLiteral("d")));
+  EXPECT_EQ(presenter->Messages.count(question), 1);
+  EXPECT_EQ(GetOpenInstruments().size(), 2u);
+  SetClassicInstrumentTable({});
+}
+
 TEST_F(DesktopLoadingTest, AnOlderDesktopGetsOneGraphPerStoredGraph) {
   TDXView& view = *form->View();
   ASSERT_EQ(view.GraphCount(), 1);
@@ -191,6 +220,60 @@ TEST_F(DesktopLoadingTest, AnOlderDesktopGetsOneGraphPerStoredGraph) {
   });
   EXPECT_TRUE(Load(one, QStringLiteral("d")));
   EXPECT_EQ(view.GraphCount(), 1);
+}
+
+TEST_F(DesktopLoadingTest, GraphsOfAnOlderDesktopGoBackIntoTheirOwnWindows) {
+  TDXView& view = *form->View();
+  ASSERT_EQ(view.GraphCount(), 1);
+  // Stored at twice the screen's density: the bounds come back halved.
+  const auto graph = [](TIFFStream* file, PChunkItem desk, bool ownWindow) {
+    TIFFHelper helper(file, file->AddStdChunkIn(desk, iffid::RIFF, iffid::GRPH));
+    const int32_t bounds[4] = {200, 240, 1000, 840};
+    helper.Write(iffid::RECT, bounds, sizeof bounds);
+    helper.WriteWord(TFourChars("SPPI"), 192);
+    helper.WriteDWORD(TFourChars("WIND"), ownWindow ? 1 : 0);
+  };
+  const QString desktop = WriteDesktop("windows.kxs", [&](TIFFStream* file, PChunkItem desk) {
+    graph(file, desk, true);
+    graph(file, desk, false);
+    graph(file, desk, true);
+  });
+  // With as many graphs as stored ones nothing moves.
+  const QString single = WriteDesktop("single.kxs", [&](TIFFStream* file, PChunkItem desk) { graph(file, desk, true); });
+  EXPECT_TRUE(Load(single, QStringLiteral("d")));
+  ASSERT_EQ(view.GraphCount(), 1);
+  EXPECT_FALSE(view.GetGraph(0)->IsGraphOnOwnForm());
+
+  // Loaded twice: the windows of the first load go with it.
+  for (int pass = 0; pass < 2; ++pass) {
+    EXPECT_TRUE(Load(desktop, QStringLiteral("d")));
+    ASSERT_EQ(view.GraphCount(), 3);
+    // The view's only graph leaves it for its window once another graph keeps the view.
+    EXPECT_TRUE(view.GetGraph(0)->IsGraphOnOwnForm());
+    EXPECT_FALSE(view.GetGraph(1)->IsGraphOnOwnForm());
+    EXPECT_TRUE(view.GetGraph(2)->IsGraphOnOwnForm());
+    EXPECT_EQ(view.GetGraph(2)->window()->geometry(), QRect(100, 120, 400, 300));
+  }
+  // The windows of the graphs the second load cleared went with them.
+  int32_t windows = 0;
+  for (QWidget* window : QApplication::topLevelWidgets())
+    if (const auto* own = qobject_cast<TOwnForm*>(window)) {
+      ++windows;
+      EXPECT_TRUE(own->findChild<TDXGraph*>()) << "an empty graph window was left";
+    }
+  EXPECT_EQ(windows, 2);
+  // Damaged bounds leave the window's place to the platform.
+  const QString damaged = WriteDesktop("damaged.kxs", [&](TIFFStream* file, PChunkItem desk) {
+    graph(file, desk, false);
+    TIFFHelper helper(file, file->AddStdChunkIn(desk, iffid::RIFF, iffid::GRPH));
+    const int32_t bounds[4] = {500, 500, -100, 100};
+    helper.Write(iffid::RECT, bounds, sizeof bounds);
+    helper.WriteDWORD(TFourChars("WIND"), 1);
+  });
+  EXPECT_TRUE(Load(damaged, QStringLiteral("d")));
+  ASSERT_EQ(view.GraphCount(), 2);
+  EXPECT_TRUE(view.GetGraph(1)->IsGraphOnOwnForm());
+  EXPECT_NE(view.GetGraph(1)->window()->geometry().topLeft(), QPoint(500, 500));
 }
 
 TEST_F(DesktopLoadingTest, ATruncatedDesktopIsReportedOrLoadedAsFarAsItGoes) {

@@ -12,7 +12,9 @@
 #include "main/desktop_parts.h"
 #include "main/desktop_writer.h"
 #include "main/graph_sink_proxy.h"
+#include "main/object_panel.h"
 #include "processing/classic/gain_offset.h"
+#include "scheme/object_scheme.h"
 #include "signals/signal_registry.h"
 #include "sinks/meters/sink_meter.h"
 
@@ -65,6 +67,16 @@ std::vector<std::string> Dump(TLMSMainForm& form) {
     lines.push_back(line);
   }
   return lines;
+}
+
+// The aliases of the scheme's signal objects, in scheme order.
+std::vector<std::string> SchemeOrder(TLMSMainForm& form) {
+  std::vector<std::string> order;
+  TObjectScheme* scheme = ObjectSchemeOf(form);
+  for (int32_t i = 0; scheme && i < scheme->GetObjectsCount(); ++i)
+    if (const ComPtr<ISignal> signal = QueryAs<ISignal>(scheme->GetObject(i).get()); signal && !signal->GetAlias().isEmpty())
+      order.push_back(signal->GetAlias().toStdString());
+  return order;
 }
 
 class DesktopRoundTripTest : public LoadingTest {
@@ -128,6 +140,29 @@ TEST_F(DesktopRoundTripTest, ASavedDesktopLoadsBackIntoAnEmptiedWorkspace) {
   ASSERT_TRUE(reader.waitForFinished(30000));
   EXPECT_EQ(reader.exitCode(), 0) << reader.readAllStandardError().toStdString();
   EXPECT_EQ(reader.readAllStandardOutput().trimmed(), "INST 1; MIMO 1; SINK 1; GRPH 2; CLST yes; DESC round trip");
+}
+
+TEST_F(DesktopRoundTripTest, TheSchemesOwnOrderComesBack) {
+  const ComPtr<TIOGainOffset> gain(NewObject<TIOGainOffset>(nullptr));
+  const ComPtr<TSinkMeter> meter(NewObject<TSinkMeter>(nullptr));
+  gain->SetAlias("scaled");
+  meter->SetAlias("meter");
+  const ComPtr<IInstrument> scope = CreateDemoScope(2);
+  ASSERT_EQ(gain->ConnectSource(QueryAs<ISource>(scope->GetChannel(0).get()).get()), connect_result::Done);
+  ASSERT_EQ(meter->ConnectSource(gain->GetOutput(0).get()), connect_result::Done);
+  ActiveSignals().Add(gain.get());
+  ActiveSignals().Add(meter.get());
+  TObjectScheme* scheme = ObjectSchemeOf(*form);
+  ASSERT_TRUE(scheme);
+  ASSERT_EQ(SchemeOrder(*form), (std::vector<std::string>{"scaled", "meter"}));
+  // Moved in the scheme alone: the objects are saved in the active order, the scheme's own
+  // order beside them.
+  scheme->Move(meter.get(), gain.get(), true);
+  const QString path = Path("work/scheme order.kxs");
+  SaveDesktopToFile(*form, path, {}, 0, false);
+  ClearWorkspace(*form);
+  ASSERT_TRUE(Load(path, QStringLiteral("d")));
+  EXPECT_EQ(SchemeOrder(*form), (std::vector<std::string>{"meter", "scaled"}));
 }
 
 }  // namespace

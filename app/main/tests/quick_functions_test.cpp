@@ -245,6 +245,23 @@ TEST_F(QuickFunctions, ATimeGraphShowsTheEnabledChannelsOnTheirSides) {
   }
 }
 
+TEST_F(QuickFunctions, MoreThanEightChannelsPutTheGraphsSideScalesOnTabs) {
+  WriteFile(ConfigIni(), "[Quick functions]\nOnly use enabled channels=0\nMax number of channels=16\n");
+  for (const int channels : {8, 9}) {
+    SetActiveInstrument(*form, Instrument(Demo(channels)));
+    for (const int32_t entry : {1, 3}) {
+      ExecuteQuickFunction(*form, entry);
+      TDXGraph* graph = form->View()->SelectedGraph();
+      ASSERT_TRUE(graph);
+      const bool tabbed = channels > 8;
+      EXPECT_EQ(graph->LeftScales().Tabbed(), tabbed) << channels << " channels, entry " << entry;
+      EXPECT_EQ(graph->RightScales().Tabbed(), tabbed) << channels << " channels, entry " << entry;
+    }
+  }
+  ExecuteQuickFunction(*form, 0);
+  EXPECT_FALSE(form->View()->SelectedGraph()->LeftScales().Tabbed()) << "a new empty graph stays as it is";
+}
+
 TEST_F(QuickFunctions, AMathChannelIsShownByTheFirstRunAndRemovedByTheSecond) {
   RegisterMathStandIns();
   IInstrument* two = Instrument(Demo(2));

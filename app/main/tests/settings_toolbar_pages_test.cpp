@@ -1,16 +1,20 @@
 // The instrument toolbar pages of the settings window applied to the open instruments' docks:
 // the instrument layout, the channel layout (channel tabs included) and the toolbar size with
-// the quick-setup toolbar. The pages' frames are stand-ins.
+// the quick-setup toolbar. The pages' frames are stand-ins. The Tools menu's toolbar schemes
+// reload the same toolbars.
 #include "main/tests/instrument_dock_fixture.h"
 
 #include "core/resources/app_folders.h"
+#include "core/resources/app_ini.h"
 #include "coregui/objects/image_list_groups.h"
 #include "coregui/objects/kx_image_list.h"
 #include "coregui/uibase/dpi_scaling.h"
 #include "coregui/uibase/settings_frame.h"
+#include "main/dock_layout_commands.h"
 #include "main/settings_command.h"
 #include "services/settings_frame_registry.h"
 #include "services/settings_frame_values.h"
+#include "toolbars/toolbar_layouts.h"
 
 #include <QDir>
 #include <QSet>
@@ -188,6 +192,34 @@ TEST_F(SettingsToolbarPages, TheSizePageSizesEveryInstrumentToolbarAndShowsOrHid
       EXPECT_EQ(!quick->isHidden(), show) << i;
     }
   }
+}
+
+TEST_F(SettingsToolbarPages, AToolbarSchemeReloadsInstrumentAndChannelToolbarsAndIsRemembered) {
+  WriteIni("[AppConfig]\nGeneral.QuickSetup=0\n");
+  RegisterToolbarLayout("Instrument", "Bench", "TActionScopeStart,TItemScopeBattery");
+  RegisterToolbarLayout("Channel", "Bench", "TItemScopeName");
+  const ComPtr<IInstrument> small = Docked(2), large = Docked(8);
+  const std::vector<QSet<QAction*>> allItems{AllItems(0), AllItems(1)};
+
+  ApplyInstrumentToolbarScheme(Form(), "Bench");
+  int32_t channelBars = 0;
+  for (int32_t i = 0; i < 2; ++i) {
+    for (TKxSpTBXToolbar* bar : Toolbars(i)) {
+      if (bar->Tag() == 0) {
+        EXPECT_EQ(Names(bar), QStringList({"TActionScopeStart", "TItemScopeBattery"})) << i;
+      } else if (bar->Tag() > 0) {
+        ++channelBars;
+        EXPECT_EQ(Names(bar), QStringList({QStringLiteral("Ch%1_TItemScopeName").arg(bar->Tag() - 1)})) << i;
+      }
+    }
+    EXPECT_EQ(AllItems(i), allItems[size_t(i)]) << i;
+  }
+  EXPECT_EQ(channelBars, 10);
+  const TAppIniAccess ini;
+  EXPECT_EQ(ReadToolbarsLayoutName(*ini, "Instrument"), "Bench");
+  EXPECT_EQ(ReadToolbarsLayoutName(*ini, "Channel"), "Bench");
+  RegisterToolbarLayout("Instrument", "Bench", "");
+  RegisterToolbarLayout("Channel", "Bench", "");
 }
 
 }  // namespace
