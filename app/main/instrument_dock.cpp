@@ -45,7 +45,6 @@ namespace {
 constexpr int32_t kGroupSize = 6;
 constexpr uint32_t kCombinedKind = 2;
 constexpr uint32_t kTextChannelShort = 0x100060;
-constexpr int32_t kQuickSetupTag = -1;
 
 void FreeReferences(TObjectReferences* references) { references->Free(); }
 
@@ -447,7 +446,7 @@ void TInstrumentDock::AddInstrumentToolbars(IInstrument* instrument, const QColo
       auto* quick = new TDragToolBar(dock);
       quick->setObjectName(QStringLiteral("QuickSetupToolbar"));
       quick->BeginUpdate();
-      quick->SetTag(kQuickSetupTag);
+      quick->SetTag(kQuickSetupToolbarTag);
       quick->SetDockRow(tabs ? 0 : 1);
       quick->SetDockPos(channelCount);
       ApplyCommonToolbarSettings(*quick, fontSize, images);

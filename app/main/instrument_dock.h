@@ -12,6 +12,8 @@
 #include <QColor>
 #include <QObject>
 
+#include <cstdint>
+
 #include <functional>
 #include <memory>
 #include <vector>
@@ -25,6 +27,9 @@ class TOwnActionManager;
 class TPNGImageList;
 class TSpTBXDock;
 class TTBItemContainer;
+
+// The tag of a dock's quick-setup toolbar (the instrument toolbar has 0, channel n's n + 1).
+inline constexpr int32_t kQuickSetupToolbarTag = -1;
 
 // What the dock needs of the active-instrument handling of the window. Without hooks the dock
 // keeps the active instrument itself: its tab is selected and only its shortcuts work.

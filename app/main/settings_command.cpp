@@ -37,7 +37,6 @@ namespace {
 
 const QString kSettingsWindowSection = QStringLiteral("Settings window");
 constexpr uint32_t kSettingsRoot = 0x10015B;
-constexpr int32_t kQuickSetupTag = -1;
 
 struct TPageRow {
   int32_t level;
@@ -144,7 +143,7 @@ void ApplyInstrumentToolbarSize(TLMSMainForm& form, TSettingsFrame* frame) {
     // Channel toolbars on tabs are sized like those in the dock itself.
     for (TSpTBXDock* tabDock : ChannelTabDocks(docks->ChannelTabs(i))) SetToolbarsIconSize(*tabDock, size);
     for (TKxSpTBXToolbar* bar : dock.Toolbars())
-      if (bar->Tag() == kQuickSetupTag) bar->setVisible(values->GetShowQuickSetup());
+      if (bar->Tag() == kQuickSetupToolbarTag) bar->setVisible(values->GetShowQuickSetup());
     SetItemsImageSize(*docks->UserItems(i), size);
   }
 }

@@ -64,6 +64,14 @@ class TGeneratorItem : public TCustomDeviceListItem {
   ComPtr<IInterface> FDevice;
 };
 
+// The instrument's settings as a settings file of its own.
+void SaveSettingsFile(IInstrument* source, const QString& path) {
+  const ComPtr<TIFFStream> file = OpenIFFFile(path, fmCreate);
+  PChunkItem chunk = file->Root();
+  bool asParent = true;
+  source->SaveToIFFStream(file.get(), chunk, asParent, 0);
+}
+
 class GeneratorArrival : public ArrivalTest {
  protected:
   TCustomDeviceListItem* Open(IInterface* device) {
@@ -183,12 +191,7 @@ TEST_F(GeneratorArrival, AnInstrumentInitFileIsLoadedWhenTheInstrumentOpens) {
   const double frequency = source->GetNextInstrumentSettings()->GetSampleFrequencies(1);
   source->GetNextInstrumentSettings()->SetSampleFrequency(frequency);
   const QString path = Path("work/scope.kxs");
-  {
-    const ComPtr<TIFFStream> file = OpenIFFFile(path, fmCreate);
-    PChunkItem chunk = file->Root();
-    bool asParent = true;
-    source->SaveToIFFStream(file.get(), chunk, asParent, 0);
-  }
+  SaveSettingsFile(source.get(), path);
   DeviceListItemOf(source.get())->Close();
   SetIni("Instrument", "Init with file", "1");
   SetIni("Instrument", "Init file", path + "?RIFF.INST0");
@@ -208,10 +211,7 @@ TEST_F(GeneratorArrival, ASettingsFileOnTheCommandLineTakesThePlaceOfTheInitFile
   ASSERT_NE(initFrequency, lineFrequency);
   auto save = [&](const QString& path, double frequency) {
     next->SetSampleFrequency(frequency);
-    const ComPtr<TIFFStream> file = OpenIFFFile(path, fmCreate);
-    PChunkItem chunk = file->Root();
-    bool asParent = true;
-    source->SaveToIFFStream(file.get(), chunk, asParent, 0);
+    SaveSettingsFile(source.get(), path);
   };
   const QString initPath = Path("work/init.kxs"), linePath = Path("work/line.kxs");
   save(initPath, initFrequency);
@@ -238,12 +238,7 @@ TEST_F(GeneratorArrival, WithNoInstrumentOpenACommandLineSettingsFileBringsItsOw
   InstallFileLoading();  // settings files load through the window, as in the program
   const ComPtr<IInstrument> source = OpenDemo("QV3");
   const QString path = Path("work/scope.kxs");
-  {
-    const ComPtr<TIFFStream> file = OpenIFFFile(path, fmCreate);
-    PChunkItem chunk = file->Root();
-    bool asParent = true;
-    source->SaveToIFFStream(file.get(), chunk, asParent, 0);
-  }
+  SaveSettingsFile(source.get(), path);
   DeviceListItemOf(source.get())->Close();
   ASSERT_TRUE(GetOpenInstruments().empty());
   InitAppParamStrings({Path("work/lumetra"), "-s0", path});
