@@ -39,10 +39,7 @@ extern "C" KORVEX_EXPORT int32_t korvex_usb_get_device_list(korvex_usb_device_li
         fillItemRecord(*array[made], entries[made]);
       }
     } catch (...) {
-      for (size_t i = 0; i < made; ++i) {
-        clearItemRecord(*array[i]);
-        delete array[i];
-      }
+      for (size_t i = 0; i < made; ++i) delete array[i];
       throw;
     }
     array[entries.size()] = nullptr;
@@ -56,10 +53,7 @@ extern "C" KORVEX_EXPORT int32_t korvex_usb_free_device_list(korvex_usb_device_l
   return guarded([&] {
     requireInit();
     require(list != nullptr, kInvalidParameters);
-    for (korvex_usb_device_list_item** item = list; *item != nullptr; ++item) {
-      clearItemRecord(**item);
-      delete *item;
-    }
+    for (korvex_usb_device_list_item** item = list; *item != nullptr; ++item) delete *item;
     delete[] list;
     return kSuccess;
   });
@@ -79,7 +73,6 @@ extern "C" KORVEX_EXPORT int32_t korvex_usb_register_device_list_event_callback(
           }
           fillItemRecord(record, item);
           callback(kind, &record, user_data);
-          clearItemRecord(record);
         });
     return kSuccess;
   });

@@ -1,4 +1,6 @@
-// The exported entry record: the entry's identity and a weak reference to it.
+// The exported entry record: the entry's identity. Callers copy records as plain C structs and
+// keep them after the list or callback that handed them out is gone, so a record holds no
+// reference to its entry: the entry is found again by its id, which no other entry ever gets.
 #pragma once
 
 #include "device_list.h"
@@ -7,8 +9,7 @@
 namespace korvex::usb {
 
 void fillItemRecord(korvex_usb_device_list_item& record, const DeviceListItemPtr& item);
-void clearItemRecord(korvex_usb_device_list_item& record);
-// Null when the entry is gone.
+// Null when the entry has left the device list.
 DeviceListItemPtr lockItemRecord(const korvex_usb_device_list_item& record);
 
 }  // namespace korvex::usb

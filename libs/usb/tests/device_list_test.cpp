@@ -148,6 +148,23 @@ TEST_F(DeviceList, OpeningACopiedRecordOfARemovedEntryFails) {
   EXPECT_EQ(korvex_usb_free_device_list(list), 0);
 }
 
+// Callers keep records as plain copies after the list that handed them out is freed.
+TEST_F(DeviceList, ACopiedRecordOpensItsEntryUntilTheEntryLeaves) {
+  Recorder<ListEvent> events;
+  listen(events);
+  plug(simDevice(kPath));
+  const korvex_usb_device_list_item copy = listed().at(0);
+  korvex_usb_handle handle = nullptr;
+  ASSERT_EQ(korvex_usb_open(&copy, recordDeviceEvent, nullptr, &handle), 0);
+  EXPECT_EQ(korvex_usb_close(handle), 0);
+  ASSERT_EQ(korvex_usb_sim_unplug(kPath), 0);
+  ASSERT_EQ(events.waitFor(2).size(), 2u);
+  passAnotherEvent(events, 2);  // the entry itself is gone now
+  handle = nullptr;
+  EXPECT_EQ(korvex_usb_open(&copy, recordDeviceEvent, nullptr, &handle), -1);
+  EXPECT_EQ(handle, nullptr);
+}
+
 TEST_F(DeviceList, ListCopiesOutliveTheLibrary) {
   Recorder<ListEvent> events;
   listen(events);
