@@ -33,6 +33,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QSplitter>
+#include <QTimer>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolBar>
@@ -471,6 +472,8 @@ void TInstrumentDock::AddInstrumentToolbars(IInstrument* instrument, const QColo
   FBuilding = false;
   SetActiveInstrument(instrument);
   UpdateInstrumentDockHeight();
+  // A page that was not shown yet gets its toolbars' sizes only when it is laid out.
+  QTimer::singleShot(0, this, &TInstrumentDock::UpdateInstrumentDockHeight);
 }
 
 void TInstrumentDock::ClearDockContents(int32_t index) {

@@ -17,12 +17,15 @@
 #include "main/desktop_info_chunks.h"
 #include "main/instrument_arrival.h"
 #include "main/instrument_combination.h"
+#include "main/instrument_dock.h"
 #include "main/object_panel.h"
 #include "objectmodel/routines/general_routines.h"
 #include "services/app_settings.h"
 #include "signals/custom_source.h"
 #include "signals/events/source_events.h"
 #include "signals/signal_interfaces.h"
+#include "toolbars/toolbar_classes_registration.h"
+#include "toolbars/toolbar_dock.h"
 
 #include <QMenu>
 
@@ -82,6 +85,19 @@ TEST_F(ArrivalTest, OpeningAnInstrumentMakesAGraphWithItsFirstChannelAndStartsIt
   EXPECT_EQ(GetTreeColor(*form, scope.get()), kTreeColorBlue);
   EXPECT_TRUE(form->FindAction("FAcInstrumentsInfo")->isEnabled());
   EXPECT_TRUE(traces.contains("InstrumentArrival(" + InstrumentShortName(scope.get()) + ")")) << traces.join(", ").toStdString();
+}
+
+// A desktop makes its instruments while the window shows: the new page is laid out only later.
+TEST_F(ArrivalTest, AnInstrumentOpenedWhileTheWindowShowsGetsADockAsHighAsItsToolbars) {
+  RegisterToolbarClasses();
+  form->show();
+  const ComPtr<IInstrument> scope = CreateDemoScope(2);
+  ASSERT_TRUE(scope);
+  for (int i = 0; i < 10; ++i) QCoreApplication::processEvents();
+  TInstrumentDock& docks = InstrumentDock(*form);
+  ASSERT_EQ(docks.Count(), 1);
+  EXPECT_GT(docks.Dock(0)->sizeHint().height(), 0);
+  EXPECT_EQ(docks.TabControl()->height(), docks.Dock(0)->sizeHint().height() + 4);
 }
 
 TEST_F(ArrivalTest, StartAfterOpeningOffLeavesTheInstrumentIdle) {
