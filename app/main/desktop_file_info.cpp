@@ -3,6 +3,7 @@
 #include "coregui/resources/small_controls.h"
 #include "main/desktop_info_chunks.h"
 #include "main/file_commands.h"
+#include "main/form_part.h"
 #include "main/main_form.h"
 #include "main/param_strings.h"
 #include "services/recent_files.h"
@@ -19,11 +20,7 @@ class TDesktopFileInfoHolder : public QObject {
   TDesktopFileInfoEx infoEx;
 };
 
-TDesktopFileInfoHolder& HolderOf(TLMSMainForm& form) {
-  for (QObject* child : form.children())
-    if (auto* holder = dynamic_cast<TDesktopFileInfoHolder*>(child)) return *holder;
-  return *new TDesktopFileInfoHolder(&form);
-}
+TDesktopFileInfoHolder& HolderOf(TLMSMainForm& form) { return FormPart<TDesktopFileInfoHolder>(form); }
 
 QString SwitchValue(const TParamStrings& params, const QString& name, bool& found) {
   const int32_t index = params.IndexOfSwitch(name);

@@ -16,6 +16,7 @@
 #include "instrumentmanager/standalone_monitor.h"
 #include "main/command_line_settings.h"
 #include "main/file_loading.h"
+#include "main/form_part.h"
 #include "main/instrument_arrival.h"
 #include "main/instrument_combination.h"
 #include "main/instrument_dock.h"
@@ -179,11 +180,7 @@ class TGeneratorArrival : public QObject {
   bool FLiveObjectsHooked = false;
 };
 
-TGeneratorArrival& Arrival(TLMSMainForm& form) {
-  for (QObject* child : form.children())
-    if (auto* arrival = dynamic_cast<TGeneratorArrival*>(child)) return *arrival;
-  return *new TGeneratorArrival(form);
-}
+TGeneratorArrival& Arrival(TLMSMainForm& form) { return FormPart<TGeneratorArrival>(form); }
 
 // The deferred start-up without a desktop: graphs, settings files of the command line, else
 // initialisation files, and automatic starts of what was opened before the window was ready.

@@ -16,6 +16,7 @@
 #include "main/desktop_file_info.h"
 #include "main/desktop_info_chunks.h"
 #include "main/file_loading.h"
+#include "main/form_part.h"
 #include "main/generator_arrival.h"
 #include "main/main_form.h"
 #include "main/main_form_hooks.h"
@@ -86,11 +87,7 @@ class TArrivalHandlers : public QObject {
   TObjectRef* FActive;
 };
 
-TArrivalHandlers& Handlers(TLMSMainForm& form) {
-  for (QObject* child : form.children())
-    if (auto* handlers = dynamic_cast<TArrivalHandlers*>(child)) return *handlers;
-  return *new TArrivalHandlers(form);
-}
+TArrivalHandlers& Handlers(TLMSMainForm& form) { return FormPart<TArrivalHandlers>(form); }
 
 ComPtr<IInstrument> ControllerInstrument(ISettings* settings) {
   return settings ? QueryAs<IInstrument>(settings->GetController().get()) : nullptr;

@@ -5,6 +5,7 @@
 #include "coregui/uibase/usage_trace.h"
 #include "instrumentmanager/device_opener_notify.h"
 #include "instrumentmanager/instruments_dialog.h"
+#include "main/form_part.h"
 #include "main/main_form.h"
 #include "signals/devices/device_list.h"
 
@@ -18,11 +19,7 @@ class TInstrumentsDialogHolder : public QObject {
   QPointer<TInstrumentsDialog> dialog;
 };
 
-TInstrumentsDialogHolder& Holder(TLMSMainForm& form) {
-  for (QObject* child : form.children())
-    if (auto* holder = dynamic_cast<TInstrumentsDialogHolder*>(child)) return *holder;
-  return *new TInstrumentsDialogHolder(&form);
-}
+TInstrumentsDialogHolder& Holder(TLMSMainForm& form) { return FormPart<TInstrumentsDialogHolder>(form); }
 
 void SetDeviceOpenerEnabled(TLMSMainForm& form, bool enabled) {
   if (TDeviceOpenerNotify* opener = form.DeviceOpenerNotify()) opener->SetEnabled(enabled);

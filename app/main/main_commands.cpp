@@ -9,6 +9,7 @@
 #include "main/dropped_files.h"
 #include "main/file_commands.h"
 #include "main/file_loading.h"
+#include "main/form_part.h"
 #include "main/generator_arrival.h"
 #include "main/graph_image_export.h"
 #include "main/graph_sink_proxy.h"
@@ -78,11 +79,7 @@ class TStandaloneMonitorHolder : public QObject {
   bool providing = false;
 };
 
-TStandaloneMonitorHolder& StandaloneMonitorHolder(TLMSMainForm& form) {
-  for (QObject* child : form.children())
-    if (auto* holder = dynamic_cast<TStandaloneMonitorHolder*>(child)) return *holder;
-  return *new TStandaloneMonitorHolder(form);
-}
+TStandaloneMonitorHolder& StandaloneMonitorHolder(TLMSMainForm& form) { return FormPart<TStandaloneMonitorHolder>(form); }
 
 }  // namespace
 

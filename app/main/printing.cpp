@@ -9,6 +9,7 @@
 #include "coregui/uibase/usage_trace.h"
 #include "graph/dx_view.h"
 #include "graph/event_guard.h"
+#include "main/form_part.h"
 #include "main/main_form.h"
 #include "services/page_setup.h"
 #include "services/preview_form.h"
@@ -46,11 +47,7 @@ class TPrintingState : public QObject {
   std::exception_ptr redrawError;
 };
 
-TPrintingState& State(TLMSMainForm& form) {
-  for (QObject* child : form.children())
-    if (auto* state = dynamic_cast<TPrintingState*>(child)) return *state;
-  return *new TPrintingState(&form);
-}
+TPrintingState& State(TLMSMainForm& form) { return FormPart<TPrintingState>(form); }
 
 std::unique_ptr<TPageTarget> NewTarget(TPrintingState& state, QPrinter& printer, const TRect& pageRect) {
   return state.targets ? state.targets(printer, pageRect) : std::make_unique<TPrinterPageTarget>(printer, pageRect);

@@ -12,6 +12,7 @@
 #include "graph/dx_view.h"
 #include "graph/event_guard.h"
 #include "graph/sink_line.h"
+#include "main/form_part.h"
 #include "main/instrument_arrival.h"
 #include "main/main_form.h"
 #include "main/main_form_hooks.h"
@@ -131,11 +132,7 @@ class TActiveInstrumentHolder : public QObject {
   std::unique_ptr<TObjectRef, void (*)(TObjectRef*)> ref{nullptr, [](TObjectRef* r) { r->Free(); }};
 };
 
-TActiveInstrumentHolder& ActiveHolder(TLMSMainForm& form) {
-  for (QObject* child : form.children())
-    if (auto* holder = dynamic_cast<TActiveInstrumentHolder*>(child)) return *holder;
-  return *new TActiveInstrumentHolder(&form);
-}
+TActiveInstrumentHolder& ActiveHolder(TLMSMainForm& form) { return FormPart<TActiveInstrumentHolder>(form); }
 
 // Whether a math block is one of the quick math channels: channel 1, then channel 2, mask 0 to 2.
 bool IsQuickMathObject(ISink* block) {
@@ -161,11 +158,7 @@ class TCustomMathActions : public QObject {
   std::vector<std::pair<IInterface*, TKXAction*>> entries;
 };
 
-TCustomMathActions& CustomMathActions(TLMSMainForm& form) {
-  for (QObject* child : form.children())
-    if (auto* actions = dynamic_cast<TCustomMathActions*>(child)) return *actions;
-  return *new TCustomMathActions(&form);
-}
+TCustomMathActions& CustomMathActions(TLMSMainForm& form) { return FormPart<TCustomMathActions>(form); }
 
 QList<QMenu*> MathMenus(TLMSMainForm& form) {
   QList<QMenu*> menus;

@@ -17,6 +17,7 @@
 #include "main/desktop_loading.h"
 #include "main/desktop_writer.h"
 #include "main/file_loading.h"
+#include "main/form_part.h"
 #include "main/main_form.h"
 #include "main/main_form_hooks.h"
 #include "main/object_panel.h"
@@ -128,11 +129,7 @@ class TStandaloneState : public QObject {
   ComPtr<IStandaloneInstrumentsMonitor> FMonitor;
 };
 
-TStandaloneState& State(TLMSMainForm& form) {
-  for (QObject* child : form.children())
-    if (auto* state = dynamic_cast<TStandaloneState*>(child)) return *state;
-  return *new TStandaloneState(form);
-}
+TStandaloneState& State(TLMSMainForm& form) { return FormPart<TStandaloneState>(form); }
 
 QString InstrumentName(IStandaloneInstrument* instrument) { return instrument ? instrument->GetName() : QString(); }
 
