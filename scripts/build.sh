@@ -1,9 +1,19 @@
 #!/usr/bin/env bash
-# Configures and builds one build tree: build.sh <build-dir> [cmake options...]
+# Configures and builds one build tree: build.sh <build-dir> [cmake options...] [-- targets...]
+# Without targets, everything the configuration holds is built.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 dir="$1"; shift
+options=()
+while (($#)) && [[ "$1" != "--" ]]; do options+=("$1"); shift; done
+(($#)) && shift
+targets=()
+for target in "$@"; do targets+=(--target "$target"); done
 jobs="${LUMETRA_JOBS:-$(nproc)}"
-cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="${LUMETRA_BUILD_TYPE:-Release}" "$@" > "$dir.configure.log" 2>&1 \
-  || { cat "$dir.configure.log"; exit 1; }
-cmake --build "$dir" -j "$jobs"
+# Ninja where installed (scripts/setup.sh installs it), CMake's default generator otherwise; a
+# build folder keeps the generator it was made with.
+generator=()
+if [[ ! -f "$dir/CMakeCache.txt" ]] && command -v ninja >/dev/null; then generator=(-G Ninja); fi
+cmake -S "$root" -B "$dir" "${generator[@]}" -DCMAKE_BUILD_TYPE="${LUMETRA_BUILD_TYPE:-Release}" "${options[@]}" \
+  > "$dir.configure.log" 2>&1 || { cat "$dir.configure.log"; exit 1; }
+cmake --build "$dir" -j "$jobs" "${targets[@]}"

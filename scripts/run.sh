@@ -6,7 +6,11 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$root/scripts/setup.sh"
 mkdir -p "$root/out"
-"$root/scripts/build.sh" "$root/out/release" > "$root/out/build.log" 2>&1 || { tail -50 "$root/out/build.log"; exit 1; }
+# Only what this command runs: the program, the example that writes the desktop, and the text
+# resource file that comes with each.
+"$root/scripts/build.sh" "$root/out/release" -DLUMETRA_BUILD_TESTS=OFF -DLUMETRA_BUILD_BENCH=OFF \
+  -DLUMETRA_BUILD_EXAMPLES=ON -- lumetra lumetra_demo_desktop > "$root/out/build.log" 2>&1 \
+  || { tail -50 "$root/out/build.log"; exit 1; }
 demo="$root/out/demo"
 rm -rf "$demo"
 mkdir -p "$demo"

@@ -11,7 +11,7 @@ export QT_QPA_PLATFORM=offscreen
 export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$(mktemp -d)}"
 
 started=$SECONDS
-"$root/scripts/build.sh" "$root/out/release"
+"$root/scripts/build.sh" "$root/out/release" -DLUMETRA_BUILD_TESTS=ON -DLUMETRA_BUILD_BENCH=ON -DLUMETRA_BUILD_EXAMPLES=ON
 ctest --test-dir "$root/out/release" -j "$jobs" --output-on-failure
 release=$((SECONDS - started))
 

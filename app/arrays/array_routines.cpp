@@ -44,8 +44,6 @@ int32_t NewLength(IArrayNew* A, int32_t AExtra) {
 
 bool IsNoScaling(double gain, double offset) { return gain == 1.0 && offset == 0.0; }
 
-bool IsPlainNumber(TKXVarType type) { return type >= vtInt8 && type <= vtFloat64; }
-
 // Calls f with a value of the host type of the plain number codes that trimming compares.
 template <class F>
 bool WithTrimType(TKXVarType type, F&& f) {

@@ -75,6 +75,9 @@ int64_t VarTypeMaxValue(TKXVarType t);  // vtUInt64 holds all 64 bits set
 double VarTypeMinFloat(TKXVarType t);   // vtBool8..vtFloat64
 double VarTypeMaxFloat(TKXVarType t);
 
+// The integer and floating-point codes vtInt8..vtFloat64.
+inline bool IsPlainNumber(TKXVarType t) { return t >= vtInt8 && t <= vtFloat64; }
+
 TKXVarType SignedTypeFor(TKXVarType t);
 TKXVarType FloatTypeFor(TKXVarType t);
 TKXVarType SectionFloatTypeFor(TKXVarType t);

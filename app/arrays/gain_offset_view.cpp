@@ -4,8 +4,6 @@
 
 namespace {
 
-bool IsPlainNumber(TKXVarType t) { return t >= vtInt8 && t <= vtFloat64; }
-
 // 32-bit floats hold every value of these exactly.
 bool FitsFloat32(TKXVarType t) {
   return t == vtFloat32 || t == vtInt8 || t == vtUInt8 || t == vtInt16 || t == vtUInt16;

@@ -46,13 +46,19 @@ const TKxElementTypeInfo* TypeInfoOf();
 #define KX_DECLARE_HOST_TYPE(T) \
   template <>                   \
   const TKxElementTypeInfo* TypeInfoOf<T>();
-#define KX_FOR_EACH_HOST_TYPE(X)                                                                \
-  X(TByteBool) X(TWordBool) X(int8_t) X(int16_t) X(int32_t) X(int64_t) X(uint8_t) X(uint16_t)   \
-  X(uint32_t) X(uint64_t) X(float) X(double) X(TIndex32) X(TIndex64) X(TIndexFloat32)           \
-  X(TIndexFloat64) X(TSection32) X(TSection64) X(TSectionFloat32) X(TSectionFloat64)             \
-  X(ComPtr<IKXData>) X(ComPtr<IArrayNew>) X(ComPtr<IInterface>) X(TCANMessage) X(TI2CMessage)     \
-  X(TProfibusMessage) X(TSPIMessage) X(TUARTMessage) X(TLINMessage) X(TDMX512Message)            \
-  X(TSENTMessage) X(TFlexRayMessage)
+// The host types in groups, so that the array templates' instantiations compile in parallel.
+#define KX_FOR_EACH_INTEGER_HOST_TYPE(X) \
+  X(TByteBool) X(TWordBool) X(int8_t) X(int16_t) X(int32_t) X(int64_t) X(uint8_t) X(uint16_t) X(uint32_t) X(uint64_t)
+#define KX_FOR_EACH_FLOAT_HOST_TYPE(X) X(float) X(double)
+#define KX_FOR_EACH_INDEX_HOST_TYPE(X) X(TIndex32) X(TIndex64) X(TIndexFloat32) X(TIndexFloat64)
+#define KX_FOR_EACH_SECTION_HOST_TYPE(X) X(TSection32) X(TSection64) X(TSectionFloat32) X(TSectionFloat64)
+#define KX_FOR_EACH_REFERENCE_HOST_TYPE(X) X(ComPtr<IKXData>) X(ComPtr<IArrayNew>) X(ComPtr<IInterface>)
+#define KX_FOR_EACH_MESSAGE_HOST_TYPE(X)                                                              \
+  X(TCANMessage) X(TI2CMessage) X(TProfibusMessage) X(TSPIMessage) X(TUARTMessage) X(TLINMessage) \
+  X(TDMX512Message) X(TSENTMessage) X(TFlexRayMessage)
+#define KX_FOR_EACH_HOST_TYPE(X)                                                                     \
+  KX_FOR_EACH_INTEGER_HOST_TYPE(X) KX_FOR_EACH_FLOAT_HOST_TYPE(X) KX_FOR_EACH_INDEX_HOST_TYPE(X)     \
+  KX_FOR_EACH_SECTION_HOST_TYPE(X) KX_FOR_EACH_REFERENCE_HOST_TYPE(X) KX_FOR_EACH_MESSAGE_HOST_TYPE(X)
 KX_FOR_EACH_HOST_TYPE(KX_DECLARE_HOST_TYPE)
 #undef KX_DECLARE_HOST_TYPE
 

@@ -7,6 +7,7 @@
 #include "binding/coupler_chain.h"
 #include "binding/demo_coupler.h"
 #include "binding/i2c_coupler.h"
+#include "binding/reference_deleters.h"
 #include "signals/i2c_interfaces.h"
 #include "core/iff/iff_helper.h"
 #include "core/objects/object_references.h"
@@ -26,7 +27,7 @@ namespace ts = trigger_setting;
 namespace {
 
 constexpr uint32_t kTextName = 1048621, kTextNameShort = 1048620;
-constexpr int32_t kImageIndex = 345;
+constexpr int32_t kCombiImageIndex = 345;
 const QUuid kDeviceGUID = KxGuid("{7620E2E4-4512-4A7A-8572-BEAC1D6FA1B6}");
 constexpr TSettingMask kTakeOverMask = 0x7ffffffffff299e0;
 constexpr TSettingMask kAllButCountAndData =
@@ -35,8 +36,6 @@ constexpr TSettingMask kChannelNameChanged = 0x10000000;
 constexpr int64_t kOnlyExternalSource = int64_t(0x8000000000000000u);
 constexpr uint32_t kSaveNoData = 0x1000;
 constexpr TCombiTypes kAllTypes = 15;
-
-void FreeReferences(TObjectReferences* references) { references->Free(); }
 
 int64_t Get(const ComPtr<ISettings>& settings, TSettingIndex setting, int64_t fallback = 0) {
   int64_t value = 0;
@@ -114,7 +113,7 @@ void TCombiHW::CreateObjects() {
       [this](TSettingIndex s, int64_t& n) { return GetConnectionTestSetting(s, n); },
       [](uint32_t which) -> TSettingMask { return (which & 1) ? 0x4 : 0x7; });
   FConnectionTest->SetCachable(0x17);
-  FImageIndex = kImageIndex;
+  FImageIndex = kCombiImageIndex;
   DeviceRecord().DeviceBase.dwSerialNumber = TKXObject::GetNumber();
   const QByteArray nameShort = GetNameShort().toLatin1();
   std::memset(DeviceRecord().DeviceBase.sNameShort, 0, sizeof(DeviceRecord().DeviceBase.sNameShort));

@@ -4,6 +4,7 @@
 #include "binding/combi_hw.h"
 
 #include "binding/combi_merged_lists.h"
+#include "instruments/channel_change_flags.h"
 #include "instruments/trigger_settings.h"
 #include "objectmodel/routines/general_routines.h"
 
@@ -15,7 +16,6 @@ namespace ts = trigger_setting;
 
 namespace {
 
-constexpr TSettingMask kNewData = TSettingMask(1) << 63;
 constexpr TSettingMask kNativeGet[2] = {0x1ff02f, 0x6e1fb};
 constexpr TSettingMask kNativeSet[2] = {0x129038, 0x26078};  // not a text ID
 constexpr TSettingMask kMasterOnly[2] = {SettingBit(3) | SettingBit(5) | SettingBit(6) | SettingBit(12) |
@@ -265,7 +265,7 @@ HRESULT TCombiHW::PutTriggerValue(int32_t plane, TSettingIndex setting, int64_t 
         if (wanted == (present & h) || !member.settings[kTrigger][plane & 1]) continue;
         const int64_t low = int64_t(uint64_t(uint32_t(wanted)) >> member.trShift[plane & 1]);
         const int64_t high = int64_t(uint64_t(wanted) & 0xFFFFFFFF00000000u);
-        member.settings[kTrigger][plane & 1]->Put(ts::SourceOR, low | high | int64_t(kNewData));
+        member.settings[kTrigger][plane & 1]->Put(ts::SourceOR, low | high | int64_t(kNewDataBit));
       }
       if (own) own->ReleaseChanges();
       return S_OK;
@@ -298,10 +298,10 @@ void TCombiHW::MemberSettingsChanged(int32_t kind, int32_t plane, IInterface* se
         SameInterface(FMembers[i].instrument.get(), sender))
       member = int32_t(i);
   if (member < 0) return;
-  const bool newData = mask & kNewData;
+  const bool newData = mask & kNewDataBit;
   CollectSynchronousChanges(kind, plane, member, mask);
   if (kind == kInstrument) {
-    if (newData && (!(mask & kNewData) || FMembers.size() == 1)) NewMeasurement();
+    if (newData && (!(mask & kNewDataBit) || FMembers.size() == 1)) NewMeasurement();
     MergeInstrumentChanges(plane, mask);
   } else {
     MergeTriggerChanges(plane, mask);
@@ -322,7 +322,7 @@ TSettingMask TCombiHW::CollectSynchronousChanges(int32_t kind, int32_t plane, in
     for (TMember& each : FMembers) each.changes[kind][plane] &= ~complete;
   }
   // The first member of a cycle: the cycle's channels will find a new common axis.
-  if (kind == kInstrument && (reported & kNewData) && !(complete & kNewData)) FCombiBase = nullptr;
+  if (kind == kInstrument && (reported & kNewDataBit) && !(complete & kNewDataBit)) FCombiBase = nullptr;
   return complete;
 }
 
@@ -336,7 +336,7 @@ TSettingMask TCombiHW::MergeInstrumentChanges(int32_t plane, TSettingMask& mask)
     if (FNewStart[plane]) FNewStart[plane] = false;
     else mask &= ~SettingBit(ss::MeasurementCount);
   }
-  if (mask & kNewData) {
+  if (mask & kNewDataBit) {
     if (plane == 0) {
       int64_t& count = FValues[current][ss::MeasurementCount];
       if (count > 0) --count;

@@ -1,6 +1,7 @@
 #include "binding/combi_wrapper_channels.h"
 
 #include "binding/combi_hw.h"
+#include "binding/reference_deleters.h"
 #include "core/objects/object_references.h"
 #include "data/data_queries.h"
 #include "instruments/control_settings.h"
@@ -18,7 +19,6 @@ const QString kDemoSignalItemPrefix = QStringLiteral("1048678.");
 // The connection-test settings the wrapper may keep: the masks, the interval and the result.
 constexpr TSettingMask kConnectionTestCachable = 0xB;
 
-void FreeRef(TObjectRef* ref) { ref->Free(); }
 void FreeSink(TSourceEventsSingleSink* sink) { delete sink; }
 
 ComPtr<ISettings> PlaneOf(ICurNext* object, int32_t plane) {

@@ -1,6 +1,8 @@
 #include "binding/demo_coupler.h"
 
+#include "binding/reference_deleters.h"
 #include "core/objects/object_references.h"
+#include "instruments/channel_change_flags.h"
 #include "instruments/control_interfaces.h"
 #include "objectmodel/routines/general_routines.h"
 #include "signals/routines/kx_timers.h"
@@ -17,11 +19,8 @@ namespace {
 
 constexpr uint64_t kStarted = uint64_t(1) << 3;  // the measurement count was set
 constexpr uint64_t kStopped = uint64_t(1) << 4;
-constexpr uint64_t kNewData = uint64_t(1) << 63;
 constexpr double kSafetyMargin = 0.03;  // s the timer waits past the record's end
 constexpr double kPerSample = 0.000001;  // s per sample for the data to be taken
-
-void FreeReferences(TObjectReferences* references) { references->Free(); }
 
 ComPtr<IInstrument> InstrumentOf(IDemoInstrument* member) { return QueryAs<IInstrument>(member); }
 
@@ -186,7 +185,7 @@ void TDemoCoupler::CurrentSettingsChanged(IInterface* sender, uint64_t flags) {
   FMembers[size_t(index)].currentEvents |= flags;
   uint64_t all = ~uint64_t(0);
   for (const TMember& member : FMembers) all &= member.currentEvents;
-  if ((all & (kStarted | kStopped | kNewData)) == 0) return;
+  if ((all & (kStarted | kStopped | kNewDataBit)) == 0) return;
   for (TMember& member : FMembers) member.currentEvents &= ~all;
   if (all & kStopped)
     FTimer->SetEnabled(false);

@@ -1,6 +1,7 @@
 #include "binding/i2c_coupler.h"
 
 #include "binding/i2c_pipes.h"
+#include "binding/reference_deleters.h"
 #include "core/objects/exception.h"
 #include "core/objects/object_references.h"
 
@@ -11,8 +12,6 @@ constexpr uint16_t kIdleOutputs = 0x0020;  // LEDs off, pull-ups disabled, clock
 constexpr uint8_t kRegInputs = 0, kRegOutputs = 2, kRegOutputsHigh = 3, kRegPolarity = 4, kRegDirections = 6,
                   kRegDirectionsHigh = 7;
 constexpr uint8_t kIdentification = 0xF0;  // port 1 bits 4-7 of a board
-
-void FreeRef(TObjectRef* ref) { ref->Free(); }
 
 // The word as the register pair takes it: the lower register first.
 uint16_t RegisterPair(uint8_t first, uint8_t second) { return uint16_t(first << 8 | second); }

@@ -1,5 +1,6 @@
 #include "binding/i2c_pipes.h"
 
+#include "binding/reference_deleters.h"
 #include "core/objects/object_references.h"
 #include "objectmodel/routines/general_routines.h"
 
@@ -9,9 +10,6 @@
 namespace {
 
 constexpr uint32_t kNoHost = 1;  // status of a transfer after the bus has gone away
-
-void FreeRef(TObjectRef* ref) { ref->Free(); }
-void FreeReferences(TObjectReferences* references) { references->Free(); }
 
 // Knows every bus that has pipes and which pipes each has.
 class TI2CPipeManager {

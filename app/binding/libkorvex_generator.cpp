@@ -4,7 +4,7 @@
 #include "binding/libkorvex_routines.h"
 
 namespace {
-const QString kPathPrefix = QStringLiteral("/LibKorvex/Gen");
+const QString kGeneratorPathPrefix = QStringLiteral("/LibKorvex/Gen");
 }
 
 TLibKorvexFG::TLibKorvexFG(uint32_t deviceHandle) : TCustomDevice(nullptr), FDeviceHandle(deviceHandle) {}
@@ -15,7 +15,8 @@ TLibKorvexFG::~TLibKorvexFG() {
 
 ComPtr<TLibKorvexFG> TLibKorvexFG::CreateFromPath(const QString& path) {
   bool ok = false;
-  const uint32_t serial = path.startsWith(kPathPrefix) ? path.mid(kPathPrefix.size()).toUInt(&ok, 10) : 0;
+  const uint32_t serial =
+      path.startsWith(kGeneratorPathPrefix) ? path.mid(kGeneratorPathPrefix.size()).toUInt(&ok, 10) : 0;
   if (!ok)
     throw Exception(QStringLiteral("%1 : Invalid device path \"%2\".").arg(QStringLiteral("TLibKorvexFG"), path));
   const uint32_t handle = OpenLibKorvexDevice(serial, KORVEX_HW_DEVICETYPE_GENERATOR);

@@ -7,6 +7,7 @@
 #include "binding/libkorvex_capabilities.h"
 #include "binding/libkorvex_channel.h"
 #include "binding/libkorvex_routines.h"
+#include "binding/reference_deleters.h"
 #include "binding/trigger_output_libkorvex.h"
 #include "core/iff/iff_helper.h"
 #include "core/iff/iff_stream.h"
@@ -38,7 +39,7 @@ constexpr int32_t kRfFailuresPerMessage = 3;
 constexpr int32_t kStartFailedPolls = 25;
 constexpr auto kStartFailedPollInterval = std::chrono::milliseconds(20);
 constexpr int32_t kInvalidHandleStatus = -3;
-const QString kPathPrefix = QStringLiteral("/LibKorvex/Scp");
+const QString kScopePathPrefix = QStringLiteral("/LibKorvex/Scp");
 
 // Runs on the library's event thread: only a post to the instrument's window.
 void DeviceEventCallback(void* data, uint32_t event, uint32_t value) {
@@ -54,8 +55,6 @@ TValidHWSetup LibKorvexSetup() {
   return setup;
 }
 
-void FreeReferences(TObjectReferences* references) { references->Free(); }
-
 }  // namespace
 
 // ---- construction ----
@@ -68,7 +67,7 @@ TLibKorvexHW::TLibKorvexHW(uint32_t deviceHandle, bool bDenySetting)
 
 ComPtr<TLibKorvexHW> TLibKorvexHW::CreateFromPath(const QString& path) {
   bool ok = false;
-  const uint32_t serial = path.startsWith(kPathPrefix) ? path.mid(kPathPrefix.size()).toUInt(&ok, 10) : 0;
+  const uint32_t serial = path.startsWith(kScopePathPrefix) ? path.mid(kScopePathPrefix.size()).toUInt(&ok, 10) : 0;
   if (!ok)
     throw Exception(QStringLiteral("%1 : Invalid device path \"%2\".").arg(QStringLiteral("TLibKorvexHW"), path));
   const uint32_t handle = OpenLibKorvexDevice(serial, KORVEX_HW_DEVICETYPE_OSCILLOSCOPE);

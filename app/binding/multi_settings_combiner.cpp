@@ -1,10 +1,7 @@
 #include "binding/multi_settings_combiner.h"
 
+#include "binding/reference_deleters.h"
 #include "core/objects/object_references.h"
-
-namespace {
-void FreeReferences(TObjectReferences* references) { references->Free(); }
-}  // namespace
 
 TMultiSettingsCombiner::TMultiSettingsCombiner(IInterface* controller)
     : TInterfacedHideObject(controller), FOrginalReferences(new TObjectReferences(false), FreeReferences) {}

@@ -1,11 +1,11 @@
 #include "graph/container_layout.h"
 
+#include "graph/round_even.h"
+
 #include <algorithm>
 #include <cmath>
 
 namespace {
-
-int RoundEven(double x) { return int(std::nearbyint(x)); }
 
 bool Has(TTabPosSet set, TTabPos pos) { return set & SetOf(pos); }
 

@@ -12,12 +12,6 @@
 #include <cmath>
 #include <limits>
 
-namespace {
-
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-
-}  // namespace
-
 void TDXGraph::CreateCursorPair(TCursorPair& pair, bool horizontal, const std::array<double, 2>& last) {
   for (size_t i = 0; i < 2; ++i) {
     std::unique_ptr<TCustomGraphCursor> cursor =
@@ -133,14 +127,14 @@ void TDXGraph::SetPhaseCursorPositions(double dMin, double dMax) {
 }
 
 void TDXGraph::ResetHCursors() {
-  FHCursorsLastPosition = {kNaN, kNaN};
+  FHCursorsLastPosition = {kNoPosition, kNoPosition};
   if (!FShowHCursors) return;
   const double d = FVerticalRange.rHigh - FVerticalRange.rLow;
   for (size_t i = 0; i < 2; ++i) FHCursors[i]->SetPosition(FVerticalRange.rLow + (0.2 + 0.6 * double(i)) * d);
 }
 
 void TDXGraph::ResetVCursors() {
-  FVCursorsLastPosition = {kNaN, kNaN};
+  FVCursorsLastPosition = {kNoPosition, kNoPosition};
   if (!FShowVCursors) return;
   const TBounds range = FGraphType == gtXY ? FHorizontalRange : FScrollBar->Bounds();
   const double d = range.rHigh - range.rLow;
@@ -148,7 +142,7 @@ void TDXGraph::ResetVCursors() {
 }
 
 void TDXGraph::ResetPhaseCursors() {
-  FPhaseCursorsLastPosition = {kNaN, kNaN};
+  FPhaseCursorsLastPosition = {kNoPosition, kNoPosition};
   if (!FShowPhaseCursors || FGraphType != gtTime) return;
   const TBounds range = FScrollBar->Bounds();
   const double d = range.rHigh - range.rLow;

@@ -11,13 +11,12 @@
 #include "graph/dx_graph.h"
 #include "graph/scale_container.h"
 #include "graph/sink_line.h"
+#include "graph/value_window_texts.h"
 #include "graph/values/value_collection.h"
 
 #include <utility>
 
 namespace {
-
-constexpr uint32_t kTextGraph = 0x1000DC;
 
 int32_t ScaleForScreen(int32_t pixels, const QWidget* widget) {
   return int32_t(std::lround(pixels * widget->logicalDpiX() / 96.0));
@@ -65,7 +64,7 @@ void TDXGraph::CreateValueCollection() {
   const ComPtr<TValueCollection> table(NewObject<TValueCollection>(nullptr));
   FValueCollection = ComPtr<IValueCollection>(table.get());
   FValueCollectionRef->SetIFace(table.get());
-  table->SetCaption(UIString(kTextGraph) + ' ' + QString::number(FNumber + 1));
+  table->SetCaption(UIString(kTextValueWindowCaption) + ' ' + QString::number(FNumber + 1));
   table->UseDefaultName = false;
   table->SetUseAxisBoundsRange(FShowHCursors);
   table->SetUseSubRange(FShowVCursors);

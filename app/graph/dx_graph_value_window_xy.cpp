@@ -6,12 +6,7 @@
 #include "graph/cursor_window_xy.h"
 #include "graph/dx_graph.h"
 #include "graph/sink_line.h"
-
-namespace {
-
-constexpr uint32_t kTextGraph = 0x1000DC;
-
-}  // namespace
+#include "graph/value_window_texts.h"
 
 TCursorWindowXY* TDXGraph::CursorWindowXY() const {
   return qobject_cast<TCursorWindowXY*>(FCursorWindowXY.data());
@@ -26,7 +21,7 @@ void TDXGraph::ShowCursorWindowXY() {
   // Its place is taken while it is still whole: a closed window hides before it goes.
   window->installEventFilter(this);
   window->SetPassesKeysToActionManagers(true);  // the graph's shortcuts work in it
-  window->setWindowTitle(UIString(kTextGraph) + ' ' + QString::number(FNumber + 1));
+  window->setWindowTitle(UIString(kTextValueWindowCaption) + ' ' + QString::number(FNumber + 1));
   const QRect bounds = ValueWindowBounds(FCurWinXYBackupRect, window->height());
   if (FCurWinXYBackupRect.width() >= 2 && FCurWinXYBackupStdMeasurementsValid)
     window->SetStdMeasurements(FCurWinXYBackupStdMeasurements);

@@ -1,16 +1,14 @@
 #include "graph/graph_legend.h"
 
 #include "coregui/routines/canvas_text.h"
+#include "graph/round_even.h"
 #include "graph/trace_drawing.h"
 
 #include <QPainter>
 
 #include <algorithm>
-#include <cmath>
 
 namespace {
-
-int32_t RoundEven(double x) { return int32_t(std::nearbyint(x)); }
 
 TColor Halved(TColor c) { return ((c & 0xFE) >> 1) | ((c & 0xFE00) >> 1) | ((c & 0xFE0000) >> 1); }
 

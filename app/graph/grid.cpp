@@ -6,10 +6,9 @@
 #include <cmath>
 
 #include "graph/custom_scale.h"
+#include "graph/round_even.h"
 
 namespace {
-
-int RoundEven(double x) { return int(std::nearbyint(x)); }
 
 // i / n for i = first .. last.
 QList<double> EvenSteps(int first, int last, int n) {

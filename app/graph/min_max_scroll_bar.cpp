@@ -3,6 +3,7 @@
 #include "graph/event_guard.h"
 #include "graph/pre_trigger.h"
 #include "graph/settings_menu_hooks.h"
+#include "graph/system_colours.h"
 #include "instruments/trigger_settings.h"
 #include "signals/settings/instrument_interfaces.h"
 #include "signals/settings/trigger_interfaces.h"
@@ -16,12 +17,6 @@
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
-
-namespace {
-
-constexpr TColor clBtnFace = TColor(0xFF00000F);
-
-}  // namespace
 
 TMinMaxScrollBar::TMinMaxScrollBar(QWidget* AOwner)
     : TCustomMinMax(AOwner), FSliderColor(clBtnFace), FScrollTimer(new QTimer(this)), FPopupMenu(new QMenu(this)) {

@@ -1,16 +1,13 @@
 #include "coregui/routines/colour_routines.h"
 #include "graph/min_max_scroll_bar.h"
 #include "graph/pre_trigger.h"
+#include "graph/system_colours.h"
 
 #include <QFontMetrics>
 #include <QPainter>
 #include <cmath>
 
 namespace {
-
-constexpr TColor clBtnFace = TColor(0xFF00000F);
-constexpr TColor clBtnShadow = TColor(0xFF000010);
-constexpr TColor clBtnHighlight = TColor(0xFF000014);
 
 QRect ToQRect(const TRect& r) { return QRect(QPoint(r.Left, r.Top), QPoint(r.Right - 1, r.Bottom - 1)); }
 

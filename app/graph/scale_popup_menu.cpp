@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr uint32_t kTextVisible = 1049367, kTextTraceSettings = 1050024, kTextArrange = 1049608,
+constexpr uint32_t kTextLineVisible = 1049367, kTextTraceSettings = 1050024, kTextArrange = 1049608,
                    kTextExtractTrace = 1048800, kTextDeleteTrace = 1048801, kTextAddReference = 1049341,
                    kTextDeleteAxis = 1048802, kTextAxisType = 1048751, kTextLinear = 1048752,
                    kTextLogarithmic = 1048753, kTextTop = 1048851, kTextBottom = 1048852;
@@ -33,7 +33,7 @@ struct TClickHolder : QObject {
 }  // namespace
 
 TScalePopupMenu::TScalePopupMenu(QWidget* AOwner) : QMenu(AOwner) {
-  FLineVisible = NewItem(this, QStringLiteral("LineVisible"), kTextVisible, true, true);
+  FLineVisible = NewItem(this, QStringLiteral("LineVisible"), kTextLineVisible, true, true);
   FLineSettings = NewItem(this, QStringLiteral("LineSettings"), kTextTraceSettings, false, true);
   FArrangement = NewItem(this, QStringLiteral("Arrange"), kTextArrange, false, true);
   FExtractLine = NewItem(this, QStringLiteral("ExtractLine"), kTextExtractTrace, false, false);

@@ -19,13 +19,10 @@
 
 namespace {
 
-constexpr double kFraction = 4503599627370496.0;  // 2^52
 constexpr uint64_t Bit(int settingID) { return uint64_t(1) << settingID; }
 constexpr uint64_t kUsedBit = Bit(2);
 // Kind, Level, Hysteresis, Level2, Hysteresis2.
 constexpr uint64_t kShapeBits = Bit(9) | Bit(11) | Bit(12) | Bit(19) | Bit(20);
-// Setting IDs of Level, Hysteresis, Level2, Hysteresis2.
-constexpr uint64_t kValueIDs[4] = {11, 12, 19, 20};
 
 TCoupledScale* CoupledParent(const QWidget* symbol) { return qobject_cast<TCoupledScale*>(symbol->parentWidget()); }
 

@@ -18,8 +18,6 @@
 
 namespace {
 
-constexpr double kFraction = 4503599627370496.0;  // 2^52
-constexpr uint64_t kValueIDs[4] = {11, 12, 19, 20};
 constexpr uint32_t kCopyToChannelTextID = 0x1000C4, kChannelTextID = 0x100060;
 // The categories of a channel's trigger items.
 constexpr TUICategory kFirstTriggerCategory = 3000, kLastTriggerCategory = 3500;

@@ -4,6 +4,7 @@
 #include "coregui/objects/images_registry.h"
 #include "core/routines/raw_data_types.h"
 #include "instruments/custom_hw.h"
+#include "instruments/custom_settings_items.h"
 #include "instruments/probe_presets.h"
 #include "objectmodel/items/property_object.h"
 #include "objectmodel/values/unit_constants.h"
@@ -17,21 +18,15 @@ namespace ss = scope_setting;
 
 namespace {
 
-constexpr uint32_t kTextChannel = 0x10005F, kTextCh = 0x100060, kTextClear = 0x1000D7, kTextOff = 0x100010,
+constexpr uint32_t kTextChannel = 0x10005F, kTextCh = 0x100060, kTextOff = 0x100010,
                    kTextProbe = 0x100412, kTextProbeGain = 0x10034B, kTextProbeOffset = 0x10052D,
                    kTextAutoRangeMax = 0x100512, kTextAutoRangeMin = 0x100513;
-constexpr TUICategory kCategoryChannel = 4700, kCategoryClear = 1400;
-constexpr int32_t kHelpContext = 1439;
-constexpr TSettingMask kCachable = 0x6329DDE7, kCachableIndices = 0x10021100;
+constexpr TUICategory kCategoryChannel = 4700;
+constexpr int32_t kChannelHelpContext = 1439;
 constexpr uint32_t kChannelsMoreThanDigits = 10;
 
-// Items over the next settings: name, setting number that shows and enables them, text ID.
-struct TSettingsItem {
-  const char* name;
-  TSettingIndex setting;
-  uint32_t textId;
-};
-constexpr TSettingsItem kSettingsItems[] = {
+// Items over the next settings, shown and enabled by their setting.
+constexpr TSettingsItem kChannelSettingsItems[] = {
     {"InputType", ss::EarthlockEnabled, 0x10050D},   {"Enabled", ss::Enabled, 0x10030E},
     {"Coupling", ss::Coupling, 0x10006F},            {"Range", ss::Range, 0x10006E},
     {"AutoRanging", ss::AutoRanging, 0x100070},      {"Bandwidth", ss::Bandwidth, 0x100425},
@@ -49,7 +44,7 @@ TCustomChannel::TCustomChannel(TCustomHW* parentHW, int32_t channelNr)
   parentHW->InsertChannel(channelNr, this);
   SetNameID(kTextChannel);
   SetNameShortID(kTextCh);
-  SetHelpContext(kHelpContext);
+  SetHelpContext(kChannelHelpContext);
   FOnProbeGainChanged.reserve(4);
 }
 
@@ -156,7 +151,7 @@ void TCustomChannel::CreateObjects() {
 
   const TSettingMask settable = FNextSettings->GetNativeSupportsSet();
   auto property = [items](const char* name) { return dynamic_cast<TKxPropertyObject*>(items->InterfaceItemObjectOf(name)); };
-  for (const TSettingsItem& item : kSettingsItems)
+  for (const TSettingsItem& item : kChannelSettingsItems)
     if (settable & SettingBit(item.setting))
       items->RegisterInterfaceItem(FNextSettings, item.name, item.textId, kCategoryChannel);
   if (settable & SettingBit(ss::AutoRanging)) {
@@ -293,14 +288,14 @@ void TCustomChannel::NextSettingsChanged(TSettingMask mask) {
   TKxInterfaceItemListObject* items = InterfaceItems();
   if (mask & SettingBit(ss::SupportsGet)) {
     const TSettingMask readable = FNextSettings->GetSupportsGet();
-    for (const TSettingsItem& item : kSettingsItems)
+    for (const TSettingsItem& item : kChannelSettingsItems)
       items->SetVisible(item.name, (readable & SettingBit(item.setting)) != 0);
     items->SetVisible(kAutoRangeBoundItems, (readable & SettingBit(ss::AutoRanging)) != 0);
     items->SetVisible(kProbeItems, FShowProbeGain);
   }
   if (mask & SettingBit(ss::SupportsSet)) {
     const TSettingMask writable = FNextSettings->GetSupportsSet();
-    for (const TSettingsItem& item : kSettingsItems)
+    for (const TSettingsItem& item : kChannelSettingsItems)
       items->SetEnabled(item.name, (writable & SettingBit(item.setting)) != 0);
     items->SetEnabled(kProbeItems, GetProbeGainEnabled());
   }

@@ -1,6 +1,7 @@
 #include "instruments/custom_hw.h"
 
 #include "instruments/custom_channel.h"
+#include "instruments/custom_settings_items.h"
 #include "objectmodel/routines/general_routines.h"
 #include "signals/devices/busy_counter.h"
 #include "signals/routines/color_pool.h"
@@ -13,9 +14,8 @@ namespace ss = scope_setting;
 
 namespace {
 
-constexpr uint32_t kTextInstrument = 0x100038, kTextClear = 0x1000D7;
-constexpr TUICategory kCategoryClear = 1400;
-constexpr int32_t kHelpContext = 685;
+constexpr uint32_t kTextInstrument = 0x100038;
+constexpr int32_t kInstrumentHelpContext = 685;
 const QString kDefaultColors =
     QStringLiteral("$00FF00;$FFFF00;$00FFFF;$0000FF;$4080FF;$FF8080;$C0C0C0;$C080FF;$80FF00;$FFFF80;$80FFFF;$FF00FF");
 
@@ -46,7 +46,7 @@ TCustomHW::TCustomHW(const QString&) : TCustomDevice(nullptr), FDeviceInfo(std::
   CopyLatin1(base.sNameShort, sizeof(base.sNameShort), "nothing");  // all eight characters
   SetNameID(kTextInstrument);
   SetNameShort(QStringLiteral("Instr"));
-  SetHelpContext(kHelpContext);
+  SetHelpContext(kInstrumentHelpContext);
   InterfaceItems()->RegisterInterfaceItem(this, "Clear", kTextClear, kCategoryClear);
   DefaultColorPool().ChangeEvent.Add(this, &TCustomHW::DefaultColorsChanged);
 }

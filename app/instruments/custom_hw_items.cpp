@@ -4,6 +4,7 @@
 #include "core/resources/kx_strings.h"
 #include "coregui/uibase/instrument_images.h"
 #include "instruments/custom_channel.h"
+#include "instruments/custom_settings_items.h"
 #include "instruments/model_product_ids.h"
 #include "objectmodel/items/property_object.h"
 #include "objectmodel/routines/value_stepping.h"
@@ -19,17 +20,11 @@ constexpr uint32_t kTextSettings = 0x100139, kTextAlias = 0x10012D;
 constexpr uint32_t kKindWithOwnIcon = 2;
 constexpr int32_t kImageIndexKind2 = 345;
 constexpr TUICategory kCategoryAlias = 1800, kCategorySettings = 5500;
-constexpr TSettingMask kCachable = 0x6329DDE7, kCachableIndices = 0x10021100;
 constexpr double kLowestSampleFrequency = 5.960464477539063e-8;  // 2^-24 Hz, the encoding's step
 constexpr double kLongestListedMeasurementTime = 10;            // s
 
-// The settings items: name, setting number that shows them, text ID.
-struct TSettingsItem {
-  const char* name;
-  TSettingIndex setting;
-  uint32_t textId;
-};
-constexpr TSettingsItem kSettingsItems[] = {
+// The settings items, shown by their setting.
+constexpr TSettingsItem kInstrumentSettingsItems[] = {
     {"Mode", ss::Mode, 0x100067},
     {"SampleFrequency", ss::SampleFrequency, 0x10006B},
     {"DataSize", ss::DataSize, 0x10006C},
@@ -93,7 +88,7 @@ void TCustomHW::CreateObjects() {
 void TCustomHW::RegisterSettingsItems() {
   TKxInterfaceItemListObject* items = InterfaceItems();
   const TSettingMask settable = NextSettings()->GetNativeSupportsSet();
-  for (const TSettingsItem& item : kSettingsItems)
+  for (const TSettingsItem& item : kInstrumentSettingsItems)
     if (settable & SettingBit(item.setting))
       items->RegisterInterfaceItem(NextSettings(), item.name, item.textId, kCategorySettings);
   auto property = [items](const char* name) { return dynamic_cast<TKxPropertyObject*>(items->InterfaceItemObjectOf(name)); };
@@ -152,12 +147,12 @@ void TCustomHW::NextSettingsChanged(TSettingMask flags) {
   TInstrumentSettings* next = NextSettings();
   if (flags & SettingBit(ss::SupportsGet)) {
     const TSettingMask readable = next->GetSupportsGet();
-    for (const TSettingsItem& item : kSettingsItems)
+    for (const TSettingsItem& item : kInstrumentSettingsItems)
       items->SetVisible(item.name, item.setting != ss::FixedBaseSettings && (readable & SettingBit(item.setting)));
   }
   if (flags & SettingBit(ss::SupportsSet)) {
     const TSettingMask writable = next->GetSupportsSet();
-    for (const TSettingsItem& item : kSettingsItems)
+    for (const TSettingsItem& item : kInstrumentSettingsItems)
       items->SetEnabled(item.name, (writable & SettingBit(item.setting)) != 0);
   }
   for (const TSettingsItem& item : kValueItems)

@@ -1,6 +1,7 @@
 #include "instruments/custom_trigger_channel.h"
 
 #include "instruments/custom_trigger_hw.h"
+#include "instruments/setting_scales.h"
 #include "instruments/trigger_items.h"
 #include "objectmodel/values/math_errors.h"
 #include "objectmodel/values/unit_constants.h"
@@ -10,8 +11,6 @@ namespace ts = trigger_setting;
 namespace ss = scope_setting;
 
 namespace {
-
-constexpr double kFractionScale = 4503599627370496.0;  // 2^52
 
 TKxPropertyObject* PropertyItem(TKxInterfaceItemListObject* items, const char* name) {
   return dynamic_cast<TKxPropertyObject*>(items->InterfaceItemObjectOf(QLatin1String(name)));

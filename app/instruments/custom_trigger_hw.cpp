@@ -18,7 +18,7 @@ namespace ss = scope_setting;
 namespace {
 
 constexpr int32_t kTextTrigger = 0x10008B, kTextTriggerOutput = 0x100310;
-constexpr uint32_t kTextChannel = 0x100060, kTextExternalOfQV = 0x10008D, kTextOutputEnabled = 0x10030E,
+constexpr uint32_t kTextChannelShort = 0x100060, kTextExternalOfQV = 0x10008D, kTextOutputEnabled = 0x10030E,
                    kTextOutputEvent = 0x10007D, kTextTimeOutNone = 0x100074, kTextUnitSamples = 0x10006A;
 constexpr uint32_t kExternalInputOfQV = 0x300100;
 constexpr TUICategory kCategoryTriggerOutput = 3000, kCategoryInstrumentTrigger = 3500;
@@ -135,7 +135,8 @@ void TCustomTriggerHW::ForwardChannelTriggerItems() {
     TCustomChannel* channel = ChannelObject(i);
     ComPtr<IKxInterfaceItemList> items = channel ? QueryAs<IKxInterfaceItemList>(channel) : nullptr;
     if (!items) continue;
-    const QString prefix = ItemPathToString(QString(), {kTextTrigger, EnglishText(kTextChannel) + QString::number(i + 1)});
+    const QString prefix =
+        ItemPathToString(QString(), {kTextTrigger, EnglishText(kTextChannelShort) + QString::number(i + 1)});
     for (int32_t k = 0; k < items->GetCount(); ++k) {
       const ComPtr<IKxInterfaceItem> item = items->GetInterfaceItem(k);
       if (!item || item->GetCategory() < kForwardedCategoryMin || item->GetCategory() > kForwardedCategoryMax) continue;

@@ -15,7 +15,6 @@ using namespace valid_hw;
 
 namespace {
 
-constexpr int64_t kCouplingDCV = 1, kCouplingACV = 2, kCouplingDCA = 4, kCouplingACA = 8, kCouplingOhm = 16;
 constexpr double kMinFrequency = 0.01, kMaxFrequency = 5e8, kMaxLevel = 1000;
 
 // The stored record: code, 4 bytes without meaning, then frequency, amplitude, offset, phase
@@ -35,7 +34,6 @@ constexpr TDefaultSignal kDefaults[4] = {
     {dkBlock, 5, -0.2, 0.2, 23.0 / 24, 0.005},
 };
 
-double Frac(double x) { return x - std::floor(x); }
 bool IsAC(int64_t coupling) { return coupling == kCouplingACV || coupling == kCouplingACA; }
 
 }  // namespace

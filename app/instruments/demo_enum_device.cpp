@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr uint32_t kTextDemo = 0x10002F, kTextDemoInstrument = 0x100030;
-
 void PutAnsi(char* at, const QString& text, size_t room) {
   const QByteArray bytes = text.toLatin1();
   std::memcpy(at, bytes.constData(), std::min(size_t(bytes.size()), room - 1));

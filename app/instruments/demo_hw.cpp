@@ -28,7 +28,7 @@ constexpr double kSafetyMargin = 0.03;  // s the timer waits past the record's e
 constexpr int64_t kChannelKinds = 0x1FF;           // rising edge .. negative pulse
 constexpr int64_t kPulseConditions = 0x6;          // shorter, longer
 constexpr int32_t kDemoModelVersion = 2;
-constexpr uint32_t kTextDemo = 0x10002F, kTextDemoInstrument = 0x100030, kTextInstrument = 0x100266;
+constexpr uint32_t kTextInstrument = 0x100266;
 
 TValidHWSetup DemoSetup() {
   TValidHWSetup setup;

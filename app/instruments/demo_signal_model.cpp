@@ -9,11 +9,8 @@
 
 namespace {
 
-constexpr int64_t kCouplingACV = 2, kCouplingACA = 8, kCouplingOhm = 16;
 constexpr int64_t Bit(TTriggerKind kind) { return int64_t(1) << kind; }
 constexpr double kNever = -1;
-
-double Frac(double x) { return x - std::floor(x); }
 
 double Warp(double p, double s) {
   if (p < 0) return 0;

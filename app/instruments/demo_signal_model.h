@@ -4,6 +4,7 @@
 // (arcsine for the sine, linear for the triangle, edges for the square), so no samples are
 // needed to decide when a simulated measurement triggers.
 
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -19,6 +20,12 @@ struct TDemoSignal {
   double Phase = 0;       // fraction of a period, 0 <= phase < 1
   double Noise = 0;       // kept with the signal; generation does not use it
 };
+
+// The couplings as the channels' Coupling setting holds them, one bit each.
+inline constexpr int64_t kCouplingDCV = 1, kCouplingACV = 2, kCouplingDCA = 4, kCouplingACA = 8, kCouplingOhm = 16;
+
+// The fractional part: where in its period a phase lies.
+inline double Frac(double x) { return x - std::floor(x); }
 
 // The signal as the trigger sees it at a coupling (mask 1, 2, 4, 8, 16).
 class TDemoSignalModel {

@@ -1,5 +1,6 @@
 #include "instruments/measurement_time_fit.h"
 
+#include "instruments/setting_scales.h"
 #include "instruments/setting_verification.h"
 #include "objectmodel/values/math_errors.h"
 
@@ -9,12 +10,10 @@
 
 namespace {
 
-constexpr double kFrequencyScale = 16777216.0;  // 2^24
-constexpr double kTimeScale = 1099511627776.0;  // 2^40
 constexpr int32_t kMaxSteps = 101;
 constexpr int64_t kMinDataSize = 100, kHighResolutionMinDataSize = 1000;
 
-int64_t SaturatingRound(double value) {
+int64_t NonNegativeSaturatingRound(double value) {
   if (!(value < 9.2233720368547758e18)) return std::numeric_limits<int64_t>::max();
   return RoundToInt64(std::max(value, 0.0));
 }
@@ -27,10 +26,10 @@ HRESULT FitMeasurementTime(int64_t time, int64_t dataSizeCap, std::optional<int6
   const int64_t cap = std::max<int64_t>(dataSizeCap, 1);
   int64_t length = cap, frequency = 0;
   for (int32_t step = 0; step < kMaxSteps; ++step) {
-    frequency = SaturatingRound(double(length) / seconds * kFrequencyScale);
+    frequency = NonNegativeSaturatingRound(double(length) / seconds * kFrequencyScale);
     if (highResolutionLimit) frequency = std::min(frequency, *highResolutionLimit);
     if (const HRESULT result = verify(frequency); result < 0) return result;
-    length = SaturatingRound(seconds * double(frequency) / kFrequencyScale);
+    length = NonNegativeSaturatingRound(seconds * double(frequency) / kFrequencyScale);
     if (highResolutionLimit && length < kHighResolutionMinDataSize) {
       highResolutionLimit.reset();
       length = cap;

@@ -1,5 +1,6 @@
 #include "instruments/sample_clock.h"
 
+#include "instruments/setting_scales.h"
 #include "objectmodel/values/math_errors.h"
 #include "signals/settings/scope_settings.h"
 
@@ -11,7 +12,6 @@
 
 namespace {
 
-constexpr double kFrequencyScale = 16777216.0;  // 2^24
 constexpr int64_t kHertz = int64_t(1) << 24;
 
 bool Flag(const QList<bool>& flags, int32_t index) {

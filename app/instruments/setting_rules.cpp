@@ -1,5 +1,6 @@
 #include "instruments/setting_rules.h"
 
+#include "instruments/setting_scales.h"
 #include "objectmodel/values/math_errors.h"
 #include "signals/settings/scope_settings.h"
 
@@ -11,11 +12,10 @@ namespace ss = scope_setting;
 
 namespace {
 
-constexpr double kFrequencyScale = 16777216.0;  // 2^24
 constexpr int64_t kBlock = 2, kDCV = 1, kInternalClock = 2;
 constexpr int64_t kHalfHertz = int64_t(1) << 23;
 
-bool OneBit(int64_t value) { return value > 0 && std::has_single_bit(uint64_t(value)); }
+bool IsPositiveSingleBit(int64_t value) { return value > 0 && std::has_single_bit(uint64_t(value)); }
 
 int64_t Clamped(double samples, int64_t max) {
   if (!(samples < 9.2233720368547758e18)) return std::max<int64_t>(max, 1);
@@ -44,10 +44,10 @@ HRESULT CheckHWValue(TSettingIndex setting, int64_t& value, int64_t defaultResol
       return valid(value >= 0);
     case ss::ClockSource:
       if (value == 0) value = kInternalClock;
-      return valid(OneBit(value));
+      return valid(IsPositiveSingleBit(value));
     case ss::ResolutionMode:
     case ss::ClockOutput:
-      return valid(OneBit(value));
+      return valid(IsPositiveSingleBit(value));
     case ss::FixedBaseSettings:
       value &= 3;
       return S_OK;

@@ -1,14 +1,12 @@
 #include "instruments/setting_verification.h"
 
+#include "instruments/setting_scales.h"
 #include "signals/settings/scope_settings.h"
 
 #include <cmath>
 #include <limits>
 
 namespace {
-
-constexpr double kFrequencyScale = 16777216.0;  // 2^24
-constexpr double kTimeScale = 1099511627776.0;  // 2^40
 
 HRESULT Limit(int64_t& value, int64_t min, int64_t max) {
   if (value < min) value = min;

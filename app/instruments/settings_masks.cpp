@@ -1,5 +1,6 @@
 #include "instruments/settings_masks.h"
 
+#include "instruments/setting_mask_bits.h"
 #include "signals/settings/scope_enums.h"
 
 #include <bit>
@@ -14,11 +15,11 @@ constexpr TSettingsMasks kChannelTrigger = {0xBF95E1F, 0x3B91A04};
 constexpr TSettingsMasks kTriggerInputTrigger = {0x8000607, 0x204};
 constexpr TSettingsMasks kNoTrigger = {0x3, 0};
 
-constexpr TSettingMask kResolution = 0x20000, kResolutionMode = 0x400000, kMode = 0x20, kClockSource = 0x100000,
+constexpr TSettingMask kResolution = 0x20000, kResolutionMode = 0x400000, kClockSource = 0x100000,
                        kClockOutput = 0x800000, kClockSourceFrequency = 0x4000000, kClockOutputFrequency = 0x8000000;
 constexpr TSettingMask kUsed = 0x4, kPreSamples = 0x8, kSourceAND = 0x80, kKind = 0x200, kKindAndKinds = 0x600,
                        kHoldOff = 0x4000, kDelay = 0x20000, kLevelMode = 0x1000000;
-constexpr TSettingMask kCoupling = 0x80, kRangeAndAutoRanging = 0x900, kAutoRanging = 0x800, kBandwidth = 0x10000000,
+constexpr TSettingMask kCoupling = 0x80, kRangeAndAutoRanging = 0x900, kBandwidth = 0x10000000,
                        kEarthlock = 0x60000000;
 constexpr TSettingMask kCondition = SettingBit(21), kConditions = SettingBit(22), kConditionTime = SettingBit(16),
                        kConditionTime2 = SettingBit(23);

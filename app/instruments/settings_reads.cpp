@@ -1,13 +1,10 @@
 #include "instruments/settings_reads.h"
 
+#include "instruments/setting_mask_bits.h"
+#include "instruments/setting_scales.h"
 #include "objectmodel/values/math_errors.h"
 
 #include <algorithm>
-
-namespace {
-constexpr TSettingMask kMode = 0x20, kCountSettings = 0x18, kAutoRanging = 0x800;
-constexpr double kFrequencyScale = 16777216.0;  // 2^24
-}  // namespace
 
 HRESULT ListEntry(const QList<int64_t>& list, int64_t index, int64_t& value) {
   if (index < 0 || index >= list.size()) {

@@ -1,5 +1,6 @@
 #include "instruments/settings_table.h"
 
+#include "instruments/setting_mask_bits.h"
 #include "instruments/trigger_settings.h"
 
 namespace ss = scope_setting;
@@ -7,7 +8,6 @@ namespace ts = trigger_setting;
 
 namespace {
 
-constexpr TSettingMask kMasks = 0x3;
 // Settings whose change never travels: the masks, and the measurement count and its change.
 constexpr TSettingMask kNeverTravels[2] = {0x1B, kMasks};
 // Settings that are not copied between the current and next levels: the masks and the read-only

@@ -9,10 +9,10 @@
 
 namespace {
 
-constexpr TSettingIndex kUsed = 2, kSourceOR = 6, kSourceAND = 7;
+constexpr TSettingIndex kUsedSetting = 2, kSourceORSetting = 6, kSourceANDSetting = 7;
 // Kind, level, hysteresis, condition time, second level and hysteresis, condition, conditions.
 constexpr std::array<TSettingIndex, 8> kChannelSettings = {9, 11, 12, 16, 19, 20, 21, 22};
-constexpr std::array<TSettingIndex, 2> kMaskSettings = {kSourceOR, kSourceAND};
+constexpr std::array<TSettingIndex, 2> kMaskSettings = {kSourceORSetting, kSourceANDSetting};
 
 template <class I>
 ComPtr<I> Required(IInterface* object) {
@@ -58,7 +58,7 @@ void CopyTriggerSettings(IChannelTrigger* source, IChannelTrigger* dest, bool di
   for (size_t i = 0; i < kMaskSettings.size(); ++i)
     maskCopyable[i] = sourceHW->Get(kMaskSettings[i], sourceMasks[i]) >= 0 && destHW->Get(kMaskSettings[i], destMasks[i]) >= 0;
   if (disableSource) {
-    sourceNext->Put(kUsed, 0);
+    sourceNext->Put(kUsedSetting, 0);
     for (size_t i = 0; i < kMaskSettings.size(); ++i)
       if (maskCopyable[i]) maskCopyable[i] = destHW->Get(kMaskSettings[i], destMasks[i]) >= 0;
   }

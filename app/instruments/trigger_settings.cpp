@@ -1,6 +1,7 @@
 #include "instruments/trigger_settings.h"
 
 #include "core/objects/numeric_helpers.h"
+#include "instruments/setting_scales.h"
 #include "objectmodel/routines/general_routines.h"
 #include "objectmodel/values/math_errors.h"
 
@@ -11,9 +12,7 @@ namespace ts = trigger_setting;
 
 namespace {
 
-constexpr double kFractionScale = 4503599627370496.0;  // 2^52
 constexpr double kPicosecondScale = 1099511627776.0;   // 2^40
-constexpr double kTimeOutScale = 4294967296.0;          // 2^32
 constexpr TSettingMask kSaveMask = 0x3FFFFFF;           // settings 0 to 25
 
 double RoundTo(double value, double unit) { return std::nearbyint(value / unit) * unit; }

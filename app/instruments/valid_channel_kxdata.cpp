@@ -18,7 +18,6 @@
 using namespace valid_hw;
 
 namespace {
-constexpr uint32_t kFlagContinuation = 2, kFlagFinal = 4;
 constexpr int64_t kCouplingOhm = 16;
 const QString kNoUnit = QStringLiteral("?");
 double NanoRound(double value) { return double(RoundToInt64(value * 1e9)) * 1e-9; }

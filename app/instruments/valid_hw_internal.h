@@ -3,6 +3,7 @@
 
 #include "instruments/capability_limits.h"
 #include "instruments/sample_clock.h"
+#include "instruments/setting_scales.h"
 #include "instruments/trigger_settings.h"
 #include "objectmodel/values/math_errors.h"
 #include "signals/settings/scope_enums.h"
@@ -16,12 +17,10 @@ namespace valid_hw {
 namespace ss = scope_setting;
 namespace ts = trigger_setting;
 
-constexpr double kFrequencyScale = 16777216.0;       // Hz x 2^24
-constexpr double kRangeScale = 4294967296.0;         // V, A, Ohm x 2^32
-constexpr double kTimeScale = 1099511627776.0;       // s x 2^40
-constexpr double kTimeOutScale = 4294967296.0;       // s x 2^32
-constexpr double kFractionScale = 4503599627370496.0;  // x 2^52
 constexpr int64_t kFractionOne = int64_t(1) << 52;
+
+// Part flags of the measured data sets: a continuation part, the final part.
+constexpr uint32_t kFlagContinuation = 2, kFlagFinal = 4;
 
 constexpr TSettingIndex kChannelCountSetting = 2;
 constexpr TSettingIndex kTriggerableSources = 26;  // htTR of the instrument

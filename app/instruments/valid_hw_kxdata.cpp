@@ -14,7 +14,6 @@
 using namespace valid_hw;
 
 namespace {
-constexpr uint32_t kFlagContinuation = 2, kFlagFinal = 4;
 constexpr TSettingMask kDataSizeBit = SettingBit(ss::DataSize);
 constexpr TSettingMask kSampleFrequencyBit = SettingBit(ss::SampleFrequency);
 }  // namespace

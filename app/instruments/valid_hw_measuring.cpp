@@ -6,6 +6,7 @@
 #include "coregui/uibase/message_dialogs.h"
 #include "instruments/channel_change_flags.h"
 #include "instruments/control_settings.h"
+#include "instruments/setting_mask_bits.h"
 #include "instruments/valid_channel.h"
 #include "instruments/valid_hw_internal.h"
 #include "signals/routines/kx_timers.h"
@@ -21,8 +22,6 @@ constexpr uint32_t kTextOverflow[] = {0x10030B, 0x10030C, 0x10030D};
 constexpr uint32_t kTextEarthlock = 0x100426;
 constexpr uint32_t kConnectionTestDelay = 100;  // ms between tests while idle
 constexpr TSettingMask kNeverAnnouncedHW = 0x1B;  // the masks, the count and its change
-constexpr TSettingMask kMasks = 0x3;
-constexpr TSettingMask kCountSettings = 0x18;
 // Changes that the signal graph of a channel hears of.
 constexpr TSettingMask kSignalChanges = 0x8000000000029198ull;
 

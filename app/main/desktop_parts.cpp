@@ -19,8 +19,6 @@
 
 namespace {
 
-const TFourChars kSISC{"SISC"};
-
 // The scheme shows the desktop's objects in their stored order, scrolled to its start.
 void LoadObjectSchemeOrder(TLMSMainForm& form, TIFFStream* stream, PChunkItem desk, IObjectStorageKeyMapper& mapper) {
   TObjectScheme* scheme = ObjectSchemeOf(form);

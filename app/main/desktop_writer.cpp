@@ -31,7 +31,7 @@
 namespace {
 
 constexpr uint32_t kCannotCreateFile = 0x1005C2;
-const TFourChars kSISC{"SISC"}, kVUZO{"VUZO"};
+const TFourChars kVUZO{"VUZO"};
 
 // Writes the object as a new container of parent; parent itself stays where it is.
 void SaveInside(IIFFLoadSave* object, TIFFStream* stream, PChunkItem parent, uint32_t options) {

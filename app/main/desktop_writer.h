@@ -16,6 +16,9 @@ class IObjectStorageKeyMapper;
 class TIFFStream;
 class TLMSMainForm;
 
+// The desktop's object scheme container.
+inline constexpr TFourChars kSISC{"SISC"};
+
 // Save options every object writer takes.
 inline constexpr uint32_t kSaveNoData = 0x1000;
 inline constexpr uint32_t kSaveWithGraph = 0x2000;

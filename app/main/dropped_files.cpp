@@ -4,6 +4,7 @@
 #include "coregui/uibase/message_dialogs.h"
 #include "coregui/uibase/usage_trace.h"
 #include "main/file_kinds.h"
+#include "main/file_text_ids.h"
 #include "main/file_loading.h"
 #include "main/main_form.h"
 #include "main/main_form_hooks.h"
@@ -17,7 +18,7 @@
 
 namespace {
 
-constexpr uint32_t kSettingsExtension = 1048585, kTemplateExtension = 1049427, kObjectExtension = 1049169;
+constexpr uint32_t kObjectExtension = 1049169;
 
 class TFileDropFilter : public QObject {
  public:

@@ -13,6 +13,7 @@
 #include "main/desktop_info_chunks.h"
 #include "main/desktop_writer.h"
 #include "main/file_loading.h"
+#include "main/file_text_ids.h"
 #include "main/main_form.h"
 #include "main/param_strings.h"
 #include "main/toolbar_schemes.h"
@@ -26,11 +27,8 @@
 
 namespace {
 
-constexpr uint32_t kSettingsExtension = 0x100009;
 constexpr uint32_t kSaveWithoutData = 0x1001A0;
 constexpr uint32_t kNoDescription = 0x1001A3;
-constexpr uint32_t kFileHoldsProtectedData = 0x1002CC;
-constexpr uint32_t kUndecipheredData = 0x1002CB;
 const QString kRecentFilesSection = QStringLiteral("Recent files");
 
 // The file a plain Save writes to: the current one, unless it is an automatic file, read-only

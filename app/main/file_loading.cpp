@@ -16,6 +16,7 @@
 #include "main/desktop_loading.h"
 #include "main/device_settings_loading.h"
 #include "main/file_kinds.h"
+#include "main/file_text_ids.h"
 #include "main/legacy_file_loading.h"
 #include "main/loading_scope.h"
 #include "main/main_form.h"
@@ -37,13 +38,8 @@
 namespace {
 
 constexpr uint32_t kCannotLoadFile = 1048927;
-constexpr uint32_t kCannotOpenFile = 1048928;
 constexpr uint32_t kCannotLoadDesktop = 1049254;
 constexpr uint32_t kSettingsText = 1048889;
-constexpr uint32_t kGeneratorText = 1048634;
-constexpr uint32_t kUndecipheredData = 1049291;
-constexpr uint32_t kFileHoldsProtectedData = 1049292;
-constexpr uint32_t kTemplateExtension = 1049427;
 constexpr TFourChars kDESC{"DESC"};
 
 bool IsSignalObjectContainer(const TChunkItem* chunk) {
@@ -109,7 +105,7 @@ void TakeDesktopInfo(TLMSMainForm& form, const QString& fileName, TIFFStream* st
   if (withInfoEx && hooks.LoadDesktopFileInfoEx) hooks.LoadDesktopFileInfoEx(form, stream, desk);
 }
 
-void AddToRecentFiles(TLMSMainForm& form, const QString& fileName) {
+void AddToRecentFilesViaHook(TLMSMainForm& form, const QString& fileName) {
   if (fileName.isEmpty()) return;
   if (FileLoadingHooks().AddToRecentFiles)
     FileLoadingHooks().AddToRecentFiles(form, fileName);
@@ -278,7 +274,7 @@ int32_t LoadFile(TLMSMainForm& form, const QString& fileName, const QString& par
       if (result == kChunkNotLoadable) {
         ReportNotLoadable(form, fileName, params);
       } else if (!IsContainer(chunk, iffid::DESK)) {
-        AddToRecentFiles(form, fileName);
+        AddToRecentFilesViaHook(form, fileName);
       } else {
         TakeDesktopInfo(form, fileName, file.get(), chunk, isTemplate, true);
       }
@@ -342,7 +338,7 @@ void AcLoadExecute(TLMSMainForm& form) {
           ReportLoadFailure(form, UIString(kCannotOpenFile) + u' ' + fileName);
         } else if (chunk == file->Root()->pDeeper) {
           if (!IsContainer(chunk, iffid::DESK))
-            AddToRecentFiles(form, fileName);
+            AddToRecentFilesViaHook(form, fileName);
           else
             TakeDesktopInfo(form, fileName, file.get(), chunk, false, false);
         }

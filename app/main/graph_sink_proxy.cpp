@@ -1,5 +1,6 @@
 #include "main/graph_sink_proxy.h"
 
+#include "binding/reference_deleters.h"
 #include "core/objects/object_references.h"
 #include "core/resources/kx_strings.h"
 #include "graph/dx_graph.h"
@@ -16,8 +17,6 @@ constexpr uint32_t kTextGraph = 1048775;
 constexpr int32_t kImageTime = 190, kImageFrequency = 186, kImageXY = 189;
 constexpr int32_t kHelpContext = 42;
 constexpr uint32_t kNoLeaf = 2, kBeyondLines = 5;
-
-void FreeReferences(TObjectReferences* references) { references->Free(); }
 
 // The graph frees a trace when the trace is told to go.
 void FreeLine(ISink* line) {

@@ -2,6 +2,7 @@
 
 #include "binding/libkorvex_api.h"
 #include "binding/libkorvex_routines.h"
+#include "binding/reference_deleters.h"
 #include "core/objects/object_references.h"
 #include "core/resources/app_config.h"
 #include "core/resources/app_ini.h"
@@ -46,8 +47,6 @@ namespace {
 constexpr int32_t kGroupSize = 6;
 constexpr uint32_t kCombinedKind = 2;
 constexpr uint32_t kTextChannelShort = 0x100060;
-
-void FreeReferences(TObjectReferences* references) { references->Free(); }
 
 // How the channels of a combined instrument of the hardware library fall into its members.
 struct TCombinedGrouping {

@@ -6,6 +6,7 @@
 #include "graph/dx_view.h"
 #include "main/device_settings_loading.h"
 #include "main/file_loading.h"
+#include "main/file_text_ids.h"
 #include "main/instrument_choice.h"
 #include "main/main_form.h"
 #include "main/stored_devices.h"
@@ -17,8 +18,6 @@
 
 namespace {
 
-constexpr uint32_t kCannotOpenFile = 1048928;
-constexpr uint32_t kGeneratorText = 1048634;
 constexpr int32_t kDefaultLegacyChannels = 2, kWideLegacyChannels = 4;
 
 // The legacy file holds four channels when its "Ch3" section's mode names channel 3 or 4.

@@ -3,6 +3,7 @@
 #include "core/objects/kx_object.h"
 #include "core/objects/object_references.h"
 #include "core/resources/kx_strings.h"
+#include "coregui/uibase/button_text_ids.h"
 #include "coregui/uibase/dialog_presenter.h"
 #include "main/main_form.h"
 #include "main/quick_functions.h"
@@ -19,7 +20,7 @@
 
 namespace {
 
-constexpr uint32_t kCaption = 1049827, kOK = 1048604, kCancel = 1048605, kChannel = 1048672;
+constexpr uint32_t kCaption = 1049827, kChannel = 1048672;
 const QStringList kOperations = {QStringLiteral("+"), QStringLiteral("-"), QStringLiteral("\u00D7"),
                                  QStringLiteral("\u00F7")};
 
@@ -30,8 +31,8 @@ TFrmMath::TFrmMath(IInstrument* instrument, TDXView* view, QWidget* owner)
       cbSource1(new QComboBox(this)),
       cbOperation(new QComboBox(this)),
       cbSource2(new QComboBox(this)),
-      btOk(new QPushButton(UIString(kOK), this)),
-      btCancel(new QPushButton(UIString(kCancel), this)),
+      btOk(new QPushButton(UIString(kOKTextID), this)),
+      btCancel(new QPushButton(UIString(kCancelTextID), this)),
       FInstrument(instrument),
       FView(view),
       FInstrumentRef(new TObjectRef(instrument), [](TObjectRef* r) { r->Free(); }) {

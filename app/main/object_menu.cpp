@@ -4,6 +4,7 @@
 #include "core/resources/app_ini.h"
 #include "core/resources/kx_strings.h"
 #include "coregui/uibase/bound_menu_items.h"
+#include "coregui/uibase/button_text_ids.h"
 #include "coregui/uibase/dialog_presenter.h"
 #include "coregui/uibase/kx_action_external.h"
 #include "coregui/uibase/link_opening.h"
@@ -46,7 +47,7 @@
 
 namespace {
 
-constexpr uint32_t kInstrumentInfo = 1048904, kOK = 1048604;
+constexpr uint32_t kInstrumentInfo = 1048904;
 constexpr uint32_t kStandaloneGroup = 1050095;
 constexpr uint32_t kDisconnectAllSources = 0x100024, kDisconnectAllSinks = 0x100025;
 constexpr TUICategory kDefaultCategory = 10000, kTriggerCategory = 3200;
@@ -357,7 +358,7 @@ void ShowInstrumentInfo(QWidget* owner, const QString& text) {
   area->setReadOnly(true);
   layout->addWidget(area);
   auto* buttons = new QDialogButtonBox(&form);
-  QPushButton* ok = buttons->addButton(UIString(kOK), QDialogButtonBox::AcceptRole);
+  QPushButton* ok = buttons->addButton(UIString(kOKTextID), QDialogButtonBox::AcceptRole);
   QObject::connect(ok, &QPushButton::clicked, &form, &QDialog::accept);
   layout->addWidget(buttons);
   DialogPresenter().ExecuteDialog(form);

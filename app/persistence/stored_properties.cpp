@@ -17,7 +17,6 @@ namespace {
 constexpr TFourChars kPROP{"PROP"};
 constexpr TFourChars kATTR{"ATTR"};
 constexpr TFourChars kTYPE{"TYPE"};
-constexpr TFourChars kVALU{"VALU"};
 
 // Calls f for every direct child of AChunk that is a container of the given type, in file order.
 template <class F>

@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr TFourChars kVALU{"VALU"};
 constexpr TFourChars kVTYP{"VTYP"};
 constexpr TFourChars kVALL{"VALL"};
 constexpr TFourChars kVALH{"VALH"};

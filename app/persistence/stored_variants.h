@@ -9,6 +9,9 @@
 
 class TIFFStream;
 
+// The type ID of the value container, and the ID of the value chunk inside it.
+inline constexpr TFourChars kVALU{"VALU"};
+
 // The stored type code of a variant: the platform's number, 271 for a range, 0 for any other
 // custom type.
 uint16_t StoredVarType(const QVariant& AValue);

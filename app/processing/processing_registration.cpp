@@ -53,7 +53,7 @@ struct TProcessingEnumTypes {
   }
 };
 
-const TProcessingEnumTypes& Types() {
+const TProcessingEnumTypes& ProcessingEnumTypes() {
   static const TProcessingEnumTypes types;  // registers the texts once
   return types;
 }
@@ -81,13 +81,13 @@ void InstallMemHoldReplacer() {
 
 }  // namespace
 
-PTypeInfo TypeInfoWindowType() { return &Types().WindowType; }
-PTypeInfo TypeInfoAutoGainSetting() { return &Types().AutoGainSetting; }
-PTypeInfo TypeInfoLogPreset() { return &Types().LogPreset; }
-PTypeInfo TypeInfoTDC() { return &Types().TDC; }
-PTypeInfo TypeInfoCrankshaftAnglePreset() { return &Types().CrankshaftAnglePreset; }
-PTypeInfo TypeInfoDutyType() { return &Types().DutyType; }
-PTypeInfo TypeInfoMeasurementDataRange() { return &Types().MeasurementDataRange; }
+PTypeInfo TypeInfoWindowType() { return &ProcessingEnumTypes().WindowType; }
+PTypeInfo TypeInfoAutoGainSetting() { return &ProcessingEnumTypes().AutoGainSetting; }
+PTypeInfo TypeInfoLogPreset() { return &ProcessingEnumTypes().LogPreset; }
+PTypeInfo TypeInfoTDC() { return &ProcessingEnumTypes().TDC; }
+PTypeInfo TypeInfoCrankshaftAnglePreset() { return &ProcessingEnumTypes().CrankshaftAnglePreset; }
+PTypeInfo TypeInfoDutyType() { return &ProcessingEnumTypes().DutyType; }
+PTypeInfo TypeInfoMeasurementDataRange() { return &ProcessingEnumTypes().MeasurementDataRange; }
 
 void RegisterProcessingClasses() {
   static const bool registered = [] {
@@ -103,7 +103,7 @@ void RegisterProcessingClasses() {
     CatalogueSignalClass(SignalClassOf<TIORPM>());
     CatalogueSignalClass(SignalClassOf<TIODutyCycle>());
     CatalogueSignalClass(SignalClassOf<TIOFFT>());
-    Types();
+    ProcessingEnumTypes();
     for (PTypeInfo type : {TypeInfoCustomValueExtractor(), TypeInfoCustomValueConverter(), TypeInfoEndianness(),
                            TypeInfoBitsToExtract(), TypeInfoResampleMode()})
       (void)type;  // registers the display texts of the enumeration

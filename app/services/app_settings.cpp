@@ -1,6 +1,7 @@
 #include "services/app_settings.h"
 
 #include "core/resources/app_ini.h"
+#include "services/update_setting_keys.h"
 
 #include <QUuid>
 
@@ -10,9 +11,9 @@
 namespace {
 
 const QString kGeneral = QStringLiteral("ApplicationGeneral");
-const QString kEnabled = QStringLiteral("Enabled");
-const QString kCheckForUpdates = QStringLiteral("CheckForUpdates");
-const QString kUsageStatistics = QStringLiteral("UsageStatistics");
+using updatekeys::kCheckForUpdates;
+using updatekeys::kEnabled;
+using updatekeys::kUsageStatistics;
 
 bool ReadBool(const QString& section, const QString& key, bool defaultValue) {
   TAppIniAccess ini;

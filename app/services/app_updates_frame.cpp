@@ -1,14 +1,15 @@
 #include "services/app_updates_frame.h"
 
 #include "core/resources/mem_ini_file.h"
+#include "services/update_setting_keys.h"
 
 #include <QCheckBox>
 #include <QVBoxLayout>
 
 namespace {
-const QString kEnabled = QStringLiteral("Enabled");
-const QString kCheckForUpdates = QStringLiteral("CheckForUpdates");
-const QString kUsageStatistics = QStringLiteral("UsageStatistics");
+using updatekeys::kCheckForUpdates;
+using updatekeys::kEnabled;
+using updatekeys::kUsageStatistics;
 }  // namespace
 
 TAppUpdatesFrame::TAppUpdatesFrame(QWidget* parent) : TSettingsFrame(parent) {

@@ -4,6 +4,9 @@
 #include <cmath>
 #include <cstdint>
 
+// One cycle in radians, the sine's phase unit.
+inline constexpr double kTwoPi = 6.283185307179586;
+
 using TReadInput = void (*)(const void* input, int64_t first, double* dst, int32_t count);
 
 // The part of a phase within its cycle, in [0, 1). A NaN, infinite or huge phase (2^52 cycles

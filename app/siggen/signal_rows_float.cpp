@@ -4,7 +4,7 @@
 namespace {
 
 template <class In>
-TSignalKernel RowsOf(TKXVarType outputType) {
+TSignalKernel FloatRowsOf(TKXVarType outputType) {
   switch (outputType) {
     case vtFloat32: return &DoGenerate_F<In, float>;
     case vtFloat64: return &DoGenerate_F<In, double>;
@@ -15,5 +15,5 @@ TSignalKernel RowsOf(TKXVarType outputType) {
 }  // namespace
 
 TSignalKernel FloatRowFor(TKXVarType inputType, TKXVarType outputType) {
-  return RowForModulationType(inputType, [outputType](auto in) { return RowsOf<decltype(in)>(outputType); });
+  return RowForModulationType(inputType, [outputType](auto in) { return FloatRowsOf<decltype(in)>(outputType); });
 }

@@ -4,7 +4,7 @@
 namespace {
 
 template <class In>
-TSignalKernel RowsOf(TKXVarType outputType) {
+TSignalKernel IntegerRowsOf(TKXVarType outputType) {
   switch (outputType) {
     case vtUInt8: return &DoGenerate_I<In, uint8_t>;
     case vtUInt16: return &DoGenerate_I<In, uint16_t>;
@@ -20,5 +20,5 @@ TSignalKernel RowsOf(TKXVarType outputType) {
 }  // namespace
 
 TSignalKernel IntegerRowFor(TKXVarType inputType, TKXVarType outputType) {
-  return RowForModulationType(inputType, [outputType](auto in) { return RowsOf<decltype(in)>(outputType); });
+  return RowForModulationType(inputType, [outputType](auto in) { return IntegerRowsOf<decltype(in)>(outputType); });
 }

@@ -12,7 +12,6 @@ namespace {
 
 constexpr double kPi = 3.141592653589793;
 constexpr double kInverseTwoPi = 0.15915494309189535;
-constexpr double kTwoPi = 6.283185307179586;
 constexpr int32_t kSineBlock = 5000;
 
 // pi / share; an overflow (a share below about 1.75e-308) is an error, as it would trap.

@@ -3,10 +3,9 @@
 #include "core/iff/iff_helper.h"
 #include "core/iff/iff_stream.h"
 #include "signals/outputs.h"
+#include "signals/signal_item_texts.h"
 
 namespace {
-constexpr uint32_t kTextDisconnectAllSinks = 0x100025, kTextDelete = 0x1000D2;
-
 // Runs on scope exit, also when an error passes through.
 template <class F>
 struct TFinally {

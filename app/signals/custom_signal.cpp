@@ -5,11 +5,12 @@
 #include "core/routines/stream_types.h"
 #include "coregui/uibase/application_help.h"
 #include "signals/active_signals.h"
+#include "signals/save_options.h"
+#include "signals/signal_item_texts.h"
 
 namespace {
 
-constexpr uint32_t kWithoutData = 0x1000;
-constexpr uint32_t kTextAlias = 0x10012D, kTextDuplicate = 0x100197, kTextDelete = 0x1000D2, kTextShowHelp = 0x1000BD;
+constexpr uint32_t kTextAlias = 0x10012D, kTextDuplicate = 0x100197, kTextShowHelp = 0x1000BD;
 
 }  // namespace
 

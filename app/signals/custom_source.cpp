@@ -7,14 +7,14 @@
 #include "signals/line_color.h"
 #include "signals/object_selection.h"
 #include "signals/signal_interfaces.h"
+#include "signals/signal_item_texts.h"
 
 #include <cmath>
 
 namespace {
 
 constexpr uint32_t kTextOutputRange = 0x10018D, kTextOutputRangeFixed = 0x10018A, kTextSnapToStd = 0x1001A2,
-                   kTextUnitUI = 0x10036D, kTextColor = 0x100147, kTextDisconnectAllSinks = 0x100025,
-                   kTextDisconnectSinksDialog = 0x100023;
+                   kTextUnitUI = 0x10036D, kTextColor = 0x100147, kTextDisconnectSinksDialog = 0x100023;
 
 // Floating-point properties change when they differ or either is not a number.
 bool Differs(double a, double b) { return a != b || std::isnan(a) || std::isnan(b); }

@@ -11,6 +11,7 @@
 #include "objectmodel/values/unit_constants.h"
 #include "objectmodel/values/units.h"
 #include "objectmodel/values/value_texts.h"
+#include "signals/save_options.h"
 #include "signals/storage/data_chunks.h"
 #include "signals/storage/key_ciphers.h"
 
@@ -20,7 +21,6 @@
 
 namespace {
 
-constexpr uint32_t kWithoutData = 0x1000;
 constexpr uint32_t kSkipSourcePart = 0x8000;
 constexpr uint32_t kNoDataResult = 0x1000;
 constexpr uint32_t kDefaultProtectionKind = 0x2;

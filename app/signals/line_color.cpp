@@ -1,14 +1,14 @@
 #include "signals/line_color.h"
 
 namespace {
-TLineColorLookup& Lookup() {
+TLineColorLookup& LineColorLookup() {
   static TLineColorLookup lookup;
   return lookup;
 }
 }  // namespace
 
-void SetLineColorLookup(TLineColorLookup lookup) { Lookup() = std::move(lookup); }
+void SetLineColorLookup(TLineColorLookup lookup) { LineColorLookup() = std::move(lookup); }
 
 std::optional<TColor> LineColorOf(ISink* sink) {
-  return Lookup() && sink ? Lookup()(sink) : std::nullopt;
+  return LineColorLookup() && sink ? LineColorLookup()(sink) : std::nullopt;
 }

@@ -34,19 +34,19 @@ struct TSignalEnumTypes {
   }
 };
 
-const TSignalEnumTypes& Types() {
+const TSignalEnumTypes& SignalEnumTypes() {
   static const TSignalEnumTypes types;  // registers the texts and orders once
   return types;
 }
 
 }  // namespace
 
-PTypeInfo TypeInfoSignalTypeSoft() { return &Types().SignalTypeSoft; }
-PTypeInfo TypeInfoDataCollectorFillMode() { return &Types().FillMode; }
-PTypeInfo TypeInfoDataCollectorFullOption() { return &Types().FullOption; }
-PTypeInfo TypeInfoGeneratorMode() { return &Types().GeneratorMode; }
-PTypeInfo TypeInfoGeneratorSignalType() { return &Types().GeneratorSignalType; }
-PTypeInfo TypeInfoBurstMode() { return &Types().BurstMode; }
+PTypeInfo TypeInfoSignalTypeSoft() { return &SignalEnumTypes().SignalTypeSoft; }
+PTypeInfo TypeInfoDataCollectorFillMode() { return &SignalEnumTypes().FillMode; }
+PTypeInfo TypeInfoDataCollectorFullOption() { return &SignalEnumTypes().FullOption; }
+PTypeInfo TypeInfoGeneratorMode() { return &SignalEnumTypes().GeneratorMode; }
+PTypeInfo TypeInfoGeneratorSignalType() { return &SignalEnumTypes().GeneratorSignalType; }
+PTypeInfo TypeInfoBurstMode() { return &SignalEnumTypes().BurstMode; }
 
 int32_t GeneratorSignalTypeIndex(uint64_t mask) { return LowestSetBit(mask); }
 int32_t GeneratorModeIndex(uint64_t mask) { return LowestSetBit(mask); }

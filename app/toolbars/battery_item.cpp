@@ -1,6 +1,7 @@
 #include "toolbars/battery_item.h"
 
 #include "binding/batteries.h"
+#include "binding/reference_deleters.h"
 #include "core/objects/object_references.h"
 #include "core/resources/kx_strings.h"
 #include "core/routines/string_routines.h"
@@ -24,8 +25,6 @@ constexpr uint32_t kTextInstrument = 0x10005E;
 constexpr int32_t kImageMultipleCharging = 98, kImageMultiple = 97, kImageCharging = 100, kImageBattery = 99;
 // Demo models that stand for battery-powered instruments.
 constexpr std::array<int32_t, 7> kBatteryDemoTypes = {7, 9, 15, 17, 19, 21, 23};
-
-void FreeRef(TObjectRef* ref) { ref->Free(); }
 
 bool IsBatteryDemo(IInterface* object) {
   const ComPtr<IDemoInstrument> demo = QueryAs<IDemoInstrument>(object);

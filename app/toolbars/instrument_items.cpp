@@ -1,14 +1,11 @@
 #include "toolbars/instrument_items.h"
 
+#include "binding/reference_deleters.h"
 #include "core/objects/kx_object.h"
 #include "core/objects/object_references.h"
 #include "signals/settings/instrument_interfaces.h"
 
 #include <QContextMenuEvent>
-
-namespace {
-void FreeRef(TObjectRef* ref) { ref->Free(); }
-}  // namespace
 
 TWeakObject::TWeakObject() : FRef(nullptr, FreeRef) {}
 

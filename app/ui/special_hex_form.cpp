@@ -10,14 +10,14 @@
 #include <QTreeWidget>
 
 #include "core/resources/kx_strings.h"
+#include "coregui/uibase/button_text_ids.h"
 #include "signals/settings/instrument_interfaces.h"
 #include "signals/signal_interfaces.h"
+#include "ui/ui_text_ids.h"
 
 namespace {
 
-constexpr uint32_t kOKTextID = 1048604, kCancelTextID = 1048605, kBuiltInTextID = 1048860,
-                   kInstrumentTextID = 1048632, kChannelTextID = 1048672, kReadTextID = 1048864,
-                   kWriteTextID = 1048865;
+constexpr uint32_t kBuiltInTextID = 1048860, kReadTextID = 1048864, kWriteTextID = 1048865;
 constexpr uint16_t kBuiltInHEXID = 2;
 constexpr int kBottomPanelHeight = 37, kButtonWidth = 75, kButtonHeight = 25, kButtonTop = 7;
 
@@ -155,7 +155,7 @@ void TSpecialHEXForm::BuildTree() {
     for (uint32_t c = 0; c < channels; ++c) {
       const ComPtr<ISpecialHW> channel = QueryAs<ISpecialHW>(instrument->GetChannel(int32_t(c)).get());
       if (const ComPtr<ISpecialSettings> settings = channel ? channel->GetSpecialSettings() : nullptr)
-        addPart(UIString(kChannelTextID) + QString::number(c + 1), settings.get());
+        addPart(UIString(kChTextID) + QString::number(c + 1), settings.get());
     }
   }
   HEXTree->expandAll();

@@ -8,6 +8,7 @@
 
 #include "data/kx_data.h"
 #include "data/nested_iterator.h"
+#include "objectmodel/items/item_exceptions.h"
 
 #include <QString>
 
@@ -102,12 +103,6 @@ class TKXDataWorker;
 using TOnPropertyChanged = std::function<void(TKXDataWorker* Sender, const QString& sName)>;
 using TOnPropertyAttributeChanged =
     std::function<void(TKXDataWorker* Sender, const QString& AItemName, const QString& AAttributeName)>;
-
-// Raised by an operation that a concrete worker had to override and did not.
-class EAbstractError : public Exception {
- public:
-  EAbstractError() : Exception(QStringLiteral("Abstract Error")) {}
-};
 
 class TKXDataWorker : public TInterfacedObject, public virtual IKXDataWorker {
  public:

@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr int32_t kWidth = 1920, kHeight = 1000;
+constexpr int32_t kColumns = 1920, kRows = 1000;
 
 template <class T>
 constexpr uint32_t TypeFlag() {
@@ -46,8 +46,8 @@ const std::vector<T>& Samples(int64_t n) {
 struct TDenseBuild {
   TSourceData Data;
   TDrawArrayInput Input;
-  std::vector<TMinMax> New = std::vector<TMinMax>(kWidth);
-  std::unique_ptr<bool[]> MinClipped{new bool[kWidth]}, MaxClipped{new bool[kWidth]};
+  std::vector<TMinMax> New = std::vector<TMinMax>(kColumns);
+  std::unique_ptr<bool[]> MinClipped{new bool[kColumns]}, MaxClipped{new bool[kColumns]};
 
   template <class T>
   explicit TDenseBuild(const std::vector<T>& ASamples) {
@@ -58,9 +58,9 @@ struct TDenseBuild {
     Data.MaxVal = 1;
     Data.SampleFrequency = 1e6;
     Input.Source = &Data;
-    Input.Height = kHeight;
+    Input.Height = kRows;
   }
-  TDrawColumns Out() { return {New.data(), MinClipped.get(), MaxClipped.get(), kWidth}; }
+  TDrawColumns Out() { return {New.data(), MinClipped.get(), MaxClipped.get(), kColumns}; }
   template <class T>
   TDrawArrayState PeerState() {
     TDrawArrayState s;

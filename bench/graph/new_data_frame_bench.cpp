@@ -24,7 +24,7 @@
 namespace {
 
 constexpr int kWidth = 1920, kHeight = 1000, kTraces = 4;
-constexpr int64_t kSamples = 1000000;
+constexpr int64_t kTraceSamples = 1000000;
 
 class TBenchSource : public TCustomSource {
  public:
@@ -37,7 +37,7 @@ class TBenchSource : public TCustomSource {
 };
 
 void Fill(std::vector<int16_t>& samples, uint64_t seed) {
-  samples.resize(size_t(kSamples));
+  samples.resize(size_t(kTraceSamples));
   uint64_t r = seed;
   for (int16_t& s : samples) {
     r = r * 6364136223846793005ull + 1442695040888963407ull;
@@ -92,7 +92,7 @@ void BM_GraphNewDataFrame(benchmark::State& state) {
     source->SetMinMaxVal(-1, 1, true);
     source->SetSampleFrequency(1e6);
     Fill(source->samples, 1234 + uint64_t(i));
-    source->SetDataSize(kSamples);
+    source->SetDataSize(kTraceSamples);
     lines.push_back(graph.Add(source.get(), i % 2 ? TAlign::alRight : TAlign::alLeft));
     sources.push_back(source);
   }
@@ -113,7 +113,7 @@ void BM_GraphNewDataFrame(benchmark::State& state) {
       double(DrawCount(lines) - drawsBefore) / double(std::max<int64_t>(1, state.iterations() * kTraces));
   state.counters["frames/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
   state.counters["samples/s"] =
-      benchmark::Counter(double(state.iterations()) * kTraces * kSamples, benchmark::Counter::kIsRate);
+      benchmark::Counter(double(state.iterations()) * kTraces * kTraceSamples, benchmark::Counter::kIsRate);
   for (auto& source : sources) {
     source->DisconnectSinks();
     source->HideNotify();
@@ -126,7 +126,7 @@ void BM_QPainterPolylineFrame(benchmark::State& state) {
   std::vector<std::vector<int16_t>> samples(kTraces);
   for (int i = 0; i < kTraces; ++i) Fill(samples[size_t(i)], 1234 + uint64_t(i));
   QImage image(kWidth, kHeight, QImage::Format_RGB32);
-  std::vector<QPolygonF> polylines(kTraces, QPolygonF(int(kSamples)));
+  std::vector<QPolygonF> polylines(kTraces, QPolygonF(int(kTraceSamples)));
   for (auto _ : state) {
     image.fill(Qt::black);
     QPainter painter(&image);
@@ -134,15 +134,15 @@ void BM_QPainterPolylineFrame(benchmark::State& state) {
     for (int i = 0; i < kTraces; ++i) {
       QPolygonF& points = polylines[size_t(i)];
       const std::vector<int16_t>& s = samples[size_t(i)];
-      for (int64_t k = 0; k < kSamples; ++k)
-        points[int(k)] = QPointF(double(k) * (kWidth - 1) / (kSamples - 1), (32767.0 - s[size_t(k)]) * (kHeight - 1) / 65535.0);
+      for (int64_t k = 0; k < kTraceSamples; ++k)
+        points[int(k)] = QPointF(double(k) * (kWidth - 1) / (kTraceSamples - 1), (32767.0 - s[size_t(k)]) * (kHeight - 1) / 65535.0);
       painter.drawPolyline(points);
     }
     benchmark::DoNotOptimize(image.constBits());
   }
   state.counters["frames/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
   state.counters["samples/s"] =
-      benchmark::Counter(double(state.iterations()) * kTraces * kSamples, benchmark::Counter::kIsRate);
+      benchmark::Counter(double(state.iterations()) * kTraces * kTraceSamples, benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_QPainterPolylineFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 

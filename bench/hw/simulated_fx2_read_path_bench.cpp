@@ -13,6 +13,7 @@
 #include "drivers/tests/qv4_eeprom_tree.h"
 #include "hardware/hardware_sleep.h"
 #include "libkorvex-hw.h"
+#include "no_sleep.h"
 #include "usb/image_lookup.h"
 #include "usb/usb_vendor.h"
 #include "usb_sim.h"
@@ -31,8 +32,6 @@ const korvex_usb_sim_endpoint kEndpoints[] = {
     {0x01, false, 512, 0}, {0x81, false, 512, 0}, {0x02, false, 512, 0},
     {0x04, false, 512, 0}, {0x86, false, 512, 0}, {0x88, false, 512, 0},
 };
-
-void noSleep(std::chrono::milliseconds) {}
 
 class SimulatedQv4 {
  public:

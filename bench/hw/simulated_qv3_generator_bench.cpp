@@ -22,8 +22,8 @@ namespace {
 
 using namespace korvex::hw;
 
-constexpr size_t kSamples = 262144;
-constexpr const char* kPath = "6-1";
+constexpr size_t kMemorySamples = 262144;
+constexpr const char* kQv3Path = "6-1";
 constexpr uint16_t kUsbQv3 = 9;
 
 GeneratorSettings asymmetricSine() {
@@ -35,7 +35,7 @@ GeneratorSettings asymmetricSine() {
 
 void BM_Qv3AsymmetricSineMemory(benchmark::State& state) {
   const GeneratorSettings settings = asymmetricSine();
-  if (buildQV3Waveform(settings, true).size() != kSamples) {
+  if (buildQV3Waveform(settings, true).size() != kMemorySamples) {
     state.SkipWithError("not the largest memory");
     return;
   }
@@ -43,25 +43,25 @@ void BM_Qv3AsymmetricSineMemory(benchmark::State& state) {
     std::vector<uint16_t> samples = buildQV3Waveform(settings, true);
     benchmark::DoNotOptimize(samples.data());
   }
-  state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * kSamples));
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * kMemorySamples));
 }
 BENCHMARK(BM_Qv3AsymmetricSineMemory)->Unit(benchmark::kMillisecond);
 
 // The peer: the math library's asymmetric cosine into a buffer of the same length.
 void BM_MathCosineU16(benchmark::State& state) {
   korvex_m_init();
-  std::vector<uint16_t> samples(kSamples);
+  std::vector<uint16_t> samples(kMemorySamples);
   for (auto _ : state) {
     double phase = 0;
-    korvex_m_waveform_cosine_u16(samples.data(), kSamples, kSamples, 32767, 32768, &phase, 0.1, 0, 65535);
+    korvex_m_waveform_cosine_u16(samples.data(), kMemorySamples, kMemorySamples, 32767, 32768, &phase, 0.1, 0, 65535);
     benchmark::DoNotOptimize(samples.data());
   }
-  state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * kSamples));
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * kMemorySamples));
   korvex_m_fini();
 }
 BENCHMARK(BM_MathCosineU16)->Unit(benchmark::kMillisecond);
 
-std::shared_ptr<FX2> simulatedController() { return OpenSimulatedFx2(kPath, kUsbQv3, false); }
+std::shared_ptr<FX2> simulatedController() { return OpenSimulatedFx2(kQv3Path, kUsbQv3, false); }
 
 void BM_Qv3WaveformUpload(benchmark::State& state) {
   const std::shared_ptr<FX2> controller = simulatedController();
@@ -79,7 +79,7 @@ void BM_Qv3WaveformUpload(benchmark::State& state) {
 BENCHMARK(BM_Qv3WaveformUpload)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(64);
 
 void BM_MemcpyWaveformBytes(benchmark::State& state) {
-  std::vector<uint8_t> source(kSamples * 2, 1);
+  std::vector<uint8_t> source(kMemorySamples * 2, 1);
   std::vector<uint8_t> target(source.size());
   for (auto _ : state) {
     std::memcpy(target.data(), source.data(), source.size());

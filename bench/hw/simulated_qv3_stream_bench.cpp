@@ -13,6 +13,7 @@
 #include "drivers/tests/qv3_eeprom_image.h"
 #include "hardware/hardware_sleep.h"
 #include "libkorvex-hw.h"
+#include "no_sleep.h"
 #include "usb/image_lookup.h"
 
 namespace {
@@ -20,14 +21,12 @@ namespace {
 using namespace korvex::hw;
 using namespace korvex::hw::usb_testing;
 
-constexpr uint64_t kSamples = 65536;
-constexpr uint16_t kChannels = 2;
-constexpr uint64_t kBufferBytes = kSamples * kChannels * 2;
+constexpr uint64_t kStreamSamples = 65536;
+constexpr uint16_t kStreamChannels = 2;
+constexpr uint64_t kBufferBytes = kStreamSamples * kStreamChannels * 2;
 constexpr const char* kStreamPath = "7-1";
 constexpr uint8_t kStreamPipe = 0x86;
 constexpr uint16_t kUsbQv3Product = 9;
-
-void noSleep(std::chrono::milliseconds) {}
 
 std::vector<uint8_t> placeholderImage() {
   const std::vector<uint8_t> plain(64, 0x11);
@@ -60,9 +59,9 @@ class SimulatedQv3Stream {
     scope_ = korvex_hw_devicelistitem_open_oscilloscope(item_);
     korvex_hw_oscilloscope_set_measure_mode(scope_, KORVEX_HW_MEASURE_MODE_STREAM);
     korvex_hw_oscilloscope_set_resolution(scope_, 12);
-    for (uint16_t ch = 0; ch < kChannels; ++ch) korvex_hw_oscilloscope_channel_set_enabled(scope_, ch, true);
+    for (uint16_t ch = 0; ch < kStreamChannels; ++ch) korvex_hw_oscilloscope_channel_set_enabled(scope_, ch, true);
     korvex_hw_oscilloscope_set_sample_rate(scope_, 10e3);
-    recordLength_ = korvex_hw_oscilloscope_set_record_length(scope_, kSamples);
+    recordLength_ = korvex_hw_oscilloscope_set_record_length(scope_, kStreamSamples);
   }
   ~SimulatedQv3Stream() {
     if (scope_ != 0) korvex_hw_oscilloscope_stop(scope_);
@@ -74,7 +73,7 @@ class SimulatedQv3Stream {
     setHardwareSleep(nullptr);
   }
 
-  bool start() { return scope_ != 0 && recordLength_ == kSamples && korvex_hw_oscilloscope_start(scope_); }
+  bool start() { return scope_ != 0 && recordLength_ == kStreamSamples && korvex_hw_oscilloscope_start(scope_); }
 
   // One buffer's worth of bytes arrives on the stream pipe.
   bool fill() const {
@@ -87,9 +86,9 @@ class SimulatedQv3Stream {
   }
 
   uint64_t read(std::vector<std::vector<float>>& values) const {
-    float* buffers[kChannels];
-    for (uint16_t ch = 0; ch < kChannels; ++ch) buffers[ch] = values[ch].data();
-    return korvex_hw_oscilloscope_get_data(scope_, buffers, kChannels, 0, kSamples);
+    float* buffers[kStreamChannels];
+    for (uint16_t ch = 0; ch < kStreamChannels; ++ch) buffers[ch] = values[ch].data();
+    return korvex_hw_oscilloscope_get_data(scope_, buffers, kStreamChannels, 0, kStreamSamples);
   }
 
  private:
@@ -105,12 +104,12 @@ void BM_Qv3StreamGetData(benchmark::State& state) {
     state.SkipWithError("no simulated QV3 streaming 65536-sample records");
     return;
   }
-  std::vector<std::vector<float>> values(kChannels, std::vector<float>(kSamples));
+  std::vector<std::vector<float>> values(kStreamChannels, std::vector<float>(kStreamSamples));
   for (auto _ : state) {
     state.PauseTiming();
     const bool filled = qv3.fill();
     state.ResumeTiming();
-    if (!filled || qv3.read(values) != kSamples) {
+    if (!filled || qv3.read(values) != kStreamSamples) {
       state.SkipWithError("stream buffer or read failed");
       break;
     }

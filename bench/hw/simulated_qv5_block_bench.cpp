@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "chunk_id.h"
 #include "devicemodel/iff_chunk.h"
 #include "drivers/hardware_oscilloscope_qv5.h"
 #include "libkorvex-m.h"
@@ -26,16 +27,11 @@ namespace {
 using namespace korvex::hw;
 
 constexpr uint32_t kSegments = 64;
-constexpr uint32_t kSamples = 32768;
-constexpr uint16_t kChannels = 2;
+constexpr uint32_t kSegmentSamples = 32768;
+constexpr uint16_t kQv5Channels = 2;
 constexpr const char* kBoardPath = "8-1";
 constexpr uint16_t kUsbQv5Product = 27;
-constexpr uint32_t kRing = (kSamples + 1024) * 2;  // two channels
-
-constexpr uint32_t id(const char (&text)[5]) {
-  return uint32_t(uint8_t(text[0])) | uint32_t(uint8_t(text[1])) << 8 | uint32_t(uint8_t(text[2])) << 16 |
-         uint32_t(uint8_t(text[3])) << 24;
-}
+constexpr uint32_t kRing = (kSegmentSamples + 1024) * 2;  // two channels
 
 // The least info tree a QV5 runs from.
 std::unique_ptr<IffChunk> infoTree() {
@@ -65,17 +61,17 @@ class SimulatedQv5 {
     korvex_m_init();
     korvex_tp_init();
     if (auto controller = OpenSimulatedFx2(kBoardPath, kUsbQv5Product, true))
-      scope_ = std::make_unique<HardwareOscilloscopeQV5>(controller, *infoTree(), kChannels);
+      scope_ = std::make_unique<HardwareOscilloscopeQV5>(controller, *infoTree(), kQv5Channels);
     settings_.measureMode = kMeasureModeBlock;
     settings_.resolution = 12;
     settings_.clockSource = 1;
-    settings_.recordLength = kSamples;
+    settings_.recordLength = kSegmentSamples;
     settings_.sampleRate = 1e6;
     settings_.segmentCount = kSegments;
     settings_.triggerTimeout = 0;
     settings_.triggerInputs.resize(6);
     settings_.triggerOutputs.resize(3);
-    settings_.channels.resize(kChannels);
+    settings_.channels.resize(kQv5Channels);
     for (auto& channel : settings_.channels) {
       channel.enabled = true;
       channel.coupling = 1;
@@ -104,8 +100,8 @@ class SimulatedQv5 {
 
   bool readAll(std::vector<std::vector<uint16_t>>& values) {
     for (uint32_t s = 0; s < kSegments; ++s) {
-      void* buffers[kChannels] = {values[0].data() + s * kSamples, values[1].data() + s * kSamples};
-      if (scope_->getData(buffers, kChannels, 0, kSamples) != kSamples) return false;
+      void* buffers[kQv5Channels] = {values[0].data() + s * kSegmentSamples, values[1].data() + s * kSegmentSamples};
+      if (scope_->getData(buffers, kQv5Channels, 0, kSegmentSamples) != kSegmentSamples) return false;
     }
     return true;
   }
@@ -128,7 +124,7 @@ uint64_t blockReadsSince(uint64_t first) {
 
 void BM_Qv5SegmentedBlockGetData(benchmark::State& state) {
   SimulatedQv5 qv5;
-  std::vector<std::vector<uint16_t>> values(kChannels, std::vector<uint16_t>(uint64_t{kSegments} * kSamples));
+  std::vector<std::vector<uint16_t>> values(kQv5Channels, std::vector<uint16_t>(uint64_t{kSegments} * kSegmentSamples));
   uint64_t reads = 0;
   for (auto _ : state) {
     state.PauseTiming();
@@ -145,14 +141,14 @@ void BM_Qv5SegmentedBlockGetData(benchmark::State& state) {
     state.ResumeTiming();
   }
   state.counters["reads"] = static_cast<double>(reads);
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kSegments * kSamples * kChannels * 2));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kSegments * kSegmentSamples * kQv5Channels * 2));
 }
 // The simulator keeps every command: a fixed count bounds its memory.
 BENCHMARK(BM_Qv5SegmentedBlockGetData)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(30);
 
 // The peer: the measurement's raw bytes copied once.
 void BM_MemcpyQv5SegmentedBlockBytes(benchmark::State& state) {
-  std::vector<uint8_t> source(uint64_t{kSegments} * kSamples * kChannels * 2, 1);
+  std::vector<uint8_t> source(uint64_t{kSegments} * kSegmentSamples * kQv5Channels * 2, 1);
   std::vector<uint8_t> target(source.size());
   for (auto _ : state) {
     std::memcpy(target.data(), source.data(), source.size());

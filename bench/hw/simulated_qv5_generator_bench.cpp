@@ -8,12 +8,14 @@
 #include <memory>
 #include <vector>
 
+#include "chunk_id.h"
 #include "devicemodel/iff_chunk.h"
 #include "drivers/hardware_generator_qv5.h"
 #include "drivers/qv5_waveform.h"
 #include "hardware/hardware_sleep.h"
 #include "libkorvex-m.h"
 #include "libkorvex-usb.h"
+#include "no_sleep.h"
 #include "simulated_fx2_controller.h"
 #include "usb/fx2.h"
 #include "usb/usb_io.h"
@@ -25,14 +27,9 @@ namespace {
 
 using namespace korvex::hw;
 
-constexpr uint64_t kSamples = 16 * 1024 * 1024;
-constexpr const char* kPath = "6-2";
+constexpr uint64_t kTableSamples = 16 * 1024 * 1024;
+constexpr const char* kQv5Path = "6-2";
 constexpr uint16_t kUsbQv5 = 27;
-
-constexpr uint32_t id(const char (&text)[5]) {
-  return uint32_t(uint8_t(text[0])) | uint32_t(uint8_t(text[1])) << 8 | uint32_t(uint8_t(text[2])) << 16 |
-         uint32_t(uint8_t(text[3])) << 24;
-}
 
 GeneratorSettings sineTable() {
   GeneratorSettings settings;
@@ -42,7 +39,7 @@ GeneratorSettings sineTable() {
   settings.frequency = {1, 14.3};
   // The sample frequency keeps the length as asked.
   settings.frequencyMode = kFrequencyModeSample;
-  settings.dataLength = kSamples;
+  settings.dataLength = kTableSamples;
   return settings;
 }
 
@@ -51,11 +48,11 @@ void BM_Qv5SineTable(benchmark::State& state) {
   korvex_m_init();
   for (auto _ : state) {
     QV5WaveShape shape;
-    std::vector<uint16_t> table = buildQV5Waveform(settings, kSamples, false, 8e-9, shape);
+    std::vector<uint16_t> table = buildQV5Waveform(settings, kTableSamples, false, 8e-9, shape);
     korvex_m_andc_u16(table.data(), table.data(), table.size(), 0xFFFC);
     benchmark::DoNotOptimize(table.data());
   }
-  state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * kSamples));
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * kTableSamples));
   korvex_m_fini();
 }
 BENCHMARK(BM_Qv5SineTable)->Unit(benchmark::kMillisecond);
@@ -63,18 +60,18 @@ BENCHMARK(BM_Qv5SineTable)->Unit(benchmark::kMillisecond);
 // The peer: the math library's cosine into a buffer of the same length.
 void BM_MathCosineU16SameCount(benchmark::State& state) {
   korvex_m_init();
-  std::vector<uint16_t> samples(kSamples);
+  std::vector<uint16_t> samples(kTableSamples);
   for (auto _ : state) {
     double phase = 0;
-    korvex_m_waveform_cosine_u16(samples.data(), kSamples, kSamples, 32767, 32768, &phase, 0.5, 0, 65535);
+    korvex_m_waveform_cosine_u16(samples.data(), kTableSamples, kTableSamples, 32767, 32768, &phase, 0.5, 0, 65535);
     benchmark::DoNotOptimize(samples.data());
   }
-  state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * kSamples));
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * kTableSamples));
   korvex_m_fini();
 }
 BENCHMARK(BM_MathCosineU16SameCount)->Unit(benchmark::kMillisecond);
 
-std::shared_ptr<FX2> simulatedController() { return OpenSimulatedFx2(kPath, kUsbQv5, true); }
+std::shared_ptr<FX2> simulatedQv5Controller() { return OpenSimulatedFx2(kQv5Path, kUsbQv5, true); }
 
 // The least info tree the generator takes: identity, fine offsets, offsets and gains.
 std::unique_ptr<IffChunk> generatorTree() {
@@ -89,20 +86,18 @@ std::unique_ptr<IffChunk> generatorTree() {
   return root;
 }
 
-void noSleep(std::chrono::milliseconds) {}
-
 void BM_Qv5ArbitraryUpload(benchmark::State& state) {
   const HardwareSleep previous = setHardwareSleep(&noSleep);
   korvex_m_init();
-  const std::shared_ptr<FX2> controller = simulatedController();
+  const std::shared_ptr<FX2> controller = simulatedQv5Controller();
   std::unique_ptr<HardwareGeneratorQV5> generator;
   if (controller) generator = std::make_unique<HardwareGeneratorQV5>(controller, *generatorTree());
   GeneratorSettings settings;
   settings.signalType = kSignalArbitrary;
   settings.frequencyMode = kFrequencyModeSample;
   settings.frequency = {1, 100e6};
-  settings.dataLength = kSamples;
-  settings.data.assign(kSamples * 2, 0x5A);
+  settings.dataLength = kTableSamples;
+  settings.data.assign(kTableSamples * 2, 0x5A);
   settings.outputEnable = true;
   if (generator) generator->setOutputOn(settings);
   for (auto _ : state) {
@@ -112,7 +107,7 @@ void BM_Qv5ArbitraryUpload(benchmark::State& state) {
     }
     generator->setData(settings);
   }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kSamples * 2));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kTableSamples * 2));
   generator.reset();
   korvex_usb_fini();
   korvex_usb_sim_reset();
@@ -123,7 +118,7 @@ void BM_Qv5ArbitraryUpload(benchmark::State& state) {
 BENCHMARK(BM_Qv5ArbitraryUpload)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(4);
 
 void BM_MemcpyArbitraryBytes(benchmark::State& state) {
-  std::vector<uint8_t> source(kSamples * 2, 1);
+  std::vector<uint8_t> source(kTableSamples * 2, 1);
   std::vector<uint8_t> target(source.size());
   for (auto _ : state) {
     std::memcpy(target.data(), source.data(), source.size());

@@ -6,12 +6,11 @@
 #include <cstring>
 #include <vector>
 
+#include "bench_support.h"
 #include "convert_scalar.h"
 #include "libkorvex-m.h"
 
 namespace {
-
-const bool library_ready = (korvex_m_init(), true);
 
 template <class S, class D>
 using ConvertFn = void (*)(const S*, D*, uint64_t, D, D);

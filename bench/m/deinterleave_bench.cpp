@@ -6,12 +6,11 @@
 #include <cstring>
 #include <vector>
 
+#include "bench_support.h"
 #include "deinterleave_scalar.h"
 #include "libkorvex-m.h"
 
 namespace {
-
-const bool library_ready = (korvex_m_init(), true);
 
 // total samples split over N channels; every peer is charged total samples written.
 template <class T, int N, class Body>

@@ -16,7 +16,7 @@ namespace {
 enum Backend : int64_t { kBuiltIn = 0, kFftwThroughLibrary = 1 };
 
 // The library starts once for the whole run.
-bool library_ready() {
+bool start_library_once() {
   static const bool ready = [] {
     korvex_m_init();
     return true;
@@ -25,7 +25,7 @@ bool library_ready() {
 }
 
 bool choose_backend(benchmark::State& state, uint32_t option, Backend backend) {
-  library_ready();
+  start_library_once();
   if (korvex_m_setopt(option, backend == kFftwThroughLibrary) != 0) {
     state.SkipWithError("FFTW back end not available");
     return false;

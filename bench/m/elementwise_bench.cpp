@@ -3,27 +3,25 @@
 #include <benchmark/benchmark.h>
 
 #include <Eigen/Core>
-#include <cstring>
 #include <vector>
 
+#include "bench_support.h"
 #include "elementwise_scalar.h"
 #include "libkorvex-m.h"
 
 namespace {
 
-const bool library_ready = (korvex_m_init(), true);
-
 template <class T>
-struct Buffers {
+struct SrcDstBuffers {
   std::vector<T> src, dst;
-  explicit Buffers(int64_t n) : src(n), dst(n) {
+  explicit SrcDstBuffers(int64_t n) : src(n), dst(n) {
     for (int64_t i = 0; i < n; ++i) src[i] = T(i % 1000) * T(-0.37);
   }
 };
 
 template <class T, class Run>
 void run_elementwise(benchmark::State& state, Run run) {
-  Buffers<T> b(state.range(0));
+  SrcDstBuffers<T> b(state.range(0));
   const auto n = static_cast<uint64_t>(state.range(0));
   for (auto _ : state) {
     run(b.src.data(), b.dst.data(), n);
@@ -42,10 +40,6 @@ void eigen_mulc_addc(const T* src, T* dst, uint64_t n, T gain, T offset) {
 template <class T>
 void eigen_abs(const T* src, T* dst, uint64_t n) {
   Eigen::Map<EigenArray<T>>(dst, Eigen::Index(n)) = Eigen::Map<const EigenArray<T>>(src, Eigen::Index(n)).abs();
-}
-template <class T>
-void copy_bytes(const T* src, T* dst, uint64_t n) {
-  std::memcpy(dst, src, n * sizeof(T));
 }
 
 void BM_mulc_addc_f32_korvex(benchmark::State& s) {
@@ -83,9 +77,6 @@ void BM_abs_f64_korvex(benchmark::State& s) {
 void BM_abs_f64_scalar(benchmark::State& s) { run_elementwise<double>(s, scalar_abs_f64); }
 void BM_abs_f64_eigen(benchmark::State& s) { run_elementwise<double>(s, eigen_abs<double>); }
 void BM_abs_f64_memcpy(benchmark::State& s) { run_elementwise<double>(s, copy_bytes<double>); }
-
-// 2^10 to 2^24 samples: from the first-level cache to main memory.
-void sample_counts(benchmark::internal::Benchmark* b) { b->RangeMultiplier(4)->Range(1 << 10, 1 << 24); }
 
 }  // namespace
 

@@ -3,15 +3,13 @@
 #include <benchmark/benchmark.h>
 
 #include <Eigen/Core>
-#include <cstring>
 #include <vector>
 
+#include "bench_support.h"
 #include "intops_scalar.h"
 #include "libkorvex-m.h"
 
 namespace {
-
-const bool library_ready = (korvex_m_init(), true);
 
 template <class T, class Run>
 void run_shr_clip(benchmark::State& state, Run run) {
@@ -30,10 +28,6 @@ void eigen_shr_clip(const T* src, T* dst, uint64_t n, T low, T high) {
   using A = Eigen::Array<T, Eigen::Dynamic, 1>;
   Eigen::Map<A>(dst, Eigen::Index(n)) =
       Eigen::Map<const A>(src, Eigen::Index(n)).template shiftRight<2>().max(low).min(high);
-}
-template <class T>
-void copy_bytes(const T* src, T* dst, uint64_t n) {
-  std::memcpy(dst, src, n * sizeof(T));
 }
 
 void BM_shr_clip_u8_korvex(benchmark::State& s) {
@@ -57,8 +51,6 @@ void BM_shr_clip_u16_eigen(benchmark::State& s) {
   run_shr_clip<uint16_t>(s, [](auto* a, auto* b, uint64_t n) { eigen_shr_clip<uint16_t>(a, b, n, 100, 5000); });
 }
 void BM_shr_clip_u16_memcpy(benchmark::State& s) { run_shr_clip<uint16_t>(s, copy_bytes<uint16_t>); }
-
-void sample_counts(benchmark::internal::Benchmark* b) { b->RangeMultiplier(4)->Range(1 << 10, 1 << 24); }
 
 }  // namespace
 

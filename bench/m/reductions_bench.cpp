@@ -6,12 +6,11 @@
 #include <cstring>
 #include <vector>
 
+#include "bench_support.h"
 #include "libkorvex-m.h"
 #include "reductions_scalar.h"
 
 namespace {
-
-const bool library_ready = (korvex_m_init(), true);
 
 template <class T, class Body>
 void run(benchmark::State& state, Body body) {

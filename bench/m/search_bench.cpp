@@ -6,12 +6,11 @@
 #include <cstring>
 #include <vector>
 
+#include "bench_support.h"
 #include "libkorvex-m.h"
 #include "search_scalar.h"
 
 namespace {
-
-const bool library_ready = (korvex_m_init(), true);
 
 // Samples 100..163: above 90 and inside [90, 200], so gte 200, lt 90, in
 // [10, 50] and out [90, 200] find nothing.
@@ -80,8 +79,6 @@ uint64_t bounds_search(Search search, const T* data, uint64_t n, uint32_t high, 
 
 SEARCH_BENCHMARKS(u8, uint8_t)
 SEARCH_BENCHMARKS(u16, uint16_t)
-
-void sample_counts(benchmark::internal::Benchmark* b) { b->RangeMultiplier(4)->Range(1 << 10, 1 << 24); }
 
 }  // namespace
 

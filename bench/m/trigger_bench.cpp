@@ -7,12 +7,11 @@
 #include <cstring>
 #include <vector>
 
+#include "bench_support.h"
 #include "libkorvex-m.h"
 #include "trigger_scalar.h"
 
 namespace {
-
-const bool library_ready = (korvex_m_init(), true);
 
 // Samples 100..163: above the arm level 90, below the trigger level 200, inside the band 90..200.
 template <class T>
@@ -55,7 +54,7 @@ void run_scalar(benchmark::State& state, const std::vector<T>& priming, Machine 
 }
 
 template <class T>
-void run_copy(benchmark::State& state) {
+void run_block_copy(benchmark::State& state) {
   const auto data = quiet_block<T>(static_cast<uint64_t>(state.range(0)));
   std::vector<T> copy(data.size());
   for (auto _ : state) {
@@ -88,21 +87,21 @@ void run_copy(benchmark::State& state) {
       return scalar_runt_any_##t(d, n, 200, 90, runt);                                                       \
     });                                                                                                      \
   }                                                                                                          \
-  void BM_trigger_##t##_memcpy(benchmark::State& s) { run_copy<T>(s); }
+  void BM_trigger_##t##_memcpy(benchmark::State& s) { run_block_copy<T>(s); }
 
 TRIGGER_BENCHMARKS(u8, uint8_t)
 TRIGGER_BENCHMARKS(u16, uint16_t)
 
-void sample_counts(benchmark::internal::Benchmark* b) { b->RangeMultiplier(16)->Range(1 << 12, 1 << 24); }
+void trigger_sample_counts(benchmark::internal::Benchmark* b) { b->RangeMultiplier(16)->Range(1 << 12, 1 << 24); }
 
 }  // namespace
 
-#define REGISTER_TRIGGER_BENCHMARKS(t)                                \
-  BENCHMARK(BM_trigger_edge_rising_##t##_korvex)->Apply(sample_counts); \
-  BENCHMARK(BM_trigger_edge_rising_##t##_scalar)->Apply(sample_counts); \
-  BENCHMARK(BM_trigger_runt_any_##t##_korvex)->Apply(sample_counts);    \
-  BENCHMARK(BM_trigger_runt_any_##t##_scalar)->Apply(sample_counts);    \
-  BENCHMARK(BM_trigger_##t##_memcpy)->Apply(sample_counts);
+#define REGISTER_TRIGGER_BENCHMARKS(t)                                          \
+  BENCHMARK(BM_trigger_edge_rising_##t##_korvex)->Apply(trigger_sample_counts); \
+  BENCHMARK(BM_trigger_edge_rising_##t##_scalar)->Apply(trigger_sample_counts); \
+  BENCHMARK(BM_trigger_runt_any_##t##_korvex)->Apply(trigger_sample_counts);    \
+  BENCHMARK(BM_trigger_runt_any_##t##_scalar)->Apply(trigger_sample_counts);    \
+  BENCHMARK(BM_trigger_##t##_memcpy)->Apply(trigger_sample_counts);
 
 REGISTER_TRIGGER_BENCHMARKS(u8)
 REGISTER_TRIGGER_BENCHMARKS(u16)

@@ -8,11 +8,10 @@
 #include <numbers>
 #include <vector>
 
+#include "bench_support.h"
 #include "libkorvex-m.h"
 
 namespace {
-
-const bool library_ready = (korvex_m_init(), true);
 
 // Confines the calling thread to its first allowed processor while alive.
 class OneProcessor {

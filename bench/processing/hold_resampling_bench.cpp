@@ -13,15 +13,15 @@
 
 namespace {
 
-constexpr int32_t kSamples = 10000000;
+constexpr int32_t kInputSamples = 10000000;
 
 TKXDataPtr Input(TKXVarType type) {
-  const ComPtr<IArrayNew> array = TKXArray::Create(type, kSamples, 0);
+  const ComPtr<IArrayNew> array = TKXArray::Create(type, kInputSamples, 0);
   void* data = array->GetDataPointer();
   if (type == vtInt16)
-    for (int32_t i = 0; i < kSamples; ++i) static_cast<int16_t*>(data)[i] = int16_t(i);
+    for (int32_t i = 0; i < kInputSamples; ++i) static_cast<int16_t*>(data)[i] = int16_t(i);
   else
-    for (int32_t i = 0; i < kSamples; ++i) static_cast<double*>(data)[i] = i;
+    for (int32_t i = 0; i < kInputSamples; ++i) static_cast<double*>(data)[i] = i;
   array->ReleaseDataPointer();
   const ComPtr<IKXDataFactory> axis = CreateDataFactory(nullptr);
   axis->SetStart(0);
@@ -36,7 +36,7 @@ TKXDataPtr Input(TKXVarType type) {
 
 double Ratio(const benchmark::State& state) { return double(state.range(0)) / 100; }
 TKXVarType Type(const benchmark::State& state) { return state.range(1) == 0 ? vtInt16 : vtFloat64; }
-int64_t OutputCount(double r) { return int64_t(std::ceil(kSamples * r)); }
+int64_t OutputCount(double r) { return int64_t(std::ceil(kInputSamples * r)); }
 
 void HoldWorker(benchmark::State& state) {
   const TKXDataPtr in = Input(Type(state));

@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr int64_t kSamples = 1 << 20;
+constexpr int64_t kSamplesPerSource = 1 << 20;
 
 std::vector<double> Wave(int64_t n, double phase) {
   std::vector<double> v(static_cast<size_t>(n));
@@ -49,22 +49,22 @@ void BM_WriteInterleavedSamples(benchmark::State& state) {
   TInterfaceList list;
   std::vector<ComPtr<TBufferSource>> keep;
   for (int k = 0; k < n; ++k) {
-    keep.push_back(BufferSource<double>(Wave(kSamples, k), dtFloat64));
+    keep.push_back(BufferSource<double>(Wave(kSamplesPerSource, k), dtFloat64));
     list.append(QueryAs<IInterface>(keep.back().get()));
   }
-  TReusedMemoryStream out(kSamples * n * 2);
+  TReusedMemoryStream out(kSamplesPerSource * n * 2);
   for (auto _ : state) {
     out.Seek(0);
-    WriteInterleavedSamples(out, list, 0, kSamples, dtInt16, true);
+    WriteInterleavedSamples(out, list, 0, kSamplesPerSource, dtInt16, true);
     benchmark::ClobberMemory();
   }
-  state.SetBytesProcessed(state.iterations() * kSamples * n * 2);
+  state.SetBytesProcessed(state.iterations() * kSamplesPerSource * n * 2);
 }
 BENCHMARK(BM_WriteInterleavedSamples)->Arg(1)->Arg(2)->Arg(4)->Arg(8);
 
 // Peer: copying the same number of output bytes.
 void BM_MemcpyOfOutputBytes(benchmark::State& state) {
-  const int64_t bytes = kSamples * state.range(0) * 2;
+  const int64_t bytes = kSamplesPerSource * state.range(0) * 2;
   std::vector<char> from(static_cast<size_t>(bytes), 1), to(static_cast<size_t>(bytes));
   for (auto _ : state) {
     std::memcpy(to.data(), from.data(), size_t(bytes));
@@ -74,37 +74,37 @@ void BM_MemcpyOfOutputBytes(benchmark::State& state) {
 }
 BENCHMARK(BM_MemcpyOfOutputBytes)->Arg(1)->Arg(2)->Arg(4)->Arg(8);
 
-constexpr int64_t kRows = 200000;
+constexpr int64_t kCsvRows = 200000;
 
 void BM_WriteASCIIData(benchmark::State& state) {
   QTemporaryDir dir;
-  const auto a = BufferSource<double>(Wave(kRows, 0), dtFloat64);
-  const auto b = BufferSource<double>(Wave(kRows, 1), dtFloat64);
+  const auto a = BufferSource<double>(Wave(kCsvRows, 0), dtFloat64);
+  const auto b = BufferSource<double>(Wave(kCsvRows, 1), dtFloat64);
   TCSVColumns columns;
   TCSVNumbers numbers;
   for (auto _ : state) {
     TFileStream file(dir.filePath(QStringLiteral("rows.csv")), TFileStream::Mode::Create);
-    WriteASCIIData(file, ListOf(a, b), 0, kRows, 0, 0, 1e-3, columns, numbers);
+    WriteASCIIData(file, ListOf(a, b), 0, kCsvRows, 0, 0, 1e-3, columns, numbers);
   }
-  state.SetItemsProcessed(state.iterations() * kRows);
+  state.SetItemsProcessed(state.iterations() * kCsvRows);
 }
 BENCHMARK(BM_WriteASCIIData)->Unit(benchmark::kMillisecond);
 
 // Peer: the same rows through snprintf("%.8g") and a buffered fwrite.
 void BM_SnprintfRows(benchmark::State& state) {
   QTemporaryDir dir;
-  const std::vector<double> a = Wave(kRows, 0), b = Wave(kRows, 1);
+  const std::vector<double> a = Wave(kCsvRows, 0), b = Wave(kCsvRows, 1);
   const QByteArray name = dir.filePath(QStringLiteral("rows.csv")).toLocal8Bit();
   for (auto _ : state) {
     FILE* f = std::fopen(name.constData(), "wb");
     char line[96];
-    for (int64_t r = 0; r < kRows; ++r) {
+    for (int64_t r = 0; r < kCsvRows; ++r) {
       const int n = std::snprintf(line, sizeof line, "%.15g;%.8g;%.8g\r\n", double(r) * 1e-3, a[size_t(r)], b[size_t(r)]);
       std::fwrite(line, 1, size_t(n), f);
     }
     std::fclose(f);
   }
-  state.SetItemsProcessed(state.iterations() * kRows);
+  state.SetItemsProcessed(state.iterations() * kCsvRows);
 }
 BENCHMARK(BM_SnprintfRows)->Unit(benchmark::kMillisecond);
 

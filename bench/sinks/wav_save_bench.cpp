@@ -2,6 +2,7 @@
 
 #include "sinks/datafiles/wav_file_format.h"
 #include "sinks/datafiles/tests/buffer_source.h"
+#include "wav_tone.h"
 
 #include <benchmark/benchmark.h>
 
@@ -11,11 +12,9 @@
 
 namespace {
 
-constexpr int64_t kFrames = 10000000;
-
 std::vector<double> Tone(double phase) {
-  std::vector<double> v(static_cast<size_t>(kFrames));
-  for (int64_t i = 0; i < kFrames; ++i) v[size_t(i)] = 1.1 * std::sin(double(i) * 0.01 + phase);
+  std::vector<double> v(static_cast<size_t>(kToneFrames));
+  for (int64_t i = 0; i < kToneFrames; ++i) v[size_t(i)] = 1.1 * std::sin(double(i) * 0.01 + phase);
   return v;
 }
 
@@ -27,7 +26,7 @@ void BM_WAVSave(benchmark::State& state) {
   b->SetResolution(16);
   TWAVFileFormat format;
   for (auto _ : state) format.SaveObjectData(ListOf(a, b), dir.filePath(QStringLiteral("tone.wav")), nullptr);
-  state.SetItemsProcessed(state.iterations() * kFrames * 2);
+  state.SetItemsProcessed(state.iterations() * kToneFrames * 2);
 }
 BENCHMARK(BM_WAVSave)->Unit(benchmark::kMillisecond);
 

@@ -8,14 +8,14 @@
 #include <cmath>
 #include <vector>
 
-namespace {
+#include "wav_tone.h"
 
-constexpr sf_count_t kFrames = 10000000;
+namespace {
 
 void BM_SndfileWritefDouble(benchmark::State& state) {
   QTemporaryDir dir;
-  std::vector<double> interleaved(static_cast<size_t>(kFrames) * 2);
-  for (sf_count_t i = 0; i < kFrames; ++i) {
+  std::vector<double> interleaved(static_cast<size_t>(kToneFrames) * 2);
+  for (sf_count_t i = 0; i < kToneFrames; ++i) {
     interleaved[size_t(2 * i)] = 1.1 * std::sin(double(i) * 0.01);
     interleaved[size_t(2 * i + 1)] = 1.1 * std::sin(double(i) * 0.01 + 1);
   }
@@ -27,10 +27,10 @@ void BM_SndfileWritefDouble(benchmark::State& state) {
     info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
     SNDFILE* file = sf_open(name.constData(), SFM_WRITE, &info);
     sf_command(file, SFC_SET_CLIPPING, nullptr, SF_TRUE);
-    sf_writef_double(file, interleaved.data(), kFrames);
+    sf_writef_double(file, interleaved.data(), kToneFrames);
     sf_close(file);
   }
-  state.SetItemsProcessed(state.iterations() * kFrames * 2);
+  state.SetItemsProcessed(state.iterations() * kToneFrames * 2);
 }
 BENCHMARK(BM_SndfileWritefDouble)->Unit(benchmark::kMillisecond);
 

@@ -7,13 +7,13 @@
 #include "filter_forms.h"
 #include "frame.h"
 #include "libkorvex-m.h"
+#include "math_constants.h"
 
 namespace korvex::m {
 namespace {
 
 using cd = std::complex<double>;
 
-constexpr double kPi = 3.141592653589793;
 constexpr double kTwoPi = 6.283185307179586;
 
 // Angular frequencies in radians per sample. A logarithmic grid starts at

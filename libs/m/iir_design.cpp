@@ -10,6 +10,7 @@
 #include "filter_state.h"
 #include "frame.h"
 #include "libkorvex-m.h"
+#include "math_constants.h"
 
 namespace korvex::m {
 namespace {
@@ -17,8 +18,6 @@ namespace {
 using cd = std::complex<double>;
 using FilterState::IIR::TF;
 using FilterState::IIR::ZPK;
-
-constexpr double kPi = 3.141592653589793;
 
 enum class DesignKind { Butterworth, Chebyshev1, Chebyshev2 };
 

@@ -3,11 +3,11 @@
 
 #include "elementwise.h"
 #include "libkorvex-m.h"
+#include "math_constants.h"
 
 namespace korvex::m {
 namespace {
 
-constexpr double kPi = 3.141592653589793;
 constexpr double kTwoPi = 6.283185307179586;
 
 template <class T>

@@ -2,16 +2,14 @@
 // fixed once per call, with no recurrence between samples, so the buffer can be
 // cut into chunks on the thread pool and still equal a single-threaded run.
 #include <cmath>
-#include <numbers>
 
 #include "frame.h"
 #include "libkorvex-m.h"
+#include "math_constants.h"
 #include "waveform_codes.h"
 
 namespace korvex::m {
 namespace {
-
-constexpr double kPi = std::numbers::pi;
 
 // Fractional part toward zero: in [0, 1) for the non-negative positions that
 // a non-negative phase and a positive period give.

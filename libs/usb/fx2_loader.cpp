@@ -17,7 +17,6 @@ using korvex::hw::IntelHexRecords;
 namespace {
 
 constexpr uint16_t kCpucs = 0xE600;
-constexpr uint8_t kRequestFirmwareLoad = 0xA0;
 constexpr uint8_t kRequestLoaderWrite = 0xA3;
 constexpr uint8_t kRequestRenumerate = 0xD2;
 constexpr uint16_t kInternalMemoryEnd = 0x2FFF;
@@ -81,7 +80,7 @@ IntelHexRecords readClientImage(const uint8_t* image, uint64_t length) {
   return records;
 }
 
-int32_t loadFirmware(AbstractDevice& device, const uint8_t* image, uint64_t length) {
+int32_t loadFx2Firmware(AbstractDevice& device, const uint8_t* image, uint64_t length) {
   IntelHexRecords client;
   try {
     client = readClientImage(image, length);
@@ -128,6 +127,6 @@ extern "C" KORVEX_EXPORT int32_t korvex_usb_fx2_load_firmware(korvex_usb_handle 
     requireInit();
     require(device != nullptr && (image != nullptr || length == 0), kInvalidParameters);
     requireNotRemoved(*device);
-    return loadFirmware(*device, static_cast<const uint8_t*>(image), length);
+    return loadFx2Firmware(*device, static_cast<const uint8_t*>(image), length);
   });
 }

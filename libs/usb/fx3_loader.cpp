@@ -10,7 +10,6 @@ using namespace korvex::usb;
 
 namespace {
 
-constexpr uint8_t kRequestFirmwareLoad = 0xA0;
 constexpr uint64_t kPieceSize = 2048;
 
 int32_t writeSection(AbstractDevice& device, uint32_t address, const uint8_t* bytes, uint64_t size) {
@@ -25,7 +24,7 @@ int32_t writeSection(AbstractDevice& device, uint32_t address, const uint8_t* by
   return kSuccess;
 }
 
-int32_t loadFirmware(AbstractDevice& device, const uint8_t* image, uint64_t length) {
+int32_t loadFx3Firmware(AbstractDevice& device, const uint8_t* image, uint64_t length) {
   const uint64_t words = length / 4;
   auto word = [image](uint64_t index) {
     uint32_t value;
@@ -64,6 +63,6 @@ extern "C" KORVEX_EXPORT int32_t korvex_usb_fx3_load_firmware(korvex_usb_handle 
     require(device != nullptr && image != nullptr && length != 0 && reinterpret_cast<uintptr_t>(image) % 4 == 0,
             kInvalidParameters);
     requireNotRemoved(*device);
-    return loadFirmware(*device, static_cast<const uint8_t*>(image), length);
+    return loadFx3Firmware(*device, static_cast<const uint8_t*>(image), length);
   });
 }

@@ -11,6 +11,9 @@ namespace korvex::usb {
 enum ControlType : uint8_t { kStandard = 0, kClass = 1, kVendor = 2 };
 enum ControlRecipient : uint8_t { kToDevice = 0, kToInterface = 1 };
 
+// The vendor request with which the Cypress controllers' boot code loads firmware.
+constexpr uint8_t kRequestFirmwareLoad = 0xA0;
+
 inline int32_t controlOut(AbstractDevice& device, ControlType type, ControlRecipient recipient, uint8_t request,
                           uint16_t value, uint16_t index, const void* data, uint32_t length) {
   // An outgoing transfer only reads the data.

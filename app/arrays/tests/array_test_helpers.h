@@ -2,10 +2,13 @@
 // Small helpers for array tests: typed roots, node access and a text picture of a slice tree.
 
 #include "arrays/explicit_array.h"
+#include "core/objects/exception.h"
 
 #include <gtest/gtest.h>
 
 #include <QStringList>
+
+#include <functional>
 
 using IntArray = TArrayNew<int32_t>;
 using IntArrayRef = ComPtr<IArrayNewT<int32_t>>;
@@ -39,4 +42,14 @@ inline QString Describe(TKxSliceTreeItem* node) {
 template <class T>
 QString Describe(const ComPtr<T>& array) {
   return Describe(Node(array));
+}
+
+// The message of the exception f raises, or nothing.
+inline QString MessageOf(const std::function<void()>& f) {
+  try {
+    f();
+  } catch (const Exception& e) {
+    return e.Message();
+  }
+  return {};
 }

@@ -17,15 +17,6 @@ class TRefusingView : public WordToSingle {
   static ComPtr<IArrayNewT<float>> Create(IArrayNew* source) { return Build<TRefusingView>(source, 1.0f, 0.0f); }
 };
 
-QString MessageOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const Exception& e) {
-    return e.Message();
-  }
-  return {};
-}
-
 TEST(ConvertingView, ChecksTheSourceBeforeAnythingIsBuilt) {
   ComPtr<TArrayNew<uint8_t>> bytes(new TArrayNew<uint8_t>(4, 0));
   EXPECT_EQ(MessageOf([&] { WordToSingle::Create(bytes.get(), 1, 0); }),

@@ -30,15 +30,6 @@ template <class T>
 ComPtr<IArrayNewT<T>> ExplicitOf(IArrayNew* array) {
   return TypedArray<T>(QueryAs<IArrayNewImplicit>(array)->GetExplicit());
 }
-QString MessageOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const Exception& e) {
-    return e.Message();
-  }
-  return {};
-}
-
 TEST(GainOffsetView, ItemsAreRawItemsScaledInDoublePrecision) {
   auto bytes = RootOf<uint8_t>({10, 200, 0, 255}, -5);
   FloatRef view = GainOffsetToFloat32(bytes.get(), 0.5f, -1);

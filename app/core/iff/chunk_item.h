@@ -58,4 +58,6 @@ inline constexpr TFourChars Empty{};
 bool IsStdChunkID(const TFourChars& id);
 // True when (id, typeId) equals one (ID, type ID) pair of ids; an odd last entry is ignored.
 bool MatchesStdChunkIDs(const TFourChars& id, const TFourChars& typeId, TFourCharsList ids);
+// Bytes of a chunk header: the ID and the 32-bit size.
+inline constexpr int64_t kChunkHeaderSize = 8;
 inline int64_t PaddedSize(int64_t size) { return size + (size & 1); }

@@ -11,8 +11,6 @@
 #include <limits>
 
 namespace {
-constexpr int64_t kHeaderSize = 8;
-
 TFourChars LanguageChunkID(uint16_t language) {
   TFourChars id;
   id.c[0] = static_cast<char>(language & 0xFF);
@@ -203,7 +201,7 @@ QByteArray TIFFHelper::ReadAnsiString(const TFourChars& AID, const QByteArray& D
   if (!item) return Default;
   // Takes what the stream delivers: a chunk cut short by the end of the file gives its bytes.
   TStream* stream = FIFF->Stream();
-  const int64_t data = item->nPosition + kHeaderSize;
+  const int64_t data = item->nPosition + kChunkHeaderSize;
   const int64_t available = std::clamp<int64_t>(stream->Size() - data, 0, FIFF->GetChunkSize(item));
   QByteArray text(available, Qt::Uninitialized);
   stream->Seek(data);

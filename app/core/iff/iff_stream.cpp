@@ -23,8 +23,6 @@ bool MatchesStdChunkIDs(const TFourChars& id, const TFourChars& typeId, TFourCha
 }
 
 namespace {
-constexpr int64_t kHeaderSize = 8;
-
 struct Header {
   TFourChars id;
   uint32_t size = 0;
@@ -292,10 +290,10 @@ void TIFFStream::ReadTree() {
       previous->pLower = item;
     else
       parent->pDeeper = item;
-    const int64_t dataEnd = position + kHeaderSize + h.size;
+    const int64_t dataEnd = position + kChunkHeaderSize + h.size;
     if (IsStdChunkID(h.id)) {
       char type[4];
-      ReadAt(position + kHeaderSize, type, 4);
+      ReadAt(position + kChunkHeaderSize, type, 4);
       item->sTypeID = TFourChars::FromBytes(type);
       open.push_back({item, std::min(dataEnd, streamSize), position + 12, nullptr});
     }
@@ -305,7 +303,7 @@ void TIFFStream::ReadTree() {
     const int64_t end = startChunk(position, parent, previous);
     while (!open.empty()) {
       Open& top = open.back();
-      if (top.next + kHeaderSize > top.dataEnd) {
+      if (top.next + kChunkHeaderSize > top.dataEnd) {
         open.pop_back();
         continue;
       }
@@ -324,7 +322,8 @@ void TIFFStream::ReadTree() {
   PChunkItem last = FRoot->pDeeper;
   while (streamSize - position >= 12) {
     const Header h = readHeader(position);
-    if ((!IsStdChunkID(h.id) && !(h.id == iffid::JUNK)) || position + kHeaderSize + int64_t{h.size} > streamSize) break;
+    if ((!IsStdChunkID(h.id) && !(h.id == iffid::JUNK)) || position + kChunkHeaderSize + int64_t{h.size} > streamSize)
+      break;
     position = readChunk(position, FRoot, last);
     last = last->pLower;
   }
@@ -440,13 +439,13 @@ uint32_t TIFFStream::GetChunkSize(PChunkItem AChunkItem) {
 int64_t TIFFStream::GetChunkSizeLarge(PChunkItem AChunkItem) {
   if (AChunkItem != FRoot) return GetChunkSize(AChunkItem);
   int64_t total = 0;
-  for (PChunkItem c = FRoot->pDeeper; c; c = c->pLower) total += int64_t{GetChunkSize(c)} + kHeaderSize;
+  for (PChunkItem c = FRoot->pDeeper; c; c = c->pLower) total += int64_t{GetChunkSize(c)} + kChunkHeaderSize;
   return total;
 }
 
 void TIFFStream::SetStreamPosition(PChunkItem AChunkItem, int64_t nOffset) {
   CheckNotNil(AChunkItem);
-  FStream->Seek(AChunkItem->nPosition + kHeaderSize + nOffset);
+  FStream->Seek(AChunkItem->nPosition + kChunkHeaderSize + nOffset);
 }
 
 bool TIFFStream::WriteChunkData(PChunkItem AChunkItem, const void* Buffer, uint32_t dwSize, uint32_t dwOffset) {
@@ -454,7 +453,7 @@ bool TIFFStream::WriteChunkData(PChunkItem AChunkItem, const void* Buffer, uint3
   const uint32_t size = GetChunkSize(AChunkItem);
   if (dwOffset >= size) return false;
   const uint32_t n = std::min(dwSize, size - dwOffset);
-  WriteAt(AChunkItem->nPosition + kHeaderSize + dwOffset, Buffer, n);
+  WriteAt(AChunkItem->nPosition + kChunkHeaderSize + dwOffset, Buffer, n);
   return n == dwSize;
 }
 
@@ -463,7 +462,7 @@ bool TIFFStream::ReadChunkData(PChunkItem AChunkItem, void* Buffer, uint32_t dwS
   const uint32_t size = GetChunkSize(AChunkItem);
   if (dwOffset >= size) return false;
   const uint32_t n = std::min(dwSize, size - dwOffset);
-  FStream->Seek(AChunkItem->nPosition + kHeaderSize + dwOffset);
+  FStream->Seek(AChunkItem->nPosition + kChunkHeaderSize + dwOffset);
   FStream->ReadBuffer(Buffer, n);
   return n == dwSize;
 }
@@ -473,7 +472,7 @@ uint32_t TIFFStream::ReadChunkDataN(PChunkItem AChunkItem, void* Buffer, uint32_
   const uint32_t size = GetChunkSize(AChunkItem);
   if (dwOffset >= size) return 0;
   const uint32_t n = std::min(dwSize, size - dwOffset);
-  FStream->Seek(AChunkItem->nPosition + kHeaderSize + dwOffset);
+  FStream->Seek(AChunkItem->nPosition + kChunkHeaderSize + dwOffset);
   FStream->ReadBuffer(Buffer, n);
   return n;
 }
@@ -483,10 +482,10 @@ bool TIFFStream::ReadChunkDataWS(PChunkItem AChunkItem, QString& WS) {
   if (!AChunkItem) return false;
   const uint32_t units = GetChunkSize(AChunkItem) / 2;
   // Sized by what the stream holds, so a forged size cannot make us allocate gigabytes.
-  if (AChunkItem->nPosition + kHeaderSize + int64_t{units} * 2 > FStream->Size())
+  if (AChunkItem->nPosition + kChunkHeaderSize + int64_t{units} * 2 > FStream->Size())
     throw EReadError(QStringLiteral("Stream read error"));
   QByteArray raw(qsizetype{units} * 2, Qt::Uninitialized);
-  FStream->Seek(AChunkItem->nPosition + kHeaderSize);
+  FStream->Seek(AChunkItem->nPosition + kChunkHeaderSize);
   FStream->ReadBuffer(raw.data(), raw.size());
   WS.resize(units);
   qFromLittleEndian<char16_t>(raw.constData(), units, WS.data());
@@ -502,7 +501,7 @@ uint32_t TIFFStream::ReadChunkFromN(PChunkItem AChunkItem, const TFourChars& sID
 }
 
 void TIFFStream::Extract(PChunkItem AChunkItem, TStream& AStream) {
-  const int64_t count = int64_t{GetChunkSize(AChunkItem)} + kHeaderSize;
+  const int64_t count = int64_t{GetChunkSize(AChunkItem)} + kChunkHeaderSize;
   FStream->Seek(AChunkItem->nPosition);
   AStream.CopyFrom(*FStream, count);
 }

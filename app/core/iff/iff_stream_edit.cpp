@@ -13,7 +13,6 @@
 #include <vector>
 
 namespace {
-constexpr int64_t kHeaderSize = 8;
 constexpr int64_t kJunkMoveLimit = 10485760;
 
 PChunkItem NextAfterSubtree(PChunkItem item) {
@@ -38,7 +37,7 @@ void ShiftSubtree(PChunkItem item, int64_t delta) {
 
 void TIFFStream::ResizeChunkData(PChunkItem X, int64_t D) {
   if (D == 0) return;
-  const int64_t xEnd = X->nPosition + kHeaderSize + PaddedSize(GetChunkSize(X));
+  const int64_t xEnd = X->nPosition + kChunkHeaderSize + PaddedSize(GetChunkSize(X));
   const int64_t streamSize = FStream->Size();
   PChunkItem N = NextAfterSubtree(X);
   // A size that reaches into the chunks behind (a forged file) would move them onto each other.
@@ -80,7 +79,7 @@ void TIFFStream::ResizeChunkData(PChunkItem X, int64_t D) {
         break;
       }
       junks.push_back({c, c->nPosition + delta, 0});
-      segmentStart = c->nPosition + kHeaderSize + free;
+      segmentStart = c->nPosition + kChunkHeaderSize + free;
       delta -= free;
     } else {
       shifts.push_back({c, delta});
@@ -116,10 +115,10 @@ void TIFFStream::SetChunkSize(PChunkItem AChunkItem, uint32_t dwSize) {
   if (AChunkItem == FRoot) throw EIFFError(QStringLiteral("Size of the virtual root node cannot be set."));
   const uint32_t old = GetChunkSize(AChunkItem);
   if (old == dwSize) return;
-  if (dwSize > old) CheckWritable(AChunkItem->nPosition + kHeaderSize + old);
+  if (dwSize > old) CheckWritable(AChunkItem->nPosition + kChunkHeaderSize + old);
   ResizeChunkData(AChunkItem, PaddedSize(dwSize) - PaddedSize(old));
   WriteSizeAt(AChunkItem->nPosition, dwSize);
-  const int64_t data = AChunkItem->nPosition + kHeaderSize;
+  const int64_t data = AChunkItem->nPosition + kChunkHeaderSize;
   // Grown bytes (and the pad byte) start as zeros rather than whatever the moves left there.
   if (dwSize > old)
     ZeroFill(data + old, PaddedSize(dwSize) - old);
@@ -133,7 +132,7 @@ void TIFFStream::WriteNewHeader(PChunkItem item, uint32_t dwSize) {
   const uint32_t le = qToLittleEndian(dwSize);
   std::memcpy(header + 4, &le, 4);
   WriteAt(item->nPosition, header, 8);
-  const int64_t data = item->nPosition + kHeaderSize;
+  const int64_t data = item->nPosition + kChunkHeaderSize;
   if (dwSize >= 4) {
     WriteAt(data, iffid::Blanks.c, 4);
     ZeroFill(data + 4, PaddedSize(dwSize) - 4);
@@ -143,7 +142,7 @@ void TIFFStream::WriteNewHeader(PChunkItem item, uint32_t dwSize) {
 }
 
 PChunkItem TIFFStream::AddFirstChunkIn(PChunkItem P, const TFourChars& sID, uint32_t dwSize) {
-  const int64_t room = PaddedSize(dwSize) + kHeaderSize;
+  const int64_t room = PaddedSize(dwSize) + kChunkHeaderSize;
   int64_t position;
   if (P == FRoot) {
     position = FStartPos;
@@ -157,7 +156,7 @@ PChunkItem TIFFStream::AddFirstChunkIn(PChunkItem P, const TFourChars& sID, uint
     SetChunkSize(P, static_cast<uint32_t>(grown));
     if (size < 4) {
       // A standard chunk too small for its type ID gets one, so the child lies inside it.
-      WriteAt(P->nPosition + kHeaderSize, P->sTypeID.c, 4);
+      WriteAt(P->nPosition + kChunkHeaderSize, P->sTypeID.c, 4);
     } else {
       // Only bytes the stream holds are moved; a forged size claims more than there is.
       const int64_t held = std::min<int64_t>(int64_t{size} - 4, FStream->Size() - position);
@@ -182,9 +181,9 @@ PChunkItem TIFFStream::AddChunkIn(PChunkItem AChunkItem, const TFourChars& sNewI
 PChunkItem TIFFStream::AddChunkBelow(PChunkItem AChunkItem, const TFourChars& sNewID, uint32_t dwSize) {
   if (!AChunkItem) throw EIFFError(QStringLiteral("IFF chunks cannot be added below nil chunks."));
   if (AChunkItem == FRoot) throw EIFFError(QStringLiteral("IFF chunks cannot be added below the virtual root chunk."));
-  const int64_t position = AChunkItem->nPosition + kHeaderSize + PaddedSize(GetChunkSize(AChunkItem));
+  const int64_t position = AChunkItem->nPosition + kChunkHeaderSize + PaddedSize(GetChunkSize(AChunkItem));
   CheckWritable(position);
-  ResizeChunkData(AChunkItem, PaddedSize(dwSize) + kHeaderSize);
+  ResizeChunkData(AChunkItem, PaddedSize(dwSize) + kChunkHeaderSize);
   PChunkItem item = NewItem(position, sNewID, AChunkItem->pParent);
   item->pLower = AChunkItem->pLower;
   AChunkItem->pLower = item;
@@ -202,13 +201,13 @@ void TIFFStream::UpdateGroupType(PChunkItem newChild) {
     return;
   else
     type = iffid::Blanks;
-  WriteAt(parent->nPosition + kHeaderSize, type.c, 4);
+  WriteAt(parent->nPosition + kChunkHeaderSize, type.c, 4);
   parent->sTypeID = type;
 }
 
 PChunkItem TIFFStream::AddStdChunkIn(PChunkItem AChunkItem, const TFourChars& sGroupID, const TFourChars& sTypeID) {
   PChunkItem item = AddChunkIn(AChunkItem, sGroupID, 4);
-  WriteAt(item->nPosition + kHeaderSize, sTypeID.c, 4);
+  WriteAt(item->nPosition + kChunkHeaderSize, sTypeID.c, 4);
   item->sTypeID = sTypeID;
   UpdateGroupType(item);
   return item;
@@ -217,7 +216,7 @@ PChunkItem TIFFStream::AddStdChunkIn(PChunkItem AChunkItem, const TFourChars& sG
 PChunkItem TIFFStream::AddStdChunkBelow(PChunkItem AChunkItem, const TFourChars& sGroupID,
                                         const TFourChars& sTypeID) {
   PChunkItem item = AddChunkBelow(AChunkItem, sGroupID, 4);
-  WriteAt(item->nPosition + kHeaderSize, sTypeID.c, 4);
+  WriteAt(item->nPosition + kChunkHeaderSize, sTypeID.c, 4);
   item->sTypeID = sTypeID;
   UpdateGroupType(item);
   return item;
@@ -236,7 +235,7 @@ PChunkItem TIFFStream::WriteChunkIn(PChunkItem AChunkItem, const TFourChars& sID
     return nullptr;
   else
     item = AddChunkIn(AChunkItem, sID, dwSize);
-  WriteAt(item->nPosition + kHeaderSize, Buffer, dwSize);
+  WriteAt(item->nPosition + kChunkHeaderSize, Buffer, dwSize);
   return item;
 }
 
@@ -244,7 +243,7 @@ PChunkItem TIFFStream::WriteChunkBelow(PChunkItem AChunkItem, const TFourChars& 
                                        uint32_t dwSize) {
   if (dwSize == 0) return nullptr;
   PChunkItem item = AddChunkBelow(AChunkItem, sID, dwSize);
-  WriteAt(item->nPosition + kHeaderSize, Buffer, dwSize);
+  WriteAt(item->nPosition + kChunkHeaderSize, Buffer, dwSize);
   return item;
 }
 
@@ -259,7 +258,7 @@ void TIFFStream::ReplaceChunk(PChunkItem AChunkItem, const TFourChars& sNewID, u
 void TIFFStream::WriteNewHeaderKeepingData(PChunkItem item, uint32_t dwSize) {
   WriteAt(item->nPosition, item->sID.c, 4);
   WriteSizeAt(item->nPosition, dwSize);
-  if (dwSize >= 4) WriteAt(item->nPosition + kHeaderSize, iffid::Blanks.c, 4);
+  if (dwSize >= 4) WriteAt(item->nPosition + kChunkHeaderSize, iffid::Blanks.c, 4);
 }
 
 void TIFFStream::ChangeChunkID(PChunkItem AChunkItem, const TFourChars& sNewID) {
@@ -276,14 +275,14 @@ void TIFFStream::ChangeChunkTypeID(PChunkItem AChunkItem, const TFourChars& sNew
   if (AChunkItem->sTypeID == sNewID) return;
   if (GetChunkSize(AChunkItem) < 12)
     throw EIFFError(QStringLiteral("IFF chunk is too small to contain a type ID that can be changed."));
-  WriteAt(AChunkItem->nPosition + kHeaderSize, sNewID.c, 4);
+  WriteAt(AChunkItem->nPosition + kChunkHeaderSize, sNewID.c, 4);
   AChunkItem->sTypeID = sNewID;
 }
 
 void TIFFStream::RemoveChunk(PChunkItem& AChunkItem) {
   if (!AChunkItem) return;
   if (AChunkItem == FRoot) throw EIFFError(QStringLiteral("Virtual root chunk cannot be removed."));
-  ResizeChunkData(AChunkItem, -(PaddedSize(GetChunkSize(AChunkItem)) + kHeaderSize));
+  ResizeChunkData(AChunkItem, -(PaddedSize(GetChunkSize(AChunkItem)) + kChunkHeaderSize));
   Unlink(AChunkItem);
   FreeChildren(AChunkItem);
   FreeItem(AChunkItem);
@@ -299,7 +298,7 @@ void TIFFStream::RecycleChunk(PChunkItem& AChunkItem) {
   // Merging keeps every size ending exactly at the next header, also for odd sizes.
   auto absorb = [this](PChunkItem into, PChunkItem from) {
     WriteSizeAt(into->nPosition,
-                static_cast<uint32_t>(PaddedSize(GetChunkSize(into)) + kHeaderSize + GetChunkSize(from)));
+                static_cast<uint32_t>(PaddedSize(GetChunkSize(into)) + kChunkHeaderSize + GetChunkSize(from)));
     Unlink(from);
     FreeItem(from);
   };
@@ -339,7 +338,7 @@ void TIFFStream::ClearJunk(bool bRootJunkOnly) {
   for (auto j = junks.rbegin(); j != junks.rend(); ++j) {
     PChunkItem junk = *j;
     const int64_t size = GetChunkSize(junk);
-    const int64_t after = FStream->Size() - (junk->nPosition + size + kHeaderSize);
+    const int64_t after = FStream->Size() - (junk->nPosition + size + kChunkHeaderSize);
     if (size > after || after <= kJunkMoveLimit) RemoveChunk(junk);
   }
 }
@@ -359,6 +358,6 @@ void TIFFStream::CloseFixUps() {
   }
   // Restores a missing pad byte (and the last data byte a first chunk may lack); a shortfall
   // beyond that comes from a forged size and is left as it is.
-  const int64_t end = last->nPosition + kHeaderSize + PaddedSize(GetChunkSize(last));
+  const int64_t end = last->nPosition + kChunkHeaderSize + PaddedSize(GetChunkSize(last));
   if (FStream->Size() < end && end - FStream->Size() <= 2) FStream->SetSize(end);
 }

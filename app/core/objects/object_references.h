@@ -47,6 +47,9 @@ class TObjectRef : public TBaseOneSink, public virtual IHideEvents {
   bool FDestroyAfterProcessing = false;
 };
 
+// The deleter of a TObjectRef held in std::unique_ptr: a reference is freed, not deleted.
+inline void FreeReference(TObjectRef* reference) { reference->Free(); }
+
 class TObjectReferences : public TBaseMultiSink, public virtual IHideEvents {
  public:
   using TNotifyIUnknown = std::function<void(TObjectReferences* sender, IInterface* object)>;

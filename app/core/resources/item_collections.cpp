@@ -8,7 +8,7 @@
 namespace {
 
 // The interface boundary: nothing leaves an operation but its result code.
-HRESULT Guarded(const std::function<void()>& body) {
+HRESULT GuardedAsUnexpected(const std::function<void()>& body) {
   try {
     body();
     return S_OK;
@@ -95,13 +95,13 @@ void TKXItems::ClearItems() { FList.clear(); }
 
 HRESULT TKXItems::Get_Count(int32_t* count) {
   if (!count) return E_POINTER;
-  return Guarded([&] { *count = Count(); });
+  return GuardedAsUnexpected([&] { *count = Count(); });
 }
 
 HRESULT TKXItems::Get_Items(const QVariant& index, QVariant* value) {
   if (!value) return E_POINTER;
   *value = QVariant();
-  return Guarded([&] {
+  return GuardedAsUnexpected([&] {
     const IndexArgument a = ClassifyArgument(index);
     if (a.kind == IndexArgument::kSingle) {
       GetItem(VarToInt32(index), *value);
@@ -119,7 +119,7 @@ HRESULT TKXItems::Get_Items(const QVariant& index, QVariant* value) {
 
 HRESULT TKXItems::Get_ItemType(QString* typeCode) {
   if (!typeCode) return E_POINTER;
-  return Guarded([&] {
+  return GuardedAsUnexpected([&] {
     const QByteArray bytes = FItemType.ToBytes();
     const qsizetype end = bytes.indexOf('\0');
     *typeCode = QString::fromLatin1(end < 0 ? bytes : bytes.left(end));
@@ -136,7 +136,7 @@ bool TKXIDItems::GetOwnInterface(const QUuid& iid, void** obj) {
 HRESULT TKXIDItems::Get_IDs(const QVariant& index, QVariant* ids) {
   if (!ids) return E_POINTER;
   *ids = QVariant();
-  return Guarded([&] {
+  return GuardedAsUnexpected([&] {
     const IndexArgument a = ClassifyArgument(index);
     auto idAt = [&](int32_t pos) { return pos >= 0 && pos < Count() ? QVariant(FList[pos]) : QVariant(); };
     if (a.kind == IndexArgument::kSingle) {
@@ -160,7 +160,7 @@ HRESULT TKXIDItems::Get_IDs(const QVariant& index, QVariant* ids) {
 HRESULT TKXIDItems::Get_FID(const QVariant& id, QVariant* value) {
   if (!value) return E_POINTER;
   *value = QVariant();
-  return Guarded([&] {
+  return GuardedAsUnexpected([&] {
     const IndexArgument a = ClassifyArgument(id);
     auto valueOf = [&](const QVariant& idArg) {
       QVariant v;
@@ -189,7 +189,7 @@ HRESULT TKXIDItems::Get_FID(const QVariant& id, QVariant* value) {
 HRESULT TKXIDItems::Get_IndexOf(const QVariant& id, QVariant* index) {
   if (!index) return E_POINTER;
   *index = QVariant();
-  return Guarded([&] {
+  return GuardedAsUnexpected([&] {
     const IndexArgument a = ClassifyArgument(id);
     auto positionOf = [&](const QVariant& idArg) {
       return QVariant(qlonglong(IndexOfID(uint32_t(VarToInt64(idArg)))));
@@ -215,17 +215,17 @@ HRESULT TKXIDItems::Get_IndexOf(const QVariant& id, QVariant* index) {
 HRESULT TKXIDItems::Add(uint32_t id, const QVariant& value, int32_t* index) {
   if (!index) return E_POINTER;
   *index = kItemNotAdded;
-  return Guarded([&] { AddItem(id, value, *index); });
+  return GuardedAsUnexpected([&] { AddItem(id, value, *index); });
 }
 
 HRESULT TKXIDItems::Replace(uint32_t id, const QVariant& value, int32_t* index) {
   if (!index) return E_POINTER;
   *index = kItemNotAdded;
-  return Guarded([&] { ReplaceItem(id, value, *index); });
+  return GuardedAsUnexpected([&] { ReplaceItem(id, value, *index); });
 }
 
 HRESULT TKXIDItems::Clear() {
-  return Guarded([&] { ClearItems(); });
+  return GuardedAsUnexpected([&] { ClearItems(); });
 }
 
 void TKXIDItems::RemoveByID(uint32_t id) {
@@ -324,16 +324,16 @@ void TKXDWORDItems::GetItem(int32_t index, QVariant& value) {
 HRESULT TKXDWORDItems::Add(const QVariant& value, int32_t* index) {
   if (!index) return E_POINTER;
   *index = kItemNotAdded;
-  return Guarded([&] { AddValue(value, *index); });
+  return GuardedAsUnexpected([&] { AddValue(value, *index); });
 }
 
 HRESULT TKXDWORDItems::Replace(const QVariant& value, int32_t* index) {
   if (!index) return E_POINTER;
-  return Guarded([&] { ReplaceValue(value, *index); });
+  return GuardedAsUnexpected([&] { ReplaceValue(value, *index); });
 }
 
 HRESULT TKXDWORDItems::Clear() {
-  return Guarded([&] { ClearItems(); });
+  return GuardedAsUnexpected([&] { ClearItems(); });
 }
 
 void TKXDWORDItems::AddValue(const QVariant& value, int32_t& index) {

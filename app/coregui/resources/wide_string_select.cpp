@@ -11,12 +11,11 @@
 
 #include "core/resources/kx_strings.h"
 #include "coregui/resources/small_controls.h"
+#include "coregui/uibase/button_text_ids.h"
 #include "coregui/uibase/dialog_presenter.h"
 #include "coregui/uibase/dpi_scaling.h"
 
 namespace {
-constexpr uint32_t kOKTextID = 0x10001C;
-constexpr uint32_t kCancelTextID = 0x10001D;
 constexpr int kPanelHeight = 35;
 }  // namespace
 

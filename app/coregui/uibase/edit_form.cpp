@@ -7,19 +7,16 @@
 
 #include "core/objects/exception.h"
 #include "core/resources/kx_strings.h"
+#include "coregui/uibase/button_text_ids.h"
 #include "coregui/uibase/message_dialogs.h"
 #include "objectmodel/values/expression_front_ends.h"
 #include "objectmodel/values/number_format.h"
 #include "objectmodel/values/text_format.h"
 
 namespace {
-constexpr int kMargin = 8;
-constexpr int kPanelHeight = 38;
 constexpr int kButtonWidth = 75;
 constexpr int kButtonHeight = 25;
 constexpr int kSelectWidth = 25;
-constexpr uint32_t kOKTextID = 1048604;
-constexpr uint32_t kCancelTextID = 1048605;
 constexpr uint32_t kEnterAWholeNumberTextID = 1048816;
 constexpr uint32_t kEnterANumberTextID = 1048817;
 constexpr uint32_t kAllowedRangeTextID = 1050180;

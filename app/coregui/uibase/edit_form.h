@@ -39,6 +39,10 @@ class TEditForm : public QDialog {
   virtual void UpdateSelectButton();
 
  protected:
+  // The layout the derived forms share: the margin around the edits and the bottom panel's height.
+  static constexpr int kMargin = 8;
+  static constexpr int kPanelHeight = 38;
+
   // Runs each time the form is shown.
   virtual void FormShow();
   void showEvent(QShowEvent* event) override;

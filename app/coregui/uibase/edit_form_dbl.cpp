@@ -16,9 +16,7 @@
 
 namespace {
 
-constexpr int kMargin = 8;
 constexpr int kRowGap = 6;
-constexpr int kPanelHeight = 38;
 
 // Moves an edit's left edge, keeping its right edge.
 void SetLeftKeepingRight(QLineEdit* edit, int left) {

@@ -7,12 +7,6 @@
 #include <QAction>
 #include <QWidget>
 
-namespace {
-
-void FreeReference(TObjectRef* reference) { reference->Free(); }
-
-}  // namespace
-
 TInterfaceItemBinding::TInterfaceItemBinding(QAction* action, std::function<void()> onTrigger,
                                              std::function<void()> onHiding)
     : FAction(action),

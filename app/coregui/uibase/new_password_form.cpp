@@ -1,17 +1,13 @@
 #include "coregui/uibase/new_password_form.h"
 
 #include "core/resources/kx_strings.h"
+#include "coregui/uibase/button_text_ids.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-namespace {
-constexpr uint32_t kOKTextID = 1048604;
-constexpr uint32_t kCancelTextID = 1048605;
-}  // namespace
 
 TNewPasswordForm::TNewPasswordForm(QWidget* parent)
     : QDialog(parent),

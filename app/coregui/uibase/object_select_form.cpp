@@ -6,6 +6,7 @@
 #include "coregui/objects/global_image_lists.h"
 #include "coregui/objects/kx_image_list.h"
 #include "coregui/resources/small_controls.h"
+#include "coregui/uibase/button_text_ids.h"
 #include "coregui/uibase/dialog_presenter.h"
 
 #include <QHeaderView>
@@ -15,8 +16,6 @@
 
 namespace {
 constexpr int kPanelHeight = 40;
-constexpr uint32_t kOKTextID = 1048604;
-constexpr uint32_t kCancelTextID = 1048605;
 
 void FreeReferences(TObjectReferences* references) { references->Free(); }
 

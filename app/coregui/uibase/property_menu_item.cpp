@@ -16,10 +16,6 @@
 #include "objectmodel/items/property_presets.h"
 #include "objectmodel/items/property_texts.h"
 
-namespace {
-constexpr uint32_t kValueTextFlags = 2;
-}  // namespace
-
 TKxPropertyMenuItem::TKxPropertyMenuItem(QObject* AOwner)
     : TKxInterfaceItemMenuItem(AOwner),
       FChangeSinks(std::make_unique<TPropertyChangeSinks>([this] { PropertyChanged(); }, [this] { UnitChanged(); },
@@ -122,7 +118,7 @@ void TKxPropertyMenuItem::Click() {
 
 QString TKxPropertyMenuItem::ValueCaption(const ComPtr<IKxProperty>& property, bool withValue) const {
   const QString name = property->GetItemDisplayName();
-  const QString value = withValue ? PropertyToUIString(property.get(), kValueTextFlags) : QString();
+  const QString value = withValue ? PropertyToUIString(property.get(), kPropertyTextUseDecimalCount) : QString();
   return value.isEmpty() ? name : MenuItemText(name + QChar(8) + u'(' + value + u')');
 }
 

@@ -9,12 +9,6 @@
 #include "objectmodel/items/property_attributes.h"
 #include "objectmodel/items/property_presets.h"
 
-namespace {
-
-void FreeReference(TObjectRef* reference) { reference->Free(); }
-
-}  // namespace
-
 TKxPropertyPopupMenu::TKxPropertyPopupMenu(QWidget* AOwner)
     : QMenu(AOwner),
       FPropertyRef(new TObjectRef(nullptr, true), FreeReference),

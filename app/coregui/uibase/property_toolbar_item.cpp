@@ -17,7 +17,6 @@
 
 namespace {
 
-constexpr uint32_t kValueTextFlags = 2;
 constexpr uint32_t kTextBooleanSet = 1049358;
 constexpr uint32_t kTextBooleanCleared = 1049420;
 
@@ -176,7 +175,7 @@ void TKxPropertyTBItem::UpdateCaption() {
   } else if (FIsBool) {
     valueText = UIString(isChecked() ? kTextBooleanSet : kTextBooleanCleared);
   } else {
-    valueText = PropertyToUIString(property.get(), kValueTextFlags);
+    valueText = PropertyToUIString(property.get(), kPropertyTextUseDecimalCount);
     if (valueText.isEmpty()) {
       valueText = QStringLiteral("''");
       setText(FShortCaption ? valueText : name);

@@ -2,6 +2,7 @@
 
 #include "core/iff/iff_helper.h"
 #include "core/iff/iff_stream.h"
+#include "core/routines/raw_data_types.h"
 #include "core/routines/stream_types.h"
 #include "graph/dx_view.h"
 #include "graph/scale_container.h"
@@ -14,8 +15,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-constexpr uint32_t kInt16 = 0x800;
 
 // Records the visible value ranges the scales hand to the table.
 class TRecordingCollection : public TValueCollection {
@@ -43,7 +42,7 @@ struct ChangesFixture : ::testing::Test {
   }
   ComPtr<graph_test::TSource> Source(double lo, double hi) {
     auto source = hide(graph_test::Source());
-    source->SetDataTypeSI(kInt16);
+    source->SetDataTypeSI(dtInt16);
     source->SetMinMaxVal(lo, hi, true);
     source->SetSampleFrequency(1000);
     source->SetDataSize(100);

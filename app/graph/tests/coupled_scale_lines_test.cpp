@@ -2,6 +2,7 @@
 
 #include "core/iff/iff_helper.h"
 #include "core/iff/iff_stream.h"
+#include "core/routines/raw_data_types.h"
 #include "core/routines/stream_types.h"
 #include "core/resources/kx_strings.h"
 #include "graph/dx_view.h"
@@ -18,8 +19,6 @@
 
 namespace {
 
-constexpr uint32_t kInt16 = 0x800;
-
 struct ScaleFixture : ::testing::Test {
   QWidget window;
   TDXView& view = *new TDXView(&window);
@@ -29,7 +28,7 @@ struct ScaleFixture : ::testing::Test {
   ComPtr<graph_test::TSource> Source(double lo, double hi, const QString& unit = "V", double fs = 1000,
                                      int64_t size = 100) {
     auto source = hide(graph_test::Source());
-    source->SetDataTypeSI(kInt16);
+    source->SetDataTypeSI(dtInt16);
     source->SetUnit(unit);
     source->SetMinMaxVal(lo, hi, true);
     source->SetSampleFrequency(fs);

@@ -23,7 +23,7 @@ namespace {
 using graph_test::ShownGraph;
 
 // A data collector that records how it was cropped.
-class TCroppable : public graph_test::TSampleSource, public virtual IDataCollectorCrop {
+class TCroppableSampleSource : public graph_test::TSampleSource, public virtual IDataCollectorCrop {
  public:
   using TSampleSource::TSampleSource;
   void Crop(double ABegin, double AEnd) override { crops.push_back({ABegin, AEnd}); }
@@ -266,7 +266,7 @@ TEST_F(CursorGraph, RelativeCoordinatesAreClampedAndScreenPointsStayInRange) {
 }
 
 TEST_F(ShownGraph, CroppingBetweenCursorsPassesTheSmallerValueFirst) {
-  auto collector = hide(ComPtr<TCroppable>(NewObject<TCroppable>(nullptr)));
+  auto collector = hide(ComPtr<TCroppableSampleSource>(NewObject<TCroppableSampleSource>(nullptr)));
   collector->SetDataTypeSI(dtInt16);
   collector->SetMinMaxVal(-1, 1, true);
   collector->SetSampleFrequency(100);

@@ -8,6 +8,7 @@
 #include "graph/dx_view.h"
 #include "graph/graph_action_images.h"
 #include "graph/sink_line.h"
+#include "graph/tests/mem_hold_block.h"
 #include "graph/top_panel.h"
 #include "signals/tests/graph_test_objects.h"
 
@@ -94,21 +95,6 @@ TEST_F(GraphHeaderTest, ActionsCarryTheirToolbarImages) {
   EXPECT_EQ(a.acDelete->icon().availableSizes().value(0), QSize(32, 32));
 }
 
-// A memory hold as the references make them: the graph tells it from other sub-objects.
-class TMemHoldBlock : public graph_test::TBlock, public virtual IMemHold {
- public:
-  using TBlock::TBlock;
-  void Sample() override {}
-  int32_t GetSourceLineColor() override { return -1; }
-  void SetSourceLineColor(int32_t) override {}
-
- protected:
-  bool GetOwnInterface(const QUuid& iid, void** obj) override {
-    if (iid == IMemHold::IID) return Provide<IMemHold>(this, obj);
-    return TBlock::GetOwnInterface(iid, obj);
-  }
-};
-
 struct EventCount {
   int sinkAdded = 0;
   void Handle(TDXGraph*, TDXGraphEvent event) { sinkAdded += event == DXGraphEvent_SinkAdded; }
@@ -121,12 +107,12 @@ TEST_F(GraphHeaderTest, RemovingAReferenceRenumbersTheButtonsAfterIt) {
   THideAtEnd hide;
   EventCount events;
   graph.OnEvent().Add(&events, &EventCount::Handle);
-  std::vector<ComPtr<TMemHoldBlock>> holds;
+  std::vector<ComPtr<graph_test::TMemHoldBlock>> holds;
   auto other = hide(graph_test::Block());
   TEMFImageList* images = graph.Header().RefToolImages();
   images->SetResourceNames({"EMF_REFERENCES_REF_COPY", "EMF_REFERENCES_REF_COPY", "EMF_REFERENCES_REF_COPY"});
   for (int i = 0; i < 3; ++i) {
-    holds.push_back(hide(ComPtr<TMemHoldBlock>(NewObject<TMemHoldBlock>(nullptr))));
+    holds.push_back(hide(ComPtr<graph_test::TMemHoldBlock>(NewObject<graph_test::TMemHoldBlock>(nullptr))));
     graph.AddSubObject(holds.back().get());
     if (i == 0) graph.AddSubObject(other.get());
     auto* button = graph.Header().RefToolbar()->addAction(QString::number(i));

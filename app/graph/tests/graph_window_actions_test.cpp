@@ -7,6 +7,7 @@
 #include "graph/dx_view.h"
 #include "graph/sink_line.h"
 #include "graph/source_captions.h"
+#include "graph/tests/mem_hold_block.h"
 #include "signals/tests/graph_test_objects.h"
 
 #include <QMenu>
@@ -14,20 +15,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-class TMemHoldBlock : public graph_test::TBlock, public virtual IMemHold {
- public:
-  using TBlock::TBlock;
-  void Sample() override {}
-  int32_t GetSourceLineColor() override { return -1; }
-  void SetSourceLineColor(int32_t) override {}
-
- protected:
-  bool GetOwnInterface(const QUuid& iid, void** obj) override {
-    if (iid == IMemHold::IID) return Provide<IMemHold>(this, obj);
-    return TBlock::GetOwnInterface(iid, obj);
-  }
-};
 
 struct WindowFixture : ::testing::Test {
   QWidget window;
@@ -51,7 +38,7 @@ struct WindowFixture : ::testing::Test {
     return LineOn(source.get());
   }
   TSinkLine* ReferenceLine() {
-    auto hold = hide(ComPtr<TMemHoldBlock>(NewObject<TMemHoldBlock>(nullptr)));
+    auto hold = hide(ComPtr<graph_test::TMemHoldBlock>(NewObject<graph_test::TMemHoldBlock>(nullptr)));
     dynamic_cast<TCustomSource*>(hold->GetOutput(0).get())->SetDataTypeSI(0x80000);
     return LineOn(hold->GetOutput(0).get());
   }

@@ -2,6 +2,7 @@
 
 #include "core/objects/hide_object.h"
 #include "core/objects/object_references.h"
+#include "core/routines/raw_data_types.h"
 #include "graph/dx_view.h"
 #include "graph/phase_cursors_settings.h"
 #include "core/resources/kx_strings.h"
@@ -14,15 +15,13 @@
 
 namespace {
 
-constexpr uint32_t kInt16 = 0x800, kInt64 = 0x2000;
-
 struct ProxyTest : ::testing::Test {
   QWidget window;
   TDXView& view = *new TDXView(&window);
   TDXGraph& graph = *view.GetGraph(0);
   THideAtEnd hide;
 
-  ComPtr<graph_test::TSource> Source(uint32_t type = kInt16) {
+  ComPtr<graph_test::TSource> Source(uint32_t type = dtInt16) {
     auto source = hide(graph_test::Source());
     source->SetDataTypeSI(type);
     return source;
@@ -37,7 +36,7 @@ TEST_F(ProxyTest, SourcesConnectedToTheProxyBecomeTracesOfTheGraph) {
   EXPECT_EQ(proxy->ConnectSource(source.get()), connect_result::Done);
   ASSERT_EQ(graph.LineCount(), 1);
   EXPECT_EQ(graph.GetLine(0)->GetSource(0).get(), source.get());
-  EXPECT_EQ(proxy->ConnectSource(Source(kInt64).get()), connect_result::NotCompatible);
+  EXPECT_EQ(proxy->ConnectSource(Source(dtInt64).get()), connect_result::NotCompatible);
   EXPECT_EQ(proxy->ConnectSource(nullptr), connect_result::NoObject);
   EXPECT_EQ(graph.LineCount(), 1);
 }

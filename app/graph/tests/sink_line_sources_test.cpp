@@ -2,6 +2,7 @@
 
 #include "core/iff/iff_stream.h"
 #include "core/objects/object_references.h"
+#include "core/routines/raw_data_types.h"
 #include "core/routines/stream_types.h"
 #include "graph/dx_view.h"
 #include "graph/scale_container.h"
@@ -13,8 +14,6 @@
 
 namespace {
 
-constexpr uint32_t kInt16 = 0x800;
-
 // A processing block whose output a trace can show, as the graph makes them for itself.
 class TInt16Block : public TCustomMIMO {
  public:
@@ -22,7 +21,7 @@ class TInt16Block : public TCustomMIMO {
   static constexpr const char* kClassName = "TInt16Block";
   explicit TInt16Block(IInterface* controller) : TCustomMIMO(controller) {
     SetMaxSourceCount(0);
-    AddOutput(kInt16);
+    AddOutput(dtInt16);
   }
   const TSignalClass& SignalClass() const override { return SignalClassOf<TInt16Block>(); }
 };
@@ -42,7 +41,7 @@ struct SourcesFixture : ::testing::Test {
 
   ComPtr<graph_test::TSource> Source() {
     auto source = hide(graph_test::Source());
-    source->SetDataTypeSI(kInt16);
+    source->SetDataTypeSI(dtInt16);
     source->SetMinMaxVal(-1, 1, true);
     source->SetSampleFrequency(1000);
     source->SetDataSize(100);

@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr TColor kTrace = 0x00FF00;
 constexpr TColor kWarning = 0xFF6400;
 
 struct TXYCase {
@@ -40,7 +39,7 @@ TRun Draw(const TXYCase& c, TSourceData s0, TSourceData s1, TSourceData s2, TDra
   in.Trace.Scales[0] = &scale;
   in.Trace.Scales[1] = &scale;
   in.Trace.DrawStyle = c.Style;
-  in.Trace.TraceColor = kTrace;
+  in.Trace.TraceColor = kXYTrace;
   in.WarningColor = kWarning;
   TRun run{BlankCanvas(), {}};
   QPainter painter(&run.Image);
@@ -64,7 +63,7 @@ TEST(XYClipMarks, ConsecutiveMarksAtOneExtremeAreJoinedInTheWarningColour) {
   const TRun run = Draw(c);
   // Samples 1 and 2 share a pixel; the segment from it to sample 3 leaves out its end point.
   EXPECT_EQ(run.Image, ExpectedCanvas({{{10, 8}, kWarning}, {{10, 7}, kWarning}, {{10, 6}, kWarning},
-                                 {{10, 5}, kTrace}, {{10, 3}, kTrace}}));
+                                 {{10, 5}, kXYTrace}, {{10, 3}, kXYTrace}}));
   ASSERT_TRUE(run.Symbol);
   EXPECT_EQ(*run.Symbol, (TPoint{10, 3}));
 }
@@ -87,9 +86,9 @@ TEST(XYClipMarks, SampleFirstIsDrawnOnlyInLineModeWithTwoSourcesAndNeverHoldsThe
     c.Style = k.style;
     const TRun run = Draw(c);
     // Samples 2 and 3 sit at the low of Y; dots are never joined.
-    std::vector<std::pair<TPoint, TColor>> pixels{{{3, 10}, kTrace}, {{2, 10}, kTrace}};
-    if (k.style != dsDot) pixels = {{{3, 10}, kWarning}, {{2, 10}, kTrace}};
-    if (k.firstDrawn) pixels.push_back({{0, 9}, kTrace});
+    std::vector<std::pair<TPoint, TColor>> pixels{{{3, 10}, kXYTrace}, {{2, 10}, kXYTrace}};
+    if (k.style != dsDot) pixels = {{{3, 10}, kWarning}, {{2, 10}, kXYTrace}};
+    if (k.firstDrawn) pixels.push_back({{0, 9}, kXYTrace});
     EXPECT_EQ(run.Image, ExpectedCanvas(pixels)) << k.style << " " << k.sources;
     ASSERT_TRUE(run.Symbol);
     EXPECT_EQ(*run.Symbol, (TPoint{2, 10}));
@@ -104,7 +103,7 @@ TEST(XYClipMarks, ThirdSourceMarksItsMinimumWhereverTheCurveIs) {
   c.SourceCount = 3;
   c.Flags[2] = kWarnLowClipped;
   const TRun run = Draw(c);
-  EXPECT_EQ(run.Image, ExpectedCanvas({{{3, 7}, kWarning}, {{4, 6}, kTrace}}));
+  EXPECT_EQ(run.Image, ExpectedCanvas({{{3, 7}, kWarning}, {{4, 6}, kXYTrace}}));
   EXPECT_EQ(*run.Symbol, (TPoint{3, 7}));
 }
 
@@ -175,7 +174,7 @@ TEST(XYClipMarks, NaNIsNeverAMarkAndFarValuesAreClamped) {
   c.Flags[1] = kWarnHighClipped;
   const TRun run = Draw(c);
   // The far marks sit on row -2147483647; the segment between them lies off the canvas.
-  EXPECT_EQ(run.Image, ExpectedCanvas({{{4, 5}, kTrace}}));
+  EXPECT_EQ(run.Image, ExpectedCanvas({{{4, 5}, kXYTrace}}));
   EXPECT_EQ(*run.Symbol, (TPoint{4, 5}));
 }
 
@@ -190,13 +189,13 @@ TEST(XYClipMarks, AScaleWithoutSpanMapsAThousandPixelsPerUnit) {
   in.Flags[1] = kWarnHighClipped;
   in.Trace.Scales[0] = &vertical;
   in.Trace.Scales[1] = &flat;
-  in.Trace.TraceColor = kTrace;
+  in.Trace.TraceColor = kXYTrace;
   QImage image = BlankCanvas();
   QPainter painter(&image);
   const std::optional<TPoint> symbol = DrawXYClipMarks(painter, kXYRect, in);
   painter.end();
   // X = 10 · (v − 5) / 0.001: the sample at 5.001 lands on column 10.
-  EXPECT_EQ(image, ExpectedCanvas({{{10, 9}, kTrace}}));
+  EXPECT_EQ(image, ExpectedCanvas({{{10, 9}, kXYTrace}}));
   EXPECT_EQ(*symbol, (TPoint{10, 9}));
 }
 

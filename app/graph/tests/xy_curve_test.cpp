@@ -11,7 +11,6 @@
 namespace {
 
 constexpr TColor kPen = 0xFFFFFF;
-constexpr TColor kTrace = 0x00FF00;
 
 // Entry i of the table is a colour of its own.
 std::vector<TColor> ColourTable() {
@@ -32,7 +31,7 @@ QImage Draw(TSourceData s0, TSourceData s1, TSourceData s2, int32_t sourceCount,
   in.Scales[1] = &scale;
   in.Record = record;
   in.DrawStyle = style;
-  in.TraceColor = kTrace;
+  in.TraceColor = kXYTrace;
   QImage image = BlankCanvas();
   QPainter painter(&image);
   painter.setPen(ToQColor(kPen));
@@ -59,7 +58,7 @@ TEST(XYCurve, LineStylesJoinThePointsAndLeaveTheLastOneUnset) {
 
 TEST(XYCurve, DotsSkipTheFirstSampleAndRepeatedPixels) {
   EXPECT_EQ(Draw(Float64Source(kY), Float64Source(kX), {}, 2, dsDot),
-            ExpectedCanvas({{{5, 8}, kTrace}, {{5, 4}, kTrace}}));
+            ExpectedCanvas({{{5, 8}, kXYTrace}, {{5, 4}, kXYTrace}}));
 }
 
 TEST(XYCurve, TheShownPartOfTheRecordIsDrawn) {
@@ -76,7 +75,7 @@ TEST(XYCurve, AColourSourcePicksEachSegmentsTableEntry) {
             ExpectedCanvas(Corner(table[128], table[255])));
   // dsDot ignores the colours.
   EXPECT_EQ(Draw(Float64Source(kY), Float64Source(kX), Float64Source(c), 3, dsDot),
-            ExpectedCanvas({{{5, 8}, kTrace}, {{5, 4}, kTrace}}));
+            ExpectedCanvas({{{5, 8}, kXYTrace}, {{5, 4}, kXYTrace}}));
 }
 
 TEST(XYCurve, UnsignedColourSourcesAlwaysTakeTheFirstEntry) {

@@ -11,6 +11,7 @@
 
 inline constexpr TRect kXYRect{0, 0, 11, 11};
 inline constexpr TColor kXYBack = 0x000000;
+inline constexpr TColor kXYTrace = 0x00FF00;
 
 inline TSourceData Float64Source(const std::vector<double>& v) {
   TSourceData s;

@@ -1,5 +1,6 @@
 #include "graph/values/measurement_kernels.h"
 
+#include "graph/values/std_measurement_bits.h"
 #include "objectmodel/routines/general_routines.h"
 
 #include <algorithm>
@@ -11,7 +12,6 @@
 
 namespace {
 
-constexpr uint64_t Bit(TStdMeasurement m) { return SetOf(m); }
 constexpr uint64_t kExtremesBits = Bit(smMax) | Bit(smMin);
 constexpr uint64_t kCrossingBits = Bit(smFrequency) | Bit(smPeriod) | Bit(smDutyCycle) | Bit(smDutyCycleInverted) |
                                    Bit(smPulseWidthPositive) | Bit(smPulseWidthNegative) | Bit(smPeriodCount) |

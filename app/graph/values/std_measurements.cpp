@@ -1,6 +1,7 @@
 #include "graph/values/std_measurements.h"
 
 #include "core/resources/kx_strings.h"
+#include "graph/values/std_measurement_bits.h"
 
 namespace {
 
@@ -22,7 +23,6 @@ constexpr int32_t kImageIndex[kStdMeasurementCount] = {219, 220, 221, 223, 218, 
                                                        247, 217, 244, 229, 245, 238, 249, 237, 239, 240,
                                                        228, 227};
 
-constexpr uint64_t Bit(TStdMeasurement m) { return SetOf(m); }
 // The extremes step: selected by the bit of either smMax or smMin.
 constexpr uint64_t kExtremes = Bit(smMin);
 

@@ -15,7 +15,7 @@
 namespace {
 
 constexpr uint32_t kTextName = 0x100055;
-constexpr int32_t kImageIndex = 362;
+constexpr int32_t kValueTableImageIndex = 362;
 constexpr uint32_t kSupportedDataTypes = 0xC0000;  // arrays of 32-bit and 64-bit floats
 // Pretended changes that make a column compute: a full one and a recomputation of values.
 constexpr uint32_t kRecompute = 0x80008000;
@@ -54,7 +54,7 @@ TValueCollection::TValueCollection(IInterface* controller) : TCustomSink(control
   SetNameID(kTextName);
   SetSupportedDataTypesSI(kSupportedDataTypes);
   SetMaxSourceCount(0);
-  FImageIndex = kImageIndex;
+  FImageIndex = kValueTableImageIndex;
   FAutoDigitCount = Defaults().autoDigitCount;
   FStdMeasurementIndex.fill(-1);
 }

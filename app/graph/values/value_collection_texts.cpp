@@ -7,6 +7,8 @@
 #include "arrays/text_element.h"
 #include "core/resources/kx_strings.h"
 #include "coregui/objects/kx_image_list.h"
+#include "graph/values/std_measurement_bits.h"
+#include "graph/values/value_table_headers.h"
 #include "objectmodel/routines/desktop_routines.h"
 #include "objectmodel/values/number_texts.h"
 #include "objectmodel/values/units.h"
@@ -19,10 +21,6 @@
 
 namespace {
 
-constexpr uint32_t kTextMeasurement = 0x100037;
-constexpr TNameFlags kSourceNameOptions = TNameFlags(nfAliasIfAvailable | nfShort);
-
-constexpr uint64_t Bit(TStdMeasurement m) { return SetOf(m); }
 constexpr uint64_t kCounts = Bit(smPeriodCount) | Bit(smPulseCount) | Bit(smPulseCountNegative) |
                              Bit(smEdgeCountRising) | Bit(smEdgeCountFalling);
 // Shown in engineering notation whatever the digit mode.
@@ -114,7 +112,7 @@ void TValueCollection::SetSourceListView(QTreeWidget* value) {
   value->clear();
   value->setRootIsDecorated(false);
   value->setColumnCount(1);
-  value->headerItem()->setText(0, UIString(kTextMeasurement));
+  value->headerItem()->setText(0, UIString(kTextMeasurementHeader));
   for (int32_t s = 0; s < GetSourceCount(); ++s) AddListColumn(s);
   for (int32_t row = 0; row < GetMeasurementCount(); ++row) {
     AddListItem(row);
@@ -160,8 +158,8 @@ void TValueCollection::SetListCell(int32_t row, int32_t source, const QString& t
 // ---- Clipboard ----
 
 void TValueCollection::GetClipboardText(QStringList& Strings) {
-  QString header = UIString(kTextMeasurement);
-  for (int32_t s = 0; s < GetSourceCount(); ++s) header += u'\t' + GetSource(s)->GetName(1, kSourceNameOptions);
+  QString header = UIString(kTextMeasurementHeader);
+  for (int32_t s = 0; s < GetSourceCount(); ++s) header += u'\t' + GetSource(s)->GetName(1, kSourceHeaderNameFlags);
   Strings << header;
   for (int32_t row = 0; row < GetMeasurementCount(); ++row) {
     bool anyEnabled = false;

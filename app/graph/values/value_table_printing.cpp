@@ -4,6 +4,7 @@
 #include "graph/values/value_collection.h"
 
 #include "core/resources/kx_strings.h"
+#include "graph/values/value_table_headers.h"
 
 #include <QFontInfo>
 #include <QFontMetrics>
@@ -14,9 +15,6 @@
 #include <vector>
 
 namespace {
-
-constexpr uint32_t kTextMeasurement = 0x100037;
-constexpr TNameFlags kSourceNameOptions = TNameFlags(nfAliasIfAvailable | nfShort);
 
 // The character height of a font in pixels.
 int PixelHeight(const QFont& font) { return font.pixelSize() > 0 ? font.pixelSize() : QFontInfo(font).pixelSize(); }
@@ -62,8 +60,8 @@ std::vector<int> ColumnStarts(const std::vector<int>& widths, double factor) {
 // The header row (source names) and one row per measurement (caption, value texts).
 std::vector<QStringList> TableTexts(TValueCollection& table) {
   std::vector<QStringList> cells;
-  QStringList header{UIString(kTextMeasurement)};
-  for (int32_t s = 0; s < table.GetSourceCount(); ++s) header << table.GetSource(s)->GetName(0, kSourceNameOptions);
+  QStringList header{UIString(kTextMeasurementHeader)};
+  for (int32_t s = 0; s < table.GetSourceCount(); ++s) header << table.GetSource(s)->GetName(0, kSourceHeaderNameFlags);
   cells.push_back(header);
   for (int32_t row = 0; row < table.GetMeasurementCount(); ++row) {
     QStringList line{table.GetMeasurement(row).Caption};

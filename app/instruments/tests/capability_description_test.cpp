@@ -1,12 +1,11 @@
 #include "instruments/capability_description.h"
+#include "instruments/tests/test_frequencies.h"
 
 #include "core/objects/exception.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-constexpr int64_t kHz = int64_t(1) << 24;
 
 // Stands in for the valid instrument: loads and reads a description, noting the indices read.
 class TDescribedInstrument : public TCapabilityDescription {

@@ -18,23 +18,23 @@ constexpr TSettingMask Bits(std::initializer_list<TSettingIndex> settings) {
   return mask;
 }
 
-const TSettingMask kInstrumentMask = Bits({0, 1, ss::MeasurementCount, ss::CountChange, ss::Mode,
-                                           ss::SampleFrequency, ss::DataSize, ss::Resolution, ss::MeasurementTime});
-const TSettingMask kChannelMask = Bits({0, 1, ss::Enabled, ss::Coupling, ss::Range, ss::AutoRanging});
+const TSettingMask kHWInstrumentMask = Bits({0, 1, ss::MeasurementCount, ss::CountChange, ss::Mode,
+                                             ss::SampleFrequency, ss::DataSize, ss::Resolution, ss::MeasurementTime});
+const TSettingMask kHWChannelMask = Bits({0, 1, ss::Enabled, ss::Coupling, ss::Range, ss::AutoRanging});
 
 TKxInterfaceItemObject* Item(TCustomHW* hw, const char* name) {
   return hw->InterfaceItems()->InterfaceItemObjectOf(name);
 }
 
 TEST(CustomHW, ItemsAreRegisteredForTheNativelyWritableSettingsOnly) {
-  auto bare = MakeTestHW(1, Bits({0, 1}), kChannelMask);
+  auto bare = MakeTestHW(1, Bits({0, 1}), kHWChannelMask);
   QStringList names;
   for (int32_t i = 0; i < bare->InterfaceItems()->Count(); ++i)
     names << bare->InterfaceItems()->GetInterfaceItemObject(i)->GetItemName();
   names.sort();
   EXPECT_EQ(names, (QStringList{"Alias", "Clear", "Close"}));
 
-  auto hw = MakeTestHW(1, kInstrumentMask, kChannelMask);
+  auto hw = MakeTestHW(1, kHWInstrumentMask, kHWChannelMask);
   for (const char* name : {"Mode", "SampleFrequency", "DataSize", "Resolution", "MeasurementTime"})
     EXPECT_NE(Item(hw.get(), name), nullptr) << name;
   for (const char* name : {"ClockSource", "ResolutionMode", "FixedBaseSettings", "ClockOutputFrequency"})
@@ -44,20 +44,20 @@ TEST(CustomHW, ItemsAreRegisteredForTheNativelyWritableSettingsOnly) {
 }
 
 TEST(CustomHW, VisibilityAndEnabledFollowTheSupportMasks) {
-  auto hw = MakeTestHW(1, kInstrumentMask | SettingBit(ss::FixedBaseSettings), kChannelMask);
+  auto hw = MakeTestHW(1, kHWInstrumentMask | SettingBit(ss::FixedBaseSettings), kHWChannelMask);
   EXPECT_TRUE(Item(hw.get(), "SampleFrequency")->GetVisible());
   EXPECT_FALSE(Item(hw.get(), "FixedBaseSettings")->GetVisible());  // never shown
-  hw->Report(1, -1, ss::SupportsGet, int64_t(kInstrumentMask & ~SettingBit(ss::SampleFrequency)));
+  hw->Report(1, -1, ss::SupportsGet, int64_t(kHWInstrumentMask & ~SettingBit(ss::SampleFrequency)));
   EXPECT_FALSE(Item(hw.get(), "SampleFrequency")->GetVisible());
   EXPECT_TRUE(Item(hw.get(), "DataSize")->GetEnabled());
-  hw->Report(1, -1, ss::SupportsSet, int64_t(kInstrumentMask & ~SettingBit(ss::DataSize)));
+  hw->Report(1, -1, ss::SupportsSet, int64_t(kHWInstrumentMask & ~SettingBit(ss::DataSize)));
   EXPECT_FALSE(Item(hw.get(), "DataSize")->GetEnabled());
   EXPECT_TRUE(Item(hw.get(), "Mode")->GetEnabled());
   hw->HideNotify();
 }
 
 TEST(CustomHW, DefaultsAndValueChecks) {
-  auto hw = MakeTestHW(2, kInstrumentMask, kChannelMask);
+  auto hw = MakeTestHW(2, kHWInstrumentMask, kHWChannelMask);
   // Defaults reach the next settings at initialisation.
   EXPECT_EQ(hw->Table(1, -1)[ss::SampleFrequency], HertzToSetting(1e11));
   EXPECT_EQ(hw->Table(1, -1)[ss::DataSize], 5000);
@@ -88,7 +88,7 @@ TEST(CustomHW, DefaultsAndValueChecks) {
 }
 
 TEST(CustomHW, MeasurementRequestsHoldTheDevicesBusy) {
-  auto hw = MakeTestHW(1, kInstrumentMask, kChannelMask);
+  auto hw = MakeTestHW(1, kHWInstrumentMask, kHWChannelMask);
   const int32_t idle = DeviceBusyCounter().BusyCount();
   hw->RequestMeasurements(-1);
   EXPECT_EQ(hw->Table(1, -1)[ss::MeasurementCount], -1);
@@ -109,14 +109,14 @@ TEST(CustomHW, MeasurementRequestsHoldTheDevicesBusy) {
 }
 
 TEST(CustomHW, ChannelsAreReachedByPosition) {
-  auto hw = MakeTestHW(2, kInstrumentMask, kChannelMask);
+  auto hw = MakeTestHW(2, kHWInstrumentMask, kHWChannelMask);
   EXPECT_EQ(hw->GetChannelCount(), 2u);
   EXPECT_EQ(hw->GetChannel(-1), nullptr);
   EXPECT_EQ(hw->GetChannel(2), nullptr);
   ASSERT_NE(hw->GetChannel(1), nullptr);
   EXPECT_EQ(hw->GetChannel(1)->GetChannelNr(), 1);
   EXPECT_EQ(hw->IndexOfOutput(QueryAs<ISource>(hw->GetChannel(1).get()).get()), 1);
-  auto other = MakeTestHW(1, kInstrumentMask, kChannelMask);
+  auto other = MakeTestHW(1, kHWInstrumentMask, kHWChannelMask);
   EXPECT_EQ(hw->IndexOfOutput(QueryAs<ISource>(other->GetChannel(0).get()).get()), -1);
   EXPECT_EQ(hw->GetOutput(0), QueryAs<ISource>(hw->GetChannel(0).get()));
   hw->HideNotify();
@@ -124,7 +124,7 @@ TEST(CustomHW, ChannelsAreReachedByPosition) {
 }
 
 TEST(CustomHW, NameCarriesTheNumberOrTheAlias) {
-  auto hw = MakeTestHW(1, kInstrumentMask, kChannelMask);
+  auto hw = MakeTestHW(1, kHWInstrumentMask, kHWChannelMask);
   hw->SetSerialNumber(1234);
   EXPECT_EQ(hw->GetNumber(), 1234u);
   EXPECT_EQ(hw->GetName(0, 0), "Instrument(1234)");
@@ -136,7 +136,7 @@ TEST(CustomHW, NameCarriesTheNumberOrTheAlias) {
 }
 
 TEST(CustomHW, CloneAsksTheInstalledFactory) {
-  auto hw = MakeTestHW(1, kInstrumentMask, kChannelMask);
+  auto hw = MakeTestHW(1, kHWInstrumentMask, kHWChannelMask);
   hw->SetDeviceKind(77);
   EXPECT_EQ(hw->Clone(), nullptr);
   uint32_t asked = 0;
@@ -151,7 +151,7 @@ TEST(CustomHW, CloneAsksTheInstalledFactory) {
 }
 
 TEST(CustomHW, MeasurementStartTimeFallsBackToNowWithoutASampleFrequency) {
-  auto hw = MakeTestHW(1, kInstrumentMask, kChannelMask);
+  auto hw = MakeTestHW(1, kHWInstrumentMask, kHWChannelMask);
   hw->Report(0, -1, ss::DataSize, 1000);
   hw->Report(0, -1, ss::SampleFrequency, HertzToSetting(1));  // 1000 s of record
   const double before = NowSeconds() / 86400;
@@ -165,7 +165,7 @@ TEST(CustomHW, MeasurementStartTimeFallsBackToNowWithoutASampleFrequency) {
 
 TEST(DeviceRecord, KeepsTheDriversLayout) {
   EXPECT_EQ(sizeof(TDeviceInstrument), 672u);
-  auto hw = MakeTestHW(0, kInstrumentMask, kChannelMask);
+  auto hw = MakeTestHW(0, kHWInstrumentMask, kHWChannelMask);
   const TDeviceInstrument& record = hw->DeviceInfo();
   EXPECT_EQ(record.DeviceBase.Base.dwSize, 672u);
   EXPECT_EQ(record.DeviceBase.Base.dwType, 1u);
@@ -182,7 +182,7 @@ namespace {
 TEST(CustomHW, ListsFollowTheNextSettings) {
   const TSettingMask lists = Bits({ss::SampleFrequencies, ss::SampleFrequencyCount, ss::DataSizeMax,
                                    ss::Resolutions, ss::ResolutionCount});
-  auto hw = MakeTestHW(1, kInstrumentMask | lists, kChannelMask);
+  auto hw = MakeTestHW(1, kHWInstrumentMask | lists, kHWChannelMask);
   hw->Report(1, -1, ss::SampleFrequencyCount, 2);
   hw->Report(1, -1, ss::DataSizeMax, 1000000);
   hw->Report(1, -1, ss::SampleFrequencies, HertzToSetting(1e6));  // every entry 1 MHz

@@ -1,6 +1,7 @@
 // The demo instrument measures on the real event loop: data sets of the default signals, then
 // saving and reloading with their data; the timer's intervals with an injected clock; bad
 // signal records.
+#include "instruments/tests/test_frequencies.h"
 #include "instruments/tests/test_valid_hw.h"
 
 #include "core/iff/iff_helper.h"
@@ -662,8 +663,6 @@ TEST_F(DemoHWTest, AGeneratorGoingAwayIsLetGo) {
 }  // namespace
 
 namespace {
-
-constexpr int64_t kHz = int64_t(1) << 24;
 
 // 10 000 samples at 1 MHz: 10 ms records.
 void ShortRecords(TDemoHW* hw) {

@@ -14,10 +14,12 @@ namespace ic = instrument_chunk;
 
 namespace {
 
-const TSettingMask kInstrumentMask = 0x3 | SettingBit(ss::MeasurementCount) | SettingBit(ss::CountChange) |
-                                     SettingBit(ss::Mode) | SettingBit(ss::SampleFrequency) | SettingBit(ss::DataSize);
-const TSettingMask kChannelMask = 0x3 | SettingBit(ss::Enabled) | SettingBit(ss::Coupling) | SettingBit(ss::Range) |
-                                  SettingBit(ss::Ranges) | SettingBit(ss::RangeCount) | SettingBit(ss::AutoRanging);
+const TSettingMask kStoredInstrumentMask = 0x3 | SettingBit(ss::MeasurementCount) | SettingBit(ss::CountChange) |
+                                           SettingBit(ss::Mode) | SettingBit(ss::SampleFrequency) |
+                                           SettingBit(ss::DataSize);
+const TSettingMask kStoredChannelMask = 0x3 | SettingBit(ss::Enabled) | SettingBit(ss::Coupling) |
+                                        SettingBit(ss::Range) | SettingBit(ss::Ranges) | SettingBit(ss::RangeCount) |
+                                        SettingBit(ss::AutoRanging);
 constexpr double kMeasured = 46000.5;  // a day count with a whole second
 
 class InstrumentStorageTest : public ::testing::Test {
@@ -27,7 +29,7 @@ class InstrumentStorageTest : public ::testing::Test {
     for (auto& hw : built) hw->HideNotify();
   }
   ComPtr<TTestHW> Build(int32_t channels) {
-    built.push_back(MakeTestHW(channels, kInstrumentMask, kChannelMask, {1, 2, 5}));
+    built.push_back(MakeTestHW(channels, kStoredInstrumentMask, kStoredChannelMask, {1, 2, 5}));
     return built.back();
   }
   // An instrument that measured: current settings, enabled channels with samples.

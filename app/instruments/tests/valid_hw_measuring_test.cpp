@@ -1,5 +1,6 @@
 // The valid instrument's measuring cycle with the test driver: starts paced by the one-shot
 // start timer, counted series, connection tests, overflow and Earthlock messages.
+#include "instruments/tests/test_frequencies.h"
 #include "instruments/tests/test_valid_hw.h"
 
 #include "core/resources/kx_strings.h"
@@ -14,8 +15,6 @@ namespace ss = scope_setting;
 namespace ts = trigger_setting;
 
 namespace {
-
-constexpr int64_t kHz = int64_t(1) << 24;
 
 class ValidHWMeasuring : public ValidHWTest {
  protected:

@@ -1,5 +1,6 @@
 // The valid instrument built from a description: construction in two phases, the fresh table,
 // reads and writes of instrument, channel and trigger settings with their corrections.
+#include "instruments/tests/test_frequencies.h"
 #include "instruments/tests/test_valid_hw.h"
 
 #include "instruments/control_settings.h"
@@ -13,7 +14,6 @@ namespace ts = trigger_setting;
 
 namespace {
 
-constexpr int64_t kHz = int64_t(1) << 24;
 constexpr int64_t kVolt = int64_t(1) << 32;
 constexpr int64_t kOne = int64_t(1) << 52;
 

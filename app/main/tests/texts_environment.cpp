@@ -12,6 +12,6 @@ class TextsEnvironment : public ::testing::Environment {
   void SetUp() override { InitializeKXStrings(); }
 };
 
-[[maybe_unused]] const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new TextsEnvironment);
+[[maybe_unused]] const auto* const kTextsEnvironment = ::testing::AddGlobalTestEnvironment(new TextsEnvironment);
 
 }  // namespace

@@ -2,16 +2,6 @@
 
 #include "objectmodel/items/attributes.h"
 
-#include <initializer_list>
-
-namespace {
-bool EndsWithAny(const QString& name, std::initializer_list<const char*> suffixes) {
-  for (const char* s : suffixes)
-    if (NameEndsWith(name, QString::fromLatin1(s))) return true;
-  return false;
-}
-}  // namespace
-
 bool NameEndsWith(const QString& text, const QString& suffix) { return text.endsWith(suffix, Qt::CaseSensitive); }
 
 int32_t IndexOfAttribute(IKxAttributeList* list, const QString& name) {

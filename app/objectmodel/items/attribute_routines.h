@@ -4,7 +4,15 @@
 
 #include "objectmodel/items/item_interfaces.h"
 
+#include <initializer_list>
+
 bool NameEndsWith(const QString& text, const QString& suffix);
+// True when the name ends with one of the suffixes.
+inline bool EndsWithAny(const QString& name, std::initializer_list<const char*> suffixes) {
+  for (const char* s : suffixes)
+    if (NameEndsWith(name, QString::fromLatin1(s))) return true;
+  return false;
+}
 // The first attribute, in list order, whose name ends with name; null when none.
 ComPtr<IKxAttribute> FindAttribute(IKxAttributeList* list, const QString& name);
 int32_t IndexOfAttribute(IKxAttributeList* list, const QString& name);

@@ -5,15 +5,7 @@
 #include "objectmodel/items/attribute_routines.h"
 #include "objectmodel/items/property_attributes.h"
 
-#include <initializer_list>
-
 namespace {
-
-bool EndsWithAny(const QString& name, std::initializer_list<const char*> suffixes) {
-  for (const char* s : suffixes)
-    if (NameEndsWith(name, QString::fromLatin1(s))) return true;
-  return false;
-}
 
 // Orders two numbers; texts and other values are not ordered.
 bool Less(const QVariant& a, const QVariant& b) {

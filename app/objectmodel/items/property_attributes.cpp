@@ -46,8 +46,6 @@ QVariantList ArrayAttribute(IKxProperty* property, const char* name) {
 
 ComPtr<ISet> NewSet(uint32_t mask) { return ComPtr<ISet>(NewObject<TCardinalSet>(mask)); }
 
-bool IsNamed(PTypeInfo kind, const char* name) { return kind && kind->Name == QLatin1String(name); }
-
 }  // namespace
 
 bool AttributeValueToBool(const QVariant& value) {

@@ -19,8 +19,6 @@ namespace {
 constexpr uint32_t kTextUserDefined = 1048735;
 const QChar kRightAlign(0x0008);  // in a menu caption, what follows is right-aligned
 
-bool IsNamed(PTypeInfo kind, const char* name) { return kind && kind->Name == QLatin1String(name); }
-
 bool IsPowerOfTwo(int64_t v) { return v > 0 && (v & (v - 1)) == 0; }
 
 QString TrimmedRight(QString text) {

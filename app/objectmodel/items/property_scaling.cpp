@@ -21,8 +21,6 @@ double AttributeDouble(IKxProperty* property, const QString& name, double fallba
   return TryGetItemAttributeValue(property, name, v) ? AttributeValueToDouble(v) : fallback;
 }
 
-bool IsNamed(PTypeInfo kind, const char* name) { return kind && kind->Name == QLatin1String(name); }
-
 // The declared limit of the type; low selects the minimum.
 QVariant TypeLimit(PTypeInfo kind, bool low) {
   if (!kind) return {};

@@ -24,7 +24,6 @@ namespace {
 constexpr uint32_t kTextNoValue = 1048630;
 constexpr uint32_t kTextTrue = 1049358;
 constexpr uint32_t kTextFalse = 1049420;
-constexpr uint32_t kTextInvalidRange = 1049462;
 
 QString NoValueText() { return TextOrDefault(kTextNoValue, QStringLiteral("(undefined)")); }
 
@@ -191,10 +190,7 @@ QString RangeToText(const QString& low, const QString& high) {
 
 void ParseRangeText(const QString& text, QString& low, QString& high) {
   const qsizetype at = text.indexOf(kRangeSeparator);
-  if (at < 0) {
-    const QString format = TextOrDefault(kTextInvalidRange, QStringLiteral("Invalid range, expected a text like %s."));
-    throw EConvertError(FormatText(format, {QStringLiteral("\"-20 .. 40\"")}));
-  }
+  if (at < 0) InvalidRangeText();
   low = text.left(at).trimmed();
   high = text.mid(at + kRangeSeparator.size()).trimmed();
 }

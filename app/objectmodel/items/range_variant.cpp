@@ -20,11 +20,6 @@ bool NearlyEqual(double a, double b) {
   return std::fabs(a - b) <= std::max(std::min(std::fabs(a), std::fabs(b)) * kZeroTolerance, kZeroTolerance);
 }
 
-[[noreturn]] void InvalidRangeText() {
-  const QString format = TextOrDefault(kTextInvalidRange, QStringLiteral("Invalid range, expected a text like %s."));
-  throw EConvertError(FormatText(format, {QStringLiteral("\"-20 .. 40\"")}));
-}
-
 [[noreturn]] void InvalidOperation() { throw EVariantError(QStringLiteral("Invalid variant operation")); }
 
 double ToDouble(const QVariant& v) {
@@ -36,6 +31,11 @@ double ToDouble(const QVariant& v) {
 QVariant FromRange(const TRangeData& r) { return QVariant::fromValue(r); }
 
 }  // namespace
+
+void InvalidRangeText() {
+  const QString format = TextOrDefault(kTextInvalidRange, QStringLiteral("Invalid range, expected a text like %s."));
+  throw EConvertError(FormatText(format, {QStringLiteral("\"-20 .. 40\"")}));
+}
 
 TRangeData::TRangeData(double low, double high) {
   SetLow(low);

@@ -10,6 +10,9 @@
 
 inline const QString kRangeSeparator = QStringLiteral("..");
 
+// Raises EConvertError for a text that is no range, showing the expected form.
+[[noreturn]] void InvalidRangeText();
+
 class TRangeData : public TPublishedObject {
  public:
   explicit TRangeData(double value = 0) : TRangeData(value, value) {}

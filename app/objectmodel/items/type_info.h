@@ -79,6 +79,7 @@ PTypeInfo TypeInfoAngle();
 PTypeInfo TypeInfoDataSize();
 
 // Type-kind tests; a null kind answers false.
+inline bool IsNamed(PTypeInfo kind, const char* name) { return kind && kind->Name == QLatin1String(name); }
 bool IsBooleanType(PTypeInfo kind);
 bool IsEnumerationType(PTypeInfo kind);
 bool IsSetType(PTypeInfo kind);

@@ -6,13 +6,14 @@
 
 #include "core/iff/iff_file_open.h"
 #include "core/iff/iff_helper.h"
+#include "core/iff/tests/chunk_bytes.h"
 #include "core/objects/object_references.h"
 #include "objectmodel/items/range_variant.h"
 #include "persistence/tests/persistent_test_objects.h"
 
 namespace {
 
-QByteArray Le32(uint32_t v) { return QByteArray(reinterpret_cast<const char*>(&v), 4); }
+using chunktest::Le32;
 
 // The "PROP" container of the stored property of that item name.
 PChunkItem PropertyContainer(TIFFStream* iff, PChunkItem objectChunk, const QString& name) {

@@ -11,6 +11,7 @@
 #include "processing/fourier/fourier_errors.h"
 #include "processing/fourier/fourier_transformer.h"
 #include "processing/fourier/windows.h"
+#include "processing/processing_block_constants.h"
 #include "processing/processing_registration.h"
 #include "signals/outputs.h"
 
@@ -19,11 +20,10 @@
 #include <cmath>
 
 namespace {
-constexpr uint32_t kTextName = 1048648, kTextDescription = 1049574, kTextWindowType = 1049470,
+constexpr uint32_t kTextFftName = 1048648, kTextFftDescription = 1049574, kTextWindowType = 1049470,
                    kTextGaussianAlpha = 1050203, kTextDataRange = 1049650, kTextLimitTo2Powers = 1049203,
                    kTextLengthChanged = 1049660;
-constexpr int32_t kHelpContext = 665, kImageIndex = 278;
-constexpr uint32_t kAllButContinuation = 0xBFFFFFFF;
+constexpr int32_t kFftHelpContext = 665, kFftImageIndex = 278;
 // What the output takes from the source; range, size, pre-samples, bins per hertz, start value
 // and the stream-part bits come from this block.
 constexpr uint32_t kPassedToOutput = 0x9FFFFF92;
@@ -48,11 +48,11 @@ TIOFFT::TIOFFT(IInterface* controller)
       FTransformer(std::make_unique<TFourierTransformer>()),
       FFFTData(std::make_unique<TAlignedArrayDouble>(0, 16)) {
   EventSink().SetWaitOnAll(false);
-  FImageIndex = kImageIndex;
+  FImageIndex = kFftImageIndex;
   SetSupportedDataTypesSI(0x88000);
-  SetNameID(kTextName);
-  SetDescriptionID(kTextDescription);
-  SetHelpContext(kHelpContext);
+  SetNameID(kTextFftName);
+  SetDescriptionID(kTextFftDescription);
+  SetHelpContext(kFftHelpContext);
   TCustomOutput* output = AddOutput(0x80000);
   output->SetColorMode(cmAsSource);
   output->SetDomain(dmFrequency);

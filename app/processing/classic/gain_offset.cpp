@@ -10,19 +10,19 @@
 #include "objectmodel/values/expression_front_ends.h"
 #include "objectmodel/values/unit_constants.h"
 #include "objectmodel/values/units.h"
+#include "processing/processing_block_constants.h"
 #include "signals/outputs.h"
 
 #include <cstring>
 
 namespace {
-constexpr uint32_t kTextName = 1048652, kTextDescription = 1049575, kTextInputOffset = 1048826,
-                   kTextNeutralize = 1049179, kTextAutoNeutralize = 1049193, kTextGain = 1048834,
+constexpr uint32_t kTextGainOffsetName = 1048652, kTextGainOffsetDescription = 1049575, kTextInputOffset = 1048826,
+                   kTextNeutralize = 1049179, kTextAutoNeutralize = 1049193,
                    kTextSpectrumToDensity = 1049172, kTextOutputOffset = 1048827;
-constexpr int32_t kHelpContext = 663, kImageIndex = 288;
-constexpr uint32_t kAllButContinuation = 0xBFFFFFFF;
+constexpr int32_t kGainOffsetHelpContext = 663, kGainOffsetImageIndex = 288;
 constexpr uint32_t kValueChange = change::NewData | change::FinalPart | change::OutputRange;
 constexpr uint32_t kAskForMass = 0x8000000;
-constexpr uint32_t kRecordSize = 36;
+constexpr uint32_t kGainOffsetRecordSize = 36;
 
 const QList<double> kOffsetPresets = {0, 0.1, 0.2, 0.4, 0.5, 1, 2, 4, 5, 10, 20, 40, 50};
 const QList<double> kGainPresets = {-100, -50, -10, -5, -1, -0.5, -0.1, 0.1, 0.5, 1, 5, 10, 50, 100};
@@ -33,10 +33,10 @@ bool AutoGainAllowed(TAutoGainSetting value, TDomain domain) { return value == a
 TIOGainOffset::TIOGainOffset(IInterface* controller) : TBufferedMIMO(controller) {
   EventSink().SetWaitOnAll(false);
   SetSupportedDataTypesSI(0x80000);
-  SetNameID(kTextName);
-  SetDescriptionID(kTextDescription);
-  SetHelpContext(kHelpContext);
-  FImageIndex = kImageIndex;
+  SetNameID(kTextGainOffsetName);
+  SetDescriptionID(kTextGainOffsetDescription);
+  SetHelpContext(kGainOffsetHelpContext);
+  FImageIndex = kGainOffsetImageIndex;
   TCustomOutput* output = AddOutput(0x80000);
   output->InterfaceItems()->SetVisible(
       QStringList{"OutputRange", "OutputRangeFixed", "OutputRangeSnapToStd", "UnitUI"}, true);
@@ -242,10 +242,10 @@ void TIOGainOffset::NewData(ISource* source) {
 
 uint32_t TIOGainOffset::LoadFromIFFStreamInt(TIFFStream* AIFF, PChunkItem AChunk, uint32_t dwOptions) {
   const uint32_t result = TCustomMIMO::LoadFromIFFStreamInt(AIFF, AChunk, dwOptions);
-  uint8_t record[kRecordSize] = {};
+  uint8_t record[kGainOffsetRecordSize] = {};
   const double gain = 1;
   std::memcpy(record + 8, &gain, sizeof(gain));
-  TIFFHelper(AIFF, AChunk).Read("GAOF", record, kRecordSize);  // a shorter record fills what it holds
+  TIFFHelper(AIFF, AChunk).Read("GAOF", record, kGainOffsetRecordSize);  // a shorter record fills what it holds
   double inputOffset, loadedGain, outputOffset;
   int32_t autoGain;
   uint32_t count;
@@ -269,13 +269,13 @@ uint32_t TIOGainOffset::LoadFromIFFStreamInt(TIFFStream* AIFF, PChunkItem AChunk
 uint32_t TIOGainOffset::SaveToIFFStreamInt(TIFFStream* AIFF, PChunkItem AChunk, uint32_t dwOptions) {
   const uint32_t result =
       TCustomMIMO::SaveToIFFStreamInt(AIFF, AChunk, RecomputableSaveOptions(dwOptions, GetSourceCount() > 0));
-  uint8_t record[kRecordSize] = {};
+  uint8_t record[kGainOffsetRecordSize] = {};
   const int32_t autoGain = FAutoGain == agSpec2Dens ? 1 : 0;
   std::memcpy(record, &FInputOffset, 8);
   std::memcpy(record + 8, &FGain, 8);
   std::memcpy(record + 16, &FOutputOffset, 8);
   std::memcpy(record + 24, &autoGain, 4);
   std::memcpy(record + 32, &FAutoNeutralizeInputOffsetCount, 4);
-  TIFFHelper(AIFF, AChunk).Write("GAOF", record, kRecordSize);
+  TIFFHelper(AIFF, AChunk).Write("GAOF", record, kGainOffsetRecordSize);
   return result;
 }

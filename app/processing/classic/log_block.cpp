@@ -7,6 +7,7 @@
 #include "objectmodel/values/number_texts.h"
 #include "objectmodel/values/unit_constants.h"
 #include "objectmodel/values/units.h"
+#include "processing/processing_block_constants.h"
 #include "processing/processing_registration.h"
 #include "signals/outputs.h"
 
@@ -14,13 +15,12 @@
 #include <cstring>
 
 namespace {
-constexpr uint32_t kTextDescription = 1049579, kTextPreset = 1049934, kTextImpedance = 1050230, kTextGain = 1048834,
+constexpr uint32_t kTextLogDescription = 1049579, kTextPreset = 1049934, kTextImpedance = 1050230,
                    kTextBase = 1049251, kTextOffset = 1048833, kTextLog = 1049248, kTextLn = 1049249;
-constexpr int32_t kHelpContext = 675, kImageIndex = 296;
-constexpr uint32_t kAllButContinuation = 0xBFFFFFFF;
+constexpr int32_t kLogHelpContext = 675, kLogImageIndex = 296;
 constexpr uint32_t kRecompute = change::NewData | change::FinalPart | change::OutputRange;
 constexpr double kE = 2.718281828459045;
-constexpr uint32_t kRecordSize = 36;
+constexpr uint32_t kLogRecordSize = 36;
 constexpr double kLowFallback = -70, kHighFallback = -200;
 
 struct TPresetValues {
@@ -42,10 +42,10 @@ QString EngText(double value) {
 TIOLog::TIOLog(IInterface* controller) : TBufferedMIMO(controller) {
   FCopyDataDistribution = false;
   EventSink().SetWaitOnAll(false);
-  FImageIndex = kImageIndex;
+  FImageIndex = kLogImageIndex;
   SetSupportedDataTypesSI(0x88000);
-  SetDescriptionID(kTextDescription);
-  SetHelpContext(kHelpContext);
+  SetDescriptionID(kTextLogDescription);
+  SetHelpContext(kLogHelpContext);
   TCustomOutput* output = AddOutput(0x80000);
   output->SetColorMode(cmAsSource);
   output->SetDataDistribution(2);  // decibel data
@@ -266,10 +266,10 @@ void TIOLog::UpdateItems() {
 
 uint32_t TIOLog::LoadFromIFFStreamInt(TIFFStream* AIFF, PChunkItem AChunk, uint32_t dwOptions) {
   const uint32_t result = TCustomMIMO::LoadFromIFFStreamInt(AIFF, AChunk, dwOptions);
-  uint8_t record[kRecordSize] = {};
+  uint8_t record[kLogRecordSize] = {};
   const double defaults[4] = {20, 10, 0, 50};
   std::memcpy(record, defaults, sizeof(defaults));
-  const bool whole = TIFFHelper(AIFF, AChunk).Read("LOG ", record, kRecordSize);
+  const bool whole = TIFFHelper(AIFF, AChunk).Read("LOG ", record, kLogRecordSize);
   double values[4];
   uint32_t preset;
   std::memcpy(values, record, sizeof(values));
@@ -287,11 +287,11 @@ uint32_t TIOLog::LoadFromIFFStreamInt(TIFFStream* AIFF, PChunkItem AChunk, uint3
 uint32_t TIOLog::SaveToIFFStreamInt(TIFFStream* AIFF, PChunkItem AChunk, uint32_t dwOptions) {
   const uint32_t result =
       TCustomMIMO::SaveToIFFStreamInt(AIFF, AChunk, RecomputableSaveOptions(dwOptions, GetSourceCount() > 0));
-  uint8_t record[kRecordSize] = {};
+  uint8_t record[kLogRecordSize] = {};
   const double values[4] = {FGain, FBase, FOffset, FImpedance};
   const uint32_t preset = FPreset;
   std::memcpy(record, values, sizeof(values));
   std::memcpy(record + 32, &preset, 4);
-  TIFFHelper(AIFF, AChunk).Write("LOG ", record, kRecordSize);
+  TIFFHelper(AIFF, AChunk).Write("LOG ", record, kLogRecordSize);
   return result;
 }

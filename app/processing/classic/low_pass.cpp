@@ -7,16 +7,15 @@
 #include "objectmodel/items/property_object.h"
 #include "objectmodel/items/property_texts.h"
 #include "objectmodel/values/unit_constants.h"
+#include "processing/processing_block_constants.h"
 #include "signals/outputs.h"
 
 #include <cmath>
 #include <numbers>
 
 namespace {
-constexpr uint32_t kTextName = 1048649, kTextDescription = 1049580, kTextFilterFrequency = 1048835,
-                   kTextGain = 1048834;
-constexpr uint32_t kAllButContinuation = 0xBFFFFFFF;
-constexpr int32_t kHelpContext = 661, kImageIndex = 286;
+constexpr uint32_t kTextLowPassName = 1048649, kTextLowPassDescription = 1049580, kTextFilterFrequency = 1048835;
+constexpr int32_t kLowPassHelpContext = 661, kLowPassImageIndex = 286;
 
 struct TLowPassRecord {
   double FilterFrequency = 1000;
@@ -27,11 +26,11 @@ static_assert(sizeof(TLowPassRecord) == 16);
 
 TIOLowPass::TIOLowPass(IInterface* controller) : TBufferedMIMO(controller) {
   EventSink().SetWaitOnAll(false);
-  FImageIndex = kImageIndex;
+  FImageIndex = kLowPassImageIndex;
   SetSupportedDataTypesSI(0x80000);
-  SetNameID(kTextName);
-  SetDescriptionID(kTextDescription);
-  SetHelpContext(kHelpContext);
+  SetNameID(kTextLowPassName);
+  SetDescriptionID(kTextLowPassDescription);
+  SetHelpContext(kLowPassHelpContext);
   TCustomOutput* output = AddOutput(0x80000);
   output->InterfaceItems()->SetVisible(QStringList{"OutputRange", "OutputRangeFixed", "OutputRangeSnapToStd"}, true);
   output->SetOutputRangeSnapToStd(true);

@@ -7,6 +7,7 @@
 #include "core/routines/raw_data_types.h"
 #include "core/routines/stream_types.h"
 #include "processing/classic/classic_block.h"
+#include "processing/processing_block_constants.h"
 #include "signals/active_signals.h"
 #include "signals/outputs.h"
 
@@ -16,10 +17,10 @@
 #include <cstring>
 
 namespace {
-constexpr uint32_t kTextName = 1048942, kTextDescription = 1049584, kTextSample = 1048811, kTextVersus = 1048754;
-constexpr int32_t kHelpContext = 1462, kImageIndex = 308;
+constexpr uint32_t kTextMemoryHoldName = 1048942, kTextMemoryHoldDescription = 1049584, kTextSample = 1048811,
+                   kTextVersus = 1048754;
+constexpr int32_t kMemoryHoldHelpContext = 1462, kMemoryHoldImageIndex = 308;
 constexpr uint32_t kAllTypes = 0x1FFFFF;
-constexpr uint32_t kAllButContinuation = 0xBFFFFFFF;
 }  // namespace
 
 TCustomMemHold::TCustomMemHold(IInterface*, int32_t numPorts)
@@ -30,10 +31,10 @@ TCustomMemHold::TCustomMemHold(IInterface*, int32_t numPorts)
       FChanges(size_t(numPorts), 0) {
   FMode = mmOneToOne;
   EventSink().SetWaitOnAll(false);
-  SetNameID(kTextName);
-  SetDescriptionID(kTextDescription);
-  SetHelpContext(kHelpContext);
-  FImageIndex = kImageIndex;
+  SetNameID(kTextMemoryHoldName);
+  SetDescriptionID(kTextMemoryHoldDescription);
+  SetHelpContext(kMemoryHoldHelpContext);
+  FImageIndex = kMemoryHoldImageIndex;
   SetSupportedDataTypesSI(kAllTypes);
   for (int32_t i = 0; i < numPorts; ++i) AddOutput(0);
 }

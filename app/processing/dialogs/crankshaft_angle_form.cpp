@@ -4,6 +4,7 @@
 #include "processing/classic/low_pass.h"
 #include "processing/dialogs/channel_sources.h"
 #include "processing/dialogs/dialog_pictures.h"
+#include "processing/dialogs/pulse_dialog_texts.h"
 #include "processing/pulse/crankshaft_angle_block.h"
 
 #include "core/resources/app_config.h"
@@ -31,9 +32,10 @@
 
 namespace {
 
-constexpr uint32_t kTextCaption = 1049651, kTextSource = 1049785, kTextSource2 = 1049786, kTextOptional = 1049787,
-                   kTextWPattern = 1049788, kTextOff = 1048592, kTextChannel = 1048672;
-constexpr int32_t kHelpContext = 1226;
+constexpr uint32_t kTextCrankshaftFormCaption = 1049651, kTextCrankshaftFormSource = 1049785,
+                   kTextCrankshaftFormSource2 = 1049786, kTextOptional = 1049787, kTextWPattern = 1049788,
+                   kTextOff = 1048592;
+constexpr int32_t kCrankshaftFormHelpContext = 1226;
 const QString kSection = QStringLiteral("CrankShaftAngleDialog");
 
 ComPtr<ISource> FirstOutput(ISink* sink) {
@@ -92,10 +94,12 @@ TCrankShaftAngleForm::TCrankShaftAngleForm(IInstrument* instrument, QWidget* own
   right->addWidget(imgExplanation);
   right->addWidget(lblDescription);
   right->addStretch(1);
-  FormCreate(TIOCrankshaftAngle::kClassGUID, kTextCaption, kHelpContext, kTextSource);
+  FormCreate(TIOCrankshaftAngle::kClassGUID, kTextCrankshaftFormCaption, kCrankshaftFormHelpContext,
+             kTextCrankshaftFormSource);
 
   const bool pressure = AppConfigIOCrankshaftAnglePressureInput();
-  lblSource2->setText(UIString(kTextSource2) + QStringLiteral(" (") + UIString(kTextOptional) + QStringLiteral(")"));
+  lblSource2->setText(UIString(kTextCrankshaftFormSource2) + QStringLiteral(" (") + UIString(kTextOptional) +
+                      QStringLiteral(")"));
   cbSource2->addItem(UIString(kTextOff));
   const int32_t channels = Instrument() ? int32_t(Instrument()->GetChannelCount()) : 0;
   for (int32_t c = 0; c < channels; ++c) cbSource2->addItem(UIString(kTextChannel) + QString::number(c + 1));

@@ -1,6 +1,7 @@
 #include "processing/dialogs/duty_cycle_form.h"
 
 #include "processing/dialogs/dialog_pictures.h"
+#include "processing/dialogs/pulse_dialog_texts.h"
 #include "processing/pulse/duty_cycle_block.h"
 
 #include "ui/editrows/button_group_rows.h"
@@ -16,9 +17,8 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr uint32_t kTextSource = 1048637;
-constexpr uint32_t kTextCaption = 1049050, kTextNormal = 1049051, kTextInverted = 1049052;
-constexpr int32_t kHelpContext = 672;
+constexpr uint32_t kTextDutyCycleFormCaption = 1049050, kTextNormal = 1049051, kTextInverted = 1049052;
+constexpr int32_t kDutyCycleFormHelpContext = 672;
 
 // A picture of the program's resources; an empty picture when it is missing.
 void LoadPicture(QLabel* label, const QString& suffix) {
@@ -43,7 +43,7 @@ TDutyCycleForm::TDutyCycleForm(IInstrument* instrument, QWidget* owner) : TPulse
     right->addWidget(*description);
   }
   right->addStretch(1);
-  FormCreate(TIODutyCycle::kClassGUID, kTextCaption, kHelpContext, kTextSource);
+  FormCreate(TIODutyCycle::kClassGUID, kTextDutyCycleFormCaption, kDutyCycleFormHelpContext, kTextSource);
 }
 
 TCustomMIMO* TDutyCycleForm::BlockOf(IInterface* object) {

@@ -1,6 +1,7 @@
 #include "processing/dialogs/pulse_tool_dialog.h"
 
 #include "processing/dialogs/channel_sources.h"
+#include "processing/dialogs/pulse_dialog_texts.h"
 
 #include "ui/editrows/edit_row_frame.h"
 #include "core/objects/object_references.h"
@@ -18,7 +19,7 @@
 #include <algorithm>
 
 namespace {
-constexpr uint32_t kTextNoSource = 1049072, kTextChannel = 1048672;
+constexpr uint32_t kTextNoSource = 1049072;
 void FreeRef(TObjectRef* ref) {
   if (ref) ref->Free();
 }

@@ -1,5 +1,6 @@
 #include "processing/dialogs/rpm_form.h"
 
+#include "processing/dialogs/pulse_dialog_texts.h"
 #include "processing/pulse/rpm_block.h"
 
 #include "ui/editrows/combo_box_rows.h"
@@ -12,9 +13,8 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr uint32_t kTextSource = 1048637;
-constexpr uint32_t kTextCaption = 1048748;
-constexpr int32_t kHelpContext = 666;
+constexpr uint32_t kTextRpmFormCaption = 1048748;
+constexpr int32_t kRpmFormHelpContext = 666;
 }  // namespace
 
 TRPMForm::TRPMForm(IInstrument* instrument, QWidget* owner) : TPulseToolDialog(instrument, owner) {
@@ -25,7 +25,7 @@ TRPMForm::TRPMForm(IInstrument* instrument, QWidget* owner) : TPulseToolDialog(i
   pnlRight->hide();
   setMinimumWidth(400);
   resize(400, height());
-  FormCreate(TIORPM::kClassGUID, kTextCaption, kHelpContext, kTextSource);
+  FormCreate(TIORPM::kClassGUID, kTextRpmFormCaption, kRpmFormHelpContext, kTextSource);
 }
 
 TCustomMIMO* TRPMForm::BlockOf(IInterface* object) {

@@ -2,12 +2,12 @@
 
 #include "objectmodel/items/property_object.h"
 #include "processing/extractors/value_extractor_ex.h"
+#include "processing/processing_block_constants.h"
 #include "signals/outputs.h"
 
 namespace {
-constexpr uint32_t kTextBitsToExtract = 1050303, kTextByteOffset = 1050304, kTextEndianness = 1050296,
-                   kTextExtractionFormula = 1050181, kTextGain = 1048834, kTextOffset = 1048833,
-                   kTextExtractor = 1049253, kTextConverter = 1050276;
+constexpr uint32_t kTextBitsToExtract = 1050303, kTextEndianness = 1050296, kTextExtractionFormula = 1050181,
+                   kTextOffset = 1048833, kTextExtractor = 1049253, kTextConverter = 1050276;
 constexpr int32_t kCategoryBits = 5570, kCategoryScaling = 5550, kCategoryExtractor = 5580,
                   kCategoryConverter = 5560;
 constexpr TControlID kConverterControl = cidComboBox;

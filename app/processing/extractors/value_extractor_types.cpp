@@ -9,7 +9,7 @@ constexpr uint32_t kTextInteger = 1050291, kTextUnsignedInteger = 1050292, kText
 constexpr uint32_t kTextNone = 1049072, kTextGainOffset = 1048652;
 constexpr uint32_t kTextLSBFirst = 1050294, kTextMSBFirst = 1050295;
 constexpr uint32_t kTextAll = 1049222, kTextExpression = 1050181, kTextBits = 1048737, kTextByte = 1050306,
-                   kTextBytes = 1050305, kTextByteOffset = 1050304;
+                   kTextBytes = 1050305;
 
 // The texts of the IDs, an ID of 0 giving the empty text; none until the text table is loaded,
 // so that the registry asks again.
@@ -60,17 +60,17 @@ struct TValueExtractorTypes {
   }
 };
 
-const TValueExtractorTypes& Types() {
+const TValueExtractorTypes& ValueExtractorTypes() {
   static const TValueExtractorTypes types;  // registers the texts once
   return types;
 }
 
 }  // namespace
 
-PTypeInfo TypeInfoCustomValueExtractor() { return &Types().Extractor; }
-PTypeInfo TypeInfoCustomValueConverter() { return &Types().Converter; }
-PTypeInfo TypeInfoEndianness() { return &Types().Endianness; }
-PTypeInfo TypeInfoBitsToExtract() { return &Types().BitsToExtract; }
-PTypeInfo TypeInfoCustomValueExtractors() { return &Types().Extractors; }
-PTypeInfo TypeInfoCustomValueConverters() { return &Types().Converters; }
-PTypeInfo TypeInfoBitsToExtracts() { return &Types().BitsToExtracts; }
+PTypeInfo TypeInfoCustomValueExtractor() { return &ValueExtractorTypes().Extractor; }
+PTypeInfo TypeInfoCustomValueConverter() { return &ValueExtractorTypes().Converter; }
+PTypeInfo TypeInfoEndianness() { return &ValueExtractorTypes().Endianness; }
+PTypeInfo TypeInfoBitsToExtract() { return &ValueExtractorTypes().BitsToExtract; }
+PTypeInfo TypeInfoCustomValueExtractors() { return &ValueExtractorTypes().Extractors; }
+PTypeInfo TypeInfoCustomValueConverters() { return &ValueExtractorTypes().Converters; }
+PTypeInfo TypeInfoBitsToExtracts() { return &ValueExtractorTypes().BitsToExtracts; }

@@ -4,6 +4,7 @@
 #include "core/resources/kx_strings.h"
 #include "objectmodel/items/item_exceptions.h"
 #include "objectmodel/values/text_format.h"
+#include "processing/processing_block_constants.h"
 #include "signals/outputs.h"
 
 #include <QScopeGuard>
@@ -14,7 +15,6 @@
 namespace {
 constexpr uint32_t kTextMask = 1049466;
 constexpr uint32_t kTextInvalidMask = 1048824;
-constexpr uint32_t kAllButContinuation = 0xBFFFFFFF;
 constexpr uint32_t kMaskChange = change::NewData | change::General | change::Unit | change::OutputRange;
 constexpr uint32_t kDescriptionBits = 0xEE;
 constexpr int32_t kMaxInputs = 32;

@@ -10,15 +10,15 @@
 
 namespace {
 
-constexpr uint32_t kTextName = 1049651, kTextDescription = 1049652;
-constexpr int32_t kHelpContext = 1226, kImageIndex = 269;
-constexpr int32_t kCategory = 7000, kCategoryPressure = 5500;
+constexpr uint32_t kTextCrankshaftAngleName = 1049651, kTextCrankshaftAngleDescription = 1049652;
+constexpr int32_t kCrankshaftAngleHelpContext = 1226, kCrankshaftAngleImageIndex = 269;
+constexpr int32_t kCrankshaftAngleCategory = 7000, kCategoryPressure = 5500;
 constexpr uint32_t kTextAliasOff = 1048592;
 
 // The packed "ANGL" record; older files hold the first 73, 52, 48 or 44 bytes and later sizes add
 // the fields from that offset on.
 constexpr uint32_t kRecordSizes[] = {85, 81, 77, 73, 52, 48, 44};
-constexpr uint32_t kRecordSize = 85;
+constexpr uint32_t kCrankshaftAngleRecordSize = 85;
 
 struct TAngleRecord {
   double Level = 0, Hysteresis = 2, PulsesPerRevolution = 60;
@@ -43,7 +43,7 @@ class TPackedWriter {
   const uint8_t* Bytes() const { return FBytes; }
 
  private:
-  uint8_t FBytes[kRecordSize]{};
+  uint8_t FBytes[kCrankshaftAngleRecordSize]{};
   size_t FAt = 0;
 };
 
@@ -68,10 +68,10 @@ class TPackedReader {
 
 TIOCrankshaftAngle::TIOCrankshaftAngle(IInterface* controller)
     : TCustomWorkerMISO(controller, [] { return ComPtr<TKXDataWorkerMISO>(NewObject<TWorkerCrankshaftAngle>()); }) {
-  SetNameID(kTextName);
-  SetDescriptionID(kTextDescription);
-  SetHelpContext(kHelpContext);
-  FImageIndex = kImageIndex;
+  SetNameID(kTextCrankshaftAngleName);
+  SetDescriptionID(kTextCrankshaftAngleDescription);
+  SetHelpContext(kCrankshaftAngleHelpContext);
+  FImageIndex = kCrankshaftAngleImageIndex;
   SetMaxSourceCount(AppConfigIOCrankshaftAnglePressureInput() ? 2 : 1);
   TWorkerCrankshaftAngle* worker = CrankshaftWorker();
   worker->SetPulsesPerRevolution(60);
@@ -122,7 +122,8 @@ void TIOCrankshaftAngle::CreateObjects() {
   const bool pressure = AppConfigIOCrankshaftAnglePressureInput();
   TKxInterfaceItemListObjectForward* items = InterfaceItems();
   TWorkerCrankshaftAngle* worker = CrankshaftWorker();
-  const auto item = [&](TPublishedObject* target, const char* name, uint32_t text, int32_t category = kCategory) {
+  const auto item = [&](TPublishedObject* target, const char* name, uint32_t text,
+                        int32_t category = kCrankshaftAngleCategory) {
     return dynamic_cast<TKxPropertyObject*>(items->RegisterInterfaceItem(target, name, text, category));
   };
   item(worker, "Preset", 1049799);
@@ -218,14 +219,14 @@ uint32_t TIOCrankshaftAngle::SaveToIFFStreamInt(TIFFStream* AIFF, PChunkItem ACh
          << uint8_t(pressure ? w->TDCOffsetAuto() : 1) << (pressure ? w->SkipPeaks() : 4)
          << (pressure ? w->MinPeakLevel() : 100.0) << (pressure ? w->MinLowLevel() : 20.0)
          << int32_t(w->OutputWPattern() ? -1 : 0) << int32_t(w->AutoDetectLevels() ? -1 : 0) << FAnglePartitions;
-  TIFFHelper(AIFF, AChunk).Write("ANGL", record.Bytes(), kRecordSize);
+  TIFFHelper(AIFF, AChunk).Write("ANGL", record.Bytes(), kCrankshaftAngleRecordSize);
   return result;
 }
 
 uint32_t TIOCrankshaftAngle::LoadFromIFFStreamInt(TIFFStream* AIFF, PChunkItem AChunk, uint32_t dwOptions) {
   const uint32_t result = TCustomWorkerMISO::LoadFromIFFStreamInt(AIFF, AChunk, dwOptions);
   TIFFHelper helper(AIFF, AChunk);
-  uint8_t bytes[kRecordSize]{};
+  uint8_t bytes[kCrankshaftAngleRecordSize]{};
   uint32_t size = 0;
   for (uint32_t candidate : kRecordSizes)
     if (helper.Read("ANGL", bytes, candidate)) {

@@ -2,6 +2,7 @@
 
 #include "processing/processing_registration.h"
 #include "processing/pulse/edge_detection_worker.h"
+#include "processing/pulse/pulse_levels.h"
 
 #include "arrays/kx_array.h"
 #include "core/objects/numeric_helpers.h"
@@ -22,7 +23,6 @@ struct TPresetRow {
 };
 constexpr TPresetRow kPresets[] = {{0, 1, 60, 2}, {0, 1, 36, 1}, {3, 1, 60, 2}, {7, 2, 60, 2}};
 
-constexpr int32_t kLevelBins = 50;
 constexpr double kAngleTolerance = 1e-6;
 
 // The samples of a data set as 64-bit floats: a gain/offset view is converted from its raw array.

@@ -1,6 +1,8 @@
 #include "processing/pulse/duty_cycle_block.h"
 
+#include "processing/processing_block_constants.h"
 #include "processing/processing_registration.h"
+#include "processing/pulse/pulse_levels.h"
 
 #include "core/iff/iff_helper.h"
 #include "core/objects/numeric_helpers.h"
@@ -13,9 +15,9 @@
 
 namespace {
 
-constexpr uint32_t kTextName = 1049050, kTextDescription = 1049573, kTextOff = 1048592, kTextAutomatic = 1049739;
-constexpr int32_t kHelpContext = 672, kImageIndex = 274, kCategory = 5500, kLevelBins = 50;
-constexpr uint32_t kAllButContinuation = 0xBFFFFFFF;
+constexpr uint32_t kTextDutyCycleName = 1049050, kTextDutyCycleDescription = 1049573, kTextOff = 1048592,
+                   kTextAutomatic = 1049739;
+constexpr int32_t kDutyCycleHelpContext = 672, kDutyCycleImageIndex = 274, kDutyCycleCategory = 5500;
 constexpr uint32_t kStreamBreaking = change::OutputRange | change::SampleFrequency | change::Unit;
 
 }  // namespace
@@ -23,11 +25,11 @@ constexpr uint32_t kStreamBreaking = change::OutputRange | change::SampleFrequen
 TIODutyCycle::TIODutyCycle(IInterface* controller) : TBufferedMIMO(controller) {
   FCopyDataDistribution = false;
   EventSink().SetWaitOnAll(false);
-  FImageIndex = kImageIndex;
+  FImageIndex = kDutyCycleImageIndex;
   SetSupportedDataTypesSI(0x80000);
-  SetNameID(kTextName);
-  SetDescriptionID(kTextDescription);
-  SetHelpContext(kHelpContext);
+  SetNameID(kTextDutyCycleName);
+  SetDescriptionID(kTextDutyCycleDescription);
+  SetHelpContext(kDutyCycleHelpContext);
   TCustomOutput* output = AddOutput(0x80000);
   output->SetUnit(UnitPercent);
   output->SetMinMaxVal(0, 100, false);
@@ -64,12 +66,13 @@ const TPublishedClass* TIODutyCycle::PublishedClass() const {
 void TIODutyCycle::CreateObjects() {
   TCustomMIMO::CreateObjects();
   TKxInterfaceItemListObjectForward* items = InterfaceItems();
-  items->RegisterInterfaceItem(this, "Level", 1049557, kCategory);
-  items->RegisterInterfaceItem(this, "Hysteresis", 1049180, kCategory);
-  dynamic_cast<TKxPropertyObject*>(items->RegisterInterfaceItem(this, "AutoDetectLevels", 1049940, kCategory))
+  items->RegisterInterfaceItem(this, "Level", 1049557, kDutyCycleCategory);
+  items->RegisterInterfaceItem(this, "Hysteresis", 1049180, kDutyCycleCategory);
+  dynamic_cast<TKxPropertyObject*>(items->RegisterInterfaceItem(this, "AutoDetectLevels", 1049940, kDutyCycleCategory))
       ->AddAttributeControlIsSub(true);
-  items->RegisterInterfaceItem(this, "DutyType", 1049450, kCategory);
-  auto* timeOut = dynamic_cast<TKxPropertyObject*>(items->RegisterInterfaceItem(this, "TimeOut", 1048691, kCategory));
+  items->RegisterInterfaceItem(this, "DutyType", 1049450, kDutyCycleCategory);
+  auto* timeOut =
+      dynamic_cast<TKxPropertyObject*>(items->RegisterInterfaceItem(this, "TimeOut", 1048691, kDutyCycleCategory));
   timeOut->AddAttributeAllowedSet(QList<double>{0, -1});
   timeOut->AddAttributeValueAliases(QList<double>{0, -1}, QList<uint32_t>{kTextOff, kTextAutomatic});
   timeOut->AddAttributeUserDefinedAllowed(true);

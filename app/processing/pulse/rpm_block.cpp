@@ -4,6 +4,8 @@
 #include "core/objects/numeric_helpers.h"
 #include "core/resources/kx_strings.h"
 #include "objectmodel/items/property_object.h"
+#include "processing/processing_block_constants.h"
+#include "processing/pulse/pulse_levels.h"
 #include "signals/outputs.h"
 #include "workers/bridges/value_range.h"
 
@@ -13,9 +15,8 @@
 
 namespace {
 
-constexpr uint32_t kTextName = 1048748, kTextDescription = 1049586;
-constexpr int32_t kHelpContext = 666, kImageIndex = 307, kCategory = 5500, kLevelBins = 50;
-constexpr uint32_t kAllButContinuation = 0xBFFFFFFF;
+constexpr uint32_t kTextRpmName = 1048748, kTextRpmDescription = 1049586;
+constexpr int32_t kRpmHelpContext = 666, kRpmImageIndex = 307, kRpmCategory = 5500;
 constexpr uint32_t kStreamBreaking = change::OutputRange | change::SampleFrequency | change::Unit;
 
 // The "RPM " record; older files hold its first 48, 40 or 16 bytes.
@@ -37,12 +38,12 @@ TIORPM::TIORPM(IInterface* controller) : TBufferedMIMO(controller) {
   FCopyDataDistribution = false;
   EventSink().SetWaitOnAll(false);
   SetSupportedDataTypesSI(0x80000);
-  SetNameID(kTextName);
-  SetDescriptionID(kTextDescription);
-  SetHelpContext(kHelpContext);
-  FImageIndex = kImageIndex;
+  SetNameID(kTextRpmName);
+  SetDescriptionID(kTextRpmDescription);
+  SetHelpContext(kRpmHelpContext);
+  FImageIndex = kRpmImageIndex;
   TCustomOutput* output = AddOutput(0x80000);
-  output->SetUnit(UIString(kTextName));
+  output->SetUnit(UIString(kTextRpmName));
   output->SetMinMaxVal(0, FMaxRPM, false);
   output->InterfaceItems()->SetVisible(QStringLiteral("UnitUI"), true);
 }
@@ -75,7 +76,7 @@ void TIORPM::CreateObjects() {
   TCustomMIMO::CreateObjects();
   TKxInterfaceItemListObjectForward* items = InterfaceItems();
   const auto item = [&](const char* name, uint32_t text) {
-    return dynamic_cast<TKxPropertyObject*>(items->RegisterInterfaceItem(this, name, text, kCategory));
+    return dynamic_cast<TKxPropertyObject*>(items->RegisterInterfaceItem(this, name, text, kRpmCategory));
   };
   auto* level = item("Level", 1049557);
   level->AddAttributeFloatMin(-100000);
@@ -104,7 +105,7 @@ void TIORPM::CreateObjects() {
   maxRPM->AddAttributeFloatMin(0.01);
   maxRPM->AddAttributeFloatMax(1e8);
   maxRPM->AddAttributeAllowedSet(QList<double>{1000, 2000, 3000, 4000, 5000, 6000, 7000, 8000, 10000, 20000});
-  maxRPM->AddAttributeKxUnit(UIString(kTextName));
+  maxRPM->AddAttributeKxUnit(UIString(kTextRpmName));
 }
 
 QString TIORPM::SourceUnit() {

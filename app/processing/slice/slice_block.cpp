@@ -3,17 +3,17 @@
 #include "processing/slice/slice_worker.h"
 
 namespace {
-constexpr uint32_t kTextName = 1049361, kTextDescription = 1049587;
-constexpr int32_t kHelpContext = 1442, kImageIndex = 312;
+constexpr uint32_t kTextSliceName = 1049361, kTextSliceDescription = 1049587;
+constexpr int32_t kSliceHelpContext = 1442, kSliceImageIndex = 312;
 }  // namespace
 
 TIOSlice::TIOSlice(IInterface* controller)
     : TCustomWorkerSISO(controller, [] { return ComPtr<TKXDataWorkerSISO>(NewData<TWorkerSlice>()); }),
       FWorkerSlice(static_cast<TWorkerSlice*>(Worker())) {
-  SetNameID(kTextName);
-  SetDescriptionID(kTextDescription);
-  SetHelpContext(kHelpContext);
-  FImageIndex = kImageIndex;
+  SetNameID(kTextSliceName);
+  SetDescriptionID(kTextSliceDescription);
+  SetHelpContext(kSliceHelpContext);
+  FImageIndex = kSliceImageIndex;
 }
 
 bool TIOSlice::GetOwnInterface(const QUuid& iid, void** obj) {

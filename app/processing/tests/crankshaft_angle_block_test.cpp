@@ -14,7 +14,7 @@
 
 namespace {
 
-ComPtr<TIOCrankshaftAngle> Block() { return MakeForThisTest<TIOCrankshaftAngle>(nullptr); }
+ComPtr<TIOCrankshaftAngle> AngleBlock() { return MakeForThisTest<TIOCrankshaftAngle>(nullptr); }
 
 bool Visible(TIOCrankshaftAngle* block, const char* item) {
   return block->InterfaceItems()->InterfaceItemOf(item)->GetVisible();
@@ -24,7 +24,7 @@ bool Enabled(TIOCrankshaftAngle* block, const char* item) {
 }
 
 TEST(CrankshaftAngleBlock, ANewBlockIsACustomSixtyMinusTwoWheelOnSevenHundredTwentyDegrees) {
-  const auto block = Block();
+  const auto block = AngleBlock();
   const TWorkerCrankshaftAngle* w = block->CrankshaftWorker();
   EXPECT_EQ(w->Preset(), wcapCustom);
   EXPECT_TRUE(w->AutoDetectLevels());
@@ -39,7 +39,7 @@ TEST(CrankshaftAngleBlock, ANewBlockIsACustomSixtyMinusTwoWheelOnSevenHundredTwe
 
 TEST(CrankshaftAngleBlock, ComputesTheAngleOfItsSource) {
   const auto feeder = Feeder(SignalOnAxis(ToothWheel(60, 2, 20, 2)));
-  const auto block = Block();
+  const auto block = AngleBlock();
   ASSERT_EQ(block->ConnectSource(feeder->Source()), connect_result::Done);
   const TKXDataPtr angle = QueryAs<ISource2>(block->GetOutput(0))->GetData();
   ASSERT_TRUE(angle);
@@ -48,7 +48,7 @@ TEST(CrankshaftAngleBlock, ComputesTheAngleOfItsSource) {
 }
 
 TEST(CrankshaftAngleBlock, WPatternHidesDirectionAndModuloAndAutoOffsetDisablesTheOffset) {
-  const auto block = Block();
+  const auto block = AngleBlock();
   block->CrankshaftWorker()->SetOutputWPattern(true);
   EXPECT_FALSE(Visible(block.get(), "TDC"));
   EXPECT_FALSE(Visible(block.get(), "AngleModulo"));
@@ -61,7 +61,7 @@ TEST(CrankshaftAngleBlock, WPatternHidesDirectionAndModuloAndAutoOffsetDisablesT
 }
 
 TEST(CrankshaftAngleBlock, SettingsRoundTripThroughTheAnglChunk) {
-  const auto block = Block();
+  const auto block = AngleBlock();
   TWorkerCrankshaftAngle* w = block->CrankshaftWorker();
   w->SetPreset(wcapInductive_36m1);
   w->SetTDCOffset(12.5);
@@ -81,7 +81,7 @@ TEST(CrankshaftAngleBlock, SettingsRoundTripThroughTheAnglChunk) {
 }
 
 TEST(CrankshaftAngleBlock, OlderAndMissingChunksLoadTheirDefaults) {
-  const auto block = Block();
+  const auto block = AngleBlock();
   TWorkerCrankshaftAngle* w = block->CrankshaftWorker();
   w->SetTDC(BTDC);
   w->SetMinPeakLevel(300);
@@ -131,7 +131,7 @@ TEST(CrankshaftAngleBlock, OlderAndMissingChunksLoadTheirDefaults) {
 }
 
 TEST(CrankshaftAngleBlock, WithoutThePressureInputThePressureSettingsAreStoredAsDefaults) {
-  const auto block = Block();
+  const auto block = AngleBlock();
   block->CrankshaftWorker()->SetSkipPeaks(7);
   block->CrankshaftWorker()->SetMinLowLevel(50);
   const auto loaded = RoundTrip(block.get());
@@ -152,7 +152,7 @@ TEST_F(CrankshaftBlockPressure, ASecondSourceShowsThePressureItemsAndSynchronise
   const std::vector<double> crank = ToothWheel(60, 2, 20, 6);
   const auto a = Feeder(SignalOnAxis(crank));
   const auto b = Feeder(SignalOnAxis(PressurePeaks(int64_t(crank.size()), 500, 1000), kDataFinal, 0, 1000));
-  const auto block = Block();
+  const auto block = AngleBlock();
   EXPECT_EQ(block->GetMaxSourceCount(), 2);
   ASSERT_EQ(block->ConnectSource(a->Source()), connect_result::Done);
   EXPECT_FALSE(Visible(block.get(), "SkipPeaks"));

@@ -47,7 +47,7 @@ class TAddSubtract : public TCustomMath {
   }
 };
 
-ComPtr<TAddSubtract> Block() { return MakeForThisTest<TAddSubtract>(nullptr); }
+ComPtr<TAddSubtract> MathBlock() { return MakeForThisTest<TAddSubtract>(nullptr); }
 
 ComPtr<TBufferSource> TimeSource(double rate, int64_t size, double start = 0, double value = 1) {
   auto s = Float64Source(std::vector<double>(size_t(size), value), -10, 10);
@@ -57,7 +57,7 @@ ComPtr<TBufferSource> TimeSource(double rate, int64_t size, double start = 0, do
 }
 
 TEST(CustomMath, MaskTextFollowsTheOperationCharacters) {
-  const auto block = Block();
+  const auto block = MathBlock();
   std::vector<ComPtr<TBufferSource>> sources;
   for (int i = 0; i < 3; ++i) {
     sources.push_back(TimeSource(1000, 10));
@@ -75,11 +75,11 @@ TEST(CustomMath, MaskTextFollowsTheOperationCharacters) {
   EXPECT_EQ(block->GetOperationMask(), 0u);
   block->SetOperationMask(1u << 5);
   EXPECT_EQ(block->GetMask(), "+++++-");
-  EXPECT_EQ(Block()->GetMask(), "");
+  EXPECT_EQ(MathBlock()->GetMask(), "");
 }
 
 TEST(CustomMath, TheFastestSourceIsTheMaster) {
-  const auto block = Block();
+  const auto block = MathBlock();
   const auto slow = TimeSource(1000, 100), fast = TimeSource(2000, 200), same = TimeSource(2000, 200);
   block->ConnectSource(slow.get());
   block->ConnectSource(fast.get());
@@ -96,7 +96,7 @@ TEST(CustomMath, TheFastestSourceIsTheMaster) {
 }
 
 TEST(CustomMath, TheResultCoversTheCommonSpan) {
-  const auto block = Block();
+  const auto block = MathBlock();
   const auto early = TimeSource(1000, 1000, 0, 1), late = TimeSource(1000, 1000, 0.5, 2);
   block->ConnectSource(early.get());
   block->ConnectSource(late.get());
@@ -116,7 +116,7 @@ TEST(CustomMath, TheResultCoversTheCommonSpan) {
 }
 
 TEST(CustomMath, ASourceWithoutRateZeroesTheResult) {
-  const auto block = Block();
+  const auto block = MathBlock();
   const auto a = TimeSource(1000, 10, 0, 1), b = TimeSource(1000, 10, 0, 2);
   block->ConnectSource(a.get());
   block->ConnectSource(b.get());
@@ -127,7 +127,7 @@ TEST(CustomMath, ASourceWithoutRateZeroesTheResult) {
 }
 
 TEST(CustomMath, TheFirstSourceFixesTheDomain) {
-  const auto block = Block();
+  const auto block = MathBlock();
   const auto spectrum = TimeSource(1000, 10);
   spectrum->SetDomain(dmFrequency);
   const auto bins = TimeSource(1000, 10);
@@ -142,7 +142,7 @@ TEST(CustomMath, TheFirstSourceFixesTheDomain) {
 }
 
 TEST(CustomMath, TheMaskIsStoredAndDefaultsToZero) {
-  const auto block = Block();
+  const auto block = MathBlock();
   block->SetOperationMask(5);
   EXPECT_EQ(RoundTrip(block.get())->GetOperationMask(), 5u);
   EXPECT_EQ(RoundTrip(block.get(), [](TIFFHelper& h) { h.Remove("MAMA"); })->GetOperationMask(), 0u);

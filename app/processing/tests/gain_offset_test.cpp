@@ -14,9 +14,9 @@
 
 namespace {
 
-ComPtr<TIOGainOffset> Block() { return MakeForThisTest<TIOGainOffset>(nullptr); }
+ComPtr<TIOGainOffset> GainOffsetBlock() { return MakeForThisTest<TIOGainOffset>(nullptr); }
 
-ComPtr<TBufferSource> Signal(const std::vector<double>& samples, double low = -1, double high = 3) {
+ComPtr<TBufferSource> GainOffsetInput(const std::vector<double>& samples, double low = -1, double high = 3) {
   auto s = Float64Source(samples, low, high);
   s->SetSampleFrequency(1000);
   return s;
@@ -27,8 +27,8 @@ bool ItemEnabled(TIOGainOffset* block, const char* item) {
 }
 
 TEST(GainOffset, ScalesSamplesAndRange) {
-  const auto source = Signal({-1, 0, 3});
-  const auto block = Block();
+  const auto source = GainOffsetInput({-1, 0, 3});
+  const auto block = GainOffsetBlock();
   block->GetOutputObj(0)->SetOutputRangeSnapToStd(false);
   block->SetGain(-2);
   block->SetInputOffset(0.5);
@@ -54,8 +54,8 @@ TEST(GainOffset, ScalesSamplesAndRange) {
 TEST(GainOffset, AutomaticNeutralisationUsesTheDataItArrivesWith) {
   std::vector<double> sine(100);
   for (size_t i = 0; i < sine.size(); ++i) sine[i] = 0.3 + std::sin(2 * M_PI * double(i) / 100);
-  const auto source = Signal(std::vector<double>(100, 0.0));
-  const auto block = Block();
+  const auto source = GainOffsetInput(std::vector<double>(100, 0.0));
+  const auto block = GainOffsetBlock();
   block->SetAutoNeutralizeInputOffset(true);
   block->ConnectSource(source.get());
   EXPECT_EQ(block->AutoNeutralizeInputOffsetCount(), 1u) << "connecting does not consume the request";
@@ -69,18 +69,18 @@ TEST(GainOffset, AutomaticNeutralisationUsesTheDataItArrivesWith) {
 }
 
 TEST(GainOffset, SpectrumToDensityFollowsTheBinsPerHertz) {
-  const auto time = Signal({1, 2});
-  const auto onTime = Block();
+  const auto time = GainOffsetInput({1, 2});
+  const auto onTime = GainOffsetBlock();
   onTime->ConnectSource(time.get());
   onTime->SetAutoGain(agSpec2Dens);
   EXPECT_EQ(onTime->AutoGain(), agOff);
   EXPECT_FALSE(ItemEnabled(onTime.get(), "SpectrumToDensity"));
 
-  const auto spectrum = Signal({1, 2});
+  const auto spectrum = GainOffsetInput({1, 2});
   spectrum->SetDomain(dmFrequency);
   spectrum->SetBinsPerHz(0.5);
   spectrum->SetUnit("V");
-  const auto block = Block();
+  const auto block = GainOffsetBlock();
   block->ConnectSource(spectrum.get());
   EXPECT_TRUE(ItemEnabled(block.get(), "SpectrumToDensity"));
   block->SetAutoGain(agSpec2Dens);
@@ -94,7 +94,7 @@ TEST(GainOffset, SpectrumToDensityFollowsTheBinsPerHertz) {
 }
 
 TEST(GainOffset, SummaryNameIsTheFormula) {
-  const auto block = Block();
+  const auto block = GainOffsetBlock();
   EXPECT_EQ(block->GetName(0, nfSummaryIfAvailable), "I");
   block->SetGain(2);
   block->SetInputOffset(3);
@@ -106,7 +106,7 @@ TEST(GainOffset, SummaryNameIsTheFormula) {
 }
 
 TEST(GainOffset, ValuesRoundTripAndShortRecordsKeepDefaults) {
-  const auto block = Block();
+  const auto block = GainOffsetBlock();
   block->SetInputOffset(0.25);
   block->SetGain(4);
   block->SetOutputOffset(-1);
@@ -133,7 +133,7 @@ TEST(GainOffset, ValuesRoundTripAndShortRecordsKeepDefaults) {
 }
 
 TEST(GainOffset, ForceInNewtonAsksForTheMass) {
-  const auto block = Block();
+  const auto block = GainOffsetBlock();
   block->GetOutputObj(0)->SetUnit("N");
   int asked = 0;
   TScopedDialogPresenter presenter;

@@ -16,14 +16,14 @@ namespace {
 
 ComPtr<TIOLog> Log() { return MakeForThisTest<TIOLog>(nullptr); }
 
-ComPtr<TBufferSource> Signal(const std::vector<double>& samples, double low = 0, double high = 10) {
+ComPtr<TBufferSource> LogInput(const std::vector<double>& samples, double low = 0, double high = 10) {
   auto s = Float64Source(samples, low, high);
   s->SetSampleFrequency(1000);
   return s;
 }
 
 TEST(LogBlock, PresetsAndBaseGiveTheDecibelValues) {
-  const auto source = Signal({1, 10, 0, -3});
+  const auto source = LogInput({1, 10, 0, -3});
   const auto block = Log();
   EXPECT_EQ(block->Preset(), IOLogPreset_dB_from_Vrms);
   ASSERT_EQ(block->ConnectSource(source.get()), connect_result::Done);
@@ -31,7 +31,7 @@ TEST(LogBlock, PresetsAndBaseGiveTheDecibelValues) {
 
   block->SetBase(2.718281828459045);
   block->SetGain(1);
-  const auto e = Signal({2.718281828459045});
+  const auto e = LogInput({2.718281828459045});
   const auto natural = Log();
   natural->SetBase(2.718281828459045);
   natural->SetGain(1);
@@ -76,7 +76,7 @@ TEST(LogBlock, EditingAValueLeavesThePresetButKeepsTheOthers) {
 }
 
 TEST(LogBlock, RangeBoundsUseTheResolutionBelowZeroAndFixedValuesWithoutALogarithm) {
-  const auto source = Signal({1}, 0, 8);
+  const auto source = LogInput({1}, 0, 8);
   source->SetResolution(12);
   const auto block = Log();
   block->GetOutputObj(0)->SetOutputRangeSnapToStd(false);
@@ -86,7 +86,7 @@ TEST(LogBlock, RangeBoundsUseTheResolutionBelowZeroAndFixedValuesWithoutALogarit
   EXPECT_GT(block->GetOutput(0)->GetMinVal(), low - 20);
   EXPECT_GE(block->GetOutput(0)->GetMaxVal(), high);
 
-  const auto negative = Signal({1}, -5, -1);
+  const auto negative = LogInput({1}, -5, -1);
   const auto fallback = Log();
   fallback->ConnectSource(negative.get());
   EXPECT_TRUE(std::isfinite(fallback->GetOutput(0)->GetMinVal()));
@@ -133,7 +133,7 @@ TEST(LogBlock, RecordsWithoutPresetChooseItFromTheValues) {
       std::vector<uint8_t> bytes(size, 0xFF);
       h.Write("LOG ", bytes.data(), size);
     });
-    const auto source = Signal({1, 2});
+    const auto source = LogInput({1, 2});
     EXPECT_EQ(loaded->ConnectSource(source.get()), connect_result::Done) << size;
     EXPECT_EQ(loaded->Data().size(), 2u);
   }

@@ -14,19 +14,20 @@ namespace {
 
 ComPtr<TIOLowPass> LowPass() { return MakeForThisTest<TIOLowPass>(nullptr); }
 
-ComPtr<TBufferSource> Signal(const std::vector<double>& samples, double rate = 1e6, double low = 0, double high = 5) {
+ComPtr<TBufferSource> LowPassInput(const std::vector<double>& samples, double rate = 1e6, double low = 0,
+                                   double high = 5) {
   auto s = Float64Source(samples, low, high);
   s->SetSampleFrequency(rate);
   return s;
 }
 
-void Feed(TBufferSource* s, const std::vector<double>& samples, uint32_t extra = 0) {
+void FeedFloat64(TBufferSource* s, const std::vector<double>& samples, uint32_t extra = 0) {
   std::copy(samples.begin(), samples.end(), s->Samples<double>());
   s->Changed(change::NewData | extra);
 }
 
 TEST(LowPass, AConstantStartsSettledAtGainTimesItsValue) {
-  const auto source = Signal(std::vector<double>(50, 3));
+  const auto source = LowPassInput(std::vector<double>(50, 3));
   const auto block = LowPass();
   block->SetGain(2);
   ASSERT_EQ(block->ConnectSource(source.get()), connect_result::Done);
@@ -36,7 +37,7 @@ TEST(LowPass, AConstantStartsSettledAtGainTimesItsValue) {
 TEST(LowPass, StepResponseFollowsTheTimeConstant) {
   std::vector<double> x(100, 0.0);
   std::fill(x.begin() + 40, x.end(), 1.0);
-  const auto source = Signal(x);
+  const auto source = LowPassInput(x);
   const auto block = LowPass();
   block->ConnectSource(source.get());
   const double e = std::exp(-2 * std::numbers::pi / 1000);
@@ -46,26 +47,26 @@ TEST(LowPass, StepResponseFollowsTheTimeConstant) {
 TEST(LowPass, ContinuingPartsFilterAsOneBlock) {
   std::vector<double> x(200);
   for (size_t i = 0; i < x.size(); ++i) x[i] = std::sin(0.05 * double(i)) + (i > 70 ? 1 : 0);
-  const auto whole = Signal(x);
+  const auto whole = LowPassInput(x);
   const auto once = LowPass();
   once->ConnectSource(whole.get());
 
-  const auto parts = Signal({x.begin(), x.begin() + 100});
+  const auto parts = LowPassInput({x.begin(), x.begin() + 100});
   const auto streamed = LowPass();
   streamed->ConnectSource(parts.get());
   std::vector<double> joined = streamed->Data();
-  Feed(parts.get(), {x.begin() + 100, x.end()}, change::ContinuationPart);
+  FeedFloat64(parts.get(), {x.begin() + 100, x.end()}, change::ContinuationPart);
   joined.insert(joined.end(), streamed->Data().begin(), streamed->Data().end());
   ASSERT_EQ(joined.size(), once->Data().size());
   for (size_t i = 0; i < joined.size(); ++i) EXPECT_NEAR(joined[i], once->Data()[i], 1e-12) << i;
 
   // Without the continuation mark the next block starts settled on its first sample.
-  Feed(parts.get(), std::vector<double>(100, 2));
+  FeedFloat64(parts.get(), std::vector<double>(100, 2));
   EXPECT_DOUBLE_EQ(streamed->Data()[0], 2);
 }
 
 TEST(LowPass, NegativeGainTurnsTheRange) {
-  const auto source = Signal({1, 2}, 1e6, 0, 5);
+  const auto source = LowPassInput({1, 2}, 1e6, 0, 5);
   const auto block = LowPass();
   block->SetGain(-2);
   block->ConnectSource(source.get());
@@ -76,7 +77,7 @@ TEST(LowPass, NegativeGainTurnsTheRange) {
 TEST(LowPass, ASettingChangeRecomputesTheCurrentData) {
   std::vector<double> x(20, 0.0);
   x[0] = 1;
-  const auto source = Signal(x);
+  const auto source = LowPassInput(x);
   const auto block = LowPass();
   block->ConnectSource(source.get());
   const std::vector<double> before = block->Data();
@@ -87,21 +88,21 @@ TEST(LowPass, ASettingChangeRecomputesTheCurrentData) {
 
 // Without a sample rate there is no time constant; the output keeps what it holds.
 TEST(LowPass, AZeroRateLeavesTheOutputUnchanged) {
-  const auto source = Signal({1, 2, 3});
+  const auto source = LowPassInput({1, 2, 3});
   const auto block = LowPass();
   block->ConnectSource(source.get());
   const std::vector<double> before = block->Data();
   source->SetSampleFrequency(0);
-  Feed(source.get(), {7, 8, 9});
+  FeedFloat64(source.get(), {7, 8, 9});
   EXPECT_EQ(block->Data(), before);
   for (double y : block->Data()) EXPECT_TRUE(std::isfinite(y));
 }
 
 TEST(LowPass, OnlyTimeSignalsConnect) {
-  const auto spectrum = Signal({1});
+  const auto spectrum = LowPassInput({1});
   spectrum->SetDomain(dmFrequency);
   EXPECT_FALSE(LowPass()->Compatible(spectrum.get()));
-  EXPECT_TRUE(LowPass()->Compatible(Signal({1}).get()));
+  EXPECT_TRUE(LowPass()->Compatible(LowPassInput({1}).get()));
 }
 
 TEST(LowPass, SummaryNameShowsFrequencyAndGain) {
@@ -139,7 +140,7 @@ TEST(LowPass, SettingsRoundTripThroughTheirChunk) {
     const double record[2] = {NAN, INFINITY};
     h.Write("SLPF", record, sizeof(record));
   });
-  const auto source = Signal({1, 2, 3});
+  const auto source = LowPassInput({1, 2, 3});
   EXPECT_EQ(loaded->ConnectSource(source.get()), connect_result::Done);
   EXPECT_EQ(loaded->Data().size(), 3u);
 }

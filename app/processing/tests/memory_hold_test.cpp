@@ -24,7 +24,7 @@ ComPtr<TBufferSource> Int16Source(const std::vector<int16_t>& samples) {
   return s;
 }
 
-void Feed(TBufferSource* s, const std::vector<int16_t>& samples) {
+void FeedInt16(TBufferSource* s, const std::vector<int16_t>& samples) {
   std::copy(samples.begin(), samples.end(), s->Samples<int16_t>());
   s->Changed(change::NewData);
 }
@@ -47,7 +47,7 @@ TEST(MemoryHold, HoldsTheFirstDataInTheirOwnTypeUntilSampled) {
   EXPECT_EQ(hold->GetOutput(0)->GetDataTypeSI(), dtInt16);
   EXPECT_EQ(Held(hold.get()), (std::vector<int16_t>{1, 2, 3}));
 
-  Feed(source.get(), {4, 5, 6});
+  FeedInt16(source.get(), {4, 5, 6});
   source->SetMinMaxVal(-5, 5, true);
   EXPECT_EQ(Held(hold.get()), (std::vector<int16_t>{1, 2, 3})) << "frozen while the source goes on";
   EXPECT_NE(hold->GetOutput(0)->GetMaxVal(), 5);

@@ -8,12 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <limits>
 
 namespace {
-
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kInf = std::numeric_limits<double>::infinity();
 
 // A square at amplitude 0 stores its offset, so the bounds show as the stored limits.
 struct RangeCase {

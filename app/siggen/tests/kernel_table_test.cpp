@@ -3,6 +3,7 @@
 #include "arrays/data_exceptions.h"
 #include "core/objects/exception.h"
 #include "arrays/element_dispatch.h"
+#include "siggen/signal_phase.h"
 #include "signal_test_support.h"
 
 #include <gtest/gtest.h>
@@ -11,8 +12,6 @@
 #include <cstring>
 
 namespace {
-
-constexpr double kTwoPi = 6.283185307179586;
 
 // vtUndefined: blocks without modulation values.
 const TKXVarType kModulationTypes[] = {vtUndefined, vtUInt8, vtUInt16, vtUInt32, vtUInt64, vtInt8,

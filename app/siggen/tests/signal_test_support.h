@@ -5,7 +5,11 @@
 #include "siggen/signal_random.h"
 
 #include <cstdint>
+#include <limits>
 #include <vector>
+
+inline constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+inline constexpr double kInf = std::numeric_limits<double>::infinity();
 
 struct TSignalArgs {
   TSoftGeneratorSignalType type = sgstSine;

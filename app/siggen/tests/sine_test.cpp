@@ -1,6 +1,7 @@
 // The sine in blocks: the wave and its symmetry, block seams, centred noise and the phase left
 // in radians.
 #include "objectmodel/values/math_errors.h"
+#include "siggen/signal_phase.h"
 #include "signal_test_support.h"
 
 #include <gtest/gtest.h>
@@ -9,8 +10,6 @@
 #include <limits>
 
 namespace {
-
-constexpr double kTwoPi = 6.283185307179586;
 
 TEST(Sine, SymmetricWaveIsOffsetPlusAmplitudeTimesSine) {
   TSignalArgs a;

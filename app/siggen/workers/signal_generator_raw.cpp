@@ -6,14 +6,13 @@
 #include "data/nested_crop.h"
 #include "objectmodel/items/enum_texts.h"
 #include "siggen/signal_kernel_table.h"
+#include "siggen/signal_phase.h"
 #include "siggen/signal_store.h"
 
 #include <limits>
 #include <optional>
 
 namespace {
-
-constexpr double kTwoPi = 6.283185307179586;
 
 // Holds an array's data pointer for one kernel call and gives it back whatever happens.
 class TDataPointerHold {

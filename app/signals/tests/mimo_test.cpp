@@ -20,23 +20,23 @@ class TPlainSource : public TCustomSource {
   const TSignalClass& SignalClass() const override { return SignalClassOf<TPlainSource>(); }
 };
 
-class TBlock : public TCustomMIMO {
+class TModeBlock : public TCustomMIMO {
  public:
   static constexpr QUuid kClassGUID = KxGuid("{3A9E11D0-5C7B-4E52-8F60-7D21A0B4C802}");
   static constexpr const char* kClassName = "TBlock";
-  explicit TBlock(IInterface* controller, int outputs = 1, TMimoMode mode = mmAllToAll) : TCustomMIMO(controller) {
+  explicit TModeBlock(IInterface* controller, int outputs = 1, TMimoMode mode = mmAllToAll) : TCustomMIMO(controller) {
     FMode = mode;
     SetMaxSourceCount(0);
     for (int i = 0; i < outputs; ++i) AddOutput(0x80);
   }
-  const TSignalClass& SignalClass() const override { return SignalClassOf<TBlock>(); }
+  const TSignalClass& SignalClass() const override { return SignalClassOf<TModeBlock>(); }
 };
 
 class BlockTest : public ::testing::Test {
  protected:
   ComPtr<TPlainSource> Plain() { return made(ComPtr<TPlainSource>(NewObject<TPlainSource>(nullptr))); }
-  ComPtr<TBlock> Block(int outputs = 1, TMimoMode mode = mmAllToAll) {
-    return made(ComPtr<TBlock>(NewObject<TBlock>(nullptr, outputs, mode)));
+  ComPtr<TModeBlock> Block(int outputs = 1, TMimoMode mode = mmAllToAll) {
+    return made(ComPtr<TModeBlock>(NewObject<TModeBlock>(nullptr, outputs, mode)));
   }
   THideAtEnd made;
 };

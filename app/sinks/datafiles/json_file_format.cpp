@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr qsizetype kFlushBytes = 1 << 20;
+constexpr qsizetype kJsonFlushBytes = 1 << 20;
 
 QString NameOf(IInterface* object, TNameFlags options) {
   const ComPtr<IKXObject> named = QueryAs<IKXObject>(object);
@@ -56,7 +56,7 @@ class TJSONDocument {
 
  private:
   void Flush(bool all) {
-    if (!all && FJson.Text().size() < kFlushBytes) return;
+    if (!all && FJson.Text().size() < kJsonFlushBytes) return;
     const QByteArray text = FJson.TakeText();
     FStream.WriteBuffer(text.constData(), text.size());
   }

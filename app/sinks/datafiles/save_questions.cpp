@@ -11,7 +11,7 @@ namespace {
 const QString kAnswers = QStringLiteral("Answers");
 constexpr int32_t kYes = 6, kNo = 7;
 
-TSaveQuestionPresenter& Presenter() {
+TSaveQuestionPresenter& QuestionPresenter() {
   static TSaveQuestionPresenter presenter;
   return presenter;
 }
@@ -29,7 +29,7 @@ bool ShowBox(const QString& text, bool& remember) {
 }  // namespace
 
 TSaveQuestionPresenter SetSaveQuestionPresenter(TSaveQuestionPresenter presenter) {
-  return std::exchange(Presenter(), std::move(presenter));
+  return std::exchange(QuestionPresenter(), std::move(presenter));
 }
 
 bool AskSaveQuestion(const QString& text, const QString& rememberKey) {
@@ -42,7 +42,7 @@ bool AskSaveQuestion(const QString& text, const QString& rememberKey) {
     }
   }
   bool remember = false;
-  const bool yes = Presenter() ? Presenter()(text, remember) : ShowBox(text, remember);
+  const bool yes = QuestionPresenter() ? QuestionPresenter()(text, remember) : ShowBox(text, remember);
   if (remember && !rememberKey.isEmpty()) {
     try {
       TAppIniAccess ini;

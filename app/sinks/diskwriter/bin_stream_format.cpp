@@ -11,7 +11,7 @@
 #include "sinks/diskwriter/stream_file.h"
 
 namespace {
-constexpr uint32_t kTextFormat = 1049131;
+constexpr uint32_t kTextBinFormat = 1049131;
 
 bool IsOutputType(uint32_t type) {
   for (uint32_t flag = 0x400; flag <= 0x80000; flag <<= 1)
@@ -26,7 +26,7 @@ TBINStreamFormat::TBINStreamFormat(TSinkDiskWriter* ADiskWriter) : TCustomStream
   FMaxSourcesPerFile = 0;
 }
 
-QString TBINStreamFormat::Format() { return UIString(kTextFormat); }
+QString TBINStreamFormat::Format() { return UIString(kTextBinFormat); }
 
 void TBINStreamFormat::SetOutputDataType(uint32_t value) {
   if (!IsOutputType(value)) value = kDefaultOutputType;

@@ -42,8 +42,6 @@ constexpr uint32_t kTextFileNameStart = 1049007, kTextFormat = 1049130, kTextFil
                    kTextResetStoreMax = 1050175, kTextCloseFiles = 1049126, kTextShowFolder = 1050202,
                    kTextExample = 1048953, kTextSignalSource = 1048637, kTextEnterAValue = 1049122,
                    kTextMain = 1049069;
-constexpr int32_t kHelpContext = 678;
-constexpr int64_t kStoreLimit = 1000000;
 
 QString Caption(uint32_t id) { return UIString(id) + QLatin1Char(':'); }
 
@@ -68,7 +66,7 @@ QHBoxLayout* StepperRow(QLineEdit* edit, const std::function<void(int)>& step) {
 }  // namespace
 
 TDiskWriterForm::TDiskWriterForm(TSinkDiskWriter* writer, QWidget* owner) : TOwnDialog(owner), FDiskWriter(writer) {
-  SetHelpContext(kHelpContext);
+  SetHelpContext(TSinkDiskWriter::kHelpContext);
   Build();
   Fill();
   ApplyRememberedPlace();
@@ -330,14 +328,14 @@ void TDiskWriterForm::ApplyFileSizeLimit() {
 }
 
 void TDiskWriterForm::StepStoreOneOfN(int step) {
-  seStoreOneOfEvery->setText(QString::number(ClampedNumber(seStoreOneOfEvery, step, 1, kStoreLimit)));
+  seStoreOneOfEvery->setText(QString::number(ClampedNumber(seStoreOneOfEvery, step, 1, TSinkDiskWriter::kStoreLimit)));
   if (FDiskWriter) FDiskWriter->SetStoreOneOfN(uint32_t(seStoreOneOfEvery->text().toLongLong()));
 }
 
 void TDiskWriterForm::ApplyStoreOneOfN() { StepStoreOneOfN(0); }
 
 void TDiskWriterForm::StepStoreMax(int step) {
-  seStoreMax->setText(QString::number(ClampedNumber(seStoreMax, step, 0, kStoreLimit)));
+  seStoreMax->setText(QString::number(ClampedNumber(seStoreMax, step, 0, TSinkDiskWriter::kStoreLimit)));
   if (FDiskWriter) FDiskWriter->SetStoreMax(uint32_t(seStoreMax->text().toLongLong()));
 }
 

@@ -17,12 +17,10 @@ constexpr uint32_t kTextName = 1049129;
 constexpr uint32_t kTextDescription = 1049592;
 constexpr uint32_t kTextWasDisconnected = 1049302;
 constexpr int32_t kImageIndex = 366;
-constexpr int32_t kHelpContext = 678;
 constexpr uint32_t kAllSampleTypes = 0x801FFFFF;
 constexpr uint32_t kCsvFileTypeID = 4;
 constexpr int64_t kLargest = std::numeric_limits<int64_t>::max();
 constexpr int64_t kSmallVolumeMax = 4294967295;
-constexpr uint32_t kStoreLimit = 1000000;
 
 constexpr uint32_t kNewData = change::NewData;
 constexpr uint32_t kContinuation = change::ContinuationPart;

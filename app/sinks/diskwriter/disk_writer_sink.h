@@ -28,6 +28,10 @@ class TSinkDiskWriter : public TCustomSink, public virtual IDiskWriter {
   static constexpr QUuid kClassGUID = KxGuid("{99261F29-32F5-479F-A10F-A8AD4235999C}");
   static constexpr const char* kClassName = "TSinkDiskWriter";
   static constexpr uint32_t kMessageDisconnected = 0x0400 + 1;
+  // The help topic of the disk writer and of its form.
+  static constexpr int32_t kHelpContext = 678;
+  // The highest "store one of N" and "store max" values.
+  static constexpr uint32_t kStoreLimit = 1000000;
 
   explicit TSinkDiskWriter(IInterface* controller);
   ~TSinkDiskWriter() override;

@@ -21,7 +21,7 @@
 
 namespace {
 constexpr uint32_t kTextFormat = 1049132;
-constexpr uint64_t kMaxCount = std::numeric_limits<uint32_t>::max();
+constexpr uint64_t kMaxRiffField = std::numeric_limits<uint32_t>::max();
 // "RIFF" bytes besides the samples: "WAVE", the "fmt " chunk, the "data" header, a "TIME" chunk.
 constexpr uint64_t kRiffOverhead = 4 + 24 + 8 + 16;
 // Where the layout puts the sizes: "RIFF" at 4, "data" at 40, the samples from 44.
@@ -134,7 +134,7 @@ bool TWAVStreamFormat::StartChunk(int32_t AIndex) {
                 : FFrequencySetting == -1 ? std::nearbyint(fs)
                                           : NearestStandardSampleRate(fs);
   if (!std::isfinite(rate)) rate = 1;
-  const uint32_t R = uint32_t(std::clamp(rate, 1.0, double(kMaxCount)));
+  const uint32_t R = uint32_t(std::clamp(rate, 1.0, double(kMaxRiffField)));
   int32_t bits = 0;
   const uint32_t type = SampleTypeFor(sources, bits);
   const uint64_t C = uint64_t(sources.size());
@@ -142,11 +142,11 @@ bool TWAVStreamFormat::StartChunk(int32_t AIndex) {
   if (C > 65535 || A > 65535) return false;
   const unsigned __int128 dataBytes = static_cast<unsigned __int128>(count) * A;
   // Exact sizes: a "data" chunk or "RIFF" that would pass 32 bits is refused, never wrapped.
-  if (dataBytes + (dataBytes & 1) + kRiffOverhead > kMaxCount) return false;
+  if (dataBytes + (dataBytes & 1) + kRiffOverhead > kMaxRiffField) return false;
   // The header counts no samples until they are all in the file.
   THeader h{{'R', 'I', 'F', 'F'}, qToLittleEndian(uint32_t(kDataAt - 8)), {'W', 'A', 'V', 'E'}, {'f', 'm', 't', ' '},
             qToLittleEndian<uint32_t>(16), qToLittleEndian<uint16_t>(1), qToLittleEndian<uint16_t>(uint16_t(C)),
-            qToLittleEndian(R), qToLittleEndian(uint32_t(std::min<uint64_t>(uint64_t(R) * A, kMaxCount))),
+            qToLittleEndian(R), qToLittleEndian(uint32_t(std::min<uint64_t>(uint64_t(R) * A, kMaxRiffField))),
             qToLittleEndian<uint16_t>(uint16_t(A)), qToLittleEndian<uint16_t>(uint16_t(bits)), {'d', 'a', 't', 'a'}, 0};
   TEntry& e = FEntries[slot];
   const bool ok = file->WriteBlock([&] {
@@ -188,7 +188,7 @@ bool TWAVStreamFormat::AppendData(int32_t AIndex) {
                                   uint64_t(DataTypeSize(e.OutputType));
   const unsigned __int128 now = old + added;
   const unsigned __int128 riffNow = riff - Padded(old) + now + (now & 1);
-  if (riffNow + 16 > kMaxCount) return false;
+  if (riffNow + 16 > kMaxRiffField) return false;
   return file->WriteBlock([&] {
     TStream& stream = file->Stream();
     stream.Seek(kDataAt + int64_t(old));

@@ -46,8 +46,8 @@ constexpr QUuid kDataCollectorGUID = KxGuid("{9DA02FC4-8141-481E-BD83-5E3CD08302
 constexpr uint32_t kNewData = 0x80000000u;
 constexpr uint32_t kFloat64Type = 0x80000;
 
-QString Key(const char* text) { return QLatin1String(text); }
-QString ChannelSection(size_t i) { return QStringLiteral("Ch%1").arg(i + 1); }
+using pravix::ChannelSection;
+using pravix::Key;
 
 bool ReadLegacyBool(const TMemIniFile& AIni, const QString& ASection, const QString& AKey, bool ADefault) {
   return AIni.ReadInteger(ASection, AKey, ADefault ? 1 : 0) != 0;

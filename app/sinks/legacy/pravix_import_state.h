@@ -1,7 +1,10 @@
 #pragma once
-// The working state of one legacy import, shared by the settings import and the screen import.
+// The working state of one legacy import and how it names INI keys, shared by the settings import
+// and the screen import.
 
 #include "core/objects/interfaces.h"
+
+#include <QString>
 
 #include <memory>
 #include <vector>
@@ -10,6 +13,15 @@ class IChannel;
 class ISource;
 class TCustomMIMO;
 class TMemIniFile;
+
+namespace pravix {
+
+// An INI section or key of the legacy files, all of them Latin-1.
+inline QString Key(const char* text) { return QLatin1String(text); }
+// The INI section of channel i, counted from 0.
+inline QString ChannelSection(size_t i) { return QStringLiteral("Ch%1").arg(i + 1); }
+
+}  // namespace pravix
 
 struct TPravixSlot {
   ComPtr<IChannel> Channel;

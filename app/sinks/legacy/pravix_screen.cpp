@@ -23,8 +23,8 @@
 
 namespace {
 
-QString Key(const char* text) { return QLatin1String(text); }
-QString ChannelSection(size_t i) { return QStringLiteral("Ch%1").arg(i + 1); }
+using pravix::ChannelSection;
+using pravix::Key;
 
 int32_t RoundEven(double v) { return int32_t(std::nearbyint(v)); }
 

@@ -20,7 +20,6 @@ constexpr int32_t kFrameMargin = 4;
 constexpr int32_t kFrameCorner = 10;
 constexpr uint32_t kColorTextID = 1048903;
 constexpr uint32_t kAsSourceTextID = 1049205;
-constexpr uint32_t kUserDefinedTextID = 1048735;
 }  // namespace
 
 TCustomMeterDisplay::TCustomMeterDisplay(QWidget* parent) : QWidget(parent) {

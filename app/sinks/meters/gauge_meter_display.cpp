@@ -18,12 +18,9 @@
 namespace {
 constexpr uint32_t kRangeTextID = 1048686;
 constexpr uint32_t kAutoRangeTextID = 1048688;
-constexpr uint32_t kUserDefinedTextID = 1048735;
 constexpr uint32_t kMinimumTextID = 1048662;
 constexpr uint32_t kMaximumTextID = 1048663;
 constexpr uint32_t kEqualEndsTextID = 1049087;
-constexpr int32_t kMargin = 4;
-constexpr int32_t kCaptionPoints = 10;
 }  // namespace
 
 TMeterDisplayGauge::TMeterDisplayGauge(QWidget* parent) : TCustomMeterDisplay(parent) {

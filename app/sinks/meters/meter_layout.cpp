@@ -1,12 +1,5 @@
 #include "sinks/meters/meter_layout.h"
 
-#include <cmath>
-
-namespace {
-// Saturates instead of overflowing on absurd sizes.
-int32_t FloorToInt(double x) { return int32_t(std::floor(std::fmax(std::fmin(x, 1e9), -1e9))); }
-}  // namespace
-
 std::vector<int32_t> LayoutColumnHeights(int32_t columnWidth, int32_t available, const std::vector<QSize>& minSizes) {
   std::vector<int32_t> natural;
   int64_t sumMin = 0, sumNatural = 0;

@@ -4,8 +4,12 @@
 
 #include <QSize>
 
+#include <cmath>
 #include <cstdint>
 #include <vector>
+
+// x rounded down; saturates instead of overflowing on absurd sizes.
+inline int32_t FloorToInt(double x) { return int32_t(std::floor(std::fmax(std::fmin(x, 1e9), -1e9))); }
 
 // Heights of the displays (minimum sizes in stacking order) in a column of the given width
 // whose displays have `available` pixels: each gets its natural height (the height that keeps

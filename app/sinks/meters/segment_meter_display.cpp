@@ -17,14 +17,11 @@
 #include "ui/value_segment_display.h"
 
 namespace {
-constexpr uint32_t kUserDefinedTextID = 1048735;
 constexpr uint32_t kDigitsTextID = 1049158;
 constexpr uint32_t kAutomaticTextID = 1049077;
 constexpr uint32_t kDecimalsTextID = 1049088;
 constexpr uint32_t kDecimalsDialogTextID = 1049089;
 constexpr uint32_t kAutoPrefixTextID = 1049181;
-constexpr int32_t kMargin = 4;
-constexpr int32_t kCaptionPoints = 10;
 constexpr int32_t kSegmentSpace = 6;
 }  // namespace
 

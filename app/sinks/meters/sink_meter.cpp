@@ -22,6 +22,7 @@
 #include "sinks/meters/gauge_meter_display.h"
 #include "sinks/meters/meter_form.h"
 #include "sinks/meters/meter_column.h"
+#include "sinks/meters/meter_layout.h"
 #include "sinks/meters/meter_settings.h"
 #include "sinks/meters/segment_meter_display.h"
 #include "sinks/meters/text_meter_display.h"
@@ -36,9 +37,6 @@ constexpr int32_t kHelpContext = 677;
 constexpr int32_t kMeterImageIndex = 368;
 constexpr int32_t kMinFormWidth = 200;
 constexpr TNameFlags kNameOptions = 3;
-constexpr TStdMeasurements kCountMeasurements = SetOf(smPeriodCount) | SetOf(smPulseCount) |
-                                                SetOf(smPulseCountNegative) | SetOf(smEdgeCountRising) |
-                                                SetOf(smEdgeCountFalling);
 
 // Runs a function whenever the watched widget was resized.
 class TResizeWatcher : public QObject {
@@ -75,8 +73,6 @@ int32_t ImageIndexOf(ISource* source) {
   const ComPtr<IKXObject> object = QueryAs<IKXObject>(source);
   return object ? object->GetImageIndex() : -1;
 }
-
-int32_t FloorToInt(double x) { return int32_t(std::floor(std::fmax(std::fmin(x, 1e9), -1e9))); }
 }  // namespace
 
 bool MeasurementAllowsPrefix(TStdMeasurement kind) {

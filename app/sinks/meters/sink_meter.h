@@ -195,5 +195,9 @@ class TSinkMeter : public TValueCollection {
 // resolution.
 bool MeasurementAllowsPrefix(TStdMeasurement kind);
 bool MeasurementUsesSourceResolution(TStdMeasurement kind);
+// The counting kinds, whose values the segment display shows as integers.
+inline constexpr TStdMeasurements kCountMeasurements = SetOf(smPeriodCount) | SetOf(smPulseCount) |
+                                                       SetOf(smPulseCountNegative) | SetOf(smEdgeCountRising) |
+                                                       SetOf(smEdgeCountFalling);
 // The kinds a source allows: only smMomentary of the table's kinds for enumerated data.
 TStdMeasurements AllowedMeasurementsFor(TValueCollection& table, ISource* source);

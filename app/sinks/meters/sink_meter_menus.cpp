@@ -28,9 +28,6 @@ constexpr uint32_t kAddDisplayTextID = 1048669;
 constexpr uint32_t kDisconnectTextID = 1048608;
 constexpr uint32_t kAlwaysOnTopTextID = 1049014;
 constexpr uint32_t kSingleColumnTextID = 1050062;
-constexpr TStdMeasurements kCountMeasurements = SetOf(smPeriodCount) | SetOf(smPulseCount) |
-                                                SetOf(smPulseCountNegative) | SetOf(smEdgeCountRising) |
-                                                SetOf(smEdgeCountFalling);
 
 TKXAction* NewPlainAction(QObject* owner, const QString& caption, std::function<void()> handler) {
   auto* action = new TKXAction(caption, owner);

@@ -10,8 +10,6 @@
 #include "objectmodel/values/number_texts.h"
 
 namespace {
-constexpr int32_t kMargin = 4;
-constexpr int32_t kCaptionPoints = 10;
 constexpr int32_t kTextPoints = 12;
 constexpr int32_t kStartWidth = 100;
 }  // namespace

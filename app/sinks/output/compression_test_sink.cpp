@@ -17,16 +17,15 @@
 namespace {
 constexpr uint32_t kTextName = 1049260;
 constexpr uint32_t kTextDescription = 1049590;
-constexpr uint32_t kTextFormToFront = 1049288;
-constexpr uint32_t kTextCylinderCount = 1049259;
-constexpr uint32_t kTextAlwaysOnTop = 1049014;
+constexpr uint32_t kTextTestWindowToFront = 1049288;
+constexpr uint32_t kTextTestWindowOnTop = 1049014;
 constexpr uint32_t kTextRowAmplitude = 1048832;
 constexpr uint32_t kTextRowTime = 1049262;
 constexpr uint32_t kTextRowAverage = 1049261;
 constexpr int32_t kImageIndex = 364;
-constexpr int32_t kHelpContext = 725;
+constexpr int32_t kCompressionTestHelpContext = 725;
 constexpr uint32_t kFloat64Only = 0x80000;
-constexpr TUICategory kCategoryWindow = 10000;
+constexpr TUICategory kCategoryTestWindow = 10000;
 constexpr TUICategory kCategorySettings = 5500;
 constexpr double kCutoffFrequency = 15;
 constexpr double kStartTime = 1.0;  // seconds: the engine is left a second to settle
@@ -68,7 +67,7 @@ TSinkCompressionTest::TSinkCompressionTest(IInterface* controller)
   SetSupportedDataTypesSI(kFloat64Only);
   SetNameID(kTextName);
   SetDescriptionID(kTextDescription);
-  SetHelpContext(kHelpContext);
+  SetHelpContext(kCompressionTestHelpContext);
   FFilter1st = NewLowPass();
   FFilter2nd = NewLowPass();
 }
@@ -107,14 +106,14 @@ void TSinkCompressionTest::CreateObjects() {
     row->SetCaption(UIString(captions[i]));
   }
   TKxInterfaceItemListObjectForward* items = InterfaceItems();
-  items->RegisterInterfaceItem(FForm, "FormToFront", kTextFormToFront, kCategoryWindow);
+  items->RegisterInterfaceItem(FForm, "FormToFront", kTextTestWindowToFront, kCategoryTestWindow);
   if (auto* count = dynamic_cast<TKxPropertyObject*>(
           items->RegisterInterfaceItem(this, "CylinderCount", kTextCylinderCount, kCategorySettings))) {
     count->AddAttributeIntMin(2);
     count->AddAttributeIntMax(24);
     count->AddAttributeAllowedSet(QList<int32_t>{1, 2, 3, 4, 5, 6, 8, 12});
   }
-  items->RegisterInterfaceItem(FForm, "AlwaysOnTop", kTextAlwaysOnTop, kCategorySettings);
+  items->RegisterInterfaceItem(FForm, "AlwaysOnTop", kTextTestWindowOnTop, kCategorySettings);
   SetCylinderCount(kDefaultCylinderCount);
 }
 

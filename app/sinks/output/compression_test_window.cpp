@@ -9,10 +9,6 @@
 
 #include <QToolBar>
 
-namespace {
-constexpr uint32_t kTextCylinderCount = 1049259;
-}  // namespace
-
 TCompressionTestWindow::TCompressionTestWindow(TCustomSink* ASink, QWidget* AOwner)
     : TCustomBarDisplayWindow(AOwner), FSink(ASink), FAcCylinderCount(new TKXAction(this)) {
   FAcCylinderCount->setText(UIString(kTextCylinderCount) + QStringLiteral("..."));

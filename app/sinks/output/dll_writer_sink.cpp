@@ -2,6 +2,7 @@
 
 #include "core/routines/raw_data_types.h"
 #include "signals/custom_source.h"
+#include "sinks/output/output_sample_types.h"
 #include "sinks/output/writer_plugin.h"
 
 #include <algorithm>
@@ -9,10 +10,9 @@
 #include <limits>
 
 namespace {
-constexpr uint32_t kTextName = 1048660;
-constexpr uint32_t kTextDescription = 1049593;
-constexpr int32_t kImageIndex = 362;
-constexpr uint32_t kAllSampleTypes = 0x801FFFFF;
+constexpr uint32_t kTextWriterName = 1048660;
+constexpr uint32_t kTextWriterDescription = 1049593;
+constexpr int32_t kWriterImageIndex = 362;
 constexpr int32_t kMaxSources = 32;
 
 namespace setting {
@@ -30,9 +30,9 @@ uint32_t SampleFormat(uint32_t type) {
 }  // namespace
 
 TSinkDLLWriter::TSinkDLLWriter(IInterface* controller) : TCustomSink(controller) {
-  SetNameID(kTextName);
-  SetDescriptionID(kTextDescription);
-  FImageIndex = kImageIndex;
+  SetNameID(kTextWriterName);
+  SetDescriptionID(kTextWriterDescription);
+  FImageIndex = kWriterImageIndex;
   SetSupportedDataTypesSI(kAllSampleTypes);
   SetMaxSourceCount(kMaxSources);
   EventSink().SetWaitOnAll(false);

@@ -7,6 +7,7 @@
 #include "objectmodel/items/item_list_object.h"
 #include "objectmodel/items/published_class.h"
 #include "signals/custom_source.h"
+#include "sinks/output/output_sample_types.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,8 +20,7 @@ constexpr uint32_t kTextPlay = 1049173;
 constexpr uint32_t kTextOutputDevice = 1048601;
 constexpr uint32_t kTextDefaultDevice = 1049175;
 constexpr int32_t kImageIndex = 370;
-constexpr int32_t kHelpContext = 681;
-constexpr uint32_t kAllSampleTypes = 0x801FFFFF;
+constexpr int32_t kSoundHelpContext = 681;
 constexpr TUICategory kCategory = 5500;
 // Every change except the continuation and end-of-record flags, so present data plays at once.
 constexpr uint32_t kPretendedChanges = 0x9FFFFFFF;
@@ -54,7 +54,7 @@ bool RoundCount(double value, int64_t& count) {
 TSinkWavSnd::TSinkWavSnd(IInterface* controller) : TCustomSink(controller) {
   SetNameID(kTextName);
   SetDescriptionID(kTextDescription);
-  SetHelpContext(kHelpContext);
+  SetHelpContext(kSoundHelpContext);
   FImageIndex = kImageIndex;
   SetSupportedDataTypesSI(kAllSampleTypes);
   EventSink().SetWaitOnAll(true);

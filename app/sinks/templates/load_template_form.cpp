@@ -35,9 +35,8 @@ constexpr uint32_t KXID_ONLY_SHOW_COMPATIBLE_TEMPLATES = 0x00100363;
 constexpr uint32_t KXID_SHOW_AT_START_UP = 0x00100384;
 constexpr uint32_t KXID_CLICK_TO_LOAD_THE_TEMPLATE = 0x00100402;
 constexpr uint32_t KXID_MEASUREMENT_TEMPLATES = 0x00100355;  // the web link's text
-constexpr int32_t kHelpContext = 1178;
+constexpr int32_t kLoadTemplateHelpContext = 1178;
 constexpr int kGap = 8;
-constexpr int kTileWidth = 175;
 constexpr int kNoFolderNarrowing = 5;  // a column without folder tiles needs no room for arrows
 
 struct TLastSelectedItem {
@@ -222,12 +221,12 @@ void TLoadMeasurementTemplateForm::MoveOntoDesktop() {
   move(bounds.Left, bounds.Top);
 }
 
-int32_t TLoadMeasurementTemplateForm::HelpContext() const { return kHelpContext; }
+int32_t TLoadMeasurementTemplateForm::HelpContext() const { return kLoadTemplateHelpContext; }
 
 void TLoadMeasurementTemplateForm::keyPressEvent(QKeyEvent* event) {
   if (event->key() == Qt::Key_F1) {
     event->accept();
-    ShowApplicationHelp(kHelpContext);
+    ShowApplicationHelp(kLoadTemplateHelpContext);
     return;
   }
   QDialog::keyPressEvent(event);
@@ -279,7 +278,7 @@ void TLoadMeasurementTemplateForm::PlaceTiles(TColumn& column) const {
     tile->move(gap, y);
     y += gap + tile->height();
   }
-  column.content->resize(gap + Scaled(kTileWidth) + gap, y);
+  column.content->resize(gap + Scaled(TUserControl::kTileWidth) + gap, y);
 }
 
 void TLoadMeasurementTemplateForm::resizeEvent(QResizeEvent* event) {
@@ -391,7 +390,7 @@ void TLoadMeasurementTemplateForm::LayoutColumns() {
   for (TColumn* column : FColumns) {
     bool hasFolder = false;
     for (const TUserControl* tile : column->tiles) hasFolder = hasFolder || tile->IsCategory();
-    int width = Scaled(kGap) + Scaled(kTileWidth) + Scaled(kGap);
+    int width = Scaled(kGap) + Scaled(TUserControl::kTileWidth) + Scaled(kGap);
     if (column->content->height() > height) width += style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
     if (!hasFolder) width -= kNoFolderNarrowing;
     column->area->setGeometry(x, 0, width, height);

@@ -12,7 +12,6 @@
 #include <cmath>
 
 namespace {
-constexpr int kTileWidth = 175;
 constexpr int kTileHeight = 40;
 constexpr int kPictureSize = 32;
 constexpr int kMargin = 4;

@@ -38,6 +38,8 @@ class TUserControl : public QWidget {
   std::function<void(TUserControl*, int& key)> OnKeyDown;
 
   // Sizes are designed for 96 pixels per inch; the tile starts at the screen's.
+  // The tile's width at 96 pixels per inch, by which the template window sizes its columns.
+  static constexpr int kTileWidth = 175;
   int32_t PixelsPerInch() const { return FPixelsPerInch; }
   void ScaleForPPI(int32_t ppi);
   int Scaled(int value) const;

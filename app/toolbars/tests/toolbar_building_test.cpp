@@ -2,6 +2,7 @@
 // and items that move rather than appear twice.
 #include "toolbars/kx_toolbar.h"
 #include "toolbars/toolbar_building.h"
+#include "toolbars/tests/item_names.h"
 #include "toolbars/toolbar_items.h"
 
 #include <QAction>
@@ -11,11 +12,7 @@
 
 namespace {
 
-QStringList Names(const TTBItemContainer& items) {
-  QStringList names;
-  for (QAction* item : items.Items()) names << item->objectName();
-  return names;
-}
+using toolbartest::Names;
 
 QAction* Item(const QString& name) {
   auto* item = new QAction(name);

@@ -3,6 +3,7 @@
 #include "coregui/uibase/own_action_manager.h"
 #include "toolbars/instrument_items.h"
 #include "toolbars/toolbar_item_classes.h"
+#include "toolbars/tests/item_names.h"
 #include "toolbars/toolbar_items.h"
 
 #include <stdexcept>
@@ -29,11 +30,7 @@ class ToolbarItemClassesTest : public ::testing::Test {
   void TearDown() override { ClearToolbarClasses(); }
 };
 
-QStringList Names(const TTBItemContainer& items) {
-  QStringList names;
-  for (QAction* item : items.Items()) names << item->objectName();
-  return names;
-}
+using toolbartest::Names;
 
 TEST_F(ToolbarItemClassesTest, EachRegisteredClassGivesOneItemInRegistrationOrder) {
   int freed = 0;

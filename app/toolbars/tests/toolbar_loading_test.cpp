@@ -2,6 +2,7 @@
 // layouts without items hide the toolbar; the update ends also when an exception leaves.
 #include "toolbars/kx_toolbar.h"
 #include "toolbars/toolbar_dock.h"
+#include "toolbars/tests/item_names.h"
 #include "toolbars/toolbar_items.h"
 #include "toolbars/toolbar_loading.h"
 
@@ -15,11 +16,7 @@
 
 namespace {
 
-QStringList Names(const TTBItemContainer& items) {
-  QStringList names;
-  for (QAction* item : items.Items()) names << item->objectName();
-  return names;
-}
+using toolbartest::Names;
 
 class LoadToolbarItemsTest : public ::testing::Test {
  protected:

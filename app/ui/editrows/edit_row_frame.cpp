@@ -7,12 +7,6 @@
 
 #include <QResizeEvent>
 
-namespace {
-
-void FreeReference(TObjectRef* reference) { reference->Free(); }
-
-}  // namespace
-
 TCustomEditRowFrame::TCustomEditRowFrame(QWidget* owner) : QWidget(owner) {
   setFocusPolicy(Qt::TabFocus);
   setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);

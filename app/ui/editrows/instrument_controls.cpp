@@ -43,8 +43,6 @@ TShowTriggerPropertiesForm& ShowTriggerPropertiesHook() {
   return hook;
 }
 
-void FreeReference(TObjectRef* reference) { reference->Free(); }
-
 // The object that owns an aggregated part and announces its going away; the object itself
 // otherwise.
 ComPtr<IInterface> OwnerOf(IInterface* object) {

@@ -5,20 +5,18 @@
 #include "coregui/uibase/dpi_scaling.h"
 #include "coregui/uibase/object_edit_form_hooks.h"
 #include "signals/settings/instrument_interfaces.h"
+#include "ui/ui_text_ids.h"
 
 #include <QLabel>
 
 namespace {
 
-constexpr uint32_t kTextInstrument = 1048632;
-
-void FreeReference(TObjectRef* reference) { reference->Free(); }
 
 }  // namespace
 
 TInstrumentEditRowFrame::TInstrumentEditRowFrame(QWidget* owner)
     : TCustomEditRowFrame(owner),
-      lblName(new QLabel(UIString(kTextInstrument), this)),
+      lblName(new QLabel(UIString(kInstrumentTextID), this)),
       llInstrument(new QLabel(this)),
       FInstrumentRef(new TObjectRef(nullptr, false), FreeReference) {
   lblName->move(8, 5);

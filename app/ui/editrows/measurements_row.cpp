@@ -5,6 +5,7 @@
 #include "objectmodel/items/item_interfaces.h"
 #include "signals/signal_interfaces.h"
 #include "ui/file_location.h"
+#include "ui/ui_text_ids.h"
 
 #include <QAction>
 #include <QMenu>
@@ -14,7 +15,7 @@
 
 namespace {
 
-constexpr uint32_t kTextMeasurement = 1048631, kTextInstrument = 1048632, kTextLocal = 1048628,
+constexpr uint32_t kTextMeasurement = 1048631, kTextLocal = 1048628,
                    kTextNetwork = 1048629, kTextDelete = 1048786, kTextMarkViewed = 1050109,
                    kTextMarkUnviewed = 1050110, kTextDeleteAll = 1050253, kTextSelect = 1050237,
                    kTextOpenFileLocation = 1050238, kTextQueuedForDownload = 1050105,
@@ -54,7 +55,7 @@ TKxPropertyEditRowFrameMeasurements::TKxPropertyEditRowFrameMeasurements(QWidget
   lvPropertyValue->setSelectionMode(QAbstractItemView::ExtendedSelection);
   setMinimumHeight(kMinimumHeight);
   AddColumn(UIString(kTextMeasurement), 300);
-  if (FInstrumentColomn) AddColumn(UIString(kTextInstrument), 150);
+  if (FInstrumentColomn) AddColumn(UIString(kInstrumentTextID), 150);
   AddColumn(kMark, 20);
   AddColumn(UIString(kTextLocal), 70);
   AddColumn(UIString(kTextNetwork), 70);

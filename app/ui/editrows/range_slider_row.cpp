@@ -14,10 +14,6 @@
 
 #include <QLabel>
 
-namespace {
-void FreeReference(TObjectRef* reference) { reference->Free(); }
-}  // namespace
-
 struct TRangeSliderEditRowFrame::TSideSinks {
   // Tells when the property's object goes; the sinks below hold counted references.
   std::unique_ptr<TObjectRef, void (*)(TObjectRef*)> Ref{new TObjectRef(nullptr, false), FreeReference};

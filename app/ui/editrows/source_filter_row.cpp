@@ -26,8 +26,6 @@ namespace {
 constexpr uint32_t kTextFilter = 1049329, kTextOn = 1048591, kTextOff = 1048592, kTextSettings = 1048923;
 // The IIR filter block, which the analysis area registers.
 
-void FreeReference(TObjectRef* reference) { reference->Free(); }
-
 // The sides of a graph's value scales.
 TAlign SideOf(TSinkLine* line) {
   const TCoupledScale* scale = line->GetScale(0);

@@ -6,6 +6,7 @@
 #include "signals/combined_members.h"
 #include "signals/settings/instrument_interfaces.h"
 #include "signals/signal_interfaces.h"
+#include "ui/ui_text_ids.h"
 
 #include <QDate>
 #include <QLocale>
@@ -15,7 +16,6 @@
 namespace {
 
 constexpr uint32_t kSerialNumberTextID = 1048670;
-constexpr uint32_t kChannelTextID = 1048671;
 constexpr uint32_t kCalibratedTextID = 1049136;
 constexpr uint32_t kSignalStrengthTextID = 1050046;
 constexpr uint32_t kDbmTextID = 1049156;

@@ -18,6 +18,7 @@
 #include "ui/objecteditform/object_description.h"
 #include "ui/objecteditform/object_edit_form_rows.h"
 #include "ui/objecteditform/object_edit_forms.h"
+#include "ui/ui_text_ids.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -35,13 +36,10 @@ constexpr uint32_t kCloseTextID = 1048730;
 constexpr uint32_t kHelpTextID = 1048765;
 constexpr uint32_t kAdvancedTextID = 1049365;
 constexpr uint32_t kPropertiesTextID = 1048905;
-constexpr uint32_t kChannelTextID = 1048671;
 
 constexpr int kTopHeight = 86;
 constexpr int kBottomHeight = 49;
 constexpr int kBottomHeightWithoutAdvanced = 41;
-
-void FreeReference(TObjectRef* reference) { reference->Free(); }
 
 // The bottom bar keeps its two buttons at its right and bottom edges.
 class TBottomPanel : public QWidget {

@@ -16,6 +16,7 @@
 #include "signals/processing_class_guids.h"
 #include "signals/signal_interfaces.h"
 #include "signals/source_sink.h"
+#include "ui/object_class_guid.h"
 #include "ui/objecteditform/object_edit_form.h"
 
 #include <QCheckBox>
@@ -24,8 +25,6 @@
 #include <vector>
 
 namespace {
-
-void FreeReference(TObjectRef* reference) { reference->Free(); }
 
 // The place and switches of a closed (or loaded) window, held while its object lives.
 class TObjectEditFormLocation {
@@ -119,11 +118,6 @@ const IInterface* KeyOf(TKxObjectEditForm* form) {
   for (const TOpenForm& entry : RegistriesSlot()->forms)
     if (entry.Form == form) return entry.Key;
   return nullptr;
-}
-
-QUuid ClassGUIDOf(IInterface* object) {
-  const ComPtr<IControlledObject> controlled = QueryAs<IControlledObject>(object);
-  return controlled ? controlled->GetClassGUID() : QUuid();
 }
 
 bool IsExcludedClass(IInterface* object) {

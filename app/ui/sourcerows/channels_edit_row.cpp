@@ -7,15 +7,12 @@
 #include "coregui/uibase/object_edit_form_hooks.h"
 #include "signals/settings/instrument_interfaces.h"
 #include "ui/sourcerows/source_row_links.h"
+#include "ui/ui_text_ids.h"
 
 #include <QLabel>
 
 namespace {
-constexpr uint32_t kChannelTextID = 1048671;
-constexpr uint32_t kChTextID = 1048672;
 constexpr uint32_t kChannelsTextID = 1048673;
-
-void FreeReference(TObjectRef* reference) { reference->Free(); }
 }  // namespace
 
 TChannelsEditRowFrame::TChannelsEditRowFrame(QWidget* owner)

@@ -5,6 +5,7 @@
 #include "core/resources/kx_strings.h"
 #include "coregui/objects/global_image_lists.h"
 #include "coregui/objects/png_image_list.h"
+#include "coregui/uibase/button_text_ids.h"
 #include "coregui/uibase/dialog_presenter.h"
 #include "coregui/uibase/dpi_scaling.h"
 #include "signals/active_signals.h"
@@ -12,6 +13,7 @@
 #include "signals/settings/instrument_interfaces.h"
 #include "signals/source_sink.h"
 #include "ui/sourcerows/source_row_links.h"
+#include "ui/ui_text_ids.h"
 
 #include <QHBoxLayout>
 #include <QListWidget>
@@ -20,13 +22,7 @@
 
 namespace {
 
-constexpr uint32_t kOKTextID = 1048604;
-constexpr uint32_t kCancelTextID = 1048605;
-constexpr uint32_t kConnectSourcesTextID = 1049891;
-constexpr uint32_t kConnectSourceTextID = 1049890;
 constexpr int kIdentityRole = Qt::UserRole;
-
-void FreeReference(TObjectRef* reference) { reference->Free(); }
 
 // The candidates in the order the dialog lists them.
 QList<ComPtr<ISource>> Candidates() {

@@ -7,12 +7,6 @@
 #include "signals/events/source_events.h"
 #include "ui/sourcerows/source_row_links.h"
 
-namespace {
-
-void FreeReference(TObjectRef* reference) { reference->Free(); }
-
-}  // namespace
-
 TFollowedSink::TFollowedSink(std::function<void()> sourcesChanged, std::function<void()> hiding)
     : FSinkRef(new TObjectRef(nullptr, false), FreeReference),
       FSourceEvents(std::make_unique<TSourceEventsMultiSink>()),

@@ -10,6 +10,7 @@
 #include "signals/source_sink.h"
 #include "ui/sourcerows/followed_sink.h"
 #include "ui/sourcerows/source_row_links.h"
+#include "ui/ui_text_ids.h"
 
 #include <QLabel>
 #include <QPixmap>
@@ -19,9 +20,6 @@
 
 namespace {
 
-constexpr uint32_t kSourcesTextID = 1048638;
-constexpr uint32_t kConnectSourcesTextID = 1049891;
-constexpr uint32_t kConnectSourceTextID = 1049890;
 constexpr int kLine = 22;
 constexpr int kButton = 23;
 

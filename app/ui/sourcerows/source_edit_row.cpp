@@ -7,9 +7,11 @@
 #include "signals/signal_interfaces.h"
 #include "signals/source_sink.h"
 #include "ui/editrows/shared_glyphs.h"
+#include "ui/object_class_guid.h"
 #include "ui/sourcerows/followed_sink.h"
 #include "ui/sourcerows/source_labels.h"
 #include "ui/sourcerows/source_row_links.h"
+#include "ui/ui_text_ids.h"
 
 #include <QIcon>
 #include <QLabel>
@@ -20,20 +22,12 @@
 namespace {
 
 constexpr uint32_t kSignalSourceTextID = 1048637;
-constexpr uint32_t kSourcesTextID = 1048638;
-constexpr uint32_t kConnectSourcesTextID = 1049891;
-constexpr uint32_t kConnectSourceTextID = 1049890;
 constexpr uint32_t kNoneTextID = 1049072;
 constexpr int kTop = 5;
 
 ComPtr<IKxInterfaceItem> SinkItem(ISink* sink, const char* name) {
   const ComPtr<IKxInterfaceItemList> items = QueryAs<IKxInterfaceItemList>(sink);
   return items ? FindInterfaceItem(items.get(), QString::fromLatin1(name)) : ComPtr<IKxInterfaceItem>();
-}
-
-QUuid ClassGUIDOf(IInterface* object) {
-  const ComPtr<IControlledObject> controlled = QueryAs<IControlledObject>(object);
-  return controlled ? controlled->GetClassGUID() : QUuid();
 }
 
 }  // namespace

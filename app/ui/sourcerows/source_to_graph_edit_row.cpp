@@ -21,8 +21,6 @@ namespace {
 constexpr uint32_t kTraceTextID = 1049880;
 constexpr uint32_t kVisibleTextID = 1049889;
 
-void FreeReference(TObjectRef* reference) { reference->Free(); }
-
 using TRef = std::unique_ptr<TObjectRef, void (*)(TObjectRef*)>;
 TRef NewReference() { return TRef(new TObjectRef(nullptr, false), FreeReference); }
 

@@ -20,8 +20,6 @@ namespace {
 constexpr uint32_t kTriggerPropertiesTextID = 1049425;
 constexpr TUICategory kNeverShownCategory = 65535;
 
-void FreeReference(TObjectRef* reference) { reference->Free(); }
-
 // The instrument or channel a trigger is part of, which publishes the trigger's items; the
 // trigger itself when it stands alone.
 ComPtr<IInterface> OwnerOf(ITrigger* trigger) {

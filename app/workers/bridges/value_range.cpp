@@ -2,6 +2,7 @@
 
 #include "core/objects/numeric_helpers.h"
 #include "libkorvex-m.h"
+#include "workers/double_values.h"
 
 #include <cmath>
 #include <limits>
@@ -10,7 +11,6 @@
 
 namespace {
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr TBounds kNoRange{kNaN, kNaN};
 
 struct TBinPair {

@@ -3,16 +3,13 @@
 #include "data/data_flags.h"
 #include "data/data_queries.h"
 #include "objectmodel/values/math_errors.h"
+#include "workers/double_values.h"
 #include "workers/measurements/raw_value_store.h"
 #include "workers/measurements/result_array_pointer.h"
 
 #include <cmath>
-#include <limits>
 
 namespace {
-
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kMaxDouble = std::numeric_limits<double>::max();
 
 // 1 / AGain; traps are masked here, so the division by zero is raised by hand.
 double InverseGain(double AGain) {

@@ -2,16 +2,13 @@
 
 #include "objectmodel/values/math_errors.h"
 #include "objectmodel/values/units.h"
+#include "workers/double_values.h"
 #include "workers/measurements/result_array_pointer.h"
 #include "workers/measurements/sample_sums.h"
 
 #include <cmath>
-#include <limits>
 
 namespace {
-
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kMaxDouble = std::numeric_limits<double>::max();
 
 double Squared(double x) { return ClampDouble(x * x, 0, kMaxDouble); }
 

@@ -1,14 +1,12 @@
 #include "workers/sections/data_range_merge.h"
 
 #include "objectmodel/values/math_errors.h"
+#include "workers/double_values.h"
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 namespace {
-
-constexpr double kMaxDouble = std::numeric_limits<double>::max();
 
 bool NearlyEqual(double a, double b) {
   return std::fabs(a - b) <= std::max(1e-12 * std::min(std::fabs(a), std::fabs(b)), 1e-12);

@@ -1,5 +1,7 @@
 #include "workers/sections/edge_mid_level_search.h"
 
+#include "workers/sample_difference.h"
+
 #include <cmath>
 #include <type_traits>
 
@@ -34,23 +36,14 @@ Phase PhaseOf(uint8_t state, bool inverted) {
 template <class T>
 using Compared = std::conditional_t<std::is_floating_point_v<T>, double, T>;
 
-// Signed difference without wrap-around, as a double.
-template <class T>
-double Difference(T a, T b) {
-  if constexpr (std::is_floating_point_v<T>)
-    return double(a) - double(b);
-  else
-    return double(static_cast<__int128>(a) - static_cast<__int128>(b));
-}
-
 template <class T>
 double InterpolatedPosition(const T* data, int32_t i, T level) {
   if (i == 0) return 0;
-  const double d0 = Difference(data[i], data[i - 1]);
+  const double d0 = SampleDifference(data[i], data[i - 1]);
   // An unchanged value means the level was already reached at the sample before (a zero raw
   // hysteresis or edges clamped past the level): the crossing lies there, not at i.
   if (d0 == 0) return i - 1;
-  const double position = i - Difference(data[i], level) / d0;
+  const double position = i - SampleDifference(data[i], level) / d0;
   // A NaN before the crossing sample leaves nothing to interpolate with.
   return std::isnan(position) ? double(i) : position;
 }

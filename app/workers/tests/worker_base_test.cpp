@@ -8,7 +8,7 @@
 
 namespace {
 
-TKXDataPtr Samples(std::vector<double> values, uint32_t flags = kDataFinal, int64_t low = 0) {
+TKXDataPtr Float64Data(std::vector<double> values, uint32_t flags = kDataFinal, int64_t low = 0) {
   return NumericOf(vtFloat64, values, low, LinearBase(), flags);
 }
 
@@ -50,7 +50,7 @@ TEST(WorkerBase, SisoSkipsANullInputUnlessTheWorkerHandlesIt) {
   EXPECT_FALSE(worker->InStream());
 
   worker->HandleEmptyInput();
-  worker->result = [](const TKXDataPtr&) { return Samples({1}); };
+  worker->result = [](const TKXDataPtr&) { return Float64Data({1}); };
   EXPECT_NE(worker->Process(nullptr), nullptr);
   EXPECT_EQ(worker->log, std::vector<std::string>{"process"}) << "no stream flags to follow without input";
 }
@@ -58,28 +58,28 @@ TEST(WorkerBase, SisoSkipsANullInputUnlessTheWorkerHandlesIt) {
 TEST(WorkerBase, SisoKeepsStateOnlyWithinOneStream) {
   const auto worker = NewData<RecordingSISO>();
   for (uint32_t flags : {0u, uint32_t(kDataContinuation), uint32_t(kDataContinuation | kDataFinal)})
-    worker->Process(Samples({1, 2}, flags));
+    worker->Process(Float64Data({1, 2}, flags));
   EXPECT_EQ(worker->log, (std::vector<std::string>{"invalidate", "process", "process in stream", "process in stream",
                                                    "invalidate"}));
   EXPECT_FALSE(worker->InStream());
 
   // A complete block starts afresh and leaves nothing pending.
   worker->log.clear();
-  worker->Process(Samples({1}, kDataFinal));
+  worker->Process(Float64Data({1}, kDataFinal));
   EXPECT_EQ(worker->log, (std::vector<std::string>{"invalidate", "process", "invalidate"}));
 }
 
 TEST(WorkerBase, SisoClearsTheResultAndPassesErrorsOn) {
   const auto worker = NewData<RecordingSISO>();
   worker->fail = true;
-  EXPECT_THROW(worker->Process(Samples({1})), EWorkerFailed);
+  EXPECT_THROW(worker->Process(Float64Data({1})), EWorkerFailed);
   worker->fail = false;
-  EXPECT_NE(worker->Process(Samples({1})), nullptr) << "the worker serves the next call";
+  EXPECT_NE(worker->Process(Float64Data({1})), nullptr) << "the worker serves the next call";
 }
 
 TEST(WorkerBase, SisoRunsOncePerElementOfNestedInput) {
   const auto worker = NewData<RecordingSISO>();
-  const TKXDataPtr nested = Nested({Samples({1}), Samples({2, 3}), Samples({4})}, 5);
+  const TKXDataPtr nested = Nested({Float64Data({1}), Float64Data({2, 3}), Float64Data({4})}, 5);
   const TKXDataPtr result = worker->Process(nested);
   EXPECT_EQ(std::count(worker->log.begin(), worker->log.end(), "process"), 3);
   ASSERT_NE(result, nullptr);
@@ -92,7 +92,7 @@ TEST(WorkerBase, SisoRunsOncePerElementOfNestedInput) {
 
 TEST(WorkerBase, SisoAppliesTheScalingOfNestedInputToEachElement) {
   const auto worker = NewData<RecordingSISO>();
-  const TKXDataPtr scaled = ScaleData(Nested({Samples({1}), Samples({2})}), 2, 1, QStringLiteral("V"));
+  const TKXDataPtr scaled = ScaleData(Nested({Float64Data({1}), Float64Data({2})}), 2, 1, QStringLiteral("V"));
   std::vector<double> seen;
   worker->result = [&](const TKXDataPtr& in) {
     for (double v : Values(in)) seen.push_back(v);
@@ -110,7 +110,7 @@ TEST(WorkerBase, SisoPacksOneSampleResultsOfNestedInput) {
     for (double v : Values(in)) sum += v;
     return TKXDataPtr(NumericOf(vtFloat64, std::vector<double>{sum}));
   };
-  const TKXDataPtr result = worker->Process(Nested({Samples({1, 2}), Samples({3, 4, 5})}));
+  const TKXDataPtr result = worker->Process(Nested({Float64Data({1, 2}), Float64Data({3, 4, 5})}));
   ASSERT_NE(result, nullptr);
   ASSERT_EQ(result->GetArray()->GetElementType(), vtFloat64);
   EXPECT_EQ(Values(result), (std::vector<double>{3, 12}));
@@ -157,7 +157,7 @@ class CountingMISO : public TKXDataWorkerMISO {
     TKXDataList inputs;
     for (int32_t i = 0; i < InputCount(); ++i) inputs.push_back(GetInput(i));
     seen.push_back(inputs);
-    GetOutput(0) = Samples({double(InputCount())});
+    GetOutput(0) = Float64Data({double(InputCount())});
   }
 };
 
@@ -166,14 +166,14 @@ TEST(WorkerBase, MisoWithAllInputsNullRunsNothing) {
   EXPECT_EQ(worker->Process(TKXDataList{nullptr, nullptr}), nullptr);
   EXPECT_EQ(worker->Process(TKXDataList{}), nullptr);
   EXPECT_EQ(worker->runs, 0);
-  EXPECT_NE(worker->Process(TKXDataList{Samples({1}), nullptr}), nullptr);
+  EXPECT_NE(worker->Process(TKXDataList{Float64Data({1}), nullptr}), nullptr);
   EXPECT_EQ(worker->runs, 1);
 }
 
 TEST(WorkerBase, MisoWalksNestedInputsLeafByLeaf) {
   const auto worker = NewData<CountingMISO>();
-  const TKXDataPtr a = Nested({Samples({1}), Samples({2})});
-  const TKXDataPtr b = Nested({Samples({10}), Samples({20})});
+  const TKXDataPtr a = Nested({Float64Data({1}), Float64Data({2})});
+  const TKXDataPtr b = Nested({Float64Data({10}), Float64Data({20})});
   EXPECT_NE(worker->Process(TKXDataList{a, b}), nullptr);
   ASSERT_EQ(worker->runs, 2);
   for (int row = 0; row < 2; ++row) {
@@ -190,9 +190,9 @@ TEST(WorkerBase, SynchronisedInputsShareTheirCommonRange) {
   for (size_t i = 0; i < a.size(); ++i) a[i] = double(i);
   for (size_t i = 0; i < b.size(); ++i) b[i] = 1000.0 + double(i + 10);
   // The first input alone cannot be synchronised.
-  EXPECT_EQ(worker->Process(TKXDataList{Samples(a), nullptr}), nullptr);
+  EXPECT_EQ(worker->Process(TKXDataList{Float64Data(a), nullptr}), nullptr);
   EXPECT_EQ(worker->runs, 0);
-  EXPECT_NE(worker->Process(TKXDataList{nullptr, Samples(b, kDataFinal, 10)}), nullptr);
+  EXPECT_NE(worker->Process(TKXDataList{nullptr, Float64Data(b, kDataFinal, 10)}), nullptr);
   ASSERT_EQ(worker->runs, 1);
   const TKXDataList& synced = worker->seen[0];
   ASSERT_EQ(synced.size(), 2u);
@@ -205,7 +205,7 @@ TEST(WorkerBase, SynchronisedInputsShareTheirCommonRange) {
   // The second input kept 99..199: a further first-input part at 100..149 synchronises with it.
   std::vector<double> c(50);
   for (size_t i = 0; i < c.size(); ++i) c[i] = double(i + 100);
-  EXPECT_NE(worker->Process(TKXDataList{Samples(c, kDataFinal, 100), nullptr}), nullptr);
+  EXPECT_NE(worker->Process(TKXDataList{Float64Data(c, kDataFinal, 100), nullptr}), nullptr);
   ASSERT_EQ(worker->runs, 2);
   EXPECT_EQ(worker->seen[1][1]->GetArray()->GetLow(), 100);
   EXPECT_EQ(worker->seen[1][1]->GetArray()->GetHigh(), 149);
@@ -215,15 +215,15 @@ TEST(WorkerBase, SynchronisedInputsShareTheirCommonRange) {
 class FailingMIMO : public TKXDataWorkerMIMO {
  protected:
   void DoProcess() override {
-    for (int32_t i = 0; i < OutputCount(); ++i) GetOutput(i) = Samples({double(i)});
+    for (int32_t i = 0; i < OutputCount(); ++i) GetOutput(i) = Float64Data({double(i)});
     throw EWorkerFailed();
   }
 };
 
 TEST(WorkerBase, MimoErrorLeavesEveryResultNull) {
   const auto worker = NewData<FailingMIMO>();
-  TKXDataPtr r0 = Samples({9}), r1, r2 = Samples({9});
-  EXPECT_THROW(worker->Process(TKXDataList{Samples({1})}, TKXDataOutputList{&r0, &r1, &r2}), EWorkerFailed);
+  TKXDataPtr r0 = Float64Data({9}), r1, r2 = Float64Data({9});
+  EXPECT_THROW(worker->Process(TKXDataList{Float64Data({1})}, TKXDataOutputList{&r0, &r1, &r2}), EWorkerFailed);
   EXPECT_EQ(r0, nullptr);
   EXPECT_EQ(r1, nullptr);
   EXPECT_EQ(r2, nullptr);
@@ -242,8 +242,8 @@ class TwoOutputsSIMO : public TKXDataWorkerSIMO {
 
 TEST(WorkerBase, SimoFillsItsResultLocationsAndSkipsANullInput) {
   const auto worker = NewData<TwoOutputsSIMO>();
-  const TKXDataPtr input = Samples({1});
-  TKXDataPtr first = Samples({9}), second;
+  const TKXDataPtr input = Float64Data({1});
+  TKXDataPtr first = Float64Data({9}), second;
   worker->Process(input, TKXDataOutputList{&first, &second});
   EXPECT_EQ(first, nullptr);
   EXPECT_EQ(second, input);
@@ -258,7 +258,7 @@ namespace {
 
 class OneSampleSO : public TKXDataWorkerSO {
  protected:
-  void DoProcess() override { GetOutput(0) = Samples({7}); }
+  void DoProcess() override { GetOutput(0) = Float64Data({7}); }
 };
 
 class FillingMO : public TKXDataWorkerMO {
@@ -268,7 +268,7 @@ class FillingMO : public TKXDataWorkerMO {
  protected:
   void DoProcess() override {
     ++runs;
-    for (int32_t i = 0; i < OutputCount(); ++i) GetOutput(i) = Samples({double(i)});
+    for (int32_t i = 0; i < OutputCount(); ++i) GetOutput(i) = Float64Data({double(i)});
   }
 };
 

@@ -1,5 +1,6 @@
 #include "workers/trigger/edge_kernels.h"
 
+#include "workers/sample_difference.h"
 #include "workers/trigger/trigger_kernel_support.h"
 
 #include <type_traits>
@@ -20,14 +21,6 @@ uint8_t StateInSense(uint8_t state, bool inverted) {
     case kFireHigh: return kFireLow;
     default: return state;
   }
-}
-
-// x[i] - x[j] as an exact signed value (64-bit samples need more than 64 bits).
-template <class T>
-double Difference(T xi, T xj) {
-  if constexpr (std::is_floating_point_v<T>) return double(xi) - double(xj);
-  else if constexpr (sizeof(T) == 8) return double(static_cast<__int128>(xi) - static_cast<__int128>(xj));
-  else return double(int64_t(xi) - int64_t(xj));
 }
 
 // Whole-index and fractional instances differ only in how a crossing point and a position are
@@ -53,8 +46,8 @@ struct EdgePositions<TIndex, true> {
   template <class T>
   static double Crossing(const T* x, int32_t i, T level) {
     if (i == 0) return 0;
-    const double step = Difference(x[i], x[i - 1]);
-    const double t = i - Difference(x[i], level) / step;
+    const double step = SampleDifference(x[i], x[i - 1]);
+    const double t = i - SampleDifference(x[i], level) / step;
     return step != 0 && std::isfinite(t) ? t : i;
   }
   static Point FromCache(double d) { return Point(d); }

@@ -69,11 +69,6 @@ Result withMember(korvex_hw_handle handle, uint32_t serialNumber, Result neutral
   return guarded(neutral, [&] { return work(containedMember(handle, serialNumber)); });
 }
 
-uint32_t nameOut(const std::string& name, const std::string& suffix, char* buffer, uint32_t length) {
-  if (name.empty() && suffix.empty()) fail(KORVEX_HW_STATUS_NOT_SUPPORTED);
-  return textOut(name, suffix, buffer, length);
-}
-
 }  // namespace
 }  // namespace korvex::hw
 

@@ -23,11 +23,6 @@ uint32_t nonZero(uint32_t value) {
   return value;
 }
 
-uint32_t nameOut(const std::string& name, const std::string& suffix, char* buffer, uint32_t length) {
-  if (name.empty() && suffix.empty()) fail(KORVEX_HW_STATUS_NOT_SUPPORTED);
-  return textOut(name, suffix, buffer, length);
-}
-
 // The battery of the instrument with that serial number: the device's own, or
 // a member's when the device is a combination of instruments.
 const BatteryState& batteryOf(const DeviceCall& call, uint32_t serialNumber) {

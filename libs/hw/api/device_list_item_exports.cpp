@@ -19,12 +19,6 @@ void requireOffered(const AbstractDeviceListItem& item, DeviceType type, int32_t
   fail(failure != KORVEX_HW_STATUS_SUCCESS ? failure : otherwise);
 }
 
-// Name-like texts: both parts empty is not available.
-uint32_t nameOut(const std::string& name, const std::string& suffix, char* buffer, uint32_t length) {
-  if (name.empty() && suffix.empty()) fail(KORVEX_HW_STATUS_NOT_SUPPORTED);
-  return textOut(name, suffix, buffer, length);
-}
-
 template <typename Result, typename Work>
 Result withItem(uint32_t handle, Result neutral, Work&& work) {
   return guarded(neutral, [&] { return work(resolve<AbstractDeviceListItem>(handle)); });

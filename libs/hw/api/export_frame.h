@@ -111,4 +111,10 @@ inline uint32_t textOut(std::string_view text, char* buffer, uint32_t length) {
   return textOut(text, {}, buffer, length);
 }
 
+// Name-like texts: both parts empty is not available.
+inline uint32_t nameOut(std::string_view name, std::string_view suffix, char* buffer, uint32_t length) {
+  if (name.empty() && suffix.empty()) fail(KORVEX_HW_STATUS_NOT_SUPPORTED);
+  return textOut(name, suffix, buffer, length);
+}
+
 }  // namespace korvex::hw

@@ -23,8 +23,6 @@ struct Setting {
   double (Generator::*verify)(double) const;
 };
 
-constexpr double kSymmetric = 0.5;
-
 const Setting kAmplitude = {hasAmplitude,
                             ValueTest::NotNegative,
                             false,

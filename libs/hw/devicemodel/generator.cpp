@@ -5,25 +5,20 @@
 #include <utility>
 
 #include "devicemodel/generator_modes.h"
+#include "devicemodel/raw_samples.h"
 #include "hardware/object_io.h"
+#include "hardware/verifiers/verify_math.h"
 
 namespace korvex::hw {
 
 namespace {
 
-constexpr double kLargest = std::numeric_limits<double>::max();
-constexpr double kSymmetric = 0.5;
 constexpr double kInitialWidth = 1e-6;
-constexpr uint16_t kRawZeroU16 = 0x8000;
 
 const std::shared_ptr<AbstractHardwareGenerator>& requireHardware(
     const std::shared_ptr<AbstractHardwareGenerator>& hardware) {
   if (!hardware) throw std::invalid_argument("Generator without hardware");
   return hardware;
-}
-
-bool isFrequencyMode(int32_t frequencyMode) {
-  return frequencyMode == kFrequencyModeSignal || frequencyMode == kFrequencyModeSample;
 }
 
 bool isBurstSampleMode(int32_t mode) {

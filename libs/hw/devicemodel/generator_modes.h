@@ -38,6 +38,13 @@ constexpr uint64_t kModesNeedingTrigger = 0xFFC;
 // Modes whose run ends by itself with a burst-completed event.
 constexpr uint64_t kModesWithBurst = 0xF02;
 
+// The symmetry of a signal type without a symmetry setting.
+inline constexpr double kSymmetric = 0.5;
+
+inline bool isFrequencyMode(int32_t frequencyMode) {
+  return frequencyMode == kFrequencyModeSignal || frequencyMode == kFrequencyModeSample;
+}
+
 inline bool isSignalType(int32_t type) { return type >= 0 && type < kSignalTypeCount; }
 inline bool typeHas(uint32_t typeMask, int32_t type) { return isSignalType(type) && ((typeMask >> type) & 1U) != 0; }
 

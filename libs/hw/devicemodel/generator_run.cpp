@@ -12,7 +12,6 @@ namespace korvex::hw {
 
 namespace {
 
-constexpr uint32_t kRawZeroU16 = 32768;
 constexpr float kRawFullScaleU16 = 65535 - 32768;
 
 [[noreturn]] void throwUnknownRawType() { throw std::invalid_argument("Unknown vt!"); }

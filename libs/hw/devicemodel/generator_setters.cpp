@@ -1,20 +1,13 @@
 #include <algorithm>
-#include <limits>
 
 #include "devicemodel/generator.h"
 #include "devicemodel/generator_modes.h"
 #include "hardware/verifiers/same_value.h"
+#include "hardware/verifiers/verify_math.h"
 
 namespace korvex::hw {
 
 namespace {
-
-constexpr double kLargest = std::numeric_limits<double>::max();
-constexpr double kSymmetric = 0.5;
-
-bool isFrequencyMode(int32_t frequencyMode) {
-  return frequencyMode == kFrequencyModeSignal || frequencyMode == kFrequencyModeSample;
-}
 
 // The first range at least as large as value, else the last range.
 uint64_t rangeIndexFor(const std::vector<double>& ranges, double value) {

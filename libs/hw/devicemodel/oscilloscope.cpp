@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <limits>
 
 #include "devicemodel/hw_routines.h"
 #include "devicemodel/oscilloscope_channel.h"
@@ -16,7 +15,6 @@
 namespace korvex::hw {
 namespace {
 
-constexpr double kLargest = std::numeric_limits<double>::max();
 constexpr double kTimeoutLongest = 31536000;  // 365 days
 constexpr double kTimeoutStepsPerSecond = 100;
 

@@ -14,12 +14,6 @@ namespace korvex::hw {
 
 class Oscilloscope;
 
-constexpr int32_t kCouplingDcVolt = 0;
-constexpr int32_t kCouplingAcVolt = 1;
-constexpr int32_t kCouplingDcAmpere = 2;
-constexpr int32_t kCouplingAcAmpere = 3;
-constexpr int32_t kCouplingOhm = 4;
-
 constexpr int32_t kTriggerLevelModeRelative = 0;
 constexpr int32_t kTriggerLevelModeAbsolute = 1;
 

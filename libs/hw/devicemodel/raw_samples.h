@@ -7,6 +7,9 @@
 
 namespace korvex::hw {
 
+// The code of a zero sample in unsigned 16-bit waveform data.
+inline constexpr uint16_t kRawZeroU16 = 0x8000;
+
 // Limits every sample to [min, max]; a sample above max becomes max, else one
 // below min becomes min. Integer limits are saturated to the element type
 // (min -1 on uint8 is 0, max 300 is 255); float limits on integer types are

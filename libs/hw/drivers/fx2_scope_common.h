@@ -15,6 +15,10 @@
 
 namespace korvex::hw::fx2scope {
 
+// The sample rate and record length of a Probelink measurement.
+constexpr double kProbelinkRate = 50e6;
+constexpr uint64_t kProbelinkLength = 1000;
+
 // A command with its reply; it succeeded when the exchange went through and
 // the reply's status byte is 0.
 inline bool exchangeCommand(AbstractFX& controller, const uint8_t* command, size_t length, size_t replyLength) {

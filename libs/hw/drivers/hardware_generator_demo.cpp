@@ -2,13 +2,10 @@
 
 #include <algorithm>
 
+#include "devicemodel/generator_modes.h"
 #include "drivers/hardware_oscilloscope_demo.h"
 
 namespace korvex::hw {
-
-namespace {
-constexpr int32_t kModeBurstCount = 1;
-}
 
 double demoBurstDuration(const GeneratorSettings& settings) {
   const int32_t mode = settings.frequencyMode;

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "devicemodel/generator_modes.h"
 #include "devicemodel/hardware_exceptions.h"
 #include "drivers/qv3_eeprom.h"
 #include "drivers/qv3_waveform.h"
@@ -31,7 +32,6 @@ constexpr int32_t kSignalTypeDc = 3;
 constexpr int32_t kSignalTypeNoise = 4;
 constexpr int32_t kSignalTypeArbitrary = 5;
 constexpr int32_t kNothingBuilt = 7;
-constexpr int32_t kModeBurstCount = 1;
 constexpr double kNothingProgrammed = 24.0;
 constexpr uint8_t kNoRelayPattern = 8;
 // The noise memory (262144 samples) runs at its unit step on a fixed clock.

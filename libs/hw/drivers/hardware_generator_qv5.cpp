@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "devicemodel/iff_chunk.h"
+#include "drivers/qv5_board.h"
 #include "drivers/qv5_instrument.h"
 #include "drivers/qv5_waveform.h"
 #include "hardware/hardware_sleep.h"
@@ -39,7 +40,6 @@ constexpr uint8_t kControlIdle = 1;
 constexpr uint8_t kControlUpload = 0x82;
 constexpr int kStopPolls = 10;
 
-constexpr uint16_t kClockGeneratorBus = 0x70;
 constexpr double kClockTop = 240e6;
 constexpr double kClockSteps = 3221225469.0;
 
@@ -298,8 +298,8 @@ void HardwareGeneratorQV5::setClock(double frequency) {
   for (int i = 0; i < 7; ++i) block[8 + i] = static_cast<uint8_t>(x >> (8 * (6 - i)));
   const uint8_t tail[8] = {0x80, 0xF3, 0xFF, 0x3F, 0x06, 0x00, 0x00, 0x00};
   std::memcpy(block + 15, tail, sizeof tail);
-  controller_->i2cWrite(kClockGeneratorBus, block, sizeof block, true);
-  for (const uint8_t value : {0x10, 0x00, 0x60}) controller_->i2cWrite2(kClockGeneratorBus, 0x3F, value);
+  controller_->i2cWrite(qv5board::kClockGeneratorBus, block, sizeof block, true);
+  for (const uint8_t value : {0x10, 0x00, 0x60}) controller_->i2cWrite2(qv5board::kClockGeneratorBus, 0x3F, value);
   clockFrequency_ = frequency;
 }
 

@@ -18,7 +18,7 @@ namespace {
 
 constexpr uint8_t kRelayByte[12] = {0x36, 0x76, 0xB6, 0xC6, 0xD6, 0xE6, 0xCA, 0xDA, 0xEA, 0xCC, 0xDC, 0xEC};
 constexpr uint16_t kPortExpander = 0x20;
-constexpr double kBaseClock = 100e6;
+constexpr double kPD3BaseClock = 100e6;
 constexpr size_t kBlockSize = 27;
 constexpr uint16_t kUsbProductOlder = 19;
 constexpr uint16_t kUsbProductNewer = 65;
@@ -191,7 +191,7 @@ bool HardwareOscilloscopePD3::start(const OscilloscopeSettings& settings, bool c
     validPreSampleLimit_ = settings.presamplesValid ? preSamples : 0;
     limitByPreSampleCount_ = !stream && std::fabs(timeout) >= 1e-12;
     if (stream && verifyStreamRate(sampleRate, recordLength, 10, settings) == 0) return false;
-    const uint32_t divider = std::max<uint32_t>(clippedCode(kBaseClock / sampleRate, 4294967295.0), 1);
+    const uint32_t divider = std::max<uint32_t>(clippedCode(kPD3BaseClock / sampleRate, 4294967295.0), 1);
     const uint16_t packetSize = getMaxPacketSize();
     const uint32_t timeoutCode = waitsForEver ? 0 : computeTimeoutSamples(timeout, sampleRate);
 

@@ -19,8 +19,6 @@ using namespace fx2scope;
 
 namespace {
 
-constexpr int32_t kCouplingDcVolts = 0;
-constexpr int32_t kCouplingOhm = 4;
 constexpr uint16_t kVoltWord[9] = {0x8012, 0x4012, 0x2012, 0x8401, 0x4401, 0x2401, 0x8204, 0x4204, 0x2204};
 constexpr uint16_t kDcWordBit = 0x20;
 constexpr double kOhmRanges[8] = {100, 200, 1000, 2000, 10000, 20000, 100000, 200000};
@@ -28,9 +26,7 @@ constexpr uint16_t kOhmWord[2][8] = {{0x8832, 0x8832, 0x4832, 0x2832, 0x8C21, 0x
                                      {0x4832, 0x2832, 0x8C21, 0x4C21, 0x4132, 0x2132, 0x8521, 0x4521}};
 constexpr size_t kOhmDacIndex[8] = {1, 2, 3, 4, 1, 2, 3, 4};
 constexpr size_t kOhmVoltRange[2][8] = {{0, 0, 1, 2, 3, 3, 4, 4}, {1, 2, 3, 4, 1, 2, 3, 4}};
-constexpr double kProbelinkRate = 50e6;
-constexpr uint64_t kProbelinkLength = 1000;
-constexpr size_t kBlockSize = 34;
+constexpr size_t kQV3BlockSize = 34;
 constexpr size_t kDacOffset = 3;
 // EEPROM image offsets.
 constexpr size_t kGain = 27;
@@ -38,7 +34,6 @@ constexpr size_t kGain8Bit = 75;
 constexpr size_t kOffsetA = 123;
 constexpr size_t kOffsetB = 171;
 constexpr size_t kChannelTable = 24;
-constexpr size_t kSampleRateMax = 663;
 constexpr size_t kOhm = 671;
 constexpr size_t kOhmLayout = 719;
 
@@ -91,7 +86,7 @@ void HardwareOscilloscopeQV3::readCalibration(const std::vector<uint8_t>& image)
     throw ENoCalibration();
   }
   float rate = 0;
-  std::memcpy(&rate, image.data() + kSampleRateMax, sizeof rate);
+  std::memcpy(&rate, image.data() + kQV3SampleRateMaxOffset, sizeof rate);
   sampleRateMax_ = rate;
   ohmKind_ = image[kOhmLayout];
   if (ohmKind_ != 2 && le16(image.data() + kOhm + 4) != 0xFFFF) ohmKind_ = 1;
@@ -291,13 +286,13 @@ bool HardwareOscilloscopeQV3::frontEnd(const OscilloscopeSettings& settings) {
         }
       } else {
         if (channel.rangeIndex >= 9) throw std::out_of_range("Range index");
-        word = static_cast<uint16_t>(kVoltWord[channel.rangeIndex] + (channel.coupling == kCouplingDcVolts ? kDcWordBit : 0));
+        word = static_cast<uint16_t>(kVoltWord[channel.rangeIndex] + (channel.coupling == kCouplingDcVolt ? kDcWordBit : 0));
       }
       sent |= setFrontEndWord(ch, word, force);
       sent |= setGainDac(ch, index, force);
       sent |= setOffsetDacs(ch, index, force);
     }
-    streamChannels_[ch].coupling = probelinkRunning_ ? kCouplingDcVolts : channel.coupling;
+    streamChannels_[ch].coupling = probelinkRunning_ ? kCouplingDcVolt : channel.coupling;
     rangeIndices_[ch] = probelinkRunning_ ? 4 : channel.rangeIndex;
   }
   if (sent) hardwareSleep(std::chrono::milliseconds(20));
@@ -333,7 +328,7 @@ bool HardwareOscilloscopeQV3::measure(const OscilloscopeSettings& settings) {
   const uint64_t post = std::max<uint64_t>(recordLength - preSamples, 1);
   limitByPreSampleCount_ = settings.measureMode == kMeasureModeBlock && !probelink;
 
-  uint8_t block[kBlockSize] = {};
+  uint8_t block[kQV3BlockSize] = {};
   block[0] = 5;
   if (stream) block[1] |= 0x01;
   if (blockTrigger) block[1] |= 0x02;

@@ -17,26 +17,22 @@ using namespace fx2scope;
 
 namespace {
 
-constexpr int32_t kCouplingDcVolts = 0;
-constexpr int32_t kCouplingOhm = 4;
 constexpr uint8_t kRelaySelect[4] = {0x80, 0x40, 0x20, 0x10};
-constexpr uint8_t kRelayByte[9] = {0x12, 0x22, 0x02, 0x14, 0x24, 0x04, 0x18, 0x28, 0x08};
-constexpr size_t kOhmVoltRange[9] = {0, 0, 1, 1, 3, 3, 4, 4, 4};
+constexpr uint8_t kQV4RelayByte[9] = {0x12, 0x22, 0x02, 0x14, 0x24, 0x04, 0x18, 0x28, 0x08};
+constexpr size_t kQV4OhmVoltRange[9] = {0, 0, 1, 1, 3, 3, 4, 4, 4};
 constexpr uint16_t kOffset1Address[4] = {0x000, 0x100, 0x200, 0x300};
 constexpr uint8_t kOffset2Select[4] = {8, 8, 4, 4};
 constexpr uint16_t kOffset2CoarseLow[4] = {0x000, 0x100, 0x000, 0x100};
 constexpr uint16_t kOffset2CoarseHigh[4] = {0x400, 0x500, 0x400, 0x500};
 constexpr uint16_t kOffset2Fine[4] = {0x200, 0x300, 0x200, 0x300};
-constexpr double kOhmRanges[9] = {100, 200, 1000, 2000, 10000, 20000, 100000, 200000, 1000000};
+constexpr double kQV4OhmRanges[9] = {100, 200, 1000, 2000, 10000, 20000, 100000, 200000, 1000000};
 constexpr uint16_t kNoGainCorrection = 32768;
 constexpr uint8_t kMagicValue = 0x5A;
 constexpr int kMagicReads = 10001;
-constexpr double kProbelinkRate = 50e6;
-constexpr uint64_t kProbelinkLength = 1000;
 constexpr uint8_t kProbelinkRelay = 0xE4;
 constexpr uint64_t kProbelinkRange = 4;
-constexpr size_t kBlockSize = 50;
-constexpr uint32_t kRegisterStatus = 2;
+constexpr size_t kQV4BlockSize = 50;
+constexpr uint32_t kQV4RegisterStatus = 2;
 constexpr uint32_t kRegisterTriggerAddress = 3;
 
 uint16_t gainCorrection(uint16_t word) {
@@ -187,7 +183,7 @@ void HardwareOscilloscopeQV4::buildInfo() {
     for (ChannelInfo& channel : capabilities.channels) {
       channel.couplings |= 1u << kCouplingOhm;
       channel.hasProbelink = true;
-      channel.ranges[kCouplingOhm].assign(std::begin(kOhmRanges), std::end(kOhmRanges));
+      channel.ranges[kCouplingOhm].assign(std::begin(kQV4OhmRanges), std::end(kQV4OhmRanges));
     }
   setVerifier(createQV4OscilloscopeVerify(capabilities));
 }
@@ -243,7 +239,7 @@ bool HardwareOscilloscopeQV4::setOffset(uint16_t channel, uint16_t offset) {
 
 size_t HardwareOscilloscopeQV4::voltageRangeOf(uint16_t channel) const {
   const size_t range = std::min<size_t>(rangeIndices_.at(channel), 8);
-  return streamChannels_.at(channel).coupling == kCouplingOhm ? kOhmVoltRange[range] : range;
+  return streamChannels_.at(channel).coupling == kCouplingOhm ? kQV4OhmVoltRange[range] : range;
 }
 
 double HardwareOscilloscopeQV4::ohmVoltage(uint16_t channel, double r) const {
@@ -302,7 +298,7 @@ bool HardwareOscilloscopeQV4::frontEnd(const OscilloscopeSettings& settings) {
     const OscilloscopeChannelSettings& channel = settings.channels[ch];
     if (probelinkRunning_) {
       const bool measured = ch == probelinkChannel_;
-      streamChannels_[ch] = {measured, kCouplingDcVolts};
+      streamChannels_[ch] = {measured, kCouplingDcVolt};
       rangeIndices_[ch] = kProbelinkRange;
       if (!measured) continue;
       savedFrontEnd_[ch] = frontEnd_[ch];
@@ -316,9 +312,9 @@ bool HardwareOscilloscopeQV4::frontEnd(const OscilloscopeSettings& settings) {
     const size_t range = channel.rangeIndex;
     if (range >= 9) throw std::out_of_range("Range index");
     const bool ohm = channel.coupling == kCouplingOhm;
-    const size_t volts = ohm ? kOhmVoltRange[range] : range;
+    const size_t volts = ohm ? kQV4OhmVoltRange[range] : range;
     const auto relay =
-        static_cast<uint8_t>(kRelayByte[volts] + (ohm ? 0xC0 : channel.coupling == kCouplingDcVolts ? 0x40 : 0));
+        static_cast<uint8_t>(kQV4RelayByte[volts] + (ohm ? 0xC0 : channel.coupling == kCouplingDcVolt ? 0x40 : 0));
     sent |= setRelay(ch, relay);
     sent |= setOffset(ch, offsetTable_[ch][volts]);
   }
@@ -356,7 +352,7 @@ bool HardwareOscilloscopeQV4::measure(const OscilloscopeSettings& settings) {
   const uint32_t clockCode = computeQV4SampleClock(sampleRate, probelink ? 12 : settings.resolution);
   if (cable && validPreSampleLimit_ != 0) validPreSampleLimit_ += 20;
 
-  uint8_t block[kBlockSize] = {};
+  uint8_t block[kQV4BlockSize] = {};
   block[0] = 5;
   if (stream) block[1] |= 0x01;
   if (!stream && (probelink || timeoutInUse(settings.triggerTimeout))) block[1] |= 0x08;
@@ -382,8 +378,8 @@ bool HardwareOscilloscopeQV4::measure(const OscilloscopeSettings& settings) {
         if (!channel.enabled || !channel.triggerEnabled) continue;
         TriggerLevels levels = triggerLevels(channel, true);
         if (channel.coupling == kCouplingOhm) {
-          const double rMax = kOhmRanges[std::min<size_t>(channel.rangeIndex, 8)];
-          const double volts = kQV4Ranges[kOhmVoltRange[std::min<size_t>(channel.rangeIndex, 8)]];
+          const double rMax = kQV4OhmRanges[std::min<size_t>(channel.rangeIndex, 8)];
+          const double volts = kQV4Ranges[kQV4OhmVoltRange[std::min<size_t>(channel.rangeIndex, 8)]];
           for (double* x : {&levels.a, &levels.b}) *x = ohmVoltage(ch, *x * rMax) / volts * 0.5 + 0.5;
         }
         const double g = gainTable_[ch].at(channel.rangeIndex);
@@ -418,7 +414,7 @@ bool HardwareOscilloscopeQV4::measure(const OscilloscopeSettings& settings) {
 
 void HardwareOscilloscopeQV4::eventTriggered() {
   try {
-    const uint8_t status = controller_->readRegister8(kRegisterStatus);
+    const uint8_t status = controller_->readRegister8(kQV4RegisterStatus);
     for (int ch = 0; ch < 4; ++ch) channelTriggered_[ch] = ((status >> ch) & 1) != 0;
     combineLinkTriggered_ = (status & 0x10) != 0;
     forceTriggered_ = (status & 0x20) != 0;
@@ -498,7 +494,7 @@ uint32_t HardwareOscilloscopeQV4::postProcessData(void** buffers, uint16_t chann
   for (uint16_t ch = 0; ch < std::min<uint16_t>(channelCount, 4); ++ch) {
     if (buffers[ch] == nullptr || streamChannels_[ch].coupling != kCouplingOhm) continue;
     const OhmCalibration& c = ohmCalibration_[ch];
-    const double rMax = kOhmRanges[std::min<size_t>(rangeIndices_[ch], 8)];
+    const double rMax = kQV4OhmRanges[std::min<size_t>(rangeIndices_[ch], 8)];
     const double volts = kQV4Ranges[voltageRangeOf(ch)];
     const double vMax = ohmVoltage(ch, rMax);
     const auto zero = static_cast<double>(rawValueZero_[ch]);

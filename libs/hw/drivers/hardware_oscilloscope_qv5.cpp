@@ -25,7 +25,7 @@ namespace {
 constexpr uint32_t kProduct8834 = 33;
 constexpr int kLockPolls = 1000;
 constexpr uint8_t kOhm3Command = 0xF3;
-constexpr std::array<double, 10> kOhmRanges = {100, 200, 500, 1000, 2000, 5000, 10000, 20000, 50000, 100000};
+constexpr std::array<double, 10> kQV5OhmRanges = {100, 200, 500, 1000, 2000, 5000, 10000, 20000, 50000, 100000};
 
 // One ADC register write as the converter takes it: least significant bit first.
 void appendAdcWrite(std::vector<uint8_t>& block, uint8_t reg, uint16_t value) {
@@ -132,7 +132,7 @@ void HardwareOscilloscopeQV5::applyCapabilities(bool probelinkAvailable) {
     ChannelInfo& channel = capabilities.channels[ch];
     switch (calibration_.resistanceKind) {
       case kQV5ResistanceOhm:
-        channel.ranges[4].assign(kOhmRanges.begin(), kOhmRanges.end());
+        channel.ranges[4].assign(kQV5OhmRanges.begin(), kQV5OhmRanges.end());
         break;
       case kQV5ResistanceOhm3:
         channel.hasProbelink = probelinkAvailable;

@@ -129,6 +129,8 @@ class HardwareOscilloscopeQV5 final : public AbstractHardwareOscilloscopeFX2 {
     uint8_t condition = 0;
   };
 
+  static constexpr int64_t kPreTriggerMargin = 24;
+
   void selectRawRange();
   void applyCapabilities(bool probelinkAvailable);
   bool sendOhm3Calibration();

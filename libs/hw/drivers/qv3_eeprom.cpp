@@ -18,7 +18,6 @@ constexpr size_t kPcbMajor = 16;
 constexpr size_t kCalibrationYear = 17;
 constexpr size_t kCalibrationMonth = 19;
 constexpr size_t kCalibrationDay = 21;
-constexpr size_t kSampleRateMax = 663;
 
 struct Variant {
   uint8_t code;
@@ -42,7 +41,7 @@ uint32_t serialOf(const std::vector<uint8_t>& image) {
 }  // namespace
 
 void readQV3DeviceInfo(const std::vector<uint8_t>& image, DeviceInfo& info) {
-  if (image.size() < kSampleRateMax + 4) throw std::out_of_range("QV3 EEPROM image too short");
+  if (image.size() < kQV3SampleRateMaxOffset + 4) throw std::out_of_range("QV3 EEPROM image too short");
   const uint8_t code = image[kVariant];
   const Variant* variant = &kDefaultVariant;
   for (const Variant& candidate : kVariants)
@@ -57,7 +56,7 @@ void readQV3DeviceInfo(const std::vector<uint8_t>& image, DeviceInfo& info) {
   info.nameShort = variant->shortName;
   if (code != 8 && code != 12 && code != 15) return;
   float rate = 0;
-  std::memcpy(&rate, image.data() + kSampleRateMax, sizeof rate);
+  std::memcpy(&rate, image.data() + kQV3SampleRateMaxOffset, sizeof rate);
   for (const auto& [hertz, suffix] :
        {std::pair{100e6, "-100"}, {50e6, "-50"}, {25e6, "-25"}, {10e6, "-10"}, {5e6, "-5"}})
     if (fx2scope::sameRate(rate, hertz)) info.nameSuffix = suffix;

@@ -13,6 +13,8 @@ struct DeviceInfo;
 
 constexpr size_t kQV3EepromImageSize = 4096;
 constexpr uint8_t kQV3VariantWithoutGenerator = 11;
+// Where the image keeps the highest sample rate.
+constexpr size_t kQV3SampleRateMaxOffset = 663;
 
 // Serial number, family code, calibration date, PCB version, names and the
 // speed suffix; an image too short for them throws std::out_of_range.

@@ -25,7 +25,6 @@ namespace {
 constexpr std::array<double, 4> kBaseClock = {500e6, 200e6, 100e6, 100e6};
 constexpr std::array<uint8_t, 6> kInputBits = {1, 2, 4, 32, 64, 128};
 constexpr uint32_t kRingMax = 0x4000000;
-constexpr int kPreTriggerMargin = 24;
 
 struct LaneRouting {
   uint8_t reg132, reg133;

@@ -23,7 +23,6 @@ namespace {
 constexpr uint8_t kReadDone = 0xF6;
 constexpr uint32_t kAddressMask = 0x3FFFFFF;
 constexpr uint32_t kWrapBit = 1u << 26;
-constexpr int64_t kPreTriggerMargin = 24;
 constexpr uint32_t kBatchSingleMax = 0xFFFFF;
 constexpr uint64_t kBatchMax = 0x200000;
 constexpr uint64_t kBatchMin = 0x100000;

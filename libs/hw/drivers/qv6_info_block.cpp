@@ -5,6 +5,7 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "drivers/fx2_scope_common.h"
 #include "drivers/hardware_oscilloscope_qv6.h"
 #include "hardware/verifiers/qv6_verifier.h"
 
@@ -14,12 +15,8 @@ namespace {
 
 constexpr uint64_t kCouplingOhmBit = 1u << 4;
 
-constexpr uint32_t fourCc(const char (&text)[5]) {
-  return uint32_t(uint8_t(text[0])) | uint32_t(uint8_t(text[1])) << 8 | uint32_t(uint8_t(text[2])) << 16 |
-         uint32_t(uint8_t(text[3])) << 24;
-}
-
-uint32_t le32(const uint8_t* at) { return uint32_t(at[0]) | at[1] << 8 | at[2] << 16 | uint32_t(at[3]) << 24; }
+using fx2scope::fourCc;
+using fx2scope::le32;
 
 double f64At(const uint8_t* at) {
   double value = 0;

@@ -33,7 +33,7 @@ constexpr uint8_t kStatusComplete = 0x04;
 constexpr uint32_t kEventReady = 1;
 constexpr uint32_t kEventEarthlock = 8;
 constexpr int kAcknowledgeWaits = 100;
-constexpr uint32_t kPreTriggerMargin = 48;
+constexpr uint32_t kQV6PreTriggerMargin = 48;
 
 struct InputLatency {
   uint32_t a, b, base, mask;
@@ -206,7 +206,7 @@ void HardwareOscilloscopeQV6::eventDataReady() {
   pipelineDelay_ = u + pipeline;
   endPointer_ = static_cast<uint32_t>(end + u + static_cast<uint64_t>(delaySamples_));
   const int64_t reference = triggerActive_ ? static_cast<int64_t>(preSampleCount_) : requiredPreSamples_;
-  validPreSampleCount_ = reference == 0 ? 0 : int64_t{endPointer_} - kPreTriggerMargin;
+  validPreSampleCount_ = reference == 0 ? 0 : int64_t{endPointer_} - kQV6PreTriggerMargin;
 
   if (probelinkPending_.load() != 0) {
     evaluateProbelinkRun();

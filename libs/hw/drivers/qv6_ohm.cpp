@@ -1,7 +1,6 @@
 #include "drivers/qv6_ohm.h"
 
 #include <cmath>
-#include <cstring>
 
 namespace korvex::hw {
 
@@ -13,12 +12,6 @@ constexpr uint8_t kRangeDifferential[16] = {0, 0, 0, 0, 0, 0, 2, 2, 3, 0, 1, 2, 
 constexpr uint8_t kPointDifferential[16] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 0, 0};
 // A, C for both points, D, E for both points, H.
 constexpr size_t kFactorOffsets[] = {0, 4, 8, 32, 36, 40, 44};
-
-float f32At(const QV6OhmRecord& record, size_t at) {
-  float value = 0;
-  std::memcpy(&value, record.data() + at, sizeof value);
-  return value;
-}
 
 uint16_t u16At(const QV6OhmRecord& record, size_t at) {
   return static_cast<uint16_t>(record[at] | record[at + 1] << 8);

@@ -5,11 +5,19 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace korvex::hw {
 
 constexpr size_t kQV6OhmRecordSize = 68;
 using QV6OhmRecord = std::array<uint8_t, kQV6OhmRecordSize>;
+
+// The float stored at byte offset at of the record.
+inline float f32At(const QV6OhmRecord& record, size_t at) {
+  float value = 0;
+  std::memcpy(&value, record.data() + at, sizeof value);
+  return value;
+}
 
 struct QV6OhmPoint {
   uint16_t code = 0;

@@ -2,7 +2,6 @@
 // are averaged per channel and their differences compared with the
 // calibrated ones.
 #include <cmath>
-#include <cstring>
 #include <vector>
 
 #include "drivers/hardware_oscilloscope_qv6.h"
@@ -15,12 +14,6 @@ constexpr uint32_t kWindowStarts[4] = {18500, 30500, 50400, 62400};
 constexpr uint32_t kWindowLength = 1000;
 constexpr uint64_t kRecordNeeded = 63400;
 constexpr double kTolerance = 0.25;
-
-float f32At(const QV6OhmRecord& record, size_t at) {
-  float value = 0;
-  std::memcpy(&value, record.data() + at, sizeof value);
-  return value;
-}
 
 }  // namespace
 

@@ -26,7 +26,12 @@ struct TriggerOutputSettings {
 // "None" values of the channel trigger's kind and condition.
 constexpr int32_t kTriggerKindNone = 15;
 constexpr int32_t kTriggerConditionNone = 5;
-// A coupling number past the five couplings: the channel has none.
+// The five couplings, and a coupling number past them: the channel has none.
+constexpr int32_t kCouplingDcVolt = 0;
+constexpr int32_t kCouplingAcVolt = 1;
+constexpr int32_t kCouplingDcAmpere = 2;
+constexpr int32_t kCouplingAcAmpere = 3;
+constexpr int32_t kCouplingOhm = 4;
 constexpr int32_t kCouplingNone = 5;
 
 struct OscilloscopeChannelSettings {

@@ -9,8 +9,6 @@
 
 namespace korvex::hw {
 
-using namespace fx2;
-
 namespace {
 
 uint32_t littleEndian(const uint8_t* bytes, size_t count) {
@@ -55,25 +53,31 @@ bool AbstractFX::sendCommand(const uint8_t* block, size_t length) { return trans
 
 bool AbstractFX::readReply(uint8_t* buffer, size_t length) { return transfer(nullptr, 0, buffer, length); }
 
-void AbstractFX::writeCommandRaw(const uint8_t* data, size_t length) { device_->bulkWrite(kCommandPipe, data, length); }
+void AbstractFX::writeCommandRaw(const uint8_t* data, size_t length) {
+  device_->bulkWrite(fx2::kCommandPipe, data, length);
+}
 
-void AbstractFX::readReplyRaw(uint8_t* buffer, size_t length) { device_->bulkRead(kReplyPipe, buffer, length); }
+void AbstractFX::readReplyRaw(uint8_t* buffer, size_t length) { device_->bulkRead(fx2::kReplyPipe, buffer, length); }
 
 void AbstractFX::exchangeRaw(const uint8_t* command, size_t commandLength, uint8_t* reply, size_t replyLength) {
   if (command != nullptr && commandLength > 0) writeCommandRaw(command, commandLength);
   if (reply != nullptr && replyLength > 0) readReplyRaw(reply, replyLength);
 }
 
-void AbstractFX::readEepromPipeRaw(uint8_t* buffer, size_t length) { device_->bulkRead(kEepromPipe, buffer, length); }
+void AbstractFX::readEepromPipeRaw(uint8_t* buffer, size_t length) {
+  device_->bulkRead(fx2::kEepromPipe, buffer, length);
+}
 
-void AbstractFX::writeDataPipeRaw(const uint8_t* data, size_t length) { device_->bulkWrite(kDataPipe, data, length); }
+void AbstractFX::writeDataPipeRaw(const uint8_t* data, size_t length) {
+  device_->bulkWrite(fx2::kDataPipe, data, length);
+}
 
 void AbstractFX::readMeasurementRaw(uint8_t* buffer, size_t length) {
-  device_->bulkRead(kMeasurementPipe, buffer, length);
+  device_->bulkRead(fx2::kMeasurementPipe, buffer, length);
 }
 
 void AbstractFX::writeWaveformPipeRaw(const uint8_t* data, size_t length) {
-  device_->bulkWrite(kWaveformPipe, data, length);
+  device_->bulkWrite(fx2::kWaveformPipe, data, length);
 }
 
 bool AbstractFX::simpleCommand(uint8_t code) {
@@ -83,23 +87,23 @@ bool AbstractFX::simpleCommand(uint8_t code) {
 
 bool AbstractFX::start(uint8_t* block, size_t length) {
   uint8_t reply[2] = {0, 1};
-  if (length > 0) block[0] = kStart;
+  if (length > 0) block[0] = fx2::kStart;
   return transfer(block, length, reply, sizeof reply) && reply[1] == 0;
 }
 
-bool AbstractFX::stop() { return simpleCommand(kStop); }
+bool AbstractFX::stop() { return simpleCommand(fx2::kStop); }
 
-bool AbstractFX::forceTrigger() { return simpleCommand(kForceTrigger); }
+bool AbstractFX::forceTrigger() { return simpleCommand(fx2::kForceTrigger); }
 
 bool AbstractFX::isBusy() {
-  const uint8_t code = kIsBusy;
+  const uint8_t code = fx2::kIsBusy;
   uint8_t reply[3] = {0, 1, 0};
   return transfer(&code, 1, reply, sizeof reply) && reply[1] == 0 && reply[2] != 0;
 }
 
 bool AbstractFX::readBlockOrdered(uint8_t channel, uint32_t startIndex, uint32_t sampleCount, uint8_t bytesPerSample,
                                   void* destination, bool statusFirst) {
-  uint8_t command[11] = {kReadBlock, channel};
+  uint8_t command[11] = {fx2::kReadBlock, channel};
   putLittleEndian(command + 2, startIndex, 4);
   putLittleEndian(command + 6, sampleCount, 4);
   command[10] = bytesPerSample;
@@ -136,7 +140,7 @@ bool AbstractFX::uploadWaveform(const uint8_t* command, size_t commandLength, co
     exchangeRaw(command, commandLength, reply, sizeof reply);
     checkStatus(reply);
     writeWaveformPipeRaw(reinterpret_cast<const uint8_t*>(samples), byteCount);
-    const uint8_t end = kWaveformEnd;
+    const uint8_t end = fx2::kWaveformEnd;
     exchangeRaw(&end, 1, reply, sizeof reply);
     checkStatus(reply);
     return true;
@@ -146,13 +150,13 @@ bool AbstractFX::uploadWaveform(const uint8_t* command, size_t commandLength, co
 }
 
 bool AbstractFX::writeWaveform(const uint16_t* samples, size_t byteCount) {
-  const uint8_t command = kWaveform;
+  const uint8_t command = fx2::kWaveform;
   return uploadWaveform(&command, 1, samples, byteCount);
 }
 
 bool AbstractFX::writeWaveformStepped(uint32_t firstValue, uint32_t secondValue, const uint16_t* samples,
                                       size_t byteCount) {
-  uint8_t command[9] = {kWaveform};
+  uint8_t command[9] = {fx2::kWaveform};
   putLittleEndian(command + 1, firstValue, 3);
   putLittleEndian(command + 4, secondValue, 3);
   return uploadWaveform(command, sizeof command, samples, byteCount);
@@ -160,7 +164,7 @@ bool AbstractFX::writeWaveformStepped(uint32_t firstValue, uint32_t secondValue,
 
 double AbstractFX::getI2cClock() {
   std::lock_guard lock(mutex_);
-  const uint8_t command = kGetI2cClock;
+  const uint8_t command = fx2::kGetI2cClock;
   uint8_t reply[3] = {0, 1, 0};
   exchangeRaw(&command, 1, reply, sizeof reply);
   checkStatus(reply);
@@ -169,7 +173,7 @@ double AbstractFX::getI2cClock() {
 
 void AbstractFX::setI2cClock(double hertz) {
   std::lock_guard lock(mutex_);
-  const uint8_t command[2] = {kSetI2cClock, static_cast<uint8_t>(hertz >= 400000 ? 4 : 1)};
+  const uint8_t command[2] = {fx2::kSetI2cClock, static_cast<uint8_t>(hertz >= 400000 ? 4 : 1)};
   uint8_t reply[2] = {0, 1};
   exchangeRaw(command, sizeof command, reply, sizeof reply);
   checkStatus(reply);
@@ -178,11 +182,11 @@ void AbstractFX::setI2cClock(double hertz) {
 bool AbstractFX::enableEventPipe() {
   if (eventPipeEnabled_) return false;
   try {
-    device_->enableDeviceEvents(kEepromPipe);
+    device_->enableDeviceEvents(fx2::kEepromPipe);
   } catch (const std::exception&) {
     return false;
   }
-  if (!simpleCommand(kEnableEventPipe)) {
+  if (!simpleCommand(fx2::kEnableEventPipe)) {
     // The pipe's reader would take the EEPROM's endpoint from a controller
     // that still serves EEPROM reads there.
     try {
@@ -196,14 +200,14 @@ bool AbstractFX::enableEventPipe() {
 }
 
 bool AbstractFX::sendCommand41(uint8_t value) {
-  const uint8_t command[2] = {kCommand41, value};
+  const uint8_t command[2] = {fx2::kCommand41, value};
   uint8_t reply[2] = {0, 1};
   return transfer(command, sizeof command, reply, sizeof reply) && reply[1] == 0;
 }
 
 bool AbstractFX::spiWrite(uint8_t device, const uint8_t* data, size_t length) {
   if (length > 61) return false;
-  std::vector<uint8_t> command = {kSpiWrite, device, static_cast<uint8_t>(length)};
+  std::vector<uint8_t> command = {fx2::kSpiWrite, device, static_cast<uint8_t>(length)};
   command.insert(command.end(), data, data + length);
   std::lock_guard lock(mutex_);
   try {

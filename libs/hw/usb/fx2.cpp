@@ -12,8 +12,6 @@
 
 namespace korvex::hw {
 
-using namespace fx2;
-
 namespace {
 
 constexpr uint8_t kEepromBus = 0x51;
@@ -33,7 +31,7 @@ void checkI2cStatus(uint8_t status) {
 
 // The command head of an I2C transfer: code, bus address, mode and length, big-endian.
 std::vector<uint8_t> i2cCommand(uint16_t bus, uint8_t mode, size_t length) {
-  return {kI2c,
+  return {fx2::kI2c,
           static_cast<uint8_t>(bus >> 8),
           static_cast<uint8_t>(bus),
           mode,
@@ -66,7 +64,7 @@ FX2::~FX2() {
 bool FX2::getInfo(uint8_t* info) {
   std::lock_guard lock(mutex_);
   try {
-    const uint8_t command = kGetInfo;
+    const uint8_t command = fx2::kGetInfo;
     exchangeRaw(&command, 1, info, kInfoSize);
     if (info[2] > kInfoSize) {
       std::vector<uint8_t> rest(info[2] - kInfoSize);
@@ -107,7 +105,7 @@ bool FX2::isFirmwareLoaded(const USBIO& device) {
 
 void FX2::writeData(const uint8_t* data, size_t length) {
   std::lock_guard lock(mutex_);
-  const uint8_t command[5] = {kWriteData, static_cast<uint8_t>(length >> 24), static_cast<uint8_t>(length >> 16),
+  const uint8_t command[5] = {fx2::kWriteData, static_cast<uint8_t>(length >> 24), static_cast<uint8_t>(length >> 16),
                               static_cast<uint8_t>(length >> 8), static_cast<uint8_t>(length)};
   uint8_t reply[2] = {0, 1};
   exchangeRaw(command, sizeof command, reply, sizeof reply);
@@ -119,7 +117,7 @@ void FX2::writeData(const uint8_t* data, size_t length) {
 
 void FX2::readRegisters(uint16_t address, uint8_t* buffer, size_t length) {
   if (length >= 256) throw std::logic_error("buffer size too big");
-  const uint8_t command[4] = {kReadRegisters, static_cast<uint8_t>(address >> 8), static_cast<uint8_t>(address),
+  const uint8_t command[4] = {fx2::kReadRegisters, static_cast<uint8_t>(address >> 8), static_cast<uint8_t>(address),
                               static_cast<uint8_t>(length)};
   std::vector<uint8_t> reply(length + 2, 0);
   reply[1] = 1;
@@ -131,8 +129,8 @@ void FX2::readRegisters(uint16_t address, uint8_t* buffer, size_t length) {
 
 void FX2::writeRegisters(uint16_t address, const uint8_t* data, size_t length) {
   if (length >= 256) throw std::logic_error("data size too big");
-  std::vector<uint8_t> command = {kWriteRegisters, static_cast<uint8_t>(address >> 8), static_cast<uint8_t>(address),
-                                  static_cast<uint8_t>(length)};
+  std::vector<uint8_t> command = {fx2::kWriteRegisters, static_cast<uint8_t>(address >> 8),
+                                  static_cast<uint8_t>(address), static_cast<uint8_t>(length)};
   command.insert(command.end(), data, data + length);
   uint8_t reply[2] = {0, 1};
   std::lock_guard lock(mutex_);
@@ -142,7 +140,8 @@ void FX2::writeRegisters(uint16_t address, const uint8_t* data, size_t length) {
 
 void FX2::i2cRead(uint16_t busAddress, uint8_t* buffer, size_t length, bool stop) {
   if (length > 65535 || length + 3 > kTransferMax) throw I2CUnknownError("I2C unknown error");
-  const std::vector<uint8_t> command = i2cCommand(busAddress, stop ? kI2cRead : kI2cRead | kI2cNoStop, length);
+  const std::vector<uint8_t> command =
+      i2cCommand(busAddress, stop ? fx2::kI2cRead : fx2::kI2cRead | fx2::kI2cNoStop, length);
   std::vector<uint8_t> reply(length + 3, 0);
   reply[1] = 1;
   {
@@ -156,7 +155,7 @@ void FX2::i2cRead(uint16_t busAddress, uint8_t* buffer, size_t length, bool stop
 
 void FX2::i2cWrite(uint16_t busAddress, const uint8_t* data, size_t length, bool stop) {
   if (length > 65535 || length + 6 > kTransferMax) throw I2CUnknownError("I2C unknown error");
-  std::vector<uint8_t> command = i2cCommand(busAddress, stop ? 0 : kI2cNoStop, length);
+  std::vector<uint8_t> command = i2cCommand(busAddress, stop ? 0 : fx2::kI2cNoStop, length);
   command.insert(command.end(), data, data + length);
   uint8_t reply[3] = {0, 1, 0};
   {
@@ -170,7 +169,7 @@ void FX2::i2cWrite(uint16_t busAddress, const uint8_t* data, size_t length, bool
 bool FX2::readEeprom(uint32_t address, uint8_t* buffer, size_t length) {
   if (length > 65535) return false;
   if (eventPipeEnabled_) return readEepromOverI2c(address, buffer, length);
-  const std::vector<uint8_t> command = eepromCommand(kReadEeprom, address, length);
+  const std::vector<uint8_t> command = eepromCommand(fx2::kReadEeprom, address, length);
   std::lock_guard lock(mutex_);
   try {
     writeCommandRaw(command.data(), command.size());
@@ -192,7 +191,7 @@ bool FX2::readEepromOverI2c(uint32_t address, uint8_t* buffer, size_t length) {
       const size_t chunk = std::min<size_t>(eepromPageSize_ - address % eepromPageSize_, length);
       {
         std::lock_guard lock(mutex_);
-        std::vector<uint8_t> command = i2cCommand(kEepromBus, kI2cNoStop, 2);
+        std::vector<uint8_t> command = i2cCommand(kEepromBus, fx2::kI2cNoStop, 2);
         command.push_back(static_cast<uint8_t>(address >> 8));
         command.push_back(static_cast<uint8_t>(address));
         uint8_t reply[3] = {0, 1, 0};
@@ -220,7 +219,7 @@ bool FX2::writeEeprom(uint32_t address, const uint8_t* data, size_t length) {
         return false;
     return true;
   }
-  const std::vector<uint8_t> command = eepromCommand(kWriteEeprom, address, length);
+  const std::vector<uint8_t> command = eepromCommand(fx2::kWriteEeprom, address, length);
   uint8_t reply[2] = {0, 1};
   {
     std::lock_guard lock(mutex_);
@@ -264,7 +263,7 @@ bool FX2::disableEventPipe() {
   try {
     {
       std::lock_guard lock(mutex_);
-      const uint8_t command = kDisableEventPipe;
+      const uint8_t command = fx2::kDisableEventPipe;
       uint8_t reply[2] = {0, 1};
       exchangeRaw(&command, 1, reply, sizeof reply);
       checkStatus(reply);

@@ -34,7 +34,7 @@ constexpr uint8_t kGetI2cClock = 0xBC;
 constexpr uint8_t kRequestBD = 0xBD;
 constexpr uint8_t kI2cStatus = 0xBE;
 
-constexpr uint16_t kEepromBus = 0x50;
+constexpr uint16_t kFX3EepromBus = 0x50;
 constexpr size_t kEepromPiece = 2048;
 constexpr int kWriteAttempts = 4;
 constexpr int kPolls = 300;
@@ -233,7 +233,7 @@ bool FX3::readEeprom(uint32_t address, uint8_t* buffer, size_t length) {
   try {
     for (size_t done = 0; done < length; done += kEepromPiece) {
       const size_t piece = std::min(kEepromPiece, length - done);
-      device_->controlReadVendor(kEeprom, kEepromBus, static_cast<uint16_t>(address + done), buffer + done,
+      device_->controlReadVendor(kEeprom, kFX3EepromBus, static_cast<uint16_t>(address + done), buffer + done,
                                  static_cast<uint32_t>(piece));
     }
     return true;
@@ -254,8 +254,8 @@ bool FX3::writeEeprom(uint32_t address, const uint8_t* data, size_t length) {
       const auto at = static_cast<uint16_t>(address + done);
       bool verified = false;
       for (int attempt = 0; attempt < kWriteAttempts && !verified; ++attempt) {
-        device_->controlWriteVendor(kEeprom, kEepromBus, at, data + done, static_cast<uint32_t>(piece));
-        device_->controlReadVendor(kEeprom, kEepromBus, at, check.data(), static_cast<uint32_t>(piece));
+        device_->controlWriteVendor(kEeprom, kFX3EepromBus, at, data + done, static_cast<uint32_t>(piece));
+        device_->controlReadVendor(kEeprom, kFX3EepromBus, at, check.data(), static_cast<uint32_t>(piece));
         verified = std::equal(check.begin(), check.begin() + piece, data + done);
       }
       if (!verified) return false;

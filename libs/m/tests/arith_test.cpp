@@ -9,16 +9,13 @@
 
 #include "processor_levels.h"
 #include "libkorvex-m.h"
+#include "test_values.h"
 
 namespace {
 
 using korvex_m_test::for_each_level;
 using korvex_m_test::Level;
-
-template <class T>
-bool same_value(T a, T b) {
-  return (std::isnan(a) && std::isnan(b)) || (a == b && std::signbit(a) == std::signbit(b));
-}
+using korvex_m_test::same_value;
 
 template <class T>
 std::vector<T> operands_a() {

@@ -8,13 +8,11 @@
 #include <vector>
 
 #include "libkorvex-m.h"
+#include "test_values.h"
 
 namespace {
 
-template <class T>
-bool same_value(T a, T b) {
-  return (std::isnan(a) && std::isnan(b)) || (a == b && std::signbit(a) == std::signbit(b));
-}
+using korvex_m_test::same_value;
 
 template <class T>
 using UnaryKernel = int32_t (*)(const T*, T*, uint64_t);

@@ -3,18 +3,17 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
-#include <numbers>
 #include <vector>
 
 #include "libkorvex-m.h"
 #include "processor_levels.h"
+#include "test_values.h"
 #include "waveform_split.h"
 
 namespace korvex_m_test {
 namespace {
 
 using Waveform = MathLibrary;
-constexpr double kPi = std::numbers::pi;
 
 // One waveform call over a fresh buffer; returns the samples and leaves the
 // advanced phase in *phase.

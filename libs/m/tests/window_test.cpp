@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
-#include <numbers>
 #include <random>
 #include <string>
 #include <cstring>
@@ -12,13 +11,13 @@
 
 #include "libkorvex-m.h"
 #include "processor_levels.h"
+#include "test_values.h"
 #include "waveform_split.h"
 
 namespace korvex_m_test {
 namespace {
 
 using Window = MathLibrary;
-constexpr double kPi = std::numbers::pi;
 constexpr double kGaussAlpha = 2.5;
 
 template <class T>

@@ -15,8 +15,6 @@ constexpr uint8_t kReportEndpoint = 0x81;
 
 uint32_t bigEndian(const uint8_t* at) { return uint32_t(at[0]) << 24 | at[1] << 16 | at[2] << 8 | at[3]; }
 
-TransferResult completed(size_t transferred) { return {TransferStatus::Completed, transferred}; }
-
 constexpr uint16_t kCpucs = 0xE600;
 constexpr uint16_t kInternalMemoryEnd = 0x2FFF;
 

@@ -20,6 +20,9 @@
 
 namespace korvex::usb::sim {
 
+// A transfer that moved that many bytes.
+inline TransferResult completed(size_t transferred) { return {TransferStatus::Completed, transferred}; }
+
 std::mutex& simMutex();
 // Signalled whenever an asynchronous read ends.
 std::condition_variable& simReadDone();

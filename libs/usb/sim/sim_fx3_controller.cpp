@@ -10,13 +10,11 @@ namespace korvex::usb::sim {
 
 namespace {
 
-constexpr uint8_t kEepromBus = 0x50;
+constexpr uint8_t kFx3EepromBus = 0x50;
 constexpr uint8_t kRegisterOut = 0x01;
 constexpr uint8_t kReadyForData = 0x02;
 constexpr uint8_t kDataReceived = 0x04;
 constexpr uint8_t kDone = 0x20;
-
-TransferResult completed(size_t n) { return {TransferStatus::Completed, n}; }
 
 void putLe(uint8_t* at, uint32_t value, size_t bytes) {
   for (size_t i = 0; i < bytes; ++i) at[i] = static_cast<uint8_t>(value >> (8 * i));
@@ -30,7 +28,7 @@ uint32_t getLe32(const uint8_t* at, size_t length) {
 
 }  // namespace
 
-SimFx3Controller::SimFx3Controller(std::array<uint16_t, 4> firmware) : SimController(kEepromBus, firmware) {
+SimFx3Controller::SimFx3Controller(std::array<uint16_t, 4> firmware) : SimController(kFx3EepromBus, firmware) {
   registers.resize(256);
   // The QV6 board's main controller carries the connector lines, once the bus has it.
   linkExpander = {{0x34, qv6LinkExpander()}};

@@ -12,7 +12,7 @@ namespace korvex::usb::sim {
 namespace {
 
 constexpr uint8_t kRegisterReplyPipe = 0x81;
-constexpr uint8_t kRegisterStatus = 8;
+constexpr uint8_t kQV6RegisterStatus = 8;
 constexpr uint8_t kRegisterTarget = 3;
 constexpr uint8_t kRegisterReplyStatus = 20;
 constexpr uint8_t kRegisterReply = 21;
@@ -34,7 +34,7 @@ constexpr uint8_t kRunBit = 0x02;
 constexpr uint8_t kRunStream = 0x0C;
 constexpr uint8_t kRegisterAcquisitionBlock = 0x14;
 constexpr uint8_t kBlockResolutionCode = 0x09;  // 0: 8-bit samples
-constexpr uint8_t kEventPipe = 0x82;
+constexpr uint8_t kQV6EventPipe = 0x82;
 
 uint32_t registerWord(const SimController& controller, uint8_t address) {
   uint32_t value = 0;
@@ -83,7 +83,7 @@ void SimQv6Board::block(SimController& controller, SimDevice& device, const uint
         if (record[1] == kRegisterRun && size > 4 && (record[4] & kRunBit) != 0) {
           if ((record[4] & kRunStream) == kRunStream) serveStream(controller, device);
           if (!controller.startEvents.empty())
-            device.script(kEventPipe, {EndpointScript::Data, controller.startEvents, 0});
+            device.script(kQV6EventPipe, {EndpointScript::Data, controller.startEvents, 0});
         }
         if (record[1] == kRegisterRunControl && size > 4 && record[4] == kReadOutGo &&
             controller.registers[kRegisterStreamControl] == kReadOutArmed)
@@ -183,7 +183,7 @@ void SimQv6Board::readRegister(SimController& controller, SimDevice& device, uin
 
 uint8_t SimQv6Board::registerValue(SimController& controller, uint8_t address) {
   switch (address) {
-    case kRegisterStatus: {
+    case kQV6RegisterStatus: {
       bool ready = true;
       if (adcModeChanged_ && notReadyReads_ > 0) {
         ready = false;

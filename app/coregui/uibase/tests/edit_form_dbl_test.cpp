@@ -16,7 +16,7 @@ namespace {
 
 // Types both values and presses OK, as a user would; a refused answer stays open and is then
 // cancelled. Messages are recorded.
-struct TTypingPresenter : TDialogPresenter {
+struct TTwoValueTypingPresenter : TDialogPresenter {
   QString first, second;
   QStringList messages;
   QStringList after;  // the two texts when the form closed
@@ -48,7 +48,7 @@ class EditFormDbl : public ::testing::Test {
     presenter->messages.clear();
     return DialogPresenter().ExecuteDialog(form);
   }
-  std::shared_ptr<TTypingPresenter> presenter = std::make_shared<TTypingPresenter>();
+  std::shared_ptr<TTwoValueTypingPresenter> presenter = std::make_shared<TTwoValueTypingPresenter>();
 };
 
 TEST_F(EditFormDbl, SecondValueIsCheckedAgainstItsTypeAndRange) {

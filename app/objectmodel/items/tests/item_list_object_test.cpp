@@ -8,12 +8,6 @@
 
 namespace {
 
-QStringList NamesOf(IKxInterfaceItemList* list) {
-  QStringList names;
-  for (int32_t i = 0; i < list->GetCount(); ++i) names << list->GetInterfaceItem(i)->GetItemName();
-  return names;
-}
-
 class ItemListObject : public ::testing::Test {
  protected:
   ComPtr<TTestTarget> target = MakeTarget();

@@ -142,3 +142,10 @@ struct TChangeLog {
 };
 
 inline ComPtr<TTestTarget> MakeTarget() { return ComPtr<TTestTarget>(NewObject<TTestTarget>()); }
+
+// The names of the list's items in their order.
+inline QStringList NamesOf(IKxInterfaceItemList* list) {
+  QStringList names;
+  for (int32_t i = 0; i < list->GetCount(); ++i) names << list->GetInterfaceItem(i)->GetItemName();
+  return names;
+}

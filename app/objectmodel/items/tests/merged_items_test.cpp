@@ -16,12 +16,6 @@ class TTestListMerged : public TKxInterfaceItemListMerged {
   }
 };
 
-QStringList NamesOf(IKxInterfaceItemList* list) {
-  QStringList names;
-  for (int32_t i = 0; i < list->GetCount(); ++i) names << list->GetInterfaceItem(i)->GetItemName();
-  return names;
-}
-
 class MergedItem : public ::testing::Test {
  protected:
   ComPtr<TTestTarget> a = MakeTarget();

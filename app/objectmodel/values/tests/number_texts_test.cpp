@@ -4,6 +4,7 @@
 #include "objectmodel/values/number_format.h"
 
 #include "objectmodel/values/tests/qstring_printer.h"
+#include "objectmodel/values/tests/utf8_text.h"
 
 #include <gtest/gtest.h>
 
@@ -13,8 +14,6 @@
 namespace {
 
 const QString kThin = QString(QChar(0x2009));
-
-QString U(const char* utf8) { return QString::fromUtf8(utf8); }
 
 struct EngCase {
   double x;

@@ -5,13 +5,12 @@
 #include "objectmodel/values/unit_constants.h"
 
 #include "objectmodel/values/tests/qstring_printer.h"
+#include "objectmodel/values/tests/utf8_text.h"
 
 #include <gtest/gtest.h>
 
 
 namespace {
-
-QString U(const char* utf8) { return QString::fromUtf8(utf8); }
 
 class Units : public ::testing::Test {
  protected:

@@ -10,7 +10,7 @@
 namespace {
 
 // A source that stamps every data set with one time, as a source replaying a record does.
-class TStampedSource : public TBufferSource {
+class TRecordReplaySource : public TBufferSource {
  public:
   using TBufferSource::TBufferSource;
   double GetNewDateTime() override { return 46000.5; }
@@ -92,7 +92,7 @@ TEST_F(DiskWriterRouting, KeepsANumberOrStampInTheNameOptions) {
 TEST_F(DiskWriterRouting, StampsAloneGetACounterInsteadOfReplacingAFile) {
   auto w = Writer(3);
   w->SetFileNameOptions(FileNameOptionBit(fnoDateTime));
-  ComPtr<TStampedSource> a = made(ComPtr<TStampedSource>(NewObject<TStampedSource>(nullptr)));
+  ComPtr<TRecordReplaySource> a = made(ComPtr<TRecordReplaySource>(NewObject<TRecordReplaySource>(nullptr)));
   a->SetDataTypeSI(0x800);
   a->SetMinMaxVal(-32768, 32767, true);
   w->ConnectSource(a.get());

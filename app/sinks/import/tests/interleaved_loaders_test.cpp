@@ -1,6 +1,7 @@
 #include "sinks/import/interleaved_ascii_loader.h"
 #include "sinks/import/interleaved_binary_loader.h"
 #include "sinks/import/text_lines.h"
+#include "sinks/import/tests/loaded_values.h"
 
 #include "arrays/data_exceptions.h"
 #include "core/objects/exception.h"
@@ -17,13 +18,7 @@
 
 namespace {
 
-std::vector<double> Values(const TKXDataPtr& data) {
-  std::vector<double> out;
-  const auto numeric = QueryAs<IKXDataNumeric>(data);
-  const ComPtr<IArrayNew> a = data->GetArray();
-  for (int64_t i = a->GetLow(); i <= a->GetHigh(); ++i) out.push_back(numeric->GetValue(i));
-  return out;
-}
+using loadtest::Values;
 
 QByteArray U16Rows(std::initializer_list<uint16_t> values) {
   QByteArray bytes;

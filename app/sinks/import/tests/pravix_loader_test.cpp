@@ -1,5 +1,6 @@
 #include "sinks/import/pravix_loader.h"
 #include "sinks/import/tests/legacy_files.h"
+#include "sinks/import/tests/loaded_values.h"
 
 #include "arrays/data_exceptions.h"
 #include "core/routines/stream_types.h"
@@ -16,13 +17,7 @@ namespace {
 
 using namespace legacy;
 
-std::vector<double> Values(const TKXDataPtr& data) {
-  std::vector<double> out;
-  const auto numeric = QueryAs<IKXDataNumeric>(data);
-  const ComPtr<IArrayNew> a = data->GetArray();
-  for (int64_t i = a->GetLow(); i <= a->GetHigh(); ++i) out.push_back(numeric->GetValue(i));
-  return out;
-}
+using loadtest::Values;
 
 class PravixFiles : public ::testing::Test {
  protected:

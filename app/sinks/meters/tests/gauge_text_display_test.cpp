@@ -4,18 +4,17 @@
 #include <QMenu>
 #include <QPushButton>
 
-#include <limits>
-
 #include "coregui/resources/small_controls.h"
 #include "coregui/uibase/edit_form_dbl.h"
 #include "sinks/meters/gauge_meter_display.h"
 #include "sinks/meters/needle_meter.h"
+#include "sinks/meters/tests/meter_test_values.h"
 #include "sinks/meters/tests/scripted_dialog_presenter.h"
 #include "sinks/meters/text_meter_display.h"
 
 namespace {
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+using metertest::kNaN;
 
 TEST(GaugeDisplayTest, NewGaugeHasItsRingColoursAndFollowsTheSource) {
   TMeterDisplayGauge gauge;

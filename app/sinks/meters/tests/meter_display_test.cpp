@@ -5,18 +5,18 @@
 #include <QPushButton>
 
 #include <cmath>
-#include <limits>
 
 #include "coregui/resources/small_controls.h"
 #include "coregui/uibase/edit_form.h"
 #include "objectmodel/values/number_texts.h"
 #include "sinks/meters/segment_meter_display.h"
+#include "sinks/meters/tests/meter_test_values.h"
 #include "sinks/meters/tests/scripted_dialog_presenter.h"
 #include "ui/value_segment_display.h"
 
 namespace {
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+using metertest::kNaN;
 
 struct SegmentDisplayTest : ::testing::Test {
   TMeterDisplaySegment display;

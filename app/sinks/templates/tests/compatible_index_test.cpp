@@ -1,5 +1,6 @@
 #include "sinks/templates/compatible_index.h"
 #include "sinks/templates/quick_setup_index.h"
+#include "sinks/templates/tests/index_child_names.h"
 #include "sinks/templates/tests/template_files.h"
 
 #include "coregui/uibase/usage_trace.h"
@@ -16,12 +17,6 @@ namespace ss = scope_setting;
 using namespace templatetest;
 
 namespace {
-
-QStringList ChildNames(const IKXFileIndexItem& item) {
-  QStringList names;
-  for (int32_t i = 0; i < item->GetChildCount(); ++i) names << item->GetChild(i)->GetBasename();
-  return names;
-}
 
 class CompatibleIndexTest : public AppEnvironmentTest {
  protected:

@@ -1,5 +1,6 @@
 #include "sinks/templates/quick_setup_index.h"
 #include "sinks/templates/set_file_info.h"
+#include "sinks/templates/tests/index_child_names.h"
 #include "sinks/templates/tests/template_files.h"
 
 #include "coregui/uibase/usage_trace.h"
@@ -11,12 +12,6 @@ using chunktest::Data;
 using chunktest::Std;
 
 namespace {
-
-QStringList ChildNames(const IKXFileIndexItem& item) {
-  QStringList names;
-  for (int32_t i = 0; i < item->GetChildCount(); ++i) names << item->GetChild(i)->GetBasename();
-  return names;
-}
 
 class QuickSetupIndexTest : public AppEnvironmentTest {
  protected:

@@ -24,7 +24,7 @@ inline PTypeInfo TypeInfoTestKind() {
   return &t;
 }
 
-enum class TTestChannel { tcA, tcB, tcC };
+enum class TTestChannelChoice { tcA, tcB, tcC };
 
 inline PTypeInfo TypeInfoTestChannel() {
   static const TKxTypeInfo t = TKxTypeInfo::Enumeration("TTestChannel", {"tcA", "tcB", "tcC"});

@@ -84,8 +84,8 @@ class TPanelTarget : public TRowsTarget, public virtual ITrigger {
   }
   double Value() const { return value; }
   void SetValue(double v) { value = v; }
-  TTestChannel Choice() const { return TTestChannel::tcA; }
-  void SetChoice(TTestChannel) {}
+  TTestChannelChoice Choice() const { return TTestChannelChoice::tcA; }
+  void SetChoice(TTestChannelChoice) {}
 
   ComPtr<ISettings> GetCurrent() override { return ComPtr<ISettings>(settings.get()); }
   ComPtr<ISettings> GetNext() override { return ComPtr<ISettings>(settings.get()); }

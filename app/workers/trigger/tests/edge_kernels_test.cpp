@@ -33,7 +33,7 @@ std::vector<double> EdgePositions(const std::vector<double>& samples, double low
   return {r.positions.begin(), r.positions.end()};
 }
 
-struct Case {
+struct EdgeCase {
   const char* what;
   std::vector<double> samples;
   double ratio;
@@ -41,7 +41,7 @@ struct Case {
 };
 
 // Band 2..8 throughout.
-const Case kCases[] = {
+const EdgeCase kCases[] = {
     {"up and down crossings at the fire samples", {0, 5, 9, 9, 5, 1}, 1, {2, 5}, {1.75, 4.75}},
     {"ratio 0 reports the arm crossings", {0, 5, 9, 9, 5, 1}, 0, {1, 4}, {0.4, 3.25}},
     {"ratio 0.5 rounds halves to even", {0, 5, 9, 9, 5, 1}, 0.5, {2, 4}, {1.075, 4.0}},
@@ -53,7 +53,7 @@ const Case kCases[] = {
 TEST(EdgeKernels, FindTheDocumentedPositionsForEverySampleType) {
   ForEachSampleType([](auto zero) {
     using T = decltype(zero);
-    for (const Case& c : kCases) {
+    for (const EdgeCase& c : kCases) {
       EXPECT_EQ((EdgePositions<T, int32_t>(c.samples, 2, 8, c.ratio)), c.whole) << c.what << " / " << sizeof(T);
       EXPECT_EQ((EdgePositions<T, int64_t>(c.samples, 2, 8, c.ratio)), c.whole) << c.what << " / " << sizeof(T);
       const auto d = EdgePositions<T, double>(c.samples, 2, 8, c.ratio);

@@ -28,14 +28,14 @@ ComPtr<IKXDataScaled> Scaling(double gain, double offset) {
   return NewData<TKXDataScaler>(TKXDataPtr(), gain, offset, QStringLiteral("V"));
 }
 
-struct Case {
+struct PeakCase {
   const char* what;
   std::vector<double> samples;
   std::vector<int32_t> positions;
 };
 
 // Top with fire level 8 and arm level 5.
-const Case kTopCases[] = {
+const PeakCase kTopCases[] = {
     {"the first of two equal maxima", {0, 9, 12, 12, 7, 3}, {2}},
     {"the arm crossing is never the peak", {0, 12, 9, 3}, {2}},
     {"between the levels the search waits for the fire level", {0, 9, 6, 9, 3}, {3}},
@@ -47,7 +47,7 @@ const Case kTopCases[] = {
 TEST(PeakKernels, FindTheDocumentedPeaksForEverySampleType) {
   ForEachSampleType([](auto zero) {
     using T = decltype(zero);
-    for (const Case& c : kTopCases) {
+    for (const PeakCase& c : kTopCases) {
       TDoGetTriggerPositions_TopBottom_Cache cache{};
       EXPECT_EQ((SearchPeaks<TTriggerDirection::Up, T>(Samples<T>(c.samples), T(8), T(5), cache).positions),
                 c.positions)

@@ -25,14 +25,14 @@ RisingFallingRun<Dir, T, TIndex> Search(const std::vector<T>& x, T fire, T arm, 
   return r;
 }
 
-struct Case {
+struct RisingFallingCase {
   const char* what;
   std::vector<double> samples;
   double fire, arm, ratio;
   std::vector<int32_t> positions;
 };
 
-const Case kRisingCases[] = {
+const RisingFallingCase kRisingCases[] = {
     {"fires one sample after the arm crossing", {0, 0, 10, 10}, 5, 5, 1, {3}},
     {"ratio 0 reports the arm crossing", {0, 0, 10, 10}, 5, 5, 0, {2}},
     {"ratio 0.5 rounds halves to even", {0, 0, 10, 10}, 5, 5, 0.5, {2}},
@@ -48,7 +48,7 @@ const Case kRisingCases[] = {
 TEST(RisingFallingKernels, FindTheDocumentedPositionsForEverySampleType) {
   ForEachSampleType([](auto zero) {
     using T = decltype(zero);
-    for (const Case& c : kRisingCases) {
+    for (const RisingFallingCase& c : kRisingCases) {
       TDoGetTriggerPositions_RisingFalling_Cache cache{};
       const auto r = Search<TTriggerDirection::Up>(Samples<T>(c.samples), T(c.fire), T(c.arm), c.ratio, cache);
       EXPECT_EQ(r.positions, c.positions) << c.what << " / sample size " << sizeof(T);

@@ -58,6 +58,9 @@ class ApiItem : public AbstractDeviceListItem {
   std::shared_ptr<FakeOscilloscope> oscilloscope;
 };
 
+// The status the last export call on this thread left.
+inline int32_t status() { return korvex_hw_get_last_status(); }
+
 // Polls until done() or two seconds passed; for work done on library threads.
 inline bool eventually(const std::function<bool()>& done) {
   for (int i = 0; i < 400; ++i) {

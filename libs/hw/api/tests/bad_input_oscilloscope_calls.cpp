@@ -8,7 +8,7 @@ namespace {
 
 // Doubles that probe the checks: out of every range, NaN, infinities, zero,
 // negative, and plain values.
-double anyDouble(Arguments& a) {
+double anyScopeDouble(Arguments& a) {
   static const double special[] = {0.0,
                                    -0.0,
                                    -1.0,
@@ -30,11 +30,11 @@ constexpr uint64_t kRoom = 64;
 
 // Sample buffers with room for kRoom samples of any raw type, and a count that
 // fits them, so the calls stay within what a caller provides.
-struct Samples {
+struct SampleBuffers {
   double data[8][kRoom] = {};
   float* floats[8] = {};
   void* raws[8] = {};
-  Samples() {
+  SampleBuffers() {
     for (int i = 0; i < 8; ++i) {
       floats[i] = reinterpret_cast<float*>(data[i]);
       raws[i] = data[i];
@@ -42,13 +42,13 @@ struct Samples {
   }
 };
 
-Samples& samples() {
-  thread_local Samples s;
+SampleBuffers& samples() {
+  thread_local SampleBuffers s;
   return s;
 }
 
 uint64_t anyStart(Arguments& a) { return a.small() < 4 ? a.small() : uint64_t{a.any()} << a.small(); }
-uint64_t anyCount(Arguments& a) { return a.rng() % (kRoom + 1); }
+uint64_t anyFittingCount(Arguments& a) { return a.rng() % (kRoom + 1); }
 
 }  // namespace
 
@@ -67,39 +67,42 @@ std::vector<Call> oscilloscopeCalls() {
         korvex_hw_oscilloscope_stop(h);
       },
       [](korvex_hw_handle h, Arguments& a) {
-        Samples& s = samples();
+        SampleBuffers& s = samples();
         const auto channels = static_cast<uint16_t>(a.rng() % 9);
-        korvex_hw_oscilloscope_get_data(h, a.small() == 0 ? nullptr : s.floats, channels, anyStart(a), anyCount(a));
-        korvex_hw_oscilloscope_get_data_raw(h, a.small() == 0 ? nullptr : s.raws, channels, anyStart(a), anyCount(a));
+        korvex_hw_oscilloscope_get_data(h, a.small() == 0 ? nullptr : s.floats, channels, anyStart(a),
+                                        anyFittingCount(a));
+        korvex_hw_oscilloscope_get_data_raw(h, a.small() == 0 ? nullptr : s.raws, channels, anyStart(a),
+                                            anyFittingCount(a));
         void** array = korvex_hw_pointerarray_new(1 + a.small());
         korvex_hw_pointerarray_set(array, 0, s.raws[0]);
-        korvex_hw_oscilloscope_get_data_raw(h, array, static_cast<uint16_t>(a.any()), anyStart(a), anyCount(a));
+        korvex_hw_oscilloscope_get_data_raw(h, array, static_cast<uint16_t>(a.any()), anyStart(a), anyFittingCount(a));
         korvex_hw_pointerarray_delete(array);
       },
       [](korvex_hw_handle h, Arguments& a) {
         float** f = samples().floats;
-        korvex_hw_oscilloscope_get_data_1ch(h, f[0], anyStart(a), anyCount(a));
-        korvex_hw_oscilloscope_get_data_2ch(h, f[0], nullptr, anyStart(a), anyCount(a));
-        korvex_hw_oscilloscope_get_data_3ch(h, f[0], f[1], f[2], anyStart(a), anyCount(a));
-        korvex_hw_oscilloscope_get_data_4ch(h, nullptr, f[1], f[2], f[3], anyStart(a), anyCount(a));
-        korvex_hw_oscilloscope_get_data_5ch(h, f[0], f[1], f[2], f[3], f[4], anyStart(a), anyCount(a));
-        korvex_hw_oscilloscope_get_data_6ch(h, f[0], f[1], f[2], f[3], f[4], f[5], anyStart(a), anyCount(a));
-        korvex_hw_oscilloscope_get_data_7ch(h, f[0], f[1], f[2], f[3], f[4], f[5], f[6], anyStart(a), anyCount(a));
+        korvex_hw_oscilloscope_get_data_1ch(h, f[0], anyStart(a), anyFittingCount(a));
+        korvex_hw_oscilloscope_get_data_2ch(h, f[0], nullptr, anyStart(a), anyFittingCount(a));
+        korvex_hw_oscilloscope_get_data_3ch(h, f[0], f[1], f[2], anyStart(a), anyFittingCount(a));
+        korvex_hw_oscilloscope_get_data_4ch(h, nullptr, f[1], f[2], f[3], anyStart(a), anyFittingCount(a));
+        korvex_hw_oscilloscope_get_data_5ch(h, f[0], f[1], f[2], f[3], f[4], anyStart(a), anyFittingCount(a));
+        korvex_hw_oscilloscope_get_data_6ch(h, f[0], f[1], f[2], f[3], f[4], f[5], anyStart(a), anyFittingCount(a));
+        korvex_hw_oscilloscope_get_data_7ch(h, f[0], f[1], f[2], f[3], f[4], f[5], f[6], anyStart(a),
+                                            anyFittingCount(a));
         korvex_hw_oscilloscope_get_data_8ch(h, f[0], f[1], f[2], f[3], f[4], f[5], f[6], f[7], anyStart(a),
-                                            anyCount(a));
+                                            anyFittingCount(a));
       },
       [](korvex_hw_handle h, Arguments& a) {
         void** r = samples().raws;
-        korvex_hw_oscilloscope_get_data_raw_1ch(h, r[0], anyStart(a), anyCount(a));
-        korvex_hw_oscilloscope_get_data_raw_2ch(h, nullptr, r[1], anyStart(a), anyCount(a));
-        korvex_hw_oscilloscope_get_data_raw_3ch(h, r[0], r[1], r[2], anyStart(a), anyCount(a));
-        korvex_hw_oscilloscope_get_data_raw_4ch(h, r[0], r[1], r[2], r[3], anyStart(a), anyCount(a));
-        korvex_hw_oscilloscope_get_data_raw_5ch(h, r[0], r[1], r[2], r[3], r[4], anyStart(a), anyCount(a));
-        korvex_hw_oscilloscope_get_data_raw_6ch(h, r[0], r[1], r[2], r[3], r[4], r[5], anyStart(a), anyCount(a));
+        korvex_hw_oscilloscope_get_data_raw_1ch(h, r[0], anyStart(a), anyFittingCount(a));
+        korvex_hw_oscilloscope_get_data_raw_2ch(h, nullptr, r[1], anyStart(a), anyFittingCount(a));
+        korvex_hw_oscilloscope_get_data_raw_3ch(h, r[0], r[1], r[2], anyStart(a), anyFittingCount(a));
+        korvex_hw_oscilloscope_get_data_raw_4ch(h, r[0], r[1], r[2], r[3], anyStart(a), anyFittingCount(a));
+        korvex_hw_oscilloscope_get_data_raw_5ch(h, r[0], r[1], r[2], r[3], r[4], anyStart(a), anyFittingCount(a));
+        korvex_hw_oscilloscope_get_data_raw_6ch(h, r[0], r[1], r[2], r[3], r[4], r[5], anyStart(a), anyFittingCount(a));
         korvex_hw_oscilloscope_get_data_raw_7ch(h, r[0], r[1], r[2], r[3], r[4], r[5], r[6], anyStart(a),
-                                                anyCount(a));
+                                                anyFittingCount(a));
         korvex_hw_oscilloscope_get_data_raw_8ch(h, r[0], r[1], r[2], r[3], r[4], r[5], r[6], r[7], anyStart(a),
-                                                anyCount(a));
+                                                anyFittingCount(a));
       },
       [](korvex_hw_handle h, Arguments& a) {
         uint8_t list[8];
@@ -121,11 +124,11 @@ std::vector<Call> oscilloscopeCalls() {
         const auto count = static_cast<uint16_t>(a.rng() % (sizeof a.text + 1));
         korvex_hw_oscilloscope_get_sample_rate_max(h);
         korvex_hw_oscilloscope_get_sample_rate(h);
-        korvex_hw_oscilloscope_set_sample_rate(h, anyDouble(a));
-        korvex_hw_oscilloscope_verify_sample_rate(h, anyDouble(a));
-        korvex_hw_oscilloscope_verify_sample_rate_ex(h, anyDouble(a), anyMask(a), static_cast<uint8_t>(a.small() * 4),
-                                                     enables, count);
-        double rates[4] = {anyDouble(a), anyDouble(a), anyDouble(a), anyDouble(a)};
+        korvex_hw_oscilloscope_set_sample_rate(h, anyScopeDouble(a));
+        korvex_hw_oscilloscope_verify_sample_rate(h, anyScopeDouble(a));
+        korvex_hw_oscilloscope_verify_sample_rate_ex(h, anyScopeDouble(a), anyMask(a),
+                                                     static_cast<uint8_t>(a.small() * 4), enables, count);
+        double rates[4] = {anyScopeDouble(a), anyScopeDouble(a), anyScopeDouble(a), anyScopeDouble(a)};
         korvex_hw_oscilloscope_verify_sample_rates_ex(h, a.small() == 0 ? nullptr : rates,
                                                       a.small() == 0 ? a.any() : a.rng() % 5, anyMask(a),
                                                       anyMask(a), static_cast<uint8_t>(a.small() * 4), enables, count);
@@ -143,7 +146,7 @@ std::vector<Call> oscilloscopeCalls() {
         korvex_hw_oscilloscope_verify_record_length_ex(h, uint64_t{a.any()} << a.small() * 8, anyMask(a),
                                                        static_cast<uint8_t>(a.any()), enables, count);
         korvex_hw_oscilloscope_get_pre_sample_ratio(h);
-        korvex_hw_oscilloscope_set_pre_sample_ratio(h, a.small() < 4 ? anyDouble(a) : a.small() / 7.0);
+        korvex_hw_oscilloscope_set_pre_sample_ratio(h, a.small() < 4 ? anyScopeDouble(a) : a.small() / 7.0);
       },
       [](korvex_hw_handle h, Arguments& a) {
         const bool* enables = a.small() < 4 ? reinterpret_cast<const bool*>(a.text) : nullptr;
@@ -165,18 +168,18 @@ std::vector<Call> oscilloscopeCalls() {
         korvex_hw_oscilloscope_has_trigger_ex(h, anyMask(a));
         korvex_hw_oscilloscope_trigger_get_timeout(h);
         // Timeouts stay short enough that a live instrument's runs end.
-        korvex_hw_oscilloscope_trigger_set_timeout(h, a.small() < 4 ? anyDouble(a) : a.small() / 100.0);
+        korvex_hw_oscilloscope_trigger_set_timeout(h, a.small() < 4 ? anyScopeDouble(a) : a.small() / 100.0);
         korvex_hw_oscilloscope_trigger_set_timeout(h, a.small() / 100.0);
-        korvex_hw_oscilloscope_trigger_verify_timeout(h, anyDouble(a));
-        korvex_hw_oscilloscope_trigger_verify_timeout_ex(h, anyDouble(a), anyMask(a), anyDouble(a));
+        korvex_hw_oscilloscope_trigger_verify_timeout(h, anyScopeDouble(a));
+        korvex_hw_oscilloscope_trigger_verify_timeout_ex(h, anyScopeDouble(a), anyMask(a), anyScopeDouble(a));
         korvex_hw_oscilloscope_trigger_has_delay(h);
         korvex_hw_oscilloscope_trigger_has_delay_ex(h, anyMask(a));
         korvex_hw_oscilloscope_trigger_get_delay(h);
         korvex_hw_oscilloscope_trigger_get_delay_max(h);
-        korvex_hw_oscilloscope_trigger_get_delay_max_ex(h, anyMask(a), anyDouble(a));
-        korvex_hw_oscilloscope_trigger_set_delay(h, anyDouble(a));
-        korvex_hw_oscilloscope_trigger_verify_delay(h, anyDouble(a));
-        korvex_hw_oscilloscope_trigger_verify_delay_ex(h, anyDouble(a), anyMask(a), anyDouble(a));
+        korvex_hw_oscilloscope_trigger_get_delay_max_ex(h, anyMask(a), anyScopeDouble(a));
+        korvex_hw_oscilloscope_trigger_set_delay(h, anyScopeDouble(a));
+        korvex_hw_oscilloscope_trigger_verify_delay(h, anyScopeDouble(a));
+        korvex_hw_oscilloscope_trigger_verify_delay_ex(h, anyScopeDouble(a), anyMask(a), anyScopeDouble(a));
       },
       [](korvex_hw_handle h, Arguments& a) {
         double list[4];
@@ -188,14 +191,14 @@ std::vector<Call> oscilloscopeCalls() {
         korvex_hw_oscilloscope_get_clock_source_frequencies(h, out, length);
         korvex_hw_oscilloscope_get_clock_source_frequencies_ex(h, anyMask(a), out, length);
         korvex_hw_oscilloscope_get_clock_source_frequency(h);
-        korvex_hw_oscilloscope_set_clock_source_frequency(h, anyDouble(a));
+        korvex_hw_oscilloscope_set_clock_source_frequency(h, anyScopeDouble(a));
         korvex_hw_oscilloscope_get_clock_outputs(h);
         korvex_hw_oscilloscope_get_clock_output(h);
         korvex_hw_oscilloscope_set_clock_output(h, anyMask(a));
         korvex_hw_oscilloscope_get_clock_output_frequencies(h, out, length);
         korvex_hw_oscilloscope_get_clock_output_frequencies_ex(h, anyMask(a), out, length);
         korvex_hw_oscilloscope_get_clock_output_frequency(h);
-        korvex_hw_oscilloscope_set_clock_output_frequency(h, anyDouble(a));
+        korvex_hw_oscilloscope_set_clock_output_frequency(h, anyScopeDouble(a));
       },
       [](korvex_hw_handle h, Arguments& a) {
         uint8_t results[8];

@@ -26,7 +26,9 @@ double anyValue(Arguments& a) {
   return kValues[a.any() % std::size(kValues)];
 }
 
-uint64_t anyMask(Arguments& a) { return a.small() < 5 ? uint64_t{1} << a.any() % 64 : uint64_t{a.any()} << a.small(); }
+uint64_t anyWideMask(Arguments& a) {
+  return a.small() < 5 ? uint64_t{1} << a.any() % 64 : uint64_t{a.any()} << a.small();
+}
 
 // A flag array no longer than the buffer it lies in, or null with any count.
 const bool* anyFlags(Arguments& a, uint16_t& count) {
@@ -61,7 +63,7 @@ std::vector<Call> oscilloscopeChannelCalls() {
         korvex_hw_oscilloscope_channel_set_auto_ranging(h, c, a.small() < 4);
         korvex_hw_oscilloscope_channel_get_couplings(h, c);
         korvex_hw_oscilloscope_channel_get_coupling(h, c);
-        korvex_hw_oscilloscope_channel_set_coupling(h, c, anyMask(a));
+        korvex_hw_oscilloscope_channel_set_coupling(h, c, anyWideMask(a));
         korvex_hw_oscilloscope_channel_get_range(h, c);
         korvex_hw_oscilloscope_channel_set_range(h, c, anyValue(a));
         korvex_hw_oscilloscope_channel_get_bandwidth(h, c);
@@ -84,7 +86,7 @@ std::vector<Call> oscilloscopeChannelCalls() {
         double* out = anyList(a, list, length);
         korvex_hw_oscilloscope_channel_get_ranges(h, c, out, length);
         out = anyList(a, list, length);
-        korvex_hw_oscilloscope_channel_get_ranges_ex(h, c, anyMask(a), out, length);
+        korvex_hw_oscilloscope_channel_get_ranges_ex(h, c, anyWideMask(a), out, length);
         out = anyList(a, list, length);
         korvex_hw_oscilloscope_channel_get_bandwidths(h, c, out, length);
       },
@@ -135,11 +137,11 @@ std::vector<Call> oscilloscopeChannelCalls() {
         korvex_hw_oscilloscope_channel_trigger_get_kinds(h, c);
         korvex_hw_oscilloscope_channel_trigger_get_kinds_ex(h, c, a.small());
         korvex_hw_oscilloscope_channel_trigger_get_kind(h, c);
-        korvex_hw_oscilloscope_channel_trigger_set_kind(h, c, anyMask(a));
+        korvex_hw_oscilloscope_channel_trigger_set_kind(h, c, anyWideMask(a));
         korvex_hw_oscilloscope_channel_trigger_get_conditions(h, c);
-        korvex_hw_oscilloscope_channel_trigger_get_conditions_ex(h, c, a.small(), anyMask(a));
+        korvex_hw_oscilloscope_channel_trigger_get_conditions_ex(h, c, a.small(), anyWideMask(a));
         korvex_hw_oscilloscope_channel_trigger_get_condition(h, c);
-        korvex_hw_oscilloscope_channel_trigger_set_condition(h, c, static_cast<uint32_t>(anyMask(a)));
+        korvex_hw_oscilloscope_channel_trigger_set_condition(h, c, static_cast<uint32_t>(anyWideMask(a)));
         korvex_hw_oscilloscope_channel_trigger_get_level_modes(h, c);
         korvex_hw_oscilloscope_channel_trigger_get_level_mode(h, c);
         korvex_hw_oscilloscope_channel_trigger_set_level_mode(h, c, a.small());
@@ -158,7 +160,7 @@ std::vector<Call> oscilloscopeChannelCalls() {
         korvex_hw_oscilloscope_channel_trigger_set_time(h, c, index, anyValue(a));
         korvex_hw_oscilloscope_channel_trigger_verify_time(h, c, index, anyValue(a));
         korvex_hw_oscilloscope_channel_trigger_verify_time_ex(h, c, index, anyValue(a), a.small(), anyValue(a),
-                                                              anyMask(a), static_cast<uint32_t>(anyMask(a)));
+                                                              anyWideMask(a), static_cast<uint32_t>(anyWideMask(a)));
       },
       [](korvex_hw_handle h, Arguments& a) {
         const uint16_t c = anyChannel(a);

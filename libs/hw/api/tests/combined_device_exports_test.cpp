@@ -14,8 +14,6 @@
 namespace korvex::hw::testing {
 namespace {
 
-int32_t status() { return korvex_hw_get_last_status(); }
-
 constexpr uint32_t kQV3 = 13;
 constexpr uint32_t kQV4 = 15;
 constexpr uint32_t kQV5 = 22;

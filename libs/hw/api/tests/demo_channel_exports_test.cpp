@@ -2,21 +2,16 @@
 
 #include <cmath>
 #include <functional>
-#include <limits>
 #include <vector>
 
 #include "api/tests/api_fixture.h"
 #include "api/tests/bad_input_calls.h"
+#include "api/tests/test_values.h"
 #include "drivers/demo_devices.h"
 #include "libkorvex-hw.h"
 
 namespace korvex::hw::testing {
 namespace {
-
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kInf = std::numeric_limits<double>::infinity();
-
-int32_t status() { return korvex_hw_get_last_status(); }
 
 // A listed demo QV3 (two channels and a generator), opened.
 class DemoChannelTest : public ApiTest {

@@ -12,8 +12,6 @@ namespace {
 
 using DemoDeviceExports = ApiTest;
 
-int32_t status() { return korvex_hw_get_last_status(); }
-
 std::string itemName(korvex_hw_handle item, uint32_t (*get)(korvex_hw_handle, char*, uint32_t)) {
   char text[64] = {};
   get(item, text, sizeof text);

@@ -10,8 +10,6 @@
 namespace korvex::hw::testing {
 namespace {
 
-int32_t status() { return korvex_hw_get_last_status(); }
-
 TEST_F(ApiTest, FindingItemsGivesOneHandlePerItemWithCountedUses) {
   addItem(0);
   addItem(42, [&](ItemSpec& s) { s.productId = 0x33; });

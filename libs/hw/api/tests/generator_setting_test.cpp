@@ -1,19 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <limits>
 #include <string>
 
 #include "api/tests/generator_fixture.h"
+#include "api/tests/test_values.h"
 
 namespace korvex::hw::testing {
 namespace {
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr int32_t kClipped = KORVEX_HW_STATUS_VALUE_CLIPPED;
-constexpr int32_t kModified = KORVEX_HW_STATUS_VALUE_MODIFIED;
 constexpr int32_t kSuccess = KORVEX_HW_STATUS_SUCCESS;
-constexpr int32_t kInvalid = KORVEX_HW_STATUS_INVALID_VALUE;
 
 using Read = double (*)(korvex_hw_handle);
 using Write = double (*)(korvex_hw_handle, double);

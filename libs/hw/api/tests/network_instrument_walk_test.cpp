@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "api/tests/api_fixture.h"
+#include "api/tests/test_values.h"
 #include "hardware/verifiers/generator_verify.h"
 #include "hardware/verifiers/oscilloscope_verify.h"
 #include "libkorvex-hw.h"
@@ -25,7 +26,6 @@ using nw::sim::Request;
 using test::WireBytes;
 using test::waitUntil;
 
-constexpr uint32_t kTerminated = 0xFFFFFFFFu;
 constexpr std::size_t kInstrumentConnection = 1;  // behind the server's own
 constexpr uint32_t kU16Flag = 1u << 5;
 

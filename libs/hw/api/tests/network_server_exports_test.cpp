@@ -7,6 +7,7 @@
 
 #include "api/network_device_list_item.h"
 #include "api/tests/api_fixture.h"
+#include "api/tests/test_values.h"
 #include "libkorvex-hw.h"
 #include "libkorvex-nw.h"
 #include "loopback_server.h"
@@ -17,17 +18,13 @@ namespace {
 
 using NetworkServerExports = ApiTest;
 
-int32_t status() { return korvex_hw_get_last_status(); }
-
-constexpr uint32_t kTerminated = 0xFFFFFFFFu;
-
 korvex_hw_handle addServer(const char* url) {
   korvex_hw_handle handle = 0;
   EXPECT_TRUE(korvex_hw_network_servers_add(url, kTerminated, &handle)) << url;
   return handle;
 }
 
-std::string text(uint32_t (*get)(korvex_hw_handle, char*, uint32_t), korvex_hw_handle handle) {
+std::string serverText(uint32_t (*get)(korvex_hw_handle, char*, uint32_t), korvex_hw_handle handle) {
   char buffer[64] = {};
   get(handle, buffer, sizeof buffer);
   return buffer;
@@ -71,7 +68,7 @@ TEST_F(NetworkServerExports, ServersAreListedOncePerUrlInOrderOfAddition) {
   EXPECT_EQ(status(), KORVEX_HW_STATUS_SUCCESS);
 
   EXPECT_EQ(korvex_hw_network_servers_get_by_index(0), first);
-  EXPECT_EQ(text(korvex_hw_server_get_url, korvex_hw_network_servers_get_by_index(2)), "host:1");
+  EXPECT_EQ(serverText(korvex_hw_server_get_url, korvex_hw_network_servers_get_by_index(2)), "host:1");
   EXPECT_EQ(korvex_hw_network_servers_get_by_index(3), 0u);
   EXPECT_EQ(status(), KORVEX_HW_STATUS_INVALID_INDEX);
   EXPECT_EQ(korvex_hw_network_servers_get_by_url("10.0.0.1:5450", kTerminated), first);
@@ -93,7 +90,7 @@ TEST_F(NetworkServerExports, AServerDescribesItselfBeforeItHasConnected) {
   EXPECT_EQ(korvex_hw_server_get_description(server, buffer, sizeof buffer), 0u);
   EXPECT_EQ(status(), KORVEX_HW_STATUS_SUCCESS);
   EXPECT_STREQ(buffer, "");
-  EXPECT_EQ(text(korvex_hw_server_get_version, server), "0.0.0.0");
+  EXPECT_EQ(serverText(korvex_hw_server_get_version, server), "0.0.0.0");
   EXPECT_EQ(korvex_hw_server_get_name(server, buffer, sizeof buffer), 0u);
   EXPECT_EQ(status(), KORVEX_HW_STATUS_NOT_SUPPORTED);
   EXPECT_EQ(korvex_hw_server_get_ip_address(server, buffer, sizeof buffer), 0u);

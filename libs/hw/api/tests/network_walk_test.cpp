@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "api/tests/api_fixture.h"
+#include "api/tests/test_values.h"
 #include "libkorvex-hw.h"
 #include "network/tests/fake_network_instruments.h"
 #include "network/tests/kxiss_server_script.h"
@@ -24,8 +25,6 @@ using namespace std::chrono_literals;
 using test::DeviceRecord;
 using test::ScriptedKXISSServer;
 using test::waitUntil;
-
-constexpr uint32_t kTerminated = 0xFFFFFFFFu;
 
 std::string text(uint32_t (*get)(korvex_hw_handle, char*, uint32_t), korvex_hw_handle handle) {
   char buffer[128] = {};

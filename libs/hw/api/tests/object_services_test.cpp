@@ -9,8 +9,6 @@
 namespace korvex::hw::testing {
 namespace {
 
-int32_t status() { return korvex_hw_get_last_status(); }
-
 TEST(PointerArray, CountsAreCheckedAndIndexesStayInside) {
   EXPECT_EQ(korvex_hw_pointerarray_new(0), nullptr);
   EXPECT_EQ(status(), KORVEX_HW_STATUS_INVALID_VALUE);

@@ -4,15 +4,14 @@
 
 #include <cmath>
 #include <initializer_list>
-#include <limits>
 #include <type_traits>
 
 #include "api/tests/oscilloscope_fixture.h"
+#include "api/tests/test_values.h"
 
 namespace korvex::hw::testing {
 namespace {
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr uint32_t kStream = KORVEX_HW_MEASURE_MODE_STREAM;
 constexpr uint32_t kBlock = KORVEX_HW_MEASURE_MODE_BLOCK;
 
@@ -36,12 +35,6 @@ void expectRows(const char* name, Set set, std::initializer_list<SetCase<T>> row
     EXPECT_EQ(status(), row.status) << name << " " << +row.request;
   }
 }
-
-constexpr int32_t kOk = KORVEX_HW_STATUS_SUCCESS;
-constexpr int32_t kClipped = KORVEX_HW_STATUS_VALUE_CLIPPED;
-constexpr int32_t kModified = KORVEX_HW_STATUS_VALUE_MODIFIED;
-constexpr int32_t kInvalid = KORVEX_HW_STATUS_INVALID_VALUE;
-constexpr int32_t kNotSupported = KORVEX_HW_STATUS_NOT_SUPPORTED;
 
 TEST_F(ScopeTest, ModeResolutionAndAutoResolutionTakeOnlyWhatTheInstrumentHas) {
   const korvex_hw_handle scope = openScope();

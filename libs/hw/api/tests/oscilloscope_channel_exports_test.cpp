@@ -1,15 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <limits>
 
 #include "api/tests/oscilloscope_channel_fixture.h"
+#include "api/tests/test_values.h"
 
 namespace korvex::hw::testing {
 namespace {
-
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kInf = std::numeric_limits<double>::infinity();
 
 TEST_F(ChannelApiTest, HandlesAndChannelIndexesAreChecked) {
   open();

@@ -35,8 +35,6 @@ class RecordingVerify : public FakeOscilloscopeVerify {
   mutable uint8_t lastResolution = 0;
 };
 
-inline int32_t status() { return korvex_hw_get_last_status(); }
-
 class ChannelApiTest : public ApiTest {
  protected:
   void TearDown() override {

@@ -2,14 +2,13 @@
 
 #include <array>
 #include <functional>
-#include <limits>
 
 #include "api/tests/oscilloscope_channel_fixture.h"
+#include "api/tests/test_values.h"
 
 namespace korvex::hw::testing {
 namespace {
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr uint32_t kAbsolute = KORVEX_HW_TRIGGER_LEVEL_MODE_ABSOLUTE;
 constexpr uint32_t kRelative = KORVEX_HW_TRIGGER_LEVEL_MODE_RELATIVE;
 

@@ -11,8 +11,6 @@
 
 namespace korvex::hw::testing {
 
-inline int32_t status() { return korvex_hw_get_last_status(); }
-
 class ScopeTest : public ApiTest {
  protected:
   void TearDown() override {

@@ -2,19 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
-#include <limits>
 
 #include "api/tests/oscilloscope_fixture.h"
+#include "api/tests/test_values.h"
 
 namespace korvex::hw::testing {
 namespace {
-
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr int32_t kOk = KORVEX_HW_STATUS_SUCCESS;
-constexpr int32_t kClipped = KORVEX_HW_STATUS_VALUE_CLIPPED;
-constexpr int32_t kModified = KORVEX_HW_STATUS_VALUE_MODIFIED;
-constexpr int32_t kInvalid = KORVEX_HW_STATUS_INVALID_VALUE;
-constexpr int32_t kNotSupported = KORVEX_HW_STATUS_NOT_SUPPORTED;
 
 struct Row {
   double request;

@@ -6,8 +6,6 @@
 namespace korvex::hw::testing {
 namespace {
 
-int32_t status() { return korvex_hw_get_last_status(); }
-
 class TriggerExportsTest : public ApiTest {
  protected:
   void SetUp() override {

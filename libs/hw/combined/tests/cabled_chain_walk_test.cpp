@@ -2,11 +2,9 @@
 // library's public header and gone again when their cable is pulled.
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <functional>
-#include <thread>
 #include <vector>
 
+#include "drivers/tests/eventually.h"
 #include "drivers/tests/qv5_generator_fixture.h"
 #include "drivers/tests/qv6_board_fixture.h"
 #include "drivers/tests/qv6_info_tree.h"
@@ -16,11 +14,6 @@
 
 namespace korvex::hw::usb_testing {
 namespace {
-
-bool eventually(const std::function<bool()>& done) {
-  for (int i = 0; i < 2000 && !done(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  return done();
-}
 
 class CabledChainWalk : public Qv6BoardTest {
  protected:

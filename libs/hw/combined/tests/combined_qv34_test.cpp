@@ -64,7 +64,7 @@ class TestQV34 : public HardwareOscilloscopeCombinedQV34 {
   std::map<uint32_t, int32_t> moves_;
 };
 
-std::vector<std::shared_ptr<FlaggedMember>> membersOf(const std::vector<uint32_t>& products) {
+std::vector<std::shared_ptr<FlaggedMember>> flaggedMembersOf(const std::vector<uint32_t>& products) {
   std::vector<std::shared_ptr<FlaggedMember>> members;
   for (size_t i = 0; i < products.size(); ++i)
     members.push_back(std::make_shared<FlaggedMember>(products[i], static_cast<uint32_t>(1 + i)));
@@ -109,7 +109,7 @@ TEST(CombinedQV34, AdjustmentTable) {
 }
 
 TEST(CombinedQV34, TheCableTriggerInputIsHiddenAndArmedAtEveryStart) {
-  const auto members = membersOf({kQV3, kQV4});
+  const auto members = flaggedMembersOf({kQV3, kQV4});
   const auto combined = combine(members);
   EXPECT_EQ(combined->getMaster(), members[1]);
   ASSERT_EQ(combined->getInfo().triggerInputs.size(), 2u) << "one input of each member left";
@@ -146,7 +146,7 @@ TEST(CombinedQV34, MembersThatDidNotTriggerAreMovedAgainstTheReference) {
       {"stream mode", {kQV3, kQV4}, {false, true}, kMeasureModeStream, 50e6, {}},
   };
   for (const Case& c : cases) {
-    const auto members = membersOf(c.products);
+    const auto members = flaggedMembersOf(c.products);
     for (size_t i = 0; i < members.size(); ++i) members[i]->flag = c.flags[i];
     const auto combined = combine(members);
     ASSERT_TRUE(combined->start(settingsFor(*combined, c.mode, c.rate), false)) << c.what;

@@ -8,9 +8,6 @@
 namespace korvex::hw {
 namespace {
 
-constexpr DeviceType kScope = DeviceType::Oscilloscope;
-constexpr DeviceType kGenerator = DeviceType::Generator;
-
 // Records the can-open-changed signal of one item.
 struct CanOpenLog {
   explicit CanOpenLog(AbstractDeviceListItem& item)

@@ -12,9 +12,6 @@
 namespace korvex::hw {
 namespace {
 
-constexpr DeviceType kScope = DeviceType::Oscilloscope;
-constexpr DeviceType kGenerator = DeviceType::Generator;
-
 class DeviceListTest : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -5,17 +5,17 @@
 #include <vector>
 
 #include "devicemodel/event_object.h"
+#include "devicemodel/tests/ref_count_item.h"
 
 namespace korvex::hw {
 namespace {
 
-class Item : public AbstractRefCountObject {};
 class Hardware : public Object {};
 
 // The removal rules hold alike for handle-addressed and hardware objects.
 template <typename T>
 class RemovableTest : public ::testing::Test {};
-using RemovableTypes = ::testing::Types<Item, Hardware, EventObject>;
+using RemovableTypes = ::testing::Types<RefCountItem, Hardware, EventObject>;
 TYPED_TEST_SUITE(RemovableTest, RemovableTypes);
 
 TYPED_TEST(RemovableTest, SetRemovedEmitsOnceAndSticks) {
@@ -55,7 +55,7 @@ TYPED_TEST(RemovableTest, DestructionEmitsDestroyedOnceThenCutsTheSignals) {
 }
 
 TEST(Object, CutsTheConnectionsItObservesWhenDestroyed) {
-  Item source;
+  RefCountItem source;
   int calls = 0;
   std::vector<std::string> order;
   auto observer = std::make_unique<Hardware>();

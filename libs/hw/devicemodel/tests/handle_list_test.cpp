@@ -5,11 +5,10 @@
 
 #include "api/event_loop.h"
 #include "devicemodel/handle_list.h"
+#include "devicemodel/tests/ref_count_item.h"
 
 namespace korvex::hw {
 namespace {
-
-class Item : public AbstractRefCountObject {};
 
 class HandleListTest : public ::testing::Test {
  protected:
@@ -28,17 +27,17 @@ class HandleListTest : public ::testing::Test {
 };
 
 TEST_F(HandleListTest, IssuesHandlesFromOneAndReusesAnObjectsHandle) {
-  auto a = std::make_shared<Item>();
-  auto b = std::make_shared<Item>();
+  auto a = std::make_shared<RefCountItem>();
+  auto b = std::make_shared<RefCountItem>();
   EXPECT_EQ(list.add(a), 1u);
   EXPECT_EQ(list.add(b), 2u);
   EXPECT_EQ(list.add(a), 1u);
   EXPECT_EQ(list.add(nullptr), 0u);
-  EXPECT_EQ(list.add(std::make_shared<Item>()), 3u);
+  EXPECT_EQ(list.add(std::make_shared<RefCountItem>()), 3u);
 }
 
 TEST_F(HandleListTest, FindsListedObjectsOnly) {
-  auto a = std::make_shared<Item>();
+  auto a = std::make_shared<RefCountItem>();
   const uint32_t handle = list.add(a);
   EXPECT_FALSE(list.find(0).has_value());
   ASSERT_TRUE(list.find(handle).has_value());
@@ -48,8 +47,8 @@ TEST_F(HandleListTest, FindsListedObjectsOnly) {
 }
 
 TEST_F(HandleListTest, EveryGrantIsGivenBackByOneClose) {
-  auto a = std::make_shared<Item>();
-  std::weak_ptr<Item> watch = a;
+  auto a = std::make_shared<RefCountItem>();
+  std::weak_ptr<RefCountItem> watch = a;
   const uint32_t handle = list.add(a);
   list.add(a);
   a.reset();
@@ -64,13 +63,13 @@ TEST_F(HandleListTest, EveryGrantIsGivenBackByOneClose) {
 }
 
 TEST_F(HandleListTest, ClosedHandlesAreNotIssuedAgain) {
-  const uint32_t first = list.add(std::make_shared<Item>());
+  const uint32_t first = list.add(std::make_shared<RefCountItem>());
   list.close(first);
-  EXPECT_EQ(list.add(std::make_shared<Item>()), first + 1);
+  EXPECT_EQ(list.add(std::make_shared<RefCountItem>()), first + 1);
 }
 
 TEST_F(HandleListTest, RemovedObjectLeavesTheTableWhateverItsGrants) {
-  auto a = std::make_shared<Item>();
+  auto a = std::make_shared<RefCountItem>();
   const uint32_t handle = list.add(a);
   list.add(a);
   a->setRemoved();
@@ -82,7 +81,7 @@ TEST_F(HandleListTest, RemovedObjectLeavesTheTableWhateverItsGrants) {
 }
 
 TEST_F(HandleListTest, RemovalAfterCloseFindsNothingToErase) {
-  auto a = std::make_shared<Item>();
+  auto a = std::make_shared<RefCountItem>();
   const uint32_t handle = list.add(a);
   list.close(handle);
   a->setRemoved();
@@ -93,10 +92,10 @@ TEST_F(HandleListTest, RemovalAfterCloseFindsNothingToErase) {
 TEST(HandleListWrap, WrapsToOneSkippingZero) {
   EventLoop loop;
   HandleList list(loop, 0xFFFFFFFEu);
-  auto a = std::make_shared<Item>();
-  auto b = std::make_shared<Item>();
-  auto c = std::make_shared<Item>();
-  auto d = std::make_shared<Item>();
+  auto a = std::make_shared<RefCountItem>();
+  auto b = std::make_shared<RefCountItem>();
+  auto c = std::make_shared<RefCountItem>();
+  auto d = std::make_shared<RefCountItem>();
   EXPECT_EQ(list.add(a), 0xFFFFFFFEu);
   EXPECT_EQ(list.add(b), 0xFFFFFFFFu);
   EXPECT_EQ(list.add(c), 1u);

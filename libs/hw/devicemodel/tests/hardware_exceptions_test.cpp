@@ -184,7 +184,7 @@ TEST(HardwareExceptions, OpenStatusFollowsTheKeptKindAndCode) {
       {static_cast<OpenError>(77), 0, KORVEX_HW_STATUS_UNSUCCESSFUL, "UNSUCCESSFUL"},
   };
   for (const KindCase& c : cases) {
-    SCOPED_TRACE(testing::Message() << "kind " << static_cast<uint32_t>(c.kind) << " code " << c.code);
+    SCOPED_TRACE(::testing::Message() << "kind " << static_cast<uint32_t>(c.kind) << " code " << c.code);
     EXPECT_EQ(openFailureStatus(c.kind, c.code), c.status);
     EXPECT_EQ(statusTextOf(c.status), c.text);
   }

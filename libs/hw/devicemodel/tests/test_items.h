@@ -8,6 +8,9 @@
 
 namespace korvex::hw {
 
+inline constexpr DeviceType kScope = DeviceType::Oscilloscope;
+inline constexpr DeviceType kGenerator = DeviceType::Generator;
+
 class TestItem : public AbstractDeviceListItem {
  public:
   TestItem(uint32_t serialNumber, std::initializer_list<DeviceType> types, bool removable = true,

@@ -46,7 +46,7 @@ TEST_F(BusyBeeTest, OnlyABusyBeeWhoseVersionDoesNotFitIsReprogrammed) {
       {5, versionWord(1, 0, 1, 9), false}, {5, versionWord(1, 0, 0, 0), true},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << int(c.target) << " " << std::hex << c.reported);
+    SCOPED_TRACE(::testing::Message() << int(c.target) << " " << std::hex << c.reported);
     if (c.reported == 0)
       korvex_usb_sim_controller_i2c_fail(kPath, busOf(c.target), 1, 1);
     else

@@ -4,12 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "drivers/tests/eventually.h"
 #include "drivers/tests/fx2_scope_fixture.h"
 #include "drivers/tests/pd3_info_tree.h"
 #include "drivers/tests/qv4_eeprom_tree.h"
@@ -19,12 +17,6 @@ namespace korvex::hw::usb_testing {
 
 inline constexpr const char* kQv4Path = "2-1";
 inline constexpr const char* kPd3Path = "2-2";
-
-inline bool eventually(const std::function<bool()>& done) {
-  // A generous bound: under a loaded machine the simulated controller answers late.
-  for (int i = 0; i < 2000 && !done(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  return done();
-}
 
 inline std::string nameOf(korvex_hw_handle item) {
   char buffer[64] = {};

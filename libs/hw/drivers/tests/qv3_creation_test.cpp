@@ -13,15 +13,6 @@
 namespace korvex::hw::usb_testing {
 namespace {
 
-constexpr uint16_t kUsbQv3 = 9;
-
-std::vector<uint8_t> variantImage(uint8_t variant, uint32_t serial, float rate = 50e6F) {
-  std::vector<uint8_t> image = qv3Image(rate);
-  image[10] = variant;
-  putLe(image, 11, serial, 4);
-  return image;
-}
-
 class Qv3CreationTest : public Fx2ScopeTest {
  protected:
   void plug(const std::vector<uint8_t>& eeprom, std::array<uint16_t, 4> firmware = {2, 2, 39, 0}) {

@@ -11,6 +11,8 @@
 
 namespace korvex::hw::usb_testing {
 
+inline constexpr uint16_t kUsbQv3 = 9;
+
 struct OhmSetup {
   uint8_t layout = 0;  // 0: none
   uint32_t valueA = 0, valueB = 0, parallel = 0, sourceVoltage = 0;
@@ -38,6 +40,14 @@ inline std::vector<uint8_t> qv3Image(float rate = 50e6F, OhmSetup ohm = {}, uint
     putLe(image, at + 12, ohm.sourceVoltage, width);
   }
   image[719] = ohm.layout;
+  return image;
+}
+
+// The image of an instrument of the given variant and serial number.
+inline std::vector<uint8_t> variantImage(uint8_t variant, uint32_t serial, float rate = 50e6F) {
+  std::vector<uint8_t> image = qv3Image(rate);
+  image[10] = variant;
+  putLe(image, 11, serial, 4);
   return image;
 }
 

@@ -15,7 +15,6 @@ namespace korvex::hw::usb_testing {
 namespace {
 
 using Log = std::vector<std::string>;
-constexpr uint16_t kUsbQv3 = 9;
 
 std::string hex(const std::vector<uint8_t>& bytes, size_t from, size_t to) {
   std::string text;

@@ -14,7 +14,6 @@ namespace korvex::hw::usb_testing {
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-constexpr uint16_t kUsbQv3 = 9;
 
 const OhmSetup kLayout1{1, 10000, 50, 1000000, 2500};     // 5.0 ohm in series, 2.5 V
 const OhmSetup kLayout2{2, 1000, 100000, 1000000, 25000};  // 2.5 V

@@ -44,7 +44,7 @@ TEST(Qv3OutputStage, LadderPositionsOfTheHandCalibration) {
       {3, 0, 0, -0.00503, {0, 48, 77, 113, 102}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.signalType << " " << c.range << " " << c.amplitude << " " << c.offset);
+    SCOPED_TRACE(::testing::Message() << c.signalType << " " << c.range << " " << c.amplitude << " " << c.offset);
     const QV3OutputLevel level = computeQV3OutputLevel(handCalibration(), c.signalType, c.range, c.amplitude, c.offset);
     EXPECT_EQ(level.relayPattern, c.expected.pattern);
     EXPECT_EQ(level.amplitudeCoarse, c.expected.amplitudeCoarse);

@@ -11,16 +11,8 @@
 namespace korvex::hw::usb_testing {
 namespace {
 
-constexpr uint16_t kUsbQv3 = 9;
 // A placeholder FX2 firmware: three bytes at address 0.
 const char kFirmwareText[] = ":0300000002000AF1\n:00000001FF\n";
-
-std::vector<uint8_t> variantImage(uint8_t variant, uint32_t serial, float rate = 50e6F) {
-  std::vector<uint8_t> image = qv3Image(rate);
-  image[10] = variant;
-  putLe(image, 11, serial, 4);
-  return image;
-}
 
 class Qv3PublicTest : public Fx2ScopePublicTest {
  protected:

@@ -53,7 +53,7 @@ TEST_F(Qv5GeneratorTest, StartTableByModeAndInputs) {
   };
   for (const Case& c : cases)
     for (bool input : {false, true}) {
-      SCOPED_TRACE(testing::Message() << c.mode << " " << input);
+      SCOPED_TRACE(::testing::Message() << c.mode << " " << input);
       GeneratorSettings settings = qv5Sine();
       settings.mode = c.mode;
       settings.burstCount = c.burstCount;

@@ -4,22 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstring>
-#include <functional>
-#include <thread>
 #include <utility>
 
+#include "drivers/tests/eventually.h"
 #include "drivers/tests/qv6_driver_fixture.h"
 #include "libkorvex-hw.h"
 
 namespace korvex::hw::usb_testing {
 namespace {
-
-bool eventually(const std::function<bool()>& done) {
-  for (int i = 0; i < 2000 && !done(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  return done();
-}
 
 class Qv6PublicMeasurementTest : public Qv6BoardTest {
  protected:

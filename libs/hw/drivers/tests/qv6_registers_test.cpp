@@ -62,7 +62,7 @@ TEST_F(Qv6RegistersTest, EveryAdcModeIsOneBlockOfElevenRecords) {
   } rows[] = {{0x0001, 0x0000, 0x0F00, 0}, {0x0002, 0x0000, 0x0F00, 0}, {0x0004, 0x0000, 0x0F00, 0},
               {0x0001, 0x0003, 0x00FF, 1}, {0x0002, 0x0003, 0x00FF, 1}, {0x0008, 0x0004, 0x0F0F, 0}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.usbProduct << " mode " << c.mode << " mask " << c.mask);
+    SCOPED_TRACE(::testing::Message() << c.usbProduct << " mode " << c.mode << " mask " << c.mask);
     HardwareOscilloscopeQV6& scope = build(c.usbProduct);
     const uint64_t before = commandCount();
     takeSleeps();

@@ -11,7 +11,7 @@ namespace korvex::hw {
 namespace {
 
 constexpr double kClock = 100e6;
-constexpr uint64_t kDividerMax = uint64_t{1} << 32;
+constexpr uint64_t kQV4PD3DividerMax = uint64_t{1} << 32;
 
 // Timeouts whole in sample periods: the FX2 timer value, then the sample count.
 double timeoutInSamples(double fx2Timeout, double sampleRate) {
@@ -53,8 +53,8 @@ uint32_t computeQV4SampleClock(double& sampleRate, uint8_t resolution) {
                           : static_cast<uint16_t>(uint64_t{1} << (2 * (resolution - 12)));
   const double oversampling = factor == 0 ? 1 : factor;
   // A request of 0 or less (or NaN) asks for the slowest clock the divider makes.
-  const uint64_t half = sampleRate > 0 ? roundToU64(kClock / (2 * oversampling * sampleRate)) : kDividerMax;
-  const uint64_t divider = clampCount(half > kDividerMax ? kDividerMax : 2 * half, 2, kDividerMax);
+  const uint64_t half = sampleRate > 0 ? roundToU64(kClock / (2 * oversampling * sampleRate)) : kQV4PD3DividerMax;
+  const uint64_t divider = clampCount(half > kQV4PD3DividerMax ? kQV4PD3DividerMax : 2 * half, 2, kQV4PD3DividerMax);
   sampleRate = kClock / (oversampling * static_cast<double>(divider));
   return static_cast<uint32_t>(divider - 1);
 }

@@ -13,9 +13,9 @@ namespace {
 constexpr double kClockMin = 120e6;
 constexpr double kClockMax = 240e6;
 constexpr double kClockSteps = 1073741824.0;  // 2^30 synthesiser steps up to 240 MHz
-constexpr double kDividerMax = 4294967296.0;  // 2^32
+constexpr double kQV5GeneratorDividerMax = 4294967296.0;  // 2^32
 constexpr uint64_t kSearchSpan = 10000;
-constexpr uint64_t kTableMax = 262144;
+constexpr uint64_t kQV5GeneratorTableMax = 262144;
 
 // Amplitudes are set in 1000 steps of these units, per amplitude range.
 constexpr std::array<double, 3> kAmplitudeUnits = {0.01, 0.1, 1};
@@ -34,8 +34,8 @@ double roundToSignificantDigits(double value, int digits) {
 }  // namespace
 
 double computeQV5GeneratorClock(double sampleRate, uint64_t& divider) {
-  const auto first = static_cast<uint64_t>(clampValue(std::ceil(kClockMin / sampleRate), 1, kDividerMax));
-  uint64_t last = static_cast<uint64_t>(clampValue(std::floor(kClockMax / sampleRate), 1, kDividerMax));
+  const auto first = static_cast<uint64_t>(clampValue(std::ceil(kClockMin / sampleRate), 1, kQV5GeneratorDividerMax));
+  uint64_t last = static_cast<uint64_t>(clampValue(std::floor(kClockMax / sampleRate), 1, kQV5GeneratorDividerMax));
   last = std::min(last, first + kSearchSpan);
   double bestClock = kClockMax;
   double bestError = kClockMax;
@@ -82,8 +82,8 @@ double HardwareGeneratorVerifyQV5::computeQV5GeneratorFrequency(double frequency
       if (static_cast<double>(dataLength) * frequency > kClockMax) dataLength = fit;
       dataLength = verifyDataLength(dataLength, kSignalArbitrary);
     } else if (signalType != kSignalPulse) {
-      if (fit > kTableMax) {
-        dataLength = kTableMax;
+      if (fit > kQV5GeneratorTableMax) {
+        dataLength = kQV5GeneratorTableMax;
       } else if (fit == 6 || fit == 7) {
         dataLength = 6;
       } else {

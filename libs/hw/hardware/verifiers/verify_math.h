@@ -3,10 +3,14 @@
 
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 #include "hardware/verifiers/capabilities.h"
 
 namespace korvex::hw {
+
+// The largest request: a verifier answers it with the highest value it allows.
+inline constexpr double kLargest = std::numeric_limits<double>::max();
 
 // Raises x to lo, then lowers it to hi (hi wins when lo > hi). A NaN request
 // becomes lo, the nearest value an instrument can be asked for.

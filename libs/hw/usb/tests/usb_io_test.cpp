@@ -114,14 +114,14 @@ TEST_F(UsbTest, ADeviceThisUserMayNotOpenIsReportedAsSuch) {
   device.deny_access = true;
   ASSERT_EQ(korvex_usb_sim_plug(&device), 0);
   ASSERT_EQ(korvex_usb_update_device_list(), 0);
-  testing::internal::CaptureStderr();
+  ::testing::internal::CaptureStderr();
   try {
     USBIO::create(entry(27));
     ADD_FAILURE();
   } catch (const KorvexUSBStatusError& e) {
     EXPECT_STREQ(e.what(), "USB Error: Access denied error");
   }
-  EXPECT_NE(testing::internal::GetCapturedStderr().find("udev rule"), std::string::npos);
+  EXPECT_NE(::testing::internal::GetCapturedStderr().find("udev rule"), std::string::npos);
 }
 
 TEST_F(UsbIoTest, EventsReachTheSlotsUntilTheDeviceCloses) {

@@ -1,0 +1,10 @@
+#pragma once
+// The header row of a value table, as it shows, prints and copies: the measurements' column, then
+// one column per source.
+
+#include "core/objects/kx_object.h"
+
+#include <cstdint>
+
+inline constexpr uint32_t kTextMeasurementHeader = 0x100037;
+inline constexpr TNameFlags kSourceHeaderNameFlags = TNameFlags(nfAliasIfAvailable | nfShort);

@@ -1,0 +1,6 @@
+#pragma once
+// Test texts beyond ASCII, written as UTF-8 literals.
+
+#include <QString>
+
+inline QString U(const char* utf8) { return QString::fromUtf8(utf8); }

@@ -1,0 +1,6 @@
+#pragma once
+// The data types that the sinks writing or playing raw samples accept: every sample type.
+
+#include <cstdint>
+
+inline constexpr uint32_t kAllSampleTypes = 0x801FFFFF;

@@ -1,0 +1,7 @@
+#pragma once
+// The doubles the workers give for a missing value and clamp their results to.
+
+#include <limits>
+
+inline constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+inline constexpr double kMaxDouble = std::numeric_limits<double>::max();

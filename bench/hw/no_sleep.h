@@ -1,0 +1,6 @@
+// The hardware sleep of the simulated benchmarks: none, as no instrument needs to settle.
+#pragma once
+
+#include <chrono>
+
+inline void noSleep(std::chrono::milliseconds) {}
