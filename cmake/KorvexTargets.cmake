@@ -54,6 +54,10 @@ function(korvex_set_level_flags)
   endforeach()
 endfunction()
 
+# Test code is optimised less than the code it tests: a release build of the tests then costs
+# about a quarter less, and the code under test keeps the release level.
+set(LUMETRA_TEST_COMPILE_OPTIONS $<$<CONFIG:Release>:-O1>)
+
 # lumetra_add_test(<target> SOURCES <files...> LINK <libs...> [LABELS <labels...>])
 # A GoogleTest executable whose cases are listed in CTest one by one.
 function(lumetra_add_test target)
@@ -63,6 +67,7 @@ function(lumetra_add_test target)
   cmake_parse_arguments(ARG "" "" "SOURCES;LINK;LABELS" ${ARGN})
   add_executable(${target} ${ARG_SOURCES})
   target_link_libraries(${target} PRIVATE ${ARG_LINK} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_compile_options(${target} PRIVATE ${LUMETRA_TEST_COMPILE_OPTIONS})
   gtest_discover_tests(${target}
     DISCOVERY_MODE PRE_TEST
     PROPERTIES LABELS "${ARG_LABELS}"

@@ -9,26 +9,46 @@ rows="${2:-20}"
 log="$dir/.ninja_log"
 [[ -f "$log" ]] || { echo "build-cost: no $log (a Ninja build writes it)" >&2; exit 1; }
 exec python3 - "$log" "$rows" <<'PY'
-import os, sys
+import re, sys
 log, rows = sys.argv[1], int(sys.argv[2])
 steps = {}
 with open(log) as f:
     for line in f:
-        if line.startswith('#'):
-            continue
         parts = line.rstrip('\n').split('\t')
-        if len(parts) < 4:
+        if line.startswith('#') or len(parts) < 4:
             continue
-        start, end, output = int(parts[0]), int(parts[1]), parts[3]
-        steps[output] = (end - start) / 1000.0
+        steps[parts[3]] = (int(parts[1]) - int(parts[0])) / 1000.0
+
+def kind(output):
+    if re.search(r'-(tests?|seeds)(\.dir/|$)|/tests/', output):
+        return 'tests'
+    if re.search(r'-bench(\.dir/|$)', output):
+        return 'benchmarks'
+    if output.startswith(('tools/', 'examples/')):
+        return 'tools and examples'
+    return 'libraries and application'
+
+def step(output):
+    if output.endswith('.o'):
+        return 'compile'
+    if output.endswith('.gch'):
+        return 'precompiled headers'
+    if re.search(r'(\.a|\.so[.0-9]*|/[^/.]+)$', output) and '_autogen' not in output and 'CMakeFiles' not in output:
+        return 'link'
+    return 'generate'
+
 total = sum(steps.values())
-groups = {}
-for output, seconds in steps.items():
-    kind = 'link' if not output.endswith('.o') else 'test code' if '/tests/' in output else 'other code'
-    groups[kind] = groups.get(kind, 0.0) + seconds
+def table(title, key):
+    sums = {}
+    for output, seconds in steps.items():
+        sums[key(output)] = sums.get(key(output), 0.0) + seconds
+    print(title)
+    for name in sorted(sums, key=sums.get, reverse=True):
+        print(f"  {name:<26} {sums[name]:9.1f} s  {100 * sums[name] / total if total else 0:5.1f} %")
+
 print(f"{len(steps)} steps, {total:.1f} s in all")
-for kind in sorted(groups, key=groups.get, reverse=True):
-    print(f"  {kind:<11} {groups[kind]:10.1f} s  {100 * groups[kind] / total if total else 0:5.1f} %")
+table("by what they build:", kind)
+table("by kind of step:", step)
 print(f"the {min(rows, len(steps))} most expensive:")
 for output, seconds in sorted(steps.items(), key=lambda s: s[1], reverse=True)[:rows]:
     print(f"  {seconds:8.1f} s  {output}")

@@ -33,16 +33,17 @@ if (( release > app_budget )); then
   echo "test.sh: release pass took ${release} s (budget ${app_budget} s); sanitizer pass checks the libraries only"
   app=OFF
 fi
-LUMETRA_BUILD_TYPE=RelWithDebInfo "$root/scripts/build.sh" "$root/out/sanitize" \
-  -DLUMETRA_SANITIZE=ON -DLUMETRA_BUILD_APP="$app" -DLUMETRA_BUILD_BENCH=OFF -DLUMETRA_BUILD_EXAMPLES=OFF
+# Sanitizer builds optimise lightly and keep line tables only: that halves their compile time,
+# and reports still name file and line.
+checked=(-DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG"
+         -DLUMETRA_BUILD_BENCH=OFF -DLUMETRA_BUILD_EXAMPLES=OFF)
+LUMETRA_BUILD_TYPE=RelWithDebInfo "$root/scripts/build.sh" "$root/out/sanitize" "${checked[@]}" \
+  -DLUMETRA_SANITIZE=ON -DLUMETRA_BUILD_APP="$app"
 ctest --test-dir "$root/out/sanitize" -j "$jobs" --output-on-failure
 [[ "$app" == ON ]] || exit 0
 
 # The arrays' locking under ThreadSanitizer: only the arrays' test binary is built, and only its
 # threaded tests run.
-tsan="$root/out/tsan"
-cmake -S "$root" -B "$tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUMETRA_TSAN=ON \
-  -DLUMETRA_BUILD_BENCH=OFF -DLUMETRA_BUILD_EXAMPLES=OFF > "$tsan.configure.log" 2>&1 \
-  || { cat "$tsan.configure.log"; exit 1; }
-cmake --build "$tsan" -j "$jobs" --target lumetra-arrays-tests
-ctest --test-dir "$tsan" -j "$jobs" --output-on-failure -R '^(ArrayStress|LockTest|LockLifetime|LockCurrent)\.'
+LUMETRA_BUILD_TYPE=RelWithDebInfo "$root/scripts/build.sh" "$root/out/tsan" "${checked[@]}" -DLUMETRA_TSAN=ON \
+  -- lumetra-arrays-tests
+ctest --test-dir "$root/out/tsan" -j "$jobs" --output-on-failure -R '^(ArrayStress|LockTest|LockLifetime|LockCurrent)\.'
