@@ -10,6 +10,11 @@ set(LUMETRA_UNITY_BATCH_SIZE 16 CACHE STRING "Sources per unity batch")
 if(LUMETRA_UNITY_BUILD)
   set(CMAKE_UNITY_BUILD ON)
   set(CMAKE_UNITY_BUILD_BATCH_SIZE ${LUMETRA_UNITY_BATCH_SIZE})
+  # GCC warns of a class deriving from a file-local one only outside the main file, and in a
+  # batch every source is outside it: test fixtures would all be reported.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-Wno-subobject-linkage>)
+  endif()
 endif()
 
 # The fastest linker Debian has that the compiler can drive: mold, then lld.
@@ -132,8 +137,9 @@ function(lumetra_precompile_target target)
     endif()
   endforeach()
   # The application's targets differ only in the Qt modules and the test framework they see, so
-  # they share one header of each kind; the libraries' few targets make their own.
-  if(Qt6::Core IN_LIST parts)
+  # they share one header of each kind; the libraries' few targets make their own. GCC takes a
+  # shared header where the extra definitions do not touch it; clang refuses any difference.
+  if(Qt6::Core IN_LIST parts AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     lumetra_shared_precompiled_headers("${parts}" owner)
     target_precompile_headers(${target} REUSE_FROM ${owner})
   else()

@@ -54,9 +54,13 @@ function(korvex_set_level_flags)
   endforeach()
 endfunction()
 
-# Test code is optimised less than the code it tests: a release build of the tests then costs
-# about a quarter less, and the code under test keeps the release level.
-set(LUMETRA_TEST_COMPILE_OPTIONS $<$<CONFIG:Release>:-O1>)
+# Test code is optimised less than the code it tests, which keeps its own level: a release build
+# of the tests costs about a quarter less at -O1, a sanitizer build half at -O0.
+if(LUMETRA_SANITIZE OR LUMETRA_TSAN)
+  set(LUMETRA_TEST_COMPILE_OPTIONS -O0)
+else()
+  set(LUMETRA_TEST_COMPILE_OPTIONS $<$<CONFIG:Release>:-O1>)
+endif()
 
 # lumetra_add_test(<target> SOURCES <files...> LINK <libs...> [LABELS <labels...>])
 # A GoogleTest executable whose cases are listed in CTest one by one.

@@ -15,12 +15,13 @@ started=$SECONDS
 ctest --test-dir "$root/out/release" -j "$jobs" --output-on-failure
 release=$((SECONDS - started))
 
-# The whole sanitizer pass has cost about 4.7 release passes (CI: about 2800 s after a 600 s
-# release pass), the libraries alone about 1.3. So that the whole run keeps within about
-# 45 minutes where the release pass ran long, the pass leaves out the application past the
+# On two processors (CI's smallest machine) a cold run measured a release pass of about 1200 s;
+# the whole sanitizer pass (libraries, application, the threaded array tests) cost about 2.1
+# release passes, the libraries alone about 0.8. So that the whole run keeps within about
+# 70 minutes where the release pass ran long, the pass leaves out the application past the
 # first budget and everything past the second, and says so.
-app_budget="${LUMETRA_SANITIZER_APP_BUDGET_SECONDS:-480}"
-budget="${LUMETRA_SANITIZER_BUDGET_SECONDS:-1100}"
+app_budget="${LUMETRA_SANITIZER_APP_BUDGET_SECONDS:-1350}"
+budget="${LUMETRA_SANITIZER_BUDGET_SECONDS:-2300}"
 if [[ "${LUMETRA_SKIP_SANITIZERS:-0}" == 1 ]]; then
   exit 0
 fi

@@ -160,7 +160,7 @@ void TSourceScale::BuildMenus() {
     action->setCheckable(true);
     action->setData(tag);
     followGroup->addAction(action);
-    connect(action, &QAction::triggered, this, [this, tag] { FollowItemExecute(tag); });
+    connect(action, &QAction::triggered, this, [this, tag = tag] { FollowItemExecute(tag); });
   }
 
   FAxisTypeMenu = PopupMenu()->addMenu(UIString(kTextAxisType));
@@ -170,7 +170,7 @@ void TSourceScale::BuildMenus() {
     action->setCheckable(true);
     action->setChecked(type == AxisType());
     axisGroup->addAction(action);
-    connect(action, &QAction::triggered, this, [this, type] { SetAxisType(type); });
+    connect(action, &QAction::triggered, this, [this, type = type] { SetAxisType(type); });
     FAcAxisTypes.append(action);
   }
   FAxisTypeMenu->menuAction()->setVisible(FDomain == dmFrequency);

@@ -7,6 +7,7 @@
 #include "graph/dx_graph.h"
 #include "graph/dx_view.h"
 #include "graph/sink_line.h"
+#include "graph/tests/mem_hold_block.h"
 #include "signals/sink_input.h"
 #include "signals/tests/graph_test_objects.h"
 
@@ -14,19 +15,7 @@
 
 namespace {
 
-class TMemHoldBlock : public graph_test::TBlock, public virtual IMemHold {
- public:
-  using TBlock::TBlock;
-  void Sample() override {}
-  int32_t GetSourceLineColor() override { return -1; }
-  void SetSourceLineColor(int32_t) override {}
-
- protected:
-  bool GetOwnInterface(const QUuid& iid, void** obj) override {
-    if (iid == IMemHold::IID) return Provide<IMemHold>(this, obj);
-    return TBlock::GetOwnInterface(iid, obj);
-  }
-};
+using graph_test::TMemHoldBlock;
 
 struct GraphSinkProxy : ::testing::Test {
   TSinkDXGraphProxyFactory saved = SetSinkDXGraphProxyFactory(nullptr);
