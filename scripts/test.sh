@@ -15,13 +15,14 @@ started=$SECONDS
 ctest --test-dir "$root/out/release" -j "$jobs" --output-on-failure
 release=$((SECONDS - started))
 
-# On two processors (CI's smallest machine) a cold run measured a release pass of about 1200 s;
-# the whole sanitizer pass (libraries, application, the threaded array tests) cost about 2.1
-# release passes, the libraries alone about 0.8. So that the whole run keeps within about
-# 70 minutes where the release pass ran long, the pass leaves out the application past the
-# first budget and everything past the second, and says so.
+# A cold run on two processors (CI's smallest machine) measured a release pass of 920 s (build
+# 750 s, tests 170 s) and a whole sanitizer pass (libraries, application, the threaded array
+# tests) of 1960 s, 2.1 release passes; the libraries alone take about 0.5, their share of it.
+# So that the whole run keeps within about 70 minutes where the release pass runs longer, the
+# pass leaves out the application past the first budget and everything past the second, and
+# says so.
 app_budget="${LUMETRA_SANITIZER_APP_BUDGET_SECONDS:-1350}"
-budget="${LUMETRA_SANITIZER_BUDGET_SECONDS:-2300}"
+budget="${LUMETRA_SANITIZER_BUDGET_SECONDS:-2700}"
 if [[ "${LUMETRA_SKIP_SANITIZERS:-0}" == 1 ]]; then
   exit 0
 fi
