@@ -9,7 +9,8 @@ rows="${2:-20}"
 log="$dir/.ninja_log"
 [[ -f "$log" ]] || { echo "build-cost: no $log (a Ninja build writes it)" >&2; exit 1; }
 exec python3 - "$log" "$rows" <<'PY'
-import re, sys
+import re, signal, sys
+signal.signal(signal.SIGPIPE, signal.SIG_DFL)  # quiet when a pager or head stops reading
 log, rows = sys.argv[1], int(sys.argv[2])
 steps = {}
 with open(log) as f:
