@@ -7,7 +7,6 @@
 #include "binding/coupler_chain.h"
 #include "binding/demo_coupler.h"
 #include "binding/i2c_coupler.h"
-#include "binding/reference_deleters.h"
 #include "signals/i2c_interfaces.h"
 #include "core/iff/iff_helper.h"
 #include "core/objects/object_references.h"

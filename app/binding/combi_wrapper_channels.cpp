@@ -1,7 +1,6 @@
 #include "binding/combi_wrapper_channels.h"
 
 #include "binding/combi_hw.h"
-#include "binding/reference_deleters.h"
 #include "core/objects/object_references.h"
 #include "data/data_queries.h"
 #include "instruments/control_settings.h"
@@ -49,7 +48,7 @@ TWrapperChannelT<TBase>::TWrapperChannelT(TCombiHW* AOwner, int32_t nChan, IChan
       FChannelI(Chan),
       FChannelSourceI(QueryAs<ISource>(Chan)),
       FEventSink(new TSourceEventsSingleSink(), FreeSink),
-      FChannelRef(new TObjectRef(Chan, false), FreeRef) {
+      FChannelRef(new TObjectRef(Chan, false), FreeReference) {
   FChannelRef->OnObjectHiding = [this](TObjectRef*) { MemberChannelHiding(); };
   FEventSink->OnChangedEvent = [this](void*, IInterface*, uint32_t changes) { MemberChannelChanged(changes); };
   FEventSink->Connect(Chan);

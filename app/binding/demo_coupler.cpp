@@ -1,6 +1,5 @@
 #include "binding/demo_coupler.h"
 
-#include "binding/reference_deleters.h"
 #include "core/objects/object_references.h"
 #include "instruments/channel_change_flags.h"
 #include "instruments/control_interfaces.h"

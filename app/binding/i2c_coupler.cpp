@@ -1,7 +1,6 @@
 #include "binding/i2c_coupler.h"
 
 #include "binding/i2c_pipes.h"
-#include "binding/reference_deleters.h"
 #include "core/objects/exception.h"
 #include "core/objects/object_references.h"
 
@@ -23,7 +22,7 @@ bool TI2CCoupler::Present(II2CHost* host) {
   return pipe && pipe->WriteByteWord(kRegPolarity, 0) == 0;
 }
 
-TI2CCoupler::TI2CCoupler(II2CHost* host) : FI2CPipeRef(new TObjectRef(nullptr, true), FreeRef) {
+TI2CCoupler::TI2CCoupler(II2CHost* host) : FI2CPipeRef(new TObjectRef(nullptr, true), FreeReference) {
   FI2CPipe = CreateI2CPipe(host, kCouplerAddress);
   if (FI2CPipe) {
     FI2CPipeRef->SetIFace(FI2CPipe.get());

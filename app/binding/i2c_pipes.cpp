@@ -1,6 +1,5 @@
 #include "binding/i2c_pipes.h"
 
-#include "binding/reference_deleters.h"
 #include "core/objects/object_references.h"
 #include "objectmodel/routines/general_routines.h"
 
@@ -93,7 +92,7 @@ ComPtr<II2CPipe> CreateI2CPipe(II2CHost* host, uint32_t address) { return I2CPip
 
 TI2CPipe::TI2CPipe(II2CHost* host, uint32_t address)
     : TInterfacedHideObject(nullptr),
-      FI2CHostRef(new TObjectRef(host, true), FreeRef),
+      FI2CHostRef(new TObjectRef(host, true), FreeReference),
       FI2CHost(host),
       FAddress(address) {
   FI2CHostRef->OnObjectHiding = [this](TObjectRef*) { HostHiding(); };

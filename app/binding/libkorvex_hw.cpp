@@ -7,7 +7,6 @@
 #include "binding/libkorvex_capabilities.h"
 #include "binding/libkorvex_channel.h"
 #include "binding/libkorvex_routines.h"
-#include "binding/reference_deleters.h"
 #include "binding/trigger_output_libkorvex.h"
 #include "core/iff/iff_helper.h"
 #include "core/iff/iff_stream.h"

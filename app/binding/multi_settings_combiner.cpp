@@ -1,6 +1,5 @@
 #include "binding/multi_settings_combiner.h"
 
-#include "binding/reference_deleters.h"
 #include "core/objects/object_references.h"
 
 TMultiSettingsCombiner::TMultiSettingsCombiner(IInterface* controller)

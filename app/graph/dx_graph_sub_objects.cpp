@@ -7,10 +7,6 @@
 #include "graph/graph_header.h"
 #include "signals/signal_interfaces.h"
 
-namespace {
-void FreeReferences(TObjectReferences* references) { references->Free(); }
-}  // namespace
-
 void TDXGraph::CreateSubObjects() {
   FSubObjects = {new TObjectReferences(), FreeReferences};
   FSubObjects->OnObjectAdded = [this](TObjectReferences*, IInterface* object, int32_t index) {

@@ -23,8 +23,6 @@
 
 namespace {
 
-void FreeReferences(TObjectReferences* references) { references->Free(); }
-
 constexpr int kFollowAuto = -2, kFollowNothing = -1;
 constexpr TTextFormat kMenuFormats[] = {tfScaled, tfTime, tfDateTime, tfDegrees};
 

@@ -41,13 +41,11 @@ TValidHWSetup DemoSetup() {
   return setup;
 }
 
-void FreeRef(TObjectRef* ref) { ref->Free(); }
-
 }  // namespace
 
 TDemoHW::TDemoHW(const QString& description, TClock clock)
     : TValidHWKXData(description, DemoSetup()), FClock(clock ? std::move(clock) : TClock(GetTimeSeconds)),
-      FTimer(std::make_unique<TKxTimerOneShot>()), FDemoGeneratorObjectRef(new TObjectRef(), FreeRef) {
+      FTimer(std::make_unique<TKxTimerOneShot>()), FDemoGeneratorObjectRef(new TObjectRef(), FreeReference) {
   FTimer->SetEnabled(false);
   FTimer->SetOnTimer([this] { TimerElapsed(); });
   FDemoGeneratorObjectRef->OnObjectHiding = [this](TObjectRef*) { DemoGeneratorHiding(); };

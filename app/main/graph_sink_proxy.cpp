@@ -1,6 +1,5 @@
 #include "main/graph_sink_proxy.h"
 
-#include "binding/reference_deleters.h"
 #include "core/objects/object_references.h"
 #include "core/resources/kx_strings.h"
 #include "graph/dx_graph.h"

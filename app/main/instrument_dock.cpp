@@ -2,7 +2,6 @@
 
 #include "binding/libkorvex_api.h"
 #include "binding/libkorvex_routines.h"
-#include "binding/reference_deleters.h"
 #include "core/objects/object_references.h"
 #include "core/resources/app_config.h"
 #include "core/resources/app_ini.h"

@@ -1,7 +1,6 @@
 #include "toolbars/battery_item.h"
 
 #include "binding/batteries.h"
-#include "binding/reference_deleters.h"
 #include "core/objects/object_references.h"
 #include "core/resources/kx_strings.h"
 #include "core/routines/string_routines.h"
@@ -41,7 +40,7 @@ QString BatteryTimeText(int32_t minutes) {
   return QString::number(minutes) + u'm';
 }
 
-TItemScopeBattery::TItemScopeBattery(QObject* owner) : TCustomLabelItemScope(owner), FDevice(nullptr, FreeRef) {}
+TItemScopeBattery::TItemScopeBattery(QObject* owner) : TCustomLabelItemScope(owner), FDevice(nullptr, FreeReference) {}
 
 TItemScopeBattery::~TItemScopeBattery() { SetBattery(nullptr); }
 

@@ -1,13 +1,12 @@
 #include "toolbars/instrument_items.h"
 
-#include "binding/reference_deleters.h"
 #include "core/objects/kx_object.h"
 #include "core/objects/object_references.h"
 #include "signals/settings/instrument_interfaces.h"
 
 #include <QContextMenuEvent>
 
-TWeakObject::TWeakObject() : FRef(nullptr, FreeRef) {}
+TWeakObject::TWeakObject() : FRef(nullptr, FreeReference) {}
 
 TWeakObject::~TWeakObject() = default;
 

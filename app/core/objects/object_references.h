@@ -92,3 +92,6 @@ class TObjectReferences : public TBaseMultiSink, public virtual IHideEvents {
   bool FProcessing = false;
   bool FDestroyAfterProcessing = false;
 };
+
+// The deleter of a TObjectReferences held in std::unique_ptr.
+inline void FreeReferences(TObjectReferences* references) { references->Free(); }

@@ -17,7 +17,6 @@
 namespace {
 constexpr int kPanelHeight = 40;
 
-void FreeReferences(TObjectReferences* references) { references->Free(); }
 
 // A row holds its object and, for the references' hide events, the object as it was added.
 constexpr int kObjectRole = Qt::UserRole;

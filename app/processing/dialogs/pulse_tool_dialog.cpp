@@ -20,16 +20,13 @@
 
 namespace {
 constexpr uint32_t kTextNoSource = 1049072;
-void FreeRef(TObjectRef* ref) {
-  if (ref) ref->Free();
-}
 }  // namespace
 
 TPulseToolDialog::TPulseToolDialog(IInstrument* instrument, QWidget* owner)
     : TOwnDialog(owner),
       FInstrument(instrument),
-      FInstrumentRef(new TObjectRef(instrument), FreeRef),
-      FIORef(new TObjectRef(), FreeRef),
+      FInstrumentRef(new TObjectRef(instrument), FreeReference),
+      FIORef(new TObjectRef(), FreeReference),
       FGraph(MainToolGraph()) {
   FInstrumentRef->OnObjectHiding = [this](TObjectRef*) {
     FInstrument = nullptr;

@@ -3,12 +3,12 @@
 
 #include "siggen/signal_kernel_table.h"
 #include "siggen/signal_random.h"
+#include "workers/double_values.h"
 
 #include <cstdint>
 #include <limits>
 #include <vector>
 
-inline constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 inline constexpr double kInf = std::numeric_limits<double>::infinity();
 
 struct TSignalArgs {

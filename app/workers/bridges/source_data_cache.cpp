@@ -16,8 +16,6 @@
 
 namespace {
 
-void FreeReferences(TObjectReferences* references) { references->Free(); }
-
 // The samples of a data collector that fills from the left are only those collected so far,
 // until it has wrapped around in overwrite mode.
 int64_t ValidSampleCount(ISource* ASource) {

@@ -1,12 +1,12 @@
 #include "sinks/import/interleaved_ascii_loader.h"
 #include "sinks/import/interleaved_binary_loader.h"
 #include "sinks/import/text_lines.h"
-#include "sinks/import/tests/loaded_values.h"
 
 #include "arrays/data_exceptions.h"
 #include "core/objects/exception.h"
 #include "core/routines/stream_types.h"
 #include "data/kx_data.h"
+#include "data/tests/data_test_helpers.h"
 #include "objectmodel/values/number_format.h"
 
 #include <QTemporaryDir>
@@ -17,8 +17,6 @@
 #include <numeric>
 
 namespace {
-
-using loadtest::Values;
 
 QByteArray U16Rows(std::initializer_list<uint16_t> values) {
   QByteArray bytes;

@@ -1,10 +1,10 @@
 #include "sinks/import/pravix_loader.h"
 #include "sinks/import/tests/legacy_files.h"
-#include "sinks/import/tests/loaded_values.h"
 
 #include "arrays/data_exceptions.h"
 #include "core/routines/stream_types.h"
 #include "data/kx_data.h"
+#include "data/tests/data_test_helpers.h"
 #include "objectmodel/values/number_format.h"
 
 #include <QTemporaryDir>
@@ -16,8 +16,6 @@
 namespace {
 
 using namespace legacy;
-
-using loadtest::Values;
 
 class PravixFiles : public ::testing::Test {
  protected:
