@@ -23,6 +23,16 @@ std::optional<int32_t> FirstReachingColumn(const TDrawArray& columns, const TRec
   return {};
 }
 
+// One-pixel rectangles filled as a fill of each would, in one call.
+void FillPixels(QPainter& ACanvas, const QList<QRect>& APixels, const QColor& AColour) {
+  if (APixels.isEmpty()) return;
+  ACanvas.save();
+  ACanvas.setPen(Qt::NoPen);
+  ACanvas.setBrush(AColour);
+  ACanvas.drawRects(APixels);
+  ACanvas.restore();
+}
+
 }  // namespace
 
 void DrawWarningSymbolAt(QPainter& ACanvas, int32_t X, int32_t Y, bool bBelow, const TRect& ARect,
@@ -52,12 +62,13 @@ void DrawClipMarks(QPainter& ACanvas, const TDrawList& AList, uint32_t AFlags, c
   // Low clipping shows at the lower end of a column, high clipping at its upper end.
   const auto clipped = [&](const TBooleanArray& flags, bool low) {
     std::optional<int32_t> first;
+    QList<QRect> pixels;
     for (qsizetype i = 0; i < columns.size() && i < flags.size(); ++i) {
       if (!Drawn(columns[i]) || !flags[i]) continue;
-      const int32_t row = low ? columns[i].Max : columns[i].Min;
-      ACanvas.fillRect(QRect(int(i), row, 1, 1), warning);
+      pixels.append(QRect(int(i), low ? columns[i].Max : columns[i].Min, 1, 1));
       if (!first) first = int32_t(i);
     }
+    FillPixels(ACanvas, pixels, warning);
     if (!first) first = FirstReachingColumn(columns, ARect);
     if (first) {
       const TMinMax& m = columns[*first];

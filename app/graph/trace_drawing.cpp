@@ -1,18 +1,15 @@
 #include "graph/trace_drawing.h"
 
 #include "coregui/routines/canvas_text.h"
+#include "coregui/routines/raster_target.h"
+#include "graph/trace_spans.h"
 
 #include <QPainter>
 
 #include <cmath>
+#include <optional>
 
 namespace {
-
-void DrawSegment(QPainter& ACanvas, int32_t column, const TMinMax& m, bool bSmooth) {
-  if (m.Max < m.Min) return;
-  const int32_t end = bSmooth && m.Min != m.Max ? m.Max : m.Max + 1;
-  CanvasLine(ACanvas, QPoint(column, m.Min), QPoint(column, end));
-}
 
 void DrawMarkerAt(QPainter& ACanvas, const TDrawArray& AArray, int32_t column, const TPointSymbol& symbol,
                   int32_t size) {
@@ -25,11 +22,12 @@ void DrawMarkerAt(QPainter& ACanvas, const TDrawArray& AArray, int32_t column, c
 }  // namespace
 
 void DrawMinMaxSegments(QPainter& ACanvas, const TDrawList& AList, bool bEraseOld, bool bDrawNew, bool bSmooth) {
-  const qsizetype count = std::max(bEraseOld ? AList.Old.size() : 0, bDrawNew ? AList.New.size() : 0);
-  for (qsizetype i = 0; i < count; ++i) {
-    if (bEraseOld && i < AList.Old.size()) DrawSegment(ACanvas, int32_t(i), AList.Old[i], bSmooth);
-    if (bDrawNew && i < AList.New.size()) DrawSegment(ACanvas, int32_t(i), AList.New[i], bSmooth);
-  }
+  const TDrawArray* old = bEraseOld ? &AList.Old : nullptr;
+  const TDrawArray* fresh = bDrawNew ? &AList.New : nullptr;
+  if (const std::optional<TRasterTarget> target = RasterTargetOf(ACanvas))
+    WriteColumnSpans(*target, old, fresh, bSmooth);
+  else
+    PaintColumnSpans(ACanvas, old, fresh, bSmooth);
 }
 
 TPointSymbol LineMarkerSymbol(int32_t ANumber) {

@@ -10,8 +10,10 @@
 
 class QPainter;
 
-// Columns of Old (when erasing) and of New (when drawing), Old first in each column. Without
-// smoothing a column covers its rows Min..Max; with smoothing Min..Max-1, a one-row column its row.
+// Columns of Old (when erasing) and of New (when drawing), as if Old's column were drawn before
+// New's in each column. Without smoothing a column covers its rows Min..Max; with smoothing
+// Min..Max-1, a one-row column its row. On an image the pixels are written directly, elsewhere
+// the painter gets all segments in one call.
 void DrawMinMaxSegments(QPainter& ACanvas, const TDrawList& AList, bool bEraseOld, bool bDrawNew, bool bSmooth);
 
 // The marker of trace number ANumber (1 + its index): nine hollow shapes, then seven filled

@@ -1,6 +1,6 @@
 #include "graph/xy_curve.h"
 
-#include "coregui/routines/canvas_drawing.h"
+#include "coregui/routines/canvas_line_batch.h"
 
 #include <QPainter>
 
@@ -9,6 +9,8 @@
 namespace {
 
 constexpr size_t kColorTableSize = 256;
+// Bounds the memory a long record's lines take before they are drawn.
+constexpr qsizetype kLinesPerCall = 16384;
 
 // Sample values from 0 down to -4 span the table; the rest take its first or last entry.
 size_t ColorIndex(double v) {
@@ -25,27 +27,41 @@ void DrawXYTyped(QPainter& ACanvas, const TRect& ARect, const TXYTraceInput& AIn
   const T* colours = AColorArray.size() == kColorTableSize ? map.Data[2] : nullptr;
   TPoint last = map.Position(map.First);
   if (AInput.DrawStyle == dsDot) {
-    const QColor dot = ToQColor(AInput.TraceColor);
+    // Filled one-pixel rectangles, as a fill of each would give.
+    QList<QRect> dots;
     for (int64_t i = map.First + 1; i <= map.Last; ++i) {
       const TPoint p = map.Position(i);
       if (p == last) continue;
-      ACanvas.fillRect(QRect(p.X, p.Y, 1, 1), dot);
+      dots.append(QRect(p.X, p.Y, 1, 1));
       last = p;
     }
+    ACanvas.save();
+    ACanvas.setPen(Qt::NoPen);
+    ACanvas.setBrush(ToQColor(AInput.TraceColor));
+    ACanvas.drawRects(dots);
+    ACanvas.restore();
     return;
   }
   if (AInput.DrawStyle != dsNoInterpolation && AInput.DrawStyle != dsLinearInterpolation) return;
   QPen pen = ACanvas.pen();
+  TCanvasLineBatch batch;
   for (int64_t i = map.First + 1; i <= map.Last; ++i) {
     const TPoint p = map.Position(i);
     if (p == last) continue;
     if (colours) {
-      pen.setColor(ToQColor(AColorArray[ColorIndex(double(colours[i]))]));
-      ACanvas.setPen(pen);
+      // Lines of different colours overlap in their order, so each colour change draws first.
+      const QColor colour = ToQColor(AColorArray[ColorIndex(double(colours[i]))]);
+      if (colour != pen.color()) {
+        batch.Flush(ACanvas);
+        pen.setColor(colour);
+        ACanvas.setPen(pen);
+      }
     }
-    CanvasLine(ACanvas, QPoint(last.X, last.Y), QPoint(p.X, p.Y));
+    batch.Add(QPoint(last.X, last.Y), QPoint(p.X, p.Y));
+    if (batch.Size() >= kLinesPerCall) batch.Flush(ACanvas);
     last = p;
   }
+  batch.Flush(ACanvas);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <optional>
 
 #include "coregui/routines/range_error.h"
 
@@ -76,22 +77,25 @@ void DrawPolygonOutlined(QPainter& canvas, const QPolygon& polygon) {
 
 }  // namespace
 
-void CanvasLine(QPainter& Canvas, QPoint From, QPoint To) {
+std::optional<QPoint> CanvasLineLastPixel(QPoint From, QPoint To) {
   const int dx = To.x() - From.x(), dy = To.y() - From.y();
-  if (dx == 0 && dy == 0) return;
-  // The last pixel before To on the line, stepping one pixel back along the major axis.
-  QPoint last;
+  if (dx == 0 && dy == 0) return {};
+  // One pixel back from To along the major axis.
   if (std::abs(dx) >= std::abs(dy)) {
     const int x = To.x() - (dx > 0 ? 1 : -1);
-    last = QPoint(x, From.y() + RoundHalfEven(static_cast<double>(x - From.x()) * dy / dx));
-  } else {
-    const int y = To.y() - (dy > 0 ? 1 : -1);
-    last = QPoint(From.x() + RoundHalfEven(static_cast<double>(y - From.y()) * dx / dy), y);
+    return QPoint(x, From.y() + RoundHalfEven(static_cast<double>(x - From.x()) * dy / dx));
   }
-  if (last == From)
+  const int y = To.y() - (dy > 0 ? 1 : -1);
+  return QPoint(From.x() + RoundHalfEven(static_cast<double>(y - From.y()) * dx / dy), y);
+}
+
+void CanvasLine(QPainter& Canvas, QPoint From, QPoint To) {
+  const std::optional<QPoint> last = CanvasLineLastPixel(From, To);
+  if (!last) return;
+  if (*last == From)
     Canvas.drawPoint(From);
   else
-    Canvas.drawLine(From, last);
+    Canvas.drawLine(From, *last);
 }
 
 void DrawPointSymbol(const TPointSymbol& Symbol, QPainter& Canvas, QPoint Centre, int32_t Size) {

@@ -5,6 +5,7 @@
 #include <QPoint>
 #include <QRect>
 #include <cstdint>
+#include <optional>
 
 #include "coregui/routines/colour_routines.h"
 
@@ -21,6 +22,8 @@ struct TPointSymbol {
 
 // A line from From up to, but not including, To, in the painter's pen.
 void CanvasLine(QPainter& Canvas, QPoint From, QPoint To);
+// The last pixel that line covers; none for From == To.
+std::optional<QPoint> CanvasLineLastPixel(QPoint From, QPoint To);
 
 // Filled symbols use a solid brush in the pen's colour.
 void DrawPointSymbol(const TPointSymbol& Symbol, QPainter& Canvas, QPoint Centre, int32_t Size);
