@@ -10,6 +10,11 @@ jobs="${LUMETRA_JOBS:-$(nproc)}"
 export QT_QPA_PLATFORM=offscreen
 export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$(mktemp -d)}"
 
+# The build without tests (the fuzzing build starts from it) must keep configuring: configured
+# only, in a few seconds.
+cmake -S "$root" -B "$root/out/no-tests" -DLUMETRA_BUILD_TESTS=OFF > "$root/out/no-tests.configure.log" 2>&1 \
+  || { tail -30 "$root/out/no-tests.configure.log"; exit 1; }
+
 started=$SECONDS
 "$root/scripts/build.sh" "$root/out/release" -DLUMETRA_BUILD_TESTS=ON -DLUMETRA_BUILD_BENCH=ON -DLUMETRA_BUILD_EXAMPLES=ON
 ctest --test-dir "$root/out/release" -j "$jobs" --output-on-failure
