@@ -19,6 +19,13 @@ QFontMetrics MetricsOf(const QPainter& canvas) {
   return canvas.isActive() ? canvas.fontMetrics() : QFontMetrics(canvas.font());
 }
 
+// Qt's fixed-pitch flag does not hold for every family a machine lists (aliases such as "Courier"
+// for Nimbus Mono PS); equal advances of a narrow and a wide letter are what columns need.
+bool HasEvenAdvances(const QString& family) {
+  const QFontMetrics metrics{QFont(family)};
+  return metrics.horizontalAdvance(QLatin1Char('i')) == metrics.horizontalAdvance(QLatin1Char('W'));
+}
+
 }  // namespace
 
 int32_t ScalePixelsForDpi(int32_t N) {
@@ -89,7 +96,7 @@ QString GetMonospaceFontName() {
                                   QFontInfo(QFontDatabase::systemFont(QFontDatabase::FixedFont)).family()};
   const QStringList families = QFontDatabase::families();
   for (const QString& candidate : candidates) {
-    if (families.contains(candidate, Qt::CaseInsensitive)) {
+    if (families.contains(candidate, Qt::CaseInsensitive) && HasEvenAdvances(candidate)) {
       found = candidate;
       break;
     }

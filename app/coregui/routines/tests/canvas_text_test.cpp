@@ -3,10 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
+#include <QProcess>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -81,14 +87,56 @@ TEST(CheckBoxes, SizeToCaptionAndChangeSilently) {
   EXPECT_EQ(toggled, 1);  // the handler is back
 }
 
-// Where none of the named fonts is installed, the system's fixed font answers.
-TEST(MonospaceFont, IsANamedCandidateOrTheSystemsFixedFont) {
+bool EvenlySpaced(const QString& family) {
+  const QFontMetrics metrics{QFont(family)};
+  return metrics.horizontalAdvance(QLatin1Char('i')) == metrics.horizontalAdvance(QLatin1Char('W'));
+}
+
+// Whatever fonts the machine has: a named candidate or the system's fixed font, and only one
+// whose letters are equally wide; none when no such font is installed.
+TEST(MonospaceFont, IsAnEvenlySpacedCandidateOrNone) {
   const QString fixed = QFontInfo(QFontDatabase::systemFont(QFontDatabase::FixedFont)).family();
-  ASSERT_TRUE(QFontDatabase::families().contains(fixed)) << fixed.toStdString();
   const QString name = GetMonospaceFontName();
-  EXPECT_TRUE(QStringList({"Cascadia Mono", "Consolas", "Courier", fixed}).contains(name)) << name.toStdString();
-  EXPECT_TRUE(QFontDatabase::isFixedPitch(name));
+  if (!name.isEmpty()) {
+    EXPECT_TRUE(QStringList({"Cascadia Mono", "Consolas", "Courier", fixed}).contains(name)) << name.toStdString();
+    EXPECT_TRUE(EvenlySpaced(name)) << name.toStdString();
+  }
   EXPECT_EQ(GetMonospaceFontName(), name);
+}
+
+// A machine whose only font is proportional, so that even the system's fixed font resolves to
+// it: the search answers none rather than that font. Run in a child with its own font set.
+TEST(MonospaceFont, AMachineWithOnlyAProportionalFontHasNone) {
+  const QString proportional = QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+  if (!QFile::exists(proportional)) GTEST_SKIP() << "needs the DejaVu fonts of the set-up";
+  if (qEnvironmentVariableIsSet("LUMETRA_PROPORTIONAL_FONTS_ONLY")) {
+    ASSERT_FALSE(EvenlySpaced(QFontInfo(QFontDatabase::systemFont(QFontDatabase::FixedFont)).family()))
+        << "the child sees only the proportional font";
+    EXPECT_EQ(GetMonospaceFontName(), QString());
+    return;
+  }
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  ASSERT_TRUE(QDir(dir.path()).mkdir("fonts"));
+  ASSERT_TRUE(QFile::link(proportional, dir.filePath("fonts/DejaVuSans.ttf")));
+  QFile config(dir.filePath("fonts.conf"));
+  ASSERT_TRUE(config.open(QIODevice::WriteOnly));
+  config.write(QStringLiteral("<?xml version=\"1.0\"?><!DOCTYPE fontconfig SYSTEM \"fonts.dtd\"><fontconfig>"
+                              "<dir>%1</dir><cachedir>%2</cachedir></fontconfig>")
+                   .arg(dir.filePath("fonts"), dir.filePath("cache"))
+                   .toUtf8());
+  config.close();
+  QProcess child;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert("FONTCONFIG_FILE", config.fileName());
+  environment.insert("LUMETRA_PROPORTIONAL_FONTS_ONLY", "1");
+  environment.insert("QT_QPA_PLATFORM", "offscreen");
+  child.setProcessEnvironment(environment);
+  child.setProcessChannelMode(QProcess::MergedChannels);
+  child.start(QFileInfo("/proc/self/exe").canonicalFilePath(),
+              {"--gtest_filter=MonospaceFont.AMachineWithOnlyAProportionalFontHasNone"});
+  ASSERT_TRUE(child.waitForFinished(60000));
+  EXPECT_EQ(child.exitCode(), 0) << child.readAll().toStdString();
 }
 
 }  // namespace
