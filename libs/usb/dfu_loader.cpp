@@ -18,6 +18,9 @@ constexpr uint8_t kStateDownloadIdle = 5;
 constexpr uint8_t kStateError = 10;
 constexpr uint64_t kBlockSize = 4096;
 constexpr std::chrono::milliseconds kDefaultBusyLimit{60000};
+// A busy device that asks for no wait is still asked at most once a millisecond, so that one
+// that never settles costs a bounded number of requests before the limit ends the download.
+constexpr std::chrono::milliseconds kShortestPoll{1};
 
 std::atomic<std::chrono::milliseconds::rep> g_busyLimitMs{kDefaultBusyLimit.count()};
 
@@ -47,7 +50,7 @@ int32_t download(AbstractDevice& device, const uint8_t* image, uint64_t length, 
       if (const int32_t result = getStatus(device, status); result != kSuccess) return result;
       if (status.state() == kStateDownloadIdle || status.state() == kStateError) break;
       if (std::chrono::steady_clock::now() >= giveUp) return kUnknownError;
-      if (status.pollTimeoutMs() != 0) std::this_thread::sleep_for(std::chrono::milliseconds(status.pollTimeoutMs()));
+      std::this_thread::sleep_for(std::max(kShortestPoll, std::chrono::milliseconds(status.pollTimeoutMs())));
     }
     if (status.status() != 0 || status.state() == kStateError) return kUnknownError;
     if (callback != nullptr) callback(static_cast<double>(sent) / static_cast<double>(length), userData);

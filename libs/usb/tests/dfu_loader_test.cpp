@@ -44,6 +44,14 @@ TEST_F(DfuLoader, ADeviceThatStaysBusyEndsTheDownload) {
   EXPECT_EQ(controls().back(), kGetStatus);
 }
 
+TEST_F(DfuLoader, ABusyDeviceThatAsksForNoWaitIsPolledAtMostOnceAMillisecond) {
+  korvex_usb_sim_dfu_stay_busy(kPath, true);
+  korvex_usb_sim_dfu_poll_timeout(kPath, 0);
+  korvex_usb_sim_dfu_busy_limit(100);
+  EXPECT_EQ(korvex_usb_dfu_download(handle, image.data(), image.size(), recordProgress, &progress), -1);
+  EXPECT_LE(korvex_usb_sim_control_count(kPath), 1u + 101u);  // the block, then one request a millisecond
+}
+
 TEST_F(DfuLoader, AnErrorStateEndsTheDownloadBeforeItsProgress) {
   korvex_usb_sim_dfu_fail_block(kPath, 1, 0x0E);
   EXPECT_EQ(korvex_usb_dfu_download(handle, image.data(), image.size(), recordProgress, &progress), -1);
