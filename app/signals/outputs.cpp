@@ -2,6 +2,7 @@
 
 #include "core/iff/iff_helper.h"
 #include "signals/custom_mimo.h"
+#include "signals/signal_interfaces.h"
 #include "signals/routines/color_utils.h"
 
 namespace {
@@ -50,6 +51,28 @@ int32_t TCustomBaseOutput::GetImageIndex() {
   if (own != -1) return own;
   ComPtr<IKXObject> container = QueryAs<IKXObject>(GetContainer().get());
   return container ? container->GetImageIndex() : -1;
+}
+
+void TCustomBaseOutput::LineChanged() {
+  TCustomSource::LineChanged();
+  TellLoggedSources();
+}
+
+void TCustomBaseOutput::SinkConnected() {
+  TCustomSource::SinkConnected();
+  TellLoggedSources();
+}
+
+void TCustomBaseOutput::SinkDisconnected() {
+  TCustomSource::SinkDisconnected();
+  TellLoggedSources();
+}
+
+void TCustomBaseOutput::TellLoggedSources() {
+  if (!FMIMO || !FMIMO->GetAutoCreated() || !QueryAs<ILog>(static_cast<IMIMO*>(FMIMO))) return;
+  if (FMIMO->GetOutputCount() < 1 || FMIMO->GetOutput(0).get() != static_cast<ISource*>(this)) return;
+  for (int32_t i = 0; i < FMIMO->GetSourceCount(); ++i)
+    if (const ComPtr<ISource> source = FMIMO->GetSource(i)) source->LineChanged();
 }
 
 uint32_t TCustomBaseOutput::ChangeSourceProperties(ISource* source, uint32_t mask) {

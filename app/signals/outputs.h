@@ -27,15 +27,21 @@ class TCustomBaseOutput : public TCustomSource, public virtual IContainedObject 
   QString GetName(int32_t nDepth, TNameFlags options) override;
   QString GetName() override { return TCustomSource::GetName(); }
   int32_t GetImageIndex() override;
+  void LineChanged() override;
 
  protected:
   bool GetOwnInterface(const QUuid& iid, void** obj) override;
+  void SinkConnected() override;
+  void SinkDisconnected() override;
   // The block runs InitObjects and ConnectEvents of its outputs with its own.
   void Initialize() override { CreateObjects(); }
   void CreateObjects() override;
 
  private:
   friend class TCustomMIMO;
+  // A source that feeds a log block made for it shows the colours of the lines of the block's
+  // first output, so the lines of that output changing is a change of that source too.
+  void TellLoggedSources();
   TCustomMIMO* FMIMO;
 };
 

@@ -86,14 +86,19 @@ TEST_F(SourceColour, AnAutomaticLogBlockGivesTheColoursOfTheLinesOfItsFirstOutpu
   auto log = Log(true);
   log->ConnectSource(source.get());
   auto red = Line(5), green = Line(7), other = Line(5);
+  // The source follows the lines of the block's output as they come, go and change.
   red->ConnectSource(log->GetOutput(0).get());
-  source->LineChanged();
   EXPECT_EQ(source->GetCurrentColor(), 5);
   other->ConnectSource(source.get());  // the same colour fed directly
   EXPECT_EQ(source->GetCurrentColor(), 5);
   green->ConnectSource(log->GetOutput(0).get());
-  source->LineChanged();
   EXPECT_EQ(source->GetCurrentColor(), -4);
+  green->DisconnectSource(log->GetOutput(0).get());
+  EXPECT_EQ(source->GetCurrentColor(), 5);
+  red->color = 6;
+  other->color = 6;
+  log->GetOutput(0)->LineChanged();  // as the line tells its own source
+  EXPECT_EQ(source->GetCurrentColor(), 6);
 }
 
 TEST_F(SourceColour, ALogBlockTheUserMadeIsAnOrdinarySink) {
