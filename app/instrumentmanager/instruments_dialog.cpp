@@ -9,7 +9,7 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr uint32_t kInstrumentsCaption = 1048769;
+constexpr uint32_t kInstrumentsCaption = 1049730;
 }
 
 TInstrumentsDialog::TInstrumentsDialog(QWidget* owner, bool startUp, TCustomDeviceList& deviceList)

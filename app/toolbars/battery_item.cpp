@@ -20,7 +20,7 @@ namespace {
 constexpr uint32_t kTextFullyCharged = 0x1004DB;
 constexpr uint32_t kTextFullIn = 0x1004C3;
 constexpr uint32_t kTextEmptyIn = 0x1004C4;
-constexpr uint32_t kTextInstrument = 0x10005E;
+constexpr uint32_t kTextSerialNumber = 0x10005E;
 constexpr int32_t kImageMultipleCharging = 98, kImageMultiple = 97, kImageCharging = 100, kImageBattery = 99;
 // Demo models that stand for battery-powered instruments.
 constexpr std::array<int32_t, 7> kBatteryDemoTypes = {7, 9, 15, 17, 19, 21, 23};
@@ -101,7 +101,7 @@ void TItemScopeBattery::BatteryChanged(TCustomLibKorvexBattery* battery) {
   else
     SetImageIndex(charging ? kImageCharging : kImageBattery);
   if (const auto* member = dynamic_cast<const TLibKorvexBatteryEx*>(battery); member && member->SerialNumber() != 0)
-    state += QStringLiteral(", ") + UIString(kTextInstrument) + QStringLiteral(": ") +
+    state += QStringLiteral(", ") + UIString(kTextSerialNumber) + QStringLiteral(": ") +
              QString::number(member->SerialNumber());
   if (FStateInCaption) {
     setText(ConcatWithSeparator(charge, state, QStringLiteral(" ")));

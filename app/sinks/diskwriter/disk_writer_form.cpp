@@ -258,8 +258,8 @@ void TDiskWriterForm::UpdateExamples() {
     lblExample->setText(UIString(kTextExample) + QStringLiteral(": ") + ExampleList(name, 1));
     lblExample2->clear();
   } else {
-    lblExample->setText(UIString(kTextSignalSource) + QStringLiteral("1: ") + ExampleList(name, 1));
-    lblExample2->setText(UIString(kTextSignalSource) + QStringLiteral("2: ") + ExampleList(name, 2));
+    lblExample->setText(UIString(kTextSignalSource) + QStringLiteral(" 1: ") + ExampleList(name, 1));
+    lblExample2->setText(UIString(kTextSignalSource) + QStringLiteral(" 2: ") + ExampleList(name, 2));
   }
 }
 

@@ -24,6 +24,7 @@
 
 #include <QGroupBox>
 
+#include <string_view>
 #include <utility>
 
 namespace {
@@ -61,6 +62,17 @@ void AddTriggerPropertiesRow(IInterface* owner, QWidget* parent) {
   // The row holds the action; it goes with the row.
   const ComPtr<TTriggerPropertiesAction> action(NewObject<TTriggerPropertiesAction>(trigger.get(), nullptr));
   CreateInterfaceItemEditRowFrame(static_cast<IKxAction*>(action.get()), parent);
+}
+
+// The pre-trigger part also reads in samples and seconds of the record, which the record length
+// and the sample frequency set without a change of the part itself.
+void FollowRecordInSamplesAndSeconds(IInterface* instrument, TCustomEditRowFrame* row) {
+  auto* propertyRow = dynamic_cast<TCustomKxPropertyEditRowFrame*>(row);
+  if (!propertyRow) return;
+  ComPtr<IKxProperty> dataSize, sampleFrequency;
+  TryGetPropertyOfObject(instrument, QStringLiteral("DataSize"), dataSize);
+  TryGetPropertyOfObject(instrument, QStringLiteral("SampleFrequency"), sampleFrequency);
+  propertyRow->RefillOnChangesOf({dataSize.get(), sampleFrequency.get()});
 }
 
 // The items as rows inside a group box at the end of the panel; nothing without items.
@@ -145,8 +157,9 @@ void BuildInstrumentEditRows(IInterface* AObject, QWidget* AParent) {
     // The pre-trigger part belongs under the record length, wherever its items are sorted.
     for (const char* follower : {"PreSamples", "PreSamplesValid"}) {
       ComPtr<IKxProperty> property;
-      if (TryGetPropertyOfObject(AObject, QLatin1String(follower), property))
-        CreateInterfaceItemEditRowFrame(property.get(), AParent);
+      if (!TryGetPropertyOfObject(AObject, QLatin1String(follower), property)) continue;
+      TCustomEditRowFrame* row = CreateInterfaceItemEditRowFrame(property.get(), AParent);
+      if (follower == std::string_view("PreSamples")) FollowRecordInSamplesAndSeconds(AObject, row);
     }
   }
   AddTriggerPropertiesRow(AObject, AParent);

@@ -52,7 +52,11 @@ void TKxObjectEditRows::FixRowOrder() {
 
 void TKxObjectEditRows::NegotiateRowWidths() {
   for (TCustomEditRowFrame* frame : RowFrames()) {
-    frame->OnLeftWidthNeededChanged = [this](QObject*) { AlignLeftWidths(); };
+    // A wider caption also widens what the rows need as a whole.
+    frame->OnLeftWidthNeededChanged = [this](QObject*) {
+      AlignLeftWidths();
+      UpdateMinimumWidth();
+    };
     frame->OnRightWidthNeededChanged = [this](QObject*) { UpdateMinimumWidth(); };
     frame->OnWidthNeededChanged = [this](QObject*) { UpdateMinimumWidth(); };
   }

@@ -17,13 +17,15 @@ TCustomKxPropertyEditRowFrame::TCustomKxPropertyEditRowFrame(QWidget* owner)
       FChangedEventSinkUnit(std::make_unique<TKxChangedEventSinkSingle>()),
       FChangedEventSinkPresets(std::make_unique<TKxChangedEventSinkSingle>()),
       FChangedEventSinkMin(std::make_unique<TKxChangedEventSinkSingle>()),
-      FChangedEventSinkMax(std::make_unique<TKxChangedEventSinkSingle>()) {
+      FChangedEventSinkMax(std::make_unique<TKxChangedEventSinkSingle>()),
+      FChangedEventSinkDependencies(std::make_unique<TKxChangedEventSinkMulti>()) {
   FChangedEventSink->OnChangedHandler = [this](auto*) { PropertyChanged(); };
   FChangedEventSinkControlState->OnChangedHandler = [this](auto*, IInterface*) { ControlStateChanged(); };
   FChangedEventSinkUnit->OnChangedHandler = [this](auto*) { RequestUpdatePresets(); };
   FChangedEventSinkPresets->OnChangedHandler = [this](auto*) { RequestUpdatePresets(); };
   FChangedEventSinkMin->OnChangedHandler = [this](auto*) { MinChanged(); };
   FChangedEventSinkMax->OnChangedHandler = [this](auto*) { MaxChanged(); };
+  FChangedEventSinkDependencies->OnChangedHandler = [this](auto*, IInterface*) { RequestUpdatePresets(); };
 }
 
 TCustomKxPropertyEditRowFrame::~TCustomKxPropertyEditRowFrame() { DisconnectSinks(); }
@@ -79,6 +81,7 @@ void TCustomKxPropertyEditRowFrame::DisconnectSinks() {
   FChangedEventSinkPresets->Disconnect();
   FChangedEventSinkMin->Disconnect();
   FChangedEventSinkMax->Disconnect();
+  FChangedEventSinkDependencies->DisconnectAll();
 }
 
 void TCustomKxPropertyEditRowFrame::ItemChanging() { DisconnectSinks(); }
@@ -110,6 +113,11 @@ void TCustomKxPropertyEditRowFrame::ConnectControlStates(const QStringList& name
   for (const QString& name : names)
     if (ComPtr<IKxAttribute> state = PropertyControlState(property.get(), name, true))
       FChangedEventSinkControlState->TryConnect(state.get());
+}
+
+void TCustomKxPropertyEditRowFrame::RefillOnChangesOf(const QList<IKxInterfaceItem*>& items) {
+  for (IKxInterfaceItem* item : items)
+    if (item) FChangedEventSinkDependencies->TryConnect(item);
 }
 
 void TCustomKxPropertyEditRowFrame::RequestUpdatePresets() {

@@ -25,6 +25,9 @@ class TCustomKxPropertyEditRowFrame : public TCustomKxInterfaceItemEditRowFrame 
   // or a write runs. Failures of the write propagate with the hold released.
   void ControlValueChanged(QObject* sender);
   bool UpdatePresetsPending() const { return FUpdatePresetsNeeded; }
+  // Refills the control also when one of these items changes, for a property whose texts show
+  // values derived from other settings; kept while the bound item stays.
+  void RefillOnChangesOf(const QList<IKxInterfaceItem*>& items);
 
  protected:
   // True when it also showed the value.
@@ -61,6 +64,7 @@ class TCustomKxPropertyEditRowFrame : public TCustomKxInterfaceItemEditRowFrame 
   std::unique_ptr<TKxChangedEventSinkSingle> FChangedEventSinkPresets;
   std::unique_ptr<TKxChangedEventSinkSingle> FChangedEventSinkMin;
   std::unique_ptr<TKxChangedEventSinkSingle> FChangedEventSinkMax;
+  std::unique_ptr<TKxChangedEventSinkMulti> FChangedEventSinkDependencies;
   bool FHoldControlEvents = false;
   bool FUpdatePresetsNeeded = false;
 };

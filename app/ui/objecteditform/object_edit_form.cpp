@@ -37,6 +37,7 @@ constexpr uint32_t kHelpTextID = 1048765;
 constexpr uint32_t kAdvancedTextID = 1049365;
 constexpr uint32_t kPropertiesTextID = 1048905;
 
+constexpr int kMinimumWidth = 375;
 constexpr int kTopHeight = 86;
 constexpr int kBottomHeight = 49;
 constexpr int kBottomHeightWithoutAdvanced = 41;
@@ -67,13 +68,15 @@ TKxObjectEditForm::TKxObjectEditForm(IInterface* AObject, QWidget* AOwner)
       FSourceEventsSink(std::make_unique<TSourceEventsSingleSink>()) {
   setObjectName(QStringLiteral("KxObjectEditForm"));
   setWindowFlag(Qt::WindowMinMaxButtonsHint, false);
-  setMinimumWidth(ScaleForDpi(375));
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
 
   pnlTop = new QWidget(this);
   pnlTop->setFixedHeight(ScaleForDpi(kTopHeight));
+  // The window's least width, held by a part of its layout so that the layout can widen the
+  // window to what the rows need.
+  pnlTop->setMinimumWidth(ScaleForDpi(kMinimumWidth));
   auto* topLayout = new QHBoxLayout(pnlTop);
   topLayout->setContentsMargins(ScaleForDpi(8), ScaleForDpi(3), ScaleForDpi(8), ScaleForDpi(3));
   auto* pnlIcons = new QFrame(pnlTop);

@@ -64,8 +64,8 @@ TEST_F(DiskWriterWindow, ShowsExampleNamesAsTheNameIsTyped) {
   auto w = Writer(4);
   TDiskWriterForm form(w.get());
   form.edtFileName->setText(QStringLiteral("meas"));
-  EXPECT_EQ(form.lblExample->text(), UIString(1048637) + QStringLiteral("1: meas_01_000.csv, meas_01_001.csv ..."));
-  EXPECT_EQ(form.lblExample2->text(), UIString(1048637) + QStringLiteral("2: meas_02_000.csv, meas_02_001.csv ..."));
+  EXPECT_EQ(form.lblExample->text(), UIString(1048637) + QStringLiteral(" 1: meas_01_000.csv, meas_01_001.csv ..."));
+  EXPECT_EQ(form.lblExample2->text(), UIString(1048637) + QStringLiteral(" 2: meas_02_000.csv, meas_02_001.csv ..."));
   EXPECT_EQ(w->BaseFileName(), Base());  // only leaving the field applies it
   w->SetAllSourcesInOne(true);
   EXPECT_EQ(form.lblExample->text(), UIString(1048953) + QStringLiteral(": meas_000.csv, meas_001.csv ..."));

@@ -21,7 +21,9 @@
 #include "ui/editrows/edit_row_factory.h"
 
 #include <QGroupBox>
+#include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 
 namespace {
 
@@ -292,6 +294,36 @@ TEST_F(DemoPanelTest, TheDemoInstrumentAndItsChannelsGetTheirPanelsAndTheChannel
   const qsizetype measurementTime = names.indexOf("MeasurementTime");
   if (measurementTime >= 0 && names.contains("PreSamples")) EXPECT_EQ(names.indexOf("PreSamples"), measurementTime + 1);
   EXPECT_TRUE(names.contains("TriggerProperties"));
+}
+
+// What a row shows of its value, whatever control shows it.
+QString ShownValue(QWidget* row) {
+  if (auto* combo = row->findChild<QComboBox*>()) return combo->currentText();
+  if (auto* edit = row->findChild<QLineEdit*>()) return edit->text();
+  return {};
+}
+
+TEST_F(DemoPanelTest, ThePreTriggerRowFollowsTheRecordLengthInSamplesAndSeconds) {
+  RegisterInstrumentControls();
+  CreateObjectEditRows(static_cast<IInstrument*>(demo.get()), rows);
+  const QStringList names = RowNames(rows);
+  const QList<QWidget*> all = rows->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+  ASSERT_TRUE(names.contains("PreSamples") && names.contains("DataSize"));
+  QWidget* preSamples = all[names.indexOf("PreSamples")];
+  const ComPtr<IKxProperty> dataSize =
+      QueryAs<IKxProperty>(dynamic_cast<TCustomKxInterfaceItemEditRowFrame*>(all[names.indexOf("DataSize")])->Item().get());
+  const QString before = ShownValue(preSamples);
+  ASSERT_FALSE(before.isEmpty());
+
+  dataSize->SetValue(dataSize->GetValue().toDouble() * 2);
+  QCoreApplication::processEvents();
+  const QString after = ShownValue(preSamples);
+  EXPECT_NE(after, before);
+  // The same as a row made now shows.
+  TKxObjectEditRows fresh;
+  CreateObjectEditRows(static_cast<IInstrument*>(demo.get()), &fresh);
+  const QList<QWidget*> freshRows = fresh.findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+  EXPECT_EQ(after, ShownValue(freshRows[RowNames(&fresh).indexOf("PreSamples")]));
 }
 
 TEST_F(DemoPanelTest, TheInstrumentRowDoesNotKeepItsInstrumentAlive) {

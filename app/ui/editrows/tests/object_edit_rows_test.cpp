@@ -1,5 +1,7 @@
 #include "ui/editrows/object_edit_rows.h"
 
+#include "ui/editrows/edit_row_frame.h"
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -72,6 +74,45 @@ TEST(ObjectEditRows, ARowShownLaterIsStackedInItsPlace) {
   EXPECT_EQ(second->y(), 29);
   EXPECT_EQ(third->y(), 58);
   (void)first;
+}
+
+// A row whose caption and editor need the widths the test gives them.
+class TNeedsRow : public TCustomEditRowFrame {
+ public:
+  using TCustomEditRowFrame::TCustomEditRowFrame;
+  int GetLeftWidthNeeded() override { return left; }
+  int GetRightWidthNeeded() override { return right; }
+  void SetNeeds(int newLeft, int newRight) {
+    left = newLeft;
+    right = newRight;
+    LeftWidthNeededChanged();
+    RightWidthNeededChanged();
+  }
+  void SetLeftNeed(int value) {
+    left = value;
+    LeftWidthNeededChanged();
+  }
+  int left = 0, right = 0;
+};
+
+TEST(ObjectEditRows, TheRowsNeedTheWidestCaptionPlusTheWidestEditorWhicheverGrows) {
+  QWidget window;
+  auto* container = new TKxObjectEditRows(&window);
+  auto* first = new TNeedsRow(container);
+  auto* second = new TNeedsRow(container);
+  first->left = 60;
+  first->right = 100;
+  second->left = 80;
+  second->right = 300;
+  container->NegotiateRowWidths();
+  EXPECT_EQ(first->LeftWidth(), 80);
+  EXPECT_EQ(container->minimumWidth(), 380);
+  second->SetNeeds(80, 350);
+  EXPECT_EQ(container->minimumWidth(), 430);
+  // A longer caption moves every editor right and so widens the whole.
+  first->SetLeftNeed(120);
+  EXPECT_EQ(second->LeftWidth(), 120);
+  EXPECT_EQ(container->minimumWidth(), 470);
 }
 
 }  // namespace

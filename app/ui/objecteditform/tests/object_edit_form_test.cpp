@@ -5,6 +5,8 @@
 #include "coregui/uibase/show_object_edit_form_action.h"
 #include "graph/sink_line.h"
 #include "signals/processing_class_guids.h"
+#include "objectmodel/items/property_object.h"
+#include "ui/editrows/button_group_rows.h"
 #include "ui/editrows/object_edit_rows.h"
 #include "ui/sourcerows/source_edit_row.h"
 #include "ui/sourcerows/source_to_graph_edit_row.h"
@@ -12,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <QTest>
+#include <QToolButton>
 
 #include <map>
 
@@ -138,6 +141,33 @@ TEST_F(ObjectEditForm, OneOutputGetsASourceToGraphRowTwoOutputsAndDecodersNone) 
     EXPECT_EQ(RowsOf<TSourceToGraphEditRowFrame>(form), c.rows) << c.name;
     EXPECT_EQ(RowsOf<TSourceEditRowFrame>(form), 1) << c.name;
   }
+}
+
+TEST_F(ObjectEditForm, TheFormIsAsWideAsItsWidestLabelAndItsWidestButtonsNeed) {
+  const auto block = MathBlock();
+  auto* gain = dynamic_cast<TKxPropertyObject*>(block->InterfaceItems()->InterfaceItemObjectOf(QStringLiteral("Gain")));
+  ASSERT_NE(gain, nullptr);
+  const QList<double> presets{1, 2, 3};
+  gain->AddAttributeAllowedSet(presets);
+  gain->AddAttributeValueAliases(presets, QStringList{QStringLiteral("As the first of the sources"),
+                                                      QStringLiteral("Defined by the user"), QStringLiteral("Third")});
+  gain->AddAttributeControlId(cidButtonGroup);
+  ShowObjectEditForm(block->OwnUnknown());
+  TKxObjectEditForm* form = FindObjectEditForm(block->OwnUnknown());
+  ASSERT_NE(form, nullptr);
+  QCoreApplication::processEvents();
+  auto* row = FirstRowOf<TKxPropertyEditRowFrameButtonGroup>(form);
+  ASSERT_NE(row, nullptr);
+  const QList<QToolButton*> buttons = row->findChildren<QToolButton*>();
+  ASSERT_GE(buttons.size(), 3);
+  for (QToolButton* button : buttons)
+    EXPECT_GE(button->width(), button->fontMetrics().horizontalAdvance(button->text())) << button->text().toStdString();
+  EXPECT_GE(form->Rows()->width(), form->Rows()->minimumWidth());
+  EXPECT_GE(form->minimumWidth(), ScaleForDpi(375));
+  // Narrowing the window stops at what the rows need.
+  form->resize(100, form->height());
+  QCoreApplication::processEvents();
+  EXPECT_GE(form->Rows()->width(), form->Rows()->minimumWidth());
 }
 
 TEST_F(ObjectEditForm, RenamingUpdatesTheCaptionAndANewItemSetRebuildsAfterTheEvent) {
