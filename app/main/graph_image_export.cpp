@@ -1,5 +1,6 @@
 #include "main/graph_image_export.h"
 
+#include "core/routines/file_save_stream.h"
 #include "coregui/resources/small_controls.h"
 #include "coregui/uibase/message_dialogs.h"
 #include "coregui/uibase/usage_trace.h"
@@ -8,11 +9,10 @@
 #include "main/main_form.h"
 #include "scheme/graph_image_save_dialog.h"
 
-#include <QFileInfo>
+#include <QBuffer>
 #include <QImage>
 #include <QImageWriter>
 #include <QPainter>
-#include <QSaveFile>
 #include <QSvgGenerator>
 
 #include <gif_lib.h>
@@ -36,20 +36,17 @@ constexpr int32_t kLargestGifSide = 65535;
   throw EInvalidGraphic(QStringLiteral("Cannot write the image file \"%1\": %2").arg(fileName, reason));
 }
 
-// The target's replacement, written beside it and put in its place by Commit.
-class TPictureFile {
- public:
-  explicit TPictureFile(const QString& fileName) : FFile(fileName) {
-    if (!FFile.open(QIODevice::WriteOnly)) CannotWrite(fileName, FFile.errorString());
+// The whole picture goes to the file at once through the atomic save stream: a failure keeps the
+// old file and names the target with the system's reason.
+void WritePictureFile(const QString& fileName, const QByteArray& bytes) {
+  try {
+    TFileSaveStream file(fileName);
+    file.WriteBuffer(bytes.constData(), bytes.size());
+    file.Commit();
+  } catch (const EStreamError& e) {
+    throw EInvalidGraphic(QString::fromUtf8(e.what()));
   }
-  QSaveFile& Device() { return FFile; }
-  void Commit() {
-    if (!FFile.commit()) CannotWrite(FFile.fileName(), FFile.errorString());
-  }
-
- private:
-  QSaveFile FFile;
-};
+}
 
 int WriteGifBytes(GifFileType* gif, const GifByteType* bytes, int count) {
   return int(static_cast<QIODevice*>(gif->UserData)->write(reinterpret_cast<const char*>(bytes), count));
@@ -129,18 +126,21 @@ void SaveGraphPicture(TDXGraph& graph, TGraphicClass graphicClass, int32_t width
     throw EInvalidGraphic(QStringLiteral("Invalid image size %1 x %2: width and height must be at least 1")
                               .arg(width)
                               .arg(height));
+  QBuffer picture;
+  picture.open(QIODevice::WriteOnly);
   if (graphicClass == TGraphicClass::Metafile) {
-    TPictureFile file(fileName);
-    QSvgGenerator picture;
-    picture.setOutputDevice(&file.Device());
-    picture.setSize({width, height});
-    picture.setViewBox(QRect(0, 0, width, height));
-    QPainter canvas;
-    if (!canvas.begin(&picture)) CannotWrite(fileName, QStringLiteral("the picture cannot be drawn"));
-    graph.PrintTo(canvas, {0, 0, width + 1, height + 1}, looks);
-    canvas.end();
-    file.Commit();
-    return;
+    {
+      // The generator hands over its last bytes only when it goes.
+      QSvgGenerator vector;
+      vector.setOutputDevice(&picture);
+      vector.setSize({width, height});
+      vector.setViewBox(QRect(0, 0, width, height));
+      QPainter canvas;
+      if (!canvas.begin(&vector)) CannotWrite(fileName, QStringLiteral("the picture cannot be drawn"));
+      graph.PrintTo(canvas, {0, 0, width + 1, height + 1}, looks);
+      canvas.end();
+    }
+    return WritePictureFile(fileName, picture.data());
   }
   QImage bitmap(width, height, QImage::Format_RGB32);
   if (bitmap.isNull())
@@ -149,9 +149,8 @@ void SaveGraphPicture(TDXGraph& graph, TGraphicClass graphicClass, int32_t width
     QPainter canvas(&bitmap);
     graph.PrintTo(canvas, {0, 0, width, height}, looks);
   }
-  TPictureFile file(fileName);
-  WriteBitmap(bitmap, graphicClass, file.Device(), fileName);
-  file.Commit();
+  WriteBitmap(bitmap, graphicClass, picture, fileName);
+  WritePictureFile(fileName, picture.data());
 }
 
 void ExportGraphImage(TDXGraph& graph, TGraphicClass graphicClass, int32_t width, int32_t height,

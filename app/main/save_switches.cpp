@@ -2,6 +2,7 @@
 
 #include "core/iff/iff_load_save.h"
 #include "core/iff/iff_stream.h"
+#include "core/objects/exception.h"
 #include "core/resources/kx_strings.h"
 #include "coregui/uibase/message_dialogs.h"
 #include "graph/dx_view.h"
@@ -76,7 +77,7 @@ void SaveAsChunkFile(IInterface* object, const QString& file, uint32_t options) 
 }
 
 // The save-data format of the extension reads its options from the switch's keys, under its own
-// section.
+// section. A format that answers false has failed like one that raises.
 void SaveAsData(IInterface* object, const QString& file, const QString& extension, const TSubParams& sub) {
   TCustomDataFileFormat* format = DataFileFormats().GetFormatFromExtension(extension);
   if (!format) return;
@@ -84,7 +85,8 @@ void SaveAsData(IInterface* object, const QString& file, const QString& extensio
   if (!format->CanSaveObjectData(objects)) return;
   TMemIniFile options{QString()};
   options.SetText(u'[' + format->Description() + QStringLiteral("]\n") + sub.ReadSectionValues(kSection).join(u'\n'));
-  format->SaveObjectData(objects, file, &options);
+  const QString failure = SaveObjectDataFailure(*format, objects, file, &options);
+  if (!failure.isEmpty()) throw Exception(failure);
 }
 
 void SaveObject(IInterface* object, TSaveTarget target, const TSubParams& sub) {

@@ -5,8 +5,8 @@
 // "<file>[,<key>=<value>|,<flag>]...": "NoData" (settings only), "Index" (1-based, default 1),
 // "w" and "h" (picture size, default 800 x 600), "Scheme" (default "Image standard"); a save-data
 // format finds its own options among the same keys. Occurrences that name no file, no existing
-// object, or a type nothing can write are skipped without a message; errors of writing a file
-// pass out, and the occurrences after it are left.
+// object, or a type nothing can write are skipped without a message; errors of writing a file,
+// a save-data format's answer false among them, pass out, and the occurrences after it are left.
 
 #include <QString>
 

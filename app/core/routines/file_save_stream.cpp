@@ -1,10 +1,12 @@
 #include "core/routines/file_save_stream.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,6 +17,8 @@
 
 namespace {
 
+constexpr int kTagDigits = 8;
+
 QString SystemMessage(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
 
 // A symbolic link stays a link: the file it points to is replaced.
@@ -23,10 +27,47 @@ QString ResolvedTarget(const QString& fileName) {
   return info.isSymLink() ? info.symLinkTarget() : fileName;
 }
 
+QByteArray Encoded(const QString& fileName) { return QFile::encodeName(fileName); }
+
+QString TemporaryNameFor(const QString& target) {
+  return target + QStringLiteral(".~%1").arg(QRandomGenerator::global()->generate(), kTagDigits, 16, QLatin1Char('0'));
+}
+
+bool IsTemporaryNameOf(const QString& entry, const QString& targetName) {
+  const qsizetype prefix = targetName.size() + 2;
+  if (entry.size() != prefix + kTagDigits || !entry.startsWith(targetName + QStringLiteral(".~"))) return false;
+  for (qsizetype i = prefix; i < entry.size(); ++i)
+    if (!entry[i].isDigit() && !(entry[i] >= u'a' && entry[i] <= u'f')) return false;
+  return true;
+}
+
+// Temporary files of earlier saves of the target that were killed before they finished: every
+// live save holds a lock on its file, so one that can be locked belongs to nobody.
+void RemoveStaleTemporaries(const QString& target) {
+  const QFileInfo info(target);
+  const QDir folder = info.absoluteDir();
+  for (const QString& entry : folder.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+    if (!IsTemporaryNameOf(entry, info.fileName())) continue;
+    const QByteArray path = Encoded(folder.filePath(entry));
+    const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) continue;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0) ::unlink(path.constData());
+    ::close(fd);
+  }
+}
+
+// A named temporary file is locked at once; one that a stale-file sweep removed in between is
+// no longer linked and is made again.
+bool LockedAndLinked(int fd) {
+  struct stat st {};
+  return ::flock(fd, LOCK_EX) == 0 && ::fstat(fd, &st) == 0 && st.st_nlink > 0;
+}
+
 // Makes the rename itself durable. The new file is in place already, so a failure here is
 // no failed save.
 void SyncFolderOf(const QString& fileName) {
-  const int fd = ::open(QFile::encodeName(QFileInfo(fileName).absolutePath()).constData(), O_RDONLY | O_DIRECTORY);
+  const int fd = ::open(Encoded(QFileInfo(fileName).absolutePath()).constData(), O_RDONLY | O_DIRECTORY);
   if (fd < 0) return;
   ::fsync(fd);
   ::close(fd);
@@ -41,21 +82,33 @@ TFileSaveStream::TFileSaveStream(QString target, TemporaryFile temporary, OnDrop
     : TFileStream(target, temporary.second),
       FTarget(std::move(target)),
       FTemporary(std::move(temporary.first)),
+      FDescriptor(temporary.second),
       FOnDrop(onDrop),
       FUncaughtAtCreation(std::uncaught_exceptions()) {}
 
 // Created exclusively with the default permissions (the umask applies), or those of the file it
 // is to replace, so that saving does not change who may read the file.
 TFileSaveStream::TemporaryFile TFileSaveStream::CreateTemporaryBeside(const QString& target) {
+  RemoveStaleTemporaries(target);
   struct stat old {};
-  const bool replaces = ::stat(QFile::encodeName(target).constData(), &old) == 0;
+  const bool replaces = ::stat(Encoded(target).constData(), &old) == 0;
+  const auto created = [&](int fd) {
+    if (replaces) ::fchmod(fd, old.st_mode & 07777);
+    return fd;
+  };
+  const QByteArray folder = Encoded(QFileInfo(target).absolutePath());
+  const int unnamed = ::open(folder.constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
+  if (unnamed >= 0) {
+    ::flock(unnamed, LOCK_EX);  // held on through the name Commit gives it
+    return {QString(), created(unnamed)};
+  }
   for (int attempt = 0; attempt < 100; ++attempt) {
-    const uint tag = QRandomGenerator::global()->generate();
-    const QString name = target + QStringLiteral(".~%1").arg(tag, 8, 16, QLatin1Char('0'));
-    const int fd = ::open(QFile::encodeName(name).constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    const QString name = TemporaryNameFor(target);
+    const int fd = ::open(Encoded(name).constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0) {
-      if (replaces) ::fchmod(fd, old.st_mode & 07777);
-      return {name, fd};
+      if (LockedAndLinked(fd)) return {name, created(fd)};
+      ::close(fd);
+      continue;
     }
     if (errno != EEXIST) break;
   }
@@ -75,11 +128,16 @@ TFileSaveStream::~TFileSaveStream() {
   Discard();
 }
 
+void TFileSaveStream::Fail(const std::exception& e) {
+  if (!FFailed) FFailure = QString::fromUtf8(e.what());
+  FFailed = true;
+}
+
 void TFileSaveStream::SetSize(int64_t size) {
   try {
     TFileStream::SetSize(size);
-  } catch (...) {
-    FFailed = true;
+  } catch (const std::exception& e) {
+    Fail(e);
     throw;
   }
 }
@@ -87,18 +145,39 @@ void TFileSaveStream::SetSize(int64_t size) {
 int64_t TFileSaveStream::Write(const void* buffer, int64_t count) {
   try {
     return TFileStream::Write(buffer, count);
-  } catch (...) {
-    FFailed = true;
+  } catch (const std::exception& e) {
+    Fail(e);
     throw;
   }
+}
+
+// An unnamed file gets a temporary name beside the target; rename then replaces the target in
+// one step, which linking cannot.
+void TFileSaveStream::NameTemporary() {
+  const QByteArray descriptorPath = "/proc/self/fd/" + QByteArray::number(FDescriptor);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const QString name = TemporaryNameFor(FTarget);
+    const QByteArray path = Encoded(name);
+    int linked = ::linkat(AT_FDCWD, descriptorPath.constData(), AT_FDCWD, path.constData(), AT_SYMLINK_FOLLOW);
+    if (linked != 0 && errno == ENOENT)  // no /proc: linking a descriptor itself needs a privilege
+      linked = ::linkat(FDescriptor, "", AT_FDCWD, path.constData(), AT_EMPTY_PATH);
+    if (linked == 0) {
+      FTemporary = name;
+      return;
+    }
+    if (errno != EEXIST) break;
+  }
+  RaiseWriteError(SystemMessage(errno));
 }
 
 void TFileSaveStream::Commit() {
   if (FFinished) return;
   try {
-    if (FFailed) RaiseWriteError(QStringLiteral("An earlier write failed."));
+    if (FFailed) throw EWriteError(FFailure);
+    Flush();
+    if (FTemporary.isEmpty()) NameTemporary();
     Close();
-    if (std::rename(QFile::encodeName(FTemporary).constData(), QFile::encodeName(FTarget).constData()) != 0)
+    if (std::rename(Encoded(FTemporary).constData(), Encoded(FTarget).constData()) != 0)
       RaiseWriteError(SystemMessage(errno));
     FFinished = true;
     SyncFolderOf(FTarget);
@@ -108,8 +187,8 @@ void TFileSaveStream::Commit() {
   }
 }
 
-// The descriptor closes with the stream; the name goes now.
+// The descriptor closes with the stream; a name goes now.
 void TFileSaveStream::Discard() {
   FFinished = true;
-  ::unlink(QFile::encodeName(FTemporary).constData());
+  if (!FTemporary.isEmpty()) ::unlink(Encoded(FTemporary).constData());
 }

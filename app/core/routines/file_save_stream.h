@@ -2,6 +2,9 @@
 // The one way to save a whole file: the bytes go to a temporary file in the target's folder,
 // which replaces the target only when everything was written and flushed (Commit). Until then
 // the old file stays as it was; a stream dropped without a commit removes its temporary file.
+// Where the file system allows, the temporary file has no name until Commit, so a process that
+// is killed while saving leaves nothing behind; elsewhere it is "<target>.~xxxxxxxx", locked
+// while a stream holds it, and the next save of the same target removes one that nobody holds.
 //
 //   TFileSaveStream file(fileName);
 //   file.WriteBuffer(data, size);   // EWriteError when the medium refuses
@@ -27,23 +30,30 @@ class TFileSaveStream : public TFileStream {
   void SetSize(int64_t size) override;
   int64_t Write(const void* buffer, int64_t count) override;
 
-  // Flushes, closes and renames the temporary file over the target. Raises EWriteError (also
-  // after an earlier failed write); the target then stays as it was and the temporary file goes.
+  // Flushes, closes and renames the temporary file over the target. Raises EWriteError, after an
+  // earlier failed write the error of that write; the target then stays as it was and the
+  // temporary file goes.
   void Commit();
+  bool WriteFailed() const { return FFailed; }
 
   const QString& FileName() const { return FTarget; }
+  // Empty while the temporary file has no name.
   const QString& TemporaryFileName() const { return FTemporary; }
 
  private:
-  using TemporaryFile = std::pair<QString, int>;  // name and open descriptor
+  using TemporaryFile = std::pair<QString, int>;  // name (empty when unnamed) and open descriptor
   TFileSaveStream(QString target, TemporaryFile temporary, OnDrop onDrop);
   static TemporaryFile CreateTemporaryBeside(const QString& target);
+  void NameTemporary();
+  void Fail(const std::exception& e);
   void Discard();
 
   QString FTarget;
   QString FTemporary;
+  int FDescriptor;
   OnDrop FOnDrop;
   int FUncaughtAtCreation;
   bool FFailed = false;
+  QString FFailure;
   bool FFinished = false;
 };

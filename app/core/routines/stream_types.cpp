@@ -68,7 +68,7 @@ std::unique_ptr<TMemoryStream> TMemoryStream::LoadFromFile(const QString& fileNa
   return std::make_unique<TMemoryStream>(file.readAll());
 }
 
-TFileStream::TFileStream(const QString& fileName, Mode mode) : FFile(fileName) {
+TFileStream::TFileStream(const QString& fileName, Mode mode) : FFileName(fileName), FFile(fileName) {
   const QIODevice::OpenMode access = mode == Mode::Read        ? QIODevice::ReadOnly
                                      : mode == Mode::ReadWrite ? QIODevice::ReadWrite
                                                                : QIODevice::ReadWrite | QIODevice::Truncate;
@@ -80,7 +80,7 @@ TFileStream::TFileStream(const QString& fileName, Mode mode) : FFile(fileName) {
   }
 }
 
-TFileStream::TFileStream(const QString& fileName, int fileDescriptor) : FFile(fileName) {
+TFileStream::TFileStream(const QString& fileName, int fileDescriptor) : FFileName(fileName), FFile(fileName) {
   if (!FFile.open(fileDescriptor, QIODevice::ReadWrite | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
     ::close(fileDescriptor);
     throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, FFile.errorString()));
@@ -88,7 +88,7 @@ TFileStream::TFileStream(const QString& fileName, int fileDescriptor) : FFile(fi
 }
 
 void TFileStream::RaiseWriteError(const QString& systemMessage) const {
-  throw EWriteError(QStringLiteral("Cannot write file \"%1\". %2").arg(FFile.fileName(), systemMessage));
+  throw EWriteError(QStringLiteral("Cannot write file \"%1\". %2").arg(FFileName, systemMessage));
 }
 
 void TFileStream::SetSize(int64_t size) {

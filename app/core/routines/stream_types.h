@@ -91,8 +91,11 @@ class TFileStream : public TStream {
  protected:
   // Over a descriptor the stream takes over, opened for reading and writing.
   TFileStream(const QString& fileName, int fileDescriptor);
+  // EWriteError naming the file the stream was made for.
   [[noreturn]] void RaiseWriteError(const QString& systemMessage) const;
 
  private:
+  // A file opened over a descriptor has no name of its own; messages name the one given.
+  QString FFileName;
   QFile FFile;
 };

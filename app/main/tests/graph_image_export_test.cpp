@@ -4,6 +4,7 @@
 
 #include "main/graph_image_export.h"
 
+#include "core/routines/tests/file_size_limit.h"
 #include "graph/graph_schemes.h"
 #include "coregui/resources/small_controls.h"
 #include "graph/graph_settings.h"
@@ -18,6 +19,9 @@
 #include <QImageReader>
 #include <QPainter>
 #include <QTemporaryDir>
+
+#include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -138,6 +142,27 @@ TEST_F(GraphImages, BadSizesAndFailedWritesRaiseAndLoseNothing) {
                EInvalidGraphic);
   EXPECT_FALSE(graph.DrawXOR());
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"old.img"});
+}
+
+// A full disk: every type raises with the file's name and the system's reason, and the old file
+// stays whole (the vector picture once reported success over a cut-off file).
+TEST_F(GraphImages, AFullDiskKeepsTheOldFileAndNamesTheFileAndTheReason) {
+  const QString reason = QString::fromLocal8Bit(std::strerror(EFBIG));
+  for (const TGraphicClass graphicClass :
+       {TGraphicClass::Png, TGraphicClass::Bitmap, TGraphicClass::Gif, TGraphicClass::Metafile, TGraphicClass::Jpeg}) {
+    ::WriteFile(File("old.img"), "old");
+    QString message;
+    try {
+      FileSizeLimit full(512);
+      SaveGraphPicture(graph, graphicClass, 640, 480, GraphSchemeImage, File("old.img"));
+    } catch (const EInvalidGraphic& e) {
+      message = e.Message();
+    }
+    EXPECT_TRUE(message.contains(QLatin1Char('"') + File("old.img") + QLatin1Char('"')) && message.contains(reason))
+        << int(graphicClass) << ": " << message.toStdString();
+    EXPECT_EQ(ReadFile(File("old.img")), QByteArray("old"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"old.img"});
+  }
 }
 
 TEST_F(GraphImages, NothingIsWrittenForNoClass) {

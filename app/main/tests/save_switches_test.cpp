@@ -5,6 +5,7 @@
 #include "main/save_switches.h"
 
 #include "core/iff/iff_ids.h"
+#include "core/routines/tests/file_size_limit.h"
 #include "core/routines/stream_types.h"
 #include "coregui/uibase/message_dialogs.h"
 #include "graph/dx_view.h"
@@ -15,8 +16,12 @@
 #include "signals/tests/graph_test_objects.h"
 #include "sinks/datafiles/data_file_format.h"
 #include "sinks/datafiles/data_file_formats.h"
+#include "sinks/datafiles/data_file_registration.h"
 
 #include <QImageReader>
+
+#include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -49,9 +54,10 @@ class TRecordingFormat : public TCustomDataFileFormat {
   bool SaveObjectData(const TInterfaceList& objects, const QString& file, TMemIniFile* options) override {
     calls.push_back({file, options ? options->GetText() : QString(), objects});
     FailedDataProtectionKinds() |= unprotectedKinds;
-    return true;
+    return answer;
   }
   std::vector<TCall> calls;
+  bool answer = true;
   // The data-protection kinds the save could not encipher.
   uint32_t unprotectedKinds = 0;
 };
@@ -225,6 +231,40 @@ TEST_F(SaveSwitches, EveryObjectOccurrenceIsSavedInCommandLineOrder) {
   EXPECT_EQ(recorded->calls[0].objects.front().get(), QueryAs<IInterface>(second.get()).get());
   EXPECT_EQ(recorded->calls[1].file, Out("a.rec"));
   EXPECT_EQ(recorded->calls[1].objects.front().get(), QueryAs<IInterface>(first.get()).get());
+  ActiveSignals().Clear();
+}
+
+// A format that answers false and a medium that refuses writes fail the save; the window's run
+// (a console run's too) shows a message naming the file and the reason, and the old file stays.
+TEST_F(SaveSwitches, AFailedSaveIsReportedNamingTheFileAndTheReason) {
+  RegisterDataFileFormats();
+  THideAtEnd hide;
+  const ComPtr<graph_test::TSource> object = hide(graph_test::Source());
+  ActiveSignals().Add(object.get());
+  QDir().mkpath(Path("work/out"));
+  const QString reason = QString::fromLocal8Bit(std::strerror(EFBIG));
+  recorded->answer = false;
+  for (const QString& file : {Out("a.rec"), Out("a.json"), Out("g.svg")}) {
+    QFile old(file);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("old contents");
+  }
+  const std::pair<const char*, QStringList> cases[] = {
+      {"-SaveObj", {Out("a.rec")}}, {"-SaveObj", {Out("a.json"), reason}}, {"-SaveImg", {Out("g.svg"), reason}}};
+  for (const auto& [name, expected] : cases) {
+    presenter->Messages.clear();
+    GetAppParamStrings().Append(QString::fromLatin1(name));
+    GetAppParamStrings().Append(expected.front());
+    {
+      FileSizeLimit full(8);
+      ProcessSaveSwitches(*form);
+    }
+    ASSERT_EQ(presenter->Messages.size(), 1) << expected.front().toStdString();
+    for (const QString& part : expected)
+      EXPECT_TRUE(presenter->Messages.front().contains(part)) << presenter->Messages.front().toStdString();
+    EXPECT_EQ(ReadFile(expected.front()), QByteArray("old contents"));
+  }
+  EXPECT_EQ(QDir(Path("work/out")).entryList(QDir::Files), (QStringList{"a.json", "a.rec", "g.svg"}));
   ActiveSignals().Clear();
 }
 

@@ -84,9 +84,12 @@ bool WriteASCIIHeader(TStream& stream, const TInterfaceList& sources, const TCSV
     }
     for (qsizetype i = 0; i < sources.size(); ++i) {
       const ComPtr<ISource> s = SourceAt(sources, i);
-      names << QuoteIfContains(DisplayName(s.get()), sep);
-      units << QuoteIfContains(s ? s->GetUnit() : QString(), sep);
+      names << DisplayName(s.get());
+      units << (s ? s->GetUnit() : QString());
     }
+    // The fixed labels too: with a space as separator "Sample number" would be two cells.
+    for (QStringList* cells : {&names, &units})
+      for (QString& cell : *cells) cell = QuoteIfContains(cell, sep);
     out.Line(names.join(sep));
     out.Line(units.join(sep));
     out.Flush();

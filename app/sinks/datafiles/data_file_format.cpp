@@ -1,6 +1,7 @@
 #include "sinks/datafiles/data_file_format.h"
 
 #include "core/routines/file_save_stream.h"
+#include "sinks/datafiles/id_texts.h"
 
 #include <QCoreApplication>
 #include <QWidget>
@@ -33,6 +34,21 @@ bool SaveFileAtomically(const QString& fileName, const std::function<bool(TStrea
                         bool keepWhenFalse) {
   TFileSaveStream file(fileName);
   const bool result = writer(file);
-  if (result || keepWhenFalse) file.Commit();
+  // A writer that stopped because the medium refused a write answers false; Commit then raises
+  // that write's error, which names the file and the system's reason.
+  if (result || keepWhenFalse || file.WriteFailed()) file.Commit();
   return result;
+}
+
+QString SaveObjectDataFailure(TCustomDataFileFormat& format, const TInterfaceList& objects, const QString& fileName,
+                              TMemIniFile* options) {
+  constexpr uint32_t kSaveFailed = 0x001005A1;
+  QString reason;
+  try {
+    if (format.SaveObjectData(objects, fileName, options)) return QString();
+  } catch (const std::exception& e) {
+    reason = QString::fromUtf8(e.what());
+  }
+  const QString message = FormatIDText(kSaveFailed, {fileName});
+  return reason.isEmpty() ? message : message + QLatin1Char('\n') + reason;
 }

@@ -52,8 +52,15 @@ class TCustomDataFileFormat {
 // Runs a whole-file save: the writer gets a stream on a temporary file beside the target, which
 // replaces the target when the writer answers true (or, with keepWhenFalse, whatever it answers:
 // a writer that stops early by its own rule leaves a complete shorter file) and every byte
-// reached the disk. An exception of the writer or the file passes out; the old file then stays.
+// reached the disk. An exception of the writer or the file passes out, and so does the error of a
+// write the medium refused when the writer answers false after it; the old file then stays.
 // The writer's answer.
 class TStream;
 bool SaveFileAtomically(const QString& fileName, const std::function<bool(TStream& stream)>& writer,
                         bool keepWhenFalse = false);
+
+// Saves through the format and tells what went wrong: empty when the objects were saved, else
+// the message of a failed save naming the file, with the reason on a line of its own when the
+// file system or the format gave one. No exception leaves it.
+QString SaveObjectDataFailure(TCustomDataFileFormat& format, const TInterfaceList& objects, const QString& fileName,
+                              TMemIniFile* options);

@@ -180,13 +180,14 @@ bool TJSONFileFormat::SaveObjectData(const TInterfaceList& AObjectList, const QS
   if (!CanSaveObjectData(AObjectList)) return false;
   const bool settings = Options ? Options->ReadBool(GetOptionsSection(), QStringLiteral("Settings"), true) : FSaveSettings;
   const bool data = Options ? Options->ReadBool(GetOptionsSection(), QStringLiteral("Data"), true) : FSaveData;
-  try {
-    return SaveFileAtomically(wsFilename, [&](TStream& stream) {
+  // A value that cannot be written ends the save with false; a file that cannot be made or
+  // written raises, naming the file and the reason. The previous file stays in both cases.
+  return SaveFileAtomically(wsFilename, [&](TStream& stream) {
+    try {
       TJSONDocument(stream, settings, data).Write(AObjectList);
       return true;
-    });
-  } catch (...) {
-    // Failing saves of this format answer false; the previous file stays.
-    return false;
-  }
+    } catch (...) {
+      return false;
+    }
+  });
 }

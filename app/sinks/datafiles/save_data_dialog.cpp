@@ -20,7 +20,6 @@ namespace {
 
 constexpr uint32_t kOneFilePerObject = 0x0010059F;
 constexpr uint32_t kObjectsNotSaved = 0x001005A0;
-constexpr uint32_t kSaveFailed = 0x001005A1;
 
 TSaveDataDialogPresenter& Presenter() {
   static TSaveDataDialogPresenter presenter;
@@ -102,16 +101,9 @@ class TSaveSession {
  private:
   // A failed save is told to the user, naming the file; no exception leaves the dialog.
   bool Save(TCustomDataFileFormat* format, const TInterfaceList& objects, const QString& target) {
-    QString reason;
-    bool saved = false;
-    try {
-      saved = format->SaveObjectData(objects, target, &FOptions);
-    } catch (const std::exception& e) {
-      reason = QString::fromUtf8(e.what());
-    }
-    if (!saved) MessageDlgText(FormatIDText(kSaveFailed, {target}) + (reason.isEmpty() ? QString() : QLatin1Char('\n') + reason),
-                               TMessageKind::Error);
-    return saved;
+    const QString failure = SaveObjectDataFailure(*format, objects, target, &FOptions);
+    if (!failure.isEmpty()) MessageDlgText(failure, TMessageKind::Error);
+    return failure.isEmpty();
   }
 
   void BuildTypes() {

@@ -141,7 +141,9 @@ bool TWAVFileFormat::SaveObjectData(const TInterfaceList& AObjectList, const QSt
   const double dateTime = SourceAt(all, 0)->GetDateTime();
   try {
     return SaveFileAtomically(wsFilename, [&](TStream& stream) {
-      ComPtr<TIFFStream> iff(NewObject<TIFFStream>(&stream, false, false));
+      // No version stamps at the root: audio readers expect "fmt " at byte 12 and the samples at 44.
+      const auto noStamps = [](TIFFStream*) {};
+      ComPtr<TIFFStream> iff(NewObject<TIFFStream>(&stream, noStamps, nullptr, false, false));
       PChunkItem riff = iff->AddStdChunkIn(iff->Root(), iffid::RIFF, "WAVE");
       iff->WriteChunkIn(riff, "fmt ", &fmt, sizeof fmt, false);
       iff->AppendChunkFromWriter(riff, "data", uint32_t(dataBytes), [&](TStream& out) {

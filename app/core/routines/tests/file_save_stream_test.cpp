@@ -7,7 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 
 #include <cerrno>
 #include <cstring>
@@ -78,7 +84,8 @@ class FileSave : public ::testing::Test {
 TEST_F(FileSave, ReplacesTheTargetAtCommitOnly) {
   TFileSaveStream file(target_);
   file.WriteBuffer("new", 3);
-  EXPECT_EQ(QFileInfo(file.TemporaryFileName()).absolutePath(), QFileInfo(target_).absolutePath());
+  if (!file.TemporaryFileName().isEmpty())
+    EXPECT_EQ(QFileInfo(file.TemporaryFileName()).absolutePath(), QFileInfo(target_).absolutePath());
   EXPECT_EQ(Contents(target_), "old contents");
   file.Commit();
   EXPECT_EQ(Contents(target_), "new");
@@ -102,12 +109,29 @@ TEST_F(FileSave, GivesANewFileTheDefaultPermissionsAndKeepsThoseOfAReplacedOne) 
   EXPECT_EQ(ModeBits(target_), 0640u);
 }
 
+// The message of a refused write names the target and the system's reason.
+void ExpectNamesTargetAndReason(const EWriteError& e, const QString& target) {
+  const std::string text = e.what();
+  EXPECT_NE(text.find("\"" + target.toStdString() + "\""), std::string::npos) << text;
+  EXPECT_NE(text.find(std::strerror(EFBIG)), std::string::npos) << text;
+}
+
 TEST_F(FileSave, AFailedWriteKeepsTheOldFileAndLeavesNoTemporaryFile) {
   {
     FileSizeLimit limit(kLimit);
     TFileSaveStream file(target_);
-    EXPECT_LT(BlocksAccepted(file, 200), 200);
-    EXPECT_THROW(file.Commit(), EWriteError);
+    try {
+      for (int i = 0; i < 200; ++i) file.WriteBuffer(kBlock.constData(), kBlock.size());
+      ADD_FAILURE() << "the limit was not reached";
+    } catch (const EWriteError& e) {
+      ExpectNamesTargetAndReason(e, target_);
+    }
+    try {
+      file.Commit();
+      ADD_FAILURE() << "a stream whose write failed committed";
+    } catch (const EWriteError& e) {
+      ExpectNamesTargetAndReason(e, target_);  // the failed write's own error, again
+    }
   }
   EXPECT_EQ(Contents(target_), "old contents");
   EXPECT_EQ(FolderEntries(), QStringList{"saved.dat"});
@@ -156,6 +180,57 @@ TEST_F(FileSave, ReplacesTheFileBehindASymbolicLink) {
 
 TEST_F(FileSave, AFolderThatCannotHoldTheFileRaisesAtCreation) {
   EXPECT_THROW(TFileSaveStream(dir_.filePath("missing/x.dat")), EFCreateError);
+}
+
+// A save that is killed before it commits, in a child process: the exit signal.
+int KilledWhileSaving(const QString& target) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    TFileSaveStream file(target);
+    file.WriteBuffer("unfinished", 10);
+    ::raise(SIGKILL);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+}
+
+bool UnnamedTemporariesWorkIn(const QString& folder) {
+  const int fd = ::open(QFile::encodeName(folder).constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  if (fd < 0) return false;
+  ::close(fd);
+  return true;
+}
+
+TEST_F(FileSave, AKilledSaveLeavesNothingWhereTheFileSystemHasUnnamedFiles) {
+  if (!UnnamedTemporariesWorkIn(dir_.path())) GTEST_SKIP() << "no unnamed temporary files here";
+  {
+    TFileSaveStream file(target_);
+    file.WriteBuffer("new", 3);
+    EXPECT_TRUE(file.TemporaryFileName().isEmpty());
+    EXPECT_EQ(FolderEntries(), QStringList{"saved.dat"});
+  }
+  ASSERT_EQ(KilledWhileSaving(target_), SIGKILL);
+  EXPECT_EQ(Contents(target_), "old contents");
+  EXPECT_EQ(FolderEntries(), QStringList{"saved.dat"});
+}
+
+// What a killed save of the named kind leaves, and what a save in progress elsewhere holds.
+TEST_F(FileSave, TheNextSaveRemovesStaleTemporariesOfItsTargetThatNobodyHolds) {
+  const QStringList kept = {"other.dat.~0123abcd", "saved.dat.~0123abc", "saved.dat.~0123abcg", "saved.dat.~feed0123"};
+  for (const QString& name : kept + QStringList{"saved.dat.~0badc0de", "saved.dat.~deadbeef"}) WriteFile(dir_.filePath(name), "x");
+  const int held = ::open(QFile::encodeName(dir_.filePath("saved.dat.~feed0123")).constData(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(::flock(held, LOCK_EX), 0);
+  TFileSaveStream file(target_);
+  file.WriteBuffer("new", 3);
+  file.Commit();
+  ::close(held);
+  QStringList expected = kept;
+  expected << "saved.dat";
+  expected.sort();
+  EXPECT_EQ(FolderEntries(), expected);
+  EXPECT_EQ(Contents(target_), "new");
 }
 
 }  // namespace

@@ -56,6 +56,39 @@ TEST_F(CSVSave, SampleNumbersQuotingAndSpectra) {
   EXPECT_TRUE(freq[10].startsWith(QStringLiteral("2")));
 }
 
+// Cells split at the separator outside double quotes, as a CSV reader does.
+QStringList CSVCells(const QString& line, QChar separator) {
+  QStringList cells{QString()};
+  bool quoted = false;
+  for (QChar c : line) {
+    if (c == u'"')
+      quoted = !quoted;
+    else if (c == separator && !quoted)
+      cells << QString();
+    else
+      cells.back() += c;
+  }
+  return cells;
+}
+
+TEST_F(CSVSave, EveryHeaderCellHoldingTheSeparatorIsQuoted) {
+  const auto s = BufferSource<double>({0.5, 1}, dtFloat64, -1, 1, 1000);
+  s->SetName(QStringLiteral("My source"));
+  s->SetUnit(QStringLiteral("m s"));
+  const std::pair<const char*, char> separators[] = {{"Space", ' '}, {"Comma", ','}, {"SemiColon", ';'}};
+  for (const auto& [separator, character] : separators) {
+    const QStringList lines =
+        Save(ListOf(s), QStringLiteral("ColumnSeparator=%1\nSampleNumber=1").arg(QLatin1String(separator)));
+    const QChar sep = QLatin1Char(character);
+    const QStringList names = CSVCells(lines[7], sep);
+    EXPECT_EQ(names.mid(0, 2), (QStringList{"Sample number", "Relative time"})) << separator;
+    EXPECT_EQ(CSVCells(lines[8], sep).mid(0, 2), (QStringList{" ", "s"})) << separator;
+    EXPECT_EQ(names.size(), CSVCells(lines[9], sep).size()) << separator;
+    EXPECT_EQ(CSVCells(lines[8], sep).size(), names.size()) << separator;
+  }
+  EXPECT_EQ(Save(ListOf(s), QStringLiteral("ColumnSeparator=Space\nSampleNumber=1"))[8], QStringLiteral("\" \" s \"m s\""));
+}
+
 TEST_F(CSVSave, TimeStampOnlyWhenTheSourcesAgree) {
   const double date = DateTimeToDateValue(QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9, 42)));
   const auto a = BufferSource<double>({1}, dtFloat64), b = BufferSource<double>({1}, dtFloat64),

@@ -1,5 +1,7 @@
 #include "sinks/datafiles/wav_file_format.h"
 
+#include "core/iff/iff_root_handlers.h"
+#include "core/iff/iff_stream.h"
 #include "core/resources/mem_ini_file.h"
 #include "core/routines/raw_data_types.h"
 #include "sinks/datafiles/tests/buffer_source.h"
@@ -93,6 +95,19 @@ TEST_F(WAVSave, WritesThePCMHeaderAndSamplesOnce) {
   EXPECT_EQ(Half(bytes, 34), 16);
   EXPECT_EQ(bytes.mid(36, 4), "data");
   EXPECT_EQ(Word(bytes, 40), 4000u);
+}
+
+// The application stamps every new chunk file with its versions; a WAV file stays plain.
+TEST_F(WAVSave, TheVersionStampsOfNewChunkFilesStayOut) {
+  SetDefaultIFFRootHandlers(
+      [](TIFFStream* stream) { stream->WriteChunkIn(stream->Root()->pDeeper, "SVER", "12345678", 8, false); }, nullptr);
+  const auto s = Channel(4, 16);
+  const QByteArray bytes = Save(ListOf(s));
+  SetDefaultIFFRootHandlers(nullptr, nullptr);
+  ASSERT_EQ(bytes.size(), 44 + 8);
+  EXPECT_EQ(bytes.mid(8, 8), "WAVEfmt ");
+  EXPECT_EQ(bytes.mid(36, 4), "data");
+  EXPECT_FALSE(bytes.contains("SVER"));
 }
 
 TEST_F(WAVSave, PadsOddDataAndAddsTheTimeChunk) {

@@ -9,10 +9,11 @@ import wave
 
 try:
     import numpy
+    import pandas
     import scipy.io
     import scipy.io.wavfile
 except ImportError as missing:
-    print(f"skipped: {missing.name} is not installed (python3-numpy, python3-scipy)")
+    print(f"skipped: {missing.name} is not installed (python3-numpy, python3-pandas, python3-scipy)")
     sys.exit(77)
 
 folder = sys.argv[1]
@@ -66,4 +67,43 @@ close(list(srcs[1].Data), [1, 2, 3], 1e-12, "mat amsrc1 spectrum")
 
 values = numpy.fromfile(f"{folder}/data.bin", dtype="<i2").reshape(-1, 2)
 close([v / 32768 for v in values[:, 1]], ramp, 1 / 32768 + 1e-9, "bin ramp")
+# Spaces between the columns: every header cell with a space is quoted, so the columns stay in place.
+table = pandas.read_csv(f"{folder}/space.csv", sep=" ", skiprows=7, header=[0, 1], encoding="utf-8-sig")
+assert [c[0] for c in table.columns] == ["Sample number", "Relative time", "Sine1", "Ramp2"], table.columns
+assert [c[1] for c in table.columns] == [" ", "s", "V", "V"], table.columns
+assert list(table.iloc[:, 0]) == list(range(1000))
+close(list(table.iloc[:, 2]), sine, 1e-9, "space csv sine")
+close(list(table.iloc[:, 3]), ramp, 1e-9, "space csv ramp")
+
+# The demo records: codes of every resolution over the longest record, in 8 or 16 bits.
+for bits in (8, 10, 12, 14, 16):
+    type_bits = 16 if bits > 8 else 8
+    codes = (numpy.arange(1000000, dtype=numpy.uint64) * 2654435761) % (1 << bits)
+    stored = codes << (type_bits - bits)
+    values = -1 + stored * 2.0 / (1 << type_bits)
+    name = f"{folder}/demo{bits}"
+
+    frame = pandas.read_csv(f"{name}.csv", sep=";", skiprows=7, header=[0, 1], encoding="utf-8-sig")
+    assert frame.shape == (1000000, 2), frame.shape
+    assert numpy.allclose(frame.iloc[:, 0], numpy.arange(1000000) / 1e6, rtol=0, atol=1e-12), f"{bits} csv time"
+    assert numpy.abs(frame.iloc[:, 1].to_numpy() - values).max() <= 1e-9, f"{bits} csv values"
+
+    with open(f"{name}.json", encoding="utf-8") as f:
+        record = json.load(f)[0]
+    assert record["datasize"] == 1000000 and record["samplefrequency"] == 1e6
+    assert numpy.abs(numpy.array(record["data"]) - values).max() <= 1e-13, f"{bits} json values"
+
+    rate, samples = scipy.io.wavfile.read(f"{name}.wav")
+    with open(f"{name}.wav", "rb") as f:
+        header = f.read(44)
+    assert header[12:16] == b"fmt " and header[36:40] == b"data", header
+    assert rate == 96000 and samples.shape == (1000000,), (rate, samples.shape)
+    wav_codes = samples.astype(numpy.int64) + (32768 if type_bits == 16 else 0)
+    assert (wav_codes == stored.astype(numpy.int64)).all(), f"{bits} wav codes"
+
+    mat = scipy.io.loadmat(f"{name}.mat", squeeze_me=True, struct_as_record=False)
+    assert numpy.abs(numpy.asarray(mat["src1"].Data, dtype=float) - values).max() <= 1e-6, f"{bits} mat values"
+
+    raw = numpy.fromfile(f"{name}.bin", dtype="<u2")
+    assert (raw.astype(numpy.uint64) == stored << (16 - type_bits)).all(), f"{bits} bin codes"
 print("all files read back")
