@@ -1,6 +1,8 @@
 // A desktop with measured data, written in-process: the application's demo oscilloscope with two
-// channels shown in a graph measures one record, and the desktop is saved with that record, as
-// File > Save would. Open it with `lumetra -d <file>`, or convert it without a window:
+// channels shown in a graph measures continuously, and once its first record is in, the desktop
+// is saved with that record while the instrument measures, as File > Save would. Opened with
+// `lumetra -d <file>`, the instrument measures again; a conversion without a window whose settings
+// say "Start after load=never" keeps the saved record:
 //
 //   lumetra -console -d desk.kxs -SaveScp scope.csv,ColumnSeparator=Comma -SaveImg graph.png
 //
@@ -118,16 +120,18 @@ int Run(const QStringList& args) {
   TDXGraph& graph = *form.View()->GetGraph(0);
   for (int32_t channel = 0; channel < 2; ++channel) graph.AddSource(demo->DemoChannel(channel));
 
-  demo->RequestMeasurements(1);
+  // Measuring continuously, the instrument's stored settings say that it measures.
+  demo->RequestMeasurements(-1);
   QElapsedTimer clock;
   clock.start();
-  while (demo->Running() && clock.elapsed() < kMeasurementTimeoutMs)
+  while (demo->GetLastMeasurementTime() == 0 && clock.elapsed() < kMeasurementTimeoutMs)
     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-  if (demo->Running()) {
+  if (demo->GetLastMeasurementTime() == 0) {
     std::fprintf(stderr, "The demo instrument did not measure within %d ms.\n", kMeasurementTimeoutMs);
     return 1;
   }
   QCoreApplication::processEvents();
+  // No event is handled between the two: the samples are those of the saved record.
   SaveDesktopToFile(form, args[1], QString(), 0, false);
   if (args.size() > 2) WriteSamples(args[2], {Record(demo->DemoChannel(0)), Record(demo->DemoChannel(1))});
   std::printf("%s: the desktop with a record of %lld samples per channel\n", qPrintable(args[1]),

@@ -24,6 +24,7 @@
 #include "main/main_form.h"
 #include "main/main_form_hooks.h"
 #include "main/param_strings.h"
+#include "main/queued_frees.h"
 #include "main/remote_generator_settings.h"
 #include "main/stored_devices.h"
 #include "objectmodel/values/unit_constants.h"
@@ -174,8 +175,11 @@ int RunLumetra(int argc, char** argv) {
     exitCode = 1;
   }
   delete form;
+  SendQueuedFrees();
   server.Close();
   FinalizeModules();
+  // The instruments and objects that the modules let go leave from the queue too.
+  SendQueuedFrees();
   SetDialogPresenter(nullptr);
   if (console && ConsoleRunFailed()) return 1;
   return exitCode;

@@ -113,7 +113,8 @@ uint32_t TCustomSource::SaveToIFFStreamInt(TIFFStream* AIFF, PChunkItem AChunk, 
   h.WriteDWORD("DOMN", FDomain);
   h.WriteLongInt("DADI", FDataDistribution);
   h.WriteInt64("DASI", FDataSize);
-  h.WriteInt64("PRSA", FPreSamples);
+  // An instrument channel's pre-samples follow its trigger, not the stored field.
+  h.WriteInt64("PRSA", GetPreSamples());
   h.WriteDouble("SVAL", FStartVal);
   if (FDomain == dmTime) h.WriteDouble("SAFR", FSampleFrequency);
   if (FDomain == dmFrequency) h.WriteDouble("SAFR", FBinsPerHz);

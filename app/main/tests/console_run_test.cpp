@@ -109,7 +109,11 @@ QString WriteDemoDesktop(const QString& path) {
 TEST_F(ConsoleRunTest, ADesktopLoadsWithDemoInstrumentsStandingInForTheStoredOnes) {
   const ConsoleRun run = Run({"-d", WriteDemoDesktop(dir.filePath("bench.kxs"))});
   EXPECT_EQ(run.exitCode, 0) << run.errors.constData();
-  EXPECT_FALSE(run.errors.contains("Error")) << run.errors.constData();
+  // The run tells about the stand-ins, and nothing in it reads like a failure.
+  EXPECT_TRUE(run.errors.contains("Information: ")) << run.errors.constData();
+  EXPECT_TRUE(run.errors.contains("demo instrument")) << run.errors.constData();
+  for (const char* failure : {"Error", "Warning", "lost", "again"})
+    EXPECT_FALSE(run.errors.contains(failure)) << failure << " in " << run.errors.constData();
 }
 
 TEST_F(ConsoleRunTest, ADesktopThatCannotBeLoadedFailsTheRun) {

@@ -1,11 +1,13 @@
 // A desktop with a demo instrument, a processing object on one of its channels, a meter and two
 // graphs, saved and loaded into an emptied workspace, compares equal in a canonical dump; the
-// file is also walked by an independent RIFF reader.
+// file is also walked by an independent RIFF reader. A measured record keeps its times.
 
 #include "main/tests/loading_fixture.h"
 
 #include "graph/dx_graph.h"
+#include "graph/custom_scale.h"
 #include "graph/dx_view.h"
+#include "graph/scale_container.h"
 #include "graph/sink_line.h"
 #include "main/desktop_file_info.h"
 #include "main/desktop_loading.h"
@@ -18,10 +20,12 @@
 #include "signals/signal_registry.h"
 #include "sinks/meters/sink_meter.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -140,6 +144,60 @@ TEST_F(DesktopRoundTripTest, ASavedDesktopLoadsBackIntoAnEmptiedWorkspace) {
   ASSERT_TRUE(reader.waitForFinished(30000));
   EXPECT_EQ(reader.exitCode(), 0) << reader.readAllStandardError().toStdString();
   EXPECT_EQ(reader.readAllStandardOutput().trimmed(), "INST 1; MIMO 1; SINK 1; GRPH 2; CLST yes; DESC round trip");
+}
+
+// A measured record with pre-trigger samples: its time axis, its graph's time scale and the
+// times of the graph's cursors.
+struct TRecordTimes {
+  double startVal, preSamples, firstSampleTime, axisMin, axisMax, cursorMin, cursorMax;
+  bool operator==(const TRecordTimes&) const = default;
+};
+
+void PrintTo(const TRecordTimes& t, std::ostream* out) {
+  *out << "start " << t.startVal << " pre " << t.preSamples << " first " << t.firstSampleTime << " axis " << t.axisMin
+       << ".." << t.axisMax << " cursors " << t.cursorMin << ".." << t.cursorMax;
+}
+
+TRecordTimes RecordTimes(TLMSMainForm& form) {
+  const ComPtr<ISource> channel = QueryAs<ISource>(GetOpenInstruments().at(0)->GetChannel(0).get());
+  TDXGraph& graph = *form.View()->GetGraph(0);
+  TRecordTimes times{};
+  times.startVal = channel->GetStartVal();
+  times.preSamples = double(channel->GetPreSamples());
+  times.firstSampleTime = times.startVal - times.preSamples / channel->GetSampleFrequency();
+  graph.GetVCursorValues(times.cursorMin, times.cursorMax);
+  const TCustomScale* axis = graph.BottomScales().Scales(0);
+  times.axisMin = axis->MinVal();
+  times.axisMax = axis->MaxVal();
+  return times;
+}
+
+TEST_F(DesktopRoundTripTest, ARecordAndItsCursorsKeepTheirTimes) {
+  SetStartAfterLoad("never");
+  const ComPtr<IInstrument> scope = CreateDemoScope(2);
+  TDXGraph& graph = *form->View()->GetGraph(0);
+  ASSERT_TRUE(graph.AddSource(QueryAs<ISource>(scope->GetChannel(0).get()).get()));
+  scope->RequestMeasurements(1);
+  const ComPtr<IInstrumentInternal> measured = QueryAs<IInstrumentInternal>(scope.get());
+  QElapsedTimer clock;
+  clock.start();
+  while (measured->GetLastMeasurementTime() == 0 && clock.elapsed() < 30000)
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+  ASSERT_NE(measured->GetLastMeasurementTime(), 0);
+  graph.SetShowVCursors(true);
+  QCoreApplication::processEvents();
+  const TRecordTimes before = RecordTimes(*form);
+  ASSERT_GT(before.preSamples, 0) << "the demo record has pre-trigger samples";
+  ASSERT_LT(before.firstSampleTime, 0);
+
+  const QString path = Path("work/record times.kxs");
+  SaveDesktopToFile(*form, path, {}, 0, false);
+  ClearWorkspace(*form);
+  // Reopened as by a new start: a new demo instrument takes the stored one's settings and record.
+  GetDeviceList().Items().Clear();
+  ASSERT_TRUE(Load(path, QStringLiteral("d")));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(RecordTimes(*form), before);
 }
 
 TEST_F(DesktopRoundTripTest, TheSchemesOwnOrderComesBack) {

@@ -1,0 +1,67 @@
+// File > Exit ends the program with tool windows open: a meter window, and a graph's cursor value
+// window beside a graph in a window of its own. Each run is a program of its own, timed from
+// the test.
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Closing the program frees its windows and objects; it waits for nothing else. A hang is for
+// good, so the sanitizer build's slower shut-down gets more time without hiding one.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr int kExitWithinMs = 10000;
+#else
+constexpr int kExitWithinMs = 1000;
+#endif
+// Start-up and the windows' construction before the exit.
+constexpr int kStartupAllowanceMs = 60000;
+
+class ApplicationExit : public ::testing::TestWithParam<const char*> {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir.isValid());
+    // Nothing is asked at start: the first-run settings are there and no Instruments dialog opens.
+    QFile ini(dir.filePath(QStringLiteral("lumetra-session-probe.ini")));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[ApplicationGeneral]\nMultiple instances=1\n[CheckForUpdates]\nEnabled=0\n"
+              "[UsageStatistics]\nEnabled=0\n[Instruments]\nDo not show instruments dialog at startup=1\n");
+  }
+  QTemporaryDir dir;
+};
+
+TEST_P(ApplicationExit, EndsTheProgramAtOnceWithToolWindowsOpen) {
+  QProcess process;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  for (const char* variable : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_DOCUMENTS_DIR"})
+    environment.insert(QString::fromLatin1(variable), dir.filePath(QString::fromLatin1(variable)));
+  environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  process.setProcessEnvironment(environment);
+  process.setWorkingDirectory(dir.path());
+  process.start(QStringLiteral(LUMETRA_SESSION_PROBE), {QString::fromLatin1(GetParam())});
+  ASSERT_TRUE(process.waitForStarted());
+  // The exit is chosen once the windows are open, which the program reports.
+  QByteArray output;
+  while (!output.contains("windows open") && process.state() == QProcess::Running &&
+         process.waitForReadyRead(kStartupAllowanceMs))
+    output += process.readAllStandardOutput();
+  ASSERT_TRUE(output.contains("windows open")) << output.constData() << process.readAllStandardError().constData();
+  QElapsedTimer clock;
+  clock.start();
+  const bool ended = process.waitForFinished(kExitWithinMs);
+  if (!ended) {
+    process.kill();
+    process.waitForFinished();
+  }
+  EXPECT_TRUE(ended) << "still running " << clock.elapsed() << " ms after File > Exit";
+  EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().constData();
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, ApplicationExit, ::testing::Values("meter", "graph-windows"));
+
+}  // namespace

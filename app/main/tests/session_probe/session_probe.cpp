@@ -1,0 +1,144 @@
+// The program as a user runs it: once the start-up has ended, the user does what the scenario
+// names and then chooses File > Exit. Message boxes are answered with their first button, and
+// their texts, the windows opened and the records measured are written to the standard output
+// for the test that starts the program and times it.
+//
+// Usage: lumetra-session-probe meter|graph-windows|records [program parameters...]
+//   meter          opens a meter window of a demo instrument's channels (Quick > Meter)
+//   graph-windows  shows a demo instrument's channels in a graph with its cursor value window,
+//                  and one in a graph of its own window
+//   records        counts the records that the open instruments measure within 3 s
+
+#include "coregui/resources/small_controls.h"
+#include "graph/dx_graph.h"
+#include "graph/dx_view.h"
+#include "main/app_entry.h"
+#include "main/main_form.h"
+#include "main/quick_functions.h"
+#include "main/stored_devices.h"
+#include "signals/settings/instrument_interfaces.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QMessageBox>
+#include <QTimer>
+
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int32_t kQuickMeterEntry = 5;
+constexpr int32_t kQuickYtEntry = 1;
+constexpr int kPollMs = 20;
+constexpr int kRecordsWindowMs = 3000;
+
+QString& SessionScenario() {
+  static QString scenario;
+  return scenario;
+}
+
+void Report(const QString& line) {
+  std::printf("%s\n", qPrintable(line));
+  std::fflush(stdout);
+}
+
+void AnswerMessageBox() {
+  auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+  if (!box || box->buttons().isEmpty()) return;
+  Report(QStringLiteral("message: ") + QString(box->text()).replace(u'\n', u' '));
+  box->buttons().first()->click();
+}
+
+TLMSMainForm* StartedMainForm() {
+  for (QWidget* widget : QApplication::topLevelWidgets())
+    if (auto* form = qobject_cast<TLMSMainForm*>(widget); form && form->Activated() && !form->Initializing())
+      return form;
+  return nullptr;
+}
+
+void Exit(TLMSMainForm& form) { form.FindAction(QStringLiteral("FAcExit"))->trigger(); }
+
+void OpenGraphWindows(TLMSMainForm& form, IInstrument* instrument) {
+  ExecuteQuickFunction(form, kQuickYtEntry);
+  form.View()->GetGraph(0)->SetShowValueWindow(true);
+  TDXGraph* own = form.View()->CreateEmptyGraph(-1);
+  own->AddSource(QueryAs<ISource>(instrument->GetChannel(0).get()).get());
+  own->MoveToOwnForm(nullptr);
+}
+
+void OpenWindowsAndExit(TLMSMainForm& form) {
+  const ComPtr<IInstrument> instrument = CreateDemoScope(2);
+  SetActiveInstrument(form, instrument.get());
+  if (SessionScenario() == QLatin1String("meter"))
+    ExecuteQuickFunction(form, kQuickMeterEntry);
+  else
+    OpenGraphWindows(form, instrument.get());
+  Report(QStringLiteral("windows open: %1").arg(QApplication::topLevelWidgets().size()));
+  Exit(form);
+}
+
+// A record is in when an instrument's time of the last measurement changes.
+void CountRecordsAndExit(TLMSMainForm& form) {
+  struct TWatch {
+    std::vector<ComPtr<IInstrumentInternal>> instruments;
+    std::vector<double> times;
+    int records = 0;
+    QElapsedTimer clock;
+  };
+  auto watch = std::make_shared<TWatch>();
+  for (const ComPtr<IInstrument>& instrument : GetOpenInstruments())
+    if (const auto measured = QueryAs<IInstrumentInternal>(instrument.get())) {
+      watch->instruments.push_back(measured);
+      watch->times.push_back(measured->GetLastMeasurementTime());
+    }
+  watch->clock.start();
+  auto* timer = new QTimer(&form);
+  QObject::connect(timer, &QTimer::timeout, &form, [&form, timer, watch] {
+    AnswerMessageBox();
+    for (size_t i = 0; i < watch->instruments.size(); ++i) {
+      const double time = watch->instruments[i]->GetLastMeasurementTime();
+      if (time != watch->times[i]) ++watch->records;
+      watch->times[i] = time;
+    }
+    if (watch->clock.elapsed() < kRecordsWindowMs) return;
+    timer->stop();
+    Report(QStringLiteral("records: %1").arg(watch->records));
+    Exit(form);
+  });
+  timer->start(kPollMs);
+}
+
+void RunScenarioOnceStarted() {
+  AnswerMessageBox();
+  TLMSMainForm* form = StartedMainForm();
+  if (!form) {
+    QTimer::singleShot(kPollMs, RunScenarioOnceStarted);
+    return;
+  }
+  if (SessionScenario() == QLatin1String("records"))
+    CountRecordsAndExit(*form);
+  else
+    OpenWindowsAndExit(*form);
+}
+
+void ScheduleSessionScenario() { QTimer::singleShot(0, RunScenarioOnceStarted); }
+
+}  // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(ScheduleSessionScenario)
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "Usage: lumetra-session-probe meter|graph-windows|records [program parameters...]\n");
+    return 2;
+  }
+  SessionScenario() = QString::fromLocal8Bit(argv[1]);
+  std::vector<char*> arguments{argv[0]};
+  arguments.insert(arguments.end(), argv + 2, argv + argc);
+  int count = int(arguments.size());
+  arguments.push_back(nullptr);
+  return RunLumetra(count, arguments.data());
+}
