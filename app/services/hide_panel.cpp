@@ -42,6 +42,7 @@ void THidePanel::ApplyWidth() {
   // A splitter keeps a slot's size whatever the widget's limits, which would leave a band beside
   // the bar: the slot takes the width, the next one what it gives up or gains.
   QList<int> sizes = splitter->sizes();
+  if (sizes[index] == width) return;
   const int total = std::accumulate(sizes.begin(), sizes.end(), 0);
   const int next = (index + 1) % int(sizes.size());
   for (int i = 0; i < sizes.size(); ++i) sizes[i] = i == index ? width : std::max(sizes[i], 1);
