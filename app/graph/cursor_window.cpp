@@ -52,7 +52,9 @@ TCursorWindow::TCursorWindow(QWidget* AOwner, TValueCollection* AValueCollection
       FValueCollection(AValueCollection),
       FValueCollectionRef(new TObjectRef(AValueCollection, false)) {
   setWindowTitle(QStringLiteral("CursorWindow"));
-  setWindowFlag(Qt::Tool);
+  // A tool window without task-bar button, in front of the main window from its first showing.
+  SetShowOnTaskBar(false);
+  SetAlwaysOnTop(true);
   resize(403, 225);
   FActionToolbar = NewCursorToolBar(FDock);
   FCursorMeasurementsToolbar = NewCursorToolBar(FDock);

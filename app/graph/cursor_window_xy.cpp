@@ -51,7 +51,9 @@ TCursorWindowXY::TCursorWindowXY(QWidget* AOwner)
       FCursorMeasurementsToolbar(NewCursorToolBar(this)),
       FMeasurementListView(new TKXNoScrollListView(this)) {
   setWindowTitle(QStringLiteral("CursorWindowXY"));
-  setWindowFlag(Qt::Tool);
+  // A tool window without task-bar button, in front of the main window from its first showing.
+  SetShowOnTaskBar(false);
+  SetAlwaysOnTop(true);
   resize(403, 225);
   TKxImageList* images = SharedImages();
   if (AppConfigGraphCursorWindowToolbarCopyToClipboard()) {

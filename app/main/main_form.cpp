@@ -232,9 +232,9 @@ void TLMSMainForm::BuildComponents() {
 
 void TLMSMainForm::BuildSidePanel() {
   auto* central = new QSplitter(Qt::Horizontal, this);
+  central->setChildrenCollapsible(false);  // the bar always stays
   FHidePanel = new THidePanel(central);
   FHidePanel->SetMinimizedSize(10);
-  FHidePanel->SetExpandedWidth(FSignalTreeDefaultWidth);
   FHidePanel->SetBarPosition(1);
   auto* panelLayout = new QVBoxLayout(FHidePanel);
   panelLayout->setContentsMargins(0, 0, 0, 0);
@@ -264,6 +264,8 @@ void TLMSMainForm::BuildSidePanel() {
   central->addWidget(FHidePanel);
   central->addWidget(FView);
   central->setStretchFactor(1, 1);
+  // Now that the panel has its slot beside the graphs, the slot takes the panel's width.
+  FHidePanel->SetExpandedWidth(FSignalTreeDefaultWidth);
   setCentralWidget(central);
 }
 

@@ -1,5 +1,6 @@
 #include "main/object_panel.h"
 
+#include "core/objects/object_references.h"
 #include "core/resources/kx_strings.h"
 #include "coregui/uibase/message_dialogs.h"
 #include "coregui/resources/small_controls.h"
@@ -42,6 +43,7 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <memory>
 #include <optional>
 
 // The window's side-panel fields, kept in line by the object panel.
@@ -61,8 +63,6 @@ constexpr uint32_t kOpenInstrument = 0x10032A, kOpenGenerator = 0x10032B, kHintM
 constexpr int32_t kDeviceKindInstrument = 1, kDeviceKindGenerator = 2;
 const QPoint kKeyboardPoint(-1, -1);
 
-// Runs a user command; no exception leaves the event handler.
-
 // The per-window state of the panel, a child of the window.
 class TObjectPanel : public QObject {
  public:
@@ -70,6 +70,9 @@ class TObjectPanel : public QObject {
       : QObject(&form), Menu(new TAvailableSignalsMenu(AvailableSignals(), &form)) {}
   TAvailableSignalsMenu* Menu;
   std::optional<QPersistentModelIndex> LastHintNode;
+  // The active-object list holds its objects without keeping them; the panel that shows them
+  // does, so an object nothing is connected to lives until it is deleted or the window goes.
+  std::unique_ptr<TObjectReferences, decltype(&FreeReferences)> Shown{new TObjectReferences(true), FreeReferences};
 };
 
 TObjectPanel* PanelOf(const TLMSMainForm& form) {
@@ -122,9 +125,13 @@ ComPtr<IInterface> ContainerOrSelf(IInterface* object) {
   return ComPtr<IInterface>(object);
 }
 
-// Adds an object to both views once.
+// Adds an object to both views once; the panel keeps the live graph objects among them.
 void ShowObject(TLMSMainForm& form, IInterface* object) {
   if (!object) return;
+  const ComPtr<IInterface> identity = QueryAs<IInterface>(object);
+  TObjectPanel* panel = PanelOf(form);
+  if (panel && identity && ActiveSignals().IsInList(identity.get()) && panel->Shown->IndexOf(identity.get()) < 0)
+    panel->Shown->Add(identity.get());
   TVTObjectTree* tree = TObjectPanelAccess::Tree(form);
   if (tree && !tree->FindNodeOf(object)) tree->Add(object);
   if (TObjectScheme* scheme = SchemeOf(form); scheme && scheme->IndexOf(object) < 0) scheme->Add(object);

@@ -22,7 +22,8 @@ constexpr uint32_t kAddSource = 0x100044, kAddSink = 0x100045, kAddProcessing = 
                    kSort = 0x100628;
 
 const QString kCreateAll = QStringLiteral("Create all");
-constexpr uint32_t kUnknownKind = 0, kUnknownCaption = 0x100043, kUnknownCaption2 = 0x100036;
+// kUnknownKind selects the classes of any kind but the known ones and the class-only one.
+constexpr uint32_t kClassOnlyKind = 0, kUnknownKind = 4, kUnknownCaption = 0x100043, kUnknownCaption2 = 0x100036;
 
 QHash<QUuid, TOptionalMenuClass>& OptionalClasses() {
   static QHash<QUuid, TOptionalMenuClass> classes;
@@ -33,8 +34,10 @@ bool IsKnownKind(uint32_t kind) {
   return kind == signal_kind::Source || kind == signal_kind::Sink || kind == signal_kind::InputOutput;
 }
 
+// Kind 0 marks classes that are made by class alone (to load them from files) and offered in no
+// menu; other unknown kinds get the menus' own entry.
 bool OfKind(uint32_t entryKind, uint32_t kind) {
-  return kind == kUnknownKind ? !IsKnownKind(entryKind) : entryKind == kind;
+  return kind == kUnknownKind ? !IsKnownKind(entryKind) && entryKind != kClassOnlyKind : entryKind == kind;
 }
 
 // Whether the kind's classes are grouped in sub-menus of their categories.
@@ -228,7 +231,8 @@ void TAvailableSignalsMenu::Refresh() {
   // Classes of no known kind get their own entry at the end, made when the first one comes.
   bool unknown = false;
   for (int32_t i = 0; i < FRegistry.SignalCount() && !unknown; ++i)
-    unknown = !IsKnownKind(FRegistry.GetSignalInfo(i).dwType) && !IsClassHiddenFromMenus(FRegistry.GetSignalInfo(i).ClassGUID);
+    unknown = OfKind(FRegistry.GetSignalInfo(i).dwType, kUnknownKind) &&
+              !IsClassHiddenFromMenus(FRegistry.GetSignalInfo(i).ClassGUID);
   if (unknown && !FUnknownItem) {
     FUnknownItem = FPopup->addMenu(UIString(kUnknownCaption) + QLatin1Char(' ') + UIString(kUnknownCaption2));
     FUnknownItem->setObjectName(QStringLiteral("AddUnknown"));

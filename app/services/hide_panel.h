@@ -1,6 +1,7 @@
 #pragma once
 // The collapsible side panel: minimised it keeps only a narrow bar, maximised it takes its
-// width again. The owner lays out its contents and follows the two events.
+// width again. The owner lays out its contents and follows the two events. In a splitter the
+// panel's slot follows it, and the user may resize the maximised panel there.
 
 #include <QWidget>
 
@@ -17,8 +18,9 @@ class THidePanel : public QWidget {
   void SetMinimized(bool value);
   int32_t MinimizedSize() const { return FMinimizedSize; }
   void SetMinimizedSize(int32_t value);
-  // The width the panel takes again when it is maximised.
-  int32_t ExpandedWidth() const { return FExpandedWidth; }
+  // The width the panel takes again when it is maximised; while it is maximised and shown, its
+  // current width.
+  int32_t ExpandedWidth() const;
   void SetExpandedWidth(int32_t value);
   int32_t BarPosition() const { return FBarPosition; }
   void SetBarPosition(int32_t value) { FBarPosition = value; }

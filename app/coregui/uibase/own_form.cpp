@@ -107,9 +107,7 @@ void TOwnForm::Help() { ShowApplicationHelp(GetHelpContext()); }
 void TOwnForm::SetShowOnTaskBar(bool value) {
   if (value == FShowOnTaskBar) return;
   FShowOnTaskBar = value;
-  const bool shown = isVisible();
-  setWindowFlag(Qt::Tool, !value);
-  if (shown) show();  // changing the flags hides a shown window
+  ApplyTransientParent();
 }
 
 void TOwnForm::SetAlwaysOnTop(bool value) {
@@ -127,19 +125,42 @@ void TOwnForm::SetPopupParent(QWidget* value) {
   ApplyTransientParent();
 }
 
+QWidget* TOwnForm::FloatsOver() const {
+  if (FPopupParent) return FPopupParent;
+  QWidget* main = FAlwaysOnTop ? ApplicationMainForm() : nullptr;
+  if (main) main = main->window();
+  return main == this ? nullptr : main;
+}
+
 void TOwnForm::ApplyTransientParent() {
-  if (!FPopupParent) {
-    ApplyAlwaysOnTop(this, FAlwaysOnTop);
-    return;
+  // Window systems keep a window in front of its transient parent only when it is a tool window
+  // (X11 ignores the transient parent of a plain one), and read both when the window is mapped:
+  // a shown window whose kind or parent changes is shown again.
+  QWidget* over = FloatsOver();
+  const Qt::WindowType kind = over || !FShowOnTaskBar ? Qt::Tool : Qt::Window;
+  const bool shown = isVisible();
+  const bool kindChanges = windowType() != kind;
+  const bool parentChanges = windowHandle() && TransientParentOf(over) != windowHandle()->transientParent();
+  if (kindChanges)
+    setWindowFlags((windowFlags() & ~Qt::WindowType_Mask) | kind);  // hides a shown window
+  else if (shown && parentChanges)
+    hide();
+  if (windowHandle() || over) {
+    if (!windowHandle()) winId();  // makes its native window
+    windowHandle()->setTransientParent(TransientParentOf(over));
   }
-  if (!windowHandle()) winId();  // makes its native window
-  if (!FPopupParent->windowHandle()) FPopupParent->winId();
-  windowHandle()->setTransientParent(FPopupParent->windowHandle());
+  if (shown && (kindChanges || parentChanges)) show();
+}
+
+QWindow* TOwnForm::TransientParentOf(QWidget* over) {
+  if (!over) return nullptr;
+  if (!over->windowHandle()) over->winId();  // makes its native window
+  return over->windowHandle();
 }
 
 void TOwnForm::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
-  // Creating the window gives it its owner widget as transient parent; only the main window, and
-  // only while the window is always on top, keeps it in front.
-  ApplyTransientParent();
+  // Creating the window gives it its owner widget as transient parent; only the window it floats
+  // over keeps it in front. The window is mapped after this, with that parent.
+  if (QWindow* handle = windowHandle()) handle->setTransientParent(TransientParentOf(FloatsOver()));
 }

@@ -11,6 +11,7 @@
 #include <memory>
 
 class QKeySequence;
+class QWindow;
 class TKXAction;
 
 class TOwnForm : public QWidget {
@@ -58,7 +59,11 @@ class TOwnForm : public QWidget {
   class TKeyRouter;
   // Watches the application's keys for this window; true when the key was used.
   bool RouteKey(QObject* watched, QEvent* event);
+  // The popup parent, else the main window while the window is always on top; null for none.
+  QWidget* FloatsOver() const;
+  // Kind (tool or plain window) and transient parent from the switches.
   void ApplyTransientParent();
+  static QWindow* TransientParentOf(QWidget* over);
   void showEvent(QShowEvent* event) override;
 
   // A watcher of its own, so windows that filter events of their controls see only those.

@@ -3,6 +3,7 @@
 
 #include "main/object_panel.h"
 
+#include "core/resources/app_ini.h"
 #include "core/resources/kx_strings.h"
 #include "core/resources/tests/app_environment.h"
 #include "coregui/resources/small_controls.h"
@@ -29,7 +30,9 @@
 #include "signals/signal_registry.h"
 #include "signals/tests/graph_test_objects.h"
 
+#include <QApplication>
 #include <QMenu>
+#include <QSplitter>
 #include <QStandardItem>
 #include <QToolBar>
 
@@ -54,7 +57,6 @@ class ObjectPanel : public AppEnvironmentTest {
   }
   void TearDown() override {
     ActiveSignals().Clear();
-    Made().clear();
     form.reset();
     for (auto& hw : demos) hw->HideNotify();
     demos.clear();
@@ -62,20 +64,16 @@ class ObjectPanel : public AppEnvironmentTest {
     ObjectPanelHooks() = TObjectPanelHooks{};
     AppEnvironmentTest::TearDown();
   }
-  // The test's objects have no window or owner to keep them alive: the test keeps them.
-  static std::vector<ComPtr<ISignal>>& Made() {
-    static std::vector<ComPtr<ISignal>> made;
-    return made;
-  }
+  // Nothing but the window keeps a new object alive, as with the program's own classes.
   static void RegisterTestClasses() {
     AvailableSignals().AddSignal(graph_test::TSink::kClassGUID,
-                                 [](const QUuid&) { return Made().emplace_back(graph_test::Sink().get()); }, "Test meter",
+                                 [](const QUuid&) { return ComPtr<ISignal>(graph_test::Sink().get()); }, "Test meter",
                                  signal_kind::Sink, -1, {});
     AvailableSignals().AddSignal(graph_test::TSource::kClassGUID,
-                                 [](const QUuid&) { return Made().emplace_back(graph_test::Source().get()); },
+                                 [](const QUuid&) { return ComPtr<ISignal>(graph_test::Source().get()); },
                                  "Test generator", signal_kind::Source, -1, {});
     AvailableSignals().AddSignal(graph_test::TBlock::kClassGUID,
-                                 [](const QUuid&) { return Made().emplace_back(graph_test::Block().get()); }, "Test block",
+                                 [](const QUuid&) { return ComPtr<ISignal>(graph_test::Block().get()); }, "Test block",
                                  signal_kind::InputOutput, -1, {});
   }
   IInstrument* Demo(int channels) {
@@ -161,6 +159,54 @@ TEST_F(ObjectPanel, ThePanelsStripAndViewsShowOnlyWhileThePanelIsOpen) {
   EXPECT_TRUE(form->findChild<TScrollbaredObjectScheme*>()->isHidden());
   EXPECT_FALSE(show->isChecked());
   EXPECT_EQ(GetShowObjectTree(), sotNeverSetFileOverrides);
+}
+
+TEST_F(ObjectPanel, TheGraphsBeginRightBesideThePanelOrItsBar) {
+  // Only the layouts run: the window's start-up messages stay queued.
+  const auto layOut = [] { QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest); };
+  // The room between the panel and the graph area, beyond the splitter's handle.
+  const auto gap = [&](TLMSMainForm& window) {
+    window.resize(1000, 600);
+    window.show();
+    layOut();
+    THidePanel* panel = window.HidePanel();
+    auto* splitter = qobject_cast<QSplitter*>(panel->parentWidget());
+    if (!splitter) return -1;
+    const int panelEnd = panel->mapTo(&window, QPoint(panel->width(), 0)).x();
+    return window.View()->mapTo(&window, QPoint(0, 0)).x() - panelEnd - splitter->handleWidth();
+  };
+  // A window that starts with the tree shown, then folded by the view command and by a desktop.
+  {
+    TAppIniAccess ini;  // the choice reaches the file, which the window reads
+    SetShowObjectTree(sotAlways);
+    ini->UpdateFile();
+  }
+  TLMSMainForm shown;
+  THidePanel* panel = shown.HidePanel();
+  ASSERT_FALSE(panel->Minimized());
+  EXPECT_EQ(gap(shown), 0);
+  EXPECT_EQ(panel->width(), 200);
+  shown.FindAction("FAcViewObjectTree")->trigger();
+  ASSERT_TRUE(panel->Minimized());
+  EXPECT_EQ(gap(shown), 0);
+  EXPECT_EQ(panel->width(), 10);
+  shown.FindAction("FAcViewObjectTree")->trigger();
+  EXPECT_EQ(gap(shown), 0);
+  EXPECT_EQ(panel->width(), 200);
+  panel->SetMinimized(true);  // as a desktop that hides the tree does
+  EXPECT_EQ(gap(shown), 0);
+  EXPECT_EQ(panel->width(), 10);
+  // A folded start shows the bar only.
+  EXPECT_EQ(gap(*form), 0);
+  EXPECT_EQ(form->HidePanel()->width(), 10);
+  // The width the user gives the open panel in the splitter is the one kept and restored.
+  panel->SetMinimized(false);
+  qobject_cast<QSplitter*>(panel->parentWidget())->setSizes({320, 680});
+  EXPECT_EQ(panel->ExpandedWidth(), 320);
+  panel->SetMinimized(true);
+  panel->SetMinimized(false);
+  EXPECT_EQ(gap(shown), 0);
+  EXPECT_EQ(panel->width(), 320);
 }
 
 TEST_F(ObjectPanel, TheOptionalClassesStayOutOfTheMenusByDefault) {
@@ -375,6 +421,69 @@ TEST_F(ObjectPanel, TheAddCommandDropsDownTheWholeMenu) {
   EXPECT_TRUE(traces.contains("AddSignal"));
   // Nothing on the clipboard in the objects' format: no paste.
   EXPECT_FALSE(menu->PasteItem()->isEnabled());
+  menu->Popup()->hide();
+}
+
+// The class entries of a menu, by kind entry ("AddSink") and caption.
+std::vector<std::pair<QString, QAction*>> ClassEntries(QMenu* menu) {
+  std::vector<std::pair<QString, QAction*>> entries;
+  for (const char* kind : {"AddSource", "AddMIMO", "AddSink"})
+    if (auto* sub = menu->findChild<QMenu*>(kind))
+      for (QAction* entry : sub->actions())
+        if (!entry->menu() && !entry->isSeparator()) entries.emplace_back(QString::fromLatin1(kind), entry);
+  return entries;
+}
+
+QUuid ClassOf(IInterface* object) {
+  const ComPtr<IControlledObject> controlled = QueryAs<IControlledObject>(object);
+  return controlled ? controlled->GetClassGUID() : QUuid();
+}
+
+TEST_F(ObjectPanel, EveryEntryOfTheAddMenuMakesAShownObjectOfTheClassTheChannelsMenuMakes) {
+  IInstrument* scope = Demo(1);
+  const ComPtr<IInterface> channel = QueryAs<IInterface>(scope->GetChannel(0).get());
+  TAvailableSignalsMenu* menu = AvailableSignalsMenuOf(*form);
+  TVTObjectTree* tree = ObjectTreeOf(*form);
+  const auto newest = [] { return U(ActiveSignals().GetSignal(ActiveSignals().Count() - 1).get()); };
+  form->FindAction("FAcAddSignal")->trigger();
+  ASSERT_EQ(menu->LastDropDown(), menu->Popup());
+  const auto entries = ClassEntries(menu->Popup());
+  ASSERT_EQ(entries.size(), 4u);  // the test's three classes and the window's graph
+  int compared = 0;
+  for (const auto& [kind, entry] : entries) {
+    const QString caption = entry->text();
+    const int32_t before = ActiveSignals().Count(), graphs = form->View()->GraphCount();
+    entry->trigger();
+    if (form->View()->GraphCount() == graphs + 1) continue;  // a graph lives in the graph area
+    ASSERT_EQ(ActiveSignals().Count(), before + 1) << caption.toStdString();
+    const ComPtr<IInterface> added(newest());
+    EXPECT_TRUE(tree->FindNodeOf(added.get())) << caption.toStdString();
+    // The whole menu's objects start unconnected.
+    const ComPtr<ISink> addedSink = QueryAs<ISink>(added.get());
+    if (addedSink) EXPECT_EQ(addedSink->GetSourceCount(), 0) << caption.toStdString();
+    // The channel's menu offers sinks and processing objects; its entry makes the same class,
+    // fed by the channel.
+    QMenu channelMenu;
+    FillObjectPopupMenu(*form, &channelMenu, {channel}, "ObjectTree.PopupMenu.");
+    QAction* same = nullptr;
+    for (const auto& [channelKind, channelEntry] : ClassEntries(&channelMenu))
+      if (channelKind == kind && channelEntry->text() == caption) same = channelEntry;
+    if (kind == "AddSource") {
+      EXPECT_FALSE(same);
+      continue;
+    }
+    ASSERT_TRUE(same) << caption.toStdString();
+    same->trigger();
+    ASSERT_EQ(ActiveSignals().Count(), before + 2) << caption.toStdString();
+    const ComPtr<IInterface> connected(U(ActiveSignals().GetSignal(before + 1).get()));
+    EXPECT_EQ(ClassOf(connected.get()), ClassOf(added.get())) << caption.toStdString();
+    EXPECT_TRUE(tree->FindNodeOf(connected.get())) << caption.toStdString();
+    const ComPtr<ISink> fed = QueryAs<ISink>(connected.get());
+    ASSERT_TRUE(fed && fed->GetSourceCount() == 1) << caption.toStdString();
+    EXPECT_TRUE(SameObject(fed->GetSource(0).get(), channel.get())) << caption.toStdString();
+    ++compared;
+  }
+  EXPECT_EQ(compared, 2);
   menu->Popup()->hide();
 }
 

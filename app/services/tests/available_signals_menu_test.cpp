@@ -120,6 +120,27 @@ TEST_F(AvailableSignalsMenu, ByDefaultOnlyProcessingIsGroupedAndOptionalClassesA
   menu.LastDropDown()->hide();
 }
 
+TEST_F(AvailableSignalsMenu, ClassesMadeByClassAloneAreOfferedInNoMenu) {
+  registry.AddSignal(KxGuid("{5B0E1C11-0000-4000-8000-000000000014}"), [this](const QUuid&) { return Keep(Block().get()); },
+                     "Class only", 0, -1, {});
+  TAvailableSignalsMenu menu(registry, &window);
+  EXPECT_EQ(Entries(menu.Popup()).last(), "AddUnknown[Other]");
+  menu.DropDown(0, 0, 0);
+  EXPECT_EQ(Entries(menu.LastDropDown()), QStringList{"Other"});
+  menu.LastDropDown()->hide();
+  // Without other unknown kinds there is no entry for them at all.
+  TAvailableSignals only;
+  only.AddSignal(KxGuid("{5B0E1C11-0000-4000-8000-000000000015}"), [this](const QUuid&) { return Keep(Block().get()); },
+                 "Class only", 0, -1, {});
+  TAvailableSignalsMenu bare(only, &window);
+  EXPECT_EQ(Named(bare.Popup(), "AddUnknown"), nullptr);
+  EXPECT_EQ(bare.Popup()->findChild<QMenu*>("AddUnknown"), nullptr);
+  QMenu target;
+  const ComPtr<TSource> source = Source();
+  AddConnectNewObjectMenuItems(0, &target, static_cast<ISource*>(source.get()), only, nullptr);
+  for (QMenu* sub : target.findChildren<QMenu*>()) EXPECT_TRUE(sub->isEmpty()) << sub->objectName().toStdString();
+}
+
 TEST_F(AvailableSignalsMenu, TheConfigurationGroupsKindsAndOffersOptionalClasses) {
   Configure("ObjectTree.PopupMenu.Sources.UseCategories=1\nObjectTree.PopupMenu.IOs.UseCategories=0\n"
             "ObjectTree.PopupMenu.IOs.LowPassFilter=1\n");

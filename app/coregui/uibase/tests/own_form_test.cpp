@@ -30,6 +30,8 @@ TEST(OwnForm, AlwaysOnTopActionFollowsTheWindowAndClosingDeletesIt) {
 #include <QApplication>
 #include <QWindow>
 
+#include <vector>
+
 #include "coregui/uibase/main_form.h"
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -60,6 +62,58 @@ TEST(OwnForm, AlwaysOnTopKeepsTheWindowInFrontOfTheMainWindowOnly) {
   form->SetAlwaysOnTop(false);
   EXPECT_EQ(form->windowHandle()->transientParent(), nullptr);
   EXPECT_EQ(changed, QStringList({"AlwaysOnTop", "AlwaysOnTop"})) << "one notice per change";
+  SetApplicationMainForm(nullptr);
+  delete form;
+}
+
+// The window systems read a window's kind and transient parent when it is mapped, and keep only
+// tool windows in front of their transient parents.
+TEST(OwnForm, AWindowInFrontIsMappedAsAToolWindowOfTheWindowItFloatsOver) {
+  QWidget main;
+  main.show();
+  SetApplicationMainForm(&main);
+  struct TMapping {
+    Qt::WindowType kind;
+    QWindow* parent;
+  };
+  std::vector<TMapping> mappings;
+  QPointer<TOwnForm> form = new TOwnForm;
+  const auto watch = [&] {
+    QObject::connect(form->windowHandle(), &QWindow::visibleChanged, form.data(), [&](bool visible) {
+      if (visible) mappings.push_back({form->windowType(), form->windowHandle()->transientParent()});
+    });
+  };
+  form->SetAlwaysOnTop(true);  // before its first showing, as edit forms and meters are
+  ASSERT_TRUE(form->windowHandle());
+  watch();
+  form->show();
+  ASSERT_EQ(mappings.size(), 1u);
+  EXPECT_EQ(mappings.back().kind, Qt::Tool);
+  EXPECT_EQ(mappings.back().parent, main.windowHandle());
+  // Off, it is a plain window of its own, mapped again at once.
+  form->SetAlwaysOnTop(false);
+  ASSERT_TRUE(form->isVisible());
+  if (form->windowHandle()) watch();
+  form->hide();
+  form->show();
+  ASSERT_FALSE(mappings.empty());
+  EXPECT_EQ(mappings.back().kind, Qt::Window);
+  EXPECT_EQ(mappings.back().parent, nullptr);
+  // Switched on while shown (as the value windows are): shown again in front of the main window.
+  mappings.clear();
+  watch();
+  form->SetAlwaysOnTop(true);
+  EXPECT_TRUE(form->isVisible());
+  ASSERT_FALSE(mappings.empty());
+  EXPECT_EQ(mappings.back().kind, Qt::Tool);
+  EXPECT_EQ(mappings.back().parent, main.windowHandle());
+  // Without a task-bar button it stays a tool window when it is no longer in front.
+  form->SetShowOnTaskBar(false);
+  form->SetAlwaysOnTop(false);
+  EXPECT_EQ(form->windowType(), Qt::Tool);
+  EXPECT_EQ(form->windowHandle()->transientParent(), nullptr);
+  form->SetShowOnTaskBar(true);
+  EXPECT_EQ(form->windowType(), Qt::Window);
   SetApplicationMainForm(nullptr);
   delete form;
 }
