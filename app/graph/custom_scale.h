@@ -65,6 +65,8 @@ class TCustomScale : public TCustomMinMax {
   // The grid owns the array; the scale only reads it.
   void SetGridPos(const QList<double>* value) { FGridPos = value; }
   const QList<double>* GridPos() const { return FGridPos; }
+  // The grid moved its divisions: the scale changes as after a new range, labels included.
+  void GridChanged() { Change(); }
 
   // Formats and other properties.
   TTextFormat TextFormat() const { return FTextFormat; }

@@ -104,7 +104,7 @@ TDXGraph::TDXGraph(TDXView* view)
   if (FView) FView->AddGraph(this);
   InitializeDXView();
   FSettings->Assign(*GraphDisplayAppearance);
-  FGrid->OnRedrawNeeded = [this](TGrid*) { InvalidateAll(); };
+  HookGrid();
   FInvalidateCount = 0;
   UpdateHint();
   UpdateBaseAxisTypeAction();

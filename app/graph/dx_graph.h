@@ -548,6 +548,10 @@ class TDXGraph : public TDXViewChild {
   static void InstrumentTriggerChanged(void* data, IInterface* sender, uint64_t mask);
   intptr_t HandleMessage(const TMessage& message);
   void HookScaleContainers();
+  // The grid lies over the plotting area; its divisions are the label positions of the scales.
+  void HookGrid();
+  // A new scale's labels follow the grid's divisions along it, in the graph's scale colours.
+  void JoinGrid(TCustomScale* scale);
   void CreateSubObjects();
   void CreateSignalLinks();
   void FreeSignalLinks();

@@ -55,10 +55,14 @@ QFontMetrics MetricsOf(QPainter& ACanvas) { return QFontMetrics(ACanvas.font(), 
 
 bool Shown(const QWidget* AControl) { return !AControl->isHidden(); }
 
-// Exclusive or needs a raster engine: printers and PDF get the plot through an image.
-bool CombinesByXor(QPainter& ACanvas) {
+bool DrawsOnRaster(QPainter& ACanvas) {
   const QPaintEngine* engine = ACanvas.paintEngine();
   return engine && engine->type() == QPaintEngine::Raster;
+}
+
+// Traces in one forced colour are never combined by exclusive or.
+bool PlotCombinesByXor(bool bDrawXOR, const TGraphSettings& Looks) {
+  return bDrawXOR && !Looks.ScaleSettings().AlwaysUseDefaultColor();
 }
 
 }  // namespace
@@ -120,7 +124,9 @@ void TDXGraph::PrintTo(QPainter& ACanvas, const TRect& ARect, const TGraphSettin
     plot = {plot.Left + 1, plot.Top + 1, plot.Right - 1, plot.Bottom - 1};
     ACanvas.save();
     ACanvas.setClipRect(ToQRect(plot), Qt::ReplaceClip);
-    if (CombinesByXor(ACanvas)) {
+    // Exclusive or needs a raster engine; elsewhere (printers, their preview, PDF, SVG) the plot
+    // is drawn as lines, which a preview still shows when it scales the page down.
+    if (DrawsOnRaster(ACanvas) || !PlotCombinesByXor(FDrawXOR, *Looks)) {
       PrintPlot(ACanvas, plot, *Looks);
     } else {
       // At the device's resolution, so that texts measure as they would on the device.
@@ -214,7 +220,7 @@ void TDXGraph::PrintPlot(QPainter& ACanvas, const TRect& APlot, const TGraphSett
     ACanvas.restore();
   } else {
     ACanvas.save();
-    const bool byXor = FDrawXOR && !forcedColour;
+    const bool byXor = PlotCombinesByXor(FDrawXOR, Looks);
     if (byXor) ACanvas.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
     ACanvas.translate(origin);
     TDrawList list;

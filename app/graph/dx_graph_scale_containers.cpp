@@ -5,6 +5,8 @@
 #include "graph/dx_graph.h"
 #include "core/resources/kx_strings.h"
 #include "graph/coupled_scale.h"
+#include "graph/graph_settings.h"
+#include "graph/grid.h"
 #include "graph/scale_container.h"
 
 namespace {
@@ -62,6 +64,25 @@ void TDXGraph::SideScaleRemoved(TScaleContainer* container) {
   }
 }
 
+void TDXGraph::HookGrid() {
+  FGrid->SetRect(&FDrawRect);
+  FGrid->Generate();
+  FGrid->OnRedrawNeeded = [this](TGrid*) { InvalidateAll(); };
+  FGrid->OnXChanged = [this](TGrid* grid) {
+    if (!FDestroying && grid->ScaleX()) grid->ScaleX()->GridChanged();
+  };
+  FGrid->OnYChanged = [this](TGrid*) {
+    if (FDestroying) return;
+    for (TScaleContainer* side : {FLeftScales, FRightScales})
+      for (int i = 0; i < side->ScaleCount(); ++i) side->Scales(i)->GridChanged();
+  };
+}
+
+void TDXGraph::JoinGrid(TCustomScale* scale) {
+  scale->SetGridPos(scale->Orientation() == ooHorizontal ? &FGrid->rXLabel() : &FGrid->rYLabel());
+  scale->SetSettings(FSettings->ScaleSettings());
+}
+
 TCoupledScale* TDXGraph::NewScale(TAlign align) {
   TScaleContainer* container = align == TAlign::alLeft    ? FLeftScales
                                : align == TAlign::alRight  ? FRightScales
@@ -70,6 +91,7 @@ TCoupledScale* TDXGraph::NewScale(TAlign align) {
   const TObjectPosition position = align == TAlign::alRight ? opRight : align == TAlign::alBottom ? opBottom : opLeft;
   auto* scale = new TCoupledScale(align == TAlign::alBottom ? ooHorizontal : ooVertical, position, container, this);
   scale->installEventFilter(this);
+  JoinGrid(scale);
   // A range changed by hand or by zooming no longer matches the chosen axis layout.
   scale->OnChanged = [this](TCustomMinMax* sender) {
     if (FDestroying) return;

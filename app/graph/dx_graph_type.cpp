@@ -176,6 +176,8 @@ TSourceScale* TDXGraph::NewBaseScale() {
                         : FGraphType == gtBin ? static_cast<TSourceScale*>(new TSourceBinScale(this))
                                               : static_cast<TSourceScale*>(new TSourceFreqScale(this));
   scale->installEventFilter(this);
+  FGrid->SetScaleX(scale);
+  JoinGrid(scale);
   FBottomScales->InsertComponent(scale);
   scale->SetMinMax(FScrollBar->Bounds());
   scale->OnChanged = [this](TCustomMinMax* sender) {

@@ -4,6 +4,25 @@
 
 #include <QPainter>
 
+namespace {
+
+// Runs of points along a row become lines; what remains alone stays a point.
+void JoinRowRuns(QList<QPoint>& APoints, QList<QLine>& ALines) {
+  qsizetype kept = 0;
+  for (qsizetype i = 0; i < APoints.size();) {
+    qsizetype end = i + 1;
+    while (end < APoints.size() && APoints[end] == APoints[end - 1] + QPoint(1, 0)) ++end;
+    if (end - i > 1)
+      ALines.append(QLine(APoints[i], APoints[end - 1]));
+    else
+      APoints[kept++] = APoints[i];
+    i = end;
+  }
+  APoints.resize(kept);
+}
+
+}  // namespace
+
 void TCanvasLineBatch::Add(QPoint From, QPoint To) {
   const std::optional<QPoint> last = CanvasLineLastPixel(From, To);
   if (!last) return;
@@ -14,6 +33,8 @@ void TCanvasLineBatch::Add(QPoint From, QPoint To) {
 }
 
 void TCanvasLineBatch::Flush(QPainter& Canvas) {
+  // A wider pen paints a square per point, which a line would not.
+  if (Canvas.pen().widthF() <= 1) JoinRowRuns(FPoints, FLines);
   if (!FLines.isEmpty()) Canvas.drawLines(FLines);
   if (!FPoints.isEmpty()) Canvas.drawPoints(FPoints.constData(), int(FPoints.size()));
   FLines.clear();

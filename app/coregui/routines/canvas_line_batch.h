@@ -1,7 +1,9 @@
 #pragma once
 // Many lines of one pen drawn as CanvasLine draws each, in two painter calls instead of one per
 // line. With one pen their order never shows, copied or by exclusive or; a change of pen is a
-// flush.
+// flush. With a pen of one pixel, pixels added one after another along a row are drawn as one
+// line: a painter that scales the drawing down (a print preview) shows lines, while single points
+// may fall between its pixels.
 
 #include <QLine>
 #include <QList>

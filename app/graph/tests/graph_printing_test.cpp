@@ -1,6 +1,7 @@
 // Printing a graph into any painter: the plot against a picture computed from the trace's draw
-// arrays, the appearance used, the plot filling the rectangle without controls, no plot when it
-// is too small, and a printer's PDF file, which cannot combine by exclusive or.
+// arrays, the scales' labels where their model puts them, the appearance used, the plot filling
+// the rectangle without controls, no plot when it is too small, a print preview's scaled pages,
+// and a printer's PDF file, which cannot combine by exclusive or.
 
 #include "graph/comment.h"
 #include "graph/graph_cursor_drawing.h"
@@ -13,17 +14,21 @@
 #include "graph/scale_settings.h"
 #include "graph/sink_line.h"
 #include "graph/graph_source_data.h"
+#include "graph/tests/scale_label_boxes.h"
 #include "graph/tests/shown_graph_fixture.h"
 #include "signals/custom_source.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QPainter>
+#include <QPicture>
 #include <QPrinter>
 #include <QTemporaryDir>
 
 namespace {
 
+using graph_test::ExpectLabelsInTheirBoxes;
+using graph_test::InnerLabelBoxes;
 using graph_test::ShownGraph;
 
 constexpr QRgb kPageColour = 0xFF123456;
@@ -108,6 +113,68 @@ TEST_F(Printing, ThePlotEqualsThePictureComputedFromTheModel) {
   EXPECT_GE(traced, 1) << "the model has a trace to compare";
 }
 
+TEST_F(Printing, TheScalesPrintTheirLabelsBesideThePlot) {
+  const QSize size(500, 320);
+  const QImage printed = Print(&looks, size);
+  const TRect plot = ExpectedFrame(size);
+  QImage probe(size, QImage::Format_RGB32);
+  QPainter canvas(&probe);
+  const QFontMetrics metrics(canvas.font(), &probe);
+  const QColor background = ToQColor(looks.ScaleSettings().BackGndColor());
+
+  TCustomScale& left = *graph.LeftScales().Scales(0);
+  QList<double> leftLabels = left.LabelPos();
+  left.CalcLabelPositions(metrics, plot.Bottom - plot.Top + 1, leftLabels);
+  ASSERT_EQ(leftLabels.size(), 9) << "the ends and the grid's seven inner divisions";
+  const auto leftBoxes =
+      InnerLabelBoxes(left, leftLabels, metrics, {0, 0, left.RequiredSize(metrics), size.height()}, plot);
+  EXPECT_EQ(leftBoxes[3].Text, "0.00000");
+  ExpectLabelsInTheirBoxes(printed, leftBoxes, background, true);
+
+  TCustomScale& bottom = *graph.BottomScales().Scales(0);
+  QList<double> bottomLabels = bottom.LabelPos();
+  bottom.CalcLabelPositions(metrics, plot.Right - plot.Left + 1, bottomLabels);
+  ASSERT_GE(bottomLabels.size(), 4);
+  const int top = size.height() - graph.BottomScales().RequiredSize(metrics);
+  const auto bottomBoxes = InnerLabelBoxes(bottom, bottomLabels, metrics,
+                                           {0, top, size.width(), top + bottom.RequiredSize(metrics)}, plot);
+  ExpectLabelsInTheirBoxes(printed, bottomBoxes, background, false);
+}
+
+// The preview records a printer's page as a picture and shows it scaled to its zoom.
+TEST_F(Printing, APreviewShowsThePrintedTracesWithoutGaps) {
+  graph.SetShowControls(false);
+  auto* source = dynamic_cast<graph_test::TSampleSource*>(line->GetSource(0).get());
+  ASSERT_TRUE(source);
+  for (size_t i = 0; i < source->samples.size(); ++i) source->samples[i] = (i / 100) % 2 ? 20000 : -20000;
+  const QSize page(3000, 2000);
+  QPicture picture;
+  {
+    QPainter canvas(&picture);
+    graph.PrintTo(canvas, {0, 0, page.width(), page.height()}, &looks);
+  }
+  const QColor background = ToQColor(looks.BackGndColor());
+  for (const double zoom : {1.0, 0.5, 1 / 3.0}) {
+    const QSize shownSize = (QSizeF(page) * zoom).toSize();
+    QImage shown(shownSize, QImage::Format_RGB32);
+    shown.fill(background);
+    {
+      QPainter canvas(&shown);
+      canvas.scale(zoom, zoom);
+      canvas.drawPicture(0, 0, picture);
+    }
+    // Inside the plot's frame, every column from the first sample's to the last one's shows the
+    // square wave: a level or an edge.
+    QList<int> traced;
+    for (int x = 2; x < shown.width() - 2; ++x)
+      if (graph_test::HasPixelsOtherThan(shown, QRect(x, 2, 1, shown.height() - 4), background)) traced.append(x);
+    ASSERT_FALSE(traced.isEmpty()) << "zoom " << zoom;
+    EXPECT_GT(traced.last() - traced.first(), shown.width() * 9 / 10) << "zoom " << zoom;
+    const qsizetype gaps = traced.last() - traced.first() + 1 - traced.size();
+    EXPECT_EQ(gaps, 0) << "zoom " << zoom;
+  }
+}
+
 TEST_F(Printing, WithoutAppearanceThePrintAppearanceIsUsed) {
   const QImage withNone = Print(nullptr);
   EXPECT_EQ(withNone, Print(GraphPrintAppearance));
@@ -178,7 +245,9 @@ TEST_F(Printing, APrinterGetsThePlotThroughAnImage) {
   {
     QPainter canvas(&printer);
     const QRect page = printer.pageLayout().paintRectPixels(printer.resolution());
-    graph.PrintTo(canvas, {0, 0, page.width(), page.height()}, nullptr);
+    // Coloured traces combined by exclusive or, which only an image can do.
+    graph.SetDrawXOR(true);
+    graph.PrintTo(canvas, {0, 0, page.width(), page.height()}, &graph.Settings());
   }
   EXPECT_GT(QFileInfo(dir.filePath("graph.pdf")).size(), 1000);
 }

@@ -6,6 +6,7 @@
 #include "core/routines/stream_types.h"
 #include "graph/dx_view.h"
 #include "graph/scale_container.h"
+#include "graph/tests/chunk_line.h"
 #include "signals/tests/graph_test_objects.h"
 
 #include <QCoreApplication>
@@ -26,12 +27,7 @@ class TInt16Block : public TCustomMIMO {
   const TSignalClass& SignalClass() const override { return SignalClassOf<TInt16Block>(); }
 };
 
-class TChunkLine : public TSinkLine {
- public:
-  using TSinkLine::TSinkLine;
-  using TSinkLine::LoadFromIFFStreamInt;
-  using TSinkLine::SaveToIFFStreamInt;
-};
+using graph_test::TChunkLine;
 
 struct SourcesFixture : ::testing::Test {
   QWidget window;

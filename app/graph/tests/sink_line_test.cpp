@@ -5,6 +5,7 @@
 #include "core/resources/tests/app_environment.h"
 #include "core/routines/stream_types.h"
 #include "graph/dx_view.h"
+#include "graph/tests/chunk_line.h"
 #include "objectmodel/items/item_events.h"
 #include "signals/tests/graph_test_objects.h"
 
@@ -24,13 +25,7 @@ ComPtr<graph_test::TSource> TypedSource(uint32_t dataType, TColor color = -1) {
   return source;
 }
 
-// The chunk methods, reachable for the round trip.
-class TChunkLine : public TSinkLine {
- public:
-  using TSinkLine::TSinkLine;
-  using TSinkLine::LoadFromIFFStreamInt;
-  using TSinkLine::SaveToIFFStreamInt;
-};
+using graph_test::TChunkLine;
 
 struct LineFixture : ::testing::Test {
   QWidget window;

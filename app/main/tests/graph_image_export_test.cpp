@@ -83,11 +83,13 @@ TEST_F(GraphImages, EveryBitmapTypeWritesThePictureOfTheAskedSize) {
     EXPECT_EQ(reader.format(), QByteArray(format)) << format;
     EXPECT_EQ(reader.size(), QSize(640, 480)) << format;
   }
-  // Lossless types hold the printed picture itself, GIF too while it has no more than 256 colours.
+  // Lossless types hold the printed picture itself, GIF its 256 colours (all of them while the
+  // picture has no more; the scales' smoothed texts have more).
   const QImage printed = Printed(640, 480, graph.DrawXOR());
   EXPECT_EQ(QImage(File("g.png")).convertToFormat(QImage::Format_RGB32), printed);
   EXPECT_EQ(QImage(File("g.bmp")).convertToFormat(QImage::Format_RGB32), printed);
-  EXPECT_EQ(QImage(File("g.gif")).convertToFormat(QImage::Format_RGB32), printed);
+  EXPECT_EQ(QImage(File("g.gif")).convertToFormat(QImage::Format_RGB32),
+            printed.convertToFormat(QImage::Format_Indexed8).convertToFormat(QImage::Format_RGB32));
   EXPECT_TRUE(ReadFile(File("g.gif")).startsWith("GIF8"));
 }
 

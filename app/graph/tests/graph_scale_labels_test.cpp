@@ -1,0 +1,82 @@
+// The labels of a shown graph's scales: the value scale and the time scale under the plot take
+// the grid's divisions as label positions and write their values where the model puts them.
+
+#include "graph/grid.h"
+#include "graph/scale_container.h"
+#include "graph/scale_settings.h"
+#include "graph/tests/scale_label_boxes.h"
+#include "graph/tests/shown_graph_fixture.h"
+
+#include <QCoreApplication>
+
+namespace {
+
+using graph_test::ExpectLabelsInTheirBoxes;
+using graph_test::InnerLabelBoxes;
+using graph_test::ShownGraph;
+
+struct ShownScaleLabels : ShownGraph {
+  void SetUp() override {
+    ShownGraph::SetUp();
+    view.resize(700, 600);
+    graph.Add(Source(1000).get(), TAlign::alLeft);
+    QCoreApplication::processEvents();
+  }
+  static QString WithoutSpaces(QString text) {
+    text.removeIf([](QChar c) { return c.isSpace(); });
+    return text;
+  }
+};
+
+TEST_F(ShownScaleLabels, TheValueScaleWritesTheGridsDivisionsOfItsRange) {
+  ASSERT_EQ(graph.LeftScales().ScaleCount(), 1);
+  TCustomScale& scale = *graph.LeftScales().Scales(0);
+  ASSERT_EQ(scale.GridPos(), &graph.Grid().rYLabel());
+  // Eight divisions of -1 .. 1: the window's ends and the seven inner lines.
+  const QList<double> expected{0, 0.125, 0.25, 0.375, 0.5, 0.625, 0.75, 0.875, 1};
+  ASSERT_EQ(scale.LabelPos(), expected);
+  EXPECT_EQ(scale.LabelText(0), "-1.00000");
+  EXPECT_EQ(scale.LabelText(0.25), "-0.50000");
+  EXPECT_EQ(scale.LabelText(0.5), "0.00000");
+  EXPECT_EQ(scale.LabelText(1), "1.00000");
+
+  const QImage shown = scale.grab().toImage().convertToFormat(QImage::Format_RGB32);
+  const auto boxes = InnerLabelBoxes(scale, scale.LabelPos(), scale.fontMetrics(), {0, 0, scale.width(), scale.height()},
+                                     scale.ClientGridRect());
+  ASSERT_EQ(boxes.size(), 7);
+  ExpectLabelsInTheirBoxes(shown, boxes, ToQColor(scale.Settings()->BackGndColor()), true);
+}
+
+TEST_F(ShownScaleLabels, TheTimeScaleUnderThePlotWritesItsDivisionsInSeconds) {
+  ASSERT_EQ(graph.BottomScales().ScaleCount(), 1);
+  TCustomScale& scale = *graph.BottomScales().Scales(0);
+  EXPECT_EQ(graph.Grid().ScaleX(), &scale);
+  ASSERT_EQ(scale.GridPos(), &graph.Grid().rXLabel());
+  const QList<double>& labels = scale.LabelPos();
+  ASSERT_GE(labels.size(), 4);
+  EXPECT_EQ(labels.first(), 0);
+  EXPECT_EQ(labels.last(), 1);
+  for (qsizetype i = 1; i + 1 < labels.size(); ++i) {
+    EXPECT_TRUE(graph.Grid().rXLabel().contains(labels[i])) << labels[i];
+    // 1000 samples at 1 kHz span one second.
+    EXPECT_EQ(WithoutSpaces(scale.LabelText(labels[i])), QString::number(labels[i] * 1000, 'f', 1) + "ms");
+  }
+
+  const QImage shown = scale.grab().toImage().convertToFormat(QImage::Format_RGB32);
+  const auto boxes =
+      InnerLabelBoxes(scale, labels, scale.fontMetrics(), {0, 0, scale.width(), scale.height()}, scale.ClientGridRect());
+  ExpectLabelsInTheirBoxes(shown, boxes, ToQColor(scale.Settings()->BackGndColor()), false);
+}
+
+TEST_F(ShownScaleLabels, ANewScaleTakesTheGraphsScaleColours) {
+  TScaleSettings& colours = graph.Settings().ScaleSettings();
+  colours.SetBackGndColor(0x203040);
+  colours.SetDefaultTextColor(0x00C0FF);
+  graph.Add(Source(1000).get(), TAlign::alRight);
+  ASSERT_EQ(graph.RightScales().ScaleCount(), 1);
+  const TScaleSettings& made = *graph.RightScales().Scales(0)->Settings();
+  EXPECT_EQ(made.BackGndColor(), TColor(0x203040));
+  EXPECT_EQ(made.DefaultTextColor(), TColor(0x00C0FF));
+}
+
+}  // namespace
