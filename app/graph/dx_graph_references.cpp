@@ -28,6 +28,7 @@ namespace {
 constexpr QUuid kMemHoldClassGUIDs[] = {KxGuid("{F02274C2-0209-463D-B1BE-D46B81E6D050}"),
                                         KxGuid("{2477353A-D129-47E6-9F4D-DD92B66B710C}"),
                                         KxGuid("{35DFE250-FD98-46D2-B030-339BA6834589}")};
+constexpr const char* kMemHoldClassNames[] = {"TIOMemHold", "TIOMemHold2", "TIOMemHold3"};
 const QString kReferenceImage = QStringLiteral("EMF_REFERENCES_REF_COPY");
 // The reference picture's second colour: the box that stands for the reference trace.
 constexpr TColorTriplet kReferenceBoxTriplet{0xFF, 0xFF, 0xFF};
@@ -41,6 +42,15 @@ const TSinkLine* FirstTraceFedBy(ISource* AOutput) {
   const ComPtr<ISource> next = block ? block->GetOutput(0) : nullptr;
   if (!next || next->GetSinkCount() == 0) return nullptr;
   return dynamic_cast<const TSinkLine*>(next->GetSink(0).get());
+}
+
+// The memory hold for a trace of ACount sources. The one-port hold is kept out of the registry,
+// which would otherwise make it for stored user blocks too; the class catalogue has it.
+ComPtr<IMIMO> NewReferenceHold(int32_t ACount) {
+  ComPtr<ISignal> hold = AvailableSignals().CreateSignal(kMemHoldClassGUIDs[ACount - 1]);
+  const TSignalClass* catalogued = FindCataloguedSignalClass(QLatin1String(kMemHoldClassNames[ACount - 1]));
+  if (!hold && catalogued && catalogued->Create) hold = catalogued->Create();
+  return QueryAs<IMIMO>(hold.get());
 }
 
 }  // namespace
@@ -117,7 +127,7 @@ ComPtr<IMIMO> TDXGraph::CreateRef(int32_t nLineIndex) {
   TSinkLine* copied = GetLine(nLineIndex);
   const int32_t count = copied ? copied->GetSourceCount() : 0;
   if (count < 1 || count > 3) throw Exception(QStringLiteral("Internal error: could not create reference."));
-  const ComPtr<IMIMO> hold = QueryAs<IMIMO>(AvailableSignals().CreateSignal(kMemHoldClassGUIDs[count - 1]).get());
+  const ComPtr<IMIMO> hold = NewReferenceHold(count);
   if (!hold) throw Exception(QStringLiteral("Internal error: could not create reference."));
   const ComPtr<TSinkLine> reference(NewLine());
   reference->SetVisible(ReferencesVisible());
