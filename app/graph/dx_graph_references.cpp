@@ -7,7 +7,10 @@
 #include "coregui/resources/small_controls.h"
 #include "coregui/uibase/bound_toolbar_items.h"
 #include "coregui/uibase/usage_trace.h"
+#include "core/iff/iff_helper.h"
+#include "core/iff/iff_stream.h"
 #include "core/objects/exception.h"
+#include "core/routines/stream_types.h"
 #include "graph/dx_graph.h"
 #include "graph/dx_view.h"
 #include "graph/event_guard.h"
@@ -17,6 +20,7 @@
 #include "graph/trace_feeds.h"
 #include "objectmodel/items/item_interfaces.h"
 #include "objectmodel/items/item_names.h"
+#include "signals/mem_hold_replacement.h"
 #include "signals/signal_interfaces.h"
 #include "signals/signal_registry.h"
 
@@ -28,7 +32,6 @@ namespace {
 constexpr QUuid kMemHoldClassGUIDs[] = {KxGuid("{F02274C2-0209-463D-B1BE-D46B81E6D050}"),
                                         KxGuid("{2477353A-D129-47E6-9F4D-DD92B66B710C}"),
                                         KxGuid("{35DFE250-FD98-46D2-B030-339BA6834589}")};
-constexpr const char* kMemHoldClassNames[] = {"TIOMemHold", "TIOMemHold2", "TIOMemHold3"};
 const QString kReferenceImage = QStringLiteral("EMF_REFERENCES_REF_COPY");
 // The reference picture's second colour: the box that stands for the reference trace.
 constexpr TColorTriplet kReferenceBoxTriplet{0xFF, 0xFF, 0xFF};
@@ -44,13 +47,20 @@ const TSinkLine* FirstTraceFedBy(ISource* AOutput) {
   return dynamic_cast<const TSinkLine*>(next->GetSink(0).get());
 }
 
-// The memory hold for a trace of ACount sources. The one-port hold is kept out of the registry,
-// which would otherwise make it for stored user blocks too; the class catalogue has it.
+// The memory hold for a trace of ACount sources. The registry leaves the one-port hold out, so
+// that stored user blocks reach their replacement; it is made the way the graph loads its stored
+// references: from a chunk that names its class, with the replacement off.
 ComPtr<IMIMO> NewReferenceHold(int32_t ACount) {
-  ComPtr<ISignal> hold = AvailableSignals().CreateSignal(kMemHoldClassGUIDs[ACount - 1]);
-  const TSignalClass* catalogued = FindCataloguedSignalClass(QLatin1String(kMemHoldClassNames[ACount - 1]));
-  if (!hold && catalogued && catalogued->Create) hold = catalogued->Create();
-  return QueryAs<IMIMO>(hold.get());
+  const QUuid& classID = kMemHoldClassGUIDs[ACount - 1];
+  if (const ComPtr<ISignal> hold = AvailableSignals().CreateSignal(classID)) return QueryAs<IMIMO>(hold.get());
+  TMemoryStream memory;
+  const ComPtr<TIFFStream> iff = NewObject<TIFFStream>(&memory, false, false);
+  const PChunkItem chunk = iff->AddStdChunkIn(iff->Root(), iffid::RIFF, "SIGN");
+  TIFFHelper(iff.get(), chunk).WriteGUID("CLID", classID);
+  const bool replacing = MemHoldReplacerEnabled();
+  SetMemHoldReplacerEnabled(false);
+  const auto restore = qScopeGuard([replacing] { SetMemHoldReplacerEnabled(replacing); });
+  return QueryAs<IMIMO>(AvailableSignals().CreateSignalFromIFFStream(iff.get(), chunk, 0).get());
 }
 
 }  // namespace

@@ -92,8 +92,6 @@ PTypeInfo TypeInfoMeasurementDataRange() { return &ProcessingEnumTypes().Measure
 void RegisterProcessingClasses() {
   static const bool registered = [] {
     CatalogueSignalClass(SignalClassOf<TIOMemHoldExtern>());
-    // Catalogued, not registered: the graph makes its one-port references from it.
-    CatalogueSignalClass(SignalClassOf<TIOMemHold>());
     CatalogueSignalClass(SignalClassOf<TIOMemHold2>());
     CatalogueSignalClass(SignalClassOf<TIOMemHold3>());
     // The worker block shares its name with the self-computing slice block.

@@ -152,7 +152,7 @@ bool ParseForm(TChunkValueForm form, const QString& text, QByteArray& data) {
 // Up to limit bytes of a chunk's data, as far as the file holds them.
 QByteArray ChunkBytes(TIFFStream& iff, PChunkItem item, int64_t limit) {
   const int64_t start = item->nPosition + 8;
-  const int64_t count = std::clamp<int64_t>(iff.Stream()->Size() - start, 0, std::min<int64_t>(iff.StoredSize(item), limit));
+  const int64_t count = std::clamp<int64_t>(iff.Stream()->Size() - start, 0, std::min<int64_t>(iff.GetChunkSize(item), limit));
   QByteArray data(count, Qt::Uninitialized);
   iff.Stream()->Seek(start);
   data.resize(iff.Stream()->Read(data.data(), count));
@@ -160,7 +160,7 @@ QByteArray ChunkBytes(TIFFStream& iff, PChunkItem item, int64_t limit) {
 }
 
 QString ChunkLine(TIFFStream& iff, PChunkItem item) {
-  const uint32_t size = iff.StoredSize(item);
+  const uint32_t size = iff.GetChunkSize(item);
   QString line = IDText(item->sID);
   if (!item->sTypeID.IsEmpty()) line += u'.' + IDText(item->sTypeID);
   line += QStringLiteral("  size %1  @%2").arg(size).arg(item->nPosition);
@@ -237,7 +237,7 @@ QString DumpChunkTree(TIFFStream& iff) {
   int64_t end = iff.Stream()->Size() > 0 ? root->nPosition + 12 : 0;
   for (PChunkItem c = root->pDeeper; c;) {
     lines << QString(depth * 2, u' ') + ChunkLine(iff, c);
-    if (c->pParent == root) end = c->nPosition + 8 + PaddedSize(iff.StoredSize(c));
+    if (c->pParent == root) end = c->nPosition + 8 + PaddedSize(iff.GetChunkSize(c));
     if (c->pDeeper) {
       c = c->pDeeper;
       ++depth;
@@ -257,8 +257,8 @@ QString DumpChunkTree(TIFFStream& iff) {
 bool ReadChunkValue(TIFFStream& iff, const QString& chunkPath, QString& value) {
   PChunkItem item = iff.ChunkFromPath(chunkPath);
   if (!item || item == iff.Root() || !item->sTypeID.IsEmpty()) return false;
-  const QByteArray data = ChunkBytes(iff, item, iff.StoredSize(item));
-  if (data.size() < static_cast<qsizetype>(iff.StoredSize(item))) return false;
+  const QByteArray data = ChunkBytes(iff, item, iff.GetChunkSize(item));
+  if (data.size() < static_cast<qsizetype>(iff.GetChunkSize(item))) return false;
   value = FormatChunkValue(item->sID, data);
   return true;
 }
@@ -300,7 +300,7 @@ bool WriteChunkValue(TIFFStream& iff, const QString& chunkPath, const QString& v
     }
   }
   QByteArray data;
-  if (!ParseChunkValue(id, value, item ? iff.StoredSize(item) : -1, data)) {
+  if (!ParseChunkValue(id, value, item ? iff.GetChunkSize(item) : -1, data)) {
     message = QStringLiteral("\"%1\" is no value for %2.").arg(value, IDText(id));
     return false;
   }

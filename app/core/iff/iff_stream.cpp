@@ -433,19 +433,21 @@ uint32_t TIFFStream::GetChunkSize(PChunkItem AChunkItem) {
   if (AChunkItem == FRoot)
     throw EIFFError(QStringLiteral(
         "Size of the virtual root node cannot be gotten with GetChunkSize. Use GetChunkSizeLarge instead."));
-  // A forged size reaches no further than the enclosing chunks, so no reader sizes a buffer
-  // by more than the file holds.
+  return ReadSizeAt(AChunkItem->nPosition);
+}
+
+uint32_t TIFFStream::GetHeldChunkSize(PChunkItem AChunkItem) {
+  int64_t size = GetChunkSize(AChunkItem);
   const int64_t data = AChunkItem->nPosition + kChunkHeaderSize;
-  int64_t size = StoredSize(AChunkItem);
   for (PChunkItem p = AChunkItem->pParent; p && p != FRoot; p = p->pParent)
-    size = std::min(size, std::max<int64_t>(p->nPosition + kChunkHeaderSize + StoredSize(p) - data, 0));
+    size = std::min(size, std::max<int64_t>(p->nPosition + kChunkHeaderSize + GetChunkSize(p) - data, 0));
   return uint32_t(size);
 }
 
 int64_t TIFFStream::GetChunkSizeLarge(PChunkItem AChunkItem) {
   if (AChunkItem != FRoot) return GetChunkSize(AChunkItem);
   int64_t total = 0;
-  for (PChunkItem c = FRoot->pDeeper; c; c = c->pLower) total += int64_t{StoredSize(c)} + kChunkHeaderSize;
+  for (PChunkItem c = FRoot->pDeeper; c; c = c->pLower) total += int64_t{GetChunkSize(c)} + kChunkHeaderSize;
   return total;
 }
 
@@ -456,7 +458,7 @@ void TIFFStream::SetStreamPosition(PChunkItem AChunkItem, int64_t nOffset) {
 
 bool TIFFStream::WriteChunkData(PChunkItem AChunkItem, const void* Buffer, uint32_t dwSize, uint32_t dwOffset) {
   if (!AChunkItem) return false;
-  const uint32_t size = StoredSize(AChunkItem);
+  const uint32_t size = GetChunkSize(AChunkItem);
   if (dwOffset >= size) return false;
   const uint32_t n = std::min(dwSize, size - dwOffset);
   WriteAt(AChunkItem->nPosition + kChunkHeaderSize + dwOffset, Buffer, n);
@@ -507,7 +509,7 @@ uint32_t TIFFStream::ReadChunkFromN(PChunkItem AChunkItem, const TFourChars& sID
 }
 
 void TIFFStream::Extract(PChunkItem AChunkItem, TStream& AStream) {
-  const int64_t count = int64_t{StoredSize(AChunkItem)} + kChunkHeaderSize;
+  const int64_t count = int64_t{GetChunkSize(AChunkItem)} + kChunkHeaderSize;
   FStream->Seek(AChunkItem->nPosition);
   AStream.CopyFrom(*FStream, count);
 }

@@ -92,14 +92,10 @@ class TIFFStream : public TOwnInterfacedObject, public virtual IIFFStream {
   QString GetPath(PChunkItem AChunkItem) const;
   PChunkItem ChunkFromPath(const QString& sPath) const;
 
-  // The data size as far as the enclosing chunks hold it, so that a forged size cannot make a
-  // reader size a buffer by more than the file holds.
   uint32_t GetChunkSize(PChunkItem AChunkItem) override;
-  // The size the chunk's header states, which edits keep and move by and the chunk dump shows.
-  uint32_t StoredSize(PChunkItem item) {
-    CheckNotNil(item);
-    return ReadSizeAt(item->nPosition);
-  }
+  // The data size as far as the enclosing chunks hold it: what a reader may size a buffer by,
+  // whatever a forged header states.
+  uint32_t GetHeldChunkSize(PChunkItem AChunkItem);
   int64_t GetChunkSizeLarge(PChunkItem AChunkItem) override;
   void SetChunkSize(PChunkItem AChunkItem, uint32_t dwSize) override;
   void SetStreamPosition(PChunkItem AChunkItem, int64_t nOffset) override;

@@ -19,9 +19,9 @@ PChunkItem TIFFStream::AppendChunkFromWriter(PChunkItem AParent, const TFourChar
   const int64_t position = FStream->Size();
   const int64_t growth = kHeader + PaddedSize(dwSize);
   for (PChunkItem a = AParent; a && a != FRoot; a = a->pParent) {
-    if (a->nPosition + kHeader + int64_t{StoredSize(a)} != position && a == AParent)
+    if (a->nPosition + kHeader + int64_t{GetChunkSize(a)} != position && a == AParent)
       throw EIFFError(QStringLiteral("IFF chunk data can only be streamed in at the end of the stream."));
-    if (int64_t{StoredSize(a)} + growth > std::numeric_limits<uint32_t>::max())
+    if (int64_t{GetChunkSize(a)} + growth > std::numeric_limits<uint32_t>::max())
       throw EIFFError(QStringLiteral("IFF chunk cannot grow beyond 4294967295 bytes."));
   }
 

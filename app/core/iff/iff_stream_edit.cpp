@@ -37,7 +37,7 @@ void ShiftSubtree(PChunkItem item, int64_t delta) {
 
 void TIFFStream::ResizeChunkData(PChunkItem X, int64_t D) {
   if (D == 0) return;
-  const int64_t xEnd = X->nPosition + kChunkHeaderSize + PaddedSize(StoredSize(X));
+  const int64_t xEnd = X->nPosition + kChunkHeaderSize + PaddedSize(GetChunkSize(X));
   const int64_t streamSize = FStream->Size();
   PChunkItem N = NextAfterSubtree(X);
   // A size that reaches into the chunks behind (a forged file) would move them onto each other.
@@ -71,7 +71,7 @@ void TIFFStream::ResizeChunkData(PChunkItem X, int64_t D) {
   bool absorbed = false;
   for (PChunkItem c = N; c && !absorbed;) {
     if (c->sID == iffid::JUNK) {
-      const int64_t free = PaddedSize(StoredSize(c));
+      const int64_t free = PaddedSize(GetChunkSize(c));
       segments.push_back({segmentStart, c->nPosition, delta});
       if (free - delta >= 0) {
         junks.push_back({c, c->nPosition + delta, free - delta});
@@ -113,7 +113,7 @@ void TIFFStream::ResizeChunkData(PChunkItem X, int64_t D) {
 
 void TIFFStream::SetChunkSize(PChunkItem AChunkItem, uint32_t dwSize) {
   if (AChunkItem == FRoot) throw EIFFError(QStringLiteral("Size of the virtual root node cannot be set."));
-  const uint32_t old = StoredSize(AChunkItem);
+  const uint32_t old = GetChunkSize(AChunkItem);
   if (old == dwSize) return;
   if (dwSize > old) CheckWritable(AChunkItem->nPosition + kChunkHeaderSize + old);
   ResizeChunkData(AChunkItem, PaddedSize(dwSize) - PaddedSize(old));
@@ -149,7 +149,7 @@ PChunkItem TIFFStream::AddFirstChunkIn(PChunkItem P, const TFourChars& sID, uint
     MoveStreamRange(*FStream, FStartPos, FStream->Size() - FStartPos, room);
   } else {
     position = P->nPosition + 12;
-    const uint32_t size = StoredSize(P);
+    const uint32_t size = GetChunkSize(P);
     const int64_t grown = std::max<int64_t>(size, 4) + room;
     if (grown > std::numeric_limits<uint32_t>::max())
       throw EIFFError(QStringLiteral("IFF chunk cannot grow beyond 4294967295 bytes."));
@@ -181,7 +181,7 @@ PChunkItem TIFFStream::AddChunkIn(PChunkItem AChunkItem, const TFourChars& sNewI
 PChunkItem TIFFStream::AddChunkBelow(PChunkItem AChunkItem, const TFourChars& sNewID, uint32_t dwSize) {
   if (!AChunkItem) throw EIFFError(QStringLiteral("IFF chunks cannot be added below nil chunks."));
   if (AChunkItem == FRoot) throw EIFFError(QStringLiteral("IFF chunks cannot be added below the virtual root chunk."));
-  const int64_t position = AChunkItem->nPosition + kChunkHeaderSize + PaddedSize(StoredSize(AChunkItem));
+  const int64_t position = AChunkItem->nPosition + kChunkHeaderSize + PaddedSize(GetChunkSize(AChunkItem));
   CheckWritable(position);
   ResizeChunkData(AChunkItem, PaddedSize(dwSize) + kChunkHeaderSize);
   PChunkItem item = NewItem(position, sNewID, AChunkItem->pParent);
@@ -273,7 +273,7 @@ void TIFFStream::ChangeChunkID(PChunkItem AChunkItem, const TFourChars& sNewID) 
 void TIFFStream::ChangeChunkTypeID(PChunkItem AChunkItem, const TFourChars& sNewID) {
   CheckNotNil(AChunkItem);
   if (AChunkItem->sTypeID == sNewID) return;
-  if (StoredSize(AChunkItem) < 12)
+  if (GetChunkSize(AChunkItem) < 12)
     throw EIFFError(QStringLiteral("IFF chunk is too small to contain a type ID that can be changed."));
   WriteAt(AChunkItem->nPosition + kChunkHeaderSize, sNewID.c, 4);
   AChunkItem->sTypeID = sNewID;
@@ -282,7 +282,7 @@ void TIFFStream::ChangeChunkTypeID(PChunkItem AChunkItem, const TFourChars& sNew
 void TIFFStream::RemoveChunk(PChunkItem& AChunkItem) {
   if (!AChunkItem) return;
   if (AChunkItem == FRoot) throw EIFFError(QStringLiteral("Virtual root chunk cannot be removed."));
-  ResizeChunkData(AChunkItem, -(PaddedSize(StoredSize(AChunkItem)) + kChunkHeaderSize));
+  ResizeChunkData(AChunkItem, -(PaddedSize(GetChunkSize(AChunkItem)) + kChunkHeaderSize));
   Unlink(AChunkItem);
   FreeChildren(AChunkItem);
   FreeItem(AChunkItem);
@@ -298,7 +298,7 @@ void TIFFStream::RecycleChunk(PChunkItem& AChunkItem) {
   // Merging keeps every size ending exactly at the next header, also for odd sizes.
   auto absorb = [this](PChunkItem into, PChunkItem from) {
     WriteSizeAt(into->nPosition,
-                static_cast<uint32_t>(PaddedSize(StoredSize(into)) + kChunkHeaderSize + StoredSize(from)));
+                static_cast<uint32_t>(PaddedSize(GetChunkSize(into)) + kChunkHeaderSize + GetChunkSize(from)));
     Unlink(from);
     FreeItem(from);
   };
@@ -337,7 +337,7 @@ void TIFFStream::ClearJunk(bool bRootJunkOnly) {
   // A gap is kept only when closing it would move more than 10 MiB and more than its own size.
   for (auto j = junks.rbegin(); j != junks.rend(); ++j) {
     PChunkItem junk = *j;
-    const int64_t size = StoredSize(junk);
+    const int64_t size = GetChunkSize(junk);
     const int64_t after = FStream->Size() - (junk->nPosition + size + kChunkHeaderSize);
     if (size > after || after <= kJunkMoveLimit) RemoveChunk(junk);
   }
@@ -358,6 +358,6 @@ void TIFFStream::CloseFixUps() {
   }
   // Restores a missing pad byte (and the last data byte a first chunk may lack); a shortfall
   // beyond that comes from a forged size and is left as it is.
-  const int64_t end = last->nPosition + kChunkHeaderSize + PaddedSize(StoredSize(last));
+  const int64_t end = last->nPosition + kChunkHeaderSize + PaddedSize(GetChunkSize(last));
   if (FStream->Size() < end && end - FStream->Size() <= 2) FStream->SetSize(end);
 }
