@@ -41,9 +41,14 @@ bool IsNumberPair(const TPair& pair) { return !std::isnan(pair[0]) && !std::isna
 
 void WritePair(TIFFHelper& h, const TFourChars& id, const TPair& pair) { h.Write(id, pair.data(), sizeof(TPair)); }
 
-// False when the chunk is missing or shorter than two numbers.
+// False, with the pair unchanged, when the chunk is missing, shorter than two numbers or holds
+// one that is not finite (a damaged file): the caller keeps its default.
 bool ReadPair(TIFFHelper& h, const TFourChars& id, TPair& pair) {
-  return h.GetSize(id) >= sizeof(TPair) && h.Read(id, pair.data(), sizeof(TPair));
+  TPair stored{};
+  if (h.GetSize(id) < sizeof(TPair) || !h.Read(id, stored.data(), sizeof(TPair))) return false;
+  if (!std::isfinite(stored[0]) || !std::isfinite(stored[1])) return false;
+  pair = stored;
+  return true;
 }
 
 void WriteRect(TIFFHelper& h, const QRect& r) {

@@ -7,7 +7,10 @@
 #include "coregui/resources/small_controls.h"
 #include "coregui/uibase/bound_toolbar_items.h"
 #include "coregui/uibase/usage_trace.h"
+#include "core/iff/iff_helper.h"
+#include "core/iff/iff_stream.h"
 #include "core/objects/exception.h"
+#include "core/routines/stream_types.h"
 #include "graph/dx_graph.h"
 #include "graph/dx_view.h"
 #include "graph/event_guard.h"
@@ -17,6 +20,7 @@
 #include "graph/trace_feeds.h"
 #include "objectmodel/items/item_interfaces.h"
 #include "objectmodel/items/item_names.h"
+#include "signals/mem_hold_replacement.h"
 #include "signals/signal_interfaces.h"
 #include "signals/signal_registry.h"
 
@@ -41,6 +45,22 @@ const TSinkLine* FirstTraceFedBy(ISource* AOutput) {
   const ComPtr<ISource> next = block ? block->GetOutput(0) : nullptr;
   if (!next || next->GetSinkCount() == 0) return nullptr;
   return dynamic_cast<const TSinkLine*>(next->GetSink(0).get());
+}
+
+// The memory hold for a trace of ACount sources. The registry leaves the one-port hold out, so
+// that stored user blocks reach their replacement; it is made the way the graph loads its stored
+// references: from a chunk that names its class, with the replacement off.
+ComPtr<IMIMO> NewReferenceHold(int32_t ACount) {
+  const QUuid& classID = kMemHoldClassGUIDs[ACount - 1];
+  if (const ComPtr<ISignal> hold = AvailableSignals().CreateSignal(classID)) return QueryAs<IMIMO>(hold.get());
+  TMemoryStream memory;
+  const ComPtr<TIFFStream> iff = NewObject<TIFFStream>(&memory, false, false);
+  const PChunkItem chunk = iff->AddStdChunkIn(iff->Root(), iffid::RIFF, "SIGN");
+  TIFFHelper(iff.get(), chunk).WriteGUID("CLID", classID);
+  const bool replacing = MemHoldReplacerEnabled();
+  SetMemHoldReplacerEnabled(false);
+  const auto restore = qScopeGuard([replacing] { SetMemHoldReplacerEnabled(replacing); });
+  return QueryAs<IMIMO>(AvailableSignals().CreateSignalFromIFFStream(iff.get(), chunk, 0).get());
 }
 
 }  // namespace
@@ -117,7 +137,7 @@ ComPtr<IMIMO> TDXGraph::CreateRef(int32_t nLineIndex) {
   TSinkLine* copied = GetLine(nLineIndex);
   const int32_t count = copied ? copied->GetSourceCount() : 0;
   if (count < 1 || count > 3) throw Exception(QStringLiteral("Internal error: could not create reference."));
-  const ComPtr<IMIMO> hold = QueryAs<IMIMO>(AvailableSignals().CreateSignal(kMemHoldClassGUIDs[count - 1]).get());
+  const ComPtr<IMIMO> hold = NewReferenceHold(count);
   if (!hold) throw Exception(QStringLiteral("Internal error: could not create reference."));
   const ComPtr<TSinkLine> reference(NewLine());
   reference->SetVisible(ReferencesVisible());

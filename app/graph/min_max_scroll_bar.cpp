@@ -93,6 +93,15 @@ bool TMinMaxScrollBar::IsUserManipulating() const {
   return !((FButtonPressed == wbNone || FButtonPressed == wbPreTrigger) && !FSizeChanging && !FPosChanging);
 }
 
+namespace {
+bool SameBarEnd(double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); }
+}  // namespace
+
+void TMinMaxScrollBar::SetMinMax(double dMin, double dMax) {
+  if (SameBarEnd(dMin, Min()) && SameBarEnd(dMax, Max())) return;
+  TCustomMinMax::SetMinMax(dMin, dMax);
+}
+
 void TMinMaxScrollBar::Change() {
   TCustomMinMax::Change();
   UpdateSlider();

@@ -32,6 +32,11 @@ class TMinMaxScrollBar : public TCustomMinMax {
   void ConnectPreTrigger(IInstrument* AInstrument);
   void KillPreTrigger();
 
+  using TCustomMinMax::SetMinMax;
+  // The window it holds counts as unchanged also when an end is NaN, so that the bar and the
+  // base scale, which notify each other, stop on any value.
+  void SetMinMax(double dMin, double dMax) override;
+
   void DoButtonPressed(TWhichButton AButtonPressed, TShiftState Shift);
   void Move(double rStep);
   void MoveLeftEdge(double rStep);

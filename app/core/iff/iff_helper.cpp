@@ -36,7 +36,7 @@ void TIFFHelper::Remove(const TFourChars& AID) { FIFF->RemoveChunkFrom(FChunk, A
 
 uint32_t TIFFHelper::GetSize(const TFourChars& AID) const {
   PChunkItem item = Find(AID);
-  return item ? FIFF->GetChunkSize(item) : 0;
+  return item ? FIFF->GetHeldChunkSize(item) : 0;
 }
 
 PChunkItem TIFFHelper::Write(const TFourChars& AID, const void* Buf, uint32_t dwSize, bool bReplaceIfPresent) {

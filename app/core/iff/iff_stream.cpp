@@ -436,6 +436,14 @@ uint32_t TIFFStream::GetChunkSize(PChunkItem AChunkItem) {
   return ReadSizeAt(AChunkItem->nPosition);
 }
 
+uint32_t TIFFStream::GetHeldChunkSize(PChunkItem AChunkItem) {
+  int64_t size = GetChunkSize(AChunkItem);
+  const int64_t data = AChunkItem->nPosition + kChunkHeaderSize;
+  for (PChunkItem p = AChunkItem->pParent; p && p != FRoot; p = p->pParent)
+    size = std::min(size, std::max<int64_t>(p->nPosition + kChunkHeaderSize + GetChunkSize(p) - data, 0));
+  return uint32_t(size);
+}
+
 int64_t TIFFStream::GetChunkSizeLarge(PChunkItem AChunkItem) {
   if (AChunkItem != FRoot) return GetChunkSize(AChunkItem);
   int64_t total = 0;

@@ -93,6 +93,9 @@ class TIFFStream : public TOwnInterfacedObject, public virtual IIFFStream {
   PChunkItem ChunkFromPath(const QString& sPath) const;
 
   uint32_t GetChunkSize(PChunkItem AChunkItem) override;
+  // The data size as far as the enclosing chunks hold it: what a reader may size a buffer by,
+  // whatever a forged header states.
+  uint32_t GetHeldChunkSize(PChunkItem AChunkItem);
   int64_t GetChunkSizeLarge(PChunkItem AChunkItem) override;
   void SetChunkSize(PChunkItem AChunkItem, uint32_t dwSize) override;
   void SetStreamPosition(PChunkItem AChunkItem, int64_t nOffset) override;

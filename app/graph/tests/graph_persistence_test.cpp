@@ -1,6 +1,7 @@
 // A graph saved into its chunk container and loaded from it: round trips, stored cases of older
 // or damaged files, and the sink container handed out after a load.
 #include "core/iff/chunk_dump.h"
+#include "core/iff/tests/address_space_limit.h"
 #include "core/iff/iff_helper.h"
 #include "core/iff/iff_stream.h"
 #include "core/routines/stream_types.h"
@@ -15,6 +16,10 @@
 #include "graph/tests/shown_graph_fixture.h"
 
 #include <QRegularExpression>
+#include <QtEndian>
+
+#include <cmath>
+#include <limits>
 
 namespace {
 
@@ -239,6 +244,56 @@ TEST_F(GraphStore, DamagedFilesLoadWithoutHarm) {
     }
     load(damaged);
   }
+}
+
+// A stored visible range with an end that is not a number, or infinite, loads as a missing one;
+// the range scroll bar and the base scale, which follow each other, stop on such a range too.
+TEST_F(GraphStore, AVisibleRangeThatIsNoNumberKeepsTheWholeRange) {
+  constexpr double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+  ASSERT_TRUE(loaded.Add(Source().get(), TAlign::alLeft));
+  const double stored[][2] = {{nan, 0.5}, {0.25, nan}, {nan, nan}, {-inf, 0.5}, {0.25, inf}};
+  for (const auto& pair : stored) {
+    TWritten file;
+    file.Pair("VISR", pair[0], pair[1]);
+    loaded.LoadFromIFFStream(file.iff.get(), file.chunk, 0);
+    EXPECT_EQ(loaded.ScrollBar().Min(), 0) << pair[0] << " " << pair[1];
+    EXPECT_EQ(loaded.ScrollBar().Max(), 1) << pair[0] << " " << pair[1];
+  }
+  TWritten file;
+  file.Pair("VISR", 0.25, 0.5);
+  loaded.LoadFromIFFStream(file.iff.get(), file.chunk, 0);
+  EXPECT_EQ(loaded.ScrollBar().Min(), 0.25);
+  EXPECT_EQ(loaded.ScrollBar().Max(), 0.5);
+  loaded.DeleteLines();
+
+  ASSERT_TRUE(graph.Add(Source().get(), TAlign::alLeft));
+  for (const auto& pair : stored) graph.ScrollBar().SetMinMax(pair[0], pair[1]);
+  graph.ScrollBar().SetMinMax(0.25, 0.5);
+  EXPECT_EQ(graph.ScrollBar().Min(), 0.25);
+  EXPECT_EQ(graph.ScrollBar().Max(), 0.5);
+}
+
+// The line numbers of a scale ("DWAR") with a size of almost 2 GiB in a file of a few hundred
+// bytes: loading takes no more memory than the file holds.
+TEST_F(GraphStore, AForgedChunkSizeCostsNoMoreThanTheFileHolds) {
+  if (!address_space::kCappable) GTEST_SKIP() << "sanitizers reserve more address space than the cap";
+  ASSERT_TRUE(graph.Add(Source().get(), TAlign::alLeft));
+  TSaved saved;
+  Save(graph, saved);
+  QByteArray bytes = saved.memory.Data();
+  const qsizetype at = bytes.indexOf("DWAR");
+  ASSERT_GE(at, 0);
+  qToLittleEndian<uint32_t>(0x7FFFFFF0u, bytes.data() + at + 4);
+  const int code = address_space::RunCapped([&] {
+    TMemoryStream memory(bytes);
+    const ComPtr<TIFFStream> iff = NewObject<TIFFStream>(&memory, false, false);
+    const PChunkItem chunk = iff->FindStdChunkIn(iff->Root(), {"RIFF", "GRPH"}, 1);
+    if (!chunk) return false;
+    loaded.LoadFromIFFStream(iff.get(), chunk, 0);
+    loaded.DeleteLines();
+    return true;
+  });
+  EXPECT_EQ(code, 0);
 }
 
 }  // namespace

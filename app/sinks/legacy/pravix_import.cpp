@@ -174,7 +174,7 @@ class TPravixImport {
   void Import();
   void ReleaseAll();
   bool SelectChannels();
-  void SetInstrument();
+  bool SetInstrument();
   void SetChannels();
   void BuildChain();
   void BuildMath();
@@ -286,8 +286,7 @@ void TPravixImport::Import() {
   if (acquisition.compare(Key("Continuous"), Qt::CaseInsensitive) == 0 ||
       acquisition.compare(Key("OneShot"), Qt::CaseInsensitive) == 0)
     FResult |= PravixWasRunning;
-  if (!SelectChannels()) return;
-  SetInstrument();
+  if (!SelectChannels() || !SetInstrument()) return;
   SetChannels();
   if (FGraph) {
     BuildChain();
@@ -319,7 +318,9 @@ bool TPravixImport::SelectChannels() {
   return true;
 }
 
-void TPravixImport::SetInstrument() {
+// False, with the failure reported, when the file asks for more samples than the instrument
+// takes: the record length sizes the channels' buffers and those of every block behind them.
+bool TPravixImport::SetInstrument() {
   const QString horizontal = Key("Horizontal");
   const double resolution = ReadLegacyFloat(Ini(), Key("Common"), Key("HardwareResolution"), 0);
   FState.RecordLength = ReadLegacyFloat(Ini(), horizontal, Key("RecordLength"), 512);
@@ -334,11 +335,20 @@ void TPravixImport::SetInstrument() {
   } else {
     instrument->SetMode(mmBlock);
   }
+  const double limit = double(instrument->GetDataSizeMax());
+  for (const double length : {FState.RecordLength, dataSize})
+    if (!(length >= 0 && length <= limit)) {
+      Report(FMessages, QStringLiteral("Record length %1 is beyond the instrument's limit of %2 samples")
+                            .arg(length, 0, 'g', 17)
+                            .arg(limit, 0, 'g', 17));
+      FResult = PravixImportFailed;
+      return false;
+    }
   instrument->SetResolution(uint32_t(std::clamp(resolution, 0.0, 4294967295.0)));
   instrument->SetSampleFrequency(FState.SampleFrequency);
   instrument->SetDataSize(TDataSize(std::max(dataSize, 0.0)));
 
-  if (!FTrigger) return;
+  if (!FTrigger) return true;
   TSettingsWriter<TInstrumentTriggerSettings> trigger(
       FCombiners, {FTrigger->GetCurrentSettings().get(), FTrigger->GetNextSettings().get()});
   const double postSamples = ReadLegacyFloat(Ini(), horizontal, Key("PostSamples"), 512);
@@ -351,6 +361,7 @@ void TPravixImport::SetInstrument() {
   trigger->SetSourceOR(sourceOR);
   trigger->SetSourceAND(sourceAND);
   trigger->SetTimeOut(ReadLegacyFloat(Ini(), Key("Trigger"), Key("TimeOut"), 1));
+  return true;
 }
 
 void TPravixImport::SetChannels() {

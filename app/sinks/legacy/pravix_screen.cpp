@@ -2,6 +2,7 @@
 
 #include "sinks/legacy/pravix_import_state.h"
 
+#include "core/objects/exception.h"
 #include "core/resources/mem_ini_file.h"
 #include "graph/coupled_scale.h"
 #include "graph/dx_graph.h"
@@ -118,7 +119,14 @@ void TPravixScreen::ChannelScale(TSinkLine* ALine, int AScale, size_t ASlot) {
 // The memory hold of the last trace feeds the references of ACount slotList from AFirstSlot on.
 void TPravixScreen::Reference(size_t AFirstSlot, size_t ACount) {
   ComPtr<ISourceContainer> copy;
-  if (PravixScreenHooks().CreateRef && G.LineCount() > 0) copy = PravixScreenHooks().CreateRef(G, G.LineCount() - 1);
+  // A trace that cannot be copied has no reference; the channels' samples still load.
+  if (PravixScreenHooks().CreateRef && G.LineCount() > 0) {
+    try {
+      copy = PravixScreenHooks().CreateRef(G, G.LineCount() - 1);
+    } catch (const Exception&) {
+      copy = nullptr;
+    }
+  }
   const bool usable = copy && copy->GetOutputCount() == int32_t(ACount);
   for (size_t k = 0; k < ACount; ++k) {
     TPravixSlot& slot = S.Slots[AFirstSlot + k];

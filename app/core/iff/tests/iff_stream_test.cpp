@@ -1,4 +1,5 @@
 #include "core/iff/iff_exceptions.h"
+#include "core/iff/iff_helper.h"
 #include "core/iff/iff_root_handlers.h"
 #include "core/iff/iff_stream.h"
 #include "core/iff/tests/chunk_bytes.h"
@@ -529,6 +530,29 @@ TEST(IFFStream, ClearJunkKeepsSmallGapsBeforeMoreThanTenMebibytes) {
   MemFile small(Std("RIFF", "TEST", {Data("JUNK", QByteArray(16, 'j')), Data("BULK", bulk.left(10485760 - 8))}));
   small.iff->ClearJunk(false);
   EXPECT_EQ(small.Path("RIFF.TEST0\\JUNK0"), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// Sizes that claim more than the enclosing chunks hold are read as far as those hold them, so a
+// reader never sizes a buffer by a forged size; the stated size stays for the editing.
+TEST(IFFStream, AForgedSizeIsHeldAsFarAsTheEnclosingChunksHoldIt) {
+  MemFile f(Std("RIFF", "TEST", {Std("LIST", "KIDS", {Header("BIG ", 0x7FFFFFF0u) + "abcd"}), Data("TAIL", "xy")}));
+  PChunkItem big = f.Path("RIFF.TEST0\\LIST.KIDS0\\BIG 0");
+  ASSERT_NE(big, nullptr);
+  EXPECT_EQ(f.iff->GetChunkSize(big), 0x7FFFFFF0u);
+  EXPECT_EQ(f.iff->GetHeldChunkSize(big), 4u);
+  EXPECT_EQ(TIFFHelper(f.iff.get(), f.Path("RIFF.TEST0\\LIST.KIDS0")).GetSize("BIG "), 4u);
+  // A container that claims more than its parent holds bounds its children in turn.
+  MemFile nested(Std("RIFF", "TEST", {Header("LIST", 0x7FFFFFF0u) + "KIDS" + Header("WIDE", 0x10000000u) + "ab"}));
+  PChunkItem wide = nested.Path("RIFF.TEST0\\LIST.KIDS0\\WIDE0");
+  ASSERT_NE(wide, nullptr);
+  EXPECT_EQ(nested.iff->GetHeldChunkSize(wide), 2u);
+  // Sizes that fit are what they state.
+  EXPECT_EQ(f.iff->GetHeldChunkSize(f.Path("RIFF.TEST0\\TAIL0")), 2u);
+  EXPECT_EQ(f.iff->GetHeldChunkSize(f.Path("RIFF.TEST0\\LIST.KIDS0")), 16u);
 }
 
 }  // namespace

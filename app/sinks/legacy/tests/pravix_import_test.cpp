@@ -4,6 +4,7 @@
 #include "sinks/legacy/pravix_screen.h"
 #include "sinks/import/tests/legacy_files.h"
 
+#include "core/iff/tests/address_space_limit.h"
 #include "core/resources/tests/app_environment.h"
 #include "coregui/uibase/app_status.h"
 #include "data/kx_data.h"
@@ -17,6 +18,7 @@
 #include "objectmodel/values/math_errors.h"
 #include "objectmodel/values/unit_constants.h"
 #include "processing/classic/gain_offset.h"
+#include "processing/processing_registration.h"
 #include "signals/active_signals.h"
 #include "signals/settings/trigger_interfaces.h"
 #include "sinks/datafiles/tests/buffer_source.h"
@@ -419,6 +421,62 @@ TEST_F(PravixScreenImport, XYOnOneChannelMakesNoTrace) {
   Import(Write("A.SET", "[Common]\nActive device=Oscilloscope\n[Mode]\nMeasureMode=XY\n[Ch1]\nShowChannel=1\n"),
          &graph);
   EXPECT_EQ(graph.LineCount(), 0);
+}
+
+// A record length far beyond what the instrument takes would size the channels' buffers and
+// those of the blocks behind them by gigabytes: the import refuses it before any is sized.
+TEST_F(PravixImport, ARecordLengthBeyondTheInstrumentIsRefused) {
+  if (!address_space::kCappable) GTEST_SKIP() << "sanitizers reserve more address space than the cap";
+  Demo();
+  const TDataSize recordLength = hw->GetInstrumentSettingsByIndex(0)->GetDataSize();
+  const QByteArray setup =
+      "[Common]\nActive device=Oscilloscope\nDataFileType=Binary\n[Mode]\nMeasureMode=Ch1\n"
+      "[Horizontal]\nRecordLength=2147483647\n[Ch1]\nShowChannel=1\nUnitsGain=2\n";
+  Write("M.GEG", setup);
+  const QString files[] = {Write("A.SET", setup), Write("M.DAT", BinaryRows({{32768, 32768, 0, 0}}))};
+  for (const QString& file : files) {
+    TDXGraph& graph = Graph();
+    const int code = address_space::RunCapped([&] {
+      return Import(file, &graph) == PravixImportFailed &&
+             messages == QStringList{"Error: Record length 2147483647 is beyond the instrument's limit of " +
+                                     QString::number(hw->GetInstrumentSettingsByIndex(0)->GetDataSizeMax()) +
+                                     " samples"};
+    });
+    EXPECT_EQ(code, 0) << file.toStdString();
+  }
+  EXPECT_EQ(Import(Write("B.SET", "[Common]\nActive device=Oscilloscope\n[Mode]\nMeasureMode=Ch1\n"
+                                  "[Horizontal]\nRecordLength=-1\n[Ch1]\nShowChannel=1\n")),
+            PravixImportFailed);
+  EXPECT_EQ(hw->GetInstrumentSettingsByIndex(0)->GetDataSize(), recordLength) << "the instrument keeps its record length";
+}
+
+// References made by the graph itself: each shown channel's trace gets one that holds the
+// channel's stored reference trace, and the channels get their samples.
+TEST_F(PravixImport, StoredReferenceTracesBecomeTheGraphsReferences) {
+  RegisterProcessingClasses();
+  Demo();
+  TDXGraph& graph = Graph();
+  Write("M.GEG", "[Common]\nActive device=Oscilloscope\nDataFileType=Binary\n[Mode]\nMeasureMode=Ch1 Ch2\n"
+                 "ReferenceMode=Both\n[Horizontal]\nRecordLength=3\n[Ch1]\nShowChannel=1\nSensitivity=2\n"
+                 "[Ch2]\nShowChannel=1\nSensitivity=2\n");
+  const QString dat = Write("M.DAT", BinaryRows({{49152, 32768, 16384, 49152},
+                                                 {32768, 32768, 32768, 16384},
+                                                 {16384, 32768, 49152, 49152}}));
+  EXPECT_EQ(Import(dat, &graph), 0u) << messages.join(u'\n').toStdString();
+  EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
+  ASSERT_EQ(graph.LineCount(), 4) << "two traces and their references";
+  const auto first = [&](int i) {
+    const TKXDataPtr data = hw->DemoChannel(i)->GetData();
+    const auto numeric = QueryAs<IKXDataNumeric>(data);
+    return numeric ? numeric->GetValue(data->GetArray()->GetLow()) : std::nan("");
+  };
+  EXPECT_NEAR(first(0), 1, 1e-6);
+  EXPECT_NEAR(first(1), 0, 1e-6);
+  for (int32_t line = 2; line < 4; ++line) {
+    const ComPtr<ISource> reference = graph.GetLine(line)->GetSource(0);
+    ASSERT_TRUE(reference);
+    EXPECT_EQ(reference->GetDataSize(), 3) << line;
+  }
 }
 
 }  // namespace
