@@ -147,7 +147,8 @@ void HardwareOscilloscopeCombinedQV56::prepareSlaveSettings(const OscilloscopeSe
 }
 
 uint32_t HardwareOscilloscopeCombinedQV56::syncCounter(AbstractHardwareOscilloscope& member) const {
-  if (auto* qv5 = dynamic_cast<HardwareOscilloscopeQV5*>(&member)) return qv5->frontSubPosition();
+  // The front record's word carries the channel-triggered flags above its 16-bit counter.
+  if (auto* qv5 = dynamic_cast<HardwareOscilloscopeQV5*>(&member)) return qv5->frontSubPosition() & 0xFFFF;
   if (auto* qv6 = dynamic_cast<HardwareOscilloscopeQV6*>(&member)) return qv6->getTriggerSampleOffset();
   return 0;
 }

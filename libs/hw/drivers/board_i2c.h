@@ -1,6 +1,5 @@
-// Register reads of the I2C devices on an FX3 instrument's board. The FX3
-// firmware has no repeated start, so the register number goes in a write of
-// its own and the value comes in the read after it.
+// Register reads of the I2C devices on an FX3 instrument's board: the
+// register number is written, then the value read.
 #pragma once
 
 #include <cstddef>

@@ -27,7 +27,8 @@ class HardwareOscilloscopeQV3 final : public AbstractHardwareOscilloscopeFX2 {
   bool isForceTriggered() override { return forceTriggered_; }
   bool isChannelTriggered(uint16_t channel) override { return channel < 2 && channelTriggered_[channel]; }
   bool isTriggerInputTriggered(uint32_t id) override;
-  bool isCombineLinkTriggered() const { return combineLinkTriggered_; }
+  // Set when the combination cable triggered the last block.
+  bool getMeasurementFlag() override { return combineLinkTriggered_; }
   bool start(const OscilloscopeSettings& settings, bool configureOnly) override;
   uint32_t stop() override;
   const std::vector<uint8_t>* getProbelinkData() override { return &probelinkData_; }

@@ -24,6 +24,8 @@ class HardwareOscilloscopeQV4 final : public AbstractHardwareOscilloscopeFX2 {
   bool isTimeoutTriggered() override { return timeoutTriggered_; }
   bool isForceTriggered() override { return forceTriggered_; }
   bool isChannelTriggered(uint16_t channel) override { return channel < 4 && channelTriggered_[channel]; }
+  // Set when the combination cable triggered the last block.
+  bool getMeasurementFlag() override { return combineLinkTriggered_; }
   bool start(const OscilloscopeSettings& settings, bool configureOnly) override;
   uint32_t stop() override;
   const std::vector<uint8_t>* getProbelinkData() override { return &probelinkData_; }

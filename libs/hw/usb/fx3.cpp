@@ -289,6 +289,11 @@ void FX3::i2cWrite(uint16_t busAddress, const uint8_t* data, size_t length, bool
   if (readLe(status, 4) != 0) throw I2CUnknownError("I2C unknown error");
 }
 
+void FX3::i2cWriteRead(uint16_t busAddress, const uint8_t* data, size_t length, uint8_t* buffer, size_t bufferLength) {
+  i2cWrite(busAddress, data, length, true);
+  i2cRead(busAddress, buffer, bufferLength, true);
+}
+
 bool FX3::isSameContent(const uint8_t* image, size_t size) const {
   if (image == nullptr || size != kEepromSize) return false;
   const EepromLayoutHeader theirs = EepromLayoutHeader::read(image + EepromLayoutHeader::kAddress);

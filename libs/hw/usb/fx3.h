@@ -48,6 +48,9 @@ class FX3 : public AbstractFX {
   // Both refuse a transfer without stop: this firmware has no repeated start.
   void i2cRead(uint16_t busAddress, uint8_t* buffer, size_t length, bool stop) override;
   void i2cWrite(uint16_t busAddress, const uint8_t* data, size_t length, bool stop) override;
+  // The firmware has no repeated start: a write with stop, then the read.
+  void i2cWriteRead(uint16_t busAddress, const uint8_t* data, size_t length, uint8_t* buffer,
+                    size_t bufferLength) override;
 
   Version readVersion();
   double getI2cClock();

@@ -2,6 +2,7 @@
 // library's public header and gone again when their cable is pulled.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "drivers/tests/eventually.h"
@@ -53,6 +54,16 @@ class CabledChainWalk : public Qv6BoardTest {
     plugBoard(kUsbQv6D, path);
   }
   PackedImage qv5Fpga;
+
+  // The list entry of the chain of that many members; 0 when there is none.
+  static korvex_hw_handle chainEntry(uint32_t members) {
+    for (uint32_t i = 0; i < korvex_hw_devicelist_get_count(); ++i) {
+      const korvex_hw_handle item = korvex_hw_devicelist_get_item_by_index(i);
+      if (korvex_hw_devicelistitem_get_contained_serial_numbers(item, nullptr, 0) == members) return item;
+      korvex_hw_object_close(item);
+    }
+    return 0;
+  }
 
   static bool canOpen(uint32_t serial) {
     const korvex_hw_handle item = korvex_hw_devicelist_get_item_by_serial_number(serial);
@@ -121,12 +132,7 @@ TEST_F(CabledChainWalk, AQv6AndAQv5CabledLaterBecomeOneEntry) {
   ASSERT_EQ(korvex_usb_sim_controller_cable("3-1", 1, "3-2", 0), 0);
   korvex_hw_devicelist_update();
   ASSERT_TRUE(eventually([] { return korvex_hw_devicelist_get_count() == 3; }));
-  korvex_hw_handle entry = 0;
-  for (uint32_t i = 0; i < korvex_hw_devicelist_get_count() && !entry; ++i) {
-    const korvex_hw_handle item = korvex_hw_devicelist_get_item_by_index(i);
-    if (korvex_hw_devicelistitem_get_contained_serial_numbers(item, nullptr, 0) == 2) entry = item;
-    else korvex_hw_object_close(item);
-  }
+  const korvex_hw_handle entry = chainEntry(2);
   ASSERT_NE(entry, 0u);
   uint32_t serials[2] = {};
   korvex_hw_devicelistitem_get_contained_serial_numbers(entry, serials, 2);
@@ -145,6 +151,108 @@ TEST_F(CabledChainWalk, AQv6AndAQv5CabledLaterBecomeOneEntry) {
   EXPECT_TRUE(eventually([] { return korvex_hw_devicelist_get_count() == 2; }));
   EXPECT_TRUE(eventually([] { return canOpen(10000) && canOpen(30000); }));
 }
+
+// Two cabled QV5 with equal trigger addresses: each member's record is moved
+// by the difference of its counter (the sub-position) to the master's, where
+// the master triggered on one of its own channels and the slave by the cable.
+struct SubPositionCase {
+  uint16_t channel;  // of each member, the master's trigger source
+  uint16_t masterSub;
+  uint16_t slaveSub;
+  int64_t offset;  // of the slave's record against the master's
+  // Without the link's flag on the slave neither member is the single
+  // reference: the smaller counter is, lifted past the wrap.
+  bool slaveByLink = true;
+};
+
+class CabledQv5Pair : public CabledChainWalk, public ::testing::WithParamInterface<SubPositionCase> {
+ protected:
+  static constexpr const char* kSlavePath = "3-1";
+  static constexpr const char* kMasterPath = "3-2";
+
+  // The status one segment reads, register by register in the driver's order.
+  static void queueSegment(const char* path, uint16_t sub, uint8_t channelBits, uint8_t other) {
+    const std::pair<uint16_t, std::vector<uint8_t>> registers[] = {
+        {2, {0, 0, 0, 0}}, {22, {static_cast<uint8_t>(sub), static_cast<uint8_t>(sub >> 8)}},
+        {1, {channelBits}}, {9, {0}}, {16, {0}}, {20, {other}}};
+    for (const auto& [reg, value] : registers)
+      korvex_usb_sim_controller_register_queue(path, reg, value.data(), static_cast<uint32_t>(value.size()));
+  }
+  // A ramp of distinct 12-bit samples in both channel rings, longer than the
+  // part the members use.
+  static void holdRamp(const char* path) {
+    std::vector<uint8_t> ring;
+    for (uint32_t sample = 0; sample < 0x1000; ++sample) putLe(ring, ring.size(), sample << 4, 2);
+    for (uint32_t channel = 0; channel < 2; ++channel)
+      korvex_usb_sim_controller_write(path, KORVEX_USB_SIM_SPACE_RING(channel), 0, ring.data(), ring.size());
+    const uint8_t events[] = {6, 4};  // triggered, then data ready
+    korvex_usb_sim_controller_write(path, KORVEX_USB_SIM_SPACE_START_EVENTS, 0, events, sizeof events);
+  }
+  // How many samples later the slave's record starts than the master's.
+  static int64_t offsetOf(const std::vector<uint16_t>& master, const std::vector<uint16_t>& slave) {
+    const auto later = std::find(master.begin(), master.end(), slave.front());
+    if (later != master.end()) return later - master.begin();
+    const auto earlier = std::find(slave.begin(), slave.end(), master.front());
+    return earlier != slave.end() ? -(earlier - slave.begin()) : INT64_MAX;
+  }
+};
+
+TEST_P(CabledQv5Pair, TheSlaveIsAlignedByTheDifferenceOfTheCounters) {
+  const SubPositionCase& c = GetParam();
+  plugQv5(kSlavePath, 10000);
+  plugQv5(kMasterPath, 20000);
+  ASSERT_EQ(korvex_usb_sim_controller_cable(kSlavePath, 1, kMasterPath, 0), 0);
+  korvex_hw_init();
+  korvex_hw_devicelist_update();
+  ASSERT_TRUE(eventually([] { return korvex_hw_devicelist_get_count() == 3; }));
+  const korvex_hw_handle entry = chainEntry(2);
+  ASSERT_NE(entry, 0u);
+  const korvex_hw_handle scope = korvex_hw_devicelistitem_open_oscilloscope(entry);
+  ASSERT_NE(scope, 0u) << korvex_hw_get_last_status();
+  const uint16_t channels = korvex_hw_oscilloscope_get_channel_count(scope);
+  ASSERT_EQ(channels, 4u);
+
+  // Members in chain order from the smaller serial: the slave, then the master (index 1).
+  const uint16_t masterChannel = static_cast<uint16_t>(2 + c.channel);
+  korvex_hw_oscilloscope_set_measure_mode(scope, KORVEX_HW_MEASURE_MODE_BLOCK);
+  korvex_hw_oscilloscope_set_resolution(scope, 12);
+  korvex_hw_oscilloscope_set_sample_rate(scope, 1e6);
+  constexpr uint64_t kLength = 200;
+  ASSERT_EQ(korvex_hw_oscilloscope_set_record_length(scope, kLength), kLength);
+  korvex_hw_oscilloscope_set_pre_sample_ratio(scope, 0);
+  korvex_hw_oscilloscope_trigger_set_timeout(scope, -1);
+  for (uint16_t ch = 0; ch < channels; ++ch) {
+    korvex_hw_oscilloscope_channel_set_enabled(scope, ch, ch % 2 == c.channel);
+    korvex_hw_oscilloscope_channel_trigger_set_enabled(scope, ch, ch == masterChannel);
+  }
+  korvex_hw_oscilloscope_channel_trigger_set_kind(scope, masterChannel, KORVEX_HW_TRIGGER_KIND_RISING);
+  for (const char* path : {kSlavePath, kMasterPath}) holdRamp(path);
+  // A channel's trigger shows in its group of lane bits; the link's in bit 2 of register 20.
+  queueSegment(kMasterPath, c.masterSub, c.channel == 0 ? 0x01 : 0x10, 0);
+  queueSegment(kSlavePath, c.slaveSub, 0, c.slaveByLink ? 0x04 : 0);
+  ASSERT_TRUE(korvex_hw_oscilloscope_start(scope)) << korvex_hw_get_last_status();
+  ASSERT_TRUE(eventually([&] { return korvex_hw_oscilloscope_is_data_ready(scope); }));
+
+  std::vector<uint16_t> slave(kLength), master(kLength);
+  std::vector<void*> buffers(channels, nullptr);
+  buffers[c.channel] = slave.data();
+  buffers[masterChannel] = master.data();
+  ASSERT_EQ(korvex_hw_oscilloscope_get_data_raw(scope, buffers.data(), channels, 0, kLength), kLength)
+      << korvex_hw_get_last_status();
+  EXPECT_EQ(offsetOf(master, slave), c.offset);
+  korvex_hw_object_close(scope);
+  korvex_hw_object_close(entry);
+}
+
+INSTANTIATE_TEST_SUITE_P(Counters, CabledQv5Pair,
+                         ::testing::Values(SubPositionCase{0, 500, 500, 0}, SubPositionCase{0, 503, 500, 3},
+                                           SubPositionCase{0, 500, 503, -3}, SubPositionCase{0, 540, 500, 40},
+                                           SubPositionCase{1, 500, 500, 0}, SubPositionCase{1, 503, 500, 3},
+                                           // Across the counter's wrap: 2 is 65537, 5 later than 65532.
+                                           SubPositionCase{0, 2, 65532, 5}, SubPositionCase{1, 65532, 2, -5},
+                                           SubPositionCase{0, 500, 503, -3, false},
+                                           SubPositionCase{1, 500, 503, -3, false},
+                                           SubPositionCase{0, 65500, 100, -135, false}));
 
 TEST_F(CabledChainWalk, UncabledInstrumentsStaySingle) {
   plug("3-1", 30000);

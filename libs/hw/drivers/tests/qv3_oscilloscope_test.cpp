@@ -391,7 +391,7 @@ TEST_F(Qv3Test, StatusBitsAndTheFirstSample) {
   EXPECT_FALSE(scope->isTriggerInputTriggered(scope->getInfo().triggerInputs[2].id));
   EXPECT_TRUE(scope->isTriggerInputTriggered(scope->getInfo().triggerInputs[3].id));
   EXPECT_FALSE(scope->isTriggerInputTriggered(12345));
-  EXPECT_FALSE(scope->isCombineLinkTriggered());
+  EXPECT_FALSE(scope->getMeasurementFlag());
   EXPECT_TRUE(scope->isTimeoutTriggered());
   EXPECT_TRUE(scope->isForceTriggered());
   // Unreadable registers end the run as a failure.

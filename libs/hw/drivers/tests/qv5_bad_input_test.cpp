@@ -10,16 +10,16 @@
 namespace korvex::hw::usb_testing {
 namespace {
 
-constexpr const char* kQv5Path = "9-1";
+constexpr const char* kBadInputQv5Path = "9-1";
 
 bool isKnownStatus(int32_t status) { return (status <= 2 && status >= -33) || (status <= -10001 && status >= -10007); }
 
 TEST_F(Fx2ScopePublicTest, RandomArgumentsOnAQv5HandleGiveAStatus) {
   placeholders.push_back(packImage(std::vector<uint8_t>(64, 0x5A)));
   installImage(kImageQV5Fpga, placeholders.back().descriptor());
-  prepare(kQv5Path, storedInfoBlock(qv5GeneratorTree()), kInfoBlockAddress);
-  korvex_usb_sim_controller_qv5_board(kQv5Path);
-  plug(kQv5Path, kUsbQv5);
+  prepare(kBadInputQv5Path, storedInfoBlock(qv5GeneratorTree()), kInfoBlockAddress);
+  korvex_usb_sim_controller_qv5_board(kBadInputQv5Path);
+  plug(kBadInputQv5Path, kUsbQv5);
   start(1);
   const korvex_hw_handle item = korvex_hw_devicelist_get_item_by_serial_number(31337);
   const korvex_hw_handle scope = korvex_hw_devicelistitem_open_oscilloscope(item);
@@ -55,10 +55,10 @@ TEST_F(Fx2ScopePublicTest, RandomArgumentsOnAQv5HandleGiveAStatus) {
     korvex_hw_oscilloscope_channel_set_coupling(scope, ch, KORVEX_HW_COUPLING_DCV);
   }
   const uint8_t address[4] = {0xF9, 0x03, 0, 0};  // 1024 - 7: sample 0 of a 1024-sample ring
-  korvex_usb_sim_controller_register_queue(kQv5Path, 2, address, 4);
+  korvex_usb_sim_controller_register_queue(kBadInputQv5Path, 2, address, 4);
   std::vector<uint8_t> ring;
   for (uint16_t word : {0x8000, 0xFFF0}) putLe(ring, ring.size(), word, 2);
-  measure(scope, kQv5Path, ring, {0, 1});
+  measure(scope, kBadInputQv5Path, ring, {0, 1});
   korvex_hw_object_close(scope);
   korvex_hw_object_close(item);
   removeImage(kImageQV5Fpga);

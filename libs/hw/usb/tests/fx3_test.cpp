@@ -238,11 +238,12 @@ TEST_F(Fx3Test, I2cNeedsAStopAndReportsEveryFailureAlike) {
   const uint64_t before = korvex_usb_sim_control_count(kPath);
   EXPECT_THROW(fx3->i2cRead(0x21, buffer, 2, false), std::logic_error);
   EXPECT_THROW(fx3->i2cWrite(0x21, buffer, 2, false), std::logic_error);
-  EXPECT_THROW(fx3->i2cReadRegister8(0x21, 0), std::logic_error);
   EXPECT_EQ(korvex_usb_sim_control_count(kPath), before);
   fx3->i2cWrite3(0x21, 0x04, 0xCAFE);
   fx3->i2cWrite1(0x21, 0x04);
   EXPECT_EQ(fx3->i2cRead16(0x21), 0xCAFE);
+  // A register read is a write with stop, then the read.
+  EXPECT_EQ(fx3->i2cReadRegister16(0x21, 0x04), 0xCAFE);
   try {
     fx3->i2cWrite1(0x22, 0);  // nobody at 0x22
     FAIL();
