@@ -1,7 +1,10 @@
 // The firmware and FPGA images that real instruments need, found by name. The
-// library carries none of them: a product build installs them, tests install
-// placeholders. A name without an image gives a broken descriptor, so a
-// loader refuses it and nothing of it reaches a controller.
+// library carries none of them: they are files of those names in the image
+// folder (KORVEX_HW_IMAGE_PATH, else Lumetra/firmware in the XDG data
+// folders), and tests and benchmarks install placeholders, which take
+// precedence. A name without an image, and a file that failed its checks, give
+// a broken descriptor, so a loader refuses it and nothing of it reaches a
+// controller.
 #pragma once
 
 #include <string>
@@ -36,8 +39,9 @@ inline constexpr const char* kImageQV6MainController = "qv6-busybee-main";
 inline constexpr const char* kImageQV5Firmware = "qv5-firmware";
 inline constexpr const char* kImageQV5Fpga = "qv5-fpga";
 
-// The installed image; the caller keeps the descriptor's bytes installed
-// while it uses them.
+// The installed image, else the image file of that name; the caller keeps an
+// installed descriptor's bytes installed while it uses them (those of a file
+// stay for the process's life).
 ImageDescriptor findImage(const std::string& name);
 // The bytes must stay valid until the name is removed or replaced.
 void installImage(const std::string& name, const ImageDescriptor& image);

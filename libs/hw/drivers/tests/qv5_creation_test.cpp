@@ -9,6 +9,7 @@
 #include "hardware/generator_hardware.h"
 #include "hardware/oscilloscope_hardware.h"
 #include "usb/info_block.h"
+#include "usb/tests/scoped_image_folder.h"
 
 namespace korvex::hw::usb_testing {
 namespace {
@@ -135,6 +136,42 @@ TEST_F(Qv5CreationTest, AFailedStepRaisesItsErrorAndOffersNothing) {
     }
     if (c.withoutFpga) installImage(kImageQV5Fpga, fpga.descriptor());
   }
+}
+
+// A product build has nothing installed: the FPGA image is the file in the
+// image folder, and a file that fails its checks configures nothing.
+TEST_F(Qv5CreationTest, TheImageFolderSuppliesTheFpgaImage) {
+  removeImage(kImageQV5Fpga);
+  const std::vector<uint8_t> configuration(300, 0xA5);
+  const struct {
+    std::vector<uint8_t> file;
+    bool created;
+  } cases[] = {{configuration, true}, {{}, false}, {std::vector<uint8_t>(16 * 1024 * 1024 + 1, 0xA5), false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file.size());
+    hardware = {};
+    restartUsb();
+    const ScopedImageFolder images;
+    images.write(kImageQV5Fpga, c.file);
+    plug(27, qv5GeneratorTree());
+    ::testing::internal::CaptureStderr();
+    if (c.created) {
+      ASSERT_NO_THROW(create(27));
+      EXPECT_NE(hardware.oscilloscope, nullptr);
+      EXPECT_EQ(space(KORVEX_USB_SIM_SPACE_DOWNLOAD), configuration);
+    } else {
+      try {
+        create(27);
+        ADD_FAILURE();
+      } catch (const EInitializationErrorFPGAConfigurationFailed& e) {
+        EXPECT_EQ(e.code(), 10001);
+      }
+      EXPECT_TRUE(space(KORVEX_USB_SIM_SPACE_DOWNLOAD).empty());
+    }
+    const std::string errors = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(errors.find((images.path() / kImageQV5Fpga).string()) != std::string::npos, !c.created) << errors;
+  }
+  installImage(kImageQV5Fpga, fpga.descriptor());
 }
 
 // The oscilloscope's start reprograms the shared clock generator; the
