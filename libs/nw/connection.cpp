@@ -228,12 +228,14 @@ void ConnectionState::writeNext() {
                       {
                         std::lock_guard lock(self->lock_);
                         self->writes_.pop_front();
+                        if (error) {
+                          // Frames behind a failed write never go out.
+                          self->writes_.clear();
+                          self->writing_ = false;
+                        }
                       }
-                      if (error) {
-                        std::lock_guard lock(self->lock_);
-                        self->writing_ = false;
-                        return self->lose();
-                      }
+                      // lose() takes lock_ itself.
+                      if (error) return self->lose();
                       self->writeNext();
                     });
 }

@@ -54,6 +54,7 @@ struct LoopbackServer::Impl {
   std::map<uint32_t, std::shared_ptr<const Script>> scripts;  // shared: a request never copies its reply
   std::vector<std::shared_ptr<Session>> sessions;
   std::vector<std::vector<Request>> requests;
+  bool reading = true;
 
   void accept() {
     acceptor.async_accept([this](const boost::system::error_code& error, tcp::socket socket) {
@@ -65,7 +66,7 @@ struct LoopbackServer::Impl {
         requests.emplace_back();
       }
       changed.notify_all();
-      session->read();
+      if (reading) session->read();
       accept();
     });
   }
@@ -219,6 +220,19 @@ void LoopbackServer::close(std::size_t connection) {
       session->socket.shutdown(tcp::socket::shutdown_both, ignored);
       session->socket.close(ignored);
     });
+}
+
+void LoopbackServer::reset(std::size_t connection) {
+  if (auto session = impl_->session(connection))
+    asio::post(impl_->io, [session] {
+      boost::system::error_code ignored;
+      session->socket.set_option(asio::socket_base::linger(true, 0), ignored);
+      session->socket.close(ignored);
+    });
+}
+
+void LoopbackServer::stopReading() {
+  asio::post(impl_->io, [impl = impl_.get()] { impl->reading = false; });
 }
 
 void LoopbackServer::announce(const Announcement& announcement) {

@@ -67,6 +67,10 @@ class LoopbackServer {
   void notify(std::size_t connection, uint32_t command, std::vector<uint8_t> payload);
   void writeRaw(std::size_t connection, std::vector<uint8_t> bytes);
   void close(std::size_t connection);
+  // Closes with a reset (RST) instead of an orderly end.
+  void reset(std::size_t connection);
+  // Connections accepted from now on read nothing, so a large write to them stalls.
+  void stopReading();
 
   // One announcement datagram to 127.0.0.1 at the discovery port, or any
   // bytes as one datagram there.

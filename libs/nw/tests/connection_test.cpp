@@ -316,6 +316,45 @@ TEST_F(Connection, AnAnnouncedPayloadCostsMemoryOnlyAsItsBytesArrive) {
   EXPECT_EQ(log.snapshot()[0].event, KORVEX_NW_EVENT_CLOSED);
 }
 
+TEST_F(Connection, AWriteThatFailsLeavesTheLibraryWorking) {
+  enum class Ending { PeerResets, Deleted };
+  for (const Ending ending : {Ending::PeerResets, Ending::Deleted}) {
+    LoopbackServer stalling;
+    stalling.stopReading();
+    korvex_nw_connection* connection = connectTo(stalling.url());
+    ASSERT_NE(connection, nullptr);
+    ConnectionGuard guard{connection};
+    korvex_nw_message* large = request(0x50, std::vector<uint8_t>(16u * 1024u * 1024u, 0x5A));
+    ASSERT_EQ(korvex_nw_connection_send_message(connection, large), 0);
+    korvex_nw_message_delete(large);
+    // The peer reads nothing, so the write is still in flight.
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    if (ending == Ending::PeerResets) {
+      stalling.reset(0);
+    } else {
+      korvex_nw_connection_delete(connection);
+      guard.connection = nullptr;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+
+    LoopbackServer healthy;
+    healthy.on(0x51, Reply::data({7}));
+    ConnectOutcome outcome;
+    korvex_nw_connection* second = nullptr;
+    ASSERT_EQ(korvex_nw_client_connect_legacy(healthy.url().c_str(), ConnectOutcome::callback, &outcome,
+                                              &second, 0),
+              0);
+    const ConnectionGuard secondGuard{second};
+    ASSERT_EQ(outcome.wait(std::chrono::seconds(KORVEX_NW_CONNECT_TIME_LIMIT_SECONDS + 2)), 0);
+    korvex_nw_message* message = request(0x51, {});
+    korvex_nw_message* reply = nullptr;
+    EXPECT_EQ(korvex_nw_connection_send_message_and_wait_for_response(second, message, &reply, 5.0), 0);
+    EXPECT_EQ(payloadOf(reply), std::vector<uint8_t>{7});
+    korvex_nw_message_delete(reply);
+    korvex_nw_message_delete(message);
+  }
+}
+
 TEST_F(Connection, MayBeDeletedInsideItsOwnCallback) {
   LoopbackServer server;
   korvex_nw_connection* connection = connectTo(server.url());
