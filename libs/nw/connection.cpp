@@ -8,6 +8,8 @@
 #include <chrono>
 #include <cmath>
 
+#include "receive_limits.h"
+
 namespace korvex::nw {
 
 namespace asio = boost::asio;
@@ -92,6 +94,16 @@ void ConnectionState::finishConnect(korvex_nw_status status) {
   }
 }
 
+template <typename Work>
+void ConnectionState::guarded(Work work) {
+  try {
+    work();
+  } catch (const std::exception&) {
+    payload_ = {};
+    lose();
+  }
+}
+
 void ConnectionState::readHeader() {
   asio::async_read(*socket_, asio::buffer(headerBytes_),
                    [self = shared_from_this()](const boost::system::error_code& error, std::size_t) {
@@ -101,22 +113,49 @@ void ConnectionState::readHeader() {
                      self->header_ = *header;
                      self->payload_.clear();
                      if (header->length != 0) return self->readPayload();
-                     self->deliver();
-                     self->readHeader();
+                     self->guarded([&] { self->deliver(); });
                    });
 }
 
 void ConnectionState::readPayload() {
   const std::size_t have = payload_.size();
   const std::size_t step = std::min<std::size_t>(header_.length - have, kReadStep);
-  payload_.resize(have + step);
-  asio::async_read(*socket_, asio::buffer(payload_.data() + have, step),
-                   [self = shared_from_this()](const boost::system::error_code& error, std::size_t) {
-                     if (error) return self->lose();
-                     if (self->payload_.size() < self->header_.length) return self->readPayload();
-                     self->deliver();
-                     self->readHeader();
-                   });
+  guarded([&] {
+    payload_.resize(have + step);
+    asio::async_read(*socket_, asio::buffer(payload_.data() + have, step),
+                     [self = shared_from_this()](const boost::system::error_code& error, std::size_t) {
+                       if (error) return self->lose();
+                       if (self->payload_.size() < self->header_.length) return self->readPayload();
+                       self->guarded([&] { self->deliver(); });
+                     });
+  });
+}
+
+void ConnectionState::continueReading() {
+  {
+    std::lock_guard lock(lock_);
+    const auto& limits = receiveLimits();
+    if (undeliveredBytes_ >= limits.bytes || undeliveredMessages_ >= limits.messages) {
+      readingPaused_ = true;
+      return;
+    }
+  }
+  readHeader();
+}
+
+void ConnectionState::handedOver(std::size_t bytes) {
+  {
+    std::lock_guard lock(lock_);
+    undeliveredBytes_ -= bytes;
+    --undeliveredMessages_;
+    if (!readingPaused_) return;
+    const auto& limits = receiveLimits();
+    if (undeliveredBytes_ >= limits.bytes || undeliveredMessages_ >= limits.messages) return;
+    readingPaused_ = false;
+  }
+  onSocketThread([self = shared_from_this()] {
+    if (self->socket_ && self->socket_->is_open()) self->readHeader();
+  });
 }
 
 void ConnectionState::deliver() {
@@ -128,21 +167,36 @@ void ConnectionState::deliver() {
   message->empty = (header_.flags & kFlagEmpty) != 0;
   message->data = std::move(payload_);
   payload_ = {};
-  {
-    std::lock_guard lock(lock_);
-    const auto waiter = header_.requestId != 0 ? waiters_.find(header_.requestId) : waiters_.end();
-    if (waiter != waiters_.end()) {
-      waiter->second->reply = std::move(message);
-      waiter->second->done = true;
-      waiters_.erase(waiter);
-      replied_.notify_all();
-      return;
-    }
-  }
-  // Everything not awaited is the caller's event 0.
+  if (!replyToWaiter(message)) postEvent(std::move(message));
+  continueReading();
+}
+
+bool ConnectionState::replyToWaiter(std::unique_ptr<korvex_nw_message>& message) {
+  std::lock_guard lock(lock_);
+  const auto waiter = message->requestId != 0 ? waiters_.find(message->requestId) : waiters_.end();
+  if (waiter == waiters_.end()) return false;
+  waiter->second->reply = std::move(message);
+  waiter->second->done = true;
+  waiters_.erase(waiter);
+  replied_.notify_all();
+  return true;
+}
+
+// Everything not awaited is the caller's event 0.
+void ConnectionState::postEvent(std::unique_ptr<korvex_nw_message> message) {
   auto runtime = runtime_.lock();
   if (!runtime) return;
-  runtime->callback([self = shared_from_this(), message = std::shared_ptr<korvex_nw_message>(std::move(message))] {
+  const std::size_t bytes = message->data.size() + kHeaderSize;
+  auto shared = std::shared_ptr<korvex_nw_message>(std::move(message));
+  {
+    std::lock_guard lock(lock_);
+    undeliveredBytes_ += bytes;
+    ++undeliveredMessages_;
+  }
+  runtime->callback([self = shared_from_this(), message = std::move(shared), bytes] {
+    // Counted as taken before the callback runs, so a callback that blocks
+    // on a request of this connection lets its reply be read.
+    self->handedOver(bytes);
     // Without a callback the message is dropped with its holder.
     self->events_.invoke([&](korvex_nw_connection_event_callback fn, void* user) {
       fn(KORVEX_NW_EVENT_MESSAGE, new korvex_nw_message(std::move(*message)), user);
@@ -168,12 +222,16 @@ void ConnectionState::lose() {
     socket_->close(ignored);
   }
   if (!wasOpen) return;
-  if (auto runtime = runtime_.lock()) {
+  auto runtime = runtime_.lock();
+  if (!runtime) return;
+  try {
     runtime->callback([self = shared_from_this()] {
       self->events_.invoke([](korvex_nw_connection_event_callback fn, void* user) {
         fn(KORVEX_NW_EVENT_CLOSED, nullptr, user);
       });
     });
+  } catch (const std::exception&) {
+    // Out of memory: the connection is closed all the same, only unannounced.
   }
 }
 

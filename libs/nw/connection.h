@@ -53,8 +53,18 @@ class ConnectionState : public Closable, public std::enable_shared_from_this<Con
   void finishConnect(korvex_nw_status status);
   void readHeader();
   void readPayload();
+  // The next frame, unless the undelivered messages are past their limits.
+  void continueReading();
   void deliver();
+  // True when a waiting request took the message.
+  bool replyToWaiter(std::unique_ptr<korvex_nw_message>& message);
+  void postEvent(std::unique_ptr<korvex_nw_message> message);
+  void handedOver(std::size_t bytes);
   void lose();
+  // A completion handler's work; whatever it throws (a frame that cannot be
+  // allocated) closes the connection instead of leaving the socket thread.
+  template <typename Work>
+  void guarded(Work work);
   // Under lock_.
   void enqueue(const korvex_nw_message& message, uint32_t requestId);
   void writeNext();
@@ -84,6 +94,10 @@ class ConnectionState : public Closable, public std::enable_shared_from_this<Con
   std::map<uint32_t, std::shared_ptr<Waiter>> waiters_;
   std::deque<std::vector<uint8_t>> writes_;
   bool writing_ = false;
+  // Messages posted to the callback thread and not yet handed to the caller.
+  uint64_t undeliveredBytes_ = 0;
+  uint32_t undeliveredMessages_ = 0;
+  bool readingPaused_ = false;
   std::string remoteAddress_;
   uint16_t remotePort_ = 0;
 };
