@@ -207,6 +207,25 @@ TEST_F(KXISSServerNotifications, InstrumentsComeGoAndChangeTheirOpenState) {
   EXPECT_EQ(server->getStatus(), Server::Connected);
 }
 
+TEST_F(KXISSServerNotifications, AServerListsABoundedNumberOfInstrumentsAndSaysSoOnce) {
+  ScriptedKXISSServer remote(kTwoInstruments);
+  makeServer(remote.url());
+  ASSERT_TRUE(server->connect(false));
+  ::testing::internal::CaptureStderr();
+  for (uint32_t serial = 5000; serial < 6000; ++serial) remote.deviceAdded({.serialNumber = serial});
+  // Removing one makes room for one more; the marker shows that all came through.
+  remote.deviceRemoved(1001);
+  remote.deviceAdded({.serialNumber = 9999, .name = "Marker"});
+  const bool markerListed = waitUntil([&] { return listed(9999) != nullptr && listed(1001) == nullptr; });
+  const std::string reported = ::testing::internal::GetCapturedStderr();
+  ASSERT_TRUE(markerListed);
+  EXPECT_EQ(list.getCount(), 256u);
+  EXPECT_EQ(listed(5999), nullptr);
+  EXPECT_NE(reported.find("lists more than 256 instruments"), std::string::npos) << reported;
+  EXPECT_EQ(reported.find("instruments", reported.find("instruments") + 1), std::string::npos) << reported;
+  EXPECT_EQ(server->getStatus(), Server::Connected);
+}
+
 TEST_F(KXISSServerNotifications, ALostConnectionRemovesTheInstrumentsAndMayRemoveTheServer) {
   ScriptedKXISSServer remote(kTwoInstruments);
   makeServer(remote.url());
