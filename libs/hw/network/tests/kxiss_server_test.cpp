@@ -164,6 +164,21 @@ TEST_F(KXISSServerConnect, ASynchronousConnectGivesUpOnAServerThatNeverListsItsI
   EXPECT_EQ(server->getLastError(), Server::ConnectionFailed);
 }
 
+TEST_F(KXISSServerConnect, AnAsynchronousConnectGivesUpOnAServerThatNeverListsItsInstruments) {
+  setRequestTimeoutOverrideForTesting(0.5);
+  ScriptedKXISSServer remote(kTwoInstruments);
+  remote.on(KXISSSrvGetDeviceList, Reply::none());
+  makeServer(remote.url());
+  ASSERT_TRUE(server->connect(true));
+  EXPECT_TRUE(waitUntil([&] { return server->getStatus() == Server::Disconnected; }));
+  EXPECT_EQ(server->getLastError(), Server::ConnectionFailed);
+  // Free to try again, and this time the server answers.
+  remote.on(KXISSSrvGetDeviceList, Reply::data(packDeviceList(kTwoInstruments)));
+  ASSERT_TRUE(server->connect(true));
+  EXPECT_TRUE(connected());
+  EXPECT_TRUE(waitUntil([&] { return list.getCount() == 2; }));
+}
+
 using KXISSServerNotifications = KXISSServerFixture;
 
 TEST_F(KXISSServerNotifications, InstrumentsComeGoAndChangeTheirOpenState) {
