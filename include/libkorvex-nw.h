@@ -162,7 +162,10 @@ KORVEX_EXPORT korvex_nw_status korvex_nw_connection_get_remote_port(korvex_nw_co
 /* Closes the connection; allowed from inside its own event callback. */
 KORVEX_EXPORT korvex_nw_status korvex_nw_connection_delete(korvex_nw_connection* connection);
 
-/* Copies the payload; a null payload needs size 0. */
+/* Messages made here, given to an event callback or returned as a reply are
+ * handles: every call below, and sending, answers KORVEX_NW_ERROR_INVALID_HANDLE
+ * for a message already deleted or not made by the library.
+ * Copies the payload; a null payload needs size 0. */
 KORVEX_EXPORT korvex_nw_status korvex_nw_message_new_request(uint32_t command, uint32_t size,
                                                              const void* data,
                                                              korvex_nw_message** message);

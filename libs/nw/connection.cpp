@@ -199,7 +199,7 @@ void ConnectionState::postEvent(std::unique_ptr<korvex_nw_message> message) {
     self->handedOver(bytes);
     // Without a callback the message is dropped with its holder.
     self->events_.invoke([&](korvex_nw_connection_event_callback fn, void* user) {
-      fn(KORVEX_NW_EVENT_MESSAGE, new korvex_nw_message(std::move(*message)), user);
+      fn(KORVEX_NW_EVENT_MESSAGE, giveOut(std::make_unique<korvex_nw_message>(std::move(*message))), user);
     });
   });
 }
@@ -258,14 +258,21 @@ void ConnectionState::shutdown() {
   });
 }
 
-void ConnectionState::enqueue(const korvex_nw_message& message, uint32_t requestId) {
+std::vector<uint8_t> ConnectionState::frameOf(const korvex_nw_message& message) {
   uint8_t flags = 0;
   if (message.error) flags |= kFlagError;
   if (message.empty && message.data.empty()) flags |= kFlagEmpty;
-  const auto header = encodeHeader(
-      {flags, message.errorCode, message.command, requestId, uint32_t(message.data.size())});
-  std::vector<uint8_t> frame(header.begin(), header.end());
+  const auto header =
+      encodeHeader({flags, message.errorCode, message.command, 0, uint32_t(message.data.size())});
+  std::vector<uint8_t> frame;
+  frame.reserve(kHeaderSize + message.data.size());
+  frame.assign(header.begin(), header.end());
   frame.insert(frame.end(), message.data.begin(), message.data.end());
+  return frame;
+}
+
+void ConnectionState::enqueue(std::vector<uint8_t> frame, uint32_t requestId) {
+  detail::put32(&frame[kRequestIdOffset], requestId);
   writes_.push_back(std::move(frame));
   if (writing_) return;
   writing_ = true;
@@ -298,16 +305,16 @@ void ConnectionState::writeNext() {
                     });
 }
 
-korvex_nw_status ConnectionState::send(const korvex_nw_message& message) {
+korvex_nw_status ConnectionState::send(std::vector<uint8_t> frame) {
   std::lock_guard lock(lock_);
   if (!open_) return KORVEX_NW_ERROR_CONNECTION_ALREADY_STOPPED;
   const uint32_t id = nextId_++;
   if (nextId_ == 0) nextId_ = 1;
-  enqueue(message, id);
+  enqueue(std::move(frame), id);
   return KORVEX_NW_OK;
 }
 
-korvex_nw_status ConnectionState::request(const korvex_nw_message& message, korvex_nw_message** reply,
+korvex_nw_status ConnectionState::request(std::vector<uint8_t> frame, korvex_nw_message** reply,
                                           double timeout) {
   if (!std::isfinite(timeout) || timeout <= 0) return KORVEX_NW_ERROR_INVALID_ARGUMENT;
   const auto limit = std::chrono::duration<double>(std::min(timeout, kLongestWait));
@@ -317,7 +324,7 @@ korvex_nw_status ConnectionState::request(const korvex_nw_message& message, korv
   const uint32_t id = nextId_++;
   if (nextId_ == 0) nextId_ = 1;
   waiters_[id] = waiter;
-  enqueue(message, id);
+  enqueue(std::move(frame), id);
   replied_.wait_for(lock, limit, [&] { return waiter->done; });
   if (!waiter->done) {
     // A reply arriving later is nobody's: it becomes an ordinary event.
@@ -325,7 +332,8 @@ korvex_nw_status ConnectionState::request(const korvex_nw_message& message, korv
     return KORVEX_NW_ERROR_TIMEOUT;
   }
   if (waiter->status != KORVEX_NW_OK) return waiter->status;
-  *reply = waiter->reply.release();
+  lock.unlock();
+  *reply = giveOut(std::move(waiter->reply));
   return KORVEX_NW_OK;
 }
 

@@ -31,8 +31,10 @@ class ConnectionState : public Closable, public std::enable_shared_from_this<Con
   // callback exactly once.
   void beginConnect(std::string host, std::string port);
   void setEventCallback(korvex_nw_connection_event_callback callback, void* user);
-  korvex_nw_status send(const korvex_nw_message& message);
-  korvex_nw_status request(const korvex_nw_message& message, korvex_nw_message** reply,
+  // A message's frame as it goes out, its request id still to be set.
+  static std::vector<uint8_t> frameOf(const korvex_nw_message& message);
+  korvex_nw_status send(std::vector<uint8_t> frame);
+  korvex_nw_status request(std::vector<uint8_t> frame, korvex_nw_message** reply,
                            double timeout);
   korvex_nw_status remoteAddress(const char** address);
   korvex_nw_status remotePort(uint16_t* port);
@@ -66,7 +68,7 @@ class ConnectionState : public Closable, public std::enable_shared_from_this<Con
   template <typename Work>
   void guarded(Work work);
   // Under lock_.
-  void enqueue(const korvex_nw_message& message, uint32_t requestId);
+  void enqueue(std::vector<uint8_t> frame, uint32_t requestId);
   void writeNext();
   template <typename Job>
   void onSocketThread(Job job);

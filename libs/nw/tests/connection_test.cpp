@@ -556,6 +556,26 @@ TEST_F(Connection, HandlesThatAreNotLiveAreRefused) {
   korvex_nw_message_delete(message);
 }
 
+TEST_F(Connection, MessagesThatAreNotLiveAreNotSent) {
+  LoopbackServer server;
+  korvex_nw_connection* connection = connectTo(server.url());
+  ASSERT_NE(connection, nullptr);
+  const ConnectionGuard guard{connection};
+  korvex_nw_message* deleted = request(1, {1, 2});
+  korvex_nw_message_delete(deleted);
+  korvex_nw_message* reply = nullptr;
+  EXPECT_EQ(korvex_nw_connection_send_message(connection, deleted), KORVEX_NW_ERROR_INVALID_HANDLE);
+  EXPECT_EQ(korvex_nw_connection_send_message_and_wait_for_response(connection, deleted, &reply, 1.0),
+            KORVEX_NW_ERROR_INVALID_HANDLE);
+  // A reply is a live handle of its own.
+  server.on(2, Reply::data({9}));
+  korvex_nw_message* asked = request(2, {});
+  ASSERT_EQ(korvex_nw_connection_send_message_and_wait_for_response(connection, asked, &reply, 5.0), 0);
+  EXPECT_EQ(korvex_nw_message_delete(reply), 0);
+  EXPECT_EQ(korvex_nw_message_delete(reply), KORVEX_NW_ERROR_INVALID_HANDLE);
+  korvex_nw_message_delete(asked);
+}
+
 TEST_F(Connection, InvalidTimeoutsAreRefused) {
   LoopbackServer server;
   korvex_nw_connection* connection = connectTo(server.url());
