@@ -2,7 +2,7 @@
 #include <memory>
 
 #include "connection.h"
-#include "handles.h"
+#include "handle_registry.h"
 #include "message.h"
 #include "url.h"
 
@@ -14,7 +14,7 @@ namespace {
 
 using korvex::nw::ConnectionState;
 
-korvex::nw::HandleRegistry<korvex_nw_connection> gConnections;
+korvex::HandleRegistry<korvex_nw_connection> gConnections;
 
 // The state behind a live handle, or the status why there is none.
 korvex_nw_status stateOf(korvex_nw_connection* connection, std::shared_ptr<ConnectionState>& state) {

@@ -8,8 +8,8 @@
 
 namespace korvex::nw {
 
-HandleRegistry<korvex_nw_message>& liveMessages() {
-  static HandleRegistry<korvex_nw_message> registry;
+korvex::HandleRegistry<korvex_nw_message>& liveMessages() {
+  static korvex::HandleRegistry<korvex_nw_message> registry;
   return registry;
 }
 

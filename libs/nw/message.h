@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "handles.h"
+#include "handle_registry.h"
 
 struct korvex_nw_message {
   uint32_t command = 0;
@@ -19,7 +19,7 @@ struct korvex_nw_message {
 namespace korvex::nw {
 
 // Every message handle given out and not yet deleted.
-HandleRegistry<korvex_nw_message>& liveMessages();
+korvex::HandleRegistry<korvex_nw_message>& liveMessages();
 // Hands the message to a caller as a live handle.
 korvex_nw_message* giveOut(std::unique_ptr<korvex_nw_message> message);
 
