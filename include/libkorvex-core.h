@@ -77,7 +77,10 @@ KORVEX_EXPORT bool korvex_core_uuid_parse2(const char* text, uint64_t length, ui
 KORVEX_EXPORT bool korvex_core_uuid_parse(const char* text, uint8_t* uuid);
 
 /* RIFF chunk files, buffers and caches, read and edited in place.
- * Status results: 0 success, -1 failed, -200 null or wrong kind of chunk. */
+ * Status results: 0 success, -1 failed, -200 null or wrong kind of chunk.
+ * An object handle already closed, or one no open call gave, counts as null:
+ * closing it does nothing and the object calls answer null, 0 or nothing.
+ * Chunk handles are valid while their object is open. */
 typedef struct korvex_core_riff_object_s* korvex_core_riff_object;
 typedef struct korvex_core_riff_chunk_s* korvex_core_riff_chunk;
 

@@ -789,7 +789,9 @@ KORVEX_EXPORT int32_t korvex_m_window_parzen_f64(const double* src, double* dst,
 
 /* ---- discrete Fourier transforms ---- */
 
-/* A plan for one transform length and direction; released by either destroy function. */
+/* A plan for one transform length and direction; released by either destroy function.
+ * A plan already destroyed, or a pointer no create call gave, is refused: executing
+ * or asking its alignment answers KORVEX_M_INVALID_PLAN, destroying it does nothing. */
 typedef struct korvex_m_dft_plan korvex_m_dft_plan;
 
 /* Forward real transforms: n reals give n/2 + 1 unscaled bins. */

@@ -19,8 +19,9 @@
  *   bytes 12..15 request id: nonzero on a request; a reply repeats its
  *                request's id; 0 on a notification
  *   bytes 16..19 payload length, at most KORVEX_NW_MAX_PAYLOAD
- * A header that breaks these rules, or a connection that ends inside a
- * frame, closes the connection (event 1).
+ * A header that breaks these rules, a connection that ends inside a frame,
+ * or a frame whose payload cannot be allocated closes the connection
+ * (event 1).
  *
  * Discovery announcements (this project's own): one UDP datagram to port
  * KORVEX_NW_DISCOVERY_PORT, numbers little-endian:
@@ -48,6 +49,13 @@ extern "C" {
 #define KORVEX_NW_DISCOVERY_PORT 28616u
 /* A connect attempt that has not completed by then fails with timeout. */
 #define KORVEX_NW_CONNECT_TIME_LIMIT_SECONDS 10
+
+/* Received messages that no request awaits wait for the event callback; a
+ * connection holding this many of them, or this many payload bytes, reads no
+ * further frame until its callback has taken some (see
+ * korvex_nw_set_undelivered_limits). */
+#define KORVEX_NW_DEFAULT_UNDELIVERED_BYTES (64ull * 1024u * 1024u)
+#define KORVEX_NW_DEFAULT_UNDELIVERED_MESSAGES 16384u
 
 /* Version record shared in layout by every korvex library. */
 typedef struct korvex_nw_version {
@@ -112,6 +120,10 @@ KORVEX_EXPORT void korvex_nw_fini(void);
 KORVEX_EXPORT bool korvex_nw_is_initialized(void);
 /* Needs no init; the record is static and never changes. */
 KORVEX_EXPORT const korvex_nw_version* korvex_nw_get_version(void);
+/* Per connection, for every connection of the process; both nonzero, else
+ * KORVEX_NW_ERROR_INVALID_ARGUMENT. Needs no init. A single frame is always
+ * read whole, so a connection holds at most one frame beyond the limits. */
+KORVEX_EXPORT korvex_nw_status korvex_nw_set_undelivered_limits(uint64_t bytes, uint32_t messages);
 /* A static text for any status, also for unknown ones. */
 KORVEX_EXPORT const char* korvex_nw_get_status_str(korvex_nw_status status);
 
@@ -150,7 +162,10 @@ KORVEX_EXPORT korvex_nw_status korvex_nw_connection_get_remote_port(korvex_nw_co
 /* Closes the connection; allowed from inside its own event callback. */
 KORVEX_EXPORT korvex_nw_status korvex_nw_connection_delete(korvex_nw_connection* connection);
 
-/* Copies the payload; a null payload needs size 0. */
+/* Messages made here, given to an event callback or returned as a reply are
+ * handles: every call below, and sending, answers KORVEX_NW_ERROR_INVALID_HANDLE
+ * for a message already deleted or not made by the library.
+ * Copies the payload; a null payload needs size 0. */
 KORVEX_EXPORT korvex_nw_status korvex_nw_message_new_request(uint32_t command, uint32_t size,
                                                              const void* data,
                                                              korvex_nw_message** message);

@@ -74,7 +74,9 @@ KORVEX_EXPORT korvex_tp_task korvex_tp_context_new_task(korvex_tp_context contex
                                                         void* argument);
 /* True when the task was still queued and has been taken out: its function is never called. */
 KORVEX_EXPORT bool korvex_tp_task_cancel(korvex_tp_task task);
-/* Waits until the task is done or cancelled, then frees the handle. Null is ignored. */
+/* Waits until the task is done or cancelled, then frees the handle. A null,
+ * deleted or made-up handle is ignored here, false for cancel and skipped by
+ * korvex_tp_wait. */
 KORVEX_EXPORT void korvex_tp_task_delete(korvex_tp_task task);
 /* Returns when every listed task is done or cancelled; null entries are skipped.
  * Tasks of the default pool that no worker has taken yet run on the calling thread. */

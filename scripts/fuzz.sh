@@ -10,6 +10,8 @@ CC=clang CXX=clang++ LUMETRA_BUILD_TYPE=RelWithDebInfo "$root/scripts/build.sh" 
   -DLUMETRA_FUZZ=ON -DLUMETRA_BUILD_APP=ON -DLUMETRA_BUILD_TESTS=OFF -DLUMETRA_BUILD_BENCH=OFF -DLUMETRA_BUILD_EXAMPLES=OFF
 # Targets whose readers take only file names write every input to a scratch file: keep those in memory.
 [[ -d /dev/shm ]] && export TMPDIR=/dev/shm
+# Every target runs even when an earlier one finds something; all findings are listed at the end.
+failed=()
 for fuzzer in $(find "$root/out/fuzz" -type f -name '*_fuzz' -perm -u+x | sort); do
   name="$(basename "$fuzzer")"
   [[ -n "$filter" && "$name" != *"$filter"* ]] && continue
@@ -17,5 +19,12 @@ for fuzzer in $(find "$root/out/fuzz" -type f -name '*_fuzz' -perm -u+x | sort);
   # New inputs go to the corpus under out/; the committed seeds are only read.
   seeds="$(find "$root/libs" "$root/app" -type d -path "*/fuzz/seeds/$name" | head -1)"
   echo "fuzz: $name for ${secs}s"
-  "$fuzzer" -max_total_time="$secs" -print_final_stats=1 "$corpus" $seeds
+  # Crash inputs land beside the corpus, named by target.
+  "$fuzzer" -max_total_time="$secs" -print_final_stats=1 -artifact_prefix="$corpus/../$name-" "$corpus" $seeds \
+    || failed+=("$name")
 done
+if ((${#failed[@]})); then
+  echo "fuzz: findings in ${failed[*]} (inputs in $root/out/fuzz-corpus)" >&2
+  exit 1
+fi
+echo "fuzz: no findings"

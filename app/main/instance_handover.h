@@ -25,6 +25,9 @@ constexpr uint64_t kCopyDataGeneratorSettings = 0x8000;
 constexpr int64_t kCopyDataNotHandled = -1;
 constexpr uint32_t kMaxHandOverBytes = 1u << 20;
 constexpr int kAnswerWaitMs = 10000;
+// A connection that sends nothing for this long while its message is incomplete is dropped, so
+// partial messages cannot hold memory and connections for ever.
+constexpr int kHandOverIdleMs = 3000;
 
 // Reads the user of the process at the other end of a connected local socket; false when it
 // cannot be told. The kernel's answer (SO_PEERCRED) unless a test installs another reader to

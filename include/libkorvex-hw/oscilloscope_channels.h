@@ -186,7 +186,9 @@ KORVEX_EXPORT uint32_t korvex_hw_oscilloscope_channel_trigger_get_level_count(ko
                                                                                uint16_t channel);
 KORVEX_EXPORT double korvex_hw_oscilloscope_channel_trigger_get_level(korvex_hw_handle handle, uint16_t channel,
                                                                       uint32_t index);
-/* With auto ranging on, an absolute level beyond the range raises the range. */
+/* With auto ranging on, an absolute level beyond the range raises the range.
+ * NaN, for a level or a hysteresis, gives INVALID_VALUE and keeps the value in
+ * effect. */
 KORVEX_EXPORT double korvex_hw_oscilloscope_channel_trigger_set_level(korvex_hw_handle handle, uint16_t channel,
                                                                       uint32_t index, double level);
 KORVEX_EXPORT uint32_t korvex_hw_oscilloscope_channel_trigger_get_hysteresis_count(korvex_hw_handle handle,
@@ -246,8 +248,9 @@ KORVEX_EXPORT double korvex_hw_oscilloscope_channel_trigger_verify_time_ex(korve
 /* False with SUCCESS for an oscilloscope that is not a demo one. */
 KORVEX_EXPORT bool korvex_hw_oscilloscope_is_demo(korvex_hw_handle handle);
 /* Any signal code is stored. A value outside a setter's domain gives
- * INVALID_VALUE, a property the current signal lacks NOT_SUPPORTED; both
- * return 0 and keep the stored value. Getters read the stored value whatever
+ * INVALID_VALUE and returns the stored value, which stays; a property the
+ * current signal lacks gives NOT_SUPPORTED and returns 0, the stored value
+ * staying too. Getters read the stored value whatever
  * the signal; it applies again when a signal with that property is chosen.
  * Amplitude, frequency and offset must be finite. */
 KORVEX_EXPORT uint32_t korvex_hw_oscilloscope_channel_demo_get_signal(korvex_hw_handle handle, uint16_t channel);

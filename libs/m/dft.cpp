@@ -6,6 +6,7 @@
 
 #include "dft_plan.h"
 #include "frame.h"
+#include "handle_registry.h"
 #include "libkorvex-m.h"
 
 namespace korvex::m {
@@ -25,8 +26,23 @@ const Complex<T>* as_complex(const CComplex<T>* p) {
   return reinterpret_cast<const Complex<T>*>(p);
 }
 
+korvex::HandleRegistry<korvex_m_dft_plan> gPlans;
+
+bool is_live(const korvex_m_dft_plan* handle) {
+  return gPlans.read(handle, [](const korvex_m_dft_plan&) {});
+}
+// Only live handles are read; a plan is never used after its destroy.
+const AbstractDFT* as_plan(const korvex_m_dft_plan* handle) { return reinterpret_cast<const AbstractDFT*>(handle); }
 AbstractDFT* as_plan(korvex_m_dft_plan* handle) { return reinterpret_cast<AbstractDFT*>(handle); }
-korvex_m_dft_plan* as_handle(AbstractDFT* plan) { return reinterpret_cast<korvex_m_dft_plan*>(plan); }
+korvex_m_dft_plan* give_out(AbstractDFT* plan) {
+  auto* handle = reinterpret_cast<korvex_m_dft_plan*>(plan);
+  gPlans.add(handle);
+  return handle;
+}
+
+void destroy_plan(korvex_m_dft_plan* handle) {
+  if (handle != nullptr && gPlans.remove(handle)) delete as_plan(handle);
+}
 
 template <class T>
 bool fftw_chosen() {
@@ -64,6 +80,7 @@ template <class Plan>
 Plan& fitting_plan(korvex_m_dft_plan* handle, const void* src, uint64_t src_count, const void* dst,
                    uint64_t dst_count) {
   require(handle != nullptr, kNullptr);
+  require(is_live(handle), kInvalidPlan);
   AbstractDFT* plan = as_plan(handle);
   require(plan->checkInputCount(src_count) && plan->checkOutputCount(dst_count) &&
               plan->matchesAlignment(src, dst),
@@ -104,7 +121,11 @@ template <class Create>
 int32_t create_plan(korvex_m_dft_plan** out, Create&& create) {
   if (out == nullptr) return kNullptr;
   *out = nullptr;
-  return guarded([&] { *out = as_handle(create().release()); });
+  return guarded([&] {
+    auto plan = create();
+    *out = give_out(plan.get());
+    plan.release();
+  });
 }
 
 template <class T>
@@ -142,7 +163,8 @@ int32_t plan_execute_c2r(korvex_m_dft_plan* handle, const CComplex<T>* src, uint
 
 int32_t alignment_of(const korvex_m_dft_plan* handle, const void* address) noexcept {
   if (handle == nullptr) return static_cast<int32_t>(reinterpret_cast<uintptr_t>(address) & 15U);
-  return reinterpret_cast<const AbstractDFT*>(handle)->alignmentOf(address);
+  if (!is_live(handle)) return kInvalidPlan;
+  return as_plan(handle)->alignmentOf(address);
 }
 
 }  // namespace
@@ -210,7 +232,7 @@ KORVEX_EXPORT int32_t korvex_m_dft_plan_execute_r2c_1d_divn_f64(korvex_m_dft_pla
                                                                 bool single_sided) {
   return plan_execute_r2c_divn<double>(plan, src, n, dst, bins, single_sided);
 }
-KORVEX_EXPORT void korvex_m_dft_plan_destroy(korvex_m_dft_plan* plan) { delete as_plan(plan); }
+KORVEX_EXPORT void korvex_m_dft_plan_destroy(korvex_m_dft_plan* plan) { destroy_plan(plan); }
 KORVEX_EXPORT int32_t korvex_m_dft_alignment_of(const korvex_m_dft_plan* plan, const void* address) {
   return alignment_of(plan, address);
 }
@@ -237,7 +259,7 @@ KORVEX_EXPORT int32_t korvex_m_idft_plan_execute_c2r_1d_f64(korvex_m_dft_plan* p
                                                             uint64_t bins, double* dst, uint64_t n) {
   return plan_execute_c2r<double>(plan, src, bins, dst, n);
 }
-KORVEX_EXPORT void korvex_m_idft_plan_destroy(korvex_m_dft_plan* plan) { delete as_plan(plan); }
+KORVEX_EXPORT void korvex_m_idft_plan_destroy(korvex_m_dft_plan* plan) { destroy_plan(plan); }
 KORVEX_EXPORT int32_t korvex_m_idft_alignment_of(const korvex_m_dft_plan* plan, const void* address) {
   return alignment_of(plan, address);
 }

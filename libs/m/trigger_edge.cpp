@@ -12,7 +12,7 @@ namespace {
 template <class T>
 void edge_rising(const T* data, uint64_t count, T arm, T trigger, uint64_t* pos, void** state) {
   auto& s = trigger_call_state<EdgeState>(pos, state, TriggerKind::EdgeRising, 2);
-  if (*pos >= count) return;
+  if (starts_past_block(pos, count)) return;
   require(data != nullptr, kNullptr);
   *pos = run_rising_edge(TriggerScan<T>(data, count), arm, trigger, s.phase, *pos);
 }
@@ -20,7 +20,7 @@ void edge_rising(const T* data, uint64_t count, T arm, T trigger, uint64_t* pos,
 template <class T>
 void edge_falling(const T* data, uint64_t count, T arm, T trigger, uint64_t* pos, void** state) {
   auto& s = trigger_call_state<EdgeState>(pos, state, TriggerKind::EdgeFalling, 2);
-  if (*pos >= count) return;
+  if (starts_past_block(pos, count)) return;
   require(data != nullptr, kNullptr);
   *pos = run_falling_edge(TriggerScan<T>(data, count), arm, trigger, s.phase, *pos);
 }
@@ -30,7 +30,7 @@ void edge_falling(const T* data, uint64_t count, T arm, T trigger, uint64_t* pos
 template <class T>
 void edge_any(const T* data, uint64_t count, T upper_arm, T lower_arm, T trigger, uint64_t* pos, void** state) {
   auto& s = trigger_call_state<EdgeState>(pos, state, TriggerKind::EdgeAny, 4);
-  if (*pos >= count) return;
+  if (starts_past_block(pos, count)) return;
   require(data != nullptr, kNullptr);
   const TriggerScan<T> scan(data, count);
   uint64_t i = *pos;

@@ -38,8 +38,9 @@ void interval(const T* data, uint64_t count, T first_level, T second_level, Time
         return;
       }
     }
-    *pos = count;
   }
+  // Also for a call that starts past the block's end.
+  *pos = count;
   s.previous -= count;
 }
 

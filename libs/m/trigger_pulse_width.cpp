@@ -51,8 +51,9 @@ void pulse_width(const T* data, uint64_t count, T upper, T lower, TimeCondition 
         return;
       }
     }
-    *pos = count;
   }
+  // Also for a call that starts past the block's end.
+  *pos = count;
   s.start -= count;
 }
 

@@ -61,8 +61,9 @@ void runt_pulse(const T* data, uint64_t count, T high, T low, TimeCondition time
         s.phase = kInside;
       }
     }
-    *pos = count;
   }
+  // Also for a call that starts past the block's end.
+  *pos = count;
   s.entry -= count;
 }
 

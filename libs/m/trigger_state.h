@@ -106,4 +106,12 @@ State& trigger_call_state(const uint64_t* pos, void** state, TriggerKind kind, u
   return s;
 }
 
+// True when a call starts at or past the block's end; *pos then says "no hit
+// in this block" as every search does, by becoming count.
+inline bool starts_past_block(uint64_t* pos, uint64_t count) {
+  if (*pos < count) return false;
+  *pos = count;
+  return true;
+}
+
 }  // namespace korvex::m

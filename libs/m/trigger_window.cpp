@@ -11,7 +11,7 @@ namespace {
 template <class T>
 void window_inside(const T* data, uint64_t count, T high, T low, uint64_t* pos, void** state) {
   auto& s = trigger_call_state<EdgeState>(pos, state, TriggerKind::WindowInside, 2);
-  if (*pos >= count) return;
+  if (starts_past_block(pos, count)) return;
   require(data != nullptr, kNullptr);
   *pos = run_window_inside(TriggerScan<T>(data, count), high, low, s.phase, *pos);
 }
@@ -19,10 +19,7 @@ void window_inside(const T* data, uint64_t count, T high, T low, uint64_t* pos, 
 template <class T>
 void window_outside(const T* data, uint64_t count, T high, T low, uint64_t* pos) {
   require(pos != nullptr, kNullptr);
-  if (*pos >= count) {
-    *pos = count;
-    return;
-  }
+  if (starts_past_block(pos, count)) return;
   require(data != nullptr, kNullptr);
   *pos = TriggerScan<T>(data, count).first_out(*pos, high, low);
 }
@@ -33,7 +30,7 @@ template <class T>
 void window_enter(const T* data, uint64_t count, T upper_arm, T upper_trigger, T lower_arm, T lower_trigger,
                   uint64_t* pos, void** state) {
   auto& s = trigger_call_state<EdgeState>(pos, state, TriggerKind::WindowEnter, 4);
-  if (*pos >= count) return;
+  if (starts_past_block(pos, count)) return;
   require(data != nullptr, kNullptr);
   const TriggerScan<T> scan(data, count);
   uint64_t i = *pos;
@@ -67,7 +64,7 @@ template <class T>
 void window_exit(const T* data, uint64_t count, T upper_inner, T upper_outer, T lower_inner, T lower_outer,
                  uint64_t* pos, void** state) {
   auto& s = trigger_call_state<EdgeState>(pos, state, TriggerKind::WindowExit, 3);
-  if (*pos >= count) return;
+  if (starts_past_block(pos, count)) return;
   require(data != nullptr, kNullptr);
   const TriggerScan<T> scan(data, count);
   uint64_t i = *pos;

@@ -8,6 +8,8 @@
 #include <chrono>
 #include <cmath>
 
+#include "receive_limits.h"
+
 namespace korvex::nw {
 
 namespace asio = boost::asio;
@@ -92,6 +94,16 @@ void ConnectionState::finishConnect(korvex_nw_status status) {
   }
 }
 
+template <typename Work>
+void ConnectionState::guarded(Work work) {
+  try {
+    work();
+  } catch (const std::exception&) {
+    payload_ = {};
+    lose();
+  }
+}
+
 void ConnectionState::readHeader() {
   asio::async_read(*socket_, asio::buffer(headerBytes_),
                    [self = shared_from_this()](const boost::system::error_code& error, std::size_t) {
@@ -101,22 +113,49 @@ void ConnectionState::readHeader() {
                      self->header_ = *header;
                      self->payload_.clear();
                      if (header->length != 0) return self->readPayload();
-                     self->deliver();
-                     self->readHeader();
+                     self->guarded([&] { self->deliver(); });
                    });
 }
 
 void ConnectionState::readPayload() {
   const std::size_t have = payload_.size();
   const std::size_t step = std::min<std::size_t>(header_.length - have, kReadStep);
-  payload_.resize(have + step);
-  asio::async_read(*socket_, asio::buffer(payload_.data() + have, step),
-                   [self = shared_from_this()](const boost::system::error_code& error, std::size_t) {
-                     if (error) return self->lose();
-                     if (self->payload_.size() < self->header_.length) return self->readPayload();
-                     self->deliver();
-                     self->readHeader();
-                   });
+  guarded([&] {
+    payload_.resize(have + step);
+    asio::async_read(*socket_, asio::buffer(payload_.data() + have, step),
+                     [self = shared_from_this()](const boost::system::error_code& error, std::size_t) {
+                       if (error) return self->lose();
+                       if (self->payload_.size() < self->header_.length) return self->readPayload();
+                       self->guarded([&] { self->deliver(); });
+                     });
+  });
+}
+
+void ConnectionState::continueReading() {
+  {
+    std::lock_guard lock(lock_);
+    const auto& limits = receiveLimits();
+    if (undeliveredBytes_ >= limits.bytes || undeliveredMessages_ >= limits.messages) {
+      readingPaused_ = true;
+      return;
+    }
+  }
+  readHeader();
+}
+
+void ConnectionState::handedOver(std::size_t bytes) {
+  {
+    std::lock_guard lock(lock_);
+    undeliveredBytes_ -= bytes;
+    --undeliveredMessages_;
+    if (!readingPaused_) return;
+    const auto& limits = receiveLimits();
+    if (undeliveredBytes_ >= limits.bytes || undeliveredMessages_ >= limits.messages) return;
+    readingPaused_ = false;
+  }
+  onSocketThread([self = shared_from_this()] {
+    if (self->socket_ && self->socket_->is_open()) self->readHeader();
+  });
 }
 
 void ConnectionState::deliver() {
@@ -128,24 +167,39 @@ void ConnectionState::deliver() {
   message->empty = (header_.flags & kFlagEmpty) != 0;
   message->data = std::move(payload_);
   payload_ = {};
-  {
-    std::lock_guard lock(lock_);
-    const auto waiter = header_.requestId != 0 ? waiters_.find(header_.requestId) : waiters_.end();
-    if (waiter != waiters_.end()) {
-      waiter->second->reply = std::move(message);
-      waiter->second->done = true;
-      waiters_.erase(waiter);
-      replied_.notify_all();
-      return;
-    }
-  }
-  // Everything not awaited is the caller's event 0.
+  if (!replyToWaiter(message)) postEvent(std::move(message));
+  continueReading();
+}
+
+bool ConnectionState::replyToWaiter(std::unique_ptr<korvex_nw_message>& message) {
+  std::lock_guard lock(lock_);
+  const auto waiter = message->requestId != 0 ? waiters_.find(message->requestId) : waiters_.end();
+  if (waiter == waiters_.end()) return false;
+  waiter->second->reply = std::move(message);
+  waiter->second->done = true;
+  waiters_.erase(waiter);
+  replied_.notify_all();
+  return true;
+}
+
+// Everything not awaited is the caller's event 0.
+void ConnectionState::postEvent(std::unique_ptr<korvex_nw_message> message) {
   auto runtime = runtime_.lock();
   if (!runtime) return;
-  runtime->callback([self = shared_from_this(), message = std::shared_ptr<korvex_nw_message>(std::move(message))] {
+  const std::size_t bytes = message->data.size() + kHeaderSize;
+  auto shared = std::shared_ptr<korvex_nw_message>(std::move(message));
+  {
+    std::lock_guard lock(lock_);
+    undeliveredBytes_ += bytes;
+    ++undeliveredMessages_;
+  }
+  runtime->callback([self = shared_from_this(), message = std::move(shared), bytes] {
+    // Counted as taken before the callback runs, so a callback that blocks
+    // on a request of this connection lets its reply be read.
+    self->handedOver(bytes);
     // Without a callback the message is dropped with its holder.
     self->events_.invoke([&](korvex_nw_connection_event_callback fn, void* user) {
-      fn(KORVEX_NW_EVENT_MESSAGE, new korvex_nw_message(std::move(*message)), user);
+      fn(KORVEX_NW_EVENT_MESSAGE, giveOut(std::make_unique<korvex_nw_message>(std::move(*message))), user);
     });
   });
 }
@@ -168,12 +222,16 @@ void ConnectionState::lose() {
     socket_->close(ignored);
   }
   if (!wasOpen) return;
-  if (auto runtime = runtime_.lock()) {
+  auto runtime = runtime_.lock();
+  if (!runtime) return;
+  try {
     runtime->callback([self = shared_from_this()] {
       self->events_.invoke([](korvex_nw_connection_event_callback fn, void* user) {
         fn(KORVEX_NW_EVENT_CLOSED, nullptr, user);
       });
     });
+  } catch (const std::exception&) {
+    // Out of memory: the connection is closed all the same, only unannounced.
   }
 }
 
@@ -200,14 +258,21 @@ void ConnectionState::shutdown() {
   });
 }
 
-void ConnectionState::enqueue(const korvex_nw_message& message, uint32_t requestId) {
+std::vector<uint8_t> ConnectionState::frameOf(const korvex_nw_message& message) {
   uint8_t flags = 0;
   if (message.error) flags |= kFlagError;
   if (message.empty && message.data.empty()) flags |= kFlagEmpty;
-  const auto header = encodeHeader(
-      {flags, message.errorCode, message.command, requestId, uint32_t(message.data.size())});
-  std::vector<uint8_t> frame(header.begin(), header.end());
+  const auto header =
+      encodeHeader({flags, message.errorCode, message.command, 0, uint32_t(message.data.size())});
+  std::vector<uint8_t> frame;
+  frame.reserve(kHeaderSize + message.data.size());
+  frame.assign(header.begin(), header.end());
   frame.insert(frame.end(), message.data.begin(), message.data.end());
+  return frame;
+}
+
+void ConnectionState::enqueue(std::vector<uint8_t> frame, uint32_t requestId) {
+  detail::put32(&frame[kRequestIdOffset], requestId);
   writes_.push_back(std::move(frame));
   if (writing_) return;
   writing_ = true;
@@ -228,26 +293,28 @@ void ConnectionState::writeNext() {
                       {
                         std::lock_guard lock(self->lock_);
                         self->writes_.pop_front();
+                        if (error) {
+                          // Frames behind a failed write never go out.
+                          self->writes_.clear();
+                          self->writing_ = false;
+                        }
                       }
-                      if (error) {
-                        std::lock_guard lock(self->lock_);
-                        self->writing_ = false;
-                        return self->lose();
-                      }
+                      // lose() takes lock_ itself.
+                      if (error) return self->lose();
                       self->writeNext();
                     });
 }
 
-korvex_nw_status ConnectionState::send(const korvex_nw_message& message) {
+korvex_nw_status ConnectionState::send(std::vector<uint8_t> frame) {
   std::lock_guard lock(lock_);
   if (!open_) return KORVEX_NW_ERROR_CONNECTION_ALREADY_STOPPED;
   const uint32_t id = nextId_++;
   if (nextId_ == 0) nextId_ = 1;
-  enqueue(message, id);
+  enqueue(std::move(frame), id);
   return KORVEX_NW_OK;
 }
 
-korvex_nw_status ConnectionState::request(const korvex_nw_message& message, korvex_nw_message** reply,
+korvex_nw_status ConnectionState::request(std::vector<uint8_t> frame, korvex_nw_message** reply,
                                           double timeout) {
   if (!std::isfinite(timeout) || timeout <= 0) return KORVEX_NW_ERROR_INVALID_ARGUMENT;
   const auto limit = std::chrono::duration<double>(std::min(timeout, kLongestWait));
@@ -257,7 +324,7 @@ korvex_nw_status ConnectionState::request(const korvex_nw_message& message, korv
   const uint32_t id = nextId_++;
   if (nextId_ == 0) nextId_ = 1;
   waiters_[id] = waiter;
-  enqueue(message, id);
+  enqueue(std::move(frame), id);
   replied_.wait_for(lock, limit, [&] { return waiter->done; });
   if (!waiter->done) {
     // A reply arriving later is nobody's: it becomes an ordinary event.
@@ -265,7 +332,8 @@ korvex_nw_status ConnectionState::request(const korvex_nw_message& message, korv
     return KORVEX_NW_ERROR_TIMEOUT;
   }
   if (waiter->status != KORVEX_NW_OK) return waiter->status;
-  *reply = waiter->reply.release();
+  lock.unlock();
+  *reply = giveOut(std::move(waiter->reply));
   return KORVEX_NW_OK;
 }
 

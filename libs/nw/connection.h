@@ -31,8 +31,10 @@ class ConnectionState : public Closable, public std::enable_shared_from_this<Con
   // callback exactly once.
   void beginConnect(std::string host, std::string port);
   void setEventCallback(korvex_nw_connection_event_callback callback, void* user);
-  korvex_nw_status send(const korvex_nw_message& message);
-  korvex_nw_status request(const korvex_nw_message& message, korvex_nw_message** reply,
+  // A message's frame as it goes out, its request id still to be set.
+  static std::vector<uint8_t> frameOf(const korvex_nw_message& message);
+  korvex_nw_status send(std::vector<uint8_t> frame);
+  korvex_nw_status request(std::vector<uint8_t> frame, korvex_nw_message** reply,
                            double timeout);
   korvex_nw_status remoteAddress(const char** address);
   korvex_nw_status remotePort(uint16_t* port);
@@ -53,10 +55,20 @@ class ConnectionState : public Closable, public std::enable_shared_from_this<Con
   void finishConnect(korvex_nw_status status);
   void readHeader();
   void readPayload();
+  // The next frame, unless the undelivered messages are past their limits.
+  void continueReading();
   void deliver();
+  // True when a waiting request took the message.
+  bool replyToWaiter(std::unique_ptr<korvex_nw_message>& message);
+  void postEvent(std::unique_ptr<korvex_nw_message> message);
+  void handedOver(std::size_t bytes);
   void lose();
+  // A completion handler's work; whatever it throws (a frame that cannot be
+  // allocated) closes the connection instead of leaving the socket thread.
+  template <typename Work>
+  void guarded(Work work);
   // Under lock_.
-  void enqueue(const korvex_nw_message& message, uint32_t requestId);
+  void enqueue(std::vector<uint8_t> frame, uint32_t requestId);
   void writeNext();
   template <typename Job>
   void onSocketThread(Job job);
@@ -84,6 +96,10 @@ class ConnectionState : public Closable, public std::enable_shared_from_this<Con
   std::map<uint32_t, std::shared_ptr<Waiter>> waiters_;
   std::deque<std::vector<uint8_t>> writes_;
   bool writing_ = false;
+  // Messages posted to the callback thread and not yet handed to the caller.
+  uint64_t undeliveredBytes_ = 0;
+  uint32_t undeliveredMessages_ = 0;
+  bool readingPaused_ = false;
   std::string remoteAddress_;
   uint16_t remotePort_ = 0;
 };

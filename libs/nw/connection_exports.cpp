@@ -2,7 +2,8 @@
 #include <memory>
 
 #include "connection.h"
-#include "handles.h"
+#include "handle_registry.h"
+#include "message.h"
 #include "url.h"
 
 struct korvex_nw_connection {
@@ -13,12 +14,20 @@ namespace {
 
 using korvex::nw::ConnectionState;
 
-korvex::nw::HandleRegistry<korvex_nw_connection> gConnections;
+korvex::HandleRegistry<korvex_nw_connection> gConnections;
 
 // The state behind a live handle, or the status why there is none.
 korvex_nw_status stateOf(korvex_nw_connection* connection, std::shared_ptr<ConnectionState>& state) {
   if (connection == nullptr) return KORVEX_NW_ERROR_NULLPTR;
   const bool live = gConnections.read(connection, [&](const korvex_nw_connection& c) { state = c.state; });
+  return live ? KORVEX_NW_OK : KORVEX_NW_ERROR_INVALID_HANDLE;
+}
+
+// The frame of a live message, or the status why there is none.
+korvex_nw_status frameOf(const korvex_nw_message* message, std::vector<uint8_t>& frame) {
+  if (message == nullptr) return KORVEX_NW_ERROR_NULLPTR;
+  const bool live = korvex::nw::liveMessages().read(
+      message, [&](const korvex_nw_message& m) { frame = ConnectionState::frameOf(m); });
   return live ? KORVEX_NW_OK : KORVEX_NW_ERROR_INVALID_HANDLE;
 }
 
@@ -58,9 +67,10 @@ extern "C" KORVEX_EXPORT korvex_nw_status korvex_nw_connection_send_message(
     korvex_nw_connection* connection, const korvex_nw_message* message) {
   std::shared_ptr<ConnectionState> state;
   if (const auto status = stateOf(connection, state)) return status;
-  if (message == nullptr) return KORVEX_NW_ERROR_NULLPTR;
   try {
-    return state->send(*message);
+    std::vector<uint8_t> frame;
+    if (const auto status = frameOf(message, frame)) return status;
+    return state->send(std::move(frame));
   } catch (const std::exception&) {
     return KORVEX_NW_ERROR_UNSUCCESSFUL;
   }
@@ -73,7 +83,9 @@ extern "C" KORVEX_EXPORT korvex_nw_status korvex_nw_connection_send_message_and_
   if (const auto status = stateOf(connection, state)) return status;
   if (request == nullptr || reply == nullptr) return KORVEX_NW_ERROR_NULLPTR;
   try {
-    return state->request(*request, reply, timeout);
+    std::vector<uint8_t> frame;
+    if (const auto status = frameOf(request, frame)) return status;
+    return state->request(std::move(frame), reply, timeout);
   } catch (const std::exception&) {
     return KORVEX_NW_ERROR_UNSUCCESSFUL;
   }

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "callback_slot.h"
-#include "handles.h"
+#include "handle_registry.h"
 #include "libkorvex-nw.h"
 #include "runtime.h"
 #include "wire.h"
@@ -91,7 +91,7 @@ struct korvex_nw_discovery_client {
 };
 
 namespace {
-korvex::nw::HandleRegistry<korvex_nw_discovery_client> gClients;
+korvex::HandleRegistry<korvex_nw_discovery_client> gClients;
 }
 
 extern "C" KORVEX_EXPORT korvex_nw_status korvex_nw_discovery_client_new(

@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "libkorvex-nw.h"
+#include "receive_limits.h"
 #include "runtime.h"
 
 namespace korvex::nw {
@@ -16,6 +17,11 @@ uint64_t gUseCount = 0;
 std::shared_ptr<Runtime> gRuntime;
 
 }  // namespace
+
+ReceiveLimits& receiveLimits() {
+  static ReceiveLimits limits;
+  return limits;
+}
 
 std::shared_ptr<Runtime> runtime() {
   std::lock_guard lock(gLifecycle);
@@ -48,6 +54,13 @@ extern "C" KORVEX_EXPORT void korvex_nw_fini(void) {
 extern "C" KORVEX_EXPORT bool korvex_nw_is_initialized(void) {
   std::lock_guard lock(gLifecycle);
   return gUseCount != 0;
+}
+
+extern "C" KORVEX_EXPORT korvex_nw_status korvex_nw_set_undelivered_limits(uint64_t bytes, uint32_t messages) {
+  if (bytes == 0 || messages == 0) return KORVEX_NW_ERROR_INVALID_ARGUMENT;
+  receiveLimits().bytes = bytes;
+  receiveLimits().messages = messages;
+  return KORVEX_NW_OK;
 }
 
 extern "C" KORVEX_EXPORT const korvex_nw_version* korvex_nw_get_version(void) {

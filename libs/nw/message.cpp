@@ -1,9 +1,24 @@
 // Message exports.
 #include <cstring>
+#include <memory>
 #include <new>
 
 #include "libkorvex-nw.h"
 #include "message.h"
+
+namespace korvex::nw {
+
+korvex::HandleRegistry<korvex_nw_message>& liveMessages() {
+  static korvex::HandleRegistry<korvex_nw_message> registry;
+  return registry;
+}
+
+korvex_nw_message* giveOut(std::unique_ptr<korvex_nw_message> message) {
+  liveMessages().add(message.get());
+  return message.release();
+}
+
+}  // namespace korvex::nw
 
 extern "C" KORVEX_EXPORT korvex_nw_status korvex_nw_message_new_request(uint32_t command,
                                                                         uint32_t size,
@@ -11,18 +26,16 @@ extern "C" KORVEX_EXPORT korvex_nw_status korvex_nw_message_new_request(uint32_t
                                                                         korvex_nw_message** message) {
   if (message == nullptr || (data == nullptr && size != 0)) return KORVEX_NW_ERROR_NULLPTR;
   if (size > KORVEX_NW_MAX_PAYLOAD) return KORVEX_NW_ERROR_INVALID_ARGUMENT;
-  auto* created = new (std::nothrow) korvex_nw_message;
-  if (created == nullptr) return KORVEX_NW_ERROR_UNSUCCESSFUL;
-  created->command = command;
-  created->empty = size == 0;
   try {
+    auto created = std::make_unique<korvex_nw_message>();
+    created->command = command;
+    created->empty = size == 0;
     const auto* bytes = static_cast<const uint8_t*>(data);
     created->data.assign(bytes, bytes + size);
+    *message = korvex::nw::giveOut(std::move(created));
   } catch (const std::bad_alloc&) {
-    delete created;
     return KORVEX_NW_ERROR_UNSUCCESSFUL;
   }
-  *message = created;
   return KORVEX_NW_OK;
 }
 
@@ -31,8 +44,8 @@ namespace {
 template <typename Out, typename Read>
 korvex_nw_status read(const korvex_nw_message* message, Out* out, Read read) {
   if (message == nullptr || out == nullptr) return KORVEX_NW_ERROR_NULLPTR;
-  *out = read(*message);
-  return KORVEX_NW_OK;
+  const bool live = korvex::nw::liveMessages().read(message, [&](const korvex_nw_message& m) { *out = read(m); });
+  return live ? KORVEX_NW_OK : KORVEX_NW_ERROR_INVALID_HANDLE;
 }
 
 }  // namespace
@@ -71,6 +84,7 @@ extern "C" KORVEX_EXPORT korvex_nw_status korvex_nw_message_empty(const korvex_n
 
 extern "C" KORVEX_EXPORT korvex_nw_status korvex_nw_message_delete(korvex_nw_message* message) {
   if (message == nullptr) return KORVEX_NW_ERROR_NULLPTR;
+  if (!korvex::nw::liveMessages().remove(message)) return KORVEX_NW_ERROR_INVALID_HANDLE;
   delete message;
   return KORVEX_NW_OK;
 }

@@ -60,7 +60,11 @@ void Runtime::runCallbacks() {
     auto job = std::move(jobs_.front());
     jobs_.pop_front();
     lock.unlock();
-    job();
+    try {
+      job();
+    } catch (const std::exception&) {
+      // A message that cannot be copied out for its callback is dropped.
+    }
     job = nullptr;
     lock.lock();
   }

@@ -29,6 +29,7 @@ inline uint16_t discoveryPort() {
 }
 
 inline constexpr std::size_t kHeaderSize = 20;
+inline constexpr std::size_t kRequestIdOffset = 12;
 inline constexpr uint8_t kFlagError = 1;
 inline constexpr uint8_t kFlagEmpty = 2;
 
@@ -58,7 +59,7 @@ inline std::array<uint8_t, kHeaderSize> encodeHeader(const FrameHeader& h) {
   std::array<uint8_t, kHeaderSize> b{'K', 'X', 'N', 'W', 1, h.flags};
   detail::put16(&b[6], h.errorCode);
   detail::put32(&b[8], h.command);
-  detail::put32(&b[12], h.requestId);
+  detail::put32(&b[kRequestIdOffset], h.requestId);
   detail::put32(&b[16], h.length);
   return b;
 }

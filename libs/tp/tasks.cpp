@@ -1,8 +1,10 @@
 // Contexts and tasks of the exported interface.
 #include <memory>
+#include <vector>
 
 #include "default_pool.h"
 #include "guarded.h"
+#include "handle_registry.h"
 #include "libkorvex-tp.h"
 #include "thread_pool.h"
 
@@ -10,11 +12,21 @@ using namespace korvex::tp;
 
 namespace {
 
+korvex::HandleRegistry<korvex_tp_task_s> gTasks;
+
+// The task behind a live handle; null for a null, deleted or made-up one.
+std::shared_ptr<ThreadPoolTask> task_of(korvex_tp_task handle) {
+  std::shared_ptr<ThreadPoolTask> task;
+  if (handle != nullptr) gTasks.read(handle, [&](const korvex_tp_task_s& live) { task = live.task; });
+  return task;
+}
+
 korvex_tp_task new_task(ThreadPool* pool, korvex_tp_task_function function, void* argument) {
   if (pool == nullptr || function == nullptr) return nullptr;
   return guarded<korvex_tp_task>(nullptr, [&] {
     auto handle = std::make_unique<korvex_tp_task_s>();
     handle->task = pool->enqueue(function, argument);
+    gTasks.add(handle.get());
     return handle.release();
   });
 }
@@ -40,18 +52,17 @@ extern "C" KORVEX_EXPORT korvex_tp_task korvex_tp_context_new_task(korvex_tp_con
 }
 
 extern "C" KORVEX_EXPORT bool korvex_tp_task_cancel(korvex_tp_task handle) {
-  if (handle == nullptr || !handle->task) return false;
   return guarded(false, [&] {
-    ThreadPoolTask& task = *handle->task;
+    const auto task = task_of(handle);
     // A finished task may have outlived its context: never touch the context then.
-    if (task.finished() || !task.context()->take(&task)) return false;
-    task.mark_cancelled();
+    if (!task || task->finished() || !task->context()->take(task.get())) return false;
+    task->mark_cancelled();
     return true;
   });
 }
 
 extern "C" KORVEX_EXPORT void korvex_tp_task_delete(korvex_tp_task handle) {
-  if (handle == nullptr) return;
+  if (handle == nullptr || !gTasks.remove(handle)) return;
   guarded([&] {
     if (handle->task) handle->task->wait();
   });
@@ -61,17 +72,19 @@ extern "C" KORVEX_EXPORT void korvex_tp_task_delete(korvex_tp_task handle) {
 extern "C" KORVEX_EXPORT void korvex_tp_wait(const korvex_tp_task* handles, uint64_t count) {
   if (handles == nullptr || count == 0) return;
   guarded([&] {
+    std::vector<std::shared_ptr<ThreadPoolTask>> tasks;
+    tasks.reserve(count);
+    for (uint64_t i = 0; i < count; ++i) tasks.push_back(task_of(handles[i]));
     // Tasks that no worker has taken yet run here, so a caller that splits its
     // work and waits never idles while its own tasks sit in the queue.
     if (ThreadPool* pool = default_pool()) {
-      for (uint64_t i = 0; i < count; ++i) {
-        const korvex_tp_task handle = handles[i];
-        if (handle == nullptr || !handle->task || handle->task->context() != pool) continue;
-        if (pool->take(handle->task.get())) pool->run_as_caller(*handle->task);
+      for (const auto& task : tasks) {
+        if (!task || task->context() != pool) continue;
+        if (pool->take(task.get())) pool->run_as_caller(*task);
       }
     }
-    for (uint64_t i = 0; i < count; ++i) {
-      if (handles[i] != nullptr && handles[i]->task) handles[i]->task->wait();
+    for (const auto& task : tasks) {
+      if (task) task->wait();
     }
   });
 }

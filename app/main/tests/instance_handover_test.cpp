@@ -131,6 +131,30 @@ TEST_F(HandOverTest, MalformedMessagesAreDroppedAndTheParametersStay) {
   GetAppParamStrings().OnNewParams = nullptr;
 }
 
+TEST_F(HandOverTest, ConnectionsThatStopMidMessageAreDropped) {
+  ASSERT_TRUE(server.Listen(name));
+  const QByteArray header = QByteArray::fromHex("4F484D4C" "01000000" "0000000000000000" "00000100");
+  const QByteArray partials[] = {{}, header.left(7), header + QByteArray(100, 'x')};
+  std::vector<bool> dropped;
+  RunBesideLoop([&] {
+    std::vector<std::unique_ptr<QLocalSocket>> sockets;
+    for (const QByteArray& partial : partials) {
+      sockets.push_back(std::make_unique<QLocalSocket>());
+      sockets.back()->connectToServer(name);
+      if (!sockets.back()->waitForConnected(5000)) return;
+      sockets.back()->write(partial);
+      sockets.back()->waitForBytesWritten(5000);
+    }
+    for (auto& socket : sockets) {
+      const bool ended = socket->state() == QLocalSocket::UnconnectedState ||
+                         socket->waitForDisconnected(kHandOverIdleMs + 3000);
+      dropped.push_back(ended);
+    }
+  });
+  EXPECT_EQ(dropped, (std::vector<bool>{true, true, true}));
+  EXPECT_TRUE(received.isEmpty());
+}
+
 // Every peer seems to run as another user while it lives: no test can be another user.
 struct TForeignPeers {
   TPeerUidReader kernel = SetPeerUidReader([](int, uid_t& uid) {

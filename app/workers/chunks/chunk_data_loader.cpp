@@ -225,7 +225,10 @@ TKXDataPtr TWorkerLoadIFFData::Load() {
       TRawRange raw = FullRawRange(elementType);
       if (elementType == vtUInt8 || elementType == vtUInt16 || elementType == vtUInt32) {
         const int32_t width = 8 * elementSize;
-        const int32_t shift = width - int32_t(h.ReadDWORD(kResolution, 12));
+        const uint32_t resolution = h.ReadDWORD(kResolution, 12);
+        // No sample has more bits than an int counts: such a "RESO" is damage.
+        if (resolution > uint32_t(std::numeric_limits<int32_t>::max())) throw EKXDUnsupportedData();
+        const int32_t shift = width - int32_t(resolution);
         if (format.version != 0) {
           raw = {double(format.rawMin), double(format.rawMax)};
         } else if (shift > 0 && shift < width) {

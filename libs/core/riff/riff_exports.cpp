@@ -3,6 +3,7 @@
 #include <type_traits>
 
 #include "file_storage.h"
+#include "handle_registry.h"
 #include "libkorvex-core.h"
 #include "memory_storage.h"
 #include "riff_error.h"
@@ -29,7 +30,13 @@ auto guarded(Body&& body) noexcept {
   }
 }
 
-RIFF::Object* object(korvex_core_riff_object handle) { return reinterpret_cast<RIFF::Object*>(handle); }
+korvex::HandleRegistry<korvex_core_riff_object_s> gObjects;
+
+// The object behind a live handle; null for a null, closed or made-up one.
+RIFF::Object* object(korvex_core_riff_object handle) {
+  if (handle == nullptr || !gObjects.read(handle, [](const korvex_core_riff_object_s&) {})) return nullptr;
+  return reinterpret_cast<RIFF::Object*>(handle);
+}
 RIFF::Chunk* chunk(korvex_core_riff_chunk handle) { return reinterpret_cast<RIFF::Chunk*>(handle); }
 korvex_core_riff_chunk handle(RIFF::Chunk* chunk) { return reinterpret_cast<korvex_core_riff_chunk>(chunk); }
 
@@ -41,7 +48,10 @@ int32_t openStorage(korvex_core_riff_object* out, Make&& make) {
   return guarded([&] {
     if (!out) return kFailed;
     std::unique_ptr<RIFF::Object> storage = make();
-    *out = reinterpret_cast<korvex_core_riff_object>(storage.release());
+    const auto opened = reinterpret_cast<korvex_core_riff_object>(storage.get());
+    gObjects.add(opened);
+    *out = opened;
+    storage.release();
     return kSuccess;
   });
 }
@@ -98,7 +108,9 @@ int32_t korvex_core_riff_open_cache(uint64_t capacity, korvex_core_riff_object* 
 }
 
 void korvex_core_riff_close(korvex_core_riff_object storage) {
-  guarded([&] { delete object(storage); });
+  guarded([&] {
+    if (storage != nullptr && gObjects.remove(storage)) delete reinterpret_cast<RIFF::Object*>(storage);
+  });
 }
 
 // Writes reach the file as they happen, so there is nothing left to push out.
@@ -106,13 +118,16 @@ void korvex_core_riff_flush(korvex_core_riff_object) {}
 
 korvex_core_riff_chunk korvex_core_riff_object_get_root_chunk(korvex_core_riff_object storage) {
   return guarded([&]() -> korvex_core_riff_chunk {
-    if (!storage) return nullptr;
-    return handle(object(storage)->root.child(0));
+    RIFF::Object* live = object(storage);
+    return live ? handle(live->root.child(0)) : nullptr;
   });
 }
 
 korvex_core_riff_chunk korvex_core_riff_object_get_virtual_root_chunk(korvex_core_riff_object storage) {
-  return guarded([&]() -> korvex_core_riff_chunk { return storage ? handle(&object(storage)->root) : nullptr; });
+  return guarded([&]() -> korvex_core_riff_chunk {
+    RIFF::Object* live = object(storage);
+    return live ? handle(&live->root) : nullptr;
+  });
 }
 
 uint64_t korvex_core_riff_cache_get_capacity(korvex_core_riff_object storage) {
@@ -123,7 +138,10 @@ uint64_t korvex_core_riff_cache_get_capacity(korvex_core_riff_object storage) {
 }
 
 uint64_t korvex_core_riff_cache_get_size(korvex_core_riff_object storage) {
-  return guarded([&]() -> uint64_t { return storage ? static_cast<uint64_t>(object(storage)->size) : 0; });
+  return guarded([&]() -> uint64_t {
+    const RIFF::Object* live = object(storage);
+    return live ? static_cast<uint64_t>(live->size) : 0;
+  });
 }
 
 void korvex_core_riff_cache_clear(korvex_core_riff_object storage) {

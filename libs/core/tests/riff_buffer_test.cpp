@@ -225,6 +225,27 @@ TEST(RiffBuffer, NullHandlesGiveTheirNeutralAnswer) {
   EXPECT_EQ(cache.size(), 0u);
 }
 
+TEST(RiffBuffer, ClosedAndMadeUpObjectsCountAsNull) {
+  // Opened first, so that it cannot take the closed one's address.
+  Storage cache;
+  ASSERT_EQ(korvex_core_riff_open_cache(0, cache.out()), 0);
+  korvex_core_riff_object closed = nullptr;
+  ASSERT_EQ(korvex_core_riff_open_cache(64, &closed), 0);
+  korvex_core_riff_close(closed);
+  alignas(64) static unsigned char bytes[512];
+  const auto madeUp = reinterpret_cast<korvex_core_riff_object>(bytes);
+  for (const korvex_core_riff_object stale : {closed, madeUp}) {
+    EXPECT_EQ(korvex_core_riff_object_get_root_chunk(stale), nullptr);
+    EXPECT_EQ(korvex_core_riff_object_get_virtual_root_chunk(stale), nullptr);
+    EXPECT_EQ(korvex_core_riff_cache_get_capacity(stale), 0u);
+    EXPECT_EQ(korvex_core_riff_cache_get_size(stale), 0u);
+    korvex_core_riff_cache_clear(stale);
+    EXPECT_EQ(korvex_core_riff_chunk_add_cache(cache.root(), stale), nullptr);
+    korvex_core_riff_close(stale);
+  }
+  EXPECT_EQ(cache.size(), 0u);
+}
+
 TEST(RiffBuffer, VirtualRootAndDataChunksAnswerAsTheKindTheyAre) {
   RwBuffer buffer(groupChunk("LIST", "wave", {dataChunk("a   ", {1})}));
   korvex_core_riff_chunk root = buffer.storage.root();

@@ -25,9 +25,10 @@ Result readSignal(uint32_t handle, uint16_t channel, Result neutral, Read read) 
   return withChannel(handle, channel, neutral, [&](const ChannelCall& c) { return (signalOf(c).*read)(); });
 }
 
-// What every setter does: a value outside its domain or a setting the current
-// signal lacks changes nothing and answers 0; a value stored other than asked
-// leaves the status `differs`.
+// What every setter does: a value outside its domain changes nothing and
+// answers the setting in effect; a setting the current signal lacks changes
+// nothing and answers 0; a value stored other than asked leaves the status
+// `differs`.
 template <typename Value>
 struct SignalSetter {
   bool (DemoSignalGenerator::*has)() const;
@@ -43,7 +44,10 @@ template <typename Value, typename Domain>
 Value setSignal(uint32_t handle, uint16_t channel, Value value, Domain inDomain, const SignalSetter<Value>& setter) {
   return withChannel(handle, channel, Value{}, [&](const ChannelCall& c) {
     DemoSignalGenerator& signal = signalOf(c);
-    if (!inDomain(value)) fail(KORVEX_HW_STATUS_INVALID_VALUE);
+    if (!inDomain(value)) {
+      setLastStatus(KORVEX_HW_STATUS_INVALID_VALUE);
+      return (signal.*setter.get)();
+    }
     if (!(signal.*setter.has)()) fail(KORVEX_HW_STATUS_NOT_SUPPORTED);
     (signal.*setter.set)(value);
     const Value stored = (signal.*setter.get)();

@@ -1,6 +1,8 @@
 // The trigger of each oscilloscope channel: kind, condition, level mode and
 // the levels, hysteresis values and times the kind and condition call for.
 // Channel triggers exist in block mode only.
+#include <cmath>
+
 #include "api/oscilloscope_channel_frame.h"
 #include "hardware/verifiers/same_value.h"
 
@@ -29,6 +31,13 @@ OscilloscopeChannel& conditionOf(const ChannelCall& c) {
   OscilloscopeChannel& ch = triggerOf(c);
   if (ch.getTriggerConditions() == 0) fail(KORVEX_HW_STATUS_NOT_SUPPORTED);
   return ch;
+}
+
+// NaN is no level: it keeps the value in effect, as other setters do.
+bool refusedNaN(double value) {
+  if (!std::isnan(value)) return false;
+  setLastStatus(KORVEX_HW_STATUS_INVALID_VALUE);
+  return true;
 }
 
 // A time that is not above 0 keeps the time in effect.
@@ -210,6 +219,7 @@ extern "C" KORVEX_EXPORT double korvex_hw_oscilloscope_channel_trigger_set_level
                                                                                  double level) {
   return withChannel(handle, channel, 0.0, [&](const ChannelCall& c) {
     OscilloscopeChannel& ch = triggerValueOf(c, index, &OscilloscopeChannel::getTriggerLevelCount);
+    if (refusedNaN(level)) return ch.getTriggerLevel(index);
     if (!isSameValue(level, ch.getTriggerLevel(index))) {
       const double minimum = ch.getTriggerLevelMin();
       const double maximum = ch.getTriggerLevelMax();
@@ -240,6 +250,7 @@ extern "C" KORVEX_EXPORT double korvex_hw_oscilloscope_channel_trigger_set_hyste
                                                                                       double hysteresis) {
   return withChannel(handle, channel, 0.0, [&](const ChannelCall& c) {
     OscilloscopeChannel& ch = triggerValueOf(c, index, &OscilloscopeChannel::getTriggerHysteresisCount);
+    if (refusedNaN(hysteresis)) return ch.getTriggerHysteresis(index);
     if (!isSameValue(hysteresis, ch.getTriggerHysteresis(index))) {
       ch.setTriggerHysteresis(index, hysteresis);
       // Hysteresis values are fractions of the range: only 0 to 1 exist.

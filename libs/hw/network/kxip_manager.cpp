@@ -71,12 +71,22 @@ void KXIPManager::setAutoDetectEnabled(bool enabled) {
 }
 
 void KXIPManager::handleDiscovery(const korvex_nw_discovery_client_callback_data& record) {
-  const std::string url = std::string(record.host != nullptr ? record.host : "") + ":" + std::to_string(record.port);
-  if (record.kind >= kFirstForeignKind) return;
+  if (record.kind >= kFirstForeignKind || record.port == 0) return;
+  if (record.host == nullptr || *record.host == '\0' || record.service == nullptr) return;
+  const std::string url = std::string(record.host) + ":" + std::to_string(record.port);
   const auto server = servers_.getByUrl(url);
+  const auto now = DiscoveryThrottle::Clock::now();
   if (!server) {
-    addServer(record.service != nullptr ? record.service : "", url);
-  } else if (server->getStatus() == AbstractKXIPServer::Disconnected) {
+    const auto isListed = [this](const std::string& known) { return servers_.getByUrl(known) != nullptr; };
+    if (record.service != kKXISSService || !throttle_.tryAdd(url, isListed)) return;
+    throttle_.tryAttempt(url, now);
+    addServer(record.service, url);
+    return;
+  }
+  const uint32_t status = server->getStatus();
+  if (status == AbstractKXIPServer::Connected) {
+    throttle_.connected(url);
+  } else if (status == AbstractKXIPServer::Disconnected && throttle_.tryAttempt(url, now)) {
     server->connect(true);
   }
 }

@@ -5,6 +5,7 @@
 #include <mutex>
 #include <string>
 
+#include "network/discovery_throttle.h"
 #include "network/network_server_list.h"
 
 struct korvex_nw_discovery_client_callback_data;
@@ -36,6 +37,7 @@ class KXIPManager {
 
   DeviceList& deviceList_;
   KXIPServers servers_;
+  DiscoveryThrottle throttle_;
   mutable std::mutex discoveryLock_;
   std::unique_ptr<Discovery> discovery_;
 };

@@ -1,6 +1,7 @@
 #include "network/kxiss_server.h"
 
 #include <bit>
+#include <cstdio>
 #include <stdexcept>
 #include <vector>
 
@@ -25,6 +26,9 @@ namespace {
 
 const std::string kKXISSId = "KXISS";
 constexpr uint32_t kOpenChangedShortPayload = 9;
+// Far above any real server's instruments; a server announcing ever new
+// serial numbers would otherwise grow the device list without end.
+constexpr std::size_t kMostItemsPerServer = 256;
 
 }  // namespace
 
@@ -109,6 +113,7 @@ void KXISSServer::releaseConnection() {
   {
     std::lock_guard guard(lock_);
     items.swap(items_);
+    itemLimitReported_ = false;
   }
   for (const auto& [serial, weak] : items) {
     if (const auto item = weak.lock()) item->setRemoved();
@@ -223,13 +228,20 @@ void KXISSServer::addDeviceListItem(std::span<const uint8_t> record) {
   {
     std::lock_guard guard(lock_);
     if (items_.contains(serialNumber)) return;
+    if (items_.size() >= kMostItemsPerServer) {
+      if (!itemLimitReported_)
+        std::fprintf(stderr, "libkorvex-hw: server %s lists more than %zu instruments; the others are ignored\n",
+                     getUrl().c_str(), kMostItemsPerServer);
+      itemLimitReported_ = true;
+      return;
+    }
   }
   auto self = std::dynamic_pointer_cast<KXISSServer>(shared_from_this());
   DataUnpacker reader(record.data(), record.size());
   auto item = std::make_shared<DeviceListItemKXISS>(std::move(self), reader);
   {
     std::lock_guard guard(lock_);
-    if (!items_.emplace(serialNumber, item).second) return;
+    if (items_.size() >= kMostItemsPerServer || !items_.emplace(serialNumber, item).second) return;
   }
   deviceList_.add(item);
 }

@@ -73,6 +73,7 @@ class KXISSServer : public AbstractKXIPServer {
   bool hasWiFi_ = false;
   bool hasWebUI_ = false;
   std::map<uint32_t, std::weak_ptr<DeviceListItemKXISS>> items_;
+  bool itemLimitReported_ = false;
 };
 
 }  // namespace korvex::hw

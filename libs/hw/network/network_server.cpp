@@ -121,7 +121,9 @@ bool AbstractKXIPServer::connect(bool asynchronous) {
     }
     stopAndJoin(connectThread_);
     try {
-      connectThread_ = std::jthread([this] { connectWorker(); });
+      connectThread_ = std::jthread([this](std::stop_token stop) {
+        if (connectWorker()) waitWhileConnecting(stop);
+      });
     } catch (const std::system_error&) {
       setStatus(Disconnected);
       return false;
@@ -132,15 +134,17 @@ bool AbstractKXIPServer::connect(bool asynchronous) {
   return waitWhileConnecting();
 }
 
-bool AbstractKXIPServer::waitWhileConnecting() {
+bool AbstractKXIPServer::waitWhileConnecting(std::stop_token stop) {
   // A server that keeps the connection open but never finishes connecting
-  // must not hold the caller for ever.
+  // must neither hold the caller nor stay connecting for ever.
   const auto limit = std::chrono::steady_clock::now() +
                      std::chrono::duration<double>(requestTimeout(KXISSSrvGetDeviceList));
   while (status_.load() == Connecting) {
+    // A new attempt or the destructor took over.
+    if (stop.stop_requested()) return false;
     if (std::chrono::steady_clock::now() >= limit) {
-      disconnect(true);
       lastError_.store(ConnectionFailed);
+      disconnect(true);
       return false;
     }
     std::this_thread::sleep_for(kConnectingPoll);

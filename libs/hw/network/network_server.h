@@ -50,8 +50,9 @@ class AbstractKXIPServer : public EventObject {
 
   // Only a disconnected server starts an attempt. Asynchronous: true once the
   // attempt runs on the connect thread. Synchronous: true once connected;
-  // false when the attempt fails or the server does not finish connecting
-  // within the request time limit.
+  // false when the attempt fails. Either way a server that does not finish
+  // connecting within the request time limit is disconnected with
+  // ConnectionFailed and may be connected again.
   bool connect(bool asynchronous);
   bool disconnect(bool force);
   // Marks the server removed, which takes it off the server list.
@@ -83,7 +84,8 @@ class AbstractKXIPServer : public EventObject {
 
  private:
   bool connectWorker();
-  bool waitWhileConnecting();
+  // Until connected, at most the device-list request's time limit.
+  bool waitWhileConnecting(std::stop_token stop = {});
 
   const std::string url_;
   std::atomic<uint32_t> status_{Disconnected};

@@ -279,6 +279,25 @@ TEST_P(DftTest, RefusesCallsThatDoNotFitAndWritesNothing) {
   korvex_m_dft_plan_destroy(nullptr);
 }
 
+TEST_P(DftTest, DestroyedAndMadeUpPlansAreRefused) {
+  std::vector<double> x(8, 1.0), y(8);
+  std::vector<korvex_m_complex_f64> bins(5);
+  korvex_m_dft_plan* destroyed = nullptr;
+  ASSERT_EQ(korvex_m_dft_plan_create_r2c_1d_f64(x.data(), 8, bins.data(), 5, &destroyed), 0);
+  korvex_m_dft_plan_destroy(destroyed);
+  alignas(64) static unsigned char bytes[512];
+  auto* madeUp = reinterpret_cast<korvex_m_dft_plan*>(bytes);
+  for (korvex_m_dft_plan* stale : {destroyed, madeUp}) {
+    EXPECT_EQ(korvex_m_dft_plan_execute_r2c_1d_f64(stale, x.data(), 8, bins.data(), 5), KORVEX_M_INVALID_PLAN);
+    EXPECT_EQ(korvex_m_dft_plan_execute_r2c_1d_divn_f64(stale, x.data(), 8, bins.data(), 5, true),
+              KORVEX_M_INVALID_PLAN);
+    EXPECT_EQ(korvex_m_idft_plan_execute_c2r_1d_f64(stale, bins.data(), 5, y.data(), 8), KORVEX_M_INVALID_PLAN);
+    EXPECT_EQ(korvex_m_dft_alignment_of(stale, x.data()), KORVEX_M_INVALID_PLAN);
+    korvex_m_dft_plan_destroy(stale);
+    korvex_m_idft_plan_destroy(stale);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, DftTest, ::testing::Values(Backend::BuiltIn, Backend::Fftw),
                          [](const auto& info) { return info.param == Backend::BuiltIn ? "BuiltIn" : "Fftw"; });
 

@@ -97,7 +97,7 @@ TEST_F(Trigger, WindowInsideFiresAtOnceWhileInsideAndOtherwiseOnTheWayBack) {
       EXPECT_EQ(call_block(inside, c.data, state.address(), c.start), c.pos);
     }
     TriggerState state;
-    EXPECT_EQ(call_block(inside, U8{120}, state.address(), 7), 7u);  // past the end: untouched
+    EXPECT_EQ(call_block(inside, U8{120}, state.address(), 7), 1u);  // past the end: no hit in this block
   });
   const std::vector<float> nan_first{std::nanf(""), 0.5f};
   TriggerState state;

@@ -125,14 +125,20 @@ TEST_F(TriggerStates, NullArgumentsGiveTheNullptrStatus) {
   EXPECT_EQ(korvex_m_trigger_window_outside_u8(kBlock.data(), 3, 2, 1, nullptr), KORVEX_M_NULLPTR);
 }
 
-TEST_F(TriggerStates, AStartPastTheEndAllocatesButLeavesThePosition) {
-  for (const auto& kind : all_kinds()) {
-    void* state = nullptr;
-    uint64_t pos = 50;
-    EXPECT_EQ(kind.kernel(kBlock.data(), kBlock.size(), &pos, &state), 0);
-    EXPECT_EQ(pos, 50u) << kind.name;
-    EXPECT_NE(state, nullptr);
-    korvex_m_state_free(&state);
+// No hit in this block, as the position answers for every other search.
+TEST_F(TriggerStates, AStartPastTheEndAllocatesAndAnswersTheCount) {
+  for (const uint64_t start : {uint64_t(kBlock.size()), uint64_t(50), uint64_t(1) << 62}) {
+    for (const auto& kind : all_kinds()) {
+      void* state = nullptr;
+      uint64_t pos = start;
+      EXPECT_EQ(kind.kernel(kBlock.data(), kBlock.size(), &pos, &state), 0);
+      EXPECT_EQ(pos, kBlock.size()) << kind.name << " from " << start;
+      EXPECT_NE(state, nullptr);
+      korvex_m_state_free(&state);
+    }
+    uint64_t pos = start;
+    EXPECT_EQ(korvex_m_trigger_window_outside_u8(kBlock.data(), kBlock.size(), 200, 100, &pos), 0);
+    EXPECT_EQ(pos, kBlock.size()) << "window outside from " << start;
   }
 }
 

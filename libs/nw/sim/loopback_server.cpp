@@ -16,10 +16,6 @@ namespace korvex::nw::sim {
 namespace asio = boost::asio;
 using tcp = asio::ip::tcp;
 
-namespace {
-
-}  // namespace
-
 // What goes out in one write: a frame's header and its payload, which is never copied into
 // one buffer with it, or raw bytes alone.
 struct Outgoing {
@@ -54,6 +50,7 @@ struct LoopbackServer::Impl {
   std::map<uint32_t, std::shared_ptr<const Script>> scripts;  // shared: a request never copies its reply
   std::vector<std::shared_ptr<Session>> sessions;
   std::vector<std::vector<Request>> requests;
+  bool reading = true;
 
   void accept() {
     acceptor.async_accept([this](const boost::system::error_code& error, tcp::socket socket) {
@@ -65,7 +62,7 @@ struct LoopbackServer::Impl {
         requests.emplace_back();
       }
       changed.notify_all();
-      session->read();
+      if (reading) session->read();
       accept();
     });
   }
@@ -219,6 +216,50 @@ void LoopbackServer::close(std::size_t connection) {
       session->socket.shutdown(tcp::socket::shutdown_both, ignored);
       session->socket.close(ignored);
     });
+}
+
+namespace {
+
+void streamNext(const std::shared_ptr<Session>& session,
+                const std::shared_ptr<std::function<std::vector<uint8_t>()>>& next) {
+  auto chunk = std::make_shared<std::vector<uint8_t>>((*next)());
+  if (chunk->empty()) return;
+  asio::async_write(session->socket, asio::buffer(*chunk),
+                    [session, next, chunk](const boost::system::error_code& error, std::size_t) {
+                      if (!error) streamNext(session, next);
+                    });
+}
+
+}  // namespace
+
+void LoopbackServer::stream(std::size_t connection, std::function<std::vector<uint8_t>()> next) {
+  if (auto session = impl_->session(connection))
+    asio::post(impl_->io, [session, next = std::make_shared<std::function<std::vector<uint8_t>()>>(
+                                        std::move(next))] { streamNext(session, next); });
+}
+
+void LoopbackServer::flood(std::size_t connection, uint32_t command, std::size_t size, std::size_t count) {
+  stream(connection, [command, size, count, sent = std::size_t(0)]() mutable {
+    if (sent == count) return std::vector<uint8_t>{};
+    ++sent;
+    const auto header = encodeHeader({0, 0, command, 0, uint32_t(size)});
+    std::vector<uint8_t> frame(header.begin(), header.end());
+    frame.resize(kHeaderSize + size, uint8_t(sent));
+    return frame;
+  });
+}
+
+void LoopbackServer::reset(std::size_t connection) {
+  if (auto session = impl_->session(connection))
+    asio::post(impl_->io, [session] {
+      boost::system::error_code ignored;
+      session->socket.set_option(asio::socket_base::linger(true, 0), ignored);
+      session->socket.close(ignored);
+    });
+}
+
+void LoopbackServer::stopReading() {
+  asio::post(impl_->io, [impl = impl_.get()] { impl->reading = false; });
 }
 
 void LoopbackServer::announce(const Announcement& announcement) {

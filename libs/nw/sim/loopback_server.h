@@ -67,6 +67,15 @@ class LoopbackServer {
   void notify(std::size_t connection, uint32_t command, std::vector<uint8_t> payload);
   void writeRaw(std::size_t connection, std::vector<uint8_t> bytes);
   void close(std::size_t connection);
+  // Writes the chunks next() makes, each once the one before is out, until
+  // it makes an empty one; a flood costs the server one chunk at a time.
+  void stream(std::size_t connection, std::function<std::vector<uint8_t>()> next);
+  // count notifications of the command with a payload of size bytes.
+  void flood(std::size_t connection, uint32_t command, std::size_t size, std::size_t count);
+  // Closes with a reset (RST) instead of an orderly end.
+  void reset(std::size_t connection);
+  // Connections accepted from now on read nothing, so a large write to them stalls.
+  void stopReading();
 
   // One announcement datagram to 127.0.0.1 at the discovery port, or any
   // bytes as one datagram there.

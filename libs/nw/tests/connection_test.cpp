@@ -7,6 +7,7 @@
 #include <memory>
 #include <thread>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include "loopback_server.h"
@@ -316,6 +317,128 @@ TEST_F(Connection, AnAnnouncedPayloadCostsMemoryOnlyAsItsBytesArrive) {
   EXPECT_EQ(log.snapshot()[0].event, KORVEX_NW_EVENT_CLOSED);
 }
 
+TEST_F(Connection, AWriteThatFailsLeavesTheLibraryWorking) {
+  enum class Ending { PeerResets, Deleted };
+  for (const Ending ending : {Ending::PeerResets, Ending::Deleted}) {
+    LoopbackServer stalling;
+    stalling.stopReading();
+    korvex_nw_connection* connection = connectTo(stalling.url());
+    ASSERT_NE(connection, nullptr);
+    ConnectionGuard guard{connection};
+    korvex_nw_message* large = request(0x50, std::vector<uint8_t>(16u * 1024u * 1024u, 0x5A));
+    ASSERT_EQ(korvex_nw_connection_send_message(connection, large), 0);
+    korvex_nw_message_delete(large);
+    // The peer reads nothing, so the write is still in flight.
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    if (ending == Ending::PeerResets) {
+      stalling.reset(0);
+    } else {
+      korvex_nw_connection_delete(connection);
+      guard.connection = nullptr;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+
+    LoopbackServer healthy;
+    healthy.on(0x51, Reply::data({7}));
+    ConnectOutcome outcome;
+    korvex_nw_connection* second = nullptr;
+    ASSERT_EQ(korvex_nw_client_connect_legacy(healthy.url().c_str(), ConnectOutcome::callback, &outcome,
+                                              &second, 0),
+              0);
+    const ConnectionGuard secondGuard{second};
+    ASSERT_EQ(outcome.wait(std::chrono::seconds(KORVEX_NW_CONNECT_TIME_LIMIT_SECONDS + 2)), 0);
+    korvex_nw_message* message = request(0x51, {});
+    korvex_nw_message* reply = nullptr;
+    EXPECT_EQ(korvex_nw_connection_send_message_and_wait_for_response(second, message, &reply, 5.0), 0);
+    EXPECT_EQ(payloadOf(reply), std::vector<uint8_t>{7});
+    korvex_nw_message_delete(reply);
+    korvex_nw_message_delete(message);
+  }
+}
+
+// Holds every message callback until opened, as a slow caller would.
+struct GatedCounter {
+  std::mutex lock;
+  std::condition_variable changed;
+  bool open = false;
+  std::size_t messages = 0;
+
+  static void callback(uint32_t event, korvex_nw_message* message, void* user) {
+    auto* self = static_cast<GatedCounter*>(user);
+    korvex_nw_message_delete(message);
+    std::unique_lock guard(self->lock);
+    self->changed.wait(guard, [&] { return self->open; });
+    if (event == KORVEX_NW_EVENT_MESSAGE) ++self->messages;
+    self->changed.notify_all();
+  }
+  void release() {
+    std::lock_guard guard(lock);
+    open = true;
+    changed.notify_all();
+  }
+  bool waitFor(std::size_t count, std::chrono::milliseconds limit) {
+    std::unique_lock guard(lock);
+    return changed.wait_for(guard, limit, [&] { return messages >= count; });
+  }
+};
+
+TEST_F(Connection, AFastPeerWaitsForASlowCallbackInsteadOfFillingMemory) {
+  ASSERT_EQ(korvex_nw_set_undelivered_limits(4u * 1024u * 1024u, 64), 0);
+  LoopbackServer server;
+  korvex_nw_connection* connection = connectTo(server.url());
+  ASSERT_NE(connection, nullptr);
+  GatedCounter counter;
+  {
+    const ConnectionGuard guard{connection};
+    korvex_nw_connection_set_event_callback(connection, GatedCounter::callback, &counter);
+    const std::size_t before = residentBytes();
+    constexpr std::size_t kFrames = 256;
+    server.flood(0, 0x60, 1024u * 1024u, kFrames);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_LT(residentBytes(), before + 48u * 1024u * 1024u);
+    counter.release();
+    // Nothing is lost: the peer only waited.
+    EXPECT_TRUE(counter.waitFor(kFrames, std::chrono::seconds(20)));
+  }
+  EXPECT_EQ(korvex_nw_set_undelivered_limits(0, 1), KORVEX_NW_ERROR_INVALID_ARGUMENT);
+  korvex_nw_set_undelivered_limits(KORVEX_NW_DEFAULT_UNDELIVERED_BYTES, KORVEX_NW_DEFAULT_UNDELIVERED_MESSAGES);
+}
+
+// Run in a child process whose address space ends shortly above what it uses.
+int closesAFrameThatCannotBeAllocated() {
+  korvex_nw_init();
+  LoopbackServer server;
+  korvex_nw_connection* connection = connectTo(server.url());
+  if (connection == nullptr) return 2;
+  EventLog log;
+  korvex_nw_connection_set_event_callback(connection, EventLog::callback, &log);
+  std::ifstream statm("/proc/self/statm");
+  std::size_t pages = 0;
+  statm >> pages;
+  const rlimit limit{pages * std::size_t(sysconf(_SC_PAGESIZE)) + 96u * 1024u * 1024u, RLIM_INFINITY};
+  setrlimit(RLIMIT_AS, &limit);
+  constexpr uint32_t kLength = 250u * 1024u * 1024u;
+  server.stream(0, [sent = std::size_t(0)]() mutable {
+    std::vector<uint8_t> chunk;
+    if (sent == 0) {
+      const auto header = encodeHeader({0, 0, 0x61, 0, kLength});
+      chunk.assign(header.begin(), header.end());
+    } else if (sent < kLength) {
+      chunk.assign(64 * 1024, 0x33);
+    }
+    sent += chunk.empty() ? 0 : chunk.size();
+    return chunk;
+  });
+  const bool closed = log.waitFor(1, std::chrono::seconds(20)) && log.snapshot()[0].event == KORVEX_NW_EVENT_CLOSED;
+  korvex_nw_connection_delete(connection);
+  return closed ? 0 : 3;
+}
+
+TEST(ConnectionOutOfMemory, AFrameThatCannotBeAllocatedClosesItsConnection) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(std::_Exit(closesAFrameThatCannotBeAllocated()), ::testing::ExitedWithCode(0), "");
+}
+
 TEST_F(Connection, MayBeDeletedInsideItsOwnCallback) {
   LoopbackServer server;
   korvex_nw_connection* connection = connectTo(server.url());
@@ -431,6 +554,26 @@ TEST_F(Connection, HandlesThatAreNotLiveAreRefused) {
   EXPECT_EQ(korvex_nw_connection_send_message(nullptr, message), KORVEX_NW_ERROR_NULLPTR);
   EXPECT_EQ(korvex_nw_connection_delete(nullptr), KORVEX_NW_ERROR_NULLPTR);
   korvex_nw_message_delete(message);
+}
+
+TEST_F(Connection, MessagesThatAreNotLiveAreNotSent) {
+  LoopbackServer server;
+  korvex_nw_connection* connection = connectTo(server.url());
+  ASSERT_NE(connection, nullptr);
+  const ConnectionGuard guard{connection};
+  korvex_nw_message* deleted = request(1, {1, 2});
+  korvex_nw_message_delete(deleted);
+  korvex_nw_message* reply = nullptr;
+  EXPECT_EQ(korvex_nw_connection_send_message(connection, deleted), KORVEX_NW_ERROR_INVALID_HANDLE);
+  EXPECT_EQ(korvex_nw_connection_send_message_and_wait_for_response(connection, deleted, &reply, 1.0),
+            KORVEX_NW_ERROR_INVALID_HANDLE);
+  // A reply is a live handle of its own.
+  server.on(2, Reply::data({9}));
+  korvex_nw_message* asked = request(2, {});
+  ASSERT_EQ(korvex_nw_connection_send_message_and_wait_for_response(connection, asked, &reply, 5.0), 0);
+  EXPECT_EQ(korvex_nw_message_delete(reply), 0);
+  EXPECT_EQ(korvex_nw_message_delete(reply), KORVEX_NW_ERROR_INVALID_HANDLE);
+  korvex_nw_message_delete(asked);
 }
 
 TEST_F(Connection, InvalidTimeoutsAreRefused) {

@@ -43,6 +43,26 @@ TEST(Message, NullArgumentsAreRefused) {
   korvex_nw_message_delete(message);
 }
 
+TEST(Message, HandlesThatAreNotLiveAreRefused) {
+  korvex_nw_message* deleted = nullptr;
+  ASSERT_EQ(korvex_nw_message_new_request(1, 0, nullptr, &deleted), 0);
+  ASSERT_EQ(korvex_nw_message_delete(deleted), 0);
+  alignas(64) static unsigned char madeUp[256];
+  for (auto* message : {deleted, reinterpret_cast<korvex_nw_message*>(madeUp)}) {
+    uint32_t value = 0;
+    bool flag = false;
+    uint16_t code = 0;
+    const void* data = nullptr;
+    EXPECT_EQ(korvex_nw_message_command(message, &value), KORVEX_NW_ERROR_INVALID_HANDLE);
+    EXPECT_EQ(korvex_nw_message_data(message, &data), KORVEX_NW_ERROR_INVALID_HANDLE);
+    EXPECT_EQ(korvex_nw_message_data_size(message, &value), KORVEX_NW_ERROR_INVALID_HANDLE);
+    EXPECT_EQ(korvex_nw_message_is_error(message, &flag), KORVEX_NW_ERROR_INVALID_HANDLE);
+    EXPECT_EQ(korvex_nw_message_error_code(message, &code), KORVEX_NW_ERROR_INVALID_HANDLE);
+    EXPECT_EQ(korvex_nw_message_empty(message, &flag), KORVEX_NW_ERROR_INVALID_HANDLE);
+    EXPECT_EQ(korvex_nw_message_delete(message), KORVEX_NW_ERROR_INVALID_HANDLE);
+  }
+}
+
 TEST(StatusText, EveryStatusHasOne) {
   std::set<std::string> known;
   for (korvex_nw_status status = -19; status <= 0; ++status) {

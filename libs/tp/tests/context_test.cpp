@@ -1,6 +1,7 @@
 // Pools made by korvex_tp_context_create: workers, queue order, cancel, wait and destroy.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <mutex>
@@ -158,6 +159,24 @@ TEST(Context, WaitSkipsNullEntriesAndReturnsAtOnceForNone) {
   korvex_tp_wait(tasks, 4);
   EXPECT_EQ(calls, 2);
   for (auto task : tasks) korvex_tp_task_delete(task);
+}
+
+TEST(Context, DeletedAndMadeUpTaskHandlesAreIgnored) {
+  Context context(1);
+  std::atomic<int> calls{0};
+  korvex_tp_task deleted = korvex_tp_context_new_task(context.handle, count_up, &calls);
+  ASSERT_NE(deleted, nullptr);
+  korvex_tp_task_delete(deleted);
+  // Made up: filled with what a live handle's bytes never are.
+  alignas(64) static unsigned char bytes[256];
+  std::fill(std::begin(bytes), std::end(bytes), 0xA5);
+  const auto madeUp = reinterpret_cast<korvex_tp_task>(bytes);
+  for (const korvex_tp_task stale : {deleted, madeUp}) {
+    EXPECT_FALSE(korvex_tp_task_cancel(stale));
+    korvex_tp_wait(&stale, 1);
+    korvex_tp_task_delete(stale);
+  }
+  EXPECT_EQ(calls, 1);
 }
 
 TEST(Context, RejectsNullFunction) {

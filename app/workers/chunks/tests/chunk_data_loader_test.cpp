@@ -221,7 +221,9 @@ TEST_F(StoredData, NoDataSetFromWhatCannotBeLoaded) {
   Helper(noData).Write("CDAT", "ab", 2);
   const PChunkItem noFormat = Store<int16_t>(2, {1});
   Helper(noFormat).Remove("FMT ");
-  unloadable.insert(unloadable.end(), {noBounds, shortBounds, noData, noFormat});
+  const PChunkItem hugeResolution = Store<uint16_t>(18, {1});
+  Helper(hugeResolution).WriteDWORD("RESO", 0x8000000Cu);
+  unloadable.insert(unloadable.end(), {noBounds, shortBounds, noData, noFormat, hugeResolution});
   for (PChunkItem c : unloadable) EXPECT_FALSE(Load(c));
   EXPECT_FALSE(NewData<TWorkerLoadIFFData>()->Process()) << "no chunk set";
   EXPECT_FALSE(CanLoadIFFData(iff.get(), unloadable[0]));

@@ -103,6 +103,7 @@ TEST_F(DemoChannelTest, SettersCheckTheirDomainAndTheSignalsProperties) {
       {"amplitude", amplitude, getAmplitude, kSine, -1, 0, kBad},
       {"amplitude", amplitude, getAmplitude, kSine, kNaN, 0, kBad},
       {"amplitude", amplitude, getAmplitude, kSine, kInf, 0, kBad},
+      {"amplitude", amplitude, getAmplitude, kSine, -1e308, 0, kBad},
       {"amplitude", amplitude, getAmplitude, kRunt, 3, 3, kOk},
       {"amplitude", amplitude, getAmplitude, kDc, 3, 0, kLacks},
       {"frequency", frequency, getFrequency, kSine, 1234.5, 1234.5, kOk},
@@ -130,7 +131,9 @@ TEST_F(DemoChannelTest, SettersCheckTheirDomainAndTheSignalsProperties) {
   for (const SetterCase& c : cases) {
     selectSignal(c.signal);
     const double before = c.get(scope, 0);
-    EXPECT_DOUBLE_EQ(c.set(scope, 0, c.request), c.result) << c.what << " " << c.signal << " " << c.request;
+    // A value outside the domain keeps, and answers, the setting in effect.
+    const double answer = c.status == kBad ? before : c.result;
+    EXPECT_DOUBLE_EQ(c.set(scope, 0, c.request), answer) << c.what << " " << c.signal << " " << c.request;
     EXPECT_EQ(status(), c.status) << c.what << " " << c.signal << " " << c.request;
     const bool refused = c.status < 0;
     EXPECT_DOUBLE_EQ(c.get(scope, 0), refused ? before : c.result) << c.what << " " << c.request;

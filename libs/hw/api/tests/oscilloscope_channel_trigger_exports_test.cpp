@@ -129,7 +129,7 @@ TEST_F(ChannelTriggerApiTest, RelativeLevelsAndHysteresisStayWithinTheRange) {
   const LevelCase levels[] = {
       {0.3, 0.3, KORVEX_HW_STATUS_SUCCESS},         {1.0, 1.0, KORVEX_HW_STATUS_SUCCESS},
       {1.5, 1.0, KORVEX_HW_STATUS_VALUE_CLIPPED},   {-0.2, 0.0, KORVEX_HW_STATUS_VALUE_CLIPPED},
-      {kNaN, 0.0, KORVEX_HW_STATUS_VALUE_CLIPPED},  {0.5, 0.5, KORVEX_HW_STATUS_SUCCESS},
+      {kNaN, 0.5, KORVEX_HW_STATUS_INVALID_VALUE},  {0.5, 0.5, KORVEX_HW_STATUS_SUCCESS},
   };
   for (const LevelCase& c : levels) {
     ASSERT_DOUBLE_EQ(korvex_hw_oscilloscope_channel_trigger_set_level(scope, 0, 0, 0.5), 0.5);
@@ -143,13 +143,14 @@ TEST_F(ChannelTriggerApiTest, RelativeLevelsAndHysteresisStayWithinTheRange) {
       {0.1, 0.1, KORVEX_HW_STATUS_SUCCESS},
       {-0.1, 0.0, KORVEX_HW_STATUS_VALUE_CLIPPED},
       {1.2, 1.0, KORVEX_HW_STATUS_VALUE_CLIPPED},
-      {kNaN, 0.0, KORVEX_HW_STATUS_VALUE_CLIPPED},
+      {kNaN, 0.05, KORVEX_HW_STATUS_INVALID_VALUE},
   };
   for (const LevelCase& c : hystereses) {
     ASSERT_DOUBLE_EQ(korvex_hw_oscilloscope_channel_trigger_set_hysteresis(scope, 0, 0, 0.05), 0.05);
     EXPECT_DOUBLE_EQ(korvex_hw_oscilloscope_channel_trigger_set_hysteresis(scope, 0, 0, c.request), c.inEffect)
         << c.request;
     EXPECT_EQ(status(), c.status) << c.request;
+    EXPECT_DOUBLE_EQ(korvex_hw_oscilloscope_channel_trigger_get_hysteresis(scope, 0, 0), c.inEffect) << c.request;
   }
   EXPECT_DOUBLE_EQ(korvex_hw_oscilloscope_channel_trigger_set_level(scope, 0, 1, 0.5), 0.0);
   EXPECT_EQ(status(), KORVEX_HW_STATUS_INVALID_INDEX);

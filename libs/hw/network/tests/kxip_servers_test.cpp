@@ -12,6 +12,7 @@ namespace {
 using namespace std::chrono_literals;
 using nw::sim::LoopbackServer;
 using Server = AbstractKXIPServer;
+using nw::sim::Reply;
 
 class ServerList : public KXISSServerFixture {
  protected:
@@ -119,6 +120,40 @@ TEST_F(Discovery, ReconnectsAKnownServerOnlyWhenDisconnected) {
   std::this_thread::sleep_for(200ms);
   EXPECT_EQ(remote.connectionCount(), 1u);
   EXPECT_EQ(list.getCount(), 1u);
+}
+
+TEST_F(Discovery, BacksOffFromAServerThatDropsEveryConnection) {
+  ScriptedKXISSServer remote;
+  remote.on(KXISSSrvHello, Reply::error(1));
+  KXIPManager manager(list);
+  manager.setAutoDetectEnabled(true);
+  const nw::Announcement announcement{0, remote.port(), "KXISS", "127.0.0.1"};
+  ASSERT_TRUE(announceUntil(announcement, [&] { return remote.connectionCount() >= 1; }));
+  // Twenty announcements a second for 2.5 s: the waits of 1 s and then 2 s
+  // let at most two more attempts through.
+  for (int i = 0; i < 50; ++i) {
+    LoopbackServer::announce(announcement);
+    std::this_thread::sleep_for(50ms);
+  }
+  EXPECT_GE(remote.connectionCount(), 2u);
+  EXPECT_LE(remote.connectionCount(), 3u);
+}
+
+TEST_F(Discovery, AddsABoundedNumberOfServers) {
+  KXIPManager manager(list);
+  manager.setAutoDetectEnabled(true);
+  // Ports below 1024 where nothing listens: every attempt is refused.
+  for (uint16_t port = 1; port <= 100; ++port) {
+    LoopbackServer::announce({0, port, "KXISS", "127.0.0.1"});
+    std::this_thread::sleep_for(1ms);
+  }
+  EXPECT_TRUE(waitUntil([&] { return manager.getServers().getCount() == 64; }));
+  std::this_thread::sleep_for(200ms);
+  EXPECT_EQ(manager.getServers().getCount(), 64u);
+  // A server that left the list makes room for another.
+  ASSERT_TRUE(manager.getServers().removeByUrl(manager.getServers().getByIndex(0)->getUrl(), true));
+  const nw::Announcement another{0, 200, "KXISS", "127.0.0.1"};
+  EXPECT_TRUE(announceUntil(another, [&] { return manager.getServers().getByUrl("127.0.0.1:200") != nullptr; }));
 }
 
 }  // namespace

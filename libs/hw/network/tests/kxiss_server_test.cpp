@@ -164,6 +164,21 @@ TEST_F(KXISSServerConnect, ASynchronousConnectGivesUpOnAServerThatNeverListsItsI
   EXPECT_EQ(server->getLastError(), Server::ConnectionFailed);
 }
 
+TEST_F(KXISSServerConnect, AnAsynchronousConnectGivesUpOnAServerThatNeverListsItsInstruments) {
+  setRequestTimeoutOverrideForTesting(0.5);
+  ScriptedKXISSServer remote(kTwoInstruments);
+  remote.on(KXISSSrvGetDeviceList, Reply::none());
+  makeServer(remote.url());
+  ASSERT_TRUE(server->connect(true));
+  EXPECT_TRUE(waitUntil([&] { return server->getStatus() == Server::Disconnected; }));
+  EXPECT_EQ(server->getLastError(), Server::ConnectionFailed);
+  // Free to try again, and this time the server answers.
+  remote.on(KXISSSrvGetDeviceList, Reply::data(packDeviceList(kTwoInstruments)));
+  ASSERT_TRUE(server->connect(true));
+  EXPECT_TRUE(connected());
+  EXPECT_TRUE(waitUntil([&] { return list.getCount() == 2; }));
+}
+
 using KXISSServerNotifications = KXISSServerFixture;
 
 TEST_F(KXISSServerNotifications, InstrumentsComeGoAndChangeTheirOpenState) {
@@ -204,6 +219,25 @@ TEST_F(KXISSServerNotifications, InstrumentsComeGoAndChangeTheirOpenState) {
   remote.notify(0, KXISSSrvDeviceOpenChanged, {1, 2, 3, 4, 5, 6, 7, 8, 9, 0xFF, 0xFF, 0xFF, 0xFF});
   remote.deviceAdded({.serialNumber = 1004});
   EXPECT_TRUE(waitUntil([&] { return list.getCount() == 3; }));
+  EXPECT_EQ(server->getStatus(), Server::Connected);
+}
+
+TEST_F(KXISSServerNotifications, AServerListsABoundedNumberOfInstrumentsAndSaysSoOnce) {
+  ScriptedKXISSServer remote(kTwoInstruments);
+  makeServer(remote.url());
+  ASSERT_TRUE(server->connect(false));
+  ::testing::internal::CaptureStderr();
+  for (uint32_t serial = 5000; serial < 6000; ++serial) remote.deviceAdded({.serialNumber = serial});
+  // Removing one makes room for one more; the marker shows that all came through.
+  remote.deviceRemoved(1001);
+  remote.deviceAdded({.serialNumber = 9999, .name = "Marker"});
+  const bool markerListed = waitUntil([&] { return listed(9999) != nullptr && listed(1001) == nullptr; });
+  const std::string reported = ::testing::internal::GetCapturedStderr();
+  ASSERT_TRUE(markerListed);
+  EXPECT_EQ(list.getCount(), 256u);
+  EXPECT_EQ(listed(5999), nullptr);
+  EXPECT_NE(reported.find("lists more than 256 instruments"), std::string::npos) << reported;
+  EXPECT_EQ(reported.find("instruments", reported.find("instruments") + 1), std::string::npos) << reported;
   EXPECT_EQ(server->getStatus(), Server::Connected);
 }
 

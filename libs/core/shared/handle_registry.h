@@ -1,12 +1,13 @@
-// Handles given out to callers: a call with a handle the library did not
-// give out, or one already deleted, answers invalid handle instead of
-// touching freed memory.
+// Handles that a library gives out to callers as raw pointers: a call with a
+// handle the library did not give out, or one already deleted, answers the
+// library's invalid-handle status instead of touching freed memory. Shared,
+// header only, by every korvex library.
 #pragma once
 
 #include <mutex>
 #include <unordered_set>
 
-namespace korvex::nw {
+namespace korvex {
 
 template <typename Handle>
 class HandleRegistry {
@@ -35,4 +36,4 @@ class HandleRegistry {
   std::unordered_set<const Handle*> live_;
 };
 
-}  // namespace korvex::nw
+}  // namespace korvex
