@@ -1,5 +1,5 @@
 // Arbitrary bytes as a chunk file holding a saved graph: its first graph chunk is loaded into a
-// shown graph, as a desktop loads its graphs, and the lines it made are dropped again.
+// shown graph, as a desktop loads its graphs.
 
 #include "core/iff/iff_stream.h"
 #include "core/routines/stream_types.h"
@@ -13,6 +13,7 @@
 #include <QWidget>
 
 #include <cstddef>
+#include <cstdlib>
 #include <cstdint>
 #include <memory>
 
@@ -24,29 +25,33 @@ struct TNoUser : TDialogPresenter {
   bool ExecuteDialog(QDialog&) override { return false; }
 };
 
-// The application and the graph live as long as the process, as in the program; they are never
-// freed, so that no part of Qt is torn down by the exit handlers after Qt's own globals.
-TDXGraph& ShownGraph() {
-  static TDXGraph* const graph = [] {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "lumetra-graph-store_fuzz";
-    static char* argv[] = {name, nullptr};
-    new QApplication(argc, argv);
-    SetDialogPresenter(std::make_shared<TNoUser>());
-    auto* window = new QWidget;
-    auto* view = new TDXView(window);
-    view->resize(600, 420);
-    window->show();
-    return view->GetGraph(0);
-  }();
-  return *graph;
+// The application lives as long as the process, as in the program; it goes in an exit handler
+// registered right after it was made, so that it is freed before the globals Qt made for it.
+QApplication* gApplication = nullptr;
+
+void FreeApplication() { delete gApplication; }
+
+void MakeApplication() {
+  if (gApplication) return;
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  static int argc = 1;
+  static char name[] = "lumetra-graph-store_fuzz";
+  static char* argv[] = {name, nullptr};
+  gApplication = new QApplication(argc, argv);
+  std::atexit(FreeApplication);
+  SetDialogPresenter(std::make_shared<TNoUser>());
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  TDXGraph& graph = ShownGraph();
+  MakeApplication();
+  // A graph of its own for every input, so that nothing one input left behind meets the next.
+  QWidget window;
+  auto* view = new TDXView(&window);
+  view->resize(600, 420);
+  window.show();
+  TDXGraph& graph = *view->GetGraph(0);
   TMemoryStream memory(QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)));
   Tolerate([&] {
     const ComPtr<TIFFStream> iff = NewObject<TIFFStream>(&memory, false, false);

@@ -434,7 +434,18 @@ int closesAFrameThatCannotBeAllocated() {
   return closed ? 0 : 3;
 }
 
+// AddressSanitizer's allocator ends the process where the system's throws std::bad_alloc, and
+// its shadow memory does not fit under the cap.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kAllocationCanFail = false;
+#elif defined(__has_feature)
+constexpr bool kAllocationCanFail = !__has_feature(address_sanitizer) && !__has_feature(thread_sanitizer);
+#else
+constexpr bool kAllocationCanFail = true;
+#endif
+
 TEST(ConnectionOutOfMemory, AFrameThatCannotBeAllocatedClosesItsConnection) {
+  if (!kAllocationCanFail) GTEST_SKIP() << "the sanitizers' allocator cannot fail an allocation with std::bad_alloc";
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(std::_Exit(closesAFrameThatCannotBeAllocated()), ::testing::ExitedWithCode(0), "");
 }

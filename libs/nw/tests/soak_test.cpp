@@ -14,6 +14,14 @@
 #include "nw_test_support.h"
 
 namespace korvex::nw::test {
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+constexpr bool kSanitized = __has_feature(address_sanitizer);
+#else
+constexpr bool kSanitized = false;
+#endif
 namespace {
 
 using sim::LoopbackServer;
@@ -122,8 +130,9 @@ TEST_F(Soak, HostileServersNeitherStopAHealthyConnectionNorExhaustMemory) {
   EXPECT_EQ(answered, asked);
   EXPECT_GT(asked, 50u);
   // The flood waits behind the undelivered limit; one announced frame is
-  // read as its bytes come.
-  EXPECT_LT(peak.load(), before + 256u * 1024u * 1024u);
+  // read as its bytes come. AddressSanitizer keeps up to 256 MiB of freed
+  // memory in quarantine, resident, on top.
+  EXPECT_LT(peak.load(), before + (kSanitized ? 768u : 256u) * 1024u * 1024u);
 }
 
 }  // namespace
