@@ -42,6 +42,10 @@
 
 #include <memory>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 namespace {
 
 constexpr uint32_t kShowOnlineHelp = 0x1006C3;
@@ -66,6 +70,12 @@ class HelpCommands : public AppEnvironmentTest {
  protected:
   void SetUp() override {
     AppEnvironmentTest::SetUp();
+    // The documents lie beside the program, which every test of this binary shares while the
+    // tests run in parallel: one test at a time places them or counts on their absence.
+    documentsLock = ::open(QFile::encodeName(ApplicationExeFolder() + "help-documents.lock").constData(),
+                           O_CREAT | O_RDWR | O_CLOEXEC, 0644);
+    ASSERT_GE(documentsLock, 0);
+    ASSERT_EQ(::flock(documentsLock, LOCK_EX), 0);
     InitAppParamStrings({Path("work/lumetra")});
     InstallHelpCommands();
     SetSystemIDSource([] { return QStringLiteral("SYSTEM-1"); });
@@ -85,6 +95,7 @@ class HelpCommands : public AppEnvironmentTest {
   }
   void TearDown() override {
     for (const QString& file : documents) QFile::remove(file);
+    if (documentsLock >= 0) ::close(documentsLock);
     for (const ComPtr<IInstrument>& instrument : GetOpenInstruments()) instrument->SetSetting4(0);
     GetDeviceList().Items().Clear();
     form.reset();
@@ -117,6 +128,7 @@ class HelpCommands : public AppEnvironmentTest {
   }
 
   TScopedDialogPresenter presenter;
+  int documentsLock = -1;
   std::unique_ptr<TLMSMainForm> form;
   std::vector<TRequest> requests;
   QStringList traces, opened, launched, documents;
