@@ -100,6 +100,33 @@ int64_t DrawCount(const std::vector<TSinkLine*>& lines) {
   return count;
 }
 
+// A shown view of the benchmark's size; its first graph is the one measured.
+struct TShownPlot {
+  QWidget window;
+  TDXView* view = new TDXView(&window);
+  TShownPlot() {
+    view->resize(kWidth, kHeight);
+    window.resize(kWidth + 400, kHeight + 400);
+    window.show();
+  }
+  TDXGraph& Graph() { return *view->GetGraph(0); }
+};
+
+// Every source takes its other record and reports new data.
+void ShowOtherRecords(const std::vector<ComPtr<TBenchSource>>& ASources) {
+  for (const ComPtr<TBenchSource>& source : ASources) {
+    source->shown ^= 1;
+    source->Changed(change::NewData);
+  }
+}
+
+void Release(const std::vector<ComPtr<TBenchSource>>& ASources) {
+  for (const ComPtr<TBenchSource>& source : ASources) {
+    source->DisconnectSinks();
+    source->HideNotify();
+  }
+}
+
 // Arguments: samples per trace, sample kind, and whether the graph draws only on paint (the
 // setting's default: every frame repaints the whole plot through the back buffer) or draws the
 // traces at once on its window picture, erasing the last one by exclusive or.
@@ -107,12 +134,8 @@ void BM_GraphNewDataFrame(benchmark::State& state) {
   const int64_t samplesPerTrace = state.range(0);
   const auto kind = TSampleKind(state.range(1));
   const bool onPaint = state.range(2) != 0;
-  QWidget window;
-  auto* view = new TDXView(&window);
-  view->resize(kWidth, kHeight);
-  window.resize(kWidth + 400, kHeight + 400);
-  window.show();
-  TDXGraph& graph = *view->GetGraph(0);
+  TShownPlot plot;
+  TDXGraph& graph = plot.Graph();
   graph.SetDrawOnlyOnPaint(onPaint);
   std::vector<ComPtr<TBenchSource>> sources;
   std::vector<TSinkLine*> lines;
@@ -122,7 +145,7 @@ void BM_GraphNewDataFrame(benchmark::State& state) {
     lines.push_back(graph.Add(source.get(), i % 2 ? TAlign::alRight : TAlign::alLeft));
     sources.push_back(source);
   }
-  const bool sized = SizePlot(*view, graph, kWidth, kHeight);
+  const bool sized = SizePlot(*plot.view, graph, kWidth, kHeight);
   graph.grab();  // the first paint makes the window picture the traces draw on
   state.counters["width"] = double(graph.DrawRect().Right - graph.DrawRect().Left + 1);
   state.counters["height"] = double(graph.DrawRect().Bottom - graph.DrawRect().Top + 1);
@@ -132,10 +155,7 @@ void BM_GraphNewDataFrame(benchmark::State& state) {
     // One frame: every source reports new data inside the graph's update bracket, whose end
     // draws each trace once and copies the back buffer once; then the window shows it.
     graph.BeginUpdate();
-    for (const ComPtr<TBenchSource>& source : sources) {
-      source->shown ^= 1;
-      source->Changed(change::NewData);
-    }
+    ShowOtherRecords(sources);
     graph.EndUpdate();
     graph.repaint();
   }
@@ -144,10 +164,7 @@ void BM_GraphNewDataFrame(benchmark::State& state) {
   state.counters["frames/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
   state.counters["samples/s"] =
       benchmark::Counter(double(state.iterations()) * kTraces * double(samplesPerTrace), benchmark::Counter::kIsRate);
-  for (auto& source : sources) {
-    source->DisconnectSinks();
-    source->HideNotify();
-  }
+  Release(sources);
 }
 BENCHMARK(BM_GraphNewDataFrame)
     ->ArgNames({"samples", "kind", "on_paint"})
@@ -180,12 +197,8 @@ void FillLissajous(TBenchSource& ASource, double AFrequency, uint64_t ASeed) {
 // An XY graph of the same size: one trace of two Int16 sources of 10^6 samples each, joined by
 // lines; per frame both sources report new data and the graph repaints.
 void BM_GraphXYNewDataFrame(benchmark::State& state) {
-  QWidget window;
-  auto* view = new TDXView(&window);
-  view->resize(kWidth, kHeight);
-  window.resize(kWidth + 400, kHeight + 400);
-  window.show();
-  TDXGraph& graph = *view->GetGraph(0);
+  TShownPlot plot;
+  TDXGraph& graph = plot.Graph();
   graph.SetGraphType(gtXY);
   std::vector<ComPtr<TBenchSource>> sources;
   for (int i = 0; i < 2; ++i) {
@@ -200,22 +213,16 @@ void BM_GraphXYNewDataFrame(benchmark::State& state) {
   auto* vertical = new TCoupledScale(ooVertical, opLeft, &graph.LeftScales(), &graph);
   auto* horizontal = new TCoupledScale(ooHorizontal, opBottom, &graph.BottomScales(), &graph);
   if (!vertical->Connect(line) || !horizontal->Connect(line)) state.SkipWithError("the XY scales do not connect");
-  const bool sized = SizePlot(*view, graph, kWidth, kHeight);
+  const bool sized = SizePlot(*plot.view, graph, kWidth, kHeight);
   graph.grab();
   if (!sized) state.SkipWithError("the plot cannot be sized to 1920 x 1000");
   for (auto _ : state) {
-    for (const ComPtr<TBenchSource>& source : sources) {
-      source->shown ^= 1;
-      source->Changed(change::NewData);
-    }
+    ShowOtherRecords(sources);
     graph.repaint();
   }
   state.counters["frames/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
   state.counters["samples/s"] = benchmark::Counter(double(state.iterations()) * kPeerSamples, benchmark::Counter::kIsRate);
-  for (auto& source : sources) {
-    source->DisconnectSinks();
-    source->HideNotify();
-  }
+  Release(sources);
 }
 BENCHMARK(BM_GraphXYNewDataFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 

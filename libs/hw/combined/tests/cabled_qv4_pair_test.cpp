@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "combined/tests/open_by_serial.h"
 #include "drivers/tests/fx2_scope_public_fixture.h"
 
 namespace korvex::hw::usb_testing {
@@ -26,12 +27,6 @@ class CabledQv4Pair : public Fx2ScopePublicTest, public ::testing::WithParamInte
     prepare(path, storedQv4Root(chunks), 9);
     korvex_usb_sim_controller_download_register(path, 12, 0x5A);
     plug(path, kUsbQv4);
-  }
-  static korvex_hw_handle openBySerial(uint32_t serial) {
-    const korvex_hw_handle item = korvex_hw_devicelist_get_item_by_serial_number(serial);
-    const korvex_hw_handle scope = korvex_hw_devicelistitem_open_oscilloscope(item);
-    korvex_hw_object_close(item);
-    return scope;
   }
   // A ramp of bytes, the trigger at the same address and the block's events;
   // the status byte tells what triggered.
@@ -58,7 +53,7 @@ TEST_P(CabledQv4Pair, TheLinkTriggeredMemberIsMovedNineSamples) {
   plugQv4(kLinkedQv4Path, 1000);
   plugQv4(kTriggerQv4Path, 2000);
   start(2);
-  const korvex_hw_handle members[] = {openBySerial(1000), openBySerial(2000)};
+  const korvex_hw_handle members[] = {openOscilloscopeBySerial(1000), openOscilloscopeBySerial(2000)};
   ASSERT_NE(members[0], 0u) << korvex_hw_get_last_status();
   ASSERT_NE(members[1], 0u) << korvex_hw_get_last_status();
   const korvex_hw_handle scope = korvex_hw_devicelist_create_and_open_combined_device(members, 2);

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "combined/tests/open_by_serial.h"
 #include "drivers/tests/eventually.h"
 #include "drivers/tests/qv6_driver_fixture.h"
 #include "hardware/hardware_sleep.h"
@@ -36,12 +37,6 @@ class WirelessQv6Walk : public Qv6BoardTest {
     korvex_usb_sim_controller_wireless_script(path, 10, 0, 2);
     plugBoard(kUsbQv6D, path);
   }
-  static korvex_hw_handle openScope(uint32_t serial) {
-    const korvex_hw_handle item = korvex_hw_devicelist_get_item_by_serial_number(serial);
-    const korvex_hw_handle scope = korvex_hw_devicelistitem_open_oscilloscope(item);
-    korvex_hw_object_close(item);
-    return scope;
-  }
   // The next start completes at once with a record of mid-scale samples.
   static void completeStart(const char* path) {
     const uint8_t end[4] = {119, 0, 0, 0};
@@ -65,7 +60,7 @@ TEST_F(WirelessQv6Walk, TwoQv6WithModulesCombineAndMeasure) {
   korvex_hw_init();
   korvex_hw_devicelist_update();
   ASSERT_TRUE(eventually([] { return korvex_hw_devicelist_get_count() == 2; }));
-  korvex_hw_handle members[2] = {openScope(kWirelessQv6Serials[0]), openScope(kWirelessQv6Serials[1])};
+  korvex_hw_handle members[2] = {openOscilloscopeBySerial(kWirelessQv6Serials[0]), openOscilloscopeBySerial(kWirelessQv6Serials[1])};
   handles.assign(members, members + 2);
   ASSERT_NE(members[0], 0u) << korvex_hw_get_last_status();
   ASSERT_NE(members[1], 0u) << korvex_hw_get_last_status();

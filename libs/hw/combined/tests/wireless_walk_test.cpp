@@ -6,6 +6,7 @@
 #include <cmath>
 #include <vector>
 
+#include "combined/tests/open_by_serial.h"
 #include "drivers/tests/fx2_scope_public_fixture.h"
 #include "drivers/tests/qv5_generator_fixture.h"
 #include "libkorvex-hw.h"
@@ -45,12 +46,6 @@ class WirelessWalk : public Fx2ScopePublicTest {
     korvex_usb_sim_controller_wireless_script(path, 10, 0, 2);
     plug(path, kUsbQv5);
   }
-  korvex_hw_handle openScope(uint32_t serial) {
-    const korvex_hw_handle item = korvex_hw_devicelist_get_item_by_serial_number(serial);
-    const korvex_hw_handle scope = korvex_hw_devicelistitem_open_oscilloscope(item);
-    korvex_hw_object_close(item);
-    return scope;
-  }
   // The next start of the instrument triggers and completes at once.
   static void completeStart(const char* path) {
     const uint8_t events[] = {6, 4};
@@ -77,7 +72,7 @@ TEST_F(WirelessWalk, TwoInstrumentsCombineMeasureAndReport) {
   plugQv5(kFirst, 20000);
   plugQv5(kSecond, 10000);
   start(2);
-  korvex_hw_handle members[2] = {openScope(20000), openScope(10000)};
+  korvex_hw_handle members[2] = {openOscilloscopeBySerial(20000), openOscilloscopeBySerial(10000)};
   handles.assign(members, members + 2);
   ASSERT_NE(members[0], 0u);
   ASSERT_NE(members[1], 0u);
@@ -151,7 +146,7 @@ TEST_F(WirelessWalk, AMissingModuleIsNamed) {
   plugQv5(kFirst, 20000);
   plugQv5(kSecond, 10000);
   start(2);
-  korvex_hw_handle members[2] = {openScope(20000), openScope(10000)};
+  korvex_hw_handle members[2] = {openOscilloscopeBySerial(20000), openOscilloscopeBySerial(10000)};
   handles.assign(members, members + 2);
   korvex_usb_sim_controller_i2c_fail(kSecond, 0x36, 1, 1);
   EXPECT_EQ(korvex_hw_devicelist_create_and_open_combined_device(members, 2), 0u);
@@ -168,8 +163,8 @@ TEST_F(WirelessWalk, ModulesShareOneAir) {
   plugQv5(kFirst, 20000);
   plugQv5(kSecond, 10000);
   start(2);
-  const korvex_hw_handle first = openScope(20000);
-  const korvex_hw_handle second = openScope(10000);
+  const korvex_hw_handle first = openOscilloscopeBySerial(20000);
+  const korvex_hw_handle second = openOscilloscopeBySerial(10000);
   handles = {first, second};
   auto write = [](korvex_hw_handle scope, uint8_t address, uint8_t reg, uint32_t value) {
     const uint8_t request[6] = {address, reg, static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8),
