@@ -1,23 +1,30 @@
 #pragma once
-// The calling thread's stack of hierarchical progress, which a modal progress window shows.
-// The window installs the stack of its thread; without one, work runs without progress.
+// A stack of progress objects in push order, the top last. It holds no progress; it watches each
+// one it holds for its end, and lives as long as any of them stands on it.
 
-#include <functional>
-#include <memory>
+#include "coregui/uibase/progress.h"
+#include "core/objects/hide_object.h"
 
-class IProgress {
+#include <vector>
+
+class TProgressStack : public TInterfacedObject, public virtual IProgressStack {
  public:
-  virtual ~IProgress() = default;
-  virtual void SetMax(int max) = 0;
-  virtual void StepIt() = 0;
+  TProgressStack() = default;
+
+  // The same progress may stand on the stack several times.
+  void Push(IProgress* AProgress) override;
+  ComPtr<IProgress> Pop() override;
+  ComPtr<IProgress> Peek() override;
+  // Takes every occurrence of the progress off the stack.
+  void Remove(IProgress* AProgress);
+
+ protected:
+  bool GetOwnInterface(const QUuid& iid, void** obj) override;
+
+ private:
+  bool Holds(IInterface* AIdentity) const;
+  void Release(IProgress* AProgress);
+  void ProgressDestroyed(IInterface* ASender);
+
+  std::vector<IInterface*> FList;  // identities, not counted
 };
-
-// Pushes a child progress; releasing the returned object pops it again.
-using TProgressPush = std::function<std::shared_ptr<IProgress>()>;
-
-// Installs (or, with none, removes) the calling thread's progress stack.
-void SetThreadProgressStack(TProgressPush push);
-// True with a new child progress when the calling thread has a progress stack.
-bool TryPushProgress(std::shared_ptr<IProgress>& progress);
-// Advances the progress one step when it is assigned.
-void StepProgress(const std::shared_ptr<IProgress>& progress);

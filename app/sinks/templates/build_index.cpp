@@ -1,6 +1,6 @@
 #include "sinks/templates/build_index.h"
 
-#include "coregui/uibase/progress_stack.h"
+#include "coregui/uibase/progress.h"
 
 #include <QFileInfo>
 
@@ -27,8 +27,8 @@ void BuildChildrenOnWalk(TKXFileIndexItem& AItem, const TBuildIndexOptions& AOpt
   const QString folder = EnsureTrailingBackslash(AItem.GetFilename());
   QStringList folders =
       ListDirectory(folder, AOptions.DirectoryScanDirFlags | sdoExcludeFiles, AOptions.wsDirectoryFilter);
-  std::shared_ptr<IProgress> progress;
-  if (TryPushProgress(progress)) progress->SetMax(static_cast<int>(folders.size()));
+  ComPtr<IProgress> progress = PushNewChildProgress();
+  SetProgressMax(progress.get(), static_cast<int>(folders.size()));
   OrderNames(AItem, folders, AOptions.OnDirectorySort, AOptions.DirectorySortCompare);
   for (const QString& name : folders) {
     auto child = std::make_shared<TKXFileIndexItem>(folder + name);
@@ -37,7 +37,7 @@ void BuildChildrenOnWalk(TKXFileIndexItem& AItem, const TBuildIndexOptions& AOpt
       AItem.AddChild(child);
       if (AOptions.OnItemAdded) AOptions.OnItemAdded(*child);
     }
-    StepProgress(progress);
+    StepProgress(progress.get());
   }
   progress.reset();
 

@@ -1,6 +1,6 @@
 #include "sinks/templates/compatible_index.h"
 
-#include "coregui/uibase/progress_stack.h"
+#include "coregui/uibase/progress.h"
 #include "coregui/uibase/usage_trace.h"
 #include "core/objects/kx_object.h"
 #include "signals/devices/device_list.h"
@@ -49,8 +49,8 @@ bool IsFolder(const TKXFileIndexItem& item) {
 
 // Fills ATarget with the compatible entries of ASource; ATarget becomes empty when none is.
 void FilterIndex(IKXFileIndexItem& ATarget, const TKXFileIndexItem& ASource, IInstrument* AInstrument) {
-  std::shared_ptr<IProgress> progress;
-  if (TryPushProgress(progress)) progress->SetMax(ASource.GetChildCount());
+  const ComPtr<IProgress> progress = PushNewChildProgress();
+  SetProgressMax(progress.get(), ASource.GetChildCount());
   for (int32_t i = 0; i < ASource.GetChildCount(); ++i) {
     IKXFileIndexItem child = ASource.GetChild(i);
     if (!IsFolder(*child)) {
@@ -63,7 +63,7 @@ void FilterIndex(IKXFileIndexItem& ATarget, const TKXFileIndexItem& ASource, IIn
       FilterIndex(kept, *child, AInstrument);
       if (kept) ATarget->AddChild(kept);
     }
-    StepProgress(progress);
+    StepProgress(progress.get());
   }
   if (ATarget->GetChildCount() == 0) ATarget.reset();
 }

@@ -1,5 +1,5 @@
 #include "sinks/templates/build_index.h"
-#include "coregui/uibase/progress_stack.h"
+#include "coregui/uibase/progress.h"
 #include "sinks/templates/file_index_item.h"
 #include "sinks/templates/tests/template_files.h"
 
@@ -110,20 +110,33 @@ TEST(BuildIndex, OwnSortHandlerOrdersBothLists) {
   EXPECT_EQ(ChildNames(*BuildIndex(tree.dir.path(), options)), QStringList({"b", "a", "2.kxf", "1.kxf"}));
 }
 
+// Follows every progress made under the root and notes its range and steps as it ends.
+struct FinishedProgresses {
+  std::vector<std::pair<double, double>> maxAndPosition;
+  void ChildAdded(IInterface*, IInterface* item) {
+    const ComPtr<IProgress> child = QueryAs<IProgress>(item);
+    child->RegisterOnAddChildProgress(TINotifyInterfaceListEvent::Bind(this, &FinishedProgresses::ChildAdded));
+    child->RegisterOnExtractChildProgress(TINotifyInterfaceListEvent::Bind(this, &FinishedProgresses::ChildEnded));
+  }
+  void ChildEnded(IInterface*, IInterface* item) {
+    const ComPtr<IProgress> child = QueryAs<IProgress>(item);
+    maxAndPosition.emplace_back(child->GetMax(), child->GetPosition());
+  }
+};
+
 TEST(BuildIndex, StepsTheThreadsProgressOncePerSubfolder) {
-  struct Counting : IProgress {
-    int max = -1, steps = 0;
-    void SetMax(int value) override { max = value; }
-    void StepIt() override { ++steps; }
-  };
   TemplateTree tree;
   tree.File("a/x.kxf", "x");
   tree.Folder("b");
-  std::vector<std::shared_ptr<Counting>> pushed;
-  SetThreadProgressStack([&] { return pushed.emplace_back(std::make_shared<Counting>()); });
+  BeginThreadProgress();
+  ComPtr<IProgress> root = PushNewChildProgress();
+  FinishedProgresses finished;
+  root->RegisterOnAddChildProgress(TINotifyInterfaceListEvent::Bind(&finished, &FinishedProgresses::ChildAdded));
+  root->RegisterOnExtractChildProgress(TINotifyInterfaceListEvent::Bind(&finished, &FinishedProgresses::ChildEnded));
   BuildIndex(tree.dir.path(), TBuildIndexOptions());
-  SetThreadProgressStack(nullptr);
-  ASSERT_EQ(pushed.size(), 3u);  // the root and its two subfolders
-  EXPECT_EQ(pushed[0]->max, 2);
-  EXPECT_EQ(pushed[0]->steps, 2);  // kept or not
+  using MaxAndPosition = std::pair<double, double>;
+  // the two subfolders end first, then the index's top folder: two steps, kept or not
+  EXPECT_EQ(finished.maxAndPosition, (std::vector<MaxAndPosition>{{0, 0}, {0, 0}, {2, 2}}));
+  EXPECT_EQ(GetThreadProgressStack()->Peek(), root) << "the finished folders left the stack";
+  EndThreadProgress();
 }
