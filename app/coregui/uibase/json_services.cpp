@@ -12,7 +12,9 @@
 #include <QStringList>
 #include <QSysInfo>
 
-#include <thread>
+#include <algorithm>
+#include <cmath>
+#include <optional>
 
 using nlohmann::json;
 using nlohmann::ordered_json;
@@ -29,14 +31,16 @@ TJSONRPCRequestStarter& RequestStarter() {
   return starter;
 }
 
-// Bytes of a "/proc/meminfo" line such as "MemTotal:  16314384 kB"; 0 when absent.
-uint64_t MemInfoBytes(const QByteArray& meminfo, const char* key) {
+// Bytes of a "/proc/meminfo" line such as "MemTotal:  16314384 kB"; none when absent.
+std::optional<uint64_t> MemInfoBytes(const QByteArray& meminfo, const char* key) {
   for (const QByteArray& line : meminfo.split('\n'))
     if (line.startsWith(key)) {
       const QList<QByteArray> parts = line.simplified().split(' ');
-      return parts.size() >= 2 ? parts[1].toULongLong() * 1024 : 0;
+      bool ok = false;
+      const uint64_t kib = parts.size() >= 2 ? parts[1].toULongLong(&ok) : 0;
+      if (ok) return kib * 1024;
     }
-  return 0;
+  return std::nullopt;
 }
 
 QByteArray ReadProcFile(const char* path) {
@@ -44,24 +48,18 @@ QByteArray ReadProcFile(const char* path) {
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-ordered_json ProcessorFeatures() {
-  struct Feature {
-    const char* name;
-    bool (*has)();
-  };
-  static const Feature kFeatures[] = {
-      {"SSE", korvex_core_cpu_has_sse},         {"SSE2", korvex_core_cpu_has_sse2},
-      {"SSE3", korvex_core_cpu_has_sse3},       {"SSSE3", korvex_core_cpu_has_ssse3},
-      {"SSE4.1", korvex_core_cpu_has_sse41},    {"SSE4.2", korvex_core_cpu_has_sse42},
-      {"AVX", korvex_core_cpu_has_avx},         {"FMA3", korvex_core_cpu_has_fma3},
-      {"AVX2", korvex_core_cpu_has_avx2},       {"AVX512F", korvex_core_cpu_has_avx512f},
-      {"AVX512DQ", korvex_core_cpu_has_avx512dq}, {"AVX512CD", korvex_core_cpu_has_avx512cd},
-      {"AVX512BW", korvex_core_cpu_has_avx512bw}, {"AVX512VL", korvex_core_cpu_has_avx512vl},
-  };
-  ordered_json features = ordered_json::array();
-  for (const Feature& feature : kFeatures)
-    if (feature.has()) features.push_back(feature.name);
-  return features;
+// The processor architecture and type as the service numbers them.
+struct TProcessorCodes {
+  uint16_t architecture;
+  uint32_t type;
+};
+
+TProcessorCodes ProcessorCodes(const QString& architecture) {
+  if (architecture == u"x86_64") return {9, 8664};
+  if (architecture == u"i386") return {0, 586};
+  if (architecture == u"arm64") return {12, 0};
+  if (architecture.startsWith(u"arm")) return {5, 0};
+  return {65535, 0};
 }
 
 }  // namespace
@@ -109,9 +107,62 @@ TProcessorLevel ReadProcessorLevel(const QByteArray& cpuinfo) {
   return {family & 0xFFFFu, ((model & 0xFFu) << 8) | (stepping & 0xFFu)};
 }
 
+ordered_json GetCPUFeatures() {
+  struct Feature {
+    const char* name;
+    bool (*has)();
+  };
+  static const Feature kFeatures[] = {
+      {"sse", korvex_core_cpu_has_sse},
+      {"sse2", korvex_core_cpu_has_sse2},
+      {"sse3", korvex_core_cpu_has_sse3},
+      {"ssse3", korvex_core_cpu_has_ssse3},
+      {"sse41", korvex_core_cpu_has_sse41},
+      {"sse42", korvex_core_cpu_has_sse42},
+      {"avx", korvex_core_cpu_has_avx},
+      {"avx2", korvex_core_cpu_has_avx2},
+      {"avx512f", korvex_core_cpu_has_avx512f},
+      {"avx512dq", korvex_core_cpu_has_avx512dq},
+      {"avx512ifma", korvex_core_cpu_has_avx512ifma},
+      {"avx512pf", korvex_core_cpu_has_avx512pf},
+      {"avx512er", korvex_core_cpu_has_avx512er},
+      {"avx512cd", korvex_core_cpu_has_avx512cd},
+      {"avx512bw", korvex_core_cpu_has_avx512bw},
+      {"avx512vl", korvex_core_cpu_has_avx512vl},
+      {"avx5124nniw", korvex_core_cpu_has_avx5124nniw},
+      {"avx5124fmaps", korvex_core_cpu_has_avx5124fmaps},
+      {"avx512fp16", korvex_core_cpu_has_avx512fp16},
+      {"avx512vbmi", korvex_core_cpu_has_avx512vbmi},
+      {"avx512vbmi2", korvex_core_cpu_has_avx512vbmi2},
+      {"avx512vnni", korvex_core_cpu_has_avx512vnni},
+      {"avx512bitalg", korvex_core_cpu_has_avx512bitalg},
+      {"avx512vpopcntdq", korvex_core_cpu_has_avx512vpopcntdq},
+      {"avx512bf16", korvex_core_cpu_has_avx512bf16},
+      {"fma3", korvex_core_cpu_has_fma3},
+  };
+  ordered_json features = ordered_json::array();
+  for (const Feature& feature : kFeatures)
+    if (feature.has()) features.push_back(feature.name);
+  return features;
+}
+
 void AddSystemInfo(ordered_json& object) {
-  const QByteArray meminfo = ReadProcFile("/proc/meminfo");
-  const TProcessorLevel processor = ReadProcessorLevel(ReadProcFile("/proc/cpuinfo"));
+  AddSystemInfoFrom(object, ReadProcFile("/proc/cpuinfo"), ReadProcFile("/proc/meminfo"));
+}
+
+void AddSystemInfoFrom(ordered_json& object, const QByteArray& cpuinfo, const QByteArray& meminfo) {
+  const TProcessorLevel processor = ReadProcessorLevel(cpuinfo);
+  const TProcessorCodes codes = ProcessorCodes(QSysInfo::currentCpuArchitecture());
+  ordered_json system = {{"cpu",
+                          {{"architecture", codes.architecture},
+                           {"count", std::max<uint32_t>(1, korvex_core_cpu_get_count())},
+                           {"type", codes.type},
+                           {"level", processor.level},
+                           {"revision", processor.revision},
+                           {"features", GetCPUFeatures()}}}};
+  const std::optional<uint64_t> physical = MemInfoBytes(meminfo, "MemTotal:");
+  const std::optional<uint64_t> swap = MemInfoBytes(meminfo, "SwapTotal:");
+  if (physical && swap) system["memory"] = {{"physical", *physical}, {"swap", *swap}};
   ordered_json monitors = ordered_json::array();
   QRect desktop;
   for (QScreen* screen : QGuiApplication::screens()) {
@@ -120,16 +171,8 @@ void AddSystemInfo(ordered_json& object) {
                         {"height", screen->geometry().height()},
                         {"dpi", int(std::lround(screen->logicalDotsPerInch()))}});
   }
-  object["system"] = {
-      {"cpu",
-       {{"architecture", QSysInfo::currentCpuArchitecture().toStdString()},
-        {"count", std::thread::hardware_concurrency()},
-        {"type", QSysInfo::kernelType().toStdString()},
-        {"level", processor.level},
-        {"revision", processor.revision},
-        {"features", ProcessorFeatures()}}},
-      {"memory", {{"physical", MemInfoBytes(meminfo, "MemTotal:")}, {"swap", MemInfoBytes(meminfo, "SwapTotal:")}}},
-      {"screen", {{"desktop", {{"width", desktop.width()}, {"height", desktop.height()}}}, {"monitors", monitors}}}};
+  system["screen"] = {{"desktop", {{"width", desktop.width()}, {"height", desktop.height()}}}, {"monitors", monitors}};
+  object["system"] = std::move(system);
 }
 
 void StartJSONRPCRequest(const QString& method, ordered_json&& parameters, TJSONResponseHandler onResponse) {

@@ -29,8 +29,12 @@ void AddSystemID(nlohmann::ordered_json& object);
 void AddAppVersion(nlohmann::ordered_json& object);
 // Adds "windows" only where that version query succeeds, never on this platform.
 void AddWindowsInfo(nlohmann::ordered_json& object);
-// Adds "system": processor, memory and screens.
+// The processor features libkorvex-core reports, by their lower-case names in a fixed order.
+nlohmann::ordered_json GetCPUFeatures();
+// Adds "system": processor, memory (only where both totals can be read) and screens.
 void AddSystemInfo(nlohmann::ordered_json& object);
+// The same from the given texts of "/proc/cpuinfo" and "/proc/meminfo".
+void AddSystemInfoFrom(nlohmann::ordered_json& object, const QByteArray& cpuinfo, const QByteArray& meminfo);
 
 // The processor's family as its "level", and its model and stepping as its "revision" (model in
 // the high byte), from the first processor of a /proc/cpuinfo text; 0 for what it does not give.

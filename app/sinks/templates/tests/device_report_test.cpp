@@ -8,6 +8,7 @@
 #include "signals/settings/combi_instrument_interfaces.h"
 #include "signals/signal_interfaces.h"
 
+#include <libkorvex-core.h>
 #include <nlohmann/json.hpp>
 
 #include <QProcess>
@@ -282,4 +283,59 @@ TEST(ProcessorLevel, FamilyModelAndSteppingOfTheFirstProcessor) {
     EXPECT_EQ(processor.level, c.level) << c.cpuinfo;
     EXPECT_EQ(processor.revision, c.revision) << c.cpuinfo;
   }
+}
+
+TEST(SystemInfo, MemoryOnlyWhereBothTotalsAreReadAndProcessorCodesAsNumbers) {
+  struct Case {
+    const char* meminfo;
+    bool hasMemory;
+    uint64_t physical, swap;
+  };
+  const Case kCases[] = {
+      {"MemTotal:       16314384 kB\nMemFree:  1 kB\nSwapTotal:             0 kB\n", true, 16314384ull * 1024, 0},
+      {"MemTotal:       2048 kB\n", false, 0, 0},
+      {"SwapTotal:      2048 kB\n", false, 0, 0},
+      {"MemTotal:  many kB\nSwapTotal: 1 kB\n", false, 0, 0},
+      {"", false, 0, 0},
+  };
+  for (const Case& c : kCases) {
+    nlohmann::ordered_json object;
+    AddSystemInfoFrom(object, QByteArray("cpu family\t: 6\n"), QByteArray(c.meminfo));
+    const nlohmann::ordered_json& system = object["system"];
+    std::vector<std::string> members;
+    for (auto it = system.begin(); it != system.end(); ++it) members.push_back(it.key());
+    const std::vector<std::string> expected =
+        c.hasMemory ? std::vector<std::string>{"cpu", "memory", "screen"} : std::vector<std::string>{"cpu", "screen"};
+    EXPECT_EQ(members, expected) << c.meminfo;
+    if (c.hasMemory) {
+      EXPECT_EQ(system["memory"]["physical"].get<uint64_t>(), c.physical);
+      EXPECT_EQ(system["memory"]["swap"].get<uint64_t>(), c.swap);
+    }
+    const nlohmann::ordered_json& cpu = system["cpu"];
+    ASSERT_TRUE(cpu["architecture"].is_number_integer());
+    ASSERT_TRUE(cpu["type"].is_number_integer());
+#if defined(__x86_64__)
+    EXPECT_EQ(cpu["architecture"].get<int>(), 9);
+    EXPECT_EQ(cpu["type"].get<int>(), 8664);
+#endif
+    EXPECT_EQ(cpu["level"].get<int>(), 6);
+    EXPECT_GE(cpu["count"].get<int>(), 1);
+  }
+}
+
+TEST(SystemInfo, FeaturesKeepTheServicesNamesAndOrder) {
+  const std::vector<std::string> kOrder = {
+      "sse",          "sse2",         "sse3",          "ssse3",           "sse41",      "sse42",    "avx",
+      "avx2",         "avx512f",      "avx512dq",      "avx512ifma",      "avx512pf",   "avx512er", "avx512cd",
+      "avx512bw",     "avx512vl",     "avx5124nniw",   "avx5124fmaps",    "avx512fp16", "avx512vbmi",
+      "avx512vbmi2",  "avx512vnni",   "avx512bitalg",  "avx512vpopcntdq", "avx512bf16", "fma3"};
+  const nlohmann::ordered_json features = GetCPUFeatures();
+  auto next = kOrder.begin();
+  for (const auto& feature : features) {
+    next = std::find(next, kOrder.end(), feature.get<std::string>());
+    ASSERT_NE(next, kOrder.end()) << feature.get<std::string>() << " unknown or out of order";
+    ++next;
+  }
+  EXPECT_EQ(std::find(features.begin(), features.end(), "sse2") != features.end(), korvex_core_cpu_has_sse2());
+  EXPECT_EQ(std::find(features.begin(), features.end(), "fma3") != features.end(), korvex_core_cpu_has_fma3());
 }
