@@ -1,5 +1,6 @@
 #include "arrays/lib_korvex_m.h"
 
+#include "core/routines/library_version_text.h"
 #include "libkorvex-m.h"
 
 namespace {
@@ -17,9 +18,7 @@ void StartLibKorvexM() { static const LibKorvexMUse use; }
 
 QString GetLibKorvexMVersion() {
   StartLibKorvexM();
-  const korvex_m_version* v = korvex_m_get_version();
-  return QStringLiteral("%1.%2.%3.%4").arg(v->major).arg(v->minor).arg(v->patch).arg(v->build) +
-         QString::fromLocal8Bit(v->extra);
+  return LibraryVersionText(korvex_m_get_version());
 }
 
 #define KX_MIN_MAX(T, suffix)                                             \

@@ -3,6 +3,7 @@
 #include "binding/libkorvex_api.h"
 #include "binding/libkorvex_routines.h"
 #include "core/resources/app_ini.h"
+#include "core/routines/library_version_text.h"
 #include "signals/signal_interfaces.h"
 
 void CheckLibKorvexLastStatus() {
@@ -59,14 +60,7 @@ uint64_t VersionRecordToNumber(const korvex_hw_version& version) {
 }
 
 QString GetLibKorvexVersionStr() {
-  const korvex_hw_version* version = LibKorvex().get_version();
-  if (!version) return QString();
-  return QStringLiteral("%1.%2.%3.%4%5")
-      .arg(version->major)
-      .arg(version->minor)
-      .arg(version->patch)
-      .arg(version->build)
-      .arg(version->extra ? QString::fromUtf8(version->extra) : QString());
+  return LibraryVersionText(LibKorvex().get_version());
 }
 
 QString BytesToHexStr(const QByteArray& bytes) { return QString::fromLatin1(bytes.toHex().toUpper()); }

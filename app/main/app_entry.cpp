@@ -30,6 +30,7 @@
 #include "objectmodel/values/unit_constants.h"
 #include "processing/processing_registration.h"
 #include "services/app_settings.h"
+#include "services/library_versions.h"
 #include "signals/devices/device_list.h"
 #include "signals/settings/instrument_interfaces.h"
 #include "signals/signal_registry.h"
@@ -64,6 +65,7 @@ void LoadTexts() {
 // store and the texts first, the stream formats before the class registrations, the hardware
 // library last. Nothing registers itself from a static initialiser.
 void InitializeModules() {
+  StartLibKorvexUses();
   InitializeAppConfig();
   InitializeAppIni();
   LoadTexts();
@@ -97,6 +99,7 @@ void FinalizeModules() {
   FinalizeKXStrings();
   FinalizeAppIni();
   FinalizeAppConfig();
+  StopLibKorvexUses();
 }
 
 // What the application object's start completes: the queued class registrations, and the font

@@ -1,15 +1,14 @@
 #include "services/about_box.h"
 
+#include "arrays/lib_korvex_m.h"
 #include "core/resources/kx_strings.h"
+#include "core/routines/library_version_text.h"
 #include "coregui/uibase/link_opening.h"
 #include "objectmodel/routines/general_routines.h"
+#include "services/library_versions.h"
 
-#include <libkorvex-core.h>
+
 #include <libkorvex-hw.h>
-#include <libkorvex-m.h>
-#include <libkorvex-nw.h>
-#include <libkorvex-tp.h>
-#include <libkorvex-usb.h>
 
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -22,18 +21,6 @@ namespace {
 constexpr uint32_t kCompanyName = 0x100000, kCaption = 0x100001, kProductName = 0x100002, kVersion = 0x100004,
                    kCopyright = 0x100005, kWebAddress = 0x100006, kEmailAddress = 0x100007, kOK = 0x10001C,
                    kContacts = 0x10056E;
-
-// Every library's version record has the same layout.
-template <typename Version>
-QString VersionText(const Version* version) {
-  if (!version) return {};
-  return QStringLiteral("%1.%2.%3.%4%5")
-      .arg(version->major)
-      .arg(version->minor)
-      .arg(version->patch)
-      .arg(version->build)
-      .arg(version->extra ? QString::fromUtf8(version->extra) : QString());
-}
 
 QLabel* LinkLabel(const QString& href, const QString& shown, QWidget* parent) {
   auto* label = new QLabel(QStringLiteral("<a href=\"%1\">%2</a>").arg(href.toHtmlEscaped(), shown.toHtmlEscaped()),
@@ -49,12 +36,12 @@ QLabel* LinkLabel(const QString& href, const QString& shown, QWidget* parent) {
 
 QStringList TAboutBox::VersionLines() {
   return {UIString(kVersion) + u' ' + GetFileVersionStr(),
-          QStringLiteral("libkorvex-core ") + VersionText(korvex_core_get_version()),
-          QStringLiteral("libkorvex-hw ") + VersionText(korvex_hw_get_version()),
-          QStringLiteral("libkorvex-m ") + VersionText(korvex_m_get_version()),
-          QStringLiteral("libkorvex-nw ") + VersionText(korvex_nw_get_version()),
-          QStringLiteral("libkorvex-tp ") + VersionText(korvex_tp_get_version()),
-          QStringLiteral("libkorvex-usb ") + VersionText(korvex_usb_get_version())};
+          QStringLiteral("libkorvex-core ") + GetLibKorvexCoreVersionStr(),
+          QStringLiteral("libkorvex-hw ") + LibraryVersionText(korvex_hw_get_version()),
+          QStringLiteral("libkorvex-m ") + GetLibKorvexMVersion(),
+          QStringLiteral("libkorvex-nw ") + GetLibKorvexNWVersionStr(),
+          QStringLiteral("libkorvex-tp ") + GetLibKorvexTPVersionStr(),
+          QStringLiteral("libkorvex-usb ") + GetLibKorvexUSBVersionStr()};
 }
 
 TAboutBox::TAboutBox(QWidget* owner) : QDialog(owner) {

@@ -1,6 +1,7 @@
 // The About box's version lines and links.
 
 #include "services/about_box.h"
+#include "services/library_versions.h"
 
 #include "coregui/uibase/link_opening.h"
 
@@ -9,6 +10,12 @@
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
+#include <libkorvex-core.h>
+#include <libkorvex-nw.h>
+#include <libkorvex-tp.h>
+#include <libkorvex-usb.h>
+
+#include <cstdio>
 
 namespace {
 
@@ -22,6 +29,22 @@ TEST(AboutBox, ListsTheApplicationAndEveryLibraryWithItsVersion) {
   }
   TAboutBox box;
   EXPECT_EQ(box.Versions->toPlainText(), lines.join('\n'));
+}
+
+template <typename Version>
+std::string PrintedVersion(const Version* v) {
+  char text[128];
+  std::snprintf(text, sizeof text, "%u.%u.%u.%u%s", unsigned(v->major), unsigned(v->minor), unsigned(v->patch),
+                unsigned(v->build), v->extra ? v->extra : "");
+  return text;
+}
+
+TEST(LibraryVersions, NumbersJoinedByDotsAndTheExtraTextDirectlyAfter) {
+  EXPECT_EQ(GetLibKorvexCoreVersionStr().toStdString(), PrintedVersion(korvex_core_get_version()));
+  EXPECT_EQ(GetLibKorvexUSBVersionStr().toStdString(), PrintedVersion(korvex_usb_get_version()));
+  EXPECT_EQ(GetLibKorvexNWVersionStr().toStdString(), PrintedVersion(korvex_nw_get_version()));
+  EXPECT_EQ(GetLibKorvexTPVersionStr().toStdString(), PrintedVersion(korvex_tp_get_version()));
+  EXPECT_EQ(TAboutBox::VersionLines()[1], QStringLiteral("libkorvex-core ") + GetLibKorvexCoreVersionStr());
 }
 
 TEST(AboutBox, TheMailLinkOpensAsAMailAddress) {
