@@ -31,6 +31,7 @@
 #include "processing/processing_registration.h"
 #include "services/app_settings.h"
 #include "services/library_versions.h"
+#include "services/usage_statistics.h"
 #include "signals/devices/device_list.h"
 #include "signals/settings/instrument_interfaces.h"
 #include "signals/signal_registry.h"
@@ -91,6 +92,7 @@ void InitializeModules() {
 
 // In reverse order of the start-ups.
 void FinalizeModules() {
+  StopUsageStatistics();
   GetDeviceList().Items().Clear();
   GetDeviceList().Searchers().Clear();
   FinalizeDXView();

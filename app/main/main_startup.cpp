@@ -27,6 +27,7 @@
 #include "objectmodel/routines/general_routines.h"
 #include "services/app_settings.h"
 #include "services/settings_window.h"
+#include "services/usage_statistics.h"
 #include "signals/devices/device_list.h"
 #include "signals/storage/key_ciphers.h"
 
@@ -160,7 +161,7 @@ void TLMSMainForm::RunDeferredStartup() {
     ShowFirstRunSettings(*ini, kFirstRunCaption);
   }
   if (const QString folder = GetDataCollectorAutoSavePath(); !folder.isEmpty()) QDir().mkpath(folder);
-  if (GetUsageStatisticsEnabled()) GetUsageStatisticsId();
+  if (GetUsageStatisticsEnabled()) StartUsageStatistics(GetUsageStatisticsId());
 
   TUsageStatistics::TraceAction(QStringLiteral("AppStart"),
                                 QDateTime::currentDateTime().toOffsetFromUtc(QDateTime::currentDateTime().offsetFromUtc())

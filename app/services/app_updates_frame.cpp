@@ -1,7 +1,9 @@
 #include "services/app_updates_frame.h"
 
 #include "core/resources/mem_ini_file.h"
+#include "services/app_settings.h"
 #include "services/update_setting_keys.h"
+#include "services/usage_statistics.h"
 
 #include <QCheckBox>
 #include <QVBoxLayout>
@@ -36,4 +38,8 @@ void TAppUpdatesFrame::DoLoad(TMemIniFile& ini) {
 void TAppUpdatesFrame::DoSave(TMemIniFile& ini) {
   ini.WriteBool(kCheckForUpdates, kEnabled, FCheckForUpdates->isChecked());
   ini.WriteBool(kUsageStatistics, kEnabled, FUsageStatistics->isChecked());
+  if (FUsageStatistics->isChecked())
+    StartUsageStatistics(GetUsageStatisticsId());
+  else
+    StopUsageStatistics();
 }

@@ -1,5 +1,7 @@
 #include "coregui/uibase/usage_trace.h"
 
+#include "coregui/uibase/edit_form.h"
+
 #include <QElapsedTimer>
 #include <QList>
 #include <QStringList>
@@ -23,13 +25,31 @@ QList<QElapsedTimer>& StartTimes() {
 
 void Record(TUsageTraceKind kind, const QString& name, const QVariant& value) {
   if (!Recorder()) return;
-  QStringList parts = Prefixes();
-  parts.removeAll(QString());
-  parts << name;
-  Recorder()(kind, parts.join(u'.'), value);
+  Recorder()(kind, UsageTracePrefix() + name, value);
 }
 
 }  // namespace
+
+QString UsageTracePrefix() {
+  QString prefix;
+  for (const QString& part : Prefixes()) {
+    prefix += part;
+    if (!prefix.endsWith(u'.')) prefix += u'.';
+  }
+  return prefix;
+}
+
+QString UsageTraceValueText(const QVariant& value) {
+  switch (value.typeId()) {
+    case QMetaType::Bool:
+      return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    case QMetaType::Double:
+    case QMetaType::Float:
+      return GeneralFloatText(value.toDouble());
+    default:
+      return value.toString();
+  }
+}
 
 TUsageTraceRecorder TUsageStatistics::SetRecorder(TUsageTraceRecorder recorder) {
   std::swap(Recorder(), recorder);

@@ -12,6 +12,13 @@ enum class TUsageTraceKind { Plain, Value, Action };
 // Receives each trace with the pushed prefixes already joined to its name.
 using TUsageTraceRecorder = std::function<void(TUsageTraceKind kind, const QString& name, const QVariant& value)>;
 
+// The pushed prefixes joined in push order, each followed by "." unless the text so far ends
+// with one: "AppStart" and "Menu." give "AppStart.Menu.".
+QString UsageTracePrefix();
+// A traced value as text: Booleans "True" or "False", integers in decimal, floating-point
+// numbers in the general form with the application's decimal separator.
+QString UsageTraceValueText(const QVariant& value);
+
 class TUsageStatistics {
  public:
   // Installs a recorder (none switches tracing off) and returns the one it replaces.
@@ -20,7 +27,7 @@ class TUsageStatistics {
   static void Trace(const QString& name);
   static void TraceValue(const QString& name, const QVariant& value);
   static void TraceAction(const QString& name, const QVariant& value);
-  // Prefixes nest; each is joined with "." before the names traced until its pop.
+  // Prefixes nest; their joined text heads the names traced until their pops.
   static void TracePrefixPush(const QString& prefix);
   static void TracePrefixPop();
   // A stack of start times: the end records "<label> = <elapsed seconds>" of the latest start.
