@@ -33,19 +33,44 @@ constexpr qsizetype kMaxAnswerBytes = 16 << 20;
 struct TTransfer {
   QByteArray answer;
   long status = 0;  // 0: no HTTP answer, error tells why
+  QString reason;   // of the last HTTP/1.x status line
   QString error;
 };
+
+// Where requests go and which authority vouches for the service, read on the requesting thread.
+struct TServiceAccess {
+  QByteArray url;
+  QByteArray caFile;  // empty: the system's trust store
+};
+
+TServiceAccess ServiceAccess() {
+  TAppIniAccess ini;
+  return {UpdateServiceEndpoint().toUtf8(), ini->ReadString(kSection, QStringLiteral("Service CA file"), {}).toUtf8()};
+}
 
 size_t CollectAnswer(char* data, size_t size, size_t count, void* target) {
   auto* answer = static_cast<QByteArray*>(target);
   const size_t bytes = size * count;
+  // The decoded bytes count, so a small compressed bomb ends here too.
   if (answer->size() + qsizetype(bytes) > kMaxAnswerBytes) return 0;  // ends the transfer
   answer->append(data, qsizetype(bytes));
   return bytes;
 }
 
-// One POST over HTTPS, on the calling thread.
-TTransfer Post(const QByteArray& url, const QByteArray& body) {
+// Keeps the reason phrase of every status line; the last one is the answer's.
+size_t CollectStatusLine(char* data, size_t size, size_t count, void* target) {
+  const QByteArray line = QByteArray(data, qsizetype(size * count)).trimmed();
+  if (line.startsWith("HTTP/1.")) {
+    const QList<QByteArray> parts = line.split(' ');
+    static_cast<TTransfer*>(target)->reason = QString::fromLatin1(line.mid(parts.value(0).size() + parts.value(1).size() + 2));
+  } else if (line.startsWith("HTTP/")) {
+    static_cast<TTransfer*>(target)->reason.clear();
+  }
+  return size * count;
+}
+
+// One POST over HTTPS with verified peer and host, on the calling thread.
+TTransfer Post(const TServiceAccess& access, const QByteArray& body) {
   TTransfer transfer;
   CURL* curl = curl_easy_init();
   if (!curl) {
@@ -54,15 +79,25 @@ TTransfer Post(const QByteArray& url, const QByteArray& body) {
   }
   curl_slist* headers = curl_slist_append(nullptr, "Content-Type: application/json");
   headers = curl_slist_append(headers, "Content-Encoding: gzip");
+  // No header beyond the service's three: no user agent, no generic accept, no continue wait.
   headers = curl_slist_append(headers, "User-Agent:");
-  curl_easy_setopt(curl, CURLOPT_URL, url.constData());
+  headers = curl_slist_append(headers, "Accept:");
+  headers = curl_slist_append(headers, "Expect:");
+  curl_easy_setopt(curl, CURLOPT_URL, access.url.constData());
   curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "https");
+  curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "https");
+  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+  if (!access.caFile.isEmpty()) curl_easy_setopt(curl, CURLOPT_CAINFO, access.caFile.constData());
   curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
   curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.constData());
   curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, long(body.size()));
-  curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");  // gzip answers arrive unpacked
+  // Sends "Accept-Encoding: gzip" and unpacks an answer only when it says "Content-Encoding: gzip".
+  curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "gzip");
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, CollectAnswer);
   curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer.answer);
+  curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, CollectStatusLine);
+  curl_easy_setopt(curl, CURLOPT_HEADERDATA, &transfer);
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 30L);
   curl_easy_setopt(curl, CURLOPT_TIMEOUT, 60L);
@@ -85,19 +120,30 @@ void Deliver(const TJSONRPCResponseHandler& handler, bool success, const json& r
   }
 }
 
-void Finished(const TTransfer& transfer, int64_t id, const TJSONRPCResponseHandler& handler) {
+// The request on the calling thread, as JSONRPCRequest describes it.
+bool RequestAt(const TServiceAccess& access, const QString& method, const ordered_json* params, json& response) {
+  response = nullptr;
+  if (params && !params->is_object() && !params->is_array())
+    throw Exception(QStringLiteral("Value must be object or array"));
+  const int64_t id = NextJSONRPCRequestId();
+  QByteArray body;
+  try {
+    body = GzipCompress(BuildJSONRPCRequest(method, params, id));
+  } catch (const Exception& e) {
+    response = NewJSONRPCError(0, e.Message());
+    return false;
+  }
+  const TTransfer transfer = Post(access, body);
   if (transfer.status == 0) {
-    Deliver(handler, false, NewJSONRPCError(0, transfer.error));
-    return;
+    response = NewJSONRPCError(0, transfer.error);
+    return false;
   }
   if (transfer.status < 200 || transfer.status > 299) {
-    Deliver(handler, false,
-            NewJSONRPCError(int32_t(transfer.status), QStringLiteral("HTTP status %1").arg(transfer.status)));
-    return;
+    const QString reason = transfer.reason.isEmpty() ? HTTPStatusText(int32_t(transfer.status)) : transfer.reason;
+    response = NewJSONRPCError(int32_t(transfer.status), reason);
+    return false;
   }
-  json response;
-  const bool success = ReadJSONRPCResponse(transfer.answer, id, response);
-  Deliver(handler, success, response);
+  return ReadJSONRPCResponse(transfer.answer, id, response);
 }
 
 }  // namespace
@@ -109,6 +155,26 @@ QString UpdateServiceEndpoint() {
 }
 
 int64_t NextJSONRPCRequestId() { return ++RequestIds(); }
+
+QString HTTPStatusText(int32_t status) {
+  static const std::pair<int32_t, const char*> kTexts[] = {
+      {100, "Continue"}, {101, "Switching Protocols"}, {200, "OK"}, {201, "Created"}, {202, "Accepted"},
+      {203, "Non-Authoritative Information"}, {204, "No Content"}, {205, "Reset Content"}, {206, "Partial Content"},
+      {300, "Multiple Choices"}, {301, "Moved Permanently"}, {302, "Found"}, {303, "See Other"},
+      {304, "Not Modified"}, {305, "Use Proxy"}, {307, "Temporary Redirect"}, {308, "Permanent Redirect"},
+      {400, "Bad Request"}, {401, "Unauthorized"}, {402, "Payment Required"}, {403, "Forbidden"},
+      {404, "Not Found"}, {405, "Method Not Allowed"}, {406, "Not Acceptable"},
+      {407, "Proxy Authentication Required"}, {408, "Request Timeout"}, {409, "Conflict"}, {410, "Gone"},
+      {411, "Length Required"}, {412, "Precondition Failed"}, {413, "Content Too Large"}, {414, "URI Too Long"},
+      {415, "Unsupported Media Type"}, {416, "Range Not Satisfiable"}, {417, "Expectation Failed"},
+      {421, "Misdirected Request"}, {422, "Unprocessable Content"}, {426, "Upgrade Required"},
+      {428, "Precondition Required"}, {429, "Too Many Requests"}, {431, "Request Header Fields Too Large"},
+      {500, "Internal Server Error"}, {501, "Not Implemented"}, {502, "Bad Gateway"}, {503, "Service Unavailable"},
+      {504, "Gateway Timeout"}, {505, "HTTP Version Not Supported"}};
+  for (const auto& [code, text] : kTexts)
+    if (code == status) return QString::fromLatin1(text);
+  return QStringLiteral("HTTP status %1").arg(status);
+}
 
 json NewJSONRPCError(int32_t code, const QString& message) {
   return json{{"code", code}, {"message", message.toStdString()}};
@@ -164,29 +230,27 @@ QByteArray GzipCompress(const QByteArray& data) {
   return out;
 }
 
+bool JSONRPCRequest(const QString& method, const ordered_json* params, json& response) {
+  return RequestAt(ServiceAccess(), method, params, response);
+}
+
 void JSONRPCRequestAsync(const QString& method, ordered_json&& params, TJSONRPCResponseHandler handler) {
-  const int64_t id = NextJSONRPCRequestId();
-  QByteArray body;
-  try {
-    body = BuildJSONRPCRequest(method, &params, id);
-  } catch (const Exception&) {
-    Deliver(handler, false, nullptr);
-    return;
-  }
-  try {
-    body = GzipCompress(body);
-  } catch (const Exception& e) {
-    Deliver(handler, false, NewJSONRPCError(0, e.Message()));
-    return;
-  }
   // The transfer runs on a pool thread; its answer is handled on the main thread.
-  QThreadPool::globalInstance()->start(
-      [url = UpdateServiceEndpoint().toUtf8(), body = std::move(body), id, handler = std::move(handler)] {
-        const TTransfer transfer = Post(url, body);
-        if (QCoreApplication* app = QCoreApplication::instance())
-          QMetaObject::invokeMethod(app, [transfer, id, handler] { Finished(transfer, id, handler); },
-                                    Qt::QueuedConnection);
-      });
+  QThreadPool::globalInstance()->start([access = ServiceAccess(), method, params = std::move(params),
+                                        handler = std::move(handler)] {
+    bool success = false;
+    json response;
+    try {
+      success = RequestAt(access, method, &params, response);
+    } catch (const std::exception&) {
+      success = false;
+      response = nullptr;
+    }
+    if (QCoreApplication* app = QCoreApplication::instance())
+      QMetaObject::invokeMethod(
+          app, [success, response = std::move(response), handler] { Deliver(handler, success, response); },
+          Qt::QueuedConnection);
+  });
 }
 
 void InstallUpdateServiceClient() {

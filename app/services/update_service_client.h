@@ -19,6 +19,9 @@ using TJSONRPCResponseHandler = std::function<void(bool success, const nlohmann:
 QString UpdateServiceEndpoint();
 // The next request id of the process; the first is 1.
 int64_t NextJSONRPCRequestId();
+// The standard reason phrase of an HTTP status ("Not Found"), for answers whose status line
+// carries none.
+QString HTTPStatusText(int32_t status);
 // {"code": code, "message": message}.
 nlohmann::json NewJSONRPCError(int32_t code, const QString& message);
 // The request text, pure ASCII: every other character travels as a \u escape. A request
@@ -33,7 +36,14 @@ bool ReadJSONRPCResponse(const QByteArray& body, int64_t id, nlohmann::json& res
 // The gzip form of data at zlib's default level; raises Exception when zlib fails.
 QByteArray GzipCompress(const QByteArray& data);
 
-// Starts one request, its body gzip-compressed; the handler may be empty.
+// One request on the calling thread: true with the "result" member of the answer; otherwise an
+// error value (the service's, or the client's own as the failure table gives), or null when the
+// answer is JSON but no object. Parameters other than an object or array raise Exception
+// "Value must be object or array". The service must prove itself against the system's trust
+// store, or against the certificate file "CheckForUpdates"/"Service CA file" names.
+bool JSONRPCRequest(const QString& method, const nlohmann::ordered_json* params, nlohmann::json& response);
+// Starts one request, its body gzip-compressed; the handler may be empty. It runs on the main
+// thread once per request, with false and null where the call raised.
 void JSONRPCRequestAsync(const QString& method, nlohmann::ordered_json&& params, TJSONRPCResponseHandler handler);
 
 // Makes the update check's report carry the system identifier and its requests go to the

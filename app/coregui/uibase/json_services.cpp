@@ -179,14 +179,34 @@ void StartJSONRPCRequest(const QString& method, ordered_json&& parameters, TJSON
   if (RequestStarter()) RequestStarter()(method, std::move(parameters), std::move(onResponse));
 }
 
-bool TryGetJSONString(const json& value, const QString& path, QString& text) {
+namespace {
+
+// The member at a dotted path, or none.
+const json* FindJSONPath(const json& value, const QString& path) {
   const json* member = &value;
   for (const QString& name : path.split(u'.')) {
-    if (!member->is_object()) return false;
+    if (!member->is_object()) return nullptr;
     const auto found = member->find(name.toStdString());
-    if (found == member->end()) return false;
+    if (found == member->end()) return nullptr;
     member = &*found;
   }
+  return member;
+}
+
+}  // namespace
+
+bool TryGetJSONInt64(const json& value, const QString& path, int64_t& number) {
+  const json* member = FindJSONPath(value, path);
+  if (!member) return false;
+  if (member->is_number_unsigned() && member->get<uint64_t>() > uint64_t(INT64_MAX)) return false;
+  if (!member->is_number_integer()) return false;
+  number = member->get<int64_t>();
+  return true;
+}
+
+bool TryGetJSONString(const json& value, const QString& path, QString& text) {
+  const json* member = FindJSONPath(value, path);
+  if (!member) return false;
   if (member->is_string())
     text = QString::fromStdString(member->get<std::string>());
   else if (member->is_number() || member->is_boolean())

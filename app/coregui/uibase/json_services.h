@@ -47,3 +47,5 @@ TProcessorLevel ReadProcessorLevel(const QByteArray& cpuinfo);
 void StartJSONRPCRequest(const QString& method, nlohmann::ordered_json&& parameters, TJSONResponseHandler onResponse);
 // True when the member at the dotted path exists and is a text, number or Boolean.
 bool TryGetJSONString(const nlohmann::json& value, const QString& path, QString& text);
+// True when the member at the dotted path is an integer that fits 64 signed bits.
+bool TryGetJSONInt64(const nlohmann::json& value, const QString& path, int64_t& number);
