@@ -74,6 +74,38 @@ void BM_MemcpyOfOutputBytes(benchmark::State& state) {
 }
 BENCHMARK(BM_MemcpyOfOutputBytes)->Arg(1)->Arg(2)->Arg(4)->Arg(8);
 
+constexpr int64_t kEncodedSamples = 1000000;
+
+// One source of 10^6 Float64 samples into Int16 with clamping, as the data files encode; a
+// tenth of the samples lie beyond the range.
+void BM_EncodeFloat64ToInt16(benchmark::State& state) {
+  std::vector<double> wave = Wave(kEncodedSamples, 0);
+  for (double& x : wave) x *= 1.2;
+  const ComPtr<TBufferSource> source = BufferSource<double>(wave, dtFloat64, -1, 1);
+  TInterfaceList list;
+  list.append(QueryAs<IInterface>(source.get()));
+  TReusedMemoryStream out(kEncodedSamples * 2);
+  for (auto _ : state) {
+    out.Seek(0);
+    WriteInterleavedSamples(out, list, 0, kEncodedSamples, dtInt16, true);
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(state.iterations() * kEncodedSamples * 2);
+}
+BENCHMARK(BM_EncodeFloat64ToInt16)->Unit(benchmark::kMicrosecond);
+
+// Peer: copying the encoder's output bytes.
+void BM_MemcpyOfInt16Output(benchmark::State& state) {
+  const int64_t bytes = kEncodedSamples * 2;
+  std::vector<char> from(static_cast<size_t>(bytes), 1), to(static_cast<size_t>(bytes));
+  for (auto _ : state) {
+    std::memcpy(to.data(), from.data(), size_t(bytes));
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(state.iterations() * bytes);
+}
+BENCHMARK(BM_MemcpyOfInt16Output)->Unit(benchmark::kMicrosecond);
+
 constexpr int64_t kCsvRows = 200000;
 
 void BM_WriteASCIIData(benchmark::State& state) {
