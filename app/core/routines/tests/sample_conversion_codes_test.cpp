@@ -78,23 +78,20 @@ struct CodesTestRange {
 // Ordinary ranges and the odd ones a file may carry: empty, reversed, wider than a double, with
 // an infinite or denormal width, or far from zero so that steps are coarser than the values.
 std::vector<CodesTestRange> CodesTestRanges() {
-  const double big = std::numeric_limits<double>::max();
-  return {{-1, 1},       {0, 256},         {-32768, 32767},   {-3.7, 12.1},       {2, 6},
-          {1, 1},        {1, -1},          {-big, big},       {-1e300, 1e300},    {0, 4.9e-324},
-          {0, 1e-310},   {1e16, 1e16 + 1024}, {-1e-3, 2.5e-3}, {0, std::numeric_limits<double>::infinity()},
-          {-4, std::numeric_limits<double>::quiet_NaN()}};
+  const double big = std::numeric_limits<double>::max(), inf = std::numeric_limits<double>::infinity();
+  return {{-1, 1},     {0, 256},        {-32768, 32767},     {-3.7, 12.1},    {2, 6},
+          {1, 1},      {1, -1},         {-big, big},         {-1e300, 1e300}, {0, 4.9e-324},
+          {0, 1e-310}, {-1e-3, 2.5e-3}, {1e16, 1e16 + 1024}, {0, inf},        {-4, std::nan("")}};
 }
 
 // Edge values of a float source for one range: the ends, half steps either side of them and of
 // codes near the middle (ties go to even), just inside and outside the ends for each width,
 // specials, denormals and values of a random spread near the half steps.
 std::vector<double> CodesTestFloatValues(const CodesTestRange& r) {
-  const double inf = std::numeric_limits<double>::infinity();
-  const double denormal = std::numeric_limits<double>::denorm_min();
-  std::vector<double> v = {0.0,   -0.0,          inf,       -inf,      std::numeric_limits<double>::quiet_NaN(),
-                           -std::numeric_limits<double>::quiet_NaN(), denormal, -denormal, 1e-310,
-                           std::numeric_limits<double>::min(), std::numeric_limits<double>::max(),
-                           -std::numeric_limits<double>::max(), 1e300, -1e300, 3.4e38, 3.5e38, 0.5, 1.5, 2.5, -0.5,
+  using limits = std::numeric_limits<double>;
+  const double inf = limits::infinity(), nan = limits::quiet_NaN(), denormal = limits::denorm_min();
+  std::vector<double> v = {0.0, -0.0, inf, -inf, nan, -nan, denormal, -denormal, 1e-310, limits::min(),
+                           limits::max(), -limits::max(), 1e300, -1e300, 3.4e38, 3.5e38, 0.5, 1.5, 2.5, -0.5,
                            r.min, r.max, std::nextafter(r.min, -inf), std::nextafter(r.max, inf),
                            std::nextafter(r.min, inf), std::nextafter(r.max, -inf)};
   std::mt19937_64 random(1234);
