@@ -1,6 +1,8 @@
 // The sample encoder against a plain copy of its output bytes, and the CSV rows against a plain
 // printf-and-fwrite loop.
 
+#include "core/routines/raw_data_types.h"
+#include "core/routines/sample_conversion.h"
 #include "core/routines/stream_types.h"
 #include "sinks/datafiles/csv_writer.h"
 #include "sinks/datafiles/interleaved_samples.h"
@@ -73,6 +75,53 @@ void BM_MemcpyOfOutputBytes(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * bytes);
 }
 BENCHMARK(BM_MemcpyOfOutputBytes)->Arg(1)->Arg(2)->Arg(4)->Arg(8);
+
+constexpr int64_t kEncodedSamples = 1000000;
+
+// One source of 10^6 Float64 samples into Int16 with clamping, as the data files encode; a
+// tenth of the samples lie beyond the range.
+void BM_EncodeFloat64ToInt16(benchmark::State& state) {
+  std::vector<double> wave = Wave(kEncodedSamples, 0);
+  for (double& x : wave) x *= 1.2;
+  const ComPtr<TBufferSource> source = BufferSource<double>(wave, dtFloat64, -1, 1);
+  TInterfaceList list;
+  list.append(QueryAs<IInterface>(source.get()));
+  TReusedMemoryStream out(kEncodedSamples * 2);
+  for (auto _ : state) {
+    out.Seek(0);
+    WriteInterleavedSamples(out, list, 0, kEncodedSamples, dtInt16, true);
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(state.iterations() * kEncodedSamples * 2);
+}
+BENCHMARK(BM_EncodeFloat64ToInt16)->Unit(benchmark::kMicrosecond);
+
+// The conversion alone, without the stream.
+void BM_ConvertSamplesClampedFloat64ToInt16(benchmark::State& state) {
+  std::vector<double> wave = Wave(kEncodedSamples, 0);
+  for (double& x : wave) x *= 1.2;
+  std::vector<int16_t> codes(static_cast<size_t>(kEncodedSamples));
+  for (auto _ : state) {
+    ConvertSamplesClamped(wave.data(), codes.data(), dtFloat64, dtInt16, kEncodedSamples, -1, 1);
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(state.iterations() * kEncodedSamples * 2);
+}
+BENCHMARK(BM_ConvertSamplesClampedFloat64ToInt16)->Unit(benchmark::kMicrosecond);
+
+// Peers: copying the encoder's output bytes, and (the least any encoder reads) its input bytes.
+void MemcpyOf(benchmark::State& state, int64_t bytes) {
+  std::vector<char> from(static_cast<size_t>(bytes), 1), to(static_cast<size_t>(bytes));
+  for (auto _ : state) {
+    std::memcpy(to.data(), from.data(), size_t(bytes));
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(state.iterations() * bytes);
+}
+void BM_MemcpyOfInt16Output(benchmark::State& state) { MemcpyOf(state, kEncodedSamples * 2); }
+void BM_MemcpyOfFloat64Input(benchmark::State& state) { MemcpyOf(state, kEncodedSamples * 8); }
+BENCHMARK(BM_MemcpyOfInt16Output)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MemcpyOfFloat64Input)->Unit(benchmark::kMicrosecond);
 
 constexpr int64_t kCsvRows = 200000;
 

@@ -3,98 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <limits>
 #include <vector>
 
+#include "core/routines/range_share.h"
 #include "core/routines/raw_data_types.h"
 #include "core/routines/sample_block_plan.h"
-
-namespace {
-
-bool IsFlag(uint32_t type, uint32_t mask) { return (type & mask) != 0 && (type & (type - 1)) == 0; }
-bool IsIntegerFlag(uint32_t type) { return IsFlag(type, dtIntegerMask); }
-bool IsFloatFlag(uint32_t type) { return IsFlag(type, dtFloatMask); }
-bool IsUnsigned(uint32_t type) { return (type & dtUnsignedMask) != 0; }
-
-// Integer samples are handled as raw little-endian bit patterns in a uint64_t; "offset codes"
-// count from the lowest code (0) upwards, so signed codes are their pattern with the top bit flipped.
-uint64_t LoadPattern(const uint8_t* p, int32_t size) {
-  uint64_t v = 0;
-  std::memcpy(&v, p, size);
-  return v;
-}
-void StorePattern(uint8_t* p, int32_t size, uint64_t v) { std::memcpy(p, &v, size); }
-uint64_t TopBit(int32_t bits) { return uint64_t{1} << (bits - 1); }
-
-double LoadFloat(const uint8_t* p, uint32_t type) {
-  if (type == dtFloat32) {
-    float f;
-    std::memcpy(&f, p, sizeof f);
-    return f;
-  }
-  double d;
-  std::memcpy(&d, p, sizeof d);
-  return d;
-}
-void StoreFloat(uint8_t* p, uint32_t type, double v) {
-  if (type == dtFloat32) {
-    const float f = static_cast<float>(v);
-    std::memcpy(p, &f, sizeof f);
-  } else {
-    std::memcpy(p, &v, sizeof v);
-  }
-}
-
-// Rounds half to even and saturates at the code range instead of wrapping, so a full-scale
-// value never turns into the opposite extreme. NaN takes the lowest code.
-uint64_t OffsetCodeOf(double v, double min, double max, int32_t bits) {
-  const double levels = std::ldexp(1.0, bits);
-  const double x = std::nearbyint((v - min) * levels / (max - min));
-  if (!(x > 0)) return 0;
-  if (x >= levels) return bits == 64 ? std::numeric_limits<uint64_t>::max() : (uint64_t{1} << bits) - 1;
-  return static_cast<uint64_t>(x);
-}
-
-}  // namespace
-
-bool ConvertSamples(const void* Source, void* Dest, uint32_t SourceType, uint32_t DestType, int64_t Count, double Min,
-                    double Max) {
-  if (Count <= 0) return true;
-  const int32_t srcSize = DataTypeSize(SourceType), dstSize = DataTypeSize(DestType);
-  // A copy needs no type flag: equal legacy codes are copied too.
-  if (SourceType == DestType) {
-    if (Source != Dest && srcSize > 0) std::memmove(Dest, Source, static_cast<size_t>(Count) * srcSize);
-    return true;
-  }
-  const bool srcInt = IsIntegerFlag(SourceType), dstInt = IsIntegerFlag(DestType);
-  const bool srcFloat = IsFloatFlag(SourceType), dstFloat = IsFloatFlag(DestType);
-  if (!(srcInt || srcFloat) || !(dstInt || dstFloat)) return false;
-  if (srcInt && dstInt && srcSize == dstSize) return false;
-
-  const auto* src = static_cast<const uint8_t*>(Source);
-  auto* dst = static_cast<uint8_t*>(Dest);
-  const int32_t srcBits = srcSize * 8, dstBits = dstSize * 8;
-  for (int64_t i = 0; i < Count; ++i, src += srcSize, dst += dstSize) {
-    if (srcFloat && dstFloat) {
-      StoreFloat(dst, DestType, LoadFloat(src, SourceType));
-    } else if (srcFloat) {
-      uint64_t code = OffsetCodeOf(LoadFloat(src, SourceType), Min, Max, dstBits);
-      if (!IsUnsigned(DestType)) code ^= TopBit(dstBits);
-      StorePattern(dst, dstSize, code);
-    } else if (dstFloat) {
-      uint64_t code = LoadPattern(src, srcSize);
-      if (!IsUnsigned(SourceType)) code ^= TopBit(srcBits);
-      StoreFloat(dst, DestType, Min + static_cast<double>(code) * ((Max - Min) / std::ldexp(1.0, srcBits)));
-    } else {
-      // The pattern moves to the most significant end; a change of signedness flips the top bit.
-      uint64_t code = LoadPattern(src, srcSize);
-      code = dstBits > srcBits ? code << (dstBits - srcBits) : code >> (srcBits - dstBits);
-      if (IsUnsigned(SourceType) != IsUnsigned(DestType)) code ^= TopBit(dstBits);
-      StorePattern(dst, dstSize, code);
-    }
-  }
-  return true;
-}
 
 void ResampleNearest(const double* Source, double* Dest, int64_t Count, int64_t NewCount) {
   if (Count <= 0 || NewCount <= 0) return;
@@ -186,23 +99,6 @@ void ForEachFloatSample(const void* samples, uint32_t type, int64_t count, F&& f
   } else if (type == dtFloat64) {
     auto* p = static_cast<double*>(const_cast<void*>(samples));
     for (int64_t i = 0; i < count; ++i) f(p[i]);
-  }
-}
-
-// The share of the range that the highest code of a resolution still covers; < 0 for none.
-double RangeShareForBits(int32_t bits) {
-  switch (bits) {
-    case 8:
-      return 0.99609375;
-    case 16:
-      return 0.9999847412109375;
-    case 32:
-      return 0.9999999997671694;
-    case 0:
-    case 64:
-      return 1;
-    default:
-      return -1;
   }
 }
 

@@ -11,6 +11,12 @@
 bool ConvertSamples(const void* Source, void* Dest, uint32_t SourceType, uint32_t DestType, int64_t Count, double Min,
                     double Max);
 
+// ConvertSamples of float samples into an integer type after limiting them as ClampSamplesToRange
+// does for the destination's width, in one pass that leaves Source as it is; other pairs as
+// ConvertSamples.
+bool ConvertSamplesClamped(const void* Source, void* Dest, uint32_t SourceType, uint32_t DestType, int64_t Count,
+                           double Min, double Max);
+
 void ResampleNearest(const double* Source, double* Dest, int64_t Count, int64_t NewCount);
 // Averages when shrinking, interpolates linearly when growing.
 void ResampleAverage(const double* Source, double* Dest, int64_t Count, int64_t NewCount);

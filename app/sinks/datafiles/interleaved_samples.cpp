@@ -85,12 +85,8 @@ bool WriteInterleavedSamples(TStream& stream, const TInterfaceList& sources, int
   }
 
   const int64_t block = std::min(count, kBlockSamples);
-  std::vector<double> scratch;
-  for (SourceCursor& c : cursors) {
-    if (!c.convert) continue;
-    c.converted.resize(size_t(block * outSize));
-    if (c.clampFirst && scratch.empty()) scratch.resize(size_t(block));
-  }
+  for (SourceCursor& c : cursors)
+    if (c.convert) c.converted.resize(size_t(block * outSize));
   const int64_t n = int64_t(cursors.size());
   const int64_t frameBytes = n * outSize;
   const int64_t framesPerWrite =
@@ -105,9 +101,7 @@ bool WriteInterleavedSamples(TStream& stream, const TInterfaceList& sources, int
         std::memcpy(s.converted.data(), s.read, size_t(c * outSize));
         FlipTopBits(s.converted.data(), c, outSize);
       } else if (s.clampFirst) {
-        std::memcpy(scratch.data(), s.read, size_t(c * s.size));
-        ClampSamplesToRange(scratch.data(), s.type, c, s.min, s.max, 8 * outSize);
-        ConvertSamples(scratch.data(), s.converted.data(), s.type, outType, c, s.min, s.max);
+        ConvertSamplesClamped(s.read, s.converted.data(), s.type, outType, c, s.min, s.max);
       } else {
         ConvertSamples(s.read, s.converted.data(), s.type, outType, c, s.min, s.max);
       }
