@@ -3,7 +3,7 @@
 #include "arrays/lib_korvex_m.h"
 #include "processing/fourier/fourier_errors.h"
 #include "processing/fourier/mixed_radix_transform.h"
-#include "processing/fourier/radix2_transform.h"
+#include "processing/fourier/real_input_transform.h"
 
 #include "libkorvex-m.h"
 
@@ -116,11 +116,12 @@ void TFourierTransformer::PreparePlan() {
 
 void TFourierTransformer::PrepareInternalTables() {
   try {
-    switch (FInternalMethod) {
-      case ifmPowersOfTwo: FRadix2 = std::make_unique<TRadix2Transform>(FCount); break;
-      case ifmPFA: FMixedRadix = std::make_unique<TMixedRadixTransform>(FCount, FPFAPlan); break;
-      default: FMixedRadix = std::make_unique<TMixedRadixTransform>(FCount, FullFactorPlan(FCount)); break;
-    }
+    if (FCount % 2 == 0)
+      FRealInput = std::make_unique<TRealInputTransform>(FCount);
+    else if (FInternalMethod == ifmPFA)
+      FMixedRadix = std::make_unique<TMixedRadixTransform>(FCount, FPFAPlan);
+    else if (FInternalMethod == ifmDFT)
+      FMixedRadix = std::make_unique<TMixedRadixTransform>(FCount, FullFactorPlan(FCount));
   } catch (const std::bad_alloc&) {
     ResetInternalMethod();
     throw EFourierOutOfMemory();
@@ -129,7 +130,7 @@ void TFourierTransformer::PrepareInternalTables() {
 
 void TFourierTransformer::ResetInternalMethod() {
   FInternalMethod = ifmNone;
-  FRadix2.reset();
+  FRealInput.reset();
   FMixedRadix.reset();
 }
 
@@ -156,18 +157,14 @@ void TFourierTransformer::Execute() {
       break;
     }
     case efmInternal:
-      switch (FInternalMethod) {
-        case ifmPowersOfTwo:
-          RealToComplex(FSrcReal, FDestComplex, FCount);
-          BitReversePermute(FDestComplex, FCount);
-          FRadix2->Transform(FDestComplex);
-          break;
-        case ifmPFA:
-          RealToComplex(FSrcReal, FDestComplex, FCount);
-          FMixedRadix->Transform(FDestComplex, FDestComplex);
-          break;
-        default: FMixedRadix->TransformRealLowerHalf(FSrcReal, FDestComplex); break;
-      }
+      // The radix-2 routines turn the other way, which the conjugated bins keep.
+      if (FRealInput)
+        FRealInput->Transform(FSrcReal, FDestComplex, FInternalMethod == ifmDFT ? FCount / 2 : FCount,
+                              FInternalMethod == ifmPowersOfTwo);
+      else if (FMixedRadix)
+        FMixedRadix->TransformReal(FSrcReal, FDestComplex, FInternalMethod == ifmDFT ? FCount / 2 : FCount);
+      else
+        RealToComplex(FSrcReal, FDestComplex, FCount);  // a single sample is its own transform
       break;
     default: break;  // Prepare has raised for any other method
   }

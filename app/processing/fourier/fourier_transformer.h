@@ -12,7 +12,7 @@
 
 struct korvex_m_dft_plan;
 class TMixedRadixTransform;
-class TRadix2Transform;
+class TRealInputTransform;
 
 enum TFourierMethod : uint8_t { efmInternal, efmFFTW, efmIPP };
 enum TInternalFourierMethod : uint8_t { ifmNone, ifmPowersOfTwo, ifmPFA, ifmDFT };
@@ -56,8 +56,9 @@ class TFourierTransformer {
   TFourierMethod FFourierMethod = efmIPP;
   TInternalFourierMethod FInternalMethod = ifmNone;
   TFactorPlan FPFAPlan;
-  // The internal method's tables for the current length: powers of two, or the other two methods.
-  std::unique_ptr<TRadix2Transform> FRadix2;
+  // The internal method's tables for the current length: even lengths transform at half length,
+  // odd ones (but 1) in full.
+  std::unique_ptr<TRealInputTransform> FRealInput;
   std::unique_ptr<TMixedRadixTransform> FMixedRadix;
   korvex_m_dft_plan* FPlan = nullptr;
   std::vector<TComplex> FDestComplexTemp;  // the plan's output when it would overwrite its input

@@ -53,7 +53,7 @@ void Radix2FFT(TComplex* X, int32_t N) {
 
 void DirectRealDFT(const double* Src, TComplex* Dst, int32_t N) {
   if (N <= 0) return;
-  TMixedRadixTransform(N, FullFactorPlan(N)).TransformRealLowerHalf(Src, Dst);
+  TMixedRadixTransform(N, FullFactorPlan(N)).TransformReal(Src, Dst, N / 2);
 }
 
 void FactorizeLength(int32_t N, int32_t& Count, std::array<int32_t, kMaxFactorCount + 1>& Factor) {

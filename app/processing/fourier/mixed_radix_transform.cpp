@@ -266,11 +266,12 @@ void TMixedRadixTransform::Transform(const TComplex* Input, TComplex* Output) {
   for (const Stage& stage : FStages) RunStage(stage, Output);
 }
 
-void TMixedRadixTransform::TransformRealLowerHalf(const double* Src, TComplex* Dst) {
+void TMixedRadixTransform::TransformReal(const double* Src, TComplex* Dst, int32_t Bins) {
   if (FLength <= 0) return;
   FSpectrum.resize(size_t(FLength));
-  FPermuted.resize(size_t(FLength));
   RealToComplex(Src, FSpectrum.data(), FLength);
+  if (Bins == FLength) return Transform(FSpectrum.data(), Dst);
+  FPermuted.resize(size_t(FLength));
   Transform(FSpectrum.data(), FPermuted.data());
-  std::memcpy(Dst, FPermuted.data(), size_t(FLength / 2) * sizeof(TComplex));
+  std::memcpy(Dst, FPermuted.data(), size_t(Bins) * sizeof(TComplex));
 }

@@ -26,8 +26,9 @@ class TMixedRadixTransform {
   int32_t Length() const { return FLength; }
   // The unscaled forward transform of N complex values; Input may be Output.
   void Transform(const TComplex* Input, TComplex* Output);
-  // Bins 0 .. N div 2 - 1 of N real samples; Src may be Dst, and nothing past those bins is written.
-  void TransformRealLowerHalf(const double* Src, TComplex* Dst);
+  // Bins 0 .. Bins - 1 (Bins at most N) of N real samples; Src may be Dst, and nothing past those
+  // bins is written.
+  void TransformReal(const double* Src, TComplex* Dst, int32_t Bins);
 
  private:
   struct Stage {

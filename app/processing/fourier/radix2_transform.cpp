@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdint>
 
 namespace {
 
@@ -26,21 +27,23 @@ void Radix2Pass(TComplex* X, int64_t n, int64_t h, const TComplex* w) {
   }
 }
 
-// The stages of half h and 2h in one pass; the second stage's twiddle for j + h is i times the
-// one for j.
-void Radix4Pass(TComplex* X, int64_t n, int64_t h, const TComplex* w1, const TComplex* w2) {
+// The stages of half h and 2h in one pass; w holds (w1, w2, w3) per j, the second stage's twiddle
+// for j + h being i times w2, and w3 = w1 w2. The first pass (h = 1) has only unit twiddles.
+template <bool Twiddled>
+void Radix4Pass(TComplex* X, int64_t n, int64_t h, const TComplex* w) {
   for (int64_t base = 0; base < n; base += 4 * h) {
     TComplex* x0 = X + base;
     TComplex* x1 = x0 + h;
     TComplex* x2 = x1 + h;
     TComplex* x3 = x2 + h;
     for (int64_t j = 0; j < h; ++j) {
-      const TComplex t = ComplexMul(x1[j], w1[j]);
-      const TComplex u = ComplexMul(x3[j], w1[j]);
+      const TComplex t = Twiddled ? ComplexMul(x1[j], w[3 * j]) : x1[j];
+      const TComplex p = Twiddled ? ComplexMul(x2[j], w[3 * j + 1]) : x2[j];
+      const TComplex q = Twiddled ? ComplexMul(x3[j], w[3 * j + 2]) : x3[j];
       const TComplex a = ComplexAdd(x0[j], t);
       const TComplex b = ComplexSub(x0[j], t);
-      const TComplex c = ComplexMul(ComplexAdd(x2[j], u), w2[j]);
-      const TComplex d = TimesI(ComplexMul(ComplexSub(x2[j], u), w2[j]));
+      const TComplex c = ComplexAdd(p, q);
+      const TComplex d = TimesI(ComplexSub(p, q));
       x0[j] = ComplexAdd(a, c);
       x2[j] = ComplexSub(a, c);
       x1[j] = ComplexAdd(b, d);
@@ -58,26 +61,60 @@ uint32_t ReverseLowBits(uint32_t v, int bits) {
 }  // namespace
 
 TRadix2Transform::TRadix2Transform(int32_t N) : FLength(N) {
-  FTwiddles.reserve(size_t(std::max(N - 1, 0)));
-  for (int64_t h = 1; 2 * h <= N; h *= 2)
-    for (int64_t j = 0; j < h; ++j) {
-      const TComplex w = UnitRoot(j, 2 * h);
-      FTwiddles.push_back({w.re, -w.im});
-    }
+  const int64_t n = N;
+  if (n <= kCacheBlock) {
+    PlanPasses(1, n, FWholePasses);
+  } else {
+    PlanPasses(1, kCacheBlock, FBlockPasses);
+    PlanPasses(kCacheBlock, n, FWholePasses);
+  }
+  const int bits = std::countr_zero(uint32_t(std::max(N, 1)));
+  FReversed.resize(size_t(std::max(N, 1)));
+  for (size_t j = 1; j < FReversed.size(); ++j)
+    FReversed[j] = (FReversed[j >> 1] >> 1) | (uint32_t(j & 1) << (bits - 1));
 }
 
-void TRadix2Transform::RunStages(TComplex* X, int64_t block, int64_t first, int64_t end) const {
-  const auto twiddles = [&](int64_t h) { return FTwiddles.data() + (h - 1); };
+void TRadix2Transform::PlanPasses(int64_t first, int64_t end, std::vector<Pass>& passes) {
+  const auto positive = [](int64_t t, int64_t m) {
+    const TComplex w = UnitRoot(t, m);
+    return TComplex{w.re, -w.im};
+  };
   int64_t h = first;
-  for (; 4 * h <= end; h *= 4) Radix4Pass(X, block, h, twiddles(h), twiddles(2 * h));
-  if (2 * h <= end) Radix2Pass(X, block, h, twiddles(h));
+  for (; 4 * h <= end; h *= 4) {
+    passes.push_back({h, 4, FTwiddles.size()});
+    for (int64_t j = 0; j < h; ++j) {
+      FTwiddles.push_back(positive(2 * j, 4 * h));
+      FTwiddles.push_back(positive(j, 4 * h));
+      FTwiddles.push_back(positive(3 * j, 4 * h));
+    }
+  }
+  if (2 * h <= end) {
+    passes.push_back({h, 2, FTwiddles.size()});
+    for (int64_t j = 0; j < h; ++j) FTwiddles.push_back(positive(j, 2 * h));
+  }
+}
+
+void TRadix2Transform::RunPasses(TComplex* X, int64_t length, const std::vector<Pass>& passes) const {
+  for (const Pass& pass : passes) {
+    const TComplex* w = FTwiddles.data() + pass.Twiddles;
+    if (pass.Radix == 2)
+      Radix2Pass(X, length, pass.Half, w);
+    else if (pass.Half == 1)
+      Radix4Pass<false>(X, length, 1, w);
+    else
+      Radix4Pass<true>(X, length, pass.Half, w);
+  }
 }
 
 void TRadix2Transform::Transform(TComplex* X) const {
   const int64_t n = FLength;
-  if (n <= kCacheBlock) return RunStages(X, n, 1, n);
-  for (int64_t b = 0; b < n; b += kCacheBlock) RunStages(X + b, kCacheBlock, 1, kCacheBlock);
-  RunStages(X, n, kCacheBlock, n);
+  if (!FBlockPasses.empty())
+    for (int64_t b = 0; b < n; b += kCacheBlock) RunPasses(X + b, kCacheBlock, FBlockPasses);
+  RunPasses(X, n, FWholePasses);
+}
+
+void TRadix2Transform::PermuteConjugate(const TComplex* X, TComplex* Y) const {
+  for (size_t j = 0; j < size_t(FLength); ++j) Y[FReversed[j]] = {X[j].re, -X[j].im};
 }
 
 void BitReverseTiles(TComplex* X, int32_t N) {
