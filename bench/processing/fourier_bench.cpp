@@ -74,8 +74,8 @@ void FftwDirect(benchmark::State& state) {
 
 // The lengths: powers of two, smooth lengths, twice a prime at and above the mixed-radix
 // plan's limit, a prime; and smooth multiples of primes around the direct butterfly's limit.
-const std::vector<int64_t> kLengths = {1000,  1024,   2 * 1021, 2 * 1031, 4096,      10007,     65536,
-                                       100000, 1 << 20, 128 * 31, 128 * 61, 128 * 127, 128 * 251, 128 * 509};
+const std::vector<int64_t> kLengths = {1000,     1024,     2 * 1021, 2 * 1031, 4096,      10007,     65536,    100000,
+                                       1 << 20, 128 * 17, 128 * 31, 128 * 61, 128 * 127, 128 * 251, 128 * 509};
 
 void WithBackEnds(benchmark::internal::Benchmark* b) {
   for (int64_t n : kLengths)

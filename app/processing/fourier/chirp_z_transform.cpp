@@ -2,16 +2,31 @@
 
 #include "processing/fourier/mixed_radix_transform.h"
 
+#include <new>
+
 namespace {
 
-// Radix 4 throughout, with one radix-2 stage first for an odd power of two.
-std::vector<int32_t> ConvolutionFactors(int32_t atLeast) {
+// The cheapest length 2^a 3^b of at least atLeast, a pass costing about the same per value
+// whatever its radix: radix 4 throughout, one radix-2 stage first for an odd a, radix 3 last. The
+// radix-3 butterfly's constant is good to 2e-15; radix 5 and 8 would bring larger errors.
+std::vector<int32_t> ConvolutionFactors(int64_t atLeast) {
+  int64_t bestLength = 0, bestCost = 0;
+  int64_t bestTwos = 0, bestThrees = 0;
+  for (int64_t threes = 0, three = 1; three < 2 * atLeast; ++threes, three *= 3) {
+    int64_t twos = 0;
+    int64_t length = three;
+    for (; length < atLeast; length *= 2) ++twos;
+    const int64_t cost = length * ((twos + 1) / 2 + threes);
+    if (bestLength == 0 || cost < bestCost) {
+      bestLength = length, bestCost = cost;
+      bestTwos = twos, bestThrees = threes;
+    }
+  }
   std::vector<int32_t> factors;
-  int64_t length = 1;
-  while (length < atLeast) length *= 2;
-  if (length == 1) return {1};
-  for (; length % 4 == 0; length /= 4) factors.push_back(4);
-  if (length == 2) factors.insert(factors.begin(), 2);
+  if (bestTwos % 2 == 1) factors.push_back(2);
+  factors.insert(factors.end(), size_t(bestTwos / 2), 4);
+  factors.insert(factors.end(), size_t(bestThrees), 3);
+  if (factors.empty()) factors.push_back(1);
   return factors;
 }
 
@@ -20,7 +35,8 @@ TComplex Conjugate(TComplex a) { return {a.re, -a.im}; }
 }  // namespace
 
 TChirpZTransform::TChirpZTransform(int32_t r) : FLength(r) {
-  const TFactorPlan plan = FactorPlanOf(ConvolutionFactors(2 * r - 1));
+  if (r > kLargestChirpLength) throw std::bad_alloc();
+  const TFactorPlan plan = FactorPlanOf(ConvolutionFactors(2 * int64_t(r) - 1));
   const int32_t l = plan.Remain[0];
   FConvolution = std::make_unique<TMixedRadixTransform>(l, plan);
   FChirp.resize(size_t(r));

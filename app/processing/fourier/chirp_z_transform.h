@@ -1,8 +1,8 @@
 #pragma once
 // Bluestein's chirp-z transform of one length r: the DFT as a cyclic convolution of length
-// L >= 2r - 1, done by two transforms of L. L is a power of two, so those transforms need only the
-// radix-4 and radix-2 butterflies, whose few constants are exact. The chirp and the transformed
-// kernel are computed once per length.
+// L >= 2r - 1, done by two transforms of L. L has only the factors 2 and 3, whose butterflies
+// have exact or nearly exact constants. The chirp and the transformed kernel are computed once
+// per length.
 
 #include "processing/fourier/internal_fft.h"
 
@@ -11,8 +11,12 @@
 
 class TMixedRadixTransform;
 
+// Beyond this length the convolution's length leaves 32 bits.
+constexpr int32_t kLargestChirpLength = 1 << 29;
+
 class TChirpZTransform {
  public:
+  // Throws std::bad_alloc when the tables cannot be had (or r is above kLargestChirpLength).
   explicit TChirpZTransform(int32_t r);
   ~TChirpZTransform();
   TChirpZTransform(const TChirpZTransform&) = delete;

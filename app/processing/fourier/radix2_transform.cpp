@@ -58,6 +58,29 @@ uint32_t ReverseLowBits(uint32_t v, int bits) {
   return r;
 }
 
+// A bit-reversal in tiles, so that every cache line read or written is used whole: an index is
+// (a, b, c) with a and c of Edge bits; tile b holds all a and c, and (a, b, c) goes to
+// (reverse c, reverse b, reverse a), in tile reverse b.
+struct TBitReversalTiles {
+  explicit TBitReversalTiles(int32_t n) {
+    const int bits = std::countr_zero(uint32_t(std::max(n, 1)));
+    Edge = std::min(3, bits / 2);
+    Middle = bits - 2 * Edge;
+    Side = int64_t(1) << Edge;
+    Row = int64_t(1) << (bits - Edge);
+    for (int64_t i = 0; i < Side; ++i) Reversed[i] = ReverseLowBits(uint32_t(i), Edge);
+  }
+  uint32_t Tiles() const { return uint32_t(1) << Middle; }
+  uint32_t Partner(uint32_t tile) const { return ReverseLowBits(tile, Middle); }
+  // The offset of (a, c) in a tile and of its reversed place in the partner tile.
+  int64_t At(int64_t a, int64_t c) const { return a * Row + c; }
+  int64_t ReversedAt(int64_t a, int64_t c) const { return Reversed[c] * Row + Reversed[a]; }
+
+  int Edge, Middle;
+  int64_t Side, Row;
+  int64_t Reversed[8];
+};
+
 }  // namespace
 
 TRadix2Transform::TRadix2Transform(int32_t N) : FLength(N) {
@@ -68,10 +91,6 @@ TRadix2Transform::TRadix2Transform(int32_t N) : FLength(N) {
     PlanPasses(1, kCacheBlock, FBlockPasses);
     PlanPasses(kCacheBlock, n, FWholePasses);
   }
-  const int bits = std::countr_zero(uint32_t(std::max(N, 1)));
-  FReversed.resize(size_t(std::max(N, 1)));
-  for (size_t j = 1; j < FReversed.size(); ++j)
-    FReversed[j] = (FReversed[j >> 1] >> 1) | (uint32_t(j & 1) << (bits - 1));
 }
 
 void TRadix2Transform::PlanPasses(int64_t first, int64_t end, std::vector<Pass>& passes) {
@@ -114,34 +133,35 @@ void TRadix2Transform::Transform(TComplex* X) const {
 }
 
 void TRadix2Transform::PermuteConjugate(const TComplex* X, TComplex* Y) const {
-  for (size_t j = 0; j < size_t(FLength); ++j) Y[FReversed[j]] = {X[j].re, -X[j].im};
+  const TBitReversalTiles tiles(FLength);
+  for (uint32_t b = 0; b < tiles.Tiles(); ++b) {
+    const TComplex* tile = X + int64_t(b) * tiles.Side;
+    TComplex* partner = Y + int64_t(tiles.Partner(b)) * tiles.Side;
+    for (int64_t a = 0; a < tiles.Side; ++a)
+      for (int64_t c = 0; c < tiles.Side; ++c) {
+        const TComplex v = tile[tiles.At(a, c)];
+        partner[tiles.ReversedAt(a, c)] = {v.re, -v.im};
+      }
+  }
 }
 
 void BitReverseTiles(TComplex* X, int32_t N) {
-  const int bits = std::countr_zero(uint32_t(std::max(N, 1)));
-  // Index = (a, b, c) with a and c of `edge` bits: tile b holds all a and c; its partner tile is
-  // the reverse of b, and (a, b, c) trades with (reverse c, reverse b, reverse a).
-  const int edge = std::min(3, bits / 2);
-  const int middle = bits - 2 * edge;
-  const int64_t side = int64_t(1) << edge;
-  const int64_t row = int64_t(1) << (bits - edge);
-  uint32_t reversed[8];
-  for (int64_t i = 0; i < side; ++i) reversed[i] = ReverseLowBits(uint32_t(i), edge);
-  TComplex mine[64], partner[64];
-  for (uint32_t b = 0; b < (uint32_t(1) << middle); ++b) {
-    const uint32_t rb = ReverseLowBits(b, middle);
-    if (rb < b) continue;
-    TComplex* tile = X + int64_t(b) * side;
-    TComplex* other = X + int64_t(rb) * side;
-    for (int64_t a = 0; a < side; ++a)
-      for (int64_t c = 0; c < side; ++c) {
-        mine[a * side + c] = tile[a * row + c];
-        partner[a * side + c] = other[a * row + c];
+  const TBitReversalTiles tiles(N);
+  TComplex mine[64], theirs[64];
+  for (uint32_t b = 0; b < tiles.Tiles(); ++b) {
+    const uint32_t rb = tiles.Partner(b);
+    if (rb < b) continue;  // traded when its partner came
+    TComplex* tile = X + int64_t(b) * tiles.Side;
+    TComplex* partner = X + int64_t(rb) * tiles.Side;
+    for (int64_t a = 0; a < tiles.Side; ++a)
+      for (int64_t c = 0; c < tiles.Side; ++c) {
+        mine[a * tiles.Side + c] = tile[tiles.At(a, c)];
+        theirs[a * tiles.Side + c] = partner[tiles.At(a, c)];
       }
-    for (int64_t a = 0; a < side; ++a)
-      for (int64_t c = 0; c < side; ++c) {
-        tile[a * row + c] = partner[reversed[c] * side + reversed[a]];
-        other[a * row + c] = mine[reversed[c] * side + reversed[a]];
+    for (int64_t a = 0; a < tiles.Side; ++a)
+      for (int64_t c = 0; c < tiles.Side; ++c) {
+        partner[tiles.ReversedAt(a, c)] = mine[a * tiles.Side + c];
+        tile[tiles.ReversedAt(a, c)] = theirs[a * tiles.Side + c];
       }
   }
 }

@@ -32,8 +32,7 @@ class TRadix2Transform {
   std::vector<Pass> FWholePasses;  // over the whole length
   // Radix 4: (w^2j, w^j, w^3j) for j < H with w = e^(+2 pi i / 4H); radix 2: e^(+pi i j / H).
   std::vector<TComplex> FTwiddles;
-  std::vector<uint32_t> FReversed;  // the bit-reversed index of each index
 };
 
-// Bit-reversed order in place, tile by tile so that every cache line read is used whole.
+// Bit-reversed order in place, tile by tile so that every cache line read or written is used whole.
 void BitReverseTiles(TComplex* X, int32_t N);
