@@ -74,10 +74,6 @@ TEST(FourierTransformer, InternalMethodAgreesWithFftw) {
   }
 }
 
-// Relative to the largest bin. The radix-5 and radix-10 butterflies' 14-digit constants hold the
-// mixed-radix results to about 2e-14; every other path, the chirp-z one included, stays below 1e-14.
-constexpr double kDoublePrecision = 5e-14;
-
 TEST(FourierTransformer, InternalMethodIsAccurateToDoublePrecisionAtEveryLength) {
   struct Case {
     int32_t n;
@@ -100,6 +96,14 @@ TEST(FourierTransformer, InternalMethodIsAccurateToDoublePrecisionAtEveryLength)
     const double error = RelativeError(FftwSpectrum(x), got.data(), bins, c.method == ifmPowersOfTwo);
     EXPECT_LT(error, kDoublePrecision) << c.n;
   }
+}
+
+TEST(FourierTransformer, ALengthBeyondTheChirpZTablesIsASizeError) {
+  TFourierTransformer t;
+  t.SetFourierMethod(efmInternal);
+  t.SetCount(2147483647);  // prime
+  EXPECT_THROW(t.Prepare(), EFourierOutOfMemory);
+  EXPECT_EQ(t.InternalMethod(), ifmNone);
 }
 
 TEST(FourierTransformer, SharedBufferGivesTheSameBins) {
