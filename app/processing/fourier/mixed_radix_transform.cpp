@@ -150,7 +150,7 @@ void OddRadixButterfly(TComplex* Z, int32_t r, const TComplex* T, TComplex* v, T
 // Stages run group after group and, inside a group, along d, so each of the radix's streams is
 // read in memory order; the twiddles of d are the (radix - 1) values after those of d - 1.
 template <int R>
-void FixedRadixStage(TComplex* X, int32_t sofar, int32_t remain, const TComplex* twiddles) {
+void FixedRadixStage(TComplex* X, int32_t sofar, int32_t remain, const TTwiddle* twiddles) {
   const int64_t span = int64_t(sofar) * R;
   for (int32_t g = 0; g < remain; ++g) {
     TComplex* x = X + g * span;
@@ -158,10 +158,10 @@ void FixedRadixStage(TComplex* X, int32_t sofar, int32_t remain, const TComplex*
     for (int b = 0; b < R; ++b) z[b] = x[b * sofar];
     FixedButterfly<R>(z);
     for (int b = 0; b < R; ++b) x[b * sofar] = z[b];
-    const TComplex* w = twiddles;
+    const TTwiddle* w = twiddles;
     for (int32_t d = 1; d < sofar; ++d, w += R - 1) {
       z[0] = x[d];
-      for (int b = 1; b < R; ++b) z[b] = ComplexMul(x[d + b * sofar], w[b - 1]);
+      for (int b = 1; b < R; ++b) z[b] = TimesTwiddle(x[d + b * sofar], w[b - 1]);
       FixedButterfly<R>(z);
       for (int b = 0; b < R; ++b) x[d + b * sofar] = z[b];
     }
@@ -203,7 +203,7 @@ TMixedRadixTransform::TMixedRadixTransform(int32_t N, const TFactorPlan& Plan) :
     Stage stage{Plan.SoFar[i], Plan.Factor[i], Plan.Remain[i], FTwiddles.size(), FRoots.size(), nullptr};
     const int64_t span = int64_t(stage.SoFar) * stage.Radix;
     for (int64_t d = 1; d < stage.SoFar; ++d)
-      for (int64_t b = 1; b < stage.Radix; ++b) FTwiddles.push_back(UnitRoot(d * b, span));
+      for (int64_t b = 1; b < stage.Radix; ++b) FTwiddles.push_back(TwiddleOf(UnitRoot(d * b, span)));
     if (!IsFixedRadix(stage.Radix)) {
       largestOther = std::max(largestOther, stage.Radix);
       if (stage.Radix > kLargestDirectButterfly)
@@ -221,7 +221,7 @@ TMixedRadixTransform::TMixedRadixTransform(int32_t N, const TFactorPlan& Plan) :
 TMixedRadixTransform::~TMixedRadixTransform() = default;
 
 void TMixedRadixTransform::RunStage(const Stage& stage, TComplex* X) {
-  const TComplex* twiddles = FTwiddles.data() + stage.Twiddles;
+  const TTwiddle* twiddles = FTwiddles.data() + stage.Twiddles;
   switch (stage.Radix) {
     case 2: return FixedRadixStage<2>(X, stage.SoFar, stage.Remain, twiddles);
     case 3: return FixedRadixStage<3>(X, stage.SoFar, stage.Remain, twiddles);
@@ -236,13 +236,13 @@ void TMixedRadixTransform::RunStage(const Stage& stage, TComplex* X) {
   TComplex* z = FGroup.data();
   for (int32_t g = 0; g < stage.Remain; ++g) {
     TComplex* x = X + g * sofar * r;
-    const TComplex* w = twiddles;
+    const TTwiddle* w = twiddles;
     for (int64_t d = 0; d < sofar; ++d) {
       z[0] = x[d];
       if (d == 0) {
         for (int32_t b = 1; b < r; ++b) z[b] = x[b * sofar];
       } else {
-        for (int32_t b = 1; b < r; ++b) z[b] = ComplexMul(x[d + b * sofar], w[b - 1]);
+        for (int32_t b = 1; b < r; ++b) z[b] = TimesTwiddle(x[d + b * sofar], w[b - 1]);
         w += r - 1;
       }
       if (stage.Chirp)

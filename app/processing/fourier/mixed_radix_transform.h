@@ -4,7 +4,7 @@
 // a prime factor too large for a direct butterfly, a chirp-z transform of that length. A
 // transformer keeps one per length, so later blocks compute no sine and allocate nothing.
 
-#include "processing/fourier/internal_fft.h"
+#include "processing/fourier/twiddle.h"
 
 #include <memory>
 #include <vector>
@@ -44,7 +44,7 @@ class TMixedRadixTransform {
   int32_t FLength;
   TFactorPlan FPlan;
   std::vector<Stage> FStages;
-  std::vector<TComplex> FTwiddles;
+  std::vector<TTwiddle> FTwiddles;
   std::vector<TComplex> FRoots;
   std::vector<TComplex> FPermuted;  // the digit-reversed copy when the transform runs in place
   std::vector<TComplex> FSpectrum;  // the complex expansion of real samples

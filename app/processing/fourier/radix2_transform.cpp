@@ -15,12 +15,12 @@ constexpr int64_t kCacheBlock = int64_t(1) << 12;
 TComplex TimesI(TComplex v) { return {-v.im, v.re}; }
 
 // The stage of half h alone.
-void Radix2Pass(TComplex* X, int64_t n, int64_t h, const TComplex* w) {
+void Radix2Pass(TComplex* X, int64_t n, int64_t h, const TTwiddle* w) {
   for (int64_t base = 0; base < n; base += 2 * h) {
     TComplex* lo = X + base;
     TComplex* hi = lo + h;
     for (int64_t j = 0; j < h; ++j) {
-      const TComplex t = ComplexMul(hi[j], w[j]);
+      const TComplex t = TimesTwiddle(hi[j], w[j]);
       hi[j] = ComplexSub(lo[j], t);
       lo[j] = ComplexAdd(lo[j], t);
     }
@@ -30,16 +30,16 @@ void Radix2Pass(TComplex* X, int64_t n, int64_t h, const TComplex* w) {
 // The stages of half h and 2h in one pass; w holds (w1, w2, w3) per j, the second stage's twiddle
 // for j + h being i times w2, and w3 = w1 w2. The first pass (h = 1) has only unit twiddles.
 template <bool Twiddled>
-void Radix4Pass(TComplex* X, int64_t n, int64_t h, const TComplex* w) {
+void Radix4Pass(TComplex* X, int64_t n, int64_t h, const TTwiddle* w) {
   for (int64_t base = 0; base < n; base += 4 * h) {
     TComplex* x0 = X + base;
     TComplex* x1 = x0 + h;
     TComplex* x2 = x1 + h;
     TComplex* x3 = x2 + h;
     for (int64_t j = 0; j < h; ++j) {
-      const TComplex t = Twiddled ? ComplexMul(x1[j], w[3 * j]) : x1[j];
-      const TComplex p = Twiddled ? ComplexMul(x2[j], w[3 * j + 1]) : x2[j];
-      const TComplex q = Twiddled ? ComplexMul(x3[j], w[3 * j + 2]) : x3[j];
+      const TComplex t = Twiddled ? TimesTwiddle(x1[j], w[3 * j]) : x1[j];
+      const TComplex p = Twiddled ? TimesTwiddle(x2[j], w[3 * j + 1]) : x2[j];
+      const TComplex q = Twiddled ? TimesTwiddle(x3[j], w[3 * j + 2]) : x3[j];
       const TComplex a = ComplexAdd(x0[j], t);
       const TComplex b = ComplexSub(x0[j], t);
       const TComplex c = ComplexAdd(p, q);
@@ -95,8 +95,8 @@ TRadix2Transform::TRadix2Transform(int32_t N) : FLength(N) {
 
 void TRadix2Transform::PlanPasses(int64_t first, int64_t end, std::vector<Pass>& passes) {
   const auto positive = [](int64_t t, int64_t m) {
-    const TComplex w = UnitRoot(t, m);
-    return TComplex{w.re, -w.im};
+    const TComplex w = UnitRoot(t, m);  // the conjugate of the twiddle
+    return TwiddleOf({w.re, -w.im});
   };
   int64_t h = first;
   for (; 4 * h <= end; h *= 4) {
@@ -115,7 +115,7 @@ void TRadix2Transform::PlanPasses(int64_t first, int64_t end, std::vector<Pass>&
 
 void TRadix2Transform::RunPasses(TComplex* X, int64_t length, const std::vector<Pass>& passes) const {
   for (const Pass& pass : passes) {
-    const TComplex* w = FTwiddles.data() + pass.Twiddles;
+    const TTwiddle* w = FTwiddles.data() + pass.Twiddles;
     if (pass.Radix == 2)
       Radix2Pass(X, length, pass.Half, w);
     else if (pass.Half == 1)

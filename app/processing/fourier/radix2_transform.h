@@ -4,7 +4,7 @@
 // multiplications for four values) and the stages that fit a block of the second-level cache run
 // block by block.
 
-#include "processing/fourier/internal_fft.h"
+#include "processing/fourier/twiddle.h"
 
 #include <vector>
 
@@ -31,7 +31,7 @@ class TRadix2Transform {
   std::vector<Pass> FBlockPasses;  // over each cache block (empty when the length fits one)
   std::vector<Pass> FWholePasses;  // over the whole length
   // Radix 4: (w^2j, w^j, w^3j) for j < H with w = e^(+2 pi i / 4H); radix 2: e^(+pi i j / H).
-  std::vector<TComplex> FTwiddles;
+  std::vector<TTwiddle> FTwiddles;
 };
 
 // Bit-reversed order in place, tile by tile so that every cache line read or written is used whole.

@@ -13,7 +13,7 @@ namespace {
 // X[N - k] = conj X[k], so k up to m / 2 gives all the others. Stored: z holds the conjugate of
 // Z; outSign -1 conjugates the bins written.
 template <bool Stored, bool Upper>
-void Untangle(const TComplex* z, const TComplex* roots, size_t m, double outSign, TComplex* dst) {
+void Untangle(const TComplex* z, const TTwiddle* roots, size_t m, double outSign, TComplex* dst) {
   constexpr double zSign = Stored ? -1 : 1;
   const auto put = [&](size_t k, double re, double im) { dst[k] = {re, outSign * im}; };
   for (size_t k = 0; 2 * k <= m; ++k) {
@@ -21,7 +21,7 @@ void Untangle(const TComplex* z, const TComplex* roots, size_t m, double outSign
     const TComplex b = z[k == 0 ? 0 : m - k];
     const TComplex even = {0.5 * (a.re + b.re), zSign * 0.5 * (a.im - b.im)};
     const TComplex odd = {zSign * 0.5 * (a.im + b.im), -0.5 * (a.re - b.re)};
-    const TComplex t = ComplexMul(roots[k], odd);
+    const TComplex t = TimesTwiddle(odd, roots[k]);
     const TComplex lower = ComplexAdd(even, t);
     const TComplex upper = ComplexSub(even, t);
     const bool mirrored = k > 0 && 2 * k < m;
@@ -41,8 +41,8 @@ TRealInputTransform::TRealInputTransform(int32_t N) : FHalf(N / 2) {
     FRadix2 = std::make_unique<TRadix2Transform>(FHalf);
   else
     FMixedRadix = std::make_unique<TMixedRadixTransform>(FHalf, FullFactorPlan(FHalf));
-  FRoots.resize(size_t(FHalf));
-  for (int32_t k = 0; k < FHalf; ++k) FRoots[size_t(k)] = UnitRoot(k, N);
+  FRoots.resize(size_t(FHalf / 2 + 1));
+  for (size_t k = 0; k < FRoots.size(); ++k) FRoots[k] = TwiddleOf(UnitRoot(int64_t(k), N));
   FSpectrum.resize(size_t(FHalf));
 }
 
@@ -62,7 +62,7 @@ void TRealInputTransform::Transform(const double* Src, TComplex* Dst, int32_t Bi
   } else {
     FMixedRadix->Transform(pairs, z);
   }
-  const TComplex* roots = FRoots.data();
+  const TTwiddle* roots = FRoots.data();
   const double sign = Conjugated ? -1 : 1;
   if (size_t(Bins) <= m)
     stored ? Untangle<true, false>(z, roots, m, sign, Dst) : Untangle<false, false>(z, roots, m, sign, Dst);

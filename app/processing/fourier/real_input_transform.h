@@ -5,7 +5,7 @@
 // and the same bins. The tables are those of the half length and the N-th roots of unity below
 // N/2, computed once.
 
-#include "processing/fourier/internal_fft.h"
+#include "processing/fourier/twiddle.h"
 
 #include <memory>
 #include <vector>
@@ -29,6 +29,6 @@ class TRealInputTransform {
   int32_t FHalf;
   std::unique_ptr<TRadix2Transform> FRadix2;
   std::unique_ptr<TMixedRadixTransform> FMixedRadix;
-  std::vector<TComplex> FRoots;     // e^(-2 pi i k / N), k < N/2
+  std::vector<TTwiddle> FRoots;     // e^(-2 pi i k / N), k <= N/4
   std::vector<TComplex> FSpectrum;  // the half-length transform
 };
