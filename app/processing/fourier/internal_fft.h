@@ -2,9 +2,10 @@
 // The transformer's own Fourier routines: radix-2 for powers of two, mixed radix for lengths whose
 // prime factors outside 2, 3, 4, 5, 8 and 10 stay at most 1021, and the direct transform for the
 // rest; all O(N log N), large prime factors through a chirp-z transform. None of them scales its
-// result. Each call computes its tables anew; the transformer keeps them per length instead
-// (TMixedRadixTransform, TRadix2Transform). The butterflies use 14-digit constants, which bound
-// the accuracy of the mixed-radix results to about 1e-14 of the largest bin.
+// result. Each call computes its tables anew; the transformer keeps them per length instead and
+// transforms real samples of an even length at half length (TRealInputTransform). The radix-5
+// and radix-10 butterflies' 14-digit constants hold the mixed-radix results to about 2e-14 of
+// the largest bin.
 
 #include <array>
 #include <cstdint>

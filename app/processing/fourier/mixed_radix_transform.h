@@ -12,7 +12,8 @@
 class TChirpZTransform;
 
 // Odd factors up to this one run the direct butterfly, whose cost grows with the factor; larger
-// ones the chirp-z transform (chosen by measurement, see the Fourier benchmark's prime lengths).
+// ones the chirp-z transform. Measured on 128 x p samples: the direct butterfly takes half the
+// time at p = 17 and 3/4 at 31, both about the same at 61, the chirp-z transform half at 127.
 constexpr int32_t kLargestDirectButterfly = 61;
 
 class TMixedRadixTransform {
@@ -23,7 +24,6 @@ class TMixedRadixTransform {
   TMixedRadixTransform(const TMixedRadixTransform&) = delete;
   TMixedRadixTransform& operator=(const TMixedRadixTransform&) = delete;
 
-  int32_t Length() const { return FLength; }
   // The unscaled forward transform of N complex values; Input may be Output.
   void Transform(const TComplex* Input, TComplex* Output);
   // Bins 0 .. Bins - 1 (Bins at most N) of N real samples; Src may be Dst, and nothing past those
