@@ -168,11 +168,13 @@ void FixedRadixStage(TComplex* X, int32_t sofar, int32_t remain, const TTwiddle*
   }
 }
 
-void DigitReversePermute(int32_t N, const TFactorPlan& Plan, const TComplex* X, TComplex* Y) {
+// The source of each position of the digit-reversed order: Y[i] = X[source[i]].
+std::vector<int32_t> DigitReversedSources(int32_t N, const TFactorPlan& Plan) {
+  std::vector<int32_t> source(size_t(std::max(N, 0)));
   std::array<int32_t, kMaxFactorCount + 2> c{};
   int64_t k = 0;
   for (int32_t i = 0; i <= N - 2; ++i) {
-    Y[i] = X[k];
+    source[size_t(i)] = int32_t(k);
     int32_t j = 1;
     k += Plan.Remain[1];
     ++c[1];
@@ -183,7 +185,8 @@ void DigitReversePermute(int32_t N, const TFactorPlan& Plan, const TComplex* X, 
       ++c[size_t(j)];
     }
   }
-  Y[N - 1] = X[N - 1];
+  if (N > 0) source[size_t(N - 1)] = N - 1;
+  return source;
 }
 
 }  // namespace
@@ -193,7 +196,8 @@ TComplex UnitRoot(int64_t t, int64_t m) {
   return {double(std::cos(angle)), -double(std::sin(angle))};
 }
 
-TMixedRadixTransform::TMixedRadixTransform(int32_t N, const TFactorPlan& Plan) : FLength(N), FPlan(Plan) {
+TMixedRadixTransform::TMixedRadixTransform(int32_t N, const TFactorPlan& Plan)
+    : FLength(N), FSources(DigitReversedSources(N, Plan)) {
   size_t twiddleCount = 0;
   for (size_t i = 1; i <= size_t(Plan.Count); ++i)
     twiddleCount += size_t(std::max(Plan.SoFar[i] - 1, 0)) * size_t(Plan.Factor[i] - 1);
@@ -256,12 +260,15 @@ void TMixedRadixTransform::RunStage(const Stage& stage, TComplex* X) {
 
 void TMixedRadixTransform::Transform(const TComplex* Input, TComplex* Output) {
   if (FLength <= 0) return;
+  const auto permute = [&](TComplex* target) {
+    for (size_t i = 0; i < FSources.size(); ++i) target[i] = Input[FSources[i]];
+  };
   if (Input == Output) {
     FPermuted.resize(size_t(FLength));
-    DigitReversePermute(FLength, FPlan, Input, FPermuted.data());
+    permute(FPermuted.data());
     std::memcpy(Output, FPermuted.data(), size_t(FLength) * sizeof(TComplex));
   } else {
-    DigitReversePermute(FLength, FPlan, Input, Output);
+    permute(Output);
   }
   for (const Stage& stage : FStages) RunStage(stage, Output);
 }

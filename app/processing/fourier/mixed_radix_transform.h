@@ -42,7 +42,7 @@ class TMixedRadixTransform {
   void RunStage(const Stage& stage, TComplex* X);
 
   int32_t FLength;
-  TFactorPlan FPlan;
+  std::vector<int32_t> FSources;  // the digit-reversed order: position i takes value FSources[i]
   std::vector<Stage> FStages;
   std::vector<TTwiddle> FTwiddles;
   std::vector<TComplex> FRoots;
