@@ -1,11 +1,16 @@
 #pragma once
 // Values that several processing blocks share.
 
+#include "signals/signal.h"
+
 #include <cstdint>
 
 // Every change but the continuation part: replayed from a source, its data is taken again as a
 // whole.
 inline constexpr uint32_t kAllButContinuation = 0xBFFFFFFF;
+
+// Changes after which a pulse block's data no longer continue its stream.
+inline constexpr uint32_t kStreamBreaking = change::OutputRange | change::SampleFrequency | change::Unit;
 
 // The text of a block's "Gain" property.
 inline constexpr uint32_t kTextGain = 1048834;

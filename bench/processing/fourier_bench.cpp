@@ -72,7 +72,10 @@ void FftwDirect(benchmark::State& state) {
   state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(b.n));
 }
 
-const std::vector<int64_t> kLengths = {1024, 4096, 65536, 1 << 20, 1000, 100000, 2 * 1021, 2 * 1031};
+// Powers of two, smooth lengths, twice a prime at and above the mixed-radix plan's limit, a
+// prime; and smooth multiples of primes around the limit of the direct butterflies.
+const std::vector<int64_t> kLengths = {1000,     1024,     2 * 1021, 2 * 1031, 4096,      10007,     65536,    100000,
+                                       1 << 20, 128 * 17, 128 * 31, 128 * 61, 128 * 127, 128 * 251, 128 * 509};
 
 void WithBackEnds(benchmark::internal::Benchmark* b) {
   for (int64_t n : kLengths)
@@ -83,12 +86,14 @@ void LengthsOnly(benchmark::internal::Benchmark* b) {
   for (int64_t n : kLengths) b->Args({n});
 }
 
+void LengthsOnBuiltIn(benchmark::internal::Benchmark* b) {
+  for (int64_t n : kLengths) b->Args({n, kBuiltIn});
+}
+
 }  // namespace
 
 BENCHMARK(FftwDirect)->Apply(LengthsOnly)->Unit(benchmark::kMicrosecond);
 BENCHMARK(TransformerDefault)->Apply(WithBackEnds)->Unit(benchmark::kMicrosecond);
-BENCHMARK(TransformerInternal)->Args({1024, kBuiltIn})->Args({4096, kBuiltIn})->Args({65536, kBuiltIn})
-    ->Args({1 << 20, kBuiltIn})->Args({1000, kBuiltIn})->Args({100000, kBuiltIn})->Args({2 * 1021, kBuiltIn})
-    ->Args({2 * 1031, kBuiltIn})->Unit(benchmark::kMicrosecond);
+BENCHMARK(TransformerInternal)->Apply(LengthsOnBuiltIn)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

@@ -2,6 +2,8 @@
 
 #include "arrays/lib_korvex_m.h"
 #include "processing/fourier/fourier_errors.h"
+#include "processing/fourier/mixed_radix_transform.h"
+#include "processing/fourier/real_input_transform.h"
 
 #include "libkorvex-m.h"
 
@@ -14,6 +16,8 @@ bool IsPowerOfTwo(int32_t n) { return (n & (n - 1)) == 0; }
 korvex_m_complex_f64* AsLibComplex(TComplex* p) { return reinterpret_cast<korvex_m_complex_f64*>(p); }
 
 }  // namespace
+
+TFourierTransformer::TFourierTransformer() = default;
 
 TFourierTransformer::~TFourierTransformer() { ReleasePlan(); }
 
@@ -40,7 +44,7 @@ void TFourierTransformer::SetDestComplex(TComplex* value) {
 void TFourierTransformer::SetCount(int32_t value) {
   if (value == FCount) return;
   FCount = value;
-  FInternalMethod = ifmNone;
+  ResetInternalMethod();
   ReleasePlan();
 }
 
@@ -48,7 +52,7 @@ void TFourierTransformer::SetFourierMethod(TFourierMethod value) {
   if ((value != efmInternal && value != efmIPP) || value == FFourierMethod) return;
   FFourierMethod = value;
   ReleasePlan();
-  FInternalMethod = ifmNone;
+  ResetInternalMethod();
 }
 
 int32_t TFourierTransformer::DestComplexLengthMinimum() const {
@@ -73,6 +77,7 @@ void TFourierTransformer::Prepare() {
           FInternalMethod = ifmPFA;
         else
           FInternalMethod = ifmDFT;
+        PrepareInternalTables();
       }
       break;
     default: throw Exception(QStringLiteral("TFourierTransformer unknown/unsupported method"));
@@ -109,6 +114,26 @@ void TFourierTransformer::PreparePlan() {
   }
 }
 
+void TFourierTransformer::PrepareInternalTables() {
+  try {
+    if (FCount % 2 == 0)
+      FRealInput = std::make_unique<TRealInputTransform>(FCount);
+    else if (FInternalMethod == ifmPFA)
+      FMixedRadix = std::make_unique<TMixedRadixTransform>(FCount, FPFAPlan);
+    else if (FInternalMethod == ifmDFT)
+      FMixedRadix = std::make_unique<TMixedRadixTransform>(FCount, FullFactorPlan(FCount));
+  } catch (const std::bad_alloc&) {
+    ResetInternalMethod();
+    throw EFourierOutOfMemory();
+  }
+}
+
+void TFourierTransformer::ResetInternalMethod() {
+  FInternalMethod = ifmNone;
+  FRealInput.reset();
+  FMixedRadix.reset();
+}
+
 void TFourierTransformer::ReleasePlan() {
   if (FPlan) korvex_m_dft_plan_destroy(FPlan);
   FPlan = nullptr;
@@ -132,18 +157,14 @@ void TFourierTransformer::Execute() {
       break;
     }
     case efmInternal:
-      switch (FInternalMethod) {
-        case ifmPowersOfTwo:
-          RealToComplex(FSrcReal, FDestComplex, FCount);
-          BitReversePermute(FDestComplex, FCount);
-          Radix2FFT(FDestComplex, FCount);
-          break;
-        case ifmPFA:
-          RealToComplex(FSrcReal, FDestComplex, FCount);
-          MixedRadixFFT(FDestComplex, FDestComplex, FCount, FPFAPlan);
-          break;
-        default: DirectRealDFT(FSrcReal, FDestComplex, FCount); break;
-      }
+      // The radix-2 routines turn the other way, which the conjugated bins keep.
+      if (FRealInput)
+        FRealInput->Transform(FSrcReal, FDestComplex, FInternalMethod == ifmDFT ? FCount / 2 : FCount,
+                              FInternalMethod == ifmPowersOfTwo);
+      else if (FMixedRadix)
+        FMixedRadix->TransformReal(FSrcReal, FDestComplex, FInternalMethod == ifmDFT ? FCount / 2 : FCount);
+      else
+        RealToComplex(FSrcReal, FDestComplex, FCount);  // a single sample is its own transform
       break;
     default: break;  // Prepare has raised for any other method
   }

@@ -7,16 +7,19 @@
 #include "processing/fourier/internal_fft.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 struct korvex_m_dft_plan;
+class TMixedRadixTransform;
+class TRealInputTransform;
 
 enum TFourierMethod : uint8_t { efmInternal, efmFFTW, efmIPP };
 enum TInternalFourierMethod : uint8_t { ifmNone, ifmPowersOfTwo, ifmPFA, ifmDFT };
 
 class TFourierTransformer {
  public:
-  TFourierTransformer() = default;
+  TFourierTransformer();
   ~TFourierTransformer();
   TFourierTransformer(const TFourierTransformer&) = delete;
   TFourierTransformer& operator=(const TFourierTransformer&) = delete;
@@ -44,6 +47,8 @@ class TFourierTransformer {
  private:
   void PreparePlan();
   void ReleasePlan();
+  void PrepareInternalTables();
+  void ResetInternalMethod();
 
   const double* FSrcReal = nullptr;
   TComplex* FDestComplex = nullptr;
@@ -51,6 +56,10 @@ class TFourierTransformer {
   TFourierMethod FFourierMethod = efmIPP;
   TInternalFourierMethod FInternalMethod = ifmNone;
   TFactorPlan FPFAPlan;
+  // The internal method's tables for the current length: even lengths transform at half length,
+  // odd ones (but 1) in full.
+  std::unique_ptr<TRealInputTransform> FRealInput;
+  std::unique_ptr<TMixedRadixTransform> FMixedRadix;
   korvex_m_dft_plan* FPlan = nullptr;
   std::vector<TComplex> FDestComplexTemp;  // the plan's output when it would overwrite its input
 };

@@ -18,7 +18,6 @@ namespace {
 constexpr uint32_t kTextDutyCycleName = 1049050, kTextDutyCycleDescription = 1049573, kTextOff = 1048592,
                    kTextAutomatic = 1049739;
 constexpr int32_t kDutyCycleHelpContext = 672, kDutyCycleImageIndex = 274, kDutyCycleCategory = 5500;
-constexpr uint32_t kStreamBreaking = change::OutputRange | change::SampleFrequency | change::Unit;
 
 }  // namespace
 

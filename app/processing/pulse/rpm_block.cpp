@@ -17,7 +17,6 @@ namespace {
 
 constexpr uint32_t kTextRpmName = 1048748, kTextRpmDescription = 1049586;
 constexpr int32_t kRpmHelpContext = 666, kRpmImageIndex = 307, kRpmCategory = 5500;
-constexpr uint32_t kStreamBreaking = change::OutputRange | change::SampleFrequency | change::Unit;
 
 // The "RPM " record; older files hold its first 48, 40 or 16 bytes.
 #pragma pack(push, 1)

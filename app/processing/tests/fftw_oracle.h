@@ -45,5 +45,9 @@ inline double RelativeError(const std::vector<TComplex>& ref, const TComplex* go
   return largest > 0 ? worst / largest : worst;
 }
 
+// Relative to the largest bin. The radix-5 and radix-10 butterflies' 14-digit constants hold the
+// mixed-radix results to about 2e-14; every other path, the chirp-z one included, stays below 1e-14.
+inline constexpr double kDoublePrecision = 5e-14;
+
 // Twiddles turned by repeated multiplication: the error grows about with N.
 inline double Tolerance(int32_t n) { return std::max(1e-13, 1e-16 * n); }

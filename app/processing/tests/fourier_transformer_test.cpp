@@ -74,6 +74,38 @@ TEST(FourierTransformer, InternalMethodAgreesWithFftw) {
   }
 }
 
+TEST(FourierTransformer, InternalMethodIsAccurateToDoublePrecisionAtEveryLength) {
+  struct Case {
+    int32_t n;
+    TInternalFourierMethod method;
+  };
+  const Case cases[] = {{1000, ifmPFA},    {1024, ifmPowersOfTwo},  {2 * 1021, ifmPFA}, {2 * 1031, ifmDFT},
+                        {10007, ifmDFT},   {65536, ifmPowersOfTwo}, {1 << 20, ifmPowersOfTwo},
+                        {3 * 7 * 11 * 13, ifmPFA}, {3 * 1031, ifmDFT}, {2, ifmPowersOfTwo}, {1, ifmPowersOfTwo}};
+  for (const Case& c : cases) {
+    const auto x = RandomSamples(c.n);
+    TFourierTransformer t;
+    t.SetFourierMethod(efmInternal);
+    t.SetCount(c.n);
+    std::vector<TComplex> got(static_cast<size_t>(c.n));
+    t.SetSrcReal(x.data());
+    t.SetDestComplex(got.data());
+    t.Execute();
+    ASSERT_EQ(t.InternalMethod(), c.method) << c.n;
+    const size_t bins = c.method == ifmDFT ? size_t(c.n / 2) : size_t(c.n);
+    const double error = RelativeError(FftwSpectrum(x), got.data(), bins, c.method == ifmPowersOfTwo);
+    EXPECT_LT(error, kDoublePrecision) << c.n;
+  }
+}
+
+TEST(FourierTransformer, ALengthBeyondTheChirpZTablesIsASizeError) {
+  TFourierTransformer t;
+  t.SetFourierMethod(efmInternal);
+  t.SetCount(2147483647);  // prime
+  EXPECT_THROW(t.Prepare(), EFourierOutOfMemory);
+  EXPECT_EQ(t.InternalMethod(), ifmNone);
+}
+
 TEST(FourierTransformer, SharedBufferGivesTheSameBins) {
   for (TFourierMethod method : {efmIPP, efmInternal}) {
     for (int32_t n : {7, 8, 1000}) {

@@ -72,6 +72,18 @@ TEST(InternalFFT, PowerOfTwoPathGivesTheConjugateOfFftw) {
   }
 }
 
+TEST(InternalFFT, LargeFactorsTakeTheChirpZTransformAtDoublePrecision) {
+  // 61 is the largest direct butterfly, 67 the smallest chirp-z one; 67 x 71 runs a chirp-z stage
+  // with twiddles, 4 x 1031 and 10007 lengths beyond the plan's limit.
+  for (int32_t n : {2 * 61, 2 * 67, 67 * 71, 4 * 1031, 10007}) {
+    const auto x = RandomSamples(n);
+    std::vector<TComplex> z(static_cast<size_t>(n));
+    RealToComplex(x.data(), z.data(), n);
+    MixedRadixFFT(z.data(), z.data(), n, FullFactorPlan(n));
+    EXPECT_LT(RelativeError(FftwSpectrum(x), z.data(), z.size()), kDoublePrecision) << n;
+  }
+}
+
 TEST(InternalFFT, DirectDftAgreesWithFftwBelowTheMiddleBin) {
   for (int32_t n : {2, 3, 17, 2 * 1031}) {
     const auto x = RandomSamples(n);
