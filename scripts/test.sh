@@ -53,9 +53,9 @@ ctest --test-dir "$root/out/sanitize" -j "$jobs" --output-on-failure
 
 # Locking under ThreadSanitizer: only the arrays' test binary and those of the hardware and USB
 # libraries are built; of the arrays' tests only the threaded ones run, of the libraries' all
-# (label "threads": nearly every one drives a simulated instrument through the library's
+# (label "lib-threads": nearly every one drives a simulated instrument through the libraries'
 # event, stream and timer threads).
 LUMETRA_BUILD_TYPE=RelWithDebInfo "$root/scripts/build.sh" "$root/out/tsan" "${checked[@]}" -DLUMETRA_TSAN=ON \
   -- lumetra-arrays-tests korvex-hw-tests korvex-usb-tests
 ctest --test-dir "$root/out/tsan" -j "$jobs" --output-on-failure -R '^(ArrayStress|LockTest|LockLifetime|LockCurrent)\.'
-ctest --test-dir "$root/out/tsan" -j "$jobs" --output-on-failure -L threads
+ctest --test-dir "$root/out/tsan" -j "$jobs" --output-on-failure -L "^lib-threads$"
