@@ -73,8 +73,8 @@ uint32_t productIdOfUsbProduct(uint16_t usbProductId) {
 struct AbstractHardwareUSB::Relay {
   std::mutex mutex;
   AbstractHardwareUSB* hardware;
-  // Taken once here: the USB thread must not reach the loop through the
-  // hardware, whose destructors rewrite its virtual table pointer meanwhile.
+  // Taken at construction: the USB thread must not reach the loop through the
+  // hardware, whose destructors rewrite its virtual table pointers meanwhile.
   EventLoop* loop;
 };
 
