@@ -62,8 +62,9 @@ else()
   set(LUMETRA_TEST_COMPILE_OPTIONS $<$<CONFIG:Release>:-O1>)
 endif()
 
-# lumetra_add_test(<target> SOURCES <files...> LINK <libs...> [LABELS <labels...>])
-# A GoogleTest executable whose cases are listed in CTest one by one.
+# lumetra_add_test(<target> SOURCES <files...> LINK <libs...> [LABELS <label>])
+# A GoogleTest executable whose cases are listed in CTest one by one. One label only: the cases
+# take their properties as one flat list, in which a second label would be read as a property.
 function(lumetra_add_test target)
   if(NOT LUMETRA_BUILD_TESTS)
     return()

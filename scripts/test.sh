@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets up a fresh Debian 12 machine, builds everything and runs every test:
 # first the release build, then everything again under AddressSanitizer and
-# UndefinedBehaviorSanitizer, and the array stress test under ThreadSanitizer.
+# UndefinedBehaviorSanitizer, and the threaded tests of the arrays and of the hardware and USB
+# libraries under ThreadSanitizer.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$root/scripts/setup.sh"
@@ -50,8 +51,11 @@ LUMETRA_BUILD_TYPE=RelWithDebInfo "$root/scripts/build.sh" "$root/out/sanitize" 
 ctest --test-dir "$root/out/sanitize" -j "$jobs" --output-on-failure
 [[ "$app" == ON ]] || exit 0
 
-# The arrays' locking under ThreadSanitizer: only the arrays' test binary is built, and only its
-# threaded tests run.
+# Locking under ThreadSanitizer: only the arrays' test binary and those of the hardware and USB
+# libraries are built; of the arrays' tests only the threaded ones run, of the libraries' all
+# (label "lib-threads": nearly every one drives a simulated instrument through the libraries'
+# event, stream and timer threads).
 LUMETRA_BUILD_TYPE=RelWithDebInfo "$root/scripts/build.sh" "$root/out/tsan" "${checked[@]}" -DLUMETRA_TSAN=ON \
-  -- lumetra-arrays-tests
+  -- lumetra-arrays-tests korvex-hw-tests korvex-usb-tests
 ctest --test-dir "$root/out/tsan" -j "$jobs" --output-on-failure -R '^(ArrayStress|LockTest|LockLifetime|LockCurrent)\.'
+ctest --test-dir "$root/out/tsan" -j "$jobs" --output-on-failure -L "^lib-threads$"

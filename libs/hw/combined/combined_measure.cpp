@@ -70,7 +70,7 @@ void AbstractHardwareOscilloscopeCombined::startMembers(const OscilloscopeSettin
   }
   overflowCount_.exchange(0);
   measureMode_.store(settings.measureMode);
-  sampleRate_ = settings.sampleRate;
+  sampleRate_.store(settings.sampleRate);
   resolution_ = settings.resolution;
 
   OscilloscopeSettings masterSettings = settings;

@@ -83,7 +83,7 @@ class AbstractHardwareOscilloscopeCombined : public AbstractHardwareOscilloscope
   void setMaster(const Member& member) { master_ = member; }
   // No member event reaches the object any more.
   void disconnectMembers() { memberEventConnections_.clear(); }
-  double sampleRate() const { return sampleRate_; }
+  double sampleRate() const { return sampleRate_.load(); }
   uint8_t resolution() const { return resolution_; }
 
  private:
@@ -123,7 +123,8 @@ class AbstractHardwareOscilloscopeCombined : public AbstractHardwareOscilloscope
   std::map<const AbstractHardwareOscilloscope*, uint16_t> triggerInputCounts_;
   std::map<const AbstractHardwareOscilloscope*, uint16_t> triggerOutputCounts_;
   std::atomic<int32_t> measureMode_{kMeasureModeBlock};
-  double sampleRate_ = 0;
+  // Read by the data-ready jobs of a run while the next start sets it.
+  std::atomic<double> sampleRate_{0};
   uint8_t resolution_ = 0;
   std::atomic<uint32_t> dataReadyCount_{0};
   std::atomic<uint32_t> triggeredCount_{0};

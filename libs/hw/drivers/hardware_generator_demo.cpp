@@ -42,10 +42,16 @@ void HardwareGeneratorDemo::start(const GeneratorSettings& settings) {
   const bool triggered = std::any_of(settings.triggerInputs.begin(), settings.triggerInputs.end(),
                                      [](const TriggerInputSettings& input) { return input.enabled; });
   if (settings.mode != kModeBurstCount || triggered) return;
-  auto timer = std::make_unique<OneShotTimer>([this] { eventBurstCompleted(); }, demoBurstDuration(settings));
   std::unique_ptr<OneShotTimer> previous;
   {
     std::lock_guard lock(timerLock_);
+    const uint64_t burst = ++burst_;
+    // The timer only hands the event to the event loop: the device calls start
+    // and stop under its lock, which its handler of the event takes too, so an
+    // event raised on the timer's thread would have start or stop wait for a
+    // timer that waits for them.
+    auto timer = std::make_unique<OneShotTimer>(
+        [this, burst] { eventLoop().post([this, burst] { completeBurst(burst); }); }, demoBurstDuration(settings));
     previous = std::exchange(burstTimer_, std::move(timer));
   }
   if (previous) previous->stop();
@@ -53,7 +59,17 @@ void HardwareGeneratorDemo::start(const GeneratorSettings& settings) {
 
 void HardwareGeneratorDemo::stop(const GeneratorSettings& /*settings*/) {
   std::lock_guard lock(timerLock_);
+  ++burst_;
   if (burstTimer_) burstTimer_->stop();
+}
+
+void HardwareGeneratorDemo::completeBurst(uint64_t burst) {
+  {
+    // A burst stopped or replaced after its timer fired reports nothing.
+    std::lock_guard lock(timerLock_);
+    if (burst != burst_) return;
+  }
+  eventBurstCompleted();
 }
 
 }  // namespace korvex::hw

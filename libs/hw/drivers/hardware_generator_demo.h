@@ -2,6 +2,7 @@
 // setting and emulates only the end of a burst.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -27,8 +28,12 @@ class HardwareGeneratorDemo : public AbstractHardwareGenerator {
   void stop(const GeneratorSettings& settings) override;
 
  private:
+  // Runs on the event loop: raises the end of the burst unless it is no longer the current one.
+  void completeBurst(uint64_t burst);
+
   std::mutex timerLock_;
   std::unique_ptr<OneShotTimer> burstTimer_;
+  uint64_t burst_ = 0;  // counts starts and stops; a fired timer's burst is current while it matches
 };
 
 // Seconds a burst of the settings lasts: periods (or samples) over frequency,

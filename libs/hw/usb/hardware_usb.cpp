@@ -73,17 +73,21 @@ uint32_t productIdOfUsbProduct(uint16_t usbProductId) {
 struct AbstractHardwareUSB::Relay {
   std::mutex mutex;
   AbstractHardwareUSB* hardware;
+  // Taken at construction: the USB thread must not reach the loop through the
+  // hardware, whose destructors rewrite its virtual table pointers meanwhile.
+  EventLoop* loop;
 };
 
 AbstractHardwareUSB::AbstractHardwareUSB(std::shared_ptr<USBIO> usbio)
     : usbio_(std::move(usbio)), relay_(std::make_shared<Relay>()) {
   relay_->hardware = this;
+  relay_->loop = &eventLoop();
   // Events arrive on the USB library's thread; they are handled on this
   // hardware's own loop, which runs only once the driver is complete.
   eventConnection_ = usbio_->eventSignal().connect([relay = relay_](korvex_usb_device_event event) {
     std::lock_guard lock(relay->mutex);
     if (AbstractHardwareUSB* hardware = relay->hardware)
-      hardware->eventLoop().post([hardware, event] { hardware->handleUsbEvent(event); });
+      relay->loop->post([hardware, event] { hardware->handleUsbEvent(event); });
   });
   if (const uint32_t productId = productIdOfUsbProduct(usbio_->getDescriptor().product_id); productId != 0)
     getDeviceInfo().productId = productId;

@@ -279,7 +279,10 @@ TEST_F(WirelessModule, ServesTwoThreadsAtOnce) {
       module.setRole(i % 2 == 0);
     }
   });
-  for (int i = 0; i < 300; ++i) EXPECT_EQ(module.readSignalStrength(), -60);
+  for (int i = 0; i < 300; ++i) {
+    EXPECT_EQ(module.readSignalStrength(), -60);
+    module.readRegister(0x36, 1);  // the frequency, from the cache the radio thread writes
+  }
   radio.join();
   EXPECT_EQ(module.readRegister(0x36, 1), member->snapshot().mcu.at({0x36, 1}));
 }

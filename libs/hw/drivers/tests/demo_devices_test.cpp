@@ -4,6 +4,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <thread>
 
 #include "devicemodel/generator.h"
@@ -152,6 +154,34 @@ TEST_F(DemoGeneratorTest, RunControlThroughTheGeneratorDevice) {
   EXPECT_TRUE(device->stop());
   std::this_thread::sleep_for(50ms);
   EXPECT_EQ(events.count(Event::BurstCompleted), 1);
+}
+
+// Starts and stops just as the previous burst ends: the device holds its lock
+// while the driver replaces or stops the burst timer, and the ending burst
+// reports to the device.
+TEST_F(DemoGeneratorTest, RestartingAsABurstEndsNeverDeadlocks) {
+  auto device = std::make_shared<Generator>(generator);
+  device->setOutputOn(true);
+  device->setMode(kModeBurstCount);
+  device->setFrequency(1000);
+  device->setBurstCount(1);
+  std::atomic<bool> finished{false};
+  std::thread restarts([&] {
+    for (int i = 0; i < 400; ++i) {
+      device->start();
+      std::this_thread::sleep_for(std::chrono::microseconds(900 + (i % 21) * 10));
+      if (i % 2 == 1) device->stop();
+    }
+    finished = true;
+  });
+  const auto deadline = std::chrono::steady_clock::now() + 30s;
+  while (!finished && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(10ms);
+  if (!finished) {
+    ADD_FAILURE() << "start and stop deadlocked with the ending burst";
+    std::fflush(stdout);
+    std::_Exit(1);  // the deadlocked threads would hold the process for ever
+  }
+  restarts.join();
 }
 
 TEST(DemoBurstDuration, FromFrequencyModeAndBurstCount) {

@@ -2,6 +2,7 @@
 // resistance conversion, connection test and service codes.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <thread>
 
@@ -238,6 +239,31 @@ TEST_F(Qv5StatusTest, BlockReadsFromTheTriggerPointWrapped) {
   queueSegment(22048 - 7 - 1000, 0, 0x01, 0, 0, 0);
   scope->eventTriggered();
   EXPECT_EQ(read(0, 0, 20000, 11024).size(), 20000u);
+}
+
+// The status of each segment is collected on the event thread while the caller
+// reads the segments collected before: each one is read once.
+TEST_F(Qv5StatusTest, SegmentsCollectedWhileOthersAreReadArriveOnceEach) {
+  setSpace(KORVEX_USB_SIM_SPACE_RING(1), 0, ramp(11024, 0));
+  setSpace(KORVEX_USB_SIM_SPACE_RING(2), 0, ramp(11024, 0x4000));
+  startBlock();
+  constexpr int kSegments = 200;
+  std::thread collector([this] {
+    for (int s = 0; s < kSegments; ++s) {
+      queueSegment(22048 - 7 - 1000, 0, 0x01, 0, 0, 0);
+      scope->eventTriggered();
+    }
+  });
+  std::vector<uint16_t> a(16), b(16);
+  void* buffers[2] = {a.data(), b.data()};
+  int segmentsRead = 0;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (segmentsRead < kSegments && std::chrono::steady_clock::now() < deadline)
+    if (scope->transferData(buffers, 2, 0, 16) == 16) ++segmentsRead;
+  collector.join();
+  EXPECT_EQ(segmentsRead, kSegments);
+  EXPECT_EQ(scope->getMeasuredSegmentCount(), 0u);
+  EXPECT_EQ(events.waitFor(kSegments), std::vector<Event>(kSegments, Event::Triggered));
 }
 
 TEST_F(Qv5StatusTest, AChannelReadAloneComesFromItsOwnLane) {
