@@ -213,6 +213,7 @@ class HardwareOscilloscopeQV6 : public AbstractHardwareOscilloscopeFX3 {
   uint8_t triggerSampleMask_ = 0;
   std::array<uint8_t, 2> inputFinePositions_{};
   uint32_t pipelineDelay_ = 0;
+  std::vector<uint8_t> readOut_;  // the last block read-out, its room kept
   bool triggeredSeen_ = false;
   // Register caches.
   QV6AcquisitionBlock acquisitionBlock_{};

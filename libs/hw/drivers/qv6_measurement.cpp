@@ -231,7 +231,10 @@ uint32_t HardwareOscilloscopeQV6::transferData(void** buffers, uint16_t channelC
   const uint64_t offset = (first & (perWord - 1)) * c;
 
   controller_->writeRegister8(kRegisterRunControl, 0);
-  std::vector<uint8_t> block((bytes & ~uint64_t{0x3FF}) + 0x800);
+  // Whole KiB and 2 KiB more; the buffer stays for the next read, and every
+  // byte of it that is used is read first.
+  const size_t blockSize = (bytes & ~uint64_t{0x3FF}) + 0x800;
+  if (readOut_.size() < blockSize) readOut_.resize(blockSize);
   QV6CommandBlock readOut;
   readOut.registerWrite(kRegisterStreamControl, 0x01)
       .registerWrite(kRegisterStreamControl, 0x81)
@@ -243,9 +246,8 @@ uint32_t HardwareOscilloscopeQV6::transferData(void** buffers, uint16_t channelC
     const size_t position = static_cast<size_t>(
         std::find(activeChannels_.begin(), activeChannels_.end(), channel) - activeChannels_.begin());
     controller_->writeRegister32(kRegisterReadAddress, wordAddress);
-    controller_->writeRegister32(kRegisterReadLength, static_cast<uint32_t>(block.size() / 4));
+    controller_->writeRegister32(kRegisterReadLength, static_cast<uint32_t>(blockSize / 4));
     controller_->writeRegister32(kRegisterPosition, selectionWord(n, position, channel, eightBit));
-    std::fill(block.begin(), block.end(), 0);
     bool read = true;
     {
       const std::lock_guard lock(controller_->getLock());
@@ -255,14 +257,14 @@ uint32_t HardwareOscilloscopeQV6::transferData(void** buffers, uint16_t channelC
         throw std::runtime_error("cmd failed");
       }
       try {
-        controller_->readReplyRaw(block.data(), block.size());
+        controller_->readReplyRaw(readOut_.data(), blockSize);
       } catch (const std::exception&) {
         read = false;
       }
     }
     controller_->writeRegister8(kRegisterRunControl, 0);
     if (!read) return 0;
-    std::copy_n(block.begin() + static_cast<std::ptrdiff_t>(offset), bytes, static_cast<uint8_t*>(buffers[channel]));
+    std::memcpy(buffers[channel], readOut_.data() + offset, bytes);
   }
   return length;
 }
