@@ -186,10 +186,13 @@ class BareQv6Board : public UsbTest {
     const korvex_usb_device_list_item listed = entry(0x20);
     if (korvex_usb_open(&listed, [](korvex_usb_device_event, void*) {}, nullptr, &handle_) != 0) handle_ = 0;
     auto word = [this](uint8_t address, uint32_t value) {
-      command_.insert(command_.end(), {0x77, address, 4, 0, static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8),
-                                       static_cast<uint8_t>(value >> 16), static_cast<uint8_t>(value >> 24)});
+      command_.insert(command_.end(), {0x77, address, 4, 0, static_cast<uint8_t>(value),
+                                       static_cast<uint8_t>(value >> 8), static_cast<uint8_t>(value >> 16),
+                                       static_cast<uint8_t>(value >> 24)});
     };
-    auto byte = [this](uint8_t address, uint8_t value) { command_.insert(command_.end(), {0x77, address, 1, 0, value}); };
+    auto byte = [this](uint8_t address, uint8_t value) {
+      command_.insert(command_.end(), {0x77, address, 1, 0, value});
+    };
     word(25, 0);                                           // read address
     word(20, static_cast<uint32_t>(kPublicReadOut / 4));   // read length in words
     word(15, 0x03F59D10);                                  // one channel's selection
@@ -244,7 +247,10 @@ void BM_Qv6MemcpyPeer(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(source.size()));
 }
 
-BENCHMARK(BM_Qv6MemcpyPeer)->Arg(int64_t{kChannels} * kSamples * 2)->Arg(kPublicSamples * 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Qv6MemcpyPeer)
+    ->Arg(int64_t{kChannels} * kSamples * 2)
+    ->Arg(kPublicSamples * 2)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Qv6GetDataRaw)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Qv6GetDataOhms)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Qv6PublicGetDataRaw)->Unit(benchmark::kMillisecond)->UseRealTime();

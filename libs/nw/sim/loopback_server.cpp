@@ -24,7 +24,9 @@ struct Outgoing {
   std::vector<uint8_t> head;
   Body body;
 
-  static Body share(std::vector<uint8_t> bytes) { return std::make_shared<const std::vector<uint8_t>>(std::move(bytes)); }
+  static Body share(std::vector<uint8_t> bytes) {
+    return std::make_shared<const std::vector<uint8_t>>(std::move(bytes));
+  }
   static Outgoing frame(const FrameHeader& header, Body payload) {
     const auto bytes = encodeHeader(header);
     return {{bytes.begin(), bytes.end()}, std::move(payload)};

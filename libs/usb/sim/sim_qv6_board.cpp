@@ -132,7 +132,8 @@ void SimQv6Board::serveReadOut(SimController& controller, SimDevice& device) {
   const std::vector<uint8_t>* ring = channel < 4 ? controller.space(KORVEX_USB_SIM_SPACE_RING(channel), false) : nullptr;
   if (ring == nullptr || ring->empty()) return sendData(device, std::vector<uint8_t>(length, 0));
   const size_t start = registerWord(controller, kRegisterReadAddress) / sharing;
-  sendPieces(device, length, [&](size_t at, uint8_t* piece, size_t count) { copyFromRing(*ring, start + at, piece, count); });
+  sendPieces(device, length,
+             [&](size_t at, uint8_t* piece, size_t count) { copyFromRing(*ring, start + at, piece, count); });
 }
 
 // A started stream: the rings' samples, one of each channel that has a ring

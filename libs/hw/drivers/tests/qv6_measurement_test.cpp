@@ -95,7 +95,8 @@ TEST_F(Qv6MeasurementTest, ABlockReadsInItsRawRangeAtEveryResolution) {
     ASSERT_TRUE(scope.start(settings, false)) << int{resolution};
     std::vector<uint8_t> ring(16384);
     for (size_t i = 0; i < ring.size(); ++i) ring[i] = static_cast<uint8_t>(i * 7 + i / 256);
-    korvex_usb_sim_controller_write(kPath, KORVEX_USB_SIM_SPACE_RING(0), 0, ring.data(), static_cast<uint32_t>(ring.size()));
+    korvex_usb_sim_controller_write(kPath, KORVEX_USB_SIM_SPACE_RING(0), 0, ring.data(),
+                                    static_cast<uint32_t>(ring.size()));
     dataReady(scope, 14 + 100, 0);
     const size_t width = resolution == 8 ? 1 : 2;
     const uint64_t first = scope.getMemoryPosition() * width;
