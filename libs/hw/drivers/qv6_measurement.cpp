@@ -12,6 +12,7 @@
 #include "drivers/hardware_oscilloscope_qv6.h"
 #include "drivers/qv6_records.h"
 #include "hardware/hardware_sleep.h"
+#include "libkorvex-m.h"
 #include "usb/fx3.h"
 
 namespace korvex::hw {
@@ -215,10 +216,30 @@ void HardwareOscilloscopeQV6::eventDataReady() {
   AbstractHardwareOscilloscope::eventDataReady();
 }
 
+bool HardwareOscilloscopeQV6::onlyShiftsAfterReadOut(void** buffers, uint16_t channelCount) {
+  if (measureMode_ == kMeasureModeStream || postClip_ || postShift_ == 0 || dataRawType_ != DataRawType::UInt16 ||
+      buffers == nullptr)
+    return false;
+  for (uint16_t channel = 0; channel < channelCount && channel < kChannelCount; ++channel)
+    if (buffers[channel] != nullptr && getDataRawType(channel) != dataRawType_) return false;  // ohms
+  return true;
+}
+
+uint32_t HardwareOscilloscopeQV6::getData(void** buffers, uint16_t channelCount, uint64_t start, uint32_t length) {
+  if (!onlyShiftsAfterReadOut(buffers, channelCount))
+    return AbstractHardwareOscilloscopeUSB::getData(buffers, channelCount, start, length);
+  return readBlockOut(buffers, channelCount, start, length, postShift_);
+}
+
 uint32_t HardwareOscilloscopeQV6::transferData(void** buffers, uint16_t channelCount, uint64_t start,
                                                uint32_t length) {
   if (measureMode_ == kMeasureModeStream)
     return AbstractHardwareOscilloscopeUSB::transferData(buffers, channelCount, start, length);
+  return readBlockOut(buffers, channelCount, start, length, 0);
+}
+
+uint32_t HardwareOscilloscopeQV6::readBlockOut(void** buffers, uint16_t channelCount, uint64_t start, uint32_t length,
+                                               uint8_t shift) {
   const size_t n = activeChannels_.size();
   if (n == 0) return length;
   const bool eightBit = resolution_ == 8;
@@ -264,7 +285,11 @@ uint32_t HardwareOscilloscopeQV6::transferData(void** buffers, uint16_t channelC
     }
     controller_->writeRegister8(kRegisterRunControl, 0);
     if (!read) return 0;
-    std::memcpy(buffers[channel], readOut_.data() + offset, bytes);
+    const uint8_t* samples = readOut_.data() + offset;
+    if (shift == 0 || eightBit) std::memcpy(buffers[channel], samples, bytes);
+    else if (korvex_m_shr_u16(reinterpret_cast<const uint16_t*>(samples), static_cast<uint16_t*>(buffers[channel]),
+                              length, shift) != 0)
+      return 0;
   }
   return length;
 }
