@@ -31,8 +31,20 @@ std::shared_ptr<FX2> OpenSimulatedFx2(const char* path, uint16_t productId, bool
   korvex_usb_update_device_list();
   korvex_usb_device_list_item** list = nullptr;
   std::shared_ptr<FX2> controller;
-  if (korvex_usb_get_device_list(&list, nullptr) == 0 && list != nullptr && list[0] != nullptr)
-    controller = std::make_shared<FX2>(USBIO::create(*list[0]));
+  if (korvex_usb_get_device_list(&list, nullptr) == 0 && list != nullptr)
+    for (korvex_usb_device_list_item** item = list; *item != nullptr && !controller; ++item) {
+      if ((*item)->product_id != productId) continue;
+      try {
+        controller = std::make_shared<FX2>(USBIO::create(**item));
+      } catch (const std::exception&) {
+        // The caller reports a missing controller.
+      }
+    }
   korvex_usb_free_device_list(list);
   return controller;
+}
+
+void CloseSimulatedFx2() {
+  korvex_usb_fini();
+  korvex_usb_sim_reset();
 }

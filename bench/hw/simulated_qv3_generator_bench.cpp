@@ -64,7 +64,7 @@ BENCHMARK(BM_MathCosineU16)->Unit(benchmark::kMillisecond);
 std::shared_ptr<FX2> simulatedController() { return OpenSimulatedFx2(kQv3Path, kUsbQv3, false); }
 
 void BM_Qv3WaveformUpload(benchmark::State& state) {
-  const std::shared_ptr<FX2> controller = simulatedController();
+  std::shared_ptr<FX2> controller = simulatedController();
   const std::vector<uint16_t> samples = buildQV3Waveform(asymmetricSine(), true);
   const QV3WaveformStep step = qv3WaveformStep(samples.size());
   for (auto _ : state) {
@@ -74,6 +74,8 @@ void BM_Qv3WaveformUpload(benchmark::State& state) {
     }
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * samples.size() * 2));
+  controller.reset();
+  CloseSimulatedFx2();
 }
 // The simulator keeps every upload: a fixed count bounds its memory.
 BENCHMARK(BM_Qv3WaveformUpload)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(64);

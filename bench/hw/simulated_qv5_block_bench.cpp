@@ -80,8 +80,7 @@ class SimulatedQv5 {
   }
   ~SimulatedQv5() {
     scope_.reset();
-    korvex_usb_fini();
-    korvex_usb_sim_reset();
+    CloseSimulatedFx2();
     korvex_tp_fini();
     korvex_m_fini();
   }

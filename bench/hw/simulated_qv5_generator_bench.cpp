@@ -89,7 +89,7 @@ std::unique_ptr<IffChunk> generatorTree() {
 void BM_Qv5ArbitraryUpload(benchmark::State& state) {
   const HardwareSleep previous = setHardwareSleep(&noSleep);
   korvex_m_init();
-  const std::shared_ptr<FX2> controller = simulatedQv5Controller();
+  std::shared_ptr<FX2> controller = simulatedQv5Controller();
   std::unique_ptr<HardwareGeneratorQV5> generator;
   if (controller) generator = std::make_unique<HardwareGeneratorQV5>(controller, *generatorTree());
   GeneratorSettings settings;
@@ -109,8 +109,8 @@ void BM_Qv5ArbitraryUpload(benchmark::State& state) {
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kTableSamples * 2));
   generator.reset();
-  korvex_usb_fini();
-  korvex_usb_sim_reset();
+  controller.reset();
+  CloseSimulatedFx2();
   korvex_m_fini();
   setHardwareSleep(previous);
 }

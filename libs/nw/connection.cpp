@@ -19,7 +19,7 @@ namespace {
 
 // Payloads are read in steps of this size, so a header announcing a large
 // payload costs memory only as its bytes arrive.
-constexpr std::size_t kReadStep = 64 * 1024;
+constexpr std::size_t kReadStep = 1024 * 1024;
 // Longer waits are cut to this; no reply takes a day.
 constexpr double kLongestWait = 86400.0;
 
@@ -121,6 +121,10 @@ void ConnectionState::readPayload() {
   const std::size_t have = payload_.size();
   const std::size_t step = std::min<std::size_t>(header_.length - have, kReadStep);
   guarded([&] {
+    // Room for a payload the connection may hold anyway is taken at once, but
+    // only as address space: it is touched as its bytes arrive, and never
+    // moved while it grows. Longer payloads grow as they come.
+    if (have == 0) payload_.reserve(std::min<uint64_t>(header_.length, receiveLimits().bytes.load()));
     payload_.resize(have + step);
     asio::async_read(*socket_, asio::buffer(payload_.data() + have, step),
                      [self = shared_from_this()](const boost::system::error_code& error, std::size_t) {

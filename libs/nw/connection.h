@@ -87,7 +87,7 @@ class ConnectionState : public Closable, public std::enable_shared_from_this<Con
   bool aborted_ = false;
   std::array<uint8_t, kHeaderSize> headerBytes_{};
   FrameHeader header_;
-  std::vector<uint8_t> payload_;
+  PayloadBytes payload_;
 
   std::mutex lock_;
   std::condition_variable replied_;

@@ -85,6 +85,9 @@ class HardwareOscilloscopeQV6 : public AbstractHardwareOscilloscopeFX3 {
   void handleUsbEvent(korvex_usb_device_event event) override;
   void eventTriggered() override;
   void eventDataReady() override;
+  // A block's 16-bit samples reach their raw range as they are copied out of
+  // the read-out: one pass over them instead of a copy and a shift.
+  uint32_t getData(void** buffers, uint16_t channelCount, uint64_t start, uint32_t length) override;
   uint32_t transferData(void** buffers, uint16_t channelCount, uint64_t start, uint32_t length) override;
   // Ohm channels leave as resistances, four bytes a sample.
   uint32_t postProcessData(void** buffers, uint16_t channelCount, uint32_t length) override;
@@ -178,6 +181,11 @@ class HardwareOscilloscopeQV6 : public AbstractHardwareOscilloscopeFX3 {
   void parseInfoBlock(const IffChunk* root);
   void applyInfoBlock();
   void updateVerifierLimits();
+  // The block's samples of the channels with buffers, 16-bit ones shifted
+  // right by shift on the way; length, or 0 when a read-out fails.
+  uint32_t readBlockOut(void** buffers, uint16_t channelCount, uint64_t start, uint32_t length, uint8_t shift);
+  // True when a block read needs nothing after the read-out but the shift.
+  bool onlyShiftsAfterReadOut(void** buffers, uint16_t channelCount);
 
   QV6InfoBlock infoBlock_;
   std::array<int64_t, kChannelCount> rawValueMin_{};
@@ -213,6 +221,7 @@ class HardwareOscilloscopeQV6 : public AbstractHardwareOscilloscopeFX3 {
   uint8_t triggerSampleMask_ = 0;
   std::array<uint8_t, 2> inputFinePositions_{};
   uint32_t pipelineDelay_ = 0;
+  std::vector<uint8_t> readOut_;  // the last block read-out, its room kept
   bool triggeredSeen_ = false;
   // Register caches.
   QV6AcquisitionBlock acquisitionBlock_{};

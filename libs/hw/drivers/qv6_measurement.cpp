@@ -12,6 +12,7 @@
 #include "drivers/hardware_oscilloscope_qv6.h"
 #include "drivers/qv6_records.h"
 #include "hardware/hardware_sleep.h"
+#include "libkorvex-m.h"
 #include "usb/fx3.h"
 
 namespace korvex::hw {
@@ -215,10 +216,30 @@ void HardwareOscilloscopeQV6::eventDataReady() {
   AbstractHardwareOscilloscope::eventDataReady();
 }
 
+bool HardwareOscilloscopeQV6::onlyShiftsAfterReadOut(void** buffers, uint16_t channelCount) {
+  if (measureMode_ == kMeasureModeStream || postClip_ || postShift_ == 0 || dataRawType_ != DataRawType::UInt16 ||
+      buffers == nullptr)
+    return false;
+  for (uint16_t channel = 0; channel < channelCount && channel < kChannelCount; ++channel)
+    if (buffers[channel] != nullptr && getDataRawType(channel) != dataRawType_) return false;  // ohms
+  return true;
+}
+
+uint32_t HardwareOscilloscopeQV6::getData(void** buffers, uint16_t channelCount, uint64_t start, uint32_t length) {
+  if (!onlyShiftsAfterReadOut(buffers, channelCount))
+    return AbstractHardwareOscilloscopeUSB::getData(buffers, channelCount, start, length);
+  return readBlockOut(buffers, channelCount, start, length, postShift_);
+}
+
 uint32_t HardwareOscilloscopeQV6::transferData(void** buffers, uint16_t channelCount, uint64_t start,
                                                uint32_t length) {
   if (measureMode_ == kMeasureModeStream)
     return AbstractHardwareOscilloscopeUSB::transferData(buffers, channelCount, start, length);
+  return readBlockOut(buffers, channelCount, start, length, 0);
+}
+
+uint32_t HardwareOscilloscopeQV6::readBlockOut(void** buffers, uint16_t channelCount, uint64_t start, uint32_t length,
+                                               uint8_t shift) {
   const size_t n = activeChannels_.size();
   if (n == 0) return length;
   const bool eightBit = resolution_ == 8;
@@ -231,7 +252,10 @@ uint32_t HardwareOscilloscopeQV6::transferData(void** buffers, uint16_t channelC
   const uint64_t offset = (first & (perWord - 1)) * c;
 
   controller_->writeRegister8(kRegisterRunControl, 0);
-  std::vector<uint8_t> block((bytes & ~uint64_t{0x3FF}) + 0x800);
+  // Whole KiB and 2 KiB more; the buffer stays for the next read, and every
+  // byte of it that is used is read first.
+  const size_t blockSize = (bytes & ~uint64_t{0x3FF}) + 0x800;
+  if (readOut_.size() < blockSize) readOut_.resize(blockSize);
   QV6CommandBlock readOut;
   readOut.registerWrite(kRegisterStreamControl, 0x01)
       .registerWrite(kRegisterStreamControl, 0x81)
@@ -243,9 +267,8 @@ uint32_t HardwareOscilloscopeQV6::transferData(void** buffers, uint16_t channelC
     const size_t position = static_cast<size_t>(
         std::find(activeChannels_.begin(), activeChannels_.end(), channel) - activeChannels_.begin());
     controller_->writeRegister32(kRegisterReadAddress, wordAddress);
-    controller_->writeRegister32(kRegisterReadLength, static_cast<uint32_t>(block.size() / 4));
+    controller_->writeRegister32(kRegisterReadLength, static_cast<uint32_t>(blockSize / 4));
     controller_->writeRegister32(kRegisterPosition, selectionWord(n, position, channel, eightBit));
-    std::fill(block.begin(), block.end(), 0);
     bool read = true;
     {
       const std::lock_guard lock(controller_->getLock());
@@ -255,14 +278,18 @@ uint32_t HardwareOscilloscopeQV6::transferData(void** buffers, uint16_t channelC
         throw std::runtime_error("cmd failed");
       }
       try {
-        controller_->readReplyRaw(block.data(), block.size());
+        controller_->readReplyRaw(readOut_.data(), blockSize);
       } catch (const std::exception&) {
         read = false;
       }
     }
     controller_->writeRegister8(kRegisterRunControl, 0);
     if (!read) return 0;
-    std::copy_n(block.begin() + static_cast<std::ptrdiff_t>(offset), bytes, static_cast<uint8_t*>(buffers[channel]));
+    const uint8_t* samples = readOut_.data() + offset;
+    if (shift == 0 || eightBit) std::memcpy(buffers[channel], samples, bytes);
+    else if (korvex_m_shr_u16(reinterpret_cast<const uint16_t*>(samples), static_cast<uint16_t*>(buffers[channel]),
+                              length, shift) != 0)
+      return 0;
   }
   return length;
 }

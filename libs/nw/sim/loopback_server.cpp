@@ -19,10 +19,15 @@ using tcp = asio::ip::tcp;
 // What goes out in one write: a frame's header and its payload, which is never copied into
 // one buffer with it, or raw bytes alone.
 struct Outgoing {
-  std::vector<uint8_t> head;
-  std::vector<uint8_t> body;
+  using Body = std::shared_ptr<const std::vector<uint8_t>>;
 
-  static Outgoing frame(const FrameHeader& header, std::vector<uint8_t> payload) {
+  std::vector<uint8_t> head;
+  Body body;
+
+  static Body share(std::vector<uint8_t> bytes) {
+    return std::make_shared<const std::vector<uint8_t>>(std::move(bytes));
+  }
+  static Outgoing frame(const FrameHeader& header, Body payload) {
     const auto bytes = encodeHeader(header);
     return {{bytes.begin(), bytes.end()}, std::move(payload)};
   }
@@ -85,16 +90,17 @@ struct LoopbackServer::Impl {
     Reply reply = (*script)({header.command, std::move(payload)});
     if (reply.kind == Reply::Kind::None) return;
     FrameHeader out{0, 0, header.command, header.requestId, 0};
+    Outgoing::Body body = reply.sharedPayload ? reply.sharedPayload : Outgoing::share(std::move(reply.payload));
     if (reply.kind == Reply::Kind::Error) {
       out.flags = kFlagError;
       out.errorCode = reply.errorCode;
-      reply.payload.clear();
+      body = Outgoing::share({});
     } else if (reply.kind == Reply::Kind::Empty) {
       out.flags = kFlagEmpty;
-      reply.payload.clear();
+      body = Outgoing::share({});
     }
-    out.length = uint32_t(reply.payload.size());
-    Outgoing bytes = Outgoing::frame(out, std::move(reply.payload));
+    out.length = uint32_t(body->size());
+    Outgoing bytes = Outgoing::frame(out, std::move(body));
     auto target = session.shared_from_this();
     if (reply.delay.count() == 0) return target->write(std::move(bytes));
     auto timer = std::make_shared<asio::steady_timer>(io, reply.delay);
@@ -134,7 +140,7 @@ void Session::write(Outgoing out) {
 
 void Session::writeNext() {
   const Outgoing& next = writes.front();
-  const std::array<asio::const_buffer, 2> buffers{asio::buffer(next.head), asio::buffer(next.body)};
+  const std::array<asio::const_buffer, 2> buffers{asio::buffer(next.head), asio::buffer(*next.body)};
   asio::async_write(socket, buffers,
                     [self = shared_from_this()](const boost::system::error_code& error, std::size_t) {
                       self->writes.pop_front();
@@ -163,6 +169,9 @@ LoopbackServer::~LoopbackServer() {
 }
 
 void LoopbackServer::on(uint32_t command, Reply reply) {
+  // Every answer sends the one payload; none copies it.
+  if (!reply.sharedPayload) reply.sharedPayload = Outgoing::share(std::move(reply.payload));
+  reply.payload = {};
   on(command, [reply](const Request&) { return reply; });
 }
 
@@ -197,11 +206,11 @@ bool LoopbackServer::waitForRequests(std::size_t connection, std::size_t count,
 
 void LoopbackServer::notify(std::size_t connection, uint32_t command, std::vector<uint8_t> payload) {
   const FrameHeader header{0, 0, command, 0, uint32_t(payload.size())};
-  post(connection, Outgoing::frame(header, std::move(payload)));
+  post(connection, Outgoing::frame(header, Outgoing::share(std::move(payload))));
 }
 
 void LoopbackServer::writeRaw(std::size_t connection, std::vector<uint8_t> bytes) {
-  post(connection, Outgoing{{}, std::move(bytes)});
+  post(connection, Outgoing{{}, Outgoing::share(std::move(bytes))});
 }
 
 void LoopbackServer::post(std::size_t connection, Outgoing out) {

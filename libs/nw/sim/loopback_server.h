@@ -28,11 +28,13 @@ struct Reply {
   std::vector<uint8_t> payload;
   uint16_t errorCode = 0;
   std::chrono::milliseconds delay{0};
+  // Sent in place of payload when set, so that answers can share one payload.
+  std::shared_ptr<const std::vector<uint8_t>> sharedPayload;
 
-  static Reply data(std::vector<uint8_t> payload) { return {Kind::Payload, std::move(payload)}; }
-  static Reply error(uint16_t code) { return {Kind::Error, {}, code}; }
-  static Reply empty() { return {Kind::Empty, {}}; }
-  static Reply none() { return {Kind::None, {}}; }
+  static Reply data(std::vector<uint8_t> payload) { return {Kind::Payload, std::move(payload), 0, {}, {}}; }
+  static Reply error(uint16_t code) { return {Kind::Error, {}, code, {}, {}}; }
+  static Reply empty() { return {Kind::Empty, {}, 0, {}, {}}; }
+  static Reply none() { return {Kind::None, {}, 0, {}, {}}; }
   Reply after(std::chrono::milliseconds wait) && {
     delay = wait;
     return std::move(*this);

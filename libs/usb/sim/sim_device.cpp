@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "libkorvex-core.h"
+#include "sim_ring_copy.h"
 
 namespace korvex::usb::sim {
 
@@ -35,6 +36,22 @@ bool isFirstStageLoader(const std::map<uint16_t, uint8_t>& program) {
 }
 
 }  // namespace
+
+void WrittenRecord::append(const uint8_t* data, size_t length) {
+  if (length == 0) return;
+  if (length > kLimit) {
+    data += length - kLimit;
+    length = kLimit;
+  }
+  const size_t fits = std::min(length, kLimit - bytes_.size());
+  bytes_.insert(bytes_.end(), data, data + fits);
+  copyIntoRing(bytes_, oldest_, data + fits, length - fits);
+  oldest_ = (oldest_ + length - fits) % bytes_.size();
+}
+
+void WrittenRecord::copyTo(uint8_t* out, size_t count) const {
+  copyFromRing(bytes_, oldest_, out, std::min(count, bytes_.size()));
+}
 
 std::mutex& simMutex() {
   static std::mutex mutex;
@@ -267,7 +284,7 @@ TransferResult SimDevice::transfer(uint8_t endpoint, uint8_t* data, size_t lengt
       (pipe.scripts.front().kind == EndpointScript::Stall || pipe.scripts.front().kind == EndpointScript::Timeout))
     return serve(pipe, data, length);
   if (controller && controller->refusesWrite(endpoint, data, length)) return {TransferStatus::Stalled, 0};
-  pipe.written.insert(pipe.written.end(), data, data + length);
+  pipe.written.append(data, length);
   if (controller) controller->written(*this, endpoint, data, length);
   return completed(length);
 }

@@ -45,12 +45,28 @@ struct PendingRead {
   size_t length;
 };
 
+// The latest bytes written to an OUT endpoint, at most kLimit of them, so
+// that long uploads do not pile up.
+class WrittenRecord {
+ public:
+  static constexpr size_t kLimit = size_t{1} << 20;
+
+  void append(const uint8_t* data, size_t length);
+  size_t size() const { return bytes_.size(); }
+  // The oldest count bytes held, oldest first.
+  void copyTo(uint8_t* out, size_t count) const;
+
+ private:
+  std::vector<uint8_t> bytes_;  // grows to kLimit, then wraps at oldest_
+  size_t oldest_ = 0;
+};
+
 struct SimEndpoint {
   korvex_usb_sim_endpoint config{};
   std::deque<EndpointScript> scripts;
   uint64_t patternOffset = 0;
   uint64_t transfers = 0;
-  std::vector<uint8_t> written;
+  WrittenRecord written;
   std::deque<PendingRead> pending;
 };
 

@@ -110,8 +110,8 @@ extern "C" KORVEX_EXPORT uint64_t korvex_usb_sim_written(const char* path, uint8
   return withDevice<uint64_t>(path, 0, [&](SimDevice& device) {
     const auto found = device.pipes.find(endpoint);
     if (found == device.pipes.end()) return uint64_t{0};
-    const std::vector<uint8_t>& written = found->second.written;
-    if (data != nullptr) std::memcpy(data, written.data(), std::min<uint64_t>(size, written.size()));
+    const WrittenRecord& written = found->second.written;
+    if (data != nullptr) written.copyTo(data, static_cast<size_t>(std::min<uint64_t>(size, written.size())));
     return uint64_t{written.size()};
   });
 }

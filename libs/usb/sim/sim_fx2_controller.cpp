@@ -4,6 +4,7 @@
 
 #include "sim_device.h"
 #include "sim_qv5_board.h"
+#include "sim_ring_copy.h"
 #include "usb_sim_controller.h"
 
 namespace korvex::usb::sim {
@@ -69,8 +70,7 @@ void SimFx2Controller::startPhase(Phase phase, uint8_t code, uint32_t address, u
 void SimFx2Controller::dataPhase(SimDevice& device, Phase phase, const uint8_t* data, size_t length) {
   const size_t n = std::min<size_t>(length, phaseRemaining_);
   if (phase == Phase::Eeprom) {
-    std::vector<uint8_t>& memory = eeprom();
-    for (size_t i = 0; i < n; ++i) memory[(phaseAddress_ + i) % memory.size()] = data[i];
+    copyIntoRing(eeprom(), phaseAddress_, data, n);
     phaseAddress_ += static_cast<uint32_t>(n);
   } else {
     std::vector<uint8_t>& sink = phase == Phase::Download ? downloads : waveforms;
@@ -118,8 +118,7 @@ void SimFx2Controller::readBlock(SimDevice& device, const std::vector<uint8_t>& 
   const uint64_t length = le32(block, 6) * bytesPerSample;
   std::vector<uint8_t> data(length, 0);
   const auto ring = rings.find(channel);
-  if (ring != rings.end() && !ring->second.empty())
-    for (uint64_t i = 0; i < length; ++i) data[i] = ring->second[(first + i) % ring->second.size()];
+  if (ring != rings.end() && !ring->second.empty()) copyFromRing(ring->second, first, data.data(), data.size());
   device.script(kBlockIn, {EndpointScript::Data, std::move(data), 0});
   reply(device, 0x03, 0);
 }
@@ -139,9 +138,8 @@ void SimFx2Controller::command(SimDevice& device, const std::vector<uint8_t>& bl
     }
     case 0x01: {
       if (status == 0) {
-        const std::vector<uint8_t>& memory = eeprom();
         std::vector<uint8_t> data(be16(block, 3));
-        for (size_t i = 0; i < data.size(); ++i) data[i] = memory[(be16(block, 1) + i) % memory.size()];
+        copyFromRing(eeprom(), be16(block, 1), data.data(), data.size());
         device.script(kEepromIn, {EndpointScript::Data, std::move(data), 0});
       }
       return reply(device, code, status);

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 #include "sim_controller.h"
 #include "sim_device.h"
+#include "sim_ring_copy.h"
 #include "usb_sim_controller.h"
 
 namespace korvex::usb::sim {
@@ -127,13 +129,11 @@ void SimQv6Board::serveReadOut(SimController& controller, SimDevice& device) {
     default: break;
   }
   const size_t length = size_t{registerWord(controller, kRegisterReadLength)} * 4;
-  std::vector<uint8_t> data(length, 0);
   const std::vector<uint8_t>* ring = channel < 4 ? controller.space(KORVEX_USB_SIM_SPACE_RING(channel), false) : nullptr;
-  if (ring != nullptr && !ring->empty()) {
-    const size_t start = registerWord(controller, kRegisterReadAddress) / sharing;
-    for (size_t i = 0; i < length; ++i) data[i] = (*ring)[(start + i) % ring->size()];
-  }
-  sendData(device, data);
+  if (ring == nullptr || ring->empty()) return sendData(device, std::vector<uint8_t>(length, 0));
+  const size_t start = registerWord(controller, kRegisterReadAddress) / sharing;
+  sendPieces(device, length,
+             [&](size_t at, uint8_t* piece, size_t count) { copyFromRing(*ring, start + at, piece, count); });
 }
 
 // A started stream: the rings' samples, one of each channel that has a ring
@@ -157,17 +157,25 @@ void SimQv6Board::serveStream(SimController& controller, SimDevice& device) {
   sendData(device, data);
 }
 
-// The host reads a long block in pieces of the pipe's transfer size, each
-// piece one transfer.
 void SimQv6Board::sendData(SimDevice& device, const std::vector<uint8_t>& data) {
+  sendPieces(device, data.size(),
+             [&](size_t at, uint8_t* piece, size_t count) { std::memcpy(piece, data.data() + at, count); });
+}
+
+// The host reads a long block in pieces of the pipe's transfer size, each
+// piece one transfer; fill(offset, piece, count) writes a piece's bytes.
+template <typename Fill>
+void SimQv6Board::sendPieces(SimDevice& device, size_t length, Fill fill) {
   const auto pipe = device.pipes.find(kRegisterReplyPipe);
   const size_t piece = pipe != device.pipes.end() && pipe->second.config.max_transfer_size > 0
                            ? pipe->second.config.max_transfer_size
-                           : data.size();
-  for (size_t at = 0; at < data.size() || at == 0; at += std::max<size_t>(piece, 1)) {
-    const size_t end = std::min(data.size(), at + piece);
-    device.script(kRegisterReplyPipe, {EndpointScript::Data, std::vector<uint8_t>(data.begin() + at, data.begin() + end), 0});
-    if (end == data.size()) break;
+                           : length;
+  for (size_t at = 0; at < length || at == 0; at += std::max<size_t>(piece, 1)) {
+    const size_t end = std::min(length, at + piece);
+    std::vector<uint8_t> bytes(end - at);
+    fill(at, bytes.data(), bytes.size());
+    device.script(kRegisterReplyPipe, {EndpointScript::Data, std::move(bytes), 0});
+    if (end == length) break;
   }
 }
 

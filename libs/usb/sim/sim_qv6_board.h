@@ -51,6 +51,8 @@ class SimQv6Board {
   void serveReadOut(SimController& controller, SimDevice& device);
   void serveStream(SimController& controller, SimDevice& device);
   void sendData(SimDevice& device, const std::vector<uint8_t>& data);
+  template <typename Fill>
+  void sendPieces(SimDevice& device, size_t length, Fill fill);
   uint8_t registerValue(SimController& controller, uint8_t address);
   void runScript(SimController& controller, const uint8_t* script, size_t length);
   void writeData(SimBusyBee& bee, uint8_t value);

@@ -80,7 +80,8 @@ KORVEX_EXPORT void korvex_usb_sim_endpoint_stall(const char* path, uint8_t endpo
 KORVEX_EXPORT void korvex_usb_sim_endpoint_timeout(const char* path, uint8_t endpoint);
 /* Transfers made on an endpoint (reads, writes and submitted asynchronous reads). */
 KORVEX_EXPORT uint64_t korvex_usb_sim_transfer_count(const char* path, uint8_t endpoint);
-/* Bytes written to an OUT endpoint: copies up to size, returns the total. */
+/* The latest bytes written to an OUT endpoint, at most 1 MiB of them: copies
+ * up to size of them, oldest first, and returns how many are held. */
 KORVEX_EXPORT uint64_t korvex_usb_sim_written(const char* path, uint8_t endpoint, uint8_t* data, uint64_t size);
 
 /* Loader protocols. */

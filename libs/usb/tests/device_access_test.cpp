@@ -1,6 +1,7 @@
 // Device access: open, descriptor, transfers, event pipe and removal.
 #include <pthread.h>
 
+#include <algorithm>
 #include <cstring>
 #include <numeric>
 
@@ -108,6 +109,25 @@ TEST_F(DeviceAccess, WritesAndInterruptReads) {
   uint8_t in[3] = {};
   EXPECT_EQ(korvex_usb_interrupt_read(handle, 0x81, in, 3), 0);
   EXPECT_EQ(std::vector<uint8_t>(in, in + 3), std::vector<uint8_t>(report, report + 3));
+}
+
+TEST_F(DeviceAccess, TheWriteRecordHoldsTheLatestMebibyteInOrder) {
+  constexpr uint64_t kHeld = uint64_t{1} << 20;
+  // Below the bound, across it, wrapping inside it, longer than it, and on.
+  const size_t lengths[] = {5000, 1048000, 3, 1048576 + 7, 10};
+  uint64_t total = 0;
+  for (const size_t length : lengths) {
+    std::vector<uint8_t> data(length);
+    for (size_t i = 0; i < length; ++i) data[i] = static_cast<uint8_t>((total + i) % 251);
+    ASSERT_EQ(korvex_usb_bulk_write(handle, 0x02, data.data(), data.size()), 0);
+    total += length;
+    const uint64_t held = std::min(total, kHeld);
+    std::vector<uint8_t> written(held + 1, 0xEE);
+    ASSERT_EQ(korvex_usb_sim_written(kPath, 0x02, written.data(), written.size()), held) << "after " << total;
+    for (uint64_t i = 0; i < held; ++i)
+      ASSERT_EQ(written[i], (total - held + i) % 251) << "byte " << i << " after " << total;
+    EXPECT_EQ(written[held], 0xEE);
+  }
 }
 
 TEST_F(DeviceAccess, EventPipeTurnsEveryByteIntoAnEvent) {

@@ -87,6 +87,36 @@ TEST_F(Qv6MeasurementTest, ABlockIsReadFromTheComputedPosition) {
   EXPECT_EQ(samples[10], 800 + 10) << "nothing written past the count";
 }
 
+TEST_F(Qv6MeasurementTest, ABlockReadsInItsRawRangeAtEveryResolution) {
+  HardwareOscilloscopeQV6& scope = build();
+  for (const uint8_t resolution : {8, 12, 14, 16}) {
+    OscilloscopeSettings settings = blockSettings();
+    settings.resolution = resolution;
+    ASSERT_TRUE(scope.start(settings, false)) << int{resolution};
+    std::vector<uint8_t> ring(16384);
+    for (size_t i = 0; i < ring.size(); ++i) ring[i] = static_cast<uint8_t>(i * 7 + i / 256);
+    korvex_usb_sim_controller_write(kPath, KORVEX_USB_SIM_SPACE_RING(0), 0, ring.data(),
+                                    static_cast<uint32_t>(ring.size()));
+    dataReady(scope, 14 + 100, 0);
+    const size_t width = resolution == 8 ? 1 : 2;
+    const uint64_t first = scope.getMemoryPosition() * width;
+    std::vector<uint8_t> samples(1000 * width, 0xEE);
+    void* buffers[4] = {samples.data(), nullptr, nullptr, nullptr};
+    ASSERT_EQ(scope.getData(buffers, 4, 0, 1000), 1000u) << int{resolution};
+    for (size_t k = 0; k < 1000; ++k) {
+      uint16_t raw = ring[(first + k * width) % ring.size()];
+      uint16_t got = samples[k * width];
+      if (width == 2) {
+        raw = static_cast<uint16_t>(raw | ring[(first + k * width + 1) % ring.size()] << 8);
+        got = static_cast<uint16_t>(got | samples[k * width + 1] << 8);
+        raw = static_cast<uint16_t>(raw >> (16 - resolution));
+      }
+      ASSERT_EQ(got, raw) << int{resolution} << " bits, sample " << k;
+    }
+    scope.stop();
+  }
+}
+
 TEST_F(Qv6MeasurementTest, TwoChannelsAreReadWithTheirSelectionWords) {
   HardwareOscilloscopeQV6& scope = build();
   ASSERT_TRUE(scope.start(blockSettings({false, true, false, true}), false));
