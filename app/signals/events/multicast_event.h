@@ -5,28 +5,11 @@
 // removed meanwhile are skipped, and a handler that throws stops neither the others nor the
 // object that fires.
 
+#include "core/objects/method.h"
 #include "signals/routines/notify_lists.h"
 
-#include <array>
 #include <cstdint>
 #include <cstring>
-#include <type_traits>
-
-// A method pointer: the code, as the bytes of a member-function pointer, and the object.
-struct TMethod {
-  std::array<unsigned char, 2 * sizeof(void*)> Code{};
-  void* Data = nullptr;
-  bool operator==(const TMethod&) const = default;
-};
-
-template <class T, class F>
-TMethod MakeMethod(T* object, F handler) {
-  static_assert(std::is_member_function_pointer_v<F> && sizeof(F) <= sizeof(TMethod::Code));
-  TMethod method;
-  std::memcpy(method.Code.data(), &handler, sizeof(F));
-  method.Data = object;
-  return method;
-}
 
 struct TMultiCastItem {
   TMethod Method;
