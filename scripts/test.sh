@@ -50,8 +50,9 @@ LUMETRA_BUILD_TYPE=RelWithDebInfo "$root/scripts/build.sh" "$root/out/sanitize" 
 ctest --test-dir "$root/out/sanitize" -j "$jobs" --output-on-failure
 [[ "$app" == ON ]] || exit 0
 
-# The arrays' locking under ThreadSanitizer: only the arrays' test binary is built, and only its
-# threaded tests run.
+# The arrays' locking and the task system under ThreadSanitizer: only their test binaries are
+# built, and only their threaded tests run.
 LUMETRA_BUILD_TYPE=RelWithDebInfo "$root/scripts/build.sh" "$root/out/tsan" "${checked[@]}" -DLUMETRA_TSAN=ON \
-  -- lumetra-arrays-tests
-ctest --test-dir "$root/out/tsan" -j "$jobs" --output-on-failure -R '^(ArrayStress|LockTest|LockLifetime|LockCurrent)\.'
+  -- lumetra-arrays-tests lumetra-tasks-tests
+ctest --test-dir "$root/out/tsan" -j "$jobs" --output-on-failure \
+  -R '^(ArrayStress|LockTest|LockLifetime|LockCurrent|KxQueue|KxQueueOneConsumer|KxTask|StringPosterTest)\.'
