@@ -42,8 +42,11 @@ void TKxCustomTask::Cancel() {
   }
   const TKxTaskThread* thread = FThread.load();
   if (thread && FAllowForcedCancelling.load()) {
+    const EThreadCancel cancel(ClassName() + QStringLiteral(" was cancelled."));
+    // From the mark on, the body may stop and the task free itself: nothing of it is touched
+    // after this store.
     FCancelledByForce.store(true);
-    EThreadCancel(ClassName() + QStringLiteral(" was cancelled.")).RaiseInThread(thread);
+    cancel.RaiseInThread(thread);
     return;
   }
   for (TKxCustomTask* sub : FSubTasksExecuting) sub->Cancel();

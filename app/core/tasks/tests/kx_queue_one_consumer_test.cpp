@@ -61,19 +61,15 @@ TEST(KxQueueOneConsumer, ProducersRacingIntoTheEmptyQueueAlwaysWakeTheConsumer) 
 // never left behind.
 TEST(KxQueueOneConsumer, ItemsAddedDuringAPassAreConsumed) {
   task_test::EnsureApplication();
+  constexpr int kItems = 20000;
   TCountingConsumerQueue queue;
-  std::atomic<bool> stop{false};
-  std::atomic<int> added{0};
   std::thread producer([&] {
-    while (!stop.load()) {
-      queue.Add(&queue);
-      added.fetch_add(1);
-    }
+    for (int i = 0; i < kItems; ++i) queue.Add(&queue);
   });
-  ASSERT_TRUE(task_test::PumpUntil([&] { return queue.Consumed.load() > 10000; }));
-  stop.store(true);
+  const bool consumed = task_test::PumpUntil([&] { return queue.Consumed.load() == kItems; });
   producer.join();
-  EXPECT_TRUE(task_test::PumpUntil([&] { return queue.Consumed.load() == added.load(); }));
+  EXPECT_TRUE(consumed);
+  EXPECT_TRUE(queue.IsEmpty());
 }
 
 }  // namespace

@@ -346,6 +346,7 @@ TEST_F(KxTask, AFailingOnReadyIsLoggedAndTheQueueGoesOn) {
   next->Start();
   ASSERT_TRUE(AllDestroyed({1, 2}));
   EXPECT_EQ(Log.Count(Log.Ready, 2), 1);
+  ASSERT_TRUE(task_test::PumpUntil([this] { return !DebugLines().isEmpty(); }));
   EXPECT_EQ(DebugLines(), QStringList{QStringLiteral("handler failed")});
 }
 

@@ -38,3 +38,10 @@ void TaskSystemTest::TearDown() {
 }
 
 }  // namespace task_test
+
+#if defined(__SANITIZE_THREAD__)
+// Qt's own posted-event list is guarded by a lock ThreadSanitizer cannot see (Qt is not built
+// with it), so its copies and reallocations on two threads look like races; what the task
+// system shares is checked all the same.
+extern "C" const char* __tsan_default_suppressions() { return "called_from_lib:libQt6Core.so.6\n"; }
+#endif
