@@ -3,10 +3,10 @@
 #include "core/objects/exception.h"
 #include "core/resources/app_ini.h"
 #include "core/resources/system_id.h"
+#include "core/tasks/kx_task.h"
+#include "core/tasks/task_system.h"
 #include "coregui/uibase/json_services.h"
 
-#include <QCoreApplication>
-#include <QThreadPool>
 
 #include <curl/curl.h>
 #include <zlib.h>
@@ -44,8 +44,13 @@ size_t CollectAnswer(char* data, size_t size, size_t count, void* target) {
   return bytes;
 }
 
-// One POST over HTTPS, on the calling thread.
-TTransfer Post(const QByteArray& url, const QByteArray& body) {
+// Ends a transfer whose task was cancelled, also while it waits for the service.
+int AbortCancelledTransfer(void* task, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  return static_cast<const TKxCustomTask*>(task)->Cancelled() ? 1 : 0;
+}
+
+// One POST over HTTPS, on the calling thread; the task's cancelling aborts it.
+TTransfer Post(const QByteArray& url, const QByteArray& body, const TKxCustomTask& task) {
   TTransfer transfer;
   CURL* curl = curl_easy_init();
   if (!curl) {
@@ -64,6 +69,9 @@ TTransfer Post(const QByteArray& url, const QByteArray& body) {
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, CollectAnswer);
   curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer.answer);
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, AbortCancelledTransfer);
+  curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &task);
+  curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
   curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 30L);
   curl_easy_setopt(curl, CURLOPT_TIMEOUT, 60L);
   const CURLcode result = curl_easy_perform(curl);
@@ -99,6 +107,24 @@ void Finished(const TTransfer& transfer, int64_t id, const TJSONRPCResponseHandl
   const bool success = ReadJSONRPCResponse(transfer.answer, id, response);
   Deliver(handler, success, response);
 }
+
+// The transfer on a worker of the task system; its answer is handled on the main thread.
+class TUpdateServiceTransferTask : public TKxTask {
+ public:
+  TUpdateServiceTransferTask(QByteArray url, QByteArray body, int64_t id, TJSONRPCResponseHandler handler)
+      : FUrl(std::move(url)), FBody(std::move(body)), FId(id), FHandler(std::move(handler)) {
+    SetOnReady([this](TKxCustomTask*) { Finished(FTransfer, FId, FHandler); });
+  }
+
+ protected:
+  void DoExecute() override { FTransfer = Post(FUrl, FBody, *this); }
+
+ private:
+  const QByteArray FUrl, FBody;
+  const int64_t FId;
+  const TJSONRPCResponseHandler FHandler;
+  TTransfer FTransfer;
+};
 
 }  // namespace
 
@@ -179,14 +205,11 @@ void JSONRPCRequestAsync(const QString& method, ordered_json&& params, TJSONRPCR
     Deliver(handler, false, NewJSONRPCError(0, e.Message()));
     return;
   }
-  // The transfer runs on a pool thread; its answer is handled on the main thread.
-  QThreadPool::globalInstance()->start(
-      [url = UpdateServiceEndpoint().toUtf8(), body = std::move(body), id, handler = std::move(handler)] {
-        const TTransfer transfer = Post(url, body);
-        if (QCoreApplication* app = QCoreApplication::instance())
-          QMetaObject::invokeMethod(app, [transfer, id, handler] { Finished(transfer, id, handler); },
-                                    Qt::QueuedConnection);
-      });
+  if (!TaskScheduler) {
+    Deliver(handler, false, NewJSONRPCError(0, QStringLiteral("The task system is not running.")));
+    return;
+  }
+  (new TUpdateServiceTransferTask(UpdateServiceEndpoint().toUtf8(), std::move(body), id, std::move(handler)))->Start();
 }
 
 void InstallUpdateServiceClient() {
