@@ -23,8 +23,6 @@ class TKxThreadPool {
   // Runs ATask on a new worker when a slot is free; one attempt, false when the pool is full or
   // the attempt lost a race.
   bool Execute(TKxCustomTask* ATask);
-  // Workers are not told about single tasks.
-  void Cancel(TKxCustomTask*) {}
   bool IsIdle() const { return FActiveThreadCount.load() == 0; }
   bool IsFullyUtilized() const { return FActiveThreadCount.load() >= int32_t(FThreadCount); }
   uint32_t ThreadCount() const { return FThreadCount; }
