@@ -5,7 +5,7 @@
 
 TKxTaskScheduler::TKxTaskScheduler(TKxThreadPool& APool) : FPool(APool) { FPool.FScheduler = this; }
 
-TKxTaskScheduler::~TKxTaskScheduler() { CompleteDelayedAsCancelled(); }
+TKxTaskScheduler::~TKxTaskScheduler() { Shutdown(); }
 
 void TKxTaskScheduler::Add(TKxCustomTask* ATask, bool bFirst) {
   if (FClosed.load()) {

@@ -12,7 +12,7 @@ class TKxThreadPool;
 class TKxTaskScheduler {
  public:
   explicit TKxTaskScheduler(TKxThreadPool& APool);
-  // Frees what Shutdown left; call Shutdown first.
+  // Shuts down, since its workers take their next tasks from it.
   ~TKxTaskScheduler();
   TKxTaskScheduler(const TKxTaskScheduler&) = delete;
   TKxTaskScheduler& operator=(const TKxTaskScheduler&) = delete;

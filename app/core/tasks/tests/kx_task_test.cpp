@@ -1,6 +1,8 @@
 #include "core/tasks/kx_task.h"
 
 #include "core/tasks/kx_queue_tasks_ready.h"
+#include "core/tasks/kx_task_scheduler.h"
+#include "core/tasks/kx_thread_pool.h"
 #include "core/tasks/task_system.h"
 #include "core/tasks/tests/task_test_support.h"
 #include "core/tasks/thread_exception.h"
@@ -407,6 +409,37 @@ TEST_F(KxTask, TasksStartedFromManyThreadsEachReportOnce) {
   for (auto& t : starters) t.join();
   ASSERT_TRUE(task_test::PumpUntil([&] { return ready.load() == kStarters * kPerStarter; }));
   EXPECT_FALSE(offMain.load());
+}
+
+// A pool of its own (as a disk or network pool is) keeps its own worker limit and still reports
+// on the main thread.
+TEST_F(KxTask, APoolOfItsOwnKeepsItsLimit) {
+  class TCountingTask : public TKxTask {
+   public:
+    TCountingTask(std::atomic<int>& running, std::atomic<int>& most) : FRunning(running), FMost(most) {}
+    void DoExecute() override {
+      const int now = FRunning.fetch_add(1) + 1;
+      for (int most = FMost.load(); now > most && !FMost.compare_exchange_weak(most, now);) {
+      }
+      std::this_thread::sleep_for(2ms);
+      FRunning.fetch_sub(1);
+    }
+
+   private:
+    std::atomic<int>& FRunning;
+    std::atomic<int>& FMost;
+  };
+  TKxThreadPool disk(1);
+  TKxTaskScheduler diskScheduler(disk);
+  std::atomic<int> running{0}, most{0};
+  int ready = 0;
+  for (int i = 0; i < 6; ++i) {
+    auto* t = new TCountingTask(running, most);
+    t->SetOnReady([&](TKxCustomTask*) { ++ready; });
+    t->StartOn(&diskScheduler, false);
+  }
+  ASSERT_TRUE(task_test::PumpUntil([&] { return ready == 6; }));
+  EXPECT_EQ(most.load(), 1);
 }
 
 }  // namespace
