@@ -33,10 +33,8 @@ class TKxQueue {
   // The first value without removing it; null when the queue is empty.
   void* First();
 
- protected:
-  TQueueEnds LoadEnds() const;
-
  private:
+  TQueueEnds LoadEnds() const;
   bool SwapEnds(TQueueEnds expected, TQueueEnds desired);
   // Poppers read the nodes they race for, so a popped node is freed only once no popper that
   // may still hold it is inside PopFirst; until then it waits on FRetired.
