@@ -51,11 +51,12 @@ LUMETRA_BUILD_TYPE=RelWithDebInfo "$root/scripts/build.sh" "$root/out/sanitize" 
 ctest --test-dir "$root/out/sanitize" -j "$jobs" --output-on-failure
 [[ "$app" == ON ]] || exit 0
 
-# Locking under ThreadSanitizer: only the arrays' test binary and those of the hardware and USB
-# libraries are built; of the arrays' tests only the threaded ones run, of the libraries' all
-# (label "lib-threads": nearly every one drives a simulated instrument through the libraries'
-# event, stream and timer threads).
+# Locking under ThreadSanitizer: only the test binaries of the arrays, the task system and the
+# hardware and USB libraries are built; of the first two only the threaded tests run, of the
+# libraries' all (label "lib-threads": nearly every one drives a simulated instrument through the
+# libraries' event, stream and timer threads).
 LUMETRA_BUILD_TYPE=RelWithDebInfo "$root/scripts/build.sh" "$root/out/tsan" "${checked[@]}" -DLUMETRA_TSAN=ON \
-  -- lumetra-arrays-tests korvex-hw-tests korvex-usb-tests
-ctest --test-dir "$root/out/tsan" -j "$jobs" --output-on-failure -R '^(ArrayStress|LockTest|LockLifetime|LockCurrent)\.'
+  -- lumetra-arrays-tests lumetra-tasks-tests korvex-hw-tests korvex-usb-tests
+ctest --test-dir "$root/out/tsan" -j "$jobs" --output-on-failure \
+  -R '^(ArrayStress|LockTest|LockLifetime|LockCurrent|KxQueue|KxQueueOneConsumer|KxTask|StringPosterTest)\.'
 ctest --test-dir "$root/out/tsan" -j "$jobs" --output-on-failure -L "^lib-threads$"

@@ -9,6 +9,8 @@
 #include "core/resources/app_config.h"
 #include "core/resources/app_ini.h"
 #include "core/resources/kx_strings.h"
+#include "core/tasks/string_poster.h"
+#include "core/tasks/task_system.h"
 #include "coregui/uibase/message_dialogs.h"
 #include "coregui/uibase/widget_dialog_presenter.h"
 #include "graph/graph_schemes.h"
@@ -30,6 +32,7 @@
 #include "objectmodel/values/unit_constants.h"
 #include "processing/processing_registration.h"
 #include "services/app_settings.h"
+#include "services/debug_log.h"
 #include "services/library_versions.h"
 #include "services/usage_statistics.h"
 #include "signals/devices/device_list.h"
@@ -70,6 +73,9 @@ void InitializeModules() {
   InitializeAppConfig();
   InitializeAppIni();
   LoadTexts();
+  InitializeStringPoster();
+  InstallDebugLog();
+  InitializeTaskSystem();
   InitializeProbePresets();
   InitializeDXView();
   RegisterInstrumentsClasses();
@@ -97,6 +103,9 @@ void FinalizeModules() {
   GetDeviceList().Searchers().Clear();
   FinalizeDXView();
   FinalizeProbePresets();
+  FinalizeTaskSystem();
+  UninstallDebugLog();
+  FinalizeStringPoster();
   FinalizeUnitTexts();
   FinalizeKXStrings();
   FinalizeAppIni();

@@ -31,6 +31,7 @@
 #include "main/toolbar_schemes.h"
 #include "main/update_offers.h"
 #include "main/window_placement.h"
+#include "services/debug_log.h"
 
 #include <utility>
 
@@ -133,6 +134,7 @@ void InstallMainCommands() {
 
 void InstallMainCommandHandlers(TLMSMainForm& form) {
   HostNotificationsOn(form);
+  SetDebugLogHost(&form);
   AcceptDroppedFiles(form);
   InstallFileCommands(form);
   InstallToolbarCommands(form);

@@ -3,10 +3,9 @@
 #include "core/objects/exception.h"
 #include "core/resources/app_ini.h"
 #include "core/resources/system_id.h"
+#include "core/tasks/kx_task.h"
+#include "core/tasks/task_system.h"
 #include "coregui/uibase/json_services.h"
-
-#include <QCoreApplication>
-#include <QThreadPool>
 
 #include <curl/curl.h>
 #include <zlib.h>
@@ -69,8 +68,14 @@ size_t CollectStatusLine(char* data, size_t size, size_t count, void* target) {
   return size * count;
 }
 
-// One POST over HTTPS with verified peer and host, on the calling thread.
-TTransfer Post(const TServiceAccess& access, const QByteArray& body) {
+// Ends a transfer whose task was cancelled, also while it waits for the service.
+int AbortCancelledTransfer(void* task, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  return static_cast<const TKxCustomTask*>(task)->Cancelled() ? 1 : 0;
+}
+
+// One POST over HTTPS with verified peer and host, on the calling thread; the cancelling of the
+// task it runs in, if any, aborts it.
+TTransfer Post(const TServiceAccess& access, const QByteArray& body, const TKxCustomTask* task) {
   TTransfer transfer;
   CURL* curl = curl_easy_init();
   if (!curl) {
@@ -99,6 +104,11 @@ TTransfer Post(const TServiceAccess& access, const QByteArray& body) {
   curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, CollectStatusLine);
   curl_easy_setopt(curl, CURLOPT_HEADERDATA, &transfer);
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+  if (task) {
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, AbortCancelledTransfer);
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, task);
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+  }
   curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 30L);
   curl_easy_setopt(curl, CURLOPT_TIMEOUT, 60L);
   const CURLcode result = curl_easy_perform(curl);
@@ -121,7 +131,8 @@ void Deliver(const TJSONRPCResponseHandler& handler, bool success, const json& r
 }
 
 // The request on the calling thread, as JSONRPCRequest describes it.
-bool RequestAt(const TServiceAccess& access, const QString& method, const ordered_json* params, json& response) {
+bool RequestAt(const TServiceAccess& access, const QString& method, const ordered_json* params, json& response,
+               const TKxCustomTask* task = nullptr) {
   response = nullptr;
   if (params && !params->is_object() && !params->is_array())
     throw Exception(QStringLiteral("Value must be object or array"));
@@ -133,7 +144,7 @@ bool RequestAt(const TServiceAccess& access, const QString& method, const ordere
     response = NewJSONRPCError(0, e.Message());
     return false;
   }
-  const TTransfer transfer = Post(access, body);
+  const TTransfer transfer = Post(access, body, task);
   if (transfer.status == 0) {
     response = NewJSONRPCError(0, transfer.error);
     return false;
@@ -145,6 +156,34 @@ bool RequestAt(const TServiceAccess& access, const QString& method, const ordere
   }
   return ReadJSONRPCResponse(transfer.answer, id, response);
 }
+
+// One request on a worker of the task system; its answer is handled on the main thread.
+class TJSONRPCRequestTask : public TKxTask {
+ public:
+  TJSONRPCRequestTask(QString method, ordered_json params, TJSONRPCResponseHandler onResponse)
+      : FAccess(ServiceAccess()), FMethod(std::move(method)), FParams(std::move(params)) {
+    if (onResponse)
+      SetOnReady([this, onResponse = std::move(onResponse)](TKxCustomTask*) { Deliver(onResponse, FSuccess, FResponse); });
+  }
+
+ protected:
+  void DoExecute() override {
+    FResponse = nullptr;
+    try {
+      FSuccess = RequestAt(FAccess, FMethod, &FParams, FResponse, this);
+    } catch (const std::exception&) {
+      FSuccess = false;
+      FResponse = nullptr;
+    }
+  }
+
+ private:
+  const TServiceAccess FAccess;
+  const QString FMethod;
+  const ordered_json FParams;
+  bool FSuccess = false;
+  json FResponse;
+};
 
 }  // namespace
 
@@ -235,22 +274,11 @@ bool JSONRPCRequest(const QString& method, const ordered_json* params, json& res
 }
 
 void JSONRPCRequestAsync(const QString& method, ordered_json&& params, TJSONRPCResponseHandler handler) {
-  // The transfer runs on a pool thread; its answer is handled on the main thread.
-  QThreadPool::globalInstance()->start([access = ServiceAccess(), method, params = std::move(params),
-                                        handler = std::move(handler)] {
-    bool success = false;
-    json response;
-    try {
-      success = RequestAt(access, method, &params, response);
-    } catch (const std::exception&) {
-      success = false;
-      response = nullptr;
-    }
-    if (QCoreApplication* app = QCoreApplication::instance())
-      QMetaObject::invokeMethod(
-          app, [success, response = std::move(response), handler] { Deliver(handler, success, response); },
-          Qt::QueuedConnection);
-  });
+  if (!TaskScheduler) {
+    Deliver(handler, false, NewJSONRPCError(0, QStringLiteral("The task system is not running.")));
+    return;
+  }
+  (new TJSONRPCRequestTask(method, std::move(params), std::move(handler)))->Start();
 }
 
 void InstallUpdateServiceClient() {

@@ -94,15 +94,20 @@ bool TMessageWindow::KillTimer(uintptr_t id) {
 }
 
 bool TMessageWindow::event(QEvent* e) {
-  if (e->type() != MessageEventType()) return QObject::event(e);
-  std::optional<TMessage> message;
-  {
-    std::lock_guard lock(target_->Lock);
-    if (!target_->Pending.empty()) {
-      message = std::move(target_->Pending.front());
-      target_->Pending.pop_front();
-    }
+  // The lock comes first: a wake-up event was made under it by the posting thread, and taking
+  // it orders this read after that, which Qt's queue does as well but out of the sight of
+  // ThreadSanitizer.
+  std::unique_lock lock(target_->Lock);
+  if (e->type() != MessageEventType()) {
+    lock.unlock();
+    return QObject::event(e);
   }
+  std::optional<TMessage> message;
+  if (!target_->Pending.empty()) {
+    message = std::move(target_->Pending.front());
+    target_->Pending.pop_front();
+  }
+  lock.unlock();
   if (message) DispatchFromLoop(*message);
   return true;
 }

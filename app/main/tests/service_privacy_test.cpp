@@ -4,6 +4,7 @@
 #include "main/help_commands.h"
 
 #include "core/resources/tests/app_environment.h"
+#include "core/tasks/task_system.h"
 #include "coregui/tests/scripted_dialog_presenter.h"
 #include "coregui/uibase/application_help.h"
 #include "coregui/uibase/json_services.h"
@@ -29,8 +30,13 @@ class ServicePrivacy : public AppEnvironmentTest {
  protected:
   TScopedDialogPresenter presenter;
 
+  void SetUp() override {
+    AppEnvironmentTest::SetUp();
+    InitializeTaskSystem(2);
+  }
   void TearDown() override {
     StopUsageStatistics();
+    FinalizeTaskSystem();
     GetDeviceList().Items().Clear();
     QCoreApplication::processEvents();
     SetJSONRPCRequestStarter({});

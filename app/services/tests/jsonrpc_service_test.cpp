@@ -6,6 +6,7 @@
 #include "services/usage_statistics.h"
 
 #include "core/resources/tests/app_environment.h"
+#include "core/tasks/task_system.h"
 #include "coregui/uibase/usage_trace.h"
 
 #include <QCoreApplication>
@@ -38,6 +39,17 @@ json Answer(const json& members) {
 class JSONRPCService : public AppEnvironmentTest {
  protected:
   std::unique_ptr<TLoopbackHTTPSService> service;
+
+  // Requests run on the task system.
+  void SetUp() override {
+    AppEnvironmentTest::SetUp();
+    InitializeTaskSystem(2);
+  }
+  void TearDown() override {
+    StopUsageStatistics();
+    FinalizeTaskSystem();
+    AppEnvironmentTest::TearDown();
+  }
 
   void Serve(const json& replies) {
     service = std::make_unique<TLoopbackHTTPSService>(replies);

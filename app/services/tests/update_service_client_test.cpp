@@ -4,12 +4,21 @@
 
 #include "core/objects/exception.h"
 #include "core/resources/tests/app_environment.h"
+#include "core/tasks/task_system.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QThread>
 
 #include <zlib.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -87,7 +96,18 @@ TEST(JSONRPCRequest, TheBodyTravelsInTheGzipFormat) {
   EXPECT_EQ(uint8_t(GzipCompress(QByteArray())[0]), 0x1F);
 }
 
-class UpdateServiceEndpoint : public AppEnvironmentTest {};
+// Requests run on the task system, which each test starts and shuts down.
+class UpdateServiceEndpoint : public AppEnvironmentTest {
+ protected:
+  void SetUp() override {
+    AppEnvironmentTest::SetUp();
+    InitializeTaskSystem(2);
+  }
+  void TearDown() override {
+    FinalizeTaskSystem();
+    AppEnvironmentTest::TearDown();
+  }
+};
 
 TEST_F(UpdateServiceEndpoint, TheHostIsASettingAndTheSchemeAndPathAreFixed) {
   EXPECT_TRUE(::UpdateServiceEndpoint().startsWith("https://"));
@@ -119,6 +139,36 @@ TEST_F(UpdateServiceEndpoint, AServiceThatCannotBeReachedAnswersWithAnErrorOnThe
   EXPECT_EQ(handlerThread, QCoreApplication::instance()->thread());
   EXPECT_EQ(error.value("code", -1), 0);
   EXPECT_FALSE(error.value("message", std::string()).empty());
+}
+
+// A service that takes the connection and never answers: shutting the task system down aborts
+// the transfer instead of waiting out its time-outs, and the handler is not called after the
+// main loop.
+TEST_F(UpdateServiceEndpoint, ShutDownAbortsARunningTransfer) {
+  // A listening socket that nobody accepts on: the connection is made by the system and then
+  // nothing ever answers.
+  const int silent = socket(AF_INET, SOCK_STREAM, 0);
+  ASSERT_GE(silent, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof(address);
+  ASSERT_EQ(bind(silent, reinterpret_cast<sockaddr*>(&address), length), 0);
+  ASSERT_EQ(listen(silent, 4), 0);
+  ASSERT_EQ(getsockname(silent, reinterpret_cast<sockaddr*>(&address), &length), 0);
+  WriteFile(ConfigIni(), QStringLiteral("[CheckForUpdates]\nService host=127.0.0.1:%1\n").arg(ntohs(address.sin_port)).toUtf8());
+  FinalizeAppIni();
+  InstallUpdateServiceClient();
+  bool answered = false;
+  JSONRPCRequestAsync(QStringLiteral("GetOffers"), ordered_json::object(), [&](bool, const json&) { answered = true; });
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  QElapsedTimer clock;
+  clock.start();
+  FinalizeTaskSystem();
+  EXPECT_LT(clock.elapsed(), 5000);
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(answered);
+  close(silent);
 }
 
 }  // namespace
