@@ -1,6 +1,7 @@
 #include "devicemodel/device_list.h"
 
 #include <algorithm>
+#include <unordered_set>
 #include <utility>
 
 #include "api/event_loop.h"
@@ -136,19 +137,21 @@ void DeviceList::notify() {
     snapshot = items_;
   }
   // Identity is the item object: one that left and came back as a new item
-  // is told as removed and then added.
-  const auto isReported = [&](const Item& item) {
-    return std::any_of(reported_.begin(), reported_.end(),
-                       [&](const Reported& r) { return r.item.lock() == item; });
-  };
+  // is told as removed and then added. Sets keep a round linear, as a server
+  // may list hundreds of instruments and change them all at once.
+  std::unordered_set<const AbstractDeviceListItem*> listed;
+  for (const Item& item : snapshot) listed.insert(item.get());
+  std::unordered_set<const AbstractDeviceListItem*> stillListed;
   for (const Reported& record : reported_) {
     const Item item = record.item.lock();
-    if (!item || std::find(snapshot.begin(), snapshot.end(), item) == snapshot.end()) {
+    if (item && listed.contains(item.get())) {
+      stillListed.insert(item.get());
+    } else {
       deviceRemoved_.emit(record.serialNumber, record.types, record.productId);
     }
   }
   for (const Item& item : snapshot) {
-    if (!isReported(item)) deviceAdded_.emit(item);
+    if (!stillListed.contains(item.get())) deviceAdded_.emit(item);
   }
   std::vector<Reported> now;
   now.reserve(snapshot.size());

@@ -12,12 +12,14 @@
 
 #include "loopback_server.h"
 #include "nw_test_support.h"
+#include "resident_memory.h"
 
 namespace korvex::nw::test {
 namespace {
 
 using sim::LoopbackServer;
 using sim::Reply;
+using sim::residentBytes;
 
 class Connection : public ::testing::Test {
  protected:
@@ -288,14 +290,6 @@ TEST_F(Connection, BrokenFramesCloseTheConnection) {
     EXPECT_EQ(events[0].payload, (std::vector<uint8_t>{1, 2, 3})) << c.what;
     EXPECT_EQ(events[1].event, KORVEX_NW_EVENT_CLOSED) << c.what;
   }
-}
-
-// Resident memory in bytes.
-std::size_t residentBytes() {
-  std::ifstream statm("/proc/self/statm");
-  std::size_t total = 0, resident = 0;
-  statm >> total >> resident;
-  return resident * std::size_t(sysconf(_SC_PAGESIZE));
 }
 
 TEST_F(Connection, AnAnnouncedPayloadCostsMemoryOnlyAsItsBytesArrive) {
