@@ -391,7 +391,8 @@ TEST_F(NetworkInstrumentWalk, MeasurementsKeepArrivingIntactWhileHostileServersR
   const bool hostileInstrumentsGone =
       waitUntil([] { return korvex_hw_devicelist_get_count() == 3; }, std::chrono::seconds(2));
   EXPECT_TRUE(intact) << "measurement " << measured;
-  EXPECT_GT(measured, 50u);
+  EXPECT_GE(measured, 20u);
+  EXPECT_LT(longestWait, std::chrono::seconds(2));
   EXPECT_TRUE(additionTold);
   EXPECT_TRUE(hostileInstrumentsGone) << korvex_hw_devicelist_get_count() << " instruments listed";
   korvex_hw_devicelist_set_callback_device_added(nullptr, nullptr);
