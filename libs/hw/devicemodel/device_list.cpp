@@ -1,7 +1,6 @@
 #include "devicemodel/device_list.h"
 
 #include <algorithm>
-#include <unordered_set>
 #include <utility>
 
 #include "api/event_loop.h"
@@ -137,21 +136,25 @@ void DeviceList::notify() {
     snapshot = items_;
   }
   // Identity is the item object: one that left and came back as a new item
-  // is told as removed and then added. Sets keep a round linear, as a server
-  // may list hundreds of instruments and change them all at once.
-  std::unordered_set<const AbstractDeviceListItem*> listed;
-  for (const Item& item : snapshot) listed.insert(item.get());
-  std::unordered_set<const AbstractDeviceListItem*> stillListed;
+  // is told as removed and then added. Sorted addresses keep a round near
+  // linear, as a server may list hundreds of instruments and drop them all,
+  // one round each.
+  std::vector<const AbstractDeviceListItem*> listed;
+  listed.reserve(snapshot.size());
+  for (const Item& item : snapshot) listed.push_back(item.get());
+  std::sort(listed.begin(), listed.end());
+  std::vector<const AbstractDeviceListItem*> stillListed;
   for (const Reported& record : reported_) {
     const Item item = record.item.lock();
-    if (item && listed.contains(item.get())) {
-      stillListed.insert(item.get());
+    if (item && std::binary_search(listed.begin(), listed.end(), item.get())) {
+      stillListed.push_back(item.get());
     } else {
       deviceRemoved_.emit(record.serialNumber, record.types, record.productId);
     }
   }
+  std::sort(stillListed.begin(), stillListed.end());
   for (const Item& item : snapshot) {
-    if (!stillListed.contains(item.get())) deviceAdded_.emit(item);
+    if (!std::binary_search(stillListed.begin(), stillListed.end(), item.get())) deviceAdded_.emit(item);
   }
   std::vector<Reported> now;
   now.reserve(snapshot.size());
