@@ -80,7 +80,10 @@ KORVEX_EXPORT bool korvex_core_uuid_parse(const char* text, uint8_t* uuid);
  * Status results: 0 success, -1 failed, -200 null or wrong kind of chunk.
  * An object handle already closed, or one no open call gave, counts as null:
  * closing it does nothing and the object calls answer null, 0 or nothing.
- * Chunk handles are valid while their object is open. */
+ * Chunk handles are valid while their object is open and the chunk is not
+ * removed (recycle hands back the handle to use instead of its own); a chunk
+ * handle of a closed object, a removed chunk or a made-up one counts as null
+ * likewise: -200 for a status. */
 typedef struct korvex_core_riff_object_s* korvex_core_riff_object;
 typedef struct korvex_core_riff_chunk_s* korvex_core_riff_chunk;
 

@@ -60,8 +60,10 @@ KORVEX_EXPORT const korvex_tp_version* korvex_tp_get_version(void);
 
 /* thread_count 0 is taken as 1. Null when memory or threads cannot be had. */
 KORVEX_EXPORT korvex_tp_context korvex_tp_context_create(uint64_t thread_count);
-/* Runs every queued task, then stops the workers and frees the pool. Null is ignored.
- * Must not be called from a task of the same pool. */
+/* Runs every queued task, then stops the workers and frees the pool. Null, a
+ * destroyed or a made-up context is ignored; the last two give
+ * korvex_tp_context_new_task a null result. Must not be called from a task of
+ * the same pool. */
 KORVEX_EXPORT void korvex_tp_context_destroy(korvex_tp_context context);
 
 /* Queue a task on the default pool (or on context; null means the default

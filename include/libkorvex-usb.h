@@ -113,12 +113,14 @@ KORVEX_EXPORT void korvex_usb_fini(void);
 KORVEX_EXPORT const korvex_usb_version* korvex_usb_get_version(void);
 KORVEX_EXPORT const char* korvex_usb_get_status_str(int32_t status);
 
-/* Device list. */
+/* Device list. A list already freed, or one that get_device_list did not
+ * give, is refused like a null one (-5) and left untouched. */
 KORVEX_EXPORT int32_t korvex_usb_update_device_list(void);
 KORVEX_EXPORT int32_t korvex_usb_get_device_list(korvex_usb_device_list_item*** list, uint64_t* count);
 KORVEX_EXPORT int32_t korvex_usb_free_device_list(korvex_usb_device_list_item** list);
 KORVEX_EXPORT int32_t korvex_usb_register_device_list_event_callback(korvex_usb_device_list_callback callback,
                                                                      void* user_data, uint32_t* id);
+/* 0 also for an id that no callback has (never given, or deregistered). */
 KORVEX_EXPORT int32_t korvex_usb_deregister_device_list_event_callback(uint32_t id);
 
 /* Device access. An entry can be held open by one device at a time. */
@@ -133,7 +135,8 @@ KORVEX_EXPORT int32_t korvex_usb_get_device_descriptor(korvex_usb_handle handle,
 KORVEX_EXPORT int32_t korvex_usb_get_max_packet_size(korvex_usb_handle handle, uint8_t endpoint,
                                                      uint16_t* max_packet_size);
 /* direction 1 device to host, 0 host to device; type 0 standard, 1 class,
- * 2 vendor; recipient 0 device, 1 interface, 2 endpoint, 3 other. */
+ * 2 vendor; recipient 0 device, 1 interface, 2 endpoint, 3 other. Any other
+ * direction, type or recipient is refused with -5 before anything is sent. */
 KORVEX_EXPORT int32_t korvex_usb_control_transfer(korvex_usb_handle handle, uint8_t direction, uint8_t type,
                                                   uint8_t recipient, uint8_t request, uint16_t value,
                                                   uint16_t index, void* data, uint32_t length);
@@ -158,7 +161,10 @@ KORVEX_EXPORT int32_t korvex_usb_data_stream_buffer_unlock(korvex_usb_handle han
 KORVEX_EXPORT int32_t korvex_usb_data_stream_memory_size_max(korvex_usb_handle handle, uint64_t* size);
 KORVEX_EXPORT int32_t korvex_usb_data_stream_rate_max(korvex_usb_handle handle, uint64_t* bytes_per_second);
 
-/* Firmware loaders. The FX2 image is Intel HEX text or binary records. A DFU
+/* Firmware loaders. The FX2 image is Intel HEX text or binary records ending
+ * in an end record; a malformed one, or one without the end record, gives -1
+ * with nothing sent. An empty image (length 0) is a load without records: the
+ * stages run and the CPU is released with nothing of its own written. A DFU
  * download ends with -1 when one block keeps the device busy for a minute. */
 KORVEX_EXPORT int32_t korvex_usb_dfu_download(korvex_usb_handle handle, const void* image, uint64_t length,
                                               korvex_usb_progress_callback callback, void* user_data);

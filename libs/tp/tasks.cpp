@@ -13,6 +13,11 @@ using namespace korvex::tp;
 namespace {
 
 korvex::HandleRegistry<korvex_tp_task_s> gTasks;
+korvex::HandleRegistry<korvex_tp_context_s> gContexts;
+
+bool live(korvex_tp_context context) {
+  return gContexts.read(context, [](const korvex_tp_context_s&) {});
+}
 
 // The task behind a live handle; null for a null, deleted or made-up one.
 std::shared_ptr<ThreadPoolTask> task_of(korvex_tp_task handle) {
@@ -34,10 +39,15 @@ korvex_tp_task new_task(ThreadPool* pool, korvex_tp_task_function function, void
 }  // namespace
 
 extern "C" KORVEX_EXPORT korvex_tp_context korvex_tp_context_create(uint64_t thread_count) {
-  return guarded<korvex_tp_context>(nullptr, [&] { return new korvex_tp_context_s(thread_count); });
+  return guarded<korvex_tp_context>(nullptr, [&] {
+    auto context = std::make_unique<korvex_tp_context_s>(thread_count);
+    gContexts.add(context.get());
+    return context.release();
+  });
 }
 
 extern "C" KORVEX_EXPORT void korvex_tp_context_destroy(korvex_tp_context context) {
+  if (context == nullptr || !gContexts.remove(context)) return;
   guarded([&] { delete context; });
 }
 
@@ -48,7 +58,8 @@ extern "C" KORVEX_EXPORT korvex_tp_task korvex_tp_new_task(korvex_tp_task_functi
 extern "C" KORVEX_EXPORT korvex_tp_task korvex_tp_context_new_task(korvex_tp_context context,
                                                                    korvex_tp_task_function function,
                                                                    void* argument) {
-  return new_task(context != nullptr ? context : default_pool(), function, argument);
+  if (context == nullptr) return new_task(default_pool(), function, argument);
+  return live(context) ? new_task(context, function, argument) : nullptr;
 }
 
 extern "C" KORVEX_EXPORT bool korvex_tp_task_cancel(korvex_tp_task handle) {

@@ -96,8 +96,8 @@ int32_t DeviceUsb::getMaxPacketSize(uint8_t endpoint, uint16_t& size) const {
 int32_t DeviceUsb::controlTransfer(uint8_t direction, uint8_t type, uint8_t recipient, uint8_t request,
                                    uint16_t value, uint16_t index, void* data, uint32_t length) {
   if (length > kControlLengthMax) return kInvalidParameters;
-  const bool in = (direction & 1) != 0;
-  const ControlSetup setup{static_cast<uint8_t>((direction & 1) << 7 | (type & 3) << 5 | (recipient & 0x1F)),
+  const bool in = direction != 0;
+  const ControlSetup setup{static_cast<uint8_t>(direction << 7 | type << 5 | recipient),
                            request, value, index, static_cast<uint16_t>(length)};
   // The caller's data is never written to on the way out.
   std::vector<uint8_t> outgoing;

@@ -104,6 +104,7 @@ extern "C" KORVEX_EXPORT int32_t korvex_usb_control_transfer(korvex_usb_handle h
     const DevicePtr device = deviceOf(handle);
     requireInit();
     require(device != nullptr && (data != nullptr || length == 0), kInvalidParameters);
+    require(direction <= 1 && type <= 2 && recipient <= 3, kInvalidParameters);
     requireNotRemoved(*device);
     return device->controlTransfer(direction, type, recipient, request, value, index, data, length);
   });

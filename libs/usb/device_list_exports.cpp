@@ -2,6 +2,7 @@
 #include <new>
 
 #include "device_list.h"
+#include "handle_registry.h"
 #include "item_record.h"
 #include "libkorvex-usb.h"
 #include "status.h"
@@ -9,6 +10,9 @@
 using namespace korvex::usb;
 
 namespace {
+
+// The arrays that get_device_list handed out and free_device_list has not freed yet.
+korvex::HandleRegistry<korvex_usb_device_list_item*> g_lists;
 
 std::shared_ptr<DeviceList> requireList() {
   requireInit();
@@ -38,11 +42,12 @@ extern "C" KORVEX_EXPORT int32_t korvex_usb_get_device_list(korvex_usb_device_li
         array[made] = new korvex_usb_device_list_item;
         fillItemRecord(*array[made], entries[made]);
       }
+      array[entries.size()] = nullptr;
+      g_lists.add(array.get());
     } catch (...) {
       for (size_t i = 0; i < made; ++i) delete array[i];
       throw;
     }
-    array[entries.size()] = nullptr;
     *list = array.release();
     if (count != nullptr) *count = entries.size();
     return kSuccess;
@@ -52,7 +57,7 @@ extern "C" KORVEX_EXPORT int32_t korvex_usb_get_device_list(korvex_usb_device_li
 extern "C" KORVEX_EXPORT int32_t korvex_usb_free_device_list(korvex_usb_device_list_item** list) {
   return guarded([&] {
     requireInit();
-    require(list != nullptr, kInvalidParameters);
+    require(list != nullptr && g_lists.remove(list), kInvalidParameters);
     for (korvex_usb_device_list_item** item = list; *item != nullptr; ++item) delete *item;
     delete[] list;
     return kSuccess;

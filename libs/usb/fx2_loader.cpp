@@ -68,16 +68,19 @@ bool external(uint16_t address) { return address > kInternalMemoryEnd; }
 
 // The whole image is read and checked before anything is sent: text when it
 // starts with a colon, else binary records; only data and end records count.
+// An image without an end record has been cut short (zero bytes alone read as
+// empty data records); only the empty image, which loads nothing, may lack it.
 IntelHexRecords readClientImage(const uint8_t* image, uint64_t length) {
+  if (length == 0) return {};
   IntelHexRecords records =
-      length > 0 && image[0] == ':'
+      image[0] == ':'
           ? korvex::hw::parseIntelHexText(std::string_view(reinterpret_cast<const char*>(image), length))
           : korvex::hw::decodeIntelHexBinary(std::vector<uint8_t>(image, image + length));
   for (const IntelHexRecord& record : records) {
-    if (record.type == kEndRecord) break;
+    if (record.type == kEndRecord) return records;
     require(record.type == 0, kUnknownError);
   }
-  return records;
+  throw StatusError{kUnknownError};
 }
 
 int32_t loadFx2Firmware(AbstractDevice& device, const uint8_t* image, uint64_t length) {

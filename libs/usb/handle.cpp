@@ -1,34 +1,29 @@
 #include "handle.h"
 
-#include <mutex>
-#include <unordered_set>
+#include "handle_registry.h"
 
 namespace korvex::usb {
 
 namespace {
 
-std::mutex g_handlesMutex;
-std::unordered_set<korvex_usb_handle> g_handles;
+HandleRegistry<korvex_usb_handle_s> g_handles;
 
 }  // namespace
 
 korvex_usb_handle makeHandle(DevicePtr device) {
   auto handle = std::make_unique<korvex_usb_handle_s>(korvex_usb_handle_s{std::move(device)});
-  std::lock_guard lock(g_handlesMutex);
-  g_handles.insert(handle.get());
+  g_handles.add(handle.get());
   return handle.release();
 }
 
 DevicePtr deviceOf(korvex_usb_handle handle) {
-  std::lock_guard lock(g_handlesMutex);
-  return g_handles.count(handle) != 0 ? handle->device : nullptr;
+  DevicePtr device;
+  g_handles.read(handle, [&](const korvex_usb_handle_s& live) { device = live.device; });
+  return device;
 }
 
 bool closeHandle(korvex_usb_handle handle) {
-  {
-    std::lock_guard lock(g_handlesMutex);
-    if (g_handles.erase(handle) == 0) return false;
-  }
+  if (!g_handles.remove(handle)) return false;
   // Outside the lock: a callback still running may call in. A device has one
   // handle, so its client hears nothing more even while a transfer elsewhere
   // (a removal, say) still holds the device.

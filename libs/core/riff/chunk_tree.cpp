@@ -2,11 +2,18 @@
 
 #include <algorithm>
 
+#include "handle_registry.h"
 #include "riff_error.h"
 #include "storage.h"
 
 namespace RIFF {
 namespace {
+
+// Never destroyed: chunks of objects that static destructors close outlive it otherwise.
+korvex::HandleRegistry<Chunk>& liveChunks() {
+  static auto* registry = new korvex::HandleRegistry<Chunk>;
+  return *registry;
+}
 
 // Destroys chunks one level at a time: crafted input may nest deeply enough to exhaust the call stack.
 void destroyAll(std::vector<std::unique_ptr<Chunk>> chunks) {
@@ -21,6 +28,17 @@ void destroyAll(std::vector<std::unique_ptr<Chunk>> chunks) {
 }
 
 }  // namespace
+
+Chunk::Chunk(Object* storage, int64_t offset, uint32_t id, uint32_t size, GroupChunk* parent)
+    : storage(storage), offset(offset), id(id), size(size), parent(parent) {
+  liveChunks().add(this);
+}
+
+Chunk::~Chunk() { liveChunks().remove(this); }
+
+bool Chunk::isLive(const void* address) {
+  return liveChunks().read(static_cast<const Chunk*>(address), [](const Chunk&) {});
+}
 
 int64_t DataChunk::dataPosition(uint32_t length, uint32_t dataOffset) const {
   if (uint64_t{dataOffset} + length > size) throw Error("chunk to small");

@@ -17,13 +17,17 @@ constexpr uint32_t kIdList = 0x5453494C;  // "LIST"
 constexpr uint32_t kIdJunk = 0x4B4E554A;  // "JUNK"
 constexpr uint32_t kMaxChunkSize = 0xFFFFFFFFu;
 
+// Every chunk counts as live from its construction to its destruction, so a
+// handle to one that is gone (its object closed, or removed) can be told apart.
 class Chunk {
  public:
-  Chunk(Object* storage, int64_t offset, uint32_t id, uint32_t size, GroupChunk* parent)
-      : storage(storage), offset(offset), id(id), size(size), parent(parent) {}
+  Chunk(Object* storage, int64_t offset, uint32_t id, uint32_t size, GroupChunk* parent);
   Chunk(const Chunk&) = delete;
   Chunk& operator=(const Chunk&) = delete;
-  virtual ~Chunk() = default;
+  virtual ~Chunk();
+
+  // False for a chunk that is gone and for any other address.
+  static bool isLive(const void* address);
 
   // Header, data and pad byte, without wrap-around.
   int64_t totalSize() const { return totalSizeFor(size); }

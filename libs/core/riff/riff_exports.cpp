@@ -37,7 +37,10 @@ RIFF::Object* object(korvex_core_riff_object handle) {
   if (handle == nullptr || !gObjects.read(handle, [](const korvex_core_riff_object_s&) {})) return nullptr;
   return reinterpret_cast<RIFF::Object*>(handle);
 }
-RIFF::Chunk* chunk(korvex_core_riff_chunk handle) { return reinterpret_cast<RIFF::Chunk*>(handle); }
+// The chunk behind a live handle; null for a null one, one whose object closed or that was removed, or a made-up one.
+RIFF::Chunk* chunk(korvex_core_riff_chunk handle) {
+  return handle != nullptr && RIFF::Chunk::isLive(handle) ? reinterpret_cast<RIFF::Chunk*>(handle) : nullptr;
+}
 korvex_core_riff_chunk handle(RIFF::Chunk* chunk) { return reinterpret_cast<korvex_core_riff_chunk>(chunk); }
 
 RIFF::GroupChunk* group(korvex_core_riff_chunk handle) { return dynamic_cast<RIFF::GroupChunk*>(chunk(handle)); }
@@ -151,7 +154,10 @@ void korvex_core_riff_cache_clear(korvex_core_riff_object storage) {
 }
 
 uint32_t korvex_core_riff_chunk_get_id(korvex_core_riff_chunk target) {
-  return guarded([&]() -> uint32_t { return target ? chunk(target)->id : 0; });
+  return guarded([&]() -> uint32_t {
+    const RIFF::Chunk* live = chunk(target);
+    return live ? live->id : 0;
+  });
 }
 
 uint32_t korvex_core_riff_chunk_get_group_id(korvex_core_riff_chunk target) {
@@ -162,11 +168,17 @@ uint32_t korvex_core_riff_chunk_get_group_id(korvex_core_riff_chunk target) {
 }
 
 korvex_core_riff_chunk korvex_core_riff_chunk_get_parent(korvex_core_riff_chunk target) {
-  return guarded([&]() -> korvex_core_riff_chunk { return target ? handle(chunk(target)->parent) : nullptr; });
+  return guarded([&]() -> korvex_core_riff_chunk {
+    const RIFF::Chunk* live = chunk(target);
+    return live ? handle(live->parent) : nullptr;
+  });
 }
 
 korvex_core_riff_chunk korvex_core_riff_chunk_get_next(korvex_core_riff_chunk target) {
-  return guarded([&]() -> korvex_core_riff_chunk { return target ? handle(chunk(target)->next) : nullptr; });
+  return guarded([&]() -> korvex_core_riff_chunk {
+    const RIFF::Chunk* live = chunk(target);
+    return live ? handle(live->next) : nullptr;
+  });
 }
 
 uint64_t korvex_core_riff_chunk_get_child_count(korvex_core_riff_chunk target) {
@@ -184,7 +196,10 @@ korvex_core_riff_chunk korvex_core_riff_chunk_get_child(korvex_core_riff_chunk t
 }
 
 uint32_t korvex_core_riff_chunk_get_data_size(korvex_core_riff_chunk target) {
-  return guarded([&]() -> uint32_t { return target ? chunk(target)->size : 0; });
+  return guarded([&]() -> uint32_t {
+    const RIFF::Chunk* live = chunk(target);
+    return live ? live->size : 0;
+  });
 }
 
 int32_t korvex_core_riff_chunk_set_data_size(korvex_core_riff_chunk target, uint32_t size) {
@@ -209,7 +224,8 @@ int32_t korvex_core_riff_chunk_set_data(korvex_core_riff_chunk target, const voi
 
 korvex_core_riff_chunk korvex_core_riff_chunk_add_chunk(korvex_core_riff_chunk target, korvex_core_riff_chunk source) {
   return addTo(target, [&](RIFF::GroupChunk& g) -> RIFF::Chunk* {
-    return source ? g.addChunk(*chunk(source)) : nullptr;
+    RIFF::Chunk* live = chunk(source);
+    return live ? g.addChunk(*live) : nullptr;
   });
 }
 
@@ -232,8 +248,8 @@ korvex_core_riff_chunk korvex_core_riff_chunk_add_group_chunk(korvex_core_riff_c
 
 int32_t korvex_core_riff_chunk_recycle(korvex_core_riff_chunk* target) {
   return guarded([&] {
-    if (!target || !*target) return kNotDataChunk;
-    RIFF::Chunk* recycled = chunk(*target);
+    RIFF::Chunk* recycled = target ? chunk(*target) : nullptr;
+    if (!recycled) return kNotDataChunk;
     if (!recycled->parent) return kFailed;
     *target = handle(recycled->parent->recycleChunk(recycled));
     return kSuccess;
@@ -242,8 +258,8 @@ int32_t korvex_core_riff_chunk_recycle(korvex_core_riff_chunk* target) {
 
 int32_t korvex_core_riff_chunk_remove(korvex_core_riff_chunk target) {
   return guarded([&] {
-    if (!target) return kNotDataChunk;
     RIFF::Chunk* removed = chunk(target);
+    if (!removed) return kNotDataChunk;
     if (!removed->parent) return kFailed;
     removed->parent->removeChunk(removed);
     return kSuccess;

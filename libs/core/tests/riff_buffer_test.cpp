@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "libkorvex-core.h"
@@ -244,6 +245,49 @@ TEST(RiffBuffer, ClosedAndMadeUpObjectsCountAsNull) {
     korvex_core_riff_close(stale);
   }
   EXPECT_EQ(cache.size(), 0u);
+}
+
+// Every chunk call with a handle of a closed object, a removed chunk or made-up bytes.
+void expectChunkCountsAsNull(korvex_core_riff_chunk stale, korvex_core_riff_chunk group) {
+  uint8_t bytes[4] = {};
+  EXPECT_EQ(korvex_core_riff_chunk_get_id(stale), 0u);
+  EXPECT_EQ(korvex_core_riff_chunk_get_group_id(stale), 0u);
+  EXPECT_EQ(korvex_core_riff_chunk_get_parent(stale), nullptr);
+  EXPECT_EQ(korvex_core_riff_chunk_get_next(stale), nullptr);
+  EXPECT_EQ(korvex_core_riff_chunk_get_child_count(stale), 0u);
+  EXPECT_EQ(korvex_core_riff_chunk_get_child(stale, 0), nullptr);
+  EXPECT_EQ(korvex_core_riff_chunk_get_data_size(stale), 0u);
+  EXPECT_EQ(korvex_core_riff_chunk_set_data_size(stale, 4), -200);
+  EXPECT_EQ(korvex_core_riff_chunk_get_data(stale, bytes, 4, 0), -200);
+  EXPECT_EQ(korvex_core_riff_chunk_set_data(stale, bytes, 4, 0), -200);
+  EXPECT_EQ(korvex_core_riff_chunk_add_data_chunk(stale, fourcc("b   "), bytes, 4), nullptr);
+  EXPECT_EQ(korvex_core_riff_chunk_add_group_chunk(stale, fourcc("LIST"), fourcc("b   ")), nullptr);
+  EXPECT_EQ(korvex_core_riff_chunk_add_chunk(group, stale), nullptr);
+  korvex_core_riff_chunk recycled = stale;
+  EXPECT_EQ(korvex_core_riff_chunk_recycle(&recycled), -200);
+  EXPECT_EQ(korvex_core_riff_chunk_remove(stale), -200);
+}
+
+TEST(RiffBuffer, ChunksOfAClosedObjectRemovedChunksAndMadeUpChunksCountAsNull) {
+  // Opened first, so that it cannot take a closed chunk's address.
+  Storage target;
+  ASSERT_EQ(korvex_core_riff_open_cache(0, target.out()), 0);
+  korvex_core_riff_object closed = nullptr;
+  ASSERT_EQ(korvex_core_riff_open_cache(0, &closed), 0);
+  korvex_core_riff_chunk closedRoot = korvex_core_riff_object_get_virtual_root_chunk(closed);
+  korvex_core_riff_chunk closedList = korvex_core_riff_chunk_add_group_chunk(closedRoot, fourcc("LIST"), fourcc("x   "));
+  korvex_core_riff_chunk closedData = korvex_core_riff_chunk_add_data_chunk(closedList, fourcc("a   "), "ab", 2);
+  ASSERT_NE(closedData, nullptr);
+  korvex_core_riff_close(closed);
+  korvex_core_riff_chunk removed = korvex_core_riff_chunk_add_data_chunk(target.root(), fourcc("r   "), "cd", 2);
+  ASSERT_EQ(korvex_core_riff_chunk_remove(removed), 0);
+  alignas(64) static unsigned char bytes[512];
+  std::fill(std::begin(bytes), std::end(bytes), 0xA5);
+  const auto madeUp = reinterpret_cast<korvex_core_riff_chunk>(bytes);
+  for (const korvex_core_riff_chunk stale : {closedRoot, closedList, closedData, removed, madeUp}) {
+    expectChunkCountsAsNull(stale, target.root());
+  }
+  EXPECT_EQ(korvex_core_riff_chunk_get_child_count(target.root()), 0u);
 }
 
 TEST(RiffBuffer, VirtualRootAndDataChunksAnswerAsTheKindTheyAre) {

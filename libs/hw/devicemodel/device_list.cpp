@@ -136,19 +136,25 @@ void DeviceList::notify() {
     snapshot = items_;
   }
   // Identity is the item object: one that left and came back as a new item
-  // is told as removed and then added.
-  const auto isReported = [&](const Item& item) {
-    return std::any_of(reported_.begin(), reported_.end(),
-                       [&](const Reported& r) { return r.item.lock() == item; });
-  };
+  // is told as removed and then added. Sorted addresses keep a round near
+  // linear, as a server may list hundreds of instruments and drop them all,
+  // one round each.
+  std::vector<const AbstractDeviceListItem*> listed;
+  listed.reserve(snapshot.size());
+  for (const Item& item : snapshot) listed.push_back(item.get());
+  std::sort(listed.begin(), listed.end());
+  std::vector<const AbstractDeviceListItem*> stillListed;
   for (const Reported& record : reported_) {
     const Item item = record.item.lock();
-    if (!item || std::find(snapshot.begin(), snapshot.end(), item) == snapshot.end()) {
+    if (item && std::binary_search(listed.begin(), listed.end(), item.get())) {
+      stillListed.push_back(item.get());
+    } else {
       deviceRemoved_.emit(record.serialNumber, record.types, record.productId);
     }
   }
+  std::sort(stillListed.begin(), stillListed.end());
   for (const Item& item : snapshot) {
-    if (!isReported(item)) deviceAdded_.emit(item);
+    if (!std::binary_search(stillListed.begin(), stillListed.end(), item.get())) deviceAdded_.emit(item);
   }
   std::vector<Reported> now;
   now.reserve(snapshot.size());

@@ -1,8 +1,8 @@
 // The connection state machine against a loopback server that plays frames,
-// garbage, closes and resets chosen by the input, while the caller sends,
-// requests, replaces its callback and deletes connections in between. After
-// each input a fresh connection must still be answered: nothing a peer does
-// may stop the library.
+// garbage, closes, resets and half-closes (one direction or both, anywhere in
+// a frame) chosen by the input, while the caller sends, requests, replaces its
+// callback and deletes connections in between. After each input a fresh
+// connection must still be answered: nothing a peer does may stop the library.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <chrono>
@@ -111,7 +111,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   std::size_t latest = 0;
   while (input.remaining_bytes() > 0 && !connections.empty()) {
     korvex_nw_connection* connection = connections.back();
-    switch (input.ConsumeIntegralInRange<int>(0, 8)) {
+    switch (input.ConsumeIntegralInRange<int>(0, 9)) {
       case 0:
         server.writeRaw(latest, frameFrom(input));
         break;
@@ -152,6 +152,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
           if (server.waitForConnections(latest + 2, std::chrono::milliseconds(500))) latest = server.connectionCount() - 1;
         }
         break;
+      case 8: {
+        std::vector<uint8_t> frame = frameFrom(input);
+        frame.resize(input.ConsumeIntegralInRange<std::size_t>(0, frame.size()));
+        server.writeRaw(latest, std::move(frame));
+        server.halfClose(latest, input.PickValueInArray({LoopbackServer::Direction::Sending,
+                                                          LoopbackServer::Direction::Receiving,
+                                                          LoopbackServer::Direction::Both}));
+        break;
+      }
       default:
         std::this_thread::sleep_for(std::chrono::milliseconds(input.ConsumeIntegralInRange<int>(0, 5)));
         break;

@@ -9,6 +9,7 @@
 #include <boost/asio/write.hpp>
 #include <array>
 #include <deque>
+#include <optional>
 #include <thread>
 
 namespace korvex::nw::sim {
@@ -17,12 +18,13 @@ namespace asio = boost::asio;
 using tcp = asio::ip::tcp;
 
 // What goes out in one write: a frame's header and its payload, which is never copied into
-// one buffer with it, or raw bytes alone.
+// one buffer with it, or raw bytes alone; then, if asked, the end of a direction.
 struct Outgoing {
   using Body = std::shared_ptr<const std::vector<uint8_t>>;
 
   std::vector<uint8_t> head;
   Body body;
+  std::optional<asio::socket_base::shutdown_type> shutdown;
 
   static Body share(std::vector<uint8_t> bytes) {
     return std::make_shared<const std::vector<uint8_t>>(std::move(bytes));
@@ -143,6 +145,10 @@ void Session::writeNext() {
   const std::array<asio::const_buffer, 2> buffers{asio::buffer(next.head), asio::buffer(*next.body)};
   asio::async_write(socket, buffers,
                     [self = shared_from_this()](const boost::system::error_code& error, std::size_t) {
+                      if (const auto shutdown = self->writes.front().shutdown) {
+                        boost::system::error_code ignored;
+                        self->socket.shutdown(*shutdown, ignored);
+                      }
                       self->writes.pop_front();
                       if (!error && !self->writes.empty()) self->writeNext();
                     });
@@ -265,6 +271,14 @@ void LoopbackServer::reset(std::size_t connection) {
       session->socket.set_option(asio::socket_base::linger(true, 0), ignored);
       session->socket.close(ignored);
     });
+}
+
+void LoopbackServer::halfClose(std::size_t connection, Direction direction) {
+  Outgoing end{{}, Outgoing::share({}), {}};
+  end.shutdown = direction == Direction::Sending     ? tcp::socket::shutdown_send
+                 : direction == Direction::Receiving ? tcp::socket::shutdown_receive
+                                                     : tcp::socket::shutdown_both;
+  post(connection, std::move(end));
 }
 
 void LoopbackServer::stopReading() {

@@ -76,6 +76,10 @@ class LoopbackServer {
   void flood(std::size_t connection, uint32_t command, std::size_t size, std::size_t count);
   // Closes with a reset (RST) instead of an orderly end.
   void reset(std::size_t connection);
+  // Ends one direction of the connection, or both, once every write asked
+  // before it is out; the socket stays open.
+  enum class Direction { Sending, Receiving, Both };
+  void halfClose(std::size_t connection, Direction direction);
   // Connections accepted from now on read nothing, so a large write to them stalls.
   void stopReading();
 

@@ -12,12 +12,14 @@
 
 #include "loopback_server.h"
 #include "nw_test_support.h"
+#include "resident_memory.h"
 
 namespace korvex::nw::test {
 namespace {
 
 using sim::LoopbackServer;
 using sim::Reply;
+using sim::residentBytes;
 
 class Connection : public ::testing::Test {
  protected:
@@ -290,12 +292,82 @@ TEST_F(Connection, BrokenFramesCloseTheConnection) {
   }
 }
 
-// Resident memory in bytes.
-std::size_t residentBytes() {
-  std::ifstream statm("/proc/self/statm");
-  std::size_t total = 0, resident = 0;
-  statm >> total >> resident;
-  return resident * std::size_t(sysconf(_SC_PAGESIZE));
+// The peer ends its sending side, or both, at points of a frame: whole frames
+// before it still arrive, the cut one is dropped, the loss is event 1, and a
+// request waiting then fails at once instead of waiting out its limit.
+TEST_F(Connection, APeerThatEndsItsSendingSideAnywhereInAFrameIsALoss) {
+  const auto frameOf = [](uint8_t marker) {
+    const auto h = encodeHeader({0, 0, 0x40, 0, 12});
+    std::vector<uint8_t> b(h.begin(), h.end());
+    b.insert(b.end(), 12, marker);
+    return b;
+  };
+  const std::size_t whole = frameOf(0).size();
+  for (const auto direction : {LoopbackServer::Direction::Sending, LoopbackServer::Direction::Both}) {
+    for (const std::size_t cut : {std::size_t(0), std::size_t(7), kHeaderSize, kHeaderSize + 5, whole}) {
+      SCOPED_TRACE(testing::Message() << (direction == LoopbackServer::Direction::Both ? "both" : "sending")
+                                      << " ended after " << cut << " bytes of the second frame");
+      LoopbackServer server;
+      korvex_nw_connection* connection = connectTo(server.url());
+      ASSERT_NE(connection, nullptr);
+      const ConnectionGuard guard{connection};
+      EventLog log;
+      korvex_nw_connection_set_event_callback(connection, EventLog::callback, &log);
+      std::thread waiting([&] {
+        korvex_nw_message* message = request(0x30, {});
+        korvex_nw_message* reply = nullptr;
+        const auto started = std::chrono::steady_clock::now();
+        EXPECT_EQ(korvex_nw_connection_send_message_and_wait_for_response(connection, message, &reply, 30.0),
+                  KORVEX_NW_ERROR_CONNECTION_ALREADY_STOPPED);
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+        korvex_nw_message_delete(message);
+      });
+      ASSERT_TRUE(server.waitForRequests(0, 1, kWait));
+      std::vector<uint8_t> bytes = frameOf(1);
+      const auto second = frameOf(2);
+      bytes.insert(bytes.end(), second.begin(), second.begin() + std::ptrdiff_t(cut));
+      server.writeRaw(0, bytes);
+      server.halfClose(0, direction);
+      const std::size_t messages = cut == whole ? 2 : 1;
+      EXPECT_TRUE(log.waitFor(messages + 1));
+      waiting.join();
+      const auto events = log.snapshot();
+      ASSERT_EQ(events.size(), messages + 1);
+      for (std::size_t i = 0; i < messages; ++i) {
+        EXPECT_EQ(events[i].event, KORVEX_NW_EVENT_MESSAGE);
+        EXPECT_EQ(events[i].payload, std::vector<uint8_t>(12, uint8_t(i + 1)));
+      }
+      EXPECT_EQ(events.back().event, KORVEX_NW_EVENT_CLOSED);
+    }
+  }
+}
+
+// The peer stops reading: requests go unanswered within their limit, what it
+// sends still arrives, and the library goes on with other connections.
+TEST_F(Connection, APeerThatEndsItsReceivingSideStillDelivers) {
+  LoopbackServer server;
+  server.on(0x10, [](const sim::Request& r) { return Reply::data(r.payload); });
+  korvex_nw_connection* connection = connectTo(server.url());
+  ASSERT_NE(connection, nullptr);
+  const ConnectionGuard guard{connection};
+  EventLog log;
+  korvex_nw_connection_set_event_callback(connection, EventLog::callback, &log);
+  server.halfClose(0, LoopbackServer::Direction::Receiving);
+  korvex_nw_message* message = request(0x10, {7});
+  korvex_nw_message* reply = nullptr;
+  EXPECT_NE(korvex_nw_connection_send_message_and_wait_for_response(connection, message, &reply, 0.2), 0);
+  korvex_nw_message_delete(message);
+  server.notify(0, 0x40, {4, 5});
+  ASSERT_TRUE(log.waitFor(1));
+  EXPECT_EQ(log.snapshot()[0].payload, (std::vector<uint8_t>{4, 5}));
+  korvex_nw_connection* fresh = connectTo(server.url());
+  ASSERT_NE(fresh, nullptr);
+  const ConnectionGuard freshGuard{fresh};
+  message = request(0x10, {8});
+  ASSERT_EQ(korvex_nw_connection_send_message_and_wait_for_response(fresh, message, &reply, 5.0), 0);
+  EXPECT_EQ(payloadOf(reply), std::vector<uint8_t>{8});
+  korvex_nw_message_delete(reply);
+  korvex_nw_message_delete(message);
 }
 
 TEST_F(Connection, AnAnnouncedPayloadCostsMemoryOnlyAsItsBytesArrive) {

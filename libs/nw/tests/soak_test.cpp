@@ -5,34 +5,18 @@
 
 #include <atomic>
 #include <chrono>
-#include <fstream>
 #include <thread>
-
-#include <unistd.h>
 
 #include "loopback_server.h"
 #include "nw_test_support.h"
+#include "resident_memory.h"
 
 namespace korvex::nw::test {
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;
-#elif defined(__has_feature)
-constexpr bool kSanitized = __has_feature(address_sanitizer);
-#else
-constexpr bool kSanitized = false;
-#endif
 namespace {
 
 using sim::LoopbackServer;
 using sim::Reply;
-
-std::size_t soakResidentBytes() {
-  std::ifstream statm("/proc/self/statm");
-  std::size_t total = 0, resident = 0;
-  statm >> total >> resident;
-  return resident * std::size_t(sysconf(_SC_PAGESIZE));
-}
+using sim::residentBytes;
 
 std::vector<uint8_t> headerOnly(uint32_t command, uint32_t length) {
   const auto header = encodeHeader({0, 0, command, 0, length});
@@ -58,7 +42,7 @@ TEST_F(Soak, HostileServersNeitherStopAHealthyConnectionNorExhaustMemory) {
   korvex_nw_connection* good = connectTo(healthy.url());
   ASSERT_NE(good, nullptr);
   const ConnectionGuard goodGuard{good};
-  const std::size_t before = soakResidentBytes();
+  const std::size_t before = residentBytes();
   std::atomic<bool> running{true};
   std::atomic<std::size_t> peak{before};
 
@@ -106,7 +90,7 @@ TEST_F(Soak, HostileServersNeitherStopAHealthyConnectionNorExhaustMemory) {
     s.flood(i, 0x60, 64 * 1024, 100000);
     for (int step = 0; step < 50 && running; ++step) {
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
-      std::size_t now = soakResidentBytes();
+      std::size_t now = residentBytes();
       for (std::size_t seen = peak; now > seen && !peak.compare_exchange_weak(seen, now);) {
       }
     }
@@ -130,9 +114,8 @@ TEST_F(Soak, HostileServersNeitherStopAHealthyConnectionNorExhaustMemory) {
   EXPECT_EQ(answered, asked);
   EXPECT_GT(asked, 50u);
   // The flood waits behind the undelivered limit; one announced frame is
-  // read as its bytes come. AddressSanitizer keeps up to 256 MiB of freed
-  // memory in quarantine, resident, on top.
-  EXPECT_LT(peak.load(), before + (kSanitized ? 768u : 256u) * 1024u * 1024u);
+  // read as its bytes come.
+  EXPECT_LT(peak.load(), before + 256u * 1024u * 1024u + sim::kSanitizerQuarantineBytes);
 }
 
 }  // namespace

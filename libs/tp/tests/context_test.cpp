@@ -179,6 +179,26 @@ TEST(Context, DeletedAndMadeUpTaskHandlesAreIgnored) {
   EXPECT_EQ(calls, 1);
 }
 
+TEST(Context, DestroyedAndMadeUpContextsAreIgnored) {
+  korvex_tp_context destroyed = korvex_tp_context_create(1);
+  ASSERT_NE(destroyed, nullptr);
+  korvex_tp_context_destroy(destroyed);
+  alignas(64) static unsigned char contextBytes[1024];
+  std::fill(std::begin(contextBytes), std::end(contextBytes), 0xA5);
+  const auto madeUp = reinterpret_cast<korvex_tp_context>(contextBytes);
+  std::atomic<int> calls{0};
+  for (const korvex_tp_context stale : {destroyed, madeUp}) {
+    EXPECT_EQ(korvex_tp_context_new_task(stale, count_up, &calls), nullptr);
+    korvex_tp_context_destroy(stale);
+  }
+  EXPECT_EQ(calls, 0);
+  // The library still makes and runs pools.
+  Context context(1);
+  korvex_tp_task task = korvex_tp_context_new_task(context.handle, count_up, &calls);
+  korvex_tp_task_delete(task);
+  EXPECT_EQ(calls, 1);
+}
+
 TEST(Context, RejectsNullFunction) {
   Context context(1);
   EXPECT_EQ(korvex_tp_context_new_task(context.handle, nullptr, nullptr), nullptr);

@@ -44,6 +44,19 @@ TEST_F(DeviceList, EmptyListHoldsOnlyTheTerminator) {
   EXPECT_EQ(korvex_usb_free_device_list(list), 0);
 }
 
+TEST_F(DeviceList, AListFreedOnceOrNeverGivenIsRefusedLikeNull) {
+  plug(simDevice(kPath));
+  korvex_usb_device_list_item** list = nullptr;
+  ASSERT_EQ(korvex_usb_get_device_list(&list, nullptr), 0);
+  ASSERT_NE(list[0], nullptr);
+  ASSERT_EQ(korvex_usb_free_device_list(list), 0);
+  EXPECT_EQ(korvex_usb_free_device_list(list), -5);
+  korvex_usb_device_list_item item{};
+  korvex_usb_device_list_item* madeUp[] = {&item, nullptr};
+  EXPECT_EQ(korvex_usb_free_device_list(madeUp), -5);
+  EXPECT_EQ(listed().size(), 1u);
+}
+
 TEST_F(DeviceList, RescanListsOnlyTheInstrumentsOnceInOrderOfDiscovery) {
   Recorder<ListEvent> added;
   listen(added);

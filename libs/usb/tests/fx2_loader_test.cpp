@@ -130,6 +130,8 @@ TEST_F(Fx2Loader, RefusesABadImageBeforeSendingAnything) {
   std::string badText = textImage(kClient).substr(2);
   badText[3] = 'G';
   const std::string noColonLine = ":00000001FF\n0300000002010000\n";
+  const auto noEndRecord = binaryImage({kClient[0], kClient[1], kClient[2]});
+  const std::string textWithoutEnd = textImage({kClient[0]}).substr(2);
   const struct {
     const char* name;
     std::vector<uint8_t> image;
@@ -139,6 +141,9 @@ TEST_F(Fx2Loader, RefusesABadImageBeforeSendingAnything) {
       {"segment record", segmentRecord},
       {"bad hex digit", std::vector<uint8_t>(badText.begin(), badText.end())},
       {"line without colon", std::vector<uint8_t>(noColonLine.begin(), noColonLine.end())},
+      {"no end record", noEndRecord},
+      {"zero bytes: empty data records without an end", std::vector<uint8_t>(5000, 0)},
+      {"text without an end record", std::vector<uint8_t>(textWithoutEnd.begin(), textWithoutEnd.end())},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(korvex_usb_fx2_load_firmware(handle, c.image.data(), c.image.size()), -1) << c.name;

@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstring>
+#include <functional>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "api/tests/api_fixture.h"
@@ -17,6 +21,8 @@
 #include "network/tests/kxiss_test_support.h"
 #include "network/tests/oscilloscope_description_bytes.h"
 #include "network/verifier_by_kind.h"
+#include "resident_memory.h"
+#include "wire.h"
 
 namespace korvex::hw::testing {
 namespace {
@@ -244,6 +250,155 @@ TEST_F(NetworkInstrumentWalk, ANetworkGeneratorIsSetUpLoadedStartedAndWatched) {
   ASSERT_TRUE(waitUntil([&] { return events.count(KORVEX_HW_EVENT_CONTROLLABLE_CHANGED) == 1; }));
   EXPECT_EQ(events.count(KORVEX_HW_EVENT_BURST_COMPLETED), 1u);
   EXPECT_FALSE(korvex_hw_generator_is_controllable(device));
+}
+
+// The serial numbers that device-added callbacks told.
+struct ToldAdditions {
+  std::mutex lock;
+  std::vector<uint32_t> serials;
+  static void record(void* data, uint32_t, uint32_t serialNumber) {
+    auto* self = static_cast<ToldAdditions*>(data);
+    std::lock_guard guard(self->lock);
+    self->serials.push_back(serialNumber);
+  }
+  bool told(uint32_t serialNumber) {
+    std::lock_guard guard(lock);
+    return std::find(serials.begin(), serials.end(), serialNumber) != serials.end();
+  }
+};
+
+// A frame header announcing a payload of the given length.
+std::vector<uint8_t> announcedFrame(uint32_t command, uint32_t length) {
+  const auto header = nw::encodeHeader({0, 0, command, 0, length});
+  return {header.begin(), header.end()};
+}
+
+// A server on the list that is connected again and again while `running`
+// holds, each time playing its part on the new connection, then dropped.
+std::thread keepConnecting(nw::sim::LoopbackServer& remote, const std::atomic<bool>& running,
+                           std::function<void(std::size_t connection)> play) {
+  return std::thread([&remote, &running, play = std::move(play)] {
+    korvex_hw_handle handle = 0;
+    if (!korvex_hw_network_servers_add(remote.url().c_str(), kTerminated, &handle)) return;
+    while (running) {
+      const std::size_t connection = remote.connectionCount();
+      if (!korvex_hw_server_connect(handle, true) ||
+          !remote.waitForConnections(connection + 1, std::chrono::seconds(1))) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        continue;
+      }
+      play(connection);
+      korvex_hw_server_disconnect(handle, true);
+    }
+    korvex_hw_server_remove(handle, true);
+    korvex_hw_object_close(handle);
+  });
+}
+
+TEST_F(NetworkInstrumentWalk, MeasurementsKeepArrivingIntactWhileHostileServersRunBeside) {
+  constexpr auto kDuration = std::chrono::seconds(3);
+  std::atomic<uint64_t> shift{0};  // each measurement is served other samples
+  remote.on(KXISSScpStart, Reply::empty());
+  remote.on(KXISSScpStop, Reply::empty());
+  remote.on(KXISSScpGetData, [&shift](const Request& request) {
+    uint32_t start = 0;
+    uint32_t count = 0;
+    std::memcpy(&start, request.payload.data(), 4);
+    std::memcpy(&count, request.payload.data() + 4, 4);
+    const uint64_t from = start + shift.load();
+    return Reply::data(records(count, {record(0, from, count), record(1, from, count)}));
+  });
+  connect();
+  device = openScope();
+  ASSERT_NE(device, 0u);
+  korvex_hw_oscilloscope_set_measure_mode(device, KORVEX_HW_MEASURE_MODE_BLOCK);
+  const uint64_t length = korvex_hw_oscilloscope_set_record_length(device, 1000);
+  ASSERT_GT(length, 0u);
+  korvex_hw_oscilloscope_channel_set_enabled(device, 0, true);
+  korvex_hw_oscilloscope_channel_set_enabled(device, 1, true);
+
+  test::ScriptedKXISSServer resetting, trickling, oversized, flooding;
+  nw::sim::LoopbackServer silent;  // answers nothing, so it never finishes connecting
+  const std::size_t before = nw::sim::residentBytes();
+  std::atomic<bool> running{true};
+  std::vector<std::thread> hostiles;
+  hostiles.push_back(keepConnecting(resetting, running, [&](std::size_t connection) {
+    auto frame = announcedFrame(KXISSSrvDeviceAdded, 4096);
+    frame.resize(frame.size() + 100, 0xAA);
+    resetting.writeRaw(connection, frame);
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    resetting.reset(connection);
+  }));
+  hostiles.push_back(keepConnecting(silent, running, [](std::size_t) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }));
+  hostiles.push_back(keepConnecting(trickling, running, [&](std::size_t connection) {
+    for (const uint8_t byte : announcedFrame(KXISSSrvDeviceAdded, 64)) {
+      if (!running) break;
+      trickling.writeRaw(connection, {byte});
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  }));
+  // Past the framing limit, or a large frame that never comes whole.
+  hostiles.push_back(keepConnecting(oversized, running, [&](std::size_t connection) {
+    auto frame = announcedFrame(KXISSSrvDeviceAdded, connection % 2 == 0 ? 0xFFFFFFFFu : 200u * 1024u * 1024u);
+    frame.resize(frame.size() + 1024 * 1024, 0x11);
+    oversized.writeRaw(connection, frame);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }));
+  // A new instrument in every message, far more than a server may list.
+  hostiles.push_back(keepConnecting(flooding, running, [&](std::size_t connection) {
+    flooding.stream(connection, [serial = uint32_t(100000)]() mutable {
+      if (serial == 120000) return std::vector<uint8_t>{};
+      const auto payload = test::packDeviceRecord({.serialNumber = serial++});
+      auto frame = announcedFrame(KXISSSrvDeviceAdded, uint32_t(payload.size()));
+      frame.insert(frame.end(), payload.begin(), payload.end());
+      return frame;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  }));
+
+  std::size_t measured = 0;
+  bool intact = true;
+  std::size_t peak = before;
+  auto longestWait = std::chrono::steady_clock::duration::zero();
+  std::vector<uint16_t> first(length, 0);
+  std::vector<uint16_t> second(length, 0);
+  void* buffers[2] = {first.data(), second.data()};
+  const auto end = std::chrono::steady_clock::now() + kDuration;
+  while (intact && std::chrono::steady_clock::now() < end) {
+    shift = (measured * 37) % 1000;
+    const auto asked = std::chrono::steady_clock::now();
+    intact = korvex_hw_oscilloscope_start(device);
+    remote.notify(kInstrumentConnection, KXISSScpDataReady, dataReady(length));
+    intact = intact && waitUntil([&] { return korvex_hw_oscilloscope_is_data_ready(device); });
+    intact = intact && korvex_hw_oscilloscope_get_data_raw(device, buffers, 2, 0, length) == length;
+    for (uint64_t i = 0; intact && i < length; ++i)
+      intact = first[i] == served(0, shift + i) && second[i] == served(1, shift + i);
+    if (!intact) break;
+    ++measured;
+    longestWait = std::max(longestWait, std::chrono::steady_clock::now() - asked);
+    peak = std::max(peak, nw::sim::residentBytes());
+  }
+  // The library's own events still come while the hostile servers go on.
+  ToldAdditions additions;
+  korvex_hw_devicelist_set_callback_device_added(&ToldAdditions::record, &additions);
+  remote.deviceAdded({.serialNumber = 5003});
+  const bool additionTold = waitUntil([&] { return additions.told(5003); }, std::chrono::seconds(2));
+  running = false;
+  for (auto& thread : hostiles) thread.join();
+  // What the hostile servers listed leaves with them: the list keeps up.
+  const bool hostileInstrumentsGone =
+      waitUntil([] { return korvex_hw_devicelist_get_count() == 3; }, std::chrono::seconds(2));
+  EXPECT_TRUE(intact) << "measurement " << measured;
+  EXPECT_GE(measured, 20u);
+  EXPECT_LT(longestWait, std::chrono::seconds(2));
+  EXPECT_TRUE(additionTold);
+  EXPECT_TRUE(hostileInstrumentsGone) << korvex_hw_devicelist_get_count() << " instruments listed";
+  korvex_hw_devicelist_set_callback_device_added(nullptr, nullptr);
+  RecordProperty("measurements", int(measured));
+  RecordProperty("longest_ms", int(std::chrono::duration_cast<std::chrono::milliseconds>(longestWait).count()));
+  EXPECT_LT(peak, before + 256u * 1024u * 1024u + nw::sim::kSanitizerQuarantineBytes);
 }
 
 }  // namespace
