@@ -8,12 +8,19 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
 #include <sys/file.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
+#include <cstddef>
+#include <functional>
+#include <iterator>
 
 #include <cerrno>
 #include <cstring>
@@ -230,6 +237,81 @@ TEST_F(FileSave, TheNextSaveRemovesStaleTemporariesOfItsTargetThatNobodyHolds) {
   expected << "saved.dat";
   expected.sort();
   EXPECT_EQ(FolderEntries(), expected);
+  EXPECT_EQ(Contents(target_), "new");
+}
+
+// Makes the kernel refuse unnamed temporary files to this process as a file system without them
+// does, so that saves take their named fallback. False where the kernel takes no such filter.
+bool RefuseUnnamedTemporaryFiles() {
+  constexpr uint32_t kUnnamedFlag = O_TMPFILE & ~O_DIRECTORY;
+  sock_filter filter[] = {
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_openat, 0, 3),
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args[2])),  // the flags' low half
+      BPF_JUMP(BPF_JMP | BPF_JSET | BPF_K, kUnnamedFlag, 0, 1),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EOPNOTSUPP),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+  };
+  const sock_fprog program{static_cast<unsigned short>(std::size(filter)), filter};
+  return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 && ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+}
+
+constexpr int kNoFilter = 77;
+
+// Runs ABody in a child process whose file systems have no unnamed temporary files: its exit
+// code (0 when ABody returned true, kNoFilter without the filter), or 128 + the signal that ended it.
+int SavedWithoutUnnamedFiles(const QString& folder, const std::function<bool()>& ABody) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (!RefuseUnnamedTemporaryFiles() || UnnamedTemporariesWorkIn(folder)) _exit(kNoFilter);
+    bool done = false;
+    try {
+      done = ABody();
+    } catch (...) {
+    }
+    _exit(done ? 0 : 1);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// Where unnamed files are refused, a save goes through a named temporary file: one killed while
+// saving leaves it, the next save of the target removes it and replaces the target at commit,
+// and a dropped save removes its own.
+TEST_F(FileSave, TheNamedFallbackLeavesNoTemporaryThatTheNextSaveKeeps) {
+  const auto temporaries = [this] { return FolderEntries().filter(QStringLiteral("saved.dat.~")); };
+  const int killed = SavedWithoutUnnamedFiles(dir_.path(), [this] {
+    TFileSaveStream file(target_);
+    file.WriteBuffer("unfinished", 10);
+    if (file.TemporaryFileName().isEmpty() || !QFileInfo::exists(file.TemporaryFileName())) return false;
+    ::raise(SIGKILL);
+    return false;
+  });
+  if (killed == kNoFilter) GTEST_SKIP() << "the kernel takes no system call filter here";
+  ASSERT_EQ(killed, 128 + SIGKILL);
+  EXPECT_EQ(Contents(target_), "old contents");
+  ASSERT_EQ(temporaries().size(), 1) << FolderEntries().join(' ').toStdString();
+
+  EXPECT_EQ(SavedWithoutUnnamedFiles(dir_.path(), [&] {
+              TFileSaveStream file(target_);
+              // Only its own temporary file is there now.
+              if (temporaries() != QStringList{QFileInfo(file.TemporaryFileName()).fileName()}) return false;
+              file.WriteBuffer("new", 3);
+              file.Commit();
+              return true;
+            }),
+            0);
+  EXPECT_EQ(FolderEntries(), QStringList{"saved.dat"});
+  EXPECT_EQ(Contents(target_), "new");
+
+  EXPECT_EQ(SavedWithoutUnnamedFiles(dir_.path(), [&] {
+              TFileSaveStream file(target_);
+              file.WriteBuffer("dropped", 7);
+              return temporaries().size() == 1;
+            }),
+            0);
+  EXPECT_EQ(FolderEntries(), QStringList{"saved.dat"});
   EXPECT_EQ(Contents(target_), "new");
 }
 
