@@ -11,6 +11,10 @@
 #include <cstdlib>
 #include <memory>
 
+// Font configuration drops allocations it made once Qt first asks it for fonts: a leak of the
+// system's library, not of the code under test. (Defined here, so include this header once.)
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
 namespace fuzz_qt {
 
 struct TNoUser : TDialogPresenter {
