@@ -11,6 +11,7 @@
 #include <linux/filter.h>
 #include <linux/seccomp.h>
 #include <sys/file.h>
+#include <sys/ioctl.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -20,7 +21,9 @@
 #include <csignal>
 #include <cstddef>
 #include <functional>
+#include <future>
 #include <iterator>
+#include <thread>
 
 #include <cerrno>
 #include <cstring>
@@ -313,6 +316,75 @@ TEST_F(FileSave, TheNamedFallbackLeavesNoTemporaryThatTheNextSaveKeeps) {
             0);
   EXPECT_EQ(FolderEntries(), QStringList{"saved.dat"});
   EXPECT_EQ(Contents(target_), "new");
+}
+
+// Refuses unnamed temporary files to the calling thread, as RefuseUnnamedTemporaryFiles does,
+// and stops it at each rename until the listener it answers lets the rename go on.
+int RefuseUnnamedFilesAndStopAtRenames() {
+  constexpr uint32_t kUnnamedFlag = O_TMPFILE & ~O_DIRECTORY;
+  sock_filter filter[] = {
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_rename, 7, 0),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_renameat, 6, 0),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_renameat2, 5, 0),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_openat, 0, 3),
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args[2])),
+      BPF_JUMP(BPF_JMP | BPF_JSET | BPF_K, kUnnamedFlag, 0, 1),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EOPNOTSUPP),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_USER_NOTIF),
+  };
+  const sock_fprog program{static_cast<unsigned short>(std::size(filter)), filter};
+  if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0) return -1;
+  return int(::syscall(SYS_seccomp, SECCOMP_SET_MODE_FILTER, SECCOMP_FILTER_FLAG_NEW_LISTENER, &program));
+}
+
+// A second save of the target starts while the first is between its last write and its rename:
+// the one that commits keeps its temporary file and replaces the target.
+TEST_F(FileSave, ASaveStartingWhileAnotherCommitsLeavesTheCommittingOnesTemporaryAlone) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    std::promise<int> listener;
+    // Started before the filter, so that it is not filtered itself: its save has an unnamed file.
+    std::thread second([&, future = listener.get_future()]() mutable {
+      const int fd = future.get();
+      seccomp_notif stop{};
+      if (fd < 0 || ::ioctl(fd, SECCOMP_IOCTL_NOTIF_RECV, &stop) != 0) return;
+      try {
+        TFileSaveStream started(target_);
+      } catch (...) {
+      }
+      seccomp_notif_resp goOn{};
+      goOn.id = stop.id;
+      goOn.flags = SECCOMP_USER_NOTIF_FLAG_CONTINUE;
+      ::ioctl(fd, SECCOMP_IOCTL_NOTIF_SEND, &goOn);
+      ::close(fd);
+    });
+    const int fd = RefuseUnnamedFilesAndStopAtRenames();
+    listener.set_value(fd);
+    bool committed = false;
+    if (fd >= 0) {
+      try {
+        TFileSaveStream file(target_);
+        file.WriteBuffer("new", 3);
+        file.Commit();
+        committed = true;
+      } catch (...) {
+      }
+      // Wakes the second save where the commit never came to its rename; once it has answered,
+      // a rename stops no more.
+      ::rename("/nonexistent/a", "/nonexistent/b");
+    }
+    second.join();
+    _exit(fd < 0 ? kNoFilter : committed ? 0 : 1);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == kNoFilter) GTEST_SKIP() << "the kernel takes no system call filter here";
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "the commit failed";
+  EXPECT_EQ(Contents(target_), "new");
+  EXPECT_EQ(FolderEntries(), QStringList{"saved.dat"});
 }
 
 }  // namespace
