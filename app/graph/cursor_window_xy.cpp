@@ -19,6 +19,7 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace {
@@ -297,9 +298,9 @@ uint32_t TCursorWindowXY::LoadFromIFFStream(TIFFStream* AIFF, PChunkItem AChunk,
   if (!AIFF || !AChunk) return 0;
   LoadWindowRect(AIFF, AChunk, *this);
   if (const PChunkItem chunk = AIFF->FindChunkIn(AChunk, {"DWAR"}, 1)) {
-    std::vector<int32_t> codes(AIFF->GetChunkSize(chunk) / sizeof(int32_t));
-    if (!codes.empty() && !AIFF->ReadChunkData(chunk, codes.data(), uint32_t(codes.size() * sizeof(int32_t))))
-      return 0;
+    const QByteArray stored = AIFF->ReadHeldChunkData(chunk);
+    std::vector<int32_t> codes(size_t(stored.size()) / sizeof(int32_t));
+    if (!codes.empty()) std::memcpy(codes.data(), stored.constData(), codes.size() * sizeof(int32_t));
     // Codes map through the stored-code table, which reads unknown codes as a valid measurement;
     // only the six that this window shows become rows.
     TStdMeasurements chosen = 0;

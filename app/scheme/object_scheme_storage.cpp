@@ -33,8 +33,8 @@ uint32_t TObjectScheme::LoadFromIFFStream(TIFFStream* stream, PChunkItem parent,
        entry = stream->FindStdChunkBelow(entry, {iffid::RIFF, kOSH}, 1)) {
     const PChunkItem keyChunk = stream->FindChunkIn(entry, {kOBJK}, 1);
     if (!keyChunk) continue;
-    QByteArray key(qsizetype(stream->GetChunkSize(keyChunk)), '\0');
-    if (key.isEmpty() || !stream->ReadChunkData(keyChunk, key.data(), uint32_t(key.size()))) continue;
+    const QByteArray key = stream->ReadHeldChunkData(keyChunk);
+    if (key.isEmpty()) continue;
     ComPtr<IInterface> object;
     // An object stored twice keeps its first place.
     if (!mapper.TryGetObject(key, object) || IndexOf(object.get()) < placed) continue;

@@ -188,8 +188,7 @@ void LoadCompanions(TIFFStream* AIFF, PChunkItem AChunk, TDesktopObjectStorageKe
     if (chunk->sID != iffid::RIFF || chunk->sTypeID != kCMP) continue;
     PChunkItem keyChunk = AIFF->FindChunkIn(chunk, {kOBJK});
     if (!keyChunk) continue;
-    QByteArray key(int32_t(AIFF->GetChunkSize(keyChunk)), Qt::Uninitialized);
-    if (!AIFF->ReadChunkData(keyChunk, key.data(), uint32_t(key.size()))) continue;
+    const QByteArray key = AIFF->ReadHeldChunkData(keyChunk);
     ComPtr<IInterface> object;
     if (!AMapper.TryGetObject(key, object)) continue;
     if (const ComPtr<IIFFLoadSave> loadable = QueryAs<IIFFLoadSave>(object.get()))

@@ -439,9 +439,18 @@ uint32_t TIFFStream::GetChunkSize(PChunkItem AChunkItem) {
 uint32_t TIFFStream::GetHeldChunkSize(PChunkItem AChunkItem) {
   int64_t size = GetChunkSize(AChunkItem);
   const int64_t data = AChunkItem->nPosition + kChunkHeaderSize;
+  size = std::min(size, std::max<int64_t>(FStream->Size() - data, 0));
   for (PChunkItem p = AChunkItem->pParent; p && p != FRoot; p = p->pParent)
     size = std::min(size, std::max<int64_t>(p->nPosition + kChunkHeaderSize + GetChunkSize(p) - data, 0));
   return uint32_t(size);
+}
+
+QByteArray TIFFStream::ReadHeldChunkData(PChunkItem AChunkItem) {
+  QByteArray bytes(qsizetype(GetHeldChunkSize(AChunkItem)), Qt::Uninitialized);
+  if (bytes.isEmpty()) return bytes;
+  SetStreamPosition(AChunkItem, 0);
+  bytes.resize(qsizetype(std::max<int64_t>(FStream->Read(bytes.data(), bytes.size()), 0)));
+  return bytes;
 }
 
 int64_t TIFFStream::GetChunkSizeLarge(PChunkItem AChunkItem) {

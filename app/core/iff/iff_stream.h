@@ -7,6 +7,7 @@
 #include "core/objects/interfaced_object.h"
 #include "core/routines/stream_types.h"
 
+#include <QByteArray>
 #include <QHash>
 #include <QString>
 
@@ -93,9 +94,11 @@ class TIFFStream : public TOwnInterfacedObject, public virtual IIFFStream {
   PChunkItem ChunkFromPath(const QString& sPath) const;
 
   uint32_t GetChunkSize(PChunkItem AChunkItem) override;
-  // The data size as far as the enclosing chunks hold it: what a reader may size a buffer by,
-  // whatever a forged header states.
+  // The data size as far as the enclosing chunks and the stream hold it: what a reader may size
+  // a buffer by, whatever a forged header states.
   uint32_t GetHeldChunkSize(PChunkItem AChunkItem);
+  // The chunk's data as far as it is held: a forged size reads no further than the file goes.
+  QByteArray ReadHeldChunkData(PChunkItem AChunkItem);
   int64_t GetChunkSizeLarge(PChunkItem AChunkItem) override;
   void SetChunkSize(PChunkItem AChunkItem, uint32_t dwSize) override;
   void SetStreamPosition(PChunkItem AChunkItem, int64_t nOffset) override;

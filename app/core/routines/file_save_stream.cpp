@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -176,6 +177,12 @@ void TFileSaveStream::Commit() {
     if (FFailed) throw EWriteError(FFailure);
     Flush();
     if (FTemporary.isEmpty()) NameTemporary();
+    // The lock goes with the last descriptor: held on until the rename, so that a save of the
+    // target starting meanwhile does not take the finished file for a stale one.
+    const int lock = ::dup(FDescriptor);
+    const auto unlock = qScopeGuard([lock] {
+      if (lock >= 0) ::close(lock);
+    });
     Close();
     if (std::rename(Encoded(FTemporary).constData(), Encoded(FTarget).constData()) != 0)
       RaiseWriteError(SystemMessage(errno));

@@ -1,6 +1,8 @@
 #include "graph/cursor_window_xy.h"
 
 #include "core/iff/iff_stream.h"
+#include "core/iff/tests/address_space_limit.h"
+#include "core/iff/tests/forged_chunk.h"
 #include "core/resources/kx_strings.h"
 #include "core/routines/raw_data_types.h"
 #include "core/routines/stream_types.h"
@@ -190,6 +192,26 @@ TEST_F(CursorWindowXY, StoresItsChoiceAndRestoresTheDefaultsForAnEmptyOne) {
   empty.iff->AddChunkIn(zero, "DWAR", 0);
   fresh.LoadFromIFFStream(empty.iff.get(), zero, 0);
   EXPECT_EQ(fresh.ListView()->topLevelItemCount(), 0);
+}
+
+// A 'DWAR' that states almost 2 GiB in a file of a few hundred bytes reads the codes it holds.
+TEST_F(CursorWindowXY, AForgedChoiceSizeReadsNoMoreThanTheFileHolds) {
+  if (!address_space::kCappable) GTEST_SKIP() << "sanitizers reserve more address space than the cap";
+  CuwiFile file;
+  window->SetStdMeasurements(SetOf(smBottom) | SetOf(smRight));
+  file.Save(*window);
+  const QByteArray bytes = forged::WithChunkSize(file.memory.Data(), "DWAR");
+  ASSERT_FALSE(bytes.isEmpty());
+  EXPECT_EQ(address_space::RunCapped([&] {
+              TMemoryStream memory(bytes);
+              const ComPtr<TIFFStream> iff = NewObject<TIFFStream>(&memory, false, false);
+              const PChunkItem chunk = iff->FindStdChunkIn(iff->Root(), {iffid::RIFF, "CUWI"}, 1);
+              TCursorWindowXY loaded;
+              if (chunk) loaded.LoadFromIFFStream(iff.get(), chunk, 0);
+              const TStdMeasurements stored = SetOf(smRight) | SetOf(smBottom);
+              return chunk && (loaded.StdMeasurements() & stored) == stored;
+            }),
+            0);
 }
 
 }  // namespace

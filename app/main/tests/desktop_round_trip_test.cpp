@@ -4,6 +4,7 @@
 
 #include "main/tests/loading_fixture.h"
 
+#include "core/routines/raw_data_types.h"
 #include "graph/dx_graph.h"
 #include "graph/custom_scale.h"
 #include "graph/dx_view.h"
@@ -15,7 +16,11 @@
 #include "main/desktop_writer.h"
 #include "main/graph_sink_proxy.h"
 #include "main/object_panel.h"
+#include "objectmodel/values/unit_constants.h"
+#include "processing/classic/classic_block.h"
 #include "processing/classic/gain_offset.h"
+#include "processing/classic/memory_hold.h"
+#include "processing/processing_registration.h"
 #include "scheme/object_scheme.h"
 #include "signals/signal_registry.h"
 #include "sinks/meters/sink_meter.h"
@@ -25,6 +30,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include <cmath>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -198,6 +204,95 @@ TEST_F(DesktopRoundTripTest, ARecordAndItsCursorsKeepTheirTimes) {
   ASSERT_TRUE(Load(path, QStringLiteral("d")));
   QCoreApplication::processEvents();
   EXPECT_EQ(RecordTimes(*form), before);
+}
+
+// Every sample of a source as its time and its value.
+struct TTimedSamples {
+  int64_t preSamples = 0;
+  std::vector<double> times, values;
+};
+
+TTimedSamples TimedSamples(ISource* source) {
+  TTimedSamples samples;
+  if (!source) return samples;
+  samples.preSamples = source->GetPreSamples();
+  const double rate = source->GetSampleFrequency();
+  const double first = source->GetStartVal() - double(samples.preSamples) / rate;
+  // The holds keep the demo channel's Float64 samples.
+  const auto* values = source->GetDataTypeSI() == dtFloat64 ? static_cast<const double*>(SourceDataPointer(source)) : nullptr;
+  for (int64_t i = 0; values && i < source->GetDataSize(); ++i) {
+    samples.times.push_back(first + double(i) / rate);
+    samples.values.push_back(values[i]);
+  }
+  return samples;
+}
+
+ComPtr<ISource> OutputOf(const QString& alias) {
+  for (int32_t i = 0; i < ActiveSignals().Count(); ++i)
+    if (const ComPtr<ISignal> signal = ActiveSignals().GetSignal(i); signal->GetAlias() == alias)
+      if (const ComPtr<ISourceContainer> outputs = QueryAs<ISourceContainer>(signal.get()))
+        return outputs->GetOutput(0);
+  return nullptr;
+}
+
+// Records held by memory holds, sources that are no instrument channel: one with its first sample
+// before the trigger (positive pre-samples, as the channel gave it), one with its first sample
+// after the trigger (negative). Every sample keeps its time and its value.
+TEST_F(DesktopRoundTripTest, HeldRecordsKeepTheTimeAndValueOfEverySample) {
+  InitUnitTexts();  // as the program's start-up does: time axes are told apart by their unit
+  RegisterProcessingClasses();
+  AvailableSignals().AddLocalSignal(SignalClassOf<TIOMemHoldExtern>(), "Memory", signal_kind::InputOutput, 0);
+  SetStartAfterLoad("never");
+  const ComPtr<IInstrument> scope = CreateDemoScope(2);
+  const ComPtr<ISource> channel = QueryAs<ISource>(scope->GetChannel(0).get());
+  scope->RequestMeasurements(1);
+  const ComPtr<IInstrumentInternal> measured = QueryAs<IInstrumentInternal>(scope.get());
+  QElapsedTimer clock;
+  clock.start();
+  while (measured->GetLastMeasurementTime() == 0 && clock.elapsed() < 30000)
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+  ASSERT_NE(measured->GetLastMeasurementTime(), 0);
+
+  const struct {
+    const char* alias;
+    int64_t preSamples;  // 0: the channel's own
+    double startVal;
+  } held[] = {{"before", 0, 0}, {"after", -201, 0.5e-6}};
+  std::vector<TTimedSamples> before;
+  for (const auto& h : held) {
+    const ComPtr<ISignal> hold = AvailableSignals().CreateSignal(TIOMemHoldExtern::kClassGUID);
+    ASSERT_TRUE(hold);
+    hold->SetAlias(h.alias);
+    ASSERT_EQ(QueryAs<ISink>(hold.get())->ConnectSource(channel.get()), connect_result::Done);
+    ActiveSignals().Add(hold.get());
+    auto* memory = dynamic_cast<TCustomMemHold*>(hold.get());
+    memory->Sample();
+    if (h.preSamples != 0) {
+      memory->GetOutputObj(0)->SetPreSamples(h.preSamples);
+      memory->GetOutputObj(0)->SetStartVal(h.startVal);
+    }
+    before.push_back(TimedSamples(memory->GetOutput(0).get()));
+    ASSERT_EQ(before.back().times.size(), size_t(channel->GetDataSize())) << h.alias;
+  }
+  EXPECT_EQ(before[0].preSamples, channel->GetPreSamples());
+  ASSERT_GT(before[0].preSamples, 0) << "the demo record has pre-trigger samples";
+
+  const QString path = Path("work/held records.kxs");
+  SaveDesktopToFile(*form, path, {}, 0, false);
+  ClearWorkspace(*form);
+  GetDeviceList().Items().Clear();
+  ASSERT_TRUE(Load(path, QStringLiteral("d")));
+  QCoreApplication::processEvents();
+  const double period = 1 / channel->GetSampleFrequency();
+  for (size_t i = 0; i < std::size(held); ++i) {
+    const TTimedSamples after = TimedSamples(OutputOf(held[i].alias).get());
+    EXPECT_EQ(after.preSamples, before[i].preSamples) << held[i].alias;
+    EXPECT_EQ(after.values, before[i].values) << held[i].alias;
+    ASSERT_EQ(after.times.size(), before[i].times.size()) << held[i].alias;
+    size_t moved = 0;
+    while (moved < after.times.size() && std::abs(after.times[moved] - before[i].times[moved]) <= 1e-9 * period) ++moved;
+    EXPECT_EQ(moved, after.times.size()) << held[i].alias << ": the first sample that moved";
+  }
 }
 
 TEST_F(DesktopRoundTripTest, TheSchemesOwnOrderComesBack) {

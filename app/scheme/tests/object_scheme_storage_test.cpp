@@ -5,6 +5,8 @@
 #include "core/iff/iff_helper.h"
 #include "core/iff/iff_ids.h"
 #include "core/iff/iff_stream.h"
+#include "core/iff/tests/address_space_limit.h"
+#include "core/iff/tests/forged_chunk.h"
 #include "core/routines/stream_types.h"
 #include "signals/object_storage_key_mapper.h"
 #include "signals/tests/graph_test_objects.h"
@@ -103,6 +105,23 @@ TEST_F(ObjectSchemeStorage, EntriesWithoutKeyWithUnknownKeysOrTwiceStoredAreSkip
   const ComPtr<TIFFStream> none = NewObject<TIFFStream>(&empty, false, true);
   scheme.LoadFromIFFStream(none.get(), none->Root(), keys);
   EXPECT_EQ(Order(), "dcab");
+}
+
+// An entry whose key states almost 2 GiB reads no more than it holds: no object has that key,
+// and the entries behind it keep their places.
+TEST_F(ObjectSchemeStorage, AForgedKeySizeReadsNoMoreThanTheFileHolds) {
+  if (!address_space::kCappable) GTEST_SKIP() << "sanitizers reserve more address space than the cap";
+  TLetterKeys keys(objects);
+  StoreOrder({"d", "c"});
+  const QByteArray bytes = forged::WithChunkSize(memory.Data(), "OBJK");
+  ASSERT_FALSE(bytes.isEmpty());
+  EXPECT_EQ(address_space::RunCapped([&] {
+              TMemoryStream damaged(bytes);
+              const ComPtr<TIFFStream> stream = NewObject<TIFFStream>(&damaged, false, false);
+              scheme.LoadFromIFFStream(stream.get(), stream->Root(), keys);
+              return Order() == "cabd";
+            }),
+            0);
 }
 
 }  // namespace

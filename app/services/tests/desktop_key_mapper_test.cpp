@@ -2,6 +2,8 @@
 
 #include "core/iff/iff_helper.h"
 #include "core/iff/iff_stream.h"
+#include "core/iff/tests/address_space_limit.h"
+#include "core/iff/tests/forged_chunk.h"
 #include "core/objects/exception.h"
 #include "core/routines/raw_data_types.h"
 #include "core/routines/stream_types.h"
@@ -139,6 +141,37 @@ TEST_F(DesktopKeyMapperTest, CompanionsOfMembersAreKeyedAndLoadedFromTheirChunks
   }
   LoadCompanions(file.get(), desk, *mapper);
   EXPECT_EQ(companion->value, 42u);
+}
+
+// A companion's key that states almost 2 GiB reads no more than its entry holds: no such key.
+TEST_F(DesktopKeyMapperTest, AForgedCompanionKeySizeReadsNoMoreThanTheFileHolds) {
+  if (!address_space::kCappable) GTEST_SKIP() << "sanitizers reserve more address space than the cap";
+  const ComPtr<TDesktopObjectStorageKeyMapper> mapper(NewObject<TDesktopObjectStorageKeyMapper>(group.get(), nullptr));
+  const ComPtr<TCompanion> companion(NewObject<TCompanion>());
+  mapper->AddCompanion(block.get(), companion.get(), kCompanionClass);
+  QByteArray key;
+  ASSERT_TRUE(mapper->TryGetStorageKey(companion.get(), key));
+  TMemoryStream memory;
+  const ComPtr<TIFFStream> file(NewObject<TIFFStream>(&memory, false, false));
+  PChunkItem desk = file->AddStdChunkIn(file->Root(), iffid::RIFF, TFourChars("DESK"));
+  PChunkItem companions = file->AddStdChunkIn(desk, iffid::RIFF, TFourChars("CMPS"));
+  TIFFHelper helper(file.get(), file->AddStdChunkIn(companions, iffid::RIFF, TFourChars("CMP ")));
+  helper.Write(TFourChars("OBJK"), key.constData(), uint32_t(key.size()));
+  helper.WriteDWORD(TFourChars("VALU"), 42);
+  const QByteArray bytes = forged::WithChunkSize(memory.Data(), "OBJK");
+  ASSERT_FALSE(bytes.isEmpty());
+  EXPECT_EQ(address_space::RunCapped([&] {
+              TMemoryStream damaged(bytes);
+              const ComPtr<TIFFStream> iff(NewObject<TIFFStream>(&damaged, false, false));
+              try {
+                LoadCompanions(iff.get(), iff->FindStdChunkIn(iff->Root(), {iffid::RIFF, TFourChars("DESK")}, 1),
+                               *mapper);
+              } catch (const Exception&) {
+                // a key of the wrong length is refused as damaged
+              }
+              return companion->value == 0;
+            }),
+            0);
 }
 
 }  // namespace

@@ -48,6 +48,12 @@ int32_t ClampToInt32(int64_t n) { return int32_t(std::min<int64_t>(n, std::numer
 
 }  // namespace
 
+EPravixShortFile::EPravixShortFile(const QString& AFileName, int64_t AHeldRows, int64_t AWantedRows)
+    : EKXDInvalidData(QStringLiteral("The file \"%1\" holds %2 rows of samples, not the %3 its header gives.")
+                          .arg(AFileName)
+                          .arg(AHeldRows)
+                          .arg(AWantedRows)) {}
+
 QString PravixHeaderName(const QString& ADataFileName) {
   const QFileInfo info(ADataFileName);
   const QString suffix = info.suffix();
@@ -174,6 +180,9 @@ void TWorkerLoadPravix::SetFileName(const QString& wsFileName, bool bCreateBase)
   int64_t defaultLength = fileSize / 2;
   if (FBinary && FDataCount > 0)
     defaultLength = (version200 ? std::max<int64_t>(fileSize - 12, 0) : fileSize) / (2 * int64_t(FDataCount));
+  // A text row takes at least its line end.
+  FHeldRows = FBinary ? (FDataCount > 0 ? std::max<int64_t>(fileSize - offset, 0) / (2 * int64_t(FDataCount)) : 0)
+                      : fileSize;
 
   FResolution = header.ReadInteger(QStringLiteral("Common"), QStringLiteral("HardwareResolution"), 0);
   const QString horizontal = QStringLiteral("Horizontal");
@@ -257,6 +266,14 @@ void TWorkerLoadPravix::DoProcess() {
 
   FSubWorker->SetBase(FBase);
   FSubWorker->SetDataLength(FDataLength);
+  // The rows to read are checked against the file before the sub-loader sizes its columns.
+  const int64_t rows =
+      std::min<int64_t>(FDataLength, int64_t(FSubWorker->TotalDataLength()) - FSubWorker->ReadCount());
+  const int64_t held = std::max<int64_t>(FHeldRows - FSubWorker->ReadCount(), 0);
+  if (rows > held) {
+    if (FBinary) throw EPravixShortFile(FFileName, FHeldRows, FSubWorker->TotalDataLength());
+    FSubWorker->SetDataLength(int32_t(held));
+  }
   if (!FBinary) {
     FSubWorker->Mins() = FMins;
     FSubWorker->Maxs() = FMaxs;

@@ -4,9 +4,16 @@
 // i of the second half that channel's stored reference trace. The header and the file's first
 // bytes decide the layout; the reading is done by an interleaved binary or text loader.
 
+#include "arrays/data_exceptions.h"
 #include "sinks/import/interleaved_loader.h"
 
 #include <memory>
+
+// A binary sample file that holds fewer rows than the record its header gives.
+class EPravixShortFile : public EKXDInvalidData {
+ public:
+  EPravixShortFile(const QString& AFileName, int64_t AHeldRows, int64_t AWantedRows);
+};
 
 class TWorkerLoadPravix : public TWorkerLoadInterleaved {
  public:
@@ -23,6 +30,8 @@ class TWorkerLoadPravix : public TWorkerLoadInterleaved {
 
   // Prepares the worker for a ".DAT" file (nothing when it is the current one); bCreateBase also
   // builds the time axis. Raises EKXDInvalidData, EKXDUnsupportedData or the file's open error.
+  // Process raises EPravixShortFile, before any buffer is sized, when a binary file holds fewer
+  // rows than it is to read; a text file's block is sized by the lines its bytes can hold.
   void SetFileName(const QString& wsFileName, bool bCreateBase);
   void SetDataCount(int32_t n) override;
 
@@ -44,6 +53,7 @@ class TWorkerLoadPravix : public TWorkerLoadInterleaved {
 
   bool FBinary = false;
   int32_t FResolution = 0;
+  int64_t FHeldRows = 0;  // at most this many rows are in the file
   ComPtr<TWorkerLoadInterleaved> FSubWorker;
   QString FFileName;
   std::vector<bool> FDataPresent;

@@ -22,9 +22,7 @@ const TAttachmentClass* ClassOf(const TCustomObjectAttachment& attachment) {
 QByteArray ReadWhole(TIFFStream* AIFF, PChunkItem AContainer, const TFourChars& id) {
   const PChunkItem chunk = AIFF->FindChunkIn(AContainer, {id}, 1);
   if (!chunk) return {};
-  QByteArray bytes(qsizetype(AIFF->GetChunkSize(chunk)), '\0');
-  if (!bytes.isEmpty() && !AIFF->ReadChunkData(chunk, bytes.data(), uint32_t(bytes.size()))) return {};
-  return bytes;
+  return AIFF->ReadHeldChunkData(chunk);
 }
 
 }  // namespace

@@ -261,8 +261,7 @@ void LoadObjectEditForms(TIFFStream* AIFF, PChunkItem AParent, IObjectStorageKey
        entry = AIFF->FindStdChunkBelow(entry, {iffid::RIFF, "OEF "}, 1)) {
     const PChunkItem keyChunk = AIFF->FindChunkIn(entry, {"OBJK"}, 1);
     if (!keyChunk) continue;
-    QByteArray key(qsizetype(AIFF->GetChunkSize(keyChunk)), '\0');
-    if (!key.isEmpty() && !AIFF->ReadChunkData(keyChunk, key.data(), uint32_t(key.size()))) continue;
+    const QByteArray key = AIFF->ReadHeldChunkData(keyChunk);
     ComPtr<IInterface> object;
     if (!AKeyMapper->TryGetObject(key, object) || !QueryAs<IKXObject>(object)) continue;
     TIFFHelper h(AIFF, entry);

@@ -550,9 +550,18 @@ TEST(IFFStream, AForgedSizeIsHeldAsFarAsTheEnclosingChunksHoldIt) {
   PChunkItem wide = nested.Path("RIFF.TEST0\\LIST.KIDS0\\WIDE0");
   ASSERT_NE(wide, nullptr);
   EXPECT_EQ(nested.iff->GetHeldChunkSize(wide), 2u);
+  // A file cut short by its last byte is held as far as the stream goes.
+  MemFile top(Header("RIFF", 15) + "TEST" + Header("WIDE", 0x10000000u) + "ab");
+  PChunkItem topWide = top.Path("RIFF.TEST0\\WIDE0");
+  ASSERT_NE(topWide, nullptr);
+  EXPECT_EQ(top.iff->GetHeldChunkSize(topWide), 2u);
+  EXPECT_EQ(top.iff->GetHeldChunkSize(top.Path("RIFF.TEST0")), 14u);
+  EXPECT_EQ(top.iff->ReadHeldChunkData(topWide), "ab");
+  EXPECT_EQ(f.iff->ReadHeldChunkData(big), "abcd");
   // Sizes that fit are what they state.
   EXPECT_EQ(f.iff->GetHeldChunkSize(f.Path("RIFF.TEST0\\TAIL0")), 2u);
   EXPECT_EQ(f.iff->GetHeldChunkSize(f.Path("RIFF.TEST0\\LIST.KIDS0")), 16u);
+  EXPECT_EQ(f.iff->ReadHeldChunkData(f.Path("RIFF.TEST0\\TAIL0")), "xy");
 }
 
 }  // namespace

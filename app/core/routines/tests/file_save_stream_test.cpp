@@ -8,12 +8,22 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
 #include <sys/file.h>
+#include <sys/ioctl.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
+#include <cstddef>
+#include <functional>
+#include <future>
+#include <iterator>
+#include <thread>
 
 #include <cerrno>
 #include <cstring>
@@ -231,6 +241,150 @@ TEST_F(FileSave, TheNextSaveRemovesStaleTemporariesOfItsTargetThatNobodyHolds) {
   expected.sort();
   EXPECT_EQ(FolderEntries(), expected);
   EXPECT_EQ(Contents(target_), "new");
+}
+
+// Makes the kernel refuse unnamed temporary files to this process as a file system without them
+// does, so that saves take their named fallback. False where the kernel takes no such filter.
+bool RefuseUnnamedTemporaryFiles() {
+  constexpr uint32_t kUnnamedFlag = O_TMPFILE & ~O_DIRECTORY;
+  sock_filter filter[] = {
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_openat, 0, 3),
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args[2])),  // the flags' low half
+      BPF_JUMP(BPF_JMP | BPF_JSET | BPF_K, kUnnamedFlag, 0, 1),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EOPNOTSUPP),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+  };
+  const sock_fprog program{static_cast<unsigned short>(std::size(filter)), filter};
+  return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 && ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+}
+
+constexpr int kNoFilter = 77;
+
+// Runs ABody in a child process whose file systems have no unnamed temporary files: its exit
+// code (0 when ABody returned true, kNoFilter without the filter), or 128 + the signal that ended it.
+int SavedWithoutUnnamedFiles(const QString& folder, const std::function<bool()>& ABody) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (!RefuseUnnamedTemporaryFiles() || UnnamedTemporariesWorkIn(folder)) _exit(kNoFilter);
+    bool done = false;
+    try {
+      done = ABody();
+    } catch (...) {
+    }
+    _exit(done ? 0 : 1);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// Where unnamed files are refused, a save goes through a named temporary file: one killed while
+// saving leaves it, the next save of the target removes it and replaces the target at commit,
+// and a dropped save removes its own.
+TEST_F(FileSave, TheNamedFallbackLeavesNoTemporaryThatTheNextSaveKeeps) {
+  const auto temporaries = [this] { return FolderEntries().filter(QStringLiteral("saved.dat.~")); };
+  const int killed = SavedWithoutUnnamedFiles(dir_.path(), [this] {
+    TFileSaveStream file(target_);
+    file.WriteBuffer("unfinished", 10);
+    if (file.TemporaryFileName().isEmpty() || !QFileInfo::exists(file.TemporaryFileName())) return false;
+    ::raise(SIGKILL);
+    return false;
+  });
+  if (killed == kNoFilter) GTEST_SKIP() << "the kernel takes no system call filter here";
+  ASSERT_EQ(killed, 128 + SIGKILL);
+  EXPECT_EQ(Contents(target_), "old contents");
+  ASSERT_EQ(temporaries().size(), 1) << FolderEntries().join(' ').toStdString();
+
+  EXPECT_EQ(SavedWithoutUnnamedFiles(dir_.path(), [&] {
+              TFileSaveStream file(target_);
+              // Only its own temporary file is there now.
+              if (temporaries() != QStringList{QFileInfo(file.TemporaryFileName()).fileName()}) return false;
+              file.WriteBuffer("new", 3);
+              file.Commit();
+              return true;
+            }),
+            0);
+  EXPECT_EQ(FolderEntries(), QStringList{"saved.dat"});
+  EXPECT_EQ(Contents(target_), "new");
+
+  EXPECT_EQ(SavedWithoutUnnamedFiles(dir_.path(), [&] {
+              TFileSaveStream file(target_);
+              file.WriteBuffer("dropped", 7);
+              return temporaries().size() == 1;
+            }),
+            0);
+  EXPECT_EQ(FolderEntries(), QStringList{"saved.dat"});
+  EXPECT_EQ(Contents(target_), "new");
+}
+
+// Refuses unnamed temporary files to the calling thread, as RefuseUnnamedTemporaryFiles does,
+// and stops it at each rename until the listener it answers lets the rename go on.
+int RefuseUnnamedFilesAndStopAtRenames() {
+  constexpr uint32_t kUnnamedFlag = O_TMPFILE & ~O_DIRECTORY;
+  sock_filter filter[] = {
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_rename, 7, 0),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_renameat, 6, 0),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_renameat2, 5, 0),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_openat, 0, 3),
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args[2])),
+      BPF_JUMP(BPF_JMP | BPF_JSET | BPF_K, kUnnamedFlag, 0, 1),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EOPNOTSUPP),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_USER_NOTIF),
+  };
+  const sock_fprog program{static_cast<unsigned short>(std::size(filter)), filter};
+  if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0) return -1;
+  return int(::syscall(SYS_seccomp, SECCOMP_SET_MODE_FILTER, SECCOMP_FILTER_FLAG_NEW_LISTENER, &program));
+}
+
+// A second save of the target starts while the first is between its last write and its rename:
+// the one that commits keeps its temporary file and replaces the target.
+TEST_F(FileSave, ASaveStartingWhileAnotherCommitsLeavesTheCommittingOnesTemporaryAlone) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    std::promise<int> listener;
+    // Started before the filter, so that it is not filtered itself: its save has an unnamed file.
+    std::thread second([&, future = listener.get_future()]() mutable {
+      const int fd = future.get();
+      seccomp_notif stop{};
+      if (fd < 0 || ::ioctl(fd, SECCOMP_IOCTL_NOTIF_RECV, &stop) != 0) return;
+      try {
+        TFileSaveStream started(target_);
+      } catch (...) {
+      }
+      seccomp_notif_resp goOn{};
+      goOn.id = stop.id;
+      goOn.flags = SECCOMP_USER_NOTIF_FLAG_CONTINUE;
+      ::ioctl(fd, SECCOMP_IOCTL_NOTIF_SEND, &goOn);
+      ::close(fd);
+    });
+    const int fd = RefuseUnnamedFilesAndStopAtRenames();
+    listener.set_value(fd);
+    bool committed = false;
+    if (fd >= 0) {
+      try {
+        TFileSaveStream file(target_);
+        file.WriteBuffer("new", 3);
+        file.Commit();
+        committed = true;
+      } catch (...) {
+      }
+      // Wakes the second save where the commit never came to its rename; once it has answered,
+      // a rename stops no more.
+      ::rename("/nonexistent/a", "/nonexistent/b");
+    }
+    second.join();
+    _exit(fd < 0 ? kNoFilter : committed ? 0 : 1);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == kNoFilter) GTEST_SKIP() << "the kernel takes no system call filter here";
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "the commit failed";
+  EXPECT_EQ(Contents(target_), "new");
+  EXPECT_EQ(FolderEntries(), QStringList{"saved.dat"});
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include "sinks/import/tests/legacy_files.h"
 
 #include "arrays/data_exceptions.h"
+#include "core/iff/tests/address_space_limit.h"
 #include "core/routines/stream_types.h"
 #include "data/kx_data.h"
 #include "data/tests/data_test_helpers.h"
@@ -205,6 +206,42 @@ TEST_F(PravixFiles, CutAndRandomFilesNeverCrash) {
     } catch (const EStreamError&) {
     }
   }
+}
+
+// A record length beyond the rows a file holds, cut or forged: a binary file is refused before
+// any column is sized, a text file reads the rows it has. The forged lengths run in a child
+// whose address space is capped, where sizing their columns would fail.
+TEST_F(PravixFiles, ARecordLengthIsCheckedAgainstTheRowsTheFileHolds) {
+  const QByteArray twoChannels = "[Common]\nDataFileType=Binary\n[Mode]\nMeasureMode=Ch1 Ch2\n[Horizontal]\nRecordLength=";
+  const QString threeRows = Dat(BinaryRows({{1, 2, 0, 0}, {3, 4, 0, 0}, {5, 6, 0, 0}}));
+  Geg(twoChannels + "3\n");
+  EXPECT_EQ(Load(threeRows, 4)[0]->GetArray()->GetLength(), 3);
+  Geg(twoChannels + "4\n");
+  try {
+    Load(threeRows, 4);
+    ADD_FAILURE() << "a file one row short loaded";
+  } catch (const EPravixShortFile& e) {
+    EXPECT_EQ(QString::fromUtf8(e.what()),
+              "The file \"" + threeRows + "\" holds 3 rows of samples, not the 4 its header gives.");
+  }
+  Geg(twoChannels + "1\n");
+  EXPECT_THROW(Load(Dat(kVersion200Mark + BinaryRows({{1, 2, 3, 4, 5, 6, 7}})), 8), EPravixShortFile)
+      << "a version-200 row holds eight values behind the mark";
+
+  if (!address_space::kCappable) GTEST_SKIP() << "sanitizers reserve more address space than the cap";
+  Geg(twoChannels + "2147483647\n");
+  EXPECT_EQ(address_space::RunCapped([&] {
+              try {
+                Load(threeRows, 4);
+              } catch (const EPravixShortFile&) {
+                return true;
+              }
+              return false;
+            }),
+            0);
+  Geg("[Horizontal]\nRecordLength=2147483647\n[Mode]\nMeasureMode=Ch1 Ch2 Ch3 Ch4\nReferenceMode=All\n[Ch3]\n");
+  const QString text = Dat("[SCOPE]\n0,0,1,2,3,4\n0,0,5,6,7,8\n");
+  EXPECT_EQ(address_space::RunCapped([&] { return Values(Load(text, 8)[2]) == std::vector<double>{3, 7}; }), 0);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "ui/attachments/form_attachments.h"
 
 #include "core/iff/iff_helper.h"
+#include "core/iff/tests/address_space_limit.h"
+#include "core/iff/tests/forged_chunk.h"
 #include "ui/attachments/object_attachments_io.h"
 #include "ui/objecteditform/tests/edit_form_fixture.h"
 
@@ -152,6 +154,36 @@ TEST_F(FormAttachments, PlacesScaleToTheScreenAndDamagedEntriesAreSkipped) {
     LoadObjectAttachments(one.iff.get(), one.Root(), &mapper);
     EXPECT_EQ(place->Location(), c.expected) << c.name;
   }
+}
+
+// An entry whose key states almost 2 GiB reads no more than it holds: no object has that key,
+// and the entries behind it load.
+TEST_F(FormAttachments, AForgedKeySizeReadsNoMoreThanTheFileHolds) {
+  if (!address_space::kCappable) GTEST_SKIP() << "sanitizers reserve more address space than the cap";
+  const auto block = Block(), other = Block();
+  TTestKeyMapper mapper;
+  mapper.Name(block->OwnUnknown());
+  mapper.Name(other->OwnUnknown());
+  MemoryChunks file;
+  const PChunkItem oats = file.iff->AddStdChunkIn(file.Root(), iffid::RIFF, "OATS");
+  const int32_t rect[4] = {150, 300, 750, 600};
+  for (const char* key : {"1", "2"}) {
+    TIFFHelper h(file.iff.get(), file.iff->AddStdChunkIn(oats, iffid::RIFF, "OAT "));
+    h.WriteGUID("CLID", TTriggerPlaceAttachment::kClassGUID);
+    h.Write("RECT", rect, sizeof rect);
+    h.WriteAnsiString("OBJK", key);  // last, so that the forged size hides no other chunk
+  }
+  const QByteArray bytes = forged::WithChunkSize(file.memory.Data(), "OBJK");
+  ASSERT_FALSE(bytes.isEmpty());
+  EXPECT_EQ(address_space::RunCapped([&] {
+              TMemoryStream memory(bytes);
+              const ComPtr<TIFFStream> iff = NewObject<TIFFStream>(&memory, false, false);
+              LoadObjectAttachments(iff.get(), iff->Root(), &mapper);
+              const auto* loaded = TCustomObjectAttachment::TryGetFor<TTriggerPlaceAttachment>(other->OwnUnknown());
+              return !TCustomObjectAttachment::TryGetFor<TTriggerPlaceAttachment>(block->OwnUnknown()) && loaded &&
+                     loaded->Location() == TRect{150, 300, 750, 600};
+            }),
+            0);
 }
 
 TEST_F(FormAttachments, NothingIsStoredOrReadWithoutRegisteredKinds) {

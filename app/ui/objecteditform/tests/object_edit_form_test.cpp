@@ -1,6 +1,8 @@
 #include "ui/objecteditform/tests/edit_form_fixture.h"
 
 #include "core/iff/iff_helper.h"
+#include "core/iff/tests/address_space_limit.h"
+#include "core/iff/tests/forged_chunk.h"
 #include "coregui/uibase/dpi_scaling.h"
 #include "coregui/uibase/show_object_edit_form_action.h"
 #include "graph/sink_line.h"
@@ -287,6 +289,34 @@ TEST_F(ObjectEditForm, StoredPlacesScaleToTheScreenAndDamagedEntriesTakeDefaults
     EXPECT_EQ(FindObjectEditForm(block->OwnUnknown()), nullptr) << c.name;
     EXPECT_FALSE(TryGetObjectEditFormState(other->OwnUnknown(), state)) << c.name;
   }
+}
+
+// An entry whose key states almost 2 GiB reads no more than it holds: no object has that key,
+// and the entries behind it load.
+TEST_F(ObjectEditForm, AForgedKeySizeReadsNoMoreThanTheFileHolds) {
+  if (!address_space::kCappable) GTEST_SKIP() << "sanitizers reserve more address space than the cap";
+  const auto block = Block(), other = Block();
+  TTestKeyMapper mapper;
+  mapper.Name(block->OwnUnknown());
+  mapper.Name(other->OwnUnknown());
+  MemoryChunks file;
+  const PChunkItem oefs = file.iff->AddStdChunkIn(file.Root(), iffid::RIFF, "OEFS");
+  for (const char* key : {"1", "2"}) {
+    TIFFHelper h(file.iff.get(), file.iff->AddStdChunkIn(oefs, iffid::RIFF, "OEF "));
+    h.WriteAnsiString("OBJK", key);
+    h.WriteLongBool("ATOP", false);
+  }
+  const QByteArray bytes = forged::WithChunkSize(file.memory.Data(), "OBJK");
+  ASSERT_FALSE(bytes.isEmpty());
+  EXPECT_EQ(address_space::RunCapped([&] {
+              TMemoryStream memory(bytes);
+              const ComPtr<TIFFStream> iff = NewObject<TIFFStream>(&memory, false, false);
+              LoadObjectEditForms(iff.get(), iff->Root(), &mapper);
+              TObjectEditFormState state;
+              return !TryGetObjectEditFormState(block->OwnUnknown(), state) &&
+                     TryGetObjectEditFormState(other->OwnUnknown(), state) && !state.AlwaysOnTop;
+            }),
+            0);
 }
 
 }  // namespace
