@@ -106,12 +106,14 @@ function(lumetra_add_fuzzer target)
   endif()
 endfunction()
 
-# lumetra_add_benchmark(<target> [WIDGETS] [RUN_IN_TESTS] SOURCES <files...> LINK <libs...>)
+# lumetra_add_benchmark(<target> [WIDGETS] SOURCES <files...> LINK <libs...>)
 # WIDGETS gives the benchmark the shared entry that makes an offscreen QApplication first.
-# RUN_IN_TESTS adds a test (label "bench") that runs every benchmark once, so that a benchmark
-# that crashes, leaks or fails to exit shows in every build that runs the tests.
+# With the tests, a test <target>-runs (label "bench") runs every benchmark of the binary once,
+# from start to end, so that a benchmark that crashes, reports an error, leaks or does not exit
+# shows in every build that runs the tests. A benchmark's error leaves the exit status 0, so the
+# test fails on the line that reports it.
 function(lumetra_add_benchmark target)
-  cmake_parse_arguments(ARG "WIDGETS;RUN_IN_TESTS" "" "SOURCES;LINK" ${ARGN})
+  cmake_parse_arguments(ARG "WIDGETS" "" "SOURCES;LINK" ${ARGN})
   find_package(benchmark REQUIRED)
   if(ARG_WIDGETS)
     find_package(Qt6 REQUIRED COMPONENTS Widgets)
@@ -120,9 +122,9 @@ function(lumetra_add_benchmark target)
   endif()
   add_executable(${target} ${ARG_SOURCES})
   target_link_libraries(${target} PRIVATE ${ARG_LINK} benchmark::benchmark)
-  if(ARG_RUN_IN_TESTS AND LUMETRA_BUILD_TESTS)
+  if(LUMETRA_BUILD_TESTS)
     add_test(NAME ${target}-runs COMMAND ${target} --benchmark_min_time=0)
     set_tests_properties(${target}-runs PROPERTIES
-      LABELS bench ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 900)
+      LABELS bench ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 900 FAIL_REGULAR_EXPRESSION "ERROR OCCURRED")
   endif()
 endfunction()

@@ -42,12 +42,12 @@ if (( release > app_budget )); then
   app=OFF
 fi
 # Sanitizer builds optimise lightly and keep line tables only: that halves their compile time,
-# and reports still name file and line. The benchmarks are built too, so that the ones that run
-# among the tests are checked like the rest.
+# and reports still name file and line. Every benchmark binary runs once in the release pass
+# (label "bench"); under the sanitizers they would cost several times that, so they are left out.
 checked=(-DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG"
          -DLUMETRA_BUILD_EXAMPLES=OFF)
 LUMETRA_BUILD_TYPE=RelWithDebInfo "$root/scripts/build.sh" "$root/out/sanitize" "${checked[@]}" \
-  -DLUMETRA_SANITIZE=ON -DLUMETRA_BUILD_APP="$app"
+  -DLUMETRA_SANITIZE=ON -DLUMETRA_BUILD_APP="$app" -DLUMETRA_BUILD_BENCH=OFF
 ctest --test-dir "$root/out/sanitize" -j "$jobs" --output-on-failure
 [[ "$app" == ON ]] || exit 0
 

@@ -13,6 +13,8 @@ class TSignalRandomDraws {
  public:
   TSignalRandomDraws();
   double Next();
+  // Moves past count draws without computing them, as a row without noise must.
+  void Skip(int32_t count);
 
  private:
   std::unique_lock<std::mutex> lock_;

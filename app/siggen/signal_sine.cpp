@@ -76,9 +76,14 @@ void GenerateSine(TSignalCall& call) {
         for (int32_t i = 0; i < n; ++i) v[i] *= a.AAmplitude;
       if (centred != 0)
         for (int32_t i = 0; i < n; ++i) v[i] += centred;
-      {
+      if (a.ANoiseAmplitude != 0) {
         TSignalRandomDraws draws;
         for (int32_t i = 0; i < n; ++i) v[i] = v[i] + draws.Next() * a.ANoiseAmplitude;
+      } else {
+        // Every sample still takes its draw, so later rows get the noise they got before. A draw
+        // times a zero width is that zero: adding the width itself keeps the sum's sign of zero.
+        TSignalRandomDraws().Skip(n);
+        for (int32_t i = 0; i < n; ++i) v[i] = v[i] + a.ANoiseAmplitude;
       }
       call.Store(first, v, n, clamped);
     }

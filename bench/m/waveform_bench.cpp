@@ -1,6 +1,6 @@
-// Waveform generation shared out over the thread pool, beside the same call
-// confined to one processor (the library then creates no task) and a plain
-// single-threaded loop computing the same per-sample formula.
+// Waveform generation and a window shared out over the thread pool, beside the
+// same call confined to one processor (the library then creates no task) and a
+// plain single-threaded loop computing the same per-sample formula.
 #include <benchmark/benchmark.h>
 #include <sched.h>
 
@@ -103,13 +103,30 @@ void BM_window_hanning_f64_korvex_one_cpu(benchmark::State& s) {
   BM_window_hanning_f64_korvex(s);
 }
 
+// The normalised Hann weight exactly as the library forms it, in place.
+void loop_hanning_f64(double* data, uint64_t n, double*) {
+  const double last = static_cast<double>(n - 1);
+  for (uint64_t i = 0; i < n; ++i) {
+    const double w = (1 - std::cos((static_cast<double>(i) * 6.283185307179586) / last)) * 0.5;
+    data[i] = (w * 2.0) * data[i];
+  }
+}
+void BM_window_hanning_f64_loop(benchmark::State& s) { run_waveform<double>(s, loop_hanning_f64); }
+
 }  // namespace
 
-BENCHMARK(BM_waveform_cosine_u16_korvex)->Arg(1 << 10)->Arg(1 << 16)->Arg(1 << 20)->UseRealTime();
-BENCHMARK(BM_waveform_cosine_u16_korvex_one_cpu)->Arg(1 << 10)->Arg(1 << 16)->Arg(1 << 20)->UseRealTime();
-BENCHMARK(BM_waveform_cosine_u16_loop)->Arg(1 << 10)->Arg(1 << 16)->Arg(1 << 20)->UseRealTime();
-BENCHMARK(BM_waveform_triangle_f32_korvex)->Arg(1 << 16)->Arg(1 << 20)->UseRealTime();
-BENCHMARK(BM_waveform_triangle_f32_korvex_one_cpu)->Arg(1 << 16)->Arg(1 << 20)->UseRealTime();
-BENCHMARK(BM_waveform_triangle_f32_loop)->Arg(1 << 16)->Arg(1 << 20)->UseRealTime();
-BENCHMARK(BM_window_hanning_f64_korvex)->Arg(1 << 16)->Arg(1 << 20)->UseRealTime();
-BENCHMARK(BM_window_hanning_f64_korvex_one_cpu)->Arg(1 << 16)->Arg(1 << 20)->UseRealTime();
+// The sizes and those around the least share of a task, where splitting starts to pay.
+void waveform_sizes(benchmark::internal::Benchmark* b) {
+  for (int64_t n : {1 << 10, 1 << 12, 1 << 14, 1 << 15, 1 << 16, 1 << 17, 1 << 20}) b->Arg(n);
+  b->UseRealTime();
+}
+
+BENCHMARK(BM_waveform_cosine_u16_korvex)->Apply(waveform_sizes);
+BENCHMARK(BM_waveform_cosine_u16_korvex_one_cpu)->Apply(waveform_sizes);
+BENCHMARK(BM_waveform_cosine_u16_loop)->Apply(waveform_sizes);
+BENCHMARK(BM_waveform_triangle_f32_korvex)->Apply(waveform_sizes);
+BENCHMARK(BM_waveform_triangle_f32_korvex_one_cpu)->Apply(waveform_sizes);
+BENCHMARK(BM_waveform_triangle_f32_loop)->Apply(waveform_sizes);
+BENCHMARK(BM_window_hanning_f64_korvex)->Apply(waveform_sizes);
+BENCHMARK(BM_window_hanning_f64_korvex_one_cpu)->Apply(waveform_sizes);
+BENCHMARK(BM_window_hanning_f64_loop)->Apply(waveform_sizes);

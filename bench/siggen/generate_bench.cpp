@@ -1,5 +1,5 @@
 // Sine and square blocks through the kernel table, per output type, plain and frequency-modulated,
-// beside a plain std::sin loop that writes doubles. Counters are samples per second.
+// a sine with noise, beside a plain std::sin loop that writes doubles. Counters are samples per second.
 #include "siggen/signal_kernel_table.h"
 
 #include <benchmark/benchmark.h>
@@ -12,14 +12,15 @@ namespace {
 constexpr double kTwoPi = 6.283185307179586;
 
 template <class Out>
-void Generate(benchmark::State& state, TKXVarType outputType, TSoftGeneratorSignalType signalType) {
+void Generate(benchmark::State& state, TKXVarType outputType, TSoftGeneratorSignalType signalType,
+              double noise = 0) {
   const int32_t n = int32_t(state.range(0));
   std::vector<Out> out(static_cast<size_t>(n));
   const TSignalKernel row = SignalKernelFor(vtUndefined, outputType);
   double phase = 0;
   for (auto _ : state) {
     double lo = 0, hi = 0;
-    row(nullptr, out.data(), n, &lo, &hi, signalType, 0, 0.001, &phase, 100, 0, 0.5, 0);
+    row(nullptr, out.data(), n, &lo, &hi, signalType, 0, 0.001, &phase, 100, 0, 0.5, noise);
     benchmark::DoNotOptimize(out.data());
   }
   state.counters["samples/s"] = benchmark::Counter(double(state.iterations()) * n, benchmark::Counter::kIsRate);
@@ -73,6 +74,10 @@ SIGGEN_BENCHMARK(SquareI64, int64_t, vtInt64, sgstSquare)
 SIGGEN_BENCHMARK(SquareF32, float, vtFloat32, sgstSquare)
 SIGGEN_BENCHMARK(SquareF64, double, vtFloat64, sgstSquare)
 #undef SIGGEN_BENCHMARK
+
+// With noise every sample takes its draw's value; without, the rows above only move past the draws.
+void SineF64WithNoise(benchmark::State& state) { Generate<double>(state, vtFloat64, sgstSine, 2); }
+BENCHMARK(SineF64WithNoise)->Arg(kBlock);
 
 // Modulated rows, named after the modulation and the output type.
 #define SIGGEN_MODULATED_BENCHMARK(name, In, inputType, Out, outputType, signalType)         \

@@ -8,6 +8,7 @@
 
 #include "core/iff/iff_helper.h"
 #include "core/iff/iff_stream.h"
+#include "core/resources/app_folders.h"
 #include "core/resources/app_ini.h"
 #include "core/resources/kx_strings.h"
 #include "core/routines/stream_types.h"
@@ -83,7 +84,9 @@ const QString& TemplateTree() {
 }
 
 // The application's folders point into a scratch folder whose configuration names the
-// generated tree as the templates folder; the text table gives the template extension.
+// generated tree as the templates folder; the text table gives the template extension. The
+// configuration file and the folders are found once, at their first use, which an earlier
+// benchmark may have made (a meter reads the configuration): both are found again here.
 void UseTemplateTreeAsTemplatesFolder() {
   static QTemporaryDir home;
   static const bool done = [] {
@@ -95,6 +98,9 @@ void UseTemplateTreeAsTemplatesFolder() {
     QFile file(ini);
     if (file.open(QIODevice::WriteOnly))
       file.write("[Paths]\nMeasurementTemplates=" + TemplateTree().toUtf8() + "\n");
+    file.close();
+    FinalizeAppIni();
+    FreeAppFolders();
     InitializeKXStrings();
     InstallDemoCloneFactory();
     return true;

@@ -87,6 +87,9 @@ struct TfResponse {
   cd* denominators;
 };
 
+// One coefficient's share of a response point on one processor: a complex power and a product.
+constexpr double kNanosecondsPerTerm = 80;
+
 void evaluate_tf(const void* params, uint64_t begin, uint64_t end) {
   const auto& p = *static_cast<const TfResponse*>(params);
   for (uint64_t j = begin; j < end; ++j) {
@@ -134,7 +137,8 @@ KORVEX_EXPORT int32_t korvex_m_filter_iir_freqz(korvex_m_filter_state* state, ui
     std::vector<cd> numerators(n), denominators(n);
     const TfResponse params{tf.get(), make_grid(n, fs, whole, end_point, logarithmic), frequencies,
                             numerators.data(), denominators.data()};
-    split_over_processors(n, &params, evaluate_tf);
+    const double nanoseconds = kNanosecondsPerTerm * static_cast<double>(tf->a.size() + tf->b.size());
+    split_over_processors(n, &params, evaluate_tf, least_indices_per_task(nanoseconds));
     for (uint64_t j = 0; j < n; ++j) store(response[j], numerators[j] / denominators[j]);
   });
 }

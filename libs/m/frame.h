@@ -72,9 +72,24 @@ struct SlotFamily {
 
 // Computes body(params, begin, end) over the indices 0..n-1, split into
 // chunks on the default thread-pool context with the calling thread taking the
-// last chunk. Returns only after every task has finished; throws
-// StatusError(kOutOfMemory) when storage for tasks cannot be had.
+// last chunk. Every chunk holds at least least_per_task indices, so that its
+// work outweighs its round trip through the pool: a call of fewer than twice as
+// many runs wholly on the calling thread. Returns only after every task has
+// finished; throws StatusError(kOutOfMemory) when storage for tasks cannot be had.
 using IndexRangeBody = void (*)(const void* params, uint64_t begin, uint64_t end);
-void split_over_processors(uint64_t n, const void* params, IndexRangeBody body);
+void split_over_processors(uint64_t n, const void* params, IndexRangeBody body, uint64_t least_per_task);
+
+// The work one task must carry for its round trip through the pool (queueing, a
+// worker's wake-up, the caller's wait) to pay, in nanoseconds of one processor.
+// Chosen with the waveform benchmarks: on a busy machine the round trip took up
+// to a few hundred microseconds, on a quiet one tens.
+inline constexpr double kTaskWorkNanoseconds = 250000;
+
+// The least indices per task for a body that spends the given time on each; a
+// body that costs nothing is never split.
+constexpr uint64_t least_indices_per_task(double nanoseconds_per_index) {
+  const double least = kTaskWorkNanoseconds / nanoseconds_per_index;
+  return least < 1e18 ? static_cast<uint64_t>(least) + 1 : UINT64_MAX;
+}
 
 }  // namespace korvex::m

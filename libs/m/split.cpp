@@ -1,6 +1,7 @@
 // Splitting a computation over the processors this process may run on.
 #include <sched.h>
 
+#include <algorithm>
 #include <atomic>
 #include <vector>
 
@@ -54,16 +55,16 @@ void finish(std::vector<TaskRecord>& records, std::vector<korvex_tp_task>& handl
 
 }  // namespace
 
-void split_over_processors(uint64_t n, const void* params, IndexRangeBody body) {
+void split_over_processors(uint64_t n, const void* params, IndexRangeBody body, uint64_t least_per_task) {
   if (n == 0) return;
-  if (n == 1) {
-    body(params, 0, 1);
+  const uint64_t shares = n / std::max<uint64_t>(least_per_task, 1);
+  const uint64_t chunks = shares > 1 ? std::min(shares, processors_available()) : 1;
+  if (chunks == 1) {
+    body(params, 0, n);
     return;
   }
-  const uint64_t processors = processors_available();
-  const uint64_t chunks = n < processors ? n : processors;
-  const uint64_t base = n / processors;
-  uint64_t rest = n % processors;
+  const uint64_t base = n / chunks;
+  uint64_t rest = n % chunks;
 
   std::vector<TaskRecord> records;
   std::vector<korvex_tp_task> handles;

@@ -15,11 +15,15 @@ namespace {
 // a non-negative phase and a positive period give.
 double frac(double x) { return x - std::trunc(x); }
 
+// Each shape states what one sample costs on one processor (the one-processor
+// rows of the waveform benchmarks), from which the split sizes its tasks.
+
 // Cosine with symmetry 0.5: the angle grows linearly and is never reduced to
 // one cycle.
 template <class T>
 struct SymmetricCosine {
   using Sample = T;
+  static constexpr double kNanosecondsPerSample = 20;
   T* data;
   double step, start, amplitude, offset;
   T min, max;
@@ -38,6 +42,7 @@ struct SymmetricCosine {
 template <class T>
 struct AsymmetricCosine {
   using Sample = T;
+  static constexpr double kNanosecondsPerSample = 20;
   T* data;
   double inverse_period, phi, amplitude, offset, falling, fall, rise, rise_base;
   T min, max;
@@ -59,6 +64,7 @@ struct AsymmetricCosine {
 template <class T>
 struct Triangle {
   using Sample = T;
+  static constexpr double kNanosecondsPerSample = 7;
   T* data;
   double inverse_period, symmetry, rise, fall, bottom, fall_base, start;
   T min, max;
@@ -78,6 +84,7 @@ struct Triangle {
 template <class T>
 struct Square {
   using Sample = T;
+  static constexpr double kNanosecondsPerSample = 5;
   T* data;
   double inverse_period, phi, duty;
   T low, high;
@@ -102,7 +109,7 @@ int32_t generate(typename Shape::Sample* data, uint64_t count, double period, do
     require(phase != nullptr && (count == 0 || data != nullptr), kNullptr);
     const double phi = *phase;
     const Shape shape(data, period, phi, args...);
-    split_over_processors(count, &shape, fill_range<Shape>);
+    split_over_processors(count, &shape, fill_range<Shape>, least_indices_per_task(Shape::kNanosecondsPerSample));
     *phase = std::fmod(static_cast<double>(count) / period + phi, 1.0);
   });
 }

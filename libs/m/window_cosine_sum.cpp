@@ -41,6 +41,12 @@ double weight(const CosineSum& shape, uint64_t n, double last) {
   return sum;
 }
 
+// What one weight costs on one processor, nearly all of it the cosine calls.
+constexpr double kNanosecondsPerCosine = 15;
+uint64_t least_weights_per_task(const CosineSum& shape) {
+  return least_indices_per_task(kNanosecondsPerCosine * (shape.terms - 1));
+}
+
 template <class T>
 struct WindowCall {
   const CosineSum* shape;
@@ -84,7 +90,7 @@ int32_t cosine_sum_window(const CosineSum& shape, const T* src, T* dst, uint64_t
   return guarded([&] {
     require_window_buffers(src, dst, n);
     const WindowCall<T> call = window_call(shape, src, dst, n, normalise);
-    split_over_processors(n, &call, weigh_samples<T>);
+    split_over_processors(n, &call, weigh_samples<T>, least_weights_per_task(shape));
   });
 }
 
@@ -93,7 +99,7 @@ int32_t flat_top_window(const T* src, T* dst, uint64_t n, bool normalise) {
   return guarded([&] {
     require_window_buffers(src, dst, n);
     const WindowCall<T> call = window_call(kFlatTop, src, dst, n, normalise);
-    split_over_processors(n / 2, &call, weigh_pairs<T>);
+    split_over_processors(n / 2, &call, weigh_pairs<T>, least_weights_per_task(kFlatTop));
     if (n % 2 == 1) {
       const uint64_t middle = n / 2;
       dst[middle] = src[middle] * pair_weight(call, middle);

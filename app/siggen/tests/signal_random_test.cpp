@@ -1,9 +1,11 @@
 // The shared pseudo-random generator: reproducible from a seed, and one call's draws stay
 // consecutive while other threads draw.
+#include "siggen/mersenne_twister_64.h"
 #include "signal_test_support.h"
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <thread>
 
 namespace {
@@ -25,6 +27,20 @@ TEST(SignalRandom, ASeedRepeatsTheDrawsInTheUnitInterval) {
   for (double r : first) {
     EXPECT_GE(r, 0);
     EXPECT_LT(r, 1);
+  }
+}
+
+// The generator keeps the standard engine's sequence, also across skips that end on, before and
+// past a renewal of its state.
+TEST(SignalRandom, TheGeneratorDrawsAndSkipsAsTheStandardEngine) {
+  for (uint64_t seed : {uint64_t(0), uint64_t(5489), uint64_t(0xFFFFFFFFFFFFFFFF), uint64_t(0x123456789ABCDEF)}) {
+    std::mt19937_64 standard(seed);
+    TMersenneTwister64 own(seed);
+    for (uint64_t skip : {0, 1, 311, 312, 313, 624, 5000, 100003}) {
+      standard.discard(skip);
+      own.Discard(skip);
+      for (int i = 0; i < 700; ++i) ASSERT_EQ(own(), standard()) << seed << " after " << skip << ", draw " << i;
+    }
   }
 }
 

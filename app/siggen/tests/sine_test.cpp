@@ -93,6 +93,42 @@ TEST(Sine, NoiseIsCentredAndTakesOneDrawPerSampleEvenAtZero) {
   EXPECT_EQ(std::vector<double>(straight.samples.begin() + 2000, straight.samples.end()), after.samples);
 }
 
+// Rows without noise, over block seams and in integer and float columns, leave a later noisy row
+// the draws it would have had, and keep the sign of zero that the noise term gave.
+TEST(Sine, RowsWithoutNoiseLeaveLaterNoiseAsItWas) {
+  TSignalArgs quiet;
+  quiet.amplitude = 1;
+  quiet.frequency = 0.01;
+  // A zero amplitude in the falling half: every wave value is -0 before the noise term.
+  TSignalArgs flat;
+  flat.frequency = 0.01;
+  flat.phase = 0.6 * kTwoPi;
+  TSignalArgs flatNegativeWidth = flat;
+  flatNegativeWidth.noise = -0.0;
+  TSignalArgs noisy = quiet;
+  noisy.offset = 2;
+  noisy.noise = 4;  // centred offset 0: a sample is the quiet wave plus the draw times 4, exactly
+  SeedSignalRandom(5);
+  RunKernel<uint8_t>(vtUndefined, vtUInt8, quiet, 7001);
+  const auto zeros = RunKernel<double>(vtUndefined, vtFloat64, flat, 3).samples;
+  const auto negativeZeros = RunKernel<double>(vtUndefined, vtFloat64, flatNegativeWidth, 3).samples;
+  const auto later = RunKernel<double>(vtUndefined, vtFloat64, noisy, 10).samples;
+
+  SeedSignalRandom(5);
+  TSignalArgs draws;
+  draws.type = sgstNoise;
+  draws.offset = 0.5;
+  draws.amplitude = 0.5;
+  const auto r = RunKernel<double>(vtUndefined, vtFloat64, draws, 7017).samples;
+  const auto wave = RunKernel<double>(vtUndefined, vtFloat64, quiet, 10).samples;
+  for (size_t i = 0; i < 10; ++i) EXPECT_EQ(later[i], wave[i] + r[7007 + i] * 4) << i;
+  // A draw times +0 is +0, which turns the sum's -0 into +0; times -0 it is -0, which keeps it.
+  for (size_t i = 0; i < 3; ++i) {
+    EXPECT_FALSE(std::signbit(zeros[i])) << i;
+    EXPECT_TRUE(std::signbit(negativeZeros[i])) << i;
+  }
+}
+
 TEST(Sine, ValuesWithoutAnIntegerEndTheCallAtThatSample) {
   TSignalArgs a;
   a.amplitude = 1;

@@ -271,7 +271,7 @@ class SplitWork : public MathLibrary {
 };
 
 TEST_F(SplitWork, ResultsDoNotDependOnTheProcessorsAvailable) {
-  for (uint64_t n : {1, 2, 3, 7, 10, 1000}) {
+  for (uint64_t n : {1, 2, 3, 7, 10, 1000, 20000}) {
     const std::vector<double> everywhere = response(n);
     for (int processors : {1, 3}) {
       restrict_to(processors);

@@ -230,7 +230,7 @@ std::vector<std::vector<uint8_t>> every_generator(uint64_t count) {
 
 TEST_F(Waveform, OutputDoesNotDependOnTheProcessorsAvailable) {
   ProcessorMask mask;
-  for (uint64_t count : {1, 2, 3, 10, 1001}) {
+  for (uint64_t count : {1, 2, 3, 10, 1001, 200003}) {
     const auto everywhere = every_generator(count);
     for (int processors : {1, 3}) {
       mask.restrict_to(processors);
@@ -241,18 +241,24 @@ TEST_F(Waveform, OutputDoesNotDependOnTheProcessorsAvailable) {
 }
 
 // Without a thread pool no task can be created: a call that needs tasks
-// reports it and leaves the phase alone; one sample needs none.
+// reports it and leaves the phase alone; one sample needs none, and neither
+// does a call too short to pay for a task.
 TEST(WaveformWithoutPool, FailureToShareOutIsReported) {
   ProcessorMask mask;
   if (mask.available() < 2 || default_pool_exists()) GTEST_SKIP() << "needs two processors and no thread pool";
-  std::vector<double> data(64, 5.0);
+  constexpr uint64_t kLong = 1 << 20;
+  std::vector<double> data(kLong, 5.0);
   double phase = 0.25;
-  EXPECT_EQ(korvex_m_waveform_cosine_f64(data.data(), 64, 8, 1, 0, &phase, 0.5, -1, 1), KORVEX_M_OUT_OF_MEMORY);
-  EXPECT_EQ(korvex_m_waveform_square_f64(data.data(), 2, 8, 0, 1, &phase, 0.5), KORVEX_M_OUT_OF_MEMORY);
+  EXPECT_EQ(korvex_m_waveform_cosine_f64(data.data(), kLong, 8, 1, 0, &phase, 0.5, -1, 1), KORVEX_M_OUT_OF_MEMORY);
+  EXPECT_EQ(korvex_m_waveform_square_f64(data.data(), kLong, 8, 0, 1, &phase, 0.5), KORVEX_M_OUT_OF_MEMORY);
   EXPECT_EQ(phase, 0.25);
   EXPECT_EQ(korvex_m_waveform_triangle_f64(data.data(), 1, 8, 1, 0, &phase, 0.5, -1, 1), 0);
   EXPECT_EQ(data[0], 1.0);  // phase 0.25 is the peak
   EXPECT_EQ(phase, 0.375);
+  for (uint64_t count : {2, 64, 1024}) {
+    EXPECT_EQ(korvex_m_waveform_cosine_f64(data.data(), count, 8, 1, 0, &phase, 0.5, -1, 1), 0) << count;
+    EXPECT_EQ(korvex_m_waveform_square_f64(data.data(), count, 8, 0, 1, &phase, 0.5), 0) << count;
+  }
 }
 
 }  // namespace

@@ -259,7 +259,7 @@ TEST_F(Window, InPlaceEqualsOutOfPlace) {
 TEST_F(Window, OutputDoesNotDependOnTheProcessorsAvailable) {
   ProcessorMask mask;
   for (const Shape& s : all_shapes()) {
-    for (uint64_t n : {2, 3, 5, 10, 4097}) {
+    for (uint64_t n : {2, 3, 5, 10, 4097, 200001}) {
       const auto everywhere = apply(s.f64, n, true, false);
       const auto everywhere32 = apply(s.f32, n, true, false);
       for (int processors : {1, 3}) {
@@ -288,16 +288,21 @@ TEST_F(Window, EmptyAndMissingBuffers) {
 }
 
 // Without a thread pool the windows that share out their work report that
-// they could not; calls that need no task still succeed.
+// they could not; calls that need no task, among them those too short to pay
+// for one, still succeed.
 TEST(WindowWithoutPool, FailureToShareOutIsReported) {
   ProcessorMask mask;
   if (mask.available() < 2 || default_pool_exists()) GTEST_SKIP() << "needs two processors and no thread pool";
-  const std::vector<double> ones(64, 1.0);
-  std::vector<double> out(64);
-  EXPECT_EQ(korvex_m_window_hanning_f64(ones.data(), out.data(), 64, false), KORVEX_M_OUT_OF_MEMORY);
+  constexpr uint64_t kLong = 1 << 20;
+  const std::vector<double> ones(kLong, 1.0);
+  std::vector<double> out(kLong);
+  EXPECT_EQ(korvex_m_window_hanning_f64(ones.data(), out.data(), kLong, false), KORVEX_M_OUT_OF_MEMORY);
   EXPECT_EQ(korvex_m_window_flattop_f32(nullptr, nullptr, 0, false), 0);
-  std::vector<float> ones32(64, 1.0f), out32(64);
-  EXPECT_EQ(korvex_m_window_blackmanharris_f32(ones32.data(), out32.data(), 64, true), KORVEX_M_OUT_OF_MEMORY);
+  std::vector<float> ones32(kLong, 1.0f), out32(kLong);
+  EXPECT_EQ(korvex_m_window_blackmanharris_f32(ones32.data(), out32.data(), kLong, true), KORVEX_M_OUT_OF_MEMORY);
+  EXPECT_EQ(korvex_m_window_hanning_f64(ones.data(), out.data(), 1024, false), 0);
+  EXPECT_EQ(korvex_m_window_blackmanharris_f32(ones32.data(), out32.data(), 64, true), 0);
+  EXPECT_EQ(korvex_m_window_flattop_f64(ones.data(), out.data(), 1001, true), 0);
   // One index, or a flat top of three samples (one pair and its middle), runs on the calling thread.
   EXPECT_EQ(korvex_m_window_nuttall_f64(ones.data(), out.data(), 1, false), 0);
   EXPECT_EQ(korvex_m_window_flattop_f64(ones.data(), out.data(), 3, false), 0);
