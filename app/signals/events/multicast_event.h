@@ -5,11 +5,10 @@
 // removed meanwhile are skipped, and a handler that throws stops neither the others nor the
 // object that fires.
 
-#include "core/objects/method.h"
+#include "core/objects/method_event.h"
 #include "signals/routines/notify_lists.h"
 
 #include <cstdint>
-#include <cstring>
 
 struct TMultiCastItem {
   TMethod Method;
@@ -70,7 +69,8 @@ class TMultiCastEvent : public TMultiCastEventBase {
  public:
   template <class T>
   void Add(T* object, void (T::*handler)(Args...)) {
-    TMultiCastEventBase::Add(MakeMethod(object, handler), reinterpret_cast<void (*)()>(&Call<T>));
+    const TMethodEvent<Args...> event = TMethodEvent<Args...>::Bind(object, handler);
+    TMultiCastEventBase::Add(event.Method, reinterpret_cast<void (*)()>(event.Invoke));
   }
   template <class T>
   void Remove(T* object, void (T::*handler)(Args...)) {
@@ -80,13 +80,5 @@ class TMultiCastEvent : public TMultiCastEventBase {
     ForEachLive([&](const TMultiCastItem& item) {
       reinterpret_cast<void (*)(const TMethod&, Args...)>(item.Invoke)(item.Method, args...);
     });
-  }
-
- private:
-  template <class T>
-  static void Call(const TMethod& method, Args... args) {
-    void (T::*handler)(Args...);
-    std::memcpy(&handler, method.Code.data(), sizeof(handler));
-    (static_cast<T*>(method.Data)->*handler)(args...);
   }
 };
