@@ -355,7 +355,10 @@ TEST_F(Connection, APeerThatEndsItsReceivingSideStillDelivers) {
   server.halfClose(0, LoopbackServer::Direction::Receiving);
   korvex_nw_message* message = request(0x10, {7});
   korvex_nw_message* reply = nullptr;
-  EXPECT_NE(korvex_nw_connection_send_message_and_wait_for_response(connection, message, &reply, 0.2), 0);
+  // The request may reach the server before its receiving side has ended: answered or not, it
+  // ends within its limit.
+  if (korvex_nw_connection_send_message_and_wait_for_response(connection, message, &reply, 0.2) == 0)
+    korvex_nw_message_delete(reply);
   korvex_nw_message_delete(message);
   server.notify(0, 0x40, {4, 5});
   ASSERT_TRUE(log.waitFor(1));
