@@ -14,18 +14,32 @@ namespace {
 // running library or the stopped one.
 std::mutex gLifecycle;
 uint64_t gUseCount = 0;
-std::shared_ptr<Runtime> gRuntime;
+// A library still running at exit is stopped by the exiting thread before its reference goes:
+// a socket or callback thread briefly holding the runtime must never be the one to destroy it,
+// since that thread cannot join itself. Made on first use, after the library's load-time
+// objects, so it is stopped before they go.
+struct RunningRuntime {
+  std::shared_ptr<Runtime> runtime;
+  ~RunningRuntime() {
+    if (runtime) runtime->stop();
+  }
+};
+RunningRuntime& gRuntime() {
+  static RunningRuntime running;
+  return running;
+}
 
 }  // namespace
 
+// Never destroyed, as the socket threads read it until they stop.
 ReceiveLimits& receiveLimits() {
-  static ReceiveLimits limits;
-  return limits;
+  static auto* limits = new ReceiveLimits;
+  return *limits;
 }
 
 std::shared_ptr<Runtime> runtime() {
   std::lock_guard lock(gLifecycle);
-  return gRuntime;
+  return gRuntime().runtime;
 }
 
 }  // namespace korvex::nw
@@ -34,7 +48,7 @@ using namespace korvex::nw;
 
 extern "C" KORVEX_EXPORT void korvex_nw_init(void) {
   std::lock_guard lock(gLifecycle);
-  if (gUseCount++ == 0) gRuntime = std::make_shared<Runtime>();
+  if (gUseCount++ == 0) gRuntime().runtime = std::make_shared<Runtime>();
 }
 
 extern "C" KORVEX_EXPORT void korvex_nw_fini(void) {
@@ -44,7 +58,7 @@ extern "C" KORVEX_EXPORT void korvex_nw_fini(void) {
     // An unmatched fini would otherwise wrap the count and keep the library
     // "running" for good.
     if (gUseCount == 0 || --gUseCount != 0) return;
-    stopping = std::move(gRuntime);
+    stopping = std::move(gRuntime().runtime);
   }
   // Stopped outside the lock: callbacks that run during the stop may call
   // into the library, and a call in flight may still hold the runtime.

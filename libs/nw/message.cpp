@@ -8,9 +8,11 @@
 
 namespace korvex::nw {
 
+// Never destroyed: the library's threads may still make and free messages while a process that
+// skipped its last fini exits.
 korvex::HandleRegistry<korvex_nw_message>& liveMessages() {
-  static korvex::HandleRegistry<korvex_nw_message> registry;
-  return registry;
+  static auto* registry = new korvex::HandleRegistry<korvex_nw_message>;
+  return *registry;
 }
 
 korvex_nw_message* giveOut(std::unique_ptr<korvex_nw_message> message) {

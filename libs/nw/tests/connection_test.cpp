@@ -698,3 +698,44 @@ TEST(NetworkLibraryStopped, CallsFailAndTheLastFiniClosesConnections) {
 
 }  // namespace
 }  // namespace korvex::nw::test
+
+namespace korvex::nw::test {
+namespace {
+
+void dropExitEvent(uint32_t, korvex_nw_message* message, void*) { korvex_nw_message_delete(message); }
+
+// A process that ends without its last fini while messages keep arriving: the library is
+// stopped on the way out, never by its own socket or callback thread (which would have to join
+// itself and ends the process with "Resource deadlock avoided"). The children are forked so
+// that the flooding server stays in this process.
+TEST(NetworkLibraryExit, AnExitWhileMessagesArriveEndsTheProcessCleanly) {
+  GTEST_FLAG_SET(death_test_style, "fast");
+  LoopbackServer server;
+  const std::string url = server.url();
+  std::atomic<bool> flooding{true};
+  std::atomic<std::size_t> children{0};
+  std::thread flood([&] {
+    while (flooding) {
+      for (std::size_t c = 0; c <= children; ++c) server.notify(c, 0x40, std::vector<uint8_t>(64, 1));
+      std::this_thread::sleep_for(std::chrono::microseconds(50));
+    }
+  });
+  for (int run = 0; run < 20; ++run) {
+    EXPECT_EXIT(
+        {
+          korvex_nw_init();
+          if (korvex_nw_connection* connection = connectTo(url))
+            korvex_nw_connection_set_event_callback(connection, dropExitEvent, nullptr);
+          std::this_thread::sleep_for(std::chrono::milliseconds(5 + run));
+          std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "")
+        << "run " << run;
+    ++children;
+  }
+  flooding = false;
+  flood.join();
+}
+
+}  // namespace
+}  // namespace korvex::nw::test
