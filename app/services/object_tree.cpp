@@ -80,6 +80,13 @@ bool WalkNodes(QStandardItem* parent, const std::function<bool(QStandardItem*)>&
   return false;
 }
 
+// The rows from the top down to the node: tree order is the order of these paths.
+std::vector<int> TreePathOf(const QStandardItem* node) {
+  std::vector<int> path;
+  for (; node; node = node->parent()) path.insert(path.begin(), node->row());
+  return path;
+}
+
 // The one dragged source a generator can play: a source of the newer kind, or one holding time
 // data; null for any other drag.
 ComPtr<ISource> WaveformSource(const TObjectDrag& drag) {
@@ -226,6 +233,7 @@ TTreeNode* TVTObjectTree::AddChildObject(TTreeNode* parent, IInterface* object) 
 
 void TVTObjectTree::FillNode(TTreeNode* node, IInterface* object) {
   node->setData(QVariant::fromValue(IdentityOf(object)), kObjectRole);
+  FNodesOfObject[Identity(object)] << node;
   node->setData(-1, kColorRole);
   const ComPtr<IKXObject> named = QueryAs<IKXObject>(object);
   node->setText(named ? named->GetName() : QString());
@@ -247,6 +255,7 @@ void TVTObjectTree::DeleteNode(TTreeNode* node, bool keepOwnReference) {
   const auto release = [&](QStandardItem* each) {
     IInterface* object = NodeObject(each);
     if (!object) return false;
+    ForgetNode(each, object);
     if (each->data(kEventsRole).toBool()) FEventSink->Disconnect(object);
     UnsubscribeChannel(object);
     UnsubscribeInstrument(object);
@@ -265,17 +274,21 @@ void TVTObjectTree::ObjectRemoving(IInterface* object) {
 }
 
 QList<TTreeNode*> TVTObjectTree::NodesOf(IInterface* object) const {
-  QList<TTreeNode*> nodes;
-  if (!object) return nodes;
-  const quintptr identity = IdentityOf(object);
-  WalkNodes(FModel->invisibleRootItem(), [&](QStandardItem* node) {
-    if (node->data(kObjectRole).value<quintptr>() == identity) nodes << node;
-    return false;
-  });
-  return nodes;
+  if (!object) return {};
+  const auto entry = FNodesOfObject.find(Identity(object));
+  return entry == FNodesOfObject.end() ? QList<TTreeNode*>() : entry->second;
+}
+
+void TVTObjectTree::ForgetNode(TTreeNode* node, IInterface* object) {
+  const auto entry = FNodesOfObject.find(object);
+  if (entry == FNodesOfObject.end()) return;
+  entry->second.removeOne(node);
+  if (entry->second.isEmpty()) FNodesOfObject.erase(entry);
 }
 
 void TVTObjectTree::ObjectChanged(IInterface* object, uint32_t changes) {
+  // Data arrives far more often than anything a node shows changes: such news costs one test.
+  if (!(changes & (change::General | change::Color | change::Outputs))) return;
   const ComPtr<IKXObject> named = QueryAs<IKXObject>(object);
   for (TTreeNode* node : NodesOf(object)) {
     if (named && (changes & change::General)) node->setText(named->GetName());
@@ -370,15 +383,11 @@ void TVTObjectTree::UpdateChannelState(ISettings* settings) {
 }
 
 TTreeNode* TVTObjectTree::FindNodeOf(IInterface* object) const {
-  if (!object) return nullptr;
-  const quintptr identity = IdentityOf(object);
-  QStandardItem* found = nullptr;
-  WalkNodes(FModel->invisibleRootItem(), [&](QStandardItem* node) {
-    if (node->data(kObjectRole).value<quintptr>() != identity) return false;
-    found = node;
-    return true;
+  const QList<TTreeNode*> nodes = NodesOf(object);
+  if (nodes.size() < 2) return nodes.value(0);
+  return *std::min_element(nodes.begin(), nodes.end(), [](const TTreeNode* a, const TTreeNode* b) {
+    return TreePathOf(a) < TreePathOf(b);
   });
-  return found;
 }
 
 ComPtr<IInterface> TVTObjectTree::ObjectOf(const TTreeNode* node) const {

@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <memory>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -133,12 +134,16 @@ class TVTObjectTree : public QTreeView {
   ISettings* SubscribeChannel(IInterface* object);
   void UnsubscribeChannel(IInterface* object);
   QList<TTreeNode*> NodesOf(IInterface* object) const;
+  void ForgetNode(TTreeNode* node, IInterface* object);
   // The dragged objects' nodes; empty unless each has one.
   QList<TTreeNode*> NodesOfDrag(const TObjectDrag& drag) const;
 
   QStandardItemModel* FModel = nullptr;
   std::unique_ptr<TSourceEventsMultiSink> FEventSink;
   std::unique_ptr<TObjectReferences> FObjectReferences;
+  // The nodes showing each object (by identity), kept with the nodes so that an object's
+  // changes find them without walking the tree.
+  std::unordered_map<IInterface*, QList<TTreeNode*>> FNodesOfObject;
   // One entry per channel node: the channel and the settings it listens to.
   std::vector<std::pair<IInterface*, ComPtr<ISettings>>> FChannelSettings;
   // One entry per instrument node: the instrument whose channel list it follows.

@@ -204,6 +204,22 @@ TEST_F(ObjectTree, PlacesObjectsUnderTheirCategory) {
   EXPECT_EQ(tree.ObjectOf(tree.FindNodeOf(U(source.get()))).get(), QueryAs<IInterface>(U(source.get())).get());
 }
 
+TEST_F(ObjectTree, AnObjectShownTwiceIsFoundAtItsFirstNodeInTreeOrder) {
+  auto source = Source();
+  TTreeNode* first = tree.Add(U(source.get()));
+  TTreeNode* second = tree.Add(U(source.get()));
+  EXPECT_EQ(tree.FindNodeOf(U(source.get())), first);
+  tree.MoveNode(second, first, true);
+  EXPECT_EQ(tree.FindNodeOf(U(source.get())), second);
+  // Both showings follow the object, and both go with it.
+  source->SetName("Twice");
+  EXPECT_EQ(first->text(), "Twice");
+  EXPECT_EQ(second->text(), "Twice");
+  source->Hide();
+  EXPECT_EQ(tree.SourceNode()->rowCount(), 0);
+  EXPECT_EQ(tree.FindNodeOf(U(source.get())), nullptr);
+}
+
 TEST_F(ObjectTree, ANodeGoesWithItsObject) {
   auto source = Source();
   auto other = Source();
