@@ -207,9 +207,9 @@ TTreeNode* TVTObjectTree::CategoryOf(IInterface* object) const {
 
 TTreeNode* TVTObjectTree::Add(IInterface* object) {
   if (!object) return nullptr;
-  // An object of no category, such as the monitor of standalone instruments, stands at the top.
   TTreeNode* category = CategoryOf(object);
-  TTreeNode* node = AddChildObject(category ? category : FModel->invisibleRootItem(), object);
+  if (!category) return nullptr;
+  TTreeNode* node = AddChildObject(category, object);
   if (const ComPtr<IInstrument> instrument = QueryAs<IInstrument>(object)) {
     for (uint32_t i = 0; i < instrument->GetChannelCount(); ++i)
       AddChildObject(node, QueryAs<IInterface>(instrument->GetChannel(int32_t(i)).get()).get());

@@ -45,7 +45,7 @@ class TVTObjectTree : public QTreeView {
   bool IsCategoryNode(const TTreeNode* node) const;
 
   // A node for the object under its category (an instrument's channels and a simple processing
-  // object's outputs become its children), at the top for an object of no known kind.
+  // object's outputs become its children); null for an object of no known kind.
   TTreeNode* Add(IInterface* object);
   // A child node for the object; null for a null object.
   TTreeNode* AddChildObject(TTreeNode* parent, IInterface* object);

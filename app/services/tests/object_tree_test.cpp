@@ -4,6 +4,7 @@
 
 #include "arrays/array_interfaces.h"
 #include "core/iff/iff_load_save.h"
+#include "core/objects/kx_object.h"
 #include "core/routines/raw_data_types.h"
 #include "coregui/uibase/kx_action_external.h"
 #include "data/kx_data.h"
@@ -202,6 +203,15 @@ TEST_F(ObjectTree, PlacesObjectsUnderTheirCategory) {
   EXPECT_EQ(one->rowCount(), IsSimpleMIMO(simple.get()) ? 1 : 0);
   EXPECT_EQ(tree.FindNodeOf(U(sink.get())), tree.SinkNode()->child(0));
   EXPECT_EQ(tree.ObjectOf(tree.FindNodeOf(U(source.get()))).get(), QueryAs<IInterface>(U(source.get())).get());
+}
+
+TEST_F(ObjectTree, AnObjectOfNoKnownKindGetsNoNode) {
+  const ComPtr<TKXObject> object(NewObject<TKXObject>(nullptr));
+  object->SetName("Unknown");
+  EXPECT_EQ(tree.Add(object->OwnUnknown()), nullptr);
+  EXPECT_EQ(tree.model()->rowCount(), 5);
+  EXPECT_EQ(tree.FindNodeOf(object->OwnUnknown()), nullptr);
+  object->HideNotify();
 }
 
 TEST_F(ObjectTree, AnObjectShownTwiceIsFoundAtItsFirstNodeInTreeOrder) {
