@@ -28,7 +28,9 @@
 #include <QDropEvent>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMetaProperty>
 #include <QStandardItemModel>
+#include <QStyledItemDelegate>
 
 #include <algorithm>
 #include <functional>
@@ -118,6 +120,21 @@ void LoadDraggedSourceData(IFunctionGenerator* generator, const TObjectDrag& dra
     settings->SetSignalType(gstArbitrary);
 }
 
+// Hands an accepted name to the tree, which gives it to the node and its object; an editor
+// closed with Escape hands nothing.
+class TObjectTreeNameDelegate : public QStyledItemDelegate {
+ public:
+  explicit TObjectTreeNameDelegate(TVTObjectTree* tree) : QStyledItemDelegate(tree), FTree(tree) {}
+  void setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex& index) const override {
+    const auto* model = static_cast<const QStandardItemModel*>(index.model());
+    if (TTreeNode* node = model->itemFromIndex(index))
+      FTree->RenameNode(node, editor->property(editor->metaObject()->userProperty().name()).toString(), index.column());
+  }
+
+ private:
+  TVTObjectTree* FTree;
+};
+
 QColor MarkColor(int32_t color) {
   // The mark is stored as 0x00BBGGRR.
   return QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
@@ -135,7 +152,9 @@ TVTObjectTree::TVTObjectTree(QWidget* parent)
   setIconSize(QSize(imageSize, imageSize));
   setModel(FModel);
   setHeaderHidden(true);
-  setEditTriggers(QAbstractItemView::NoEditTriggers);
+  // Only sources take a name typed in place; their nodes alone are editable.
+  setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
+  setItemDelegate(new TObjectTreeNameDelegate(this));
   setExpandsOnDoubleClick(false);
   setSelectionMode(QAbstractItemView::ExtendedSelection);
   setMouseTracking(true);
@@ -224,7 +243,6 @@ TTreeNode* TVTObjectTree::Add(IInterface* object) {
 TTreeNode* TVTObjectTree::AddChildObject(TTreeNode* parent, IInterface* object) {
   if (!parent || !object) return nullptr;
   auto* node = new QStandardItem;
-  node->setEditable(false);
   parent->appendRow(node);
   FillNode(node, object);
   expand(parent->index());
@@ -234,6 +252,7 @@ TTreeNode* TVTObjectTree::AddChildObject(TTreeNode* parent, IInterface* object) 
 void TVTObjectTree::FillNode(TTreeNode* node, IInterface* object) {
   node->setData(QVariant::fromValue(IdentityOf(object)), kObjectRole);
   FNodesOfObject[Identity(object)] << node;
+  node->setEditable(bool(QueryAs<ISource>(object)));
   node->setData(-1, kColorRole);
   const ComPtr<IKXObject> named = QueryAs<IKXObject>(object);
   node->setText(named ? named->GetName() : QString());
@@ -313,7 +332,6 @@ void TVTObjectTree::RefreshOutputs(TTreeNode* node, IInterface* object) {
       if (q == count) continue;
       for (; p < q; ++p, ++row) {
         auto* inserted = new QStandardItem;
-        inserted->setEditable(false);
         node->insertRow(row, inserted);
         FillNode(inserted, QueryAs<IInterface>(container->GetOutput(p).get()).get());
       }
@@ -380,6 +398,14 @@ void TVTObjectTree::UpdateChannelState(ISettings* settings) {
   // A channel that can be switched on from its node stays usable while it is off.
   const bool enabled = channel->GetEnabled() || (settings->GetSupportsSet() & SettingBit(scope_setting::Enabled));
   for (TTreeNode* node : NodesOf(settings->GetController().get())) node->setEnabled(enabled);
+}
+
+void TVTObjectTree::RenameNode(TTreeNode* node, const QString& name, int column) {
+  if (!node || !node->isEditable()) return;
+  node->setText(name);
+  // The object's own setter decides what it takes; the node shows what it took.
+  if (auto* object = dynamic_cast<TKXObject*>(QueryAs<IKXObject>(ObjectOf(node).get()).get())) object->SetName(name);
+  if (OnEdited) OnEdited(this, node, column);
 }
 
 TTreeNode* TVTObjectTree::FindNodeOf(IInterface* object) const {

@@ -91,6 +91,10 @@ class TVTObjectTree : public QTreeView {
   // as its arbitrary waveform.
   void DropObjects(const TObjectDrag& drag, TTreeNode* target, bool ctrl);
 
+  // An accepted name typed into a source's node: the node's and the object's name, then
+  // OnEdited; nothing for a node that cannot be edited.
+  void RenameNode(TTreeNode* node, const QString& name, int column = 0);
+
   QMenu* PopupMenu() const { return FPopupMenu; }
 
   // mousePos is QPoint(-1, -1) when the menu was asked for from the keyboard.
@@ -98,6 +102,7 @@ class TVTObjectTree : public QTreeView {
   std::function<void(TVTObjectTree* sender)> OnClick, OnDblClick, OnCopy, OnPaste;
   std::function<void(TVTObjectTree* sender, Qt::KeyboardModifiers shift, int x, int y)> OnMouseMove;
   std::function<void(TVTObjectTree* sender, IInterface* object, IInterface* target, bool before)> OnObjectMoved;
+  std::function<void(TVTObjectTree* sender, TTreeNode* node, int column)> OnEdited;
 
   // Runs the context menu as the keyboard's menu key would (mousePos invalid) or at a point.
   void ContextPopup(const QPoint& mousePos, const QPoint& globalPos);

@@ -20,6 +20,8 @@
 
 #include <QApplication>
 #include <QDropEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QStandardItem>
 
 #include <gtest/gtest.h>
@@ -228,6 +230,44 @@ TEST_F(ObjectTree, AnObjectShownTwiceIsFoundAtItsFirstNodeInTreeOrder) {
   source->Hide();
   EXPECT_EQ(tree.SourceNode()->rowCount(), 0);
   EXPECT_EQ(tree.FindNodeOf(U(source.get())), nullptr);
+}
+
+TEST_F(ObjectTree, OnlyASourceIsRenamedInPlaceAndEscapeChangesNothing) {
+  auto source = Source();
+  source->SetName("Before");
+  auto sink = Sink();
+  sink->SetName("Sink");
+  TTreeNode* sourceNode = tree.Add(U(source.get()));
+  TTreeNode* sinkNode = tree.Add(U(sink.get()));
+  std::vector<TTreeNode*> edited;
+  tree.OnEdited = [&](TVTObjectTree*, TTreeNode* node, int) { edited.push_back(node); };
+  tree.show();
+  // Types the text into the node's editor and ends with the key; false when no editor opened.
+  const auto type = [&](TTreeNode* node, const QString& text, Qt::Key key) {
+    tree.edit(node->index());
+    auto* editor = qobject_cast<QLineEdit*>(tree.indexWidget(node->index()));
+    if (!editor) return false;
+    editor->setText(text);
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(editor, &press);
+    QApplication::processEvents();  // the editor commits through a queued call
+    return true;
+  };
+  EXPECT_TRUE(type(sourceNode, "Typed", Qt::Key_Escape));
+  EXPECT_EQ(source->GetName(), "Before");
+  EXPECT_EQ(sourceNode->text(), "Before");
+  EXPECT_TRUE(edited.empty());
+  EXPECT_TRUE(type(sourceNode, "Typed", Qt::Key_Return));
+  EXPECT_EQ(source->GetName(), "Typed");
+  EXPECT_EQ(sourceNode->text(), "Typed");
+  EXPECT_EQ(edited, std::vector<TTreeNode*>{sourceNode});
+  // A sink and a category keep their names.
+  EXPECT_FALSE(type(sinkNode, "Typed", Qt::Key_Return));
+  EXPECT_FALSE(type(tree.SinkNode(), "Typed", Qt::Key_Return));
+  tree.RenameNode(sinkNode, "Typed");
+  EXPECT_EQ(sink->GetName(), "Sink");
+  EXPECT_EQ(sinkNode->text(), "Sink");
+  EXPECT_EQ(edited.size(), 1u);
 }
 
 TEST_F(ObjectTree, ANodeGoesWithItsObject) {
