@@ -5,6 +5,7 @@
 #include "core/objects/object_references.h"
 #include "core/resources/kx_strings.h"
 #include "coregui/objects/global_image_lists.h"
+#include "coregui/uibase/dpi_scaling.h"
 #include "graph/event_guard.h"
 #include "objectmodel/items/item_names.h"
 #include "signals/devices/custom_device.h"
@@ -125,6 +126,10 @@ void LoadDraggedSourceData(IFunctionGenerator* generator, const TObjectDrag& dra
 class TObjectTreeNameDelegate : public QStyledItemDelegate {
  public:
   explicit TObjectTreeNameDelegate(TVTObjectTree* tree) : QStyledItemDelegate(tree), FTree(tree) {}
+  // Every row as high as the images plus a line above and below.
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    return QSize(QStyledItemDelegate::sizeHint(option, index).width(), UnscaleImageSize(FTree->iconSize().height()) + 2);
+  }
   void setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex& index) const override {
     const auto* model = static_cast<const QStandardItemModel*>(index.model());
     if (TTreeNode* node = model->itemFromIndex(index))
@@ -171,6 +176,7 @@ TVTObjectTree::TVTObjectTree(QWidget* parent)
     ObjectRemoving(object);
   };
   connect(this, &QAbstractItemView::clicked, this, [this] {
+    UpdateHelpContext();
     if (OnClick) OnClick(this);
   });
 }
@@ -187,6 +193,18 @@ TVTObjectTree::~TVTObjectTree() {
   FInstruments.clear();
   FObjectReferences->OnObjectRemoving = nullptr;
   FObjectReferences->Clear();
+}
+
+void TVTObjectTree::UpdateHelpContext() {
+  const QList<TTreeNode*> selected = SelectedNodes();
+  TTreeNode* node = selected.size() == 1 ? selected.first() : nullptr;
+  const std::pair<TTreeNode*, int32_t> categories[] = {
+      {FInstrumentNode, 39}, {FGeneratorNode, 45}, {FSourceNode, 654}, {FMIMONode, 655}, {FSinkNode, 656}};
+  FHelpContext = 40;
+  for (const auto& [category, context] : categories)
+    if (node == category) FHelpContext = context;
+  if (const ComPtr<IKXObject> object = node ? QueryAs<IKXObject>(ObjectOf(node).get()) : nullptr)
+    if (object->GetHelpContext() != 0) FHelpContext = object->GetHelpContext();
 }
 
 TTreeNode* TVTObjectTree::NewCategoryNode(uint32_t caption, int32_t image) {
@@ -237,16 +255,33 @@ TTreeNode* TVTObjectTree::Add(IInterface* object) {
     for (int32_t i = 0; i < container->GetOutputCount(); ++i)
       AddChildObject(node, QueryAs<IInterface>(container->GetOutput(i).get()).get());
   }
+  if (node) expand(node->rowCount() > 0 ? node->index() : category->index());
   return node;
 }
 
 TTreeNode* TVTObjectTree::AddChildObject(TTreeNode* parent, IInterface* object) {
   if (!parent || !object) return nullptr;
+  const bool first = parent->rowCount() == 0;
   auto* node = new QStandardItem;
   parent->appendRow(node);
   FillNode(node, object);
-  expand(parent->index());
+  if (first) expand(parent->index());
   return node;
+}
+
+TTreeNode* TVTObjectTree::InsertNodeObject(TTreeNode* node, TVTNodeAttachMode mode, IInterface* object) {
+  if (!node || !object || mode == amNoWhere) return nullptr;
+  if (mode == amAddChildLast) return AddChildObject(node, object);
+  QStandardItem* parent = node;
+  int row = 0;
+  if (mode != amAddChildFirst) {
+    parent = node->parent() ? node->parent() : FModel->invisibleRootItem();
+    row = node->row() + (mode == amInsertAfter ? 1 : 0);
+  }
+  auto* inserted = new QStandardItem;
+  parent->insertRow(row, inserted);
+  FillNode(inserted, object);
+  return inserted;
 }
 
 void TVTObjectTree::FillNode(TTreeNode* node, IInterface* object) {
@@ -265,31 +300,43 @@ void TVTObjectTree::FillNode(TTreeNode* node, IInterface* object) {
   node->setData(listened && Succeeded(FEventSink->TryConnect(object)), kEventsRole);
 }
 
-void TVTObjectTree::DeleteNode(TTreeNode* node, bool keepOwnReference) {
+void TVTObjectTree::DeleteNode(TTreeNode* node) {
+  if (node && !IsCategoryNode(node)) FreeNode(node, false);
+}
+
+void TVTObjectTree::FreeNode(TTreeNode* node, bool objectGoing) {
   if (FDragOverNode == node) FDragOverNode = nullptr;
   // Out of the model first: giving up a last reference announces the object's removal, which
   // must no longer find these nodes.
   QStandardItem* parent = node->parent() ? node->parent() : FModel->invisibleRootItem();
-  const std::unique_ptr<QStandardItem> owned(parent->takeRow(node->row()).value(0));
+  std::unique_ptr<QStandardItem> owned(parent->takeRow(node->row()).value(0));
+  // Objects the tree owns go with their nodes, after the nodes are gone; a contained object
+  // (a channel, an output) belongs to its container.
+  std::vector<ComPtr<IHideNotify>> disposed;
   const auto release = [&](QStandardItem* each) {
     IInterface* object = NodeObject(each);
     if (!object) return false;
+    const bool going = objectGoing && each == node;
+    if (FOwnsObjects && !going && !QueryAs<IContainedObject>(object))
+      if (ComPtr<IHideNotify> hide = QueryAs<IHideNotify>(object)) disposed.push_back(std::move(hide));
     ForgetNode(each, object);
     if (each->data(kEventsRole).toBool()) FEventSink->Disconnect(object);
     UnsubscribeChannel(object);
     UnsubscribeInstrument(object);
-    if (each != node || !keepOwnReference) FObjectReferences->Remove(object);
+    if (!going) FObjectReferences->Remove(object);
     return false;
   };
   release(node);
   WalkNodes(node, release);
   // takeRow hands over the top item only; its children go with it.
+  owned.reset();
+  for (const ComPtr<IHideNotify>& object : disposed) object->HideNotify();
 }
 
 void TVTObjectTree::ObjectRemoving(IInterface* object) {
   // A node may show its object more than once; the references count each showing and drop
   // the going object's own entries themselves.
-  while (TTreeNode* found = FindNodeOf(object)) DeleteNode(found, true);
+  while (TTreeNode* found = FindNodeOf(object)) FreeNode(found, true);
 }
 
 QList<TTreeNode*> TVTObjectTree::NodesOf(IInterface* object) const {
@@ -340,7 +387,7 @@ void TVTObjectTree::RefreshOutputs(TTreeNode* node, IInterface* object) {
     for (; p < count; ++p) AddChildObject(node, QueryAs<IInterface>(container->GetOutput(p).get()).get());
     expand(node->index());
   } else if (count <= node->rowCount() && !simple) {
-    while (node->rowCount() > 0) DeleteNode(node->child(node->rowCount() - 1), false);
+    while (node->rowCount() > 0) FreeNode(node->child(node->rowCount() - 1), false);
   }
 }
 

@@ -30,6 +30,9 @@ class TSourceEventsMultiSink;
 using TInterfaceList = QList<ComPtr<IInterface>>;
 using TTreeNode = QStandardItem;
 
+// Where a node goes relative to another.
+enum TVTNodeAttachMode { amNoWhere, amInsertBefore, amInsertAfter, amAddChildFirst, amAddChildLast };
+
 class TVTObjectTree : public QTreeView {
   Q_OBJECT
 
@@ -49,6 +52,11 @@ class TVTObjectTree : public QTreeView {
   TTreeNode* Add(IInterface* object);
   // A child node for the object; null for a null object.
   TTreeNode* AddChildObject(TTreeNode* parent, IInterface* object);
+  // A node for the object placed relative to the node; null for a null object or amNoWhere.
+  TTreeNode* InsertNodeObject(TTreeNode* node, TVTNodeAttachMode mode, IInterface* object);
+  // Deletes an object's node with its children; the object goes with it unless it is part of
+  // another (a channel, an output). Category nodes stay.
+  void DeleteNode(TTreeNode* node);
   // The first node in tree order that shows the object; null when none does.
   TTreeNode* FindNodeOf(IInterface* object) const;
   ComPtr<IInterface> ObjectOf(const TTreeNode* node) const;
@@ -96,6 +104,8 @@ class TVTObjectTree : public QTreeView {
   void RenameNode(TTreeNode* node, const QString& name, int column = 0);
 
   QMenu* PopupMenu() const { return FPopupMenu; }
+  // The help topic of the last click: the clicked category's or object's, else the tree's.
+  int32_t HelpContext() const { return FHelpContext; }
 
   // mousePos is QPoint(-1, -1) when the menu was asked for from the keyboard.
   std::function<void(TVTObjectTree* sender, const QPoint& mousePos, bool& handled)> OnContextPopup;
@@ -123,9 +133,10 @@ class TVTObjectTree : public QTreeView {
   TTreeNode* CategoryOf(IInterface* object) const;
   void FillNode(TTreeNode* node, IInterface* object);
   void SetNodeImage(TTreeNode* node, int32_t image);
-  // Deletes the node with its children and ends what they listened to; keepOwnReference for an
-  // object whose references are being dropped already.
-  void DeleteNode(TTreeNode* node, bool keepOwnReference);
+  // Deletes the node with its children and ends what they listened to; objectGoing for the
+  // node of an object that is going already, whose references are being dropped.
+  void FreeNode(TTreeNode* node, bool objectGoing);
+  void UpdateHelpContext();
   void ObjectRemoving(IInterface* object);
   void ObjectChanged(IInterface* object, uint32_t changes);
   // Brings the node's children in line with the container's outputs.
@@ -156,6 +167,9 @@ class TVTObjectTree : public QTreeView {
   // The answer of the last drag test, kept while the mouse stays over the node.
   TTreeNode* FDragOverNode = nullptr;
   bool FLastDragOverAccept = false;
+  // Deleting a node disposes its object.
+  bool FOwnsObjects = true;
+  int32_t FHelpContext = 40;
   QMenu* FPopupMenu = nullptr;
   TTreeNode* FInstrumentNode = nullptr;
   TTreeNode* FGeneratorNode = nullptr;

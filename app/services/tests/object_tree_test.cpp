@@ -6,6 +6,7 @@
 #include "core/iff/iff_load_save.h"
 #include "core/objects/kx_object.h"
 #include "core/routines/raw_data_types.h"
+#include "coregui/uibase/dpi_scaling.h"
 #include "coregui/uibase/kx_action_external.h"
 #include "data/kx_data.h"
 #include "instruments/custom_channel.h"
@@ -21,6 +22,7 @@
 #include <QApplication>
 #include <QDropEvent>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QLineEdit>
 #include <QStandardItem>
 
@@ -268,6 +270,108 @@ TEST_F(ObjectTree, OnlyASourceIsRenamedInPlaceAndEscapeChangesNothing) {
   EXPECT_EQ(sink->GetName(), "Sink");
   EXPECT_EQ(sinkNode->text(), "Sink");
   EXPECT_EQ(edited.size(), 1u);
+}
+
+TEST_F(ObjectTree, DeletingANodeDisposesItsObjectButNeverAChannel) {
+  auto source = Source();
+  TTreeNode* first = tree.Add(U(source.get()));
+  tree.Add(U(source.get()));
+  tree.DeleteNode(first);
+  // The source went: its other showing went with it.
+  EXPECT_EQ(tree.SourceNode()->rowCount(), 0);
+  EXPECT_EQ(tree.FindNodeOf(U(source.get())), nullptr);
+
+  const ComPtr<TTestHW> hw = MakeTestHW(2, 0, 0);
+  TTreeNode* instrument = tree.Add(static_cast<IInstrument*>(hw.get()));
+  TTreeNode* again = tree.Add(static_cast<IInstrument*>(hw.get()));
+  tree.DeleteNode(instrument->child(0));
+  EXPECT_EQ(instrument->rowCount(), 1);
+  EXPECT_EQ(again->rowCount(), 2);
+  EXPECT_EQ(hw->GetChannelCount(), 2u);
+  tree.DeleteNode(tree.InstrumentNode());
+  EXPECT_EQ(tree.model()->rowCount(), 5);
+  hw->HideNotify();
+  EXPECT_EQ(tree.InstrumentNode()->rowCount(), 0);
+}
+
+TEST_F(ObjectTree, ANewNodeIsExpandedWhenItHasChildrenElseItsParentIs) {
+  const ComPtr<TTestHW> one = MakeTestHW(2, 0, 0), two = MakeTestHW(2, 0, 0);
+  tree.Add(static_cast<IInstrument*>(one.get()));
+  tree.collapse(tree.InstrumentNode()->index());
+  TTreeNode* node = tree.Add(static_cast<IInstrument*>(two.get()));
+  EXPECT_TRUE(tree.isExpanded(node->index()));
+  EXPECT_FALSE(tree.isExpanded(tree.InstrumentNode()->index()));
+  auto a = Source();
+  auto b = Source();
+  tree.Add(U(a.get()));
+  tree.collapse(tree.SourceNode()->index());
+  tree.Add(U(b.get()));
+  EXPECT_TRUE(tree.isExpanded(tree.SourceNode()->index()));
+  for (TTestHW* hw : {one.get(), two.get()}) hw->HideNotify();
+}
+
+TEST_F(ObjectTree, AClickSetsTheHelpContextOfTheCategoryOrObject) {
+  auto plain = Source();
+  auto helped = Source();
+  helped->SetHelpContext(1234);
+  tree.Add(U(plain.get()));
+  tree.Add(U(helped.get()));
+  tree.show();
+  const auto click = [&](TTreeNode* node, Qt::KeyboardModifiers modifiers) {
+    const QPointF at = tree.NodeRect(node).center();
+    QMouseEvent press(QEvent::MouseButtonPress, at, tree.viewport()->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                      modifiers);
+    QApplication::sendEvent(tree.viewport(), &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, tree.viewport()->mapToGlobal(at), Qt::LeftButton,
+                        Qt::NoButton, modifiers);
+    QApplication::sendEvent(tree.viewport(), &release);
+    return tree.HelpContext();
+  };
+  const struct {
+    TTreeNode* node;
+    Qt::KeyboardModifiers modifiers;
+    int32_t context;
+  } cases[] = {{tree.InstrumentNode(), Qt::NoModifier, 39}, {tree.GeneratorNode(), Qt::NoModifier, 45},
+               {tree.SourceNode(), Qt::NoModifier, 654},    {tree.MIMONode(), Qt::NoModifier, 655},
+               {tree.SinkNode(), Qt::NoModifier, 656},      {tree.FindNodeOf(U(helped.get())), Qt::NoModifier, 1234},
+               {tree.FindNodeOf(U(plain.get())), Qt::NoModifier, 40},
+               {tree.SinkNode(), Qt::ControlModifier, 40}};
+  for (const auto& each : cases) EXPECT_EQ(click(each.node, each.modifiers), each.context) << each.node->text().toStdString();
+}
+
+TEST_F(ObjectTree, NodesAreAsHighAsTheirImagesAndTwoPixels) {
+  auto source = Source();
+  TTreeNode* node = tree.Add(U(source.get()));
+  tree.show();
+  const int height = UnscaleImageSize(ScaleImageSize(24)) + 2;
+  EXPECT_EQ(tree.NodeRect(node).height(), height);
+  EXPECT_EQ(tree.NodeRect(tree.SinkNode()).height(), height);
+}
+
+TEST_F(ObjectTree, InsertNodeObjectPlacesTheNodeByTheAttachMode) {
+  const struct {
+    TVTNodeAttachMode mode;
+    bool child;
+    int row;
+  } cases[] = {{amInsertBefore, false, 0}, {amInsertAfter, false, 1}, {amAddChildFirst, true, 0},
+               {amAddChildLast, true, 1}};
+  for (const auto& each : cases) {
+    TVTObjectTree local;
+    auto anchor = Source();
+    auto other = Source();
+    auto inserted = Source();
+    TTreeNode* anchorNode = local.Add(U(anchor.get()));
+    local.AddChildObject(anchorNode, U(other.get()));
+    TTreeNode* node = local.InsertNodeObject(anchorNode, each.mode, U(inserted.get()));
+    ASSERT_NE(node, nullptr) << each.mode;
+    EXPECT_EQ(node->parent(), each.child ? anchorNode : local.SourceNode()) << each.mode;
+    EXPECT_EQ(node->row(), each.row) << each.mode;
+    EXPECT_EQ(local.FindNodeOf(U(inserted.get())), node) << each.mode;
+    EXPECT_EQ(node->text(), inserted->GetName()) << each.mode;
+  }
+  auto source = Source();
+  EXPECT_EQ(tree.InsertNodeObject(tree.SourceNode(), amNoWhere, U(source.get())), nullptr);
+  EXPECT_EQ(tree.InsertNodeObject(tree.SourceNode(), amAddChildLast, nullptr), nullptr);
 }
 
 TEST_F(ObjectTree, ANodeGoesWithItsObject) {
