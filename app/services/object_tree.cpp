@@ -7,6 +7,7 @@
 #include "coregui/objects/global_image_lists.h"
 #include "coregui/uibase/dpi_scaling.h"
 #include "graph/event_guard.h"
+#include "instrumentmanager/standalone_monitor.h"
 #include "objectmodel/items/item_names.h"
 #include "signals/devices/custom_device.h"
 #include "signals/events/source_events.h"
@@ -191,6 +192,9 @@ TVTObjectTree::~TVTObjectTree() {
   for (IInstrument* instrument : FInstruments)
     instrument->OnChannelListChanged().Remove(this, &TVTObjectTree::InstrumentChannelsChanged);
   FInstruments.clear();
+  for (IStandaloneInstrumentsMonitor* monitor : FMonitors)
+    monitor->OnInstrumentAdded().Remove(this, &TVTObjectTree::MonitorInstrumentAdded);
+  FMonitors.clear();
   FObjectReferences->OnObjectRemoving = nullptr;
   FObjectReferences->Clear();
 }
@@ -244,6 +248,9 @@ TTreeNode* TVTObjectTree::CategoryOf(IInterface* object) const {
 
 TTreeNode* TVTObjectTree::Add(IInterface* object) {
   if (!object) return nullptr;
+  if (const ComPtr<IStandaloneInstrumentsMonitor> monitor = QueryAs<IStandaloneInstrumentsMonitor>(object);
+      monitor && !CategoryOf(object))
+    return AddMonitor(monitor.get());
   TTreeNode* category = CategoryOf(object);
   if (!category) return nullptr;
   TTreeNode* node = AddChildObject(category, object);
@@ -257,6 +264,36 @@ TTreeNode* TVTObjectTree::Add(IInterface* object) {
   }
   if (node) expand(node->rowCount() > 0 ? node->index() : category->index());
   return node;
+}
+
+TTreeNode* TVTObjectTree::AddMonitor(IStandaloneInstrumentsMonitor* monitor) {
+  // The monitor stands above the instruments, its own instruments below it.
+  TTreeNode* node = InsertNodeObject(FInstrumentNode, amInsertBefore, monitor);
+  if (std::find(FMonitors.begin(), FMonitors.end(), monitor) == FMonitors.end())
+    monitor->OnInstrumentAdded().Add(this, &TVTObjectTree::MonitorInstrumentAdded);
+  FMonitors.push_back(monitor);
+  for (int32_t i = 0; i < monitor->GetInstrumentsCount(); ++i)
+    AddChildObject(node, QueryAs<IInterface>(monitor->GetInstrument(i).get()).get());
+  if (node->rowCount() > 0) expand(node->index());
+  return node;
+}
+
+void TVTObjectTree::MonitorInstrumentAdded(IStandaloneInstrumentsMonitor* monitor, IStandaloneInstrument* instrument) {
+  for (TTreeNode* node : NodesOf(monitor)) {
+    bool shown = false;
+    for (int row = 0; row < node->rowCount() && !shown; ++row) shown = SameObject(NodeObject(node->child(row)), instrument);
+    if (!shown) AddChildObject(node, instrument);
+  }
+}
+
+void TVTObjectTree::UnsubscribeMonitor(IInterface* object) {
+  const ComPtr<IStandaloneInstrumentsMonitor> monitor = QueryAs<IStandaloneInstrumentsMonitor>(object);
+  const auto entry = std::find(FMonitors.begin(), FMonitors.end(), monitor.get());
+  if (!monitor || entry == FMonitors.end()) return;
+  FMonitors.erase(entry);
+  // The handler is one per monitor: it goes with the monitor's last node.
+  if (std::find(FMonitors.begin(), FMonitors.end(), monitor.get()) == FMonitors.end())
+    monitor->OnInstrumentAdded().Remove(this, &TVTObjectTree::MonitorInstrumentAdded);
 }
 
 TTreeNode* TVTObjectTree::AddChildObject(TTreeNode* parent, IInterface* object) {
@@ -296,7 +333,7 @@ void TVTObjectTree::FillNode(TTreeNode* node, IInterface* object) {
   if (ISettings* settings = SubscribeChannel(object)) UpdateChannelState(settings);
   SubscribeInstrument(object);
   const bool listened = QueryAs<ISignal>(object) || QueryAs<IKXDevice>(object) ||
-                        QueryAs<IStandaloneInstrument>(object);
+                        QueryAs<IStandaloneInstrument>(object) || QueryAs<IStandaloneInstrumentsMonitor>(object);
   node->setData(listened && Succeeded(FEventSink->TryConnect(object)), kEventsRole);
 }
 
@@ -323,6 +360,7 @@ void TVTObjectTree::FreeNode(TTreeNode* node, bool objectGoing) {
     if (each->data(kEventsRole).toBool()) FEventSink->Disconnect(object);
     UnsubscribeChannel(object);
     UnsubscribeInstrument(object);
+    UnsubscribeMonitor(object);
     if (!going) FObjectReferences->Remove(object);
     return false;
   };

@@ -19,6 +19,8 @@
 #include <vector>
 
 class IInstrument;
+class IStandaloneInstrument;
+class IStandaloneInstrumentsMonitor;
 class ISettings;
 class QMenu;
 class QStandardItem;
@@ -48,7 +50,8 @@ class TVTObjectTree : public QTreeView {
   bool IsCategoryNode(const TTreeNode* node) const;
 
   // A node for the object under its category (an instrument's channels and a simple processing
-  // object's outputs become its children); null for an object of no known kind.
+  // object's outputs become its children), a monitor of standalone instruments above the
+  // instruments with its instruments below it; null for an object of no known kind.
   TTreeNode* Add(IInterface* object);
   // A child node for the object; null for a null object.
   TTreeNode* AddChildObject(TTreeNode* parent, IInterface* object);
@@ -144,6 +147,9 @@ class TVTObjectTree : public QTreeView {
   void InstrumentChannelsChanged(IInterface* instrument, uint32_t changes);
   void SubscribeInstrument(IInterface* object);
   void UnsubscribeInstrument(IInterface* object);
+  TTreeNode* AddMonitor(IStandaloneInstrumentsMonitor* monitor);
+  void MonitorInstrumentAdded(IStandaloneInstrumentsMonitor* monitor, IStandaloneInstrument* instrument);
+  void UnsubscribeMonitor(IInterface* object);
   static void ChannelSettingsChanged(void* data, IInterface* sender, uint64_t mask);
   void UpdateChannelState(ISettings* settings);
   // Listens to the channel's settings; the settings, null for an object that is no channel.
@@ -164,6 +170,8 @@ class TVTObjectTree : public QTreeView {
   std::vector<std::pair<IInterface*, ComPtr<ISettings>>> FChannelSettings;
   // One entry per instrument node: the instrument whose channel list it follows.
   std::vector<IInstrument*> FInstruments;
+  // One entry per monitor node: the monitor whose added instruments it shows.
+  std::vector<IStandaloneInstrumentsMonitor*> FMonitors;
   // The answer of the last drag test, kept while the mouse stays over the node.
   TTreeNode* FDragOverNode = nullptr;
   bool FLastDragOverAccept = false;

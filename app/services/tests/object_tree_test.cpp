@@ -9,6 +9,7 @@
 #include "coregui/uibase/dpi_scaling.h"
 #include "coregui/uibase/kx_action_external.h"
 #include "data/kx_data.h"
+#include "instrumentmanager/standalone_monitor.h"
 #include "instruments/custom_channel.h"
 #include "signals/function_generator_interfaces.h"
 #include "instruments/tests/test_instrument.h"
@@ -161,6 +162,58 @@ class TGrowingHW : public TTestHW {
     ChannelCreating(2);
     FChannels.emplace_back(static_cast<IChannel*>(NewObject<TTestChannel>(this, 2)));
     ChannelListChanged();
+  }
+};
+
+// A standalone instrument as the monitor lists it.
+class TTreeStandalone : public TKXObject, public virtual IStandaloneInstrument {
+ public:
+  explicit TTreeStandalone(const QString& name) : TKXObject(nullptr) { SetName(name); }
+  bool GetMonitorEnabled() override { return true; }
+  void SetMonitorEnabled(bool) override {}
+  QString GetHostname() override { return "scope.local"; }
+
+ protected:
+  bool GetOwnInterface(const QUuid& iid, void** obj) override {
+    if (iid == IStandaloneInstrument::IID) return Provide<IStandaloneInstrument>(this, obj);
+    return TKXObject::GetOwnInterface(iid, obj);
+  }
+};
+
+// A monitor whose instruments the test adds, announcing each as the monitor does.
+class TTreeMonitor : public TKXObject, public virtual IStandaloneInstrumentsMonitor {
+ public:
+  TTreeMonitor() : TKXObject(nullptr) { SetName("Monitor"); }
+  void AddInstrument(const QString& name) {
+    instruments.emplace_back(NewObject<TTreeStandalone>(name));
+    added.Fire(this, instruments.back().get());
+  }
+  ComPtr<IStandaloneInstrument> GetInstrument(int32_t index) override {
+    return index >= 0 && index < int32_t(instruments.size()) ? ComPtr<IStandaloneInstrument>(instruments[size_t(index)].get())
+                                                             : nullptr;
+  }
+  int32_t GetInstrumentsCount() override { return int32_t(instruments.size()); }
+  ComPtr<IMeasurement> GetLastSelectedMeasurement() override { return nullptr; }
+  ComPtr<IInterface> GetLastSelectedStandaloneMeasurements() override { return nullptr; }
+  ComPtr<IStandaloneInstrument> GetInstrumentByName(const QString&) override { return nullptr; }
+  TMultiCastEvent<IStandaloneInstrumentsMonitor*, IStandaloneInstrument*>& OnInstrumentAdded() override { return added; }
+  TMultiCastEvent<IStandaloneInstrumentsMonitor*>& OnLastSelectedMeasurementChanged() override { return unused; }
+  TMultiCastEvent<IStandaloneInstrumentsMonitor*>& OnLastSelectedMeasurementLocalAvailable() override { return unused; }
+  TMultiCastEvent<IStandaloneInstrumentsMonitor*>& OnLastSelectedStandaloneMeasurementsChanged() override {
+    return unused;
+  }
+  void SetOnUploadSetfile(TStandaloneInstrumentHook) override {}
+  void SetOnDownloadSetfile(TStandaloneInstrumentHook) override {}
+  void SetOnOpenAsInstrument(TStandaloneInstrumentHook) override {}
+
+  std::vector<ComPtr<TTreeStandalone>> instruments;
+  TMultiCastEvent<IStandaloneInstrumentsMonitor*, IStandaloneInstrument*> added;
+  TMultiCastEvent<IStandaloneInstrumentsMonitor*> unused;
+
+ protected:
+  bool GetOwnInterface(const QUuid& iid, void** obj) override {
+    if (iid == IStandaloneInstrumentsMonitor::IID) return Provide<IStandaloneInstrumentsMonitor>(this, obj);
+    return TKXObject::GetOwnInterface(iid, obj);
   }
 };
 
@@ -372,6 +425,37 @@ TEST_F(ObjectTree, InsertNodeObjectPlacesTheNodeByTheAttachMode) {
   auto source = Source();
   EXPECT_EQ(tree.InsertNodeObject(tree.SourceNode(), amNoWhere, U(source.get())), nullptr);
   EXPECT_EQ(tree.InsertNodeObject(tree.SourceNode(), amAddChildLast, nullptr), nullptr);
+}
+
+TEST_F(ObjectTree, TheMonitorStandsAboveTheInstrumentsWithItsInstrumentsBelowIt) {
+  const ComPtr<TTreeMonitor> monitor(NewObject<TTreeMonitor>());
+  monitor->AddInstrument("First");
+  TTreeNode* node = tree.Add(monitor->OwnUnknown());
+  ASSERT_NE(node, nullptr);
+  EXPECT_EQ(node->parent(), nullptr);
+  EXPECT_EQ(node->row(), 0);
+  EXPECT_EQ(tree.InstrumentNode()->row(), 1);
+  EXPECT_EQ(node->text(), "Monitor");
+  ASSERT_EQ(node->rowCount(), 1);
+  EXPECT_EQ(node->child(0)->text(), "First");
+  // An instrument the monitor finds later joins it, once.
+  monitor->AddInstrument("Second");
+  ASSERT_EQ(node->rowCount(), 2);
+  EXPECT_EQ(node->child(1)->text(), "Second");
+  tree.AddChildObject(node, monitor->instruments[1]->OwnUnknown());
+  monitor->added.Fire(monitor.get(), monitor->instruments[1].get());
+  EXPECT_EQ(node->rowCount(), 3);
+  // Shown under the monitor and under the instruments too, it is found under the monitor.
+  IInterface* first = monitor->instruments[0]->OwnUnknown();
+  tree.AddChildObject(tree.InstrumentNode(), first);
+  EXPECT_EQ(tree.FindNodeOf(first), node->child(0));
+  // Once the monitor's node is gone, a found instrument reaches nothing.
+  monitor->HideNotify();
+  EXPECT_EQ(tree.FindNodeOf(monitor->OwnUnknown()), nullptr);
+  EXPECT_EQ(tree.model()->rowCount(), 5);
+  monitor->AddInstrument("Third");
+  EXPECT_EQ(tree.model()->rowCount(), 5);
+  for (const auto& instrument : monitor->instruments) instrument->HideNotify();
 }
 
 TEST_F(ObjectTree, ANodeGoesWithItsObject) {
