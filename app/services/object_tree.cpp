@@ -489,7 +489,10 @@ void TVTObjectTree::RenameNode(TTreeNode* node, const QString& name, int column)
   if (!node || !node->isEditable()) return;
   node->setText(name);
   // The object's own setter decides what it takes; the node shows what it took.
-  if (auto* object = dynamic_cast<TKXObject*>(QueryAs<IKXObject>(ObjectOf(node).get()).get())) object->SetName(name);
+  if (auto* object = dynamic_cast<TKXObject*>(QueryAs<IKXObject>(ObjectOf(node).get()).get())) {
+    object->SetName(name);
+    node->setText(object->GetName());
+  }
   if (OnEdited) OnEdited(this, node, column);
 }
 

@@ -43,6 +43,13 @@ class TImageSource : public TSource {
   }
 };
 
+// A source that keeps the name it was made with.
+class TFixedNameSource : public TSource {
+ public:
+  using TSource::TSource;
+  void SetName(const QString&) override {}
+};
+
 // A combined instrument that takes the instruments it is told to.
 class TCombination : public TSink, public virtual ICombiInstrument {
  public:
@@ -316,13 +323,20 @@ TEST_F(ObjectTree, OnlyASourceIsRenamedInPlaceAndEscapeChangesNothing) {
   EXPECT_EQ(source->GetName(), "Typed");
   EXPECT_EQ(sourceNode->text(), "Typed");
   EXPECT_EQ(edited, std::vector<TTreeNode*>{sourceNode});
+  // The object decides what it takes; its node shows that.
+  auto fixed = made(ComPtr<TFixedNameSource>(NewObject<TFixedNameSource>(nullptr)));
+  TTreeNode* fixedNode = tree.Add(U(fixed.get()));
+  const QString fixedName = fixedNode->text();
+  EXPECT_TRUE(type(fixedNode, "Typed", Qt::Key_Return));
+  EXPECT_EQ(fixedNode->text(), fixedName);
+  EXPECT_EQ(edited.size(), 2u);
   // A sink and a category keep their names.
   EXPECT_FALSE(type(sinkNode, "Typed", Qt::Key_Return));
   EXPECT_FALSE(type(tree.SinkNode(), "Typed", Qt::Key_Return));
   tree.RenameNode(sinkNode, "Typed");
   EXPECT_EQ(sink->GetName(), "Sink");
   EXPECT_EQ(sinkNode->text(), "Sink");
-  EXPECT_EQ(edited.size(), 1u);
+  EXPECT_EQ(edited.size(), 2u);
 }
 
 TEST_F(ObjectTree, DeletingANodeDisposesItsObjectButNeverAChannel) {
