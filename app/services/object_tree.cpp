@@ -5,7 +5,9 @@
 #include "core/objects/object_references.h"
 #include "core/resources/kx_strings.h"
 #include "coregui/objects/global_image_lists.h"
+#include "coregui/uibase/dpi_scaling.h"
 #include "graph/event_guard.h"
+#include "instrumentmanager/standalone_monitor.h"
 #include "objectmodel/items/item_names.h"
 #include "signals/devices/custom_device.h"
 #include "signals/events/source_events.h"
@@ -28,7 +30,9 @@
 #include <QDropEvent>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMetaProperty>
 #include <QStandardItemModel>
+#include <QStyledItemDelegate>
 
 #include <algorithm>
 #include <functional>
@@ -80,6 +84,13 @@ bool WalkNodes(QStandardItem* parent, const std::function<bool(QStandardItem*)>&
   return false;
 }
 
+// The rows from the top down to the node: tree order is the order of these paths.
+std::vector<int> TreePathOf(const QStandardItem* node) {
+  std::vector<int> path;
+  for (; node; node = node->parent()) path.insert(path.begin(), node->row());
+  return path;
+}
+
 // The one dragged source a generator can play: a source of the newer kind, or one holding time
 // data; null for any other drag.
 ComPtr<ISource> WaveformSource(const TObjectDrag& drag) {
@@ -111,6 +122,25 @@ void LoadDraggedSourceData(IFunctionGenerator* generator, const TObjectDrag& dra
     settings->SetSignalType(gstArbitrary);
 }
 
+// Hands an accepted name to the tree, which gives it to the node and its object; an editor
+// closed with Escape hands nothing.
+class TObjectTreeNameDelegate : public QStyledItemDelegate {
+ public:
+  explicit TObjectTreeNameDelegate(TVTObjectTree* tree) : QStyledItemDelegate(tree), FTree(tree) {}
+  // Every row as high as the images plus a line above and below.
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    return QSize(QStyledItemDelegate::sizeHint(option, index).width(), UnscaleImageSize(FTree->iconSize().height()) + 2);
+  }
+  void setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex& index) const override {
+    const auto* model = static_cast<const QStandardItemModel*>(index.model());
+    if (TTreeNode* node = model->itemFromIndex(index))
+      FTree->RenameNode(node, editor->property(editor->metaObject()->userProperty().name()).toString(), index.column());
+  }
+
+ private:
+  TVTObjectTree* FTree;
+};
+
 QColor MarkColor(int32_t color) {
   // The mark is stored as 0x00BBGGRR.
   return QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
@@ -128,7 +158,9 @@ TVTObjectTree::TVTObjectTree(QWidget* parent)
   setIconSize(QSize(imageSize, imageSize));
   setModel(FModel);
   setHeaderHidden(true);
-  setEditTriggers(QAbstractItemView::NoEditTriggers);
+  // Only sources take a name typed in place; their nodes alone are editable.
+  setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
+  setItemDelegate(new TObjectTreeNameDelegate(this));
   setExpandsOnDoubleClick(false);
   setSelectionMode(QAbstractItemView::ExtendedSelection);
   setMouseTracking(true);
@@ -145,6 +177,7 @@ TVTObjectTree::TVTObjectTree(QWidget* parent)
     ObjectRemoving(object);
   };
   connect(this, &QAbstractItemView::clicked, this, [this] {
+    UpdateHelpContext();
     if (OnClick) OnClick(this);
   });
 }
@@ -159,8 +192,23 @@ TVTObjectTree::~TVTObjectTree() {
   for (IInstrument* instrument : FInstruments)
     instrument->OnChannelListChanged().Remove(this, &TVTObjectTree::InstrumentChannelsChanged);
   FInstruments.clear();
+  for (IStandaloneInstrumentsMonitor* monitor : FMonitors)
+    monitor->OnInstrumentAdded().Remove(this, &TVTObjectTree::MonitorInstrumentAdded);
+  FMonitors.clear();
   FObjectReferences->OnObjectRemoving = nullptr;
   FObjectReferences->Clear();
+}
+
+void TVTObjectTree::UpdateHelpContext() {
+  const QList<TTreeNode*> selected = SelectedNodes();
+  TTreeNode* node = selected.size() == 1 ? selected.first() : nullptr;
+  const std::pair<TTreeNode*, int32_t> categories[] = {
+      {FInstrumentNode, 39}, {FGeneratorNode, 45}, {FSourceNode, 654}, {FMIMONode, 655}, {FSinkNode, 656}};
+  FHelpContext = 40;
+  for (const auto& [category, context] : categories)
+    if (node == category) FHelpContext = context;
+  if (const ComPtr<IKXObject> object = node ? QueryAs<IKXObject>(ObjectOf(node).get()) : nullptr)
+    if (object->GetHelpContext() != 0) FHelpContext = object->GetHelpContext();
 }
 
 TTreeNode* TVTObjectTree::NewCategoryNode(uint32_t caption, int32_t image) {
@@ -200,9 +248,12 @@ TTreeNode* TVTObjectTree::CategoryOf(IInterface* object) const {
 
 TTreeNode* TVTObjectTree::Add(IInterface* object) {
   if (!object) return nullptr;
-  // An object of no category, such as the monitor of standalone instruments, stands at the top.
+  if (const ComPtr<IStandaloneInstrumentsMonitor> monitor = QueryAs<IStandaloneInstrumentsMonitor>(object);
+      monitor && !CategoryOf(object))
+    return AddMonitor(monitor.get());
   TTreeNode* category = CategoryOf(object);
-  TTreeNode* node = AddChildObject(category ? category : FModel->invisibleRootItem(), object);
+  if (!category) return nullptr;
+  TTreeNode* node = AddChildObject(category, object);
   if (const ComPtr<IInstrument> instrument = QueryAs<IInstrument>(object)) {
     for (uint32_t i = 0; i < instrument->GetChannelCount(); ++i)
       AddChildObject(node, QueryAs<IInterface>(instrument->GetChannel(int32_t(i)).get()).get());
@@ -211,21 +262,69 @@ TTreeNode* TVTObjectTree::Add(IInterface* object) {
     for (int32_t i = 0; i < container->GetOutputCount(); ++i)
       AddChildObject(node, QueryAs<IInterface>(container->GetOutput(i).get()).get());
   }
+  if (node) expand(node->rowCount() > 0 ? node->index() : category->index());
   return node;
+}
+
+TTreeNode* TVTObjectTree::AddMonitor(IStandaloneInstrumentsMonitor* monitor) {
+  // The monitor stands above the instruments, its own instruments below it.
+  TTreeNode* node = InsertNodeObject(FInstrumentNode, amInsertBefore, monitor);
+  if (std::find(FMonitors.begin(), FMonitors.end(), monitor) == FMonitors.end())
+    monitor->OnInstrumentAdded().Add(this, &TVTObjectTree::MonitorInstrumentAdded);
+  FMonitors.push_back(monitor);
+  for (int32_t i = 0; i < monitor->GetInstrumentsCount(); ++i)
+    AddChildObject(node, QueryAs<IInterface>(monitor->GetInstrument(i).get()).get());
+  if (node->rowCount() > 0) expand(node->index());
+  return node;
+}
+
+void TVTObjectTree::MonitorInstrumentAdded(IStandaloneInstrumentsMonitor* monitor, IStandaloneInstrument* instrument) {
+  for (TTreeNode* node : NodesOf(monitor)) {
+    bool shown = false;
+    for (int row = 0; row < node->rowCount() && !shown; ++row) shown = SameObject(NodeObject(node->child(row)), instrument);
+    if (!shown) AddChildObject(node, instrument);
+  }
+}
+
+void TVTObjectTree::UnsubscribeMonitor(IInterface* object) {
+  const ComPtr<IStandaloneInstrumentsMonitor> monitor = QueryAs<IStandaloneInstrumentsMonitor>(object);
+  const auto entry = std::find(FMonitors.begin(), FMonitors.end(), monitor.get());
+  if (!monitor || entry == FMonitors.end()) return;
+  FMonitors.erase(entry);
+  // The handler is one per monitor: it goes with the monitor's last node.
+  if (std::find(FMonitors.begin(), FMonitors.end(), monitor.get()) == FMonitors.end())
+    monitor->OnInstrumentAdded().Remove(this, &TVTObjectTree::MonitorInstrumentAdded);
 }
 
 TTreeNode* TVTObjectTree::AddChildObject(TTreeNode* parent, IInterface* object) {
   if (!parent || !object) return nullptr;
+  const bool first = parent->rowCount() == 0;
   auto* node = new QStandardItem;
-  node->setEditable(false);
   parent->appendRow(node);
   FillNode(node, object);
-  expand(parent->index());
+  if (first) expand(parent->index());
   return node;
+}
+
+TTreeNode* TVTObjectTree::InsertNodeObject(TTreeNode* node, TVTNodeAttachMode mode, IInterface* object) {
+  if (!node || !object || mode == amNoWhere) return nullptr;
+  if (mode == amAddChildLast) return AddChildObject(node, object);
+  QStandardItem* parent = node;
+  int row = 0;
+  if (mode != amAddChildFirst) {
+    parent = node->parent() ? node->parent() : FModel->invisibleRootItem();
+    row = node->row() + (mode == amInsertAfter ? 1 : 0);
+  }
+  auto* inserted = new QStandardItem;
+  parent->insertRow(row, inserted);
+  FillNode(inserted, object);
+  return inserted;
 }
 
 void TVTObjectTree::FillNode(TTreeNode* node, IInterface* object) {
   node->setData(QVariant::fromValue(IdentityOf(object)), kObjectRole);
+  FNodesOfObject[Identity(object)] << node;
+  node->setEditable(bool(QueryAs<ISource>(object)));
   node->setData(-1, kColorRole);
   const ComPtr<IKXObject> named = QueryAs<IKXObject>(object);
   node->setText(named ? named->GetName() : QString());
@@ -234,48 +333,66 @@ void TVTObjectTree::FillNode(TTreeNode* node, IInterface* object) {
   if (ISettings* settings = SubscribeChannel(object)) UpdateChannelState(settings);
   SubscribeInstrument(object);
   const bool listened = QueryAs<ISignal>(object) || QueryAs<IKXDevice>(object) ||
-                        QueryAs<IStandaloneInstrument>(object);
+                        QueryAs<IStandaloneInstrument>(object) || QueryAs<IStandaloneInstrumentsMonitor>(object);
   node->setData(listened && Succeeded(FEventSink->TryConnect(object)), kEventsRole);
 }
 
-void TVTObjectTree::DeleteNode(TTreeNode* node, bool keepOwnReference) {
+void TVTObjectTree::DeleteNode(TTreeNode* node) {
+  if (node && !IsCategoryNode(node)) FreeNode(node, false);
+}
+
+void TVTObjectTree::FreeNode(TTreeNode* node, bool objectGoing) {
   if (FDragOverNode == node) FDragOverNode = nullptr;
   // Out of the model first: giving up a last reference announces the object's removal, which
   // must no longer find these nodes.
   QStandardItem* parent = node->parent() ? node->parent() : FModel->invisibleRootItem();
-  const std::unique_ptr<QStandardItem> owned(parent->takeRow(node->row()).value(0));
+  std::unique_ptr<QStandardItem> owned(parent->takeRow(node->row()).value(0));
+  // Objects the tree owns go with their nodes, after the nodes are gone; a contained object
+  // (a channel, an output) belongs to its container.
+  std::vector<ComPtr<IHideNotify>> disposed;
   const auto release = [&](QStandardItem* each) {
     IInterface* object = NodeObject(each);
     if (!object) return false;
+    const bool going = objectGoing && each == node;
+    if (FOwnsObjects && !going && !QueryAs<IContainedObject>(object))
+      if (ComPtr<IHideNotify> hide = QueryAs<IHideNotify>(object)) disposed.push_back(std::move(hide));
+    ForgetNode(each, object);
     if (each->data(kEventsRole).toBool()) FEventSink->Disconnect(object);
     UnsubscribeChannel(object);
     UnsubscribeInstrument(object);
-    if (each != node || !keepOwnReference) FObjectReferences->Remove(object);
+    UnsubscribeMonitor(object);
+    if (!going) FObjectReferences->Remove(object);
     return false;
   };
   release(node);
   WalkNodes(node, release);
   // takeRow hands over the top item only; its children go with it.
+  owned.reset();
+  for (const ComPtr<IHideNotify>& object : disposed) object->HideNotify();
 }
 
 void TVTObjectTree::ObjectRemoving(IInterface* object) {
   // A node may show its object more than once; the references count each showing and drop
   // the going object's own entries themselves.
-  while (TTreeNode* found = FindNodeOf(object)) DeleteNode(found, true);
+  while (TTreeNode* found = FindNodeOf(object)) FreeNode(found, true);
 }
 
 QList<TTreeNode*> TVTObjectTree::NodesOf(IInterface* object) const {
-  QList<TTreeNode*> nodes;
-  if (!object) return nodes;
-  const quintptr identity = IdentityOf(object);
-  WalkNodes(FModel->invisibleRootItem(), [&](QStandardItem* node) {
-    if (node->data(kObjectRole).value<quintptr>() == identity) nodes << node;
-    return false;
-  });
-  return nodes;
+  if (!object) return {};
+  const auto entry = FNodesOfObject.find(Identity(object));
+  return entry == FNodesOfObject.end() ? QList<TTreeNode*>() : entry->second;
+}
+
+void TVTObjectTree::ForgetNode(TTreeNode* node, IInterface* object) {
+  const auto entry = FNodesOfObject.find(object);
+  if (entry == FNodesOfObject.end()) return;
+  entry->second.removeOne(node);
+  if (entry->second.isEmpty()) FNodesOfObject.erase(entry);
 }
 
 void TVTObjectTree::ObjectChanged(IInterface* object, uint32_t changes) {
+  // Data arrives far more often than anything a node shows changes: such news costs one test.
+  if (!(changes & (change::General | change::Color | change::Outputs))) return;
   const ComPtr<IKXObject> named = QueryAs<IKXObject>(object);
   for (TTreeNode* node : NodesOf(object)) {
     if (named && (changes & change::General)) node->setText(named->GetName());
@@ -300,7 +417,6 @@ void TVTObjectTree::RefreshOutputs(TTreeNode* node, IInterface* object) {
       if (q == count) continue;
       for (; p < q; ++p, ++row) {
         auto* inserted = new QStandardItem;
-        inserted->setEditable(false);
         node->insertRow(row, inserted);
         FillNode(inserted, QueryAs<IInterface>(container->GetOutput(p).get()).get());
       }
@@ -309,7 +425,7 @@ void TVTObjectTree::RefreshOutputs(TTreeNode* node, IInterface* object) {
     for (; p < count; ++p) AddChildObject(node, QueryAs<IInterface>(container->GetOutput(p).get()).get());
     expand(node->index());
   } else if (count <= node->rowCount() && !simple) {
-    while (node->rowCount() > 0) DeleteNode(node->child(node->rowCount() - 1), false);
+    while (node->rowCount() > 0) FreeNode(node->child(node->rowCount() - 1), false);
   }
 }
 
@@ -369,16 +485,23 @@ void TVTObjectTree::UpdateChannelState(ISettings* settings) {
   for (TTreeNode* node : NodesOf(settings->GetController().get())) node->setEnabled(enabled);
 }
 
+void TVTObjectTree::RenameNode(TTreeNode* node, const QString& name, int column) {
+  if (!node || !node->isEditable()) return;
+  node->setText(name);
+  // The object's own setter decides what it takes; the node shows what it took.
+  if (auto* object = dynamic_cast<TKXObject*>(QueryAs<IKXObject>(ObjectOf(node).get()).get())) {
+    object->SetName(name);
+    node->setText(object->GetName());
+  }
+  if (OnEdited) OnEdited(this, node, column);
+}
+
 TTreeNode* TVTObjectTree::FindNodeOf(IInterface* object) const {
-  if (!object) return nullptr;
-  const quintptr identity = IdentityOf(object);
-  QStandardItem* found = nullptr;
-  WalkNodes(FModel->invisibleRootItem(), [&](QStandardItem* node) {
-    if (node->data(kObjectRole).value<quintptr>() != identity) return false;
-    found = node;
-    return true;
+  const QList<TTreeNode*> nodes = NodesOf(object);
+  if (nodes.size() < 2) return nodes.value(0);
+  return *std::min_element(nodes.begin(), nodes.end(), [](const TTreeNode* a, const TTreeNode* b) {
+    return TreePathOf(a) < TreePathOf(b);
   });
-  return found;
 }
 
 ComPtr<IInterface> TVTObjectTree::ObjectOf(const TTreeNode* node) const {

@@ -14,10 +14,13 @@
 
 #include <functional>
 #include <memory>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
 class IInstrument;
+class IStandaloneInstrument;
+class IStandaloneInstrumentsMonitor;
 class ISettings;
 class QMenu;
 class QStandardItem;
@@ -28,6 +31,9 @@ class TSourceEventsMultiSink;
 
 using TInterfaceList = QList<ComPtr<IInterface>>;
 using TTreeNode = QStandardItem;
+
+// Where a node goes relative to another.
+enum TVTNodeAttachMode { amNoWhere, amInsertBefore, amInsertAfter, amAddChildFirst, amAddChildLast };
 
 class TVTObjectTree : public QTreeView {
   Q_OBJECT
@@ -44,10 +50,16 @@ class TVTObjectTree : public QTreeView {
   bool IsCategoryNode(const TTreeNode* node) const;
 
   // A node for the object under its category (an instrument's channels and a simple processing
-  // object's outputs become its children), at the top for an object of no known kind.
+  // object's outputs become its children), a monitor of standalone instruments above the
+  // instruments with its instruments below it; null for an object of no known kind.
   TTreeNode* Add(IInterface* object);
   // A child node for the object; null for a null object.
   TTreeNode* AddChildObject(TTreeNode* parent, IInterface* object);
+  // A node for the object placed relative to the node; null for a null object or amNoWhere.
+  TTreeNode* InsertNodeObject(TTreeNode* node, TVTNodeAttachMode mode, IInterface* object);
+  // Deletes an object's node with its children; the object goes with it unless it is part of
+  // another (a channel, an output). Category nodes stay.
+  void DeleteNode(TTreeNode* node);
   // The first node in tree order that shows the object; null when none does.
   TTreeNode* FindNodeOf(IInterface* object) const;
   ComPtr<IInterface> ObjectOf(const TTreeNode* node) const;
@@ -90,13 +102,20 @@ class TVTObjectTree : public QTreeView {
   // as its arbitrary waveform.
   void DropObjects(const TObjectDrag& drag, TTreeNode* target, bool ctrl);
 
+  // An accepted name typed into a source's node: the node's and the object's name, then
+  // OnEdited; nothing for a node that cannot be edited.
+  void RenameNode(TTreeNode* node, const QString& name, int column = 0);
+
   QMenu* PopupMenu() const { return FPopupMenu; }
+  // The help topic of the last click: the clicked category's or object's, else the tree's.
+  int32_t HelpContext() const { return FHelpContext; }
 
   // mousePos is QPoint(-1, -1) when the menu was asked for from the keyboard.
   std::function<void(TVTObjectTree* sender, const QPoint& mousePos, bool& handled)> OnContextPopup;
   std::function<void(TVTObjectTree* sender)> OnClick, OnDblClick, OnCopy, OnPaste;
   std::function<void(TVTObjectTree* sender, Qt::KeyboardModifiers shift, int x, int y)> OnMouseMove;
   std::function<void(TVTObjectTree* sender, IInterface* object, IInterface* target, bool before)> OnObjectMoved;
+  std::function<void(TVTObjectTree* sender, TTreeNode* node, int column)> OnEdited;
 
   // Runs the context menu as the keyboard's menu key would (mousePos invalid) or at a point.
   void ContextPopup(const QPoint& mousePos, const QPoint& globalPos);
@@ -117,9 +136,10 @@ class TVTObjectTree : public QTreeView {
   TTreeNode* CategoryOf(IInterface* object) const;
   void FillNode(TTreeNode* node, IInterface* object);
   void SetNodeImage(TTreeNode* node, int32_t image);
-  // Deletes the node with its children and ends what they listened to; keepOwnReference for an
-  // object whose references are being dropped already.
-  void DeleteNode(TTreeNode* node, bool keepOwnReference);
+  // Deletes the node with its children and ends what they listened to; objectGoing for the
+  // node of an object that is going already, whose references are being dropped.
+  void FreeNode(TTreeNode* node, bool objectGoing);
+  void UpdateHelpContext();
   void ObjectRemoving(IInterface* object);
   void ObjectChanged(IInterface* object, uint32_t changes);
   // Brings the node's children in line with the container's outputs.
@@ -127,25 +147,37 @@ class TVTObjectTree : public QTreeView {
   void InstrumentChannelsChanged(IInterface* instrument, uint32_t changes);
   void SubscribeInstrument(IInterface* object);
   void UnsubscribeInstrument(IInterface* object);
+  TTreeNode* AddMonitor(IStandaloneInstrumentsMonitor* monitor);
+  void MonitorInstrumentAdded(IStandaloneInstrumentsMonitor* monitor, IStandaloneInstrument* instrument);
+  void UnsubscribeMonitor(IInterface* object);
   static void ChannelSettingsChanged(void* data, IInterface* sender, uint64_t mask);
   void UpdateChannelState(ISettings* settings);
   // Listens to the channel's settings; the settings, null for an object that is no channel.
   ISettings* SubscribeChannel(IInterface* object);
   void UnsubscribeChannel(IInterface* object);
   QList<TTreeNode*> NodesOf(IInterface* object) const;
+  void ForgetNode(TTreeNode* node, IInterface* object);
   // The dragged objects' nodes; empty unless each has one.
   QList<TTreeNode*> NodesOfDrag(const TObjectDrag& drag) const;
 
   QStandardItemModel* FModel = nullptr;
   std::unique_ptr<TSourceEventsMultiSink> FEventSink;
   std::unique_ptr<TObjectReferences> FObjectReferences;
+  // The nodes showing each object (by identity), kept with the nodes so that an object's
+  // changes find them without walking the tree.
+  std::unordered_map<IInterface*, QList<TTreeNode*>> FNodesOfObject;
   // One entry per channel node: the channel and the settings it listens to.
   std::vector<std::pair<IInterface*, ComPtr<ISettings>>> FChannelSettings;
   // One entry per instrument node: the instrument whose channel list it follows.
   std::vector<IInstrument*> FInstruments;
+  // One entry per monitor node: the monitor whose added instruments it shows.
+  std::vector<IStandaloneInstrumentsMonitor*> FMonitors;
   // The answer of the last drag test, kept while the mouse stays over the node.
   TTreeNode* FDragOverNode = nullptr;
   bool FLastDragOverAccept = false;
+  // Deleting a node disposes its object.
+  bool FOwnsObjects = true;
+  int32_t FHelpContext = 40;
   QMenu* FPopupMenu = nullptr;
   TTreeNode* FInstrumentNode = nullptr;
   TTreeNode* FGeneratorNode = nullptr;

@@ -4,9 +4,12 @@
 
 #include "arrays/array_interfaces.h"
 #include "core/iff/iff_load_save.h"
+#include "core/objects/kx_object.h"
 #include "core/routines/raw_data_types.h"
+#include "coregui/uibase/dpi_scaling.h"
 #include "coregui/uibase/kx_action_external.h"
 #include "data/kx_data.h"
+#include "instrumentmanager/standalone_monitor.h"
 #include "instruments/custom_channel.h"
 #include "signals/function_generator_interfaces.h"
 #include "instruments/tests/test_instrument.h"
@@ -19,6 +22,9 @@
 
 #include <QApplication>
 #include <QDropEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QLineEdit>
 #include <QStandardItem>
 
 #include <gtest/gtest.h>
@@ -35,6 +41,13 @@ class TImageSource : public TSource {
     FImageIndex = index;
     Changed(change::Color);
   }
+};
+
+// A source that keeps the name it was made with.
+class TFixedNameSource : public TSource {
+ public:
+  using TSource::TSource;
+  void SetName(const QString&) override {}
 };
 
 // A combined instrument that takes the instruments it is told to.
@@ -159,6 +172,58 @@ class TGrowingHW : public TTestHW {
   }
 };
 
+// A standalone instrument as the monitor lists it.
+class TTreeStandalone : public TKXObject, public virtual IStandaloneInstrument {
+ public:
+  explicit TTreeStandalone(const QString& name) : TKXObject(nullptr) { SetName(name); }
+  bool GetMonitorEnabled() override { return true; }
+  void SetMonitorEnabled(bool) override {}
+  QString GetHostname() override { return "scope.local"; }
+
+ protected:
+  bool GetOwnInterface(const QUuid& iid, void** obj) override {
+    if (iid == IStandaloneInstrument::IID) return Provide<IStandaloneInstrument>(this, obj);
+    return TKXObject::GetOwnInterface(iid, obj);
+  }
+};
+
+// A monitor whose instruments the test adds, announcing each as the monitor does.
+class TTreeMonitor : public TKXObject, public virtual IStandaloneInstrumentsMonitor {
+ public:
+  TTreeMonitor() : TKXObject(nullptr) { SetName("Monitor"); }
+  void AddInstrument(const QString& name) {
+    instruments.emplace_back(NewObject<TTreeStandalone>(name));
+    added.Fire(this, instruments.back().get());
+  }
+  ComPtr<IStandaloneInstrument> GetInstrument(int32_t index) override {
+    return index >= 0 && index < int32_t(instruments.size()) ? ComPtr<IStandaloneInstrument>(instruments[size_t(index)].get())
+                                                             : nullptr;
+  }
+  int32_t GetInstrumentsCount() override { return int32_t(instruments.size()); }
+  ComPtr<IMeasurement> GetLastSelectedMeasurement() override { return nullptr; }
+  ComPtr<IInterface> GetLastSelectedStandaloneMeasurements() override { return nullptr; }
+  ComPtr<IStandaloneInstrument> GetInstrumentByName(const QString&) override { return nullptr; }
+  TMultiCastEvent<IStandaloneInstrumentsMonitor*, IStandaloneInstrument*>& OnInstrumentAdded() override { return added; }
+  TMultiCastEvent<IStandaloneInstrumentsMonitor*>& OnLastSelectedMeasurementChanged() override { return unused; }
+  TMultiCastEvent<IStandaloneInstrumentsMonitor*>& OnLastSelectedMeasurementLocalAvailable() override { return unused; }
+  TMultiCastEvent<IStandaloneInstrumentsMonitor*>& OnLastSelectedStandaloneMeasurementsChanged() override {
+    return unused;
+  }
+  void SetOnUploadSetfile(TStandaloneInstrumentHook) override {}
+  void SetOnDownloadSetfile(TStandaloneInstrumentHook) override {}
+  void SetOnOpenAsInstrument(TStandaloneInstrumentHook) override {}
+
+  std::vector<ComPtr<TTreeStandalone>> instruments;
+  TMultiCastEvent<IStandaloneInstrumentsMonitor*, IStandaloneInstrument*> added;
+  TMultiCastEvent<IStandaloneInstrumentsMonitor*> unused;
+
+ protected:
+  bool GetOwnInterface(const QUuid& iid, void** obj) override {
+    if (iid == IStandaloneInstrumentsMonitor::IID) return Provide<IStandaloneInstrumentsMonitor>(this, obj);
+    return TKXObject::GetOwnInterface(iid, obj);
+  }
+};
+
 class ObjectTree : public GraphTest {
  protected:
   static IInterface* U(TCustomSignal* s) { return s->OwnUnknown(); }
@@ -202,6 +267,209 @@ TEST_F(ObjectTree, PlacesObjectsUnderTheirCategory) {
   EXPECT_EQ(one->rowCount(), IsSimpleMIMO(simple.get()) ? 1 : 0);
   EXPECT_EQ(tree.FindNodeOf(U(sink.get())), tree.SinkNode()->child(0));
   EXPECT_EQ(tree.ObjectOf(tree.FindNodeOf(U(source.get()))).get(), QueryAs<IInterface>(U(source.get())).get());
+}
+
+TEST_F(ObjectTree, AnObjectOfNoKnownKindGetsNoNode) {
+  const ComPtr<TKXObject> object(NewObject<TKXObject>(nullptr));
+  object->SetName("Unknown");
+  EXPECT_EQ(tree.Add(object->OwnUnknown()), nullptr);
+  EXPECT_EQ(tree.model()->rowCount(), 5);
+  EXPECT_EQ(tree.FindNodeOf(object->OwnUnknown()), nullptr);
+  object->HideNotify();
+}
+
+TEST_F(ObjectTree, AnObjectShownTwiceIsFoundAtItsFirstNodeInTreeOrder) {
+  auto source = Source();
+  TTreeNode* first = tree.Add(U(source.get()));
+  TTreeNode* second = tree.Add(U(source.get()));
+  EXPECT_EQ(tree.FindNodeOf(U(source.get())), first);
+  tree.MoveNode(second, first, true);
+  EXPECT_EQ(tree.FindNodeOf(U(source.get())), second);
+  // Both showings follow the object, and both go with it.
+  source->SetName("Twice");
+  EXPECT_EQ(first->text(), "Twice");
+  EXPECT_EQ(second->text(), "Twice");
+  source->Hide();
+  EXPECT_EQ(tree.SourceNode()->rowCount(), 0);
+  EXPECT_EQ(tree.FindNodeOf(U(source.get())), nullptr);
+}
+
+TEST_F(ObjectTree, OnlyASourceIsRenamedInPlaceAndEscapeChangesNothing) {
+  auto source = Source();
+  source->SetName("Before");
+  auto sink = Sink();
+  sink->SetName("Sink");
+  TTreeNode* sourceNode = tree.Add(U(source.get()));
+  TTreeNode* sinkNode = tree.Add(U(sink.get()));
+  std::vector<TTreeNode*> edited;
+  tree.OnEdited = [&](TVTObjectTree*, TTreeNode* node, int) { edited.push_back(node); };
+  tree.show();
+  // Types the text into the node's editor and ends with the key; false when no editor opened.
+  const auto type = [&](TTreeNode* node, const QString& text, Qt::Key key) {
+    tree.edit(node->index());
+    auto* editor = qobject_cast<QLineEdit*>(tree.indexWidget(node->index()));
+    if (!editor) return false;
+    editor->setText(text);
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(editor, &press);
+    QApplication::processEvents();  // the editor commits through a queued call
+    return true;
+  };
+  EXPECT_TRUE(type(sourceNode, "Typed", Qt::Key_Escape));
+  EXPECT_EQ(source->GetName(), "Before");
+  EXPECT_EQ(sourceNode->text(), "Before");
+  EXPECT_TRUE(edited.empty());
+  EXPECT_TRUE(type(sourceNode, "Typed", Qt::Key_Return));
+  EXPECT_EQ(source->GetName(), "Typed");
+  EXPECT_EQ(sourceNode->text(), "Typed");
+  EXPECT_EQ(edited, std::vector<TTreeNode*>{sourceNode});
+  // The object decides what it takes; its node shows that.
+  auto fixed = made(ComPtr<TFixedNameSource>(NewObject<TFixedNameSource>(nullptr)));
+  TTreeNode* fixedNode = tree.Add(U(fixed.get()));
+  const QString fixedName = fixedNode->text();
+  EXPECT_TRUE(type(fixedNode, "Typed", Qt::Key_Return));
+  EXPECT_EQ(fixedNode->text(), fixedName);
+  EXPECT_EQ(edited.size(), 2u);
+  // A sink and a category keep their names.
+  EXPECT_FALSE(type(sinkNode, "Typed", Qt::Key_Return));
+  EXPECT_FALSE(type(tree.SinkNode(), "Typed", Qt::Key_Return));
+  tree.RenameNode(sinkNode, "Typed");
+  EXPECT_EQ(sink->GetName(), "Sink");
+  EXPECT_EQ(sinkNode->text(), "Sink");
+  EXPECT_EQ(edited.size(), 2u);
+}
+
+TEST_F(ObjectTree, DeletingANodeDisposesItsObjectButNeverAChannel) {
+  auto source = Source();
+  TTreeNode* first = tree.Add(U(source.get()));
+  tree.Add(U(source.get()));
+  tree.DeleteNode(first);
+  // The source went: its other showing went with it.
+  EXPECT_EQ(tree.SourceNode()->rowCount(), 0);
+  EXPECT_EQ(tree.FindNodeOf(U(source.get())), nullptr);
+
+  const ComPtr<TTestHW> hw = MakeTestHW(2, 0, 0);
+  TTreeNode* instrument = tree.Add(static_cast<IInstrument*>(hw.get()));
+  TTreeNode* again = tree.Add(static_cast<IInstrument*>(hw.get()));
+  tree.DeleteNode(instrument->child(0));
+  EXPECT_EQ(instrument->rowCount(), 1);
+  EXPECT_EQ(again->rowCount(), 2);
+  EXPECT_EQ(hw->GetChannelCount(), 2u);
+  tree.DeleteNode(tree.InstrumentNode());
+  EXPECT_EQ(tree.model()->rowCount(), 5);
+  hw->HideNotify();
+  EXPECT_EQ(tree.InstrumentNode()->rowCount(), 0);
+}
+
+TEST_F(ObjectTree, ANewNodeIsExpandedWhenItHasChildrenElseItsParentIs) {
+  const ComPtr<TTestHW> one = MakeTestHW(2, 0, 0), two = MakeTestHW(2, 0, 0);
+  tree.Add(static_cast<IInstrument*>(one.get()));
+  tree.collapse(tree.InstrumentNode()->index());
+  TTreeNode* node = tree.Add(static_cast<IInstrument*>(two.get()));
+  EXPECT_TRUE(tree.isExpanded(node->index()));
+  EXPECT_FALSE(tree.isExpanded(tree.InstrumentNode()->index()));
+  auto a = Source();
+  auto b = Source();
+  tree.Add(U(a.get()));
+  tree.collapse(tree.SourceNode()->index());
+  tree.Add(U(b.get()));
+  EXPECT_TRUE(tree.isExpanded(tree.SourceNode()->index()));
+  for (TTestHW* hw : {one.get(), two.get()}) hw->HideNotify();
+}
+
+TEST_F(ObjectTree, AClickSetsTheHelpContextOfTheCategoryOrObject) {
+  auto plain = Source();
+  auto helped = Source();
+  helped->SetHelpContext(1234);
+  tree.Add(U(plain.get()));
+  tree.Add(U(helped.get()));
+  tree.show();
+  const auto click = [&](TTreeNode* node, Qt::KeyboardModifiers modifiers) {
+    const QPointF at = tree.NodeRect(node).center();
+    QMouseEvent press(QEvent::MouseButtonPress, at, tree.viewport()->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                      modifiers);
+    QApplication::sendEvent(tree.viewport(), &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, tree.viewport()->mapToGlobal(at), Qt::LeftButton,
+                        Qt::NoButton, modifiers);
+    QApplication::sendEvent(tree.viewport(), &release);
+    return tree.HelpContext();
+  };
+  const struct {
+    TTreeNode* node;
+    Qt::KeyboardModifiers modifiers;
+    int32_t context;
+  } cases[] = {{tree.InstrumentNode(), Qt::NoModifier, 39}, {tree.GeneratorNode(), Qt::NoModifier, 45},
+               {tree.SourceNode(), Qt::NoModifier, 654},    {tree.MIMONode(), Qt::NoModifier, 655},
+               {tree.SinkNode(), Qt::NoModifier, 656},      {tree.FindNodeOf(U(helped.get())), Qt::NoModifier, 1234},
+               {tree.FindNodeOf(U(plain.get())), Qt::NoModifier, 40},
+               {tree.SinkNode(), Qt::ControlModifier, 40}};
+  for (const auto& each : cases) EXPECT_EQ(click(each.node, each.modifiers), each.context) << each.node->text().toStdString();
+}
+
+TEST_F(ObjectTree, NodesAreAsHighAsTheirImagesAndTwoPixels) {
+  auto source = Source();
+  TTreeNode* node = tree.Add(U(source.get()));
+  tree.show();
+  const int height = UnscaleImageSize(ScaleImageSize(24)) + 2;
+  EXPECT_EQ(tree.NodeRect(node).height(), height);
+  EXPECT_EQ(tree.NodeRect(tree.SinkNode()).height(), height);
+}
+
+TEST_F(ObjectTree, InsertNodeObjectPlacesTheNodeByTheAttachMode) {
+  const struct {
+    TVTNodeAttachMode mode;
+    bool child;
+    int row;
+  } cases[] = {{amInsertBefore, false, 0}, {amInsertAfter, false, 1}, {amAddChildFirst, true, 0},
+               {amAddChildLast, true, 1}};
+  for (const auto& each : cases) {
+    TVTObjectTree local;
+    auto anchor = Source();
+    auto other = Source();
+    auto inserted = Source();
+    TTreeNode* anchorNode = local.Add(U(anchor.get()));
+    local.AddChildObject(anchorNode, U(other.get()));
+    TTreeNode* node = local.InsertNodeObject(anchorNode, each.mode, U(inserted.get()));
+    ASSERT_NE(node, nullptr) << each.mode;
+    EXPECT_EQ(node->parent(), each.child ? anchorNode : local.SourceNode()) << each.mode;
+    EXPECT_EQ(node->row(), each.row) << each.mode;
+    EXPECT_EQ(local.FindNodeOf(U(inserted.get())), node) << each.mode;
+    EXPECT_EQ(node->text(), inserted->GetName()) << each.mode;
+  }
+  auto source = Source();
+  EXPECT_EQ(tree.InsertNodeObject(tree.SourceNode(), amNoWhere, U(source.get())), nullptr);
+  EXPECT_EQ(tree.InsertNodeObject(tree.SourceNode(), amAddChildLast, nullptr), nullptr);
+}
+
+TEST_F(ObjectTree, TheMonitorStandsAboveTheInstrumentsWithItsInstrumentsBelowIt) {
+  const ComPtr<TTreeMonitor> monitor(NewObject<TTreeMonitor>());
+  monitor->AddInstrument("First");
+  TTreeNode* node = tree.Add(monitor->OwnUnknown());
+  ASSERT_NE(node, nullptr);
+  EXPECT_EQ(node->parent(), nullptr);
+  EXPECT_EQ(node->row(), 0);
+  EXPECT_EQ(tree.InstrumentNode()->row(), 1);
+  EXPECT_EQ(node->text(), "Monitor");
+  ASSERT_EQ(node->rowCount(), 1);
+  EXPECT_EQ(node->child(0)->text(), "First");
+  // An instrument the monitor finds later joins it, once.
+  monitor->AddInstrument("Second");
+  ASSERT_EQ(node->rowCount(), 2);
+  EXPECT_EQ(node->child(1)->text(), "Second");
+  tree.AddChildObject(node, monitor->instruments[1]->OwnUnknown());
+  monitor->added.Fire(monitor.get(), monitor->instruments[1].get());
+  EXPECT_EQ(node->rowCount(), 3);
+  // Shown under the monitor and under the instruments too, it is found under the monitor.
+  IInterface* first = monitor->instruments[0]->OwnUnknown();
+  tree.AddChildObject(tree.InstrumentNode(), first);
+  EXPECT_EQ(tree.FindNodeOf(first), node->child(0));
+  // Once the monitor's node is gone, a found instrument reaches nothing.
+  monitor->HideNotify();
+  EXPECT_EQ(tree.FindNodeOf(monitor->OwnUnknown()), nullptr);
+  EXPECT_EQ(tree.model()->rowCount(), 5);
+  monitor->AddInstrument("Third");
+  EXPECT_EQ(tree.model()->rowCount(), 5);
+  for (const auto& instrument : monitor->instruments) instrument->HideNotify();
 }
 
 TEST_F(ObjectTree, ANodeGoesWithItsObject) {
