@@ -279,7 +279,7 @@ void FillObjectPopupMenu(TLMSMainForm& form, QMenu* menu, const TInterfaceList& 
       }
     }
     QPointer<TLMSMainForm> window(&form);
-    AddConnectNewObjectMenuItems(index, menu, first, AvailableSignals(), [window](ISignal* created) {
+    BuildConnectMenu(index, menu, first, AvailableSignals(), [window](ISignal* created) {
       if (window && ConnectedSignalAddedHook()) ConnectedSignalAddedHook()(*window, created);
     });
   }

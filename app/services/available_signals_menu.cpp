@@ -14,6 +14,7 @@
 #include <QWidget>
 
 #include <exception>
+#include <utility>
 
 namespace {
 
@@ -82,26 +83,26 @@ QIcon MenuIcon(int32_t index) {
   return images && index >= 0 && index < images->Count() ? QIcon(QPixmap::fromImage(images->Image(index))) : QIcon();
 }
 
-QAction* AddClassEntry(QMenu* menu, const TInternalSignalInfo& info, const std::function<void(const QUuid&)>& create) {
-  QAction* entry = menu->addAction(info.Name);
-  entry->setData(info.ClassGUID);
+// Makes the entry of a class as a child of the menu it goes into.
+using TClassItemFactory = std::function<TGUIDMenuItem*(const TInternalSignalInfo& info, QMenu* parent)>;
+
+void AddClassEntry(QMenu* menu, const TInternalSignalInfo& info, const TClassItemFactory& make) {
+  TGUIDMenuItem* entry = make(info, menu);
   entry->setIcon(MenuIcon(info.nImageIndex));
-  QObject::connect(entry, &QAction::triggered, menu, [create, guid = info.ClassGUID] { create(guid); });
-  return entry;
+  menu->addAction(entry);
 }
 
-// Entries of the registry's offered classes of one kind, each running create(guid); a kind that
-// groups by category gives a class one entry in each of its categories' sub-menus.
-void AddClassEntries(QMenu* menu, TAvailableSignals& registry, uint32_t kind,
-                     const std::function<void(const QUuid&)>& create) {
+// Entries of the registry's offered classes of one kind; a kind that groups by category gives a
+// class one entry in each of its categories' sub-menus.
+void AddClassEntries(QMenu* menu, TAvailableSignals& registry, uint32_t kind, const TClassItemFactory& make) {
   const bool categories = UsesCategories(kind);
   for (int32_t i = 0; i < registry.SignalCount(); ++i) {
     const TInternalSignalInfo info = registry.GetSignalInfo(i);
     if (!OfKind(info.dwType, kind) || IsClassHiddenFromMenus(info.ClassGUID)) continue;
     if (categories && !info.categories.isEmpty()) {
-      for (uint32_t category : info.categories) AddClassEntry(CategoryMenu(menu, category), info, create);
+      for (uint32_t category : info.categories) AddClassEntry(CategoryMenu(menu, category), info, make);
     } else {
-      AddClassEntry(menu, info, create);
+      AddClassEntry(menu, info, make);
     }
   }
   menu->setEnabled(!menu->isEmpty());
@@ -112,8 +113,27 @@ ComPtr<ISource> FirstOutput(ISignal* object) {
   return container && container->GetOutputCount() > 0 ? container->GetOutput(0) : nullptr;
 }
 
-// The new object fed by the source, or feeding the input.
-void ConnectAdded(IInterface* target, ISignal* object) {
+}  // namespace
+
+TMenuItemSignalCreate::TMenuItemSignalCreate(const QString& caption, const QUuid& classGuid, QObject* parent,
+                                             TAvailableSignals& registry, IInterface* target,
+                                             TConnectMenuSignalAdded onSignalAdded)
+    : TGUIDMenuItem(caption, classGuid, parent),
+      FAvailableSignals(registry),
+      FSignal(target),
+      FOnSignalAdded(std::move(onSignalAdded)) {
+  connect(this, &QAction::triggered, this, [this] { Click(); });
+}
+
+void TMenuItemSignalCreate::Click() {
+  const ComPtr<ISignal> object = CreateObject(FAvailableSignals, GUID());
+  if (!object) return;
+  Connect(object.get());
+  if (FOnSignalAdded) FOnSignalAdded(object.get());
+}
+
+void TMenuItemSignalAdd::Connect(ISignal* object) {
+  IInterface* target = FSignal.get();
   if (const ComPtr<ISource> source = QueryAs<ISource>(target)) {
     if (const ComPtr<ISink> sink = QueryAs<ISink>(object)) sink->ConnectSource(source.get());
   } else if (const ComPtr<ISinkInput> input = QueryAs<ISinkInput>(target)) {
@@ -123,8 +143,8 @@ void ConnectAdded(IInterface* target, ISignal* object) {
   }
 }
 
-// The new block between the target and what it fed.
-void ConnectInserted(IInterface* target, ISignal* object) {
+void TMenuItemSignalInsert::Connect(ISignal* object) {
+  IInterface* target = FSignal.get();
   const ComPtr<ISink> block = QueryAs<ISink>(object);
   const ComPtr<ISource> output = FirstOutput(object);
   if (!block || !output) return;
@@ -142,8 +162,6 @@ void ConnectInserted(IInterface* target, ISignal* object) {
     input->ConnectSource(output.get());
   }
 }
-
-}  // namespace
 
 void SetOptionalMenuClass(const QUuid& classGuid, TOptionalMenuClass kind) { OptionalClasses().insert(classGuid, kind); }
 
@@ -178,6 +196,7 @@ TAvailableSignalsMenu::TAvailableSignalsMenu(TAvailableSignals& registry, QWidge
     FPopup->addSeparator();
     QAction* all = FPopup->addAction(kCreateAll);
     all->setObjectName(QStringLiteral("CreateAll"));
+    all->setData(0);
     connect(all, &QAction::triggered, this, [this] { CreateAll(0); });
   }
   FPopup->addSeparator();
@@ -194,7 +213,14 @@ TAvailableSignalsMenu::TAvailableSignalsMenu(TAvailableSignals& registry, QWidge
   FSortItem->setObjectName(QStringLiteral("Sort"));
   FSortItem->setEnabled(false);
   Refresh();
+  FRegistry.OnSignalAdded.Add(this, &TAvailableSignalsMenu::SignalRegistered);
 }
+
+TAvailableSignalsMenu::~TAvailableSignalsMenu() {
+  FRegistry.OnSignalAdded.Remove(this, &TAvailableSignalsMenu::SignalRegistered);
+}
+
+void TAvailableSignalsMenu::SignalRegistered(TAvailableSignals*) { Refresh(); }
 
 void TAvailableSignalsMenu::CreateFromEntry(const QUuid& guid) {
   if (const ComPtr<ISignal> object = CreateObject(FRegistry, guid); object && OnSignalAdded) OnSignalAdded(this, object.get());
@@ -215,7 +241,11 @@ void TAvailableSignalsMenu::CreateAll(uint32_t kind) {
 }
 
 void TAvailableSignalsMenu::Refresh() {
-  const auto create = [this](const QUuid& guid) { CreateFromEntry(guid); };
+  const auto create = [this](const TInternalSignalInfo& info, QMenu* parent) {
+    auto* entry = new TGUIDMenuItem(info.Name, info.ClassGUID, parent);
+    connect(entry, &QAction::triggered, this, [this, entry] { CreateFromEntry(entry->GUID()); });
+    return entry;
+  };
   const bool createAll = AppConfigObjectTreePopupMenuCreateAll();
   for (const auto& [menu, kind] : {std::pair{FSourceItem, signal_kind::Source}, {FMIMOItem, signal_kind::InputOutput},
                                    {FSinkItem, signal_kind::Sink}}) {
@@ -260,7 +290,6 @@ void TAvailableSignalsMenu::DropDown(int32_t x, int32_t y, int32_t kind) {
   FDropDownX = x;
   FDropDownY = y;
   FLastDropDown = nullptr;
-  Refresh();
   if (kind == kAll) {
     FLastDropDown = FPopup;
   } else {
@@ -273,22 +302,19 @@ void TAvailableSignalsMenu::DropDown(int32_t x, int32_t y, int32_t kind) {
   FLastDropDown->popup(QPoint(x, y));
 }
 
-void AddConnectNewObjectMenuItems(int32_t index, QMenu* menu, IInterface* target, TAvailableSignals& registry,
-                                  std::function<void(ISignal* object)> onSignalAdded) {
+void BuildConnectMenu(int32_t index, QMenu* menu, IInterface* target, TAvailableSignals& registry,
+                      const TConnectMenuSignalAdded& onSignalAdded) {
   const ComPtr<ISource> source = QueryAs<ISource>(target);
   const ComPtr<ISinkInput> input = source ? nullptr : QueryAs<ISinkInput>(target);
   if (!menu || (!source && !input)) return;
   const bool inputFree = input && !input->GetSource();
-  const ComPtr<IInterface> keep(target);
   const auto entry = [&](uint32_t caption, const char* name, bool enabled, uint32_t kind, bool insert) {
     auto* sub = new QMenu(UIString(caption), menu);
     sub->setObjectName(QString::fromLatin1(name));
     if (enabled)
-      AddClassEntries(sub, registry, kind, [&registry, keep, insert, onSignalAdded](const QUuid& guid) {
-        const ComPtr<ISignal> object = CreateObject(registry, guid);
-        if (!object) return;
-        insert ? ConnectInserted(keep.get(), object.get()) : ConnectAdded(keep.get(), object.get());
-        if (onSignalAdded) onSignalAdded(object.get());
+      AddClassEntries(sub, registry, kind, [&](const TInternalSignalInfo& info, QMenu* parent) -> TGUIDMenuItem* {
+        if (insert) return new TMenuItemSignalInsert(info.Name, info.ClassGUID, parent, registry, target, onSignalAdded);
+        return new TMenuItemSignalAdd(info.Name, info.ClassGUID, parent, registry, target, onSignalAdded);
       });
     sub->setEnabled(enabled && !sub->isEmpty());
     const QList<QAction*> actions = menu->actions();

@@ -8,12 +8,12 @@
 
 #include "core/objects/interfaces.h"
 
-#include <QObject>
+#include <QAction>
+#include <QUuid>
 
 #include <functional>
 
 class ISignal;
-class QAction;
 class QMenu;
 class QWidget;
 class TAvailableSignals;
@@ -25,6 +25,53 @@ void SetOptionalMenuClass(const QUuid& classGuid, TOptionalMenuClass kind);
 // Whether the menus leave the class out under the current configuration.
 bool IsClassHiddenFromMenus(const QUuid& classGuid);
 
+// A menu entry that stands for a class of the registry.
+class TGUIDMenuItem : public QAction {
+ public:
+  TGUIDMenuItem(const QString& caption, const QUuid& classGuid, QObject* parent)
+      : QAction(caption, parent), FGUID(classGuid) {}
+  QUuid GUID() const { return FGUID; }
+
+ private:
+  QUuid FGUID;
+};
+
+using TConnectMenuSignalAdded = std::function<void(ISignal* object)>;
+
+// An entry that creates an object of its class, lets it join the active objects (proxies
+// excepted), wires it to the target and then announces it.
+class TMenuItemSignalCreate : public TGUIDMenuItem {
+ public:
+  TMenuItemSignalCreate(const QString& caption, const QUuid& classGuid, QObject* parent, TAvailableSignals& registry,
+                        IInterface* target, TConnectMenuSignalAdded onSignalAdded);
+  virtual void Click();
+
+ protected:
+  virtual void Connect(ISignal* ANewSignal) = 0;
+
+  TAvailableSignals& FAvailableSignals;
+  ComPtr<IInterface> FSignal;  // the source or sink input the new object is wired to
+  TConnectMenuSignalAdded FOnSignalAdded;
+};
+
+// The new object is fed by the target source, or feeds the target input.
+class TMenuItemSignalAdd : public TMenuItemSignalCreate {
+ public:
+  using TMenuItemSignalCreate::TMenuItemSignalCreate;
+
+ protected:
+  void Connect(ISignal* ANewSignal) override;
+};
+
+// The new processing object goes between the target and what it fed (or what fed it).
+class TMenuItemSignalInsert : public TMenuItemSignalCreate {
+ public:
+  using TMenuItemSignalCreate::TMenuItemSignalCreate;
+
+ protected:
+  void Connect(ISignal* ANewSignal) override;
+};
+
 class TAvailableSignalsMenu : public QObject {
   Q_OBJECT
 
@@ -33,7 +80,9 @@ class TAvailableSignalsMenu : public QObject {
   // kind).
   static constexpr int32_t kAll = -1, kSources = 1, kSinks = 2, kProcessing = 3;
 
+  // Entries follow the registry: a class registered later gets its entry at once.
   TAvailableSignalsMenu(TAvailableSignals& registry, QWidget* parent);
+  ~TAvailableSignalsMenu() override;
 
   QMenu* Popup() const { return FPopup; }
   QMenu* OpenOscilloscope() const { return FOpenOscilloscope; }
@@ -60,6 +109,7 @@ class TAvailableSignalsMenu : public QObject {
 
  private:
   QMenu* KindMenu(int32_t kind) const;
+  void SignalRegistered(TAvailableSignals* sender);
   void CreateFromEntry(const QUuid& guid);
 
   TAvailableSignals& FRegistry;
@@ -82,5 +132,6 @@ class TAvailableSignalsMenu : public QObject {
 // sink input: add a source (inputs without a source), add a processing object, insert a
 // processing object (sources that feed something, inputs that have a source), add a sink
 // (sources). Nothing for another target.
-void AddConnectNewObjectMenuItems(int32_t index, QMenu* menu, IInterface* target, TAvailableSignals& registry,
-                                  std::function<void(ISignal* object)> onSignalAdded);
+// Each enabled entry holds the classes of its kind; one that gets no class is disabled.
+void BuildConnectMenu(int32_t index, QMenu* menu, IInterface* target, TAvailableSignals& registry,
+                      const TConnectMenuSignalAdded& onSignalAdded);

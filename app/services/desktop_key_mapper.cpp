@@ -56,6 +56,7 @@ TDesktopObjectStorageKeyMapper::TDesktopObjectStorageKeyMapper(IMSMO* msmo, cons
 
 bool TDesktopObjectStorageKeyMapper::GetOwnInterface(const QUuid& iid, void** obj) {
   if (iid == IObjectRegister::IID) return Provide<IObjectRegister>(this, obj);
+  if (iid == ICompanionObjectsRegister::IID) return Provide<ICompanionObjectsRegister>(this, obj);
   if (iid == IObjectStorageKeyMapper::IID) return Provide<IObjectStorageKeyMapper>(this, obj);
   return TOwnInterfacedObject::GetOwnInterface(iid, obj);
 }

@@ -28,6 +28,7 @@ struct TMSMOCompanionObject {
 
 class TDesktopObjectStorageKeyMapper : public TOwnInterfacedObject,
                                        public virtual IObjectRegister,
+                                       public virtual ICompanionObjectsRegister,
                                        public virtual IObjectStorageKeyMapper {
  public:
   static constexpr QUuid kClassGUID = KxGuid("{B3E1C8D4-6F27-4A59-9D0B-7C42E5A1F806}");
@@ -43,7 +44,7 @@ class TDesktopObjectStorageKeyMapper : public TOwnInterfacedObject,
 
   void RegisterObject(IInterface* AObject) override;
   // Stores nothing for an object that is no member of the group.
-  void AddCompanion(IInterface* AObject, IInterface* ACompanionObject, const QUuid& ACompanionClassGUID);
+  void AddCompanion(IInterface* AObject, IInterface* ACompanionObject, const QUuid& ACompanionClassGUID) override;
   int32_t GetCompanionCount() const { return int32_t(FCompanions.size()); }
   ComPtr<IInterface> GetCompanion(int32_t AIndex) const { return FCompanions.at(size_t(AIndex)).CompanionObject; }
 

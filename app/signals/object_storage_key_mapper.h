@@ -1,7 +1,8 @@
 #pragma once
 // Names objects in a stored desktop: the desktop gives each object it saves a key of bytes, and
 // turns the keys of a desktop it loads back into the live objects. Windows and attachments that
-// belong to objects store the key in place of the object.
+// belong to objects store the key in place of the object. Companions (settings that toolbar
+// actions keep per instrument) are handed to the desktop to be stored with their owner.
 
 #include "core/objects/interfaces.h"
 
@@ -17,4 +18,15 @@ class IObjectStorageKeyMapper : public virtual IInterface {
 
  protected:
   ~IObjectStorageKeyMapper() = default;
+};
+
+class ICompanionObjectsRegister : public virtual IInterface {
+ public:
+  static constexpr QUuid IID = KxGuid("{8E558E62-0EC7-4CC8-850D-540D617BAF1E}");
+  // The companion is stored with AObject and loaded back into it; nothing happens when AObject
+  // does not belong to the desktop.
+  virtual void AddCompanion(IInterface* AObject, IInterface* ACompanionObject, const QUuid& ACompanionClassGUID) = 0;
+
+ protected:
+  ~ICompanionObjectsRegister() = default;
 };

@@ -39,7 +39,7 @@ int32_t TAvailableSignals::IndexOf(const QUuid& classGuid) const {
 void TAvailableSignals::Append(TInternalSignalInfo info) {
   if (IndexOf(info.ClassGUID) >= 0) return;
   FSignals.push_back(std::move(info));
-  if (OnSignalAdded) OnSignalAdded(this);
+  OnSignalAdded.Fire(this);
 }
 
 void TAvailableSignals::AddLocalSignal(const TSignalClass& classType, const QString& name, uint32_t type,

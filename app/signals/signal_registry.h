@@ -5,6 +5,7 @@
 
 #include "core/iff/iff_stream.h"
 #include "signals/custom_signal.h"
+#include "signals/events/multicast_event.h"
 
 #include <QList>
 #include <QString>
@@ -58,7 +59,8 @@ class TAvailableSignals : public TOwnInterfacedObject {
   int32_t SignalCount() const { return int32_t(FSignals.size()); }
   TInternalSignalInfo GetSignalInfo(int32_t index) const { return FSignals.at(size_t(index)); }
 
-  std::function<void(TAvailableSignals* sender)> OnSignalAdded;
+  // Fires after a class joined; the menus of creatable objects offer it at once.
+  TMultiCastEvent<TAvailableSignals*> OnSignalAdded;
   TOnCreateSignalFromIFFStream OnCreateSignalFromIFFStream;
 
  private:

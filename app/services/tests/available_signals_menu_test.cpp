@@ -3,10 +3,12 @@
 
 #include "services/available_signals_menu.h"
 
+#include "core/resources/kx_strings.h"
 #include "core/resources/tests/app_environment.h"
 #include "coregui/uibase/usage_trace.h"
 #include "signals/active_signals.h"
 #include "signals/signal_registry.h"
+#include "signals/source_sink.h"
 #include "signals/tests/graph_test_objects.h"
 
 #include <QMenu>
@@ -92,6 +94,12 @@ class AvailableSignalsMenu : public AppEnvironmentTest {
     return nullptr;
   }
 
+  static QAction* Titled(QMenu* menu, const QString& text) {
+    for (QAction* action : menu->actions())
+      if (action->text() == text) return action;
+    return nullptr;
+  }
+
   QWidget window;
   TAvailableSignals registry;
   THideAtEnd made;
@@ -137,7 +145,7 @@ TEST_F(AvailableSignalsMenu, ClassesMadeByClassAloneAreOfferedInNoMenu) {
   EXPECT_EQ(bare.Popup()->findChild<QMenu*>("AddUnknown"), nullptr);
   QMenu target;
   const ComPtr<TSource> source = Source();
-  AddConnectNewObjectMenuItems(0, &target, static_cast<ISource*>(source.get()), only, nullptr);
+  BuildConnectMenu(0, &target, static_cast<ISource*>(source.get()), only, nullptr);
   for (QMenu* sub : target.findChildren<QMenu*>()) EXPECT_TRUE(sub->isEmpty()) << sub->objectName().toStdString();
 }
 
@@ -178,6 +186,118 @@ TEST_F(AvailableSignalsMenu, CreateAllMakesOneObjectOfEachClassOfItsKind) {
   added.clear();
   Named(menu.Popup(), "CreateAll")->trigger();
   EXPECT_EQ(added.size(), 8);
+  // Each entry's tag is the kind it makes, 0 for every kind.
+  for (const auto& [kind, tag] : {std::pair{"", 0u}, {"AddSource", 1u}, {"AddSink", 2u}, {"AddMIMO", 3u}}) {
+    QAction* all = Named(*kind ? Sub(menu.Popup(), kind) : menu.Popup(), "CreateAll");
+    ASSERT_NE(all, nullptr) << kind;
+    EXPECT_TRUE(all->data().isValid()) << kind;
+    EXPECT_EQ(all->data().toUInt(), tag) << kind;
+  }
+}
+
+TEST_F(AvailableSignalsMenu, AClassRegisteredAfterTheMenuExistsIsOfferedAtOnceUnderItsKind) {
+  const QString unknownCaption = UIString(0x100043) + " " + UIString(0x100036);
+  const struct {
+    uint32_t kind;
+    const char* parent;
+    QStringList before;  // the parent's entries before the class comes; empty: no parent yet
+  } cases[] = {
+      {signal_kind::Source, "AddSource", {"Old"}},
+      {signal_kind::Sink, "AddSink", {}},
+      {signal_kind::InputOutput, "AddMIMO", {}},
+      {9, "AddUnknown", {}},
+  };
+  const QUuid late = KxGuid("{5B0E1C11-0000-4000-8000-000000000016}");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.parent);
+    TAvailableSignals own;
+    own.AddSignal(KxGuid("{5B0E1C11-0000-4000-8000-000000000017}"), [this](const QUuid&) { return Keep(Source().get()); },
+                  "Old", signal_kind::Source, -1, {});
+    TAvailableSignalsMenu menu(own, &window);
+    QMenu* parent = Sub(menu.Popup(), c.parent);
+    if (parent) EXPECT_EQ(Entries(parent), c.before);
+    own.AddSignal(late, [this](const QUuid&) { return Keep(Block().get()); }, "Late", c.kind, -1, {});
+    parent = Sub(menu.Popup(), c.parent);
+    ASSERT_NE(parent, nullptr);
+    EXPECT_TRUE(parent->isEnabled());
+    EXPECT_EQ(Entries(parent), QStringList(c.before) << "Late");
+    auto* entry = dynamic_cast<TGUIDMenuItem*>(parent->actions().last());
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->GUID(), late);
+    if (c.kind == 9) {
+      // Made on first use, at the end of the whole menu.
+      EXPECT_EQ(menu.Popup()->actions().last()->menu(), parent);
+      EXPECT_EQ(parent->title(), unknownCaption);
+    }
+  }
+}
+
+TEST_F(AvailableSignalsMenu, ConnectEntriesAreEnabledByWhatTheTargetIsConnectedTo) {
+  const ComPtr<TSource> lone = Source(), feeding = Source(), feeder = Source();
+  const ComPtr<TSink> fed = Sink(), empty = Sink(), full = Sink();
+  fed->ConnectSource(feeding.get());
+  full->ConnectSource(feeder.get());
+  const ComPtr<ISinkInput> free = empty->GetInput(0), taken = full->GetInput(0);
+  const struct {
+    const char* name;
+    IInterface* target;
+    QStringList entries;  // name and whether enabled
+  } cases[] = {
+      {"source without sinks", static_cast<ISource*>(lone.get()), {"AddMIMO+", "InsertMIMO-", "AddSink+"}},
+      {"source with a sink", static_cast<ISource*>(feeding.get()), {"AddMIMO+", "InsertMIMO+", "AddSink+"}},
+      {"free input", free.get(), {"AddSource+", "AddMIMO+", "InsertMIMO-"}},
+      {"connected input", taken.get(), {"AddSource-", "AddMIMO-", "InsertMIMO+"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QMenu target;
+    target.addAction("Before");
+    target.addAction("After");
+    BuildConnectMenu(1, &target, c.target, registry, nullptr);
+    QStringList entries;
+    for (QAction* action : target.actions().mid(1, c.entries.size()))
+      if (action->menu()) entries << action->menu()->objectName() + (action->menu()->isEnabled() ? "+" : "-");
+    EXPECT_EQ(entries, c.entries);
+    EXPECT_EQ(target.actions().last()->text(), "After");
+    // Disabled entries hold no classes; enabled ones hold their kind's classes as adding or
+    // inserting entries.
+    for (QMenu* sub : target.findChildren<QMenu*>(QString(), Qt::FindDirectChildrenOnly)) {
+      if (!sub->isEnabled()) {
+        EXPECT_TRUE(sub->isEmpty()) << sub->objectName().toStdString();
+        continue;
+      }
+      const bool insert = sub->objectName() == "InsertMIMO";
+      for (QAction* action : sub->findChildren<QAction*>()) {
+        if (!dynamic_cast<TGUIDMenuItem*>(action)) continue;
+        EXPECT_EQ(dynamic_cast<TMenuItemSignalInsert*>(action) != nullptr, insert) << action->text().toStdString();
+        EXPECT_EQ(dynamic_cast<TMenuItemSignalAdd*>(action) != nullptr, !insert) << action->text().toStdString();
+      }
+    }
+  }
+}
+
+TEST_F(AvailableSignalsMenu, AConnectEntryCreatesTheObjectWiredToTheTarget) {
+  const ComPtr<TSource> source = Source();
+  const ComPtr<TSink> first = Sink(), second = Sink();
+  first->ConnectSource(source.get());
+  second->ConnectSource(source.get());
+  QMenu target;
+  QList<ISignal*> announced;
+  BuildConnectMenu(0, &target, static_cast<ISource*>(source.get()), registry,
+                   [&](ISignal* object) { announced << object; });
+  auto* insert = dynamic_cast<TMenuItemSignalInsert*>(Titled(Sub(&target, "InsertMIMO"), "Block B"));
+  ASSERT_NE(insert, nullptr);
+  EXPECT_EQ(insert->GUID(), kBlockB);
+  insert->trigger();
+  ASSERT_EQ(announced.size(), 1);
+  const ComPtr<ISourceContainer> block = QueryAs<ISourceContainer>(announced[0]);
+  ASSERT_NE(block, nullptr);
+  // Both sinks now read the block's first output, which reads the source.
+  for (const ComPtr<TSink>& sink : {first, second})
+    EXPECT_TRUE(SameObject(sink->GetSource(0).get(), block->GetOutput(0).get()));
+  EXPECT_EQ(source->GetSinkCount(), 1);
+  EXPECT_EQ(traces, QStringList{"SignalsMenu.Create(Block)"});
+  EXPECT_EQ(ActiveSignals().Count(), 1);
 }
 
 }  // namespace

@@ -12,8 +12,9 @@ namespace {
 class RegistryTest : public ::testing::Test {
  protected:
   RegistryTest() : registry(NewObject<TAvailableSignals>()), iff(NewObject<TIFFStream>(&memory, false, false)) {
-    registry->OnSignalAdded = [this](TAvailableSignals*) { ++added; };
+    registry->OnSignalAdded.Add(this, &RegistryTest::Added);
   }
+  void Added(TAvailableSignals*) { ++added; }
   ComPtr<TAvailableSignals> registry;
   TMemoryStream memory;
   ComPtr<TIFFStream> iff;
