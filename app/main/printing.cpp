@@ -218,7 +218,7 @@ void PrintPreview(TLMSMainForm& form) {
   for (const char* field : {"FAcPrintDialog", "FAcPageSetup"})
     if (TKXAction* action = form.FindAction(QString::fromLatin1(field))) preview->FPrintToolbar->addAction(action);
   preview->FPrintToolbar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-  preview->FOrientationChanged = [&form] { ReportExceptions([&form] { PreviewOrientationChanged(form); }); };
+  preview->OnOrientationChanged = [&form] { ReportExceptions([&form] { PreviewOrientationChanged(form); }); };
   DialogPresenter().ExecuteDialog(*preview);
 }
 
