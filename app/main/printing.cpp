@@ -95,7 +95,6 @@ void PreviewOrientationChanged(TLMSMainForm& form) {
   setup.FOrientation = FromLayout(state.preview->PrintPreview->orientation());
   StorePageSetup(setup);
   ini->UpdateFile();
-  RedrawPreview(state);
 }
 
 }  // namespace

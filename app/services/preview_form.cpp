@@ -180,10 +180,13 @@ void TPreviewForm::ZoomToPageHeight() {
   PrintPreview->setZoomFactor(view->viewport()->height() / height * FPrinter->logicalDpiY() / PrintPreview->logicalDpiY());
 }
 
+// The preview's orientation is its printer's. The owner hears of the change before the turned
+// pages are drawn, since it may draw them differently.
 void TPreviewForm::ChangeOrientation(QPageLayout::Orientation orientation) {
   if (PrintPreview->orientation() != orientation) {
-    PrintPreview->setOrientation(orientation);
+    FPrinter->setPageOrientation(orientation);
     DoOrientationChanged();
+    PrintPreview->updatePreview();
   }
   UpdateControls();
 }

@@ -32,7 +32,7 @@ class TPreviewForm : public QDialog {
   QPrintPreviewWidget* ThumbnailPreview = nullptr;
   // Empty; the owner puts its print commands on it.
   QToolBar* FPrintToolbar = nullptr;
-  // Called after the user turned the paper; the preview and its printer are turned already.
+  // Called when the user turned the paper: the printer is turned, the pages are drawn after it.
   std::function<void()> OnOrientationChanged;
 
   // By tag: first, previous, next and last page; whole page, page width and page height; portrait
