@@ -111,7 +111,7 @@ void ApplySidePanel(TLMSMainForm& form, TIFFStream* stream, PChunkItem desk) {
                                          mode);
   } else if (form.HidePanel()) {
     const bool scheme = mode == kSchemeViewMode;
-    if (scheme ? hasScheme : hasTree) form.HidePanel()->SetExpandedWidth(scheme ? schemeWidth : treeWidth);
+    if (scheme ? hasScheme : hasTree) form.HidePanel()->SetMaximizedSize(scheme ? schemeWidth : treeWidth);
   }
 }
 

@@ -235,7 +235,7 @@ void TLMSMainForm::BuildSidePanel() {
   central->setChildrenCollapsible(false);  // the bar always stays
   FHidePanel = new THidePanel(central);
   FHidePanel->SetMinimizedSize(10);
-  FHidePanel->SetBarPosition(1);
+  FHidePanel->SetBarPosition(bpRightOrBottom);
   auto* panelLayout = new QVBoxLayout(FHidePanel);
   panelLayout->setContentsMargins(0, 0, 0, 0);
   auto* strip = new QToolBar(FHidePanel);
@@ -265,13 +265,13 @@ void TLMSMainForm::BuildSidePanel() {
   central->addWidget(FView);
   central->setStretchFactor(1, 1);
   // Now that the panel has its slot beside the graphs, the slot takes the panel's width.
-  FHidePanel->SetExpandedWidth(FSignalTreeDefaultWidth);
+  FHidePanel->SetMaximizedSize(FSignalTreeDefaultWidth);
   setCentralWidget(central);
 }
 
 void TLMSMainForm::StoreObjectPanelWidth() {
   if (!FHidePanel) return;
-  (FObjectViewMode == ovmScheme ? FSignalSchemeDefaultWidth : FSignalTreeDefaultWidth) = FHidePanel->ExpandedWidth();
+  (FObjectViewMode == ovmScheme ? FSignalSchemeDefaultWidth : FSignalTreeDefaultWidth) = FHidePanel->MaximizedSize();
 }
 
 void TLMSMainForm::RegisterGraphClass() {

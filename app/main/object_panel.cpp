@@ -233,7 +233,7 @@ int32_t ObjectPanelDefaultWidth(const TLMSMainForm& form, TObjectViewMode mode) 
 
 void RestoreObjectPanelWidth(TLMSMainForm& form) {
   if (THidePanel* panel = form.HidePanel())
-    panel->SetExpandedWidth(TObjectPanelAccess::Width(form, GetObjectViewMode(form)));
+    panel->SetMaximizedSize(TObjectPanelAccess::Width(form, GetObjectViewMode(form)));
 }
 
 void UpdateObjectPanelVisibility(TLMSMainForm& form) {

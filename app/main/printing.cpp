@@ -95,7 +95,6 @@ void PreviewOrientationChanged(TLMSMainForm& form) {
   setup.FOrientation = FromLayout(state.preview->PrintPreview->orientation());
   StorePageSetup(setup);
   ini->UpdateFile();
-  RedrawPreview(state);
 }
 
 }  // namespace
@@ -218,7 +217,7 @@ void PrintPreview(TLMSMainForm& form) {
   for (const char* field : {"FAcPrintDialog", "FAcPageSetup"})
     if (TKXAction* action = form.FindAction(QString::fromLatin1(field))) preview->FPrintToolbar->addAction(action);
   preview->FPrintToolbar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-  preview->FOrientationChanged = [&form] { ReportExceptions([&form] { PreviewOrientationChanged(form); }); };
+  preview->OnOrientationChanged = [&form] { ReportExceptions([&form] { PreviewOrientationChanged(form); }); };
   DialogPresenter().ExecuteDialog(*preview);
 }
 

@@ -1,9 +1,9 @@
 #include "services/preview_form.h"
 
 #include <QActionGroup>
-#include <QCoreApplication>
 #include <QGraphicsItem>
 #include <QGraphicsView>
+#include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
@@ -13,27 +13,29 @@
 
 #include <utility>
 
+#include "coregui/objects/image_list_groups.h"
+#include "coregui/objects/png_image_list.h"
+#include "coregui/uibase/image_list_icon.h"
+#include "core/resources/kx_strings.h"
+
 namespace {
 
-// The preview's controls speak with the words of Qt's own print preview.
-QString PreviewText(const char* text) { return QCoreApplication::translate("QPrintPreviewDialog", text); }
-
-constexpr double kZoomStep = 1.25;
 constexpr int kThumbnailWidth = 160;
 
-// The page picture under a point of the preview's view, counted from 1; 0 for none. The preview
-// widget places one item per page in its scene, in page order.
+// The preview widget's scene holds one top-level item per page, in page order.
+QList<QGraphicsItem*> PreviewPageItems(QGraphicsView* view) {
+  QList<QGraphicsItem*> pages;
+  if (!view->scene()) return pages;
+  for (QGraphicsItem* item : view->scene()->items(Qt::AscendingOrder))
+    if (!item->parentItem()) pages << item;
+  return pages;
+}
+
+// The page picture under a point of the preview's view, counted from 1; 0 for none.
 int PageAt(QGraphicsView* view, const QPoint& point) {
   const QGraphicsItem* hit = view->itemAt(point);
   while (hit && hit->parentItem()) hit = hit->parentItem();
-  if (!hit || !view->scene()) return 0;
-  int page = 0;
-  for (const QGraphicsItem* item : view->scene()->items(Qt::AscendingOrder)) {
-    if (item->parentItem()) continue;
-    ++page;
-    if (item == hit) return page;
-  }
-  return 0;
+  return hit ? int(PreviewPageItems(view).indexOf(const_cast<QGraphicsItem*>(hit))) + 1 : 0;
 }
 
 }  // namespace
@@ -43,16 +45,6 @@ TPreviewForm::TPreviewForm(QWidget* owner, QPrinter* printer)
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
-  auto* bars = new QWidget(this);
-  auto* barLayout = new QHBoxLayout(bars);
-  barLayout->setContentsMargins(0, 0, 0, 0);
-  FPrintToolbar = new QToolBar(bars);
-  FNavigationToolbar = new QToolBar(bars);
-  FLayoutToolbar = new QToolBar(bars);
-  for (QToolBar* bar : {FPrintToolbar, FNavigationToolbar, FLayoutToolbar}) barLayout->addWidget(bar);
-  barLayout->addStretch();
-  layout->addWidget(bars);
-
   auto* pages = new QSplitter(Qt::Horizontal, this);
   FThumbnailPrinter->setPageLayout(printer->pageLayout());
   ThumbnailPreview = new QPrintPreviewWidget(FThumbnailPrinter.get(), pages);
@@ -61,9 +53,9 @@ TPreviewForm::TPreviewForm(QWidget* owner, QPrinter* printer)
   pages->addWidget(PrintPreview);
   pages->setStretchFactor(1, 1);
   pages->setSizes({kThumbnailWidth, 900 - kThumbnailWidth});
+  BuildToolbars();
+  layout->addWidget(FMainDock);
   layout->addWidget(pages, 1);
-  BuildNavigation();
-  BuildLayout();
   BuildThumbnails();
   connect(PrintPreview, &QPrintPreviewWidget::previewChanged, this, &TPreviewForm::UpdateControls);
   resize(900, 700);
@@ -72,14 +64,56 @@ TPreviewForm::TPreviewForm(QWidget* owner, QPrinter* printer)
 // The widgets go first: they use the strip's printer to the end.
 TPreviewForm::~TPreviewForm() { qDeleteAll(findChildren<QWidget*>(Qt::FindDirectChildrenOnly)); }
 
+// One row of fixed tool bars: print, navigation, layout.
+void TPreviewForm::BuildToolbars() {
+  FToolImages = new TPNGImageList(this);
+  FToolImages->OnReSize = [this](TKxImageList*) { UpdateIcons(); };
+  ToolbarImageLists().Add(FToolImages);
+  FToolImages->SetListID(MainImageSet());
+  FMainDock = new QWidget(this);
+  FMainDock->setObjectName(QStringLiteral("FMainDock"));
+  auto* row = new QHBoxLayout(FMainDock);
+  row->setContentsMargins(0, 0, 0, 0);
+  FPrintToolbar = new QToolBar(FMainDock);
+  FNaviToolbar = new QToolBar(FMainDock);
+  FLayoutToolbar = new QToolBar(FMainDock);
+  for (QToolBar* bar : {FPrintToolbar, FNaviToolbar, FLayoutToolbar}) {
+    bar->setFloatable(false);
+    bar->setMovable(false);
+    bar->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Preferred);  // never shrinks into a menu
+    row->addWidget(bar);
+  }
+  row->addStretch();
+  BuildNavigation();
+  BuildLayout();
+  UpdateIcons();
+}
+
+// An action without caption has its image only.
+QAction* TPreviewForm::NewAction(QToolBar* toolbar, int image, uint32_t caption) {
+  auto* action = new QAction(caption ? UIString(caption) : QString(), this);
+  FImageIndexes.insert(action, image);
+  toolbar->addAction(action);
+  return action;
+}
+
+void TPreviewForm::UpdateIcons() {
+  for (auto it = FImageIndexes.cbegin(); it != FImageIndexes.cend(); ++it)
+    it.key()->setIcon(ImageListIcon(FToolImages, it.value()));
+  for (QToolBar* bar : {FNaviToolbar, FLayoutToolbar})
+    if (bar) bar->setIconSize(QSize(FToolImages->Width(), FToolImages->Height()));
+}
+
+// The preview decides what a page before the first or after the last means.
 void TPreviewForm::BuildNavigation() {
-  auto add = [this](const char* text, auto step) {
-    connect(FNavigationToolbar->addAction(PreviewText(text)), &QAction::triggered, this, step);
-  };
-  add("First page", [this] { PrintPreview->setCurrentPage(1); });
-  add("Previous page", [this] { PrintPreview->setCurrentPage(PrintPreview->currentPage() - 1); });
-  add("Next page", [this] { PrintPreview->setCurrentPage(PrintPreview->currentPage() + 1); });
-  add("Last page", [this] { PrintPreview->setCurrentPage(PrintPreview->pageCount()); });
+  const std::array<std::function<int()>, 4> kTargets = {
+      [] { return 1; }, [this] { return PrintPreview->currentPage() - 1; },
+      [this] { return PrintPreview->currentPage() + 1; }, [this] { return PrintPreview->pageCount(); }};
+  for (int tag = 0; tag < 4; ++tag) {
+    FNaviActions[tag] = NewAction(FNaviToolbar, 381 + tag, 0);
+    connect(FNaviActions[tag], &QAction::triggered, this,
+            [this, target = kTargets[tag]] { PrintPreview->setCurrentPage(target()); });
+  }
 }
 
 void TPreviewForm::BuildThumbnails() {
@@ -116,51 +150,53 @@ bool TPreviewForm::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TPreviewForm::BuildLayout() {
-  auto add = [this](const char* text, auto run) {
-    QAction* action = FLayoutToolbar->addAction(PreviewText(text));
-    connect(action, &QAction::triggered, this, run);
-    return action;
-  };
-  add("Fit width", [this] { PrintPreview->fitToWidth(); });
-  add("Fit page", [this] { PrintPreview->fitInView(); });
-  add("Zoom in", [this] { PrintPreview->zoomIn(kZoomStep); });
-  add("Zoom out", [this] { PrintPreview->zoomOut(kZoomStep); });
-  FLayoutToolbar->addSeparator();
+  FZoomActions = {NewAction(FLayoutToolbar, 385, 0x100205), NewAction(FLayoutToolbar, 386, 0x100206),
+                  NewAction(FLayoutToolbar, 387, 0x100207)};
+  connect(FZoomActions[0], &QAction::triggered, this, [this] { PrintPreview->fitInView(); });
+  connect(FZoomActions[1], &QAction::triggered, this, [this] { PrintPreview->fitToWidth(); });
+  connect(FZoomActions[2], &QAction::triggered, this, &TPreviewForm::ZoomToPageHeight);
+  FOrientationActions = {NewAction(FLayoutToolbar, 389, 0x100208), NewAction(FLayoutToolbar, 388, 0x100209)};
   auto* orientations = new QActionGroup(this);
-  FPortrait = add("Portrait", [this] { ChangeOrientation(false); });
-  FLandscape = add("Landscape", [this] { ChangeOrientation(true); });
-  for (QAction* action : {FPortrait, FLandscape}) {
+  const QPageLayout::Orientation kOrientations[] = {QPageLayout::Portrait, QPageLayout::Landscape};
+  for (int tag = 0; tag < 2; ++tag) {
+    QAction* action = FOrientationActions[tag];
     action->setCheckable(true);
     orientations->addAction(action);
+    connect(action, &QAction::triggered, this, [this, orientation = kOrientations[tag]] { ChangeOrientation(orientation); });
   }
-  FLayoutToolbar->addSeparator();
-  auto* modes = new QActionGroup(this);
-  const std::pair<const char*, QPrintPreviewWidget::ViewMode> kModes[] = {
-      {"Show single page", QPrintPreviewWidget::SinglePageView},
-      {"Show facing pages", QPrintPreviewWidget::FacingPagesView},
-      {"Show overview of all pages", QPrintPreviewWidget::AllPagesView}};
-  for (const auto& [text, mode] : kModes) {
-    QAction* action = add(text, [this, mode = mode] { PrintPreview->setViewMode(mode); });
-    action->setCheckable(true);
-    action->setChecked(mode == QPrintPreviewWidget::SinglePageView);
-    modes->addAction(action);
-  }
+  UpdateControls();
 }
 
-void TPreviewForm::ChangeOrientation(bool landscape) {
-  const QPageLayout::Orientation orientation = landscape ? QPageLayout::Landscape : QPageLayout::Portrait;
-  if (PrintPreview->orientation() == orientation) return;
-  if (!FOrientationChanged) {
-    PrintPreview->setOrientation(orientation);
-    return;
+// The preview widget has no such mode: the zoom that makes the current page as high as the view.
+// At zoom 1 the widget shows the page at the ratio of the screen's to the printer's resolution.
+void TPreviewForm::ZoomToPageHeight() {
+  auto* view = PrintPreview->findChild<QGraphicsView*>();
+  if (!view) return;
+  const QList<QGraphicsItem*> pages = PreviewPageItems(view);
+  const int page = PrintPreview->currentPage();
+  if (page < 1 || page > pages.size()) return;
+  const double height = pages[page - 1]->sceneBoundingRect().height();
+  if (height <= 0 || PrintPreview->logicalDpiY() <= 0) return;
+  PrintPreview->setZoomFactor(view->viewport()->height() / height * FPrinter->logicalDpiY() / PrintPreview->logicalDpiY());
+}
+
+// The preview's orientation is its printer's. The owner hears of the change before the turned
+// pages are drawn, since it may draw them differently.
+void TPreviewForm::ChangeOrientation(QPageLayout::Orientation orientation) {
+  if (PrintPreview->orientation() != orientation) {
+    FPrinter->setPageOrientation(orientation);
+    DoOrientationChanged();
+    PrintPreview->updatePreview();
   }
-  FPrinter->setPageOrientation(orientation);
-  FOrientationChanged();
   UpdateControls();
+}
+
+void TPreviewForm::DoOrientationChanged() {
+  if (OnOrientationChanged) OnOrientationChanged();
 }
 
 void TPreviewForm::UpdateControls() {
   const bool landscape = PrintPreview->orientation() == QPageLayout::Landscape;
-  FLandscape->setChecked(landscape);
-  FPortrait->setChecked(!landscape);
+  FOrientationActions[1]->setChecked(landscape);
+  FOrientationActions[0]->setChecked(!landscape);
 }

@@ -1,18 +1,21 @@
 #pragma once
 // The print preview window: the pages of a printer shown by Qt's preview widget, small pictures
-// of all pages beside it (a click on one shows that page), and a toolbar for the owner's print
-// commands, page navigation, zoom and page layout. When the user turns the paper, the owner's
-// orientation hook decides what follows; without one the preview just redraws turned.
+// of all pages beside it (a click on one shows that page), and one fixed row of tool bars for the
+// owner's print commands, page navigation, zoom and paper orientation. When the user turns the
+// paper, the preview redraws turned and then tells the owner.
 
 #include <QDialog>
+#include <QHash>
+#include <QPageLayout>
 
+#include <array>
 #include <functional>
 #include <memory>
 
-class QActionGroup;
 class QPrintPreviewWidget;
 class QPrinter;
 class QToolBar;
+class TPNGImageList;
 
 class TPreviewForm : public QDialog {
   Q_OBJECT
@@ -29,28 +32,47 @@ class TPreviewForm : public QDialog {
   QPrintPreviewWidget* ThumbnailPreview = nullptr;
   // Empty; the owner puts its print commands on it.
   QToolBar* FPrintToolbar = nullptr;
-  QToolBar* FNavigationToolbar = nullptr;
-  QToolBar* FLayoutToolbar = nullptr;
-  // Called after the user turned the paper; the printer has the new orientation already.
-  std::function<void()> FOrientationChanged;
+  // Called when the user turned the paper: the printer is turned, the pages are drawn after it.
+  std::function<void()> OnOrientationChanged;
 
-  // What the layout toolbar offers for turning the paper, for the owner and for tests.
-  QAction* PortraitAction() const { return FPortrait; }
-  QAction* LandscapeAction() const { return FLandscape; }
+  // By tag: first, previous, next and last page; whole page, page width and page height; portrait
+  // and landscape.
+  QAction* NaviAction(int tag) const { return FNaviActions.at(tag); }
+  QAction* ZoomAction(int tag) const { return FZoomActions.at(tag); }
+  QAction* OrientationAction(int tag) const { return FOrientationActions.at(tag); }
+  QAction* PortraitAction() const { return FOrientationActions[0]; }
+  QAction* LandscapeAction() const { return FOrientationActions[1]; }
+  QWidget* MainDock() const { return FMainDock; }
+  QToolBar* NaviToolbar() const { return FNaviToolbar; }
+  QToolBar* LayoutToolbar() const { return FLayoutToolbar; }
+
+ protected:
+  virtual void DoOrientationChanged();
 
  private:
+  void BuildToolbars();
   void BuildNavigation();
   void BuildLayout();
   void BuildThumbnails();
-  void ChangeOrientation(bool landscape);
+  QAction* NewAction(QToolBar* toolbar, int image, uint32_t caption);
+  void UpdateIcons();
+  void ZoomToPageHeight();
+  void ChangeOrientation(QPageLayout::Orientation orientation);
   void UpdateControls();
   bool eventFilter(QObject* watched, QEvent* event) override;
 
   QPrinter* FPrinter;
   // A printer's previews keep their pages in it, so the strip cannot share the preview's.
   std::unique_ptr<QPrinter> FThumbnailPrinter;
-  QAction* FPortrait = nullptr;
-  QAction* FLandscape = nullptr;
+  QWidget* FMainDock = nullptr;
+  QToolBar* FNaviToolbar = nullptr;
+  QToolBar* FLayoutToolbar = nullptr;
+  TPNGImageList* FToolImages = nullptr;
+  std::array<QAction*, 4> FNaviActions{};
+  std::array<QAction*, 3> FZoomActions{};
+  std::array<QAction*, 2> FOrientationActions{};
+  // Each action's image in the tool images.
+  QHash<QAction*, int> FImageIndexes;
   bool FDrawingThumbnails = false;
   bool FPagesRedrawn = false;
 };

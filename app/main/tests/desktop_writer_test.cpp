@@ -76,7 +76,7 @@ class DesktopWriterTest : public LoadingTest {
 
 TEST_F(DesktopWriterTest, AnEmptyDesktopHoldsThePanelTheLayoutTheGraphAndTheScheme) {
   ASSERT_EQ(form->View()->GraphCount(), 1);
-  form->HidePanel()->SetExpandedWidth(321);
+  form->HidePanel()->SetMaximizedSize(321);
   const QString path = Path("work/empty.kxs");
   SaveDesktopToFile(*form, path, QStringLiteral("bench A"), 0, false);
 

@@ -118,24 +118,24 @@ TEST_F(ObjectPanel, EachViewKeepsItsWidthAndDisablesItsCommand) {
   THidePanel* panel = form->HidePanel();
   TKXAction* treeView = form->FindAction("FAcSignalTreeView");
   TKXAction* schemeView = form->FindAction("FAcSignalSchemeView");
-  panel->SetExpandedWidth(250);
+  panel->SetMaximizedSize(250);
   schemeView->trigger();
   EXPECT_EQ(GetObjectViewMode(*form), ovmScheme);
-  EXPECT_EQ(panel->ExpandedWidth(), ObjectPanelDefaultWidth(*form, ovmScheme));
+  EXPECT_EQ(panel->MaximizedSize(), ObjectPanelDefaultWidth(*form, ovmScheme));
   EXPECT_TRUE(treeView->isEnabled());
   EXPECT_FALSE(schemeView->isEnabled());
   EXPECT_TRUE(ObjectTreeOf(*form)->isHidden());
-  panel->SetExpandedWidth(400);
+  panel->SetMaximizedSize(400);
   treeView->trigger();
-  EXPECT_EQ(panel->ExpandedWidth(), 250);
+  EXPECT_EQ(panel->MaximizedSize(), 250);
   EXPECT_FALSE(treeView->isEnabled());
   EXPECT_TRUE(schemeView->isEnabled());
   SetObjectViewMode(*form, ovmScheme);
-  EXPECT_EQ(panel->ExpandedWidth(), 400);
+  EXPECT_EQ(panel->MaximizedSize(), 400);
   // The same mode again changes nothing.
-  panel->SetExpandedWidth(410);
+  panel->SetMaximizedSize(410);
   SetObjectViewMode(*form, ovmScheme);
-  EXPECT_EQ(panel->ExpandedWidth(), 410);
+  EXPECT_EQ(panel->MaximizedSize(), 410);
 }
 
 TEST_F(ObjectPanel, ThePanelsStripAndViewsShowOnlyWhileThePanelIsOpen) {
@@ -189,20 +189,20 @@ TEST_F(ObjectPanel, TheGraphsBeginRightBesideThePanelOrItsBar) {
   shown.FindAction("FAcViewObjectTree")->trigger();
   ASSERT_TRUE(panel->Minimized());
   EXPECT_EQ(gap(shown), 0);
-  EXPECT_EQ(panel->width(), 10);
+  EXPECT_EQ(panel->width(), 12);  // the bar in its frame
   shown.FindAction("FAcViewObjectTree")->trigger();
   EXPECT_EQ(gap(shown), 0);
   EXPECT_EQ(panel->width(), 200);
   panel->SetMinimized(true);  // as a desktop that hides the tree does
   EXPECT_EQ(gap(shown), 0);
-  EXPECT_EQ(panel->width(), 10);
+  EXPECT_EQ(panel->width(), 12);  // the bar in its frame
   // A folded start shows the bar only.
   EXPECT_EQ(gap(*form), 0);
-  EXPECT_EQ(form->HidePanel()->width(), 10);
+  EXPECT_EQ(form->HidePanel()->width(), 12);
   // The width the user gives the open panel in the splitter is the one kept and restored.
   panel->SetMinimized(false);
   qobject_cast<QSplitter*>(panel->parentWidget())->setSizes({320, 680});
-  EXPECT_EQ(panel->ExpandedWidth(), 320);
+  EXPECT_EQ(panel->MaximizedSize(), 320);
   panel->SetMinimized(true);
   panel->SetMinimized(false);
   EXPECT_EQ(gap(shown), 0);
@@ -220,10 +220,10 @@ TEST_F(ObjectPanel, ALoadedDesktopSetsTheViewAndBothWidths) {
   const int32_t tree = 180, scheme = 640;
   DesktopLoadingHooks().ApplySidePanel(*form, &tree, &scheme, 1);
   EXPECT_EQ(GetObjectViewMode(*form), ovmScheme);
-  EXPECT_EQ(form->HidePanel()->ExpandedWidth(), 640);
+  EXPECT_EQ(form->HidePanel()->MaximizedSize(), 640);
   EXPECT_EQ(ObjectPanelDefaultWidth(*form, ovmTree), 180);
   DesktopLoadingHooks().ApplySidePanel(*form, nullptr, nullptr, 0);
-  EXPECT_EQ(form->HidePanel()->ExpandedWidth(), 180);
+  EXPECT_EQ(form->HidePanel()->MaximizedSize(), 180);
   EXPECT_EQ(ObjectPanelDefaultWidth(*form, ovmScheme), 640);
 }
 

@@ -1,5 +1,6 @@
-// The print preview's strip of small pages: it shows what the preview shows, a click on a page
-// shows that page, and only a new drawing of the pages redraws it.
+// The print preview: its strip of small pages shows what the preview shows, a click on a page
+// shows that page, and only a new drawing of the pages redraws it; its tool bars page, zoom and
+// turn a document.
 
 #include "services/preview_form.h"
 
@@ -10,8 +11,14 @@
 #include <QPainter>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QToolBar>
 
 #include <gtest/gtest.h>
+
+#include <memory>
+#include <utility>
+
+#include "core/resources/kx_strings.h"
 
 namespace {
 
@@ -60,6 +67,122 @@ TEST(PreviewForm, TheStripShowsThePagesAndAClickShowsThatPage) {
   EXPECT_EQ(drawings, 2);
   EXPECT_EQ(form.ThumbnailPreview->pageCount(), 4);
   form.hide();
+}
+
+// The preview's captions, each naming its text ID, in place of the program's texts while it lives.
+class PreviewCaptionTexts {
+ public:
+  PreviewCaptionTexts() : FSaved(std::exchange(UIStrings, std::make_unique<TKXIDWideStrings>())) {
+    for (uint32_t id = 0x100205; id <= 0x100209; ++id) UIStrings->AddItem(id, QString::number(id, 16));
+  }
+  ~PreviewCaptionTexts() { UIStrings = std::move(FSaved); }
+
+ private:
+  std::unique_ptr<TKXIDWideStrings> FSaved;
+};
+
+// A preview of two numbered pages, shown.
+class PreviewOfTwoPages : public testing::Test {
+ protected:
+  PreviewOfTwoPages() {
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setPageOrientation(QPageLayout::Portrait);
+    QObject::connect(form.PrintPreview, &QPrintPreviewWidget::paintRequested, [](QPrinter* target) {
+      QPainter painter(target);
+      painter.drawText(100, 100, QStringLiteral("1"));
+      target->newPage();
+      painter.drawText(100, 100, QStringLiteral("2"));
+    });
+    form.OnOrientationChanged = [this] { ++turns; };
+    form.show();
+    QApplication::processEvents();
+  }
+  ~PreviewOfTwoPages() override { form.hide(); }
+
+  PreviewCaptionTexts texts;
+  QPrinter printer;
+  TPreviewForm form{nullptr, &printer};
+  int turns = 0;
+};
+
+TEST_F(PreviewOfTwoPages, TheToolBarsShareOneFixedRowAndCarryTheirActions) {
+  const QList<QToolBar*> bars{form.FPrintToolbar, form.NaviToolbar(), form.LayoutToolbar()};
+  for (QToolBar* bar : bars) {
+    EXPECT_EQ(bar->parentWidget(), form.MainDock());
+    EXPECT_FALSE(bar->isFloatable());
+    EXPECT_FALSE(bar->isMovable());
+    EXPECT_EQ(bar->y(), form.FPrintToolbar->y());
+  }
+  EXPECT_LT(form.FPrintToolbar->x(), form.NaviToolbar()->x());
+  EXPECT_LT(form.NaviToolbar()->x(), form.LayoutToolbar()->x());
+  EXPECT_TRUE(form.FPrintToolbar->actions().isEmpty());
+  EXPECT_EQ(form.NaviToolbar()->actions(),
+            (QList<QAction*>{form.NaviAction(0), form.NaviAction(1), form.NaviAction(2), form.NaviAction(3)}));
+  EXPECT_EQ(form.LayoutToolbar()->actions(),
+            (QList<QAction*>{form.ZoomAction(0), form.ZoomAction(1), form.ZoomAction(2), form.OrientationAction(0),
+                             form.OrientationAction(1)}));
+  for (int tag = 0; tag < 4; ++tag) {
+    EXPECT_FALSE(form.NaviAction(tag)->icon().isNull()) << tag;
+    EXPECT_TRUE(form.NaviAction(tag)->text().isEmpty()) << tag;
+  }
+  const std::pair<QAction*, uint32_t> kCaptions[] = {{form.ZoomAction(0), 0x100205},        {form.ZoomAction(1), 0x100206},
+                                                     {form.ZoomAction(2), 0x100207},        {form.OrientationAction(0), 0x100208},
+                                                     {form.OrientationAction(1), 0x100209}};
+  for (const auto& [action, id] : kCaptions) {
+    EXPECT_FALSE(action->icon().isNull()) << id;
+    EXPECT_EQ(action->text(), QString::number(id, 16));
+  }
+}
+
+TEST_F(PreviewOfTwoPages, TheNavigationGoesToTheFirstPreviousNextAndLastPage) {
+  struct Case {
+    int from, tag, to;
+  };
+  // Before the first and after the last page the preview keeps its page.
+  const Case kCases[] = {{2, 0, 1}, {2, 1, 1}, {1, 1, 1}, {1, 2, 2}, {2, 2, 2}, {1, 3, 2}};
+  for (const Case& c : kCases) {
+    form.PrintPreview->setCurrentPage(c.from);
+    ASSERT_EQ(form.PrintPreview->currentPage(), c.from);
+    form.NaviAction(c.tag)->trigger();
+    EXPECT_EQ(form.PrintPreview->currentPage(), c.to) << c.from << " " << c.tag;
+  }
+}
+
+TEST_F(PreviewOfTwoPages, TheZoomFitsTheWholePageItsWidthOrItsHeight) {
+  form.ZoomAction(1)->trigger();
+  EXPECT_EQ(form.PrintPreview->zoomMode(), QPrintPreviewWidget::FitToWidth);
+  form.ZoomAction(0)->trigger();
+  EXPECT_EQ(form.PrintPreview->zoomMode(), QPrintPreviewWidget::FitInView);
+  form.ZoomAction(2)->trigger();
+  EXPECT_EQ(form.PrintPreview->zoomMode(), QPrintPreviewWidget::CustomZoom);
+  auto* view = form.PrintPreview->findChild<QGraphicsView*>();
+  ASSERT_NE(view, nullptr);
+  const QList<QGraphicsItem*> pages = PageItems(view);
+  ASSERT_EQ(pages.size(), 2);
+  const QRect shown = view->mapFromScene(pages[form.PrintPreview->currentPage() - 1]->sceneBoundingRect()).boundingRect();
+  EXPECT_NEAR(shown.height(), view->viewport()->height(), 3);
+  // In a view wider than high the portrait page fits its height at a smaller zoom than its width.
+  const double byHeight = form.PrintPreview->zoomFactor();
+  form.ZoomAction(1)->trigger();
+  EXPECT_LT(byHeight, form.PrintPreview->zoomFactor());
+}
+
+TEST_F(PreviewOfTwoPages, TurningThePaperTellsTheOwnerOnlyOnAChange) {
+  EXPECT_TRUE(form.PortraitAction()->isChecked());
+  form.PortraitAction()->trigger();
+  EXPECT_EQ(turns, 0);
+  EXPECT_TRUE(form.PortraitAction()->isChecked());
+  form.LandscapeAction()->trigger();
+  EXPECT_EQ(turns, 1);
+  EXPECT_EQ(form.PrintPreview->orientation(), QPageLayout::Landscape);
+  EXPECT_EQ(printer.pageLayout().orientation(), QPageLayout::Landscape);
+  EXPECT_EQ(form.PrintPreview->pageCount(), 2);
+  EXPECT_TRUE(form.LandscapeAction()->isChecked());
+  form.LandscapeAction()->trigger();
+  EXPECT_EQ(turns, 1);
+  form.PortraitAction()->trigger();
+  EXPECT_EQ(turns, 2);
+  EXPECT_EQ(form.PrintPreview->orientation(), QPageLayout::Portrait);
 }
 
 }  // namespace
