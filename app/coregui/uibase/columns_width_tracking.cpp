@@ -30,7 +30,7 @@ int GrowthRoom(const std::vector<int>& group, std::span<const TTrackedColumn> co
 
 // Shrinks (nAmount > 0) or grows (nAmount < 0) the group's columns in order within their limits;
 // returns the amount actually moved, with the sign of nAmount.
-int Resize(const std::vector<int>& group, std::span<const TTrackedColumn> columns, std::vector<int>& widths,
+int ResizeInTurn(const std::vector<int>& group, std::span<const TTrackedColumn> columns, std::vector<int>& widths,
            int nAmount) {
   int left = nAmount < 0 ? -nAmount : nAmount;
   for (int i : group) {
@@ -62,13 +62,13 @@ TColumnsWidthTracking KeepColumnsWidthTracking(std::span<const TTrackedColumn> c
   if (delta <= 0) {
     const int d = -delta;
     const int excess = std::max(0, d - GrowthRoom(groups.following, columns, widths));
-    const int shrunk = Resize(groups.leading, columns, widths, d - excess);
+    const int shrunk = ResizeInTurn(groups.leading, columns, widths, d - excess);
     delta = -shrunk;
-    Resize(groups.following, columns, widths, -shrunk);
+    ResizeInTurn(groups.following, columns, widths, -shrunk);
   } else {
     delta -= std::max(0, delta - GrowthRoom(groups.leading, columns, widths));
-    delta = Resize(groups.following, columns, widths, delta);
-    Resize(groups.leading, columns, widths, -delta);
+    delta = ResizeInTurn(groups.following, columns, widths, delta);
+    ResizeInTurn(groups.leading, columns, widths, -delta);
   }
   result.nTrackPointX += nOldWidth + delta - widths[nColumn];
   return result;

@@ -12,7 +12,7 @@
 
 namespace {
 
-TTrackedColumn Column(int width, int minWidth = 20, int maxWidth = 200) { return {width, minWidth, maxWidth}; }
+TTrackedColumn ResizableColumn(int width, int minWidth = 20, int maxWidth = 200) { return {width, minWidth, maxWidth}; }
 TTrackedColumn HiddenColumn(int width) { return {width, 20, 200, false, true}; }
 TTrackedColumn FixedColumn(int width) { return {width, 20, 200, true, false}; }
 
@@ -25,23 +25,23 @@ TEST(KeepColumnsWidthTracking, MovesSpaceBetweenNeighboursWithinTheirLimits) {
     int newTrackPointX;
   };
   const Case kCases[] = {
-      {"right, every following column at its minimum", {Column(100), Column(20), Column(20)}, 0, 0, 150,
+      {"right, every following column at its minimum", {ResizableColumn(100), ResizableColumn(20), ResizableColumn(20)}, 0, 0, 150,
        {100, 20, 20}, 0},
-      {"left, every column at its maximum", {Column(200), Column(200), Column(200)}, 1, 0, 150,
+      {"left, every column at its maximum", {ResizableColumn(200), ResizableColumn(200), ResizableColumn(200)}, 1, 0, 150,
        {200, 200, 200}, 0},
-      {"left, the first following column grows", {Column(100), Column(100), Column(100)}, 0, 0, 70,
+      {"left, the first following column grows", {ResizableColumn(100), ResizableColumn(100), ResizableColumn(100)}, 0, 0, 70,
        {70, 130, 100}, 0},
-      {"right, following columns shrink in turn", {Column(100), Column(30), Column(50)}, 0, 0, 150,
+      {"right, following columns shrink in turn", {ResizableColumn(100), ResizableColumn(30), ResizableColumn(50)}, 0, 0, 150,
        {140, 20, 20}, 0},
       {"right, a tracked column at its maximum lets the leading one grow",
-       {Column(100), Column(200), Column(100)}, 1, 0, 230, {130, 200, 70}, 30},
+       {ResizableColumn(100), ResizableColumn(200), ResizableColumn(100)}, 1, 0, 230, {130, 200, 70}, 30},
       {"left, a tracked column at its minimum lets the leading one shrink",
-       {Column(100), Column(30), Column(100)}, 1, 0, 0, {80, 20, 130}, -20},
+       {ResizableColumn(100), ResizableColumn(30), ResizableColumn(100)}, 1, 0, 0, {80, 20, 130}, -20},
       {"left, hidden and fixed columns untouched",
-       {Column(100), HiddenColumn(50), FixedColumn(80), Column(100)}, 0, 0, 60, {60, 50, 80, 140}, 0},
+       {ResizableColumn(100), HiddenColumn(50), FixedColumn(80), ResizableColumn(100)}, 0, 0, 60, {60, 50, 80, 140}, 0},
       {"right, hidden and fixed columns untouched",
-       {Column(100), HiddenColumn(50), FixedColumn(80), Column(100)}, 0, 0, 150, {150, 50, 80, 50}, 0},
-      {"right, only hidden and fixed columns follow", {Column(100), HiddenColumn(50), FixedColumn(80)}, 0, 0,
+       {ResizableColumn(100), HiddenColumn(50), FixedColumn(80), ResizableColumn(100)}, 0, 0, 150, {150, 50, 80, 50}, 0},
+      {"right, only hidden and fixed columns follow", {ResizableColumn(100), HiddenColumn(50), FixedColumn(80)}, 0, 0,
        150, {100, 50, 80}, 0},
   };
   for (const Case& c : kCases) {
@@ -56,7 +56,7 @@ TEST(KeepColumnsWidthTracking, MovesSpaceBetweenNeighboursWithinTheirLimits) {
 }
 
 TEST(KeepColumnsWidthTracking, LeavesTheTrackingToTheHeaderWithoutAutomaticResizing) {
-  const std::vector<TTrackedColumn> columns = {Column(100), Column(100)};
+  const std::vector<TTrackedColumn> columns = {ResizableColumn(100), ResizableColumn(100)};
   const TColumnsWidthTracking r = KeepColumnsWidthTracking(columns, 0, 0, 150, false);
   EXPECT_TRUE(r.bAllowed);
   EXPECT_TRUE(r.widths.empty());
