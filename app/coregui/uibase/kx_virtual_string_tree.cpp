@@ -1,7 +1,7 @@
 #include "coregui/uibase/kx_virtual_string_tree.h"
 
 #include <QHeaderView>
-#include <QStyle>
+#include <QAbstractItemDelegate>
 #include <algorithm>
 #include <vector>
 
@@ -30,11 +30,14 @@ bool TKxVirtualStringTree::SortTree(int nColumn, Qt::SortOrder AOrder) {
 }
 
 int TKxVirtualStringTree::FittingWidth(int nColumn) {
-  const int margin = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1);
+  QStyleOptionViewItem option;
+  initViewItemOption(&option);
+  const int indent = nColumn == 0 && rootIsDecorated() ? indentation() : 0;
   int width = header()->minimumSectionSize();
   const int rows = FModel->rowCount();
   for (int row = 0; row < rows; ++row) {
-    width = std::max(width, fontMetrics().horizontalAdvance(FModel->Text(row, nColumn)) + margin);
+    const QModelIndex index = FModel->index(row, nColumn);
+    width = std::max(width, indent + itemDelegateForIndex(index)->sizeHint(option, index).width());
     if ((row + 1) % kKxRowsPerOperationCheck == 0 && GetOperationCanceled()) return -1;
   }
   return width;
