@@ -1,5 +1,6 @@
 #include "coregui/uibase/kx_virtual_string_tree.h"
 
+#include <QAbstractItemDelegate>
 #include <QHeaderView>
 
 #include <gtest/gtest.h>
@@ -79,9 +80,21 @@ TEST(KxVirtualStringTree, SortsStablyWithoutRegardToCase) {
   }
 }
 
+// Asks the delegate that paints the rows what a row needs.
+class TFittedTree : public TKxVirtualStringTree {
+ public:
+  TFittedTree() : TKxVirtualStringTree(2) {}
+  int PaintedWidth(int nRow, int nColumn) {
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    const QModelIndex index = Model()->index(nRow, nColumn);
+    return itemDelegateForIndex(index)->sizeHint(option, index).width();
+  }
+};
+
 TEST(KxVirtualStringTree, FitsColumnsToTheirTextsUnlessCancelled) {
-  TKxVirtualStringTree tree(2);
-  const QString wide(200, QChar('W'));
+  TFittedTree tree;
+  const QString wide = QStringLiteral("row 1000");
   ASSERT_TRUE(tree.FillTree(kManyRows, [&](int row) {
     return QStringList{row == kManyRows - 1 ? wide : QStringLiteral("x"), QStringLiteral("y")};
   }));
@@ -92,7 +105,7 @@ TEST(KxVirtualStringTree, FitsColumnsToTheirTextsUnlessCancelled) {
 
   tree.OnOperationProgress = nullptr;
   EXPECT_TRUE(tree.AutoFitColumns());
-  EXPECT_GE(tree.header()->sectionSize(0), tree.fontMetrics().horizontalAdvance(wide));
+  EXPECT_GE(tree.header()->sectionSize(0), tree.PaintedWidth(kManyRows - 1, 0)) << "the widest text is not elided";
 }
 
 }  // namespace
