@@ -17,8 +17,10 @@ TURLOpener SetURLOpener(TURLOpener opener) {
 }
 
 void OpenURL(const QString& link) {
-  TUsageStatistics::Trace(QStringLiteral("OpenURL"));
+  TUsageStatistics::TraceValue(QStringLiteral("OpenURL"), link);
   const QUrl url(link, QUrl::StrictMode);
+  // Addresses also come from outside (the update service's answers): another scheme could start
+  // a local program, so it is only traced.
   static const QStringList kURLSchemes = {QStringLiteral("http"), QStringLiteral("https"), QStringLiteral("ftp"),
                                           QStringLiteral("mailto")};
   if (!url.isValid() || !kURLSchemes.contains(url.scheme().toLower())) return;

@@ -11,6 +11,6 @@ using TURLOpener = std::function<void(const QUrl& url)>;
 
 // Installs an opener (none restores the desktop services) and returns the one it replaces.
 TURLOpener SetURLOpener(TURLOpener opener);
-// The link-click handler of link labels: records the trace "OpenURL" and opens the link when it
-// is a web or mail address.
+// The link-click handler of link labels: records the trace "OpenURL" with the link as its value
+// and opens the link when it is a web, ftp or mail address.
 void OpenURL(const QString& link);

@@ -1,0 +1,49 @@
+// Opening links: which addresses reach the opener, and the trace every click leaves.
+
+#include "coregui/uibase/link_opening.h"
+#include "coregui/uibase/usage_trace.h"
+
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class LinkOpening : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    savedRecorder = TUsageStatistics::SetRecorder([this](TUsageTraceKind, const QString& name, const QVariant& value) {
+      traces << (value.isValid() ? name + '(' + value.toString() + ')' : name);
+    });
+    savedOpener = SetURLOpener([this](const QUrl& url) { opened << url.toString(); });
+  }
+  void TearDown() override {
+    SetURLOpener(savedOpener);
+    TUsageStatistics::SetRecorder(savedRecorder);
+  }
+
+  QStringList traces, opened;
+  TUsageTraceRecorder savedRecorder;
+  TURLOpener savedOpener;
+};
+
+TEST_F(LinkOpening, OnlyWebFtpAndMailAddressesOpenAndEachClickIsTracedWithItsAddress) {
+  struct Case {
+    const char* address;
+    bool opens;
+  };
+  const Case cases[] = {{"https://www.korvex.example/", true}, {"http://example.com/a?b=1", true},
+                        {"ftp://files.example.com/x", true},   {"mailto:someone@example.org", true},
+                        {"file:///usr/bin/xterm", false},     {"korvex-tool:run", false},
+                        {"javascript:alert(1)", false},        {"", false}};
+  for (const Case& c : cases) {
+    traces.clear();
+    opened.clear();
+    const QString address = QString::fromLatin1(c.address);
+    OpenURL(address);
+    EXPECT_EQ(traces, QStringList({"OpenURL(" + address + ')'})) << c.address;
+    EXPECT_EQ(opened, c.opens ? QStringList({address}) : QStringList()) << c.address;
+  }
+}
+
+}  // namespace
