@@ -1,9 +1,12 @@
 // Opening links: which addresses reach the opener, and the trace every click leaves.
 
 #include "coregui/uibase/link_opening.h"
+#include "coregui/uibase/main_form.h"
 #include "coregui/uibase/usage_trace.h"
 
+#include <QFontMetrics>
 #include <QStringList>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -44,6 +47,21 @@ TEST_F(LinkOpening, OnlyWebFtpAndMailAddressesOpenAndEachClickIsTracedWithItsAdd
     EXPECT_EQ(traces, QStringList({"OpenURL(" + address + ')'})) << c.address;
     EXPECT_EQ(opened, c.opens ? QStringList({address}) : QStringList()) << c.address;
   }
+}
+
+TEST(LinkLabelSize, IsMeasuredOnTheMainWindowAndZeroWithoutOne) {
+  QFont font;
+  font.setPixelSize(20);
+  QWidget* const saved = ApplicationMainForm();
+  SetApplicationMainForm(nullptr);
+  EXPECT_EQ(MeasureLinkLabelSize(font), std::make_pair(0, 0));
+  QWidget mainForm;
+  SetApplicationMainForm(&mainForm);
+  const auto [lineHeight, halfLeading] = MeasureLinkLabelSize(font);
+  SetApplicationMainForm(saved);
+  EXPECT_NEAR(lineHeight, QFontMetrics(font).lineSpacing(), 2);
+  EXPECT_GE(halfLeading, 0);
+  EXPECT_TRUE(mainForm.children().isEmpty());
 }
 
 }  // namespace
