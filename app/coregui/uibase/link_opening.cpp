@@ -29,6 +29,10 @@ void OpenURL(const QString& link) {
   OpenURLWithSystem(url);
 }
 
+void TLinkLabelRoutines::OpenURL(const QString& link) {
+  if (!link.startsWith(u'#')) ::OpenURL(link);
+}
+
 bool OpenURLWithSystem(const QUrl& url) {
   if (!Opener()) return QDesktopServices::openUrl(url);
   Opener()(url);

@@ -142,7 +142,7 @@ void TNotification::AddLinkLabel(const QString& caption, const QString& address,
 void TNotification::ActivateLink(int32_t index) {
   const TLinkLabel& link = FLinkLabels.at(size_t(index));
   if (link.record < 0) {
-    OpenURL(link.address);
+    TLinkLabelRoutines::OpenURL(link.address);
     return;
   }
   const TNotificationLinkData& data = FLinkData[size_t(link.record)];

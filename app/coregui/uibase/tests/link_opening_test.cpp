@@ -49,6 +49,15 @@ TEST_F(LinkOpening, OnlyWebFtpAndMailAddressesOpenAndEachClickIsTracedWithItsAdd
   }
 }
 
+TEST_F(LinkOpening, TheSharedLinkLabelHandlerLeavesIDLinksAlone) {
+  TLinkLabelRoutines::OpenURL(QStringLiteral("#details"));
+  EXPECT_TRUE(traces.isEmpty());
+  EXPECT_TRUE(opened.isEmpty());
+  TLinkLabelRoutines::OpenURL(QStringLiteral("https://www.korvex.example/"));
+  EXPECT_EQ(opened, QStringList({"https://www.korvex.example/"}));
+  EXPECT_EQ(traces, QStringList({"OpenURL(https://www.korvex.example/)"}));
+}
+
 TEST(LinkLabelSize, IsMeasuredOnTheMainWindowAndZeroWithoutOne) {
   QFont font;
   font.setPixelSize(20);
