@@ -4,9 +4,9 @@
 #include "core/resources/kx_strings.h"
 #include "core/resources/system_id.h"
 #include "coregui/uibase/json_services.h"
+#include "coregui/uibase/notification.h"
 #include "objectmodel/routines/general_routines.h"
 #include "objectmodel/values/text_format.h"
-#include "services/notification.h"
 #include "sinks/templates/device_report.h"
 
 #include <QMainWindow>
@@ -58,10 +58,9 @@ void ShowOffer(const nlohmann::json& element, bool automatic, const QString& idS
   // The text reads "Version %s of %s": the version goes first, so the sentence names the program.
   notification->SetText(FormatText(UIString(kUpdateAvailable), {Member(element, "version"), name}));
   if (automatic && !md5.isEmpty()) {
-    QPointer<TNotification> bar(notification);
-    notification->AddLink(UIString(kIgnoreUpdate), [md5, bar] {
+    notification->AddLink(UIString(kIgnoreUpdate), [md5](TNotification* bar, const QVariant&) {
       IgnoreUpdate(md5);
-      if (bar) bar->Close();
+      bar->Close();
     });
   }
   if (const QString log = Member(element, "changelogurl"); !log.isEmpty())
@@ -95,8 +94,11 @@ void HostNotificationsOn(QMainWindow& window) {
   layout->setSpacing(0);
   window.setMenuWidget(host);
   QPointer<QWidget> target(host);
-  SetNotificationHost([target](TCustomNotification* notification) {
-    if (!target) return;
+  SetNotificationPresenter([target](TCustomNotification* notification) {
+    if (!target) {
+      delete notification;
+      return;
+    }
     notification->setParent(target);
     static_cast<QVBoxLayout*>(target->layout())->insertWidget(0, notification);
   });

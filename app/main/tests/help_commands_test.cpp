@@ -177,7 +177,8 @@ TEST_F(HelpCommands, WithoutALocalHelpFileTheOnlinePageOpensWithoutAQuestion) {
   EXPECT_EQ(opened, QStringList({"https://www.korvex.example/nl/node/37", "https://help.test/en/node/46"}));
   EXPECT_TRUE(presenter->Messages.isEmpty());
   EXPECT_EQ(traces,
-            QStringList({"MainMenu.Help.Help", "Help(37)", "OpenURL", "MainMenu.Help.Hotkeys", "Help(46)", "OpenURL"}));
+            QStringList({"MainMenu.Help.Help", "Help(37)", "OpenURL(https://www.korvex.example/nl/node/37)",
+                         "MainMenu.Help.Hotkeys", "Help(46)", "OpenURL(https://help.test/en/node/46)"}));
 }
 
 TEST_F(HelpCommands, WithALocalHelpFileTheQuestionChoosesBetweenOnlineAndLocalHelp) {

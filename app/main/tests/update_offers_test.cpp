@@ -4,9 +4,9 @@
 #include "core/resources/mem_ini_file.h"
 #include "core/resources/tests/app_environment.h"
 #include "coregui/uibase/link_opening.h"
+#include "coregui/uibase/notification.h"
 #include "objectmodel/routines/general_routines.h"
 #include "objectmodel/values/text_format.h"
-#include "services/notification.h"
 
 #include <QCoreApplication>
 #include <QLayout>
@@ -27,14 +27,15 @@ class UpdateOffers : public AppEnvironmentTest {
  protected:
   void SetUp() override {
     AppEnvironmentTest::SetUp();
-    saved = SetNotificationHost([this](TCustomNotification* bar) {
+    saved = SetNotificationPresenter([this](TCustomNotification* bar) {
       bar->setParent(&host);
-      shown.push_back(static_cast<TNotification*>(bar));
+      // The empty notification that the presenter shows at once has no text.
+      if (auto* offer = qobject_cast<TNotification*>(bar)) shown.push_back(offer);
     });
     savedOpener = SetURLOpener([this](const QUrl& url) { opened << url.toString(); });
   }
   void TearDown() override {
-    SetNotificationHost(saved);
+    SetNotificationPresenter(saved);
     SetURLOpener(savedOpener);
     AppEnvironmentTest::TearDown();
   }
@@ -81,7 +82,7 @@ TEST_F(UpdateOffers, IgnoringAnOfferWritesItsKeyAtOnceAndClosesTheBar) {
   ShowUpdateOffers(true, true, answer);
   ASSERT_EQ(shown.size(), 2u);
   shown[1]->ActivateLink(0);
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  QCoreApplication::sendPostedEvents();
   EXPECT_TRUE(shown[1].isNull());
   EXPECT_TRUE(TMemIniFile(ConfigIni()).ValueExists("AutomaticCheckForUpdatesIgnored", "bb22"));
   shown.clear();
@@ -137,7 +138,7 @@ TEST(NotificationHost, NewBarsStandAboveTheOlderOnesAtTheTopOfTheWindow) {
   EXPECT_EQ(first->parentWidget(), host);
   EXPECT_EQ(host->layout()->indexOf(second), 0);
   EXPECT_EQ(host->layout()->indexOf(first), 1);
-  SetNotificationHost({});
+  SetNotificationPresenter({});
   QPointer<TNotification> homeless(new TNotification);
   homeless->Show();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
