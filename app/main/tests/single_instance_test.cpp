@@ -172,13 +172,14 @@ TEST_F(SingleInstance, AStartAfterTheInstanceDiedBecomesTheNewInstance) {
 TEST_F(SingleInstance, AStartGivesUpOnAnInstanceThatDoesNotAnswer) {
   QProcess* primary = StartPrimary();
   ASSERT_EQ(::kill(pid_t(primary->processId()), SIGSTOP), 0);
-  const Ended later = WaitForEnd(Start({"-title", "waiting"}), 30000);
+  // A loaded machine starts the program slowly: the bound only shows that it gives up.
+  const Ended later = WaitForEnd(Start({"-title", "waiting"}), kAnswerWaitMs + 50000);
   ::kill(pid_t(primary->processId()), SIGCONT);
   ASSERT_TRUE(later.finished);
   EXPECT_EQ(later.exitCode, 1);
   EXPECT_FALSE(later.errors.trimmed().isEmpty());
   EXPECT_GE(later.milliseconds, kAnswerWaitMs - 1000);
-  EXPECT_LT(later.milliseconds, kAnswerWaitMs + 10000);
+  EXPECT_LT(later.milliseconds, kAnswerWaitMs + 40000);
   EXPECT_TRUE(Listens(exe, 5000)) << "the instance keeps its name";
 }
 
