@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "receive_limits.h"
+#include "whole_transfer.h"
 
 namespace korvex::nw {
 
@@ -126,7 +127,7 @@ void ConnectionState::readPayload() {
     // moved while it grows. Longer payloads grow as they come.
     if (have == 0) payload_.reserve(std::min<uint64_t>(header_.length, receiveLimits().bytes.load()));
     payload_.resize(have + step);
-    asio::async_read(*socket_, asio::buffer(payload_.data() + have, step),
+    asio::async_read(*socket_, asio::buffer(payload_.data() + have, step), wholeTransfer,
                      [self = shared_from_this()](const boost::system::error_code& error, std::size_t) {
                        if (error) return self->lose();
                        if (self->payload_.size() < self->header_.length) return self->readPayload();
@@ -292,7 +293,7 @@ void ConnectionState::writeNext() {
   // The deque keeps the front in place while later frames are appended.
   const std::vector<uint8_t>& front = writes_.front();
   lock.unlock();
-  asio::async_write(*socket_, asio::buffer(front),
+  asio::async_write(*socket_, asio::buffer(front), wholeTransfer,
                     [self = shared_from_this()](const boost::system::error_code& error, std::size_t) {
                       {
                         std::lock_guard lock(self->lock_);

@@ -12,6 +12,8 @@
 #include <optional>
 #include <thread>
 
+#include "whole_transfer.h"
+
 namespace korvex::nw::sim {
 
 namespace asio = boost::asio;
@@ -143,7 +145,7 @@ void Session::write(Outgoing out) {
 void Session::writeNext() {
   const Outgoing& next = writes.front();
   const std::array<asio::const_buffer, 2> buffers{asio::buffer(next.head), asio::buffer(*next.body)};
-  asio::async_write(socket, buffers,
+  asio::async_write(socket, buffers, wholeTransfer,
                     [self = shared_from_this()](const boost::system::error_code& error, std::size_t) {
                       if (const auto shutdown = self->writes.front().shutdown) {
                         boost::system::error_code ignored;
