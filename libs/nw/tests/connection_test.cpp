@@ -509,15 +509,16 @@ int closesAFrameThatCannotBeAllocated() {
   return closed ? 0 : 3;
 }
 
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+constexpr bool kSanitized = __has_feature(address_sanitizer) || __has_feature(thread_sanitizer);
+#else
+constexpr bool kSanitized = false;
+#endif
 // AddressSanitizer's allocator ends the process where the system's throws std::bad_alloc, and
 // its shadow memory does not fit under the cap.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr bool kAllocationCanFail = false;
-#elif defined(__has_feature)
-constexpr bool kAllocationCanFail = !__has_feature(address_sanitizer) && !__has_feature(thread_sanitizer);
-#else
-constexpr bool kAllocationCanFail = true;
-#endif
+constexpr bool kAllocationCanFail = !kSanitized;
 
 TEST(ConnectionOutOfMemory, AFrameThatCannotBeAllocatedClosesItsConnection) {
   if (!kAllocationCanFail) GTEST_SKIP() << "the sanitizers' allocator cannot fail an allocation with std::bad_alloc";
@@ -709,6 +710,8 @@ void dropExitEvent(uint32_t, korvex_nw_message* message, void*) { korvex_nw_mess
 // itself and ends the process with "Resource deadlock avoided"). The children are forked so
 // that the flooding server stays in this process.
 TEST(NetworkLibraryExit, AnExitWhileMessagesArriveEndsTheProcessCleanly) {
+  // LeakSanitizer would report this process's server, copied into every child, as the child's.
+  if (kSanitized) GTEST_SKIP() << "forked children of a sanitized process report the parent's memory";
   GTEST_FLAG_SET(death_test_style, "fast");
   LoopbackServer server;
   const std::string url = server.url();
