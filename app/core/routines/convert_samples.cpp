@@ -33,7 +33,9 @@ bool IsUnsignedType(uint32_t type) { return (type & dtUnsignedMask) != 0; }
 uint64_t TopBitIf(bool flip, int32_t size) { return flip ? uint64_t{1} << (8 * size - 1) : 0; }
 
 // The hot loops are also built for the wider vector levels and picked on the running processor.
-#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
+// Not under ThreadSanitizer: the picking runs while the program is being loaded, before the
+// sanitizer's run-time that its instrumentation calls exists.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && !defined(__SANITIZE_THREAD__)
 #define LUMETRA_VECTOR_LEVELS __attribute__((target_clones("arch=x86-64-v4", "arch=x86-64-v3", "default")))
 #else
 #define LUMETRA_VECTOR_LEVELS

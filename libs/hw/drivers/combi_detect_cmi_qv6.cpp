@@ -57,10 +57,14 @@ void CombiDetectCMIQV6::writeDirections(uint16_t value) {
   }
 }
 
-bool CombiDetectCMIQV6::getState() { return (lines_ & kControlBit) != 0; }
+bool CombiDetectCMIQV6::getState() {
+  const std::lock_guard guard(lock_);
+  return (lines_ & kControlBit) != 0;
+}
 
 bool CombiDetectCMIQV6::getLine(uint8_t line) {
   if (line > 1) return false;
+  const std::lock_guard guard(lock_);
   writeDirections(withBit(directions_, kLineBits[line], false));
   writeLines(withBit(lines_, kLineBits[line], true));
   try {
@@ -70,23 +74,32 @@ bool CombiDetectCMIQV6::getLine(uint8_t line) {
   }
 }
 
-void CombiDetectCMIQV6::setEnabled(bool enabled) { writeLines(withBit(lines_, kControlBit, !enabled)); }
+void CombiDetectCMIQV6::setEnabled(bool enabled) {
+  const std::lock_guard guard(lock_);
+  writeLines(withBit(lines_, kControlBit, !enabled));
+}
 
 void CombiDetectCMIQV6::setLine(uint8_t line, bool level) {
   if (line > 1) return;
+  const std::lock_guard guard(lock_);
   writeDirections(withBit(directions_, kLineBits[line], true));
   writeLines(withBit(lines_, kLineBits[line], level));
 }
 
 void CombiDetectCMIQV6::setLinkControl(uint8_t index, bool on) {
   if (index > 1) return;
+  const std::lock_guard guard(lock_);
   writeLines(withBit(lines_, kLinkControlBits[index], !on));
 }
 
-void CombiDetectCMIQV6::setLinkOutput(bool role) { writeLines(withBit(lines_, kLinkOutputBit, !role)); }
+void CombiDetectCMIQV6::setLinkOutput(bool role) {
+  const std::lock_guard guard(lock_);
+  writeLines(withBit(lines_, kLinkOutputBit, !role));
+}
 
 bool CombiDetectCMIQV6::readInputBit(uint8_t index) {
   if (index > 1) return false;
+  const std::lock_guard guard(lock_);
   try {
     return (readBoardRegister(*controller_, kBus, kLineRegister, 2) & kInputBits[index]) != 0;
   } catch (const std::exception&) {
@@ -95,7 +108,18 @@ bool CombiDetectCMIQV6::readInputBit(uint8_t index) {
 }
 
 bool CombiDetectCMIQV6::isOutputBitHigh(uint8_t index) const {
+  const std::lock_guard guard(lock_);
   return index <= 1 && (lines_ & kLinkControlBits[index]) != 0;
+}
+
+uint16_t CombiDetectCMIQV6::getLineWord() const {
+  const std::lock_guard guard(lock_);
+  return lines_;
+}
+
+uint16_t CombiDetectCMIQV6::getDirectionWord() const {
+  const std::lock_guard guard(lock_);
+  return directions_;
 }
 
 }  // namespace korvex::hw

@@ -1,11 +1,13 @@
 // The combination interface of a QV6-family instrument: the main controller
 // at I2C 0x34 carries the two connector lines and the link control bits in
 // its register 0x16, their directions in register 0x18. Bus errors are
-// swallowed: reads answer false, writes leave their cache.
+// swallowed: reads answer false, writes leave their cache. The combiner and the device list's
+// event thread (a combination going away) both drive the lines, so each call holds a lock.
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 
 #include "hardware/combi_detect.h"
 
@@ -32,14 +34,15 @@ class CombiDetectCMIQV6 final : public AbstractCombiDetect {
   // Bit 0x2000 or 0x1000 of the cached register 0x16; false for another index.
   bool isOutputBitHigh(uint8_t index) const;
 
-  uint16_t getLineWord() const { return lines_; }
-  uint16_t getDirectionWord() const { return directions_; }
+  uint16_t getLineWord() const;
+  uint16_t getDirectionWord() const;
 
  private:
   void writeLines(uint16_t value);
   void writeDirections(uint16_t value);
 
   std::shared_ptr<AbstractFX> controller_;
+  mutable std::mutex lock_;
   uint16_t lines_ = 0;       // register 0x16
   uint16_t directions_ = 0;  // register 0x18, bit set = output
 };
