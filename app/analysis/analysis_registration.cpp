@@ -1,0 +1,10 @@
+#include "analysis/analysis_registration.h"
+
+#include "analysis/filters/filter_iir_block.h"
+#include "analysis/resampling/resampling_methods.h"
+#include "signals/signal_registry.h"
+
+void RegisterAnalysisClasses() {
+  RegisterResamplingMethodClasses();
+  CatalogueSignalClass(SignalClassOf<TIOFilterIIR>());
+}
