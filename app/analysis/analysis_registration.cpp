@@ -2,9 +2,11 @@
 
 #include "analysis/filters/filter_iir_block.h"
 #include "analysis/resampling/resampling_methods.h"
+#include "analysis/spectra/psd_block.h"
 #include "signals/signal_registry.h"
 
 void RegisterAnalysisClasses() {
   RegisterResamplingMethodClasses();
   CatalogueSignalClass(SignalClassOf<TIOFilterIIR>());
+  CatalogueSignalClass(SignalClassOf<TIOPSD>());
 }

@@ -104,7 +104,7 @@ TEST(ClassRegistrations, RowsResolveThroughTheCatalogueInTableOrder) {
   // self-computing block, which this build does not hold.
   EXPECT_EQ(NamesOf(ResolveSignalClassRows(SourceAndProcessingRows(), kNeither)),
             "TSourceSignalGenerator TIOGainOffset TIOLog TIOLowPass TIOFilterIIR TIOMemHoldExtern "
-            "TIODutyCycle TIOPhaseDiff TIOFFT TIOCrankshaftAngle TIORPM TIOSPI");
+            "TIODutyCycle TIOPhaseDiff TIOFFT TIOPSD TIOCrankshaftAngle TIORPM TIOSPI");
   EXPECT_EQ(NamesOf(ResolveSignalClassRows(ClassOnlyRows(), kNeither)), "TIOMemHold2 TIOMemHold3 ioSlice.TIOSlice");
   EXPECT_EQ(ResolveSignalClassRows(SourceAndProcessingRows(), kNeither)[1].Class, &SignalClassOf<TIOGainOffset>());
 }
