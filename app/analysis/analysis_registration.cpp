@@ -1,5 +1,6 @@
 #include "analysis/analysis_registration.h"
 
+#include "analysis/classic/window_block.h"
 #include "analysis/filters/filter_iir_block.h"
 #include "analysis/resampling/resampling_methods.h"
 #include "analysis/spectra/psd_block.h"
@@ -9,4 +10,5 @@ void RegisterAnalysisClasses() {
   RegisterResamplingMethodClasses();
   CatalogueSignalClass(SignalClassOf<TIOFilterIIR>());
   CatalogueSignalClass(SignalClassOf<TIOPSD>());
+  CatalogueSignalClass(SignalClassOf<TIOWindow>());
 }
