@@ -3,6 +3,7 @@
 #include "analysis/classic/window_block.h"
 #include "analysis/filters/filter_iir_block.h"
 #include "analysis/resampling/resampling_methods.h"
+#include "analysis/spectra/noise_reductor_block.h"
 #include "analysis/spectra/psd_block.h"
 #include "signals/signal_registry.h"
 
@@ -11,4 +12,5 @@ void RegisterAnalysisClasses() {
   CatalogueSignalClass(SignalClassOf<TIOFilterIIR>());
   CatalogueSignalClass(SignalClassOf<TIOPSD>());
   CatalogueSignalClass(SignalClassOf<TIOWindow>());
+  CatalogueSignalClass(SignalClassOf<TIONoiseReductor>());
 }
