@@ -2,6 +2,7 @@
 
 #include "analysis/classic/window_block.h"
 #include "analysis/filters/filter_iir_block.h"
+#include "analysis/filters/ideal_filter_block.h"
 #include "analysis/resampling/resampling_methods.h"
 #include "analysis/spectra/noise_reductor_block.h"
 #include "analysis/spectra/psd_block.h"
@@ -13,4 +14,5 @@ void RegisterAnalysisClasses() {
   CatalogueSignalClass(SignalClassOf<TIOPSD>());
   CatalogueSignalClass(SignalClassOf<TIOWindow>());
   CatalogueSignalClass(SignalClassOf<TIONoiseReductor>());
+  CatalogueSignalClass(SignalClassOf<TIOIdealFilter>());
 }
