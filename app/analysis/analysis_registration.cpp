@@ -2,6 +2,7 @@
 
 #include "analysis/classic/window_block.h"
 #include "analysis/filters/filter_iir_block.h"
+#include "analysis/filters/filter_iir_controls.h"
 #include "analysis/filters/ideal_filter_block.h"
 #include "analysis/resampling/resampling_methods.h"
 #include "analysis/spectra/noise_reductor_block.h"
@@ -10,9 +11,10 @@
 
 void RegisterAnalysisClasses() {
   RegisterResamplingMethodClasses();
+  RegisterFilterIIRControls();
   CatalogueSignalClass(SignalClassOf<TIOFilterIIR>());
+  CatalogueSignalClass(SignalClassOf<TIOIdealFilter>());
+  CatalogueSignalClass(SignalClassOf<TIONoiseReductor>());
   CatalogueSignalClass(SignalClassOf<TIOPSD>());
   CatalogueSignalClass(SignalClassOf<TIOWindow>());
-  CatalogueSignalClass(SignalClassOf<TIONoiseReductor>());
-  CatalogueSignalClass(SignalClassOf<TIOIdealFilter>());
 }
