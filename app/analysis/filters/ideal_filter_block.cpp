@@ -166,10 +166,8 @@ void TIOIdealFilter::UpdateImageIndex() {
 }
 
 void TIOIdealFilter::FreePlans() {
-  korvex_m_dft_plan_destroy(FDFTPlan);
-  korvex_m_idft_plan_destroy(FIDFTPlan);
-  FDFTPlan = nullptr;
-  FIDFTPlan = nullptr;
+  FDFTPlan.Free();
+  FIDFTPlan.Free();
   FComplexData.clear();
 }
 
@@ -234,39 +232,15 @@ void TIOIdealFilter::NewData(ISource* source) {
   const int64_t m = n / 2 + 1;
   FComplexData.resize(size_t(2 * m));
   auto* bins = reinterpret_cast<korvex_m_complex_f64*>(FComplexData.data());
-  if (FDFTPlan && (korvex_m_dft_alignment_of(FDFTPlan, x) != FDFTPlanAlignmentIn ||
-                   korvex_m_dft_alignment_of(FDFTPlan, bins) != FDFTPlanAlignmentOut)) {
-    korvex_m_dft_plan_destroy(FDFTPlan);
-    FDFTPlan = nullptr;
-  }
-  if (!FDFTPlan) {
-    if (korvex_m_dft_plan_create_r2c_1d_f64(x, uint64_t(n), bins, uint64_t(m), &FDFTPlan) != KORVEX_M_SUCCESS) {
-      FDFTPlan = nullptr;
-      return;
-    }
-    ++FForwardPlansCreated;
-    FDFTPlanAlignmentIn = korvex_m_dft_alignment_of(FDFTPlan, x);
-    FDFTPlanAlignmentOut = korvex_m_dft_alignment_of(FDFTPlan, bins);
-  }
-  if (korvex_m_dft_plan_execute_r2c_1d_divn_f64(FDFTPlan, x, uint64_t(n), bins, uint64_t(m), false) !=
-      KORVEX_M_SUCCESS)
+  // A plan that cannot be made or run leaves the output as it was.
+  korvex_m_dft_plan* forward = FDFTPlan.Forward(x, uint64_t(n), bins, uint64_t(m));
+  if (!forward ||
+      korvex_m_dft_plan_execute_r2c_1d_divn_f64(forward, x, uint64_t(n), bins, uint64_t(m), false) != KORVEX_M_SUCCESS)
     return;
   ZeroStopBand(rate / double(n));
-  if (FIDFTPlan && (korvex_m_idft_alignment_of(FIDFTPlan, bins) != FIDFTPlanAlignmentIn ||
-                    korvex_m_idft_alignment_of(FIDFTPlan, out) != FIDFTPlanAlignmentOut)) {
-    korvex_m_idft_plan_destroy(FIDFTPlan);
-    FIDFTPlan = nullptr;
-  }
-  if (!FIDFTPlan) {
-    if (korvex_m_idft_plan_create_c2r_1d_f64(bins, uint64_t(m), out, uint64_t(n), &FIDFTPlan) != KORVEX_M_SUCCESS) {
-      FIDFTPlan = nullptr;
-      return;
-    }
-    ++FInversePlansCreated;
-    FIDFTPlanAlignmentIn = korvex_m_idft_alignment_of(FIDFTPlan, bins);
-    FIDFTPlanAlignmentOut = korvex_m_idft_alignment_of(FIDFTPlan, out);
-  }
-  korvex_m_idft_plan_execute_c2r_1d_f64(FIDFTPlan, bins, uint64_t(m), out, uint64_t(n));
+  korvex_m_dft_plan* inverse = FIDFTPlan.Inverse(bins, uint64_t(m), out, uint64_t(n));
+  if (!inverse) return;
+  korvex_m_idft_plan_execute_c2r_1d_f64(inverse, bins, uint64_t(m), out, uint64_t(n));
 }
 
 uint32_t TIOIdealFilter::LoadFromIFFStreamInt(TIFFStream* AIFF, PChunkItem AChunk, uint32_t dwOptions) {

@@ -4,13 +4,12 @@
 // are filtered on their own. The transform plans are kept for blocks of the same size and
 // buffers of the same alignment class.
 
+#include "analysis/spectra/kept_dft_plan.h"
 #include "processing/classic/classic_block.h"
 #include "signals/signal_interfaces.h"
 
 #include <memory>
 #include <vector>
-
-struct korvex_m_dft_plan;
 
 class TKxChangedEventSinkMulti;
 
@@ -34,8 +33,8 @@ class TIOIdealFilter : public TBufferedMIMO {
   void SetBandwidth(double value);
 
   // How many forward and inverse plans the block has made; lets tests watch the plans' reuse.
-  int32_t ForwardPlansCreated() const { return FForwardPlansCreated; }
-  int32_t InversePlansCreated() const { return FInversePlansCreated; }
+  int32_t ForwardPlansCreated() const { return FDFTPlan.Created(); }
+  int32_t InversePlansCreated() const { return FIDFTPlan.Created(); }
 
   bool Compatible(ISource* source) override;
   // With nfSummaryIfAvailable: the cutoff frequency, or the centre with the bandwidth.
@@ -64,13 +63,7 @@ class TIOIdealFilter : public TBufferedMIMO {
   double FCutoffFrequency = 100000;
   double FCenterFrequency = 100000;
   double FBandwidth = 10000;
-  korvex_m_dft_plan* FDFTPlan = nullptr;
-  int32_t FDFTPlanAlignmentIn = 0;
-  int32_t FDFTPlanAlignmentOut = 0;
-  korvex_m_dft_plan* FIDFTPlan = nullptr;
-  int32_t FIDFTPlanAlignmentIn = 0;
-  int32_t FIDFTPlanAlignmentOut = 0;
+  TKeptDFTPlan FDFTPlan;
+  TKeptDFTPlan FIDFTPlan;
   std::vector<double> FComplexData;  // n / 2 + 1 complex bins as pairs
-  int32_t FForwardPlansCreated = 0;
-  int32_t FInversePlansCreated = 0;
 };

@@ -207,7 +207,11 @@ void TIOPSD::CalculateSpectrum(ISource* source) {
   if (FWindowType != wtRectangle) ApplyWindowInPlace(FSamples.data(), uint64_t(n), FWindowType, true, FWindowParam1);
   FBins.resize(size_t(2 * bins));
   auto* spectrum = reinterpret_cast<korvex_m_complex_f64*>(FBins.data());
-  CheckMathStatus(korvex_m_dft_f64(FSamples.data(), uint64_t(n), spectrum, uint64_t(bins)));
+  // The plan is kept for records of the same length; without one the library plans each time.
+  if (korvex_m_dft_plan* plan = FPlan.Forward(FSamples.data(), uint64_t(n), spectrum, uint64_t(bins)))
+    CheckMathStatus(korvex_m_dft_plan_execute_r2c_1d_f64(plan, FSamples.data(), uint64_t(n), spectrum, uint64_t(bins)));
+  else
+    CheckMathStatus(korvex_m_dft_f64(FSamples.data(), uint64_t(n), spectrum, uint64_t(bins)));
   output->SetDataSize(half);
   if (FData.Size() != half) return;
   double* p = FData.Data().data();

@@ -3,6 +3,7 @@
 // (all, post- or pre-trigger), shortened to a power of two on request, windowed with a window
 // normalised by its coherent gain (a sine keeps its power) and transformed by the math library.
 
+#include "analysis/spectra/kept_dft_plan.h"
 #include "graph/values/std_measurements.h"
 #include "processing/classic/classic_block.h"
 #include "signals/signal_enums.h"
@@ -46,4 +47,5 @@ class TIOPSD : public TBufferedMIMO {
   TMeasurementDataRange FMeasurementDataRange = mdrPostSamplesOnly;
   std::vector<double> FSamples;
   std::vector<double> FBins;  // complex pairs
+  TKeptDFTPlan FPlan;
 };
