@@ -111,6 +111,14 @@ TEST_F(FilterIIRGraphTest, ClicksOnTheAxisStripsToggleTheAxes) {
   graph->Render();
   ASSERT_FALSE(graph->FrequencyAxisRect().isEmpty());
   ASSERT_FALSE(graph->PhaseAxisRect().isEmpty());
+  // The strips show the hand cursor.
+  const QPointF over(graph->FrequencyAxisRect().center()), away(2, 2);
+  QMouseEvent moveOver(QEvent::MouseMove, over, over, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(graph.get(), &moveOver);
+  EXPECT_EQ(graph->cursor().shape(), Qt::PointingHandCursor);
+  QMouseEvent moveAway(QEvent::MouseMove, away, away, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(graph.get(), &moveAway);
+  EXPECT_EQ(graph->cursor().shape(), Qt::ArrowCursor);
   Click(graph->FrequencyAxisRect().center());
   EXPECT_FALSE(graph->FrequencyAxisLog());
   EXPECT_TRUE(graph->PhaseAxisDeg());

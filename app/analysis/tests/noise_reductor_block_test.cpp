@@ -1,6 +1,7 @@
 #include "analysis/spectra/noise_reductor_block.h"
 
 #include "arrays/lib_korvex_m.h"
+#include "processing/fourier/windows.h"
 #include "processing/tests/chunk_round_trip.h"
 #include "signals/outputs.h"
 #include "signals/tests/hide_at_end.h"
@@ -73,6 +74,23 @@ TEST(NoiseReductor, ANoisyPeriodicRecordKeepsItsHarmonicsOnly) {
   ASSERT_LT(n, m);
   // About 100 whole periods: 100 * 10000 / 100.3 samples.
   EXPECT_NEAR(double(n), 100 * m / 100.3, 100 * m / 100.3 * 0.01);
+  // There the peak's neighbours in the windowed spectrum differ by less than 0.002 dB, or the
+  // search took the best of the lengths it tried.
+  {
+    double mean = 0;
+    for (size_t i = 0; i < n; ++i) mean += noisy[i] / double(n);
+    std::vector<double> windowed(n);
+    for (size_t i = 0; i < n; ++i) windowed[i] = noisy[i] - mean;
+    ApplyWindowInPlace(windowed.data(), n, wtFlatTop, true, 0);
+    std::vector<korvex_m_complex_f64> bins(n / 2 + 1);
+    ASSERT_EQ(korvex_m_dft_f64(windowed.data(), n, bins.data(), bins.size()), 0);
+    std::vector<double> magnitude;
+    for (const auto& b : bins) magnitude.push_back(std::hypot(b.re, b.im));
+    const size_t peak = size_t(std::max_element(magnitude.begin(), magnitude.end()) - magnitude.begin());
+    const double d = 20 * std::log10(magnitude[peak + 1] / magnitude[peak - 1]);
+    const std::vector<int64_t>& tried = block->SearchedLengths();
+    EXPECT_TRUE(std::abs(d) < 0.002 || std::count(tried.begin(), tried.end(), int64_t(n)) == 1) << d;
+  }
   const double residual = Rms(block->Data().data(), clean.data(), n);
   EXPECT_LT(20 * std::log10(residual / noise), -15) << residual;
 
