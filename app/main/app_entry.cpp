@@ -1,5 +1,6 @@
 #include "main/app_entry.h"
 
+#include "analysis/analysis_registration.h"
 #include "analysis/resampling/resampling_methods.h"
 #include "binding/auto_setup.h"
 #include "binding/combined_members_lookup.h"
