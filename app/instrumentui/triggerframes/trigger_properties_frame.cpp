@@ -2,10 +2,10 @@
 
 #include "core/resources/kx_strings.h"
 #include "coregui/objects/png_image_list.h"
+#include "coregui/resources/speed_button_glyphs.h"
 #include "coregui/uibase/dpi_scaling.h"
 #include "coregui/uibase/own_dialog.h"
 #include "instrumentui/triggerframes/trigger_kind_display.h"
-#include "ui/editrows/shared_glyphs.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -112,6 +112,7 @@ TTriggerPropertiesFrame::TTriggerPropertiesFrame(QWidget* AOwner) : QWidget(AOwn
   btnHysteresisLock->setObjectName(QStringLiteral("btnHysteresisLock"));
   btnHysteresisLock->setCheckable(true);
   btnHysteresisLock->setAutoRaise(true);
+  btnHysteresisLock->setIcon(GlyphLock());
   btnHysteresisLock->setFixedSize(Scale(kLockWidth), Scale(kRowHeight));
   btnHysteresisLock->hide();
 

@@ -4,11 +4,12 @@
 #include "instrumentui/triggerframes/trigger_properties_frame.h"
 
 #include "core/resources/kx_strings.h"
-#include "coregui/objects/image_strips.h"
 #include "coregui/objects/png_image_list.h"
 #include "coregui/routines/canvas_drawing.h"
 #include "coregui/uibase/own_dialog.h"
+#include "graph/trigger_canvas.h"
 #include "graph/trigger_painters.h"
+#include "instrumentui/triggerframes/trigger_explanation_pictures.h"
 #include "instrumentui/triggerframes/trigger_kind_display.h"
 #include "instrumentui/triggerframes/trigger_symbol_geometry.h"
 
@@ -30,27 +31,27 @@ bool Shown(const QWidget* w) { return !w->isHidden(); }
 
 // The sketch of one kind between top T and bottom B over the points X.
 void DrawKindSketch(TCustomTriggerPainter& painter, TTriggerKind kind, const std::vector<int>& X, int T, int B,
-                    int half, int hp, QColor markColor) {
+                    int half, int hp, TColor markColor) {
   const int T3 = (2 * T + B) / 3, B3 = (T + 2 * B) / 3, M = (T + B) / 2;
-  QPainter& canvas = *painter.Canvas;
+  ITriggerCanvas& canvas = *painter.Canvas;
   const auto path = [&](std::initializer_list<QPoint> points, bool rounded) {
     const QPoint* p = points.begin();
     painter.MoveTo3d(p->x(), p->y(), rounded);
     for (++p; p != points.end(); ++p) painter.LineTo3d(p->x(), p->y(), rounded && p + 1 == points.end());
   };
   const auto windowMark = [&] {
-    canvas.setPen(QPen(markColor, 1, Qt::DotLine));
-    canvas.setBrush(Qt::NoBrush);
+    canvas.Pen = {markColor, 1, TCanvasPenStyle::Dotted};
+    canvas.Brush.Style = TCanvasBrushStyle::Clear;
     painter.MoveToEx(X[1], T3);
     painter.LineToEx(X[1], B3);
-    canvas.setPen(QPen(markColor, 1, Qt::SolidLine));
+    canvas.Pen.Style = TCanvasPenStyle::Solid;
   };
   switch (kind) {
     case tkRisingEdge: path({{X[0], B}, {X[1], B}, {X[1], T}, {X[2], T}}, true); break;
     case tkFallingEdge: path({{X[0], T}, {X[1], T}, {X[1], B}, {X[2], B}}, true); break;
     case tkInWindow:
     case tkOutWindow:
-      canvas.setBrush(Qt::SolidPattern);
+      canvas.Brush.Style = TCanvasBrushStyle::Solid;
       if (kind == tkInWindow) {
         painter.Triangle(T, T + half);
         painter.Triangle(B, B - half);
@@ -148,11 +149,8 @@ void TTriggerPropertiesFrame::UpdateExplanation() {
   const TTriggerExplanation explanation = TriggerExplanation(FValues.Kinds() != 0, FValues.ID(),
                                                              FValues.HasLevelsOrHystereses(), FValues.Kind(), condition);
   lblDescription->setText(explanation.DescriptionID ? UIString(explanation.DescriptionID) : QString());
-  QImage picture;
-  if (!explanation.PictureName.isEmpty()) {
-    const QString resource = ExplanationResourceName(explanation.PictureName);
-    if (PNGResourceExists(resource)) picture = LoadPNGResourceBitmap(resource);
-  }
+  const QImage picture =
+      explanation.PictureName.isEmpty() ? QImage() : LoadTriggerExplanationPicture(explanation.PictureName);
   if (picture.isNull()) {
     imgExplanation->clear();
     imgExplanation->resize(0, 0);
@@ -168,8 +166,12 @@ void TTriggerPropertiesFrame::PaintSymbol(QPainter& canvas) const {
   const TTriggerKind kind = FValues.Kind();
   const int n = SymbolPointCount(kind);
   const int w = n * Scale(3);
-  TShadowLines shadowLines(&canvas);
-  TTriggerPainterScreen painter(&canvas, &shadowLines);
+  TPainterTriggerCanvas symbolCanvas(canvas);
+  TShadowLines shadowLines;
+  shadowLines.Canvas = &symbolCanvas;
+  TTriggerPainterScreen painter;
+  painter.Canvas = &symbolCanvas;
+  painter.ShadowLines = &shadowLines;
   painter.AbsoluteLeft = SymbolLeft();
   painter.Width = w;
   const int hp = painter.PenWidth() / 2;
@@ -180,9 +182,9 @@ void TTriggerPropertiesFrame::PaintSymbol(QPainter& canvas) const {
   const int B = pbSymbol->height() - Scale(20) - BottomRowsHeight();
   const QRect symbol(QPoint(painter.AbsoluteLeft, T), QPoint(painter.AbsoluteLeft + w, B));
   canvas.fillRect(symbol.adjusted(-Scale(4), -Scale(4), Scale(4), Scale(4)), Qt::black);
-  canvas.setPen(QPen(Qt::black, 1, Qt::SolidLine));
+  symbolCanvas.Pen.Style = TCanvasPenStyle::Solid;
   if (kind < tkPulseWidthEither || kind > tkRuntPulseEither)
-    DrawKindSketch(painter, kind, X, T, B, half, hp, ToQColor(shadowLines.Colors[0]));
+    DrawKindSketch(painter, kind, X, T, B, half, hp, shadowLines.Colors[scNormal]);
 
   // Guide lines from the visible rows, each from the row's right edge at its centre.
   const int left = symbol.left() - Scale(4);

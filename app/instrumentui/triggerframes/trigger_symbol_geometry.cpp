@@ -152,7 +152,3 @@ TTriggerExplanation TriggerExplanation(bool hasKinds, uint32_t id, bool hasLevel
   e.PictureName = name;
   return e;
 }
-
-QString ExplanationResourceName(const QString& pictureName) {
-  return QStringLiteral("QRV_TRIGGEREXPLANATION_") + pictureName;
-}

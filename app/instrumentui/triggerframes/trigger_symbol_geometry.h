@@ -41,5 +41,3 @@ struct TTriggerExplanation {
 // hystereses by the digital texts, any other by its kind and condition.
 TTriggerExplanation TriggerExplanation(bool hasKinds, uint32_t id, bool hasLevels, TTriggerKind AKind,
                                        TTriggerCondition ACondition);
-// The resource holding the picture of that name.
-QString ExplanationResourceName(const QString& pictureName);

@@ -35,10 +35,10 @@ class TriggerPropertiesFrame : public ::testing::Test {
   void ShowEdgeTrigger(TTriggerKind kind) {
     TTriggerPropertiesValues& v = frame->Values();
     v.BeginUpdate();
-    v.SetKinds((1u << tkRisingEdge) | (1u << tkFallingEdge) | (1u << tkAnyEdge) | (1u << tkPulseWidthEither));
     v.SetHasLevel(true);
     v.SetHasHysteresis(true);
     v.SetHasHysteresis2(true);
+    v.SetKinds((1u << tkRisingEdge) | (1u << tkFallingEdge) | (1u << tkAnyEdge) | (1u << tkPulseWidthEither));
     v.SetKind(kind);
     v.SetLevel(0.5);
     v.SetHysteresis(0.05);
@@ -177,6 +177,28 @@ TEST_F(TriggerPropertiesFrame, TheRisingEdgeWaveformLiesOnItsThreePoints) {
   EXPECT_NE(image.pixel(left + 4, middle), field);
   EXPECT_EQ(image.pixel(left + 1, middle), field);
   EXPECT_EQ(image.pixel(left + 7, middle), field);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TriggerPropertiesFrame, TheExplanationFollowsKindAndConditionAndClearsWithoutAPicture) {
+  ShowEdgeTrigger(tkRisingEdge);
+  EXPECT_EQ(frame->lblDescription->text(), "Rises through the level.");
+  EXPECT_EQ(frame->imgExplanation->size(), QSize(210, 185));
+  EXPECT_FALSE(frame->imgExplanation->pixmap().isNull());
+  frame->Values().SetKind(tkPulseWidthEither);  // no picture exists for it
+  EXPECT_TRUE(frame->imgExplanation->pixmap().isNull());
+  EXPECT_EQ(frame->lblDescription->text(), "");
+  frame->Values().SetKinds(0);
+  frame->Values().SetID(0x300100);  // an input without kinds that no table knows
+  EXPECT_TRUE(frame->imgExplanation->pixmap().isNull());
+  EXPECT_EQ(frame->lblDescription->text(), "");
+  frame->Values().SetID(0x200000);
+  // The picture keeps its height; the box is never narrower than its minimum.
+  EXPECT_EQ(frame->imgExplanation->size(), QSize(210, 90));
+  EXPECT_FALSE(frame->imgExplanation->pixmap().isNull());
 }
 
 }  // namespace

@@ -88,7 +88,6 @@ TEST(TriggerSymbolGeometry, ExplanationsComeFromTheInputTheDigitalOrTheAnalogTab
     EXPECT_EQ(e.DescriptionID, c.description) << c.picture;
     EXPECT_EQ(e.PictureName, QString::fromLatin1(c.picture));
   }
-  EXPECT_EQ(ExplanationResourceName("TK0_TC0"), "QRV_TRIGGEREXPLANATION_TK0_TC0");
 }
 
 }  // namespace
