@@ -1,0 +1,16 @@
+#include "instrumentui/instrumentui_registration.h"
+
+#include "instrumentui/triggerwindows/trigger_properties_form.h"
+#include "signals/settings/trigger_interfaces.h"
+
+namespace {
+
+TTriggerWindow* NewWindowOfTrigger(IInterface* ASubject, QWidget* AOwner) {
+  const ComPtr<ITrigger> trigger = QueryAs<ITrigger>(ASubject);
+  if (!trigger) return nullptr;
+  return new TTriggerPropertiesForm(trigger.get(), AOwner);
+}
+
+}  // namespace
+
+void RegisterInstrumentUIClasses() { InstallTriggerWindowFactory(NewWindowOfTrigger); }
