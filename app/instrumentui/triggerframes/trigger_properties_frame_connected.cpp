@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr uint64_t kAllBits = ~uint64_t(0);
+constexpr uint64_t kFullLoadMask = ~uint64_t(0);
 // Kind, Kinds, Level, Hysteresis, ConditionTime, Level2, Hysteresis2, Condition, Conditions, LevelMode.
 constexpr uint64_t kReloadBits = 0x1791E00;
 constexpr uint64_t kCouplingBit = 1u << 7, kRangeBit = 1u << 8;
@@ -23,7 +23,7 @@ constexpr uint32_t kAllSourceChanges = 255;
 constexpr int kLevelBit = 11, kHysteresisBit = 12, kConditionTimeBit = 16, kLevel2Bit = 19, kHysteresis2Bit = 20,
               kConditionBit = 21, kConditionTime2Bit = 23;
 
-bool Bit(uint64_t mask, int bit) { return (mask >> bit) & 1u; }
+bool SettingBitSet(uint64_t mask, int bit) { return (mask >> bit) & 1u; }
 
 // The channel's side of a channel trigger: its settings answer for their channel; a trigger input
 // answers none of it.
@@ -85,12 +85,12 @@ void TTriggerPropertiesFrameConnected::SetTrigger(ITrigger* Value) {
   FTriggerSettings = QueryAs<ITriggerSettings>(Value->GetNext());
   if (!FTriggerSettings) return;
   FTriggerSettings->AddChangeHandler({this, &TriggerSettingsHandler});
-  TriggerSettingsChanged(kAllBits);
+  TriggerSettingsChanged(kFullLoadMask);
   if (const ComPtr<IChannel> channel = ChannelSide<IChannel>(FTriggerSettings.get(), Value)) {
     FChannelSettings = channel->GetNextChannelSettings();
     if (FChannelSettings) {
       FChannelSettings->AddChangeHandler({this, &ChannelSettingsHandler});
-      ChannelSettingsChanged(kAllBits);
+      ChannelSettingsChanged(kFullLoadMask);
     }
   }
   if ((FSource = ChannelSide<ISource>(FTriggerSettings.get(), Value))) {
@@ -119,20 +119,20 @@ void TTriggerPropertiesFrameConnected::TriggerSettingsChanged(uint64_t mask) {
   v.SetID(triggerInput ? triggerInput->GetID() : 0);
   if (input) {
     const uint64_t canSet = FTriggerSettings->GetSupportsSet();
-    frame->Level1.Panel->setEnabled(Bit(canSet, kLevelBit));
-    frame->Level2.Panel->setEnabled(Bit(canSet, kLevel2Bit));
-    frame->Hysteresis1.Panel->setEnabled(Bit(canSet, kHysteresisBit));
-    frame->HysteresisLevel1.Panel->setEnabled(Bit(canSet, kHysteresisBit));
-    frame->Hysteresis2.Panel->setEnabled(Bit(canSet, kHysteresis2Bit));
-    frame->HysteresisLevel2.Panel->setEnabled(Bit(canSet, kHysteresis2Bit));
-    frame->pnlCondition->setEnabled(Bit(canSet, kConditionBit));
-    frame->ConditionTime1.Panel->setEnabled(Bit(canSet, kConditionTimeBit));
-    frame->ConditionTime2.Panel->setEnabled(Bit(canSet, kConditionTime2Bit));
+    frame->Level1.Panel->setEnabled(SettingBitSet(canSet, kLevelBit));
+    frame->Level2.Panel->setEnabled(SettingBitSet(canSet, kLevel2Bit));
+    frame->Hysteresis1.Panel->setEnabled(SettingBitSet(canSet, kHysteresisBit));
+    frame->HysteresisLevel1.Panel->setEnabled(SettingBitSet(canSet, kHysteresisBit));
+    frame->Hysteresis2.Panel->setEnabled(SettingBitSet(canSet, kHysteresis2Bit));
+    frame->HysteresisLevel2.Panel->setEnabled(SettingBitSet(canSet, kHysteresis2Bit));
+    frame->pnlCondition->setEnabled(SettingBitSet(canSet, kConditionBit));
+    frame->ConditionTime1.Panel->setEnabled(SettingBitSet(canSet, kConditionTimeBit));
+    frame->ConditionTime2.Panel->setEnabled(SettingBitSet(canSet, kConditionTime2Bit));
     const uint64_t canGet = FTriggerSettings->GetSupportsGet();
-    v.SetHasLevel(Bit(canGet, kLevelBit));
-    v.SetHasLevel2(Bit(canGet, kLevel2Bit));
-    v.SetHasHysteresis(Bit(canGet, kHysteresisBit));
-    v.SetHasHysteresis2(Bit(canGet, kHysteresis2Bit));
+    v.SetHasLevel(SettingBitSet(canGet, kLevelBit));
+    v.SetHasLevel2(SettingBitSet(canGet, kLevel2Bit));
+    v.SetHasHysteresis(SettingBitSet(canGet, kHysteresisBit));
+    v.SetHasHysteresis2(SettingBitSet(canGet, kHysteresis2Bit));
   }
   if (const ComPtr<IChannelTriggerSettings> channel = QueryAs<IChannelTriggerSettings>(FTriggerSettings.get())) {
     v.SetKind(channel->GetKind());

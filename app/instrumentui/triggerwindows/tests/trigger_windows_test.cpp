@@ -1,7 +1,9 @@
 #include "instrumentui/instrumentui_registration.h"
 #include "instrumentui/triggerframes/trigger_properties_frame.h"
 #include "instrumentui/triggerframes/trigger_properties_frame_connected.h"
+#include "instrumentui/triggerframes/trigger_system_frame.h"
 #include "instrumentui/triggerwindows/trigger_properties_form.h"
+#include "instrumentui/triggerwindows/trigger_system_form.h"
 
 #include "core/objects/kx_object.h"
 #include "core/resources/kx_strings.h"
@@ -115,6 +117,22 @@ TEST_F(TriggerWindows, RemovingTheInstrumentClosesAllItsTriggerWindows) {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_TRUE(first.isNull());
   EXPECT_TRUE(second.isNull());
+}
+
+TEST_F(TriggerWindows, AnInstrumentsTriggerGetsItsTriggerSystemWindowOpenedAdvancedWhenAsked) {
+  const ComPtr<ITrigger> trigger = QueryAs<ITrigger>(static_cast<IInstrument*>(demo.get()));
+  ShowTriggerPropertiesForm(trigger.get(), false);
+  auto* form = dynamic_cast<TTriggerSystemForm*>(WindowOf(trigger.get()));
+  ASSERT_NE(form, nullptr);
+  EXPECT_TRUE(form->IsTriggerSystem());
+  EXPECT_EQ(form->windowTitle(), demo->GetName(0, nfAliasIfAvailable | nfShort) + " - Trigger properties");
+  EXPECT_TRUE(SameObject(form->TriggerSystemConnectedFrame->InstrumentTrigger().get(), trigger.get()));
+  EXPECT_FALSE(form->SourceAdvanced());
+  ShowTriggerPropertiesForm(trigger.get(), true);
+  EXPECT_EQ(WindowOf(trigger.get()), form);
+  EXPECT_TRUE(form->SourceAdvanced());
+  form->SetSourceAdvanced(false);
+  EXPECT_FALSE(form->SourceAdvanced());
 }
 
 }  // namespace
