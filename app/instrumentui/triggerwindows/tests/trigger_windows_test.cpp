@@ -5,6 +5,7 @@
 #include "instrumentui/triggerwindows/trigger_properties_form.h"
 #include "instrumentui/triggerwindows/trigger_system_form.h"
 
+#include "core/iff/iff_helper.h"
 #include "core/objects/kx_object.h"
 #include "core/resources/kx_strings.h"
 #include "graph/settings_menu_hooks.h"
@@ -12,6 +13,7 @@
 #include "signals/settings/trigger_interfaces.h"
 #include "ui/attachments/object_attachments_io.h"
 #include "ui/editrows/instrument_controls.h"
+#include "ui/objecteditform/tests/edit_form_fixture.h"
 #include "ui/triggerforms/trigger_form_attachments.h"
 
 #include <gtest/gtest.h>
@@ -133,6 +135,31 @@ TEST_F(TriggerWindows, AnInstrumentsTriggerGetsItsTriggerSystemWindowOpenedAdvan
   EXPECT_TRUE(form->SourceAdvanced());
   form->SetSourceAdvanced(false);
   EXPECT_FALSE(form->SourceAdvanced());
+}
+
+TEST_F(TriggerWindows, ALoadedDesktopReopensTheTriggerSystemWindowWithItsAdvancedSource) {
+  const ComPtr<ITrigger> system = QueryAs<ITrigger>(static_cast<IInstrument*>(demo.get()));
+  const ComPtr<ITrigger> channel = ChannelTrigger(0);
+  edit_form_test::TTestKeyMapper mapper;
+  mapper.Name(system.get());
+  mapper.Name(channel.get());
+  ShowTriggerPropertiesForm(system.get(), true);
+  ShowTriggerPropertiesForm(channel.get(), false);
+  WindowOf(system.get())->setGeometry(50, 60, 900, 430);
+  edit_form_test::MemoryChunks file;
+  SaveObjectAttachments(file.iff.get(), file.Root(), &mapper);
+
+  CloseTriggerPropertiesForm(system.get());
+  CloseTriggerPropertiesForm(channel.get());
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(OpenWindows(), 0);
+  LoadObjectAttachments(file.iff.get(), file.Root(), &mapper);
+  auto* form = dynamic_cast<TTriggerSystemForm*>(WindowOf(system.get()));
+  ASSERT_NE(form, nullptr);
+  EXPECT_TRUE(form->SourceAdvanced());
+  EXPECT_EQ(form->geometry(), QRect(50, 60, 900, 430));
+  EXPECT_NE(dynamic_cast<TTriggerPropertiesForm*>(WindowOf(channel.get())), nullptr);
+  EXPECT_EQ(OpenWindows(), 2);
 }
 
 }  // namespace
