@@ -111,6 +111,102 @@ class TDemoWithFakeInput : public TDemoHW {
   }
 };
 
+// Instrument trigger settings with the masks a test chooses.
+class TFakeInstrumentTriggerSettings : public TOwnInterfacedObject, public virtual IInstrumentTriggerSettings {
+ public:
+  TFakeInstrumentTriggerSettings() : TOwnInterfacedObject(nullptr) {}
+
+  uint64_t SupportsSet = 0, NativeSupportsSet = 0;
+  double TimeOut = 0.1, Delay = 0;
+  std::vector<int64_t> Forced;
+
+  ComPtr<IInterface> GetController() override { return nullptr; }
+  void AddChangeHandler(const TNotifySettingMask& handler) override { Handlers.push_back(handler); }
+  void RemoveChangeHandler(const TNotifySettingMask& handler) override {
+    Handlers.erase(std::remove(Handlers.begin(), Handlers.end(), handler), Handlers.end());
+  }
+  void HoldChanges() override {}
+  void ReleaseChanges() override {}
+  uint64_t GetSupportsGet() override { return ~uint64_t(0); }
+  uint64_t GetSupportsSet() override { return SupportsSet; }
+  uint64_t GetNativeSupportsGet() override { return ~uint64_t(0); }
+  uint64_t GetNativeSupportsSet() override { return NativeSupportsSet; }
+  HRESULT Put(uint64_t, int64_t) override { return E_NOTIMPL; }
+  HRESULT Get(uint64_t, int64_t&) override { return E_NOTIMPL; }
+  bool GetUsed() override { return true; }
+  double GetPreSamples() override { return 0.5; }
+  int64_t GetHoldOff() override { return 0; }
+  int64_t GetHoldOffMax() override { return 0; }
+  double GetDelay() override { return Delay; }
+  double GetDelayMax() override { return 1; }
+  int32_t GetResolution() override { return 0; }
+  double GetTimeOut() override { return TimeOut; }
+  int64_t GetSourceOR() override { return 0; }
+  int64_t GetSourceAND() override { return 0; }
+  int64_t GetSources() override { return 0; }
+  void SetPreSamples(double) override {}
+  void SetHoldOff(int64_t) override {}
+  void SetDelay(double value) override { Delay = value; }
+  void SetResolution(int32_t) override {}
+  void SetTimeOut(double value) override { TimeOut = value; }
+  void SetSourceOR(int64_t) override {}
+  void SetSourceAND(int64_t) override {}
+  void SetForceTrigger(int64_t value) override { Forced.push_back(value); }
+  int64_t GetForceTrigger() override { return 0; }
+
+  std::vector<TNotifySettingMask> Handlers;
+
+ protected:
+  bool GetOwnInterface(const QUuid& iid, void** obj) override {
+    if (iid == IInstrumentTriggerSettings::IID || iid == ITriggerSettings::IID || iid == ISettings::IID ||
+        iid == IChangeNotify::IID)
+      return Provide<IInstrumentTriggerSettings>(this, obj);
+    return TOwnInterfacedObject::GetOwnInterface(iid, obj);
+  }
+};
+
+// An instrument trigger part of its instrument, whose next settings are the fake ones.
+class TFakeInstrumentTrigger : public TOwnInterfacedObject, public virtual IInstrumentTrigger {
+ public:
+  TFakeInstrumentTrigger(IInterface* instrument, TFakeInstrumentTriggerSettings* settings)
+      : TOwnInterfacedObject(instrument), FSettings(settings) {}
+
+  ComPtr<IInstrumentTriggerSettings> GetCurrentSettings() override { return FSettings; }
+  ComPtr<IInstrumentTriggerSettings> GetNextSettings() override { return FSettings; }
+  ComPtr<ISettings> GetCurrent() override { return FSettings; }
+  ComPtr<ISettings> GetNext() override { return FSettings; }
+  ComPtr<ISettings> GetCurNext(int32_t) override { return FSettings; }
+
+ protected:
+  bool GetOwnInterface(const QUuid& iid, void** obj) override {
+    if (iid == IInstrumentTrigger::IID || iid == ITrigger::IID || iid == ICurNext::IID)
+      return Provide<IInstrumentTrigger>(this, obj);
+    return TOwnInterfacedObject::GetOwnInterface(iid, obj);
+  }
+
+ private:
+  ComPtr<TFakeInstrumentTriggerSettings> FSettings;
+};
+
+// A demo instrument whose trigger settings are fake ones.
+class TDemoWithFakeTriggerSettings : public TDemoHW {
+ public:
+  explicit TDemoWithFakeTriggerSettings(const QString& description) : TDemoHW(description) {
+    FTrigger = NewObject<TFakeInstrumentTrigger>(OwnUnknown(), Settings.get());
+  }
+  ComPtr<TFakeInstrumentTriggerSettings> Settings{NewObject<TFakeInstrumentTriggerSettings>()};
+
+ protected:
+  ~TDemoWithFakeTriggerSettings() override { FTrigger->Free(); }
+  bool GetOwnInterface(const QUuid& iid, void** obj) override {
+    if (iid == IInstrumentTrigger::IID) return Provide<IInstrumentTrigger>(FTrigger, obj);
+    return TDemoHW::GetOwnInterface(iid, obj);
+  }
+
+ private:
+  TFakeInstrumentTrigger* FTrigger;
+};
+
 constexpr const char* kTwoChannelsOneInput = "[Scope]\r\nChannelCount=2\r\nTriggerInputCount=1";
 
 class TriggerInputPanel : public ::testing::Test {
@@ -271,6 +367,48 @@ TEST_F(TriggerInputPanel, TimeOutAndDelayGoToTheNextSettings) {
   next->SetTimeOut(1);
   EXPECT_DOUBLE_EQ(frame->TimeOut(), next->GetTimeOut());
   EXPECT_EQ(frame->cbTimeOut->currentText(), QStringLiteral("1 s"));
+}
+
+TEST_F(TriggerInputPanel, ControlsAreEnabledAsTheInstrumentLetsThemBeSet) {
+  constexpr uint64_t timeOut = uint64_t(1) << 5, force = uint64_t(1) << 13, delay = uint64_t(1) << 17;
+  struct Case {
+    uint64_t supportsSet, nativeSupportsSet;
+  };
+  const Case cases[] = {{0, 0}, {timeOut, 0}, {force, 0}, {delay, delay}, {timeOut | force | delay, delay}, {0, delay}};
+  for (const Case& c : cases) {
+    const ComPtr<IInstrumentTrigger> trigger = NewDemo<TDemoWithFakeTriggerSettings>(kTwoChannelsOneInput);
+    TFakeInstrumentTriggerSettings& settings = *static_cast<TDemoWithFakeTriggerSettings*>(demos.back().get())->Settings;
+    settings.SupportsSet = c.supportsSet;
+    settings.NativeSupportsSet = c.nativeSupportsSet;
+    panel->SetInstrumentTrigger(trigger.get());
+    TTriggerInputFrame* frame = panel->TriggerInputFrame();
+    EXPECT_EQ(frame->cbTimeOut->isEnabled(), bool(c.supportsSet & timeOut)) << c.supportsSet;
+    EXPECT_EQ(frame->btnForceTrigger->isEnabled(), bool(c.supportsSet & force)) << c.supportsSet;
+    EXPECT_EQ(frame->cbDelay->isEnabled(), bool(c.supportsSet & delay)) << c.supportsSet;
+    EXPECT_EQ(frame->IsDelaySupported(), bool(c.nativeSupportsSet & delay)) << c.nativeSupportsSet;
+    EXPECT_EQ(settings.Handlers.size(), 1u);
+    panel->SetInstrumentTrigger(nullptr);
+    EXPECT_TRUE(settings.Handlers.empty()) << "no handler stays behind";
+  }
+}
+
+TEST_F(TriggerInputPanel, ForcingATriggerWritesZero) {
+  const ComPtr<IInstrumentTrigger> trigger = NewDemo<TDemoWithFakeTriggerSettings>(kTwoChannelsOneInput);
+  TFakeInstrumentTriggerSettings& settings = *static_cast<TDemoWithFakeTriggerSettings*>(demos.back().get())->Settings;
+  settings.SupportsSet = uint64_t(1) << 13;
+  panel->SetInstrumentTrigger(trigger.get());
+  panel->TriggerInputFrame()->btnForceTrigger->click();
+  EXPECT_EQ(settings.Forced, std::vector<int64_t>{0});
+  // A level-only change of the instrument's trigger touches neither time-out nor delay.
+  const auto notify = [&](int setting) {
+    for (const TNotifySettingMask& handler : settings.Handlers)
+      handler(static_cast<IInstrumentTriggerSettings*>(&settings), uint64_t(1) << setting);
+  };
+  settings.TimeOut = 2;
+  notify(11);
+  EXPECT_DOUBLE_EQ(panel->TriggerInputFrame()->TimeOut(), 0.1);
+  notify(5);
+  EXPECT_DOUBLE_EQ(panel->TriggerInputFrame()->TimeOut(), 2);
 }
 
 TEST_F(TriggerInputPanel, AKindButtonOpensTheWindowOfItsRowsSource) {
