@@ -15,6 +15,7 @@
 #include "coregui/uibase/message_dialogs.h"
 #include "coregui/uibase/widget_dialog_presenter.h"
 #include "graph/graph_schemes.h"
+#include "instrumentui/instrumentui_registration.h"
 #include "instruments/instruments_registration.h"
 #include "instruments/probe_presets.h"
 #include "main/builtin_layouts.h"
@@ -81,6 +82,7 @@ void InitializeModules() {
   InitializeDXView();
   RegisterInstrumentsClasses();
   RegisterUIForms();
+  RegisterInstrumentUIClasses();
   RegisterPasswordDialogs();
   RegisterCombinedMembersLookup();
   LoadAutoSetupDefaults();

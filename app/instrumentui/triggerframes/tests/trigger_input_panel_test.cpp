@@ -1,12 +1,14 @@
 #include "instrumentui/triggerframes/trigger_input_connected_frame.h"
 
 #include "core/objects/kx_object.h"
+#include "instrumentui/instrumentui_registration.h"
+#include "instrumentui/triggerframes/trigger_properties_frame_connected.h"
 #include "instrumentui/triggerframes/trigger_input_frame.h"
+#include "instrumentui/triggerwindows/trigger_properties_form.h"
 #include "instruments/demo_hw.h"
 #include "signals/settings/instrument_interfaces.h"
 #include "signals/settings/trigger_interfaces.h"
 #include "ui/triggerforms/trigger_form_attachments.h"
-#include "ui/triggerforms/trigger_properties_form.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -212,7 +214,7 @@ class TriggerInputPanel : public ::testing::Test {
   void TearDown() override {
     panel.reset();
     for (QWidget* w : QApplication::topLevelWidgets())
-      if (dynamic_cast<TTriggerPropertiesForm*>(w)) w->close();
+      if (dynamic_cast<TTriggerWindow*>(w)) w->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     for (const auto& demo : demos) demo->HideNotify();
   }
@@ -411,6 +413,7 @@ TEST_F(TriggerInputPanel, ForcingATriggerWritesZero) {
 
 TEST_F(TriggerInputPanel, AKindButtonOpensTheWindowOfItsRowsSource) {
   RegisterTriggerPropertiesForms();
+  RegisterInstrumentUIClasses();
   const ComPtr<IInstrumentTrigger> trigger = NewDemo<TDemoWithoutFirstChannelTrigger>(kTwoChannelsOneInput);
   panel->SetInstrumentTrigger(trigger.get());
   const ComPtr<IChannelTrigger> ch2 = QueryAs<IChannelTrigger>(QueryAs<IInstrument>(trigger)->GetChannel(1));
@@ -418,8 +421,9 @@ TEST_F(TriggerInputPanel, AKindButtonOpensTheWindowOfItsRowsSource) {
   panel->TriggerInputFrame()->RowButtons().at(0)->click();
   const auto* attachment = TCustomObjectAttachment::TryGetFor<TFormAttachementTriggerProperties>(ch2.get());
   ASSERT_NE(attachment, nullptr);
-  ASSERT_NE(attachment->TriggerForm(), nullptr);
-  EXPECT_TRUE(SameObject(attachment->TriggerForm()->Trigger().get(), ch2.get()));
+  const auto* form = dynamic_cast<TTriggerPropertiesForm*>(attachment->TriggerForm());
+  ASSERT_NE(form, nullptr);
+  EXPECT_TRUE(SameObject(form->TriggerPropertiesFrameConnected->Trigger().get(), ch2.get()));
 }
 
 TEST_F(TriggerInputPanel, TheInstrumentGoingAwayUnbindsThePanelOnce) {
