@@ -62,7 +62,7 @@ class TCustomWorkerResamplingMethod : public TKXDataWorkerSISO,
   // Fills AOutput (whose Low and length the base chose) from AInput; APositions are the sample
   // positions of positioned input, else none. Returns the samples written from the output's Low;
   // a kernel that writes physical values sets the gain to 1 and the offset to 0.
-  virtual int32_t ResampleArray(IArrayNew* AInput, const TKXDataPtr& APositions, IArrayNew* AOutput, double& AGain,
+  virtual int64_t ResampleArray(IArrayNew* AInput, const TKXDataPtr& APositions, IArrayNew* AOutput, double& AGain,
                                 double& AOffset) = 0;
 
   // Runs a method once on AInput; the input itself for a ratio of 1, none on any failure.
