@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <random>
 
 namespace {
 
@@ -38,11 +37,11 @@ TEST(LinearResampling, InterpolatesBetweenNeighboursAndPicksWholeSteps) {
   for (const Case& c : kCases) {
     TKXDataPtr input;
     switch (c.type) {
-      case vtInt16: input = NumericOf(c.type, std::vector<int16_t>(c.input.begin(), c.input.end()), 0, LinearBase()); break;
-      case vtUInt32: input = NumericOf(c.type, std::vector<uint32_t>(c.input.begin(), c.input.end()), 0, LinearBase()); break;
-      case vtInt32: input = NumericOf(c.type, std::vector<int32_t>(c.input.begin(), c.input.end()), 0, LinearBase()); break;
-      case vtUInt8: input = NumericOf(c.type, std::vector<uint8_t>(c.input.begin(), c.input.end()), 0, LinearBase()); break;
-      default: input = NumericOf(c.type, c.input, 0, LinearBase()); break;
+      case vtInt16: input = ResamplingInput(c.type, std::vector<int16_t>(c.input.begin(), c.input.end()), 0, ResamplingAxis()); break;
+      case vtUInt32: input = ResamplingInput(c.type, std::vector<uint32_t>(c.input.begin(), c.input.end()), 0, ResamplingAxis()); break;
+      case vtInt32: input = ResamplingInput(c.type, std::vector<int32_t>(c.input.begin(), c.input.end()), 0, ResamplingAxis()); break;
+      case vtUInt8: input = ResamplingInput(c.type, std::vector<uint8_t>(c.input.begin(), c.input.end()), 0, ResamplingAxis()); break;
+      default: input = ResamplingInput(c.type, c.input, 0, ResamplingAxis()); break;
     }
     const TKXDataPtr out = Linear(c.R)->Process(input);
     ASSERT_TRUE(out) << c.R;
@@ -55,7 +54,7 @@ TEST(LinearResampling, InterpolatesBetweenNeighboursAndPicksWholeSteps) {
 }
 
 TEST(LinearResampling, WritesPhysicalValuesThatTheBaseDoesNotScaleAgain) {
-  const TKXDataPtr in = ScaleData(NumericOf(vtInt8, std::vector<int8_t>{2, 4}, 0, LinearBase()), 0.5, 1, "V");
+  const TKXDataPtr in = ScaleData(ResamplingInput(vtInt8, std::vector<int8_t>{2, 4}, 0, ResamplingAxis()), 0.5, 1, "V");
   const TKXDataPtr out = Linear(2)->Process(in);
   ComPtr<IKXDataScaled> scaled;
   double gain = 0, offset = 0;
@@ -69,17 +68,17 @@ TEST(LinearResampling, WritesPhysicalValuesThatTheBaseDoesNotScaleAgain) {
 }
 
 TEST(LinearResampling, PositionedSamplesComeOutOnAnEvenGrid) {
-  const TKXDataPtr in = NumericOf(vtInt16, std::vector<int16_t>{0, 10, 20}, 0, IndexData({0, 2, 4}, LinearBase()));
+  const TKXDataPtr in = ResamplingInput(vtInt16, std::vector<int16_t>{0, 10, 20}, 0, ResamplingPositions(std::vector<int32_t>{0, 2, 4}, ResamplingAxis()));
   EXPECT_EQ(ResampledValues(Linear(1)->Process(in)), (TLinearValues{0, 5, 10, 15, 20}));
   const TKXDataPtr wide =
-      NumericOf(vtFloat64, TLinearValues{1, 3, 3}, 0, ResamplingIndex64({10, 12, 12}, LinearBase()));
+      ResamplingInput(vtFloat64, TLinearValues{1, 3, 3}, 0, ResamplingPositions(std::vector<int64_t>{10, 12, 12}, ResamplingAxis()));
   const TKXDataPtr out = Linear(0.5)->Process(wide);
   EXPECT_EQ(out->GetArray()->GetLow(), 5);
   EXPECT_EQ(ResampledValues(out), (TLinearValues{1, 3})) << "an equal position adds no slot";
 }
 
 TEST(LinearResampling, TypesWithoutAKernelGiveAnEmptyFloat64Output) {
-  const TKXDataPtr out = Linear(2)->Process(NumericOf(vtUInt64, std::vector<uint64_t>{1, 2, 3}, 0, LinearBase()));
+  const TKXDataPtr out = Linear(2)->Process(ResamplingInput(vtUInt64, std::vector<uint64_t>{1, 2, 3}, 0, ResamplingAxis()));
   ASSERT_TRUE(out);
   EXPECT_EQ(out->GetArray()->GetElementType(), vtFloat64);
   EXPECT_EQ(out->GetArray()->GetLength(), 0);
@@ -87,23 +86,23 @@ TEST(LinearResampling, TypesWithoutAKernelGiveAnEmptyFloat64Output) {
 
 TEST(LinearResampling, AStreamThatCarriedAWideTypeStaysFloat64) {
   const auto w = Linear(2);
-  const TKXDataPtr axis = LinearBase();
-  EXPECT_EQ(w->Process(NumericOf(vtInt32, std::vector<int32_t>{1, 2}, 0, axis, 0))->GetArray()->GetElementType(),
+  const TKXDataPtr axis = ResamplingAxis();
+  EXPECT_EQ(w->Process(ResamplingInput(vtInt32, std::vector<int32_t>{1, 2}, 0, axis, 0))->GetArray()->GetElementType(),
             vtFloat64);
-  const TKXDataPtr next = w->Process(NumericOf(vtInt16, std::vector<int16_t>{3}, 2, axis, kDataContinuation));
+  const TKXDataPtr next = w->Process(ResamplingInput(vtInt16, std::vector<int16_t>{3}, 2, axis, kDataContinuation));
   EXPECT_EQ(next->GetArray()->GetElementType(), vtFloat64);
   EXPECT_EQ(ResampledValues(next), (TLinearValues{2.5, 3}));
 }
 
 TEST(LinearResampling, APartBeforeTheNextOutputYieldsNothingAndKeepsItsLastSample) {
   const auto w = Linear(0.25);
-  const TKXDataPtr axis = LinearBase();
-  EXPECT_EQ(ResampledValues(w->Process(NumericOf(vtFloat64, Ramp(5), 0, axis, 0))), (TLinearValues{0, 4}));
-  const TKXDataPtr gap = w->Process(NumericOf(vtFloat64, TLinearValues{5, 6}, 5, axis, kDataContinuation));
+  const TKXDataPtr axis = ResamplingAxis();
+  EXPECT_EQ(ResampledValues(w->Process(ResamplingInput(vtFloat64, Ramp(5), 0, axis, 0))), (TLinearValues{0, 4}));
+  const TKXDataPtr gap = w->Process(ResamplingInput(vtFloat64, TLinearValues{5, 6}, 5, axis, kDataContinuation));
   EXPECT_EQ(gap->GetArray()->GetLength(), 0);
   EXPECT_TRUE(w->Cache().bValid);
   EXPECT_EQ(w->Cache().dLastInputValue, 6);
-  const TKXDataPtr last = w->Process(NumericOf(vtFloat64, TLinearValues{7, 8}, 7, axis, kDataContinuation));
+  const TKXDataPtr last = w->Process(ResamplingInput(vtFloat64, TLinearValues{7, 8}, 7, axis, kDataContinuation));
   EXPECT_EQ(last->GetArray()->GetLow(), 2);
   EXPECT_EQ(ResampledValues(last), (TLinearValues{8}));
 }
@@ -113,59 +112,15 @@ TEST(LinearResampling, PositionsThatDoNotAscendWriteNothingOutside) {
   for (const std::vector<int64_t>& positions : {std::vector<int64_t>{0, 50, 10, 20}, std::vector<int64_t>{0, 0, 0}}) {
     for (const bool wide : {false, true}) {
       for (const double R : {1.0, 0.3, 2.5}) {
-        const TKXDataPtr base = wide ? ResamplingIndex64(positions, LinearBase())
-                                     : IndexData(std::vector<int32_t>(positions.begin(), positions.end()), LinearBase());
-        const TKXDataPtr in = NumericOf(vtFloat64, Ramp(int(positions.size())), 0, base);
+        const TKXDataPtr base = wide ? ResamplingPositions(positions, ResamplingAxis())
+                                     : ResamplingPositions(std::vector<int32_t>(positions.begin(), positions.end()), ResamplingAxis());
+        const TKXDataPtr in = ResamplingInput(vtFloat64, Ramp(int(positions.size())), 0, base);
         const TKXDataPtr out = Linear(R)->Process(in);
         ASSERT_TRUE(out);
         EXPECT_LE(out->GetArray()->GetLength(), int64_t(std::ceil(double(positions.back() + 1) * R))) << R;
       }
     }
   }
-}
-
-// Cuts a record into parts at random points, one-sample parts and parts that yield nothing
-// among them, and compares the joined outputs with one block's.
-template <class TMethod>
-void ExpectSplitStreamsMatchOneBlock(double R, int64_t firstIndex, const std::vector<int64_t>* positions,
-                                     uint32_t seed) {
-  const int n = positions ? int(positions->size()) : 400;
-  std::mt19937 random(seed);
-  std::uniform_real_distribution<double> noise(-100, 100);
-  TLinearValues samples;
-  for (int i = 0; i < n; ++i) samples.push_back(noise(random));
-  const TKXDataPtr axis = LinearBase(0, 1e-7);
-  const auto part = [&](int64_t from, int64_t count, uint32_t flags) {
-    const TLinearValues values(samples.begin() + from, samples.begin() + from + count);
-    if (!positions) return NumericOf(vtFloat64, values, firstIndex + from, axis, flags);
-    const std::vector<int64_t> p(positions->begin() + from, positions->begin() + from + count);
-    return NumericOf(vtFloat64, values, firstIndex + from, ResamplingIndex64(p, axis, flags, firstIndex + from),
-                     flags);
-  };
-  const TKXDataPtr whole = ResamplingMethodAt<TMethod>(R)->Process(part(0, n, kDataFinal));
-  ASSERT_TRUE(whole);
-  const TLinearValues expected = ResampledValues(whole);
-  const double tolerance = 1e-12 * LargestMagnitude(expected);
-  const auto w = ResamplingMethodAt<TMethod>(R);
-  TLinearValues joined;
-  TKXDataPtr sharedBase;
-  int64_t next = whole->GetArray()->GetLow();
-  for (int64_t at = 0; at < n;) {
-    const int64_t count = std::min<int64_t>(n - at, random() % 3 == 0 ? 1 : 1 + random() % 37);
-    const uint32_t flags = (at ? kDataContinuation : 0) | (at + count == n ? kDataFinal : 0);
-    const TKXDataPtr out = w->Process(part(at, count, flags));
-    ASSERT_TRUE(out);
-    if (out->GetArray()->GetLength() > 0) {
-      EXPECT_EQ(out->GetArray()->GetLow(), next) << R << " at " << at;
-      if (!sharedBase) sharedBase = GetLinearBase(out);
-      const TLinearValues values = ResampledValues(out);
-      joined.insert(joined.end(), values.begin(), values.end());
-      next = out->GetArray()->GetHigh() + 1;
-    }
-    at += count;
-  }
-  ASSERT_EQ(joined.size(), expected.size()) << R << " seed " << seed;
-  for (size_t i = 0; i < joined.size(); ++i) EXPECT_NEAR(joined[i], expected[i], tolerance) << R << ' ' << i;
 }
 
 TEST(LinearResampling, SplitStreamsGiveOneBlocksOutputs) {

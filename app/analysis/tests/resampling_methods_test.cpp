@@ -142,14 +142,14 @@ TEST_F(ResampleWorker, RatioAndFrequencySwitchTheModeFirstAndIgnoreValuesNotAbov
 TEST_F(ResampleWorker, HandsItsInputToTheMethodWhichKeepsTheStream) {
   worker->SetMethodUp(NewMethod(0x1000B0));
   worker->SetRatio(2);
-  const TKXDataPtr axis = LinearBase();
-  const TKXDataPtr first = worker->Process(NumericOf(vtInt16, std::vector<int16_t>{0, 10, 20}, 0, axis, 0));
+  const TKXDataPtr axis = ResamplingAxis();
+  const TKXDataPtr first = worker->Process(ResamplingInput(vtInt16, std::vector<int16_t>{0, 10, 20}, 0, axis, 0));
   EXPECT_EQ(ResampledValues(first), (std::vector<double>{0, 5, 10, 15, 20}));
   const TKXDataPtr second =
-      worker->Process(NumericOf(vtInt16, std::vector<int16_t>{30}, 3, axis, kDataContinuation | kDataFinal));
+      worker->Process(ResamplingInput(vtInt16, std::vector<int16_t>{30}, 3, axis, kDataContinuation | kDataFinal));
   EXPECT_EQ(ResampledValues(second), (std::vector<double>{25, 30})) << "the seam joins the parts";
   EXPECT_EQ(second->GetArray()->GetLow(), 5);
-  EXPECT_THROW(worker->Process(NumericOf(vtInt16, std::vector<int16_t>{1, 2})), EKXDUnsupportedInputData)
+  EXPECT_THROW(worker->Process(ResamplingInput(vtInt16, std::vector<int16_t>{1, 2})), EKXDUnsupportedInputData)
       << "no axis: the method's refusal passes through";
   EXPECT_TRUE(worker->GetEmptyResult());
 }
