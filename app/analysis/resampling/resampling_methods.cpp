@@ -2,7 +2,9 @@
 
 #include "analysis/resampling/average_resampling.h"
 #include "analysis/resampling/linear_resampling.h"
+#include "analysis/resampling/resample_block.h"
 #include "processing/resampling/constant_resampling.h"
+#include "signals/signal_registry.h"
 
 #include <QHash>
 
@@ -61,4 +63,5 @@ void RegisterAnalysisClasses() {
   CatalogueResamplingMethodClass(MethodClassOf<TWorkerResamplingMethodConstant>("TWorkerResamplingMethodConstant"));
   CatalogueResamplingMethodClass(MethodClassOf<TWorkerResamplingMethodLinear>("TWorkerResamplingMethodLinear"));
   CatalogueResamplingMethodClass(MethodClassOf<TWorkerResamplingMethodAverage>("TWorkerResamplingMethodAverage"));
+  CatalogueSignalClass(SignalClassOf<TIOResample>());
 }

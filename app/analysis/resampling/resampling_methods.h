@@ -50,5 +50,6 @@ class TCustomWorkerResamplingMethodList {
 void CatalogueResamplingMethodClass(const TResamplingMethodClass& methodClass);
 const TResamplingMethodClass* FindCataloguedResamplingMethodClass(const QString& className);
 
-// The analysis area's start-up: catalogues the method classes this build holds.
+// The analysis area's start-up: catalogues the method classes this build holds and the resample
+// block.
 void RegisterAnalysisClasses();
