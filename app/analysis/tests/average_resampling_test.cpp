@@ -110,3 +110,11 @@ TEST(AverageResampling, SplitStreamsGiveOneBlocksOutputs) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(AverageResampling, StreamsFarIntoTheirAxisSplitAsOneBlock) {
+  ExpectFarStreamsMatchOneBlock<TWorkerResamplingMethodAverage>({0.4, 1.0 / 3, 1 / 7.3});
+}
+
+}  // namespace

@@ -139,3 +139,11 @@ TEST(LinearResampling, SplitPositionedStreamsGiveOneBlocksOutputs) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(LinearResampling, StreamsFarIntoTheirAxisSplitAsOneBlock) {
+  ExpectFarStreamsMatchOneBlock<TWorkerResamplingMethodLinear>({0.4, 1.0 / 3, 1 / 7.3});
+}
+
+}  // namespace

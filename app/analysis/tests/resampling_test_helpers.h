@@ -115,3 +115,17 @@ void ExpectSplitStreamsMatchOneBlock(double R, int64_t firstIndex, const std::ve
   ASSERT_EQ(joined.size(), expected.size()) << R << " seed " << seed;
   for (size_t i = 0; i < joined.size(); ++i) EXPECT_NEAR(joined[i], expected[i], tolerance) << R << ' ' << i;
 }
+
+// The split-stream check for a stream that ran long before this record (minutes at 10 MS/s):
+// its first index and positions lie beyond 2^31 and 2^32.
+template <class TMethod>
+void ExpectFarStreamsMatchOneBlock(const std::vector<double>& ratios) {
+  for (const int64_t first : {(int64_t(1) << 31) + 7, (int64_t(1) << 32) + 3}) {
+    std::vector<int64_t> positions{first};
+    for (int i = 1; i < 200; ++i) positions.push_back(positions.back() + 1 + (i % 23 == 0 ? 17 : i % 3));
+    for (const double R : ratios) {
+      ExpectSplitStreamsMatchOneBlock<TMethod>(R, first, nullptr, uint32_t(first % 1000));
+      ExpectSplitStreamsMatchOneBlock<TMethod>(R, first, &positions, uint32_t(first % 997));
+    }
+  }
+}
