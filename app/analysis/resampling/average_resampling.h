@@ -12,8 +12,5 @@ class TWorkerResamplingMethodAverage : public TWorkerResamplingMethodLinear {
   QUuid ClassGUID() const override { return kClassGUID; }
 
  protected:
-  int64_t ResampleArray(IArrayNew* AInput, const TKXDataPtr& APositions, IArrayNew* AOutput, double& AGain,
-                        double& AOffset) override {
-    return ResampleWith(FRatio < 1, AInput, APositions, AOutput, AGain, AOffset);
-  }
+  bool Averages() const override { return FRatio < 1; }
 };

@@ -16,13 +16,16 @@ TKXVarType TWorkerResamplingMethodLinear::GetOutputElementType(TKXVarType AInput
   return narrow && (!FCache.bValid || FloatTypeFor(FCache.LastElementType) == vtFloat32) ? vtFloat32 : vtFloat64;
 }
 
-int64_t TWorkerResamplingMethodLinear::ResampleArray(IArrayNew* AInput, const TKXDataPtr& APositions,
-                                                     IArrayNew* AOutput, double& AGain, double& AOffset) {
-  return ResampleWith(false, AInput, APositions, AOutput, AGain, AOffset);
+int64_t TWorkerResamplingMethodLinear::OutputCapacity(int64_t ALow, int64_t ALength, int64_t AFirst, bool APositioned,
+                                                      int64_t ACapacity) {
+  if (APositioned || ALength <= 0) return ACapacity;
+  if (Averages()) return FloorToInt64(double(ALow + ALength) * FRatio + 1e-12) - AFirst;
+  return FloorToInt64(double(ALow + ALength - 1) * FRatio) - AFirst + 1;
 }
 
-int64_t TWorkerResamplingMethodLinear::ResampleWith(bool AAverage, IArrayNew* AInput, const TKXDataPtr& APositions,
-                                                    IArrayNew* AOutput, double& AGain, double& AOffset) {
+int64_t TWorkerResamplingMethodLinear::ResampleArray(IArrayNew* AInput, const TKXDataPtr& APositions,
+                                                     IArrayNew* AOutput, double& AGain, double& AOffset) {
+  const bool average = Averages();
   TResampleBlock block{nullptr, AInput->GetLength(), AInput->GetLow(), nullptr, nullptr, AOutput->GetLow(),
                        AOutput->GetLength(), FRatio, AGain, AOffset};
   // The positions start at the input's first sample.
@@ -49,14 +52,14 @@ int64_t TWorkerResamplingMethodLinear::ResampleWith(bool AAverage, IArrayNew* AI
       using TOut = decltype(o);
       using TIn = decltype(i);
       if (!APositions)
-        written = AAverage ? AverageUniform<TOut, TIn>(block, FCache) : InterpolateUniform<TOut, TIn>(block, FCache);
+        written = average ? AverageUniform<TOut, TIn>(block, FCache) : InterpolateUniform<TOut, TIn>(block, FCache);
       else if (block.N <= 0)
         written = 0;
       else if (positions32)
-        written = AAverage ? AveragePositioned<TOut, TIn, int32_t>(block, FCache)
+        written = average ? AveragePositioned<TOut, TIn, int32_t>(block, FCache)
                            : InterpolatePositioned<TOut, TIn, int32_t>(block, FCache);
       else
-        written = AAverage ? AveragePositioned<TOut, TIn, int64_t>(block, FCache)
+        written = average ? AveragePositioned<TOut, TIn, int64_t>(block, FCache)
                            : InterpolatePositioned<TOut, TIn, int64_t>(block, FCache);
     });
   }

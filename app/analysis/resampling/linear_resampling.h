@@ -19,9 +19,10 @@ class TWorkerResamplingMethodLinear : public TCustomWorkerResamplingMethod {
   TKXVarType GetOutputElementType(TKXVarType AInputType, double AGain, double AOffset) override;
   int64_t ResampleArray(IArrayNew* AInput, const TKXDataPtr& APositions, IArrayNew* AOutput, double& AGain,
                         double& AOffset) override;
-  // Runs the averaging kernels instead of the interpolating ones when AAverage is set.
-  int64_t ResampleWith(bool AAverage, IArrayNew* AInput, const TKXDataPtr& APositions, IArrayNew* AOutput,
-                       double& AGain, double& AOffset);
+  // The count the kernels of a linear base give; the capacity for positioned input.
+  int64_t OutputCapacity(int64_t ALow, int64_t ALength, int64_t AFirst, bool APositioned, int64_t ACapacity) override;
+  // Whether the averaging kernels run instead of the interpolating ones.
+  virtual bool Averages() const { return false; }
 
   TWorkerResamplingMethodLinearCache FCache;
 };

@@ -87,19 +87,17 @@ int64_t InterpolateUniform(const TResampleBlock& b, TWorkerResamplingMethodLinea
   if (step != std::floor(step)) {
     for (; i < count; ++i) {
       const double p = double(b.OutputLow + i) * step;
-      const int64_t at = FloorToInt64(p);
-      int64_t k = at - b.InputLow;
-      double t = p - double(at);
-      if (k < 0) {  // a product rounded below the block's first sample
-        k = 0;
-        t = 0;
+      // Positions lie within the block's indexes: floor needs no saturation here.
+      int64_t at = int64_t(p);
+      if (double(at) > p) --at;
+      const int64_t k = at - b.InputLow;
+      if (uint64_t(k) < uint64_t(n - 1)) {
+        const double xk = double(x[k]);
+        out[i] = TOut((xk + (p - double(at)) * (double(x[k + 1]) - xk)) * g + o);
+      } else {
+        // A product rounded below the first sample takes it; the last sample has no neighbour.
+        out[i] = TOut(double(x[k < 0 ? 0 : n - 1]) * g + o);
       }
-      if (k >= n - 1) {  // the last sample has no neighbour in the block
-        out[i] = TOut(double(x[n - 1]) * g + o);
-        continue;
-      }
-      const double xk = double(x[k]);
-      out[i] = TOut((xk + t * (double(x[k + 1]) - xk)) * g + o);
     }
   } else {
     // Reduction by a whole factor: every h-th sample, nothing between them.
