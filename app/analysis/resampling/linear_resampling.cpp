@@ -4,7 +4,6 @@
 #include "workers/measurements/result_array_pointer.h"
 
 #include <optional>
-#include <type_traits>
 
 void TWorkerResamplingMethodLinear::InvalidateCache() {
   TCustomWorkerResamplingMethod::InvalidateCache();
