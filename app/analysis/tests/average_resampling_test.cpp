@@ -1,8 +1,12 @@
 #include "analysis/resampling/average_resampling.h"
+#include "analysis/resampling/linear_resampling.h"
 
 #include "analysis/tests/resampling_test_helpers.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -115,6 +119,29 @@ namespace {
 
 TEST(AverageResampling, StreamsFarIntoTheirAxisSplitAsOneBlock) {
   ExpectFarStreamsMatchOneBlock<TWorkerResamplingMethodAverage>({0.4, 1.0 / 3, 1 / 7.3});
+}
+
+}  // namespace
+
+namespace {
+
+// A NaN sample passes through the formulas into the outputs it touches and changes no count.
+TEST(AverageResampling, NaNSamplesChangeNoCount) {
+  TMeanValues samples = CountingFrom(0, 20);
+  samples[7] = std::nan("");
+  for (const double R : {2.5, 0.4, 1 / 7.3}) {
+    for (const bool average : {false, true}) {
+      const TKXDataPtr in = ResamplingInput(vtFloat64, samples, 0, ResamplingAxis());
+      const TKXDataPtr clean = ResamplingInput(vtFloat64, CountingFrom(0, 20), 0, ResamplingAxis());
+      const TKXDataPtr out = average ? Average(R)->Process(in)
+                                     : ResamplingMethodAt<TWorkerResamplingMethodLinear>(R)->Process(in);
+      const TKXDataPtr reference = average ? Average(R)->Process(clean)
+                                           : ResamplingMethodAt<TWorkerResamplingMethodLinear>(R)->Process(clean);
+      EXPECT_EQ(out->GetArray()->GetLength(), reference->GetArray()->GetLength()) << R << average;
+      const TMeanValues values = ResampledValues(out);
+      EXPECT_TRUE(std::any_of(values.begin(), values.end(), [](double v) { return std::isnan(v); })) << R << average;
+    }
+  }
 }
 
 }  // namespace
