@@ -1,6 +1,10 @@
 #include "analysis/resampling/resampling_methods.h"
 
+#include "analysis/resampling/average_resampling.h"
+#include "analysis/resampling/linear_resampling.h"
+#include "analysis/resampling/resample_block.h"
 #include "processing/resampling/constant_resampling.h"
+#include "signals/signal_registry.h"
 
 #include <QHash>
 
@@ -13,9 +17,9 @@ QHash<QString, const TResamplingMethodClass*>& Catalogue() {
 
 template <class T>
 const TResamplingMethodClass& MethodClassOf(const char* className) {
-  static const TResamplingMethodClass cls{QString::fromLatin1(className), [] {
-                                            return ComPtr<TCustomWorkerResamplingMethod>(NewData<T>());
-                                          }};
+  static const TResamplingMethodClass cls{
+      QString::fromLatin1(className), [] { return ComPtr<TCustomWorkerResamplingMethod>(NewData<T>()); },
+      T::kClassGUID};
   return cls;
 }
 
@@ -31,9 +35,20 @@ void TCustomWorkerResamplingMethodList::Add(const TResamplingMethodClass& method
   FEntries.append({&methodClass, nameId, bitmapName, capabilities});
 }
 
-TCustomWorkerResamplingMethodList& TWorkerResample::AvailableMethods() {
-  static TCustomWorkerResamplingMethodList methods;
-  return methods;
+const TResamplingMethodEntry* TCustomWorkerResamplingMethodList::Items(int32_t nIndex) const {
+  return nIndex >= 0 && nIndex < Count() ? &FEntries[nIndex] : nullptr;
+}
+
+const TResamplingMethodEntry* TCustomWorkerResamplingMethodList::FindByNameID(uint32_t nameId) const {
+  for (const TResamplingMethodEntry& entry : FEntries)
+    if (entry.NameID == nameId) return &entry;
+  return nullptr;
+}
+
+const TResamplingMethodEntry* TCustomWorkerResamplingMethodList::FindByClassGUID(const QUuid& classGuid) const {
+  for (const TResamplingMethodEntry& entry : FEntries)
+    if (entry.MethodClass->ClassGUID == classGuid) return &entry;
+  return nullptr;
 }
 
 void CatalogueResamplingMethodClass(const TResamplingMethodClass& methodClass) {
@@ -46,4 +61,7 @@ const TResamplingMethodClass* FindCataloguedResamplingMethodClass(const QString&
 
 void RegisterResamplingMethodClasses() {
   CatalogueResamplingMethodClass(MethodClassOf<TWorkerResamplingMethodConstant>("TWorkerResamplingMethodConstant"));
+  CatalogueResamplingMethodClass(MethodClassOf<TWorkerResamplingMethodLinear>("TWorkerResamplingMethodLinear"));
+  CatalogueResamplingMethodClass(MethodClassOf<TWorkerResamplingMethodAverage>("TWorkerResamplingMethodAverage"));
+  CatalogueSignalClass(SignalClassOf<TIOResample>());
 }

@@ -1,6 +1,7 @@
 #pragma once
 // A string tree whose long operations (filling, sorting, column fitting) ask GetOperationCanceled
 // every few thousand rows, so that a handler of OnOperationProgress can show progress or cancel.
+// A click on a column's header sorts by that column, ascending first, then the other way.
 
 #include <QTreeView>
 #include <functional>
@@ -19,7 +20,8 @@ class TKxVirtualStringTree : public QTreeView {
 
   // Each answers false when cancelled: a fill keeps the rows made so far, a sort the old order,
   // a fitting the old widths.
-  bool FillTree(int nCount, const TKxStringTreeModel::TRowTexts& RowTexts);
+  // FillTree appends below AParent, the top level by default.
+  bool FillTree(int nCount, const TKxStringTreeModel::TRowTexts& RowTexts, const QModelIndex& AParent = {});
   bool SortTree(int nColumn, Qt::SortOrder AOrder);
   bool AutoFitColumns();
 
@@ -33,10 +35,14 @@ class TKxVirtualStringTree : public QTreeView {
 
  private:
   bool RunOperation(const std::function<bool()>& AOperation);
-  // The width the column needs for every row's text, or -1 when cancelled.
+  void HeaderSortChanged(int nColumn, Qt::SortOrder AOrder);
+  // The width the column needs for the text of every row shown, or -1 when cancelled.
   int FittingWidth(int nColumn);
 
   TKxStringTreeModel* FModel;
   int FOperationCount = 0;
   bool FOperationCanceled = false;
+  // The header's indicator of the order the rows are in; none before the first sort.
+  int FSortColumn = -1;
+  Qt::SortOrder FSortOrder = Qt::AscendingOrder;
 };

@@ -1,9 +1,8 @@
 #include "graph/cursor_window_xy.h"
 
 #include "core/iff/iff_stream.h"
-#include "core/iff/tests/address_space_limit.h"
-#include "core/iff/tests/forged_chunk.h"
 #include "core/resources/kx_strings.h"
+#include "core/resources/tests/forged_chunk_load.h"
 #include "core/routines/raw_data_types.h"
 #include "core/routines/stream_types.h"
 #include "coregui/resources/small_controls.h"
@@ -200,18 +199,13 @@ TEST_F(CursorWindowXY, AForgedChoiceSizeReadsNoMoreThanTheFileHolds) {
   CuwiFile file;
   window->SetStdMeasurements(SetOf(smBottom) | SetOf(smRight));
   file.Save(*window);
-  const QByteArray bytes = forged::WithChunkSize(file.memory.Data(), "DWAR");
-  ASSERT_FALSE(bytes.isEmpty());
-  EXPECT_EQ(address_space::RunCapped([&] {
-              TMemoryStream memory(bytes);
-              const ComPtr<TIFFStream> iff = NewObject<TIFFStream>(&memory, false, false);
-              const PChunkItem chunk = iff->FindStdChunkIn(iff->Root(), {iffid::RIFF, "CUWI"}, 1);
-              TCursorWindowXY loaded;
-              if (chunk) loaded.LoadFromIFFStream(iff.get(), chunk, 0);
-              const TStdMeasurements stored = SetOf(smRight) | SetOf(smBottom);
-              return chunk && (loaded.StdMeasurements() & stored) == stored;
-            }),
-            0);
+  EXPECT_TRUE(forged::LoadsWithinTheFile(file.memory.Data(), "DWAR", [&](TIFFStream* iff) {
+    const PChunkItem chunk = iff->FindStdChunkIn(iff->Root(), {iffid::RIFF, "CUWI"}, 1);
+    TCursorWindowXY loaded;
+    if (chunk) loaded.LoadFromIFFStream(iff, chunk, 0);
+    const TStdMeasurements stored = SetOf(smRight) | SetOf(smBottom);
+    return chunk && (loaded.StdMeasurements() & stored) == stored;
+  }));
 }
 
 }  // namespace

@@ -103,8 +103,13 @@ TEST(ClassRegistrations, RowsResolveThroughTheCatalogueInTableOrder) {
   // The worker slice of the graph view is made by class only; the slice row names the
   // self-computing block, which this build does not hold.
   EXPECT_EQ(NamesOf(ResolveSignalClassRows(SourceAndProcessingRows(), kNeither)),
+<<<<<<< HEAD
             "TSourceSignalGenerator TIOGainOffset TIOLog TIOLowPass TIOFilterIIR TIOIdealFilter "
             "TIONoiseReductor TIOWindow TIOMemHoldExtern TIODutyCycle TIOPhaseDiff TIOFFT TIOPSD TIOCrankshaftAngle TIORPM TIOSPI");
+=======
+            "TSourceSignalGenerator TIOGainOffset TIOLog TIOLowPass TIOResample TIOMemHoldExtern TIODutyCycle "
+            "TIOPhaseDiff TIOFFT TIOCrankshaftAngle TIORPM TIOSPI");
+>>>>>>> h-82
   EXPECT_EQ(NamesOf(ResolveSignalClassRows(ClassOnlyRows(), kNeither)), "TIOMemHold2 TIOMemHold3 ioSlice.TIOSlice");
   EXPECT_EQ(ResolveSignalClassRows(SourceAndProcessingRows(), kNeither)[1].Class, &SignalClassOf<TIOGainOffset>());
 }
@@ -197,11 +202,16 @@ TEST(ClassRegistrations, StartUpFillsTheRegistriesAndKeepsEarlierEntries) {
   EXPECT_EQ(ElementProxyClasses(), (QList<const TElementProxyClass*>{&kCANProxyStandIn, &kFloat32ProxyStandIn}));
 
   const QList<TResamplingMethodEntry>& methods = TWorkerResample::AvailableMethods().Entries();
-  ASSERT_EQ(methods.size(), 1) << "only the sample-and-hold method is built";
-  EXPECT_EQ(methods[0].MethodClass->ClassName, "TWorkerResamplingMethodConstant");
-  EXPECT_EQ(methods[0].NameID, 0x1001DBu);
-  EXPECT_EQ(methods[0].Capabilities, rcDown | rcUp);
-  EXPECT_TRUE(methods[0].BitmapName.isEmpty());
+  const std::pair<const char*, uint32_t> kMethods[] = {{"TWorkerResamplingMethodConstant", 0x1001DB},
+                                                       {"TWorkerResamplingMethodLinear", 0x1000B0},
+                                                       {"TWorkerResamplingMethodAverage", 0x100047}};
+  ASSERT_EQ(methods.size(), 3);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(methods[i].MethodClass->ClassName, kMethods[i].first);
+    EXPECT_EQ(methods[i].NameID, kMethods[i].second);
+    EXPECT_EQ(methods[i].Capabilities, rcDown | rcUp);
+    EXPECT_TRUE(methods[i].BitmapName.isEmpty());
+  }
 }
 
 }  // namespace

@@ -115,7 +115,7 @@ TKXVarType TWorkerResamplingMethodConstant::GetOutputElementType(TKXVarType AInp
   return result;
 }
 
-int32_t TWorkerResamplingMethodConstant::ResampleArray(IArrayNew* AInput, const TKXDataPtr& APositions,
+int64_t TWorkerResamplingMethodConstant::ResampleArray(IArrayNew* AInput, const TKXDataPtr& APositions,
                                                        IArrayNew* AOutput, double& AGain, double& AOffset) {
   const TKXVarType type = AOutput->GetElementType();
   const int32_t size = AOutput->GetElementSize();
@@ -167,5 +167,5 @@ int32_t TWorkerResamplingMethodConstant::ResampleArray(IArrayNew* AInput, const 
     }
   }
   if (written > 0 && HoldsReferences(type)) AddRefArrayElements(AOutput, 0, int32_t(written));
-  return int32_t(written);
+  return written;
 }

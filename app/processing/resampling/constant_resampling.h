@@ -30,7 +30,7 @@ class TWorkerResamplingMethodConstant : public TCustomWorkerResamplingMethod {
 
  protected:
   TKXVarType GetOutputElementType(TKXVarType AInputType, double AGain, double AOffset) override;
-  int32_t ResampleArray(IArrayNew* AInput, const TKXDataPtr& APositions, IArrayNew* AOutput, double& AGain,
+  int64_t ResampleArray(IArrayNew* AInput, const TKXDataPtr& APositions, IArrayNew* AOutput, double& AGain,
                         double& AOffset) override;
 
  private:

@@ -9,6 +9,7 @@
 #include "data/empty_data.h"
 #include "objectmodel/items/enum_texts.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -235,10 +236,13 @@ void TCustomWorkerResamplingMethod::DoProcess() {
   result->SetFlags((plain->GetFlags() & kDataFinal) | kDataContinuous | (InStream() ? kDataContinuation : 0));
   result->SetTimeStamp(plain->GetTimeStamp());
 
+  const int64_t length =
+      std::clamp<int64_t>(OutputCapacity(in->GetLow(), in->GetLength(), first, bool(positions), count), 1, count);
   ComPtr<IArrayNew> values =
-      TKXArray::CreateEx(type, type == in->GetElementType() ? in->GetRecordInfo() : nullptr, int32_t(count), first);
-  const int32_t n = ResampleArray(in.get(), positions, values.get(), gain, offset);
-  if (n < values->GetLength()) values = values->Slice(values->GetLow(), std::max(n, 0));
+      TKXArray::CreateEx(type, type == in->GetElementType() ? in->GetRecordInfo() : nullptr, int32_t(length), first);
+  const int64_t n = std::clamp<int64_t>(ResampleArray(in.get(), positions, values.get(), gain, offset), 0,
+                                        values->GetLength());
+  if (n < values->GetLength()) values = values->Slice(values->GetLow(), int32_t(n));
   result->SetArray(values);
   FLastOutputIndex = values->GetHigh();
 

@@ -62,8 +62,14 @@ class TCustomWorkerResamplingMethod : public TKXDataWorkerSISO,
   // Fills AOutput (whose Low and length the base chose) from AInput; APositions are the sample
   // positions of positioned input, else none. Returns the samples written from the output's Low;
   // a kernel that writes physical values sets the gain to 1 and the offset to 0.
-  virtual int32_t ResampleArray(IArrayNew* AInput, const TKXDataPtr& APositions, IArrayNew* AOutput, double& AGain,
+  virtual int64_t ResampleArray(IArrayNew* AInput, const TKXDataPtr& APositions, IArrayNew* AOutput, double& AGain,
                                 double& AOffset) = 0;
+  // The length of the output array for ALength samples from ALow, the first output at AFirst:
+  // ACapacity, unless the method knows that it writes fewer (an array cut afterwards copies).
+  virtual int64_t OutputCapacity(int64_t ALow, int64_t ALength, int64_t AFirst, bool APositioned, int64_t ACapacity) {
+    (void)ALow, (void)ALength, (void)AFirst, (void)APositioned;
+    return ACapacity;
+  }
 
   // Runs a method once on AInput; the input itself for a ratio of 1, none on any failure.
   static TKXDataPtr PerformWith(const ComPtr<TCustomWorkerResamplingMethod>& AMethod, const TKXDataPtr& AInput,

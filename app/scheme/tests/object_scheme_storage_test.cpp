@@ -5,8 +5,7 @@
 #include "core/iff/iff_helper.h"
 #include "core/iff/iff_ids.h"
 #include "core/iff/iff_stream.h"
-#include "core/iff/tests/address_space_limit.h"
-#include "core/iff/tests/forged_chunk.h"
+#include "core/resources/tests/forged_chunk_load.h"
 #include "core/routines/stream_types.h"
 #include "signals/object_storage_key_mapper.h"
 #include "signals/tests/graph_test_objects.h"
@@ -113,15 +112,10 @@ TEST_F(ObjectSchemeStorage, AForgedKeySizeReadsNoMoreThanTheFileHolds) {
   if (!address_space::kCappable) GTEST_SKIP() << "sanitizers reserve more address space than the cap";
   TLetterKeys keys(objects);
   StoreOrder({"d", "c"});
-  const QByteArray bytes = forged::WithChunkSize(memory.Data(), "OBJK");
-  ASSERT_FALSE(bytes.isEmpty());
-  EXPECT_EQ(address_space::RunCapped([&] {
-              TMemoryStream damaged(bytes);
-              const ComPtr<TIFFStream> stream = NewObject<TIFFStream>(&damaged, false, false);
-              scheme.LoadFromIFFStream(stream.get(), stream->Root(), keys);
-              return Order() == "cabd";
-            }),
-            0);
+  EXPECT_TRUE(forged::LoadsWithinTheFile(memory.Data(), "OBJK", [&](TIFFStream* stream) {
+    scheme.LoadFromIFFStream(stream, stream->Root(), keys);
+    return Order() == "cabd";
+  }));
 }
 
 }  // namespace

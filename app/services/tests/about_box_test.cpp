@@ -2,6 +2,7 @@
 
 #include "services/about_box.h"
 #include "services/library_versions.h"
+#include "services/tests/scoped_ui_texts.h"
 
 #include "coregui/tests/scripted_dialog_presenter.h"
 #include "coregui/uibase/dpi_scaling.h"
@@ -149,6 +150,42 @@ TEST(AboutBox, ALinkNothingCanOpenShowsNoBrowser) {
   // The desktop services refuse an address they cannot read.
   emit box.WebSite->linkActivated(QStringLiteral("http://[broken"));
   EXPECT_EQ(presenter->Messages, QStringList({"Error: No browser"}));
+}
+
+TEST(AboutBox, ShowsTheCompanyLineUnlessTheCopyrightNamesItAndTheCopyrightOnlyForKorvex) {
+  struct Case {
+    const char* company;
+    const char* copyright;
+    bool companyShown, copyrightShown;
+  };
+  const Case kCases[] = {
+      {"Korvex", "Copyright (c) Korvex. All rights reserved.", false, true},
+      {"Korvex Instruments", "Copyright (c) 2026", true, true},
+      {"Acme", "Copyright (c) Acme", false, false},
+      {"Acme", "(c) 2026", true, false},
+      {"Korvex", "Copyright (c) Korvex\nAll rights reserved.", false, true},
+  };
+  for (const Case& c : kCases) {
+    const QString copyright = QString::fromLatin1(c.copyright);
+    const TScopedUITexts texts({{0x100000, c.company}, {0x100005, copyright}});
+    TAboutBox box;
+    box.show();
+    SCOPED_TRACE(copyright.toStdString());
+    EXPECT_EQ(box.CompanyName->isVisible(), c.companyShown);
+    EXPECT_EQ(box.Copyright->isVisible(), c.copyrightShown);
+    // Each line g below the one before, one product-name line high per text line; a hidden
+    // copyright keeps its place, a hidden company line leaves none.
+    const int32_t g = ScaleForDpi(1);
+    const QRect copyrightLine = box.Copyright->geometry();
+    EXPECT_EQ(copyrightLine.top(), box.Versions->geometry().bottom() + 1 + g);
+    EXPECT_EQ(copyrightLine.height(), int32_t(copyright.count(u'\n') + 1) * box.ProductName->height());
+    EXPECT_EQ(copyrightLine.width(), box.ProductName->width());
+    const QWidget* aboveWebSite = c.companyShown ? static_cast<QWidget*>(box.CompanyName) : box.Copyright;
+    if (c.companyShown) EXPECT_EQ(box.CompanyName->y(), copyrightLine.bottom() + 1 + g);
+    EXPECT_EQ(box.WebSite->y(), aboveWebSite->geometry().bottom() + 1 + g);
+    EXPECT_EQ(box.CompanyName->text(), c.company);
+    EXPECT_EQ(box.Copyright->text(), copyright);
+  }
 }
 
 }  // namespace

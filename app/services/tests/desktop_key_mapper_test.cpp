@@ -2,9 +2,8 @@
 
 #include "core/iff/iff_helper.h"
 #include "core/iff/iff_stream.h"
-#include "core/iff/tests/address_space_limit.h"
-#include "core/iff/tests/forged_chunk.h"
 #include "core/objects/exception.h"
+#include "core/resources/tests/forged_chunk_load.h"
 #include "core/routines/raw_data_types.h"
 #include "core/routines/stream_types.h"
 #include "instruments/tests/test_trigger_instrument.h"
@@ -283,20 +282,14 @@ TEST_F(DesktopKeyMapperTest, AForgedCompanionKeySizeReadsNoMoreThanTheFileHolds)
   TIFFHelper helper(file.get(), file->AddStdChunkIn(companions, iffid::RIFF, TFourChars("CMP ")));
   helper.Write(TFourChars("OBJK"), key.constData(), uint32_t(key.size()));
   helper.WriteDWORD(TFourChars("VALU"), 42);
-  const QByteArray bytes = forged::WithChunkSize(memory.Data(), "OBJK");
-  ASSERT_FALSE(bytes.isEmpty());
-  EXPECT_EQ(address_space::RunCapped([&] {
-              TMemoryStream damaged(bytes);
-              const ComPtr<TIFFStream> iff(NewObject<TIFFStream>(&damaged, false, false));
-              try {
-                LoadCompanions(iff.get(), iff->FindStdChunkIn(iff->Root(), {iffid::RIFF, TFourChars("DESK")}, 1),
-                               *mapper);
-              } catch (const Exception&) {
-                // a key of the wrong length is refused as damaged
-              }
-              return companion->value == 0;
-            }),
-            0);
+  EXPECT_TRUE(forged::LoadsWithinTheFile(memory.Data(), "OBJK", [&](TIFFStream* iff) {
+    try {
+      LoadCompanions(iff, iff->FindStdChunkIn(iff->Root(), {iffid::RIFF, TFourChars("DESK")}, 1), *mapper);
+    } catch (const Exception&) {
+      // a key of the wrong length is refused as damaged
+    }
+    return companion->value == 0;
+  }));
 }
 
 }  // namespace

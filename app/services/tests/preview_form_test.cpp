@@ -18,7 +18,7 @@
 #include <memory>
 #include <utility>
 
-#include "core/resources/kx_strings.h"
+#include "services/tests/scoped_ui_texts.h"
 
 namespace {
 
@@ -69,17 +69,11 @@ TEST(PreviewForm, TheStripShowsThePagesAndAClickShowsThatPage) {
   form.hide();
 }
 
-// The preview's captions, each naming its text ID, in place of the program's texts while it lives.
-class PreviewCaptionTexts {
- public:
-  PreviewCaptionTexts() : FSaved(std::exchange(UIStrings, std::make_unique<TKXIDWideStrings>())) {
-    for (uint32_t id = 0x100205; id <= 0x100209; ++id) UIStrings->AddItem(id, QString::number(id, 16));
-  }
-  ~PreviewCaptionTexts() { UIStrings = std::move(FSaved); }
-
- private:
-  std::unique_ptr<TKXIDWideStrings> FSaved;
-};
+// The preview's captions, each naming its text ID, in place of the program's texts.
+TScopedUITexts PreviewCaptionTexts() {
+  return TScopedUITexts({{0x100205, "100205"}, {0x100206, "100206"}, {0x100207, "100207"}, {0x100208, "100208"},
+                         {0x100209, "100209"}});
+}
 
 // A preview of two numbered pages, shown.
 class PreviewOfTwoPages : public testing::Test {
@@ -99,7 +93,7 @@ class PreviewOfTwoPages : public testing::Test {
   }
   ~PreviewOfTwoPages() override { form.hide(); }
 
-  PreviewCaptionTexts texts;
+  TScopedUITexts texts = PreviewCaptionTexts();
   QPrinter printer;
   TPreviewForm form{nullptr, &printer};
   int turns = 0;

@@ -1,8 +1,7 @@
 #include "ui/attachments/form_attachments.h"
 
 #include "core/iff/iff_helper.h"
-#include "core/iff/tests/address_space_limit.h"
-#include "core/iff/tests/forged_chunk.h"
+#include "core/resources/tests/forged_chunk_load.h"
 #include "ui/attachments/object_attachments_io.h"
 #include "ui/objecteditform/tests/edit_form_fixture.h"
 
@@ -173,17 +172,12 @@ TEST_F(FormAttachments, AForgedKeySizeReadsNoMoreThanTheFileHolds) {
     h.Write("RECT", rect, sizeof rect);
     h.WriteAnsiString("OBJK", key);  // last, so that the forged size hides no other chunk
   }
-  const QByteArray bytes = forged::WithChunkSize(file.memory.Data(), "OBJK");
-  ASSERT_FALSE(bytes.isEmpty());
-  EXPECT_EQ(address_space::RunCapped([&] {
-              TMemoryStream memory(bytes);
-              const ComPtr<TIFFStream> iff = NewObject<TIFFStream>(&memory, false, false);
-              LoadObjectAttachments(iff.get(), iff->Root(), &mapper);
-              const auto* loaded = TCustomObjectAttachment::TryGetFor<TTriggerPlaceAttachment>(other->OwnUnknown());
-              return !TCustomObjectAttachment::TryGetFor<TTriggerPlaceAttachment>(block->OwnUnknown()) && loaded &&
-                     loaded->Location() == TRect{150, 300, 750, 600};
-            }),
-            0);
+  EXPECT_TRUE(forged::LoadsWithinTheFile(file.memory.Data(), "OBJK", [&](TIFFStream* iff) {
+    LoadObjectAttachments(iff, iff->Root(), &mapper);
+    const auto* loaded = TCustomObjectAttachment::TryGetFor<TTriggerPlaceAttachment>(other->OwnUnknown());
+    return !TCustomObjectAttachment::TryGetFor<TTriggerPlaceAttachment>(block->OwnUnknown()) && loaded &&
+           loaded->Location() == TRect{150, 300, 750, 600};
+  }));
 }
 
 TEST_F(FormAttachments, NothingIsStoredOrReadWithoutRegisteredKinds) {

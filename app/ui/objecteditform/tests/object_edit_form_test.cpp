@@ -1,8 +1,7 @@
 #include "ui/objecteditform/tests/edit_form_fixture.h"
 
 #include "core/iff/iff_helper.h"
-#include "core/iff/tests/address_space_limit.h"
-#include "core/iff/tests/forged_chunk.h"
+#include "core/resources/tests/forged_chunk_load.h"
 #include "coregui/uibase/dpi_scaling.h"
 #include "coregui/uibase/show_object_edit_form_action.h"
 #include "graph/sink_line.h"
@@ -306,17 +305,12 @@ TEST_F(ObjectEditForm, AForgedKeySizeReadsNoMoreThanTheFileHolds) {
     h.WriteAnsiString("OBJK", key);
     h.WriteLongBool("ATOP", false);
   }
-  const QByteArray bytes = forged::WithChunkSize(file.memory.Data(), "OBJK");
-  ASSERT_FALSE(bytes.isEmpty());
-  EXPECT_EQ(address_space::RunCapped([&] {
-              TMemoryStream memory(bytes);
-              const ComPtr<TIFFStream> iff = NewObject<TIFFStream>(&memory, false, false);
-              LoadObjectEditForms(iff.get(), iff->Root(), &mapper);
-              TObjectEditFormState state;
-              return !TryGetObjectEditFormState(block->OwnUnknown(), state) &&
-                     TryGetObjectEditFormState(other->OwnUnknown(), state) && !state.AlwaysOnTop;
-            }),
-            0);
+  EXPECT_TRUE(forged::LoadsWithinTheFile(file.memory.Data(), "OBJK", [&](TIFFStream* iff) {
+    LoadObjectEditForms(iff, iff->Root(), &mapper);
+    TObjectEditFormState state;
+    return !TryGetObjectEditFormState(block->OwnUnknown(), state) &&
+           TryGetObjectEditFormState(other->OwnUnknown(), state) && !state.AlwaysOnTop;
+  }));
 }
 
 }  // namespace
