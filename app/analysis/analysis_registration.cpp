@@ -4,6 +4,7 @@
 #include "analysis/filters/filter_iir_block.h"
 #include "analysis/filters/filter_iir_controls.h"
 #include "analysis/filters/ideal_filter_block.h"
+#include "analysis/resampling/resample_block.h"
 #include "analysis/resampling/resampling_methods.h"
 #include "analysis/spectra/noise_reductor_block.h"
 #include "analysis/spectra/psd_block.h"
@@ -16,5 +17,6 @@ void RegisterAnalysisClasses() {
   CatalogueSignalClass(SignalClassOf<TIOIdealFilter>());
   CatalogueSignalClass(SignalClassOf<TIONoiseReductor>());
   CatalogueSignalClass(SignalClassOf<TIOPSD>());
+  CatalogueSignalClass(SignalClassOf<TIOResample>());
   CatalogueSignalClass(SignalClassOf<TIOWindow>());
 }

@@ -167,5 +167,3 @@ BENCHMARK(PlainLoop)->Apply(Arguments);
 BENCHMARK(ResampleWorkerInParts)->Apply(Arguments);
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -2,9 +2,7 @@
 
 #include "analysis/resampling/average_resampling.h"
 #include "analysis/resampling/linear_resampling.h"
-#include "analysis/resampling/resample_block.h"
 #include "processing/resampling/constant_resampling.h"
-#include "signals/signal_registry.h"
 
 #include <QHash>
 
@@ -63,5 +61,4 @@ void RegisterResamplingMethodClasses() {
   CatalogueResamplingMethodClass(MethodClassOf<TWorkerResamplingMethodConstant>("TWorkerResamplingMethodConstant"));
   CatalogueResamplingMethodClass(MethodClassOf<TWorkerResamplingMethodLinear>("TWorkerResamplingMethodLinear"));
   CatalogueResamplingMethodClass(MethodClassOf<TWorkerResamplingMethodAverage>("TWorkerResamplingMethodAverage"));
-  CatalogueSignalClass(SignalClassOf<TIOResample>());
 }

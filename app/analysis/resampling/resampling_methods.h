@@ -50,11 +50,5 @@ class TCustomWorkerResamplingMethodList {
 void CatalogueResamplingMethodClass(const TResamplingMethodClass& methodClass);
 const TResamplingMethodClass* FindCataloguedResamplingMethodClass(const QString& className);
 
-<<<<<<< HEAD
 // Catalogues the method classes this build holds (part of the analysis area's start-up).
 void RegisterResamplingMethodClasses();
-=======
-// The analysis area's start-up: catalogues the method classes this build holds and the resample
-// block.
-void RegisterAnalysisClasses();
->>>>>>> h-82

@@ -1,5 +1,6 @@
 #include "analysis/resampling/resample_block.h"
 
+#include "analysis/analysis_registration.h"
 #include "analysis/resampling/average_resampling.h"
 #include "analysis/resampling/linear_resampling.h"
 #include "analysis/resampling/resampling_methods.h"

@@ -103,13 +103,9 @@ TEST(ClassRegistrations, RowsResolveThroughTheCatalogueInTableOrder) {
   // The worker slice of the graph view is made by class only; the slice row names the
   // self-computing block, which this build does not hold.
   EXPECT_EQ(NamesOf(ResolveSignalClassRows(SourceAndProcessingRows(), kNeither)),
-<<<<<<< HEAD
             "TSourceSignalGenerator TIOGainOffset TIOLog TIOLowPass TIOFilterIIR TIOIdealFilter "
-            "TIONoiseReductor TIOWindow TIOMemHoldExtern TIODutyCycle TIOPhaseDiff TIOFFT TIOPSD TIOCrankshaftAngle TIORPM TIOSPI");
-=======
-            "TSourceSignalGenerator TIOGainOffset TIOLog TIOLowPass TIOResample TIOMemHoldExtern TIODutyCycle "
-            "TIOPhaseDiff TIOFFT TIOCrankshaftAngle TIORPM TIOSPI");
->>>>>>> h-82
+            "TIONoiseReductor TIOResample TIOWindow TIOMemHoldExtern TIODutyCycle TIOPhaseDiff TIOFFT TIOPSD "
+            "TIOCrankshaftAngle TIORPM TIOSPI");
   EXPECT_EQ(NamesOf(ResolveSignalClassRows(ClassOnlyRows(), kNeither)), "TIOMemHold2 TIOMemHold3 ioSlice.TIOSlice");
   EXPECT_EQ(ResolveSignalClassRows(SourceAndProcessingRows(), kNeither)[1].Class, &SignalClassOf<TIOGainOffset>());
 }
