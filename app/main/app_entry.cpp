@@ -13,6 +13,7 @@
 #include "core/tasks/task_system.h"
 #include "coregui/uibase/message_dialogs.h"
 #include "coregui/uibase/widget_dialog_presenter.h"
+#include "decoders/decoder_registration.h"
 #include "graph/graph_schemes.h"
 #include "instruments/instruments_registration.h"
 #include "instruments/probe_presets.h"
@@ -85,6 +86,7 @@ void InitializeModules() {
   LoadAutoSetupDefaults();
   RegisterProcessingClasses();
   RegisterAnalysisClasses();
+  RegisterDecoderClasses();
   RegisterStreamFormats();
   RegisterDataFileFormats();
   RegisterGraphObjectClasses();
