@@ -11,7 +11,6 @@
 #include "data/empty_data.h"
 
 #include <cmath>
-#include <limits>
 #include <vector>
 
 namespace {
@@ -23,10 +22,6 @@ int64_t RoundedDistance(double d) {
   const double r = std::nearbyint(d);
   if (!(r < kDistanceLimit)) return int64_t(kDistanceLimit);  // NaN too: nothing splits
   return r < -kDistanceLimit ? -int64_t(kDistanceLimit) : int64_t(r);
-}
-
-uint32_t ExtensionOf(int64_t m) {
-  return uint32_t(std::clamp<int64_t>(m, 0, int64_t(std::numeric_limits<uint32_t>::max()) - 1));
 }
 
 TKXVarType ElementTypeOf(const TKXDataPtr& data) {
@@ -87,7 +82,6 @@ void TWorkerSplitSections::DoProcess() {
     d /= linear->GetDelta();
   }
   const int64_t m = RoundedDistance(d);
-  const uint32_t after = ExtensionOf(m);
 
   const TKXDataPtr joined = JoinWithMemory(input);
   const ComPtr<IArrayNew> runs = joined->GetArray();
@@ -104,32 +98,43 @@ void TWorkerSplitSections::DoProcess() {
   if (n == 0) {
     FMemory = joined;
   } else {
-    const auto group = [&](int64_t first, int64_t last) {
-      const TKXDataPtr cut = CropDataFromTo(joined, low + first, low + last, 2, 0, after);
-      return ChangeDataFlags(cut, kDataContinuation, kDataFinal, false);
-    };
     const data_arrays::TArrayData held(runs.get());
     const TSectionRuns r(held.Pointer(), is32);
+    const TKXDataPtr base = joined->GetBase();
+    const int64_t baseHigh = base && base->GetArray() ? base->GetArray()->GetHigh() : 0;
+    const bool continuous = joined->GetFlags() & kDataContinuous;
+    // Built here rather than cropped: a run set with a single run reads as a range section, whose
+    // crops take base positions instead of run indexes.
+    const auto cut = [&](int64_t first, int64_t last, bool complete) {
+      const ComPtr<TKXCustomData> part = DataToObject(joined);
+      part->SetArray(runs->SliceFromTo(low + first, low + last));
+      if (!base) {
+      } else if (complete) {
+        int64_t end = r.End(last);
+        if (continuous && m > 0) end = std::min(end + m, last + 1 < n ? r.Begin(last + 1) - 1 : baseHigh);
+        part->SetBase(MakeRangeSection(base, r.Begin(first), std::max(end, r.End(last)), 0, 0));
+      } else {
+        part->SetBase(CropDataFromTo(base, r.Begin(first), baseHigh, 1, 0, 0));
+      }
+      if (complete) part->SetFlags((part->GetFlags() & ~kDataContinuation) | kDataFinal);
+      return TKXDataPtr(part);
+    };
     int64_t first = 0;
     for (int64_t i = 0; i + 1 < n; ++i) {
       if (r.Begin(i + 1) - r.End(i) > m) {
-        groups.push_back(group(first, i));
+        groups.push_back(cut(first, i, true));
         first = i + 1;
       }
     }
     FLastSectionEnd = r.End(n - 1);
-    const TKXDataPtr base = joined->GetBase();
-    const int64_t baseHigh = base && base->GetArray() ? base->GetArray()->GetHigh() : 0;
     // The end of the stream completes the last group too; a group cut off there is the next
     // stage's to flag.
     const bool complete = (input->GetFlags() & kDataFinal) || (base && baseHigh - FLastSectionEnd > m);
     if (complete) {
-      groups.push_back(group(first, n - 1));
+      groups.push_back(cut(first, n - 1, true));
       FMemory.reset();
     } else {
-      TKXDataPtr rest = CropDataFromTo(joined, low + first, low + n - 1, 0, 0, 0);
-      if (base) rest = SetDataBase(rest, CropDataFromTo(base, r.Begin(first), baseHigh, 1, 0, 0));
-      FMemory = rest;
+      FMemory = cut(first, n - 1, false);
     }
   }
   if (groups.empty() && !hasBase) {
