@@ -2,15 +2,11 @@
 // per decoded element, with a command line in the style of sigrok-cli so that one capture and one
 // set of options serve both.
 
+#include "capture_data.h"
 #include "capture_file.h"
 #include "decoder_chains.h"
 
-#include "arrays/kx_array.h"
-#include "data/array_services.h"
-#include "data/data_crop.h"
-#include "data/data_factory.h"
 #include "data/data_flags.h"
-#include "data/empty_data.h"
 
 #include <QCoreApplication>
 
@@ -152,33 +148,6 @@ class TPrinter {
   int64_t FElements = 0;
 };
 
-// One part of the capture's channel as a data set on the capture's time axis.
-TKXDataPtr CapturePart(const TCapture& capture, int32_t channel, bool invert, const TKXDataPtr& axis, int64_t from,
-                       int64_t count, uint32_t flags) {
-  const auto data = NewData<TKXDataRanged>();
-  ComPtr<IArrayNew> samples;
-  if (capture.Analog) {
-    samples = TKXArray::Create(vtFloat32, int32_t(count), from);
-    const data_arrays::TArrayData out(samples.get());
-    const float* in = capture.AnalogChannel(channel).data() + from;
-    for (int64_t i = 0; i < count; ++i) out.As<float>()[i] = invert ? -in[i] : in[i];
-    data->SetMin(-1);
-    data->SetMax(1);
-  } else {
-    samples = TKXArray::Create(vtUInt8, int32_t(count), from);
-    const data_arrays::TArrayData out(samples.get());
-    if (count > 0) capture.LogicChannel(channel, from, count, out.As<uint8_t>());
-    if (invert)
-      for (int64_t i = 0; i < count; ++i) out.As<uint8_t>()[i] ^= 1;
-    data->SetMin(0);
-    data->SetMax(1);
-  }
-  data->SetArray(samples);
-  data->SetBase(CropDataFromTo(axis, from, from + count - 1, 1, 0, 0));
-  data->SetFlags(flags | kDataContinuous);
-  return data;
-}
-
 int Run(const TArguments& args) {
   const TDecoderChain* chain = FindDecoderChain(args.Decoder);
   if (!chain) throw EUsage("unknown decoder: " + args.Decoder);
@@ -219,11 +188,7 @@ int Run(const TArguments& args) {
   } catch (const std::invalid_argument& e) {
     throw EUsage(e.what());
   }
-  const auto axis = CreateDataFactory(nullptr);
-  axis->SetStart(0);
-  axis->SetDelta(1 / capture->SampleRate);
-  axis->SetUnit(kTimeUnit);
-  const TKXDataPtr timeAxis = axis->Build();
+  const TKXDataPtr timeAxis = CaptureTimeAxis(*capture);
 
   TPrinter printer(args, *chain, capture->SampleRate);
   const int64_t total = capture->SampleCount;

@@ -96,44 +96,43 @@ void TWorkerDetectLevels::DoProcess() {
   const int64_t firstCovered = FCache.bValid ? FCache.nLastBegin : low;
   int64_t lastCovered = high;
 
-  const bool wide = high > int64_t(INT32_MAX);
-  const int64_t capacity = count / 2 + 1;
-  const ComPtr<IArrayNew> sections =
-      TKXArray::Create(wide ? vtSection64 : vtSection32, data_arrays::CheckedCount(capacity), FCache.nLastHigh + 1);
+  // The runs are collected in buffers kept by the worker and copied into an array of their
+  // number: an array for the most runs a part can hold (half its samples) would be zeroed in full
+  // on every call.
+  FRuns.Wide = high > int64_t(INT32_MAX);
+  FRuns.Runs32.clear();
+  FRuns.Runs64.clear();
   TKXDataPtr& output = GetOutput(0);
   const ComPtr<TKXCustomData> result = NewData<TKXCustomData>();
   result->SetTimeStamp(data->GetTimeStamp());
   result->SetFlags(outFlags);
   output = result;
-  int64_t runs = 0;
   {
     const data_arrays::TArrayData raw(count > 0 ? samples.get() : nullptr);
-    const data_arrays::TArrayData out(sections.get());
     if (count > 0 && !raw.Pointer()) throw EKXDUnsupportedInputData();
-    const TRunScan scan{raw.Pointer(), count, low, a, b, out.Pointer(), wide, capacity};
-    runs = ScanRuns(samples->GetElementType(), scan, FCache);
-    if (FCache.bValid) {
-      FCache.bStreamFlag = true;
-      if (flags & kDataFinal) {
-        // The end of the record closes the open run at its last sample.
-        if (runs < capacity) {
-          if (wide)
-            out.As<TSection64>()[runs] = TSection64{FCache.nLastBegin, high};
-          else
-            out.As<TSection32>()[runs] = TSection32{int32_t(FCache.nLastBegin), int32_t(high)};
-        }
-        ++runs;
-      } else if (FCache.nLastBegin > low) {
-        lastCovered = FCache.nLastBegin - 1;
-      } else {
-        // The open run covers the whole part: it is emitted with the part in which it ends.
-        FCache.bStreamFlag = (outFlags & kDataContinuation) != 0;
-        output.reset();
-        return;
-      }
+    ScanRuns(samples->GetElementType(), TRunScan{raw.Pointer(), count, low, a, b}, FRuns, FCache);
+  }
+  if (FCache.bValid) {
+    FCache.bStreamFlag = true;
+    if (flags & kDataFinal) {
+      // The end of the record closes the open run at its last sample.
+      if (FRuns.Wide)
+        FRuns.Runs64.push_back(TSection64{FCache.nLastBegin, high});
+      else
+        FRuns.Runs32.push_back(TSection32{int32_t(FCache.nLastBegin), int32_t(high)});
+    } else if (FCache.nLastBegin > low) {
+      lastCovered = FCache.nLastBegin - 1;
+    } else {
+      // The open run covers the whole part: it is emitted with the part in which it ends.
+      FCache.bStreamFlag = (outFlags & kDataContinuation) != 0;
+      output.reset();
+      return;
     }
   }
-  result->SetArray(data_arrays::SliceChecked(sections.get(), sections->GetLow(), std::min(runs, capacity)));
+  const int64_t runs = int64_t(FRuns.Wide ? FRuns.Runs64.size() : FRuns.Runs32.size());
+  const void* records = FRuns.Wide ? static_cast<const void*>(FRuns.Runs64.data()) : FRuns.Runs32.data();
+  result->SetArray(TKXArray::CreateOfRaw(FRuns.Wide ? vtSection64 : vtSection32, records,
+                                         data_arrays::CheckedCount(runs), FCache.nLastHigh + 1));
   if (FRootBase) {
     const TKXDataPtr covered = CropDataFromTo(FRootBase, firstCovered, lastCovered, 1, 0, 0);
     result->SetBase(SetDataFlagsMasked(covered, kDataContinuation | kDataFinal, outFlags, false));

@@ -3,6 +3,8 @@
 // is active, found with hysteresis between an active and an inactive level, as sections of the
 // input's index space. A run still open at the end of a part is carried into the next one.
 
+#include "decoders/levels/run_kernels.h"
+
 #include "workers/worker_base.h"
 
 struct TCacheDetectLevels {
@@ -36,6 +38,7 @@ class TWorkerDetectLevels : public TKXDataWorkerSISO {
   void ResetStream();
 
   TCacheDetectLevels FCache{};
+  TRunBuffers FRuns;
   TKXDataPtr FRootBase;
   double FActiveLevel = 0;
   double FInactiveLevel = 0;

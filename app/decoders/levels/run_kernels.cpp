@@ -3,7 +3,6 @@
 #include "decoders/levels/detect_levels_worker.h"
 
 #include "arrays/data_exceptions.h"
-#include "arrays/records.h"
 
 #include <cmath>
 #include <limits>
@@ -44,13 +43,12 @@ template <>
 struct TLevelCompare<double> : TLevelCompare<float> {};
 
 template <class T, class S, bool kHigh>
-int64_t ScanTyped(const TRunScan& s, typename TLevelCompare<T>::Wide a, typename TLevelCompare<T>::Wide b,
-                  TCacheDetectLevels& cache) {
+void ScanTyped(const TRunScan& s, typename TLevelCompare<T>::Wide a, typename TLevelCompare<T>::Wide b,
+               std::vector<S>& out, TCacheDetectLevels& cache) {
   using W = typename TLevelCompare<T>::Wide;
   using I = decltype(S::nBegin);
   const T* x = static_cast<const T*>(s.Samples);
-  S* out = static_cast<S*>(s.Sections);
-  const int64_t n = s.Count;
+  const T* const end = x + s.Count;
   // A NaN sample compares false both ways: it neither begins nor ends a run.
   const auto begins = [a](T v) {
     if constexpr (kHigh) return W(v) >= a;
@@ -60,7 +58,8 @@ int64_t ScanTyped(const TRunScan& s, typename TLevelCompare<T>::Wide a, typename
     if constexpr (kHigh) return W(v) < b;
     else return W(v) >= b;
   };
-  int64_t count = 0, i = 0, begin = 0;
+  const T* p = x;
+  int64_t begin = 0;
   bool inRun = false;
   if (cache.bValid) {
     cache.bValid = false;
@@ -69,46 +68,53 @@ int64_t ScanTyped(const TRunScan& s, typename TLevelCompare<T>::Wide a, typename
   }
   for (;;) {
     if (!inRun) {
-      while (i < n && !begins(x[i])) ++i;
-      if (i == n) return count;
-      begin = s.Low + i++;
+      while (p != end && !begins(*p)) ++p;
+      if (p == end) return;
+      begin = s.Low + (p - x);
+      ++p;
     }
-    while (i < n && !ends(x[i])) ++i;
-    if (i == n) {
+    while (p != end && !ends(*p)) ++p;
+    if (p == end) {
       cache.bValid = true;
       cache.nLastBegin = begin;
-      return count;
+      return;
     }
-    if (count < s.Capacity) out[count] = S{I(begin), I(s.Low + i - 1)};
-    ++count;
-    ++i;
+    out.push_back(S{I(begin), I(s.Low + (p - x) - 1)});
+    ++p;
     inRun = false;
   }
 }
 
 template <class T>
-int64_t ScanAs(const TRunScan& s, TCacheDetectLevels& cache) {
+void ScanAs(const TRunScan& s, TRunBuffers& runs, TCacheDetectLevels& cache) {
   const auto a = TLevelCompare<T>::Convert(s.ActiveLevel);
   const auto b = TLevelCompare<T>::Convert(s.InactiveLevel);
   const bool high = a >= b;
-  if (s.Wide)
-    return high ? ScanTyped<T, TSection64, true>(s, a, b, cache) : ScanTyped<T, TSection64, false>(s, a, b, cache);
-  return high ? ScanTyped<T, TSection32, true>(s, a, b, cache) : ScanTyped<T, TSection32, false>(s, a, b, cache);
+  if (runs.Wide) {
+    if (high)
+      ScanTyped<T, TSection64, true>(s, a, b, runs.Runs64, cache);
+    else
+      ScanTyped<T, TSection64, false>(s, a, b, runs.Runs64, cache);
+  } else if (high) {
+    ScanTyped<T, TSection32, true>(s, a, b, runs.Runs32, cache);
+  } else {
+    ScanTyped<T, TSection32, false>(s, a, b, runs.Runs32, cache);
+  }
 }
 
 }  // namespace
 
-int64_t ScanRuns(TKXVarType AElementType, const TRunScan& AScan, TCacheDetectLevels& ACache) {
+void ScanRuns(TKXVarType AElementType, const TRunScan& AScan, TRunBuffers& ARuns, TCacheDetectLevels& ACache) {
   switch (AElementType) {
-    case vtInt8: return ScanAs<int8_t>(AScan, ACache);
-    case vtInt16: return ScanAs<int16_t>(AScan, ACache);
-    case vtInt32: return ScanAs<int32_t>(AScan, ACache);
-    case vtInt64: return ScanAs<int64_t>(AScan, ACache);
-    case vtUInt8: return ScanAs<uint8_t>(AScan, ACache);
-    case vtUInt16: return ScanAs<uint16_t>(AScan, ACache);
-    case vtUInt32: return ScanAs<uint32_t>(AScan, ACache);
-    case vtFloat32: return ScanAs<float>(AScan, ACache);
-    case vtFloat64: return ScanAs<double>(AScan, ACache);
+    case vtInt8: return ScanAs<int8_t>(AScan, ARuns, ACache);
+    case vtInt16: return ScanAs<int16_t>(AScan, ARuns, ACache);
+    case vtInt32: return ScanAs<int32_t>(AScan, ARuns, ACache);
+    case vtInt64: return ScanAs<int64_t>(AScan, ARuns, ACache);
+    case vtUInt8: return ScanAs<uint8_t>(AScan, ARuns, ACache);
+    case vtUInt16: return ScanAs<uint16_t>(AScan, ARuns, ACache);
+    case vtUInt32: return ScanAs<uint32_t>(AScan, ARuns, ACache);
+    case vtFloat32: return ScanAs<float>(AScan, ARuns, ACache);
+    case vtFloat64: return ScanAs<double>(AScan, ARuns, ACache);
     default: throw EKXDUnsupportedInputDataType(AElementType, nullptr);
   }
 }

@@ -3,8 +3,10 @@
 // the raw samples in place with two levels and write the completed runs.
 
 #include "arrays/element_types.h"
+#include "arrays/records.h"
 
 #include <cstdint>
+#include <vector>
 
 struct TCacheDetectLevels;
 
@@ -13,11 +15,15 @@ struct TRunScan {
   int64_t Count;
   int64_t Low;  // index of the first sample
   double ActiveLevel, InactiveLevel;  // in raw sample units
-  void* Sections;  // TSection32 or TSection64 records
-  bool Wide;       // TSection64
-  int64_t Capacity;
 };
 
-// The number of completed runs written; an open run at the end is left in the cache. Raises
-// EKXDUnsupportedInputDataType for element types without a kernel.
-int64_t ScanRuns(TKXVarType AElementType, const TRunScan& AScan, TCacheDetectLevels& ACache);
+// The runs found, as records of the section width; the buffers keep their room between calls.
+struct TRunBuffers {
+  bool Wide = false;  // TSection64
+  std::vector<TSection32> Runs32;
+  std::vector<TSection64> Runs64;
+};
+
+// Appends the completed runs to the buffer of AScan's width; an open run at the end is left in
+// the cache. Raises EKXDUnsupportedInputDataType for element types without a kernel.
+void ScanRuns(TKXVarType AElementType, const TRunScan& AScan, TRunBuffers& ARuns, TCacheDetectLevels& ACache);

@@ -2,9 +2,11 @@
 
 #include "decoders/levels/section_records.h"
 
+#include "arrays/kx_array.h"
 #include "data/array_services.h"
 #include "data/base_index.h"
 #include "data/data_crop.h"
+#include "data/data_factory.h"
 #include "data/data_flags.h"
 #include "data/data_join.h"
 #include "data/data_queries.h"
@@ -22,6 +24,20 @@ int64_t RoundedDistance(double d) {
   const double r = std::nearbyint(d);
   if (!(r < kDistanceLimit)) return int64_t(kDistanceLimit);  // NaN too: nothing splits
   return r < -kDistanceLimit ? -int64_t(kDistanceLimit) : int64_t(r);
+}
+
+// A range of the time axis on an axis object of its own: the ranges of all frames on one shared
+// axis would be slices of one root, whose list of slices every new one walks.
+TKXDataPtr OwnAxisRange(const TKXDataPtr& base, int64_t begin, int64_t end) {
+  const TKXDataPtr axis = StripRangeSection(base);
+  if (const auto linear = QueryAs<IKXDataLinear>(axis)) {
+    const ComPtr<IKXDataFactory> fresh = CreateDataFactory(axis);
+    fresh->SetArray(nullptr);
+    fresh->SetStart(linear->GetStart());
+    fresh->SetDelta(linear->GetDelta());
+    return MakeRangeSection(fresh->Build(), begin, end, 0, 0);
+  }
+  return MakeRangeSection(base, begin, end, 0, 0);
 }
 
 TKXVarType ElementTypeOf(const TKXDataPtr& data) {
@@ -104,15 +120,18 @@ void TWorkerSplitSections::DoProcess() {
     const int64_t baseHigh = base && base->GetArray() ? base->GetArray()->GetHigh() : 0;
     const bool continuous = joined->GetFlags() & kDataContinuous;
     // Built here rather than cropped: a run set with a single run reads as a range section, whose
-    // crops take base positions instead of run indexes.
+    // crops take base positions instead of run indexes. The runs are copied for the same reason
+    // as the axis ranges.
+    const int32_t size = runs->GetElementSize();
     const auto cut = [&](int64_t first, int64_t last, bool complete) {
       const ComPtr<TKXCustomData> part = DataToObject(joined);
-      part->SetArray(runs->SliceFromTo(low + first, low + last));
+      part->SetArray(TKXArray::CreateOfRaw(runs->GetElementType(), held.As<uint8_t>() + first * size,
+                                           int32_t(last - first + 1), low + first));
       if (!base) {
       } else if (complete) {
         int64_t end = r.End(last);
         if (continuous && m > 0) end = std::min(end + m, last + 1 < n ? r.Begin(last + 1) - 1 : baseHigh);
-        part->SetBase(MakeRangeSection(base, r.Begin(first), std::max(end, r.End(last)), 0, 0));
+        part->SetBase(OwnAxisRange(base, r.Begin(first), std::max(end, r.End(last))));
       } else {
         part->SetBase(CropDataFromTo(base, r.Begin(first), baseHigh, 1, 0, 0));
       }
