@@ -26,10 +26,6 @@ uint32_t FieldValue(const int16_t* p, int64_t pos, int count) {
   return v;
 }
 
-ComPtr<IArrayNew> NewMessages(int64_t count, int64_t low) {
-  return TKXArray::CreateEx(vtRecord, CanRecordInfo(), data_arrays::CheckedCount(count), low);
-}
-
 std::vector<int16_t> BitsOf(IArrayNew* bits) {
   const int64_t n = data_arrays::ArrayCount(bits);
   std::vector<int16_t> values(size_t(std::max<int64_t>(n, 0)));
@@ -97,6 +93,10 @@ TCANMessage DecodeCanFrame(const int16_t* p, int64_t L) {
   return m;
 }
 
+ComPtr<IArrayNew> NewCanMessages(int64_t ACount, int64_t ALow) {
+  return TKXArray::CreateEx(vtRecord, CanRecordInfo(), data_arrays::CheckedCount(ACount), ALow);
+}
+
 TWorkerDecodeBitsCAN::TWorkerDecodeBitsCAN() {
   FPackNested = true;
   FPackElementType = vtRecord;
@@ -111,7 +111,7 @@ TKXDataPtr TWorkerDecodeBitsCAN::GetEmptyResult() {
   const ComPtr<IKXDataFactory> sections = CreateDataFactory(CreateEmptyTypedData(vtSection32, 0));
   sections->SetBase(EmptyLinearData());
   const ComPtr<IKXDataFactory> result = CreateDataFactory(nullptr);
-  result->SetArray(NewMessages(0, 0));
+  result->SetArray(NewCanMessages(0, 0));
   result->SetFlags(kDataFinal);
   result->SetBase(sections->Build());
   return result->Build();
@@ -136,7 +136,7 @@ void TWorkerDecodeBitsCAN::DoProcess() {
     const auto items = TypedArray<ComPtr<IArrayNew>>(array);
     for (int64_t i = array->GetLow(); i <= array->GetHigh(); ++i) frames.push_back(items->GetItem(i));
   }
-  const ComPtr<IArrayNew> messages = NewMessages(int64_t(frames.size()), FLastHigh + 1);
+  const ComPtr<IArrayNew> messages = NewCanMessages(int64_t(frames.size()), FLastHigh + 1);
   {
     const data_arrays::TArrayData out(messages.get());
     for (size_t k = 0; k < frames.size(); ++k) {

@@ -9,6 +9,8 @@
 
 // One frame's bits, element 0 its start of frame, zero dominant.
 TCANMessage DecodeCanFrame(const int16_t* p, int64_t L);
+// A new array of ACount zero records at ALow.
+ComPtr<IArrayNew> NewCanMessages(int64_t ACount, int64_t ALow);
 
 class TWorkerDecodeBitsCAN : public TKXDataWorkerSISO {
  public:

@@ -43,7 +43,26 @@ class TBitWriter {
   int64_t FLast = -1;
 };
 
+// The bits a range can give; a bit rate so high that bits are shorter than samples asks for more
+// than an array holds.
+int64_t BitCapacity(int64_t runs, const TSection64& range, double t) {
+  const double grid = std::nearbyint(double(range.nEnd - range.nBegin) / t);
+  const double capacity = std::max(0.0, double(runs) + grid + 1);
+  if (!(capacity <= double(INT32_MAX))) throw EKXDUnsupportedInputData();
+  return int64_t(capacity);
+}
+
 }  // namespace
+
+void TCustomWorkerSectionToBits::FrameBits(const void* pSections, bool AIs32, int64_t nLength, const TSection64& ARange,
+                                           double ASamplesPerBit, std::vector<int16_t>& ABits) {
+  if (!(ASamplesPerBit > 0) || !std::isfinite(ASamplesPerBit)) throw EKXDUnsupportedInputData();
+  FPosition = FSamplePosition * ASamplesPerBit;
+  FPositionOffset = ARange.nBegin;
+  ABits.resize(size_t(BitCapacity(nLength, ARange, ASamplesPerBit)));
+  ABits.resize(size_t(WorkSpecificMethod(pSections, AIs32, nLength, ARange.nEnd, ASamplesPerBit, ABits.data(),
+                                         int64_t(ABits.size()))));
+}
 
 void TCustomWorkerSectionToBits::SetBitDuration(double value) {
   if (value > 0) FBitDuration = value;
@@ -91,17 +110,14 @@ void TCustomWorkerSectionToBits::DoProcess() {
     FPosition = FSamplePosition * t;
     FPositionOffset = range.nBegin;
   }
-  // A bit rate so high that bits are shorter than samples asks for more bits than an array holds.
-  const double grid = std::nearbyint(double(range.nEnd - range.nBegin) / t);
-  const double capacity = std::max(0.0, double(n) + grid + 1);
-  if (!(capacity <= double(INT32_MAX))) throw EKXDUnsupportedInputData();
+  const int64_t capacity = BitCapacity(n, range, t);
   const ComPtr<IArrayNew> bits = TKXArray::Create(vtBool16, int32_t(capacity), FLastHigh + 1);
   int64_t written = 0;
   {
     const data_arrays::TArrayData out(bits.get());
-    written = WorkSpecificMethod(held.Pointer(), is32, n, range.nEnd, t, out.As<int16_t>(), int64_t(capacity));
+    written = WorkSpecificMethod(held.Pointer(), is32, n, range.nEnd, t, out.As<int16_t>(), capacity);
   }
-  factory->SetArray(written == int64_t(capacity) ? bits : bits->Slice(bits->GetLow(), int32_t(written)));
+  factory->SetArray(written == capacity ? bits : bits->Slice(bits->GetLow(), int32_t(written)));
   PostProcessResult(factory.get(), input, range);
   if (!(flags & kDataFinal)) {
     const double whole = std::floor(FPosition);

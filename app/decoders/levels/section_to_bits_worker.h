@@ -8,6 +8,8 @@
 
 #include "arrays/records.h"
 
+#include <vector>
+
 class IKXDataFactory;
 
 class TCustomWorkerSectionToBits : public TKXDataWorkerSISO {
@@ -23,6 +25,11 @@ class TCustomWorkerSectionToBits : public TKXDataWorkerSISO {
 
   TKXDataPtr GetEmptyResult() override;
   void InvalidateCache() override;
+
+  // The bits of one frame that is a whole record of its own, its grid starting at ARange's
+  // begin, as DoProcess gives them for such a set; ASamplesPerBit is the bit duration in samples.
+  void FrameBits(const void* pSections, bool AIs32, int64_t nLength, const TSection64& ARange, double ASamplesPerBit,
+                 std::vector<int16_t>& ABits);
 
  protected:
   TCustomWorkerSectionToBits() = default;

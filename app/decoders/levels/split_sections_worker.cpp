@@ -40,6 +40,18 @@ TKXDataPtr OwnAxisRange(const TKXDataPtr& base, int64_t begin, int64_t end) {
   return MakeRangeSection(base, begin, end, 0, 0);
 }
 
+// Runs first .. last (positions in the array) as a set of their own, with the set's base. Copied
+// rather than sliced or cropped: a run set with a single run reads as a range section, whose crops
+// take base positions instead of run indexes, and slices of one root slow every new one down.
+TKXDataPtr CopyRuns(const TKXDataPtr& runs, int64_t first, int64_t last) {
+  const ComPtr<IArrayNew> array = runs->GetArray();
+  const data_arrays::TArrayData held(array.get());
+  const ComPtr<TKXCustomData> part = DataToObject(runs);
+  part->SetArray(TKXArray::CreateOfRaw(array->GetElementType(), held.As<uint8_t>() + first * array->GetElementSize(),
+                                       int32_t(last - first + 1), array->GetLow() + first));
+  return part;
+}
+
 TKXVarType ElementTypeOf(const TKXDataPtr& data) {
   const ComPtr<IArrayNew> array = data->GetArray();
   return array ? array->GetElementType() : vtUndefined;
@@ -86,83 +98,84 @@ TKXDataPtr TWorkerSplitSections::JoinWithMemory(const TKXDataPtr& AInput) const 
   return joined;
 }
 
-void TWorkerSplitSections::DoProcess() {
-  const TKXDataPtr input = GetInput(0);
+TSectionGroups TWorkerSplitSections::SplitRuns(const TKXDataPtr& AInput) {
   bool is32 = false;
-  if (!IsSectionIntData(input, is32)) throw EKXDUnsupportedSectionData(ElementTypeOf(input));
+  if (!IsSectionIntData(AInput, is32)) throw EKXDUnsupportedSectionData(ElementTypeOf(AInput));
   double d = FMinDistance;
-  const bool hasBase = bool(input->GetBase());
+  const bool hasBase = bool(AInput->GetBase());
   if (hasBase) {
     ComPtr<IKXDataLinear> linear;
-    if (!FindBaseSupporting(input, linear)) throw EKXDUnsupportedInputBase();
+    if (!FindBaseSupporting(AInput, linear)) throw EKXDUnsupportedInputBase();
     d /= linear->GetDelta();
   }
   const int64_t m = RoundedDistance(d);
 
-  const TKXDataPtr joined = JoinWithMemory(input);
+  TSectionGroups result;
+  result.Joined = JoinWithMemory(AInput);
+  result.Flags = AInput->GetFlags() | (FStreamStarted ? kDataContinuation : 0);
+  result.Low = FLastHigh + 1;
+  const TKXDataPtr& joined = result.Joined;
   const ComPtr<IArrayNew> runs = joined->GetArray();
-  is32 = runs->GetElementType() == vtSection32;
-  const ComPtr<TKXCustomData> result = NewData<TKXCustomData>();
-  result->SetFlags(input->GetFlags() | (FStreamStarted ? kDataContinuation : 0));
-  result->SetTimeStamp(joined->GetTimeStamp());
-  TKXDataPtr& output = GetOutput(0);
-  output = result;
-
-  const int64_t low = runs->GetLow();
   const int64_t n = data_arrays::ArrayCount(runs.get());
-  std::vector<TKXDataPtr> groups;
   if (n == 0) {
     FMemory = joined;
+    result.Emit = hasBase;
+    return result;
+  }
+  const data_arrays::TArrayData held(runs.get());
+  const TSectionRuns r(held.Pointer(), runs->GetElementType() == vtSection32);
+  const TKXDataPtr base = joined->GetBase();
+  const int64_t baseHigh = base && base->GetArray() ? base->GetArray()->GetHigh() : 0;
+  const bool continuous = joined->GetFlags() & kDataContinuous;
+  const auto group = [&](int64_t first, int64_t last) {
+    int64_t end = r.End(last);
+    if (base && continuous && m > 0) end = std::max(end, std::min(end + m, last + 1 < n ? r.Begin(last + 1) - 1 : baseHigh));
+    result.Groups.push_back(TRunGroup{first, last, r.Begin(first), end});
+  };
+  int64_t first = 0;
+  for (int64_t i = 0; i + 1 < n; ++i) {
+    if (r.Begin(i + 1) - r.End(i) > m) {
+      group(first, i);
+      first = i + 1;
+    }
+  }
+  FLastSectionEnd = r.End(n - 1);
+  // The end of the stream completes the last group too; a group cut off there is the next stage's
+  // to flag.
+  if ((AInput->GetFlags() & kDataFinal) || (base && baseHigh - FLastSectionEnd > m)) {
+    group(first, n - 1);
+    FMemory.reset();
   } else {
-    const data_arrays::TArrayData held(runs.get());
-    const TSectionRuns r(held.Pointer(), is32);
-    const TKXDataPtr base = joined->GetBase();
-    const int64_t baseHigh = base && base->GetArray() ? base->GetArray()->GetHigh() : 0;
-    const bool continuous = joined->GetFlags() & kDataContinuous;
-    // Built here rather than cropped: a run set with a single run reads as a range section, whose
-    // crops take base positions instead of run indexes. The runs are copied for the same reason
-    // as the axis ranges.
-    const int32_t size = runs->GetElementSize();
-    const auto cut = [&](int64_t first, int64_t last, bool complete) {
-      const ComPtr<TKXCustomData> part = DataToObject(joined);
-      part->SetArray(TKXArray::CreateOfRaw(runs->GetElementType(), held.As<uint8_t>() + first * size,
-                                           int32_t(last - first + 1), low + first));
-      if (!base) {
-      } else if (complete) {
-        int64_t end = r.End(last);
-        if (continuous && m > 0) end = std::min(end + m, last + 1 < n ? r.Begin(last + 1) - 1 : baseHigh);
-        part->SetBase(OwnAxisRange(base, r.Begin(first), std::max(end, r.End(last))));
-      } else {
-        part->SetBase(CropDataFromTo(base, r.Begin(first), baseHigh, 1, 0, 0));
-      }
-      if (complete) part->SetFlags((part->GetFlags() & ~kDataContinuation) | kDataFinal);
-      return TKXDataPtr(part);
-    };
-    int64_t first = 0;
-    for (int64_t i = 0; i + 1 < n; ++i) {
-      if (r.Begin(i + 1) - r.End(i) > m) {
-        groups.push_back(cut(first, i, true));
-        first = i + 1;
-      }
-    }
-    FLastSectionEnd = r.End(n - 1);
-    // The end of the stream completes the last group too; a group cut off there is the next
-    // stage's to flag.
-    const bool complete = (input->GetFlags() & kDataFinal) || (base && baseHigh - FLastSectionEnd > m);
-    if (complete) {
-      groups.push_back(cut(first, n - 1, true));
-      FMemory.reset();
-    } else {
-      FMemory = cut(first, n - 1, false);
-    }
+    TKXDataPtr rest = CopyRuns(joined, first, n - 1);
+    if (base) rest = SetDataBase(rest, CropDataFromTo(base, r.Begin(first), baseHigh, 1, 0, 0));
+    FMemory = rest;
   }
-  if (groups.empty() && !hasBase) {
-    output.reset();
-    return;
+  result.Emit = !result.Groups.empty() || hasBase;
+  return result;
+}
+
+void TWorkerSplitSections::GroupsEmitted(const TSectionGroups& AGroups, uint32_t AInputFlags) {
+  if (!AGroups.Emit || (AInputFlags & kDataFinal)) return;
+  FStreamStarted = true;
+  FLastHigh = AGroups.Low + int64_t(AGroups.Groups.size()) - 1;
+}
+
+void TWorkerSplitSections::DoProcess() {
+  const TKXDataPtr input = GetInput(0);
+  const TSectionGroups split = SplitRuns(input);
+  if (!split.Emit) return;
+  const TKXDataPtr base = split.Joined->GetBase();
+  std::vector<TKXDataPtr> groups;
+  for (const TRunGroup& g : split.Groups) {
+    const ComPtr<TKXCustomData> part = DataToObject(CopyRuns(split.Joined, g.First, g.Last));
+    if (base) part->SetBase(OwnAxisRange(base, g.RangeBegin, g.RangeEnd));
+    part->SetFlags((part->GetFlags() & ~kDataContinuation) | kDataFinal);
+    groups.push_back(part);
   }
-  result->SetArray(CreateNestedArray(groups, FLastHigh + 1));
-  if (!(input->GetFlags() & kDataFinal)) {
-    FStreamStarted = true;
-    FLastHigh = result->GetArray()->GetHigh();
-  }
+  const ComPtr<TKXCustomData> result = NewData<TKXCustomData>();
+  result->SetFlags(split.Flags);
+  result->SetTimeStamp(split.Joined->GetTimeStamp());
+  result->SetArray(CreateNestedArray(groups, split.Low));
+  GetOutput(0) = result;
+  GroupsEmitted(split, input->GetFlags());
 }

@@ -6,6 +6,23 @@
 
 #include "workers/worker_base.h"
 
+#include <vector>
+
+// One group: runs First .. Last of the joined runs (positions in their array) and the range of
+// base positions it covers, extended after its last run on continuous data.
+struct TRunGroup {
+  int64_t First, Last;
+  int64_t RangeBegin, RangeEnd;
+};
+
+struct TSectionGroups {
+  TKXDataPtr Joined;  // the held runs followed by the input's
+  std::vector<TRunGroup> Groups;
+  uint32_t Flags = 0;  // of the output
+  int64_t Low = 0;     // of the output's array
+  bool Emit = false;   // whether the input gives an output
+};
+
 class TWorkerSplitSections : public TKXDataWorkerSISO {
  public:
   TWorkerSplitSections() = default;
@@ -19,6 +36,11 @@ class TWorkerSplitSections : public TKXDataWorkerSISO {
 
   TKXDataPtr GetEmptyResult() override;
   void InvalidateCache() override;
+
+  // The complete groups of one input, holding back the last one as DoProcess does; chains that
+  // take the groups without their data sets call GroupsEmitted after each emitted output.
+  TSectionGroups SplitRuns(const TKXDataPtr& AInput);
+  void GroupsEmitted(const TSectionGroups& AGroups, uint32_t AInputFlags);
 
  protected:
   void DoProcess() override;

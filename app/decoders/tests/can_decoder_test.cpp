@@ -3,6 +3,10 @@
 #include "decoders/can/can_decoder_worker.h"
 #include "decoders/can/can_frame_decoder.h"
 #include "decoders/decoder_registration.h"
+#include "decoders/levels/destuff_bits_worker.h"
+#include "decoders/levels/detect_levels_worker.h"
+#include "decoders/levels/section_to_bits_worker.h"
+#include "decoders/levels/split_sections_worker.h"
 
 #include "decoders/tests/decoder_test_data.h"
 #include "processing/tests/chunk_round_trip.h"
@@ -156,6 +160,55 @@ TEST(CanDecoder, AStreamDecodesTheFramesOfTheWholeRecord) {
     ASSERT_EQ(streamed.size(), whole.size()) << cut.front();
     for (size_t i = 0; i < whole.size(); ++i)
       EXPECT_EQ(std::memcmp(&streamed[i], &whole[i], sizeof(TCANMessage)), 0) << cut.front() << " " << i;
+  }
+}
+
+// The chain's stages as workers of their own, one after the other on the nested frames.
+struct TCanStages {
+  ComPtr<TWorkerDetectLevels> Levels = NewData<TWorkerDetectLevels>();
+  ComPtr<TWorkerSplitSections> Split = NewData<TWorkerSplitSections>();
+  ComPtr<TWorkerSectionToBitsReSync> Bits = NewData<TWorkerSectionToBitsReSync>();
+  ComPtr<TWorkerDestuffBits> Destuff = NewData<TWorkerDestuffBits>();
+  ComPtr<TWorkerDecodeBitsCAN> Decode = NewData<TWorkerDecodeBitsCAN>();
+  TCanStages() {
+    Levels->SetActiveLevel(0.5);
+    Levels->SetInactiveLevel(0.5);
+    Split->SetMinDistance(8 / 500000.0);
+    Bits->SetBitDuration(1 / 500000.0);
+    Bits->SetInvert(true);
+    Destuff->SetMaxConsecutiveBitCount(5);
+  }
+  TKXDataPtr Process(const TKXDataPtr& part) {
+    TKXDataPtr x = Levels->Process(part);
+    for (TKXDataWorkerSISO* stage : std::initializer_list<TKXDataWorkerSISO*>{Split.get(), Bits.get(), Destuff.get(), Decode.get()})
+      if (x) x = stage->Process(x);
+    return x;
+  }
+};
+
+TEST(CanDecoder, TheChainGivesWhatItsStagesGiveOneAfterTheOther) {
+  std::mt19937 random(5);
+  const TKXDataPtr signal = CanBusSignal(GenerateCanCapture(RandomCanFrames(random, 5), kCanTestSamplesPerBit));
+  for (const std::vector<int64_t>& cut : {std::vector<int64_t>{}, std::vector<int64_t>{1500, 1501, 4000, 7777}}) {
+    const ComPtr<TWorkerCANDecoder> chain = NewData<TWorkerCANDecoder>();
+    chain->SetBitRate(500000);
+    chain->SetAutoDetectLevels(false);
+    chain->SetLevels(0.5, 0);
+    TCanStages stages;
+    for (const TKXDataPtr& part : CutRecord(signal, cut)) {
+      const TKXDataPtr a = chain->Process(part), b = stages.Process(part);
+      ASSERT_EQ(bool(a), bool(b));
+      if (!a) continue;
+      EXPECT_EQ(a->GetArray()->GetLow(), b->GetArray()->GetLow());
+      const auto ma = MessagesOf(a), mb = MessagesOf(b);
+      ASSERT_EQ(ma.size(), mb.size());
+      for (size_t i = 0; i < ma.size(); ++i) EXPECT_EQ(std::memcmp(&ma[i], &mb[i], sizeof(TCANMessage)), 0) << i;
+      ASSERT_EQ(bool(a->GetBase()), bool(b->GetBase()));
+      if (a->GetBase()) EXPECT_EQ(Sections(a->GetBase()), Sections(b->GetBase()));
+      // Packing hands a single frame at index 0 on as the frame's own set, with the flags of a
+      // whole record; the chain keeps the stream's flags there too.
+      if (mb.size() != 1 || b->GetArray()->GetLow() != 0) EXPECT_EQ(a->GetFlags(), b->GetFlags());
+    }
   }
 }
 
