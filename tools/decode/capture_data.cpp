@@ -30,9 +30,7 @@ TKXDataPtr CapturePart(const TCapture& ACapture, int32_t AChannel, bool AInvert,
   } else {
     samples = TKXArray::Create(vtUInt8, data_arrays::CheckedCount(ACount), AFrom);
     const data_arrays::TArrayData out(samples.get());
-    if (ACount > 0) ACapture.LogicChannel(AChannel, AFrom, ACount, out.As<uint8_t>());
-    if (AInvert)
-      for (int64_t i = 0; i < ACount; ++i) out.As<uint8_t>()[i] ^= 1;
+    if (ACount > 0) ACapture.LogicChannel(AChannel, AFrom, ACount, AInvert, out.As<uint8_t>());
     data->SetMin(0);
     data->SetMax(1);
   }

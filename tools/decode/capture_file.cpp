@@ -346,14 +346,15 @@ TCapture::~TCapture() {
   if (FMapped) ::munmap(FMapped, FMappedSize);
 }
 
-void TCapture::LogicChannel(int32_t channel, int64_t from, int64_t count, uint8_t* out) const {
+void TCapture::LogicChannel(int32_t channel, int64_t from, int64_t count, bool invert, uint8_t* out) const {
   const uint8_t* unit = FUnits + from * FUnitSize + channel / 8;
   const int shift = channel % 8;
-  if (FUnitSize == 1 && shift == 0) {
-    for (int64_t i = 0; i < count; ++i) out[i] = unit[i] & 1;
+  const uint8_t flip = invert ? 1 : 0;
+  if (FUnitSize == 1) {
+    for (int64_t i = 0; i < count; ++i) out[i] = uint8_t(((unit[i] >> shift) & 1) ^ flip);
     return;
   }
-  for (int64_t i = 0; i < count; ++i) out[i] = (unit[i * FUnitSize] >> shift) & 1;
+  for (int64_t i = 0; i < count; ++i) out[i] = uint8_t(((unit[i * FUnitSize] >> shift) & 1) ^ flip);
 }
 
 std::unique_ptr<TCapture> ReadCapture(const std::string& AFormat, const std::string& APath) {

@@ -25,8 +25,8 @@ class TCapture {
   int64_t SampleCount = 0;
   bool Analog = false;
 
-  // Logic: sample s of channel c for s in [from, from + count), as 0 or 1.
-  void LogicChannel(int32_t channel, int64_t from, int64_t count, uint8_t* out) const;
+  // Logic: sample s of channel c for s in [from, from + count), as 0 or 1 (1 or 0 with invert).
+  void LogicChannel(int32_t channel, int64_t from, int64_t count, bool invert, uint8_t* out) const;
   // Analog: the samples of channel c, already scaled.
   const std::vector<float>& AnalogChannel(int32_t channel) const { return FAnalog.at(size_t(channel)); }
 
