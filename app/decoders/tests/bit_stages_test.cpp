@@ -1,6 +1,7 @@
 // Frame groups, bit sampling and destuffing.
 
 #include "decoders/levels/destuff_bits_worker.h"
+#include "decoders/levels/detect_levels_worker.h"
 #include "decoders/levels/section_to_bits_worker.h"
 #include "decoders/levels/split_sections_worker.h"
 
@@ -44,6 +45,46 @@ TEST(SplitSections, TheLastGroupOfARecordIsEmittedEvenCloseToItsEnd) {
   // Within a stream the group waits for the next part.
   const TKXDataPtr first = RunsOnAxis({{0, 2}, {12, 13}}, 15, kDataContinuous);
   EXPECT_EQ(GroupsOf(TWorkerSplitSections::Perform(first, 3)).size(), 1u);
+}
+
+// Three bursts of runs 1 to 3 samples long, 12 and more idle samples apart.
+const std::vector<double> kBurstSamples = {0, 1, 0, 1, 1, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 0,
+                                           1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 1, 0, 0, 0, 0, 0};
+const std::vector<std::vector<int64_t>> kBurstCuts = {
+    {}, {2}, {4}, {21}, {24, 25}, {10, 30, 41}, {3, 6, 9, 12, 15, 18, 21, 24, 27, 30, 33, 36, 39, 42, 45}};
+
+TEST(SplitSections, AStreamGivesTheGroupsOfTheWholeRecordWithContinuingIndexes) {
+  const TKXDataPtr whole = SignalOf(vtFloat64, kBurstSamples);
+  std::vector<std::vector<TSection64>> expected;
+  for (const auto& cut : kBurstCuts) {
+    const ComPtr<TWorkerDetectLevels> levels = NewData<TWorkerDetectLevels>();
+    levels->SetActiveLevel(0.5);
+    levels->SetInactiveLevel(0.5);
+    const ComPtr<TWorkerSplitSections> split = NewData<TWorkerSplitSections>();
+    split->SetMinDistance(6);
+    std::vector<std::vector<TSection64>> groups;
+    int64_t nextLow = 0;
+    for (const TKXDataPtr& part : CutRecord(whole, cut)) {
+      const TKXDataPtr runs = levels->Process(part);
+      const TKXDataPtr out = runs ? split->Process(runs) : nullptr;
+      if (!out) continue;
+      EXPECT_EQ(out->GetArray()->GetLow(), nextLow);
+      nextLow = out->GetArray()->GetHigh() + 1;
+      for (const TKXDataPtr& g : GroupsOf(out)) {
+        std::vector<TSection64> runsAndRange = Sections(g);
+        TSection64 range;
+        EXPECT_TRUE(TryGetRangeSection(g->GetBase(), range));
+        runsAndRange.push_back(range);
+        groups.push_back(runsAndRange);
+      }
+    }
+    if (cut.empty()) {
+      expected = groups;
+      ASSERT_EQ(expected.size(), 3u);
+      EXPECT_EQ(expected[0].back(), (TSection64{1, 12}));  // extended by 6 samples after the last run
+    }
+    EXPECT_EQ(groups, expected) << cut.size();
+  }
 }
 
 TEST(SplitSections, RefusesRunsWithoutATimeAxisAndOtherData) {
@@ -90,6 +131,27 @@ TEST(SectionToBits, EveryRunRestartsTheGridSoASlowTransmitterStillGivesItsBits) 
     expected.push_back(0);
     EXPECT_EQ(bits, expected) << length;
   }
+}
+
+TEST(SectionToBits, AStreamCarriesTheGridIntoTheNextPart) {
+  const TKXDataPtr whole = SignalOf(vtFloat64, kBurstSamples);
+  std::vector<int> expected;
+  for (const auto& cut : kBurstCuts) {
+    const ComPtr<TWorkerDetectLevels> levels = NewData<TWorkerDetectLevels>();
+    levels->SetActiveLevel(0.5);
+    levels->SetInactiveLevel(0.5);
+    const ComPtr<TWorkerSectionToBitsReSync> sampler = NewData<TWorkerSectionToBitsReSync>();
+    sampler->SetBitDuration(2);
+    std::vector<int> bits;
+    for (const TKXDataPtr& part : CutRecord(whole, cut)) {
+      const TKXDataPtr runs = levels->Process(part);
+      if (!runs) continue;
+      for (int b : BitsOf(sampler->Process(runs))) bits.push_back(b);
+    }
+    if (cut.empty()) expected = bits;
+    EXPECT_EQ(bits, expected) << cut.size();
+  }
+  EXPECT_GE(expected.size(), kBurstSamples.size() / 2);
 }
 
 TEST(SectionToBits, BitsShorterThanASampleAreRefusedBeforeAnythingIsAllocated) {

@@ -11,24 +11,29 @@ namespace {
 std::vector<TSection64> RunsOf(const TKXDataPtr& data) { return data ? Sections(data) : std::vector<TSection64>{}; }
 
 template <class T>
-TKXDataPtr Typed(TKXVarType type, const std::vector<double>& v) {
+TKXDataPtr Typed(TKXVarType type, const std::vector<double>& v, int64_t low = 0) {
   std::vector<T> samples;
   for (double x : v) samples.push_back(T(x));
-  return SignalOf(type, samples);
+  return SignalOf(type, samples, 1, low);
 }
 
-TKXDataPtr TypedSignal(TKXVarType type, const std::vector<double>& v) {
+TKXDataPtr TypedSignal(TKXVarType type, const std::vector<double>& v, int64_t low) {
   switch (type) {
-    case vtInt8: return Typed<int8_t>(type, v);
-    case vtInt16: return Typed<int16_t>(type, v);
-    case vtInt32: return Typed<int32_t>(type, v);
-    case vtInt64: return Typed<int64_t>(type, v);
-    case vtUInt8: return Typed<uint8_t>(type, v);
-    case vtUInt16: return Typed<uint16_t>(type, v);
-    case vtUInt32: return Typed<uint32_t>(type, v);
-    case vtFloat32: return Typed<float>(type, v);
-    default: return Typed<double>(type, v);
+    case vtInt8: return Typed<int8_t>(type, v, low);
+    case vtInt16: return Typed<int16_t>(type, v, low);
+    case vtInt32: return Typed<int32_t>(type, v, low);
+    case vtInt64: return Typed<int64_t>(type, v, low);
+    case vtUInt8: return Typed<uint8_t>(type, v, low);
+    case vtUInt16: return Typed<uint16_t>(type, v, low);
+    case vtUInt32: return Typed<uint32_t>(type, v, low);
+    case vtFloat32: return Typed<float>(type, v, low);
+    default: return Typed<double>(type, v, low);
   }
+}
+
+std::vector<TSection64> Shifted(std::vector<TSection64> runs, int64_t by) {
+  for (TSection64& r : runs) r = {r.nBegin + by, r.nEnd + by};
+  return runs;
 }
 
 // 2 begins a run at level 1.7 and only a 0 ends it (hysteresis down to 0.7): 1 keeps a run. No
@@ -36,13 +41,17 @@ TKXDataPtr TypedSignal(TKXVarType type, const std::vector<double>& v) {
 const std::vector<double> kHysteresisSamples = {0, 2, 1, 2, 0, 1, 2, 2, 0, 2};
 
 TEST(DetectLevels, EveryKernelFindsTheSameRunsInBothModes) {
-  for (TKXVarType type : {vtInt8, vtInt16, vtInt32, vtInt64, vtUInt8, vtUInt16, vtUInt32, vtFloat32, vtFloat64}) {
-    const TKXDataPtr high = TWorkerDetectLevels::Perform(TypedSignal(type, kHysteresisSamples), 1.7, 0.7);
-    EXPECT_EQ(RunsOf(high), (std::vector<TSection64>{{1, 3}, {6, 7}, {9, 9}})) << int(type);
-    EXPECT_EQ(high->GetArray()->GetElementType(), vtSection32);
-    // Active below 0.7 until the signal reaches 1.7 again.
-    const TKXDataPtr low = TWorkerDetectLevels::Perform(TypedSignal(type, kHysteresisSamples), 0.7, 1.7);
-    EXPECT_EQ(RunsOf(low), (std::vector<TSection64>{{0, 0}, {4, 5}, {8, 8}})) << int(type);
+  // Samples from index 2^31 on need the wide sections: each element type has a kernel for both.
+  for (const int64_t low : {int64_t(0), (int64_t(1) << 31) + 3}) {
+    const TKXVarType sections = low ? vtSection64 : vtSection32;
+    for (TKXVarType type : {vtInt8, vtInt16, vtInt32, vtInt64, vtUInt8, vtUInt16, vtUInt32, vtFloat32, vtFloat64}) {
+      const TKXDataPtr high = TWorkerDetectLevels::Perform(TypedSignal(type, kHysteresisSamples, low), 1.7, 0.7);
+      EXPECT_EQ(RunsOf(high), Shifted({{1, 3}, {6, 7}, {9, 9}}, low)) << int(type);
+      EXPECT_EQ(high->GetArray()->GetElementType(), sections);
+      // Active below 0.7 until the signal reaches 1.7 again.
+      const TKXDataPtr lowMode = TWorkerDetectLevels::Perform(TypedSignal(type, kHysteresisSamples, low), 0.7, 1.7);
+      EXPECT_EQ(RunsOf(lowMode), Shifted({{0, 0}, {4, 5}, {8, 8}}, low)) << int(type);
+    }
   }
 }
 
