@@ -13,6 +13,10 @@
 
 #include "arrays/bus_flags.h"
 #include "objectmodel/items/item_interfaces.h"
+#include "objectmodel/items/item_names.h"
+#include "objectmodel/items/property_attributes.h"
+#include "processing/tests/worker_block_test_helpers.h"
+#include "workers/bridges/source2.h"
 #include "objectmodel/values/unit_constants.h"
 #include "signals/signal_registry.h"
 
@@ -273,6 +277,46 @@ TEST(CanDecoderBlock, ANewBlockDecodesFiveHundredKilobitsWithAutomaticLevels) {
   EXPECT_TRUE(QueryAs<IIOCANDecoder>(static_cast<ISignal*>(block.get())));
   auto* items = block->InterfaceItems();
   for (const char* name : {"Level", "Hysteresis", "AutoDetectLevels", "BitRate"}) EXPECT_TRUE(items->InterfaceItemOf(name)) << name;
+}
+
+QVariant ItemAttribute(TIOCANDecoder* block, const char* item, const char* attribute) {
+  QVariant value;
+  TryGetItemAttributeValue(FindInterfaceItem(block->InterfaceItems(), QLatin1String(item)).get(),
+                           QLatin1String(attribute), value);
+  return value;
+}
+
+TEST(CanDecoderBlock, PublishesItsFourSettingsWithTheUnitOfItsSource) {
+  const auto block = CanBlock();
+  EXPECT_EQ(ItemAttribute(block.get(), "Hysteresis", "Min").toDouble(), 0);
+  EXPECT_EQ(ItemAttribute(block.get(), "BitRate", "Min").toDouble(), 0.001);
+  EXPECT_EQ(ItemAttribute(block.get(), "BitRate", "Unit").toString(), UnitBitPerSecond);
+  EXPECT_EQ(ItemAttribute(block.get(), "BitRate", "ControlId").toInt(), 4);
+  EXPECT_TRUE(ItemAttribute(block.get(), "AutoDetectLevels", "ControlIsSub").toBool());
+  EXPECT_EQ(ItemAttribute(block.get(), "Level", "Unit").toString(), UnitVolt);
+
+  std::mt19937 random(13);
+  const TCanCapture capture = GenerateCanCapture(RandomCanFrames(random, 4), kCanTestSamplesPerBit);
+  std::vector<double> amperes;
+  for (uint8_t s : capture.Samples) amperes.push_back(s ? 0.0 : 2.0);
+  const auto factory = CreateDataFactory(NumericOf(vtFloat64, amperes, 0, LinearBase(0, 1e-7), kDataFinal | kDataContinuous));
+  factory->SetUnit(QStringLiteral("A"));
+  factory->SetRanged(true);
+  factory->SetMin(-5);
+  factory->SetMax(5);
+  const auto feeder = Feeder(factory->Build());
+  ASSERT_EQ(block->ConnectSource(feeder->Source()), connect_result::Done);
+  EXPECT_EQ(ItemAttribute(block.get(), "Level", "Unit").toString(), QStringLiteral("A"));
+  EXPECT_EQ(ItemAttribute(block.get(), "Hysteresis", "Unit").toString(), QStringLiteral("A"));
+  // A new block finds the levels itself and decodes 500 kbit/s.
+  const TKXDataPtr frames = QueryAs<ISource2>(block->GetOutput(0))->GetData();
+  const std::vector<TCANMessage> messages = MessagesOf(frames);
+  ASSERT_EQ(messages.size(), 4u);
+  for (size_t i = 0; i < messages.size(); ++i) {
+    EXPECT_EQ(messages[i].dwID, capture.Frames[i].Frame.Id);
+    EXPECT_EQ(messages[i].dwFlags, 0u);
+    EXPECT_EQ(Sections(frames->GetBase())[i].nBegin, capture.Frames[i].FirstSample);
+  }
 }
 
 TEST(CanDecoderBlock, StoresItsSettingsInTheCandChunk) {
