@@ -11,6 +11,7 @@
 #include <cstring>
 #include <fstream>
 #include <map>
+#include <span>
 #include <sstream>
 
 namespace {
@@ -56,10 +57,26 @@ void CheckRate(const std::string& APath, double ARate) {
   if (!(ARate > 0) || !std::isfinite(ARate)) Fail(APath, "the sample rate must be above 0");
 }
 
-std::vector<uint8_t> ReadWholeFile(const std::string& APath) {
-  std::ifstream in(APath, std::ios::binary);
-  if (!in) Fail(APath, "cannot be opened");
-  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+// Maps the file read-only into the capture, which unmaps it; an empty file maps nothing.
+void MapFile(TCapture& c, const std::string& APath) {
+  const int fd = ::open(APath.c_str(), O_RDONLY);
+  if (fd < 0) Fail(APath, "cannot be opened");
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    Fail(APath, "is not a regular file");
+  }
+  if (st.st_size > 0) {
+    void* mapped = ::mmap(nullptr, size_t(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+    if (mapped == MAP_FAILED) {
+      ::close(fd);
+      Fail(APath, "cannot be mapped");
+    }
+    c.FMapped = mapped;
+    c.FMappedSize = size_t(st.st_size);
+    ::madvise(c.FMapped, c.FMappedSize, MADV_SEQUENTIAL);
+  }
+  ::close(fd);
 }
 
 // --- raw binary ---
@@ -72,26 +89,9 @@ void ReadBinary(TCapture& c, const std::string& APath, const TFormatOptions& AOp
   c.SampleRate = AOptions.count("samplerate") ? ParseNumber(AOptions.at("samplerate"), "samplerate") : 0;
   CheckRate(APath, c.SampleRate);
   c.FUnitSize = (c.ChannelCount + 7) / 8;
-  const int fd = ::open(APath.c_str(), O_RDONLY);
-  if (fd < 0) Fail(APath, "cannot be opened");
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    Fail(APath, "is not a regular file");
-  }
-  c.SampleCount = int64_t(st.st_size) / c.FUnitSize;
-  if (st.st_size > 0) {
-    c.FMapped = ::mmap(nullptr, size_t(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
-    if (c.FMapped == MAP_FAILED) {
-      c.FMapped = nullptr;
-      ::close(fd);
-      Fail(APath, "cannot be mapped");
-    }
-    c.FMappedSize = size_t(st.st_size);
-    ::madvise(c.FMapped, c.FMappedSize, MADV_SEQUENTIAL);
-    c.FUnits = static_cast<const uint8_t*>(c.FMapped);
-  }
-  ::close(fd);
+  MapFile(c, APath);
+  c.SampleCount = int64_t(c.FMappedSize) / c.FUnitSize;
+  c.FUnits = static_cast<const uint8_t*>(c.FMapped);
 }
 
 // --- value change dump ---
@@ -272,7 +272,8 @@ uint32_t Le(const uint8_t* p, int bytes) {
 void ReadWav(TCapture& c, const std::string& APath, const TFormatOptions& AOptions) {
   TakeOptions(AOptions, {"scale"});
   const double scale = AOptions.count("scale") ? ParseNumber(AOptions.at("scale"), "scale") : 1;
-  const std::vector<uint8_t> file = ReadWholeFile(APath);
+  MapFile(c, APath);
+  const std::span<const uint8_t> file(static_cast<const uint8_t*>(c.FMapped), c.FMappedSize);
   if (file.size() < 12 || std::memcmp(file.data(), "RIFF", 4) != 0 || std::memcmp(file.data() + 8, "WAVE", 4) != 0)
     Fail(APath, "is no RIFF WAVE file");
   if (uint64_t(Le(file.data() + 4, 4)) + 8 > file.size()) Fail(APath, "the RIFF size is larger than the file");

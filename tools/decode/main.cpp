@@ -10,10 +10,10 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstring>
-#include <iostream>
+#include <cstdlib>
 #include <sstream>
 
 namespace {
@@ -227,8 +227,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "lumetra-decode: %s\n", e.what());
     return kExitFailure;
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "lumetra-decode: %s: %s\n", QCoreApplication::arguments().join(' ').toStdString().c_str(),
-                 e.what());
+    std::fprintf(stderr, "lumetra-decode: %s\n", e.what());
     return kExitFailure;
   }
 }
