@@ -41,10 +41,10 @@ std::vector<TCANMessage> MessagesOf(const TKXDataPtr& data) {
   return messages;
 }
 
-TCANMessage DecodeSpec(const TCanFrameSpec& spec) {
+// A frame's bits as destuffing gives them: the wire bits without the bit after five equal ones.
+std::vector<int16_t> DestuffedWireBits(const TCanFrameSpec& spec) {
   std::vector<int16_t> bits;
   int run = 0, last = -1;
-  // The destuffed bits: the wire bits without the bit after five equal ones, up to end of frame.
   for (uint8_t b : CanWireBits(spec)) {
     if (run == 5) {
       run = 1;
@@ -55,6 +55,11 @@ TCANMessage DecodeSpec(const TCanFrameSpec& spec) {
     last = b;
     bits.push_back(b ? -1 : 0);
   }
+  return bits;
+}
+
+TCANMessage DecodeSpec(const TCanFrameSpec& spec) {
+  const std::vector<int16_t> bits = DestuffedWireBits(spec);
   return DecodeCanFrame(bits.data(), int64_t(bits.size()));
 }
 
@@ -107,19 +112,7 @@ TEST(CanFrames, ShortAndCutFramesAreFlagged) {
   EXPECT_EQ(tooShort.dwFlags, 0xC080u);
   EXPECT_EQ(tooShort.dwID, 0u);
   // A data frame of 8 bytes cut inside its data: the bits up to the last dominant one are kept.
-  TCanFrameSpec f{0x55, false, false, 8, {0, 0, 0, 0, 0, 0, 0, 0}};
-  std::vector<int16_t> cut;
-  int run = 0, last = -1;
-  for (uint8_t b : CanWireBits(f)) {
-    if (run == 5) {
-      run = 1;
-      last = b;
-      continue;
-    }
-    run = b == last ? run + 1 : 1;
-    last = b;
-    cut.push_back(b ? -1 : 0);
-  }
+  std::vector<int16_t> cut = DestuffedWireBits(TCanFrameSpec{0x55, false, false, 8, {}});
   cut.resize(50);
   EXPECT_EQ(DecodeCanFrame(cut.data(), 50).dwFlags & 0xC080u, 0xC080u);
 }
