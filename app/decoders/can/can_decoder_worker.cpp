@@ -3,10 +3,9 @@
 #include "decoders/can/can_frame_decoder.h"
 #include "decoders/levels/destuff_bits_worker.h"
 #include "decoders/levels/detect_levels_worker.h"
+#include "decoders/levels/section_records.h"
 #include "decoders/levels/section_to_bits_worker.h"
 #include "decoders/levels/split_sections_worker.h"
-
-#include "decoders/levels/section_records.h"
 
 #include "arrays/kx_array.h"
 #include "core/objects/numeric_helpers.h"
