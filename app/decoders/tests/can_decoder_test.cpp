@@ -219,6 +219,24 @@ TEST(CanDecoder, AFrameCloseToTheEndOfASingleRecordIsNotLost) {
   EXPECT_EQ(frames[1].dwFlags, 0u);
 }
 
+TEST(CanDecoder, FramesBeyondTwoToTheThirtyOneSamplesLieOnWideSections) {
+  std::mt19937 random(17);
+  const TCanCapture capture = GenerateCanCapture(RandomCanFrames(random, 3), kCanTestSamplesPerBit);
+  std::vector<double> volts;
+  for (uint8_t s : capture.Samples) volts.push_back(s ? 0.0 : 1.0);
+  const int64_t low = (int64_t(1) << 31) + 100;
+  const TKXDataPtr late = SignalOf(vtFloat64, volts, 1e-7, low);
+  const ComPtr<TWorkerCANDecoder> worker = NewData<TWorkerCANDecoder>();
+  worker->SetBitRate(500000);
+  const TKXDataPtr frames = worker->Process(late);
+  ASSERT_EQ(MessagesOf(frames).size(), 3u);
+  EXPECT_EQ(frames->GetBase()->GetArray()->GetElementType(), vtSection64);
+  for (size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(MessagesOf(frames)[i].dwID, capture.Frames[i].Frame.Id);
+    EXPECT_EQ(Sections(frames->GetBase())[i].nBegin, low + capture.Frames[i].FirstSample);
+  }
+}
+
 TEST(CanDecoder, AutomaticLevelsFindTheThresholdOfTheSignal) {
   std::mt19937 random(11);
   const TCanCapture capture = GenerateCanCapture(RandomCanFrames(random, 3), kCanTestSamplesPerBit);
