@@ -14,6 +14,7 @@
 #include "core/tasks/task_system.h"
 #include "coregui/uibase/message_dialogs.h"
 #include "coregui/uibase/widget_dialog_presenter.h"
+#include "decoders/decoder_registration.h"
 #include "graph/graph_schemes.h"
 #include "instrumentui/instrumentui_registration.h"
 #include "instruments/instruments_registration.h"
@@ -88,6 +89,7 @@ void InitializeModules() {
   LoadAutoSetupDefaults();
   RegisterProcessingClasses();
   RegisterAnalysisClasses();
+  RegisterDecoderClasses();
   RegisterStreamFormats();
   RegisterDataFileFormats();
   RegisterGraphObjectClasses();

@@ -24,8 +24,9 @@
 
 namespace {
 
+// The force button has a caption of its own: text 0x1001F4 is the parity name "Space".
 constexpr uint32_t kTimeOutLabelID = 1048690, kForceTriggerLabelID = 1049182, kDelayLabelID = 1049339,
-                   kForceTriggerButtonID = 1049076, kGateTextID = 1048729, kAtOnceID = 1049430, kInfiniteID = 1048692,
+                   kForceTriggerButtonID = 0x1F0002, kGateTextID = 1048729, kAtOnceID = 1049430, kInfiniteID = 1048692,
                    kWaitForEverID = 1048592;
 constexpr int kDelayImage = 403;
 // The kind images of the tool dialogs' icon set, by kind code; -1 for none.

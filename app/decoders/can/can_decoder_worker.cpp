@@ -1,0 +1,216 @@
+#include "decoders/can/can_decoder_worker.h"
+
+#include "decoders/can/can_frame_decoder.h"
+#include "decoders/levels/destuff_bits_worker.h"
+#include "decoders/levels/detect_levels_worker.h"
+#include "decoders/levels/section_records.h"
+#include "decoders/levels/section_to_bits_worker.h"
+#include "decoders/levels/split_sections_worker.h"
+
+#include "arrays/kx_array.h"
+#include "core/objects/numeric_helpers.h"
+#include "data/array_services.h"
+#include "data/base_index.h"
+#include "data/data_flags.h"
+#include "data/data_queries.h"
+#include "workers/bridges/value_range.h"
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+constexpr int32_t kCanStuffBitCount = 5;
+constexpr double kCanIdleBitTimes = 8;
+constexpr double kCanMinBitRate = 0.001;
+
+// The sections of the frames at ALow, over the range of the time axis they cover.
+TKXDataPtr FrameSections(const std::vector<TSection64>& ranges, int64_t low, const TKXDataPtr& base, uint32_t flags) {
+  int64_t lo = ranges.front().nBegin, hi = ranges.front().nEnd;
+  bool fits32 = true;
+  for (const TSection64& s : ranges) {
+    lo = std::min(lo, s.nBegin);
+    hi = std::max(hi, s.nEnd);
+    fits32 = fits32 && s.nBegin >= INT32_MIN && s.nEnd <= INT32_MAX;
+  }
+  ComPtr<IArrayNew> sections;
+  if (fits32) {
+    std::vector<TSection32> narrow;
+    for (const TSection64& s : ranges) narrow.push_back(TSection32{int32_t(s.nBegin), int32_t(s.nEnd)});
+    sections = TKXArray::CreateOfRaw(vtSection32, narrow.data(), int32_t(narrow.size()), low);
+  } else {
+    sections = TKXArray::CreateOfRaw(vtSection64, ranges.data(), int32_t(ranges.size()), low);
+  }
+  const uint32_t partFlags = flags & (kDataContinuation | kDataFinal);
+  const ComPtr<TKXCustomData> data = NewData<TKXCustomData>();
+  data->SetArray(sections);
+  data->SetFlags(partFlags);
+  data->SetBase(MakeRangeSection(StripRangeSection(base), lo, hi, 0, partFlags));
+  return data;
+}
+
+}  // namespace
+
+TWorkerCANDecoder::TWorkerCANDecoder()
+    : FWorkerDetectLevels(NewData<TWorkerDetectLevels>()),
+      FWorkerSplitSections(NewData<TWorkerSplitSections>()),
+      FWorkerSectionToBits(NewData<TWorkerSectionToBitsReSync>()),
+      FWorkerDestuffBits(NewData<TWorkerDestuffBits>()),
+      FWorkerDecodeBitsCAN(NewData<TWorkerDecodeBitsCAN>()) {
+  FWorkerSectionToBits->SetInvert(true);
+  FWorkerDestuffBits->SetMaxConsecutiveBitCount(kCanStuffBitCount);
+  FWorkerDestuffBits->SetStrict(false);
+  SetLevels(0.7, 0);
+  SetAutoDetectLevels(true);
+  SetBitRate(250000);
+}
+
+TWorkerCANDecoder::~TWorkerCANDecoder() {
+  FWorkerDetectLevels.reset();
+  FWorkerSplitSections.reset();
+  FWorkerSectionToBits.reset();
+  FWorkerDestuffBits.reset();
+  FWorkerDecodeBitsCAN.reset();
+}
+
+const TPublishedClass* TWorkerCANDecoder::PublishedClass() const {
+  static const TPublishedClass cls = [] {
+    using T = TWorkerCANDecoder;
+    TPublishedClass c(QStringLiteral("TWorkerCANDecoder"));
+    c.Publish<T>()
+        .Property("Level", &T::Level, &T::SetLevel)
+        .Property("Hysteresis", &T::Hysteresis, &T::SetHysteresis)
+        .Property("AutoDetectLevels", &T::AutoDetectLevels, &T::SetAutoDetectLevels)
+        .Property("BitRate", &T::BitRate, &T::SetBitRate);
+    return c;
+  }();
+  return &cls;
+}
+
+TKXDataPtr TWorkerCANDecoder::Perform(const TKXDataPtr& AInput, double ABitRate, double ALevel, double AHysteresis) {
+  const ComPtr<TWorkerCANDecoder> worker = NewData<TWorkerCANDecoder>();
+  worker->SetBitRate(ABitRate);
+  if (!std::isnan(ALevel)) {
+    worker->SetAutoDetectLevels(false);
+    worker->SetLevels(ALevel, AHysteresis);
+  }
+  return worker->Process(AInput);
+}
+
+double TWorkerCANDecoder::Level() const {
+  return (FWorkerDetectLevels->ActiveLevel() + FWorkerDetectLevels->InactiveLevel()) / 2;
+}
+
+double TWorkerCANDecoder::Hysteresis() const {
+  return std::abs(FWorkerDetectLevels->ActiveLevel() - FWorkerDetectLevels->InactiveLevel());
+}
+
+void TWorkerCANDecoder::SetLevels(double ALevel, double AHysteresis) {
+  const double level = Level(), hysteresis = Hysteresis();
+  if (ALevel == level && AHysteresis == hysteresis) return;  // a NaN never equals
+  const double active = ALevel + AHysteresis / 2, inactive = ALevel - AHysteresis / 2;
+  // A refused second level must not leave the first one changed.
+  if (!std::isfinite(active) || !std::isfinite(inactive)) throw Exception(QStringLiteral("Invalid property value!"));
+  FWorkerDetectLevels->SetActiveLevel(active);
+  FWorkerDetectLevels->SetInactiveLevel(inactive);
+  if (ALevel != level) PropertyChanged(QStringLiteral("Level"));
+  if (AHysteresis != hysteresis) PropertyChanged(QStringLiteral("Hysteresis"));
+}
+
+void TWorkerCANDecoder::SetLevel(double value) {
+  if (value == Level()) return;
+  SetAutoDetectLevels(false);
+  SetLevels(value, Hysteresis());
+}
+
+void TWorkerCANDecoder::SetHysteresis(double value) {
+  if (!(value >= 0) || value == Hysteresis()) return;
+  SetAutoDetectLevels(false);
+  SetLevels(Level(), value);
+}
+
+void TWorkerCANDecoder::SetAutoDetectLevels(bool value) {
+  if (value == FAutoDetectLevels) return;
+  FAutoDetectLevels = value;
+  FLevelsAutoDetected = false;
+  PropertyChanged(QStringLiteral("AutoDetectLevels"));
+}
+
+void TWorkerCANDecoder::SetBitRate(double value) {
+  if (!(value >= kCanMinBitRate) || value == FBitRate) return;
+  FBitRate = value;
+  FWorkerSplitSections->SetMinDistance(1 / FBitRate * kCanIdleBitTimes);
+  FWorkerSectionToBits->SetBitDuration(1 / FBitRate);
+  PropertyChanged(QStringLiteral("BitRate"));
+}
+
+TKXDataPtr TWorkerCANDecoder::GetEmptyResult() { return FWorkerDecodeBitsCAN->GetEmptyResult(); }
+
+void TWorkerCANDecoder::InvalidateCache() {
+  TKXDataWorkerSISO::InvalidateCache();
+  FLevelsAutoDetected = false;
+  FWorkerDetectLevels->InvalidateCache();
+  FWorkerSplitSections->InvalidateCache();
+  FWorkerSectionToBits->InvalidateCache();
+  FWorkerDestuffBits->InvalidateCache();
+  FWorkerDecodeBitsCAN->InvalidateCache();
+}
+
+void TWorkerCANDecoder::DetectLevelsOf(const TKXDataPtr& AInput) {
+  TBounds full, levels;
+  GetDataRanges(AInput, full, levels, kLevelsTwoPeaks, 50);
+  if (!IsValidBounds(full) || !IsValidBounds(levels)) return;
+  const double level = RoundInRange(full, levels, 0.5, 3);
+  const double hysteresis = RoundRangeFraction(full, levels, 0.05, 3);
+  if (!std::isfinite(level) || !(hysteresis >= 0)) return;
+  SetLevels(level, hysteresis);
+  FLevelsAutoDetected = true;
+}
+
+// The stages after splitting run on each frame's runs in plain memory: a frame is a complete
+// record of its own for them, so their kernels give what the stages give as workers on one data
+// set per frame, without building those sets. The records lie on the sections of their frames.
+void TWorkerCANDecoder::DoProcess() {
+  TKXDataPtr x = GetInput(0);
+  if (FAutoDetectLevels && !FLevelsAutoDetected) DetectLevelsOf(x);
+  const TKXDataPtr runs = FWorkerDetectLevels->Process(x);
+  if (!runs) return;
+  const TSectionGroups split = FWorkerSplitSections->SplitRuns(runs);
+  if (!split.Emit) return;
+  const TKXDataPtr& joined = split.Joined;
+  const ComPtr<IArrayNew> joinedRuns = joined->GetArray();
+  const int64_t frames = int64_t(split.Groups.size());
+  const ComPtr<IArrayNew> messages = NewCanMessages(frames, split.Low);
+  const ComPtr<TKXCustomData> result = NewData<TKXCustomData>();
+  result->SetArray(messages);
+  result->SetFlags(split.Flags);
+  result->SetTimeStamp(joined->GetTimeStamp());
+  if (frames > 0) {
+    const TKXDataPtr base = joined->GetBase();
+    ComPtr<IKXDataLinear> linear;
+    const double samplesPerBit =
+        FindDataSupporting(base, linear) ? FWorkerSectionToBits->BitDuration() / linear->GetDelta()
+                                         : FWorkerSectionToBits->BitDuration();
+    const data_arrays::TArrayData held(joinedRuns.get());
+    const data_arrays::TArrayData out(messages.get());
+    const bool is32 = joinedRuns->GetElementType() == vtSection32;
+    const int32_t size = joinedRuns->GetElementSize();
+    const TSectionRuns r(held.Pointer(), is32);
+    std::vector<int16_t> bits, destuffed;
+    std::vector<TSection64> ranges;
+    for (int64_t k = 0; k < frames; ++k) {
+      const TRunGroup& g = split.Groups[size_t(k)];
+      const TSection64 range = base ? TSection64{g.RangeBegin, g.RangeEnd} : TSection64{r.Begin(g.First), r.End(g.Last)};
+      FWorkerSectionToBits->FrameBits(held.As<uint8_t>() + g.First * size, is32, g.Last - g.First + 1, range,
+                                      samplesPerBit, bits);
+      destuffed.resize(bits.size());
+      const int64_t n = DestuffBits(bits.data(), int64_t(bits.size()), destuffed.data(),
+                                    FWorkerDestuffBits->MaxConsecutiveBitCount(), FWorkerDestuffBits->Strict());
+      out.As<TCANMessage>()[k] = DecodeCanFrame(destuffed.data(), n);
+      ranges.push_back(range);
+    }
+    if (base) result->SetBase(FrameSections(ranges, split.Low, base, split.Flags));
+  }
+  GetOutput(0) = result;
+  FWorkerSplitSections->GroupsEmitted(split, runs->GetFlags());
+}

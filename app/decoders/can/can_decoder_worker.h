@@ -1,0 +1,54 @@
+#pragma once
+// The CAN decoder chain: level detection with hysteresis, splitting into frames at idle gaps of
+// more than eight bit times, bit sampling with resynchronisation on every edge, destuffing and
+// frame decoding into TCANMessage records. High is dominant. The threshold and hysteresis can be
+// found from the first data of every stream.
+
+#include "objectmodel/items/published_class.h"
+#include "workers/worker_base.h"
+
+class TWorkerDetectLevels;
+class TWorkerSplitSections;
+class TWorkerSectionToBitsReSync;
+class TWorkerDestuffBits;
+class TWorkerDecodeBitsCAN;
+
+class TWorkerCANDecoder : public TKXDataWorkerSISO, public TPublishedObject {
+ public:
+  TWorkerCANDecoder();
+  ~TWorkerCANDecoder() override;
+  const TPublishedClass* PublishedClass() const override;
+
+  // Level NaN: both automatic levels and the block's defaults stay.
+  static TKXDataPtr Perform(const TKXDataPtr& AInput, double ABitRate, double ALevel, double AHysteresis);
+
+  double Level() const;
+  double Hysteresis() const;
+  bool AutoDetectLevels() const { return FAutoDetectLevels; }
+  double BitRate() const { return FBitRate; }
+  // Sets the level detector's two levels: both are checked before either is written.
+  void SetLevels(double ALevel, double AHysteresis);
+  void SetLevel(double value);
+  void SetHysteresis(double value);  // negative and NaN values are ignored
+  void SetAutoDetectLevels(bool value);
+  void SetBitRate(double value);  // values below 0.001 and NaN are ignored
+
+  TKXDataPtr GetEmptyResult() override;
+  void InvalidateCache() override;
+
+ protected:
+  void DoProcess() override;
+  void DoPropertyChanged(const QString&) override {}
+
+ private:
+  void DetectLevelsOf(const TKXDataPtr& AInput);
+
+  bool FAutoDetectLevels = false;
+  bool FLevelsAutoDetected = false;
+  double FBitRate = 0;
+  ComPtr<TWorkerDetectLevels> FWorkerDetectLevels;
+  ComPtr<TWorkerSplitSections> FWorkerSplitSections;
+  ComPtr<TWorkerSectionToBitsReSync> FWorkerSectionToBits;
+  ComPtr<TWorkerDestuffBits> FWorkerDestuffBits;
+  ComPtr<TWorkerDecodeBitsCAN> FWorkerDecodeBitsCAN;
+};

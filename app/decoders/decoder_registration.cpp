@@ -1,0 +1,15 @@
+#include "decoders/decoder_registration.h"
+
+#include "decoders/can/can_decoder_block.h"
+#include "decoders/serial/serial_types.h"
+
+#include "signals/signal_registry.h"
+
+void RegisterDecoderClasses() {
+  static const bool registered = [] {
+    CatalogueSignalClass(SignalClassOf<TIOCANDecoder>());
+    RegisterSerialEnumTexts();
+    return true;
+  }();
+  (void)registered;
+}

@@ -1,0 +1,45 @@
+#pragma once
+// The first stage of a decoder chain on a sampled signal: the runs of samples in which the signal
+// is active, found with hysteresis between an active and an inactive level, as sections of the
+// input's index space. A run still open at the end of a part is carried into the next one.
+
+#include "decoders/levels/run_kernels.h"
+
+#include "workers/worker_base.h"
+
+struct TCacheDetectLevels {
+  bool bValid;       // a run was still open at the end of the last part
+  bool bStreamFlag;  // the output stream has started
+  int64_t nLastBegin;
+  int64_t nLastHigh;
+};
+
+class TWorkerDetectLevels : public TKXDataWorkerSISO {
+ public:
+  TWorkerDetectLevels() = default;
+
+  // rInactiveLevel NaN: both levels are rActiveLevel.
+  static TKXDataPtr Perform(const TKXDataPtr& AnalogData, double rActiveLevel, double rInactiveLevel);
+
+  double ActiveLevel() const { return FActiveLevel; }
+  double InactiveLevel() const { return FInactiveLevel; }
+  // Raise "Invalid property value!" for NaN and infinite values.
+  void SetActiveLevel(double value);
+  void SetInactiveLevel(double value);
+  void SwapLevels();
+
+  TKXDataPtr GetEmptyResult() override;
+  void InvalidateCache() override;
+
+ protected:
+  void DoProcess() override;
+
+ private:
+  void ResetStream();
+
+  TCacheDetectLevels FCache{};
+  TRunBuffers FRuns;
+  TKXDataPtr FRootBase;
+  double FActiveLevel = 0;
+  double FInactiveLevel = 0;
+};

@@ -1,0 +1,120 @@
+#include "decoders/levels/run_kernels.h"
+
+#include "decoders/levels/detect_levels_worker.h"
+
+#include "arrays/data_exceptions.h"
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+// The levels are compared with the samples in a type that holds both the rounded level and every
+// sample, so that a level beyond the sample type's range is never reached (above) or always
+// reached (below) instead of wrapping around.
+template <class T>
+struct TLevelCompare {
+  using Wide = int64_t;
+  static Wide Convert(double level) {
+    constexpr Wide kAbove = Wide(std::numeric_limits<T>::max()) + 1;
+    constexpr Wide kBelow = Wide(std::numeric_limits<T>::min()) - 1;
+    const double r = std::nearbyint(level);  // halves to even
+    if (!(r < double(kAbove))) return kAbove;  // NaN too
+    if (r <= double(kBelow)) return kBelow;
+    return Wide(r);
+  }
+};
+template <>
+struct TLevelCompare<int64_t> {
+  using Wide = __int128;
+  static Wide Convert(double level) {
+    const double r = std::nearbyint(level);
+    if (!(r < 0x1p63)) return Wide(std::numeric_limits<int64_t>::max()) + 1;
+    if (r < -0x1p63) return Wide(std::numeric_limits<int64_t>::min()) - 1;
+    return Wide(int64_t(r));
+  }
+};
+template <>
+struct TLevelCompare<float> {
+  using Wide = double;
+  static Wide Convert(double level) { return level; }
+};
+template <>
+struct TLevelCompare<double> : TLevelCompare<float> {};
+
+template <class T, class S, bool kHigh>
+void ScanTyped(const TRunScan& s, typename TLevelCompare<T>::Wide a, typename TLevelCompare<T>::Wide b,
+               std::vector<S>& out, TCacheDetectLevels& cache) {
+  using W = typename TLevelCompare<T>::Wide;
+  using I = decltype(S::nBegin);
+  const T* x = static_cast<const T*>(s.Samples);
+  const T* const end = x + s.Count;
+  // A NaN sample compares false both ways: it neither begins nor ends a run.
+  const auto begins = [a](T v) {
+    if constexpr (kHigh) return W(v) >= a;
+    else return W(v) < a;
+  };
+  const auto ends = [b](T v) {
+    if constexpr (kHigh) return W(v) < b;
+    else return W(v) >= b;
+  };
+  const T* p = x;
+  int64_t begin = 0;
+  bool inRun = false;
+  if (cache.bValid) {
+    cache.bValid = false;
+    begin = cache.nLastBegin;
+    inRun = true;
+  }
+  for (;;) {
+    if (!inRun) {
+      while (p != end && !begins(*p)) ++p;
+      if (p == end) return;
+      begin = s.Low + (p - x);
+      ++p;
+    }
+    while (p != end && !ends(*p)) ++p;
+    if (p == end) {
+      cache.bValid = true;
+      cache.nLastBegin = begin;
+      return;
+    }
+    out.push_back(S{I(begin), I(s.Low + (p - x) - 1)});
+    ++p;
+    inRun = false;
+  }
+}
+
+template <class T>
+void ScanAs(const TRunScan& s, TRunBuffers& runs, TCacheDetectLevels& cache) {
+  const auto a = TLevelCompare<T>::Convert(s.ActiveLevel);
+  const auto b = TLevelCompare<T>::Convert(s.InactiveLevel);
+  const bool high = a >= b;
+  if (runs.Wide) {
+    if (high)
+      ScanTyped<T, TSection64, true>(s, a, b, runs.Runs64, cache);
+    else
+      ScanTyped<T, TSection64, false>(s, a, b, runs.Runs64, cache);
+  } else if (high) {
+    ScanTyped<T, TSection32, true>(s, a, b, runs.Runs32, cache);
+  } else {
+    ScanTyped<T, TSection32, false>(s, a, b, runs.Runs32, cache);
+  }
+}
+
+}  // namespace
+
+void ScanRuns(TKXVarType AElementType, const TRunScan& AScan, TRunBuffers& ARuns, TCacheDetectLevels& ACache) {
+  switch (AElementType) {
+    case vtInt8: return ScanAs<int8_t>(AScan, ARuns, ACache);
+    case vtInt16: return ScanAs<int16_t>(AScan, ARuns, ACache);
+    case vtInt32: return ScanAs<int32_t>(AScan, ARuns, ACache);
+    case vtInt64: return ScanAs<int64_t>(AScan, ARuns, ACache);
+    case vtUInt8: return ScanAs<uint8_t>(AScan, ARuns, ACache);
+    case vtUInt16: return ScanAs<uint16_t>(AScan, ARuns, ACache);
+    case vtUInt32: return ScanAs<uint32_t>(AScan, ARuns, ACache);
+    case vtFloat32: return ScanAs<float>(AScan, ARuns, ACache);
+    case vtFloat64: return ScanAs<double>(AScan, ARuns, ACache);
+    default: throw EKXDUnsupportedInputDataType(AElementType, nullptr);
+  }
+}

@@ -1,0 +1,132 @@
+#include "decoders/levels/detect_levels_worker.h"
+
+#include "decoders/tests/decoder_test_data.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+std::vector<TSection64> RunsOf(const TKXDataPtr& data) { return data ? Sections(data) : std::vector<TSection64>{}; }
+
+template <class T>
+TKXDataPtr Typed(TKXVarType type, const std::vector<double>& v, int64_t low = 0) {
+  std::vector<T> samples;
+  for (double x : v) samples.push_back(T(x));
+  return SignalOf(type, samples, 1, low);
+}
+
+TKXDataPtr TypedSignal(TKXVarType type, const std::vector<double>& v, int64_t low) {
+  switch (type) {
+    case vtInt8: return Typed<int8_t>(type, v, low);
+    case vtInt16: return Typed<int16_t>(type, v, low);
+    case vtInt32: return Typed<int32_t>(type, v, low);
+    case vtInt64: return Typed<int64_t>(type, v, low);
+    case vtUInt8: return Typed<uint8_t>(type, v, low);
+    case vtUInt16: return Typed<uint16_t>(type, v, low);
+    case vtUInt32: return Typed<uint32_t>(type, v, low);
+    case vtFloat32: return Typed<float>(type, v, low);
+    default: return Typed<double>(type, v, low);
+  }
+}
+
+std::vector<TSection64> Shifted(std::vector<TSection64> runs, int64_t by) {
+  for (TSection64& r : runs) r = {r.nBegin + by, r.nEnd + by};
+  return runs;
+}
+
+// 2 begins a run at level 1.7 and only a 0 ends it (hysteresis down to 0.7): 1 keeps a run. No
+// level lies on a half, where integer kernels round to even.
+const std::vector<double> kHysteresisSamples = {0, 2, 1, 2, 0, 1, 2, 2, 0, 2};
+
+TEST(DetectLevels, EveryKernelFindsTheSameRunsInBothModes) {
+  // Samples from index 2^31 on need the wide sections: each element type has a kernel for both.
+  for (const int64_t low : {int64_t(0), (int64_t(1) << 31) + 3}) {
+    const TKXVarType sections = low ? vtSection64 : vtSection32;
+    for (TKXVarType type : {vtInt8, vtInt16, vtInt32, vtInt64, vtUInt8, vtUInt16, vtUInt32, vtFloat32, vtFloat64}) {
+      const TKXDataPtr high = TWorkerDetectLevels::Perform(TypedSignal(type, kHysteresisSamples, low), 1.7, 0.7);
+      EXPECT_EQ(RunsOf(high), Shifted({{1, 3}, {6, 7}, {9, 9}}, low)) << int(type);
+      EXPECT_EQ(high->GetArray()->GetElementType(), sections);
+      // Active below 0.7 until the signal reaches 1.7 again.
+      const TKXDataPtr lowMode = TWorkerDetectLevels::Perform(TypedSignal(type, kHysteresisSamples, low), 0.7, 1.7);
+      EXPECT_EQ(RunsOf(lowMode), Shifted({{0, 0}, {4, 5}, {8, 8}}, low)) << int(type);
+    }
+  }
+}
+
+TEST(DetectLevels, LevelsBeyondTheElementTypeNeitherWrapNorClamp) {
+  // 200 would wrap to -56 in 8 bits and make every sample active.
+  EXPECT_TRUE(RunsOf(TWorkerDetectLevels::Perform(Typed<int8_t>(vtInt8, {100, 120, 127, 0}), 200, 150)).empty());
+  EXPECT_EQ(RunsOf(TWorkerDetectLevels::Perform(Typed<uint8_t>(vtUInt8, {0, 255, 3}), -10, -20)),
+            (std::vector<TSection64>{{0, 2}}));
+  EXPECT_TRUE(RunsOf(TWorkerDetectLevels::Perform(Typed<uint16_t>(vtUInt16, {65535, 0}), 70000, NAN)).empty());
+  // Halves round to even: 2.5 becomes 2, so a 2 is active.
+  EXPECT_EQ(RunsOf(TWorkerDetectLevels::Perform(Typed<int16_t>(vtInt16, {1, 2, 1}), 2.5, NAN)),
+            (std::vector<TSection64>{{1, 1}}));
+}
+
+TEST(DetectLevels, NaNSamplesNeitherBeginNorEndARun) {
+  const TKXDataPtr runs = TWorkerDetectLevels::Perform(SignalOf(vtFloat64, std::vector<double>{NAN, 1, NAN, 0, NAN}), 0.5, NAN);
+  EXPECT_EQ(RunsOf(runs), (std::vector<TSection64>{{1, 2}}));
+}
+
+TEST(DetectLevels, ANegativeGainKeepsTheRunsOfThePhysicalValues) {
+  // Physical values -raw + 10: raw 10 is 0 V, raw 0 is 10 V.
+  const TKXDataPtr raw = Typed<int16_t>(vtInt16, {10, 0, 0, 10, 0});
+  const TKXDataPtr scaled = ScaleData(raw, -1, 10, QStringLiteral("V"));
+  EXPECT_EQ(RunsOf(TWorkerDetectLevels::Perform(scaled, 6, 4)), (std::vector<TSection64>{{1, 2}, {4, 4}}));
+}
+
+TEST(DetectLevels, AStreamGivesTheRunsOfTheWholeRecordWithContinuingIndexes) {
+  const std::vector<double> samples = {0, 1, 1, 0, 0, 1, 1, 1, 1, 0, 1, 0, 0, 1, 1};
+  const TKXDataPtr whole = SignalOf(vtFloat64, samples);
+  const std::vector<TSection64> expected = RunsOf(TWorkerDetectLevels::Perform(whole, 0.5, NAN));
+  ASSERT_EQ(expected.size(), 4u);
+  // Inside a run, on a run's last sample, on its ending sample, empty parts, one part per sample.
+  const std::vector<std::vector<int64_t>> cuts = {{7}, {3}, {9}, {5, 9}, {6, 6, 6}, {15},
+                                                  {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14}};
+  for (const auto& cut : cuts) {
+    const ComPtr<TWorkerDetectLevels> worker = NewData<TWorkerDetectLevels>();
+    worker->SetActiveLevel(0.5);
+    worker->SetInactiveLevel(0.5);
+    std::vector<TSection64> runs;
+    int64_t nextLow = 0;
+    for (const TKXDataPtr& part : CutRecord(whole, cut)) {
+      const TKXDataPtr out = worker->Process(part);
+      if (!out) continue;
+      EXPECT_EQ(out->GetArray()->GetLow(), nextLow);
+      nextLow = out->GetArray()->GetHigh() + 1;
+      for (const TSection64& r : RunsOf(out)) runs.push_back(r);
+    }
+    EXPECT_EQ(runs, expected) << cut.size();
+  }
+}
+
+TEST(DetectLevels, ARunOverAWholePartIsEmittedWithThePartInWhichItEnds) {
+  const TKXDataPtr whole = SignalOf(vtFloat64, std::vector<double>{0, 1, 1, 1, 1, 0});
+  const auto parts = CutRecord(whole, {2, 4});
+  const ComPtr<TWorkerDetectLevels> worker = NewData<TWorkerDetectLevels>();
+  worker->SetActiveLevel(0.5);
+  worker->SetInactiveLevel(0.5);
+  EXPECT_TRUE(RunsOf(worker->Process(parts[0])).empty());
+  EXPECT_FALSE(worker->Process(parts[1]));  // active throughout
+  EXPECT_EQ(RunsOf(worker->Process(parts[2])), (std::vector<TSection64>{{1, 4}}));
+}
+
+TEST(DetectLevels, APartAboveTwoToTheThirtyOneGivesWideSections) {
+  const int64_t low = (int64_t(1) << 31) + 5;
+  const TKXDataPtr part = NumericOf(vtUInt8, std::vector<uint8_t>{0, 1, 0}, low, LinearBase(), kDataFinal);
+  const TKXDataPtr runs = TWorkerDetectLevels::Perform(part, 0.7, NAN);
+  EXPECT_EQ(runs->GetArray()->GetElementType(), vtSection64);
+  EXPECT_EQ(RunsOf(runs), (std::vector<TSection64>{{low + 1, low + 1}}));
+}
+
+TEST(DetectLevels, RefusesInputItCannotScan) {
+  EXPECT_THROW(TWorkerDetectLevels::Perform(SectionData({{0, 1}}, LinearBase()), 1, NAN), EKXDUnsupportedInputData);
+  EXPECT_THROW(TWorkerDetectLevels::Perform(NumericOf(vtUInt64, std::vector<uint64_t>{1}), 1, NAN),
+               EKXDUnsupportedInputDataType);
+  EXPECT_THROW(NewData<TWorkerDetectLevels>()->SetActiveLevel(INFINITY), Exception);
+}
+
+}  // namespace

@@ -1,0 +1,13 @@
+#pragma once
+// A capture's channel as the data sets a decoder chain takes: one part at a time on the capture's
+// time axis, logic as UInt8 0/1 ranged 0..1, analog as Float32 ranged -1..1.
+
+#include "data/kx_data.h"
+
+class TCapture;
+
+TKXDataPtr CaptureTimeAxis(const TCapture& ACapture);
+// Samples AFrom .. AFrom + ACount - 1 with the part flags AFlags (continuous added); invert gives
+// logic 1 - s and analog -x.
+TKXDataPtr CapturePart(const TCapture& ACapture, int32_t AChannel, bool AInvert, const TKXDataPtr& AAxis,
+                       int64_t AFrom, int64_t ACount, uint32_t AFlags);

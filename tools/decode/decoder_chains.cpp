@@ -1,0 +1,100 @@
+#include "decoder_chains.h"
+
+#include "decoders/can/can_decoder_worker.h"
+
+#include "arrays/array_interfaces.h"
+#include "arrays/bus_flags.h"
+
+#include <cmath>
+#include <cstdio>
+#include <stdexcept>
+
+namespace {
+
+// On samples of 0 and 1 the detector rounds its levels to whole numbers: both must become 1 so
+// that a 1 begins a run and a 0 ends it (0.5 and 0.2 would round the lower level to 0, which no
+// sample falls below).
+constexpr double kLogicLevel = 0.75, kLogicHysteresis = 0.2;
+
+double OptionNumber(const TDecoderOptions& AOptions, const std::string& AName, double ADefault) {
+  const auto it = AOptions.find(AName);
+  if (it == AOptions.end()) return ADefault;
+  size_t used = 0;
+  double v = NAN;
+  try {
+    v = std::stod(it->second, &used);
+  } catch (const std::exception&) {
+    used = 0;
+  }
+  if (used == 0 || used != it->second.size() || !std::isfinite(v))
+    throw std::invalid_argument("option " + AName + " needs a number, not " + it->second);
+  return v;
+}
+
+bool OptionFlag(const TDecoderOptions& AOptions, const std::string& AName, bool ADefault) {
+  const auto it = AOptions.find(AName);
+  if (it == AOptions.end()) return ADefault;
+  if (it->second == "1" || it->second == "true" || it->second == "yes") return true;
+  if (it->second == "0" || it->second == "false" || it->second == "no") return false;
+  throw std::invalid_argument("option " + AName + " needs true or false, not " + it->second);
+}
+
+std::string Hex(uint32_t v, int digits) {
+  char text[16];
+  std::snprintf(text, sizeof text, "0x%0*X", digits, v);
+  return text;
+}
+
+ComPtr<TKXDataWorkerSISO> CreateCanChain(const TChainSetup& ASetup) {
+  const ComPtr<TWorkerCANDecoder> w = NewData<TWorkerCANDecoder>();
+  const double bitRate = OptionNumber(ASetup.Options, "bitrate", 500000);
+  if (!(bitRate >= 0.001)) throw std::invalid_argument("option bitrate must be at least 0.001");
+  w->SetBitRate(bitRate);
+  const bool autoLevels = OptionFlag(ASetup.Options, "auto_levels", !ASetup.LogicInput);
+  const double level = OptionNumber(ASetup.Options, "level", ASetup.LogicInput ? kLogicLevel : w->Level());
+  const double hysteresis = OptionNumber(ASetup.Options, "hysteresis", ASetup.LogicInput ? kLogicHysteresis : w->Hysteresis());
+  if (hysteresis < 0) throw std::invalid_argument("option hysteresis must not be negative");
+  w->SetLevels(level, hysteresis);
+  w->SetAutoDetectLevels(autoLevels);
+  return w;
+}
+
+TElementFields CanFields(IArrayNew* AElements, int64_t i) {
+  TCANMessage m{};
+  AElements->GetItemRaw(i, &m);
+  TElementFields f;
+  f.emplace_back("id", Hex(m.dwID, m.bIDE ? 8 : 3));
+  f.emplace_back(m.bIDE ? "ext" : "std", "");
+  if (m.bRTR) f.emplace_back("rtr", "");
+  f.emplace_back("dlc", std::to_string(m.wDLC));
+  const int bytes = m.bRTR ? 0 : std::min<int>(m.wDLC, 8);
+  std::string data;
+  for (int k = 0; k < bytes; ++k) {
+    char byte[4];
+    std::snprintf(byte, sizeof byte, "%s%02X", k ? " " : "", m.byarData[k]);
+    data += byte;
+  }
+  if (bytes > 0) f.emplace_back("data", data);
+  f.emplace_back("crc", Hex(m.wCRC, 4));
+  static const std::pair<uint32_t, const char*> kFlagWords[] = {
+      {CAN_ERR_INVALID, "cut-off"},         {CAN_ERR_SIZE, "wrong-length"},
+      {CAN_ERR_START, "start-recessive"},   {CAN_ERR_SRR, "srr-dominant"},
+      {CAN_ERR_R1, "r1-recessive"},         {CAN_ERR_R0, "r0-recessive"},
+      {CAN_ERR_DLC, "dlc-above-8"},         {CAN_ERR_CRC, "crc-error"},
+      {CAN_ERR_CRCDELIM, "crc-delimiter-dominant"}, {CAN_ERR_ACK, "not-acknowledged"}};
+  for (const auto& [bit, word] : kFlagWords)
+    if (m.dwFlags & bit) f.emplace_back(word, "");
+  return f;
+}
+
+const TDecoderChain kChains[] = {
+    {"can", {"bitrate", "level", "hysteresis", "auto_levels"}, "can_rx", true, CreateCanChain, CanFields},
+};
+
+}  // namespace
+
+const TDecoderChain* FindDecoderChain(const std::string& AName) {
+  for (const TDecoderChain& chain : kChains)
+    if (AName == chain.Name) return &chain;
+  return nullptr;
+}

@@ -1,0 +1,37 @@
+#pragma once
+// The decoder chains the tool runs, by sigrok-cli's decoder name, with their options (named
+// after the workers' properties) and the text of their elements.
+
+#include "workers/worker_base.h"
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+class IArrayNew;
+
+using TDecoderOptions = std::map<std::string, std::string>;
+
+struct TChainSetup {
+  bool LogicInput = false;  // 0/1 samples: fixed levels unless the options give others
+  TDecoderOptions Options;
+};
+
+// One decoded element as text fields in a fixed order: (name, value) pairs; a flag word has an
+// empty value.
+using TElementFields = std::vector<std::pair<std::string, std::string>>;
+
+struct TDecoderChain {
+  const char* Name;
+  std::vector<std::string> OptionNames;  // besides the channel option
+  const char* ChannelOption;
+  // Dominant or active high on logic inputs after the tool's polarity inversion.
+  bool InvertLogicByDefault;
+  // Raises std::invalid_argument for option values it cannot use.
+  std::function<ComPtr<TKXDataWorkerSISO>(const TChainSetup&)> Create;
+  // The fields of element i of a result array.
+  std::function<TElementFields(IArrayNew* AElements, int64_t i)> Fields;
+};
+
+const TDecoderChain* FindDecoderChain(const std::string& AName);

@@ -1,0 +1,233 @@
+// lumetra-decode: decodes a capture file with the decoder chains of Lumetra and prints one line
+// per decoded element, with a command line in the style of sigrok-cli so that one capture and one
+// set of options serve both.
+
+#include "capture_data.h"
+#include "capture_file.h"
+#include "decoder_chains.h"
+
+#include "data/data_flags.h"
+
+#include <QCoreApplication>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+
+namespace {
+
+constexpr int kExitFailure = 1, kExitUsage = 2;
+// Arrays take 32-bit counts: longer records go in parts.
+constexpr int64_t kLongestPart = int64_t(1) << 30;
+
+const char* const kUsage =
+    "usage: lumetra-decode [-I format[:option=value...]] -i file -P decoder[:option=value...]\n"
+    "                      [--chunk N] [--json] [--time] [--stats]\n"
+    "formats: binary:numchannels=N:samplerate=F, vcd, srzip (.sr), wav[:scale=S]\n"
+    "decoders: can:can_rx=N:bitrate=R[:level=L:hysteresis=H:auto_levels=0|1"
+    ":polarity=dominant-low|dominant-high]\n";
+
+struct TArguments {
+  std::string Format, Path, Decoder;
+  TDecoderOptions Options;
+  int64_t Chunk = 0;
+  bool Json = false, Time = false, Stats = false;
+};
+
+class EUsage : public std::invalid_argument {
+ public:
+  using std::invalid_argument::invalid_argument;
+};
+
+TArguments ParseArguments(const QStringList& args) {
+  TArguments a;
+  for (int i = 1; i < args.size(); ++i) {
+    const std::string arg = args[i].toStdString();
+    const auto value = [&]() {
+      if (i + 1 >= args.size()) throw EUsage(arg + " needs a value");
+      return args[++i].toStdString();
+    };
+    if (arg == "-I" || arg == "--input-format") {
+      a.Format = value();
+    } else if (arg == "-i" || arg == "--input-file") {
+      a.Path = value();
+    } else if (arg == "-P" || arg == "--protocol-decoders") {
+      std::stringstream in(value());
+      std::string item;
+      std::getline(in, a.Decoder, ':');
+      while (std::getline(in, item, ':')) {
+        const size_t eq = item.find('=');
+        if (eq == std::string::npos) throw EUsage("decoder option without value: " + item);
+        a.Options[item.substr(0, eq)] = item.substr(eq + 1);
+      }
+    } else if (arg == "--chunk") {
+      const std::string n = value();
+      char* end = nullptr;
+      a.Chunk = std::strtoll(n.c_str(), &end, 10);
+      if (n.empty() || *end || a.Chunk < 1) throw EUsage("--chunk needs a sample count above 0");
+    } else if (arg == "--json") {
+      a.Json = true;
+    } else if (arg == "--time") {
+      a.Time = true;
+    } else if (arg == "--stats") {
+      a.Stats = true;
+    } else {
+      throw EUsage("unknown argument: " + arg);
+    }
+  }
+  if (a.Path.empty()) throw EUsage("no input file (-i)");
+  if (a.Decoder.empty()) throw EUsage("no decoder (-P)");
+  return a;
+}
+
+std::string JsonText(const std::string& s) {
+  std::string out = "\"";
+  for (char c : s) out += c == '"' || c == '\\' ? std::string("\\") + c : std::string(1, c);
+  return out + "\"";
+}
+
+class TPrinter {
+ public:
+  TPrinter(const TArguments& args, const TDecoderChain& chain, double rate)
+      : FArgs(args), FChain(chain), FRate(rate) {}
+  int64_t Elements() const { return FElements; }
+
+  void Print(const TKXDataPtr& result) {
+    const ComPtr<IArrayNew> elements = result ? result->GetArray() : nullptr;
+    if (!elements) return;
+    const TKXDataPtr base = result->GetBase();
+    const ComPtr<IArrayNew> ranges = base ? base->GetArray() : nullptr;
+    for (int64_t i = elements->GetLow(); i <= elements->GetHigh(); ++i) {
+      TSection64 range{-1, -1};
+      if (ranges && i >= ranges->GetLow() && i <= ranges->GetHigh()) range = ReadSectionItem(ranges.get(), i);
+      Line(range, FChain.Fields(elements.get(), i));
+      ++FElements;
+    }
+  }
+
+ private:
+  void Line(const TSection64& range, const TElementFields& fields) {
+    std::string line;
+    char head[160];
+    if (FArgs.Json) {
+      std::snprintf(head, sizeof head, "{\"first\": %lld, \"last\": %lld", (long long)range.nBegin,
+                    (long long)range.nEnd);
+      line = head;
+      if (FArgs.Time) {
+        std::snprintf(head, sizeof head, ", \"time_first\": %.9g, \"time_last\": %.9g", range.nBegin / FRate,
+                      range.nEnd / FRate);
+        line += head;
+      }
+      line += ", \"decoder\": " + JsonText(FChain.Name);
+      std::string flags;
+      for (const auto& [name, value] : fields) {
+        if (value.empty())
+          flags += (flags.empty() ? "" : ", ") + JsonText(name);
+        else
+          line += ", " + JsonText(name) + ": " + JsonText(value);
+      }
+      line += ", \"flags\": [" + flags + "]}";
+    } else {
+      std::snprintf(head, sizeof head, "%lld %lld ", (long long)range.nBegin, (long long)range.nEnd);
+      line = head;
+      if (FArgs.Time) {
+        std::snprintf(head, sizeof head, "%.9g %.9g ", range.nBegin / FRate, range.nEnd / FRate);
+        line += head;
+      }
+      line += FChain.Name;
+      for (const auto& [name, value] : fields) line += " " + (value.empty() ? name : name + "=" + value);
+    }
+    std::fputs((line + "\n").c_str(), stdout);
+  }
+
+  const TArguments& FArgs;
+  const TDecoderChain& FChain;
+  double FRate;
+  int64_t FElements = 0;
+};
+
+int Run(const TArguments& args) {
+  const TDecoderChain* chain = FindDecoderChain(args.Decoder);
+  if (!chain) throw EUsage("unknown decoder: " + args.Decoder);
+  TChainSetup setup;
+  int32_t channel = 0;
+  std::string polarity;
+  for (const auto& [name, value] : args.Options) {
+    if (name == chain->ChannelOption) {
+      char* end = nullptr;
+      channel = int32_t(std::strtol(value.c_str(), &end, 10));
+      if (value.empty() || *end || channel < 0) throw EUsage(name + " needs a channel number");
+    } else if (name == "polarity") {
+      if (value != "dominant-low" && value != "dominant-high") throw EUsage("polarity is dominant-low or dominant-high");
+      polarity = value;
+    } else if (std::find(chain->OptionNames.begin(), chain->OptionNames.end(), name) != chain->OptionNames.end()) {
+      setup.Options[name] = value;
+    } else {
+      throw EUsage("unknown option of " + args.Decoder + ": " + name);
+    }
+  }
+  std::unique_ptr<TCapture> capture;
+  try {
+    capture = ReadCapture(args.Format, args.Path);
+  } catch (const std::invalid_argument& e) {
+    throw EUsage(e.what());
+  }
+  if (channel >= capture->ChannelCount) {
+    std::fprintf(stderr, "lumetra-decode: %s: channel %d does not exist (%d channels)\n", args.Path.c_str(), channel,
+                 capture->ChannelCount);
+    return kExitFailure;
+  }
+  setup.LogicInput = !capture->Analog;
+  // A transceiver's receive line is low while the bus is dominant; the chain takes dominant high.
+  const bool invert = polarity.empty() ? !capture->Analog && chain->InvertLogicByDefault : polarity == "dominant-low";
+  ComPtr<TKXDataWorkerSISO> worker;
+  try {
+    worker = chain->Create(setup);
+  } catch (const std::invalid_argument& e) {
+    throw EUsage(e.what());
+  }
+  const TKXDataPtr timeAxis = CaptureTimeAxis(*capture);
+
+  TPrinter printer(args, *chain, capture->SampleRate);
+  const int64_t total = capture->SampleCount;
+  const int64_t part = args.Chunk > 0 ? std::min(args.Chunk, kLongestPart) : std::min(std::max<int64_t>(total, 1), kLongestPart);
+  const auto started = std::chrono::steady_clock::now();
+  try {
+    int64_t from = 0;
+    do {
+      const int64_t count = std::min(part, total - from);
+      uint32_t flags = from > 0 ? kDataContinuation : 0;
+      if (from + count >= total) flags |= kDataFinal;
+      printer.Print(worker->Process(CapturePart(*capture, channel, invert, timeAxis, from, count, flags)));
+      from += count;
+    } while (from < total);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "lumetra-decode: %s: the %s decoder failed: %s\n", args.Path.c_str(), chain->Name, e.what());
+    return kExitFailure;
+  }
+  if (args.Stats) {
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    std::fprintf(stderr, "samples/s: %.6g\nelements/s: %.6g\n", total / seconds, printer.Elements() / seconds);
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  try {
+    return Run(ParseArguments(app.arguments()));
+  } catch (const EUsage& e) {
+    std::fprintf(stderr, "lumetra-decode: %s\n%s", e.what(), kUsage);
+    return kExitUsage;
+  } catch (const ECaptureError& e) {
+    std::fprintf(stderr, "lumetra-decode: %s\n", e.what());
+    return kExitFailure;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "lumetra-decode: %s\n", e.what());
+    return kExitFailure;
+  }
+}

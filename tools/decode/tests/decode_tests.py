@@ -1,0 +1,296 @@
+#!/usr/bin/env python3
+"""Checks of lumetra-decode on captures made here: every input format, streamed against whole
+decoding, every error path, and the frames beside sigrok-cli's. Standard library only.
+
+    decode_tests.py formats|chunked|errors|sigrok TOOL GENERATOR WORKDIR
+"""
+
+import json
+import os
+import re
+import shutil
+import struct
+import subprocess
+import sys
+import wave
+import zipfile
+
+SKIP = 77
+
+
+def run(args, expect=0):
+    done = subprocess.run(args, capture_output=True, text=True)
+    if done.returncode != expect:
+        raise AssertionError(f"{' '.join(args)}: exit {done.returncode}, expected {expect}\n{done.stderr}")
+    return done
+
+
+def generate(gen, work, name, rate, bitrate, seed, frames, variant="none", *more):
+    base = os.path.join(work, name)
+    args = [gen, "can", base + ".bin", base + ".json", str(rate), str(bitrate), str(seed), str(frames), variant, *more]
+    run(args)
+    with open(base + ".json") as f:
+        truth = json.load(f)
+    with open(base + ".bin", "rb") as f:
+        samples = f.read()
+    return base, truth, samples
+
+
+def decode(tool, path, fmt, options, extra=()):
+    args = [tool, "-i", path, "-P", "can:" + options, "--json", *extra]
+    if fmt:
+        args[1:1] = ["-I", fmt]
+    lines = run(args).stdout.splitlines()
+    return [json.loads(line) for line in lines]
+
+
+def check_truth(frames, truth, bit_samples, what):
+    good = [t for t in truth]
+    if len(frames) != len(good):
+        raise AssertionError(f"{what}: {len(frames)} frames, expected {len(good)}")
+    for got, want in zip(frames, good):
+        if int(got["id"], 16) != want["id"] or ("ext" in got["flags"]) != want["ext"]:
+            raise AssertionError(f"{what}: frame {got} is not {want}")
+        if ("rtr" in got["flags"]) != want["rtr"] or int(got["dlc"]) != want["dlc"]:
+            raise AssertionError(f"{what}: frame {got} is not {want}")
+        data = [int(b, 16) for b in got.get("data", "").split()]
+        if data != want["data"] or int(got["crc"], 16) != want["crc"]:
+            raise AssertionError(f"{what}: frame {got} is not {want}")
+        if abs(got["first"] - want["first"]) > bit_samples or got["flags"] not in (["std"], ["ext"], ["std", "rtr"], ["ext", "rtr"]):
+            raise AssertionError(f"{what}: frame {got} is not {want}")
+
+
+def write_vcd(path, samples, rate):
+    ns = round(1e9 / rate)
+    with open(path, "w") as f:
+        f.write("$date today $end\n$version test $end\n$timescale %d ns $end\n" % ns)
+        f.write("$scope module libsigrok $end\n$var wire 1 ! 0 $end\n$upscope $end\n$enddefinitions $end\n")
+        last = None
+        for i, s in enumerate(samples):
+            if s != last:
+                f.write("#%d %d!\n" % (i, s))
+                last = s
+        f.write("#%d\n" % len(samples))
+
+
+def write_srzip(path, samples, rate):
+    with zipfile.ZipFile(path, "w") as z:
+        z.writestr("version", "2")
+        z.writestr("metadata", "[global]\nsigrok version=0.5.2\n\n[device 1]\ncapturefile=logic-1\n"
+                   "total probes=1\nsamplerate=%d MHz\ntotal analog=0\nprobe1=0\nunitsize=1\n" % (rate // 1000000))
+        z.writestr("logic-1-1", bytes(samples))
+
+
+def write_wav_pcm16(path, samples, rate):
+    # A differential bus: 0.8 of full scale while dominant, a little noise-free offset while idle.
+    with wave.open(path, "wb") as w:
+        w.setnchannels(2)
+        w.setsampwidth(2)
+        w.setframerate(rate)
+        frames = bytearray()
+        for s in samples:
+            frames += struct.pack("<hh", 1000 if s else 26000, 0)
+        w.writeframes(bytes(frames))
+
+
+def write_wav_float(path, samples, rate):
+    data = b"".join(struct.pack("<f", 0.05 if s else 0.4) for s in samples)
+    fmt = struct.pack("<HHIIHH", 3, 1, rate, rate * 4, 4, 32)
+    with open(path, "wb") as f:
+        f.write(b"RIFF" + struct.pack("<I", 4 + 8 + len(fmt) + 8 + len(data)) + b"WAVE")
+        f.write(b"fmt " + struct.pack("<I", len(fmt)) + fmt + b"data" + struct.pack("<I", len(data)) + data)
+
+
+def formats(tool, gen, work):
+    rate, bitrate = 10000000, 500000
+    base, truth, samples = generate(gen, work, "formats", rate, bitrate, 3, 8)
+    spb = rate // bitrate
+    bits = list(samples)
+    check_truth(decode(tool, base + ".bin", "binary:numchannels=1:samplerate=%d" % rate, "can_rx=0:bitrate=500000"),
+                truth, spb, "binary")
+    # Channel 3 of four, the others held at 1.
+    four = bytes(0x07 | (b << 3) for b in bits)
+    with open(base + "-4.bin", "wb") as f:
+        f.write(four)
+    check_truth(decode(tool, base + "-4.bin", "binary:numchannels=4:samplerate=%d" % rate, "can_rx=3:bitrate=500000"),
+                truth, spb, "binary channel 3")
+    write_vcd(base + ".vcd", bits, rate)
+    check_truth(decode(tool, base + ".vcd", "", "can_rx=0:bitrate=500000"), truth, spb, "vcd")
+    write_srzip(base + ".sr", bits, rate)
+    check_truth(decode(tool, base + ".sr", "", "can_rx=0:bitrate=500000"), truth, spb, "srzip")
+    if shutil.which("sigrok-cli"):
+        run(["sigrok-cli", "-I", "binary:numchannels=1:samplerate=%d" % rate, "-i", base + ".bin", "-O", "srzip",
+             "-o", base + "-sigrok.sr"])
+        check_truth(decode(tool, base + "-sigrok.sr", "srzip", "can_rx=0:bitrate=500000"), truth, spb, "sigrok srzip")
+        run(["sigrok-cli", "-I", "binary:numchannels=1:samplerate=%d" % rate, "-i", base + ".bin", "-O", "vcd",
+             "-o", base + "-sigrok.vcd"])
+        check_truth(decode(tool, base + "-sigrok.vcd", "vcd", "can_rx=0:bitrate=500000"), truth, spb, "sigrok vcd")
+    write_wav_pcm16(base + ".wav", bits, rate)
+    check_truth(decode(tool, base + ".wav", "wav", "can_rx=0:bitrate=500000"), truth, spb, "wav pcm16")
+    write_wav_float(base + "-float.wav", bits, rate)
+    check_truth(decode(tool, base + "-float.wav", "wav:scale=2", "can_rx=0:bitrate=500000"), truth, spb, "wav float")
+
+
+def chunked(tool, gen, work):
+    base, truth, _ = generate(gen, work, "chunked", 10000000, 500000, 9, 12)
+    fmt = "binary:numchannels=1:samplerate=10000000"
+    whole = decode(tool, base + ".bin", fmt, "can_rx=0:bitrate=500000")
+    check_truth(whole, truth, 20, "whole")
+    for chunk in (1, 7, 100, 1013, 4096, 1 << 20):
+        parts = decode(tool, base + ".bin", fmt, "can_rx=0:bitrate=500000", ["--chunk", str(chunk)])
+        if parts != whole:
+            raise AssertionError(f"--chunk {chunk} differs from the whole run")
+
+
+def errors(tool, gen, work):
+    base, _, samples = generate(gen, work, "errors", 10000000, 500000, 1, 2)
+    binary = "binary:numchannels=1:samplerate=10000000"
+    can = "can:can_rx=0:bitrate=500000"
+
+    def write(name, data):
+        path = os.path.join(work, name)
+        with open(path, "wb") as f:
+            f.write(data)
+        return path
+
+    def fails(status, args, text):
+        done = run([tool, *args], expect=status)
+        if text not in done.stderr:
+            raise AssertionError(f"{args}: message {done.stderr!r} lacks {text!r}")
+
+    good_wav = os.path.join(work, "good.wav")
+    write_wav_float(good_wav, list(samples[:2000]), 10000000)
+    wav = open(good_wav, "rb").read()
+    fails(1, ["-i", write("short.wav", wav[:20]), "-P", can], "short.wav")
+    fails(1, ["-i", write("riff.wav", wav[:4] + struct.pack("<I", len(wav) * 2) + wav[8:]), "-P", can], "RIFF size")
+    cut = wav[:-100]
+    fails(1, ["-i", write("chunk.wav", cut[:4] + struct.pack("<I", len(cut) - 8) + cut[8:]), "-P", can], "past the end")
+    fails(1, ["-i", write("bad.vcd", b"$timescale 1 ns $end\n$wobble $end\n"), "-P", can], "unknown syntax")
+    fails(1, ["-i", write("body.vcd", b"$timescale 1 ns $end\n$var wire 1 ! a $end\n$enddefinitions $end\n#0 1!\nq\n"),
+              "-P", can], "unknown syntax")
+    nometa = os.path.join(work, "nometa.sr")
+    with zipfile.ZipFile(nometa, "w") as z:
+        z.writestr("logic-1-1", b"\x01\x00")
+    fails(1, ["-i", nometa, "-P", can], "metadata")
+    fails(1, ["-i", write("notzip.sr", b"PK not really"), "-P", can], "zip")
+    fails(1, ["-I", "binary:numchannels=1:samplerate=0", "-i", base + ".bin", "-P", can], "sample rate")
+    fails(1, ["-I", binary, "-i", base + ".bin", "-P", "can:can_rx=1"], "channel 1 does not exist")
+    fails(1, ["-I", binary, "-i", os.path.join(work, "missing.bin"), "-P", can], "missing.bin")
+    # A bit rate so high that bits are shorter than samples.
+    fails(1, ["-I", binary, "-i", base + ".bin", "-P", "can:can_rx=0:bitrate=1e17"], "decoder failed")
+    fails(2, ["-I", binary, "-i", base + ".bin", "-P", "can:can_rx=0:sample_point=50"], "unknown option")
+    fails(2, ["-I", binary, "-i", base + ".bin", "-P", "lin"], "unknown decoder")
+    fails(2, ["-I", binary, "-i", base + ".bin"], "no decoder")
+    fails(2, ["-I", "binary:numchannels=1:colour=red", "-i", base + ".bin", "-P", can], "unknown input option")
+    fails(2, ["-I", binary, "-i", base + ".bin", "-P", can, "--chunk", "0"], "--chunk")
+    fails(2, ["-i", base + ".bin", "-P", can], "input format")
+
+
+ANNOTATION = re.compile(r"^(\d+)-(\d+) can-1: (.*)$")
+
+
+def sigrok_frames(path, rate, bitrate):
+    out = run(["sigrok-cli", "-I", "binary:numchannels=1:samplerate=%d" % rate, "-i", path, "-P",
+               "can:can_rx=0:nominal_bitrate=%d:sample_point=50" % bitrate, "--protocol-decoder-samplenum",
+               "-A", "can"]).stdout
+    frames = []
+    for line in out.splitlines():
+        m = ANNOTATION.match(line)
+        if not m:
+            continue
+        start, text = int(m.group(1)), m.group(3)
+        if text == "Start of frame":
+            frames.append({"first": start, "data": [], "warnings": []})
+            continue
+        if not frames:
+            continue
+        f = frames[-1]
+        if "must be" in text or "error" in text.lower():
+            f["warnings"].append(text)
+        elif text.startswith("Identifier:"):
+            f["id"] = int(text.split()[1])
+        elif text.startswith("Full Identifier:"):
+            f["id"] = int(text.split()[2])
+        elif text.startswith("Identifier extension bit:"):
+            f["ext"] = "extended" in text
+        elif text.startswith("Remote transmission request:"):
+            f["rtr"] = "remote" in text
+        elif text.startswith("Data length code:"):
+            f["dlc"] = int(text.split()[3])
+        elif text.startswith("Data byte"):
+            f["data"].append(int(text.split()[3], 16))
+        elif text.startswith("CRC-15 sequence:"):
+            f["crc"] = int(text.split()[2], 16)
+        elif text.startswith("ACK slot:"):
+            f["ack"] = text.endswith(" ACK")
+    return frames
+
+
+def same_frame(s, t):
+    return (s.get("id") == t["id"] and s.get("ext") == t["ext"] and s.get("rtr") == t["rtr"]
+            and s.get("dlc") == t["dlc"] and s["data"] == t["data"])
+
+
+def sigrok(tool, gen, work):
+    if not shutil.which("sigrok-cli"):
+        print("sigrok-cli is not installed: comparison skipped")
+        return SKIP
+    # Remote frames go with length code 0: sigrok-cli 0.7.2 reads data bytes after any other.
+    cases = [(10000000, 500000, 21, None), (5000000, 125000, 22, None), (10000000, 1000000, 23, None),
+             (4000000, 100000, 24, None), (10000000, 250000, 25, None),
+             (10000000, 500000, 26, "crc"), (10000000, 500000, 27, "ack"), (10000000, 500000, 28, "stuff")]
+    for rate, bitrate, seed, variant in cases:
+        base, truth, _ = generate(gen, work, "sigrok-%d" % seed, rate, bitrate, seed, 10, variant or "none",
+                                  "remote-dlc0")
+        spb = rate / bitrate
+        ours = decode(tool, base + ".bin", "binary:numchannels=1:samplerate=%d" % rate,
+                      "can_rx=0:bitrate=%d" % bitrate)
+        theirs = sigrok_frames(base + ".bin", rate, bitrate)
+        if len(ours) != len(truth):
+            raise AssertionError(f"case {seed}: {len(ours)} frames decoded, {len(truth)} sent")
+        for i, (o, t) in enumerate(zip(ours, truth)):
+            fault = t["fault"]
+            flags = set(o["flags"])
+            expected = {"none": set(), "crc": {"crc-error"}, "ack": {"not-acknowledged"}}.get(fault)
+            # sigrok's frame that starts within one bit of the sent one
+            s = next((f for f in theirs if abs(f["first"] - t["first"]) <= spb), None)
+            if fault == "stuff":
+                if not flags - {"std", "ext", "rtr"}:
+                    raise AssertionError(f"case {seed} frame {i}: the stuffing violation is not flagged: {o}")
+                if s is not None and same_frame(s, t) and s.get("crc") == t["crc"] and s.get("ack") and not s["warnings"]:
+                    raise AssertionError(f"case {seed} frame {i}: sigrok-cli does not flag the stuffing violation")
+                continue
+            if flags - {"std", "ext", "rtr"} != expected:
+                raise AssertionError(f"case {seed} frame {i}: flags {o['flags']}, expected {expected}")
+            if abs(o["first"] - t["first"]) > spb:
+                raise AssertionError(f"case {seed} frame {i}: starts at {o['first']}, sent at {t['first']}")
+            # After a stuffing violation sigrok-cli 0.7.2 reads the error frame as the start of a
+            # new frame and loses the next one; it finds its way back with the frame after it.
+            if s is None and fault == "none" and variant == "stuff" and truth[i - 1]["fault"] == "stuff":
+                continue
+            if s is None or not same_frame(s, t):
+                raise AssertionError(f"case {seed} frame {i}: sigrok-cli gives {s}, sent {t}")
+            ours_crc = int(o["crc"], 16)
+            if s.get("crc") != ours_crc:
+                raise AssertionError(f"case {seed} frame {i}: CRC {ours_crc:#x} here, {s.get('crc')} by sigrok-cli")
+            # sigrok-cli 0.7.2 reports the received CRC without checking it: a wrong one differs from the sent one.
+            if (fault == "crc") != (ours_crc != t["crc"]):
+                raise AssertionError(f"case {seed} frame {i}: CRC {ours_crc:#x}, correct {t['crc']:#x}")
+            if s.get("ack") != (fault != "ack"):
+                raise AssertionError(f"case {seed} frame {i}: sigrok-cli's acknowledge differs")
+    return 0
+
+
+def main():
+    mode, tool, gen, work = sys.argv[1:5]
+    os.makedirs(work, exist_ok=True)
+    try:
+        status = {"formats": formats, "chunked": chunked, "errors": errors, "sigrok": sigrok}[mode](tool, gen, work)
+    except AssertionError as e:
+        print(f"FAILED: {e}")
+        return 1
+    return status or 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

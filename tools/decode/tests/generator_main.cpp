@@ -1,0 +1,35 @@
+// lumetra-capture-gen: writes a logic capture and its ground truth for the decoder tests.
+//   lumetra-capture-gen can OUT.bin TRUTH.json SAMPLERATE BITRATE SEED FRAMES [none|crc|ack|stuff]
+//                       [remote-dlc0]
+// Every second frame gets the fault. remote-dlc0 sends remote frames with length code 0, which
+// sigrok-cli 0.7.2 can read (it takes data bytes after any other code).
+
+#include "capture_generator.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+int main(int argc, char** argv) {
+  if (argc < 8 || std::string(argv[1]) != "can") {
+    std::fprintf(stderr, "usage: lumetra-capture-gen can OUT.bin TRUTH.json SAMPLERATE BITRATE SEED FRAMES [none|crc|ack|stuff] [remote-dlc0]\n");
+    return 2;
+  }
+  const double rate = std::atof(argv[4]), bitRate = std::atof(argv[5]);
+  std::mt19937 random(uint32_t(std::strtoul(argv[6], nullptr, 10)));
+  std::vector<TCanFrameSpec> frames = RandomCanFrames(random, std::atoi(argv[7]));
+  if (argc > 8) {
+    const std::string variant = argv[8];
+    const TCanFault fault = variant == "crc" ? TCanFault::WrongCrcBit : variant == "ack" ? TCanFault::RecessiveAck
+                            : variant == "stuff" ? TCanFault::StuffViolation : TCanFault::None;
+    for (size_t i = 1; i < frames.size(); i += 2) frames[i].Fault = fault;
+  }
+  if (argc > 9 && std::string(argv[9]) == "remote-dlc0")
+    for (TCanFrameSpec& f : frames)
+      if (f.Remote) f.Dlc = 0;
+  const TCanCapture capture = GenerateCanCapture(frames, rate / bitRate);
+  if (!WriteBinaryCapture(argv[2], capture.Samples)) return 1;
+  std::ofstream(argv[3]) << CanTruthJson(capture);
+  return 0;
+}
