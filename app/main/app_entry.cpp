@@ -6,6 +6,7 @@
 #include "binding/device_list_searcher.h"
 #include "binding/libkorvex_routines.h"
 #include "binding/password_dialogs.h"
+#include "buselements/bus_element_registration.h"
 #include "core/resources/app_config.h"
 #include "core/resources/app_ini.h"
 #include "core/resources/kx_strings.h"
@@ -87,6 +88,7 @@ void InitializeModules() {
   RegisterAnalysisClasses();
   RegisterStreamFormats();
   RegisterDataFileFormats();
+  RegisterBusElementClasses();
   RegisterGraphObjectClasses();
   RegisterToolbarClasses();
   InstallMainCommands();
