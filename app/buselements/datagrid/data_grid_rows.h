@@ -1,0 +1,170 @@
+#pragma once
+// The rows of a data grid and what they are made of: data sets of several sources become one
+// row per element position (a section, an index or a sample of the base), with one element per
+// translator column, kept apart or merged by mode. Everything the grid's view, its commands,
+// filters and scripts read of rows, sources and translators is here, without widgets.
+//
+// A row holds its position and, per contributing data set, the element's address and the data
+// set's slot in a table of the grid; the data set, its scaler and its one data-pointer hold live
+// once per data set there and go with the last row that uses them.
+
+#include "buselements/datagrid/grid_row_types.h"
+#include "buselements/translators/custom_element_translator.h"
+#include "data/kx_data.h"
+
+#include <QHash>
+#include <QList>
+#include <QPair>
+#include <QString>
+
+#include <functional>
+#include <unordered_map>
+#include <vector>
+
+class IArrayNewAccessor;
+
+// One contributing data set of a row.
+struct TGridRowSourceElement {
+  uint64_t SourceId = 0;
+  const TKxElementTypeInfo* ElementTypeInfo = nullptr;
+  const void* Element = nullptr;
+};
+
+// What a view or a script needs to hear of; every member may stay empty.
+struct TDataGridRowNotices {
+  std::function<void(uint64_t sourceId)> SourceAdded, SourceRenamed, SourceRemoved;
+  std::function<void(int32_t column)> ColumnAdded;
+  std::function<void()> ColumnsReset, RowsCleared;
+  // Before and after rows are appended, removed or reordered.
+  std::function<void()> RowsAboutToChange, RowsChanged;
+};
+
+class TDataGridRows {
+ public:
+  TDataGridRows();
+  ~TDataGridRows();
+  TDataGridRows(const TDataGridRows&) = delete;
+  TDataGridRows& operator=(const TDataGridRows&) = delete;
+
+  // The rows of a data set of a source; False when it was refused (no source id, array or
+  // base, or a base unit other than the grid's). Escape stops a long add; the rows so far stay.
+  bool Add(const TKXDataPtr& data, uint64_t sourceId);
+  void AddEmptyLine();
+  // Removes the source's elements (every element for source 0) of the rows that overlap
+  // begin..end (and have the time stamp unless it is 0); rows left without elements go.
+  void ClearRange(uint64_t sourceId, int64_t timeStamp, double begin, double end);
+  void Clear();
+  // Clear, and the columns, translators and base unit go too.
+  void Reset();
+  void ChangeSourceId(uint64_t oldId, uint64_t newId);
+
+  QString GetSourceName(uint64_t sourceId) const;
+  // An empty name removes the source.
+  void SetSourceName(uint64_t sourceId, const QString& name);
+  void RemoveSource(uint64_t sourceId);
+  uint32_t GetSourceColor(uint64_t sourceId) const;
+  void SetSourceColor(uint64_t sourceId, uint32_t color);
+  const QList<QPair<uint64_t, QString>>& SourceNames() const { return FSourceNames; }
+
+  TDataGridMode Mode() const { return FMode; }
+  // Changes nothing once columns exist.
+  void SetMode(TDataGridMode mode);
+  bool Collect() const { return FCollect; }
+  void SetCollect(bool collect) { FCollect = collect; }
+  TInternalColumns AllowedInternalColumns() const { return FAllowedInternalColumns; }
+  void SetAllowedInternalColumns(TInternalColumns columns) { FAllowedInternalColumns = columns & kAllInternalColumns; }
+  const QString& BaseUnit() const { return FBaseUnit; }
+  TBaseType BaseType() const { return FBaseType; }
+  // For loading a stored layout.
+  void SetBase(const QString& unit, TBaseType type);
+
+  int32_t TranslatorCount() const { return int32_t(FTranslators.size()); }
+  const TTranslatorData& Translator(int32_t index) const { return FTranslators[size_t(index)]; }
+  TCustomElementTranslator* TranslatorObject(int32_t index) const;
+  void SetTranslatorSource(int32_t index, uint64_t sourceId) { FTranslators[size_t(index)].uSourceId = sourceId; }
+  // Appends the translator and its column; the index of the translator.
+  int32_t AddTranslator(std::unique_ptr<TCustomElementTranslator> translator, uint64_t sourceId);
+  void AddInternalColumns();
+  const std::vector<TColumnFunction>& Columns() const { return FColumns; }
+
+  // Rows in their present order.
+  int64_t RowCount() const { return int64_t(FOrder.size()); }
+  const TGridRowData& RowData(int64_t position) const;
+  TRowId RowId(int64_t position) const;
+  // None for a row that is gone.
+  const TGridRowData* RowDataById(TRowId id) const;
+  // The row's element of that translator, when it has one.
+  bool ElementOf(int64_t position, int32_t translatorIndex, TElementInfo& element,
+                 IKXDataScaled** scaler = nullptr) const;
+  std::vector<TGridRowSourceElement> SourceElements(int64_t position) const;
+  // The present order: row store indexes. A new order must be a permutation of it.
+  const std::vector<uint32_t>& Order() const { return FOrder; }
+  void SetOrder(std::vector<uint32_t> order);
+  const TGridRowData& StoredRowData(uint32_t storeIndex) const { return FRows[storeIndex].Data; }
+
+  // Asked at every 1024th row of an add; True stops it.
+  std::function<bool()> AbortCheck;
+  TDataGridRowNotices Notices;
+
+  // Memory held by rows and data-set slots (not by the data sets themselves).
+  int64_t BytesHeld() const;
+
+ private:
+  struct TRowEntry {
+    const void* Element = nullptr;
+    uint32_t Slot = 0;
+    bool HasElements = false;  // its elements serve the translator columns
+    bool Listed = false;       // it is one of the row's source entries
+  };
+  struct TRow {
+    TRowId Id = 0;
+    TGridRowData Data;
+    uint32_t EntryCount = 0;
+    TRowEntry First;
+    std::vector<TRowEntry> More;
+    TRowEntry& Entry(uint32_t i) { return i == 0 ? First : More[i - 1]; }
+    const TRowEntry& Entry(uint32_t i) const { return i == 0 ? First : More[i - 1]; }
+  };
+  struct TDataSlot;
+  // Exact positions: -0 counts as 0; NaN positions never merge and have no key.
+  struct TRowKey {
+    int64_t TimeStamp;
+    uint64_t Begin, End;
+    friend bool operator==(const TRowKey&, const TRowKey&) = default;
+  };
+  struct TRowKeyHash {
+    size_t operator()(const TRowKey& k) const noexcept;
+  };
+  class TAddRun;
+
+  bool AddNestedData(const TKXDataPtr& data, uint64_t sourceId);
+  bool AddPlainData(TKXDataPtr data, uint64_t sourceId);
+  void AddRow(TAddRun& run, double begin, double end);
+  uint32_t NewSlot();
+  void ReleaseEntry(const TRowEntry& entry);
+  int32_t ElementCount(const TRow& row) const;
+  void RemoveRowsWhere(const std::function<bool(TRow&)>& removesRow);
+  void AppendRowEntry(TRow& row, const TRowEntry& entry);
+  int64_t FindCommonRow(int64_t timeStamp, double begin, double end);
+  void ForgetCommonRows() { FCommonRowsValid = false; }
+
+  std::vector<TTranslatorData> FTranslators;
+  std::vector<TColumnFunction> FColumns;
+  QString FBaseUnit;
+  TBaseType FBaseType = btIndex;
+  TDataGridMode FMode = dgmNoCommon;
+  TInternalColumns FAllowedInternalColumns = kAllInternalColumns;
+  QList<QPair<uint64_t, QString>> FSourceNames;
+  QHash<uint64_t, uint32_t> FSourceColors;
+  bool FCollect = true;
+
+  // Rows in id order (ids only grow, removal keeps the order), and their present order.
+  std::vector<TRow> FRows;
+  std::vector<uint32_t> FOrder;
+  TRowId FNextRowId = 1;
+  std::vector<TDataSlot> FSlots;
+  std::vector<uint32_t> FFreeSlots;
+  // dgmCommonRows: (time stamp, begin, end) to the first row of the present order with them.
+  std::unordered_map<TRowKey, TRowId, TRowKeyHash> FCommonRows;
+  bool FCommonRowsValid = true;
+};
