@@ -56,6 +56,7 @@ class TDataGridRows::TAddRun {
   int64_t Rows = 0;
   bool Aborted = false;
   const void* Element = nullptr;
+  TEscapePoll EscapePoll;
 };
 
 size_t TDataGridRows::TRowKeyHash::operator()(const TRowKey& k) const noexcept {
@@ -65,7 +66,7 @@ size_t TDataGridRows::TRowKeyHash::operator()(const TRowKey& k) const noexcept {
   return size_t(h);
 }
 
-TDataGridRows::TDataGridRows() : AbortCheck(EscapePressedWhileBusy), FBaseUnit(kUnknownUnit) {}
+TDataGridRows::TDataGridRows() : FBaseUnit(kUnknownUnit) {}
 
 TDataGridRows::~TDataGridRows() = default;
 
@@ -80,22 +81,6 @@ void TDataGridRows::SetMode(TDataGridMode mode) {
 void TDataGridRows::SetBase(const QString& unit, TBaseType type) {
   FBaseUnit = unit;
   FBaseType = type;
-}
-
-int32_t TDataGridRows::AddTranslator(std::unique_ptr<TCustomElementTranslator> translator, uint64_t sourceId) {
-  FTranslators.push_back({std::move(translator), sourceId});
-  const int32_t index = TranslatorCount() - 1;
-  FColumns.push_back({index, 0});
-  if (Notices.ColumnAdded) Notices.ColumnAdded(int32_t(FColumns.size()) - 1);
-  return index;
-}
-
-void TDataGridRows::AddInternalColumns() {
-  for (int column = 0; column < kInternalColumnCount; ++column)
-    if (FAllowedInternalColumns & (1u << column)) {
-      FColumns.push_back({-1, column});
-      if (Notices.ColumnAdded) Notices.ColumnAdded(int32_t(FColumns.size()) - 1);
-    }
 }
 
 bool TDataGridRows::Add(const TKXDataPtr& data, uint64_t sourceId) {
@@ -167,11 +152,12 @@ bool TDataGridRows::AddPlainData(TKXDataPtr data, uint64_t sourceId) {
         translator->SetRecordInfo(record);
         translator->SetFieldName(QString::fromLatin1(fields[f].name));
         indexes.push_back(AddTranslator(std::move(translator), ownerOfNew));
+        UpdateTranslatorColumn(indexes.back());
       }
     }
     for (size_t k = 0; k < indexes.size(); ++k)
       if (indexes[k] < 0 && k < size_t(classes.size()) && classes[qsizetype(k)]->Create)
-        indexes[k] = AddTranslator(classes[qsizetype(k)]->Create(), ownerOfNew);
+        UpdateTranslatorColumn(indexes[k] = AddTranslator(classes[qsizetype(k)]->Create(), ownerOfNew));
     std::erase(indexes, -1);
   }
 
@@ -274,12 +260,15 @@ bool TDataGridRows::AddPlainData(TKXDataPtr data, uint64_t sourceId) {
   if (IsKnownUnit(dataUnit))
     for (int32_t index : indexes)
       if (auto* numeric = dynamic_cast<TElementTranslatorNumeric*>(TranslatorObject(index)))
-        if (UnitsDiffer(numeric->Unit_(), dataUnit)) numeric->SetUnit_(dataUnit);
+        if (UnitsDiffer(numeric->Unit_(), dataUnit)) {
+          numeric->SetUnit_(dataUnit);
+          UpdateTranslatorColumn(index);
+        }
   return true;
 }
 
 void TDataGridRows::AddRow(TAddRun& run, double begin, double end) {
-  if (++run.Rows % kEscapeTestRows == 0 && AbortCheck && AbortCheck()) {
+  if (++run.Rows % kEscapeTestRows == 0 && (AbortCheck ? AbortCheck() : run.EscapePoll())) {
     run.Aborted = true;
     return;
   }
@@ -342,6 +331,10 @@ void TDataGridRows::ReleaseEntry(const TRowEntry& entry) {
     slot = TDataSlot();
     FFreeSlots.push_back(entry.Slot);
   }
+}
+
+uint64_t TDataGridRows::SourceOfFirstEntry(const TRow& row) const {
+  return row.EntryCount > 0 ? FSlots[row.First.Slot].SourceId : 0;
 }
 
 int32_t TDataGridRows::ElementCount(const TRow& row) const {
@@ -409,6 +402,7 @@ void TDataGridRows::Reset() {
   Clear();
   FBaseUnit = kUnknownUnit;
   FColumns.clear();
+  FColumnStates.clear();
   FTranslators.clear();
   if (Notices.ColumnsReset) Notices.ColumnsReset();
 }
@@ -416,8 +410,11 @@ void TDataGridRows::Reset() {
 void TDataGridRows::ChangeSourceId(uint64_t oldId, uint64_t newId) {
   for (auto& entry : FSourceNames)
     if (entry.first == oldId) entry.first = newId;
-  for (TTranslatorData& translator : FTranslators)
-    if (translator.uSourceId == oldId) translator.uSourceId = newId;
+  for (int32_t t = 0; t < TranslatorCount(); ++t)
+    if (FTranslators[size_t(t)].uSourceId == oldId) {
+      FTranslators[size_t(t)].uSourceId = newId;
+      UpdateTranslatorColumn(t);
+    }
 }
 
 QString TDataGridRows::GetSourceName(uint64_t sourceId) const {
@@ -433,6 +430,7 @@ void TDataGridRows::SetSourceName(uint64_t sourceId, const QString& name) {
   if (index < 0 && !name.isEmpty()) {
     FSourceNames.append({sourceId, name});
     FSourceColors.insert(sourceId, 0);
+    UpdateTranslatorColumns();
     if (Notices.SourceAdded) Notices.SourceAdded(sourceId);
   } else if (index >= 0 && !name.isEmpty()) {
     FSourceNames[index].second = name;
@@ -440,6 +438,8 @@ void TDataGridRows::SetSourceName(uint64_t sourceId, const QString& name) {
   } else if (index >= 0) {
     RemoveSource(sourceId);
   }
+  for (int32_t t = 0; t < TranslatorCount(); ++t)
+    if (FTranslators[size_t(t)].uSourceId == sourceId) UpdateTranslatorColumn(t);
 }
 
 void TDataGridRows::RemoveSource(uint64_t sourceId) {
@@ -448,6 +448,7 @@ void TDataGridRows::RemoveSource(uint64_t sourceId) {
       FSourceNames.removeAt(i);
       break;
     }
+  UpdateTranslatorColumns();
   FSourceColors.remove(sourceId);
   // The source's entries leave every row; its elements stay until their rows go.
   for (TRow& row : FRows) {
@@ -486,7 +487,12 @@ const TGridRowData* TDataGridRows::RowDataById(TRowId id) const {
 
 bool TDataGridRows::ElementOf(int64_t position, int32_t translatorIndex, TElementInfo& element,
                               IKXDataScaled** scaler) const {
-  const TRow& row = FRows[FOrder[size_t(position)]];
+  return ElementOfStored(FOrder[size_t(position)], translatorIndex, element, scaler);
+}
+
+bool TDataGridRows::ElementOfStored(uint32_t storeIndex, int32_t translatorIndex, TElementInfo& element,
+                                    IKXDataScaled** scaler) const {
+  const TRow& row = FRows[storeIndex];
   for (uint32_t e = 0; e < row.EntryCount; ++e) {
     const TRowEntry& entry = row.Entry(e);
     if (!entry.HasElements) continue;

@@ -23,6 +23,16 @@
 
 class IArrayNewAccessor;
 
+// What the grid's header shows of a column.
+struct TGridColumnState {
+  QString Caption;  // the header text
+  QString Hint;
+  QString MenuCaption;  // the caption of the column's header menu item
+  TElementAlignment Alignment = TElementAlignment::taLeftJustify;
+  bool Visible = true;
+  bool Draggable = true;
+};
+
 // One contributing data set of a row.
 struct TGridRowSourceElement {
   uint64_t SourceId = 0;
@@ -33,7 +43,7 @@ struct TGridRowSourceElement {
 // What a view or a script needs to hear of; every member may stay empty.
 struct TDataGridRowNotices {
   std::function<void(uint64_t sourceId)> SourceAdded, SourceRenamed, SourceRemoved;
-  std::function<void(int32_t column)> ColumnAdded;
+  std::function<void(int32_t column)> ColumnAdded, ColumnChanged;
   std::function<void()> ColumnsReset, RowsCleared;
   // Before and after rows are appended, removed or reordered.
   std::function<void()> RowsAboutToChange, RowsChanged;
@@ -84,8 +94,28 @@ class TDataGridRows {
   void SetTranslatorSource(int32_t index, uint64_t sourceId) { FTranslators[size_t(index)].uSourceId = sourceId; }
   // Appends the translator and its column; the index of the translator.
   int32_t AddTranslator(std::unique_ptr<TCustomElementTranslator> translator, uint64_t sourceId);
+  // The allowed internal columns; the absolute times only over a time base in seconds.
   void AddInternalColumns();
   const std::vector<TColumnFunction>& Columns() const { return FColumns; }
+  int32_t ColumnCount() const { return int32_t(FColumns.size()); }
+  const TGridColumnState& ColumnState(int32_t column) const { return FColumnStates[size_t(column)]; }
+  void UpdateTranslatorColumn(int32_t translatorIndex);
+  void UpdateTranslatorColumns();
+  bool GetColumnVisible(int32_t column) const;
+  // Not remembered: loading a layout sets visibility this way.
+  void SetColumnVisible(int32_t column, bool visible);
+  // The user's toggle through the header menu, remembered for every grid.
+  void ToggleColumnVisibleByUser(int32_t column);
+  // The key under which a column's visibility is remembered, and its translator's source.
+  QString GetColumnKey(int32_t column, uint64_t* sourceId = nullptr) const;
+
+  // Cell content, made from the row each time (empty for no column).
+  QString CellText(int64_t position, int32_t column) const;
+  QString CellTextOfStored(uint32_t storeIndex, int32_t column) const;
+  // The translator's adjustment of the cell font; False when the cell has no element.
+  bool CellFont(int64_t position, int32_t column, TElementFont& font) const;
+  // The order of two stored rows by a column (internal column c + 1000000 for c ≥ 1000000).
+  int32_t CompareRows(uint32_t storeIndex1, uint32_t storeIndex2, int32_t column) const;
 
   // Rows in their present order.
   int64_t RowCount() const { return int64_t(FOrder.size()); }
@@ -102,7 +132,7 @@ class TDataGridRows {
   void SetOrder(std::vector<uint32_t> order);
   const TGridRowData& StoredRowData(uint32_t storeIndex) const { return FRows[storeIndex].Data; }
 
-  // Asked at every 1024th row of an add; True stops it.
+  // Asked at every 1024th row of an add; True stops it. Unset: the Escape key.
   std::function<bool()> AbortCheck;
   TDataGridRowNotices Notices;
 
@@ -146,10 +176,16 @@ class TDataGridRows {
   void RemoveRowsWhere(const std::function<bool(TRow&)>& removesRow);
   void AppendRowEntry(TRow& row, const TRowEntry& entry);
   int64_t FindCommonRow(int64_t timeStamp, double begin, double end);
+  void AppendColumn(const TColumnFunction& function, TGridColumnState state);
+  bool ElementOfStored(uint32_t storeIndex, int32_t translatorIndex, TElementInfo& element,
+                       IKXDataScaled** scaler) const;
+  QString FormatBaseValue(double value, const QString& unit) const;
+  uint64_t SourceOfFirstEntry(const TRow& row) const;
   void ForgetCommonRows() { FCommonRowsValid = false; }
 
   std::vector<TTranslatorData> FTranslators;
   std::vector<TColumnFunction> FColumns;
+  std::vector<TGridColumnState> FColumnStates;
   QString FBaseUnit;
   TBaseType FBaseType = btIndex;
   TDataGridMode FMode = dgmNoCommon;

@@ -3,7 +3,6 @@
 #include "objectmodel/routines/desktop_routines.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QEvent>
 #include <QKeyEvent>
 
@@ -41,12 +40,11 @@ class TUserInputBlocker : public QObject {
 
 }  // namespace
 
-bool EscapePressedWhileBusy() {
-  static QElapsedTimer sinceLastPoll;
+bool TEscapePoll::operator()() {
   QCoreApplication* app = QCoreApplication::instance();
   if (!app) return false;
-  if (sinceLastPoll.isValid() && sinceLastPoll.elapsed() < kEscapePollMs) return IsEscapeDown();
-  sinceLastPoll.start();
+  if (FSinceLastPoll.isValid() && FSinceLastPoll.elapsed() < kEscapePollMs) return IsEscapeDown();
+  FSinceLastPoll.start();
   IsEscapeDown();  // its tracking filter must exist before ours, so that ours sees events first
   TUserInputBlocker blocker;
   app->installEventFilter(&blocker);
