@@ -1,10 +1,10 @@
-// One GUI application for the whole test binary, on the offscreen platform, with the shared
+// One widget application for the whole test binary, on the offscreen platform, with the shared
 // settings file in a temporary folder.
 
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QGuiApplication>
+#include <QApplication>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -17,7 +17,7 @@ class GridTestEnvironment : public ::testing::Environment {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("XDG_RUNTIME_DIR", folder_.path().toLocal8Bit());
     qputenv("XDG_CONFIG_HOME", folder_.path().toLocal8Bit());
-    app_ = std::make_unique<QGuiApplication>(argc_, argv_);
+    app_ = std::make_unique<QApplication>(argc_, argv_);
   }
   void TearDown() override { app_.reset(); }
 
@@ -26,7 +26,7 @@ class GridTestEnvironment : public ::testing::Environment {
   int argc_ = 1;
   char name_[20] = "lumetra-grid-tests";
   char* argv_[2] = {name_, nullptr};
-  std::unique_ptr<QGuiApplication> app_;
+  std::unique_ptr<QApplication> app_;
 };
 
 const auto* const kGridTestEnvironment = ::testing::AddGlobalTestEnvironment(new GridTestEnvironment);
