@@ -22,6 +22,8 @@
 #include "graph/dx_view.h"
 #include "graph/grid.h"
 #include "graph/scale_container.h"
+#include "objectmodel/items/enum_texts.h"
+#include "objectmodel/items/type_info.h"
 #include "objectmodel/values/unit_constants.h"
 #include "ui/sourcerows/main_graph_view.h"
 
@@ -78,6 +80,38 @@ class TRowNumberDelegate : public QStyledItemDelegate {
 };
 
 }  // namespace
+
+PTypeInfo DataGridModeType() {
+  static const TKxTypeInfo type =
+      TKxTypeInfo::Enumeration(QStringLiteral("TDataGridMode"), {"dgmNoCommon", "dgmCommonColumns", "dgmCommonRows"});
+  static const bool texts = [] {
+    AddEnumItemStringIDs(&type, {kModeTextIDs[0], kModeTextIDs[1], kModeTextIDs[2]});
+    return true;
+  }();
+  (void)texts;
+  return &type;
+}
+
+const TPublishedClass* TDataGridFrame::PublishedClass() const {
+  static const TPublishedClass cls = [] {
+    using T = TDataGridFrame;
+    TPublishedClass c(QStringLiteral("TDataGridFrame"));
+    c.Publish<T>()
+        .Property("Mode", DataGridModeType(), [](const T& f) { return f.Mode(); },
+                  [](T& f, TDataGridMode v) { f.SetMode(v); })
+        .Property("AutoScroll", [](const T& f) { return f.AutoScroll(); }, [](T& f, bool v) { f.SetAutoScroll(v); })
+        .Property("Collect", [](const T& f) { return f.Collect(); }, [](T& f, bool v) { f.SetCollect(v); })
+        .Property("SetGraphCursors", [](const T& f) { return f.SetGraphCursors(); },
+                  [](T& f, bool v) { f.SetSetGraphCursors(v); })
+        .Method("Reset", &T::Reset)
+        .Method("Clear", &T::Clear)
+        .Method("ExportData", &T::ExportData)
+        .Method("CopyToClipboard", &T::CopyToClipboard)
+        .Method("AutoSizeColumns", &T::AutoSizeColumns);
+    return c;
+  }();
+  return &cls;
+}
 
 TDataGridFrame::TDataGridFrame(QWidget* parent) : QWidget(parent) {
   FToolImages = new TPNGImageList(this);
@@ -268,7 +302,7 @@ void TDataGridFrame::UpdateSourceSettings() {
 }
 
 void TDataGridFrame::SetMode(TDataGridMode mode) {
-  if (mode == Mode() || FRows.ColumnCount() > 0) return;
+  if (mode == Mode() || mode > dgmCommonRows || FRows.ColumnCount() > 0) return;
   FRows.SetMode(mode);
   if (FCbMode->count() > int(mode)) FCbMode->setCurrentIndex(int(mode));
   if (OnPropertyChanged) OnPropertyChanged(QStringLiteral("Mode"));

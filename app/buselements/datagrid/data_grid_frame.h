@@ -5,6 +5,7 @@
 
 #include "buselements/datagrid/data_grid_rows.h"
 #include "core/iff/chunk_item.h"
+#include "objectmodel/items/published_class.h"
 
 #include <QWidget>
 
@@ -20,10 +21,12 @@ class TKxSpTBXComboBox;
 class TPNGImageList;
 class IKXObject;
 
-class TDataGridFrame : public QWidget {
+class TDataGridFrame : public QWidget, public TPublishedObject {
  public:
   explicit TDataGridFrame(QWidget* parent = nullptr);
   ~TDataGridFrame() override;
+  // Mode, AutoScroll, Collect and SetGraphCursors, and the commands, for the sink's items.
+  const TPublishedClass* PublishedClass() const override;
 
   TDataGridRows& Rows() { return FRows; }
   QTableView* Tree() const { return FTree; }
