@@ -280,3 +280,20 @@ int32_t TDataGridRows::CompareRows(uint32_t storeIndex1, uint32_t storeIndex2, i
   if (has1) return -1;
   return has2 ? 1 : 0;
 }
+
+bool TDataGridRows::NumericSortKeys(int32_t column, std::vector<double>& keys) const {
+  if (column < 0 || column >= ColumnCount()) return false;
+  const int32_t translatorIndex = FColumns[size_t(column)].nTranslatorIndex;
+  if (translatorIndex < 0) return false;
+  const TCustomElementTranslator& translator = *FTranslators[size_t(translatorIndex)].Translator;
+  keys.assign(FRows.size(), std::nan(""));
+  for (uint32_t r = 0; r < FRows.size(); ++r) {
+    TElementInfo element;
+    if (!ElementOfStored(r, translatorIndex, element, nullptr)) continue;
+    const double value = translator.GetValue(element);
+    // A number that the translator does not order by, or an element without one, needs its Compare.
+    if (std::isnan(value) || !translator.ComparesByValue(element)) return false;
+    keys[r] = value;
+  }
+  return true;
+}

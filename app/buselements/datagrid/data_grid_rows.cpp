@@ -10,6 +10,7 @@
 #include "data/data_queries.h"
 #include "objectmodel/values/units.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -58,13 +59,6 @@ class TDataGridRows::TAddRun {
   const void* Element = nullptr;
   TEscapePoll EscapePoll;
 };
-
-size_t TDataGridRows::TRowKeyHash::operator()(const TRowKey& k) const noexcept {
-  uint64_t h = uint64_t(k.TimeStamp) * 0x9E3779B97F4A7C15ull;
-  h ^= k.Begin + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
-  h ^= k.End + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
-  return size_t(h);
-}
 
 TDataGridRows::TDataGridRows() : FBaseUnit(kUnknownUnit) {}
 
@@ -164,6 +158,12 @@ bool TDataGridRows::AddPlainData(TKXDataPtr data, uint64_t sourceId) {
   const int64_t low = array->GetLow(), high = array->GetHigh();
   if (high >= low) {
     if (Notices.RowsAboutToChange) Notices.RowsAboutToChange();
+    // Room for every row at once, growing geometrically so that many small adds stay linear.
+    const size_t needed = FRows.size() + size_t(high - low + 1);
+    if (needed > FRows.capacity()) {
+      FRows.reserve(std::max(needed, 2 * FRows.capacity()));
+      FOrder.reserve(FRows.capacity());
+    }
     const uint32_t slotIndex = NewSlot();
     TDataSlot& slot = FSlots[slotIndex];
     slot.Records = data;
@@ -282,8 +282,7 @@ void TDataGridRows::AddRow(TAddRun& run, double begin, double end) {
     FRows.push_back(std::move(row));
     target = int64_t(FRows.size()) - 1;
     FOrder.push_back(uint32_t(target));
-    if (FMode == dgmCommonRows && !std::isnan(begin) && !std::isnan(end))
-      FCommonRows.emplace(TRowKey{run.TimeStamp, PositionBits(begin), PositionBits(end)}, FRows.back().Id);
+    if (FMode == dgmCommonRows) EnterCommonRow(uint32_t(target));
   }
   AppendRowEntry(FRows[size_t(target)], {run.Element, run.Slot, true, true});
 }
@@ -297,22 +296,62 @@ void TDataGridRows::AppendRowEntry(TRow& row, const TRowEntry& entry) {
   ++FSlots[entry.Slot].EntryCount;
 }
 
+void TDataGridRows::IndexCommonRows() {
+  if (FCommonRowsValid) {
+    // Rows appended beyond every earlier position go in now.
+    FCommonRows.Reserve(FCommonRows.Size() + (FRows.size() - FCommonPendingFrom));
+    for (size_t r = FCommonPendingFrom; r < FRows.size(); ++r)
+      if (FRows[r].FirstOfKey) FCommonRows.InsertIfAbsent(CommonKeyOf()(uint32_t(r)), uint32_t(r), CommonKeyOf());
+    FCommonPendingFrom = FRows.size();
+    return;
+  }
+  FCommonRows.Clear();
+  FCommonRows.Reserve(FOrder.size());
+  FCommonMaxBegin = -std::numeric_limits<double>::infinity();
+  for (TRow& row : FRows) row.FirstOfKey = false;
+  for (uint32_t index : FOrder) {
+    const TGridRowData& d = FRows[index].Data;
+    if (std::isnan(d.rBegin) || std::isnan(d.rEnd)) continue;
+    FRows[index].FirstOfKey = FCommonRows.InsertIfAbsent(CommonKeyOf()(index), index, CommonKeyOf());
+    FCommonMaxBegin = std::max(FCommonMaxBegin, d.rBegin);
+  }
+  FCommonPendingFrom = FRows.size();
+  FCommonRowsValid = true;
+}
+
 int64_t TDataGridRows::FindCommonRow(int64_t timeStamp, double begin, double end) {
   if (std::isnan(begin) || std::isnan(end)) return -1;
-  if (!FCommonRowsValid) {
-    FCommonRows.clear();
-    for (uint32_t index : FOrder) {
-      const TGridRowData& d = FRows[index].Data;
-      if (!std::isnan(d.rBegin) && !std::isnan(d.rEnd))
-        FCommonRows.emplace(TRowKey{d.nTimeStamp, PositionBits(d.rBegin), PositionBits(d.rEnd)}, FRows[index].Id);
-    }
-    FCommonRowsValid = true;
+  if (!FCommonRowsValid) IndexCommonRows();
+  // Beyond every position so far: no row can have it.
+  if (begin > FCommonMaxBegin) return -1;
+  const TCommonRowIndex::TKey key{timeStamp, PositionBits(begin), PositionBits(end)};
+  uint32_t found = FCommonHint;
+  if (!(found < FRows.size() && FRows[found].FirstOfKey && CommonKeyOf()(found) == key)) {
+    IndexCommonRows();
+    found = FCommonRows.Find(key, CommonKeyOf());
   }
-  const auto found = FCommonRows.find(TRowKey{timeStamp, PositionBits(begin), PositionBits(end)});
-  if (found == FCommonRows.end()) return -1;
-  const auto row = std::lower_bound(FRows.begin(), FRows.end(), found->second,
-                                    [](const TRow& r, TRowId id) { return r.Id < id; });
-  return row != FRows.end() && row->Id == found->second ? row - FRows.begin() : -1;
+  if (found == UINT32_MAX) return -1;
+  FCommonHint = found + 1;
+  return int64_t(found);
+}
+
+// A new row of a merging grid: the merge target of its position when no row had it.
+void TDataGridRows::EnterCommonRow(uint32_t row) {
+  if (!FCommonRowsValid) {
+    IndexCommonRows();  // the new row is among the rows it indexes
+    return;
+  }
+  const TGridRowData& d = FRows[row].Data;
+  if (std::isnan(d.rBegin) || std::isnan(d.rEnd)) return;
+  if (d.rBegin > FCommonMaxBegin) {
+    // Unique so far; it joins the index only when a lookup needs it.
+    FRows[row].FirstOfKey = true;
+    FCommonMaxBegin = d.rBegin;
+    return;
+  }
+  IndexCommonRows();
+  FRows[row].FirstOfKey = FCommonRows.InsertIfAbsent(CommonKeyOf()(row), row, CommonKeyOf());
+  FCommonPendingFrom = FRows.size();
 }
 
 uint32_t TDataGridRows::NewSlot() {
@@ -529,6 +568,6 @@ int64_t TDataGridRows::BytesHeld() const {
   int64_t bytes = int64_t(FRows.capacity() * sizeof(TRow) + FOrder.capacity() * sizeof(uint32_t));
   for (const TRow& row : FRows) bytes += int64_t(row.More.capacity() * sizeof(TRowEntry));
   bytes += int64_t(FSlots.capacity() * sizeof(TDataSlot));
-  bytes += int64_t(FCommonRows.size() * (sizeof(TRowKey) + sizeof(TRowId) + 2 * sizeof(void*)));
+  bytes += int64_t(FCommonRows.BytesHeld());
   return bytes;
 }

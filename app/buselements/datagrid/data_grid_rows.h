@@ -8,6 +8,7 @@
 // set's slot in a table of the grid; the data set, its scaler and its one data-pointer hold live
 // once per data set there and go with the last row that uses them.
 
+#include "buselements/datagrid/common_row_index.h"
 #include "buselements/datagrid/grid_row_types.h"
 #include "buselements/translators/custom_element_translator.h"
 #include "data/kx_data.h"
@@ -17,8 +18,9 @@
 #include <QPair>
 #include <QString>
 
+#include <bit>
 #include <functional>
-#include <unordered_map>
+#include <limits>
 #include <vector>
 
 class IArrayNewAccessor;
@@ -116,6 +118,9 @@ class TDataGridRows {
   bool CellFont(int64_t position, int32_t column, TElementFont& font) const;
   // The order of two stored rows by a column (internal column c + 1000000 for c ≥ 1000000).
   int32_t CompareRows(uint32_t storeIndex1, uint32_t storeIndex2, int32_t column) const;
+  // Per stored row the number a translator column sorts by (NaN: no element), when its
+  // translator orders every element of the column by its number; False otherwise.
+  bool NumericSortKeys(int32_t column, std::vector<double>& keys) const;
 
   // Rows in their present order.
   int64_t RowCount() const { return int64_t(FOrder.size()); }
@@ -150,21 +155,13 @@ class TDataGridRows {
     TRowId Id = 0;
     TGridRowData Data;
     uint32_t EntryCount = 0;
+    bool FirstOfKey = false;  // the merge target of its position (the common-row index holds it)
     TRowEntry First;
     std::vector<TRowEntry> More;
     TRowEntry& Entry(uint32_t i) { return i == 0 ? First : More[i - 1]; }
     const TRowEntry& Entry(uint32_t i) const { return i == 0 ? First : More[i - 1]; }
   };
   struct TDataSlot;
-  // Exact positions: -0 counts as 0; NaN positions never merge and have no key.
-  struct TRowKey {
-    int64_t TimeStamp;
-    uint64_t Begin, End;
-    friend bool operator==(const TRowKey&, const TRowKey&) = default;
-  };
-  struct TRowKeyHash {
-    size_t operator()(const TRowKey& k) const noexcept;
-  };
   class TAddRun;
 
   bool AddNestedData(const TKXDataPtr& data, uint64_t sourceId);
@@ -176,12 +173,22 @@ class TDataGridRows {
   void RemoveRowsWhere(const std::function<bool(TRow&)>& removesRow);
   void AppendRowEntry(TRow& row, const TRowEntry& entry);
   int64_t FindCommonRow(int64_t timeStamp, double begin, double end);
+  void IndexCommonRows();
+  void EnterCommonRow(uint32_t row);
   void AppendColumn(const TColumnFunction& function, TGridColumnState state);
   bool ElementOfStored(uint32_t storeIndex, int32_t translatorIndex, TElementInfo& element,
                        IKXDataScaled** scaler) const;
   QString FormatBaseValue(double value, const QString& unit) const;
   uint64_t SourceOfFirstEntry(const TRow& row) const;
   void ForgetCommonRows() { FCommonRowsValid = false; }
+  // A stored row's exact position.
+  auto CommonKeyOf() const {
+    return [this](uint32_t row) {
+      const TGridRowData& d = FRows[row].Data;
+      return TCommonRowIndex::TKey{d.nTimeStamp, std::bit_cast<uint64_t>(d.rBegin == 0 ? 0.0 : d.rBegin),
+                                   std::bit_cast<uint64_t>(d.rEnd == 0 ? 0.0 : d.rEnd)};
+    };
+  }
 
   std::vector<TTranslatorData> FTranslators;
   std::vector<TColumnFunction> FColumns;
@@ -200,7 +207,13 @@ class TDataGridRows {
   TRowId FNextRowId = 1;
   std::vector<TDataSlot> FSlots;
   std::vector<uint32_t> FFreeSlots;
-  // dgmCommonRows: (time stamp, begin, end) to the first row of the present order with them.
-  std::unordered_map<TRowKey, TRowId, TRowKeyHash> FCommonRows;
+  // dgmCommonRows: (time stamp, begin, end) to the store index of the first row of the present
+  // order with them; rebuilt after rows went or were reordered.
+  TCommonRowIndex FCommonRows;  // NaN positions never merge and have no key
   bool FCommonRowsValid = true;
+  // Where the next merge target likely is: the rows of a second source usually come in the
+  // order of the first's.
+  uint32_t FCommonHint = 0;
+  size_t FCommonPendingFrom = 0;  // rows from here on are not in the index yet
+  double FCommonMaxBegin = -std::numeric_limits<double>::infinity();
 };

@@ -209,6 +209,7 @@ TEST_F(DataGridColumnsTest, AStoppedSortLeavesThePreviousOrder) {
 class TNoOrderTranslator : public TElementTranslatorNumeric {
  public:
   int32_t Compare(const TElementInfo&, const TElementInfo&) const override { return int32_t(next++ % 3) - 1; }
+  bool ComparesByValue(const TElementInfo&) const override { return false; }
   mutable uint32_t next = 0;
 };
 

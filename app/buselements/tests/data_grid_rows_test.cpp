@@ -362,3 +362,44 @@ TEST_F(DataGridRowsTest, AStopRequestKeepsTheRowsAddedSoFar) {
 }
 
 }  // namespace
+
+namespace {
+
+// The merge target as a search through the rows from the first would find it, on random sources
+// that mix positions seen before, positions beyond all so far, and a reorder between them.
+TEST_F(DataGridRowsTest, CommonRowsMergeLikeALinearSearchOnMixedPositions) {
+  rows.SetMode(dgmCommonRows);
+  std::mt19937 random(1997);
+  std::vector<TRowPicture> model;  // the rows as the search from the first keeps them
+  int next = 0;
+  for (uint64_t source = 1; source <= 6; ++source) {
+    std::vector<TSection32> sections;
+    for (int i = 0; i < 300; ++i) {
+      int begin;
+      if (random() % 3 == 0 || model.empty())
+        begin = next++;  // beyond every row so far
+      else
+        begin = int(model[random() % model.size()].begin);
+      sections.push_back({begin, begin});
+      if (random() % 4 == 0) sections.push_back({begin, begin});  // the latest position once more
+    }
+    if (source % 2 == 0) std::sort(sections.begin(), sections.end(), [](auto a, auto b) { return a.nBegin < b.nBegin; });
+    for (const TSection32& s : sections) {
+      const auto found = std::find_if(model.begin(), model.end(), [&](const TRowPicture& r) { return r.begin == s.nBegin; });
+      if (found != model.end())
+        found->source = 0;
+      else
+        model.push_back({double(s.nBegin), double(s.nBegin), source});
+    }
+    const TKXDataPtr base = Positions(vtSection32, sections, SecondsBase(0, 1));
+    ASSERT_TRUE(rows.Add(GridData(GridArrayOf(vtFloat64, std::vector<double>(sections.size(), 1.0)), base), source));
+    if (source == 3) {
+      std::vector<uint32_t> order(rows.Order().rbegin(), rows.Order().rend());
+      rows.SetOrder(order);
+      std::reverse(model.begin(), model.end());
+    }
+    ASSERT_EQ(RowsOf(rows), model) << "after source " << source;
+  }
+}
+
+}  // namespace

@@ -56,6 +56,9 @@ class TCustomElementTranslator {
   virtual double GetValue(const TElementInfo& info) const;
   // By value when both elements have one, else by text (locale-aware, case-sensitive).
   virtual int32_t Compare(const TElementInfo& info1, const TElementInfo& info2) const;
+  // True when Compare of two elements with numbers is the order of their GetValue, so a sort
+  // may compare the numbers directly.
+  virtual bool ComparesByValue(const TElementInfo&) const { return false; }
 
  private:
   TElementAlignment FAlignment = TElementAlignment::taLeftJustify;

@@ -23,6 +23,8 @@ class TElementTranslatorNumeric : public TElementTranslatorStd {
   QString GetString(const TElementInfo& info) const override;
   double GetValue(const TElementInfo& info) const override;
   int32_t Compare(const TElementInfo& info1, const TElementInfo& info2) const override;
+  // 64-bit unsigned numbers compare exactly, beyond what a double holds.
+  bool ComparesByValue(const TElementInfo& info) const override { return info.ElementType != vtUInt64; }
 
  private:
   QString FUnit = QStringLiteral("?");
