@@ -137,9 +137,7 @@ void RenderPages(benchmark::State& state, QAbstractItemModel* model, int64_t row
     }
     benchmark::DoNotOptimize(image.bits());
   }
-  state.counters["ms/page"] = benchmark::Counter(double(state.iterations()) * 200,
-                                                 benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-  state.counters["ms/page"] = state.counters["ms/page"] * 1000.0;
+  state.SetItemsProcessed(state.iterations() * 200);  // pages
 }
 
 void BM_DataGridScrollPages(benchmark::State& state) {
