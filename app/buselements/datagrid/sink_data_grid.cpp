@@ -4,6 +4,7 @@
 #include "buselements/datagrid/data_grid_frame.h"
 #include "core/iff/iff_helper.h"
 #include "core/iff/iff_stream.h"
+#include "coregui/resources/small_controls.h"
 #include "coregui/uibase/dpi_scaling.h"
 #include "data/data_queries.h"
 #include "objectmodel/items/item_list_object.h"
@@ -17,6 +18,7 @@
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QToolBar>
 #include <QVBoxLayout>
 #include <QtEndian>
 
@@ -142,6 +144,9 @@ void TSinkDataGrid::SetOwnForm(bool value) {
     items->RegisterInterfaceItem(FForm, QStringLiteral("FormToFront"), 1049288, kWindowCategory);
     items->RegisterInterfaceItem(FForm, QStringLiteral("AlwaysOnTop"), 1049014, kSettingsCategory);
   }
+  // The window's always-on-top and help commands join the grid's toolbar.
+  FFrame->DefToolBar()->addAction(FForm->AlwaysOnTopAction());
+  FFrame->DefToolBar()->addAction(FForm->ActionHelp());
   auto* layout = new QVBoxLayout(FForm);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(FFrame);

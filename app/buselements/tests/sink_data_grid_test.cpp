@@ -6,6 +6,7 @@
 #include "buselements/datagrid/source_key.h"
 #include "buselements/element_classes.h"
 #include "buselements/translators/standard_element_translators.h"
+#include "coregui/resources/small_controls.h"
 #include "core/iff/iff_stream.h"
 #include "core/routines/stream_types.h"
 #include "data/data_factory.h"
@@ -17,7 +18,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QCoreApplication>
+#include <QToolBar>
 
 namespace {
 
@@ -63,6 +66,7 @@ TEST_F(SinkDataGridTest, ConnectedSourcesBecomeRowsAndNamedColumns) {
   const ComPtr<TSinkDataGrid> grid = NewGrid();
   ASSERT_TRUE(grid->Form());
   EXPECT_TRUE(grid->Form()->isVisible());
+  EXPECT_TRUE(grid->Frame()->DefToolBar()->actions().contains(static_cast<QAction*>(grid->Form()->AlwaysOnTopAction())));
   const ComPtr<TKXDataOutput> source = SourceWith(SinkTestData({1, 2, 3}), QStringLiteral("CH1"));
   EXPECT_EQ(grid->ConnectSource(source.get()), 0u);
   TDataGridRows& rows = grid->Frame()->Rows();
