@@ -5,15 +5,16 @@
 // one list. Each registry has a catalogue of the classes this build holds, by class name, which
 // the program's start-up registration resolves its rows through.
 
+#include "buselements/element_translator_class.h"
+
 #include <QList>
 #include <QString>
 #include <QUuid>
 
 #include <cstdint>
+#include <memory>
 
-struct TElementTranslatorClass {
-  QString ClassName;
-};
+class IArrayNew;
 
 struct TElementProxyClass {
   QString ClassName;
@@ -30,6 +31,19 @@ class TElementTranslatorClasses {
   QList<const TElementTranslatorClass*> ClassesOf(int32_t elementTypeCode) const;
   QList<const TElementTranslatorClass*> ClassesOf(const QString& enumerationTypeName) const;
   QList<const TElementTranslatorClass*> ClassesOf(const QUuid& recordGUID) const;
+
+  // Takes the first place of cls out of the key's list; a key whose list empties goes.
+  void Remove(int32_t elementTypeCode, const TElementTranslatorClass& cls);
+  void Remove(const QString& enumerationTypeName, const TElementTranslatorClass& cls);
+  void Remove(const QUuid& recordGUID, const TElementTranslatorClass& cls);
+
+  // A record array takes its record's list, empty or not; any other array the list of its
+  // element type and, when that is empty, the list of its enumeration.
+  QList<const TElementTranslatorClass*> GetTranslatorClasses(IArrayNew* array) const;
+  // The first registered class with that GUID (element types, enumerations, records in turn);
+  // null when none has it.
+  const TElementTranslatorClass* GetTranslatorClassFromClassGUID(const QUuid& classGUID) const;
+  std::unique_ptr<TCustomElementTranslator> CreateTranslatorFromClassGUID(const QUuid& classGUID) const;
 
  private:
   QList<QPair<int32_t, QList<const TElementTranslatorClass*>>> FByTypeCode;

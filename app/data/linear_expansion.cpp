@@ -1,6 +1,7 @@
 #include "data/linear_expansion.h"
 
 #include "arrays/kx_array.h"
+#include "arrays/section_length.h"
 #include "data/array_services.h"
 #include "data/data_crop.h"
 #include "data/data_factory.h"
@@ -126,8 +127,6 @@ bool CopySamples(TKXVarType type, const void* values, const TPositions& p, int64
   }
 }
 
-int64_t SectionLength(const TSection64& s) { return s.nEnd < s.nBegin ? 0 : s.nEnd - s.nBegin + 1; }
-
 }  // namespace
 
 TKXDataPtr ExpandToLinearBase(const TKXDataPtr& AData, double AFillValue, bool ACopySamples, bool AAllowNoLinearBase) {
@@ -212,9 +211,9 @@ TKXDataPtr ExpandToLinearBase(const TKXDataPtr& AData, double AFillValue, bool A
     if (n == 0) {
       // Without samples there is nothing to place: the output is empty.
     } else if (dataArray->GetHigh() == positions->GetHigh() && axis && TryGetDataBaseRange(axis, axisRange, nullptr) &&
-               SectionLength(axisRange) < 10000000000LL) {
+               SectionLength64(axisRange) < 10000000000LL) {
       first = axisRange.nBegin;
-      length = SectionLength(axisRange);
+      length = SectionLength64(axisRange);
     } else if (p.IsSection()) {
       first = p.Low(0, 0);
       length = p.High(n - 1, 1) - first + 1;

@@ -7,6 +7,7 @@
 #include "binding/device_list_searcher.h"
 #include "binding/libkorvex_routines.h"
 #include "binding/password_dialogs.h"
+#include "buselements/bus_element_registration.h"
 #include "core/resources/app_config.h"
 #include "core/resources/app_ini.h"
 #include "core/resources/kx_strings.h"
@@ -92,6 +93,7 @@ void InitializeModules() {
   RegisterDecoderClasses();
   RegisterStreamFormats();
   RegisterDataFileFormats();
+  RegisterBusElementClasses();
   RegisterGraphObjectClasses();
   RegisterToolbarClasses();
   InstallMainCommands();

@@ -1,0 +1,28 @@
+#pragma once
+// Packing and reading of the UART data word and its flags word. Decoders write words through
+// UARTMessageSetData; every consumer reads them through these helpers instead of the bits.
+
+#include "arrays/bus_flags.h"
+#include "arrays/records.h"
+
+inline constexpr uint16_t UARTMessageData(TUARTMessage m) { return m.Data & 0x1FF; }
+inline constexpr uint16_t UARTMessageDataSize(TUARTMessage m) { return m.Data >> 12; }
+// The flags word stays as it is.
+inline constexpr void UARTMessageSetData(TUARTMessage& m, uint16_t value, uint16_t size) {
+  m.Data = uint16_t(((size << 12) & 0xF000) | (value & 0x1FF));
+}
+
+inline constexpr bool UARTMessageIsBreak(TUARTMessage m) { return m.flags & UART_FLAG_ISBREAK; }
+inline constexpr bool UARTMessageIsMarkAfterBreak(TUARTMessage m) { return m.flags & UART_FLAG_ISMARKAFTERBREAK; }
+inline constexpr bool UARTMessageIsAddress(TUARTMessage m) { return m.flags & UART_FLAG_ISADDRESS; }
+inline constexpr bool UARTMessageHasParity(TUARTMessage m) { return m.flags & UART_FLAG_HASPARITY; }
+// Idle and too-short flags are not looked at: an idle element is a data word of 0 bits.
+inline constexpr bool UARTMessageIsData(TUARTMessage m) {
+  return !UARTMessageIsBreak(m) && !UARTMessageIsMarkAfterBreak(m) && !UARTMessageIsAddress(m);
+}
+inline constexpr bool UARTMessageHasStopBit(TUARTMessage m) { return UARTMessageIsData(m) || UARTMessageIsAddress(m); }
+inline constexpr bool UARTMessageParityValid(TUARTMessage m) { return !(m.flags & UART_ERR_PARITY); }
+inline constexpr bool UARTMessageStopBitValid(TUARTMessage m) { return !(m.flags & UART_ERR_STOPBIT); }
+inline constexpr bool UARTMessageValid(TUARTMessage m) {
+  return !(m.flags & (UART_ERR_PARITY | UART_ERR_STOPBIT | UART_ERR_TOOSHORT));
+}

@@ -1,0 +1,14 @@
+#include "buselements/bus_element_registration.h"
+
+#include "buselements/datagrid/sink_data_grid.h"
+#include "buselements/element_classes.h"
+#include "buselements/translators/enum_element_translator.h"
+#include "buselements/translators/standard_element_translators.h"
+#include "signals/signal_registry.h"
+
+void RegisterBusElementClasses() {
+  CatalogueElementTranslatorClass(TranslatorClassOf<TElementTranslatorNumeric>());
+  CatalogueElementTranslatorClass(TranslatorClassOf<TElementTranslatorBool16>());
+  CatalogueElementTranslatorClass(TranslatorClassOf<TElementTranslatorEnum>());
+  CatalogueSignalClass(SignalClassOf<TSinkDataGrid>());
+}

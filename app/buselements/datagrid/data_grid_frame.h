@@ -1,0 +1,108 @@
+#pragma once
+// The data grid as a control: its toolbar of commands, the mode selector, the header's sort
+// clicks and column menu, copying and exporting, the double click that zooms the selected
+// graph onto a row, and its stored settings.
+
+#include "buselements/datagrid/data_grid_rows.h"
+#include "core/iff/chunk_item.h"
+#include "objectmodel/items/published_class.h"
+
+#include <QWidget>
+
+#include <functional>
+
+class QAction;
+class QMenu;
+class QTableView;
+class QToolBar;
+class TDataGridModel;
+class TIFFStream;
+class TKxSpTBXComboBox;
+class TPNGImageList;
+class IKXObject;
+
+class TDataGridFrame : public QWidget, public TPublishedObject {
+ public:
+  explicit TDataGridFrame(QWidget* parent = nullptr);
+  ~TDataGridFrame() override;
+  // Mode, AutoScroll, Collect and SetGraphCursors, and the commands, for the sink's items.
+  const TPublishedClass* PublishedClass() const override;
+
+  TDataGridRows& Rows() { return FRows; }
+  QTableView* Tree() const { return FTree; }
+  QToolBar* DefToolBar() const { return FDefToolBar; }
+  TKxSpTBXComboBox* ModeSelector() const { return FCbMode; }
+  QMenu* HeaderPopup() const { return FHeaderPopup; }
+  TDataGridModel* Model() const { return FModel; }
+
+  // False when the data set was refused.
+  bool Add(const TKXDataPtr& data, uint64_t sourceId);
+  void SetSourceName(uint64_t sourceId, const QString& name) { FRows.SetSourceName(sourceId, name); }
+  void SetSourceColor(uint64_t sourceId, uint32_t color) { FRows.SetSourceColor(sourceId, color); }
+  void ChangeSourceId(uint64_t oldId, uint64_t newId);
+  const QString& BaseUnit() const { return FRows.BaseUnit(); }
+  void AddSourceObject(IKXObject* object);
+  void RemoveSourceObject(IKXObject* object);
+
+  TDataGridMode Mode() const { return FRows.Mode(); }
+  void SetMode(TDataGridMode mode);
+  bool AutoScroll() const { return FAutoScroll; }
+  void SetAutoScroll(bool value);
+  bool Collect() const { return FRows.Collect(); }
+  void SetCollect(bool value);
+  bool SetGraphCursors() const { return FSetGraphCursors; }
+  void SetSetGraphCursors(bool value);
+
+  void Reset();
+  void Clear();
+  void ExportData();
+  void CopyToClipboard();
+  void AutoSizeColumns();
+  void SelectColumns();
+  // Zooms the main graph view's selected graph onto a grid row (what a double click does).
+  void SetGraphOntoRow(int64_t gridRow);
+  int32_t SortColumn() const { return FSortColumn; }
+  bool SortDescending() const { return FSortDescending; }
+  void SortBy(int32_t column, bool descending);
+
+  void SaveToIFFStream(TIFFStream* AIFF, PChunkItem& AChunk, bool& bParentChunk);
+  void LoadFromIFFStream(TIFFStream* AIFF, PChunkItem AChunk);
+
+  std::function<void(const QString& propertyName)> OnPropertyChanged;
+  std::function<void()> OnDestroy;
+
+ private:
+  QAction* NewAction(uint32_t captionID, int image, std::function<void()> execute, bool checkable = false);
+  void BuildToolbar();
+  void FillModeSelector();
+  void UpdateActions();
+  void UpdateColumns();
+  void UpdateSourceSettings();
+  // The header text and, for all rows or the rows in view, the cells; Escape stops it.
+  void FitColumns(bool allRows, bool growOnly);
+  void HeaderClicked(int section, Qt::MouseButton button, const QPoint& at);
+  void ShowError(const QString& text);
+  void ApplyDisplayOrder(const std::vector<int32_t>& order);
+  std::vector<int32_t> DisplayOrder() const;
+  struct TSelectedCells;
+  std::vector<int64_t> SelectedGridRows() const;
+  std::vector<int32_t> VisibleColumnsInDisplayOrder() const;
+
+  TDataGridRows FRows;
+  TDataGridModel* FModel = nullptr;
+  QTableView* FTree = nullptr;
+  QToolBar* FDefToolBar = nullptr;
+  TKxSpTBXComboBox* FCbMode = nullptr;
+  QMenu* FHeaderPopup = nullptr;
+  QMenu* FSourceSettingsMenu = nullptr;
+  TPNGImageList* FToolImages = nullptr;
+  QAction *FAcReset = nullptr, *FAcClear = nullptr, *FAcExportData = nullptr, *FAcCopyToClipboard = nullptr,
+          *FAcAutoSizeColumns = nullptr, *FAcAutoScroll = nullptr, *FAcCollect = nullptr, *FAcSelectColumns = nullptr,
+          *FAcSourceSettingsWindow = nullptr, *FAcSetGraphCursors = nullptr;
+  QList<IKXObject*> FSourceObjects;
+  bool FAutoScroll = false;
+  bool FSetGraphCursors = true;
+  int32_t FSortColumn = -1;
+  bool FSortDescending = false;
+  int32_t FColumnsBefore = 0;
+};

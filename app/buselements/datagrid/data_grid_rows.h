@@ -1,0 +1,219 @@
+#pragma once
+// The rows of a data grid and what they are made of: data sets of several sources become one
+// row per element position (a section, an index or a sample of the base), with one element per
+// translator column, kept apart or merged by mode. Everything the grid's view, its commands,
+// filters and scripts read of rows, sources and translators is here, without widgets.
+//
+// A row holds its position and, per contributing data set, the element's address and the data
+// set's slot in a table of the grid; the data set, its scaler and its one data-pointer hold live
+// once per data set there and go with the last row that uses them.
+
+#include "buselements/datagrid/common_row_index.h"
+#include "buselements/datagrid/grid_row_types.h"
+#include "buselements/translators/custom_element_translator.h"
+#include "data/kx_data.h"
+
+#include <QHash>
+#include <QList>
+#include <QPair>
+#include <QString>
+
+#include <bit>
+#include <functional>
+#include <limits>
+#include <vector>
+
+class IArrayNewAccessor;
+
+// What the grid's header shows of a column.
+struct TGridColumnState {
+  QString Caption;  // the header text
+  QString Hint;
+  QString MenuCaption;  // the caption of the column's header menu item
+  TElementAlignment Alignment = TElementAlignment::taLeftJustify;
+  bool Visible = true;
+  bool Draggable = true;
+};
+
+// One contributing data set of a row.
+struct TGridRowSourceElement {
+  uint64_t SourceId = 0;
+  const TKxElementTypeInfo* ElementTypeInfo = nullptr;
+  const void* Element = nullptr;
+};
+
+// What a view or a script needs to hear of; every member may stay empty.
+struct TDataGridRowNotices {
+  std::function<void(uint64_t sourceId)> SourceAdded, SourceRenamed, SourceRemoved;
+  std::function<void(int32_t column)> ColumnAdded, ColumnChanged;
+  std::function<void()> ColumnsReset, RowsCleared;
+  // Before and after rows are appended, removed or reordered.
+  std::function<void()> RowsAboutToChange, RowsChanged;
+};
+
+class TDataGridRows {
+ public:
+  TDataGridRows();
+  ~TDataGridRows();
+  TDataGridRows(const TDataGridRows&) = delete;
+  TDataGridRows& operator=(const TDataGridRows&) = delete;
+
+  // The rows of a data set of a source; False when it was refused (no source id, array or
+  // base, or a base unit other than the grid's). Escape stops a long add; the rows so far stay.
+  bool Add(const TKXDataPtr& data, uint64_t sourceId);
+  void AddEmptyLine();
+  // Removes the source's elements (every element for source 0) of the rows that overlap
+  // begin..end (and have the time stamp unless it is 0); rows left without elements go.
+  void ClearRange(uint64_t sourceId, int64_t timeStamp, double begin, double end);
+  void Clear();
+  // Clear, and the columns, translators and base unit go too.
+  void Reset();
+  void ChangeSourceId(uint64_t oldId, uint64_t newId);
+
+  QString GetSourceName(uint64_t sourceId) const;
+  // An empty name removes the source.
+  void SetSourceName(uint64_t sourceId, const QString& name);
+  void RemoveSource(uint64_t sourceId);
+  uint32_t GetSourceColor(uint64_t sourceId) const;
+  void SetSourceColor(uint64_t sourceId, uint32_t color);
+  const QList<QPair<uint64_t, QString>>& SourceNames() const { return FSourceNames; }
+
+  TDataGridMode Mode() const { return FMode; }
+  // Changes nothing once columns exist.
+  void SetMode(TDataGridMode mode);
+  bool Collect() const { return FCollect; }
+  void SetCollect(bool collect) { FCollect = collect; }
+  TInternalColumns AllowedInternalColumns() const { return FAllowedInternalColumns; }
+  void SetAllowedInternalColumns(TInternalColumns columns) { FAllowedInternalColumns = columns & kAllInternalColumns; }
+  const QString& BaseUnit() const { return FBaseUnit; }
+  TBaseType BaseType() const { return FBaseType; }
+  // For loading a stored layout.
+  void SetBase(const QString& unit, TBaseType type);
+
+  int32_t TranslatorCount() const { return int32_t(FTranslators.size()); }
+  const TTranslatorData& Translator(int32_t index) const { return FTranslators[size_t(index)]; }
+  TCustomElementTranslator* TranslatorObject(int32_t index) const;
+  void SetTranslatorSource(int32_t index, uint64_t sourceId) { FTranslators[size_t(index)].uSourceId = sourceId; }
+  // Appends the translator and its column; the index of the translator.
+  int32_t AddTranslator(std::unique_ptr<TCustomElementTranslator> translator, uint64_t sourceId);
+  // The allowed internal columns; the absolute times only over a time base in seconds.
+  void AddInternalColumns();
+  const std::vector<TColumnFunction>& Columns() const { return FColumns; }
+  int32_t ColumnCount() const { return int32_t(FColumns.size()); }
+  const TGridColumnState& ColumnState(int32_t column) const { return FColumnStates[size_t(column)]; }
+  void UpdateTranslatorColumn(int32_t translatorIndex);
+  void UpdateTranslatorColumns();
+  bool GetColumnVisible(int32_t column) const;
+  // Not remembered: loading a layout sets visibility this way.
+  void SetColumnVisible(int32_t column, bool visible);
+  // The user's toggle through the header menu, remembered for every grid.
+  void ToggleColumnVisibleByUser(int32_t column);
+  // The key under which a column's visibility is remembered, and its translator's source.
+  QString GetColumnKey(int32_t column, uint64_t* sourceId = nullptr) const;
+
+  // Cell content, made from the row each time (empty for no column).
+  QString CellText(int64_t position, int32_t column) const;
+  QString CellTextOfStored(uint32_t storeIndex, int32_t column) const;
+  // The translator's adjustment of the cell font; False when the cell has no element.
+  bool CellFont(int64_t position, int32_t column, TElementFont& font) const;
+  // The order of two stored rows by a column (internal column c + 1000000 for c ≥ 1000000).
+  int32_t CompareRows(uint32_t storeIndex1, uint32_t storeIndex2, int32_t column) const;
+  // Per stored row the number a translator column sorts by (NaN: no element), when its
+  // translator orders every element of the column by its number; False otherwise.
+  bool NumericSortKeys(int32_t column, std::vector<double>& keys) const;
+
+  // Rows in their present order.
+  int64_t RowCount() const { return int64_t(FOrder.size()); }
+  const TGridRowData& RowData(int64_t position) const;
+  TRowId RowId(int64_t position) const;
+  // None for a row that is gone.
+  const TGridRowData* RowDataById(TRowId id) const;
+  // The row's element of that translator, when it has one.
+  bool ElementOf(int64_t position, int32_t translatorIndex, TElementInfo& element,
+                 IKXDataScaled** scaler = nullptr) const;
+  std::vector<TGridRowSourceElement> SourceElements(int64_t position) const;
+  // The present order: row store indexes. A new order must be a permutation of it.
+  const std::vector<uint32_t>& Order() const { return FOrder; }
+  void SetOrder(std::vector<uint32_t> order);
+  const TGridRowData& StoredRowData(uint32_t storeIndex) const { return FRows[storeIndex].Data; }
+
+  // Asked at every 1024th row of an add; True stops it. Unset: the Escape key.
+  std::function<bool()> AbortCheck;
+  TDataGridRowNotices Notices;
+
+  // Memory held by rows and data-set slots (not by the data sets themselves).
+  int64_t BytesHeld() const;
+
+ private:
+  struct TRowEntry {
+    const void* Element = nullptr;
+    uint32_t Slot = 0;
+    bool HasElements = false;  // its elements serve the translator columns
+    bool Listed = false;       // it is one of the row's source entries
+  };
+  struct TRow {
+    TRowId Id = 0;
+    TGridRowData Data;
+    uint32_t EntryCount = 0;
+    bool FirstOfKey = false;  // the merge target of its position (the common-row index holds it)
+    TRowEntry First;
+    std::vector<TRowEntry> More;
+    TRowEntry& Entry(uint32_t i) { return i == 0 ? First : More[i - 1]; }
+    const TRowEntry& Entry(uint32_t i) const { return i == 0 ? First : More[i - 1]; }
+  };
+  struct TDataSlot;
+  class TAddRun;
+
+  bool AddNestedData(const TKXDataPtr& data, uint64_t sourceId);
+  bool AddPlainData(TKXDataPtr data, uint64_t sourceId);
+  void AddRow(TAddRun& run, double begin, double end);
+  uint32_t NewSlot();
+  void ReleaseEntry(const TRowEntry& entry);
+  int32_t ElementCount(const TRow& row) const;
+  void RemoveRowsWhere(const std::function<bool(TRow&)>& removesRow);
+  void AppendRowEntry(TRow& row, const TRowEntry& entry);
+  int64_t FindCommonRow(int64_t timeStamp, double begin, double end);
+  void IndexCommonRows();
+  void EnterCommonRow(uint32_t row);
+  void AppendColumn(const TColumnFunction& function, TGridColumnState state);
+  bool ElementOfStored(uint32_t storeIndex, int32_t translatorIndex, TElementInfo& element,
+                       IKXDataScaled** scaler) const;
+  QString FormatBaseValue(double value, const QString& unit) const;
+  uint64_t SourceOfFirstEntry(const TRow& row) const;
+  void ForgetCommonRows() { FCommonRowsValid = false; }
+  // A stored row's exact position.
+  auto CommonKeyOf() const {
+    return [this](uint32_t row) {
+      const TGridRowData& d = FRows[row].Data;
+      return TCommonRowIndex::TKey{d.nTimeStamp, std::bit_cast<uint64_t>(d.rBegin == 0 ? 0.0 : d.rBegin),
+                                   std::bit_cast<uint64_t>(d.rEnd == 0 ? 0.0 : d.rEnd)};
+    };
+  }
+
+  std::vector<TTranslatorData> FTranslators;
+  std::vector<TColumnFunction> FColumns;
+  std::vector<TGridColumnState> FColumnStates;
+  QString FBaseUnit;
+  TBaseType FBaseType = btIndex;
+  TDataGridMode FMode = dgmNoCommon;
+  TInternalColumns FAllowedInternalColumns = kAllInternalColumns;
+  QList<QPair<uint64_t, QString>> FSourceNames;
+  QHash<uint64_t, uint32_t> FSourceColors;
+  bool FCollect = true;
+
+  // Rows in id order (ids only grow, removal keeps the order), and their present order.
+  std::vector<TRow> FRows;
+  std::vector<uint32_t> FOrder;
+  TRowId FNextRowId = 1;
+  std::vector<TDataSlot> FSlots;
+  std::vector<uint32_t> FFreeSlots;
+  // dgmCommonRows: (time stamp, begin, end) to the store index of the first row of the present
+  // order with them; rebuilt after rows went or were reordered.
+  TCommonRowIndex FCommonRows;  // NaN positions never merge and have no key
+  bool FCommonRowsValid = true;
+  // Where the next merge target likely is: the rows of a second source usually come in the
+  // order of the first's.
+  uint32_t FCommonHint = 0;
+  size_t FCommonPendingFrom = 0;  // rows from here on are not in the index yet
+  double FCommonMaxBegin = -std::numeric_limits<double>::infinity();
+};

@@ -1,0 +1,13 @@
+#pragma once
+// Sorting the grid's rows: a stable merge sort of the present order that stays within its
+// arrays whatever the comparisons return (the position columns compare with a tolerance and
+// translators by difference, so their order need not be strict). It sorts a copy and commits
+// only when it ends, so a stop request leaves the previous order.
+
+#include <cstdint>
+#include <functional>
+
+class TDataGridRows;
+
+// False when stopped; the check runs at every 1024th comparison (unset: the Escape key).
+bool SortDataGridRows(TDataGridRows& rows, int32_t column, bool descending, const std::function<bool()>& stopCheck);

@@ -1,0 +1,30 @@
+#pragma once
+// The grid's stored settings inside its 'DAGD' container: bounds, base unit and type, mode,
+// sort, collecting, graph cursors, column order, and one column group per translator (class
+// GUID, visible columns, the source key of its source). Loading starts from a reset grid and
+// never addresses a column that does not exist; filters are not stored yet, and their chunks
+// are skipped when found.
+
+#include "core/iff/chunk_item.h"
+#include "objectmodel/routines/rect_routines.h"
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+class TDataGridRows;
+class TIFFStream;
+
+// What the grid's view holds of the stored settings.
+struct TDataGridViewLayout {
+  std::optional<TRect> Bounds;
+  int32_t PixelsPerInch = 96;
+  int32_t SortColumn = -1;
+  bool SortDescending = false;
+  bool SetGraphCursors = true;
+  std::vector<int32_t> DisplayOrder;  // the column shown at each position from the left
+};
+
+void SaveDataGridSettings(TIFFStream* AIFF, PChunkItem ADagd, const TDataGridRows& rows, const TDataGridViewLayout& view);
+// Resets rows first; view gets the stored bounds, sort, cursor setting and column order.
+void LoadDataGridSettings(TIFFStream* AIFF, PChunkItem ADagd, TDataGridRows& rows, TDataGridViewLayout& view);

@@ -1,0 +1,225 @@
+#include "arrays/kx_array.h"
+#include "buselements/datagrid/data_grid_frame.h"
+#include "buselements/datagrid/data_grid_model.h"
+#include "buselements/element_classes.h"
+#include "buselements/translators/kx_toolbar_combo_box.h"
+#include "buselements/translators/standard_element_translators.h"
+#include "core/iff/iff_stream.h"
+#include "core/routines/stream_types.h"
+#include "coregui/uibase/dialog_presenter.h"
+#include "data/data_factory.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QListWidget>
+#include <QMenu>
+#include <QMimeData>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QToolBar>
+
+#include <functional>
+
+namespace {
+
+// Answers dialogs through a function and messages by recording them.
+class TAnsweringPresenter : public TDialogPresenter {
+ public:
+  std::function<bool(QDialog&)> Answer;
+  QStringList Messages;
+  int32_t ShowMessage(TMessageRequest& request) override {
+    Messages << request.Text;
+    return DefaultMessageResult(request.Buttons);
+  }
+  bool ExecuteDialog(QDialog& dialog) override { return Answer && Answer(dialog); }
+};
+
+TKXDataPtr FrameTestData(std::vector<double> values) {
+  const auto factory = CreateDataFactory(nullptr);
+  factory->SetDelta(0.5);
+  factory->SetUnit(QStringLiteral("s"));
+  factory->SetFlags(kDataContinuous);
+  const auto data = NewData<TKXDataNumeric>();
+  data->SetArray(TKXArray::CreateOfRaw(vtFloat64, values.data(), int32_t(values.size()), 0));
+  data->SetBase(factory->Build());
+  data->SetUnit(QStringLiteral("V"));
+  return data;
+}
+
+class DataGridFrameTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (ElementTranslatorClasses().ClassesOf(int32_t(vtFloat64)).isEmpty())
+      ElementTranslatorClasses().Add(int32_t(vtFloat64), TranslatorClassOf<TElementTranslatorNumeric>());
+    presenter = std::make_shared<TAnsweringPresenter>();
+    SetDialogPresenter(presenter);
+    frame.resize(600, 300);
+  }
+  void TearDown() override { SetDialogPresenter(nullptr); }
+  std::shared_ptr<TAnsweringPresenter> presenter;
+  TDataGridFrame frame;
+};
+
+TEST(ToolbarComboBox, FillsOnceAndHearsEveryNewWindow) {
+  QWidget first, second;
+  auto* box = new TKxSpTBXComboBox(&first);
+  QStringList heard;
+  box->OnReadyToBeFilled = [&](TKxSpTBXComboBox*) { heard << QStringLiteral("fill"); };
+  box->OnCreateWnd = [&](TKxSpTBXComboBox*) { heard << QStringLiteral("window"); };
+  first.show();
+  box->hide();
+  box->show();  // shown again in the same parent: no new window
+  EXPECT_EQ(heard, (QStringList{"fill", "window"}));
+  box->setParent(&second);
+  second.show();
+  box->show();
+  EXPECT_EQ(heard, (QStringList{"fill", "window", "window"}));
+  box->addItem(QStringLiteral("a rather long entry of the list"));
+  box->DoCalcMaxDropDownWidth();
+  TKxSpTBXComboBox unhandled;  // no handlers: showing works as ever
+  unhandled.show();
+  EXPECT_TRUE(unhandled.isVisible());
+}
+
+TEST_F(DataGridFrameTest, TheModeSelectorWorksOnlyWhileThereAreNoColumns) {
+  QStringList changed;
+  frame.OnPropertyChanged = [&](const QString& name) { changed << name; };
+  frame.show();
+  TKxSpTBXComboBox* selector = frame.ModeSelector();
+  ASSERT_EQ(selector->count(), 3);
+  EXPECT_TRUE(selector->isEnabled());
+  selector->setCurrentIndex(2);
+  emit selector->activated(2);
+  EXPECT_EQ(frame.Mode(), dgmCommonRows);
+  EXPECT_EQ(changed, QStringList{"Mode"});
+  ASSERT_TRUE(frame.Add(FrameTestData({1, 2, 3}), 1));
+  EXPECT_FALSE(selector->isEnabled());
+  frame.SetMode(dgmNoCommon);
+  EXPECT_EQ(frame.Mode(), dgmCommonRows);
+  frame.Reset();
+  EXPECT_TRUE(selector->isEnabled());
+  frame.SetMode(dgmCommonColumns);
+  EXPECT_EQ(frame.Mode(), dgmCommonColumns);
+}
+
+TEST_F(DataGridFrameTest, ActionsFollowColumnsAndRows) {
+  const QList<QAction*> actions = frame.DefToolBar()->actions();
+  auto enabledCount = [&] {
+    int n = 0;
+    for (QAction* a : actions) n += a->isEnabled() && !a->isCheckable() && !a->isSeparator() ? 1 : 0;
+    return n;
+  };
+  const int before = enabledCount();
+  ASSERT_TRUE(frame.Add(FrameTestData({1, 2}), 1));
+  EXPECT_GT(enabledCount(), before);
+  EXPECT_EQ(frame.Model()->rowCount(), 2);
+  EXPECT_EQ(frame.Model()->columnCount(), frame.Rows().ColumnCount());
+  frame.Clear();
+  EXPECT_EQ(frame.Model()->rowCount(), 0);
+  EXPECT_EQ(frame.Model()->columnCount(), frame.Rows().ColumnCount());
+}
+
+TEST_F(DataGridFrameTest, TheHeaderMenuTogglesColumns) {
+  ASSERT_TRUE(frame.Add(FrameTestData({1}), 1));
+  const QList<QAction*> items = frame.HeaderPopup()->actions();
+  ASSERT_EQ(items.size(), frame.Rows().ColumnCount());
+  const int last = int(items.size()) - 1;
+  EXPECT_EQ(items[last]->data().toInt(), last);
+  EXPECT_TRUE(items[last]->isChecked());
+  items[last]->trigger();
+  EXPECT_TRUE(frame.Tree()->isColumnHidden(last));
+  EXPECT_FALSE(frame.Rows().GetColumnVisible(last));
+  frame.HeaderPopup()->actions()[last]->trigger();
+  EXPECT_FALSE(frame.Tree()->isColumnHidden(last));
+}
+
+TEST_F(DataGridFrameTest, TheColumnDialogHidesTheUncheckedColumns) {
+  ASSERT_TRUE(frame.Add(FrameTestData({1}), 1));
+  presenter->Answer = [](QDialog& dialog) {
+    auto* list = dialog.findChild<QListWidget*>(QStringLiteral("ColumnList"));
+    if (!list) return false;
+    list->item(list->count() - 1)->setCheckState(Qt::Unchecked);
+    return true;
+  };
+  frame.SelectColumns();
+  EXPECT_TRUE(frame.Tree()->isColumnHidden(frame.Rows().ColumnCount() - 1));
+  frame.HeaderPopup()->actions().back()->trigger();  // back for the other tests
+}
+
+TEST_F(DataGridFrameTest, ExportThroughTheDialogWritesTheChosenFormatOnce) {
+  ASSERT_TRUE(frame.Add(FrameTestData({1, 2}), 1));
+  QTemporaryDir folder;
+  const QString file = QDir(folder.path()).filePath(QStringLiteral("x.csv"));
+  {
+    QFile old(file);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("old");
+  }
+  presenter->Answer = [&](QDialog& dialog) {
+    auto& files = static_cast<QFileDialog&>(dialog);
+    files.selectNameFilter(QStringLiteral("CSV (*.csv)"));
+    files.selectFile(file);
+    return true;
+  };
+  frame.ExportData();
+  EXPECT_FALSE(QFile::exists(file + QStringLiteral(".csv")));
+  QFile written(file);
+  ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+  const QByteArray csv = written.readAll();
+  EXPECT_EQ(csv.count("\r\n"), 3);  // the captions and two rows
+  EXPECT_TRUE(presenter->Messages.isEmpty());
+}
+
+TEST_F(DataGridFrameTest, CopyWithoutSelectionTakesTheShownRows) {
+  ASSERT_TRUE(frame.Add(FrameTestData({1, 2, 3}), 1));
+  frame.Model()->SetRowVisibility([](TRowId, const TGridRowData& row) { return row.rBegin > 0.2; });
+  frame.CopyToClipboard();
+  const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
+  ASSERT_TRUE(mime);
+  const QString text = QString::fromUtf8(mime->data(QStringLiteral("text/plain")));
+  EXPECT_EQ(text.count(QStringLiteral("\r\n")), 3);  // captions and the two rows shown
+  EXPECT_TRUE(mime->hasFormat(QStringLiteral("text/html")));
+  EXPECT_TRUE(mime->hasFormat(QStringLiteral("text/rtf")));
+  EXPECT_TRUE(mime->hasFormat(QStringLiteral("text/csv")));
+}
+
+TEST_F(DataGridFrameTest, HeaderClicksSortAndToggleTheDirection) {
+  ASSERT_TRUE(frame.Add(FrameTestData({3, 1, 2}), 1));
+  const int value = frame.Rows().ColumnCount() - 1;
+  emit frame.Tree()->horizontalHeader()->sectionClicked(value);
+  EXPECT_EQ(frame.Rows().CellText(0, value), QStringLiteral("1 "));
+  emit frame.Tree()->horizontalHeader()->sectionClicked(value);
+  EXPECT_TRUE(frame.SortDescending());
+  EXPECT_EQ(frame.Rows().CellText(0, value), QStringLiteral("3 "));
+}
+
+TEST_F(DataGridFrameTest, StoredSettingsComeBackInANewFrame) {
+  frame.SetMode(dgmCommonColumns);
+  ASSERT_TRUE(frame.Add(FrameTestData({1, 2}), 5));
+  frame.Tree()->horizontalHeader()->moveSection(frame.Rows().ColumnCount() - 1, 0);
+  frame.SortBy(2, true);
+  frame.SetSetGraphCursors(false);
+  TMemoryStream memory;
+  ComPtr<TIFFStream> iff = NewObject<TIFFStream>(&memory, false, true);
+  PChunkItem chunk = iff->Root();
+  bool parent = true;
+  frame.SaveToIFFStream(iff.get(), chunk, parent);
+  EXPECT_FALSE(parent);
+  TDataGridFrame loaded;
+  loaded.LoadFromIFFStream(iff.get(), chunk);
+  EXPECT_EQ(loaded.Mode(), dgmCommonColumns);
+  EXPECT_FALSE(loaded.SetGraphCursors());
+  EXPECT_EQ(loaded.SortColumn(), 2);
+  EXPECT_TRUE(loaded.SortDescending());
+  ASSERT_EQ(loaded.Rows().ColumnCount(), frame.Rows().ColumnCount());
+  EXPECT_EQ(loaded.Tree()->horizontalHeader()->logicalIndex(0), frame.Rows().ColumnCount() - 1);
+}
+
+}  // namespace
