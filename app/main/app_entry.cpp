@@ -1,5 +1,6 @@
 #include "main/app_entry.h"
 
+#include "analysis/emi/emi_registration.h"
 #include "analysis/resampling/resampling_methods.h"
 #include "binding/auto_setup.h"
 #include "binding/combined_members_lookup.h"
@@ -85,6 +86,7 @@ void InitializeModules() {
   LoadAutoSetupDefaults();
   RegisterProcessingClasses();
   RegisterAnalysisClasses();
+  RegisterEMIClasses();
   RegisterStreamFormats();
   RegisterDataFileFormats();
   RegisterGraphObjectClasses();

@@ -17,6 +17,7 @@
 #include "data/data_factory.h"
 #include "data/data_queries.h"
 #include "data/empty_data.h"
+#include "objectmodel/items/enum_texts.h"
 #include "objectmodel/values/unit_constants.h"
 
 namespace {
@@ -27,7 +28,32 @@ const TWorkerEMIOutputUnitInfo kOutputUnits[kWorkerEMIOutputUnitCount] = {
 constexpr int32_t kAverageCounts[kWorkerEMIModeCount] = {0, 0, 2, 4, 8, 16, 32};
 
 bool EMIDoubleChanged(double a, double b) { return std::isnan(a) || std::isnan(b) || a != b; }
+
+struct TEMIEnumTypes {
+  TKxTypeInfo Mode = TKxTypeInfo::Enumeration(
+      "TWorkerEMIMode",
+      {"WorkerEMIMode_Normal", "WorkerEMIMode_MaxHold", "WorkerEMIMode_Average2", "WorkerEMIMode_Average4",
+       "WorkerEMIMode_Average8", "WorkerEMIMode_Average16", "WorkerEMIMode_Average32"});
+  TKxTypeInfo OutputUnit = TKxTypeInfo::Enumeration(
+      "TWorkerEMIOutputUnit",
+      {"WorkerEMIOutputUnit_dB", "WorkerEMIOutputUnit_dBV", "WorkerEMIOutputUnit_dBmV", "WorkerEMIOutputUnit_dBuV",
+       "WorkerEMIOutputUnit_dBuVdivm_at10m", "WorkerEMIOutputUnit_dBm"});
+  TEMIEnumTypes() {
+    AddEnumItemStringIDs(&Mode, {0x1001DB, 0x100455, 0x10044D, 0x10044E, 0x10044F, 0x100450, 0x100451});
+    QList<uint32_t> units;
+    for (const TWorkerEMIOutputUnitInfo& u : kOutputUnits) units << u.TextID;
+    AddEnumItemStringIDs(&OutputUnit, units);
+  }
+};
+
+const TEMIEnumTypes& EMIEnumTypes() {
+  static const TEMIEnumTypes types;
+  return types;
+}
 }  // namespace
+
+PTypeInfo TypeInfoWorkerEMIMode() { return &EMIEnumTypes().Mode; }
+PTypeInfo TypeInfoWorkerEMIOutputUnit() { return &EMIEnumTypes().OutputUnit; }
 
 const TWorkerEMIOutputUnitInfo& WorkerEMIOutputUnitInfo(TWorkerEMIOutputUnit AUnit) {
   return kOutputUnits[std::min<int32_t>(AUnit, kWorkerEMIOutputUnitCount - 1)];
@@ -60,6 +86,23 @@ TWorkerEMI::TWorkerEMI()
 }
 
 TWorkerEMI::~TWorkerEMI() { FWorkerFourier->SetOnPropertyChanged({}); }
+
+const TPublishedClass* TWorkerEMI::PublishedClass() const {
+  static const TPublishedClass cls = [] {
+    using T = TWorkerEMI;
+    TPublishedClass c(QStringLiteral("TWorkerEMI"));
+    c.Publish<T>()
+        .Property("Mode", TypeInfoWorkerEMIMode(), &T::Mode, &T::SetMode)
+        .Property("AntennaAttenuation", &T::AntennaAttenuation, &T::SetAntennaAttenuation)
+        .Property("ProbeAttenuation", &T::ProbeAttenuation, &T::SetProbeAttenuation)
+        .Property("ADCSpurCompensation", &T::ADCSpurCompensation, &T::SetADCSpurCompensation)
+        .Property("OutputUnit", TypeInfoWorkerEMIOutputUnit(), &T::OutputUnit, &T::SetOutputUnit)
+        .Property("FrequencyMin", &T::FrequencyMin, &T::SetFrequencyMin)
+        .Method("Clear", &T::Clear);
+    return c;
+  }();
+  return &cls;
+}
 
 void TWorkerEMI::SetMode(TWorkerEMIMode AValue) {
   if (AValue == FMode || AValue >= kWorkerEMIModeCount) return;

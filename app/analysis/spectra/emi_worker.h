@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "objectmodel/items/published_class.h"
+#include "objectmodel/items/type_info.h"
 #include "workers/worker_base.h"
 
 class TWorkerFourier;
@@ -45,12 +47,16 @@ QString WorkerEMIOutputUnitText(TWorkerEMIOutputUnit AUnit);
 // that is not positive and finite.
 double EMIInputRangeOffset(double ARangeMax);
 
-class TWorkerEMI : public TKXDataWorkerSIMO {
+PTypeInfo TypeInfoWorkerEMIMode();
+PTypeInfo TypeInfoWorkerEMIOutputUnit();
+
+class TWorkerEMI : public TKXDataWorkerSIMO, public TPublishedObject {
  public:
   static constexpr int32_t kOutputCount = 5;
 
   TWorkerEMI();
   ~TWorkerEMI() override;
+  const TPublishedClass* PublishedClass() const override;
 
   TWorkerEMIMode Mode() const { return FMode; }
   void SetMode(TWorkerEMIMode AValue);

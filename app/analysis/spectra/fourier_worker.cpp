@@ -16,6 +16,7 @@
 #include "processing/fourier/fourier_errors.h"
 #include "processing/fourier/fourier_transformer.h"
 #include "processing/fourier/windows.h"
+#include "processing/processing_registration.h"
 
 namespace {
 // The transformer counts in 32 bits.
@@ -28,6 +29,19 @@ TWorkerFourier::TWorkerFourier()
     : FTransformer(std::make_unique<TFourierTransformer>()), FFFTData(std::make_unique<TAlignedArrayDouble>(0, 16)) {}
 
 TWorkerFourier::~TWorkerFourier() = default;
+
+const TPublishedClass* TWorkerFourier::PublishedClass() const {
+  static const TPublishedClass cls = [] {
+    using T = TWorkerFourier;
+    TPublishedClass c(QStringLiteral("TWorkerFourier"));
+    c.Publish<T>()
+        .Property("WindowType", TypeInfoWindowType(), &T::WindowType, &T::SetWindowType)
+        .Property("WindowGaussianParamAlpha", &T::WindowGaussianParamAlpha, &T::SetWindowGaussianParamAlpha)
+        .Property("LimitTo2Powers", &T::LimitTo2Powers, &T::SetLimitTo2Powers);
+    return c;
+  }();
+  return &cls;
+}
 
 TKXDataPtr TWorkerFourier::Perform(const TKXDataPtr& AData, TWindowType AWindowType) {
   const auto worker = NewData<TWorkerFourier>();

@@ -6,16 +6,18 @@
 
 #include <memory>
 
+#include "objectmodel/items/published_class.h"
 #include "signals/signal_enums.h"
 #include "workers/worker_base.h"
 
 class TFourierTransformer;
 class TAlignedArrayDouble;
 
-class TWorkerFourier : public TKXDataWorkerSISO {
+class TWorkerFourier : public TKXDataWorkerSISO, public TPublishedObject {
  public:
   TWorkerFourier();
   ~TWorkerFourier() override;
+  const TPublishedClass* PublishedClass() const override;
 
   // A worker made for one record with the given window; everything else at its defaults.
   static TKXDataPtr Perform(const TKXDataPtr& AData, TWindowType AWindowType);

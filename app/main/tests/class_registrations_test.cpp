@@ -1,5 +1,6 @@
 #include "main/class_registrations.h"
 
+#include "analysis/emi/emi_registration.h"
 #include "analysis/resampling/resampling_methods.h"
 #include "arrays/host_types.h"
 #include "buselements/element_classes.h"
@@ -48,6 +49,7 @@ const TElementProxyClass kFloat32ProxyStandIn{QStringLiteral("TElementProxyValue
 void CatalogueEverything() {
   RegisterProcessingClasses();
   RegisterAnalysisClasses();
+  RegisterEMIClasses();
   RegisterDataFileFormats();
   for (const TSignalClass* standIn : {&kGeneratorStandIn, &kPhaseDiffStandIn, &kSPIStandIn, &kDataGridStandIn})
     CatalogueSignalClass(*standIn);
@@ -103,7 +105,7 @@ TEST(ClassRegistrations, RowsResolveThroughTheCatalogueInTableOrder) {
   // self-computing block, which this build does not hold.
   EXPECT_EQ(NamesOf(ResolveSignalClassRows(SourceAndProcessingRows(), kNeither)),
             "TSourceSignalGenerator TIOGainOffset TIOLog TIOLowPass TIOMemHoldExtern TIODutyCycle TIOPhaseDiff "
-            "TIOFFT TIOCrankshaftAngle TIORPM TIOSPI");
+            "TIOFFT TIOEMI TIOCrankshaftAngle TIORPM TIOSPI");
   EXPECT_EQ(NamesOf(ResolveSignalClassRows(ClassOnlyRows(), kNeither)), "TIOMemHold2 TIOMemHold3 ioSlice.TIOSlice");
   EXPECT_EQ(ResolveSignalClassRows(SourceAndProcessingRows(), kNeither)[1].Class, &SignalClassOf<TIOGainOffset>());
 }
