@@ -5,11 +5,14 @@
 #include <cmath>
 #include <cstring>
 
+#include "analysis/emi/emi_output.h"
 #include "analysis/spectra/emi_worker.h"
 #include "analysis/spectra/fourier_worker.h"
 #include "binding/hidden_requests.h"
 #include "binding/libkorvex_objects.h"
 #include "core/iff/iff_helper.h"
+#include "coregui/objects/image_list_groups.h"
+#include "coregui/objects/kx_image_list.h"
 #include "coregui/uibase/app_status.h"
 #include "instruments/builtin_models.h"
 #include "objectmodel/items/property_object.h"
@@ -44,6 +47,9 @@ constexpr TLimitOutput kLimitOutputs[] = {{"Group 1 Class A Radiated Emissions l
                                           {"Group 2 Class A Radiated Emissions limit", 0xFF60FF},
                                           {"Group 2 Class B Radiated Emissions limit", 0x603F7F}};
 
+constexpr const char* kLimitItems[] = {"REL_Group1ClassA", "REL_Group1ClassB", "REL_Group2ClassA", "REL_Group2ClassB"};
+constexpr uint32_t kTextLimitItems[] = {0x100583, 0x100584, 0x100585, 0x100586};
+
 bool IsEMIDemoModel(TScopeType type) { return type == stRZ6 || type == stQV6D || type == stRZ6D; }
 
 // The set-up applies what the instrument offers: a setting it refuses keeps its value.
@@ -66,7 +72,9 @@ T GetLE(const uint8_t* at) {
 }  // namespace
 
 TIOEMI::TIOEMI(IInterface* controller)
-    : TCustomWorkerSIMO(controller, [] { return ComPtr<TKXDataWorkerSIMO>(NewData<TWorkerEMI>()); }),
+    : TCustomWorkerSIMO(
+          controller, [] { return ComPtr<TKXDataWorkerSIMO>(NewData<TWorkerEMI>()); },
+          [](TCustomMIMO* block) { return NewObject<TEMIOutput>(block); }),
       FWorkerEMI(static_cast<TWorkerEMI*>(Worker())),
       FInputRangeAliasStringOrIDArray(kInputRanges.size()),
       FResolutionBandwidths(kResolutionBandwidthLengths.size(), 0.0) {
@@ -74,20 +82,28 @@ TIOEMI::TIOEMI(IInterface* controller)
   SetDescriptionID(kTextEMIDescription);
   SetHelpContext(kEMIHelpContext);
   FImageIndex = kEMIImageIndex;
-  TKXDataOutputBase* spectrum = AddWorkerOutput();
+  auto* spectrum = static_cast<TEMIOutput*>(AddWorkerOutput());
   spectrum->SetNameID(kTextSpectrum);
   spectrum->SetColorMode(cmAsSource);
-  for (const TLimitOutput& limit : kLimitOutputs) {
-    TKXDataOutputBase* output = AddWorkerOutput();
-    output->SetName(QString::fromLatin1(limit.Name));
-    output->SetColor(limit.Color);
+  spectrum->OnSinksChanged = [this](TEMIOutput*) { SpectrumSinksChanged(); };
+  for (int32_t i = 0; i < int32_t(std::size(kLimitOutputs)); ++i) {
+    auto* output = static_cast<TEMIOutput*>(AddWorkerOutput());
+    output->SetName(QString::fromLatin1(kLimitOutputs[i].Name));
+    output->SetColor(kLimitOutputs[i].Color);
     output->SetColorMode(cmUser);
+    output->OnSinksChanged = [this, i](TEMIOutput*) { LimitSinksChanged(i); };
   }
+  FImageList = std::make_unique<TKxImageList>();
+  ToolbarImageLists().Add(FImageList.get());
   RegisterItems();
   WorkerPropertyChanged(FWorkerEMI, QStringLiteral("OutputUnit"));
 }
 
-TIOEMI::~TIOEMI() { Unsubscribe(); }
+TIOEMI::~TIOEMI() {
+  FreeToolbar();
+  BindZoomScale(nullptr);
+  Unsubscribe();
+}
 
 bool TIOEMI::GetOwnInterface(const QUuid& iid, void** obj) {
   if (iid == IIOEMI::IID) return Provide<IIOEMI>(this, obj);
@@ -106,7 +122,15 @@ const TPublishedClass* TIOEMI::PublishedClass() const {
         .Property("FrequencyMax", &T::FrequencyMax, &T::SetFrequencyMax)
         .Property("ResolutionBandwidth", &T::ResolutionBandwidth, &T::SetResolutionBandwidth)
         .Property("ResolutionBandwidths", &T::ResolutionBandwidths)
-        .Property("ZoomRatio", &T::ZoomRatio)
+        .Property("ZoomRatio", &T::ZoomRatio, &T::SetZoomRatio)
+        .Property(
+            "REL_Group1ClassA", [](const T& s) { return s.REL(0); }, [](T& s, bool v) { s.SetREL(0, v); })
+        .Property(
+            "REL_Group1ClassB", [](const T& s) { return s.REL(1); }, [](T& s, bool v) { s.SetREL(1, v); })
+        .Property(
+            "REL_Group2ClassA", [](const T& s) { return s.REL(2); }, [](T& s, bool v) { s.SetREL(2, v); })
+        .Property(
+            "REL_Group2ClassB", [](const T& s) { return s.REL(3); }, [](T& s, bool v) { s.SetREL(3, v); })
         .Method("InputRangeUp", &T::InputRangeUp)
         .Method("InputRangeDown", &T::InputRangeDown);
     return c;
@@ -160,6 +184,7 @@ void TIOEMI::RegisterItems() {
     zoom->AddAttributeUserDefinedAllowed(false);
   }
   items->SetEnabled("ZoomRatio", false);
+  for (int32_t i = 0; i < 4; ++i) item(this, kLimitItems[i], kTextLimitItems[i], kCategoryHidden);
 }
 
 // ---- connection ----
@@ -195,6 +220,7 @@ void TIOEMI::SourceConnected() {
   if (AppStatusStack().Status() == asNormal) ApplyEMISetup();
   if (GetOutputObj(0)->GetColorMode() == cmAsSource && source) GetOutputObj(0)->SetColor(source->GetColor());
   InterfaceItems()->SetVisible("ADCSpurCompensation", bool(FADCSpurCompensationHook));
+  BuildToolbar();
 }
 
 void TIOEMI::ApplyEMISetup() {
@@ -239,6 +265,7 @@ void TIOEMI::SourceDisconnected() {
   FInstrument.reset();
   FChannel.reset();
   FADCSpurCompensationHook.reset();
+  FreeToolbar();
   TCustomWorkerSIMO::SourceDisconnected();
 }
 
@@ -341,6 +368,7 @@ void TIOEMI::WorkerPropertyChanged(TKXDataWorker* Sender, const QString& AItemNa
   TCustomWorkerSIMO::WorkerPropertyChanged(Sender, AItemName);
   if (AItemName == QLatin1String("Mode")) {
     InterfaceItems()->SetEnabled("Clear", FWorkerEMI->Mode() != WorkerEMIMode_Normal);
+    UpdateModeImage();
   } else if (AItemName == QLatin1String("OutputUnit")) {
     UpdateInputRangeAliases();
     InterfaceItems()->Changed("InputRange");

@@ -4,7 +4,9 @@
 // sample frequency, record length, range and measuring state into its own properties and writes
 // changes of those back to the instrument. Outputs: the spectrum and the four limit lines.
 
+#include <QPointer>
 #include <array>
+#include <memory>
 #include <vector>
 
 #include "processing/workerblocks/custom_worker_simo.h"
@@ -15,6 +17,12 @@ class IChannel;
 class IInstrument;
 class ILibKorvexADCSpurCompensationHook;
 class TWorkerEMI;
+class TCustomScale;
+class TEMIOutput;
+class TKxImageList;
+class TToolbarItem;
+class QAction;
+class QToolBar;
 
 class TIOEMI : public TCustomWorkerSIMO, public virtual IIOEMI {
  public:
@@ -47,6 +55,18 @@ class TIOEMI : public TCustomWorkerSIMO, public virtual IIOEMI {
   void SetResolutionBandwidth(double AValue);
   const std::vector<double>& ResolutionBandwidths() const { return FResolutionBandwidths; }
   double ZoomRatio() const { return FZoomRatio; }
+  // Moves the visible part of the spectrum's frequency axis; values that are not positive
+  // change nothing.
+  void SetZoomRatio(double AValue);
+  // Whether the limit line of group 1 or 2, class A or B, is shown: true adds it to every graph
+  // that shows the spectrum, false disconnects it everywhere.
+  bool REL(int32_t ALimit) const { return FREL[size_t(ALimit)]; }
+  void SetREL(int32_t ALimit, bool AValue);
+  QToolBar* HookToolbar() const { return FHookToolbar; }
+  TToolbarItem* ToolbarItemMode() const { return FToolbarItemMode; }
+  TToolbarItem* ToolbarItemZoomRatio() const { return FToolbarItemZoomRatio; }
+  QAction* ToolbarItemQuickSetup() const { return FToolbarItemQuickSetup; }
+  TCustomScale* ZoomScale() const;
   void InputRangeUp();
   void InputRangeDown();
 
@@ -74,6 +94,13 @@ class TIOEMI : public TCustomWorkerSIMO, public virtual IIOEMI {
   static void OnInstrumentSettings(void* data, IInterface* sender, uint64_t mask);
   static void OnVirtualSettings(void* data, IInterface* sender, uint64_t mask);
   void Unsubscribe();
+  void BuildToolbar();
+  void FreeToolbar();
+  void UpdateModeImage();
+  void ZoomScaleChanged();
+  void SpectrumSinksChanged();
+  void LimitSinksChanged(int32_t ALimit);
+  void BindZoomScale(TCustomScale* AScale);
 
   TWorkerEMI* FWorkerEMI;  // the block's worker, kept alive by it
   ComPtr<ILibKorvexADCSpurCompensationHook> FADCSpurCompensationHook;
@@ -90,4 +117,11 @@ class TIOEMI : public TCustomWorkerSIMO, public virtual IIOEMI {
   double FResolutionBandwidth = 0;
   std::vector<double> FResolutionBandwidths;
   double FZoomRatio = 1;
+  std::array<bool, 4> FREL{};
+  QPointer<TCustomScale> FZoomScale;
+  QPointer<QToolBar> FHookToolbar;
+  TToolbarItem* FToolbarItemMode = nullptr;
+  TToolbarItem* FToolbarItemZoomRatio = nullptr;
+  QPointer<QAction> FToolbarItemQuickSetup;
+  std::unique_ptr<TKxImageList> FImageList;
 };
