@@ -9,6 +9,7 @@
 #include "core/resources/tests/app_environment.h"
 #include "coregui/uibase/bound_toolbar_items.h"
 #include "coregui/uibase/hook_dock.h"
+#include "coregui/uibase/property_toolbar_item.h"
 #include "graph/custom_scale.h"
 #include "graph/dock_layout.h"
 #include "graph/dx_graph.h"
@@ -175,9 +176,15 @@ TEST_F(EMIGraphs, TheZoomRatioFollowsTheFirstGraphsFrequencyAxis) {
   Frequencies(Graph(0))->SetMinMax(0.25, 0.75);
   EXPECT_DOUBLE_EQ(block->ZoomRatio(), 2);
   EXPECT_EQ(block->ToolbarItemZoomRatio()->ImageIndex(), 87);
+  const auto zoomValues = dynamic_cast<TKxPropertyTBItem*>(block->ToolbarItemZoomRatio())->ValueItems();
+  ASSERT_EQ(zoomValues.size(), 6);
+  for (qsizetype i = 0; i < zoomValues.size(); ++i) EXPECT_EQ(zoomValues[i]->isChecked(), i == 1) << i;
   Frequencies(Graph(0))->SetMinMax(0.3, 0.3 + 1.0 / 3);
   EXPECT_NEAR(block->ZoomRatio(), 3, 1e-9);
   EXPECT_EQ(block->ToolbarItemZoomRatio()->ImageIndex(), 92);
+  for (const auto* value : zoomValues) EXPECT_FALSE(value->isChecked());
+  Frequencies(Graph(0))->SetMinMax(0.5, 0.5);
+  EXPECT_NEAR(block->ZoomRatio(), 3, 1e-9) << "an empty visible span has no ratio";
   Frequencies(Graph(0))->SetMinMax(0.9, 1);
   block->SetZoomRatio(5);
   EXPECT_NEAR(Frequencies(Graph(0))->Bounds().rLow, 0.8, 1e-12);

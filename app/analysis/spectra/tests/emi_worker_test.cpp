@@ -130,6 +130,8 @@ TEST_F(WorkerEMITest, BinsBelowTheLowestFrequencyAreDropped) {
   ASSERT_TRUE(axis);
   EXPECT_EQ(out[0]->GetArray()->GetLength(), 900);
   EXPECT_NEAR(axis->GetValue(out[0]->GetArray()->GetLow()), 100e3, 1e-6);
+  // The spectrum ends at 1 MHz, below every breakpoint: the breakpoint axes hold no points.
+  for (size_t i = 1; i < out.size(); ++i) EXPECT_EQ(out[i]->GetBase()->GetBase()->GetArray()->GetLength(), 0) << i;
 }
 
 // A lowest frequency at or above the spectrum's end leaves an empty spectrum, while the limit

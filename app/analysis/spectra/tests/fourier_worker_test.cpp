@@ -86,6 +86,15 @@ TEST(WorkerFourier, RecordsWithoutALinearTimeAxisAreRefused) {
   }
 }
 
+TEST(WorkerFourier, RecordsOfTwoToTheThirtyOneSamplesAreRefused) {
+  const auto base = NewData<TKXDataLinear>(true);
+  const auto huge = NewData<TKXDataLinear>(true);
+  const auto record = NewData<TKXDataNumeric>();
+  record->SetArray(huge->GetArray()->SliceFromTo(0, int64_t(1) << 31));
+  record->SetBase(base);
+  EXPECT_THROW(NewData<TWorkerFourier>()->Process(record), EFourierSize);
+}
+
 TEST(WorkerFourier, AnEmptyRecordGivesAnEmptySpectrumOverAnEmptyAxis) {
   const auto out = TWorkerFourier::Perform(spectra_test::Doubles({}), wtHanning);
   ASSERT_TRUE(out);
