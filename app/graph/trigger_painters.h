@@ -1,83 +1,88 @@
 #pragma once
-// Painters of trigger symbols. They work in "across" (the strip across the scale that a symbol
-// occupies: AbsoluteLeft .. AbsoluteLeft + Width) and "along" (the scale's direction)
-// coordinates, exchanged for symbols on horizontal scales. The screen painter draws shadowed
-// 3-D lines, the print painter plain ones in the canvas pen.
+// Painters of trigger symbols. Symbols are drawn in their own coordinates, x across the strip
+// AbsoluteLeft .. AbsoluteLeft + Width that a symbol occupies and y along its scale; SwitchXY
+// exchanges the two for symbols on horizontal scales. The screen painter draws raised 3-D lines
+// through shadow lines, the print painter plain lines in the canvas pen.
 
 #include "coregui/routines/colour_routines.h"
 
-#include <QList>
 #include <QPoint>
 #include <array>
+#include <span>
 
-class QPainter;
+class ITriggerCanvas;
 
-// 3-D looking polylines: a dark edge, the line in its colour and a light edge.
+enum TShadowColor { scNormal, scHighlight, scShadow, scCorner };
+enum TDrawDirection { ddRight, ddDown, ddLeft, ddUp };
+
+using TShadowColorsArray = std::array<TColor, 4>;
+
+// Axis-parallel polylines as three-pixel raised lines: the middle line, a light line above or to
+// the left, a dark line below or to the right, a corner pixel at outer corners and, on request,
+// rounded ends.
 class TShadowLines {
  public:
-  explicit TShadowLines(QPainter* ACanvas = nullptr) : Canvas(ACanvas) {}
+  static constexpr TShadowColorsArray kDefaultColors{RGBColor(192, 220, 192), RGBColor(255, 255, 255),
+                                                     RGBColor(160, 160, 164), RGBColor(96, 96, 64)};
 
-  // Line, highlight, shadow, dark edge.
-  static constexpr std::array<TColor, 4> kDefaultColors{0xC0DCC0, 0xFFFFFF, 0xA4A0A0, 0x406060};
+  void MoveTo(int X, int Y, bool bStartRounded);
+  void LineTo(int X, int Y, bool bEnd);
 
-  void MoveTo(int X, int Y) { FPenPos = QPoint(X, Y); }
-  // Draws from the pen position, PenWidth wide, with round ends when RoundEnds is set.
-  void LineTo(int X, int Y);
-
-  QPainter* Canvas;
-  std::array<TColor, 4> Colors = kDefaultColors;
-  int PenWidth = 3;
-  bool RoundEnds = false;
+  ITriggerCanvas* Canvas = nullptr;
+  TShadowColorsArray Colors = kDefaultColors;
 
  private:
-  QPoint FPenPos;
+  void Line(TShadowColor Color, QPoint From, QPoint To);
+
+  bool FNewDrawStart = true;
+  bool FDrawStartRounded = false;
+  TDrawDirection FLastDrawDirection = ddRight;
+  int FLastX = 0, FLastY = 0;
 };
 
 class TCustomTriggerPainter {
  public:
-  explicit TCustomTriggerPainter(QPainter* ACanvas) : Canvas(ACanvas) {}
   virtual ~TCustomTriggerPainter() = default;
 
-  virtual int PenWidth() const { return FPenWidth; }
-  void SetPenWidth(int value) { FPenWidth = value; }
-  // Plain lines in the canvas pen.
-  virtual void MoveToEx(int across, int along);
-  virtual void LineToEx(int across, int along);
-  // Filled: the base spans the full width at baseAlong, the tip lies mid-width at tipAlong.
-  virtual void Triangle(int baseAlong, int tipAlong);
-  // A polyline with marked ends: MoveTo3d starts it, a LineTo3d with bEnd finishes it.
-  virtual void MoveTo3d(int across, int along, bool bStart);
-  virtual void LineTo3d(int across, int along, bool bEnd);
-  void PolygonEx(const QList<QPoint>& acrossAlong);
+  virtual int PenWidth() const;
+  virtual void MoveToEx(int X, int Y);
+  virtual void LineToEx(int X, int Y);
+  // A filled triangle whose base spans the symbol's width at nYBase, tip centred at nYTip,
+  // outlined one pixel wide; the canvas pen keeps its width.
+  virtual void Triangle(int nYBase, int nYTip);
+  // Plain lines here; the flags round off a polyline's start and end where lines are raised.
+  virtual void MoveTo3d(int X, int Y, bool bStartRounded);
+  virtual void LineTo3d(int X, int Y, bool bEnd);
+  // With SwitchXY the caller's points are exchanged in place before drawing.
+  void PolygonEx(std::span<QPoint> Points);
 
-  QPainter* Canvas;
+  ITriggerCanvas* Canvas = nullptr;
   bool SwitchXY = false;
   int AbsoluteLeft = 0;
   int Width = 0;
 
  protected:
-  QPoint ToXY(int across, int along) const { return SwitchXY ? QPoint(along, across) : QPoint(across, along); }
-  int FPenWidth = 1;
-  // Whether the next 3-D segment starts or ends a marked polyline.
-  bool RoundSegment(bool bEnd);
-  QPoint FPenPos;
-  bool FPolylineStart = false;
-  bool FFirstSegment = false;
+  QPoint Mapped(int X, int Y) const { return SwitchXY ? QPoint(Y, X) : QPoint(X, Y); }
 };
 
 class TTriggerPainterScreen : public TCustomTriggerPainter {
  public:
-  TTriggerPainterScreen(QPainter* ACanvas, TShadowLines* AShadowLines);
-  void MoveTo3d(int across, int along, bool bStart) override;
-  void LineTo3d(int across, int along, bool bEnd) override;
+  int PenWidth() const override { return 3; }
+  void MoveTo3d(int X, int Y, bool bStartRounded) override;
+  void LineTo3d(int X, int Y, bool bEnd) override;
+  // Shaded as if lit from the top left.
+  void Triangle(int nYBase, int nYTip) override;
 
- private:
-  TShadowLines* FShadowLines;
+  TShadowLines* ShadowLines = nullptr;
 };
 
 class TTriggerPainterPrint : public TCustomTriggerPainter {
  public:
-  using TCustomTriggerPainter::TCustomTriggerPainter;
-  // A dotted pen is drawn dot by dot, one dot every two pen widths.
-  void LineToEx(int across, int along) override;
+  void MoveToEx(int X, int Y) override;
+  // A dotted pen draws one dot of its width every two pen widths along a vertical or horizontal
+  // line, and nothing along a slanted one.
+  void LineToEx(int X, int Y) override;
+
+ private:
+  int FLastX = 0, FLastY = 0;
 };

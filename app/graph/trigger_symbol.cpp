@@ -4,6 +4,7 @@
 #include "core/objects/object_references.h"
 #include "coregui/uibase/dpi_scaling.h"
 #include "graph/coupled_scale.h"
+#include "graph/trigger_canvas.h"
 #include "graph/trigger_painters.h"
 #include "objectmodel/routines/general_routines.h"
 #include "signals/events/source_events.h"
@@ -216,16 +217,18 @@ void TTriggerSymbol::DrawSymbol(TCustomTriggerPainter& painter, double origin, d
 void TTriggerSymbol::paintEvent(QPaintEvent*) {
   double p = 0, q = 0;
   if (!FTrig || !GetBarRange(p, q)) return;
-  QPainter canvas(this);
-  canvas.setRenderHint(QPainter::Antialiasing, false);
+  QPainter qpainter(this);
+  TPainterTriggerCanvas canvas(qpainter);
   FShadowLines->Canvas = &canvas;
-  TTriggerPainterScreen painter(&canvas, FShadowLines.get());
+  TTriggerPainterScreen painter;
+  painter.Canvas = &canvas;
+  painter.ShadowLines = FShadowLines.get();
   const bool horizontal = FOrientation == ooHorizontal;
   painter.SwitchXY = horizontal;
   painter.AbsoluteLeft = 0;
   painter.Width = horizontal ? height() : width();
-  canvas.setPen(ToQColor(FShadowLines->Colors[3]));
-  canvas.setBrush(ToQColor(FShadowLines->Colors[0]));
+  canvas.Pen.Color = FShadowLines->Colors[scCorner];
+  canvas.Brush.Color = FShadowLines->Colors[scNormal];
   try {
     DrawSymbol(painter, horizontal ? p - x() : p - y(), q - p, true);
   } catch (const Exception&) {
@@ -255,7 +258,9 @@ void TTriggerSymbol::PrintTo(QPainter& ACanvas, const TRect& BoundingRect, const
   const int width = BoundingRect.Right - BoundingRect.Left + 1, height = BoundingRect.Bottom - BoundingRect.Top + 1;
   const int dx = int(std::lrint(width * 0.05)), dy = int(std::lrint(height * 0.05));
   const TRect R{BoundingRect.Left + dx, BoundingRect.Top + dy, BoundingRect.Right - dx, BoundingRect.Bottom - dy};
-  TTriggerPainterPrint painter(&ACanvas);
+  TPainterTriggerCanvas canvas(ACanvas);
+  TTriggerPainterPrint painter;
+  painter.Canvas = &canvas;
   painter.SwitchXY = !vertical;
   painter.AbsoluteLeft = vertical ? R.Left : R.Top;
   painter.Width = vertical ? R.Right - R.Left + 1 : R.Bottom - R.Top + 1;
@@ -263,14 +268,12 @@ void TTriggerSymbol::PrintTo(QPainter& ACanvas, const TRect& BoundingRect, const
   int penWidth = int(std::lrint(painter.Width * 0.9 / Values().UnitCount()));
   if (penWidth % 2 == 0) --penWidth;
   penWidth = std::max(penWidth, 1);
-  painter.SetPenWidth(penWidth);
-  ACanvas.setPen(QPen(ToQColor(SymbolColor), penWidth));
-  ACanvas.setBrush(ToQColor(SymbolColor));
+  canvas.Pen = {SymbolColor, penWidth, TCanvasPenStyle::Solid};
+  canvas.Brush = {SymbolColor, TCanvasBrushStyle::Solid};
   try {
     DrawSymbol(painter, a, b - a, false);
   } catch (const Exception&) {
     // A trigger that cannot be read prints nothing.
   }
-  painter.SetPenWidth(1);
   ACanvas.restore();
 }

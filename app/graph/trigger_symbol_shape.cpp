@@ -1,9 +1,9 @@
 #include "graph/trigger_symbol_shape.h"
 
 #include "core/objects/numeric_helpers.h"
+#include "graph/trigger_canvas.h"
 #include "graph/trigger_painters.h"
 
-#include <QPainter>
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -110,7 +110,7 @@ void DrawTriggerSymbol(TCustomTriggerPainter& painter, const TTriggerValues& v, 
   const int n = v.UnitCount();
   std::array<int, 7> x{};
   for (int i = 0; i < n; ++i) x[size_t(i)] = painter.AbsoluteLeft + w / 2 + int(std::lrint(double(i) / n * painter.Width));
-  QPainter& canvas = *painter.Canvas;
+  ITriggerCanvas& canvas = *painter.Canvas;
   const double H1 = v.H1(), H2 = v.H2();
 
   auto polyline = [&](std::initializer_list<std::pair<int, int>> points, bool bStart, bool bEnd) {
@@ -123,15 +123,12 @@ void DrawTriggerSymbol(TCustomTriggerPainter& painter, const TTriggerValues& v, 
   };
 
   if (IsWindowPairKind(v.Kind)) {
-    QPen pen = canvas.pen();
-    pen.setStyle(Qt::DotLine);
-    if (bScreen && shadowLines) pen.setColor(ToQColor(shadowLines->Colors[0]));
-    canvas.setPen(pen);
-    canvas.setBrush(Qt::NoBrush);
+    canvas.Pen.Style = TCanvasPenStyle::Dotted;
+    if (bScreen && shadowLines) canvas.Pen.Color = shadowLines->Colors[scNormal];
+    canvas.Brush.Style = TCanvasBrushStyle::Clear;
     painter.MoveToEx(x[1], y(v.Level + H1 / 2));
     painter.LineToEx(x[1], y(v.Level2 + H2 / 2));
-    pen.setStyle(Qt::SolidLine);
-    canvas.setPen(pen);
+    canvas.Pen.Style = TCanvasPenStyle::Solid;
   }
 
   switch (v.Kind) {
@@ -139,7 +136,7 @@ void DrawTriggerSymbol(TCustomTriggerPainter& painter, const TTriggerValues& v, 
     case tkOutWindow: {
       int ya = y(v.Level), yb = y(v.Level2);
       if (ya > yb) std::swap(ya, yb);
-      canvas.setBrush(canvas.pen().color());
+      canvas.Brush.Style = TCanvasBrushStyle::Solid;
       const int s = painter.Width / 2;
       if (v.Kind == tkInWindow) {
         painter.Triangle(ya, ya + s);

@@ -1,6 +1,6 @@
 #include "main/app_entry.h"
 
-#include "analysis/emi/emi_registration.h"
+#include "analysis/analysis_registration.h"
 #include "analysis/resampling/resampling_methods.h"
 #include "binding/auto_setup.h"
 #include "binding/combined_members_lookup.h"
@@ -15,6 +15,7 @@
 #include "coregui/uibase/message_dialogs.h"
 #include "coregui/uibase/widget_dialog_presenter.h"
 #include "graph/graph_schemes.h"
+#include "instrumentui/instrumentui_registration.h"
 #include "instruments/instruments_registration.h"
 #include "instruments/probe_presets.h"
 #include "main/builtin_layouts.h"
@@ -81,12 +82,12 @@ void InitializeModules() {
   InitializeDXView();
   RegisterInstrumentsClasses();
   RegisterUIForms();
+  RegisterInstrumentUIClasses();
   RegisterPasswordDialogs();
   RegisterCombinedMembersLookup();
   LoadAutoSetupDefaults();
   RegisterProcessingClasses();
   RegisterAnalysisClasses();
-  RegisterEMIClasses();
   RegisterStreamFormats();
   RegisterDataFileFormats();
   RegisterGraphObjectClasses();

@@ -6,6 +6,7 @@
 #include "core/objects/common_interfaces.h"
 #include "core/objects/interfaces.h"
 #include "core/objects/kx_object.h"
+#include "core/objects/method_event.h"
 #include "core/objects/shared_records.h"
 #include "signals/signal_enums.h"
 
@@ -13,6 +14,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <vector>
 
 #define LUMETRA_CAPABILITY_INTERFACE(Name, Guid)   \
   class Name : public virtual IInterface {          \
@@ -294,11 +296,61 @@ class ILibKorvexWCMI : public virtual ILibKorvexDevice {
   ~ILibKorvexWCMI() = default;
 };
 
+// Design methods of the IIR filter block.
+enum TFilterIIRAlgorithm : uint8_t {
+  FilterIIRAlgorithm_Butterworth,
+  FilterIIRAlgorithm_Chebyshev1,
+  FilterIIRAlgorithm_Chebyshev2,
+  FilterIIRAlgorithm_Notch,
+  FilterIIRAlgorithm_Peak
+};
+// A set of algorithms, bit i for the algorithm of ordinal i.
+using TFilterIIRAlgorithms = uint32_t;
+
+// The response of a filter design: low pass 0, high pass 1, band pass 2, band stop 3 (the
+// math library's filter types).
+using TFilterIIRResponse = int32_t;
+
+// A complex number laid out as the math library's.
+struct TFilterIIRComplex {
+  double re = 0;
+  double im = 0;
+};
+
+// The response at frequencies w: magnitude in dB, phase in degrees or radians.
+struct TIOFilterIIR_FreqZ {
+  std::vector<double> w, m, p;
+  double m_min = 0, m_max = 0, p_min = 0, p_max = 0;
+};
+
+struct TIOFilterIIR_ZPK {
+  std::vector<TFilterIIRComplex> z, p;
+  double k = 0;
+};
+
 // An IIR filter block; it announces its own changes to the holders of its filter.
 class IIOFilterIIR : public virtual IInterface {
  public:
-  static constexpr QUuid IID = KxGuid("{6E0B3D85-F1A2-4C97-8B54-D29A7E0C31F6}");
+  static constexpr QUuid IID = KxGuid("{36B9E137-EC0D-42AE-9427-B18D16761C8A}");
+  using TChangedHandler = TMethodEvent<IIOFilterIIR*>;
+
+  virtual TFilterIIRResponse GetResponse() = 0;
+  virtual TFilterIIRAlgorithm GetAlgorithm() = 0;
+  virtual uint8_t GetOrder() = 0;
+  virtual double GetCutoffFrequency() = 0;
+  virtual double GetCenterFrequency() = 0;
+  virtual double GetBandwidth() = 0;
+  virtual double GetPassbandRipple() = 0;
+  virtual double GetStopbandAttenuation() = 0;
+  // The response at nCount frequencies up to half the sample rate; false when there is none.
+  virtual bool GetFreqZ(int32_t nCount, bool bLogarithmic, bool bDegrees, TIOFilterIIR_FreqZ& FreqZ) = 0;
+  virtual bool GetZPK(TIOFilterIIR_ZPK& ZPK) = 0;
+  // Fired after every settings update with the filter; the two operations below add and
+  // remove its handlers.
   virtual TMultiCastEvent<IIOFilterIIR*>& OnChanged() = 0;
+  virtual void ChangedEventAdd(const TChangedHandler& handler) = 0;
+  virtual void ChangedEventRemove(const TChangedHandler& handler) = 0;
+  virtual void Delete() = 0;
 
  protected:
   ~IIOFilterIIR() = default;

@@ -8,7 +8,6 @@
 
 #include <array>
 #include <cmath>
-#include <cstdio>
 #include <random>
 #include <string>
 #include <vector>
@@ -22,20 +21,21 @@
 #include "libkorvex-m.h"
 #include "objectmodel/values/unit_constants.h"
 #include "processing/fourier/windows.h"
+#include "python_peer.h"
 
 namespace {
 
 constexpr double kGain = 1e-4;
 constexpr uint64_t kSeed = 20261220;
 
-std::vector<int16_t> RawSamples(int64_t n) {
+std::vector<int16_t> SpectraRawSamples(int64_t n) {
   std::mt19937_64 rng(kSeed);
   std::vector<int16_t> raw(static_cast<size_t>(n));
   for (int16_t& v : raw) v = int16_t(rng());
   return raw;
 }
 
-TKXDataPtr InstrumentRecord(const std::vector<int16_t>& raw, double fs) {
+TKXDataPtr SpectraInstrumentRecord(const std::vector<int16_t>& raw, double fs) {
   const auto base = NewData<TKXDataLinear>(true);
   base->SetDelta(1 / fs);
   base->SetUnit(QStringLiteral("s"));
@@ -48,22 +48,22 @@ TKXDataPtr InstrumentRecord(const std::vector<int16_t>& raw, double fs) {
   return NewData<TKXDataRangedScaled>(plain, kGain, 0, QStringLiteral("V"));
 }
 
-enum BackEnd : int64_t { kBuiltIn = 0, kFftw = 1 };
+enum SpectraBackEnd : int64_t { kSpectraBuiltIn = 0, kSpectraFftw = 1 };
 
-bool SelectBackEnd(benchmark::State& state, int64_t backEnd) {
+bool SelectSpectraBackEnd(benchmark::State& state, int64_t backEnd) {
   StartLibKorvexM();
-  if (korvex_m_setopt(KORVEX_M_OPT_FFTW3, backEnd == kFftw) != 0) {
+  if (korvex_m_setopt(KORVEX_M_OPT_FFTW3, backEnd == kSpectraFftw) != 0) {
     state.SkipWithError("FFTW back end not available");
     return false;
   }
-  state.SetLabel(backEnd == kFftw ? "fftw back end" : "built-in back end");
+  state.SetLabel(backEnd == kSpectraFftw ? "fftw back end" : "built-in back end");
   return true;
 }
 
 void WorkerFourier(benchmark::State& state) {
-  if (!SelectBackEnd(state, state.range(1))) return;
-  const std::vector<int16_t> raw = RawSamples(state.range(0));
-  const TKXDataPtr record = InstrumentRecord(raw, 1e9);
+  if (!SelectSpectraBackEnd(state, state.range(1))) return;
+  const std::vector<int16_t> raw = SpectraRawSamples(state.range(0));
+  const TKXDataPtr record = SpectraInstrumentRecord(raw, 1e9);
   const auto worker = NewData<TWorkerFourier>();
   worker->SetWindowType(wtFlatTop);
   worker->Process(record);
@@ -73,7 +73,7 @@ void WorkerFourier(benchmark::State& state) {
 
 void PlainPipeline(benchmark::State& state) {
   const int64_t n = state.range(0);
-  const std::vector<int16_t> raw = RawSamples(n);
+  const std::vector<int16_t> raw = SpectraRawSamples(n);
   auto* buffer = static_cast<double*>(fftw_malloc(size_t(n) * sizeof(double)));
   auto* bins = static_cast<fftw_complex*>(fftw_malloc(size_t(n / 2 + 1) * sizeof(fftw_complex)));
   std::vector<double> magnitudes(size_t(n / 2));
@@ -96,21 +96,21 @@ void PlainPipeline(benchmark::State& state) {
   state.SetItemsProcessed(int64_t(state.iterations()) * n);
 }
 
-// numpy's pipeline on samples of the same kind, timed by the Python peer; manual time.
+// numpy's pipeline on samples of the same kind (flat top of five cosine terms), timed by the
+// Python peer; manual time.
 void NumpyPipeline(benchmark::State& state) {
-  const std::string command = std::string("/usr/bin/python3 '") + LUMETRA_SPECTRA_NUMPY_PEER + "' " +
-                              std::to_string(state.range(0)) + " " + std::to_string(kSeed);
-  for (auto _ : state) {
-    FILE* peer = popen(command.c_str(), "r");
-    double seconds = -1;
-    const bool read = peer && std::fscanf(peer, "%lf", &seconds) == 1;
-    const int status = peer ? pclose(peer) : -1;
-    if (!read || status != 0 || seconds < 0) {
-      state.SkipWithError("numpy peer not available (/usr/bin/python3 with numpy)");
-      return;
-    }
-    state.SetIterationTime(seconds);
-  }
+  const std::string setup =
+      "import numpy as np\n"
+      "n = " + std::to_string(state.range(0)) + "\n"
+      "raw = np.random.default_rng(" + std::to_string(kSeed) + ").integers(-32768, 32768, n, dtype=np.int16)\n"
+      "k = np.arange(n) * (2 * np.pi / (n - 1))\n"
+      "w = 0.21557895 - 0.41663158 * np.cos(k) + 0.277263158 * np.cos(2 * k) - 0.083578947 * np.cos(3 * k)"
+      " + 0.006947368 * np.cos(4 * k)\n"
+      "w /= w.mean()\n"
+      "g = 1e-4 * 2 / n\n";
+  const std::string statement =
+      "b = np.abs(np.fft.rfft(raw * g * w)); b[0] /= 2; b = b[: n // 2]";
+  RunPythonPeer(state, setup, statement);
   state.SetItemsProcessed(int64_t(state.iterations()) * state.range(0));
 }
 
@@ -118,11 +118,11 @@ constexpr int64_t kEMIRecord = 1 << 21;
 
 void WorkerEMI(benchmark::State& state) {
   InitUnitTexts();
-  if (!SelectBackEnd(state, kFftw)) return;
+  if (!SelectSpectraBackEnd(state, kSpectraFftw)) return;
   const auto mode = TWorkerEMIMode(state.range(0));
   state.SetLabel(mode == WorkerEMIMode_Normal ? "Normal" : mode == WorkerEMIMode_MaxHold ? "MaxHold" : "Average8");
-  const std::vector<int16_t> raw = RawSamples(kEMIRecord);
-  const TKXDataPtr record = InstrumentRecord(raw, 1e9);
+  const std::vector<int16_t> raw = SpectraRawSamples(kEMIRecord);
+  const TKXDataPtr record = SpectraInstrumentRecord(raw, 1e9);
   const auto worker = NewData<TWorkerEMI>();
   worker->SetMode(mode);
   std::array<TKXDataPtr, TWorkerEMI::kOutputCount> out;
@@ -136,9 +136,9 @@ void WorkerEMI(benchmark::State& state) {
 }
 
 void FourierThenLog(benchmark::State& state) {
-  if (!SelectBackEnd(state, kFftw)) return;
-  const std::vector<int16_t> raw = RawSamples(kEMIRecord);
-  const TKXDataPtr record = InstrumentRecord(raw, 1e9);
+  if (!SelectSpectraBackEnd(state, kSpectraFftw)) return;
+  const std::vector<int16_t> raw = SpectraRawSamples(kEMIRecord);
+  const TKXDataPtr record = SpectraInstrumentRecord(raw, 1e9);
   const auto fourier = NewData<TWorkerFourier>();
   fourier->SetWindowType(wtFlatTop);
   TWorkerLog::Perform(fourier->Process(record), 20, 10);
@@ -146,12 +146,12 @@ void FourierThenLog(benchmark::State& state) {
   state.SetItemsProcessed(int64_t(state.iterations()) * kEMIRecord);
 }
 
-void Lengths(benchmark::internal::Benchmark* b) {
-  for (const int64_t n : {int64_t(1) << 21, int64_t(1) << 25}) b->Args({n, kFftw})->Args({n, kBuiltIn});
+void SpectraLengths(benchmark::internal::Benchmark* b) {
+  for (const int64_t n : {int64_t(1) << 21, int64_t(1) << 25}) b->Args({n, kSpectraFftw})->Args({n, kSpectraBuiltIn});
   b->Unit(benchmark::kMillisecond);
 }
 
-BENCHMARK(WorkerFourier)->Apply(Lengths);
+BENCHMARK(WorkerFourier)->Apply(SpectraLengths);
 BENCHMARK(PlainPipeline)->Arg(1 << 21)->Arg(1 << 25)->Unit(benchmark::kMillisecond);
 BENCHMARK(NumpyPipeline)->Arg(1 << 21)->Arg(1 << 25)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(WorkerEMI)

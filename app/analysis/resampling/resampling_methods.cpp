@@ -44,6 +44,6 @@ const TResamplingMethodClass* FindCataloguedResamplingMethodClass(const QString&
   return Catalogue().value(className, nullptr);
 }
 
-void RegisterAnalysisClasses() {
+void RegisterResamplingMethodClasses() {
   CatalogueResamplingMethodClass(MethodClassOf<TWorkerResamplingMethodConstant>("TWorkerResamplingMethodConstant"));
 }

@@ -48,5 +48,5 @@ class TWorkerResample {
 void CatalogueResamplingMethodClass(const TResamplingMethodClass& methodClass);
 const TResamplingMethodClass* FindCataloguedResamplingMethodClass(const QString& className);
 
-// The analysis area's start-up: catalogues the method classes this build holds.
-void RegisterAnalysisClasses();
+// Catalogues the method classes this build holds (part of the analysis area's start-up).
+void RegisterResamplingMethodClasses();

@@ -1,3 +1,4 @@
+#include "analysis/analysis_registration.h"
 #include "analysis/resampling/resampling_methods.h"
 
 #include "processing/resampling/constant_resampling.h"

@@ -131,8 +131,8 @@ void DrawPointSymbol(const TPointSymbol& Symbol, QPainter& Canvas, QPoint Centre
   Canvas.setBrush(savedBrush);
 }
 
-void DrawPointerShape(QPainter& Canvas, const QRect& R) {
-  // Integer divisions round toward zero, as the shape's points always did.
+void DrawOrGate(QPainter& Canvas, const QRect& R) {
+  // Integer divisions round toward zero, as the gate's points always did.
   const int l = R.left(), t = R.top(), r = R.left() + R.width(), b = R.top() + R.height();
   QPainterPath path(QPointF(l, t));
   path.cubicTo((r + 6 * l) / 7, (b + 2 * t) / 3, (r + 6 * l) / 7, (t + 2 * b) / 3, l, b);
@@ -141,6 +141,9 @@ void DrawPointerShape(QPainter& Canvas, const QRect& R) {
   path.closeSubpath();
   Canvas.drawPath(path);
 }
+
+// The pointer is the gate's outline.
+void DrawPointerShape(QPainter& Canvas, const QRect& R) { DrawOrGate(Canvas, R); }
 
 void DrawArrowLine(QPainter& Canvas, QPoint From, QPoint To, int32_t HeadSize, bool BothEnds) {
   const double dx = To.x() - From.x(), dy = To.y() - From.y();

@@ -1,10 +1,8 @@
 #include "graph/trigger_symbol_drag.h"
 #include "graph/trigger_symbol_shape.h"
 
+#include "graph/tests/recording_trigger_canvas.h"
 #include "graph/trigger_painters.h"
-
-#include <QImage>
-#include <QPainter>
 
 #include <gtest/gtest.h>
 
@@ -13,7 +11,8 @@ namespace {
 // Records what a symbol draws, as (across, along) points per polyline.
 class TRecordingPainter : public TCustomTriggerPainter {
  public:
-  TRecordingPainter(QPainter* canvas, TShadowLines* shadow) : TCustomTriggerPainter(canvas), FShadow(shadow) { FPenWidth = 3; }
+  TRecordingPainter(ITriggerCanvas* canvas, TShadowLines* shadow) : FShadow(shadow) { Canvas = canvas; }
+  int PenWidth() const override { return 3; }
   void MoveTo3d(int across, int along, bool bStart) override {
     lines.push_back({{across, along}});
     starts.push_back(bStart);
@@ -38,11 +37,13 @@ class TRecordingPainter : public TCustomTriggerPainter {
 };
 
 struct Drawing {
-  QImage image{10, 10, QImage::Format_RGB32};
-  QPainter canvas{&image};
-  TShadowLines shadow{&canvas};
+  TRecordingTriggerCanvas canvas;
+  TShadowLines shadow;
   TRecordingPainter painter{&canvas, &shadow};
-  Drawing(int width) { painter.Width = width; }
+  Drawing(int width) {
+    shadow.Canvas = &canvas;
+    painter.Width = width;
+  }
 };
 
 }  // namespace

@@ -1,6 +1,6 @@
 #include "main/class_registrations.h"
 
-#include "analysis/emi/emi_registration.h"
+#include "analysis/analysis_registration.h"
 #include "analysis/resampling/resampling_methods.h"
 #include "arrays/host_types.h"
 #include "buselements/element_classes.h"
@@ -49,7 +49,6 @@ const TElementProxyClass kFloat32ProxyStandIn{QStringLiteral("TElementProxyValue
 void CatalogueEverything() {
   RegisterProcessingClasses();
   RegisterAnalysisClasses();
-  RegisterEMIClasses();
   RegisterDataFileFormats();
   for (const TSignalClass* standIn : {&kGeneratorStandIn, &kPhaseDiffStandIn, &kSPIStandIn, &kDataGridStandIn})
     CatalogueSignalClass(*standIn);
@@ -104,8 +103,8 @@ TEST(ClassRegistrations, RowsResolveThroughTheCatalogueInTableOrder) {
   // The worker slice of the graph view is made by class only; the slice row names the
   // self-computing block, which this build does not hold.
   EXPECT_EQ(NamesOf(ResolveSignalClassRows(SourceAndProcessingRows(), kNeither)),
-            "TSourceSignalGenerator TIOGainOffset TIOLog TIOLowPass TIOMemHoldExtern TIODutyCycle TIOPhaseDiff "
-            "TIOFFT TIOEMI TIOCrankshaftAngle TIORPM TIOSPI");
+            "TSourceSignalGenerator TIOGainOffset TIOLog TIOLowPass TIOFilterIIR TIOIdealFilter "
+            "TIONoiseReductor TIOWindow TIOMemHoldExtern TIODutyCycle TIOPhaseDiff TIOFFT TIOPSD TIOEMI TIOCrankshaftAngle TIORPM TIOSPI");
   EXPECT_EQ(NamesOf(ResolveSignalClassRows(ClassOnlyRows(), kNeither)), "TIOMemHold2 TIOMemHold3 ioSlice.TIOSlice");
   EXPECT_EQ(ResolveSignalClassRows(SourceAndProcessingRows(), kNeither)[1].Class, &SignalClassOf<TIOGainOffset>());
 }

@@ -199,3 +199,16 @@ std::vector<double> Values125(double low, double high) {
   }
   return values;
 }
+
+double SnapToValueSet(double x, const TSeriesTable& table) {
+  if (x <= 0 || !std::isfinite(x) || table.isEmpty()) return x;
+  double decade = std::floor(std::log10(x));
+  double mantissa = std::round(std::pow(10.0, std::log10(x) - decade) * 100) / 100;
+  if (mantissa > 9) {
+    mantissa /= 10;
+    decade += 1;
+  }
+  for (double value : table)
+    if (value > mantissa) return value * std::pow(10.0, decade);
+  return table.first() * std::pow(10.0, decade + 1);
+}

@@ -33,3 +33,9 @@ uint64_t StepPowerOfTwo(uint64_t value, bool up);
 // multiple counts as that multiple. A zero step raises EDivByZero (integers) or EZeroDivide.
 int64_t StepToMultiple(int64_t value, int64_t step, bool up, int64_t tolerance);
 double StepToMultiple(double value, double step, bool up, double tolerance);
+
+// The first value of the ascending table above x's mantissa, times x's decade: the mantissa
+// 10^frac(log10 x) is rounded to two decimals first (0.999 stays below 1, 1.998 counts as 2).
+// A mantissa at or beyond the table's last value takes the first value of the next decade.
+// Zero and non-finite values come back unchanged.
+double SnapToValueSet(double x, const TSeriesTable& table);

@@ -1,5 +1,6 @@
 #include "processing/classic/classic_block.h"
 
+#include "processing/processing_block_constants.h"
 #include "signals/outputs.h"
 
 #include <algorithm>
@@ -12,6 +13,13 @@ bool TOutputBuffer::Resize(TCustomMIMO* block, TCustomOutput* output, int64_t si
     block->Changed(change::DataSize);
   }
   return true;
+}
+
+void TBufferedMIMO::ConnectClassicSource(bool copyDomain) {
+  const ComPtr<ISource> source = GetSource(0);
+  if (copyDomain) GetOutputObj(0)->SetDomain(source->GetDomain());
+  EventSink().PretendChanges(source.get(), kAllButContinuation);
+  TCustomMIMO::SourceConnected();
 }
 
 const void* SourceDataPointer(ISource* source) {

@@ -31,6 +31,11 @@ class TBufferedMIMO : public TCustomMIMO {
   const std::vector<double>& Data() const { return FData.Data(); }
 
  protected:
+  // How a classic block takes a new source: the output takes the source's domain unless the
+  // block keeps its own, the source's changes but the continuation are replayed so that the
+  // block computes at once from a fresh start, then the base connects.
+  void ConnectClassicSource(bool copyDomain = true);
+
   TOutputBuffer FData;
 };
 

@@ -8,7 +8,7 @@
 #include "objectmodel/items/property_texts.h"
 #include "ui/editrows/control_events.h"
 #include "ui/editrows/edit_box_rows.h"
-#include "ui/editrows/shared_glyphs.h"
+#include "coregui/resources/speed_button_glyphs.h"
 
 #include <QComboBox>
 #include <QLabel>

@@ -7,7 +7,7 @@
 #include "objectmodel/items/range_variant.h"
 #include "ui/editrows/control_events.h"
 #include "ui/editrows/edit_box_rows.h"
-#include "ui/editrows/shared_glyphs.h"
+#include "coregui/resources/speed_button_glyphs.h"
 #include "ui/editrows/step_algorithms.h"
 
 #include <QCheckBox>

@@ -10,7 +10,7 @@
 #include "objectmodel/items/property_texts.h"
 #include "objectmodel/items/property_values.h"
 #include "ui/editrows/control_events.h"
-#include "ui/editrows/shared_glyphs.h"
+#include "coregui/resources/speed_button_glyphs.h"
 
 #include <QFileDialog>
 #include <QLabel>

@@ -6,7 +6,7 @@
 #include "objectmodel/items/item_names.h"
 #include "signals/signal_interfaces.h"
 #include "signals/source_sink.h"
-#include "ui/editrows/shared_glyphs.h"
+#include "coregui/resources/speed_button_glyphs.h"
 #include "ui/object_class_guid.h"
 #include "ui/sourcerows/followed_sink.h"
 #include "ui/sourcerows/source_labels.h"
@@ -42,7 +42,7 @@ TSourceEditRowFrame::TSourceEditRowFrame(QWidget* owner)
   llSources->move(ScaleForDpi(160), ScaleForDpi(kTop));
   sbSwapInputs = new QToolButton(this);
   sbSwapInputs->resize(ScaleForDpi(30), ScaleForDpi(30));
-  sbSwapInputs->setIcon(GlyphSwapInputs());
+  sbSwapInputs->setIcon(GlyphSwap());
   sbSwapInputs->hide();
   for (QLabel* label : {llSources, llSourceLabels})
     connect(label, &QLabel::linkActivated, this,

@@ -7,7 +7,7 @@
 #include "signals/settings/trigger_interfaces.h"
 #include "ui/attachments/object_attachments_io.h"
 #include "ui/editrows/instrument_controls.h"
-#include "ui/triggerforms/trigger_properties_form.h"
+#include "ui/triggerforms/trigger_window.h"
 
 namespace {
 
@@ -17,7 +17,7 @@ TRect BoundsOf(const QWidget* window) {
 }
 
 // The remembered place moved onto the desktop where needed, and the always-on-top state.
-void ApplyState(TTriggerPropertiesForm* form, const TFormStateAttachementTriggerProperties& state) {
+void ApplyState(TTriggerWindow* form, const TFormStateAttachementTriggerProperties& state) {
   const TRect& r = state.Location();
   if (r.Right - r.Left > 0 && r.Bottom - r.Top > 0) {
     const TRect placed = RectOnDesktop(r);
@@ -32,7 +32,9 @@ TFormAttachementTriggerProperties::TFormAttachementTriggerProperties(IInterface*
     : TFormAttachement(ASubject) {
   const ComPtr<ITrigger> trigger = QueryAs<ITrigger>(ASubject);
   if (!trigger) return;
-  auto* form = new TTriggerPropertiesForm(trigger.get(), ApplicationMainForm());
+  TTriggerWindow* form = NewTriggerWindow(ASubject, ApplicationMainForm());
+  if (!form) return;
+  form->setWindowTitle(TriggerWindowCaption(trigger.get()));
   form->OnClosing = [this] { WindowClosing(); };
   SetForm(form);
   form->show();
@@ -41,12 +43,12 @@ TFormAttachementTriggerProperties::TFormAttachementTriggerProperties(IInterface*
 
 TFormAttachementTriggerProperties::~TFormAttachementTriggerProperties() {
   // Freed with its subject while the window stays until it closes itself: it must not call back.
-  if (TTriggerPropertiesForm* form = TriggerForm()) form->OnClosing = nullptr;
+  if (TTriggerWindow* form = TriggerForm()) form->OnClosing = nullptr;
 }
 
-TTriggerPropertiesForm* TFormAttachementTriggerProperties::TriggerForm() const {
+TTriggerWindow* TFormAttachementTriggerProperties::TriggerForm() const {
   // Only trigger windows are ever attached here.
-  return static_cast<TTriggerPropertiesForm*>(Form());
+  return static_cast<TTriggerWindow*>(Form());
 }
 
 void TFormAttachementTriggerProperties::WindowClosing() {
@@ -61,14 +63,21 @@ void TFormAttachementTriggerProperties::WindowClosing() {
 
 uint32_t TFormAttachementTriggerProperties::LoadFromIFFStream(TIFFStream* AIFF, PChunkItem AChunk) {
   const uint32_t result = TFormAttachement::LoadFromIFFStream(AIFF, AChunk);
-  if (TTriggerPropertiesForm* form = TriggerForm())
-    form->SetAlwaysOnTop(TIFFHelper(AIFF, AChunk).ReadLongBool("ATOP", form->AlwaysOnTop()));
+  if (TTriggerWindow* form = TriggerForm()) {
+    TIFFHelper h(AIFF, AChunk);
+    form->SetAlwaysOnTop(h.ReadLongBool("ATOP", form->AlwaysOnTop()));
+    if (form->IsTriggerSystem()) form->SetSourceAdvanced(h.ReadLongBool("TSAV", form->SourceAdvanced()));
+  }
   return result;
 }
 
 uint32_t TFormAttachementTriggerProperties::SaveToIFFStream(TIFFStream* AIFF, PChunkItem AChunk) {
   const uint32_t result = TFormAttachement::SaveToIFFStream(AIFF, AChunk);
-  if (TTriggerPropertiesForm* form = TriggerForm()) TIFFHelper(AIFF, AChunk).WriteLongBool("ATOP", form->AlwaysOnTop());
+  if (TTriggerWindow* form = TriggerForm()) {
+    TIFFHelper h(AIFF, AChunk);
+    h.WriteLongBool("ATOP", form->AlwaysOnTop());
+    if (form->IsTriggerSystem()) h.WriteLongBool("TSAV", form->SourceAdvanced());
+  }
   return result;
 }
 
@@ -88,14 +97,19 @@ uint32_t TFormStateAttachementTriggerProperties::SaveToIFFStream(TIFFStream* AIF
   return result;
 }
 
-void ShowTriggerPropertiesForm(IInterface* ASubject, bool) {
+void ShowTriggerPropertiesForm(IInterface* ASubject, bool ASelectAdvanced) {
   if (!ASubject || !QueryAs<ITrigger>(ASubject)) return;
-  const auto* attachment = TCustomObjectAttachment::GetFor<TFormAttachementTriggerProperties>(ASubject);
-  if (QWidget* form = attachment->Form()) {
-    form->show();
-    form->raise();
-    form->activateWindow();
+  auto* attachment = TCustomObjectAttachment::GetFor<TFormAttachementTriggerProperties>(ASubject);
+  TTriggerWindow* form = attachment->TriggerForm();
+  if (!form) {
+    // No window could be made (no factory installed): nothing to remember either.
+    delete attachment;
+    return;
   }
+  form->show();
+  form->raise();
+  form->activateWindow();
+  if (ASelectAdvanced && form->IsTriggerSystem()) form->SelectSourceAdvanced();
 }
 
 bool CloseTriggerPropertiesForm(IInterface* ASubject) {

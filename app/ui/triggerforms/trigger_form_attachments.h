@@ -7,18 +7,19 @@
 #include "ui/attachments/form_attachments.h"
 
 class IInterface;
-class TTriggerPropertiesForm;
+class TTriggerWindow;
 
 class TFormAttachementTriggerProperties : public TFormAttachement {
  public:
   static constexpr QUuid kClassGUID = KxGuid("{2AA8395A-D70E-4C76-AD1A-650E30DBA653}");
-  // Opens the subject's window.
+  // Opens the subject's window, made by the installed window factory.
   explicit TFormAttachementTriggerProperties(IInterface* ASubject);
   ~TFormAttachementTriggerProperties() override;
 
   QUuid ClassGUID() const override { return kClassGUID; }
-  TTriggerPropertiesForm* TriggerForm() const;
-  // The place, then "ATOP": a missing chunk leaves the window's state as it is.
+  TTriggerWindow* TriggerForm() const;
+  // The place, then "ATOP" and, for a trigger system window, "TSAV": a missing chunk leaves the
+  // window's state as it is.
   uint32_t LoadFromIFFStream(TIFFStream* AIFF, PChunkItem AChunk) override;
   uint32_t SaveToIFFStream(TIFFStream* AIFF, PChunkItem AChunk) override;
 
@@ -49,9 +50,9 @@ class TFormStateAttachementTriggerProperties : public TFormStateAttachement {
   bool FSourceAdvanced = false;
 };
 
-// Brings the subject's trigger window to the front, opening it when there is none. Subjects
-// that are no trigger are ignored. The window has no separate source page, so the advanced
-// source selection has nothing to select.
+// Brings the subject's trigger window to the front, opening it when there is none, and on a
+// trigger system window selects the advanced source when asked. Subjects that are no trigger are
+// ignored.
 void ShowTriggerPropertiesForm(IInterface* ASubject, bool ASelectAdvanced);
 // True when the subject had a window, which is now closed.
 bool CloseTriggerPropertiesForm(IInterface* ASubject);

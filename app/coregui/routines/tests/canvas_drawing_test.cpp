@@ -153,6 +153,28 @@ TEST(DrawPointerShape, FillsARoundedPointer) {
   EXPECT_FALSE(shape.count({52, 20}));
 }
 
+TEST(DrawOrGate, FillsTheGateAndOutlinesItWithThePen) {
+  // Left 10, top 10, right 80, bottom 50: the left edge bows in to x 17.5 at mid-height.
+  QImage image(100, 60, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  {
+    QPainter p(&image);
+    p.setPen(QColor(0, 0, 255));
+    p.setBrush(QColor(255, 0, 0));
+    DrawOrGate(p, QRect(10, 10, 70, 40));
+  }
+  const auto at = [&](int x, int y) { return image.pixel(x, y) & 0xFFFFFF; };
+  EXPECT_EQ(at(40, 30), 0xFF0000u);  // inside: the brush
+  EXPECT_EQ(at(14, 30), 0xFFFFFFu);  // in front of the curved inputs side
+  EXPECT_EQ(at(20, 30), 0xFF0000u);
+  EXPECT_EQ(at(80, 30), 0x0000FFu);  // the output point, on the outline
+  EXPECT_EQ(at(40, 10), 0x0000FFu);  // top edge
+  EXPECT_TRUE(at(40, 49) == 0x0000FFu || at(40, 50) == 0x0000FFu);  // bottom edge, on the last row or below
+  EXPECT_EQ(at(76, 14), 0xFFFFFFu);  // the rounded back
+  EXPECT_EQ(at(10, 10), 0x0000FFu);  // the corners where the inputs side meets top and bottom
+  EXPECT_EQ(at(10, 50), 0x0000FFu);
+}
+
 TEST(ReplaceBitmapColor, ReplacesOnlyTheOldColour) {
   QImage image(4, 1, QImage::Format_RGB32);
   const QRgb pixels[] = {qRgb(255, 0, 0), qRgb(0, 0, 255), qRgb(255, 0, 0), qRgb(254, 0, 0)};

@@ -30,7 +30,22 @@ class TFilterBlock : public graph_test::TBlock, public virtual IIOFilterIIR {
     dynamic_cast<TCustomSource*>(GetOutput(0).get())->SetDataTypeSI(0x80000);
   }
   const TSignalClass& SignalClass() const override { return SignalClassOf<TFilterBlock>(); }
+  TFilterIIRResponse GetResponse() override { return 0; }
+  TFilterIIRAlgorithm GetAlgorithm() override { return FilterIIRAlgorithm_Butterworth; }
+  uint8_t GetOrder() override { return 1; }
+  double GetCutoffFrequency() override { return 0; }
+  double GetCenterFrequency() override { return 0; }
+  double GetBandwidth() override { return 0; }
+  double GetPassbandRipple() override { return 0; }
+  double GetStopbandAttenuation() override { return 0; }
+  bool GetFreqZ(int32_t, bool, bool, TIOFilterIIR_FreqZ&) override { return false; }
+  bool GetZPK(TIOFilterIIR_ZPK&) override { return false; }
   TMultiCastEvent<IIOFilterIIR*>& OnChanged() override { return changed; }
+  void ChangedEventAdd(const TChangedHandler& h) override {
+    changed.TMultiCastEventBase::Add(h.Method, reinterpret_cast<void (*)()>(h.Invoke));
+  }
+  void ChangedEventRemove(const TChangedHandler& h) override { changed.TMultiCastEventBase::Remove(h.Method); }
+  void Delete() override { graph_test::TBlock::Delete(); }
   TMultiCastEvent<IIOFilterIIR*> changed;
 
  protected:

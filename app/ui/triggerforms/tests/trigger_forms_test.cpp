@@ -1,7 +1,8 @@
 #include "ui/triggerforms/trigger_form_attachments.h"
-#include "ui/triggerforms/trigger_properties_form.h"
+#include "ui/triggerforms/trigger_window.h"
 
 #include "core/iff/iff_helper.h"
+#include "core/objects/object_references.h"
 #include "graph/settings_menu_hooks.h"
 #include "instruments/demo_hw.h"
 #include "objectmodel/items/item_interfaces.h"
@@ -21,59 +22,76 @@
 namespace edit_form_test {
 namespace {
 
+// The window the factory of the instrument windows' area would make, reduced to what the
+// attachments see: its kind, its advanced source entry and its closing when the trigger goes.
+class TFakeTriggerWindow : public TTriggerWindow {
+ public:
+  TFakeTriggerWindow(ITrigger* trigger, QWidget* owner)
+      : TTriggerWindow(owner), FSystem(ShowsTriggerSystem(trigger)), FTriggerRef(new TObjectRef(nullptr, false), FreeReference) {
+    FTriggerRef->SetIFace(trigger);
+    FTriggerRef->OnObjectHiding = [this](TObjectRef*) { CloseForGoneTrigger(); };
+  }
+  ~TFakeTriggerWindow() override { FTriggerRef->OnObjectHiding = nullptr; }
+  bool IsTriggerSystem() const override { return FSystem; }
+  bool SourceAdvanced() const override { return FAdvanced; }
+  void SetSourceAdvanced(bool value) override { FAdvanced = FSystem && value; }
+  void SelectSourceAdvanced() override { SetSourceAdvanced(true); }
+
+ private:
+  bool FSystem;
+  bool FAdvanced = false;
+  std::unique_ptr<TObjectRef, void (*)(TObjectRef*)> FTriggerRef;
+};
+
 class TriggerForms : public EditFormTest {
  protected:
   void SetUp() override {
     EditFormTest::SetUp();
     UIStrings->AddItem(1049425, QStringLiteral("Trigger properties"));
     RegisterTriggerPropertiesForms();
+    InstallTriggerWindowFactory([](IInterface* subject, QWidget* owner) -> TTriggerWindow* {
+      const ComPtr<ITrigger> trigger = QueryAs<ITrigger>(subject);
+      return trigger ? new TFakeTriggerWindow(trigger.get(), owner) : nullptr;
+    });
   }
   void TearDown() override {
     for (QWidget* w : QApplication::topLevelWidgets())
-      if (dynamic_cast<TTriggerPropertiesForm*>(w)) w->close();
+      if (dynamic_cast<TTriggerWindow*>(w)) w->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     if (demo) demo->HideNotify();
     demo.reset();
     InstallShowTriggerPropertiesForm({});
     InstallToggleTriggerPropertiesForm({});
+    InstallTriggerWindowFactory({});
     UnregisterAttachmentClasses();
     EditFormTest::TearDown();
   }
 
   ComPtr<ITrigger> ChannelTrigger(int32_t index) { return QueryAs<ITrigger>(demo->GetChannel(index)); }
   ComPtr<ITrigger> InstrumentTrigger() { return QueryAs<ITrigger>(static_cast<IInstrument*>(demo.get())); }
-  static TTriggerPropertiesForm* WindowOf(ITrigger* trigger) {
+  static TTriggerWindow* WindowOf(ITrigger* trigger) {
     const auto* attachment = TCustomObjectAttachment::TryGetFor<TFormAttachementTriggerProperties>(trigger);
     return attachment ? attachment->TriggerForm() : nullptr;
   }
   static int OpenWindows() {
     int count = 0;
     for (QWidget* w : QApplication::topLevelWidgets())
-      if (dynamic_cast<TTriggerPropertiesForm*>(w) && w->isVisible()) ++count;
+      if (dynamic_cast<TTriggerWindow*>(w) && w->isVisible()) ++count;
     return count;
-  }
-  static QStringList RowItems(TTriggerPropertiesForm* form) {
-    QStringList names;
-    for (QObject* child : form->Rows()->children())
-      if (auto* row = dynamic_cast<TCustomKxInterfaceItemEditRowFrame*>(child)) names << row->Item()->GetItemName();
-    return names;
   }
 
   ComPtr<TDemoHW> demo{NewObject<TDemoHW>(QStringLiteral("[Scope]\r\nChannelCount=2"))};
 };
 
-TEST_F(TriggerForms, OneWindowPerTriggerWithItsOwnSettingsAndATitleAfterItsOwner) {
+TEST_F(TriggerForms, OneWindowPerTriggerWithATitleAfterItsOwner) {
   const ComPtr<ITrigger> trigger = ChannelTrigger(0);
   ASSERT_TRUE(trigger);
   ShowTriggerPropertiesForm(trigger.get(), false);
-  TTriggerPropertiesForm* form = WindowOf(trigger.get());
+  TTriggerWindow* form = WindowOf(trigger.get());
   ASSERT_NE(form, nullptr);
   EXPECT_FALSE(form->IsTriggerSystem());
   const ComPtr<IKXObject> channel = QueryAs<IKXObject>(demo->GetChannel(0));
   EXPECT_EQ(form->windowTitle(), channel->GetName(0, nfAliasIfAvailable | nfShort) + " - Trigger properties");
-  const QStringList items = RowItems(form);
-  EXPECT_TRUE(items.contains("Level")) << items.join(' ').toStdString();
-  EXPECT_FALSE(items.contains("AutoRangeMax"));  // a channel setting, not the trigger's
 
   ShowTriggerPropertiesForm(trigger.get(), false);
   EXPECT_EQ(WindowOf(trigger.get()), form);
@@ -83,23 +101,32 @@ TEST_F(TriggerForms, OneWindowPerTriggerWithItsOwnSettingsAndATitleAfterItsOwner
   EXPECT_EQ(OpenWindows(), 1);
 }
 
-TEST_F(TriggerForms, TheInstrumentsTriggerOpensItsTriggerSystem) {
+TEST_F(TriggerForms, TheInstrumentsTriggerOpensItsTriggerSystemWithTheAdvancedSourceWhenAsked) {
   const ComPtr<ITrigger> trigger = InstrumentTrigger();
   ASSERT_TRUE(trigger);
-  ShowTriggerPropertiesForm(trigger.get(), true);
-  TTriggerPropertiesForm* form = WindowOf(trigger.get());
+  ShowTriggerPropertiesForm(trigger.get(), false);
+  TTriggerWindow* form = WindowOf(trigger.get());
   ASSERT_NE(form, nullptr);
   EXPECT_TRUE(form->IsTriggerSystem());
+  EXPECT_FALSE(form->SourceAdvanced());
   EXPECT_EQ(form->windowTitle(), demo->GetName(0, nfAliasIfAvailable | nfShort) + " - Trigger properties");
-  const QStringList items = RowItems(form);
-  EXPECT_TRUE(items.contains("PreSamples")) << items.join(' ').toStdString();
-  EXPECT_FALSE(items.contains("Level"));  // the channels' triggers have their own windows
+  ShowTriggerPropertiesForm(trigger.get(), true);
+  EXPECT_EQ(WindowOf(trigger.get()), form);
+  EXPECT_TRUE(form->SourceAdvanced());
+}
+
+TEST_F(TriggerForms, WithoutAWindowFactoryNothingOpensAndNothingIsLeftBehind) {
+  InstallTriggerWindowFactory({});
+  const ComPtr<ITrigger> trigger = ChannelTrigger(0);
+  ShowTriggerPropertiesForm(trigger.get(), false);
+  EXPECT_EQ(TCustomObjectAttachment::TryGetFor<TFormAttachementTriggerProperties>(trigger.get()), nullptr);
+  EXPECT_FALSE(CloseTriggerPropertiesForm(trigger.get()));
 }
 
 TEST_F(TriggerForms, ToggleOpensAndClosesAndReopeningRestoresPlaceAndSwitch) {
   const ComPtr<ITrigger> trigger = ChannelTrigger(1);
   ToggleTriggerPropertiesForm(trigger.get());
-  TTriggerPropertiesForm* form = WindowOf(trigger.get());
+  TTriggerWindow* form = WindowOf(trigger.get());
   ASSERT_NE(form, nullptr);
   form->setGeometry(40, 50, 420, 260);
   form->chkAlwaysOnTop->setChecked(false);
@@ -194,6 +221,34 @@ TEST_F(TriggerForms, ADesktopReopensTheWindowAndKeepsTheRememberedState) {
   ASSERT_NE(state, nullptr);
   EXPECT_EQ(state->Location(), (TRect{10, 20, 410, 270}));
   EXPECT_FALSE(state->AlwaysOnTop());
+}
+
+TEST_F(TriggerForms, ADesktopSavedWithAnAdvancedTriggerSystemWindowReopensItAdvanced) {
+  const ComPtr<ITrigger> system = InstrumentTrigger(), channel = ChannelTrigger(0);
+  TTestKeyMapper mapper;
+  mapper.Name(system.get());
+  mapper.Name(channel.get());
+  ShowTriggerPropertiesForm(system.get(), true);
+  ShowTriggerPropertiesForm(channel.get(), false);
+  MemoryChunks file;
+  SaveObjectAttachments(file.iff.get(), file.Root(), &mapper);
+  int withSource = 0;
+  for (const PChunkItem entry : file.Entries("OATS", "OAT ")) {
+    TIFFHelper h(file.iff.get(), entry);
+    if (h.GetSize("TSAV") == 4u) {
+      ++withSource;
+      EXPECT_TRUE(h.ReadLongBool("TSAV", false));
+    }
+  }
+  EXPECT_EQ(withSource, 1);  // only the trigger system window has a source entry
+
+  CloseTriggerPropertiesForm(system.get());
+  CloseTriggerPropertiesForm(channel.get());
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  LoadObjectAttachments(file.iff.get(), file.Root(), &mapper);
+  ASSERT_NE(WindowOf(system.get()), nullptr);
+  EXPECT_TRUE(WindowOf(system.get())->SourceAdvanced());
+  ASSERT_NE(WindowOf(channel.get()), nullptr);
 }
 
 }  // namespace

@@ -1,0 +1,22 @@
+#include "analysis/analysis_registration.h"
+
+#include "analysis/classic/window_block.h"
+#include "analysis/emi/emi_block.h"
+#include "analysis/filters/filter_iir_block.h"
+#include "analysis/filters/filter_iir_controls.h"
+#include "analysis/filters/ideal_filter_block.h"
+#include "analysis/resampling/resampling_methods.h"
+#include "analysis/spectra/noise_reductor_block.h"
+#include "analysis/spectra/psd_block.h"
+#include "signals/signal_registry.h"
+
+void RegisterAnalysisClasses() {
+  RegisterResamplingMethodClasses();
+  RegisterFilterIIRControls();
+  CatalogueSignalClass(SignalClassOf<TIOFilterIIR>());
+  CatalogueSignalClass(SignalClassOf<TIOIdealFilter>());
+  CatalogueSignalClass(SignalClassOf<TIONoiseReductor>());
+  CatalogueSignalClass(SignalClassOf<TIOPSD>());
+  CatalogueSignalClass(SignalClassOf<TIOWindow>());
+  CatalogueSignalClass(SignalClassOf<TIOEMI>());
+}

@@ -1,0 +1,9 @@
+#pragma once
+// The enumeration types of the filter blocks with their display texts.
+
+#include "objectmodel/items/type_info.h"
+
+// Tkorvex_m_filter_type: low pass, high pass, band pass, band stop.
+PTypeInfo TypeInfoFilterType();
+PTypeInfo TypeInfoFilterIIRAlgorithm();
+PTypeInfo TypeInfoFilterIIRAlgorithms();

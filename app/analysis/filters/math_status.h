@@ -1,0 +1,7 @@
+#pragma once
+// Turns a status of the math library into the general exception with the library's text.
+
+#include <cstdint>
+
+// Raises Exception with korvex_m_status_str(status) unless status is 0.
+void CheckMathStatus(int32_t status);

@@ -1,0 +1,258 @@
+#include "analysis/spectra/psd_block.h"
+
+#include "analysis/filters/math_status.h"
+#include "arrays/lib_korvex_m.h"
+#include "core/iff/iff_helper.h"
+#include "core/iff/iff_stream.h"
+#include "coregui/uibase/usage_trace.h"
+#include "objectmodel/items/property_object.h"
+#include "objectmodel/values/unit_constants.h"
+#include "objectmodel/values/units.h"
+#include "processing/fourier/windows.h"
+#include "processing/processing_block_constants.h"
+#include "processing/processing_registration.h"
+#include "signals/outputs.h"
+
+#include "libkorvex-m.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+
+namespace {
+constexpr uint32_t kTextPsdName = 0x100624, kTextPsdDescription = 0x100625, kTextPsdOutput = 0x10067C,
+                   kTextPsdWindowType = 0x10037E, kTextPsdGaussianAlpha = 0x10065B, kTextPsdDataRange = 0x100432,
+                   kTextPsdLimitTo2Powers = 0x100273;
+constexpr int32_t kPsdHelpContext = 1496, kPsdImageIndex = 303;
+constexpr uint32_t kUInt16Samples = 0x8000, kFloat64Samples = 0x80000;
+// The output takes sample frequency, resolution and colour from the source; range, size,
+// pre-samples, unit, bins per hertz, start value and the stream-part bits come from this block.
+constexpr uint32_t kPsdPassedToOutput = 0x9FFFFF82;
+constexpr uint32_t kPsdRangeChanges = change::OutputRange | change::SampleFrequency | change::DataSize |
+                                      change::PreSamples;
+constexpr uint32_t kPsdSpectrumChanges = change::NewData | change::SampleFrequency | change::DataSize |
+                                         change::PreSamples;
+constexpr double kPsdGaussianDefaultAlpha = 7;
+
+const char* PsdDataRangeTraceName(TMeasurementDataRange value) {
+  switch (value) {
+    case mdrAllSamples: return "AllSamples";
+    case mdrPostSamplesOnly: return "PostSamplesOnly";
+    case mdrPreSamplesOnly: return "PreSamplesOnly";
+  }
+  return "";
+}
+
+// Copies count samples from index start of the source as physical values; false for a sample
+// type the block does not read.
+bool LoadPsdSamples(ISource* source, int64_t start, int64_t count, double* out) {
+  const void* data = SourceDataPointer(source);
+  if (!data) return false;
+  switch (source->GetDataTypeSI()) {
+    case kUInt16Samples: {
+      const auto* raw = static_cast<const uint16_t*>(data) + start;
+      const double low = source->GetMinVal(), step = (source->GetMaxVal() - low) / 65535;
+      for (int64_t i = 0; i < count; ++i) out[i] = low + raw[i] * step;
+      return true;
+    }
+    case kFloat64Samples: std::copy_n(static_cast<const double*>(data) + start, count, out); return true;
+    default: return false;
+  }
+}
+}  // namespace
+
+TIOPSD::TIOPSD(IInterface* controller) : TBufferedMIMO(controller) {
+  StartLibKorvexM();
+  EventSink().SetWaitOnAll(false);
+  FImageIndex = kPsdImageIndex;
+  SetSupportedDataTypesSI(kUInt16Samples | kFloat64Samples);
+  SetNameID(kTextPsdName);
+  SetDescriptionID(kTextPsdDescription);
+  SetHelpContext(kPsdHelpContext);
+  TCustomOutput* output = AddOutput(kFloat64Samples);
+  output->SetNameID(kTextPsdOutput);
+  output->SetColorMode(cmAsSource);
+  output->SetDomain(dmFrequency);
+}
+
+const TPublishedClass* TIOPSD::PublishedClass() const {
+  static const TPublishedClass cls = [this] {
+    using T = TIOPSD;
+    TPublishedClass c(QStringLiteral("TIOPSD"), TCustomMIMO::PublishedClass());
+    c.Publish<T>()
+        .Property("WindowType", TypeInfoWindowType(), [](const T& s) { return int32_t(s.FWindowType); },
+                  [](T& s, int32_t v) { s.SetWindowType(TWindowType(v)); })
+        .Property("WindowGaussianParamAlpha", [](const T& s) { return s.FWindowParam1; },
+                  [](T& s, double v) { s.SetWindowGaussianParamAlpha(v); })
+        .Property("MeasurementDataRange", TypeInfoMeasurementDataRange(),
+                  [](const T& s) { return int32_t(s.FMeasurementDataRange); },
+                  [](T& s, int32_t v) { s.SetMeasurementDataRange(TMeasurementDataRange(v)); })
+        .Property("LimitTo2Powers", [](const T& s) { return s.FLimitTo2Powers; },
+                  [](T& s, bool v) { s.SetLimitTo2Powers(v); });
+    return c;
+  }();
+  return &cls;
+}
+
+void TIOPSD::CreateObjects() {
+  TCustomMIMO::CreateObjects();
+  TKxInterfaceItemListObjectForward* items = InterfaceItems();
+  const auto property = [&](const char* name, uint32_t text) {
+    return dynamic_cast<TKxPropertyObject*>(items->RegisterInterfaceItem(this, name, text, 5500));
+  };
+  property("WindowType", kTextPsdWindowType);
+  TKxPropertyObject* alpha = property("WindowGaussianParamAlpha", kTextPsdGaussianAlpha);
+  alpha->AddAttributeFloatMin(2);
+  alpha->AddAttributeControlIsSub(true);
+  items->SetVisible("WindowGaussianParamAlpha", false);
+  property("MeasurementDataRange", kTextPsdDataRange);
+  property("LimitTo2Powers", kTextPsdLimitTo2Powers)->AddAttributeControlIsSub(true);
+}
+
+bool TIOPSD::Compatible(ISource* source) { return source->GetDomain() == dmTime && TCustomMIMO::Compatible(source); }
+
+void TIOPSD::Recompute() {
+  if (GetSourceCount() == 1) EventSink().PretendChanges(GetSource(0).get(), kAllButContinuation);
+}
+
+void TIOPSD::SourceConnected() {
+  Recompute();
+  TCustomMIMO::SourceConnected();
+}
+
+// ---- settings ----
+
+void TIOPSD::SetWindowType(TWindowType value) {
+  TUsageStatistics::TraceValue(GetTraceName() + ".WindowType", QString::fromLatin1(WindowTypeTraceName(value)));
+  if (value == FWindowType) return;
+  FWindowType = value;
+  if (value == wtGaussian) SetWindowGaussianParamAlpha(kPsdGaussianDefaultAlpha);
+  InterfaceItems()->SetVisible("WindowGaussianParamAlpha", value == wtGaussian);
+  Recompute();
+  InterfaceItems()->Changed("WindowType");
+}
+
+void TIOPSD::SetWindowGaussianParamAlpha(double value) {
+  TUsageStatistics::TraceValue(GetTraceName() + ".WindowParam1", value);
+  if (value == FWindowParam1) return;  // a NaN never equals: it counts as a change
+  FWindowParam1 = value;
+  InterfaceItems()->Changed("WindowGaussianParamAlpha");
+}
+
+void TIOPSD::SetLimitTo2Powers(bool value) {
+  TUsageStatistics::TraceValue(GetTraceName() + ".LimitTo2Powers", value);
+  if (value == FLimitTo2Powers) return;
+  FLimitTo2Powers = value;
+  Recompute();
+  InterfaceItems()->Changed("LimitTo2Powers");
+}
+
+void TIOPSD::SetMeasurementDataRange(TMeasurementDataRange value) {
+  TUsageStatistics::TraceValue(GetTraceName() + ".MeasurementDataRange",
+                               QString::fromLatin1(PsdDataRangeTraceName(value)));
+  if (value == FMeasurementDataRange) return;
+  FMeasurementDataRange = value;
+  if (GetSourceCount() > 0)
+    EventSink().PretendChanges(GetSource(0).get(), change::NewData | change::DataSize | change::PreSamples);
+  InterfaceItems()->Changed("MeasurementDataRange");
+}
+
+// ---- spectrum ----
+
+void TIOPSD::SourceChanged(ISource* source, uint32_t changes) {
+  TCustomMIMO::SourceChanged(source, changes & kPsdPassedToOutput);
+  TCustomBaseOutput* output = GetOutputObj(0);
+  const double rate = source->GetSampleFrequency();
+  if ((changes & kPsdRangeChanges) && rate > 0) {
+    const double duration = double(source->GetDataSize()) / rate;
+    const double amplitude = std::max(std::abs(source->GetMinVal()), std::abs(source->GetMaxVal()));
+    output->SetMinMaxVal(0, 2 * amplitude * duration, false);
+  }
+  if (changes & change::Unit)
+    output->SetUnit(UnitDivide(UnitPower(source->GetUnit(), 2, true), UnitHertz, true));
+  if (changes & kPsdSpectrumChanges) {
+    try {
+      CalculateSpectrum(source);
+    } catch (...) {
+      // A failure leaves the output as far as it got.
+    }
+  }
+}
+
+void TIOPSD::CalculateSpectrum(ISource* source) {
+  TCustomBaseOutput* output = GetOutputObj(0);
+  const int64_t size = std::max<int64_t>(source->GetDataSize(), 0);
+  // Negative pre-samples (a trigger delay) and more pre-samples than data select within the record.
+  const int64_t pre = std::clamp<int64_t>(source->GetPreSamples(), 0, size);
+  int64_t start = 0, n = size;
+  if (FMeasurementDataRange == mdrPostSamplesOnly) {
+    start = pre;
+    n = size - pre;
+  } else if (FMeasurementDataRange == mdrPreSamplesOnly) {
+    n = pre;
+  } else if (FMeasurementDataRange != mdrAllSamples) {
+    n = 0;
+  }
+  if (FLimitTo2Powers && n > 0) n = int64_t(std::bit_floor(uint64_t(n)));
+  const double rate = source->GetSampleFrequency();
+  // Too few samples for a spectrum, or no rate to scale it by: no spectrum.
+  if (n < 2 || !(rate > 0) || !std::isfinite(rate)) {
+    output->SetDataSize(0);
+    output->Changed(change::FinalPart);
+    return;
+  }
+  const int64_t bins = n / 2 + 1, half = n / 2;
+  FSamples.resize(size_t(n));
+  if (!LoadPsdSamples(source, start, n, FSamples.data())) return;
+  if (FWindowType != wtRectangle) ApplyWindowInPlace(FSamples.data(), uint64_t(n), FWindowType, true, FWindowParam1);
+  FBins.resize(size_t(2 * bins));
+  auto* spectrum = reinterpret_cast<korvex_m_complex_f64*>(FBins.data());
+  // The plan is kept for records of the same length; without one the library plans each time.
+  if (korvex_m_dft_plan* plan = FPlan.Forward(FSamples.data(), uint64_t(n), spectrum, uint64_t(bins)))
+    CheckMathStatus(korvex_m_dft_plan_execute_r2c_1d_f64(plan, FSamples.data(), uint64_t(n), spectrum, uint64_t(bins)));
+  else
+    CheckMathStatus(korvex_m_dft_f64(FSamples.data(), uint64_t(n), spectrum, uint64_t(bins)));
+  output->SetDataSize(half);
+  if (FData.Size() != half) return;
+  double* p = FData.Data().data();
+  CheckMathStatus(korvex_m_magnitude_c64f64(spectrum, p, uint64_t(half)));
+  CheckMathStatus(korvex_m_pow2_f64(p, p, uint64_t(half)));
+  // One-sided: every bin but DC holds its mirror image's power too.
+  if (half > 1) CheckMathStatus(korvex_m_mulc_f64(p + 1, p + 1, uint64_t(half - 1), 2));
+  CheckMathStatus(korvex_m_divc_f64(p, p, uint64_t(half), rate * double(n)));
+  output->SetBinsPerHz(2.0 * double(half) / rate);
+  output->Changed(change::FinalPart);
+}
+
+// ---- storage ----
+
+uint32_t TIOPSD::LoadFromIFFStreamInt(TIFFStream* AIFF, PChunkItem AChunk, uint32_t dwOptions) {
+  TTracePrefixGuard trace(GetTraceName() + ".Load");
+  const uint32_t result = TCustomMIMO::LoadFromIFFStreamInt(AIFF, AChunk, dwOptions);
+  TIFFHelper h(AIFF, AChunk);
+  SetWindowType(WindowTypeToFourierWindow(h.ReadLongInt("FWND", 0)));
+  const double alpha = h.ReadDouble("FWP1", 0);
+  SetWindowGaussianParamAlpha(std::isfinite(alpha) ? alpha : 0);
+  SetLimitTo2Powers(h.ReadLongInt("LTTP", -1) != 0);
+  const uint32_t range = uint32_t(h.ReadLongInt("MDR ", mdrPostSamplesOnly));
+  SetMeasurementDataRange(range <= mdrPreSamplesOnly ? TMeasurementDataRange(range) : mdrPostSamplesOnly);
+  for (int32_t i = 0; i < AIFF->GetChildCount(AChunk); ++i) {
+    PChunkItem child = AIFF->GetChunk(AChunk, i);
+    if (!child || child->sID != iffid::RIFF || child->sTypeID != TFourChars("SRC ")) continue;
+    TIFFHelper older(AIFF, child);
+    if (older.GetSize("COLR") == 4) GetOutputObj(0)->SetColor(older.ReadLongInt("COLR", 0));
+    break;
+  }
+  return result;
+}
+
+uint32_t TIOPSD::SaveToIFFStreamInt(TIFFStream* AIFF, PChunkItem AChunk, uint32_t dwOptions) {
+  const uint32_t result =
+      TCustomMIMO::SaveToIFFStreamInt(AIFF, AChunk, RecomputableSaveOptions(dwOptions, GetSourceCount() > 0));
+  TIFFHelper h(AIFF, AChunk);
+  h.WriteLongInt("FWND", int32_t(FWindowType));
+  h.WriteDouble("FWP1", FWindowParam1);
+  h.WriteLongInt("LTTP", FLimitTo2Powers ? -1 : 0);
+  h.WriteLongInt("MDR ", int32_t(FMeasurementDataRange));
+  return result;
+}
