@@ -1,6 +1,7 @@
 #include "analysis/analysis_registration.h"
 
 #include "analysis/classic/window_block.h"
+#include "analysis/emi/emi_block.h"
 #include "analysis/filters/filter_iir_block.h"
 #include "analysis/filters/filter_iir_controls.h"
 #include "analysis/filters/ideal_filter_block.h"
@@ -19,4 +20,5 @@ void RegisterAnalysisClasses() {
   CatalogueSignalClass(SignalClassOf<TIOPSD>());
   CatalogueSignalClass(SignalClassOf<TIOResample>());
   CatalogueSignalClass(SignalClassOf<TIOWindow>());
+  CatalogueSignalClass(SignalClassOf<TIOEMI>());
 }

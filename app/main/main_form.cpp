@@ -6,6 +6,7 @@
 #include "core/routines/string_routines.h"
 #include "coregui/resources/small_controls.h"
 #include "coregui/uibase/form_placement.h"
+#include "coregui/uibase/hook_dock.h"
 #include "coregui/uibase/main_form.h"
 #include "coregui/uibase/message_dialogs.h"
 #include "coregui/uibase/own_action_manager.h"
@@ -228,6 +229,7 @@ void TLMSMainForm::BuildComponents() {
   FHookDock = new QToolBar(this);
   FHookDock->setObjectName(QStringLiteral("FHookDock"));
   FHookDock->hide();
+  SetHookDock({FHookDock, FindAction(QStringLiteral("FAcLoadMeasurementTemplate")), {}});
 }
 
 void TLMSMainForm::BuildSidePanel() {

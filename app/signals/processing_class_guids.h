@@ -7,7 +7,7 @@
 
 namespace class_guids {
 // Analysis operations.
-constexpr QUuid IOEMI = KxGuid("{3A9F5C21-6B0E-4D7A-9E43-8C2F1B5D7A60}");
+constexpr QUuid IOEMI = KxGuid("{A7832DC4-E21F-47BC-8F26-5F3F967DEBBC}");
 constexpr QUuid IOPhaseDiff = KxGuid("{8E14B0D7-2F5A-4C69-B3E8-71D0A6C9F241}");
 constexpr QUuid IOFilterIIR = KxGuid("{309C7112-B43D-46C2-B82C-87EBFE14403F}");
 // Serial protocol decoders.

@@ -105,7 +105,7 @@ TEST(ClassRegistrations, RowsResolveThroughTheCatalogueInTableOrder) {
   EXPECT_EQ(NamesOf(ResolveSignalClassRows(SourceAndProcessingRows(), kNeither)),
             "TSourceSignalGenerator TIOGainOffset TIOLog TIOLowPass TIOFilterIIR TIOIdealFilter "
             "TIONoiseReductor TIOResample TIOWindow TIOMemHoldExtern TIODutyCycle TIOPhaseDiff TIOFFT TIOPSD "
-            "TIOCrankshaftAngle TIORPM TIOSPI");
+            "TIOEMI TIOCrankshaftAngle TIORPM TIOSPI");
   EXPECT_EQ(NamesOf(ResolveSignalClassRows(ClassOnlyRows(), kNeither)), "TIOMemHold2 TIOMemHold3 ioSlice.TIOSlice");
   EXPECT_EQ(ResolveSignalClassRows(SourceAndProcessingRows(), kNeither)[1].Class, &SignalClassOf<TIOGainOffset>());
 }
