@@ -154,6 +154,27 @@ KORVEX_EXPORT korvex_nw_status korvex_nw_connection_send_message(korvex_nw_conne
 KORVEX_EXPORT korvex_nw_status korvex_nw_connection_send_message_and_wait_for_response(
     korvex_nw_connection* connection, const korvex_nw_message* request, korvex_nw_message** reply,
     double timeout);
+/* Says where the next bytes of an awaited reply's payload go, so that a
+ * large payload lands in the caller's memory without a copy. Asked on the
+ * socket thread at the payload's start and again each time the bytes it
+ * placed have arrived: kept and kept_size are the payload bytes kept in the
+ * message so far (valid during the call), remaining the payload bytes still
+ * to come (never 0). It returns how many of the next bytes go to
+ * *destination, caller memory the library fills, or with *destination left
+ * null into the message; a count above remaining is cut to it, and 0 keeps
+ * the rest in the message without asking again. It must not block, throw or
+ * call the library. */
+typedef uint32_t (*korvex_nw_payload_placement_callback)(void* user_data, const void* kept,
+                                                         uint32_t kept_size, uint32_t remaining,
+                                                         void** destination);
+/* As korvex_nw_connection_send_message_and_wait_for_response, with the
+ * reply's payload placed as the callback says; the reply then holds only the
+ * kept bytes. The callback is called and caller memory written only until
+ * this call returns, whatever its status; the rest of a reply that was being
+ * placed then is read and dropped. */
+KORVEX_EXPORT korvex_nw_status korvex_nw_connection_send_message_and_wait_for_placed_response(
+    korvex_nw_connection* connection, const korvex_nw_message* request, korvex_nw_message** reply,
+    double timeout, korvex_nw_payload_placement_callback placement, void* user_data);
 /* The text stays valid while the connection handle lives. */
 KORVEX_EXPORT korvex_nw_status korvex_nw_connection_get_remote_address(
     korvex_nw_connection* connection, const char** address);

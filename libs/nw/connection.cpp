@@ -21,6 +21,10 @@ namespace {
 // Payloads are read in steps of this size, so a header announcing a large
 // payload costs memory only as its bytes arrive.
 constexpr std::size_t kReadStep = 1024 * 1024;
+// A placed payload wakes the socket thread only once this much of it (or all that is still to
+// come, if less) is there instead of for every packet: a wake-up costs more than copying what one
+// packet brings.
+constexpr uint64_t kPlacedWake = 1024 * 1024;
 // Longer waits are cut to this; no reply takes a day.
 constexpr double kLongestWait = 86400.0;
 
@@ -70,7 +74,10 @@ void ConnectionState::connectResolved(const tcp::resolver::results_type& endpoin
   asio::async_connect(*socket_, endpoints,
                       [self = shared_from_this()](const boost::system::error_code& error,
                                                   const tcp::endpoint& endpoint) {
-                        if (error) return self->finishConnect(connectStatus(error));
+                        boost::system::error_code failed = error;
+                        // Placed payloads are read by hand, as far as the socket has bytes.
+                        if (!failed) self->socket_->non_blocking(true, failed);
+                        if (failed) return self->finishConnect(connectStatus(failed));
                         {
                           std::lock_guard lock(self->lock_);
                           self->open_ = true;
@@ -113,12 +120,16 @@ void ConnectionState::readHeader() {
                      if (!header) return self->lose();
                      self->header_ = *header;
                      self->payload_.clear();
+                     self->placing_ = header->length != 0 ? self->placementFor(header->requestId) : nullptr;
+                     self->placed_ = 0;
+                     self->segmentLeft_ = 0;
                      if (header->length != 0) return self->readPayload();
                      self->guarded([&] { self->deliver(); });
                    });
 }
 
 void ConnectionState::readPayload() {
+  if (placing_) return readPlacedPayload();
   const std::size_t have = payload_.size();
   const std::size_t step = std::min<std::size_t>(header_.length - have, kReadStep);
   guarded([&] {
@@ -134,6 +145,82 @@ void ConnectionState::readPayload() {
                        self->guarded([&] { self->deliver(); });
                      });
   });
+}
+
+std::shared_ptr<Placement> ConnectionState::placementFor(uint32_t requestId) {
+  std::lock_guard lock(lock_);
+  const auto waiter = requestId != 0 ? waiters_.find(requestId) : waiters_.end();
+  return waiter != waiters_.end() ? waiter->second->placement : nullptr;
+}
+
+void ConnectionState::readPlacedPayload() {
+  const uint64_t received = payload_.size() + placed_;
+  if (received == header_.length) return guarded([&] { deliver(); });
+  if (segmentLeft_ == 0) askPlacement(header_.length - received);
+  if (segment_ != nullptr) return awaitPlacedBytes();
+  const std::size_t have = payload_.size();
+  const std::size_t step = std::min<uint64_t>(segmentLeft_, kReadStep);
+  guarded([&] {
+    payload_.resize(have + step);
+    asio::async_read(*socket_, asio::buffer(payload_.data() + have, step), wholeTransfer,
+                     [self = shared_from_this(), step](const boost::system::error_code& error, std::size_t) {
+                       if (error) return self->lose();
+                       self->segmentLeft_ -= step;
+                       self->readPlacedPayload();
+                     });
+  });
+}
+
+void ConnectionState::askPlacement(uint64_t remaining) {
+  void* destination = nullptr;
+  uint32_t count = 0;
+  {
+    std::lock_guard hold(placing_->using_);
+    if (!placing_->ended)
+      count = placing_->callback(placing_->user, payload_.data(), uint32_t(payload_.size()), uint32_t(remaining),
+                                 &destination);
+  }
+  // Nothing more to place: the rest is kept (and dropped with the frame once its caller is gone).
+  if (count == 0) destination = nullptr;
+  segment_ = static_cast<uint8_t*>(destination);
+  segmentLeft_ = count == 0 ? remaining : std::min<uint64_t>(count, remaining);
+}
+
+void ConnectionState::setLowWatermark(uint64_t bytes) {
+  if (bytes == lowWatermark_) return;
+  boost::system::error_code failed;
+  // Without it the socket thread merely wakes more often.
+  socket_->set_option(asio::socket_base::receive_low_watermark(int(bytes)), failed);
+  lowWatermark_ = failed ? 0 : bytes;
+}
+
+void ConnectionState::awaitPlacedBytes() {
+  setLowWatermark(std::min(segmentLeft_, kPlacedWake));
+  socket_->async_wait(tcp::socket::wait_read, [self = shared_from_this()](const boost::system::error_code& error) {
+    if (error) return self->lose();
+    self->fillPlacedBytes();
+  });
+}
+
+void ConnectionState::fillPlacedBytes() {
+  boost::system::error_code error;
+  {
+    std::lock_guard hold(placing_->using_);
+    // A caller that has gone gets nothing more; what it was to get is kept and dropped.
+    if (placing_->ended) segment_ = nullptr;
+    while (segment_ != nullptr && segmentLeft_ > 0) {
+      const std::size_t n = socket_->read_some(asio::buffer(segment_, std::size_t(segmentLeft_)), error);
+      if (error) break;
+      segment_ += n;
+      segmentLeft_ -= n;
+      placed_ += n;
+    }
+  }
+  if (error == asio::error::would_block) return awaitPlacedBytes();
+  // Kept bytes and the next frames are read as they come.
+  setLowWatermark(1);
+  if (error) return lose();
+  readPlacedPayload();
 }
 
 void ConnectionState::continueReading() {
@@ -172,7 +259,10 @@ void ConnectionState::deliver() {
   message->empty = (header_.flags & kFlagEmpty) != 0;
   message->data = std::move(payload_);
   payload_ = {};
-  if (!replyToWaiter(message)) postEvent(std::move(message));
+  // A placed reply that nobody awaits any more lacks its placed bytes: it is dropped.
+  const bool placed = placing_ != nullptr;
+  placing_.reset();
+  if (!replyToWaiter(message) && !placed) postEvent(std::move(message));
   continueReading();
 }
 
@@ -320,10 +410,19 @@ korvex_nw_status ConnectionState::send(std::vector<uint8_t> frame) {
 }
 
 korvex_nw_status ConnectionState::request(std::vector<uint8_t> frame, korvex_nw_message** reply,
-                                          double timeout) {
+                                          double timeout, const std::shared_ptr<Placement>& placement) {
   if (!std::isfinite(timeout) || timeout <= 0) return KORVEX_NW_ERROR_INVALID_ARGUMENT;
   const auto limit = std::chrono::duration<double>(std::min(timeout, kLongestWait));
   auto waiter = std::make_shared<Waiter>();
+  waiter->placement = placement;
+  // On every way out, after lock_ is let go: waits for a placement running on the socket
+  // thread, and allows no further one.
+  const auto endPlacement = [](Placement* p) {
+    if (p == nullptr) return;
+    std::lock_guard hold(p->using_);
+    p->ended = true;
+  };
+  const std::unique_ptr<Placement, decltype(endPlacement)> placementEnds(placement.get(), endPlacement);
   std::unique_lock lock(lock_);
   if (!open_) return KORVEX_NW_ERROR_CONNECTION_ALREADY_STOPPED;
   const uint32_t id = nextId_++;

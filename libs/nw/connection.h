@@ -22,6 +22,16 @@
 
 namespace korvex::nw {
 
+// Where an awaited reply's payload goes, as its caller said; the caller ends it when its call
+// returns, and from then on nothing is placed.
+struct Placement {
+  korvex_nw_payload_placement_callback callback = nullptr;
+  void* user = nullptr;
+  // Held while the socket thread asks the callback or fills caller memory.
+  std::mutex using_;
+  bool ended = false;
+};
+
 class ConnectionState : public Closable, public std::enable_shared_from_this<ConnectionState> {
  public:
   ConnectionState(const std::shared_ptr<Runtime>& runtime, korvex_nw_connect_callback callback,
@@ -35,7 +45,7 @@ class ConnectionState : public Closable, public std::enable_shared_from_this<Con
   static std::vector<uint8_t> frameOf(const korvex_nw_message& message);
   korvex_nw_status send(std::vector<uint8_t> frame);
   korvex_nw_status request(std::vector<uint8_t> frame, korvex_nw_message** reply,
-                           double timeout);
+                           double timeout, const std::shared_ptr<Placement>& placement = nullptr);
   korvex_nw_status remoteAddress(const char** address);
   korvex_nw_status remotePort(uint16_t* port);
   // The caller let go: no more events, and the socket closes.
@@ -49,12 +59,21 @@ class ConnectionState : public Closable, public std::enable_shared_from_this<Con
     bool done = false;
     korvex_nw_status status = KORVEX_NW_OK;
     std::unique_ptr<korvex_nw_message> reply;
+    std::shared_ptr<Placement> placement;
   };
 
   void connectResolved(const boost::asio::ip::tcp::resolver::results_type& endpoints);
   void finishConnect(korvex_nw_status status);
   void readHeader();
   void readPayload();
+  // The payload of a reply whose waiter places it: kept bytes as usual, placed ones straight
+  // from the socket into the caller's memory.
+  void readPlacedPayload();
+  void askPlacement(uint64_t remaining);
+  void awaitPlacedBytes();
+  void setLowWatermark(uint64_t bytes);
+  void fillPlacedBytes();
+  std::shared_ptr<Placement> placementFor(uint32_t requestId);
   // The next frame, unless the undelivered messages are past their limits.
   void continueReading();
   void deliver();
@@ -88,6 +107,14 @@ class ConnectionState : public Closable, public std::enable_shared_from_this<Con
   std::array<uint8_t, kHeaderSize> headerBytes_{};
   FrameHeader header_;
   PayloadBytes payload_;
+  // The frame's placement, if its waiter gave one: the bytes placed so far, and where the next
+  // segmentLeft_ bytes go (null: into the message).
+  std::shared_ptr<Placement> placing_;
+  uint64_t placed_ = 0;
+  uint8_t* segment_ = nullptr;
+  uint64_t segmentLeft_ = 0;
+  // The socket's receive low watermark as last set; 0 when unknown.
+  uint64_t lowWatermark_ = 1;
 
   std::mutex lock_;
   std::condition_variable replied_;

@@ -31,6 +31,21 @@ korvex_nw_status frameOf(const korvex_nw_message* message, std::vector<uint8_t>&
   return live ? KORVEX_NW_OK : KORVEX_NW_ERROR_INVALID_HANDLE;
 }
 
+korvex_nw_status awaitReply(korvex_nw_connection* connection, const korvex_nw_message* request,
+                            korvex_nw_message** reply, double timeout,
+                            const std::shared_ptr<korvex::nw::Placement>& placement) {
+  std::shared_ptr<ConnectionState> state;
+  if (const auto status = stateOf(connection, state)) return status;
+  if (request == nullptr || reply == nullptr) return KORVEX_NW_ERROR_NULLPTR;
+  try {
+    std::vector<uint8_t> frame;
+    if (const auto status = frameOf(request, frame)) return status;
+    return state->request(std::move(frame), reply, timeout, placement);
+  } catch (const std::exception&) {
+    return KORVEX_NW_ERROR_UNSUCCESSFUL;
+  }
+}
+
 }  // namespace
 
 extern "C" KORVEX_EXPORT korvex_nw_status korvex_nw_client_connect_legacy(
@@ -79,13 +94,18 @@ extern "C" KORVEX_EXPORT korvex_nw_status korvex_nw_connection_send_message(
 extern "C" KORVEX_EXPORT korvex_nw_status korvex_nw_connection_send_message_and_wait_for_response(
     korvex_nw_connection* connection, const korvex_nw_message* request, korvex_nw_message** reply,
     double timeout) {
-  std::shared_ptr<ConnectionState> state;
-  if (const auto status = stateOf(connection, state)) return status;
-  if (request == nullptr || reply == nullptr) return KORVEX_NW_ERROR_NULLPTR;
+  return awaitReply(connection, request, reply, timeout, nullptr);
+}
+
+extern "C" KORVEX_EXPORT korvex_nw_status korvex_nw_connection_send_message_and_wait_for_placed_response(
+    korvex_nw_connection* connection, const korvex_nw_message* request, korvex_nw_message** reply,
+    double timeout, korvex_nw_payload_placement_callback placement, void* user_data) {
+  if (placement == nullptr) return KORVEX_NW_ERROR_NULLPTR;
   try {
-    std::vector<uint8_t> frame;
-    if (const auto status = frameOf(request, frame)) return status;
-    return state->request(std::move(frame), reply, timeout);
+    auto placing = std::make_shared<korvex::nw::Placement>();
+    placing->callback = placement;
+    placing->user = user_data;
+    return awaitReply(connection, request, reply, timeout, placing);
   } catch (const std::exception&) {
     return KORVEX_NW_ERROR_UNSUCCESSFUL;
   }

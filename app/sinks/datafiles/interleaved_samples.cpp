@@ -7,12 +7,14 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace {
 
-constexpr int64_t kBlockSamples = 8192;
-constexpr int64_t kInterleaveBytes = 65536;
+// Output is encoded into one buffer and written from it this much at a time: few system calls,
+// and the chunk is still in the cache when the system copies it.
+constexpr int64_t kChunkBytes = 1048576;
 
 bool IsTypeFlag(uint32_t type) { return (type & (dtIntegerMask | dtFloatMask)) == type && (type & (type - 1)) == 0 && type; }
 
@@ -33,25 +35,35 @@ struct SourceCursor {
   bool convert = false;
   bool clampFirst = false;
   double min = 0, max = 0;
-  std::vector<char> converted;
-  const char* Block() const { return convert ? converted.data() : read; }
 };
 
-template <int Size>
-void InterleaveFixed(const std::vector<SourceCursor>& cursors, int64_t firstFrame, int64_t frames, char* out) {
-  for (int64_t f = 0; f < frames; ++f)
-    for (const SourceCursor& c : cursors) {
-      std::memcpy(out, c.Block() + (firstFrame + f) * Size, Size);
-      out += Size;
-    }
+// The next count samples of a source of another type, in the output type at out.
+void Encode(const SourceCursor& s, uint32_t outType, int64_t count, char* out) {
+  const int32_t outSize = DataTypeSize(outType);
+  if (NeedsSignFlip(s.type, outType)) {
+    std::memcpy(out, s.read, size_t(count * outSize));
+    FlipTopBits(out, count, outSize);
+  } else if (s.clampFirst) {
+    ConvertSamplesClamped(s.read, out, s.type, outType, count, s.min, s.max);
+  } else {
+    ConvertSamples(s.read, out, s.type, outType, count, s.min, s.max);
+  }
 }
 
-void Interleave(const std::vector<SourceCursor>& cursors, int32_t size, int64_t firstFrame, int64_t frames, char* out) {
+// Sample f of part k goes to frame f, place k.
+template <int Size>
+void InterleaveFixed(const std::vector<const char*>& parts, int64_t frames, char* out) {
+  const int64_t frameBytes = int64_t(parts.size()) * Size;
+  for (size_t k = 0; k < parts.size(); ++k)
+    for (int64_t f = 0; f < frames; ++f) std::memcpy(out + f * frameBytes + int64_t(k) * Size, parts[k] + f * Size, Size);
+}
+
+void Interleave(const std::vector<const char*>& parts, int32_t size, int64_t frames, char* out) {
   switch (size) {
-    case 1: return InterleaveFixed<1>(cursors, firstFrame, frames, out);
-    case 2: return InterleaveFixed<2>(cursors, firstFrame, frames, out);
-    case 4: return InterleaveFixed<4>(cursors, firstFrame, frames, out);
-    default: return InterleaveFixed<8>(cursors, firstFrame, frames, out);
+    case 1: return InterleaveFixed<1>(parts, frames, out);
+    case 2: return InterleaveFixed<2>(parts, frames, out);
+    case 4: return InterleaveFixed<4>(parts, frames, out);
+    default: return InterleaveFixed<8>(parts, frames, out);
   }
 }
 
@@ -84,39 +96,31 @@ bool WriteInterleavedSamples(TStream& stream, const TInterfaceList& sources, int
     return true;
   }
 
-  const int64_t block = std::min(count, kBlockSamples);
-  for (SourceCursor& c : cursors)
-    if (c.convert) c.converted.resize(size_t(block * outSize));
+  // Each chunk is encoded into one buffer and written from there; several sources are encoded
+  // into parts first and interleaved into the chunk, samples of the output type straight from
+  // the source.
   const int64_t n = int64_t(cursors.size());
   const int64_t frameBytes = n * outSize;
-  const int64_t framesPerWrite =
-      std::max<int64_t>(1, std::min({(kInterleaveBytes + frameBytes - 1) / frameBytes, count, kBlockSamples * n}));
-  std::vector<char> interleaved(n > 1 ? size_t(framesPerWrite * frameBytes) : 0);
-
+  const int64_t framesPerChunk = std::clamp<int64_t>(kChunkBytes / frameBytes, 1, std::max<int64_t>(count, 1));
+  const std::unique_ptr<char[]> chunk(new char[size_t(framesPerChunk * frameBytes)]);
+  const std::unique_ptr<char[]> encoded(n > 1 ? new char[size_t(framesPerChunk * frameBytes)] : nullptr);
+  std::vector<const char*> parts(static_cast<size_t>(n));
   for (int64_t done = 0; done < count;) {
-    const int64_t c = std::min(count - done, kBlockSamples);
-    for (SourceCursor& s : cursors) {
-      if (!s.convert) continue;
-      if (NeedsSignFlip(s.type, outType)) {
-        std::memcpy(s.converted.data(), s.read, size_t(c * outSize));
-        FlipTopBits(s.converted.data(), c, outSize);
-      } else if (s.clampFirst) {
-        ConvertSamplesClamped(s.read, s.converted.data(), s.type, outType, c, s.min, s.max);
+    const int64_t frames = std::min(count - done, framesPerChunk);
+    for (int64_t k = 0; k < n; ++k) {
+      SourceCursor& s = cursors[size_t(k)];
+      if (!s.convert) {
+        parts[size_t(k)] = s.read;
       } else {
-        ConvertSamples(s.read, s.converted.data(), s.type, outType, c, s.min, s.max);
+        char* to = n > 1 ? encoded.get() + k * framesPerChunk * outSize : chunk.get();
+        Encode(s, outType, frames, to);
+        parts[size_t(k)] = to;
       }
+      s.read += frames * s.size;
     }
-    if (n == 1) {
-      stream.WriteBuffer(cursors[0].Block(), c * outSize);
-    } else {
-      for (int64_t f = 0; f < c; f += framesPerWrite) {
-        const int64_t frames = std::min(framesPerWrite, c - f);
-        Interleave(cursors, outSize, f, frames, interleaved.data());
-        stream.WriteBuffer(interleaved.data(), frames * frameBytes);
-      }
-    }
-    for (SourceCursor& s : cursors) s.read += c * s.size;
-    done += c;
+    if (n > 1) Interleave(parts, outSize, frames, chunk.get());
+    stream.WriteBuffer(chunk.get(), frames * frameBytes);
+    done += frames;
   }
   return true;
 }

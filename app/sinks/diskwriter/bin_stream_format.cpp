@@ -46,6 +46,7 @@ bool TBINStreamFormat::WriteDataSet(int32_t AIndex) {
   TInterfaceList sources;
   int64_t count = 0;
   if (!file || !SourcesToWrite(AIndex, sources, count)) return false;
+  file->Reserve(DataSetBytes(AIndex, DataTypeSize(FOutputDataType)));
   return file->WriteBlock([&] {
     file->Stream().Seek(file->Stream().Size());
     return WriteInterleavedSamples(file->Stream(), sources, 0, count, FOutputDataType, true);

@@ -110,8 +110,10 @@ void TBlockWriteStream::WriteBeforeTail(int64_t position, const char* bytes, int
 void TBlockWriteStream::WriteTail(int64_t position, const char* bytes, int64_t count) {
   const size_t offset = size_t(position - FFileSize);
   // A write past the end leaves zeros between, as the file would.
-  if (FTail.size() < offset + size_t(count)) FTail.resize(offset + size_t(count), 0);
-  std::memcpy(FTail.data() + offset, bytes, size_t(count));
+  if (FTail.size() < offset) FTail.resize(offset, 0);
+  const size_t overwritten = std::min(FTail.size() - offset, size_t(count));
+  std::memcpy(FTail.data() + offset, bytes, overwritten);
+  FTail.insert(FTail.end(), bytes + overwritten, bytes + count);
   if (FTail.size() >= kTailBytes) FlushTail();
 }
 

@@ -53,6 +53,16 @@ TStreamFile::TStreamFile(const QString& finalName, bool useTemporary) : FFinalNa
   }
   FStream = StreamFileFactory()(FWrittenName);
   FBlock = std::make_unique<TBlockWriteStream>(*FStream);
+  FReserveHandle = ::open(QFile::encodeName(FWrittenName).constData(), O_WRONLY | O_CLOEXEC);
+}
+
+void TStreamFile::Reserve(int64_t bytes) {
+  if (FReserveHandle >= 0 && bytes > 0) ::fallocate(FReserveHandle, FALLOC_FL_KEEP_SIZE, FBlock->Size(), bytes);
+}
+
+void TStreamFile::CloseReserveHandle() {
+  if (FReserveHandle >= 0) ::close(FReserveHandle);
+  FReserveHandle = -1;
 }
 
 TStreamFile::~TStreamFile() {
@@ -128,6 +138,7 @@ void TStreamFile::CutBack() {
 void TStreamFile::Close() {
   if (!FStream) return;
   if (FInBlock) CutBack();
+  CloseReserveHandle();
   std::unique_ptr<TStream> stream = std::move(FStream);
   std::exception_ptr failure;
   try {
@@ -143,6 +154,7 @@ void TStreamFile::Close() {
 }
 
 void TStreamFile::Discard() {
+  CloseReserveHandle();
   FBlock.reset();
   FStream.reset();
   QFile::remove(FWrittenName);

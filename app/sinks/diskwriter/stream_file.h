@@ -41,6 +41,10 @@ class TStreamFile {
   // (length and every word patched through PatchWord or kept with KeepWord) and the result is
   // false; a false result of write counts as a failure too.
   bool WriteBlock(const std::function<bool()>& write);
+  // Reserves room on the medium for the next bytes past the end, so that the file system maps
+  // them at once instead of page by page as they are written; the file's size does not change.
+  // Best effort: where it is not supported, writing works as well.
+  void Reserve(int64_t bytes);
   // Overwrites the 32-bit little-endian word at position, remembering the old one for a cut-back.
   void PatchWord(int64_t position, uint32_t value);
   uint32_t ReadWord(int64_t position);
@@ -56,11 +60,14 @@ class TStreamFile {
 
  private:
   void CutBack();
+  void CloseReserveHandle();
 
   QString FFinalName;
   QString FWrittenName;
   std::unique_ptr<TStream> FStream;
   std::unique_ptr<TBlockWriteStream> FBlock;
+  // A descriptor of the written file for Reserve; -1 without one.
+  int FReserveHandle = -1;
   bool FInBlock = false;
   bool FFailed = false;
   int64_t FBlockStart = 0;

@@ -1,8 +1,8 @@
 // The data path of the network oscilloscope: the server's notifications on
 // the event loop and the device level's reads.
 #include <algorithm>
-#include <cstring>
 
+#include "network/block_data_placement.h"
 #include "network/kxiss_codes.h"
 #include "network/oscilloscope_kxiss.h"
 #include "network/request_cycle.h"
@@ -104,7 +104,11 @@ uint32_t HardwareOscilloscopeKXISS::getBlockData(void** buffers, uint16_t channe
                                                  uint32_t length) {
   try {
     std::vector<bool> wanted(channelCount);
-    for (uint16_t i = 0; i < channelCount; ++i) wanted[i] = buffers[i] != nullptr;
+    std::vector<uint64_t> sampleSizes(channelCount);
+    for (uint16_t i = 0; i < channelCount; ++i) {
+      wanted[i] = buffers[i] != nullptr;
+      sampleSizes[i] = dataRawTypeSize(getDataRawType(i));
+    }
     DataPacker payload;
     // The server counts positions in 32 bits; a later one cannot be asked.
     if (start > 0xFFFFFFFFu) return 0;
@@ -112,22 +116,14 @@ uint32_t HardwareOscilloscopeKXISS::getBlockData(void** buffers, uint16_t channe
     payload.writeU32(length);
     payload.writeU16(channelCount);
     payload.writeBitVector(wanted);
-    const auto reply = sendRequest(connection(), KXISSScpGetData, &payload);
+    // The device level sized each buffer for `length` samples; the samples
+    // arrive there straight from the socket.
+    BlockDataPlacement placement(buffers, std::move(sampleSizes), length);
+    const auto reply = sendPlacedRequest(connection(), KXISSScpGetData, payload, &BlockDataPlacement::place, &placement);
     if (reply->isError()) return 0;
-    SampleRecordReader records(reply->unpacker());
-    // The device level sized each buffer for `length` samples, and what a
-    // record does not hold was not delivered.
-    const uint32_t limit = std::min(records.sampleCount(), length);
-    uint32_t delivered = limit;
-    for (uint16_t i = 0; i < records.recordCount() && i < channelCount; ++i) {
-      const auto data = records.next();
-      const uint64_t size = dataRawTypeSize(getDataRawType(i));
-      if (data.empty() || buffers[i] == nullptr || size == 0) continue;
-      const auto copied = uint32_t(std::min<uint64_t>(limit, data.size() / size));
-      if (copied != 0) std::memcpy(buffers[i], data.data(), std::size_t(copied * size));
-      delivered = std::min(delivered, copied);
-    }
-    return delivered;
+    DataUnpacker kept = reply->unpacker();
+    const auto keptSize = uint32_t(kept.remaining());
+    return placement.delivered(kept.viewRaw(keptSize).data(), keptSize);
   } catch (const std::exception&) {
     return 0;
   }

@@ -53,6 +53,16 @@ std::unique_ptr<Message> sendRequest(Korvex::Network::Connection& connection, ui
   return await(connection, command, *newRequest(command, payload.data(), uint32_t(payload.size())));
 }
 
+std::unique_ptr<Message> sendPlacedRequest(Korvex::Network::Connection& connection, uint32_t command,
+                                           const DataPacker& payload, korvex_nw_payload_placement_callback placement,
+                                           void* user) {
+  const auto request = newRequest(command, &payload);
+  korvex_nw_message* reply = nullptr;
+  throwNetworkError(korvex_nw_connection_send_message_and_wait_for_placed_response(
+      connection.handle(), request->handle(), &reply, requestTimeout(command), placement, user));
+  return std::make_unique<Message>(reply);
+}
+
 void sendWithoutWaiting(Korvex::Network::Connection& connection, uint32_t command, const DataPacker* payload) {
   const auto request = newRequest(command, payload);
   throwNetworkError(korvex_nw_connection_send_message(connection.handle(), request->handle()));

@@ -25,6 +25,12 @@ std::unique_ptr<Korvex::Network::Message> sendRequest(Korvex::Network::Connectio
 // The same with raw payload bytes; throws std::length_error past 32 bits.
 std::unique_ptr<Korvex::Network::Message> sendRequest(Korvex::Network::Connection& connection, uint32_t command,
                                                       std::span<const uint8_t> payload);
+// The same with the reply's payload placed as the callback says, straight
+// into the caller's memory.
+std::unique_ptr<Korvex::Network::Message> sendPlacedRequest(Korvex::Network::Connection& connection, uint32_t command,
+                                                            const DataPacker& payload,
+                                                            korvex_nw_payload_placement_callback placement,
+                                                            void* user);
 // For requests whose reply comes back as a message event.
 void sendWithoutWaiting(Korvex::Network::Connection& connection, uint32_t command,
                         const DataPacker* payload = nullptr);

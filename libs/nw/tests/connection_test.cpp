@@ -373,6 +373,138 @@ TEST_F(Connection, APeerThatEndsItsReceivingSideStillDelivers) {
   korvex_nw_message_delete(message);
 }
 
+// A placement that keeps a head, places a run into caller memory, and keeps
+// what follows; it records what the library told it at each question.
+struct HeadRunTail {
+  uint32_t head = 0;
+  uint32_t run = 0;
+  uint8_t* into = nullptr;
+  int asked = 0;
+  std::vector<std::pair<uint32_t, uint32_t>> questions;  // kept size, remaining
+
+  static uint32_t place(void* user, const void*, uint32_t keptSize, uint32_t remaining, void** destination) {
+    auto* self = static_cast<HeadRunTail*>(user);
+    self->questions.emplace_back(keptSize, remaining);
+    switch (self->asked++) {
+      case 0: return self->head;
+      case 1:
+        *destination = self->into;
+        return self->run;
+      default: return 0;
+    }
+  }
+};
+
+// Placed bytes land in the caller's memory and only the kept ones in the
+// reply, however the placement cuts the payload.
+TEST_F(Connection, APlacedReplyPutsItsBytesWhereThePlacementSays) {
+  constexpr uint32_t kRun = 3'000'000;
+  std::vector<uint8_t> payload(8 + kRun + 5);
+  for (std::size_t i = 0; i < payload.size(); ++i) payload[i] = uint8_t(i * 7 + i / 251);
+  const auto bytesOf = [&](std::size_t from, std::size_t to) {
+    return std::vector<uint8_t>(payload.begin() + std::ptrdiff_t(from), payload.begin() + std::ptrdiff_t(to));
+  };
+  struct Case {
+    const char* what;
+    uint32_t head, run;
+    std::vector<uint8_t> kept, placed;
+    std::vector<std::pair<uint32_t, uint32_t>> questions;
+  };
+  const uint32_t all = uint32_t(payload.size());
+  const Case cases[] = {
+      {"head, run and tail", 8, kRun, [&] {
+         auto k = bytesOf(0, 8);
+         const auto tail = bytesOf(8 + kRun, all);
+         k.insert(k.end(), tail.begin(), tail.end());
+         return k;
+       }(), bytesOf(8, 8 + kRun), {{0, all}, {8, all - 8}, {8, 5}}},
+      {"a run beyond the payload is cut to it", 0, 0xFFFFFFFFu, {}, bytesOf(0, all), {{0, all}}},
+      {"nothing placed", 0, 0, bytesOf(0, all), {}, {{0, all}}},
+  };
+  LoopbackServer server;
+  server.on(0x30, Reply::data(payload));
+  korvex_nw_connection* connection = connectTo(server.url());
+  ASSERT_NE(connection, nullptr);
+  const ConnectionGuard guard{connection};
+  for (const Case& c : cases) {
+    std::vector<uint8_t> memory(payload.size(), 0xEE);
+    // A head of 0 asks for no kept bytes first: the run comes at once.
+    HeadRunTail placement{c.head, c.run, memory.data(), c.head == 0 ? 1 : 0, {}};
+    korvex_nw_message* message = request(0x30, {});
+    korvex_nw_message* reply = nullptr;
+    ASSERT_EQ(korvex_nw_connection_send_message_and_wait_for_placed_response(connection, message, &reply, 5.0,
+                                                                            HeadRunTail::place, &placement),
+              0)
+        << c.what;
+    EXPECT_EQ(payloadOf(reply), c.kept) << c.what;
+    memory.resize(c.placed.size());
+    EXPECT_EQ(memory, c.placed) << c.what;
+    EXPECT_EQ(placement.questions, c.questions) << c.what;
+    korvex_nw_message_delete(reply);
+    korvex_nw_message_delete(message);
+  }
+  korvex_nw_message* message = request(0x30, {});
+  korvex_nw_message* reply = nullptr;
+  EXPECT_EQ(korvex_nw_connection_send_message_and_wait_for_placed_response(connection, message, &reply, 5.0,
+                                                                          nullptr, nullptr),
+            KORVEX_NW_ERROR_NULLPTR);
+  korvex_nw_message_delete(message);
+}
+
+// A call that ends inside a placed payload, by its time limit or by the loss
+// of the connection, leaves the caller's memory alone from then on; after a
+// time limit the rest of the reply is dropped and the connection carries on.
+TEST_F(Connection, APlacedReplyNeverWritesAfterItsCallReturned) {
+  enum class Ending { TimeLimit, Loss };
+  constexpr uint32_t kPayload = 4'000'000;
+  for (const Ending ending : {Ending::TimeLimit, Ending::Loss}) {
+    const char* what = ending == Ending::TimeLimit ? "time limit" : "loss";
+    LoopbackServer server;
+    server.on(0x31, Reply::none());
+    server.on(0x32, Reply::data({6}));
+    korvex_nw_connection* connection = connectTo(server.url());
+    ASSERT_NE(connection, nullptr) << what;
+    const ConnectionGuard guard{connection};
+    EventLog log;
+    korvex_nw_connection_set_event_callback(connection, EventLog::callback, &log);
+    std::vector<uint8_t> memory(kPayload, 0);
+    HeadRunTail placement{0, kPayload, memory.data(), 1, {}};
+    // The first request of a connection has id 1; its reply comes by hand, half at first.
+    const auto header = encodeHeader({0, 0, 0x31, 1, kPayload});
+    std::vector<uint8_t> firstHalf(header.begin(), header.end());
+    firstHalf.resize(firstHalf.size() + kPayload / 2, 0x11);
+    std::thread server_side([&] {
+      if (!server.waitForRequests(0, 1, kWait)) return;
+      server.writeRaw(0, firstHalf);
+      if (ending == Ending::Loss) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        server.close(0);
+      }
+    });
+    korvex_nw_message* message = request(0x31, {});
+    korvex_nw_message* reply = nullptr;
+    const auto status = korvex_nw_connection_send_message_and_wait_for_placed_response(
+        connection, message, &reply, ending == Ending::TimeLimit ? 0.5 : 5.0, HeadRunTail::place, &placement);
+    server_side.join();
+    korvex_nw_message_delete(message);
+    EXPECT_EQ(status, ending == Ending::TimeLimit ? KORVEX_NW_ERROR_TIMEOUT : KORVEX_NW_ERROR_CONNECTION_ALREADY_STOPPED)
+        << what;
+    EXPECT_EQ(reply, nullptr) << what;
+    // Whatever the library wrote so far, from now on the memory is the caller's.
+    std::fill(memory.begin(), memory.end(), uint8_t(0xEE));
+    if (ending == Ending::TimeLimit) {
+      server.writeRaw(0, std::vector<uint8_t>(kPayload / 2, 0x22));
+      korvex_nw_message* next = request(0x32, {});
+      ASSERT_EQ(korvex_nw_connection_send_message_and_wait_for_response(connection, next, &reply, 5.0), 0) << what;
+      EXPECT_EQ(payloadOf(reply), std::vector<uint8_t>{6}) << what;
+      korvex_nw_message_delete(reply);
+      korvex_nw_message_delete(next);
+      EXPECT_FALSE(log.waitFor(1, std::chrono::milliseconds(200))) << what << ": the cut reply is dropped, not an event";
+    }
+    EXPECT_EQ(std::count(memory.begin(), memory.end(), uint8_t(0xEE)), std::ptrdiff_t(kPayload)) << what;
+  }
+}
+
 TEST_F(Connection, AnAnnouncedPayloadCostsMemoryOnlyAsItsBytesArrive) {
   LoopbackServer server;
   korvex_nw_connection* connection = connectTo(server.url());

@@ -3,6 +3,7 @@
 
 #include "core/iff/iff_helper.h"
 #include "core/iff/iff_stream.h"
+#include "core/routines/sample_conversion.h"
 #include "core/routines/stream_types.h"
 #include "sinks/diskwriter/bin_stream_format.h"
 #include "sinks/diskwriter/csv_stream_format.h"
@@ -10,6 +11,7 @@
 #include "sinks/diskwriter/tests/stream_file_walkers.h"
 #include "sinks/diskwriter/wav_stream_format.h"
 
+#include <cmath>
 #include <numeric>
 
 namespace {
@@ -96,6 +98,81 @@ TEST_F(StreamFormats, BinaryRefusesCommonSourcesOfDifferentLengths) {
   EXPECT_EQ(w->GetSourceCount(), 0);
   ProcessMessages();
   EXPECT_EQ(messages.size(), 1);
+}
+
+// Float64 samples (beyond the range and NaN among them) in blocks longer than the encoder writes at
+// a time, continued by short ones: every code in the files is the one its sample converts to on
+// its own, in one file per source and interleaved in a common file, where an Int16 source passes
+// unchanged beside the converted ones.
+TEST_F(StreamFormats, BinaryFilesHoldEachSamplesOwnCode) {
+  struct Case {
+    const char* what;
+    bool allInOne;
+    std::vector<uint32_t> types;
+  };
+  const Case cases[] = {
+      {"a file per source", false, {dtFloat64, dtFloat64}},
+      {"one common file", true, {dtFloat64, dtInt16, dtFloat64}},
+  };
+  const int64_t blocks[] = {700001, 3, 300000};
+  const uint32_t changes[] = {kFirstBlock, kNextBlock, kLastBlock};
+  const auto sample = [](int64_t i, size_t k) {
+    return i % 1000 == 7 ? std::nan("") : 40000 * std::sin(double(i) * 0.01 + double(k));
+  };
+  for (const Case& c : cases) {
+    SaveTarget folder;
+    auto w = made(ComPtr<TSinkDiskWriter>(NewObject<TSinkDiskWriter>(nullptr)));
+    for (int32_t i = 0; i < w->FormatCount(); ++i)
+      if (w->FormatClass(i).FileTypeID == 3) w->SetFormatIndex(i);
+    w->SetBaseFileName(folder.Path(QStringLiteral("meas")));
+    static_cast<TBINStreamFormat*>(w->StreamFormat())->SetOutputDataType(dtInt16);
+    w->SetAllSourcesInOne(c.allInOne);
+    std::vector<ComPtr<TBufferSource>> sources;
+    for (uint32_t type : c.types) {
+      sources.push_back(made(BufferSource(std::vector<int16_t>{}, type, -32768, 32767)));
+      w->ConnectSource(sources.back().get());
+    }
+    // What each source's file part should hold: the codes of all its blocks in order.
+    std::vector<std::vector<int16_t>> expected(sources.size());
+    int64_t first = 0;
+    for (size_t b = 0; b < std::size(blocks); ++b) {
+      for (size_t k = 0; k < sources.size(); ++k) {
+        TBufferSource& s = *sources[k];
+        const int32_t size = c.types[k] == dtInt16 ? 2 : 8;
+        s.bytes.assign(size_t(blocks[b] * size), 0);
+        for (int64_t i = 0; i < blocks[b]; ++i) {
+          int16_t code = int16_t(first + i);
+          if (size == 8) {
+            const double v = sample(first + i, k);
+            std::memcpy(s.bytes.data() + i * 8, &v, 8);
+            ASSERT_TRUE(ConvertSamplesClamped(&v, &code, dtFloat64, dtInt16, 1, -32768, 32767));
+          } else {
+            std::memcpy(s.bytes.data() + i * 2, &code, 2);
+          }
+          expected[k].push_back(code);
+        }
+        s.SetDataSize(blocks[b]);
+        Deliver(&s, changes[b]);
+      }
+      first += blocks[b];
+    }
+    w->CloseFiles();
+    w->DisconnectSources();
+    const QStringList files = folder.Entries();
+    ASSERT_EQ(files.size(), c.allInOne ? 1 : qsizetype(sources.size())) << c.what;
+    std::vector<QByteArray> written;
+    for (const QString& f : files) written.push_back(folder.Read(f));
+    for (size_t k = 0; k < sources.size(); ++k) {
+      const QByteArray& file = written[c.allInOne ? 0 : k];
+      const size_t stride = c.allInOne ? sources.size() : 1, place = c.allInOne ? k : 0;
+      ASSERT_EQ(size_t(file.size()), expected[k].size() * stride * 2) << c.what;
+      for (size_t i = 0; i < expected[k].size(); ++i) {
+        int16_t code = 0;
+        std::memcpy(&code, file.constData() + (i * stride + place) * 2, 2);
+        ASSERT_EQ(code, expected[k][i]) << c.what << ", source " << k << ", sample " << i;
+      }
+    }
+  }
 }
 
 TEST_F(StreamFormats, MatGrowsOneElementPerChunk) {

@@ -106,6 +106,17 @@ TEST_F(NetworkScopeData, BlockReadsNeverDeliverMoreThanAskedOrHeld) {
        true, 4, 4},
       {"error reply", Reply::error(2), true, true, 0, 0},
       {"cut short", Reply::data({4, 0, 0, 0, 2}), true, true, 0, 0},
+      {"a record cut inside its samples", Reply::data([] {
+         auto r = records(4, {samples(1, 4), samples(1, 4)});
+         r.resize(r.size() - 3);
+         return r;
+       }()),
+       true, true, 0, 4},
+      {"a record missing", Reply::data(WireBytes().u32(4).u16(2).u16(0).u32(0).block(samples(1, 4))), true, true, 0, 4},
+      {"an odd byte in a record", Reply::data(records(4, {WireBytes().raw(samples(1, 3)).u8(9), samples(1, 4)})), true,
+       true, 3, 3},
+      {"bytes after the records", Reply::data(WireBytes().raw(records(4, {samples(1, 4), samples(1, 4)})).u32(7)), true,
+       true, 4, 4},
   };
   for (const auto& c : cases) {
     server.on(KXISSScpGetData, c.reply);
@@ -114,7 +125,7 @@ TEST_F(NetworkScopeData, BlockReadsNeverDeliverMoreThanAskedOrHeld) {
     EXPECT_EQ(buffers[0][c.copied], 0xEEEE) << c.what;
     EXPECT_EQ(buffers[1][4], 0xEEEE) << c.what;
   }
-  EXPECT_EQ(sent()[sent().size() - 5].payload,
+  EXPECT_EQ(sent()[sent().size() - 9].payload,
             std::vector<uint8_t>(WireBytes().u32(0).u32(4).u16(2).bits({false, false})));
 }
 
