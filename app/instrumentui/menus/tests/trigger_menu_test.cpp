@@ -145,6 +145,6 @@ TEST_F(TriggerMenu, NothingForAnUnknownKindOrASettingThatCannotBeSet) {
   const ComPtr<TMenuTestHW> hw = MakeMenuTestHW(1, 0, 0, {TriggerBits({ts::TimeOut})});
   QMenu menu;
   for (int32_t kind : {0, 1, 2, 3, 5, 13}) BuildTriggerMenu(&menu, Scope(hw), kind, true);
-  BuildTriggerMenu(&menu, nullptr, 4, true);
+  BuildTriggerMenu(&menu, static_cast<IInterface*>(nullptr), 4, true);
   EXPECT_TRUE(menu.actions().isEmpty());
 }
