@@ -20,9 +20,9 @@ namespace {
 using TMenuItems = std::vector<TIMenuItem*>;
 using TItemTest = std::function<bool(TIMenuItem*)>;
 
-constexpr double kFractionScale = 4503599627370496.0;  // 2^52
-constexpr double kTimeOutScale = 4294967296.0;         // 2^32
-constexpr double kTimeScale = 1099511627776.0;         // 2^40
+constexpr double kCheckFractionScale = 4503599627370496.0;  // 2^52
+constexpr double kCheckTimeOutScale = 4294967296.0;         // 2^32
+constexpr double kCheckTimeScale = 1099511627776.0;         // 2^40
 
 // The menu's own item, else its first entry, when it acts on an I.
 template <class I>
@@ -64,7 +64,7 @@ template <class I>
 TItemTest PerMilleFits(uint64_t setting, double scale) {
   return [setting, scale](TIMenuItem* item) {
     int64_t raw = 0;
-    return ReadItemSetting<I>(item, setting, raw) && std::abs(double(item->Tag) - double(raw) / kFractionScale * scale) < 0.001;
+    return ReadItemSetting<I>(item, setting, raw) && std::abs(double(item->Tag) - double(raw) / kCheckFractionScale * scale) < 0.001;
   };
 }
 
@@ -90,7 +90,7 @@ bool CheckSharedValue(const TMenuItems& items, ISettings* settings, uint64_t set
 }
 
 int64_t ChoiceOrdinal(int64_t mask) { return mask == 0 ? -1 : MaskToIndex(uint64_t(mask)); }
-int64_t Microseconds(int64_t raw) { return std::llround(double(raw) / kTimeScale * 1e6); }
+int64_t Microseconds(int64_t raw) { return std::llround(double(raw) / kCheckTimeScale * 1e6); }
 
 TItemTest ListEntryFits(ISettings* settings, uint64_t list, int64_t value) {
   return [settings, list, value](TIMenuItem* item) {
@@ -171,7 +171,7 @@ void RefreshGroup(int32_t group, const TMenuItems& items, ISettings* instrument,
       checked = CheckFirst(items, [](TIMenuItem* item) {
         int64_t raw = 0;
         return item->Tag >= -1000 && ReadItemSetting<ITrigger>(item, ts::TimeOut, raw) &&
-               item->Tag == std::llround(double(raw) / kTimeOutScale * 1000);
+               item->Tag == std::llround(double(raw) / kCheckTimeOutScale * 1000);
       });
       if (!checked) CheckLast(items, [](TIMenuItem* item) { return item->Tag < -1000; });
       return;

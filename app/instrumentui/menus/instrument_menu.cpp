@@ -23,8 +23,8 @@ constexpr uint32_t kVoltUnit = 1048740, kAmpereUnit = 1048741, kOhmUnit = 104874
 constexpr uint32_t kCouplingText = 1048687, kAutoRangeText = 1048688, kChannelsText = 1048673, kBitsText = 1048736;
 constexpr int64_t kOhmCoupling = 16;
 
-QString Eng(double x) { return FloatToEngString(x, 6, 3, 0); }
-constexpr uint64_t Bit(int n) { return uint64_t(1) << n; }
+QString MenuEng(double x) { return FloatToEngString(x, 6, 3, 0); }
+constexpr uint64_t KindBit(int n) { return uint64_t(1) << n; }
 
 struct TInstrumentKind {
   int32_t kind;
@@ -35,18 +35,18 @@ struct TInstrumentKind {
 };
 
 constexpr TInstrumentKind kInstrumentKinds[] = {
-    {1, Bit(5), 1048679, "InstrumentMode", 5},
-    {2, Bit(2), 1048674, "ChannelCount", 13},
-    {3, Bit(12), 1048683, "SampleFrequency", 1},
-    {4, Bit(15), 1048684, "DataSize", 2},
-    {5, Bit(22), 1049320, "ResolutionMode", 14},
-    {6, Bit(17), 1048837, "Resolution", 15},
-    {7, Bit(20), 1049399, "InstrumentClock", 7},
-    {8, Bit(7), 1048687, "Coupling", 3},
-    {9, Bit(8), 1048686, "Range", 4},
-    {10, Bit(8), 1048686, "Range", 4},
-    {11, Bit(12) | Bit(15), 1049490, "MeasurementTime", 17},
-    {12, Bit(12) | Bit(15), 1049275, "TimePerDiv", 18},
+    {1, KindBit(5), 1048679, "InstrumentMode", 5},
+    {2, KindBit(2), 1048674, "ChannelCount", 13},
+    {3, KindBit(12), 1048683, "SampleFrequency", 1},
+    {4, KindBit(15), 1048684, "DataSize", 2},
+    {5, KindBit(22), 1049320, "ResolutionMode", 14},
+    {6, KindBit(17), 1048837, "Resolution", 15},
+    {7, KindBit(20), 1049399, "InstrumentClock", 7},
+    {8, KindBit(7), 1048687, "Coupling", 3},
+    {9, KindBit(8), 1048686, "Range", 4},
+    {10, KindBit(8), 1048686, "Range", 4},
+    {11, KindBit(12) | KindBit(15), 1049490, "MeasurementTime", 17},
+    {12, KindBit(12) | KindBit(15), 1049275, "TimePerDiv", 18},
 };
 
 void AddSampleFrequencies(TSettingList& list, ISettings* next) {
@@ -54,7 +54,7 @@ void AddSampleFrequencies(TSettingList& list, ISettings* next) {
   if (!ReadSetting(next, ss::SampleFrequencyCount, count)) return;
   for (int64_t i = 0; i < count; ++i)
     if (ReadSetting(next, ss::SampleFrequencies, entry, i))
-      list.Add(kValueAlign + Eng(RawToHertz(entry)) + UIString(kHertzUnit), i);
+      list.Add(kValueAlign + MenuEng(RawToHertz(entry)) + UIString(kHertzUnit), i);
   list.AddUserDefined();
 }
 
@@ -87,7 +87,7 @@ void AddRecordLengths(TSettingList& list, ISettings* next) {
       if (length > maximum) continue;
       if (first) list.AddSeparator();
       first = false;
-      list.Add(kValueAlign + Eng(double(length)) + unit, length);
+      list.Add(kValueAlign + MenuEng(double(length)) + unit, length);
     }
   list.AddUserDefined();
 }
@@ -99,7 +99,7 @@ void AddResolutionModes(TSettingList& list, int64_t modes) {
 }
 
 void AddResolutions(TSettingList& list, ISettings* next) {
-  const uint64_t needed = Bit(17) | Bit(18) | Bit(19);
+  const uint64_t needed = KindBit(17) | KindBit(18) | KindBit(19);
   int64_t count = 0, bits = 0;
   if ((next->GetSupportsGet() & needed) != needed || !ReadSetting(next, ss::ResolutionCount, count)) return;
   for (int64_t i = 0; i < count; ++i)
@@ -148,13 +148,13 @@ void AddRanges(TSettingList& list, ISettings* next, bool perDivision) {
     const bool rangeRead = ReadSetting(next, ss::Range, range);
     for (int64_t i = 0; i < count; ++i)
       if (ReadSetting(next, ss::Ranges, entry, i)) {
-        TIMenuItem* item = list.Add(kValueAlign + Eng(double(entry) * scale) + unit, i + 1);
+        TIMenuItem* item = list.Add(kValueAlign + MenuEng(double(entry) * scale) + unit, i + 1);
         if (item && rangeRead && entry == range) item->setChecked(true);
       }
   }
-  if (!(next->GetNativeSupportsSet() & Bit(ss::AutoRanging))) return;
+  if (!(next->GetNativeSupportsSet() & KindBit(ss::AutoRanging))) return;
   if (TIMenuItem* item = list.Add(UIString(kAutoRangeText), 0, QStringLiteral("Range"), false)) {
-    item->setEnabled((next->GetSupportsSet() & Bit(ss::AutoRanging)) != 0);
+    item->setEnabled((next->GetSupportsSet() & KindBit(ss::AutoRanging)) != 0);
     item->setChecked(listed && automatic);
   }
 }
@@ -180,7 +180,7 @@ void AddTimes(TSettingList& list, ISettings* next, bool perDivision) {
     const int64_t tag = DecimalTag(mantissa, exponent);
     const double value = DecimalTagValue(tag);
     if (value > upper) break;
-    TIMenuItem* item = list.Add(Eng(value) + unit, tag);
+    TIMenuItem* item = list.Add(MenuEng(value) + unit, tag);
     if (item && current == value) item->setChecked(true);
     mantissa = mantissa == 1 ? 2 : mantissa == 2 ? 5 : 1;
     if (mantissa == 1) ++exponent;

@@ -18,7 +18,7 @@ namespace {
 
 constexpr int64_t kHertzRaw = int64_t(1) << 24;
 
-TSettingMask Bits(std::initializer_list<int> bits) {
+TSettingMask MenuBits(std::initializer_list<int> bits) {
   TSettingMask mask = 0;
   for (int b : bits) mask |= SettingBit(TSettingIndex(b));
   return mask;
@@ -30,7 +30,7 @@ class InstrumentMenu : public MenuTextsTest {
 };
 
 std::vector<int64_t> RecordLengthTags(int64_t maximum) {
-  const ComPtr<TMenuTestHW> hw = MakeMenuTestHW(1, Bits({15, 16}), 0);
+  const ComPtr<TMenuTestHW> hw = MakeMenuTestHW(1, MenuBits({15, 16}), 0);
   hw->SetNext(-1, ss::DataSizeMax, maximum);
   QMenu menu;
   BuildInstrumentMenu(&menu, static_cast<IInstrument*>(hw.get()), 4, false);
@@ -58,7 +58,7 @@ TEST_F(InstrumentMenu, RecordLengthsInPowersOfTwoThenInOneTwoFiveSteps) {
 }
 
 TEST_F(InstrumentMenu, RecordLengthCaptionsShowBinaryPrefixesForPowersOfTwo) {
-  const ComPtr<TMenuTestHW> hw = MakeMenuTestHW(1, Bits({15, 16}), 0);
+  const ComPtr<TMenuTestHW> hw = MakeMenuTestHW(1, MenuBits({15, 16}), 0);
   hw->SetNext(-1, ss::DataSizeMax, 100000);
   BuildInstrumentMenu(&menu, static_cast<IInstrument*>(hw.get()), 4, false);
   const QStringList texts = MenuTexts(&menu);
@@ -68,7 +68,7 @@ TEST_F(InstrumentMenu, RecordLengthCaptionsShowBinaryPrefixesForPowersOfTwo) {
 }
 
 TEST_F(InstrumentMenu, TimesAtOneGigahertzFollowOneTwoFiveAndCheckTheCurrentTime) {
-  const ComPtr<TMenuTestHW> hw = MakeMenuTestHW(1, Bits({12, 13, 14, 15, 16}), 0);
+  const ComPtr<TMenuTestHW> hw = MakeMenuTestHW(1, MenuBits({12, 13, 14, 15, 16}), 0);
   hw->lists[{-1, ss::SampleFrequencies}] = {int64_t(1e9) * kHertzRaw};
   hw->SetNext(-1, ss::DataSizeMax, 1 << 20);
   hw->SetNext(-1, ss::SampleFrequency, int64_t(1e9) * kHertzRaw);
@@ -100,7 +100,7 @@ TEST_F(InstrumentMenu, TimesAtOneGigahertzFollowOneTwoFiveAndCheckTheCurrentTime
 }
 
 TEST_F(InstrumentMenu, RangesPerDivisionAreAnEighthWithOhmAndAQuarterOtherwise) {
-  const ComPtr<TMenuTestHW> hw = MakeMenuTestHW(1, 0, Bits({7, 8, 9, 10}));
+  const ComPtr<TMenuTestHW> hw = MakeMenuTestHW(1, 0, MenuBits({7, 8, 9, 10}));
   const ComPtr<IChannel> channel = hw->GetChannel(0);
   struct Case {
     int64_t coupling;
@@ -121,7 +121,7 @@ TEST_F(InstrumentMenu, RangesPerDivisionAreAnEighthWithOhmAndAQuarterOtherwise) 
 }
 
 TEST_F(InstrumentMenu, ChoicesWithTooFewOptionsAddNoSubmenu) {
-  const ComPtr<TMenuTestHW> hw = MakeMenuTestHW(1, Bits({22}), Bits({7, 21}));
+  const ComPtr<TMenuTestHW> hw = MakeMenuTestHW(1, MenuBits({22}), MenuBits({7, 21}));
   hw->SetNext(-1, ss::ResolutionMode, 1);  // one mode
   hw->SetNext(0, ss::Couplings, 1);        // DC volt only
   BuildInstrumentMenu(&menu, static_cast<IInstrument*>(hw.get()), 5, true);
@@ -134,7 +134,7 @@ TEST_F(InstrumentMenu, ChoicesWithTooFewOptionsAddNoSubmenu) {
 }
 
 TEST_F(InstrumentMenu, UnreadableCouplingsOfferVoltsAndCheckAC) {
-  const ComPtr<TMenuTestHW> hw = MakeMenuTestHW(1, 0, Bits({7, 21}));
+  const ComPtr<TMenuTestHW> hw = MakeMenuTestHW(1, 0, MenuBits({7, 21}));
   hw->MakeUnreadable(0, ss::Couplings);
   hw->MakeUnreadable(0, ss::Coupling);
   BuildInstrumentMenu(&menu, hw->GetChannel(0).get(), 8, false);
@@ -151,7 +151,7 @@ TEST_F(InstrumentMenu, UnreadableCouplingsOfferVoltsAndCheckAC) {
 }
 
 TEST_F(InstrumentMenu, AutomaticRangeItemTogglesAndStaysOutsideTheRadioGroup) {
-  const ComPtr<TMenuTestHW> hw = MakeMenuTestHW(1, 0, Bits({7, 8, 9, 10, 11}));
+  const ComPtr<TMenuTestHW> hw = MakeMenuTestHW(1, 0, MenuBits({7, 8, 9, 10, 11}));
   hw->SetNext(0, ss::Range, RangeToSetting(2));
   hw->SetNext(0, ss::AutoRanging, 0);
   BuildInstrumentMenu(&menu, hw->GetChannel(0).get(), 9, false);
@@ -173,7 +173,7 @@ TEST_F(InstrumentMenu, AutomaticRangeItemTogglesAndStaysOutsideTheRadioGroup) {
 }
 
 TEST_F(InstrumentMenu, ValueItemsWriteTheNextSettingsAndStaleTagsWriteNothing) {
-  const ComPtr<TMenuTestHW> hw = MakeMenuTestHW(1, Bits({5, 12, 13, 14, 15, 16}), 0);
+  const ComPtr<TMenuTestHW> hw = MakeMenuTestHW(1, MenuBits({5, 12, 13, 14, 15, 16}), 0);
   hw->lists[{-1, ss::SampleFrequencies}] = {100 * kHertzRaw, 50 * kHertzRaw};
   hw->SetNext(-1, ss::SampleFrequencyCount, 2);
   BuildInstrumentMenu(&menu, static_cast<IInstrument*>(hw.get()), 3, false);
@@ -194,7 +194,7 @@ TEST_F(InstrumentMenu, ValueItemsWriteTheNextSettingsAndStaleTagsWriteNothing) {
 }
 
 TEST_F(InstrumentMenu, CheckMarksFallBackToTheUserDefinedItem) {
-  const ComPtr<TMenuTestHW> hw = MakeMenuTestHW(1, Bits({15, 16}), 0);
+  const ComPtr<TMenuTestHW> hw = MakeMenuTestHW(1, MenuBits({15, 16}), 0);
   hw->SetNext(-1, ss::DataSizeMax, 1024);
   hw->SetNext(-1, ss::DataSize, 512);
   BuildInstrumentMenu(&menu, static_cast<IInstrument*>(hw.get()), 4, false);
@@ -207,7 +207,7 @@ TEST_F(InstrumentMenu, CheckMarksFallBackToTheUserDefinedItem) {
 }
 
 TEST_F(InstrumentMenu, AListBuiltIntoTheCallersMenuEmptiesItWhenTheInstrumentCloses) {
-  const ComPtr<TMenuTestHW> hw = MakeMenuTestHW(1, Bits({15, 16}), 0);
+  const ComPtr<TMenuTestHW> hw = MakeMenuTestHW(1, MenuBits({15, 16}), 0);
   hw->SetNext(-1, ss::DataSizeMax, 1024);
   BuildInstrumentMenu(&menu, static_cast<IInstrument*>(hw.get()), 4, false);
   BuildInstrumentMenu(&menu, static_cast<IInstrument*>(hw.get()), 4, true);
@@ -220,7 +220,7 @@ TEST_F(InstrumentMenu, AListBuiltIntoTheCallersMenuEmptiesItWhenTheInstrumentClo
 }
 
 TEST_F(InstrumentMenu, ASubmenuGoesWithItsInstrumentWhileTheMenuIsShown) {
-  const ComPtr<TMenuTestHW> hw = MakeMenuTestHW(1, Bits({15, 16}), 0), other = MakeMenuTestHW(1, Bits({15, 16}), 0);
+  const ComPtr<TMenuTestHW> hw = MakeMenuTestHW(1, MenuBits({15, 16}), 0), other = MakeMenuTestHW(1, MenuBits({15, 16}), 0);
   hw->SetNext(-1, ss::DataSizeMax, 1024);
   other->SetNext(-1, ss::DataSizeMax, 1024);
   BuildInstrumentMenu(&menu, static_cast<IInstrument*>(hw.get()), 4, true);
