@@ -1,5 +1,5 @@
 #pragma once
-// A weak reference to an instrument that notices when the instrument goes away.
+// Weak references to an instrument or a channel that notice when it goes away.
 
 #include "core/objects/object_references.h"
 #include "signals/settings/instrument_interfaces.h"
@@ -9,4 +9,6 @@ class TInstrumentRef : public TObjectRef {
   TInstrumentRef(IInstrument* AInstrument, bool bKeepAlive) : TObjectRef(AInstrument, bKeepAlive) {}
   // Null once the instrument is gone.
   ComPtr<IInstrument> GetInstrument() const { return QueryAs<IInstrument>(IFace()); }
+  // Writing the same instrument again reconnects to it; null only disconnects.
+  void SetInstrument(IInstrument* AInstrument) { SetIFace(AInstrument); }
 };

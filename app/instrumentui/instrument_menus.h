@@ -1,14 +1,19 @@
 #pragma once
-// The menus that offer the values of one instrument, channel or trigger setting, chosen by kind.
-// Instrument kinds: 3 sample frequency, 4 record length, 6 resolution, 9 range, 10 unit per
-// division, 11 measurement time, 12 time per division. Trigger kinds: 1 pre-samples, 4 time-out,
-// 5 source. A kind the object has no setting for adds nothing.
+// The popup lists of instrument, channel and trigger settings, one setting (kind) per call,
+// straight into the menu or inside a new submenu. The current value is checked each time the
+// list opens; the list goes away when its object does.
+//
+// Instrument kinds: 1 measure mode, 2 channel count, 3 sample frequency, 4 record length,
+// 5 resolution mode, 6 resolution, 7 clock source, 11 measurement time, 12 time per division;
+// channel kinds: 8 coupling, 9 range, 10 range per division.
+// Trigger kinds: 1 pre-trigger, 2 hold-off, 3 delay, 4 time-out, 5 source, 6 kind, 7 level 1,
+// 8 hysteresis 1, 9 level 2, 10 hysteresis 2, 11 condition, 12 condition time.
+// Other kinds, and settings the object cannot set at all, add nothing.
 
 #include <cstdint>
 
 class IInterface;
 class QMenu;
 
-// flags: 1 puts the entries into a sub-menu named after the setting.
-void BuildInstrumentMenu(QMenu* menu, IInterface* object, int32_t kind, uint32_t flags);
-void BuildTriggerMenu(QMenu* menu, IInterface* object, int32_t kind, uint32_t flags);
+void BuildInstrumentMenu(QMenu* parent, IInterface* object, int32_t kind, bool asSubmenu);
+void BuildTriggerMenu(QMenu* parent, IInterface* object, int32_t kind, bool asSubmenu);

@@ -1,7 +1,10 @@
 #include "instrumentui/instrumentui_registration.h"
 
+#include "graph/settings_menu_hooks.h"
+#include "instrumentui/instrument_menus.h"
 #include "instrumentui/triggerwindows/trigger_properties_form.h"
 #include "instrumentui/triggerwindows/trigger_system_form.h"
+#include "signals/settings/instrument_interfaces.h"
 #include "signals/settings/trigger_interfaces.h"
 
 namespace {
@@ -16,4 +19,12 @@ TTriggerWindow* NewWindowOfTrigger(IInterface* ASubject, QWidget* AOwner) {
 
 }  // namespace
 
-void RegisterInstrumentUIClasses() { InstallTriggerWindowFactory(NewWindowOfTrigger); }
+void RegisterInstrumentUIClasses() {
+  InstallTriggerWindowFactory(NewWindowOfTrigger);
+  InstallBuildInstrumentMenu([](QMenu* AItems, IInstrument* AInstrument, int nGroup, bool bSubMenu) {
+    BuildInstrumentMenu(AItems, static_cast<IInterface*>(AInstrument), nGroup, bSubMenu);
+  });
+  InstallBuildTriggerMenu([](QMenu* AItems, ITrigger* ATrigger, int nGroup, bool bSubMenu) {
+    BuildTriggerMenu(AItems, static_cast<IInterface*>(ATrigger), nGroup, bSubMenu);
+  });
+}

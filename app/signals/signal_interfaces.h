@@ -80,6 +80,9 @@ class ISpecialSettings : public virtual ISettings {
   // The functions the configuration gives this part of the device (1 read, 2 write).
   virtual uint32_t GetHEXFunctionCount(uint16_t id) = 0;
   virtual uint32_t GetHEXFunction(uint16_t id, uint32_t index) = 0;
+  // The setting that holds segments of a kind (1 count, 2 size) as a one-bit mask; 0 when the
+  // device has no such setting.
+  virtual uint64_t GetSegmentSettingMask(int32_t /*kind*/) { return 0; }
 
  protected:
   ~ISpecialSettings() = default;

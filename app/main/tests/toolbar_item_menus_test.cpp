@@ -71,7 +71,11 @@ TEST_F(ToolbarItemMenusTest, EachItemClassShowsTheMenuOfItsSetting) {
       {"TItemScopePanelSizeFreqRes", 1, [&](QMenu* m) { BuildInstrumentMenu(m, scope, 3, 0); }},
       {"TItemTriggerPanelTimeOutSrc", 0, [&](QMenu* m) { BuildTriggerMenu(m, scope, 4, 0); }},
       {"TItemTriggerPreSamplesKnob", 0, [&](QMenu* m) { BuildTriggerMenu(m, scope, 1, 0); }},
+      // Without trigger inputs no trigger-input sub-menu follows the source list.
+      {"TItemTriggerLabelSource", 0, [&](QMenu* m) { BuildTriggerMenu(m, scope, 5, 0); }},
+      {"TItemTriggerPanelTimeOutSrc", 1, [&](QMenu* m) { BuildTriggerMenu(m, scope, 5, 0); }},
   };
+  ASSERT_EQ(QueryAs<ITriggerInputs>(instrument.get()), nullptr);
   for (const Case& c : cases) {
     const QStringList expected = reference(c.build);
     EXPECT_FALSE(expected.isEmpty()) << c.item;
@@ -110,17 +114,13 @@ TEST_F(ToolbarItemMenusTest, LabelClicksPanelLabelsAndTheKnobsRightClickOpenTheM
 }
 
 TEST_F(ToolbarItemMenusTest, ItemsWhoseBuilderGivesNothingShowNoMenu) {
-  // No object menu installed, and no source setting on the demo's trigger.
+  // No object menu installed.
   ObjectPopupMenuFiller() = nullptr;
   for (const char* name : {"TItemScopeLabelName", "TItemScopePanelNameSerial"}) {
     EXPECT_FALSE(Menus().ShowItemMenu(PoolItem(name), 0)) << name;
     EXPECT_TRUE(Menus().PopupMenu()->actions().isEmpty()) << name;
     EXPECT_FALSE(Menus().PopupMenu()->isVisible()) << name;
   }
-  // Without trigger inputs the source menu has no separator and no sub-menu.
-  ASSERT_EQ(QueryAs<ITriggerInputs>(instrument.get()), nullptr);
-  EXPECT_TRUE(Shown("TItemTriggerLabelSource").isEmpty());
-  EXPECT_TRUE(Shown("TItemTriggerPanelTimeOutSrc", 1).isEmpty());
 }
 
 TEST_F(ToolbarItemMenusTest, ObjectMenusComeFromTheObjectMenuOfTheTree) {
