@@ -7,7 +7,13 @@
 #include "core/iff/iff_stream.h"
 #include "core/routines/stream_types.h"
 #include "coregui/uibase/dialog_presenter.h"
+#include "core/resources/kx_strings.h"
 #include "data/data_factory.h"
+#include "graph/custom_scale.h"
+#include "graph/dx_graph.h"
+#include "graph/dx_view.h"
+#include "graph/scale_container.h"
+#include "ui/sourcerows/main_graph_view.h"
 
 #include <gtest/gtest.h>
 
@@ -41,11 +47,11 @@ class TAnsweringPresenter : public TDialogPresenter {
   bool ExecuteDialog(QDialog& dialog) override { return Answer && Answer(dialog); }
 };
 
-TKXDataPtr FrameTestData(std::vector<double> values) {
+TKXDataPtr FrameTestData(std::vector<double> values, uint32_t baseFlags = kDataContinuous) {
   const auto factory = CreateDataFactory(nullptr);
   factory->SetDelta(0.5);
   factory->SetUnit(QStringLiteral("s"));
-  factory->SetFlags(kDataContinuous);
+  factory->SetFlags(baseFlags);
   const auto data = NewData<TKXDataNumeric>();
   data->SetArray(TKXArray::CreateOfRaw(vtFloat64, values.data(), int32_t(values.size()), 0));
   data->SetBase(factory->Build());
@@ -220,6 +226,86 @@ TEST_F(DataGridFrameTest, StoredSettingsComeBackInANewFrame) {
   EXPECT_TRUE(loaded.SortDescending());
   ASSERT_EQ(loaded.Rows().ColumnCount(), frame.Rows().ColumnCount());
   EXPECT_EQ(loaded.Tree()->horizontalHeader()->logicalIndex(0), frame.Rows().ColumnCount() - 1);
+}
+
+TEST_F(DataGridFrameTest, CaptionsAndModeTextsComeFromTheTextTable) {
+  frame.show();  // the mode selector fills when it is first shown
+  ASSERT_TRUE(frame.Add(FrameTestData({1}), 1));
+  QStringList headers;
+  for (int c = 0; c < frame.Model()->columnCount(); ++c)
+    headers << frame.Model()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+  EXPECT_EQ(headers.join(QLatin1Char('|')).toStdString(),
+            " |Signal source|Time|Begin|End|Difference|Reciprocal|Value [V]");
+  EXPECT_EQ(frame.Rows().ColumnState(0).MenuCaption.toStdString(), "Row");
+  QStringList modes;
+  for (int i = 0; i < frame.ModeSelector()->count(); ++i) modes << frame.ModeSelector()->itemText(i);
+  EXPECT_EQ(modes.join(QLatin1Char('|')).toStdString(), "Separate columns and rows|Common columns|Common rows");
+}
+
+// The main window's graph view with its first graph selected, over 0 to 10 s.
+class DataGridZoomTest : public DataGridFrameTest {
+ protected:
+  void SetUp() override {
+    DataGridFrameTest::SetUp();
+    view.resize(800, 400);
+    SetMainGraphView(&view);
+    view.SetSelectedGraph(Graph());
+    if (Graph()->BottomScales().ScaleCount() == 0) Graph()->NewScale(TAlign::alBottom);
+    Scale()->SetUnit_(QStringLiteral("s"));
+    Scale()->SetMinMaxVal(0, 10);
+    Scale()->SetMinMaxVisible(2, 6);
+  }
+  void TearDown() override {
+    SetMainGraphView(nullptr);
+    DataGridFrameTest::TearDown();
+  }
+  TDXGraph* Graph() const { return view.GetGraph(0); }
+  TCustomScale* Scale() const { return Graph()->BottomScales().Scales(0); }
+  void DoubleClick(int row) { emit frame.Tree()->doubleClicked(frame.Model()->index(row, 1)); }
+  TDXView view;
+};
+
+TEST_F(DataGridZoomTest, ADoubleClickZoomsTheSelectedGraphOntoTheRowWithCursors) {
+  struct Case {
+    const char* what;
+    uint32_t baseFlags;
+    int row;
+    double visibleLow, visibleHigh, cursorLow, cursorHigh;
+  };
+  // Ten divisions: a row with a length keeps a margin of an eighth of it on each side; a row
+  // that begins where it ends keeps the visible span of four seconds, centred on it.
+  const Case cases[] = {
+      {"a row with a length", kDataContinuous, 3, 1.5 - 0.0625, 2 + 0.0625, 1.5, 2},
+      {"a point", 0, 4, 0, 4, 2, 2},
+  };
+  for (const Case& c : cases) {
+    frame.Reset();
+    Scale()->SetMinMaxVisible(2, 6);
+    ASSERT_TRUE(frame.Add(FrameTestData({1, 2, 3, 4, 5, 6}, c.baseFlags), 1)) << c.what;
+    DoubleClick(c.row);
+    EXPECT_NEAR(Scale()->MinVisible(), c.visibleLow, 1e-9) << c.what;
+    EXPECT_NEAR(Scale()->MaxVisible(), c.visibleHigh, 1e-9) << c.what;
+    ASSERT_TRUE(Graph()->ShowVCursors()) << c.what;
+    double low = 0, high = 0;
+    Graph()->GetVCursorValues(low, high);
+    EXPECT_NEAR(low, c.cursorLow, 1e-9) << c.what;
+    EXPECT_NEAR(high, c.cursorHigh, 1e-9) << c.what;
+    Graph()->SetShowVCursors(false);
+  }
+  EXPECT_TRUE(presenter->Messages.isEmpty());
+}
+
+TEST_F(DataGridZoomTest, ARowTheSelectedGraphCannotShowLeavesItAndSaysSo) {
+  ASSERT_TRUE(frame.Add(FrameTestData(std::vector<double>(30, 1.0)), 1));
+  DoubleClick(25);  // 12.5 s, beyond the scale's end
+  view.SetSelectedGraph(nullptr);
+  DoubleClick(0);
+  EXPECT_NEAR(Scale()->MinVisible(), 2, 1e-9);
+  EXPECT_NEAR(Scale()->MaxVisible(), 6, 1e-9);
+  EXPECT_FALSE(Graph()->ShowVCursors());
+  ASSERT_EQ(presenter->Messages.size(), 2);
+  EXPECT_EQ(presenter->Messages[0], UIString(0x100560) + QStringLiteral("\r\n") + UIString(0x100561));
+  EXPECT_EQ(presenter->Messages[1], UIString(0x100560));
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 // One widget application for the whole test binary, on the offscreen platform, with the shared
-// settings file in a temporary folder.
+// settings file in a temporary folder and the texts of the resource file beside the binary, loaded
+// after the application as the program does.
+
+#include "core/resources/kx_strings.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +21,7 @@ class GridTestEnvironment : public ::testing::Environment {
     qputenv("XDG_RUNTIME_DIR", folder_.path().toLocal8Bit());
     qputenv("XDG_CONFIG_HOME", folder_.path().toLocal8Bit());
     app_ = std::make_unique<QApplication>(argc_, argv_);
+    InitializeKXStrings();
   }
   void TearDown() override { app_.reset(); }
 

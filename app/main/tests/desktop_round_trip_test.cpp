@@ -1,10 +1,18 @@
 // A desktop with a demo instrument, a processing object on one of its channels, a meter and two
 // graphs, saved and loaded into an emptied workspace, compares equal in a canonical dump; the
-// file is also walked by an independent RIFF reader. A measured record keeps its times.
+// file is also walked by an independent RIFF reader. A measured record keeps its times. A data
+// grid keeps its layout, as the walker and the chunk dump tool read it too.
 
 #include "main/tests/loading_fixture.h"
 
+#include "arrays/kx_array.h"
+#include "buselements/datagrid/data_grid_frame.h"
+#include "buselements/datagrid/sink_data_grid.h"
+#include "buselements/datagrid/source_key.h"
+#include "buselements/element_classes.h"
+#include "buselements/translators/standard_element_translators.h"
 #include "core/routines/raw_data_types.h"
+#include "data/data_factory.h"
 #include "graph/dx_graph.h"
 #include "graph/custom_scale.h"
 #include "graph/dx_view.h"
@@ -27,8 +35,11 @@
 
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QHeaderView>
+#include <QMenu>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTableView>
 
 #include <cmath>
 #include <ostream>
@@ -316,6 +327,99 @@ TEST_F(DesktopRoundTripTest, TheSchemesOwnOrderComesBack) {
   ClearWorkspace(*form);
   ASSERT_TRUE(Load(path, QStringLiteral("d")));
   EXPECT_EQ(SchemeOrder(*form), (std::vector<std::string>{"meter", "scaled"}));
+}
+
+// What the walker prints of a desktop file, or its error.
+QString WalkedDesktop(const QString& path) {
+  const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
+  if (python.isEmpty()) return {};
+  QProcess reader;
+  reader.start(python, {QStringLiteral(QT_TESTCASE_SOURCEDIR "/tests/readers/walk_desktop.py"), path});
+  if (!reader.waitForFinished(30000)) return QStringLiteral("the walker did not end");
+  return QString::fromUtf8(reader.exitCode() == 0 ? reader.readAllStandardOutput() : reader.readAllStandardError()).trimmed();
+}
+
+// The grid's columns in display order, and per column whether it is visible.
+std::string DisplayOrderOf(TDataGridFrame& frame) {
+  QStringList order;
+  for (int32_t p = 0; p < frame.Rows().ColumnCount(); ++p)
+    order << QString::number(frame.Tree()->horizontalHeader()->logicalIndex(p));
+  return order.join(QLatin1Char(',')).toStdString();
+}
+
+std::string VisibilityOf(TDataGridFrame& frame) {
+  std::string shown;
+  for (int32_t c = 0; c < frame.Rows().ColumnCount(); ++c) shown += frame.Rows().GetColumnVisible(c) ? '1' : '0';
+  return shown;
+}
+
+TDataGridFrame* LoadedGridFrame() {
+  for (int32_t i = 0; i < ActiveSignals().Count(); ++i)
+    if (auto* grid = dynamic_cast<TSinkDataGrid*>(ActiveSignals().GetSignal(i).get())) return grid->Frame();
+  return nullptr;
+}
+
+TEST_F(DesktopRoundTripTest, ADataGridKeepsItsLayout) {
+  AvailableSignals().AddLocalSignal(SignalClassOf<TSinkDataGrid>(), "Data grid", signal_kind::Sink, 365);
+  if (ElementTranslatorClasses().ClassesOf(int32_t(vtFloat64)).isEmpty())
+    ElementTranslatorClasses().Add(int32_t(vtFloat64), TranslatorClassOf<TElementTranslatorNumeric>());
+  const ComPtr<TSinkDataGrid> grid(NewObject<TSinkDataGrid>(nullptr));
+  grid->SetAlias("grid");
+  TDataGridFrame& frame = *grid->Frame();
+  frame.SetMode(dgmCommonRows);  // the columns belong to their source
+  const auto base = CreateDataFactory(nullptr);
+  base->SetDelta(0.5);
+  base->SetUnit(QStringLiteral("s"));
+  const auto data = NewData<TKXDataNumeric>();
+  std::vector<double> values{3, 1, 2};
+  data->SetArray(TKXArray::CreateOfRaw(vtFloat64, values.data(), int32_t(values.size()), 0));
+  data->SetBase(base->Build());
+  constexpr uint64_t kSourceId = 0x1122334455667788;
+  ASSERT_TRUE(frame.Add(data, kSourceId));
+  const int32_t columns = frame.Rows().ColumnCount(), value = columns - 1;
+  frame.Tree()->horizontalHeader()->moveSection(value, 1);
+  frame.HeaderPopup()->actions()[4]->trigger();  // hides the end
+  frame.SortBy(value, true);
+  ActiveSignals().Add(grid.get());
+  const QString path = Path("work/grid.kxs");
+  SaveDesktopToFile(*form, path, QStringLiteral("grid"), 0, false);
+  const std::string order = DisplayOrderOf(frame), shown = VisibilityOf(frame);
+  ClearWorkspace(*form);
+  ASSERT_EQ(ActiveSignals().Count(), 0);
+
+  ASSERT_TRUE(Load(path, QStringLiteral("d")));
+  TDataGridFrame* loaded = LoadedGridFrame();
+  ASSERT_TRUE(loaded);
+  EXPECT_EQ(loaded->Mode(), dgmCommonRows);
+  EXPECT_EQ(loaded->SortColumn(), value);
+  EXPECT_TRUE(loaded->SortDescending());
+  ASSERT_EQ(loaded->Rows().ColumnCount(), columns);
+  EXPECT_EQ(DisplayOrderOf(*loaded), order);
+  EXPECT_EQ(VisibilityOf(*loaded), shown);
+  EXPECT_FALSE(loaded->Tree()->horizontalHeader()->isSectionHidden(value));
+  EXPECT_TRUE(loaded->Tree()->horizontalHeader()->isSectionHidden(4));
+  ASSERT_EQ(loaded->Rows().TranslatorCount(), 1);
+  EXPECT_EQ(loaded->Rows().Translator(0).uSourceId, SourceKey(kSourceId));
+
+  // Read by two other readers: the walker and the chunk dump tool.
+  const QString walked = WalkedDesktop(path);
+  if (walked.isEmpty()) GTEST_SKIP() << "python3 is not installed";
+  QStringList visibleInternal;
+  for (int32_t c = 0; c < value; ++c)
+    if (shown[size_t(c)] == '1') visibleInternal << QString::number(c);
+  EXPECT_EQ(walked.toStdString(),
+            QStringLiteral("INST 0; MIMO 0; SINK 1; GRPH 1; CLST no; DESC grid\n"
+                           "DAGD mode 2; sort %1 down; order %2; PKTR shows %3; DGCL shows 0 source %4")
+                .arg(value)
+                .arg(QString::fromStdString(order), visibleInternal.join(QLatin1Char(',')))
+                .arg(SourceKey(kSourceId), 8, 16, QLatin1Char('0'))
+                .toStdString());
+  QProcess dump;
+  dump.start(QString::fromUtf8(LUMETRA_CHUNKDUMP),
+             {path, QStringLiteral("get"), QStringLiteral("RIFF.DESK0\\RIFF.SINK0\\RIFF.DAGD0\\SCOL0")});
+  ASSERT_TRUE(dump.waitForFinished(30000));
+  EXPECT_EQ(dump.exitCode(), 0) << dump.readAllStandardError().toStdString();
+  EXPECT_EQ(dump.readAllStandardOutput().trimmed().toStdString(), std::to_string(value));
 }
 
 }  // namespace

@@ -1,11 +1,18 @@
 // Quick functions on the demo instrument: channel choice, axis sides, math channels and bus
-// decoders made by class through stand-ins, their toggling and recognition, and the enabled
-// states.
+// decoders made by class through stand-ins and shown in the program's data grid, their toggling
+// and recognition, and the enabled states.
 
 #include "main/quick_functions.h"
 
+#include "arrays/kx_array.h"
+#include "buselements/datagrid/data_grid_form.h"
+#include "buselements/datagrid/data_grid_frame.h"
+#include "buselements/datagrid/sink_data_grid.h"
+#include "buselements/element_classes.h"
+#include "buselements/translators/standard_element_translators.h"
 #include "core/resources/tests/app_environment.h"
 #include "coregui/resources/small_controls.h"
+#include "data/data_factory.h"
 #include "graph/dx_graph.h"
 #include "graph/dx_view.h"
 #include "graph/coupled_scale.h"
@@ -27,6 +34,7 @@
 #include "signals/settings/scope_settings.h"
 #include "signals/signal_registry.h"
 #include "signals/tests/graph_test_objects.h"
+#include "workers/bridges/data_outputs.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -72,27 +80,29 @@ void RegisterMathStandIns() {
       "Multiply/divide", 3, 301, {});
 }
 
-// A decoder and the data grid, known by their marks.
+// A decoder known by its mark, whose output holds what it decoded: one number per second.
+constexpr int32_t kDecodedCount = 3;
+
 template <class Marker>
 class TDecoderStandIn : public graph_test::TBlock, public virtual Marker {
  public:
-  using TBlock::TBlock;
+  explicit TDecoderStandIn(IInterface* controller) : TBlock(controller, 0) {
+    auto* output = NewObject<TKXDataOutput>(this);
+    InsertOutput(output);
+    const auto base = CreateDataFactory(nullptr);
+    base->SetDelta(1);
+    base->SetUnit(QStringLiteral("s"));
+    const auto decoded = NewData<TKXDataNumeric>();
+    std::vector<double> values(kDecodedCount, 7.0);
+    decoded->SetArray(TKXArray::CreateOfRaw(vtFloat64, values.data(), kDecodedCount, 0));
+    decoded->SetBase(base->Build());
+    output->SetNewData(decoded);
+  }
 
  protected:
   bool GetOwnInterface(const QUuid& iid, void** obj) override {
     if (iid == Marker::IID) return Provide<Marker>(this, obj);
     return TBlock::GetOwnInterface(iid, obj);
-  }
-};
-
-class TGridStandIn : public graph_test::TSink, public virtual ISinkDataGrid {
- public:
-  using TSink::TSink;
-
- protected:
-  bool GetOwnInterface(const QUuid& iid, void** obj) override {
-    if (iid == ISinkDataGrid::IID) return Provide<ISinkDataGrid>(this, obj);
-    return TSink::GetOwnInterface(iid, obj);
   }
 };
 
@@ -133,7 +143,10 @@ void RegisterDecoderStandIns() {
   RegisterStandIn<TDecoderStandIn<IIOCANDecoder>>(class_guids::IOCANDecoder, 3);
   RegisterStandIn<TDecoderStandIn<IIOI2CAnalyzer>>(class_guids::IOI2CAnalyzer, 3);
   RegisterStandIn<TDecoderStandIn<IIOSerialAnalyzer>>(class_guids::IOSerialAnalyzer, 3);
-  RegisterStandIn<TGridStandIn>(class_guids::SinkDataGrid, 2);
+  // The program's own grid, under the class the quick functions ask for.
+  AvailableSignals().AddLocalSignal(SignalClassOf<TSinkDataGrid>(), "Data grid", signal_kind::Sink, 365);
+  if (ElementTranslatorClasses().ClassesOf(int32_t(vtFloat64)).isEmpty())
+    ElementTranslatorClasses().Add(int32_t(vtFloat64), TranslatorClassOf<TElementTranslatorNumeric>());
   RegisterStandIn<TCollectorStandIn>(class_guids::IODataCollector, 3);
 }
 
@@ -362,6 +375,11 @@ TEST_F(QuickFunctions, ACANDecoderOnChannel1ShowsInAGridAndGoesWithTheSecondRun)
   EXPECT_TRUE(QueryAs<IKXObject>(decoder.get())->GetAutoCreated());
   const ComPtr<ISink> grid = OnlySinkOf(Output(decoder.get()).get());
   ASSERT_TRUE(QueryAs<ISinkDataGrid>(grid.get()));
+  // The program's grid, in its own window, lists what the decoder put out.
+  auto* shown = dynamic_cast<TSinkDataGrid*>(grid.get());
+  ASSERT_TRUE(shown && shown->Form() && shown->Frame());
+  EXPECT_TRUE(shown->Form()->isVisible());
+  EXPECT_EQ(shown->Frame()->Rows().RowCount(), kDecodedCount);
   EXPECT_EQ(QuickDecoderReferences(*form, kQuickCANEntry).Count(), 2);
   EXPECT_TRUE(Action(kQuickCANEntry)->isChecked());
 
@@ -383,14 +401,20 @@ TEST_F(QuickFunctions, ACANDecoderOfTheChannelDifferenceReusesWhatExists) {
   ASSERT_TRUE(difference);
   const ComPtr<ISink> decoder = OnlySinkOf(difference->GetOutput(0).get());
   ASSERT_TRUE(QueryAs<IIOCANDecoder>(decoder.get()));
-  ASSERT_TRUE(OnlySinkOf(Output(decoder.get()).get()));
+  const ComPtr<ISink> grid = OnlySinkOf(Output(decoder.get()).get());
+  auto* shown = dynamic_cast<TSinkDataGrid*>(grid.get());
+  ASSERT_TRUE(shown && shown->Form());
+  shown->Form()->hide();
 
-  // Run as a switch-on again: the difference, the decoder and the grid are all reused.
+  // Run as a switch-on again: the difference, the decoder and the grid are all reused, and the
+  // grid's window comes to the front.
   Action(kQuickCANEntry)->setChecked(false);
   ExecuteQuickFunction(*form, kQuickCANEntry);
   EXPECT_EQ(FindQuickMathObject(two, 10).get(), difference.get());
   EXPECT_EQ(OnlySinkOf(difference->GetOutput(0).get()).get(), decoder.get());
-  EXPECT_TRUE(OnlySinkOf(Output(decoder.get()).get()));
+  EXPECT_EQ(OnlySinkOf(Output(decoder.get()).get()).get(), grid.get());
+  ASSERT_TRUE(shown->Form());
+  EXPECT_TRUE(shown->Form()->isVisible());
   EXPECT_EQ(QuickDecoderReferences(*form, kQuickCANEntry).Count(), 3);
 }
 
@@ -435,6 +459,9 @@ TEST_F(QuickFunctions, SerialAnalyzersOfTheConsideredChannelsShareOneGrid) {
   EXPECT_EQ(QueryAs<ISource>(four->GetChannel(3).get())->GetSinkCount(), 0);
   ASSERT_TRUE(grid);
   EXPECT_EQ(grid->GetSourceCount(), 3);
+  auto* shown = dynamic_cast<TSinkDataGrid*>(grid.get());
+  ASSERT_TRUE(shown && shown->Frame());
+  EXPECT_EQ(shown->Frame()->Rows().RowCount(), 3 * kDecodedCount);
   EXPECT_TRUE(Action(kQuickSerialEntry)->isChecked());
 
   // Another active instrument feeds none of them: the entry is no longer checked.

@@ -1,5 +1,7 @@
 """Walks a desktop file with a RIFF reader that shares no code with the writer and prints what the
-desktop holds: its top-level containers by type, whether it has connections, its description."""
+desktop holds: its top-level containers by type, whether it has connections, its description, and
+a line per data grid layout: mode, sort column and direction, column order, and per column group
+the visible columns and the source key."""
 import struct
 import sys
 
@@ -16,6 +18,41 @@ def chunks(data, start, end, where):
         found.append((cid, form, body, body + size))
         pos = body + size + (size & 1)
     assert pos <= end + 1, where
+    return found
+
+
+def grid_layout(data, body, stop):
+    """The line of a data grid layout ('DAGD' container)."""
+    parts = chunks(data, body + 4, stop, "DAGD")
+    values = {cid: data[s:e] for cid, form, s, e in parts if form is None}
+    line = [f"DAGD mode {struct.unpack('<I', values[b'MODE'])[0]}"]
+    column = struct.unpack("<i", values[b"SCOL"])[0]
+    down = struct.unpack("<H", values[b"SDSC"])[0] != 0
+    line.append(f"sort {column} {'down' if down else 'up'}")
+    cmap = values.get(b"CMAP", b"")
+    line.append("order " + ",".join(str(v) for v in struct.unpack(f"<{len(cmap) // 4}I", cmap)))
+    for _, form, s, e in parts:
+        if form not in (b"PKTR", b"DGCL"):
+            continue
+        group = {cid: data[a:b] for cid, f, a, b in chunks(data, s + 4, e, "group") if f is None}
+        assert len(group[b"CLID"]) == 16, "a column group's class is a GUID"
+        shown = group.get(b"DWAR", b"")
+        text = f"{form.decode('latin-1')} shows " + ",".join(
+            str(v) for v in struct.unpack(f"<{len(shown) // 4}I", shown))
+        if b"TIDX" in group:
+            text += f" source {struct.unpack('<I', group[b'TIDX'])[0]:08x}"
+        line.append(text)
+    return "; ".join(line)
+
+
+def grids(data, start, end):
+    """The lines of every data grid layout below, depth first."""
+    found = []
+    for _, form, body, stop in chunks(data, start, end, "grids"):
+        if form == b"DAGD":
+            found.append(grid_layout(data, body, stop))
+        elif form is not None:
+            found.extend(grids(data, body + 4, stop))
     return found
 
 
@@ -46,3 +83,5 @@ summary = [f"{name} {count.get(form, 0)}" for form, name in kinds]
 summary.append("CLST " + ("yes" if b"CLST" in values else "no"))
 summary.append("DESC " + description)
 print("; ".join(summary))
+for line in grids(data, body + 4, stop):
+    print(line)
