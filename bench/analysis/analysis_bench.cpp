@@ -249,6 +249,8 @@ void NoiseReductorBlock(benchmark::State& state) {
     benchmark::DoNotOptimize(block->Data().data());
   }
   state.counters["transforms"] = double(block->SearchedLengths().size() + 2);
+  // Plans are made on the first record only; later records of the same signal reuse them.
+  state.counters["plans"] = double(block->PlansCreated());
   state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(m));
 }
 

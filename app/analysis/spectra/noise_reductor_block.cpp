@@ -6,7 +6,6 @@
 #include "core/objects/exception.h"
 #include "core/resources/kx_strings.h"
 #include "objectmodel/items/property_object.h"
-#include "processing/fourier/windows.h"
 #include "signals/outputs.h"
 
 #include "libkorvex-m.h"
@@ -143,6 +142,7 @@ void TIONoiseReductor::NewData(ISource* source) {
   } catch (const Exception&) {
     GetOutputObj(0)->SetDataSize(0);
   }
+  FTransforms.ForgetUnused();
 }
 
 double TIONoiseReductor::RemoveMean(const double* samples, int64_t n) {
@@ -161,9 +161,9 @@ int64_t TIONoiseReductor::SearchLength(const double* samples, int64_t size) {
   for (int iteration = 0; iteration < kLengthSearchIterations; ++iteration) {
     FSearchedLengths.push_back(n);
     RemoveMean(samples, n);
-    ApplyWindowInPlace(FDataReal.data(), uint64_t(n), wtFlatTop, true, 0);
+    FTransforms.WeighFlatTop(FDataReal.data(), n);
     const int64_t bins = n / 2 + 1;
-    CheckMathStatus(korvex_m_dft_f64(FDataReal.data(), uint64_t(n), spectrum, uint64_t(bins)));
+    FTransforms.Forward(FDataReal.data(), n, spectrum, false);
     CheckMathStatus(korvex_m_magnitude_c64f64(spectrum, FDataReal.data(), uint64_t(bins)));
     uint64_t peakIndex = 0;
     double peakValue = -HUGE_VAL;  // the search takes the first sample beating it
@@ -253,7 +253,7 @@ void TIONoiseReductor::Compute(const double* samples, int64_t size) {
   auto* spectrum = reinterpret_cast<korvex_m_complex_f64*>(FDataComplex.data());
   const double mean = RemoveMean(samples, n);
   const int64_t bins = n / 2 + 1;
-  CheckMathStatus(korvex_m_dft_divn_f64(FDataReal.data(), uint64_t(n), spectrum, uint64_t(bins), false));
+  FTransforms.Forward(FDataReal.data(), n, spectrum, true);
   CheckMathStatus(korvex_m_magnitude_c64f64(spectrum, FDataReal.data(), uint64_t(bins)));
   uint64_t peakIndex = 0;
   double peakMag = -HUGE_VAL;
@@ -278,7 +278,10 @@ void TIONoiseReductor::Compute(const double* samples, int64_t size) {
   GetOutputObj(0)->SetDataSize(n);
   if (FData.Size() != n) return;
   double* out = FData.Data().data();
-  CheckMathStatus(korvex_m_idft_f64(spectrum, uint64_t(bins), out, uint64_t(n)));
+  if (korvex_m_dft_plan* plan = FInversePlan.Inverse(spectrum, uint64_t(bins), out, uint64_t(n)))
+    CheckMathStatus(korvex_m_idft_plan_execute_c2r_1d_f64(plan, spectrum, uint64_t(bins), out, uint64_t(n)));
+  else
+    CheckMathStatus(korvex_m_idft_f64(spectrum, uint64_t(bins), out, uint64_t(n)));
   CheckMathStatus(korvex_m_addc_f64(out, out, uint64_t(n), mean));
   SetStatus(StatusSuccess());
 }

@@ -4,6 +4,8 @@
 // their local noise floor by NoiseDiff dB, and transforms back. The output is the record rebuilt
 // from those bins plus its mean; its length is the shortened length.
 
+#include "analysis/spectra/kept_dft_plan.h"
+#include "analysis/spectra/kept_length_transforms.h"
 #include "processing/classic/classic_block.h"
 
 #include <vector>
@@ -24,6 +26,8 @@ class TIONoiseReductor : public TBufferedMIMO {
   const std::vector<int64_t>& KeptBins() const { return FKept; }
   // The record lengths the last length search transformed, in order.
   const std::vector<int64_t>& SearchedLengths() const { return FSearchedLengths; }
+  // How many forward and inverse DFT plans the block has made.
+  int32_t PlansCreated() const { return FTransforms.PlansCreated() + FInversePlan.Created(); }
 
   static QString StatusNoResult();
   static QString StatusFundamentalTooLow();
@@ -55,4 +59,6 @@ class TIONoiseReductor : public TBufferedMIMO {
   std::vector<double> FDataComplex;  // complex pairs
   std::vector<int64_t> FKept;
   std::vector<int64_t> FSearchedLengths;
+  TKeptLengthTransforms FTransforms;  // window and forward plan per length
+  TKeptDFTPlan FInversePlan;
 };

@@ -43,20 +43,15 @@ const char* PsdDataRangeTraceName(TMeasurementDataRange value) {
   return "";
 }
 
-// Copies count samples from index start of the source as physical values; false for a sample
-// type the block does not read.
-bool LoadPsdSamples(ISource* source, int64_t start, int64_t count, double* out) {
-  const void* data = SourceDataPointer(source);
-  if (!data) return false;
-  switch (source->GetDataTypeSI()) {
-    case kUInt16Samples: {
-      const auto* raw = static_cast<const uint16_t*>(data) + start;
-      const double low = source->GetMinVal(), step = (source->GetMaxVal() - low) / 65535;
-      for (int64_t i = 0; i < count; ++i) out[i] = low + raw[i] * step;
-      return true;
-    }
-    case kFloat64Samples: std::copy_n(static_cast<const double*>(data) + start, count, out); return true;
-    default: return false;
+// The one-sided density of the bins 0 .. half-1 in one pass, each bin taking the steps of the
+// separate vector routines in their order: magnitude, square, doubling of every bin but DC (its
+// mirror image's power), division by fs·N.
+void OneSidedDensity(const korvex_m_complex_f64* spectrum, double* density, int64_t half, double rateTimesLength) {
+  for (int64_t k = 0; k < half; ++k) {
+    const double magnitude = std::hypot(spectrum[k].re, spectrum[k].im);
+    double power = magnitude * magnitude;
+    if (k > 0) power = power * 2;
+    density[k] = power / rateTimesLength;
   }
 }
 }  // namespace
@@ -202,26 +197,50 @@ void TIOPSD::CalculateSpectrum(ISource* source) {
     return;
   }
   const int64_t bins = n / 2 + 1, half = n / 2;
-  FSamples.resize(size_t(n));
-  if (!LoadPsdSamples(source, start, n, FSamples.data())) return;
-  if (FWindowType != wtRectangle) ApplyWindowInPlace(FSamples.data(), uint64_t(n), FWindowType, true, FWindowParam1);
+  const double* samples = SelectedSamples(source, start, n);
+  if (!samples) return;
   FBins.resize(size_t(2 * bins));
   auto* spectrum = reinterpret_cast<korvex_m_complex_f64*>(FBins.data());
   // The plan is kept for records of the same length; without one the library plans each time.
-  if (korvex_m_dft_plan* plan = FPlan.Forward(FSamples.data(), uint64_t(n), spectrum, uint64_t(bins)))
-    CheckMathStatus(korvex_m_dft_plan_execute_r2c_1d_f64(plan, FSamples.data(), uint64_t(n), spectrum, uint64_t(bins)));
+  if (korvex_m_dft_plan* plan = FPlan.Forward(samples, uint64_t(n), spectrum, uint64_t(bins)))
+    CheckMathStatus(korvex_m_dft_plan_execute_r2c_1d_f64(plan, samples, uint64_t(n), spectrum, uint64_t(bins)));
   else
-    CheckMathStatus(korvex_m_dft_f64(FSamples.data(), uint64_t(n), spectrum, uint64_t(bins)));
+    CheckMathStatus(korvex_m_dft_f64(samples, uint64_t(n), spectrum, uint64_t(bins)));
   output->SetDataSize(half);
   if (FData.Size() != half) return;
-  double* p = FData.Data().data();
-  CheckMathStatus(korvex_m_magnitude_c64f64(spectrum, p, uint64_t(half)));
-  CheckMathStatus(korvex_m_pow2_f64(p, p, uint64_t(half)));
-  // One-sided: every bin but DC holds its mirror image's power too.
-  if (half > 1) CheckMathStatus(korvex_m_mulc_f64(p + 1, p + 1, uint64_t(half - 1), 2));
-  CheckMathStatus(korvex_m_divc_f64(p, p, uint64_t(half), rate * double(n)));
+  OneSidedDensity(spectrum, FData.Data().data(), half, rate * double(n));
   output->SetBinsPerHz(2.0 * double(half) / rate);
   output->Changed(change::FinalPart);
+}
+
+const double* TIOPSD::SelectedSamples(ISource* source, int64_t start, int64_t count) {
+  const void* data = SourceDataPointer(source);
+  if (!data) return nullptr;
+  // A type the window routine does not know weighs nothing.
+  const bool weighted = FWindowType != wtRectangle && FWindowType <= wtGaussian;
+  const double* physical = nullptr;
+  switch (source->GetDataTypeSI()) {
+    case kFloat64Samples: {
+      physical = static_cast<const double*>(data) + start;
+      // The transform may take another path for a buffer off the 16-byte alignment of every copy:
+      // such a selection is copied, so that the spectrum does not depend on where it starts.
+      if (!weighted && reinterpret_cast<uintptr_t>(physical) % 16 == 0) return physical;
+      FSamples.resize(size_t(count));
+      if (!weighted) std::copy_n(physical, count, FSamples.data());
+      break;
+    }
+    case kUInt16Samples: {
+      FSamples.resize(size_t(count));
+      const auto* raw = static_cast<const uint16_t*>(data) + start;
+      const double low = source->GetMinVal(), step = (source->GetMaxVal() - low) / 65535;
+      for (int64_t i = 0; i < count; ++i) FSamples[size_t(i)] = low + raw[i] * step;
+      physical = FSamples.data();
+      break;
+    }
+    default: return nullptr;
+  }
+  if (weighted) ApplyWindow(physical, FSamples.data(), uint64_t(count), FWindowType, true, FWindowParam1);
+  return FSamples.data();
 }
 
 // ---- storage ----

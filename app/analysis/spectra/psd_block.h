@@ -40,12 +40,16 @@ class TIOPSD : public TBufferedMIMO {
  private:
   void Recompute();
   void CalculateSpectrum(ISource* source);
+  // The count samples from index start as physical values, weighted by the window: the source's
+  // own Float64 samples when there is nothing to weigh and they are aligned like a copy, else a
+  // copy in FSamples; null for a sample type the block does not read.
+  const double* SelectedSamples(ISource* source, int64_t start, int64_t count);
 
   TWindowType FWindowType = wtRectangle;
   double FWindowParam1 = 0;
   bool FLimitTo2Powers = false;
   TMeasurementDataRange FMeasurementDataRange = mdrPostSamplesOnly;
-  std::vector<double> FSamples;
+  std::vector<double> FSamples;  // converted or weighted selection
   std::vector<double> FBins;  // complex pairs
   TKeptDFTPlan FPlan;
 };

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <bit>
 #include <cmath>
 #include <numbers>
 #include <random>
@@ -186,6 +187,44 @@ TEST(NoiseReductor, TheLengthSearchStaysInsideTheRecord) {
     EXPECT_LE(block->Data().size(), m) << seed;
     for (int64_t n : block->SearchedLengths()) ASSERT_LE(n, int64_t(m)) << seed;
   }
+}
+
+TEST(NoiseReductor, ABlockThatKeepsItsTransformsGivesAFreshBlocksResultsBitForBit) {
+  struct Record {
+    size_t size;
+    double periods;
+    uint32_t seed;
+  };
+  // Repeated records meet the lengths they visited before; the others meet kept lengths of
+  // other records, and the record at bin 5 is passed through.
+  const Record records[] = {{10000, 100.3, 1}, {10000, 100.3, 1}, {10000, 100.3, 2}, {9001, 77.7, 3},
+                            {10000, 100.3, 1}, {2000, 5, 4},      {9001, 77.7, 3},   {9001, 77.7, 5}};
+  StartLibKorvexM();
+  for (const bool fftw : {false, true}) {
+    if (korvex_m_setopt(KORVEX_M_OPT_FFTW3, fftw) != 0) continue;
+    const auto kept = Reductor();
+    for (const Record& r : records) {
+      const auto source = ReductorInput(Periodic(r.size, r.periods, {{1, 1}, {3, 0.3}, {4, 0.05}}, 0.2, r.seed, 0.5));
+      const auto fresh = Reductor();
+      ASSERT_EQ(fresh->ConnectSource(source.get()), connect_result::Done);
+      const int32_t plansBefore = kept->PlansCreated();
+      kept->DisconnectSources();
+      ASSERT_EQ(kept->ConnectSource(source.get()), connect_result::Done);
+      EXPECT_EQ(kept->Status(), fresh->Status());
+      EXPECT_EQ(kept->SearchedLengths(), fresh->SearchedLengths()) << r.seed;
+      if (fresh->Status() == TIONoiseReductor::StatusSuccess()) {
+        EXPECT_EQ(kept->KeptBins(), fresh->KeptBins()) << r.seed;
+      }
+      ASSERT_EQ(kept->Data().size(), fresh->Data().size()) << r.seed;
+      for (size_t i = 0; i < kept->Data().size(); ++i)
+        ASSERT_EQ(std::bit_cast<uint64_t>(kept->Data()[i]), std::bit_cast<uint64_t>(fresh->Data()[i]))
+            << "fftw " << fftw << " seed " << r.seed << " sample " << i;
+      if (&r == &records[1]) {
+        EXPECT_EQ(kept->PlansCreated(), plansBefore) << "a repeated record plans nothing";
+      }
+    }
+  }
+  korvex_m_setopt(KORVEX_M_OPT_FFTW3, 0);
 }
 
 TEST(NoiseReductor, NoiseDiffRoundTripsThroughItsChunk) {

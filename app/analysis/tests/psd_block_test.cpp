@@ -1,14 +1,19 @@
 #include "analysis/spectra/psd_block.h"
 
+#include "arrays/lib_korvex_m.h"
 #include "coregui/uibase/usage_trace.h"
 #include "objectmodel/values/unit_constants.h"
+#include "processing/fourier/windows.h"
 #include "processing/tests/chunk_round_trip.h"
 #include "signals/outputs.h"
 #include "signals/tests/hide_at_end.h"
 #include "workers/bridges/tests/bridge_test_helpers.h"
 
+#include "libkorvex-m.h"
+
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <numbers>
 #include <random>
@@ -125,6 +130,79 @@ TEST(PSD, TheSelectionStaysInsideTheRecord) {
         PsdOf({x.begin() + std::ptrdiff_t(c.first), x.begin() + std::ptrdiff_t(c.first + count)}, 1000);
     for (size_t k = 0; k < c.outputSize; ++k) ASSERT_NEAR(psd->Data()[k], expected[k], 1e-9) << c.range << " " << k;
   }
+}
+
+// The density the math library's vector routines give one after the other on the selection.
+std::vector<double> StepByStepDensity(std::vector<double> x, TWindowType window, double alpha, double rate) {
+  const size_t n = x.size(), half = n / 2;
+  if (window != wtRectangle) ApplyWindowInPlace(x.data(), n, window, true, alpha);
+  std::vector<korvex_m_complex_f64> bins(n / 2 + 1);
+  std::vector<double> p(half);
+  EXPECT_EQ(korvex_m_dft_f64(x.data(), n, bins.data(), bins.size()), 0);
+  EXPECT_EQ(korvex_m_magnitude_c64f64(bins.data(), p.data(), half), 0);
+  EXPECT_EQ(korvex_m_pow2_f64(p.data(), p.data(), half), 0);
+  if (half > 1) {
+    EXPECT_EQ(korvex_m_mulc_f64(p.data() + 1, p.data() + 1, half - 1, 2), 0);
+  }
+  EXPECT_EQ(korvex_m_divc_f64(p.data(), p.data(), half, rate * double(n)), 0);
+  return p;
+}
+
+TEST(PSD, TheDensityIsBitForBitThatOfTheSeparateVectorRoutines) {
+  struct Selection {
+    size_t size;
+    int64_t pre;
+    TMeasurementDataRange range;
+  };
+  // Odd pre-sample counts move the selection to another alignment than the record's.
+  const Selection selections[] = {{2, 0, mdrAllSamples},       {3, 0, mdrAllSamples},
+                                  {1000, 0, mdrAllSamples},    {1001, 1, mdrPostSamplesOnly},
+                                  {4099, 3, mdrPostSamplesOnly}, {1500, 501, mdrPreSamplesOnly},
+                                  {1000, 0, mdrAllSamples}};
+  const std::pair<TWindowType, double> windows[] = {
+      {wtRectangle, 0}, {wtHanning, 0}, {wtBartlett, 0}, {wtFlatTop, 0}, {wtGaussian, 4.5}};
+  const double rate = 48000;
+  StartLibKorvexM();
+  for (const bool fftw : {false, true}) {
+    if (korvex_m_setopt(KORVEX_M_OPT_FFTW3, fftw) != 0) continue;
+    // One block for the whole table, so that its kept plan meets every change of length and alignment.
+    const auto psd = Psd();
+    for (const uint32_t type : {dtFloat64, dtUInt16})
+      for (const auto& [window, alpha] : windows)
+        for (const Selection& s : selections) {
+          ComPtr<TBufferSource> source(NewObject<TBufferSource>(nullptr));
+          source->SetDataTypeSI(type);
+          source->SetDataSize(int64_t(s.size));
+          source->SetMinMaxVal(-1.5, 2.5, true);
+          source->SetSampleFrequency(rate);
+          source->SetPreSamples(s.pre);
+          std::vector<double> physical(s.size);
+          for (size_t i = 0; i < s.size; ++i) {
+            const auto code = uint16_t((i * 7919 + s.size) % 65536);
+            physical[i] = -1.5 + code * (4.0 / 65535);
+            if (type == dtUInt16)
+              source->Samples<uint16_t>()[i] = code;
+            else
+              source->Samples<double>()[i] = physical[i];
+          }
+          psd->DisconnectSources();
+          psd->SetMeasurementDataRange(s.range);
+          psd->SetWindowType(window);
+          psd->SetWindowGaussianParamAlpha(alpha);
+          ASSERT_EQ(psd->ConnectSource(source.get()), connect_result::Done);
+          const size_t first = s.range == mdrPostSamplesOnly ? size_t(s.pre) : 0;
+          const size_t count = s.range == mdrAllSamples ? s.size : (first > 0 ? s.size - first : size_t(s.pre));
+          const std::vector<double> expected =
+              StepByStepDensity({physical.begin() + std::ptrdiff_t(first), physical.begin() + std::ptrdiff_t(first + count)},
+                                window, alpha, rate);
+          const std::vector<double>& p = psd->Data();
+          ASSERT_EQ(p.size(), expected.size()) << s.size;
+          for (size_t k = 0; k < p.size(); ++k)
+            ASSERT_EQ(std::bit_cast<uint64_t>(p[k]), std::bit_cast<uint64_t>(expected[k]))
+                << "fftw " << fftw << " type " << type << " window " << int(window) << " size " << s.size << " bin " << k;
+        }
+  }
+  korvex_m_setopt(KORVEX_M_OPT_FFTW3, 0);
 }
 
 TEST(PSD, NoRateOrTooFewSamplesGiveNoSpectrum) {
