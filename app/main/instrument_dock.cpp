@@ -383,6 +383,7 @@ void TInstrumentDock::AddInstrumentToolbars(IInstrument* instrument, const QColo
     instrumentBar->SetDockRow(ReadPlace(*ini, section, 0, "row", 0));
     instrumentBar->SetDockPos(ReadPlace(*ini, section, 0, "position", 0));
     ApplyCommonToolbarSettings(*instrumentBar, fontSize, images);
+    instrumentBar->SetAlwaysLeftClick(true);
     instrumentBar->Items().Clear();
     CreateToolbarItemsFromCommaText(instrumentBar->Items(), pool, instrumentLayout, QString());
     UseToolbarImages(*instrumentBar, images);
@@ -432,6 +433,7 @@ void TInstrumentDock::AddInstrumentToolbars(IInstrument* instrument, const QColo
         bar->SetDockPos(ReadPlace(*ini, section, k + 1, "position", position));
       }
       ApplyCommonToolbarSettings(*bar, fontSize, images);
+      bar->SetAlwaysLeftClick(true);
       AttachChannelToolbarHandlers(FForm, *bar);
       bar->Items().Clear();
       CreateToolbarItemsFromCommaText(bar->Items(), pool, channelLayout, ChannelItemName(QString(), k));
