@@ -13,6 +13,7 @@
 #include "main/device_settings_loading.h"
 #include "main/file_loading.h"
 #include "main/instrument_combination.h"
+#include "main/instrument_dock.h"
 #include "main/loading_scope.h"
 #include "main/main_form.h"
 #include "main/stored_devices.h"
@@ -314,6 +315,7 @@ int32_t LoadDesktop(TLMSMainForm& form, TIFFStream* stream, PChunkItem desk, uin
       ActiveSignals().Add(signal.get());
   }
   const ComPtr<TDesktopObjectStorageKeyMapper> mapper(NewObject<TDesktopObjectStorageKeyMapper>(group.get(), &loadToLive));
+  RegisterInstrumentActionCompanions(form, mapper.get());
   if (form.View()) form.View()->RegisterObjects(mapper.get());
   LoadCompanions(stream, desk, *mapper);
   if (DesktopLoadingHooks().LoadKeyedParts) DesktopLoadingHooks().LoadKeyedParts(form, stream, desk, *mapper);

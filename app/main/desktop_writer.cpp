@@ -11,6 +11,7 @@
 #include "graph/view_layout_persistence.h"
 #include "main/desktop_file_info.h"
 #include "main/desktop_info_chunks.h"
+#include "main/instrument_dock.h"
 #include "main/main_form.h"
 #include "main/stored_devices.h"
 #include "objectmodel/values/text_format.h"
@@ -119,6 +120,7 @@ int32_t SaveDesktopToIFFStream(TLMSMainForm& form, TIFFStream* stream, PChunkIte
   }
 
   const ComPtr<TDesktopObjectStorageKeyMapper> mapper(NewObject<TDesktopObjectStorageKeyMapper>(&group, nullptr));
+  RegisterInstrumentActionCompanions(form, mapper.get());
   if (form.View()) form.View()->RegisterObjects(mapper.get());
   SaveCompanionObjects(stream, desk, *mapper);
   SaveObjectEditForms(stream, desk, mapper.get());

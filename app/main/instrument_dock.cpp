@@ -11,6 +11,7 @@
 #include "coregui/objects/png_image_list.h"
 #include "coregui/resources/small_controls.h"
 #include "coregui/uibase/own_action_manager.h"
+#include "signals/object_storage_key_mapper.h"
 #include "graph/dx_view.h"
 #include "main/main_form.h"
 #include "main/object_menu.h"
@@ -383,6 +384,7 @@ void TInstrumentDock::AddInstrumentToolbars(IInstrument* instrument, const QColo
     instrumentBar->SetDockRow(ReadPlace(*ini, section, 0, "row", 0));
     instrumentBar->SetDockPos(ReadPlace(*ini, section, 0, "position", 0));
     ApplyCommonToolbarSettings(*instrumentBar, fontSize, images);
+    instrumentBar->SetAlwaysLeftClick(true);
     instrumentBar->Items().Clear();
     CreateToolbarItemsFromCommaText(instrumentBar->Items(), pool, instrumentLayout, QString());
     UseToolbarImages(*instrumentBar, images);
@@ -432,6 +434,7 @@ void TInstrumentDock::AddInstrumentToolbars(IInstrument* instrument, const QColo
         bar->SetDockPos(ReadPlace(*ini, section, k + 1, "position", position));
       }
       ApplyCommonToolbarSettings(*bar, fontSize, images);
+      bar->SetAlwaysLeftClick(true);
       AttachChannelToolbarHandlers(FForm, *bar);
       bar->Items().Clear();
       CreateToolbarItemsFromCommaText(bar->Items(), pool, channelLayout, ChannelItemName(QString(), k));
@@ -575,6 +578,14 @@ TInstrumentDock& InstrumentDock(TLMSMainForm& form) {
   if (auto* dock = form.findChild<TInstrumentDock*>(QStringLiteral("InstrumentDock"), Qt::FindDirectChildrenOnly))
     return *dock;
   return *new TInstrumentDock(form);
+}
+
+void RegisterInstrumentActionCompanions(TLMSMainForm& form, ICompanionObjectsRegister* companions) {
+  auto* docks = form.findChild<TInstrumentDock*>(QStringLiteral("InstrumentDock"), Qt::FindDirectChildrenOnly);
+  for (int32_t i = 0; docks && i < docks->Count(); ++i)
+    if (TOwnActionManager* actions = docks->ActionList(i))
+      for (QAction* action : actions->Actions())
+        if (auto* keeper = dynamic_cast<ICompanions*>(action)) keeper->RegisterCompanions(companions);
 }
 
 void AddInstrumentToolbars(TLMSMainForm& form, IInstrument* instrument, const QColor& dockColor) {

@@ -18,6 +18,7 @@
 #include <memory>
 #include <vector>
 
+class ICompanionObjectsRegister;
 class IInstrument;
 class QMenu;
 class QTabWidget;
@@ -104,6 +105,9 @@ class TInstrumentDock : public QObject {
 
 // The window's instrument dock, made on first use.
 TInstrumentDock& InstrumentDock(TLMSMainForm& form);
+// Every action of every instrument's action list that keeps companions registers them; nothing
+// while no instrument was docked.
+void RegisterInstrumentActionCompanions(TLMSMainForm& form, ICompanionObjectsRegister* companions);
 
 void AddInstrumentToolbars(TLMSMainForm& form, IInstrument* instrument, const QColor& dockColor = QColor());
 void ClearInstrumentToolbars(TLMSMainForm& form, IInstrument* instrument);

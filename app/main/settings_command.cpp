@@ -135,13 +135,13 @@ void ApplyInstrumentToolbarSize(TLMSMainForm& form, TSettingsFrame* frame) {
   if (!values) return;
   const TAllDocksUpdate update(form);
   const int32_t size = values->GetToolbarSize();
-  ApplyToolImageSize(size);
+  SetInstrumentToolbarIconSize(size);
   TInstrumentDock* docks = InstrumentDockOf(form);
   for (int32_t i = 0; docks && i < docks->Count(); ++i) {
     TSpTBXDock& dock = *docks->Dock(i);
-    SetToolbarsIconSize(dock, size);
+    SetDockToolbarsImageSize(dock, size);
     // Channel toolbars on tabs are sized like those in the dock itself.
-    for (TSpTBXDock* tabDock : ChannelTabDocks(docks->ChannelTabs(i))) SetToolbarsIconSize(*tabDock, size);
+    for (TSpTBXDock* tabDock : ChannelTabDocks(docks->ChannelTabs(i))) SetDockToolbarsImageSize(*tabDock, size);
     for (TKxSpTBXToolbar* bar : dock.Toolbars())
       if (bar->Tag() == kQuickSetupToolbarTag) bar->setVisible(values->GetShowQuickSetup());
     SetItemsImageSize(*docks->UserItems(i), size);

@@ -30,3 +30,14 @@ class ICompanionObjectsRegister : public virtual IInterface {
  protected:
   ~ICompanionObjectsRegister() = default;
 };
+
+// An object that keeps companions of another (a toolbar action keeps settings of its instrument)
+// registers them whenever a desktop is stored or loaded. Offered by plain objects such as
+// actions, found by a cast rather than a query.
+class ICompanions {
+ public:
+  virtual void RegisterCompanions(ICompanionObjectsRegister* ACompanionObjectsRegister) = 0;
+
+ protected:
+  ~ICompanions() = default;
+};

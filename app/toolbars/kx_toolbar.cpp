@@ -4,6 +4,7 @@
 #include "signals/object_drag_mime.h"
 #include "toolbars/toolbar_items.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QChildEvent>
 #include <QDrag>
@@ -41,20 +42,50 @@ void TKxSpTBXToolbar::PlaceChanged() {
   if (FUpdateCount == 0 && parentWidget()) QApplication::postEvent(parentWidget(), new QEvent(QEvent::LayoutRequest));
 }
 
-TDragToolBar::TDragToolBar(QWidget* parent) : TKxSpTBXToolbar(parent) {}
-
-bool TDragToolBar::event(QEvent* event) {
+bool TKxSpTBXToolbar::event(QEvent* event) {
   // The items' widgets get the presses; the toolbar watches them.
   if (event->type() == QEvent::ChildAdded)
     if (auto* child = qobject_cast<QWidget*>(static_cast<QChildEvent*>(event)->child()))
       child->installEventFilter(this);
-  return TKxSpTBXToolbar::event(event);
+  return QToolBar::event(event);
 }
 
-bool TDragToolBar::eventFilter(QObject* watched, QEvent* event) {
+bool TKxSpTBXToolbar::eventFilter(QObject* watched, QEvent* event) {
   switch (event->type()) {
     case QEvent::MouseButtonPress:
-      return MousePressed(static_cast<QMouseEvent*>(event));
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+      if (ResendAsLeft(watched, event)) return true;
+      break;
+    default:
+      break;
+  }
+  return QToolBar::eventFilter(watched, event);
+}
+
+bool TKxSpTBXToolbar::ResendAsLeft(QObject* watched, QEvent* event) {
+  auto* mouse = static_cast<QMouseEvent*>(event);
+  if (!FAlwaysLeftClick || FResendingAsLeft || mouse->button() == Qt::LeftButton || mouse->button() == Qt::NoButton ||
+      !qobject_cast<QAbstractButton*>(watched))
+    return false;
+  const Qt::MouseButtons held = event->type() == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+  QMouseEvent left(event->type(), mouse->position(), mouse->scenePosition(), mouse->globalPosition(), Qt::LeftButton,
+                   held, mouse->modifiers(), mouse->pointingDevice());
+  FResendingAsLeft = true;
+  QCoreApplication::sendEvent(watched, &left);
+  FResendingAsLeft = false;
+  return true;
+}
+
+TDragToolBar::TDragToolBar(QWidget* parent) : TKxSpTBXToolbar(parent) {}
+
+bool TDragToolBar::eventFilter(QObject* watched, QEvent* event) {
+  // The resent press was seen already as the press of its own button.
+  if (ResendingAsLeft()) return TKxSpTBXToolbar::eventFilter(watched, event);
+  switch (event->type()) {
+    case QEvent::MouseButtonPress:
+      if (MousePressed(static_cast<QMouseEvent*>(event))) return true;
+      break;
     case QEvent::MouseMove:
       if (FPressed && (static_cast<QMouseEvent*>(event)->globalPosition().toPoint() - FPressPos).manhattanLength() >=
                           QApplication::startDragDistance()) {

@@ -33,14 +33,27 @@ class TKxSpTBXToolbar : public QToolBar {
   void BeginUpdate();
   void EndUpdate();
 
+  // A click with any mouse button on an item counts as one with the left button.
+  bool AlwaysLeftClick() const { return FAlwaysLeftClick; }
+  void SetAlwaysLeftClick(bool value) { FAlwaysLeftClick = value; }
+
+ protected:
+  bool event(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  // While a press or release of another button goes to an item again as one of the left button.
+  bool ResendingAsLeft() const { return FResendingAsLeft; }
+
  private:
   void PlaceChanged();
+  bool ResendAsLeft(QObject* watched, QEvent* event);
 
   TTBItemContainer* FItems;
   int32_t FTag = 0;
   int32_t FDockRow = 0;
   int32_t FDockPos = 0;
   int32_t FUpdateCount = 0;
+  bool FAlwaysLeftClick = false;
+  bool FResendingAsLeft = false;
 };
 
 class TDragToolBar : public TKxSpTBXToolbar {
@@ -62,7 +75,6 @@ class TDragToolBar : public TKxSpTBXToolbar {
   TEndDragEvent OnEndDrag;
 
  protected:
-  bool event(QEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:

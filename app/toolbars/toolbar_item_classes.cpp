@@ -23,7 +23,7 @@ struct TRegistered {
 };
 
 template <class Creator>
-using TRegistry = std::array<std::vector<TRegistered<Creator>>, 3>;
+using TRegistry = std::array<std::vector<TRegistered<Creator>>, 4>;
 
 TRegistry<TToolbarItemCreator>& ItemClasses() {
   static TRegistry<TToolbarItemCreator> registry;
@@ -102,7 +102,7 @@ void CreateTriggerToolbarItems(TTBItemContainer& container, ITrigger* trigger) {
   CreateItems(container, TToolbarClassKind::Trigger, trigger, -1);
 }
 void CreateChannelTriggerToolbarItems(TTBItemContainer& container, ITrigger* trigger, int32_t channelIndex) {
-  CreateItems(container, TToolbarClassKind::Trigger, trigger, channelIndex);
+  CreateItems(container, TToolbarClassKind::ChannelTrigger, trigger, channelIndex);
 }
 
 void CreateInstrumentActions(TOwnActionManager& actions, IInstrument* instrument) {
@@ -115,5 +115,5 @@ void CreateTriggerActions(TOwnActionManager& actions, ITrigger* trigger) {
   CreateActions(actions, TToolbarClassKind::Trigger, trigger, -1);
 }
 void CreateChannelTriggerActions(TOwnActionManager& actions, ITrigger* trigger, int32_t channelIndex) {
-  CreateActions(actions, TToolbarClassKind::Trigger, trigger, channelIndex);
+  CreateActions(actions, TToolbarClassKind::ChannelTrigger, trigger, channelIndex);
 }

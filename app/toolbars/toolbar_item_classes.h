@@ -18,7 +18,9 @@ class QAction;
 class TOwnActionManager;
 class TTBItemContainer;
 
-enum class TToolbarClassKind : uint8_t { Instrument, Channel, Trigger };
+// Trigger: the instrument's own trigger; ChannelTrigger: the trigger of one channel, with classes
+// of its own so that a channel never gets a copy of the instrument's trigger buttons.
+enum class TToolbarClassKind : uint8_t { Instrument, Channel, Trigger, ChannelTrigger };
 
 // An item creator gives a toolbar item with an instrument item binding.
 using TToolbarItemCreator = std::function<QAction*()>;

@@ -1,8 +1,9 @@
 #pragma once
 // Toolbar layouts: comma lists of item names that say which items a toolbar shows, in order.
-// Built-in layouts are registered once at start-up under "Toolbar.<toolbar>.<layout>"; the user's
-// own layouts live in the INI section "Toolbar.<toolbar>", and section "Toolbars" names the
-// layout in use per toolbar ("Instrument", "Channel").
+// Built-in layouts are registered once at start-up under "<section>.<toolbar>.<layout>" (the
+// toolbars use section "Toolbar"); the user's own layouts live in the INI section
+// "<section>.<toolbar>", and section "Toolbars" names the layout in use per toolbar
+// ("Instrument", "Channel", "GeneratorTop", "GeneratorBottom").
 
 #include <QString>
 #include <QStringList>
@@ -12,15 +13,33 @@
 class TMemIniFile;
 
 // An empty value removes the registration; a later registration of a name replaces it.
+void RegisterLayout(const QString& section, const QString& toolbar, const QString& layout, const QString& value);
 void RegisterToolbarLayout(const QString& toolbar, const QString& layout, const QString& value);
-// The built-in layout names of the toolbar in registration order.
+// The registered layout names of the toolbar in registration order; the toolbar name compares
+// with its letter case.
+QStringList GetRegisteredLayoutNames(const QString& section, const QString& toolbar);
 QStringList GetToolbarLayoutNames(const QString& toolbar);
-// A built-in layout wins over a user layout of the same name; a name that is neither gives the
-// built-in "Default".
+// A registered layout wins over a user layout of the same name; a name that is neither gives the
+// registered "Default".
+QString ReadRegisteredLayout(const TMemIniFile& ini, const QString& section, const QString& toolbar,
+                             const QString& layout);
 QString ReadToolbarLayout(const TMemIniFile& ini, const QString& toolbar, const QString& layout);
-QString ReadToolbarsLayoutName(const TMemIniFile& ini, const QString& toolbar);
 
-// "Toolbars"/"Instrument toolbar text size" in percent; a value outside 10 .. 1000 gives 100.
+// The user's layout names in file order.
+QStringList ReadLayoutNames(const TMemIniFile& ini, const QString& section, const QString& toolbar);
+QStringList ReadToolbarLayoutNames(const TMemIniFile& ini, const QString& toolbar);
+void WriteLayout(TMemIniFile& ini, const QString& section, const QString& toolbar, const QString& layout,
+                 const QString& value);
+void WriteToolbarLayout(TMemIniFile& ini, const QString& toolbar, const QString& layout, const QString& value);
+void DeleteLayout(TMemIniFile& ini, const QString& section, const QString& toolbar, const QString& layout);
+void DeleteToolbarLayout(TMemIniFile& ini, const QString& toolbar, const QString& layout);
+
+QString ReadToolbarsLayoutName(const TMemIniFile& ini, const QString& toolbar);
+void WriteToolbarsLayoutName(TMemIniFile& ini, const QString& toolbar, const QString& layout);
+
+// "Toolbars"/"Instrument toolbar text size" and "Generator toolbar text size" in percent; a value
+// outside 10 .. 1000 gives 100.
 int32_t InstrumentToolbarTextSize();
+int32_t GeneratorToolbarTextSize();
 // "Toolbars"/"InstrumentShowQuickSetup", default true.
 bool GetInstrumentShowQuickSetup();

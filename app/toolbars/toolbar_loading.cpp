@@ -1,6 +1,7 @@
 #include "toolbars/toolbar_loading.h"
 
 #include "toolbars/kx_toolbar.h"
+#include "toolbars/layout_texts.h"
 #include "toolbars/toolbar_building.h"
 #include "toolbars/toolbar_items.h"
 
@@ -17,29 +18,22 @@ class TToolbarUpdate {
   TKxSpTBXToolbar& FToolbar;
 };
 
-bool IsLayoutEmpty(const QString& layout) {
-  for (const QString& entry : LayoutEntries(layout))
-    if (!entry.startsWith(QLatin1String(kSeparatorMarker)) && !entry.startsWith(QLatin1String(kBlankSeparatorMarker)))
-      return false;
-  return true;
-}
+}  // namespace
 
-// Last item first, so the pool receives them in reverse order.
-void MoveItemsTo(TTBItemContainer& items, TTBItemContainer& dest) {
+void MoveItemsTo(TTBItemContainer& items, TTBItemContainer& dest, bool freeSeparators) {
   for (int32_t i = items.Count() - 1; i >= 0; --i) {
     QAction* item = items.Item(i);
-    if (IsSeparatorItem(item))
-      delete item;
-    else
+    if (IsSeparatorItem(item)) {
+      if (freeSeparators) delete item;
+    } else {
       dest.Append(item);
+    }
   }
 }
 
-}  // namespace
-
 void LoadToolbarItems(TKxSpTBXToolbar& toolbar, TTBItemContainer& pool, const QString& layout, const QString& prefix) {
   const TToolbarUpdate update(toolbar);
-  MoveItemsTo(toolbar.Items(), pool);
+  MoveItemsTo(toolbar.Items(), pool, true);
   if (IsLayoutEmpty(layout)) {
     toolbar.hide();
     return;

@@ -8,6 +8,9 @@
 class TKxSpTBXToolbar;
 class TTBItemContainer;
 
+// Walks the items from the last to the first, so dest receives them in reverse order; separators
+// stay where they are unless freed. A control item's widget follows its container's widget.
+void MoveItemsTo(TTBItemContainer& items, TTBItemContainer& dest, bool freeSeparators);
 // prefix: put in front of every entry, a channel's "Ch<n>_" or nothing. The toolbar's update
 // ends on every path, also when an exception leaves.
 void LoadToolbarItems(TKxSpTBXToolbar& toolbar, TTBItemContainer& pool, const QString& layout, const QString& prefix);

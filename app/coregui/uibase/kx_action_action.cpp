@@ -14,8 +14,8 @@ bool TKxActionAction::Execute() {
   return true;
 }
 
-void TKxActionAction::ItemChanged(IKxInterfaceItem* item) {
-  TKxInterfaceItemAction::ItemChanged(item);
+void TKxActionAction::CheckInterfaceItem(IKxInterfaceItem* item) {
+  TKxInterfaceItemAction::CheckInterfaceItem(item);
   if (!item || !QueryAs<IKxAction>(item))
     throw Exception(QString::fromLatin1(metaObject()->className()) + QStringLiteral(" only supports actions!"));
 }

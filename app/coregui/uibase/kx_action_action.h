@@ -15,5 +15,5 @@ class TKxActionAction : public TKxInterfaceItemAction {
   bool Execute() override;
 
  protected:
-  void ItemChanged(IKxInterfaceItem* item) override;
+  void CheckInterfaceItem(IKxInterfaceItem* item) override;
 };

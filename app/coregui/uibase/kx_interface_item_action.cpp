@@ -4,13 +4,17 @@
 
 TKxInterfaceItemAction::TKxInterfaceItemAction(QObject* AOwner)
     : TKXAction(AOwner),
-      FBinding(std::make_unique<TInterfaceItemBinding>(this, [this] { Execute(); }, [this] { FBinding->Release(); })) {}
+      FBinding(std::make_unique<TInterfaceItemBinding>(this, [this] { Execute(); }, [this] {
+        InterfaceItemHiding();
+        FBinding->Release();
+      })) {}
 
 TKxInterfaceItemAction::~TKxInterfaceItemAction() = default;
 
 ComPtr<IKxInterfaceItem> TKxInterfaceItemAction::GetKxInterfaceItem() const { return FBinding->Item(); }
 
 void TKxInterfaceItemAction::SetKxInterfaceItem(IKxInterfaceItem* item) {
-  ItemChanged(item);
+  CheckInterfaceItem(item);
   FBinding->SetItem(item);
+  InterfaceItemBound(item);
 }

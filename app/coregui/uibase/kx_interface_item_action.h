@@ -17,15 +17,28 @@ class TKxInterfaceItemAction : public TKXAction {
   explicit TKxInterfaceItemAction(QObject* AOwner = nullptr);
   ~TKxInterfaceItemAction() override;
 
+  // A new action of class T bound to the item; when the item is refused the action is freed and
+  // the refusal propagates.
+  template <class T>
+  static T* CreateFor(QObject* AOwner, IKxInterfaceItem* item) {
+    auto action = std::make_unique<T>(AOwner);
+    action->SetKxInterfaceItem(item);
+    return action.release();
+  }
+
   ComPtr<IKxInterfaceItem> GetKxInterfaceItem() const;
-  // Asks ItemChanged first, which may refuse the item by raising; null unbinds and clears the
-  // caption.
+  // Asks CheckInterfaceItem first, which may refuse the item by raising and so keeps the binding
+  // as it was; null unbinds and clears the caption.
   void SetKxInterfaceItem(IKxInterfaceItem* item);
   // Runs when the action is triggered; true when it did something.
   virtual bool Execute() { return false; }
 
  protected:
-  virtual void ItemChanged(IKxInterfaceItem*) {}
+  virtual void CheckInterfaceItem(IKxInterfaceItem*) {}
+  // After the item (null included) is bound and the caption and states are taken from it.
+  virtual void InterfaceItemBound(IKxInterfaceItem*) {}
+  // The item's object is going; the action frees itself after this.
+  virtual void InterfaceItemHiding() {}
 
  private:
   std::unique_ptr<TInterfaceItemBinding> FBinding;

@@ -1,86 +1,136 @@
 #include "coregui/uibase/kx_property_actions.h"
 
 #include "core/objects/exception.h"
+#include "core/objects/numeric_helpers.h"
 #include "core/routines/variant_array.h"
+#include "objectmodel/items/enum_texts.h"
 #include "objectmodel/items/item_events.h"
 #include "objectmodel/items/property_attributes.h"
-#include "objectmodel/items/property_presets.h"
+#include "objectmodel/items/type_info.h"
 
-TKxPropertyValueAction::TKxPropertyValueAction(QObject* AOwner)
+namespace {
+
+PTypeInfo KindOf(IKxInterfaceItem* item) {
+  const ComPtr<IKxProperty> property = item ? QueryAs<IKxProperty>(item) : nullptr;
+  return property ? property->GetKind() : nullptr;
+}
+
+}  // namespace
+
+TKxPropertyAction::TKxPropertyAction(QObject* AOwner)
     : TKxInterfaceItemAction(AOwner), FChangedEventSink(std::make_unique<TKxChangedEventSinkSingle>(nullptr)) {
   setCheckable(true);
-  FChangedEventSink->OnChangedHandler = [this](auto*) { Refresh(); };
+  FChangedEventSink->OnChangedHandler = [this](auto*) { PropertyChanged(); };
 }
 
-TKxPropertyValueAction::~TKxPropertyValueAction() { FChangedEventSink.reset(); }
+TKxPropertyAction::~TKxPropertyAction() { FChangedEventSink.reset(); }
 
-TKxPropertyActionSetItem* TKxPropertyValueAction::CreateForValue(QObject* AOwner, IKxProperty* item, int32_t element) {
-  auto* action = new TKxPropertyActionSetItem(AOwner, element);
-  action->SetKxProperty(item);
-  return action;
-}
-
-ComPtr<IKxProperty> TKxPropertyValueAction::KxProperty() const {
+ComPtr<IKxProperty> TKxPropertyAction::KxProperty() const {
   const ComPtr<IKxInterfaceItem> item = GetKxInterfaceItem();
   return item ? QueryAs<IKxProperty>(item.get()) : nullptr;
 }
 
-void TKxPropertyValueAction::SetKxProperty(IKxProperty* property) {
-  SetKxInterfaceItem(property);
-  Refresh();
+void TKxPropertyAction::Refuse(const char* text) const {
+  throw Exception(QString::fromLatin1(metaObject()->className()) + QLatin1String(text));
 }
 
-void TKxPropertyValueAction::ItemChanged(IKxInterfaceItem* item) {
-  TKxInterfaceItemAction::ItemChanged(item);
-  if (item && !QueryAs<IKxProperty>(item))
-    throw Exception(QString::fromLatin1(metaObject()->className()) + QStringLiteral(" only supports properties!"));
+void TKxPropertyAction::CheckInterfaceItem(IKxInterfaceItem* item) {
+  TKxInterfaceItemAction::CheckInterfaceItem(item);
+  if (!item || !QueryAs<IKxProperty>(item)) Refuse(" only supports properties!");
+}
+
+void TKxPropertyAction::InterfaceItemBound(IKxInterfaceItem* item) {
+  TKxInterfaceItemAction::InterfaceItemBound(item);
   FChangedEventSink->Disconnect();
-  if (item) FChangedEventSink->TryConnect(item);
+  if (!item || !QueryAs<IKxProperty>(item)) return;
+  FChangedEventSink->TryConnect(item);
+  PropertyChanged();
 }
 
-void TKxPropertyValueAction::Refresh() {
+void TKxPropertyAction::InterfaceItemHiding() {
+  FChangedEventSink->Disconnect();
+  TKxInterfaceItemAction::InterfaceItemHiding();
+}
+
+void TKxPropertyActionBoolean::CheckInterfaceItem(IKxInterfaceItem* item) {
+  TKxPropertyAction::CheckInterfaceItem(item);
+  if (!IsBooleanType(KindOf(item))) Refuse(" only supports Boolean properties!");
+}
+
+void TKxPropertyActionBoolean::PropertyChanged() {
   const ComPtr<IKxProperty> property = KxProperty();
   const QVariant value = property ? property->GetValue() : QVariant();
-  setChecked(!VarIsEmpty(value) && CheckedFor(value));
+  setChecked(!VarIsEmpty(value) && AttributeValueToBool(value));
 }
-
-bool TKxPropertyActionBoolean::CheckedFor(const QVariant& value) const { return AttributeValueToBool(value); }
 
 bool TKxPropertyActionBoolean::Execute() {
   const ComPtr<IKxProperty> property = KxProperty();
-  if (!property) return false;
+  if (!property || !isEnabled()) return true;
   const QVariant value = property->GetValue();
   property->SetValue(!(!VarIsEmpty(value) && AttributeValueToBool(value)));
-  // The object may refuse or adjust the value: the tick shows what it holds.
-  Refresh();
+  PropertyChanged();
   return true;
 }
 
-TKxPropertyActionSetItem::TKxPropertyActionSetItem(QObject* AOwner, int32_t element)
-    : TKxPropertyValueAction(AOwner), FElement(element) {}
+void TKxPropertyValueAction::InterfaceItemBound(IKxInterfaceItem* item) {
+  TKxPropertyAction::InterfaceItemBound(item);
+  PTypeInfo kind = KindOf(item);
+  if (!kind) return;
+  if (kind->Kind == TTypeKind::tkEnumeration) {
+    setText(EnumValueToUIString(kind, FValue));
+  } else if (kind->Kind == TTypeKind::tkSet && kind->ElementType) {
+    // An empty mask names no member; -1 reads as no text.
+    const int32_t lowest = LowestSetBit(FValue);
+    setText(lowest < 0 ? QString() : EnumValueToUIString(kind->ElementType, uint32_t(lowest)));
+  }
+}
 
-bool TKxPropertyActionSetItem::CheckedFor(const QVariant& value) const {
-  return FElement >= 0 && FElement < 64 && (VarToInt64(value) >> FElement) & 1;
+bool TKxPropertyValueAction::ReadValue(int64_t& value) const {
+  const ComPtr<IKxProperty> property = KxProperty();
+  const QVariant read = property ? property->GetValue() : QVariant();
+  if (VarIsEmpty(read)) return false;
+  value = VarToInt64(read);
+  return true;
+}
+
+void TKxPropertyActionEnumItem::CheckInterfaceItem(IKxInterfaceItem* item) {
+  TKxPropertyValueAction::CheckInterfaceItem(item);
+  const PTypeInfo kind = KindOf(item);
+  if (!kind || kind->Kind != TTypeKind::tkEnumeration) Refuse(" only supports enumeration properties!");
+}
+
+void TKxPropertyActionEnumItem::PropertyChanged() {
+  int64_t value = 0;
+  setChecked(ReadValue(value) && value == int32_t(Value()));
+}
+
+bool TKxPropertyActionEnumItem::Execute() {
+  const ComPtr<IKxProperty> property = KxProperty();
+  if (!property || !isEnabled()) return true;
+  int64_t value = 0;
+  const bool holdsValue = ReadValue(value) && value == int32_t(Value());
+  property->SetValue(QVariant(qlonglong(FZeroIsOff && holdsValue ? 0 : int32_t(Value()))));
+  PropertyChanged();
+  return true;
+}
+
+void TKxPropertyActionSetItem::CheckInterfaceItem(IKxInterfaceItem* item) {
+  TKxPropertyValueAction::CheckInterfaceItem(item);
+  if (!IsSetType(KindOf(item))) Refuse(" only supports set properties!");
+}
+
+void TKxPropertyActionSetItem::PropertyChanged() {
+  int64_t value = 0;
+  setChecked(ReadValue(value) && (value & Value()) != 0);
 }
 
 bool TKxPropertyActionSetItem::Execute() {
   const ComPtr<IKxProperty> property = KxProperty();
-  if (!property || FElement < 0 || FElement >= 64) return false;
-  const QVariant value = property->GetValue();
-  const int64_t bits = VarIsEmpty(value) ? 0 : VarToInt64(value);
-  property->SetValue(QVariant(qlonglong(bits ^ (int64_t(1) << FElement))));
-  Refresh();
+  if (!property || !isEnabled()) return true;
+  int64_t value = 0;
+  ReadValue(value);
+  const int64_t members = Value();
+  property->SetValue(QVariant(qlonglong((value & members) != 0 ? value & ~members : value | members)));
+  PropertyChanged();
   return true;
-}
-
-void TKxPropertyActionSetItem::Refresh() {
-  TKxPropertyValueAction::Refresh();
-  const ComPtr<IKxProperty> property = KxProperty();
-  if (!property) return;
-  const TKxPropertyUIValues values(property.get());
-  for (int32_t i = 0; i < values.Count(); ++i)
-    if (!VarIsEmpty(values.Items(i).Value()) && VarToInt64(values.Items(i).Value()) == FElement) {
-      setText(values.Items(i).Caption());
-      return;
-    }
 }

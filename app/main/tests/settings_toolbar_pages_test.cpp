@@ -175,7 +175,12 @@ TEST_F(SettingsToolbarPages, TheSizePageSizesEveryInstrumentToolbarAndShowsOrHid
   EXPECT_EQ(InstrumentToolbarImageLists().Width(), ScaleImageSize(32));
   const ComPtr<IInstrument> small = Docked(2), large = Docked(7);
   ASSERT_NE(ToolbarOfTag(Dock().Dock(0), -1), nullptr);
+  // The icon size leaves the text size alone.
+  std::vector<double> fonts;
+  for (int32_t i = 0; i < 2; ++i)
+    for (TKxSpTBXToolbar* bar : Toolbars(i)) fonts.push_back(bar->font().pointSizeF());
   for (const bool show : {false, true}) {
+    size_t font = 0;
     Apply<TSizeStandIn>("TToolbarSizeInstrumentFrame", [show](TSizeStandIn& frame) {
       frame.size = 125;
       frame.showQuickSetup = show;
@@ -184,7 +189,7 @@ TEST_F(SettingsToolbarPages, TheSizePageSizesEveryInstrumentToolbarAndShowsOrHid
     EXPECT_EQ(InstrumentToolbarImageLists().Height(), ScaleImageSize(125));
     for (int32_t i = 0; i < 2; ++i) {
       for (TKxSpTBXToolbar* bar : Toolbars(i)) {
-        EXPECT_EQ(bar->font().pointSizeF(), 10) << i << " " << bar->Tag();
+        EXPECT_EQ(bar->font().pointSizeF(), fonts[font++]) << i << " " << bar->Tag();
         EXPECT_EQ(bar->iconSize(), QSize(125, 125)) << i << " " << bar->Tag();
       }
       TKxSpTBXToolbar* quick = ToolbarOfTag(Dock().Dock(i), -1);

@@ -276,19 +276,18 @@ ComPtr<IKxProperty> TDiskWriterForm::WriterProperty(const char* name) const {
 
 void TDiskWriterForm::BindItemActions() {
   // The boxes show and change the writer's items; the box's own click is not passed on twice.
-  const auto bind = [this](QCheckBox* box, TKxPropertyValueAction* action) {
+  const auto bind = [this](QCheckBox* box, TKxPropertyAction* action) {
     if (action) new TKXCheckBoxActionLink(box, action);
   };
-  const auto boolean = [this](const char* name) -> TKxPropertyValueAction* {
+  const auto boolean = [this](const char* name) -> TKxPropertyAction* {
     const ComPtr<IKxProperty> property = WriterProperty(name);
-    if (!property) return nullptr;
-    auto* action = new TKxPropertyActionBoolean(this);
-    action->SetKxProperty(property.get());
-    return action;
+    return property ? TKxInterfaceItemAction::CreateFor<TKxPropertyActionBoolean>(this, property.get()) : nullptr;
   };
-  const auto element = [this](TFileNameOption option) -> TKxPropertyValueAction* {
+  const auto element = [this](TFileNameOption option) -> TKxPropertyAction* {
     const ComPtr<IKxProperty> property = WriterProperty("FileNameOptions");
-    return property ? TKxPropertyValueAction::CreateForValue(this, property.get(), int32_t(option)) : nullptr;
+    return property ? TKxPropertyValueAction::CreateForValue<TKxPropertyActionSetItem>(
+                          this, property.get(), uint32_t(FileNameOptionBit(option)))
+                    : nullptr;
   };
   bind(chkSerialNumber, element(fnoNumber));
   bind(chkDateTime, element(fnoDateTime));

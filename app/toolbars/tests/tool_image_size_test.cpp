@@ -21,42 +21,79 @@ QAction* Item(QAction* item, const char* name) {
   return item;
 }
 
-TEST(ApplyToolImageSize, GivesTheInstrumentToolbarListsTheScaledSizeSquare) {
-  TKxImageListList& lists = InstrumentToolbarImageLists();
-  const QSize before(lists.Width(), lists.Height());
-  ApplyToolImageSize(32);
-  EXPECT_EQ(lists.Width(), ScaleImageSize(32));
-  EXPECT_EQ(lists.Height(), ScaleImageSize(32));
-  ApplyToolImageSize(0);  // no size at all changes nothing
-  EXPECT_EQ(lists.Width(), ScaleImageSize(32));
-  lists.SetSize(before.width(), before.height());
+TEST(ToolbarIconSize, GivesEachKindsListsTheScaledSizeSquare) {
+  struct Case {
+    void (*set)(int32_t);
+    TKxImageListList& lists;
+  };
+  for (const Case& c : {Case{SetInstrumentToolbarIconSize, InstrumentToolbarImageLists()},
+                        Case{SetGeneratorToolbarIconSize, GeneratorToolbarImageLists()}}) {
+    const QSize before(c.lists.Width(), c.lists.Height());
+    c.set(32);
+    EXPECT_EQ(c.lists.Width(), ScaleImageSize(32));
+    EXPECT_EQ(c.lists.Height(), ScaleImageSize(32));
+    c.set(0);  // no size at all changes nothing
+    EXPECT_EQ(c.lists.Width(), ScaleImageSize(32));
+    c.lists.SetSize(before.width(), before.height());
+  }
 }
 
-TEST(SetToolbarsIconSize, GivesEveryToolbarOfTheDockItsFontAndItsItemsTheImageSize) {
+class ToolbarSizesDock : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    first = new TKxSpTBXToolbar(&dock);
+    second = new TDragToolBar(&dock);
+    first->Items().Append(Item(new QAction, "Plain"));
+    second->Items().Append(Item(new TToolbarItem, "Button"));
+  }
+  QList<TKxSpTBXToolbar*> Bars() const { return {first, second}; }
+  static QToolButton* ButtonOf(TKxSpTBXToolbar* bar) {
+    return qobject_cast<QToolButton*>(bar->widgetForAction(bar->Items().Item(0)));
+  }
+
+  TSpTBXDock dock;
+  TKxSpTBXToolbar* first = nullptr;
+  TDragToolBar* second = nullptr;
+};
+
+TEST_F(ToolbarSizesDock, AnIconSizeReachesTheImagesAndLeavesTheFonts) {
+  const double points = first->font().pointSizeF();
+  for (int32_t size : {24, 16, 48}) {
+    SetDockToolbarsImageSize(dock, size);
+    for (TKxSpTBXToolbar* bar : Bars()) {
+      EXPECT_EQ(bar->font().pointSizeF(), points) << size;
+      EXPECT_EQ(bar->iconSize(), QSize(size, size)) << size;
+      ASSERT_NE(ButtonOf(bar), nullptr);
+      EXPECT_EQ(ButtonOf(bar)->iconSize(), QSize(size, size)) << size;
+    }
+  }
+}
+
+TEST_F(ToolbarSizesDock, ATextSizeGivesToolbarsAndItemsTheirPointsAndLeavesTheImages) {
   struct Case {
-    int32_t size;
+    int32_t percent;
     double points;
   };
   // Eight points at 100; 2.48 and 2.56 round to the nearest point.
-  const Case kCases[] = {{100, 8}, {150, 12}, {31, 2}, {32, 3}, {24, 2}, {200, 16}};
-  TSpTBXDock dock;
-  auto* first = new TKxSpTBXToolbar(&dock);
-  auto* second = new TDragToolBar(&dock);
-  first->Items().Append(Item(new QAction, "Plain"));
-  second->Items().Append(Item(new TToolbarItem, "Button"));
+  const Case kCases[] = {{100, 8}, {150, 12}, {31, 2}, {32, 3}, {200, 16}};
+  const QSize icons = first->iconSize();
   for (const Case& c : kCases) {
-    SetToolbarsIconSize(dock, c.size);
-    for (TKxSpTBXToolbar* bar : {first, static_cast<TKxSpTBXToolbar*>(second)}) {
-      EXPECT_EQ(bar->font().pointSizeF(), c.points) << c.size;
-      EXPECT_EQ(bar->iconSize(), QSize(c.size, c.size)) << c.size;
-      auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(bar->Items().Item(0)));
-      ASSERT_NE(button, nullptr);
-      EXPECT_EQ(button->iconSize(), QSize(c.size, c.size)) << c.size;
+    SetDockToolbarsTextSize(dock, c.percent);
+    for (TKxSpTBXToolbar* bar : Bars()) {
+      EXPECT_EQ(bar->font().pointSizeF(), c.points) << c.percent;
+      EXPECT_EQ(bar->Items().Item(0)->font().pointSizeF(), c.points) << c.percent;
+      EXPECT_EQ(ButtonOf(bar)->font().pointSizeF(), c.points) << c.percent;
     }
+    EXPECT_EQ(first->iconSize(), icons);
   }
   // A size that gives no point keeps the font.
-  SetToolbarsIconSize(dock, 5);
+  SetDockToolbarsTextSize(dock, 5);
   EXPECT_EQ(first->font().pointSizeF(), 16);
+  // Items in a pool keep the size for when a layout places them.
+  TTBItemContainer pool(nullptr);
+  pool.Append(Item(new TToolbarItem, "Pooled"));
+  SetItemsTextSize(pool, 150);
+  EXPECT_EQ(pool.Item(0)->font().pointSizeF(), 12);
 }
 
 TEST(SetItemsImageSize, ReachesTheButtonsOfEveryItemAndLeavesOtherToolbarsAlone) {

@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <vector>
+
 namespace {
 
 TKxSpTBXToolbar* Bar(TSpTBXDock& dock, int32_t row, int32_t position, const char* text = "Toolbar") {
@@ -100,6 +103,43 @@ TEST(TDragToolBar, ATakenPressReleasedInPlaceIsAClickAndOtherPressesReachTheItem
   EXPECT_FALSE(presses[1].second);
   EXPECT_EQ(ends, std::vector<bool>({false}));
   EXPECT_EQ(otherRuns, 1);
+}
+
+TEST(TKxSpTBXToolbar, AlwaysLeftClickRunsItemsForEveryButtonButNeverADisabledOne) {
+  struct Case {
+    bool drag, always;
+    Qt::MouseButton button;
+    bool enabled;
+    int runs;
+  };
+  const Case kCases[] = {
+      {false, true, Qt::RightButton, true, 1},  {false, true, Qt::MiddleButton, true, 1},
+      {false, false, Qt::RightButton, true, 0}, {false, true, Qt::LeftButton, true, 1},
+      {false, true, Qt::RightButton, false, 0}, {true, true, Qt::RightButton, true, 1},
+      {true, false, Qt::RightButton, true, 0},
+  };
+  for (const Case& c : kCases) {
+    std::unique_ptr<TKxSpTBXToolbar> bar(c.drag ? new TDragToolBar : new TKxSpTBXToolbar);
+    std::vector<Qt::MouseButton> seen;
+    if (c.drag)
+      static_cast<TDragToolBar*>(bar.get())->OnMouseDownEx = [&](TDragToolBar*, Qt::MouseButton button,
+                                                                  const QPoint&) {
+        seen.push_back(button);
+        return false;
+      };
+    bar->SetAlwaysLeftClick(c.always);
+    auto* item = new QAction("Start");
+    item->setEnabled(c.enabled);
+    bar->Items().Append(item);
+    int runs = 0;
+    QObject::connect(item, &QAction::triggered, [&] { ++runs; });
+    bar->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(bar.get()));
+    QTest::mouseClick(bar->widgetForAction(item), c.button);
+    EXPECT_EQ(runs, c.runs) << c.drag << c.always << int(c.button) << c.enabled;
+    // The drag toolbar's handler hears the press once, with the button that was pressed.
+    if (c.drag) EXPECT_EQ(seen, std::vector<Qt::MouseButton>({c.button}));
+  }
 }
 
 }  // namespace

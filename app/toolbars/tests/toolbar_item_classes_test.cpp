@@ -48,16 +48,22 @@ TEST_F(ToolbarItemClassesTest, EachRegisteredClassGivesOneItemInRegistrationOrde
     return item;
   });
   RegisterToolbarItemClass(TToolbarClassKind::Instrument, "TItemScopeBattery", [] { return new TAnyItem; });
+  RegisterToolbarItemClass(TToolbarClassKind::ChannelTrigger, "TItemTriggerLevel", [] {
+    auto* item = new TAnyItem;
+    item->setShortcut(QKeySequence("P"));
+    return item;
+  });
 
   TTBItemContainer pool(nullptr);
   CreateTriggerToolbarItems(pool, nullptr);
-  CreateChannelTriggerToolbarItems(pool, nullptr, 2);
-  EXPECT_EQ(Names(pool), QStringList({"TItemTriggerLabelSource", "TItemTriggerPreSamplesKnob",
-                                      "Ch2_TItemTriggerLabelSource", "Ch2_TItemTriggerPreSamplesKnob"}));
-  EXPECT_EQ(freed, 2);
+  EXPECT_EQ(Names(pool), QStringList({"TItemTriggerLabelSource", "TItemTriggerPreSamplesKnob"}));
+  EXPECT_EQ(freed, 1);
   EXPECT_EQ(pool.Item(1)->shortcut(), QKeySequence("P"));
-  EXPECT_EQ(pool.Item(3)->shortcut(), QKeySequence("Shift+P"));
-  EXPECT_EQ(static_cast<TKxToolbarItem*>(pool.Item(2))->ClassName(), "TItemTriggerLabelSource");
+  // A channel's trigger gets the channel trigger classes only, with the channel's names.
+  CreateChannelTriggerToolbarItems(pool, nullptr, 2);
+  EXPECT_EQ(Names(pool), QStringList({"TItemTriggerLabelSource", "TItemTriggerPreSamplesKnob", "Ch2_TItemTriggerLevel"}));
+  EXPECT_EQ(pool.Item(2)->shortcut(), QKeySequence("Shift+P"));
+  EXPECT_EQ(static_cast<TKxToolbarItem*>(pool.Item(2))->ClassName(), "TItemTriggerLevel");
 }
 
 TEST_F(ToolbarItemClassesTest, EachRegisteredClassGivesOneActionAndFailuresAreSkipped) {
@@ -70,13 +76,18 @@ TEST_F(ToolbarItemClassesTest, EachRegisteredClassGivesOneActionAndFailuresAreSk
                              []() -> TKxInstrumentAction* { throw std::runtime_error("no"); });
   RegisterToolbarActionClass(TToolbarClassKind::Trigger, "TActionScopeAutoSetup",
                              [] { return new TActionScopeAutoSetup; });
+  RegisterToolbarActionClass(TToolbarClassKind::ChannelTrigger, "TActionTriggerLevelUp", [] {
+    auto* action = new TKxInstrumentAction;
+    action->setShortcut(QKeySequence("T"));
+    return action;
+  });
   TOwnActionManager actions;
   CreateTriggerActions(actions, nullptr);
   CreateChannelTriggerActions(actions, nullptr, 1);
   QStringList names;
   for (QAction* action : actions.Actions()) names << action->objectName();
-  EXPECT_EQ(names, QStringList({"TActionTriggerProperties", "TActionScopeAutoSetup", "Ch1_TActionTriggerProperties",
-                                "Ch1_TActionScopeAutoSetup"}));
+  EXPECT_EQ(names, QStringList({"TActionTriggerProperties", "TActionScopeAutoSetup", "Ch1_TActionTriggerLevelUp"}));
+  EXPECT_EQ(actions.Actions()[0]->shortcut(), QKeySequence("T"));
   EXPECT_EQ(actions.Actions()[2]->shortcut(), QKeySequence("Ctrl+T"));
 }
 

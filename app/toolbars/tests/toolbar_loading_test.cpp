@@ -74,6 +74,22 @@ TEST_F(LoadToolbarItemsTest, ALaterLayoutShowsTheToolbarWithThePoolsOwnItems) {
   EXPECT_EQ(pool.Count() + bar->Items().Count(), made.size());
 }
 
+TEST_F(LoadToolbarItemsTest, MovingItemsBackReversesThemAndFreesSeparatorsOnlyWhenAsked) {
+  LoadToolbarItems(*bar, pool, "Start,CustomizerUniqueSeparator1,Stop,CustomizerUniqueBlankSeparator2", QString());
+  const QPointer<QAction> line = bar->Items().Item(1), blank = bar->Items().Item(3);
+  TTBItemContainer other(nullptr);
+  MoveItemsTo(bar->Items(), other, false);
+  EXPECT_EQ(Names(other), QStringList({"Stop", "Start"}));
+  EXPECT_EQ(bar->Items().Count(), 2);
+  EXPECT_EQ(bar->Items().Item(0), line);
+  EXPECT_EQ(bar->Items().Item(1), blank);
+  MoveItemsTo(bar->Items(), other, true);
+  EXPECT_EQ(bar->Items().Count(), 0);
+  EXPECT_TRUE(line.isNull());
+  EXPECT_TRUE(blank.isNull());
+  EXPECT_EQ(other.Count(), 2);
+}
+
 // Fails placing the named item on the toolbar it watches.
 class TFailingPlacement : public QObject {
  public:
