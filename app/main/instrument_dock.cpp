@@ -10,6 +10,7 @@
 #include "coregui/objects/image_strips.h"
 #include "coregui/objects/png_image_list.h"
 #include "coregui/resources/small_controls.h"
+#include "coregui/uibase/hook_dock.h"
 #include "coregui/uibase/own_action_manager.h"
 #include "graph/dx_view.h"
 #include "main/main_form.h"
@@ -533,6 +534,7 @@ void TInstrumentDock::RemoveEntry(int32_t index) {
   delete pool;
   delete actions;
   FTabControl->setVisible(FTabControl->count() > 0);
+  InstrumentDocksVisibilityChanged();
 }
 
 void TInstrumentDock::InstrumentReferenceHiding(IInterface* object) {
@@ -575,6 +577,11 @@ TInstrumentDock& InstrumentDock(TLMSMainForm& form) {
   if (auto* dock = form.findChild<TInstrumentDock*>(QStringLiteral("InstrumentDock"), Qt::FindDirectChildrenOnly))
     return *dock;
   return *new TInstrumentDock(form);
+}
+
+bool FirstInstrumentDockHidden(const TLMSMainForm& form) {
+  const auto* docks = form.findChild<TInstrumentDock*>(QStringLiteral("InstrumentDock"), Qt::FindDirectChildrenOnly);
+  return docks && docks->Count() > 0 && docks->Dock(0)->isHidden();
 }
 
 void AddInstrumentToolbars(TLMSMainForm& form, IInstrument* instrument, const QColor& dockColor) {

@@ -105,6 +105,9 @@ class TInstrumentDock : public QObject {
 // The window's instrument dock, made on first use.
 TInstrumentDock& InstrumentDock(TLMSMainForm& form);
 
+// True while the window has an instrument dock and the first one is hidden; makes no dock.
+bool FirstInstrumentDockHidden(const TLMSMainForm& form);
+
 void AddInstrumentToolbars(TLMSMainForm& form, IInstrument* instrument, const QColor& dockColor = QColor());
 void ClearInstrumentToolbars(TLMSMainForm& form, IInstrument* instrument);
 
