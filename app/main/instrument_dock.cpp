@@ -10,6 +10,7 @@
 #include "coregui/objects/image_strips.h"
 #include "coregui/objects/png_image_list.h"
 #include "coregui/resources/small_controls.h"
+#include "coregui/uibase/hook_dock.h"
 #include "coregui/uibase/own_action_manager.h"
 #include "signals/object_storage_key_mapper.h"
 #include "graph/dx_view.h"
@@ -536,6 +537,7 @@ void TInstrumentDock::RemoveEntry(int32_t index) {
   delete pool;
   delete actions;
   FTabControl->setVisible(FTabControl->count() > 0);
+  InstrumentDocksVisibilityChanged();
 }
 
 void TInstrumentDock::InstrumentReferenceHiding(IInterface* object) {
@@ -586,6 +588,11 @@ void RegisterInstrumentActionCompanions(TLMSMainForm& form, ICompanionObjectsReg
     if (TOwnActionManager* actions = docks->ActionList(i))
       for (QAction* action : actions->Actions())
         if (auto* keeper = dynamic_cast<ICompanions*>(action)) keeper->RegisterCompanions(companions);
+}
+
+bool FirstInstrumentDockHidden(const TLMSMainForm& form) {
+  const auto* docks = form.findChild<TInstrumentDock*>(QStringLiteral("InstrumentDock"), Qt::FindDirectChildrenOnly);
+  return docks && docks->Count() > 0 && docks->Dock(0)->isHidden();
 }
 
 void AddInstrumentToolbars(TLMSMainForm& form, IInstrument* instrument, const QColor& dockColor) {

@@ -109,6 +109,9 @@ TInstrumentDock& InstrumentDock(TLMSMainForm& form);
 // while no instrument was docked.
 void RegisterInstrumentActionCompanions(TLMSMainForm& form, ICompanionObjectsRegister* companions);
 
+// True while the window has an instrument dock and the first one is hidden; makes no dock.
+bool FirstInstrumentDockHidden(const TLMSMainForm& form);
+
 void AddInstrumentToolbars(TLMSMainForm& form, IInstrument* instrument, const QColor& dockColor = QColor());
 void ClearInstrumentToolbars(TLMSMainForm& form, IInstrument* instrument);
 

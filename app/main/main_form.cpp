@@ -15,6 +15,7 @@
 #include "graph/dx_view.h"
 #include "instrumentmanager/device_opener_notify.h"
 #include "main/file_loading.h"
+#include "main/instrument_dock.h"
 #include "main/main_commands.h"
 #include "main/file_commands.h"
 #include "main/main_form_hooks.h"
@@ -229,7 +230,8 @@ void TLMSMainForm::BuildComponents() {
   FHookDock = new QToolBar(this);
   FHookDock->setObjectName(QStringLiteral("FHookDock"));
   FHookDock->hide();
-  SetHookDock({FHookDock, FindAction(QStringLiteral("FAcLoadMeasurementTemplate")), {}});
+  SetHookDock({FHookDock, FindAction(QStringLiteral("FAcLoadMeasurementTemplate")),
+               [form = QPointer<TLMSMainForm>(this)] { return form && FirstInstrumentDockHidden(*form); }});
 }
 
 void TLMSMainForm::BuildSidePanel() {

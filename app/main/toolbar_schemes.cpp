@@ -4,6 +4,7 @@
 #include "core/resources/app_ini.h"
 #include "core/resources/mem_ini_file.h"
 #include "coregui/resources/small_controls.h"
+#include "coregui/uibase/hook_dock.h"
 #include "coregui/uibase/message_dialogs.h"
 #include "coregui/uibase/usage_trace.h"
 #include "graph/dx_graph.h"
@@ -104,6 +105,7 @@ void SetInstrumentDocksVisible(TLMSMainForm& form, bool visible) {
     if (i < tabs->count()) tabs->setTabVisible(i, visible);
   }
   tabs->setVisible(visible && tabs->count() > 0);
+  InstrumentDocksVisibilityChanged();
 }
 
 QString IndexedField(const char* field, int32_t i) { return QString::fromLatin1(field) + QString::number(i); }

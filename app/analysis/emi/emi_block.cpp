@@ -1,5 +1,6 @@
 #include "analysis/emi/emi_block.h"
 
+#include <QImage>
 #include <QtEndian>
 #include <algorithm>
 #include <cmath>
@@ -12,7 +13,8 @@
 #include "binding/libkorvex_objects.h"
 #include "core/iff/iff_helper.h"
 #include "coregui/objects/image_list_groups.h"
-#include "coregui/objects/kx_image_list.h"
+#include "coregui/objects/image_strips.h"
+#include "coregui/objects/png_image_list.h"
 #include "coregui/uibase/app_status.h"
 #include "instruments/builtin_models.h"
 #include "objectmodel/items/property_object.h"
@@ -69,6 +71,20 @@ template <class T>
 T GetLE(const uint8_t* at) {
   return qFromLittleEndian<T>(at);
 }
+
+// The strips' corner colour shows through as transparency, so the pictures stand on the toolbar's
+// own background.
+void MaskEMIToolbarImages(TKxImageList* list) {
+  for (int i = 0; i < list->Count(); ++i) {
+    QImage image = list->Image(i).convertToFormat(QImage::Format_ARGB32);
+    const QRgb corner = image.pixel(0, 0);
+    for (int y = 0; y < image.height(); ++y) {
+      auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+      std::replace(line, line + image.width(), corner, qRgba(0, 0, 0, 0));
+    }
+    list->Replace(i, image);
+  }
+}
 }  // namespace
 
 TIOEMI::TIOEMI(IInterface* controller)
@@ -93,7 +109,11 @@ TIOEMI::TIOEMI(IInterface* controller)
     output->SetColorMode(cmUser);
     output->OnSinksChanged = [this, i](TEMIOutput*) { LimitSinksChanged(i); };
   }
-  FImageList = std::make_unique<TKxImageList>();
+  auto images = std::make_unique<TPNGImageList>();
+  images->OnReSize = MaskEMIToolbarImages;
+  images->SetListID(EMIToolbarImageSet());
+  MaskEMIToolbarImages(images.get());
+  FImageList = std::move(images);
   ToolbarImageLists().Add(FImageList.get());
   RegisterItems();
   WorkerPropertyChanged(FWorkerEMI, QStringLiteral("OutputUnit"));

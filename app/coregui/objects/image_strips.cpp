@@ -43,6 +43,11 @@ const TImageListInfo& GeneratorModeImageSet() {
   return info;
 }
 
+const TImageListInfo& EMIToolbarImageSet() {
+  static const TImageListInfo info{QStringLiteral("ImgEMIToolbarPNG"), {16, 24, 32, 48}, 133};
+  return info;
+}
+
 bool PNGResourceExists(const QString& ResName) {
   RegisterImageStrips();
   return !ResName.isEmpty() && QFile::exists(ResourcePath(ResName));

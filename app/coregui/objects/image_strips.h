@@ -21,6 +21,8 @@ const TImageListInfo& MainImageSet();
 const TImageListInfo& PreloadSetupImageSet();
 // The generator's waveform modes.
 const TImageListInfo& GeneratorModeImageSet();
+// The EMI block's toolbar.
+const TImageListInfo& EMIToolbarImageSet();
 
 // True when the program carries the "PNG" resource.
 bool PNGResourceExists(const QString& ResName);

@@ -1,7 +1,8 @@
 // Draws the static icon strips of the image sets as PNG files and the resource list that
 // compiles them into the program. The art is drawn here, so the strips of every height show
-// the same icons: each a rounded square in a hue of its own carrying a mark that varies with
-// its index, on the magenta corner colour that masks it.
+// the same icons, on the magenta corner colour that masks them: in the general sets each a
+// rounded square in a hue of its own carrying a mark that varies with its index; the EMI
+// toolbar's set has pictures of their own.
 //
 // Usage: lumetra-make-image-strips <output folder>
 
@@ -13,24 +14,13 @@
 #include <QString>
 #include <QTextStream>
 
+#include "emi_toolbar_pictures.h"
+
 #include <cmath>
 #include <cstdio>
 #include <vector>
 
 namespace {
-
-struct TImageSet {
-  const char* name;
-  std::vector<int> heights;
-  int imageCount;
-  int widthFactor;  // image width / height
-};
-
-const TImageSet kSets[] = {
-    {"ImgIconsPNG", {16, 24, 32, 48, 64, 72, 96}, 456, 1},
-    {"ImgPreloadSetupPNG", {16, 24, 32, 48, 64, 96}, 1, 3},
-    {"ImgGeneratorModePNG", {16, 24, 32, 96}, 10, 1},
-};
 
 const QColor kTransparent(255, 0, 255);
 
@@ -56,20 +46,37 @@ void DrawMark(QPainter& p, const QRectF& box, int index) {
   }
 }
 
+void DrawGeneralIcon(QPainter& p, int index, const QRectF& cell) {
+  const qreal margin = cell.height() / 8.0;
+  const QRectF box = cell.adjusted(margin, margin, -margin, -margin);
+  p.setPen(QPen(Qt::black, std::max(1.0, cell.height() / 16.0)));
+  p.setBrush(QColor::fromHsv((index * 37) % 360, 160, 200));
+  p.drawRoundedRect(box, margin, margin);
+  DrawMark(p, box, index / 7);
+}
+
+struct TImageSet {
+  const char* name;
+  std::vector<int> heights;
+  int imageCount;
+  int widthFactor;  // image width / height
+  void (*draw)(QPainter& p, int index, const QRectF& cell);
+};
+
+const TImageSet kSets[] = {
+    {"ImgIconsPNG", {16, 24, 32, 48, 64, 72, 96}, 456, 1, DrawGeneralIcon},
+    {"ImgPreloadSetupPNG", {16, 24, 32, 48, 64, 96}, 1, 3, DrawGeneralIcon},
+    {"ImgGeneratorModePNG", {16, 24, 32, 96}, 10, 1, DrawGeneralIcon},
+    {"ImgEMIToolbarPNG", {16, 24, 32, 48}, kEMIToolbarImageCount, 1, DrawEMIToolbarPicture},
+};
+
 QImage Strip(const TImageSet& set, int height) {
   const int width = height * set.widthFactor;
   QImage strip(set.imageCount * width, height, QImage::Format_RGB32);
   strip.fill(kTransparent);
   QPainter p(&strip);
   p.setRenderHint(QPainter::Antialiasing);
-  const qreal margin = height / 8.0;
-  for (int i = 0; i < set.imageCount; ++i) {
-    const QRectF box(i * width + margin, margin, width - 2 * margin, height - 2 * margin);
-    p.setPen(QPen(Qt::black, std::max(1.0, height / 16.0)));
-    p.setBrush(QColor::fromHsv((i * 37) % 360, 160, 200));
-    p.drawRoundedRect(box, margin, margin);
-    DrawMark(p, box, i / 7);
-  }
+  for (int i = 0; i < set.imageCount; ++i) set.draw(p, i, QRectF(i * width, 0, width, height));
   return strip;
 }
 

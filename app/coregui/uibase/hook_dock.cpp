@@ -32,3 +32,8 @@ THookDock HookDock() {
 
 void SetRegisteredTemplateButton(QAction* AButton) { HookDockState().TemplateButton = AButton; }
 QAction* RegisteredTemplateButton() { return HookDockState().TemplateButton.data(); }
+
+void InstrumentDocksVisibilityChanged() {
+  const THookDockState& s = HookDockState();
+  if (s.TemplateButton) s.TemplateButton->setVisible(s.FirstInstrumentDockHidden && s.FirstInstrumentDockHidden());
+}

@@ -23,3 +23,6 @@ THookDock HookDock();
 // The main window shows the registered template button with its instrument docks.
 void SetRegisteredTemplateButton(QAction* AButton);
 QAction* RegisteredTemplateButton();
+// The main window reports each change of its instrument docks' visibility: the registered
+// template button is then shown only while the first instrument dock is hidden.
+void InstrumentDocksVisibilityChanged();

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QImage>
 #include <QMainWindow>
 #include <QToolBar>
 
@@ -114,6 +115,35 @@ TEST_F(EMIToolbar, TheToolbarTakesTheFirstPlaceOnTheHookDock) {
   block->WorkerEMI()->SetMode(WorkerEMIMode_Average16);
   EXPECT_EQ(block->ToolbarItemMode()->ImageIndex(), 32);
   EXPECT_EQ(block->ToolbarItemZoomRatio()->ImageIndex(), 95);
+}
+
+QImage EMIIconImage(const QAction* item) { return item->icon().pixmap(QSize(16, 16)).toImage(); }
+
+// The pixels an item's icon paints; a blank icon paints none.
+int EMIIconPaintedPixels(const QAction* item) {
+  const QImage image = EMIIconImage(item);
+  int painted = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) painted += qAlpha(image.pixel(x, y)) > 0;
+  return painted;
+}
+
+TEST_F(EMIToolbar, EveryItemWithAnImageShowsAPictureAndEachModeItsOwn) {
+  loadTemplate->setVisible(false);
+  Connect();
+  for (QAction* a : block->HookToolbar()->actions())
+    if (auto* item = dynamic_cast<TKxInterfaceItemTBItem*>(a); item && item->ImageIndex() >= 0) {
+      const std::string name = item->GetKxInterfaceItem()->GetItemName().toStdString();
+      EXPECT_GE(EMIIconPaintedPixels(item), 16) << name;
+      EXPECT_EQ(qAlpha(EMIIconImage(item).pixel(0, 0)), 0) << name << ": the background shows through";
+    }
+  QList<QImage> modes;
+  for (int32_t mode = 0; mode < kWorkerEMIModeCount; ++mode) {
+    block->WorkerEMI()->SetMode(TWorkerEMIMode(mode));
+    const QImage image = EMIIconImage(block->ToolbarItemMode());
+    EXPECT_FALSE(modes.contains(image)) << "mode " << mode;
+    modes << image;
+  }
 }
 
 TEST_F(EMIToolbar, TheTemplateButtonFollowsTheLoadTemplateAction) {
