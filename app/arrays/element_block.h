@@ -44,9 +44,8 @@ struct TKxElementRefs {
   }
 };
 
-// Storage for element blocks. Blocks of many megabytes are aligned to and advised for huge
-// pages: a fresh block of 4 KiB pages costs a fault and a kernel clearing per page, which for
-// the tens of megabytes of a long record outweighs the work that fills it.
+// Storage for element blocks: the last freed block of many megabytes is kept for the next block
+// of its size, which then needs no fresh pages.
 void* AllocateElementStorage(size_t nBytes);
 void FreeElementStorage(void* p, size_t nBytes);
 
