@@ -8,8 +8,12 @@
 #include "arrays/host_types.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <memory>
+#include <new>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 // How one element's references are counted beyond what copying T does by itself: records
@@ -40,6 +44,37 @@ struct TKxElementRefs {
   }
 };
 
+// Storage for element blocks: the last freed block of many megabytes is kept for the next block
+// of its size, which then needs no fresh pages.
+void* AllocateElementStorage(size_t nBytes);
+void FreeElementStorage(void* p, size_t nBytes);
+
+// Constructs elements without arguments by default-initialisation: plain numbers stay unset until
+// written, which spares zero-filling a block its maker overwrites in full.
+template <class T>
+struct TKxDefaultInitAllocator : std::allocator<T> {
+  using value_type = T;
+  template <class U>
+  struct rebind {
+    using other = TKxDefaultInitAllocator<U>;
+  };
+  TKxDefaultInitAllocator() = default;
+  template <class U>
+  TKxDefaultInitAllocator(const TKxDefaultInitAllocator<U>&) noexcept {}
+  T* allocate(size_t n) {
+    if (n > SIZE_MAX / sizeof(T)) throw std::bad_array_new_length();
+    return static_cast<T*>(AllocateElementStorage(n * sizeof(T)));
+  }
+  void deallocate(T* p, size_t n) noexcept { FreeElementStorage(p, n * sizeof(T)); }
+  template <class U, class... A>
+  void construct(U* p, A&&... args) {
+    if constexpr (sizeof...(A) == 0)
+      ::new (static_cast<void*>(p)) U;
+    else
+      ::new (static_cast<void*>(p)) U(std::forward<A>(args)...);
+  }
+};
+
 template <class T>
 class TKxValues {
  public:
@@ -48,6 +83,19 @@ class TKxValues {
   TKxValues(std::initializer_list<T> items) : block_(std::make_shared<Block>()) {
     block_->items.assign(items);
     TKxElementRefs<T>::AddRef(block_->items.data(), int64_t(items.size()));
+  }
+
+  // count plain numbers whose values are unset, for a maker that writes every element before
+  // anything reads it.
+  static TKxValues Unset(int64_t count) {
+    static_assert(std::is_arithmetic_v<T>);
+    if (count < 0) throw EKXDNegativeLength();
+    TKxValues values;
+    if (count > 0) {
+      values.block_ = std::make_shared<Block>();
+      values.block_->items.resize(size_t(count));
+    }
+    return values;
   }
 
   int64_t Count() const { return block_ ? int64_t(block_->items.size()) : 0; }
@@ -71,10 +119,10 @@ class TKxValues {
       TKxElementRefs<T>::AddRef(own->items.data(), kept);
       block_ = std::move(own);
     }
-    std::vector<T>& items = block_->items;
+    auto& items = block_->items;
     if (count < int64_t(items.size()))
       TKxElementRefs<T>::Release(items.data() + count, int64_t(items.size()) - count);
-    items.resize(size_t(count));
+    items.resize(size_t(count), T{});
   }
 
   // A block of its own holding count elements from position first; parts outside this block
@@ -93,7 +141,7 @@ class TKxValues {
 
  private:
   struct Block {
-    std::vector<T> items;
+    std::vector<T, TKxDefaultInitAllocator<T>> items;
     ~Block() { TKxElementRefs<T>::Release(items.data(), int64_t(items.size())); }
   };
   std::shared_ptr<Block> block_;

@@ -15,13 +15,21 @@ using Creator = ComPtr<IArrayNew> (*)(int64_t count, int64_t low);
 struct ClassEntry {
   const TKxElementTypeInfo* typeInfo;
   Creator create;
+  Creator createUnset;  // zero-filled too for elements other than plain numbers
 };
 
 template <class T>
 ClassEntry EntryOf() {
-  return {TypeInfoOf<T>(), [](int64_t count, int64_t low) {
-            return ComPtr<IArrayNew>(static_cast<IArrayNew*>(new TArrayNew<T>(count, low)));
-          }};
+  const Creator zeroed = [](int64_t count, int64_t low) {
+    return ComPtr<IArrayNew>(static_cast<IArrayNew*>(new TArrayNew<T>(count, low)));
+  };
+  if constexpr (std::is_arithmetic_v<T>) {
+    return {TypeInfoOf<T>(), zeroed, [](int64_t count, int64_t low) {
+              return ComPtr<IArrayNew>(static_cast<IArrayNew*>(new TArrayNew<T>(TKxValues<T>::Unset(count), low)));
+            }};
+  } else {
+    return {TypeInfoOf<T>(), zeroed, zeroed};
+  }
 }
 
 const std::vector<ClassEntry>& Classes() {
@@ -31,10 +39,10 @@ const std::vector<ClassEntry>& Classes() {
   return classes;
 }
 
-ComPtr<IArrayNew> CreateOfHostType(const TKxElementTypeInfo* typeInfo, int64_t count, int64_t low) {
+ComPtr<IArrayNew> CreateOfHostType(const TKxElementTypeInfo* typeInfo, int64_t count, int64_t low, bool unset = false) {
   if (const TKxRecordArrayClass* named = RecordTypeToArrayClass(typeInfo)) return named->create(count, low);
   for (const ClassEntry& e : Classes())
-    if (e.typeInfo == typeInfo) return e.create(count, low);
+    if (e.typeInfo == typeInfo) return (unset ? e.createUnset : e.create)(count, low);
   throw EKXAUnsupportedData();
 }
 
@@ -51,6 +59,13 @@ ComPtr<IArrayNew> TKXArray::CreateEx(TKXVarType AElementType, const TKxRecordInf
       AElementType == vtRecord ? RecordInfoToTypeInfo(pvExtra) : VarTypeToTypeInfo(AElementType);
   if (!typeInfo) throw EKXAUnsupportedData();
   return CreateOfHostType(typeInfo, nElementCount, nLow);
+}
+
+ComPtr<IArrayNew> TKXArray::CreateUnset(TKXVarType AElementType, int32_t nElementCount, int64_t nLow) {
+  if (AElementType == vtUndefined || AElementType >= vtRecord) throw EKXAUnsupportedData();
+  const TKxElementTypeInfo* typeInfo = VarTypeToTypeInfo(AElementType);
+  if (!typeInfo) throw EKXAUnsupportedData();
+  return CreateOfHostType(typeInfo, nElementCount, nLow, true);
 }
 
 ComPtr<IArrayNew> TKXArray::CreateOfRaw(TKXVarType AElementType, const void* pSrcData,

@@ -1,5 +1,6 @@
 #pragma once
-// The factory of arrays by element type code: new zero-filled explicit arrays, arrays filled by a
+// The factory of arrays by element type code: new zero-filled (or, for a maker that writes
+// every element, unset) explicit arrays, arrays filled by a
 // byte copy of raw memory, and new arrays of the same kind as a given one.
 
 #include "arrays/array_interfaces.h"
@@ -18,6 +19,9 @@ class TKXArray {
   // pvExtra selects the record for vtRecord and is ignored for every other code.
   static ComPtr<IArrayNew> CreateEx(TKXVarType AElementType, const TKxRecordInfo* pvExtra,
                                     int32_t nElementCount, int64_t nLow);
+  // Like Create, but an array of plain numbers leaves its elements unset (other element types
+  // are zero-filled): for a maker that writes every element before the array is read.
+  static ComPtr<IArrayNew> CreateUnset(TKXVarType AElementType, int32_t nElementCount, int64_t nLow);
   // A byte copy of nElementCount elements at pSrcData; counted elements take their references.
   static ComPtr<IArrayNew> CreateOfRaw(TKXVarType AElementType, const void* pSrcData,
                                        int32_t nElementCount, int64_t nLow);

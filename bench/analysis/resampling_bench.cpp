@@ -1,18 +1,22 @@
 // Interpolating and averaging resampling of 10^7 samples through the resampling worker, against
-// plain loops of the same formulas writing into a ready buffer, and the same record resampled
-// in parts of 10^4 samples. Arguments: ratio x 100, element type (0 Int16, 1 Float64).
+// plain loops of the same formulas writing into a ready buffer and the numpy forms of the same
+// formulas on the same samples, and the same record resampled in parts of 10^4 samples.
+// Arguments: ratio x 100, element type (0 Int16, 1 Float64), averaging (0 no, 1 yes).
 #include <benchmark/benchmark.h>
 
 #include "analysis/resampling/average_resampling.h"
 #include "analysis/resampling/linear_resampling.h"
 #include "analysis/resampling/resample_worker.h"
+#include "arrays/element_types.h"
 #include "arrays/kx_array.h"
 #include "data/data_factory.h"
 #include "data/data_flags.h"
+#include "python_peer.h"
 
 #include <algorithm>
 #include <cmath>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace {
@@ -78,10 +82,14 @@ void ResampleWorker(benchmark::State& state) {
 void ResampleWorkerInParts(benchmark::State& state) {
   const ComPtr<IArrayNew> samples = Samples(Type(state));
   const TKXDataPtr axis = Axis();
+  // Each part in its own array, as a stream delivers them.
+  const auto* bytes = static_cast<const uint8_t*>(samples->GetDataPointer());
+  const int32_t size = VarTypeSize(Type(state));
   std::vector<TKXDataPtr> parts;
   for (int32_t at = 0; at < kInputSamples; at += kPartSamples)
-    parts.push_back(DataOf(samples->Slice(at, kPartSamples), axis,
+    parts.push_back(DataOf(TKXArray::CreateOfRaw(Type(state), bytes + int64_t(at) * size, kPartSamples, at), axis,
                            (at ? kDataContinuation : 0) | (at + kPartSamples >= kInputSamples ? kDataFinal : 0)));
+  samples->ReleaseDataPointer();
   const auto worker = Worker(state);
   int64_t count = 0;
   for (auto _ : state) {
@@ -154,6 +162,22 @@ void PlainLoop(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * count);
 }
 
+// numpy's legacy generator seeded with 7 gives std::mt19937(7)'s words: the same samples.
+void NumpyPeer(benchmark::State& state) {
+  const std::string R = std::to_string(Ratio(state));
+  const std::string setup = "import numpy as np\\nN = " + std::to_string(kInputSamples) +
+                      "\\ny = np.random.RandomState(7).randint(0, 2**32, N, dtype=np.uint32).astype(np.int16)\\n" +
+                      (Type(state) == vtInt16 ? "" : "y = y * 0.001\\n") + "R = " + R +
+                      "\\nx = np.arange(N + 1, dtype=float)\\n";
+  if (Averaging(state) && Ratio(state) < 1) {
+    RunPythonPeer(state, setup,
+                  "np.diff(np.interp(np.arange(int(np.floor(N * R + 1e-12)) + 1) / R, x, "
+                  "np.concatenate(([0.0], np.cumsum(y, dtype=float))))) / (1 / R)");
+  } else {
+    RunPythonPeer(state, setup, "np.interp(np.arange(int(np.floor((N - 1) * R)) + 1) / R, x[:N], y)");
+  }
+}
+
 void Arguments(benchmark::internal::Benchmark* b) {
   for (int64_t average : {0, 1})
     for (int64_t ratio : {200, 250, 50, 40})
@@ -165,5 +189,6 @@ void Arguments(benchmark::internal::Benchmark* b) {
 BENCHMARK(ResampleWorker)->Apply(Arguments);
 BENCHMARK(PlainLoop)->Apply(Arguments);
 BENCHMARK(ResampleWorkerInParts)->Apply(Arguments);
+BENCHMARK(NumpyPeer)->Apply(Arguments)->UseManualTime();
 
 }  // namespace

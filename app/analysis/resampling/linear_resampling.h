@@ -21,6 +21,9 @@ class TWorkerResamplingMethodLinear : public TCustomWorkerResamplingMethod {
                         double& AOffset) override;
   // The count the kernels of a linear base give; the capacity for positioned input.
   int64_t OutputCapacity(int64_t ALow, int64_t ALength, int64_t AFirst, bool APositioned, int64_t ACapacity) override;
+  // The kernels of a linear base write their outputs in order, the positioned ones may add to
+  // slots they have not set.
+  bool WritesEveryOutput(bool APositioned) const override { return !APositioned; }
   // Whether the averaging kernels run instead of the interpolating ones.
   virtual bool Averages() const { return false; }
 

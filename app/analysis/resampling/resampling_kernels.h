@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <type_traits>
 
 struct TWorkerResamplingMethodLinearCache {
   bool bValid = false;  // the fields below describe the previous part of the stream
@@ -85,7 +86,27 @@ int64_t InterpolateUniform(const TResampleBlock& b, TWorkerResamplingMethodLinea
     }
   }
   if (step != std::floor(step)) {
+    // Between the first sample (and 0, where truncation is the floor) and the last one, the
+    // positions need neither a floor correction nor a bounds check.
+    const double inner = double(std::max<int64_t>(b.InputLow, 0)), last = double(b.InputLow + n - 1);
+    // An integer sample's line is never -0, so a gain of 1 and an offset of 0 change no bit.
+    const bool plain = std::is_integral_v<TIn> && g == 1 && o == 0;
+    const auto interior = [&](auto scaled) {
+      for (; i < count; ++i) {
+        const double p = double(b.OutputLow + i) * step;
+        if (!(p >= inner && p < last)) return;
+        const int64_t at = int64_t(p);
+        const TIn* xk = x + (at - b.InputLow);
+        const double v = double(xk[0]) + (p - double(at)) * (double(xk[1]) - double(xk[0]));
+        out[i] = TOut(scaled ? v * g + o : v);
+      }
+    };
     for (; i < count; ++i) {
+      if (plain)
+        interior(std::false_type{});
+      else
+        interior(std::true_type{});
+      if (i == count) break;
       const double p = double(b.OutputLow + i) * step;
       // Positions lie within the block's indexes: floor needs no saturation here.
       int64_t at = int64_t(p);

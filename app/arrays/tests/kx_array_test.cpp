@@ -1,8 +1,11 @@
 #include "array_test_helpers.h"
+#include "arrays/element_block.h"
 #include "arrays/kx_array.h"
 #include "counted_object.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -89,6 +92,47 @@ TEST(KXArray, CreateAsMakesANewZeroFilledArrayOfTheSameKind) {
   EXPECT_EQ(fromView->GetLength(), 5);
   auto asExplicit = dynamic_cast<TArrayNew<int16_t>*>(fromView.get());
   EXPECT_NE(asExplicit, nullptr);  // an explicit array, not a view without a source
+}
+
+}  // namespace
+
+namespace {
+
+TEST(KXArray, UnsetArraysTakeTheShapeOfZeroFilledOnes) {
+  for (int code = 1; code <= 23; ++code) {
+    const auto type = TKXVarType(code);
+    ComPtr<IArrayNew> unset = TKXArray::CreateUnset(type, 4, -2), zeroed = TKXArray::Create(type, 4, -2);
+    EXPECT_EQ(unset->GetElementTypeInfo(), zeroed->GetElementTypeInfo()) << code;
+    EXPECT_EQ(unset->GetLow(), -2) << code;
+    EXPECT_EQ(unset->GetHigh(), 1) << code;
+  }
+  EXPECT_EQ(TKXArray::CreateUnset(vtInt16, 0, 5)->GetHigh(), 4);
+  for (int code : {0, int(vtRecord), 25, 200})
+    EXPECT_THROW(TKXArray::CreateUnset(TKXVarType(code), 1, 0), EKXAUnsupportedData) << code;
+}
+
+// Storage an unset array wrote into and gave back must come out zero-filled for the next
+// zero-filled array: small blocks go back to the heap, blocks of many megabytes are kept.
+TEST(KXArray, ZeroFilledArraysGetNoValuesOfEarlierArrays) {
+  for (const int32_t count : {1000, 4'000'000}) {
+    for (int pass = 0; pass < 2; ++pass) {
+      ComPtr<IArrayNew> used = TKXArray::CreateUnset(vtFloat64, count, 0);
+      std::fill_n(static_cast<double*>(used->GetDataPointer()), count, 1.0);
+      used->ReleaseDataPointer();
+    }
+    ComPtr<IArrayNew> fresh = TKXArray::Create(vtFloat64, count, 0);
+    const auto* values = static_cast<const double*>(fresh->GetDataPointer());
+    EXPECT_EQ(std::count(values, values + count, 0.0), count) << count;
+    fresh->ReleaseDataPointer();
+  }
+}
+
+TEST(KXValues, GrowingAgainAddsZeros) {
+  TKxValues<double> values = TKxValues<double>::Unset(8);
+  std::fill_n(values.Data(), 8, 1.0);
+  values.Resize(2);
+  values.Resize(8);
+  for (int64_t i = 2; i < 8; ++i) EXPECT_EQ(values[i], 0.0) << i;
 }
 
 }  // namespace

@@ -239,7 +239,9 @@ void TCustomWorkerResamplingMethod::DoProcess() {
   const int64_t length =
       std::clamp<int64_t>(OutputCapacity(in->GetLow(), in->GetLength(), first, bool(positions), count), 1, count);
   ComPtr<IArrayNew> values =
-      TKXArray::CreateEx(type, type == in->GetElementType() ? in->GetRecordInfo() : nullptr, int32_t(length), first);
+      WritesEveryOutput(bool(positions)) && type < vtRecord
+          ? TKXArray::CreateUnset(type, int32_t(length), first)
+          : TKXArray::CreateEx(type, type == in->GetElementType() ? in->GetRecordInfo() : nullptr, int32_t(length), first);
   const int64_t n = std::clamp<int64_t>(ResampleArray(in.get(), positions, values.get(), gain, offset), 0,
                                         values->GetLength());
   if (n < values->GetLength()) values = values->Slice(values->GetLow(), int32_t(n));

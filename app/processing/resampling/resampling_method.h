@@ -71,6 +71,13 @@ class TCustomWorkerResamplingMethod : public TKXDataWorkerSISO,
     return ACapacity;
   }
 
+  // Whether ResampleArray writes every element below the count it returns, so that the output
+  // array needs no zero-filling.
+  virtual bool WritesEveryOutput(bool APositioned) const {
+    (void)APositioned;
+    return false;
+  }
+
   // Runs a method once on AInput; the input itself for a ratio of 1, none on any failure.
   static TKXDataPtr PerformWith(const ComPtr<TCustomWorkerResamplingMethod>& AMethod, const TKXDataPtr& AInput,
                                 double ARatio);
