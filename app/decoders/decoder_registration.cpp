@@ -2,6 +2,7 @@
 
 #include "decoders/can/can_decoder_block.h"
 #include "decoders/serial/serial_types.h"
+#include "decoders/uart/serial_analyzer_block.h"
 
 #include "signals/signal_registry.h"
 
@@ -9,6 +10,8 @@ void RegisterDecoderClasses() {
   static const bool registered = [] {
     CatalogueSignalClass(SignalClassOf<TIOCANDecoder>());
     RegisterSerialEnumTexts();
+    CatalogueSignalClass(SignalClassOf<TIOSerialAnalyzer>());
+    RegisterSerialAnalyzerPresetTexts();
     return true;
   }();
   (void)registered;
