@@ -30,6 +30,10 @@ void SampleExtentLevels(const TKXDataPtr& AInput, TBounds& AFullRange, TBounds& 
     const data_arrays::TArrayData raw(samples.get());
     RawSamplesMinMaxFloat(samples->GetElementType(), raw.Pointer(), count, AFullRange.rLow, AFullRange.rHigh);
   }
+  // The level search takes peaks inside the scale only: the extent gets a margin on both sides.
+  const double margin = (AFullRange.rHigh - AFullRange.rLow) * 0.1;
+  AFullRange.rLow -= margin;
+  AFullRange.rHigh += margin;
   GetDataLevels(plain, AFullRange, ALevels, kLevelsTwoPeaks, 50);
   for (TBounds* b : {&AFullRange, &ALevels}) {
     b->rLow = b->rLow * gain + offset;
