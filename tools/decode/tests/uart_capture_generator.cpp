@@ -87,6 +87,7 @@ TUartCapture RandomUartCapture(uint32_t ASeed, int64_t ASampleCount, double ASam
       bits += e.BreakBits + 2;
     } else {
       e.Value = uint16_t(value(random));
+      e.WrongParity = kind(random) % 8 == 1;  // ignored without parity
     }
     bits += e.GapBitsBefore + frameBits;
     events.push_back(e);

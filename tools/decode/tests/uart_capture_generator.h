@@ -40,7 +40,8 @@ struct TUartCapture {
 // ASamplesPerBit of the receiver; the transmitter's bits last ASamplesPerBit * (1 + ABaudError).
 TUartCapture GenerateUartCapture(const std::vector<TUartEvent>& AEvents, const TUartFormat& AFormat,
                                  double ASamplesPerBit, double ABaudError = 0, double ATrailingIdleBits = 12);
-// Random words (and a break now and then when ABreaks) with random gaps of up to AMaxGapBits
+// Random words, an eighth of them with the wrong parity bit (and a break now and then when
+// ABreaks), with random gaps of up to AMaxGapBits
 // until ASampleCount samples are filled.
 TUartCapture RandomUartCapture(uint32_t ASeed, int64_t ASampleCount, double ASamplesPerBit, const TUartFormat& AFormat,
                                double AMaxGapBits, bool ABreaks, double ABaudError = 0);
