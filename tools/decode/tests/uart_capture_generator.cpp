@@ -1,5 +1,6 @@
 #include "uart_capture_generator.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -93,6 +94,7 @@ TUartCapture RandomUartCapture(uint32_t ASeed, int64_t ASampleCount, double ASam
     events.push_back(e);
   }
   TUartCapture capture = GenerateUartCapture(events, AFormat, ASamplesPerBit, ABaudError, 12);
+  capture.Samples.resize(std::max(capture.Samples.size(), size_t(ASampleCount)), 1);
   if (int64_t(capture.Samples.size()) > ASampleCount) {
     capture.Samples.resize(size_t(ASampleCount));
     while (!capture.Words.empty() && capture.Words.back().LastSample >= ASampleCount) capture.Words.pop_back();
