@@ -1,6 +1,7 @@
 #include "decoders/decoder_registration.h"
 
 #include "decoders/can/can_decoder_block.h"
+#include "decoders/sections/base_section_to_index.h"
 #include "decoders/serial/serial_types.h"
 #include "decoders/uart/serial_analyzer_block.h"
 
@@ -12,6 +13,7 @@ void RegisterDecoderClasses() {
     RegisterSerialEnumTexts();
     CatalogueSignalClass(SignalClassOf<TIOSerialAnalyzer>());
     RegisterSerialAnalyzerPresetTexts();
+    CatalogueSignalClass(SignalClassOf<TIOBaseSectionToIndex>());
     return true;
   }();
   (void)registered;
