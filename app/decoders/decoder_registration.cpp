@@ -1,7 +1,9 @@
 #include "decoders/decoder_registration.h"
 
 #include "decoders/can/can_decoder_block.h"
+#include "decoders/sections/base_section_to_index.h"
 #include "decoders/serial/serial_types.h"
+#include "decoders/uart/serial_analyzer_block.h"
 
 #include "signals/signal_registry.h"
 
@@ -9,6 +11,9 @@ void RegisterDecoderClasses() {
   static const bool registered = [] {
     CatalogueSignalClass(SignalClassOf<TIOCANDecoder>());
     RegisterSerialEnumTexts();
+    CatalogueSignalClass(SignalClassOf<TIOSerialAnalyzer>());
+    RegisterSerialAnalyzerPresetTexts();
+    CatalogueSignalClass(SignalClassOf<TIOBaseSectionToIndex>());
     return true;
   }();
   (void)registered;

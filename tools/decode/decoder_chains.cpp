@@ -1,9 +1,12 @@
 #include "decoder_chains.h"
 
 #include "decoders/can/can_decoder_worker.h"
+#include "decoders/uart/serial_analyzer_block.h"
+#include "decoders/uart/serial_decoder_worker.h"
 
 #include "arrays/array_interfaces.h"
 #include "arrays/bus_flags.h"
+#include "arrays/uart_message.h"
 
 #include <cmath>
 #include <cstdio>
@@ -12,7 +15,7 @@
 namespace {
 
 // On samples of 0 and 1 the detector rounds its levels to whole numbers: both must become 1 so
-// that a 1 begins a run and a 0 ends it (0.5 and 0.2 would round the lower level to 0, which no
+// that a 1 begins a run and a 0 ends it (or, thresholds swapped, a 0 begins one and a 1 ends it) (0.5 and 0.2 would round the lower level to 0, which no
 // sample falls below).
 constexpr double kLogicLevel = 0.75, kLogicHysteresis = 0.2;
 
@@ -87,8 +90,76 @@ TElementFields CanFields(IArrayNew* AElements, int64_t i) {
   return f;
 }
 
+template <class T>
+T OptionChoice(const TDecoderOptions& AOptions, const std::string& AName, T ADefault,
+               const std::vector<std::pair<const char*, T>>& AChoices) {
+  const auto it = AOptions.find(AName);
+  if (it == AOptions.end()) return ADefault;
+  for (const auto& [text, value] : AChoices)
+    if (it->second == text) return value;
+  throw std::invalid_argument("option " + AName + " cannot be " + it->second);
+}
+
+ComPtr<TKXDataWorkerSISO> CreateUartChain(const TChainSetup& ASetup) {
+  const ComPtr<TWorkerSerialDecoder> w = NewData<TWorkerSerialDecoder>();
+  const TDecoderOptions& o = ASetup.Options;
+  w->SetAutoBaudrateSnapValues(StandardBaudrates());
+  const double level = OptionNumber(o, "level", ASetup.LogicInput ? kLogicLevel : w->Level());
+  const double hysteresis = OptionNumber(o, "hysteresis", ASetup.LogicInput ? kLogicHysteresis : w->Hysteresis());
+  if (hysteresis < 0) throw std::invalid_argument("option hysteresis must not be negative");
+  // Logic samples come inverted by the tool (option invert), so that a 1 is a logical 0 there.
+  const bool invert = OptionFlag(o, "invert", ASetup.LogicInput);
+  w->SetLevels(level, hysteresis, !ASetup.LogicInput && invert);
+  w->SetAutoDetectLevels(OptionFlag(o, "auto_levels", !ASetup.LogicInput));
+  if (o.count("baudrate")) {
+    const double rate = OptionNumber(o, "baudrate", 9600);
+    if (!(rate >= 1e-6)) throw std::invalid_argument("option baudrate must be at least 1e-6");
+    w->SetBaudrate(rate);
+  }
+  w->SetAutoDetectBaudrate(OptionFlag(o, "auto_baud", w->AutoDetectBaudrate()));
+  const double bits = OptionNumber(o, "data_bits", 8);
+  if (bits != std::floor(bits) || bits < 5 || bits > 9) throw std::invalid_argument("option data_bits is 5 to 9");
+  w->SetDataBitCount(uint8_t(bits));
+  w->SetParityKind(OptionChoice<TSerialParityKind>(
+      o, "parity", spNone, {{"none", spNone}, {"odd", spOdd}, {"even", spEven}, {"mark", spMark}, {"space", spSpace}}));
+  w->SetStopBitKind(OptionChoice<TSerialStopBitKind>(
+      o, "stop_bits", sbOne, {{"0", sbNone}, {"1", sbOne}, {"1.5", sbOneAndHalf}, {"2", sbTwo}}));
+  w->SetBitOrder(OptionChoice<TBitOrder>(o, "bit_order", boLSBFirst, {{"lsb-first", boLSBFirst}, {"msb-first", boMSBFirst}}));
+  return w;
+}
+
+TElementFields UartFields(IArrayNew* AElements, int64_t i) {
+  TUARTMessage m{};
+  AElements->GetItemRaw(i, &m);
+  TElementFields f;
+  if (UARTMessageIsBreak(m)) {
+    f.emplace_back("break", "");
+  } else if (UARTMessageIsMarkAfterBreak(m)) {
+    f.emplace_back("mark-after-break", "");
+  } else if (m.flags & UART_FLAG_ISIDLE) {
+    f.emplace_back("idle", "");
+  } else {
+    f.emplace_back("data", Hex(UARTMessageData(m), UARTMessageDataSize(m) > 8 ? 3 : 2));
+    f.emplace_back("bits", std::to_string(UARTMessageDataSize(m)));
+  }
+  static const std::pair<uint32_t, const char*> kFlagWords[] = {{UART_ERR_PARITY, "parity-error"},
+                                                                {UART_ERR_STOPBIT, "stop-bit-error"},
+                                                                {UART_ERR_TOOSHORT, "too-short"},
+                                                                {UART_FLAG_ISADDRESS, "address"}};
+  for (const auto& [bit, word] : kFlagWords)
+    if (m.flags & bit) f.emplace_back(word, "");
+  return f;
+}
+
 const TDecoderChain kChains[] = {
     {"can", {"bitrate", "level", "hysteresis", "auto_levels"}, "can_rx", true, CreateCanChain, CanFields},
+    {"uart",
+     {"baudrate", "data_bits", "parity", "stop_bits", "bit_order", "invert", "auto_baud", "level", "hysteresis",
+      "auto_levels"},
+     "rx",
+     true,
+     CreateUartChain,
+     UartFields},
 };
 
 }  // namespace

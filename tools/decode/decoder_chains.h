@@ -26,7 +26,8 @@ struct TDecoderChain {
   const char* Name;
   std::vector<std::string> OptionNames;  // besides the channel option
   const char* ChannelOption;
-  // Dominant or active high on logic inputs after the tool's polarity inversion.
+  // Dominant or active high on logic inputs after the tool's polarity inversion; a decoder option
+  // "invert" overrides it.
   bool InvertLogicByDefault;
   // Raises std::invalid_argument for option values it cannot use.
   std::function<ComPtr<TKXDataWorkerSISO>(const TChainSetup&)> Create;

@@ -27,7 +27,9 @@ const char* const kUsage =
     "                      [--chunk N] [--json] [--time] [--stats]\n"
     "formats: binary:numchannels=N:samplerate=F, vcd, srzip (.sr), wav[:scale=S]\n"
     "decoders: can:can_rx=N:bitrate=R[:level=L:hysteresis=H:auto_levels=0|1"
-    ":polarity=dominant-low|dominant-high]\n";
+    ":polarity=dominant-low|dominant-high]\n"
+    "          uart:rx=N[:baudrate=B:data_bits=5..9:parity=none|odd|even|mark|space:stop_bits=1|1.5|2"
+    ":bit_order=lsb-first|msb-first:invert=yes|no:auto_baud=yes|no:level=L:hysteresis=H:auto_levels=0|1]\n";
 
 struct TArguments {
   std::string Format, Path, Decoder;
@@ -181,7 +183,10 @@ int Run(const TArguments& args) {
   }
   setup.LogicInput = !capture->Analog;
   // A transceiver's receive line is low while the bus is dominant; the chain takes dominant high.
-  const bool invert = polarity.empty() ? !capture->Analog && chain->InvertLogicByDefault : polarity == "dominant-low";
+  bool logicInvert = chain->InvertLogicByDefault;
+  if (const auto it = setup.Options.find("invert"); it != setup.Options.end() && !capture->Analog)
+    logicInvert = it->second == "yes" || it->second == "1" || it->second == "true";
+  const bool invert = polarity.empty() ? !capture->Analog && logicInvert : polarity == "dominant-low";
   ComPtr<TKXDataWorkerSISO> worker;
   try {
     worker = chain->Create(setup);

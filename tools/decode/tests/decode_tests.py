@@ -2,7 +2,7 @@
 """Checks of lumetra-decode on captures made here: every input format, streamed against whole
 decoding, every error path, and the frames beside sigrok-cli's. Standard library only.
 
-    decode_tests.py formats|chunked|errors|sigrok TOOL GENERATOR WORKDIR
+    decode_tests.py formats|chunked|errors|sigrok|uart|uart-sigrok TOOL GENERATOR WORKDIR
 """
 
 import json
@@ -281,11 +281,112 @@ def sigrok(tool, gen, work):
     return 0
 
 
+def generate_uart(gen, work, name, rate, baud, seed, samples, bits=8, parity="none", stop="1", order="lsb-first",
+                  error=0, gap=20, breaks=False):
+    base = os.path.join(work, name)
+    run([gen, "uart", base + ".bin", base + ".json", str(rate), str(baud), str(seed), str(samples), str(bits), parity,
+         stop, order, str(error), str(gap)] + (["breaks"] if breaks else []))
+    with open(base + ".json") as f:
+        return base, json.load(f)
+
+
+def decode_uart(tool, path, rate, options, extra=()):
+    lines = run([tool, "-I", "binary:numchannels=1:samplerate=%d" % rate, "-i", path, "-P", "uart:rx=0:" + options,
+                 "--json", *extra]).stdout.splitlines()
+    return [json.loads(line) for line in lines]
+
+
+# Formats the generator sends and both decoders read: (baud, samples per bit, data bits, parity, stop bits, order, error)
+UART_CASES = [(115200, 10, 8, "none", "1", "lsb-first", 0), (9600, 100, 7, "even", "1", "lsb-first", 0.01),
+              (3000000, 8, 8, "odd", "2", "lsb-first", -0.02), (57600, 17.3, 9, "none", "1", "msb-first", 0.02),
+              (19200, 33, 5, "mark", "1.5", "lsb-first", 0), (250000, 12, 8, "space", "2", "lsb-first", 0),
+              (460800, 21.7, 9, "even", "1.5", "msb-first", -0.01), (1000000, 10, 6, "odd", "1", "msb-first", 0)]
+
+
+def uart_options(baud, bits, parity, stop, order):
+    return "baudrate=%d:data_bits=%d:parity=%s:stop_bits=%s:bit_order=%s" % (baud, bits, parity, stop, order)
+
+
+def uart(tool, gen, work):
+    for n, (baud, spb, bits, parity, stop, order, error) in enumerate(UART_CASES):
+        rate = int(round(baud * spb))
+        base, truth = generate_uart(gen, work, "uart-%d" % n, rate, baud, 40 + n, int(400 * spb * 12), bits, parity,
+                                    stop, order, error, 20, n % 2 == 0)
+        for extra in ((), ("--chunk", "1000")):
+            ours = decode_uart(tool, base + ".bin", rate, uart_options(baud, bits, parity, stop, order), extra)
+            words = [o for o in ours if "idle" not in o["flags"] and "mark-after-break" not in o["flags"]]
+            if len(words) != len(truth):
+                raise AssertionError(f"uart case {n} {extra}: {len(words)} elements, {len(truth)} sent")
+            for o, t in zip(words, truth):
+                if t["break"] != ("break" in o["flags"]) or abs(o["first"] - t["first"]) > spb:
+                    raise AssertionError(f"uart case {n} {extra}: {o} is not {t}")
+                if not t["break"] and (int(o["data"], 16) != t["value"]
+                                       or o["flags"] != (["parity-error"] if t["parity_error"] else [])):
+                    raise AssertionError(f"uart case {n} {extra}: {o} is not {t}")
+        # Measured rates snap to the standard one.
+        ours = decode_uart(tool, base + ".bin", rate, "auto_baud=yes:data_bits=%d:parity=%s:stop_bits=%s:bit_order=%s"
+                           % (bits, parity, stop, order))
+        if [int(o["data"], 16) for o in ours if "data" in o][:10] != [t["value"] for t in truth if not t["break"]][:10]:
+            raise AssertionError(f"uart case {n}: the automatic baud rate decodes other words")
+    return 0
+
+
+UART_ANNOTATION = re.compile(r"^(\d+)-(\d+) uart-1: (.*)$")
+
+
+def sigrok_uart(path, rate, baud, bits, parity, stop, order):
+    # sigrok-cli names mark and space parity "one" and "zero".
+    sparity = {"mark": "one", "space": "zero"}.get(parity, parity)
+    out = run(["sigrok-cli", "-I", "binary:numchannels=1:samplerate=%d" % rate, "-i", path, "-P",
+               "uart:rx=0:baudrate=%d:data_bits=%d:parity=%s:stop_bits=%s:bit_order=%s"
+               % (baud, bits, sparity, stop, order), "--protocol-decoder-samplenum",
+               "-A", "uart=rx-data:rx-break:rx-parity-err:rx-warnings"]).stdout
+    events = []
+    for line in out.splitlines():
+        m = UART_ANNOTATION.match(line)
+        if m:
+            events.append((int(m.group(1)), int(m.group(2)), m.group(3)))
+    return events
+
+
+def uart_sigrok(tool, gen, work):
+    if not shutil.which("sigrok-cli"):
+        print("sigrok-cli is not installed: comparison skipped")
+        return SKIP
+    for n, (baud, spb, bits, parity, stop, order, error) in enumerate(UART_CASES):
+        rate = int(round(baud * spb))
+        base, truth = generate_uart(gen, work, "uart-sigrok-%d" % n, rate, baud, 60 + n, int(200 * spb * 12), bits,
+                                    parity, stop, order, error, 20, n % 2 == 0)
+        ours = decode_uart(tool, base + ".bin", rate, uart_options(baud, bits, parity, stop, order))
+        theirs = sigrok_uart(base + ".bin", rate, baud, bits, parity, stop, order)
+        their_breaks = [(s, e) for s, e, text in theirs if text.lower() in ("break condition", "break")]
+        # sigrok-cli reads a break as a word of zeros too, beside its break annotation.
+        their_words = [(s, text) for s, _, text in theirs if re.fullmatch(r"[0-9A-Fa-f]+", text)
+                       and not any(bs <= s <= be for bs, be in their_breaks)]
+        their_parity = [s for s, _, text in theirs if "parity" in text.lower()
+                        and not any(bs <= s <= be for bs, be in their_breaks)]
+        our_words = [o for o in ours if "data" in o]
+        if [int(t, 16) for _, t in their_words] != [int(o["data"], 16) for o in our_words]:
+            raise AssertionError(f"uart case {n}: words differ from sigrok-cli's\n{their_words[:8]}\n{our_words[:8]}")
+        # sigrok-cli annotates a word at its first data bit; its start lies one bit earlier.
+        for (s, _), o in zip(their_words, our_words):
+            if abs(s - o["first"]) > 2 * spb:
+                raise AssertionError(f"uart case {n}: word at {o['first']} here, {s} by sigrok-cli")
+        if len(their_parity) != sum("parity-error" in o["flags"] for o in ours) or \
+                len(their_parity) != sum(t["parity_error"] for t in truth):
+            raise AssertionError(f"uart case {n}: parity errors differ from sigrok-cli's")
+        our_breaks = [o["first"] for o in ours if "break" in o["flags"]]
+        if len(their_breaks) != len(our_breaks):
+            raise AssertionError(f"uart case {n}: {len(our_breaks)} breaks here, {len(their_breaks)} by sigrok-cli")
+    return 0
+
+
 def main():
     mode, tool, gen, work = sys.argv[1:5]
     os.makedirs(work, exist_ok=True)
     try:
-        status = {"formats": formats, "chunked": chunked, "errors": errors, "sigrok": sigrok}[mode](tool, gen, work)
+        status = {"formats": formats, "chunked": chunked, "errors": errors, "sigrok": sigrok, "uart": uart,
+                  "uart-sigrok": uart_sigrok}[mode](tool, gen, work)
     except AssertionError as e:
         print(f"FAILED: {e}")
         return 1

@@ -1,17 +1,55 @@
 // lumetra-capture-gen: writes a logic capture and its ground truth for the decoder tests.
 //   lumetra-capture-gen can OUT.bin TRUTH.json SAMPLERATE BITRATE SEED FRAMES [none|crc|ack|stuff]
 //                       [remote-dlc0]
+//   lumetra-capture-gen uart OUT.bin TRUTH.json SAMPLERATE BAUD SEED SAMPLES DATABITS
+//                       none|odd|even|mark|space STOPBITS lsb-first|msb-first BAUDERROR MAXGAPBITS
+//                       [breaks]
 // Every second frame gets the fault. remote-dlc0 sends remote frames with length code 0, which
 // sigrok-cli 0.7.2 can read (it takes data bytes after any other code).
 
 #include "capture_generator.h"
+#include "uart_capture_generator.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
 
+namespace {
+
+int GenerateUart(int argc, char** argv) {
+  if (argc < 14) {
+    std::fprintf(stderr, "usage: lumetra-capture-gen uart OUT.bin TRUTH.json SAMPLERATE BAUD SEED SAMPLES DATABITS "
+                         "PARITY STOPBITS ORDER BAUDERROR MAXGAPBITS [breaks]\n");
+    return 2;
+  }
+  const std::string parity = argv[9];
+  TUartFormat format;
+  format.DataBits = std::atoi(argv[8]);
+  format.Parity = parity == "odd" ? TUartParity::Odd : parity == "even" ? TUartParity::Even
+                  : parity == "mark" ? TUartParity::Mark : parity == "space" ? TUartParity::Space : TUartParity::None;
+  format.StopBits = std::atof(argv[10]);
+  format.MsbFirst = std::string(argv[11]) == "msb-first";
+  const bool breaks = argc > 14 && std::string(argv[14]) == "breaks";
+  const TUartCapture capture =
+      RandomUartCapture(uint32_t(std::strtoul(argv[6], nullptr, 10)), std::atoll(argv[7]),
+                        std::atof(argv[4]) / std::atof(argv[5]), format, std::atof(argv[13]), breaks, std::atof(argv[12]));
+  if (!WriteBinaryCapture(argv[2], capture.Samples)) return 1;
+  std::ofstream truth(argv[3]);
+  truth << "[";
+  for (size_t i = 0; i < capture.Words.size(); ++i) {
+    const TUartTruth& w = capture.Words[i];
+    truth << (i ? ",\n " : "") << "{\"value\": " << w.Value << ", \"break\": " << (w.Break ? "true" : "false")
+          << ", \"parity_error\": " << (w.ParityError ? "true" : "false") << ", \"first\": " << w.FirstSample << ", \"last\": " << w.LastSample << "}";
+  }
+  truth << "]\n";
+  return 0;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  if (argc > 1 && std::string(argv[1]) == "uart") return GenerateUart(argc, argv);
   if (argc < 8 || std::string(argv[1]) != "can") {
     std::fprintf(stderr, "usage: lumetra-capture-gen can OUT.bin TRUTH.json SAMPLERATE BITRATE SEED FRAMES [none|crc|ack|stuff] [remote-dlc0]\n");
     return 2;

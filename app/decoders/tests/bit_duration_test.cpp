@@ -1,0 +1,95 @@
+#include "decoders/uart/bit_duration_worker.h"
+
+#include "decoders/tests/decoder_test_data.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+// Alternating bits: one section per two bit periods, as a 0x55 pattern gives.
+template <class TSection>
+std::vector<TSection> AlternatingSections(int64_t count, double samplesPerBit, int64_t first = 0) {
+  std::vector<TSection> sections;
+  for (int64_t k = 0; k < count; ++k) {
+    const auto begin = decltype(TSection::nBegin)(first + std::llround(2 * double(k) * samplesPerBit));
+    const auto end = decltype(TSection::nBegin)(first + std::llround((2 * double(k) + 1) * samplesPerBit) - 1);
+    sections.push_back(TSection{begin, end});
+  }
+  return sections;
+}
+
+TKXDataPtr SectionsPart(const std::vector<TSection32>& sections, uint32_t flags, double delta = 1e-6) {
+  return SectionData(sections, LinearBase(0, delta), flags);
+}
+
+}  // namespace
+
+TEST(BitDuration, TheShortestDistancesOverTwoEdgesGiveTheBitDuration) {
+  const TKXDataPtr sections = SectionsPart(AlternatingSections<TSection32>(40, 1e6 / 9600), kDataFinal);
+  EXPECT_NEAR(EstimateBitDuration(sections, 2), 1 / 9600.0, 1e-2 / 9600);
+}
+
+TEST(BitDuration, EdgeDistancesNeedADistanceWithinTheEdges) {
+  const TKXDataPtr sections = SectionsPart({{2, 4}, {10, 11}}, kDataFinal);
+  for (int32_t distance : {0, 4, -1}) EXPECT_FALSE(SectionEdgeDistances(sections, distance)) << distance;
+  const TKXDataPtr d = SectionEdgeDistances(sections, 1);
+  ASSERT_TRUE(d);
+  EXPECT_EQ(Values(d), (std::vector<double>{2, 6, 1}));
+  EXPECT_EQ(Indexes(d->GetBase()), (std::vector<int64_t>{2, 4, 10, 11}));
+  const auto ranged = QueryAs<IKXDataRanged>(d);
+  EXPECT_EQ(ranged->GetMin(), 1);
+  EXPECT_EQ(ranged->GetMax(), 6);
+  EXPECT_FALSE(SectionEdgeDistances(SignalOf(vtFloat64, std::vector<double>{1, 2}), 1));
+}
+
+TEST(BitDuration, LongBitsOverManyEdgesDoNotWrapTheSums) {
+  // 10^5-sample bits and 10^5 edges: the weighted sum of the shortest distances is 2 * 10^10.
+  const std::vector<TSection64> sections = AlternatingSections<TSection64>(50000, 1e5);
+  const TKXDataPtr data = CustomOf(ArrayOf(vtSection64, sections), LinearBase(0, 1e-6), kDataFinal);
+  EXPECT_NEAR(EstimateBitDuration(data, 2), 0.1, 1e-9);
+}
+
+TEST(BitDuration, TheWorkerCollectsPartsUntilItHasEnoughEdges) {
+  const std::vector<TSection32> all = AlternatingSections<TSection32>(30, 1e6 / 9600);
+  const std::vector<TSection32> head(all.begin(), all.begin() + 5), tail(all.begin() + 5, all.end());
+  const auto worker = NewData<TWorkerBitDuration>();
+  worker->SetEdgeDistance(2);
+  EXPECT_FALSE(worker->Process(SectionsPart(head, kDataContinuous)));
+  EXPECT_FALSE(worker->BitDurationValid());
+  const TKXDataPtr estimated =
+      worker->Process(CustomOf(ArrayOf(vtSection32, tail, 5), LinearBase(0, 1e-6), kDataContinuous | kDataContinuation));
+  ASSERT_TRUE(estimated);
+  EXPECT_EQ(estimated->GetArray()->GetLength(), 30);
+  EXPECT_NEAR(worker->BitDuration(), 1 / 9600.0, 1e-2 / 9600);
+  // Later parts pass through; a new block starts a new estimate.
+  const TKXDataPtr later = CustomOf(ArrayOf(vtSection32, head, 30), LinearBase(0, 1e-6), kDataContinuation);
+  EXPECT_EQ(worker->Process(later).get(), later.get());
+  EXPECT_FALSE(worker->Process(SectionsPart(head, kDataContinuous)));
+  EXPECT_FALSE(worker->BitDurationValid());
+}
+
+TEST(BitDuration, AShortFinalPartIsEstimatedAtOnce) {
+  const auto worker = NewData<TWorkerBitDuration>();
+  worker->SetEdgeDistance(2);
+  EXPECT_TRUE(worker->Process(SectionsPart(AlternatingSections<TSection32>(4, 100), kDataFinal)));
+  EXPECT_NEAR(worker->BitDuration(), 100e-6, 1e-9);
+}
+
+TEST(BitDuration, WideSectionListsAreMeasuredToo) {
+  const auto worker = NewData<TWorkerBitDuration>();
+  worker->SetEdgeDistance(2);
+  const std::vector<TSection64> sections = AlternatingSections<TSection64>(20, 50, int64_t(1) << 32);
+  EXPECT_TRUE(worker->Process(CustomOf(ArrayOf(vtSection64, sections), LinearBase(0, 1e-6), kDataFinal)));
+  EXPECT_NEAR(worker->BitDuration(), 50e-6, 1e-9);
+}
+
+TEST(BitDuration, OtherInputPassesThroughWithoutAnEstimate) {
+  const auto worker = NewData<TWorkerBitDuration>();
+  const TKXDataPtr signal = SignalOf(vtFloat64, std::vector<double>{1, 2});
+  EXPECT_EQ(worker->Process(signal).get(), signal.get());
+  EXPECT_FALSE(worker->BitDurationValid());
+  // Without a linear time base there is no estimate, and the worker keeps waiting.
+  EXPECT_FALSE(worker->Process(SectionData(AlternatingSections<TSection32>(20, 50), nullptr, kDataFinal)));
+}

@@ -1,0 +1,193 @@
+#include "decoders/uart/section_to_serial_worker.h"
+
+#include "decoders/tests/uart_test_data.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+constexpr double kFramingBitSamples = 1e6 / 9600;  // 9600 Bd at 1 MS/s
+
+std::vector<TUartElement> FramedAt9600(const std::vector<TUartEvent>& events, const TUartFormat& format,
+                                       const std::function<void(TWorkerSectionToSerial&)>& setup = {},
+                                       double trailingIdleBits = 12) {
+  const TUartCapture capture = GenerateUartCapture(events, format, kFramingBitSamples, 0, trailingIdleBits);
+  const auto worker = NewData<TWorkerSectionToSerial>();
+  worker->SetDataBitCount(uint8_t(format.DataBits));
+  if (setup) setup(*worker);
+  return UartElements(worker->Process(UartLowRuns(UartLineSignal(capture))));
+}
+
+TUartEvent Word(uint16_t value, double gapBits = 1) { return TUartEvent{value, false, 0, gapBits, false}; }
+TUartEvent Break(double bits, double gapBits = 1) { return TUartEvent{0, true, bits, gapBits, false}; }
+
+uint16_t Flags(const std::vector<TUartElement>& elements, size_t i) { return i < elements.size() ? elements[i].Flags : 0xFFFF; }
+
+}  // namespace
+
+TEST(UartFraming, AByteCoversItsStartEdgeToTheEndOfItsStopBit) {
+  const TUartCapture capture = GenerateUartCapture({Word(0x55)}, {}, kFramingBitSamples);
+  const auto worker = NewData<TWorkerSectionToSerial>();
+  const std::vector<TUartElement> elements = UartElements(worker->Process(UartLowRuns(UartLineSignal(capture))));
+  ASSERT_EQ(elements.size(), 1u);
+  EXPECT_EQ(elements[0].Data, 0x8055);
+  EXPECT_EQ(elements[0].Flags, 0);
+  EXPECT_EQ(elements[0].Begin, capture.Words[0].FirstSample);
+  EXPECT_NEAR(double(elements[0].End), double(capture.Words[0].LastSample), 1);
+}
+
+TEST(UartFraming, WordCases) {
+  struct Case {
+    const char* name;
+    std::vector<TUartEvent> events;
+    TUartFormat format;
+    std::function<void(TWorkerSectionToSerial&)> setup;
+    std::vector<std::pair<uint16_t, uint16_t>> words;  // data word, flags
+  };
+  const auto parity = [](TSerialParityKind kind) { return [kind](TWorkerSectionToSerial& w) { w.SetParityKind(kind); }; };
+  const TUartFormat nineEven{9, TUartParity::Even, 1, false};
+  TUartEvent wrong = Word(0x100);
+  wrong.WrongParity = true;
+  const std::vector<Case> cases{
+      {"msb first", {Word(0x55)}, {}, [](TWorkerSectionToSerial& w) { w.SetBitOrder(boMSBFirst); }, {{0x80AA, 0}}},
+      {"nine bits even parity", {Word(0x1FF), Word(0x100), wrong}, nineEven, parity(spEven),
+       {{0x91FF, 0x1000}, {0x9100, 0x1000}, {0x9100, 0x1001}}},
+      {"mark parity", {Word(0x41)}, {8, TUartParity::Mark, 1, false}, parity(spMark), {{0x8041, 0x1000}}},
+      {"space parity read as mark", {Word(0x41)}, {8, TUartParity::Space, 1, false}, parity(spMark),
+       {{0x8041, 0x1001}}},
+      // The next start bit lies where the stop bit should be.
+      {"low stop position", {Word(0x41), Word(0xFF, 0)}, {8, TUartParity::None, 0, false}, {}, {{0x8041, 0x0002}}},
+      {"multidrop address", {Word(0x141)}, {9, TUartParity::None, 1, false},
+       [](TWorkerSectionToSerial& w) { w.SetDataBitCount(8); w.SetMultidrop(true); }, {{0x8041, 0x2000}}},
+      {"break and mark after break", {Break(15), Word(0x41, 3)}, {}, {}, {{0, 0x8000}, {0, 0x4000}, {0x8041, 0}}},
+      {"short break and mark", {Break(15), Word(0x41, 3)}, {},
+       [](TWorkerSectionToSerial& w) { w.SetBreakWidthMin(20); w.SetMarkAfterBreakWidthMin(5); },
+       {{0, 0x8004}, {0, 0x4004}, {0x8041, 0}}},
+      {"word straight after a break", {Break(12), Word(0x41, 0)}, {},
+       [](TWorkerSectionToSerial& w) { w.SetMarkAfterBreakWidthMin(0); }, {{0, 0x8000}, {0x8041, 0}}},
+      {"break below its minimum without mark", {Break(12), Word(0x41, 0)}, {},
+       [](TWorkerSectionToSerial& w) { w.SetMarkAfterBreakWidthMin(0); w.SetBreakWidthMin(13); },
+       {{0, 0x8004}, {0x8041, 0}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::pair<uint16_t, uint16_t>> words;
+    for (const TUartElement& e : FramedAt9600(c.events, c.format, c.setup)) words.emplace_back(e.Data, e.Flags);
+    EXPECT_EQ(words, c.words);
+  }
+}
+
+TEST(UartFraming, ALongMarkAfterAWordIsOneIdleElement) {
+  for (const uint32_t idleMin : {0u, 10u}) {
+    SCOPED_TRACE(idleMin);
+    const std::vector<TUartElement> elements = FramedAt9600(
+        {Word(0x41), Word(0x42, 3)}, {}, [idleMin](TWorkerSectionToSerial& w) { w.SetIdleWidthMin(idleMin); }, 21);
+    if (idleMin == 0) {
+      EXPECT_EQ(elements.size(), 2u);
+      continue;
+    }
+    ASSERT_EQ(elements.size(), 3u);
+    EXPECT_EQ(elements[2].Flags, UART_FLAG_ISIDLE);
+    EXPECT_EQ(elements[2].Begin, elements[1].End + 1);
+  }
+}
+
+TEST(UartFraming, RepeatedBreaksWithLongMarksYieldThreeElementsEach) {
+  // Without a mark after break each low run gives a break, the word whose start bit is the
+  // break's last bit period, and the idle stretch after that word.
+  std::vector<TUartEvent> events;
+  for (int i = 0; i < 50; ++i) events.push_back(Break(15, 30));
+  const std::vector<TUartElement> elements = FramedAt9600(events, {}, [](TWorkerSectionToSerial& w) {
+    w.SetMarkAfterBreakWidthMin(0);
+    w.SetIdleWidthMin(5);
+  }, 30);
+  ASSERT_EQ(elements.size(), 151u);  // the leading idle line, then three per run
+  for (size_t i = 1; i < elements.size(); i += 3) {
+    EXPECT_EQ(elements[i].Flags, UART_FLAG_ISBREAK);
+    EXPECT_EQ(elements[i + 1].Data, 0x80FF);
+    EXPECT_EQ(elements[i + 2].Flags, UART_FLAG_ISIDLE);
+  }
+}
+
+TEST(UartFraming, EveryFormatDecodesWithTransmittersTwoPercentOff) {
+  const std::vector<uint16_t> values{0x00, 0x1FF, 0x155, 0x0AA, 0x001, 0x100, 0x17E, 0x0C3};
+  const std::pair<TUartParity, TSerialParityKind> parities[] = {{TUartParity::None, spNone}, {TUartParity::Odd, spOdd},
+                                                                {TUartParity::Even, spEven}, {TUartParity::Mark, spMark},
+                                                                {TUartParity::Space, spSpace}};
+  const std::pair<double, TSerialStopBitKind> stops[] = {{1, sbOne}, {1.5, sbOneAndHalf}, {2, sbTwo}};
+  for (int32_t bits = 5; bits <= 9; ++bits)
+    for (const auto& [parity, kind] : parities)
+      for (const auto& [stopBits, stopKind] : stops)
+        for (const double error : {-0.02, 0.0, 0.02}) {
+          SCOPED_TRACE(testing::Message() << bits << " bits, parity " << int(kind) << ", stop " << stopBits
+                                          << ", error " << error);
+          std::vector<TUartEvent> events;
+          for (uint16_t v : values) events.push_back(Word(v, 0));
+          const TUartFormat format{bits, parity, stopBits, false};
+          const TUartCapture capture = GenerateUartCapture(events, format, kFramingBitSamples, error);
+          const auto worker = NewData<TWorkerSectionToSerial>();
+          worker->SetDataBitCount(uint8_t(bits));
+          worker->SetParityKind(kind);
+          worker->SetStopBitKind(stopKind);
+          const std::vector<TUartElement> elements =
+              UartElements(worker->Process(UartLowRuns(UartLineSignal(capture))));
+          ASSERT_EQ(elements.size(), values.size());
+          for (size_t i = 0; i < values.size(); ++i) {
+            EXPECT_EQ(UARTMessageData(TUARTMessage{elements[i].Data, 0}), values[i] & ((1u << bits) - 1));
+            EXPECT_EQ(elements[i].Flags & (UART_ERR_PARITY | UART_ERR_STOPBIT), 0) << i;
+            EXPECT_NEAR(double(elements[i].Begin), double(capture.Words[i].FirstSample), 1);
+          }
+        }
+}
+
+TEST(UartFraming, AStreamGivesTheElementsOfTheWholeRecord) {
+  std::vector<TUartEvent> events{Word(0x41), Word(0x42, 0), Break(15, 2), Word(0x43, 2), Word(0x44, 5)};
+  const TUartCapture capture = GenerateUartCapture(events, {}, kFramingBitSamples);
+  const TKXDataPtr signal = UartLineSignal(capture);
+  const auto whole = NewData<TWorkerSectionToSerial>();
+  const std::vector<TUartElement> expected = UartElements(whole->Process(UartLowRuns(signal)));
+  ASSERT_EQ(expected.size(), 6u);
+  const int64_t spb = int64_t(kFramingBitSamples);
+  const std::vector<std::pair<const char*, std::vector<int64_t>>> cutTable{
+      {"inside a word", {capture.Words[0].FirstSample + 4 * spb}},
+      {"on a stop bit", {capture.Words[1].LastSample - spb / 2}},
+      {"inside a break", {capture.Words[2].FirstSample + 7 * spb}},
+      {"everywhere", {capture.Words[0].FirstSample + 3 * spb, capture.Words[0].FirstSample + 3 * spb + 5,
+                      capture.Words[1].LastSample - 10, capture.Words[2].FirstSample + 9 * spb,
+                      capture.Words[4].FirstSample + 2}},
+  };
+  for (const auto& [name, cuts] : cutTable) {
+    SCOPED_TRACE(name);
+    const auto levels = NewData<TWorkerDetectLevels>();
+    levels->SetActiveLevel(0.8);
+    levels->SetInactiveLevel(2.0);
+    const auto framing = NewData<TWorkerSectionToSerial>();
+    std::vector<TUartElement> streamed;
+    std::vector<int64_t> lows;
+    for (const TKXDataPtr& part : CutRecord(signal, cuts)) {
+      const TKXDataPtr decoded = framing->Process(levels->Process(part));
+      if (decoded) lows.push_back(decoded->GetArray()->GetLow());
+      for (const TUartElement& e : UartElements(decoded)) streamed.push_back(e);
+    }
+    EXPECT_EQ(streamed, expected);
+  }
+}
+
+TEST(UartFraming, InvalidSettingsAreRefusedAndKept) {
+  const auto worker = NewData<TWorkerSectionToSerial>();
+  for (double rate : {0.0, 1e-7, -5.0, std::nan(""), double(INFINITY)}) EXPECT_THROW(worker->SetBaudrate(rate), Exception) << rate;
+  for (uint8_t bits : {0, 4, 10, 255}) EXPECT_THROW(worker->SetDataBitCount(bits), Exception) << int(bits);
+  EXPECT_EQ(worker->Baudrate(), 9600);
+  EXPECT_EQ(worker->DataBitCount(), 8);
+  worker->SetBaudrate(1e-6);
+  EXPECT_EQ(worker->Baudrate(), 1e-6);
+}
+
+TEST(UartFraming, InputOtherThanSectionsOnALinearBaseGivesNoOutput) {
+  const auto worker = NewData<TWorkerSectionToSerial>();
+  EXPECT_FALSE(worker->Process(SignalOf(vtFloat64, std::vector<double>{1, 0, 1})));
+  EXPECT_FALSE(worker->Process(SectionData({{1, 2}}, nullptr)));
+  EXPECT_FALSE(TWorkerSectionToSerial::Perform(SectionData({{1, 2}}, LinearBase()), 0, 8, 0, 1, spNone, sbOne, false));
+}

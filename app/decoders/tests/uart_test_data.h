@@ -1,0 +1,48 @@
+#pragma once
+// UART lines for the decoder tests: generated captures as sampled signals, their level runs, and
+// the decoded elements read back as plain values.
+
+#include "decoders/levels/detect_levels_worker.h"
+#include "decoders/tests/decoder_test_data.h"
+
+#include "arrays/uart_message.h"
+
+#include "uart_capture_generator.h"
+
+#include <ostream>
+
+struct TUartElement {
+  uint16_t Data;
+  uint16_t Flags;
+  int64_t Begin;
+  int64_t End;
+  bool operator==(const TUartElement&) const = default;
+};
+
+inline void PrintTo(const TUartElement& e, std::ostream* os) {
+  *os << std::hex << "{0x" << e.Data << " 0x" << e.Flags << std::dec << " " << e.Begin << ".." << e.End << "}";
+}
+
+// The capture as volts of a 3.3 V logic line at 1 MS/s (unless given).
+inline TKXDataPtr UartLineSignal(const TUartCapture& capture, double delta = 1e-6, double high = 3.3) {
+  std::vector<double> volts;
+  volts.reserve(capture.Samples.size());
+  for (uint8_t s : capture.Samples) volts.push_back(s ? high : 0.0);
+  return SignalOf(vtFloat64, volts, delta);
+}
+
+// The low runs of a logic line: the logical 0 runs of the framing.
+inline TKXDataPtr UartLowRuns(const TKXDataPtr& signal) { return TWorkerDetectLevels::Perform(signal, 0.8, 2.0); }
+
+inline std::vector<TUartElement> UartElements(const TKXDataPtr& decoded) {
+  std::vector<TUartElement> result;
+  if (!decoded) return result;
+  const ComPtr<IArrayNew> messages = decoded->GetArray();
+  const std::vector<TSection64> ranges = Sections(decoded->GetBase());
+  const data_arrays::TArrayData raw(messages->GetLength() > 0 ? messages.get() : nullptr);
+  for (int32_t i = 0; i < messages->GetLength(); ++i) {
+    const TUARTMessage m = raw.As<TUARTMessage>()[i];
+    result.push_back(TUartElement{m.Data, m.flags, ranges[size_t(i)].nBegin, ranges[size_t(i)].nEnd});
+  }
+  return result;
+}

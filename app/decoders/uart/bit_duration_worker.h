@@ -1,0 +1,41 @@
+#pragma once
+// The bit duration of an asynchronous line measured from its edges: the distances between edges
+// a fixed number of edges apart, histogrammed at about one sample, and the mean of the shortest
+// of them over the bits they span. The worker collects the section lists of a stream until they
+// hold enough edges, estimates once, and then passes its input on unchanged.
+
+#include "workers/worker_base.h"
+
+// The distances e(i + ADistance) - e(i) between the edges of a section list (begin and end of
+// each section in turn) as a ranged set: UInt32 for 32-bit sections, Int64 for 64-bit ones. For
+// distance 1 its base places distance i at edge i. Null for other input and distances outside
+// 1..2n-1.
+TKXDataPtr SectionEdgeDistances(const TKXDataPtr& AData, int32_t ADistance);
+// The histogram of AData in ADataSize bins over its own extent.
+TKXDataPtr FixedSizeHistogram(const TKXDataPtr& AData, int32_t ADataSize);
+// In the unit of the sections' time base; NaN when there is no estimate.
+double EstimateBitDuration(const TKXDataPtr& ASections, int32_t AEdgeDistance);
+
+class TWorkerBitDuration : public TKXDataWorkerSISO {
+ public:
+  TWorkerBitDuration() = default;
+
+  double BitDuration() const { return FBitDuration; }
+  bool BitDurationValid() const { return FBitDurationValid; }
+  int32_t EdgeCount() const { return FEdgeCount; }
+  void SetEdgeCount(int32_t value) { FEdgeCount = value; }
+  int32_t EdgeDistance() const { return FEdgeDistance; }
+  void SetEdgeDistance(int32_t value) { FEdgeDistance = value; }
+
+  TKXDataPtr GetEmptyResult() override;
+
+ protected:
+  void DoProcess() override;
+
+ private:
+  TKXDataPtr FCollected;  // the sections of the current stream while no estimate is held
+  double FBitDuration = 0;
+  bool FBitDurationValid = false;
+  int32_t FEdgeCount = 25;
+  int32_t FEdgeDistance = 1;
+};

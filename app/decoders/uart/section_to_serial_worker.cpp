@@ -1,0 +1,366 @@
+#include "decoders/uart/section_to_serial_worker.h"
+
+#include "arrays/host_types.h"
+#include "arrays/kx_array.h"
+#include "arrays/uart_message.h"
+#include "data/array_services.h"
+#include "data/data_crop.h"
+#include "data/data_flags.h"
+#include "data/data_join.h"
+#include "data/data_queries.h"
+#include "data/empty_data.h"
+
+#include <bit>
+#include <cmath>
+#include <cstring>
+#include <functional>
+
+namespace {
+
+void RefuseSerialSetting() { throw Exception(QStringLiteral("Invalid property value!")); }
+
+int64_t RoundToEven(double x) { return int64_t(std::nearbyint(x)); }
+
+uint16_t ReversedBits(uint16_t value, int32_t count) {
+  uint16_t r = 0;
+  for (int32_t i = 0; i < count; ++i) r = uint16_t(r | (((value >> i) & 1) << (count - 1 - i)));
+  return r;
+}
+
+bool ParityPasses(TSerialParityKind kind, uint16_t data, int32_t bits, bool bit) {
+  const int ones = std::popcount(unsigned(data & ((1u << bits) - 1))) + (bit ? 1 : 0);
+  switch (kind) {
+    case spOdd: return ones % 2 == 1;
+    case spEven: return ones % 2 == 0;
+    case spMark: return bit;
+    case spSpace: return !bit;
+    default: return true;
+  }
+}
+
+// The segment that reaches the end of a part that the stream continues is held back: the line
+// keeps its level past the cut, so the segment is decoded with the part in which it ends, as it
+// would be in the whole record.
+template <class TSection, class TCarry>
+void ForEachSegment(const TSection* sections, int64_t n, int64_t baseLow, int64_t baseHigh, bool invert,
+                    bool holdTrailing, TCarry& carry,
+                    const std::function<void(int64_t, int64_t, bool)>& segment) {
+  const auto edge = [sections](int64_t i) { return int64_t(i & 1 ? sections[i >> 1].nEnd : sections[i >> 1].nBegin); };
+  const bool carried = carry.Held;
+  int64_t from = carried ? carry.Begin : baseLow;
+  bool level = carried ? carry.Level : !invert;
+  carry.Held = false;
+  const int64_t edges = 2 * n;
+  if (edges > 0 && (carried || edge(0) != baseLow)) segment(from, edge(0), level);
+  for (int64_t i = 0; i + 1 < edges; ++i) segment(edge(i), edge(i + 1), (i & 1) ? !invert : invert);
+  if (edges > 0) {
+    from = edge(edges - 1);
+    level = !invert;
+    if (from == baseHigh) return;
+  }
+  if (holdTrailing) {
+    carry = TCarry{true, from, level};
+    return;
+  }
+  segment(from, baseHigh, level);
+}
+
+}  // namespace
+
+struct TWorkerSectionToSerial::TFrameGrid {
+  double BitsPerSample;
+  double SamplesPerBit;
+  int64_t FrameBits;
+  double StopLength;
+};
+
+TKXDataPtr TWorkerSectionToSerial::Perform(const TKXDataPtr& AInput, double dBaudRate, uint8_t byDataBitCount,
+                                           uint32_t dwBreakWidthMin, uint32_t dwMarkAfterBreakWidthMin,
+                                           TSerialParityKind AParity, TSerialStopBitKind AStopBits, bool bInvert) {
+  try {
+    const auto worker = NewData<TWorkerSectionToSerial>();
+    worker->SetInvert(bInvert);
+    worker->SetBaudrate(dBaudRate);
+    worker->SetBreakWidthMin(dwBreakWidthMin);
+    worker->SetMarkAfterBreakWidthMin(dwMarkAfterBreakWidthMin);
+    worker->SetDataBitCount(byDataBitCount);
+    worker->SetParityKind(AParity);
+    worker->SetStopBitKind(AStopBits);
+    return worker->Process(AInput);
+  } catch (const std::exception&) {
+    return nullptr;
+  }
+}
+
+#define SERIAL_SETTER(Name, Type, Field)                \
+  void TWorkerSectionToSerial::Set##Name(Type value) { \
+    if (value == Field) return;                         \
+    Field = value;                                      \
+    PropertyChanged(QStringLiteral(#Name));             \
+  }
+SERIAL_SETTER(Invert, bool, FInvert)
+SERIAL_SETTER(BreakWidthMin, uint32_t, FBreakWidthMin)
+SERIAL_SETTER(IdleWidthMin, uint32_t, FIdleWidthMin)
+SERIAL_SETTER(MarkAfterBreakWidthMin, uint32_t, FMarkAfterBreakWidthMin)
+SERIAL_SETTER(BitOrder, TBitOrder, FBitOrder)
+SERIAL_SETTER(Multidrop, bool, FMultidrop)
+#undef SERIAL_SETTER
+
+void TWorkerSectionToSerial::SetBaudrate(double value) {
+  // NaN and infinity would reach the bit grid as integers.
+  if (!(value >= 1e-6) || !std::isfinite(value)) RefuseSerialSetting();
+  if (value == FBaudrate) return;
+  FBaudrate = value;
+  PropertyChanged(QStringLiteral("Baudrate"));
+}
+
+void TWorkerSectionToSerial::SetDataBitCount(uint8_t value) {
+  if (value < 5 || value > 9) RefuseSerialSetting();
+  if (value == FDataBitCount) return;
+  FDataBitCount = value;
+  PropertyChanged(QStringLiteral("DataBitCount"));
+}
+
+void TWorkerSectionToSerial::SetParityKind(TSerialParityKind value) {
+  if (value > spSpace) RefuseSerialSetting();
+  if (value == FParityKind) return;
+  FParityKind = value;
+  PropertyChanged(QStringLiteral("ParityKind"));
+}
+
+void TWorkerSectionToSerial::SetStopBitKind(TSerialStopBitKind value) {
+  if (value > sbFour) RefuseSerialSetting();
+  if (value == FStopBitKind) return;
+  FStopBitKind = value;
+  PropertyChanged(QStringLiteral("StopBitKind"));
+}
+
+TKXDataPtr TWorkerSectionToSerial::GetEmptyResult() {
+  const auto sections = NewData<TKXCustomData>();
+  sections->SetArray(TKXArray::Create(vtSection32, 0, 0));
+  sections->SetBase(EmptyLinearData());
+  sections->SetFlags(kDataFinal);
+  const auto result = NewData<TKXCustomData>();
+  result->SetArray(TKXArray::CreateEx(vtRecord, GetBusMessageRecordInfo(TypeInfoOf<TUARTMessage>()), 0, 0));
+  result->SetBase(sections);
+  result->SetFlags(kDataFinal);
+  return result;
+}
+
+void TWorkerSectionToSerial::InvalidateCache() {
+  TKXDataWorkerSISO::InvalidateCache();
+  FCache.bValid = false;
+  FCarry.Held = false;
+  FRootBase.reset();
+  FLastHigh = -1;
+}
+
+void TWorkerSectionToSerial::AddElement(int64_t begin, int64_t end, uint16_t data, uint16_t flags) {
+  FElementSections.push_back(TSection64{begin, end});
+  FElements.push_back(TUARTMessage{data, flags});
+}
+
+void TWorkerSectionToSerial::OpenWord() {
+  FCache.data = 0;
+  FCache.flags = 0;
+  FCache.bParityChecked = FParityKind == spNone;
+  FCache.multidropChecked = !FMultidrop;
+  FCache.nBitCount = 0;
+}
+
+void TWorkerSectionToSerial::CloseWord(int64_t end, uint16_t flags) {
+  uint16_t data = FCache.data;
+  if (FBitOrder == boMSBFirst) data = ReversedBits(data, FDataBitCount);
+  TUARTMessage m{0, flags};
+  UARTMessageSetData(m, data, FDataBitCount);
+  // Readers show parity validity only for words that carried a parity bit.
+  if (FParityKind != spNone) m.flags |= UART_FLAG_HASPARITY;
+  AddElement(FElementBegin, end, m.Data, m.flags);
+  FCache.State = ssIdle;
+}
+
+void TWorkerSectionToSerial::DecodeSegment(int64_t p0, int64_t p1, bool level, const TFrameGrid& grid) {
+  TCacheSectionToSerial& c = FCache;
+  if (c.State == ssIdle) {
+    c.dPosition = 0;
+    c.nPositionStart = p0;
+  }
+  double x = (double(p1 - c.nPositionStart) - c.dPosition) * grid.BitsPerSample;
+  int64_t k = RoundToEven(x);
+  c.dPosition += double(k) * grid.SamplesPerBit;
+
+  if (c.State == ssIdle) {
+    if (level) {
+      if (FIdleWidthMin != 0 && k > int64_t(FIdleWidthMin)) AddElement(p0, p1, 0, UART_FLAG_ISIDLE);
+      return;
+    }
+    FElementBegin = p0;
+    if (k < grid.FrameBits) {
+      k -= 1;
+    } else {
+      const int64_t breakMin = FMarkAfterBreakWidthMin != 0 ? int64_t(FBreakWidthMin) : int64_t(FBreakWidthMin) + 1;
+      const uint16_t flags = uint16_t(UART_FLAG_ISBREAK | (k < breakMin ? UART_ERR_TOOSHORT : 0));
+      k = 0;
+      c.dPosition = 0;
+      c.nPositionStart = p1;
+      if (FMarkAfterBreakWidthMin != 0) {
+        AddElement(FElementBegin, p1, 0, flags);
+        c.State = ssBreaked;
+        return;
+      }
+      // The break's last bit period is the start bit of the word that follows it.
+      const int64_t q = p1 - int64_t(std::floor(grid.SamplesPerBit));
+      AddElement(FElementBegin, q - 1, 0, flags);
+      FElementBegin = q;
+    }
+    c.State = ssStarted;
+    OpenWord();
+    x -= 1;
+  } else if (c.State == ssBreaked) {
+    c.State = ssIdle;
+    AddElement(p0, p1, 0,
+               uint16_t(UART_FLAG_ISMARKAFTERBREAK | (k < int64_t(FMarkAfterBreakWidthMin) ? UART_ERR_TOOSHORT : 0)));
+    return;
+  }
+  if (k <= 0) return;
+
+  const int32_t dataBits = FDataBitCount;
+  if (c.nBitCount < dataBits) {
+    const int64_t taken = std::min<int64_t>(k, dataBits - c.nBitCount);
+    if (level) c.data = uint16_t(c.data + (((1u << taken) - 1) << c.nBitCount));
+    c.nBitCount += int32_t(taken);
+    if (taken == k) {
+      k = 0;
+      x = 0;
+    } else {
+      k -= taken;
+      x -= double(taken);
+    }
+  }
+  if (c.nBitCount < dataBits || k <= 0) return;
+  if (!c.bParityChecked) {
+    if (!ParityPasses(FParityKind, c.data, dataBits, level)) c.flags |= UART_ERR_PARITY;
+    c.bParityChecked = true;
+    --k;
+    x -= 1;
+  }
+  if (k <= 0) return;
+  if (!c.multidropChecked) {
+    if (level) c.flags |= UART_FLAG_ISADDRESS;
+    c.multidropChecked = true;
+    --k;
+    x -= 1;
+  }
+  if (k <= 0) return;
+  uint16_t flags = c.flags;
+  // The mark measured against the stop length to the nearest half bit: whole bits alone would
+  // fail every other word with 1.5 stop bits that the next start bit follows at once.
+  if (!level || (FStopBitKind != sbNone && x + 0.5 < grid.StopLength)) flags |= UART_ERR_STOPBIT;
+  const int64_t end = std::min(p1, p1 - RoundToEven((x - grid.StopLength) * grid.SamplesPerBit));
+  CloseWord(end, flags);
+  if (level && FIdleWidthMin != 0 && k - int64_t(std::ceil(grid.StopLength)) > int64_t(FIdleWidthMin))
+    AddElement(end + 1, p1, 0, UART_FLAG_ISIDLE);
+}
+
+void TWorkerSectionToSerial::DoProcess() {
+  const TKXDataPtr input = GetInput(0);
+  TKXDataPtr& output = GetOutput(0);
+  output.reset();
+  bool is32 = false;
+  if (!IsSectionIntData(input, is32)) return;
+  const TKXDataPtr base = input->GetBase();
+  const auto linear = QueryAs<IKXDataLinear>(base);
+  const ComPtr<IArrayNew> baseArray = base ? base->GetArray() : nullptr;
+  if (!linear || !baseArray) return;
+  const ComPtr<IArrayNew> sections = input->GetArray();
+  const int64_t n = data_arrays::ArrayCount(sections.get());
+  const int64_t baseLow = baseArray->GetLow(), baseHigh = baseArray->GetHigh();
+  const uint32_t inFlags = input->GetFlags();
+
+  if (!FRootBase) {
+    FRootBase = base;
+  } else {
+    TKXDataPtr joined;
+    if (!FCache.bValid || !TryJoinData(FRootBase, base, joined)) {
+      InvalidateCache();
+      FRootBase = base;
+    } else {
+      FRootBase = joined;
+    }
+  }
+  FElementSections.clear();
+  FElements.clear();
+  const uint32_t outFlags = (!FCache.bValid || FCache.bStreamFlag) ? inFlags : (inFlags & ~kDataContinuation);
+  FCache.bValid = FCache.bValid && (inFlags & kDataContinuation);
+  if (!FCache.bValid) {
+    FCarry.Held = false;
+    FCache.State = ssIdle;
+    FCache.bParityChecked = false;
+    FCache.multidropChecked = false;
+    FCache.nBitCount = 0;
+  }
+  if (FCache.State == ssStarted)
+    FElementBegin = FCache.nBegin;
+  else
+    FCache.nBegin = baseLow;
+
+  const double bitsPerSample = linear->GetDelta() * FBaudrate;
+  const TFrameGrid grid{bitsPerSample, 1 / bitsPerSample,
+                        int64_t(FDataBitCount) + 2 + (FParityKind != spNone ? 1 : 0) + (FMultidrop ? 1 : 0),
+                        kSerialStopBitLengths[FStopBitKind]};
+  const auto segment = [this, &grid](int64_t p0, int64_t p1, bool level) { DecodeSegment(p0, p1, level, grid); };
+  {
+    const data_arrays::TArrayData raw(n > 0 ? sections.get() : nullptr);
+    const bool holdTrailing = !(inFlags & kDataFinal);
+    if (is32)
+      ForEachSegment(raw.As<TSection32>(), n, baseLow, baseHigh, FInvert, holdTrailing, FCarry, segment);
+    else
+      ForEachSegment(raw.As<TSection64>(), n, baseLow, baseHigh, FInvert, holdTrailing, FCarry, segment);
+  }
+
+  FCache.bValid = !(inFlags & kDataFinal);
+  int64_t lastEnd = (FCache.State == ssStarted && FCache.bValid) ? FElementBegin - 1 : baseHigh;
+  if (FCarry.Held) lastEnd = std::min(lastEnd, FCarry.Begin - 1);
+  FCache.bStreamFlag = true;
+  if (lastEnd < FCache.nBegin) {
+    FCache.bStreamFlag = (outFlags & kDataContinuation) != 0;
+    return;
+  }
+  const uint32_t partFlags = outFlags & (kDataContinuation | kDataFinal);
+  const int64_t low = FLastHigh + 1;
+  const int32_t count = data_arrays::CheckedCount(int64_t(FElements.size()));
+  bool fits32 = true;
+  for (const TSection64& s : FElementSections) fits32 = fits32 && s.nBegin >= INT32_MIN && s.nEnd <= INT32_MAX;
+  ComPtr<IArrayNew> ranges;
+  if (is32 && fits32) {
+    std::vector<TSection32> narrow;
+    narrow.reserve(FElementSections.size());
+    for (const TSection64& s : FElementSections) narrow.push_back(TSection32{int32_t(s.nBegin), int32_t(s.nEnd)});
+    ranges = TKXArray::CreateOfRaw(vtSection32, narrow.data(), count, low);
+  } else {
+    ranges = TKXArray::CreateOfRaw(vtSection64, FElementSections.data(), count, low);
+  }
+  const auto elementSections = NewData<TKXCustomData>();
+  elementSections->SetArray(ranges);
+  elementSections->SetFlags(partFlags);
+  elementSections->SetBase(SetDataFlagsMasked(CropDataFromTo(FRootBase, FCache.nBegin, lastEnd, 1, 0, 0),
+                                              kDataContinuation | kDataFinal, partFlags, false));
+  const ComPtr<IArrayNew> root = FRootBase->GetArray();
+  FRootBase = FCache.bValid ? CropDataFromTo(FRootBase, std::max(root->GetLow(), lastEnd), root->GetHigh(), 1, 0, 0)
+                            : nullptr;
+  FCache.nBegin = lastEnd + 1;
+
+  ComPtr<IArrayNew> messages =
+      TKXArray::CreateEx(vtRecord, GetBusMessageRecordInfo(TypeInfoOf<TUARTMessage>()), count, low);
+  if (count > 0) {
+    const data_arrays::TArrayData raw(messages.get());
+    std::memcpy(raw.Pointer(), FElements.data(), FElements.size() * sizeof(TUARTMessage));
+  }
+  const auto result = NewData<TKXCustomData>();
+  result->SetArray(messages);
+  result->SetBase(elementSections);
+  result->SetFlags(outFlags);
+  result->SetTimeStamp(input->GetTimeStamp());
+  output = result;
+  FLastHigh = ranges->GetHigh();
+}

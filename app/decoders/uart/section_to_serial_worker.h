@@ -1,0 +1,99 @@
+#pragma once
+// UART framing: a bit grid of the baud rate laid over the level runs of an asynchronous line,
+// restarted at every start edge, turns the runs into words with their parity, stop-bit and
+// width errors, and into breaks, marks after break and idle periods. A word still open at the
+// end of a part is finished with the next part of the stream.
+
+#include "decoders/serial/serial_types.h"
+
+#include "arrays/records.h"
+#include "workers/worker_base.h"
+
+#include <vector>
+
+enum TSerialState : uint8_t { ssIdle = 0, ssBreaked = 1, ssStarted = 2 };
+
+struct TCacheSectionToSerial {
+  bool bValid = false;
+  bool bStreamFlag = false;
+  TSerialState State = ssIdle;
+  bool bParityChecked = false;
+  bool multidropChecked = false;
+  int32_t nBitCount = 0;
+  uint16_t data = 0;
+  uint16_t flags = 0;
+  int64_t nBegin = 0;  // first sample not yet covered by output; the open word's begin
+  double dPosition = 0;
+  int64_t nPositionStart = 0;
+};
+
+class TWorkerSectionToSerial : public TKXDataWorkerSISO {
+ public:
+  TWorkerSectionToSerial() = default;
+
+  // Decodes AInput once with a new worker; null on any error.
+  static TKXDataPtr Perform(const TKXDataPtr& AInput, double dBaudRate, uint8_t byDataBitCount,
+                            uint32_t dwBreakWidthMin, uint32_t dwMarkAfterBreakWidthMin, TSerialParityKind AParity,
+                            TSerialStopBitKind AStopBits, bool bInvert);
+
+  bool Invert() const { return FInvert; }
+  double Baudrate() const { return FBaudrate; }
+  uint32_t BreakWidthMin() const { return FBreakWidthMin; }
+  uint32_t IdleWidthMin() const { return FIdleWidthMin; }
+  uint32_t MarkAfterBreakWidthMin() const { return FMarkAfterBreakWidthMin; }
+  uint8_t DataBitCount() const { return FDataBitCount; }
+  TSerialParityKind ParityKind() const { return FParityKind; }
+  TSerialStopBitKind StopBitKind() const { return FStopBitKind; }
+  TBitOrder BitOrder() const { return FBitOrder; }
+  bool Multidrop() const { return FMultidrop; }
+
+  void SetInvert(bool value);
+  // Finite rates from 1e-6 on; others raise "Invalid property value!".
+  void SetBaudrate(double value);
+  void SetBreakWidthMin(uint32_t value);
+  void SetIdleWidthMin(uint32_t value);
+  void SetMarkAfterBreakWidthMin(uint32_t value);
+  // 5 to 9; others raise "Invalid property value!".
+  void SetDataBitCount(uint8_t value);
+  void SetParityKind(TSerialParityKind value);
+  void SetStopBitKind(TSerialStopBitKind value);
+  void SetBitOrder(TBitOrder value);
+  void SetMultidrop(bool value);
+
+  TKXDataPtr GetEmptyResult() override;
+  void InvalidateCache() override;
+
+ protected:
+  void DoProcess() override;
+
+ private:
+  struct TFrameGrid;
+  struct TSegmentCarry {
+    bool Held = false;  // the segment that reached the end of the last part
+    int64_t Begin = 0;
+    bool Level = false;
+  };
+  void DecodeSegment(int64_t p0, int64_t p1, bool level, const TFrameGrid& grid);
+  void AddElement(int64_t begin, int64_t end, uint16_t data, uint16_t flags);
+  void OpenWord();
+  void CloseWord(int64_t end, uint16_t flags);
+
+  TCacheSectionToSerial FCache;
+  TSegmentCarry FCarry;
+  int64_t FLastHigh = -1;
+  TKXDataPtr FRootBase;
+  int64_t FElementBegin = 0;
+  std::vector<TSection64> FElementSections;
+  std::vector<TUARTMessage> FElements;
+
+  bool FInvert = false;
+  double FBaudrate = 9600;
+  uint32_t FBreakWidthMin = 0;
+  uint32_t FIdleWidthMin = 0;
+  uint32_t FMarkAfterBreakWidthMin = 1;
+  uint8_t FDataBitCount = 8;
+  TSerialParityKind FParityKind = spNone;
+  TSerialStopBitKind FStopBitKind = sbOne;
+  TBitOrder FBitOrder = boLSBFirst;
+  bool FMultidrop = false;
+};

@@ -1,0 +1,290 @@
+#include "decoders/uart/serial_analyzer_block.h"
+
+#include "decoders/uart/serial_decoder_worker.h"
+
+#include "core/iff/iff_helper.h"
+#include "core/resources/kx_strings.h"
+#include "objectmodel/items/enum_texts.h"
+#include "objectmodel/items/property_object.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+constexpr uint32_t kTextSerialAnalyzerName = 0x100548, kTextSerialAnalyzerDescription = 0x100549;
+constexpr uint32_t kTextBaudUnit = 0x100381, kTextBitUnit = 0x1000A0;
+constexpr int32_t kSerialAnalyzerHelpContext = 1446, kSerialAnalyzerImageIndex = 369, kSerialAnalyzerCategory = 5500;
+
+// "SERD", 48 bytes little-endian.
+constexpr uint32_t kSERDSize = 48;
+struct TSERDRecord {
+  double Level, Hysteresis, Baudrate;
+  uint32_t BreakWidthMin, MarkAfterBreakWidthMin;
+  uint8_t DataBitCount, ParityKind, StopBitKind, BitOrder;
+  uint16_t AutoDetectLevels, Invert, AutoDetectBaudrate, Multidrop;
+  uint32_t Preset;
+};
+static_assert(sizeof(TSERDRecord) == kSERDSize && offsetof(TSERDRecord, DataBitCount) == 32 &&
+              offsetof(TSERDRecord, AutoDetectLevels) == 36 && offsetof(TSERDRecord, Preset) == 44);
+
+constexpr uint16_t SERDBool(bool value) { return value ? 0xFFFF : 0; }
+
+struct TSerialPreset {
+  bool AutoDetectLevels;
+  double Level, Hysteresis;
+  bool Invert, AutoDetectBaudrate, AutoDetectBaudrateSnap;
+  double Baudrate;  // 0: unchanged
+  bool BaudrateFirst;  // written right after Invert
+  TSerialStopBitKind StopBits;
+  uint32_t BreakWidthMin, MarkAfterBreakWidthMin;
+};
+
+// The logic-level presets start from the low and high input thresholds of their logic family.
+const TSerialPreset kSerialPresets[] = {
+    {false, 0, 6, false, true, true, 0, false, sbOne, 0, 1},
+    {false, 0, 0.1, false, true, true, 0, false, sbOne, 0, 1},
+    {false, 0, 0.1, true, false, false, 250000, false, sbTwo, 22, 2},
+    {false, 6, 1, true, true, true, 0, false, sbOne, 11, 1},
+    {false, (0.8 + 2.0) / 2, 2.0 - 0.8, true, false, true, 115200, true, sbOne, 0, 1},
+    {false, (0.36 + 1.17) / 2, 1.17 - 0.36, true, false, true, 115200, true, sbOne, 0, 1},
+};
+
+TKxTypeInfo& SerialAnalyzerPresetType() {
+  static TKxTypeInfo type = TKxTypeInfo::Enumeration(
+      "TIOSerialAnalyzerPreset",
+      {"IOSerialAnalyzerPreset_None", "IOSerialAnalyzerPreset_RS232", "IOSerialAnalyzerPreset_RS485",
+       "IOSerialAnalyzerPreset_DMX", "IOSerialAnalyzerPreset_LIN", "IOSerialAnalyzerPreset_UART_3_3V",
+       "IOSerialAnalyzerPreset_UART_1_8V"});
+  return type;
+}
+
+// Stored values a setter refuses are skipped, so the rest of the chunk still loads.
+template <class F>
+void LoadSERDField(F&& write) {
+  try {
+    write();
+  } catch (const Exception&) {
+  }
+}
+
+}  // namespace
+
+PTypeInfo TypeInfoSerialAnalyzerPreset() { return &SerialAnalyzerPresetType(); }
+
+void RegisterSerialAnalyzerPresetTexts() {
+  static const bool registered = [] {
+    AddEnumItemStringIDs(TypeInfoSerialAnalyzerPreset(),
+                         {0x1001F0, 0x10054F, 0x100550, 0x100551, 0x100552, 0x10067A, 0x100679});
+    return true;
+  }();
+  (void)registered;
+}
+
+const std::vector<double>& StandardBaudrates() {
+  static const std::vector<double> rates{75,     110,     150,     300,     600,     1200,    1800,    2400,
+                                         4800,   9600,    14400,   50000.0 / 3, 19200, 31250, 38400,  56000,
+                                         57600,  62500,   76800,   115200,  128000,  230400,  250000,  460800,
+                                         921600, 1e6,    1.5e6,   2e6,     3e6};
+  return rates;
+}
+
+TIOSerialAnalyzer::TIOSerialAnalyzer(IInterface* controller)
+    : TCustomWorkerSISO(controller, [] { return ComPtr<TKXDataWorkerSISO>(NewData<TWorkerSerialDecoder>()); }),
+      FWorkerSerialDecoder(static_cast<TWorkerSerialDecoder*>(Worker())) {
+  FCopyDataDistribution = false;
+  EventSink().SetWaitOnAll(false);
+  SetNameID(kTextSerialAnalyzerName);
+  SetDescriptionID(kTextSerialAnalyzerDescription);
+  SetHelpContext(kSerialAnalyzerHelpContext);
+  FImageIndex = kSerialAnalyzerImageIndex;
+  FWorkerSerialDecoder->SetAutoBaudrateSnapValues(StandardBaudrates());
+}
+
+bool TIOSerialAnalyzer::GetOwnInterface(const QUuid& iid, void** obj) {
+  if (iid == IIOSerialAnalyzer::IID) return Provide<IIOSerialAnalyzer>(this, obj);
+  return TCustomWorkerSISO::GetOwnInterface(iid, obj);
+}
+
+template <class V>
+void TIOSerialAnalyzer::WriteSetting(void (TWorkerSerialDecoder::*set)(V), V value) {
+  SetPreset(IOSerialAnalyzerPreset_None);
+  (FWorkerSerialDecoder->*set)(value);
+}
+
+const TPublishedClass* TIOSerialAnalyzer::PublishedClass() const {
+  static const TPublishedClass cls = [this] {
+    using T = TIOSerialAnalyzer;
+    using W = TWorkerSerialDecoder;
+    TPublishedClass c(QStringLiteral("TIOSerialAnalyzer"), TCustomWorkerSISO::PublishedClass());
+    const auto w = [](const T& s) { return s.FWorkerSerialDecoder; };
+    c.Publish<T>()
+        .Property("Preset", TypeInfoSerialAnalyzerPreset(), &T::Preset, &T::SetPreset)
+        .Property("Level", [w](const T& s) { return w(s)->Level(); },
+                  [](T& s, double v) { s.WriteSetting(&W::SetLevel, v); })
+        .Property("Hysteresis", [w](const T& s) { return w(s)->Hysteresis(); },
+                  [](T& s, double v) { s.WriteSetting(&W::SetHysteresis, v); })
+        .Property("AutoDetectLevels", [w](const T& s) { return w(s)->AutoDetectLevels(); },
+                  [](T& s, bool v) { s.WriteSetting(&W::SetAutoDetectLevels, v); })
+        .Property("Invert", [w](const T& s) { return w(s)->Invert(); },
+                  [](T& s, bool v) { s.WriteSetting(&W::SetInvert, v); })
+        .Property("Baudrate", [w](const T& s) { return w(s)->Baudrate(); },
+                  [](T& s, double v) { s.WriteSetting(&W::SetBaudrate, v); })
+        .Property("AutoDetectBaudrate", [w](const T& s) { return w(s)->AutoDetectBaudrate(); },
+                  [](T& s, bool v) { s.WriteSetting(&W::SetAutoDetectBaudrate, v); })
+        .Property("AutoDetectBaudrateSnap", [w](const T& s) { return w(s)->AutoDetectBaudrateSnap(); },
+                  [](T& s, bool v) { s.WriteSetting(&W::SetAutoDetectBaudrateSnap, v); })
+        .Property("DataBitCount", [w](const T& s) { return uint32_t(w(s)->DataBitCount()); },
+                  [](T& s, uint32_t v) { s.WriteSetting(&W::SetDataBitCount, uint8_t(v > 0xFF ? 0 : v)); })
+        .Property("ParityKind", TypeInfoSerialParityKind(), [w](const T& s) { return w(s)->ParityKind(); },
+                  [](T& s, TSerialParityKind v) { s.WriteSetting(&W::SetParityKind, v); })
+        .Property("StopBitKind", TypeInfoSerialStopBitKind(), [w](const T& s) { return w(s)->StopBitKind(); },
+                  [](T& s, TSerialStopBitKind v) { s.WriteSetting(&W::SetStopBitKind, v); })
+        .Property("BreakWidthMin", [w](const T& s) { return w(s)->BreakWidthMin(); },
+                  [](T& s, uint32_t v) { s.WriteSetting(&W::SetBreakWidthMin, v); })
+        .Property("MarkAfterBreakWidthMin", [w](const T& s) { return w(s)->MarkAfterBreakWidthMin(); },
+                  [](T& s, uint32_t v) { s.WriteSetting(&W::SetMarkAfterBreakWidthMin, v); })
+        .Property("BitOrder", TypeInfoBitOrder(), [w](const T& s) { return w(s)->BitOrder(); },
+                  [](T& s, TBitOrder v) { s.WriteSetting(&W::SetBitOrder, v); })
+        .Property("Multidrop", [w](const T& s) { return w(s)->Multidrop(); },
+                  [](T& s, bool v) { s.WriteSetting(&W::SetMultidrop, v); })
+        .Property("LevelUnit", [](const T& s) { return const_cast<T&>(s).LevelUnit(); })
+        .Property("HysteresisUnit", [](const T& s) { return const_cast<T&>(s).LevelUnit(); });
+    return c;
+  }();
+  return &cls;
+}
+
+void TIOSerialAnalyzer::SetPreset(TIOSerialAnalyzerPreset value) {
+  if (value == FPreset) return;
+  FPreset = value;
+  if (value != IOSerialAnalyzerPreset_None && value <= IOSerialAnalyzerPreset_UART_1_8V) {
+    const TSerialPreset& p = kSerialPresets[value - 1];
+    TWorkerSerialDecoder* w = FWorkerSerialDecoder;
+    w->SetAutoDetectLevels(p.AutoDetectLevels);
+    w->SetLevel(p.Level);
+    w->SetHysteresis(p.Hysteresis);
+    w->SetInvert(p.Invert);
+    if (p.BaudrateFirst) w->SetBaudrate(p.Baudrate);
+    w->SetAutoDetectBaudrate(p.AutoDetectBaudrate);
+    w->SetAutoDetectBaudrateSnap(p.AutoDetectBaudrateSnap);
+    if (p.Baudrate != 0 && !p.BaudrateFirst) w->SetBaudrate(p.Baudrate);
+    w->SetDataBitCount(8);
+    w->SetParityKind(spNone);
+    w->SetStopBitKind(p.StopBits);
+    w->SetBreakWidthMin(p.BreakWidthMin);
+    w->SetMarkAfterBreakWidthMin(p.MarkAfterBreakWidthMin);
+    w->SetBitOrder(boLSBFirst);
+    w->SetMultidrop(false);
+  }
+  InterfaceItems()->Changed(QStringLiteral("Preset"));
+}
+
+QString TIOSerialAnalyzer::LevelUnit() {
+  const ComPtr<ISource> source = GetSourceCount() > 0 ? GetSource(0) : nullptr;
+  return source ? source->GetUnit() : QString();
+}
+
+void TIOSerialAnalyzer::CreateObjects() {
+  TCustomWorkerSISO::CreateObjects();
+  TKxInterfaceItemListObjectForward* items = InterfaceItems();
+  const auto item = [&](const char* name, uint32_t text) {
+    return dynamic_cast<TKxPropertyObject*>(items->RegisterInterfaceItem(this, name, text, kSerialAnalyzerCategory));
+  };
+  const QString bitUnit = UIString(kTextBitUnit);
+  item("Preset", 0x10054E);
+  item("Level", 0x1003D5)->RegisterAttribute(this, QStringLiteral("LevelUnit"));
+  item("Hysteresis", 0x10025C)->RegisterAttribute(this, QStringLiteral("HysteresisUnit"));
+  item("AutoDetectLevels", 0x100554)->AddAttributeControlIsSub(true);
+  item("Invert", 0x100156);
+  auto* baudrate = item("Baudrate", 0x1001F6);
+  baudrate->AddAttributeFloatMin(1e-6);
+  baudrate->AddAttributeKxUnit(UIString(kTextBaudUnit));
+  baudrate->AddAttributeAllowedSet(QList<double>(StandardBaudrates().begin(), StandardBaudrates().end()));
+  baudrate->AddAttributeControlId(TControlID(4));
+  item("AutoDetectBaudrate", 0x100558)->AddAttributeControlIsSub(true);
+  item("AutoDetectBaudrateSnap", 0x100556)->AddAttributeControlIsSub(true);
+  auto* dataBits = item("DataBitCount", 0x1001F7);
+  dataBits->AddAttributeIntMin(5);
+  dataBits->AddAttributeIntMax(9);
+  dataBits->AddAttributeKxUnit(bitUnit);
+  dataBits->AddAttributeControlId(TControlID(4));
+  item("ParityKind", 0x1001F8);
+  item("StopBitKind", 0x1001F9)->AddAttributeControlId(TControlID(4));
+  item("BreakWidthMin", 0x100540)->AddAttributeKxUnit(bitUnit);
+  auto* markAfterBreak = item("MarkAfterBreakWidthMin", 0x100541);
+  markAfterBreak->AddAttributeIntMin(1);
+  markAfterBreak->AddAttributeKxUnit(bitUnit);
+  item("BitOrder", 0x10045D);
+  item("Multidrop", 0x100542);
+}
+
+void TIOSerialAnalyzer::UnitsChanged() {
+  InterfaceItems()->AttributeChanged(QStringLiteral("Level"), QStringLiteral("Unit"));
+  InterfaceItems()->AttributeChanged(QStringLiteral("Hysteresis"), QStringLiteral("Unit"));
+}
+
+void TIOSerialAnalyzer::SourceConnected() {
+  TCustomWorkerSISO::SourceConnected();
+  UnitsChanged();
+}
+
+void TIOSerialAnalyzer::SourceDisconnected() {
+  TCustomWorkerSISO::SourceDisconnected();
+  UnitsChanged();
+}
+
+void TIOSerialAnalyzer::SourceChanged(ISource* source, uint32_t changes) {
+  TCustomWorkerSISO::SourceChanged(source, changes);
+  if (changes & change::Unit) UnitsChanged();
+}
+
+uint32_t TIOSerialAnalyzer::SaveToIFFStreamInt(TIFFStream* AIFF, PChunkItem AChunk, uint32_t dwOptions) {
+  const uint32_t result = TCustomWorkerSISO::SaveToIFFStreamInt(AIFF, AChunk, dwOptions | 0x1000);
+  const TWorkerSerialDecoder* w = FWorkerSerialDecoder;
+  const TSERDRecord r{w->Level(),
+                      w->Hysteresis(),
+                      w->Baudrate(),
+                      w->BreakWidthMin(),
+                      w->MarkAfterBreakWidthMin(),
+                      w->DataBitCount(),
+                      uint8_t(w->ParityKind()),
+                      uint8_t(w->StopBitKind()),
+                      uint8_t(w->BitOrder()),
+                      SERDBool(w->AutoDetectLevels()),
+                      SERDBool(w->Invert()),
+                      SERDBool(w->AutoDetectBaudrate()),
+                      SERDBool(w->Multidrop()),
+                      uint32_t(FPreset)};
+  TIFFHelper(AIFF, AChunk).Write("SERD", &r, kSERDSize);
+  return result;
+}
+
+uint32_t TIOSerialAnalyzer::LoadFromIFFStreamInt(TIFFStream* AIFF, PChunkItem AChunk, uint32_t dwOptions) {
+  const uint32_t result = TCustomWorkerSISO::LoadFromIFFStreamInt(AIFF, AChunk, dwOptions);
+  TIFFHelper helper(AIFF, AChunk);
+  TSERDRecord r{};
+  if (!helper.Contains("SERD") || helper.GetSize("SERD") < kSERDSize || helper.ReadN("SERD", &r, kSERDSize) < kSERDSize)
+    return result;
+  TWorkerSerialDecoder* w = FWorkerSerialDecoder;
+  HoldSettingsChanges();
+  LoadSERDField([&] { w->SetLevels(r.Level, r.Hysteresis, r.Invert != 0); });
+  w->SetAutoDetectLevels(r.AutoDetectLevels != 0);
+  LoadSERDField([&] { w->SetBaudrate(r.Baudrate); });
+  w->SetAutoDetectBaudrate(r.AutoDetectBaudrate != 0);
+  w->SetBreakWidthMin(r.BreakWidthMin);
+  w->SetMarkAfterBreakWidthMin(r.MarkAfterBreakWidthMin);
+  LoadSERDField([&] { w->SetDataBitCount(r.DataBitCount); });
+  if (r.ParityKind <= spSpace) w->SetParityKind(TSerialParityKind(r.ParityKind));
+  if (r.StopBitKind <= sbFour) w->SetStopBitKind(TSerialStopBitKind(r.StopBitKind));
+  if (r.BitOrder <= boLSBFirst) w->SetBitOrder(TBitOrder(r.BitOrder));
+  w->SetMultidrop(r.Multidrop != 0);
+  const uint8_t preset = uint8_t(r.Preset & 0xFF);
+  if (preset <= IOSerialAnalyzerPreset_UART_1_8V && preset != FPreset) {
+    // Shown as stored, not applied: the stored settings are those in force.
+    FPreset = TIOSerialAnalyzerPreset(preset);
+    InterfaceItems()->Changed(QStringLiteral("Preset"));
+  }
+  ReleaseSettingsChanges();
+  return result;
+}

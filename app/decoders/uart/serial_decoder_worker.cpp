@@ -1,0 +1,229 @@
+#include "decoders/uart/serial_decoder_worker.h"
+
+#include "decoders/levels/detect_levels_worker.h"
+#include "decoders/uart/bit_duration_worker.h"
+#include "decoders/uart/section_to_serial_worker.h"
+
+#include "arrays/array_min_max.h"
+#include "core/objects/numeric_helpers.h"
+#include "data/array_services.h"
+#include "data/data_queries.h"
+#include "workers/bridges/value_range.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr double kSnapTolerance = 0.01;
+
+bool NearRate(double rate, double reference) { return std::fabs(rate / reference - 1) <= kSnapTolerance; }
+
+// The levels of a signal without a declared range, over the extent of its samples.
+void SampleExtentLevels(const TKXDataPtr& AInput, TBounds& AFullRange, TBounds& ALevels) {
+  ComPtr<IKXDataScaled> scaled;
+  double gain = 1, offset = 0;
+  const TKXDataPtr plain = GetPlainDataGainOffset(AInput, scaled, gain, offset);
+  const ComPtr<IArrayNew> samples = plain ? plain->GetArray() : nullptr;
+  const int64_t count = data_arrays::ArrayCount(samples.get());
+  if (count == 0 || !IsPlainNumber(samples->GetElementType()) || samples->GetElementType() == vtUInt64) return;
+  {
+    const data_arrays::TArrayData raw(samples.get());
+    RawSamplesMinMaxFloat(samples->GetElementType(), raw.Pointer(), count, AFullRange.rLow, AFullRange.rHigh);
+  }
+  // The level search takes peaks inside the scale only: the extent gets a margin on both sides.
+  const double margin = (AFullRange.rHigh - AFullRange.rLow) * 0.1;
+  AFullRange.rLow -= margin;
+  AFullRange.rHigh += margin;
+  GetDataLevels(plain, AFullRange, ALevels, kLevelsTwoPeaks, 50);
+  for (TBounds* b : {&AFullRange, &ALevels}) {
+    b->rLow = b->rLow * gain + offset;
+    b->rHigh = b->rHigh * gain + offset;
+    if (b->rLow > b->rHigh) std::swap(b->rLow, b->rHigh);
+  }
+}
+
+}  // namespace
+
+TWorkerSerialDecoder::TWorkerSerialDecoder()
+    : FWorkerDetectLevels(NewData<TWorkerDetectLevels>()),
+      FWorkerBitDuration(NewData<TWorkerBitDuration>()),
+      FWorkerSectionToSerial(NewData<TWorkerSectionToSerial>()) {
+  FWorkerBitDuration->SetEdgeDistance(2);
+  FWorkerSectionToSerial->SetOnPropertyChanged([this](TKXDataWorker*, const QString& name) { PropertyChanged(name); });
+  SetLevel(0);
+  SetHysteresis(0.1);
+  SetAutoDetectLevels(true);
+  SetAutoDetectBaudrate(true);
+  SetAutoDetectBaudrateSnap(true);
+}
+
+TWorkerSerialDecoder::~TWorkerSerialDecoder() { FWorkerSectionToSerial->SetOnPropertyChanged({}); }
+
+const TPublishedClass* TWorkerSerialDecoder::PublishedClass() const {
+  static const TPublishedClass cls = [] {
+    using T = TWorkerSerialDecoder;
+    TPublishedClass c(QStringLiteral("TWorkerSerialDecoder"));
+    c.Publish<T>()
+        .Property("Level", &T::Level, &T::SetLevel)
+        .Property("Hysteresis", &T::Hysteresis, &T::SetHysteresis)
+        .Property("AutoDetectLevels", &T::AutoDetectLevels, &T::SetAutoDetectLevels)
+        .Property("Invert", &T::Invert, &T::SetInvert)
+        .Property("Baudrate", &T::Baudrate, &T::SetBaudrate)
+        .Property("AutoDetectBaudrate", &T::AutoDetectBaudrate, &T::SetAutoDetectBaudrate)
+        .Property("AutoDetectBaudrateSnap", &T::AutoDetectBaudrateSnap, &T::SetAutoDetectBaudrateSnap)
+        .Property(
+            "DataBitCount", [](const T& w) { return uint32_t(w.DataBitCount()); },
+            // Counts beyond a byte are refused as the framing refuses 0.
+            [](T& w, uint32_t v) { w.SetDataBitCount(v > 0xFF ? 0 : uint8_t(v)); })
+        .Property("ParityKind", TypeInfoSerialParityKind(), &T::ParityKind, &T::SetParityKind)
+        .Property("StopBitKind", TypeInfoSerialStopBitKind(), &T::StopBitKind, &T::SetStopBitKind)
+        .Property("BreakWidthMin", &T::BreakWidthMin, &T::SetBreakWidthMin)
+        .Property("IdleWidthMin", &T::IdleWidthMin, &T::SetIdleWidthMin)
+        .Property("MarkAfterBreakWidthMin", &T::MarkAfterBreakWidthMin, &T::SetMarkAfterBreakWidthMin)
+        .Property("BitOrder", TypeInfoBitOrder(), &T::BitOrder, &T::SetBitOrder)
+        .Property("Multidrop", &T::Multidrop, &T::SetMultidrop);
+    return c;
+  }();
+  return &cls;
+}
+
+double TWorkerSerialDecoder::Level() const {
+  return (FWorkerDetectLevels->ActiveLevel() + FWorkerDetectLevels->InactiveLevel()) / 2;
+}
+
+double TWorkerSerialDecoder::Hysteresis() const {
+  return std::fabs(FWorkerDetectLevels->ActiveLevel() - FWorkerDetectLevels->InactiveLevel());
+}
+
+bool TWorkerSerialDecoder::Invert() const {
+  return FWorkerDetectLevels->InactiveLevel() > FWorkerDetectLevels->ActiveLevel();
+}
+
+void TWorkerSerialDecoder::SetLevels(double ALevel, double AHysteresis, bool AInvert) {
+  const double level = Level(), hysteresis = Hysteresis();
+  const bool invert = Invert();
+  if (ALevel == level && AHysteresis == hysteresis && AInvert == invert) return;
+  const double h = AHysteresis / 2;
+  const double active = AInvert ? ALevel - h : ALevel + h, inactive = AInvert ? ALevel + h : ALevel - h;
+  // A refused second threshold must not leave the first one changed.
+  if (!std::isfinite(active) || !std::isfinite(inactive)) throw Exception(QStringLiteral("Invalid property value!"));
+  FWorkerDetectLevels->SetActiveLevel(active);
+  FWorkerDetectLevels->SetInactiveLevel(inactive);
+  if (Level() != level) PropertyChanged(QStringLiteral("Level"));
+  if (Hysteresis() != hysteresis) PropertyChanged(QStringLiteral("Hysteresis"));
+  if (Invert() != invert) PropertyChanged(QStringLiteral("Invert"));
+}
+
+void TWorkerSerialDecoder::SetLevel(double value) {
+  SetAutoDetectLevels(false);
+  SetLevels(value, Hysteresis(), Invert());
+}
+
+void TWorkerSerialDecoder::SetHysteresis(double value) {
+  SetAutoDetectLevels(false);
+  SetLevels(Level(), value, Invert());
+}
+
+void TWorkerSerialDecoder::SetInvert(bool value) { SetLevels(Level(), Hysteresis(), value); }
+
+void TWorkerSerialDecoder::SetAutoDetectLevels(bool value) {
+  if (value == FAutoDetectLevels) return;
+  FAutoDetectLevels = value;
+  FLevelsAutoDetected = false;
+  PropertyChanged(QStringLiteral("AutoDetectLevels"));
+}
+
+double TWorkerSerialDecoder::Baudrate() const { return FWorkerSectionToSerial->Baudrate(); }
+
+void TWorkerSerialDecoder::SetBaudrate(double value) {
+  if (value == Baudrate()) return;
+  SetAutoDetectBaudrate(false);
+  SetBaudrateInternal(value);
+}
+
+void TWorkerSerialDecoder::SetBaudrateInternal(double value) {
+  // The framing worker reports the change, which comes back as this worker's own.
+  FWorkerSectionToSerial->SetBaudrate(value);
+}
+
+void TWorkerSerialDecoder::SetAutoDetectBaudrate(bool value) {
+  if (value == FAutoDetectBaudrate) return;
+  FAutoDetectBaudrate = value;
+  FBaudrateAutoDetected = false;
+  PropertyChanged(QStringLiteral("AutoDetectBaudrate"));
+}
+
+void TWorkerSerialDecoder::SetAutoDetectBaudrateSnap(bool value) {
+  if (value == FAutoDetectBaudrateSnap) return;
+  FAutoDetectBaudrateSnap = value;
+  FBaudrateAutoDetected = false;
+  PropertyChanged(QStringLiteral("AutoDetectBaudrateSnap"));
+}
+
+uint32_t TWorkerSerialDecoder::BreakWidthMin() const { return FWorkerSectionToSerial->BreakWidthMin(); }
+uint32_t TWorkerSerialDecoder::IdleWidthMin() const { return FWorkerSectionToSerial->IdleWidthMin(); }
+uint32_t TWorkerSerialDecoder::MarkAfterBreakWidthMin() const { return FWorkerSectionToSerial->MarkAfterBreakWidthMin(); }
+uint8_t TWorkerSerialDecoder::DataBitCount() const { return FWorkerSectionToSerial->DataBitCount(); }
+TSerialParityKind TWorkerSerialDecoder::ParityKind() const { return FWorkerSectionToSerial->ParityKind(); }
+TSerialStopBitKind TWorkerSerialDecoder::StopBitKind() const { return FWorkerSectionToSerial->StopBitKind(); }
+TBitOrder TWorkerSerialDecoder::BitOrder() const { return FWorkerSectionToSerial->BitOrder(); }
+bool TWorkerSerialDecoder::Multidrop() const { return FWorkerSectionToSerial->Multidrop(); }
+void TWorkerSerialDecoder::SetBreakWidthMin(uint32_t value) { FWorkerSectionToSerial->SetBreakWidthMin(value); }
+void TWorkerSerialDecoder::SetIdleWidthMin(uint32_t value) { FWorkerSectionToSerial->SetIdleWidthMin(value); }
+void TWorkerSerialDecoder::SetMarkAfterBreakWidthMin(uint32_t value) {
+  FWorkerSectionToSerial->SetMarkAfterBreakWidthMin(value);
+}
+void TWorkerSerialDecoder::SetDataBitCount(uint8_t value) { FWorkerSectionToSerial->SetDataBitCount(value); }
+void TWorkerSerialDecoder::SetParityKind(TSerialParityKind value) { FWorkerSectionToSerial->SetParityKind(value); }
+void TWorkerSerialDecoder::SetStopBitKind(TSerialStopBitKind value) { FWorkerSectionToSerial->SetStopBitKind(value); }
+void TWorkerSerialDecoder::SetBitOrder(TBitOrder value) { FWorkerSectionToSerial->SetBitOrder(value); }
+void TWorkerSerialDecoder::SetMultidrop(bool value) { FWorkerSectionToSerial->SetMultidrop(value); }
+
+TKXDataPtr TWorkerSerialDecoder::GetEmptyResult() { return FWorkerSectionToSerial->GetEmptyResult(); }
+
+void TWorkerSerialDecoder::InvalidateCache() {
+  TKXDataWorkerSISO::InvalidateCache();
+  FLevelsAutoDetected = false;
+  FBaudrateAutoDetected = false;
+  FWorkerDetectLevels->InvalidateCache();
+  FWorkerBitDuration->InvalidateCache();
+  FWorkerSectionToSerial->InvalidateCache();
+}
+
+void TWorkerSerialDecoder::DetectLevelsOf(const TKXDataPtr& AInput) {
+  TBounds full, levels;
+  GetDataRanges(AInput, full, levels, kLevelsTwoPeaks, 50);
+  if (!IsValidBounds(full)) SampleExtentLevels(AInput, full, levels);
+  if (!IsValidBounds(full) || !IsValidBounds(levels)) return;
+  const double level = RoundInRange(full, levels, 0.5, 3);
+  const double hysteresis = RoundRangeFraction(full, levels, 0.05, 3);
+  if (!std::isfinite(level) || !(hysteresis >= 0)) return;
+  SetLevels(level, hysteresis, Invert());
+  FLevelsAutoDetected = true;
+}
+
+void TWorkerSerialDecoder::TakeMeasuredBaudrate(double rate) {
+  if (FAutoDetectBaudrateSnap) {
+    if (NearRate(rate, Baudrate())) return;
+    for (double v : FAutoBaudrateSnapValues)
+      if (NearRate(rate, v)) {
+        SetBaudrateInternal(v);
+        return;
+      }
+  }
+  SetBaudrateInternal(rate);
+}
+
+void TWorkerSerialDecoder::DoProcess() {
+  const TKXDataPtr input = GetInput(0);
+  if (FAutoDetectLevels && !FLevelsAutoDetected) DetectLevelsOf(input);
+  TKXDataPtr sections = FWorkerDetectLevels->Process(input);
+  if (FAutoDetectBaudrate && !FBaudrateAutoDetected) {
+    sections = FWorkerBitDuration->Process(sections);
+    if (FWorkerBitDuration->BitDurationValid()) {
+      TakeMeasuredBaudrate(1 / FWorkerBitDuration->BitDuration());
+      FBaudrateAutoDetected = true;
+    }
+  }
+  GetOutput(0) = sections ? FWorkerSectionToSerial->Process(sections) : nullptr;
+}

@@ -1,0 +1,81 @@
+#pragma once
+// The UART decoder chain: level detection with hysteresis, an optional measurement of the baud
+// rate from the edges (snapped to a list of standard rates when close to one), and the framing
+// of the runs into words. Level and hysteresis can be found from the first data of every stream.
+// Not inverted, the high runs of the signal are logical 0 (an RS-232 line); inverted, the low
+// runs are (a logic-level line).
+
+#include "decoders/serial/serial_types.h"
+
+#include "objectmodel/items/published_class.h"
+#include "workers/worker_base.h"
+
+#include <vector>
+
+class TWorkerDetectLevels;
+class TWorkerBitDuration;
+class TWorkerSectionToSerial;
+
+class TWorkerSerialDecoder : public TKXDataWorkerSISO, public TPublishedObject {
+ public:
+  TWorkerSerialDecoder();
+  ~TWorkerSerialDecoder() override;
+  const TPublishedClass* PublishedClass() const override;
+
+  double Level() const;
+  double Hysteresis() const;
+  bool Invert() const;
+  bool AutoDetectLevels() const { return FAutoDetectLevels; }
+  double Baudrate() const;
+  bool AutoDetectBaudrate() const { return FAutoDetectBaudrate; }
+  bool AutoDetectBaudrateSnap() const { return FAutoDetectBaudrateSnap; }
+  uint32_t BreakWidthMin() const;
+  uint32_t IdleWidthMin() const;
+  uint32_t MarkAfterBreakWidthMin() const;
+  uint8_t DataBitCount() const;
+  TSerialParityKind ParityKind() const;
+  TSerialStopBitKind StopBitKind() const;
+  TBitOrder BitOrder() const;
+  bool Multidrop() const;
+
+  // Both thresholds are checked before either is written ("Invalid property value!").
+  void SetLevels(double ALevel, double AHysteresis, bool AInvert);
+  void SetLevel(double value);
+  void SetHysteresis(double value);
+  void SetInvert(bool value);
+  void SetAutoDetectLevels(bool value);
+  void SetBaudrate(double value);  // switches automatic detection off
+  void SetAutoDetectBaudrate(bool value);
+  void SetAutoDetectBaudrateSnap(bool value);
+  void SetAutoBaudrateSnapValues(const std::vector<double>& AValues) { FAutoBaudrateSnapValues = AValues; }
+  const std::vector<double>& AutoBaudrateSnapValues() const { return FAutoBaudrateSnapValues; }
+  void SetBreakWidthMin(uint32_t value);
+  void SetIdleWidthMin(uint32_t value);
+  void SetMarkAfterBreakWidthMin(uint32_t value);
+  void SetDataBitCount(uint8_t value);
+  void SetParityKind(TSerialParityKind value);
+  void SetStopBitKind(TSerialStopBitKind value);
+  void SetBitOrder(TBitOrder value);
+  void SetMultidrop(bool value);
+
+  TKXDataPtr GetEmptyResult() override;
+  void InvalidateCache() override;
+
+ protected:
+  void DoProcess() override;
+
+ private:
+  void SetBaudrateInternal(double value);
+  void DetectLevelsOf(const TKXDataPtr& AInput);
+  void TakeMeasuredBaudrate(double rate);
+
+  ComPtr<TWorkerDetectLevels> FWorkerDetectLevels;
+  ComPtr<TWorkerBitDuration> FWorkerBitDuration;
+  ComPtr<TWorkerSectionToSerial> FWorkerSectionToSerial;
+  bool FAutoDetectLevels = false;
+  bool FAutoDetectBaudrate = false;
+  bool FAutoDetectBaudrateSnap = false;
+  bool FLevelsAutoDetected = false;
+  std::vector<double> FAutoBaudrateSnapValues;
+  bool FBaudrateAutoDetected = false;
+};
