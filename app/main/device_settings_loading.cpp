@@ -205,7 +205,7 @@ void SetupDemoGeneratorForTemplate() {
   const auto inside = [&range](double v) { return v >= range->first && v <= range->second; };
   if (!inside(*offset + *amplitude) || !inside(*offset - *amplitude)) return;
 
-  TDemoSignal signal;
+  TTemplateDemoSignal signal;
   signal.Amplitude = *amplitude;
   signal.Offset = *offset;
   if (const std::optional<double> type = NumberOf(DemoProperty(channel.get(), "1048678.SignalTypeDemo")))

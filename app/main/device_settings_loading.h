@@ -48,7 +48,7 @@ bool TemplateWindowShowsAtStartup();
 void SetupDemoGeneratorForTemplate();
 
 // The signal the demo instrument shows, for the generator to produce.
-struct TDemoSignal {
+struct TTemplateDemoSignal {
   double Amplitude = 0;
   double Offset = 0;
   int32_t SignalType = -1;  // 0 sine, 1 triangle, 2 square; -1 keeps the generator's
@@ -60,7 +60,7 @@ struct TDeviceSettingsHooks {
   // The output value range of the generator's current settings; none when unknown.
   std::function<std::optional<std::pair<double, double>>(IFunctionGenerator*)> OutputRange;
   // Inside one held update: burst and sweep off, the signal, output on, started.
-  std::function<void(IFunctionGenerator*, const TDemoSignal&)> ApplyDemoSignal;
+  std::function<void(IFunctionGenerator*, const TTemplateDemoSignal&)> ApplyDemoSignal;
   // Shows a generator's control window.
   std::function<void(IFunctionGenerator*)> ShowGeneratorWindow;
 };

@@ -92,10 +92,10 @@ TEST_F(DeviceSettingsTest, ATemplateWithoutGeneratorLetsTheGeneratorMakeTheDemoS
   DemoItem(demo.get(), "AmplitudeDemo")->SetValue(5.0);
   DemoItem(demo.get(), "OffsetDemo")->SetValue(1.0);
   std::pair<double, double> range{-10, 10};
-  std::vector<TDemoSignal> applied;
+  std::vector<TTemplateDemoSignal> applied;
   int windows = 0;
   DeviceSettingsHooks().OutputRange = [&](IFunctionGenerator*) { return std::optional(range); };
-  DeviceSettingsHooks().ApplyDemoSignal = [&](IFunctionGenerator*, const TDemoSignal& s) { applied.push_back(s); };
+  DeviceSettingsHooks().ApplyDemoSignal = [&](IFunctionGenerator*, const TTemplateDemoSignal& s) { applied.push_back(s); };
   DeviceSettingsHooks().ShowGeneratorWindow = [&](IFunctionGenerator*) { ++windows; };
 
   // Refused by the desktop loader ("s" finds no instrument container), still set up.
