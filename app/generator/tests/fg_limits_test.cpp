@@ -1,0 +1,110 @@
+// Capability records: the model named in a path, the limits with their defaults, the native
+// support masks they give, and the list writers that turn masks back into record text.
+#include "generator/fg_fixed_point.h"
+#include "generator/fg_limits.h"
+
+#include "core/resources/mem_ini_file.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+TGeneratorLimits LimitsOfRecord(const QString& text) {
+  TMemIniFile ini{QString()};
+  ini.SetText(text);
+  return ReadGeneratorLimits(ini);
+}
+
+TEST(GeneratorRecord, ThePathNamesTheModelSharingTheLongestLeadingPart) {
+  struct Case {
+    const char* path;
+    TGeneratorType expected;
+  } const cases[] = {
+      {"QV5", gtQV5},           {"RZ5", gtRZ5},     {"QV805", gtQV805}, {"QV3 and QV5", gtQV3},
+      {"/LibKorvex/QV5", gtNone}, {"nothing", gtNone}, {"M8834-30", gtM8834}, {"", gtNone},
+  };
+  for (const Case& c : cases) EXPECT_EQ(GeneratorTypeOfPath(QString::fromLatin1(c.path)), c.expected) << c.path;
+}
+
+TEST(GeneratorRecord, MasksFollowTheRecord) {
+  struct Case {
+    const char* what;
+    QString record;
+    uint64_t readable, writable;
+  } const cases[] = {
+      {"QV5", GeneratorTypeRecord(gtQV5), 0xFBFFFFEF, 0xDB86557C},
+      {"defaults", QString(), 0xC9FFFFEF, 0x0106557C},
+      {"DC only", QStringLiteral("[Generator]\nSignalTypes=DC\n"), 0xC9FFFFEF, 0x0104407C},
+      {"no burst count", QStringLiteral("[Generator]\nBurstCountMax=0\n"), 0xC9FFFF2F, 0x0006553C},
+  };
+  for (const Case& c : cases) {
+    const TGeneratorNativeMasks masks = GeneratorNativeMasks(LimitsOfRecord(c.record));
+    EXPECT_EQ(masks.readable, c.readable) << c.what;
+    EXPECT_EQ(masks.writable, c.writable) << c.what;
+  }
+}
+
+TEST(GeneratorRecord, QV5LimitsAreEvaluatedWithPrefixesAndTiesToEven) {
+  const TGeneratorLimits limits = LimitsOfRecord(GeneratorTypeRecord(gtQV5));
+  EXPECT_EQ(limits.Modes, 3u);
+  EXPECT_EQ(limits.arModes[gstNoise], 1u << gmSampleFrequency);
+  EXPECT_EQ(limits.arModes[gstDC], 0u);
+  EXPECT_EQ(limits.nBurstModesNative, 0x3FF);
+  EXPECT_EQ(limits.nBurstSampleCountMax, 4294967295);
+  EXPECT_EQ(limits.dwSignalTypes, 0x7Fu);
+  EXPECT_EQ(limits.narFrequencyMax[gmSignalFrequency], int64_t(40000000) << 24);
+  EXPECT_EQ(limits.nSignalFrequencyPulseMax, int64_t(10000000) << 24);
+  EXPECT_EQ(limits.narFrequencyMin[gmSampleFrequency], ToFixedPoint(120e6 / 4294967296.0, fg::kFrequencyBits));
+  EXPECT_EQ(limits.narFrequencyMin[gmSignalFrequency], std::llround(1e-6 * 16777216));
+  EXPECT_EQ(limits.narDataSizeMax[gmSampleFrequency], 64 * 1000 * 1000);
+  EXPECT_FALSE(limits.barIsDataSizePowerOfTwo[gmSignalFrequency]);
+  EXPECT_TRUE(limits.barIsDataSizeMultipleOfFour[gmSampleFrequency]);
+  EXPECT_EQ(limits.narDataSizeLimitsStart[gmSignalFrequency], 1024);
+  EXPECT_DOUBLE_EQ(limits.dEdgeTimeMin, 8e-9);
+  EXPECT_TRUE(limits.bHasOutputInvert && limits.bHasPhase && limits.bHasEdgeTime);
+}
+
+TEST(GeneratorRecord, DefaultsApplyAndModesTheRecordDoesNotAllowKeepZeroLimits) {
+  const TGeneratorLimits defaults = LimitsOfRecord(QString());
+  EXPECT_EQ(defaults.nBurstCountMax, 65535);
+  EXPECT_EQ(defaults.nBurstModesNative, 0x3);
+  EXPECT_EQ(defaults.narFrequencyMax[gmSampleFrequency], int64_t(50000000) << 24);
+  EXPECT_EQ(defaults.nSignalFrequencyPulseMax, defaults.narFrequencyMax[gmSignalFrequency]);
+  EXPECT_EQ(defaults.nAmplitudeMax, int64_t(12) << 32);
+  EXPECT_EQ(defaults.nOffsetMin, -(int64_t(12) << 32));
+  EXPECT_TRUE(defaults.barIsDataSizePowerOfTwo[gmSampleFrequency]);
+
+  const TGeneratorLimits sampleOnly =
+      LimitsOfRecord(QStringLiteral("[Generator]\nModes=SAM\nBurstCountMax=0\nSignalFrequencyMax=5M\n"));
+  EXPECT_EQ(sampleOnly.Modes, 1u << gmSampleFrequency);
+  EXPECT_EQ(sampleOnly.narFrequencyMax[gmSignalFrequency], 0);
+  EXPECT_EQ(sampleOnly.narDataSizeMax[gmSignalFrequency], 0);
+  EXPECT_EQ(sampleOnly.nBurstModesNative, 0x1);
+
+  const TGeneratorLimits pulseCapped =
+      LimitsOfRecord(QStringLiteral("[Generator]\nSignalFrequencyMax=1M\nSignalFrequencyPulseMax=5M\nUnknown=x\n"
+                                    "SignalTypes=sine;PULSE;Wobble\nAmplitudeMin=-5\nAmplitudeMax=5\n"));
+  EXPECT_EQ(pulseCapped.nSignalFrequencyPulseMax, int64_t(1000000) << 24);
+  EXPECT_EQ(pulseCapped.dwSignalTypes, (1u << gstSine) | (1u << gstPulse));
+  EXPECT_EQ(pulseCapped.nAmplitudeMin, -pulseCapped.nAmplitudeMax);
+}
+
+TEST(GeneratorRecord, AMalformedNumberRaisesAnErrorNamingIt) {
+  try {
+    LimitsOfRecord(QStringLiteral("[Generator]\nResolution=14+\n"));
+    FAIL() << "no error";
+  } catch (const std::exception& e) {
+    EXPECT_NE(QString::fromUtf8(e.what()).indexOf(QStringLiteral("Resolution=14+")), -1) << e.what();
+  }
+}
+
+TEST(GeneratorRecord, ListWritersJoinTheNamesOfTheSetBitsInOrder) {
+  EXPECT_EQ(GeneratorModesText(3), QStringLiteral("SIG;SAM"));
+  EXPECT_EQ(GeneratorBurstModesText(0x301), QStringLiteral("Disabled;SampleCount;SampleCountOutput"));
+  EXPECT_EQ(GeneratorSignalTypesText(0x48), QStringLiteral("DC;Pulse"));
+  EXPECT_EQ(GeneratorSignalTypesText(0), QString());
+}
+
+}  // namespace
