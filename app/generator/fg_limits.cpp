@@ -9,7 +9,9 @@
 
 #include <QStringList>
 
+#include <algorithm>
 #include <bit>
+#include <cmath>
 
 namespace {
 
@@ -225,3 +227,47 @@ TGeneratorNativeMasks GeneratorNativeMasks(const TGeneratorLimits& limits) {
 QString GeneratorModesText(uint64_t mask) { return MaskToNames(mask, kModeNames); }
 QString GeneratorBurstModesText(uint64_t mask) { return MaskToNames(mask, kBurstModeNames); }
 QString GeneratorSignalTypesText(uint64_t mask) { return MaskToNames(mask, kSignalTypeNames); }
+
+bool VerifyGeneratorDataSize(const TGeneratorLimits& limits, int64_t& n, TGeneratorMode mode) {
+  const int64_t low = limits.narDataSizeMin[mode], high = limits.narDataSizeMax[mode];
+  const auto clamped = [&](int64_t x) { return std::max(low, std::min(x, high)); };
+  int64_t x = clamped(n);
+  if (x > limits.narDataSizeLimitsStart[mode]) {
+    if (limits.barIsDataSizePowerOfTwo[mode] && x > 0)
+      x = uint64_t(x) > (uint64_t(1) << 62) ? high : int64_t(std::bit_ceil(uint64_t(x)));
+    if (limits.barIsDataSizeMultipleOfFour[mode] && x > 0) x &= ~int64_t(3);
+    x = clamped(x);
+  }
+  const bool changed = x != n;
+  n = x;
+  return changed;
+}
+
+int64_t StandardGeneratorDataSize(const TGeneratorLimits& limits, TGeneratorSignalType type, TGeneratorMode mode,
+                                  int64_t resolution, double symmetry) {
+  const double s = symmetry > 0.5 ? 1 - symmetry : symmetry;
+  constexpr double kMostPeriodsPerSample = 1000000;
+  const double f = s <= 0 ? kMostPeriodsPerSample : std::min(0.5 / s, kMostPeriodsPerSample);
+  const double g = std::ldexp(1.0, int(std::clamp<int64_t>(resolution, 0, 62)));
+  // Beyond 2^62 the size is clipped to the limits anyway.
+  const auto whole = [](double x) { return int64_t(std::min(std::ceil(x), 4611686018427387904.0)); };
+  int64_t n = 1024;
+  switch (type) {
+    case gstSine:
+      n = whole(f * M_PI * g);
+      break;
+    case gstTriangle:
+      n = whole(f * 2 * g);
+      break;
+    case gstDC:
+      n = 2;
+      break;
+    case gstNoise:
+      n = limits.narDataSizeMax[mode];
+      break;
+    default:
+      break;
+  }
+  VerifyGeneratorDataSize(limits, n, mode);
+  return n;
+}

@@ -56,3 +56,11 @@ TGeneratorNativeMasks GeneratorNativeMasks(const TGeneratorLimits& limits);
 QString GeneratorModesText(uint64_t mask);
 QString GeneratorBurstModesText(uint64_t mask);
 QString GeneratorSignalTypesText(uint64_t mask);
+
+// The data size clipped to the mode's limits and its power-of-two and multiple-of-four rules
+// (sizes up to the rules' start are exempt); true when n changed.
+bool VerifyGeneratorDataSize(const TGeneratorLimits& limits, int64_t& n, TGeneratorMode mode);
+// Samples of one period of a standard signal at the symmetry (0..1), passed through the data
+// size rules of the mode.
+int64_t StandardGeneratorDataSize(const TGeneratorLimits& limits, TGeneratorSignalType type, TGeneratorMode mode,
+                                  int64_t resolution, double symmetry);

@@ -108,3 +108,56 @@ TEST(GeneratorRecord, ListWritersJoinTheNamesOfTheSetBitsInOrder) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(GeneratorDataSize, SizesFollowTheLimitsAndTheRulesOfTheMode) {
+  const TGeneratorLimits defaults = LimitsOfRecord(QString());
+  const TGeneratorLimits qv5 = LimitsOfRecord(GeneratorTypeRecord(gtQV5));
+  struct Case {
+    const TGeneratorLimits* limits;
+    int64_t in, out;
+  } const cases[] = {
+      {&defaults, 3000, 4096},    {&defaults, 1000, 1024},     {&defaults, 1024, 1024},
+      {&defaults, 0, 2},          {&defaults, 300000, 262144}, {&qv5, 4097, 4096},
+      {&qv5, 1000, 1000},         {&qv5, 1023, 1023},          {&qv5, 1026, 1024},
+      {&qv5, int64_t(1) << 40, 64000000},
+  };
+  for (const Case& c : cases) {
+    int64_t n = c.in;
+    EXPECT_EQ(VerifyGeneratorDataSize(*c.limits, n, gmSignalFrequency), c.in != c.out) << c.in;
+    EXPECT_EQ(n, c.out) << c.in;
+  }
+}
+
+TEST(GeneratorDataSize, AHugeMaximumGivesItsLimitInsteadOfOverflowing) {
+  const TGeneratorLimits huge = LimitsOfRecord(QStringLiteral("[Generator]\nDataSizeMaxSig=9223372036854775807\n"));
+  int64_t n = (int64_t(1) << 62) + 1;
+  VerifyGeneratorDataSize(huge, n, gmSignalFrequency);
+  EXPECT_EQ(n, huge.narDataSizeMax[gmSignalFrequency]);
+  EXPECT_EQ(n, INT64_MAX);
+}
+
+TEST(GeneratorDataSize, StandardSignalsHaveTheirPeriodLength) {
+  const TGeneratorLimits qv5 = LimitsOfRecord(GeneratorTypeRecord(gtQV5));
+  const TGeneratorLimits defaults = LimitsOfRecord(QString());
+  struct Case {
+    const TGeneratorLimits* limits;
+    TGeneratorSignalType type;
+    TGeneratorMode mode;
+    double symmetry;
+    int64_t expected;
+  } const cases[] = {
+      {&qv5, gstSine, gmSignalFrequency, 0.5, 51472},  // ceil(pi * 16384)
+      {&defaults, gstSine, gmSignalFrequency, 0.5, 65536},
+      {&qv5, gstTriangle, gmSignalFrequency, 0.75, 65536},
+      {&qv5, gstSine, gmSignalFrequency, 0, 64000000},
+      {&qv5, gstDC, gmSignalFrequency, 0.5, 2},
+      {&qv5, gstNoise, gmSampleFrequency, 0.5, 64000000},
+      {&qv5, gstSquare, gmSignalFrequency, 0.1, 1024},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(StandardGeneratorDataSize(*c.limits, c.type, c.mode, 14, c.symmetry), c.expected) << int(c.type);
+}
+
+}  // namespace
