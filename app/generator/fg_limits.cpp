@@ -271,3 +271,11 @@ int64_t StandardGeneratorDataSize(const TGeneratorLimits& limits, TGeneratorSign
   VerifyGeneratorDataSize(limits, n, mode);
   return n;
 }
+
+uint64_t AvailableBurstModes(const TGeneratorLimits& limits, TGeneratorSignalType type, TGeneratorMode mode) {
+  // Only arbitrary waveforms count samples; DC has no periods, noise only a gate.
+  constexpr uint64_t kBySignalType[] = {0xFF, 0xFF, 0xFF, 0x1, 0x9, 0x3FF, 0xFF};
+  constexpr uint64_t kByMode[] = {0xFF, 0x3FF};
+  if (type > gstPulse || mode > gmSampleFrequency) return 0;
+  return uint64_t(limits.nBurstModesNative) & kBySignalType[type] & kByMode[mode];
+}

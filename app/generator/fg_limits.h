@@ -64,3 +64,6 @@ bool VerifyGeneratorDataSize(const TGeneratorLimits& limits, int64_t& n, TGenera
 // size rules of the mode.
 int64_t StandardGeneratorDataSize(const TGeneratorLimits& limits, TGeneratorSignalType type, TGeneratorMode mode,
                                   int64_t resolution, double symmetry);
+
+// The burst modes offered now: the model's, less those the signal type or the mode rules out.
+uint64_t AvailableBurstModes(const TGeneratorLimits& limits, TGeneratorSignalType type, TGeneratorMode mode);

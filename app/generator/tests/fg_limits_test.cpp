@@ -161,3 +161,23 @@ TEST(GeneratorDataSize, StandardSignalsHaveTheirPeriodLength) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(GeneratorBurstModes, SampleCountsOnlyForArbitraryWaveformsAtASampleFrequency) {
+  const TGeneratorLimits qv5 = LimitsOfRecord(GeneratorTypeRecord(gtQV5));
+  const TGeneratorLimits noCount = LimitsOfRecord(QStringLiteral("[Generator]\nBurstCountMax=0\n"));
+  struct Case {
+    const TGeneratorLimits* limits;
+    TGeneratorSignalType type;
+    TGeneratorMode mode;
+    uint64_t expected;
+  } const cases[] = {
+      {&qv5, gstSine, gmSignalFrequency, 0xFF},      {&qv5, gstArbitrary, gmSignalFrequency, 0xFF},
+      {&qv5, gstArbitrary, gmSampleFrequency, 0x3FF}, {&qv5, gstNoise, gmSampleFrequency, 0x9},
+      {&qv5, gstDC, gmSignalFrequency, 0x1},         {&noCount, gstSine, gmSignalFrequency, 0x1},
+  };
+  for (const Case& c : cases) EXPECT_EQ(AvailableBurstModes(*c.limits, c.type, c.mode), c.expected) << int(c.type);
+}
+
+}  // namespace
