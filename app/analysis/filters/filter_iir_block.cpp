@@ -1,15 +1,13 @@
 #include "analysis/filters/filter_iir_block.h"
 
+#include "analysis/filters/filter_frequency_items.h"
 #include "analysis/filters/filter_types.h"
 #include "analysis/filters/math_status.h"
 #include "arrays/lib_korvex_m.h"
 #include "core/iff/iff_helper.h"
 #include "core/objects/exception.h"
-#include "objectmodel/items/control_state.h"
 #include "objectmodel/items/item_events.h"
-#include "objectmodel/items/property_attributes.h"
 #include "objectmodel/items/property_object.h"
-#include "objectmodel/items/property_texts.h"
 #include "objectmodel/values/unit_constants.h"
 #include "signals/outputs.h"
 
@@ -141,9 +139,7 @@ void TIOFilterIIR::ConnectEvents() {
   FChangedEventSinkUserInput->OnChangedHandler = [this](TKxChangedEventSinkMulti*, IInterface*) {
     Changed(change::General);
   };
-  for (const char* item : {"CutoffFrequency", "CenterFrequency", "Bandwidth"})
-    if (ComPtr<IKxAttribute> state = PropertyControlState(InterfaceItems()->InterfaceItemObjectOf(item), "UserInput", true))
-      FChangedEventSinkUserInput->TryConnect(state.get());
+  WatchFrequencyUserInput(FChangedEventSinkUserInput.get(), InterfaceItems());
   UpdateFilter();
   UpdateImageIndex();
 }
@@ -166,9 +162,7 @@ TFilterIIRAlgorithms TIOFilterIIR::GetAlgorithms(TFilterIIRResponse response) {
   }
 }
 
-bool TIOFilterIIR::IsBandResponse() const {
-  return FResponse == KORVEX_M_FILTERTYPE_BAND_PASS || FResponse == KORVEX_M_FILTERTYPE_BAND_STOP;
-}
+bool TIOFilterIIR::IsBandResponse() const { return IsBandFilterResponse(FResponse); }
 
 void TIOFilterIIR::SetResponse(TFilterIIRResponse value) {
   if (value == FResponse) return;
@@ -405,13 +399,7 @@ bool TIOFilterIIR::Compatible(ISource* source) {
 
 QString TIOFilterIIR::GetName(int32_t nDepth, TNameFlags options) {
   if (!(options & nfSummaryIfAvailable)) return TCustomSink::GetName(nDepth, options);
-  const auto text = [this](const char* item) {
-    return PropertyToUIString(GetPropertyByName(InterfaceItems(), item).get(), 0);
-  };
-  QString name =
-      IsBandResponse() ? text("CenterFrequency") + " (" + text("Bandwidth") + ")" : text("CutoffFrequency");
-  if (options & nfShort) name.remove(u' ');
-  return name;
+  return FilterFrequencySummary(InterfaceItems(), IsBandResponse(), options & nfShort);
 }
 
 void TIOFilterIIR::SourceConnected() { ConnectClassicSource(); }

@@ -5,9 +5,9 @@
 #include "core/iff/iff_helper.h"
 #include "core/iff/iff_stream.h"
 #include "coregui/uibase/usage_trace.h"
-#include "objectmodel/items/property_object.h"
 #include "objectmodel/values/unit_constants.h"
 #include "objectmodel/values/units.h"
+#include "processing/classic/windowed_spectrum_settings.h"
 #include "processing/fourier/windows.h"
 #include "processing/processing_block_constants.h"
 #include "processing/processing_registration.h"
@@ -33,15 +33,6 @@ constexpr uint32_t kPsdRangeChanges = change::OutputRange | change::SampleFreque
 constexpr uint32_t kPsdSpectrumChanges = change::NewData | change::SampleFrequency | change::DataSize |
                                          change::PreSamples;
 constexpr double kPsdGaussianDefaultAlpha = 7;
-
-const char* PsdDataRangeTraceName(TMeasurementDataRange value) {
-  switch (value) {
-    case mdrAllSamples: return "AllSamples";
-    case mdrPostSamplesOnly: return "PostSamplesOnly";
-    case mdrPreSamplesOnly: return "PreSamplesOnly";
-  }
-  return "";
-}
 
 // The one-sided density of the bins 0 .. half-1 in one pass, each bin taking the steps of the
 // separate vector routines in their order: magnitude, square, doubling of every bin but DC (its
@@ -74,16 +65,7 @@ const TPublishedClass* TIOPSD::PublishedClass() const {
   static const TPublishedClass cls = [this] {
     using T = TIOPSD;
     TPublishedClass c(QStringLiteral("TIOPSD"), TCustomMIMO::PublishedClass());
-    c.Publish<T>()
-        .Property("WindowType", TypeInfoWindowType(), [](const T& s) { return int32_t(s.FWindowType); },
-                  [](T& s, int32_t v) { s.SetWindowType(TWindowType(v)); })
-        .Property("WindowGaussianParamAlpha", [](const T& s) { return s.FWindowParam1; },
-                  [](T& s, double v) { s.SetWindowGaussianParamAlpha(v); })
-        .Property("MeasurementDataRange", TypeInfoMeasurementDataRange(),
-                  [](const T& s) { return int32_t(s.FMeasurementDataRange); },
-                  [](T& s, int32_t v) { s.SetMeasurementDataRange(TMeasurementDataRange(v)); })
-        .Property("LimitTo2Powers", [](const T& s) { return s.FLimitTo2Powers; },
-                  [](T& s, bool v) { s.SetLimitTo2Powers(v); });
+    PublishWindowedSpectrumProperties(c.Publish<T>());
     return c;
   }();
   return &cls;
@@ -91,17 +73,8 @@ const TPublishedClass* TIOPSD::PublishedClass() const {
 
 void TIOPSD::CreateObjects() {
   TCustomMIMO::CreateObjects();
-  TKxInterfaceItemListObjectForward* items = InterfaceItems();
-  const auto property = [&](const char* name, uint32_t text) {
-    return dynamic_cast<TKxPropertyObject*>(items->RegisterInterfaceItem(this, name, text, 5500));
-  };
-  property("WindowType", kTextPsdWindowType);
-  TKxPropertyObject* alpha = property("WindowGaussianParamAlpha", kTextPsdGaussianAlpha);
-  alpha->AddAttributeFloatMin(2);
-  alpha->AddAttributeControlIsSub(true);
-  items->SetVisible("WindowGaussianParamAlpha", false);
-  property("MeasurementDataRange", kTextPsdDataRange);
-  property("LimitTo2Powers", kTextPsdLimitTo2Powers)->AddAttributeControlIsSub(true);
+  RegisterWindowedSpectrumItems(InterfaceItems(), this,
+                                {kTextPsdWindowType, kTextPsdGaussianAlpha, kTextPsdDataRange, kTextPsdLimitTo2Powers});
 }
 
 bool TIOPSD::Compatible(ISource* source) { return source->GetDomain() == dmTime && TCustomMIMO::Compatible(source); }
@@ -144,7 +117,7 @@ void TIOPSD::SetLimitTo2Powers(bool value) {
 
 void TIOPSD::SetMeasurementDataRange(TMeasurementDataRange value) {
   TUsageStatistics::TraceValue(GetTraceName() + ".MeasurementDataRange",
-                               QString::fromLatin1(PsdDataRangeTraceName(value)));
+                               QString::fromLatin1(MeasurementDataRangeTraceName(value)));
   if (value == FMeasurementDataRange) return;
   FMeasurementDataRange = value;
   if (GetSourceCount() > 0)

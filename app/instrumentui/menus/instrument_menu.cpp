@@ -26,15 +26,7 @@ constexpr int64_t kOhmCoupling = 16;
 QString MenuEng(double x) { return FloatToEngString(x, 6, 3, 0); }
 constexpr uint64_t KindBit(int n) { return uint64_t(1) << n; }
 
-struct TInstrumentKind {
-  int32_t kind;
-  uint64_t presentBits;
-  uint32_t captionID;
-  const char* name;
-  int32_t group;
-};
-
-constexpr TInstrumentKind kInstrumentKinds[] = {
+constexpr TSettingListKind kInstrumentKinds[] = {
     {1, KindBit(5), 1048679, "InstrumentMode", 5},
     {2, KindBit(2), 1048674, "ChannelCount", 13},
     {3, KindBit(12), 1048683, "SampleFrequency", 1},
@@ -191,9 +183,7 @@ void AddTimes(TSettingList& list, ISettings* next, bool perDivision) {
 }  // namespace
 
 void BuildInstrumentMenu(QMenu* parent, IInterface* object, int32_t kind, bool asSubmenu) {
-  const TInstrumentKind* found = nullptr;
-  for (const TInstrumentKind& entry : kInstrumentKinds)
-    if (entry.kind == kind) found = &entry;
+  const TSettingListKind* found = FindSettingListKind(kInstrumentKinds, kind);
   const ComPtr<ISettings> next = NextSettingsOf(object);
   if (!found || !next) return;
   const bool present = (next->GetNativeSupportsSet() & found->presentBits) != 0;

@@ -7,6 +7,9 @@
 
 #include <QString>
 
+#include <cstddef>
+#include <cstdint>
+
 class ISettings;
 class QMenu;
 class TIMenuItem;
@@ -43,6 +46,22 @@ class TSettingList {
   bool FEnabled;
   bool FAsSubmenu;
 };
+
+// One kind of setting list: the settings whose presence shows it, its caption, name and radio group.
+struct TSettingListKind {
+  int32_t kind;
+  uint64_t presentBits;
+  uint32_t captionID;
+  const char* name;
+  int32_t group;
+};
+// The entry of the given kind; null when the table has none.
+template <size_t N>
+const TSettingListKind* FindSettingListKind(const TSettingListKind (&kinds)[N], int32_t kind) {
+  for (const TSettingListKind& entry : kinds)
+    if (entry.kind == kind) return &entry;
+  return nullptr;
+}
 
 // The next settings of an object (through ICurNext); null when it has none.
 ComPtr<ISettings> NextSettingsOf(IInterface* object);

@@ -24,15 +24,7 @@ constexpr int64_t kSourceMenuChannelBits = 0xFFFFFFFF;
 constexpr uint64_t TriggerBit(int n) { return uint64_t(1) << n; }
 QString TriggerEng(double x) { return FloatToEngString(x, 6, 3, 0); }
 
-struct TTriggerKindEntry {
-  int32_t kind;
-  uint64_t presentBits;
-  uint32_t captionID;
-  const char* name;
-  int32_t group;
-};
-
-constexpr TTriggerKindEntry kTriggerKinds[] = {
+constexpr TSettingListKind kTriggerKinds[] = {
     {1, TriggerBit(3), 1048689, "PreTrigger", 6},
     {2, TriggerBit(14), 1049144, "HoldOff", 16},
     {3, TriggerBit(17), 1049339, "TriggerDelay", 20},
@@ -156,9 +148,7 @@ void BuildTriggerMenu(QMenu* parent, IInterface* object, int32_t kind, bool asSu
   const ComPtr<ISettings> next = trigger ? trigger->GetNext() : nullptr;
   if (!next) return;
   const uint64_t native = next->GetNativeSupportsSet(), supports = next->GetSupportsSet();
-  const TTriggerKindEntry* found = nullptr;
-  for (const TTriggerKindEntry& entry : kTriggerKinds)
-    if (entry.kind == kind) found = &entry;
+  const TSettingListKind* found = FindSettingListKind(kTriggerKinds, kind);
   if (!found) return;
   const bool present = (native & found->presentBits) != 0 || (kind == 5 && QueryAs<ITriggerInputs>(object));
   const uint32_t captionID = kind == 6 && QueryAs<IInstrumentTrigger>(object) ? 1049134 : found->captionID;

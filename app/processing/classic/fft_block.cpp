@@ -4,9 +4,9 @@
 #include "coregui/uibase/usage_trace.h"
 #include "core/iff/iff_helper.h"
 #include "core/iff/iff_stream.h"
-#include "objectmodel/items/property_object.h"
 #include "objectmodel/values/units.h"
 #include "processing/classic/fft_sample_loading.h"
+#include "processing/classic/windowed_spectrum_settings.h"
 #include "processing/fourier/aligned_array.h"
 #include "processing/fourier/fourier_errors.h"
 #include "processing/fourier/fourier_transformer.h"
@@ -29,15 +29,6 @@ constexpr int32_t kFftHelpContext = 665, kFftImageIndex = 278;
 constexpr uint32_t kPassedToOutput = 0x9FFFFF92;
 constexpr uint32_t kLengthSettingChange = change::NewData | change::DataSize | change::PreSamples;
 constexpr double kGaussianDefaultAlpha = 7;
-
-const char* DataRangeTraceName(TMeasurementDataRange value) {
-  switch (value) {
-    case mdrAllSamples: return "AllSamples";
-    case mdrPostSamplesOnly: return "PostSamplesOnly";
-    case mdrPreSamplesOnly: return "PreSamplesOnly";
-  }
-  return "";
-}
 
 // 2^ceil(log2 n) for n >= 1.
 int64_t PowerOfTwoAtLeast(int64_t n) { return int64_t(std::bit_ceil(uint64_t(n))); }
@@ -69,16 +60,7 @@ const TPublishedClass* TIOFFT::PublishedClass() const {
   static const TPublishedClass cls = [this] {
     using T = TIOFFT;
     TPublishedClass c(QStringLiteral("TIOFFT"), TCustomMIMO::PublishedClass());
-    c.Publish<T>()
-        .Property("WindowType", TypeInfoWindowType(), [](const T& s) { return int32_t(s.FWindowType); },
-                  [](T& s, int32_t v) { s.SetWindowType(TWindowType(v)); })
-        .Property("WindowGaussianParamAlpha", [](const T& s) { return s.FWindowParam1; },
-                  [](T& s, double v) { s.SetWindowGaussianParamAlpha(v); })
-        .Property("MeasurementDataRange", TypeInfoMeasurementDataRange(),
-                  [](const T& s) { return int32_t(s.FMeasurementDataRange); },
-                  [](T& s, int32_t v) { s.SetMeasurementDataRange(TMeasurementDataRange(v)); })
-        .Property("LimitTo2Powers", [](const T& s) { return s.FLimitTo2Powers; },
-                  [](T& s, bool v) { s.SetLimitTo2Powers(v); });
+    PublishWindowedSpectrumProperties(c.Publish<T>());
     return c;
   }();
   return &cls;
@@ -86,17 +68,8 @@ const TPublishedClass* TIOFFT::PublishedClass() const {
 
 void TIOFFT::CreateObjects() {
   TCustomMIMO::CreateObjects();
-  TKxInterfaceItemListObjectForward* items = InterfaceItems();
-  const auto property = [&](const char* name, uint32_t text) {
-    return dynamic_cast<TKxPropertyObject*>(items->RegisterInterfaceItem(this, name, text, 5500));
-  };
-  property("WindowType", kTextWindowType);
-  TKxPropertyObject* alpha = property("WindowGaussianParamAlpha", kTextGaussianAlpha);
-  alpha->AddAttributeFloatMin(2);
-  alpha->AddAttributeControlIsSub(true);
-  items->SetVisible("WindowGaussianParamAlpha", false);
-  property("MeasurementDataRange", kTextDataRange);
-  property("LimitTo2Powers", kTextLimitTo2Powers)->AddAttributeControlIsSub(true);
+  RegisterWindowedSpectrumItems(InterfaceItems(), this,
+                                {kTextWindowType, kTextGaussianAlpha, kTextDataRange, kTextLimitTo2Powers});
 }
 
 int32_t TIOFFT::TransformLength() const { return FTransformer->Count(); }
@@ -257,7 +230,7 @@ void TIOFFT::SetLimitTo2Powers(bool value) {
 
 void TIOFFT::SetMeasurementDataRange(TMeasurementDataRange value) {
   TUsageStatistics::TraceValue(GetTraceName() + ".MeasurementDataRange",
-                               QString::fromLatin1(DataRangeTraceName(value)));
+                               QString::fromLatin1(MeasurementDataRangeTraceName(value)));
   if (value == FMeasurementDataRange) return;
   FMeasurementDataRange = value;
   PretendSourceChange(kLengthSettingChange);

@@ -31,6 +31,7 @@ class TIOFFT : public TBufferedMIMO, public virtual IFFT {
   TWindowType GetWindowType() override { return FWindowType; }
   void SetWindowType(TWindowType value) override;
 
+  TWindowType WindowType() const { return FWindowType; }
   double WindowGaussianParamAlpha() const { return FWindowParam1; }
   void SetWindowGaussianParamAlpha(double value);
   bool LimitTo2Powers() const { return FLimitTo2Powers; }

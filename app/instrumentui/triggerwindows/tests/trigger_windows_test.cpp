@@ -14,6 +14,7 @@
 #include "ui/attachments/object_attachments_io.h"
 #include "ui/editrows/instrument_controls.h"
 #include "ui/objecteditform/tests/edit_form_fixture.h"
+#include "ui/triggerforms/tests/open_trigger_windows.h"
 #include "ui/triggerforms/trigger_form_attachments.h"
 
 #include <gtest/gtest.h>
@@ -49,16 +50,6 @@ class TriggerWindows : public ::testing::Test {
   ComPtr<ITriggerInput> Input(int32_t index) {
     return QueryAs<ITriggerInputs>(static_cast<IInstrument*>(demo.get()))->GetInput(index);
   }
-  static TTriggerWindow* WindowOf(IInterface* subject) {
-    const auto* attachment = TCustomObjectAttachment::TryGetFor<TFormAttachementTriggerProperties>(subject);
-    return attachment ? attachment->TriggerForm() : nullptr;
-  }
-  static int OpenWindows() {
-    int count = 0;
-    for (QWidget* w : QApplication::topLevelWidgets())
-      if (dynamic_cast<TTriggerWindow*>(w) && w->isVisible()) ++count;
-    return count;
-  }
 
   ComPtr<TDemoHW> demo{NewObject<TDemoHW>(QStringLiteral("[Scope]\r\nChannelCount=2\r\nTriggerInputCount=1"))};
 };
@@ -66,24 +57,24 @@ class TriggerWindows : public ::testing::Test {
 TEST_F(TriggerWindows, EachTriggerGetsOneWindowWithItsPropertiesBoundToIt) {
   const ComPtr<ITrigger> trigger = ChannelTrigger(1);
   ShowTriggerPropertiesForm(trigger.get(), false);
-  auto* form = dynamic_cast<TTriggerPropertiesForm*>(WindowOf(trigger.get()));
+  auto* form = dynamic_cast<TTriggerPropertiesForm*>(TriggerWindowOf(trigger.get()));
   ASSERT_NE(form, nullptr);
   EXPECT_EQ(form->TriggerPropertiesFrameConnected->Trigger().get(), trigger.get());
   EXPECT_FALSE(form->IsTriggerSystem());
   ShowTriggerPropertiesForm(trigger.get(), true);
-  EXPECT_EQ(WindowOf(trigger.get()), form);
-  EXPECT_EQ(OpenWindows(), 1);
+  EXPECT_EQ(TriggerWindowOf(trigger.get()), form);
+  EXPECT_EQ(VisibleTriggerWindows(), 1);
 
   ToggleTriggerPropertiesForm(trigger.get());
-  EXPECT_EQ(WindowOf(trigger.get()), nullptr);
+  EXPECT_EQ(TriggerWindowOf(trigger.get()), nullptr);
   ToggleTriggerPropertiesForm(trigger.get());
-  EXPECT_NE(WindowOf(trigger.get()), nullptr);
+  EXPECT_NE(TriggerWindowOf(trigger.get()), nullptr);
 }
 
 TEST_F(TriggerWindows, ATriggerInputsWindowIsNamedAfterItsOwnerAndTheInput) {
   const ComPtr<ITriggerInput> input = Input(0);
   ShowTriggerPropertiesForm(input.get(), false);
-  auto* form = dynamic_cast<TTriggerPropertiesForm*>(WindowOf(input.get()));
+  auto* form = dynamic_cast<TTriggerPropertiesForm*>(TriggerWindowOf(input.get()));
   ASSERT_NE(form, nullptr);
   EXPECT_EQ(form->windowTitle(), demo->GetName(0, nfAliasIfAvailable | nfShort) + "." + input->GetName() +
                                      " - Trigger properties");
@@ -93,26 +84,26 @@ TEST_F(TriggerWindows, ATriggerInputsWindowIsNamedAfterItsOwnerAndTheInput) {
 TEST_F(TriggerWindows, ReopeningRestoresPlaceAndAlwaysOnTopAndMovesAPlaceOffTheDesktopOntoIt) {
   const ComPtr<ITrigger> trigger = ChannelTrigger(0);
   ShowTriggerPropertiesForm(trigger.get(), false);
-  TTriggerWindow* form = WindowOf(trigger.get());
+  TTriggerWindow* form = TriggerWindowOf(trigger.get());
   form->setGeometry(30, 40, 900, 430);
   form->chkAlwaysOnTop->setChecked(false);
   EXPECT_TRUE(CloseTriggerPropertiesForm(trigger.get()));
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   ShowTriggerPropertiesForm(trigger.get(), false);
-  form = WindowOf(trigger.get());
+  form = TriggerWindowOf(trigger.get());
   EXPECT_EQ(form->geometry(), QRect(30, 40, 900, 430));
   EXPECT_FALSE(form->AlwaysOnTop());
 
   form->setGeometry(-9000, 9000, 900, 430);
   form->close();
   ShowTriggerPropertiesForm(trigger.get(), false);
-  EXPECT_TRUE(WindowOf(trigger.get())->geometry().intersects(QRect(0, 0, 800, 600)));
+  EXPECT_TRUE(TriggerWindowOf(trigger.get())->geometry().intersects(QRect(0, 0, 800, 600)));
 }
 
 TEST_F(TriggerWindows, RemovingTheInstrumentClosesAllItsTriggerWindows) {
   ShowTriggerPropertiesForm(ChannelTrigger(0).get(), false);
   ShowTriggerPropertiesForm(Input(0).get(), false);
-  QPointer<QWidget> first(WindowOf(ChannelTrigger(0).get())), second(WindowOf(Input(0).get()));
+  QPointer<QWidget> first(TriggerWindowOf(ChannelTrigger(0).get())), second(TriggerWindowOf(Input(0).get()));
   ASSERT_TRUE(first && second);
   demo->HideNotify();
   demo.reset();
@@ -124,14 +115,14 @@ TEST_F(TriggerWindows, RemovingTheInstrumentClosesAllItsTriggerWindows) {
 TEST_F(TriggerWindows, AnInstrumentsTriggerGetsItsTriggerSystemWindowOpenedAdvancedWhenAsked) {
   const ComPtr<ITrigger> trigger = QueryAs<ITrigger>(static_cast<IInstrument*>(demo.get()));
   ShowTriggerPropertiesForm(trigger.get(), false);
-  auto* form = dynamic_cast<TTriggerSystemForm*>(WindowOf(trigger.get()));
+  auto* form = dynamic_cast<TTriggerSystemForm*>(TriggerWindowOf(trigger.get()));
   ASSERT_NE(form, nullptr);
   EXPECT_TRUE(form->IsTriggerSystem());
   EXPECT_EQ(form->windowTitle(), demo->GetName(0, nfAliasIfAvailable | nfShort) + " - Trigger properties");
   EXPECT_TRUE(SameObject(form->TriggerSystemConnectedFrame->InstrumentTrigger().get(), trigger.get()));
   EXPECT_FALSE(form->SourceAdvanced());
   ShowTriggerPropertiesForm(trigger.get(), true);
-  EXPECT_EQ(WindowOf(trigger.get()), form);
+  EXPECT_EQ(TriggerWindowOf(trigger.get()), form);
   EXPECT_TRUE(form->SourceAdvanced());
   form->SetSourceAdvanced(false);
   EXPECT_FALSE(form->SourceAdvanced());
@@ -145,21 +136,21 @@ TEST_F(TriggerWindows, ALoadedDesktopReopensTheTriggerSystemWindowWithItsAdvance
   mapper.Name(channel.get());
   ShowTriggerPropertiesForm(system.get(), true);
   ShowTriggerPropertiesForm(channel.get(), false);
-  WindowOf(system.get())->setGeometry(50, 60, 900, 430);
+  TriggerWindowOf(system.get())->setGeometry(50, 60, 900, 430);
   edit_form_test::MemoryChunks file;
   SaveObjectAttachments(file.iff.get(), file.Root(), &mapper);
 
   CloseTriggerPropertiesForm(system.get());
   CloseTriggerPropertiesForm(channel.get());
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  EXPECT_EQ(OpenWindows(), 0);
+  EXPECT_EQ(VisibleTriggerWindows(), 0);
   LoadObjectAttachments(file.iff.get(), file.Root(), &mapper);
-  auto* form = dynamic_cast<TTriggerSystemForm*>(WindowOf(system.get()));
+  auto* form = dynamic_cast<TTriggerSystemForm*>(TriggerWindowOf(system.get()));
   ASSERT_NE(form, nullptr);
   EXPECT_TRUE(form->SourceAdvanced());
   EXPECT_EQ(form->geometry(), QRect(50, 60, 900, 430));
-  EXPECT_NE(dynamic_cast<TTriggerPropertiesForm*>(WindowOf(channel.get())), nullptr);
-  EXPECT_EQ(OpenWindows(), 2);
+  EXPECT_NE(dynamic_cast<TTriggerPropertiesForm*>(TriggerWindowOf(channel.get())), nullptr);
+  EXPECT_EQ(VisibleTriggerWindows(), 2);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "ui/editrows/instrument_controls.h"
 #include "ui/editrows/object_edit_rows.h"
 #include "ui/objecteditform/tests/edit_form_fixture.h"
+#include "ui/triggerforms/tests/open_trigger_windows.h"
 
 #include <gtest/gtest.h>
 
@@ -69,16 +70,6 @@ class TriggerForms : public EditFormTest {
 
   ComPtr<ITrigger> ChannelTrigger(int32_t index) { return QueryAs<ITrigger>(demo->GetChannel(index)); }
   ComPtr<ITrigger> InstrumentTrigger() { return QueryAs<ITrigger>(static_cast<IInstrument*>(demo.get())); }
-  static TTriggerWindow* WindowOf(ITrigger* trigger) {
-    const auto* attachment = TCustomObjectAttachment::TryGetFor<TFormAttachementTriggerProperties>(trigger);
-    return attachment ? attachment->TriggerForm() : nullptr;
-  }
-  static int OpenWindows() {
-    int count = 0;
-    for (QWidget* w : QApplication::topLevelWidgets())
-      if (dynamic_cast<TTriggerWindow*>(w) && w->isVisible()) ++count;
-    return count;
-  }
 
   ComPtr<TDemoHW> demo{NewObject<TDemoHW>(QStringLiteral("[Scope]\r\nChannelCount=2"))};
 };
@@ -87,31 +78,31 @@ TEST_F(TriggerForms, OneWindowPerTriggerWithATitleAfterItsOwner) {
   const ComPtr<ITrigger> trigger = ChannelTrigger(0);
   ASSERT_TRUE(trigger);
   ShowTriggerPropertiesForm(trigger.get(), false);
-  TTriggerWindow* form = WindowOf(trigger.get());
+  TTriggerWindow* form = TriggerWindowOf(trigger.get());
   ASSERT_NE(form, nullptr);
   EXPECT_FALSE(form->IsTriggerSystem());
   const ComPtr<IKXObject> channel = QueryAs<IKXObject>(demo->GetChannel(0));
   EXPECT_EQ(form->windowTitle(), channel->GetName(0, nfAliasIfAvailable | nfShort) + " - Trigger properties");
 
   ShowTriggerPropertiesForm(trigger.get(), false);
-  EXPECT_EQ(WindowOf(trigger.get()), form);
-  EXPECT_EQ(OpenWindows(), 1);
+  EXPECT_EQ(TriggerWindowOf(trigger.get()), form);
+  EXPECT_EQ(VisibleTriggerWindows(), 1);
   ShowTriggerPropertiesForm(nullptr, false);
   ShowTriggerPropertiesForm(Block()->OwnUnknown(), false);  // no trigger
-  EXPECT_EQ(OpenWindows(), 1);
+  EXPECT_EQ(VisibleTriggerWindows(), 1);
 }
 
 TEST_F(TriggerForms, TheInstrumentsTriggerOpensItsTriggerSystemWithTheAdvancedSourceWhenAsked) {
   const ComPtr<ITrigger> trigger = InstrumentTrigger();
   ASSERT_TRUE(trigger);
   ShowTriggerPropertiesForm(trigger.get(), false);
-  TTriggerWindow* form = WindowOf(trigger.get());
+  TTriggerWindow* form = TriggerWindowOf(trigger.get());
   ASSERT_NE(form, nullptr);
   EXPECT_TRUE(form->IsTriggerSystem());
   EXPECT_FALSE(form->SourceAdvanced());
   EXPECT_EQ(form->windowTitle(), demo->GetName(0, nfAliasIfAvailable | nfShort) + " - Trigger properties");
   ShowTriggerPropertiesForm(trigger.get(), true);
-  EXPECT_EQ(WindowOf(trigger.get()), form);
+  EXPECT_EQ(TriggerWindowOf(trigger.get()), form);
   EXPECT_TRUE(form->SourceAdvanced());
 }
 
@@ -126,14 +117,14 @@ TEST_F(TriggerForms, WithoutAWindowFactoryNothingOpensAndNothingIsLeftBehind) {
 TEST_F(TriggerForms, ToggleOpensAndClosesAndReopeningRestoresPlaceAndSwitch) {
   const ComPtr<ITrigger> trigger = ChannelTrigger(1);
   ToggleTriggerPropertiesForm(trigger.get());
-  TTriggerWindow* form = WindowOf(trigger.get());
+  TTriggerWindow* form = TriggerWindowOf(trigger.get());
   ASSERT_NE(form, nullptr);
   form->setGeometry(40, 50, 420, 260);
   form->chkAlwaysOnTop->setChecked(false);
   ToggleTriggerPropertiesForm(trigger.get());
-  EXPECT_EQ(WindowOf(trigger.get()), nullptr);
+  EXPECT_EQ(TriggerWindowOf(trigger.get()), nullptr);
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  EXPECT_EQ(OpenWindows(), 0);
+  EXPECT_EQ(VisibleTriggerWindows(), 0);
   const auto* state = TCustomObjectAttachment::TryGetFor<TFormStateAttachementTriggerProperties>(trigger.get());
   ASSERT_NE(state, nullptr);
   EXPECT_EQ(state->Location(), (TRect{40, 50, 460, 310}));
@@ -141,7 +132,7 @@ TEST_F(TriggerForms, ToggleOpensAndClosesAndReopeningRestoresPlaceAndSwitch) {
 
   EXPECT_FALSE(CloseTriggerPropertiesForm(trigger.get()));
   ShowTriggerPropertiesForm(trigger.get(), false);
-  form = WindowOf(trigger.get());
+  form = TriggerWindowOf(trigger.get());
   ASSERT_NE(form, nullptr);
   EXPECT_EQ(form->geometry(), QRect(40, 50, 420, 260));
   EXPECT_FALSE(form->AlwaysOnTop());
@@ -150,7 +141,7 @@ TEST_F(TriggerForms, ToggleOpensAndClosesAndReopeningRestoresPlaceAndSwitch) {
   form->setGeometry(-5000, -5000, 420, 260);
   form->close();
   ShowTriggerPropertiesForm(trigger.get(), false);
-  EXPECT_TRUE(WindowOf(trigger.get())->geometry().intersects(QRect(0, 0, 800, 600)));
+  EXPECT_TRUE(TriggerWindowOf(trigger.get())->geometry().intersects(QRect(0, 0, 800, 600)));
 }
 
 TEST_F(TriggerForms, TheActionAndTheGraphsSymbolReachTheWindowThroughTheirHooks) {
@@ -158,13 +149,13 @@ TEST_F(TriggerForms, TheActionAndTheGraphsSymbolReachTheWindowThroughTheirHooks)
   ComPtr<TTriggerPropertiesAction> action(NewObject<TTriggerPropertiesAction>(trigger.get(), nullptr));
   ASSERT_TRUE(action->GetEnabled());
   action->Execute();
-  EXPECT_NE(WindowOf(trigger.get()), nullptr);
+  EXPECT_NE(TriggerWindowOf(trigger.get()), nullptr);
   EXPECT_TRUE(CloseTriggerPropertiesForm(trigger.get()));
   const ComPtr<ITrigger> channelTrigger = ChannelTrigger(0);
   ToggleTriggerPropertiesForm(channelTrigger.get());  // the graphs' hook
-  EXPECT_NE(WindowOf(channelTrigger.get()), nullptr);
+  EXPECT_NE(TriggerWindowOf(channelTrigger.get()), nullptr);
   ToggleTriggerPropertiesForm(channelTrigger.get());
-  EXPECT_EQ(WindowOf(channelTrigger.get()), nullptr);
+  EXPECT_EQ(TriggerWindowOf(channelTrigger.get()), nullptr);
   action.reset();
 }
 
@@ -174,7 +165,7 @@ TEST_F(TriggerForms, RemovingTheInstrumentClosesItsTriggerWindows) {
   const size_t attachments = TCustomObjectAttachment::LiveAttachments().size();
   ShowTriggerPropertiesForm(channelTrigger.get(), false);
   ShowTriggerPropertiesForm(instrumentTrigger.get(), false);
-  QPointer<QWidget> first(WindowOf(channelTrigger.get())), second(WindowOf(instrumentTrigger.get()));
+  QPointer<QWidget> first(TriggerWindowOf(channelTrigger.get())), second(TriggerWindowOf(instrumentTrigger.get()));
   ASSERT_TRUE(first && second);
   demo->HideNotify();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -190,12 +181,12 @@ TEST_F(TriggerForms, ADesktopReopensTheWindowAndKeepsTheRememberedState) {
   mapper.Name(open.get());
   mapper.Name(closed.get());
   ShowTriggerPropertiesForm(closed.get(), false);
-  WindowOf(closed.get())->setGeometry(10, 20, 400, 250);
-  WindowOf(closed.get())->chkAlwaysOnTop->setChecked(false);
+  TriggerWindowOf(closed.get())->setGeometry(10, 20, 400, 250);
+  TriggerWindowOf(closed.get())->chkAlwaysOnTop->setChecked(false);
   CloseTriggerPropertiesForm(closed.get());
   ShowTriggerPropertiesForm(open.get(), false);
-  WindowOf(open.get())->setGeometry(60, 70, 400, 250);
-  WindowOf(open.get())->chkAlwaysOnTop->setChecked(false);
+  TriggerWindowOf(open.get())->setGeometry(60, 70, 400, 250);
+  TriggerWindowOf(open.get())->chkAlwaysOnTop->setChecked(false);
 
   MemoryChunks file;
   SaveObjectAttachments(file.iff.get(), file.Root(), &mapper);
@@ -213,10 +204,10 @@ TEST_F(TriggerForms, ADesktopReopensTheWindowAndKeepsTheRememberedState) {
   for (const ComPtr<ITrigger>& t : {open, closed})
     delete TCustomObjectAttachment::TryGetFor<TFormStateAttachementTriggerProperties>(t.get());
   LoadObjectAttachments(file.iff.get(), file.Root(), &mapper);
-  ASSERT_NE(WindowOf(open.get()), nullptr);
-  EXPECT_EQ(WindowOf(open.get())->geometry(), QRect(60, 70, 400, 250));
-  EXPECT_FALSE(WindowOf(open.get())->AlwaysOnTop());
-  EXPECT_EQ(WindowOf(closed.get()), nullptr);
+  ASSERT_NE(TriggerWindowOf(open.get()), nullptr);
+  EXPECT_EQ(TriggerWindowOf(open.get())->geometry(), QRect(60, 70, 400, 250));
+  EXPECT_FALSE(TriggerWindowOf(open.get())->AlwaysOnTop());
+  EXPECT_EQ(TriggerWindowOf(closed.get()), nullptr);
   const auto* state = TCustomObjectAttachment::TryGetFor<TFormStateAttachementTriggerProperties>(closed.get());
   ASSERT_NE(state, nullptr);
   EXPECT_EQ(state->Location(), (TRect{10, 20, 410, 270}));
@@ -246,9 +237,9 @@ TEST_F(TriggerForms, ADesktopSavedWithAnAdvancedTriggerSystemWindowReopensItAdva
   CloseTriggerPropertiesForm(channel.get());
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   LoadObjectAttachments(file.iff.get(), file.Root(), &mapper);
-  ASSERT_NE(WindowOf(system.get()), nullptr);
-  EXPECT_TRUE(WindowOf(system.get())->SourceAdvanced());
-  ASSERT_NE(WindowOf(channel.get()), nullptr);
+  ASSERT_NE(TriggerWindowOf(system.get()), nullptr);
+  EXPECT_TRUE(TriggerWindowOf(system.get())->SourceAdvanced());
+  ASSERT_NE(TriggerWindowOf(channel.get()), nullptr);
 }
 
 }  // namespace
