@@ -1,11 +1,12 @@
 #include "decoders/edges/same_index_base_worker.h"
 
+#include "decoders/edges/time_base_parts.h"
+
 #include "arrays/kx_array.h"
 #include "data/array_services.h"
 #include "data/data_crop.h"
 #include "data/data_factory.h"
 #include "data/data_flags.h"
-#include "data/data_join.h"
 #include "data/data_queries.h"
 #include "data/empty_data.h"
 
@@ -49,7 +50,7 @@ void TWorkerSameIndexBase::BufferInput(int32_t i, const TKXDataPtr& AInput) {
   const TKXDataPtr root = GetRootBase(AInput, false);
   if (FRootBase) {
     TKXDataPtr joined;
-    if (root && TryJoinData(FRootBase, root, joined)) {
+    if (root && ContinueTimeBase(FRootBase, root, joined)) {
       FRootBase = joined;
     } else {
       // A time base that does not continue the previous one: a new measurement.

@@ -23,8 +23,7 @@ TKXDataPtr EdgeStreamOf(const std::vector<int64_t>& positions, const std::vector
                         int64_t to, uint32_t parts, bool wide = false, bool withSection = true, int64_t low = 0,
                         const TKXDataPtr& axis = nullptr) {
   // Parts of one measured record: each part's time base is a crop of the record's.
-  static const TKXDataPtr kRecord = AxisOf(0, 40);
-  const TKXDataPtr record = axis ? axis : kRecord;
+  const TKXDataPtr record = axis ? axis : AxisOf(0, 40);
   const TKXDataPtr root = CropDataFromTo(record, from, to, 1, 0, 0);
   const TKXDataPtr below =
       withSection ? CreateSectionData(from, to, root, kDataContinuous | parts, 0, 0) : root;
