@@ -1,6 +1,7 @@
 // Data lines sampled at clock edges.
 
 #include "decoders/synchronous/edges_to_boolean_worker.h"
+#include "decoders/synchronous/synchronous_data_decoder_worker.h"
 
 #include "decoders/tests/decoder_test_data.h"
 
@@ -89,6 +90,34 @@ TEST(EdgesToBoolean, OutputsFollowTheSmallerOfDataLinesAndSlots) {
   TKXDataList mixed = AlignedLines({1, 4}, {{0, -1}, {0, -1}});
   mixed[1] = AlignedLines({1, 4}, {{0, -1}})[0];
   EXPECT_TRUE(Sample(*worker, {mixed}).Positions.empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SynchronousDataDecoder, ThresholdsOfTheClockAndEveryEdgeWithBoth) {
+  // A 0 V / 3.3 V clock with a slow rise: it is high from 2.0 V on and low again at 0.8 V.
+  const std::vector<double> clock = {0, 0, 1.0, 1.9, 2.0, 3.3, 3.3, 1.0, 0.8, 0, 0, 3.3, 3.3, 0, 0};
+  const std::vector<double> data = {0, 0, 0, 0, 3.3, 3.3, 3.3, 3.3, 0, 0, 0, 0, 3.3, 3.3, 3.3};
+  struct TCase {
+    TEdgesToBooleanClockEdge Edge;
+    std::vector<int64_t> Positions;
+    std::vector<int16_t> Bits;
+  };
+  for (const TCase& c : {TCase{ceRising, {4, 11}, {1, 0}}, TCase{ceBoth, {4, 8, 11, 13}, {1, 0, 0, 1}}}) {
+    const ComPtr<TWorkerSynchronousDataDecoder> decoder = NewData<TWorkerSynchronousDataDecoder>();
+    decoder->SetClockEdge(c.Edge);
+    TKXDataPtr bits;
+    decoder->Process({SignalOf(vtFloat64, clock), SignalOf(vtFloat64, data)}, {&bits});
+    ASSERT_TRUE(bits);
+    EXPECT_EQ(Indexes(bits->GetBase()), c.Positions) << int(c.Edge);
+    std::vector<int16_t> got;
+    const ComPtr<IArrayNew> a = bits->GetArray();
+    const data_arrays::TArrayData raw(a.get());
+    for (int64_t i = 0; i < data_arrays::ArrayCount(a.get()); ++i) got.push_back(raw.As<int16_t>()[i] ? 1 : 0);
+    EXPECT_EQ(got, c.Bits) << int(c.Edge);
+  }
 }
 
 }  // namespace
