@@ -1,16 +1,14 @@
 #include "decoders/i2c/i2c_decoder_worker.h"
 
+#include "decoders/edges/line_levels.h"
 #include "decoders/edges/same_index_base_worker.h"
 #include "decoders/i2c/edges_to_i2c_worker.h"
 #include "processing/pulse/edge_detection_worker.h"
-#include "workers/bridges/value_range.h"
 
 #include <cmath>
 
 namespace {
 
-constexpr int32_t kI2CLevelBins = 50;
-constexpr int32_t kI2CLevelDigits = 3;
 const char* const kI2CLevelNames[2] = {"LevelSCL", "LevelSDA"};
 const char* const kI2CHysteresisNames[2] = {"HysteresisSCL", "HysteresisSDA"};
 
@@ -87,14 +85,8 @@ TKXDataPtr TWorkerI2CDecoder::GetEmptyResult() { return FWorkerEdgesToI2C->GetEm
 void TWorkerI2CDecoder::DetectLevels(int32_t ALine, const TKXDataPtr& AInput) {
   TLine& line = FLines[ALine];
   if (!FAutoDetectLevels || line.LevelsAutoDetected) return;
-  TBounds full, levels;
-  GetDataRanges(AInput, full, levels, kLevelsTwoPeaks, kI2CLevelBins);
-  if (!std::isfinite(full.rLow) || !std::isfinite(full.rHigh) || !std::isfinite(levels.rLow) ||
-      !std::isfinite(levels.rHigh))
-    return;
-  const double level = RoundInRange(full, levels, 0.5, kI2CLevelDigits);
-  const double hysteresis = RoundRangeFraction(full, levels, 0.05, kI2CLevelDigits);
-  if (!std::isfinite(level) || !std::isfinite(hysteresis)) return;
+  double level = 0, hysteresis = 0;
+  if (!DetectLineLevels(AInput, level, hysteresis)) return;
   SetLevelAndHysteresis(ALine, level, hysteresis);
   line.LevelsAutoDetected = true;
 }
