@@ -1,0 +1,240 @@
+#include "decoders/edges/same_index_base_worker.h"
+
+#include "decoders/edges/time_base_parts.h"
+
+#include "arrays/kx_array.h"
+#include "data/array_services.h"
+#include "data/data_crop.h"
+#include "data/data_factory.h"
+#include "data/data_flags.h"
+#include "data/data_queries.h"
+#include "data/empty_data.h"
+
+#include <limits>
+
+namespace {
+
+constexpr uint32_t kSameBasePartFlags = kDataContinuation | kDataFinal;
+
+void ReadPositions(IArrayNew* AIndex, bool AIs32, std::vector<int64_t>& APositions) {
+  const int64_t n = data_arrays::ArrayCount(AIndex);
+  if (n == 0) return;
+  const data_arrays::TArrayData raw(AIndex);
+  if (!raw.Pointer()) throw EKXDUnsupportedInputData();
+  if (AIs32)
+    APositions.insert(APositions.end(), raw.As<int32_t>(), raw.As<int32_t>() + n);
+  else
+    APositions.insert(APositions.end(), raw.As<int64_t>(), raw.As<int64_t>() + n);
+}
+
+}  // namespace
+
+void TWorkerSameIndexBase::ClearCache() {
+  TKXDataWorkerMIMO::InvalidateCache();
+  FInStream2 = false;
+  FLastHigh = -1;
+  FRootBase.reset();
+  for (TCacheSameIndexBase& entry : FCache) entry = {};
+}
+
+void TWorkerSameIndexBase::InvalidateCache() { ClearCache(); }
+
+TKXDataPtr TWorkerSameIndexBase::GetEmptyResult(int32_t) {
+  const ComPtr<IKXDataFactory> empty = CreateDataFactory(nullptr);
+  empty->SetFlags(kDataFinal);
+  empty->SetBase(CreateEmptyTypedData(vtIndex32, 0));
+  return empty->Build();
+}
+
+void TWorkerSameIndexBase::BufferInput(int32_t i, const TKXDataPtr& AInput) {
+  const TKXDataPtr root = GetRootBase(AInput, false);
+  if (FRootBase) {
+    TKXDataPtr joined;
+    if (root && ContinueTimeBase(FRootBase, root, joined)) {
+      FRootBase = joined;
+    } else {
+      // A time base that does not continue the previous one: a new measurement.
+      ClearCache();
+      FRootBase = root;
+    }
+  } else {
+    FRootBase = root;
+  }
+  const uint32_t flags = AInput->GetFlags();
+  const TKXDataPtr index = AInput->GetBase();
+  bool is32 = false;
+  if (!(flags & kDataContinuous) || !index || !IsIndexIntData(index, is32)) return;
+  TCacheSameIndexBase& entry = FCache[size_t(i)];
+  if (!(flags & kDataContinuation)) {
+    FLastHigh = -1;
+    entry = {};
+  }
+  const ComPtr<IArrayNew> values = AInput->GetArray();
+  const ComPtr<IArrayNew> positions = index->GetArray();
+  const int64_t n = data_arrays::ArrayCount(values.get());
+  if (n != data_arrays::ArrayCount(positions.get())) throw EKXDUnsupportedInputData();
+  TCacheSameIndexBase::TInputBuffer& buffer = entry.InputBuffer;
+  const TKXVarType type = values ? values->GetElementType() : vtUndefined;
+  if (entry.Buffered && !buffer.Positions.empty() && type != buffer.ElementType) throw EKXDUnsupportedInputData();
+  buffer.Template = AInput;
+  buffer.ElementType = type;
+  buffer.ElementSize = values ? values->GetElementSize() : 0;
+  buffer.Index32 = is32;
+  buffer.Final = (flags & kDataFinal) != 0;
+  ReadPositions(positions.get(), is32, buffer.Positions);
+  if (n > 0) {
+    const data_arrays::TArrayData raw(values.get());
+    if (!raw.Pointer()) throw EKXDUnsupportedInputData();
+    const auto* bytes = static_cast<const uint8_t*>(raw.Pointer());
+    buffer.Values.insert(buffer.Values.end(), bytes, bytes + n * buffer.ElementSize);
+  }
+  TSection64 section;
+  if (TryGetRangeSection(index->GetBase(), section)) {
+    if (!buffer.HasSection || !entry.Buffered) buffer.SectionBegin = section.nBegin;
+    buffer.SectionEnd = section.nEnd;
+    buffer.HasSection = true;
+  } else {
+    buffer.HasSection = false;
+  }
+  entry.Buffered = true;
+}
+
+void TWorkerSameIndexBase::DoProcess() {
+  const int32_t count = InputCount();
+  if (count < 1 || count != OutputCount()) throw EKXDUnsupportedInputCount();
+  if (int32_t(FCache.size()) != count) {
+    ClearCache();
+    FCache.assign(size_t(count), {});
+  }
+  for (int32_t i = 0; i < count; ++i)
+    if (const TKXDataPtr input = GetInput(i)) BufferInput(i, input);
+  for (const TCacheSameIndexBase& entry : FCache)
+    if (!entry.Buffered || entry.InputBuffer.Positions.empty()) {
+      // An input without changes still lets the others advance when it tells its coverage.
+      if (!entry.Buffered || !entry.InputBuffer.HasSection) {
+        if (entry.Buffered) throw EKXDMissingInputRangeSection();
+        return;
+      }
+    }
+  if (!FRootBase) return;
+
+  size_t total = 0;
+  bool common32 = false;
+  int64_t begin = std::numeric_limits<int64_t>::min(), end = std::numeric_limits<int64_t>::max();
+  for (const TCacheSameIndexBase& entry : FCache) {
+    const TCacheSameIndexBase::TInputBuffer& buffer = entry.InputBuffer;
+    total += buffer.Positions.size();
+    common32 = common32 || buffer.Index32;
+    const int64_t first = buffer.HasSection ? buffer.SectionBegin : buffer.Positions.front();
+    const int64_t last = buffer.HasSection ? buffer.SectionEnd : buffer.Positions.back();
+    begin = std::max(begin, first);
+    end = std::min(end, last);
+    if (entry.LastValue && entry.LastValue->GetElementType() != buffer.ElementType) {
+      ClearCache();
+      return;
+    }
+  }
+  FBegin = begin;
+
+  // The merge: every common position takes each line's level at its last change at or before it.
+  const int64_t low = FLastHigh + 1;
+  std::vector<int64_t> common;
+  common.reserve(total);
+  std::vector<std::vector<uint8_t>> outValues(FCache.size());
+  std::vector<size_t> read(FCache.size(), 0);
+  for (size_t i = 0; i < FCache.size(); ++i) outValues[i].reserve(total * size_t(FCache[i].InputBuffer.ElementSize));
+  for (;;) {
+    int64_t m = std::numeric_limits<int64_t>::max();
+    bool any = false;
+    for (size_t i = 0; i < FCache.size(); ++i) {
+      const std::vector<int64_t>& p = FCache[i].InputBuffer.Positions;
+      if (read[i] < p.size() && p[read[i]] < m) {
+        m = p[read[i]];
+        any = true;
+      }
+    }
+    if (!any || m > end) break;
+    common.push_back(m);
+    for (size_t i = 0; i < FCache.size(); ++i) {
+      TCacheSameIndexBase& entry = FCache[i];
+      const TCacheSameIndexBase::TInputBuffer& buffer = entry.InputBuffer;
+      if (read[i] < buffer.Positions.size() && buffer.Positions[read[i]] == m) ++read[i];
+      const size_t size = size_t(buffer.ElementSize);
+      std::vector<uint8_t>& out = outValues[i];
+      if (read[i] == 0 && entry.LastValue) {
+        const data_arrays::TArrayData held(entry.LastValue.get());
+        if (!held.Pointer()) throw EKXDUnsupportedInputData();
+        const auto* value = static_cast<const uint8_t*>(held.Pointer());
+        out.insert(out.end(), value, value + size);
+      } else if (buffer.Values.empty()) {
+        out.insert(out.end(), size, uint8_t(0));  // a line that has not changed yet
+      } else {
+        const uint8_t* value = buffer.Values.data() + (read[i] == 0 ? 0 : read[i] - 1) * size;
+        out.insert(out.end(), value, value + size);
+      }
+    }
+  }
+  const int64_t produced = int64_t(common.size());
+
+  bool streamEnds = false;
+  for (size_t i = 0; i < FCache.size(); ++i) {
+    TCacheSameIndexBase::TInputBuffer& buffer = FCache[i].InputBuffer;
+    const int64_t last = buffer.HasSection ? buffer.SectionEnd : buffer.Positions.back();
+    if (last == end) {
+      if (buffer.Final) {
+        streamEnds = true;
+        break;
+      }
+      FCache[i].Buffered = false;  // consumed: the next call waits for its next part
+    }
+    buffer.Positions.erase(buffer.Positions.begin(), buffer.Positions.begin() + int64_t(read[i]));
+    buffer.Values.erase(buffer.Values.begin(), buffer.Values.begin() + int64_t(read[i]) * buffer.ElementSize);
+    buffer.SectionBegin = end + 1;
+  }
+
+  const uint32_t partFlags = (FInStream2 ? kDataContinuation : 0) | (streamEnds ? kDataFinal : 0);
+  TKXDataPtr rootPart;
+  if (begin <= end) {
+    rootPart = CropDataFromTo(FRootBase, std::max(begin, FRootBase->GetArray()->GetLow()),
+                              std::min(end, FRootBase->GetArray()->GetHigh()), 1, 0, 0);
+    if (end + 1 <= FRootBase->GetArray()->GetHigh())
+      FRootBase = CropDataFromTo(FRootBase, end + 1, FRootBase->GetArray()->GetHigh(), 1, 0, 0);
+  }
+  const TKXDataPtr section =
+      CreateSectionData(begin, end, rootPart ? rootPart : FRootBase, kDataContinuous | partFlags, 0, 0);
+  FBegin = end + 1;
+
+  ComPtr<IArrayNew> commonArray;
+  if (common32) {
+    std::vector<int32_t> narrow(common.begin(), common.end());
+    commonArray = TKXArray::CreateOfRaw(vtIndex32, narrow.data(), data_arrays::CheckedCount(produced), low);
+  } else {
+    commonArray = TKXArray::CreateOfRaw(vtIndex64, common.data(), data_arrays::CheckedCount(produced), low);
+  }
+  const ComPtr<IKXDataFactory> baseFactory = CreateDataFactory(nullptr);
+  baseFactory->SetArray(commonArray);
+  baseFactory->SetBase(section);
+  baseFactory->SetFlags(kDataContinuous | partFlags);
+  const TKXDataPtr commonBase = baseFactory->Build();
+
+  for (size_t i = 0; i < FCache.size(); ++i) {
+    TCacheSameIndexBase& entry = FCache[i];
+    const TCacheSameIndexBase::TInputBuffer& buffer = entry.InputBuffer;
+    const ComPtr<IKXDataFactory> factory = CreateDataFactory(buffer.Template, true);
+    const ComPtr<IArrayNew> values = TKXArray::CreateOfRaw(buffer.ElementType, outValues[i].data(),
+                                                           data_arrays::CheckedCount(produced), low);
+    factory->SetExplicit(true);
+    factory->SetImplicit(false);
+    factory->SetArray(values);
+    factory->SetBase(commonBase);
+    factory->SetFlags((buffer.Template->GetFlags() & ~kSameBasePartFlags) | partFlags);
+    GetOutput(int32_t(i)) = factory->Build();
+    if (produced > 0) entry.LastValue = values->Slice(values->GetHigh(), 1);
+  }
+  if (streamEnds) {
+    ClearCache();
+    return;
+  }
+  FInStream2 = true;
+  FLastHigh = low + produced - 1;
+}

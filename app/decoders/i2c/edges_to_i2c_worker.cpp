@@ -1,0 +1,243 @@
+#include "decoders/i2c/edges_to_i2c_worker.h"
+
+#include "decoders/edges/time_base_parts.h"
+
+#include "arrays/kx_array.h"
+#include "arrays/record_arrays.h"
+#include "arrays/bus_flags.h"
+#include "data/array_services.h"
+#include "data/data_crop.h"
+#include "data/data_flags.h"
+#include "data/data_queries.h"
+#include "data/empty_data.h"
+
+#include <limits>
+
+namespace {
+
+constexpr int64_t kNoPreviousBit = std::numeric_limits<int64_t>::min();
+
+// The flag of a special seven-bit first byte, the first matching rule winning.
+uint32_t SpecialAddressFlag(uint8_t b) {
+  if (b == 0x00) return I2C_FLAG_GENERALCALLADDRESS;
+  if (b == 0x01) return I2C_FLAG_STARTBYTE;
+  if ((b & 0xFE) == 0x02) return I2C_FLAG_CBUSADDRESS;
+  if ((b & 0xFE) == 0xF8) return I2C_FLAG_DEVICEID;
+  if ((b & 0xF8) == 0x08) return I2C_FLAG_HSMODEMASTERCODE;
+  if ((b & 0xFE) == 0x04 || (b & 0xFE) == 0x06 || (b & 0xF8) == 0xF8) return I2C_FLAG_RESERVEDFORFUTUREPURPOSES;
+  return 0;
+}
+
+float SpeedOf(float periodSamples, double delta) {
+  return float(1.0 / (double(periodSamples) * delta));
+}
+
+}  // namespace
+
+TKXDataPtr TWorkerEdgesToI2C::Perform(const TKXDataPtr& AClk, const TKXDataPtr& ASda) {
+  try {
+    const ComPtr<TWorkerEdgesToI2C> worker = NewData<TWorkerEdgesToI2C>();
+    return worker->Process({AClk, ASda});
+  } catch (...) {
+    return nullptr;
+  }
+}
+
+void TWorkerEdgesToI2C::SetIgnoreTenBitAddressing(bool value) {
+  if (value == FIgnoreTenBitAddressing) return;
+  FIgnoreTenBitAddressing = value;
+  DoPropertyChanged(QStringLiteral("IgnoreTenBitAddressing"));
+}
+
+void TWorkerEdgesToI2C::InvalidateCache() {
+  TKXDataWorkerMISO::InvalidateCache();
+  FCache.bValid = false;
+  FLastHigh = -1;
+}
+
+TKXDataPtr TWorkerEdgesToI2C::GetEmptyResult() {
+  const TKXDataPtr sections = CreateEmptySectionData(CreateEmptyTypedData(vtFloat64, 0), kDataFinal, 0, 0, true);
+  const ComPtr<TKXCustomData> result = NewData<TKXCustomData>();
+  result->SetArray(ComPtr<IArrayNew>(new TKXArrayI2CMessage(0, 0)));
+  result->SetBase(sections);
+  result->SetFlags(kDataFinal);
+  return result;
+}
+
+void TWorkerEdgesToI2C::OpenMessage(int64_t nPosition) {
+  TCacheEdgesToI2C& c = FCache;
+  c.bIdle = false;
+  c.nMessageBegin = nPosition;
+  c.State = TI2CState::i2cAddress;
+  c.nBitCount = 0;
+  c.byarData.clear();
+  c.barAck.clear();
+  c.dwFlags = 0;
+  c.nPreviousBit = kNoPreviousBit;
+  c.rClockMin = -std::numeric_limits<float>::infinity();
+  c.rClockMax = std::numeric_limits<float>::infinity();
+  c.rClockAverage = 0;
+  c.nAverageDiv = 0;
+}
+
+void TWorkerEdgesToI2C::CompleteByte(bool bSda) {
+  TCacheEdgesToI2C& c = FCache;
+  const uint8_t b = c.byData;
+  switch (c.State) {
+    case TI2CState::i2cAddress:
+      if (b & 0x01) c.dwFlags |= I2C_FLAG_READ;
+      if ((b & 0xF8) == 0xF0 && !FIgnoreTenBitAddressing) {
+        c.dwFlags |= I2C_FLAG_TENBITADDRESS;
+        c.wAddress = uint16_t((b & 0x07) >> 1);
+        c.State = TI2CState::i2cAddress2nd;
+      } else {
+        c.wAddress = uint16_t(b >> 1);
+        c.State = TI2CState::i2cData;
+        c.dwFlags |= SpecialAddressFlag(b);
+      }
+      break;
+    case TI2CState::i2cAddress2nd:
+      c.wAddress = uint16_t((c.wAddress << 8) | b);
+      c.State = TI2CState::i2cData;
+      break;
+    case TI2CState::i2cData:
+      c.byarData.push_back(b);
+      break;
+  }
+  c.barAck.push_back(bSda ? int16_t(0) : int16_t(-1));
+  c.nBitCount = 0;
+}
+
+void TWorkerEdgesToI2C::DoProcess() {
+  if (InputCount() != 2) return;
+  const TKXDataPtr clk = GetInput(0), sda = GetInput(1);
+  if (!clk || !sda) return;
+  const TKXDataPtr index = clk->GetBase();
+  bool is32 = false;
+  if (!index || index.get() != sda->GetBase().get() || !IsIndexIntData(index, is32)) return;
+  const TKXDataPtr root = GetRootBase(clk, false);
+  const auto linear = QueryAs<IKXDataLinear>(root);
+  if (!linear) return;
+  const ComPtr<IArrayNew> clkArray = clk->GetArray(), sdaArray = sda->GetArray(), positions = index->GetArray();
+  const int64_t L = data_arrays::ArrayCount(clkArray.get());
+  if (L != data_arrays::ArrayCount(sdaArray.get()) || L != data_arrays::ArrayCount(positions.get()))
+    throw EKXDUnsupportedInputData();
+  if (L > 0 && (clkArray->GetElementType() != vtBool16 || sdaArray->GetElementType() != vtBool16))
+    throw EKXDUnsupportedInputDataType(clkArray->GetElementType(), nullptr);
+  const bool continuation = (clk->GetFlags() & kDataContinuation) && (sda->GetFlags() & kDataContinuation);
+  const bool final = (clk->GetFlags() & kDataFinal) || (sda->GetFlags() & kDataFinal);
+  if (!continuation) InvalidateCache();
+
+  TCacheEdgesToI2C& c = FCache;
+  if (!c.bValid) {
+    c = {};
+    c.nBegin = root->GetArray() ? root->GetArray()->GetLow() : 0;
+  }
+  const int64_t low = FLastHigh + 1;
+  const ComPtr<IArrayNew> sections = TKXArray::Create(is32 ? vtSection32 : vtSection64, int32_t(L + 1), low);
+  const ComPtr<TKXArrayI2CMessage> messages(new TKXArrayI2CMessage(L + 1, low));
+  std::vector<TSection64> ranges;
+  const double delta = linear->GetDelta();
+
+  const auto finishMessage = [&](int64_t end, bool stop) {
+    c.bIdle = stop;
+    if (stop) c.dwFlags |= I2C_FLAG_STOP;
+    TI2CMessage m{};
+    m.wAddress = c.wAddress;
+    m.dwFlags = c.dwFlags;
+    const ComPtr<IArrayNew> data =
+        TKXArray::CreateOfRaw(vtUInt8, c.byarData.data(), data_arrays::CheckedCount(int64_t(c.byarData.size())), 0);
+    const ComPtr<IArrayNew> ack =
+        TKXArray::CreateOfRaw(vtBool16, c.barAck.data(), data_arrays::CheckedCount(int64_t(c.barAck.size())), 0);
+    m.Data = data.get();
+    m.Ack = ack.get();
+    if (c.nAverageDiv >= 1) {
+      m.rClockSpeedMin = SpeedOf(c.rClockMin, delta);
+      m.rClockSpeedMax = SpeedOf(c.rClockMax, delta);
+      m.rClockSpeedAverage = SpeedOf(c.rClockAverage / float(c.nAverageDiv), delta);
+    }
+    messages->SetItem(low + int64_t(ranges.size()), m);
+    ranges.push_back({c.nMessageBegin, end});
+  };
+
+  if (L > 0) {
+    const data_arrays::TArrayData clkRaw(clkArray.get()), sdaRaw(sdaArray.get()), posRaw(positions.get());
+    if (!clkRaw.Pointer() || !sdaRaw.Pointer() || !posRaw.Pointer()) throw EKXDUnsupportedInputData();
+    const int16_t* scl = clkRaw.As<int16_t>();
+    const int16_t* sdaLevels = sdaRaw.As<int16_t>();
+    const auto positionAt = [&](int64_t p) { return is32 ? int64_t(posRaw.As<int32_t>()[p]) : posRaw.As<int64_t>()[p]; };
+    for (int64_t p = continuation ? 0 : 1; p < L; ++p) {
+      const bool s = scl[p] != 0, d = sdaLevels[p] != 0;
+      const bool prevS = p == 0 ? c.bPreviousClk : scl[p - 1] != 0;
+      const bool prevD = p == 0 ? c.bPreviousSda : sdaLevels[p - 1] != 0;
+      const bool start = s && prevD && !d, stop = s && !prevD && d, rising = !prevS && s;
+      const int64_t at = positionAt(p);
+      if (rising) {
+        if (c.nPreviousBit != kNoPreviousBit) {
+          const float period = float(at - c.nPreviousBit);
+          c.rClockMin = std::max(c.rClockMin, period);
+          c.rClockMax = std::min(c.rClockMax, period);
+          c.rClockAverage += period;
+          ++c.nAverageDiv;
+        }
+        c.nPreviousBit = at;
+      }
+      // A STOP or repeated START only ends an open message: while idle it is a glitch.
+      if ((stop || start) && !c.bIdle) finishMessage(at, stop);
+      if (start) OpenMessage(at);
+      if (rising && !c.bIdle) {
+        ++c.nBitCount;
+        if (c.nBitCount <= 8)
+          c.byData = uint8_t((c.byData << 1) | (d ? 1 : 0));
+        else
+          CompleteByte(d);
+      }
+    }
+    if (!final) {
+      c.bPreviousClk = scl[L - 1] != 0;
+      c.bPreviousSda = sdaLevels[L - 1] != 0;
+      c.bValid = true;
+    }
+  }
+
+  TSection64 covered;
+  int64_t X = 0;
+  if (!c.bIdle && !final)
+    X = c.nMessageBegin - 1;
+  else if (TryGetRangeSection(index->GetBase(), covered))
+    X = covered.nEnd;
+  else
+    X = L > 0 ? ReadSectionItem(positions.get(), positions->GetHigh()).nBegin : c.nBegin - 1;
+  if (X < c.nBegin) {
+    GetOutput(0).reset();
+    return;
+  }
+  TKXDataPtr joined;
+  if (!c.LineairBase || !ContinueTimeBase(c.LineairBase, root, joined)) joined = root;
+  const ComPtr<IArrayNew> axis = joined->GetArray();
+  const TKXDataPtr outputAxis = CropDataFromTo(joined, std::max(c.nBegin, axis->GetLow()), std::min(X, axis->GetHigh()), 1, 0, 0);
+  c.nBegin = X + 1;
+  c.LineairBase = c.nBegin <= axis->GetHigh() ? CropDataFromTo(joined, c.nBegin, axis->GetHigh(), 1, 0, 0) : nullptr;
+
+  const int64_t count = int64_t(ranges.size());
+  {
+    const data_arrays::TArrayData out(sections.get());
+    for (int64_t k = 0; k < count; ++k) {
+      if (is32)
+        out.As<TSection32>()[k] = {int32_t(ranges[size_t(k)].nBegin), int32_t(ranges[size_t(k)].nEnd)};
+      else
+        out.As<TSection64>()[k] = ranges[size_t(k)];
+    }
+  }
+  const uint32_t parts = kDataContinuous | (continuation ? kDataContinuation : 0) | (final ? kDataFinal : 0);
+  const ComPtr<TKXCustomData> sectionData = NewData<TKXCustomData>();
+  sectionData->SetArray(sections->Slice(low, int32_t(count)));
+  sectionData->SetBase(outputAxis);
+  sectionData->SetFlags(parts);
+  const ComPtr<TKXCustomData> result = NewData<TKXCustomData>();
+  result->SetArray(messages->Slice(low, int32_t(count)));
+  result->SetBase(sectionData);
+  result->SetFlags(parts);
+  GetOutput(0) = result;
+  FLastHigh = low + count - 1;
+}

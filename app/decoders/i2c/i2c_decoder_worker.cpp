@@ -1,0 +1,112 @@
+#include "decoders/i2c/i2c_decoder_worker.h"
+
+#include "decoders/edges/line_levels.h"
+#include "decoders/edges/same_index_base_worker.h"
+#include "decoders/i2c/edges_to_i2c_worker.h"
+#include "processing/pulse/edge_detection_worker.h"
+
+#include <cmath>
+
+namespace {
+
+const char* const kI2CLevelNames[2] = {"LevelSCL", "LevelSDA"};
+const char* const kI2CHysteresisNames[2] = {"HysteresisSCL", "HysteresisSDA"};
+
+}  // namespace
+
+TWorkerI2CDecoder::TWorkerI2CDecoder()
+    : FWorkerSameIndexBase(NewData<TWorkerSameIndexBase>()), FWorkerEdgesToI2C(NewData<TWorkerEdgesToI2C>()) {
+  FInputCount = 2;
+  FWorkerEdgesToI2C->SetOnPropertyChanged([this](TKXDataWorker*, const QString& sName) { PropertyChanged(sName); });
+  for (TLine& line : FLines) {
+    line.Detector = NewData<TWorkerDetectEdges>();
+    line.Detector->SetHighLevel(1.1);
+    line.Detector->SetLowLevel(0.9);
+  }
+}
+
+TWorkerI2CDecoder::~TWorkerI2CDecoder() = default;
+
+double TWorkerI2CDecoder::Level(int32_t ALine) const {
+  const TWorkerDetectEdges& d = *FLines[ALine].Detector;
+  return (d.HighLevel() + d.LowLevel()) / 2;
+}
+
+double TWorkerI2CDecoder::Hysteresis(int32_t ALine) const {
+  const TWorkerDetectEdges& d = *FLines[ALine].Detector;
+  return std::abs(d.HighLevel() - d.LowLevel());
+}
+
+void TWorkerI2CDecoder::SetLevelAndHysteresis(int32_t ALine, double ALevel, double AHysteresis) {
+  const double level = Level(ALine), hysteresis = Hysteresis(ALine);
+  TWorkerDetectEdges& d = *FLines[ALine].Detector;
+  d.SetHighLevel(ALevel + AHysteresis / 2);
+  d.SetLowLevel(ALevel - AHysteresis / 2);
+  if (ALevel != level) PropertyChanged(QLatin1String(kI2CLevelNames[ALine]));
+  if (AHysteresis != hysteresis) PropertyChanged(QLatin1String(kI2CHysteresisNames[ALine]));
+}
+
+void TWorkerI2CDecoder::SetLevel(int32_t ALine, double value) {
+  // A level that is no number would never switch the detector.
+  if (!std::isfinite(value) || value == Level(ALine)) return;
+  SetAutoDetectLevels(false);
+  SetLevelAndHysteresis(ALine, value, Hysteresis(ALine));
+}
+
+void TWorkerI2CDecoder::SetHysteresis(int32_t ALine, double value) {
+  if (!(value >= 0) || !std::isfinite(value) || value == Hysteresis(ALine)) return;
+  SetAutoDetectLevels(false);
+  SetLevelAndHysteresis(ALine, Level(ALine), value);
+}
+
+void TWorkerI2CDecoder::SetAutoDetectLevels(bool value) {
+  if (value == FAutoDetectLevels) return;
+  FAutoDetectLevels = value;
+  for (TLine& line : FLines) line.LevelsAutoDetected = false;
+  PropertyChanged(QStringLiteral("AutoDetectLevels"));
+}
+
+bool TWorkerI2CDecoder::IgnoreTenBitAddressing() const { return FWorkerEdgesToI2C->IgnoreTenBitAddressing(); }
+
+void TWorkerI2CDecoder::SetIgnoreTenBitAddressing(bool value) { FWorkerEdgesToI2C->SetIgnoreTenBitAddressing(value); }
+
+void TWorkerI2CDecoder::InvalidateCache() {
+  TKXDataWorkerMISO::InvalidateCache();
+  for (TLine& line : FLines) {
+    line.LevelsAutoDetected = false;
+    line.Detector->InvalidateCache();
+  }
+  FWorkerSameIndexBase->InvalidateCache();
+  FWorkerEdgesToI2C->InvalidateCache();
+}
+
+TKXDataPtr TWorkerI2CDecoder::GetEmptyResult() { return FWorkerEdgesToI2C->GetEmptyResult(); }
+
+void TWorkerI2CDecoder::DetectLevels(int32_t ALine, const TKXDataPtr& AInput) {
+  TLine& line = FLines[ALine];
+  if (!FAutoDetectLevels || line.LevelsAutoDetected) return;
+  double level = 0, hysteresis = 0;
+  if (!DetectLineLevels(AInput, level, hysteresis)) return;
+  SetLevelAndHysteresis(ALine, level, hysteresis);
+  line.LevelsAutoDetected = true;
+}
+
+void TWorkerI2CDecoder::DoProcess() {
+  TKXDataPtr lines[2];
+  for (int32_t i = 0; i < 2 && i < InputCount(); ++i) {
+    lines[i] = GetInput(i);
+    if (!lines[i]) continue;
+    DetectLevels(i, lines[i]);
+    lines[i] = FLines[i].Detector->Process(lines[i]);
+  }
+  if (lines[0] || lines[1]) {
+    TKXDataPtr scl, sda;
+    FWorkerSameIndexBase->Process({lines[0], lines[1]}, {&scl, &sda});
+    lines[0] = scl;
+    lines[1] = sda;
+  }
+  if (lines[0] || lines[1])
+    GetOutput(0) = FWorkerEdgesToI2C->Process({lines[0], lines[1]});
+  else
+    GetOutput(0).reset();
+}

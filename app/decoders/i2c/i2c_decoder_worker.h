@@ -1,0 +1,52 @@
+#pragma once
+// Two sampled lines, SCL and SDA, to I2C messages: an edge detector per line with its own
+// switching level and hysteresis (found from the data when asked), the common index base and
+// the I2C engine. Noise is rejected only by the hysteresis.
+
+#include "workers/worker_base.h"
+
+class TWorkerDetectEdges;
+class TWorkerSameIndexBase;
+class TWorkerEdgesToI2C;
+
+class TWorkerI2CDecoder : public TKXDataWorkerMISO {
+ public:
+  TWorkerI2CDecoder();
+  ~TWorkerI2CDecoder() override;
+
+  double LevelSCL() const { return Level(0); }
+  double LevelSDA() const { return Level(1); }
+  double HysteresisSCL() const { return Hysteresis(0); }
+  double HysteresisSDA() const { return Hysteresis(1); }
+  void SetLevelSCL(double value) { SetLevel(0, value); }
+  void SetLevelSDA(double value) { SetLevel(1, value); }
+  void SetHysteresisSCL(double value) { SetHysteresis(0, value); }
+  void SetHysteresisSDA(double value) { SetHysteresis(1, value); }
+  bool AutoDetectLevels() const { return FAutoDetectLevels; }
+  void SetAutoDetectLevels(bool value);
+  bool IgnoreTenBitAddressing() const;
+  void SetIgnoreTenBitAddressing(bool value);
+
+  void InvalidateCache() override;
+  TKXDataPtr GetEmptyResult() override;
+
+ protected:
+  void DoProcess() override;
+
+ private:
+  struct TLine {
+    ComPtr<TWorkerDetectEdges> Detector;
+    bool LevelsAutoDetected = false;
+  };
+  double Level(int32_t ALine) const;
+  double Hysteresis(int32_t ALine) const;
+  void SetLevel(int32_t ALine, double value);
+  void SetHysteresis(int32_t ALine, double value);
+  void SetLevelAndHysteresis(int32_t ALine, double ALevel, double AHysteresis);
+  void DetectLevels(int32_t ALine, const TKXDataPtr& AInput);
+
+  TLine FLines[2];
+  ComPtr<TWorkerSameIndexBase> FWorkerSameIndexBase;
+  ComPtr<TWorkerEdgesToI2C> FWorkerEdgesToI2C;
+  bool FAutoDetectLevels = true;
+};

@@ -1,0 +1,26 @@
+#pragma once
+// Groups sampled bits into unsigned words of 2 to 32 bits, each over the sample range it
+// occupies. Every call starts a new word at its first bit; bits after the last complete word
+// are dropped.
+
+#include "decoders/serial/serial_types.h"
+#include "workers/worker_base.h"
+
+class TWorkerBitsToWord : public TKXDataWorkerSISO {
+ public:
+  TWorkerBitsToWord() = default;
+
+  TBitOrder BitOrder() const { return FBitOrder; }
+  void SetBitOrder(TBitOrder value);
+  int32_t WordSize() const { return FWordSize; }
+  void SetWordSize(int32_t value);  // values outside 2 .. 32 are ignored
+
+  TKXDataPtr GetEmptyResult() override;
+
+ protected:
+  void DoProcess() override;
+
+ private:
+  TBitOrder FBitOrder = boMSBFirst;
+  int32_t FWordSize = 8;
+};

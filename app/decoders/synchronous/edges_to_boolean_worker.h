@@ -1,0 +1,33 @@
+#pragma once
+// Samples data lines at the selected edges of a clock line, all edge streams on one common
+// index base: output k holds the bits of data line k + 1 over the positions of the clock edges.
+
+#include "workers/worker_base.h"
+
+#include <cstdint>
+
+enum TEdgesToBooleanClockEdge : uint8_t { ceRising, ceFalling, ceBoth };
+
+struct TWorkerEdgesToBooleanCache {
+  bool bValid = false;
+  int64_t nLastHigh = -1;
+  bool bLastClock = false;
+};
+
+class TWorkerEdgesToBoolean : public TKXDataWorkerMIMO {
+ public:
+  TWorkerEdgesToBoolean() = default;
+
+  TEdgesToBooleanClockEdge ClockEdge() const { return FClockEdge; }
+  void SetClockEdge(TEdgesToBooleanClockEdge value);
+
+  void InvalidateCache() override;
+  TKXDataPtr GetEmptyResult(int32_t nOutputIndex) override;
+
+ protected:
+  void DoProcess() override;
+
+ private:
+  TWorkerEdgesToBooleanCache FCache;
+  TEdgesToBooleanClockEdge FClockEdge = ceRising;
+};

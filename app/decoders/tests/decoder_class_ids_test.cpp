@@ -1,0 +1,17 @@
+// The class identities stored in saved files: a decoder block is found again by them, so they
+// must be those that files written elsewhere carry.
+
+#include "signals/processing_class_guids.h"
+
+#include <QUuid>
+
+#include <gtest/gtest.h>
+
+TEST(DecoderClassIds, AreTheOnesSavedFilesCarry) {
+  const std::vector<std::pair<QUuid, const char*>> stored = {
+      {class_guids::IOCANDecoder, "{35AD7690-B305-46B6-BCEF-BE7BB119D0BA}"},
+      {class_guids::IOI2CAnalyzer, "{662EA6F7-2906-4362-B15E-E696EFB09F33}"},
+      {class_guids::IOSPI, "{2C4EFE5F-80E4-4454-AC4B-7C17F6F0BFF2}"},
+  };
+  for (const auto& [id, text] : stored) EXPECT_EQ(id, QUuid::fromString(QLatin1String(text))) << text;
+}

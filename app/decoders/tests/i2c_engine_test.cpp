@@ -1,0 +1,216 @@
+// I2C messages from SCL and SDA lines.
+
+#include "decoders/edges/same_index_base_worker.h"
+#include "decoders/i2c/edges_to_i2c_worker.h"
+
+#include "decoders/tests/decoder_test_data.h"
+
+#include "arrays/bus_flags.h"
+#include "data/array_services.h"
+#include "processing/pulse/edge_detection_worker.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Two logic lines at 0 V and 3.3 V as a bus master drives them, h samples per clock half.
+struct TI2CLines {
+  std::vector<double> Scl, Sda;
+  int64_t Half = 5;
+  std::vector<int64_t> Starts, Stops;  // sample positions of the conditions
+
+  void Hold(int64_t n) {
+    for (int64_t k = 0; k < n; ++k) {
+      Scl.push_back(Scl.empty() ? 3.3 : Scl.back());
+      Sda.push_back(Sda.empty() ? 3.3 : Sda.back());
+    }
+  }
+  void SetScl(bool high) { Hold(1), Scl.back() = high ? 3.3 : 0; }
+  void SetSda(bool high) { Hold(1), Sda.back() = high ? 3.3 : 0; }
+  void Start() {
+    // From idle or, repeated, from the end of an acknowledge bit.
+    SetSda(true), Hold(Half), SetScl(true), Hold(Half);
+    Starts.push_back(int64_t(Sda.size()));
+    SetSda(false), Hold(Half), SetScl(false);
+  }
+  void Bit(bool b) { Hold(Half / 2), SetSda(b), Hold(Half), SetScl(true), Hold(Half), SetScl(false); }
+  void Byte(uint8_t b, bool ack) {
+    for (int k = 7; k >= 0; --k) Bit((b >> k) & 1);
+    Bit(!ack);
+  }
+  void Stop() {
+    Hold(Half / 2), SetSda(false), Hold(Half), SetScl(true), Hold(Half);
+    Stops.push_back(int64_t(Sda.size()));
+    SetSda(true), Hold(3 * Half);
+  }
+};
+
+struct TI2CResult {
+  uint16_t Address = 0;
+  uint32_t Flags = 0;
+  std::vector<uint8_t> Data;
+  std::vector<bool> Ack;
+  float SpeedMin = 0, SpeedMax = 0, SpeedAverage = 0;
+  TSection64 Range{};
+  bool operator==(const TI2CResult&) const = default;
+};
+void PrintTo(const TI2CResult& m, std::ostream* os) {
+  *os << "addr " << m.Address << " flags " << m.Flags << " bytes " << m.Data.size() << " acks " << m.Ack.size()
+      << " at " << m.Range.nBegin << ".." << m.Range.nEnd;
+}
+
+std::vector<TI2CResult> I2CMessagesOf(const TKXDataPtr& out) {
+  std::vector<TI2CResult> result;
+  if (!out) return result;
+  const ComPtr<IArrayNew> array = out->GetArray();
+  const int64_t n = data_arrays::ArrayCount(array.get());
+  if (n == 0) return result;
+  const std::vector<TSection64> ranges = Sections(out->GetBase());
+  const data_arrays::TArrayData raw(array.get());
+  for (int64_t k = 0; k < n; ++k) {
+    const TI2CMessage& m = raw.As<TI2CMessage>()[k];
+    TI2CResult r{m.wAddress, m.dwFlags, {}, {}, m.rClockSpeedMin, m.rClockSpeedMax, m.rClockSpeedAverage,
+                 ranges[size_t(k)]};
+    const auto* data = dynamic_cast<IArrayNew*>(m.Data);
+    const auto* ack = dynamic_cast<IArrayNew*>(m.Ack);
+    for (int64_t i = 0; data && i < data_arrays::ArrayCount(const_cast<IArrayNew*>(data)); ++i)
+      r.Data.push_back(data_arrays::TArrayData(const_cast<IArrayNew*>(data)).As<uint8_t>()[i]);
+    for (int64_t i = 0; ack && i < data_arrays::ArrayCount(const_cast<IArrayNew*>(ack)); ++i)
+      r.Ack.push_back(data_arrays::TArrayData(const_cast<IArrayNew*>(ack)).As<int16_t>()[i] != 0);
+    result.push_back(r);
+  }
+  return result;
+}
+
+// The engine behind edge detection and the common index base, fed the record in parts.
+std::vector<TI2CResult> DecodeI2C(const TI2CLines& lines, const std::vector<int64_t>& cuts = {},
+                                  bool ignoreTenBit = false) {
+  const ComPtr<TWorkerDetectEdges> sclEdges = NewData<TWorkerDetectEdges>(), sdaEdges = NewData<TWorkerDetectEdges>();
+  const ComPtr<TWorkerSameIndexBase> common = NewData<TWorkerSameIndexBase>();
+  const ComPtr<TWorkerEdgesToI2C> engine = NewData<TWorkerEdgesToI2C>();
+  engine->SetIgnoreTenBitAddressing(ignoreTenBit);
+  const std::vector<TKXDataPtr> scl = CutRecord(SignalOf(vtFloat64, lines.Scl, 1e-6), cuts);
+  const std::vector<TKXDataPtr> sda = CutRecord(SignalOf(vtFloat64, lines.Sda, 1e-6), cuts);
+  std::vector<TI2CResult> all;
+  for (size_t k = 0; k < scl.size(); ++k) {
+    TKXDataPtr a, b;
+    common->Process({sclEdges->Process(scl[k]), sdaEdges->Process(sda[k])}, {&a, &b});
+    if (!a) continue;
+    for (const TI2CResult& m : I2CMessagesOf(engine->Process({a, b}))) all.push_back(m);
+  }
+  return all;
+}
+
+std::vector<bool> Acks(std::initializer_list<bool> bits) { return bits; }
+
+TEST(I2CEngine, WriteWithANotAcknowledgedLastByte) {
+  TI2CLines lines;
+  lines.Hold(10), lines.Start(), lines.Byte(0xA0, true), lines.Byte(0x12, true), lines.Byte(0x34, false), lines.Stop();
+  const auto m = DecodeI2C(lines);
+  ASSERT_EQ(m.size(), 1u);
+  EXPECT_EQ(m[0].Address, 0x50);
+  EXPECT_EQ(m[0].Flags, uint32_t(I2C_FLAG_STOP));
+  EXPECT_EQ(m[0].Data, (std::vector<uint8_t>{0x12, 0x34}));
+  EXPECT_EQ(m[0].Ack, Acks({true, true, false}));
+  EXPECT_EQ(m[0].Range, (TSection64{lines.Starts[0], lines.Stops[0]}));
+  // One clock period is 15 samples of 1 us throughout.
+  EXPECT_NEAR(m[0].SpeedAverage, 1e6 / 15, 1);
+  EXPECT_NEAR(m[0].SpeedMin, 1e6 / 15, 1);
+  EXPECT_NEAR(m[0].SpeedMax, 1e6 / 15, 1);
+}
+
+TEST(I2CEngine, TenBitAddressesAndTheirOrdinaryReading) {
+  TI2CLines lines;
+  lines.Hold(10), lines.Start(), lines.Byte(0xF3, true), lines.Byte(0x45, true), lines.Stop();
+  const auto ten = DecodeI2C(lines);
+  ASSERT_EQ(ten.size(), 1u);
+  EXPECT_EQ(ten[0].Address, 0x145);
+  EXPECT_EQ(ten[0].Flags, uint32_t(I2C_FLAG_READ | I2C_FLAG_TENBITADDRESS | I2C_FLAG_STOP));
+  EXPECT_TRUE(ten[0].Data.empty());
+  EXPECT_EQ(ten[0].Ack, Acks({true, true}));
+  const auto seven = DecodeI2C(lines, {}, true);
+  ASSERT_EQ(seven.size(), 1u);
+  EXPECT_EQ(seven[0].Address, 0x79);
+  EXPECT_EQ(seven[0].Flags & I2C_FLAG_TENBITADDRESS, 0u);
+  EXPECT_EQ(seven[0].Data, (std::vector<uint8_t>{0x45}));
+}
+
+TEST(I2CEngine, ARepeatedStartEndsOneMessageAndBeginsTheNext) {
+  TI2CLines lines;
+  lines.Hold(10), lines.Start(), lines.Byte(0xA0, true), lines.Byte(0x01, true);
+  lines.Start(), lines.Byte(0xA1, true), lines.Byte(0x77, false), lines.Stop();
+  const auto m = DecodeI2C(lines);
+  ASSERT_EQ(m.size(), 2u);
+  EXPECT_EQ(m[0].Flags, 0u);
+  EXPECT_EQ(m[0].Range, (TSection64{lines.Starts[0], lines.Starts[1]}));
+  EXPECT_EQ(m[1].Range.nBegin, lines.Starts[1]);
+  EXPECT_EQ(m[1].Flags, uint32_t(I2C_FLAG_READ | I2C_FLAG_STOP));
+  EXPECT_EQ(m[1].Data, (std::vector<uint8_t>{0x77}));
+}
+
+TEST(I2CEngine, SpecialFirstBytesAreClassified) {
+  const std::vector<std::pair<uint8_t, uint32_t>> cases = {
+      {0x00, I2C_FLAG_GENERALCALLADDRESS}, {0x01, I2C_FLAG_STARTBYTE | I2C_FLAG_READ},
+      {0x03, I2C_FLAG_CBUSADDRESS | I2C_FLAG_READ}, {0xF9, I2C_FLAG_DEVICEID | I2C_FLAG_READ},
+      {0x0A, I2C_FLAG_HSMODEMASTERCODE}, {0x05, I2C_FLAG_RESERVEDFORFUTUREPURPOSES | I2C_FLAG_READ},
+      {0xFC, I2C_FLAG_RESERVEDFORFUTUREPURPOSES}};
+  for (const auto& [first, flag] : cases) {
+    TI2CLines lines;
+    lines.Hold(10), lines.Start(), lines.Byte(first, true), lines.Stop();
+    const auto m = DecodeI2C(lines);
+    ASSERT_EQ(m.size(), 1u) << int(first);
+    EXPECT_EQ(m[0].Flags, flag | I2C_FLAG_STOP) << int(first);
+  }
+}
+
+TEST(I2CEngine, AStopInsideAByteDropsTheIncompleteByte) {
+  TI2CLines lines;
+  lines.Hold(10), lines.Start(), lines.Byte(0xA0, true), lines.Byte(0x12, true);
+  for (int k = 0; k < 5; ++k) lines.Bit(true);
+  lines.Stop();
+  const auto m = DecodeI2C(lines);
+  ASSERT_EQ(m.size(), 1u);
+  EXPECT_EQ(m[0].Data, (std::vector<uint8_t>{0x12}));
+  EXPECT_EQ(m[0].Ack, Acks({true, true}));
+}
+
+TEST(I2CEngine, OneRisingClockEdgeMeasuresNoSpeed) {
+  TI2CLines lines;
+  lines.Hold(10), lines.Start(), lines.Stop();  // the STOP's own clock rise
+  const auto m = DecodeI2C(lines);
+  ASSERT_EQ(m.size(), 1u);
+  EXPECT_EQ(m[0].SpeedMin, 0.f);
+  EXPECT_EQ(m[0].SpeedMax, 0.f);
+  EXPECT_EQ(m[0].SpeedAverage, 0.f);
+}
+
+TEST(I2CEngine, AStopWhileIdleChangesNothingWhereverTheRecordIsCut) {
+  // SDA low while SCL is low, then high while SCL is high: a second STOP on an idle bus, which
+  // leaves the message its own end.
+  TI2CLines lines;
+  lines.Hold(10), lines.Start(), lines.Byte(0xA0, true), lines.Byte(0x12, true), lines.Stop();
+  lines.SetScl(false), lines.Hold(2), lines.SetSda(false), lines.Hold(2), lines.SetScl(true), lines.Hold(2);
+  lines.SetSda(true), lines.Hold(10);
+  const int64_t n = int64_t(lines.Sda.size());
+  for (const std::vector<int64_t>& cuts : std::vector<std::vector<int64_t>>{{}, {n - 8}, {lines.Stops[0] + 4}}) {
+    const auto m = DecodeI2C(lines, cuts);
+    ASSERT_EQ(m.size(), 1u);
+    EXPECT_EQ(m[0].Range, (TSection64{lines.Starts[0], lines.Stops[0]}));
+  }
+}
+
+TEST(I2CEngine, AMessageCutByPartsIsOutputOnceAndComplete) {
+  TI2CLines lines;
+  lines.Hold(10), lines.Start(), lines.Byte(0xA0, true), lines.Byte(0x12, true), lines.Stop();
+  lines.Hold(4), lines.Start(), lines.Byte(0xA1, true), lines.Byte(0x9C, false), lines.Stop();
+  const auto whole = DecodeI2C(lines);
+  ASSERT_EQ(whole.size(), 2u);
+  const int64_t n = int64_t(lines.Sda.size());
+  std::vector<int64_t> failing;
+  for (int64_t cut = 1; cut < n; ++cut)
+    if (DecodeI2C(lines, {cut}) != whole) failing.push_back(cut);
+  EXPECT_EQ(failing, std::vector<int64_t>{});
+  EXPECT_EQ(DecodeI2C(lines, {7, 31, 32, 90, 150, 151, 152}), whole);
+}
+
+}  // namespace

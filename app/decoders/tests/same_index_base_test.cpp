@@ -1,0 +1,179 @@
+// Several edge streams on one common index base.
+
+#include "decoders/edges/same_index_base_worker.h"
+
+#include "decoders/tests/decoder_test_data.h"
+
+#include "data/array_services.h"
+
+#include <gtest/gtest.h>
+
+
+namespace {
+
+TKXDataPtr AxisOf(int64_t from, int64_t to, int64_t timeStamp = 0) {
+  const ComPtr<IKXDataFactory> axis = CreateDataFactory(CropDataFromTo(LinearBase(0, 1, timeStamp), from, to, 1, 0, 0));
+  axis->SetFlags(kDataContinuous | kDataFinal);
+  return axis->Build();
+}
+
+// An edge stream over the time-base positions from..to: levels at the change positions, an
+// index base over a range section over the time base.
+TKXDataPtr EdgeStreamOf(const std::vector<int64_t>& positions, const std::vector<bool>& levels, int64_t from,
+                        int64_t to, uint32_t parts, bool wide = false, bool withSection = true, int64_t low = 0,
+                        const TKXDataPtr& axis = nullptr) {
+  // Parts of one measured record: each part's time base is a crop of the record's.
+  const TKXDataPtr record = axis ? axis : AxisOf(0, 40);
+  const TKXDataPtr root = CropDataFromTo(record, from, to, 1, 0, 0);
+  const TKXDataPtr below =
+      withSection ? CreateSectionData(from, to, root, kDataContinuous | parts, 0, 0) : root;
+  std::vector<int32_t> narrow(positions.begin(), positions.end());
+  const ComPtr<IArrayNew> index = wide ? ArrayOf(vtIndex64, positions, low) : ArrayOf(vtIndex32, narrow, low);
+  std::vector<int16_t> raw;
+  for (bool level : levels) raw.push_back(level ? int16_t(-1) : int16_t(0));
+  return CustomOf(ArrayOf(vtBool16, raw, low), CustomOf(index, below, kDataContinuous | parts),
+                  kDataContinuous | parts);
+}
+
+struct TCommonResult {
+  std::vector<int64_t> Positions;
+  std::vector<std::vector<bool>> Levels;
+  std::vector<int64_t> Lows;
+  std::vector<uint32_t> Parts;  // part flags of output 0
+};
+
+std::vector<bool> LevelsOf(const TKXDataPtr& data) {
+  const ComPtr<IArrayNew> array = data->GetArray();
+  const int64_t n = data_arrays::ArrayCount(array.get());
+  std::vector<bool> levels;
+  if (n == 0) return levels;
+  const data_arrays::TArrayData raw(array.get());
+  for (int64_t k = 0; k < n; ++k) levels.push_back(raw.As<int16_t>()[k] != 0);
+  return levels;
+}
+
+// Runs the worker on the calls given (one input set per call) and joins what it outputs.
+TCommonResult RunCommonBase(TWorkerSameIndexBase& worker, const std::vector<TKXDataList>& calls) {
+  TCommonResult result;
+  for (const TKXDataList& inputs : calls) {
+    std::vector<TKXDataPtr> outputs(inputs.size());
+    std::vector<TKXDataPtr*> outputSlots;
+    for (TKXDataPtr& out : outputs) outputSlots.push_back(&out);
+    worker.Process(inputs, outputSlots);
+    if (!outputs[0]) continue;
+    result.Levels.resize(outputs.size());
+    for (size_t i = 0; i < outputs.size(); ++i) {
+      if (!outputs[i]) {
+        ADD_FAILURE() << "output " << i << " missing";
+        return result;
+      }
+      EXPECT_EQ(outputs[i]->GetBase().get(), outputs[0]->GetBase().get());  // one shared base
+      const std::vector<bool> levels = LevelsOf(outputs[i]);
+      result.Levels[i].insert(result.Levels[i].end(), levels.begin(), levels.end());
+    }
+    const TKXDataPtr base = outputs[0]->GetBase();
+    for (int64_t p : Indexes(base)) result.Positions.push_back(p);
+    result.Lows.push_back(outputs[0]->GetArray()->GetLow());
+    result.Parts.push_back(outputs[0]->GetFlags() & (kDataContinuation | kDataFinal));
+  }
+  return result;
+}
+
+TCommonResult RunCommonBase(const std::vector<TKXDataList>& calls) {
+  const ComPtr<TWorkerSameIndexBase> worker = NewData<TWorkerSameIndexBase>();
+  return RunCommonBase(*worker, calls);
+}
+
+TEST(SameIndexBase, BeforeItsFirstChangeALineShowsItsFirstValue) {
+  const TCommonResult r = RunCommonBase({{EdgeStreamOf({10, 30}, {true, false}, 0, 40, kDataFinal),
+                                          EdgeStreamOf({20}, {true}, 0, 40, kDataFinal)}});
+  EXPECT_EQ(r.Positions, (std::vector<int64_t>{10, 20, 30}));
+  ASSERT_EQ(r.Levels.size(), 2u);
+  EXPECT_EQ(r.Levels[0], (std::vector<bool>{true, true, false}));
+  EXPECT_EQ(r.Levels[1], (std::vector<bool>{true, true, true}));
+  EXPECT_EQ(r.Parts, (std::vector<uint32_t>{kDataFinal}));
+}
+
+TEST(SameIndexBase, PartsOfAStreamGiveTheWholeResultWithContinuingIndexes) {
+  // The same lines as one record and in two parts cut at 25: the second part's first common
+  // position (30) holds line 1 from the value output before.
+  const TCommonResult whole = RunCommonBase({{EdgeStreamOf({10, 30}, {true, false}, 0, 40, kDataFinal),
+                                              EdgeStreamOf({20}, {true}, 0, 40, kDataFinal)}});
+  const TCommonResult parts = RunCommonBase(
+      {{EdgeStreamOf({10}, {true}, 0, 25, 0), EdgeStreamOf({20}, {true}, 0, 25, 0)},
+       {EdgeStreamOf({30}, {false}, 26, 40, kDataContinuation | kDataFinal, false, true, 1),
+        EdgeStreamOf({}, {}, 26, 40, kDataContinuation | kDataFinal, false, true, 1)}});
+  EXPECT_EQ(parts.Positions, whole.Positions);
+  EXPECT_EQ(parts.Levels, whole.Levels);
+  EXPECT_EQ(parts.Lows, (std::vector<int64_t>{0, 2}));
+  EXPECT_EQ(parts.Parts, (std::vector<uint32_t>{0, kDataContinuation | kDataFinal}));
+}
+
+TEST(SameIndexBase, OnlyTheRangeEveryInputCoversIsOutput) {
+  // Line 0 reaches 40, line 1 only 25: the change at 30 waits for line 1's next part.
+  const ComPtr<TWorkerSameIndexBase> worker = NewData<TWorkerSameIndexBase>();
+  const TCommonResult first = RunCommonBase(*worker, {{EdgeStreamOf({10, 30}, {true, false}, 0, 40, 0),
+                                     EdgeStreamOf({20}, {true}, 0, 25, 0)}});
+  EXPECT_EQ(first.Positions, (std::vector<int64_t>{10, 20}));
+  const TCommonResult second = RunCommonBase(*worker, {{nullptr, EdgeStreamOf({35}, {false}, 26, 40, kDataContinuation, false, true, 1)}});
+  EXPECT_EQ(second.Positions, (std::vector<int64_t>{30, 35}));
+  ASSERT_EQ(second.Levels.size(), 2u);
+  EXPECT_EQ(second.Levels[0], (std::vector<bool>{false, false}));
+  EXPECT_EQ(second.Levels[1], (std::vector<bool>{true, false}));
+  EXPECT_EQ(second.Lows, (std::vector<int64_t>{2}));
+}
+
+TEST(SameIndexBase, ALineWithoutChangesNeedsItsRangeSection) {
+  const TCommonResult quiet = RunCommonBase({{EdgeStreamOf({10, 30}, {true, false}, 0, 40, kDataFinal),
+                                              EdgeStreamOf({}, {}, 0, 40, kDataFinal)}});
+  EXPECT_EQ(quiet.Positions, (std::vector<int64_t>{10, 30}));
+  const ComPtr<TWorkerSameIndexBase> worker = NewData<TWorkerSameIndexBase>();
+  TKXDataPtr a, b;
+  EXPECT_THROW(worker->Process({EdgeStreamOf({10}, {true}, 0, 40, kDataFinal),
+                                EdgeStreamOf({}, {}, 0, 40, kDataFinal, false, false)},
+                               {&a, &b}),
+               EKXDMissingInputRangeSection);
+  EXPECT_FALSE(a);
+  EXPECT_FALSE(b);
+}
+
+TEST(SameIndexBase, ChangesAtOnePositionGiveOneCommonPosition) {
+  const TCommonResult r = RunCommonBase({{EdgeStreamOf({5, 9}, {true, false}, 0, 20, kDataFinal),
+                                          EdgeStreamOf({5}, {false}, 0, 20, kDataFinal)}});
+  EXPECT_EQ(r.Positions, (std::vector<int64_t>{5, 9}));
+  EXPECT_EQ(r.Levels[0], (std::vector<bool>{true, false}));
+  EXPECT_EQ(r.Levels[1], (std::vector<bool>{false, false}));
+}
+
+TEST(SameIndexBase, WidePositionsBeyondThirtyOneBitsMerge) {
+  const int64_t far = (int64_t(1) << 31) + 100;
+  const TCommonResult r = RunCommonBase({{EdgeStreamOf({far + 1, far + 7}, {true, false}, far, far + 10, kDataFinal, true, true, 0, AxisOf(far, far + 10)),
+                                          EdgeStreamOf({far + 4}, {true}, far, far + 10, kDataFinal, true, true, 0, AxisOf(far, far + 10))}});
+  EXPECT_EQ(r.Positions, (std::vector<int64_t>{far + 1, far + 4, far + 7}));
+  EXPECT_EQ(r.Levels[1], (std::vector<bool>{true, true, true}));
+}
+
+TEST(SameIndexBase, ANewTimeBaseStartsAfresh) {
+  // The second call's axis does not continue the first (another measurement): nothing of the
+  // first call is held, and its output starts at index 0 without the continuation flag.
+  const ComPtr<TWorkerSameIndexBase> worker = NewData<TWorkerSameIndexBase>();
+  const TKXDataPtr other = AxisOf(0, 9, 7);
+  const TCommonResult r = RunCommonBase(*worker, {{EdgeStreamOf({10}, {true}, 0, 40, 0), EdgeStreamOf({20, 30}, {true, false}, 0, 25, 0)},
+                                {EdgeStreamOf({3}, {true}, 0, 9, kDataFinal, false, true, 0, other),
+                                 EdgeStreamOf({6}, {true}, 0, 9, kDataFinal, false, true, 0, other)}});
+  EXPECT_EQ(r.Positions, (std::vector<int64_t>{10, 20, 3, 6}));
+  EXPECT_EQ(r.Lows, (std::vector<int64_t>{0, 0}));
+  EXPECT_EQ(r.Parts, (std::vector<uint32_t>{0, kDataFinal}));
+}
+
+TEST(SameIndexBase, WrongInputCountsAreRefused) {
+  const ComPtr<TWorkerSameIndexBase> worker = NewData<TWorkerSameIndexBase>();
+  TKXDataPtr a;
+  EXPECT_THROW(worker->Process({}, {}), EKXDUnsupportedInputCount);
+  EXPECT_THROW(worker->Process({EdgeStreamOf({1}, {true}, 0, 5, kDataFinal), EdgeStreamOf({1}, {true}, 0, 5, kDataFinal)},
+                               {&a}),
+               EKXDUnsupportedInputCount);
+  EXPECT_FALSE(a);
+}
+
+}  // namespace
