@@ -72,19 +72,6 @@ T GetLE(const uint8_t* at) {
   return qFromLittleEndian<T>(at);
 }
 
-// The strips' corner colour shows through as transparency, so the pictures stand on the toolbar's
-// own background.
-void MaskEMIToolbarImages(TKxImageList* list) {
-  for (int i = 0; i < list->Count(); ++i) {
-    QImage image = list->Image(i).convertToFormat(QImage::Format_ARGB32);
-    const QRgb corner = image.pixel(0, 0);
-    for (int y = 0; y < image.height(); ++y) {
-      auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-      std::replace(line, line + image.width(), corner, qRgba(0, 0, 0, 0));
-    }
-    list->Replace(i, image);
-  }
-}
 }  // namespace
 
 TIOEMI::TIOEMI(IInterface* controller)
@@ -110,9 +97,7 @@ TIOEMI::TIOEMI(IInterface* controller)
     output->OnSinksChanged = [this, i](TEMIOutput*) { LimitSinksChanged(i); };
   }
   auto images = std::make_unique<TPNGImageList>();
-  images->OnReSize = MaskEMIToolbarImages;
   images->SetListID(EMIToolbarImageSet());
-  MaskEMIToolbarImages(images.get());
   FImageList = std::move(images);
   ToolbarImageLists().Add(FImageList.get());
   RegisterItems();

@@ -84,12 +84,26 @@ void ReplaceTransparentByButtonFace(QImage& Image) {
   }
 }
 
+namespace {
+// The strips are drawn on a key colour, their top-left pixel's, which an image list masks out.
+QImage WithTopLeftColourTransparent(const QImage& strip) {
+  if (strip.isNull()) return strip;
+  QImage masked = strip.convertToFormat(QImage::Format_ARGB32);
+  const QRgb key = masked.pixel(0, 0);
+  for (int y = 0; y < masked.height(); ++y) {
+    auto* line = reinterpret_cast<QRgb*>(masked.scanLine(y));
+    std::replace(line, line + masked.width(), key, qRgba(0, 0, 0, 0));
+  }
+  return masked;
+}
+}  // namespace
+
 void LoadStaticImages(TKxImageList* List, const TImageListInfo& Info) {
   List->Clear();
   if (Info.sName.isEmpty() || Info.narSizes.empty()) return;
   const int height = List->Height();
   if (std::find(Info.narSizes.begin(), Info.narSizes.end(), height) != Info.narSizes.end()) {
-    const QImage strip = LoadPNGResourceSize(Info.sName, height);
+    const QImage strip = WithTopLeftColourTransparent(LoadPNGResourceSize(Info.sName, height));
     const int count = strip.width() / std::max(List->Width(), 1);
     for (int i = 0; i < count; ++i) List->Add(strip.copy(i * List->Width(), 0, List->Width(), height));
     return;

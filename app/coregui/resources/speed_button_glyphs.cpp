@@ -53,7 +53,9 @@ TImageList* GlyphImages() {
 
 QImage GlyphFromImages(const TImageList& List, std::span<const int> Indexes) {
   QImage strip(int(Indexes.size()) * List.Width(), List.Height(), QImage::Format_RGB888);
-  strip.fill(Qt::white);
+  // The images' masked pixels take the icon set's key colour, which a glyph's bottom-left pixel
+  // names as its transparent one.
+  strip.fill(QColor(255, 0, 255));
   QPainter painter(&strip);
   for (size_t k = 0; k < Indexes.size(); ++k)
     if (Indexes[k] >= 0 && Indexes[k] < List.Count()) painter.drawImage(int(k) * List.Width(), 0, List.Image(Indexes[k]));

@@ -35,7 +35,14 @@ TEST(PNGImageList, FillsFromTheStripOfItsHeightOrRescalesTheLargest) {
   list.SetSize(24, 24);
   list.SetListID(GeneratorModeImageSet());
   ASSERT_EQ(list.Count(), 10);
-  EXPECT_EQ(list.Image(4), LoadPNGResourceSize("ImgGeneratorModePNG", 24).copy(96, 0, 24, 24));
+  // The strip's key colour, its top-left pixel's, is masked out; every other pixel stays.
+  const QImage drawn = LoadPNGResourceSize("ImgGeneratorModePNG", 24).copy(96, 0, 24, 24).convertToFormat(QImage::Format_ARGB32);
+  const QImage loaded = list.Image(4).convertToFormat(QImage::Format_ARGB32);
+  ASSERT_EQ(loaded.size(), drawn.size());
+  const QRgb key = LoadPNGResourceSize("ImgGeneratorModePNG", 24).pixel(0, 0);
+  for (int y = 0; y < drawn.height(); ++y)
+    for (int x = 0; x < drawn.width(); ++x)
+      EXPECT_EQ(loaded.pixel(x, y), drawn.pixel(x, y) == key ? qRgba(0, 0, 0, 0) : drawn.pixel(x, y)) << x << "," << y;
   // No 20-pixel strip: each image of the 96-pixel strip rescaled on the button face.
   list.SetSize(20, 20);
   ASSERT_EQ(list.Count(), 10);
@@ -46,7 +53,8 @@ TEST(PNGImageList, FillsFromTheStripOfItsHeightOrRescalesTheLargest) {
   preload.SetSize(48, 16);
   preload.SetListID(PreloadSetupImageSet());
   ASSERT_EQ(preload.Count(), 1);
-  EXPECT_EQ(preload.Image(0), LoadPNGResourceSize("ImgPreloadSetupPNG", 16));
+  EXPECT_EQ(preload.Image(0).size(), QSize(48, 16));
+  EXPECT_EQ(qAlpha(preload.Image(0).pixel(0, 0)), 0);
 }
 
 TEST(PNGImageList, ReloadsOnlyForANewHeightOrAnotherSet) {

@@ -4,6 +4,7 @@
 #include "coregui/objects/png_image_list.h"
 #include "coregui/uibase/dpi_scaling.h"
 
+#include <QPainter>
 #include <QPixmap>
 #include <vector>
 
@@ -25,8 +26,12 @@ const TGlyphCase kGlyphCases[] = {
 };
 
 // The list's image as the glyph cell shows it: opaque, 24 bits.
+// A list image as a glyph cell holds it: drawn on the icon set's key colour.
 QImage ListImageAsCell(int index) {
-  return GlyphImages()->Image(index).convertToFormat(QImage::Format_RGB888);
+  QImage cell(GlyphImages()->Width(), GlyphImages()->Height(), QImage::Format_RGB888);
+  cell.fill(QColor(255, 0, 255));
+  QPainter(&cell).drawImage(0, 0, GlyphImages()->Image(index));
+  return cell;
 }
 
 }  // namespace
