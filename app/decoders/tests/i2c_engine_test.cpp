@@ -143,7 +143,8 @@ TEST(I2CEngine, ARepeatedStartEndsOneMessageAndBeginsTheNext) {
   ASSERT_EQ(m.size(), 2u);
   EXPECT_EQ(m[0].Flags, 0u);
   EXPECT_EQ(m[0].Range, (TSection64{lines.Starts[0], lines.Starts[1]}));
-  EXPECT_EQ(m[1].Range.nBegin, lines.Starts[1]);
+  const int64_t secondBegin = m[1].Range.nBegin;  // a packed record: compared by value
+  EXPECT_EQ(secondBegin, lines.Starts[1]);
   EXPECT_EQ(m[1].Flags, uint32_t(I2C_FLAG_READ | I2C_FLAG_STOP));
   EXPECT_EQ(m[1].Data, (std::vector<uint8_t>{0x77}));
 }

@@ -183,6 +183,8 @@ TTriggerPropertiesFrame::~TTriggerPropertiesFrame() {
   FValues.OnShow = nullptr;
   FValues.OnChanged = nullptr;
   FFilling = true;
+  // A focused edit reports its editing finished while the widget base deletes it.
+  for (QLineEdit* edit : findChildren<QLineEdit*>()) edit->disconnect(this);
 }
 
 TTriggerValueRow TTriggerPropertiesFrame::CreateRow(const char* name, bool hasLabel, bool hasInverse) {

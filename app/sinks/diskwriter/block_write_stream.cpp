@@ -112,7 +112,7 @@ void TBlockWriteStream::WriteTail(int64_t position, const char* bytes, int64_t c
   // A write past the end leaves zeros between, as the file would.
   if (FTail.size() < offset) FTail.resize(offset, 0);
   const size_t overwritten = std::min(FTail.size() - offset, size_t(count));
-  std::memcpy(FTail.data() + offset, bytes, overwritten);
+  if (overwritten) std::memcpy(FTail.data() + offset, bytes, overwritten);
   FTail.insert(FTail.end(), bytes + overwritten, bytes + count);
   if (FTail.size() >= kTailBytes) FlushTail();
 }

@@ -137,6 +137,7 @@ TEST_F(InstrumentMenu, UnreadableCouplingsOfferVoltsAndCheckAC) {
   const ComPtr<TMenuTestHW> hw = MakeMenuTestHW(1, 0, MenuBits({7, 21}));
   hw->MakeUnreadable(0, ss::Couplings);
   hw->MakeUnreadable(0, ss::Coupling);
+  QMenu menu;  // declared after the instrument, so its items go first
   BuildInstrumentMenu(&menu, hw->GetChannel(0).get(), 8, false);
   EXPECT_EQ(MenuEntries(&menu), (std::vector<TMenuEntry>{{1, true, true}, {0, true, false}}));
   EXPECT_EQ(menu.actions()[0]->objectName(), QStringLiteral("CouplingItemACV"));
@@ -154,6 +155,7 @@ TEST_F(InstrumentMenu, AutomaticRangeItemTogglesAndStaysOutsideTheRadioGroup) {
   const ComPtr<TMenuTestHW> hw = MakeMenuTestHW(1, 0, MenuBits({7, 8, 9, 10, 11}));
   hw->SetNext(0, ss::Range, RangeToSetting(2));
   hw->SetNext(0, ss::AutoRanging, 0);
+  QMenu menu;  // declared after the instrument, so its items go first
   BuildInstrumentMenu(&menu, hw->GetChannel(0).get(), 9, false);
   EXPECT_EQ(MenuEntries(&menu), (std::vector<TMenuEntry>{{1}, {2, true, true}, {3}, {0}}));
   TIMenuItem* automatic = ItemWithTag(&menu, 0);
