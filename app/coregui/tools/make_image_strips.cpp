@@ -70,14 +70,30 @@ const TImageSet kSets[] = {
     {"ImgEMIToolbarPNG", {16, 24, 32, 48}, kEMIToolbarImageCount, 1, DrawEMIToolbarPicture},
 };
 
+// The art is drawn smoothed onto transparency and then put on the key colour pixel by pixel: an
+// edge pixel mostly covered keeps its own colour, the others become the key. Smoothing straight
+// onto the key would mix it into the edges, which no mask removes (a magenta rim on screen).
+QImage OnKeyColour(const QImage& art) {
+  QImage strip(art.size(), QImage::Format_RGB32);
+  for (int y = 0; y < art.height(); ++y) {
+    const auto* from = reinterpret_cast<const QRgb*>(art.constScanLine(y));
+    auto* to = reinterpret_cast<QRgb*>(strip.scanLine(y));
+    for (int x = 0; x < art.width(); ++x)
+      to[x] = qAlpha(from[x]) >= 128 ? qRgb(qRed(from[x]), qGreen(from[x]), qBlue(from[x])) : kTransparent.rgb();
+  }
+  return strip;
+}
+
 QImage Strip(const TImageSet& set, int height) {
   const int width = height * set.widthFactor;
-  QImage strip(set.imageCount * width, height, QImage::Format_RGB32);
-  strip.fill(kTransparent);
-  QPainter p(&strip);
-  p.setRenderHint(QPainter::Antialiasing);
-  for (int i = 0; i < set.imageCount; ++i) set.draw(p, i, QRectF(i * width, 0, width, height));
-  return strip;
+  QImage art(set.imageCount * width, height, QImage::Format_ARGB32);
+  art.fill(Qt::transparent);
+  {
+    QPainter p(&art);
+    p.setRenderHint(QPainter::Antialiasing);
+    for (int i = 0; i < set.imageCount; ++i) set.draw(p, i, QRectF(i * width, 0, width, height));
+  }
+  return OnKeyColour(art);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace {
@@ -28,6 +29,26 @@ TEST(ImageStrips, TheSetsStripsAreResourcesOfTheirHeights) {
   EXPECT_THROW(LoadPNGResourceBitmap("NoSuchSet_16"), std::runtime_error);
   const QImage frame = LoadPNGResourceFrame("ImgGeneratorModePNG_32", 3);
   EXPECT_EQ(frame, LoadPNGResourceSize("ImgGeneratorModePNG", 32).copy(96, 0, 32, 32));
+}
+
+// Smoothed edges mixed with the magenta key colour stay on screen as a rim once the key itself
+// is masked: such a mix has far less green than red and blue, which no colour of the art has
+// (dark pixels aside, where rounding decides the ratio).
+TEST(ImageStrips, EdgesMixNoKeyColourIntoTheArt) {
+  for (const TImageListInfo* set : {&MainImageSet(), &PreloadSetupImageSet(), &GeneratorModeImageSet()})
+    for (int height : set->narSizes) {
+      const QImage strip = LoadPNGResourceSize(set->sName, height);
+      const QRgb key = strip.pixel(0, 0);
+      ASSERT_EQ(key, qRgb(255, 0, 255));
+      int mixed = 0;
+      for (int y = 0; y < strip.height(); ++y)
+        for (int x = 0; x < strip.width(); ++x) {
+          const QRgb p = strip.pixel(x, y);
+          const int redBlue = std::min(qRed(p), qBlue(p));
+          if (p != key && redBlue >= 48 && qGreen(p) < 0.3 * redBlue) ++mixed;
+        }
+      EXPECT_EQ(mixed, 0) << set->sName.toStdString() << " " << height;
+    }
 }
 
 TEST(PNGImageList, FillsFromTheStripOfItsHeightOrRescalesTheLargest) {
