@@ -138,16 +138,17 @@ TDeviceListItemSearcherLibKorvex::TDeviceListItemSearcherLibKorvex(TCustomDevice
   korvex_hw_devicelist_set_callback_device_removed(DeviceListCallback<kMsgRemoved>, FCallbackWindow.get());
   korvex_hw_devicelist_set_callback_device_can_open_changed(DeviceListCallback<kMsgCanOpenChanged>,
                                                             FCallbackWindow.get());
-  TInstrumentsSettings& settings = InstrumentsSettings();
-  settings.OnSearchInstrumentsInLocalNetworkChanged = [](TInstrumentsSettings* sender) {
-    korvex_hw_network_set_auto_detect_enabled(sender->SearchInstrumentsInLocalNetwork());
-  };
-  settings.OnSearchInstrumentsInLocalNetworkChanged(&settings);
-  korvex_hw_devicelist_set_usb_hotplug_detect_enabled(!settings.CloseUnusedDevices());
+  if (TInstrumentsSettings* settings = InstrumentsSettings()) {
+    settings->OnSearchInstrumentsInLocalNetworkChanged = [](TInstrumentsSettings* sender) {
+      korvex_hw_network_set_auto_detect_enabled(sender->SearchInstrumentsInLocalNetwork());
+    };
+    settings->OnSearchInstrumentsInLocalNetworkChanged(settings);
+    korvex_hw_devicelist_set_usb_hotplug_detect_enabled(!settings->CloseUnusedDevices());
+  }
 }
 
 TDeviceListItemSearcherLibKorvex::~TDeviceListItemSearcherLibKorvex() {
-  InstrumentsSettings().OnSearchInstrumentsInLocalNetworkChanged = nullptr;
+  if (TInstrumentsSettings* settings = InstrumentsSettings()) settings->OnSearchInstrumentsInLocalNetworkChanged = nullptr;
   // The library waits for running callbacks: the user data may go afterwards.
   SetAddedCallback(false);
   korvex_hw_devicelist_set_callback_device_removed(nullptr, FCallbackWindow.get());

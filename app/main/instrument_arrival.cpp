@@ -10,7 +10,7 @@
 #include "graph/dx_graph.h"
 #include "graph/dx_view.h"
 #include "graph/event_guard.h"
-#include "instrumentmanager/device_aliaser.h"
+#include "instrumentmanager/devices/device_aliaser.h"
 #include "instrumentmanager/standalone_monitor.h"
 #include "instruments/model_product_ids.h"
 #include "main/desktop_file_info.h"

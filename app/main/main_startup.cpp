@@ -6,13 +6,13 @@
 #include "core/resources/app_config.h"
 #include "core/resources/app_folders.h"
 #include "core/resources/app_ini.h"
+#include "core/resources/instruments_settings.h"
 #include "core/resources/kx_strings.h"
 #include "coregui/uibase/dialog_presenter.h"
 #include "coregui/uibase/message_dialogs.h"
 #include "coregui/uibase/usage_trace.h"
 #include "instrumentmanager/device_opener_notify.h"
 #include "instrumentmanager/instruments_dialog.h"
-#include "instrumentmanager/instruments_startup_settings.h"
 #include "main/command_line_settings.h"
 #include "main/console_presenter.h"
 #include "main/desktop_file_info.h"
@@ -98,7 +98,9 @@ void TLMSMainForm::PostStartupMessage(bool second) {
     PostMessage(Handle(), kMsgStartup);
     return;
   }
-  if (!CloseUnusedDevicesSetting() && !IsConsoleMode()) GetDeviceList().Update(true);
+  // A main window starts with the switches as the settings file holds them now.
+  InstrumentsSettings()->Load();
+  if (!InstrumentsSettings()->CloseUnusedDevices() && !IsConsoleMode()) GetDeviceList().Update(true);
   PostMessage(Handle(), kMsgDeferredStartup);
 }
 
@@ -179,7 +181,7 @@ void TLMSMainForm::RunDeferredStartup() {
       FCheckForUpdatesTimer->start(kCheckForUpdatesDelayMs);
     }
     if (!haveDesktop && GetDeviceList().GetOpenDevices(DeviceKindBit(dkScope) | DeviceKindBit(dkGenerator)).empty() &&
-        !InstrumentsDialogAtStartupSuppressed() && !IsConsoleMode()) {
+        !InstrumentsSettings()->DoNotShowInstrumentsDialogAtStartup() && !IsConsoleMode()) {
       TUsageStatistics::Trace(QStringLiteral("InstrumentsDialog"));
       TInstrumentsDialog dialog(this, true, GetDeviceList());
       DialogPresenter().ExecuteDialog(dialog);

@@ -10,7 +10,7 @@
 #include "core/resources/kx_strings.h"
 #include "core/routines/stream_types.h"
 #include "coregui/uibase/message_dialogs.h"
-#include "instrumentmanager/device_aliaser.h"
+#include "instrumentmanager/devices/device_aliaser.h"
 #include "instrumentmanager/standalone_monitor.h"
 #include "instruments/model_product_ids.h"
 #include "main/desktop_file_info.h"

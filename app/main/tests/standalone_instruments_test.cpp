@@ -12,7 +12,7 @@
 #include "core/objects/kx_object.h"
 #include "core/resources/kx_strings.h"
 #include "core/routines/stream_types.h"
-#include "instrumentmanager/device_aliaser.h"
+#include "instrumentmanager/devices/device_aliaser.h"
 #include "instrumentmanager/standalone_monitor.h"
 #include "main/main_commands.h"
 #include "main/object_menu.h"

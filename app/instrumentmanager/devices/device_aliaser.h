@@ -12,6 +12,7 @@
 #include <memory>
 
 class TObjectReferences;
+class TSourceEventsMultiSink;
 
 class TDeviceAliaser {
  public:
@@ -38,10 +39,13 @@ class TDeviceAliaser {
   };
   template <class F>
   void ForEachDevice(F&& call);
+  void DeviceChanged(IInterface* device, uint32_t changes);
+  void DeviceHiding(IInterface* device);
 
   QMap<QString, QString> FAliases;
   QMap<QString, TAliasAs> FAliasAs;
   std::unique_ptr<TObjectReferences, void (*)(TObjectReferences*)> FObjectReferences;
+  std::unique_ptr<TSourceEventsMultiSink> FEventSink;
 };
 
 // The process-wide aliaser, created on first use.

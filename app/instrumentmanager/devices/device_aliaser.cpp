@@ -1,17 +1,20 @@
-#include "instrumentmanager/device_aliaser.h"
+#include "instrumentmanager/devices/device_aliaser.h"
 
 #include "core/objects/kx_object.h"
 #include "core/objects/object_references.h"
 #include "core/resources/app_ini.h"
+#include "signals/events/source_events.h"
+#include "signals/signal.h"
 
 namespace {
 const QString kSection = QStringLiteral("Device aliases");
 }  // namespace
 
-TDeviceAliaser::TDeviceAliaser() : FObjectReferences(new TObjectReferences(false), [](TObjectReferences* r) { r->Free(); }) {
-  FObjectReferences->OnObjectHiding = [this](TObjectReferences*, IInterface* device) {
-    FAliasAs.remove(DeviceKey(device));
-  };
+TDeviceAliaser::TDeviceAliaser()
+    : FObjectReferences(new TObjectReferences(false), [](TObjectReferences* r) { r->Free(); }),
+      FEventSink(std::make_unique<TSourceEventsMultiSink>()) {
+  FObjectReferences->OnObjectHiding = [this](TObjectReferences*, IInterface* device) { DeviceHiding(device); };
+  FEventSink->OnChangedEvent = [this](void*, IInterface* device, uint32_t changes) { DeviceChanged(device, changes); };
   TAppIniAccess ini;
   for (const QString& name : ini->ReadSection(kSection)) {
     const QString alias = ini->ReadString(kSection, name, QString());
@@ -19,7 +22,10 @@ TDeviceAliaser::TDeviceAliaser() : FObjectReferences(new TObjectReferences(false
   }
 }
 
-TDeviceAliaser::~TDeviceAliaser() = default;
+TDeviceAliaser::~TDeviceAliaser() {
+  FEventSink->OnChangedEvent = nullptr;
+  FEventSink->DisconnectAll();
+}
 
 QString TDeviceAliaser::DeviceKey(IInterface* device) {
   const ComPtr<IKXObject> object = QueryAs<IKXObject>(device);
@@ -69,7 +75,24 @@ void TDeviceAliaser::SetAlias(const QString& deviceName, const QString& alias) {
 void TDeviceAliaser::Add(IInterface* device) {
   if (!device) return;
   UpdateAlias(device);
-  if (FObjectReferences->IndexOf(device) < 0) FObjectReferences->Add(device);
+  if (FObjectReferences->IndexOf(device) >= 0) return;
+  FObjectReferences->Add(device);
+  FEventSink->TryConnect(device);  // a device without change events still gets its alias
+}
+
+void TDeviceAliaser::DeviceChanged(IInterface* device, uint32_t changes) {
+  if (!(changes & change::General)) return;
+  const QString key = DeviceKey(device);
+  if (FAliasAs.contains(key)) {
+    UpdateAlias(device);
+  } else if (const ComPtr<IKXObject> object = QueryAs<IKXObject>(device)) {
+    SetAlias(key, object->GetAlias());
+  }
+}
+
+void TDeviceAliaser::DeviceHiding(IInterface* device) {
+  FAliasAs.remove(DeviceKey(device));
+  FEventSink->Disconnect(device);
 }
 
 void TDeviceAliaser::UpdateAlias(IInterface* device) {
