@@ -328,7 +328,7 @@ TEST(TwoLineDecoderBlocks, SwappingTwiceRestoresTheSourcesAndTheMessages) {
   EXPECT_EQ(block->GetSource(0).get(), sdaFeeder->Source());
   EXPECT_EQ(counter.Count, 1);
   EXPECT_NE(I2CBlockAddresses(block.get()), decoded);
-  block->SwapInputs();
+  QueryAs<IKxAction>(swap)->Execute();
   EXPECT_EQ(block->GetSource(0).get(), sclFeeder->Source());
   EXPECT_EQ(I2CBlockAddresses(block.get()), decoded);
   block->DisconnectSource(sdaFeeder->Source());

@@ -4,6 +4,7 @@
 //   lumetra-capture-gen uart OUT.bin TRUTH.json SAMPLERATE BAUD SEED SAMPLES DATABITS
 //                       none|odd|even|mark|space STOPBITS lsb-first|msb-first BAUDERROR MAXGAPBITS
 //                       [breaks]
+//   lumetra-capture-gen i2c|spi ...: the two-line buses (bus_capture_commands.h)
 // Every second frame gets the fault. remote-dlc0 sends remote frames with length code 0, which
 // sigrok-cli 0.7.2 can read (it takes data bytes after any other code).
 
