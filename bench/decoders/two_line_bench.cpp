@@ -33,7 +33,7 @@ namespace {
 constexpr int64_t kTwoLineBenchPart = int64_t(1) << 20;
 
 struct TTwoLineBench {
-  const char* Decoder;
+  const char* Decoder = nullptr;
   TChainSetup Setup;
   std::string SigrokOptions;
   std::string Path;
@@ -56,7 +56,9 @@ TTwoLineBench& I2CBench() {
     t.Data = {0x12, 0x34, 0x56, 0x78, 0x9A, 0xBC, 0xDE, 0xF0};
     // About 87 clocks of 10 samples a message.
     const TI2CCapture capture = GenerateI2CCapture(std::vector<TI2CTransferSpec>(2'000'000 / 870, t), 10);
-    TTwoLineBench b{"i2c", {}, "i2c:scl=0:sda=1 -A i2c=start:repeat-start:stop:ack:nack:address-read:address-write:data-read:data-write"};
+    TTwoLineBench b;
+    b.Decoder = "i2c";
+    b.SigrokOptions = "i2c:scl=0:sda=1 -A i2c=start:repeat-start:stop:ack:nack:address-read:address-write:data-read:data-write";
     b.Path = TwoLineBenchPath("i2c");
     WriteBinaryCapture(b.Path, capture.Samples);
     b.Samples = int64_t(capture.Samples.size());
@@ -69,7 +71,9 @@ TTwoLineBench& I2CBench() {
 TTwoLineBench& SpiBench() {
   static TTwoLineBench bench = [] {
     const TSpiCapture capture = RandomSpiCapture(88, 5'000'000, 5, TSpiFormat{});
-    TTwoLineBench b{"spi", {}, "spi:clk=0:mosi=1:cpol=0:cpha=0:wordsize=8:bitorder=msb-first -A spi=mosi-data"};
+    TTwoLineBench b;
+    b.Decoder = "spi";
+    b.SigrokOptions = "spi:clk=0:mosi=1:cpol=0:cpha=0:wordsize=8:bitorder=msb-first -A spi=mosi-data";
     b.Setup.Options = {{"mode", "0"}, {"wordsize", "8"}, {"bitorder", "msb-first"}};
     b.Path = TwoLineBenchPath("spi");
     WriteBinaryCapture(b.Path, capture.Samples);
