@@ -10,7 +10,6 @@ constexpr int32_t kTwoLineDecoderCategory = 5500;
 TTwoLineDecoderBlock::TTwoLineDecoderBlock(IInterface* controller, const TWorkerClass<TKXDataWorkerMISO>& workerClass,
                                            std::array<std::array<const char*, 2>, 2> AItemNames)
     : TCustomWorkerMISO(controller, workerClass), FItemNames(AItemNames) {
-  FCopyDataDistribution = false;
   SetMaxSourceCount(2);
 }
 

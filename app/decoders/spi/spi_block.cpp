@@ -37,6 +37,7 @@ TIOSPI::TIOSPI(IInterface* controller)
     : TTwoLineDecoderBlock(controller, [] { return ComPtr<TKXDataWorkerMISO>(NewData<TWorkerSPI>()); },
                            {{{"LevelClock", "HysteresisClock"}, {"LevelData", "HysteresisData"}}}),
       FWorkerSPI(static_cast<TWorkerSPI*>(Worker())) {
+  FCopyDataDistribution = false;
   SetNameID(kTextSPIName);
   SetDescriptionID(kTextSPIDescription);
   SetHelpContext(kSPIHelpContext);
