@@ -1,8 +1,11 @@
 #include "decoders/decoder_registration.h"
 
 #include "decoders/can/can_decoder_block.h"
+#include "decoders/i2c/i2c_analyzer_block.h"
 #include "decoders/sections/base_section_to_index.h"
 #include "decoders/serial/serial_types.h"
+#include "decoders/spi/spi_block.h"
+#include "decoders/synchronous/edges_to_boolean_worker.h"
 #include "decoders/uart/serial_analyzer_block.h"
 
 #include "signals/signal_registry.h"
@@ -14,6 +17,9 @@ void RegisterDecoderClasses() {
     CatalogueSignalClass(SignalClassOf<TIOSerialAnalyzer>());
     RegisterSerialAnalyzerPresetTexts();
     CatalogueSignalClass(SignalClassOf<TIOBaseSectionToIndex>());
+    CatalogueSignalClass(SignalClassOf<TIOI2CAnalyzer>());
+    CatalogueSignalClass(SignalClassOf<TIOSPI>());
+    RegisterClockEdgeTexts();
     return true;
   }();
   (void)registered;

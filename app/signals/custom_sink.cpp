@@ -250,6 +250,12 @@ void TCustomSink::SourcesStateChanged(const std::function<void(TCustomSink*)>& e
   SourcesChangedEvent.Fire(this);
 }
 
+void TCustomSink::ExchangeSources(int32_t a, int32_t b) {
+  if (a == b || a < 0 || b < 0 || a >= GetSourceCount() || b >= GetSourceCount()) return;
+  std::swap(FSources[size_t(a)], FSources[size_t(b)]);
+  SourcesStateChanged(nullptr);
+}
+
 void TCustomSink::SourceConnected() { SourcesStateChanged(OnConnectSource); }
 
 void TCustomSink::DisconnectingSource(int32_t index) {

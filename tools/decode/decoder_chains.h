@@ -33,6 +33,10 @@ struct TDecoderChain {
   std::function<ComPtr<TKXDataWorkerSISO>(const TChainSetup&)> Create;
   // The fields of element i of a result array.
   std::function<TElementFields(IArrayNew* AElements, int64_t i)> Fields;
+  // Decoders of two lines: the option of the second line's channel and the worker, which takes
+  // both lines and replaces Create.
+  const char* SecondChannelOption = nullptr;
+  std::function<ComPtr<TKXDataWorkerMISO>(const TChainSetup&)> CreateTwoLines;
 };
 
 const TDecoderChain* FindDecoderChain(const std::string& AName);

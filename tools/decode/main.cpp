@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <sstream>
 
 namespace {
@@ -29,7 +30,12 @@ const char* const kUsage =
     "decoders: can:can_rx=N:bitrate=R[:level=L:hysteresis=H:auto_levels=0|1"
     ":polarity=dominant-low|dominant-high]\n"
     "          uart:rx=N[:baudrate=B:data_bits=5..9:parity=none|odd|even|mark|space:stop_bits=1|1.5|2"
-    ":bit_order=lsb-first|msb-first:invert=yes|no:auto_baud=yes|no:level=L:hysteresis=H:auto_levels=0|1]\n";
+    ":bit_order=lsb-first|msb-first:invert=yes|no:auto_baud=yes|no:level=L:hysteresis=H:auto_levels=0|1]\n"
+    "          i2c:scl=N:sda=M[:level=L:hysteresis=H:auto_levels=0|1]\n"
+    "          spi:clk=N:data=M[:mode=0..3|cpol=0|1:cpha=0|1:wordsize=2..32:bitorder=msb-first|lsb-first"
+    ":level=L:hysteresis=H:auto_levels=0|1]\n"
+    "          SPI has no chip select: words start at the first sampled bit of every part of a stream,\n"
+    "          so with --chunk they restart at each part.\n";
 
 struct TArguments {
   std::string Format, Path, Decoder;
@@ -154,13 +160,16 @@ int Run(const TArguments& args) {
   const TDecoderChain* chain = FindDecoderChain(args.Decoder);
   if (!chain) throw EUsage("unknown decoder: " + args.Decoder);
   TChainSetup setup;
-  int32_t channel = 0;
+  // Two-line decoders take channels 0 and 1 unless told otherwise.
+  std::vector<std::pair<std::string, int32_t>> lines{{chain->ChannelOption, 0}};
+  if (chain->SecondChannelOption) lines.emplace_back(chain->SecondChannelOption, 1);
   std::string polarity;
   for (const auto& [name, value] : args.Options) {
-    if (name == chain->ChannelOption) {
+    const auto line = std::find_if(lines.begin(), lines.end(), [&](const auto& l) { return l.first == name; });
+    if (line != lines.end()) {
       char* end = nullptr;
-      channel = int32_t(std::strtol(value.c_str(), &end, 10));
-      if (value.empty() || *end || channel < 0) throw EUsage(name + " needs a channel number");
+      line->second = int32_t(std::strtol(value.c_str(), &end, 10));
+      if (value.empty() || *end || line->second < 0) throw EUsage(name + " needs a channel number");
     } else if (name == "polarity") {
       if (value != "dominant-low" && value != "dominant-high") throw EUsage("polarity is dominant-low or dominant-high");
       polarity = value;
@@ -176,24 +185,38 @@ int Run(const TArguments& args) {
   } catch (const std::invalid_argument& e) {
     throw EUsage(e.what());
   }
-  if (channel >= capture->ChannelCount) {
-    std::fprintf(stderr, "lumetra-decode: %s: channel %d does not exist (%d channels)\n", args.Path.c_str(), channel,
-                 capture->ChannelCount);
-    return kExitFailure;
-  }
+  for (const auto& [name, channel] : lines)
+    if (channel >= capture->ChannelCount) {
+      std::fprintf(stderr, "lumetra-decode: %s: channel %d does not exist (%d channels)\n", args.Path.c_str(), channel,
+                   capture->ChannelCount);
+      return kExitFailure;
+    }
+  const int32_t channel = lines[0].second;
   setup.LogicInput = !capture->Analog;
   // A transceiver's receive line is low while the bus is dominant; the chain takes dominant high.
   bool logicInvert = chain->InvertLogicByDefault;
   if (const auto it = setup.Options.find("invert"); it != setup.Options.end() && !capture->Analog)
     logicInvert = it->second == "yes" || it->second == "1" || it->second == "true";
   const bool invert = polarity.empty() ? !capture->Analog && logicInvert : polarity == "dominant-low";
-  ComPtr<TKXDataWorkerSISO> worker;
+  const TKXDataPtr timeAxis = CaptureTimeAxis(*capture);
+  std::function<TKXDataPtr(int64_t, int64_t, uint32_t)> decodePart;
   try {
-    worker = chain->Create(setup);
+    if (chain->CreateTwoLines) {
+      const ComPtr<TKXDataWorkerMISO> worker = chain->CreateTwoLines(setup);
+      const int32_t second = lines[1].second;
+      decodePart = [&, worker, second](int64_t from, int64_t count, uint32_t flags) {
+        return worker->Process({CapturePart(*capture, channel, false, timeAxis, from, count, flags),
+                                CapturePart(*capture, second, false, timeAxis, from, count, flags)});
+      };
+    } else {
+      const ComPtr<TKXDataWorkerSISO> worker = chain->Create(setup);
+      decodePart = [&, worker](int64_t from, int64_t count, uint32_t flags) {
+        return worker->Process(CapturePart(*capture, channel, invert, timeAxis, from, count, flags));
+      };
+    }
   } catch (const std::invalid_argument& e) {
     throw EUsage(e.what());
   }
-  const TKXDataPtr timeAxis = CaptureTimeAxis(*capture);
 
   TPrinter printer(args, *chain, capture->SampleRate);
   const int64_t total = capture->SampleCount;
@@ -205,7 +228,7 @@ int Run(const TArguments& args) {
       const int64_t count = std::min(part, total - from);
       uint32_t flags = from > 0 ? kDataContinuation : 0;
       if (from + count >= total) flags |= kDataFinal;
-      printer.Print(worker->Process(CapturePart(*capture, channel, invert, timeAxis, from, count, flags)));
+      printer.Print(decodePart(from, count, flags));
       from += count;
     } while (from < total);
   } catch (const std::exception& e) {

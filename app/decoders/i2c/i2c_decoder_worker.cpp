@@ -27,6 +27,22 @@ TWorkerI2CDecoder::TWorkerI2CDecoder()
 
 TWorkerI2CDecoder::~TWorkerI2CDecoder() = default;
 
+const TPublishedClass* TWorkerI2CDecoder::PublishedClass() const {
+  static const TPublishedClass cls = [] {
+    using T = TWorkerI2CDecoder;
+    TPublishedClass c(QStringLiteral("TWorkerI2CDecoder"));
+    c.Publish<T>()
+        .Property("LevelSCL", &T::LevelSCL, &T::SetLevelSCL)
+        .Property("LevelSDA", &T::LevelSDA, &T::SetLevelSDA)
+        .Property("HysteresisSCL", &T::HysteresisSCL, &T::SetHysteresisSCL)
+        .Property("HysteresisSDA", &T::HysteresisSDA, &T::SetHysteresisSDA)
+        .Property("AutoDetectLevels", &T::AutoDetectLevels, &T::SetAutoDetectLevels)
+        .Property("IgnoreTenBitAddressing", &T::IgnoreTenBitAddressing, &T::SetIgnoreTenBitAddressing);
+    return c;
+  }();
+  return &cls;
+}
+
 double TWorkerI2CDecoder::Level(int32_t ALine) const {
   const TWorkerDetectEdges& d = *FLines[ALine].Detector;
   return (d.HighLevel() + d.LowLevel()) / 2;

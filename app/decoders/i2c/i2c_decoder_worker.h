@@ -3,16 +3,18 @@
 // switching level and hysteresis (found from the data when asked), the common index base and
 // the I2C engine. Noise is rejected only by the hysteresis.
 
+#include "objectmodel/items/published_class.h"
 #include "workers/worker_base.h"
 
 class TWorkerDetectEdges;
 class TWorkerSameIndexBase;
 class TWorkerEdgesToI2C;
 
-class TWorkerI2CDecoder : public TKXDataWorkerMISO {
+class TWorkerI2CDecoder : public TKXDataWorkerMISO, public TPublishedObject {
  public:
   TWorkerI2CDecoder();
   ~TWorkerI2CDecoder() override;
+  const TPublishedClass* PublishedClass() const override;
 
   double LevelSCL() const { return Level(0); }
   double LevelSDA() const { return Level(1); }

@@ -37,6 +37,18 @@ TKXVarType WordTypeOf(int32_t size) { return size <= 8 ? vtUInt8 : size <= 16 ? 
 
 }  // namespace
 
+const TPublishedClass* TWorkerBitsToWord::PublishedClass() const {
+  static const TPublishedClass cls = [] {
+    using T = TWorkerBitsToWord;
+    TPublishedClass c(QStringLiteral("TWorkerBitsToWord"));
+    c.Publish<T>()
+        .Property("BitOrder", TypeInfoBitOrder(), &T::BitOrder, &T::SetBitOrder)
+        .Property("WordSize", &T::WordSize, &T::SetWordSize);
+    return c;
+  }();
+  return &cls;
+}
+
 void TWorkerBitsToWord::SetBitOrder(TBitOrder value) {
   if (value == FBitOrder) return;
   FBitOrder = value;

@@ -4,11 +4,13 @@
 // are dropped.
 
 #include "decoders/serial/serial_types.h"
+#include "objectmodel/items/published_class.h"
 #include "workers/worker_base.h"
 
-class TWorkerBitsToWord : public TKXDataWorkerSISO {
+class TWorkerBitsToWord : public TKXDataWorkerSISO, public TPublishedObject {
  public:
   TWorkerBitsToWord() = default;
+  const TPublishedClass* PublishedClass() const override;
 
   TBitOrder BitOrder() const { return FBitOrder; }
   void SetBitOrder(TBitOrder value);

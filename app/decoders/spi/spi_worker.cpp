@@ -10,6 +10,7 @@
 #include "data/data_flags.h"
 #include "data/empty_data.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -27,6 +28,23 @@ TWorkerSPI::TWorkerSPI()
 }
 
 TWorkerSPI::~TWorkerSPI() = default;
+
+const TPublishedClass* TWorkerSPI::PublishedClass() const {
+  static const TPublishedClass cls = [] {
+    using T = TWorkerSPI;
+    TPublishedClass c(QStringLiteral("TWorkerSPI"));
+    c.Publish<T>()
+        .Property("LevelClock", &T::LevelClock, &T::SetLevelClock)
+        .Property("LevelData", &T::LevelData, &T::SetLevelData)
+        .Property("HysteresisClock", &T::HysteresisClock, &T::SetHysteresisClock)
+        .Property("HysteresisData", &T::HysteresisData, &T::SetHysteresisData)
+        .Property("AutoDetectLevels", &T::AutoDetectLevels, &T::SetAutoDetectLevels)
+        .Property("Mode", [](const T& s) { return uint32_t(s.Mode()); },
+                  [](T& s, uint32_t v) { s.SetMode(uint8_t(std::min<uint32_t>(v, 0xFF))); });
+    return c;
+  }();
+  return &cls;
+}
 
 double TWorkerSPI::Level(int32_t AIndex) const {
   return (FWorkerSynchronousDataDecoder->GetHighLevel(AIndex) + FWorkerSynchronousDataDecoder->GetLowLevel(AIndex)) / 2;

@@ -4,15 +4,19 @@
 // are counted from the first sampled bit of every processed part.
 
 #include "decoders/serial/serial_types.h"
+#include "objectmodel/items/published_class.h"
 #include "workers/worker_base.h"
 
 class TWorkerSynchronousDataDecoder;
 class TWorkerBitsToWord;
 
-class TWorkerSPI : public TKXDataWorkerMISO {
+class TWorkerSPI : public TKXDataWorkerMISO, public TPublishedObject {
  public:
   TWorkerSPI();
   ~TWorkerSPI() override;
+  const TPublishedClass* PublishedClass() const override;
+  // The stage that groups the bits into words, which carries the bit order and word size.
+  TWorkerBitsToWord* WordBuilder() const { return FWorkerBitsToWord.get(); }
 
   double LevelClock() const { return Level(0); }
   double LevelData() const { return Level(1); }

@@ -4,8 +4,22 @@
 #include "data/array_services.h"
 #include "data/data_factory.h"
 #include "data/empty_data.h"
+#include "objectmodel/items/enum_texts.h"
 
 #include <vector>
+
+PTypeInfo TypeInfoEdgesToBooleanClockEdge() {
+  static TKxTypeInfo type = TKxTypeInfo::Enumeration("TEdgesToBooleanClockEdge", {"ceRising", "ceFalling", "ceBoth"});
+  return &type;
+}
+
+void RegisterClockEdgeTexts() {
+  static const bool registered = [] {
+    AddEnumItemStringIDs(TypeInfoEdgesToBooleanClockEdge(), {0x100469, 0x10046A, 0x10046B});
+    return true;
+  }();
+  (void)registered;
+}
 
 void TWorkerEdgesToBoolean::SetClockEdge(TEdgesToBooleanClockEdge value) {
   if (value == FClockEdge) return;

@@ -2,11 +2,16 @@
 // Samples data lines at the selected edges of a clock line, all edge streams on one common
 // index base: output k holds the bits of data line k + 1 over the positions of the clock edges.
 
+#include "objectmodel/items/type_info.h"
 #include "workers/worker_base.h"
 
 #include <cstdint>
 
 enum TEdgesToBooleanClockEdge : uint8_t { ceRising, ceFalling, ceBoth };
+
+PTypeInfo TypeInfoEdgesToBooleanClockEdge();
+// The display texts of the clock edges (once).
+void RegisterClockEdgeTexts();
 
 struct TWorkerEdgesToBooleanCache {
   bool bValid = false;

@@ -4,9 +4,11 @@
 //   lumetra-capture-gen uart OUT.bin TRUTH.json SAMPLERATE BAUD SEED SAMPLES DATABITS
 //                       none|odd|even|mark|space STOPBITS lsb-first|msb-first BAUDERROR MAXGAPBITS
 //                       [breaks]
+//   lumetra-capture-gen i2c|spi ...: the two-line buses (bus_capture_commands.h)
 // Every second frame gets the fault. remote-dlc0 sends remote frames with length code 0, which
 // sigrok-cli 0.7.2 can read (it takes data bytes after any other code).
 
+#include "bus_capture_commands.h"
 #include "capture_generator.h"
 #include "uart_capture_generator.h"
 
@@ -50,6 +52,8 @@ int GenerateUart(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   if (argc > 1 && std::string(argv[1]) == "uart") return GenerateUart(argc, argv);
+  if (argc > 1 && std::string(argv[1]) == "i2c") return GenerateI2CCaptureCommand(argc, argv);
+  if (argc > 1 && std::string(argv[1]) == "spi") return GenerateSpiCaptureCommand(argc, argv);
   if (argc < 8 || std::string(argv[1]) != "can") {
     std::fprintf(stderr, "usage: lumetra-capture-gen can OUT.bin TRUTH.json SAMPLERATE BITRATE SEED FRAMES [none|crc|ack|stuff] [remote-dlc0]\n");
     return 2;

@@ -1,0 +1,158 @@
+#include "decoders/spi/spi_block.h"
+
+#include "decoders/spi/bits_to_word_worker.h"
+#include "decoders/spi/spi_worker.h"
+
+#include "core/iff/iff_helper.h"
+#include "core/resources/kx_strings.h"
+#include "objectmodel/items/property_object.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr uint32_t kTextSPIName = 0x100461, kTextSPIDescription = 0x1004FA;
+constexpr uint32_t kTextSPILevel = 0x1003D5, kTextSPIHysteresis = 0x10025C, kTextSPIAutoDetectLevels = 0x100555,
+                   kTextSPIMode = 0x10036A, kTextSPIBitOrder = 0x10045D, kTextWordSize = 0x100460,
+                   kTextSPIBitUnit = 0x1000A0, kTextClockLine = 0x100304, kTextDataLine = 0x100480;
+constexpr int32_t kSPIHelpContext = 1247, kSPIImageIndex = 311, kSPICategory = 5500;
+
+// "SPIS", 62 bytes little-endian; the first 28 are the older form.
+constexpr uint32_t kSPISSize = 62, kSPISOlderSize = 28;
+#pragma pack(push, 1)
+struct TSPISRecord {
+  uint32_t Mode;
+  double ClockHighLevel, ClockLowLevel;
+  uint32_t BitOrder;
+  int32_t WordSize;
+  double LevelClock, LevelData, HysteresisClock, HysteresisData;
+  uint16_t AutoDetectLevels;
+};
+#pragma pack(pop)
+static_assert(sizeof(TSPISRecord) == kSPISSize && offsetof(TSPISRecord, LevelClock) == kSPISOlderSize);
+
+}  // namespace
+
+TIOSPI::TIOSPI(IInterface* controller)
+    : TTwoLineDecoderBlock(controller, [] { return ComPtr<TKXDataWorkerMISO>(NewData<TWorkerSPI>()); },
+                           {{{"LevelClock", "HysteresisClock"}, {"LevelData", "HysteresisData"}}}),
+      FWorkerSPI(static_cast<TWorkerSPI*>(Worker())) {
+  FCopyDataDistribution = false;
+  SetNameID(kTextSPIName);
+  SetDescriptionID(kTextSPIDescription);
+  SetHelpContext(kSPIHelpContext);
+  FImageIndex = kSPIImageIndex;
+}
+
+bool TIOSPI::GetOwnInterface(const QUuid& iid, void** obj) {
+  if (iid == IIOSPI::IID) return Provide<IIOSPI>(this, obj);
+  return TTwoLineDecoderBlock::GetOwnInterface(iid, obj);
+}
+
+const TPublishedClass* TIOSPI::PublishedClass() const {
+  static const TPublishedClass cls = [this] {
+    using T = TIOSPI;
+    TPublishedClass c(QStringLiteral("TIOSPI"), TTwoLineDecoderBlock::PublishedClass());
+    const auto unit = [](int32_t index) { return [index](const T& s) { return const_cast<T&>(s).InputUnit(index); }; };
+    c.Publish<T>()
+        .Property("LevelClockUnit", unit(0))
+        .Property("HysteresisClockUnit", unit(0))
+        .Property("LevelDataUnit", unit(1))
+        .Property("HysteresisDataUnit", unit(1));
+    return c;
+  }();
+  return &cls;
+}
+
+void TIOSPI::CreateObjects() {
+  TTwoLineDecoderBlock::CreateObjects();
+  TKxInterfaceItemListObjectForward* items = InterfaceItems();
+  const auto item = [&](TPublishedObject* target, const QString& name, const QString& text) {
+    return dynamic_cast<TKxPropertyObject*>(items->RegisterInterfaceItem(target, name, text, kSPICategory));
+  };
+  const std::pair<QString, QString> lines[] = {{QStringLiteral("Clock"), UIString(kTextClockLine)},
+                                               {QStringLiteral("Data"), UIString(kTextDataLine)}};
+  for (const auto& [line, text] : lines)
+    item(FWorkerSPI, "Level" + line, UIString(kTextSPILevel) + " (" + text + ")")
+        ->RegisterAttribute(this, "Level" + line + "Unit");
+  for (const auto& [line, text] : lines) {
+    auto* h = item(FWorkerSPI, "Hysteresis" + line, UIString(kTextSPIHysteresis) + " (" + text + ")");
+    h->AddAttributeFloatMin(0);
+    h->RegisterAttribute(this, "Hysteresis" + line + "Unit");
+  }
+  item(FWorkerSPI, QStringLiteral("AutoDetectLevels"), UIString(kTextSPIAutoDetectLevels))->AddAttributeControlIsSub(true);
+  auto* mode = item(FWorkerSPI, QStringLiteral("Mode"), UIString(kTextSPIMode));
+  const QList<uint32_t> modes{0, 1, 2, 3};
+  mode->AddAttributeAllowedSet(modes);
+  mode->AddAttributeValueAliases(modes, QStringList{"0: CPOL=0, CPHA=0", "1: CPOL=0, CPHA=1", "2: CPOL=1, CPHA=0",
+                                                    "3: CPOL=1, CPHA=1"});
+  mode->AddAttributeUserDefinedAllowed(false);
+  mode->AddAttributeControlId(TControlID(2));
+  TWorkerBitsToWord* words = FWorkerSPI->WordBuilder();
+  item(words, QStringLiteral("BitOrder"), UIString(kTextSPIBitOrder));
+  auto* size = item(words, QStringLiteral("WordSize"), UIString(kTextWordSize));
+  size->AddAttributeIntMin(2);
+  size->AddAttributeIntMax(32);
+  size->AddAttributeAllowedSet(QList<int32_t>{4, 8, 12, 16, 24, 32});
+  size->AddAttributeKxUnit(UIString(kTextSPIBitUnit));
+  size->AddAttributeControlId(TControlID(3));
+  RegisterSwapInputsItem();
+}
+
+uint32_t TIOSPI::SaveToIFFStreamInt(TIFFStream* AIFF, PChunkItem AChunk, uint32_t dwOptions) {
+  // Sample data are left out only when the caller asks for it and there is a source to read them.
+  const uint32_t options = (dwOptions & 0x2000) && GetSourceCount() > 0 ? dwOptions | 0x1000 : dwOptions;
+  const uint32_t result = TTwoLineDecoderBlock::SaveToIFFStreamInt(AIFF, AChunk, options);
+  const TWorkerSPI* w = FWorkerSPI;
+  const TSPISRecord r{w->Mode(),
+                      w->LevelClock() + w->HysteresisClock() / 2,
+                      w->LevelClock() - w->HysteresisClock() / 2,
+                      uint32_t(w->BitOrder()),
+                      w->WordSize(),
+                      w->LevelClock(),
+                      w->LevelData(),
+                      w->HysteresisClock(),
+                      w->HysteresisData(),
+                      uint16_t(w->AutoDetectLevels() ? 0xFFFF : 0)};
+  TIFFHelper(AIFF, AChunk).Write("SPIS", &r, kSPISSize);
+  return result;
+}
+
+uint32_t TIOSPI::LoadFromIFFStreamInt(TIFFStream* AIFF, PChunkItem AChunk, uint32_t dwOptions) {
+  const uint32_t result = TTwoLineDecoderBlock::LoadFromIFFStreamInt(AIFF, AChunk, dwOptions);
+  TIFFHelper helper(AIFF, AChunk);
+  const uint32_t size = helper.Contains("SPIS") ? helper.GetSize("SPIS") : 0;
+  TSPISRecord r{};
+  const uint32_t wanted = size >= kSPISSize ? kSPISSize : kSPISOlderSize;
+  if (size < kSPISOlderSize || helper.ReadN("SPIS", &r, wanted) < wanted) return result;
+  // The setters skip what they refuse: a mode above 3, a word size outside 2 .. 32, a NaN level
+  // or a negative or NaN hysteresis.
+  TWorkerSPI* w = FWorkerSPI;
+  const auto bitOrder = [&] {
+    if ((r.BitOrder & 0xFF) <= boLSBFirst) w->SetBitOrder(TBitOrder(r.BitOrder & 0xFF));
+  };
+  HoldSettingsChanges();
+  if (wanted == kSPISSize) {
+    w->SetLevelClock(r.LevelClock);
+    w->SetLevelData(r.LevelData);
+    w->SetHysteresisClock(r.HysteresisClock);
+    w->SetHysteresisData(r.HysteresisData);
+    w->SetAutoDetectLevels(r.AutoDetectLevels != 0);
+    w->SetMode(uint8_t(r.Mode & 0xFF));
+    bitOrder();
+    w->SetWordSize(r.WordSize);
+  } else {
+    // One threshold pair for both lines; automatic levels go off only through a changed level.
+    w->SetMode(uint8_t(r.Mode & 0xFF));
+    const double level = (r.ClockHighLevel + r.ClockLowLevel) / 2;
+    const double hysteresis = std::abs(r.ClockHighLevel - r.ClockLowLevel);
+    w->SetLevelClock(level);
+    w->SetLevelData(level);
+    w->SetHysteresisClock(hysteresis);
+    w->SetHysteresisData(hysteresis);
+    bitOrder();
+    w->SetWordSize(r.WordSize);
+  }
+  ReleaseSettingsChanges();
+  return result;
+}

@@ -1,0 +1,217 @@
+#!/usr/bin/env python3
+"""Checks of lumetra-decode's I2C and SPI decoders on captures made here: the messages and words
+against the generator's ground truth, streamed against whole decoding, and beside sigrok-cli's.
+Standard library only.
+
+    two_line_decode_tests.py i2c|spi|i2c-sigrok|spi-sigrok TOOL GENERATOR WORKDIR
+"""
+
+import json
+import os
+import re
+import shutil
+import subprocess
+import sys
+
+SKIP = 77
+
+# (sample rate, SCL rate): 10, 25 and 50 samples per clock at 100 kHz, 400 kHz and 1 MHz.
+I2C_RATES = [(1e6, 100e3), (10e6, 400e3), (50e6, 1e6)]
+# (mode, word size, bit order, samples per clock half)
+SPI_FORMATS = [(0, 8, "msb-first", 5), (1, 8, "lsb-first", 12), (2, 16, "msb-first", 50), (3, 16, "lsb-first", 7)]
+
+
+def run(args, expect=0):
+    done = subprocess.run(args, capture_output=True, text=True)
+    if done.returncode != expect:
+        raise AssertionError(f"{' '.join(args)}: exit {done.returncode}, expected {expect}\n{done.stderr}")
+    return done
+
+
+def load(path):
+    with open(path) as f:
+        return json.load(f)
+
+
+def generate_i2c(gen, work, name, rate, scl, seed, samples, ten_bit):
+    base = os.path.join(work, name)
+    run([gen, "i2c", base + ".bin", base + ".json", str(rate), str(scl), str(seed), str(samples),
+         "10bit" if ten_bit else "7bit"])
+    return base, load(base + ".json")
+
+
+def generate_spi(gen, work, name, fmt, seed, samples):
+    mode, size, order, half = fmt
+    base = os.path.join(work, name)
+    run([gen, "spi", base + ".bin", base + ".json", str(half), str(mode), str(size), order, str(seed), str(samples)])
+    return base, load(base + ".json")
+
+
+def decode(tool, path, rate, decoder, extra=()):
+    args = [tool, "-I", f"binary:numchannels=2:samplerate={rate:g}", "-i", path, "-P", decoder, "--json", *extra]
+    return [json.loads(line) for line in run(args).stdout.splitlines()]
+
+
+def i2c_of_tool(message):
+    flags = message["flags"]
+    return {"address": int(message["addr"], 16), "read": "read" in flags, "ten_bit": "10-bit" in flags,
+            "data": [int(b, 16) for b in message.get("data", "").split()],
+            "acks": [int(a) for a in message.get("ack", "").split()], "stop": "stop" in flags,
+            "first": message["first"], "last": message["last"]}
+
+
+def check_i2c_truth(got, truth, what):
+    if len(got) != len(truth):
+        raise AssertionError(f"{what}: {len(got)} messages, expected {len(truth)}")
+    for g, t in zip(got, truth):
+        for key in ("address", "read", "ten_bit", "data", "stop"):
+            if g[key] != t[key]:
+                raise AssertionError(f"{what}: {key} of {g} is not that of {t}")
+        if g["acks"] != [1 if a else 0 for a in t["acks"]]:
+            raise AssertionError(f"{what}: acknowledge bits of {g} are not those of {t}")
+        if abs(g["first"] - t["first"]) > 1 or abs(g["last"] - t["last"]) > 1:
+            raise AssertionError(f"{what}: {g} does not lie where {t} does")
+
+
+def test_i2c(tool, gen, work):
+    for ten_bit in (False, True):
+        for k, (rate, scl) in enumerate(I2C_RATES):
+            name = f"i2c-{10 if ten_bit else 7}-{k}"
+            base, truth = generate_i2c(gen, work, name, rate, scl, 11 + k, 40000, ten_bit)
+            if len(truth) < 5:
+                raise AssertionError(f"{name}: the generator made only {len(truth)} messages")
+            whole = decode(tool, base + ".bin", rate, "i2c:scl=0:sda=1")
+            check_i2c_truth([i2c_of_tool(m) for m in whole], truth, name)
+            speeds = {m["scl"] for m in whole}
+            wanted = f"{scl / 1e6:.3g}M" if scl >= 1e6 else f"{scl / 1e3:.3g}k"
+            if speeds != {wanted}:
+                raise AssertionError(f"{name}: clock rates {speeds}, expected {wanted}")
+            # A message cut by a part boundary is completed by the next part.
+            for chunk in (997, 4096, 12345):
+                parts = decode(tool, base + ".bin", rate, "i2c:scl=0:sda=1", ["--chunk", str(chunk)])
+                if parts != whole:
+                    raise AssertionError(f"{name}: parts of {chunk} samples decode otherwise than the whole")
+    # The lines swapped by the channel options give other messages; a missing channel is an error.
+    base, truth = generate_i2c(gen, work, "i2c-swapped", 1e6, 100e3, 5, 20000, False)
+    swapped = decode(tool, base + ".bin", 1e6, "i2c:scl=1:sda=0")
+    if [i2c_of_tool(m)["address"] for m in swapped] == [t["address"] for t in truth]:
+        raise AssertionError("i2c: swapped lines decode like the right ones")
+    run([tool, "-I", "binary:numchannels=2:samplerate=1e6", "-i", base + ".bin", "-P", "i2c:scl=0:sda=2"], expect=1)
+    run([tool, "-I", "binary:numchannels=2:samplerate=1e6", "-i", base + ".bin", "-P", "i2c:scl=0:sda=x"], expect=2)
+
+
+def spi_words_of_tool(words):
+    return [(int(w["value"], 16), w["first"]) for w in words]
+
+
+def test_spi(tool, gen, work):
+    for k, fmt in enumerate(SPI_FORMATS):
+        mode, size, order, half = fmt
+        name = f"spi-{k}"
+        base, truth = generate_spi(gen, work, name, fmt, 21 + k, 30000)
+        want = [(t["value"], t["first"]) for t in truth]
+        options = f"spi:clk=0:data=1:mode={mode}:wordsize={size}:bitorder={order}"
+        got = decode(tool, base + ".bin", 1e6, options)
+        if spi_words_of_tool(got) != want:
+            raise AssertionError(f"{name}: words {spi_words_of_tool(got)[:4]}..., expected {want[:4]}...")
+        if any(int(w["bits"]) != size for w in got):
+            raise AssertionError(f"{name}: words of other sizes than {size}")
+        cpol_cpha = f"spi:clk=0:data=1:cpol={mode >> 1}:cpha={mode & 1}:wordsize={size}:bitorder={order}"
+        if decode(tool, base + ".bin", 1e6, cpol_cpha) != got:
+            raise AssertionError(f"{name}: cpol and cpha decode otherwise than mode {mode}")
+    run([tool, "-I", "binary:numchannels=2:samplerate=1e6", "-i", base + ".bin", "-P", "spi:mode=4"], expect=2)
+    run([tool, "-I", "binary:numchannels=2:samplerate=1e6", "-i", base + ".bin", "-P", "spi:wordsize=33"], expect=2)
+    help_text = run([tool], expect=2).stderr
+    if "--chunk" not in help_text or "restart" not in help_text:
+        raise AssertionError("the help does not say that SPI words restart at every part")
+
+
+def sigrok(args):
+    return run(["sigrok-cli", *args]).stdout.splitlines()
+
+
+LINE = re.compile(r"^(\d+)-(\d+) \S+: (.*)$")
+
+
+def i2c_of_sigrok(lines):
+    messages = []
+    for line in lines:
+        m = LINE.match(line)
+        if not m:
+            continue
+        begin, text = int(m.group(1)), m.group(3)
+        if text in ("Start", "Start repeat", "Repeat start"):
+            messages.append({"address": None, "read": False, "data": [], "acks": [], "stop": False, "first": begin})
+        elif not messages:
+            continue
+        elif text.startswith("Address "):
+            messages[-1]["read"] = text.startswith("Address read")
+            messages[-1]["address"] = int(text.split(": ")[1], 16)
+        elif text.startswith("Data "):
+            messages[-1]["data"].append(int(text.split(": ")[1], 16))
+        elif text in ("ACK", "NACK"):
+            messages[-1]["acks"].append(1 if text == "ACK" else 0)
+        elif text == "Stop":
+            messages[-1]["stop"] = True
+            messages[-1]["last"] = begin
+    return messages
+
+
+def test_i2c_sigrok(tool, gen, work):
+    if not shutil.which("sigrok-cli"):
+        return SKIP
+    # Seven-bit addresses only: sigrok-cli reads ten-bit ones otherwise.
+    for k, (rate, scl) in enumerate(I2C_RATES):
+        name = f"i2c-sigrok-{k}"
+        base, _ = generate_i2c(gen, work, name, rate, scl, 31 + k, 60000, False)
+        ours = [i2c_of_tool(m) for m in decode(tool, base + ".bin", rate, "i2c:scl=0:sda=1")]
+        theirs = i2c_of_sigrok(sigrok(["-I", f"binary:numchannels=2:samplerate={rate:g}", "-i", base + ".bin",
+                                       "-P", "i2c:scl=0:sda=1", "--protocol-decoder-samplenum", "-A",
+                                       "i2c=start:repeat-start:stop:ack:nack:address-read:address-write:"
+                                       "data-read:data-write"]))
+        if len(ours) != len(theirs) or len(ours) < 5:
+            raise AssertionError(f"{name}: {len(ours)} messages, sigrok-cli {len(theirs)}")
+        period = rate / scl
+        for o, t in zip(ours, theirs):
+            for key in ("address", "read", "data", "acks", "stop"):
+                if o[key] != t[key]:
+                    raise AssertionError(f"{name}: {key} of {o} differs from sigrok-cli's {t}")
+            if abs(o["first"] - t["first"]) > period or (o["stop"] and abs(o["last"] - t["last"]) > period):
+                raise AssertionError(f"{name}: {o} does not lie where sigrok-cli's {t} does")
+    return 0
+
+
+def test_spi_sigrok(tool, gen, work):
+    if not shutil.which("sigrok-cli"):
+        return SKIP
+    for k, fmt in enumerate(SPI_FORMATS):
+        mode, size, order, half = fmt
+        name = f"spi-sigrok-{k}"
+        base, _ = generate_spi(gen, work, name, fmt, 41 + k, 40000)
+        ours = spi_words_of_tool(decode(tool, base + ".bin", 1e6,
+                                        f"spi:clk=0:data=1:mode={mode}:wordsize={size}:bitorder={order}"))
+        theirs = []
+        for line in sigrok(["-I", "binary:numchannels=2:samplerate=1000000", "-i", base + ".bin", "-P",
+                            f"spi:clk=0:mosi=1:cpol={mode >> 1}:cpha={mode & 1}:wordsize={size}:bitorder={order}",
+                            "--protocol-decoder-samplenum", "-A", "spi=mosi-data"]):
+            m = LINE.match(line)
+            if m:
+                theirs.append((int(m.group(3), 16), int(m.group(1))))
+        if len(ours) != len(theirs) or len(ours) < 20:
+            raise AssertionError(f"{name}: {len(ours)} words, sigrok-cli {len(theirs)}")
+        for o, t in zip(ours, theirs):
+            if o[0] != t[0] or abs(o[1] - t[1]) > 2 * half:
+                raise AssertionError(f"{name}: word {o} differs from sigrok-cli's {t}")
+    return 0
+
+
+def main():
+    mode, tool, gen, work = sys.argv[1:5]
+    os.makedirs(work, exist_ok=True)
+    tests = {"i2c": test_i2c, "spi": test_spi, "i2c-sigrok": test_i2c_sigrok, "spi-sigrok": test_spi_sigrok}
+    result = tests[mode](tool, gen, work)
+    sys.exit(result or 0)
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,117 @@
+#include "two_line_chains.h"
+
+#include "chain_options.h"
+
+#include "decoders/i2c/i2c_decoder_worker.h"
+#include "decoders/spi/spi_worker.h"
+
+#include "arrays/array_interfaces.h"
+#include "arrays/bus_flags.h"
+#include "arrays/records.h"
+#include "data/array_services.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+// Logic samples of 0 and 1 switch at 0.6 and 0.4.
+constexpr double kTwoLineLogicLevel = 0.5, kTwoLineLogicHysteresis = 0.2;
+
+struct TLineLevels {
+  double Level, Hysteresis;
+  bool Auto;
+};
+
+// The options level, hysteresis and auto_levels, for both lines alike.
+TLineLevels ReadLineLevels(const TChainSetup& ASetup, double ALevel, double AHysteresis) {
+  const TDecoderOptions& o = ASetup.Options;
+  TLineLevels l{OptionNumber(o, "level", ASetup.LogicInput ? kTwoLineLogicLevel : ALevel),
+                OptionNumber(o, "hysteresis", ASetup.LogicInput ? kTwoLineLogicHysteresis : AHysteresis),
+                OptionFlag(o, "auto_levels", !ASetup.LogicInput)};
+  if (l.Hysteresis < 0) throw std::invalid_argument("option hysteresis must not be negative");
+  return l;
+}
+
+std::string ClockRate(double hertz) {
+  char text[32];
+  if (hertz >= 1e6)
+    std::snprintf(text, sizeof text, "%.3gM", hertz / 1e6);
+  else if (hertz >= 1e3)
+    std::snprintf(text, sizeof text, "%.3gk", hertz / 1e3);
+  else
+    std::snprintf(text, sizeof text, "%.3g", hertz);
+  return text;
+}
+
+// The elements of a byte or Boolean array of a message, as decimal or hexadecimal words.
+std::string ArrayWords(IInterface* AArray, bool AHex) {
+  auto* array = dynamic_cast<IArrayNew*>(AArray);
+  std::string words;
+  if (!array) return words;
+  const data_arrays::TArrayData raw(array);
+  for (int64_t k = 0; k < data_arrays::ArrayCount(array); ++k) {
+    char word[8];
+    if (AHex)
+      std::snprintf(word, sizeof word, "%s%02X", k ? " " : "", raw.As<uint8_t>()[k]);
+    else
+      std::snprintf(word, sizeof word, "%s%d", k ? " " : "", raw.As<int16_t>()[k] != 0 ? 1 : 0);
+    words += word;
+  }
+  return words;
+}
+
+}  // namespace
+
+ComPtr<TKXDataWorkerMISO> CreateI2CChain(const TChainSetup& ASetup) {
+  const ComPtr<TWorkerI2CDecoder> w = NewData<TWorkerI2CDecoder>();
+  const TLineLevels l = ReadLineLevels(ASetup, w->LevelSCL(), w->HysteresisSCL());
+  w->SetLevelSCL(l.Level), w->SetLevelSDA(l.Level);
+  w->SetHysteresisSCL(l.Hysteresis), w->SetHysteresisSDA(l.Hysteresis);
+  w->SetAutoDetectLevels(l.Auto);
+  return w;
+}
+
+ComPtr<TKXDataWorkerMISO> CreateSpiChain(const TChainSetup& ASetup) {
+  const ComPtr<TWorkerSPI> w = NewData<TWorkerSPI>();
+  const TDecoderOptions& o = ASetup.Options;
+  const TLineLevels l = ReadLineLevels(ASetup, w->LevelClock(), w->HysteresisClock());
+  w->SetLevelClock(l.Level), w->SetLevelData(l.Level);
+  w->SetHysteresisClock(l.Hysteresis), w->SetHysteresisData(l.Hysteresis);
+  w->SetAutoDetectLevels(l.Auto);
+  const auto bit = [&](const char* name) { return OptionChoice<int>(o, name, 0, {{"0", 0}, {"1", 1}}); };
+  const int mode = OptionChoice<int>(o, "mode", bit("cpol") * 2 + bit("cpha"), {{"0", 0}, {"1", 1}, {"2", 2}, {"3", 3}});
+  w->SetMode(uint8_t(mode));
+  const double size = OptionNumber(o, "wordsize", 8);
+  if (size != std::floor(size) || size < 2 || size > 32) throw std::invalid_argument("option wordsize is 2 to 32");
+  w->SetWordSize(int32_t(size));
+  w->SetBitOrder(OptionChoice<TBitOrder>(o, "bitorder", boMSBFirst, {{"msb-first", boMSBFirst}, {"lsb-first", boLSBFirst}}));
+  return w;
+}
+
+TElementFields I2CFields(IArrayNew* AElements, int64_t i) {
+  TI2CMessage m{};
+  AElements->GetItemRaw(i, &m);
+  TElementFields f;
+  f.emplace_back("addr", Hex(m.wAddress, m.dwFlags & I2C_FLAG_TENBITADDRESS ? 3 : 2));
+  f.emplace_back(m.dwFlags & I2C_FLAG_READ ? "read" : "write", "");
+  if (m.dwFlags & I2C_FLAG_TENBITADDRESS) f.emplace_back("10-bit", "");
+  if (const std::string data = ArrayWords(m.Data, true); !data.empty()) f.emplace_back("data", data);
+  if (const std::string acks = ArrayWords(m.Ack, false); !acks.empty()) f.emplace_back("ack", acks);
+  if (m.dwFlags & I2C_FLAG_STOP) f.emplace_back("stop", "");
+  static const std::pair<uint32_t, const char*> kFlagWords[] = {
+      {I2C_FLAG_RESERVEDADDRESS, "reserved-address"},    {I2C_FLAG_GENERALCALLADDRESS, "general-call"},
+      {I2C_FLAG_STARTBYTE, "start-byte"},                {I2C_FLAG_CBUSADDRESS, "cbus-address"},
+      {I2C_FLAG_DEVICEID, "device-id"},                  {I2C_FLAG_HSMODEMASTERCODE, "hs-mode-master-code"},
+      {I2C_FLAG_RESERVEDFORFUTUREPURPOSES, "reserved-for-future-purposes"}};
+  for (const auto& [flag, word] : kFlagWords)
+    if (m.dwFlags & flag) f.emplace_back(word, "");
+  f.emplace_back("scl", ClockRate(m.rClockSpeedAverage));
+  return f;
+}
+
+TElementFields SpiFields(IArrayNew* AElements, int64_t i) {
+  TSPIMessage m{};
+  AElements->GetItemRaw(i, &m);
+  return {{"value", Hex(m.dwValue, (m.byValueSize + 3) / 4)}, {"bits", std::to_string(m.byValueSize)}};
+}

@@ -1,0 +1,11 @@
+#pragma once
+// The tool's decoders of two lines, I2C (SCL, SDA) and SPI (clock, one data line), in the terms of
+// the protocol table.
+
+#include "decoder_chains.h"
+
+// Raise std::invalid_argument for option values they cannot use.
+ComPtr<TKXDataWorkerMISO> CreateI2CChain(const TChainSetup& ASetup);
+ComPtr<TKXDataWorkerMISO> CreateSpiChain(const TChainSetup& ASetup);
+TElementFields I2CFields(IArrayNew* AElements, int64_t i);
+TElementFields SpiFields(IArrayNew* AElements, int64_t i);
