@@ -1,6 +1,8 @@
 #include "decoders/decoder_registration.h"
 
 #include "decoders/can/can_decoder_block.h"
+#include "decoders/dmx512/dmx512_decoder_block.h"
+#include "decoders/lin/lin_decoder_block.h"
 #include "decoders/sections/base_section_to_index.h"
 #include "decoders/serial/serial_types.h"
 #include "decoders/uart/serial_analyzer_block.h"
@@ -14,6 +16,8 @@ void RegisterDecoderClasses() {
     CatalogueSignalClass(SignalClassOf<TIOSerialAnalyzer>());
     RegisterSerialAnalyzerPresetTexts();
     CatalogueSignalClass(SignalClassOf<TIOBaseSectionToIndex>());
+    CatalogueSignalClass(SignalClassOf<TIOLINDecoder>());
+    CatalogueSignalClass(SignalClassOf<TIODMX512Decoder>());
     return true;
   }();
   (void)registered;
