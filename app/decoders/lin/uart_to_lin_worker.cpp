@@ -175,10 +175,9 @@ void TWorkerUARTToLIN::DoProcess() {
   sections.reserve(part.Words.size() + 1);
   for (size_t i = 0; i < part.Words.size(); ++i)
     if (!TakeWord(part.Words[i], part.Sections[i], frames, sections)) TakeWord(part.Words[i], part.Sections[i], frames, sections);
-  if (part.Flags & kDataFinal) {
-    // The stream ends: the open frame ends as if the line went idle.
-    if (FCache.State >= ldsWaitingOnSync) TakeWord(TUARTMessage{0, kUARTWordIdle}, FCache.MsgSection, frames, sections);
-  }
+  // The stream ends: the open frame ends as if the line went idle.
+  if ((part.Flags & kDataFinal) && FCache.State >= ldsWaitingOnSync)
+    TakeWord(TUARTMessage{0, kUARTWordIdle}, FCache.MsgSection, frames, sections);
   const ComPtr<IArrayNew> messages = NewLINMessages(int64_t(frames.size()), FCache.nNextLow);
   if (!frames.empty()) {
     const data_arrays::TArrayData raw(messages.get());

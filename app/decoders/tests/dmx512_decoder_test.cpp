@@ -37,14 +37,14 @@ std::vector<TDMX512Packet> DMX512PacketsOf(const TKXDataPtr& data, std::vector<T
     TDMX512Message m{};
     a->GetItemRaw(i, &m);
     TDMX512Packet p{m.byStartCode, {}, m.dwFlags};
-    const ComPtr<IArrayNew> slots = QueryAs<IArrayNew>(m.Slots);
-    EXPECT_TRUE(slots) << "every packet has its slot array";
-    if (slots) {
-      EXPECT_EQ(slots->GetLow(), 1);
-      EXPECT_EQ(slots->GetElementType(), vtUInt8);
-      for (int64_t k = 1; k <= slots->GetHigh(); ++k) {
+    const ComPtr<IArrayNew> slotArray = QueryAs<IArrayNew>(m.Slots);
+    EXPECT_TRUE(slotArray) << "every packet has its slot array";
+    if (slotArray) {
+      EXPECT_EQ(slotArray->GetLow(), 1);
+      EXPECT_EQ(slotArray->GetElementType(), vtUInt8);
+      for (int64_t k = 1; k <= slotArray->GetHigh(); ++k) {
         uint8_t b = 0;
-        slots->GetItemRaw(k, &b);
+        slotArray->GetItemRaw(k, &b);
         p.Slots.push_back(b);
       }
     }
@@ -58,18 +58,18 @@ std::vector<TDMX512Packet> DMX512PacketsOf(const TKXDataPtr& data, std::vector<T
   return packets;
 }
 
-std::vector<TUARTMessage> DMX512Words(uint8_t start, const std::vector<uint8_t>& slots,
+std::vector<TUARTMessage> DMX512Words(uint8_t start, const std::vector<uint8_t>& slotValues,
                                       const std::vector<TUARTMessage>& tail = {}) {
   std::vector<TUARTMessage> words{FlagWord(kWordBreak), FlagWord(kWordMark), DataWord(start)};
-  for (uint8_t b : slots) words.push_back(DataWord(b));
+  for (uint8_t b : slotValues) words.push_back(DataWord(b));
   words.insert(words.end(), tail.begin(), tail.end());
   return words;
 }
 
 std::vector<uint8_t> CountingSlots(size_t n) {
-  std::vector<uint8_t> slots(n);
-  for (size_t i = 0; i < n; ++i) slots[i] = uint8_t(i * 7);
-  return slots;
+  std::vector<uint8_t> values(n);
+  for (size_t i = 0; i < n; ++i) values[i] = uint8_t(i * 7);
+  return values;
 }
 
 }  // namespace
@@ -95,7 +95,8 @@ TEST(DMX512Packets, AssemblyOfTheWordSequences) {
       {"no slots", DMX512Words(0, {}, {FlagWord(kWordBreak)}), {{0, {}, 0}}},
       // A packet ends only with a break or a second of idle line, or with the stream.
       {"last packet of the record", DMX512Words(0, {0x10, 0x20, 0x30}), {{0, {0x10, 0x20, 0x30}, 0}}},
-      {"last packet without start code", {FlagWord(kWordBreak), FlagWord(kWordMark)}, {}},
+      {"last packet without start code", {FlagWord(kWordBreak), FlagWord(kWordMark)}, {{0, {}, DMX512_ERR_NOSTARTCODE}}},
+      {"last break without mark", DMX512Words(0, {1}, {FlagWord(kWordBreak)}), {{0, {1}, 0}}},
   };
   for (const Case& c : cases) {
     const auto worker = NewData<TWorkerUARTToDMX512>();

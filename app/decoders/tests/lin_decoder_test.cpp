@@ -99,8 +99,8 @@ TEST(LINFrames, AssemblyOfTheWordSequences) {
        {{0xC1, kLINEightBytes, e8, v1 | LIN_ERR_TOOMANY}}},
       {"break, mark, break", LINWords({FlagWord(kWordBreak), FlagWord(kWordMark)}, {}, LINWords(LINHeader(0xC1), {1, 2, 0x3B}, {FlagWord(kWordIdle)})),
        {{0, {}, 0, LIN_ERR_TOOFEW}, {0xC1, {1, 2}, 0x3B, v1}}},
-      {"sync 0x54", {FlagWord(kWordBreak), FlagWord(kWordMark), DataWord(0x54), DataWord(0xC1), DataWord(0xFC), FlagWord(kWordIdle)},
-       {{0xC1, {}, 0xFC, LIN_ERR_SYNC_INVALID | v2}}},
+      {"sync 0x54", {FlagWord(kWordBreak), FlagWord(kWordMark), DataWord(0x54), DataWord(0xC1), DataWord(1), DataWord(2), DataWord(0xFC), FlagWord(kWordIdle)},
+       {{0xC1, {1, 2}, 0xFC, LIN_ERR_SYNC_INVALID | v2}}},
       {"wrong parity", LINWords(LINHeader(0x01), {}, {FlagWord(kWordIdle)}), {{0x01, {}, 0, LIN_ERR_PID_PARITY_INVALID}}},
       {"header only", LINWords(LINHeader(0xC1), {}, {FlagWord(kWordIdle)}), {{0xC1, {}, 0, 0}}},
       {"stop-bit error on data", LINWords(LINHeader(0xC1), {1}, {FlagWord(0x0002), DataWord(2), FlagWord(kWordIdle)}),
@@ -118,7 +118,8 @@ TEST(LINFrames, AssemblyOfTheWordSequences) {
       {"last frame without a break or idle", LINWords(LINHeader(0xC1), {1, 2, 0x3B}), {{0xC1, {1, 2}, 0x3B, v1}}},
       {"last frame of nine bytes", LINWords(LINHeader(0xC1), kLINEightBytes, {DataWord(e8)}), {{0xC1, kLINEightBytes, e8, v1}}},
       {"last frame without identifier", {FlagWord(kWordBreak), FlagWord(kWordMark), DataWord(0x55)}, {{0, {}, 0, LIN_ERR_TOOFEW}}},
-      {"last frame without sync", {FlagWord(kWordBreak), FlagWord(kWordMark)}, {}},
+      {"last frame without sync", {FlagWord(kWordBreak), FlagWord(kWordMark)}, {{0, {}, 0, LIN_ERR_TOOFEW}}},
+      {"last break without mark", {FlagWord(kWordBreak), FlagWord(kWordMark), DataWord(0x55), DataWord(0xC1), FlagWord(kWordBreak)}, {{0xC1, {}, 0, 0}}},
       {"last break alone", {FlagWord(kWordBreak)}, {}},
   };
   for (const Case& c : cases) {
@@ -206,7 +207,7 @@ TEST(LINDecoderBlock, DefaultsItemsAndTheSERDChunk) {
 
   w->SetLevels(2.5, 0.5, true);
   w->SetAutoDetectLevels(false);
-  w->SetBaudrate(9600);
+  w->SetBaudrate(2400);
   std::vector<uint8_t> stored;
   const auto loaded = RoundTrip(block.get(), [&](TIFFHelper& h) {
     stored.resize(h.GetSize("SERD"));
@@ -217,7 +218,7 @@ TEST(LINDecoderBlock, DefaultsItemsAndTheSERDChunk) {
   std::memcpy(values, stored.data(), 24);
   EXPECT_EQ(values[0], 2.5);
   EXPECT_EQ(values[1], 0.5);
-  EXPECT_EQ(values[2], 9600);
+  EXPECT_EQ(values[2], 2400);
   const std::vector<uint8_t> flags(stored.begin() + 24, stored.end());
   std::vector<uint8_t> expected(24, 0);
   expected[14] = expected[15] = 0xFF;  // Invert at offset 38
@@ -226,17 +227,16 @@ TEST(LINDecoderBlock, DefaultsItemsAndTheSERDChunk) {
   EXPECT_EQ(loaded->LINWorker()->Hysteresis(), 0.5);
   EXPECT_TRUE(loaded->LINWorker()->Invert());
   EXPECT_FALSE(loaded->LINWorker()->AutoDetectLevels());
-  EXPECT_EQ(loaded->LINWorker()->Baudrate(), 9600);
+  EXPECT_EQ(loaded->LINWorker()->Baudrate(), 2400);
   EXPECT_FALSE(loaded->LINWorker()->AutoDetectBaudrate());
 }
 
 TEST(LINDecoderBlock, ShortChunksAndDamagedValuesLeaveTheSettings) {
   const auto block = MakeForThisTest<TIOLINDecoder>(nullptr);
-  block->LINWorker()->SetBaudrate(9600);
   struct Case {
     double level, baudrate;
     uint32_t size;
-    double wantLevel, wantBaudrate;
+    double wantLevel, wantBaudrate;  // a new block's level and rate stay where a value is refused
   };
   const Case cases[] = {
       {3, 19200, 47, 6, 9600}, {3, NAN, 48, 3, 9600}, {3, 0.5, 48, 3, 9600}, {NAN, INFINITY, 48, 6, 9600}, {3, 19200, 48, 3, 19200}};
