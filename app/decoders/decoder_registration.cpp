@@ -2,6 +2,8 @@
 
 #include "decoders/can/can_decoder_block.h"
 #include "decoders/dmx512/dmx512_decoder_block.h"
+#include "decoders/flexray/flexray_decoder_block.h"
+#include "decoders/flexray/section_to_flexray_worker.h"
 #include "decoders/lin/lin_decoder_block.h"
 #include "decoders/sections/base_section_to_index.h"
 #include "decoders/serial/serial_types.h"
@@ -18,6 +20,8 @@ void RegisterDecoderClasses() {
     CatalogueSignalClass(SignalClassOf<TIOBaseSectionToIndex>());
     CatalogueSignalClass(SignalClassOf<TIOLINDecoder>());
     CatalogueSignalClass(SignalClassOf<TIODMX512Decoder>());
+    CatalogueSignalClass(SignalClassOf<TIOFlexRayDecoder>());
+    RegisterFlexRayChannelTexts();
     return true;
   }();
   (void)registered;
