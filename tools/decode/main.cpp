@@ -28,6 +28,10 @@ const char* const kUsage =
     "formats: binary:numchannels=N:samplerate=F, vcd, srzip (.sr), wav[:scale=S]\n"
     "decoders: can:can_rx=N:bitrate=R[:level=L:hysteresis=H:auto_levels=0|1"
     ":polarity=dominant-low|dominant-high]\n"
+    "          lin:rx=N[:baudrate=B:auto_baud=yes|no:invert=yes|no:level=L:hysteresis=H:auto_levels=0|1]\n"
+    "          dmx512:rx=N[:invert=yes|no:level=L:hysteresis=H:auto_levels=0|1]\n"
+    "          flexray:rx=N[:bitrate=B:auto_bitrate=yes|no:channel=A|B:auto_channel=yes|no:invert=yes|no:level=L"
+    ":hysteresis=H]\n"
     "          uart:rx=N[:baudrate=B:data_bits=5..9:parity=none|odd|even|mark|space:stop_bits=1|1.5|2"
     ":bit_order=lsb-first|msb-first:invert=yes|no:auto_baud=yes|no:level=L:hysteresis=H:auto_levels=0|1]\n";
 

@@ -7,6 +7,7 @@
 // Every second frame gets the fault. remote-dlc0 sends remote frames with length code 0, which
 // sigrok-cli 0.7.2 can read (it takes data bytes after any other code).
 
+#include "bus_generator_commands.h"
 #include "capture_generator.h"
 #include "uart_capture_generator.h"
 
@@ -50,6 +51,9 @@ int GenerateUart(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   if (argc > 1 && std::string(argv[1]) == "uart") return GenerateUart(argc, argv);
+  if (argc > 1 && std::string(argv[1]) == "lin") return GenerateLinCommand(argc, argv);
+  if (argc > 1 && std::string(argv[1]) == "dmx512") return GenerateDmx512Command(argc, argv);
+  if (argc > 1 && std::string(argv[1]) == "flexray") return GenerateFlexRayCommand(argc, argv);
   if (argc < 8 || std::string(argv[1]) != "can") {
     std::fprintf(stderr, "usage: lumetra-capture-gen can OUT.bin TRUTH.json SAMPLERATE BITRATE SEED FRAMES [none|crc|ack|stuff] [remote-dlc0]\n");
     return 2;
