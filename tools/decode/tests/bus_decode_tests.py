@@ -183,6 +183,13 @@ def flexray(tool, gen, work):
             check_flexray(decode(tool, base + ".bin", rate, options, extra), truth, spb, f"flexray case {n} {extra}")
         measured = decode(tool, base + ".bin", rate, "flexray:rx=0:auto_bitrate=yes:channel=" + channel)
         check_flexray(measured[1:], truth[len(truth) - len(measured) + 1:], spb, f"flexray case {n} measured rate")
+    # Options the decoders cannot use are refused with the usage.
+    binary = "binary:numchannels=1:samplerate=80000000"
+    for decoder in ("flexray:rx=0:channel=C", "flexray:rx=0:bitrate=nan", "flexray:rx=0:bitrate=0.5",
+                    "lin:rx=0:baudrate=0", "lin:rx=0:parity=odd", "dmx512:rx=0:baudrate=9600", "dmx512:rx=0:level=x"):
+        done = run([tool, "-I", binary, "-i", base + ".bin", "-P", decoder], expect=2)
+        if "usage" not in done.stderr:
+            raise AssertionError(f"{decoder}: no usage in {done.stderr!r}")
     return 0
 
 
