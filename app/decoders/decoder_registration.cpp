@@ -1,7 +1,11 @@
 #include "decoders/decoder_registration.h"
 
 #include "decoders/can/can_decoder_block.h"
+#include "decoders/dmx512/dmx512_decoder_block.h"
+#include "decoders/flexray/flexray_decoder_block.h"
+#include "decoders/flexray/section_to_flexray_worker.h"
 #include "decoders/i2c/i2c_analyzer_block.h"
+#include "decoders/lin/lin_decoder_block.h"
 #include "decoders/sections/base_section_to_index.h"
 #include "decoders/serial/serial_types.h"
 #include "decoders/spi/spi_block.h"
@@ -20,6 +24,10 @@ void RegisterDecoderClasses() {
     CatalogueSignalClass(SignalClassOf<TIOI2CAnalyzer>());
     CatalogueSignalClass(SignalClassOf<TIOSPI>());
     RegisterClockEdgeTexts();
+    CatalogueSignalClass(SignalClassOf<TIOLINDecoder>());
+    CatalogueSignalClass(SignalClassOf<TIODMX512Decoder>());
+    CatalogueSignalClass(SignalClassOf<TIOFlexRayDecoder>());
+    RegisterFlexRayChannelTexts();
     return true;
   }();
   (void)registered;

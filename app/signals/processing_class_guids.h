@@ -15,10 +15,10 @@ constexpr QUuid IOCANDecoder = KxGuid("{35AD7690-B305-46B6-BCEF-BE7BB119D0BA}");
 constexpr QUuid IOSerialAnalyzer = KxGuid("{8A0B2B6C-2DD3-4DB4-9CDC-A9FAAA83D755}");
 constexpr QUuid IOI2CAnalyzer = KxGuid("{662EA6F7-2906-4362-B15E-E696EFB09F33}");
 constexpr QUuid IOSPI = KxGuid("{2C4EFE5F-80E4-4454-AC4B-7C17F6F0BFF2}");
-constexpr QUuid IOLINDecoder = KxGuid("{7A3C19E6-D05B-42F8-B9A4-1E6D2C8F0573}");
-constexpr QUuid IODMX512Decoder = KxGuid("{29F4B6D1-8E7A-4C03-A5B2-6D0E9C1F47A8}");
+constexpr QUuid IOLINDecoder = KxGuid("{4FDAB8D0-4539-4CF9-BC7A-B13034A4DE0A}");
+constexpr QUuid IODMX512Decoder = KxGuid("{A9E78435-A005-4B2C-998A-2D1F5F914E7F}");
 constexpr QUuid IOSENTDecoder = KxGuid("{A85E2F07-4C1D-4B69-9D3E-B27C06F8A154}");
-constexpr QUuid IOFlexRayDecoder = KxGuid("{6C0A93B4-F25E-4D87-8B1C-E49D7A2035F6}");
+constexpr QUuid IOFlexRayDecoder = KxGuid("{1453D6FF-FC97-427D-8087-F751444DDB9D}");
 constexpr QUuid IOPulseDecoder = KxGuid("{D3B8E146-0A7C-4952-A6F3-5C21E9B04D7A}");
 // Sinks and blocks the quick set-ups make.
 constexpr QUuid SinkDataGrid = KxGuid("{04FD0CB3-60F9-424E-91F8-B167524ADCE8}");

@@ -1,5 +1,6 @@
 #pragma once
-// Reading the decoder options of the command line and writing element fields, for every chain.
+// Reading the decoder options of the command line and writing element fields, for every chain,
+// and the levels of logic samples.
 
 #include "decoder_chains.h"
 
@@ -9,9 +10,15 @@
 #include <utility>
 #include <vector>
 
+// On samples of 0 and 1 the detector rounds its levels to whole numbers: both must become 1 so
+// that a 1 begins a run and a 0 ends it (or, thresholds swapped, a 0 begins one and a 1 ends it);
+// 0.5 and 0.2 would round the lower level to 0, which no sample falls below.
+inline constexpr double kLogicLevel = 0.75, kLogicHysteresis = 0.2;
+
 // Raise std::invalid_argument for a value they cannot read; an absent option gives ADefault.
 double OptionNumber(const TDecoderOptions& AOptions, const std::string& AName, double ADefault);
 bool OptionFlag(const TDecoderOptions& AOptions, const std::string& AName, bool ADefault);
+
 template <class T>
 T OptionChoice(const TDecoderOptions& AOptions, const std::string& AName, T ADefault,
                const std::vector<std::pair<const char*, T>>& AChoices) {

@@ -1,5 +1,6 @@
 #include "decoder_chains.h"
 
+#include "bus_chains.h"
 #include "chain_options.h"
 #include "two_line_chains.h"
 
@@ -16,11 +17,6 @@
 #include <stdexcept>
 
 namespace {
-
-// On samples of 0 and 1 the detector rounds its levels to whole numbers: both must become 1 so
-// that a 1 begins a run and a 0 ends it (or, thresholds swapped, a 0 begins one and a 1 ends it) (0.5 and 0.2 would round the lower level to 0, which no
-// sample falls below).
-constexpr double kLogicLevel = 0.75, kLogicHysteresis = 0.2;
 
 ComPtr<TKXDataWorkerSISO> CreateCanChain(const TChainSetup& ASetup) {
   const ComPtr<TWorkerCANDecoder> w = NewData<TWorkerCANDecoder>();
@@ -127,6 +123,9 @@ const TDecoderChain kChains[] = {
     {"i2c", {"level", "hysteresis", "auto_levels"}, "scl", false, nullptr, I2CFields, "sda", CreateI2CChain},
     {"spi", {"mode", "cpol", "cpha", "wordsize", "bitorder", "level", "hysteresis", "auto_levels"}, "clk", false, nullptr,
      SpiFields, "data", CreateSpiChain},
+    LinDecoderChain(),
+    Dmx512DecoderChain(),
+    FlexRayDecoderChain(),
 };
 
 }  // namespace

@@ -179,7 +179,7 @@ def errors(tool, gen, work):
     # A bit rate so high that bits are shorter than samples.
     fails(1, ["-I", binary, "-i", base + ".bin", "-P", "can:can_rx=0:bitrate=1e17"], "decoder failed")
     fails(2, ["-I", binary, "-i", base + ".bin", "-P", "can:can_rx=0:sample_point=50"], "unknown option")
-    fails(2, ["-I", binary, "-i", base + ".bin", "-P", "lin"], "unknown decoder")
+    fails(2, ["-I", binary, "-i", base + ".bin", "-P", "profibus"], "unknown decoder")
     fails(2, ["-I", binary, "-i", base + ".bin"], "no decoder")
     fails(2, ["-I", "binary:numchannels=1:colour=red", "-i", base + ".bin", "-P", can], "unknown input option")
     fails(2, ["-I", binary, "-i", base + ".bin", "-P", can, "--chunk", "0"], "--chunk")

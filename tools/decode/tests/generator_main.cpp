@@ -9,6 +9,7 @@
 // sigrok-cli 0.7.2 can read (it takes data bytes after any other code).
 
 #include "bus_capture_commands.h"
+#include "bus_generator_commands.h"
 #include "capture_generator.h"
 #include "uart_capture_generator.h"
 
@@ -54,6 +55,9 @@ int main(int argc, char** argv) {
   if (argc > 1 && std::string(argv[1]) == "uart") return GenerateUart(argc, argv);
   if (argc > 1 && std::string(argv[1]) == "i2c") return GenerateI2CCaptureCommand(argc, argv);
   if (argc > 1 && std::string(argv[1]) == "spi") return GenerateSpiCaptureCommand(argc, argv);
+  if (argc > 1 && std::string(argv[1]) == "lin") return GenerateLinCommand(argc, argv);
+  if (argc > 1 && std::string(argv[1]) == "dmx512") return GenerateDmx512Command(argc, argv);
+  if (argc > 1 && std::string(argv[1]) == "flexray") return GenerateFlexRayCommand(argc, argv);
   if (argc < 8 || std::string(argv[1]) != "can") {
     std::fprintf(stderr, "usage: lumetra-capture-gen can OUT.bin TRUTH.json SAMPLERATE BITRATE SEED FRAMES [none|crc|ack|stuff] [remote-dlc0]\n");
     return 2;

@@ -1,0 +1,62 @@
+#include "decoders/lin/lin_decoder_block.h"
+
+#include "decoders/lin/lin_decoder_worker.h"
+
+#include "core/resources/kx_strings.h"
+#include "objectmodel/items/property_object.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr uint32_t kTextLINDecoderName = 0x10065E, kTextLINDecoderDescription = 0x10065F;
+constexpr uint32_t kTextLINBaudrate = 0x1001F6, kTextLINAutoDetectBaudrate = 0x100558, kTextLINBaudUnit = 0x100381;
+constexpr int32_t kLINDecoderHelpContext = 1582, kLINDecoderImageIndex = 294;
+
+}  // namespace
+
+TIOLINDecoder::TIOLINDecoder(IInterface* controller)
+    : TCustomUARTBusDecoderBlock(controller, [] { return ComPtr<TKXDataWorkerSISO>(NewData<TWorkerLINDecoder>()); }),
+      FWorkerLINDecoder(static_cast<TWorkerLINDecoder*>(Worker())) {
+  SetNameID(kTextLINDecoderName);
+  SetDescriptionID(kTextLINDecoderDescription);
+  SetHelpContext(kLINDecoderHelpContext);
+  FImageIndex = kLINDecoderImageIndex;
+}
+
+const TPublishedClass* TIOLINDecoder::PublishedClass() const {
+  static const TPublishedClass cls = [this] {
+    using T = TIOLINDecoder;
+    TPublishedClass c(QStringLiteral("TIOLINDecoder"), TCustomUARTBusDecoderBlock::PublishedClass());
+    c.Publish<T>()
+        .Property("Baudrate", [](const T& s) { return s.FWorkerLINDecoder->Baudrate(); },
+                  [](T& s, double v) { s.FWorkerLINDecoder->SetBaudrate(v); })
+        .Property("AutoDetectBaudrate", [](const T& s) { return s.FWorkerLINDecoder->AutoDetectBaudrate(); },
+                  [](T& s, bool v) { s.FWorkerLINDecoder->SetAutoDetectBaudrate(v); });
+    return c;
+  }();
+  return &cls;
+}
+
+void TIOLINDecoder::CreateObjects() {
+  TCustomUARTBusDecoderBlock::CreateObjects();
+  TKxPropertyObject* baudrate = RegisterItem("Baudrate", kTextLINBaudrate);
+  baudrate->AddAttributeFloatMin(1000);
+  baudrate->AddAttributeFloatMax(20000);
+  baudrate->AddAttributeKxUnit(UIString(kTextLINBaudUnit));
+  baudrate->AddAttributeAllowedSet(QList<double>{1000, 1200, 1800, 2400, 4800, 9600, 14400, 19200, 20000});
+  baudrate->AddAttributeControlId(TControlID(4));
+  RegisterItem("AutoDetectBaudrate", kTextLINAutoDetectBaudrate)->AddAttributeControlIsSub(true);
+}
+
+void TIOLINDecoder::WriteSERD(TBusSERDRecord& ARecord) const {
+  ARecord.Baudrate = FWorkerLINDecoder->Baudrate();
+  ARecord.AutoDetectBaudrate = BusSERDBool(FWorkerLINDecoder->AutoDetectBaudrate());
+}
+
+void TIOLINDecoder::ReadSERD(const TBusSERDRecord& ARecord) {
+  // A damaged rate is skipped; the rest of the chunk still applies.
+  if (std::isfinite(ARecord.Baudrate) && ARecord.Baudrate >= 1)
+    LoadBusSERDField([&] { FWorkerLINDecoder->SetBaudrate(ARecord.Baudrate); });
+  FWorkerLINDecoder->SetAutoDetectBaudrate(ARecord.AutoDetectBaudrate != 0);
+}

@@ -1,0 +1,185 @@
+#include "bus_chains.h"
+
+#include "chain_options.h"
+
+#include "decoders/dmx512/dmx512_decoder_worker.h"
+#include "decoders/flexray/flexray_decoder_worker.h"
+#include "decoders/lin/lin_decoder_worker.h"
+
+#include "arrays/array_interfaces.h"
+#include "arrays/bus_flags.h"
+#include "arrays/element_block.h"
+#include "data/data_queries.h"
+
+namespace {
+
+// Levels of a bus decoder over a UART line: logic samples at fixed levels, analog ones as the
+// options or the decoder's defaults say. The tool inverts logic samples (idle high, as the receive
+// pin gives them), so that a 1 is a logical 0 as on the UART chain.
+void SetBusLineLevels(TWorkerUARTBusDecoder& w, const TChainSetup& ASetup) {
+  const TDecoderOptions& o = ASetup.Options;
+  const double level = OptionNumber(o, "level", ASetup.LogicInput ? kLogicLevel : w.Level());
+  const double hysteresis = OptionNumber(o, "hysteresis", ASetup.LogicInput ? kLogicHysteresis : w.Hysteresis());
+  if (hysteresis < 0) throw std::invalid_argument("option hysteresis must not be negative");
+  const bool invert = ASetup.LogicInput || OptionFlag(o, "invert", w.Invert());
+  const bool autoLevels = OptionFlag(o, "auto_levels", !ASetup.LogicInput && w.AutoDetectLevels());
+  w.SetLevels(level, hysteresis, invert);
+  w.SetAutoDetectLevels(autoLevels);
+}
+
+std::string HexBytes(const uint8_t* bytes, int64_t count) {
+  std::string text;
+  for (int64_t k = 0; k < count; ++k) {
+    char byte[4];
+    std::snprintf(byte, sizeof byte, "%s%02X", k ? " " : "", bytes[k]);
+    text += byte;
+  }
+  return text;
+}
+
+std::string HexBytesOf(IInterface* AArray) {
+  const ComPtr<IArrayNew> bytes = QueryAs<IArrayNew>(AArray);
+  std::vector<uint8_t> values;
+  if (bytes && bytes->GetElementType() == vtUInt8)
+    for (int64_t k = bytes->GetLow(); k <= bytes->GetHigh(); ++k) {
+      uint8_t b = 0;
+      bytes->GetItemRaw(k, &b);
+      values.push_back(b);
+    }
+  return HexBytes(values.data(), int64_t(values.size()));
+}
+
+template <class TFlag>
+void AddFlagWords(TElementFields& f, uint32_t flags, std::initializer_list<std::pair<TFlag, const char*>> words) {
+  for (const auto& [bit, word] : words)
+    if (flags & uint32_t(bit)) f.emplace_back(word, "");
+}
+
+ComPtr<TKXDataWorkerSISO> CreateLinChain(const TChainSetup& ASetup) {
+  const ComPtr<TWorkerLINDecoder> w = NewData<TWorkerLINDecoder>();
+  SetBusLineLevels(*w, ASetup);
+  if (ASetup.Options.count("baudrate")) {
+    const double rate = OptionNumber(ASetup.Options, "baudrate", 19200);
+    if (!(rate >= 1)) throw std::invalid_argument("option baudrate must be at least 1");
+    w->SetBaudrate(rate);
+  }
+  w->SetAutoDetectBaudrate(OptionFlag(ASetup.Options, "auto_baud", w->AutoDetectBaudrate()));
+  return w;
+}
+
+TElementFields LinFields(IArrayNew* AElements, int64_t i) {
+  TLINMessage m{};
+  AElements->GetItemRaw(i, &m);
+  TElementFields f;
+  f.emplace_back("pid", Hex(m.byPID, 2));
+  f.emplace_back("id", Hex(m.byPID & 0x3F, 2));
+  if (m.wDataLength > 0) f.emplace_back("data", HexBytes(m.byarData, std::min<int>(m.wDataLength, 8)));
+  f.emplace_back("checksum", Hex(m.byChecksum, 2));
+  AddFlagWords<uint32_t>(f, m.dwFlags,
+                         {{LIN_ERR_UART_STOPBIT, "stop-bit-error"}, {LIN_ERR_UART_TOOSHORT, "too-short"},
+                          {LIN_ERR_TOOFEW, "too-few"}, {LIN_ERR_TOOMANY, "too-many"},
+                          {LIN_ERR_SYNC_INVALID, "sync-invalid"}, {LIN_ERR_PID_PARITY_INVALID, "parity-invalid"},
+                          {LIN_FLAG_CHECKSUM_V1_INVALID, "classic-checksum-invalid"},
+                          {LIN_FLAG_CHECKSUM_V2_INVALID, "enhanced-checksum-invalid"}});
+  return f;
+}
+
+ComPtr<TKXDataWorkerSISO> CreateDmx512Chain(const TChainSetup& ASetup) {
+  const ComPtr<TWorkerDMX512Decoder> w = NewData<TWorkerDMX512Decoder>();
+  SetBusLineLevels(*w, ASetup);
+  return w;
+}
+
+TElementFields Dmx512Fields(IArrayNew* AElements, int64_t i) {
+  TDMX512Message m{};
+  AElements->GetItemRaw(i, &m);
+  TElementFields f;
+  f.emplace_back("start", Hex(m.byStartCode, 2));
+  const std::string slotText = HexBytesOf(m.Slots);
+  if (!slotText.empty()) f.emplace_back("slots", slotText);
+  AddFlagWords<uint32_t>(f, m.dwFlags,
+                         {{DMX512_ERR_UART_STOPBIT, "stop-bit-error"}, {DMX512_ERR_UART_TOOSHORT, "too-short"},
+                          {DMX512_ERR_TOOMANY, "too-many"}, {DMX512_ERR_NOSTARTCODE, "no-start-code"}});
+  TKxElementRefs<TDMX512Message>::Release(&m, 1);
+  return f;
+}
+
+// Logic samples of the receive pin (1 idle and 1 bits) as the bus voltage: 0 V and -1 V.
+class TWorkerLogicFlexRay : public TKXDataWorkerSISO {
+ public:
+  explicit TWorkerLogicFlexRay(ComPtr<TWorkerFlexRayDecoder> ADecoder) : FDecoder(std::move(ADecoder)) {}
+  TKXDataPtr GetEmptyResult() override { return FDecoder->GetEmptyResult(); }
+  void InvalidateCache() override {
+    TKXDataWorkerSISO::InvalidateCache();
+    FDecoder->InvalidateCache();
+  }
+
+ protected:
+  void DoProcess() override { GetOutput(0) = FDecoder->Process(ScaleData(GetInput(0), 1, -1, QStringLiteral("V"))); }
+
+ private:
+  ComPtr<TWorkerFlexRayDecoder> FDecoder;
+};
+
+ComPtr<TKXDataWorkerSISO> CreateFlexRayChain(const TChainSetup& ASetup) {
+  const TDecoderOptions& o = ASetup.Options;
+  const ComPtr<TWorkerFlexRayDecoder> w = NewData<TWorkerFlexRayDecoder>();
+  const double level = OptionNumber(o, "level", w->Level());
+  const double hysteresis = OptionNumber(o, "hysteresis", w->Hysteresis());
+  if (hysteresis < 0) throw std::invalid_argument("option hysteresis must not be negative");
+  w->SetLevels(level, hysteresis, !ASetup.LogicInput && OptionFlag(o, "invert", false));
+  if (o.count("bitrate")) {
+    const double rate = OptionNumber(o, "bitrate", 10000000);
+    if (!(rate >= 1)) throw std::invalid_argument("option bitrate must be at least 1");
+    w->SetBaudrate(rate);
+  }
+  w->SetAutoDetectBaudrate(OptionFlag(o, "auto_bitrate", w->AutoDetectBaudrate()));
+  w->SetChannel(OptionChoice<TFlexRayChannel>(o, "channel", frcA, {{"A", frcA}, {"B", frcB}}));
+  w->SetAutoDetectChannel(OptionFlag(o, "auto_channel", false));
+  if (!ASetup.LogicInput) return w;
+  return ComPtr<TKXDataWorkerSISO>(NewData<TWorkerLogicFlexRay>(w));
+}
+
+TElementFields FlexRayFields(IArrayNew* AElements, int64_t i) {
+  TFlexRayMessage m{};
+  AElements->GetItemRaw(i, &m);
+  TElementFields f;
+  f.emplace_back("id", Hex(m.wFrameID, 3));
+  f.emplace_back("cycle", std::to_string(m.byCycleCount));
+  const std::string data = HexBytesOf(m.Data);
+  if (!data.empty()) f.emplace_back("data", data);
+  f.emplace_back("hcrc", Hex(m.wHeaderCRC, 3));
+  f.emplace_back("fcrc", Hex(m.dwDataCRC, 6));
+  AddFlagWords<uint32_t>(f, m.wFlags,
+                         {{FLEXRAY_FLAG_RESERVED, "reserved"}, {FLEXRAY_FLAG_PP, "payload-preamble"},
+                          {FLEXRAY_FLAG_NF, "null-frame-indicator"}, {FLEXRAY_FLAG_SYF, "sync-frame"},
+                          {FLEXRAY_FLAG_SUF, "startup-frame"}, {FLEXRAY_ERR_HEADERCRC, "header-crc-error"},
+                          {FLEXRAY_ERR_DATACRC, "frame-crc-error"}, {FLEXRAY_ERR_FES, "frame-end-error"}});
+  TKxElementRefs<TFlexRayMessage>::Release(&m, 1);
+  return f;
+}
+
+}  // namespace
+
+const TDecoderChain& LinDecoderChain() {
+  static const TDecoderChain chain{"lin",   {"baudrate", "auto_baud", "invert", "level", "hysteresis", "auto_levels"},
+                                   "rx",    true,
+                                   CreateLinChain, LinFields};
+  return chain;
+}
+
+const TDecoderChain& Dmx512DecoderChain() {
+  static const TDecoderChain chain{
+      "dmx512", {"invert", "level", "hysteresis", "auto_levels"}, "rx", true, CreateDmx512Chain, Dmx512Fields};
+  return chain;
+}
+
+const TDecoderChain& FlexRayDecoderChain() {
+  static const TDecoderChain chain{"flexray",
+                                   {"bitrate", "auto_bitrate", "channel", "auto_channel", "invert", "level", "hysteresis"},
+                                   "rx",
+                                   false,
+                                   CreateFlexRayChain,
+                                   FlexRayFields};
+  return chain;
+}
