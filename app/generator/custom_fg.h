@@ -32,7 +32,8 @@ class TCustomFG : public TCustomDevice,
   QUuid ClassGUID() const override { return kClassGUID; }
   TFourChars GetChunkTypeID() override { return "AWG "; }
 
-  uint32_t GetProductID() const { return FProductID; }
+  const TPublishedClass* PublishedClass() const override;
+  uint32_t GetProductID() override { return FProductID; }
   ComPtr<IFGSettings> GetCurrent() override;
   TFGSettings* CurrentSettings() const { return FCurrentSettings; }
   // The generator's own data intake comes with its waveform store.
@@ -63,6 +64,7 @@ class TCustomFG : public TCustomDevice,
  protected:
   ~TCustomFG() override;
   bool GetOwnInterface(const QUuid& iid, void** obj) override;
+  void CreateObjects() override;
   void InitObjects() override;
   void ConnectEvents() override;
   void BeforeLoadFromIFFStream(TIFFStream* AIFF, PChunkItem AChunk, uint32_t& dwOptions) override;
@@ -71,6 +73,8 @@ class TCustomFG : public TCustomDevice,
   virtual HRESULT DoGetCurrent(TSettingIndex setting, int64_t& n);
   virtual HRESULT DoSetCurrent(TSettingIndex setting, int64_t n);
   virtual void SettingsChanging(TCustomSettings* sender);
+  // Visibility, enabling, values and limits of the published items after these changes.
+  void UpdateInterfaceItems(TSettingMask changes);
 
   uint32_t FProductID = 0;
   int32_t FChannelCount = 0;
@@ -79,6 +83,9 @@ class TCustomFG : public TCustomDevice,
  private:
   HRESULT PutSettingCurrent(TSettingIndex setting, int64_t n);
   HRESULT GetSettingCurrent(TSettingIndex setting, int64_t& n);
+  void UpdateBurstCountVisibility(TSettingMask readable);
+  // Frequency or period by the pulse rule, from the readable (visibility) or writable set.
+  void UpdateSignalTypeItems(TSettingMask mask, bool visibility);
   void ControlFormDestroyed();
   void FireControlFormShowClose(bool shown);
 
