@@ -1,0 +1,36 @@
+#pragma once
+// A validated generator for tests: the record comes from the path's model or from the given
+// text, and every hand-over to the hardware layer is recorded.
+
+#include "core/resources/mem_ini_file.h"
+#include "generator/valid_fg.h"
+
+#include <vector>
+
+class TTestValidFG : public TValidFG {
+ public:
+  struct TApplied {
+    int32_t group, index;
+    TSettingMask changes;
+  };
+
+  explicit TTestValidFG(QString path, QString record = {}) : TValidFG(std::move(path)), FRecord(std::move(record)) {}
+
+  using TValidFG::V;
+  std::vector<TApplied> applied;
+
+ protected:
+  void AdjustInitINI(TMemIniFile& ini) override {
+    if (!FRecord.isEmpty()) ini.SetText(FRecord);
+  }
+  void ApplySettings(int32_t group, int32_t index, TSettingMask changes) override {
+    applied.push_back({group, index, changes});
+  }
+
+ private:
+  QString FRecord;
+};
+
+inline ComPtr<TTestValidFG> MakeTestValidFG(const QString& path, const QString& record = {}) {
+  return ComPtr<TTestValidFG>(NewObject<TTestValidFG>(path, record));
+}
