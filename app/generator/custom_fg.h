@@ -10,11 +10,15 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "objectmodel/routines/rect_routines.h"
+
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class TCustomGeneratorExtension;
+class TIFFHelper;
 class TCustomFG;
 
 // Makes the control window of a generator; installed by the generator window's area. Without
@@ -69,6 +73,11 @@ class TCustomFG : public TCustomDevice,
   void ConnectEvents() override;
   void BeforeLoadFromIFFStream(TIFFStream* AIFF, PChunkItem AChunk, uint32_t& dwOptions) override;
   void AfterLoadFromIFFStream(TIFFStream* AIFF, PChunkItem AChunk, uint32_t dwOptions, uint32_t& Result) override;
+  // The "AWG " container's children; the waveform also from "SRC " and "WAVE" containers. The
+  // result carries 0x1000 when no sample data was saved, 0x2000000 when the loaded generator was
+  // running. A WAVE format that cannot be taken raises an error and changes nothing.
+  uint32_t LoadFromIFFStreamInt(TIFFStream* AIFF, PChunkItem AChunk, uint32_t dwOptions) override;
+  uint32_t SaveToIFFStreamInt(TIFFStream* AIFF, PChunkItem AChunk, uint32_t dwOptions) override;
 
   virtual HRESULT DoGetCurrent(TSettingIndex setting, int64_t& n);
   virtual HRESULT DoSetCurrent(TSettingIndex setting, int64_t n);
@@ -87,11 +96,23 @@ class TCustomFG : public TCustomDevice,
   // Frequency or period by the pulse rule, from the readable (visibility) or writable set.
   void UpdateSignalTypeItems(TSettingMask mask, bool visibility);
   void ControlFormDestroyed();
+  void SaveControlFormPlacement(TIFFHelper& h);
+  // Without "RECT" a generator's own chunk closes the window.
+  void LoadControlFormPlacement(TIFFHelper& h, bool generatorChunk);
+  void LoadWaveform(TIFFStream* AIFF, PChunkItem AChunk, const TFourChars& form);
   void FireControlFormShowClose(bool shown);
 
   TFGSettings* FCurrentSettings = nullptr;  // owned
   std::vector<std::unique_ptr<TCustomGeneratorExtension>> FExtensions;
   QPointer<QWidget> FForm;
+  // The stored placement of the control window, kept while no window can show it, so that the
+  // generator saves it again as it was.
+  struct TControlFormPlacement {
+    TRect bounds;
+    uint16_t pixelsPerInch = 96;
+    bool alwaysOnTop = false;
+  };
+  std::optional<TControlFormPlacement> FKeptPlacement;
   QMetaObject::Connection FFormDestroyed;
   TMultiCastEvent<IInterface*, bool> FOnControlFormShowClose;
 };

@@ -163,3 +163,21 @@ void TCustomTriggerFG::UpdateTriggerInputItems(int32_t index, TSettingMask chang
   if (changes & SettingBit(ts::Used)) items->Changed(used);
   if (changes & SettingBit(ts::Kind)) items->Changed(kind);
 }
+
+uint32_t TCustomTriggerFG::LoadFromIFFStreamInt(TIFFStream* AIFF, PChunkItem AChunk, uint32_t dwOptions) {
+  const uint32_t result = TCustomFG::LoadFromIFFStreamInt(AIFF, AChunk, dwOptions);
+  FTrig->LoadFromIFFStream(AIFF, AChunk, dwOptions);
+  if (FTriggerInputs) FTriggerInputs->LoadFromIFFStream(AIFF, AChunk, dwOptions);
+  if (FTriggerOutputs) FTriggerOutputs->LoadFromIFFStream(AIFF, AChunk);
+  return result;
+}
+
+uint32_t TCustomTriggerFG::SaveToIFFStreamInt(TIFFStream* AIFF, PChunkItem AChunk, uint32_t dwOptions) {
+  const uint32_t result = TCustomFG::SaveToIFFStreamInt(AIFF, AChunk, dwOptions);
+  bool parentChunk = false;
+  PChunkItem chunk = AChunk;
+  FTrig->SaveToIFFStream(AIFF, chunk, parentChunk, dwOptions);
+  if (FTriggerInputs) FTriggerInputs->SaveToIFFStream(AIFF, AChunk, dwOptions);
+  if (FTriggerOutputs) FTriggerOutputs->SaveToIFFStream(AIFF, AChunk);
+  return result;
+}

@@ -37,6 +37,9 @@ class TCustomTriggerFG : public TCustomFG {
   void CreateObjects() override;
   void InitObjects() override;
   void ConnectEvents() override;
+  // After the generator's own children: the own trigger, the inputs, the outputs.
+  uint32_t LoadFromIFFStreamInt(TIFFStream* AIFF, PChunkItem AChunk, uint32_t dwOptions) override;
+  uint32_t SaveToIFFStreamInt(TIFFStream* AIFF, PChunkItem AChunk, uint32_t dwOptions) override;
 
   // E_ACCESSDENIED while destroying, E_INVALIDARG outside -1 .. the last input, else E_NOTIMPL.
   HRESULT CheckTriggerIndex(int32_t index) const;

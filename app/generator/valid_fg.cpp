@@ -1,6 +1,8 @@
 #include "generator/valid_fg.h"
 
+#include "core/iff/iff_helper.h"
 #include "core/resources/mem_ini_file.h"
+#include "generator/windows1252.h"
 #include "generator/fg_fixed_point.h"
 #include "instruments/builtin_models.h"
 #include "instruments/capability_keywords.h"
@@ -373,4 +375,11 @@ void TValidFG::TimerElapsed() {
   FTimer->SetEnabled(false);
   V(fgs::Start) = 0;
   CurrentSettings()->Changed(SettingBit(fgs::SupportsSet) | SettingBit(fgs::Stop));
+}
+
+uint32_t TValidFG::SaveToIFFStreamInt(TIFFStream* AIFF, PChunkItem AChunk, uint32_t dwOptions) {
+  const uint32_t result = TCustomTriggerFG::SaveToIFFStreamInt(AIFF, AChunk, dwOptions);
+  if (FGeneratorType == gtNone)
+    TIFFHelper(AIFF, AChunk).WriteAnsiString(TFourChars{"INI "}, ToWindows1252(IniFileToText(*FInitINI)));
+  return result;
 }

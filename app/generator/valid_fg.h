@@ -62,6 +62,8 @@ class TValidFG : public TCustomTriggerFG {
   HRESULT DoSetCurrent(TSettingIndex setting, int64_t n) override;
   void SettingsChanging(TCustomSettings* sender) override;
   void TriggerChanged(int32_t index, TSettingMask changes) override;
+  // A generator without a built-in record also stores its record ("INI ", Windows-1252).
+  uint32_t SaveToIFFStreamInt(TIFFStream* AIFF, PChunkItem AChunk, uint32_t dwOptions) override;
 
   virtual void TimerElapsed();
   virtual void AdjustInitINI(TMemIniFile& /*ini*/) {}

@@ -31,6 +31,27 @@ class TTestValidFG : public TValidFG {
   QString FRecord;
 };
 
+// With a waveform: a plain buffer of DataSizeArbitrary samples, as the data-fed generator holds.
+class TWaveformTestFG : public TTestValidFG {
+ public:
+  using TTestValidFG::TTestValidFG;
+
+  std::vector<float> samples;
+  int32_t lockCount = 0, unlockCount = 0;
+  bool lastUnlockChanged = false;
+
+  float* LockData(uint32_t& count) override {
+    ++lockCount;
+    samples.resize(CurrentSettings()->GetDataSizeArbitrary());
+    count = uint32_t(samples.size());
+    return samples.empty() ? nullptr : samples.data();
+  }
+  void UnlockData(bool dataWasChanged) override {
+    ++unlockCount;
+    lastUnlockChanged = dataWasChanged;
+  }
+};
+
 inline ComPtr<TTestValidFG> MakeTestValidFG(const QString& path, const QString& record = {}) {
   return ComPtr<TTestValidFG>(NewObject<TTestValidFG>(path, record));
 }
