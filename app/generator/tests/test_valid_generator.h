@@ -36,6 +36,8 @@ class TWaveformTestFG : public TTestValidFG {
  public:
   using TTestValidFG::TTestValidFG;
 
+  void SetProductID(uint32_t productID) { FProductID = productID; }
+
   std::vector<float> samples;
   int32_t lockCount = 0, unlockCount = 0;
   bool lastUnlockChanged = false;
