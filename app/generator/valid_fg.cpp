@@ -188,7 +188,7 @@ void TValidFG::CreateTriggerObjects() {
     for (int32_t k = 0; k < FTriggerOutputCount; ++k) {
       auto* output = dynamic_cast<TTriggerOutputDummy*>(FTriggerOutputs->GetOutputObject(k));
       if (!output) continue;
-      const TTriggerOutputLimits& limits = FTriggerOutputLimits[k];
+      const TGeneratorTriggerOutputLimits& limits = FTriggerOutputLimits[k];
       output->SetID(limits.dwID);
       output->SetEvents(limits.toeTriggerEvents);
       if (limits.toeTriggerEvents != 0)

@@ -14,12 +14,12 @@
 
 class TKxTimerOneShot;
 
-struct TTriggerInputLimits {
+struct TGeneratorTriggerInputLimits {
   uint32_t dwID = 0;
   int64_t nTriggerKinds = 0;
 };
 
-struct TTriggerOutputLimits {
+struct TGeneratorTriggerOutputLimits {
   uint32_t dwID = 0;
   TTriggerOutputEvents toeTriggerEvents = 0;
 };
@@ -35,8 +35,8 @@ class TValidFG : public TCustomTriggerFG {
   const TGeneratorLimits& Limits() const { return FLimits; }
   const TMemIniFile& InitINI() const { return *FInitINI; }
   bool IsDataSizeModeDependent() const { return FIsDataSizeModeDependent; }
-  const std::vector<TTriggerInputLimits>& TriggerInputLimits() const { return FTriggerInputLimits; }
-  const std::vector<TTriggerOutputLimits>& TriggerOutputLimits() const { return FTriggerOutputLimits; }
+  const std::vector<TGeneratorTriggerInputLimits>& TriggerInputLimits() const { return FTriggerInputLimits; }
+  const std::vector<TGeneratorTriggerOutputLimits>& TriggerOutputLimits() const { return FTriggerOutputLimits; }
   bool TriggerInputImplicitlyEnabled() const { return FTriggerInputImplicitlyEnabled; }
   // The interval of the running burst timer in milliseconds; 0 when it does not run.
   uint32_t BurstTimerInterval() const;
@@ -147,9 +147,9 @@ class TValidFG : public TCustomTriggerFG {
   std::vector<std::array<TSettingMask, 4>> FNativeSupports;
   // Per entry: the generator values and the trigger values.
   std::vector<std::array<TSettingValues, 2>> FValues;
-  std::vector<TTriggerInputLimits> FTriggerInputLimits;
+  std::vector<TGeneratorTriggerInputLimits> FTriggerInputLimits;
   bool FTriggerInputImplicitlyEnabled = false;
-  std::vector<TTriggerOutputLimits> FTriggerOutputLimits;
+  std::vector<TGeneratorTriggerOutputLimits> FTriggerOutputLimits;
   int64_t FOtherFrequencyValue = 0;
   // Per entry: accepted changes of the generator and the trigger group not yet applied.
   std::vector<std::array<TSettingMask, 2>> FChangeBackup;

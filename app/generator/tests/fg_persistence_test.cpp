@@ -3,6 +3,8 @@
 // sources and WAVE files.
 #include "generator/tests/test_valid_generator.h"
 
+#include "generator/tests/test_application.h"
+
 #include "core/iff/iff_helper.h"
 #include "core/iff/iff_stream.h"
 #include "core/objects/exception.h"
@@ -55,14 +57,6 @@ ComPtr<TWaveformTestFG> MakeArbitraryGenerator(const std::vector<float>& wavefor
   std::copy(waveform.begin(), waveform.end(), samples);
   generator->UnlockData(true);
   return generator;
-}
-
-void EnsureApplication() {
-  static int argc = 1;
-  static char name[] = "lumetra-generator-tests";
-  static char* argv[] = {name, nullptr};
-  static QApplication* app = QApplication::instance() ? nullptr : new QApplication(argc, argv);
-  (void)app;
 }
 
 TEST(GeneratorPersistence, SavesItsChildrenInOrderAndLoadsThemBack) {
@@ -145,7 +139,7 @@ TEST(GeneratorPersistence, TheAmplitudeIsNotLimitedByTheOffsetItReplaces) {
 class GeneratorWindowPlacement : public ::testing::Test {
  protected:
   void SetUp() override {
-    EnsureApplication();
+    EnsureGeneratorTestApplication();
     SetGeneratorControlFormFactory([](TCustomFG*) { return new QWidget; });
   }
   void TearDown() override {

@@ -2,6 +2,8 @@
 // follow a change, the gate that holds changes while the output is off, and the burst timer.
 #include "generator/tests/test_valid_generator.h"
 
+#include "generator/tests/test_application.h"
+
 #include "generator/fg_fixed_point.h"
 #include "instruments/trigger_inputs.h"
 #include "instruments/trigger_settings.h"
@@ -158,11 +160,7 @@ struct TChangeLog {
 };
 
 TEST(GeneratorValidation, ABurstEndsAfterItsEstimatedTime) {
-  int argc = 1;
-  char name[] = "lumetra-generator-tests";
-  char* argv[] = {name, nullptr};
-  static QApplication* app = QApplication::instance() ? nullptr : new QApplication(argc, argv);
-  (void)app;
+  EnsureGeneratorTestApplication();
   const auto generator = MakeTestValidFG(QString());
   TFGSettings* settings = generator->CurrentSettings();
   settings->SetOutputOn(true);
