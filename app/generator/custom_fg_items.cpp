@@ -111,7 +111,8 @@ void TCustomFG::CreateObjects() {
   TCustomDevice::CreateObjects();
   FImageIndex = GeneratorImageIndexOfProduct(FProductID);
   TKxInterfaceItemListObject* items = InterfaceItems();
-  if (auto* alias = dynamic_cast<TKxPropertyObject*>(items->RegisterInterfaceItem(this, "Alias", kTextAlias, kCategoryAlias)))
+  if (auto* alias =
+          dynamic_cast<TKxPropertyObject*>(items->RegisterInterfaceItem(this, "Alias", kTextAlias, kCategoryAlias)))
     alias->AddAttributeDefault();
   items->SetAdvanced("Alias", true);
 

@@ -233,7 +233,8 @@ void TCustomFG::LoadWaveform(TIFFStream* AIFF, PChunkItem AChunk, const TFourCha
       data = AIFF->FindChunkIn(AChunk, {kChunkData});
       const int32_t size = DataTypeSize(elementType);
       if (data && size > 0) count = AIFF->GetChunkSizeLarge(data) / size;
-      if (form == kFormSource) FCurrentSettings->SetDataSizeArbitrary(uint32_t(std::clamp<int64_t>(count, 0, UINT32_MAX)));
+      if (form == kFormSource)
+        FCurrentSettings->SetDataSizeArbitrary(uint32_t(std::clamp<int64_t>(count, 0, UINT32_MAX)));
     } else if (form == kFormWave) {
       const TWaveFormat format = ReadWaveFormat(AIFF, AChunk);
       elementType = format.ElementType();

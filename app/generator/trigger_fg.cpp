@@ -45,7 +45,9 @@ HRESULT TCustomTriggerFG::CheckTriggerIndex(int32_t index) const {
 HRESULT TCustomTriggerFG::PutTriggerInputCurrent(TSettingIndex, int32_t index, int64_t) {
   return CheckTriggerIndex(index);
 }
-HRESULT TCustomTriggerFG::PutTriggerInputNext(TSettingIndex, int32_t index, int64_t) { return CheckTriggerIndex(index); }
+HRESULT TCustomTriggerFG::PutTriggerInputNext(TSettingIndex, int32_t index, int64_t) {
+  return CheckTriggerIndex(index);
+}
 
 HRESULT TCustomTriggerFG::GetTriggerInputCurrent(TSettingIndex, int32_t index, int64_t& n) {
   const HRESULT result = CheckTriggerIndex(index);

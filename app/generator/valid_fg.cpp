@@ -75,7 +75,8 @@ void TValidFG::SetUpFromRecord() {
   ReadTriggerLimits();
   CurrentSettings()->FHasSymmetricalAmplitudeRange = FLimits.nAmplitudeMin == -FLimits.nAmplitudeMax;
   FIsDataSizeModeDependent =
-      FLimits.narDataSizeMin[0] != FLimits.narDataSizeMin[1] || FLimits.narDataSizeMax[0] != FLimits.narDataSizeMax[1] ||
+      FLimits.narDataSizeMin[0] != FLimits.narDataSizeMin[1] ||
+      FLimits.narDataSizeMax[0] != FLimits.narDataSizeMax[1] ||
       FLimits.barIsDataSizePowerOfTwo[0] != FLimits.barIsDataSizePowerOfTwo[1] ||
       FLimits.barIsDataSizeMultipleOfFour[0] != FLimits.barIsDataSizeMultipleOfFour[1] ||
       FLimits.narDataSizeLimitsStart[0] != FLimits.narDataSizeLimitsStart[1];
@@ -179,7 +180,8 @@ void TValidFG::CreateTriggerObjects() {
         [this](TSettingIndex s, int32_t index, int64_t& n) { return GetTriggerInputNext(s, index, n); });
     FTriggerInputs->SetIndexOffset(FChannelCount);
     FTriggerInputs->SetCount(FTriggerInputCount);
-    for (int32_t k = 0; k < FTriggerInputCount; ++k) FTriggerInputs->GetInputObject(k)->SetID(FTriggerInputLimits[k].dwID);
+    for (int32_t k = 0; k < FTriggerInputCount; ++k)
+      FTriggerInputs->GetInputObject(k)->SetID(FTriggerInputLimits[k].dwID);
   }
   if (FTriggerOutputCount > 0) {
     FTriggerOutputs = NewObject<TCustomTriggerOutputs>(OwnUnknown());

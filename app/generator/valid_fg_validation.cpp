@@ -45,6 +45,13 @@ TSettingMask BurstModeSettings(int64_t burstMode) {
   return 0;
 }
 
+bool ClipInto(int64_t& n, int64_t low, int64_t high) {
+  const int64_t x = n < low ? low : (n > high ? high : n);
+  const bool changed = x != n;
+  n = x;
+  return changed;
+}
+
 }  // namespace
 
 void TValidFG::ReportChanged(TSettingMask mask) { CurrentSettings()->Changed(mask); }
@@ -100,6 +107,9 @@ HRESULT TValidFG::PreCheck(TSettingIndex setting, int64_t& n) {
     case fgs::BurstCount:
       if (n < -1 || n == 0) return E_INVALIDARG;
       return n > V(fgs::BurstCountMax) ? clip(V(fgs::BurstCountMax)) : S_OK;
+    case fgs::BurstSampleCount:
+      // Limited like the burst count; the hardware's own answer still wins when it stores back.
+      return n > V(fgs::BurstSampleCountMax) ? clip(V(fgs::BurstSampleCountMax)) : S_OK;
     case fgs::SignalType:
       n &= V(fgs::SignalTypes);
       return std::has_single_bit(uint64_t(n)) ? S_OK : E_INVALIDARG;
@@ -186,13 +196,6 @@ bool TValidFG::TrailingEdgeRule(int64_t& n) {
 bool TValidFG::WidthRule(int64_t& n) { return VerifyWidth(n, CurrentSignalType(), SignalFrequency()); }
 
 // ---- the clipping operations ----
-
-static bool ClipInto(int64_t& n, int64_t low, int64_t high) {
-  const int64_t x = n < low ? low : (n > high ? high : n);
-  const bool changed = x != n;
-  n = x;
-  return changed;
-}
 
 bool TValidFG::VerifyFrequency(int64_t& n, TGeneratorMode mode, TGeneratorSignalType, double) {
   return ClipInto(n, FLimits.narFrequencyMin[mode], FLimits.narFrequencyMax[mode]);
@@ -359,7 +362,8 @@ void TValidFG::SwitchMode(TGeneratorMode mode) {
   if (V(fgs::DataSizeArbitraryMax) == maximum) return;
   Store(fgs::DataSizeArbitraryMax, maximum);
   if (V(fgs::DataSizeCurrent) > maximum) Store(fgs::DataSizeCurrent, maximum);
-  if (CurrentSignalType() == gstArbitrary && V(fgs::DataSizeArbitrary) > maximum) Store(fgs::DataSizeArbitrary, maximum);
+  if (CurrentSignalType() == gstArbitrary && V(fgs::DataSizeArbitrary) > maximum)
+    Store(fgs::DataSizeArbitrary, maximum);
 }
 
 void TValidFG::SignalTypeChanged(TGeneratorSignalType type) {
@@ -487,7 +491,8 @@ void TValidFG::ScaleEdgeTimesToFit() {
   VerifyLeadingEdgeTime(leading, type, frequency, symmetry, width, 0);
   VerifyTrailingEdgeTime(trailing, type, frequency, symmetry, width, 0);
   const double most = Fixed(std::max(leading, trailing), fg::kFractionBits);
-  const double sum = Fixed(V(fgs::LeadingEdgeTime), fg::kFractionBits) + Fixed(V(fgs::TrailingEdgeTime), fg::kFractionBits);
+  const double sum =
+      Fixed(V(fgs::LeadingEdgeTime), fg::kFractionBits) + Fixed(V(fgs::TrailingEdgeTime), fg::kFractionBits);
   if (!(sum > most && sum > 0)) return;
   const double scale = most / sum;
   V(fgs::LeadingEdgeTime) = int64_t(std::nearbyint(double(V(fgs::LeadingEdgeTime)) * scale));

@@ -202,7 +202,8 @@ TEST(GeneratorPersistence, WithoutAWindowTheStoredPlacementIsSavedAgainAsItWas) 
 }
 
 // A WAVE file as the chunk reader sees it.
-QByteArray WaveFile(uint16_t tag, uint16_t channels, uint16_t bits, const QByteArray& samples, uint32_t formatSize = 16) {
+QByteArray WaveFile(uint16_t tag, uint16_t channels, uint16_t bits, const QByteArray& samples,
+                    uint32_t formatSize = 16) {
   QByteArray format(int(formatSize), '\0');
   const auto put16 = [&](int at, uint16_t v) { if (at + 2 <= format.size()) qToLittleEndian(v, format.data() + at); };
   const auto put32 = [&](int at, uint32_t v) { if (at + 4 <= format.size()) qToLittleEndian(v, format.data() + at); };
@@ -272,7 +273,8 @@ TEST(GeneratorWaveImport, AnUnsupportedFormatIsRefusedAndChangesNothing) {
       {"17 channels", WaveFile(1, 17, 16, QByteArray(68, '\1')), "Unsupported WAVE format: 16 bits, 17 channels."},
       {"another format tag", WaveFile(2, 1, 16, QByteArray(8, '\1')), "Unsupported WAVE format: 16 bits, 1 channels."},
       {"zero channels", WaveFile(1, 0, 16, QByteArray(8, '\1')), "Unsupported WAVE format: 16 bits, 0 channels."},
-      {"a short format chunk", WaveFile(1, 1, 16, QByteArray(8, '\1'), 14), "Unsupported WAVE format: 0 bits, 1 channels."},
+      {"a short format chunk", WaveFile(1, 1, 16, QByteArray(8, '\1'), 14),
+       "Unsupported WAVE format: 0 bits, 1 channels."},
   };
   const TScopedUITexts texts{{0x00180250, QStringLiteral("Unsupported WAVE format: %d bits, %d channels.")}};
   for (const auto& c : cases) {

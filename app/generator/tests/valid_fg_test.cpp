@@ -68,6 +68,9 @@ TEST(ValidGenerator, TheRecordDecidesWhatCanBeReadAndWritten) {
     EXPECT_FALSE(Has(dc->CurrentSettings()->GetSupportsSet(), s)) << "DC only, setting " << s;
   EXPECT_EQ(dc->CurrentSettings()->Put(fgs::Amplitude, int64_t(2) << 32), E_NOTIMPL);
 
+  const auto none = MakeTestValidFG(QString(), QStringLiteral("[Generator]\nSignalTypes=\n"));
+  EXPECT_EQ(none->V(fgs::SignalType), int64_t(1) << gstSine) << "no type: the bit of a sine";
+
   const auto noCount = MakeTestValidFG(QString(), QStringLiteral("[Generator]\nBurstCountMax=0\n"));
   EXPECT_FALSE(Has(noCount->CurrentSettings()->GetSupportsGet(), fgs::BurstCount));
   EXPECT_FALSE(Has(noCount->CurrentSettings()->GetSupportsGet(), fgs::BurstCountMax));
@@ -135,7 +138,8 @@ TEST(ValidGenerator, TriggerInputsOfTheRecordWithTheirItemsAndRefusals) {
 
 TEST(ValidGenerator, AnInputWithASingleKindHasOnlyItsUsedItem) {
   const auto generator = MakeTestValidFG(
-      QString(), QStringLiteral("[Generator]\nTriggerInputCount=1\n[TriggerInput1]\nID=$300100\nTriggerKinds=RISING\n"));
+      QString(),
+      QStringLiteral("[Generator]\nTriggerInputCount=1\n[TriggerInput1]\nID=$300100\nTriggerKinds=RISING\n"));
   ASSERT_NE(generator->TriggerInputs(), nullptr);
   TKxInterfaceItemListObject* items = generator->InterfaceItems();
   EXPECT_NE(items->InterfaceItemObjectOf(generator->TriggerInputItemName(0, "Used")), nullptr);

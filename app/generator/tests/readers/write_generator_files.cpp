@@ -80,7 +80,8 @@ int main(int argc, char** argv) {
   const QDir folder(QString::fromLocal8Bit(argv[1]));
   const TScopedUITexts texts{{0x00180250, QStringLiteral("Unsupported WAVE format: %d bits, %d channels.")}};
   bool ok = WriteSavedGenerator(folder);
-  for (const QString& name : folder.entryList({QStringLiteral("*.wav")}, QDir::Files)) ok = WriteLoadedWave(folder, name) && ok;
+  for (const QString& name : folder.entryList({QStringLiteral("*.wav")}, QDir::Files))
+    ok = WriteLoadedWave(folder, name) && ok;
   if (!ok) std::fprintf(stderr, "could not write the generator files\n");
   return ok ? 0 : 1;
 }
