@@ -294,4 +294,42 @@ TEST(GeneratorWaveImport, AnUnsupportedFormatIsRefusedAndChangesNothing) {
   }
 }
 
+// A stored source: its samples become the normalised waveform; a format of no known type or a
+// cut sample block give no samples (or the whole ones only) instead of failing. The validation
+// refuses a data size of 0, so a source without samples leaves the waveform as it was.
+TEST(GeneratorSourceImport, AStoredSourcesSamplesBecomeTheWaveform) {
+  const struct {
+    const char* what;
+    uint16_t varType;
+    QByteArray data;
+    uint32_t dataSize;
+    std::vector<float> expected;
+  } cases[] = {
+      {"singles", 0x2004, QByteArray::fromHex("cdcccc3dcdccccbecdcc4c3e9a99993e"), 4, {0.25f, -1, 0.5f, 0.75f}},
+      {"a cut block", 0x2004, QByteArray::fromHex("0000003f000080bf0000"), 2, {0.5f, -1}},
+      {"no known element type", 0x2000, QByteArray(8, '\1'), 2, {}},
+  };
+  const float peak = 1.0f - 1.0f / 16384;
+  for (const auto& c : cases) {
+    const auto generator = MakeArbitraryGenerator({0.1f, 0.2f});
+    TMemoryStream memory;
+    const ComPtr<TIFFStream> iff(NewObject<TIFFStream>(&memory, false, false));
+    PChunkItem source = iff->AddStdChunkIn(iff->Root(), TFourChars{"RIFF"}, TFourChars{"SRC "});
+    uint8_t format[40] = {};
+    qToLittleEndian(c.varType, format + 4);
+    TIFFHelper(iff.get(), source).Write("FMT ", format, sizeof(format));
+    TIFFHelper(iff.get(), source).Write("DATA", c.data.constData(), uint32_t(c.data.size()));
+    generator->LoadFromIFFStream(iff.get(), source, 0);
+    EXPECT_EQ(generator->CurrentSettings()->GetDataSizeArbitrary(), c.dataSize) << c.what;
+    if (c.expected.empty()) {
+      EXPECT_EQ(generator->samples, (std::vector<float>{0.1f, 0.2f})) << c.what;
+      continue;
+    }
+    EXPECT_EQ(generator->CurrentSettings()->GetSignalType(), gstArbitrary) << c.what;
+    ASSERT_EQ(generator->samples.size(), c.expected.size()) << c.what;
+    for (size_t i = 0; i < c.expected.size(); ++i)
+      EXPECT_NEAR(generator->samples[i], c.expected[i] * peak, 1e-6) << c.what << " " << i;
+  }
+}
+
 }  // namespace
