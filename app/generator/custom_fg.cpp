@@ -36,6 +36,20 @@ TCustomFG::~TCustomFG() {
   std::exchange(FCurrentSettings, nullptr)->Free();
 }
 
+const TPublishedClass* TCustomFG::PublishedClass() const {
+  static const TPublishedClass cls = [this] {
+    using T = TCustomFG;
+    TPublishedClass c(QStringLiteral("TCustomFG"), TCustomDevice::PublishedClass());
+    c.Publish<T>()
+        .Property("Alias", [](const T& t) { return const_cast<T&>(t).GetAlias(); },
+                  [](T& t, const QString& v) { t.SetAlias(v); })
+        .Method("ShowControlForm", &T::ShowControlForm)
+        .Method("CloseControlForm", &T::CloseControlForm);
+    return c;
+  }();
+  return &cls;
+}
+
 bool TCustomFG::GetOwnInterface(const QUuid& iid, void** obj) {
   if (iid == IFunctionGenerator::IID) return Provide<IFunctionGenerator>(this, obj);
   if (iid == IFunctionGeneratorControlForm::IID) return Provide<IFunctionGeneratorControlForm>(this, obj);
@@ -89,6 +103,7 @@ HRESULT TCustomFG::GetSettingCurrent(TSettingIndex setting, int64_t& n) {
 void TCustomFG::SettingsChanging(TCustomSettings* sender) {
   const TSettingMask pending = sender->PendingChanges();
   for (const auto& extension : FExtensions) extension->GeneratorChanged(pending);
+  UpdateInterfaceItems(pending);
 }
 
 void TCustomFG::InitObjects() {
@@ -116,6 +131,7 @@ void TCustomFG::InitObjects() {
 
 void TCustomFG::ConnectEvents() {
   TCustomDevice::ConnectEvents();
+  UpdateInterfaceItems(~TSettingMask(0));
   FCurrentSettings->OnChanging = [this](TCustomSettings* sender) { SettingsChanging(sender); };
 }
 

@@ -10,11 +10,15 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "objectmodel/routines/rect_routines.h"
+
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class TCustomGeneratorExtension;
+class TIFFHelper;
 class TCustomFG;
 
 // Makes the control window of a generator; installed by the generator window's area. Without
@@ -32,7 +36,8 @@ class TCustomFG : public TCustomDevice,
   QUuid ClassGUID() const override { return kClassGUID; }
   TFourChars GetChunkTypeID() override { return "AWG "; }
 
-  uint32_t GetProductID() const { return FProductID; }
+  const TPublishedClass* PublishedClass() const override;
+  uint32_t GetProductID() override { return FProductID; }
   ComPtr<IFGSettings> GetCurrent() override;
   TFGSettings* CurrentSettings() const { return FCurrentSettings; }
   // The generator's own data intake comes with its waveform store.
@@ -63,14 +68,22 @@ class TCustomFG : public TCustomDevice,
  protected:
   ~TCustomFG() override;
   bool GetOwnInterface(const QUuid& iid, void** obj) override;
+  void CreateObjects() override;
   void InitObjects() override;
   void ConnectEvents() override;
   void BeforeLoadFromIFFStream(TIFFStream* AIFF, PChunkItem AChunk, uint32_t& dwOptions) override;
   void AfterLoadFromIFFStream(TIFFStream* AIFF, PChunkItem AChunk, uint32_t dwOptions, uint32_t& Result) override;
+  // The "AWG " container's children; the waveform also from "SRC " and "WAVE" containers. The
+  // result carries 0x1000 when no sample data was saved, 0x2000000 when the loaded generator was
+  // running. A WAVE format that cannot be taken raises an error and changes nothing.
+  uint32_t LoadFromIFFStreamInt(TIFFStream* AIFF, PChunkItem AChunk, uint32_t dwOptions) override;
+  uint32_t SaveToIFFStreamInt(TIFFStream* AIFF, PChunkItem AChunk, uint32_t dwOptions) override;
 
   virtual HRESULT DoGetCurrent(TSettingIndex setting, int64_t& n);
   virtual HRESULT DoSetCurrent(TSettingIndex setting, int64_t n);
   virtual void SettingsChanging(TCustomSettings* sender);
+  // Visibility, enabling, values and limits of the published items after these changes.
+  void UpdateInterfaceItems(TSettingMask changes);
 
   uint32_t FProductID = 0;
   int32_t FChannelCount = 0;
@@ -79,12 +92,27 @@ class TCustomFG : public TCustomDevice,
  private:
   HRESULT PutSettingCurrent(TSettingIndex setting, int64_t n);
   HRESULT GetSettingCurrent(TSettingIndex setting, int64_t& n);
+  void UpdateBurstCountVisibility(TSettingMask readable);
+  // Frequency or period by the pulse rule, from the readable (visibility) or writable set.
+  void UpdateSignalTypeItems(TSettingMask mask, bool visibility);
   void ControlFormDestroyed();
+  void SaveControlFormPlacement(TIFFHelper& h);
+  // Without "RECT" a generator's own chunk closes the window.
+  void LoadControlFormPlacement(TIFFHelper& h, bool generatorChunk);
+  void LoadWaveform(TIFFStream* AIFF, PChunkItem AChunk, const TFourChars& form);
   void FireControlFormShowClose(bool shown);
 
   TFGSettings* FCurrentSettings = nullptr;  // owned
   std::vector<std::unique_ptr<TCustomGeneratorExtension>> FExtensions;
   QPointer<QWidget> FForm;
+  // The stored placement of the control window, kept while no window can show it, so that the
+  // generator saves it again as it was.
+  struct TControlFormPlacement {
+    TRect bounds;
+    uint16_t pixelsPerInch = 96;
+    bool alwaysOnTop = false;
+  };
+  std::optional<TControlFormPlacement> FKeptPlacement;
   QMetaObject::Connection FFormDestroyed;
   TMultiCastEvent<IInterface*, bool> FOnControlFormShowClose;
 };

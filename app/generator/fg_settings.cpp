@@ -96,3 +96,79 @@ HRESULT TFGSettingsVirtual::Get(uint64_t setting, int64_t& n) {
   n = FValues[setting];
   return S_OK;
 }
+
+namespace {
+
+struct TGeneratorSetTypes {
+  TKxTypeInfo SignalTypes = TKxTypeInfo::Set("TGeneratorSignalTypes", TypeInfoGeneratorSignalType());
+  TKxTypeInfo BurstModes = TKxTypeInfo::Set("TBurstModes", TypeInfoBurstMode());
+};
+
+const TGeneratorSetTypes& GeneratorSetTypes() {
+  static const TGeneratorSetTypes types;
+  return types;
+}
+
+// The settings read through the device, so their getters cannot be const.
+template <auto Getter>
+auto ReadThrough(const TFGSettings& settings) {
+  return (const_cast<TFGSettings&>(settings).*Getter)();
+}
+
+}  // namespace
+
+PTypeInfo TypeInfoGeneratorSignalTypes() { return &GeneratorSetTypes().SignalTypes; }
+PTypeInfo TypeInfoBurstModes() { return &GeneratorSetTypes().BurstModes; }
+
+const TPublishedClass* TFGSettings::PublishedClass() const {
+  static const TPublishedClass* cls = [] {
+    using T = TFGSettings;
+    auto* c = new TPublishedClass("TFGSettings");
+    c->Publish<T>()
+        .Property("OutputOn", &ReadThrough<&T::GetOutputOn>, &T::SetOutputOn)
+        .Property("OutputInvert", &ReadThrough<&T::GetOutputInvert>, &T::SetOutputInvert)
+        .Property("Mode", TypeInfoGeneratorMode(), &ReadThrough<&T::GetMode>, &T::SetMode)
+        .Property("BurstMode", TypeInfoBurstMode(), &ReadThrough<&T::GetBurstMode>, &T::SetBurstMode)
+        .Property("BurstModes", TypeInfoBurstModes(), &ReadThrough<&T::GetBurstModes>)
+        .Property("BurstCount", &ReadThrough<&T::GetBurstCount>, &T::SetBurstCount)
+        .Property("BurstCountMax", &ReadThrough<&T::GetBurstCountMax>)
+        .Property("BurstSampleCount", &ReadThrough<&T::GetBurstSampleCount>, &T::SetBurstSampleCount)
+        .Property("BurstSampleCountMax", &ReadThrough<&T::GetBurstSampleCountMax>)
+        .Property("SignalType", TypeInfoGeneratorSignalType(), &ReadThrough<&T::GetSignalType>, &T::SetSignalType)
+        .Property("SignalTypes", TypeInfoGeneratorSignalTypes(), &ReadThrough<&T::GetSignalTypes>)
+        .Property("Frequency", &ReadThrough<&T::GetFrequency>, &T::SetFrequency)
+        .Property("FrequencyMin", &ReadThrough<&T::GetFrequencyMin>)
+        .Property("FrequencyMax", &ReadThrough<&T::GetFrequencyMax>)
+        .Property("Period", &ReadThrough<&T::GetPeriod>, &T::SetPeriod)
+        .Property("PeriodMin", &ReadThrough<&T::GetPeriodMin>)
+        .Property("PeriodMax", &ReadThrough<&T::GetPeriodMax>)
+        .Property("Amplitude", &ReadThrough<&T::GetAmplitude>, &T::SetAmplitude)
+        .Property("AmplitudeMin", &ReadThrough<&T::GetAmplitudeMin>)
+        .Property("AmplitudeMax", &ReadThrough<&T::GetAmplitudeMax>)
+        .Property("Offset", &ReadThrough<&T::GetOffset>, &T::SetOffset)
+        .Property("OffsetMin", &ReadThrough<&T::GetOffsetMin>)
+        .Property("OffsetMax", &ReadThrough<&T::GetOffsetMax>)
+        .Property("OutputValueMin", [](const T& t) { return t.FOutputValueMin; })
+        .Property("OutputValueMax", [](const T& t) { return t.FOutputValueMax; })
+        .Property("Symmetry", TypeInfoPercentage(), &ReadThrough<&T::GetSymmetry>, &T::SetSymmetry)
+        .Property("Phase", TypeInfoAngle(), &ReadThrough<&T::GetPhase>, &T::SetPhase)
+        .Property("LeadingEdgeTime", &ReadThrough<&T::GetLeadingEdgeTime>, &T::SetLeadingEdgeTime)
+        .Property("LeadingEdgeTimeMin", [](const T& t) { return t.FLeadingEdgeTimeMin; })
+        .Property("LeadingEdgeTimeMax", [](const T& t) { return t.FLeadingEdgeTimeMax; })
+        .Property("TrailingEdgeTime", &ReadThrough<&T::GetTrailingEdgeTime>, &T::SetTrailingEdgeTime)
+        .Property("TrailingEdgeTimeMin", [](const T& t) { return t.FTrailingEdgeTimeMin; })
+        .Property("TrailingEdgeTimeMax", [](const T& t) { return t.FTrailingEdgeTimeMax; })
+        .Property("Width", &ReadThrough<&T::GetWidth>, &T::SetWidth)
+        .Property("WidthMin", [](const T& t) { return t.FWidthMin; })
+        .Property("WidthMax", [](const T& t) { return t.FWidthMax; })
+        .Property("Resolution", &ReadThrough<&T::GetResolution>)
+        .Property("Enabled", &ReadThrough<&T::GetEnabled>)
+        .Property("DataSizeArbitrary", &ReadThrough<&T::GetDataSizeArbitrary>, &T::SetDataSizeArbitrary)
+        .Property("DataSizeArbitraryMax", &ReadThrough<&T::GetDataSizeArbitraryMax>)
+        .Property("DataSizeCurrent", &ReadThrough<&T::GetDataSizeCurrent>)
+        .Method("Start", &T::StartContinuously)
+        .Method("Stop", &T::Stop);
+    return c;
+  }();
+  return cls;
+}

@@ -4,6 +4,7 @@
 // the first enumeration value, when a read fails.
 
 #include "signals/function_generator_interfaces.h"
+#include "objectmodel/items/published_class.h"
 #include "signals/settings/settings_objects.h"
 
 #include <array>
@@ -52,75 +53,81 @@ constexpr uint32_t kNativeSupportsGet = 2048;
 constexpr uint32_t kNativeSupportsSet = 2049;
 }  // namespace fgs
 
-class TFGSettings : public TCachedSettings, public virtual IFGSettings {
+PTypeInfo TypeInfoGeneratorSignalTypes();
+PTypeInfo TypeInfoBurstModes();
+
+class TFGSettings : public TCachedSettings, public TPublishedObject, public virtual IFGSettings {
  public:
   TFGSettings(IInterface* controller, TPutFunction put, TGetFunction get, TGetSupports nativeSupports);
 
   uint64_t GetNativeSupportsGet() override;
   uint64_t GetNativeSupportsSet() override;
+  const TPublishedClass* PublishedClass() const override;
 
   void SetOutputOn(bool value) override;
-  void SetOutputInvert(bool value);
-  HRESULT StartCount(int64_t n);
-  void Start() override { StartCount(-1); }
+  void SetOutputInvert(bool value) override;
+  HRESULT StartCount(int64_t n) override;
   void Stop() override;
-  void SetMode(TGeneratorMode value);
-  void SetBurstMode(TBurstMode value);
-  void SetBurstCount(int32_t value);
-  void SetBurstSampleCount(uint32_t value);
+  void SetMode(TGeneratorMode value) override;
+  void SetBurstMode(TBurstMode value) override;
+  void SetBurstCount(int32_t value) override;
+  void SetBurstSampleCount(uint32_t value) override;
   void SetSignalType(TGeneratorSignalType value) override;
-  void SetFrequency(double value);
+  void SetFrequency(double value) override;
   // Writing 0 changes nothing.
-  void SetPeriod(double value);
-  void SetAmplitude(double value);
-  void SetOffset(double value);
+  void SetPeriod(double value) override;
+  void SetAmplitude(double value) override;
+  void SetOffset(double value) override;
   // Clamped to 0..1 first.
-  void SetSymmetry(double value);
+  void SetSymmetry(double value) override;
   // Clamped to -1..1 first.
-  void SetPhase(double value);
-  void SetLeadingEdgeTime(double value);
-  void SetTrailingEdgeTime(double value);
-  void SetWidth(double value);
-  void SetDataSizeArbitrary(uint32_t value);
+  void SetPhase(double value) override;
+  void SetLeadingEdgeTime(double value) override;
+  void SetTrailingEdgeTime(double value) override;
+  void SetWidth(double value) override;
+  void SetDataSizeArbitrary(uint32_t value) override;
 
   bool GetOutputOn() override { return ReadInt(fgs::OutputOn) != 0; }
-  bool GetOutputInvert() { return ReadInt(fgs::OutputInvert) != 0; }
-  TGeneratorMode GetMode() { return TGeneratorMode(ReadOrdinal(fgs::Mode)); }
-  TBurstMode GetBurstMode() { return TBurstMode(ReadOrdinal(fgs::BurstMode)); }
+  bool GetOutputInvert() override { return ReadInt(fgs::OutputInvert) != 0; }
+  TGeneratorMode GetMode() override { return TGeneratorMode(ReadOrdinal(fgs::Mode)); }
+  TBurstMode GetBurstMode() override { return TBurstMode(ReadOrdinal(fgs::BurstMode)); }
   // Bits 0..9: the burst modes available now.
-  uint32_t GetBurstModes();
-  int32_t GetBurstCount() { return int32_t(ReadInt(fgs::BurstCount)); }
-  uint32_t GetBurstCountMax() { return uint32_t(ReadInt(fgs::BurstCountMax)); }
-  uint32_t GetBurstSampleCount() { return uint32_t(ReadInt(fgs::BurstSampleCount)); }
-  uint32_t GetBurstSampleCountMax() { return uint32_t(ReadInt(fgs::BurstSampleCountMax)); }
+  uint32_t GetBurstModes() override;
+  int32_t GetBurstCount() override { return int32_t(ReadInt(fgs::BurstCount)); }
+  uint32_t GetBurstCountMax() override { return uint32_t(ReadInt(fgs::BurstCountMax)); }
+  uint32_t GetBurstSampleCount() override { return uint32_t(ReadInt(fgs::BurstSampleCount)); }
+  uint32_t GetBurstSampleCountMax() override { return uint32_t(ReadInt(fgs::BurstSampleCountMax)); }
   TGeneratorSignalType GetSignalType() override { return TGeneratorSignalType(ReadOrdinal(fgs::SignalType)); }
   uint32_t GetSignalTypes() override { return uint32_t(ReadInt(fgs::SignalTypes)) & 0x7F; }
   double GetFrequency() override;
-  double GetFrequencyMin();
-  double GetFrequencyMax();
+  double GetFrequencyMin() override;
+  double GetFrequencyMax() override;
   // 1 / frequency; 0 where the frequency is 0.
-  double GetPeriod() { return Reciprocal(GetFrequency()); }
-  double GetPeriodMin() { return Reciprocal(GetFrequencyMax()); }
-  double GetPeriodMax() { return Reciprocal(GetFrequencyMin()); }
+  double GetPeriod() override { return Reciprocal(GetFrequency()); }
+  double GetPeriodMin() override { return Reciprocal(GetFrequencyMax()); }
+  double GetPeriodMax() override { return Reciprocal(GetFrequencyMin()); }
   double GetAmplitude() override;
   // -AmplitudeMax where the amplitude range is symmetrical, else 0.
   double GetAmplitudeMin();
-  double GetAmplitudeMax();
+  double GetAmplitudeMax() override;
   double GetOffset() override;
-  double GetOffsetMin();
-  double GetOffsetMax();
-  double GetOutputValueMin() const { return FOutputValueMin; }
-  double GetOutputValueMax() const { return FOutputValueMax; }
+  double GetOffsetMin() override;
+  double GetOffsetMax() override;
+  double GetOutputValueMin() override { return FOutputValueMin; }
+  double GetOutputValueMax() override { return FOutputValueMax; }
   double GetSymmetry() override;
   double GetPhase() override;
-  double GetLeadingEdgeTime();
-  double GetTrailingEdgeTime();
+  double GetLeadingEdgeTime() override;
+  double GetTrailingEdgeTime() override;
   double GetWidth() override;
   bool GetEnabled() override { return ReadInt(fgs::Start) != 0; }
-  uint32_t GetDataSizeArbitrary() { return uint32_t(ReadInt(fgs::DataSizeArbitrary)); }
-  uint32_t GetDataSizeArbitraryMax() { return uint32_t(ReadInt(fgs::DataSizeArbitraryMax)); }
-  uint32_t GetDataSizeCurrent() { return uint32_t(ReadInt(fgs::DataSizeCurrent)); }
-  uint32_t GetResolution() { return uint32_t(ReadInt(fgs::Resolution)); }
+  uint32_t GetDataSizeArbitrary() override { return uint32_t(ReadInt(fgs::DataSizeArbitrary)); }
+  uint32_t GetDataSizeArbitraryMax() override { return uint32_t(ReadInt(fgs::DataSizeArbitraryMax)); }
+  uint32_t GetDataSizeCurrent() override { return uint32_t(ReadInt(fgs::DataSizeCurrent)); }
+  uint32_t GetResolution() override { return uint32_t(ReadInt(fgs::Resolution)); }
+
+  // The published method "Start".
+  void StartContinuously() { StartCount(-1); }
 
   bool HasSymmetricalAmplitudeRange() const { return FHasSymmetricalAmplitudeRange; }
 

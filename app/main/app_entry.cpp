@@ -44,6 +44,7 @@
 #include "signals/signal_registry.h"
 #include "sinks/datafiles/data_file_registration.h"
 #include "sinks/diskwriter/disk_writer_registration.h"
+#include "generator/generator_registration.h"
 #include "toolbars/tool_image_size.h"
 #include "toolbars/toolbar_classes_registration.h"
 #include "ui/ui_registration.h"
@@ -97,6 +98,7 @@ void InitializeModules() {
   RegisterBusElementClasses();
   RegisterGraphObjectClasses();
   RegisterToolbarClasses();
+  RegisterGeneratorClasses();
   ReadToolbarIconSizes();
   InstallMainCommands();
   InstallInstrumentArrival();

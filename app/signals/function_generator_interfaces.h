@@ -1,7 +1,7 @@
 #pragma once
-// What other parts of the program read and drive of a function generator: its current settings,
-// with their change notification, running state and output, and loading measured data as its
-// arbitrary waveform. The generator itself adds its other setters and limits.
+// What other parts of the program read and drive of a function generator: its product, its
+// current settings with their change notification, limits, running state and output, and
+// loading measured data as its arbitrary waveform.
 
 #include "core/iff/iff_load_save.h"
 #include "core/objects/common_interfaces.h"
@@ -11,30 +11,86 @@
 
 class IKXDataSet;
 
+// Sets of the generator enumerations: bit n for the value of ordinal n.
+using TGeneratorModes = uint32_t;
+using TGeneratorSignalTypes = uint32_t;
+using TBurstModes = uint32_t;
+
+// The current settings of a generator by their typed properties. Setters ignore the device's
+// answer; getters give 0 (or the first enumeration value) when the read fails. Frequencies in
+// hertz, voltages in volts, times in seconds.
 class IFGSettings : public virtual ISettings {
  public:
   static constexpr QUuid IID = KxGuid("{82E46D16-0AE2-4456-A8EB-2D6A527AA658}");
+  virtual void SetOutputOn(bool AValue) = 0;
+  virtual void SetOutputInvert(bool AValue) = 0;
+  // Runs n periods, continuously for -1, or BurstCount periods for 0.
+  virtual HRESULT StartCount(int64_t n) = 0;
+  virtual void Stop() = 0;
+  virtual void SetMode(TGeneratorMode AValue) = 0;
+  virtual void SetBurstMode(TBurstMode AValue) = 0;
+  virtual void SetBurstCount(int32_t AValue) = 0;
+  virtual void SetBurstSampleCount(uint32_t AValue) = 0;
+  virtual void SetSignalType(TGeneratorSignalType AValue) = 0;
+  virtual void SetFrequency(double AValue) = 0;
+  // Writing 0 changes nothing.
+  virtual void SetPeriod(double AValue) = 0;
+  virtual void SetAmplitude(double AValue) = 0;
+  virtual void SetOffset(double AValue) = 0;
+  // Clamped to 0..1 first.
+  virtual void SetSymmetry(double AValue) = 0;
+  // Clamped to -1..1 first.
+  virtual void SetPhase(double AValue) = 0;
+  virtual void SetLeadingEdgeTime(double AValue) = 0;
+  virtual void SetTrailingEdgeTime(double AValue) = 0;
+  virtual void SetWidth(double AValue) = 0;
+  virtual void SetDataSizeArbitrary(uint32_t AValue) = 0;
+
   virtual bool GetOutputOn() = 0;
+  virtual bool GetOutputInvert() = 0;
+  virtual TGeneratorMode GetMode() = 0;
+  virtual TBurstMode GetBurstMode() = 0;
+  // The burst modes available now.
+  virtual TBurstModes GetBurstModes() = 0;
+  virtual int32_t GetBurstCount() = 0;
+  virtual uint32_t GetBurstCountMax() = 0;
+  virtual uint32_t GetBurstSampleCount() = 0;
+  virtual uint32_t GetBurstSampleCountMax() = 0;
   virtual TGeneratorSignalType GetSignalType() = 0;
-  // Hz.
+  virtual TGeneratorSignalTypes GetSignalTypes() = 0;
+  // The signal frequency, or the sample frequency in gmSampleFrequency.
   virtual double GetFrequency() = 0;
+  virtual double GetFrequencyMin() = 0;
+  virtual double GetFrequencyMax() = 0;
+  // 1 / frequency; 0 where the frequency is 0.
+  virtual double GetPeriod() = 0;
+  virtual double GetPeriodMin() = 0;
+  virtual double GetPeriodMax() = 0;
   virtual double GetAmplitude() = 0;
+  virtual double GetAmplitudeMax() = 0;
   virtual double GetOffset() = 0;
+  virtual double GetOffsetMin() = 0;
+  virtual double GetOffsetMax() = 0;
+  // The window of output voltages that amplitude and offset together respect.
+  virtual double GetOutputValueMin() = 0;
+  virtual double GetOutputValueMax() = 0;
   // 0..1.
   virtual double GetSymmetry() = 0;
-  // 0..1 of a period.
+  // -1..1 of a period.
   virtual double GetPhase() = 0;
-  // Pulse width in seconds.
+  virtual double GetLeadingEdgeTime() = 0;
+  virtual double GetTrailingEdgeTime() = 0;
+  // Pulse width.
   virtual double GetWidth() = 0;
-  // The signal types the generator offers: bit n for TGeneratorSignalType n.
-  virtual uint32_t GetSignalTypes() = 0;
-  // True while the generator runs (its run count is not 0).
+  // True while the generator runs.
   virtual bool GetEnabled() = 0;
-  virtual void SetOutputOn(bool AValue) = 0;
-  virtual void SetSignalType(TGeneratorSignalType AValue) = 0;
-  // Runs continuously (run count -1); stops (run count 0).
-  virtual void Start() = 0;
-  virtual void Stop() = 0;
+  virtual uint32_t GetDataSizeArbitrary() = 0;
+  virtual uint32_t GetDataSizeArbitraryMax() = 0;
+  virtual uint32_t GetDataSizeCurrent() = 0;
+  virtual uint32_t GetResolution() = 0;
+
+  // Runs continuously.
+  void Start() { StartCount(-1); }
 
  protected:
   ~IFGSettings() = default;
@@ -43,6 +99,7 @@ class IFGSettings : public virtual ISettings {
 class IFunctionGenerator : public virtual IKXObject {
  public:
   static constexpr QUuid IID = KxGuid("{AC09E47D-796C-4B21-846E-2D29BA2B18B5}");
+  virtual uint32_t GetProductID() = 0;
   virtual ComPtr<IFGSettings> GetCurrent() = 0;
   // Takes the data as the arbitrary waveform; false when the generator refuses it.
   virtual bool LoadGeneratorData(const ComPtr<IKXDataSet>& AData) = 0;

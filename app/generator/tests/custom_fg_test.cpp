@@ -104,6 +104,7 @@ TEST_F(GeneratorDevice, NativeSupportsAreAskedWithTheGeneratorGroupCodes) {
     }
   };
   const ComPtr<TAskingDevice> asking(NewObject<TAskingDevice>());
+  asking->codes.clear();  // the item registration asks at creation
   asking->CurrentSettings()->GetNativeSupportsGet();
   asking->CurrentSettings()->GetNativeSupportsSet();
   EXPECT_EQ(asking->codes, (std::vector<uint32_t>{2048, 2049}));

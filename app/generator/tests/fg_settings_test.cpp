@@ -99,6 +99,7 @@ TEST_F(GeneratorSettings, AmplitudeMinimumIsTheNegativeMaximumOnlyForASymmetrica
 TEST_F(GeneratorSettings, FailedReadsGiveZeroAndTheFirstEnumerationValue) {
   device->values[fgs::SignalType] = 8;
   device->values[fgs::Amplitude] = int64_t(3) << 32;
+  settings->Invalidate(~TSettingMask(0));
   EXPECT_EQ(settings->GetSignalType(), gstDC);
   device->refused = {fgs::SignalType, fgs::Amplitude};
   settings->Invalidate(~TSettingMask(0));

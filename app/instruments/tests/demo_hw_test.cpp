@@ -23,6 +23,7 @@
 #include "objectmodel/items/property_object.h"
 #include "core/objects/kx_object.h"
 #include "signals/routines/kx_timers.h"
+#include "signals/tests/fg_settings_stand_in.h"
 
 #include <QElapsedTimer>
 #include <QtEndian>
@@ -466,7 +467,7 @@ TEST_F(DemoHWTest, TheSignalIsPublishedAsItems) {
 
 namespace {
 
-class TFakeGeneratorSettings : public TInterfacedObject, public virtual IFGSettings {
+class TFakeGeneratorSettings : public TFGSettingsStandIn {
  public:
   void AddChangeHandler(const TNotifySettingMask& handler) override { handlers.push_back(handler); }
   void RemoveChangeHandler(const TNotifySettingMask& handler) override { std::erase(handlers, handler); }
@@ -491,7 +492,7 @@ class TFakeGeneratorSettings : public TInterfacedObject, public virtual IFGSetti
   bool GetEnabled() override { return true; }
   void SetOutputOn(bool AValue) override { outputOn = AValue; }
   void SetSignalType(TGeneratorSignalType AValue) override { type = AValue; }
-  void Start() override {}
+  HRESULT StartCount(int64_t) override { return S_OK; }
   void Stop() override {}
   void Fire(uint64_t mask) {
     for (const auto& handler : std::vector(handlers)) handler(nullptr, mask);
@@ -502,7 +503,7 @@ class TFakeGeneratorSettings : public TInterfacedObject, public virtual IFGSetti
 
  protected:
   bool GetOwnInterface(const QUuid& iid, void** obj) override {
-    if (iid != IFGSettings::IID) return TInterfacedObject::GetOwnInterface(iid, obj);
+    if (iid != IFGSettings::IID) return TFGSettingsStandIn::GetOwnInterface(iid, obj);
     *obj = static_cast<IFGSettings*>(this);
     _AddRef();
     return true;
@@ -512,6 +513,7 @@ class TFakeGeneratorSettings : public TInterfacedObject, public virtual IFGSetti
 class TFakeGenerator : public TKXObject, public virtual IFunctionGenerator {
  public:
   TFakeGenerator() : TKXObject(nullptr), settings(NewObject<TFakeGeneratorSettings>()) {}
+  uint32_t GetProductID() override { return 0; }
   ComPtr<IFGSettings> GetCurrent() override { return settings; }
   bool LoadGeneratorData(const ComPtr<IKXDataSet>&) override { return false; }
   ComPtr<TFakeGeneratorSettings> settings;

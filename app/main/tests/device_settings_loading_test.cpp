@@ -5,6 +5,7 @@
 #include "binding/device_locations.h"
 #include "core/objects/kx_object.h"
 #include "core/resources/kx_strings.h"
+#include "generator/valid_fg.h"
 #include "main/device_settings_loading.h"
 #include "objectmodel/items/item_interfaces.h"
 #include "objectmodel/items/item_names.h"
@@ -112,6 +113,34 @@ TEST_F(DeviceSettingsTest, ATemplateWithoutGeneratorLetsTheGeneratorMakeTheDemoS
   range = {-10, 10};
   EXPECT_TRUE(Load(WriteTemplate("third.kxf", true)));
   EXPECT_EQ(applied.size(), 1u) << "the template brings its own generator settings";
+}
+
+// The hooks as a generator window would install them, over the generator's own settings.
+TEST_F(DeviceSettingsTest, ATemplateWithoutGeneratorSetsUpAValidatedGenerator) {
+  const ComPtr<IInstrument> demo = CreateDemoScope(2);
+  const ComPtr<TValidFG> generator(NewObject<TValidFG>(QStringLiteral("QV5")));
+  GetDeviceList().Items().Add(new TDeviceListItemUnknownOrigin(
+      ComPtr<IInterface>(static_cast<IFunctionGenerator*>(generator.get())), DeviceLocationDemo()));
+  DemoItem(demo.get(), "AmplitudeDemo")->SetValue(5.0);
+  DemoItem(demo.get(), "OffsetDemo")->SetValue(1.0);
+  DemoItem(demo.get(), "FrequencyDemo")->SetValue(250.0);
+  DeviceSettingsHooks().OutputRange = [](IFunctionGenerator* g) {
+    const ComPtr<IFGSettings> settings = g->GetCurrent();
+    return std::optional(std::pair(settings->GetOutputValueMin(), settings->GetOutputValueMax()));
+  };
+  DeviceSettingsHooks().ApplyDemoSignal = [](IFunctionGenerator* g, const TTemplateDemoSignal& s) {
+    const ComPtr<IFGSettings> settings = g->GetCurrent();
+    settings->SetAmplitude(s.Amplitude);
+    settings->SetOffset(s.Offset);
+    if (s.Frequency) settings->SetFrequency(*s.Frequency);
+  };
+
+  EXPECT_TRUE(Load(WriteTemplate("validated.kxf", false)));
+  const ComPtr<IFGSettings> settings = generator->GetCurrent();
+  EXPECT_DOUBLE_EQ(settings->GetAmplitude(), 5);
+  EXPECT_DOUBLE_EQ(settings->GetOffset(), 1);
+  EXPECT_DOUBLE_EQ(settings->GetFrequency(), 250);
+  generator->HideNotify();
 }
 
 }  // namespace

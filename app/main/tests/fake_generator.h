@@ -9,6 +9,7 @@
 #include "core/iff/iff_stream.h"
 #include "core/objects/kx_object.h"
 #include "signals/function_generator_interfaces.h"
+#include "signals/tests/fg_settings_stand_in.h"
 
 #include <QString>
 #include <QStringList>
@@ -19,7 +20,7 @@
 #include <string>
 #include <vector>
 
-class TFakeGeneratorSettings : public TInterfacedObject, public virtual IFGSettings {
+class TFakeGeneratorSettings : public TFGSettingsStandIn {
  public:
   void AddChangeHandler(const TNotifySettingMask&) override {}
   void RemoveChangeHandler(const TNotifySettingMask&) override {}
@@ -51,7 +52,10 @@ class TFakeGeneratorSettings : public TInterfacedObject, public virtual IFGSetti
   bool GetEnabled() override { return started; }
   void SetOutputOn(bool value) override { outputOn = value; }
   void SetSignalType(TGeneratorSignalType value) override { signalType = value; }
-  void Start() override { started = true; }
+  HRESULT StartCount(int64_t n) override {
+    started = n != 0;
+    return S_OK;
+  }
   void Stop() override { started = false; }
 
   bool outputOn = false, started = false;
@@ -66,7 +70,7 @@ class TFakeGeneratorSettings : public TInterfacedObject, public virtual IFGSetti
 
  protected:
   bool GetOwnInterface(const QUuid& iid, void** obj) override {
-    if (iid != IFGSettings::IID) return TInterfacedObject::GetOwnInterface(iid, obj);
+    if (iid != IFGSettings::IID) return TFGSettingsStandIn::GetOwnInterface(iid, obj);
     *obj = static_cast<IFGSettings*>(this);
     _AddRef();
     return true;
@@ -78,6 +82,7 @@ class TFakeGenerator : public TKXObject, public virtual IFunctionGenerator, publ
   static constexpr TFourChars kFrequency{"FREQ"}, kWaveform{"DATA"};
 
   TFakeGenerator() : TKXObject(nullptr) { SetName("Fake generator"); }
+  uint32_t GetProductID() override { return 0; }
   ComPtr<IFGSettings> GetCurrent() override { return ComPtr<IFGSettings>(settings.get()); }
   bool LoadGeneratorData(const ComPtr<IKXDataSet>&) override { return false; }
   // Records "<form type>/<options>" and answers loadResult.

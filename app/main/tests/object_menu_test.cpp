@@ -67,6 +67,7 @@ class TStubTrigger : public TInterfacedObject, public virtual ITrigger {
 class TStubGenerator : public TKXObject, public virtual IFunctionGenerator, public virtual IKXDevice {
  public:
   TStubGenerator() : TKXObject(nullptr) {}
+  uint32_t GetProductID() override { return 0; }
   ComPtr<IFGSettings> GetCurrent() override { return nullptr; }
   bool LoadGeneratorData(const ComPtr<IKXDataSet>&) override { return false; }
   double GetCalDate() override { return 0; }

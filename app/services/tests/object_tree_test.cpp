@@ -12,6 +12,7 @@
 #include "instrumentmanager/standalone_monitor.h"
 #include "instruments/custom_channel.h"
 #include "signals/function_generator_interfaces.h"
+#include "signals/tests/fg_settings_stand_in.h"
 #include "instruments/tests/test_instrument.h"
 #include "signals/settings/combi_instrument_interfaces.h"
 #include "objectmodel/items/interface_item_list.h"
@@ -91,7 +92,7 @@ class TSampleSource : public TSource {
 };
 
 // The current settings of a generator, which offer the signal types and settings the test sets.
-class TWaveformSettings : public TInterfacedObject, public virtual IFGSettings {
+class TWaveformSettings : public TFGSettingsStandIn {
  public:
   void AddChangeHandler(const TNotifySettingMask&) override {}
   void RemoveChangeHandler(const TNotifySettingMask&) override {}
@@ -119,7 +120,7 @@ class TWaveformSettings : public TInterfacedObject, public virtual IFGSettings {
     type = value;
     log << "type " + QString::number(value);
   }
-  void Start() override {}
+  HRESULT StartCount(int64_t) override { return S_OK; }
   void Stop() override {}
 
   uint32_t signalTypes = 1u << gstArbitrary;
@@ -129,7 +130,7 @@ class TWaveformSettings : public TInterfacedObject, public virtual IFGSettings {
 
  protected:
   bool GetOwnInterface(const QUuid& iid, void** obj) override {
-    if (iid != IFGSettings::IID) return TInterfacedObject::GetOwnInterface(iid, obj);
+    if (iid != IFGSettings::IID) return TFGSettingsStandIn::GetOwnInterface(iid, obj);
     *obj = static_cast<IFGSettings*>(this);
     _AddRef();
     return true;
@@ -140,6 +141,7 @@ class TWaveformSettings : public TInterfacedObject, public virtual IFGSettings {
 class TWaveformGenerator : public TKXObject, public virtual IFunctionGenerator, public virtual IIFFLoadSave {
  public:
   TWaveformGenerator() : TKXObject(nullptr) { SetName("Generator"); }
+  uint32_t GetProductID() override { return 0; }
   ComPtr<IFGSettings> GetCurrent() override { return ComPtr<IFGSettings>(settings.get()); }
   bool LoadGeneratorData(const ComPtr<IKXDataSet>& data) override {
     const ComPtr<IArrayNew> values = data ? data->GetArray() : nullptr;

@@ -10,6 +10,7 @@
 #include "core/resources/app_ini.h"
 #include "data/kx_data.h"
 #include "signals/function_generator_interfaces.h"
+#include "signals/tests/fg_settings_stand_in.h"
 #include "sinks/import/tests/legacy_files.h"
 
 #include <QFile>
@@ -53,7 +54,7 @@ class TFakeObject : public TKXObject, public virtual IIFFLoadSave {
   }
 };
 
-class TFakeSettings : public TInterfacedObject, public virtual IFGSettings {
+class TFakeSettings : public TFGSettingsStandIn {
  public:
   void AddChangeHandler(const TNotifySettingMask&) override {}
   void RemoveChangeHandler(const TNotifySettingMask&) override {}
@@ -78,7 +79,10 @@ class TFakeSettings : public TInterfacedObject, public virtual IFGSettings {
   bool GetEnabled() override { return running; }
   void SetOutputOn(bool AValue) override { outputOn = AValue; }
   void SetSignalType(TGeneratorSignalType AValue) override { type = AValue; }
-  void Start() override { running = true; }
+  HRESULT StartCount(int64_t n) override {
+    running = n != 0;
+    return S_OK;
+  }
   void Stop() override { running = false; }
   std::string log;
   bool outputOn = true;
@@ -87,7 +91,7 @@ class TFakeSettings : public TInterfacedObject, public virtual IFGSettings {
 
  protected:
   bool GetOwnInterface(const QUuid& iid, void** obj) override {
-    if (iid != IFGSettings::IID) return TInterfacedObject::GetOwnInterface(iid, obj);
+    if (iid != IFGSettings::IID) return TFGSettingsStandIn::GetOwnInterface(iid, obj);
     *obj = static_cast<IFGSettings*>(this);
     _AddRef();
     return true;
@@ -97,6 +101,7 @@ class TFakeSettings : public TInterfacedObject, public virtual IFGSettings {
 class TFakeGenerator : public TFakeObject, public virtual IFunctionGenerator {
  public:
   TFakeGenerator() : TFakeObject("AWG "), settings(NewObject<TFakeSettings>()) {}
+  uint32_t GetProductID() override { return 0; }
   ComPtr<IFGSettings> GetCurrent() override { return settings; }
   bool LoadGeneratorData(const ComPtr<IKXDataSet>& AData) override {
     data = AData;

@@ -1,0 +1,335 @@
+// A generator saved as its "AWG " container and loaded again: the children in their order, the
+// settings and waveform, the window placement, running state and the waveform taken from stored
+// sources and WAVE files.
+#include "generator/tests/test_valid_generator.h"
+
+#include "generator/tests/test_application.h"
+
+#include "core/iff/iff_helper.h"
+#include "core/iff/iff_stream.h"
+#include "core/objects/exception.h"
+#include "core/routines/stream_types.h"
+#include "coregui/uibase/dpi_scaling.h"
+#include "services/tests/scoped_ui_texts.h"
+
+#include <QApplication>
+#include <QtEndian>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+// One saved generator in a memory stream.
+struct TSavedGenerator {
+  TMemoryStream memory;
+  ComPtr<TIFFStream> iff{NewObject<TIFFStream>(&memory, false, false)};
+  PChunkItem chunk = nullptr;
+  uint32_t result = 0;
+
+  void Save(TCustomFG* generator, uint32_t options = 0) {
+    chunk = iff->Root();
+    bool parent = true;
+    result = generator->SaveToIFFStream(iff.get(), chunk, parent, options);
+  }
+  uint32_t Load(TCustomFG* generator, uint32_t options = 0) {
+    return generator->LoadFromIFFStream(iff.get(), chunk, options);
+  }
+  QStringList ChildIDs() const {
+    QStringList ids;
+    for (int32_t i = 0; i < iff->GetChildCount(chunk); ++i) {
+      const TFourChars& id = iff->GetChunk(chunk, i)->sID;
+      ids << QString::fromLatin1(reinterpret_cast<const char*>(&id), 4);
+    }
+    return ids;
+  }
+  TIFFHelper Helper() { return TIFFHelper(iff.get(), chunk); }
+};
+
+ComPtr<TWaveformTestFG> MakeArbitraryGenerator(const std::vector<float>& waveform) {
+  ComPtr<TWaveformTestFG> generator(NewObject<TWaveformTestFG>(QStringLiteral("QV5")));
+  TFGSettings* settings = generator->CurrentSettings();
+  settings->SetSignalType(gstArbitrary);
+  settings->SetDataSizeArbitrary(uint32_t(waveform.size()));
+  uint32_t count = 0;
+  float* samples = generator->LockData(count);
+  std::copy(waveform.begin(), waveform.end(), samples);
+  generator->UnlockData(true);
+  return generator;
+}
+
+TEST(GeneratorPersistence, SavesItsChildrenInOrderAndLoadsThemBack) {
+  const std::vector<float> waveform{0, 0.5f, -0.5f, 1.0f, -1.0f, 0.25f, -0.25f, 0.75f};
+  const auto source = MakeArbitraryGenerator(waveform);
+  source->CurrentSettings()->SetFrequency(2500);
+  source->CurrentSettings()->SetAmplitude(3);
+  TSavedGenerator saved;
+  saved.Save(source.get());
+  const QStringList ids = saved.ChildIDs();
+  const QStringList head{QStringLiteral("NUM "), QStringLiteral("NAME"), QStringLiteral("CLID"), QStringLiteral("DVID"),
+                         QStringLiteral("FGCU"), QStringLiteral("FMT "), QStringLiteral("DATA")};
+  ASSERT_GE(ids.size(), head.size()) << ids.join(',').toStdString();
+  EXPECT_EQ(ids.mid(ids.indexOf(QStringLiteral("NUM ")), head.size()), head) << ids.join(',').toStdString();
+  EXPECT_FALSE(ids.contains(QStringLiteral("RECT"))) << "no window, no placement";
+  EXPECT_FALSE(ids.contains(QStringLiteral("INI "))) << "a built-in record is not stored";
+  EXPECT_EQ(saved.Helper().GetSize("DATA"), 16u) << "two bytes per sample";
+  EXPECT_EQ(source->samples[3], 1.0f) << "saving leaves the waveform as it is";
+  EXPECT_EQ(source->unlockCount, 2);
+
+  const auto target = MakeArbitraryGenerator(std::vector<float>(8, 0.0f));
+  saved.Load(target.get());
+  EXPECT_DOUBLE_EQ(target->CurrentSettings()->GetFrequency(), 2500);
+  EXPECT_DOUBLE_EQ(target->CurrentSettings()->GetAmplitude(), 3);
+  ASSERT_EQ(target->samples.size(), waveform.size());
+  for (size_t i = 0; i < waveform.size(); ++i)
+    EXPECT_NEAR(target->samples[i], std::min(waveform[i], 1.0f - 1.0f / 32768), 1.0 / 32768) << i;
+  EXPECT_TRUE(target->lastUnlockChanged);
+}
+
+TEST(GeneratorPersistence, SavingWithoutSampleDataRemovesStaleSamples) {
+  const auto generator = MakeArbitraryGenerator({0.5f, -0.5f});
+  TSavedGenerator saved;
+  saved.Save(generator.get());
+  ASSERT_TRUE(saved.Helper().Contains("DATA"));
+  bool parent = false;
+  const uint32_t result = generator->SaveToIFFStream(saved.iff.get(), saved.chunk, parent, 0x1000);
+  EXPECT_TRUE(result & 0x1000);
+  EXPECT_FALSE(saved.Helper().Contains("DATA"));
+  EXPECT_FALSE(saved.Helper().Contains("FMT "));
+}
+
+TEST(GeneratorPersistence, ACustomRecordIsStoredInTheCodePage) {
+  const auto custom = MakeTestValidFG(QString(), QStringLiteral("[Generator]\nName=Bänk\n"));
+  TSavedGenerator saved;
+  saved.Save(custom.get());
+  const QByteArray record = saved.Helper().ReadAnsiString("INI ", {});
+  EXPECT_TRUE(record.contains("Name=B\xE4nk")) << record.toStdString();
+}
+
+TEST(GeneratorPersistence, ARunningGeneratorsChunkLeavesTheReceiverStoppedAndSaysItRan) {
+  const auto running = MakeTestValidFG(QString());
+  running->CurrentSettings()->SetOutputOn(true);
+  running->CurrentSettings()->Start();
+  ASSERT_TRUE(running->CurrentSettings()->GetEnabled());
+  TSavedGenerator saved;
+  saved.Save(running.get());
+  const auto stopped = MakeTestValidFG(QString());
+  EXPECT_TRUE(saved.Load(stopped.get()) & 0x2000000);
+  EXPECT_FALSE(stopped->CurrentSettings()->GetEnabled());
+  EXPECT_FALSE(stopped->CurrentSettings()->GetOutputOn());
+  const auto idle = MakeTestValidFG(QString());
+  TSavedGenerator idleSaved;
+  idleSaved.Save(idle.get());
+  EXPECT_FALSE(idleSaved.Load(stopped.get()) & 0x2000000);
+}
+
+TEST(GeneratorPersistence, TheAmplitudeIsNotLimitedByTheOffsetItReplaces) {
+  const auto source = MakeTestValidFG(QString());
+  source->CurrentSettings()->SetAmplitude(11);
+  TSavedGenerator saved;
+  saved.Save(source.get());
+  const auto target = MakeTestValidFG(QString());
+  target->CurrentSettings()->SetOffset(10);
+  saved.Load(target.get());
+  EXPECT_DOUBLE_EQ(target->CurrentSettings()->GetAmplitude(), 11);
+  EXPECT_DOUBLE_EQ(target->CurrentSettings()->GetOffset(), 0);
+}
+
+class GeneratorWindowPlacement : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    EnsureGeneratorTestApplication();
+    SetGeneratorControlFormFactory([](TCustomFG*) { return new QWidget; });
+  }
+  void TearDown() override {
+    SetGeneratorControlFormFactory(nullptr);
+    SetScreenPixelsPerInch(0);
+  }
+  static void WritePlacement(TIFFHelper h, int32_t left, int32_t top, int32_t right, int32_t bottom, uint16_t ppi) {
+    int32_t bounds[4] = {qToLittleEndian(left), qToLittleEndian(top), qToLittleEndian(right), qToLittleEndian(bottom)};
+    h.Write("RECT", bounds, sizeof(bounds));
+    h.WriteWord("SPPI", ppi);
+    h.WriteDWORD("ATOP", 1);
+  }
+};
+
+TEST_F(GeneratorWindowPlacement, AWindowSavedAt96DpiOpensScaledOnA144DpiScreen) {
+  const auto generator = MakeTestValidFG(QString());
+  TSavedGenerator saved;
+  saved.Save(generator.get());
+  WritePlacement(saved.Helper(), 100, 100, 500, 400, 96);
+  SetScreenPixelsPerInch(144);
+  saved.Load(generator.get());
+  generator->ShowControlForm();
+  QWidget* form = nullptr;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->isVisible()) form = w;
+  ASSERT_NE(form, nullptr);
+  EXPECT_EQ(form->geometry(), QRect(150, 150, 600, 450));
+  EXPECT_TRUE(form->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+
+  TSavedGenerator again;
+  again.Save(generator.get());
+  int32_t bounds[4] = {};
+  ASSERT_TRUE(again.Helper().Read("RECT", bounds, sizeof(bounds)));
+  EXPECT_EQ(QRect(QPoint(bounds[0], bounds[1]), QPoint(bounds[2] - 1, bounds[3] - 1)), QRect(150, 150, 600, 450));
+  EXPECT_EQ(again.Helper().ReadWord("SPPI", 0), 144);
+
+  const auto closedOne = MakeTestValidFG(QString());
+  TSavedGenerator withoutWindow;
+  withoutWindow.Save(closedOne.get());
+  withoutWindow.Load(generator.get());
+  for (QWidget* w : QApplication::topLevelWidgets()) EXPECT_FALSE(w->isVisible()) << "the chunk closed the window";
+}
+
+TEST(GeneratorPersistence, WithoutAWindowTheStoredPlacementIsSavedAgainAsItWas) {
+  const auto generator = MakeTestValidFG(QString());
+  TSavedGenerator saved;
+  saved.Save(generator.get());
+  const int32_t bounds[4] = {10, 20, 330, 260};
+  saved.Helper().Write("RECT", bounds, sizeof(bounds));
+  saved.Helper().WriteWord("SPPI", 120);
+  saved.Helper().WriteDWORD("ATOP", 7);
+  saved.Load(generator.get());
+  TSavedGenerator again;
+  again.Save(generator.get());
+  int32_t stored[4] = {};
+  ASSERT_TRUE(again.Helper().Read("RECT", stored, sizeof(stored)));
+  EXPECT_EQ(std::vector<int32_t>(stored, stored + 4), std::vector<int32_t>(bounds, bounds + 4));
+  EXPECT_EQ(again.Helper().ReadWord("SPPI", 0), 120);
+  EXPECT_EQ(again.Helper().ReadDWORD("ATOP", 0), 1u) << "any non-zero value is true";
+}
+
+// A WAVE file as the chunk reader sees it.
+QByteArray WaveFile(uint16_t tag, uint16_t channels, uint16_t bits, const QByteArray& samples,
+                    uint32_t formatSize = 16) {
+  QByteArray format(int(formatSize), '\0');
+  const auto put16 = [&](int at, uint16_t v) { if (at + 2 <= format.size()) qToLittleEndian(v, format.data() + at); };
+  const auto put32 = [&](int at, uint32_t v) { if (at + 4 <= format.size()) qToLittleEndian(v, format.data() + at); };
+  put16(0, tag);
+  put16(2, channels);
+  put32(4, 48000);
+  put32(8, 48000u * channels * bits / 8);
+  put16(12, uint16_t(channels * bits / 8));
+  put16(14, bits);
+  QByteArray body = "WAVE";
+  const auto chunk = [&body](const char* id, const QByteArray& data) {
+    body += QByteArray(id, 4);
+    char size[4];
+    qToLittleEndian(uint32_t(data.size()), size);
+    body += QByteArray(size, 4) + data;
+    if (data.size() % 2) body += '\0';
+  };
+  chunk("fmt ", format);
+  chunk("data", samples);
+  char size[4];
+  qToLittleEndian(uint32_t(body.size()), size);
+  return QByteArray("RIFF", 4) + QByteArray(size, 4) + body;
+}
+
+QByteArray Int16Frames(const std::vector<std::vector<int16_t>>& frames) {
+  QByteArray bytes;
+  for (const auto& frame : frames)
+    for (int16_t v : frame) {
+      char le[2];
+      qToLittleEndian(v, le);
+      bytes += QByteArray(le, 2);
+    }
+  return bytes;
+}
+
+struct TWaveInput {
+  TMemoryStream memory;
+  ComPtr<TIFFStream> iff;
+  explicit TWaveInput(const QByteArray& file) : memory(file), iff(NewObject<TIFFStream>(&memory, false, false)) {}
+  PChunkItem Chunk() const { return iff->GetChunk(iff->Root(), 0); }
+};
+
+TEST(GeneratorWaveImport, TheLeftChannelBecomesTheNormalisedArbitraryWaveform) {
+  ComPtr<TWaveformTestFG> fg(NewObject<TWaveformTestFG>(QStringLiteral("QV5")));
+  const TWaveInput wave(WaveFile(1, 2, 16, Int16Frames({{1000, -30000}, {-2000, 30000}, {500, 0}, {0, 1}})));
+  ASSERT_NE(wave.Chunk(), nullptr);
+  fg->LoadFromIFFStream(wave.iff.get(), wave.Chunk(), 0);
+  TFGSettings* settings = fg->CurrentSettings();
+  EXPECT_EQ(settings->GetSignalType(), gstArbitrary);
+  EXPECT_EQ(settings->GetDataSizeArbitrary(), 4u);
+  ASSERT_EQ(fg->samples.size(), 4u);
+  const float peak = 1.0f - 1.0f / 16384;  // the peak one step of the 14 bits below 1
+  EXPECT_NEAR(fg->samples[0], 0.5f * peak, 1e-6);
+  EXPECT_NEAR(fg->samples[1], -peak, 1e-6);
+  EXPECT_NEAR(fg->samples[2], 0.25f * peak, 1e-6);
+  EXPECT_TRUE(fg->lastUnlockChanged);
+}
+
+// A refused WAVE format must not cost the user the waveform already held.
+TEST(GeneratorWaveImport, AnUnsupportedFormatIsRefusedAndChangesNothing) {
+  const struct {
+    const char* what;
+    QByteArray file;
+    const char* message;
+  } cases[] = {
+      {"24-bit PCM", WaveFile(1, 1, 24, QByteArray(12, '\1')), "Unsupported WAVE format: 24 bits, 1 channels."},
+      {"17 channels", WaveFile(1, 17, 16, QByteArray(68, '\1')), "Unsupported WAVE format: 16 bits, 17 channels."},
+      {"another format tag", WaveFile(2, 1, 16, QByteArray(8, '\1')), "Unsupported WAVE format: 16 bits, 1 channels."},
+      {"zero channels", WaveFile(1, 0, 16, QByteArray(8, '\1')), "Unsupported WAVE format: 16 bits, 0 channels."},
+      {"a short format chunk", WaveFile(1, 1, 16, QByteArray(8, '\1'), 14),
+       "Unsupported WAVE format: 0 bits, 1 channels."},
+  };
+  const TScopedUITexts texts{{0x00180250, QStringLiteral("Unsupported WAVE format: %d bits, %d channels.")}};
+  for (const auto& c : cases) {
+    const auto generator = MakeArbitraryGenerator({0.25f, -0.5f, 0.75f, 0.0f});
+    generator->CurrentSettings()->SetSignalType(gstSquare);
+    const TWaveInput wave(c.file);
+    ASSERT_NE(wave.Chunk(), nullptr) << c.what;
+    try {
+      generator->LoadFromIFFStream(wave.iff.get(), wave.Chunk(), 0);
+      ADD_FAILURE() << c.what << ": accepted";
+    } catch (const Exception& e) {
+      EXPECT_EQ(e.Message(), QLatin1String(c.message)) << c.what;
+    }
+    EXPECT_EQ(generator->CurrentSettings()->GetDataSizeArbitrary(), 4u) << c.what;
+    EXPECT_EQ(generator->CurrentSettings()->GetSignalType(), gstSquare) << c.what;
+    EXPECT_EQ(generator->samples, (std::vector<float>{0.25f, -0.5f, 0.75f, 0.0f})) << c.what;
+  }
+}
+
+// A stored source: its samples become the normalised waveform; a format of no known type or a
+// cut sample block give no samples (or the whole ones only) instead of failing. The validation
+// refuses a data size of 0, so a source without samples leaves the waveform as it was.
+TEST(GeneratorSourceImport, AStoredSourcesSamplesBecomeTheWaveform) {
+  const struct {
+    const char* what;
+    uint16_t varType;
+    QByteArray data;
+    uint32_t dataSize;
+    std::vector<float> expected;
+  } cases[] = {
+      {"singles", 0x2004, QByteArray::fromHex("cdcccc3dcdccccbecdcc4c3e9a99993e"), 4, {0.25f, -1, 0.5f, 0.75f}},
+      {"a cut block", 0x2004, QByteArray::fromHex("0000003f000080bf0000"), 2, {0.5f, -1}},
+      {"no known element type", 0x2000, QByteArray(8, '\1'), 2, {}},
+  };
+  const float peak = 1.0f - 1.0f / 16384;
+  for (const auto& c : cases) {
+    const auto generator = MakeArbitraryGenerator({0.1f, 0.2f});
+    TMemoryStream memory;
+    const ComPtr<TIFFStream> iff(NewObject<TIFFStream>(&memory, false, false));
+    PChunkItem source = iff->AddStdChunkIn(iff->Root(), TFourChars{"RIFF"}, TFourChars{"SRC "});
+    uint8_t format[40] = {};
+    qToLittleEndian(c.varType, format + 4);
+    TIFFHelper(iff.get(), source).Write("FMT ", format, sizeof(format));
+    TIFFHelper(iff.get(), source).Write("DATA", c.data.constData(), uint32_t(c.data.size()));
+    generator->LoadFromIFFStream(iff.get(), source, 0);
+    EXPECT_EQ(generator->CurrentSettings()->GetDataSizeArbitrary(), c.dataSize) << c.what;
+    if (c.expected.empty()) {
+      EXPECT_EQ(generator->samples, (std::vector<float>{0.1f, 0.2f})) << c.what;
+      continue;
+    }
+    EXPECT_EQ(generator->CurrentSettings()->GetSignalType(), gstArbitrary) << c.what;
+    ASSERT_EQ(generator->samples.size(), c.expected.size()) << c.what;
+    for (size_t i = 0; i < c.expected.size(); ++i)
+      EXPECT_NEAR(generator->samples[i], c.expected[i] * peak, 1e-6) << c.what << " " << i;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,12 @@
+#pragma once
+// The application object that windows and timers of the generator's tests need, made once.
+
+#include <QApplication>
+
+inline void EnsureGeneratorTestApplication() {
+  static int argc = 1;
+  static char name[] = "lumetra-generator-tests";
+  static char* argv[] = {name, nullptr};
+  static QApplication* app = QApplication::instance() ? nullptr : new QApplication(argc, argv);
+  (void)app;
+}
