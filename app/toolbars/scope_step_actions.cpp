@@ -37,21 +37,15 @@ void TCustomActionScopeStart::SetScopeHWCurrent(ISettings* settings) {
 }
 
 void TCustomActionScopeStart::ScopeHWCurrentChanged(TSettingMask changes) {
-  bool idle = false, measuring = false;
+  bool idle = false;
   if (changes & (SettingBit(ss::SupportsSet) | SettingBit(ss::MeasurementCount))) {
     int64_t count = 0;
     if (Current().Read(ss::MeasurementCount, count)) {
       idle = count == 0;
-      measuring = !idle;
-      if (measuring) ShowMeasuring(count, true);
+      if (!idle) ShowMeasuring(count, true);
     }
   }
-  if (measuring || !(idle || (changes & (SettingBit(ss::SupportsSet) | SettingBit(ss::CountChange))))) return;
-  // An instrument that has not yet taken a request keeps showing the request.
-  int64_t requested = 0;
-  if (Next().Read(ss::MeasurementCount, requested) && requested != 0)
-    ShowMeasuring(requested, false);
-  else
+  if (idle || (changes & (SettingBit(ss::SupportsSet) | SettingBit(ss::CountChange))))
     ShowFace(false, Next().CanWrite(ss::MeasurementCount));
 }
 

@@ -1,10 +1,11 @@
 #pragma once
-// An instrument or channel whose settings a test writes by hand: what can be read and written
+// An instrument, channel or trigger whose settings a test writes by hand: what can be read and written
 // now and natively, the values and list entries, reads that fail and writes that are refused or
 // kept unchanged. Every accepted write reports its setting as changed, as instruments do.
 
 #include "core/objects/kx_object.h"
 #include "signals/settings/scope_settings.h"
+#include "signals/settings/trigger_interfaces.h"
 
 #include <map>
 #include <memory>
@@ -15,6 +16,8 @@ struct TFakeSettingsTable {
   TSettingMask supportsGet = ~TSettingMask(0), supportsSet = ~TSettingMask(0);
   TSettingMask nativeGet = ~TSettingMask(0), nativeSet = ~TSettingMask(0);
   TSettingMask unreadable = 0, refused = 0, kept = 0;
+  // Settings that cannot be read once they were written.
+  TSettingMask unreadableOnceWritten = 0;
   std::map<TSettingIndex, int64_t> values;
   // Settings read by entry: (setting, entry) -> value.
   std::map<std::pair<TSettingIndex, int64_t>, int64_t> entries;
@@ -35,6 +38,7 @@ class TFakeScopeSettings : public TCustomSettings {
               table.writes.push_back({s, n});
               if (table.refused & SettingBit(s)) return E_INVALIDARG;
               if (!(table.kept & SettingBit(s))) table.values[s] = n;
+              table.unreadable |= table.unreadableOnceWritten & SettingBit(s);
               Changed(SettingBit(s));
               return S_OK;
             },
@@ -57,9 +61,11 @@ class TFakeScopeSettings : public TCustomSettings {
             [&table](uint32_t options) { return options == 0 ? table.nativeGet : table.nativeSet; }) {}
 };
 
-class TFakeScope : public TKXObject, public virtual IScopeHW {
+// An instrument or channel (TFace IScopeHW) or a trigger (ITrigger) with fake settings.
+template <class TFace>
+class TFakeSettingsOwner : public TKXObject, public virtual TFace {
  public:
-  TFakeScope()
+  TFakeSettingsOwner()
       : TKXObject(nullptr),
         FNext(new TFakeScopeSettings(this, next)),
         FCurrent(new TFakeScopeSettings(this, current)) {
@@ -75,9 +81,9 @@ class TFakeScope : public TKXObject, public virtual IScopeHW {
   TFakeSettingsTable next, current;
 
  protected:
-  ~TFakeScope() override = default;
+  ~TFakeSettingsOwner() override = default;
   bool GetOwnInterface(const QUuid& iid, void** obj) override {
-    if (iid == IScopeHW::IID) return Provide<IScopeHW>(this, obj);
+    if (iid == TFace::IID) return Provide<TFace>(this, obj);
     if (iid == ICurNext::IID) return Provide<ICurNext>(this, obj);
     return TKXObject::GetOwnInterface(iid, obj);
   }
@@ -90,3 +96,6 @@ class TFakeScope : public TKXObject, public virtual IScopeHW {
   };
   std::unique_ptr<TFakeScopeSettings, TFree> FNext, FCurrent;
 };
+
+using TFakeScope = TFakeSettingsOwner<IScopeHW>;
+using TFakeTrigger = TFakeSettingsOwner<ITrigger>;

@@ -18,6 +18,8 @@
 #include "toolbars/toolbar_item_classes.h"
 #include "toolbars/trigger_actions.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QKeySequence>
 
 #include <gtest/gtest.h>
@@ -162,6 +164,13 @@ TEST_F(ScopeActionsTest, RangeStepsFollowTheList) {
 }
 
 TEST_F(ScopeActionsTest, StartFacesFollowTheNextAndCurrentSettings) {
+  // The request shows at once from the next settings.
+  const ComPtr<TFakeScope> scope(NewObject<TFakeScope>());
+  auto* requested = Bound<TActionScopeStart>(scope.get());
+  scope->GetNext()->Put(ss::MeasurementCount, -1);
+  EXPECT_EQ(requested->ImageIndex(), TCustomActionScopeStart::kStopImage);
+  EXPECT_TRUE(requested->isEnabled());
+
   IInstrument* instrument = Demo();
   auto* start = Bound<TActionScopeStart>(instrument);
   auto* oneShot = Bound<TActionScopeOneShot>(instrument);
@@ -171,12 +180,19 @@ TEST_F(ScopeActionsTest, StartFacesFollowTheNextAndCurrentSettings) {
   int64_t count = 0;
   instrument->GetNext()->Get(ss::MeasurementCount, count);
   EXPECT_EQ(count, -1);
-  EXPECT_EQ(start->ImageIndex(), TCustomActionScopeStart::kStopImage) << "the request shows at once";
+  EXPECT_EQ(traces.back().name, QStringLiteral("InstrumentToolbar.") + demo->GetNameShort() + ".Start");
+  QElapsedTimer clock;
+  clock.start();
+  while (start->ImageIndex() != TCustomActionScopeStart::kStopImage && clock.elapsed() < 5000)
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+  EXPECT_EQ(start->ImageIndex(), TCustomActionScopeStart::kStopImage) << "while the instrument measures";
   EXPECT_TRUE(start->isEnabled());
   EXPECT_FALSE(oneShot->isEnabled());
-  EXPECT_EQ(traces.back().name, QStringLiteral("InstrumentToolbar.") + demo->GetNameShort() + ".Start");
   start->trigger();
   EXPECT_EQ(traces.back().name.section('.', -1), QStringLiteral("Stop"));
+  while (demo->Running() && clock.elapsed() < 10000) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+  EXPECT_EQ(start->ImageIndex(), 132);
+  EXPECT_TRUE(oneShot->isEnabled());
 }
 
 TEST_F(ScopeActionsTest, ASingleMeasurementLeavesOnlyTheOneShotButtonToStopIt) {
