@@ -1,6 +1,7 @@
 #include "toolbars/toolbar_classes_registration.h"
 
 #include "toolbars/battery_item.h"
+#include "toolbars/connection_test_actions.h"
 #include "toolbars/instrument_items.h"
 #include "toolbars/scope_channel_actions.h"
 #include "toolbars/scope_step_actions.h"
@@ -35,6 +36,8 @@ void RegisterToolbarActionClasses() {
   RegisterAction<TActionScopeResolutionDown>(K::Instrument, "TActionScopeResolutionDown");
   RegisterAction<TActionScopeResolutionUp>(K::Instrument, "TActionScopeResolutionUp");
   RegisterAction<TActionScopeShowSettingsWindow>(K::Instrument, "TActionScopeShowSettingsWindow");
+  RegisterAction<TActionInstrumentConnectionTestEnable>(K::Instrument, "TActionInstrumentConnectionTestEnable");
+  RegisterAction<TActionInstrumentConnectionTestWindow>(K::Instrument, "TActionInstrumentConnectionTestWindow");
 
   RegisterAction<TActionScopeRangeDown>(K::Channel, "TActionScopeRangeDown");
   RegisterAction<TActionScopeRangeUp>(K::Channel, "TActionScopeRangeUp");
@@ -46,6 +49,8 @@ void RegisterToolbarActionClasses() {
   RegisterAction<TActionScopeDisconnectAll>(K::Channel, "TActionScopeDisconnectAll");
   RegisterAction<TActionScopeCreateMeter>(K::Channel, "TActionScopeCreateMeter");
   RegisterAction<TActionScopeShowSettingsWindow>(K::Channel, "TActionScopeShowSettingsWindow");
+  RegisterAction<TActionScopeProbeGainInvert>(K::Channel, "TActionScopeProbeGainInvert");
+  RegisterAction<TActionChannelConnection>(K::Channel, "TActionChannelConnection");
 
   RegisterAction<TActionTriggerForce>(K::Trigger, "TActionTriggerForce");
   RegisterAction<TActionTriggerPreSamplesDown>(K::Trigger, "TActionTriggerPreSamplesDown");

@@ -126,7 +126,8 @@ TEST_F(ScopeActionsTest, InstrumentActionsComeInTheirToolbarsOrder) {
                                 "TActionScopeTimeResolutionDown", "TActionScopeTimeResolutionUp",
                                 "TActionScopeTimePerDivDown", "TActionScopeTimePerDivUp",
                                 "TActionScopeResolutionDown", "TActionScopeResolutionUp",
-                                "TActionScopeShowSettingsWindow"}));
+                                "TActionScopeShowSettingsWindow", "TActionInstrumentConnectionTestEnable",
+                                "TActionInstrumentConnectionTestWindow"}));
 }
 
 TEST_F(ScopeActionsTest, RangeStepsFollowTheList) {
