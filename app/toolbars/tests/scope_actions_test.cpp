@@ -16,6 +16,7 @@
 #include "toolbars/tests/fake_scope.h"
 #include "toolbars/toolbar_classes_registration.h"
 #include "toolbars/toolbar_item_classes.h"
+#include "toolbars/toolbar_items.h"
 #include "toolbars/trigger_actions.h"
 
 #include <QCoreApplication>
@@ -268,9 +269,11 @@ TEST_F(ScopeActionsTest, TogglesNegateTheirSettingAndShowIt) {
   EXPECT_EQ(earthlock->ImageIndex(), 121);
   // A refused write leaves the button as the setting is, whatever the click did.
   scope->next.refused = SettingBit(ss::AutoRanging);
-  ranging->trigger();
+  TTBActionItem button(ranging, nullptr);
+  button.trigger();
   EXPECT_TRUE(ranging->Checked());
   EXPECT_TRUE(ranging->isChecked());
+  EXPECT_TRUE(button.isChecked());
   // A setting that cannot be read now disables the toggle.
   scope->next.supportsGet &= ~SettingBit(ss::EarthlockEnabled);
   scope->NextSettings().Changed(SettingBit(ss::SupportsGet));
