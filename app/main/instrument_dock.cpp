@@ -25,6 +25,8 @@
 #include "toolbars/channel_images.h"
 #include "toolbars/instrument_items.h"
 #include "toolbars/kx_toolbar.h"
+#include "toolbars/scope_channel_actions.h"
+#include "toolbars/scope_toggle_actions.h"
 #include "toolbars/toolbar_building.h"
 #include "toolbars/toolbar_dock.h"
 #include "toolbars/toolbar_item_classes.h"
@@ -355,6 +357,7 @@ void TInstrumentDock::AddInstrumentToolbars(IInstrument* instrument, const QColo
         CreateChannelTriggerActions(actions, channelTrigger.get(), k);
     }
     for (QAction* action : actions.Actions()) {
+      if (auto* own = qobject_cast<TKxInstrumentAction*>(action)) own->SetImages(&images);
       pool.Append(new TTBActionItem(action, nullptr));
       if (auto* autoSetup = qobject_cast<TActionScopeAutoSetup*>(action)) {
         // The window's auto setup first places the channel in a graph, then the action runs.

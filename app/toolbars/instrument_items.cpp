@@ -2,6 +2,7 @@
 
 #include "core/objects/kx_object.h"
 #include "core/objects/object_references.h"
+#include "coregui/uibase/image_list_icon.h"
 #include "signals/settings/instrument_interfaces.h"
 
 #include <QContextMenuEvent>
@@ -12,7 +13,11 @@ TWeakObject::~TWeakObject() = default;
 
 void TWeakObject::Set(IInterface* object) {
   FRef.reset();
-  if (object) FRef.reset(new TObjectRef(object, false));
+  if (!object) return;
+  FRef.reset(new TObjectRef(object, false));
+  FRef->OnObjectHiding = [this](TObjectRef*) {
+    if (OnGone) OnGone();
+  };
 }
 
 ComPtr<IInterface> TWeakObject::Get() const { return FRef && FRef->HasRef() ? FRef->IFace() : nullptr; }
@@ -50,8 +55,34 @@ void TItemScopeName::Bind(IInterface* object) {
   if (const ComPtr<IChannel> channel = QueryAs<IChannel>(object)) SetImageIndex(channel->GetChannelNr());
 }
 
-TKxInstrumentAction::TKxInstrumentAction(QObject* owner) : QAction(owner) {
+TKxInstrumentAction::TKxInstrumentAction(QObject* owner) : TKXAction(owner) {
+  FObject.OnGone = [this] { ObjectGone(); };
   connect(this, &QAction::triggered, this, [this] {
-    if (OnExecute) OnExecute(this);
+    // A checkable action flips itself on a click; only the action's own work may change it.
+    if (isCheckable() && isChecked() != FChecked) setChecked(FChecked);
+    Execute();
   });
+}
+
+void TKxInstrumentAction::Bind(IInterface* object) { FObject.Set(object); }
+
+void TKxInstrumentAction::SetImageIndex(int value) {
+  FImageIndex = value;
+  if (FImages) setIcon(ImageListIcon(FImages, value));
+}
+
+void TKxInstrumentAction::SetImages(const TImageList* images) {
+  FImages = images;
+  setIcon(ImageListIcon(images, FImageIndex));
+}
+
+void TKxInstrumentAction::SetChecked(bool value) {
+  FChecked = value;
+  setCheckable(true);
+  setChecked(value);
+}
+
+bool TKxInstrumentAction::Execute() {
+  if (OnExecute) OnExecute(this);
+  return true;
 }

@@ -7,6 +7,7 @@
 #include "coregui/uibase/panel_item.h"
 #include "coregui/uibase/toolbar_item.h"
 #include "core/objects/interfaces.h"
+#include "coregui/resources/small_controls.h"
 
 #include <QAction>
 #include <QString>
@@ -14,6 +15,7 @@
 #include <functional>
 #include <memory>
 
+class TImageList;
 class TObjectRef;
 
 // The object of an item or action, held without keeping it alive: channels live only as long
@@ -26,6 +28,8 @@ class TWeakObject {
   void Set(IInterface* object);
   // Null once the object has gone.
   ComPtr<IInterface> Get() const;
+  // Told when the object goes away.
+  std::function<void()> OnGone;
 
  private:
   std::unique_ptr<TObjectRef, void (*)(TObjectRef*)> FRef;
@@ -108,7 +112,10 @@ class TItemScopeCouplings : public TKxToolbarItem {
   using TKxToolbarItem::TKxToolbarItem;
 };
 
-class TKxInstrumentAction : public QAction {
+// An action of an instrument toolbar, made for one instrument, channel or trigger. A click or a
+// shortcut runs Execute; the checked state changes only through the action itself, never by the
+// click alone, so a refused change leaves the button as the settings are.
+class TKxInstrumentAction : public TKXAction {
   Q_OBJECT
 
  public:
@@ -119,25 +126,29 @@ class TKxInstrumentAction : public QAction {
   const QString& ClassName() const { return FClassName; }
   void SetClassName(const QString& name) { FClassName = name; }
   ComPtr<IInterface> Object() const { return FObject.Get(); }
-  virtual void Bind(IInterface* object) { FObject.Set(object); }
+  // Raises for an object that cannot serve the action; null unbinds.
+  virtual void Bind(IInterface* object);
 
-  // Runs when the action is triggered; a window may replace what the action does.
+  // The icon is image ImageIndex of Images.
+  int ImageIndex() const { return FImageIndex; }
+  void SetImageIndex(int value);
+  void SetImages(const TImageList* images);
+  bool Checked() const { return FChecked; }
+  void SetChecked(bool value);
+
+  // The action's work; this one runs OnExecute. Returns whether the action applies.
+  virtual bool Execute();
+  // Runs before the action's own work when a window assigned it.
   TActionEvent OnExecute;
+
+ protected:
+  // The bound object went away: the action lets go of it.
+  virtual void ObjectGone() {}
 
  private:
   QString FClassName;
   TWeakObject FObject;
-};
-
-// The DC/AC toggle of a channel whose couplings are exactly those two.
-class TActionScopeCouplingDCACToggle : public TKxInstrumentAction {
-  Q_OBJECT
- public:
-  using TKxInstrumentAction::TKxInstrumentAction;
-};
-
-class TActionScopeAutoSetup : public TKxInstrumentAction {
-  Q_OBJECT
- public:
-  using TKxInstrumentAction::TKxInstrumentAction;
+  int FImageIndex = -1;
+  const TImageList* FImages = nullptr;
+  bool FChecked = false;
 };

@@ -1,5 +1,8 @@
 #pragma once
-// The toolbar item classes that the program has so far: the channel's name item and the battery
-// indicator. The value items and the actions register beside them when they are built.
+// The toolbar item and action classes that the program has so far: the channel's name item,
+// the battery indicator and the instrument, channel and trigger actions. The value items
+// register beside them when they are built.
 
 void RegisterToolbarClasses();
+// The actions alone, in the order of their toolbars, for tests that bring their own items.
+void RegisterToolbarActionClasses();

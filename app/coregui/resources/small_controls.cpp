@@ -2,16 +2,24 @@
 
 #include <QCheckBox>
 #include <QEvent>
+#include <QKeyEvent>
+#include <QScopeGuard>
 #include <QSignalBlocker>
 
-bool TKXAction::HandleShortCut() {
+#include <utility>
+
+bool TKXAction::HandleShortCut() { return HandleShortCut(shortcut()); }
+
+bool TKXAction::HandleShortCut(const QKeySequence& key) {
   if (!isEnabled()) return false;
+  const QKeySequence previous = std::exchange(FShortCutInProgress, key);
+  const auto restore = qScopeGuard([&] { FShortCutInProgress = previous; });
   trigger();
   return true;
 }
 
 bool TKXAction::event(QEvent* e) {
-  if (e->type() == QEvent::Shortcut) return HandleShortCut();
+  if (e->type() == QEvent::Shortcut) return HandleShortCut(static_cast<QShortcutEvent*>(e)->key());
   return QAction::event(e);
 }
 

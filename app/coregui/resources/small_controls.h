@@ -18,9 +18,16 @@ class TKXAction : public QAction {
   using QAction::QAction;
   // Runs the action for its shortcut when it is enabled; false when the shortcut is not handled.
   bool HandleShortCut();
+  // The same for one of its shortcuts: while the action runs, ShortCutInProgress names the key.
+  bool HandleShortCut(const QKeySequence& key);
+  // The shortcut that runs the action at this moment; empty for a click or a menu.
+  const QKeySequence& ShortCutInProgress() const { return FShortCutInProgress; }
 
  protected:
   bool event(QEvent* e) override;
+
+ private:
+  QKeySequence FShortCutInProgress;
 };
 
 class TShadowComboBox : public QComboBox {

@@ -1,5 +1,7 @@
 #include "coregui/uibase/own_action_manager.h"
 
+#include "coregui/resources/small_controls.h"
+
 #include <QAction>
 #include <QKeyEvent>
 
@@ -38,6 +40,8 @@ bool TOwnActionManager::IsShortCut(const QKeySequence& key) {
   for (QAction* action : FActions) {
     if (!action->shortcuts().contains(key)) continue;
     if (!action->isEnabled()) return false;
+    // The application's actions learn which of their shortcuts ran them.
+    if (auto* own = qobject_cast<TKXAction*>(action)) return own->HandleShortCut(key);
     action->trigger();
     return true;
   }

@@ -20,6 +20,8 @@
 #include "toolbars/battery_item.h"
 #include "toolbars/instrument_items.h"
 #include "toolbars/kx_toolbar.h"
+#include "toolbars/scope_channel_actions.h"
+#include "toolbars/scope_toggle_actions.h"
 #include "toolbars/toolbar_dock.h"
 #include "toolbars/toolbar_item_classes.h"
 #include "toolbars/toolbar_items.h"

@@ -15,6 +15,7 @@
 #include "signals/signal_interfaces.h"
 #include "signals/source_sink.h"
 #include "toolbars/channel_images.h"
+#include "toolbars/toolbar_classes_registration.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -444,3 +445,26 @@ TEST_F(InstrumentDockTest, RebuildTimeOfATenChannelDock) {
 }
 
 }  // namespace
+
+TEST_F(InstrumentDockTest, TheDockRunsTheRealActionsOnTheDemoInstrument) {
+  ClearToolbarClasses();
+  RegisterToolbarClasses();
+  WriteIni("[AppConfig]\nGeneral.QuickSetup=0\n");
+  const ComPtr<IInstrument> instrument = Docked(2);
+  TKxSpTBXToolbar* instrumentBar = ToolbarOfTag(Dock().Dock(0), 0);
+  for (const char* name : {"TActionScopeStart", "TActionScopeOneShot", "TActionScopeAutoSetup"}) {
+    const auto* item = qobject_cast<const TTBActionItem*>(instrumentBar->Items().Find(QLatin1String(name)));
+    ASSERT_NE(item, nullptr) << name;
+    EXPECT_FALSE(item->icon().isNull()) << name << " shows its image of the instrument toolbar icons";
+    EXPECT_TRUE(item->isEnabled()) << name;
+  }
+  // A channel's button writes the channel's next settings.
+  QAction* rangeDown = nullptr;
+  for (QAction* action : Dock().ActionList(0)->Actions())
+    if (action->objectName() == QLatin1String("Ch1_TActionScopeRangeDown")) rangeDown = action;
+  ASSERT_NE(rangeDown, nullptr);
+  const ComPtr<IChannelSettings> next = instrument->GetChannel(1)->GetNextChannelSettings();
+  const double before = next->GetRange();
+  rangeDown->trigger();
+  EXPECT_LT(next->GetRange(), before);
+}

@@ -2,6 +2,7 @@
 // prefix, channel shortcuts, and classes that fail or do not fit the object.
 #include "coregui/uibase/own_action_manager.h"
 #include "toolbars/instrument_items.h"
+#include "toolbars/scope_channel_actions.h"
 #include "toolbars/toolbar_item_classes.h"
 #include "toolbars/tests/item_names.h"
 #include "toolbars/toolbar_items.h"
