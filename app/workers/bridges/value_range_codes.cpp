@@ -59,6 +59,9 @@ uint64_t CodeHistogram(const T* AData, uint64_t ACount, T ALow, T AHigh, uint64_
                        F ALibraryHistogram) {
   if (ACount == 0 || ABinCount == 0 || !AData || !ABins || ALow > AHigh) return 0;
   const uint32_t span = uint32_t(int32_t(AHigh) - int32_t(ALow)) + 1;
+  // Tables cost their span: fewer samples than codes are cheaper counted by the library itself.
+  if (span > uint32_t(kCodesCountedOneByOne) && ACount < span)
+    return ALibraryHistogram(AData, ACount, ALow, AHigh, ABins, ABinCount, nullptr, nullptr);
   std::vector<uint64_t> codeCounts(span, 0);
   if (span <= uint32_t(kCodesCountedOneByOne)) {
     for (uint32_t c = 0; c < span; ++c) codeCounts[c] = CountOfCode(AData, ACount, T(int32_t(ALow) + int32_t(c)));
