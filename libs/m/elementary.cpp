@@ -111,18 +111,8 @@ extern "C" int32_t korvex_m_sincos_f64(const double* src, double* sin_out, doubl
   return korvex::m::sincos(src, sin_out, cos_out, count);
 }
 
-// Complex spectra: magnitude as the complex absolute value, phase with the
-// imaginary part as ordinate.
-extern "C" int32_t korvex_m_magnitude_c32f32(const korvex_m_complex_f32* src, float* dst,
-                                             uint64_t count) {
-  return elementwise_unary(src, dst, count,
-                           [](korvex_m_complex_f32 z) { return std::hypot(z.re, z.im); });
-}
-extern "C" int32_t korvex_m_magnitude_c64f64(const korvex_m_complex_f64* src, double* dst,
-                                             uint64_t count) {
-  return elementwise_unary(src, dst, count,
-                           [](korvex_m_complex_f64 z) { return std::hypot(z.re, z.im); });
-}
+// Complex spectra: phase with the imaginary part as ordinate (the magnitude has
+// processor-level forms of its own, magnitude.cpp).
 extern "C" int32_t korvex_m_atan2_c32f32(const korvex_m_complex_f32* src, float* dst,
                                          uint64_t count) {
   return elementwise_unary(src, dst, count,

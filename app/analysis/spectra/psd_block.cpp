@@ -34,15 +34,19 @@ constexpr uint32_t kPsdSpectrumChanges = change::NewData | change::SampleFrequen
                                          change::PreSamples;
 constexpr double kPsdGaussianDefaultAlpha = 7;
 
-// The one-sided density of the bins 0 .. half-1 in one pass, each bin taking the steps of the
-// separate vector routines in their order: magnitude, square, doubling of every bin but DC (its
-// mirror image's power), division by fs·N.
+// The one-sided density of the bins 0 .. half-1, each bin taking the steps of the
+// separate vector routines in their order: magnitude, square, doubling of every bin but DC
+// (its mirror image's power), division by fs·N. The magnitudes go into the output a block
+// at a time, so that the scaling reads them back from the cache.
 void OneSidedDensity(const korvex_m_complex_f64* spectrum, double* density, int64_t half, double rateTimesLength) {
-  for (int64_t k = 0; k < half; ++k) {
-    const double magnitude = std::hypot(spectrum[k].re, spectrum[k].im);
-    double power = magnitude * magnitude;
-    if (k > 0) power = power * 2;
-    density[k] = power / rateTimesLength;
+  constexpr int64_t kDensityBlock = 2048;
+  for (int64_t begin = 0; begin < half; begin += kDensityBlock) {
+    const int64_t end = std::min(half, begin + kDensityBlock);
+    CheckMathStatus(korvex_m_magnitude_c64f64(spectrum + begin, density + begin, uint64_t(end - begin)));
+    for (int64_t k = begin; k < end; ++k) {
+      const double power = density[k] * density[k];
+      density[k] = power * (k > 0 ? 2.0 : 1.0) / rateTimesLength;
+    }
   }
 }
 }  // namespace

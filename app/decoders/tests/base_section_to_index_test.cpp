@@ -5,6 +5,7 @@
 #include "processing/tests/worker_block_test_helpers.h"
 
 #include "core/iff/iff_helper.h"
+#include "core/resources/kx_strings.h"
 
 #include <gtest/gtest.h>
 
@@ -85,4 +86,19 @@ TEST(BaseSectionToIndex, TheBlockKeepsItsSettingsInIniTextWithEitherSeparator) {
     EXPECT_EQ(read->IndexWorker()->Position(), c.position);
     EXPECT_EQ(read->IndexWorker()->Continuous(), c.continuous);
   }
+}
+
+// The texts of the resource file beside the binary, as the program loads them at start-up.
+class BaseSectionToIndexTexts : public ::testing::Test {
+ protected:
+  void SetUp() override { InitializeKXStrings(); }
+  void TearDown() override { FinalizeKXStrings(); }
+};
+
+// The item has a text of its own: the burst mode's "Disabled" once stood in for it.
+TEST_F(BaseSectionToIndexTexts, TheContinuousItemReadsContinuous) {
+  const auto block = MakeForThisTest<TIOBaseSectionToIndex>(nullptr);
+  TKxInterfaceItemObject* item = block->InterfaceItems()->InterfaceItemObjectOf("Continuous");
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(item->GetItemDisplayName().toStdString(), "Continuous");
 }

@@ -1,5 +1,7 @@
 #include "workers/bridges/value_range.h"
 
+#include "workers/bridges/value_range_codes.h"
+
 #include "core/objects/numeric_helpers.h"
 #include "libkorvex-m.h"
 #include "workers/double_values.h"
@@ -20,27 +22,27 @@ struct TBinPair {
 
 // Integer samples are counted over the full scale rounded to whole codes; a scale that the
 // element type cannot represent has no such codes, so it gives no histogram at all.
-template <class T, class F>
+template <class T>
 std::optional<uint64_t> CountIntegers(const void* pData, int64_t ACount, const TBounds& ARange,
-                                      std::vector<uint64_t>& ABins, F histogram) {
+                                      std::vector<uint64_t>& ABins) {
   const double low = std::nearbyint(ARange.rLow);
   const double high = std::nearbyint(ARange.rHigh);
   constexpr double lowest = std::numeric_limits<T>::lowest();
   constexpr double highest = std::numeric_limits<T>::max();
   if (low < lowest || low > highest || high < lowest || high > highest) return std::nullopt;
-  return histogram(static_cast<const T*>(pData), uint64_t(ACount), static_cast<T>(low), static_cast<T>(high),
-                   ABins.data(), ABins.size(), nullptr, nullptr);
+  return HistogramOfCodes(static_cast<const T*>(pData), uint64_t(ACount), static_cast<T>(low), static_cast<T>(high),
+                          ABins.data(), ABins.size());
 }
 
 std::optional<uint64_t> CountSamples(TKXVarType AElementType, const void* pData, int64_t ACount,
                                      const TBounds& ARange, std::vector<uint64_t>& ABins) {
   switch (AElementType) {
     case vtInt16:
-      return CountIntegers<int16_t>(pData, ACount, ARange, ABins, korvex_m_histogram_lin_1d_i16u64);
+      return CountIntegers<int16_t>(pData, ACount, ARange, ABins);
     case vtUInt8:
-      return CountIntegers<uint8_t>(pData, ACount, ARange, ABins, korvex_m_histogram_lin_1d_u8u64);
+      return CountIntegers<uint8_t>(pData, ACount, ARange, ABins);
     case vtUInt16:
-      return CountIntegers<uint16_t>(pData, ACount, ARange, ABins, korvex_m_histogram_lin_1d_u16u64);
+      return CountIntegers<uint16_t>(pData, ACount, ARange, ABins);
     case vtFloat32:
       return korvex_m_histogram_lin_1d_f32u64(static_cast<const float*>(pData), uint64_t(ACount),
                                               float(ARange.rLow), float(ARange.rHigh), ABins.data(), ABins.size(),

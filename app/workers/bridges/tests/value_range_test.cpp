@@ -1,11 +1,17 @@
 #include "workers/bridges/tests/bridge_test_helpers.h"
 #include "workers/bridges/value_range.h"
+#include "workers/bridges/value_range_codes.h"
 
 #include "core/objects/numeric_helpers.h"
+#include "libkorvex-m.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
+#include <random>
+#include <string>
 #include <vector>
 
 namespace {
@@ -181,6 +187,78 @@ TEST(RoundInRange, ThresholdAndHysteresisFromDetectedLevels) {
   // Without a positive span there is no step.
   EXPECT_TRUE(std::isnan(RoundInRange({1, 1}, levels, 0.5, 3)));
   EXPECT_TRUE(std::isnan(RoundRangeFraction({2, 1}, levels, 0.5, 3)));
+}
+
+}  // namespace
+
+namespace {
+
+// Samples of a few levels with some spread, of every code, or of a few codes with some outside the
+// scale, as level detection sees them.
+template <class T>
+std::vector<T> CodeTestSamples(std::mt19937_64& random, size_t count, int kind, T low, T high) {
+  using L = std::numeric_limits<T>;
+  std::vector<T> v(count);
+  std::uniform_int_distribution<int32_t> any(L::lowest(), L::max());
+  std::uniform_int_distribution<int32_t> scale(low, high);
+  const int32_t a = scale(random), b = scale(random);
+  for (T& s : v) {
+    switch (kind) {
+      case 0: s = T(random() & 1 ? a : b); break;
+      case 1: s = T(any(random)); break;
+      case 2: s = T(std::clamp<int32_t>((random() & 1 ? a : b) + int32_t(random() % 5) - 2, L::lowest(), L::max())); break;
+      default: s = T(random() % 8 == 0 ? any(random) : scale(random)); break;
+    }
+  }
+  return v;
+}
+
+template <class T>
+void ExpectLibraryBins(uint64_t (*library)(const T*, uint64_t, T, T, uint64_t*, uint64_t, uint64_t*, uint64_t*),
+                       uint64_t seed) {
+  using L = std::numeric_limits<T>;
+  std::mt19937_64 random(seed);
+  std::uniform_int_distribution<int32_t> code(L::lowest(), L::max());
+  const uint64_t binCounts[] = {1, 2, 3, 7, 50, 1000, 70000};
+  // Lengths across the blocks of the one-code counts (a counter of the sample's width) and tables.
+  const size_t lengths[] = {1, 3, 4, 5, 254, 255, 256, 511, 4099, 65535, 65536, 140000};
+  for (int round = 0; round < 400; ++round) {
+    T low = T(code(random)), high = T(code(random));
+    switch (round % 5) {
+      case 0: high = T(std::min<int32_t>(int32_t(low) + int32_t(random() % 4), L::max())); break;  // few codes
+      case 1: break;                                                                                // low may pass high
+      case 2: high = low; break;
+      case 3: low = L::lowest(), high = L::max(); break;
+      default: if (low > high) std::swap(low, high); break;
+    }
+    const int kind = int(random() % 4);
+    const std::vector<T> samples =
+        CodeTestSamples<T>(random, lengths[random() % std::size(lengths)], kind, std::min(low, high), std::max(low, high));
+    const uint64_t bins = binCounts[random() % std::size(binCounts)];
+    std::vector<uint64_t> expected(bins, 3), counted(bins, 3);  // both add to what the bins hold
+    const uint64_t expectedTotal = library(samples.data(), samples.size(), low, high, expected.data(), bins, nullptr, nullptr);
+    const uint64_t total = HistogramOfCodes(samples.data(), samples.size(), low, high, counted.data(), bins);
+    const std::string what = "round " + std::to_string(round) + ": " + std::to_string(samples.size()) + " samples of kind " +
+                             std::to_string(kind) + " over " + std::to_string(low) + " .. " + std::to_string(high) + " in " +
+                             std::to_string(bins) + " bins";
+    ASSERT_EQ(total, expectedTotal) << what;
+    ASSERT_EQ(counted, expected) << what;
+  }
+}
+
+TEST(HistogramOfCodes, GivesTheLibrarysLinearHistogramBinForBin) {
+  {
+    SCOPED_TRACE("UInt8");
+    ExpectLibraryBins<uint8_t>(korvex_m_histogram_lin_1d_u8u64, 1);
+  }
+  {
+    SCOPED_TRACE("Int16");
+    ExpectLibraryBins<int16_t>(korvex_m_histogram_lin_1d_i16u64, 2);
+  }
+  {
+    SCOPED_TRACE("UInt16");
+    ExpectLibraryBins<uint16_t>(korvex_m_histogram_lin_1d_u16u64, 3);
+  }
 }
 
 }  // namespace
