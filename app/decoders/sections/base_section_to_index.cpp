@@ -133,7 +133,7 @@ void TIOBaseSectionToIndex::CreateObjects() {
   position->AddAttributeAllowedSet(QList<double>{0, 0.5, 1});
   position->AddAttributeValueAliases(QList<double>{0, 0.5, 1}, QList<uint32_t>{0x1002B0, 0x100336, 0x1002B1});
   position->AddAttributeControlId(TControlID(2));
-  items->RegisterInterfaceItem(FWorkerBaseSectionToIndex, "Continuous", 0x10032D, kSectionToIndexCategory);
+  items->RegisterInterfaceItem(FWorkerBaseSectionToIndex, "Continuous", 0x100308, kSectionToIndexCategory);
 }
 
 uint32_t TIOBaseSectionToIndex::SaveToIFFStreamInt(TIFFStream* AIFF, PChunkItem AChunk, uint32_t dwOptions) {

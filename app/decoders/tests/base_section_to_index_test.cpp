@@ -95,7 +95,8 @@ class BaseSectionToIndexTexts : public ::testing::Test {
   void TearDown() override { FinalizeKXStrings(); }
 };
 
-// The item has a text of its own: the burst mode's "Disabled" once stood in for it.
+// One text serves the continuous modes: set-up, EMI measuring, section-to-index, and the burst
+// mode "disabled", whose output runs continuously.
 TEST_F(BaseSectionToIndexTexts, TheContinuousItemReadsContinuous) {
   const auto block = MakeForThisTest<TIOBaseSectionToIndex>(nullptr);
   TKxInterfaceItemObject* item = block->InterfaceItems()->InterfaceItemObjectOf("Continuous");
