@@ -154,6 +154,10 @@ TEST(UartFraming, AStreamGivesTheElementsOfTheWholeRecord) {
       {"inside a word", {capture.Words[0].FirstSample + 4 * spb}},
       {"on a stop bit", {capture.Words[1].LastSample - spb / 2}},
       {"inside a break", {capture.Words[2].FirstSample + 7 * spb}},
+      // The mark after the break ends the part and is held for the next, which ends inside a word.
+      {"after the mark of a break", {capture.Words[3].FirstSample, capture.Words[3].FirstSample + 3 * spb}},
+      {"just before the mark's end", {capture.Words[3].FirstSample - 1, capture.Words[3].FirstSample + 3 * spb}},
+      {"just after the mark's end", {capture.Words[3].FirstSample + 1, capture.Words[3].FirstSample + 3 * spb}},
       {"everywhere", {capture.Words[0].FirstSample + 3 * spb, capture.Words[0].FirstSample + 3 * spb + 5,
                       capture.Words[1].LastSample - 10, capture.Words[2].FirstSample + 9 * spb,
                       capture.Words[4].FirstSample + 2}},

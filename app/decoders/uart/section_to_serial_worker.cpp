@@ -10,6 +10,7 @@
 #include "data/data_queries.h"
 #include "data/empty_data.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -299,10 +300,12 @@ void TWorkerSectionToSerial::DoProcess() {
     FCache.multidropChecked = false;
     FCache.nBitCount = 0;
   }
+  // The output starts at the word under way, else at a segment held back from the last part (the
+  // mark after a break), else at this part.
   if (FCache.State == ssStarted)
     FElementBegin = FCache.nBegin;
   else
-    FCache.nBegin = baseLow;
+    FCache.nBegin = FCarry.Held ? std::min(FCarry.Begin, baseLow) : baseLow;
 
   const double bitsPerSample = linear->GetDelta() * FBaudrate;
   const TFrameGrid grid{bitsPerSample, 1 / bitsPerSample,
