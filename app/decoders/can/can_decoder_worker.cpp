@@ -3,6 +3,7 @@
 #include "decoders/can/can_frame_decoder.h"
 #include "decoders/levels/destuff_bits_worker.h"
 #include "decoders/levels/detect_levels_worker.h"
+#include "decoders/levels/element_sections.h"
 #include "decoders/levels/section_records.h"
 #include "decoders/levels/section_to_bits_worker.h"
 #include "decoders/levels/split_sections_worker.h"
@@ -27,20 +28,11 @@ constexpr double kCanMinBitRate = 0.001;
 // The sections of the frames at ALow, over the range of the time axis they cover.
 TKXDataPtr FrameSections(const std::vector<TSection64>& ranges, int64_t low, const TKXDataPtr& base, uint32_t flags) {
   int64_t lo = ranges.front().nBegin, hi = ranges.front().nEnd;
-  bool fits32 = true;
   for (const TSection64& s : ranges) {
     lo = std::min(lo, s.nBegin);
     hi = std::max(hi, s.nEnd);
-    fits32 = fits32 && s.nBegin >= INT32_MIN && s.nEnd <= INT32_MAX;
   }
-  ComPtr<IArrayNew> sections;
-  if (fits32) {
-    std::vector<TSection32> narrow;
-    for (const TSection64& s : ranges) narrow.push_back(TSection32{int32_t(s.nBegin), int32_t(s.nEnd)});
-    sections = TKXArray::CreateOfRaw(vtSection32, narrow.data(), int32_t(narrow.size()), low);
-  } else {
-    sections = TKXArray::CreateOfRaw(vtSection64, ranges.data(), int32_t(ranges.size()), low);
-  }
+  const ComPtr<IArrayNew> sections = ElementSectionsArray(ranges, low, true);
   const uint32_t partFlags = flags & (kDataContinuation | kDataFinal);
   const ComPtr<TKXCustomData> data = NewData<TKXCustomData>();
   data->SetArray(sections);

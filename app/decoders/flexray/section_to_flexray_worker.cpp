@@ -1,6 +1,7 @@
 #include "decoders/flexray/section_to_flexray_worker.h"
 
 #include "decoders/crc/kx_crcs.h"
+#include "decoders/levels/element_sections.h"
 
 #include "arrays/bus_flags.h"
 #include "arrays/host_types.h"
@@ -437,17 +438,7 @@ void TWorkerSectionToFlexRay::DoProcess() {
     return;
   }
   c.bStreamFlag = true;
-  bool fits32 = is32;
-  for (const TSection64& s : FFrameSections) fits32 = fits32 && s.nBegin >= INT32_MIN && s.nEnd <= INT32_MAX;
-  ComPtr<IArrayNew> ranges;
-  if (fits32) {
-    std::vector<TSection32> narrow;
-    narrow.reserve(FFrameSections.size());
-    for (const TSection64& s : FFrameSections) narrow.push_back(TSection32{int32_t(s.nBegin), int32_t(s.nEnd)});
-    ranges = TKXArray::CreateOfRaw(vtSection32, narrow.data(), count, low);
-  } else {
-    ranges = TKXArray::CreateOfRaw(vtSection64, FFrameSections.data(), count, low);
-  }
+  const ComPtr<IArrayNew> ranges = ElementSectionsArray(FFrameSections, low, is32);
   const auto frameSections = NewData<TKXCustomData>();
   frameSections->SetArray(ranges);
   frameSections->SetFlags(sectionFlags);

@@ -1,5 +1,7 @@
 #include "decoders/uart/section_to_serial_worker.h"
 
+#include "decoders/levels/element_sections.h"
+
 #include "arrays/host_types.h"
 #include "arrays/kx_array.h"
 #include "arrays/uart_message.h"
@@ -332,17 +334,7 @@ void TWorkerSectionToSerial::DoProcess() {
   const uint32_t partFlags = outFlags & (kDataContinuation | kDataFinal);
   const int64_t low = FLastHigh + 1;
   const int32_t count = data_arrays::CheckedCount(int64_t(FElements.size()));
-  bool fits32 = true;
-  for (const TSection64& s : FElementSections) fits32 = fits32 && s.nBegin >= INT32_MIN && s.nEnd <= INT32_MAX;
-  ComPtr<IArrayNew> ranges;
-  if (is32 && fits32) {
-    std::vector<TSection32> narrow;
-    narrow.reserve(FElementSections.size());
-    for (const TSection64& s : FElementSections) narrow.push_back(TSection32{int32_t(s.nBegin), int32_t(s.nEnd)});
-    ranges = TKXArray::CreateOfRaw(vtSection32, narrow.data(), count, low);
-  } else {
-    ranges = TKXArray::CreateOfRaw(vtSection64, FElementSections.data(), count, low);
-  }
+  const ComPtr<IArrayNew> ranges = ElementSectionsArray(FElementSections, low, is32);
   const auto elementSections = NewData<TKXCustomData>();
   elementSections->SetArray(ranges);
   elementSections->SetFlags(partFlags);
