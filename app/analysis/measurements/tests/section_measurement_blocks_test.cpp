@@ -48,7 +48,13 @@ bool ItemVisible(TCustomWorkerDataTriggerMISO* block, const char* item) {
 
 TKXDataPtr OutputData(TCustomWorkerDataTriggerMISO* block) { return QueryAs<ISource2>(block->GetOutput(0))->GetData(); }
 
-TEST(SectionMeasurementBlocks, GiveWhatTheirWorkerGivesInEverySingleInputMode) {
+// The unit texts the blocks compare with are read from the text table once.
+class SectionMeasurementBlocks : public testing::Test {
+ protected:
+  void SetUp() override { InitUnitTexts(); }
+};
+
+TEST_F(SectionMeasurementBlocks, GiveWhatTheirWorkerGivesInEverySingleInputMode) {
   const TKXDataPtr signal = OffsetSineInAmpere();
   for (const TSectionBlockKind& kind : SectionBlockKinds()) {
     const auto feeder = Feeder(signal);
@@ -68,7 +74,7 @@ TEST(SectionMeasurementBlocks, GiveWhatTheirWorkerGivesInEverySingleInputMode) {
   }
 }
 
-TEST(SectionMeasurementBlocks, ShowTheTriggerItemsOnlyWhereTheSectionsComeFromTriggersInTheOneInput) {
+TEST_F(SectionMeasurementBlocks, ShowTheTriggerItemsOnlyWhereTheSectionsComeFromTriggersInTheOneInput) {
   for (const TSectionBlockKind& kind : SectionBlockKinds()) {
     const auto block = kind.MakeBlock();
     EXPECT_EQ(block->GetMaxSourceCount(), 1) << kind.Name;
@@ -92,7 +98,7 @@ TEST(SectionMeasurementBlocks, ShowTheTriggerItemsOnlyWhereTheSectionsComeFromTr
   }
 }
 
-TEST(SectionMeasurementBlocks, WithASecondSourceTheSectionsComeFromItAndTheTriggerItemsHide) {
+TEST_F(SectionMeasurementBlocks, WithASecondSourceTheSectionsComeFromItAndTheTriggerItemsHide) {
   const auto block = MakeForThisTest<TIORMS>(nullptr);
   block->SetMaxSourceCount(2);  // the base's rule, for the blocks of this family that take two
   const TKXDataPtr signal = OffsetSineInAmpere();
@@ -106,7 +112,7 @@ TEST(SectionMeasurementBlocks, WithASecondSourceTheSectionsComeFromItAndTheTrigg
     EXPECT_TRUE(ItemVisible(block.get(), item)) << item;
 }
 
-TEST(SectionMeasurementBlocks, LevelUnitsFollowTheSourceAndAreTheVoltWithout) {
+TEST_F(SectionMeasurementBlocks, LevelUnitsFollowTheSourceAndAreTheVoltWithout) {
   const auto block = MakeForThisTest<TIOTopTop>(nullptr);
   EXPECT_EQ(block->GetLevelUnit(), UnitVolt);
   EXPECT_EQ(GetPublishedPropertyValue(block.get(), QStringLiteral("HysteresisUnit")).toString(), UnitVolt);
@@ -118,7 +124,7 @@ TEST(SectionMeasurementBlocks, LevelUnitsFollowTheSourceAndAreTheVoltWithout) {
   EXPECT_EQ(block->GetLevelUnit(), UnitVolt);
 }
 
-TEST(SectionMeasurementBlocks, StoreTheFourTriggerSettingsAndLoadPerChunkWithoutAStoredMode) {
+TEST_F(SectionMeasurementBlocks, StoreTheFourTriggerSettingsAndLoadPerChunkWithoutAStoredMode) {
   const auto block = MakeForThisTest<TIOMaximum>(nullptr);
   TCustomWorkerDataTrigger* worker = block->TriggerWorker();
   worker->SetSingleInputMode(cwdtsimTrimmed);
