@@ -6,6 +6,8 @@
 #include "signals/signal_list_routines.h"
 #include "signals/sink_input.h"
 
+#include <utility>
+
 namespace {
 constexpr uint32_t kTextDisconnectAllSources = 0x100024, kTextDisconnectSourcesDialog = 0x100022;
 }
@@ -251,6 +253,12 @@ void TCustomSink::SourcesStateChanged(const std::function<void(TCustomSink*)>& e
 }
 
 void TCustomSink::SourceConnected() { SourcesStateChanged(OnConnectSource); }
+
+void TCustomSink::ExchangeSources(int32_t a, int32_t b) {
+  if (a == b || a < 0 || b < 0 || a >= GetSourceCount() || b >= GetSourceCount()) return;
+  std::swap(FSources[size_t(a)], FSources[size_t(b)]);
+  SourcesStateChanged(nullptr);
+}
 
 void TCustomSink::DisconnectingSource(int32_t index) {
   if (OnDisconnectingSource) OnDisconnectingSource(this, index);

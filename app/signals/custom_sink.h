@@ -78,6 +78,8 @@ class TCustomSink : public TCustomSignal, public virtual ISink {
   // A plain sink passes on only the general change of a source.
   virtual void SourceChanged(ISource* source, uint32_t changes) { Changed(changes & change::General); }
   TSourceEventsMultiSink& EventSink() { return *FEventSink; }
+  // Exchanges two connected sources in the list and reports the sources changed.
+  void ExchangeSources(int32_t a, int32_t b);
 
   void AfterLoadFromIFFStream(TIFFStream* AIFF, PChunkItem AChunk, uint32_t dwOptions, uint32_t& Result) override;
   uint32_t LoadFromIFFStreamInt(TIFFStream* AIFF, PChunkItem AChunk, uint32_t dwOptions) override;
