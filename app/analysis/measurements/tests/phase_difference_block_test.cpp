@@ -120,8 +120,9 @@ TEST_F(PhaseDifference, FrequenciesApartByMoreThanATenthOfAPercentGiveTheirStatu
   TPhasePair flat(PhaseSine(1e6, 1000, 0, 20000), Float64Source(std::vector<double>(20000, 0.5), -2, 2));
   EXPECT_FALSE(flat.Block->HasValue());
   EXPECT_EQ(flat.Block->Status(), QStringLiteral("no period"));
-  flat.Block->SetLevelA(std::nan(""));  // a NaN level crosses nothing
-  EXPECT_EQ(flat.Block->Status(), QStringLiteral("no period"));
+  close.Block->SetLevelA(std::nan(""));  // a NaN level crosses nothing
+  EXPECT_FALSE(close.Block->HasValue());
+  EXPECT_EQ(close.Block->Status(), QStringLiteral("no period"));
 }
 
 TEST_F(PhaseDifference, TakesTwoTimeSourcesOfFloat64AndMeasuresNothingWithOne) {
@@ -136,6 +137,10 @@ TEST_F(PhaseDifference, TakesTwoTimeSourcesOfFloat64AndMeasuresNothingWithOne) {
   EXPECT_FALSE(lone->HasValue());
   EXPECT_TRUE(lone->Status().isEmpty());
   EXPECT_FALSE(lone->InterfaceItems()->InterfaceItemObjectOf(QStringLiteral("SwapInputs"))->GetEnabled());
+  ASSERT_TRUE(pair.Block->HasValue());
+  pair.Block->DisconnectSource(pair.B.get());
+  EXPECT_FALSE(pair.Block->HasValue());
+  EXPECT_TRUE(pair.Block->Status().isEmpty());
 }
 
 TEST_F(PhaseDifference, LevelsByHandSwitchTheDetectionOffAndBadHysteresesAreIgnored) {
