@@ -62,8 +62,8 @@ TKXDataPtr EmptyCorrelation() {
   return result;
 }
 
-TKXDataPtr Correlation(const TKXDataPtr& A, const TKXDataPtr& B, bool AAuto, TCorrelationAlgorithm AAlgorithm,
-                       TCorrelationNormalization ANormalization) {
+TKXDataPtr Correlation(TCorrelator& ACorrelator, const TKXDataPtr& A, const TKXDataPtr& B, bool AAuto,
+                       TCorrelationAlgorithm AAlgorithm, TCorrelationNormalization ANormalization) {
   const std::vector<double> a = CorrelationSamples(A);
   const std::vector<double> b = AAuto ? std::vector<double>() : CorrelationSamples(B);
   const double* pb = AAuto ? a.data() : b.data();
@@ -74,7 +74,7 @@ TKXDataPtr Correlation(const TKXDataPtr& A, const TKXDataPtr& B, bool AAuto, TCo
   const ComPtr<IArrayNew> R = TKXArray::Create(vtFloat64, int32_t(count), first);
   {
     const TDataPointerHold target(R.get());
-    Correlate(a.data(), NA, pb, NB, first, count, AAlgorithm, ANormalization, target.As<double>());
+    ACorrelator.Correlate(a.data(), NA, pb, NB, first, count, AAlgorithm, ANormalization, target.As<double>());
   }
   return CorrelationResult(R, QueryAs<IKXDataLinear>(A->GetBase()));
 }
@@ -128,7 +128,7 @@ TKXDataPtr TWorkerAutoCorrelate::GetEmptyResult() { return EmptyCorrelation(); }
 void TWorkerAutoCorrelate::DoProcess() {
   const TKXDataPtr input = GetInput(0);
   if (!HasSamplesOnALinearBase(input)) return;
-  GetOutput(0) = Correlation(input, input, true, Algorithm(), Normalization());
+  GetOutput(0) = Correlation(FCorrelator, input, input, true, Algorithm(), Normalization());
 }
 
 const TPublishedClass* TWorkerCrossCorrelate::PublishedClass() const {
@@ -161,5 +161,5 @@ void TWorkerCrossCorrelate::DoProcess() {
   if (!HasSamplesOnALinearBase(A) || !HasSamplesOnALinearBase(B)) return;
   const auto baseA = QueryAs<IKXDataLinear>(A->GetBase()), baseB = QueryAs<IKXDataLinear>(B->GetBase());
   if (baseA->GetDelta() != baseB->GetDelta() || baseA->GetUnit() != baseB->GetUnit()) return;
-  GetOutput(0) = Correlation(A, B, false, Algorithm(), Normalization());
+  GetOutput(0) = Correlation(FCorrelator, A, B, false, Algorithm(), Normalization());
 }

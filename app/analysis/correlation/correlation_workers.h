@@ -2,6 +2,7 @@
 // The auto- and cross-correlation workers: Float64 correlations over a lag axis in the unit of
 // the input's x axis (lag index k at k times the sample interval).
 
+#include "analysis/correlation/correlation_kernels.h"
 #include "analysis/correlation/correlation_types.h"
 #include "objectmodel/items/published_class.h"
 #include "workers/worker_base.h"
@@ -36,6 +37,9 @@ class TWorkerAutoCorrelate : public TKXDataWorkerSISO, public TPublishedObject, 
 
  protected:
   void DoProcess() override;
+
+ private:
+  TCorrelator FCorrelator;
 };
 
 // The cross-correlation of input 0 (A) with input 1 (B) at the lags 1 - NB .. NA - 1; a new set
@@ -53,4 +57,5 @@ class TWorkerCrossCorrelate : public TKXDataWorkerMISO, public TPublishedObject,
 
  private:
   std::array<TKXDataPtr, 2> FInputData;
+  TCorrelator FCorrelator;
 };

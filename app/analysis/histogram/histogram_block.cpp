@@ -58,7 +58,8 @@ TWorkerHistogram* TIOHistogram::HistogramWorker() const { return static_cast<TWo
 void TIOHistogram::RegisterHistogramItems() {
   TKxInterfaceItemListObjectForward* items = InterfaceItems();
   const auto item = [&](TPublishedObject* target, const char* name, uint32_t text) {
-    auto* property = dynamic_cast<TKxPropertyObject*>(items->RegisterInterfaceItem(target, name, text, kCategoryHistogram));
+    auto* property =
+        dynamic_cast<TKxPropertyObject*>(items->RegisterInterfaceItem(target, name, text, kCategoryHistogram));
     if (property) property->AddAttributeIsStored(true);
     return property;
   };
@@ -88,7 +89,9 @@ int64_t TIOHistogram::DataSize() const {
 
 bool TIOHistogram::AutoRange() const { return HistogramWorker()->AutoRangeMin() && HistogramWorker()->AutoRangeMax(); }
 
-QVariant TIOHistogram::Range() const { return VarRangeCreate(HistogramWorker()->RangeMin(), HistogramWorker()->RangeMax()); }
+QVariant TIOHistogram::Range() const {
+  return VarRangeCreate(HistogramWorker()->RangeMin(), HistogramWorker()->RangeMax());
+}
 
 void TIOHistogram::SetBinWidth(double value) {
   if (value == BinWidth()) return;

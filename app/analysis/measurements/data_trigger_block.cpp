@@ -60,7 +60,8 @@ void TCustomWorkerDataTriggerMISO::RegisterTriggerItems() {
   // Only the items this step adds are stored with the block: a name registered before keeps its own.
   std::vector<TKxPropertyObject*> added;
   const auto item = [&](const char* name, uint32_t text) {
-    auto* property = dynamic_cast<TKxPropertyObject*>(items->RegisterInterfaceItem(worker, name, text, kCategoryDataTrigger));
+    auto* property =
+        dynamic_cast<TKxPropertyObject*>(items->RegisterInterfaceItem(worker, name, text, kCategoryDataTrigger));
     if (property) added.push_back(property);
     items->SetAdvanced(QString::fromLatin1(name), true);
     return property;

@@ -20,8 +20,8 @@ std::vector<double> RisingCrossingTimes(const double* ASamples, uint64_t ACount,
   TTriggerState search;
   uint64_t position = 0;
   for (;;) {
-    CheckMathStatus(korvex_m_trigger_edge_rising_f64(ASamples, ACount, ALevel - AHysteresis, ALevel, &position,
-                                                     &search.State));
+    CheckMathStatus(
+        korvex_m_trigger_edge_rising_f64(ASamples, ACount, ALevel - AHysteresis, ALevel, &position, &search.State));
     if (position >= ACount) break;
     // The search needs a sample below the arm level first, so a hit has one before it.
     if (position > 0) {

@@ -28,16 +28,21 @@ constexpr int32_t kLevelHistogramBins = 50;
 // The largest difference of B's frequency from A's, relative to A's, that still gives a phase.
 constexpr double kFrequencyTolerance = 0.001;
 constexpr uint32_t kPhaseRecordSize = 34;
-constexpr uint32_t kTimingChanges = change::SampleFrequency | change::DataSize | change::PreSamples | change::StartValue;
+constexpr uint32_t kTimingChanges =
+    change::SampleFrequency | change::DataSize | change::PreSamples | change::StartValue;
 const char* const kLevelItems[2] = {"LevelA", "LevelB"};
 const char* const kHysteresisItems[2] = {"HysteresisA", "HysteresisB"};
 
 // The range of each phase unit's values.
 bool PhaseRange(const QString& unit, TBounds& range) {
-  if (unit == UnitDegree) range = {-180, 180};
-  else if (unit == UnitRadian) range = {-M_PI, M_PI};
-  else if (unit == UnitPiRadian || unit.isEmpty()) range = {-1, 1};
-  else return false;
+  if (unit == UnitDegree)
+    range = {-180, 180};
+  else if (unit == UnitRadian)
+    range = {-M_PI, M_PI};
+  else if (unit == UnitPiRadian || unit.isEmpty())
+    range = {-1, 1};
+  else
+    return false;
   return true;
 }
 
@@ -171,7 +176,9 @@ void TIOPhaseDiff::Recompute() {
 
 // ---- sources ----
 
-void TIOPhaseDiff::UpdateSwapEnabled() { InterfaceItems()->SetEnabled(QStringLiteral("SwapInputs"), GetSourceCount() == 2); }
+void TIOPhaseDiff::UpdateSwapEnabled() {
+  InterfaceItems()->SetEnabled(QStringLiteral("SwapInputs"), GetSourceCount() == 2);
+}
 
 void TIOPhaseDiff::ReportLevelUnits(int32_t input) {
   InterfaceItems()->AttributeChanged(QString::fromLatin1(kLevelItems[input]), QStringLiteral("Unit"));
@@ -187,6 +194,8 @@ void TIOPhaseDiff::SourceConnected() {
 void TIOPhaseDiff::SourceDisconnected() {
   TCustomMeasurementIO::SourceDisconnected();
   UpdateSwapEnabled();
+  // No phase without two signals; no change of the sources is left to tell the measurement.
+  if (GetSourceCount() < 2) ClearMeasurement();
   InterfaceItems()->AttributeChanged(QStringLiteral("LevelA"), QStringLiteral("Unit"));
   if (GetSourceCount() >= 1) InterfaceItems()->AttributeChanged(QStringLiteral("LevelB"), QStringLiteral("Unit"));
 }
@@ -205,8 +214,7 @@ void TIOPhaseDiff::SourcesChanged(void*) {
   const uint32_t changes = sink.GetORedChanges();
   sink.ClearChanges();
   if (count != 2) {
-    FStatus.clear();
-    ClearValue();
+    ClearMeasurement();
     return;
   }
   TCustomBaseOutput* output = GetOutputObj(0);
@@ -221,6 +229,11 @@ void TIOPhaseDiff::SourcesChanged(void*) {
     }
   }
   output->ReleaseChanges();
+}
+
+void TIOPhaseDiff::ClearMeasurement() {
+  FStatus.clear();
+  ClearValue();
 }
 
 void TIOPhaseDiff::UpdateOutputTiming() {

@@ -51,6 +51,7 @@ class TIOPhaseDiff : public TCustomMeasurementIO {
   void UpdateSwapEnabled();
   void ReportLevelUnits(int32_t input);
   void DetectLevels(int32_t input, ISource* source);
+  void ClearMeasurement();
   void UpdateOutputTiming();
   void Measure();
 

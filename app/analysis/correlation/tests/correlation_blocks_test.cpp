@@ -121,7 +121,8 @@ TEST(CorrelationBlocks, StoreTheirSettingsInTheirEightByteChunk) {
     std::vector<int32_t> Record;
     TCorrelationAlgorithm Algorithm;
     TCorrelationNormalization Normalization;
-  } cases[] = {{{2, 1}, caFFT, cnBiased}, {{3, -1}, caAuto, cnNone}, {{2, 1, 0}, caAuto, cnNone}, {{2}, caAuto, cnNone}};
+  } cases[] = {
+      {{2, 1}, caFFT, cnBiased}, {{3, -1}, caAuto, cnNone}, {{2, 1, 0}, caAuto, cnNone}, {{2}, caAuto, cnNone}};
   for (const auto& c : cases) {
     loaded = RoundTrip(block.get(), [&c](TIFFHelper& h) {
       h.Write("ACOR", c.Record.data(), uint32_t(c.Record.size() * sizeof(int32_t)));

@@ -20,14 +20,14 @@ namespace {
 constexpr uint32_t kTextNoPeriodStatus = 0x100530, kTextMismatchStatus = 0x100531;
 
 // sin(2 pi f t - phase) + noise of the given RMS: a phase of +90 degrees lags by a quarter period.
-ComPtr<TBufferSource> PhaseSine(double rate, double frequency, double phaseDegrees, int64_t count,
-                                double noise = 0, uint32_t seed = 1) {
+ComPtr<TBufferSource> PhaseSine(double rate, double frequency, double phaseDegrees, int64_t count, double noise = 0,
+                                uint32_t seed = 1) {
   std::mt19937 random(seed);
   std::normal_distribution<double> white(0, noise > 0 ? noise : 1);
   std::vector<double> x(static_cast<size_t>(count));
   for (int64_t i = 0; i < count; ++i)
-    x[size_t(i)] = std::sin(2 * M_PI * frequency * double(i) / rate - phaseDegrees * M_PI / 180) +
-                   (noise > 0 ? white(random) : 0);
+    x[size_t(i)] =
+        std::sin(2 * M_PI * frequency * double(i) / rate - phaseDegrees * M_PI / 180) + (noise > 0 ? white(random) : 0);
   ComPtr<TBufferSource> source = Float64Source(x, -2, 2);
   source->SetSampleFrequency(rate);
   return source;
@@ -103,20 +103,20 @@ TEST_F(PhaseDifference, AutomaticLevelsHoldInWhiteNoiseOfOnePercent) {
 }
 
 TEST_F(PhaseDifference, FrequenciesApartByMoreThanATenthOfAPercentGiveTheirStatusInstead) {
-  const TScopedUITexts texts({{kTextNoPeriodStatus, QStringLiteral("no period")},
-                              {kTextMismatchStatus, QStringLiteral("A at %s, B at %s")}});
+  const TScopedUITexts texts(
+      {{kTextNoPeriodStatus, QStringLiteral("no period")}, {kTextMismatchStatus, QStringLiteral("A at %s, B at %s")}});
   TPhasePair close(PhaseSine(1e6, 1000, 0, 20000), PhaseSine(1e6, 1000.5, 30, 20000));
   EXPECT_TRUE(close.Block->HasValue());
   TPhasePair apart(PhaseSine(1e6, 1000, 0, 20000), PhaseSine(1e6, 1002, 30, 20000));
   EXPECT_FALSE(apart.Block->HasValue());
-  EXPECT_EQ(apart.Block->Status(), QStringLiteral("A at %1, B at %2")
-                                       .arg(FloatToEngString(1000, 6, 3, 0) + UnitHertz,
-                                            FloatToEngString(1 / CrossingPeriod(RisingCrossingTimes(
-                                                                     apart.B->Samples<double>(), 20000,
-                                                                     apart.Block->LevelB(), apart.Block->HysteresisB(),
-                                                                     0, 1e6)),
-                                                             6, 3, 0) +
-                                                UnitHertz));
+  EXPECT_EQ(apart.Block->Status(),
+            QStringLiteral("A at %1, B at %2")
+                .arg(FloatToEngString(1000, 6, 3, 0) + UnitHertz,
+                     FloatToEngString(1 / CrossingPeriod(RisingCrossingTimes(apart.B->Samples<double>(), 20000,
+                                                                             apart.Block->LevelB(),
+                                                                             apart.Block->HysteresisB(), 0, 1e6)),
+                                      6, 3, 0) +
+                         UnitHertz));
   TPhasePair flat(PhaseSine(1e6, 1000, 0, 20000), Float64Source(std::vector<double>(20000, 0.5), -2, 2));
   EXPECT_FALSE(flat.Block->HasValue());
   EXPECT_EQ(flat.Block->Status(), QStringLiteral("no period"));

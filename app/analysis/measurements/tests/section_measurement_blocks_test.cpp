@@ -91,8 +91,8 @@ TEST_F(SectionMeasurementBlocks, ShowTheTriggerItemsOnlyWhereTheSectionsComeFrom
       block->TriggerWorker()->SetSingleInputMode(c.Mode);
       EXPECT_TRUE(ItemVisible(block.get(), "SingleInputMode")) << kind.Name;
       for (const char* item : {"Level", "Hysteresis", "AutoDetectLevels"})
-        EXPECT_EQ(ItemVisible(block.get(), item), c.TriggerItemsVisible) << kind.Name << " " << item << " mode "
-                                                                          << int(c.Mode);
+        EXPECT_EQ(ItemVisible(block.get(), item), c.TriggerItemsVisible)
+            << kind.Name << " " << item << " mode " << int(c.Mode);
       EXPECT_TRUE(block->InterfaceItems()->InterfaceItemObjectOf(QStringLiteral("Level"))->GetAdvanced());
     }
   }

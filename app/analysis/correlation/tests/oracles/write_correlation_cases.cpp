@@ -116,7 +116,8 @@ int gFailures = 0;
 void CorrelationCase(TCorrelationCaseFolder& out, const QString& name, const TCorrelationInput& a,
                      const TCorrelationInput* b, TCorrelationAlgorithm algorithm,
                      TCorrelationNormalization normalization) {
-  const QString id = QStringLiteral("%1_%2_%3").arg(name, kAlgorithmNames[algorithm], kNormalizationNames[normalization]);
+  const QString id =
+      QStringLiteral("%1_%2_%3").arg(name, kAlgorithmNames[algorithm], kNormalizationNames[normalization]);
   constexpr double kDelta = 1e-6;
   TKXDataPtr result;
   if (b) {
@@ -160,7 +161,8 @@ void CorrelationCase(TCorrelationCaseFolder& out, const QString& name, const TCo
 void EveryWay(TCorrelationCaseFolder& out, const QString& name, const TCorrelationInput& a,
               const TCorrelationInput* b = nullptr) {
   for (auto algorithm : {caAuto, caDirect, caFFT})
-    for (auto normalization : {cnNone, cnBiased, cnUnbiased}) CorrelationCase(out, name, a, b, algorithm, normalization);
+    for (auto normalization : {cnNone, cnBiased, cnUnbiased})
+      CorrelationCase(out, name, a, b, algorithm, normalization);
 }
 
 }  // namespace
