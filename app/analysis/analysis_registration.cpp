@@ -1,10 +1,14 @@
 #include "analysis/analysis_registration.h"
 
 #include "analysis/classic/window_block.h"
+#include "analysis/correlation/correlation_blocks.h"
 #include "analysis/emi/emi_block.h"
 #include "analysis/filters/filter_iir_block.h"
 #include "analysis/filters/filter_iir_controls.h"
 #include "analysis/filters/ideal_filter_block.h"
+#include "analysis/histogram/histogram_block.h"
+#include "analysis/measurements/phase_difference_block.h"
+#include "analysis/measurements/section_measurement_blocks.h"
 #include "analysis/resampling/resample_block.h"
 #include "analysis/resampling/resampling_methods.h"
 #include "analysis/spectra/noise_reductor_block.h"
@@ -21,4 +25,12 @@ void RegisterAnalysisClasses() {
   CatalogueSignalClass(SignalClassOf<TIOResample>());
   CatalogueSignalClass(SignalClassOf<TIOWindow>());
   CatalogueSignalClass(SignalClassOf<TIOEMI>());
+  CatalogueSignalClass(SignalClassOf<TIORMS>());
+  CatalogueSignalClass(SignalClassOf<TIOMinimum>());
+  CatalogueSignalClass(SignalClassOf<TIOMaximum>());
+  CatalogueSignalClass(SignalClassOf<TIOTopTop>());
+  CatalogueSignalClass(SignalClassOf<TIOPhaseDiff>());
+  CatalogueSignalClass(SignalClassOf<TIOHistogram>());
+  CatalogueSignalClass(SignalClassOf<TIOAutoCorrelate>());
+  CatalogueSignalClass(SignalClassOf<TIOCrossCorrelate>());
 }

@@ -6,6 +6,8 @@
 #include "signals/signal_list_routines.h"
 #include "signals/sink_input.h"
 
+#include <utility>
+
 namespace {
 constexpr uint32_t kTextDisconnectAllSources = 0x100024, kTextDisconnectSourcesDialog = 0x100022;
 }

@@ -8,7 +8,7 @@
 namespace class_guids {
 // Analysis operations.
 constexpr QUuid IOEMI = KxGuid("{A7832DC4-E21F-47BC-8F26-5F3F967DEBBC}");
-constexpr QUuid IOPhaseDiff = KxGuid("{8E14B0D7-2F5A-4C69-B3E8-71D0A6C9F241}");
+constexpr QUuid IOPhaseDiff = KxGuid("{15BB3A08-12B8-4FD6-BCED-2BD0CC121072}");
 constexpr QUuid IOFilterIIR = KxGuid("{309C7112-B43D-46C2-B82C-87EBFE14403F}");
 // Serial protocol decoders.
 constexpr QUuid IOCANDecoder = KxGuid("{35AD7690-B305-46B6-BCEF-BE7BB119D0BA}");

@@ -2,6 +2,7 @@
 
 #include "arrays/kx_array.h"
 #include "data/data_queries.h"
+#include "data/tests/data_test_helpers.h"
 
 #include <gtest/gtest.h>
 
@@ -26,14 +27,6 @@ TKXDataPtr Samples(TKXVarType type, const std::vector<T>& values, int64_t low, u
   set->SetFlags(flags);
   set->SetUnit(QStringLiteral("V"));
   return set;
-}
-
-std::vector<double> Values(const TKXDataPtr& data) {
-  std::vector<double> out;
-  const auto numeric = QueryAs<IKXDataNumeric>(data);
-  const auto a = data->GetArray();
-  for (int64_t i = a->GetLow(); i <= a->GetHigh(); ++i) out.push_back(numeric->GetValue(i));
-  return out;
 }
 
 ComPtr<TWorkerFilter> Filter(int order = 1) {

@@ -1,6 +1,7 @@
 #include "main/class_registrations.h"
 
 #include "analysis/analysis_registration.h"
+#include "analysis/measurements/phase_difference_block.h"
 #include "analysis/resampling/resampling_methods.h"
 #include "arrays/host_types.h"
 #include "buselements/element_classes.h"
@@ -34,8 +35,6 @@ namespace {
 // Classes this build does not hold, standing in under the names the tables use.
 const TSignalClass kGeneratorStandIn{KxGuid("{6C1D1C55-0E35-4E0B-9A0F-3D9B4A1F0001}"),
                                      QStringLiteral("TSourceSignalGenerator"), nullptr};
-const TSignalClass kPhaseDiffStandIn{KxGuid("{6C1D1C55-0E35-4E0B-9A0F-3D9B4A1F0002}"), QStringLiteral("TIOPhaseDiff"),
-                                     nullptr};
 const TSignalClass kSPIStandIn{KxGuid("{6C1D1C55-0E35-4E0B-9A0F-3D9B4A1F0003}"), QStringLiteral("TIOSPI"), nullptr};
 const TSignalClass kDataGridStandIn{KxGuid("{6C1D1C55-0E35-4E0B-9A0F-3D9B4A1F0004}"), QStringLiteral("TSinkDataGrid"),
                                     nullptr};
@@ -50,7 +49,7 @@ void CatalogueEverything() {
   RegisterProcessingClasses();
   RegisterAnalysisClasses();
   RegisterDataFileFormats();
-  for (const TSignalClass* standIn : {&kGeneratorStandIn, &kPhaseDiffStandIn, &kSPIStandIn, &kDataGridStandIn})
+  for (const TSignalClass* standIn : {&kGeneratorStandIn, &kSPIStandIn, &kDataGridStandIn})
     CatalogueSignalClass(*standIn);
   // Listed in the opposite order of the tables: the tables decide the order.
   for (const TElementTranslatorClass* standIn : {&kCANFlagsStandIn, &kCANIDStandIn, &kNumericStandIn})
@@ -104,8 +103,9 @@ TEST(ClassRegistrations, RowsResolveThroughTheCatalogueInTableOrder) {
   // self-computing block, which this build does not hold.
   EXPECT_EQ(NamesOf(ResolveSignalClassRows(SourceAndProcessingRows(), kNeither)),
             "TSourceSignalGenerator TIOGainOffset TIOLog TIOLowPass TIOFilterIIR TIOIdealFilter "
-            "TIONoiseReductor TIOResample TIOWindow TIOMemHoldExtern TIODutyCycle TIOPhaseDiff TIOFFT TIOPSD "
-            "TIOEMI TIOCrankshaftAngle TIORPM TIOSPI");
+            "TIONoiseReductor TIOResample TIOWindow TIOMemHoldExtern TIODutyCycle TIORMS TIOMaximum TIOMinimum "
+            "TIOTopTop TIOPhaseDiff TIOFFT TIOPSD TIOEMI TIOHistogram TIOCrankshaftAngle TIORPM TIOSPI "
+            "TIOAutoCorrelate TIOCrossCorrelate");
   EXPECT_EQ(NamesOf(ResolveSignalClassRows(ClassOnlyRows(), kNeither)), "TIOMemHold2 TIOMemHold3 ioSlice.TIOSlice");
   EXPECT_EQ(ResolveSignalClassRows(SourceAndProcessingRows(), kNeither)[1].Class, &SignalClassOf<TIOGainOffset>());
 }
@@ -183,7 +183,7 @@ TEST(ClassRegistrations, StartUpFillsTheRegistriesAndKeepsEarlierEntries) {
   EXPECT_TRUE(holder.categories.isEmpty());
   EXPECT_EQ(registry->GetSignalInfo(IndexIn(*registry, TIOCrankshaftAngle::kClassGUID)).Name, "Registered earlier");
 
-  EXPECT_EQ(GetSourceLabels(kPhaseDiffStandIn.ClassGUID), QStringList({"A", "B"}));
+  EXPECT_EQ(GetSourceLabels(TIOPhaseDiff::kClassGUID), QStringList({"A", "B"}));
   EXPECT_EQ(GetSourceLabels(kSPIStandIn.ClassGUID), QStringList({UIString(0x100204), UIString(0x100480)}));
   EXPECT_EQ(KeyCipherInfo().GetInfoKXIDs(0x2), QList<uint32_t>({0x1002CE, 0x1001AA}));
 

@@ -38,6 +38,16 @@ int32_t FloorBinIndex(double x) {
 
 }  // namespace
 
+const TPublishedClass* TWorkerHistogram::PublishedClass() const {
+  static const TPublishedClass cls = [] {
+    using T = TWorkerHistogram;
+    TPublishedClass c(QStringLiteral("TWorkerHistogram"));
+    c.Publish<T>().Property("Normalize", &T::Normalize, &T::SetNormalize);
+    return c;
+  }();
+  return &cls;
+}
+
 void TWorkerHistogram::SetMode(THistogramMode value) {
   if (value == FMode) return;
   FMode = value;

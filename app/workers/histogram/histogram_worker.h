@@ -3,13 +3,16 @@
 // by a bin width or a bin count, over a fixed range or one that follows the data. Over the parts
 // of one stream the counts accumulate, in the narrowest unsigned type that holds the total.
 
+#include "objectmodel/items/published_class.h"
 #include "workers/worker_base.h"
 
 enum THistogramMode : uint8_t { hmFixedBinWidth = 0, hmFixedDataSize = 1 };
 
-class TWorkerHistogram : public TKXDataWorkerSISO {
+class TWorkerHistogram : public TKXDataWorkerSISO, public TPublishedObject {
  public:
   TWorkerHistogram() = default;
+  // Normalize, which the histogram block shows as it is; the block translates the others.
+  const TPublishedClass* PublishedClass() const override;
 
   THistogramMode Mode() const { return FMode; }
   bool AutoRangeMin() const { return FAutoRangeMin; }

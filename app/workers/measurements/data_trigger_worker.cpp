@@ -75,6 +75,21 @@ TCustomWorkerDataTrigger::TCustomWorkerDataTrigger()
 
 TCustomWorkerDataTrigger::~TCustomWorkerDataTrigger() = default;
 
+const TPublishedClass* TCustomWorkerDataTrigger::PublishedClass() const {
+  static const TPublishedClass cls = [] {
+    using T = TCustomWorkerDataTrigger;
+    TPublishedClass c(QStringLiteral("TCustomWorkerDataTrigger"));
+    c.Publish<T>()
+        .Property("SingleInputMode", TypeInfoCustomWorkerDataTriggerSingleInputMode(), &T::GetSingleInputMode,
+                  &T::SetSingleInputMode)
+        .Property("Level", [](const T& w) { return const_cast<T&>(w).GetLevel(); }, &T::SetLevel)
+        .Property("Hysteresis", [](const T& w) { return const_cast<T&>(w).GetHysteresis(); }, &T::SetHysteresis)
+        .Property("AutoDetectLevels", &T::GetAutoDetectLevels, &T::SetAutoDetectLevels);
+    return c;
+  }();
+  return &cls;
+}
+
 TKXDataPtr TCustomWorkerDataTrigger::GetEmptyResult() { return CreateEmptyNumericTyped(vtFloat32, kUnknownUnit, 0); }
 
 void TCustomWorkerDataTrigger::InvalidateCache() {

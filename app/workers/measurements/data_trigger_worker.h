@@ -11,6 +11,7 @@
 
 #include "data/data_deque.h"
 #include "data/data_flags.h"
+#include "objectmodel/items/published_class.h"
 #include "objectmodel/items/type_info.h"
 #include "workers/sections/data_in_section_iterator.h"
 #include "workers/sections/section_bases.h"
@@ -29,9 +30,11 @@ PTypeInfo TypeInfoCustomWorkerDataTriggerSingleInputMode();
 class TWorkerTriggerPositions;
 class TWorkerChunkPositions;
 
-class TCustomWorkerDataTrigger : public TKXDataWorkerMISO {
+class TCustomWorkerDataTrigger : public TKXDataWorkerMISO, public TPublishedObject {
  public:
   ~TCustomWorkerDataTrigger() override;
+  // The trigger settings, for the blocks that show them as their items.
+  const TPublishedClass* PublishedClass() const override;
 
   // A one-shot computation: a new T processes [AInput] or [AInput, ABase] and is released.
   template <class T>
