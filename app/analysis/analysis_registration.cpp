@@ -1,11 +1,18 @@
 #include "analysis/analysis_registration.h"
 
+#include "analysis/arithmetic/integrate_block.h"
+#include "analysis/classic/abs_block.h"
+#include "analysis/classic/clipper_block.h"
+#include "analysis/classic/sqrt_block.h"
 #include "analysis/classic/window_block.h"
 #include "analysis/emi/emi_block.h"
 #include "analysis/filters/filter_iir_block.h"
 #include "analysis/filters/filter_iir_controls.h"
 #include "analysis/filters/ideal_filter_block.h"
+#include "analysis/records/minimum_maximum_block.h"
 #include "analysis/resampling/resample_block.h"
+#include "analysis/shaping/comparator_block.h"
+#include "analysis/shaping/deskew_block.h"
 #include "analysis/resampling/resampling_methods.h"
 #include "analysis/spectra/noise_reductor_block.h"
 #include "analysis/spectra/psd_block.h"
@@ -20,5 +27,12 @@ void RegisterAnalysisClasses() {
   CatalogueSignalClass(SignalClassOf<TIOPSD>());
   CatalogueSignalClass(SignalClassOf<TIOResample>());
   CatalogueSignalClass(SignalClassOf<TIOWindow>());
+  CatalogueSignalClass(SignalClassOf<TIOSqrt>());
+  CatalogueSignalClass(SignalClassOf<TIOABS>());
+  CatalogueSignalClass(SignalClassOf<TIOClipper>());
+  CatalogueSignalClass(SignalClassOf<TIOIntegrate>());
+  CatalogueSignalClass(SignalClassOf<TIOComparator>());
+  CatalogueSignalClass(SignalClassOf<TIODeskew>());
+  CatalogueSignalClass(SignalClassOf<TIOMinimumMaximum>());
   CatalogueSignalClass(SignalClassOf<TIOEMI>());
 }
