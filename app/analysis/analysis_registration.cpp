@@ -13,6 +13,7 @@
 #include "analysis/resampling/resample_block.h"
 #include "analysis/shaping/comparator_block.h"
 #include "analysis/shaping/deskew_block.h"
+#include "analysis/shaping/slice_block_classic.h"
 #include "analysis/resampling/resampling_methods.h"
 #include "analysis/spectra/noise_reductor_block.h"
 #include "analysis/spectra/psd_block.h"
@@ -34,5 +35,7 @@ void RegisterAnalysisClasses() {
   CatalogueSignalClass(SignalClassOf<TIOComparator>());
   CatalogueSignalClass(SignalClassOf<TIODeskew>());
   CatalogueSignalClass(SignalClassOf<TIOMinimumMaximum>());
+  CatalogueSignalClass(SignalClassOf<ioSliceOld::TIOSlice>());
+  RegisterSliceEditRows();
   CatalogueSignalClass(SignalClassOf<TIOEMI>());
 }
