@@ -1,5 +1,6 @@
 #include "analysis/analysis_registration.h"
 
+#include "analysis/arithmetic/differentiate_block.h"
 #include "analysis/arithmetic/integrate_block.h"
 #include "analysis/classic/abs_block.h"
 #include "analysis/classic/clipper_block.h"
@@ -31,6 +32,7 @@ void RegisterAnalysisClasses() {
   CatalogueSignalClass(SignalClassOf<TIOSqrt>());
   CatalogueSignalClass(SignalClassOf<TIOABS>());
   CatalogueSignalClass(SignalClassOf<TIOClipper>());
+  CatalogueSignalClass(SignalClassOf<TIODifferentiate>());
   CatalogueSignalClass(SignalClassOf<TIOIntegrate>());
   CatalogueSignalClass(SignalClassOf<TIOComparator>());
   CatalogueSignalClass(SignalClassOf<TIODeskew>());
