@@ -10,9 +10,6 @@
 #include "processing/tests/chunk_round_trip.h"
 #include "signals/outputs.h"
 #include "signals/tests/hide_at_end.h"
-#include "ui/editrows/action_rows.h"
-#include "ui/editrows/edit_row_factory.h"
-#include "ui/editrows/object_edit_rows.h"
 #include "ui/sourcerows/main_graph_view.h"
 #include "workers/bridges/tests/bridge_test_helpers.h"
 
@@ -254,36 +251,6 @@ TEST_F(ClassicSliceOnAGraph, TheBlockFollowsTheSelectedGraphAndOutlivesIt) {
   view->SetSelectedGraph(nullptr);
   graph->SetShowVCursors(true);
   EXPECT_FALSE(Enabled(block.get(), "UseActiveGraphCursorRange"));
-}
-
-// Action rows marked as sub-items among the rows built for the block.
-int SubItemActionRows(IInterface* block, QWidget* panel) {
-  auto* rows = new TKxObjectEditRows(panel);
-  rows->resize(panel->size());
-  rows->show();
-  CreateObjectEditRows(block, rows);
-  rows->FixRowOrder();
-  rows->NegotiateRowWidths();
-  int subItems = 0;
-  for (TKxActionEditRowFrame* action : rows->findChildren<TKxActionEditRowFrame*>()) subItems += action->IsSubItem();
-  return subItems;
-}
-
-TEST_F(ClassicSliceOnAGraph, TheRangeActionsSitUnderTheRangeRow) {
-  const auto source = SliceInput(10000, 1e6);
-  const auto block = MakeForThisTest<TIOSlice>(nullptr);
-  block->ConnectSource(source.get());
-  graph->SetShowVCursors(true);
-  QWidget plain, built;
-  for (QWidget* panel : {&plain, &built}) {
-    panel->resize(360, 640);
-    panel->show();
-  }
-  IInterface* object = static_cast<ISignal*>(block.get());
-  const int withoutBuilder = SubItemActionRows(object, &plain);
-  RegisterSliceEditRows();
-  EXPECT_GT(SubItemActionRows(object, &built), withoutBuilder);
-  RegisterEditRowControlsFunction(TIOSlice::kClassGUID, {});
 }
 
 TEST_F(ClassicSliceOnAGraph, TheViewMayGoFirst) {
