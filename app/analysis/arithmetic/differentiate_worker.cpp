@@ -79,9 +79,15 @@ void DifferenceKernel(const In* x, const Pos* pos, Out* y, const TDifferenceRun&
     else
       y[out++] = value(double(seam), d);
   }
-  for (int64_t j = 1; j < run.count; ++j) {
-    const double d = pos ? distance(int64_t(pos[j]), int64_t(pos[j - 1])) : 1;
-    y[out++] = value(Difference(x[j], x[j - 1]), d);
+  Out* rest = y + out;
+  if (pos) {
+    for (int64_t j = 1; j < run.count; ++j)
+      rest[j - 1] = value(Difference(x[j], x[j - 1]), distance(int64_t(pos[j]), int64_t(pos[j - 1])));
+  } else if constexpr (integerOut) {
+    for (int64_t j = 1; j < run.count; ++j) rest[j - 1] = Out(Difference(x[j], x[j - 1]));
+  } else {
+    const double f = run.factor;
+    for (int64_t j = 1; j < run.count; ++j) rest[j - 1] = Out(f * double(Difference(x[j], x[j - 1])));
   }
 }
 
@@ -188,7 +194,8 @@ void TWorkerDifferentiate::DoProcess() {
   }
   GetOutput(0) = result;
   result->SetBase(base);
-  const ComPtr<IArrayNew> differences = TKXArray::Create(outType, int32_t(n), low);
+  // Every element is written below.
+  const ComPtr<IArrayNew> differences = TKXArray::CreateUnset(outType, int32_t(n), low);
   result->SetArray(differences);
   result->SetFlags(flags);
 

@@ -123,15 +123,23 @@ void TIOIntegrate::NewData(ISource* source) {
   }
   // A pole above a sixth of the sample rate would make the factor negative and the sum flip its
   // sign every sample; the factor stops at 0 there, leaving x * dt.
-  const double k = FPoleFrequency == 0 ? 1 : std::max(0.0, 1 - dt * FPoleFrequency * kTwoPi);
-  double sum = FLastSum;
-  for (int64_t i = 0; i < n; ++i) {
-    const double next = k * sum + x[i] * dt;
-    // An update that overflows keeps the previous sum.
-    if (std::isfinite(next)) sum = next;
-    y[i] = sum;
+  // An update that overflows keeps the previous sum.
+  const auto run = [x, y, n, this](auto update) {
+    double sum = FLastSum;
+    for (int64_t i = 0; i < n; ++i) {
+      const double next = update(sum, x[i]);
+      sum = std::isfinite(next) ? next : sum;
+      y[i] = sum;
+    }
+    FLastSum = sum;
+  };
+  if (FPoleFrequency == 0) {
+    // Without the factor the sum's chain of dependent operations is half as long.
+    run([dt](double sum, double v) { return sum + v * dt; });
+    return;
   }
-  FLastSum = sum;
+  const double k = std::max(0.0, 1 - dt * FPoleFrequency * kTwoPi);
+  run([dt, k](double sum, double v) { return k * sum + v * dt; });
 }
 
 uint32_t TIOIntegrate::LoadFromIFFStreamInt(TIFFStream* AIFF, PChunkItem AChunk, uint32_t dwOptions) {

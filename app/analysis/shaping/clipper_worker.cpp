@@ -156,7 +156,8 @@ void TWorkerClipper::DoProcess() {
     result = NewData<TKXDataNumeric>();
   }
   result->SetBase(plain->GetBase());
-  const ComPtr<IArrayNew> clipped = TKXArray::Create(outType, int32_t(n), samples->GetLow());
+  // Every element is written below.
+  const ComPtr<IArrayNew> clipped = TKXArray::CreateUnset(outType, int32_t(n), samples->GetLow());
   result->SetArray(clipped);
   result->SetFlags(plain->GetFlags());
   result->SetUnit(numeric->GetUnit());

@@ -100,6 +100,8 @@ void TIOSlice::CreateObjects() {
   SetGraph(FView ? FView->SelectedGraph() : nullptr);
 }
 
+TDXGraph* TIOSlice::Graph() const { return FGraph; }
+
 QVariant TIOSlice::GetRange() const { return VarRangeCreate(FRange.rLow, FRange.rHigh); }
 
 void TIOSlice::SetRange(const QVariant& value) {

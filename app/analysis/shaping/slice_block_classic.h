@@ -32,7 +32,7 @@ class TIOSlice : public TBufferedMIMO {
   QString RangeUnit();
   void UseActiveGraphCursorRange();
   void UseActiveGraphVisibleRange();
-  TDXGraph* Graph() const { return FGraph; }
+  TDXGraph* Graph() const;
 
   bool Compatible(ISource* source) override;
 
