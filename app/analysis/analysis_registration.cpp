@@ -1,5 +1,10 @@
 #include "analysis/analysis_registration.h"
 
+#include "analysis/arithmetic/differentiate_block.h"
+#include "analysis/arithmetic/integrate_block.h"
+#include "analysis/classic/abs_block.h"
+#include "analysis/classic/clipper_block.h"
+#include "analysis/classic/sqrt_block.h"
 #include "analysis/classic/window_block.h"
 #include "analysis/correlation/correlation_blocks.h"
 #include "analysis/emi/emi_block.h"
@@ -9,8 +14,12 @@
 #include "analysis/histogram/histogram_block.h"
 #include "analysis/measurements/phase_difference_block.h"
 #include "analysis/measurements/section_measurement_blocks.h"
+#include "analysis/records/minimum_maximum_block.h"
 #include "analysis/resampling/resample_block.h"
 #include "analysis/resampling/resampling_methods.h"
+#include "analysis/shaping/comparator_block.h"
+#include "analysis/shaping/deskew_block.h"
+#include "analysis/shaping/slice_block_classic.h"
 #include "analysis/spectra/noise_reductor_block.h"
 #include "analysis/spectra/psd_block.h"
 #include "signals/signal_registry.h"
@@ -24,6 +33,16 @@ void RegisterAnalysisClasses() {
   CatalogueSignalClass(SignalClassOf<TIOPSD>());
   CatalogueSignalClass(SignalClassOf<TIOResample>());
   CatalogueSignalClass(SignalClassOf<TIOWindow>());
+  CatalogueSignalClass(SignalClassOf<TIOSqrt>());
+  CatalogueSignalClass(SignalClassOf<TIOABS>());
+  CatalogueSignalClass(SignalClassOf<TIOClipper>());
+  CatalogueSignalClass(SignalClassOf<TIODifferentiate>());
+  CatalogueSignalClass(SignalClassOf<TIOIntegrate>());
+  CatalogueSignalClass(SignalClassOf<TIOComparator>());
+  CatalogueSignalClass(SignalClassOf<TIODeskew>());
+  CatalogueSignalClass(SignalClassOf<TIOMinimumMaximum>());
+  CatalogueSignalClass(SignalClassOf<ioSliceOld::TIOSlice>());
+  RegisterSliceEditRows();
   CatalogueSignalClass(SignalClassOf<TIOEMI>());
   CatalogueSignalClass(SignalClassOf<TIORMS>());
   CatalogueSignalClass(SignalClassOf<TIOMinimum>());

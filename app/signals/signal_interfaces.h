@@ -29,13 +29,29 @@ LUMETRA_CAPABILITY_INTERFACE(ISignalGenerator, "{726E344B-C6B1-4B29-8BE0-CAB8EAE
 LUMETRA_CAPABILITY_INTERFACE(ILowPass, "{338121A2-313E-4BC2-BE80-9CD24F0D6288}")
 LUMETRA_CAPABILITY_INTERFACE(ILog, "{9CD916B6-BA73-4DA7-9D5A-7B547488D752}")
 LUMETRA_CAPABILITY_INTERFACE(IDiskWriter, "{74062F50-AF9B-453E-975F-9DE238B0A75E}")
-LUMETRA_CAPABILITY_INTERFACE(IClipper, "{C9F9539C-2C81-470B-8C81-AF2A8659461B}")
+LUMETRA_CAPABILITY_INTERFACE(IABS, "{31C7F89A-14C2-4D48-B136-D3AAB56CD7B2}")
+LUMETRA_CAPABILITY_INTERFACE(IIntegrate, "{43C93DCA-6B27-4B4F-A710-FF1BBDFC461E}")
 // An object of the graph view that stands for another one.
 LUMETRA_CAPABILITY_INTERFACE(IProxy, "{95115B19-8D06-43D9-BD7C-64733F94069A}")
 // An object that processes electromagnetic-interference measurements.
 LUMETRA_CAPABILITY_INTERFACE(IIOEMI, "{E71539EC-324B-4741-86CE-2AC659019A8E}")
 
 #undef LUMETRA_CAPABILITY_INTERFACE
+
+// A block that limits every sample to a lower and an upper bound; bounds with min >= max are
+// refused.
+class IClipper : public virtual IInterface {
+ public:
+  static constexpr QUuid IID = KxGuid("{C9F9539C-2C81-470B-8C81-AF2A8659461B}");
+  virtual double GetMinLimit() = 0;
+  virtual void SetMinLimit(double AValue) = 0;
+  virtual double GetMaxLimit() = 0;
+  virtual void SetMaxLimit(double AValue) = 0;
+  virtual void SetClipBounds(double rMin, double rMax) = 0;
+
+ protected:
+  ~IClipper() = default;
+};
 
 // A block whose buffer can be sized and filled from outside (the data collector).
 class ILoadable : public virtual IInterface {

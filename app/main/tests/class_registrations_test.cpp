@@ -100,12 +100,16 @@ TEST(ClassRegistrations, TheTablesHoldEveryRowOfTheStartUp) {
 TEST(ClassRegistrations, RowsResolveThroughTheCatalogueInTableOrder) {
   CatalogueEverything();
   // The worker slice of the graph view is made by class only; the slice row names the
-  // self-computing block, which this build does not hold.
+  // self-computing block.
   EXPECT_EQ(NamesOf(ResolveSignalClassRows(SourceAndProcessingRows(), kNeither)),
-            "TSourceSignalGenerator TIOGainOffset TIOLog TIOLowPass TIOFilterIIR TIOIdealFilter "
-            "TIONoiseReductor TIOResample TIOWindow TIOMemHoldExtern TIODutyCycle TIORMS TIOMaximum TIOMinimum "
-            "TIOTopTop TIOPhaseDiff TIOFFT TIOPSD TIOEMI TIOHistogram TIOCrankshaftAngle TIORPM TIOSPI "
-            "TIOAutoCorrelate TIOCrossCorrelate");
+            "TSourceSignalGenerator TIOGainOffset "
+            "TIOSqrt TIOABS TIODifferentiate TIOIntegrate "
+            "TIOLog TIOLowPass TIOFilterIIR TIOIdealFilter TIONoiseReductor "
+            "TIODeskew TIOSlice TIOClipper TIOComparator "
+            "TIOResample TIOWindow "
+            "TIOMinimumMaximum "
+            "TIOMemHoldExtern TIODutyCycle TIORMS TIOMaximum TIOMinimum TIOTopTop TIOPhaseDiff TIOFFT TIOPSD "
+            "TIOEMI TIOHistogram TIOCrankshaftAngle TIORPM TIOSPI TIOAutoCorrelate TIOCrossCorrelate");
   EXPECT_EQ(NamesOf(ResolveSignalClassRows(ClassOnlyRows(), kNeither)), "TIOMemHold2 TIOMemHold3 ioSlice.TIOSlice");
   EXPECT_EQ(ResolveSignalClassRows(SourceAndProcessingRows(), kNeither)[1].Class, &SignalClassOf<TIOGainOffset>());
 }
