@@ -159,7 +159,9 @@ TEST_F(VirtualDeviceListTest, AContainedInstrumentAddedLaterJoinsItsCombinedEntr
     localParent.Add(new TFakeDeviceListItem("Combi", kCombinedNumber, TVirtualDeviceList::kCombinedProductID));
     localParent.Add(new TFakeDeviceListItem("X", c.number));
     EXPECT_EQ(local.Items().Count(), c.entries);
-    if (c.entries == 1) EXPECT_EQ(local.VirtualItem(0)->Items().size(), 2u);
+    if (c.entries == 1) {
+      EXPECT_EQ(local.VirtualItem(0)->Items().size(), 2u);
+    }
   }
 }
 
