@@ -6,14 +6,15 @@
 #include "core/resources/mem_ini_file.h"
 #include "coregui/uibase/dialog_presenter.h"
 #include "coregui/uibase/form_placement.h"
+#include "coregui/uibase/progress.h"
 #include "coregui/uibase/usage_trace.h"
+#include "instrumentmanager/dialogs/progress_form.h"
 #include "main/file_loading.h"
 #include "main/loading_scope.h"
 #include "main/main_form.h"
 #include "main/quick_functions.h"
 #include "main/stored_devices.h"
 #include "objectmodel/items/item_names.h"
-#include "services/progress_form.h"
 #include "signals/devices/device_load_start.h"
 #include "signals/function_generator_interfaces.h"
 #include "signals/object_selection.h"
@@ -140,15 +141,19 @@ void AcLoadMeasurementTemplateExecute(TLMSMainForm& form, bool withSender) {
   const bool haveCompatible = GetCachedCompatibleIndex(active.get(), compatible);
   if (!haveAll || !haveCompatible) {
     // Building an index reads every template file: the user sees the work going on.
+    const ComPtr<IProgress> steps = NewChildProgress(nullptr);
+    steps->SetCaption(UIString(kBuildingIndexesCaption));
+    steps->SetMax(int(!haveAll) + int(!haveCompatible));
     TProgressForm progress(&form);
-    progress.ShowModalBegin(UIString(kBuildingIndexesCaption), int(!haveAll) + int(!haveCompatible));
+    progress.SetProgress(steps.get());
+    progress.ShowModalBegin();
     if (!haveAll) {
       BuildQuickSetupIndex(all);
-      progress.StepIt();
+      steps->StepIt();
     }
     if (!haveCompatible) {
       GetCompatibleIndex(compatible, active.get());
-      progress.StepIt();
+      steps->StepIt();
     }
     progress.ShowModalEnd();
   }

@@ -9,7 +9,8 @@
 #include "coregui/uibase/link_opening.h"
 #include "coregui/uibase/message_dialogs.h"
 #include "coregui/uibase/usage_trace.h"
-#include "instrumentmanager/instrument_info_lines.h"
+#include "instrumentmanager/dialogs/info_form.h"
+#include "instrumentmanager/dialogs/instrument_info_lines.h"
 #include "main/documents.h"
 #include "main/main_form.h"
 #include "main/main_form_hooks.h"
@@ -114,7 +115,7 @@ void InstrumentsInfoExecute(TLMSMainForm& form) {
   for (const ComPtr<IInterface>& device : GetDeviceList().GetOpenDevices(DeviceKindBit(dkScope)))
     if (const ComPtr<IKXDevice> kxDevice = QueryAs<IKXDevice>(device.get())) {
       if (!lines.isEmpty()) lines << QString() << QString();
-      AddInstrumentInfo(kxDevice.get(), lines, 0);
+      AddInstrumentInfo(kxDevice.get(), lines);
     }
   ShowInstrumentInfo(&form, lines.join(u'\n'));
 }

@@ -3,7 +3,7 @@
 #include "coregui/resources/language_select.h"
 #include "coregui/resources/small_controls.h"
 #include "coregui/uibase/usage_trace.h"
-#include "instrumentmanager/device_opener_notify.h"
+#include "instrumentmanager/devices/device_opener_notify.h"
 #include "instrumentmanager/instruments_dialog.h"
 #include "main/form_part.h"
 #include "main/main_form.h"

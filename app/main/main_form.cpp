@@ -13,7 +13,7 @@
 #include "coregui/uibase/usage_trace.h"
 #include "graph/dx_graph.h"
 #include "graph/dx_view.h"
-#include "instrumentmanager/device_opener_notify.h"
+#include "instrumentmanager/devices/device_opener_notify.h"
 #include "main/file_loading.h"
 #include "main/instrument_dock.h"
 #include "main/main_commands.h"

@@ -11,7 +11,8 @@
 #include "coregui/uibase/dialog_presenter.h"
 #include "coregui/uibase/message_dialogs.h"
 #include "coregui/uibase/usage_trace.h"
-#include "instrumentmanager/device_opener_notify.h"
+#include "instrumentmanager/devices/device_opener_notify.h"
+#include "instrumentmanager/devices/virtual_device_list.h"
 #include "instrumentmanager/instruments_dialog.h"
 #include "main/command_line_settings.h"
 #include "main/console_presenter.h"
@@ -172,7 +173,7 @@ void TLMSMainForm::RunDeferredStartup() {
   TUsageStatistics::TraceValue(QStringLiteral("AppStart.Language"), CurrentLanguageID);
   {
     TTracePrefixGuard prefix(QStringLiteral("AppStart"));
-    FDeviceOpenerNotify = std::make_unique<TDeviceOpenerNotify>(GetDeviceList());
+    FDeviceOpenerNotify = std::make_unique<TDeviceOpenerNotify>(VirtualDeviceList());
     if (!IsConsoleMode()) FDeviceOpenerNotify->OpenAllAllowed();
     if (!IsConsoleMode()) {
       FCheckForUpdatesTimer = new QTimer(this);

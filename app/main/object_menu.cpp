@@ -15,6 +15,7 @@
 #include "graph/save_data_hook.h"
 #include "graph/settings_menu_hooks.h"
 #include "graph/sink_line.h"
+#include "instrumentmanager/dialogs/info_form.h"
 #include "instruments/custom_channel.h"
 #include "main/main_commands.h"
 #include "main/main_form.h"
@@ -35,19 +36,15 @@
 #include "signals/source_sink.h"
 
 #include <QDialog>
-#include <QDialogButtonBox>
 #include <QFile>
 #include <QMenu>
-#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 #include <algorithm>
 
 namespace {
 
-constexpr uint32_t kInstrumentInfo = 1048904;
 constexpr uint32_t kStandaloneGroup = 1050095;
 constexpr uint32_t kDisconnectAllSources = 0x100024, kDisconnectAllSinks = 0x100025;
 constexpr TUICategory kDefaultCategory = 10000, kTriggerCategory = 3200;
@@ -345,23 +342,6 @@ bool AddAutoDiskWriter(const TInterfaceList& objects) {
   writer->ConnectSource(channel.get());
   ActiveSignals().Add(writer.get());
   return true;
-}
-
-void ShowInstrumentInfo(QWidget* owner, const QString& text) {
-  if (text.isEmpty()) return;
-  QDialog form(owner);
-  form.setObjectName(QStringLiteral("InfoForm"));
-  form.setWindowTitle(UIString(kInstrumentInfo));
-  form.resize(500, 300);
-  auto* layout = new QVBoxLayout(&form);
-  auto* area = new QPlainTextEdit(text, &form);
-  area->setReadOnly(true);
-  layout->addWidget(area);
-  auto* buttons = new QDialogButtonBox(&form);
-  QPushButton* ok = buttons->addButton(UIString(kOKTextID), QDialogButtonBox::AcceptRole);
-  QObject::connect(ok, &QPushButton::clicked, &form, &QDialog::accept);
-  layout->addWidget(buttons);
-  DialogPresenter().ExecuteDialog(form);
 }
 
 void AutoSetupHook(TDXView& view, IInstrument* instrument) {

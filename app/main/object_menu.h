@@ -77,8 +77,6 @@ void ExportData(const TInterfaceList& objects);
 // A new automatic disk writer on channel 1 of the first object, an instrument; false when no
 // such writer can be made.
 bool AddAutoDiskWriter(const TInterfaceList& objects);
-// Shows the text in the instruments' information window; nothing for an empty text.
-void ShowInstrumentInfo(QWidget* owner, const QString& text);
 // The line that a standalone command needs first: the monitor of this instance, which raises
 // the "in use by another program" error while another instance holds it.
 void EnsureStandaloneInstrumentsMonitor(TLMSMainForm& form);

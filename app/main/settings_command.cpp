@@ -16,6 +16,7 @@
 #include "graph/graph_settings.h"
 #include "instruments/control_default_settings.h"
 #include "instruments/control_settings.h"
+#include "instrumentmanager/devices/device_loading_frame.h"
 #include "main/instrument_dock.h"
 #include "main/instrument_toolbar_reload.h"
 #include "main/main_form.h"
@@ -241,6 +242,7 @@ void SettingsExecute(TLMSMainForm& form) {
 void InstallSettingsCommand() {
   RegisterServicesSettingsFrames();
   RegisterSettingsFrameClass(QStringLiteral("TScopeControlFrame"), [] { return new TScopeControlFrame; });
+  RegisterSettingsFrameClass(QStringLiteral("TGeneratorLoadingFrame"), [] { return new TGeneratorLoadingFrame; });
   RegisterFrameApplyHandler(QStringLiteral("TAppGeneralFrame"), ApplyGeneral);
   RegisterFrameApplyHandler(QStringLiteral("TGraphDisplayAppearanceFrame"), ApplyGraphDisplayAppearance);
   RegisterFrameApplyHandler(QStringLiteral("TSetGraphGeneral"), ApplyGraphGeneral);

@@ -1,6 +1,6 @@
 #include "core/iff/iff_location.h"
 
-QString BuildIFFLocation(const QString& FileName, const QString& ChunkPath) {
+QString MakeIFFLocation(const QString& FileName, const QString& ChunkPath) {
   return ChunkPath.isEmpty() ? FileName : FileName + u'?' + ChunkPath;
 }
 

@@ -3,6 +3,6 @@
 
 #include <QString>
 
-QString BuildIFFLocation(const QString& FileName, const QString& ChunkPath);
+QString MakeIFFLocation(const QString& FileName, const QString& ChunkPath);
 QString ExtractIFFFileName(const QString& Location);
 QString ExtractIFFChunkPath(const QString& Location);

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QtGlobal>
 #include <QEvent>
+#include <QPointer>
 #include <QThread>
 #include <QTimerEvent>
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <deque>
 #include <mutex>
 #include <stdexcept>
+#include <utility>
 
 namespace message_queue_detail {
 // Outlives its window for as long as any handle holds it; the lock keeps a
@@ -37,7 +39,45 @@ class TMessageEvent : public QEvent {
   TMessageEvent() : QEvent(MessageEventType()) {}
 };
 
+// Carries a timer tick that waited for the end of a hold.
+class THeldTimerEvent : public QEvent {
+ public:
+  explicit THeldTimerEvent(uintptr_t id) : QEvent(HeldTimerEventType()), Id(id) {}
+  static QEvent::Type HeldTimerEventType() {
+    static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
+    return type;
+  }
+  const uintptr_t Id;
+};
+
+int& MessageHoldCount() {
+  static int count = 0;
+  return count;
+}
+
+// The windows that skipped something during the hold; the pointers clear when a window goes.
+std::vector<QPointer<TMessageWindow>>& HeldWindows() {
+  static std::vector<QPointer<TMessageWindow>> windows;
+  return windows;
+}
+
+void NoteHeldWindow(TMessageWindow* window) {
+  auto& windows = HeldWindows();
+  if (std::find(windows.begin(), windows.end(), window) == windows.end()) windows.emplace_back(window);
+}
+
 }  // namespace
+
+void BeginMessageHold() { ++MessageHoldCount(); }
+
+void EndMessageHold() {
+  if (MessageHoldCount() == 0 || --MessageHoldCount() > 0) return;
+  const std::vector<QPointer<TMessageWindow>> windows = std::exchange(HeldWindows(), {});
+  for (const QPointer<TMessageWindow>& window : windows)
+    if (window) window->ReleaseHeld();
+}
+
+bool MessagesHeld() { return MessageHoldCount() > 0; }
 
 TWindowHandle::TWindowHandle(std::shared_ptr<message_queue_detail::TMessageTarget> target)
     : target_(std::move(target)) {}
@@ -93,7 +133,28 @@ bool TMessageWindow::KillTimer(uintptr_t id) {
   return true;
 }
 
+bool TMessageWindow::HeldNow() const {
+  return MessagesHeld() && QCoreApplication::instance() && thread() == QCoreApplication::instance()->thread();
+}
+
+void TMessageWindow::ReleaseHeld() {
+  for (; heldWakeUps_ > 0; --heldWakeUps_) QCoreApplication::postEvent(this, new TMessageEvent);
+  for (const uintptr_t id : std::exchange(heldTimers_, {})) QCoreApplication::postEvent(this, new THeldTimerEvent(id));
+}
+
 bool TMessageWindow::event(QEvent* e) {
+  if (e->type() == THeldTimerEvent::HeldTimerEventType()) {
+    const uintptr_t id = static_cast<THeldTimerEvent*>(e)->Id;
+    // Killed meanwhile: the tick is dropped.
+    if (timers_.count(id)) DispatchFromLoop(TMessage{kWmTimer, id, 0, {}});
+    return true;
+  }
+  if (e->type() == MessageEventType() && HeldNow()) {
+    // The message stays queued; its wake-up comes again when the hold ends.
+    ++heldWakeUps_;
+    NoteHeldWindow(this);
+    return true;
+  }
   // The lock comes first: a wake-up event was made under it by the posting thread, and taking
   // it orders this read after that, which Qt's queue does as well but out of the sight of
   // ThreadSanitizer.
@@ -115,6 +176,11 @@ bool TMessageWindow::event(QEvent* e) {
 void TMessageWindow::timerEvent(QTimerEvent* e) {
   for (const auto& [id, qtId] : timers_) {
     if (qtId == e->timerId()) {
+      if (HeldNow()) {
+        if (std::find(heldTimers_.begin(), heldTimers_.end(), id) == heldTimers_.end()) heldTimers_.push_back(id);
+        NoteHeldWindow(this);
+        return;
+      }
       DispatchFromLoop(TMessage{kWmTimer, id, 0, {}});
       return;
     }

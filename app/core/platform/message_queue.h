@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <vector>
 
 // Numbers the message ids are built on; the queue itself gives no meaning to
 // any other id.
@@ -29,6 +30,14 @@ struct TMessage {
 };
 
 class TWindowHandle;
+
+// Holds the main thread's message windows: while a hold is taken, their messages stay queued in
+// order and their timers coalesce to one tick each; both are delivered once the last hold ends.
+// A long operation on the main thread takes one, so that no message handler runs in its middle.
+// Main thread only.
+void BeginMessageHold();
+void EndMessageHold();
+bool MessagesHeld();
 
 // Queues a message for the window's thread and returns at once; callable from
 // any thread. False (the payload freed) when the window is gone.
@@ -94,10 +103,16 @@ class TMessageWindow : public QObject {
 
  private:
   friend intptr_t SendMessage(const TWindowHandle&, uint32_t, uint64_t, intptr_t, TMessagePayload);
+  friend void EndMessageHold();
   intptr_t Dispatch(const TMessage& message);
   void DispatchFromLoop(const TMessage& message) noexcept;
+  bool HeldNow() const;
+  // Wakes the window again for what waited during the hold.
+  void ReleaseHeld();
 
   THandler handler_;
   std::shared_ptr<message_queue_detail::TMessageTarget> target_;
   std::map<uintptr_t, int> timers_;  // timer id -> Qt's timer id
+  int heldWakeUps_ = 0;                // wake-ups that found a hold
+  std::vector<uintptr_t> heldTimers_;  // timers that ticked during a hold, once each
 };

@@ -44,11 +44,12 @@ void TProgress::AddChildProgress(IProgress* AChildProgress) {
 
 void TProgress::ExtractChildProgress(IProgress* AChildProgress) {
   IInterface* child = ProgressIdentity(AChildProgress);
+  // Out of the list first, so that handlers see the parent without it.
+  if (FChildProgressList)
+    if (auto it = std::find(FChildProgressList->begin(), FChildProgressList->end(), child);
+        it != FChildProgressList->end())
+      FChildProgressList->erase(it);
   FOnExtractChildProgressList.Call(Self(), child);
-  if (!FChildProgressList) return;
-  if (auto it = std::find(FChildProgressList->begin(), FChildProgressList->end(), child);
-      it != FChildProgressList->end())
-    FChildProgressList->erase(it);
 }
 
 bool TProgress::GetOwnInterface(const QUuid& iid, void** obj) {

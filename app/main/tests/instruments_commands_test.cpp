@@ -8,7 +8,7 @@
 #include "coregui/resources/small_controls.h"
 #include "coregui/tests/scripted_dialog_presenter.h"
 #include "coregui/uibase/usage_trace.h"
-#include "instrumentmanager/device_opener_notify.h"
+#include "instrumentmanager/devices/device_opener_notify.h"
 #include "instrumentmanager/instruments_dialog.h"
 #include "main/main_form.h"
 #include "main/main_form_hooks.h"

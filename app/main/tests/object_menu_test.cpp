@@ -6,6 +6,7 @@
 #include "core/resources/kx_strings.h"
 #include "core/resources/tests/app_environment.h"
 #include "coregui/tests/scripted_dialog_presenter.h"
+#include "instrumentmanager/dialogs/info_form.h"
 #include "coregui/uibase/kx_action_external.h"
 #include "graph/dx_graph.h"
 #include "graph/dx_view.h"

@@ -16,7 +16,7 @@ TEST(IFFLocation, JoinsAndSplitsFileAndChunkPath) {
                         {"", "RIFF.DESK0", "?RIFF.DESK0"},
                         {"/data/a?b.kxs", "RIFF.DESK0\\NAME0", "/data/a?b.kxs?RIFF.DESK0\\NAME0"}};
   for (const Case& c : cases) {
-    EXPECT_EQ(BuildIFFLocation(c.file, c.path), c.location);
+    EXPECT_EQ(MakeIFFLocation(c.file, c.path), c.location);
     EXPECT_EQ(ExtractIFFFileName(c.location), c.file);
     EXPECT_EQ(ExtractIFFChunkPath(c.location), c.path);
   }

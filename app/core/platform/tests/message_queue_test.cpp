@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QThread>
 #include <atomic>
 #include <chrono>
 #include <functional>
@@ -301,4 +302,67 @@ TEST_F(MessageQueueTest, TakenMessagesComeOutInOrderAndAreNeverDeliveredAgain) {
   PumpFor(30ms);
   const std::vector<std::pair<uint32_t, uint64_t>> expected{{kDataReady, 0}, {kDataReady, 1}, {kDataReady, 2}};
   EXPECT_EQ(delivered, expected);
+}
+
+TEST_F(MessageQueueTest, AHoldKeepsMessagesAndCoalescesTimersUntilTheLastHoldEnds) {
+  std::vector<std::pair<uint32_t, uint64_t>> delivered;
+  TMessageWindow window([&](const TMessage& m) {
+    delivered.emplace_back(m.Msg, m.WParam);
+    return 0;
+  });
+  BeginMessageHold();
+  BeginMessageHold();
+  EXPECT_TRUE(MessagesHeld());
+  ASSERT_TRUE(window.SetTimer(7, 10));
+  for (uint64_t i = 0; i < 3; ++i) ASSERT_TRUE(PostMessage(window.Handle(), kDataReady, i));
+  PumpFor(60ms);
+  EndMessageHold();
+  PumpFor(30ms);
+  EXPECT_TRUE(delivered.empty()) << "one hold is still taken";
+  ASSERT_TRUE(window.KillTimer(7));
+  ASSERT_TRUE(window.SetTimer(8, 10));
+  PumpFor(60ms);
+  EndMessageHold();
+  EXPECT_FALSE(MessagesHeld());
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(window.KillTimer(8));
+  ASSERT_TRUE(PostMessage(window.Handle(), kDownloadDone, 9));
+  PumpFor(30ms);
+  // The killed timer's tick is dropped; the five or so ticks of the other came out as one (a
+  // second when its next tick fell into the moment of the release).
+  ASSERT_GE(delivered.size(), 5u);
+  const std::vector<std::pair<uint32_t, uint64_t>> messages{{kDataReady, 0}, {kDataReady, 1}, {kDataReady, 2}};
+  EXPECT_EQ(std::vector(delivered.begin(), delivered.begin() + 3), messages);
+  EXPECT_EQ(delivered.back(), std::make_pair(kDownloadDone, uint64_t(9)));
+  const size_t ticks = delivered.size() - 4;
+  EXPECT_GE(ticks, 1u);
+  EXPECT_LE(ticks, 2u);
+  for (size_t i = 3; i < 3 + ticks; ++i) EXPECT_EQ(delivered[i], std::make_pair(kWmTimer, uint64_t(8)));
+}
+
+TEST_F(MessageQueueTest, AHoldLeavesWindowsOfOtherThreadsAndAnUnmatchedEndDoesNothing) {
+  EndMessageHold();
+  EXPECT_FALSE(MessagesHeld());
+  std::atomic<int> delivered{0};
+  std::unique_ptr<TMessageWindow> window;
+  QThread worker;
+  worker.start();
+  QObject context;
+  context.moveToThread(&worker);
+  QMetaObject::invokeMethod(
+      &context,
+      [&] {
+        window = std::make_unique<TMessageWindow>([&](const TMessage&) {
+          ++delivered;
+          return 0;
+        });
+      },
+      Qt::BlockingQueuedConnection);
+  BeginMessageHold();
+  ASSERT_TRUE(PostMessage(window->Handle(), kDataReady));
+  EXPECT_TRUE(PumpUntil([&] { return delivered == 1; }));
+  EndMessageHold();
+  QMetaObject::invokeMethod(&context, [&] { window.reset(); }, Qt::BlockingQueuedConnection);
+  worker.quit();
+  worker.wait();
 }

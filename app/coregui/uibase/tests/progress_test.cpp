@@ -297,3 +297,18 @@ TEST(ThreadProgress, EachThreadHasItsOwnStack) {
   EXPECT_EQ(GetThreadProgressStack()->Peek(), mainRoot);
   EndThreadProgress();
 }
+
+TEST(Progress, AnExtractedChildIsOutOfItsParentWhenTheParentTellsIt) {
+  struct TCountSeen {
+    IProgress* parent;
+    int32_t seen = -1;
+    void Extracted(IInterface*, IInterface*) { seen = parent->GetChildProgressCount(); }
+  };
+  const ComPtr<IProgress> root = NewChildProgress(nullptr);
+  TCountSeen counter{root.get()};
+  root->RegisterOnExtractChildProgress(TINotifyInterfaceListEvent::Bind(&counter, &TCountSeen::Extracted));
+  const ComPtr<IProgress> child = NewChildProgress(root.get());
+  child->SetParent(nullptr);
+  EXPECT_EQ(counter.seen, 0);
+  root->UnregisterOnExtractChildProgress(TINotifyInterfaceListEvent::Bind(&counter, &TCountSeen::Extracted));
+}

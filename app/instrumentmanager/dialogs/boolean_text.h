@@ -1,0 +1,6 @@
+#pragma once
+// A Boolean as one of two localized words.
+
+#include <QString>
+
+QString BooleanText(bool value);

@@ -1,0 +1,167 @@
+// The information lines: the lines of any instrument by condition (calibration dates, versions),
+// those of a hardware-library instrument (USB words, library and configuration, the extended
+// switch), and the information window's copy keys.
+
+#include "instrumentmanager/dialogs/instrument_info_lines.h"
+
+#include "binding/libkorvex_objects.h"
+#include "binding/tests/libkorvex_fixture.h"
+#include "core/resources/app_ini.h"
+#include "core/resources/tests/app_environment.h"
+#include "instrumentmanager/dialogs/info_form.h"
+#include "signals/devices/custom_device.h"
+#include "signals/signal_interfaces.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include <optional>
+
+namespace {
+
+class TInfoPlainDevice : public TCustomDevice {
+ public:
+  TInfoPlainDevice(double calDate, TVersionNumber firmware, TVersionNumber driver)
+      : TCustomDevice(nullptr), FFirmware(firmware), FDriver(driver) {
+    SetName("Scope X1");
+    FCalDate = calDate;
+  }
+  TFourChars GetChunkTypeID() override { return "DEVI"; }
+  TVersionNumber GetFirmwareVersion() override { return FFirmware; }
+  TVersionNumber GetDriverVersion() override { return FDriver; }
+
+ private:
+  TVersionNumber FFirmware, FDriver;
+};
+
+// A device of the hardware library behind a handle.
+class TInfoLibraryDevice : public TInfoPlainDevice, public virtual ILibKorvexDevice {
+ public:
+  explicit TInfoLibraryDevice(korvex_hw_handle handle) : TInfoPlainDevice(0, {}, {}), FHandle(handle) {}
+  uint32_t Handle() override { return FHandle; }
+  TCustomLibKorvexBattery* Battery() override { return nullptr; }
+
+ protected:
+  bool GetOwnInterface(const QUuid& iid, void** obj) override {
+    if (iid == ILibKorvexDevice::IID)
+      *obj = static_cast<ILibKorvexDevice*>(this);
+    else if (iid == ILibKorvexObject::IID)
+      *obj = static_cast<ILibKorvexObject*>(this);
+    else
+      return TInfoPlainDevice::GetOwnInterface(iid, obj);
+    _AddRef();
+    return true;
+  }
+
+ private:
+  korvex_hw_handle FHandle;
+};
+
+constexpr TVersionNumber kVersion1234{4, 3, 2, 1};
+
+TEST(InstrumentInfoLines, AnyInstrumentGivesNameSerialCalibrationAndVersionsByCondition) {
+  struct Case {
+    const char* what;
+    double calDate;
+    TVersionNumber firmware, driver;
+    QStringList lines;
+  };
+  const QString calibrated = "  Calibrated: " + QLocale().toString(QDate(1980, 1, 2), QLocale::ShortFormat);
+  const Case cases[] = {
+      {"calibrated 0, no versions", 0, {}, {}, {"Scope X1", "  Serial number: 4711"}},
+      {"calibrated 1 January 1980", 29221, kVersion1234, {}, {"Scope X1", "  Serial number: 4711", "  Firmware: 1.2.3.4"}},
+      {"calibrated a day later", 29222.5, {}, kVersion1234,
+       {"Scope X1", "  Serial number: 4711", calibrated, "  Driver: 1.2.3.4"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const ComPtr<TInfoPlainDevice> device(NewObject<TInfoPlainDevice>(c.calDate, c.firmware, c.driver));
+    device->SetNumber(4711);
+    QStringList lines;
+    AddInstrumentInfo(device.get(), lines);
+    EXPECT_EQ(lines, c.lines);
+    QStringList indented;
+    AddInstrumentInfo(device.get(), indented, "  ");
+    EXPECT_EQ(indented.first(), "  Scope X1");
+    EXPECT_EQ(indented.last(), "  " + c.lines.last());
+    EXPECT_TRUE(GetCombinedInstrumentNames(device.get()).isEmpty());
+  }
+}
+
+class InstrumentInfoLibraryLines : public AppEnvironmentTest, protected TLibKorvexDemos {
+ protected:
+  QStringList Lines(uint16_t usbWord, bool extended) {
+    (*ini_)->WriteBool("LibKorvex", kLibKorvexExtendedInstrumentInfo, extended);
+    const korvex_hw_handle handle = OpenDemoScope(korvex_hw_devicelist_get_demo_device_info()[0].product_id);
+    TFakeRequests requests({{22, [usbWord](korvex_hw_handle, const void*, uint32_t, void* out, uint32_t* size) {
+                               return TFakeRequests::Deliver(usbWord, out, size);
+                             }},
+                            {21, [](korvex_hw_handle, const void*, uint32_t, void* out, uint32_t* size) {
+                               return TFakeRequests::Deliver(uint32_t(0x00010002), out, size);
+                             }}});
+    const ComPtr<TInfoLibraryDevice> device(NewObject<TInfoLibraryDevice>(handle));
+    EXPECT_EQ(GetExtendedInstrumentInfo(), extended);
+    QStringList lines;
+    AddInstrumentInfo(device.get(), lines);
+    return lines;
+  }
+  void SetUp() override {
+    AppEnvironmentTest::SetUp();
+    ini_.emplace();
+  }
+  void TearDown() override {
+    ini_.reset();
+    AppEnvironmentTest::TearDown();
+  }
+  // Held for the test: the store forgets what it was told once the last holder lets go.
+  std::optional<TAppIniAccess> ini_;
+};
+
+TEST_F(InstrumentInfoLibraryLines, USBWordsLibraryAndConfigurationAppearAndTheSwitchAddsThePartsVersions) {
+  struct Case {
+    uint16_t word;
+    const char* usb;
+  };
+  for (const Case& c : {Case{0x0200, "USB 2.0"}, Case{0x0310, "USB 3.1"}, Case{0x0311, "USB 3.1.1"}}) {
+    SCOPED_TRACE(c.usb);
+    const QStringList lines = Lines(c.word, false);
+    EXPECT_TRUE(lines.contains(QStringLiteral("  USB version: ") + c.usb)) << lines.join('\n').toStdString();
+    EXPECT_TRUE(lines.contains("  Library version: " + GetLibKorvexVersionStr()));
+    EXPECT_TRUE(lines.contains("  Configuration: " + BytesToHexStr([] {
+                                  const QList<uint8_t> config = KorvexHwGetConfig();
+                                  return QByteArray(reinterpret_cast<const char*>(config.constData()), config.size());
+                                }())));
+    EXPECT_FALSE(lines.filter("PCB version").size());
+  }
+  const QStringList extended = Lines(0, true);
+  EXPECT_TRUE(extended.contains("  PCB version: 1.2")) << extended.join('\n').toStdString();
+  EXPECT_FALSE(extended.filter("USB version").size()) << "a word of 0 leaves its line out";
+}
+
+TEST(InfoForm, CtrlCCopiesTheSelectionAndCtrlShiftCDoesNothing) {
+  TInfoForm form;
+  form.mmInfo->setPlainText("Serial number: 4711");
+  form.show();
+  const auto press = [&](Qt::KeyboardModifiers modifiers, int key) {
+    QKeyEvent event(QEvent::KeyPress, key, modifiers);
+    QApplication::sendEvent(form.mmInfo, &event);
+  };
+  press(Qt::ControlModifier, Qt::Key_A);
+  EXPECT_EQ(form.mmInfo->textCursor().selectedText(), "Serial number: 4711");
+  QApplication::clipboard()->setText("before");
+  press(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_C);
+  EXPECT_EQ(QApplication::clipboard()->text(), "before");
+  press(Qt::ControlModifier, Qt::Key_C);
+  EXPECT_EQ(QApplication::clipboard()->text(), "Serial number: 4711");
+  QApplication::clipboard()->setText("before");
+  press(Qt::ControlModifier, Qt::Key_Insert);
+  EXPECT_EQ(QApplication::clipboard()->text(), "Serial number: 4711");
+  form.resize(500, 300);
+  EXPECT_EQ(form.btOK->x(), (500 - form.btOK->width()) / 2);
+  EXPECT_LT(form.btCancel->x(), 0);
+}
+
+}  // namespace
