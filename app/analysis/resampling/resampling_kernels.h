@@ -64,15 +64,16 @@ bool WithResampleTypes(TKXVarType AOutput, TKXVarType AInput, F&& f) {
   return false;
 }
 
-// How a kernel turns a sample's line into a physical value: a gain of 1 multiplies nothing
-// (v x 1 is v), and an integer sample's line is never -0, so an offset of 0 adds nothing either.
-// Either way no bit changes.
-enum class TResampleScaling { None, Offset, GainOffset };
+// How a kernel turns a sample's line into a physical value. A gain of 1 multiplies nothing (v x 1
+// is v); an offset of 0 only turns -0 into +0, which an integer sample's line never is. No bit
+// changes either way.
+enum class TResampleScaling { None, Zero, Offset, GainOffset };
 
 template <class TIn>
 TResampleScaling ScalingFor(double AGain, double AOffset) {
   if (AGain != 1) return TResampleScaling::GainOffset;
-  return std::is_integral_v<TIn> && AOffset == 0 ? TResampleScaling::None : TResampleScaling::Offset;
+  if (AOffset != 0) return TResampleScaling::Offset;
+  return std::is_integral_v<TIn> ? TResampleScaling::None : TResampleScaling::Zero;
 }
 
 // f(std::integral_constant<TResampleScaling, s>{}) for the scaling s: a loop made for it.
@@ -80,6 +81,7 @@ template <class F>
 void WithScaling(TResampleScaling AScaling, F&& f) {
   switch (AScaling) {
     case TResampleScaling::None: f(std::integral_constant<TResampleScaling, TResampleScaling::None>{}); return;
+    case TResampleScaling::Zero: f(std::integral_constant<TResampleScaling, TResampleScaling::Zero>{}); return;
     case TResampleScaling::Offset: f(std::integral_constant<TResampleScaling, TResampleScaling::Offset>{}); return;
     case TResampleScaling::GainOffset:
       f(std::integral_constant<TResampleScaling, TResampleScaling::GainOffset>{});
@@ -90,6 +92,7 @@ void WithScaling(TResampleScaling AScaling, F&& f) {
 template <TResampleScaling kScaling>
 double Scaled(double v, double g, double o) {
   if constexpr (kScaling == TResampleScaling::None) return v;
+  if constexpr (kScaling == TResampleScaling::Zero) return v + 0.0;
   if constexpr (kScaling == TResampleScaling::Offset) return v + o;
   return v * g + o;
 }
@@ -111,15 +114,18 @@ void InterpolateInner(const TResampleBlock& b, int64_t from, int64_t to, double 
     return;
   }
   // Several outputs share each pair of samples: the pair is read once, and an output whose
-  // position stays below the right sample lies on the same line (the same floor).
+  // position stays below the right sample lies on the same line (the same floor). Adding 0 to the
+  // left sample instead of to the sum gives the same bits: the sum is -0 only when both are.
+  constexpr bool kZeroOnce = kScaling == TResampleScaling::Zero;
+  constexpr TResampleScaling kEach = kZeroOnce ? TResampleScaling::None : kScaling;
   int64_t i = from;
   double p = double(b.OutputLow + i) * step;
   while (i < to) {
     const int64_t at = int64_t(p);
     const double left = double(at), right = double(at + 1), x0 = double(x[at]);
-    const double slope = double(x[at + 1]) - x0;
+    const double slope = double(x[at + 1]) - x0, start = kZeroOnce ? x0 + 0.0 : x0;
     do {
-      out[i] = TOut(Scaled<kScaling>(x0 + (p - left) * slope, g, o));
+      out[i] = TOut(Scaled<kEach>(start + (p - left) * slope, g, o));
       if (++i == to) return;
       p = double(b.OutputLow + i) * step;
     } while (p < right);
