@@ -202,7 +202,12 @@ int64_t InterpolateUniform(const TResampleBlock& b, TWorkerResamplingMethodLinea
         constexpr TResampleScaling kScaling = decltype(s)::value;
         const TIn* from = x + k;
         TOut* to = out + i;
-        for (int64_t j = 0; j < m; ++j) to[j] = TOut(Scaled<kScaling>(double(from[j * h]), g, o));
+        for (int64_t j = 0; j < m; ++j) {
+          // Each part of a stream is a block of its own that the hardware prefetcher meets cold;
+          // this loop does too little per sample to hide that. A prefetch never faults.
+          __builtin_prefetch(reinterpret_cast<const char*>(from + j * h) + 2048);
+          to[j] = TOut(Scaled<kScaling>(double(from[j * h]), g, o));
+        }
       });
       i += m;
     }
