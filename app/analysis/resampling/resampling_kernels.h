@@ -101,15 +101,16 @@ double Scaled(double v, double g, double o) {
 // truncation is the floor and every position has a right neighbour.
 template <TResampleScaling kScaling, class TOut, class TIn>
 void InterpolateInner(const TResampleBlock& b, int64_t from, int64_t to, double step) {
-  const TIn* x = static_cast<const TIn*>(b.Input) - b.InputLow;
+  const TIn* x = static_cast<const TIn*>(b.Input);
   TOut* out = static_cast<TOut*>(b.Output);
   const double g = b.Gain, o = b.Offset;
   if (step >= 1) {
     for (int64_t i = from; i < to; ++i) {
       const double p = double(b.OutputLow + i) * step;
       const int64_t at = int64_t(p);
-      const double x0 = double(x[at]);
-      out[i] = TOut(Scaled<kScaling>(x0 + (p - double(at)) * (double(x[at + 1]) - x0), g, o));
+      const TIn* xk = x + (at - b.InputLow);
+      const double x0 = double(xk[0]);
+      out[i] = TOut(Scaled<kScaling>(x0 + (p - double(at)) * (double(xk[1]) - x0), g, o));
     }
     return;
   }
@@ -122,8 +123,9 @@ void InterpolateInner(const TResampleBlock& b, int64_t from, int64_t to, double 
   double p = double(b.OutputLow + i) * step;
   while (i < to) {
     const int64_t at = int64_t(p);
-    const double left = double(at), right = double(at + 1), x0 = double(x[at]);
-    const double slope = double(x[at + 1]) - x0, start = kZeroOnce ? x0 + 0.0 : x0;
+    const TIn* xk = x + (at - b.InputLow);
+    const double left = double(at), right = double(at + 1), x0 = double(xk[0]);
+    const double slope = double(xk[1]) - x0, start = kZeroOnce ? x0 + 0.0 : x0;
     do {
       out[i] = TOut(Scaled<kEach>(start + (p - left) * slope, g, o));
       if (++i == to) return;
