@@ -64,6 +64,76 @@ bool WithResampleTypes(TKXVarType AOutput, TKXVarType AInput, F&& f) {
   return false;
 }
 
+// How a kernel turns a sample's line into a physical value. A gain of 1 multiplies nothing (v x 1
+// is v); an offset of 0 only turns -0 into +0, which an integer sample's line never is. No bit
+// changes either way.
+enum class TResampleScaling { None, Zero, Offset, GainOffset };
+
+template <class TIn>
+TResampleScaling ScalingFor(double AGain, double AOffset) {
+  if (AGain != 1) return TResampleScaling::GainOffset;
+  if (AOffset != 0) return TResampleScaling::Offset;
+  return std::is_integral_v<TIn> ? TResampleScaling::None : TResampleScaling::Zero;
+}
+
+// f(std::integral_constant<TResampleScaling, s>{}) for the scaling s: a loop made for it.
+template <class F>
+void WithScaling(TResampleScaling AScaling, F&& f) {
+  switch (AScaling) {
+    case TResampleScaling::None: f(std::integral_constant<TResampleScaling, TResampleScaling::None>{}); return;
+    case TResampleScaling::Zero: f(std::integral_constant<TResampleScaling, TResampleScaling::Zero>{}); return;
+    case TResampleScaling::Offset: f(std::integral_constant<TResampleScaling, TResampleScaling::Offset>{}); return;
+    case TResampleScaling::GainOffset:
+      f(std::integral_constant<TResampleScaling, TResampleScaling::GainOffset>{});
+      return;
+  }
+}
+
+template <TResampleScaling kScaling>
+double Scaled(double v, double g, double o) {
+  if constexpr (kScaling == TResampleScaling::None) return v;
+  if constexpr (kScaling == TResampleScaling::Zero) return v + 0.0;
+  if constexpr (kScaling == TResampleScaling::Offset) return v + o;
+  return v * g + o;
+}
+
+// Outputs from .. to - 1, whose positions lie between the first and the last sample of the block:
+// truncation is the floor and every position has a right neighbour.
+template <TResampleScaling kScaling, class TOut, class TIn>
+void InterpolateInner(const TResampleBlock& b, int64_t from, int64_t to, double step) {
+  const TIn* x = static_cast<const TIn*>(b.Input);
+  TOut* out = static_cast<TOut*>(b.Output);
+  const double g = b.Gain, o = b.Offset;
+  if (step >= 1) {
+    for (int64_t i = from; i < to; ++i) {
+      const double p = double(b.OutputLow + i) * step;
+      const int64_t at = int64_t(p);
+      const TIn* xk = x + (at - b.InputLow);
+      const double x0 = double(xk[0]);
+      out[i] = TOut(Scaled<kScaling>(x0 + (p - double(at)) * (double(xk[1]) - x0), g, o));
+    }
+    return;
+  }
+  // Several outputs share each pair of samples: the pair is read once, and an output whose
+  // position stays below the right sample lies on the same line (the same floor). Adding 0 to the
+  // left sample instead of to the sum gives the same bits: the sum is -0 only when both are.
+  constexpr bool kZeroOnce = kScaling == TResampleScaling::Zero;
+  constexpr TResampleScaling kEach = kZeroOnce ? TResampleScaling::None : kScaling;
+  int64_t i = from;
+  double p = double(b.OutputLow + i) * step;
+  while (i < to) {
+    const int64_t at = int64_t(p);
+    const TIn* xk = x + (at - b.InputLow);
+    const double left = double(at), right = double(at + 1), x0 = double(xk[0]);
+    const double slope = double(xk[1]) - x0, start = kZeroOnce ? x0 + 0.0 : x0;
+    do {
+      out[i] = TOut(Scaled<kEach>(start + (p - left) * slope, g, o));
+      if (++i == to) return;
+      p = double(b.OutputLow + i) * step;
+    } while (p < right);
+  }
+}
+
 // Straight lines between neighbouring samples of a linear base; output f lies at input
 // position f / R. The seam joins the previous part's last sample to this block's first.
 template <class TOut, class TIn>
@@ -85,28 +155,32 @@ int64_t InterpolateUniform(const TResampleBlock& b, TWorkerResamplingMethodLinea
       out[i] = TOut(c.dLastInputValue + (p - double(k)) * (first - c.dLastInputValue));
     }
   }
+  const TResampleScaling scaling = ScalingFor<TIn>(g, o);
   if (step != std::floor(step)) {
     // Between the first sample (and 0, where truncation is the floor) and the last one, the
     // positions need neither a floor correction nor a bounds check.
     const double inner = double(std::max<int64_t>(b.InputLow, 0)), last = double(b.InputLow + n - 1);
-    // An integer sample's line is never -0, so a gain of 1 and an offset of 0 change no bit.
-    const bool plain = std::is_integral_v<TIn> && g == 1 && o == 0;
-    const auto interior = [&](auto scaled) {
-      for (; i < count; ++i) {
-        const double p = double(b.OutputLow + i) * step;
-        if (!(p >= inner && p < last)) return;
-        const int64_t at = int64_t(p);
-        const TIn* xk = x + (at - b.InputLow);
-        const double v = double(xk[0]) + (p - double(at)) * (double(xk[1]) - double(xk[0]));
-        out[i] = TOut(scaled ? v * g + o : v);
-      }
+    const auto isInner = [&](int64_t j) {
+      const double p = double(b.OutputLow + j) * step;
+      return p >= inner && p < last;
     };
     for (; i < count; ++i) {
-      if (plain)
-        interior(std::false_type{});
-      else
-        interior(std::true_type{});
-      if (i == count) break;
+      if (isInner(i)) {
+        // The positions grow with the output: the inner ones run up to the first that is not.
+        int64_t from = i + 1, to = count;
+        while (from < to) {
+          const int64_t mid = from + (to - from) / 2;
+          if (isInner(mid))
+            from = mid + 1;
+          else
+            to = mid;
+        }
+        WithScaling(scaling, [&](auto s) {
+          InterpolateInner<decltype(s)::value, TOut, TIn>(b, i, from, step);
+        });
+        i = from;
+        if (i == count) break;
+      }
       const double p = double(b.OutputLow + i) * step;
       // Positions lie within the block's indexes: floor needs no saturation here.
       int64_t at = int64_t(p);
@@ -123,9 +197,22 @@ int64_t InterpolateUniform(const TResampleBlock& b, TWorkerResamplingMethodLinea
   } else {
     // Reduction by a whole factor: every h-th sample, nothing between them.
     const int64_t h = int64_t(step);
-    for (int64_t k = std::max<int64_t>(FloorToInt64(double(b.OutputLow + i) * step) - b.InputLow, 0);
-         i < count && k < n; ++i, k += h)
-      out[i] = TOut(double(x[k]) * g + o);
+    const int64_t k = std::max<int64_t>(FloorToInt64(double(b.OutputLow + i) * step) - b.InputLow, 0);
+    if (i < count && k < n) {
+      const int64_t m = std::min(count - i, (n - 1 - k) / h + 1);
+      WithScaling(scaling, [&](auto s) {
+        constexpr TResampleScaling kScaling = decltype(s)::value;
+        const TIn* from = x + k;
+        TOut* to = out + i;
+        for (int64_t j = 0; j < m; ++j) {
+          // Each part of a stream is a block of its own that the hardware prefetcher meets cold;
+          // this loop does too little per sample to hide that. A prefetch never faults.
+          __builtin_prefetch(reinterpret_cast<const char*>(from + j * h) + 2048);
+          to[j] = TOut(Scaled<kScaling>(double(from[j * h]), g, o));
+        }
+      });
+      i += m;
+    }
   }
   c.bValid = true;
   c.dLastInputValue = double(x[n - 1]) * g + o;

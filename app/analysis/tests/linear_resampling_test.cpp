@@ -77,6 +77,24 @@ TEST(LinearResampling, PositionedSamplesComeOutOnAnEvenGrid) {
   EXPECT_EQ(ResampledValues(out), (TLinearValues{1, 3})) << "an equal position adds no slot";
 }
 
+// A line from a -0 sample towards a lower one starts at -0; the offset of 0 added to every
+// physical value makes it +0, whichever loop (shared pairs, one pair per output, whole steps)
+// computes it.
+TEST(LinearResampling, ZeroSamplesComeOutAsPlusZero) {
+  const TLinearValues input{-0.0, -1, -0.0, -2, -0.0, -3};
+  for (const double R : {2.0, 0.4, 0.5}) {
+    for (const TKXVarType type : {vtFloat64, vtFloat32}) {
+      const TKXDataPtr in = type == vtFloat64 ? ResamplingInput(type, input, 0, ResamplingAxis())
+                                              : ResamplingInput(type, std::vector<float>(input.begin(), input.end()), 0,
+                                                                ResamplingAxis());
+      const TLinearValues values = ResampledValues(Linear(R)->Process(in));
+      ASSERT_FALSE(values.empty()) << R;
+      for (size_t i = 0; i < values.size(); ++i)
+        if (values[i] == 0) EXPECT_FALSE(std::signbit(values[i])) << R << ' ' << type << ' ' << i;
+    }
+  }
+}
+
 TEST(LinearResampling, TypesWithoutAKernelGiveAnEmptyFloat64Output) {
   const TKXDataPtr out = Linear(2)->Process(ResamplingInput(vtUInt64, std::vector<uint64_t>{1, 2, 3}, 0, ResamplingAxis()));
   ASSERT_TRUE(out);
