@@ -11,6 +11,7 @@
 #include "core/routines/stream_types.h"
 #include "coregui/uibase/message_dialogs.h"
 #include "instrumentmanager/devices/device_aliaser.h"
+#include "instrumentmanager/devices/virtual_device_list.h"
 #include "instrumentmanager/standalone_monitor.h"
 #include "instruments/model_product_ids.h"
 #include "main/desktop_file_info.h"
@@ -92,7 +93,7 @@ class TStandaloneState : public QObject {
     monitor->SetOnUploadSetfile([form](IStandaloneInstrument* i) { ReportExceptions([&] { UploadSettings(*form, i); }); });
     monitor->SetOnDownloadSetfile([form](IStandaloneInstrument* i) { ReportExceptions([&] { DownloadSettings(*form, i); }); });
     monitor->SetOnOpenAsInstrument([form](IStandaloneInstrument* i) { ReportExceptions([&] { OpenAsInstrument(*form, i); }); });
-    GetDeviceList().OnItemAdded.Add(this, &TStandaloneState::ItemAdded);
+    VirtualDeviceList().OnItemAdded.Add(this, &TStandaloneState::ItemAdded);
   }
 
   QString FOpenAsInstrument;
@@ -108,7 +109,7 @@ class TStandaloneState : public QObject {
     FMonitor->SetOnUploadSetfile(nullptr);
     FMonitor->SetOnDownloadSetfile(nullptr);
     FMonitor->SetOnOpenAsInstrument(nullptr);
-    GetDeviceList().OnItemAdded.Remove(this, &TStandaloneState::ItemAdded);
+    VirtualDeviceList().OnItemAdded.Remove(this, &TStandaloneState::ItemAdded);
     FMonitor = nullptr;
   }
   void MeasurementChanged(IStandaloneInstrumentsMonitor*) { ReportExceptions([&] { LastSelectedMeasurementChanged(FForm); }); }
