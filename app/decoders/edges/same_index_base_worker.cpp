@@ -10,7 +10,10 @@
 #include "data/data_queries.h"
 #include "data/empty_data.h"
 
+#include <algorithm>
+#include <cstring>
 #include <limits>
+#include <optional>
 
 namespace {
 
@@ -25,6 +28,102 @@ void ReadPositions(IArrayNew* AIndex, bool AIs32, std::vector<int64_t>& APositio
     APositions.insert(APositions.end(), raw.As<int32_t>(), raw.As<int32_t>() + n);
   else
     APositions.insert(APositions.end(), raw.As<int64_t>(), raw.As<int64_t>() + n);
+}
+
+// The ascending union of the buffered positions of every input up to AEnd.
+void MergeCommonPositions(const std::vector<TCacheSameIndexBase>& ACache, int64_t AEnd, std::vector<int64_t>& ACommon) {
+  ACommon.clear();
+  if (ACache.size() == 2) {
+    const std::vector<int64_t>& a = ACache[0].InputBuffer.Positions;
+    const std::vector<int64_t>& b = ACache[1].InputBuffer.Positions;
+    ACommon.reserve(a.size() + b.size());
+    size_t i = 0, k = 0;
+    while (i < a.size() && k < b.size()) {
+      const int64_t m = std::min(a[i], b[k]);
+      if (m > AEnd) return;
+      ACommon.push_back(m);
+      i += a[i] == m;
+      k += b[k] == m;
+    }
+    const std::vector<int64_t>& rest = i < a.size() ? a : b;
+    for (size_t r = i < a.size() ? i : k; r < rest.size() && rest[r] <= AEnd; ++r) ACommon.push_back(rest[r]);
+    return;
+  }
+  size_t total = 0;
+  for (const TCacheSameIndexBase& entry : ACache) total += entry.InputBuffer.Positions.size();
+  ACommon.reserve(total);
+  std::vector<size_t> read(ACache.size(), 0);
+  for (;;) {
+    int64_t m = std::numeric_limits<int64_t>::max();
+    bool any = false;
+    for (size_t i = 0; i < ACache.size(); ++i) {
+      const std::vector<int64_t>& p = ACache[i].InputBuffer.Positions;
+      if (read[i] < p.size() && p[read[i]] < m) {
+        m = p[read[i]];
+        any = true;
+      }
+    }
+    if (!any || m > AEnd) return;
+    ACommon.push_back(m);
+    for (size_t i = 0; i < ACache.size(); ++i) {
+      const std::vector<int64_t>& p = ACache[i].InputBuffer.Positions;
+      if (read[i] < p.size() && p[read[i]] == m) ++read[i];
+    }
+  }
+}
+
+template <size_t kSize>
+void CopyLevel(uint8_t* to, const uint8_t* from, size_t) {
+  std::memcpy(to, from, kSize);
+}
+template <>
+void CopyLevel<0>(uint8_t* to, const uint8_t* from, size_t size) {
+  std::memcpy(to, from, size);
+}
+
+// Writes AEntry's level at every common position into AOut; the count of its positions used.
+template <size_t kSize>
+size_t FillLevelsSized(const TCacheSameIndexBase& AEntry, const std::vector<int64_t>& ACommon, std::vector<uint8_t>& AOut) {
+  const TCacheSameIndexBase::TInputBuffer& buffer = AEntry.InputBuffer;
+  const size_t size = size_t(buffer.ElementSize);
+  AOut.resize(ACommon.size() * size);
+  const std::vector<int64_t>& p = buffer.Positions;
+  size_t k = 0, r = 0;
+  // Before the line's first change here: the level held from the last range, or its first value
+  // (zero while it has none).
+  const std::vector<uint8_t> none(size, 0);
+  const uint8_t* before = buffer.Values.empty() ? none.data() : buffer.Values.data();
+  std::optional<data_arrays::TArrayData> held;
+  if (AEntry.LastValue) {
+    held.emplace(AEntry.LastValue.get());
+    if (!held->Pointer()) throw EKXDUnsupportedInputData();
+    before = static_cast<const uint8_t*>(held->Pointer());
+  }
+  for (; k < ACommon.size() && !(r < p.size() && p[r] == ACommon[k]); ++k) CopyLevel<kSize>(&AOut[k * size], before, size);
+  if (buffer.Values.empty()) {
+    // Positions without values: the line reads zero.
+    for (; k < ACommon.size(); ++k) {
+      if (r < p.size() && p[r] == ACommon[k]) ++r;
+      CopyLevel<kSize>(&AOut[k * size], none.data(), size);
+    }
+    return r;
+  }
+  const uint8_t* values = buffer.Values.data();
+  for (; k < ACommon.size(); ++k) {
+    if (r < p.size() && p[r] == ACommon[k]) ++r;
+    CopyLevel<kSize>(&AOut[k * size], values + (r - 1) * size, size);
+  }
+  return r;
+}
+
+size_t FillLevels(const TCacheSameIndexBase& AEntry, const std::vector<int64_t>& ACommon, std::vector<uint8_t>& AOut) {
+  switch (AEntry.InputBuffer.ElementSize) {
+    case 1: return FillLevelsSized<1>(AEntry, ACommon, AOut);
+    case 2: return FillLevelsSized<2>(AEntry, ACommon, AOut);
+    case 4: return FillLevelsSized<4>(AEntry, ACommon, AOut);
+    case 8: return FillLevelsSized<8>(AEntry, ACommon, AOut);
+    default: return FillLevelsSized<0>(AEntry, ACommon, AOut);
+  }
 }
 
 }  // namespace
@@ -108,6 +207,7 @@ void TWorkerSameIndexBase::DoProcess() {
   }
   for (int32_t i = 0; i < count; ++i)
     if (const TKXDataPtr input = GetInput(i)) BufferInput(i, input);
+  FCommonValues.resize(FCache.size());
   for (const TCacheSameIndexBase& entry : FCache)
     if (!entry.Buffered || entry.InputBuffer.Positions.empty()) {
       // An input without changes still lets the others advance when it tells its coverage.
@@ -118,12 +218,10 @@ void TWorkerSameIndexBase::DoProcess() {
     }
   if (!FRootBase) return;
 
-  size_t total = 0;
   bool common32 = false;
   int64_t begin = std::numeric_limits<int64_t>::min(), end = std::numeric_limits<int64_t>::max();
   for (const TCacheSameIndexBase& entry : FCache) {
     const TCacheSameIndexBase::TInputBuffer& buffer = entry.InputBuffer;
-    total += buffer.Positions.size();
     common32 = common32 || buffer.Index32;
     const int64_t first = buffer.HasSection ? buffer.SectionBegin : buffer.Positions.front();
     const int64_t last = buffer.HasSection ? buffer.SectionEnd : buffer.Positions.back();
@@ -138,43 +236,10 @@ void TWorkerSameIndexBase::DoProcess() {
 
   // The merge: every common position takes each line's level at its last change at or before it.
   const int64_t low = FLastHigh + 1;
-  std::vector<int64_t> common;
-  common.reserve(total);
-  std::vector<std::vector<uint8_t>> outValues(FCache.size());
+  std::vector<int64_t>& common = FCommonPositions;
+  MergeCommonPositions(FCache, end, common);
   std::vector<size_t> read(FCache.size(), 0);
-  for (size_t i = 0; i < FCache.size(); ++i) outValues[i].reserve(total * size_t(FCache[i].InputBuffer.ElementSize));
-  for (;;) {
-    int64_t m = std::numeric_limits<int64_t>::max();
-    bool any = false;
-    for (size_t i = 0; i < FCache.size(); ++i) {
-      const std::vector<int64_t>& p = FCache[i].InputBuffer.Positions;
-      if (read[i] < p.size() && p[read[i]] < m) {
-        m = p[read[i]];
-        any = true;
-      }
-    }
-    if (!any || m > end) break;
-    common.push_back(m);
-    for (size_t i = 0; i < FCache.size(); ++i) {
-      TCacheSameIndexBase& entry = FCache[i];
-      const TCacheSameIndexBase::TInputBuffer& buffer = entry.InputBuffer;
-      if (read[i] < buffer.Positions.size() && buffer.Positions[read[i]] == m) ++read[i];
-      const size_t size = size_t(buffer.ElementSize);
-      std::vector<uint8_t>& out = outValues[i];
-      if (read[i] == 0 && entry.LastValue) {
-        const data_arrays::TArrayData held(entry.LastValue.get());
-        if (!held.Pointer()) throw EKXDUnsupportedInputData();
-        const auto* value = static_cast<const uint8_t*>(held.Pointer());
-        out.insert(out.end(), value, value + size);
-      } else if (buffer.Values.empty()) {
-        out.insert(out.end(), size, uint8_t(0));  // a line that has not changed yet
-      } else {
-        const uint8_t* value = buffer.Values.data() + (read[i] == 0 ? 0 : read[i] - 1) * size;
-        out.insert(out.end(), value, value + size);
-      }
-    }
-  }
-  const int64_t produced = int64_t(common.size());
+  for (size_t i = 0; i < FCache.size(); ++i) read[i] = FillLevels(FCache[i], common, FCommonValues[i]);
 
   bool streamEnds = false;
   for (size_t i = 0; i < FCache.size(); ++i) {
@@ -200,14 +265,18 @@ void TWorkerSameIndexBase::DoProcess() {
     if (end + 1 <= FRootBase->GetArray()->GetHigh())
       FRootBase = CropDataFromTo(FRootBase, end + 1, FRootBase->GetArray()->GetHigh(), 1, 0, 0);
   }
+  const int64_t produced = int64_t(common.size());
   const TKXDataPtr section =
       CreateSectionData(begin, end, rootPart ? rootPart : FRootBase, kDataContinuous | partFlags, 0, 0);
   FBegin = end + 1;
 
   ComPtr<IArrayNew> commonArray;
   if (common32) {
-    std::vector<int32_t> narrow(common.begin(), common.end());
-    commonArray = TKXArray::CreateOfRaw(vtIndex32, narrow.data(), data_arrays::CheckedCount(produced), low);
+    commonArray = TKXArray::CreateUnset(vtIndex32, data_arrays::CheckedCount(produced), low);
+    if (produced > 0) {
+      const data_arrays::TArrayData narrow(commonArray.get());
+      std::copy(common.begin(), common.end(), narrow.As<int32_t>());
+    }
   } else {
     commonArray = TKXArray::CreateOfRaw(vtIndex64, common.data(), data_arrays::CheckedCount(produced), low);
   }
@@ -221,7 +290,7 @@ void TWorkerSameIndexBase::DoProcess() {
     TCacheSameIndexBase& entry = FCache[i];
     const TCacheSameIndexBase::TInputBuffer& buffer = entry.InputBuffer;
     const ComPtr<IKXDataFactory> factory = CreateDataFactory(buffer.Template, true);
-    const ComPtr<IArrayNew> values = TKXArray::CreateOfRaw(buffer.ElementType, outValues[i].data(),
+    const ComPtr<IArrayNew> values = TKXArray::CreateOfRaw(buffer.ElementType, FCommonValues[i].data(),
                                                            data_arrays::CheckedCount(produced), low);
     factory->SetExplicit(true);
     factory->SetImplicit(false);

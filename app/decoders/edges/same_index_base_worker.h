@@ -46,4 +46,7 @@ class TWorkerSameIndexBase : public TKXDataWorkerMIMO {
   bool FInStream2 = false;
   int64_t FLastHigh = -1;
   TKXDataPtr FRootBase;
+  // The merge's buffers, keeping their room from part to part.
+  std::vector<int64_t> FCommonPositions;
+  std::vector<std::vector<uint8_t>> FCommonValues;
 };
