@@ -31,22 +31,24 @@ void ReadPositions(IArrayNew* AIndex, bool AIs32, std::vector<int64_t>& APositio
 }
 
 // The ascending union of the buffered positions of every input up to AEnd.
-void MergeCommonPositions(const std::vector<TCacheSameIndexBase>& ACache, int64_t AEnd, std::vector<int64_t>& ACommon) {
+void MergeCommonPositions(const std::vector<TCacheSameIndexBase>& ACache, int64_t AEnd, TSameIndexPositions& ACommon) {
   ACommon.clear();
   if (ACache.size() == 2) {
     const std::vector<int64_t>& a = ACache[0].InputBuffer.Positions;
     const std::vector<int64_t>& b = ACache[1].InputBuffer.Positions;
-    ACommon.reserve(a.size() + b.size());
-    size_t i = 0, k = 0;
+    ACommon.resize(a.size() + b.size());
+    int64_t* const out = ACommon.data();
+    size_t n = 0, i = 0, k = 0;
     while (i < a.size() && k < b.size()) {
-      const int64_t m = std::min(a[i], b[k]);
-      if (m > AEnd) return;
-      ACommon.push_back(m);
-      i += a[i] == m;
-      k += b[k] == m;
+      const int64_t x = a[i], y = b[k], m = x < y ? x : y;
+      if (m > AEnd) break;
+      out[n++] = m;
+      i += x == m;
+      k += y == m;
     }
     const std::vector<int64_t>& rest = i < a.size() ? a : b;
-    for (size_t r = i < a.size() ? i : k; r < rest.size() && rest[r] <= AEnd; ++r) ACommon.push_back(rest[r]);
+    for (size_t r = i < a.size() ? i : k; r < rest.size() && rest[r] <= AEnd; ++r) out[n++] = rest[r];
+    ACommon.resize(n);
     return;
   }
   size_t total = 0;
@@ -83,7 +85,7 @@ void CopyLevel<0>(uint8_t* to, const uint8_t* from, size_t size) {
 
 // Writes AEntry's level at every common position into AOut; the count of its positions used.
 template <size_t kSize>
-size_t FillLevelsSized(const TCacheSameIndexBase& AEntry, const std::vector<int64_t>& ACommon, std::vector<uint8_t>& AOut) {
+size_t FillLevelsSized(const TCacheSameIndexBase& AEntry, const TSameIndexPositions& ACommon, TSameIndexLevels& AOut) {
   const TCacheSameIndexBase::TInputBuffer& buffer = AEntry.InputBuffer;
   const size_t size = size_t(buffer.ElementSize);
   AOut.resize(ACommon.size() * size);
@@ -116,7 +118,7 @@ size_t FillLevelsSized(const TCacheSameIndexBase& AEntry, const std::vector<int6
   return r;
 }
 
-size_t FillLevels(const TCacheSameIndexBase& AEntry, const std::vector<int64_t>& ACommon, std::vector<uint8_t>& AOut) {
+size_t FillLevels(const TCacheSameIndexBase& AEntry, const TSameIndexPositions& ACommon, TSameIndexLevels& AOut) {
   switch (AEntry.InputBuffer.ElementSize) {
     case 1: return FillLevelsSized<1>(AEntry, ACommon, AOut);
     case 2: return FillLevelsSized<2>(AEntry, ACommon, AOut);
@@ -236,7 +238,7 @@ void TWorkerSameIndexBase::DoProcess() {
 
   // The merge: every common position takes each line's level at its last change at or before it.
   const int64_t low = FLastHigh + 1;
-  std::vector<int64_t>& common = FCommonPositions;
+  TSameIndexPositions& common = FCommonPositions;
   MergeCommonPositions(FCache, end, common);
   std::vector<size_t> read(FCache.size(), 0);
   for (size_t i = 0; i < FCache.size(); ++i) read[i] = FillLevels(FCache[i], common, FCommonValues[i]);
