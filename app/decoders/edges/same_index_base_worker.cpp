@@ -34,20 +34,22 @@ void ReadPositions(IArrayNew* AIndex, bool AIs32, std::vector<int64_t>& APositio
 void MergeCommonPositions(const std::vector<TCacheSameIndexBase>& ACache, int64_t AEnd, TSameIndexPositions& ACommon) {
   ACommon.clear();
   if (ACache.size() == 2) {
-    const std::vector<int64_t>& a = ACache[0].InputBuffer.Positions;
-    const std::vector<int64_t>& b = ACache[1].InputBuffer.Positions;
-    ACommon.resize(a.size() + b.size());
+    const int64_t* const a = ACache[0].InputBuffer.Positions.data();
+    const int64_t* const b = ACache[1].InputBuffer.Positions.data();
+    const size_t na = ACache[0].InputBuffer.Positions.size(), nb = ACache[1].InputBuffer.Positions.size();
+    ACommon.resize(na + nb);
     int64_t* const out = ACommon.data();
     size_t n = 0, i = 0, k = 0;
-    while (i < a.size() && k < b.size()) {
+    while (i < na && k < nb) {
       const int64_t x = a[i], y = b[k], m = x < y ? x : y;
       if (m > AEnd) break;
       out[n++] = m;
       i += x == m;
       k += y == m;
     }
-    const std::vector<int64_t>& rest = i < a.size() ? a : b;
-    for (size_t r = i < a.size() ? i : k; r < rest.size() && rest[r] <= AEnd; ++r) out[n++] = rest[r];
+    const int64_t* const rest = i < na ? a : b;
+    const size_t restCount = i < na ? na : nb;
+    for (size_t r = i < na ? i : k; r < restCount && rest[r] <= AEnd; ++r) out[n++] = rest[r];
     ACommon.resize(n);
     return;
   }
@@ -84,37 +86,34 @@ void CopyLevel<0>(uint8_t* to, const uint8_t* from, size_t size) {
 }
 
 // Writes AEntry's level at every common position into AOut; the count of its positions used.
+// Sizes and data are read into locals once: every byte written could alias the vectors'.
 template <size_t kSize>
 size_t FillLevelsSized(const TCacheSameIndexBase& AEntry, const TSameIndexPositions& ACommon, TSameIndexLevels& AOut) {
   const TCacheSameIndexBase::TInputBuffer& buffer = AEntry.InputBuffer;
-  const size_t size = size_t(buffer.ElementSize);
-  AOut.resize(ACommon.size() * size);
-  const std::vector<int64_t>& p = buffer.Positions;
-  size_t k = 0, r = 0;
+  const size_t size = size_t(buffer.ElementSize), nc = ACommon.size(), np = buffer.Positions.size();
+  AOut.resize(nc * size);
+  uint8_t* const out = AOut.data();
+  const int64_t* const common = ACommon.data();
+  const int64_t* const positions = buffer.Positions.data();
   // Before the line's first change here: the level held from the last range, or its first value
-  // (zero while it has none).
+  // (zero while it has none, and at every position when its positions carry no values).
   const std::vector<uint8_t> none(size, 0);
-  const uint8_t* before = buffer.Values.empty() ? none.data() : buffer.Values.data();
+  const uint8_t* const values = buffer.Values.empty() ? none.data() : buffer.Values.data();
+  const size_t step = buffer.Values.empty() ? 0 : size;
+  const uint8_t* before = values;
   std::optional<data_arrays::TArrayData> held;
   if (AEntry.LastValue) {
     held.emplace(AEntry.LastValue.get());
     if (!held->Pointer()) throw EKXDUnsupportedInputData();
     before = static_cast<const uint8_t*>(held->Pointer());
   }
-  for (; k < ACommon.size() && !(r < p.size() && p[r] == ACommon[k]); ++k) CopyLevel<kSize>(&AOut[k * size], before, size);
-  if (buffer.Values.empty()) {
-    // Positions without values: the line reads zero.
-    for (; k < ACommon.size(); ++k) {
-      if (r < p.size() && p[r] == ACommon[k]) ++r;
-      CopyLevel<kSize>(&AOut[k * size], none.data(), size);
-    }
-    return r;
+  size_t k = 0, r = 0;
+  for (; k < nc && !(np > 0 && positions[0] == common[k]); ++k) CopyLevel<kSize>(out + k * size, before, size);
+  for (; k < nc && r < np; ++k) {
+    if (positions[r] == common[k]) ++r;  // a branch: a carried dependency through r would be slower
+    CopyLevel<kSize>(out + k * size, values + (r - 1) * step, size);
   }
-  const uint8_t* values = buffer.Values.data();
-  for (; k < ACommon.size(); ++k) {
-    if (r < p.size() && p[r] == ACommon[k]) ++r;
-    CopyLevel<kSize>(&AOut[k * size], values + (r - 1) * size, size);
-  }
+  for (; k < nc; ++k) CopyLevel<kSize>(out + k * size, values + (r - 1) * step, size);
   return r;
 }
 
