@@ -77,18 +77,18 @@ void MergeCommonPositions(const std::vector<TCacheSameIndexBase>& ACache, int64_
 }
 
 template <size_t kSize>
-void CopyLevel(uint8_t* to, const uint8_t* from, size_t) {
+void CopyCommonLevel(uint8_t* to, const uint8_t* from, size_t) {
   std::memcpy(to, from, kSize);
 }
 template <>
-void CopyLevel<0>(uint8_t* to, const uint8_t* from, size_t size) {
-  std::memcpy(to, from, size);
+void CopyCommonLevel<0>(uint8_t* to, const uint8_t* from, size_t size) {
+  if (size > 0) std::memcpy(to, from, size);  // a part without values has no storage to copy
 }
 
 // Writes AEntry's level at every common position into AOut; the count of its positions used.
 // Sizes and data are read into locals once: every byte written could alias the vectors'.
 template <size_t kSize>
-size_t FillLevelsSized(const TCacheSameIndexBase& AEntry, const TSameIndexPositions& ACommon, TSameIndexLevels& AOut) {
+size_t FillCommonLevelsSized(const TCacheSameIndexBase& AEntry, const TSameIndexPositions& ACommon, TSameIndexLevels& AOut) {
   const TCacheSameIndexBase::TInputBuffer& buffer = AEntry.InputBuffer;
   const size_t size = size_t(buffer.ElementSize), nc = ACommon.size(), np = buffer.Positions.size();
   AOut.resize(nc * size);
@@ -108,22 +108,22 @@ size_t FillLevelsSized(const TCacheSameIndexBase& AEntry, const TSameIndexPositi
     before = static_cast<const uint8_t*>(held->Pointer());
   }
   size_t k = 0, r = 0;
-  for (; k < nc && !(np > 0 && positions[0] == common[k]); ++k) CopyLevel<kSize>(out + k * size, before, size);
+  for (; k < nc && !(np > 0 && positions[0] == common[k]); ++k) CopyCommonLevel<kSize>(out + k * size, before, size);
   for (; k < nc && r < np; ++k) {
     if (positions[r] == common[k]) ++r;  // a branch: a carried dependency through r would be slower
-    CopyLevel<kSize>(out + k * size, values + (r - 1) * step, size);
+    CopyCommonLevel<kSize>(out + k * size, values + (r - 1) * step, size);
   }
-  for (; k < nc; ++k) CopyLevel<kSize>(out + k * size, values + (r - 1) * step, size);
+  for (; k < nc; ++k) CopyCommonLevel<kSize>(out + k * size, values + (r - 1) * step, size);
   return r;
 }
 
-size_t FillLevels(const TCacheSameIndexBase& AEntry, const TSameIndexPositions& ACommon, TSameIndexLevels& AOut) {
+size_t FillCommonLevels(const TCacheSameIndexBase& AEntry, const TSameIndexPositions& ACommon, TSameIndexLevels& AOut) {
   switch (AEntry.InputBuffer.ElementSize) {
-    case 1: return FillLevelsSized<1>(AEntry, ACommon, AOut);
-    case 2: return FillLevelsSized<2>(AEntry, ACommon, AOut);
-    case 4: return FillLevelsSized<4>(AEntry, ACommon, AOut);
-    case 8: return FillLevelsSized<8>(AEntry, ACommon, AOut);
-    default: return FillLevelsSized<0>(AEntry, ACommon, AOut);
+    case 1: return FillCommonLevelsSized<1>(AEntry, ACommon, AOut);
+    case 2: return FillCommonLevelsSized<2>(AEntry, ACommon, AOut);
+    case 4: return FillCommonLevelsSized<4>(AEntry, ACommon, AOut);
+    case 8: return FillCommonLevelsSized<8>(AEntry, ACommon, AOut);
+    default: return FillCommonLevelsSized<0>(AEntry, ACommon, AOut);
   }
 }
 
@@ -240,7 +240,7 @@ void TWorkerSameIndexBase::DoProcess() {
   TSameIndexPositions& common = FCommonPositions;
   MergeCommonPositions(FCache, end, common);
   std::vector<size_t> read(FCache.size(), 0);
-  for (size_t i = 0; i < FCache.size(); ++i) read[i] = FillLevels(FCache[i], common, FCommonValues[i]);
+  for (size_t i = 0; i < FCache.size(); ++i) read[i] = FillCommonLevels(FCache[i], common, FCommonValues[i]);
 
   bool streamEnds = false;
   for (size_t i = 0; i < FCache.size(); ++i) {
