@@ -21,14 +21,14 @@ TKXDataPtr CapturePart(const TCapture& ACapture, int32_t AChannel, bool AInvert,
   const auto data = NewData<TKXDataRanged>();
   ComPtr<IArrayNew> samples;
   if (ACapture.Analog) {
-    samples = TKXArray::Create(vtFloat32, data_arrays::CheckedCount(ACount), AFrom);
+    samples = TKXArray::CreateUnset(vtFloat32, data_arrays::CheckedCount(ACount), AFrom);
     const data_arrays::TArrayData out(samples.get());
     const float* in = ACapture.AnalogChannel(AChannel).data() + AFrom;
     for (int64_t i = 0; i < ACount; ++i) out.As<float>()[i] = AInvert ? -in[i] : in[i];
     data->SetMin(-1);
     data->SetMax(1);
   } else {
-    samples = TKXArray::Create(vtUInt8, data_arrays::CheckedCount(ACount), AFrom);
+    samples = TKXArray::CreateUnset(vtUInt8, data_arrays::CheckedCount(ACount), AFrom);
     const data_arrays::TArrayData out(samples.get());
     if (ACount > 0) ACapture.LogicChannel(AChannel, AFrom, ACount, AInvert, out.As<uint8_t>());
     data->SetMin(0);

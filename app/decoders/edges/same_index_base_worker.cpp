@@ -10,7 +10,10 @@
 #include "data/data_queries.h"
 #include "data/empty_data.h"
 
+#include <algorithm>
+#include <cstring>
 #include <limits>
+#include <optional>
 
 namespace {
 
@@ -25,6 +28,103 @@ void ReadPositions(IArrayNew* AIndex, bool AIs32, std::vector<int64_t>& APositio
     APositions.insert(APositions.end(), raw.As<int32_t>(), raw.As<int32_t>() + n);
   else
     APositions.insert(APositions.end(), raw.As<int64_t>(), raw.As<int64_t>() + n);
+}
+
+// The ascending union of the buffered positions of every input up to AEnd.
+void MergeCommonPositions(const std::vector<TCacheSameIndexBase>& ACache, int64_t AEnd, TSameIndexPositions& ACommon) {
+  ACommon.clear();
+  if (ACache.size() == 2) {
+    const int64_t* const a = ACache[0].InputBuffer.Positions.data();
+    const int64_t* const b = ACache[1].InputBuffer.Positions.data();
+    const size_t na = ACache[0].InputBuffer.Positions.size(), nb = ACache[1].InputBuffer.Positions.size();
+    ACommon.resize(na + nb);
+    int64_t* const out = ACommon.data();
+    size_t n = 0, i = 0, k = 0;
+    while (i < na && k < nb) {
+      const int64_t x = a[i], y = b[k], m = x < y ? x : y;
+      if (m > AEnd) break;
+      out[n++] = m;
+      i += x == m;
+      k += y == m;
+    }
+    const int64_t* const rest = i < na ? a : b;
+    const size_t restCount = i < na ? na : nb;
+    for (size_t r = i < na ? i : k; r < restCount && rest[r] <= AEnd; ++r) out[n++] = rest[r];
+    ACommon.resize(n);
+    return;
+  }
+  size_t total = 0;
+  for (const TCacheSameIndexBase& entry : ACache) total += entry.InputBuffer.Positions.size();
+  ACommon.reserve(total);
+  std::vector<size_t> read(ACache.size(), 0);
+  for (;;) {
+    int64_t m = std::numeric_limits<int64_t>::max();
+    bool any = false;
+    for (size_t i = 0; i < ACache.size(); ++i) {
+      const std::vector<int64_t>& p = ACache[i].InputBuffer.Positions;
+      if (read[i] < p.size() && p[read[i]] < m) {
+        m = p[read[i]];
+        any = true;
+      }
+    }
+    if (!any || m > AEnd) return;
+    ACommon.push_back(m);
+    for (size_t i = 0; i < ACache.size(); ++i) {
+      const std::vector<int64_t>& p = ACache[i].InputBuffer.Positions;
+      if (read[i] < p.size() && p[read[i]] == m) ++read[i];
+    }
+  }
+}
+
+template <size_t kSize>
+void CopyCommonLevel(uint8_t* to, const uint8_t* from, size_t) {
+  std::memcpy(to, from, kSize);
+}
+template <>
+void CopyCommonLevel<0>(uint8_t* to, const uint8_t* from, size_t size) {
+  if (size > 0) std::memcpy(to, from, size);  // a part without values has no storage to copy
+}
+
+// Writes AEntry's level at every common position into AOut; the count of its positions used.
+// Sizes and data are read into locals once: every byte written could alias the vectors'.
+template <size_t kSize>
+size_t FillCommonLevelsSized(const TCacheSameIndexBase& AEntry, const TSameIndexPositions& ACommon, TSameIndexLevels& AOut) {
+  const TCacheSameIndexBase::TInputBuffer& buffer = AEntry.InputBuffer;
+  const size_t size = size_t(buffer.ElementSize), nc = ACommon.size(), np = buffer.Positions.size();
+  AOut.resize(nc * size);
+  uint8_t* const out = AOut.data();
+  const int64_t* const common = ACommon.data();
+  const int64_t* const positions = buffer.Positions.data();
+  // Before the line's first change here: the level held from the last range, or its first value
+  // (zero while it has none, and at every position when its positions carry no values).
+  const std::vector<uint8_t> none(size, 0);
+  const uint8_t* const values = buffer.Values.empty() ? none.data() : buffer.Values.data();
+  const size_t step = buffer.Values.empty() ? 0 : size;
+  const uint8_t* before = values;
+  std::optional<data_arrays::TArrayData> held;
+  if (AEntry.LastValue) {
+    held.emplace(AEntry.LastValue.get());
+    if (!held->Pointer()) throw EKXDUnsupportedInputData();
+    before = static_cast<const uint8_t*>(held->Pointer());
+  }
+  size_t k = 0, r = 0;
+  for (; k < nc && !(np > 0 && positions[0] == common[k]); ++k) CopyCommonLevel<kSize>(out + k * size, before, size);
+  for (; k < nc && r < np; ++k) {
+    if (positions[r] == common[k]) ++r;  // a branch: a carried dependency through r would be slower
+    CopyCommonLevel<kSize>(out + k * size, values + (r - 1) * step, size);
+  }
+  for (; k < nc; ++k) CopyCommonLevel<kSize>(out + k * size, values + (r - 1) * step, size);
+  return r;
+}
+
+size_t FillCommonLevels(const TCacheSameIndexBase& AEntry, const TSameIndexPositions& ACommon, TSameIndexLevels& AOut) {
+  switch (AEntry.InputBuffer.ElementSize) {
+    case 1: return FillCommonLevelsSized<1>(AEntry, ACommon, AOut);
+    case 2: return FillCommonLevelsSized<2>(AEntry, ACommon, AOut);
+    case 4: return FillCommonLevelsSized<4>(AEntry, ACommon, AOut);
+    case 8: return FillCommonLevelsSized<8>(AEntry, ACommon, AOut);
+    default: return FillCommonLevelsSized<0>(AEntry, ACommon, AOut);
+  }
 }
 
 }  // namespace
@@ -108,6 +208,7 @@ void TWorkerSameIndexBase::DoProcess() {
   }
   for (int32_t i = 0; i < count; ++i)
     if (const TKXDataPtr input = GetInput(i)) BufferInput(i, input);
+  FCommonValues.resize(FCache.size());
   for (const TCacheSameIndexBase& entry : FCache)
     if (!entry.Buffered || entry.InputBuffer.Positions.empty()) {
       // An input without changes still lets the others advance when it tells its coverage.
@@ -118,12 +219,10 @@ void TWorkerSameIndexBase::DoProcess() {
     }
   if (!FRootBase) return;
 
-  size_t total = 0;
   bool common32 = false;
   int64_t begin = std::numeric_limits<int64_t>::min(), end = std::numeric_limits<int64_t>::max();
   for (const TCacheSameIndexBase& entry : FCache) {
     const TCacheSameIndexBase::TInputBuffer& buffer = entry.InputBuffer;
-    total += buffer.Positions.size();
     common32 = common32 || buffer.Index32;
     const int64_t first = buffer.HasSection ? buffer.SectionBegin : buffer.Positions.front();
     const int64_t last = buffer.HasSection ? buffer.SectionEnd : buffer.Positions.back();
@@ -138,43 +237,10 @@ void TWorkerSameIndexBase::DoProcess() {
 
   // The merge: every common position takes each line's level at its last change at or before it.
   const int64_t low = FLastHigh + 1;
-  std::vector<int64_t> common;
-  common.reserve(total);
-  std::vector<std::vector<uint8_t>> outValues(FCache.size());
+  TSameIndexPositions& common = FCommonPositions;
+  MergeCommonPositions(FCache, end, common);
   std::vector<size_t> read(FCache.size(), 0);
-  for (size_t i = 0; i < FCache.size(); ++i) outValues[i].reserve(total * size_t(FCache[i].InputBuffer.ElementSize));
-  for (;;) {
-    int64_t m = std::numeric_limits<int64_t>::max();
-    bool any = false;
-    for (size_t i = 0; i < FCache.size(); ++i) {
-      const std::vector<int64_t>& p = FCache[i].InputBuffer.Positions;
-      if (read[i] < p.size() && p[read[i]] < m) {
-        m = p[read[i]];
-        any = true;
-      }
-    }
-    if (!any || m > end) break;
-    common.push_back(m);
-    for (size_t i = 0; i < FCache.size(); ++i) {
-      TCacheSameIndexBase& entry = FCache[i];
-      const TCacheSameIndexBase::TInputBuffer& buffer = entry.InputBuffer;
-      if (read[i] < buffer.Positions.size() && buffer.Positions[read[i]] == m) ++read[i];
-      const size_t size = size_t(buffer.ElementSize);
-      std::vector<uint8_t>& out = outValues[i];
-      if (read[i] == 0 && entry.LastValue) {
-        const data_arrays::TArrayData held(entry.LastValue.get());
-        if (!held.Pointer()) throw EKXDUnsupportedInputData();
-        const auto* value = static_cast<const uint8_t*>(held.Pointer());
-        out.insert(out.end(), value, value + size);
-      } else if (buffer.Values.empty()) {
-        out.insert(out.end(), size, uint8_t(0));  // a line that has not changed yet
-      } else {
-        const uint8_t* value = buffer.Values.data() + (read[i] == 0 ? 0 : read[i] - 1) * size;
-        out.insert(out.end(), value, value + size);
-      }
-    }
-  }
-  const int64_t produced = int64_t(common.size());
+  for (size_t i = 0; i < FCache.size(); ++i) read[i] = FillCommonLevels(FCache[i], common, FCommonValues[i]);
 
   bool streamEnds = false;
   for (size_t i = 0; i < FCache.size(); ++i) {
@@ -200,14 +266,18 @@ void TWorkerSameIndexBase::DoProcess() {
     if (end + 1 <= FRootBase->GetArray()->GetHigh())
       FRootBase = CropDataFromTo(FRootBase, end + 1, FRootBase->GetArray()->GetHigh(), 1, 0, 0);
   }
+  const int64_t produced = int64_t(common.size());
   const TKXDataPtr section =
       CreateSectionData(begin, end, rootPart ? rootPart : FRootBase, kDataContinuous | partFlags, 0, 0);
   FBegin = end + 1;
 
   ComPtr<IArrayNew> commonArray;
   if (common32) {
-    std::vector<int32_t> narrow(common.begin(), common.end());
-    commonArray = TKXArray::CreateOfRaw(vtIndex32, narrow.data(), data_arrays::CheckedCount(produced), low);
+    commonArray = TKXArray::CreateUnset(vtIndex32, data_arrays::CheckedCount(produced), low);
+    if (produced > 0) {
+      const data_arrays::TArrayData narrow(commonArray.get());
+      std::copy(common.begin(), common.end(), narrow.As<int32_t>());
+    }
   } else {
     commonArray = TKXArray::CreateOfRaw(vtIndex64, common.data(), data_arrays::CheckedCount(produced), low);
   }
@@ -221,7 +291,7 @@ void TWorkerSameIndexBase::DoProcess() {
     TCacheSameIndexBase& entry = FCache[i];
     const TCacheSameIndexBase::TInputBuffer& buffer = entry.InputBuffer;
     const ComPtr<IKXDataFactory> factory = CreateDataFactory(buffer.Template, true);
-    const ComPtr<IArrayNew> values = TKXArray::CreateOfRaw(buffer.ElementType, outValues[i].data(),
+    const ComPtr<IArrayNew> values = TKXArray::CreateOfRaw(buffer.ElementType, FCommonValues[i].data(),
                                                            data_arrays::CheckedCount(produced), low);
     factory->SetExplicit(true);
     factory->SetImplicit(false);

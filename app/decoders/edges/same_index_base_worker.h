@@ -4,6 +4,7 @@
 // position. Streamed parts are buffered per input and only the range that every input already
 // covers is output; the rest waits for the next call.
 
+#include "arrays/element_block.h"
 #include "workers/worker_base.h"
 
 #include <vector>
@@ -27,6 +28,10 @@ struct TCacheSameIndexBase {
   ComPtr<IArrayNew> LastValue;  // the last value output: held at the start of the next range
 };
 
+// The merge's buffers: written in full before they are read, so never zero-filled.
+using TSameIndexPositions = std::vector<int64_t, TKxDefaultInitAllocator<int64_t>>;
+using TSameIndexLevels = std::vector<uint8_t, TKxDefaultInitAllocator<uint8_t>>;
+
 class TWorkerSameIndexBase : public TKXDataWorkerMIMO {
  public:
   TWorkerSameIndexBase() = default;
@@ -46,4 +51,7 @@ class TWorkerSameIndexBase : public TKXDataWorkerMIMO {
   bool FInStream2 = false;
   int64_t FLastHigh = -1;
   TKXDataPtr FRootBase;
+  // The merge's buffers, keeping their room from part to part.
+  TSameIndexPositions FCommonPositions;
+  std::vector<TSameIndexLevels> FCommonValues;
 };

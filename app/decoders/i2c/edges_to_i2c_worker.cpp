@@ -134,8 +134,10 @@ void TWorkerEdgesToI2C::DoProcess() {
     c.nBegin = root->GetArray() ? root->GetArray()->GetLow() : 0;
   }
   const int64_t low = FLastHigh + 1;
-  const ComPtr<IArrayNew> sections = TKXArray::Create(is32 ? vtSection32 : vtSection64, int32_t(L + 1), low);
-  const ComPtr<TKXArrayI2CMessage> messages(new TKXArrayI2CMessage(L + 1, low));
+  // The messages are collected first and their arrays sized for them: a part holds far fewer
+  // messages than edges.
+  std::vector<TI2CMessage> found;
+  std::vector<ComPtr<IArrayNew>> foundBytes;  // each message's data and acknowledge arrays
   std::vector<TSection64> ranges;
   const double delta = linear->GetDelta();
 
@@ -156,7 +158,9 @@ void TWorkerEdgesToI2C::DoProcess() {
       m.rClockSpeedMax = SpeedOf(c.rClockMax, delta);
       m.rClockSpeedAverage = SpeedOf(c.rClockAverage / float(c.nAverageDiv), delta);
     }
-    messages->SetItem(low + int64_t(ranges.size()), m);
+    found.push_back(m);
+    foundBytes.push_back(data);
+    foundBytes.push_back(ack);
     ranges.push_back({c.nMessageBegin, end});
   };
 
@@ -220,6 +224,9 @@ void TWorkerEdgesToI2C::DoProcess() {
   c.LineairBase = c.nBegin <= axis->GetHigh() ? CropDataFromTo(joined, c.nBegin, axis->GetHigh(), 1, 0, 0) : nullptr;
 
   const int64_t count = int64_t(ranges.size());
+  const ComPtr<IArrayNew> sections = TKXArray::Create(is32 ? vtSection32 : vtSection64, int32_t(count + 1), low);
+  const ComPtr<TKXArrayI2CMessage> messages(new TKXArrayI2CMessage(count + 1, low));
+  for (int64_t k = 0; k < count; ++k) messages->SetItem(low + k, found[size_t(k)]);
   {
     const data_arrays::TArrayData out(sections.get());
     for (int64_t k = 0; k < count; ++k) {

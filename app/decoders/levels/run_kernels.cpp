@@ -3,9 +3,11 @@
 #include "decoders/levels/detect_levels_worker.h"
 
 #include "arrays/data_exceptions.h"
+#include "processing/pulse/byte_reach_mask.h"
 
 #include <cmath>
 #include <limits>
+#include <type_traits>
 
 namespace {
 
@@ -42,6 +44,13 @@ struct TLevelCompare<float> {
 template <>
 struct TLevelCompare<double> : TLevelCompare<float> {};
 
+// Bit k set where x[k] >= level, for a level already clamped just outside the byte range.
+uint64_t RunByteMaskAtLeast(const uint8_t* x, int64_t level) {
+  if (level <= 0) return ~uint64_t(0);
+  if (level > UINT8_MAX) return 0;
+  return ByteMaskAtLeast(x, uint8_t(level));
+}
+
 template <class T, class S, bool kHigh>
 void ScanTyped(const TRunScan& s, typename TLevelCompare<T>::Wide a, typename TLevelCompare<T>::Wide b,
                std::vector<S>& out, TCacheDetectLevels& cache) {
@@ -67,6 +76,31 @@ void ScanTyped(const TRunScan& s, typename TLevelCompare<T>::Wide a, typename TL
     inRun = true;
   }
   for (;;) {
+    if constexpr (std::is_same_v<T, uint8_t>) {
+      if (end - p >= kByteMaskSamples) {
+        const uint64_t atLeastA = RunByteMaskAtLeast(p, a), atLeastB = RunByteMaskAtLeast(p, b);
+        const uint64_t beginMask = kHigh ? atLeastA : ~atLeastA, endMask = kHigh ? ~atLeastB : atLeastB;
+        const int64_t at = s.Low + (p - x);
+        for (int k = 0;;) {
+          if (!inRun) {
+            const uint64_t next = beginMask >> k;
+            if (next == 0) break;
+            k += __builtin_ctzll(next);
+            begin = at + k;
+            inRun = true;
+            if (++k == kByteMaskSamples) break;
+          }
+          const uint64_t next = endMask >> k;
+          if (next == 0) break;
+          k += __builtin_ctzll(next);
+          out.push_back(S{I(begin), I(at + k - 1)});
+          inRun = false;
+          if (++k == kByteMaskSamples) break;
+        }
+        p += kByteMaskSamples;
+        continue;
+      }
+    }
     if (!inRun) {
       while (p != end && !begins(*p)) ++p;
       if (p == end) return;

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <random>
 
 namespace {
 
@@ -120,6 +122,38 @@ TEST(DetectLevels, APartAboveTwoToTheThirtyOneGivesWideSections) {
   const TKXDataPtr runs = TWorkerDetectLevels::Perform(part, 0.7, NAN);
   EXPECT_EQ(runs->GetArray()->GetElementType(), vtSection64);
   EXPECT_EQ(RunsOf(runs), (std::vector<TSection64>{{low + 1, low + 1}}));
+}
+
+// Byte samples are scanned over bit masks of 64 samples; the same values as UInt16 take the
+// sample-by-sample kernel. Runs of 1 to 300 samples, cuts anywhere, both modes, levels on and beside
+// the values and beyond the byte range.
+TEST(DetectLevels, ByteSamplesGiveTheRunsOfTheSameValuesInSixteenBits) {
+  std::mt19937 rng(87);
+  std::vector<double> samples;
+  while (samples.size() < 20000) {
+    const double v = rng() % 4 == 0 ? double(uint8_t(rng())) : double(rng() % 3);
+    samples.insert(samples.end(), 1 + (rng() % 8 == 0 ? rng() % 300 : rng() % 6), v);
+  }
+  const TKXDataPtr bytes = Typed<uint8_t>(vtUInt8, samples), wide = Typed<uint16_t>(vtUInt16, samples);
+  const struct {
+    double active, inactive;
+  } levels[] = {{1, 1}, {1.5, 0.5}, {0.5, 1.5}, {2, 2}, {255, 0}, {300, -5}, {-5, 300}, {0, 0}, {127.5, 128}};
+  for (const auto& l : levels) {
+    for (int round = 0; round < 4; ++round) {
+      std::vector<int64_t> cuts;
+      for (int k = 0; k < round * 3; ++k) cuts.push_back(int64_t(rng() % samples.size()));
+      std::sort(cuts.begin(), cuts.end());
+      const ComPtr<TWorkerDetectLevels> narrow = NewData<TWorkerDetectLevels>(), plain = NewData<TWorkerDetectLevels>();
+      for (const auto& w : {narrow, plain}) {
+        w->SetActiveLevel(l.active);
+        w->SetInactiveLevel(l.inactive);
+      }
+      const auto narrowParts = CutRecord(bytes, cuts), wideParts = CutRecord(wide, cuts);
+      for (size_t p = 0; p < narrowParts.size(); ++p)
+        ASSERT_EQ(RunsOf(narrow->Process(narrowParts[p])), RunsOf(plain->Process(wideParts[p])))
+            << l.active << " " << l.inactive << " part " << p;
+    }
+  }
 }
 
 TEST(DetectLevels, RefusesInputItCannotScan) {

@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+#include <set>
 
 namespace {
 
@@ -107,6 +110,59 @@ TEST(SameIndexBase, PartsOfAStreamGiveTheWholeResultWithContinuingIndexes) {
   EXPECT_EQ(parts.Levels, whole.Levels);
   EXPECT_EQ(parts.Lows, (std::vector<int64_t>{0, 2}));
   EXPECT_EQ(parts.Parts, (std::vector<uint32_t>{0, kDataContinuation | kDataFinal}));
+}
+
+// Random change positions on one, two and three lines, whole and cut in two parts, against the
+// union and levels worked out position by position.
+TEST(SameIndexBase, RandomLinesGiveTheUnionWithEachLinesLastLevel) {
+  std::mt19937 rng(88);
+  for (int round = 0; round < 60; ++round) {
+    const size_t lines = 1 + size_t(round % 3);
+    std::vector<std::vector<int64_t>> positions(lines);
+    std::vector<std::vector<bool>> levels(lines);
+    std::set<int64_t> all;
+    for (size_t j = 0; j < lines; ++j) {
+      for (int64_t p = 0; p <= 40; ++p)
+        if (rng() % 3 == 0) {
+          positions[j].push_back(p);
+          levels[j].push_back(rng() % 2 == 0);
+          all.insert(p);
+        }
+      if (positions[j].empty()) {
+        positions[j].push_back(int64_t(rng() % 41));
+        levels[j].push_back(true);
+        all.insert(positions[j].back());
+      }
+    }
+    TCommonResult expected;
+    expected.Positions.assign(all.begin(), all.end());
+    expected.Levels.resize(lines);
+    for (size_t j = 0; j < lines; ++j)
+      for (int64_t p : expected.Positions) {
+        const auto last = std::upper_bound(positions[j].begin(), positions[j].end(), p);
+        expected.Levels[j].push_back(levels[j][last == positions[j].begin() ? 0 : size_t(last - positions[j].begin()) - 1]);
+      }
+    TKXDataList whole;
+    for (size_t j = 0; j < lines; ++j) whole.push_back(EdgeStreamOf(positions[j], levels[j], 0, 40, kDataFinal));
+    const TCommonResult one = RunCommonBase({whole});
+    EXPECT_EQ(one.Positions, expected.Positions) << round;
+    EXPECT_EQ(one.Levels, expected.Levels) << round;
+
+    const int64_t cut = int64_t(rng() % 40);
+    TKXDataList first, second;
+    for (size_t j = 0; j < lines; ++j) {
+      const auto split = size_t(std::upper_bound(positions[j].begin(), positions[j].end(), cut) - positions[j].begin());
+      const auto at = std::ptrdiff_t(split);
+      first.push_back(EdgeStreamOf({positions[j].begin(), positions[j].begin() + at},
+                                   {levels[j].begin(), levels[j].begin() + at}, 0, cut, 0));
+      second.push_back(EdgeStreamOf({positions[j].begin() + at, positions[j].end()},
+                                    {levels[j].begin() + at, levels[j].end()}, cut + 1, 40,
+                                    kDataContinuation | kDataFinal, false, true, int64_t(split)));
+    }
+    const TCommonResult parts = RunCommonBase({first, second});
+    EXPECT_EQ(parts.Positions, expected.Positions) << round << " cut at " << cut;
+    EXPECT_EQ(parts.Levels, expected.Levels) << round << " cut at " << cut;
+  }
 }
 
 TEST(SameIndexBase, OnlyTheRangeEveryInputCoversIsOutput) {

@@ -3,9 +3,12 @@
 // position width. Samples are compared in their own type (signed, unsigned or floating point)
 // against thresholds converted once per part; a NaN sample never reaches a threshold.
 
+#include "processing/pulse/byte_reach_mask.h"
+
 #include "core/objects/shared_records.h"
 
 #include <cstdint>
+#include <type_traits>
 #include <utility>
 
 // The first index from i on whose sample reaches the level (at or above it when upward, at or
@@ -57,6 +60,21 @@ TEdgeSearchResult SearchEdges(const T* x, int64_t n, T low, T high, TTriState& A
     result.FirstRising = !isHigh;
   }
   while (i < n) {
+    if constexpr (std::is_same_v<T, uint8_t>) {
+      if (n - i >= kByteMaskSamples) {
+        const uint64_t reachHigh = ByteMaskAtLeast(x + i, high), reachLow = ByteMaskAtMost(x + i, low);
+        for (int k = 0;;) {
+          const uint64_t next = (isHigh ? reachLow : reachHigh) >> k;
+          if (next == 0) break;
+          k += __builtin_ctzll(next);
+          positions[result.Count++] = P(start + P(i + k));
+          isHigh = !isHigh;
+          if (++k == kByteMaskSamples) break;
+        }
+        i += kByteMaskSamples;
+        continue;
+      }
+    }
     i = isHigh ? FindReach<false>(x, i, n, low) : FindReach<true>(x, i, n, high);
     if (i == n) break;
     positions[result.Count++] = P(start + P(i));

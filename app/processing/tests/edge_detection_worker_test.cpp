@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <random>
@@ -163,6 +164,41 @@ TEST(DetectEdges, SplitStreamsEqualTheWhole) {
     EXPECT_EQ(joined.rising, whole.rising);
     // The final part resets: the next block starts numbering at 0 again.
     EXPECT_EQ(w->Cache().nNextLow, 0);
+  }
+}
+
+// Byte samples take a search over bit masks of 64 samples; the same values as UInt16 take the
+// sample-by-sample search. Runs of 1 to 300 samples, cuts anywhere, levels on and beside the values
+// (both types clamp levels to their own range, so none lies beyond the bytes').
+TEST(DetectEdges, ByteSamplesGiveTheEdgesOfTheSameValuesInSixteenBits) {
+  std::mt19937 rng(88);
+  std::vector<uint8_t> bytes;
+  while (bytes.size() < 20000) {
+    const uint8_t v = rng() % 4 == 0 ? uint8_t(rng()) : uint8_t(rng() % 3);
+    bytes.insert(bytes.end(), 1 + (rng() % 8 == 0 ? rng() % 300 : rng() % 6), v);
+  }
+  const std::vector<uint16_t> wide(bytes.begin(), bytes.end());
+  const struct {
+    double high, low;
+  } levels[] = {{1, 1}, {1.5, 0.5}, {2, 0}, {0.5, 1.5}, {255, 0}, {255, 255}, {128, 127}, {0, 0}};
+  for (const auto& l : levels) {
+    for (int round = 0; round < 4; ++round) {
+      std::vector<size_t> cuts{0, bytes.size()};
+      for (int k = 0; k < round * 3; ++k) cuts.push_back(rng() % bytes.size());
+      std::sort(cuts.begin(), cuts.end());
+      const auto narrow = Detector(l.high, l.low), plain = Detector(l.high, l.low);
+      for (size_t p = 0; p + 1 < cuts.size(); ++p) {
+        const uint32_t flags = (p > 0 ? kDataContinuation : 0) | (p + 2 == cuts.size() ? kDataFinal : 0);
+        const auto from = std::ptrdiff_t(cuts[p]), to = std::ptrdiff_t(cuts[p + 1]);
+        const TEdges e = EdgesOf(narrow->Process(
+            Part(vtUInt8, std::vector<uint8_t>(bytes.begin() + from, bytes.begin() + to), from, flags)));
+        const TEdges expected = EdgesOf(plain->Process(
+            Part(vtUInt16, std::vector<uint16_t>(wide.begin() + from, wide.begin() + to), from, flags)));
+        ASSERT_EQ(e.positions, expected.positions) << l.high << " " << l.low << " cut at " << from;
+        ASSERT_EQ(e.rising, expected.rising);
+        ASSERT_EQ(e.low, expected.low);
+      }
+    }
   }
 }
 
