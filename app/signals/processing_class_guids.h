@@ -17,9 +17,9 @@ constexpr QUuid IOI2CAnalyzer = KxGuid("{662EA6F7-2906-4362-B15E-E696EFB09F33}")
 constexpr QUuid IOSPI = KxGuid("{2C4EFE5F-80E4-4454-AC4B-7C17F6F0BFF2}");
 constexpr QUuid IOLINDecoder = KxGuid("{4FDAB8D0-4539-4CF9-BC7A-B13034A4DE0A}");
 constexpr QUuid IODMX512Decoder = KxGuid("{A9E78435-A005-4B2C-998A-2D1F5F914E7F}");
-constexpr QUuid IOSENTDecoder = KxGuid("{A85E2F07-4C1D-4B69-9D3E-B27C06F8A154}");
+constexpr QUuid IOSENTDecoder = KxGuid("{C43EB951-F60C-4D45-B444-5B119620B525}");
 constexpr QUuid IOFlexRayDecoder = KxGuid("{1453D6FF-FC97-427D-8087-F751444DDB9D}");
-constexpr QUuid IOPulseDecoder = KxGuid("{D3B8E146-0A7C-4952-A6F3-5C21E9B04D7A}");
+constexpr QUuid IOPulseDecoder = KxGuid("{C8936CA6-A28F-47FA-AE7F-9DB551C10932}");
 // Sinks and blocks the quick set-ups make.
 constexpr QUuid SinkDataGrid = KxGuid("{04FD0CB3-60F9-424E-91F8-B167524ADCE8}");
 constexpr QUuid IODataCollector = KxGuid("{9DA02FC4-8141-481E-BD83-5E3CD0830265}");

@@ -15,6 +15,8 @@ TEST(DecoderClassIds, AreTheOnesSavedFilesCarry) {
       {class_guids::IOLINDecoder, "{4FDAB8D0-4539-4CF9-BC7A-B13034A4DE0A}"},
       {class_guids::IODMX512Decoder, "{A9E78435-A005-4B2C-998A-2D1F5F914E7F}"},
       {class_guids::IOFlexRayDecoder, "{1453D6FF-FC97-427D-8087-F751444DDB9D}"},
+      {class_guids::IOSENTDecoder, "{C43EB951-F60C-4D45-B444-5B119620B525}"},
+      {class_guids::IOPulseDecoder, "{C8936CA6-A28F-47FA-AE7F-9DB551C10932}"},
   };
   for (const auto& [id, text] : stored) EXPECT_EQ(id, QUuid::fromString(QLatin1String(text))) << text;
 }

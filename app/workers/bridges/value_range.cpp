@@ -111,7 +111,7 @@ std::optional<TBinPair> FindLevelBins(const std::vector<uint64_t>& ABins, uint64
 }  // namespace
 
 void HistogramLevels(TKXVarType AElementType, const void* pData, int64_t ACount, const TBounds& AFullRange,
-                     TBounds& ALevels, int32_t AMethod, int32_t ABinCount) {
+                     TBounds& ALevels, int32_t AMethod, int32_t ABinCount, bool* ARestsLow) {
   ALevels = kNoRange;
   if (!pData || ACount <= 0 || ABinCount <= 0 || !IsValidBounds(AFullRange)) return;
   std::vector<uint64_t> bins(size_t(ABinCount), 0);
@@ -121,6 +121,7 @@ void HistogramLevels(TKXVarType AElementType, const void* pData, int64_t ACount,
   if (!pair) return;
   const double width = (AFullRange.rHigh - AFullRange.rLow) / ABinCount;
   ALevels = {AFullRange.rLow + double(pair->first) * width, AFullRange.rLow + double(pair->last + 1) * width};
+  if (ARestsLow) *ARestsLow = bins[size_t(pair->first)] >= bins[size_t(pair->last)];
 }
 
 TBounds GetRangedBounds(const TKXDataPtr& AData) {
@@ -131,7 +132,7 @@ TBounds GetRangedBounds(const TKXDataPtr& AData) {
 namespace {
 
 void ArrayLevels(const TKXDataPtr& AData, const TBounds& AFullRange, TBounds& ALevels, int32_t AMethod,
-                 int32_t ABinCount) {
+                 int32_t ABinCount, bool* ARestsLow = nullptr) {
   ComPtr<IArrayNew> array = AData ? AData->GetArray() : nullptr;
   if (!array) return;
   const void* samples = array->GetDataPointer();
@@ -139,7 +140,8 @@ void ArrayLevels(const TKXDataPtr& AData, const TBounds& AFullRange, TBounds& AL
     IArrayNew* a;
     ~TRelease() { a->ReleaseDataPointer(); }
   } release{array.get()};
-  HistogramLevels(array->GetElementType(), samples, array->GetLength(), AFullRange, ALevels, AMethod, ABinCount);
+  HistogramLevels(array->GetElementType(), samples, array->GetLength(), AFullRange, ALevels, AMethod, ABinCount,
+                  ARestsLow);
 }
 
 }  // namespace
@@ -158,9 +160,9 @@ void GetDataRanges(const TKXDataPtr& AData, TBounds& AFullRange, TBounds& ALevel
 }
 
 void GetDataLevels(const TKXDataPtr& AData, const TBounds& AFullRange, TBounds& ALevels, int32_t AMethod,
-                   int32_t ABinCount) {
+                   int32_t ABinCount, bool* ARestsLow) {
   ALevels = kNoRange;
-  ArrayLevels(AData, AFullRange, ALevels, AMethod, ABinCount);
+  ArrayLevels(AData, AFullRange, ALevels, AMethod, ABinCount, ARestsLow);
 }
 
 namespace {

@@ -25,13 +25,15 @@ void GetDataRanges(const TKXDataPtr& AData, TBounds& AFullRange, TBounds& ALevel
                    int32_t ABinCount);
 // The level range of AData's own array over a full scale given by the caller; no scaling.
 void GetDataLevels(const TKXDataPtr& AData, const TBounds& AFullRange, TBounds& ALevels, int32_t AMethod,
-                   int32_t ABinCount);
+                   int32_t ABinCount, bool* ARestsLow = nullptr);
 // The same for a source's Float64 buffer over (MinVal, MaxVal); no levels for other buffers.
 void GetSourceRanges(ISource* ASource, TBounds& AFullRange, TBounds& ALevels, int32_t AMethod,
                      int32_t ABinCount);
-// The common core over ACount raw samples of Int16, UInt8, UInt16, Float32 or Float64.
+// The common core over ACount raw samples of Int16, UInt8, UInt16, Float32 or Float64. With
+// ARestsLow, whether the signal rests on its lower level: the lower level's histogram peak is at
+// least as high as the upper one's (left unchanged when no levels are found).
 void HistogramLevels(TKXVarType AElementType, const void* pData, int64_t ACount, const TBounds& AFullRange,
-                     TBounds& ALevels, int32_t AMethod, int32_t ABinCount);
+                     TBounds& ALevels, int32_t AMethod, int32_t ABinCount, bool* ARestsLow = nullptr);
 
 // ARange2.low + AFraction x the span of ARange2, and that span x AFraction, each rounded to
 // ADigits significant digits of ARange1's span; NaN when ARange1 has no positive span.

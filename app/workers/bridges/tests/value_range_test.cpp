@@ -46,6 +46,24 @@ TEST(HistogramLevels, SquareWaveGivesTheBinsOfItsTwoLevels) {
   }
 }
 
+TEST(HistogramLevels, TellsWhetherTheSignalRestsOnItsLowerLevel) {
+  struct TCase {
+    int Low, High;  // samples at 0 and at 5
+    bool RestsLow;
+  };
+  for (const TCase& c : {TCase{300, 100, true}, TCase{100, 100, true}, TCase{100, 300, false}}) {
+    const auto wave = Levels({{0, c.Low}, {5, c.High}});
+    TBounds levels;
+    bool restsLow = !c.RestsLow;
+    HistogramLevels(vtFloat64, wave.data(), int64_t(wave.size()), kScale, levels, kLevelsTwoPeaks, 150, &restsLow);
+    EXPECT_EQ(restsLow, c.RestsLow) << c.Low << " " << c.High;
+    const TKXDataPtr data = NumericOf(vtFloat64, wave);
+    restsLow = !c.RestsLow;
+    GetDataLevels(data, kScale, levels, kLevelsTwoPeaks, 150, &restsLow);
+    EXPECT_EQ(restsLow, c.RestsLow) << c.Low << " " << c.High;
+  }
+}
+
 TEST(HistogramLevels, MethodsOnOnePeakAndOnThreePeaks) {
   // A single level: no pair of peaks, but the percentiles still find the tails.
   const auto flat = Levels({{2, 100}});
