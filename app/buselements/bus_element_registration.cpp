@@ -3,7 +3,10 @@
 #include "buselements/datagrid/sink_data_grid.h"
 #include "buselements/element_classes.h"
 #include "buselements/translators/element_translators_can.h"
+#include "buselements/translators/element_translators_dmx512.h"
+#include "buselements/translators/element_translators_flexray.h"
 #include "buselements/translators/element_translators_i2c.h"
+#include "buselements/translators/element_translators_lin.h"
 #include "buselements/translators/element_translators_spi.h"
 #include "buselements/translators/element_translators_uart.h"
 #include "buselements/translators/enum_element_translator.h"
@@ -18,5 +21,8 @@ void RegisterBusElementClasses() {
   CatalogueI2CElementTranslators();
   CatalogueUARTElementTranslators();
   CatalogueSPIElementTranslators();
+  CatalogueLINElementTranslators();
+  CatalogueDMX512ElementTranslators();
+  CatalogueFlexRayElementTranslators();
   CatalogueSignalClass(SignalClassOf<TSinkDataGrid>());
 }

@@ -53,3 +53,17 @@ QString FlagWordsText(uint32_t flags, const TFlagWord (&words)[N]) {
     }
   return text;
 }
+
+// A validity column: the mark of one validity test, bold over the family's font.
+template <class TSelf, class TBase, class TRecord, bool (*Valid)(const TRecord&)>
+class TValidMarkColumn : public TBusTranslator<TSelf, TBase> {
+ public:
+  QString GetString(const TElementInfo& info) const override { return ValidMark(Valid(BusRecordOf<TRecord>(info))); }
+  int32_t Compare(const TElementInfo& info1, const TElementInfo& info2) const override {
+    return CompareBooleans(Valid(BusRecordOf<TRecord>(info1)), Valid(BusRecordOf<TRecord>(info2)));
+  }
+  void GetFont(const TElementInfo& info, TElementFont& font) const override {
+    TBase::GetFont(info, font);
+    font.Bold = true;
+  }
+};
