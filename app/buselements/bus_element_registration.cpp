@@ -7,6 +7,7 @@
 #include "buselements/translators/element_translators_flexray.h"
 #include "buselements/translators/element_translators_i2c.h"
 #include "buselements/translators/element_translators_lin.h"
+#include "buselements/translators/element_translators_sent.h"
 #include "buselements/translators/element_translators_spi.h"
 #include "buselements/translators/element_translators_uart.h"
 #include "buselements/translators/enum_element_translator.h"
@@ -24,5 +25,6 @@ void RegisterBusElementClasses() {
   CatalogueLINElementTranslators();
   CatalogueDMX512ElementTranslators();
   CatalogueFlexRayElementTranslators();
+  CatalogueSENTElementTranslators();
   CatalogueSignalClass(SignalClassOf<TSinkDataGrid>());
 }
