@@ -134,7 +134,7 @@ class TElementTranslatorCANCRCDelimiter
     : public TCANBitColumn<TElementTranslatorCANCRCDelimiter, &TCANMessage::bCRCDelimiter> {
  public:
   static constexpr const char* kClassName = "TElementTranslatorCANCRCDelimiter";
-  static constexpr QUuid kClassGUID = KxGuid("{1073167C-0CA1-4C4C-BE85-3BA0A77085D7}");
+  static constexpr QUuid kClassGUID = KxGuid("{1073167C-0CA1-4C4C-BE85-3BA0A77085D7}");  // not a text ID
   TElementTranslatorCANCRCDelimiter() {
     SetCaption(QStringLiteral("CRCDelimiter"));
     SetVisible(false);

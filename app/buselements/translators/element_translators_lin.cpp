@@ -41,7 +41,7 @@ class TCustomElementTranslatorLINPID : public TCustomElementTranslatorLIN {
 class TElementTranslatorLINPIDHex : public TBusTranslator<TElementTranslatorLINPIDHex, TCustomElementTranslatorLINPID> {
  public:
   static constexpr const char* kClassName = "TElementTranslatorLINPIDHex";
-  static constexpr QUuid kClassGUID = KxGuid("{882708AC-BBFF-4AA9-BAFB-03C1584675A4}");
+  static constexpr QUuid kClassGUID = KxGuid("{882708AC-BBFF-4AA9-BAFB-03C1584675A4}");  // not a text ID
   TElementTranslatorLINPIDHex() {
     SetCaption(JoinedCaption(kLINPIDTextID, kLINHexTextID));
     SetVisible(false);
