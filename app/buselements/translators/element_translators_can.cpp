@@ -117,6 +117,10 @@ class TElementTranslatorCANData : public TBusTranslator<TElementTranslatorCANDat
   int32_t Compare(const TElementInfo& info1, const TElementInfo& info2) const override {
     return CompareValues(CANDataWord(info1), CANDataWord(info2));
   }
+  bool GetUnsignedSortKey(const TElementInfo& info, uint64_t& key) const override {
+    key = CANDataWord(info);
+    return true;
+  }
 };
 
 class TElementTranslatorCANCRC : public TBusTranslator<TElementTranslatorCANCRC, TCustomElementTranslatorCAN> {
