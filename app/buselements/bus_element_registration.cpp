@@ -2,6 +2,14 @@
 
 #include "buselements/datagrid/sink_data_grid.h"
 #include "buselements/element_classes.h"
+#include "buselements/translators/element_translators_can.h"
+#include "buselements/translators/element_translators_dmx512.h"
+#include "buselements/translators/element_translators_flexray.h"
+#include "buselements/translators/element_translators_i2c.h"
+#include "buselements/translators/element_translators_lin.h"
+#include "buselements/translators/element_translators_sent.h"
+#include "buselements/translators/element_translators_spi.h"
+#include "buselements/translators/element_translators_uart.h"
 #include "buselements/translators/enum_element_translator.h"
 #include "buselements/translators/standard_element_translators.h"
 #include "signals/signal_registry.h"
@@ -10,5 +18,13 @@ void RegisterBusElementClasses() {
   CatalogueElementTranslatorClass(TranslatorClassOf<TElementTranslatorNumeric>());
   CatalogueElementTranslatorClass(TranslatorClassOf<TElementTranslatorBool16>());
   CatalogueElementTranslatorClass(TranslatorClassOf<TElementTranslatorEnum>());
+  CatalogueCANElementTranslators();
+  CatalogueI2CElementTranslators();
+  CatalogueUARTElementTranslators();
+  CatalogueSPIElementTranslators();
+  CatalogueLINElementTranslators();
+  CatalogueDMX512ElementTranslators();
+  CatalogueFlexRayElementTranslators();
+  CatalogueSENTElementTranslators();
   CatalogueSignalClass(SignalClassOf<TSinkDataGrid>());
 }

@@ -281,6 +281,20 @@ int32_t TDataGridRows::CompareRows(uint32_t storeIndex1, uint32_t storeIndex2, i
   return has2 ? 1 : 0;
 }
 
+bool TDataGridRows::UnsignedSortKeys(int32_t column, std::vector<uint64_t>& keys) const {
+  if (column < 0 || column >= ColumnCount()) return false;
+  const int32_t translatorIndex = FColumns[size_t(column)].nTranslatorIndex;
+  if (translatorIndex < 0) return false;
+  const TCustomElementTranslator& translator = *FTranslators[size_t(translatorIndex)].Translator;
+  keys.resize(FRows.size());
+  for (uint32_t r = 0; r < FRows.size(); ++r) {
+    TElementInfo element;
+    if (!ElementOfStored(r, translatorIndex, element, nullptr) || !translator.GetUnsignedSortKey(element, keys[r]))
+      return false;
+  }
+  return true;
+}
+
 bool TDataGridRows::NumericSortKeys(int32_t column, std::vector<double>& keys) const {
   if (column < 0 || column >= ColumnCount()) return false;
   const int32_t translatorIndex = FColumns[size_t(column)].nTranslatorIndex;

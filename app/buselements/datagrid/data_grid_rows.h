@@ -121,6 +121,8 @@ class TDataGridRows {
   // Per stored row the number a translator column sorts by (NaN: no element), when its
   // translator orders every element of the column by its number; False otherwise.
   bool NumericSortKeys(int32_t column, std::vector<double>& keys) const;
+  // The translator's unsigned keys of every row; False when a row has no element or key.
+  bool UnsignedSortKeys(int32_t column, std::vector<uint64_t>& keys) const;
 
   // Rows in their present order.
   int64_t RowCount() const { return int64_t(FOrder.size()); }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -32,11 +33,14 @@ void BoundedMergeSort(std::vector<T>& items, const Before& before) {
   }
 }
 
-// A row's number beside its index, so that comparisons read neighbouring memory.
+// A row's key beside its index, so that comparisons read neighbouring memory.
+template <class TKey>
 struct TKeyedRow {
-  double Key;  // NaN: the row has no element in the column
+  TKey Key;  // a NaN number: the row has no element in the column
   uint32_t Index;
 };
+
+int32_t CompareKeys(uint64_t a, uint64_t b) { return (a > b) - (a < b); }
 
 int32_t CompareKeys(double a, double b) {
   const bool hasA = !std::isnan(a), hasB = !std::isnan(b);
@@ -55,13 +59,22 @@ bool SortDataGridRows(TDataGridRows& rows, int32_t column, bool descending, cons
     return descending ? order > 0 : order < 0;
   };
   std::vector<uint32_t> order = rows.Order();
+  auto sortByKeys = [&](const auto& keys) {
+    using TKey = typename std::decay_t<decltype(keys)>::value_type;
+    std::vector<TKeyedRow<TKey>> keyed(order.size());
+    for (size_t i = 0; i < order.size(); ++i) keyed[i] = {keys[order[i]], order[i]};
+    BoundedMergeSort(keyed, [&](const TKeyedRow<TKey>& b, const TKeyedRow<TKey>& a) {
+      return counted(CompareKeys(b.Key, a.Key));
+    });
+    for (size_t i = 0; i < order.size(); ++i) order[i] = keyed[i].Index;
+  };
   try {
+    std::vector<uint64_t> unsignedKeys;
     std::vector<double> keys;
-    if (rows.NumericSortKeys(column, keys)) {
-      std::vector<TKeyedRow> keyed(order.size());
-      for (size_t i = 0; i < order.size(); ++i) keyed[i] = {keys[order[i]], order[i]};
-      BoundedMergeSort(keyed, [&](const TKeyedRow& b, const TKeyedRow& a) { return counted(CompareKeys(b.Key, a.Key)); });
-      for (size_t i = 0; i < order.size(); ++i) order[i] = keyed[i].Index;
+    if (rows.UnsignedSortKeys(column, unsignedKeys)) {
+      sortByKeys(unsignedKeys);
+    } else if (rows.NumericSortKeys(column, keys)) {
+      sortByKeys(keys);
     } else {
       BoundedMergeSort(order, [&](uint32_t b, uint32_t a) { return counted(rows.CompareRows(b, a, column)); });
     }

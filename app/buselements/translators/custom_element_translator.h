@@ -59,6 +59,9 @@ class TCustomElementTranslator {
   // True when Compare of two elements with numbers is the order of their GetValue, so a sort
   // may compare the numbers directly.
   virtual bool ComparesByValue(const TElementInfo&) const { return false; }
+  // True when Compare is the order of these unsigned keys, for values a double cannot hold
+  // exactly; a sort may then compare the keys directly.
+  virtual bool GetUnsignedSortKey(const TElementInfo&, uint64_t&) const { return false; }
 
  private:
   TElementAlignment FAlignment = TElementAlignment::taLeftJustify;

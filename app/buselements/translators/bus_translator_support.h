@@ -1,0 +1,69 @@
+#pragma once
+// What the per-bus translators share: their class reference, the copy of the element's record
+// they read, captions made of two texts, and orders of whole values.
+
+#include "buselements/element_translator_class.h"
+#include "buselements/translators/custom_element_translator.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <cstring>
+
+// Gives a concrete translator its class reference; TSelf names itself in kClassName and kClassGUID.
+template <class TSelf, class TBase>
+class TBusTranslator : public TBase {
+ public:
+  const TElementTranslatorClass& ClassType() const override { return TranslatorClassOf<TSelf>(); }
+};
+
+// A copy, so records on any boundary of a loaded array read safely.
+template <class TRecord>
+TRecord BusRecordOf(const TElementInfo& info) {
+  TRecord record;
+  std::memcpy(&record, info.pElement, sizeof(TRecord));
+  return record;
+}
+
+// Two texts joined by one blank.
+QString JoinedCaption(uint32_t firstID, uint32_t secondID);
+
+// Three-way order of two whole values: a difference would overflow for words far apart.
+template <class T>
+int32_t CompareValues(T a, T b) {
+  return (a > b) - (a < b);
+}
+
+// "0x" and the value in upper-case hexadecimal with at least minDigits digits.
+QString PrefixedHex(uint64_t value, int minDigits);
+
+// The words of the set bits, in table order, separated by single blanks; bits without a word
+// add nothing.
+struct TFlagWord {
+  uint32_t Bit;
+  const char* Word;
+};
+template <size_t N>
+QString FlagWordsText(uint32_t flags, const TFlagWord (&words)[N]) {
+  QString text;
+  for (const TFlagWord& entry : words)
+    if (flags & entry.Bit) {
+      if (!text.isEmpty()) text += QLatin1Char(' ');
+      text += QLatin1String(entry.Word);
+    }
+  return text;
+}
+
+// A validity column: the mark of one validity test, bold over the family's font.
+template <class TSelf, class TBase, class TRecord, bool (*Valid)(const TRecord&)>
+class TValidMarkColumn : public TBusTranslator<TSelf, TBase> {
+ public:
+  QString GetString(const TElementInfo& info) const override { return ValidMark(Valid(BusRecordOf<TRecord>(info))); }
+  int32_t Compare(const TElementInfo& info1, const TElementInfo& info2) const override {
+    return CompareBooleans(Valid(BusRecordOf<TRecord>(info1)), Valid(BusRecordOf<TRecord>(info2)));
+  }
+  void GetFont(const TElementInfo& info, TElementFont& font) const override {
+    TBase::GetFont(info, font);
+    font.Bold = true;
+  }
+};

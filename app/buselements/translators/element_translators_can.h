@@ -1,0 +1,5 @@
+#pragma once
+// The data-grid columns of decoded CAN frames, with the J1939 view of extended identifiers and
+// the CANopen view of standard ones.
+
+void CatalogueCANElementTranslators();

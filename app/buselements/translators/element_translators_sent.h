@@ -1,0 +1,5 @@
+#pragma once
+// The data-grid columns of decoded SENT frames and serial messages, with the fast-channel
+// formats H.1 to H.7 and F1.1 to F3.5.
+
+void CatalogueSENTElementTranslators();

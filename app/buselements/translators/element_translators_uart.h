@@ -1,0 +1,4 @@
+#pragma once
+// The data-grid columns of decoded UART words: addresses, data, breaks and validity marks.
+
+void CatalogueUARTElementTranslators();
