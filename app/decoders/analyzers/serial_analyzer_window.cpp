@@ -55,7 +55,7 @@ TSerialAnalyzerWindow::TSerialAnalyzerWindow(TSinkSerialAnalyzer* ASink)
   FcbSource = SerialCombo(page, layout, kTextSourceLabel, false, {UIString(kTextDefaultSettings)});
   QStringList rates = {UIString(kTextBitRateAutomatic)};
   for (int rate : {110, 300, 600, 1200, 2400, 4800, 9600, 19200, 38400, 57600, 115200, 230400, 460800, 921600,
-                   1000000, 1500000, 2000000, 3000000})
+                   1000000, 1500000, 2000000, 3000000})  // bit rates, not a text ID
     rates.append(QString::number(rate));
   FcbBitRate = SerialCombo(page, layout, kTextBitRateLabel, true, rates);
   FcbDataBits = SerialCombo(page, layout, kTextDataBitsLabel, false, {"5", "6", "7", "8"});
