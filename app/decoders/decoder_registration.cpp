@@ -1,5 +1,7 @@
 #include "decoders/decoder_registration.h"
 
+#include "decoders/analyzers/i2c_analyzer_sink.h"
+#include "decoders/analyzers/serial_analyzer_sink.h"
 #include "decoders/can/can_decoder_block.h"
 #include "decoders/dmx512/dmx512_decoder_block.h"
 #include "decoders/flexray/flexray_decoder_block.h"
@@ -28,6 +30,8 @@ void RegisterDecoderClasses() {
     CatalogueSignalClass(SignalClassOf<TIODMX512Decoder>());
     CatalogueSignalClass(SignalClassOf<TIOFlexRayDecoder>());
     RegisterFlexRayChannelTexts();
+    CatalogueSignalClass(SignalClassOf<TSinkSerialAnalyzer>());
+    CatalogueSignalClass(SignalClassOf<TSinkI2CAnalyzer>());
     return true;
   }();
   (void)registered;

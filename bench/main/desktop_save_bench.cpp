@@ -7,7 +7,7 @@
 #include "main/main_form.h"
 #include "main/param_strings.h"
 #include "signals/active_signals.h"
-#include "sinks/datafiles/tests/buffer_source.h"
+#include "signals/tests/buffer_source.h"
 
 #include <benchmark/benchmark.h>
 

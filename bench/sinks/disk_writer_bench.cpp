@@ -1,7 +1,7 @@
 // Sustained disk writing: 4 sources of 10^6 samples per data set streamed by the disk writer,
 // each next to raw write() of the same byte count into the same folder.
 
-#include "sinks/datafiles/tests/buffer_source.h"
+#include "signals/tests/buffer_source.h"
 #include "sinks/diskwriter/bin_stream_format.h"
 #include "sinks/diskwriter/disk_writer_registration.h"
 #include "sinks/diskwriter/disk_writer_sink.h"

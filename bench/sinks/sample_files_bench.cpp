@@ -6,7 +6,7 @@
 #include "core/routines/stream_types.h"
 #include "sinks/datafiles/csv_writer.h"
 #include "sinks/datafiles/interleaved_samples.h"
-#include "sinks/datafiles/tests/buffer_source.h"
+#include "signals/tests/buffer_source.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,7 +1,7 @@
 // A WAV save of 2 x 10^7 Float64 samples as 16-bit PCM through the WAV data file.
 
 #include "sinks/datafiles/wav_file_format.h"
-#include "sinks/datafiles/tests/buffer_source.h"
+#include "signals/tests/buffer_source.h"
 #include "wav_tone.h"
 
 #include <benchmark/benchmark.h>

@@ -11,7 +11,7 @@
 #include "signals/custom_source.h"
 #include "signals/signal_registry.h"
 #include "sinks/datafiles/data_file_registration.h"
-#include "sinks/datafiles/tests/buffer_source.h"
+#include "signals/tests/buffer_source.h"
 
 #include <QClipboard>
 #include <QDir>

@@ -4,7 +4,7 @@
 #include "core/routines/stream_types.h"
 #include "sinks/datafiles/data_file_formats.h"
 #include "sinks/datafiles/date_values.h"
-#include "sinks/datafiles/tests/buffer_source.h"
+#include "signals/tests/buffer_source.h"
 #include "sinks/datafiles/tests/save_target.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 
 #include "sinks/datafiles/bin_file_format.h"
 #include "sinks/datafiles/data_file_format.h"
-#include "sinks/datafiles/tests/buffer_source.h"
+#include "signals/tests/buffer_source.h"
 #include "sinks/datafiles/tests/save_target.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 
 #include "sinks/datafiles/data_file_formats.h"
 #include "sinks/datafiles/data_file_registration.h"
-#include "sinks/datafiles/tests/buffer_source.h"
+#include "signals/tests/buffer_source.h"
 #include "sinks/datafiles/tests/save_target.h"
 
 #include <gtest/gtest.h>

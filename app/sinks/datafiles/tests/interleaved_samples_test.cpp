@@ -1,7 +1,7 @@
 #include "sinks/datafiles/interleaved_samples.h"
 
 #include "core/routines/stream_types.h"
-#include "sinks/datafiles/tests/buffer_source.h"
+#include "signals/tests/buffer_source.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "sinks/datafiles/json_file_format.h"
 
 #include "core/resources/mem_ini_file.h"
-#include "sinks/datafiles/tests/buffer_source.h"
+#include "signals/tests/buffer_source.h"
 #include "sinks/datafiles/tests/save_target.h"
 
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 #include "objectmodel/items/enum_texts.h"
 #include "objectmodel/items/item_list_object.h"
 #include "objectmodel/items/range_variant.h"
-#include "sinks/datafiles/tests/buffer_source.h"
+#include "signals/tests/buffer_source.h"
 #include "sinks/datafiles/tests/save_target.h"
 
 #include <gtest/gtest.h>

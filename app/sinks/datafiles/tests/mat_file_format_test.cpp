@@ -1,7 +1,7 @@
 #include "sinks/datafiles/mat_file_format.h"
 
 #include "sinks/datafiles/mat_stream.h"
-#include "sinks/datafiles/tests/buffer_source.h"
+#include "signals/tests/buffer_source.h"
 #include "sinks/datafiles/tests/save_target.h"
 
 #include <gtest/gtest.h>

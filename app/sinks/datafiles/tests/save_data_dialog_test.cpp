@@ -8,7 +8,7 @@
 #include "sinks/datafiles/data_file_formats.h"
 #include "sinks/datafiles/data_file_registration.h"
 #include "sinks/datafiles/save_questions.h"
-#include "sinks/datafiles/tests/buffer_source.h"
+#include "signals/tests/buffer_source.h"
 
 #include <gtest/gtest.h>
 

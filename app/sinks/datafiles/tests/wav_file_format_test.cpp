@@ -4,7 +4,7 @@
 #include "core/iff/iff_stream.h"
 #include "core/resources/mem_ini_file.h"
 #include "core/routines/raw_data_types.h"
-#include "sinks/datafiles/tests/buffer_source.h"
+#include "signals/tests/buffer_source.h"
 #include "sinks/datafiles/tests/save_target.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 
 #include "coregui/uibase/dialog_presenter.h"
 #include "signals/tests/hide_at_end.h"
-#include "sinks/datafiles/tests/buffer_source.h"
+#include "signals/tests/buffer_source.h"
 #include "sinks/datafiles/tests/save_target.h"
 #include "sinks/diskwriter/disk_writer_registration.h"
 #include "sinks/diskwriter/disk_writer_sink.h"

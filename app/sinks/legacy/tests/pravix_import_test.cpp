@@ -21,7 +21,7 @@
 #include "processing/processing_registration.h"
 #include "signals/active_signals.h"
 #include "signals/settings/trigger_interfaces.h"
-#include "sinks/datafiles/tests/buffer_source.h"
+#include "signals/tests/buffer_source.h"
 #include "sinks/meters/sink_meter.h"
 
 #include <QTemporaryDir>

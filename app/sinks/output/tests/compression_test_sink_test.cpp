@@ -12,7 +12,7 @@
 #include "sinks/output/compression_test_window.h"
 #include "sinks/output/cylinder_compression.h"
 #include "sinks/output/output_registration.h"
-#include "sinks/datafiles/tests/buffer_source.h"
+#include "signals/tests/buffer_source.h"
 #include "arrays/kx_array.h"
 #include "data/kx_data.h"
 

@@ -2,7 +2,7 @@
 
 #include "core/objects/exception.h"
 #include "signals/tests/hide_at_end.h"
-#include "sinks/datafiles/tests/buffer_source.h"
+#include "signals/tests/buffer_source.h"
 #include "sinks/output/dll_writer_sink.h"
 #include "sinks/output/writer_plugin.h"
 

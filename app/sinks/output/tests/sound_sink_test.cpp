@@ -4,7 +4,7 @@
 #include "core/iff/iff_stream.h"
 #include "core/routines/stream_types.h"
 #include "signals/tests/hide_at_end.h"
-#include "sinks/datafiles/tests/buffer_source.h"
+#include "signals/tests/buffer_source.h"
 #include "signals/signal_registry.h"
 #include "sinks/output/output_registration.h"
 #include "sinks/output/sound_sink.h"

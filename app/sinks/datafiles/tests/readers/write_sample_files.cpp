@@ -6,7 +6,7 @@
 #include "sinks/datafiles/data_file_format.h"
 #include "sinks/datafiles/data_file_formats.h"
 #include "sinks/datafiles/data_file_registration.h"
-#include "sinks/datafiles/tests/buffer_source.h"
+#include "signals/tests/buffer_source.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -2,7 +2,7 @@
 // independent readers of read_stream_files.py: blocks of 5 samples per source, three blocks per
 // record, two records, two sources.
 
-#include "sinks/datafiles/tests/buffer_source.h"
+#include "signals/tests/buffer_source.h"
 #include "sinks/diskwriter/bin_stream_format.h"
 #include "sinks/diskwriter/disk_writer_registration.h"
 #include "sinks/diskwriter/disk_writer_sink.h"

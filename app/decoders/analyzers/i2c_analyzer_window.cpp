@@ -1,0 +1,192 @@
+#include "decoders/analyzers/i2c_analyzer_window.h"
+
+#include "decoders/analyzers/i2c_analyzer_sink.h"
+
+#include "core/resources/kx_strings.h"
+#include "core/resources/mem_ini_file.h"
+#include "coregui/resources/small_controls.h"
+#include "coregui/uibase/dialog_presenter.h"
+#include "coregui/uibase/edit_form.h"
+#include "coregui/uibase/message_dialogs.h"
+#include "objectmodel/items/item_list_object.h"
+#include "objectmodel/values/expression_front_ends.h"
+
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QTreeWidget>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr uint32_t kTextAddressPage = 1048878;
+constexpr uint32_t kTextAddressColumn = 1048875, kTextNameColumn = 1048877;
+constexpr uint32_t kTextAdd = 1048643, kTextEditName = 1048764, kTextDelete = 1048786;
+constexpr uint32_t kTextLoad = 1048758, kTextSaveList = 1048759, kTextIniFiles = 1049068;
+constexpr uint32_t kTextCollectData = 1049918, kTextSwapInputs = 1048887;
+constexpr uint32_t kTextAddAddressCaption = 1048876, kTextEditNameCaption = 1048614;
+constexpr uint32_t kTextAddressExists = 1048930;
+constexpr uint32_t kTextCannotRead = 0x100160;  // "Cannot open the file"
+constexpr int kMaxNameLength = 50;
+
+TKXAction* I2CAction(QWidget* owner, const QString& caption, QToolBar* bar) {
+  auto* action = new TKXAction(owner);
+  action->setText(caption);
+  bar->addAction(action);
+  return action;
+}
+
+QString IniFilter() { return UIString(kTextIniFiles) + QStringLiteral(" (*.ini)"); }
+
+}  // namespace
+
+TI2CAnalyzerWindow::TI2CAnalyzerWindow(TSinkI2CAnalyzer* ASink)
+    : TAnalyzerWindow([ASink](const QString& name) {
+        if (TKxInterfaceItemListObjectForward* items = ASink->InterfaceItems()) items->Changed(name);
+      }),
+      FSink(ASink),
+      FAcSwapInputs(new TKXAction(this)),
+      FAcCollectData(new TKXAction(this)) {
+  setAcceptDrops(true);
+  FAcSwapInputs->setText(UIString(kTextSwapInputs));
+  FAcSwapInputs->setEnabled(false);
+  FAcCollectData->setText(UIString(kTextCollectData));
+  FAcCollectData->setCheckable(true);
+  FAcCollectData->setChecked(true);
+  connect(FAcSwapInputs, &QAction::triggered, this, [this] { FSink->SwapInputs(); });
+  connect(FAcCollectData, &QAction::triggered, this, [this] { FSink->SetCollectData(!FSink->CollectData()); });
+  for (QAction* action : {static_cast<QAction*>(ClearAction()), static_cast<QAction*>(FAcSwapInputs),
+                          static_cast<QAction*>(AutoScrollAction()), static_cast<QAction*>(FAcCollectData),
+                          static_cast<QAction*>(SaveAction()), static_cast<QAction*>(AlwaysOnTopAction()),
+                          static_cast<QAction*>(ActionHelp())})
+    LogToolBar()->addAction(action);
+
+  auto* page = new QWidget(Pages());
+  auto* layout = new QVBoxLayout(page);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  QToolBar* bar = NewPageToolBar(page);
+  connect(I2CAction(this, UIString(kTextAdd), bar), &QAction::triggered, this, [this] { AddAddress(); });
+  connect(I2CAction(this, UIString(kTextEditName), bar), &QAction::triggered, this, [this] { EditName(); });
+  connect(I2CAction(this, UIString(kTextDelete), bar), &QAction::triggered, this, [this] { DeleteAddress(); });
+  connect(I2CAction(this, UIString(kTextLoad) + "...", bar), &QAction::triggered, this, [this] {
+    QFileDialog dialog(this, QString(), QString(), IniFilter());
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    if (DialogPresenter().ExecuteDialog(dialog) && !dialog.selectedFiles().isEmpty())
+      LoadAddressNames(dialog.selectedFiles().first());
+  });
+  connect(I2CAction(this, UIString(kTextSaveList), bar), &QAction::triggered, this, [this] {
+    QFileDialog dialog(this, QString(), QString(), IniFilter());
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(QStringLiteral("ini"));
+    if (DialogPresenter().ExecuteDialog(dialog) && !dialog.selectedFiles().isEmpty())
+      SaveAddressNames(dialog.selectedFiles().first());
+  });
+  bar->addAction(ActionHelp());
+  FList = new QTreeWidget(page);
+  FList->setRootIsDecorated(false);
+  FList->setHeaderLabels({UIString(kTextAddressColumn), UIString(kTextNameColumn)});
+  FList->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+  connect(FList, &QTreeWidget::itemDoubleClicked, this, [this] { EditName(); });
+  layout->addWidget(bar);
+  layout->addWidget(FList);
+  Pages()->addTab(page, UIString(kTextAddressPage));
+}
+
+void TI2CAnalyzerWindow::SetAddressNames(const TI2CAddressNames& names) {
+  FNames = names;
+  FList->clear();
+  for (auto it = FNames.cbegin(); it != FNames.cend(); ++it)
+    FList->addTopLevelItem(new QTreeWidgetItem(QStringList{it.key(), it.value()}));
+}
+
+void TI2CAnalyzerWindow::AddAddress() {
+  TEditForm form(this);
+  form.setWindowTitle(UIString(kTextAddAddressCaption));
+  form.FValidateType = vtInteger;
+  form.FMin = kI2CAddressMin;
+  form.FMax = kI2CAddressMax;
+  if (!DialogPresenter().ExecuteDialog(form)) return;
+  try {
+    const QString key = I2CAddressKey(uint32_t(EvaluateToInt(form.Edit->text())));
+    if (FNames.contains(key)) {
+      MessageDlgIDs({kTextAddressExists}, TMessageKind::Warning, Buttons({mbOK}), 0, {key});
+      return;
+    }
+    TI2CAddressNames names = FNames;
+    names.insert(key, QString());
+    SetAddressNames(names);
+  } catch (const std::exception& e) {
+    ShowExceptionMessage(e);
+  }
+}
+
+void TI2CAnalyzerWindow::EditName() {
+  QTreeWidgetItem* item = FList->currentItem();
+  if (!item) return;
+  TEditForm form(this);
+  form.setWindowTitle(UIString(kTextEditNameCaption));
+  form.Edit->setMaxLength(kMaxNameLength);
+  form.Edit->setText(item->text(1));
+  if (!DialogPresenter().ExecuteDialog(form)) return;
+  TI2CAddressNames names = FNames;
+  names[item->text(0)] = form.Edit->text();
+  SetAddressNames(names);
+}
+
+void TI2CAnalyzerWindow::DeleteAddress() {
+  if (QTreeWidgetItem* item = FList->currentItem()) {
+    TI2CAddressNames names = FNames;
+    names.remove(item->text(0));
+    SetAddressNames(names);
+  }
+}
+
+bool TI2CAnalyzerWindow::LoadAddressNames(const QString& fileName) {
+  const QFileInfo info(fileName);
+  if (!info.isFile() || !info.isReadable()) {
+    MessageDlgIDs({kTextCannotRead}, TMessageKind::Error);
+    return false;
+  }
+  SetAddressNames(I2CAddressNamesFromIni(TMemIniFile(fileName)));
+  return true;
+}
+
+bool TI2CAnalyzerWindow::SaveAddressNames(const QString& fileName) {
+  try {
+    TMemIniFile ini(fileName);
+    WriteI2CAddressNames(FNames, ini);
+    ini.UpdateFile();
+    return true;
+  } catch (const std::exception& e) {
+    ShowExceptionMessage(e);
+    return false;
+  }
+}
+
+QString TI2CAnalyzerWindow::DroppedIniFile(const QMimeData* data) const {
+  if (!data || !data->hasUrls()) return {};
+  for (const QUrl& url : data->urls())
+    if (url.isLocalFile() && QFileInfo(url.toLocalFile()).suffix() == QLatin1String("ini")) return url.toLocalFile();
+  return {};
+}
+
+void TI2CAnalyzerWindow::dragEnterEvent(QDragEnterEvent* event) {
+  if (!DroppedIniFile(event->mimeData()).isEmpty()) event->acceptProposedAction();
+}
+
+void TI2CAnalyzerWindow::dropEvent(QDropEvent* event) {
+  const QString file = DroppedIniFile(event->mimeData());
+  if (file.isEmpty()) return;
+  event->acceptProposedAction();
+  LoadAddressNames(file);
+}
