@@ -9,7 +9,6 @@
 #include "data/data_crop.h"
 #include "data/data_factory.h"
 #include "data/linear_expansion.h"
-#include "data/nested_crop.h"
 #include "generator/fg_settings.h"
 #include "processing/resampling/constant_resampling.h"
 #include "workers/bridges/source_data_copy.h"
@@ -23,10 +22,10 @@ constexpr int64_t kSignalTypeArbitrary = int64_t(1) << gstArbitrary;
 constexpr TSettingMask kWaveformDataBit = TSettingMask(1) << 62, kArbitraryWaveformBit = TSettingMask(1) << 63;
 constexpr uint32_t kSingleCopyFlags = 5;
 
+// The samples of the data: the index range of an unbounded time base would count the whole axis.
 int64_t IndexRangeCount(const TKXDataPtr& data) {
-  TSection64 range{};
-  if (!data || !data->GetArray() || !GetIndexRange(data, range)) return 0;
-  return range.nEnd - range.nBegin + 1;
+  const ComPtr<IArrayNew> array = data ? data->GetArray() : nullptr;
+  return array ? array->GetLength() : 0;
 }
 
 template <class T>
@@ -56,17 +55,15 @@ TKXDataPtr NormalisedOnLinearBase(const TKXDataPtr& data) {
   return ExpandToLinearBase(normalised, 0.0, true, true);
 }
 
-// Sample and hold to a new length; data without a base are taken as one sample per index step.
-TKXDataPtr HeldToLength(TKXDataPtr data, int64_t length, int64_t count) {
-  if (!data->GetBase()) {
-    const ComPtr<IKXDataFactory> indexBase = CreateDataFactory(nullptr);
-    indexBase->SetStart(0);
-    indexBase->SetDelta(1);
-    const ComPtr<IKXDataFactory> withBase = CreateDataFactory(data);
-    withBase->SetBase(indexBase->Build());
-    data = withBase->Build();
-  }
-  return TWorkerResamplingMethodConstant::Perform(data, double(length) / double(count));
+// Sample and hold to a new length, counted in samples: the data are held on an index base (one
+// sample per step), whatever time base they had.
+TKXDataPtr HeldToLength(const TKXDataPtr& data, int64_t length, int64_t count) {
+  const ComPtr<IKXDataFactory> indexBase = CreateDataFactory(nullptr);
+  indexBase->SetStart(0);
+  indexBase->SetDelta(1);
+  const ComPtr<IKXDataFactory> onIndexBase = CreateDataFactory(data);
+  onIndexBase->SetBase(indexBase->Build());
+  return TWorkerResamplingMethodConstant::Perform(onIndexBase->Build(), double(length) / double(count));
 }
 
 }  // namespace
