@@ -1,6 +1,7 @@
 #pragma once
 // Data workers run on the application's task pool: the task keeps its worker for its life and
-// computes on a pool thread; the result is read in the ready handlers.
+// computes on a pool thread; the result is read in the ready handlers. A profile worker checks
+// for a forced cancel between its blocks.
 
 #include "core/tasks/kx_task.h"
 #include "data/kx_data.h"
@@ -11,6 +12,8 @@ class TKxDataWorkerTask : public TKxTask {
   explicit TKxDataWorkerTask(ComPtr<IKXDataWorker> worker) : FWorker(std::move(worker)) {}
 
  protected:
+  void BindCancelCheck();
+
   ComPtr<IKXDataWorker> FWorker;
 };
 

@@ -5,6 +5,7 @@
 #include "data/data_factory.h"
 #include "data/data_flags.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -16,14 +17,21 @@ class EUnsupportedProfileElementType : public EKXDUnsupportedDataType {
       : EKXDUnsupportedDataType(QStringLiteral("Unsupported data."), type, nullptr, nullptr) {}
 };
 
+constexpr int64_t kProfileBlock = 65536;
+
 template <class T>
-void FillExponentialProfile(T* values, int64_t count, double start, double stop) {
+void FillExponentialProfile(T* values, int64_t count, double start, double stop,
+                            const std::function<void()>& cancelCheck) {
   if (count == 1) {
     values[0] = T(start);
     return;
   }
   const double rate = std::log(stop / start) / double(count - 1);
-  for (int64_t i = 0; i < count; ++i) values[i] = T(start * std::exp(double(i) * rate));
+  for (int64_t block = 0; block < count; block += kProfileBlock) {
+    if (block > 0 && cancelCheck) cancelCheck();
+    const int64_t end = std::min(count, block + kProfileBlock);
+    for (int64_t i = block; i < end; ++i) values[i] = T(start * std::exp(double(i) * rate));
+  }
 }
 
 }  // namespace
@@ -76,9 +84,9 @@ void TWorkerSoExponential::DoProcess() {
   const ComPtr<IArrayNew> array = TKXArray::Create(FElementType, int32_t(count), FLow);
   void* values = array->GetDataPointer();
   if (FElementType == vtFloat32)
-    FillExponentialProfile(static_cast<float*>(values), count, FStart, FStop);
+    FillExponentialProfile(static_cast<float*>(values), count, FStart, FStop, FCancelCheck);
   else
-    FillExponentialProfile(static_cast<double*>(values), count, FStart, FStop);
+    FillExponentialProfile(static_cast<double*>(values), count, FStart, FStop, FCancelCheck);
   array->ReleaseDataPointer();
   const ComPtr<IKXDataFactory> factory = CreateDataFactory(nullptr);
   factory->SetBase(base);

@@ -6,6 +6,8 @@
 
 #include "workers/worker_base.h"
 
+#include <functional>
+
 class TCustomWorkerSoOnBase : public TKXDataWorkerSO {
  public:
   const TKXDataPtr& Base() const { return FBase; }
@@ -17,6 +19,8 @@ class TCustomWorkerSoOnBase : public TKXDataWorkerSO {
   void SetUnit(const QString& value) { FUnit = value; }
   uint32_t ExtraFlags() const { return FExtraFlags; }
   void SetExtraFlags(uint32_t value) { FExtraFlags = value; }
+  // Called between blocks of 65 536 samples; a cancelled task raises its cancel exception there.
+  void SetCancelCheck(std::function<void()> check) { FCancelCheck = std::move(check); }
 
  protected:
   // Raises "Unsupported input base." for a base that is set but not linear.
@@ -34,6 +38,7 @@ class TCustomWorkerSoOnBase : public TKXDataWorkerSO {
   int64_t FLastHigh = -1;
   QString FUnit;
   uint32_t FExtraFlags = 0;
+  std::function<void()> FCancelCheck;
 };
 
 // Value i is Start + i * Delta.

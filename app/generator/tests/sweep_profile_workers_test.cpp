@@ -80,6 +80,21 @@ TEST(SweepProfileWorkers, RefusesAnExplicitBaseAndOtherElementTypes) {
   }
 }
 
+TEST(SweepProfileWorkers, ALongProfileChecksForCancellingBetweenBlocks) {
+  const ComPtr<TWorkerSoExponential> exponential(NewObject<TWorkerSoExponential>());
+  exponential->SetBase(SweepTimeBase());
+  exponential->SetStart(10);
+  exponential->SetStop(20);
+  exponential->SetLength(3 * 65536 + 5);
+  int checks = 0;
+  exponential->SetCancelCheck([&] { ++checks; });
+  ASSERT_TRUE(exponential->Process());
+  EXPECT_EQ(checks, 3);
+  struct TProfileCancelled {};
+  exponential->SetCancelCheck([] { throw TProfileCancelled(); });
+  EXPECT_THROW(exponential->Process(), TProfileCancelled);
+}
+
 TEST(SweepProfileWorkers, AWorkerTaskComputesOnThePoolAndDeliversOnTheMainThread) {
   EnsureGeneratorTestApplication();
   InitializeTaskSystem(2);
