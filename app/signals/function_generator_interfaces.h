@@ -108,6 +108,31 @@ class IFunctionGenerator : public virtual IKXObject {
   ~IFunctionGenerator() = default;
 };
 
+// A data-fed generator's arbitrary waveform: any data set, with the length and sample frequency
+// checks of the present mode (1 when the value was changed).
+class IAWG : public virtual IInterface {
+ public:
+  static constexpr QUuid IID = KxGuid("{5AB9B764-5832-4E75-A129-61E0A1EB4EB8}");
+  virtual ComPtr<IKXDataSet> GetDataArbitrary() = 0;
+  virtual void SetDataArbitrary(const ComPtr<IKXDataSet>& Value) = 0;
+  virtual HRESULT CheckDataSizeArbitrary(int64_t& nDataSizeArbitrary) = 0;
+  virtual HRESULT VerifySampleFrequencyArbitrary(double& dSampleFrequency) = 0;
+
+ protected:
+  ~IAWG() = default;
+};
+
+// The waveform as a single-precision buffer: lock, write at most count samples, unlock once.
+class IAwgOld : public virtual IFunctionGenerator {
+ public:
+  static constexpr QUuid IID = KxGuid("{0D7E5B3A-6C41-4F8E-9A2D-3B8C1E7F4A65}");
+  virtual float* LockData(uint32_t& count) = 0;
+  virtual void UnlockData(bool dataWasChanged) = 0;
+
+ protected:
+  ~IAwgOld() = default;
+};
+
 // A generator's control window. Its listeners hear the generator and whether the window is now
 // shown, also when the user closes it.
 class IFunctionGeneratorControlForm : public virtual IInterface {

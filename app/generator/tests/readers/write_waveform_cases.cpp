@@ -1,0 +1,132 @@
+// Writes, for a table of cases, the inputs and what the data-fed generator and the profile
+// workers made of them, with a JSON of the parameters, for numpy to recompute.
+#include "generator/sweep_profile_workers.h"
+#include "generator/valid_fg_kxdata.h"
+
+#include "arrays/kx_array.h"
+#include "data/data_factory.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <cmath>
+#include <cstdio>
+#include <random>
+
+namespace {
+
+class TWaveformCaseFG : public TValidFGKXData {
+ public:
+  TWaveformCaseFG() : TValidFGKXData(QString()) {}
+};
+
+bool WriteRaw(const QDir& folder, const QString& name, const void* values, qsizetype bytes) {
+  QFile file(folder.filePath(name));
+  return file.open(QIODevice::WriteOnly) && file.write(static_cast<const char*>(values), bytes) == bytes;
+}
+
+bool WriteArray(const QDir& folder, const QString& name, const ComPtr<IArrayNew>& array) {
+  const void* values = array->GetDataPointer();
+  const bool written = WriteRaw(folder, name, values, qsizetype(array->GetLength()) * array->GetElementSize());
+  array->ReleaseDataPointer();
+  return written;
+}
+
+TKXDataPtr InputSet(TKXVarType type, const void* values, int32_t count, bool linearBase) {
+  const ComPtr<IKXDataFactory> factory = CreateDataFactory(nullptr);
+  factory->SetArray(TKXArray::CreateOfRaw(type, values, count, 0));
+  factory->SetNumeric(true);
+  if (linearBase) {
+    const ComPtr<IKXDataFactory> base = CreateDataFactory(nullptr);
+    base->SetStart(0);
+    base->SetDelta(1e-3);
+    factory->SetBase(base->Build());
+  }
+  return factory->Build();
+}
+
+QJsonObject SetDataCase(const QDir& folder, const QString& name, TKXVarType type, const void* values, int32_t count,
+                        bool linearBase) {
+  const ComPtr<TWaveformCaseFG> generator(NewObject<TWaveformCaseFG>());
+  generator->SetData(InputSet(type, values, count, linearBase));
+  const ComPtr<IArrayNew> output = generator->Data()->GetArray();
+  const QString input = name + QStringLiteral(".in"), prepared = name + QStringLiteral(".out");
+  WriteRaw(folder, input, values, qsizetype(count) * (type == vtInt16 ? 2 : 8));
+  WriteArray(folder, prepared, output);
+  return {{"kind", "setdata"},        {"name", name},
+          {"input", input},           {"input_type", type == vtInt16 ? "int16" : "float64"},
+          {"output", prepared},       {"output_length", output->GetLength()},
+          {"device_length", int(generator->DataSize())},
+          {"linear_base", linearBase}};
+}
+
+QJsonObject ProfileCase(const QDir& folder, const QString& name, TCustomWorkerSoOnBase* worker, int64_t length,
+                        const QJsonObject& parameters) {
+  const ComPtr<IKXDataFactory> base = CreateDataFactory(nullptr);
+  base->SetStart(0);
+  base->SetDelta(1e-6);
+  worker->SetBase(base->Build());
+  worker->SetLength(length);
+  const TKXDataPtr profile = worker->Process();
+  std::vector<double> values(static_cast<size_t>(length));
+  const auto numeric = QueryAs<IKXDataNumeric>(profile);
+  for (int64_t i = 0; i < length; ++i) values[size_t(i)] = numeric->GetValue(i);
+  QJsonObject c = parameters;
+  c["kind"] = "profile";
+  c["name"] = name;
+  c["length"] = int(length);
+  c["output"] = name + QStringLiteral(".f64");
+  if (!QueryAs<IKXDataLinear>(profile)) {
+    c["stored_type"] = profile->GetArray()->GetElementType() == vtFloat32 ? "float32" : "float64";
+    WriteArray(folder, name + QStringLiteral(".stored"), profile->GetArray());
+  }
+  WriteRaw(folder, c["output"].toString(), values.data(), qsizetype(values.size() * sizeof(double)));
+  return c;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: %s folder\n", argv[0]);
+    return 2;
+  }
+  const QDir folder(QString::fromLocal8Bit(argv[1]));
+  std::mt19937 random(103);
+  std::normal_distribution<double> noise(0, 3);
+  std::vector<double> doubles(1000);
+  for (double& x : doubles) x = noise(random);
+  std::vector<int16_t> codes(1000);
+  for (size_t i = 0; i < codes.size(); ++i) codes[i] = int16_t(std::lround(9000 * std::sin(0.02 * double(i)) - 300));
+  const std::vector<double> zeros(1000, 0.0);
+
+  QJsonArray cases;
+  cases.append(SetDataCase(folder, "float64_linear", vtFloat64, doubles.data(), 1000, true));
+  cases.append(SetDataCase(folder, "float64_plain", vtFloat64, doubles.data(), 1000, false));
+  cases.append(SetDataCase(folder, "int16_linear", vtInt16, codes.data(), 1000, true));
+  cases.append(SetDataCase(folder, "int16_plain", vtInt16, codes.data(), 1000, false));
+  cases.append(SetDataCase(folder, "all_zero", vtFloat64, zeros.data(), 1000, true));
+
+  const ComPtr<TWorkerSoRamp> ramp(NewObject<TWorkerSoRamp>());
+  ramp->SetStart(1000);
+  ramp->SetDelta(0.37);
+  cases.append(ProfileCase(folder, "ramp", ramp.get(), 200000, {{"start", 1000.0}, {"delta", 0.37}}));
+  for (const TKXVarType type : {vtFloat32, vtFloat64}) {
+    const ComPtr<TWorkerSoExponential> exponential(NewObject<TWorkerSoExponential>());
+    exponential->SetElementType(type);
+    exponential->SetStart(100);
+    exponential->SetStop(25000);
+    const QString name = type == vtFloat32 ? QStringLiteral("exponential32") : QStringLiteral("exponential64");
+    cases.append(ProfileCase(folder, name, exponential.get(), 200000, {{"start", 100.0}, {"stop", 25000.0}}));
+  }
+
+  QFile index(folder.filePath("cases.json"));
+  if (!index.open(QIODevice::WriteOnly)) return 1;
+  index.write(QJsonDocument(cases).toJson());
+  return 0;
+}
