@@ -6,6 +6,7 @@
 #include "signals/source_sink.h"
 
 #include <algorithm>
+#include <utility>
 
 TPinIn::~TPinIn() = default;
 
@@ -185,4 +186,46 @@ std::vector<TLead*> TSchemeShapes::GetLeadsOfSource(ISource* source) const {
       if (pin->Lead() && SameInterface(pin->Source().get(), source)) leads.push_back(pin->Lead());
     }
   return leads;
+}
+
+std::vector<TSchemeObject*> TSchemeShapes::GetSelection() const {
+  std::vector<TSchemeObject*> selection;
+  const auto take = [&selection](TSchemeObject* object) {
+    if (object && object->Selected()) selection.push_back(object);
+  };
+  for (const auto& shape : FShapes) {
+    take(shape.get());
+    for (int32_t i = 0; i < shape->PinsInCount(); ++i) {
+      take(shape->GetPinIn(i));
+      take(shape->GetPinIn(i)->Lead());
+    }
+    for (int32_t i = 0; i < shape->PinsOutCount(); ++i) {
+      take(shape->GetPinOut(i));
+      take(shape->GetPinOut(i)->BusBar());
+    }
+  }
+  return selection;
+}
+
+QList<ComPtr<IInterface>> TSchemeShapes::GetSelectionList() const {
+  const std::vector<TSchemeObject*> selection = GetSelection();
+  std::vector<std::pair<ComPtr<ISink>, int32_t>> inputs;
+  for (TSchemeObject* object : selection) {
+    const TPinIn* pin = dynamic_cast<TPinIn*>(object);
+    if (const TLead* lead = dynamic_cast<TLead*>(object)) pin = lead->PinIn();
+    if (pin) inputs.emplace_back(pin->Sink(), pin->Nr());
+  }
+  std::stable_sort(inputs.begin(), inputs.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
+  QList<ComPtr<IInterface>> list;
+  for (const auto& [sink, index] : inputs)
+    if (const ComPtr<ISinkInput> input = sink->GetInput(index)) list.append(ComPtr<IInterface>(input.get()));
+  for (TSchemeObject* object : selection) {
+    if (const TObjectShape* shape = dynamic_cast<TObjectShape*>(object))
+      list.append(ComPtr<IInterface>(shape->Object()));
+    else if (const TPinOut* pin = dynamic_cast<TPinOut*>(object))
+      list.append(ComPtr<IInterface>(pin->Source().get()));
+    else if (const TBusBar* bar = dynamic_cast<TBusBar*>(object))
+      list.append(ComPtr<IInterface>(bar->PinOut()->Source().get()));
+  }
+  return list;
 }

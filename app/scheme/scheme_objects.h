@@ -6,6 +6,7 @@
 
 #include "core/objects/interfaces.h"
 
+#include <QList>
 #include <QString>
 
 #include <memory>
@@ -143,6 +144,12 @@ class TSchemeShapes {
   // The bus bar of the first output pin of the source; none while that pin has no bar yet.
   TBusBar* FindBusBar(ISource* source) const;
   std::vector<TLead*> GetLeadsOfSource(ISource* source) const;
+  // Per shape in order: the shape, then each input pin and its lead, then each output pin and
+  // its bus bar.
+  std::vector<TSchemeObject*> GetSelection() const;
+  // The graph items behind the selection: the inputs of selected pins and leads, highest input
+  // index first whatever the sink, then the objects of shapes and the sources of outputs.
+  QList<ComPtr<IInterface>> GetSelectionList() const;
 
   bool LevelsValid = false, LayoutValid = false;
 

@@ -2,6 +2,7 @@
 
 #include "scheme/scheme_objects.h"
 
+#include "objectmodel/routines/general_routines.h"
 #include "signals/source_sink.h"
 #include "signals/tests/graph_test_objects.h"
 
@@ -100,6 +101,34 @@ TEST_F(SchemeShapes, ProcessingBlockHasPinsOnBothSides) {
   const TObjectShape* sourceShape = shapes.Get(0);
   EXPECT_EQ(sourceShape->PinsInCount(), 0);
   EXPECT_TRUE(sourceShape->SimpleInput());
+}
+
+TEST_F(SchemeShapes, SelectionListPutsHighestInputsFirstAcrossSinks) {
+  const ComPtr<TSource> a = Source(), b = Source(), c = Source();
+  const ComPtr<TSink> first = Sink(), second = Sink();
+  first->ConnectSource(a.get());
+  first->ConnectSource(b.get());
+  second->ConnectSource(a.get());
+  second->ConnectSource(b.get());
+  second->ConnectSource(c.get());
+  const TObjectShape* sourceShape = shapes.Add(a.get());
+  shapes.Add(b.get());
+  shapes.Add(c.get());
+  const TObjectShape* firstShape = shapes.Add(first.get());
+  const TObjectShape* secondShape = shapes.Add(second.get());
+  shapes.Get(0)->SetSelected(true);
+  sourceShape->GetPinOut(0)->BusBar()->SetSelected(true);
+  firstShape->GetPinIn(0)->Lead()->SetSelected(true);
+  firstShape->GetPinIn(1)->Lead()->SetSelected(true);
+  secondShape->GetPinIn(2)->SetSelected(true);
+  const QList<ComPtr<IInterface>> want = {ComPtr<IInterface>(second->GetInput(2).get()),
+                                          ComPtr<IInterface>(first->GetInput(1).get()),
+                                          ComPtr<IInterface>(first->GetInput(0).get()), Unknown(a.get()),
+                                          ComPtr<IInterface>(static_cast<ISource*>(a.get()))};
+  const QList<ComPtr<IInterface>> got = shapes.GetSelectionList();
+  ASSERT_EQ(got.size(), want.size());
+  for (qsizetype i = 0; i < got.size(); ++i) EXPECT_TRUE(SameInterface(got[i].get(), want[i].get())) << i;
+  EXPECT_EQ(shapes.GetSelection().front(), shapes.Get(0));
 }
 
 }  // namespace
