@@ -34,6 +34,24 @@ TEST_F(SchemeShapes, InputPinsFollowTheSinksLimit) {
   }
 }
 
+TEST_F(SchemeShapes, FewerInputPinsDeselectEveryPinAndInvalidateTheLevels) {
+  const ComPtr<TSource> a = Source(), b = Source();
+  const ComPtr<TSink> sink = Sink();
+  sink->ConnectSource(a.get());
+  sink->ConnectSource(b.get());
+  TObjectShape* shape = shapes.Add(sink.get());
+  ASSERT_EQ(shape->PinsInCount(), 3);
+  shape->GetPinIn(0)->SetSelected(true);
+  shape->GetPinIn(0)->Lead()->SetSelected(true);
+  sink->DisconnectSourceByIndex(1);
+  shapes.LevelsValid = true;
+  shape->Sync();
+  EXPECT_EQ(shape->PinsInCount(), 2);
+  EXPECT_FALSE(shape->GetPinIn(0)->Selected());
+  EXPECT_FALSE(shape->GetPinIn(0)->Lead()->Selected());
+  EXPECT_FALSE(shapes.LevelsValid);
+}
+
 TEST_F(SchemeShapes, BusBarPicksUpTheLeadsOfShapesSyncedBefore) {
   const ComPtr<TSource> source = Source();
   const ComPtr<TSink> first = Sink(), second = Sink();
