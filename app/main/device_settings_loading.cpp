@@ -34,13 +34,9 @@ constexpr uint32_t kTemplateWindowCaption = 1049607;
 constexpr uint32_t kBuildingIndexesCaption = 1049449;
 const QString kTemplateWindowSection = QStringLiteral("Measurment template window");  // spelled so in the INI
 
-// The demo signal's items by their full name, else by their property name alone.
 ComPtr<IKxProperty> DemoProperty(IKxInterfaceItemList* items, const char* name) {
   if (!items) return nullptr;
-  const QString full = QString::fromLatin1(name);
-  ComPtr<IKxInterfaceItem> item = FindInterfaceItem(items, full);
-  if (!item) item = FindInterfaceItem(items, PropertyNameOfItemName(full));
-  return QueryAs<IKxProperty>(item.get());
+  return QueryAs<IKxProperty>(FindInterfaceItemOrByPropertyName(items, QString::fromLatin1(name)).get());
 }
 
 std::optional<double> NumberOf(const ComPtr<IKxProperty>& property) {

@@ -3,6 +3,7 @@
 #include "toolbars/battery_item.h"
 #include "toolbars/connection_test_actions.h"
 #include "toolbars/instrument_items.h"
+#include "toolbars/property_label_items.h"
 #include "toolbars/scope_channel_actions.h"
 #include "toolbars/scope_step_actions.h"
 #include "toolbars/scope_toggle_actions.h"
@@ -15,6 +16,11 @@ namespace {
 template <class TAction>
 void RegisterAction(TToolbarClassKind kind, const char* className) {
   RegisterToolbarActionClass(kind, QLatin1String(className), [] { return new TAction; });
+}
+
+template <class TItem>
+void RegisterItem(TToolbarClassKind kind, const char* className) {
+  RegisterToolbarItemClass(kind, QLatin1String(className), [] { return new TItem; });
 }
 
 }  // namespace
@@ -71,6 +77,12 @@ void RegisterToolbarActionClasses() {
 void RegisterToolbarClasses() {
   RegisterToolbarItemClass(TToolbarClassKind::Channel, QStringLiteral("TItemScopeName"),
                            [] { return new TItemScopeName; });
+  // The property labels follow the other channel items.
+  RegisterItem<TKxPropertyToolbarLabelItemBandwidth>(TToolbarClassKind::Channel, "TKxPropertyToolbarLabelItemBandwidth");
+  RegisterItem<TKxPropertyToolbarLabelItemProbe>(TToolbarClassKind::Channel, "TKxPropertyToolbarLabelItemProbe");
+  RegisterItem<TKxPropertyToolbarLabelItemProbeGain>(TToolbarClassKind::Channel, "TKxPropertyToolbarLabelItemProbeGain");
+  RegisterItem<TKxPropertyToolbarLabelItemSignalTypeAndSourceDemo>(TToolbarClassKind::Channel,
+                                                                   "TKxPropertyToolbarLabelItemSignalTypeAndSourceDemo");
   // The battery stands last among the instrument items.
   RegisterToolbarItemClass(TToolbarClassKind::Instrument, QStringLiteral("TItemScopeBattery"),
                            [] { return new TItemScopeBattery; });

@@ -48,3 +48,9 @@ ComPtr<IKxInterfaceItem> FindInterfaceItem(IKxInterfaceItemList* list, const QSt
   const int32_t i = IndexOfInterfaceItem(list, name);
   return i < 0 ? nullptr : list->GetInterfaceItem(i);
 }
+
+ComPtr<IKxInterfaceItem> FindInterfaceItemOrByPropertyName(IKxInterfaceItemList* list, const QString& name) {
+  ComPtr<IKxInterfaceItem> item = FindInterfaceItem(list, name);
+  if (!item) item = FindInterfaceItem(list, PropertyNameOfItemName(name));
+  return item;
+}

@@ -19,3 +19,6 @@ QString ItemDisplayNameOf(IKxInterfaceItem* item);
 // Empty entries are passed over.
 int32_t IndexOfInterfaceItem(IKxInterfaceItemList* list, const QString& name);
 ComPtr<IKxInterfaceItem> FindInterfaceItem(IKxInterfaceItemList* list, const QString& name);
+// The item of that name, else the first item named by its last element alone (the hardware
+// library's items carry a group prefix that the application's own items do not).
+ComPtr<IKxInterfaceItem> FindInterfaceItemOrByPropertyName(IKxInterfaceItemList* list, const QString& name);

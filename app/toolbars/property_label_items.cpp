@@ -1,0 +1,85 @@
+#include "toolbars/property_label_items.h"
+
+#include "core/objects/exception.h"
+#include "core/resources/kx_strings.h"
+#include "objectmodel/items/item_names.h"
+#include "objectmodel/values/text_format.h"
+#include "signals/settings/scope_settings.h"
+#include "toolbars/followed_settings.h"
+
+namespace {
+
+constexpr uint32_t kTextBandwidth = 0x100425;
+constexpr uint32_t kTextProbe = 0x100412;
+constexpr uint32_t kTextNone = 0x1001F0;
+constexpr uint32_t kTextProbeGain = 0x10034B;
+constexpr uint32_t kTextDemoGroup = 0x100066;
+constexpr uint32_t kTextSignal = 0x100011;
+constexpr int kImageBandwidth = 104;
+
+ComPtr<IKxProperty> ChannelProperty(IInterface* channel, const QString& propertyID) {
+  const ComPtr<IKxInterfaceItemList> items = QueryAs<IKxInterfaceItemList>(channel);
+  if (!items) return nullptr;
+  return QueryAs<IKxProperty>(FindInterfaceItemOrByPropertyName(items.get(), propertyID).get());
+}
+
+}  // namespace
+
+TKxPropertyToolbarLabelItemScope::TKxPropertyToolbarLabelItemScope(const QString& propertyID, QObject* owner)
+    : TKxPropertyTBItemShortCaption(owner), FPropertyID(propertyID) {}
+
+TKxPropertyToolbarLabelItemScope::~TKxPropertyToolbarLabelItemScope() = default;
+
+ComPtr<IScopeHW> TKxPropertyToolbarLabelItemScope::ScopeHW() const { return QueryAs<IScopeHW>(Object().get()); }
+
+bool TKxPropertyToolbarLabelItemScope::Supports(IInterface* object) {
+  return ChannelProperty(object, FPropertyID) != nullptr;
+}
+
+void TKxPropertyToolbarLabelItemScope::Bind(IInterface* object) {
+  SetScopeHW(QueryAs<IScopeHW>(object).get());
+}
+
+void TKxPropertyToolbarLabelItemScope::SetScopeHW(IScopeHW* value) {
+  if (value == ScopeHW().get()) return;
+  TInstrumentItemBinding::Bind(value);
+  const QString className = QString::fromLatin1(metaObject()->className());
+  if (!QueryAs<IKxInterfaceItemList>(value))
+    throw Exception(FormatText(QStringLiteral("%s: Scope/Channel should have properties."), {className}));
+  const ComPtr<IKxProperty> property = ChannelProperty(value, FPropertyID);
+  if (!property)
+    throw Exception(
+        FormatText(QStringLiteral("%s: Scope/Channel does not have property %s."), {className, FPropertyID}));
+  SetKxProperty(property.get());
+  TracePrefix = ActionTracePrefix(value->GetNext().get());
+}
+
+TKxPropertyToolbarLabelItemBandwidth::TKxPropertyToolbarLabelItemBandwidth(QObject* owner)
+    : TKxPropertyToolbarLabelItemScope(QStringLiteral("Bandwidth"), owner) {
+  setText(UIString(kTextBandwidth) + QStringLiteral(": 100 MHz"));
+  SetShortCaption(false);
+  SetImageIndex(kImageBandwidth);
+}
+
+TKxPropertyToolbarLabelItemProbe::TKxPropertyToolbarLabelItemProbe(QObject* owner)
+    : TKxPropertyToolbarLabelItemScope(QStringLiteral("Probe"), owner) {
+  setText(UIString(kTextProbe) + QStringLiteral(": ") + UIString(kTextNone));
+  SetShortCaption(false);
+  SetSeperateLines(true);
+}
+
+TKxPropertyToolbarLabelItemProbeGain::TKxPropertyToolbarLabelItemProbeGain(QObject* owner)
+    : TKxPropertyToolbarLabelItemScope(QStringLiteral("ProbeGain"), owner) {
+  setText(UIString(kTextProbeGain) + QStringLiteral(": 1x"));
+  SetShortCaption(false);
+  SetSeperateLines(true);
+}
+
+// Named after the demo group's text ID, as the demo channel publishes it.
+TKxPropertyToolbarLabelItemSignalTypeAndSourceDemo::TKxPropertyToolbarLabelItemSignalTypeAndSourceDemo(QObject* owner)
+    : TKxPropertyToolbarLabelItemScope(QStringLiteral("1048678.DemoSignalTypeAndSource"), owner) {
+  DisplayName = UIString(kTextDemoGroup);
+  setText(DisplayName + QStringLiteral(": ") + UIString(kTextSignal));
+  SetShortCaption(false);
+  SetSeperateLines(true);
+}

@@ -1,0 +1,54 @@
+#pragma once
+// Channel properties shown on the channel toolbar as labelled items with their value: bandwidth,
+// probe, probe gain and the demo channel's signal type and source. Each item finds its property
+// on the channel by name and exists only for channels that have it.
+
+#include "coregui/uibase/property_toolbar_item.h"
+#include "toolbars/instrument_items.h"
+
+class IScopeHW;
+
+class TKxPropertyToolbarLabelItemScope : public TKxPropertyTBItemShortCaption, public TInstrumentItemBinding {
+  Q_OBJECT
+
+ public:
+  // propertyID: the name of the interface item the item shows.
+  TKxPropertyToolbarLabelItemScope(const QString& propertyID, QObject* owner = nullptr);
+  ~TKxPropertyToolbarLabelItemScope() override;
+
+  const QString& PropertyID() const { return FPropertyID; }
+  // Null before binding and once the channel has gone.
+  ComPtr<IScopeHW> ScopeHW() const;
+  // Raises for a channel without the property, and when a bound item is set back to none.
+  virtual void SetScopeHW(IScopeHW* value);
+
+  bool Supports(IInterface* object) override;
+  void Bind(IInterface* object) override;
+
+ private:
+  QString FPropertyID;
+};
+
+class TKxPropertyToolbarLabelItemBandwidth : public TKxPropertyToolbarLabelItemScope {
+  Q_OBJECT
+ public:
+  explicit TKxPropertyToolbarLabelItemBandwidth(QObject* owner = nullptr);
+};
+
+class TKxPropertyToolbarLabelItemProbe : public TKxPropertyToolbarLabelItemScope {
+  Q_OBJECT
+ public:
+  explicit TKxPropertyToolbarLabelItemProbe(QObject* owner = nullptr);
+};
+
+class TKxPropertyToolbarLabelItemProbeGain : public TKxPropertyToolbarLabelItemScope {
+  Q_OBJECT
+ public:
+  explicit TKxPropertyToolbarLabelItemProbeGain(QObject* owner = nullptr);
+};
+
+class TKxPropertyToolbarLabelItemSignalTypeAndSourceDemo : public TKxPropertyToolbarLabelItemScope {
+  Q_OBJECT
+ public:
+  explicit TKxPropertyToolbarLabelItemSignalTypeAndSourceDemo(QObject* owner = nullptr);
+};

@@ -1,0 +1,146 @@
+// The property label items: which channels they exist for, the demo item on the application's
+// demo channel (published without the group prefix), binding once, the errors of channels
+// without the property, and their place in the channel item registry.
+#include "core/resources/tests/app_environment.h"
+#include "instruments/demo_hw.h"
+#include "objectmodel/items/tests/item_test_objects.h"
+#include "signals/settings/instrument_interfaces.h"
+#include "signals/settings/scope_settings.h"
+#include "signals/signal_interfaces.h"
+#include "toolbars/property_label_items.h"
+#include "toolbars/followed_settings.h"
+#include "toolbars/tests/item_names.h"
+#include "toolbars/toolbar_classes_registration.h"
+#include "toolbars/toolbar_item_classes.h"
+#include "toolbars/toolbar_items.h"
+
+#include <memory>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A channel whose "Bandwidth" is a property and whose "ProbeGain" is an action.
+class TLabelItemsChannel : public TTestTarget, public virtual IScopeHW {
+ public:
+  TLabelItemsChannel() {
+    items->RegisterInterfaceItem(this, QStringLiteral("Bandwidth"), QStringLiteral("Bandwidth"), 5000);
+    items->RegisterInterfaceItem(this, QStringLiteral("ProbeGain"), QStringLiteral("Probe gain"), 5000);
+  }
+  const TPublishedClass* PublishedClass() const override {
+    static const TPublishedClass cls = [this] {
+      TPublishedClass c(QStringLiteral("TLabelItemsChannel"), TTestTarget::PublishedClass());
+      c.Publish<TLabelItemsChannel>()
+          .Property("Bandwidth", &TLabelItemsChannel::Bandwidth, &TLabelItemsChannel::SetBandwidth)
+          .Method("ProbeGain", &TLabelItemsChannel::InvertProbeGain);
+      return c;
+    }();
+    return &cls;
+  }
+  double Bandwidth() const { return bandwidth; }
+  void SetBandwidth(double value) { bandwidth = value; }
+  void InvertProbeGain() {}
+  ComPtr<ISettings> GetCurrent() override { return nullptr; }
+  ComPtr<ISettings> GetNext() override { return nullptr; }
+  ComPtr<ISettings> GetCurNext(int32_t) override { return nullptr; }
+
+  double bandwidth = 1E8;
+
+ protected:
+  bool GetOwnInterface(const QUuid& iid, void** obj) override {
+    if (iid == IScopeHW::IID) return Provide<IScopeHW>(this, obj);
+    return TTestTarget::GetOwnInterface(iid, obj);
+  }
+};
+
+class PropertyLabelItemsTest : public AppEnvironmentTest {
+ protected:
+  void TearDown() override {
+    if (demo) demo->HideNotify();
+    demo = nullptr;
+    ClearToolbarClasses();
+    AppEnvironmentTest::TearDown();
+  }
+  IChannel* DemoChannel() {
+    demo = ComPtr<TDemoHW>(NewObject<TDemoHW>(QStringLiteral("[Scope]\r\nChannelCount=2")));
+    return static_cast<IInstrument*>(demo.get())->GetChannel(1).get();
+  }
+
+  ComPtr<TDemoHW> demo;
+};
+
+std::string ErrorOf(TKxPropertyToolbarLabelItemScope& item, IScopeHW* channel) {
+  try {
+    item.SetScopeHW(channel);
+  } catch (const std::exception& e) {
+    return e.what();
+  }
+  return {};
+}
+
+// The demo has no bandwidth setting, so no bandwidth item.
+TEST_F(PropertyLabelItemsTest, TheDemoChannelGetsItsLabelsInRegistrationOrderAfterTheName) {
+  RegisterToolbarClasses();
+  TTBItemContainer pool(nullptr);
+  CreateChannelToolbarItems(pool, DemoChannel());
+  const QStringList names = toolbartest::Names(pool);
+  const QStringList labels = {"Ch1_TKxPropertyToolbarLabelItemProbe",
+                              "Ch1_TKxPropertyToolbarLabelItemProbeGain",
+                              "Ch1_TKxPropertyToolbarLabelItemSignalTypeAndSourceDemo"};
+  ASSERT_GE(names.size(), labels.size() + 1) << names.join(",").toStdString();
+  EXPECT_EQ(names.mid(names.indexOf("Ch1_TItemScopeName") + 1, labels.size()), labels);
+  auto* demoItem = dynamic_cast<TKxPropertyToolbarLabelItemScope*>(pool.Item(names.indexOf(labels.back())));
+  ASSERT_NE(demoItem, nullptr);
+  EXPECT_TRUE(demoItem->KxProperty());
+  // Traced as the channel's actions are.
+  EXPECT_TRUE(demoItem->TracePrefix.startsWith("InstrumentToolbar."));
+  EXPECT_EQ(demoItem->TracePrefix, ActionTracePrefix(demoItem->ScopeHW()->GetNext().get()));
+}
+
+TEST_F(PropertyLabelItemsTest, ItemsExistOnlyForChannelsWithTheirProperty) {
+  const ComPtr<TLabelItemsChannel> channel(NewObject<TLabelItemsChannel>());
+  IChannel* demoChannel = DemoChannel();
+  struct Case {
+    const char* name;
+    std::unique_ptr<TKxPropertyToolbarLabelItemScope> item;
+    bool onFake, onDemo;
+  };
+  Case cases[] = {
+      {"bandwidth", std::make_unique<TKxPropertyToolbarLabelItemBandwidth>(), true, false},
+      {"probe gain is an action", std::make_unique<TKxPropertyToolbarLabelItemProbeGain>(), false, true},
+      {"probe", std::make_unique<TKxPropertyToolbarLabelItemProbe>(), false, true},
+      {"demo signal", std::make_unique<TKxPropertyToolbarLabelItemSignalTypeAndSourceDemo>(), false, true},
+  };
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(c.item->Supports(static_cast<IScopeHW*>(channel.get())), c.onFake);
+    EXPECT_EQ(c.item->Supports(demoChannel), c.onDemo);
+    EXPECT_FALSE(c.item->Supports(nullptr));
+  }
+}
+
+TEST_F(PropertyLabelItemsTest, AChannelWithoutThePropertyIsRefusedByName) {
+  const ComPtr<TLabelItemsChannel> channel(NewObject<TLabelItemsChannel>());
+  TKxPropertyToolbarLabelItemProbeGain probeGain;
+  EXPECT_EQ(ErrorOf(probeGain, channel.get()),
+            "TKxPropertyToolbarLabelItemProbeGain: Scope/Channel does not have property ProbeGain.");
+  TKxPropertyToolbarLabelItemBandwidth bandwidth;
+  EXPECT_EQ(ErrorOf(bandwidth, nullptr), "");
+  EXPECT_EQ(ErrorOf(bandwidth, channel.get()), "");
+  EXPECT_TRUE(bandwidth.KxProperty());
+  // The same channel again changes nothing; going back to none raises.
+  EXPECT_EQ(ErrorOf(bandwidth, channel.get()), "");
+  EXPECT_EQ(ErrorOf(bandwidth, nullptr), "TKxPropertyToolbarLabelItemBandwidth: Scope/Channel should have properties.");
+}
+
+TEST_F(PropertyLabelItemsTest, UnboundItemsKeepTheirSampleCaptions) {
+  TKxPropertyToolbarLabelItemBandwidth bandwidth;
+  EXPECT_TRUE(bandwidth.text().endsWith(": 100 MHz"));
+  EXPECT_EQ(bandwidth.ImageIndex(), 104);
+  TKxPropertyToolbarLabelItemProbeGain probeGain;
+  EXPECT_TRUE(probeGain.text().endsWith(": 1x"));
+  EXPECT_TRUE(probeGain.SeperateLines());
+  EXPECT_FALSE(probeGain.ShortCaption());
+}
+
+}  // namespace
