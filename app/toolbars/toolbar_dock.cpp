@@ -8,9 +8,32 @@
 
 #include <algorithm>
 #include <map>
+#include <vector>
 
 namespace {
+
 constexpr const char* kPopupComponent = "PopupComponent";
+
+// A row narrower than its toolbars: the widest give up room first, down to a common width, but
+// none below its minimum (a toolbar shows what it cannot hold behind its extension button).
+void ShareRowWidth(std::vector<int32_t>& widths, const std::vector<int32_t>& minimums, int32_t rowWidth) {
+  const auto total = [&](int32_t cap) {
+    int64_t sum = 0;
+    for (size_t i = 0; i < widths.size(); ++i) sum += std::max(minimums[i], std::min(widths[i], cap));
+    return sum;
+  };
+  if (widths.empty() || total(INT32_MAX) <= rowWidth) return;
+  int32_t low = 0, high = *std::max_element(widths.begin(), widths.end());
+  while (low < high) {  // the largest cap that fits
+    const int32_t cap = low + (high - low + 1) / 2;
+    if (total(cap) <= rowWidth)
+      low = cap;
+    else
+      high = cap - 1;
+  }
+  for (size_t i = 0; i < widths.size(); ++i) widths[i] = std::max(minimums[i], std::min(widths[i], low));
+}
+
 }  // namespace
 
 TSpTBXDock::TSpTBXDock(QWidget* parent) : QWidget(parent) { setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed); }
@@ -67,14 +90,18 @@ void TSpTBXDock::LayOut() {
   for (auto& [row, bars] : rows) {
     std::stable_sort(bars.begin(), bars.end(),
                      [](TKxSpTBXToolbar* a, TKxSpTBXToolbar* b) { return a->DockPos() < b->DockPos(); });
-    std::vector<int32_t> left(size_t(bars.size())), widths(size_t(bars.size()));
+    std::vector<int32_t> left(size_t(bars.size())), widths(size_t(bars.size())), minimums(size_t(bars.size()));
     int32_t rowHeight = 0, end = 0;
     for (qsizetype i = 0; i < bars.size(); ++i) {
       const QSize hint = bars[i]->sizeHint();
       widths[size_t(i)] = hint.width();
+      minimums[size_t(i)] = std::min(hint.width(), bars[i]->minimumSizeHint().width());
       rowHeight = std::max(rowHeight, hint.height());
+    }
+    ShareRowWidth(widths, minimums, width);
+    for (qsizetype i = 0; i < bars.size(); ++i) {
       left[size_t(i)] = std::max(bars[i]->DockPos(), end);
-      end = left[size_t(i)] + hint.width();
+      end = left[size_t(i)] + widths[size_t(i)];
     }
     // Toolbars beyond the right edge move left, pushing their left neighbours.
     int32_t limit = width;
@@ -82,6 +109,9 @@ void TSpTBXDock::LayOut() {
       left[size_t(i)] = std::max(0, std::min(left[size_t(i)], limit - widths[size_t(i)]));
       limit = left[size_t(i)];
     }
+    // Where not even the minimums fit, the row runs past the right edge rather than overlap.
+    for (qsizetype i = 1; i < bars.size(); ++i)
+      left[size_t(i)] = std::max(left[size_t(i)], left[size_t(i - 1)] + widths[size_t(i - 1)]);
     for (qsizetype i = 0; i < bars.size(); ++i)
       bars[i]->setGeometry(left[size_t(i)], top, widths[size_t(i)], rowHeight);
     top += rowHeight;

@@ -67,6 +67,31 @@ TEST(TSpTBXDock, ToolbarsBeyondTheRightEdgePushTheirLeftNeighbours) {
   EXPECT_EQ(b->geometry().left() - a->geometry().right() - 1, 5);
 }
 
+// A row narrower than its toolbars: they share it without covering each other; the wider ones
+// give up room first and hide what does not fit behind their extension button.
+TEST(TSpTBXDock, ToolbarsOfARowTooNarrowForThemShareItWithoutOverlapping) {
+  TSpTBXDock dock;
+  TKxSpTBXToolbar* a = Bar(dock, 0, 0, "A first toolbar with a long caption");
+  TKxSpTBXToolbar* b = Bar(dock, 0, 40, "Second");
+  for (const char* text : {"More", "Items", "Here"}) {
+    auto* item = new QAction(text);
+    a->Items().Append(item);
+  }
+  const int need = a->sizeHint().width() + b->sizeHint().width();
+  const int minimums = a->minimumSizeHint().width() + b->minimumSizeHint().width();
+  for (const int width : {need, need - 30, (need + minimums) / 2, minimums, minimums - 40}) {
+    dock.resize(width, 10);
+    dock.LayOut();
+    SCOPED_TRACE(width);
+    EXPECT_EQ(a->geometry().left(), 0);
+    EXPECT_LE(a->geometry().right(), b->geometry().left() - 1) << "no overlap";
+    // Within the dock while the minimums fit; past its right edge otherwise.
+    if (a->minimumSizeHint().width() + b->minimumSizeHint().width() <= width) EXPECT_LE(b->geometry().right(), width - 1);
+    EXPECT_GE(a->width(), a->minimumSizeHint().width());
+    EXPECT_GE(b->width(), b->minimumSizeHint().width());
+  }
+}
+
 class TNameItem : public TItemScopeName {
  public:
   using TItemScopeName::TItemScopeName;
