@@ -7,6 +7,7 @@
 
 #include "arrays/array_interfaces.h"
 #include "arrays/bus_flags.h"
+#include "arrays/element_block.h"
 #include "arrays/records.h"
 #include "data/array_services.h"
 
@@ -107,6 +108,7 @@ TElementFields I2CFields(IArrayNew* AElements, int64_t i) {
   for (const auto& [flag, word] : kFlagWords)
     if (m.dwFlags & flag) f.emplace_back(word, "");
   f.emplace_back("scl", ClockRate(m.rClockSpeedAverage));
+  TKxElementRefs<TI2CMessage>::Release(&m, 1);  // the copy holds references of its own
   return f;
 }
 

@@ -39,7 +39,7 @@ TLINMessage LINFrame(uint8_t pid, std::vector<uint8_t> data, uint32_t flags = 0,
   TLINMessage m{};
   m.byPID = pid;
   m.wDataLength = length == 0xFFFF ? uint16_t(data.size()) : length;
-  std::memcpy(m.byarData, data.data(), std::min<size_t>(data.size(), 8));
+  if (!data.empty()) std::memcpy(m.byarData, data.data(), std::min<size_t>(data.size(), 8));
   m.dwFlags = flags;
   return m;
 }

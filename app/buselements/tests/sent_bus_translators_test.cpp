@@ -12,7 +12,7 @@ TSENTMessage SENTColumnFrame(std::vector<uint8_t> nibbles, uint8_t status = 0, u
   TSENTMessage m{};
   m.byStatus = status;
   m.byDataLength = uint8_t(nibbles.size());
-  std::memcpy(m.byarData, nibbles.data(), std::min<size_t>(nibbles.size(), 8));
+  if (!nibbles.empty()) std::memcpy(m.byarData, nibbles.data(), std::min<size_t>(nibbles.size(), 8));
   m.dwFlags = flags;
   return m;
 }

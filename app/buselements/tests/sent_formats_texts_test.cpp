@@ -12,7 +12,7 @@ namespace {
 TSENTMessage SENTFastFrame(std::vector<uint8_t> nibbles, uint8_t length = 0xFF) {
   TSENTMessage m{};
   m.byDataLength = length == 0xFF ? uint8_t(nibbles.size()) : length;
-  std::memcpy(m.byarData, nibbles.data(), std::min<size_t>(nibbles.size(), 8));
+  if (!nibbles.empty()) std::memcpy(m.byarData, nibbles.data(), std::min<size_t>(nibbles.size(), 8));
   return m;
 }
 

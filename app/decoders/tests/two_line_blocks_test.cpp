@@ -27,6 +27,8 @@
 #include "signals/signal_registry.h"
 #include "workers/bridges/source2.h"
 
+#include "arrays/element_block.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -93,6 +95,7 @@ std::vector<std::pair<R, int64_t>> TwoLineElements(TCustomWorkerMISO* block) {
     R r{};
     array->GetItemRaw(i, &r);
     elements.emplace_back(r, ReadSectionItem(sections.get(), i).nBegin);
+    TKxElementRefs<R>::Release(&r, 1);  // the copy's references; the messages keep theirs
   }
   return elements;
 }

@@ -107,6 +107,8 @@ void TDeviceAliaser::SetAliasAs(IInterface* device, const QString& deviceName, c
 QString TDeviceAliaser::GetAliasAs(IInterface* device) const { return FAliasAs.value(DeviceKey(device)).DeviceName; }
 
 TDeviceAliaser& DeviceAliaser() {
-  static TDeviceAliaser aliaser;
-  return aliaser;
+  // Kept until the process ends: its change sink holds the registered devices, which must not be
+  // freed among the static objects, after the services they use have gone.
+  static TDeviceAliaser* const aliaser = new TDeviceAliaser;
+  return *aliaser;
 }

@@ -203,6 +203,8 @@ void TVirtualDeviceList::ParentItemRemoved(TCustomDeviceList* sender, TCustomDev
 }
 
 TVirtualDeviceList& VirtualDeviceList() {
-  static TVirtualDeviceList list;
-  return list;
+  // Kept until the process ends: torn down among the static objects, its entries would close
+  // devices after the services those devices use (busy counter, colour pool) have gone.
+  static TVirtualDeviceList* const list = new TVirtualDeviceList;
+  return *list;
 }

@@ -17,9 +17,10 @@ class TBufferSource : public TCustomSource {
   static constexpr const char* kClassName = "TBufferSource";
   explicit TBufferSource(IInterface* controller) : TCustomSource(controller) {}
   const TSignalClass& SignalClass() const override { return SignalClassOf<TBufferSource>(); }
+  // The buffer holds the new size before the size is announced, as an instrument's does.
   void SetDataSize(int64_t value) override {
-    TCustomSource::SetDataSize(value);
     bytes.assign(size_t(std::max<int64_t>(value, 0)) * size_t(std::max(DataTypeSize(GetDataTypeSI()), 1)), 0);
+    TCustomSource::SetDataSize(value);
   }
   void* GetDataPointer() override { return bytes.empty() ? nullptr : bytes.data(); }
   template <class T>
