@@ -7,6 +7,7 @@
 #include "coregui/uibase/dialog_presenter.h"
 #include "coregui/uibase/dpi_scaling.h"
 #include "coregui/uibase/message_dialogs.h"
+#include "objectmodel/items/item_list_object.h"
 #include "objectmodel/routines/desktop_routines.h"
 
 #include <QFileDialog>
@@ -140,4 +141,10 @@ void LoadAnalyzerWindowPlace(TAnalyzerWindow& window, TIFFStream* AIFF, TChunkIt
                        std::max(r.Bottom - r.Top, window.minimumHeight()));
   }
   window.SetAlwaysOnTop(h.ReadDWORD("ATOP", 1) != 0);
+}
+
+void UnRegisterAnalyzerWindowItems(TKxInterfaceItemListObjectForward* items) {
+  if (!items) return;
+  for (const char* name : {"FormToFront", "AlwaysOnTop"})
+    if (items->InterfaceItemObjectOf(QLatin1String(name))) items->UnRegisterInterfaceItem(QLatin1String(name));
 }

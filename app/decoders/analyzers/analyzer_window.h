@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <utility>
 
 class QPlainTextEdit;
 class TIFFStream;
@@ -15,6 +16,7 @@ struct TChunkItem;
 class QTabWidget;
 class QToolBar;
 class TKXAction;
+class TKxInterfaceItemListObjectForward;
 
 class TAnalyzerWindow : public TOwnForm, public TPublishedObject {
   Q_OBJECT
@@ -60,3 +62,16 @@ void LoadAnalyzerWindowPlace(TAnalyzerWindow& window, TIFFStream* AIFF, TChunkIt
 
 // Writes lines to fileName through a temporary file; false (with a message) when it failed.
 bool SaveTextLines(const QStringList& lines, const QString& fileName);
+
+// The window's items ("FormToFront", "AlwaysOnTop") leave its sink's item list.
+void UnRegisterAnalyzerWindowItems(TKxInterfaceItemListObjectForward* items);
+
+// A sink lets go of its window: the window's items leave the sink, and the window is deleted
+// without removing the sink from the graph (it is already forgotten when it goes).
+template <class TWindow>
+void FreeAnalyzerWindow(TWindow*& window, TKxInterfaceItemListObjectForward* items) {
+  if (!window) return;
+  window->OnDestroying = nullptr;
+  UnRegisterAnalyzerWindowItems(items);
+  delete std::exchange(window, nullptr);
+}

@@ -62,7 +62,7 @@ void TSinkI2CAnalyzer::CreateObjects() {
   FForm = new TI2CAnalyzerWindow(this);
   FForm->setWindowTitle(GetName(1, TNameFlags(3)));
   FForm->OnDestroying = [this] {
-    UnRegisterWindowItems();
+    UnRegisterAnalyzerWindowItems(InterfaceItems());
     FForm = nullptr;
     DisconnectAllSources();
     HideNotify();
@@ -85,21 +85,7 @@ void TSinkI2CAnalyzer::BeforeDestruction() {
   FreeWindow();
 }
 
-void TSinkI2CAnalyzer::UnRegisterWindowItems() {
-  TKxInterfaceItemListObjectForward* items = InterfaceItems();
-  if (!items) return;
-  for (const char* name : {"FormToFront", "AlwaysOnTop"})
-    if (items->InterfaceItemObjectOf(QLatin1String(name))) items->UnRegisterInterfaceItem(QLatin1String(name));
-}
-
-void TSinkI2CAnalyzer::FreeWindow() {
-  if (!FForm) return;
-  FForm->OnDestroying = nullptr;
-  UnRegisterWindowItems();
-  TI2CAnalyzerWindow* form = FForm;
-  FForm = nullptr;
-  delete form;
-}
+void TSinkI2CAnalyzer::FreeWindow() { FreeAnalyzerWindow(FForm, InterfaceItems()); }
 
 bool TSinkI2CAnalyzer::Compatible(ISource* source) {
   return source && source->GetDomain() == dmTime && TCustomSink::Compatible(source);

@@ -42,7 +42,6 @@ class TSinkI2CAnalyzer : public TCustomSink {
 
  private:
   void FreeWindow();
-  void UnRegisterWindowItems();
   void PretendFirstSourceChanged();
   QString SourceName(int32_t index);
   const double* Samples(int32_t index, int64_t& count);

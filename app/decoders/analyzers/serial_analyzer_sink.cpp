@@ -48,7 +48,7 @@ void TSinkSerialAnalyzer::CreateObjects() {
   FForm = new TSerialAnalyzerWindow(this);
   FForm->setWindowTitle(GetName(1, TNameFlags(3)));
   FForm->OnDestroying = [this] {
-    UnRegisterWindowItems();
+    UnRegisterAnalyzerWindowItems(InterfaceItems());
     FForm = nullptr;
     DisconnectAllSources();
     HideNotify();
@@ -65,21 +65,7 @@ void TSinkSerialAnalyzer::BeforeDestruction() {
   FreeWindow();
 }
 
-void TSinkSerialAnalyzer::UnRegisterWindowItems() {
-  TKxInterfaceItemListObjectForward* items = InterfaceItems();
-  if (!items) return;
-  for (const char* name : {"FormToFront", "AlwaysOnTop"})
-    if (items->InterfaceItemObjectOf(QLatin1String(name))) items->UnRegisterInterfaceItem(QLatin1String(name));
-}
-
-void TSinkSerialAnalyzer::FreeWindow() {
-  if (!FForm) return;
-  FForm->OnDestroying = nullptr;
-  UnRegisterWindowItems();
-  TSerialAnalyzerWindow* form = FForm;
-  FForm = nullptr;
-  delete form;
-}
+void TSinkSerialAnalyzer::FreeWindow() { FreeAnalyzerWindow(FForm, InterfaceItems()); }
 
 bool TSinkSerialAnalyzer::Compatible(ISource* source) {
   return source && source->GetDomain() == dmTime && TCustomSink::Compatible(source);

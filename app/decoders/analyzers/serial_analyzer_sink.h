@@ -46,7 +46,6 @@ class TSinkSerialAnalyzer : public TCustomSink {
 
  private:
   void FreeWindow();
-  void UnRegisterWindowItems();
   QString SourceName(int32_t index);
   void DecodeSource(int32_t index, uint32_t changes);
 
