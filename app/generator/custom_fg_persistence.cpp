@@ -1,6 +1,7 @@
 // A generator saved as its "AWG " container (identity, window placement, settings, waveform)
 // and the waveform taken from a stored generator, a stored source or a WAVE file.
 #include "generator/custom_fg.h"
+#include "generator/generator_extension.h"
 
 #include "core/iff/iff_helper.h"
 #include "core/iff/iff_ids.h"
@@ -138,6 +139,7 @@ uint32_t TCustomFG::SaveToIFFStreamInt(TIFFStream* AIFF, PChunkItem AChunk, uint
     h.Remove(kChunkFormat);
     result |= kWithoutSampleData;
   }
+  for (const auto& extension : FExtensions) extension->SaveToIFFStream(AIFF, AChunk);
   return result;
 }
 
@@ -210,6 +212,7 @@ uint32_t TCustomFG::LoadFromIFFStreamInt(TIFFStream* AIFF, PChunkItem AChunk, ui
     if (stored->Get(fgs::Start, running) >= 0 && running != 0) result |= kWasRunning;
   }
   if (container && !(dwOptions & kWithoutSampleData)) LoadWaveform(AIFF, AChunk, form);
+  for (const auto& extension : FExtensions) extension->LoadFromIFFStream(AIFF, AChunk);
   return result;
 }
 

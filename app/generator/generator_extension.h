@@ -9,7 +9,9 @@
 #include <memory>
 
 class TCustomFG;
+class TIFFStream;
 class TKxTimerDelay;
+struct TChunkItem;
 
 class TCustomGeneratorExtension {
  public:
@@ -26,6 +28,9 @@ class TCustomGeneratorExtension {
 
   // Recomputes what the extension produces.
   virtual void Update() {}
+  // The extension's own chunks, children of the generator's chunk.
+  virtual void SaveToIFFStream(TIFFStream*, TChunkItem* /*AParent*/) {}
+  virtual void LoadFromIFFStream(TIFFStream*, TChunkItem* /*AChunk*/) {}
 
   void BeginUpdate() { ++FUpdateCount; }
   // Closing the outermost hold runs an update requested during it.

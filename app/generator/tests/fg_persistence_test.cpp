@@ -5,6 +5,8 @@
 
 #include "generator/tests/test_application.h"
 
+#include "generator/generator_extension.h"
+
 #include "core/iff/iff_helper.h"
 #include "core/iff/iff_stream.h"
 #include "core/objects/exception.h"
@@ -85,6 +87,33 @@ TEST(GeneratorPersistence, SavesItsChildrenInOrderAndLoadsThemBack) {
   for (size_t i = 0; i < waveform.size(); ++i)
     EXPECT_NEAR(target->samples[i], std::min(waveform[i], 1.0f - 1.0f / 32768), 1.0 / 32768) << i;
   EXPECT_TRUE(target->lastUnlockChanged);
+}
+
+// An extension that keeps one number of its own in the generator's chunk.
+class TStoringExtension : public TCustomGeneratorExtension {
+ public:
+  uint32_t value = 0;
+  void SaveToIFFStream(TIFFStream* AIFF, TChunkItem* AParent) override { TIFFHelper(AIFF, AParent).WriteDWORD("XTST", value); }
+  void LoadFromIFFStream(TIFFStream* AIFF, TChunkItem* AChunk) override {
+    value = TIFFHelper(AIFF, AChunk).ReadDWORD("XTST", 0);
+  }
+};
+
+TEST(GeneratorPersistence, ExtensionsStoreTheirChunksInTheGeneratorsChunk) {
+  const auto source = MakeArbitraryGenerator({0.5f, -0.5f});
+  auto extension = std::make_unique<TStoringExtension>();
+  extension->value = 0x12345678;
+  source->Extensions().push_back(std::move(extension));
+  TSavedGenerator saved;
+  saved.Save(source.get());
+  const QStringList ids = saved.ChildIDs();
+  EXPECT_GT(ids.indexOf(QStringLiteral("XTST")), ids.indexOf(QStringLiteral("DATA")))
+      << "after the waveform, before the triggers: " << ids.join(',').toStdString();
+
+  const auto target = MakeArbitraryGenerator({0, 0});
+  target->Extensions().push_back(std::make_unique<TStoringExtension>());
+  saved.Load(target.get());
+  EXPECT_EQ(static_cast<TStoringExtension*>(target->Extensions().back().get())->value, 0x12345678u);
 }
 
 TEST(GeneratorPersistence, SavingWithoutSampleDataRemovesStaleSamples) {
