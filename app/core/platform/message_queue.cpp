@@ -143,25 +143,28 @@ void TMessageWindow::ReleaseHeld() {
 }
 
 bool TMessageWindow::event(QEvent* e) {
-  if (e->type() == THeldTimerEvent::HeldTimerEventType()) {
+  // The lock comes first: a wake-up event was made under it by the posting thread, and taking
+  // it orders this read after that, which Qt's queue does as well but out of the sight of
+  // ThreadSanitizer.
+  std::unique_lock lock(target_->Lock);
+  const QEvent::Type type = e->type();
+  if (type == THeldTimerEvent::HeldTimerEventType()) {
+    lock.unlock();
     const uintptr_t id = static_cast<THeldTimerEvent*>(e)->Id;
     // Killed meanwhile: the tick is dropped.
     if (timers_.count(id)) DispatchFromLoop(TMessage{kWmTimer, id, 0, {}});
     return true;
   }
-  if (e->type() == MessageEventType() && HeldNow()) {
+  if (type != MessageEventType()) {
+    lock.unlock();
+    return QObject::event(e);
+  }
+  if (HeldNow()) {
     // The message stays queued; its wake-up comes again when the hold ends.
+    lock.unlock();
     ++heldWakeUps_;
     NoteHeldWindow(this);
     return true;
-  }
-  // The lock comes first: a wake-up event was made under it by the posting thread, and taking
-  // it orders this read after that, which Qt's queue does as well but out of the sight of
-  // ThreadSanitizer.
-  std::unique_lock lock(target_->Lock);
-  if (e->type() != MessageEventType()) {
-    lock.unlock();
-    return QObject::event(e);
   }
   std::optional<TMessage> message;
   if (!target_->Pending.empty()) {
