@@ -17,6 +17,8 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 constexpr uint32_t kTextLogPage = 1049896;
@@ -94,8 +96,11 @@ QToolBar* TAnalyzerWindow::NewPageToolBar(QWidget* page) {
 }
 
 void TAnalyzerWindow::ShowLog(const QStringList& lines) {
+  QScrollBar* bar = FLog->verticalScrollBar();
+  const int place = bar->value();
   FLog->setPlainText(lines.join(u'\n'));
-  if (FAcAutoScroll->isChecked()) FLog->verticalScrollBar()->setValue(FLog->verticalScrollBar()->maximum());
+  // Without auto scroll a reader keeps the place he scrolled to.
+  bar->setValue(FAcAutoScroll->isChecked() ? bar->maximum() : place);
 }
 
 void TAnalyzerWindow::SaveLog() {
@@ -135,10 +140,18 @@ void LoadAnalyzerWindowPlace(TAnalyzerWindow& window, TIFFStream* AIFF, TChunkIt
   TIFFHelper h(AIFF, AChunk);
   int32_t rect[4] = {};
   if (h.GetSize("RECT") >= sizeof rect && h.Read("RECT", rect, sizeof rect)) {
-    TRect r = ScaleRectForDpi({rect[0], rect[1], rect[2], rect[3]}, h.ReadWord("SPPI", 96));
+    const TRect scaled = ScaleRectForDpi({rect[0], rect[1], rect[2], rect[3]}, h.ReadWord("SPPI", 96));
+    // The window's own size first, so the place moved onto the desktop is the one it takes.
+    const auto span = [](int32_t from, int32_t to, int minimum) {
+      return int32_t(std::clamp<int64_t>(int64_t(to) - from, minimum, QWIDGETSIZE_MAX));
+    };
+    const int32_t width = span(scaled.Left, scaled.Right, window.minimumWidth());
+    const int32_t height = span(scaled.Top, scaled.Bottom, window.minimumHeight());
+    const int32_t left = std::clamp(scaled.Left, -QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    const int32_t top = std::clamp(scaled.Top, -QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    TRect r{left, top, left + width, top + height};
     EnsureRectOnDesktop(r);
-    window.setGeometry(r.Left, r.Top, std::max(r.Right - r.Left, window.minimumWidth()),
-                       std::max(r.Bottom - r.Top, window.minimumHeight()));
+    window.setGeometry(r.Left, r.Top, width, height);
   }
   window.SetAlwaysOnTop(h.ReadDWORD("ATOP", 1) != 0);
 }

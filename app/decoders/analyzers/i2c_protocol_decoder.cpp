@@ -103,8 +103,10 @@ void TI2CProtocolDecoder::SampleBit(const double* sda, int64_t p, double low, co
 }
 
 void TI2CProtocolDecoder::Acknowledge(bool ack, const TI2CAddressNames& names) {
-  if (FCurrentLine == kMaxCurrentLine && !FLines.isEmpty()) {
-    FLines.removeFirst();
+  // Starts and stops add lines between acknowledges, so the current line can pass the limit
+  // between two of them: the oldest lines go until it is below the limit again.
+  if (FCurrentLine >= kMaxCurrentLine && !FLines.isEmpty()) {
+    FLines.remove(0, FCurrentLine - kMaxCurrentLine + 1);
     FCurrentLine = static_cast<int32_t>(FLines.size() - 1);
   }
   if (FStatus & kAddressComplete)

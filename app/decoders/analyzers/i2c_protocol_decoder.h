@@ -12,7 +12,8 @@
 
 class TI2CProtocolDecoder {
  public:
-  static constexpr int kMaxCurrentLine = 32768;  // the first line goes when the current line gets here
+  // At an acknowledge the oldest lines go while the current line is at or beyond this index.
+  static constexpr int kMaxCurrentLine = 32768;
 
   // scl and sda hold n samples each (the shorter of the two lines); voltage sets the thresholds.
   void Decode(const double* scl, const double* sda, int64_t n, double voltage, bool continuation, bool collectData,

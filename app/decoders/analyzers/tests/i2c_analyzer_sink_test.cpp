@@ -16,9 +16,13 @@
 #include "i2c_capture_generator.h"
 
 #include <QCoreApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFile>
+#include <QMimeData>
 #include <QTemporaryDir>
 #include <QTreeWidget>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -99,6 +103,61 @@ TEST_F(I2CAnalyzerSinkTest, TheAddressListNamesAddressesAndRefusesDuplicates) {
   ASSERT_TRUE(window.LoadAddressNames(dir.filePath("names.ini")));
   EXPECT_EQ(window.AddressNames(), (TI2CAddressNames{{"0x050", "EEPROM"}}));
   EXPECT_FALSE(window.SaveAddressNames(dir.filePath("no folder/names.ini")));
+}
+
+// Files dragged onto the window as a file manager offers them; true when the window takes them.
+bool DropOnI2CWindow(TI2CAnalyzerWindow& window, const QList<QUrl>& urls) {
+  QMimeData data;
+  data.setUrls(urls);
+  QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  enter.ignore();
+  QCoreApplication::sendEvent(&window, &enter);
+  QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  drop.ignore();
+  QCoreApplication::sendEvent(&window, &drop);
+  EXPECT_EQ(enter.isAccepted(), drop.isAccepted());
+  return drop.isAccepted();
+}
+
+TEST_F(I2CAnalyzerSinkTest, ADroppedIniFileBecomesTheAddressList) {
+  QTemporaryDir dir;
+  const auto iniWith = [&](const QString& name, const QByteArray& body) {
+    QFile file(dir.filePath(name));
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[I2C analyzer]\n" + body);
+    return QUrl::fromLocalFile(dir.filePath(name));
+  };
+  const QUrl eeprom = iniWith("eeprom.ini", "0x050=EEPROM\n");
+  const QUrl clock = iniWith("clock.ini", "0x068=Clock\n");
+  const QUrl text = iniWith("names.txt", "0x020=Port\n");
+  const QUrl upper = iniWith("upper.INI", "0x021=Upper\n");
+  const QUrl remote("http://example.org/remote.ini");
+  const QUrl missing = QUrl::fromLocalFile(dir.filePath("missing.ini"));
+  const TI2CAddressNames before{{"0x010", "kept"}};
+  struct TDropCase {
+    const char* what;
+    QList<QUrl> urls;
+    bool taken;
+    TI2CAddressNames names;  // the list afterwards
+    int messages;
+  };
+  const TDropCase cases[] = {
+      {"an INI file", {eeprom}, true, {{"0x050", "EEPROM"}}, 0},
+      {"the first INI file of several", {text, clock, eeprom}, true, {{"0x068", "Clock"}}, 0},
+      {"a text file", {text}, false, before, 0},
+      {"an extension in capitals", {upper}, false, before, 0},
+      {"a file elsewhere than on this computer", {remote}, false, before, 0},
+      {"an INI file that is gone", {missing}, true, before, 1},
+  };
+  for (const TDropCase& c : cases) {
+    const auto sink = ConnectedSink({});
+    TI2CAnalyzerWindow& window = *sink->Window();
+    window.SetAddressNames(before);
+    TScopedDialogPresenter presenter;
+    EXPECT_EQ(DropOnI2CWindow(window, c.urls), c.taken) << c.what;
+    EXPECT_EQ(window.AddressNames(), c.names) << c.what;
+    EXPECT_EQ(presenter->Messages.size(), c.messages) << c.what;
+  }
 }
 
 TEST_F(I2CAnalyzerSinkTest, StoresVoltageCollectionAndTheWindow) {

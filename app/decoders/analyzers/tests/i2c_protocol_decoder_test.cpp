@@ -133,6 +133,34 @@ TEST(I2CProtocolDecoderTest, ContinuesATransferSplitOverDataSets) {
                                           "0x0000: 12 34", "Stop"}));
 }
 
+// A long session: the protocol keeps its newest lines once the current line reaches 32768, for
+// transfers of any length (and so any number of lines between two acknowledges).
+TEST(I2CProtocolDecoderTest, TheProtocolKeepsItsNewestLines) {
+  constexpr int kLimit = TI2CProtocolDecoder::kMaxCurrentLine;
+  for (const std::vector<uint8_t>& data : {std::vector<uint8_t>{0x12}, std::vector<uint8_t>{}, std::vector<uint8_t>{1, 2, 3}}) {
+    const TI2CVolts volts = I2CVoltsOf(GenerateI2CCapture({{.Address = 0x50, .Data = data}}, 20));
+    const auto n = static_cast<int64_t>(volts.scl.size());
+    TI2CProtocolDecoder one;
+    one.Decode(volts.scl.data(), volts.sda.data(), n, 3.3, false, true, "SCL", "SDA", {});
+    const QStringList transfer = one.Lines();
+    ASSERT_GE(transfer.size(), 4);
+
+    TI2CProtocolDecoder decoder;
+    int parts = 0;
+    while (decoder.Lines().size() < kLimit - transfer.size()) {
+      decoder.Decode(volts.scl.data(), volts.sda.data(), n, 3.3, parts++ > 0, true, "SCL", "SDA", {});
+    }
+    EXPECT_EQ(decoder.Lines().size(), parts * transfer.size()) << data.size() << " bytes: nothing goes below the limit";
+    EXPECT_EQ(decoder.Lines().first(), transfer.first());
+    for (int more = 0; more < kLimit / 2; ++more)
+      decoder.Decode(volts.scl.data(), volts.sda.data(), n, 3.3, true, true, "SCL", "SDA", {});
+    const QStringList& lines = decoder.Lines();
+    EXPECT_LE(lines.size(), kLimit + transfer.size()) << data.size() << " bytes";
+    EXPECT_GE(lines.size(), kLimit - transfer.size()) << data.size() << " bytes";
+    EXPECT_EQ(lines.mid(lines.size() - transfer.size()), transfer) << data.size() << " bytes: the newest transfer is last";
+  }
+}
+
 TEST(I2CProtocolDecoderTest, ImportsOnlyAddressKeysFrom8To1023) {
   QTemporaryDir dir;
   const QString file = dir.filePath("names.ini");
