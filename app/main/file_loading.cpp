@@ -26,6 +26,7 @@
 #include "services/recent_files.h"
 #include "signals/active_signals.h"
 #include "signals/devices/device_list.h"
+#include "signals/save_options.h"
 #include "signals/settings/instrument_interfaces.h"
 #include "signals/signal_registry.h"
 #include "signals/storage/key_ciphers.h"

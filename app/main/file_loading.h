@@ -21,8 +21,6 @@ class TRecordingIndexViewer;
 
 // LoadFromChunk's answer when the chunk cannot be loaded with the parameters given.
 inline constexpr int32_t kChunkNotLoadable = 123;
-// Load flag: ask before loading large amounts of data (file names containing "askmass").
-inline constexpr uint32_t kLoadAskMass = 0x8000000;
 // Mode of LoadFile: whether the file is a measurement template.
 enum TTemplateMode : int32_t { tmByExtension = 0, tmNoTemplate = 1, tmTemplate = 2 };
 

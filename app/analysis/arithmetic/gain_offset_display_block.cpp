@@ -15,6 +15,7 @@
 #include "processing/processing_block_constants.h"
 #include "processing/processing_registration.h"
 #include "signals/outputs.h"
+#include "signals/save_options.h"
 #include "workers/bridges/source_data_cache.h"
 
 #include <cstring>
@@ -26,7 +27,6 @@ constexpr uint32_t kTextScalerName = 0x10004C, kTextScalerDescription = 0x1003E7
                    kTextScalerNeutralize = 0x10025B, kTextScalerAutoNeutralize = 0x100269,
                    kTextScalerGain = 0x100102, kTextScalerAutoGain = 0x10036B, kTextScalerOutputOffset = 0x1000FB;
 constexpr int32_t kScalerHelpContext = 663, kScalerImageIndex = 288;
-constexpr uint32_t kScalerAskForMass = 0x8000000;
 constexpr uint32_t kScalerRecordSize = 36;
 const QList<double> kScalerOffsetPresets = {0, 0.1, 0.2, 0.4, 0.5, 1, 2, 4, 5, 10, 20, 40, 50};
 const QList<double> kScalerGainPresets = {-100, -50, -10, -5, -1, -0.5, -0.1, 0.1, 0.5, 1, 5, 10, 50, 100};
@@ -199,7 +199,7 @@ uint32_t TIOGainOffset::LoadFromIFFStreamInt(TIFFStream* AIFF, PChunkItem AChunk
   SetOutputOffset(outputOffset);
   SetAutoGain(autoGain == 1 ? agSpec2Dens : agOff);
   FWorkerGainOffset->SetAutoNeutralizeCount(count);
-  if ((dwOptions & kScalerAskForMass) && UnitsEqual(GetOutputObj(0)->GetUnit(), UnitNewton)) {
+  if ((dwOptions & kLoadAskMass) && UnitsEqual(GetOutputObj(0)->GetUnit(), UnitNewton)) {
     double mass = GetGain();
     if (EditFloatDialog(QStringLiteral("Enter mass [kg]"), 0.01, 100000, mass)) SetGain(mass);
   }

@@ -1,11 +1,13 @@
 #include "analysis/arithmetic/gain_offset_display_block.h"
 
 #include "analysis/tests/unit_texts_for_tests.h"
+#include "coregui/tests/scripted_dialog_presenter.h"
 #include "arrays/kx_array.h"
 #include "data/data_queries.h"
 #include "data/kx_data.h"
 #include "processing/tests/chunk_round_trip.h"
 #include "signals/outputs.h"
+#include "signals/save_options.h"
 #include "signals/tests/hide_at_end.h"
 #include "workers/bridges/tests/bridge_test_helpers.h"
 
@@ -153,6 +155,49 @@ TEST(GainOffsetDisplay, SettingsRoundTripThroughTheirChunk) {
     h.Write("GAOF", record, 36);
   });
   EXPECT_EQ(loaded->AutoGain(), agOff) << "a code other than 1";
+}
+
+// A force set-up loaded with the "askmass" option asks for the mass, which becomes the gain.
+TEST(GainOffsetDisplay, LoadingAForceAsksForTheMass) {
+  const TUnitTextsForTests units;
+  struct TMassCase {
+    const char* what;
+    const char* unit;
+    uint32_t options;
+    const char* answer;  // nullptr cancels
+    int dialogs;
+    double gain;
+  };
+  const TMassCase cases[] = {
+      {"a confirmed mass", "N", kLoadAskMass, "2.5", 1, 2.5},
+      {"a cancelled question", "N", kLoadAskMass, nullptr, 1, 3},
+      {"a mass below the limits", "N", kLoadAskMass, "0.001", 1, 3},
+      {"without the option", "N", 0, "2.5", 0, 3},
+      {"a voltage", "V", kLoadAskMass, "2.5", 0, 3},
+  };
+  for (const TMassCase& c : cases) {
+    const auto source = ScalerInput(1000);
+    source->SetUnit(QString::fromLatin1(c.unit));
+    const auto saved = MakeForThisTest<TIOGainOffset>(nullptr);
+    ASSERT_EQ(saved->ConnectSource(source.get()), connect_result::Done);
+    saved->SetGain(3);
+    TScopedDialogPresenter presenter;
+    QString caption, shown;
+    presenter->OnDialog = [&](QDialog& dialog) {
+      caption = dialog.windowTitle();
+      shown = dynamic_cast<TEditForm&>(dialog).Edit->text();
+      return c.answer ? AnswerEditForm(dialog, QString::fromLatin1(c.answer)) : false;
+    };
+    const auto loaded = RoundTrip(
+        saved.get(),
+        TStreamEdit([&](TIFFStream*, PChunkItem) { EXPECT_EQ(presenter->Dialogs, 0) << c.what << ": saving asks nothing"; }),
+        c.options);
+    EXPECT_EQ(presenter->Dialogs, c.dialogs) << c.what;
+    EXPECT_EQ(loaded->GetGain(), c.gain) << c.what;
+    if (c.dialogs == 0) continue;
+    EXPECT_EQ(caption, "Enter mass [kg]") << c.what;
+    EXPECT_EQ(shown.toDouble(), 3) << c.what << ": the question starts from the stored gain";
+  }
 }
 
 }  // namespace

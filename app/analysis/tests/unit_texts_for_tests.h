@@ -20,5 +20,5 @@ class TUnitTextsForTests {
 
  private:
   std::vector<std::pair<QString*, QString>> FTexts{
-      {&UnitVolt, "V"}, {&UnitSecond, "s"}, {&UnitHertz, "Hz"}, {&UnitSample, "Sa"}};
+      {&UnitVolt, "V"}, {&UnitSecond, "s"}, {&UnitHertz, "Hz"}, {&UnitSample, "Sa"}, {&UnitNewton, "N"}};
 };
