@@ -7,24 +7,80 @@
 #include "data/empty_data.h"
 #include "data/kx_data.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
 constexpr double kWholeCodeTolerance = 1e-12;
 
+// Clips raw codes and finds their extremes on the way, so that no pass of its own looks for them.
 template <class T>
-void ClipRaw(const T* x, T* y, int64_t n, T low, T high) {
-  for (int64_t i = 0; i < n; ++i) y[i] = x[i] > high ? high : x[i] < low ? low : x[i];
+void ClipRaw(const T* x, T* y, int64_t n, T low, T high, T& lo, T& hi) {
+  T least = x[0], most = x[0];
+  for (int64_t i = 0; i < n; ++i) {
+    const T v = x[i];
+    least = v < least ? v : least;
+    most = v > most ? v : most;
+    y[i] = v > high ? high : v < low ? low : v;
+  }
+  lo = least;
+  hi = most;
 }
 
+// Whether a clipping pass met scaled values below and above the bounds (NaN is neither).
+struct TClipHits {
+  bool below = false, above = false;
+};
+
+#if defined(__SSE2__)
+// Float64 into Float64 with low <= high: max(low, e) then min(high, ·) give the same bits as the
+// comparisons below (NaN and -0 included), in fewer instructions than the compiler's blends.
+// Answers how many samples it left to the caller.
+int64_t ClipFloat64Pairs(const double* x, double* y, int64_t n, double gain, double offset, double low, double high,
+                         TClipHits& hits) {
+  const __m128d g = _mm_set1_pd(gain), o = _mm_set1_pd(offset), lo = _mm_set1_pd(low), hi = _mm_set1_pd(high);
+  __m128d below = _mm_setzero_pd(), above = _mm_setzero_pd();
+  int64_t i = 0;
+  for (; i + 2 <= n; i += 2) {
+    const __m128d e = _mm_add_pd(_mm_mul_pd(_mm_loadu_pd(x + i), g), o);
+    below = _mm_or_pd(below, _mm_cmplt_pd(e, lo));
+    above = _mm_or_pd(above, _mm_cmplt_pd(hi, e));
+    _mm_storeu_pd(y + i, _mm_min_pd(hi, _mm_max_pd(lo, e)));
+  }
+  hits.below = _mm_movemask_pd(below) != 0;
+  hits.above = _mm_movemask_pd(above) != 0;
+  return n - i;
+}
+#endif
+
 template <class T, class Out>
-void ClipScaled(const T* x, Out* y, int64_t n, double gain, double offset, double low, double high) {
+TClipHits ClipScaled(const T* x, Out* y, int64_t n, double gain, double offset, double low, double high) {
+  TClipHits hits;
+#if defined(__SSE2__)
+  if constexpr (std::is_same_v<T, double> && std::is_same_v<Out, double>) {
+    if (low <= high) {
+      const int64_t rest = ClipFloat64Pairs(x, y, n, gain, offset, low, high, hits);
+      x += n - rest;
+      y += n - rest;
+      n = rest;
+    }
+  }
+#endif
+  // Flags held as doubles keep the loop vectorised.
+  double below = 0, above = 0;
   for (int64_t i = 0; i < n; ++i) {
     const double e = double(x[i]) * gain + offset;
+    below = e < low ? 1.0 : below;
+    above = e > high ? 1.0 : above;
     y[i] = Out(e > high ? high : e < low ? low : e);
   }
+  return {hits.below || below != 0, hits.above || above != 0};
 }
 
 // The raw bounds of an integer type: a bound that is not needed keeps the type's own limit.
@@ -33,19 +89,6 @@ struct TRawBounds {
   long double low, high;
   bool whole = true;
 };
-
-template <class T>
-void RunClipKernel(const void* x, void* y, int64_t n, TKXVarType outType, bool scaled, const TRawBounds& raw,
-                   double gain, double offset, double clipMin, double clipMax) {
-  const auto* in = static_cast<const T*>(x);
-  if (!scaled) {
-    if constexpr (std::is_integral_v<T>) ClipRaw(in, static_cast<T*>(y), n, T(raw.low), T(raw.high));
-  } else if (outType == vtFloat32) {
-    ClipScaled(in, static_cast<float*>(y), n, gain, offset, clipMin, clipMax);
-  } else {
-    ClipScaled(in, static_cast<double*>(y), n, gain, offset, clipMin, clipMax);
-  }
-}
 
 template <class T>
 TRawBounds RawBoundsOf(bool lowActive, double lowCode, bool highActive, double highCode) {
@@ -80,6 +123,199 @@ bool ForClipType(TKXVarType type, F&& f) {
   }
 }
 
+// Holds the data pointers of one kernel run.
+class TClipPointers {
+ public:
+  TClipPointers(IArrayNew* in, IArrayNew* out)
+      : FIn(in), FOut(out), FX(in->GetDataPointer()), FY(out->GetDataPointer()) {}
+  ~TClipPointers() {
+    FIn->ReleaseDataPointer();
+    FOut->ReleaseDataPointer();
+  }
+  TClipPointers(const TClipPointers&) = delete;
+  TClipPointers& operator=(const TClipPointers&) = delete;
+  const void* X() const { return FX; }
+  void* Y() const { return FY; }
+
+ private:
+  IArrayNew *FIn, *FOut;
+  const void* FX;
+  void* FY;
+};
+
+// One computation: the input's samples and scaling, the bounds, and what they do to the samples.
+struct TClipJob {
+  TKXDataPtr input, plain;
+  ComPtr<IKXDataScaled> scaling;
+  ComPtr<IKXDataNumeric> numeric;
+  ComPtr<IArrayNew> samples;
+  TKXVarType type = vtUndefined;
+  int64_t n = 0;
+  double gain = 1, offset = 0;
+  double clipMin = -1, clipMax = 1;
+  // Settled by the scaled extremes of the samples.
+  bool belowMin = false, aboveMax = false, floatOutput = false;
+  TRawBounds raw{0, 0};
+  // The result; a computation that gives none leaves the output as it was.
+  TKXDataPtr output;
+  bool delivered = false;
+
+  // The raw code of the lower and of the upper physical bound (swapped by a negative gain).
+  double LowCode() const { return ((gain < 0 ? clipMax : clipMin) - offset) / gain; }
+  double HighCode() const { return ((gain < 0 ? clipMin : clipMax) - offset) / gain; }
+  ComPtr<IArrayNew> NewOutputArray() const {
+    // Every element is written by a kernel.
+    return TKXArray::CreateUnset(floatOutput ? FloatTypeFor(type) : type, int32_t(n), samples->GetLow());
+  }
+  void PassInput() {
+    output = input;
+    delivered = true;
+  }
+};
+
+// Settles the computation from the raw extremes of the samples; false when nothing lies outside
+// the bounds (the input is then passed on).
+bool SettleClipping(TClipJob& job, double lo, double hi) {
+  // With a negative gain the raw maximum gives the scaled minimum; the physical values are
+  // limited to [ClipMin, ClipMax] as with a positive one.
+  const double scaledLo = std::min(lo * job.gain + job.offset, hi * job.gain + job.offset);
+  const double scaledHi = std::max(lo * job.gain + job.offset, hi * job.gain + job.offset);
+  job.belowMin = job.clipMin > scaledLo;
+  job.aboveMax = scaledHi > job.clipMax;
+  if (!job.belowMin && !job.aboveMax) {
+    job.PassInput();
+    return false;
+  }
+  job.floatOutput = job.type == vtFloat32 || job.type == vtFloat64 || job.gain == 0;
+  job.raw = {0, 0};
+  if (!job.floatOutput) {
+    const bool negative = job.gain < 0;
+    // The raw lower bound comes from ClipMin, or from ClipMax under a negative gain.
+    const bool lowActive = negative ? job.aboveMax : job.belowMin, highActive = negative ? job.belowMin : job.aboveMax;
+    ForClipType(job.type, [&](auto t) {
+      job.raw = RawBoundsOf<decltype(t)>(lowActive, job.LowCode(), highActive, job.HighCode());
+    });
+    job.floatOutput = !job.raw.whole;
+  }
+  return true;
+}
+
+// The settled kernel into clipped; false for a type without a kernel.
+bool RunClipKernel(const TClipJob& job, IArrayNew* clipped) {
+  const TClipPointers data(job.samples.get(), clipped);
+  return ForClipType(job.type, [&](auto t) {
+    using T = decltype(t);
+    const auto* x = static_cast<const T*>(data.X());
+    if (!job.floatOutput) {
+      if constexpr (std::is_integral_v<T>) {
+        T lo, hi;
+        ClipRaw(x, static_cast<T*>(data.Y()), job.n, T(job.raw.low), T(job.raw.high), lo, hi);
+      }
+    } else if (clipped->GetElementType() == vtFloat32) {
+      ClipScaled(x, static_cast<float*>(data.Y()), job.n, job.gain, job.offset, job.clipMin, job.clipMax);
+    } else {
+      ClipScaled(x, static_cast<double*>(data.Y()), job.n, job.gain, job.offset, job.clipMin, job.clipMax);
+    }
+  });
+}
+
+void DeliverClipped(TClipJob& job, const ComPtr<IArrayNew>& clipped) {
+  ComPtr<TKXDataNumeric> result;
+  if (const auto ranged = QueryAs<IKXDataRanged>(job.plain)) {
+    const auto r = NewData<TKXDataRanged>();
+    if (job.floatOutput) {
+      const double a = ranged->GetMin() * job.gain + job.offset, b = ranged->GetMax() * job.gain + job.offset;
+      r->SetMin(std::max(job.clipMin, std::min(a, b)));
+      r->SetMax(std::min(job.clipMax, std::max(a, b)));
+    } else {
+      const double a = (job.clipMin - job.offset) / job.gain, b = (job.clipMax - job.offset) / job.gain;
+      r->SetMin(std::max(std::min(a, b), ranged->GetMin()));
+      r->SetMax(std::min(std::max(a, b), ranged->GetMax()));
+    }
+    result = r;
+  } else {
+    result = NewData<TKXDataNumeric>();
+  }
+  result->SetBase(job.plain->GetBase());
+  result->SetArray(clipped);
+  result->SetFlags(job.plain->GetFlags());
+  result->SetUnit(job.numeric->GetUnit());
+  if (!job.floatOutput && job.scaling && (job.gain != 1 || job.offset != 0)) {
+    job.output = ScaleData(result, job.gain, job.offset, job.scaling->GetUnit());
+  } else {
+    if (job.scaling) result->SetUnit(job.scaling->GetUnit());
+    job.output = result;
+  }
+  job.delivered = true;
+}
+
+// The extremes in a pass of their own, then the kernel they settle.
+void ClipInTwoPasses(TClipJob& job) {
+  double lo = 0, hi = 0;
+  ArrayMinMaxFloat(job.samples.get(), lo, hi);
+  if (!SettleClipping(job, lo, hi)) return;
+  if ((job.floatOutput ? FloatTypeFor(job.type) : job.type) == vtUndefined) return;
+  const ComPtr<IArrayNew> clipped = job.NewOutputArray();
+  if (job.n > 0 && !RunClipKernel(job, clipped.get())) return;
+  DeliverClipped(job, clipped);
+}
+
+// Float samples or a gain of 0: the result holds scaled values whatever the bounds meet, so one
+// pass clips and finds out whether anything lay outside.
+void ClipScaledInOnePass(TClipJob& job) {
+  job.floatOutput = true;
+  const ComPtr<IArrayNew> clipped = job.NewOutputArray();
+  TClipHits hits;
+  {
+    const TClipPointers data(job.samples.get(), clipped.get());
+    ForClipType(job.type, [&](auto t) {
+      const auto* x = static_cast<const decltype(t)*>(data.X());
+      hits = clipped->GetElementType() == vtFloat32
+                 ? ClipScaled(x, static_cast<float*>(data.Y()), job.n, job.gain, job.offset, job.clipMin, job.clipMax)
+                 : ClipScaled(x, static_cast<double*>(data.Y()), job.n, job.gain, job.offset, job.clipMin, job.clipMax);
+    });
+  }
+  if (!hits.below && !hits.above) return job.PassInput();
+  job.belowMin = hits.below;
+  job.aboveMax = hits.above;
+  DeliverClipped(job, clipped);
+}
+
+// Integer samples: where both bounds fall on whole codes, one pass clips the raw codes and finds
+// their extremes, which then settle the computation as a pass of their own would; a second pass
+// runs only where the settled bounds clip otherwise. False where a bound is not on a whole code.
+bool ClipRawInOnePass(TClipJob& job) {
+  TRawBounds guess{0, 0};
+  ForClipType(job.type, [&](auto t) { guess = RawBoundsOf<decltype(t)>(true, job.LowCode(), true, job.HighCode()); });
+  if (!guess.whole) return false;
+  job.raw = guess;
+  ComPtr<IArrayNew> clipped = job.NewOutputArray();
+  long double lo = 0, hi = 0;
+  {
+    const TClipPointers data(job.samples.get(), clipped.get());
+    ForClipType(job.type, [&](auto t) {
+      using T = decltype(t);
+      if constexpr (std::is_integral_v<T>) {
+        T least, most;
+        ClipRaw(static_cast<const T*>(data.X()), static_cast<T*>(data.Y()), job.n, T(guess.low), T(guess.high), least,
+                most);
+        lo = least;
+        hi = most;
+      }
+    });
+  }
+  if (!SettleClipping(job, double(lo), double(hi))) return true;
+  // Bounds that differ clip alike where neither reaches the samples.
+  const bool sameLow = job.raw.low == guess.low || (job.raw.low <= lo && guess.low <= lo);
+  const bool sameHigh = job.raw.high == guess.high || (job.raw.high >= hi && guess.high >= hi);
+  if (!sameLow || !sameHigh) {
+    clipped = job.NewOutputArray();
+    RunClipKernel(job, clipped.get());
+  }
+  DeliverClipped(job, clipped);
+  return true;
+}
+
 }  // namespace
 
 const TPublishedClass* TWorkerClipper::PublishedClass() const {
@@ -104,87 +340,24 @@ TKXDataPtr TWorkerClipper::Perform(const TKXDataPtr& AInput, double dMin, double
 TKXDataPtr TWorkerClipper::GetEmptyResult() { return CreateEmptyNumeric(QStringLiteral("?")); }
 
 void TWorkerClipper::DoProcess() {
-  const TKXDataPtr input = GetInput(0);
-  ComPtr<IKXDataScaled> scaling;
-  const TKXDataPtr plain = input ? GetPlainData(input, scaling) : nullptr;
-  const double gain = scaling ? scaling->GetGain() : 1, offset = scaling ? scaling->GetOffset() : 0;
-  const auto numeric = QueryAs<IKXDataNumeric>(plain);
-  const ComPtr<IArrayNew> samples = plain ? plain->GetArray() : nullptr;
-  if (!numeric || !samples) return;
-  const TKXVarType type = samples->GetElementType();
-  const int64_t n = samples->GetLength();
-  double lo = 0, hi = 0;
-  ArrayMinMaxFloat(samples.get(), lo, hi);
-  // With a negative gain the raw maximum gives the scaled minimum; the physical values are
-  // limited to [ClipMin, ClipMax] as with a positive one.
-  const double scaledLo = std::min(lo * gain + offset, hi * gain + offset);
-  const double scaledHi = std::max(lo * gain + offset, hi * gain + offset);
-  const bool belowMin = FClipMin > scaledLo, aboveMax = scaledHi > FClipMax;
-  if (!belowMin && !aboveMax) {
-    GetOutput(0) = input;
-    return;
-  }
-
-  bool floatOutput = type == vtFloat32 || type == vtFloat64 || gain == 0;
-  TRawBounds raw{0, 0};
-  if (!floatOutput) {
-    const double minCode = (FClipMin - offset) / gain, maxCode = (FClipMax - offset) / gain;
-    const bool negative = gain < 0;
-    // The raw lower bound comes from ClipMin, or from ClipMax under a negative gain.
-    const bool lowActive = negative ? aboveMax : belowMin, highActive = negative ? belowMin : aboveMax;
-    const double lowCode = negative ? maxCode : minCode, highCode = negative ? minCode : maxCode;
-    ForClipType(type, [&](auto t) { raw = RawBoundsOf<decltype(t)>(lowActive, lowCode, highActive, highCode); });
-    floatOutput = !raw.whole;
-  }
-  const TKXVarType outType = floatOutput ? FloatTypeFor(type) : type;
-  if (outType == vtUndefined) return;
-
-  ComPtr<TKXDataNumeric> result;
-  if (const auto ranged = QueryAs<IKXDataRanged>(plain)) {
-    const auto r = NewData<TKXDataRanged>();
-    if (floatOutput) {
-      const double a = ranged->GetMin() * gain + offset, b = ranged->GetMax() * gain + offset;
-      r->SetMin(std::max(FClipMin, std::min(a, b)));
-      r->SetMax(std::min(FClipMax, std::max(a, b)));
-    } else {
-      const double a = (FClipMin - offset) / gain, b = (FClipMax - offset) / gain;
-      r->SetMin(std::max(std::min(a, b), ranged->GetMin()));
-      r->SetMax(std::min(std::max(a, b), ranged->GetMax()));
-    }
-    result = r;
-  } else {
-    result = NewData<TKXDataNumeric>();
-  }
-  result->SetBase(plain->GetBase());
-  // Every element is written below.
-  const ComPtr<IArrayNew> clipped = TKXArray::CreateUnset(outType, int32_t(n), samples->GetLow());
-  result->SetArray(clipped);
-  result->SetFlags(plain->GetFlags());
-  result->SetUnit(numeric->GetUnit());
-
-  if (n > 0) {
-    const void* x = samples->GetDataPointer();
-    void* y = clipped->GetDataPointer();
-    struct TRelease {
-      IArrayNew *in, *out;
-      ~TRelease() {
-        in->ReleaseDataPointer();
-        out->ReleaseDataPointer();
-      }
-    } release{samples.get(), clipped.get()};
-    if (!ForClipType(type, [&](auto t) {
-          RunClipKernel<decltype(t)>(x, y, n, outType, floatOutput, raw, gain, offset, FClipMin, FClipMax);
-        }))
-      return;
-  }
-
-  if (floatOutput) {
-    if (scaling) result->SetUnit(scaling->GetUnit());
-    GetOutput(0) = result;
-  } else if (scaling && (gain != 1 || offset != 0)) {
-    GetOutput(0) = ScaleData(result, gain, offset, scaling->GetUnit());
-  } else {
-    if (scaling) result->SetUnit(scaling->GetUnit());
-    GetOutput(0) = result;
-  }
+  TClipJob job;
+  job.input = GetInput(0);
+  job.plain = job.input ? GetPlainData(job.input, job.scaling) : nullptr;
+  job.gain = job.scaling ? job.scaling->GetGain() : 1;
+  job.offset = job.scaling ? job.scaling->GetOffset() : 0;
+  job.clipMin = FClipMin;
+  job.clipMax = FClipMax;
+  job.numeric = QueryAs<IKXDataNumeric>(job.plain);
+  job.samples = job.plain ? job.plain->GetArray() : nullptr;
+  if (!job.numeric || !job.samples) return;
+  job.type = job.samples->GetElementType();
+  job.n = job.samples->GetLength();
+  const bool floatSamples = job.type == vtFloat32 || job.type == vtFloat64;
+  if (job.n == 0 || !ForClipType(job.type, [](auto) {}))
+    ClipInTwoPasses(job);
+  else if (floatSamples || job.gain == 0)
+    ClipScaledInOnePass(job);
+  else if (!ClipRawInOnePass(job))
+    ClipInTwoPasses(job);
+  if (job.delivered) GetOutput(0) = job.output;
 }
