@@ -39,23 +39,48 @@ struct TClipHits {
 };
 
 #if defined(__SSE2__)
-// Float64 into Float64 with low <= high: max(low, e) then min(high, ·) give the same bits as the
-// comparisons below (NaN and -0 included), in fewer instructions than the compiler's blends.
-// Answers how many samples it left to the caller.
-int64_t ClipFloat64Pairs(const double* x, double* y, int64_t n, double gain, double offset, double low, double high,
-                         TClipHits& hits) {
-  const __m128d g = _mm_set1_pd(gain), o = _mm_set1_pd(offset), lo = _mm_set1_pd(low), hi = _mm_set1_pd(high);
-  __m128d below = _mm_setzero_pd(), above = _mm_setzero_pd();
-  int64_t i = 0;
-  for (; i + 2 <= n; i += 2) {
-    const __m128d e = _mm_add_pd(_mm_mul_pd(_mm_loadu_pd(x + i), g), o);
-    below = _mm_or_pd(below, _mm_cmplt_pd(e, lo));
-    above = _mm_or_pd(above, _mm_cmplt_pd(hi, e));
-    _mm_storeu_pd(y + i, _mm_min_pd(hi, _mm_max_pd(lo, e)));
+// Two scaled values at a time with low <= high: max(low, e) then min(high, ·) give the same bits
+// as the comparisons of ClipScaled (NaN and -0 included), in fewer instructions than the
+// compiler's blends.
+class TClipLanes {
+ public:
+  TClipLanes(double gain, double offset, double low, double high)
+      : FGain(_mm_set1_pd(gain)), FOffset(_mm_set1_pd(offset)), FLow(_mm_set1_pd(low)), FHigh(_mm_set1_pd(high)) {}
+  __m128d Clip(__m128d x) {
+    const __m128d e = _mm_add_pd(_mm_mul_pd(x, FGain), FOffset);
+    FBelow = _mm_or_pd(FBelow, _mm_cmplt_pd(e, FLow));
+    FAbove = _mm_or_pd(FAbove, _mm_cmplt_pd(FHigh, e));
+    return _mm_min_pd(FHigh, _mm_max_pd(FLow, e));
   }
-  hits.below = _mm_movemask_pd(below) != 0;
-  hits.above = _mm_movemask_pd(above) != 0;
-  return n - i;
+  void AddHits(TClipHits& hits) const {
+    hits.below = hits.below || _mm_movemask_pd(FBelow) != 0;
+    hits.above = hits.above || _mm_movemask_pd(FAbove) != 0;
+  }
+
+ private:
+  __m128d FGain, FOffset, FLow, FHigh;
+  __m128d FBelow = _mm_setzero_pd(), FAbove = _mm_setzero_pd();
+};
+
+// The leading samples of whole vectors of Float64 or Float32 into the same type; answers how
+// many it did.
+template <class T>
+int64_t ClipLeadingVectors(const T* x, T* y, int64_t n, double gain, double offset, double low, double high,
+                           TClipHits& hits) {
+  TClipLanes lanes(gain, offset, low, high);
+  int64_t i = 0;
+  if constexpr (std::is_same_v<T, double>) {
+    for (; i + 2 <= n; i += 2) _mm_storeu_pd(y + i, lanes.Clip(_mm_loadu_pd(x + i)));
+  } else {
+    for (; i + 4 <= n; i += 4) {
+      const __m128 v = _mm_loadu_ps(x + i);
+      const __m128 first = _mm_cvtpd_ps(lanes.Clip(_mm_cvtps_pd(v)));
+      const __m128 second = _mm_cvtpd_ps(lanes.Clip(_mm_cvtps_pd(_mm_movehl_ps(v, v))));
+      _mm_storeu_ps(y + i, _mm_movelh_ps(first, second));
+    }
+  }
+  lanes.AddHits(hits);
+  return i;
 }
 #endif
 
@@ -63,12 +88,12 @@ template <class T, class Out>
 TClipHits ClipScaled(const T* x, Out* y, int64_t n, double gain, double offset, double low, double high) {
   TClipHits hits;
 #if defined(__SSE2__)
-  if constexpr (std::is_same_v<T, double> && std::is_same_v<Out, double>) {
+  if constexpr (std::is_floating_point_v<T> && std::is_same_v<T, Out>) {
     if (low <= high) {
-      const int64_t rest = ClipFloat64Pairs(x, y, n, gain, offset, low, high, hits);
-      x += n - rest;
-      y += n - rest;
-      n = rest;
+      const int64_t done = ClipLeadingVectors(x, y, n, gain, offset, low, high, hits);
+      x += done;
+      y += done;
+      n -= done;
     }
   }
 #endif
