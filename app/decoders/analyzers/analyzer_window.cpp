@@ -99,7 +99,7 @@ void TAnalyzerWindow::ShowLog(const QStringList& lines) {
   QScrollBar* bar = FLog->verticalScrollBar();
   const int place = bar->value();
   FLog->setPlainText(lines.join(u'\n'));
-  // Without auto scroll a reader keeps the place he scrolled to.
+  // Without auto scroll the log stays where the reader scrolled it.
   bar->setValue(FAcAutoScroll->isChecked() ? bar->maximum() : place);
 }
 
