@@ -8,6 +8,8 @@
 #include "decoders/flexray/section_to_flexray_worker.h"
 #include "decoders/i2c/i2c_analyzer_block.h"
 #include "decoders/lin/lin_decoder_block.h"
+#include "decoders/pulse/edges_to_count_worker.h"
+#include "decoders/pulse/pulse_decoder_block.h"
 #include "decoders/pwm/ev_pilot_block.h"
 #include "decoders/sections/base_section_to_index.h"
 #include "decoders/sent/sent_decoder_block.h"
@@ -35,6 +37,8 @@ void RegisterDecoderClasses() {
     CatalogueSignalClass(SignalClassOf<TIOSENTDecoder>());
     CatalogueSignalClass(SignalClassOf<TIOEVChargerControlPilot>());
     RegisterEVStateTexts();
+    CatalogueSignalClass(SignalClassOf<TIOPulseDecoder>());
+    RegisterEdgesToCountTexts();
     CatalogueSignalClass(SignalClassOf<TSinkSerialAnalyzer>());
     CatalogueSignalClass(SignalClassOf<TSinkI2CAnalyzer>());
     return true;
