@@ -60,6 +60,8 @@ TIOPulseDecoder::TIOPulseDecoder(IInterface* controller)
     : TCustomWorkerMISO(controller, [] { return ComPtr<TKXDataWorkerMISO>(NewData<TWorkerPulseDecoder>()); }),
       FWorkerPulseDecoder(static_cast<TWorkerPulseDecoder*>(Worker())) {
   FCopyDataDistribution = false;
+  // Every source's new data goes to the worker at once, re-announced data too.
+  EventSink().SetWaitOnAll(false);
   SetNameID(kTextPulseDecoderName);
   SetDescriptionID(kTextPulseDecoderDescription);
   SetHelpContext(kPulseDecoderHelpContext);
@@ -151,18 +153,27 @@ void TIOPulseDecoder::InputUnitChanged(int32_t index) {
   InterfaceItems()->AttributeChanged("Hysteresis" + s, QStringLiteral("Unit"));
 }
 
+// The worker aligns the lines once every one has come: the trial run on a new source alone leaves
+// that source's data waiting in it, which would pair with the next round of the others. So the
+// worker starts afresh and every source is announced again, after the inherited handling, which
+// publishes the trial's result.
+void TIOPulseDecoder::ReannounceSources() {
+  FWorker->InvalidateCache();
+  for (int32_t i = 0; i < GetSourceCount(); ++i) EventSink().PretendChanges(GetSource(i).get(), kReannouncedSourceChanges);
+}
+
 void TIOPulseDecoder::SourceConnected() {
   UpdateItems();
-  for (int32_t i = 0; i < GetSourceCount(); ++i) EventSink().PretendChanges(GetSource(i).get(), kReannouncedSourceChanges);
   InputUnitChanged(GetSourceCount() - 1);
   TCustomWorkerMISO::SourceConnected();
+  ReannounceSources();
 }
 
 void TIOPulseDecoder::SourceDisconnected() {
   UpdateItems();
-  for (int32_t i = 0; i < GetSourceCount(); ++i) EventSink().PretendChanges(GetSource(i).get(), kReannouncedSourceChanges);
   InputUnitChanged(GetSourceCount());
   TCustomWorkerMISO::SourceDisconnected();
+  ReannounceSources();
 }
 
 void TIOPulseDecoder::SourceChanged(ISource* source, uint32_t changes) {

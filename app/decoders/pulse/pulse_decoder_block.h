@@ -36,6 +36,7 @@ class TIOPulseDecoder : public TCustomWorkerMISO {
 
  private:
   void UpdateItems();
+  void ReannounceSources();
   void InputUnitChanged(int32_t index);
 
   TWorkerPulseDecoder* FWorkerPulseDecoder;

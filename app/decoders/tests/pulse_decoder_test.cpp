@@ -13,6 +13,9 @@
 #include "processing/tests/worker_block_test_helpers.h"
 
 #include "arrays/data_exceptions.h"
+#include "objectmodel/items/item_interfaces.h"
+#include "objectmodel/items/item_names.h"
+#include "workers/bridges/source2.h"
 
 #include <gtest/gtest.h>
 
@@ -270,4 +273,49 @@ TEST(PulseDecoderBlock, LoadsTheOlderFormsAndSkipsDamagedFields) {
     EXPECT_DOUBLE_EQ(l->Level(2), c.WantLevelZ) << c.Size << " v" << c.Version;
     EXPECT_EQ(l->ZeroMode(), c.WantZeroMode) << c.Size << " v" << c.Version;
   }
+}
+
+TEST(PulseDecoderBlock, ItemsFollowTheSourcesAndTheZeroModeAndSwapReversesTheCount) {
+  TQuadratureSpec spec;
+  spec.StepsPerRevolution = 16;
+  spec.HomeAtStep = 10;
+  const TQuadratureCapture capture = GenerateQuadratureCapture({24}, spec);
+  const TKXDataList lines = EncoderVolts(capture, 4);
+  std::vector<ComPtr<TFeederBlock>> feeders;
+  for (const TKXDataPtr& line : lines) feeders.push_back(Feeder(line));
+  const auto block = MakeForThisTest<TIOPulseDecoder>(nullptr);
+  const auto enabled = [&](const char* name) {
+    return FindInterfaceItem(block->InterfaceItems(), QLatin1String(name))->GetEnabled();
+  };
+  struct TState {
+    bool Swap, ZeroMode, ZEdge, Home;
+  };
+  // After connecting 1, 2, 3 and 4 sources with the zero mode "once after home" set at 4.
+  const TState states[] = {{false, false, false, false}, {true, false, false, false}, {true, true, true, false},
+                           {true, true, true, true}};
+  for (size_t i = 0; i < feeders.size(); ++i) {
+    ASSERT_EQ(block->ConnectSource(feeders[i]->Source()), connect_result::Done) << i;
+    if (i == 3) block->PulseWorker()->SetZeroMode(wetczmZeroOnceAfterHome);
+    const TState& want = states[i];
+    // Counts once A and B are there, whatever came before.
+    EXPECT_EQ(QueryAs<ISource2>(block->GetOutput(0))->GetData() != nullptr, i >= 1) << i;
+    EXPECT_EQ(enabled("SwapInputs"), want.Swap) << i;
+    EXPECT_EQ(enabled("ZeroMode"), want.ZeroMode) << i;
+    EXPECT_EQ(enabled("ZEdge"), want.ZEdge) << i;
+    EXPECT_EQ(enabled("LevelZ"), want.ZEdge) << i;
+    EXPECT_EQ(enabled("HomeEdge"), want.Home) << i;
+    EXPECT_EQ(enabled("HysteresisHome"), want.Home) << i;
+  }
+  block->PulseWorker()->SetZeroMode(wetczmOff);
+  EXPECT_FALSE(enabled("ZEdge"));
+  EXPECT_FALSE(enabled("HomeEdge"));
+  const auto lastCount = [&] {
+    const TKXDataPtr out = QueryAs<ISource2>(block->GetOutput(0))->GetData();
+    const std::vector<double> counts = out ? Values(out) : std::vector<double>{};
+    return counts.empty() ? NAN : counts.back();
+  };
+  EXPECT_EQ(lastCount(), 24);
+  block->SwapInputs();
+  EXPECT_EQ(block->GetSource(0).get(), feeders[1]->Source());
+  EXPECT_EQ(lastCount(), -24);
 }
