@@ -9,6 +9,7 @@
 #include "pilot_capture_generator.h"
 
 #include "processing/tests/worker_block_test_helpers.h"
+#include "workers/bridges/source2.h"
 
 #include "data/array_services.h"
 #include "objectmodel/items/enum_texts.h"
@@ -101,4 +102,17 @@ TEST(EVPilotBlock, TwoOutputsTheirEmptyResultsAndTheStateTexts) {
   // Bad input gives no results and raises nothing.
   TKXDataPtr a, b;
   EXPECT_NO_THROW(chain->Process(nullptr, {&a, &b}));
+}
+
+TEST(EVPilotBlock, PublishesTheCurrentAndTheStatesOfItsSource) {
+  const TPilotCapture capture = GeneratePilotCapture({{'A', 1, false, 0.005}, {'C', 0.5, false, 0.01}});
+  const std::vector<double> volts(capture.Volts.begin(), capture.Volts.end());
+  const auto feeder = Feeder(CutRecord(SignalOf(vtFloat64, volts, 1e-6), {})[0]);
+  const auto block = MakeForThisTest<TIOEVChargerControlPilot>(nullptr);
+  ASSERT_EQ(block->ConnectSource(feeder->Source()), connect_result::Done);
+  TPilotReadings r;
+  AddPilotReadings(r, QueryAs<ISource2>(block->GetOutput(0))->GetData(), QueryAs<ISource2>(block->GetOutput(1))->GetData());
+  EXPECT_EQ(r.States, (std::vector<TEVState>{TEVState::evsA_NotConnected, TEVState::evsC_VehicleReady}));
+  ASSERT_FALSE(r.Amperes.empty());
+  EXPECT_NEAR(r.Amperes.back(), 30, 1e-6);
 }

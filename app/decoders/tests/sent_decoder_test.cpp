@@ -12,6 +12,7 @@
 #include "decoders/tests/decoder_test_data.h"
 #include "processing/tests/chunk_round_trip.h"
 #include "processing/tests/worker_block_test_helpers.h"
+#include "workers/bridges/source2.h"
 
 #include "arrays/bus_flags.h"
 #include "data/array_services.h"
@@ -224,4 +225,14 @@ TEST(SENTDecoderBlock, LoadingAppliesTheChunkInOrderAndSkipsWhatItCannotUse) {
     EXPECT_EQ(l->HasPausePulse(), c.WantPause) << c.Size << " " << c.Pause;
     EXPECT_EQ(l->AutoDetectPausePulse(), c.WantPauseAuto) << c.Size << " " << c.PauseAuto;
   }
+}
+
+TEST(SENTDecoderBlock, DecodesItsSourceAndFollowsItsUnit) {
+  const TSENTCapture capture = GenerateSENTCapture(SomeSENTFrames(5), TSENTLineSpec{});
+  const auto feeder = Feeder(SENTVoltages(capture, 5));
+  const auto block = MakeForThisTest<TIOSENTDecoder>(nullptr);
+  EXPECT_EQ(block->LevelUnit(), QString());
+  ASSERT_EQ(block->ConnectSource(feeder->Source()), connect_result::Done);
+  EXPECT_EQ(SENTChainFramesOf(QueryAs<ISource2>(block->GetOutput(0))->GetData()), TruthFramesOf(capture));
+  EXPECT_EQ(block->LevelUnit(), feeder->Source()->GetUnit());
 }
