@@ -8,7 +8,11 @@
 #include "decoders/flexray/section_to_flexray_worker.h"
 #include "decoders/i2c/i2c_analyzer_block.h"
 #include "decoders/lin/lin_decoder_block.h"
+#include "decoders/pulse/edges_to_count_worker.h"
+#include "decoders/pulse/pulse_decoder_block.h"
+#include "decoders/pwm/ev_pilot_block.h"
 #include "decoders/sections/base_section_to_index.h"
+#include "decoders/sent/sent_decoder_block.h"
 #include "decoders/serial/serial_types.h"
 #include "decoders/spi/spi_block.h"
 #include "decoders/synchronous/edges_to_boolean_worker.h"
@@ -30,6 +34,11 @@ void RegisterDecoderClasses() {
     CatalogueSignalClass(SignalClassOf<TIODMX512Decoder>());
     CatalogueSignalClass(SignalClassOf<TIOFlexRayDecoder>());
     RegisterFlexRayChannelTexts();
+    CatalogueSignalClass(SignalClassOf<TIOSENTDecoder>());
+    CatalogueSignalClass(SignalClassOf<TIOEVChargerControlPilot>());
+    RegisterEVStateTexts();
+    CatalogueSignalClass(SignalClassOf<TIOPulseDecoder>());
+    RegisterEdgesToCountTexts();
     CatalogueSignalClass(SignalClassOf<TSinkSerialAnalyzer>());
     CatalogueSignalClass(SignalClassOf<TSinkI2CAnalyzer>());
     return true;

@@ -349,13 +349,15 @@ TCapture::~TCapture() {
 
 void TCapture::LogicChannel(int32_t channel, int64_t from, int64_t count, bool invert, uint8_t* out) const {
   const uint8_t* unit = FUnits + from * FUnitSize + channel / 8;
-  const int shift = channel % 8;
+  // A mask keeps the test in bytes, so that the loop vectorises at full byte width; a shift by a
+  // variable count would widen every byte to 32 bits first.
+  const uint8_t mask = uint8_t(1u << (channel % 8));
   const uint8_t flip = invert ? 1 : 0;
   if (FUnitSize == 1) {
-    for (int64_t i = 0; i < count; ++i) out[i] = uint8_t(((unit[i] >> shift) & 1) ^ flip);
+    for (int64_t i = 0; i < count; ++i) out[i] = uint8_t(uint8_t((unit[i] & mask) != 0) ^ flip);
     return;
   }
-  for (int64_t i = 0; i < count; ++i) out[i] = uint8_t(((unit[i * FUnitSize] >> shift) & 1) ^ flip);
+  for (int64_t i = 0; i < count; ++i) out[i] = uint8_t(uint8_t((unit[i * FUnitSize] & mask) != 0) ^ flip);
 }
 
 std::unique_ptr<TCapture> ReadCapture(const std::string& AFormat, const std::string& APath) {

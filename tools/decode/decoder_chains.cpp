@@ -2,6 +2,7 @@
 
 #include "bus_chains.h"
 #include "chain_options.h"
+#include "pulse_chains.h"
 #include "two_line_chains.h"
 
 #include "decoders/can/can_decoder_worker.h"
@@ -126,6 +127,10 @@ const TDecoderChain kChains[] = {
     LinDecoderChain(),
     Dmx512DecoderChain(),
     FlexRayDecoderChain(),
+    SentDecoderChain(),
+    PwmDecoderChain(),
+    EVPilotDecoderChain(),
+    EncoderDecoderChain(),
 };
 
 }  // namespace

@@ -21,6 +21,8 @@ struct TChainSetup {
 // One decoded element as text fields in a fixed order: (name, value) pairs; a flag word has an
 // empty value.
 using TElementFields = std::vector<std::pair<std::string, std::string>>;
+// One part of each line in, one result set per output out.
+using TLineDecoder = std::function<TKXDataList(const TKXDataList& ALines)>;
 
 struct TDecoderChain {
   const char* Name;
@@ -37,6 +39,10 @@ struct TDecoderChain {
   // both lines and replaces Create.
   const char* SecondChannelOption = nullptr;
   std::function<ComPtr<TKXDataWorkerMISO>(const TChainSetup&)> CreateTwoLines;
+  // Decoders of lines beyond two or of several outputs: the options of further channels, taken
+  // only when given, and the decoder, which takes the lines in option order and replaces Create.
+  std::vector<const char*> OptionalChannelOptions = {};
+  std::function<TLineDecoder(const TChainSetup&)> CreateLines = nullptr;
 };
 
 const TDecoderChain* FindDecoderChain(const std::string& AName);

@@ -38,6 +38,11 @@ const char* const kUsage =
     "          i2c:scl=N:sda=M[:level=L:hysteresis=H:auto_levels=0|1]\n"
     "          spi:clk=N:data=M[:mode=0..3|cpol=0|1:cpha=0|1:wordsize=2..32:bitorder=msb-first|lsb-first"
     ":level=L:hysteresis=H:auto_levels=0|1]\n"
+    "          sent:rx=N[:tick=T:pause=auto|yes|no:crc=auto|recommended|legacy]\n"
+    "          pwm:rx=N[:period=T:auto_period=yes|no:level=L:hysteresis=H]\n"
+    "          evpilot:rx=N (analog captures in volts, e.g. -I wav:scale=12)\n"
+    "          encoder:a=N:b=M[:z=K:home=J:zero_mode=off|zero|zero-once|zero-once-after-home:ppr=P:step=S"
+    ":offset=O:level=L:hysteresis=H:auto_levels=0|1]\n"
     "          SPI has no chip select: words start at the first sampled bit of every part of a stream,\n"
     "          so with --chunk they restart at each part.\n";
 
@@ -167,6 +172,8 @@ int Run(const TArguments& args) {
   // Two-line decoders take channels 0 and 1 unless told otherwise.
   std::vector<std::pair<std::string, int32_t>> lines{{chain->ChannelOption, 0}};
   if (chain->SecondChannelOption) lines.emplace_back(chain->SecondChannelOption, 1);
+  for (const char* optional : chain->OptionalChannelOptions)
+    if (args.Options.count(optional)) lines.emplace_back(optional, 0);
   std::string polarity;
   for (const auto& [name, value] : args.Options) {
     const auto line = std::find_if(lines.begin(), lines.end(), [&](const auto& l) { return l.first == name; });
@@ -204,8 +211,16 @@ int Run(const TArguments& args) {
   const bool invert = polarity.empty() ? !capture->Analog && logicInvert : polarity == "dominant-low";
   const TKXDataPtr timeAxis = CaptureTimeAxis(*capture);
   std::function<TKXDataPtr(int64_t, int64_t, uint32_t)> decodePart;
+  std::function<TKXDataList(int64_t, int64_t, uint32_t)> decodeLines;
   try {
-    if (chain->CreateTwoLines) {
+    if (chain->CreateLines) {
+      const TLineDecoder decoder = chain->CreateLines(setup);
+      decodeLines = [&, decoder, lines](int64_t from, int64_t count, uint32_t flags) {
+        TKXDataList parts;
+        for (const auto& line : lines) parts.push_back(CapturePart(*capture, line.second, false, timeAxis, from, count, flags));
+        return decoder(parts);
+      };
+    } else if (chain->CreateTwoLines) {
       const ComPtr<TKXDataWorkerMISO> worker = chain->CreateTwoLines(setup);
       const int32_t second = lines[1].second;
       decodePart = [&, worker, second](int64_t from, int64_t count, uint32_t flags) {
@@ -232,7 +247,10 @@ int Run(const TArguments& args) {
       const int64_t count = std::min(part, total - from);
       uint32_t flags = from > 0 ? kDataContinuation : 0;
       if (from + count >= total) flags |= kDataFinal;
-      printer.Print(decodePart(from, count, flags));
+      if (decodeLines)
+        for (const TKXDataPtr& result : decodeLines(from, count, flags)) printer.Print(result);
+      else
+        printer.Print(decodePart(from, count, flags));
       from += count;
     } while (from < total);
   } catch (const std::exception& e) {

@@ -5,6 +5,7 @@
 #include "data/base_index.h"
 
 #include <cmath>
+#include <utility>
 
 double WrapCountPerRevolution(double v, double APulsesPerRevolution) {
   const double p = APulsesPerRevolution;
@@ -31,10 +32,28 @@ TKXDataPtr ScaleEncoderCounts(const TKXDataPtr& ACounts, double AStepSize, doubl
     }
   }
   const auto numeric = QueryAs<IKXDataNumeric>(ACounts);
-  const auto data = NewData<TKXDataNumeric>();
+  const QString unit = numeric ? numeric->GetUnit() : QString();
+  TKXDataNumeric* data = nullptr;
+  TKXDataPtr built;
+  if (const auto ranged = QueryAs<IKXDataRanged>(ACounts)) {
+    // The declared range follows the values: one revolution when wrapping, then scaled.
+    double low = ranged->GetMin(), high = ranged->GetMax();
+    if (APulsesPerRevolution > 0) low = 0, high = APulsesPerRevolution;
+    if (scale) low = low * AStepSize + AOffset, high = high * AStepSize + AOffset;
+    if (low > high) std::swap(low, high);
+    const auto r = NewData<TKXDataRanged>();
+    r->SetMin(low);
+    r->SetMax(high);
+    data = r.get();
+    built = r;
+  } else {
+    const auto n = NewData<TKXDataNumeric>();
+    data = n.get();
+    built = n;
+  }
   data->SetArray(result);
   data->SetBase(ACounts->GetBase());
   data->SetFlags(ACounts->GetFlags());
-  data->SetUnit(numeric ? numeric->GetUnit() : QString());
-  return data;
+  data->SetUnit(unit);
+  return built;
 }

@@ -5,6 +5,8 @@
 #include "arrays/kx_array.h"
 #include "data/array_services.h"
 #include "data/empty_data.h"
+#include "objectmodel/items/enum_texts.h"
+#include "objectmodel/items/type_info.h"
 
 #include <optional>
 
@@ -32,14 +34,34 @@ bool EdgeOfKind(bool previous, bool current, TWorkerEdgesToCountEdge kind) {
 
 }  // namespace
 
+PTypeInfo TypeInfoEdgesToCountZeroMode() {
+  static const TKxTypeInfo t = TKxTypeInfo::Enumeration(
+      "TWorkerEdgesToCountZeroMode", {"wetczmOff", "wetczmZero", "wetczmZeroOnce", "wetczmZeroOnceAfterHome"});
+  return &t;
+}
+
+PTypeInfo TypeInfoEdgesToCountEdge() {
+  static const TKxTypeInfo t = TKxTypeInfo::Enumeration("TWorkerEdgesToCountEdge", {"wetceRising", "wetceFalling"});
+  return &t;
+}
+
+void RegisterEdgesToCountTexts() {
+  static const bool registered = [] {
+    AddEnumItemStringIDs(TypeInfoEdgesToCountZeroMode(), {0x100010, 0x10059C, 0x10059D, 0x10059E});
+    AddEnumItemStringIDs(TypeInfoEdgesToCountEdge(), {0x100469, 0x10046A});
+    return true;
+  }();
+  (void)registered;
+}
+
 const TPublishedClass* TWorkerEdgesToCount::PublishedClass() const {
   static const TPublishedClass cls = [] {
     using T = TWorkerEdgesToCount;
     TPublishedClass c(QStringLiteral("TWorkerEdgesToCount"));
     c.Publish<T>()
-        .Property("ZeroMode", &T::ZeroMode, &T::SetZeroMode)
-        .Property("ZEdge", &T::ZEdge, &T::SetZEdge)
-        .Property("HomeEdge", &T::HomeEdge, &T::SetHomeEdge);
+        .Property("ZeroMode", TypeInfoEdgesToCountZeroMode(), &T::ZeroMode, &T::SetZeroMode)
+        .Property("ZEdge", TypeInfoEdgesToCountEdge(), &T::ZEdge, &T::SetZEdge)
+        .Property("HomeEdge", TypeInfoEdgesToCountEdge(), &T::HomeEdge, &T::SetHomeEdge);
     return c;
   }();
   return &cls;

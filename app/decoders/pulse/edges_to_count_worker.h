@@ -9,6 +9,11 @@
 enum TWorkerEdgesToCountZeroMode : uint8_t { wetczmOff, wetczmZero, wetczmZeroOnce, wetczmZeroOnceAfterHome };
 enum TWorkerEdgesToCountEdge : uint8_t { wetceRising, wetceFalling };
 
+PTypeInfo TypeInfoEdgesToCountZeroMode();
+PTypeInfo TypeInfoEdgesToCountEdge();
+// The texts of both enumerations' values.
+void RegisterEdgesToCountTexts();
+
 struct TCacheEdgesToCount {
   bool bValid = false;
   int64_t nCount = 0;

@@ -5,12 +5,14 @@
 //                       none|odd|even|mark|space STOPBITS lsb-first|msb-first BAUDERROR MAXGAPBITS
 //                       [breaks]
 //   lumetra-capture-gen i2c|spi ...: the two-line buses (bus_capture_commands.h)
+//   lumetra-capture-gen sent|pwm|pilot|quadrature ...: the pulse-coded signals (pulse_generator_commands.h)
 // Every second frame gets the fault. remote-dlc0 sends remote frames with length code 0, which
 // sigrok-cli 0.7.2 can read (it takes data bytes after any other code).
 
 #include "bus_capture_commands.h"
 #include "bus_generator_commands.h"
 #include "capture_generator.h"
+#include "pulse_generator_commands.h"
 #include "uart_capture_generator.h"
 
 #include <cstdio>
@@ -58,6 +60,10 @@ int main(int argc, char** argv) {
   if (argc > 1 && std::string(argv[1]) == "lin") return GenerateLinCommand(argc, argv);
   if (argc > 1 && std::string(argv[1]) == "dmx512") return GenerateDmx512Command(argc, argv);
   if (argc > 1 && std::string(argv[1]) == "flexray") return GenerateFlexRayCommand(argc, argv);
+  if (argc > 1 && std::string(argv[1]) == "sent") return GenerateSentCommand(argc, argv);
+  if (argc > 1 && std::string(argv[1]) == "pwm") return GeneratePwmCommand(argc, argv);
+  if (argc > 1 && std::string(argv[1]) == "pilot") return GeneratePilotCommand(argc, argv);
+  if (argc > 1 && std::string(argv[1]) == "quadrature") return GenerateQuadratureCommand(argc, argv);
   if (argc < 8 || std::string(argv[1]) != "can") {
     std::fprintf(stderr, "usage: lumetra-capture-gen can OUT.bin TRUTH.json SAMPLERATE BITRATE SEED FRAMES [none|crc|ack|stuff] [remote-dlc0]\n");
     return 2;

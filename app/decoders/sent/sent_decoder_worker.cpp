@@ -1,0 +1,181 @@
+#include "decoders/sent/sent_decoder_worker.h"
+
+#include "decoders/sent/index_to_length_worker.h"
+#include "decoders/sent/length_to_sent_worker.h"
+#include "decoders/sent/sent_tick_search.h"
+
+#include "data/base_index.h"
+#include "data/data_queries.h"
+#include "workers/bridges/value_range.h"
+#include "workers/trigger_position/trigger_positions_worker.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// The line's levels are searched within ±7.5 (a 5 V SENT line with margin).
+constexpr double kSENTLevelLimit = 7.5;
+constexpr int32_t kSENTLevelBins = 150;
+
+}  // namespace
+
+TWorkerSENTDecoder::TWorkerSENTDecoder()
+    : FWorkerTriggerPositions(NewData<TWorkerTriggerPositions>()),
+      FWorkerIndexToLength(NewData<TWorkerIndexToLength>()),
+      FWorkerLengthToSENT(NewData<TWorkerLengthToSENT>()) {
+  FWorkerTriggerPositions->SetPosition(0);
+  FWorkerLengthToSENT->SetOnPropertyChanged([this](TKXDataWorker*, const QString& name) { PropertyChanged(name); });
+  SetLevels(1.4, 3.8, false);
+}
+
+TWorkerSENTDecoder::~TWorkerSENTDecoder() { FWorkerLengthToSENT->SetOnPropertyChanged({}); }
+
+const TPublishedClass* TWorkerSENTDecoder::PublishedClass() const {
+  static const TPublishedClass cls = [] {
+    using T = TWorkerSENTDecoder;
+    TPublishedClass c(QStringLiteral("TWorkerSENTDecoder"));
+    c.Publish<T>()
+        .Property("LevelLow", &T::LevelLow, &T::SetLevelLow)
+        .Property("LevelHigh", &T::LevelHigh, &T::SetLevelHigh)
+        .Property("Invert", &T::Invert, &T::SetInvert)
+        .Property("AutoDetectLevels", &T::AutoDetectLevels, &T::SetAutoDetectLevels)
+        .Property("ClockTickTime", &T::ClockTickTime, &T::SetClockTickTime)
+        .Property("AutoDetectClockTickTime", &T::AutoDetectClockTickTime, &T::SetAutoDetectClockTickTime)
+        .Property("HasPausePulse", &T::HasPausePulse, &T::SetHasPausePulse)
+        .Property("AutoDetectPausePulse", &T::AutoDetectPausePulse, &T::SetAutoDetectPausePulse)
+        .Property("LegacyCRC", &T::LegacyCRC, &T::SetLegacyCRC)
+        .Property("AutoDetectLegacyCRC", &T::AutoDetectLegacyCRC, &T::SetAutoDetectLegacyCRC);
+    return c;
+  }();
+  return &cls;
+}
+
+bool TWorkerSENTDecoder::Invert() const { return FWorkerTriggerPositions->GetTriggerKind() == tpkRising; }
+
+double TWorkerSENTDecoder::LevelLow() const {
+  const double level = FWorkerTriggerPositions->GetLevel();
+  return Invert() ? level - FWorkerTriggerPositions->GetHysteresis() : level;
+}
+
+double TWorkerSENTDecoder::LevelHigh() const {
+  const double level = FWorkerTriggerPositions->GetLevel();
+  return Invert() ? level : level + FWorkerTriggerPositions->GetHysteresis();
+}
+
+void TWorkerSENTDecoder::SetLevels(double ALevelLow, double ALevelHigh, bool AInvert) {
+  const double low = LevelLow(), high = LevelHigh();
+  const bool invert = Invert();
+  FWorkerTriggerPositions->SetLevel(AInvert ? ALevelHigh : ALevelLow);
+  FWorkerTriggerPositions->SetHysteresis(ALevelHigh - ALevelLow);
+  FWorkerTriggerPositions->SetTriggerKind(AInvert ? tpkRising : tpkFalling);
+  if (Invert() != invert) PropertyChanged(QStringLiteral("Invert"));
+  if (!(LevelLow() == low)) PropertyChanged(QStringLiteral("LevelLow"));
+  if (!(LevelHigh() == high)) PropertyChanged(QStringLiteral("LevelHigh"));
+}
+
+void TWorkerSENTDecoder::SetLevelLow(double value) {
+  SetAutoDetectLevels(false);
+  SetLevels(value, LevelHigh(), Invert());
+}
+
+void TWorkerSENTDecoder::SetLevelHigh(double value) {
+  SetAutoDetectLevels(false);
+  SetLevels(LevelLow(), value, Invert());
+}
+
+void TWorkerSENTDecoder::SetInvert(bool value) {
+  SetAutoDetectLevels(false);
+  SetLevels(LevelLow(), LevelHigh(), value);
+}
+
+void TWorkerSENTDecoder::SetAutoDetectLevels(bool value) {
+  if (value == FAutoDetectLevels) return;
+  FAutoDetectLevels = value;
+  FLevelsAutoDetected = false;
+  PropertyChanged(QStringLiteral("AutoDetectLevels"));
+}
+
+double TWorkerSENTDecoder::ClockTickTime() const { return FWorkerLengthToSENT->ClockTickTime(); }
+
+void TWorkerSENTDecoder::SetClockTickTime(double value) {
+  if (!(value > 0) || !std::isfinite(value)) return;
+  SetAutoDetectClockTickTime(false);
+  FWorkerLengthToSENT->SetClockTickTime(value);
+}
+
+void TWorkerSENTDecoder::SetAutoDetectClockTickTime(bool value) {
+  if (value == FAutoDetectClockTickTime) return;
+  FAutoDetectClockTickTime = value;
+  PropertyChanged(QStringLiteral("AutoDetectClockTickTime"));
+}
+
+bool TWorkerSENTDecoder::HasPausePulse() const { return FWorkerLengthToSENT->HasPausePulse(); }
+void TWorkerSENTDecoder::SetHasPausePulse(bool value) { FWorkerLengthToSENT->SetHasPausePulse(value); }
+bool TWorkerSENTDecoder::AutoDetectPausePulse() const { return FWorkerLengthToSENT->AutoDetectPausePulse(); }
+void TWorkerSENTDecoder::SetAutoDetectPausePulse(bool value) { FWorkerLengthToSENT->SetAutoDetectPausePulse(value); }
+bool TWorkerSENTDecoder::LegacyCRC() const { return FWorkerLengthToSENT->LegacyCRC(); }
+void TWorkerSENTDecoder::SetLegacyCRC(bool value) { FWorkerLengthToSENT->SetLegacyCRC(value); }
+bool TWorkerSENTDecoder::AutoDetectLegacyCRC() const { return FWorkerLengthToSENT->AutoDetectLegacyCRC(); }
+void TWorkerSENTDecoder::SetAutoDetectLegacyCRC(bool value) { FWorkerLengthToSENT->SetAutoDetectLegacyCRC(value); }
+
+TKXDataPtr TWorkerSENTDecoder::GetEmptyResult() { return FWorkerLengthToSENT->GetEmptyResult(); }
+
+void TWorkerSENTDecoder::InvalidateCache() {
+  TKXDataWorkerSISO::InvalidateCache();
+  FWorkerTriggerPositions->InvalidateCache();
+  FWorkerIndexToLength->InvalidateCache();
+  FWorkerLengthToSENT->InvalidateCache();
+  FLevelsAutoDetected = false;
+  FClockTickTimeAutoDetected = false;
+}
+
+bool TWorkerSENTDecoder::DetectLevels(const TKXDataPtr& AInput) {
+  const TKXDataPtr trimmed = StripConstantEnds(AInput);
+  if (!trimmed) return false;
+  TBounds range = GetRangedBounds(trimmed);
+  if (std::isfinite(range.rLow) && std::isfinite(range.rHigh)) {
+    range.rHigh = std::min(range.rHigh, kSENTLevelLimit);
+    range.rLow = std::max(range.rLow, -kSENTLevelLimit);
+  } else {
+    range = {-kSENTLevelLimit, kSENTLevelLimit};
+  }
+  // The histogram runs over the raw samples: the range goes through the scaling backwards.
+  ComPtr<IKXDataScaled> scaled;
+  double gain = 1, offset = 0;
+  const TKXDataPtr plain = GetPlainDataGainOffset(trimmed, scaled, gain, offset);
+  if (!plain || !(gain != 0) || !std::isfinite(gain)) return false;
+  TBounds rawRange{(range.rLow - offset) / gain, (range.rHigh - offset) / gain};
+  if (rawRange.rLow > rawRange.rHigh) std::swap(rawRange.rLow, rawRange.rHigh);
+  TBounds levels;
+  bool restsLow = false;
+  GetDataLevels(plain, rawRange, levels, kLevelsTwoPeaks, kSENTLevelBins, &restsLow);
+  if (!std::isfinite(levels.rLow) || !std::isfinite(levels.rHigh)) return false;
+  levels = {levels.rLow * gain + offset, levels.rHigh * gain + offset};
+  if (gain < 0) {
+    std::swap(levels.rLow, levels.rHigh);
+    restsLow = !restsLow;
+  }
+  const double low = RoundInRange(range, levels, 0.3, 3), high = RoundInRange(range, levels, 0.7, 3);
+  if (!std::isfinite(low) || !std::isfinite(high)) return false;
+  SetLevels(low, high, restsLow);
+  FLevelsAutoDetected = true;
+  return true;
+}
+
+void TWorkerSENTDecoder::DoProcess() {
+  GetOutput(0) = nullptr;
+  const TKXDataPtr input = GetInput(0);
+  if (FAutoDetectLevels && !FLevelsAutoDetected && !DetectLevels(input)) return;
+  const TKXDataPtr edges = FWorkerTriggerPositions->Process(input);
+  const TKXDataPtr positions = edges ? edges->GetBase() : nullptr;
+  const TKXDataPtr lengths = positions ? FWorkerIndexToLength->Process(positions) : nullptr;
+  if (!lengths) return;
+  if (FAutoDetectClockTickTime && !FClockTickTimeAutoDetected) {
+    const std::optional<double> tick = SearchSENTClockTick(lengths);
+    FClockTickTimeAutoDetected = tick.has_value();
+    if (!tick) return;
+    FWorkerLengthToSENT->SetClockTickTime(*tick);
+  }
+  GetOutput(0) = FWorkerLengthToSENT->Process(lengths);
+}

@@ -1,0 +1,246 @@
+#include "pulse_chains.h"
+
+#include "chain_options.h"
+
+#include "decoders/pulse/pulse_decoder_worker.h"
+#include "decoders/pwm/edges_to_duty_cycle_worker.h"
+#include "decoders/pwm/ev_pilot_chain_worker.h"
+#include "decoders/pwm/ev_state.h"
+#include "decoders/sent/sent_decoder_worker.h"
+
+#include "arrays/array_interfaces.h"
+#include "arrays/bus_flags.h"
+#include "arrays/kx_array.h"
+#include "arrays/records.h"
+#include "data/base_index.h"
+#include "data/data_flags.h"
+#include "data/array_services.h"
+#include "processing/pulse/edge_detection_worker.h"
+
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <optional>
+
+namespace {
+
+// Logic samples of 0 and 1 switch at 0.6 and 0.4.
+constexpr double kPulseLogicHigh = 0.6, kPulseLogicLow = 0.4;
+
+std::string FixedText(const char* AFormat, double AValue) {
+  char text[48];
+  std::snprintf(text, sizeof text, AFormat, AValue);
+  return text;
+}
+
+// The thresholds of an edge detector from the options level and hysteresis, or fixed for logic.
+void SetDetectorLevels(TWorkerDetectEdges& ADetector, const TChainSetup& ASetup) {
+  const TDecoderOptions& o = ASetup.Options;
+  const double defaultLevel = (ADetector.HighLevel() + ADetector.LowLevel()) / 2;
+  const double defaultHysteresis = ADetector.HighLevel() - ADetector.LowLevel();
+  double level = OptionNumber(o, "level", ASetup.LogicInput ? 0.5 : defaultLevel);
+  double hysteresis = OptionNumber(o, "hysteresis", ASetup.LogicInput ? kPulseLogicHigh - kPulseLogicLow : defaultHysteresis);
+  if (hysteresis < 0) throw std::invalid_argument("option hysteresis must not be negative");
+  ADetector.SetHighLevel(level + hysteresis / 2);
+  ADetector.SetLowLevel(level - hysteresis / 2);
+}
+
+// --- SENT ---
+
+ComPtr<TKXDataWorkerSISO> CreateSentChain(const TChainSetup& ASetup) {
+  const ComPtr<TWorkerSENTDecoder> w = NewData<TWorkerSENTDecoder>();
+  const TDecoderOptions& o = ASetup.Options;
+  // On whole-number samples the trigger rounds its levels, and a falling search must see a sample
+  // above its upper level to arm: 0.2 and 0.4 both round to 0, so a 1 arms and a 0 fires.
+  if (ASetup.LogicInput) w->SetLevels(0.2, 0.4, false);
+  w->SetAutoDetectLevels(!ASetup.LogicInput);
+  if (o.count("tick")) {
+    const double tick = OptionNumber(o, "tick", 3e-6);
+    if (!(tick > 0)) throw std::invalid_argument("option tick must be above 0 seconds");
+    w->SetClockTickTime(tick);
+  }
+  const int pause = OptionChoice<int>(o, "pause", -1, {{"auto", -1}, {"yes", 1}, {"no", 0}});
+  if (pause >= 0) w->SetHasPausePulse(pause == 1);
+  const int legacy = OptionChoice<int>(o, "crc", -1, {{"auto", -1}, {"legacy", 1}, {"recommended", 0}});
+  if (legacy >= 0) w->SetLegacyCRC(legacy == 1);
+  return w;
+}
+
+TElementFields SentFields(IArrayNew* AElements, int64_t i) {
+  TSENTMessage m{};
+  AElements->GetItemRaw(i, &m);
+  TElementFields f;
+  if (m.dwFlags & (SENT_FLAG_IS_SHORT_SERIAL_MESSAGE | SENT_FLAG_IS_ENHANCED_SERIAL_MESSAGE)) {
+    const bool enhanced = m.dwFlags & SENT_FLAG_IS_ENHANCED_SERIAL_MESSAGE;
+    f.emplace_back("serial", enhanced ? "enhanced" : "short");
+    if (m.dwFlags & SENT_FLAG_SERIAL_ENHANCED_CONFIG1) f.emplace_back("config1", "");
+    f.emplace_back("id", Hex(m.byID, 1));
+    const uint32_t value = enhanced ? uint32_t(m.byarData[0] | m.byarData[1] << 8) : m.byarData[0];
+    f.emplace_back("value", Hex(value, 1));
+    f.emplace_back("crc", Hex(m.byChecksum, 1));
+  } else {
+    f.emplace_back("status", Hex(m.byStatus, 1));
+    std::string data;
+    for (int k = 0; k < std::min<int>(m.byDataLength, 8); ++k) data += (k ? " " : "") + std::to_string(m.byarData[k]);
+    f.emplace_back("data", data);
+    f.emplace_back("crc", Hex(m.byChecksum, 1));
+  }
+  static const std::pair<uint32_t, const char*> kFlagWords[] = {{SENT_ERR_CHECKSUM_INVALID, "crc-error"},
+                                                                {SENT_ERR_TOOFEW, "too-few-nibbles"},
+                                                                {SENT_ERR_TOOMANY, "too-many-nibbles"},
+                                                                {SENT_ERR_PULSETOOSHORT, "pulse-too-short"}};
+  for (const auto& [bit, word] : kFlagWords)
+    if (m.dwFlags & bit) f.emplace_back(word, "");
+  return f;
+}
+
+// --- PWM ---
+
+// The edge detector and the duty cycle per period behind it.
+class TToolDutyCycleChain : public TKXDataWorkerSISO {
+ public:
+  TToolDutyCycleChain() : Edges(NewData<TWorkerDetectEdges>()), Duty(NewData<TWorkerEdgesToDutyCycle>()) {}
+  void InvalidateCache() override {
+    TKXDataWorkerSISO::InvalidateCache();
+    Edges->InvalidateCache();
+    Duty->InvalidateCache();
+  }
+  TKXDataPtr GetEmptyResult() override { return Duty->GetEmptyResult(); }
+
+  ComPtr<TWorkerDetectEdges> Edges;
+  ComPtr<TWorkerEdgesToDutyCycle> Duty;
+
+ protected:
+  void DoProcess() override {
+    const TKXDataPtr edges = Edges->Process(GetInput(0));
+    GetOutput(0) = edges ? Duty->Process(edges) : nullptr;
+  }
+};
+
+ComPtr<TKXDataWorkerSISO> CreatePwmChain(const TChainSetup& ASetup) {
+  const ComPtr<TToolDutyCycleChain> w = NewData<TToolDutyCycleChain>();
+  SetDetectorLevels(*w->Edges, ASetup);
+  const double period = OptionNumber(ASetup.Options, "period", 0);
+  if (period < 0) throw std::invalid_argument("option period must not be negative");
+  w->Duty->SetPeriod(period);
+  w->Duty->SetAutoPeriod(OptionFlag(ASetup.Options, "auto_period", false));
+  return w;
+}
+
+TElementFields PwmFields(IArrayNew* AElements, int64_t i) {
+  double duty = 0;
+  AElements->GetItemRaw(i, &duty);
+  return {{"duty", FixedText("%.6f", duty)}};
+}
+
+// --- Control pilot ---
+
+const char* EVStateWord(TEVState AState) {
+  static const char* const kWords[] = {"invalid", "A", "B", "C", "D", "E", "F", "undetermined", "diode-missing"};
+  const auto i = size_t(AState);
+  return i < std::size(kWords) ? kWords[i] : "invalid";
+}
+
+TLineDecoder CreateEVPilotChain(const TChainSetup& ASetup) {
+  if (ASetup.LogicInput)
+    throw std::invalid_argument("the control pilot needs an analog capture of its voltage (WAV, volts through scale=)");
+  const ComPtr<TWorkerEVChargerControlPilot> w = NewData<TWorkerEVChargerControlPilot>();
+  return [w](const TKXDataList& ALines) {
+    TKXDataPtr current, states;
+    w->Process(ALines.at(0), {&current, &states});
+    return TKXDataList{current, states};
+  };
+}
+
+// Amperes per period and the states where they change, told apart by their element type.
+TElementFields EVPilotFields(IArrayNew* AElements, int64_t i) {
+  if (AElements->GetElementType() == vtFloat64) {
+    double amperes = 0;
+    AElements->GetItemRaw(i, &amperes);
+    return {{"current", FixedText("%.2fA", amperes)}};
+  }
+  TEVState state = TEVState::evsInvalid;
+  AElements->GetItemRaw(i, &state);
+  return {{"state", EVStateWord(state)}};
+}
+
+// --- Encoder ---
+
+// The values of a count set where they change, as Float64 over their positions.
+TKXDataPtr CountChanges(const TKXDataPtr& ACounts, std::optional<double>& ALast) {
+  const ComPtr<IArrayNew> counts = ACounts ? ArrayAsFloat64(ACounts->GetArray().get()) : nullptr;
+  const TKXDataPtr base = ACounts ? ACounts->GetBase() : nullptr;
+  const ComPtr<IArrayNew> positions = base ? base->GetArray() : nullptr;
+  if (!counts || !positions) return nullptr;
+  std::vector<double> values;
+  std::vector<int64_t> at;
+  const data_arrays::TArrayData raw(counts.get());
+  for (int64_t k = 0; k < data_arrays::ArrayCount(counts.get()); ++k) {
+    const double v = raw.As<double>()[k];
+    if (ALast && *ALast == v) continue;
+    ALast = v;
+    values.push_back(v);
+    at.push_back(ReadIndexItem(positions.get(), counts->GetLow() + k));
+  }
+  const auto where = NewData<TKXCustomData>();
+  where->SetArray(TKXArray::CreateOfRaw(vtIndex64, at.data(), data_arrays::CheckedCount(int64_t(at.size())), 0));
+  const auto result = NewData<TKXDataNumeric>();
+  result->SetArray(TKXArray::CreateOfRaw(vtFloat64, values.data(), data_arrays::CheckedCount(int64_t(values.size())), 0));
+  result->SetBase(where);
+  return result;
+}
+
+TLineDecoder CreateEncoderChain(const TChainSetup& ASetup) {
+  const ComPtr<TWorkerPulseDecoder> w = NewData<TWorkerPulseDecoder>();
+  const TDecoderOptions& o = ASetup.Options;
+  const double level = OptionNumber(o, "level", ASetup.LogicInput ? 0.5 : w->Level(0));
+  const double hysteresis = OptionNumber(o, "hysteresis", ASetup.LogicInput ? kPulseLogicHigh - kPulseLogicLow : w->Hysteresis(0));
+  if (hysteresis < 0) throw std::invalid_argument("option hysteresis must not be negative");
+  for (int32_t i = 0; i < TWorkerPulseDecoder::kInputCount; ++i) {
+    w->SetLevel(i, level);
+    w->SetHysteresis(i, hysteresis);
+  }
+  w->SetAutoDetectLevels(OptionFlag(o, "auto_levels", !ASetup.LogicInput));
+  w->SetZeroMode(OptionChoice<TWorkerEdgesToCountZeroMode>(
+      o, "zero_mode", wetczmZero,
+      {{"off", wetczmOff}, {"zero", wetczmZero}, {"zero-once", wetczmZeroOnce}, {"zero-once-after-home", wetczmZeroOnceAfterHome}}));
+  const double ppr = OptionNumber(o, "ppr", 0), step = OptionNumber(o, "step", 1);
+  if (ppr < 0) throw std::invalid_argument("option ppr must not be negative");
+  if (step == 0) throw std::invalid_argument("option step must not be 0");
+  w->SetPulsesPerRevolution(ppr);
+  w->SetStepSize(step);
+  w->SetOffset(OptionNumber(o, "offset", 0));
+  auto last = std::make_shared<std::optional<double>>();
+  return [w, last](const TKXDataList& ALines) { return TKXDataList{CountChanges(w->Process(ALines), *last)}; };
+}
+
+TElementFields EncoderFields(IArrayNew* AElements, int64_t i) {
+  double count = 0;
+  AElements->GetItemRaw(i, &count);
+  return {{"count", FixedText("%.10g", count)}};
+}
+
+}  // namespace
+
+const TDecoderChain& SentDecoderChain() {
+  static const TDecoderChain chain{"sent", {"tick", "pause", "crc"}, "rx", false, CreateSentChain, SentFields};
+  return chain;
+}
+
+const TDecoderChain& PwmDecoderChain() {
+  static const TDecoderChain chain{"pwm", {"period", "auto_period", "level", "hysteresis"}, "rx", false,
+                                   CreatePwmChain, PwmFields};
+  return chain;
+}
+
+const TDecoderChain& EVPilotDecoderChain() {
+  static const TDecoderChain chain{"evpilot", {}, "rx", false, nullptr, EVPilotFields, nullptr, nullptr, {},
+                                   CreateEVPilotChain};
+  return chain;
+}
+
+const TDecoderChain& EncoderDecoderChain() {
+  static const TDecoderChain chain{"encoder", {"zero_mode", "ppr", "step", "offset", "level", "hysteresis", "auto_levels"},
+                                   "a", false, nullptr, EncoderFields, "b", nullptr, {"z", "home"}, CreateEncoderChain};
+  return chain;
+}
