@@ -38,7 +38,7 @@ struct TDecoderChain {
   // Decoders of two lines: the option of the second line's channel and the worker, which takes
   // both lines and replaces Create.
   const char* SecondChannelOption = nullptr;
-  std::function<ComPtr<TKXDataWorkerMISO>(const TChainSetup&)> CreateTwoLines;
+  std::function<ComPtr<TKXDataWorkerMISO>(const TChainSetup&)> CreateTwoLines = nullptr;
   // Decoders of lines beyond two or of several outputs: the options of further channels, taken
   // only when given, and the decoder, which takes the lines in option order and replaces Create.
   std::vector<const char*> OptionalChannelOptions = {};
