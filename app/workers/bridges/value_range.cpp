@@ -1,5 +1,6 @@
 #include "workers/bridges/value_range.h"
 
+#include "workers/bridges/value_range_bins.h"
 #include "workers/bridges/value_range_codes.h"
 
 #include "core/objects/numeric_helpers.h"
@@ -47,9 +48,12 @@ std::optional<uint64_t> CountSamples(TKXVarType AElementType, const void* pData,
       return korvex_m_histogram_lin_1d_f32u64(static_cast<const float*>(pData), uint64_t(ACount),
                                               float(ARange.rLow), float(ARange.rHigh), ABins.data(), ABins.size(),
                                               nullptr, nullptr);
-    case vtFloat64:
-      return korvex_m_histogram_lin_1d_f64u64(static_cast<const double*>(pData), uint64_t(ACount), ARange.rLow,
-                                              ARange.rHigh, ABins.data(), ABins.size(), nullptr, nullptr);
+    case vtFloat64: {
+      TFloat64Histogram histogram(ARange, int32_t(ABins.size()));
+      histogram.Count(static_cast<const double*>(pData), ACount);
+      ABins = histogram.Bins();
+      return histogram.Total();
+    }
     default:
       return std::nullopt;
   }
@@ -110,18 +114,24 @@ std::optional<TBinPair> FindLevelBins(const std::vector<uint64_t>& ABins, uint64
 
 }  // namespace
 
+void HistogramBinLevels(const std::vector<uint64_t>& ABins, uint64_t ATotal, const TBounds& AFullRange,
+                        TBounds& ALevels, int32_t AMethod, bool* ARestsLow) {
+  ALevels = kNoRange;
+  if (ATotal == 0 || ABins.empty()) return;
+  const auto pair = FindLevelBins(ABins, ATotal, AMethod);
+  if (!pair) return;
+  const double width = (AFullRange.rHigh - AFullRange.rLow) / double(ABins.size());
+  ALevels = {AFullRange.rLow + double(pair->first) * width, AFullRange.rLow + double(pair->last + 1) * width};
+  if (ARestsLow) *ARestsLow = ABins[size_t(pair->first)] >= ABins[size_t(pair->last)];
+}
+
 void HistogramLevels(TKXVarType AElementType, const void* pData, int64_t ACount, const TBounds& AFullRange,
                      TBounds& ALevels, int32_t AMethod, int32_t ABinCount, bool* ARestsLow) {
   ALevels = kNoRange;
   if (!pData || ACount <= 0 || ABinCount <= 0 || !IsValidBounds(AFullRange)) return;
   std::vector<uint64_t> bins(size_t(ABinCount), 0);
   const auto total = CountSamples(AElementType, pData, ACount, AFullRange, bins);
-  if (!total || *total == 0) return;
-  const auto pair = FindLevelBins(bins, *total, AMethod);
-  if (!pair) return;
-  const double width = (AFullRange.rHigh - AFullRange.rLow) / ABinCount;
-  ALevels = {AFullRange.rLow + double(pair->first) * width, AFullRange.rLow + double(pair->last + 1) * width};
-  if (ARestsLow) *ARestsLow = bins[size_t(pair->first)] >= bins[size_t(pair->last)];
+  if (total) HistogramBinLevels(bins, *total, AFullRange, ALevels, AMethod, ARestsLow);
 }
 
 TBounds GetRangedBounds(const TKXDataPtr& AData) {
