@@ -13,13 +13,16 @@ namespace {
 using TBinLanes = double __attribute__((vector_size(64)));
 using TBinLaneHalves = double __attribute__((vector_size(32)));
 using TBinLanePairs = double __attribute__((vector_size(16)));
-using TBinLaneMasks = int64_t __attribute__((vector_size(64)));
-using TBinLaneMaskHalves = int64_t __attribute__((vector_size(32)));
-using TBinLaneMaskPairs = int64_t __attribute__((vector_size(16)));
+using TBinLaneBits = uint64_t __attribute__((vector_size(64)));
+using TBinLaneBitHalves = uint64_t __attribute__((vector_size(32)));
+using TBinLaneBitPairs = uint64_t __attribute__((vector_size(16)));
 
 constexpr int64_t kBinLanes = 8;
-constexpr int64_t kBinVectors = 4;
+constexpr int64_t kBinVectors = 8;
 constexpr int64_t kBinBlock = kBinLanes * kBinVectors;
+// How far ahead of the block being counted its samples are asked for: one part of a pass that
+// searches the samples it has just counted (32 KiB).
+constexpr int64_t kBinAhead = 4096;
 // A block across more edges than this is counted sample by sample.
 constexpr int64_t kBinEdgesCompared = 8;
 
@@ -60,8 +63,9 @@ double FromOrderKey(int64_t key) {
   return x;
 }
 
-// Lane reductions take the lanes by reference and give a scalar, so no vector crosses a call.
-double LanesMin(const TBinLanes& v) {
+// Lane reductions take the lanes by reference and give a scalar, so no vector crosses a call;
+// inlined, the lanes stay in registers.
+[[gnu::always_inline]] inline double LanesMin(const TBinLanes& v) {
   const TBinLaneHalves a = __builtin_shufflevector(v, v, 0, 1, 2, 3), b = __builtin_shufflevector(v, v, 4, 5, 6, 7);
   const TBinLaneHalves h = a < b ? a : b;
   const TBinLanePairs c = __builtin_shufflevector(h, h, 0, 1), d = __builtin_shufflevector(h, h, 2, 3);
@@ -69,7 +73,7 @@ double LanesMin(const TBinLanes& v) {
   return p[0] < p[1] ? p[0] : p[1];
 }
 
-double LanesMax(const TBinLanes& v) {
+[[gnu::always_inline]] inline double LanesMax(const TBinLanes& v) {
   const TBinLaneHalves a = __builtin_shufflevector(v, v, 0, 1, 2, 3), b = __builtin_shufflevector(v, v, 4, 5, 6, 7);
   const TBinLaneHalves h = a > b ? a : b;
   const TBinLanePairs c = __builtin_shufflevector(h, h, 0, 1), d = __builtin_shufflevector(h, h, 2, 3);
@@ -77,60 +81,76 @@ double LanesMax(const TBinLanes& v) {
   return p[0] > p[1] ? p[0] : p[1];
 }
 
-double LanesSum(const TBinLanes& v) {
+[[gnu::always_inline]] inline double LanesSum(const TBinLanes& v) {
   const TBinLaneHalves h = __builtin_shufflevector(v, v, 0, 1, 2, 3) + __builtin_shufflevector(v, v, 4, 5, 6, 7);
   const TBinLanePairs p = __builtin_shufflevector(h, h, 0, 1) + __builtin_shufflevector(h, h, 2, 3);
   return p[0] + p[1];
 }
 
-int64_t LanesAtOrAbove(const TBinLanes (&v)[kBinVectors], double edge) {
-  TBinLaneMasks m = v[0] >= edge;
-  for (int64_t k = 1; k < kBinVectors; ++k) m += v[k] >= edge;
-  const TBinLaneMaskHalves h = __builtin_shufflevector(m, m, 0, 1, 2, 3) + __builtin_shufflevector(m, m, 4, 5, 6, 7);
-  const TBinLaneMaskPairs p = __builtin_shufflevector(h, h, 0, 1) + __builtin_shufflevector(h, h, 2, 3);
-  return -(p[0] + p[1]);  // a true lane is -1
+[[gnu::always_inline]] inline TBinLanes LoadLanes(const double* x) {
+  TBinLanes v;
+  std::memcpy(&v, x, sizeof v);
+  return v;
 }
 
-// Blocks that lie in the range without NaN are counted from their extremes: within one bin at
-// once, across a few edges by comparing with each edge. Consecutive blocks mostly share a bin.
+// The samples of a block below the edge: x - edge is negative exactly where x < edge (a difference
+// of finite doubles is zero only for equal ones), so its sign bit counts them without comparisons.
+[[gnu::always_inline]] inline int64_t BlockBelow(const double* x, double edge) {
+  TBinLaneBits below = (TBinLaneBits)(LoadLanes(x) - edge) >> 63;
+  for (int64_t k = 1; k < kBinVectors; ++k) below += (TBinLaneBits)(LoadLanes(x + k * kBinLanes) - edge) >> 63;
+  const TBinLaneBitHalves h = __builtin_shufflevector(below, below, 0, 1, 2, 3) +
+                              __builtin_shufflevector(below, below, 4, 5, 6, 7);
+  const TBinLaneBitPairs p = __builtin_shufflevector(h, h, 0, 1) + __builtin_shufflevector(h, h, 2, 3);
+  return int64_t(p[0] + p[1]);
+}
+
+// Blocks in the range without NaN are counted from their extremes: within the bin of the block
+// before at once (the edges around the outer bins are the ends of the range), else across a few
+// edges by counting the samples below each. The samples a part ahead are asked for from memory
+// meanwhile, so that a pass which works on each part after counting it does not wait for memory
+// at every part.
 LUMETRA_VECTOR_LEVELS void CountBlocks(const TBinScale& s, const double* x, int64_t blocks, uint64_t* bins,
                                        uint64_t& total) {
-  uint64_t bin = 0;
+  uint64_t bin = 0, counted = 0;
   for (int64_t b = 0; b < blocks; ++b, x += kBinBlock) {
-    TBinLanes v[kBinVectors];
-    std::memcpy(v, x, sizeof v);
-    TBinLanes lowest = v[0], highest = v[0], sum = v[0];
+    for (int64_t line = 0; line < kBinBlock; line += kBinLanes) __builtin_prefetch(x + kBinAhead + line, 0, 2);
+    TBinLanes lowest = LoadLanes(x), highest = lowest, sum = lowest;
     for (int64_t k = 1; k < kBinVectors; ++k) {
-      lowest = v[k] < lowest ? v[k] : lowest;
-      highest = v[k] > highest ? v[k] : highest;
-      sum += v[k];  // NaN in any lane stays NaN; the extremes would not show it
+      const TBinLanes v = LoadLanes(x + k * kBinLanes);
+      lowest = v < lowest ? v : lowest;
+      highest = v > highest ? v : highest;
+      sum += v;  // NaN in any lane stays NaN, where the extremes would drop it
     }
     const double low = LanesMin(lowest), high = LanesMax(highest), probe = LanesSum(sum);
     if (!(low >= s.low) || !(high <= s.high) || probe != probe) {
-      CountOneByOne(s, x, kBinBlock, bins, total);
+      CountOneByOne(s, x, kBinBlock, bins, counted);
       continue;
     }
-    if (!(low >= s.edges[bin] && low < s.edges[bin + 1])) bin = LibraryBin(s, low);
-    if (high < s.edges[bin + 1]) {
+    if (low >= s.edges[bin] && high < s.edges[bin + 1]) {
       bins[bin] += kBinBlock;
-      total += kBinBlock;
+      counted += kBinBlock;
       continue;
     }
-    const uint64_t top = LibraryBin(s, high);
+    // The block's bins from the bin before, walking the edges; the outer edges end the walks.
+    while (low < s.edges[bin]) --bin;
+    while (low >= s.edges[bin + 1]) ++bin;
+    uint64_t top = bin;
+    while (high >= s.edges[top + 1] && top - bin <= kBinEdgesCompared) ++top;
     if (top - bin > kBinEdgesCompared) {
-      CountOneByOne(s, x, kBinBlock, bins, total);
+      CountOneByOne(s, x, kBinBlock, bins, counted);
       continue;
     }
-    int64_t atOrAbove = kBinBlock;
+    int64_t below = 0;
     for (uint64_t j = bin + 1; j <= top; ++j) {
-      const int64_t next = LanesAtOrAbove(v, s.edges[j]);
-      bins[j - 1] += uint64_t(atOrAbove - next);
-      atOrAbove = next;
+      const int64_t next = BlockBelow(x, s.edges[j]);
+      bins[j - 1] += uint64_t(next - below);
+      below = next;
     }
-    bins[top] += uint64_t(atOrAbove);
-    total += kBinBlock;
+    bins[top] += uint64_t(kBinBlock - below);
+    counted += kBinBlock;
     bin = top;
   }
+  total += counted;
 }
 
 }  // namespace
@@ -141,8 +161,9 @@ TFloat64Histogram::TFloat64Histogram(const TBounds& AFullRange, int32_t ABinCoun
   FWidth = count > 0 ? (FHigh - FLow) / double(count) : 0;
   if (count == 0 || !std::isfinite(FLow) || !std::isfinite(FHigh) || !(FWidth > 0) || !std::isfinite(FWidth)) return;
   FEdges.resize(count + 1);
-  FEdges.front() = -std::numeric_limits<double>::infinity();
-  FEdges.back() = std::numeric_limits<double>::infinity();
+  // The outer edges are the ends of the range, which holds the samples from FLow to FHigh.
+  FEdges.front() = FLow;
+  FEdges.back() = std::nextafter(FHigh, std::numeric_limits<double>::infinity());
   const TBinScale scale{FLow, FHigh, FWidth, nullptr, count - 1};
   // The library's bin grows with the sample, so each edge is found by halving the doubles between
   // a sample below it (the range's low end, bin 0) and one at or above it (the high end, last bin).

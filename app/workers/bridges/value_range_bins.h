@@ -22,9 +22,9 @@ class TFloat64Histogram {
 
  private:
   double FLow, FHigh, FWidth;
-  // FEdges[j]: the lowest sample that the library counts into bin j or above (FEdges[0] is -inf,
-  // the entry past the last bin +inf); empty where the range has no positive finite bin width,
-  // whose samples the library counts itself.
+  // FEdges[j]: the lowest sample that the library counts into bin j or above (FEdges[0] is the
+  // range's low end, the entry past the last bin the double after its high end); empty where the
+  // range has no positive finite bin width, whose samples the library counts itself.
   std::vector<double> FEdges;
   std::vector<uint64_t> FBins;
   uint64_t FTotal = 0;

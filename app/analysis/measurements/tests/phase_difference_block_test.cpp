@@ -1,12 +1,14 @@
 #include "analysis/measurements/phase_difference_block.h"
 
 #include "analysis/measurements/phase_crossings.h"
+#include "core/objects/numeric_helpers.h"
 #include "objectmodel/items/item_list_object.h"
 #include "objectmodel/values/number_texts.h"
 #include "objectmodel/values/unit_constants.h"
 #include "processing/tests/chunk_round_trip.h"
 #include "services/tests/scoped_ui_texts.h"
 #include "signals/outputs.h"
+#include "workers/bridges/value_range.h"
 #include "workers/bridges/tests/bridge_test_helpers.h"
 
 #include <gtest/gtest.h>
@@ -155,6 +157,78 @@ TEST_F(PhaseDifference, LevelsByHandSwitchTheDetectionOffAndBadHysteresesAreIgno
   }
   pair.Block->SetLevelB(0.25);
   EXPECT_NEAR(pair.Block->Value(), 60, 1e-4);  // the same level in both keeps the delay
+}
+
+TEST(RisingCrossingTimes, SearchedBlockByBlockTheyAreTheCrossingsOfTheWholeRecord) {
+  // Periods that put crossings on the first and last samples of the search's blocks, with noise
+  // that arms and re-arms the hysteresis around the blocks' ends.
+  const struct {
+    double Period;
+    double Shift;
+    double Noise;
+    int64_t Count;
+  } shapes[] = {{37, 0, 0, 3 * 4096 + 123}, {4096, 0, 0, 5 * 4096}, {4096, 1, 0, 5 * 4096},
+                 {4095.5, 0.3, 0, 6 * 4096 + 1}, {512, 0, 0.05, 4 * 4096 + 7}, {20000, 0, 0.02, 10 * 4096}};
+  for (const auto& signal : shapes) {
+    std::mt19937 random(3);
+    std::normal_distribution<double> white(0, 1);
+    std::vector<double> x(static_cast<size_t>(signal.Count));
+    for (size_t i = 0; i < x.size(); ++i)
+      x[i] = std::sin(2 * M_PI * (double(i) - signal.Shift) / signal.Period) + signal.Noise * white(random);
+    const std::vector<double> whole = RisingCrossingTimes(x.data(), x.size(), 0, 0.02, -1e-3, 1e6);
+    uint64_t seen = 0;
+    const std::vector<double> blockwise =
+        RisingCrossingTimes(x.data(), x.size(), 0, 0.02, -1e-3, 1e6, [&](const double* block, uint64_t count) {
+          EXPECT_EQ(block, x.data() + seen);
+          seen += count;
+        });
+    EXPECT_GT(whole.size(), 1u) << signal.Period;
+    EXPECT_EQ(blockwise, whole) << signal.Period << " " << signal.Shift;
+    EXPECT_EQ(seen, x.size()) << signal.Period;
+  }
+}
+
+TEST_F(PhaseDifference, AutomaticLevelsAreTheLevelsOfEachNewRecord) {
+  // The levels are looked for in every record: ones that stay, move or are not found at all.
+  const struct {
+    double Amplitude;
+    double Offset;
+  } records[] = {{1, 0}, {1, 0}, {0.5, 0.7}, {0.5, 0.7}, {1.8, -0.1}, {0, 0}, {1, 0}};
+  ComPtr<TBufferSource> a = PhaseSine(1e6, 1000, 0, 20000), b = PhaseSine(1e6, 1000, 40, 20000);
+  TPhasePair pair(a, b);
+  for (const auto& record : records) {
+    for (TBufferSource* source : {a.get(), b.get()}) {
+      double* x = source->Samples<double>();
+      const double phase = source == a.get() ? 0 : 40;
+      for (int64_t i = 0; i < source->GetDataSize(); ++i)
+        x[i] = record.Offset + record.Amplitude * std::sin(2 * M_PI * 1000 * double(i) / 1e6 - phase * M_PI / 180);
+    }
+    // What the level search of each source gives on its own, else the levels before.
+    double levels[2] = {pair.Block->LevelA(), pair.Block->LevelB()};
+    double hystereses[2] = {pair.Block->HysteresisA(), pair.Block->HysteresisB()};
+    for (int k = 0; k < 2; ++k) {
+      TBounds full, found;
+      GetSourceRanges(k == 0 ? a.get() : b.get(), full, found, kLevelsPercentiles, 50);
+      if (!IsValidBounds(found)) continue;
+      levels[k] = RoundInRange(full, found, 0.5, 3);
+      hystereses[k] = RoundRangeFraction(full, found, 0.05, 3);
+    }
+    b->Changed(change::NewData);
+    EXPECT_EQ(pair.Block->LevelA(), levels[0]) << record.Amplitude;
+    EXPECT_EQ(pair.Block->LevelB(), levels[1]) << record.Amplitude;
+    EXPECT_EQ(pair.Block->HysteresisA(), hystereses[0]) << record.Amplitude;
+    EXPECT_EQ(pair.Block->HysteresisB(), hystereses[1]) << record.Amplitude;
+    // The phase is the one measured with those levels set by hand.
+    TPhasePair byHand(a, b);
+    byHand.Block->SetLevelA(levels[0]);
+    byHand.Block->SetLevelB(levels[1]);
+    byHand.Block->SetHysteresisA(hystereses[0]);
+    byHand.Block->SetHysteresisB(hystereses[1]);
+    EXPECT_EQ(pair.Block->HasValue(), byHand.Block->HasValue()) << record.Amplitude;
+    if (pair.Block->HasValue() && byHand.Block->HasValue())
+      EXPECT_EQ(pair.Block->Value(), byHand.Block->Value()) << record.Amplitude;
+    EXPECT_EQ(pair.Block->Status(), byHand.Block->Status()) << record.Amplitude;
+  }
 }
 
 TEST_F(PhaseDifference, StoresItsSettingsInThePhdfChunkWithoutSwitchingTheDetection) {

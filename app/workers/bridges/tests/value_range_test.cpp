@@ -338,6 +338,10 @@ std::vector<TFloat64BinCase> Float64BinCases() {
   for (size_t i = 5; i < specials.size(); i += 91) specials[i] = i % 2 ? kBinInf : -kBinInf;
   for (size_t i = 9; i < specials.size(); i += 53) specials[i] = i % 2 ? 0.0 : -0.0;
   cases.push_back({"NaN, infinities and zeros", specials, {-2, 2}, 50});
+  // NaN alone among samples of one or two bins, in every place of a block.
+  std::vector<double> lonelyNaN = sine(64 * 200, 10000, 1, 0, 0);
+  for (size_t i = 0; i < lonelyNaN.size(); i += 65) lonelyNaN[i] = kBinNaN;
+  cases.push_back({"NaN in a slow sine", lonelyNaN, {-2, 2}, 50});
   std::vector<double> zeros(100, -0.0);
   zeros.insert(zeros.end(), 100, 0.0);
   cases.push_back({"signed zeros at the low end", zeros, {0, 1}, 10});
