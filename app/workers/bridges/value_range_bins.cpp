@@ -94,7 +94,8 @@ double FromOrderKey(int64_t key) {
 }
 
 // The samples of a block below the edge: x - edge is negative exactly where x < edge (a difference
-// of finite doubles is zero only for equal ones), so its sign bit counts them without comparisons.
+// of finite doubles is zero only for equal ones, and an inner edge is never +0, whose bin -0
+// shares), so its sign bit counts them without comparisons.
 [[gnu::always_inline]] inline int64_t BlockBelow(const double* x, double edge) {
   TBinLaneBits below = (TBinLaneBits)(LoadLanes(x) - edge) >> 63;
   for (int64_t k = 1; k < kBinVectors; ++k) below += (TBinLaneBits)(LoadLanes(x + k * kBinLanes) - edge) >> 63;
@@ -114,13 +115,15 @@ LUMETRA_VECTOR_LEVELS void CountBlocks(const TBinScale& s, const double* x, int6
   uint64_t bin = 0, counted = 0;
   for (int64_t b = 0; b < blocks; ++b, x += kBinBlock) {
     for (int64_t line = 0; line < kBinBlock; line += kBinLanes) __builtin_prefetch(x + kBinAhead + line, 0, 2);
-    TBinLanes lowest = LoadLanes(x), highest = lowest, sum = lowest;
-    for (int64_t k = 1; k < kBinVectors; ++k) {
-      const TBinLanes v = LoadLanes(x + k * kBinLanes);
-      lowest = v < lowest ? v : lowest;
-      highest = v > highest ? v : highest;
-      sum += v;  // NaN in any lane stays NaN, where the extremes would drop it
-    }
+    // Pairwise, so that the lanes' extremes and sum take three steps rather than seven.
+    const TBinLanes v0 = LoadLanes(x), v1 = LoadLanes(x + 8), v2 = LoadLanes(x + 16), v3 = LoadLanes(x + 24),
+                    v4 = LoadLanes(x + 32), v5 = LoadLanes(x + 40), v6 = LoadLanes(x + 48), v7 = LoadLanes(x + 56);
+    const auto lower = [](TBinLanes a, TBinLanes b) { return b < a ? b : a; };
+    const auto higher = [](TBinLanes a, TBinLanes b) { return b > a ? b : a; };
+    const TBinLanes lowest = lower(lower(lower(v0, v1), lower(v2, v3)), lower(lower(v4, v5), lower(v6, v7)));
+    const TBinLanes highest = higher(higher(higher(v0, v1), higher(v2, v3)), higher(higher(v4, v5), higher(v6, v7)));
+    // NaN in any lane stays NaN in the sum, where the extremes would drop it.
+    const TBinLanes sum = ((v0 + v1) + (v2 + v3)) + ((v4 + v5) + (v6 + v7));
     const double low = LanesMin(lowest), high = LanesMax(highest), probe = LanesSum(sum);
     if (!(low >= s.low) || !(high <= s.high) || probe != probe) {
       CountOneByOne(s, x, kBinBlock, bins, counted);
