@@ -5,13 +5,9 @@
 
 #include "libkorvex-m.h"
 
-#include <algorithm>
 #include <cmath>
 
 namespace {
-// 32 KiB of samples: searched while still in the first-level cache after the visitor's look.
-constexpr uint64_t kCrossingBlock = 4096;
-
 struct TTriggerState {
   void* State = nullptr;
   ~TTriggerState() { korvex_m_state_free(&State); }
@@ -19,27 +15,21 @@ struct TTriggerState {
 }  // namespace
 
 std::vector<double> RisingCrossingTimes(const double* ASamples, uint64_t ACount, double ALevel, double AHysteresis,
-                                        double AFirstTime, double ASampleFrequency,
-                                        const TCrossingBlockVisitor& AEachBlock) {
+                                        double AFirstTime, double ASampleFrequency) {
   std::vector<double> times;
   TTriggerState search;
-  // The search continues across blocks with its state; positions are counted in the block.
-  const uint64_t blockSize = AEachBlock ? kCrossingBlock : std::max<uint64_t>(ACount, 1);
-  for (uint64_t first = 0; first < ACount; first += blockSize) {
-    const uint64_t count = std::min(blockSize, ACount - first);
-    if (AEachBlock) AEachBlock(ASamples + first, count);
-    for (uint64_t position = 0;; ++position) {
-      CheckMathStatus(korvex_m_trigger_edge_rising_f64(ASamples + first, count, ALevel - AHysteresis, ALevel,
-                                                       &position, &search.State));
-      if (position >= count) break;
-      // The search needs a sample below the arm level first, so a hit has one before it.
-      const uint64_t at = first + position;
-      if (at > 0) {
-        const double before = ASamples[at - 1], value = ASamples[at];
-        const double fraction = (ALevel - before) / (value - before);
-        times.push_back(AFirstTime + (double(at) - 1 + fraction) / ASampleFrequency);
-      }
+  uint64_t position = 0;
+  for (;;) {
+    CheckMathStatus(
+        korvex_m_trigger_edge_rising_f64(ASamples, ACount, ALevel - AHysteresis, ALevel, &position, &search.State));
+    if (position >= ACount) break;
+    // The search needs a sample below the arm level first, so a hit has one before it.
+    if (position > 0) {
+      const double before = ASamples[position - 1], at = ASamples[position];
+      const double fraction = (ALevel - before) / (at - before);
+      times.push_back(AFirstTime + (double(position) - 1 + fraction) / ASampleFrequency);
     }
+    ++position;
   }
   return times;
 }

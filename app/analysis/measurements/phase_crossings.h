@@ -6,19 +6,14 @@
 #include <QString>
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <vector>
 
 // The times at which the signal, after having been below ALevel - AHysteresis, reaches ALevel,
 // each interpolated linearly between the samples around it. AFirstTime is the time of sample 0.
 // Raises Exception with the math library's status text.
-// With AEachBlock the samples are searched a block at a time that fits the processor's nearest
-// cache, each block handed to AEachBlock first: a second look at the samples within one pass.
-using TCrossingBlockVisitor = std::function<void(const double* ABlock, uint64_t ACount)>;
 std::vector<double> RisingCrossingTimes(const double* ASamples, uint64_t ACount, double ALevel, double AHysteresis,
-                                        double AFirstTime, double ASampleFrequency,
-                                        const TCrossingBlockVisitor& AEachBlock = {});
+                                        double AFirstTime, double ASampleFrequency);
 // The mean distance of consecutive crossings; 0 without a positive one.
 double CrossingPeriod(const std::vector<double>& ACrossings);
 // The mean of B - A over pairs of crossings, from the pair within half of APeriodA of each other

@@ -13,7 +13,6 @@
 #include "processing/processing_block_constants.h"
 #include "signals/outputs.h"
 #include "workers/bridges/value_range.h"
-#include "workers/bridges/value_range_bins.h"
 
 #include <cmath>
 #include <cstring>
@@ -247,44 +246,29 @@ void TIOPhaseDiff::UpdateOutputTiming() {
   if (end > start) output->SetSampleFrequency(1 / (end - start));
 }
 
-void TIOPhaseDiff::DetectLevels(int32_t input, const TBounds& full, const TFloat64Histogram& histogram) {
-  TBounds levels;
-  HistogramBinLevels(histogram.Bins(), histogram.Total(), full, levels, kLevelsPercentiles);
+void TIOPhaseDiff::DetectLevels(int32_t input, ISource* source) {
+  TBounds full, levels;
+  GetSourceRanges(source, full, levels, kLevelsPercentiles, kLevelHistogramBins);
   if (!IsValidBounds(full) || !IsValidBounds(levels)) return;
   SetLevel(input, RoundInRange(full, levels, 0.5, 3));
   SetHysteresis(input, RoundRangeFraction(full, levels, 0.05, 3));
 }
 
-std::vector<double> TIOPhaseDiff::InputCrossings(int32_t input, ISource* source) {
-  const auto* samples = static_cast<const double*>(SourceDataPointer(source));
-  const int64_t size = source->GetDataSize();
-  const auto search = [&](const TCrossingBlockVisitor& AEachBlock) {
-    if (!samples || size <= 0) return std::vector<double>{};
-    return RisingCrossingTimes(samples, uint64_t(size), FLevels[input], FHystereses[input],
-                               SourceFirstSampleTime(source), source->GetSampleFrequency(), AEachBlock);
-  };
-  if (!FAutoDetectLevels) return search({});
-  // The level search counts the samples over the display range in the pass that searches the
-  // crossings with the levels found before: a signal that keeps its levels is read once, and only
-  // new levels take a second pass.
-  const TBounds full{source->GetMinVal(), source->GetMaxVal()};
-  TFloat64Histogram histogram(full, kLevelHistogramBins);
-  const double level = FLevels[input], hysteresis = FHystereses[input];
-  std::vector<double> crossings;
-  if (SourceFloat64Samples(source) == samples)
-    crossings = search([&](const double* block, uint64_t count) { histogram.Count(block, int64_t(count)); });
-  else
-    crossings = search({});
-  FInternalPropertyChange = true;
-  DetectLevels(input, full, histogram);
-  FInternalPropertyChange = false;
-  if (DoubleDiffers(FLevels[input], level) || DoubleDiffers(FHystereses[input], hysteresis)) crossings = search({});
-  return crossings;
-}
-
 void TIOPhaseDiff::Measure() {
-  const std::vector<double> crossings[2] = {InputCrossings(0, GetSource(0).get()),
-                                            InputCrossings(1, GetSource(1).get())};
+  std::vector<double> crossings[2];
+  for (int32_t k = 0; k < 2; ++k) {
+    ISource* source = GetSource(k).get();
+    if (FAutoDetectLevels) {
+      FInternalPropertyChange = true;
+      DetectLevels(k, source);
+      FInternalPropertyChange = false;
+    }
+    const auto* samples = static_cast<const double*>(SourceDataPointer(source));
+    const int64_t size = source->GetDataSize();
+    if (samples && size > 0)
+      crossings[k] = RisingCrossingTimes(samples, uint64_t(size), FLevels[k], FHystereses[k],
+                                         SourceFirstSampleTime(source), source->GetSampleFrequency());
+  }
   const double periodA = CrossingPeriod(crossings[0]), periodB = CrossingPeriod(crossings[1]);
   if (periodA <= 0 || periodB <= 0 || std::abs(periodB - periodA) / periodA > kFrequencyTolerance) {
     if (periodA > 0 && periodB > 0)

@@ -7,11 +7,6 @@
 #include "analysis/measurements/measurement_value_block.h"
 #include "signals/processing_class_guids.h"
 
-#include <vector>
-
-class TFloat64Histogram;
-struct TBounds;
-
 class TIOPhaseDiff : public TCustomMeasurementIO {
  public:
   static constexpr QUuid kClassGUID = class_guids::IOPhaseDiff;
@@ -55,8 +50,7 @@ class TIOPhaseDiff : public TCustomMeasurementIO {
   void Recompute();
   void UpdateSwapEnabled();
   void ReportLevelUnits(int32_t input);
-  void DetectLevels(int32_t input, const TBounds& full, const TFloat64Histogram& histogram);
-  std::vector<double> InputCrossings(int32_t input, ISource* source);
+  void DetectLevels(int32_t input, ISource* source);
   void ClearMeasurement();
   void UpdateOutputTiming();
   void Measure();

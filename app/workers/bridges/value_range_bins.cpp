@@ -20,8 +20,8 @@ using TBinLaneBitPairs = uint64_t __attribute__((vector_size(16)));
 constexpr int64_t kBinLanes = 8;
 constexpr int64_t kBinVectors = 8;
 constexpr int64_t kBinBlock = kBinLanes * kBinVectors;
-// How far ahead of the block being counted its samples are asked for: one part of a pass that
-// searches the samples it has just counted (32 KiB).
+// How far ahead of the block being counted its samples are asked for from memory (32 KiB): the
+// processor's own look-ahead leaves a counting pass waiting for memory at nearly every block.
 constexpr int64_t kBinAhead = 4096;
 // A block across more edges than this is counted sample by sample.
 constexpr int64_t kBinEdgesCompared = 8;
@@ -107,9 +107,7 @@ double FromOrderKey(int64_t key) {
 
 // Blocks in the range without NaN are counted from their extremes: within the bin of the block
 // before at once (the edges around the outer bins are the ends of the range), else across a few
-// edges by counting the samples below each. The samples a part ahead are asked for from memory
-// meanwhile, so that a pass which works on each part after counting it does not wait for memory
-// at every part.
+// edges by counting the samples below each.
 LUMETRA_VECTOR_LEVELS void CountBlocks(const TBinScale& s, const double* x, int64_t blocks, uint64_t* bins,
                                        uint64_t& total) {
   uint64_t bin = 0, counted = 0;

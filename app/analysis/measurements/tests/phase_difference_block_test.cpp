@@ -159,35 +159,6 @@ TEST_F(PhaseDifference, LevelsByHandSwitchTheDetectionOffAndBadHysteresesAreIgno
   EXPECT_NEAR(pair.Block->Value(), 60, 1e-4);  // the same level in both keeps the delay
 }
 
-TEST(RisingCrossingTimes, SearchedBlockByBlockTheyAreTheCrossingsOfTheWholeRecord) {
-  // Periods that put crossings on the first and last samples of the search's blocks, with noise
-  // that arms and re-arms the hysteresis around the blocks' ends.
-  const struct {
-    double Period;
-    double Shift;
-    double Noise;
-    int64_t Count;
-  } shapes[] = {{37, 0, 0, 3 * 4096 + 123}, {4096, 0, 0, 5 * 4096}, {4096, 1, 0, 5 * 4096},
-                 {4095.5, 0.3, 0, 6 * 4096 + 1}, {512, 0, 0.05, 4 * 4096 + 7}, {20000, 0, 0.02, 10 * 4096}};
-  for (const auto& signal : shapes) {
-    std::mt19937 random(3);
-    std::normal_distribution<double> white(0, 1);
-    std::vector<double> x(static_cast<size_t>(signal.Count));
-    for (size_t i = 0; i < x.size(); ++i)
-      x[i] = std::sin(2 * M_PI * (double(i) - signal.Shift) / signal.Period) + signal.Noise * white(random);
-    const std::vector<double> whole = RisingCrossingTimes(x.data(), x.size(), 0, 0.02, -1e-3, 1e6);
-    uint64_t seen = 0;
-    const std::vector<double> blockwise =
-        RisingCrossingTimes(x.data(), x.size(), 0, 0.02, -1e-3, 1e6, [&](const double* block, uint64_t count) {
-          EXPECT_EQ(block, x.data() + seen);
-          seen += count;
-        });
-    EXPECT_GT(whole.size(), 1u) << signal.Period;
-    EXPECT_EQ(blockwise, whole) << signal.Period << " " << signal.Shift;
-    EXPECT_EQ(seen, x.size()) << signal.Period;
-  }
-}
-
 TEST_F(PhaseDifference, AutomaticLevelsAreTheLevelsOfEachNewRecord) {
   // The levels are looked for in every record: ones that stay, move or are not found at all.
   const struct {
