@@ -25,13 +25,9 @@ void GetSourceRanges(ISource* ASource, TBounds& AFullRange, TBounds& ALevels, in
     return;
   }
   AFullRange = {ASource->GetMinVal(), ASource->GetMaxVal()};
-  HistogramLevels(vtFloat64, SourceFloat64Samples(ASource), ASource->GetDataSize(), AFullRange, ALevels, AMethod,
-                  ABinCount);
-}
-
-const double* SourceFloat64Samples(ISource* ASource) {
   // Only a Float64 buffer holds DataSize doubles: reading any other buffer so would run past it.
   auto* source = dynamic_cast<TCustomSource*>(ASource);
-  if (!source || source->GetDataTypeSI() != dtFloat64) return nullptr;
-  return static_cast<const double*>(source->GetDataPointer());
+  if (!source || source->GetDataTypeSI() != dtFloat64) return;
+  HistogramLevels(vtFloat64, source->GetDataPointer(), source->GetDataSize(), AFullRange, ALevels, AMethod,
+                  ABinCount);
 }

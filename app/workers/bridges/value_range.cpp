@@ -114,24 +114,18 @@ std::optional<TBinPair> FindLevelBins(const std::vector<uint64_t>& ABins, uint64
 
 }  // namespace
 
-void HistogramBinLevels(const std::vector<uint64_t>& ABins, uint64_t ATotal, const TBounds& AFullRange,
-                        TBounds& ALevels, int32_t AMethod, bool* ARestsLow) {
-  ALevels = kNoRange;
-  if (ATotal == 0 || ABins.empty()) return;
-  const auto pair = FindLevelBins(ABins, ATotal, AMethod);
-  if (!pair) return;
-  const double width = (AFullRange.rHigh - AFullRange.rLow) / double(ABins.size());
-  ALevels = {AFullRange.rLow + double(pair->first) * width, AFullRange.rLow + double(pair->last + 1) * width};
-  if (ARestsLow) *ARestsLow = ABins[size_t(pair->first)] >= ABins[size_t(pair->last)];
-}
-
 void HistogramLevels(TKXVarType AElementType, const void* pData, int64_t ACount, const TBounds& AFullRange,
                      TBounds& ALevels, int32_t AMethod, int32_t ABinCount, bool* ARestsLow) {
   ALevels = kNoRange;
   if (!pData || ACount <= 0 || ABinCount <= 0 || !IsValidBounds(AFullRange)) return;
   std::vector<uint64_t> bins(size_t(ABinCount), 0);
   const auto total = CountSamples(AElementType, pData, ACount, AFullRange, bins);
-  if (total) HistogramBinLevels(bins, *total, AFullRange, ALevels, AMethod, ARestsLow);
+  if (!total || *total == 0) return;
+  const auto pair = FindLevelBins(bins, *total, AMethod);
+  if (!pair) return;
+  const double width = (AFullRange.rHigh - AFullRange.rLow) / ABinCount;
+  ALevels = {AFullRange.rLow + double(pair->first) * width, AFullRange.rLow + double(pair->last + 1) * width};
+  if (ARestsLow) *ARestsLow = bins[size_t(pair->first)] >= bins[size_t(pair->last)];
 }
 
 TBounds GetRangedBounds(const TKXDataPtr& AData) {

@@ -7,8 +7,6 @@
 #include "core/objects/shared_records.h"
 #include "data/kx_data.h"
 
-#include <vector>
-
 class ISource;
 
 // Detection methods.
@@ -36,13 +34,6 @@ void GetSourceRanges(ISource* ASource, TBounds& AFullRange, TBounds& ALevels, in
 // least as high as the upper one's (left unchanged when no levels are found).
 void HistogramLevels(TKXVarType AElementType, const void* pData, int64_t ACount, const TBounds& AFullRange,
                      TBounds& ALevels, int32_t AMethod, int32_t ABinCount, bool* ARestsLow = nullptr);
-
-// The level range of bins counted over AFullRange, ATotal samples in all, as HistogramLevels
-// finds it from its own counts.
-void HistogramBinLevels(const std::vector<uint64_t>& ABins, uint64_t ATotal, const TBounds& AFullRange,
-                        TBounds& ALevels, int32_t AMethod, bool* ARestsLow = nullptr);
-// A source's samples where it holds them in a Float64 buffer, the one buffer the level search reads.
-const double* SourceFloat64Samples(ISource* ASource);
 
 // ARange2.low + AFraction x the span of ARange2, and that span x AFraction, each rounded to
 // ADigits significant digits of ARange1's span; NaN when ARange1 has no positive span.

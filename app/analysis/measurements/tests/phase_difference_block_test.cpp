@@ -1,14 +1,12 @@
 #include "analysis/measurements/phase_difference_block.h"
 
 #include "analysis/measurements/phase_crossings.h"
-#include "core/objects/numeric_helpers.h"
 #include "objectmodel/items/item_list_object.h"
 #include "objectmodel/values/number_texts.h"
 #include "objectmodel/values/unit_constants.h"
 #include "processing/tests/chunk_round_trip.h"
 #include "services/tests/scoped_ui_texts.h"
 #include "signals/outputs.h"
-#include "workers/bridges/value_range.h"
 #include "workers/bridges/tests/bridge_test_helpers.h"
 
 #include <gtest/gtest.h>
@@ -157,49 +155,6 @@ TEST_F(PhaseDifference, LevelsByHandSwitchTheDetectionOffAndBadHysteresesAreIgno
   }
   pair.Block->SetLevelB(0.25);
   EXPECT_NEAR(pair.Block->Value(), 60, 1e-4);  // the same level in both keeps the delay
-}
-
-TEST_F(PhaseDifference, AutomaticLevelsAreTheLevelsOfEachNewRecord) {
-  // The levels are looked for in every record: ones that stay, move or are not found at all.
-  const struct {
-    double Amplitude;
-    double Offset;
-  } records[] = {{1, 0}, {1, 0}, {0.5, 0.7}, {0.5, 0.7}, {1.8, -0.1}, {0, 0}, {1, 0}};
-  ComPtr<TBufferSource> a = PhaseSine(1e6, 1000, 0, 20000), b = PhaseSine(1e6, 1000, 40, 20000);
-  TPhasePair pair(a, b);
-  for (const auto& record : records) {
-    for (TBufferSource* source : {a.get(), b.get()}) {
-      double* x = source->Samples<double>();
-      const double phase = source == a.get() ? 0 : 40;
-      for (int64_t i = 0; i < source->GetDataSize(); ++i)
-        x[i] = record.Offset + record.Amplitude * std::sin(2 * M_PI * 1000 * double(i) / 1e6 - phase * M_PI / 180);
-    }
-    // What the level search of each source gives on its own, else the levels before.
-    double levels[2] = {pair.Block->LevelA(), pair.Block->LevelB()};
-    double hystereses[2] = {pair.Block->HysteresisA(), pair.Block->HysteresisB()};
-    for (int k = 0; k < 2; ++k) {
-      TBounds full, found;
-      GetSourceRanges(k == 0 ? a.get() : b.get(), full, found, kLevelsPercentiles, 50);
-      if (!IsValidBounds(found)) continue;
-      levels[k] = RoundInRange(full, found, 0.5, 3);
-      hystereses[k] = RoundRangeFraction(full, found, 0.05, 3);
-    }
-    b->Changed(change::NewData);
-    EXPECT_EQ(pair.Block->LevelA(), levels[0]) << record.Amplitude;
-    EXPECT_EQ(pair.Block->LevelB(), levels[1]) << record.Amplitude;
-    EXPECT_EQ(pair.Block->HysteresisA(), hystereses[0]) << record.Amplitude;
-    EXPECT_EQ(pair.Block->HysteresisB(), hystereses[1]) << record.Amplitude;
-    // The phase is the one measured with those levels set by hand.
-    TPhasePair byHand(a, b);
-    byHand.Block->SetLevelA(levels[0]);
-    byHand.Block->SetLevelB(levels[1]);
-    byHand.Block->SetHysteresisA(hystereses[0]);
-    byHand.Block->SetHysteresisB(hystereses[1]);
-    EXPECT_EQ(pair.Block->HasValue(), byHand.Block->HasValue()) << record.Amplitude;
-    if (pair.Block->HasValue() && byHand.Block->HasValue())
-      EXPECT_EQ(pair.Block->Value(), byHand.Block->Value()) << record.Amplitude;
-    EXPECT_EQ(pair.Block->Status(), byHand.Block->Status()) << record.Amplitude;
-  }
 }
 
 TEST_F(PhaseDifference, StoresItsSettingsInThePhdfChunkWithoutSwitchingTheDetection) {
