@@ -127,9 +127,10 @@ bool CopySamples(TKXVarType type, const void* values, const TPositions& p, int64
   }
 }
 
-}  // namespace
+enum class TExpandedSamples { Copied, Zero, None };
 
-TKXDataPtr ExpandToLinearBase(const TKXDataPtr& AData, double AFillValue, bool ACopySamples, bool AAllowNoLinearBase) {
+TKXDataPtr ExpandOntoAxis(const TKXDataPtr& AData, double AFillValue, TExpandedSamples ASamples,
+                          bool AAllowNoLinearBase) {
   if (!AData) return {};
   const TKXDataPtr positionBase = AData->GetBase();
   if (AAllowNoLinearBase && !positionBase) return AData;
@@ -222,9 +223,10 @@ TKXDataPtr ExpandToLinearBase(const TKXDataPtr& AData, double AFillValue, bool A
       length = endsWithPositions ? p.High(n - 1) - first + 1 : p.High(n) - first;
     }
     const int32_t count = CheckedCount(std::max<int64_t>(length, 0));
-    const ComPtr<IArrayNew> output = TKXArray::Create(raw->GetElementType(), count, first);
+    const ComPtr<IArrayNew> output =
+        TKXArray::Create(raw->GetElementType(), ASamples == TExpandedSamples::None ? 0 : count, first);
     result->SetArray(output);
-    if (ACopySamples) {
+    if (ASamples == TExpandedSamples::Copied) {
       const TArrayData out(output.get());
       if (!CopySamples(raw->GetElementType(), values, p, n, out.Pointer(), first, count,
                        plain->GetFlags() & kDataContinuous, fill))
@@ -234,4 +236,15 @@ TKXDataPtr ExpandToLinearBase(const TKXDataPtr& AData, double AFillValue, bool A
   TKXDataPtr scaledResult = scaler ? ScaleDataAs(result, scaler) : ScaleData(result, gain, offset, kUnknownUnit);
   if (ranged) scaledResult = SetDataMinMax(scaledResult, ranged->GetMin(), ranged->GetMax());
   return scaledResult;
+}
+
+}  // namespace
+
+TKXDataPtr ExpandToLinearBase(const TKXDataPtr& AData, double AFillValue, bool ACopySamples, bool AAllowNoLinearBase) {
+  const TExpandedSamples samples = ACopySamples ? TExpandedSamples::Copied : TExpandedSamples::Zero;
+  return ExpandOntoAxis(AData, AFillValue, samples, AAllowNoLinearBase);
+}
+
+TKXDataPtr LinearExpansionLayout(const TKXDataPtr& AData, bool AAllowNoLinearBase) {
+  return ExpandOntoAxis(AData, 0, TExpandedSamples::None, AAllowNoLinearBase);
 }

@@ -10,3 +10,7 @@
 // unless allowed, a value type without a kernel: Bool8, UInt64, non-numeric types). Raises
 // EKXDUnsupportedData when the output would hold 2^31 samples or more.
 TKXDataPtr ExpandToLinearBase(const TKXDataPtr& AData, double AFillValue, bool ACopySamples, bool AAllowNoLinearBase);
+// What ExpandToLinearBase gives without copying, but over an empty array that starts at the
+// expansion's first index (a single-sample block keeps its sample): base, scaling, range, unit
+// and first index without the expansion's memory, for callers that only ask where it lies.
+TKXDataPtr LinearExpansionLayout(const TKXDataPtr& AData, bool AAllowNoLinearBase);

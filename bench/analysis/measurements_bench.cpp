@@ -270,6 +270,14 @@ void RmsBlock(benchmark::State& state) {
   block->DisconnectSources();
 }
 
+// What feeding the records costs without the block: the source that feeds it sizes its buffer
+// and finds the record's extremes itself, which the block's time includes.
+void RmsFeederAlone(benchmark::State& state) {
+  const TKXDataPtr record = MeasureRecord(RmsBenchSamples());
+  ComPtr<TFeederBlock> feeder(NewObject<TFeederBlock>(nullptr));
+  for (auto _ : state) feeder->Feed(MeasureRecordAgain(record));
+}
+
 void RmsWorkerPerform(benchmark::State& state) {
   const TKXDataPtr record = MeasureRecord(RmsBenchSamples());
   for (auto _ : state) {
@@ -281,6 +289,7 @@ void RmsWorkerPerform(benchmark::State& state) {
 }
 
 BENCHMARK(RmsBlock)->Unit(benchmark::kMillisecond);
+BENCHMARK(RmsFeederAlone)->Unit(benchmark::kMillisecond);
 BENCHMARK(RmsWorkerPerform)->Unit(benchmark::kMillisecond);
 
 }  // namespace

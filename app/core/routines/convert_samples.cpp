@@ -9,6 +9,7 @@
 
 #include "core/routines/range_share.h"
 #include "core/routines/raw_data_types.h"
+#include "core/routines/vector_levels.h"
 
 namespace {
 
@@ -31,15 +32,6 @@ bool IsIntegerType(uint32_t type) { return IsFlagOf(type, dtIntegerMask); }
 bool IsUnsignedType(uint32_t type) { return (type & dtUnsignedMask) != 0; }
 // The top bit of an integer type of Size bytes when Flip, else 0.
 uint64_t TopBitIf(bool flip, int32_t size) { return flip ? uint64_t{1} << (8 * size - 1) : 0; }
-
-// The hot loops are also built for the wider vector levels and picked on the running processor.
-// Not under ThreadSanitizer: the picking runs while the program is being loaded, before the
-// sanitizer's run-time that its instrumentation calls exists.
-#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && !defined(__SANITIZE_THREAD__)
-#define LUMETRA_VECTOR_LEVELS __attribute__((target_clones("arch=x86-64-v4", "arch=x86-64-v3", "default")))
-#else
-#define LUMETRA_VECTOR_LEVELS
-#endif
 
 template <class U>
 constexpr double kCodeLevels = double(std::numeric_limits<U>::max()) + 1.0;

@@ -117,3 +117,55 @@ TEST(ExpandToLinearBase, UnsupportedValuesAndSkippedCopies) {
   EXPECT_FALSE(ExpandToLinearBase(free, 0, true, false));
   EXPECT_EQ(Values(ExpandToLinearBase(free, 0, true, true)), (std::vector<double>{5, 0, 6}));
 }
+
+TEST(LinearExpansionLayout, LiesWhereTheExpansionLiesWithoutItsSamples) {
+  const TKXDataPtr x = LinearBase(0.25, 0.5, 77);
+  const TKXDataPtr bounded = CropData(x, 0, 10, 0, 0, 0);
+  const auto unitOf = [](const TKXDataPtr& data) { return QueryAs<IKXDataNumeric>(data)->GetUnit(); };
+  const auto rangeOf = [](const TKXDataPtr& data) {
+    const auto ranged = QueryAs<IKXDataRanged>(data);
+    return ranged ? std::vector<double>{ranged->GetMin(), ranged->GetMax()} : std::vector<double>{};
+  };
+  const auto withUnit = [](ComPtr<TKXDataNumeric> data) {
+    data->SetUnit(QStringLiteral("V"));
+    data->SetResolution(12);
+    return data;
+  };
+  struct Case {
+    const char* name;
+    TKXDataPtr data;
+  } cases[] = {
+      {"continuous",
+       withUnit(NumericOf<int16_t>(vtInt16, {a, b, c}, 0, IndexData({10, 12, 15}, x), kDataContinuous))},
+      {"sections", OnPositions({a, b}, SectionData({{2, 4}, {7, 7}}, x), 0)},
+      {"float positions", OnPositions({a, b}, CustomOf(ArrayOf<float>(vtIndexFloat32, {1.5f, 3.2f}), x), 0)},
+      {"bounded axis", OnPositions({a, b}, IndexData({3, 5}, bounded), kDataContinuous)},
+      {"scaled", ScaleData(OnPositions({a, b}, IndexData({4, 6}, x), 0), 2, 1, QStringLiteral("A"))},
+      {"ranged", SetDataMinMax(OnPositions({a, b}, IndexData({4, 6}, x), 0), -5, 5)},
+      {"no kernel for the values", NumericOf<uint64_t>(vtUInt64, {1, 2}, 0, IndexData({0, 2}, x), 0)},
+  };
+  for (const Case& t : cases) {
+    const TKXDataPtr expanded = ExpandToLinearBase(t.data, F, false, false);
+    const TKXDataPtr layout = LinearExpansionLayout(t.data, false);
+    ASSERT_TRUE(expanded && layout) << t.name;
+    ComPtr<IKXDataScaled> expandedScaling, layoutScaling;
+    double expandedGain = 0, expandedOffset = 0, layoutGain = 0, layoutOffset = 0;
+    const TKXDataPtr expandedPlain = GetPlainDataGainOffset(expanded, expandedScaling, expandedGain, expandedOffset);
+    const TKXDataPtr layoutPlain = GetPlainDataGainOffset(layout, layoutScaling, layoutGain, layoutOffset);
+    EXPECT_EQ(layoutGain, expandedGain) << t.name;
+    EXPECT_EQ(layoutOffset, expandedOffset) << t.name;
+    EXPECT_EQ(GetDataUnit(layout), GetDataUnit(expanded)) << t.name;
+    EXPECT_EQ(unitOf(layoutPlain), unitOf(expandedPlain)) << t.name;
+    EXPECT_EQ(GetDataResolutionBits(layout), GetDataResolutionBits(expanded)) << t.name;
+    EXPECT_EQ(rangeOf(layout), rangeOf(expanded)) << t.name;
+    EXPECT_EQ(layoutPlain->GetBase(), expandedPlain->GetBase()) << t.name;
+    EXPECT_EQ(layoutPlain->GetTimeStamp(), expandedPlain->GetTimeStamp()) << t.name;
+    EXPECT_EQ(layoutPlain->GetFlags(), expandedPlain->GetFlags()) << t.name;
+    const ComPtr<IArrayNew> expandedArray = expandedPlain->GetArray(), layoutArray = layoutPlain->GetArray();
+    EXPECT_EQ(layoutArray->GetElementType(), expandedArray->GetElementType()) << t.name;
+    EXPECT_EQ(layoutArray->GetLow(), expandedArray->GetLow()) << t.name;
+    EXPECT_GT(ArrayCount(expandedArray.get()), 0) << t.name;
+    EXPECT_EQ(ArrayCount(layoutArray.get()), 0) << t.name;
+  }
+  EXPECT_FALSE(LinearExpansionLayout(NumericOf<int32_t>(vtInt32, {5, 6}, 0, IndexData({0, 2}, nullptr), 0), false));
+}

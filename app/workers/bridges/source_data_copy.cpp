@@ -59,7 +59,9 @@ class TSourceCopy {
       min = FSource->GetMinVal();
       max = FSource->GetMaxVal();
     }
-    if (AData->GetBase()) AData = ExpandToLinearBase(AData, AHoldValue, FBuffer != nullptr, false);
+    // Counting samples needs only where the expansion lies, not its memory.
+    if (AData->GetBase())
+      AData = FBuffer ? ExpandToLinearBase(AData, AHoldValue, true, false) : LinearExpansionLayout(AData, false);
     ComPtr<IKXDataScaled> scaling;
     AData = GetPlainData(AData, scaling);
     const ComPtr<IArrayNew> array = AData ? AData->GetArray() : nullptr;

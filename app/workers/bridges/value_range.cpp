@@ -1,5 +1,6 @@
 #include "workers/bridges/value_range.h"
 
+#include "workers/bridges/value_range_bins.h"
 #include "workers/bridges/value_range_codes.h"
 
 #include "core/objects/numeric_helpers.h"
@@ -47,9 +48,12 @@ std::optional<uint64_t> CountSamples(TKXVarType AElementType, const void* pData,
       return korvex_m_histogram_lin_1d_f32u64(static_cast<const float*>(pData), uint64_t(ACount),
                                               float(ARange.rLow), float(ARange.rHigh), ABins.data(), ABins.size(),
                                               nullptr, nullptr);
-    case vtFloat64:
-      return korvex_m_histogram_lin_1d_f64u64(static_cast<const double*>(pData), uint64_t(ACount), ARange.rLow,
-                                              ARange.rHigh, ABins.data(), ABins.size(), nullptr, nullptr);
+    case vtFloat64: {
+      TFloat64Histogram histogram(ARange, int32_t(ABins.size()));
+      histogram.Count(static_cast<const double*>(pData), ACount);
+      ABins = histogram.Bins();
+      return histogram.Total();
+    }
     default:
       return std::nullopt;
   }

@@ -124,6 +124,51 @@ TEST(SetKXData, NestedPartsFollowEachOther) {
   EXPECT_GE(source->GetMaxVal(), 20);
 }
 
+// Values at explicit positions of an axis: index entries or sections, as measuring workers give them.
+TKXDataPtr ValuesOnPositions(TKXVarType AKind, const void* APositions, int32_t ACount, const TKXDataPtr& AAxis,
+                       const std::vector<double>& AValues, uint32_t AFlags) {
+  const auto positions = NewData<TKXCustomData>();
+  positions->SetArray(TKXArray::CreateOfRaw(AKind, APositions, ACount, 0));
+  positions->SetBase(AAxis);
+  auto data = RangedOf<double>(vtFloat64, AValues, -10, 10, 0);
+  data->SetBase(positions);
+  data->SetUnit(QStringLiteral("V"));
+  data->SetFlags(AFlags);
+  return data;
+}
+
+TEST(SetKXData, ValuesOnPositionsAreSizedAsTheyAreCopied) {
+  const std::vector<int32_t> indexes{100, 120, 140};
+  const std::vector<TSection32> sections{{5, 9}, {20, 24}};
+  struct Case {
+    const char* name;
+    TKXDataPtr data;
+    int64_t size;
+    double startVal;
+  } cases[] = {
+      {"index entries over a part of the axis",
+       ValuesOnPositions(vtIndex32, indexes.data(), 3, AxisPart(2.0, 0.001, 100, 50), {1, 2, 3}, kDataContinuous), 50,
+       2.0 + 100 * 0.001},
+      {"sections over the whole axis",
+       ValuesOnPositions(vtSection32, sections.data(), 2, AxisPart(0.5, 0.01, 0, 30), {4, 5}, 0), 30, 0.5},
+  };
+  for (const Case& c : cases) {
+    const auto sized = EmptySource(), copied = EmptySource();
+    SetKXData(sized.get(), c.data, true, false, 0, false);
+    SetKXData(copied.get(), c.data, true, true, 0, false);
+    EXPECT_EQ(sized->GetDataSize(), c.size) << c.name;
+    EXPECT_DOUBLE_EQ(sized->GetStartVal(), c.startVal) << c.name;
+    EXPECT_EQ(sized->GetDataSize(), copied->GetDataSize()) << c.name;
+    EXPECT_EQ(sized->GetPreSamples(), copied->GetPreSamples()) << c.name;
+    EXPECT_EQ(sized->GetStartVal(), copied->GetStartVal()) << c.name;
+    EXPECT_EQ(sized->GetSampleFrequency(), copied->GetSampleFrequency()) << c.name;
+    EXPECT_EQ(sized->GetUnit(), copied->GetUnit()) << c.name;
+    EXPECT_EQ(sized->GetMinVal(), copied->GetMinVal()) << c.name;
+    EXPECT_EQ(sized->GetMaxVal(), copied->GetMaxVal()) << c.name;
+    EXPECT_EQ(sized->GetResolution(), copied->GetResolution()) << c.name;
+  }
+}
+
 TEST(SetKXData, OtherBuffersGetPropertiesButNoSamples) {
   const auto source = EmptySource(dtInt16);
   SetKXData(source.get(), Samples({1, 2, 3}, 0), true, true, 0, false);

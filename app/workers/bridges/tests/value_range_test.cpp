@@ -1,5 +1,6 @@
 #include "workers/bridges/tests/bridge_test_helpers.h"
 #include "workers/bridges/value_range.h"
+#include "workers/bridges/value_range_bins.h"
 #include "workers/bridges/value_range_codes.h"
 
 #include "core/objects/numeric_helpers.h"
@@ -277,6 +278,120 @@ TEST(HistogramOfCodes, GivesTheLibrarysLinearHistogramBinForBin) {
     SCOPED_TRACE("UInt16");
     ExpectLibraryBins<uint16_t>(korvex_m_histogram_lin_1d_u16u64, 3);
   }
+}
+
+}  // namespace
+
+namespace {
+
+constexpr double kBinInf = std::numeric_limits<double>::infinity();
+constexpr double kBinNaN = std::numeric_limits<double>::quiet_NaN();
+
+struct TFloat64BinCase {
+  std::string name;
+  std::vector<double> samples;
+  TBounds range;
+  int32_t bins;
+};
+
+// The signals a level search meets: slow and fast sines, noise, steps, ramps, samples on and next
+// to every bin edge, NaN, infinities, signed zeros and samples outside the range.
+std::vector<TFloat64BinCase> Float64BinCases() {
+  std::mt19937_64 random(20261220);
+  std::normal_distribution<double> noise(0, 1);
+  std::uniform_real_distribution<double> uniform(-1, 1);
+  std::vector<TFloat64BinCase> cases;
+  const auto sine = [&](size_t n, double period, double amplitude, double offset, double noisy) {
+    std::vector<double> x(n);
+    for (size_t i = 0; i < n; ++i)
+      x[i] = offset + amplitude * std::sin(2 * M_PI * double(i) / period) + noisy * noise(random);
+    return x;
+  };
+  cases.push_back({"slow sine", sine(100003, 10000, 1, 0, 0), {-2, 2}, 50});
+  cases.push_back({"fast sine", sine(4099, 7.3, 1.9, 0, 0), {-2, 2}, 50});
+  cases.push_back({"noisy sine", sine(20000, 400, 1, 0.3, 0.01), {-2, 2}, 50});
+  cases.push_back({"sine past the range", sine(20000, 500, 3, 0, 0), {-2, 2}, 50});
+  cases.push_back({"white noise", sine(10000, 1, 0, 0, 1), {-2, 2}, 50});
+  cases.push_back({"white noise in many bins", sine(10000, 1, 0, 0, 1), {-4, 4}, 1000});
+  cases.push_back({"one bin", sine(5000, 300, 1, 0, 0.1), {-1, 1}, 1});
+  cases.push_back({"two bins over a positive range", sine(5000, 300, 1, 1, 0), {0, 2}, 2});
+  cases.push_back({"tiny range", sine(5000, 300, 1e-300, 0, 0), {-1e-300, 1e-300}, 7});
+  std::vector<double> steps;
+  for (int i = 0; i < 3000; ++i) steps.push_back(i / 100 % 2 ? 3.3 : 0.1);
+  cases.push_back({"square wave", steps, {0, 5}, 50});
+  std::vector<double> ramp(3217);
+  for (size_t i = 0; i < ramp.size(); ++i) ramp[i] = -2 + 4 * double(i) / double(ramp.size() - 1);
+  cases.push_back({"ramp over the range", ramp, {-2, 2}, 50});
+  for (const TBounds range : {TBounds{-2, 2}, TBounds{0.1, 0.7}, TBounds{-1e6, 3e6}}) {
+    // Every sample a bin edge as a quotient would place it, or its neighbour on either side.
+    std::vector<double> edges;
+    const int32_t bins = 50;
+    for (int32_t j = 0; j <= bins; ++j) {
+      const double edge = range.rLow + j * ((range.rHigh - range.rLow) / bins);
+      for (double v = std::nextafter(edge, -kBinInf), k = 0; k < 5; ++k, v = std::nextafter(v, kBinInf))
+        edges.insert(edges.end(), 3, v);
+    }
+    cases.push_back({"edges over " + std::to_string(range.rLow), edges, range, bins});
+  }
+  std::vector<double> specials = sine(2000, 100, 1, 0, 0);
+  for (size_t i = 0; i < specials.size(); i += 37) specials[i] = kBinNaN;
+  for (size_t i = 5; i < specials.size(); i += 91) specials[i] = i % 2 ? kBinInf : -kBinInf;
+  for (size_t i = 9; i < specials.size(); i += 53) specials[i] = i % 2 ? 0.0 : -0.0;
+  cases.push_back({"NaN, infinities and zeros", specials, {-2, 2}, 50});
+  // NaN alone among samples of one or two bins, in every place of a block.
+  std::vector<double> lonelyNaN = sine(64 * 200, 10000, 1, 0, 0);
+  for (size_t i = 0; i < lonelyNaN.size(); i += 65) lonelyNaN[i] = kBinNaN;
+  cases.push_back({"NaN in a slow sine", lonelyNaN, {-2, 2}, 50});
+  std::vector<double> zeros(100, -0.0);
+  zeros.insert(zeros.end(), 100, 0.0);
+  cases.push_back({"signed zeros at the low end", zeros, {0, 1}, 10});
+  cases.push_back({"no width", sine(1000, 100, 1, 0, 0), {0.5, 0.5}, 50});
+  cases.push_back({"upside down", sine(1000, 100, 1, 0, 0), {1, -1}, 50});
+  cases.push_back({"endless width", sine(1000, 100, 1e308, 0, 0), {-1.7e308, 1.7e308}, 50});
+  std::vector<double> mixed(70001);
+  for (double& v : mixed) v = uniform(random) * 2.5;
+  cases.push_back({"uniform", mixed, {-2, 2}, 50});
+  return cases;
+}
+
+TEST(Float64Histogram, CountsEverySampleIntoTheLibrarysBin) {
+  for (const TFloat64BinCase& c : Float64BinCases()) {
+    std::vector<uint64_t> expected(size_t(c.bins), 0);
+    const uint64_t expectedTotal =
+        korvex_m_histogram_lin_1d_f64u64(c.samples.data(), c.samples.size(), c.range.rLow, c.range.rHigh,
+                                         expected.data(), expected.size(), nullptr, nullptr);
+    TFloat64Histogram histogram(c.range, c.bins);
+    histogram.Count(c.samples.data(), int64_t(c.samples.size()));
+    EXPECT_EQ(histogram.Bins(), expected) << c.name;
+    EXPECT_EQ(histogram.Total(), expectedTotal) << c.name;
+  }
+}
+
+TEST(Float64Histogram, CountsARecordPartByPartAsAWhole) {
+  std::mt19937_64 random(7);
+  for (const TFloat64BinCase& c : Float64BinCases()) {
+    TFloat64Histogram whole(c.range, c.bins), parts(c.range, c.bins);
+    whole.Count(c.samples.data(), int64_t(c.samples.size()));
+    for (size_t at = 0; at < c.samples.size();) {
+      const size_t n = std::min<size_t>(c.samples.size() - at, 1 + random() % 100);
+      parts.Count(c.samples.data() + at, int64_t(n));
+      at += n;
+    }
+    EXPECT_EQ(parts.Bins(), whole.Bins()) << c.name;
+    EXPECT_EQ(parts.Total(), whole.Total()) << c.name;
+  }
+}
+
+TEST(Float64Histogram, CountsNothingWithoutSamplesOrBins) {
+  const double samples[] = {0.5, 1.5};
+  TFloat64Histogram histogram({0, 2}, 2);
+  histogram.Count(nullptr, 2);
+  histogram.Count(samples, 0);
+  EXPECT_EQ(histogram.Total(), 0u);
+  TFloat64Histogram none({0, 2}, 0);
+  none.Count(samples, 2);
+  EXPECT_EQ(none.Total(), 0u);
+  EXPECT_TRUE(none.Bins().empty());
 }
 
 }  // namespace
