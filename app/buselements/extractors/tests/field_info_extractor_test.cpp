@@ -160,7 +160,9 @@ TEST(FieldValueExtractor, TheEmptyResultHasTheFieldsTypeAndUnit) {
     EXPECT_EQ(empty->GetArray()->GetLength(), 0);
     EXPECT_EQ(bool(QueryAs<IKXDataNumeric>(empty)), c.numeric);
     EXPECT_EQ(bool(QueryAs<IKXDataRanged>(empty)), c.ranged);
-    if (c.numeric) EXPECT_EQ(GetDataUnit(empty), c.unit);
+    if (c.numeric) {
+      EXPECT_EQ(GetDataUnit(empty), c.unit);
+    }
   }
 }
 
