@@ -33,10 +33,21 @@ bool UsableSPNDefinition(const TJ1939SPNDefinition& d) {
          std::isfinite(d.Max);
 }
 
-void CompleteSPNDefinitionRange(TJ1939SPNDefinition& d) {
-  if (d.Min == 0 && d.Max == 0 && d.Size % 8 != 0 && d.Gain == 1 && d.Offset == 0)
-    d.Max = std::ldexp(1.0, int(d.Size)) - 1;
+TFieldInfo J1939FieldInfo(const TJ1939SPNDefinition& d, uint16_t dataBitOffset) {
+  TFieldInfo f;
+  f.wOffset = uint16_t(d.Position + dataBitOffset);
+  f.wSize = uint16_t(d.Size);
+  f.DataType = UnsignedTypeForBits(uint8_t(d.Size & 0xFF));
+  f.dGain = d.Gain;
+  f.dOffset = d.Offset;
+  f.dMin = d.Min;
+  f.dMax = d.Max;
+  f.Unit_ = CheckedUnitDef(d.Unit, QString());
+  CompleteFieldRange(f);
+  return f;
 }
+
+void CompleteSPNDefinitionRange(TJ1939SPNDefinition& d) { d.Max = J1939FieldInfo(d, 0).dMax; }
 
 std::optional<TJ1939SPNDefinition> ReadSPNDefinition(const TMemIniFile& ini, const QString& section) {
   TJ1939SPNDefinition d;

@@ -3,12 +3,17 @@
 // describe it: where its bits lie in the frame's data, how they scale, the valid range, the
 // unit. A definition file holds one section per parameter, named "<PGN>.<SPN>".
 
+#include "buselements/extractors/field_info.h"
+
 #include <QString>
 
 #include <cstdint>
 #include <optional>
 
 class TMemIniFile;
+
+// The first data bit of a TCANMessage record: the data bytes follow 14 bytes of header.
+inline constexpr uint16_t J1939DataBitOffset = 112;
 
 struct TJ1939SPNDefinition {
   uint32_t PGN = 0;
@@ -30,8 +35,10 @@ QString J1939SectionName(uint32_t pgn, uint32_t spn);
 // A definition the extraction can use: a size whose low 8 bits give an unsigned type (the type
 // is chosen from them), a field inside the 64 data bits, and finite scaling and limits.
 bool UsableSPNDefinition(const TJ1939SPNDefinition& definition);
-// Without an explicit range, a field that is no whole number of bytes ranges over all its raw
-// values (the codes for missing values need a range only where a byte holds them).
+// The field of a usable definition in a record whose data begin at bit dataBitOffset, with its
+// range completed; the unit the parser rejects becomes the empty unit.
+TFieldInfo J1939FieldInfo(const TJ1939SPNDefinition& definition, uint16_t dataBitOffset);
+// The definition's maximum as the field's range completes it.
 void CompleteSPNDefinitionRange(TJ1939SPNDefinition& definition);
 
 // The section's keys (values that are no numbers take the defaults; a unit the parser rejects
