@@ -3,6 +3,7 @@
 #include "buselements/datagrid/sink_data_grid.h"
 #include "buselements/element_classes.h"
 #include "buselements/j1939/io_j1939.h"
+#include "buselements/j1939/io_j1939_value_extractor.h"
 #include "buselements/translators/element_translators_can.h"
 #include "buselements/translators/element_translators_dmx512.h"
 #include "buselements/translators/element_translators_flexray.h"
@@ -29,4 +30,5 @@ void RegisterBusElementClasses() {
   CatalogueSENTElementTranslators();
   CatalogueSignalClass(SignalClassOf<TSinkDataGrid>());
   CatalogueSignalClass(SignalClassOf<TIOJ1939>());
+  CatalogueSignalClass(SignalClassOf<TIOJ1939ValueExtractor>());
 }
