@@ -11,7 +11,6 @@
 #include "coregui/uibase/dialog_presenter.h"
 #include "coregui/uibase/message_dialogs.h"
 #include "data/array_services.h"
-#include "data/data_queries.h"
 #include "signals/custom_signal.h"
 #include "workers/bridges/data_outputs.h"
 

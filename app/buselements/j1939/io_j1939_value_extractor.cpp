@@ -10,10 +10,8 @@
 #include "core/resources/mem_ini_file.h"
 #include "coregui/uibase/dialog_presenter.h"
 #include "coregui/uibase/message_dialogs.h"
-#include "data/data_queries.h"
 #include "objectmodel/items/property_object.h"
 #include "objectmodel/values/units.h"
-#include "workers/bridges/source2.h"
 
 #include <QFileDialog>
 #include <QtEndian>
@@ -218,7 +216,7 @@ uint32_t TIOJ1939ValueExtractor::LoadFromIFFStreamInt(TIFFStream* AIFF, PChunkIt
   TFieldInfo field = FieldOfChunk(bytes);
   // The unit is not stored with the field: it is the loaded output's.
   if (GetOutputCount() > 0)
-    if (const auto source = QueryAs<ISource2>(GetOutput(0))) field.Unit_ = GetDataUnit(source->GetData());
+    if (const ComPtr<ISource> output = GetOutput(0)) field.Unit_ = output->GetUnit();
   if (IsUnknownUnit(field.Unit_)) field.Unit_.clear();
   FWorkerJ1939->SetFieldInfo(field);
   return result;

@@ -40,7 +40,7 @@ const char* const kJ1939TemporarySchema =
                            .arg(context, QString::fromUtf8(db ? sqlite3_errmsg(db) : "out of memory")));
 }
 
-using TSQLValue = std::variant<int64_t, double, QString>;
+using TSQLValue = TJ1939SQLValue;
 
 // A prepared statement that finalises itself.
 class TJ1939Statement {
@@ -192,13 +192,12 @@ void TJ1939Database::OpenTemporary() {
   FDatabase = db;
 }
 
-std::vector<TJ1939ChooserRow> TJ1939Database::QueryRows(const QString& filterText, bool onlyPreferred,
-                                                        const std::vector<uint32_t>& preferredPGNs) {
-  if (!FDatabase) throw EJ1939Database(QStringLiteral("J1939 parameter database: not open."));
+std::optional<TJ1939RefreshStatement> BuildJ1939RefreshStatement(const QString& filterText, bool onlyPreferred,
+                                                                 const std::vector<uint32_t>& preferredPGNs) {
   TJ1939Condition spnSide, pgnSide;
   if (onlyPreferred) {
     const std::vector<int64_t> preferred(preferredPGNs.begin(), preferredPGNs.end());
-    if (preferred.empty()) return {};  // an empty list matches nothing
+    if (preferred.empty()) return std::nullopt;  // an empty list matches nothing
     spnSide.AddIn(QStringLiteral("S.PGN"), preferred, false);
     pgnSide.AddIn(QStringLiteral("P.PGN"), preferred, false);
   }
@@ -230,17 +229,28 @@ std::vector<TJ1939ChooserRow> TJ1939Database::QueryRows(const QString& filterTex
       spnSide.AddIn(QStringLiteral("S.SPN"), excluded, true);
     }
   }
+  // The union of the SPN rows and group headers under the SPN-side condition, and of the group
+  // headers and their SPN rows under the PGN-side condition.
   const QString header = QStringLiteral("P.PGN, 0, 'PGN ' || P.PGN || ': ' || IFNULL(P.Name, ''), '', P.Description");
   const QString spnRow = QStringLiteral("S.PGN, S.SPN, S.Name, S.Unit, S.Description");
   const QString joined = QStringLiteral(" FROM J1939_SPNs S JOIN J1939_PGNs P ON P.PGN = S.PGN");
-  const QString sql = QStringLiteral("SELECT %1 FROM J1939_SPNs S%2 UNION SELECT %3%4%2 UNION SELECT %3 FROM J1939_PGNs P%5"
-                                     " UNION SELECT %1%4%5 ORDER BY 1, 2")
-                          .arg(spnRow, spnSide.Where(), header, joined, pgnSide.Where());
-  TJ1939Statement query(FDatabase, sql);
-  std::vector<TSQLValue> values = spnSide.values;
-  for (const std::vector<TSQLValue>* side : {&spnSide.values, &pgnSide.values, &pgnSide.values})
-    values.insert(values.end(), side->begin(), side->end());
-  query.BindAll(values);
+  TJ1939RefreshStatement statement;
+  statement.SQL = QStringLiteral("SELECT %1 FROM J1939_SPNs S%2 UNION SELECT %3%4%2 UNION SELECT %3 FROM J1939_PGNs P%5"
+                                 " UNION SELECT %1%4%5 ORDER BY 1, 2")
+                      .arg(spnRow, spnSide.Where(), header, joined, pgnSide.Where());
+  for (const std::vector<TSQLValue>* side : {&spnSide.values, &spnSide.values, &pgnSide.values, &pgnSide.values})
+    statement.Values.insert(statement.Values.end(), side->begin(), side->end());
+  return statement;
+}
+
+std::vector<TJ1939ChooserRow> TJ1939Database::QueryRows(const QString& filterText, bool onlyPreferred,
+                                                        const std::vector<uint32_t>& preferredPGNs) {
+  if (!FDatabase) throw EJ1939Database(QStringLiteral("J1939 parameter database: not open."));
+  const std::optional<TJ1939RefreshStatement> statement =
+      BuildJ1939RefreshStatement(filterText, onlyPreferred, preferredPGNs);
+  if (!statement) return {};
+  TJ1939Statement query(FDatabase, statement->SQL);
+  query.BindAll(statement->Values);
   std::vector<TJ1939ChooserRow> rows;
   while (query.Step())
     rows.push_back({uint32_t(query.Integer(0)), uint32_t(query.Integer(1)), query.Text(2), query.Text(3), query.Text(4)});

@@ -9,7 +9,9 @@
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 #include <utility>
+#include <variant>
 #include <vector>
 
 struct sqlite3;
@@ -33,6 +35,19 @@ struct TJ1939ChooserRow {
 
 using TJ1939Pair = std::pair<uint32_t, uint32_t>;  // PGN, SPN
 
+using TJ1939SQLValue = std::variant<int64_t, double, QString>;
+
+// The chooser's refresh as SQL with the values it binds in order; none when nothing can match
+// (the preferred-only box with an empty list). Space-separated filter parts: "-" negates the next
+// part, integers select SPN and PGN numbers, other parts match names literally (ASCII letters
+// without regard to case). With onlyPreferred only the listed groups count.
+struct TJ1939RefreshStatement {
+  QString SQL;
+  std::vector<TJ1939SQLValue> Values;
+};
+std::optional<TJ1939RefreshStatement> BuildJ1939RefreshStatement(const QString& filterText, bool onlyPreferred,
+                                                                 const std::vector<uint32_t>& preferredPGNs);
+
 class TJ1939Database {
  public:
   TJ1939Database() = default;
@@ -52,9 +67,7 @@ class TJ1939Database {
   void OpenTemporary();
   bool IsOpen() const { return FDatabase != nullptr; }
 
-  // The chooser's rows, ordered by PGN and SPN. Space-separated filter parts: "-" negates the
-  // next part, integers select SPN and PGN numbers, other parts match names literally (ASCII
-  // letters without regard to case). With onlyPreferred only the listed groups count.
+  // The chooser's rows of the refresh statement, ordered by PGN and SPN.
   std::vector<TJ1939ChooserRow> QueryRows(const QString& filterText, bool onlyPreferred,
                                           const std::vector<uint32_t>& preferredPGNs);
   // The definitions of the pairs that have a row, ordered by PGN and SPN, each pair once.

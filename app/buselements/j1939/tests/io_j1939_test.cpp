@@ -102,6 +102,15 @@ TEST(IOJ1939, StoresItsDefinitionsAsUtf8AndRebuildsTheOutputsFromThem) {
     EXPECT_EQ(loaded->GetOutputObj(i)->GetName(), rig.block->GetOutputObj(i)->GetName()) << i;
   EXPECT_EQ(loaded->WorkerJ1939Ex()->SPNCount(), 3);
   EXPECT_EQ(loaded->IniSettings().GetText(), rig.block->IniSettings().GetText());
+  // Connected to the same frames, the loaded object gives the same signals.
+  ASSERT_EQ(loaded->ConnectSource(rig.feeder->Source()), connect_result::Done);
+  for (int32_t i = 0; i < 3; ++i) {
+    const TKXDataPtr before = QueryAs<ISource2>(rig.block->GetOutput(i))->GetData();
+    const TKXDataPtr after = QueryAs<ISource2>(loaded->GetOutput(i))->GetData();
+    EXPECT_EQ(Values(after), Values(before)) << i;
+    EXPECT_EQ(Indexes(after->GetBase()), Indexes(before->GetBase())) << i;
+    EXPECT_EQ(GetDataUnit(after), GetDataUnit(before)) << i;
+  }
 }
 
 TEST(IOJ1939, ReadsOlderDefinitionTextInCodePage1252) {
@@ -170,6 +179,23 @@ TEST(IOJ1939, AddsTheParametersChosenFromTheDatabaseWithTheGroupsSeenOffered) {
   EXPECT_EQ(rig.OutputValues(0), (std::vector<double>{65262}));
   EXPECT_EQ(rig.OutputValues(1), (std::vector<double>{1000, 2000}));
   EXPECT_TRUE(presenter->Messages.isEmpty());
+}
+
+// Counts of more than 65535 frames are stored in a wider type, which gives no preferred groups.
+TEST(IOJ1939, OffersNoGroupsFirstAfterMoreThan65535Frames) {
+  for (const size_t frames : {size_t(65535), size_t(65536)}) {
+    TScopedDialogPresenter presenter;
+    std::vector<uint32_t> preferred{1};
+    presenter->OnDialog = [&](QDialog& dialog) {
+      preferred = dynamic_cast<TJ1939SPNForm&>(dialog).J1939SPNSelectFrame1->PreferredPGNs();
+      return false;
+    };
+    const auto block = MakeForThisTest<TIOJ1939>(nullptr);
+    const auto feeder = Feeder(CANFramesData(std::vector<TTestCANFrame>(frames, {0x18FEEE00, true, {1}})));
+    ASSERT_EQ(block->ConnectSource(feeder->Source()), connect_result::Done);
+    block->AddSPNs();
+    EXPECT_EQ(preferred, frames > 65535 ? std::vector<uint32_t>{} : std::vector<uint32_t>{0xFEEE}) << frames;
+  }
 }
 
 TEST(IOJ1939, ShowsADatabaseErrorOnceAndChangesNothing) {

@@ -110,6 +110,25 @@ TEST(IOJ1939ValueExtractor, StoresTheFieldInItsChunkAndDerivesTheTypeFromTheSize
   EXPECT_EQ(loaded->GetAlias(), QStringLiteral("Öltemperatur"));
 }
 
+TEST(IOJ1939ValueExtractor, ALoadedExtractorGivesTheSameSignal) {
+  const auto block = MakeForThisTest<TIOJ1939ValueExtractor>(nullptr);
+  const auto feeder = Feeder(CANFramesData({{0x18FEEE00, true, {0, 0, 0x20, 0x4E, 0, 0, 0, 0}},
+                                            {0x18FEEE00, true, {0, 0, 0xFF, 0xFF, 0, 0, 0, 0}},
+                                            {0x18FEEE00, true, {0, 0, 0x40, 0x4E, 0, 0, 0, 0}}}));
+  ASSERT_EQ(block->ConnectSource(feeder->Source()), connect_result::Done);
+  TFieldInfo oil = DataField(16, 16, 0.03125, -273, -273, 1734.96875);
+  oil.Unit_ = QStringLiteral("°C");
+  block->ApplySPNSelection(65262, 175, QStringLiteral("Engine Oil Temperature 1"), oil);
+  const TKXDataPtr before = QueryAs<ISource2>(block->GetOutput(0))->GetData();
+  EXPECT_EQ(ExtractedValues(before), (std::vector<double>{352, 353}));
+  const auto loaded = RoundTrip(block.get());
+  ASSERT_EQ(loaded->ConnectSource(feeder->Source()), connect_result::Done);
+  const TKXDataPtr after = QueryAs<ISource2>(loaded->GetOutput(0))->GetData();
+  EXPECT_EQ(ExtractedValues(after), ExtractedValues(before));
+  EXPECT_EQ(Indexes(after->GetBase()), Indexes(before->GetBase()));
+  EXPECT_EQ(GetDataUnit(after), QStringLiteral("°C"));
+}
+
 TEST(IOJ1939ValueExtractor, LoadsTheDefaultsForAFieldChunkItCannotUse) {
   constexpr double nan = std::numeric_limits<double>::quiet_NaN();
   QByteArray wide = StoredFieldChunk(DataField(8, 16));
