@@ -2,6 +2,8 @@
 
 #include "buselements/datagrid/sink_data_grid.h"
 #include "buselements/element_classes.h"
+#include "buselements/extractors/element_value_extractor.h"
+#include "buselements/extractors/value_extractor_objects.h"
 #include "buselements/translators/element_translators_can.h"
 #include "buselements/translators/element_translators_dmx512.h"
 #include "buselements/translators/element_translators_flexray.h"
@@ -27,4 +29,6 @@ void RegisterBusElementClasses() {
   CatalogueFlexRayElementTranslators();
   CatalogueSENTElementTranslators();
   CatalogueSignalClass(SignalClassOf<TSinkDataGrid>());
+  CatalogueSignalClass(SignalClassOf<TIOElementValueExtractor>());
+  CatalogueBusValueExtractorClasses();
 }
