@@ -2,6 +2,8 @@
 
 #include "buselements/datagrid/sink_data_grid.h"
 #include "buselements/element_classes.h"
+#include "buselements/extractors/element_value_extractor.h"
+#include "buselements/extractors/value_extractor_objects.h"
 #include "buselements/j1939/io_j1939.h"
 #include "buselements/j1939/io_j1939_value_extractor.h"
 #include "buselements/translators/element_translators_can.h"
@@ -29,6 +31,8 @@ void RegisterBusElementClasses() {
   CatalogueFlexRayElementTranslators();
   CatalogueSENTElementTranslators();
   CatalogueSignalClass(SignalClassOf<TSinkDataGrid>());
+  CatalogueSignalClass(SignalClassOf<TIOElementValueExtractor>());
+  CatalogueBusValueExtractorClasses();
   CatalogueSignalClass(SignalClassOf<TIOJ1939>());
   CatalogueSignalClass(SignalClassOf<TIOJ1939ValueExtractor>());
 }

@@ -1,6 +1,7 @@
 #include "buselements/extractors/frame_value_extractors.h"
 
 #include "buselements/extractors/tests/bus_frames.h"
+#include "buselements/extractors/tests/split_runs.h"
 #include "objectmodel/values/expression_evaluator.h"
 
 #include <gtest/gtest.h>
@@ -199,6 +200,27 @@ TEST(FrameValueExtractors, LINDMX512AndFlexRayMatchTheirIdentifiers) {
   g.wFrameID = 13;
   g.Data = WordsRef({0x03, 0x04});
   EXPECT_EQ(Extracted(flexray->Process(Frames({f, g}))), (TExtracted{{0x0201}, {10}}));
+}
+
+TEST(I2CValueExtractor, ReadCommandsArmReadsAcrossRandomParts) {
+  std::mt19937 random(3);
+  std::vector<TI2CMessage> stream;
+  for (int i = 0; i < 300; ++i) {
+    const bool read = random() % 2;
+    const uint8_t first = read ? uint8_t(random()) : uint8_t(0x10 + random() % 2);  // commands 0x10 and 0x11
+    stream.push_back(I2CTransfer(uint16_t(0x50 + random() % 2), read, {first, uint8_t(random())}));
+  }
+  ExpectSplitsGiveTheWholeResult<TWorkerI2CValueExtractor>(
+      [] {
+        const auto w = NewData<TWorkerI2CValueExtractor>();
+        w->SetAddress(0x50);
+        w->SetFilter(i2cfReadCommand);
+        w->SetCommandExpression("0x10");
+        w->SetBitsToExtract(bte16Bits);
+        return w;
+      },
+      stream, 5);
+  RecordArray(stream, 0, false);  // the array takes the stream's references and lets them go
 }
 
 }  // namespace
