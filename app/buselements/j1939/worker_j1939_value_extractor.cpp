@@ -8,8 +8,12 @@
 
 TWorkerJ1939ValueExtractor::TWorkerJ1939ValueExtractor() : FCollectedPGNs(std::make_unique<std::bitset<262144>>()) {}
 
-bool TWorkerJ1939ValueExtractor::SupportsInputElementType(const TKxElementTypeInfo* AInputElementTypeInfo) const {
+bool IsJ1939ValueExtractorInputType(const TKxElementTypeInfo* AInputElementTypeInfo) {
   return AInputElementTypeInfo == TypeInfoOf<TCANMessage>();
+}
+
+bool TWorkerJ1939ValueExtractor::SupportsInputElementType(const TKxElementTypeInfo* AInputElementTypeInfo) const {
+  return IsJ1939ValueExtractorInputType(AInputElementTypeInfo);
 }
 
 void TWorkerJ1939ValueExtractor::SetPGN(uint32_t AValue) {

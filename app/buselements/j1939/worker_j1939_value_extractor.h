@@ -8,6 +8,9 @@
 #include <memory>
 #include <vector>
 
+// The J1939 value extractor reads CAN frames only.
+bool IsJ1939ValueExtractorInputType(const TKxElementTypeInfo* AInputElementTypeInfo);
+
 class TWorkerJ1939ValueExtractor : public TCustomWorkerFieldInfoValueExtractor {
  public:
   TWorkerJ1939ValueExtractor();

@@ -4,7 +4,11 @@
 #include "buselements/j1939/j1939_spn_model.h"
 #include "buselements/j1939/worker_j1939_value_extractor.h"
 
+#include "buselements/extractors/element_value_extractor.h"
+#include "buselements/extractors/value_extractor_classes.h"
+#include "buselements/extractors/value_extractor_objects.h"
 #include "buselements/filters/tests/can_frame_fixture.h"
+#include "signals/signal_registry.h"
 #include "coregui/tests/scripted_dialog_presenter.h"
 #include "processing/tests/chunk_round_trip.h"
 #include "processing/tests/worker_block_test_helpers.h"
@@ -235,6 +239,34 @@ TEST(IOJ1939ValueExtractor, SelectsFromTheDatabaseAndShowsADatabaseErrorOnce) {
     EXPECT_EQ(block->GetAlias(), QStringLiteral("Wheel-Based Vehicle Speed"));
     EXPECT_EQ(ExtractedValues(QueryAs<ISource2>(block->GetOutput(0))->GetData()), (std::vector<double>{50}));
   }
+}
+
+// The element value extractor offers the J1939 extractor for CAN frames and shows its choice.
+TEST(IOJ1939ValueExtractor, IsOfferedAndWrappedByTheElementValueExtractor) {
+  CatalogueBusValueExtractorClasses();
+  CatalogueValueExtractorClass(SignalClassOf<TIOJ1939ValueExtractor>(), IsJ1939ValueExtractorInputType);
+  int32_t j1939Index = -1;
+  for (const TValueExtractorClass& c : ValueExtractorClasses()) {
+    AvailableSignals().AddLocalSignal(*c.SignalClass, c.SignalClass->ClassName, 3, 262);
+    if (c.SignalClass->ClassGUID == TIOJ1939ValueExtractor::kClassGUID) j1939Index = AvailableSignals().SignalCount() - 1;
+  }
+  ASSERT_GE(j1939Index, 0);
+  const auto element = MakeForThisTest<TIOElementValueExtractor>(nullptr);
+  const auto feeder = Feeder(CANFramesData({{0x18FEF100, true, {0, 0x00, 0x32, 0, 0, 0, 0, 0}}}));
+  ASSERT_EQ(element->ConnectSource(feeder->Source()), S_OK);
+  const std::vector<int32_t>& offered = element->ElementIndexes();
+  EXPECT_NE(std::find(offered.begin(), offered.end(), j1939Index), offered.end());
+  element->SetElementIndex(j1939Index);
+  auto* wrapped = dynamic_cast<TIOJ1939ValueExtractor*>(element->Wrapped().get());
+  ASSERT_TRUE(wrapped);
+  TFieldInfo speed = DataField(8, 16, 0.00390625, 0, 0, 250.99609375);
+  speed.Unit_ = QStringLiteral("km/h");
+  wrapped->ApplySPNSelection(65265, 84, QStringLiteral("Wheel-Based Vehicle Speed"), speed);
+  feeder->Feed(CANFramesData({{0x18FEF100, true, {0, 0x00, 0x32, 0, 0, 0, 0, 0}}}));
+  EXPECT_EQ(element->GetName(0, nfAliasIfAvailable), QStringLiteral("Wheel-Based Vehicle Speed"));
+  const ComPtr<ISource2> output = QueryAs<ISource2>(element->GetOutput(0).get());
+  ASSERT_TRUE(output && output->GetData());
+  EXPECT_EQ(ExtractedValues(output->GetData()), (std::vector<double>{50}));
 }
 
 }  // namespace
