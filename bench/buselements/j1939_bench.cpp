@@ -245,10 +245,11 @@ void BM_J1939ChooserRefresh(benchmark::State& state) {
 }
 BENCHMARK(BM_J1939ChooserRefresh)->Unit(benchmark::kMillisecond);
 
-// The peer: the same prepared statement, stepped through without reading its rows.
+// The peer: the same prepared statement on a connection opened alike, stepped through without
+// reading its rows.
 void BM_J1939ChooserStatementSteps(benchmark::State& state) {
   sqlite3* db = nullptr;
-  sqlite3_open_v2(J1939BenchDatabase().toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+  sqlite3_open_v2(J1939BenchDatabase().toUtf8().constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
   const std::optional<TJ1939RefreshStatement> statement = BuildJ1939RefreshStatement(QString(), false, {});
   const QByteArray sql = statement->SQL.toUtf8();
   sqlite3_stmt* query = nullptr;

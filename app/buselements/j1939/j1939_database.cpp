@@ -163,7 +163,9 @@ void TJ1939Database::OpenFile(const QString& fileName) {
   if (!QFileInfo(fileName).isFile())
     throw EJ1939Database(QStringLiteral("J1939 parameter database: the file %1 does not exist.").arg(fileName));
   sqlite3* db = nullptr;
-  const int rc = sqlite3_open_v2(fileName.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+  // A connection serves one thread: SQLite need not lock it for every call.
+  const int rc =
+      sqlite3_open_v2(fileName.toUtf8().constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
   try {
     if (rc != SQLITE_OK) RaiseDatabaseError(db, QStringLiteral("cannot open %1").arg(fileName));
     sqlite3_busy_timeout(db, 500);
@@ -180,7 +182,8 @@ void TJ1939Database::OpenFile(const QString& fileName) {
 void TJ1939Database::OpenTemporary() {
   sqlite3* db = nullptr;
   const int rc =
-      sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_MEMORY, nullptr);
+      sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_MEMORY | SQLITE_OPEN_NOMUTEX,
+                      nullptr);
   try {
     if (rc != SQLITE_OK) RaiseDatabaseError(db, QStringLiteral("cannot make the temporary database"));
     ExecuteScript(db, kJ1939TemporarySchema, QStringLiteral("cannot make the temporary tables"));
