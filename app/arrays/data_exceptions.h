@@ -33,6 +33,8 @@ KX_DATA_EXCEPTION(EKXDUnsupportedInputData, EKXDUnsupportedData, "Unsupported in
 KX_DATA_EXCEPTION(EKXDUnsupportedInputCount, EKXDUnsupportedInputData, "Unsupported input count.")
 KX_DATA_EXCEPTION(EKXDMissingInputRangeSection, EKXDUnsupportedInputData, "Missing input range section.")
 KX_DATA_EXCEPTION(EKXDUnsupportedInputBase, EKXDUnsupportedInputData, "Unsupported input base.")
+KX_DATA_EXCEPTION(EKXDInputDataTooSmall, EKXDUnsupportedInputData,
+                  "Input data element size is too small to contain the field.")
 KX_DATA_EXCEPTION(EKXArray, EKXData, "KXArray error.")
 KX_DATA_EXCEPTION(EKXACannotAppend, EKXArray, "Cannot append arrays.")
 KX_DATA_EXCEPTION(EKXACannotAppendDifferentRoots, EKXACannotAppend, "Cannot append arrays with different roots.")

@@ -2,6 +2,12 @@
 
 #include "buselements/datagrid/sink_data_grid.h"
 #include "buselements/element_classes.h"
+#include "buselements/extractors/element_value_extractor.h"
+#include "buselements/extractors/value_extractor_classes.h"
+#include "buselements/extractors/value_extractor_objects.h"
+#include "buselements/j1939/io_j1939.h"
+#include "buselements/j1939/io_j1939_value_extractor.h"
+#include "buselements/j1939/worker_j1939_value_extractor.h"
 #include "buselements/translators/element_translators_can.h"
 #include "buselements/translators/element_translators_dmx512.h"
 #include "buselements/translators/element_translators_flexray.h"
@@ -27,4 +33,8 @@ void RegisterBusElementClasses() {
   CatalogueFlexRayElementTranslators();
   CatalogueSENTElementTranslators();
   CatalogueSignalClass(SignalClassOf<TSinkDataGrid>());
+  CatalogueSignalClass(SignalClassOf<TIOElementValueExtractor>());
+  CatalogueBusValueExtractorClasses();
+  CatalogueSignalClass(SignalClassOf<TIOJ1939>());
+  CatalogueValueExtractorClass(SignalClassOf<TIOJ1939ValueExtractor>(), IsJ1939ValueExtractorInputType);
 }

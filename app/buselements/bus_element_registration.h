@@ -1,5 +1,6 @@
 #pragma once
-// The area's start-up: catalogues its element translators and the data grid sink (the program's
-// start-up registration then places them in their registries by its tables).
+// The area's start-up: catalogues its element translators, the data grid sink and the value
+// extractors (the program's start-up registration then places them in their registries by its
+// tables).
 
 void RegisterBusElementClasses();

@@ -152,7 +152,6 @@ void MarkOptionalMenuClasses() {
       {"TIOLowPass", TOptionalMenuClass::LowPassFilter},
       {"TSinkI2CAnalyzer", TOptionalMenuClass::I2CDecoder},
       {"TSinkSerialAnalyzer", TOptionalMenuClass::SerialDecoder},
-      {"TIOElementValueExtractor", TOptionalMenuClass::ValueExtractor},
       {"TIOI2CValueExtractor", TOptionalMenuClass::ValueExtractor},
       {"TIOCANValueExtractor", TOptionalMenuClass::ValueExtractor},
       {"TIOCANOpenValueExtractor", TOptionalMenuClass::ValueExtractor},

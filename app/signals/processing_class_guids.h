@@ -24,7 +24,7 @@ constexpr QUuid IOPulseDecoder = KxGuid("{C8936CA6-A28F-47FA-AE7F-9DB551C10932}"
 constexpr QUuid SinkDataGrid = KxGuid("{04FD0CB3-60F9-424E-91F8-B167524ADCE8}");
 constexpr QUuid IODataCollector = KxGuid("{9DA02FC4-8141-481E-BD83-5E3CD0830265}");
 // Bus elements.
-constexpr QUuid IOJ1939 = KxGuid("{4E7D2B90-C6A1-4F35-9E08-B13F5D6C2A79}");
+constexpr QUuid IOJ1939 = KxGuid("{C3D734C6-F333-4533-86A5-1336C4757116}");
 // Standalone network instruments and their monitor.
 constexpr QUuid StandaloneInstrument = KxGuid("{91C5F3A8-2D6E-4B07-A4E9-0F8B3C7D15E2}");
 constexpr QUuid StandaloneInstrumentsMonitor = KxGuid("{F0A47D2E-5B19-43C6-8D7A-E26C91B4F308}");

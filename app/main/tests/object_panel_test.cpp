@@ -3,6 +3,10 @@
 
 #include "main/object_panel.h"
 
+#include "buselements/bus_element_registration.h"
+#include "buselements/extractors/element_value_extractor.h"
+#include "buselements/extractors/value_extractor_objects.h"
+
 #include "core/resources/app_ini.h"
 #include "core/resources/kx_strings.h"
 #include "core/resources/tests/app_environment.h"
@@ -533,6 +537,15 @@ TEST_F(ObjectPanel, AKeyboardMenuOnASelectedNodeShowsTheObjectsEntries) {
   EXPECT_TRUE(tree->PopupMenu()->isVisible());
   EXPECT_TRUE(Entry(tree->PopupMenu(), UIString(0x1000B8)));
   tree->PopupMenu()->hide();
+}
+
+// The element value extractor stays in the menu; the bus extractors it wraps wait for their key.
+TEST_F(ObjectPanel, OnlyTheBusValueExtractorsWaitForTheirMenuKey) {
+  RegisterBusElementClasses();
+  const auto window = std::make_unique<TLMSMainForm>();
+  EXPECT_FALSE(IsClassHiddenFromMenus(TIOElementValueExtractor::kClassGUID));
+  EXPECT_TRUE(IsClassHiddenFromMenus(TIOCANValueExtractor::kClassGUID));
+  EXPECT_TRUE(IsClassHiddenFromMenus(TIOSENTValueExtractor::kClassGUID));
 }
 
 }  // namespace

@@ -71,10 +71,13 @@ void TCustomWorkerValueExtractorEx::SetEndianness(TEndianness AValue) {
   DoPropertyChanged(QStringLiteral("Endianness"));
 }
 
+int32_t TCustomWorkerValueExtractorEx::FormulaBitLimit(int32_t ABitsPerDataElement) const {
+  return FMaxBitsPerDataElement != 0 ? int32_t(FMaxBitsPerDataElement) : ABitsPerDataElement;
+}
+
 void TCustomWorkerValueExtractorEx::SetExtractionFormula(const QString& AValue) {
   if (AValue == FExtractionFormula) return;
-  const int32_t limit = FMaxBitsPerDataElement != 0 ? int32_t(FMaxBitsPerDataElement) : FBitsPerDataElement;
-  FExtractionFormulaCompiled = CompileUnpackExpression(AValue, FBitsPerDataElement, limit);
+  FExtractionFormulaCompiled = CompileUnpackExpression(AValue, FBitsPerDataElement, FormulaBitLimit(FBitsPerDataElement));
   FExtractionFormula = AValue;
   UpdateValueType();
   DoPropertyChanged(QStringLiteral("ExtractionFormula"));
@@ -109,7 +112,7 @@ void TCustomWorkerValueExtractorEx::SetConverter(TCustomValueConverter AValue) {
 // The new formula is compiled before anything changes, so a width it does not fit keeps the old.
 void TCustomWorkerValueExtractorEx::SetBitsPerDataElement(int32_t ABits) {
   if (ABits == FBitsPerDataElement) return;
-  FExtractionFormulaCompiled = CompileUnpackExpression(FExtractionFormula, ABits, 8);
+  FExtractionFormulaCompiled = CompileUnpackExpression(FExtractionFormula, ABits, FormulaBitLimit(ABits));
   FBitsPerDataElement = ABits;
   UpdateValueType();
 }

@@ -79,6 +79,8 @@ class TCustomWorkerValueExtractorEx : public TCustomWorkerValueExtractor, public
   TKXVarType FValueKXVarType = vtUndefined;
 
  private:
+  // The highest bit number a formula may address, plus one.
+  int32_t FormulaBitLimit(int32_t ABitsPerDataElement) const;
   bool ExtractBits(const TKxElementTypeInfo* ADataTypeInfo, const void* AData, int64_t ADataCount,
                    int64_t ADataLow, uint64_t& ARaw, int32_t& ABitCount);
 };

@@ -25,20 +25,7 @@ QStringList TextsOf(std::initializer_list<uint32_t> ids) {
 QStringList ExtractorTexts(PTypeInfo) { return TextsOf({0, kTextInteger, kTextUnsignedInteger, kTextFloat}); }
 QStringList ConverterTexts(PTypeInfo) { return TextsOf({0, kTextNone, kTextGainOffset}); }
 
-// "16 bits( 2 bytes ) + Byte offset"
-QStringList BitsToExtractTexts(PTypeInfo) {
-  if (TextsOf({kTextAll, kTextExpression, kTextBits, kTextByte, kTextBytes, kTextByteOffset}).isEmpty()) return {};
-  QStringList texts{UIString(kTextAll)};
-  for (int n = 1; n <= 8; ++n)
-    texts << QStringLiteral("%1 %2( %3 %4 ) + %5")
-                 .arg(8 * n)
-                 .arg(UIString(kTextBits))
-                 .arg(n)
-                 .arg(UIString(n == 1 ? kTextByte : kTextBytes))
-                 .arg(UIString(kTextByteOffset));
-  texts << UIString(kTextExpression);
-  return texts;
-}
+QStringList BitsToExtractTypeTexts(PTypeInfo) { return BitsToExtractTexts(kTextByteOffset); }
 
 struct TValueExtractorTypes {
   TKxTypeInfo Extractor = TKxTypeInfo::Enumeration(
@@ -56,7 +43,7 @@ struct TValueExtractorTypes {
     AddEnumItemAliasesCallback(&Extractor, ExtractorTexts);
     AddEnumItemAliasesCallback(&Converter, ConverterTexts);
     AddEnumItemStringIDs(&Endianness, {kTextLSBFirst, kTextMSBFirst});
-    AddEnumItemAliasesCallback(&BitsToExtract, BitsToExtractTexts);
+    AddEnumItemAliasesCallback(&BitsToExtract, BitsToExtractTypeTexts);
   }
 };
 
@@ -74,3 +61,18 @@ PTypeInfo TypeInfoBitsToExtract() { return &ValueExtractorTypes().BitsToExtract;
 PTypeInfo TypeInfoCustomValueExtractors() { return &ValueExtractorTypes().Extractors; }
 PTypeInfo TypeInfoCustomValueConverters() { return &ValueExtractorTypes().Converters; }
 PTypeInfo TypeInfoBitsToExtracts() { return &ValueExtractorTypes().BitsToExtracts; }
+
+// "16 bits( 2 bytes ) + Byte offset"
+QStringList BitsToExtractTexts(uint32_t AOffsetTextID) {
+  if (TextsOf({kTextAll, kTextExpression, kTextBits, kTextByte, kTextBytes, AOffsetTextID}).isEmpty()) return {};
+  QStringList texts{UIString(kTextAll)};
+  for (int n = 1; n <= 8; ++n)
+    texts << QStringLiteral("%1 %2( %3 %4 ) + %5")
+                 .arg(8 * n)
+                 .arg(UIString(kTextBits))
+                 .arg(n)
+                 .arg(UIString(n == 1 ? kTextByte : kTextBytes))
+                 .arg(UIString(AOffsetTextID));
+  texts << UIString(kTextExpression);
+  return texts;
+}

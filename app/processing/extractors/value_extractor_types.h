@@ -42,6 +42,10 @@ inline int32_t BytesOf(TBitsToExtract ABits) {
   return ABits >= bte8Bits && ABits <= bte64Bits ? int32_t(ABits) : 0;
 }
 
+// The texts of the bit choices, naming the byte offset by the text of AOffsetTextID; empty
+// until the text table is loaded.
+QStringList BitsToExtractTexts(uint32_t AOffsetTextID);
+
 PTypeInfo TypeInfoCustomValueExtractor();
 PTypeInfo TypeInfoCustomValueConverter();
 PTypeInfo TypeInfoEndianness();

@@ -1,0 +1,61 @@
+#include "buselements/j1939/j1939_spn_form.h"
+
+#include "buselements/j1939/j1939_spn_frame.h"
+#include "buselements/j1939/j1939_spn_model.h"
+#include "buselements/j1939/j1939_text_ids.h"
+#include "core/resources/kx_strings.h"
+#include "coregui/uibase/button_text_ids.h"
+#include "coregui/uibase/dialog_presenter.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+TJ1939SPNForm::TJ1939SPNForm(QWidget* AOwner) : QDialog(AOwner) {
+  setWindowFlags(Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+  resize(837, 641);
+  J1939SPNSelectFrame1 = new TJ1939SPNSelectFrame(this);
+  pnlBottom = new QWidget(this);
+  pnlBottom->setFixedHeight(40);
+  btOK = new QPushButton(UIString(kOKTextID), pnlBottom);
+  btOK->setDefault(true);
+  btCancel = new QPushButton(UIString(kCancelTextID), pnlBottom);
+  auto* buttons = new QHBoxLayout(pnlBottom);
+  buttons->addStretch(1);
+  buttons->addWidget(btOK);
+  buttons->addWidget(btCancel);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(J1939SPNSelectFrame1, 1);
+  layout->addWidget(pnlBottom);
+
+  J1939SPNSelectFrame1->chkOnlyPreferred->setText(UIString(kJ1939OnlyPreferredTextID));
+  J1939SPNSelectFrame1->lblFilter->setText(UIString(kJ1939FilterTextID) + QLatin1Char(':'));
+  connect(btOK, &QPushButton::clicked, this, [this] {
+    FSelectedPairs = J1939SPNSelectFrame1->Model->SelectedPairs();
+    accept();
+  });
+  connect(btCancel, &QPushButton::clicked, this, &QDialog::reject);
+  SetMultiSelect(true);
+}
+
+bool TJ1939SPNForm::DatabasePresent() { return TJ1939SPNSelectFrame::DatabasePresent(); }
+
+bool TJ1939SPNForm::MultiSelect() const { return J1939SPNSelectFrame1->Model->MultiSelect(); }
+
+void TJ1939SPNForm::SetMultiSelect(bool value) {
+  J1939SPNSelectFrame1->Model->SetMultiSelect(value);
+  setWindowTitle(UIString(value ? kJ1939ChooseSPNsTextID : kJ1939ChooseSPNTextID));
+}
+
+void TJ1939SPNForm::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  // Checking the box refreshes the list; an already checked box refreshes it here.
+  QCheckBox* box = J1939SPNSelectFrame1->chkOnlyPreferred;
+  if (box->isChecked()) J1939SPNSelectFrame1->RefreshQuery();
+  else box->setChecked(true);
+}
+
+bool ExecuteJ1939SPNForm(TJ1939SPNForm& form) { return DialogPresenter().ExecuteDialog(form); }

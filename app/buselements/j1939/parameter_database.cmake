@@ -1,0 +1,39 @@
+# The J1939 parameter database "Data.kxr": made at build time from the project's definition file
+# and copied beside every executable that reads it, as the resource file of texts is.
+include(GNUInstallDirs)
+add_executable(lumetra-make-parameter-database ${CMAKE_CURRENT_LIST_DIR}/tools/make_parameter_database.cpp)
+target_link_libraries(lumetra-make-parameter-database PRIVATE lumetra-buselements PkgConfig::SQLITE3)
+
+set(j1939_definitions ${CMAKE_CURRENT_LIST_DIR}/data/j1939_parameters.ini)
+set(j1939_database ${CMAKE_CURRENT_BINARY_DIR}/j1939/Data.kxr)
+set_property(GLOBAL PROPERTY LUMETRA_PARAMETER_DATABASE ${j1939_database})
+add_custom_command(OUTPUT ${j1939_database}
+                   COMMAND lumetra-make-parameter-database ${j1939_definitions} ${j1939_database}
+                   DEPENDS lumetra-make-parameter-database ${j1939_definitions}
+                   COMMENT "Writing the J1939 parameter database")
+add_custom_target(lumetra-parameter-database ALL DEPENDS ${j1939_database})
+install(FILES ${j1939_database} DESTINATION ${CMAKE_INSTALL_BINDIR})
+
+# lumetra_parameter_database_beside(<target>): copies "Data.kxr" into the folder of <target>.
+function(lumetra_parameter_database_beside target)
+  if(NOT TARGET ${target})
+    return()
+  endif()
+  get_target_property(dir ${target} RUNTIME_OUTPUT_DIRECTORY)
+  if(NOT dir)
+    get_target_property(dir ${target} BINARY_DIR)
+  endif()
+  string(MAKE_C_IDENTIFIER "${dir}" key)
+  get_property(copy_target GLOBAL PROPERTY LUMETRA_PARAMETER_DATABASE_IN_${key})
+  if(NOT copy_target)
+    set(copy_target ${target}-j1939-database-copy)
+    get_property(database GLOBAL PROPERTY LUMETRA_PARAMETER_DATABASE)
+    add_custom_command(OUTPUT ${dir}/Data.kxr
+                       COMMAND ${CMAKE_COMMAND} -E copy_if_different ${database} ${dir}/Data.kxr
+                       DEPENDS ${database})
+    add_custom_target(${copy_target} DEPENDS ${dir}/Data.kxr)
+    add_dependencies(${copy_target} lumetra-parameter-database)
+    set_property(GLOBAL PROPERTY LUMETRA_PARAMETER_DATABASE_IN_${key} ${copy_target})
+  endif()
+  add_dependencies(${target} ${copy_target})
+endfunction()
