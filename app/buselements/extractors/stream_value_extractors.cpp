@@ -17,6 +17,16 @@ constexpr TBitsToExtracts kStreamBitsToExtracts = SetOf(
 
 template <class T>
 bool TStreamFrameWords<T>::PushAndSearch(ICompiledMatchDataExpression* AExpression, const T& AWord) {
+  if (FBuffer.GetCount() == 0) {
+    // No candidate held: a word that cannot start the pattern is passed over without being held.
+    int32_t matched = 0;
+    if (AExpression->MatchDataProgressive(FBuffer.GetElementTypeInfo(), &AWord, 1, matched, 0) == tsFalse) {
+      FBuffer.Pop(1);
+      FMatchPos = FBuffer.GetLow();
+      FMatched = 0;
+      return false;
+    }
+  }
   FBuffer.Push(AWord);
   const bool found = AExpression->SearchDataProgressive(FBuffer.GetElementTypeInfo(), FBuffer.GetData(),
                                                         FBuffer.GetCount(), FMatchPos, FMatched, FBuffer.GetLow());

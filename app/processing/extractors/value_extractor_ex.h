@@ -58,6 +58,11 @@ class TCustomWorkerValueExtractorEx : public TCustomWorkerValueExtractor, public
   virtual bool GetRawValue(const void* AElement, QVariant& AValue, int32_t& ABitCount) = 0;
   virtual bool ApplyConverter(QVariant& AValue, int32_t ABitCount);
 
+  // Byte selections read by an integer extractor with no or gain-offset conversion can be
+  // stored straight from a frame's bytes, with the results of StoreValue.
+  bool StoresBytesDirectly() const;
+  bool StoreBytesValue(const uint8_t* ABytes, int64_t ACount, void* ADest);
+
   // For frames whose element width varies: recompiles the formula for the new width; reports no
   // property change.
   void SetBitsPerDataElement(int32_t ABits);
