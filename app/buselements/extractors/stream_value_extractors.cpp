@@ -21,9 +21,7 @@ bool TStreamFrameWords<T>::PushAndSearch(ICompiledMatchDataExpression* AExpressi
     // No candidate held: a word that cannot start the pattern is passed over without being held.
     int32_t matched = 0;
     if (AExpression->MatchDataProgressive(FBuffer.GetElementTypeInfo(), &AWord, 1, matched, 0) == tsFalse) {
-      FBuffer.Pop(1);
-      FMatchPos = FBuffer.GetLow();
-      FMatched = 0;
+      PassOver();
       return false;
     }
   }
@@ -73,6 +71,15 @@ TWorkerUARTValueExtractor::TWorkerUARTValueExtractor()
     : FCompiledMatchExpression(CompileMatchDataExpression(QString(), kUARTMatchMaximum, false)) {
   FMaxBitsPerDataElement = kUARTMaxWordBits;
   SetBitsToExtract(bte8Bits);  // the first offered selection
+  UpdatePatternStarts();
+}
+
+void TWorkerUARTValueExtractor::UpdatePatternStarts() {
+  for (uint16_t word = 0; word < FPatternStarts.size(); ++word) {
+    int32_t matched = 0;
+    FPatternStarts[word] =
+        FCompiledMatchExpression->MatchDataProgressive(TypeInfoOf<uint16_t>(), &word, 1, matched, 0) != tsFalse;
+  }
 }
 
 const TPublishedClass* TWorkerUARTValueExtractor::PublishedClass() const {
@@ -112,6 +119,7 @@ void TWorkerUARTValueExtractor::SetMatchExpression(const QString& AValue) {
   if (AValue == FMatchExpression) return;
   FCompiledMatchExpression = CompileMatchDataExpression(AValue, kUARTMatchMaximum, false);
   FMatchExpression = AValue;
+  UpdatePatternStarts();
   DoPropertyChanged(QStringLiteral("MatchExpression"));
 }
 
@@ -166,7 +174,12 @@ bool TWorkerUARTValueExtractor::StoreValue(const void* AElement, void* ADest) {
         }
       case uvesWaitOnMatch:
         // Breaks and address words do not disturb the search.
-        if (!isData || !FWords.PushAndSearch(FCompiledMatchExpression.get(), value)) return false;
+        if (!isData) return false;
+        if (FWords.FBuffer.GetCount() == 0 && !FPatternStarts[value]) {
+          FWords.PassOver();
+          return false;
+        }
+        if (!FWords.PushAndSearch(FCompiledMatchExpression.get(), value)) return false;
         FState = uvesPrepareWaitOnEnoughData;
         continue;
       case uvesPrepareWaitOnEnoughData:
