@@ -185,8 +185,6 @@ class ElementValueExtractor : public testing::Test {
   void SetUp() override { RegisterValueExtractorsForTest(); }
 };
 
-std::vector<int32_t> OfferedClasses(const TIOElementValueExtractor& e) { return e.ElementIndexes(); }
-
 TEST_F(ElementValueExtractor, WithoutDataOffersEveryExtractorAndNone) {
   const auto element = MakeForThisTest<TIOElementValueExtractor>(nullptr);
   EXPECT_EQ(element->GetElementIndex(), -1);
