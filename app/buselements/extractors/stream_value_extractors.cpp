@@ -90,7 +90,7 @@ const TPublishedClass* TWorkerUARTValueExtractor::PublishedClass() const {
         .Property("Endianness", TypeInfoEndianness(), &T::GetEndianness, &T::SetEndianness)
         .Property("Filter", TypeInfoUARTFilter(), &T::GetFilter, &T::SetFilter)
         .Property("MatchExpression", [](const T& s) { return s.GetMatchExpression(); },
-                  [](T& s, const QString& v) { s.SetMatchExpression(v); })
+                  [](T& s, const QString& v) { s.SetExpressionSetting([&] { s.SetMatchExpression(v); }); })
         .Property("Address", [](const T& s) { return uint32_t(s.GetAddress()); },
                   [](T& s, uint32_t v) { s.SetAddress(uint8_t(v)); });
     return c;
@@ -226,7 +226,7 @@ const TPublishedClass* TWorkerSPIValueExtractor::PublishedClass() const {
         .Property("Filter", TypeInfoSPIFilter(), &T::GetFilter, &T::SetFilter)
         .Property("Filters", TypeInfoSPIFilters(), &T::GetFilters)
         .Property("MatchExpression", [](const T& s) { return s.GetMatchExpression(); },
-                  [](T& s, const QString& v) { s.SetMatchExpression(v); });
+                  [](T& s, const QString& v) { s.SetExpressionSetting([&] { s.SetMatchExpression(v); }); });
     return c;
   }();
   return &cls;

@@ -7,6 +7,8 @@
 #include "buselements/extractors/tests/bus_frames.h"
 #include "buselements/extractors/value_extractor_classes.h"
 #include "core/resources/kx_strings.h"
+#include "core/routines/stream_types.h"
+#include "objectmodel/values/expression_evaluator.h"
 #include "objectmodel/items/interface_item.h"
 #include "objectmodel/items/item_list_object.h"
 #include "processing/tests/chunk_round_trip.h"
@@ -165,6 +167,33 @@ TEST(ValueExtractorObjects, SettingsAreStoredAsItems) {
   EXPECT_EQ(loaded->BusWorker()->GetBitsToExtract(), bte24Bits);
   uart->BusWorker()->SetBitsToExtract(bteAll);
   EXPECT_EQ(RoundTrip(uart.get())->BusWorker()->GetBitsToExtract(), bteAll) << "a stored whole selection loads as stored";
+}
+
+// Expressions stored by an SPI extractor (words up to 64 bits) do not compile for UART words:
+// each keeps its previous value, and the settings after them still load.
+TEST(ValueExtractorObjects, StoredExpressionsThatDoNotCompileKeepThePreviousOnes) {
+  const auto spi = MakeForThisTest<TIOSPIValueExtractor>(nullptr);
+  TWorkerSPIValueExtractor* stored = spi->BusWorker();
+  stored->SetFilter(spifMatch);
+  stored->SetMatchExpression("600");
+  stored->SetBitsToExtract(bteExpression);
+  stored->SetExtractionFormula("1[40..0]");
+  stored->SetConverter(cvcGainOffset);
+  stored->SetGain(2.5);
+  auto* memory = new TMemoryStream;
+  const ComPtr<TIFFStream> iff(NewObject<TIFFStream>(memory, true, false));
+  PChunkItem chunk = iff->Root();
+  bool parent = true;
+  spi->SaveToIFFStream(iff.get(), chunk, parent, 0);
+  const auto uart = MakeForThisTest<TIOUARTValueExtractor>(nullptr);
+  uart->BusWorker()->SetMatchExpression("7 8");
+  ASSERT_NO_THROW(uart->LoadFromIFFStream(iff.get(), chunk, 0));
+  TWorkerUARTValueExtractor* loaded = uart->BusWorker();
+  EXPECT_EQ(loaded->GetMatchExpression(), "7 8");
+  EXPECT_EQ(loaded->GetExtractionFormula(), "");
+  EXPECT_EQ(loaded->GetGain(), 2.5);
+  EXPECT_EQ(loaded->GetFilter(), uartfAfterBreak) << "a value the filter type does not name keeps the default";
+  EXPECT_THROW(loaded->SetMatchExpression("600"), EExpressionError) << "a user's change still raises";
 }
 
 TEST(ValueExtractorObjects, ProduceTheWorkersValuesInAGraph) {
