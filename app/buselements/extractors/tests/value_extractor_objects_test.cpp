@@ -11,6 +11,8 @@
 #include "objectmodel/values/expression_evaluator.h"
 #include "objectmodel/items/interface_item.h"
 #include "objectmodel/items/item_list_object.h"
+#include "objectmodel/items/property_attributes.h"
+#include "objectmodel/items/property_object.h"
 #include "processing/tests/chunk_round_trip.h"
 #include "processing/tests/worker_block_test_helpers.h"
 #include "signals/signal_registry.h"
@@ -150,6 +152,12 @@ TEST(ValueExtractorObjects, DMX512NamesItsOffsetBySlots) {
   TKxInterfaceItemObject* offset = dmx->InterfaceItems()->InterfaceItemObjectOf("ByteOffset");
   ASSERT_TRUE(offset);
   EXPECT_EQ(offset->GetItemDisplayName(), UIString(1050321));
+  auto* bits = dynamic_cast<TKxPropertyObject*>(dmx->InterfaceItems()->InterfaceItemObjectOf("BitsToExtract"));
+  ASSERT_TRUE(bits);
+  const QStringList texts = PropertyEnumValueUIStrings(bits);
+  ASSERT_EQ(texts.size(), 10);
+  EXPECT_TRUE(texts[2].endsWith(UIString(1050321))) << texts[2].toStdString();
+  EXPECT_FALSE(texts[2].contains(UIString(1050304)));
   const auto can = MakeForThisTest<TIOCANValueExtractor>(nullptr);
   EXPECT_NE(can->InterfaceItems()->InterfaceItemObjectOf("ByteOffset")->GetItemDisplayName(), UIString(1050321));
 }
