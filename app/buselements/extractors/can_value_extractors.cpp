@@ -36,8 +36,10 @@ void TWorkerCANValueExtractor::SetID(uint32_t AValue) {
 }
 
 bool TWorkerCANValueExtractor::StoreValue(const void* AElement, void* ADest) {
-  return static_cast<const TCANMessage*>(AElement)->dwID == FID &&
-         TCustomWorkerBasicValueExtractor::StoreValue(AElement, ADest);
+  const auto* m = static_cast<const TCANMessage*>(AElement);
+  if (m->dwID != FID) return false;
+  return StoresBytesDirectly() ? StoreBytesValue(m->byarData, CANDataBytes(*m), ADest)
+                               : TCustomWorkerBasicValueExtractor::StoreValue(AElement, ADest);
 }
 
 bool TWorkerCANValueExtractor::GetRawValue(const void* AElement, QVariant& AValue, int32_t& ABitCount) {

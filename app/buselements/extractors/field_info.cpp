@@ -53,3 +53,23 @@ bool StoreField(const TFieldInfo& AFieldInfo, TFieldStore AStore, int32_t AEleme
 double FieldRawLimit(const TFieldInfo& AFieldInfo, double APhysical) {
   return AFieldInfo.dGain != 0 ? (APhysical - AFieldInfo.dOffset) / AFieldInfo.dGain : APhysical;
 }
+
+void StoreFields(const TFieldInfo& AFieldInfo, TFieldStore AStore, int32_t AElementSize, const uint8_t* ARecords,
+                 int64_t ARecordSize, uint8_t* ADest, int32_t ACount) {
+  const uint32_t bits = std::min<uint32_t>(AFieldInfo.wSize, 8 * uint32_t(AElementSize));
+  const uint32_t first = AFieldInfo.wOffset / 8, shift = AFieldInfo.wOffset % 8;
+  // Eight bytes from the field's first one, when the record holds them: one read per record.
+  if (AStore == TFieldStore::Bits && shift + bits <= 64 && first + 8 <= ARecordSize) {
+    const uint64_t mask = bits >= 64 ? ~uint64_t(0) : (uint64_t(1) << bits) - 1;
+    for (int32_t i = 0; i < ACount; ++i) {
+      uint64_t value;
+      std::memcpy(&value, ARecords + i * ARecordSize + first, 8);
+      value = value >> shift & mask;
+      std::memcpy(ADest + int64_t(i) * AElementSize, &value, size_t(AElementSize));
+    }
+    return;
+  }
+  uint64_t raw = 0;
+  for (int32_t i = 0; i < ACount; ++i)
+    StoreField(AFieldInfo, AStore, AElementSize, ARecords + i * ARecordSize, ADest + int64_t(i) * AElementSize, raw);
+}

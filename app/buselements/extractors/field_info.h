@@ -41,6 +41,10 @@ uint64_t ReadFieldBits(const uint8_t* ABytes, uint32_t AOffset, uint32_t ABits);
 bool StoreField(const TFieldInfo& AFieldInfo, TFieldStore AStore, int32_t AElementSize, const uint8_t* ARecord,
                 void* ADest, uint64_t& ARaw);
 
+// StoreField for ACount records of ARecordSize bytes into consecutive elements.
+void StoreFields(const TFieldInfo& AFieldInfo, TFieldStore AStore, int32_t AElementSize, const uint8_t* ARecords,
+                 int64_t ARecordSize, uint8_t* ADest, int32_t ACount);
+
 // The element types a field may be stored as: booleans, numbers, indexes and sections.
 inline bool IsFieldDataType(TKXVarType AType) { return AType >= vtBool8 && AType <= vtSectionFloat64; }
 

@@ -67,9 +67,7 @@ void TWorkerValueExtractor::DoProcess() {
   if (n > 0 && store != TFieldStore::NotStored) {
     const TResultArrayPointer<const uint8_t> source(elements);
     const TResultArrayPointer<uint8_t> dest(values);
-    const int64_t step = elements->GetElementSize();
-    uint64_t raw = 0;
-    for (int32_t i = 0; i < n; ++i) StoreField(f, store, size, source.get() + i * step, dest.get() + int64_t(i) * size, raw);
+    StoreFields(f, store, size, source.get(), elements->GetElementSize(), dest.get(), n);
   }
   const ComPtr<IKXDataFactory> factory = CreateDataFactory(nullptr);
   factory->SetArray(values);

@@ -21,7 +21,7 @@ const TPublishedClass* TWorkerI2CValueExtractor::PublishedClass() const {
         .Property("Address", &T::GetAddress, &T::SetAddress)
         .Property("Filter", TypeInfoI2CFilter(), &T::GetFilter, &T::SetFilter)
         .Property("CommandExpression", [](const T& s) { return s.GetCommandExpression(); },
-                  [](T& s, const QString& v) { s.SetCommandExpression(v); });
+                  [](T& s, const QString& v) { s.SetExpressionSetting([&] { s.SetCommandExpression(v); }); });
     return c;
   }();
   return &cls;

@@ -6,7 +6,6 @@
 #include "objectmodel/values/text_format.h"
 
 #include <algorithm>
-#include <cstring>
 #include <vector>
 
 namespace {
@@ -23,15 +22,54 @@ int32_t MatchWordSize(const TKxElementTypeInfo* type) {
   }
 }
 
-uint64_t MatchWordAt(const uint8_t* data, int32_t size, int64_t i) {
-  uint64_t value = 0;
-  std::memcpy(&value, data + i * size, size_t(size));  // little-endian: zero-extended
-  return value;
+// The words of absolute indexes AMatched.. (data from ALow) against the expression's values.
+template <class W>
+TTriState MatchWords(const std::vector<uint64_t>& expression, const W* data, int64_t count, int32_t& matched,
+                     int64_t low) {
+  const int64_t last = low + count - 1;
+  if (last < matched) return tsUndefined;
+  const int64_t length = int64_t(expression.size());
+  const int64_t hi = std::min(last, length - 1);
+  for (int64_t i = std::max<int64_t>(matched, low); i <= hi; ++i)
+    if (uint64_t(data[i - low]) != expression[size_t(i)]) return tsFalse;
+  matched = int32_t(hi + 1);
+  return hi + 1 == length ? tsTrue : tsUndefined;
+}
+
+template <class W>
+bool SearchWords(const std::vector<uint64_t>& expression, const W* data, int64_t count, int64_t& pos,
+                 int32_t& matched, int64_t low) {
+  const int64_t end = low + count;
+  while (true) {
+    if (pos < low) {
+      pos = low;  // the candidate's start has been dropped
+      matched = 0;
+    }
+    switch (MatchWords(expression, data + (pos - low), end - pos, matched, 0)) {
+      case tsUndefined: return false;
+      case tsFalse:
+        ++pos;
+        matched = 0;
+        break;
+      default: return true;
+    }
+  }
+}
+
+// Runs AMatch with the data as words of their element type.
+template <class F>
+auto WithMatchWords(int32_t size, const void* data, F&& AMatch) {
+  switch (size) {
+    case 1: return AMatch(static_cast<const uint8_t*>(data));
+    case 2: return AMatch(static_cast<const uint16_t*>(data));
+    case 4: return AMatch(static_cast<const uint32_t*>(data));
+    default: return AMatch(static_cast<const uint64_t*>(data));
+  }
 }
 
 bool IsLeadingBlank(QChar c) { return c.unicode() <= ' '; }
 
-class TCompiledMatchDataExpression : public TInterfacedObject, public ICompiledMatchDataExpression {
+class TCompiledMatchDataExpression final : public TInterfacedObject, public ICompiledMatchDataExpression {
  public:
   void Compile(const QString& AText, uint64_t AMaximum, bool AEmptyResult);
 
@@ -104,15 +142,11 @@ TTriState TCompiledMatchDataExpression::MatchDataProgressive(const TKxElementTyp
                                                              int64_t ACount, int32_t& AMatched, int64_t ADataLow) {
   if (FCompiledExpression.empty()) return FEmptyExpressionResult ? tsTrue : tsFalse;
   const int32_t size = MatchWordSize(AType);
-  const int64_t last = ADataLow + ACount - 1;
-  if (size == 0 || !AData || last < AMatched) return size == 0 ? tsFalse : tsUndefined;
-  const int64_t length = int64_t(FCompiledExpression.size());
-  const int64_t hi = std::min(last, length - 1);
-  const auto* data = static_cast<const uint8_t*>(AData);
-  for (int64_t i = std::max<int64_t>(AMatched, ADataLow); i <= hi; ++i)
-    if (MatchWordAt(data, size, i - ADataLow) != FCompiledExpression[size_t(i)]) return tsFalse;
-  AMatched = int32_t(hi + 1);
-  return hi + 1 == length ? tsTrue : tsUndefined;
+  if (size == 0) return tsFalse;
+  if (!AData) return tsUndefined;
+  return WithMatchWords(size, AData, [&](const auto* words) {
+    return MatchWords(FCompiledExpression, words, ACount, AMatched, ADataLow);
+  });
 }
 
 bool TCompiledMatchDataExpression::SearchDataProgressive(const TKxElementTypeInfo* AType, const void* AData,
@@ -124,21 +158,10 @@ bool TCompiledMatchDataExpression::SearchDataProgressive(const TKxElementTypeInf
     AMatchPos = ADataLow + ACount;
     return false;
   }
-  const auto* data = static_cast<const uint8_t*>(AData);
-  const int64_t end = ADataLow + ACount;
-  while (true) {
-    const int64_t from = std::max(AMatchPos, ADataLow);
-    if (from > AMatchPos) AMatched = 0;  // the candidate's start has been dropped
-    AMatchPos = from;
-    switch (MatchDataProgressive(AType, data ? data + (from - ADataLow) * size : nullptr, end - from, AMatched, 0)) {
-      case tsUndefined: return false;
-      case tsFalse:
-        ++AMatchPos;
-        AMatched = 0;
-        break;
-      default: return true;
-    }
-  }
+  if (!AData) return false;
+  return WithMatchWords(size, AData, [&](const auto* words) {
+    return SearchWords(FCompiledExpression, words, ACount, AMatchPos, AMatched, ADataLow);
+  });
 }
 
 }  // namespace

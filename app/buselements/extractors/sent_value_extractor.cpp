@@ -83,7 +83,7 @@ const TPublishedClass* TWorkerSENTValueExtractor::PublishedClass() const {
         .Property("ByteOffset", &T::GetByteOffset, &T::SetByteOffset)
         .Property("Endianness", TypeInfoEndianness(), &T::GetEndianness, &T::SetEndianness)
         .Property("ExtractionFormula", [](const T& s) { return s.GetExtractionFormula(); },
-                  [](T& s, const QString& v) { s.SetExtractionFormula(v); })
+                  [](T& s, const QString& v) { s.SetExpressionSetting([&] { s.SetExtractionFormula(v); }); })
         .Property("Gain", &T::GetGain, &T::SetGain)
         .Property("Offset", &T::GetOffset, &T::SetOffset)
         .Property("Filter", TypeInfoSENTFilter(), &T::GetFilter, &T::SetFilter)

@@ -17,6 +17,14 @@ constexpr TBitsToExtracts kStreamBitsToExtracts = SetOf(
 
 template <class T>
 bool TStreamFrameWords<T>::PushAndSearch(ICompiledMatchDataExpression* AExpression, const T& AWord) {
+  if (FBuffer.GetCount() == 0) {
+    // No candidate held: a word that cannot start the pattern is passed over without being held.
+    int32_t matched = 0;
+    if (AExpression->MatchDataProgressive(FBuffer.GetElementTypeInfo(), &AWord, 1, matched, 0) == tsFalse) {
+      PassOver();
+      return false;
+    }
+  }
   FBuffer.Push(AWord);
   const bool found = AExpression->SearchDataProgressive(FBuffer.GetElementTypeInfo(), FBuffer.GetData(),
                                                         FBuffer.GetCount(), FMatchPos, FMatched, FBuffer.GetLow());
@@ -63,6 +71,15 @@ TWorkerUARTValueExtractor::TWorkerUARTValueExtractor()
     : FCompiledMatchExpression(CompileMatchDataExpression(QString(), kUARTMatchMaximum, false)) {
   FMaxBitsPerDataElement = kUARTMaxWordBits;
   SetBitsToExtract(bte8Bits);  // the first offered selection
+  UpdatePatternStarts();
+}
+
+void TWorkerUARTValueExtractor::UpdatePatternStarts() {
+  for (uint16_t word = 0; word < FPatternStarts.size(); ++word) {
+    int32_t matched = 0;
+    FPatternStarts[word] =
+        FCompiledMatchExpression->MatchDataProgressive(TypeInfoOf<uint16_t>(), &word, 1, matched, 0) != tsFalse;
+  }
 }
 
 const TPublishedClass* TWorkerUARTValueExtractor::PublishedClass() const {
@@ -73,7 +90,7 @@ const TPublishedClass* TWorkerUARTValueExtractor::PublishedClass() const {
         .Property("Endianness", TypeInfoEndianness(), &T::GetEndianness, &T::SetEndianness)
         .Property("Filter", TypeInfoUARTFilter(), &T::GetFilter, &T::SetFilter)
         .Property("MatchExpression", [](const T& s) { return s.GetMatchExpression(); },
-                  [](T& s, const QString& v) { s.SetMatchExpression(v); })
+                  [](T& s, const QString& v) { s.SetExpressionSetting([&] { s.SetMatchExpression(v); }); })
         .Property("Address", [](const T& s) { return uint32_t(s.GetAddress()); },
                   [](T& s, uint32_t v) { s.SetAddress(uint8_t(v)); });
     return c;
@@ -102,6 +119,7 @@ void TWorkerUARTValueExtractor::SetMatchExpression(const QString& AValue) {
   if (AValue == FMatchExpression) return;
   FCompiledMatchExpression = CompileMatchDataExpression(AValue, kUARTMatchMaximum, false);
   FMatchExpression = AValue;
+  UpdatePatternStarts();
   DoPropertyChanged(QStringLiteral("MatchExpression"));
 }
 
@@ -156,7 +174,12 @@ bool TWorkerUARTValueExtractor::StoreValue(const void* AElement, void* ADest) {
         }
       case uvesWaitOnMatch:
         // Breaks and address words do not disturb the search.
-        if (!isData || !FWords.PushAndSearch(FCompiledMatchExpression.get(), value)) return false;
+        if (!isData) return false;
+        if (FWords.FBuffer.GetCount() == 0 && !FPatternStarts[value]) {
+          FWords.PassOver();
+          return false;
+        }
+        if (!FWords.PushAndSearch(FCompiledMatchExpression.get(), value)) return false;
         FState = uvesPrepareWaitOnEnoughData;
         continue;
       case uvesPrepareWaitOnEnoughData:
@@ -203,7 +226,7 @@ const TPublishedClass* TWorkerSPIValueExtractor::PublishedClass() const {
         .Property("Filter", TypeInfoSPIFilter(), &T::GetFilter, &T::SetFilter)
         .Property("Filters", TypeInfoSPIFilters(), &T::GetFilters)
         .Property("MatchExpression", [](const T& s) { return s.GetMatchExpression(); },
-                  [](T& s, const QString& v) { s.SetMatchExpression(v); });
+                  [](T& s, const QString& v) { s.SetExpressionSetting([&] { s.SetMatchExpression(v); }); });
     return c;
   }();
   return &cls;

@@ -9,6 +9,8 @@
 #include "buselements/extractors/stream_value_extractor_types.h"
 #include "processing/extractors/basic_value_extractor.h"
 
+#include <bitset>
+
 enum TWorkerUARTValueExtractorState : uint8_t {
   uvesIdle,
   uvesWaitOnBreak,
@@ -41,6 +43,12 @@ class TStreamFrameWords {
     FMatchPos = 0;
     FMatched = 0;
   }
+  // A word that cannot start the pattern while no candidate is held: only its number is taken.
+  void PassOver() {
+    FBuffer.Pop(1);
+    FMatchPos = FBuffer.GetLow();
+    FMatched = 0;
+  }
   // Pushes a word and looks for the pattern; drops the words before the candidate.
   bool PushAndSearch(ICompiledMatchDataExpression* AExpression, const T& AWord);
   TTriState PushAndMatch(ICompiledMatchDataExpression* AExpression, const T& AWord);
@@ -71,9 +79,12 @@ class TWorkerUARTValueExtractor : public TCustomWorkerBasicValueExtractor {
   bool GetRawValue(const void* AElement, QVariant& AValue, int32_t& ABitCount) override;
 
  private:
+  void UpdatePatternStarts();
+
   TUARTFilter FFilter = uartfAfterBreak;
   QString FMatchExpression;
   ComPtr<ICompiledMatchDataExpression> FCompiledMatchExpression;
+  std::bitset<512> FPatternStarts;  // the word values that may start a match
   uint8_t FAddress = 0;
   TWorkerUARTValueExtractorState FState = uvesIdle;
   TStreamFrameWords<uint16_t> FWords;

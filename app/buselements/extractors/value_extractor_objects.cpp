@@ -65,8 +65,6 @@ TIOCANValueExtractor::TIOCANValueExtractor(IInterface* controller)
   RegisterBusItem("ID", kTextID, iaFixedStep);
 }
 
-void TIOCANValueExtractor::UpdateIterfaceItems() { TBusValueExtractorIO::UpdateIterfaceItems(); }
-
 // --- CANopen ---
 
 KX_VALUE_EXTRACTOR_WORKER(TIOCANOpenValueExtractor, TWorkerCANOpenValueExtractor)
@@ -120,8 +118,6 @@ TIOLINValueExtractor::TIOLINValueExtractor(IInterface* controller)
   RegisterBusItem("FID", 1050210, iaFixedStep);
 }
 
-void TIOLINValueExtractor::UpdateIterfaceItems() { TBusValueExtractorIO::UpdateIterfaceItems(); }
-
 KX_VALUE_EXTRACTOR_WORKER(TIODMX512ValueExtractor, TWorkerDMX512ValueExtractor)
 
 TIODMX512ValueExtractor::TIODMX512ValueExtractor(IInterface* controller)
@@ -134,8 +130,6 @@ TIODMX512ValueExtractor::TIODMX512ValueExtractor(IInterface* controller)
     bits->AddAttributeEnumValueUIStrings(BitsToExtractTexts(kTextDMX512Slot));
 }
 
-void TIODMX512ValueExtractor::UpdateIterfaceItems() { TBusValueExtractorIO::UpdateIterfaceItems(); }
-
 KX_VALUE_EXTRACTOR_WORKER(TIOFlexRayValueExtractor, TWorkerFlexRayValueExtractor)
 
 TIOFlexRayValueExtractor::TIOFlexRayValueExtractor(IInterface* controller)
@@ -143,8 +137,6 @@ TIOFlexRayValueExtractor::TIOFlexRayValueExtractor(IInterface* controller)
   DescribeBusExtractor(1050346);
   RegisterBusItem("FrameID", 1050340, iaFixedStep);
 }
-
-void TIOFlexRayValueExtractor::UpdateIterfaceItems() { TBusValueExtractorIO::UpdateIterfaceItems(); }
 
 // --- UART, SPI ---
 

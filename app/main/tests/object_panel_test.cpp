@@ -42,6 +42,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -540,12 +542,20 @@ TEST_F(ObjectPanel, AKeyboardMenuOnASelectedNodeShowsTheObjectsEntries) {
 }
 
 // The element value extractor stays in the menu; the bus extractors it wraps wait for their key.
+// The area's start-up runs in a process of its own, so that the other tests keep their stand-ins.
 TEST_F(ObjectPanel, OnlyTheBusValueExtractorsWaitForTheirMenuKey) {
-  RegisterBusElementClasses();
-  const auto window = std::make_unique<TLMSMainForm>();
-  EXPECT_FALSE(IsClassHiddenFromMenus(TIOElementValueExtractor::kClassGUID));
-  EXPECT_TRUE(IsClassHiddenFromMenus(TIOCANValueExtractor::kClassGUID));
-  EXPECT_TRUE(IsClassHiddenFromMenus(TIOSENTValueExtractor::kClassGUID));
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        RegisterBusElementClasses();
+        const auto window = std::make_unique<TLMSMainForm>();
+        const bool offered = !IsClassHiddenFromMenus(TIOElementValueExtractor::kClassGUID);
+        const bool waiting = IsClassHiddenFromMenus(TIOCANValueExtractor::kClassGUID) &&
+                             IsClassHiddenFromMenus(TIOSENTValueExtractor::kClassGUID);
+        std::fprintf(stderr, "element extractor offered: %d, bus extractors waiting: %d\n", offered, waiting);
+        std::_Exit(offered && waiting ? 0 : 1);
+      },
+      testing::ExitedWithCode(0), "element extractor offered: 1, bus extractors waiting: 1");
 }
 
 }  // namespace

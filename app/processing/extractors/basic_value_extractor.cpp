@@ -27,7 +27,7 @@ const TPublishedClass* TCustomWorkerBasicValueExtractor::PublishedClass() const 
         .Property("BitsToExtract", TypeInfoBitsToExtract(), &T::GetBitsToExtract, &T::SetBitsToExtract)
         .Property("ByteOffset", &T::GetByteOffset, &T::SetByteOffset)
         .Property("ExtractionFormula", [](const T& s) { return s.GetExtractionFormula(); },
-                  [](T& s, const QString& v) { s.SetExtractionFormula(v); })
+                  [](T& s, const QString& v) { s.SetExpressionSetting([&] { s.SetExtractionFormula(v); }); })
         .Property("Converter", TypeInfoCustomValueConverter(), &T::GetConverter, &T::SetConverter)
         .Property("Gain", &T::GetGain, &T::SetGain)
         .Property("Offset", &T::GetOffset, &T::SetOffset)

@@ -51,6 +51,17 @@ void TCustomValueExtractorExIO::ConnectEvents() {
   SettingsChanged(nullptr);
 }
 
+void TCustomValueExtractorExIO::BeforeLoadFromIFFStream(TIFFStream* AIFF, PChunkItem AChunk, uint32_t& dwOptions) {
+  TCustomValueExtractorIO::BeforeLoadFromIFFStream(AIFF, AChunk, dwOptions);
+  if (TCustomWorkerValueExtractorEx* worker = ExtractorWorker()) worker->SetLoadingStoredSettings(true);
+}
+
+void TCustomValueExtractorExIO::AfterLoadFromIFFStream(TIFFStream* AIFF, PChunkItem AChunk, uint32_t dwOptions,
+                                                       uint32_t& Result) {
+  if (TCustomWorkerValueExtractorEx* worker = ExtractorWorker()) worker->SetLoadingStoredSettings(false);
+  TCustomValueExtractorIO::AfterLoadFromIFFStream(AIFF, AChunk, dwOptions, Result);
+}
+
 void TCustomValueExtractorExIO::SettingsChanged(void* Sender) {
   TCustomValueExtractorIO::SettingsChanged(Sender);
   UpdateIterfaceItems();

@@ -24,6 +24,8 @@ class TCustomValueExtractorExIO : public TCustomValueExtractorIO {
  protected:
   TCustomValueExtractorExIO(IInterface* controller, const TWorkerClass<TKXDataWorkerSISO>& workerClass);
   void ConnectEvents() override;
+  void BeforeLoadFromIFFStream(TIFFStream* AIFF, PChunkItem AChunk, uint32_t& dwOptions) override;
+  void AfterLoadFromIFFStream(TIFFStream* AIFF, PChunkItem AChunk, uint32_t dwOptions, uint32_t& Result) override;
   virtual void UpdateIterfaceItems();
   TCustomWorkerValueExtractorEx* ExtractorWorker() const;
   // Registers a property of the worker, when it publishes one of that name, as a stored item.

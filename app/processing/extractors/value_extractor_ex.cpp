@@ -253,6 +253,31 @@ bool TCustomWorkerValueExtractorEx::ApplyConverter(QVariant& AValue, int32_t) {
   }
 }
 
+bool TCustomWorkerValueExtractorEx::StoresBytesDirectly() const {
+  return (FCustomValueExtractor == cveInteger || FCustomValueExtractor == cveUnsignedInteger) &&
+         (FCustomValueConverter == cvcNone || FCustomValueConverter == cvcGainOffset) && BytesOf(FBitsToExtract) > 0 &&
+         FBitsPerDataElement == 8;
+}
+
+// The steps of StoreValue for such a selection, without the variants between them.
+bool TCustomWorkerValueExtractorEx::StoreBytesValue(const uint8_t* ABytes, int64_t ACount, void* ADest) {
+  const int32_t bytes = BytesOf(FBitsToExtract);
+  const int64_t first = int64_t(FByteOffset) - 1;
+  if (!ABytes || first + bytes > ACount) return false;
+  uint64_t raw = 0;
+  for (int32_t n = 0; n < bytes; ++n) raw = raw << 8 | ABytes[FEndianness == enLSB ? first + bytes - 1 - n : first + n];
+  const int32_t bits = 8 * bytes;
+  const bool isSigned = FCustomValueExtractor == cveInteger;
+  if (isSigned && bits < 64 && (raw >> (bits - 1)) & 1) raw |= ~((uint64_t(1) << bits) - 1);
+  if (FCustomValueConverter == cvcGainOffset) {
+    const double value = (isSigned ? double(int64_t(raw)) : double(raw)) * FGain + FOffset;
+    std::memcpy(ADest, &value, 8);
+    return true;
+  }
+  std::memcpy(ADest, &raw, size_t(VarTypeSize(FValueKXVarType)));  // the low bytes: little-endian
+  return true;
+}
+
 bool TCustomWorkerValueExtractorEx::StoreValue(const void* AElement, void* ADest) {
   QVariant value;
   int32_t bits = 0;

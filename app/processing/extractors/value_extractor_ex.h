@@ -35,6 +35,9 @@ class TCustomWorkerValueExtractorEx : public TCustomWorkerValueExtractor, public
   double GetOffset() const { return FOffset; }
   void SetOffset(double AValue);
   TKXVarType GetValueKXVarType() const { return FValueKXVarType; }
+  // While its block loads the stored settings, an expression that does not compile keeps the
+  // previous one instead of raising, so that the other settings still load.
+  void SetLoadingStoredSettings(bool AValue) { FLoadingStoredSettings = AValue; }
 
   // The range of data elements a frame must hold for the value (from 1).
   virtual int64_t GetFirstDataIndex();
@@ -58,12 +61,26 @@ class TCustomWorkerValueExtractorEx : public TCustomWorkerValueExtractor, public
   virtual bool GetRawValue(const void* AElement, QVariant& AValue, int32_t& ABitCount) = 0;
   virtual bool ApplyConverter(QVariant& AValue, int32_t ABitCount);
 
+  // Byte selections read by an integer extractor with no or gain-offset conversion can be
+  // stored straight from a frame's bytes, with the results of StoreValue.
+  bool StoresBytesDirectly() const;
+  bool StoreBytesValue(const uint8_t* ABytes, int64_t ACount, void* ADest);
+
   // For frames whose element width varies: recompiles the formula for the new width; reports no
   // property change.
   void SetBitsPerDataElement(int32_t ABits);
   void SetExtractor(TCustomValueExtractor AValue);
   void SetConverter(TCustomValueConverter AValue);
   bool UsesFormula() const;
+  // Runs ASet, a setter that compiles an expression, as a user's change or as a load.
+  template <class F>
+  void SetExpressionSetting(F&& ASet) {
+    if (!FLoadingStoredSettings) return ASet();
+    try {
+      ASet();
+    } catch (const Exception&) {
+    }
+  }
 
   TCustomValueExtractor FCustomValueExtractor = cveCustom;
   TBitsToExtract FBitsToExtract = bteAll;
@@ -77,6 +94,7 @@ class TCustomWorkerValueExtractorEx : public TCustomWorkerValueExtractor, public
   uint32_t FMaxBitsPerDataElement = 0;  // 0: as FBitsPerDataElement
   ComPtr<ICompiledUnpackExpression> FExtractionFormulaCompiled;
   TKXVarType FValueKXVarType = vtUndefined;
+  bool FLoadingStoredSettings = false;
 
  private:
   // The highest bit number a formula may address, plus one.

@@ -80,7 +80,7 @@ inline IInterface* WordsRef(const std::vector<uint8_t>& bytes) {
 inline TI2CMessage I2CTransfer(uint16_t address, bool read, const std::vector<uint8_t>& bytes) {
   TI2CMessage m{};
   m.wAddress = address;
-  m.dwFlags = read ? I2C_FLAG_READ : 0;
+  m.dwFlags = read ? uint32_t(I2C_FLAG_READ) : 0u;
   m.Data = WordsRef(bytes);
   return m;
 }

@@ -3,8 +3,11 @@
 #include "buselements/extractors/tests/bus_frames.h"
 #include "buselements/extractors/tests/split_runs.h"
 #include "objectmodel/values/expression_evaluator.h"
+#include "processing/tests/can_value_extractor.h"
 
 #include <gtest/gtest.h>
+
+#include <random>
 
 namespace {
 
@@ -49,6 +52,42 @@ TEST(CANValueExtractor, SelectionsBeyondTheDataFieldGiveNoValue) {
     worker->SetBitsToExtract(c.bits);
     worker->SetByteOffset(c.offset);
     EXPECT_EQ(Values(worker->Process(Frames({c.frame}))), c.values);
+  }
+}
+
+// The CAN extractor reads byte selections straight from the frame; the general extraction of the
+// base must give the same items.
+TEST(CANValueExtractor, ByteSelectionsGiveTheItemsOfTheGeneralExtraction) {
+  std::mt19937 random(17);
+  std::vector<TCANMessage> frames(200);
+  for (TCANMessage& f : frames) {
+    f.wDLC = uint16_t(random() % 10);
+    for (uint8_t& b : f.byarData) b = uint8_t(random());
+  }
+  for (int n = 0; n < 100; ++n) {
+    const TCustomValueExtractor kind = random() % 2 ? cveInteger : cveUnsignedInteger;
+    const TCustomValueConverter converter = random() % 2 ? cvcGainOffset : cvcNone;
+    const TBitsToExtract bits = TBitsToExtract(1 + random() % 8);
+    const uint32_t offset = 1 + random() % 8;
+    const TEndianness order = random() % 2 ? enMSB : enLSB;
+    const auto configure = [&](TCustomWorkerBasicValueExtractor& w) {
+      w.SetExtractor(kind);
+      w.SetConverter(converter);
+      w.SetBitsToExtract(bits);
+      w.SetByteOffset(offset);
+      w.SetEndianness(order);
+      w.SetGain(-0.37);
+      w.SetOffset(12.5);
+    };
+    const auto direct = NewData<TWorkerCANValueExtractor>();
+    const auto general = NewData<TCANValueExtractor>();
+    configure(*direct);
+    configure(*general);
+    SCOPED_TRACE(testing::Message() << int(kind) << " " << int(converter) << " " << int(bits) << " " << offset);
+    const TKXDataPtr a = direct->Process(Frames(frames)), b = general->Process(Frames(frames));
+    EXPECT_EQ(a->GetArray()->GetElementType(), b->GetArray()->GetElementType());
+    EXPECT_EQ(RawItems(a), RawItems(b));
+    EXPECT_EQ(Indexes(a->GetBase()), Indexes(b->GetBase()));
   }
 }
 

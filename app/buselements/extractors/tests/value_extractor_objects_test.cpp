@@ -7,8 +7,12 @@
 #include "buselements/extractors/tests/bus_frames.h"
 #include "buselements/extractors/value_extractor_classes.h"
 #include "core/resources/kx_strings.h"
+#include "core/routines/stream_types.h"
+#include "objectmodel/values/expression_evaluator.h"
 #include "objectmodel/items/interface_item.h"
 #include "objectmodel/items/item_list_object.h"
+#include "objectmodel/items/property_attributes.h"
+#include "objectmodel/items/property_object.h"
 #include "processing/tests/chunk_round_trip.h"
 #include "processing/tests/worker_block_test_helpers.h"
 #include "signals/signal_registry.h"
@@ -148,6 +152,12 @@ TEST(ValueExtractorObjects, DMX512NamesItsOffsetBySlots) {
   TKxInterfaceItemObject* offset = dmx->InterfaceItems()->InterfaceItemObjectOf("ByteOffset");
   ASSERT_TRUE(offset);
   EXPECT_EQ(offset->GetItemDisplayName(), UIString(1050321));
+  auto* bits = dynamic_cast<TKxPropertyObject*>(dmx->InterfaceItems()->InterfaceItemObjectOf("BitsToExtract"));
+  ASSERT_TRUE(bits);
+  const QStringList texts = PropertyEnumValueUIStrings(bits);
+  ASSERT_EQ(texts.size(), 10);
+  EXPECT_TRUE(texts[2].endsWith(UIString(1050321))) << texts[2].toStdString();
+  EXPECT_FALSE(texts[2].contains(UIString(1050304)));
   const auto can = MakeForThisTest<TIOCANValueExtractor>(nullptr);
   EXPECT_NE(can->InterfaceItems()->InterfaceItemObjectOf("ByteOffset")->GetItemDisplayName(), UIString(1050321));
 }
@@ -167,6 +177,33 @@ TEST(ValueExtractorObjects, SettingsAreStoredAsItems) {
   EXPECT_EQ(RoundTrip(uart.get())->BusWorker()->GetBitsToExtract(), bteAll) << "a stored whole selection loads as stored";
 }
 
+// Expressions stored by an SPI extractor (words up to 64 bits) do not compile for UART words:
+// each keeps its previous value, and the settings after them still load.
+TEST(ValueExtractorObjects, StoredExpressionsThatDoNotCompileKeepThePreviousOnes) {
+  const auto spi = MakeForThisTest<TIOSPIValueExtractor>(nullptr);
+  TWorkerSPIValueExtractor* stored = spi->BusWorker();
+  stored->SetFilter(spifMatch);
+  stored->SetMatchExpression("600");
+  stored->SetBitsToExtract(bteExpression);
+  stored->SetExtractionFormula("1[40..0]");
+  stored->SetConverter(cvcGainOffset);
+  stored->SetGain(2.5);
+  auto* memory = new TMemoryStream;
+  const ComPtr<TIFFStream> iff(NewObject<TIFFStream>(memory, true, false));
+  PChunkItem chunk = iff->Root();
+  bool parent = true;
+  spi->SaveToIFFStream(iff.get(), chunk, parent, 0);
+  const auto uart = MakeForThisTest<TIOUARTValueExtractor>(nullptr);
+  uart->BusWorker()->SetMatchExpression("7 8");
+  ASSERT_NO_THROW(uart->LoadFromIFFStream(iff.get(), chunk, 0));
+  TWorkerUARTValueExtractor* loaded = uart->BusWorker();
+  EXPECT_EQ(loaded->GetMatchExpression(), "7 8");
+  EXPECT_EQ(loaded->GetExtractionFormula(), "");
+  EXPECT_EQ(loaded->GetGain(), 2.5);
+  EXPECT_EQ(loaded->GetFilter(), uartfAfterBreak) << "a value the filter type does not name keeps the default";
+  EXPECT_THROW(loaded->SetMatchExpression("600"), EExpressionError) << "a user's change still raises";
+}
+
 TEST(ValueExtractorObjects, ProduceTheWorkersValuesInAGraph) {
   const auto feeder = Feeder(Frames({CanData(0x123, {1, 2, 0x12, 0x34}), CanData(0x124, {0, 0, 9, 9})}));
   const auto can = MakeForThisTest<TIOCANValueExtractor>(nullptr);
@@ -184,8 +221,6 @@ class ElementValueExtractor : public testing::Test {
  protected:
   void SetUp() override { RegisterValueExtractorsForTest(); }
 };
-
-std::vector<int32_t> OfferedClasses(const TIOElementValueExtractor& e) { return e.ElementIndexes(); }
 
 TEST_F(ElementValueExtractor, WithoutDataOffersEveryExtractorAndNone) {
   const auto element = MakeForThisTest<TIOElementValueExtractor>(nullptr);

@@ -2,6 +2,7 @@
 with Python's own integer routines, and compares them with the extractors' outputs."""
 
 import json
+import struct
 import sys
 
 
@@ -13,6 +14,18 @@ def join_words(words, bits, msb):
     return value
 
 
+# The element width of an integer value of n bytes.
+INTEGER_WIDTH = {1: 1, 2: 2, 3: 4, 4: 4, 5: 8, 6: 8, 7: 8, 8: 8}
+
+
+def can_item(case, part):
+    """The stored item: the integer in its element width, or the scaled value's Float64 bits."""
+    value = int.from_bytes(part, "big" if case["msb"] else "little", signed=case["signed"])
+    if case["scaled"]:
+        return struct.unpack("<Q", struct.pack("<d", float(value) * case["gain"] + case["offset_value"]))[0]
+    return value & ((1 << (8 * INTEGER_WIDTH[len(part)])) - 1)
+
+
 def can_values(case):
     values, frames = [], []
     count, first = case["bytes"], case["offset"] - 1
@@ -20,8 +33,7 @@ def can_values(case):
         data = bytes(f["data"][:min(f["dlc"], 8)])
         if f["id"] != case["id"] or first + count > len(data):
             continue
-        part = data[first:first + count]
-        values.append(int.from_bytes(part, "big" if case["msb"] else "little"))
+        values.append(can_item(case, data[first:first + count]))
         frames.append(i)
     return values, frames
 

@@ -45,6 +45,11 @@ QJsonArray CANCases(std::mt19937& random) {
     worker->SetByteOffset(1 + random() % 8);
     worker->SetEndianness(random() % 2 ? enMSB : enLSB);
     worker->SetID(0x100);
+    const bool isSigned = random() % 2, scaled = random() % 2;
+    worker->SetExtractor(isSigned ? cveInteger : cveUnsignedInteger);
+    worker->SetConverter(scaled ? cvcGainOffset : cvcNone);
+    worker->SetGain(double(int(random() % 2001) - 1000) / 64);
+    worker->SetOffset(double(int(random() % 2001) - 1000) / 8);
     std::vector<TCANMessage> frames(20);
     QJsonArray raw;
     for (TCANMessage& f : frames) {
@@ -54,7 +59,9 @@ QJsonArray CANCases(std::mt19937& random) {
       raw.append(QJsonObject{{"id", int(f.dwID)}, {"dlc", f.wDLC}, {"data", BytesOf(f.byarData, 8)}});
     }
     QJsonObject c{{"bytes", bytes}, {"offset", int(worker->GetByteOffset())},
-                  {"msb", worker->GetEndianness() == enMSB}, {"id", 0x100}, {"frames_in", raw}};
+                  {"msb", worker->GetEndianness() == enMSB}, {"id", 0x100}, {"signed", isSigned},
+                  {"scaled", scaled}, {"gain", worker->GetGain()}, {"offset_value", worker->GetOffset()},
+                  {"frames_in", raw}};
     AddOutput(c, worker->Process(Frames(frames)));
     cases.append(c);
   }
