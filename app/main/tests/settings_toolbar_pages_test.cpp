@@ -10,10 +10,10 @@
 #include "coregui/objects/kx_image_list.h"
 #include "coregui/uibase/dpi_scaling.h"
 #include "coregui/uibase/settings_frame.h"
+#include "coregui/uibase/settings_frame_registry.h"
+#include "coregui/uibase/settings_frame_values.h"
 #include "main/dock_layout_commands.h"
 #include "main/settings_command.h"
-#include "services/settings_frame_registry.h"
-#include "services/settings_frame_values.h"
 #include "toolbars/toolbar_layouts.h"
 
 #include <QDir>
