@@ -15,6 +15,8 @@
 #include "signals/signal_interfaces.h"
 #include "signals/source_sink.h"
 #include "toolbars/channel_images.h"
+#include "toolbars/scope_list_items.h"
+#include "toolbars/scope_name_item.h"
 #include "toolbars/toolbar_classes_registration.h"
 
 #include <QApplication>
