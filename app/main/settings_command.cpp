@@ -136,17 +136,23 @@ void ApplyInstrumentToolbarSize(TLMSMainForm& form, TSettingsFrame* frame) {
   const auto* values = ValuesOf<TToolbarSizeFrameValues>(frame);
   if (!values) return;
   const TAllDocksUpdate update(form);
-  const int32_t size = values->GetToolbarSize();
+  // The icon size goes to the image lists and images, the text size to the fonts.
+  const int32_t size = values->GetCurrentIconSize(), text = values->GetCurrentTextSize();
   SetInstrumentToolbarIconSize(size);
   TInstrumentDock* docks = InstrumentDockOf(form);
   for (int32_t i = 0; docks && i < docks->Count(); ++i) {
     TSpTBXDock& dock = *docks->Dock(i);
     SetDockToolbarsImageSize(dock, size);
+    SetDockToolbarsTextSize(dock, text);
     // Channel toolbars on tabs are sized like those in the dock itself.
-    for (TSpTBXDock* tabDock : ChannelTabDocks(docks->ChannelTabs(i))) SetDockToolbarsImageSize(*tabDock, size);
+    for (TSpTBXDock* tabDock : ChannelTabDocks(docks->ChannelTabs(i))) {
+      SetDockToolbarsImageSize(*tabDock, size);
+      SetDockToolbarsTextSize(*tabDock, text);
+    }
     for (TKxSpTBXToolbar* bar : dock.Toolbars())
       if (bar->Tag() == kQuickSetupToolbarTag) bar->setVisible(values->GetShowQuickSetup());
     SetItemsImageSize(*docks->UserItems(i), size);
+    SetItemsTextSize(*docks->UserItems(i), text);
   }
 }
 
