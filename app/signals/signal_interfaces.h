@@ -460,6 +460,8 @@ class IStandaloneInstrumentsMonitor : public virtual IInterface {
   virtual ComPtr<IStandaloneInstrument> GetInstrument(int32_t index) = 0;
   virtual int32_t GetInstrumentsCount() = 0;
   virtual ComPtr<IMeasurement> GetLastSelectedMeasurement() = 0;
+  // Null clears the selection.
+  virtual void SetLastSelectedMeasurement(IMeasurement* value) = 0;
   // The measurement list (an instrument or the monitor) whose node the tree marks.
   virtual ComPtr<IInterface> GetLastSelectedStandaloneMeasurements() = 0;
   // Null when no instrument has that name.

@@ -203,6 +203,7 @@ class TTreeMonitor : public TKXObject, public virtual IStandaloneInstrumentsMoni
   }
   int32_t GetInstrumentsCount() override { return int32_t(instruments.size()); }
   ComPtr<IMeasurement> GetLastSelectedMeasurement() override { return nullptr; }
+  void SetLastSelectedMeasurement(IMeasurement*) override {}
   ComPtr<IInterface> GetLastSelectedStandaloneMeasurements() override { return nullptr; }
   ComPtr<IStandaloneInstrument> GetInstrumentByName(const QString&) override { return nullptr; }
   TMultiCastEvent<IStandaloneInstrumentsMonitor*, IStandaloneInstrument*>& OnInstrumentAdded() override { return added; }
