@@ -1,5 +1,6 @@
 #include "toolbars/toolbar_classes_registration.h"
 
+#include "coregui/uibase/settings_frame_registry.h"
 #include "toolbars/battery_item.h"
 #include "toolbars/connection_test_actions.h"
 #include "toolbars/instrument_items.h"
@@ -13,6 +14,7 @@
 #include "toolbars/scope_toggle_actions.h"
 #include "toolbars/time_base_actions.h"
 #include "toolbars/toolbar_item_classes.h"
+#include "toolbars/toolbar_size_frames.h"
 #include "toolbars/trigger_actions.h"
 #include "toolbars/trigger_items.h"
 
@@ -118,4 +120,5 @@ void RegisterToolbarClasses() {
   RegisterItem<TKxPropertyToolbarLabelItemSignalTypeAndSourceDemo>(K::Channel,
                                                                    "TKxPropertyToolbarLabelItemSignalTypeAndSourceDemo");
   RegisterToolbarActionClasses();
+  RegisterSettingsFrameClass(QStringLiteral("TToolbarSizeInstrumentFrame"), [] { return new TToolbarSizeInstrumentFrame; });
 }
