@@ -14,6 +14,7 @@
 #include "toolbars/scope_toggle_actions.h"
 #include "toolbars/time_base_actions.h"
 #include "toolbars/toolbar_item_classes.h"
+#include "toolbars/toolbar_layout_frames.h"
 #include "toolbars/toolbar_size_frames.h"
 #include "toolbars/trigger_actions.h"
 #include "toolbars/trigger_items.h"
@@ -121,4 +122,6 @@ void RegisterToolbarClasses() {
                                                                    "TKxPropertyToolbarLabelItemSignalTypeAndSourceDemo");
   RegisterToolbarActionClasses();
   RegisterSettingsFrameClass(QStringLiteral("TToolbarSizeInstrumentFrame"), [] { return new TToolbarSizeInstrumentFrame; });
+  RegisterSettingsFrameClass(QStringLiteral("TToolbarFrameInstrument"), [] { return new TToolbarFrameInstrument; });
+  RegisterSettingsFrameClass(QStringLiteral("TToolbarFrameChannel"), [] { return new TToolbarFrameChannel; });
 }

@@ -1,5 +1,6 @@
 // The channel connector images of an instrument: one per channel in its colour and connector,
 // redrawn alone when its channel's colour changes, none without an instrument.
+#include "core/resources/kx_strings.h"
 #include "core/resources/tests/app_environment.h"
 #include "coregui/routines/colour_routines.h"
 #include "instruments/custom_channel.h"
@@ -20,6 +21,7 @@ namespace {
 
 class ChannelImagesTest : public AppEnvironmentTest {
  protected:
+  static void SetUpTestSuite() { InitializeKXStrings(); }
   void SetUp() override {
     AppEnvironmentTest::SetUp();
     demo = ComPtr<TDemoHW>(NewObject<TDemoHW>(QStringLiteral("[Scope]\r\nChannelCount=4")));

@@ -1,6 +1,7 @@
 // The instrument and channel toolbar items: their names per channel, sample captions, the value
 // texts of labels and panels and what they follow, the selectors' lists, choices and pending
 // changes, and the up/down steps.
+#include "core/resources/kx_strings.h"
 #include "core/resources/tests/app_environment.h"
 #include "buselements/translators/kx_toolbar_combo_box.h"
 #include "coregui/objects/image_list.h"
@@ -31,6 +32,7 @@ namespace ss = scope_setting;
 
 class ScopeItemsTest : public AppEnvironmentTest {
  public:
+  static void SetUpTestSuite() { InitializeKXStrings(); }
   void SetUp() override {
     AppEnvironmentTest::SetUp();
     InitUnitTexts();

@@ -1,5 +1,6 @@
 // The trigger toolbar items: pre-samples, time-out and source texts, the sources of a demo
 // instrument, the time-out and source panel, and the pre-samples knob's reads and writes.
+#include "core/resources/kx_strings.h"
 #include "core/resources/tests/app_environment.h"
 #include "instruments/demo_hw.h"
 #include "signals/settings/instrument_interfaces.h"
@@ -27,6 +28,7 @@ constexpr double k2Pow52 = 4503599627370496.0, k2Pow32 = 4294967296.0;
 
 class TriggerItemsTest : public AppEnvironmentTest {
  public:
+  static void SetUpTestSuite() { InitializeKXStrings(); }
   void SetUp() override {
     AppEnvironmentTest::SetUp();
     trigger = ComPtr<TFakeTrigger>(NewObject<TFakeTrigger>());
