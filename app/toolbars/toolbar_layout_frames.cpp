@@ -107,7 +107,10 @@ class TSampleToolbar : public TKxSpTBXToolbar {
   QPoint FPressPos;
 };
 
-bool IsControlItem(const QAction* item) { return qobject_cast<const QWidgetAction*>(item) != nullptr; }
+// Items that host a control of their own; buttons and labels are not.
+bool IsControlItem(const QAction* item) {
+  return qobject_cast<const QWidgetAction*>(item) && !qobject_cast<const TToolbarItem*>(item);
+}
 
 }  // namespace
 
@@ -158,6 +161,8 @@ TToolbarFrame::TToolbarFrame(const QString& iniIdentifier, QWidget* parent)
   FToolbar->setFloatable(false);
   FToolbar->setMovable(false);
   FToolbar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+  FToolbar->setIconSize(QSize(ScaleImageSize(24), ScaleImageSize(24)));
+  FToolbar->setMinimumHeight(ScaleImageSize(24) + 12);
   FCustomizerItems = new TTBItemContainer(this);
   FCommands = new TKxSpTBXCustomizeCommandsForm(*this, page);
   auto* bottom = new QHBoxLayout;

@@ -72,10 +72,10 @@ TEST_F(ToolbarLayoutPage, TheCommandListHoldsEveryItemAndNothingStartsFromThePag
   for (const char* name : {"TActionScopeOneShot", "TItemScopeLabelDataSize", "TItemTriggerPreSamplesKnob"})
     EXPECT_GE(Row(name), 2) << name;
   EXPECT_LT(Row("TActionScopeStart"), 0) << "on the sample toolbar, not in the list";
-  for (QAction* item : Page().CustomizerItems().Items()) {
-    EXPECT_TRUE(item->shortcut().isEmpty()) << qPrintable(item->objectName());
-    if (qobject_cast<QWidgetAction*>(item)) EXPECT_FALSE(item->isEnabled()) << qPrintable(item->objectName());
-  }
+  for (QAction* item : Page().CustomizerItems().Items()) EXPECT_TRUE(item->shortcut().isEmpty()) << qPrintable(item->objectName());
+  // The controls are disabled; labels and buttons stay as they are.
+  EXPECT_FALSE(Page().CustomizerItems().Find("TItemTriggerPanelTimeOutSrc")->isEnabled());
+  EXPECT_TRUE(Page().CustomizerItems().Find("TItemScopeLabelDataSize")->isEnabled());
 }
 
 TEST_F(ToolbarLayoutPage, DraggingOntoTheToolbarMakesTheLayoutTheUsers) {
