@@ -384,4 +384,20 @@ TEST_F(ScopeItemsTest, ChannelNameFollowsTheChannel) {
   demo->HideNotify();
 }
 
+TEST_F(ScopeItemsTest, TheChannelNameIsEnabledWhileTheChannelIsOnOrCanBeSwitchedOn) {
+  struct TCase {
+    int64_t on;
+    bool switchable, enabled;
+  } cases[] = {{1, false, true}, {0, true, true}, {0, false, false}};
+  auto* name = Bound<TItemScopeName>();
+  for (const TCase& c : cases) {
+    scope->next.values[ss::Enabled] = c.on;
+    scope->next.supportsSet = c.switchable ? ~TSettingMask(0) : ~SettingBit(ss::Enabled);
+    Change({ss::Enabled});
+    // An enabled action shows as such once visible; the item hides for objects that are no channel.
+    name->setVisible(true);
+    EXPECT_EQ(name->isEnabled(), c.enabled) << c.on << " " << c.switchable;
+  }
+}
+
 }  // namespace
