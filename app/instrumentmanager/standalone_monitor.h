@@ -6,7 +6,6 @@
 // monitor's storage and the request; until then there is no monitor. The main window that
 // owns the monitor provides it.
 
-#include "signals/events/multicast_event.h"
 #include "signals/signal_interfaces.h"
 
 #include <QString>
@@ -39,31 +38,6 @@ class IStandaloneInstrumentControl : public virtual IInterface {
 
  protected:
   ~IStandaloneInstrumentControl() = default;
-};
-
-class IStandaloneInstrumentsMonitor;
-using TStandaloneInstrumentHook = std::function<void(IStandaloneInstrument* instrument)>;
-
-class IStandaloneInstrumentsMonitor : public virtual IInterface {
- public:
-  static constexpr QUuid IID = KxGuid("{47A2C90E-8B15-4D3F-A6E7-1F9C05B8D2E4}");
-  virtual ComPtr<IStandaloneInstrument> GetInstrument(int32_t index) = 0;
-  virtual int32_t GetInstrumentsCount() = 0;
-  virtual ComPtr<IMeasurement> GetLastSelectedMeasurement() = 0;
-  // The measurement list (an instrument or the monitor) whose node the tree marks.
-  virtual ComPtr<IInterface> GetLastSelectedStandaloneMeasurements() = 0;
-  // Null when no instrument has that name.
-  virtual ComPtr<IStandaloneInstrument> GetInstrumentByName(const QString& name) = 0;
-  virtual TMultiCastEvent<IStandaloneInstrumentsMonitor*, IStandaloneInstrument*>& OnInstrumentAdded() = 0;
-  virtual TMultiCastEvent<IStandaloneInstrumentsMonitor*>& OnLastSelectedMeasurementChanged() = 0;
-  virtual TMultiCastEvent<IStandaloneInstrumentsMonitor*>& OnLastSelectedMeasurementLocalAvailable() = 0;
-  virtual TMultiCastEvent<IStandaloneInstrumentsMonitor*>& OnLastSelectedStandaloneMeasurementsChanged() = 0;
-  virtual void SetOnUploadSetfile(TStandaloneInstrumentHook hook) = 0;
-  virtual void SetOnDownloadSetfile(TStandaloneInstrumentHook hook) = 0;
-  virtual void SetOnOpenAsInstrument(TStandaloneInstrumentHook hook) = 0;
-
- protected:
-  ~IStandaloneInstrumentsMonitor() = default;
 };
 
 // The main window's monitor; create: make one when there is none. Null without a provider.

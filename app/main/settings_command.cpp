@@ -9,20 +9,21 @@
 #include "coregui/uibase/dpi_scaling.h"
 #include "coregui/uibase/form_placement.h"
 #include "coregui/uibase/message_dialogs.h"
+#include "coregui/uibase/settings_frame_registry.h"
+#include "coregui/uibase/settings_frame_values.h"
 #include "coregui/uibase/usage_trace.h"
 #include "graph/dx_graph.h"
 #include "graph/dx_view.h"
 #include "graph/graph_schemes.h"
 #include "graph/graph_settings.h"
+#include "instrumentmanager/devices/device_loading_frame.h"
 #include "instruments/control_default_settings.h"
 #include "instruments/control_settings.h"
-#include "instrumentmanager/devices/device_loading_frame.h"
 #include "main/instrument_dock.h"
 #include "main/instrument_toolbar_reload.h"
 #include "main/main_form.h"
 #include "services/hide_panel.h"
-#include "services/settings_frame_registry.h"
-#include "services/settings_frame_values.h"
+#include "services/services_settings_frames.h"
 #include "services/settings_page.h"
 #include "services/settings_window.h"
 #include "signals/devices/device_list.h"
@@ -135,17 +136,23 @@ void ApplyInstrumentToolbarSize(TLMSMainForm& form, TSettingsFrame* frame) {
   const auto* values = ValuesOf<TToolbarSizeFrameValues>(frame);
   if (!values) return;
   const TAllDocksUpdate update(form);
-  const int32_t size = values->GetToolbarSize();
+  // The icon size goes to the image lists and images, the text size to the fonts.
+  const int32_t size = values->GetCurrentIconSize(), text = values->GetCurrentTextSize();
   SetInstrumentToolbarIconSize(size);
   TInstrumentDock* docks = InstrumentDockOf(form);
   for (int32_t i = 0; docks && i < docks->Count(); ++i) {
     TSpTBXDock& dock = *docks->Dock(i);
     SetDockToolbarsImageSize(dock, size);
+    SetDockToolbarsTextSize(dock, text);
     // Channel toolbars on tabs are sized like those in the dock itself.
-    for (TSpTBXDock* tabDock : ChannelTabDocks(docks->ChannelTabs(i))) SetDockToolbarsImageSize(*tabDock, size);
+    for (TSpTBXDock* tabDock : ChannelTabDocks(docks->ChannelTabs(i))) {
+      SetDockToolbarsImageSize(*tabDock, size);
+      SetDockToolbarsTextSize(*tabDock, text);
+    }
     for (TKxSpTBXToolbar* bar : dock.Toolbars())
       if (bar->Tag() == kQuickSetupToolbarTag) bar->setVisible(values->GetShowQuickSetup());
     SetItemsImageSize(*docks->UserItems(i), size);
+    SetItemsTextSize(*docks->UserItems(i), text);
   }
 }
 

@@ -9,6 +9,7 @@
 #include "core/objects/kx_object.h"
 #include "core/resources/kx_strings.h"
 #include "core/routines/stream_types.h"
+#include "coregui/objects/png_image_list.h"
 #include "coregui/uibase/message_dialogs.h"
 #include "instrumentmanager/devices/device_aliaser.h"
 #include "instrumentmanager/devices/virtual_device_list.h"
@@ -19,6 +20,7 @@
 #include "main/desktop_writer.h"
 #include "main/file_loading.h"
 #include "main/form_part.h"
+#include "main/instrument_dock.h"
 #include "main/main_form.h"
 #include "main/main_form_hooks.h"
 #include "main/object_panel.h"
@@ -28,6 +30,7 @@
 #include "signals/settings/instrument_interfaces.h"
 #include "signals/settings/trigger_interfaces.h"
 #include "signals/signal_interfaces.h"
+#include "toolbars/standalone_monitor_toolbar.h"
 
 #include <QApplication>
 #include <QToolBar>
@@ -97,7 +100,7 @@ class TStandaloneState : public QObject {
   }
 
   QString FOpenAsInstrument;
-  QToolBar* FToolbar = nullptr;
+  TStandaloneInstrumentsMonitorToolbar* FToolbar = nullptr;
 
  private:
   void Unhook() {
@@ -150,7 +153,9 @@ void HookStandaloneMonitor(TLMSMainForm& form, IStandaloneInstrumentsMonitor* mo
     }
   UpdateStandaloneTreeColors(form);
   if (!state.FToolbar) {
-    state.FToolbar = new QToolBar(QStringLiteral("Standalone instruments"), &form);
+    state.FToolbar = new TStandaloneInstrumentsMonitorToolbar(&form);
+    state.FToolbar->setWindowTitle(QStringLiteral("Standalone instruments"));
+    state.FToolbar->SetImages(&InstrumentDock(form).InstrumentToolbarImages());
     state.FToolbar->setObjectName(QStringLiteral("FStandaloneInstrumentsMonitorToolbar"));
     state.FToolbar->setAllowedAreas(Qt::TopToolBarArea);
     state.FToolbar->setFloatable(false);
@@ -159,6 +164,7 @@ void HookStandaloneMonitor(TLMSMainForm& form, IStandaloneInstrumentsMonitor* mo
     form.addToolBar(Qt::TopToolBarArea, state.FToolbar);
     state.FToolbar->setVisible(true);
   }
+  state.FToolbar->SetStandaloneInstrumentsMonitor(monitor);
 }
 
 void CloseDevicesExcept(TLMSMainForm& form, const QString& name, bool byAlias) {

@@ -14,7 +14,9 @@
 #include "toolbars/battery_item.h"
 #include "toolbars/instrument_items.h"
 #include "toolbars/kx_toolbar.h"
+#include "toolbars/scope_name_item.h"
 #include "toolbars/toolbar_items.h"
+#include "toolbars/trigger_items.h"
 
 #include <QCursor>
 #include <QMenu>

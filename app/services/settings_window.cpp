@@ -5,8 +5,8 @@
 #include "coregui/uibase/dialog_presenter.h"
 #include "coregui/uibase/message_dialogs.h"
 #include "coregui/uibase/settings_frame.h"
+#include "coregui/uibase/settings_frame_registry.h"
 #include "services/app_updates_frame.h"
-#include "services/settings_frame_registry.h"
 #include "services/settings_page.h"
 
 #include <QDialogButtonBox>

@@ -14,7 +14,11 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
+
+template <class... Args>
+class TMultiCastEvent;
 
 #define LUMETRA_CAPABILITY_INTERFACE(Name, Guid)   \
   class Name : public virtual IInterface {          \
@@ -444,6 +448,34 @@ class IStandaloneMeasurements : public virtual IInterface {
 
  protected:
   ~IStandaloneMeasurements() = default;
+};
+
+// Watches the standalone instruments and fetches their measurements.
+class IStandaloneInstrumentsMonitor;
+using TStandaloneInstrumentHook = std::function<void(IStandaloneInstrument* instrument)>;
+
+class IStandaloneInstrumentsMonitor : public virtual IInterface {
+ public:
+  static constexpr QUuid IID = KxGuid("{47A2C90E-8B15-4D3F-A6E7-1F9C05B8D2E4}");
+  virtual ComPtr<IStandaloneInstrument> GetInstrument(int32_t index) = 0;
+  virtual int32_t GetInstrumentsCount() = 0;
+  virtual ComPtr<IMeasurement> GetLastSelectedMeasurement() = 0;
+  // Null clears the selection.
+  virtual void SetLastSelectedMeasurement(IMeasurement* value) = 0;
+  // The measurement list (an instrument or the monitor) whose node the tree marks.
+  virtual ComPtr<IInterface> GetLastSelectedStandaloneMeasurements() = 0;
+  // Null when no instrument has that name.
+  virtual ComPtr<IStandaloneInstrument> GetInstrumentByName(const QString& name) = 0;
+  virtual TMultiCastEvent<IStandaloneInstrumentsMonitor*, IStandaloneInstrument*>& OnInstrumentAdded() = 0;
+  virtual TMultiCastEvent<IStandaloneInstrumentsMonitor*>& OnLastSelectedMeasurementChanged() = 0;
+  virtual TMultiCastEvent<IStandaloneInstrumentsMonitor*>& OnLastSelectedMeasurementLocalAvailable() = 0;
+  virtual TMultiCastEvent<IStandaloneInstrumentsMonitor*>& OnLastSelectedStandaloneMeasurementsChanged() = 0;
+  virtual void SetOnUploadSetfile(TStandaloneInstrumentHook hook) = 0;
+  virtual void SetOnDownloadSetfile(TStandaloneInstrumentHook hook) = 0;
+  virtual void SetOnOpenAsInstrument(TStandaloneInstrumentHook hook) = 0;
+
+ protected:
+  ~IStandaloneInstrumentsMonitor() = default;
 };
 
 // An action fired on an event; its name is its IKXObject name. Delete hides it: every holder

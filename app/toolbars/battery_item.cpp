@@ -8,9 +8,14 @@
 #include "signals/demo_interfaces.h"
 #include "signals/signal_interfaces.h"
 
-#include <QMenu>
+#include "coregui/objects/image_list.h"
 
 #include <QCursor>
+#include <QIcon>
+#include <QImage>
+#include <QMenu>
+#include <QPainter>
+#include <QPixmap>
 
 #include <algorithm>
 #include <array>
@@ -32,7 +37,41 @@ bool IsBatteryDemo(IInterface* object) {
   return std::find(kBatteryDemoTypes.begin(), kBatteryDemoTypes.end(), type) != kBatteryDemoTypes.end();
 }
 
+// Windows blue-green-red values.
+const QColor kChargeLow = QColor(0xFF, 0x00, 0x00), kChargeCharging = QColor(0x00, 0xBF, 0xFF);
+const QColor kChargeGood = QColor(0x32, 0xCD, 0x32);
+constexpr int32_t kChargeLowLimit = 5, kChargeFullLimit = 95;
+
+void DrawChargeBar(QPainter& painter, QSize size, int32_t charge, bool chargerConnected, bool multiple) {
+  const int w = size.width(), h = size.height();
+  QColor colour = kChargeGood;
+  if (!chargerConnected && charge <= kChargeLowLimit)
+    colour = kChargeLow;
+  else if (chargerConnected && charge < kChargeFullLimit)
+    colour = kChargeCharging;
+  const bool step24 = h % 24 == 0;
+  const int full = h - h / 4 + (step24 ? 1 : 0);
+  const int barHeight = (full * charge + 99) / 100;
+  const int bottom = h - (step24 ? h / 24 : h / 16);
+  const int top = bottom - barHeight;
+  const int left = multiple ? 0 : w / 8;
+  const int right = multiple ? w - 2 * (w / 8) : w - w / 8;
+  if (top == bottom)
+    painter.fillRect(QRect(left, bottom - 1, right - left, 1), colour);
+  else
+    painter.fillRect(QRect(left, top, right - left, bottom - top), colour);
+}
+
 }  // namespace
+
+QImage BatteryIconImage(const QImage& image, int32_t charge, bool chargerConnected, bool multiple) {
+  QImage icon(image.size(), QImage::Format_ARGB32_Premultiplied);
+  icon.fill(Qt::transparent);
+  QPainter painter(&icon);
+  if (charge >= 0) DrawChargeBar(painter, image.size(), charge, chargerConnected, multiple);
+  painter.drawImage(0, 0, image);
+  return icon;
+}
 
 QString BatteryTimeText(int32_t minutes) {
   if (minutes < 0) return QStringLiteral("?");
@@ -56,9 +95,9 @@ void TItemScopeBattery::Bind(IInterface* object) {
     SetBattery(device->Battery());
   } else if (IsBatteryDemo(object)) {
     setText(QStringLiteral("100 %"));
-    SetImageIndex(kImageCharging);
     FCharge = 100;
     FIsBatteryChargerConnected = true;
+    SetImageIndex(kImageCharging);
     setVisible(true);
   } else {
     setVisible(false);
@@ -95,7 +134,8 @@ void TItemScopeBattery::BatteryChanged(TCustomLibKorvexBattery* battery) {
   } else {
     state = FormatText(UIString(kTextEmptyIn), {BatteryTimeText(battery->TimeToEmpty())});
   }
-  const bool charging = battery->IsCharging();
+  // The charger decides the picture: a connected one charges whenever the battery is not full.
+  const bool charging = FIsBatteryChargerConnected;
   if (IsMultipleBattery())
     SetImageIndex(charging ? kImageMultipleCharging : kImageMultiple);
   else
@@ -110,6 +150,16 @@ void TItemScopeBattery::BatteryChanged(TCustomLibKorvexBattery* battery) {
     setText(charge);
     setToolTip(state);
   }
+}
+
+void TItemScopeBattery::UpdateIcon() {
+  const TImageList* images = Images();
+  if (!images || ImageIndex() < 0 || ImageIndex() >= images->Count()) {
+    TCustomLabelItemScope::UpdateIcon();
+    return;
+  }
+  setIcon(QIcon(QPixmap::fromImage(
+      BatteryIconImage(images->Image(ImageIndex()), FCharge, FIsBatteryChargerConnected, IsMultipleBattery()))));
 }
 
 void TItemScopeBattery::ShowInfo() {

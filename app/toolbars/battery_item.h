@@ -12,8 +12,13 @@ class QMenu;
 class TCustomLibKorvexBattery;
 class TObjectRef;
 
+class QImage;
+
 // The time text of a battery: "2h15m", "45m", "?" when unknown (negative).
 QString BatteryTimeText(int32_t minutes);
+// The icon image with the charge bar drawn under it: red when low without the charger, blue
+// while charging below 95 %, green otherwise; nothing for a negative charge.
+QImage BatteryIconImage(const QImage& image, int32_t charge, bool chargerConnected, bool multiple);
 
 class TItemScopeBattery : public TCustomLabelItemScope {
   Q_OBJECT
@@ -38,6 +43,9 @@ class TItemScopeBattery : public TCustomLabelItemScope {
   void ShowInfo();
   // Null until first shown.
   QMenu* InfoMenu() const { return FInfoMenu.get(); }
+
+ protected:
+  void UpdateIcon() override;
 
  private:
   void BatteryChanged(TCustomLibKorvexBattery* battery);

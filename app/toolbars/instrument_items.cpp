@@ -22,6 +22,10 @@ void TWeakObject::Set(IInterface* object) {
 
 ComPtr<IInterface> TWeakObject::Get() const { return FRef && FRef->HasRef() ? FRef->IFace() : nullptr; }
 
+TInstrumentItemBinding::TInstrumentItemBinding() {
+  FObject.OnGone = [this] { ObjectGone(); };
+}
+
 TInstrumentItemBinding* InstrumentItemBinding(QAction* item) { return dynamic_cast<TInstrumentItemBinding*>(item); }
 
 TKxToolbarItem::TKxToolbarItem(QObject* owner) : TToolbarItem(owner) {
@@ -45,15 +49,6 @@ bool TKxToolbarItem::eventFilter(QObject* watched, QEvent* event) {
 }
 
 TInstrumentPanelItem::TInstrumentPanelItem(QObject* owner) : TCustomPanelItem(owner) { SetLabelCount(2); }
-
-void TItemScopeName::Bind(IInterface* object) {
-  TKxToolbarItem::Bind(object);
-  // The alias when set, else the short name with its number.
-  if (const ComPtr<IKXObject> named = QueryAs<IKXObject>(object))
-    setText(named->GetName(0, TNameFlags(nfAliasIfAvailable | nfShort | nfNoPrefix)));
-  // The channel's symbol in its instrument's channel images.
-  if (const ComPtr<IChannel> channel = QueryAs<IChannel>(object)) SetImageIndex(channel->GetChannelNr());
-}
 
 TKxInstrumentAction::TKxInstrumentAction(QObject* owner) : TKXAction(owner) {
   FObject.OnGone = [this] { ObjectGone(); };

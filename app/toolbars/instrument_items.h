@@ -2,7 +2,7 @@
 // The kinds of items and actions on instrument and channel toolbars. Every item and action is
 // made for one instrument, channel or trigger object and keeps it; its class name says what it
 // shows, and the window attaches its menus by kind: labels, panels of two values, the channel's
-// name item, the pre-samples knob, the battery indicator and the couplings item.
+// name item, the pre-samples knob and the battery indicator.
 
 #include "coregui/uibase/panel_item.h"
 #include "coregui/uibase/toolbar_item.h"
@@ -38,15 +38,21 @@ class TWeakObject {
 // What every instrument toolbar item knows: its class and its object.
 class TInstrumentItemBinding {
  public:
+  TInstrumentItemBinding();
   virtual ~TInstrumentItemBinding() = default;
 
   const QString& ClassName() const { return FClassName; }
   void SetClassName(const QString& name) { FClassName = name; }
   // The instrument, channel or trigger that the item shows; null once it has gone.
   ComPtr<IInterface> Object() const { return FObject.Get(); }
-  // Items that show one property exist only for objects that have it.
-  virtual bool Supports(IInterface* object) { return object != nullptr; }
+  // Items that show one property exist only for objects that have it; unbound items (none) are
+  // the toolbar customizer's.
+  virtual bool Supports(IInterface*) { return true; }
   virtual void Bind(IInterface* object) { FObject.Set(object); }
+
+ protected:
+  // The bound object went away: items that hold its settings let go of them.
+  virtual void ObjectGone() {}
 
  private:
   QString FClassName;
@@ -90,26 +96,6 @@ class TInstrumentPanelItem : public TCustomPanelItem, public TInstrumentItemBind
   Q_OBJECT
  public:
   explicit TInstrumentPanelItem(QObject* owner = nullptr);
-};
-
-// The channel's name: dragged to place the channel elsewhere, clicked to show it in a graph.
-class TItemScopeName : public TKxToolbarItem {
-  Q_OBJECT
- public:
-  using TKxToolbarItem::TKxToolbarItem;
-  void Bind(IInterface* object) override;
-};
-
-class TItemTriggerPreSamplesKnob : public TKxToolbarItem {
-  Q_OBJECT
- public:
-  using TKxToolbarItem::TKxToolbarItem;
-};
-
-class TItemScopeCouplings : public TKxToolbarItem {
-  Q_OBJECT
- public:
-  using TKxToolbarItem::TKxToolbarItem;
 };
 
 // An action of an instrument toolbar, made for one instrument, channel or trigger. A click or a

@@ -1,15 +1,23 @@
 #include "toolbars/toolbar_classes_registration.h"
 
+#include "coregui/uibase/settings_frame_registry.h"
 #include "toolbars/battery_item.h"
 #include "toolbars/connection_test_actions.h"
 #include "toolbars/instrument_items.h"
 #include "toolbars/property_label_items.h"
 #include "toolbars/scope_channel_actions.h"
+#include "toolbars/scope_label_items.h"
+#include "toolbars/scope_list_items.h"
+#include "toolbars/scope_name_item.h"
+#include "toolbars/scope_panel_items.h"
 #include "toolbars/scope_step_actions.h"
 #include "toolbars/scope_toggle_actions.h"
 #include "toolbars/time_base_actions.h"
 #include "toolbars/toolbar_item_classes.h"
+#include "toolbars/toolbar_layout_frames.h"
+#include "toolbars/toolbar_size_frames.h"
 #include "toolbars/trigger_actions.h"
+#include "toolbars/trigger_items.h"
 
 namespace {
 
@@ -75,16 +83,45 @@ void RegisterToolbarActionClasses() {
 }
 
 void RegisterToolbarClasses() {
-  RegisterToolbarItemClass(TToolbarClassKind::Channel, QStringLiteral("TItemScopeName"),
-                           [] { return new TItemScopeName; });
+  using K = TToolbarClassKind;
+  RegisterItem<TItemScopeLabelName>(K::Instrument, "TItemScopeLabelName");
+  RegisterItem<TItemScopeLabelNameShort>(K::Instrument, "TItemScopeLabelNameShort");
+  RegisterItem<TItemScopeLabelSampleFrequency>(K::Instrument, "TItemScopeLabelSampleFrequency");
+  RegisterItem<TItemScopeLabelDataSize>(K::Instrument, "TItemScopeLabelDataSize");
+  RegisterItem<TItemScopeLabelMeasurementTime>(K::Instrument, "TItemScopeLabelMeasurementTime");
+  RegisterItem<TItemScopeLabelTimePerDiv>(K::Instrument, "TItemScopeLabelTimePerDiv");
+  RegisterItem<TItemScopeLabelResolution>(K::Instrument, "TItemScopeLabelResolution");
+  RegisterItem<TItemScopePanelNameSerial>(K::Instrument, "TItemScopePanelNameSerial");
+  RegisterItem<TItemScopePanelNameShortSerial>(K::Instrument, "TItemScopePanelNameShortSerial");
+  RegisterItem<TItemScopePanelTimebase>(K::Instrument, "TItemScopePanelTimebase");
+  RegisterItem<TItemScopePanelSizeFreqRes>(K::Instrument, "TItemScopePanelSizeFreqRes");
+  RegisterItem<TItemScopePanelSizeFreq>(K::Instrument, "TItemScopePanelSizeFreq");
+  RegisterItem<TItemScopeBattery>(K::Instrument, "TItemScopeBattery");
+
+  RegisterItem<TItemScopeName>(K::Channel, "TItemScopeName");
+  RegisterItem<TItemScopeCouplings>(K::Channel, "TItemScopeCouplings");
+  RegisterItem<TItemScopeBandwidths>(K::Channel, "TItemScopeBandwidths");
+  RegisterItem<TItemScopeBandwidthUpDown>(K::Channel, "TItemScopeBandwidthUpDown");
+  RegisterItem<TItemScopeLabelBandwidth>(K::Channel, "TItemScopeLabelBandwidth");
+  RegisterItem<TItemScopeRanges>(K::Channel, "TItemScopeRanges");
+  RegisterItem<TItemScopeRangeUpDown>(K::Channel, "TItemScopeRangeUpDown");
+  RegisterItem<TItemScopeLabelRange>(K::Channel, "TItemScopeLabelRange");
+  RegisterItem<TItemScopeLabelUnitPerDiv>(K::Channel, "TItemScopeLabelUnitPerDiv");
+  RegisterItem<TItemTriggerPanelTimeOutSrc>(K::Trigger, "TItemTriggerPanelTimeOutSrc");
+  RegisterItem<TItemTriggerLabelPresamplesValueOnly>(K::Trigger, "TItemTriggerLabelPresamplesValueOnly");
+  RegisterItem<TItemTriggerLabelPresamples>(K::Trigger, "TItemTriggerLabelPresamples");
+  RegisterItem<TItemTriggerLabelTimeOut>(K::Trigger, "TItemTriggerLabelTimeOut");
+  RegisterItem<TItemTriggerLabelSource>(K::Trigger, "TItemTriggerLabelSource");
+  RegisterItem<TItemTriggerPreSamplesKnob>(K::Trigger, "TItemTriggerPreSamplesKnob");
+
   // The property labels follow the other channel items.
-  RegisterItem<TKxPropertyToolbarLabelItemBandwidth>(TToolbarClassKind::Channel, "TKxPropertyToolbarLabelItemBandwidth");
-  RegisterItem<TKxPropertyToolbarLabelItemProbe>(TToolbarClassKind::Channel, "TKxPropertyToolbarLabelItemProbe");
-  RegisterItem<TKxPropertyToolbarLabelItemProbeGain>(TToolbarClassKind::Channel, "TKxPropertyToolbarLabelItemProbeGain");
-  RegisterItem<TKxPropertyToolbarLabelItemSignalTypeAndSourceDemo>(TToolbarClassKind::Channel,
+  RegisterItem<TKxPropertyToolbarLabelItemBandwidth>(K::Channel, "TKxPropertyToolbarLabelItemBandwidth");
+  RegisterItem<TKxPropertyToolbarLabelItemProbe>(K::Channel, "TKxPropertyToolbarLabelItemProbe");
+  RegisterItem<TKxPropertyToolbarLabelItemProbeGain>(K::Channel, "TKxPropertyToolbarLabelItemProbeGain");
+  RegisterItem<TKxPropertyToolbarLabelItemSignalTypeAndSourceDemo>(K::Channel,
                                                                    "TKxPropertyToolbarLabelItemSignalTypeAndSourceDemo");
-  // The battery stands last among the instrument items.
-  RegisterToolbarItemClass(TToolbarClassKind::Instrument, QStringLiteral("TItemScopeBattery"),
-                           [] { return new TItemScopeBattery; });
   RegisterToolbarActionClasses();
+  RegisterSettingsFrameClass(QStringLiteral("TToolbarSizeInstrumentFrame"), [] { return new TToolbarSizeInstrumentFrame; });
+  RegisterSettingsFrameClass(QStringLiteral("TToolbarFrameInstrument"), [] { return new TToolbarFrameInstrument; });
+  RegisterSettingsFrameClass(QStringLiteral("TToolbarFrameChannel"), [] { return new TToolbarFrameChannel; });
 }

@@ -96,7 +96,7 @@ void CreateInstrumentToolbarItems(TTBItemContainer& container, IInstrument* inst
   CreateItems(container, TToolbarClassKind::Instrument, instrument, -1);
 }
 void CreateChannelToolbarItems(TTBItemContainer& container, IChannel* channel) {
-  CreateItems(container, TToolbarClassKind::Channel, channel, channel ? channel->GetChannelNr() : 0);
+  CreateItems(container, TToolbarClassKind::Channel, channel, channel ? channel->GetChannelNr() : -1);
 }
 void CreateTriggerToolbarItems(TTBItemContainer& container, ITrigger* trigger) {
   CreateItems(container, TToolbarClassKind::Trigger, trigger, -1);
@@ -109,7 +109,7 @@ void CreateInstrumentActions(TOwnActionManager& actions, IInstrument* instrument
   CreateActions(actions, TToolbarClassKind::Instrument, instrument, -1);
 }
 void CreateChannelActions(TOwnActionManager& actions, IChannel* channel) {
-  CreateActions(actions, TToolbarClassKind::Channel, channel, channel ? channel->GetChannelNr() : 0);
+  CreateActions(actions, TToolbarClassKind::Channel, channel, channel ? channel->GetChannelNr() : -1);
 }
 void CreateTriggerActions(TOwnActionManager& actions, ITrigger* trigger) {
   CreateActions(actions, TToolbarClassKind::Trigger, trigger, -1);

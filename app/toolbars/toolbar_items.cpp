@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+#include <algorithm>
+
 namespace {
 
 // Blank space: a widget of a separator's width without a line.
@@ -48,6 +50,15 @@ void TTBItemContainer::Append(QAction* item) {
   connect(item, &QObject::destroyed, this,
           [this](QObject* gone) { FItems.removeIf([gone](QAction* a) { return static_cast<QObject*>(a) == gone; }); });
   if (FWidget) FWidget->addAction(item);
+}
+
+void TTBItemContainer::Insert(int32_t index, QAction* item) {
+  Append(item);
+  if (!item) return;
+  const int32_t last = int32_t(FItems.size()) - 1;
+  index = std::clamp(index, int32_t(0), last);
+  FItems.move(last, index);
+  if (FWidget) FWidget->insertAction(FItems.value(index + 1), item);
 }
 
 void TTBItemContainer::Clear() {

@@ -27,6 +27,8 @@ class TTBItemContainer : public QObject {
   QAction* Find(const QString& name) const;
   // Takes the item out of the container that holds it and appends it here.
   void Append(QAction* item);
+  // The same, placed before the item at index (at the end for an index past the last).
+  void Insert(int32_t index, QAction* item);
   // Frees every item.
   void Clear();
 

@@ -47,14 +47,16 @@ class TToolbarItem : public QWidgetAction {
   int ImageIndex() const { return FImageIndex; }
   void SetImageIndex(int value);
   void SetImages(const TImageList* images);
+  const TImageList* Images() const { return FImages; }
   // The item's button on the toolbar, null when it is not there.
   QToolButton* ButtonOn(QToolBar* toolbar) const;
 
  protected:
   QWidget* createWidget(QWidget* parent) override;
+  // Makes the icon from the image; items that draw over their image replace it.
+  virtual void UpdateIcon();
 
  private:
-  void UpdateIcon();
   void UpdatePopupModes();
 
   bool FAllowShrinking = false;

@@ -21,10 +21,13 @@
 #include "toolbars/instrument_items.h"
 #include "toolbars/kx_toolbar.h"
 #include "toolbars/scope_channel_actions.h"
+#include "toolbars/scope_list_items.h"
+#include "toolbars/scope_name_item.h"
 #include "toolbars/scope_toggle_actions.h"
 #include "toolbars/toolbar_dock.h"
 #include "toolbars/toolbar_item_classes.h"
 #include "toolbars/toolbar_items.h"
+#include "toolbars/trigger_items.h"
 
 #include <QCoreApplication>
 #include <QTabWidget>

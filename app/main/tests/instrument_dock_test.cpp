@@ -15,6 +15,8 @@
 #include "signals/signal_interfaces.h"
 #include "signals/source_sink.h"
 #include "toolbars/channel_images.h"
+#include "toolbars/scope_list_items.h"
+#include "toolbars/scope_name_item.h"
 #include "toolbars/toolbar_classes_registration.h"
 
 #include <QApplication>
@@ -400,7 +402,8 @@ TEST_F(InstrumentDockTest, ChannelNameItemsShowTheirChannelsSymbolInItsColour) {
   for (int32_t k = 0; k < 2; ++k) {
     const ComPtr<ISource> channel = QueryAs<ISource>(instrument->GetChannel(k).get());
     const QImage& symbol = list->Image(k);
-    EXPECT_EQ(symbol.pixelColor(symbol.width() / 2, symbol.height() / 2).rgb(), ToQColor(channel->GetColor()).rgb());
+    // The connector's ring takes the channel's colour.
+    EXPECT_EQ(symbol.pixelColor(symbol.width() / 2, symbol.height() / 4).rgb(), ToQColor(channel->GetColor()).rgb());
     auto* name = qobject_cast<TItemScopeName*>(ToolbarOfTag(Dock().Dock(0), k + 1)->Items().Find(
         QStringLiteral("Ch%1_TItemScopeName").arg(k)));
     ASSERT_TRUE(name);

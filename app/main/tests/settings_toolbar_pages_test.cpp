@@ -10,10 +10,10 @@
 #include "coregui/objects/kx_image_list.h"
 #include "coregui/uibase/dpi_scaling.h"
 #include "coregui/uibase/settings_frame.h"
+#include "coregui/uibase/settings_frame_registry.h"
+#include "coregui/uibase/settings_frame_values.h"
 #include "main/dock_layout_commands.h"
 #include "main/settings_command.h"
-#include "services/settings_frame_registry.h"
-#include "services/settings_frame_values.h"
 #include "toolbars/toolbar_layouts.h"
 
 #include <QDir>
@@ -33,9 +33,10 @@ class TLayoutStandIn : public TSettingsFrame, public TToolbarFrameValues {
 
 class TSizeStandIn : public TSettingsFrame, public TToolbarSizeFrameValues {
  public:
-  int32_t GetToolbarSize() const override { return size; }
+  int32_t GetCurrentIconSize() const override { return size; }
+  int32_t GetCurrentTextSize() const override { return textSize; }
   bool GetShowQuickSetup() const override { return showQuickSetup; }
-  int32_t size = 24;
+  int32_t size = 24, textSize = 100;
   bool showQuickSetup = true;
 };
 
@@ -176,6 +177,7 @@ TEST_F(SettingsToolbarPages, TheSizePageSizesEveryInstrumentToolbarAndShowsOrHid
   const ComPtr<IInstrument> small = Docked(2), large = Docked(7);
   ASSERT_NE(ToolbarOfTag(Dock().Dock(0), -1), nullptr);
   // The icon size leaves the text size alone.
+  Apply<TSizeStandIn>("TToolbarSizeInstrumentFrame", [](TSizeStandIn& frame) { frame.textSize = 150; });
   std::vector<double> fonts;
   for (int32_t i = 0; i < 2; ++i)
     for (TKxSpTBXToolbar* bar : Toolbars(i)) fonts.push_back(bar->font().pointSizeF());
@@ -183,6 +185,7 @@ TEST_F(SettingsToolbarPages, TheSizePageSizesEveryInstrumentToolbarAndShowsOrHid
     size_t font = 0;
     Apply<TSizeStandIn>("TToolbarSizeInstrumentFrame", [show](TSizeStandIn& frame) {
       frame.size = 125;
+      frame.textSize = 150;
       frame.showQuickSetup = show;
     });
     EXPECT_EQ(InstrumentToolbarImageLists().Width(), ScaleImageSize(125));
@@ -196,6 +199,30 @@ TEST_F(SettingsToolbarPages, TheSizePageSizesEveryInstrumentToolbarAndShowsOrHid
       ASSERT_NE(quick, nullptr);
       EXPECT_EQ(!quick->isHidden(), show) << i;
     }
+  }
+}
+
+// The two sizes of the page go their own ways: the icons keep 24 pixels while the text grows.
+TEST_F(SettingsToolbarPages, TheSizePageAppliesIconAndTextSizeSeparately) {
+  WriteIni("");
+  const ComPtr<IInstrument> scope = Docked(2);
+  struct TCase {
+    int32_t icons, text;
+    double points;
+  } cases[] = {{24, 150, 12}, {24, 100, 8}, {32, 25, 2}};
+  for (const TCase& c : cases) {
+    Apply<TSizeStandIn>("TToolbarSizeInstrumentFrame", [c](TSizeStandIn& frame) {
+      frame.size = c.icons;
+      frame.textSize = c.text;
+    });
+    EXPECT_EQ(InstrumentToolbarImageLists().Width(), ScaleImageSize(c.icons)) << c.text;
+    for (TKxSpTBXToolbar* bar : Toolbars(0)) {
+      EXPECT_EQ(bar->iconSize(), QSize(c.icons, c.icons)) << c.text << " " << bar->Tag();
+      EXPECT_EQ(bar->font().pointSizeF(), c.points) << c.text << " " << bar->Tag();
+    }
+    // Items in the pool, off every toolbar, take the text size too.
+    for (QAction* item : Dock().UserItems(0)->Items())
+      EXPECT_EQ(item->font().pointSizeF(), c.points) << c.text << " " << qPrintable(item->objectName());
   }
 }
 

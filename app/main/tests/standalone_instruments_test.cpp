@@ -97,6 +97,7 @@ class TFakeMonitor : public TKXObject, public virtual IStandaloneInstrumentsMoni
   }
   int32_t GetInstrumentsCount() override { return int32_t(instruments.size()); }
   ComPtr<IMeasurement> GetLastSelectedMeasurement() override { return measurement; }
+  void SetLastSelectedMeasurement(IMeasurement* value) override { measurement = ComPtr<IMeasurement>(value); }
   ComPtr<IInterface> GetLastSelectedStandaloneMeasurements() override { return selected; }
   ComPtr<IStandaloneInstrument> GetInstrumentByName(const QString& name) override {
     for (const auto& instrument : instruments)

@@ -9,7 +9,7 @@
 #include "coregui/uibase/dpi_scaling.h"
 #include "coregui/uibase/kx_action_external.h"
 #include "data/kx_data.h"
-#include "instrumentmanager/standalone_monitor.h"
+#include "signals/events/multicast_event.h"
 #include "instruments/custom_channel.h"
 #include "signals/function_generator_interfaces.h"
 #include "signals/tests/fg_settings_stand_in.h"
@@ -203,6 +203,7 @@ class TTreeMonitor : public TKXObject, public virtual IStandaloneInstrumentsMoni
   }
   int32_t GetInstrumentsCount() override { return int32_t(instruments.size()); }
   ComPtr<IMeasurement> GetLastSelectedMeasurement() override { return nullptr; }
+  void SetLastSelectedMeasurement(IMeasurement*) override {}
   ComPtr<IInterface> GetLastSelectedStandaloneMeasurements() override { return nullptr; }
   ComPtr<IStandaloneInstrument> GetInstrumentByName(const QString&) override { return nullptr; }
   TMultiCastEvent<IStandaloneInstrumentsMonitor*, IStandaloneInstrument*>& OnInstrumentAdded() override { return added; }

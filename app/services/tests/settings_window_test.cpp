@@ -7,7 +7,7 @@
 #include "core/resources/mem_ini_file.h"
 #include "coregui/tests/scripted_dialog_presenter.h"
 #include "coregui/uibase/settings_frame.h"
-#include "services/settings_frame_registry.h"
+#include "coregui/uibase/settings_frame_registry.h"
 #include "services/settings_page.h"
 
 #include <QPushButton>

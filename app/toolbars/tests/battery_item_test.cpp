@@ -8,9 +8,11 @@
 #include "signals/signal_interfaces.h"
 #include "toolbars/battery_item.h"
 
+#include <QImage>
 #include <QMenu>
 
 #include <map>
+#include <tuple>
 
 #include <gtest/gtest.h>
 
@@ -151,6 +153,68 @@ TEST_F(BatteryItemTest, ACombinedInstrumentShowsEachMemberBatteryInItsMenu) {
   // Another battery: the entries of the old members go with them.
   item.SetBattery(nullptr);
   EXPECT_EQ(item.InfoMenu(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The rows and columns of an icon that the bar coloured, over a transparent image.
+struct TBarExtent {
+  int left = -1, right = -1, top = -1, bottom = -1;
+  QColor colour;
+};
+
+TBarExtent BarOf(const QImage& icon) {
+  TBarExtent bar;
+  for (int y = 0; y < icon.height(); ++y)
+    for (int x = 0; x < icon.width(); ++x) {
+      const QColor pixel = icon.pixelColor(x, y);
+      if (pixel.alpha() == 0) continue;
+      if (bar.left < 0 || x < bar.left) bar.left = x;
+      if (x > bar.right) bar.right = x;
+      if (bar.top < 0) bar.top = y;
+      bar.bottom = y;
+      bar.colour = pixel;
+    }
+  return bar;
+}
+
+TEST_F(BatteryItemTest, TheChargeBarStandsUnderTheImageInTheColourOfItsState) {
+  struct TCase {
+    const char* what;
+    int size, charge;
+    bool charger, multiple;
+    TBarExtent expected;  // inclusive pixel bounds
+  } cases[] = {
+      {"16: a full bar spans 12 rows", 16, 100, true, false, {2, 13, 3, 14, QColor(0x32, 0xCD, 0x32)}},
+      {"24: a full bar spans 19 rows", 24, 100, false, false, {3, 20, 4, 22, QColor(0x32, 0xCD, 0x32)}},
+      {"low without the charger is red", 24, 3, false, false, {3, 20, 22, 22, QColor(0xFF, 0, 0)}},
+      {"charging at half is sky blue", 24, 50, true, false, {3, 20, 13, 22, QColor(0x00, 0xBF, 0xFF)}},
+      {"empty is a one-pixel line", 16, 0, false, false, {2, 13, 14, 14, QColor(0xFF, 0, 0)}},
+      {"a multiple battery starts at the left", 16, 100, false, true, {0, 11, 3, 14, QColor(0x32, 0xCD, 0x32)}},
+  };
+  for (const TCase& c : cases) {
+    QImage transparent(c.size, c.size, QImage::Format_ARGB32_Premultiplied);
+    transparent.fill(Qt::transparent);
+    const TBarExtent bar = BarOf(BatteryIconImage(transparent, c.charge, c.charger, c.multiple));
+    EXPECT_EQ(std::tuple(bar.left, bar.right, bar.top, bar.bottom),
+              std::tuple(c.expected.left, c.expected.right, c.expected.top, c.expected.bottom))
+        << c.what;
+    EXPECT_EQ(bar.colour.rgb(), c.expected.colour.rgb()) << c.what;
+  }
+  QImage transparent(16, 16, QImage::Format_ARGB32_Premultiplied);
+  transparent.fill(Qt::transparent);
+  EXPECT_EQ(BarOf(BatteryIconImage(transparent, -1, false, false)).left, -1) << "an unknown charge draws no bar";
+}
+
+TEST_F(BatteryItemTest, TheConnectedChargerPicksTheChargingImage) {
+  TFakeBattery battery;
+  battery.charger = true;
+  battery.charging = false;
+  TItemScopeBattery item;
+  item.SetBattery(&battery);
+  EXPECT_EQ(item.ImageIndex(), 100);
 }
 
 }  // namespace

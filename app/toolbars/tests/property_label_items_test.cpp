@@ -79,7 +79,7 @@ std::string ErrorOf(TKxPropertyToolbarLabelItemScope& item, IScopeHW* channel) {
 }
 
 // The demo has no bandwidth setting, so no bandwidth item.
-TEST_F(PropertyLabelItemsTest, TheDemoChannelGetsItsLabelsInRegistrationOrderAfterTheName) {
+TEST_F(PropertyLabelItemsTest, TheDemoChannelGetsItsLabelsInRegistrationOrderAfterTheOtherChannelItems) {
   RegisterToolbarClasses();
   TTBItemContainer pool(nullptr);
   CreateChannelToolbarItems(pool, DemoChannel());
@@ -88,7 +88,7 @@ TEST_F(PropertyLabelItemsTest, TheDemoChannelGetsItsLabelsInRegistrationOrderAft
                               "Ch1_TKxPropertyToolbarLabelItemProbeGain",
                               "Ch1_TKxPropertyToolbarLabelItemSignalTypeAndSourceDemo"};
   ASSERT_GE(names.size(), labels.size() + 1) << names.join(",").toStdString();
-  EXPECT_EQ(names.mid(names.indexOf("Ch1_TItemScopeName") + 1, labels.size()), labels);
+  EXPECT_EQ(names.mid(names.indexOf("Ch1_TItemScopeLabelUnitPerDiv") + 1, labels.size()), labels);
   auto* demoItem = dynamic_cast<TKxPropertyToolbarLabelItemScope*>(pool.Item(names.indexOf(labels.back())));
   ASSERT_NE(demoItem, nullptr);
   EXPECT_TRUE(demoItem->KxProperty());

@@ -2,6 +2,7 @@
 // their items.
 #include "toolbars/instrument_items.h"
 #include "toolbars/kx_toolbar.h"
+#include "toolbars/scope_name_item.h"
 #include "toolbars/toolbar_dock.h"
 #include "toolbars/toolbar_items.h"
 

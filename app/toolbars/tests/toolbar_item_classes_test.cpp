@@ -6,6 +6,7 @@
 #include "toolbars/toolbar_item_classes.h"
 #include "toolbars/tests/item_names.h"
 #include "toolbars/toolbar_items.h"
+#include "toolbars/trigger_items.h"
 
 #include <stdexcept>
 

@@ -28,10 +28,12 @@ class TGraphAppearanceFrameValues {
   ~TGraphAppearanceFrameValues() = default;
 };
 
-// The instrument toolbar size page: the toolbar size and whether quick setup is shown.
+// The toolbar size pages: the icon size in pixels at 96 dpi, the text size in percent of the
+// toolbar font and (instrument page) whether quick setup is shown.
 class TToolbarSizeFrameValues {
  public:
-  virtual int32_t GetToolbarSize() const = 0;
+  virtual int32_t GetCurrentIconSize() const = 0;
+  virtual int32_t GetCurrentTextSize() const = 0;
   virtual bool GetShowQuickSetup() const = 0;
 
  protected:

@@ -1,7 +1,6 @@
-#include "services/settings_frame_registry.h"
+#include "coregui/uibase/settings_frame_registry.h"
 
 #include "coregui/uibase/settings_frame.h"
-#include "services/app_updates_frame.h"
 
 #include <QHash>
 
@@ -34,8 +33,4 @@ TSettingsFrame* CreateSettingsFrame(const QString& className) {
 
 QString SettingsFrameClassName(const TSettingsFrame* frame) {
   return frame ? frame->property(kClassProperty).toString() : QString();
-}
-
-void RegisterServicesSettingsFrames() {
-  RegisterSettingsFrameClass(QStringLiteral("TAppUpdatesFrame"), [] { return new TAppUpdatesFrame; });
 }

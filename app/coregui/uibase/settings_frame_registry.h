@@ -19,6 +19,3 @@ bool SettingsFrameClassRegistered(const QString& className);
 TSettingsFrame* CreateSettingsFrame(const QString& className);
 // The class name a frame was created under; empty for a frame made elsewhere.
 QString SettingsFrameClassName(const TSettingsFrame* frame);
-
-// The frames of this area ("TAppUpdatesFrame").
-void RegisterServicesSettingsFrames();

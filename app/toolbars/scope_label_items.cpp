@@ -1,0 +1,201 @@
+#include "toolbars/scope_label_items.h"
+
+#include "core/objects/kx_object.h"
+#include "core/resources/kx_strings.h"
+#include "objectmodel/values/number_texts.h"
+#include "signals/settings/coupling_units.h"
+#include "signals/settings/scope_settings.h"
+#include "signals/settings/setting_encodings.h"
+
+namespace ss = scope_setting;
+
+namespace {
+
+constexpr uint32_t kLabelTextInstrumentName = 0x00100191, kLabelTextInstrumentShortName = 0x00100192;
+constexpr uint32_t kLabelTextSampleFrequency = 0x0010006B, kLabelTextRecordLength = 0x0010006C;
+constexpr uint32_t kLabelTextMeasurementTime = 0x0010015A, kLabelTextResolution = 0x00100105;
+constexpr uint32_t kLabelTextBandwidth = 0x00100425, kLabelTextRange = 0x0010006E, kLabelTextFullBandwidth = 0x00100010;
+constexpr uint32_t kLabelUnitHertz = 0x001000A3, kLabelUnitSample = 0x00100271, kLabelUnitBits = 0x001000A1;
+constexpr uint32_t kLabelUnitSecond = 0x001000A2, kLabelUnitDivision = 0x0010029F, kLabelUnitVolt = 0x001000A4;
+constexpr int64_t kLabelBlockMode = 2;
+constexpr int64_t kLabelOhmCoupling = 16;
+
+QString SerialSample(uint32_t nameID) { return UIString(nameID) + QStringLiteral("(12620)"); }
+
+}  // namespace
+
+QString CouplingUnitOf(const TFollowedSettings& settings) {
+  int64_t coupling = 0;
+  return settings.Read(ss::Coupling, coupling) ? CouplingMaskUnitUIText(coupling) : QString();
+}
+
+TItemScopeLabelName::TItemScopeLabelName(QObject* owner, bool useShortName)
+    : TCustomLabelItemScope(owner), FUseShortName(useShortName) {
+  setText(NameText(nullptr));
+}
+
+QString TItemScopeLabelName::NameText(IInterface* object) const {
+  if (const ComPtr<IKXObject> named = QueryAs<IKXObject>(object))
+    return named->GetName(0, FUseShortName ? TNameFlags(nfAliasIfAvailable | nfShort) : TNameFlags(nfAliasIfAvailable));
+  return SerialSample(FUseShortName ? kLabelTextInstrumentShortName : kLabelTextInstrumentName);
+}
+
+void TItemScopeLabelName::Bind(IInterface* object) {
+  TCustomLabelItemScope::Bind(object);
+  setText(NameText(object));
+}
+
+TCustomItemScopeValueLabel::TCustomItemScopeValueLabel(QObject* owner, uint32_t nameID, TSettingMask valueSettings)
+    : TCustomLabelItemScopeNext(owner), FNameID(nameID), FValueSettings(valueSettings) {}
+
+void TCustomItemScopeValueLabel::SetScopeHWNext(ISettings* settings) {
+  TCustomLabelItemScopeNext::SetScopeHWNext(settings);
+  setVisible(!settings || NativelyShown());
+}
+
+TSettingMask TCustomItemScopeValueLabel::EnablingSettings() const { return SettingBit(ss::SupportsSet); }
+
+int TCustomItemScopeValueLabel::ScopeHWNextChanged(TSettingMask changes) {
+  int result = 0;
+  if (changes & EnablingSettings()) {
+    setEnabled(EnabledNow());
+    result = -1;
+  }
+  if (changes & FValueSettings) {
+    const QString value = ValueText();
+    ShowValue(UIString(FNameID), value, Caption(value));
+    result = -1;
+  }
+  return result;
+}
+
+TCustomItemScopeSettingLabel::TCustomItemScopeSettingLabel(QObject* owner, uint32_t nameID, TSettingIndex setting,
+                                                           TSettingMask alsoShownBy)
+    : TCustomItemScopeValueLabel(owner, nameID, SettingBit(setting) | alsoShownBy), FSetting(setting) {}
+
+TItemScopeLabelSampleFrequency::TItemScopeLabelSampleFrequency(QObject* owner)
+    : TCustomItemScopeSettingLabel(owner, kLabelTextSampleFrequency, ss::SampleFrequency) {
+  setText(EngText(5e7) + UIString(kLabelUnitHertz));
+}
+
+QString TItemScopeLabelSampleFrequency::ValueText() const {
+  int64_t frequency = 0;
+  if (!Next().Read(ss::SampleFrequency, frequency)) return UnreadableText();
+  return EngText(SettingToHertz(frequency)) + UIString(kLabelUnitHertz);
+}
+
+TItemScopeLabelDataSize::TItemScopeLabelDataSize(QObject* owner)
+    : TCustomItemScopeSettingLabel(owner, kLabelTextRecordLength, ss::DataSize) {
+  setText(QStringLiteral("5000 ") + UIString(kLabelUnitSample));
+}
+
+QString TItemScopeLabelDataSize::ValueText() const {
+  int64_t length = 0;
+  if (!Next().Read(ss::DataSize, length)) return UnreadableText();
+  return EngText(double(length)) + UIString(kLabelUnitSample);
+}
+
+TItemScopeLabelResolution::TItemScopeLabelResolution(QObject* owner)
+    : TCustomItemScopeSettingLabel(owner, kLabelTextResolution, ss::Resolution) {
+  setText(QStringLiteral("12 ") + UIString(kLabelUnitBits));
+}
+
+QString TItemScopeLabelResolution::ValueText() const {
+  int64_t bits = 0;
+  if (!Next().Read(ss::Resolution, bits)) return UnreadableText();
+  return EngText(double(bits)) + UIString(kLabelUnitBits);
+}
+
+TCustomItemScopeLabelMeasurementTime::TCustomItemScopeLabelMeasurementTime(QObject* owner,
+                                                                           double divisionCountHorizontal,
+                                                                           const QString& unit)
+    : TCustomItemScopeValueLabel(owner, kLabelTextMeasurementTime,
+                                 SettingBit(ss::SampleFrequency) | SettingBit(ss::DataSize) |
+                                     SettingBit(ss::MeasurementTime)),
+      FDivisionCountHorizontal(divisionCountHorizontal),
+      FUnitString(unit) {
+  setText(TwoLines(EngText(0.2 / FDivisionCountHorizontal) + FUnitString));
+}
+
+bool TCustomItemScopeLabelMeasurementTime::NativelyShown() const {
+  return Next().NativeReadable(ss::MeasurementTime) ||
+         (Next().NativeReadable(ss::SampleFrequency) && Next().NativeReadable(ss::DataSize));
+}
+
+bool TCustomItemScopeLabelMeasurementTime::EnabledNow() const {
+  const bool changeable = Next().CanWrite(ss::MeasurementTime) ||
+                          (Next().CanWrite(ss::SampleFrequency) && Next().CanWrite(ss::DataSize));
+  int64_t mode = 0;
+  return changeable && Next().Read(ss::Mode, mode) && mode == kLabelBlockMode;
+}
+
+TSettingMask TCustomItemScopeLabelMeasurementTime::EnablingSettings() const {
+  return SettingBit(ss::SupportsSet) | SettingBit(ss::Mode);
+}
+
+QString TCustomItemScopeLabelMeasurementTime::ValueText() const {
+  int64_t time = 0, frequency = 0, length = 0;
+  double value = 0;
+  if (Next().Read(ss::MeasurementTime, time)) {
+    value = SettingToSeconds(time) / FDivisionCountHorizontal;
+  } else if (Next().Read(ss::SampleFrequency, frequency) && Next().Read(ss::DataSize, length)) {
+    const double hertz = SettingToHertz(frequency);
+    if (hertz == 0) return UnreadableText();
+    value = double(length) / (FDivisionCountHorizontal * hertz);
+  } else {
+    return UnreadableText();
+  }
+  return EngText(value) + FUnitString;
+}
+
+TItemScopeLabelMeasurementTime::TItemScopeLabelMeasurementTime(QObject* owner)
+    : TCustomItemScopeLabelMeasurementTime(owner, 1.0, UIString(kLabelUnitSecond)) {}
+
+TItemScopeLabelTimePerDiv::TItemScopeLabelTimePerDiv(QObject* owner)
+    : TCustomItemScopeLabelMeasurementTime(owner, 10.0,
+                                           UIString(kLabelUnitSecond) + QLatin1Char('/') + UIString(kLabelUnitDivision)) {}
+
+TItemScopeLabelBandwidth::TItemScopeLabelBandwidth(QObject* owner)
+    : TCustomItemScopeSettingLabel(owner, kLabelTextBandwidth, ss::Bandwidth) {
+  setText(QStringLiteral("250 M") + UIString(kLabelUnitHertz));
+}
+
+bool TItemScopeLabelBandwidth::NativelyShown() const {
+  return Next().NativeReadable(ss::Bandwidth) && Next().NativeWritable(ss::Bandwidth);
+}
+
+QString TItemScopeLabelBandwidth::ValueText() const {
+  int64_t bandwidth = 0, count = 0, highest = 0;
+  if (!Next().Read(ss::Bandwidth, bandwidth)) return UnreadableText();
+  if (Next().Read(ss::Bandwidth, count, -1) && count > 0 && Next().Read(ss::Bandwidth, highest, count) &&
+      highest == bandwidth)
+    return UIString(kLabelTextFullBandwidth);
+  return EngText(SettingToHertz(bandwidth)) + UIString(kLabelUnitHertz);
+}
+
+// The coupling gives the unit, and the ohm coupling its own division.
+TItemScopeLabelRange::TItemScopeLabelRange(QObject* owner)
+    : TCustomItemScopeSettingLabel(owner, kLabelTextRange, ss::Range, SettingBit(ss::Coupling)) {
+  setText(UIString(kLabelTextRange) + QStringLiteral(": 80 ") + UIString(kLabelUnitVolt));
+}
+
+QString TItemScopeLabelRange::ValueText() const {
+  int64_t range = 0;
+  if (!Next().Read(ss::Range, range)) return UnreadableText();
+  return EngText(SettingToRange(range)) + CouplingUnitOf(Next());
+}
+
+QString TItemScopeLabelRange::Caption(const QString& value) const { return NameAbove(UIString(kLabelTextRange), value); }
+
+TItemScopeLabelUnitPerDiv::TItemScopeLabelUnitPerDiv(QObject* owner)
+    : TCustomItemScopeSettingLabel(owner, kLabelTextRange, ss::Range, SettingBit(ss::Coupling)) {
+  setText(TwoLines(EngText(1) + UIString(kLabelUnitVolt) + QLatin1Char('/') + UIString(kLabelUnitDivision)));
+}
+
+QString TItemScopeLabelUnitPerDiv::ValueText() const {
+  int64_t range = 0, coupling = 0;
+  if (!Next().Read(ss::Range, range)) return UnreadableText();
+  const bool ohm = Next().Read(ss::Coupling, coupling) && coupling == kLabelOhmCoupling;
+  return EngText(SettingToRange(range) / (ohm ? 8 : 4)) + CouplingUnitOf(Next()) + QLatin1Char('/') +
+         UIString(kLabelUnitDivision);
+}
