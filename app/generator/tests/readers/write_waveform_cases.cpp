@@ -1,13 +1,17 @@
 // Writes, for a table of cases, the inputs and what the data-fed generator and the profile
 // workers made of them, with a JSON of the parameters, for numpy to recompute.
+#include "generator/generator_extension_sweep.h"
 #include "generator/sweep_profile_workers.h"
 #include "generator/valid_fg_kxdata.h"
 
 #include "arrays/kx_array.h"
+#include "core/tasks/task_system.h"
 #include "data/data_factory.h"
+#include "generator/fg_fixed_point.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -21,7 +25,7 @@ namespace {
 
 class TWaveformCaseFG : public TValidFGKXData {
  public:
-  TWaveformCaseFG() : TValidFGKXData(QString()) {}
+  explicit TWaveformCaseFG(QString path = {}) : TValidFGKXData(std::move(path)) {}
 };
 
 bool WriteRaw(const QDir& folder, const QString& name, const void* values, qsizetype bytes) {
@@ -88,6 +92,48 @@ QJsonObject ProfileCase(const QDir& folder, const QString& name, TCustomWorkerSo
   return c;
 }
 
+struct TSweepCase {
+  const char* name;
+  TSweepMode mode;
+  TGeneratorSignalType type;
+  double f1, f2, duration, phase, symmetry;
+};
+
+// The waveform the sweep hands to the generator, with what numpy needs to rebuild it.
+QJsonObject SweepCase(const QDir& folder, const TSweepCase& c) {
+  const ComPtr<TWaveformCaseFG> generator(NewObject<TWaveformCaseFG>(QStringLiteral("QV5")));
+  auto extension = std::make_unique<TGeneratorExtensionSweep>(generator.get());
+  TGeneratorExtensionSweep* sweep = extension.get();
+  generator->Extensions().push_back(std::move(extension));
+  TFGSettings* settings = generator->CurrentSettings();
+  settings->SetSignalType(c.type);
+  settings->SetSymmetry(c.symmetry);
+  settings->SetPhase(c.phase);
+  sweep->SetSweepFrequency2(c.f2);
+  sweep->SetSweepFrequency1(c.f1);
+  sweep->SetSweepDuration(c.duration);
+  sweep->SetSweepMode(c.mode);
+  QElapsedTimer waited;
+  waited.start();
+  while (sweep->Computing() && waited.elapsed() < 60000) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  QJsonObject result{{"kind", "sweep"}, {"name", c.name}, {"mode", c.mode == smLinear ? "linear" : "logarithmic"},
+                     {"wave", c.type == gstSine ? "sine" : c.type == gstTriangle ? "triangle" : "square"},
+                     {"f1", c.f1}, {"f2", c.f2}, {"duration", sweep->SweepDuration()}, {"phase", c.phase},
+                     {"symmetry", c.symmetry}, {"end", sweep->CorrectedEndFrequency()}};
+  const TKXDataPtr& data = generator->Data();
+  if (sweep->Computing() || !data || !data->GetArray()) return result;
+  int64_t n = 0;
+  generator->GetOwnCurrent(fgs::Frequency, n);
+  result["sample_frequency"] = FromFixedPoint(n, fg::kFrequencyBits);
+  // The time base of the waveform: the exact sample interval the generator worked with.
+  const ComPtr<IKXDataLinear> base = QueryAs<IKXDataLinear>(data->GetBase());
+  result["sample_interval"] = base ? base->GetDelta() : 1 / result["sample_frequency"].toDouble();
+  result["length"] = int(data->GetArray()->GetLength());
+  result["output"] = QLatin1String(c.name) + QStringLiteral(".f32");
+  WriteArray(folder, result["output"].toString(), data->GetArray());
+  return result;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -124,6 +170,22 @@ int main(int argc, char** argv) {
     const QString name = type == vtFloat32 ? QStringLiteral("exponential32") : QStringLiteral("exponential64");
     cases.append(ProfileCase(folder, name, exponential.get(), 200000, {{"start", 100.0}, {"stop", 25000.0}}));
   }
+
+  InitializeTaskSystem(2);
+  const TSweepCase sweeps[] = {
+      {"sweep_linear_sine", smLinear, gstSine, 1000, 2000, 0.1, 0, 0.5},
+      {"sweep_linear_sine_phase", smLinear, gstSine, 1000, 2000, 0.1, 0.5, 0.5},
+      {"sweep_linear_triangle", smLinear, gstTriangle, 1000, 2000, 0.1, 0, 0.3},
+      {"sweep_linear_square_down", smLinear, gstSquare, 3000, 1000, 0.05, 0.5, 0.5},
+      {"sweep_log_sine", smLogarithmic, gstSine, 1000, 2000, 0.1, 0, 0.5},
+      {"sweep_log_sine_phase", smLogarithmic, gstSine, 1000, 2000, 0.0999, 0.5, 0.5},
+      {"sweep_log_triangle_phase", smLogarithmic, gstTriangle, 1000, 2000, 0.1, 0.5, 0.5},
+      {"sweep_log_square", smLogarithmic, gstSquare, 1000, 2000, 0.1, 0, 0.4},
+      {"sweep_log_sine_down", smLogarithmic, gstSine, 2000, 1000, 0.1, 0, 0.5},
+      {"sweep_log_triangle_wide", smLogarithmic, gstTriangle, 500, 3000, 0.0999, 0, 0.5},
+  };
+  for (const TSweepCase& c : sweeps) cases.append(SweepCase(folder, c));
+  FinalizeTaskSystem();
 
   QFile index(folder.filePath("cases.json"));
   if (!index.open(QIODevice::WriteOnly)) return 1;
