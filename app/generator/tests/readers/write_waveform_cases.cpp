@@ -1,6 +1,10 @@
 // Writes, for a table of cases, the inputs and what the data-fed generator and the profile
 // workers made of them, with a JSON of the parameters, for numpy to recompute.
+#include "binding/libkorvex_api.h"
+#include "binding/libkorvex_routines.h"
+#include "generator/demo_fg.h"
 #include "generator/generator_extension_sweep.h"
+#include "generator/libkorvex_fg.h"
 #include "generator/sweep_profile_workers.h"
 #include "generator/valid_fg_kxdata.h"
 
@@ -92,6 +96,9 @@ QJsonObject ProfileCase(const QDir& folder, const QString& name, TCustomWorkerSo
   return c;
 }
 
+// The hardware library's demo model with a generator of 64 M samples.
+constexpr uint32_t kDemoGeneratorProduct = 22;
+
 struct TSweepCase {
   const char* name;
   TSweepMode mode;
@@ -99,38 +106,63 @@ struct TSweepCase {
   double f1, f2, duration, phase, symmetry;
 };
 
-// The waveform the sweep hands to the generator, with what numpy needs to rebuild it.
-QJsonObject SweepCase(const QDir& folder, const TSweepCase& c) {
-  const ComPtr<TWaveformCaseFG> generator(NewObject<TWaveformCaseFG>(QStringLiteral("QV5")));
-  auto extension = std::make_unique<TGeneratorExtensionSweep>(generator.get());
-  TGeneratorExtensionSweep* sweep = extension.get();
-  generator->Extensions().push_back(std::move(extension));
-  TFGSettings* settings = generator->CurrentSettings();
+// The samples the hardware generator hands to the library, forwarded to it.
+std::vector<float>& SamplesHandedToTheLibrary() {
+  static std::vector<float> samples;
+  return samples;
+}
+void CapturingSetData(korvex_hw_handle handle, const float* samples, uint64_t count, uint32_t signalType) {
+  SamplesHandedToTheLibrary().assign(samples, samples + count);
+  korvex_hw_generator_set_data_ex(handle, samples, count, signalType);
+}
+
+TGeneratorExtensionSweep* SweepOf(TValidFGKXData& generator) {
+  for (const auto& extension : generator.Extensions())
+    if (auto* sweep = dynamic_cast<TGeneratorExtensionSweep*>(extension.get())) return sweep;
+  return nullptr;
+}
+
+// The waveform the sweep hands to the simulated generator (its device data) or to the hardware
+// library (the samples of the upload), with what numpy needs to rebuild it.
+QJsonObject SweepCase(const QDir& folder, const TSweepCase& c, TValidFGKXData& generator, bool uploaded) {
+  TGeneratorExtensionSweep* sweep = SweepOf(generator);
+  QJsonObject result{{"kind", "sweep"}, {"name", QLatin1String(c.name) + (uploaded ? "_uploaded" : "")},
+                     {"mode", c.mode == smLinear ? "linear" : "logarithmic"},
+                     {"wave", c.type == gstSine ? "sine" : c.type == gstTriangle ? "triangle" : "square"},
+                     {"f1", c.f1}, {"f2", c.f2}, {"phase", c.phase}, {"symmetry", c.symmetry}};
+  if (!sweep) return result;
+  TFGSettings* settings = generator.CurrentSettings();
   settings->SetSignalType(c.type);
   settings->SetSymmetry(c.symmetry);
   settings->SetPhase(c.phase);
+  settings->SetOutputOn(true);
   sweep->SetSweepFrequency2(c.f2);
   sweep->SetSweepFrequency1(c.f1);
   sweep->SetSweepDuration(c.duration);
+  SamplesHandedToTheLibrary().clear();
   sweep->SetSweepMode(c.mode);
   QElapsedTimer waited;
   waited.start();
   while (sweep->Computing() && waited.elapsed() < 60000) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-  QJsonObject result{{"kind", "sweep"}, {"name", c.name}, {"mode", c.mode == smLinear ? "linear" : "logarithmic"},
-                     {"wave", c.type == gstSine ? "sine" : c.type == gstTriangle ? "triangle" : "square"},
-                     {"f1", c.f1}, {"f2", c.f2}, {"duration", sweep->SweepDuration()}, {"phase", c.phase},
-                     {"symmetry", c.symmetry}, {"end", sweep->CorrectedEndFrequency()}};
-  const TKXDataPtr& data = generator->Data();
+  result["duration"] = sweep->SweepDuration();
+  result["end"] = sweep->CorrectedEndFrequency();
+  const TKXDataPtr& data = generator.Data();
   if (sweep->Computing() || !data || !data->GetArray()) return result;
   int64_t n = 0;
-  generator->GetOwnCurrent(fgs::Frequency, n);
+  generator.GetOwnCurrent(fgs::Frequency, n);
   result["sample_frequency"] = FromFixedPoint(n, fg::kFrequencyBits);
   // The time base of the waveform: the exact sample interval the generator worked with.
   const ComPtr<IKXDataLinear> base = QueryAs<IKXDataLinear>(data->GetBase());
   result["sample_interval"] = base ? base->GetDelta() : 1 / result["sample_frequency"].toDouble();
-  result["length"] = int(data->GetArray()->GetLength());
-  result["output"] = QLatin1String(c.name) + QStringLiteral(".f32");
-  WriteArray(folder, result["output"].toString(), data->GetArray());
+  result["output"] = result["name"].toString() + QStringLiteral(".f32");
+  if (uploaded) {
+    const std::vector<float>& samples = SamplesHandedToTheLibrary();
+    result["length"] = int(samples.size());
+    WriteRaw(folder, result["output"].toString(), samples.data(), qsizetype(samples.size() * sizeof(float)));
+  } else {
+    result["length"] = int(data->GetArray()->GetLength());
+    WriteArray(folder, result["output"].toString(), data->GetArray());
+  }
   return result;
 }
 
@@ -172,6 +204,9 @@ int main(int argc, char** argv) {
   }
 
   InitializeTaskSystem(2);
+  const TLibKorvexHwUse library;
+  const TLibKorvexApiOverride<decltype(TLibKorvexApi::generator_set_data_ex)> capture(LibKorvex().generator_set_data_ex,
+                                                                                     &CapturingSetData);
   const TSweepCase sweeps[] = {
       {"sweep_linear_sine", smLinear, gstSine, 1000, 2000, 0.1, 0, 0.5},
       {"sweep_linear_sine_phase", smLinear, gstSine, 1000, 2000, 0.1, 0.5, 0.5},
@@ -184,7 +219,16 @@ int main(int argc, char** argv) {
       {"sweep_log_sine_down", smLogarithmic, gstSine, 2000, 1000, 0.1, 0, 0.5},
       {"sweep_log_triangle_wide", smLogarithmic, gstTriangle, 500, 3000, 0.0999, 0, 0.5},
   };
-  for (const TSweepCase& c : sweeps) cases.append(SweepCase(folder, c));
+  for (const TSweepCase& c : sweeps) {
+    const ComPtr<TDemoFG> simulated(NewObject<TDemoFG>(QStringLiteral("QV5")));
+    cases.append(SweepCase(folder, c, *simulated, false));
+    const uint32_t serial = korvex_hw_devicelist_create_demo_device(kDemoGeneratorProduct);
+    {
+      const ComPtr<TLibKorvexFG> hardware(NewObject<TLibKorvexFG>(QStringLiteral("/LibKorvex/Gen%1").arg(serial)));
+      cases.append(SweepCase(folder, c, *hardware, true));
+    }
+    korvex_hw_devicelist_remove_device(serial, true);
+  }
   FinalizeTaskSystem();
 
   QFile index(folder.filePath("cases.json"));
