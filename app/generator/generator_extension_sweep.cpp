@@ -117,6 +117,22 @@ PTypeInfo TypeInfoSweepMode() {
   return info;
 }
 
+void ConfigureSweepWorkers(TWorkerSoRamp& ramp, TWorkerSoExponential& exponential, TWorkerSignalGeneratorRaw& wave) {
+  const QString unitFrequency = UIString(kTextSweepUnitFrequency);
+  for (TCustomWorkerSoOnBase* profile : {static_cast<TCustomWorkerSoOnBase*>(&ramp), static_cast<TCustomWorkerSoOnBase*>(&exponential)}) {
+    profile->SetUnit(unitFrequency);
+    profile->SetExtraFlags(kDataFinal);
+  }
+  wave.SetInputMode(gimFrequencyModulation);
+  wave.SetUseInputBaseLow(true);
+  wave.SetUseInputBaseLength(true);
+  wave.SetDataType(vtFloat32);
+  wave.SetUnit_(UIString(kTextSweepUnitVoltage));
+  wave.SetRangeMin(-1);
+  wave.SetRangeMax(1);
+  wave.SetAmplitude(1.0);
+}
+
 TGeneratorExtensionSweep::TGeneratorExtensionSweep(TValidFGKXData* owner)
     : TCustomGeneratorExtensionData(owner),
       FWorkerSoRamp(NewObject<TWorkerSoRamp>()),
@@ -137,21 +153,7 @@ TGeneratorExtensionSweep::TGeneratorExtensionSweep(TValidFGKXData* owner)
   UpdateDurationLimits();
   FSweepDuration = 1;
 
-  const QString unitFrequency = UIString(kTextSweepUnitFrequency);
-  for (TCustomWorkerSoOnBase* profile : {static_cast<TCustomWorkerSoOnBase*>(FWorkerSoRamp.get()),
-                                         static_cast<TCustomWorkerSoOnBase*>(FWorkerSoExponential.get())}) {
-    profile->SetUnit(unitFrequency);
-    profile->SetExtraFlags(kDataFinal);
-  }
-  TWorkerSignalGeneratorRaw& wave = *FWorkerSignalGeneratorRaw;
-  wave.SetInputMode(gimFrequencyModulation);
-  wave.SetUseInputBaseLow(true);
-  wave.SetUseInputBaseLength(true);
-  wave.SetDataType(vtFloat32);
-  wave.SetUnit_(UIString(kTextSweepUnitVoltage));
-  wave.SetRangeMin(-1);
-  wave.SetRangeMax(1);
-  wave.SetAmplitude(1.0);
+  ConfigureSweepWorkers(*FWorkerSoRamp, *FWorkerSoExponential, *FWorkerSignalGeneratorRaw);
 
   TKxInterfaceItemListObject* items = owner ? owner->InterfaceItems() : nullptr;
   if (!items) return;

@@ -20,6 +20,10 @@ struct TSweepTaskState;
 enum TSweepMode : uint8_t { smOff, smLinear, smLogarithmic };
 PTypeInfo TypeInfoSweepMode();
 
+// The sweep's workers as it computes with them: profiles in hertz flagged as a whole record, and
+// the waveform of amplitude 1 in single precision, its frequency modulated by the profile.
+void ConfigureSweepWorkers(TWorkerSoRamp& ramp, TWorkerSoExponential& exponential, TWorkerSignalGeneratorRaw& wave);
+
 class TGeneratorExtensionSweep : public TCustomGeneratorExtensionData {
  public:
   static constexpr int64_t kWaveformSizeMax = 5000000;
