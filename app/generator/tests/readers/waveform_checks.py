@@ -18,7 +18,14 @@ periods, and the stored profile, reaching the end frequency at its last sample, 
 and the instantaneous frequency of the analytic signal (scipy's
 hilbert) of a sine follows the profile within 0.5 % between 5 % and 95 % of the record (the
 frequency jumps back at the seam, which makes the analytic signal ripple more the wider the
-sweep: these sines sweep over an octave)."""
+sweep: these sines sweep over an octave).
+
+Demo instrument: the first channel's record while it follows a simulated generator is fitted by
+least squares (scipy): a sine or a triangle of free frequency, amplitude, phase and offset (and
+symmetry); a square's levels give amplitude and offset, a straight line through its rising edges
+the frequency. The frequency is within 1e-4 of the generator's, amplitude and offset within the
+demo's noise (0.5 % of the amplitude) and one code of the channel's resolution; with the output
+off the record is flat at 0."""
 import json
 import sys
 from pathlib import Path
@@ -150,10 +157,62 @@ def check_sweep(folder, c):
     return None
 
 
+def demo_shape(wave, p, symmetry):
+    p = np.mod(p, 1.0)
+    if wave == "sine":
+        return np.sin(2 * np.pi * p)
+    if wave == "triangle":
+        return np.where(p < symmetry, -1 + 2 * p / symmetry, 1 - 2 * (p - symmetry) / (1 - symmetry))
+    return np.where(p < symmetry, 1.0, -1.0)
+
+
+def check_demo(folder, c):
+    if "output" not in c:
+        return f"{c['name']}: no record was measured"
+    x = np.fromfile(folder / c["output"], dtype=np.float64)
+    fs, a, o = c["sample_frequency"], c["amplitude"], c["offset"]
+    code = 2 * c["range"] / 2 ** c["resolution"]
+    t = np.arange(len(x)) / fs
+    if not c["output_on"]:
+        if np.max(np.abs(x)) > code + 1e-3:
+            return f"{c['name']}: the record reaches {np.max(np.abs(x))} with the output off"
+        return None
+    tolerance = 0.005 * a + code
+    if c["wave"] == "square":
+        middle = 0.5 * (np.max(x) + np.min(x))
+        high, low = np.median(x[x > middle]), np.median(x[x < middle])
+        amplitude, offset = 0.5 * (high - low), 0.5 * (high + low)
+        rising = np.flatnonzero((x[:-1] < middle) & (x[1:] >= middle)) + 0.5
+        periods = np.round((rising - rising[0]) * c["frequency"] / fs)
+        frequency = fs / np.polyfit(periods, rising, 1)[0]
+    else:
+        from scipy.optimize import least_squares
+
+        # Every tenth sample still spans the whole record, which sets the frequency's precision.
+        tk, xk = t[::10], x[::10]
+
+        def residual(v):
+            f, amp, ph, off, sym = v
+            return amp * demo_shape(c["wave"], f * tk + ph, sym) + off - xk
+
+        best = None
+        for start in np.linspace(0, 1, 4, endpoint=False):
+            fit = least_squares(residual, [c["frequency"], a, start, o, c["symmetry"]],
+                                bounds=([0, 0, -2, -10, 0.01], [np.inf, np.inf, 3, 10, 0.99]))
+            if best is None or fit.cost < best.cost:
+                best = fit
+        frequency, amplitude, _, offset, _ = best.x
+    if abs(frequency / c["frequency"] - 1) > 1e-4:
+        return f"{c['name']}: frequency {frequency!r}, the generator {c['frequency']!r}"
+    if abs(amplitude - a) > tolerance or abs(offset - o) > tolerance:
+        return f"{c['name']}: amplitude {amplitude!r} and offset {offset!r}, the generator {a} and {o}"
+    return None
+
+
 def main():
     folder = Path(sys.argv[1])
     cases = json.loads((folder / "cases.json").read_text())
-    checks = {"setdata": check_setdata, "profile": check_profile, "sweep": check_sweep}
+    checks = {"setdata": check_setdata, "profile": check_profile, "sweep": check_sweep, "demo": check_demo}
     failures = [f for f in (checks[c["kind"]](folder, c) for c in cases) if f]
     for failure in failures:
         print(failure)

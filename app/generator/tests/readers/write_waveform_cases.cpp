@@ -5,6 +5,9 @@
 #include "generator/demo_fg.h"
 #include "generator/generator_extension_sweep.h"
 #include "generator/libkorvex_fg.h"
+#include "instruments/demo_channel.h"
+#include "instruments/demo_hw.h"
+#include "signals/settings/scope_settings.h"
 #include "generator/sweep_profile_workers.h"
 #include "generator/valid_fg_kxdata.h"
 
@@ -166,6 +169,59 @@ QJsonObject SweepCase(const QDir& folder, const TSweepCase& c, TValidFGKXData& g
   return result;
 }
 
+struct TDemoCase {
+  const char* name;
+  TGeneratorSignalType type;
+  double frequency, amplitude, offset, symmetry, phase;
+  bool outputOn;
+};
+
+// One record of the demo instrument's first channel while it follows a simulated generator:
+// 100 000 samples at 1 MHz in its 4 V range.
+QJsonObject DemoInstrumentCase(const QDir& folder, const TDemoCase& c) {
+  constexpr int64_t kFrequencyUnit = int64_t(1) << 24;
+  const ComPtr<TDemoHW> hw(NewObject<TDemoHW>(QStringLiteral("[Scope]\r\nChannelCount=1"), TDemoHW::TClock{}));
+  const ComPtr<TDemoFG> generator(NewObject<TDemoFG>(QStringLiteral("QV5")));
+  TFGSettings* settings = generator->CurrentSettings();
+  hw->SetDemoGenerator(static_cast<IFunctionGenerator*>(generator.get()));
+  hw->DemoChannel(0)->SetDemoSignalSource(dssFunctionGenerator);
+  hw->PutNextValue(scope_setting::SampleFrequency, -1, 1000000 * kFrequencyUnit);
+  hw->PutNextValue(scope_setting::DataSize, -1, 100000);
+  hw->PutNextValue(scope_setting::Enabled, 0, 1);
+  hw->PutNextValue(scope_setting::Range, 0, int64_t(4) << 32);
+  settings->SetSignalType(c.type);
+  settings->SetFrequency(c.frequency);
+  settings->SetAmplitude(c.amplitude);
+  settings->SetOffset(c.offset);
+  settings->SetSymmetry(c.symmetry);
+  settings->SetPhase(c.phase);
+  settings->SetOutputOn(c.outputOn);
+  settings->StartCount(-1);
+  hw->RequestMeasurements(1);
+  QElapsedTimer waited;
+  waited.start();
+  while (hw->Running() && waited.elapsed() < 10000) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  QJsonObject result{{"kind", "demo"}, {"name", c.name},
+                     {"wave", c.type == gstSine ? "sine" : c.type == gstTriangle ? "triangle" : "square"},
+                     {"frequency", settings->GetFrequency()}, {"amplitude", settings->GetAmplitude()},
+                     {"offset", settings->GetOffset()}, {"symmetry", settings->GetSymmetry()},
+                     {"phase", settings->GetPhase()}, {"output_on", c.outputOn}};
+  TDemoChannel* channel = hw->DemoChannel(0);
+  const int64_t n = channel->GetDataSize();
+  const auto* samples = static_cast<const double*>(channel->GetDataPointer());
+  if (!hw->Running() && samples && n > 0) {
+    result["sample_frequency"] = double(hw->Value(htHW, sgCur, scope_setting::SampleFrequency, -1)) / double(kFrequencyUnit);
+    result["range"] = double(hw->Value(htHW, sgCur, scope_setting::Range, 0)) / 4294967296.0;
+    result["resolution"] = double(hw->Value(htHW, sgCur, scope_setting::Resolution, -1));
+    result["length"] = int(n);
+    result["output"] = QLatin1String(c.name) + QStringLiteral(".f64");
+    WriteRaw(folder, result["output"].toString(), samples, qsizetype(n) * qsizetype(sizeof(double)));
+  }
+  hw->SetDemoGenerator(nullptr);
+  hw->HideNotify();
+  return result;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -230,6 +286,17 @@ int main(int argc, char** argv) {
     korvex_hw_devicelist_remove_device(serial, true);
   }
   FinalizeTaskSystem();
+
+  const TDemoCase demos[] = {
+      {"demo_sine", gstSine, 1234.5, 1, 0, 0.5, 0, true},
+      {"demo_sine_offset_phase", gstSine, 3210, 0.5, 0.3, 0.5, 0.25, true},
+      {"demo_triangle", gstTriangle, 777, 2, -0.5, 0.5, 0, true},
+      {"demo_triangle_asymmetric", gstTriangle, 2048, 1.5, 0.25, 0.2, 0.1, true},
+      {"demo_square", gstSquare, 1500, 1, 0.5, 0.5, 0, true},
+      {"demo_square_duty", gstSquare, 4321, 0.75, -0.25, 0.3, 0.6, true},
+      {"demo_output_off", gstSine, 1234.5, 1, 0.5, 0.5, 0, false},
+  };
+  for (const TDemoCase& c : demos) cases.append(DemoInstrumentCase(folder, c));
 
   QFile index(folder.filePath("cases.json"));
   if (!index.open(QIODevice::WriteOnly)) return 1;
