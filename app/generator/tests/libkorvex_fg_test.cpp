@@ -84,6 +84,8 @@ void StubbedDataLengthLimits(korvex_hw_handle, uint32_t, uint64_t* min, uint64_t
 }
 
 bool NotControllable(korvex_hw_handle) { return false; }
+double NoNumber(korvex_hw_handle) { return NAN; }
+double NoNumberSet(korvex_hw_handle, double) { return NAN; }
 
 // Holds a generator's changes while it lives.
 class THoldSettingsSimple {
@@ -332,4 +334,21 @@ TEST_F(LibKorvexFGTest, TheDeviceListOpensGeneratorsThroughTheInstalledClass) {
   const auto generator = QueryAs<IFunctionGenerator>(device.get());
   ASSERT_TRUE(generator);
   EXPECT_EQ(QueryAs<ILibKorvexDevice>(device.get())->Handle() != 0, true);
+}
+
+TEST_F(LibKorvexFGTest, AnswersThatAreNoNumberAreRefusals) {
+  {
+    const TLibKorvexApiOverride<decltype(TLibKorvexApi::generator_get_amplitude_max)> stub(
+        LibKorvex().generator_get_amplitude_max, &NoNumber);
+    const auto generator = OpenDemoGenerator(kDemoQV5);
+    EXPECT_FALSE(generator->InitINI().ValueExists(QStringLiteral("Generator"), QStringLiteral("AmplitudeMax")))
+        << "the key keeps the record's default";
+  }
+  const auto generator = OpenDemoGenerator(kDemoQV5);
+  TFGSettings& s = *generator->CurrentSettings();
+  s.SetFrequency(1500);
+  const TLibKorvexApiOverride<decltype(TLibKorvexApi::generator_set_frequency)> stub(LibKorvex().generator_set_frequency,
+                                                                                     &NoNumberSet);
+  s.SetFrequency(2500);
+  EXPECT_DOUBLE_EQ(s.GetFrequency(), 2500) << "the held value stays";
 }
