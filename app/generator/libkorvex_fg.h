@@ -39,6 +39,9 @@ class TLibKorvexFG : public TValidFGKXData, public virtual ILibKorvexDevice {
   bool DeviceGone() const { return FDeviceGone; }
   // 0 (invalid) when the device reports no date.
   const QDateTime& CalibrationDate() const { return FCalibrationDate; }
+  // While the device is not controllable nothing of a trigger input is writable.
+  HRESULT GetTriggerInputCurrent(TSettingIndex setting, int32_t index, int64_t& n) override;
+  HRESULT PutTriggerInputCurrent(TSettingIndex setting, int32_t index, int64_t n) override;
   // The library's events, as the hidden window receives them.
   intptr_t HandleWindowMessage(const TMessage& message);
 
@@ -50,8 +53,6 @@ class TLibKorvexFG : public TValidFGKXData, public virtual ILibKorvexDevice {
   void ConnectEvents() override;
   HRESULT DoGetCurrent(TSettingIndex setting, int64_t& n) override;
   HRESULT DoSetCurrent(TSettingIndex setting, int64_t n) override;
-  HRESULT GetTriggerInputCurrent(TSettingIndex setting, int32_t index, int64_t& n) override;
-  HRESULT PutTriggerInputCurrent(TSettingIndex setting, int32_t index, int64_t n) override;
   void AdjustInitINI(TMemIniFile& ini) override;
   bool VerifyFrequency(int64_t& n, TGeneratorMode mode, TGeneratorSignalType type, double width) override;
   bool VerifyAmplitude(int64_t& n, TGeneratorSignalType type, double offset, bool outputInvert) override;

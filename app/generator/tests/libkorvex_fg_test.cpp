@@ -71,6 +71,15 @@ struct TRecordedUpdate {
   TRecordedUpdate() { UpdateCalls().clear(); }
 };
 
+bool RecordedStop(korvex_hw_handle h) {
+  UpdateCalls().push_back("stop");
+  return korvex_hw_generator_stop(h);
+}
+bool RecordedStart(korvex_hw_handle h) {
+  UpdateCalls().push_back("start");
+  return korvex_hw_generator_start(h);
+}
+
 int CloseCalls = 0;
 void CountedClose(korvex_hw_handle handle) {
   ++CloseCalls;
@@ -351,4 +360,25 @@ TEST_F(LibKorvexFGTest, AnswersThatAreNoNumberAreRefusals) {
                                                                                      &NoNumberSet);
   s.SetFrequency(2500);
   EXPECT_DOUBLE_EQ(s.GetFrequency(), 2500) << "the held value stays";
+}
+
+TEST_F(LibKorvexFGTest, ATriggerInputIsSetWithTheGeneratorStoppedAndRestarted) {
+  const auto generator = OpenDemoGenerator(kDemoQV5);
+  const korvex_hw_handle h = generator->Handle();
+  ASSERT_GT(korvex_hw_device_trigger_get_input_count(h), 0);
+  TFGSettings& s = *generator->CurrentSettings();
+  s.SetOutputOn(true);
+  s.StartCount(-1);
+  ASSERT_TRUE(korvex_hw_generator_is_running(h));
+  UpdateCalls().clear();
+  const TLibKorvexApiOverride<decltype(TLibKorvexApi::generator_stop)> stop(LibKorvex().generator_stop, &RecordedStop);
+  const TLibKorvexApiOverride<decltype(TLibKorvexApi::generator_start)> start(LibKorvex().generator_start,
+                                                                              &RecordedStart);
+  ASSERT_EQ(generator->PutTriggerInputCurrent(2, 0, 1), S_OK);
+  EXPECT_TRUE(korvex_hw_device_trigger_input_get_enabled(h, 0));
+  EXPECT_EQ(UpdateCalls(), (std::vector<std::string>{"stop", "start"}));
+  EXPECT_TRUE(korvex_hw_generator_is_running(h));
+  int64_t used = 0;
+  generator->GetTriggerInputCurrent(2, 0, used);
+  EXPECT_EQ(used, 1);
 }
