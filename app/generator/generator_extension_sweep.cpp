@@ -117,12 +117,12 @@ PTypeInfo TypeInfoSweepMode() {
   return info;
 }
 
-void ConfigureSweepWorkers(TWorkerSoRamp& ramp, TWorkerSoExponential& exponential, TWorkerSignalGeneratorRaw& wave) {
-  const QString unitFrequency = UIString(kTextSweepUnitFrequency);
-  for (TCustomWorkerSoOnBase* profile : {static_cast<TCustomWorkerSoOnBase*>(&ramp), static_cast<TCustomWorkerSoOnBase*>(&exponential)}) {
-    profile->SetUnit(unitFrequency);
-    profile->SetExtraFlags(kDataFinal);
-  }
+void ConfigureSweepProfileWorker(TCustomWorkerSoOnBase& profile) {
+  profile.SetUnit(UIString(kTextSweepUnitFrequency));
+  profile.SetExtraFlags(kDataFinal);
+}
+
+void ConfigureSweepWaveformWorker(TWorkerSignalGeneratorRaw& wave) {
   wave.SetInputMode(gimFrequencyModulation);
   wave.SetUseInputBaseLow(true);
   wave.SetUseInputBaseLength(true);
@@ -135,8 +135,6 @@ void ConfigureSweepWorkers(TWorkerSoRamp& ramp, TWorkerSoExponential& exponentia
 
 TGeneratorExtensionSweep::TGeneratorExtensionSweep(TValidFGKXData* owner)
     : TCustomGeneratorExtensionData(owner),
-      FWorkerSoRamp(NewObject<TWorkerSoRamp>()),
-      FWorkerSoExponential(NewObject<TWorkerSoExponential>()),
       FWorkerSignalGeneratorRaw(NewObject<TWorkerSignalGeneratorRaw>()),
       FTaskState(std::make_shared<TSweepTaskState>()) {
   SetForceImmediateUpdate(true);
@@ -153,7 +151,7 @@ TGeneratorExtensionSweep::TGeneratorExtensionSweep(TValidFGKXData* owner)
   UpdateDurationLimits();
   FSweepDuration = 1;
 
-  ConfigureSweepWorkers(*FWorkerSoRamp, *FWorkerSoExponential, *FWorkerSignalGeneratorRaw);
+  ConfigureSweepWaveformWorker(*FWorkerSignalGeneratorRaw);
 
   TKxInterfaceItemListObject* items = owner ? owner->InterfaceItems() : nullptr;
   if (!items) return;
@@ -503,23 +501,32 @@ void TGeneratorExtensionSweep::Update() {
   const TKXDataPtr timeBase = factory->Build();
   ComPtr<IKXDataWorker> profile;
   if (mode == smLinear) {
-    FWorkerSoRamp->SetStart(f1);
-    FWorkerSoRamp->SetDelta((e - f1) / double(n));
-    FWorkerSoRamp->SetLength(n);
-    FWorkerSoRamp->SetBase(timeBase);
-    profile = FWorkerSoRamp.get();
+    const ComPtr<TWorkerSoRamp> ramp(NewObject<TWorkerSoRamp>());
+    ConfigureSweepProfileWorker(*ramp);
+    ramp->SetStart(f1);
+    ramp->SetDelta((e - f1) / double(n));
+    ramp->SetLength(n);
+    ramp->SetBase(timeBase);
+    profile = ramp.get();
   } else {
-    FWorkerSoExponential->SetStart(f1);
-    FWorkerSoExponential->SetStop(e);
-    FWorkerSoExponential->SetLength(n);
-    FWorkerSoExponential->SetBase(timeBase);
-    profile = FWorkerSoExponential.get();
+    const ComPtr<TWorkerSoExponential> exponential(NewObject<TWorkerSoExponential>());
+    ConfigureSweepProfileWorker(*exponential);
+    exponential->SetStart(f1);
+    exponential->SetStop(e);
+    exponential->SetLength(n);
+    exponential->SetBase(timeBase);
+    profile = exponential.get();
   }
+  const ComPtr<TWorkerSignalGeneratorRaw> wave(NewObject<TWorkerSignalGeneratorRaw>());
+  ConfigureSweepWaveformWorker(*wave);
+  wave->SetSignalType(FWorkerSignalGeneratorRaw->SignalType());
+  wave->SetSymmetry(FWorkerSignalGeneratorRaw->Symmetry());
+  wave->SetPhase(FWorkerSignalGeneratorRaw->Phase());
   CancelTasks();
   FNextSampleFrequency = fs;
 
   const std::shared_ptr<TSweepTaskState> state = FTaskState;
-  auto* data = new TSweepTask<TKxDataWorkerTaskSISO>(state, ComPtr<IKXDataWorker>(FWorkerSignalGeneratorRaw.get()));
+  auto* data = new TSweepTask<TKxDataWorkerTaskSISO>(state, ComPtr<IKXDataWorker>(wave.get()));
   auto* modulator = new TSweepTask<TKxDataWorkerTaskSO>(state, profile);
   data->SetAllowForcedCancelling(true);
   modulator->SetAllowForcedCancelling(true);

@@ -11,8 +11,7 @@
 
 #include <memory>
 
-class TWorkerSoRamp;
-class TWorkerSoExponential;
+class TCustomWorkerSoOnBase;
 class TWorkerSignalGeneratorRaw;
 class TFGSettings;
 struct TSweepTaskState;
@@ -20,9 +19,10 @@ struct TSweepTaskState;
 enum TSweepMode : uint8_t { smOff, smLinear, smLogarithmic };
 PTypeInfo TypeInfoSweepMode();
 
-// The sweep's workers as it computes with them: profiles in hertz flagged as a whole record, and
+// The sweep's workers as it computes with them: a profile in hertz flagged as a whole record, and
 // the waveform of amplitude 1 in single precision, its frequency modulated by the profile.
-void ConfigureSweepWorkers(TWorkerSoRamp& ramp, TWorkerSoExponential& exponential, TWorkerSignalGeneratorRaw& wave);
+void ConfigureSweepProfileWorker(TCustomWorkerSoOnBase& profile);
+void ConfigureSweepWaveformWorker(TWorkerSignalGeneratorRaw& wave);
 
 class TGeneratorExtensionSweep : public TCustomGeneratorExtensionData {
  public:
@@ -83,8 +83,8 @@ class TGeneratorExtensionSweep : public TCustomGeneratorExtensionData {
   double FSweepDuration = 1;
   double FSweepFrequencyMin = 1e-6, FSweepFrequencyMax = 1e10;
   double FDurationMin = 0, FDurationMax = 0;
-  ComPtr<TWorkerSoRamp> FWorkerSoRamp;
-  ComPtr<TWorkerSoExponential> FWorkerSoExponential;
+  // Holds the swept waveform's signal type, symmetry and phase. Each computation runs on workers
+  // of its own, since a cancelled one may still be running on the pool.
   ComPtr<TWorkerSignalGeneratorRaw> FWorkerSignalGeneratorRaw;
   bool FUseOriginalSettings = false;
   // The profile task and the waveform task of the computation in progress, with what the

@@ -33,9 +33,9 @@ constexpr double kCyclesGrowth = (kSweepEnd - kSweepStart) / double(kSweepSample
 
 void BM_SweepThroughTheSweepWorkers(benchmark::State& state) {
   const ComPtr<TWorkerSoRamp> ramp(NewObject<TWorkerSoRamp>());
-  const ComPtr<TWorkerSoExponential> exponential(NewObject<TWorkerSoExponential>());
   const ComPtr<TWorkerSignalGeneratorRaw> wave(NewObject<TWorkerSignalGeneratorRaw>());
-  ConfigureSweepWorkers(*ramp, *exponential, *wave);
+  ConfigureSweepProfileWorker(*ramp);
+  ConfigureSweepWaveformWorker(*wave);
   const ComPtr<IKXDataFactory> base = CreateDataFactory(nullptr);
   base->SetLinear(true);
   base->SetDelta(1 / kSweepRate);

@@ -257,3 +257,22 @@ TEST(GeneratorSweep, StoredSettingsRoundTripAndOldSwitchesUpgrade) {
     EXPECT_FALSE(saved.ValueExists(section, "SweepDurationMax")) << "read-only limits are not stored";
   }
 }
+
+TEST(GeneratorSweep, EditsOfTheSweptWaveformWhileComputingShapeTheDeliveredOne) {
+  TSweptGenerator g(QStringLiteral("QV5"));
+  g.sweep->SetSweepDuration(0.5);
+  g.sweep->SetSweepMode(smLinear);
+  ASSERT_TRUE(g.sweep->Computing());
+  g.Settings().SetPhase(0.6);
+  g.Settings().SetSignalType(gstTriangle);
+  g.Settings().SetSymmetry(0.5);
+  ASSERT_TRUE(g.WaitForWaveform());
+  const ComPtr<IArrayNew> array = g.generator->Data()->GetArray();
+  ASSERT_EQ(array->GetElementType(), vtFloat32);
+  const float first = static_cast<const float*>(array->GetDataPointer())[0];
+  array->ReleaseDataPointer();
+  // The triangle at 0.6 of its period (plus the first sample's step) falls through -0.4.
+  EXPECT_NEAR(first, -0.4, 1e-2);
+  EXPECT_EQ(g.Settings().GetSignalType(), gstTriangle);
+  EXPECT_NEAR(g.Settings().GetPhase(), 0.6, 1e-9);
+}
