@@ -3,6 +3,7 @@
 // update, and the library's events, including the removal of a generator others still hold.
 #include "generator/libkorvex_fg.h"
 
+#include "binding/batteries.h"
 #include "binding/libkorvex_generator_creator.h"
 #include "binding/tests/libkorvex_fixture.h"
 #include "core/objects/exception.h"
@@ -381,4 +382,27 @@ TEST_F(LibKorvexFGTest, ATriggerInputIsSetWithTheGeneratorStoppedAndRestarted) {
   int64_t used = 0;
   generator->GetTriggerInputCurrent(2, 0, used);
   EXPECT_EQ(used, 1);
+}
+
+namespace {
+struct TBatteryChanges {
+  int calls = 0;
+  void Changed(TCustomLibKorvexBattery*) { ++calls; }
+};
+}  // namespace
+
+TEST_F(LibKorvexFGTest, TheBatteryHearsOfItsChangesAndOtherEventsPassBy) {
+  const auto generator = OpenDemoGenerator(kDemoQV5);
+  ASSERT_TRUE(generator->Battery());
+  TBatteryChanges changes;
+  generator->Battery()->OnChanged().Add(&changes, &TBatteryChanges::Changed);
+  generator->HandleWindowMessage(GeneratorEvent(KORVEX_HW_EVENT_BATTERY_CHANGED));
+  EXPECT_EQ(changes.calls, 1);
+  const TSettingMask writable = generator->CurrentSettings()->GetSupportsSet();
+  for (const uint32_t other : {uint32_t(KORVEX_HW_EVENT_DATA_READY), uint32_t(KORVEX_HW_EVENT_TRIGGERED), 200u})
+    generator->HandleWindowMessage(GeneratorEvent(other));
+  EXPECT_EQ(changes.calls, 1);
+  EXPECT_FALSE(generator->DeviceGone());
+  EXPECT_EQ(generator->CurrentSettings()->GetSupportsSet(), writable);
+  generator->Battery()->OnChanged().Remove(&changes, &TBatteryChanges::Changed);
 }
