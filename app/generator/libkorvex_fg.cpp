@@ -68,13 +68,13 @@ struct TLibKorvexFG::TOpened {
 };
 
 TLibKorvexFG::TLibKorvexFG(const QString& path)
-    : TLibKorvexFG(path, [&path] {
+    : TLibKorvexFG([&path] {
         auto opened = std::make_unique<TOpened>();
         opened->handle = OpenLibKorvexDevice(SerialOfGeneratorPath(path), KORVEX_HW_DEVICETYPE_GENERATOR);
         return opened;
       }()) {}
 
-TLibKorvexFG::TLibKorvexFG(const QString&, std::unique_ptr<TOpened> opened)
+TLibKorvexFG::TLibKorvexFG(std::unique_ptr<TOpened> opened)
     : TValidFGKXData(KorvexHwDeviceGetNameShort(opened->handle), TriggerOutputClassOf<TTriggerOutputLibKorvex>()) {
   FDeviceHandle = std::exchange(opened->handle, 0);
   TLibKorvexApi& api = LibKorvex();

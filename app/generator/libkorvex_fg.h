@@ -69,7 +69,7 @@ class TLibKorvexFG : public TValidFGKXData, public virtual ILibKorvexDevice {
 
  private:
   struct TOpened;
-  TLibKorvexFG(const QString& path, std::unique_ptr<TOpened> opened);
+  explicit TLibKorvexFG(std::unique_ptr<TOpened> opened);
   void ApplyGeneratorSettings(TSettingMask changes);
   void ApplyTriggerInputSettings(int32_t index, TSettingMask changes);
   // Event 1: the device is gone, its holders are told to let go.
