@@ -3,7 +3,7 @@
 #include "binding/deferred_item_free.h"
 #include "binding/device_locations.h"
 #include "binding/hidden_requests.h"
-#include "binding/libkorvex_generator.h"
+#include "binding/libkorvex_generator_creator.h"
 #include "binding/libkorvex_hw.h"
 #include "binding/libkorvex_objects.h"
 #include "binding/network_locations.h"
@@ -30,9 +30,7 @@ TCustomDeviceClass DeviceClassOf(TDeviceKind kind) {
     return [](const QString& path) -> ComPtr<IInterface> {
       return ComPtr<IInterface>(static_cast<IInstrument*>(TLibKorvexHW::CreateFromPath(path).get()));
     };
-  return [](const QString& path) -> ComPtr<IInterface> {
-    return ComPtr<IInterface>(static_cast<IKXDevice*>(TLibKorvexFG::CreateFromPath(path).get()));
-  };
+  return [](const QString& path) -> ComPtr<IInterface> { return CreateLibKorvexGenerator(path); };
 }
 
 // Runs on the library's event thread: only a post to the searcher's window.

@@ -36,7 +36,34 @@
   X(server_get_last_error) X(server_get_name) X(server_get_url) X(server_get_description)    \
   X(server_get_version) X(server_get_ip_address) X(server_get_ip_port)                      \
   X(oscilloscope_get_data) X(oscilloscope_get_data_raw) X(oscilloscope_channel_get_data_raw_type)            \
-  X(oscilloscope_set_sample_rate) X(oscilloscope_channel_trigger_set_level)
+  X(oscilloscope_set_sample_rate) X(oscilloscope_channel_trigger_set_level)                  \
+  LIBKORVEX_API_GENERATOR_FUNCTIONS(X)
+
+// What a generator asks of the library: its capabilities, the verifiers, the setters in the
+// order of an update, and the trigger inputs.
+#define LIBKORVEX_API_GENERATOR_FUNCTIONS(X)                                                     \
+  X(device_get_product_id) X(device_get_calibration_date) X(devicelist_remove_device)             \
+  X(generator_is_controllable) X(generator_has_output_invert) X(generator_get_modes_native)      \
+  X(generator_get_burst_count_min_max_ex) X(generator_get_burst_sample_count_min_max_ex)         \
+  X(generator_get_signal_types) X(generator_get_frequency_modes_ex)                              \
+  X(generator_get_frequency_min_max) X(generator_get_frequency_min_max_ex)                       \
+  X(generator_get_amplitude_min) X(generator_get_amplitude_max) X(generator_get_offset_min)      \
+  X(generator_get_offset_max) X(generator_has_phase_ex) X(generator_get_data_length_min_max_ex)  \
+  X(generator_get_resolution) X(generator_has_edge_time_ex) X(generator_get_output_value_min)    \
+  X(generator_get_output_value_max)                                                              \
+  X(device_trigger_get_input_count) X(device_trigger_input_get_id)                               \
+  X(device_trigger_input_get_kinds) X(device_trigger_get_output_count)                           \
+  X(device_trigger_input_set_enabled) X(device_trigger_input_set_kind)                           \
+  X(generator_verify_frequency_ex) X(generator_verify_amplitude_ex) X(generator_verify_offset_ex) \
+  X(generator_verify_symmetry_ex) X(generator_verify_phase_ex)                                   \
+  X(generator_verify_leading_edge_time_ex) X(generator_verify_trailing_edge_time_ex)             \
+  X(generator_verify_width_ex) X(generator_verify_data_length_ex)                                \
+  X(generator_start) X(generator_stop) X(generator_set_output_enable) X(generator_set_data_ex)   \
+  X(generator_set_output_invert) X(generator_set_signal_type) X(generator_set_frequency_mode)    \
+  X(generator_set_frequency) X(generator_get_amplitude) X(generator_set_amplitude)               \
+  X(generator_set_offset) X(generator_set_symmetry) X(generator_set_phase) X(generator_set_width) \
+  X(generator_set_leading_edge_time) X(generator_set_trailing_edge_time) X(generator_set_mode)   \
+  X(generator_set_burst_count) X(generator_set_burst_sample_count) X(generator_get_data_length)
 
 struct TLibKorvexApi {
 #define LIBKORVEX_API_ENTRY(name) decltype(&korvex_hw_##name) name = &korvex_hw_##name;

@@ -93,17 +93,16 @@ HRESULT TCustomFG::GetSettingCurrent(TSettingIndex setting, int64_t& n) {
   for (const auto& extension : FExtensions)
     if ((answered = extension->HookBeforeGetFGCurrent(setting, n, result))) break;
   if (!answered) result = MergedDeviceResult(result, DoGetCurrent(setting, n));
-  for (const auto& extension : FExtensions) {
-    HRESULT ignored = result;
-    extension->HookAfterGetFGCurrent(setting, n, ignored);
-  }
+  // An after-read hook that answers a value itself also answers its status.
+  for (const auto& extension : FExtensions) extension->HookAfterGetFGCurrent(setting, n, result);
   return result;
 }
 
 void TCustomFG::SettingsChanging(TCustomSettings* sender) {
   const TSettingMask pending = sender->PendingChanges();
   for (const auto& extension : FExtensions) extension->GeneratorChanged(pending);
-  UpdateInterfaceItems(pending);
+  // An extension may take back changes it makes itself.
+  UpdateInterfaceItems(sender->PendingChanges());
 }
 
 void TCustomFG::InitObjects() {

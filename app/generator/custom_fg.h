@@ -54,6 +54,8 @@ class TCustomFG : public TCustomDevice,
   void HideNotify() override;
 
   std::vector<std::unique_ptr<TCustomGeneratorExtension>>& Extensions() { return FExtensions; }
+  // The device's own value of a setting, past the extensions' hooks.
+  HRESULT GetOwnCurrent(TSettingIndex setting, int64_t& n) { return DoGetCurrent(setting, n); }
 
   virtual int32_t GetUserCount() { return 1; }
   virtual int64_t GetNativeSupports(uint32_t) { return 0; }

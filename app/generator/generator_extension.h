@@ -2,8 +2,12 @@
 // What a generator extension sees of its generator: every setting access, before and after the
 // device, and the collected changes. What it produces is recomputed by Update: at once, or after
 // a quiet second of the delay timer, and never while an update hold is open.
+//
+// The extensions of one generator store their published properties in one shared INI text chunk
+// "INIS" of the generator's chunk, one section per extension named after its class.
 
 #include "core/objects/interfaces.h"
+#include "objectmodel/items/published_class.h"
 #include "signals/settings/settings_objects.h"
 
 #include <memory>
@@ -11,9 +15,10 @@
 class TCustomFG;
 class TIFFStream;
 class TKxTimerDelay;
+class TMemIniFile;
 struct TChunkItem;
 
-class TCustomGeneratorExtension {
+class TCustomGeneratorExtension : public TPublishedObject {
  public:
   explicit TCustomGeneratorExtension(TCustomFG* owner = nullptr);
   virtual ~TCustomGeneratorExtension();
@@ -28,9 +33,22 @@ class TCustomGeneratorExtension {
 
   // Recomputes what the extension produces.
   virtual void Update() {}
-  // The extension's own chunks, children of the generator's chunk.
-  virtual void SaveToIFFStream(TIFFStream*, TChunkItem* /*AParent*/) {}
-  virtual void LoadFromIFFStream(TIFFStream*, TChunkItem* /*AChunk*/) {}
+  // The extension's own chunks, children of the generator's chunk: its section of "INIS".
+  virtual void SaveToIFFStream(TIFFStream* AIFF, TChunkItem* AParent);
+  // Loads inside an update hold, so the loaded settings update once at the end.
+  virtual void LoadFromIFFStream(TIFFStream* AIFF, TChunkItem* AChunk);
+
+  // Converts keys of older versions in the extension's section.
+  virtual void UpgradeSettings(TMemIniFile&) {}
+  // Assigns the writable published properties found as keys of the section. A text that does
+  // not fit a property is skipped; the setters clamp what lies outside their limits.
+  virtual void ReadSettings(const TMemIniFile& ini);
+  // Writes each published property with a getter and a setter, enumerations by value name.
+  virtual void WriteSettings(TMemIniFile& ini) const;
+  const TPublishedClass* PublishedClass() const override { return BasePublishedClass(); }
+  // The description that the classes of extensions name as their parent.
+  static const TPublishedClass* BasePublishedClass();
+  QString SettingsSection() const { return PublishedClass()->ClassName(); }
 
   void BeginUpdate() { ++FUpdateCount; }
   // Closing the outermost hold runs an update requested during it.

@@ -1,4 +1,5 @@
 #pragma once
-// Start-up of the generator model: the type descriptions of its enumeration sets.
+// Start-up of the generator model: the type descriptions of its enumerations, and the hardware
+// generator as the class the device list opens, and the data-set sources in the class catalogue.
 
 void RegisterGeneratorClasses();

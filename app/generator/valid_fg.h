@@ -94,6 +94,8 @@ class TValidFG : public TCustomTriggerFG {
 
   // The stored generator value of index i.
   int64_t& V(TSettingIndex i) { return FValues[0][0][i & 63]; }
+  // The stored value of index i of a trigger input's group, by its index as ApplySettings has it.
+  int64_t& TriggerInputValue(int32_t index, TSettingIndex i) { return FValues[size_t(index + 1)][1][i & 63]; }
   TGeneratorSignalType CurrentSignalType();
   TGeneratorMode CurrentMode();
 

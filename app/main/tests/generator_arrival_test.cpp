@@ -5,6 +5,8 @@
 #include "main/tests/arrival_fixture.h"
 #include "main/tests/fake_generator.h"
 
+#include "binding/libkorvex_generator_creator.h"
+#include "binding/libkorvex_routines.h"
 #include "core/iff/iff_file_open.h"
 #include "core/iff/iff_ids.h"
 #include "core/objects/kx_object.h"
@@ -15,6 +17,7 @@
 #include "signals/tests/graph_test_objects.h"
 #include "graph/dx_graph.h"
 #include "graph/dx_view.h"
+#include "generator/libkorvex_fg.h"
 
 #include <QToolBar>
 
@@ -260,4 +263,32 @@ TEST_F(GeneratorArrival, NewLiveObjectsAndNewGraphsJoinTheTree) {
   EXPECT_TRUE(IsInObjectTree(*form, block.get()));
   ActiveSignals().Clear();
   EXPECT_FALSE(IsInObjectTree(*form, block.get()));
+}
+
+TEST_F(GeneratorArrival, AHardwareLibraryDemoGeneratorArrivesBesideTheStandIn) {
+  SetGeneratorIni("Start after opening", "1");
+  const TLibKorvexHwUse library;
+  RegisterLibKorvexGeneratorClass();
+  const ComPtr<TWindowedGenerator> standIn(NewObject<TWindowedGenerator>());
+  OpenGenerator(standIn);
+  const uint32_t serial = korvex_hw_devicelist_create_demo_device(22);
+  auto* item = new TDeviceListItemPath(CreateLibKorvexGenerator, QStringLiteral("/LibKorvex/Gen%1").arg(serial));
+  item->Kinds = DeviceKindBit(dkGenerator);
+  GetDeviceList().Items().Add(item);
+  item->Open();
+  {
+    const ComPtr<IInterface> device = item->Device();
+    const auto generator = QueryAs<IFunctionGenerator>(device.get());
+    ASSERT_TRUE(generator);
+    EXPECT_TRUE(IsInObjectTree(*form, generator.get()));
+    EXPECT_EQ(GeneratorActions(*form).size(), 2u);
+    const korvex_hw_handle handle = QueryAs<ILibKorvexDevice>(device.get())->Handle();
+    EXPECT_TRUE(korvex_hw_generator_get_output_enable(handle)) << "started after opening";
+    EXPECT_TRUE(korvex_hw_generator_is_running(handle));
+  }
+  item->Close();
+  ASSERT_EQ(GeneratorActions(*form).size(), 1u) << "the stand-in keeps its place";
+  EXPECT_TRUE(IsInObjectTree(*form, static_cast<IFunctionGenerator*>(standIn.get())));
+  GetDeviceList().Items().Clear();
+  korvex_hw_devicelist_remove_device(serial, true);
 }

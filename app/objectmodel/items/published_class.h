@@ -45,6 +45,9 @@ class TPublishedClass {
       : FClassName(std::move(className)), FParent(parent) {}
 
   const QString& ClassName() const { return FClassName; }
+  const TPublishedClass* Parent() const { return FParent; }
+  // The class's own entries, without the parent's.
+  const std::vector<TPublishedProperty>& OwnProperties() const { return FProperties; }
   // Own entries first, then the parent's.
   const TPublishedProperty* FindProperty(const QString& name) const;
   const TPublishedMethod* FindMethod(const QString& name) const;

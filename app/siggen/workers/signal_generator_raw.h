@@ -3,6 +3,9 @@
 // directly in a raw sample type. The input is the block's time base and, in frequency-modulation
 // mode, the frequency of every sample (numeric values) or a linear sweep (linear data).
 // Amplitude, offset, noise and range are in the units of the output elements.
+// The phase in cycles of sample k, with f the frequencies in cycles per base unit and dt the
+// base's delta: per-sample values advance it before each sample, phase + sum of f_i * dt for
+// i <= k; a linear sweep (start f0, growth d per sample) gives k * (f0 + k * d / 2) * dt + phase.
 
 #include "objectmodel/items/type_info.h"
 #include "siggen/signal_block.h"

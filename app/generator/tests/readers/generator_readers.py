@@ -106,7 +106,7 @@ def check_saved(folder):
     assert waveform[0] == 1.0, "saving changed the waveform"
 
 
-def check_loaded(folder):
+def check_loaded(folder, peak):
     for name, samples in inputs():
         loaded = numpy.fromfile(f"{folder}/{name}.loaded", dtype="<f4")
         size, signal_type = map(int, open(f"{folder}/{name}.size").read().split())
@@ -117,7 +117,7 @@ def check_loaded(folder):
         if size != frames:
             continue  # resampled to the allowed size
         first = as_unit_range(samples if samples.ndim == 1 else samples[:, 0])
-        expected = first / numpy.max(numpy.abs(first)) * (1 - 2.0 ** -RESOLUTION)
+        expected = first / numpy.max(numpy.abs(first)) * peak
         worst = numpy.max(numpy.abs(loaded - expected))
         assert worst <= 1e-6, f"{name}: off by {worst}"
     for name, message in [("pcm24", "Unsupported WAVE format: 24 bits, 1 channels."),
@@ -131,5 +131,8 @@ if __name__ == "__main__":
         write(folder)
     else:
         check_saved(folder)
-        check_loaded(folder)
+        check_loaded(folder, 1 - 2.0 ** -RESOLUTION)
+        # The data-fed generator takes the waveform as a data set, normalised to peak 1.
+        check_saved(f"{folder}/kxdata")
+        check_loaded(f"{folder}/kxdata", 1.0)
         print("generator files: all checks passed")
