@@ -2,6 +2,7 @@
 
 #include "buselements/datagrid/sink_data_grid.h"
 #include "buselements/element_classes.h"
+#include "buselements/lua/bus_element_proxies.h"
 #include "buselements/translators/element_translators_can.h"
 #include "buselements/translators/element_translators_dmx512.h"
 #include "buselements/translators/element_translators_flexray.h"
@@ -26,5 +27,6 @@ void RegisterBusElementClasses() {
   CatalogueDMX512ElementTranslators();
   CatalogueFlexRayElementTranslators();
   CatalogueSENTElementTranslators();
+  CatalogueElementProxyClasses();
   CatalogueSignalClass(SignalClassOf<TSinkDataGrid>());
 }

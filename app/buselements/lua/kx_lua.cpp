@@ -137,3 +137,5 @@ const char* KxLua_setfunctionenvironment(lua_State* L, int funcIndex, int envInd
   if (lua_setupvalue(L, funcIndex, 1) == nullptr) lua_pop(L, 1);
   return nullptr;
 }
+
+int KxLua_readonlynewindex(lua_State* L) { KxLua_readonlyerror(L, 2); }

@@ -28,6 +28,8 @@ QString KxLua_tostring(lua_State* L, int index);
 [[noreturn]] void KxLua_error(lua_State* L, const char* message);
 // The text 1050366 for a key that must not be assigned.
 [[noreturn]] void KxLua_readonlyerror(lua_State* L, int keyIndex);
+// The __newindex of every table scripts may read but not change.
+int KxLua_readonlynewindex(lua_State* L);
 
 // Sets the first upvalue (the global environment of a chunk) of the function at funcIndex to the
 // table at envIndex; null on success, else the text of what is missing.

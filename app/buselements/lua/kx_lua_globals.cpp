@@ -41,14 +41,12 @@ int HelpIDsIndex(lua_State* L) {
   return 1;
 }
 
-int ReadOnlyNewIndex(lua_State* L) { KxLua_readonlyerror(L, 2); }
-
 void SetReadOnlyLookupTable(lua_State* L, const char* name, lua_CFunction index) {
   lua_newtable(L);
   lua_createtable(L, 0, 3);
   lua_pushcfunction(L, index);
   lua_setfield(L, -2, "__index");
-  lua_pushcfunction(L, ReadOnlyNewIndex);
+  lua_pushcfunction(L, KxLua_readonlynewindex);
   lua_setfield(L, -2, "__newindex");
   lua_pushboolean(L, 0);
   lua_setfield(L, -2, "__metatable");

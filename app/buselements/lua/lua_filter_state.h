@@ -4,6 +4,8 @@
 // ceiling for every call, the program's own module loader, and filters compiled into the
 // module's SANDBOX without running a line of them.
 
+#include "buselements/lua/lua_object_tables.h"
+
 #include <QString>
 
 #include <cstddef>
@@ -54,6 +56,9 @@ class TLuaFilterState {
   TLuaCallResult ProtectedCall(int nargs, int nresults);
 
   friend TLuaFilterState* LuaFilterStateOf(lua_State* L);
+  // The program objects scripts read, by id.
+  TLuaObjectRegistry& Objects() { return FObjects; }
+
   std::size_t MemoryInUse() const { return FMemoryInUse; }
   uint64_t AllocationCount() const { return FAllocationCount; }
   // Sets the key of the SANDBOX's read-only table to the value on top of the stack (popped).
@@ -84,6 +89,7 @@ class TLuaFilterState {
   int FFilterRef = 0;
   int FReadOnlyRef = 0;
   QString FModuleError;
+  TLuaObjectRegistry FObjects;
 };
 
 // The state object that owns a Lua state made by it.
