@@ -5,6 +5,8 @@
 #include "buselements/datagrid/data_grid_sort.h"
 #include "buselements/datagrid/data_grid_storage.h"
 #include "buselements/datagrid/escape_poll.h"
+#include "buselements/datagrid/filters/data_grid_filter.h"
+#include "buselements/lua/data_grid_lua_row.h"
 #include "buselements/translators/kx_toolbar_combo_box.h"
 #include "core/iff/iff_stream.h"
 #include "core/objects/kx_object.h"
@@ -122,6 +124,23 @@ TDataGridFrame::TDataGridFrame(QWidget* parent) : QWidget(parent) {
   FRows.Notices.RowsAboutToChange = [this] { FModel->BeginChange(); };
   FRows.Notices.RowsChanged = [this] { FModel->EndChange(); };
   FRows.Notices.ColumnChanged = [this](int32_t) { FModel->Refresh(); };
+  FFilter = std::make_unique<TDataGridFilter>(FRows);
+  FFilter->RowText = [this](int64_t position, int32_t column) { return FilterRowText(position, column); };
+  FFilter->AbortCheck = [escape = std::make_shared<TEscapePoll>()] { return (*escape)(); };
+  FModel->SetRowVisibility([this](TRowId id, const TGridRowData&) { return FFilter->IsRowVisible(id); });
+  TDataGridLuaGridRow& luaRow = FFilter->LuaRow();
+  luaRow.OnColumnText = [this](TRowId id, int32_t column) {
+    for (int64_t p = 0; p < FRows.RowCount(); ++p)
+      if (FRows.RowId(p) == id) return FRows.CellText(p, column);
+    return QString();
+  };
+  luaRow.OnSourceColor = [this](uint64_t sourceId) { return FRows.GetSourceColor(sourceId); };
+  FRows.Notices.RowsCleared = [this] { FFilter->RowsCleared(); };
+  FRows.Notices.SourceAdded = [this](uint64_t id) { FFilter->LuaRow().AddSource(id, FRows.GetSourceName(id)); };
+  FRows.Notices.SourceRenamed = [this](uint64_t id) { FFilter->LuaRow().RenameSource(id, FRows.GetSourceName(id)); };
+  FRows.Notices.SourceRemoved = [this](uint64_t id) { FFilter->LuaRow().RemoveSource(id); };
+  FRows.Notices.ColumnAdded = [this](int32_t column) { FFilter->LuaRow().AddColumn(column, FRows.ColumnState(column).Caption); };
+  FRows.Notices.ColumnsReset = [this] { FFilter->LuaRow().Reset(); };
 
   FTree = new QTableView(this);
   FTree->setModel(FModel);
@@ -235,6 +254,7 @@ bool TDataGridFrame::Add(const TKXDataPtr& data, uint64_t sourceId) {
   const int64_t rowsBefore = FRows.RowCount();
   FModel->BeginChange();
   const bool added = FRows.Add(data, sourceId);
+  FFilter->FilterNodesFrom(rowsBefore);
   FModel->EndChange();
   UpdateColumns();
   if (rowsBefore == 0 && FRows.RowCount() > 0) {
@@ -359,6 +379,27 @@ void TDataGridFrame::SortBy(int32_t column, bool descending) {
   FSortDescending = descending;
   FTree->horizontalHeader()->setSortIndicator(column, descending ? Qt::DescendingOrder : Qt::AscendingOrder);
   if (column >= 0) SortDataGridRows(FRows, column, descending, nullptr);
+}
+
+QString TDataGridFrame::FilterRowText(int64_t position, int32_t column) const {
+  if (column >= 0) return FRows.CellText(position, column);
+  QStringList texts;
+  for (int32_t visible : VisibleColumnsInDisplayOrder()) texts << FRows.CellText(position, visible);
+  return texts.join(u'|');
+}
+
+void TDataGridFrame::FilterNodes() {
+  // A Lua filter may count or compare rows: it meets them in time order.
+  constexpr int32_t kAbsoluteBeginPseudoColumn = 1000000 + icBeginTimeAbsolute;
+  const int32_t sortColumn = FSortColumn;
+  const bool sortedByTime = sortColumn >= 0 && !FSortDescending && FRows.Columns()[size_t(sortColumn)].nTranslatorIndex < 0 &&
+                            FRows.Columns()[size_t(sortColumn)].nFieldIndex == icBeginTimeAbsolute;
+  const bool resort = FFilter->Mode() == fmLuaExpression && sortColumn >= 0 && !sortedByTime;
+  FModel->BeginChange();
+  if (resort) SortDataGridRows(FRows, kAbsoluteBeginPseudoColumn, false, nullptr);
+  FFilter->FilterNodes();
+  if (resort) SortDataGridRows(FRows, sortColumn, FSortDescending, nullptr);
+  FModel->EndChange();
 }
 
 std::vector<int32_t> TDataGridFrame::VisibleColumnsInDisplayOrder() const {

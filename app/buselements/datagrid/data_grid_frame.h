@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 class QAction;
 class QMenu;
@@ -20,6 +21,7 @@ class TIFFStream;
 class TKxSpTBXComboBox;
 class TPNGImageList;
 class IKXObject;
+class TDataGridFilter;
 
 class TDataGridFrame : public QWidget, public TPublishedObject {
  public:
@@ -34,6 +36,12 @@ class TDataGridFrame : public QWidget, public TPublishedObject {
   TKxSpTBXComboBox* ModeSelector() const { return FCbMode; }
   QMenu* HeaderPopup() const { return FHeaderPopup; }
   TDataGridModel* Model() const { return FModel; }
+  TDataGridFilter& RowFilter() const { return *FFilter; }
+  // Evaluates the active filter on every row (Lua filters meet the rows in time order) and
+  // shows the result.
+  void FilterNodes();
+  // The text filters read of a row: one column's text, or every visible column's joined by "|".
+  QString FilterRowText(int64_t position, int32_t column) const;
 
   // False when the data set was refused.
   bool Add(const TKXDataPtr& data, uint64_t sourceId);
@@ -89,6 +97,7 @@ class TDataGridFrame : public QWidget, public TPublishedObject {
   std::vector<int32_t> VisibleColumnsInDisplayOrder() const;
 
   TDataGridRows FRows;
+  std::unique_ptr<TDataGridFilter> FFilter;
   TDataGridModel* FModel = nullptr;
   QTableView* FTree = nullptr;
   QToolBar* FDefToolBar = nullptr;

@@ -1,0 +1,95 @@
+#pragma once
+// The filtering of a grid's rows by a text, a regular expression or a Lua filter: the active
+// filter, its validity and feedback, which rows it hides, and the grid's Lua state with its row
+// object. It keeps no widget; the frame asks it per row and shows its feedback.
+
+#include "buselements/datagrid/grid_row_types.h"
+#include "buselements/lua/lua_grid_host.h"
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <unordered_set>
+
+class TDataGridRows;
+class TDataGridLuaGridRow;
+class TLuaFilterState;
+class TPcreRowMatcher;
+
+enum TFilterMode : int32_t { fmOff, fmText, fmRegularExpression, fmLuaExpression };
+
+class TDataGridFilter final : public IKxLuaGridHost {
+ public:
+  // moduleFolder: where the script module lies; empty: beside the executable.
+  explicit TDataGridFilter(TDataGridRows& rows, const QString& moduleFolder = {});
+  ~TDataGridFilter() override;
+
+  TFilterMode Mode() const { return FMode; }
+  const QString& Text() const { return FText; }
+  // Both take effect with the next UpdateFiltering.
+  void SetMode(TFilterMode mode) { FMode = mode; }
+  void SetText(const QString& text);
+  // -1: every visible column.
+  int32_t ColumnIndex() const { return FColumnIndex; }
+  void SetColumnIndex(int32_t column) { FColumnIndex = column; }
+
+  // Compiles the active filter anew and evaluates every row.
+  void UpdateFiltering();
+  // Evaluates rows [first, RowCount) as they arrived; nothing while the filter is not valid.
+  void FilterNodesFrom(int64_t first);
+  void FilterNodes() { FilterNodesFrom(0); }
+  void FilterNodesReset();
+  bool IsRowVisible(TRowId id) const { return FHidden.find(id) == FHidden.end(); }
+
+  bool Valid() const { return FValid; }
+  const QString& SyntaxError() const { return FSyntaxError; }
+  const QString& EvalError() const { return FEvalError; }
+  void ClearErrors();
+
+  // A pass asks at every 1024th row; true stops it as a ceiling does.
+  std::function<bool()> AbortCheck;
+  // The text of a row for the text filters: one column, or all visible columns joined by "|".
+  std::function<QString(int64_t position, int32_t column)> RowText;
+  // Output and snippets of the frame; unset, scripts' writes go nowhere.
+  std::function<void(const QString&)> OnWriteOutput;
+  std::function<void()> OnClearOutput;
+
+  TLuaFilterState& Lua() { return *FLua; }
+  TDataGridLuaGridRow& LuaRow() { return *FLuaRow; }
+  // The grid's rows went: the module's state is reset and script handles name no row.
+  void RowsCleared();
+
+  // The output attributes scripts set for their next writes.
+  QString OutputFont;
+  bool OutputBold = false;
+  uint32_t OutputColor = 0;
+
+ private:
+  void WriteOutput(const QString& text) override;
+  void SetOutputFont(const QString& name) override { OutputFont = name; }
+  void SetOutputBold(bool bold) override { OutputBold = bold; }
+  void SetOutputColor(uint32_t color) override { OutputColor = color; }
+  void ClearOutput() override;
+  void SetRowVisible(TRowId row, bool visible) override;
+  bool RowIsFirst(TRowId row) override;
+  bool RowIsLast(TRowId row) override;
+  bool PushEnvironmentValue(lua_State* L, int keyIndex) override;
+
+  // False: the pass must stop (a ceiling, a limit or Escape).
+  bool FilterNode(int64_t position);
+  void StopPass(const QString& reason);
+  void SetVisible(TRowId id, bool visible);
+
+  TDataGridRows& FRows;
+  TFilterMode FMode = fmOff;
+  QString FText;
+  QString FSymbolText;  // the symbol-free form when the text holds one of its letters
+  int32_t FColumnIndex = -1;
+  bool FValid = false;
+  QString FSyntaxError, FEvalError;
+  std::unordered_set<TRowId> FHidden;
+  std::unique_ptr<TPcreRowMatcher> FRegEx;
+  std::unique_ptr<TLuaFilterState> FLua;
+  std::unique_ptr<TDataGridLuaGridRow> FLuaRow;
+};
