@@ -6,6 +6,7 @@
 #include "buselements/datagrid/data_grid_storage.h"
 #include "buselements/datagrid/escape_poll.h"
 #include "buselements/datagrid/filters/data_grid_filter.h"
+#include "buselements/datagrid/filters/filter_settings.h"
 #include "buselements/lua/data_grid_lua_row.h"
 #include "buselements/translators/kx_toolbar_combo_box.h"
 #include "core/iff/iff_stream.h"
@@ -567,6 +568,7 @@ void TDataGridFrame::SaveToIFFStream(TIFFStream* AIFF, PChunkItem& AChunk, bool&
   view.SetGraphCursors = FSetGraphCursors;
   view.DisplayOrder = DisplayOrder();
   SaveDataGridSettings(AIFF, AChunk, FRows, view);
+  SaveDataGridFilters(AIFF, AChunk, *FFilter);
 }
 
 void TDataGridFrame::LoadFromIFFStream(TIFFStream* AIFF, PChunkItem AChunk) {
@@ -582,5 +584,8 @@ void TDataGridFrame::LoadFromIFFStream(TIFFStream* AIFF, PChunkItem AChunk) {
   FSortColumn = view.SortColumn;
   FSortDescending = view.SortDescending;
   FTree->horizontalHeader()->setSortIndicator(FSortColumn, FSortDescending ? Qt::DescendingOrder : Qt::AscendingOrder);
+  FModel->BeginChange();
+  LoadDataGridFilters(AIFF, AChunk, *FFilter);
+  FModel->EndChange();
   UpdateActions();
 }

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <unordered_set>
+#include <vector>
 
 class TDataGridRows;
 class TDataGridLuaGridRow;
@@ -18,6 +19,7 @@ class TLuaFilterState;
 class TPcreRowMatcher;
 
 enum TFilterMode : int32_t { fmOff, fmText, fmRegularExpression, fmLuaExpression };
+struct TFilterSettings;
 
 class TDataGridFilter final : public IKxLuaGridHost {
  public:
@@ -33,6 +35,18 @@ class TDataGridFilter final : public IKxLuaGridHost {
   // -1: every visible column.
   int32_t ColumnIndex() const { return FColumnIndex; }
   void SetColumnIndex(int32_t column) { FColumnIndex = column; }
+
+  // The panel is shown and filtering is on; mode and text stay while it is off.
+  bool Enabled() const { return FEnabled; }
+  void SetEnabled(bool enabled) { FEnabled = enabled; }
+  bool MultiLine() const { return FMultiLine; }
+  void SetMultiLine(bool multiLine) { FMultiLine = multiLine; }
+  TFilterSettings GetSettings() const;
+  // Takes mode, text, multi-line and the stored column (found again by key and source),
+  // switches filtering on and evaluates every row.
+  void ApplySettings(const TFilterSettings& settings);
+  // Most recent first.
+  std::vector<TFilterSettings> History, Pinned;
 
   // Compiles the active filter anew and evaluates every row.
   void UpdateFiltering();
@@ -82,6 +96,8 @@ class TDataGridFilter final : public IKxLuaGridHost {
   void SetVisible(TRowId id, bool visible);
 
   TDataGridRows& FRows;
+  bool FEnabled = false;
+  bool FMultiLine = false;
   TFilterMode FMode = fmOff;
   QString FText;
   QString FSymbolText;  // the symbol-free form when the text holds one of its letters
