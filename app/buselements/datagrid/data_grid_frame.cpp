@@ -6,6 +6,8 @@
 #include "buselements/datagrid/data_grid_storage.h"
 #include "buselements/datagrid/escape_poll.h"
 #include "buselements/datagrid/filters/data_grid_filter.h"
+#include "buselements/datagrid/filters/filter_output_pane.h"
+#include "buselements/datagrid/filters/filter_panel.h"
 #include "buselements/datagrid/filters/filter_settings.h"
 #include "buselements/lua/data_grid_lua_row.h"
 #include "buselements/translators/kx_toolbar_combo_box.h"
@@ -106,6 +108,7 @@ const TPublishedClass* TDataGridFrame::PublishedClass() const {
         .Property("Collect", [](const T& f) { return f.Collect(); }, [](T& f, bool v) { f.SetCollect(v); })
         .Property("SetGraphCursors", [](const T& f) { return f.SetGraphCursors(); },
                   [](T& f, bool v) { f.SetSetGraphCursors(v); })
+        .Property("Filter", [](const T& f) { return f.Filter(); }, [](T& f, bool v) { f.SetFilter(v); })
         .Method("Reset", &T::Reset)
         .Method("Clear", &T::Clear)
         .Method("ExportData", &T::ExportData)
@@ -127,6 +130,7 @@ TDataGridFrame::TDataGridFrame(QWidget* parent) : QWidget(parent) {
   FRows.Notices.ColumnChanged = [this](int32_t) { FModel->Refresh(); };
   FFilter = std::make_unique<TDataGridFilter>(FRows);
   FFilter->RowText = [this](int64_t position, int32_t column) { return FilterRowText(position, column); };
+  FFilter->PassBracket = [this](const std::function<void()>& pass) { FilterPass(pass); };
   FFilter->AbortCheck = [escape = std::make_shared<TEscapePoll>()] { return (*escape)(); };
   FModel->SetRowVisibility([this](TRowId id, const TGridRowData&) { return FFilter->IsRowVisible(id); });
   TDataGridLuaGridRow& luaRow = FFilter->LuaRow();
@@ -171,7 +175,15 @@ TDataGridFrame::TDataGridFrame(QWidget* parent) : QWidget(parent) {
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
   layout->addWidget(FDefToolBar);
+  FFilterPanel = new TDataGridFilterPanel(*FFilter, FRows, this);
+  FFilterPanel->hide();
+  layout->addWidget(FFilterPanel);
   layout->addWidget(FTree, 1);
+  FFilterOutput = new TFilterOutputPane(layout, 2, FTree);
+  FFilter->OnWriteOutput = [this](const QString& text) {
+    FFilterOutput->Write(text, FFilter->OutputFont, FFilter->OutputBold, FFilter->OutputColor);
+  };
+  FFilter->OnClearOutput = [this] { FFilterOutput->Clear(); };
   UpdateActions();
 }
 
@@ -389,7 +401,29 @@ QString TDataGridFrame::FilterRowText(int64_t position, int32_t column) const {
   return texts.join(u'|');
 }
 
-void TDataGridFrame::FilterNodes() {
+bool TDataGridFrame::Filter() const { return FFilter->Enabled(); }
+
+void TDataGridFrame::SetFilter(bool value) {
+  if (value == FFilter->Enabled()) return;
+  FFilter->SetEnabled(value);
+  FFilterPanel->setVisible(value);
+  if (value) {
+    FFilterPanel->FillColumns();
+    FFilterPanel->UpdateFilterControls();
+  } else {
+    FFilterOutput->Remove();
+    FFilter->OutputFont.clear();
+    FFilter->OutputBold = false;
+    FFilter->OutputColor = 0;
+  }
+  if (OnPropertyChanged) OnPropertyChanged(QStringLiteral("Filter"));
+  if (value) FFilter->UpdateFiltering();
+  else FFilter->FilterNodesReset();
+  FFilterPanel->UpdateFilterFeedback();
+}
+
+// Lua filters meet the rows in time order.
+void TDataGridFrame::FilterPass(const std::function<void()>& pass) {
   // A Lua filter may count or compare rows: it meets them in time order.
   constexpr int32_t kAbsoluteBeginPseudoColumn = 1000000 + icBeginTimeAbsolute;
   const int32_t sortColumn = FSortColumn;
@@ -398,7 +432,7 @@ void TDataGridFrame::FilterNodes() {
   const bool resort = FFilter->Mode() == fmLuaExpression && sortColumn >= 0 && !sortedByTime;
   FModel->BeginChange();
   if (resort) SortDataGridRows(FRows, kAbsoluteBeginPseudoColumn, false, nullptr);
-  FFilter->FilterNodes();
+  pass();
   if (resort) SortDataGridRows(FRows, sortColumn, FSortDescending, nullptr);
   FModel->EndChange();
 }
@@ -584,8 +618,8 @@ void TDataGridFrame::LoadFromIFFStream(TIFFStream* AIFF, PChunkItem AChunk) {
   FSortColumn = view.SortColumn;
   FSortDescending = view.SortDescending;
   FTree->horizontalHeader()->setSortIndicator(FSortColumn, FSortDescending ? Qt::DescendingOrder : Qt::AscendingOrder);
-  FModel->BeginChange();
   LoadDataGridFilters(AIFF, AChunk, *FFilter);
-  FModel->EndChange();
+  FFilterPanel->setVisible(FFilter->Enabled());
+  if (FFilter->Enabled()) FFilterPanel->ShowSettings(FFilter->GetSettings());
   UpdateActions();
 }

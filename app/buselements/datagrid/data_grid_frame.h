@@ -22,6 +22,8 @@ class TKxSpTBXComboBox;
 class TPNGImageList;
 class IKXObject;
 class TDataGridFilter;
+class TDataGridFilterPanel;
+class TFilterOutputPane;
 
 class TDataGridFrame : public QWidget, public TPublishedObject {
  public:
@@ -37,9 +39,11 @@ class TDataGridFrame : public QWidget, public TPublishedObject {
   QMenu* HeaderPopup() const { return FHeaderPopup; }
   TDataGridModel* Model() const { return FModel; }
   TDataGridFilter& RowFilter() const { return *FFilter; }
-  // Evaluates the active filter on every row (Lua filters meet the rows in time order) and
-  // shows the result.
-  void FilterNodes();
+  TDataGridFilterPanel* FilterPanel() const { return FFilterPanel; }
+  TFilterOutputPane* FilterOutput() const { return FFilterOutput; }
+  // The filter panel is shown and filtering is on; off, every row shows and the output goes.
+  bool Filter() const;
+  void SetFilter(bool value);
   // The text filters read of a row: one column's text, or every visible column's joined by "|".
   QString FilterRowText(int64_t position, int32_t column) const;
 
@@ -90,6 +94,7 @@ class TDataGridFrame : public QWidget, public TPublishedObject {
   void FitColumns(bool allRows, bool growOnly);
   void HeaderClicked(int section, Qt::MouseButton button, const QPoint& at);
   void ShowError(const QString& text);
+  void FilterPass(const std::function<void()>& pass);
   void ApplyDisplayOrder(const std::vector<int32_t>& order);
   std::vector<int32_t> DisplayOrder() const;
   struct TSelectedCells;
@@ -98,6 +103,8 @@ class TDataGridFrame : public QWidget, public TPublishedObject {
 
   TDataGridRows FRows;
   std::unique_ptr<TDataGridFilter> FFilter;
+  TDataGridFilterPanel* FFilterPanel = nullptr;
+  TFilterOutputPane* FFilterOutput = nullptr;
   TDataGridModel* FModel = nullptr;
   QTableView* FTree = nullptr;
   QToolBar* FDefToolBar = nullptr;

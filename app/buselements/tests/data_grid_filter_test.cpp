@@ -31,6 +31,7 @@ class DataGridFilterTest : public ::testing::Test {
     ASSERT_TRUE(FFrame.Add(CANGridTestData(NumberedFrames(8)), 1));
   }
   void Apply(TFilterMode mode, const QString& text, int32_t column = -1) {
+    Filter().SetEnabled(true);
     Filter().SetMode(mode);
     Filter().SetText(text);
     Filter().SetColumnIndex(column);

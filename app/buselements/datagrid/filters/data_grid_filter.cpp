@@ -35,7 +35,15 @@ void TDataGridFilter::ClearErrors() {
   FEvalError.clear();
 }
 
-void TDataGridFilter::FilterNodesReset() { FHidden.clear(); }
+void TDataGridFilter::FilterNodesReset() {
+  if (PassBracket) PassBracket([this] { FHidden.clear(); });
+  else FHidden.clear();
+}
+
+void TDataGridFilter::FilterNodes() {
+  if (PassBracket) PassBracket([this] { FilterNodesFrom(0); });
+  else FilterNodesFrom(0);
+}
 
 void TDataGridFilter::UpdateFiltering() {
   ClearErrors();
@@ -66,7 +74,7 @@ void TDataGridFilter::UpdateFiltering() {
 }
 
 void TDataGridFilter::FilterNodesFrom(int64_t first) {
-  if (!FValid || FMode == fmOff) return;
+  if (!FEnabled || !FValid || FMode == fmOff) return;
   for (int64_t position = first; position < FRows.RowCount(); ++position) {
     if (position > first && (position - first) % kAbortCheckInterval == 0 && AbortCheck && AbortCheck()) {
       StopPass(UIString(kFilterStoppedByEscapeID));
@@ -79,7 +87,8 @@ void TDataGridFilter::FilterNodesFrom(int64_t first) {
 void TDataGridFilter::StopPass(const QString& reason) {
   FEvalError = reason;
   FValid = false;
-  FilterNodesReset();
+  // Inside the pass's bracket already.
+  FHidden.clear();
 }
 
 void TDataGridFilter::SetVisible(TRowId id, bool visible) {

@@ -52,7 +52,9 @@ class TDataGridFilter final : public IKxLuaGridHost {
   void UpdateFiltering();
   // Evaluates rows [first, RowCount) as they arrived; nothing while the filter is not valid.
   void FilterNodesFrom(int64_t first);
-  void FilterNodes() { FilterNodesFrom(0); }
+  // A full pass, inside PassBracket when set (the grid's update bracket and time order).
+  void FilterNodes();
+  std::function<void(const std::function<void()>& pass)> PassBracket;
   void FilterNodesReset();
   bool IsRowVisible(TRowId id) const { return FHidden.find(id) == FHidden.end(); }
 
