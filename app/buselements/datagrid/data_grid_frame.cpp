@@ -9,6 +9,9 @@
 #include "buselements/datagrid/filters/filter_output_pane.h"
 #include "buselements/datagrid/filters/filter_panel.h"
 #include "buselements/datagrid/filters/filter_settings.h"
+#include "buselements/datagrid/filters/snippets_form.h"
+#include "buselements/lua/lua_filter_state.h"
+#include "core/objects/exception.h"
 #include "buselements/lua/data_grid_lua_row.h"
 #include "buselements/translators/kx_toolbar_combo_box.h"
 #include "core/iff/iff_stream.h"
@@ -184,6 +187,13 @@ TDataGridFrame::TDataGridFrame(QWidget* parent) : QWidget(parent) {
     FFilterOutput->Write(text, FFilter->OutputFont, FFilter->OutputBold, FFilter->OutputColor);
   };
   FFilter->OnClearOutput = [this] { FFilterOutput->Clear(); };
+  FFilterPanel->OnSnippets = [this] {
+    try {
+      ShowSnippets();
+    } catch (const Exception& e) {
+      ShowError(e.Message());
+    }
+  };
   UpdateActions();
 }
 
@@ -420,6 +430,33 @@ void TDataGridFrame::SetFilter(bool value) {
   if (value) FFilter->UpdateFiltering();
   else FFilter->FilterNodesReset();
   FFilterPanel->UpdateFilterFeedback();
+}
+
+void TDataGridFrame::ShowSnippets() {
+  if (FSnippetsForm == nullptr) {
+    FSnippetsForm = new TSnippetsForm(this);
+    FSnippetsForm->OnSnippetClick = [this](const QString& snippet) { FFilterPanel->InsertSnippet(snippet); };
+    connect(FSnippetsForm, &QObject::destroyed, this, [this] {
+      FSnippetsForm = nullptr;
+      FFilter->OnAddSnippetsNode = nullptr;
+      FFilter->OnFullExpandSnippets = nullptr;
+    });
+    FFilter->OnAddSnippetsNode = [this](int64_t parent, const QString& caption, const QString& snippet, const QVariant& help,
+                                        const QString& comment) { return FSnippetsForm->AddNode(parent, caption, snippet, help, comment); };
+    FFilter->OnFullExpandSnippets = [this](int64_t node) { return FSnippetsForm->FullExpand(node); };
+    // The module offers snippets for the sources of the first selected row, else the first row.
+    const std::vector<int64_t> selected = SelectedGridRows();
+    const int64_t position = !selected.empty() ? selected.front() : FRows.RowCount() > 0 ? 0 : -1;
+    TDataGridLuaGridRow& row = FFilter->LuaRow();
+    if (position >= 0) row.SetRow(FRows.RowId(position), &FRows.RowData(position), FRows.SourceElements(position));
+    const TLuaCallResult result = FFilter->Lua().CallGlobal("filter_fill_snippets_tree", true);
+    row.SetRow(0, nullptr, {});
+    if (!result.Ok)
+      throw Exception(QStringLiteral("Lua error in '%1': '%2'").arg(QStringLiteral("filter_fill_snippets_tree"), result.Error));
+    const QRect frame(mapToGlobal(QPoint(0, 0)), size());
+    FSnippetsForm->move(frame.right() - 14, FFilterPanel->SnippetsButton()->mapToGlobal(QPoint(0, 0)).y());
+  }
+  FSnippetsForm->show();
 }
 
 // Lua filters meet the rows in time order.

@@ -24,6 +24,7 @@ class IKXObject;
 class TDataGridFilter;
 class TDataGridFilterPanel;
 class TFilterOutputPane;
+class TSnippetsForm;
 
 class TDataGridFrame : public QWidget, public TPublishedObject {
  public:
@@ -44,6 +45,10 @@ class TDataGridFrame : public QWidget, public TPublishedObject {
   // The filter panel is shown and filtering is on; off, every row shows and the output goes.
   bool Filter() const;
   void SetFilter(bool value);
+  // Made and filled by the script module on the first request, then shown; raises Exception
+  // with the module's error when the filling failed.
+  void ShowSnippets();
+  TSnippetsForm* SnippetsForm() const { return FSnippetsForm; }
   // The text filters read of a row: one column's text, or every visible column's joined by "|".
   QString FilterRowText(int64_t position, int32_t column) const;
 
@@ -105,6 +110,7 @@ class TDataGridFrame : public QWidget, public TPublishedObject {
   std::unique_ptr<TDataGridFilter> FFilter;
   TDataGridFilterPanel* FFilterPanel = nullptr;
   TFilterOutputPane* FFilterOutput = nullptr;
+  TSnippetsForm* FSnippetsForm = nullptr;
   TDataGridModel* FModel = nullptr;
   QTableView* FTree = nullptr;
   QToolBar* FDefToolBar = nullptr;

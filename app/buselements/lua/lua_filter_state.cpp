@@ -249,8 +249,8 @@ TLuaCallResult TLuaFilterState::ProtectedCall(int nargs, int nresults) {
   return result;
 }
 
-TLuaCallResult TLuaFilterState::CallGlobal(const char* name) {
-  if (lua_getglobal(FL, name) != LUA_TFUNCTION) {
+TLuaCallResult TLuaFilterState::CallGlobal(const char* name, bool required) {
+  if (lua_getglobal(FL, name) != LUA_TFUNCTION && !required) {
     lua_pop(FL, 1);
     return {true, false, false, {}};
   }

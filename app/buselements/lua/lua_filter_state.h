@@ -49,8 +49,9 @@ class TLuaFilterState {
   TLuaCallResult EvaluateFilter();
   // SANDBOX.filter_reset, errors ignored.
   void ResetFilteringState();
-  // Calls the global function of that name with no arguments, within the limits; absent: Ok.
-  TLuaCallResult CallGlobal(const char* name);
+  // Calls the global function of that name with no arguments, within the limits; absent: Ok,
+  // or, with required, an error as Lua gives it for a call of nil.
+  TLuaCallResult CallGlobal(const char* name, bool required = false);
   // Calls the function on top of the stack with nargs arguments below it, within the limits;
   // leaves nresults values on success and nothing on failure.
   TLuaCallResult ProtectedCall(int nargs, int nresults);

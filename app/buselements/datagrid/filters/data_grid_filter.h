@@ -70,6 +70,11 @@ class TDataGridFilter final : public IKxLuaGridHost {
   // Output and snippets of the frame; unset, scripts' writes go nowhere.
   std::function<void(const QString&)> OnWriteOutput;
   std::function<void()> OnClearOutput;
+  // The snippets window while it exists; its node ids are its own.
+  std::function<int64_t(int64_t parent, const QString& caption, const QString& snippet, const QVariant& help,
+                        const QString& comment)>
+      OnAddSnippetsNode;
+  std::function<bool(int64_t node)> OnFullExpandSnippets;
 
   TLuaFilterState& Lua() { return *FLua; }
   TDataGridLuaGridRow& LuaRow() { return *FLuaRow; }
@@ -91,6 +96,12 @@ class TDataGridFilter final : public IKxLuaGridHost {
   bool RowIsFirst(TRowId row) override;
   bool RowIsLast(TRowId row) override;
   bool PushEnvironmentValue(lua_State* L, int keyIndex) override;
+  bool HasSnippetsTree() const override { return bool(OnAddSnippetsNode); }
+  int64_t AddSnippetsTreeNode(int64_t parent, const QString& caption, const QString& snippet, const QVariant& help,
+                              const QString& comment) override {
+    return OnAddSnippetsNode(parent, caption, snippet, help, comment);
+  }
+  bool FullExpandSnippetsTreeNode(int64_t node) override { return !OnFullExpandSnippets || OnFullExpandSnippets(node); }
 
   // False: the pass must stop (a ceiling, a limit or Escape).
   bool FilterNode(int64_t position);

@@ -343,3 +343,45 @@ void TDataGridFilterPanel::DeleteActive() {
     ini->UpdateFile();
   }
 }
+
+void TDataGridFilterPanel::InsertSnippet(const QString& snippet) {
+  const bool lines = snippet.contains(u'\n');
+  if (lines && !FMultiLine->isChecked()) FMultiLine->click();
+  const bool memo = FMultiLine->isChecked() && FLua->isChecked();
+  // The caret stands where the text is and before it.
+  QString before;
+  int selectionStart = 0;
+  if (memo) {
+    const QTextCursor cursor = FMemo->textCursor();
+    selectionStart = cursor.selectionStart();
+    before = FMemo->toPlainText().left(selectionStart);
+  } else {
+    selectionStart = FEdit->hasSelectedText() ? FEdit->selectionStart() : FEdit->cursorPosition();
+    before = FEdit->text().left(selectionStart);
+  }
+  QString text = snippet;
+  const qsizetype mark = text.indexOf(u' ');
+  if (mark >= 0) text[mark] = QChar(0);
+  if (lines) {
+    const qsizetype lineStart = before.lastIndexOf(u'\n') + 1;
+    qsizetype indentEnd = lineStart;
+    while (indentEnd < before.size() && (before[indentEnd] == u' ' || before[indentEnd] == u'\t')) ++indentEnd;
+    const QString indent = before.mid(lineStart, indentEnd - lineStart);
+    if (!indent.isEmpty()) text.replace(u'\n', u'\n' + indent);
+  } else if (!before.isEmpty() && !QStringLiteral("\t\n\r .").contains(before.back())) {
+    text.prepend(u' ');
+  }
+  const qsizetype caret = text.indexOf(QChar(0));
+  if (caret >= 0) text[caret] = u' ';
+  if (memo) {
+    QTextCursor cursor = FMemo->textCursor();
+    cursor.insertText(text);
+    if (caret >= 0) cursor.setPosition(selectionStart + int(caret) + 1);
+    FMemo->setTextCursor(cursor);
+    FMemo->setFocus();
+  } else {
+    FEdit->insert(text);
+    if (caret >= 0) FEdit->setCursorPosition(selectionStart + int(caret) + 1);
+    FEdit->setFocus();
+  }
+}

@@ -44,6 +44,9 @@ class TDataGridFilterPanel : public QWidget {
   void UpdateFilterControls();
   void UpdateFilterFeedback();
   void FillColumns();
+  // A snippet at the caret of the filter editor: a first blank marks where the caret goes, a
+  // several-line snippet switches to the multi-line field and keeps the caret line's indent.
+  void InsertSnippet(const QString& snippet);
   // The text of a menu caption: control characters as blanks, at most 150 characters.
   static QString FilterCaption(const QString& text);
 
