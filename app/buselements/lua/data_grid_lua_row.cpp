@@ -276,13 +276,15 @@ TDataGridLuaGridRow::TDataGridLuaGridRow(TLuaFilterState& state) : FState(state)
     return source ? source->Name : QString();
   });
   FDataProxyId = FState.Objects().Add(FDataProxy.get());
+  lua_newtable(FL);
+  FEnvironmentCacheRef = luaL_ref(FL, LUA_REGISTRYINDEX);
   MakeRowTable();
 }
 
 TDataGridLuaGridRow::~TDataGridLuaGridRow() {
   for (TSource& source : FSources) DropProxies(source);
   FState.Objects().Remove(FDataProxyId);
-  for (int ref : {FRowRef, FSourcesRef, FSourcesReadOnlyRef}) luaL_unref(FL, LUA_REGISTRYINDEX, ref);
+  for (int ref : {FRowRef, FSourcesRef, FSourcesReadOnlyRef, FEnvironmentCacheRef}) luaL_unref(FL, LUA_REGISTRYINDEX, ref);
   for (const TSource& source : FSources) luaL_unref(FL, LUA_REGISTRYINDEX, source.TableRef);
 }
 
@@ -363,6 +365,7 @@ void TDataGridLuaGridRow::AddSource(uint64_t sourceId, const QString& name) {
   lua_setmetatable(FL, -2);
   source.TableRef = luaL_ref(FL, LUA_REGISTRYINDEX);
   FSources.push_back(std::move(source));
+  ClearEnvironmentCache();
   PushSourcesReadOnly();
   KxLua_pushstring(FL, name);
   lua_rawgeti(FL, LUA_REGISTRYINDEX, FSources.back().TableRef);
@@ -382,6 +385,7 @@ void TDataGridLuaGridRow::RenameSource(uint64_t sourceId, const QString& name) {
   lua_rawset(FL, -3);
   lua_pop(FL, 1);
   source->Name = name;
+  ClearEnvironmentCache();
 }
 
 void TDataGridLuaGridRow::RemoveSource(uint64_t sourceId) {
@@ -393,6 +397,7 @@ void TDataGridLuaGridRow::RemoveSource(uint64_t sourceId) {
   lua_rawset(FL, -3);
   lua_pop(FL, 1);
   DropProxies(*source);
+  ClearEnvironmentCache();
   luaL_unref(FL, LUA_REGISTRYINDEX, source->TableRef);
   FSources.erase(FSources.begin() + (source - FSources.data()));
 }
@@ -438,10 +443,12 @@ void TDataGridLuaGridRow::Reset() {
 TDataGridLuaGridRow::TProxyEntry& TDataGridLuaGridRow::AppendProxy(TSource& source, const TElementProxyClass& cls) {
   TProxyEntry entry;
   entry.Proxy = cls.Create();
+  entry.ElementType = entry.Proxy->GetElementTypeInfo();
   entry.Name = cls.ProxyName().toUtf8();
   entry.IsValue = dynamic_cast<TCustomElementProxyValue*>(entry.Proxy.get()) != nullptr;
   entry.ObjectId = FState.Objects().Add(entry.Proxy.get());
   source.Proxies.push_back(std::move(entry));
+  ClearEnvironmentCache();
   return source.Proxies.back();
 }
 
@@ -456,7 +463,11 @@ TDataGridLuaGridRow::TProxyEntry* TDataGridLuaGridRow::FindOrCreateProxy(TSource
 void TDataGridLuaGridRow::SetRow(TRowId id, const TGridRowData* data, const std::vector<TGridRowSourceElement>& elements) {
   FRowId = id;
   FGridRowData = data;
-  FElements = elements;
+  bool sameLayout = elements.size() == FElements.size();
+  for (size_t i = 0; sameLayout && i < elements.size(); ++i)
+    sameLayout = elements[i].SourceId == FElements[i].SourceId && elements[i].ElementTypeInfo == FElements[i].ElementTypeInfo;
+  if (!sameLayout) ClearEnvironmentCache();
+  FElements.assign(elements.begin(), elements.end());
   for (TSource& source : FSources)
     for (TProxyEntry& entry : source.Proxies) entry.Proxy->SetElement(nullptr);
   for (const TGridRowSourceElement& element : FElements) {
@@ -464,7 +475,7 @@ void TDataGridLuaGridRow::SetRow(TRowId id, const TGridRowData* data, const std:
     if (source == nullptr) continue;
     bool matched = false;
     for (TProxyEntry& entry : source->Proxies)
-      if (entry.Proxy->GetElementTypeInfo() == element.ElementTypeInfo) {
+      if (entry.ElementType == element.ElementTypeInfo) {
         entry.Proxy->SetElement(element.Element);
         matched = true;
       }
@@ -474,8 +485,41 @@ void TDataGridLuaGridRow::SetRow(TRowId id, const TGridRowData* data, const std:
   }
 }
 
+void TDataGridLuaGridRow::ClearEnvironmentCache() {
+  // Emptied in place: rows of changing layouts make no garbage.
+  lua_rawgeti(FL, LUA_REGISTRYINDEX, FEnvironmentCacheRef);
+  lua_pushnil(FL);
+  while (lua_next(FL, -2) != 0) {
+    lua_pop(FL, 1);
+    lua_pushvalue(FL, -1);
+    lua_pushnil(FL);
+    lua_rawset(FL, -4);
+  }
+  lua_pop(FL, 1);
+}
+
 bool TDataGridLuaGridRow::PushEnvironmentValue(lua_State* L, int keyIndex) {
   keyIndex = lua_absindex(L, keyIndex);
+  lua_rawgeti(L, LUA_REGISTRYINDEX, FEnvironmentCacheRef);
+  lua_pushvalue(L, keyIndex);
+  if (lua_rawget(L, -2) != LUA_TNIL) {
+    lua_remove(L, -2);
+    return true;
+  }
+  lua_pop(L, 2);
+  if (!LookUpEnvironmentValue(L, keyIndex)) return false;
+  // Only tables are kept: a proxy's or a source's table stands for the layout, not for one row.
+  if (lua_type(L, -1) == LUA_TTABLE) {
+    lua_rawgeti(L, LUA_REGISTRYINDEX, FEnvironmentCacheRef);
+    lua_pushvalue(L, keyIndex);
+    lua_pushvalue(L, -3);
+    lua_rawset(L, -3);
+    lua_pop(L, 1);
+  }
+  return true;
+}
+
+bool TDataGridLuaGridRow::LookUpEnvironmentValue(lua_State* L, int keyIndex) {
   PushSourcesReadOnly();
   lua_pushvalue(L, keyIndex);
   if (lua_rawget(L, -2) != LUA_TNIL) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 struct lua_State;
+struct TKxElementTypeInfo;
 class TCustomElementProxy;
 class TLuaFilterState;
 class TGridRowDataProxy;
@@ -46,6 +47,7 @@ class TDataGridLuaGridRow {
  private:
   struct TProxyEntry {
     std::unique_ptr<TCustomElementProxy> Proxy;
+    const TKxElementTypeInfo* ElementType = nullptr;
     QByteArray Name;
     uint64_t ObjectId = 0;
     bool IsValue = false;
@@ -65,6 +67,9 @@ class TDataGridLuaGridRow {
   void PushSourceTable(const TSource& source);
   void PushSourcesReadOnly();
   void MakeRowTable();
+  // The bare names a filter read for rows of the present layout (sources and element types).
+  void ClearEnvironmentCache();
+  bool LookUpEnvironmentValue(lua_State* L, int keyIndex);
 
   TLuaFilterState& FState;
   lua_State* FL;
@@ -75,6 +80,7 @@ class TDataGridLuaGridRow {
   const TGridRowData* FGridRowData = nullptr;
   std::vector<TGridRowSourceElement> FElements;
   int FRowRef = 0;
+  int FEnvironmentCacheRef = 0;
   int FSourcesRef = 0;
   int FSourcesReadOnlyRef = 0;
   uint32_t FColumnGeneration = 1;

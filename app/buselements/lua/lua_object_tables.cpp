@@ -11,8 +11,8 @@
 #include <vector>
 
 uint64_t TLuaObjectRegistry::Add(const TPublishedObject* object) {
-  FObjects.insert(FNextId, object);
-  return FNextId++;
+  FObjects.push_back(object);
+  return FObjects.size() - 1;
 }
 
 namespace {
@@ -41,17 +41,17 @@ const TPublishedProperty* FindExactProperty(const TPublishedClass& cls, const ch
   return nullptr;
 }
 
-int PropertyGetter(lua_State* L) {
-  const auto* property = static_cast<const TPublishedProperty*>(lua_touserdata(L, lua_upvalueindex(3)));
-  KxLua_pushproperty(L, *property, ResolveObject(L, lua_upvalueindex(1), lua_upvalueindex(2)));
-  return 1;
-}
-
 // __index: upvalues id, sub-object property, Getters, class. The class stays known when the
 // object went, so a field still reads as the empty value of its kind.
 int ObjectIndex(lua_State* L) {
   lua_pushvalue(L, 2);
   const int cached = lua_rawget(L, lua_upvalueindex(3));
+  // A property's getter is kept as the property itself: a read is one property read.
+  if (cached == LUA_TLIGHTUSERDATA) {
+    const auto* property = static_cast<const TPublishedProperty*>(lua_touserdata(L, -1));
+    KxLua_pushproperty(L, *property, ResolveObject(L, lua_upvalueindex(1), lua_upvalueindex(2)));
+    return 1;
+  }
   if (cached == LUA_TFUNCTION) {
     lua_call(L, 0, 1);
     return 1;
@@ -71,15 +71,15 @@ int ObjectIndex(lua_State* L) {
              kind == TTypeKind::tkUnknown || kind == TTypeKind::tkDynArray || kind == TTypeKind::tkSet) {
     return 1;
   } else {
-    lua_pushvalue(L, lua_upvalueindex(1));
-    lua_pushvalue(L, lua_upvalueindex(2));
+    lua_pushvalue(L, 2);
     lua_pushlightuserdata(L, const_cast<TPublishedProperty*>(property));
-    lua_pushcclosure(L, &PropertyGetter, 3);
+    lua_rawset(L, lua_upvalueindex(3));
+    KxLua_pushproperty(L, *property, ResolveObject(L, lua_upvalueindex(1), lua_upvalueindex(2)));
+    return 1;
   }
   lua_pushvalue(L, 2);
   lua_pushvalue(L, -2);
   lua_rawset(L, lua_upvalueindex(3));
-  if (lua_type(L, -1) == LUA_TFUNCTION) lua_call(L, 0, 1);
   return 1;
 }
 
@@ -156,7 +156,10 @@ void KxLua_pushproperty(lua_State* L, const TPublishedProperty& property, const 
     case TTypeKind::tkInteger:
     case TTypeKind::tkChar:
     case TTypeKind::tkWChar:
-      lua_pushinteger(L, static_cast<lua_Integer>(value.toLongLong()));
+      // The getters give 32-bit numbers; read them without Qt's conversions.
+      lua_pushinteger(L, value.typeId() == QMetaType::UInt ? lua_Integer(*static_cast<const uint*>(value.constData()))
+                         : value.typeId() == QMetaType::Int ? lua_Integer(*static_cast<const int*>(value.constData()))
+                                                            : static_cast<lua_Integer>(value.toLongLong()));
       return;
     case TTypeKind::tkEnumeration:
       if (kind == TypeInfoTriState()) {

@@ -4,9 +4,8 @@
 // of the state's object registry, never by address, so a table kept after its object went reads
 // 0, nil or "".
 
-#include <QHash>
-
 #include <cstdint>
+#include <vector>
 
 struct lua_State;
 struct TPublishedProperty;
@@ -16,12 +15,13 @@ class TLuaObjectRegistry {
  public:
   // Ids are never given twice.
   uint64_t Add(const TPublishedObject* object);
-  void Remove(uint64_t id) { FObjects.remove(id); }
-  const TPublishedObject* Find(uint64_t id) const { return FObjects.value(id, nullptr); }
+  void Remove(uint64_t id) {
+    if (id < FObjects.size()) FObjects[id] = nullptr;
+  }
+  const TPublishedObject* Find(uint64_t id) const { return id < FObjects.size() ? FObjects[id] : nullptr; }
 
  private:
-  QHash<uint64_t, const TPublishedObject*> FObjects;
-  uint64_t FNextId = 1;
+  std::vector<const TPublishedObject*> FObjects{nullptr};  // by id; 0 names nothing
 };
 
 // Pushes a new table for the registered object, or for its sub-object read through subObject.

@@ -8,6 +8,8 @@
 #include "core/resources/kx_strings.h"
 #include "core/routines/string_routines.h"
 
+#include <algorithm>
+
 namespace {
 constexpr uint32_t kFilterStoppedByEscapeID = 0x100701;
 constexpr uint32_t kRegExLimitID = 0x100702;
@@ -78,10 +80,13 @@ void TDataGridFilter::FilterNodesFrom(int64_t first) {
   for (int64_t position = first; position < FRows.RowCount(); ++position) {
     if (position > first && (position - first) % kAbortCheckInterval == 0 && AbortCheck && AbortCheck()) {
       StopPass(UIString(kFilterStoppedByEscapeID));
-      return;
+      break;
     }
-    if (!FilterNode(position)) return;
+    if (!FilterNode(position)) break;
   }
+  // Between rows the row object keeps the last row; scripts never run there. Outside the pass
+  // it names none.
+  if (FMode == fmLuaExpression) FLuaRow->SetRow(0, nullptr, {});
 }
 
 void TDataGridFilter::StopPass(const QString& reason) {
@@ -92,8 +97,11 @@ void TDataGridFilter::StopPass(const QString& reason) {
 }
 
 void TDataGridFilter::SetVisible(TRowId id, bool visible) {
-  if (visible) FHidden.erase(id);
-  else FHidden.insert(id);
+  if (id >= FHidden.size()) {
+    if (visible) return;
+    FHidden.resize(std::max<size_t>(id + 1, FHidden.size() * 2));
+  }
+  FHidden[id] = !visible;
 }
 
 bool TDataGridFilter::FilterNode(int64_t position) {
@@ -118,9 +126,9 @@ bool TDataGridFilter::FilterNode(int64_t position) {
       return true;
     }
     case fmLuaExpression: {
-      FLuaRow->SetRow(id, &FRows.RowData(position), FRows.SourceElements(position));
+      FRows.SourceElements(position, FRowElements);
+      FLuaRow->SetRow(id, &FRows.RowData(position), FRowElements);
       const TLuaCallResult result = FLua->EvaluateFilter();
-      FLuaRow->SetRow(0, nullptr, {});
       if (result.LimitHit) {
         StopPass(result.Error);
         return false;

@@ -3,14 +3,13 @@
 // filter, its validity and feedback, which rows it hides, and the grid's Lua state with its row
 // object. It keeps no widget; the frame asks it per row and shows its feedback.
 
-#include "buselements/datagrid/grid_row_types.h"
+#include "buselements/datagrid/data_grid_rows.h"
 #include "buselements/lua/lua_grid_host.h"
 
 #include <QString>
 
 #include <functional>
 #include <memory>
-#include <unordered_set>
 #include <vector>
 
 class TDataGridRows;
@@ -56,7 +55,7 @@ class TDataGridFilter final : public IKxLuaGridHost {
   void FilterNodes();
   std::function<void(const std::function<void()>& pass)> PassBracket;
   void FilterNodesReset();
-  bool IsRowVisible(TRowId id) const { return FHidden.find(id) == FHidden.end(); }
+  bool IsRowVisible(TRowId id) const { return id >= FHidden.size() || !FHidden[id]; }
 
   bool Valid() const { return FValid; }
   const QString& SyntaxError() const { return FSyntaxError; }
@@ -117,8 +116,9 @@ class TDataGridFilter final : public IKxLuaGridHost {
   int32_t FColumnIndex = -1;
   bool FValid = false;
   QString FSyntaxError, FEvalError;
-  std::unordered_set<TRowId> FHidden;
+  std::vector<bool> FHidden;  // by row id; ids are never given twice
   std::unique_ptr<TPcreRowMatcher> FRegEx;
   std::unique_ptr<TLuaFilterState> FLua;
   std::unique_ptr<TDataGridLuaGridRow> FLuaRow;
+  std::vector<TGridRowSourceElement> FRowElements;
 };
