@@ -111,6 +111,20 @@ TEST_F(DataGridFilterTest, ScriptsShowAndHideOtherRowsAndHandlesOfClearedRowsNam
   EXPECT_EQ(VisibleRows(), 2) << Filter().EvalError().toStdString() << Filter().SyntaxError().toStdString();
 }
 
+// Escape, asked at every 1024th row, ends a pass as a ceiling does.
+TEST_F(DataGridFilterTest, EscapeAtA1024thRowStopsThePassAndLeavesEveryRowVisible) {
+  ASSERT_TRUE(FFrame.Add(CANGridTestData(NumberedFrames(3000)), 1));
+  int asked = 0;
+  Filter().AbortCheck = [&asked] { return ++asked == 2; };
+  Apply(fmLuaExpression, QStringLiteral("seenRows = (seenRows or 0) + 1 return false"));
+  EXPECT_EQ(asked, 2);
+  EXPECT_FALSE(Filter().Valid());
+  EXPECT_FALSE(Filter().EvalError().isEmpty());
+  EXPECT_EQ(VisibleRows(), 3008);
+  const TLuaCallResult seen = RunLuaFilter(Filter().Lua(), QStringLiteral("seenRows == 2048"));
+  EXPECT_TRUE(seen.Ok && seen.Truthy);
+}
+
 TEST_F(DataGridFilterTest, NewRowsAreFilteredAsTheyArrive) {
   Apply(fmLuaExpression, QStringLiteral("CAN.ID % 2 == 0"));
   EXPECT_EQ(VisibleRows(), 4);
