@@ -276,15 +276,13 @@ TDataGridLuaGridRow::TDataGridLuaGridRow(TLuaFilterState& state) : FState(state)
     return source ? source->Name : QString();
   });
   FDataProxyId = FState.Objects().Add(FDataProxy.get());
-  lua_newtable(FL);
-  FEnvironmentCacheRef = luaL_ref(FL, LUA_REGISTRYINDEX);
   MakeRowTable();
 }
 
 TDataGridLuaGridRow::~TDataGridLuaGridRow() {
   for (TSource& source : FSources) DropProxies(source);
   FState.Objects().Remove(FDataProxyId);
-  for (int ref : {FRowRef, FSourcesRef, FSourcesReadOnlyRef, FEnvironmentCacheRef}) luaL_unref(FL, LUA_REGISTRYINDEX, ref);
+  for (int ref : {FRowRef, FSourcesRef, FSourcesReadOnlyRef}) luaL_unref(FL, LUA_REGISTRYINDEX, ref);
   for (const TSource& source : FSources) luaL_unref(FL, LUA_REGISTRYINDEX, source.TableRef);
 }
 
@@ -365,6 +363,7 @@ void TDataGridLuaGridRow::AddSource(uint64_t sourceId, const QString& name) {
   lua_setmetatable(FL, -2);
   source.TableRef = luaL_ref(FL, LUA_REGISTRYINDEX);
   FSources.push_back(std::move(source));
+  FBindingsValid = false;
   ClearEnvironmentCache();
   PushSourcesReadOnly();
   KxLua_pushstring(FL, name);
@@ -397,6 +396,7 @@ void TDataGridLuaGridRow::RemoveSource(uint64_t sourceId) {
   lua_rawset(FL, -3);
   lua_pop(FL, 1);
   DropProxies(*source);
+  FBindingsValid = false;
   ClearEnvironmentCache();
   luaL_unref(FL, LUA_REGISTRYINDEX, source->TableRef);
   FSources.erase(FSources.begin() + (source - FSources.data()));
@@ -448,6 +448,7 @@ TDataGridLuaGridRow::TProxyEntry& TDataGridLuaGridRow::AppendProxy(TSource& sour
   entry.IsValue = dynamic_cast<TCustomElementProxyValue*>(entry.Proxy.get()) != nullptr;
   entry.ObjectId = FState.Objects().Add(entry.Proxy.get());
   source.Proxies.push_back(std::move(entry));
+  FBindingsValid = false;
   ClearEnvironmentCache();
   return source.Proxies.back();
 }
@@ -463,63 +464,43 @@ TDataGridLuaGridRow::TProxyEntry* TDataGridLuaGridRow::FindOrCreateProxy(TSource
 void TDataGridLuaGridRow::SetRow(TRowId id, const TGridRowData* data, const std::vector<TGridRowSourceElement>& elements) {
   FRowId = id;
   FGridRowData = data;
-  bool sameLayout = elements.size() == FElements.size();
+  bool sameLayout = FBindingsValid && elements.size() == FElements.size();
   for (size_t i = 0; sameLayout && i < elements.size(); ++i)
     sameLayout = elements[i].SourceId == FElements[i].SourceId && elements[i].ElementTypeInfo == FElements[i].ElementTypeInfo;
-  if (!sameLayout) ClearEnvironmentCache();
   FElements.assign(elements.begin(), elements.end());
+  // Rows of one layout give the same proxies their elements; the others keep none.
+  if (sameLayout) {
+    for (const auto& [proxy, index] : FBindings) proxy->SetElement(FElements[index].Element);
+    return;
+  }
+  ClearEnvironmentCache();
+  FBindings.clear();
   for (TSource& source : FSources)
     for (TProxyEntry& entry : source.Proxies) entry.Proxy->SetElement(nullptr);
-  for (const TGridRowSourceElement& element : FElements) {
+  for (size_t index = 0; index < FElements.size(); ++index) {
+    const TGridRowSourceElement& element = FElements[index];
     TSource* source = FindSource(element.SourceId);
     if (source == nullptr) continue;
+    const size_t before = source->Proxies.size();
     bool matched = false;
+    for (size_t p = 0; p < before; ++p)
+      if (source->Proxies[p].ElementType == element.ElementTypeInfo) matched = true;
+    if (!matched)
+      for (const TElementProxyClass* cls : ElementProxyClasses())
+        if (cls->Create != nullptr && cls->ElementType == element.ElementTypeInfo) AppendProxy(*source, *cls);
     for (TProxyEntry& entry : source->Proxies)
       if (entry.ElementType == element.ElementTypeInfo) {
         entry.Proxy->SetElement(element.Element);
-        matched = true;
+        FBindings.push_back({entry.Proxy.get(), index});
       }
-    if (matched) continue;
-    for (const TElementProxyClass* cls : ElementProxyClasses())
-      if (cls->Create != nullptr && cls->ElementType == element.ElementTypeInfo) AppendProxy(*source, *cls).Proxy->SetElement(element.Element);
   }
+  FBindingsValid = true;
 }
 
-void TDataGridLuaGridRow::ClearEnvironmentCache() {
-  // Emptied in place: rows of changing layouts make no garbage.
-  lua_rawgeti(FL, LUA_REGISTRYINDEX, FEnvironmentCacheRef);
-  lua_pushnil(FL);
-  while (lua_next(FL, -2) != 0) {
-    lua_pop(FL, 1);
-    lua_pushvalue(FL, -1);
-    lua_pushnil(FL);
-    lua_rawset(FL, -4);
-  }
-  lua_pop(FL, 1);
-}
+void TDataGridLuaGridRow::ClearEnvironmentCache() { FState.ClearEnvironmentCache(); }
 
 bool TDataGridLuaGridRow::PushEnvironmentValue(lua_State* L, int keyIndex) {
   keyIndex = lua_absindex(L, keyIndex);
-  lua_rawgeti(L, LUA_REGISTRYINDEX, FEnvironmentCacheRef);
-  lua_pushvalue(L, keyIndex);
-  if (lua_rawget(L, -2) != LUA_TNIL) {
-    lua_remove(L, -2);
-    return true;
-  }
-  lua_pop(L, 2);
-  if (!LookUpEnvironmentValue(L, keyIndex)) return false;
-  // Only tables are kept: a proxy's or a source's table stands for the layout, not for one row.
-  if (lua_type(L, -1) == LUA_TTABLE) {
-    lua_rawgeti(L, LUA_REGISTRYINDEX, FEnvironmentCacheRef);
-    lua_pushvalue(L, keyIndex);
-    lua_pushvalue(L, -3);
-    lua_rawset(L, -3);
-    lua_pop(L, 1);
-  }
-  return true;
-}
-
-bool TDataGridLuaGridRow::LookUpEnvironmentValue(lua_State* L, int keyIndex) {
   PushSourcesReadOnly();
   lua_pushvalue(L, keyIndex);
   if (lua_rawget(L, -2) != LUA_TNIL) {

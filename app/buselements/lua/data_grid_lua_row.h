@@ -67,9 +67,8 @@ class TDataGridLuaGridRow {
   void PushSourceTable(const TSource& source);
   void PushSourcesReadOnly();
   void MakeRowTable();
-  // The bare names a filter read for rows of the present layout (sources and element types).
+  // The bare names a filter read hold for rows of the present layout (sources and element types).
   void ClearEnvironmentCache();
-  bool LookUpEnvironmentValue(lua_State* L, int keyIndex);
 
   TLuaFilterState& FState;
   lua_State* FL;
@@ -79,8 +78,10 @@ class TDataGridLuaGridRow {
   TRowId FRowId = 0;
   const TGridRowData* FGridRowData = nullptr;
   std::vector<TGridRowSourceElement> FElements;
+  // The proxies of the present layout and the element each takes.
+  std::vector<std::pair<TCustomElementProxy*, size_t>> FBindings;
+  bool FBindingsValid = false;
   int FRowRef = 0;
-  int FEnvironmentCacheRef = 0;
   int FSourcesRef = 0;
   int FSourcesReadOnlyRef = 0;
   uint32_t FColumnGeneration = 1;

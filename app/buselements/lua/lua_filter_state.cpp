@@ -78,10 +78,22 @@ TLuaFilterState::TLuaFilterState(IKxLuaGridHost* host, const QString& moduleFold
     lua_newtable(L);
     lua_pushvalue(L, -1);
     LuaFilterStateOf(L)->FReadOnlyRef = luaL_ref(L, LUA_REGISTRYINDEX);
+    // Names a filter read for rows of the present layout answer from a plain table, without a
+    // call; the others go through the lookup, which keeps the tables it found there.
+    lua_newtable(L);
+    lua_pushvalue(L, -1);
+    LuaFilterStateOf(L)->FEnvironmentCacheRef = luaL_ref(L, LUA_REGISTRYINDEX);
+    lua_createtable(L, 0, 2);
+    lua_pushvalue(L, -3);
+    lua_pushcclosure(L, &SandboxIndex, 1);
+    lua_setfield(L, -2, "__index");
+    lua_pushboolean(L, 0);
+    lua_setfield(L, -2, "__metatable");
+    lua_setmetatable(L, -2);
+    lua_pop(L, 1);
     if (lua_getglobal(L, "SANDBOX") == LUA_TTABLE) {
       lua_createtable(L, 0, 4);
-      lua_pushvalue(L, -3);
-      lua_pushcclosure(L, &SandboxIndex, 1);
+      lua_rawgeti(L, LUA_REGISTRYINDEX, LuaFilterStateOf(L)->FEnvironmentCacheRef);
       lua_setfield(L, -2, "__index");
       lua_pushvalue(L, -3);
       lua_pushcclosure(L, &SandboxNewIndex, 1);
@@ -208,12 +220,33 @@ int TLuaFilterState::OwnRequire(lua_State* L) {
   return 1;
 }
 
+// __index of the environment cache (argument 1): the read-only names first, then the row's.
 int TLuaFilterState::SandboxIndex(lua_State* L) {
-  if (lua_pushvalue(L, 2), lua_rawget(L, lua_upvalueindex(1)) != LUA_TNIL) return 1;
-  lua_pop(L, 1);
-  IKxLuaGridHost* host = LuaFilterStateOf(L)->FHost;
-  if (host == nullptr || !host->PushEnvironmentValue(L, 2)) lua_pushnil(L);
+  if (lua_pushvalue(L, 2), lua_rawget(L, lua_upvalueindex(1)) == LUA_TNIL) {
+    lua_pop(L, 1);
+    IKxLuaGridHost* host = LuaFilterStateOf(L)->FHost;
+    if (host == nullptr || !host->PushEnvironmentValue(L, 2)) lua_pushnil(L);
+  }
+  // A source's or a proxy's table stands for the layout of the rows, not for one row.
+  if (lua_type(L, -1) == LUA_TTABLE) {
+    lua_pushvalue(L, 2);
+    lua_pushvalue(L, -2);
+    lua_rawset(L, 1);
+  }
   return 1;
+}
+
+void TLuaFilterState::ClearEnvironmentCache() {
+  // Emptied in place: rows of changing layouts make no garbage.
+  lua_rawgeti(FL, LUA_REGISTRYINDEX, FEnvironmentCacheRef);
+  lua_pushnil(FL);
+  while (lua_next(FL, -2) != 0) {
+    lua_pop(FL, 1);
+    lua_pushvalue(FL, -1);
+    lua_pushnil(FL);
+    lua_rawset(FL, -4);
+  }
+  lua_pop(FL, 1);
 }
 
 int TLuaFilterState::SandboxNewIndex(lua_State* L) {

@@ -62,6 +62,8 @@ class TLuaFilterState {
 
   std::size_t MemoryInUse() const { return FMemoryInUse; }
   uint64_t AllocationCount() const { return FAllocationCount; }
+  // The row's bare names must be looked up again (another layout, sources or proxies).
+  void ClearEnvironmentCache();
   // Sets the key of the SANDBOX's read-only table to the value on top of the stack (popped).
   void SetReadOnly(const char* key);
 
@@ -89,6 +91,7 @@ class TLuaFilterState {
   lua_State* FL = nullptr;
   int FFilterRef = 0;
   int FReadOnlyRef = 0;
+  int FEnvironmentCacheRef = 0;
   QString FModuleError;
   TLuaObjectRegistry FObjects;
 };

@@ -46,16 +46,33 @@ TKXDataPtr OracleSamples(const std::vector<double>& values) {
   return data;
 }
 
-void RegisterOracleColumns() {
-  RegisterCANGridColumns();
-  RegisterProxyClassesInProgramOrder();
-  TElementTranslatorClasses& registry = ElementTranslatorClasses();
-  const std::pair<QUuid, const char*> records[] = {{TypeInfoOf<TUARTMessage>()->record->Guid(), "TElementTranslatorUARTAddressHex"},
-                                                   {TypeInfoOf<TSPIMessage>()->record->Guid(), "TElementTranslatorSPIValueHex"}};
-  for (const auto& [guid, name] : records)
-    if (registry.ClassesOf(guid).isEmpty()) registry.Add(guid, *FindCataloguedElementTranslatorClass(QString::fromLatin1(name)));
-  if (registry.ClassesOf(int32_t(vtFloat64)).isEmpty()) registry.Add(int32_t(vtFloat64), TranslatorClassOf<TElementTranslatorNumeric>());
-}
+// The UART and SPI columns for this test only: other tests of the binary rely on their absence.
+class TOracleColumns {
+ public:
+  TOracleColumns() {
+    RegisterCANGridColumns();
+    RegisterProxyClassesInProgramOrder();
+    for (const auto& [guid, name] : kRecords)
+      if (registry().ClassesOf(guid).isEmpty()) {
+        registry().Add(guid, *FindCataloguedElementTranslatorClass(QString::fromLatin1(name)));
+        FAdded.push_back({guid, name});
+      }
+    FAddedNumeric = registry().ClassesOf(int32_t(vtFloat64)).isEmpty();
+    if (FAddedNumeric) registry().Add(int32_t(vtFloat64), TranslatorClassOf<TElementTranslatorNumeric>());
+  }
+  ~TOracleColumns() {
+    for (const auto& [guid, name] : FAdded) registry().Remove(guid, *FindCataloguedElementTranslatorClass(QString::fromLatin1(name)));
+    if (FAddedNumeric) registry().Remove(int32_t(vtFloat64), TranslatorClassOf<TElementTranslatorNumeric>());
+  }
+
+ private:
+  static TElementTranslatorClasses& registry() { return ElementTranslatorClasses(); }
+  inline static const std::pair<QUuid, const char*> kRecords[] = {
+      {TypeInfoOf<TUARTMessage>()->record->Guid(), "TElementTranslatorUARTAddressHex"},
+      {TypeInfoOf<TSPIMessage>()->record->Guid(), "TElementTranslatorSPIValueHex"}};
+  std::vector<std::pair<QUuid, const char*>> FAdded;
+  bool FAddedNumeric = false;
+};
 
 const char* const kOracleFilters[] = {
     "CAN.ID == 0x123",
@@ -79,7 +96,7 @@ QString Hex(const QByteArray& bytes) { return QString::fromLatin1(bytes.toHex())
 TEST(LuaFilterOracle, TheStockInterpreterOnTheRawRecordsShowsTheRowsTheGridShows) {
   const QString lua = QStandardPaths::findExecutable(QStringLiteral("lua5.3"));
   if (lua.isEmpty()) GTEST_SKIP() << "lua5.3 is not installed";
-  RegisterOracleColumns();
+  const TOracleColumns columns;
   TDataGridFrame frame;
   TDataGridRows& rows = frame.Rows();
   for (const auto& [id, name] : {std::pair<uint64_t, const char*>{1, "Bus"}, {2, "Serial"}, {3, "Spi"}, {4, "Sensor"}})
