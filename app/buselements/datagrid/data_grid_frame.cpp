@@ -55,6 +55,7 @@
 
 namespace {
 
+constexpr uint32_t kFilterID = 1049329;
 constexpr uint32_t kResetID = 0x100184, kClearID = 0x1000D7, kExportID = 0x1001C9, kCopyID = 0x1001B4,
                    kAutoSizeID = 0x1002CA, kAutoScrollID = 0x1001EF, kCollectID = 0x10053E,
                    kSelectColumnsID = 0x10052E, kSourceSettingsID = 0x10055F, kSetGraphCursorsID = 0x10054C,
@@ -233,6 +234,7 @@ void TDataGridFrame::BuildToolbar() {
   FAcSelectColumns = NewAction(kSelectColumnsID, 9, [this] { SelectColumns(); });
   FAcSetGraphCursors = NewAction(kSetGraphCursorsID, 72, [this] { SetSetGraphCursors(!SetGraphCursors()); }, true);
   FAcSetGraphCursors->setChecked(SetGraphCursors());
+  FAcFilter = NewAction(kFilterID, 16, [this] { SetFilter(!Filter()); }, true);
   FAcSourceSettingsWindow = NewAction(kSourceSettingsID, 26, [this] {
     if (FSourceObjects.size() == 1) ShowObjectEditForm(FSourceObjects.front());
   });
@@ -260,6 +262,7 @@ void TDataGridFrame::BuildToolbar() {
   FDefToolBar->addSeparator();
   FDefToolBar->addAction(FAcSelectColumns);
   FDefToolBar->addSeparator();
+  FDefToolBar->addAction(FAcFilter);
   FDefToolBar->addAction(FAcSourceSettingsWindow);
   FDefToolBar->addSeparator();
 }
@@ -416,6 +419,7 @@ bool TDataGridFrame::Filter() const { return FFilter->Enabled(); }
 void TDataGridFrame::SetFilter(bool value) {
   if (value == FFilter->Enabled()) return;
   FFilter->SetEnabled(value);
+  FAcFilter->setChecked(value);
   FFilterPanel->setVisible(value);
   if (value) {
     FFilterPanel->FillColumns();
@@ -656,6 +660,7 @@ void TDataGridFrame::LoadFromIFFStream(TIFFStream* AIFF, PChunkItem AChunk) {
   FSortDescending = view.SortDescending;
   FTree->horizontalHeader()->setSortIndicator(FSortColumn, FSortDescending ? Qt::DescendingOrder : Qt::AscendingOrder);
   LoadDataGridFilters(AIFF, AChunk, *FFilter);
+  FAcFilter->setChecked(FFilter->Enabled());
   FFilterPanel->setVisible(FFilter->Enabled());
   if (FFilter->Enabled()) FFilterPanel->ShowSettings(FFilter->GetSettings());
   UpdateActions();

@@ -120,7 +120,7 @@ class TDataGridFrame : public QWidget, public TPublishedObject {
   TPNGImageList* FToolImages = nullptr;
   QAction *FAcReset = nullptr, *FAcClear = nullptr, *FAcExportData = nullptr, *FAcCopyToClipboard = nullptr,
           *FAcAutoSizeColumns = nullptr, *FAcAutoScroll = nullptr, *FAcCollect = nullptr, *FAcSelectColumns = nullptr,
-          *FAcSourceSettingsWindow = nullptr, *FAcSetGraphCursors = nullptr;
+          *FAcSourceSettingsWindow = nullptr, *FAcSetGraphCursors = nullptr, *FAcFilter = nullptr;
   QList<IKXObject*> FSourceObjects;
   bool FAutoScroll = false;
   bool FSetGraphCursors = true;

@@ -10,6 +10,7 @@
 #include "buselements/tests/can_grid_test_data.h"
 #include "buselements/tests/lua_row_test_support.h"
 #include "core/resources/app_ini.h"
+#include "core/resources/kx_strings.h"
 #include "core/resources/mem_ini_file.h"
 
 #include <gtest/gtest.h>
@@ -23,6 +24,7 @@
 #include <QTabBar>
 #include <QTextBlock>
 #include <QTextEdit>
+#include <QToolBar>
 #include <QToolButton>
 
 namespace {
@@ -143,6 +145,24 @@ TEST_F(FilterPanelTest, TheHistoryKeepsTenMostRecentFirstAndThePopupCommandsMove
   Panel().HistoryMenu()->actions().front()->menu()->actions()[2]->trigger();  // delete: from the settings now
   saved.LoadFromIni(*TAppIniAccess(), QStringLiteral("DataGridFilters"));
   EXPECT_FALSE(saved.Contains(Filter().GetSettings()));
+}
+
+TEST_F(FilterPanelTest, TheToolbarsFilterItemShowsAndHidesThePanelAndKeepsTheFilter) {
+  Enter(QStringLiteral("0x121"));
+  QAction* item = nullptr;
+  for (QAction* action : FFrame.DefToolBar()->actions())
+    if (action->text() == UIString(1049329)) item = action;
+  ASSERT_NE(item, nullptr);
+  EXPECT_TRUE(item->isChecked());
+  item->trigger();
+  EXPECT_FALSE(FFrame.Filter());
+  EXPECT_TRUE(Panel().isHidden());
+  EXPECT_EQ(VisibleRows(), 6);
+  item->trigger();
+  EXPECT_TRUE(FFrame.Filter());
+  EXPECT_FALSE(Panel().isHidden());
+  EXPECT_EQ(Filter().Text(), QStringLiteral("0x121"));
+  EXPECT_EQ(VisibleRows(), 1);
 }
 
 TEST_F(FilterPanelTest, CaptionsShowControlsAsBlanksAndAreCutAt150Characters) {
