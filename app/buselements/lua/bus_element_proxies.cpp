@@ -12,11 +12,11 @@
 
 namespace {
 
-QByteArray FixedBytes(const TByteArray8& data, uint32_t length) {
+QByteArray FixedRecordBytes(const TByteArray8& data, uint32_t length) {
   return QByteArray(reinterpret_cast<const char*>(&data[0]), qsizetype(std::min<uint32_t>(length, 8)));
 }
 
-QByteArray ByteArrayItems(IInterface* field) {
+QByteArray ByteArrayFieldItems(IInterface* field) {
   const auto bytes = TypedArray<uint8_t>(QueryAs<IArrayNew>(field));
   QByteArray result;
   if (!bytes) return result;
@@ -37,19 +37,19 @@ struct TBusProxyDescription {
 };
 
 template <class Record>
-TBusProxyDescription* Describe(const char* className) {
+TBusProxyDescription* DescribeBusProxy(const char* className) {
   auto* d = new TBusProxyDescription{TPublishedClass(QString::fromLatin1(className), &TCustomElementProxy::BaseClass()), {}, TypeInfoOf<Record>()};
   return d;
 }
 
-const TPublishedClass* NewSubClass(const char* name) { return new TPublishedClass(QString::fromLatin1(name)); }
-TPublishedClass& Mutable(const TPublishedClass* cls) { return const_cast<TPublishedClass&>(*cls); }
+const TPublishedClass* NewProxySubClass(const char* name) { return new TPublishedClass(QString::fromLatin1(name)); }
+TPublishedClass& MutableProxyClass(const TPublishedClass* cls) { return const_cast<TPublishedClass&>(*cls); }
 
 const TBusProxyDescription& I2CProxy() {
   static const TBusProxyDescription* d = [] {
-    auto* d = Describe<TI2CMessage>("TElementProxyI2C");
-    const TPublishedClass* flags = NewSubClass("TI2CFlags");
-    TSubFields<TI2CMessage>(Mutable(flags))
+    auto* d = DescribeBusProxy<TI2CMessage>("TElementProxyI2C");
+    const TPublishedClass* flags = NewProxySubClass("TI2CFlags");
+    TSubFields<TI2CMessage>(MutableProxyClass(flags))
         .Flag("Read_", [](const TI2CMessage& m) { return I2CMessageIsRead(m); })
         .Flag("TenBitAddress", [](const TI2CMessage& m) { return I2CMessageIsTenBitAddress(m); })
         .Flag("Stop", [](const TI2CMessage& m) { return I2CMessageHasStop(m); })
@@ -64,7 +64,7 @@ const TBusProxyDescription& I2CProxy() {
     TProxyFields<TI2CMessage>(d->Class)
         .Unsigned("Address", TypeInfoWord(), [](const TI2CMessage& m) -> uint32_t { return m.wAddress; })
         .Sub("Flags", 0)
-        .Bytes("Data", [](const TI2CMessage& m) { return ByteArrayItems(m.Data); })
+        .Bytes("Data", [](const TI2CMessage& m) { return ByteArrayFieldItems(m.Data); })
         .Tri("DataAck", [](const TI2CMessage& m) { return I2CMessageDataAck(m); })
         .Tri("AddressAck", [](const TI2CMessage& m) { return I2CMessageAddressAck(m); })
         .Float("ClockSpeedMin", [](const TI2CMessage& m) { return m.rClockSpeedMin; })
@@ -77,9 +77,9 @@ const TBusProxyDescription& I2CProxy() {
 
 const TBusProxyDescription& UARTProxy() {
   static const TBusProxyDescription* d = [] {
-    auto* d = Describe<TUARTMessage>("TElementProxyUART");
-    const TPublishedClass* flags = NewSubClass("TUARTFlags");
-    TSubFields<TUARTMessage>(Mutable(flags))
+    auto* d = DescribeBusProxy<TUARTMessage>("TElementProxyUART");
+    const TPublishedClass* flags = NewProxySubClass("TUARTFlags");
+    TSubFields<TUARTMessage>(MutableProxyClass(flags))
         .Flag("IsBreak", [](const TUARTMessage& m) { return UARTMessageIsBreak(m); })
         .Flag("IsData", [](const TUARTMessage& m) { return UARTMessageIsData(m); })
         .Flag("IsMarkAfterBreak", [](const TUARTMessage& m) { return UARTMessageIsMarkAfterBreak(m); })
@@ -105,8 +105,8 @@ const TBusProxyDescription& UARTProxy() {
 
 const TBusProxyDescription& CANProxy() {
   static const TBusProxyDescription* d = [] {
-    auto* d = Describe<TCANMessage>("TElementProxyCAN");
-    const TPublishedClass* flags = NewSubClass("TCANFlags");
+    auto* d = DescribeBusProxy<TCANMessage>("TElementProxyCAN");
+    const TPublishedClass* flags = NewProxySubClass("TCANFlags");
     static constexpr struct {
       const char* Name;
       uint32_t Bit;
@@ -115,7 +115,7 @@ const TBusProxyDescription& CANProxy() {
                  {"ErrorCRCDelim", 8}, {"ErrorAck", 9}, {"ErrorSize", 14},    {"ErrorInvalid", 15}};
     for (const auto& bit : kBits) {
       const uint32_t mask = 1u << bit.Bit;
-      Mutable(flags).AddProperty({QString::fromLatin1(bit.Name), TypeInfoTriState(), [mask](const TPublishedObject& o) {
+      MutableProxyClass(flags).AddProperty({QString::fromLatin1(bit.Name), TypeInfoTriState(), [mask](const TPublishedObject& o) {
                                     const auto* m = static_cast<const TCANMessage*>(static_cast<const TRecordSubObject&>(o).RecordAddress());
                                     return QVariant(int32_t(m ? ((m->dwFlags & mask) ? tsTrue : tsFalse) : tsUndefined));
                                   }, {}});
@@ -131,7 +131,7 @@ const TBusProxyDescription& CANProxy() {
         .Flag("Acknowledged", [](const TCANMessage& m) { return m.bAcknowledged != 0; })
         .Unsigned("DLC", TypeInfoWord(), [](const TCANMessage& m) -> uint32_t { return m.wDLC; })
         .Unsigned("DataLength", TypeInfoWord(), [](const TCANMessage& m) -> uint32_t { return std::min<uint32_t>(m.wDLC, 8); })
-        .Bytes("Data", [](const TCANMessage& m) { return FixedBytes(m.byarData, m.wDLC); })
+        .Bytes("Data", [](const TCANMessage& m) { return FixedRecordBytes(m.byarData, m.wDLC); })
         .Unsigned("CRC", TypeInfoWord(), [](const TCANMessage& m) -> uint32_t { return m.wCRC; })
         .Sub("Flags", 0);
     return d;
@@ -140,7 +140,7 @@ const TBusProxyDescription& CANProxy() {
 }
 
 template <class Value, bool (*Read)(const TCANMessage&, Value&)>
-bool Widened(const TCANMessage& m, uint32_t& value) {
+bool WidenedCANField(const TCANMessage& m, uint32_t& value) {
   Value v{};
   const bool available = Read(m, v);
   value = available ? uint32_t(v) : 0;
@@ -149,9 +149,9 @@ bool Widened(const TCANMessage& m, uint32_t& value) {
 
 const TBusProxyDescription& J1939Proxy() {
   static const TBusProxyDescription* d = [] {
-    auto* d = Describe<TCANMessage>("TElementProxyJ1939");
+    auto* d = DescribeBusProxy<TCANMessage>("TElementProxyJ1939");
     TProxyFields<TCANMessage>(d->Class)
-        .Available("Priority", TypeInfoWord(), &Widened<uint16_t, CANMessageJ1939Priority>)
+        .Available("Priority", TypeInfoWord(), &WidenedCANField<uint16_t, CANMessageJ1939Priority>)
         .Available("PGN", TypeInfoCardinal(), &CANMessageJ1939PGN)
         .Available("SourceAddress", TypeInfoCardinal(), &CANMessageJ1939SourceAddress)
         .Tri("Reserved", &CANMessageJ1939Reserved)
@@ -165,10 +165,10 @@ const TBusProxyDescription& J1939Proxy() {
 
 const TBusProxyDescription& CANopenProxy() {
   static const TBusProxyDescription* d = [] {
-    auto* d = Describe<TCANMessage>("TElementProxyCANopen");
+    auto* d = DescribeBusProxy<TCANMessage>("TElementProxyCANopen");
     TProxyFields<TCANMessage>(d->Class)
-        .Available("NodeID", TypeInfoWord(), &Widened<uint16_t, CANMessageCANopenNodeID>)
-        .Available("FunctionCode", TypeInfoWord(), &Widened<uint16_t, CANMessageCANopenFunctionCode>)
+        .Available("NodeID", TypeInfoWord(), &WidenedCANField<uint16_t, CANMessageCANopenNodeID>)
+        .Available("FunctionCode", TypeInfoWord(), &WidenedCANField<uint16_t, CANMessageCANopenFunctionCode>)
         .Text("ObjectName", [](const TCANMessage& m) {
           QString name;
           return CANMessageCANopenObjectName(m, name) ? name : QString();
@@ -180,7 +180,7 @@ const TBusProxyDescription& CANopenProxy() {
 
 const TBusProxyDescription& SPIProxy() {
   static const TBusProxyDescription* d = [] {
-    auto* d = Describe<TSPIMessage>("TElementProxySPI");
+    auto* d = DescribeBusProxy<TSPIMessage>("TElementProxySPI");
     TProxyFields<TSPIMessage>(d->Class)
         .Unsigned("Value", TypeInfoCardinal(), [](const TSPIMessage& m) { return m.dwValue; })
         .Unsigned("ValueSize", TypeInfoByte(), [](const TSPIMessage& m) -> uint32_t { return m.byValueSize; });
@@ -191,7 +191,7 @@ const TBusProxyDescription& SPIProxy() {
 
 // A flag object whose properties are single bits of the record's flag word.
 template <class Record, class Word>
-const TPublishedClass* BitFlags(const char* className, Word Record::*field,
+const TPublishedClass* BitFlagsClass(const char* className, Word Record::*field,
                                 std::initializer_list<std::pair<const char*, uint32_t>> bits) {
   auto* cls = new TPublishedClass(QString::fromLatin1(className));
   for (const auto& [name, bit] : bits) {
@@ -206,8 +206,8 @@ const TPublishedClass* BitFlags(const char* className, Word Record::*field,
 
 const TBusProxyDescription& LINProxy() {
   static const TBusProxyDescription* d = [] {
-    auto* d = Describe<TLINMessage>("TElementProxyLIN");
-    d->SubClasses = {BitFlags<TLINMessage>("TLINFlags", &TLINMessage::dwFlags,
+    auto* d = DescribeBusProxy<TLINMessage>("TElementProxyLIN");
+    d->SubClasses = {BitFlagsClass<TLINMessage>("TLINFlags", &TLINMessage::dwFlags,
                                            {{"UARTStopBitError", 1}, {"UARTTooShort", 2}, {"TooFew", 3}, {"TooMany", 4},
                                             {"SyncInvalid", 5}, {"ParityInvalid", 6}, {"ChecksumV1Invalid", 7},
                                             {"ChecksumV2Invalid", 8}})};
@@ -215,7 +215,7 @@ const TBusProxyDescription& LINProxy() {
         .Unsigned("PID", TypeInfoByte(), [](const TLINMessage& m) -> uint32_t { return m.byPID; })
         .Unsigned("FID", TypeInfoByte(), [](const TLINMessage& m) -> uint32_t { return LINMessageFrameID(m); })
         .Sub("Flags", 0)
-        .Bytes("Data", [](const TLINMessage& m) { return FixedBytes(m.byarData, m.wDataLength); })
+        .Bytes("Data", [](const TLINMessage& m) { return FixedRecordBytes(m.byarData, m.wDataLength); })
         .Unsigned("Checksum", TypeInfoByte(), [](const TLINMessage& m) -> uint32_t { return m.byChecksum; });
     return d;
   }();
@@ -224,15 +224,15 @@ const TBusProxyDescription& LINProxy() {
 
 const TBusProxyDescription& DMX512Proxy() {
   static const TBusProxyDescription* d = [] {
-    auto* d = Describe<TDMX512Message>("TElementProxyDMX512");
-    const TPublishedClass* flags = BitFlags<TDMX512Message>(
+    auto* d = DescribeBusProxy<TDMX512Message>("TElementProxyDMX512");
+    const TPublishedClass* flags = BitFlagsClass<TDMX512Message>(
         "TDMX512Flags", &TDMX512Message::dwFlags, {{"UARTStopBitError", 1}, {"UARTTooShortError", 2}, {"TooMany", 3}, {"NoStartCode", 4}});
-    TSubFields<TDMX512Message>(Mutable(flags)).Flag("Valid", [](const TDMX512Message& m) { return DMX512MessageValid(m); });
+    TSubFields<TDMX512Message>(MutableProxyClass(flags)).Flag("Valid", [](const TDMX512Message& m) { return DMX512MessageValid(m); });
     d->SubClasses = {flags};
     TProxyFields<TDMX512Message>(d->Class)
         .Unsigned("StartCode", TypeInfoByte(), [](const TDMX512Message& m) -> uint32_t { return m.byStartCode; })
         .Sub("Flags", 0)
-        .Bytes("Slots", [](const TDMX512Message& m) { return ByteArrayItems(m.Slots); });
+        .Bytes("Slots", [](const TDMX512Message& m) { return ByteArrayFieldItems(m.Slots); });
     return d;
   }();
   return *d;
@@ -274,12 +274,12 @@ const std::vector<TSENTFormat>& SENTFormats() {
 
 const TBusProxyDescription& SENTProxy() {
   static const TBusProxyDescription* d = [] {
-    auto* d = Describe<TSENTMessage>("TElementProxySENT");
-    const TPublishedClass* flags = BitFlags<TSENTMessage>(
+    auto* d = DescribeBusProxy<TSENTMessage>("TElementProxySENT");
+    const TPublishedClass* flags = BitFlagsClass<TSENTMessage>(
         "TSENTFlags", &TSENTMessage::dwFlags,
         {{"ChecksumInvalid", 0}, {"TooFew", 1}, {"TooMany", 2}, {"PulseTooShort", 3}, {"IsShortSerialmessage", 4},
          {"IsEnhancedSerialMessage", 5}, {"EnhancedConfigData16Bit", 6}});
-    TSubFields<TSENTMessage>(Mutable(flags)).Flag("Valid", [](const TSENTMessage& m) { return SENTMessageValid(m); });
+    TSubFields<TSENTMessage>(MutableProxyClass(flags)).Flag("Valid", [](const TSENTMessage& m) { return SENTMessageValid(m); });
     d->SubClasses = {flags};
     for (const TSENTFormat& format : SENTFormats()) {
       auto* cls = new TPublishedClass(QString::fromLatin1(format.ClassName));
@@ -294,7 +294,7 @@ const TBusProxyDescription& SENTProxy() {
     }
     TProxyFields<TSENTMessage> fields(d->Class);
     fields.Unsigned("Status", TypeInfoByte(), [](const TSENTMessage& m) -> uint32_t { return m.byStatus; })
-        .Bytes("Data", [](const TSENTMessage& m) { return FixedBytes(m.byarData, m.byDataLength); })
+        .Bytes("Data", [](const TSENTMessage& m) { return FixedRecordBytes(m.byarData, m.byDataLength); })
         .Unsigned("Checksum", TypeInfoByte(), [](const TSENTMessage& m) -> uint32_t { return m.byChecksum; })
         .Unsigned("ID", TypeInfoByte(), [](const TSENTMessage& m) -> uint32_t { return m.byID; })
         .Sub("Flags", 0)
@@ -307,8 +307,8 @@ const TBusProxyDescription& SENTProxy() {
 
 const TBusProxyDescription& FlexRayProxy() {
   static const TBusProxyDescription* d = [] {
-    auto* d = Describe<TFlexRayMessage>("TElementProxyFlexRay");
-    d->SubClasses = {BitFlags<TFlexRayMessage>("TFlexRayFlags", &TFlexRayMessage::wFlags,
+    auto* d = DescribeBusProxy<TFlexRayMessage>("TElementProxyFlexRay");
+    d->SubClasses = {BitFlagsClass<TFlexRayMessage>("TFlexRayFlags", &TFlexRayMessage::wFlags,
                                                {{"Reserved", 0}, {"PayloadPreamble", 1}, {"NullFrame", 2}, {"SyncFrame", 3},
                                                 {"StartupFrame", 4}, {"HeaderCRCInvalid", 5}, {"DataCRCInvalid", 6},
                                                 {"FrameEndError", 7}})};
@@ -316,7 +316,7 @@ const TBusProxyDescription& FlexRayProxy() {
         .Unsigned("FrameID", TypeInfoWord(), [](const TFlexRayMessage& m) -> uint32_t { return m.wFrameID; })
         .Unsigned("CycleCount", TypeInfoByte(), [](const TFlexRayMessage& m) -> uint32_t { return m.byCycleCount; })
         .Sub("Flags", 0)
-        .Bytes("Data", [](const TFlexRayMessage& m) { return ByteArrayItems(m.Data); })
+        .Bytes("Data", [](const TFlexRayMessage& m) { return ByteArrayFieldItems(m.Data); })
         .Unsigned("HeaderCRC", TypeInfoWord(), [](const TFlexRayMessage& m) -> uint32_t { return m.wHeaderCRC; })
         .Unsigned("DataCRC", TypeInfoCardinal(), [](const TFlexRayMessage& m) { return m.dwDataCRC; });
     return d;

@@ -43,15 +43,15 @@ namespace {
 
 enum TSourceField : int { sfValue, sfValueAsString, sfColor, sfValid };
 
-TDataGridLuaGridRow& RowOf(lua_State* L) { return *static_cast<TDataGridLuaGridRow*>(lua_touserdata(L, lua_upvalueindex(1))); }
+TDataGridLuaGridRow& LuaGridRowOf(lua_State* L) { return *static_cast<TDataGridLuaGridRow*>(lua_touserdata(L, lua_upvalueindex(1))); }
 
-void SetField(lua_State* L, const char* name, lua_CFunction function, int upvalues) {
+void SetRowTableField(lua_State* L, const char* name, lua_CFunction function, int upvalues) {
   lua_pushcclosure(L, function, upvalues);
   lua_setfield(L, -2, name);
 }
 
 // A listing over a fixed sequence of names: upvalues names, position.
-int FixedListingNext(lua_State* L) {
+int RowListingNext(lua_State* L) {
   const lua_Integer position = lua_tointeger(L, lua_upvalueindex(2)) + 1;
   lua_pushinteger(L, position);
   lua_replace(L, lua_upvalueindex(2));
@@ -62,15 +62,15 @@ int FixedListingNext(lua_State* L) {
 }
 
 // Pops a sequence of names and returns what pairs needs for the table at index 1.
-int ReturnListing(lua_State* L) {
+int ReturnNameListing(lua_State* L) {
   lua_pushinteger(L, 0);
-  lua_pushcclosure(L, &FixedListingNext, 2);
+  lua_pushcclosure(L, &RowListingNext, 2);
   lua_pushvalue(L, 1);
   lua_pushnil(L);
   return 3;
 }
 
-void PushNames(lua_State* L, std::initializer_list<const char*> names) {
+void PushListingNames(lua_State* L, std::initializer_list<const char*> names) {
   lua_createtable(L, int(names.size()), 0);
   lua_Integer i = 0;
   for (const char* name : names) {
@@ -79,14 +79,14 @@ void PushNames(lua_State* L, std::initializer_list<const char*> names) {
   }
 }
 
-int RowPairs(lua_State* L) {
-  PushNames(L, {"IsFirst", "IsLast", "RowId", "SourceName", "TimeStamp", "Begin", "End", "Sources", "Columns"});
-  return ReturnListing(L);
+int RowTablePairs(lua_State* L) {
+  PushListingNames(L, {"IsFirst", "IsLast", "RowId", "SourceName", "TimeStamp", "Begin", "End", "Sources", "Columns"});
+  return ReturnNameListing(L);
 }
 
 // IsFirst and IsLast: upvalues the row and the global's name.
 int RowPlaceGetter(lua_State* L) {
-  const TRowId id = RowOf(L).RowId();
+  const TRowId id = LuaGridRowOf(L).RowId();
   if (id == 0) {
     lua_pushboolean(L, 0);
     return 1;
@@ -98,13 +98,13 @@ int RowPlaceGetter(lua_State* L) {
 }
 
 // Row.Sources: reads the names of ReadOnly (upvalue 1); new keys are stored raw.
-int SourcesIndex(lua_State* L) {
+int RowSourcesIndex(lua_State* L) {
   lua_pushvalue(L, 2);
   lua_rawget(L, lua_upvalueindex(1));
   return 1;
 }
 
-int SourcesNewIndex(lua_State* L) {
+int RowSourcesNewIndex(lua_State* L) {
   lua_pushvalue(L, 2);
   if (lua_rawget(L, lua_upvalueindex(1)) != LUA_TNIL) KxLua_readonlyerror(L, 2);
   lua_pop(L, 1);
@@ -113,10 +113,10 @@ int SourcesNewIndex(lua_State* L) {
 }
 
 // Column tables: upvalues row, column index, generation.
-int ColumnIndex(lua_State* L);
-int ColumnPairs(lua_State* L) {
-  PushNames(L, {"Text"});
-  return ReturnListing(L);
+int ColumnTableIndex(lua_State* L);
+int ColumnTablePairs(lua_State* L) {
+  PushListingNames(L, {"Text"});
+  return ReturnNameListing(L);
 }
 
 }  // namespace
@@ -131,7 +131,7 @@ struct TDataGridLuaGridRowAccess {
 };
 
 namespace {
-int ColumnIndex(lua_State* L) {
+int ColumnTableIndex(lua_State* L) {
   if (lua_type(L, 2) == LUA_TSTRING && std::strcmp(lua_tostring(L, 2), "Text") == 0) return TDataGridLuaGridRowAccess::ColumnText(L);
   lua_pushnil(L);
   return 1;
@@ -139,7 +139,7 @@ int ColumnIndex(lua_State* L) {
 }  // namespace
 
 int TDataGridLuaGridRowAccess::ColumnText(lua_State* L) {
-  TDataGridLuaGridRow& row = RowOf(L);
+  TDataGridLuaGridRow& row = LuaGridRowOf(L);
   if (!row.OnColumnText || uint32_t(lua_tointeger(L, lua_upvalueindex(3))) != row.FColumnGeneration) {
     lua_pushnil(L);
     return 1;
@@ -188,7 +188,7 @@ void TDataGridLuaGridRowAccess::PushValue(lua_State* L, const TDataGridLuaGridRo
 
 // Upvalues row, source id, field.
 int TDataGridLuaGridRowAccess::SourceFieldGetter(lua_State* L) {
-  TDataGridLuaGridRow& row = RowOf(L);
+  TDataGridLuaGridRow& row = LuaGridRowOf(L);
   PushValue(L, row.FindSource(uint64_t(lua_tointeger(L, lua_upvalueindex(2)))), int(lua_tointeger(L, lua_upvalueindex(3))), row);
   return 1;
 }
@@ -218,7 +218,7 @@ int TDataGridLuaGridRowAccess::SourceIndex(lua_State* L) {
       lua_call(L, 0, 1);
       return 1;
     }
-  TDataGridLuaGridRow& row = RowOf(L);
+  TDataGridLuaGridRow& row = LuaGridRowOf(L);
   TDataGridLuaGridRow::TSource* source = row.FindSource(uint64_t(lua_tointeger(L, lua_upvalueindex(2))));
   TDataGridLuaGridRow::TProxyEntry* entry = source ? row.FindOrCreateProxy(*source, key) : nullptr;
   if (entry == nullptr) return 1;
@@ -231,7 +231,7 @@ int TDataGridLuaGridRowAccess::SourceIndex(lua_State* L) {
 
 // Upvalues row, source id.
 int TDataGridLuaGridRowAccess::SourcePairs(lua_State* L) {
-  TDataGridLuaGridRow& row = RowOf(L);
+  TDataGridLuaGridRow& row = LuaGridRowOf(L);
   const TDataGridLuaGridRow::TSource* source = row.FindSource(uint64_t(lua_tointeger(L, lua_upvalueindex(2))));
   lua_newtable(L);
   lua_Integer index = 0;
@@ -252,12 +252,12 @@ int TDataGridLuaGridRowAccess::SourcePairs(lua_State* L) {
   if (source != nullptr)
     for (const auto& entry : source->Proxies)
       if (!entry.IsValue && entry.Proxy->Valid()) add(entry.Name.constData());
-  return ReturnListing(L);
+  return ReturnNameListing(L);
 }
 
 // Upvalue row.
 int TDataGridLuaGridRowAccess::SourcesPairs(lua_State* L) {
-  TDataGridLuaGridRow& row = RowOf(L);
+  TDataGridLuaGridRow& row = LuaGridRowOf(L);
   lua_newtable(L);
   lua_Integer index = 0;
   for (const auto& source : row.FSources) {
@@ -267,7 +267,7 @@ int TDataGridLuaGridRowAccess::SourcesPairs(lua_State* L) {
     KxLua_pushstring(L, source.Name);
     lua_rawseti(L, -2, ++index);
   }
-  return ReturnListing(L);
+  return ReturnNameListing(L);
 }
 
 TDataGridLuaGridRow::TDataGridLuaGridRow(TLuaFilterState& state) : FState(state), FL(state.L()) {
@@ -293,11 +293,11 @@ void TDataGridLuaGridRow::MakeRowTable() {
   lua_newtable(FL);
   lua_createtable(FL, 0, 5);
   PushSourcesReadOnly();
-  SetField(FL, "__index", &SourcesIndex, 1);
+  SetRowTableField(FL, "__index", &RowSourcesIndex, 1);
   PushSourcesReadOnly();
-  SetField(FL, "__newindex", &SourcesNewIndex, 1);
+  SetRowTableField(FL, "__newindex", &RowSourcesNewIndex, 1);
   lua_pushlightuserdata(FL, this);
-  SetField(FL, "__pairs", &TDataGridLuaGridRowAccess::SourcesPairs, 1);
+  SetRowTableField(FL, "__pairs", &TDataGridLuaGridRowAccess::SourcesPairs, 1);
   PushSourcesReadOnly();
   lua_setfield(FL, -2, "ReadOnly");
   lua_pushboolean(FL, 0);
@@ -318,7 +318,7 @@ void TDataGridLuaGridRow::MakeRowTable() {
   }
   lua_pop(FL, 1);
   lua_getmetatable(FL, -1);
-  lua_pushcfunction(FL, &RowPairs);
+  lua_pushcfunction(FL, &RowTablePairs);
   lua_setfield(FL, -2, "__pairs");
   lua_pop(FL, 1);
   lua_pushliteral(FL, "Columns");
@@ -355,7 +355,7 @@ void TDataGridLuaGridRow::AddSource(uint64_t sourceId, const QString& name) {
   lua_setfield(FL, -2, "__newindex");
   lua_pushlightuserdata(FL, this);
   lua_pushinteger(FL, lua_Integer(sourceId));
-  SetField(FL, "__pairs", &TDataGridLuaGridRowAccess::SourcePairs, 2);
+  SetRowTableField(FL, "__pairs", &TDataGridLuaGridRowAccess::SourcePairs, 2);
   lua_pushinteger(FL, lua_Integer(sourceId));
   lua_setfield(FL, -2, "SourceId");
   lua_pushboolean(FL, 0);
@@ -417,10 +417,10 @@ void TDataGridLuaGridRow::AddColumn(int32_t column, const QString& name) {
   lua_pushlightuserdata(FL, this);
   lua_pushinteger(FL, column);
   lua_pushinteger(FL, FColumnGeneration);
-  SetField(FL, "__index", &ColumnIndex, 3);
+  SetRowTableField(FL, "__index", &ColumnTableIndex, 3);
   lua_pushcfunction(FL, &KxLua_readonlynewindex);
   lua_setfield(FL, -2, "__newindex");
-  lua_pushcfunction(FL, &ColumnPairs);
+  lua_pushcfunction(FL, &ColumnTablePairs);
   lua_setfield(FL, -2, "__pairs");
   lua_pushinteger(FL, column);
   lua_setfield(FL, -2, "ColumnIndex");

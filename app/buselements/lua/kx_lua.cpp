@@ -19,7 +19,7 @@ const char kHandleTypesKey = 0;
 const char kHandleCacheKey = 0;
 
 // Pushes the registry table under key, creating it (weak in its values when asked) on first use.
-void PushRegistryTable(lua_State* L, const char* key, bool weakValues) {
+void PushKxLuaRegistryTable(lua_State* L, const char* key, bool weakValues) {
   if (lua_rawgetp(L, LUA_REGISTRYINDEX, key) == LUA_TTABLE) return;
   lua_pop(L, 1);
   lua_newtable(L);
@@ -35,8 +35,8 @@ void PushRegistryTable(lua_State* L, const char* key, bool weakValues) {
   lua_rawsetp(L, LUA_REGISTRYINDEX, key);
 }
 
-bool IsHandleType(lua_State* L, const TKxLuaHandleType* type) {
-  PushRegistryTable(L, &kHandleTypesKey, false);
+bool IsRegisteredHandleType(lua_State* L, const TKxLuaHandleType* type) {
+  PushKxLuaRegistryTable(L, &kHandleTypesKey, false);
   const bool known = lua_rawgetp(L, -1, type) == LUA_TBOOLEAN;
   lua_pop(L, 2);
   return known;
@@ -45,14 +45,14 @@ bool IsHandleType(lua_State* L, const TKxLuaHandleType* type) {
 }  // namespace
 
 void KxLua_registerhandletype(lua_State* L, const TKxLuaHandleType* type) {
-  PushRegistryTable(L, &kHandleTypesKey, false);
+  PushKxLuaRegistryTable(L, &kHandleTypesKey, false);
   lua_pushboolean(L, 1);
   lua_rawsetp(L, -2, type);
   lua_pop(L, 1);
 }
 
 void KxLua_pushhandle(lua_State* L, const TKxLuaHandleType* type, uint64_t value) {
-  PushRegistryTable(L, &kHandleCacheKey, true);
+  PushKxLuaRegistryTable(L, &kHandleCacheKey, true);
   const auto key = static_cast<lua_Integer>(value);
   if (lua_rawgeti(L, -1, key) == LUA_TUSERDATA) {
     auto* handle = static_cast<TKxLuaHandle*>(lua_touserdata(L, -1));
@@ -72,13 +72,13 @@ void KxLua_pushhandle(lua_State* L, const TKxLuaHandleType* type, uint64_t value
 uint64_t KxLua_tohandle(lua_State* L, const TKxLuaHandleType* type, int index) {
   if (lua_type(L, index) != LUA_TUSERDATA || lua_rawlen(L, index) != sizeof(TKxLuaHandle)) return 0;
   const auto* handle = static_cast<const TKxLuaHandle*>(lua_touserdata(L, index));
-  if (handle->Type != type || !IsHandleType(L, type)) return 0;
+  if (handle->Type != type || !IsRegisteredHandleType(L, type)) return 0;
   return handle->Value;
 }
 
 void KxLua_invalidatehandles(lua_State* L, const TKxLuaHandleType* type) {
   lua_gc(L, LUA_GCCOLLECT, 0);
-  PushRegistryTable(L, &kHandleCacheKey, true);
+  PushKxLuaRegistryTable(L, &kHandleCacheKey, true);
   lua_pushnil(L);
   while (lua_next(L, -2) != 0) {
     auto* handle = static_cast<TKxLuaHandle*>(lua_touserdata(L, -1));

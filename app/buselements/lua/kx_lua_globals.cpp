@@ -72,13 +72,13 @@ int Bin64ToNumber(lua_State* L) {
   return 1;
 }
 
-int PushByteArray(lua_State* L) {
+int PushConvertedBytes(lua_State* L) {
   const auto* bytes = static_cast<const QByteArray*>(lua_touserdata(L, 1));
   lua_pushlstring(L, bytes->constData(), static_cast<size_t>(bytes->size()));
   return 1;
 }
 
-int BytesToUtf8(lua_State* L) {
+int LuaBytesToUtf8(lua_State* L) {
   if (lua_gettop(L) == 0 || lua_type(L, 1) != LUA_TSTRING) return lua_pushliteral(L, ""), 1;
   size_t length = 0;
   const char* bytes = lua_tolstring(L, 1, &length);
@@ -90,7 +90,7 @@ int BytesToUtf8(lua_State* L) {
   {
     const QByteArray utf8 =
         TreatControlCharacters(DecodeCodePage(QByteArray(bytes, static_cast<qsizetype>(length)), codePage), flags).toUtf8();
-    lua_pushcfunction(L, PushByteArray);
+    lua_pushcfunction(L, PushConvertedBytes);
     lua_pushlightuserdata(L, const_cast<QByteArray*>(&utf8));
     status = lua_pcall(L, 1, 1, 0);
   }
@@ -105,5 +105,5 @@ void OpenKxLuaGlobals(lua_State* L) {
   SetReadOnlyLookupTable(L, "HelpIDs", HelpIDsIndex);
   lua_register(L, "bin32_to_number", Bin32ToNumber);
   lua_register(L, "bin64_to_number", Bin64ToNumber);
-  lua_register(L, "bytes_to_utf8", BytesToUtf8);
+  lua_register(L, "bytes_to_utf8", LuaBytesToUtf8);
 }

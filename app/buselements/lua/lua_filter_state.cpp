@@ -18,9 +18,9 @@
 namespace {
 
 constexpr uint32_t kCallStoppedID = 0x100700;
-constexpr const char* kModuleName = "Korvex";
+constexpr const char* kScriptModuleName = "Korvex";
 
-int DiscardArguments(lua_State*) { return 0; }
+int DiscardPrintArguments(lua_State*) { return 0; }
 
 // The libraries filters may use; io, os, debug, package and coroutine are never opened.
 void OpenSafeLibraries(lua_State* L) {
@@ -34,7 +34,7 @@ void OpenSafeLibraries(lua_State* L) {
   }
 }
 
-void SetGlobalNil(lua_State* L, const char* name) {
+void SetLuaGlobalNil(lua_State* L, const char* name) {
   lua_pushnil(L);
   lua_setglobal(L, name);
 }
@@ -69,7 +69,7 @@ TLuaFilterState::TLuaFilterState(IKxLuaGridHost* host, const QString& moduleFold
   }
   RunModule();
   lua_pushcfunction(FL, [](lua_State* L) {
-    for (const char* name : {"load", "dofile", "loadfile", "require", "collectgarbage"}) SetGlobalNil(L, name);
+    for (const char* name : {"load", "dofile", "loadfile", "require", "collectgarbage"}) SetLuaGlobalNil(L, name);
     lua_getglobal(L, LUA_STRLIBNAME);
     lua_pushnil(L);
     lua_setfield(L, -2, "dump");
@@ -117,7 +117,7 @@ TLuaFilterState::~TLuaFilterState() { lua_close(FL); }
 
 int TLuaFilterState::Setup(lua_State* L) {
   OpenSafeLibraries(L);
-  lua_register(L, "print", &DiscardArguments);
+  lua_register(L, "print", &DiscardPrintArguments);
   lua_register(L, "pcall", &SafePcall);
   lua_register(L, "xpcall", &SafeXpcall);
   lua_register(L, "require", &OwnRequire);
@@ -131,7 +131,7 @@ int TLuaFilterState::Setup(lua_State* L) {
 
 void TLuaFilterState::RunModule() {
   lua_getglobal(FL, "require");
-  lua_pushstring(FL, kModuleName);
+  lua_pushstring(FL, kScriptModuleName);
   const TLuaCallResult result = ProtectedCall(1, 0);
   FModuleError = result.Error;
 }
@@ -200,9 +200,9 @@ int TLuaFilterState::SafeXpcall(lua_State* L) {
 // Loads only the program's own module, as text, from the folder it was given.
 int TLuaFilterState::OwnRequire(lua_State* L) {
   const char* name = luaL_checkstring(L, 1);
-  if (std::strcmp(name, kModuleName) != 0) return luaL_error(L, "module '%s' not found", name);
+  if (std::strcmp(name, kScriptModuleName) != 0) return luaL_error(L, "module '%s' not found", name);
   luaL_getsubtable(L, LUA_REGISTRYINDEX, LUA_LOADED_TABLE);
-  if (lua_getfield(L, -1, kModuleName) != LUA_TNIL) return 1;
+  if (lua_getfield(L, -1, kScriptModuleName) != LUA_TNIL) return 1;
   lua_pop(L, 1);
   int status = LUA_OK;
   {
@@ -216,7 +216,7 @@ int TLuaFilterState::OwnRequire(lua_State* L) {
     lua_pushboolean(L, 1);
   }
   lua_pushvalue(L, -1);
-  lua_setfield(L, -3, kModuleName);
+  lua_setfield(L, -3, kScriptModuleName);
   return 1;
 }
 

@@ -10,7 +10,7 @@ const TKxLuaHandleType kRowIdHandleType{"TRowId"};
 
 namespace {
 
-IKxLuaGridHost& GridHost(lua_State* L) { return *LuaFilterStateOf(L)->Host(); }
+IKxLuaGridHost& LuaGridHostOf(lua_State* L) { return *LuaFilterStateOf(L)->Host(); }
 
 int LuaWriteOutput(lua_State* L) {
   const int count = lua_gettop(L);
@@ -25,20 +25,20 @@ int LuaWriteOutput(lua_State* L) {
     luaL_addvalue(&buffer);
   }
   luaL_pushresult(&buffer);
-  GridHost(L).WriteOutput(KxLua_tostring(L, -1));
+  LuaGridHostOf(L).WriteOutput(KxLua_tostring(L, -1));
   return 0;
 }
 
 int LuaSetOutputFont(lua_State* L) {
   if (lua_gettop(L) != 1 || lua_type(L, 1) != LUA_TSTRING)
     KxLua_error(L, "\"set_set_output_fontname\" takes 1 name as argument");
-  GridHost(L).SetOutputFont(KxLua_tostring(L, 1));
+  LuaGridHostOf(L).SetOutputFont(KxLua_tostring(L, 1));
   return 0;
 }
 
 int LuaSetOutputBold(lua_State* L) {
   if (lua_gettop(L) != 1 || !lua_isboolean(L, 1)) KxLua_error(L, "\"set_output_bold\" takes 1 boolean as argument");
-  GridHost(L).SetOutputBold(lua_toboolean(L, 1) != 0);
+  LuaGridHostOf(L).SetOutputBold(lua_toboolean(L, 1) != 0);
   return 0;
 }
 
@@ -46,39 +46,39 @@ int LuaSetOutputColor(lua_State* L) {
   if (lua_gettop(L) != 1 || lua_type(L, 1) != LUA_TNUMBER) KxLua_error(L, "\"set_output_color\" takes 1 number as argument");
   int isInteger = 0;
   const lua_Integer value = lua_tointegerx(L, 1, &isInteger);
-  GridHost(L).SetOutputColor(isInteger ? static_cast<uint32_t>(value & 0xFFFFFF) : 0);
+  LuaGridHostOf(L).SetOutputColor(isInteger ? static_cast<uint32_t>(value & 0xFFFFFF) : 0);
   return 0;
 }
 
 int LuaClearOutput(lua_State* L) {
-  GridHost(L).ClearOutput();
+  LuaGridHostOf(L).ClearOutput();
   return 0;
 }
 
 int LuaSetRowVisible(lua_State* L) {
   if (lua_gettop(L) != 2 || lua_type(L, 1) != LUA_TUSERDATA)
     KxLua_error(L, "\"Lua_set_row_visible\" takes RowId and boolean number as argument");
-  if (const TRowId row = KxLua_tohandle(L, &kRowIdHandleType, 1)) GridHost(L).SetRowVisible(row, lua_toboolean(L, 2) != 0);
+  if (const TRowId row = KxLua_tohandle(L, &kRowIdHandleType, 1)) LuaGridHostOf(L).SetRowVisible(row, lua_toboolean(L, 2) != 0);
   return 0;
 }
 
-int RowPlace(lua_State* L, const char* error, bool (IKxLuaGridHost::*ask)(TRowId)) {
+int LuaRowPlace(lua_State* L, const char* error, bool (IKxLuaGridHost::*ask)(TRowId)) {
   if (lua_gettop(L) != 1 || lua_type(L, 1) != LUA_TUSERDATA) KxLua_error(L, error);
   const TRowId row = KxLua_tohandle(L, &kRowIdHandleType, 1);
-  lua_pushboolean(L, row != 0 && (GridHost(L).*ask)(row));
+  lua_pushboolean(L, row != 0 && (LuaGridHostOf(L).*ask)(row));
   return 1;
 }
 
-int LuaRowIsFirst(lua_State* L) { return RowPlace(L, "\"Lua_is_row_first\" takes RowId as argument", &IKxLuaGridHost::RowIsFirst); }
-int LuaRowIsLast(lua_State* L) { return RowPlace(L, "\"Lua_is_row_last\" takes RowId as argument", &IKxLuaGridHost::RowIsLast); }
+int LuaRowIsFirst(lua_State* L) { return LuaRowPlace(L, "\"Lua_is_row_first\" takes RowId as argument", &IKxLuaGridHost::RowIsFirst); }
+int LuaRowIsLast(lua_State* L) { return LuaRowPlace(L, "\"Lua_is_row_last\" takes RowId as argument", &IKxLuaGridHost::RowIsLast); }
 
-bool IsNilOr(lua_State* L, int index, int type) {
+bool IsLuaNilOr(lua_State* L, int index, int type) {
   const int actual = lua_type(L, index);
   return actual == LUA_TNONE || actual == LUA_TNIL || actual == type;
 }
 
 // An integer node argument, or nil; false for anything else.
-bool NodeArgument(lua_State* L, int index, int64_t& node) {
+bool SnippetsNodeArgument(lua_State* L, int index, int64_t& node) {
   node = 0;
   if (lua_isnoneornil(L, index)) return true;
   int isInteger = 0;
@@ -92,11 +92,11 @@ int LuaAddSnippetsTreeNode(lua_State* L) {
   const int count = lua_gettop(L);
   int64_t parent = 0;
   const int helpType = lua_type(L, 4);
-  if (count < 2 || count > 5 || !NodeArgument(L, 1, parent) || lua_type(L, 2) != LUA_TSTRING || !IsNilOr(L, 3, LUA_TSTRING) ||
+  if (count < 2 || count > 5 || !SnippetsNodeArgument(L, 1, parent) || lua_type(L, 2) != LUA_TSTRING || !IsLuaNilOr(L, 3, LUA_TSTRING) ||
       !(helpType == LUA_TNONE || helpType == LUA_TNIL || helpType == LUA_TSTRING || lua_isinteger(L, 4)) ||
-      !IsNilOr(L, 5, LUA_TSTRING))
+      !IsLuaNilOr(L, 5, LUA_TSTRING))
     KxLua_error(L, kAddNodeError);
-  IKxLuaGridHost& host = GridHost(L);
+  IKxLuaGridHost& host = LuaGridHostOf(L);
   if (!host.HasSnippetsTree()) {
     lua_pushinteger(L, 0);
     return 1;
@@ -116,8 +116,8 @@ int LuaAddSnippetsTreeNode(lua_State* L) {
 int LuaFullExpandSnippetsTreeNode(lua_State* L) {
   constexpr const char* error = "\"fullexpand_snippets_tree_node\" takes 1 nil or number as argument";
   int64_t node = 0;
-  if (lua_gettop(L) != 1 || !NodeArgument(L, 1, node)) KxLua_error(L, error);
-  IKxLuaGridHost& host = GridHost(L);
+  if (lua_gettop(L) != 1 || !SnippetsNodeArgument(L, 1, node)) KxLua_error(L, error);
+  IKxLuaGridHost& host = LuaGridHostOf(L);
   if (host.HasSnippetsTree() && !host.FullExpandSnippetsTreeNode(node)) KxLua_error(L, error);
   return 0;
 }

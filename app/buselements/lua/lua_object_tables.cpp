@@ -17,7 +17,7 @@ uint64_t TLuaObjectRegistry::Add(const TPublishedObject* object) {
 
 namespace {
 
-const TPublishedObject* ResolveObject(lua_State* L, int idIndex, int subIndex) {
+const TPublishedObject* ResolveProxiedObject(lua_State* L, int idIndex, int subIndex) {
   const TPublishedObject* object = LuaFilterStateOf(L)->Objects().Find(static_cast<uint64_t>(lua_tointeger(L, idIndex)));
   const auto* sub = static_cast<const TPublishedProperty*>(lua_touserdata(L, subIndex));
   if (object != nullptr && sub != nullptr) object = SubObjectOf(sub->Get(*object));
@@ -43,13 +43,13 @@ const TPublishedProperty* FindExactProperty(const TPublishedClass& cls, const ch
 
 // __index: upvalues id, sub-object property, Getters, class. The class stays known when the
 // object went, so a field still reads as the empty value of its kind.
-int ObjectIndex(lua_State* L) {
+int ObjectTableIndex(lua_State* L) {
   lua_pushvalue(L, 2);
   const int cached = lua_rawget(L, lua_upvalueindex(3));
   // A property's getter is kept as the property itself: a read is one property read.
   if (cached == LUA_TLIGHTUSERDATA) {
     const auto* property = static_cast<const TPublishedProperty*>(lua_touserdata(L, -1));
-    KxLua_pushproperty(L, *property, ResolveObject(L, lua_upvalueindex(1), lua_upvalueindex(2)));
+    KxLua_pushproperty(L, *property, ResolveProxiedObject(L, lua_upvalueindex(1), lua_upvalueindex(2)));
     return 1;
   }
   if (cached == LUA_TFUNCTION) {
@@ -64,7 +64,7 @@ int ObjectIndex(lua_State* L) {
   if (property == nullptr || property->Kind == nullptr) return 1;
   const TTypeKind kind = property->Kind->Kind;
   if (property->Kind == TypeInfoSubObject()) {
-    const TPublishedObject* object = ResolveObject(L, lua_upvalueindex(1), lua_upvalueindex(2));
+    const TPublishedObject* object = ResolveProxiedObject(L, lua_upvalueindex(1), lua_upvalueindex(2));
     if (object == nullptr || SubObjectOf(property->Get(*object)) == nullptr) return 1;
     KxLua_pushobject(L, static_cast<uint64_t>(lua_tointeger(L, lua_upvalueindex(1))), property);
   } else if (kind == TTypeKind::tkVariant || kind == TTypeKind::tkClass || kind == TTypeKind::tkInterface ||
@@ -74,7 +74,7 @@ int ObjectIndex(lua_State* L) {
     lua_pushvalue(L, 2);
     lua_pushlightuserdata(L, const_cast<TPublishedProperty*>(property));
     lua_rawset(L, lua_upvalueindex(3));
-    KxLua_pushproperty(L, *property, ResolveObject(L, lua_upvalueindex(1), lua_upvalueindex(2)));
+    KxLua_pushproperty(L, *property, ResolveProxiedObject(L, lua_upvalueindex(1), lua_upvalueindex(2)));
     return 1;
   }
   lua_pushvalue(L, 2);
@@ -84,7 +84,7 @@ int ObjectIndex(lua_State* L) {
 }
 
 // The iterator of a listing: upvalues the names (a sequence) and the position.
-int ListingNext(lua_State* L) {
+int ObjectListingNext(lua_State* L) {
   const lua_Integer position = lua_tointeger(L, lua_upvalueindex(2)) + 1;
   lua_pushinteger(L, position);
   lua_replace(L, lua_upvalueindex(2));
@@ -95,8 +95,8 @@ int ListingNext(lua_State* L) {
 }
 
 // __pairs: upvalues id and sub-object property.
-int ObjectPairs(lua_State* L) {
-  const TPublishedObject* object = ResolveObject(L, lua_upvalueindex(1), lua_upvalueindex(2));
+int ObjectTablePairs(lua_State* L) {
+  const TPublishedObject* object = ResolveProxiedObject(L, lua_upvalueindex(1), lua_upvalueindex(2));
   lua_newtable(L);
   if (object != nullptr) {
     std::vector<const TPublishedProperty*> properties;
@@ -111,7 +111,7 @@ int ObjectPairs(lua_State* L) {
     }
   }
   lua_pushinteger(L, 0);
-  lua_pushcclosure(L, &ListingNext, 2);
+  lua_pushcclosure(L, &ObjectListingNext, 2);
   lua_pushvalue(L, 1);
   lua_pushnil(L);
   return 3;
@@ -129,14 +129,14 @@ void KxLua_pushobject(lua_State* L, uint64_t objectId, const TPublishedProperty*
   lua_pushlightuserdata(L, const_cast<TPublishedProperty*>(subObject));
   lua_pushvalue(L, -3);
   lua_pushlightuserdata(L, object ? const_cast<TPublishedClass*>(object->PublishedClass()) : nullptr);
-  lua_pushcclosure(L, &ObjectIndex, 4);
+  lua_pushcclosure(L, &ObjectTableIndex, 4);
   lua_setfield(L, -3, "__index");
   lua_setfield(L, -2, "Getters");
   lua_pushcfunction(L, &KxLua_readonlynewindex);
   lua_setfield(L, -2, "__newindex");
   lua_pushinteger(L, static_cast<lua_Integer>(objectId));
   lua_pushlightuserdata(L, const_cast<TPublishedProperty*>(subObject));
-  lua_pushcclosure(L, &ObjectPairs, 2);
+  lua_pushcclosure(L, &ObjectTablePairs, 2);
   lua_setfield(L, -2, "__pairs");
   lua_pushboolean(L, 0);
   lua_setfield(L, -2, "__metatable");

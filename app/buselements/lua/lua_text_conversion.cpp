@@ -18,9 +18,9 @@ QByteArray IconvCodePageName(int64_t codePage) {
   return "CP" + QByteArray::number(codePage);
 }
 
-bool IsControlCharacter(char16_t code) { return code < 0x20 || (code >= 0x7F && code <= 0x9F); }
+bool IsCcControlCharacter(char16_t code) { return code < 0x20 || (code >= 0x7F && code <= 0x9F); }
 
-QString HexCode(char16_t code, int digits) { return QString::number(code, 16).toUpper().rightJustified(digits, u'0'); }
+QString ControlHexCode(char16_t code, int digits) { return QString::number(code, 16).toUpper().rightJustified(digits, u'0'); }
 
 }  // namespace
 
@@ -47,7 +47,7 @@ QString TreatControlCharacters(const QString& text, int64_t flags) {
   result.reserve(text.size());
   for (const QChar ch : text) {
     const char16_t code = ch.unicode();
-    if (!IsControlCharacter(code) || (code == 0x07 && (flags & 0x100)) || (code == 0x0A && (flags & 0x80)) ||
+    if (!IsCcControlCharacter(code) || (code == 0x07 && (flags & 0x100)) || (code == 0x0A && (flags & 0x80)) ||
         (code == 0x0D && (flags & 0x40))) {
       result += ch;
     } else if ((flags & 0x02) && (code < 0x20 || code == 0x7F)) {
@@ -55,9 +55,9 @@ QString TreatControlCharacters(const QString& text, int64_t flags) {
     } else if (flags & 0x20) {
       result += u'[' + ControlCharName(ch) + u']';
     } else if (flags & 0x10) {
-      result += QStringLiteral("[0x") + HexCode(code, 2) + u']';
+      result += QStringLiteral("[0x") + ControlHexCode(code, 2) + u']';
     } else if (flags & 0x04) {
-      result += QStringLiteral("[U+") + HexCode(code, 4) + u']';
+      result += QStringLiteral("[U+") + ControlHexCode(code, 4) + u']';
     } else if (flags & 0x08) {
       result += u'[' + QString::number(code) + u']';
     } else if (!(flags & 0x01)) {

@@ -12,7 +12,7 @@
 
 namespace {
 
-std::vector<TCANMessage> NumberedFrames(int count) {
+std::vector<TCANMessage> FilterTestFrames(int count) {
   std::vector<TCANMessage> frames(size_t(count), TCANMessage{});
   for (int i = 0; i < count; ++i) {
     frames[size_t(i)].dwID = uint32_t(0x100 + i);
@@ -28,7 +28,7 @@ class DataGridFilterTest : public ::testing::Test {
     RegisterCANGridColumns();
     RegisterProxyClassesInProgramOrder();
     FFrame.Rows().SetSourceName(1, QStringLiteral("Motor"));
-    ASSERT_TRUE(FFrame.Add(CANGridTestData(NumberedFrames(8)), 1));
+    ASSERT_TRUE(FFrame.Add(CANGridTestData(FilterTestFrames(8)), 1));
   }
   void Apply(TFilterMode mode, const QString& text, int32_t column = -1) {
     Filter().SetEnabled(true);
@@ -106,14 +106,14 @@ TEST_F(DataGridFilterTest, ScriptsShowAndHideOtherRowsAndHandlesOfClearedRowsNam
   Apply(fmOff, QString());
   FFrame.Clear();
   EXPECT_EQ(VisibleRows(), 0);
-  ASSERT_TRUE(FFrame.Add(CANGridTestData(NumberedFrames(2)), 1));
+  ASSERT_TRUE(FFrame.Add(CANGridTestData(FilterTestFrames(2)), 1));
   Apply(fmLuaExpression, QStringLiteral("not row_is_first(first) and set_row_visible(first, false) == nil"));
   EXPECT_EQ(VisibleRows(), 2) << Filter().EvalError().toStdString() << Filter().SyntaxError().toStdString();
 }
 
 // Escape, asked at every 1024th row, ends a pass as a ceiling does.
 TEST_F(DataGridFilterTest, EscapeAtA1024thRowStopsThePassAndLeavesEveryRowVisible) {
-  ASSERT_TRUE(FFrame.Add(CANGridTestData(NumberedFrames(3000)), 1));
+  ASSERT_TRUE(FFrame.Add(CANGridTestData(FilterTestFrames(3000)), 1));
   int asked = 0;
   Filter().AbortCheck = [&asked] { return ++asked == 2; };
   Apply(fmLuaExpression, QStringLiteral("seenRows = (seenRows or 0) + 1 return false"));
@@ -128,7 +128,7 @@ TEST_F(DataGridFilterTest, EscapeAtA1024thRowStopsThePassAndLeavesEveryRowVisibl
 TEST_F(DataGridFilterTest, NewRowsAreFilteredAsTheyArrive) {
   Apply(fmLuaExpression, QStringLiteral("CAN.ID % 2 == 0"));
   EXPECT_EQ(VisibleRows(), 4);
-  ASSERT_TRUE(FFrame.Add(CANGridTestData(NumberedFrames(3)), 1));
+  ASSERT_TRUE(FFrame.Add(CANGridTestData(FilterTestFrames(3)), 1));
   EXPECT_EQ(VisibleRows(), 6);
 }
 

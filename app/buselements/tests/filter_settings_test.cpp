@@ -21,7 +21,7 @@
 
 namespace {
 
-TFilterSettings Settings(TFilterMode mode, const QString& text, bool multiLine = false, const QString& key = {}, uint64_t source = 0) {
+TFilterSettings FilterSettingsOf(TFilterMode mode, const QString& text, bool multiLine = false, const QString& key = {}, uint64_t source = 0) {
   TFilterSettings s;
   s.Mode = mode;
   s.Text = text;
@@ -42,16 +42,16 @@ TEST(FilterSettingsJSON, WritesTheMembersOfItsModeAndReadsThemBack) {
     const char* json;
     TFilterSettings readBack;  // what the mode keeps
   } cases[] = {
-      {Settings(fmLuaExpression, QStringLiteral("a\nb\t\"\u00B5\""), true, QStringLiteral("K"), 3),
+      {FilterSettingsOf(fmLuaExpression, QStringLiteral("a\nb\t\"\u00B5\""), true, QStringLiteral("K"), 3),
        "{\"Mode\":\"LuaExpression\",\"FilterText\":\"a\\nb\\t\\\"\xC2\xB5\\\"\",\"MultiLine\":true}",
-       Settings(fmLuaExpression, QStringLiteral("a\nb\t\"\u00B5\""), true)},
-      {Settings(fmText, QStringLiteral("x"), true, QStringLiteral("K"), 18446744073709551615ull),
+       FilterSettingsOf(fmLuaExpression, QStringLiteral("a\nb\t\"\u00B5\""), true)},
+      {FilterSettingsOf(fmText, QStringLiteral("x"), true, QStringLiteral("K"), 18446744073709551615ull),
        "{\"Mode\":\"Text\",\"FilterText\":\"x\",\"ColumnKey\":\"K\",\"ColumnSourceId\":18446744073709551615}",
-       Settings(fmText, QStringLiteral("x"), false, QStringLiteral("K"), 18446744073709551615ull)},
-      {Settings(fmRegularExpression, QStringLiteral("\x01")),
+       FilterSettingsOf(fmText, QStringLiteral("x"), false, QStringLiteral("K"), 18446744073709551615ull)},
+      {FilterSettingsOf(fmRegularExpression, QStringLiteral("\x01")),
        "{\"Mode\":\"RegularExpression\",\"FilterText\":\"\\u0001\",\"ColumnKey\":\"\",\"ColumnSourceId\":0}",
-       Settings(fmRegularExpression, QStringLiteral("\x01"))},
-      {Settings(fmOff, QStringLiteral("kept")), "{\"Mode\":\"Off\",\"FilterText\":\"kept\"}", Settings(fmOff, QStringLiteral("kept"))},
+       FilterSettingsOf(fmRegularExpression, QStringLiteral("\x01"))},
+      {FilterSettingsOf(fmOff, QStringLiteral("kept")), "{\"Mode\":\"Off\",\"FilterText\":\"kept\"}", FilterSettingsOf(fmOff, QStringLiteral("kept"))},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(c.settings.AsJSON().toStdString(), c.json);
@@ -73,7 +73,7 @@ TEST(FilterSettingsJSON, AnEntryThatIsNoObjectOrLacksOrMistypesAMemberDoesNotRea
 TEST(FilterSettingsJSON, AnotherJSONReaderReadsTheText) {
   const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
   if (python.isEmpty()) GTEST_SKIP() << "python3 is not installed";
-  const TFilterSettings settings = Settings(fmLuaExpression, QStringLiteral("x = \"\u2713\"\n\x7f\x02 return x"), true);
+  const TFilterSettings settings = FilterSettingsOf(fmLuaExpression, QStringLiteral("x = \"\u2713\"\n\x7f\x02 return x"), true);
   QProcess process;
   process.start(python, {QStringLiteral("-c"), QStringLiteral("import json,sys; d = json.loads(sys.stdin.read()); "
                                                               "sys.stdout.write(json.dumps([d['Mode'], d['FilterText'], d['MultiLine']]))")});
@@ -89,10 +89,10 @@ TEST(SavedFilters, AnUnreadableEntryIsLeftOutOfTheListAndKeptAsItStands) {
   const QTemporaryDir folder;
   TMemIniFile ini(folder.filePath(QStringLiteral("settings.ini")));
   const QString section = QStringLiteral("DataGridFilters");
-  ini.WriteString(section, QStringLiteral("1"), Settings(fmText, QStringLiteral("first"), false, QString(), 0).AsJSON());
+  ini.WriteString(section, QStringLiteral("1"), FilterSettingsOf(fmText, QStringLiteral("first"), false, QString(), 0).AsJSON());
   ini.WriteString(section, QStringLiteral("2"), QStringLiteral("{broken"));
   ini.WriteString(section, QStringLiteral("3"), QStringLiteral("{\"Mode\":\"Future\",\"FilterText\":\"x\"}"));
-  ini.WriteString(section, QStringLiteral("4"), Settings(fmLuaExpression, QStringLiteral("CAN.ID == 1")).AsJSON());
+  ini.WriteString(section, QStringLiteral("4"), FilterSettingsOf(fmLuaExpression, QStringLiteral("CAN.ID == 1")).AsJSON());
   TSavedFilters saved;
   saved.LoadFromIni(ini, section);
   const TFilterSettingsList readable = saved.Readable();
@@ -100,12 +100,12 @@ TEST(SavedFilters, AnUnreadableEntryIsLeftOutOfTheListAndKeptAsItStands) {
   EXPECT_EQ(readable[0].Text, QStringLiteral("first"));
   EXPECT_EQ(readable[1].Text, QStringLiteral("CAN.ID == 1"));
   saved.Remove(readable[0]);
-  saved.Append(Settings(fmRegularExpression, QStringLiteral("new")));
+  saved.Append(FilterSettingsOf(fmRegularExpression, QStringLiteral("new")));
   saved.SaveToIni(ini, section);
   EXPECT_EQ(ini.ReadSection(section), (QStringList{"1", "2", "3", "4"}));
   EXPECT_EQ(ini.ReadString(section, QStringLiteral("1"), {}), QStringLiteral("{broken"));
   EXPECT_EQ(ini.ReadString(section, QStringLiteral("2"), {}), QStringLiteral("{\"Mode\":\"Future\",\"FilterText\":\"x\"}"));
-  EXPECT_EQ(ini.ReadString(section, QStringLiteral("4"), {}), Settings(fmRegularExpression, QStringLiteral("new")).AsJSON());
+  EXPECT_EQ(ini.ReadString(section, QStringLiteral("4"), {}), FilterSettingsOf(fmRegularExpression, QStringLiteral("new")).AsJSON());
 }
 
 struct TFilterChunks {
@@ -116,8 +116,8 @@ struct TFilterChunks {
 
 TEST(FilterSettingsChunks, ReadBackWithDefaultsForMissingChildrenAndSkipUnknownModes) {
   TFilterChunks chunks;
-  const TFilterSettingsList list = {Settings(fmLuaExpression, QStringLiteral("lua"), true),
-                                    Settings(fmText, QStringLiteral("text"), false, QStringLiteral("K"), 7)};
+  const TFilterSettingsList list = {FilterSettingsOf(fmLuaExpression, QStringLiteral("lua"), true),
+                                    FilterSettingsOf(fmText, QStringLiteral("text"), false, QStringLiteral("K"), 7)};
   SaveFilterList(chunks.iff.get(), chunks.dagd, "FLTH", list);
   const TFilterSettingsList read = LoadFilterList(chunks.iff.get(), chunks.dagd, "FLTH");
   ASSERT_EQ(read.size(), 2u);
@@ -132,8 +132,8 @@ TEST(FilterSettingsChunks, ReadBackWithDefaultsForMissingChildrenAndSkipUnknownM
   TIFFHelper(chunks.iff.get(), chunks.iff->AddStdChunkIn(pinned, "RIFF", "FLTR")).WriteDWORD("FLM ", 2);
   const TFilterSettingsList pins = LoadFilterList(chunks.iff.get(), chunks.dagd, "FLTP");
   ASSERT_EQ(pins.size(), 2u) << "the mode 7 is skipped";
-  EXPECT_TRUE(pins[0] == Settings(fmOff, QStringLiteral("a"))) << "a short mode reads 0, an odd text drops its last byte";
-  EXPECT_TRUE(pins[1] == Settings(fmRegularExpression, QString()));
+  EXPECT_TRUE(pins[0] == FilterSettingsOf(fmOff, QStringLiteral("a"))) << "a short mode reads 0, an odd text drops its last byte";
+  EXPECT_TRUE(pins[1] == FilterSettingsOf(fmRegularExpression, QString()));
 }
 
 class DesktopFilters : public ::testing::Test {
@@ -155,9 +155,9 @@ TEST_F(DesktopFilters, TheActiveFilterHistoryAndPinsComeBackAndTheFilterApplies)
   {
     TDataGridFrame frame;
     Fill(frame);
-    frame.RowFilter().ApplySettings(Settings(fmLuaExpression, QStringLiteral("CAN.ID == 0x123"), true));
-    frame.RowFilter().History = {Settings(fmText, QStringLiteral("h"))};
-    frame.RowFilter().Pinned = {Settings(fmRegularExpression, QStringLiteral("p1")), Settings(fmText, QStringLiteral("p2"))};
+    frame.RowFilter().ApplySettings(FilterSettingsOf(fmLuaExpression, QStringLiteral("CAN.ID == 0x123"), true));
+    frame.RowFilter().History = {FilterSettingsOf(fmText, QStringLiteral("h"))};
+    frame.RowFilter().Pinned = {FilterSettingsOf(fmRegularExpression, QStringLiteral("p1")), FilterSettingsOf(fmText, QStringLiteral("p2"))};
     PChunkItem chunk = FChunks.dagd;
     bool parent = false;
     frame.SaveToIFFStream(FChunks.iff.get(), chunk, parent);
@@ -180,7 +180,7 @@ TEST_F(DesktopFilters, AStoredFilterThatClosesAFunctionEarlyIsASyntaxErrorAndRun
   const QTemporaryDir folder;
   const QString marker = folder.filePath(QStringLiteral("x"));
   const QString text = QStringLiteral("1 end planted = true os.execute(\"touch %1\") function filter() return 1").arg(marker);
-  Settings(fmLuaExpression, text).SaveToIFF(FChunks.iff.get(), FChunks.dagd);
+  FilterSettingsOf(fmLuaExpression, text).SaveToIFF(FChunks.iff.get(), FChunks.dagd);
   TDataGridFrame frame;
   frame.LoadFromIFFStream(FChunks.iff.get(), FChunks.dagd);
   EXPECT_TRUE(frame.RowFilter().Enabled());

@@ -21,7 +21,7 @@ class LuaElementProxies : public ::testing::Test, public LuaRowFixture {
   }
 };
 
-TCANMessage ExtendedCAN() {
+TCANMessage ProxyTestExtendedCAN() {
   TCANMessage m{};
   m.dwID = (6u << 26) | (254u << 16) | (241u << 8);
   m.bIDE = 1;
@@ -32,7 +32,7 @@ TCANMessage ExtendedCAN() {
 }
 
 TEST_F(LuaElementProxies, EveryBusReadsItsFieldsAndFlags) {
-  const TCANMessage extended = ExtendedCAN();
+  const TCANMessage extended = ProxyTestExtendedCAN();
   TCANMessage standard{};
   standard.dwID = 0x181;
   standard.wDLC = 0;
@@ -88,7 +88,7 @@ TEST_F(LuaElementProxies, EveryBusReadsItsFieldsAndFlags) {
 }
 
 TEST_F(LuaElementProxies, ProxiesWithoutElementReadZeroNilOrEmptyAndTheirTablesAreCached) {
-  const TCANMessage can = ExtendedCAN();
+  const TCANMessage can = ProxyTestExtendedCAN();
   ExpectTrue("Row.Sources.A.CAN.ID ~= 0", {Element('A', can)});
   ExpectTrue("Row.Sources.A.CAN.ID == 0 and Row.Sources.A.CAN.RTR == nil and Row.Sources.A.CAN.Data == '' "
              "and Row.Sources.A.CAN._Valid == false and Row.Sources.A.CAN.Flags.ErrorCRC == nil",
@@ -103,7 +103,7 @@ TEST_F(LuaElementProxies, ProxiesWithoutElementReadZeroNilOrEmptyAndTheirTablesA
 
 TEST_F(LuaElementProxies, ListingsGiveTheNamesScriptsUseInPropertyOrder) {
   TI2CMessage i2c{};
-  const TCANMessage can = ExtendedCAN();
+  const TCANMessage can = ProxyTestExtendedCAN();
   ExpectTrue("(function() local names = {} for name in pairs(I2C.Flags) do names[#names + 1] = name end "
              "return table.concat(names, ',') == 'Read,TenBitAddress,Stop,ReservedAddress,GeneralCallAddress,StartByte,"
              "CBusAddress,DeviceID,HSModeMasterCode,ReservedForFuturePurposes' end)()",
@@ -132,7 +132,7 @@ TEST_F(LuaElementProxies, SourcesGiveTheirValuesByKind) {
 }
 
 TEST_F(LuaElementProxies, TheRowObjectFollowsSourcesColumnsAndBareNames) {
-  TCANMessage first = ExtendedCAN(), second = ExtendedCAN();
+  TCANMessage first = ProxyTestExtendedCAN(), second = ProxyTestExtendedCAN();
   second.dwID = 0x42;
   ExpectTrue("Row.RowId == nil and Row.TimeStamp == 0 and Row.SourceName == '' and Row.Sources.A._Valid == false", {}, 0);
   ExpectTrue("CAN.ID == 0x18FEF100 and Row.Sources.B.CAN.ID == 0x42 and Row.SourceName == 'A' and rawequal(Row.RowId, Row.RowId)",
@@ -158,7 +158,7 @@ TEST_F(LuaElementProxies, TheRowObjectFollowsSourcesColumnsAndBareNames) {
 
 // Per row, a filter that reads integer and Boolean fields must not make garbage.
 TEST_F(LuaElementProxies, AFilterOfIntegerAndBooleanFieldsAllocatesNothingPerRow) {
-  std::vector<TCANMessage> records(2000, ExtendedCAN());
+  std::vector<TCANMessage> records(2000, ProxyTestExtendedCAN());
   for (size_t i = 0; i < records.size(); ++i) records[i].dwID = uint32_t(i);
   ASSERT_EQ(State.CompileFilter(QStringLiteral("CAN.ID == 0x123 and CAN.IDE and not Row.Sources.A.CAN.Flags.ErrorAck")), QString());
   uint64_t allocationsAfterWarmUp = 0;

@@ -91,7 +91,7 @@ const char* const kOracleFilters[] = {
     "return",
 };
 
-QString Hex(const QByteArray& bytes) { return QString::fromLatin1(bytes.toHex()); }
+QString OracleHex(const QByteArray& bytes) { return QString::fromLatin1(bytes.toHex()); }
 
 TEST(LuaFilterOracle, TheStockInterpreterOnTheRawRecordsShowsTheRowsTheGridShows) {
   const QString lua = QStandardPaths::findExecutable(QStringLiteral("lua5.3"));
@@ -123,7 +123,7 @@ TEST(LuaFilterOracle, TheStockInterpreterOnTheRawRecordsShowsTheRowsTheGridShows
   const QString dumpPath = folder.filePath(QStringLiteral("rows.txt"));
   QFile dump(dumpPath);
   ASSERT_TRUE(dump.open(QIODevice::WriteOnly));
-  for (const char* text : kOracleFilters) dump.write(("F\t" + Hex(QByteArray(text)) + "\n").toLatin1());
+  for (const char* text : kOracleFilters) dump.write(("F\t" + OracleHex(QByteArray(text)) + "\n").toLatin1());
   for (int64_t p = 0; p < rows.RowCount(); ++p) {
     const std::vector<TGridRowSourceElement> elements = rows.SourceElements(p);
     ASSERT_EQ(elements.size(), 1u);
@@ -134,7 +134,7 @@ TEST(LuaFilterOracle, TheStockInterpreterOnTheRawRecordsShowsTheRowsTheGridShows
                                                                          : "ValueFloat64";
     const int size = std::strcmp(kind, "CAN") == 0 ? 32 : std::strcmp(kind, "UART") == 0 ? 4 : 8;
     dump.write(QStringLiteral("R\t%1\t%2\t%3\n")
-                   .arg(rows.GetSourceName(e.SourceId), QLatin1String(kind), Hex(QByteArray(static_cast<const char*>(e.Element), size)))
+                   .arg(rows.GetSourceName(e.SourceId), QLatin1String(kind), OracleHex(QByteArray(static_cast<const char*>(e.Element), size)))
                    .toLatin1());
   }
   dump.close();

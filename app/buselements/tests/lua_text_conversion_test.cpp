@@ -14,7 +14,7 @@ namespace {
 // Python decodes each byte strictly ("" when the page has no character for it) and applies the
 // flags' rules for control characters other than the named ones (0x20 names them by the
 // program's table, which Python does not have).
-constexpr const char* kPythonModel = R"(
+constexpr const char* kBytesToUtf8PythonModel = R"(
 import json, unicodedata
 def treat(text, flags):
     if flags == 0: return text
@@ -46,7 +46,7 @@ TEST(BytesToUtf8, DecodesEveryByteOfFourCodePagesWithEveryFlagAsPythonDoes) {
   const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
   if (python.isEmpty()) GTEST_SKIP() << "python3 is not installed";
   QProcess process;
-  process.start(python, {QStringLiteral("-c"), QString::fromLatin1(kPythonModel)});
+  process.start(python, {QStringLiteral("-c"), QString::fromLatin1(kBytesToUtf8PythonModel)});
   ASSERT_TRUE(process.waitForFinished(30000));
   const QJsonArray expected = QJsonDocument::fromJson(process.readAllStandardOutput()).array();
   ASSERT_EQ(expected.size(), 4 * 10 * 256);

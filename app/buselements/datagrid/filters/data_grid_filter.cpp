@@ -13,7 +13,7 @@
 namespace {
 constexpr uint32_t kFilterStoppedByEscapeID = 0x100701;
 constexpr uint32_t kRegExLimitID = 0x100702;
-constexpr int64_t kAbortCheckInterval = 1024;
+constexpr int64_t kFilterAbortCheckInterval = 1024;
 }  // namespace
 
 TDataGridFilter::TDataGridFilter(TDataGridRows& rows, const QString& moduleFolder)
@@ -78,7 +78,7 @@ void TDataGridFilter::UpdateFiltering() {
 void TDataGridFilter::FilterNodesFrom(int64_t first) {
   if (!FEnabled || !FValid || FMode == fmOff) return;
   for (int64_t position = first; position < FRows.RowCount(); ++position) {
-    if (position > first && (position - first) % kAbortCheckInterval == 0 && AbortCheck && AbortCheck()) {
+    if (position > first && (position - first) % kFilterAbortCheckInterval == 0 && AbortCheck && AbortCheck()) {
       StopPass(UIString(kFilterStoppedByEscapeID));
       break;
     }

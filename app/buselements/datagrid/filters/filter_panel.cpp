@@ -23,14 +23,14 @@ namespace {
 constexpr uint32_t kExpressionID = 1050181, kMultiLineID = 1050182, kRegularExpressionID = 1050183, kClearHintID = 1048791,
                    kSnippetsHintID = 1048643, kApplyHintID = 1049055, kHistoryHintID = 1050184, kLuaHintID = 1050186,
                    kTextHintID = 1050187, kRegExHintID = 1050188, kActiveFilterID = 1050189, kPinID = 1050190,
-                   kPinToSettingsID = 1050191, kDeleteID = 1048786, kAllColumnsID = 1050367;
+                   kPinToSettingsID = 1050191, kFilterDeleteID = 1048786, kFilterAllColumnsID = 1050367;
 const QString kSavedFiltersSection = QStringLiteral("DataGridFilters");
 
 // TColor values are 0x00BBGGRR.
-QColor FromTColor(uint32_t color) { return QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF); }
+QColor FilterFieldColor(uint32_t color) { return QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF); }
 constexpr uint32_t kSyntaxErrorColor = 0xAFAFFF, kEvalErrorColor = 0xAFCFFF;
 
-QToolButton* NewButton(QWidget* parent, const QIcon& icon, uint32_t hintID) {
+QToolButton* NewFilterPanelButton(QWidget* parent, const QIcon& icon, uint32_t hintID) {
   auto* button = new QToolButton(parent);
   button->setIcon(icon);
   button->setToolTip(UIString(hintID));
@@ -76,13 +76,13 @@ class TFilterMemo final : public QPlainTextEdit {
 
 TDataGridFilterPanel::TDataGridFilterPanel(TDataGridFilter& filter, TDataGridRows& rows, QWidget* parent)
     : QWidget(parent), FFilter(filter), FRows(rows) {
-  FClear = NewButton(this, GlyphClear(), kClearHintID);
+  FClear = NewFilterPanelButton(this, GlyphClear(), kClearHintID);
   FLua = new QCheckBox(UIString(kExpressionID), this);
   FMultiLine = new QCheckBox(UIString(kMultiLineID), this);
-  FAdd = NewButton(this, GlyphAdd(), kSnippetsHintID);
-  FApply = NewButton(this, GlyphApply(), kApplyHintID);
+  FAdd = NewFilterPanelButton(this, GlyphAdd(), kSnippetsHintID);
+  FApply = NewFilterPanelButton(this, GlyphApply(), kApplyHintID);
   FRegEx = new QCheckBox(UIString(kRegularExpressionID), this);
-  FHistoryButton = NewButton(this, GlyphDown(), kHistoryHintID);
+  FHistoryButton = NewFilterPanelButton(this, GlyphDown(), kHistoryHintID);
   FEdit = new TFilterLineEdit(this, [this] { Commit(); });
   FMemo = new TFilterMemo(this);
   FMemo->setTabStopDistance(4 * FMemo->fontMetrics().horizontalAdvance(u' '));
@@ -149,7 +149,7 @@ TDataGridFilterPanel::TDataGridFilterPanel(TDataGridFilter& filter, TDataGridRow
 void TDataGridFilterPanel::FillColumns() {
   const QSignalBlocker block(FColumn);
   FColumn->clear();
-  FColumn->addItem(UIString(kAllColumnsID), -1);
+  FColumn->addItem(UIString(kFilterAllColumnsID), -1);
   for (int32_t column = 0; column < FRows.ColumnCount(); ++column)
     if (FRows.GetColumnVisible(column)) FColumn->addItem(FRows.ColumnState(column).Caption, column);
   const int index = FColumn->findData(FFilter.ColumnIndex());
@@ -258,7 +258,7 @@ void TDataGridFilterPanel::UpdateFilterFeedback() {
   for (QWidget* field : std::initializer_list<QWidget*>{FEdit, FMemo}) {
     QPalette palette = field->style()->standardPalette();
     if (!error.isEmpty())
-      palette.setColor(QPalette::Base, FromTColor(FFilter.SyntaxError().isEmpty() ? kEvalErrorColor : kSyntaxErrorColor));
+      palette.setColor(QPalette::Base, FilterFieldColor(FFilter.SyntaxError().isEmpty() ? kEvalErrorColor : kSyntaxErrorColor));
     field->setPalette(palette);
     field->setToolTip(error.isEmpty() ? FilterHint() : error);
   }
@@ -282,7 +282,7 @@ void TDataGridFilterPanel::FillHistoryMenu() {
   const bool on = FFilter.Mode() != fmOff;
   active->addAction(UIString(kPinID), this, [this] { PinActive(); })->setEnabled(on);
   active->addAction(UIString(kPinToSettingsID), this, [this] { PinActiveToSettings(); })->setEnabled(on);
-  active->addAction(UIString(kDeleteID), this, [this] { DeleteActive(); })->setEnabled(on);
+  active->addAction(UIString(kFilterDeleteID), this, [this] { DeleteActive(); })->setEnabled(on);
   auto apply = [this](const TFilterSettings& settings) {
     ShowSettings(settings);
     FFilter.ApplySettings(settings);

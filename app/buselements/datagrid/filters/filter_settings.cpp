@@ -10,18 +10,18 @@
 
 namespace {
 
-constexpr const char* kModeNames[] = {"Off", "Text", "RegularExpression", "LuaExpression"};
+constexpr const char* kFilterModeNames[] = {"Off", "Text", "RegularExpression", "LuaExpression"};
 
-bool HasColumn(TFilterMode mode) { return mode == fmText || mode == fmRegularExpression; }
+bool ModeHasColumn(TFilterMode mode) { return mode == fmText || mode == fmRegularExpression; }
 
 }  // namespace
 
 QString TFilterSettings::AsJSON() const {
   nlohmann::ordered_json json;
-  json["Mode"] = kModeNames[Mode];
+  json["Mode"] = kFilterModeNames[Mode];
   json["FilterText"] = Text.toStdString();
   if (Mode == fmLuaExpression) json["MultiLine"] = MultiLine;
-  if (HasColumn(Mode)) {
+  if (ModeHasColumn(Mode)) {
     json["ColumnKey"] = ColumnKey.toStdString();
     json["ColumnSourceId"] = ColumnSourceId;
   }
@@ -38,7 +38,7 @@ std::optional<TFilterSettings> TFilterSettings::FromJSON(const QString& text) {
   TFilterSettings settings;
   int32_t ordinal = -1;
   for (int32_t i = 0; i < 4; ++i)
-    if (mode->get<std::string>() == kModeNames[i]) ordinal = i;
+    if (mode->get<std::string>() == kFilterModeNames[i]) ordinal = i;
   if (ordinal < 0) return std::nullopt;
   settings.Mode = TFilterMode(ordinal);
   settings.Text = QString::fromStdString(filterText->get<std::string>());
@@ -47,7 +47,7 @@ std::optional<TFilterSettings> TFilterSettings::FromJSON(const QString& text) {
     if (multiLine == json.end() || !multiLine->is_boolean()) return std::nullopt;
     settings.MultiLine = multiLine->get<bool>();
   }
-  if (HasColumn(settings.Mode)) {
+  if (ModeHasColumn(settings.Mode)) {
     const auto key = json.find("ColumnKey");
     const auto sourceId = json.find("ColumnSourceId");
     if (key == json.end() || !key->is_string() || sourceId == json.end() || !sourceId->is_number_unsigned()) return std::nullopt;
@@ -62,7 +62,7 @@ void TFilterSettings::SaveToIFF(TIFFStream* AIFF, PChunkItem parent) const {
   h.WriteDWORD("FLM ", uint32_t(Mode));
   h.WriteWS("FLT ", Text);
   if (Mode == fmLuaExpression) h.WriteLongBool("FLML", MultiLine);
-  if (HasColumn(Mode)) {
+  if (ModeHasColumn(Mode)) {
     h.WriteWS("FLCK", ColumnKey);
     h.WriteUInt64("FLSI", ColumnSourceId);
   }
@@ -145,7 +145,7 @@ TFilterSettings TDataGridFilter::GetSettings() const {
   settings.Mode = FMode;
   settings.Text = FText;
   if (FMode == fmLuaExpression) settings.MultiLine = FMultiLine;
-  if (HasColumn(FMode) && FColumnIndex >= 0 && FColumnIndex < FRows.ColumnCount())
+  if (ModeHasColumn(FMode) && FColumnIndex >= 0 && FColumnIndex < FRows.ColumnCount())
     settings.ColumnKey = FRows.GetColumnKey(FColumnIndex, &settings.ColumnSourceId);
   return settings;
 }
@@ -155,7 +155,7 @@ void TDataGridFilter::ApplySettings(const TFilterSettings& settings) {
   SetText(settings.Text);
   FMultiLine = settings.MultiLine;
   FColumnIndex = -1;
-  if (HasColumn(settings.Mode) && !settings.ColumnKey.isEmpty()) {
+  if (ModeHasColumn(settings.Mode) && !settings.ColumnKey.isEmpty()) {
     // A column of the stored source wins at once; before that source reconnects, one whose source
     // has the stored source's key, else the first of the key.
     bool taken = false;

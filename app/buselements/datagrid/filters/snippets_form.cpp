@@ -15,8 +15,8 @@
 
 namespace {
 
-constexpr uint32_t kCaptionID = 1050192, kCloseID = 1048730, kHelpID = 1048765;
-constexpr int kSnippetRole = Qt::UserRole, kHelpRole = Qt::UserRole + 1;
+constexpr uint32_t kSnippetsCaptionID = 1050192, kSnippetsCloseID = 1048730, kSnippetsHelpID = 1048765;
+constexpr int kSnippetRole = Qt::UserRole, kSnippetHelpRole = Qt::UserRole + 1;
 
 // A snippet shown as caption: every run of control characters one blank.
 QString SnippetCaption(const QString& snippet) {
@@ -28,7 +28,7 @@ QString SnippetCaption(const QString& snippet) {
 
 TSnippetsForm::TSnippetsForm(QWidget* owner) : TOwnForm(owner) {
   SetAlwaysOnTop(true);
-  setWindowTitle(UIString(kCaptionID));
+  setWindowTitle(UIString(kSnippetsCaptionID));
   FTree = new QTreeWidget(this);
   FTree->setColumnCount(3);
   FTree->setHeaderHidden(true);
@@ -46,9 +46,9 @@ TSnippetsForm::TSnippetsForm(QWidget* owner) : TOwnForm(owner) {
   auto* alwaysOnTop = new QCheckBox(AlwaysOnTopAction()->text(), this);
   alwaysOnTop->setChecked(AlwaysOnTop());
   connect(alwaysOnTop, &QCheckBox::toggled, this, [this](bool on) { SetAlwaysOnTop(on); });
-  auto* close = new QPushButton(UIString(kCloseID), this);
+  auto* close = new QPushButton(UIString(kSnippetsCloseID), this);
   connect(close, &QPushButton::clicked, this, &QWidget::close);
-  auto* help = new QPushButton(UIString(kHelpID), this);
+  auto* help = new QPushButton(UIString(kSnippetsHelpID), this);
   connect(help, &QPushButton::clicked, this, [this] { Help(); });
   auto* bottom = new QHBoxLayout;
   bottom->addWidget(alwaysOnTop);
@@ -68,7 +68,7 @@ int64_t TSnippetsForm::AddNode(int64_t parent, const QString& caption, const QSt
   item->setText(1, comment);
   item->setText(2, !help.isValid() ? QString() : help.typeId() == QMetaType::QString ? QStringLiteral("\u2197") : QStringLiteral("\u2753"));
   item->setData(0, kSnippetRole, snippet);
-  item->setData(0, kHelpRole, help);
+  item->setData(0, kSnippetHelpRole, help);
   if (snippet.isEmpty()) {
     QFont bold = item->font(0);
     bold.setBold(true);
@@ -90,7 +90,7 @@ bool TSnippetsForm::FullExpand(int64_t node) {
 
 void TSnippetsForm::ClickNode(QTreeWidgetItem* item, int column) {
   if (item == nullptr || column != 2) return;
-  const QVariant help = item->data(0, kHelpRole);
+  const QVariant help = item->data(0, kSnippetHelpRole);
   if (!help.isValid()) return;
   if (help.typeId() == QMetaType::QString) OpenURL(help.toString());
   else ShowApplicationHelp(int32_t(help.toLongLong()));
