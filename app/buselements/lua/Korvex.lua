@@ -72,20 +72,23 @@ local categories = {
     } },
 }
 
--- The fields of the proxies of the current row's sources, by source name.
+-- The fields of the current row's sources and of their elements' proxies, by source name.
+local function add_fields(parent, prefix, object)
+  for field, value in pairs(object) do
+    if type(value) == "table" then
+      add_fields(add(parent, tostring(field)), prefix .. tostring(field) .. ".", value)
+    elseif type(value) ~= "function" then
+      add(parent, tostring(field), prefix .. tostring(field) .. " ", nil, type(value))
+    end
+  end
+end
+
 local function add_row_variables(parent)
   local row = SANDBOX.Row
   local sources = type(row) == "table" and row.Sources
   if type(sources) ~= "table" then return end
   for name, source in pairs(sources) do
-    if type(source) == "table" then
-      local node = add(parent, tostring(name))
-      for field, value in pairs(source) do
-        if type(value) ~= "table" and type(value) ~= "function" then
-          add(node, tostring(field), "Row.Sources." .. tostring(name) .. "." .. tostring(field) .. " ", nil, type(value))
-        end
-      end
-    end
+    if type(source) == "table" then add_fields(add(parent, tostring(name)), "Row.Sources." .. tostring(name) .. ".", source) end
   end
 end
 

@@ -48,8 +48,16 @@ TEST_F(SnippetsTest, TheModuleFillsEveryCategoryAndTheRowsSourcesOnce) {
   QTreeWidgetItem* variables = form->Tree()->topLevelItem(0);
   ASSERT_EQ(variables->text(0), UIString(1050193));
   ASSERT_GT(variables->childCount(), 0);
-  EXPECT_EQ(variables->child(0)->text(0), QStringLiteral("Motor"));
+  QTreeWidgetItem* motor = variables->child(0);
+  EXPECT_EQ(motor->text(0), QStringLiteral("Motor"));
+  QStringList proxies;
+  for (int i = 0; i < motor->childCount(); ++i) proxies << motor->child(i)->text(0);
+  EXPECT_TRUE(proxies.contains(QStringLiteral("CAN")) && proxies.contains(QStringLiteral("J1939"))) << proxies.join(u',').toStdString();
   EXPECT_TRUE(variables->isExpanded());
+  if (qEnvironmentVariableIsSet("LUMETRA_SNIPPETS_SHOT")) {
+    form->resize(640, 480);
+    form->grab().save(qEnvironmentVariable("LUMETRA_SNIPPETS_SHOT"));
+  }
   const int count = form->Tree()->topLevelItemCount();
   FFrame.ShowSnippets();
   EXPECT_EQ(form->Tree()->topLevelItemCount(), count) << "filled only once";
