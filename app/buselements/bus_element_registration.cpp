@@ -8,6 +8,7 @@
 #include "buselements/j1939/io_j1939.h"
 #include "buselements/j1939/io_j1939_value_extractor.h"
 #include "buselements/j1939/worker_j1939_value_extractor.h"
+#include "buselements/lua/bus_element_proxies.h"
 #include "buselements/translators/element_translators_can.h"
 #include "buselements/translators/element_translators_dmx512.h"
 #include "buselements/translators/element_translators_flexray.h"
@@ -32,6 +33,7 @@ void RegisterBusElementClasses() {
   CatalogueDMX512ElementTranslators();
   CatalogueFlexRayElementTranslators();
   CatalogueSENTElementTranslators();
+  CatalogueElementProxyClasses();
   CatalogueSignalClass(SignalClassOf<TSinkDataGrid>());
   CatalogueSignalClass(SignalClassOf<TIOElementValueExtractor>());
   CatalogueBusValueExtractorClasses();

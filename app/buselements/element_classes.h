@@ -15,9 +15,15 @@
 #include <memory>
 
 class IArrayNew;
+class TCustomElementProxy;
+struct TKxElementTypeInfo;
 
 struct TElementProxyClass {
   QString ClassName;
+  std::unique_ptr<TCustomElementProxy> (*Create)() = nullptr;
+  const TKxElementTypeInfo* ElementType = nullptr;
+  // What scripts call its proxies: the class name less "TElementProxy".
+  QString ProxyName() const { return ClassName.mid(13); }
 };
 
 class TElementTranslatorClasses {

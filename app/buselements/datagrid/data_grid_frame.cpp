@@ -5,6 +5,14 @@
 #include "buselements/datagrid/data_grid_sort.h"
 #include "buselements/datagrid/data_grid_storage.h"
 #include "buselements/datagrid/escape_poll.h"
+#include "buselements/datagrid/filters/data_grid_filter.h"
+#include "buselements/datagrid/filters/filter_output_pane.h"
+#include "buselements/datagrid/filters/filter_panel.h"
+#include "buselements/datagrid/filters/filter_settings.h"
+#include "buselements/datagrid/filters/snippets_form.h"
+#include "buselements/lua/lua_filter_state.h"
+#include "core/objects/exception.h"
+#include "buselements/lua/data_grid_lua_row.h"
 #include "buselements/translators/kx_toolbar_combo_box.h"
 #include "core/iff/iff_stream.h"
 #include "core/objects/kx_object.h"
@@ -47,6 +55,7 @@
 
 namespace {
 
+constexpr uint32_t kFilterID = 1049329;
 constexpr uint32_t kResetID = 0x100184, kClearID = 0x1000D7, kExportID = 0x1001C9, kCopyID = 0x1001B4,
                    kAutoSizeID = 0x1002CA, kAutoScrollID = 0x1001EF, kCollectID = 0x10053E,
                    kSelectColumnsID = 0x10052E, kSourceSettingsID = 0x10055F, kSetGraphCursorsID = 0x10054C,
@@ -103,6 +112,7 @@ const TPublishedClass* TDataGridFrame::PublishedClass() const {
         .Property("Collect", [](const T& f) { return f.Collect(); }, [](T& f, bool v) { f.SetCollect(v); })
         .Property("SetGraphCursors", [](const T& f) { return f.SetGraphCursors(); },
                   [](T& f, bool v) { f.SetSetGraphCursors(v); })
+        .Property("Filter", [](const T& f) { return f.Filter(); }, [](T& f, bool v) { f.SetFilter(v); })
         .Method("Reset", &T::Reset)
         .Method("Clear", &T::Clear)
         .Method("ExportData", &T::ExportData)
@@ -122,6 +132,24 @@ TDataGridFrame::TDataGridFrame(QWidget* parent) : QWidget(parent) {
   FRows.Notices.RowsAboutToChange = [this] { FModel->BeginChange(); };
   FRows.Notices.RowsChanged = [this] { FModel->EndChange(); };
   FRows.Notices.ColumnChanged = [this](int32_t) { FModel->Refresh(); };
+  FFilter = std::make_unique<TDataGridFilter>(FRows);
+  FFilter->RowText = [this](int64_t position, int32_t column) { return FilterRowText(position, column); };
+  FFilter->PassBracket = [this](const std::function<void()>& pass) { FilterPass(pass); };
+  FFilter->AbortCheck = [escape = std::make_shared<TEscapePoll>()] { return (*escape)(); };
+  FModel->SetRowVisibility([this](TRowId id, const TGridRowData&) { return FFilter->IsRowVisible(id); });
+  TDataGridLuaGridRow& luaRow = FFilter->LuaRow();
+  luaRow.OnColumnText = [this](TRowId id, int32_t column) {
+    for (int64_t p = 0; p < FRows.RowCount(); ++p)
+      if (FRows.RowId(p) == id) return FRows.CellText(p, column);
+    return QString();
+  };
+  luaRow.OnSourceColor = [this](uint64_t sourceId) { return FRows.GetSourceColor(sourceId); };
+  FRows.Notices.RowsCleared = [this] { FFilter->RowsCleared(); };
+  FRows.Notices.SourceAdded = [this](uint64_t id) { FFilter->LuaRow().AddSource(id, FRows.GetSourceName(id)); };
+  FRows.Notices.SourceRenamed = [this](uint64_t id) { FFilter->LuaRow().RenameSource(id, FRows.GetSourceName(id)); };
+  FRows.Notices.SourceRemoved = [this](uint64_t id) { FFilter->LuaRow().RemoveSource(id); };
+  FRows.Notices.ColumnAdded = [this](int32_t column) { FFilter->LuaRow().AddColumn(column, FRows.ColumnState(column).Caption); };
+  FRows.Notices.ColumnsReset = [this] { FFilter->LuaRow().Reset(); };
 
   FTree = new QTableView(this);
   FTree->setModel(FModel);
@@ -151,7 +179,22 @@ TDataGridFrame::TDataGridFrame(QWidget* parent) : QWidget(parent) {
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
   layout->addWidget(FDefToolBar);
+  FFilterPanel = new TDataGridFilterPanel(*FFilter, FRows, this);
+  FFilterPanel->hide();
+  layout->addWidget(FFilterPanel);
   layout->addWidget(FTree, 1);
+  FFilterOutput = new TFilterOutputPane(layout, 2, FTree);
+  FFilter->OnWriteOutput = [this](const QString& text) {
+    FFilterOutput->Write(text, FFilter->OutputFont, FFilter->OutputBold, FFilter->OutputColor);
+  };
+  FFilter->OnClearOutput = [this] { FFilterOutput->Clear(); };
+  FFilterPanel->OnSnippets = [this] {
+    try {
+      ShowSnippets();
+    } catch (const Exception& e) {
+      ShowError(e.Message());
+    }
+  };
   UpdateActions();
 }
 
@@ -191,6 +234,7 @@ void TDataGridFrame::BuildToolbar() {
   FAcSelectColumns = NewAction(kSelectColumnsID, 9, [this] { SelectColumns(); });
   FAcSetGraphCursors = NewAction(kSetGraphCursorsID, 72, [this] { SetSetGraphCursors(!SetGraphCursors()); }, true);
   FAcSetGraphCursors->setChecked(SetGraphCursors());
+  FAcFilter = NewAction(kFilterID, 16, [this] { SetFilter(!Filter()); }, true);
   FAcSourceSettingsWindow = NewAction(kSourceSettingsID, 26, [this] {
     if (FSourceObjects.size() == 1) ShowObjectEditForm(FSourceObjects.front());
   });
@@ -218,6 +262,7 @@ void TDataGridFrame::BuildToolbar() {
   FDefToolBar->addSeparator();
   FDefToolBar->addAction(FAcSelectColumns);
   FDefToolBar->addSeparator();
+  FDefToolBar->addAction(FAcFilter);
   FDefToolBar->addAction(FAcSourceSettingsWindow);
   FDefToolBar->addSeparator();
 }
@@ -235,6 +280,7 @@ bool TDataGridFrame::Add(const TKXDataPtr& data, uint64_t sourceId) {
   const int64_t rowsBefore = FRows.RowCount();
   FModel->BeginChange();
   const bool added = FRows.Add(data, sourceId);
+  FFilter->FilterNodesFrom(rowsBefore);
   FModel->EndChange();
   UpdateColumns();
   if (rowsBefore == 0 && FRows.RowCount() > 0) {
@@ -359,6 +405,77 @@ void TDataGridFrame::SortBy(int32_t column, bool descending) {
   FSortDescending = descending;
   FTree->horizontalHeader()->setSortIndicator(column, descending ? Qt::DescendingOrder : Qt::AscendingOrder);
   if (column >= 0) SortDataGridRows(FRows, column, descending, nullptr);
+}
+
+QString TDataGridFrame::FilterRowText(int64_t position, int32_t column) const {
+  if (column >= 0) return FRows.CellText(position, column);
+  QStringList texts;
+  for (int32_t visible : VisibleColumnsInDisplayOrder()) texts << FRows.CellText(position, visible);
+  return texts.join(u'|');
+}
+
+bool TDataGridFrame::Filter() const { return FFilter->Enabled(); }
+
+void TDataGridFrame::SetFilter(bool value) {
+  if (value == FFilter->Enabled()) return;
+  FFilter->SetEnabled(value);
+  FAcFilter->setChecked(value);
+  FFilterPanel->setVisible(value);
+  if (value) {
+    FFilterPanel->FillColumns();
+    FFilterPanel->UpdateFilterControls();
+  } else {
+    FFilterOutput->Remove();
+    FFilter->OutputFont.clear();
+    FFilter->OutputBold = false;
+    FFilter->OutputColor = 0;
+  }
+  if (OnPropertyChanged) OnPropertyChanged(QStringLiteral("Filter"));
+  if (value) FFilter->UpdateFiltering();
+  else FFilter->FilterNodesReset();
+  FFilterPanel->UpdateFilterFeedback();
+}
+
+void TDataGridFrame::ShowSnippets() {
+  if (FSnippetsForm == nullptr) {
+    FSnippetsForm = new TSnippetsForm(this);
+    FSnippetsForm->OnSnippetClick = [this](const QString& snippet) { FFilterPanel->InsertSnippet(snippet); };
+    connect(FSnippetsForm, &QObject::destroyed, this, [this] {
+      FSnippetsForm = nullptr;
+      FFilter->OnAddSnippetsNode = nullptr;
+      FFilter->OnFullExpandSnippets = nullptr;
+    });
+    FFilter->OnAddSnippetsNode = [this](int64_t parent, const QString& caption, const QString& snippet, const QVariant& help,
+                                        const QString& comment) { return FSnippetsForm->AddNode(parent, caption, snippet, help, comment); };
+    FFilter->OnFullExpandSnippets = [this](int64_t node) { return FSnippetsForm->FullExpand(node); };
+    // The module offers snippets for the sources of the first selected row, else the first row.
+    const std::vector<int64_t> selected = SelectedGridRows();
+    const int64_t position = !selected.empty() ? selected.front() : FRows.RowCount() > 0 ? 0 : -1;
+    TDataGridLuaGridRow& row = FFilter->LuaRow();
+    if (position >= 0) row.SetRow(FRows.RowId(position), &FRows.RowData(position), FRows.SourceElements(position));
+    const TLuaCallResult result = FFilter->Lua().CallGlobal("filter_fill_snippets_tree", true);
+    row.SetRow(0, nullptr, {});
+    if (!result.Ok)
+      throw Exception(QStringLiteral("Lua error in '%1': '%2'").arg(QStringLiteral("filter_fill_snippets_tree"), result.Error));
+    const QRect frame(mapToGlobal(QPoint(0, 0)), size());
+    FSnippetsForm->move(frame.right() - 14, FFilterPanel->SnippetsButton()->mapToGlobal(QPoint(0, 0)).y());
+  }
+  FSnippetsForm->show();
+}
+
+// Lua filters meet the rows in time order.
+void TDataGridFrame::FilterPass(const std::function<void()>& pass) {
+  // A Lua filter may count or compare rows: it meets them in time order.
+  constexpr int32_t kAbsoluteBeginPseudoColumn = 1000000 + icBeginTimeAbsolute;
+  const int32_t sortColumn = FSortColumn;
+  const bool sortedByTime = sortColumn >= 0 && !FSortDescending && FRows.Columns()[size_t(sortColumn)].nTranslatorIndex < 0 &&
+                            FRows.Columns()[size_t(sortColumn)].nFieldIndex == icBeginTimeAbsolute;
+  const bool resort = FFilter->Mode() == fmLuaExpression && sortColumn >= 0 && !sortedByTime;
+  FModel->BeginChange();
+  if (resort) SortDataGridRows(FRows, kAbsoluteBeginPseudoColumn, false, nullptr);
+  pass();
+  if (resort) SortDataGridRows(FRows, sortColumn, FSortDescending, nullptr);
+  FModel->EndChange();
 }
 
 std::vector<int32_t> TDataGridFrame::VisibleColumnsInDisplayOrder() const {
@@ -526,6 +643,7 @@ void TDataGridFrame::SaveToIFFStream(TIFFStream* AIFF, PChunkItem& AChunk, bool&
   view.SetGraphCursors = FSetGraphCursors;
   view.DisplayOrder = DisplayOrder();
   SaveDataGridSettings(AIFF, AChunk, FRows, view);
+  SaveDataGridFilters(AIFF, AChunk, *FFilter);
 }
 
 void TDataGridFrame::LoadFromIFFStream(TIFFStream* AIFF, PChunkItem AChunk) {
@@ -541,5 +659,9 @@ void TDataGridFrame::LoadFromIFFStream(TIFFStream* AIFF, PChunkItem AChunk) {
   FSortColumn = view.SortColumn;
   FSortDescending = view.SortDescending;
   FTree->horizontalHeader()->setSortIndicator(FSortColumn, FSortDescending ? Qt::DescendingOrder : Qt::AscendingOrder);
+  LoadDataGridFilters(AIFF, AChunk, *FFilter);
+  FAcFilter->setChecked(FFilter->Enabled());
+  FFilterPanel->setVisible(FFilter->Enabled());
+  if (FFilter->Enabled()) FFilterPanel->ShowSettings(FFilter->GetSettings());
   UpdateActions();
 }

@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 class QAction;
 class QMenu;
@@ -20,6 +21,10 @@ class TIFFStream;
 class TKxSpTBXComboBox;
 class TPNGImageList;
 class IKXObject;
+class TDataGridFilter;
+class TDataGridFilterPanel;
+class TFilterOutputPane;
+class TSnippetsForm;
 
 class TDataGridFrame : public QWidget, public TPublishedObject {
  public:
@@ -34,6 +39,18 @@ class TDataGridFrame : public QWidget, public TPublishedObject {
   TKxSpTBXComboBox* ModeSelector() const { return FCbMode; }
   QMenu* HeaderPopup() const { return FHeaderPopup; }
   TDataGridModel* Model() const { return FModel; }
+  TDataGridFilter& RowFilter() const { return *FFilter; }
+  TDataGridFilterPanel* FilterPanel() const { return FFilterPanel; }
+  TFilterOutputPane* FilterOutput() const { return FFilterOutput; }
+  // The filter panel is shown and filtering is on; off, every row shows and the output goes.
+  bool Filter() const;
+  void SetFilter(bool value);
+  // Made and filled by the script module on the first request, then shown; raises Exception
+  // with the module's error when the filling failed.
+  void ShowSnippets();
+  TSnippetsForm* SnippetsForm() const { return FSnippetsForm; }
+  // The text filters read of a row: one column's text, or every visible column's joined by "|".
+  QString FilterRowText(int64_t position, int32_t column) const;
 
   // False when the data set was refused.
   bool Add(const TKXDataPtr& data, uint64_t sourceId);
@@ -82,6 +99,7 @@ class TDataGridFrame : public QWidget, public TPublishedObject {
   void FitColumns(bool allRows, bool growOnly);
   void HeaderClicked(int section, Qt::MouseButton button, const QPoint& at);
   void ShowError(const QString& text);
+  void FilterPass(const std::function<void()>& pass);
   void ApplyDisplayOrder(const std::vector<int32_t>& order);
   std::vector<int32_t> DisplayOrder() const;
   struct TSelectedCells;
@@ -89,6 +107,10 @@ class TDataGridFrame : public QWidget, public TPublishedObject {
   std::vector<int32_t> VisibleColumnsInDisplayOrder() const;
 
   TDataGridRows FRows;
+  std::unique_ptr<TDataGridFilter> FFilter;
+  TDataGridFilterPanel* FFilterPanel = nullptr;
+  TFilterOutputPane* FFilterOutput = nullptr;
+  TSnippetsForm* FSnippetsForm = nullptr;
   TDataGridModel* FModel = nullptr;
   QTableView* FTree = nullptr;
   QToolBar* FDefToolBar = nullptr;
@@ -98,7 +120,7 @@ class TDataGridFrame : public QWidget, public TPublishedObject {
   TPNGImageList* FToolImages = nullptr;
   QAction *FAcReset = nullptr, *FAcClear = nullptr, *FAcExportData = nullptr, *FAcCopyToClipboard = nullptr,
           *FAcAutoSizeColumns = nullptr, *FAcAutoScroll = nullptr, *FAcCollect = nullptr, *FAcSelectColumns = nullptr,
-          *FAcSourceSettingsWindow = nullptr, *FAcSetGraphCursors = nullptr;
+          *FAcSourceSettingsWindow = nullptr, *FAcSetGraphCursors = nullptr, *FAcFilter = nullptr;
   QList<IKXObject*> FSourceObjects;
   bool FAutoScroll = false;
   bool FSetGraphCursors = true;

@@ -547,13 +547,18 @@ bool TDataGridRows::ElementOfStored(uint32_t storeIndex, int32_t translatorIndex
 }
 
 std::vector<TGridRowSourceElement> TDataGridRows::SourceElements(int64_t position) const {
-  const TRow& row = FRows[FOrder[size_t(position)]];
   std::vector<TGridRowSourceElement> elements;
+  SourceElements(position, elements);
+  return elements;
+}
+
+void TDataGridRows::SourceElements(int64_t position, std::vector<TGridRowSourceElement>& elements) const {
+  const TRow& row = FRows[FOrder[size_t(position)]];
+  elements.clear();
   for (uint32_t e = 0; e < row.EntryCount; ++e) {
     const TRowEntry& entry = row.Entry(e);
     if (entry.Listed) elements.push_back({FSlots[entry.Slot].SourceId, FSlots[entry.Slot].TypeInfo, entry.Element});
   }
-  return elements;
 }
 
 void TDataGridRows::SetOrder(std::vector<uint32_t> order) {

@@ -134,6 +134,8 @@ class TDataGridRows {
   bool ElementOf(int64_t position, int32_t translatorIndex, TElementInfo& element,
                  IKXDataScaled** scaler = nullptr) const;
   std::vector<TGridRowSourceElement> SourceElements(int64_t position) const;
+  // The same into a list kept by the caller, so that a pass over all rows allocates nothing.
+  void SourceElements(int64_t position, std::vector<TGridRowSourceElement>& elements) const;
   // The present order: row store indexes. A new order must be a permutation of it.
   const std::vector<uint32_t>& Order() const { return FOrder; }
   void SetOrder(std::vector<uint32_t> order);

@@ -2,8 +2,8 @@
 // The grid's stored settings inside its 'DAGD' container: bounds, base unit and type, mode,
 // sort, collecting, graph cursors, column order, and one column group per translator (class
 // GUID, visible columns, the source key of its source). Loading starts from a reset grid and
-// never addresses a column that does not exist; filters are not stored yet, and their chunks
-// are skipped when found.
+// never addresses a column that does not exist. The filters' chunks beside them are the filters'
+// own (filters/filter_settings.h).
 
 #include "core/iff/chunk_item.h"
 #include "objectmodel/routines/rect_routines.h"

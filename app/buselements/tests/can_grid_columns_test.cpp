@@ -3,6 +3,7 @@
 #include "buselements/datagrid/data_grid_rows.h"
 #include "buselements/datagrid/data_grid_sort.h"
 #include "buselements/tests/bus_translator_test_support.h"
+#include "buselements/tests/can_grid_test_data.h"
 #include "data/data_factory.h"
 
 #include <gtest/gtest.h>
@@ -12,51 +13,6 @@
 #include <QTableView>
 
 namespace {
-
-const char* const kCANColumnClasses[] = {
-    "TElementTranslatorCANID",       "TElementTranslatorCANRTR",           "TElementTranslatorCANIDE",
-    "TElementTranslatorCANR1",       "TElementTranslatorCANR0",            "TElementTranslatorCANDLC",
-    "TElementTranslatorCANData",     "TElementTranslatorCANCRC",           "TElementTranslatorCANCRCDelimiter",
-    "TElementTranslatorCANAck",      "TElementTranslatorCANFlags",         "TElementTranslatorJ1939Priority",
-    "TElementTranslatorJ1939PGN",    "TElementTranslatorJ1939SourceAddress", "TElementTranslatorJ1939Reserved",
-    "TElementTranslatorJ1939DataPage", "TElementTranslatorJ1939PDUFormat", "TElementTranslatorJ1939PDUSpecific",
-    "TElementTranslatorCANopenNodeID", "TElementTranslatorCANopenFunctionCode", "TElementTranslatorCANopenObject"};
-
-void RegisterCANGridColumns() {
-  RegisterBusElementClasses();
-  const QUuid canRecord = TypeInfoOf<TCANMessage>()->record->Guid();
-  if (ElementTranslatorClasses().ClassesOf(canRecord).isEmpty())
-    for (const char* name : kCANColumnClasses)
-      ElementTranslatorClasses().Add(canRecord, *FindCataloguedElementTranslatorClass(QString::fromLatin1(name)));
-}
-
-// CAN frames over sections of a sampled time base, as a CAN decoder's output.
-TKXDataPtr CANGridTestData(std::vector<TCANMessage> frames = {}) {
-  const auto factory = CreateDataFactory(nullptr);
-  factory->SetDelta(1e-6);
-  factory->SetUnit(QStringLiteral("s"));
-  factory->SetFlags(kDataContinuous);
-  if (frames.empty()) {
-    frames.resize(2, TCANMessage{});
-    frames[0].dwID = 0x123;
-    frames[0].wDLC = 2;
-    frames[0].byarData[0] = 0xAB;
-    frames[1].dwID = 0x18FEF100;
-    frames[1].bIDE = 1;
-  }
-  const int32_t count = int32_t(frames.size());
-  std::vector<TSection64> sections;
-  for (int32_t i = 0; i < count; ++i) sections.push_back({i * 200, i * 200 + 100});
-  const auto sectionData = NewData<TKXCustomData>();
-  sectionData->SetArray(TKXArray::CreateOfRaw(vtSection64, sections.data(), count, 0));
-  sectionData->SetBase(factory->Build());
-  ComPtr<IArrayNew> array = TKXArray::CreateEx(vtRecord, TypeInfoOf<TCANMessage>()->record, count, 0);
-  std::memcpy(array->GetDataPointer(), frames.data(), frames.size() * sizeof(TCANMessage));
-  const auto data = NewData<TKXCustomData>();
-  data->SetArray(array);
-  data->SetBase(sectionData);
-  return data;
-}
 
 TEST(CANGridColumns, AFreshGridShowsTheSevenFrameColumnsAndOffersTheViews) {
   RegisterCANGridColumns();

@@ -36,6 +36,11 @@ const TPublishedProperty* TPublishedClass::FindProperty(const QString& name) con
   return FParent ? FParent->FindProperty(name) : nullptr;
 }
 
+void TPublishedClass::ListProperties(std::vector<const TPublishedProperty*>& properties) const {
+  if (FParent) FParent->ListProperties(properties);
+  for (const TPublishedProperty& p : FProperties) properties.push_back(&p);
+}
+
 const TPublishedMethod* TPublishedClass::FindMethod(const QString& name) const {
   if (const TPublishedMethod* m = FindByName(FMethods, name)) return m;
   return FParent ? FParent->FindMethod(name) : nullptr;

@@ -51,6 +51,8 @@ class TPublishedClass {
   // Own entries first, then the parent's.
   const TPublishedProperty* FindProperty(const QString& name) const;
   const TPublishedMethod* FindMethod(const QString& name) const;
+  // Every property, the bases' first, each class's in the order it was added.
+  void ListProperties(std::vector<const TPublishedProperty*>& properties) const;
 
   void AddProperty(TPublishedProperty property) { FProperties.push_back(std::move(property)); }
   void AddMethod(TPublishedMethod method) { FMethods.push_back(std::move(method)); }

@@ -1,0 +1,171 @@
+#include "buselements/datagrid/filters/data_grid_filter.h"
+
+#include "buselements/datagrid/data_grid_rows.h"
+#include "buselements/datagrid/filters/pcre_row_matcher.h"
+#include "buselements/lua/data_grid_lua_row.h"
+#include "buselements/lua/kx_lua.h"
+#include "buselements/lua/lua_filter_state.h"
+#include "core/resources/kx_strings.h"
+#include "core/routines/string_routines.h"
+
+#include <algorithm>
+
+namespace {
+constexpr uint32_t kFilterStoppedByEscapeID = 0x100701;
+constexpr uint32_t kRegExLimitID = 0x100702;
+constexpr int64_t kFilterAbortCheckInterval = 1024;
+}  // namespace
+
+TDataGridFilter::TDataGridFilter(TDataGridRows& rows, const QString& moduleFolder)
+    : FRows(rows), FRegEx(std::make_unique<TPcreRowMatcher>()) {
+  FLua = std::make_unique<TLuaFilterState>(this, moduleFolder);
+  FLuaRow = std::make_unique<TDataGridLuaGridRow>(*FLua);
+}
+
+TDataGridFilter::~TDataGridFilter() {
+  FLuaRow.reset();
+  FLua.reset();
+}
+
+void TDataGridFilter::SetText(const QString& text) {
+  FText = text;
+  FSymbolText = HasSymbolLetters(text) ? ToAsciiSymbols(text) : QString();
+}
+
+void TDataGridFilter::ClearErrors() {
+  FSyntaxError.clear();
+  FEvalError.clear();
+}
+
+void TDataGridFilter::FilterNodesReset() {
+  if (PassBracket) PassBracket([this] { FHidden.clear(); });
+  else FHidden.clear();
+}
+
+void TDataGridFilter::FilterNodes() {
+  if (PassBracket) PassBracket([this] { FilterNodesFrom(0); });
+  else FilterNodesFrom(0);
+}
+
+void TDataGridFilter::UpdateFiltering() {
+  ClearErrors();
+  FRegEx->Clear();
+  switch (FMode) {
+    case fmOff:
+      FValid = true;
+      FilterNodesReset();
+      return;
+    case fmText:
+      FValid = true;
+      FilterNodes();
+      return;
+    case fmRegularExpression:
+      FSyntaxError = FRegEx->Compile(FSymbolText.isEmpty() ? FText : FSymbolText);
+      FValid = FSyntaxError.isEmpty();
+      if (FValid) FilterNodes();
+      else FilterNodesReset();
+      return;
+    case fmLuaExpression:
+      FLua->ResetFilteringState();
+      FSyntaxError = FLua->CompileFilter(FText);
+      FValid = FSyntaxError.isEmpty() && FLua->HasFilter();
+      if (FValid) FilterNodes();
+      else FilterNodesReset();
+      return;
+  }
+}
+
+void TDataGridFilter::FilterNodesFrom(int64_t first) {
+  if (!FEnabled || !FValid || FMode == fmOff) return;
+  for (int64_t position = first; position < FRows.RowCount(); ++position) {
+    if (position > first && (position - first) % kFilterAbortCheckInterval == 0 && AbortCheck && AbortCheck()) {
+      StopPass(UIString(kFilterStoppedByEscapeID));
+      break;
+    }
+    if (!FilterNode(position)) break;
+  }
+  // Between rows the row object keeps the last row; scripts never run there. Outside the pass
+  // it names none.
+  if (FMode == fmLuaExpression) FLuaRow->SetRow(0, nullptr, {});
+}
+
+void TDataGridFilter::StopPass(const QString& reason) {
+  FEvalError = reason;
+  FValid = false;
+  // Inside the pass's bracket already.
+  FHidden.clear();
+}
+
+void TDataGridFilter::SetVisible(TRowId id, bool visible) {
+  if (id >= FHidden.size()) {
+    if (visible) return;
+    FHidden.resize(std::max<size_t>(id + 1, FHidden.size() * 2));
+  }
+  FHidden[id] = !visible;
+}
+
+bool TDataGridFilter::FilterNode(int64_t position) {
+  const TRowId id = FRows.RowId(position);
+  switch (FMode) {
+    case fmText: {
+      const QString& wanted = FSymbolText.isEmpty() ? FText : FSymbolText;
+      QString text = RowText ? RowText(position, FColumnIndex) : QString();
+      if (!FSymbolText.isEmpty()) text = ToAsciiSymbols(text);
+      SetVisible(id, text.contains(wanted, Qt::CaseInsensitive));
+      return true;
+    }
+    case fmRegularExpression: {
+      QString text = RowText ? RowText(position, FColumnIndex) : QString();
+      if (!FSymbolText.isEmpty()) text = ToAsciiSymbols(text);
+      const TPcreRowMatcher::TResult result = FRegEx->Match(text);
+      if (result == TPcreRowMatcher::rmLimitHit) {
+        StopPass(QStringLiteral("%1 (%2)").arg(UIString(kRegExLimitID)).arg(position + 1));
+        return false;
+      }
+      SetVisible(id, result == TPcreRowMatcher::rmMatch);
+      return true;
+    }
+    case fmLuaExpression: {
+      FRows.SourceElements(position, FRowElements);
+      FLuaRow->SetRow(id, &FRows.RowData(position), FRowElements);
+      const TLuaCallResult result = FLua->EvaluateFilter();
+      if (result.LimitHit) {
+        StopPass(result.Error);
+        return false;
+      }
+      if (result.Ok) {
+        SetVisible(id, result.Truthy);
+      } else {
+        FEvalError = result.Error;
+        SetVisible(id, true);
+      }
+      return true;
+    }
+    default:
+      return true;
+  }
+}
+
+void TDataGridFilter::RowsCleared() {
+  FLua->ResetFilteringState();
+  KxLua_invalidatehandles(FLua->L(), &kRowIdHandleType);
+  FHidden.clear();
+}
+
+void TDataGridFilter::WriteOutput(const QString& text) {
+  if (OnWriteOutput) OnWriteOutput(text);
+}
+
+void TDataGridFilter::ClearOutput() {
+  if (OnClearOutput) OnClearOutput();
+}
+
+void TDataGridFilter::SetRowVisible(TRowId row, bool visible) {
+  if (FRows.RowDataById(row) != nullptr) SetVisible(row, visible);
+}
+
+bool TDataGridFilter::RowIsFirst(TRowId row) { return FRows.RowCount() > 0 && FRows.RowId(0) == row; }
+
+bool TDataGridFilter::RowIsLast(TRowId row) { return FRows.RowCount() > 0 && FRows.RowId(FRows.RowCount() - 1) == row; }
+
+bool TDataGridFilter::PushEnvironmentValue(lua_State* L, int keyIndex) { return FLuaRow->PushEnvironmentValue(L, keyIndex); }

@@ -1,0 +1,103 @@
+-- Korvex: what the data grid's filters see, the snippets of its filter editor, and the
+-- metatable of byte strings. Loaded once when a grid is made, with the program's own loader;
+-- filters then run in SANDBOX only, never in this file's globals.
+
+local next, setmetatable, error, type, pairs = next, setmetatable, error, type, pairs
+local string, table, math, utf8 = string, table, math, utf8
+
+-- A view of a library that filters may read and list but not change.
+local function readonly(library)
+  local view = {}
+  return setmetatable(view, {
+    __index = library,
+    __newindex = function(_, key) error("library entry '" .. tostring(key) .. "' is read-only", 2) end,
+    __pairs = function() return function(_, key) return next(library, key) end, view, nil end,
+    __metatable = false,
+  })
+end
+
+SANDBOX = {
+  string = readonly(string), math = readonly(math), table = readonly(table), utf8 = readonly(utf8),
+  tostring = tostring, tonumber = tonumber, type = type, pairs = pairs, ipairs = ipairs, next = next,
+  select = select, error = error, assert = assert, rawequal = rawequal, rawget = rawget, rawset = rawset,
+  rawlen = rawlen, pcall = pcall, xpcall = xpcall,
+  write_output = write_output, set_output_font = set_output_font, set_output_bold = set_output_bold,
+  set_output_color = set_output_color, clear_output = clear_output, set_row_visible = set_row_visible,
+  row_is_first = row_is_first, row_is_last = row_is_last,
+  add_snippets_tree_node = add_snippets_tree_node, fullexpand_snippets_tree_node = fullexpand_snippets_tree_node,
+  bin32_to_number = bin32_to_number, bin64_to_number = bin64_to_number, bytes_to_utf8 = bytes_to_utf8,
+  KXStr = KXStr, HelpIDs = HelpIDs,
+}
+
+-- The module keeps nothing between passes; what filters store in SANDBOX stays theirs.
+function SANDBOX.filter_reset()
+end
+
+-- Byte strings of element fields still answer the string methods (Data:byte(1), Data:upper()).
+data_metatable = { __index = string, __metatable = false }
+
+local add, expand = add_snippets_tree_node, fullexpand_snippets_tree_node
+local help = HelpIDs.IDH_SINKDATAGRID
+
+-- Each category: its KXStr key and its snippets as {snippet, comment}.
+local categories = {
+  { "KXID_EXPRESSIONS", {
+      { "CAN.ID == 0x123", "one identifier" },
+      { "Row.Sources ", "the sources of the row" },
+      { "Data:byte(1) == 0x10", "first data byte" },
+    } },
+  { "KXID_RELATIONALOPERATORS", {
+      { "== ", "equal" }, { "~= ", "not equal" }, { "< ", "less" }, { "<= ", "less or equal" },
+      { "> ", "greater" }, { ">= ", "greater or equal" },
+    } },
+  { "KXID_LOGICALOPERATORS", { { "and ", "both" }, { "or ", "either" }, { "not ", "negation" } } },
+  { "KXID_ARITHMETICOPERATORS", {
+      { "+ ", "sum" }, { "- ", "difference" }, { "* ", "product" }, { "/ ", "quotient" },
+      { "// ", "integer quotient" }, { "% ", "remainder" }, { "^ ", "power" },
+    } },
+  { "KXID_BITWISEOPERATORS", {
+      { "& ", "and" }, { "| ", "or" }, { "~ ", "exclusive or" }, { "<< ", "shift left" },
+      { ">> ", "shift right" },
+    } },
+  { "KXID_CONCATENATION", { { ".. ", "joins two strings" } } },
+  { "KXID_STATEMENTS", {
+      { "if  then\n  return true\nend\nreturn false", "condition" },
+      { "count = (count or 0) + 1\nreturn count <= 10", "the first ten rows" },
+      { "local  = ", "local variable" },
+    } },
+  { "KXID_LIBRARIES", {
+      { "string.format(\"%X\", )", "formatted text" }, { "string.sub(, 1, 2)", "part of a string" },
+      { "math.abs()", "absolute value" }, { "math.floor()", "rounded down" },
+      { "utf8.len()", "characters of a text" }, { "bytes_to_utf8(Data)", "bytes as text" },
+    } },
+}
+
+-- The fields of the current row's sources and of their elements' proxies, by source name.
+local function add_fields(parent, prefix, object)
+  for field, value in pairs(object) do
+    if type(value) == "table" then
+      add_fields(add(parent, tostring(field)), prefix .. tostring(field) .. ".", value)
+    elseif type(value) ~= "function" then
+      add(parent, tostring(field), prefix .. tostring(field) .. " ", nil, type(value))
+    end
+  end
+end
+
+local function add_row_variables(parent)
+  local row = SANDBOX.Row
+  local sources = type(row) == "table" and row.Sources
+  if type(sources) ~= "table" then return end
+  for name, source in pairs(sources) do
+    if type(source) == "table" then add_fields(add(parent, tostring(name)), "Row.Sources." .. tostring(name) .. ".", source) end
+  end
+end
+
+function filter_fill_snippets_tree()
+  local variables = add(nil, KXStr.KXID_VARIABELS, nil, help)
+  add_row_variables(variables)
+  for _, category in ipairs(categories) do
+    local node = add(nil, KXStr[category[1]], nil, help)
+    for _, entry in ipairs(category[2]) do add(node, "", entry[1], nil, entry[2]) end
+  end
+  expand(nil)
+end

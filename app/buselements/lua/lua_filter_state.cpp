@@ -1,0 +1,349 @@
+#include "buselements/lua/lua_filter_state.h"
+
+#include "buselements/lua/kx_lua.h"
+#include "buselements/lua/kx_lua_globals.h"
+#include "buselements/lua/lua_grid_functions.h"
+#include "buselements/lua/lua_grid_host.h"
+#include "core/objects/exception.h"
+#include "core/resources/kx_strings.h"
+#include "objectmodel/routines/general_routines.h"
+
+#include <lua.hpp>
+
+#include <QFileInfo>
+
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+constexpr uint32_t kCallStoppedID = 0x100703;
+constexpr const char* kScriptModuleName = "Korvex";
+
+int DiscardPrintArguments(lua_State*) { return 0; }
+
+// The libraries filters may use; io, os, debug, package and coroutine are never opened.
+void OpenSafeLibraries(lua_State* L) {
+  static const luaL_Reg libraries[] = {
+      {"_G", luaopen_base}, {LUA_STRLIBNAME, luaopen_string}, {LUA_TABLIBNAME, luaopen_table},
+      {LUA_MATHLIBNAME, luaopen_math}, {LUA_UTF8LIBNAME, luaopen_utf8},
+  };
+  for (const luaL_Reg& library : libraries) {
+    luaL_requiref(L, library.name, library.func, 1);
+    lua_pop(L, 1);
+  }
+}
+
+void SetLuaGlobalNil(lua_State* L, const char* name) {
+  lua_pushnil(L);
+  lua_setglobal(L, name);
+}
+
+// The strings' own metatable keeps its lookup but does not hand itself out.
+void SealStringMetatable(lua_State* L) {
+  lua_pushliteral(L, "");
+  if (lua_getmetatable(L, -1)) {
+    lua_pushboolean(L, 0);
+    lua_setfield(L, -2, "__metatable");
+    lua_pop(L, 1);
+  }
+  lua_pop(L, 1);
+}
+
+}  // namespace
+
+TLuaFilterState* LuaFilterStateOf(lua_State* L) { return *static_cast<TLuaFilterState**>(lua_getextraspace(L)); }
+
+TLuaFilterState::TLuaFilterState(IKxLuaGridHost* host, const QString& moduleFolder, std::size_t memoryLimit)
+    : FHost(host), FModuleFolder(moduleFolder), FMemoryLimit(memoryLimit) {
+  if (FModuleFolder.isEmpty()) FModuleFolder = QFileInfo(ModuleFileName()).absolutePath();
+  FL = lua_newstate(&Allocate, this);
+  if (FL == nullptr) throw Exception(QStringLiteral("Lua: not enough memory"));
+  *static_cast<TLuaFilterState**>(lua_getextraspace(FL)) = this;
+  lua_sethook(FL, &CountHook, LUA_MASKCOUNT, kHookInterval);
+  lua_pushcfunction(FL, &Setup);
+  if (lua_pcall(FL, 0, 0, 0) != LUA_OK) {
+    const QString message = KxLua_tostring(FL, -1);
+    lua_close(FL);
+    throw Exception(message);
+  }
+  RunModule();
+  lua_pushcfunction(FL, [](lua_State* L) {
+    for (const char* name : {"load", "dofile", "loadfile", "require", "collectgarbage"}) SetLuaGlobalNil(L, name);
+    lua_getglobal(L, LUA_STRLIBNAME);
+    lua_pushnil(L);
+    lua_setfield(L, -2, "dump");
+    SealStringMetatable(L);
+    // The environment of filters: the row first, then the module's SANDBOX itself.
+    lua_newtable(L);
+    lua_pushvalue(L, -1);
+    LuaFilterStateOf(L)->FReadOnlyRef = luaL_ref(L, LUA_REGISTRYINDEX);
+    // Names a filter read for rows of the present layout answer from a plain table, without a
+    // call; the others go through the lookup, which keeps the tables it found there.
+    lua_newtable(L);
+    lua_pushvalue(L, -1);
+    LuaFilterStateOf(L)->FEnvironmentCacheRef = luaL_ref(L, LUA_REGISTRYINDEX);
+    lua_createtable(L, 0, 2);
+    lua_pushvalue(L, -3);
+    lua_pushcclosure(L, &SandboxIndex, 1);
+    lua_setfield(L, -2, "__index");
+    lua_pushboolean(L, 0);
+    lua_setfield(L, -2, "__metatable");
+    lua_setmetatable(L, -2);
+    lua_pop(L, 1);
+    if (lua_getglobal(L, "SANDBOX") == LUA_TTABLE) {
+      lua_createtable(L, 0, 4);
+      lua_rawgeti(L, LUA_REGISTRYINDEX, LuaFilterStateOf(L)->FEnvironmentCacheRef);
+      lua_setfield(L, -2, "__index");
+      lua_pushvalue(L, -3);
+      lua_pushcclosure(L, &SandboxNewIndex, 1);
+      lua_setfield(L, -2, "__newindex");
+      lua_pushvalue(L, -3);
+      lua_setfield(L, -2, "ReadOnly");
+      lua_pushboolean(L, 0);
+      lua_setfield(L, -2, "__metatable");
+      lua_setmetatable(L, -2);
+    }
+    return 0;
+  });
+  if (lua_pcall(FL, 0, 0, 0) != LUA_OK) {
+    const QString message = KxLua_tostring(FL, -1);
+    lua_close(FL);
+    throw Exception(message);
+  }
+}
+
+TLuaFilterState::~TLuaFilterState() { lua_close(FL); }
+
+int TLuaFilterState::Setup(lua_State* L) {
+  OpenSafeLibraries(L);
+  lua_register(L, "print", &DiscardPrintArguments);
+  lua_register(L, "pcall", &SafePcall);
+  lua_register(L, "xpcall", &SafeXpcall);
+  lua_register(L, "require", &OwnRequire);
+  RegisterLuaGridFunctions(L);
+  OpenKxLuaGlobals(L);
+  const QByteArray folder = LuaFilterStateOf(L)->FModuleFolder.toUtf8();
+  lua_pushfstring(L, "%s/?;%s/?.lua", folder.constData(), folder.constData());
+  lua_setglobal(L, "LUA_PATH");
+  return 0;
+}
+
+void TLuaFilterState::RunModule() {
+  lua_getglobal(FL, "require");
+  lua_pushstring(FL, kScriptModuleName);
+  const TLuaCallResult result = ProtectedCall(1, 0);
+  FModuleError = result.Error;
+}
+
+void* TLuaFilterState::Allocate(void* ud, void* ptr, std::size_t osize, std::size_t nsize) {
+  auto* self = static_cast<TLuaFilterState*>(ud);
+  // Without a block, osize tells the kind of object, not a size.
+  const std::size_t oldSize = ptr != nullptr ? osize : 0;
+  if (nsize == 0) {
+    std::free(ptr);
+    self->FMemoryInUse -= oldSize;
+    return nullptr;
+  }
+  if (nsize > oldSize && nsize - oldSize > self->FMemoryLimit - self->FMemoryInUse) {
+    self->FMemoryRefused = true;
+    return nullptr;
+  }
+  void* block = std::realloc(ptr, nsize);
+  if (block == nullptr) {
+    self->FMemoryRefused = true;
+    return nullptr;
+  }
+  self->FMemoryInUse += nsize - oldSize;
+  ++self->FAllocationCount;
+  return block;
+}
+
+void TLuaFilterState::CountHook(lua_State* L, lua_Debug*) {
+  TLuaFilterState* self = LuaFilterStateOf(L);
+  if (++self->FTicks <= kInstructionLimit / kHookInterval) return;
+  KxLua_pushstring(L, UIString(kCallStoppedID));
+  lua_error(L);
+}
+
+bool TLuaFilterState::CeilingHit(int status) const {
+  return FTicks > kInstructionLimit / kHookInterval || status == LUA_ERRMEM || FMemoryRefused;
+}
+
+// A filter's pcall and xpcall catch its own errors, never the ceilings.
+int TLuaFilterState::SafePcall(lua_State* L) {
+  luaL_checkany(L, 1);
+  lua_pushboolean(L, 1);
+  lua_insert(L, 1);
+  const int status = lua_pcall(L, lua_gettop(L) - 2, LUA_MULTRET, 0);
+  if (status == LUA_OK) return lua_gettop(L);
+  if (LuaFilterStateOf(L)->CeilingHit(status)) return lua_error(L);
+  lua_pushboolean(L, 0);
+  lua_replace(L, 1);
+  return 2;
+}
+
+int TLuaFilterState::SafeXpcall(lua_State* L) {
+  const int count = lua_gettop(L);
+  luaL_checktype(L, 2, LUA_TFUNCTION);
+  lua_pushboolean(L, 1);
+  lua_pushvalue(L, 1);
+  lua_rotate(L, 3, 2);
+  const int status = lua_pcall(L, count - 2, LUA_MULTRET, 2);
+  if (status == LUA_OK) return lua_gettop(L) - 2;
+  if (LuaFilterStateOf(L)->CeilingHit(status)) return lua_error(L);
+  lua_pushboolean(L, 0);
+  lua_pushvalue(L, -2);
+  return 2;
+}
+
+// Loads only the program's own module, as text, from the folder it was given.
+int TLuaFilterState::OwnRequire(lua_State* L) {
+  const char* name = luaL_checkstring(L, 1);
+  if (std::strcmp(name, kScriptModuleName) != 0) return luaL_error(L, "module '%s' not found", name);
+  luaL_getsubtable(L, LUA_REGISTRYINDEX, LUA_LOADED_TABLE);
+  if (lua_getfield(L, -1, kScriptModuleName) != LUA_TNIL) return 1;
+  lua_pop(L, 1);
+  int status = LUA_OK;
+  {
+    const QByteArray path = (LuaFilterStateOf(L)->FModuleFolder + QStringLiteral("/Korvex.lua")).toUtf8();
+    status = luaL_loadfilex(L, path.constData(), "t");
+  }
+  if (status != LUA_OK) return lua_error(L);
+  lua_call(L, 0, 1);
+  if (lua_isnil(L, -1)) {
+    lua_pop(L, 1);
+    lua_pushboolean(L, 1);
+  }
+  lua_pushvalue(L, -1);
+  lua_setfield(L, -3, kScriptModuleName);
+  return 1;
+}
+
+// __index of the environment cache (argument 1): the read-only names first, then the row's.
+int TLuaFilterState::SandboxIndex(lua_State* L) {
+  if (lua_pushvalue(L, 2), lua_rawget(L, lua_upvalueindex(1)) == LUA_TNIL) {
+    lua_pop(L, 1);
+    IKxLuaGridHost* host = LuaFilterStateOf(L)->FHost;
+    if (host == nullptr || !host->PushEnvironmentValue(L, 2)) lua_pushnil(L);
+  }
+  // A source's or a proxy's table stands for the layout of the rows, not for one row.
+  if (lua_type(L, -1) == LUA_TTABLE) {
+    lua_pushvalue(L, 2);
+    lua_pushvalue(L, -2);
+    lua_rawset(L, 1);
+  }
+  return 1;
+}
+
+void TLuaFilterState::ClearEnvironmentCache() {
+  // Emptied in place: rows of changing layouts make no garbage.
+  lua_rawgeti(FL, LUA_REGISTRYINDEX, FEnvironmentCacheRef);
+  lua_pushnil(FL);
+  while (lua_next(FL, -2) != 0) {
+    lua_pop(FL, 1);
+    lua_pushvalue(FL, -1);
+    lua_pushnil(FL);
+    lua_rawset(FL, -4);
+  }
+  lua_pop(FL, 1);
+}
+
+int TLuaFilterState::SandboxNewIndex(lua_State* L) {
+  lua_pushvalue(L, 2);
+  if (lua_rawget(L, lua_upvalueindex(1)) != LUA_TNIL) KxLua_readonlyerror(L, 2);
+  lua_pop(L, 1);
+  lua_rawset(L, 1);
+  return 0;
+}
+
+void TLuaFilterState::SetReadOnly(const char* key) {
+  lua_rawgeti(FL, LUA_REGISTRYINDEX, FReadOnlyRef);
+  lua_insert(FL, -2);
+  lua_setfield(FL, -2, key);
+  lua_pop(FL, 1);
+}
+
+TLuaCallResult TLuaFilterState::ProtectedCall(int nargs, int nresults) {
+  if (FCallDepth == 0) {
+    FTicks = 0;
+    FMemoryRefused = false;
+  }
+  ++FCallDepth;
+  const int status = lua_pcall(FL, nargs, nresults, 0);
+  --FCallDepth;
+  TLuaCallResult result;
+  result.Ok = status == LUA_OK;
+  if (result.Ok) return result;
+  result.LimitHit = CeilingHit(status);
+  result.Error = lua_type(FL, -1) == LUA_TSTRING ? KxLua_tostring(FL, -1) : QString::fromUtf8(luaL_typename(FL, -1));
+  lua_pop(FL, 1);
+  if (result.LimitHit) lua_gc(FL, LUA_GCCOLLECT, 0);
+  return result;
+}
+
+TLuaCallResult TLuaFilterState::CallGlobal(const char* name, bool required) {
+  if (lua_getglobal(FL, name) != LUA_TFUNCTION && !required) {
+    lua_pop(FL, 1);
+    return {true, false, false, {}};
+  }
+  return ProtectedCall(0, 0);
+}
+
+void TLuaFilterState::ResetFilteringState() {
+  const int top = lua_gettop(FL);
+  if (lua_getglobal(FL, "SANDBOX") == LUA_TTABLE) {
+    lua_pushliteral(FL, "filter_reset");
+    if (lua_rawget(FL, -2) == LUA_TFUNCTION) ProtectedCall(0, 0);
+  }
+  lua_settop(FL, top);
+}
+
+void TLuaFilterState::DropFilter() {
+  if (FFilterRef > 0) luaL_unref(FL, LUA_REGISTRYINDEX, FFilterRef);
+  FFilterRef = 0;
+}
+
+// Gives the loaded chunk SANDBOX as its environment before it ever runs and keeps it.
+int TLuaFilterState::InstallFilter(lua_State* L) {
+  lua_getglobal(L, "SANDBOX");
+  if (const char* missing = KxLua_setfunctionenvironment(L, 1, 2)) KxLua_error(L, missing);
+  lua_settop(L, 1);
+  lua_pushvalue(L, 1);
+  lua_setglobal(L, "filter");
+  LuaFilterStateOf(L)->FFilterRef = luaL_ref(L, LUA_REGISTRYINDEX);
+  return 0;
+}
+
+QString TLuaFilterState::CompileFilter(const QString& text) {
+  DropFilter();
+  if (text.isEmpty()) return {};
+  // Loaded, never run: the text of a statement block cannot close a function of ours early.
+  const QByteArray expression = QByteArrayLiteral("return ") + text.toUtf8();
+  if (luaL_loadbufferx(FL, expression.constData(), static_cast<size_t>(expression.size()), "=filter", "t") != LUA_OK) {
+    lua_pop(FL, 1);
+    const QByteArray block = text.toUtf8();
+    if (luaL_loadbufferx(FL, block.constData(), static_cast<size_t>(block.size()), "=filter", "t") != LUA_OK) {
+      QString error = KxLua_tostring(FL, -1);
+      lua_pop(FL, 1);
+      return error;
+    }
+  }
+  lua_pushcfunction(FL, &InstallFilter);
+  lua_insert(FL, -2);
+  if (lua_pcall(FL, 1, 0, 0) == LUA_OK) return {};
+  QString error = KxLua_tostring(FL, -1);
+  lua_pop(FL, 1);
+  return error;
+}
+
+TLuaCallResult TLuaFilterState::EvaluateFilter() {
+  if (FFilterRef <= 0) return {};
+  lua_rawgeti(FL, LUA_REGISTRYINDEX, FFilterRef);
+  TLuaCallResult result = ProtectedCall(0, 1);
+  if (result.Ok) {
+    result.Truthy = lua_toboolean(FL, -1) != 0;
+    lua_pop(FL, 1);
+  }
+  return result;
+}

@@ -1,0 +1,7 @@
+#pragma once
+// The frame's functions that scripts call by global name, with the argument checks whose error
+// texts scripts may rely on; they act through the state's grid host.
+
+struct lua_State;
+
+void RegisterLuaGridFunctions(lua_State* L);

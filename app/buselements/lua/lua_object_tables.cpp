@@ -1,0 +1,201 @@
+#include "buselements/lua/lua_object_tables.h"
+
+#include "buselements/lua/element_proxy.h"
+#include "buselements/lua/kx_lua.h"
+#include "buselements/lua/lua_filter_state.h"
+#include "buselements/lua/lua_grid_host.h"
+
+#include <lua.hpp>
+
+#include <cstring>
+#include <vector>
+
+uint64_t TLuaObjectRegistry::Add(const TPublishedObject* object) {
+  FObjects.push_back(object);
+  return FObjects.size() - 1;
+}
+
+namespace {
+
+const TPublishedObject* ResolveProxiedObject(lua_State* L, int idIndex, int subIndex) {
+  const TPublishedObject* object = LuaFilterStateOf(L)->Objects().Find(static_cast<uint64_t>(lua_tointeger(L, idIndex)));
+  const auto* sub = static_cast<const TPublishedProperty*>(lua_touserdata(L, subIndex));
+  if (object != nullptr && sub != nullptr) object = SubObjectOf(sub->Get(*object));
+  return object;
+}
+
+// Three names scripts write without the underscore the properties need.
+const char* PropertyNameOfKey(const char* key) {
+  for (const char* name : {"Read", "Begin", "End"})
+    if (std::strcmp(key, name) == 0) return key;
+  return nullptr;
+}
+
+const TPublishedProperty* FindExactProperty(const TPublishedClass& cls, const char* key) {
+  QString name = QString::fromUtf8(key);
+  if (PropertyNameOfKey(key) != nullptr) name += u'_';
+  std::vector<const TPublishedProperty*> properties;
+  cls.ListProperties(properties);
+  for (const TPublishedProperty* p : properties)
+    if (p->Name == name) return p;
+  return nullptr;
+}
+
+// __index: upvalues id, sub-object property, Getters, class. The class stays known when the
+// object went, so a field still reads as the empty value of its kind.
+int ObjectTableIndex(lua_State* L) {
+  lua_pushvalue(L, 2);
+  const int cached = lua_rawget(L, lua_upvalueindex(3));
+  // A property's getter is kept as the property itself: a read is one property read.
+  if (cached == LUA_TLIGHTUSERDATA) {
+    const auto* property = static_cast<const TPublishedProperty*>(lua_touserdata(L, -1));
+    KxLua_pushproperty(L, *property, ResolveProxiedObject(L, lua_upvalueindex(1), lua_upvalueindex(2)));
+    return 1;
+  }
+  if (cached == LUA_TFUNCTION) {
+    lua_call(L, 0, 1);
+    return 1;
+  }
+  if (cached == LUA_TTABLE) return 1;
+  lua_pushnil(L);
+  const auto* cls = static_cast<const TPublishedClass*>(lua_touserdata(L, lua_upvalueindex(4)));
+  const char* key = lua_type(L, 2) == LUA_TSTRING ? lua_tostring(L, 2) : nullptr;
+  const TPublishedProperty* property = key && cls ? FindExactProperty(*cls, key) : nullptr;
+  if (property == nullptr || property->Kind == nullptr) return 1;
+  const TTypeKind kind = property->Kind->Kind;
+  if (property->Kind == TypeInfoSubObject()) {
+    const TPublishedObject* object = ResolveProxiedObject(L, lua_upvalueindex(1), lua_upvalueindex(2));
+    if (object == nullptr || SubObjectOf(property->Get(*object)) == nullptr) return 1;
+    KxLua_pushobject(L, static_cast<uint64_t>(lua_tointeger(L, lua_upvalueindex(1))), property);
+  } else if (kind == TTypeKind::tkVariant || kind == TTypeKind::tkClass || kind == TTypeKind::tkInterface ||
+             kind == TTypeKind::tkUnknown || kind == TTypeKind::tkDynArray || kind == TTypeKind::tkSet) {
+    return 1;
+  } else {
+    lua_pushvalue(L, 2);
+    lua_pushlightuserdata(L, const_cast<TPublishedProperty*>(property));
+    lua_rawset(L, lua_upvalueindex(3));
+    KxLua_pushproperty(L, *property, ResolveProxiedObject(L, lua_upvalueindex(1), lua_upvalueindex(2)));
+    return 1;
+  }
+  lua_pushvalue(L, 2);
+  lua_pushvalue(L, -2);
+  lua_rawset(L, lua_upvalueindex(3));
+  return 1;
+}
+
+// The iterator of a listing: upvalues the names (a sequence) and the position.
+int ObjectListingNext(lua_State* L) {
+  const lua_Integer position = lua_tointeger(L, lua_upvalueindex(2)) + 1;
+  lua_pushinteger(L, position);
+  lua_replace(L, lua_upvalueindex(2));
+  if (lua_rawgeti(L, lua_upvalueindex(1), position) != LUA_TSTRING) return 1;
+  lua_pushvalue(L, -1);
+  lua_gettable(L, 1);
+  return 2;
+}
+
+// __pairs: upvalues id and sub-object property.
+int ObjectTablePairs(lua_State* L) {
+  const TPublishedObject* object = ResolveProxiedObject(L, lua_upvalueindex(1), lua_upvalueindex(2));
+  lua_newtable(L);
+  if (object != nullptr) {
+    std::vector<const TPublishedProperty*> properties;
+    object->PublishedClass()->ListProperties(properties);
+    lua_Integer index = 0;
+    for (const TPublishedProperty* p : properties) {
+      if (p->Name == QLatin1String("Alias")) continue;
+      QString name = p->Name;
+      if (name == QLatin1String("Read_") || name == QLatin1String("Begin_") || name == QLatin1String("End_")) name.chop(1);
+      KxLua_pushstring(L, name);
+      lua_rawseti(L, -2, ++index);
+    }
+  }
+  lua_pushinteger(L, 0);
+  lua_pushcclosure(L, &ObjectListingNext, 2);
+  lua_pushvalue(L, 1);
+  lua_pushnil(L);
+  return 3;
+}
+
+}  // namespace
+
+void KxLua_pushobject(lua_State* L, uint64_t objectId, const TPublishedProperty* subObject) {
+  const TPublishedObject* object = LuaFilterStateOf(L)->Objects().Find(objectId);
+  if (object != nullptr && subObject != nullptr) object = SubObjectOf(subObject->Get(*object));
+  lua_newtable(L);
+  lua_createtable(L, 0, 5);
+  lua_newtable(L);  // Getters
+  lua_pushinteger(L, static_cast<lua_Integer>(objectId));
+  lua_pushlightuserdata(L, const_cast<TPublishedProperty*>(subObject));
+  lua_pushvalue(L, -3);
+  lua_pushlightuserdata(L, object ? const_cast<TPublishedClass*>(object->PublishedClass()) : nullptr);
+  lua_pushcclosure(L, &ObjectTableIndex, 4);
+  lua_setfield(L, -3, "__index");
+  lua_setfield(L, -2, "Getters");
+  lua_pushcfunction(L, &KxLua_readonlynewindex);
+  lua_setfield(L, -2, "__newindex");
+  lua_pushinteger(L, static_cast<lua_Integer>(objectId));
+  lua_pushlightuserdata(L, const_cast<TPublishedProperty*>(subObject));
+  lua_pushcclosure(L, &ObjectTablePairs, 2);
+  lua_setfield(L, -2, "__pairs");
+  lua_pushboolean(L, 0);
+  lua_setfield(L, -2, "__metatable");
+  lua_setmetatable(L, -2);
+}
+
+void KxLua_pushgetters(lua_State* L, int tableIndex) {
+  lua_getmetatable(L, tableIndex);
+  lua_getfield(L, -1, "Getters");
+  lua_remove(L, -2);
+}
+
+void KxLua_pushproperty(lua_State* L, const TPublishedProperty& property, const TPublishedObject* object) {
+  const QVariant value = object != nullptr ? property.Get(*object) : QVariant();
+  const PTypeInfo kind = property.Kind;
+  switch (kind->Kind) {
+    case TTypeKind::tkInteger:
+    case TTypeKind::tkChar:
+    case TTypeKind::tkWChar:
+      // The getters give 32-bit numbers; read them without Qt's conversions.
+      lua_pushinteger(L, value.typeId() == QMetaType::UInt ? lua_Integer(*static_cast<const uint*>(value.constData()))
+                         : value.typeId() == QMetaType::Int ? lua_Integer(*static_cast<const int*>(value.constData()))
+                                                            : static_cast<lua_Integer>(value.toLongLong()));
+      return;
+    case TTypeKind::tkEnumeration:
+      if (kind == TypeInfoTriState()) {
+        const int state = value.isValid() ? value.toInt() : 0;
+        state == 0 ? lua_pushnil(L) : lua_pushboolean(L, state == 2);
+      } else if (kind == TypeInfoBoolean()) {
+        lua_pushboolean(L, value.toBool());
+      } else {
+        lua_pushinteger(L, static_cast<lua_Integer>(value.toLongLong()));
+      }
+      return;
+    case TTypeKind::tkFloat:
+      lua_pushnumber(L, value.toDouble());
+      return;
+    case TTypeKind::tkInt64:
+      if (kind == TypeInfoRowId()) {
+        if (const uint64_t id = value.toULongLong()) KxLua_pushhandle(L, &kRowIdHandleType, id);
+        else lua_pushnil(L);
+      } else {
+        lua_pushinteger(L, static_cast<lua_Integer>(value.toLongLong()));
+      }
+      return;
+    case TTypeKind::tkLString: {
+      const QByteArray bytes = value.toByteArray();
+      lua_pushlstring(L, bytes.constData(), static_cast<size_t>(bytes.size()));
+      // Byte strings answer the module's methods; in Lua that is the metatable of all strings.
+      if (lua_getglobal(L, "data_metatable") == LUA_TTABLE) lua_setmetatable(L, -2);
+      else lua_pop(L, 1);
+      return;
+    }
+    case TTypeKind::tkUString:
+    case TTypeKind::tkWString:
+    case TTypeKind::tkString:
+      KxLua_pushstring(L, value.toString());
+      return;
+    default:
+      lua_pushnil(L);
+  }
+}

@@ -1,0 +1,33 @@
+#pragma once
+// Object proxy tables: Lua tables whose fields are the published properties of a program
+// object, read through getters made on first use and cached. A table names its object by an id
+// of the state's object registry, never by address, so a table kept after its object went reads
+// 0, nil or "".
+
+#include <cstdint>
+#include <vector>
+
+struct lua_State;
+struct TPublishedProperty;
+class TPublishedObject;
+
+class TLuaObjectRegistry {
+ public:
+  // Ids are never given twice.
+  uint64_t Add(const TPublishedObject* object);
+  void Remove(uint64_t id) {
+    if (id < FObjects.size()) FObjects[id] = nullptr;
+  }
+  const TPublishedObject* Find(uint64_t id) const { return id < FObjects.size() ? FObjects[id] : nullptr; }
+
+ private:
+  std::vector<const TPublishedObject*> FObjects{nullptr};  // by id; 0 names nothing
+};
+
+// Pushes a new table for the registered object, or for its sub-object read through subObject.
+void KxLua_pushobject(lua_State* L, uint64_t objectId, const TPublishedProperty* subObject = nullptr);
+// The Getters cache of a table made by KxLua_pushobject, on top of the stack.
+void KxLua_pushgetters(lua_State* L, int tableIndex);
+// Pushes the property's present value of the object as Lua reads it; none gives the property's
+// empty value.
+void KxLua_pushproperty(lua_State* L, const TPublishedProperty& property, const TPublishedObject* object);

@@ -1,0 +1,91 @@
+#pragma once
+// Publishes the fields of a bus message record as properties of a proxy or of one of its
+// sub-objects (flags, SENT formats). Every read takes the record the holder looks at now and
+// gives 0, nil or "" while it looks at none.
+
+#include "buselements/lua/element_proxy.h"
+#include "core/objects/shared_records.h"
+
+#include <QByteArray>
+
+#include <memory>
+#include <vector>
+
+// What a proxy with sub-objects owns: one object per sub-object class, reading its record.
+class TRecordSubObject : public TPublishedObject {
+ public:
+  TRecordSubObject(const TCustomElementProxy& owner, const TPublishedClass& cls) : FOwner(owner), FClass(cls) {}
+  const TPublishedClass* PublishedClass() const override { return &FClass; }
+  const void* RecordAddress() const { return FOwner.GetElement(); }
+
+ private:
+  const TCustomElementProxy& FOwner;
+  const TPublishedClass& FClass;
+};
+
+// A proxy of one record type whose properties are described by a class built once.
+class TBusElementProxy : public TCustomElementProxy {
+ public:
+  TBusElementProxy(const TPublishedClass& cls, const TKxElementTypeInfo* type, const std::vector<const TPublishedClass*>& subClasses)
+      : FClass(cls), FType(type) {
+    for (const TPublishedClass* sub : subClasses) FSubObjects.push_back(std::make_unique<TRecordSubObject>(*this, *sub));
+  }
+  const TPublishedClass* PublishedClass() const override { return &FClass; }
+  const TKxElementTypeInfo* GetElementTypeInfo() const override { return FType; }
+  const void* RecordAddress() const { return GetElement(); }
+  const TRecordSubObject* SubObject(size_t index) const { return FSubObjects[index].get(); }
+
+ private:
+  const TPublishedClass& FClass;
+  const TKxElementTypeInfo* FType;
+  std::vector<std::unique_ptr<TRecordSubObject>> FSubObjects;
+};
+
+template <class Holder, class Record>
+class TRecordFieldBuilder {
+ public:
+  explicit TRecordFieldBuilder(TPublishedClass& cls) : FClass(cls) {}
+
+  TRecordFieldBuilder& Unsigned(const char* name, PTypeInfo kind, uint32_t (*read)(const Record&)) {
+    return Add(name, kind, [read](const Record* r) { return r ? QVariant(read(*r)) : QVariant(0u); });
+  }
+  // A field that exists for some records only: 0 where it does not.
+  TRecordFieldBuilder& Available(const char* name, PTypeInfo kind, bool (*read)(const Record&, uint32_t&)) {
+    return Add(name, kind, [read](const Record* r) {
+      uint32_t value = 0;
+      return QVariant(r && read(*r, value) ? value : 0u);
+    });
+  }
+  TRecordFieldBuilder& Flag(const char* name, bool (*read)(const Record&)) {
+    return Add(name, TypeInfoTriState(), [read](const Record* r) { return QVariant(int32_t(r ? (read(*r) ? tsTrue : tsFalse) : tsUndefined)); });
+  }
+  TRecordFieldBuilder& Tri(const char* name, TTriState (*read)(const Record&)) {
+    return Add(name, TypeInfoTriState(), [read](const Record* r) { return QVariant(int32_t(r ? read(*r) : tsUndefined)); });
+  }
+  TRecordFieldBuilder& Float(const char* name, float (*read)(const Record&)) {
+    return Add(name, TypeInfoSingle(), [read](const Record* r) { return QVariant(r ? double(read(*r)) : 0.0); });
+  }
+  TRecordFieldBuilder& Bytes(const char* name, QByteArray (*read)(const Record&)) {
+    return Add(name, TypeInfoByteString(), [read](const Record* r) { return QVariant(r ? read(*r) : QByteArray()); });
+  }
+  TRecordFieldBuilder& Text(const char* name, QString (*read)(const Record&)) {
+    return Add(name, TypeInfoUnicodeString(), [read](const Record* r) { return QVariant(r ? read(*r) : QString()); });
+  }
+  // The holder's sub-object of that index (a proxy's flags or formats).
+  TRecordFieldBuilder& Sub(const char* name, size_t index) {
+    FClass.AddProperty({QString::fromLatin1(name), TypeInfoSubObject(), [index](const TPublishedObject& o) {
+                          return SubObjectVariant(static_cast<const TBusElementProxy&>(o).SubObject(index));
+                        }, {}});
+    return *this;
+  }
+
+ private:
+  template <class Read>
+  TRecordFieldBuilder& Add(const char* name, PTypeInfo kind, Read read) {
+    FClass.AddProperty({QString::fromLatin1(name), kind, [read](const TPublishedObject& o) {
+                          return read(static_cast<const Record*>(static_cast<const Holder&>(o).RecordAddress()));
+                        }, {}});
+    return *this;
+  }
+  TPublishedClass& FClass;
+};

@@ -1,0 +1,6 @@
+#pragma once
+// The proxies of single samples: every number type, the 16-bit Boolean and the EV state.
+
+#include "buselements/lua/element_proxy.h"
+
+void CatalogueValueElementProxies();

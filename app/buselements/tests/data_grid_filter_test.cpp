@@ -1,0 +1,135 @@
+// The grid's filters over real rows: texts and regular expressions over the cells, Lua filters
+// over the row's elements, with their feedback and the ceilings that end a pass.
+
+#include "buselements/datagrid/data_grid_frame.h"
+#include "buselements/datagrid/data_grid_model.h"
+#include "buselements/datagrid/filters/data_grid_filter.h"
+#include "buselements/lua/lua_filter_state.h"
+#include "buselements/tests/can_grid_test_data.h"
+#include "buselements/tests/lua_row_test_support.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::vector<TCANMessage> FilterTestFrames(int count) {
+  std::vector<TCANMessage> frames(size_t(count), TCANMessage{});
+  for (int i = 0; i < count; ++i) {
+    frames[size_t(i)].dwID = uint32_t(0x100 + i);
+    frames[size_t(i)].wDLC = 1;
+    frames[size_t(i)].byarData[0] = uint8_t(i);
+  }
+  return frames;
+}
+
+class DataGridFilterTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    RegisterCANGridColumns();
+    RegisterProxyClassesInProgramOrder();
+    FFrame.Rows().SetSourceName(1, QStringLiteral("Motor"));
+    ASSERT_TRUE(FFrame.Add(CANGridTestData(FilterTestFrames(8)), 1));
+  }
+  void Apply(TFilterMode mode, const QString& text, int32_t column = -1) {
+    Filter().SetEnabled(true);
+    Filter().SetMode(mode);
+    Filter().SetText(text);
+    Filter().SetColumnIndex(column);
+    Filter().UpdateFiltering();
+    FFrame.Model()->Refresh();
+  }
+  int VisibleRows() const { return FFrame.Model()->rowCount(); }
+  TDataGridFilter& Filter() { return FFrame.RowFilter(); }
+  TDataGridFrame FFrame;
+};
+
+TEST_F(DataGridFilterTest, TextsAndRegularExpressionsMatchTheCellsOfEveryOrOneColumn) {
+  const struct {
+    TFilterMode mode;
+    const char* text;
+    int visible;
+  } cases[] = {
+      {fmText, "0x105", 1},       {fmText, "0X10", 8},        {fmText, "nothing", 0},
+      {fmText, "0x103|", 1},      {fmRegularExpression, "0x10[0-3]\\b", 4},
+      {fmRegularExpression, "^\\d+\\|", 8},                  {fmOff, "", 8},
+  };
+  for (const auto& c : cases) {
+    Apply(c.mode, QString::fromUtf8(c.text));
+    EXPECT_TRUE(Filter().Valid()) << c.text;
+    EXPECT_EQ(VisibleRows(), c.visible) << c.text;
+  }
+}
+
+TEST_F(DataGridFilterTest, AFaultyOrRunawayRegularExpressionLeavesEveryRowVisibleWithItsFeedback) {
+  Apply(fmRegularExpression, QStringLiteral("0x10("));
+  EXPECT_FALSE(Filter().Valid());
+  EXPECT_TRUE(Filter().SyntaxError().contains(QStringLiteral("(5)"))) << Filter().SyntaxError().toStdString();
+  EXPECT_EQ(VisibleRows(), 8);
+  // Nested repetition over a long cell backtracks without end unless limited.
+  FFrame.Rows().SetSourceName(1, QString(40, u'a') + u'b');
+  Apply(fmRegularExpression, QStringLiteral("(a+)+[^ab|]"));
+  EXPECT_FALSE(Filter().Valid());
+  EXPECT_FALSE(Filter().EvalError().isEmpty());
+  EXPECT_TRUE(Filter().SyntaxError().isEmpty());
+  EXPECT_EQ(VisibleRows(), 8);
+}
+
+TEST_F(DataGridFilterTest, LuaFiltersReadTheRowsAndKeepTheirStateAcrossRowsAndPasses) {
+  const struct {
+    const char* text;
+    int visible;
+    bool valid;
+    bool evalError;
+  } cases[] = {
+      {"CAN.ID == 0x103", 1, true, false},
+      {"CAN.ID // 2 == 0x81 and CAN.Data:byte(1) & 1 == 1", 1, true, false},
+      {"Motor.CAN.ID >= 0x106", 2, true, false},
+      {"return", 0, true, false},
+      {"if CAN.ID == 0x100 then error('first') end return false", 1, true, true},
+      {"seen = (seen or 0) + 1 return seen > 4", 4, true, false},
+      {"seen = (seen or 0) + 1 return seen > 4", 8, true, false},
+      {"while true do end", 8, false, true},
+      {"1 end os.exit() function filter() return 1", 8, false, false},
+  };
+  for (const auto& c : cases) {
+    Apply(fmLuaExpression, QString::fromUtf8(c.text));
+    EXPECT_EQ(Filter().Valid(), c.valid) << c.text;
+    EXPECT_EQ(VisibleRows(), c.visible) << c.text;
+    EXPECT_EQ(!Filter().EvalError().isEmpty(), c.evalError) << c.text << ": " << Filter().EvalError().toStdString();
+  }
+}
+
+TEST_F(DataGridFilterTest, ScriptsShowAndHideOtherRowsAndHandlesOfClearedRowsNameNone) {
+  Apply(fmLuaExpression, QStringLiteral("if Row.IsFirst then first = Row.RowId end if Row.IsLast then set_row_visible(first, false) end "
+                                        "return true"));
+  EXPECT_EQ(VisibleRows(), 7);
+  Apply(fmOff, QString());
+  FFrame.Clear();
+  EXPECT_EQ(VisibleRows(), 0);
+  ASSERT_TRUE(FFrame.Add(CANGridTestData(FilterTestFrames(2)), 1));
+  Apply(fmLuaExpression, QStringLiteral("not row_is_first(first) and set_row_visible(first, false) == nil"));
+  EXPECT_EQ(VisibleRows(), 2) << Filter().EvalError().toStdString() << Filter().SyntaxError().toStdString();
+}
+
+// Escape, asked at every 1024th row, ends a pass as a ceiling does.
+TEST_F(DataGridFilterTest, EscapeAtA1024thRowStopsThePassAndLeavesEveryRowVisible) {
+  ASSERT_TRUE(FFrame.Add(CANGridTestData(FilterTestFrames(3000)), 1));
+  int asked = 0;
+  Filter().AbortCheck = [&asked] { return ++asked == 2; };
+  Apply(fmLuaExpression, QStringLiteral("seenRows = (seenRows or 0) + 1 return false"));
+  EXPECT_EQ(asked, 2);
+  EXPECT_FALSE(Filter().Valid());
+  EXPECT_FALSE(Filter().EvalError().isEmpty());
+  EXPECT_EQ(VisibleRows(), 3008);
+  const TLuaCallResult seen = RunLuaFilter(Filter().Lua(), QStringLiteral("seenRows == 2048"));
+  EXPECT_TRUE(seen.Ok && seen.Truthy);
+}
+
+TEST_F(DataGridFilterTest, NewRowsAreFilteredAsTheyArrive) {
+  Apply(fmLuaExpression, QStringLiteral("CAN.ID % 2 == 0"));
+  EXPECT_EQ(VisibleRows(), 4);
+  ASSERT_TRUE(FFrame.Add(CANGridTestData(FilterTestFrames(3)), 1));
+  EXPECT_EQ(VisibleRows(), 6);
+}
+
+}  // namespace

@@ -1,0 +1,163 @@
+// The grid's Lua filters against an independent model run by Debian's interpreter: the model
+// decodes the same records from their raw bytes and must show the same rows for every filter.
+
+#include "buselements/datagrid/data_grid_frame.h"
+#include "buselements/datagrid/filters/data_grid_filter.h"
+#include "buselements/tests/can_grid_test_data.h"
+#include "buselements/tests/lua_row_test_support.h"
+#include "buselements/translators/standard_element_translators.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+namespace {
+
+template <class Record>
+TKXDataPtr OracleRecords(const std::vector<Record>& records, int64_t firstSection) {
+  const auto factory = CreateDataFactory(nullptr);
+  factory->SetDelta(1e-6);
+  factory->SetUnit(QStringLiteral("s"));
+  const int32_t count = int32_t(records.size());
+  std::vector<TSection64> sections;
+  for (int32_t i = 0; i < count; ++i) sections.push_back({(firstSection + i) * 200, (firstSection + i) * 200 + 100});
+  const auto sectionData = NewData<TKXCustomData>();
+  sectionData->SetArray(TKXArray::CreateOfRaw(vtSection64, sections.data(), count, 0));
+  sectionData->SetBase(factory->Build());
+  ComPtr<IArrayNew> array = TKXArray::CreateEx(vtRecord, TypeInfoOf<Record>()->record, count, 0);
+  std::memcpy(array->GetDataPointer(), records.data(), records.size() * sizeof(Record));
+  const auto data = NewData<TKXCustomData>();
+  data->SetArray(array);
+  data->SetBase(sectionData);
+  return data;
+}
+
+TKXDataPtr OracleSamples(const std::vector<double>& values) {
+  const auto factory = CreateDataFactory(nullptr);
+  factory->SetDelta(1e-3);
+  factory->SetUnit(QStringLiteral("s"));
+  const auto data = NewData<TKXDataNumeric>();
+  data->SetArray(TKXArray::CreateOfRaw(vtFloat64, values.data(), int32_t(values.size()), 0));
+  data->SetBase(factory->Build());
+  data->SetUnit(QStringLiteral("V"));
+  return data;
+}
+
+// The UART and SPI columns for this test only: other tests of the binary rely on their absence.
+class TOracleColumns {
+ public:
+  TOracleColumns() {
+    RegisterCANGridColumns();
+    RegisterProxyClassesInProgramOrder();
+    for (const auto& [guid, name] : kRecords)
+      if (registry().ClassesOf(guid).isEmpty()) {
+        registry().Add(guid, *FindCataloguedElementTranslatorClass(QString::fromLatin1(name)));
+        FAdded.push_back({guid, name});
+      }
+    FAddedNumeric = registry().ClassesOf(int32_t(vtFloat64)).isEmpty();
+    if (FAddedNumeric) registry().Add(int32_t(vtFloat64), TranslatorClassOf<TElementTranslatorNumeric>());
+  }
+  ~TOracleColumns() {
+    for (const auto& [guid, name] : FAdded) registry().Remove(guid, *FindCataloguedElementTranslatorClass(QString::fromLatin1(name)));
+    if (FAddedNumeric) registry().Remove(int32_t(vtFloat64), TranslatorClassOf<TElementTranslatorNumeric>());
+  }
+
+ private:
+  static TElementTranslatorClasses& registry() { return ElementTranslatorClasses(); }
+  inline static const std::pair<QUuid, const char*> kRecords[] = {
+      {TypeInfoOf<TUARTMessage>()->record->Guid(), "TElementTranslatorUARTAddressHex"},
+      {TypeInfoOf<TSPIMessage>()->record->Guid(), "TElementTranslatorSPIValueHex"}};
+  std::vector<std::pair<QUuid, const char*>> FAdded;
+  bool FAddedNumeric = false;
+};
+
+const char* const kOracleFilters[] = {
+    "CAN.ID == 0x123",
+    "Bus.CAN.ID >= 0x120 and CAN.ID < 0x124",
+    "Row.Sources.Bus.CAN.ID // 16 == 0x12",
+    "(UART.Data & 0xF0) == 0x40",
+    "UART.Data & 0xF0 == 0x40",
+    "SPI.Value ~ 0xFF == 0 or SPI.Value >> 8 == 0xAB",
+    "Sensor.Value ~= nil and Sensor.Value > 2.5",
+    "CAN.Data:byte(1) == 0xAB",
+    "#CAN.Data == 2 and CAN.Data:upper() == CAN.Data",
+    "n = (n or 0) + 1 return n % 3 == 0",
+    "if Row.SourceName == 'Serial' then return UART.DataSize == 8 end return false",
+    "Row.Sources.Serial._Valid",
+    "not CAN.IDE and CAN.DLC > 0",
+    "return",
+};
+
+QString OracleHex(const QByteArray& bytes) { return QString::fromLatin1(bytes.toHex()); }
+
+TEST(LuaFilterOracle, TheStockInterpreterOnTheRawRecordsShowsTheRowsTheGridShows) {
+  const QString lua = QStandardPaths::findExecutable(QStringLiteral("lua5.3"));
+  if (lua.isEmpty()) GTEST_SKIP() << "lua5.3 is not installed";
+  const TOracleColumns columns;
+  TDataGridFrame frame;
+  TDataGridRows& rows = frame.Rows();
+  for (const auto& [id, name] : {std::pair<uint64_t, const char*>{1, "Bus"}, {2, "Serial"}, {3, "Spi"}, {4, "Sensor"}})
+    rows.SetSourceName(id, QString::fromLatin1(name));
+  std::vector<TCANMessage> can(5, TCANMessage{});
+  const uint32_t ids[] = {0x120, 0x123, 0x18FEF100, 0x12F, 0x7FF};
+  for (size_t i = 0; i < can.size(); ++i) {
+    can[i].dwID = ids[i];
+    can[i].bIDE = i == 2 ? 1 : 0;
+    can[i].wDLC = uint16_t(i % 3 + (i == 4 ? 9 : 0));
+    can[i].byarData[0] = uint8_t(i == 1 ? 0xAB : 0x10 + i);
+    can[i].byarData[1] = 0x20;
+  }
+  std::vector<TUARTMessage> uart(4, TUARTMessage{});
+  const uint16_t words[] = {0x41, 0x4F, 0x61, 0x1FF};
+  for (size_t i = 0; i < uart.size(); ++i) uart[i].Data = uint16_t(((i == 3 ? 9u : 8u) << 12) | words[i]);
+  const std::vector<TSPIMessage> spi = {{0xABCD, 16}, {0x00FF, 8}, {0x1234, 16}};
+  ASSERT_TRUE(frame.Add(OracleRecords(can, 0), 1));
+  ASSERT_TRUE(frame.Add(OracleRecords(uart, 10), 2));
+  ASSERT_TRUE(frame.Add(OracleRecords(spi, 20), 3));
+  ASSERT_TRUE(frame.Add(OracleSamples({1.0, 2.75, 3.5, -4.0}), 4));
+
+  const QTemporaryDir folder;
+  const QString dumpPath = folder.filePath(QStringLiteral("rows.txt"));
+  QFile dump(dumpPath);
+  ASSERT_TRUE(dump.open(QIODevice::WriteOnly));
+  for (const char* text : kOracleFilters) dump.write(("F\t" + OracleHex(QByteArray(text)) + "\n").toLatin1());
+  for (int64_t p = 0; p < rows.RowCount(); ++p) {
+    const std::vector<TGridRowSourceElement> elements = rows.SourceElements(p);
+    ASSERT_EQ(elements.size(), 1u);
+    const TGridRowSourceElement& e = elements.front();
+    const char* kind = e.ElementTypeInfo == TypeInfoOf<TCANMessage>()    ? "CAN"
+                       : e.ElementTypeInfo == TypeInfoOf<TUARTMessage>() ? "UART"
+                       : e.ElementTypeInfo == TypeInfoOf<TSPIMessage>()  ? "SPI"
+                                                                         : "ValueFloat64";
+    const int size = std::strcmp(kind, "CAN") == 0 ? 32 : std::strcmp(kind, "UART") == 0 ? 4 : 8;
+    dump.write(QStringLiteral("R\t%1\t%2\t%3\n")
+                   .arg(rows.GetSourceName(e.SourceId), QLatin1String(kind), OracleHex(QByteArray(static_cast<const char*>(e.Element), size)))
+                   .toLatin1());
+  }
+  dump.close();
+
+  QProcess process;
+  process.start(lua, {QStringLiteral(GRID_TEST_SOURCE_DIR "/tests/lua_oracle/filter_oracle.lua"), dumpPath});
+  ASSERT_TRUE(process.waitForFinished(30000));
+  ASSERT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+  const QStringList expected = QString::fromUtf8(process.readAllStandardOutput()).split(u'\n');
+  ASSERT_GE(expected.size(), int(std::size(kOracleFilters)));
+
+  TDataGridFilter& filter = frame.RowFilter();
+  filter.SetEnabled(true);
+  filter.SetMode(fmLuaExpression);
+  for (size_t f = 0; f < std::size(kOracleFilters); ++f) {
+    filter.SetText(QString::fromUtf8(kOracleFilters[f]));
+    filter.UpdateFiltering();
+    ASSERT_TRUE(filter.Valid()) << kOracleFilters[f] << ": " << filter.SyntaxError().toStdString();
+    QStringList shown;
+    for (int64_t p = 0; p < rows.RowCount(); ++p)
+      if (filter.IsRowVisible(rows.RowId(p))) shown << QString::number(p + 1);
+    EXPECT_EQ(shown.join(u' ').toStdString(), expected[int(f)].toStdString()) << kOracleFilters[f];
+  }
+}
+
+}  // namespace

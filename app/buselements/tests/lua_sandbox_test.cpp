@@ -1,0 +1,152 @@
+// Filters come from files and other users' settings: they must reach nothing but the row, run
+// nothing while they compile, and end within the state's ceilings.
+
+#include "buselements/tests/lua_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <lua.hpp>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+
+TEST(LuaSandbox, FiltersReachNoLibraryOfTheSystemNorAnyLoader) {
+  TRecordingGridHost host;
+  TLuaFilterState state(&host);
+  ASSERT_EQ(state.ModuleError(), QString());
+  for (const char* name : {"io", "os", "package", "debug", "load", "dofile", "loadfile", "require", "string.dump",
+                           "getmetatable", "setmetatable", "collectgarbage", "coroutine", "_G", "print", "SANDBOX",
+                           "rawget(string, 'dump')", "('').dump", "filter"}) {
+    const TLuaCallResult result = RunLuaFilter(state, QStringLiteral("%1 == nil").arg(QLatin1String(name)));
+    EXPECT_TRUE(result.Ok && result.Truthy) << name << ": " << result.Error.toStdString();
+  }
+}
+
+TEST(LuaSandbox, WhatFiltersMayUseIsThereAndReadOnly) {
+  TRecordingGridHost host;
+  TLuaFilterState state(&host);
+  for (const char* text : {"string.upper('a') == 'A' and ('b'):upper() == 'B'", "math.max(1, 2) == 2",
+                           "table.concat({1, 2}, ',') == '1,2'", "utf8.char(0x2713) == '\\u{2713}'",
+                           "select('#', 1, 2) == 2", "not pcall(error, 'x')",
+                           "select(2, xpcall(error, function(m) return 'seen ' .. m end, 'x')) == 'seen x'",
+                           "(function() for name in pairs(string) do return name end end)() ~= nil", "not pcall(function() string.upper = nil end) and string.upper ~= nil"}) {
+    const TLuaCallResult result = RunLuaFilter(state, QString::fromUtf8(text));
+    EXPECT_TRUE(result.Ok && result.Truthy) << text << ": " << result.Error.toStdString();
+  }
+}
+
+// Before the sandbox the text was pasted into a function of the program's and ran on compiling.
+TEST(LuaSandbox, AFilterTextThatClosesAFunctionEarlyIsASyntaxErrorAndRunsNothing) {
+  const QTemporaryDir folder;
+  const QString marker = folder.filePath(QStringLiteral("x"));
+  TRecordingGridHost host;
+  TLuaFilterState state(&host);
+  const QString text = QStringLiteral("1 end planted = true os.execute(\"touch %1\") function filter() return 1").arg(marker);
+  const QString error = state.CompileFilter(text);
+  EXPECT_FALSE(error.isEmpty());
+  EXPECT_FALSE(state.HasFilter());
+  EXPECT_FALSE(QFile::exists(marker));
+  EXPECT_EQ(lua_getglobal(state.L(), "planted"), LUA_TNIL);
+  lua_pop(state.L(), 1);
+}
+
+TEST(LuaSandbox, EndlessAndGreedyFiltersEndWithTheirFeedbackAndLeaveTheStateUsable) {
+  const struct {
+    const char* text;
+    bool stoppedByInstructions;
+  } cases[] = {
+      {"while true do end", true},
+      {"while true do pcall(function() while true do end end) end", true},
+      {"while true do xpcall(function() while true do end end, function(m) return m end) end", true},
+      {"string.rep('x', 2^30)", false},
+      {"local t = {} while true do t[#t + 1] = {} end", false},
+      {"local t = {} while true do pcall(function() t[#t + 1] = string.rep('y', 4096) .. #t end) end", false},
+  };
+  TRecordingGridHost host;
+  TLuaFilterState state(&host);
+  for (const auto& c : cases) {
+    const TLuaCallResult result = RunLuaFilter(state, QString::fromUtf8(c.text));
+    EXPECT_FALSE(result.Ok) << c.text;
+    EXPECT_TRUE(result.LimitHit) << c.text << ": " << result.Error.toStdString();
+    if (c.stoppedByInstructions) EXPECT_TRUE(result.Error.contains(QStringLiteral("10,000,000"))) << result.Error.toStdString();
+    else EXPECT_FALSE(result.Error.isEmpty());
+    const TLuaCallResult after = RunLuaFilter(state, QStringLiteral("1 + 1 == 2"));
+    EXPECT_TRUE(after.Ok && after.Truthy) << "after " << c.text << ": " << after.Error.toStdString();
+    EXPECT_LT(state.MemoryInUse(), TLuaFilterState::kDefaultMemoryLimit / 2) << c.text;
+  }
+}
+
+TEST(LuaSandbox, AnErrorAFilterCatchesItselfIsNoCeiling) {
+  TRecordingGridHost host;
+  TLuaFilterState state(&host);
+  const TLuaCallResult result = RunLuaFilter(state, QStringLiteral("if pcall(error, 'x') then return 1 end return 2"));
+  EXPECT_TRUE(result.Ok && result.Truthy && !result.LimitHit);
+}
+
+class LuaModuleFolder : public ::testing::Test {
+ protected:
+  void Plant(const QString& folder, const QByteArray& code) {
+    QFile file(QDir(folder).filePath(QStringLiteral("Korvex.lua")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(code);
+  }
+  QTemporaryDir FFolder;
+};
+
+// Lua's own search path starts with the working folder, and LUA_PATH from the environment.
+TEST_F(LuaModuleFolder, AModulePlantedInTheWorkingFolderOrTheLuaPathDoesNotRun) {
+  Plant(FFolder.path(), "planted = true SANDBOX = { filter_reset = 'planted' }");
+  const QString before = QDir::currentPath();
+  ASSERT_TRUE(QDir::setCurrent(FFolder.path()));
+  qputenv("LUA_PATH", (FFolder.path() + QStringLiteral("/?.lua")).toUtf8());
+  qputenv("LUA_PATH_5_3", (FFolder.path() + QStringLiteral("/?.lua")).toUtf8());
+  TRecordingGridHost host;
+  TLuaFilterState state(&host);
+  QDir::setCurrent(before);
+  qunsetenv("LUA_PATH");
+  qunsetenv("LUA_PATH_5_3");
+  EXPECT_EQ(lua_getglobal(state.L(), "planted"), LUA_TNIL);
+  lua_pop(state.L(), 1);
+  const TLuaCallResult result = RunLuaFilter(state, QStringLiteral("type(filter_reset) == 'function'"));
+  EXPECT_TRUE(result.Ok && result.Truthy) << result.Error.toStdString();
+}
+
+TEST_F(LuaModuleFolder, AMissingOrFailingModuleLeavesAUsableStateWhoseFiltersSayWhy) {
+  TRecordingGridHost host;
+  {
+    TLuaFilterState missing(&host, FFolder.path());
+    EXPECT_FALSE(missing.ModuleError().isEmpty());
+    EXPECT_EQ(missing.CompileFilter(QStringLiteral("1 == 1")), QStringLiteral("KxLua_setfunctionenvironment, environment not found"));
+    EXPECT_TRUE(missing.CompileFilter(QStringLiteral("1 ==")).contains(QStringLiteral("filter:1:")));
+  }
+  Plant(FFolder.path(), "SANDBOX = {} error('broken module')");
+  TLuaFilterState failing(&host, FFolder.path());
+  EXPECT_TRUE(failing.ModuleError().contains(QStringLiteral("broken module"))) << failing.ModuleError().toStdString();
+  Plant(FFolder.path(), "while true do end");
+  TLuaFilterState endless(&host, FFolder.path());
+  EXPECT_TRUE(endless.ModuleError().contains(QStringLiteral("10,000,000")));
+}
+
+int AppendChunkBytes(lua_State*, const void* bytes, size_t size, void* chunk) {
+  static_cast<QByteArray*>(chunk)->append(static_cast<const char*>(bytes), static_cast<qsizetype>(size));
+  return 0;
+}
+
+TEST_F(LuaModuleFolder, TheModuleIsLoadedAsTextOnly) {
+  QByteArray bytecode;
+  lua_State* plain = luaL_newstate();
+  ASSERT_EQ(luaL_loadstring(plain, "planted = true SANDBOX = {}"), LUA_OK);
+  lua_dump(plain, &AppendChunkBytes, &bytecode, 0);
+  lua_close(plain);
+  Plant(FFolder.path(), bytecode);
+  TRecordingGridHost host;
+  TLuaFilterState state(&host, FFolder.path());
+  EXPECT_TRUE(state.ModuleError().contains(QStringLiteral("binary chunk"))) << state.ModuleError().toStdString();
+  EXPECT_EQ(lua_getglobal(state.L(), "planted"), LUA_TNIL);
+  lua_pop(state.L(), 1);
+}
+
+}  // namespace

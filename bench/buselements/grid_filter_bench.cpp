@@ -1,0 +1,171 @@
+// The grid's filters over a million CAN rows, each beside its peer: a Lua filter's full pass
+// against the bare cost of one Lua call per row in the same state and limits and against the
+// same predicate in C++; the regular-expression match against QRegularExpression (the same
+// engine) on the same row texts.
+
+#include <benchmark/benchmark.h>
+
+#include <QRegularExpression>
+
+#include <lua.hpp>
+
+#include "arrays/host_types.h"
+#include "arrays/kx_array.h"
+#include "buselements/bus_element_registration.h"
+#include "buselements/datagrid/data_grid_rows.h"
+#include "buselements/datagrid/filters/data_grid_filter.h"
+#include "buselements/datagrid/filters/pcre_row_matcher.h"
+#include "buselements/element_classes.h"
+#include "buselements/lua/data_grid_lua_row.h"
+#include "buselements/lua/lua_filter_state.h"
+#include "data/data_factory.h"
+
+namespace {
+
+constexpr int32_t kFilterRows = 1000000;
+
+std::vector<TCANMessage>& CANFrames() {
+  static std::vector<TCANMessage> frames = [] {
+    std::vector<TCANMessage> f(static_cast<size_t>(kFilterRows), TCANMessage{});
+    for (int32_t i = 0; i < kFilterRows; ++i) {
+      f[size_t(i)].dwID = uint32_t(0x100 + i % 0x100);
+      f[size_t(i)].wDLC = 8;
+    }
+    return f;
+  }();
+  return frames;
+}
+
+TKXDataPtr CANRecords() {
+  const auto factory = CreateDataFactory(nullptr);
+  factory->SetDelta(1e-6);
+  factory->SetUnit(QStringLiteral("s"));
+  std::vector<TSection64> sections(static_cast<size_t>(kFilterRows));
+  for (int32_t i = 0; i < kFilterRows; ++i) sections[size_t(i)] = {int64_t(i) * 10, int64_t(i) * 10 + 9};
+  const auto base = NewData<TKXCustomData>();
+  base->SetArray(TKXArray::CreateOfRaw(vtSection64, sections.data(), kFilterRows, 0));
+  base->SetBase(factory->Build());
+  ComPtr<IArrayNew> array = TKXArray::CreateEx(vtRecord, TypeInfoOf<TCANMessage>()->record, kFilterRows, 0);
+  std::memcpy(array->GetDataPointer(), CANFrames().data(), CANFrames().size() * sizeof(TCANMessage));
+  const auto data = NewData<TKXCustomData>();
+  data->SetArray(array);
+  data->SetBase(base);
+  return data;
+}
+
+void RegisterProxies() {
+  RegisterBusElementClasses();
+  if (!ElementProxyClasses().isEmpty()) return;
+  for (const char* name : {"TElementProxyCAN", "TElementProxyJ1939", "TElementProxyCANopen"})
+    ElementProxyClasses().append(FindCataloguedElementProxyClass(QString::fromLatin1(name)));
+}
+
+struct TFilteredGrid {
+  TDataGridRows Rows;
+  TDataGridFilter Filter{Rows};
+  TFilteredGrid() {
+    RegisterProxies();
+    Rows.AbortCheck = [] { return false; };
+    Rows.SetSourceName(1, QStringLiteral("A"));
+    Filter.LuaRow().AddSource(1, QStringLiteral("A"));
+    Rows.Add(CANRecords(), 1);
+    Filter.SetEnabled(true);
+  }
+};
+
+TFilteredGrid& Grid() {
+  static auto* grid = new TFilteredGrid;
+  return *grid;
+}
+
+void BM_LuaFilterFullPass(benchmark::State& state) {
+  TFilteredGrid& grid = Grid();
+  grid.Filter.SetMode(fmLuaExpression);
+  grid.Filter.SetText(QStringLiteral("CAN.ID == 0x123"));
+  grid.Filter.UpdateFiltering();
+  if (!grid.Filter.Valid() || grid.Rows.RowCount() != kFilterRows) state.SkipWithError("the filter or the rows are not there");
+  for (auto _ : state) grid.Filter.FilterNodes();
+  state.counters["rows/s"] = benchmark::Counter(double(state.iterations()) * kFilterRows, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_LuaFilterFullPass)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The peer: one protected Lua call per row in the same state, hook and ceilings.
+void BM_LuaBareCallPerRow(benchmark::State& state) {
+  TLuaFilterState& lua = Grid().Filter.Lua();
+  lua_State* L = lua.L();
+  luaL_loadstring(L, "return function(id) return id == 0x123 end");
+  lua_call(L, 0, 1);
+  const int predicate = luaL_ref(L, LUA_REGISTRYINDEX);
+  const std::vector<TCANMessage>& frames = CANFrames();
+  int64_t matches = 0;
+  for (auto _ : state) {
+    for (const TCANMessage& frame : frames) {
+      lua_rawgeti(L, LUA_REGISTRYINDEX, predicate);
+      lua_pushinteger(L, frame.dwID);
+      if (lua.ProtectedCall(1, 1).Ok) {
+        matches += lua_toboolean(L, -1);
+        lua_pop(L, 1);
+      }
+    }
+  }
+  luaL_unref(L, LUA_REGISTRYINDEX, predicate);
+  benchmark::DoNotOptimize(matches);
+  state.counters["rows/s"] = benchmark::Counter(double(state.iterations()) * kFilterRows, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_LuaBareCallPerRow)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_CppPredicatePerRow(benchmark::State& state) {
+  const std::vector<TCANMessage>& frames = CANFrames();
+  for (auto _ : state) {
+    int64_t matches = 0;
+    for (const TCANMessage& frame : frames) matches += frame.dwID == 0x123;
+    benchmark::DoNotOptimize(matches);
+  }
+  state.counters["rows/s"] = benchmark::Counter(double(state.iterations()) * kFilterRows, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_CppPredicatePerRow)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Row texts as the text filters read them: every visible column joined by "|".
+const std::vector<QString>& RowTexts() {
+  static const std::vector<QString> texts = [] {
+    std::vector<QString> t;
+    t.reserve(size_t(kFilterRows));
+    for (int32_t i = 0; i < kFilterRows; ++i)
+      t.push_back(QStringLiteral("%1|A|%2 µs|%3 µs|9 µs|0x%4|0|8|00 00 00 00 00 00 00 00|0x0000|0|0x0")
+                      .arg(i + 1)
+                      .arg(i * 10)
+                      .arg(i * 10 + 9)
+                      .arg(0x100 + i % 0x100, 0, 16));
+    return t;
+  }();
+  return texts;
+}
+
+constexpr const char* kPattern = "0x12[0-3]\\|0";
+
+void BM_RegExFilterPass(benchmark::State& state) {
+  TPcreRowMatcher matcher;
+  matcher.Compile(QString::fromLatin1(kPattern));
+  const std::vector<QString>& texts = RowTexts();
+  for (auto _ : state) {
+    int64_t matches = 0;
+    for (const QString& text : texts) matches += matcher.Match(text) == TPcreRowMatcher::rmMatch;
+    benchmark::DoNotOptimize(matches);
+  }
+  state.counters["rows/s"] = benchmark::Counter(double(state.iterations()) * kFilterRows, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_RegExFilterPass)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_QRegularExpressionPass(benchmark::State& state) {
+  const QRegularExpression expression(QString::fromLatin1(kPattern), QRegularExpression::CaseInsensitiveOption);
+  const std::vector<QString>& texts = RowTexts();
+  for (auto _ : state) {
+    int64_t matches = 0;
+    for (const QString& text : texts) matches += expression.match(text).hasMatch();
+    benchmark::DoNotOptimize(matches);
+  }
+  state.counters["rows/s"] = benchmark::Counter(double(state.iterations()) * kFilterRows, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_QRegularExpressionPass)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
