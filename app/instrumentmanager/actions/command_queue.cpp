@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -206,7 +207,19 @@ void TCmdQueue::CommandEnded() {
   }
 }
 
+namespace {
+
+TCmdQueue*& InstalledCmdQueue() {
+  static TCmdQueue* installed = nullptr;
+  return installed;
+}
+
+}  // namespace
+
 TCmdQueue& CmdQueue() {
+  if (TCmdQueue* installed = InstalledCmdQueue()) return *installed;
   static TCmdQueue queue(QDir(GetAppFolders().AutoFiles()).filePath(QStringLiteral("CmdQueue.db")));
   return queue;
 }
+
+TCmdQueue* InstallCmdQueue(TCmdQueue* queue) { return std::exchange(InstalledCmdQueue(), queue); }

@@ -32,5 +32,8 @@ class TCmdQueue {
   std::unique_ptr<TState> FState;
 };
 
-// The process-wide queue, its database "CmdQueue.db" in the folder of the automatic files.
+// The process-wide queue, its database "CmdQueue.db" in the folder of the automatic files, or the
+// one installed in its place.
 TCmdQueue& CmdQueue();
+// Puts a queue in the process-wide one's place (null brings it back); returns the one replaced.
+TCmdQueue* InstallCmdQueue(TCmdQueue* queue);
