@@ -14,6 +14,7 @@
 #include "instrumentmanager/actions/command_queue.h"
 #include "instrumentmanager/actions/tray_balloon.h"
 #include "instrumentmanager/send_mail.h"
+#include "objectmodel/items/property_attributes.h"
 
 namespace {
 
@@ -222,4 +223,40 @@ TEST_F(TActionFixture, ListsRoundTripThroughTheirChunk) {
   EXPECT_EQ(loaded->Action(1)->Action(), eatCmd);
   EXPECT_EQ(loaded->Action(1)->Command(), "notify \"{MeasurementName}\"");
   EXPECT_EQ(loaded->Action(1)->GetActionDescription(), UIString(0x10060D));
+}
+
+TEST_F(TActionFixture, ItemsShowWhatTheKindUsesAndOfferTheirParameters) {
+  TProbeEventAction* action = Add(eatSound);
+  const QStringList names = {"SoundFilename", "Filename", "Command", "WorkingDirectory", "Address",
+                             "Subject",       "MessageText", "AttachFile"};
+  const struct {
+    TEventActionType type;
+    QStringList visible;
+  } cases[] = {
+      {eatSound, {"SoundFilename"}},
+      {eatMessage, {"Subject", "MessageText"}},
+      {eatMail, {"Address", "Subject", "MessageText", "AttachFile"}},
+      {eatLog, {"Filename", "MessageText"}},
+      {eatCmd, {"Command", "WorkingDirectory"}},
+  };
+  for (const auto& c : cases) {
+    action->SetAction(c.type);
+    QStringList visible;
+    for (const QString& name : names)
+      if (action->InterfaceItems()->InterfaceItemOf(name)->GetVisible()) visible << name;
+    EXPECT_EQ(visible, c.visible) << int(c.type);
+  }
+  const struct {
+    const char* item;
+    QStringList snippets;
+  } offered[] = {
+      {"MessageText", {"{WorkingDirectory}", "{Subject}"}},
+      {"Command", {"{WorkingDirectory}"}},
+      {"Address", {}},
+  };
+  for (const auto& o : offered) {
+    const ComPtr<IKxProperty> property = QueryAs<IKxProperty>(action->InterfaceItems()->InterfaceItemOf(o.item).get());
+    ASSERT_TRUE(property) << o.item;
+    EXPECT_EQ(PropertySnippets(property.get()), o.snippets) << o.item;
+  }
 }
