@@ -2,9 +2,23 @@
 // Handing a message to the user's mail program: it opens its compose window with the subject,
 // body, attachment and recipient filled in, and the user completes and sends the message.
 
+#include "core/objects/exception.h"
+
 #include <QString>
 
 #include <functional>
+
+// A mail that was not handed over; ErrorCode is the simple mail interface's result code, or a
+// negated system error code.
+class EMapiError : public Exception {
+ public:
+  EMapiError(QString message, int32_t code) : Exception(std::move(message)), ErrorCode(code) {}
+  int32_t ErrorCode;
+};
+
+// The name of a result code of the simple mail interface; a negative code gives the system's text
+// of the negated error.
+QString MapiErrorText(int64_t code);
 
 struct TMailMessage {
   QString Subject;
@@ -15,7 +29,7 @@ struct TMailMessage {
   bool ShowDialog = true;
 };
 
-// True when the mail program took the message, false when the user aborted. Raises Exception
+// True when the mail program took the message, false when the user aborted. Raises EMapiError
 // "Error sending mail. MAPI error code %s (%d)" when there is no mail program or it fails.
 bool SendMail(const TMailMessage& message);
 

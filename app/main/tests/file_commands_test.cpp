@@ -252,7 +252,7 @@ TEST(SendMail, AMissingMailProgramRaisesTheMailError) {
     SendMail({});
     ADD_FAILURE() << "no error without a mail program";
   } catch (const std::exception& e) {
-    EXPECT_EQ(std::string(e.what()), "Error sending mail. MAPI error code MAPI_E_LOGIN_FAILURE (3)");
+    EXPECT_EQ(std::string(e.what()), "Error sending mail. MAPI error code No such file or directory (-2)");
   }
   qputenv("PATH", path);
 }

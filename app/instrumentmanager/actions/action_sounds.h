@@ -1,0 +1,24 @@
+#pragma once
+// The sounds of event actions: a sound file queued on the default audio output without waiting,
+// or the system's sound; failures to play are ignored.
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class TActionSound {
+ public:
+  virtual ~TActionSound() = default;
+  virtual void PlayFile(const QString& fileName) = 0;
+  virtual void PlaySystemSound() = 0;
+};
+
+TActionSound& ActionSound();
+// Replaces the installed player (null brings back the system's); returns the previous one.
+std::shared_ptr<TActionSound> InstallActionSound(std::shared_ptr<TActionSound> sound);
+
+// The ".wav" files in "sounds" below each data folder and in its direct subfolders, sorted.
+QStringList SoundFilenames(const QStringList& dataFolders);
+// The same for the system's data folders.
+QStringList SoundFilenames();
