@@ -2,8 +2,12 @@
 #include "buselements/j1939/worker_j1939_ex.h"
 
 #include "buselements/filters/tests/can_frame_fixture.h"
+#include "buselements/j1939/io_j1939.h"
 #include "buselements/j1939/j1939_database.h"
 #include "core/objects/exception.h"
+#include "core/resources/mem_ini_file.h"
+#include "processing/tests/worker_block_test_helpers.h"
+#include "workers/bridges/source2.h"
 
 #include <QProcess>
 #include <QStringList>
@@ -168,16 +172,52 @@ for line in sys.stdin:
     print(repr(raw * gain + offset))
 )py";
 
+struct TReferenceSPN {
+  uint32_t pgn, spn;
+  int position, size;
+  double gain, offset, min, max;
+};
+
+// What Python computes of the frames for one parameter.
+std::vector<double> PythonSPNValues(const TReferenceSPN& s, const QByteArray& lines) {
+  QProcess python;
+  python.start(QStringLiteral("python3"),
+               {QStringLiteral("-c"), QString::fromUtf8(kSPNReference), QString::number(s.position),
+                QString::number(s.size), QString::number(s.gain, 'g', 17), QString::number(s.offset, 'g', 17),
+                QString::number(s.min, 'g', 17), QString::number(s.max, 'g', 17), QString::number(s.pgn)});
+  python.write(lines);
+  python.closeWriteChannel();
+  EXPECT_TRUE(python.waitForFinished(30000));
+  EXPECT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+  std::vector<double> values;
+  for (const QByteArray& line : python.readAllStandardOutput().split('\n'))
+    if (!line.isEmpty()) values.push_back(line.toDouble());
+  return values;
+}
+
+// The parameters as an INI definition file names them, for the processing object.
+TMemIniFile ReferenceSPNDefinitions(const std::vector<TReferenceSPN>& spns) {
+  TMemIniFile ini{QString()};
+  for (const TReferenceSPN& s : spns) {
+    const QString section = QStringLiteral("%1.%2").arg(s.pgn).arg(s.spn);
+    ini.WriteString(section, QStringLiteral("Name"), section);
+    ini.WriteInteger(section, QStringLiteral("Position"), s.position);
+    ini.WriteInteger(section, QStringLiteral("Size"), s.size);
+    const std::pair<const char*, double> floats[] = {{"Gain", s.gain}, {"Offset", s.offset}, {"Min", s.min}, {"Max", s.max}};
+    for (const auto& [key, value] : floats)
+      ini.WriteString(section, QLatin1String(key), QString::number(value, 'g', 17));
+  }
+  return ini;
+}
+
+// Random frames of a few groups, PDU1 ones among them, read by the worker alone and by the
+// processing object fed by a frame source; both equal what Python reads of the raw bytes.
 TEST(WorkerJ1939Ex, ValuesEqualThoseComputedFromTheRawFrames) {
-  struct Spn {
-    uint32_t pgn, spn;
-    int position, size;
-    double gain, offset, min, max;
-  };
-  const Spn spns[] = {{61444, 190, 24, 16, 0.125, 0, 0, 8031.875}, {61444, 512, 8, 8, 1, -125, -125, 125},
-                      {61444, 899, 0, 4, 1, 0, 0, 0},             {65262, 175, 16, 16, 0.03125, -273, -273, 1734.96875},
-                      {65265, 84, 8, 16, 0.00390625, 0, 0, 250.99609375}, {59904, 2540, 0, 24, 1, 0, 0, 16777215},
-                      {65253, 247, 0, 32, 0.05, 0, 0, 210554060.75}};
+  const std::vector<TReferenceSPN> spns = {
+      {61444, 190, 24, 16, 0.125, 0, 0, 8031.875},        {61444, 512, 8, 8, 1, -125, -125, 125},
+      {61444, 899, 0, 4, 1, 0, 0, 0},                     {65262, 175, 16, 16, 0.03125, -273, -273, 1734.96875},
+      {65265, 84, 8, 16, 0.00390625, 0, 0, 250.99609375}, {59904, 2540, 0, 24, 1, 0, 0, 16777215},
+      {65253, 247, 0, 32, 0.05, 0, 0, 210554060.75}};
   const uint32_t ids[] = {0x0CF00400, 0x0CF00417, 0x18FEEE00, 0x18FEF100, 0x18EAFF00, 0x18EA0300, 0x18FEE500,
                           0x18FEF200};
   std::mt19937 random(1939);
@@ -190,30 +230,37 @@ TEST(WorkerJ1939Ex, ValuesEqualThoseComputedFromTheRawFrames) {
     lines += QByteArray::number(f.id, 16) + ' ' + QByteArray(reinterpret_cast<const char*>(f.data.data()), 8).toHex() + '\n';
   }
   const auto worker = NewData<TWorkerJ1939Ex>();
-  for (const Spn& s : spns)
+  for (const TReferenceSPN& s : spns)
     worker->AddOutputValue(s.pgn, s.spn, SPNField(s.position, s.size, s.gain, s.offset, s.min, s.max));
-  std::vector<TKXDataPtr> out(std::size(spns));
+  std::vector<TKXDataPtr> out(spns.size());
   TKXDataOutputList outputSlots;
   for (TKXDataPtr& o : out) outputSlots.push_back(&o);
   worker->Process(CANFramesData(frames), outputSlots);
-  for (int32_t o = 0; o < worker->SPNCount(); ++o) {
-    uint32_t pgn = 0, spn = 0;
-    worker->GetOutputPGNAndSPN(o, pgn, spn);
-    const Spn& s = *std::find_if(std::begin(spns), std::end(spns), [&](const Spn& x) { return x.pgn == pgn && x.spn == spn; });
-    QProcess python;
-    python.start(QStringLiteral("python3"),
-                 {QStringLiteral("-c"), QString::fromUtf8(kSPNReference), QString::number(s.position),
-                  QString::number(s.size), QString::number(s.gain, 'g', 17), QString::number(s.offset, 'g', 17),
-                  QString::number(s.min, 'g', 17), QString::number(s.max, 'g', 17), QString::number(s.pgn)});
-    python.write(lines);
-    python.closeWriteChannel();
-    ASSERT_TRUE(python.waitForFinished(30000));
-    ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
-    std::vector<double> expected;
-    for (const QByteArray& line : python.readAllStandardOutput().split('\n'))
-      if (!line.isEmpty()) expected.push_back(line.toDouble());
-    EXPECT_FALSE(expected.empty()) << pgn << "." << spn;
-    EXPECT_EQ(OutputValues(out[size_t(o)]), expected) << pgn << "." << spn;
+
+  const auto block = MakeForThisTest<TIOJ1939>(nullptr);
+  const auto feeder = Feeder(CANFramesData(frames));
+  ASSERT_EQ(block->ConnectSource(feeder->Source()), connect_result::Done);
+  block->AddOutputsFromINI(ReferenceSPNDefinitions(spns));
+  ASSERT_EQ(block->GetOutputCount(), int32_t(spns.size()));
+
+  for (const TReferenceSPN& s : spns) {
+    const std::vector<double> expected = PythonSPNValues(s, lines);
+    EXPECT_FALSE(expected.empty()) << s.pgn << "." << s.spn;
+    const auto outputOf = [&](const TWorkerJ1939Ex& w) {
+      for (int32_t o = 0; o < w.SPNCount(); ++o) {
+        uint32_t pgn = 0, spn = 0;
+        w.GetOutputPGNAndSPN(o, pgn, spn);
+        if (pgn == s.pgn && spn == s.spn) return o;
+      }
+      return -1;
+    };
+    const int32_t o = outputOf(*worker);
+    ASSERT_GE(o, 0) << s.pgn << "." << s.spn;
+    EXPECT_EQ(OutputValues(out[size_t(o)]), expected) << "worker " << s.pgn << "." << s.spn;
+    const int32_t b = outputOf(*block->WorkerJ1939Ex());
+    ASSERT_GE(b, 0) << s.pgn << "." << s.spn;
+    EXPECT_EQ(block->GetOutputObj(b)->GetName(), QStringLiteral("%1.%2").arg(s.pgn).arg(s.spn));
+    EXPECT_EQ(OutputValues(QueryAs<ISource2>(block->GetOutput(b))->GetData()), expected) << "block " << s.pgn << "." << s.spn;
   }
 }
 
