@@ -2,6 +2,10 @@
 
 #include "core/objects/kx_object.h"
 #include "core/objects/object_references.h"
+#include "scheme/scheme_objects.h"
+#include "signals/events/weak_source_events_sink.h"
+#include "signals/signal.h"
+#include "signals/source_sink.h"
 
 #include <QContextMenuEvent>
 #include <QKeyEvent>
@@ -10,33 +14,100 @@
 
 #include <algorithm>
 
+namespace {
+
+constexpr uint32_t kSchemeShapeChanges = 0x1F000000;
+
+}  // namespace
+
 TObjectScheme::TObjectScheme(QWidget* parent)
-    : QWidget(parent), FObjects(std::make_unique<TObjectReferences>(false)), FPopupMenu(new QMenu(this)) {
+    : QWidget(parent),
+      FObjects(std::make_unique<TObjectReferences>(false)),
+      FObjectShapes(std::make_unique<TSchemeShapes>()),
+      FSources(std::make_unique<TObjectReferences>(false)),
+      FEventSink(std::make_unique<TWeakSourceEventsSink>()),
+      FPopupMenu(new QMenu(this)) {
   setFocusPolicy(Qt::StrongFocus);
+  FObjectShapes->OnRepaint = [this] { update(); };
   // Every way out of the list (going away, Remove) passes here, so the shapes stay parallel.
-  FObjects->OnObjectRemoving = [this](TObjectReferences*, IInterface*, int32_t index) { ObjectRemoving(index); };
+  FObjects->OnObjectRemoving = [this](TObjectReferences*, IInterface* object, int32_t index) {
+    ObjectRemoving(object, index);
+  };
+  FSources->OnObjectRemoving = [this](TObjectReferences*, IInterface* source, int32_t) {
+    FEventSink->Disconnect(source);
+  };
+  FEventSink->OnChangedEvent = [this](void*, IInterface* source, uint32_t changes) { ObjectChanged(source, changes); };
 }
 
 TObjectScheme::~TObjectScheme() {
+  FEventSink->OnChangedEvent = nullptr;
   FObjects->OnObjectRemoving = nullptr;
+  FSources->OnObjectRemoving = nullptr;
+  FObjectShapes->OnRepaint = nullptr;
+  FEventSink->DisconnectAll();
+  FObjectShapes.reset();
+  FSources->Clear();
   FObjects->Clear();
 }
 
 void TObjectScheme::Add(IInterface* object) {
   if (!object || IndexOf(object) >= 0) return;
   FObjects->Add(object);
-  FShapes.append(TShape{});
+  FEventSink->TryConnect(object);
+  RegisterSources(object);
+  FObjectShapes->Add(object);
+  FObjectShapes->Synced = false;
   Relayout();
+}
+
+void TObjectScheme::RegisterSources(IInterface* object) {
+  const ComPtr<ISourceContainer> container = QueryAs<ISourceContainer>(object);
+  if (!container) return;
+  for (int32_t i = 0; i < container->GetOutputCount(); ++i) {
+    const ComPtr<ISource> source = container->GetOutput(i);
+    if (!source || FSources->IndexOf(source.get()) >= 0) continue;
+    FSources->Add(source.get());
+    FEventSink->TryConnect(source.get());
+  }
 }
 
 void TObjectScheme::Remove(IInterface* object) {
   if (IndexOf(object) >= 0) FObjects->Remove(object);
 }
 
-void TObjectScheme::ObjectRemoving(int32_t index) {
-  if (index < 0 || index >= FShapes.size()) return;
-  FShapes.removeAt(index);
+void TObjectScheme::ObjectRemoving(IInterface* object, int32_t index) {
+  if (index < 0 || index >= FObjectShapes->Count()) return;
+  FObjectShapes->Delete(index);
+  FEventSink->Disconnect(object);
+  FObjectShapes->SyncAll();
   Relayout();
+}
+
+void TObjectScheme::ObjectChanged(IInterface* source, uint32_t changes) {
+  if (!(changes & kSchemeShapeChanges)) return;
+  const int32_t index = IndexOf(source);
+  if (index < 0) {
+    FObjectShapes->SyncAll();
+  } else {
+    FObjectShapes->Get(index)->Sync();
+    if (changes & change::Outputs) RegisterSources(source);
+  }
+  update();
+}
+
+TObjectShape* TObjectScheme::GetShapes(int32_t index) const {
+  return index >= 0 && index < FObjectShapes->Count() ? FObjectShapes->Get(index) : nullptr;
+}
+
+TSchemeShapes& TObjectScheme::Shapes() const {
+  TSchemeShapes& shapes = *FObjectShapes;
+  if (shapes.Metrics.TextHeight == 0) {
+    shapes.Metrics = ScaledSchemeMetrics(fontMetrics().boundingRect(QStringLiteral("Mg")).height(), logicalDpiY());
+    shapes.Synced = false;
+  }
+  if (!shapes.Synced) shapes.SyncAll();
+  if (!shapes.LevelsValid) shapes.CalcLevels();
+  return shapes;
 }
 
 void TObjectScheme::Move(IInterface* object, IInterface* target, bool before) {
@@ -46,7 +117,7 @@ void TObjectScheme::Move(IInterface* object, IInterface* target, bool before) {
   const int32_t targetAfterRemoval = to > from ? to - 1 : to;
   const int32_t insertAt = before ? targetAfterRemoval : targetAfterRemoval + 1;
   FObjects->Move(from, insertAt);
-  FShapes.move(from, insertAt);
+  FObjectShapes->Move(from, insertAt);
   Relayout();
 }
 
@@ -61,36 +132,29 @@ int32_t TObjectScheme::IndexOf(IInterface* object) const { return object ? FObje
 
 int32_t TObjectScheme::GetLevel(IInterface* object) const {
   const int32_t i = IndexOf(object);
-  return i < 0 ? 0 : FShapes[i].Level;
+  return i < 0 ? 0 : Shapes().Get(i)->Level();
 }
 
 void TObjectScheme::SetLevel(IInterface* object, int32_t level) {
-  const int32_t i = IndexOf(object);
-  if (i < 0 || FShapes[i].ReadOnly) return;
-  FShapes[i].Level = std::max(level, 0);
-  update();
+  if (const int32_t i = IndexOf(object); i >= 0) Shapes().Get(i)->SetLevel(std::max(level, 0));
 }
 
 bool TObjectScheme::GetReadOnly(IInterface* object) const {
   const int32_t i = IndexOf(object);
-  return i >= 0 && FShapes[i].ReadOnly;
-}
-
-void TObjectScheme::SetReadOnly(IInterface* object, bool readOnly) {
-  if (const int32_t i = IndexOf(object); i >= 0) FShapes[i].ReadOnly = readOnly;
+  return i < 0 || Shapes().Get(i)->LevelIsReadonly();
 }
 
 QRect TObjectScheme::ShapeRect(IInterface* object) const {
   const int32_t i = IndexOf(object);
   if (i < 0) return {};
-  const int32_t left = kMargin + FShapes[i].Level * kIndent;
+  const int32_t left = kMargin + GetLevel(object) * kIndent;
   return QRect(left, kMargin + i * kRowHeight, std::max(width() - left - kMargin, 40), kRowHeight - 4);
 }
 
 int32_t TObjectScheme::RowAt(int32_t y) const {
   if (y < kMargin) return -1;
   const int32_t row = (y - kMargin) / kRowHeight;
-  return row < FShapes.size() ? row : -1;
+  return row < FObjectShapes->Count() ? row : -1;
 }
 
 TSchemeHitInfo TObjectScheme::GetHitTestInfoAt(const QPoint& point, bool insertPosition) const {
@@ -106,36 +170,30 @@ TSchemeHitInfo TObjectScheme::GetHitTestInfoAt(const QPoint& point, bool insertP
   } else if (ShapeRect(object.get()).contains(point)) {
     info.HitObject = object;
     info.HitPlace = plOn;
-    info.HitLevel = FShapes[row].Level;
+    info.HitLevel = GetLevel(object.get());
   }
   return info;
 }
 
 QList<ComPtr<IInterface>> TObjectScheme::Selection() const {
   QList<ComPtr<IInterface>> selected;
-  for (int32_t i = 0; i < FShapes.size(); ++i)
-    if (FShapes[i].Selected) selected << GetObject(i);
+  for (int32_t i = 0; i < FObjectShapes->Count(); ++i)
+    if (FObjectShapes->Get(i)->Selected()) selected << GetObject(i);
   return selected;
 }
 
 bool TObjectScheme::Selected(IInterface* object) const {
   const int32_t i = IndexOf(object);
-  return i >= 0 && FShapes[i].Selected;
+  return i >= 0 && FObjectShapes->Get(i)->Selected();
 }
 
 void TObjectScheme::SetSelected(IInterface* object, bool selected) {
-  if (const int32_t i = IndexOf(object); i >= 0 && FShapes[i].Selected != selected) {
-    FShapes[i].Selected = selected;
-    update();
-  }
+  if (const int32_t i = IndexOf(object); i >= 0) FObjectShapes->Get(i)->SetSelected(selected);
 }
 
-void TObjectScheme::ClearSelection() {
-  for (TShape& shape : FShapes) shape.Selected = false;
-  update();
-}
+void TObjectScheme::ClearSelection() { FObjectShapes->ClearSelection(); }
 
-QSize TObjectScheme::sizeHint() const { return QSize(200, 2 * kMargin + int(FShapes.size()) * kRowHeight); }
+QSize TObjectScheme::sizeHint() const { return QSize(200, 2 * kMargin + FObjectShapes->Count() * kRowHeight); }
 
 void TObjectScheme::Relayout() {
   setMinimumHeight(sizeHint().height());
@@ -146,13 +204,14 @@ void TObjectScheme::Relayout() {
 void TObjectScheme::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.fillRect(rect(), palette().base());
-  for (int32_t i = 0; i < FShapes.size(); ++i) {
+  for (int32_t i = 0; i < FObjectShapes->Count(); ++i) {
     const ComPtr<IInterface> object = GetObject(i);
     const QRect shape = ShapeRect(object.get());
-    painter.fillRect(shape, FShapes[i].Selected ? palette().highlight() : palette().button());
+    const bool selected = FObjectShapes->Get(i)->Selected();
+    painter.fillRect(shape, selected ? palette().highlight() : palette().button());
     painter.setPen(palette().color(QPalette::Mid));
     painter.drawRect(shape.adjusted(0, 0, -1, -1));
-    painter.setPen(palette().color(FShapes[i].Selected ? QPalette::HighlightedText : QPalette::ButtonText));
+    painter.setPen(palette().color(selected ? QPalette::HighlightedText : QPalette::ButtonText));
     const ComPtr<IKXObject> named = QueryAs<IKXObject>(object.get());
     painter.drawText(shape.adjusted(6, 0, -6, 0), Qt::AlignVCenter | Qt::AlignLeft,
                      named ? named->GetName() : QString());

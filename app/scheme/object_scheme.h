@@ -1,7 +1,8 @@
 #pragma once
-// The object scheme: the objects of the signal graph as a column of shapes in one order, each
-// indented by its level. The user selects shapes, and the window places new objects by hit-testing
-// a point for the shape before or after which the object goes. The scheme follows its objects
+// The object scheme: the objects of the signal graph as shapes in one order, each in the column
+// its level gives, with pins, bus bars and leads kept in step with the graph through the objects'
+// change events. The user selects shapes, and the window places new objects by hit-testing a
+// point for the shape before or after which the object goes. The scheme follows its objects
 // without keeping them alive: a shape leaves when its object goes away.
 
 #include "core/iff/chunk_item.h"
@@ -17,6 +18,9 @@ class IObjectStorageKeyMapper;
 class QMenu;
 class TIFFStream;
 class TObjectReferences;
+class TObjectShape;
+class TSchemeShapes;
+class TWeakSourceEventsSink;
 
 enum TPlace : uint8_t { plNowhere, plOn, plBefore, plAfter };
 
@@ -46,10 +50,15 @@ class TObjectScheme : public QWidget {
   ComPtr<IInterface> GetObject(int32_t index) const;
   int32_t IndexOf(IInterface* object) const;
 
+  // The shape of object index, in step with the graph; none outside the list.
+  TObjectShape* GetShapes(int32_t index) const;
+  // The model brought up to date as the next paint would: metrics, pins and levels.
+  TSchemeShapes& Shapes() const;
+
+  // The level computed from the connections; a user level only where it is not read only.
   int32_t GetLevel(IInterface* object) const;
   void SetLevel(IInterface* object, int32_t level);
   bool GetReadOnly(IInterface* object) const;
-  void SetReadOnly(IInterface* object, bool readOnly);
 
   // The shape's place in scheme coordinates; empty without a shape.
   QRect ShapeRect(IInterface* object) const;
@@ -91,16 +100,15 @@ class TObjectScheme : public QWidget {
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
-  struct TShape {
-    int32_t Level = 0;
-    bool ReadOnly = false;
-    bool Selected = false;
-  };
   int32_t RowAt(int32_t y) const;
-  void ObjectRemoving(int32_t index);
+  void ObjectRemoving(IInterface* object, int32_t index);
+  void ObjectChanged(IInterface* source, uint32_t changes);
+  void RegisterSources(IInterface* object);
   void Relayout();
 
   std::unique_ptr<TObjectReferences> FObjects;
-  QList<TShape> FShapes;  // parallel to FObjects
+  std::unique_ptr<TSchemeShapes> FObjectShapes;  // parallel to FObjects
+  std::unique_ptr<TObjectReferences> FSources;   // outputs of containers, heard as well
+  std::unique_ptr<TWeakSourceEventsSink> FEventSink;
   QMenu* FPopupMenu = nullptr;
 };

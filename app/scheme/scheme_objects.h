@@ -5,10 +5,13 @@
 // else is a plain pointer, so freeing a bar first lets go of its leads.
 
 #include "core/objects/interfaces.h"
+#include "coregui/routines/colour_routines.h"
+#include "scheme/scheme_metrics.h"
 
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -21,24 +24,47 @@ class TSchemeShapes;
 
 class TSchemeObject {
  public:
-  virtual ~TSchemeObject() = default;
+  explicit TSchemeObject(TSchemeShapes* shapes) : FSchemeShapes(shapes) {}
+  // The scheme forgets it as its hot or last selected object.
+  virtual ~TSchemeObject();
+  TSchemeShapes* SchemeShapes() const { return FSchemeShapes; }
   bool Selected() const { return FSelected; }
-  void SetSelected(bool value) { FSelected = value; }
+  void SetSelected(bool value);
+  bool Hot() const { return FHot; }
+  void SetHot(bool value);
 
  private:
-  bool FSelected = false;
+  TSchemeShapes* FSchemeShapes;
+  bool FSelected = false, FHot = false;
 };
+
+bool IsOutputSide(const TSchemeObject* object);
+bool IsInputSide(const TSchemeObject* object);
+bool IsConnected(const TSchemeObject* object);
+bool IsDraggable(const TSchemeObject* object);
+bool IsCompatibleKind(const TSchemeObject* object, const TSchemeObject* other);
+// Not empty, the first draggable and every other of a kind compatible with it.
+bool IsHomogeneousSelection(const std::vector<TSchemeObject*>& list);
 
 class TPin : public TSchemeObject {
  public:
-  TPin(TObjectShape* shape, int32_t nr) : FShape(shape), FNr(nr) {}
+  TPin(TObjectShape* shape, int32_t nr);
   TObjectShape* Shape() const { return FShape; }
   int32_t Nr() const { return FNr; }
   virtual ComPtr<ISource> Source() const = 0;
+  // A system colour (negative) or RGB readable on the scheme's window colour.
+  virtual TColor Color() const = 0;
+  // The pin's outer end: offsets from the shape's left and top, and in scheme coordinates.
+  int32_t XOffset() const { return FXOffset; }
+  int32_t YOffset() const { return FYOffset; }
+  void SetOffsets(int32_t x, int32_t y) { FXOffset = x, FYOffset = y; }
+  int32_t X() const;
+  int32_t Y() const;
 
  private:
   TObjectShape* FShape;
   int32_t FNr;
+  int32_t FXOffset = 0, FYOffset = 0;
 };
 
 class TPinIn : public TPin {
@@ -47,6 +73,9 @@ class TPinIn : public TPin {
   ~TPinIn() override;
   ComPtr<ISink> Sink() const;
   ComPtr<ISource> Source() const override;
+  TColor Color() const override;
+  // The input's short name; empty for the extra pin.
+  QString Name() const;
   TLead* Lead() const { return FLead.get(); }
   void SetLead(std::unique_ptr<TLead> lead);
 
@@ -59,6 +88,7 @@ class TPinOut : public TPin {
   using TPin::TPin;
   ~TPinOut() override;
   ComPtr<ISource> Source() const override;
+  TColor Color() const override;
   // The source's short name; empty when it only repeats the shape's name.
   QString Name() const;
   TBusBar* BusBar() const { return FBusBar.get(); }
@@ -70,7 +100,7 @@ class TPinOut : public TPin {
 
 class TLead : public TSchemeObject {
  public:
-  explicit TLead(TPinIn* pin) : FPinIn(pin) {}
+  explicit TLead(TPinIn* pin);
   ~TLead() override { SetBusBar(nullptr); }
   TPinIn* PinIn() const { return FPinIn; }
   TBusBar* BusBar() const { return FBusBar; }
@@ -84,7 +114,7 @@ class TLead : public TSchemeObject {
 
 class TBusBar : public TSchemeObject {
  public:
-  explicit TBusBar(TPinOut* pin) : FPinOut(pin) {}
+  explicit TBusBar(TPinOut* pin);
   ~TBusBar() override;
   TPinOut* PinOut() const { return FPinOut; }
   int32_t LeadsCount() const { return int32_t(FLeads.size()); }
@@ -102,6 +132,20 @@ class TObjectShape : public TSchemeObject {
   TObjectShape(TSchemeShapes* shapes, IInterface* object);
   ~TObjectShape() override;
   IInterface* Object() const { return FObject; }
+  // The column; 1 at creation.
+  int32_t Level() const { return FLevel; }
+  // Ignored when read only; otherwise the scheme's levels are out of date.
+  void SetLevel(int32_t level);
+  // Only a processing object whose first input is unconnected has a level the user may choose.
+  bool LevelIsReadonly() const;
+  void SetComputedLevel(int32_t level) { FLevel = level; }
+  int32_t Left() const { return FLeft; }
+  int32_t Top() const { return FTop; }
+  void SetPosition(int32_t left, int32_t top) { FLeft = left, FTop = top; }
+  int32_t Width() const { return FWidth; }
+  int32_t Height() const { return FHeight; }
+  int32_t Right() const { return FLeft + FWidth; }
+  int32_t Bottom() const { return FTop + FHeight; }
   int32_t PinsInCount() const { return int32_t(FPinsIn.size()); }
   int32_t PinsOutCount() const { return int32_t(FPinsOut.size()); }
   TPinIn* GetPinIn(int32_t index) const { return FPinsIn[size_t(index)].get(); }
@@ -122,8 +166,8 @@ class TObjectShape : public TSchemeObject {
   void SyncPinsIn();
   void SyncPinsOut();
   void SyncNames();
+  void SyncSizes();
 
-  TSchemeShapes* FShapes;
   IInterface* FObject;  // the scheme's references keep it; the shape goes before it does
   std::vector<std::unique_ptr<TPinIn>> FPinsIn;
   std::vector<std::unique_ptr<TPinOut>> FPinsOut;
@@ -131,13 +175,20 @@ class TObjectShape : public TSchemeObject {
   bool FSimple = true, FSimpleInput = true, FSimpleOutput = true;
   int32_t FImageIndex = -1;
   QString FCaption, FName;
+  int32_t FLevel = 1, FLeft = 0, FTop = 0, FWidth = 0, FHeight = 0;
 };
 
 // The shapes in scheme order and what their syncs found out of date.
 class TSchemeShapes {
  public:
+  TSchemeShapes() = default;
+  TSchemeShapes(const TSchemeShapes&) = delete;
+  TSchemeShapes& operator=(const TSchemeShapes&) = delete;
+  ~TSchemeShapes();
+
   TObjectShape* Add(IInterface* object);
   void Delete(int32_t index);
+  void Move(int32_t from, int32_t to);
   int32_t Count() const { return int32_t(FShapes.size()); }
   TObjectShape* Get(int32_t index) const { return FShapes[size_t(index)].get(); }
   void SyncAll();
@@ -150,9 +201,29 @@ class TSchemeShapes {
   // The graph items behind the selection: the inputs of selected pins and leads, highest input
   // index first whatever the sink, then the objects of shapes and the sources of outputs.
   QList<ComPtr<IInterface>> GetSelectionList() const;
+  void ClearSelection();
 
-  bool LevelsValid = false, LayoutValid = false;
+  // Sources on 0, each processing object right of what feeds it, sinks in the last column.
+  void CalcLevels();
+  int32_t LevelSinks() const { return FLevelSinks; }
+
+  TSchemeObject* HotObject() const { return FHotObject; }
+  // Makes object (or none) the one hot object.
+  void SetHotObject(TSchemeObject* object);
+  TSchemeObject* LastSelected() const { return FLastSelected; }
+  void SetLastSelected(TSchemeObject* object) { FLastSelected = object; }
+  // An object going away is no longer hot or last selected.
+  void Forget(const TSchemeObject* object);
+  void SelectionChanged() const;
+  void Repaint() const;
+
+  TSchemeMetrics Metrics;
+  bool Synced = false, LevelsValid = false, LayoutValid = false;
+  std::function<void()> OnRepaint, OnSelectionChanged;
 
  private:
   std::vector<std::unique_ptr<TObjectShape>> FShapes;
+  int32_t FLevelSinks = 1;
+  TSchemeObject* FHotObject = nullptr;
+  TSchemeObject* FLastSelected = nullptr;
 };

@@ -2,6 +2,7 @@
 
 #include "scheme/object_scheme.h"
 
+#include "scheme/scheme_objects.h"
 #include "signals/tests/graph_test_objects.h"
 
 #include <gtest/gtest.h>
@@ -58,13 +59,19 @@ TEST_F(ObjectScheme, MovesBeforeOrAfterTheTarget) {
   }
 }
 
-TEST_F(ObjectScheme, LevelsOfReadOnlyShapesStay) {
-  scheme.SetLevel(O(0), 2);
-  scheme.SetReadOnly(O(1), true);
-  scheme.SetLevel(O(1), 3);
-  EXPECT_EQ(scheme.GetLevel(O(0)), 2);
-  EXPECT_EQ(scheme.GetLevel(O(1)), 0);
-  EXPECT_EQ(scheme.ShapeRect(O(0)).left(), TObjectScheme::kMargin + 2 * TObjectScheme::kIndent);
+TEST_F(ObjectScheme, OnlyAProcessingObjectWithAnOpenFirstInputTakesTheUsersLevel) {
+  const ComPtr<TBlock> open = Block(), fed = Block();
+  fed->ConnectSource(QueryAs<ISource>(O(0)).get());
+  scheme.Add(open.get());
+  scheme.Add(fed.get());
+  for (IInterface* object : {O(0), Unknown(open.get()).get(), Unknown(fed.get()).get()}) scheme.SetLevel(object, 3);
+  EXPECT_TRUE(scheme.GetReadOnly(O(0)));
+  EXPECT_EQ(scheme.GetLevel(O(0)), 0);
+  EXPECT_FALSE(scheme.GetReadOnly(open.get()));
+  EXPECT_EQ(scheme.GetLevel(open.get()), 3);
+  EXPECT_TRUE(scheme.GetReadOnly(fed.get()));
+  EXPECT_EQ(scheme.GetLevel(fed.get()), 1);
+  EXPECT_EQ(scheme.ShapeRect(open.get()).left(), TObjectScheme::kMargin + 3 * TObjectScheme::kIndent);
 }
 
 TEST_F(ObjectScheme, HitTestGivesBeforeOnOrAfter) {
@@ -91,6 +98,29 @@ TEST_F(ObjectScheme, SelectionIsInSchemeOrder) {
   EXPECT_EQ(scheme.Selection(), (QList<ComPtr<IInterface>>{objects[2], objects[0]}));
   scheme.ClearSelection();
   EXPECT_TRUE(scheme.Selection().isEmpty());
+}
+
+TEST_F(ObjectScheme, ShapesFollowTheGraphsChangeEvents) {
+  const ComPtr<TBlock> block = Block();
+  const ComPtr<TSink> sink = Sink();
+  scheme.Add(block.get());
+  scheme.Add(sink.get());
+  TObjectShape* blockShape = scheme.Shapes().Get(3);
+  TObjectShape* sinkShape = scheme.Shapes().Get(4);
+  ASSERT_FALSE(blockShape->GetPinOut(0)->BusBar());
+  // The block's output is a contained source: its change reaches the scheme as well.
+  sink->ConnectSource(QueryAs<ISourceContainer>(block.get())->GetOutput(0).get());
+  ASSERT_TRUE(blockShape->GetPinOut(0)->BusBar());
+  EXPECT_EQ(sinkShape->GetPinIn(0)->Lead()->BusBar(), blockShape->GetPinOut(0)->BusBar());
+  block->ConnectSource(QueryAs<ISource>(O(0)).get());
+  EXPECT_EQ(scheme.GetLevel(block.get()), 1);
+  EXPECT_EQ(scheme.GetLevel(sink.get()), 2);
+  EXPECT_TRUE(scheme.Shapes().Get(0)->GetPinOut(0)->BusBar());
+  // A source going away takes its bar; the block's lead lets go of it.
+  QueryAs<IHide>(O(0))->Hide();
+  EXPECT_EQ(scheme.GetObjectsCount(), 4);
+  EXPECT_FALSE(blockShape->GetPinIn(0)->Lead());
+  EXPECT_EQ(scheme.GetLevel(sink.get()), 2);
 }
 
 }  // namespace
