@@ -9,6 +9,7 @@
 #include "scheme/scheme_metrics.h"
 
 #include <QList>
+#include <QRect>
 #include <QString>
 
 #include <functional>
@@ -104,12 +105,16 @@ class TLead : public TSchemeObject {
   ~TLead() override { SetBusBar(nullptr); }
   TPinIn* PinIn() const { return FPinIn; }
   TBusBar* BusBar() const { return FBusBar; }
+  // Hidden while its pin is dragged.
+  bool Visible() const { return FVisible; }
+  void SetVisible(bool value) { FVisible = value; }
   // Leaving a bar deselects the lead and its pin, whose connection is then another one.
   void SetBusBar(TBusBar* busBar);
 
  private:
   TPinIn* FPinIn;
   TBusBar* FBusBar = nullptr;
+  bool FVisible = true;
 };
 
 class TBusBar : public TSchemeObject {
@@ -121,10 +126,21 @@ class TBusBar : public TSchemeObject {
   TLead* GetLead(int32_t index) const { return FLeads[size_t(index)]; }
   void ConnectLead(TLead* lead);
   void DisconnectLead(TLead* lead);
+  int32_t X() const { return FX; }
+  int32_t LevelLane() const { return FLevelLane; }
+  // The lead from the output pin bends down a quarter row to keep off another bar's lead.
+  bool OffsetPinOutLead() const { return FOffsetPinOutLead; }
+  void SetPlace(int32_t x, int32_t lane, bool offsetPinOutLead) { FX = x, FLevelLane = lane, FOffsetPinOutLead = offsetPinOutLead; }
+  int32_t PinOutLeadY() const;
+  // The extent over the output lead and the pins of the visible leads.
+  int32_t YTop() const;
+  int32_t YBottom() const;
 
  private:
   TPinOut* FPinOut;
   std::vector<TLead*> FLeads;
+  int32_t FX = 0, FLevelLane = 0;
+  bool FOffsetPinOutLead = false;
 };
 
 class TObjectShape : public TSchemeObject {
@@ -206,6 +222,11 @@ class TSchemeShapes {
   // Sources on 0, each processing object right of what feeds it, sinks in the last column.
   void CalcLevels();
   int32_t LevelSinks() const { return FLevelSinks; }
+  // Tops of the shapes, lanes and x of the bus bars, lefts of the columns and the scheme's
+  // extent (empty without shapes).
+  void CalcLayout();
+  const std::vector<int32_t>& LevelLeft() const { return FLevelLeft; }
+  QRect SchemeRect() const { return FSchemeRect; }
 
   TSchemeObject* HotObject() const { return FHotObject; }
   // Makes object (or none) the one hot object.
@@ -224,6 +245,8 @@ class TSchemeShapes {
  private:
   std::vector<std::unique_ptr<TObjectShape>> FShapes;
   int32_t FLevelSinks = 1;
+  std::vector<int32_t> FLevelLeft;
+  QRect FSchemeRect;
   TSchemeObject* FHotObject = nullptr;
   TSchemeObject* FLastSelected = nullptr;
 };

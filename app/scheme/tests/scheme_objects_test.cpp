@@ -297,3 +297,74 @@ TEST_F(SchemeShapes, AnObjectGoingAwayIsNoLongerHotOrLastSelected) {
 }
 
 }  // namespace
+
+namespace {
+
+class SchemeLayout : public SchemeShapes {
+ protected:
+  void Lay() {
+    shapes.SyncAll();
+    shapes.CalcLevels();
+    shapes.CalcLayout();
+  }
+};
+
+TEST_F(SchemeLayout, AnEmptySchemeHasNoExtent) {
+  Lay();
+  EXPECT_EQ(shapes.SchemeRect(), QRect());
+  EXPECT_TRUE(shapes.LayoutValid);
+}
+
+TEST_F(SchemeLayout, OverlappingBarsTakeTwoLanesAndWidenTheirColumn) {
+  const TSchemeMetrics& m = shapes.Metrics;
+  const ComPtr<TSource> a = Source(), b = Source();
+  const ComPtr<TSink> sink = Sink();
+  sink->ConnectSource(a.get());
+  TObjectShape* aShape = shapes.Add(a.get());
+  TObjectShape* bShape = shapes.Add(b.get());
+  TObjectShape* sinkShape = shapes.Add(sink.get());
+  Lay();
+  // One bar: one lane.
+  EXPECT_EQ(shapes.LevelLeft(), (std::vector<int32_t>{m.SchemeMargin, m.SchemeMargin + m.MinLevelWidth + m.LaneWidth}));
+  EXPECT_EQ(sinkShape->Left(), shapes.LevelLeft()[1]);
+  EXPECT_EQ(shapes.SchemeRect(), QRect(0, 0, shapes.LevelLeft()[1] + m.SinkLevelWidth + m.SchemeMargin,
+                                       sinkShape->Bottom() + m.SchemeMargin));
+  sink->ConnectSource(b.get());
+  Lay();
+  const TBusBar* aBar = aShape->GetPinOut(0)->BusBar();
+  const TBusBar* bBar = bShape->GetPinOut(0)->BusBar();
+  ASSERT_TRUE(aBar && bBar);
+  EXPECT_EQ(aBar->LevelLane(), 0);
+  EXPECT_EQ(bBar->LevelLane(), 1);
+  const int32_t left1 = m.SchemeMargin + m.MinLevelWidth + 2 * m.LaneWidth;
+  EXPECT_EQ(shapes.LevelLeft()[1], left1);
+  EXPECT_EQ(aBar->X(), left1 - m.PinLength - m.LaneCenter);
+  EXPECT_EQ(bBar->X(), aBar->X() - m.LaneWidth);
+  // The sink stands level with the last shape that feeds it; the bars reach its pins.
+  EXPECT_EQ(sinkShape->Top(), bShape->Top());
+  EXPECT_EQ(bShape->Top(), aShape->Bottom() + m.ShapeMargin);
+  EXPECT_EQ(aBar->YTop(), aShape->GetPinOut(0)->Y());
+  EXPECT_EQ(aBar->YBottom(), sinkShape->GetPinIn(0)->Y());
+  EXPECT_EQ(bBar->YBottom(), sinkShape->GetPinIn(1)->Y());
+}
+
+TEST_F(SchemeLayout, ALeadPassesBelowTheShapesOfTheColumnsItCrosses) {
+  const TSchemeMetrics& m = shapes.Metrics;
+  const ComPtr<TSource> source = Source();
+  const ComPtr<TBlock> block = Block();
+  const ComPtr<TSink> sink = Sink(1);
+  block->ConnectSource(source.get());
+  sink->ConnectSource(source.get());
+  shapes.Add(source.get());
+  const TObjectShape* blockShape = shapes.Add(block.get());
+  // The sink sits in column 2; its lead from column 0 crosses the block's column.
+  const ComPtr<TBlock> second = Block();
+  second->ConnectSource(QueryAs<ISourceContainer>(block.get())->GetOutput(0).get());
+  shapes.Add(second.get());
+  const TObjectShape* sinkShape = shapes.Add(sink.get());
+  Lay();
+  EXPECT_EQ(sinkShape->Level(), 3);
+  EXPECT_GE(sinkShape->Top() + sinkShape->GetPinIn(0)->YOffset(), blockShape->Bottom() + m.ShapeMargin);
+}
+
+}  // namespace
