@@ -107,6 +107,15 @@ TSchemeShapes& TObjectScheme::Shapes() const {
   }
   if (!shapes.Synced) shapes.SyncAll();
   if (!shapes.LevelsValid) shapes.CalcLevels();
+  if (!shapes.LayoutValid) {
+    shapes.CalcLayout();
+    auto* self = const_cast<TObjectScheme*>(this);
+    if (shapes.SchemeRect() != FLastSchemeRect) {
+      self->FLastSchemeRect = shapes.SchemeRect();
+      if (OnSchemeRectChanged) OnSchemeRectChanged(self);
+    }
+    self->CheckSchemeOrigin();
+  }
   return shapes;
 }
 
@@ -147,32 +156,76 @@ bool TObjectScheme::GetReadOnly(IInterface* object) const {
 QRect TObjectScheme::ShapeRect(IInterface* object) const {
   const int32_t i = IndexOf(object);
   if (i < 0) return {};
-  const int32_t left = kMargin + GetLevel(object) * kIndent;
-  return QRect(left, kMargin + i * kRowHeight, std::max(width() - left - kMargin, 40), kRowHeight - 4);
+  return Shapes().Get(i)->Rect().translated(FSchemeOrigin);
 }
 
-int32_t TObjectScheme::RowAt(int32_t y) const {
-  if (y < kMargin) return -1;
-  const int32_t row = (y - kMargin) / kRowHeight;
-  return row < FObjectShapes->Count() ? row : -1;
-}
-
-TSchemeHitInfo TObjectScheme::GetHitTestInfoAt(const QPoint& point, bool insertPosition) const {
+TSchemeHitInfo TObjectScheme::GetHitTestInfoAt(const QPoint& point, TGetHitTestInfoAtMode mode) const {
   TSchemeHitInfo info;
-  const int32_t row = RowAt(point.y());
-  if (row < 0) return info;
-  const ComPtr<IInterface> object = GetObject(row);
-  if (insertPosition) {
-    const int32_t top = kMargin + row * kRowHeight;
-    info.HitObject = object;
-    info.HitPlace = point.y() < top + kRowHeight / 2 ? plBefore : plAfter;
-    info.HitLevel = std::max(0, (point.x() - kMargin) / kIndent);
-  } else if (ShapeRect(object.get()).contains(point)) {
-    info.HitObject = object;
-    info.HitPlace = plOn;
-    info.HitLevel = GetLevel(object.get());
+  TSchemeShapes& shapes = Shapes();
+  const QPoint at = point - FSchemeOrigin;
+  const auto hit = [&info, this](int32_t index, TPlace place) {
+    info.HitObject = GetObject(index);
+    info.HitPlace = place;
+  };
+  switch (mode) {
+    case htmSelect:
+    case htmHint:
+      for (int32_t i = 0; i < shapes.Count(); ++i)
+        if (shapes.Get(i)->Rect().contains(at)) {
+          hit(i, plOn);
+          info.HitLevel = shapes.Get(i)->Level();
+          break;
+        }
+      break;
+    case htmShapeDropTarget:
+    case htmInsertPosTarget: {
+      info.HitLevel = shapes.HitLevel(at.x());
+      shapes.CalcInsertRegions(rect().translated(-FSchemeOrigin));
+      for (int32_t i = 0; i < shapes.Count() && !info.HitObject; ++i) {
+        if (shapes.Get(i)->BeforeRegion().contains(at))
+          hit(i, plBefore);
+        else if (shapes.Get(i)->AfterRegion().contains(at))
+          hit(i, plAfter);
+      }
+      if (info.HitObject || mode != htmInsertPosTarget || shapes.Count() == 0) break;
+      for (int32_t i = 0; i < shapes.Count() && !info.HitObject; ++i)
+        if (shapes.Get(i)->Top() > at.y()) hit(i, plBefore);
+      if (!info.HitObject) hit(shapes.Count() - 1, plAfter);
+      break;
+    }
+    default:
+      break;
   }
   return info;
+}
+
+QRect TObjectScheme::SchemeRect() const { return Shapes().SchemeRect(); }
+
+QPoint TObjectScheme::ClampSchemeOrigin(QPoint origin) const {
+  const QRect scheme = SchemeRect();
+  const auto clamp = [](int32_t value, int32_t extent, int32_t client) {
+    if (value > 0) return 0;
+    if (value < 0 && value + extent < client) return std::min(client - extent, 0);
+    return value;
+  };
+  return QPoint(clamp(origin.x(), scheme.width(), width()), clamp(origin.y(), scheme.height(), height()));
+}
+
+void TObjectScheme::SetSchemeOrigin(const QPoint& origin) {
+  const QPoint clamped = ClampSchemeOrigin(origin);
+  if (clamped == FSchemeOrigin) return;
+  FSchemeOrigin = clamped;
+  if (OnSchemeOriginChanged) OnSchemeOriginChanged(this);
+  update();
+}
+
+void TObjectScheme::CheckSchemeOrigin() {
+  if (!FSchemeOrigin.isNull()) SetSchemeOrigin(FSchemeOrigin);
+}
+
+void TObjectScheme::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  CheckSchemeOrigin();
 }
 
 QList<ComPtr<IInterface>> TObjectScheme::Selection() const {
@@ -193,33 +246,14 @@ void TObjectScheme::SetSelected(IInterface* object, bool selected) {
 
 void TObjectScheme::ClearSelection() { FObjectShapes->ClearSelection(); }
 
-QSize TObjectScheme::sizeHint() const { return QSize(200, 2 * kMargin + FObjectShapes->Count() * kRowHeight); }
+QSize TObjectScheme::sizeHint() const { return SchemeRect().size().expandedTo(QSize(200, 100)); }
 
 void TObjectScheme::Relayout() {
-  setMinimumHeight(sizeHint().height());
-  updateGeometry();
   update();
 }
 
-void TObjectScheme::paintEvent(QPaintEvent*) {
-  QPainter painter(this);
-  painter.fillRect(rect(), palette().base());
-  for (int32_t i = 0; i < FObjectShapes->Count(); ++i) {
-    const ComPtr<IInterface> object = GetObject(i);
-    const QRect shape = ShapeRect(object.get());
-    const bool selected = FObjectShapes->Get(i)->Selected();
-    painter.fillRect(shape, selected ? palette().highlight() : palette().button());
-    painter.setPen(palette().color(QPalette::Mid));
-    painter.drawRect(shape.adjusted(0, 0, -1, -1));
-    painter.setPen(palette().color(selected ? QPalette::HighlightedText : QPalette::ButtonText));
-    const ComPtr<IKXObject> named = QueryAs<IKXObject>(object.get());
-    painter.drawText(shape.adjusted(6, 0, -6, 0), Qt::AlignVCenter | Qt::AlignLeft,
-                     named ? named->GetName() : QString());
-  }
-}
-
 void TObjectScheme::mousePressEvent(QMouseEvent* event) {
-  const TSchemeHitInfo hit = GetHitTestInfoAt(event->position().toPoint(), false);
+  const TSchemeHitInfo hit = GetHitTestInfoAt(event->position().toPoint(), htmSelect);
   const bool extend = event->modifiers() & Qt::ControlModifier;
   if (!extend && !(hit.HitObject && Selected(hit.HitObject.get()) && event->button() == Qt::RightButton))
     ClearSelection();

@@ -23,6 +23,17 @@ class TSchemeShapes;
 class TWeakSourceEventsSink;
 
 enum TPlace : uint8_t { plNowhere, plOn, plBefore, plAfter };
+enum TGetHitTestInfoAtMode : uint8_t {
+  htmNone,
+  htmSelect,
+  htmShapeDropTarget,
+  htmConnectOutputDropTarget,
+  htmInsertPosTarget,
+  htmConnectInputDropTarget,
+  htmConnectDropTargetOutputBaised,
+  htmConnectDropTargetInputBaised,
+  htmHint
+};
 
 struct TSchemeHitInfo {
   ComPtr<IInterface> HitObject;
@@ -34,8 +45,6 @@ class TObjectScheme : public QWidget {
   Q_OBJECT
 
  public:
-  static constexpr int32_t kRowHeight = 26, kIndent = 16, kMargin = 4;
-
   explicit TObjectScheme(QWidget* parent = nullptr);
   ~TObjectScheme() override;
 
@@ -60,12 +69,20 @@ class TObjectScheme : public QWidget {
   void SetLevel(IInterface* object, int32_t level);
   bool GetReadOnly(IInterface* object) const;
 
-  // The shape's place in scheme coordinates; empty without a shape.
+  // The shape's place in client coordinates; empty without a shape.
   QRect ShapeRect(IInterface* object) const;
-  // In insert-position mode a point on a shape's upper half gives plBefore, on its lower half
-  // plAfter, and the level follows the point's indent; otherwise a point on a shape gives plOn.
-  // Points beside every shape give plNowhere.
-  TSchemeHitInfo GetHitTestInfoAt(const QPoint& point, bool insertPosition) const;
+  // point in client coordinates. Selecting, a point on a shape gives plOn and the shape's object;
+  // elsewhere plNowhere. As an insert position, the column the point gives and the shape whose
+  // before- or after-region holds it, else the first shape below the point or the last one.
+  TSchemeHitInfo GetHitTestInfoAt(const QPoint& point, TGetHitTestInfoAtMode mode) const;
+
+  // Where scheme point (0, 0) lies in the client area: 0 or negative once clamped, so that no
+  // empty area shows beyond the scheme.
+  QPoint SchemeOrigin() const { return FSchemeOrigin; }
+  void SetSchemeOrigin(const QPoint& origin);
+  // The scheme's extent; its width and height are its right and bottom.
+  QRect SchemeRect() const;
+  std::function<void(TObjectScheme* sender)> OnSchemeOriginChanged, OnSchemeRectChanged;
 
   // The order of the objects inside an "OSHS" container below parent, one "OSH " entry per
   // object the mapper has a key for. Loading puts the stored objects in front in their stored
@@ -98,9 +115,13 @@ class TObjectScheme : public QWidget {
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
-  int32_t RowAt(int32_t y) const;
+  QPoint ClampSchemeOrigin(QPoint origin) const;
+  void CheckSchemeOrigin();
+  void PaintShape(QPainter& painter, const TObjectShape& shape) const;
+  void PaintBusBars(QPainter& painter, const TObjectShape& shape) const;
   void ObjectRemoving(IInterface* object, int32_t index);
   void ObjectChanged(IInterface* source, uint32_t changes);
   void RegisterSources(IInterface* object);
@@ -111,4 +132,6 @@ class TObjectScheme : public QWidget {
   std::unique_ptr<TObjectReferences> FSources;   // outputs of containers, heard as well
   std::unique_ptr<TWeakSourceEventsSink> FEventSink;
   QMenu* FPopupMenu = nullptr;
+  QPoint FSchemeOrigin;
+  QRect FLastSchemeRect;
 };

@@ -132,3 +132,48 @@ void TSchemeShapes::CalcLayout() {
   FSchemeRect = QRect(0, 0, FLevelLeft[size_t(FLevelSinks)] + m.SinkLevelWidth + m.SchemeMargin, height);
   LayoutValid = true;
 }
+
+void TObjectShape::SetInsertRegions(QPainterPath before, QPainterPath after) {
+  FBeforeRegion = std::move(before);
+  FAfterRegion = std::move(after);
+}
+
+namespace {
+
+QPainterPath LayoutRectPath(int32_t left, int32_t top, int32_t right, int32_t bottom) {
+  QPainterPath path;
+  if (right > left && bottom > top) path.addRect(QRectF(left, top, right - left, bottom - top));
+  return path;
+}
+
+}  // namespace
+
+void TSchemeShapes::CalcInsertRegions(const QRect& client) {
+  const TSchemeMetrics& m = Metrics;
+  const int32_t cl = client.left(), cr = client.left() + client.width(), cb = client.top() + client.height();
+  for (size_t n = 0; n < FShapes.size(); ++n) {
+    TObjectShape* shape = FShapes[n].get();
+    const TObjectShape* prev = n > 0 ? FShapes[n - 1].get() : nullptr;
+    QPainterPath before;
+    if (prev && prev->Level() < shape->Level()) {
+      before = LayoutRectPath(prev->Left(), prev->Top(), shape->Left(), std::max(prev->Bottom(), shape->Bottom()));
+      if (prev->Top() < shape->Top()) before |= LayoutRectPath(shape->Left(), prev->Top(), cr, shape->Top());
+    } else {
+      before = LayoutRectPath(cl, shape->Top() - m.ShapeMargin - m.ShapeRegionMargin, cr,
+                              shape->Top() + m.ShapeRegionMargin);
+      if (prev) before |= LayoutRectPath(prev->Left(), prev->Top(), cr, shape->Top());
+      before |= LayoutRectPath(cl, shape->Top(), shape->Left(), shape->Bottom());
+    }
+    QPainterPath after;
+    if (n + 1 == FShapes.size())
+      after = LayoutRectPath(cl, shape->Bottom() - m.ShapeRegionMargin, cr, std::max(cb, shape->Bottom())) |
+              LayoutRectPath(shape->Left(), shape->Top(), cr, shape->Bottom());
+    shape->SetInsertRegions(std::move(before), std::move(after));
+  }
+}
+
+int32_t TSchemeShapes::HitLevel(int32_t x) const {
+  for (size_t i = FLevelLeft.size(); i-- > 0;)
+    if (FLevelLeft[i] + Metrics.ShapeWidth < x) return int32_t(i) + 1;
+  return 0;
+}

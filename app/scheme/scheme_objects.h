@@ -9,6 +9,7 @@
 #include "scheme/scheme_metrics.h"
 
 #include <QList>
+#include <QPainterPath>
 #include <QRect>
 #include <QString>
 
@@ -162,6 +163,11 @@ class TObjectShape : public TSchemeObject {
   int32_t Height() const { return FHeight; }
   int32_t Right() const { return FLeft + FWidth; }
   int32_t Bottom() const { return FTop + FHeight; }
+  QRect Rect() const { return QRect(FLeft, FTop, FWidth, FHeight); }
+  // Where a dropped or inserted shape goes before or after this one.
+  const QPainterPath& BeforeRegion() const { return FBeforeRegion; }
+  const QPainterPath& AfterRegion() const { return FAfterRegion; }
+  void SetInsertRegions(QPainterPath before, QPainterPath after);
   int32_t PinsInCount() const { return int32_t(FPinsIn.size()); }
   int32_t PinsOutCount() const { return int32_t(FPinsOut.size()); }
   TPinIn* GetPinIn(int32_t index) const { return FPinsIn[size_t(index)].get(); }
@@ -192,6 +198,7 @@ class TObjectShape : public TSchemeObject {
   int32_t FImageIndex = -1;
   QString FCaption, FName;
   int32_t FLevel = 1, FLeft = 0, FTop = 0, FWidth = 0, FHeight = 0;
+  QPainterPath FBeforeRegion, FAfterRegion;
 };
 
 // The shapes in scheme order and what their syncs found out of date.
@@ -226,7 +233,12 @@ class TSchemeShapes {
   // extent (empty without shapes).
   void CalcLayout();
   const std::vector<int32_t>& LevelLeft() const { return FLevelLeft; }
+  // Width and height are the right and bottom: the scheme starts at (0, 0).
   QRect SchemeRect() const { return FSchemeRect; }
+  // client: the visible part in scheme coordinates.
+  void CalcInsertRegions(const QRect& client);
+  // The column a shape dropped at x goes to.
+  int32_t HitLevel(int32_t x) const;
 
   TSchemeObject* HotObject() const { return FHotObject; }
   // Makes object (or none) the one hot object.

@@ -316,8 +316,10 @@ TEST_F(ObjectPanel, AnObjectMadeFromTheSchemesMenuGoesNextToTheShapeAtTheMenusPo
   menu->Popup()->hide();
   EXPECT_EQ(SchemeOrder().size(), 5u);
   EXPECT_EQ(SchemeOrder().back(), U(ActiveSignals().GetSignal(ActiveSignals().Count() - 1).get()));
-  // A block with nothing at its first input takes the level the point gives.
-  SchemeContextPopup(*form, QPoint(last.left() + 40, last.bottom() - 1), handled);
+  // A block with nothing at its first input takes the level the point gives: right of the meters'
+  // column, the column after it.
+  const QRect meter = scheme->ShapeRect(order[0]);
+  SchemeContextPopup(*form, QPoint(meter.right() + 2, last.bottom() - 1), handled);
   Entry(menu->Popup(), "Test block")->trigger();
   menu->Popup()->hide();
   order = SchemeOrder();

@@ -5,6 +5,8 @@
 #include "scheme/scheme_objects.h"
 #include "signals/tests/graph_test_objects.h"
 
+#include <QImage>
+
 #include <gtest/gtest.h>
 
 using namespace graph_test;
@@ -71,23 +73,41 @@ TEST_F(ObjectScheme, OnlyAProcessingObjectWithAnOpenFirstInputTakesTheUsersLevel
   EXPECT_EQ(scheme.GetLevel(open.get()), 3);
   EXPECT_TRUE(scheme.GetReadOnly(fed.get()));
   EXPECT_EQ(scheme.GetLevel(fed.get()), 1);
-  EXPECT_EQ(scheme.ShapeRect(open.get()).left(), TObjectScheme::kMargin + 3 * TObjectScheme::kIndent);
+  EXPECT_EQ(scheme.ShapeRect(open.get()).left(), scheme.Shapes().LevelLeft()[3]);
 }
 
 TEST_F(ObjectScheme, HitTestGivesBeforeOnOrAfter) {
-  const QRect middle = scheme.ShapeRect(O(1));
-  TSchemeHitInfo hit = scheme.GetHitTestInfoAt(QPoint(middle.left() + 2, middle.top() + 2), true);
-  EXPECT_EQ(hit.HitObject.get(), O(1));
-  EXPECT_EQ(hit.HitPlace, plBefore);
-  hit = scheme.GetHitTestInfoAt(QPoint(TObjectScheme::kMargin + 2 * TObjectScheme::kIndent + 1, middle.bottom()), true);
-  EXPECT_EQ(hit.HitPlace, plAfter);
-  EXPECT_EQ(hit.HitLevel, 2);
-  hit = scheme.GetHitTestInfoAt(middle.center(), false);
-  EXPECT_EQ(hit.HitObject.get(), O(1));
-  EXPECT_EQ(hit.HitPlace, plOn);
-  hit = scheme.GetHitTestInfoAt(QPoint(10, 190), true);
-  EXPECT_FALSE(hit.HitObject);
-  EXPECT_EQ(hit.HitPlace, plNowhere);
+  scheme.resize(400, 200);
+  const QRect first = scheme.ShapeRect(O(0)), middle = scheme.ShapeRect(O(1)), last = scheme.ShapeRect(O(2));
+  ASSERT_LT(first.bottom(), middle.top());
+  const int32_t width = first.width();
+  struct Case {
+    QPoint at;
+    TGetHitTestInfoAtMode mode;
+    int object;
+    TPlace place;
+    int32_t level;
+  };
+  const Case cases[] = {
+      {middle.center(), htmSelect, 1, plOn, 0},
+      {QPoint(middle.left() - 1, middle.center().y()), htmSelect, -1, plNowhere, 0},
+      // The gap above a shape and the margin left of it are its before-region.
+      {QPoint(middle.left() + 2, middle.top() + 2), htmInsertPosTarget, 1, plBefore, 0},
+      {QPoint(middle.left() + 2, first.bottom() + 2), htmInsertPosTarget, 1, plBefore, 0},
+      {QPoint(1, middle.center().y()), htmInsertPosTarget, 1, plBefore, 0},
+      // Right of a column by more than a shape width is the next column.
+      {QPoint(first.left() + width + 1, middle.top() + 2), htmInsertPosTarget, 1, plBefore, 1},
+      {QPoint(first.left() + width + 200, middle.top() + 2), htmInsertPosTarget, 1, plBefore, 2},
+      {QPoint(last.left() + 2, last.bottom() - 1), htmInsertPosTarget, 2, plAfter, 0},
+      {QPoint(last.left() + 2, last.bottom() + 300), htmInsertPosTarget, 2, plAfter, 0},
+      {QPoint(10, 190), htmSelect, -1, plNowhere, 0},
+  };
+  for (const Case& c : cases) {
+    const TSchemeHitInfo hit = scheme.GetHitTestInfoAt(c.at, c.mode);
+    EXPECT_EQ(hit.HitObject.get(), c.object < 0 ? nullptr : O(c.object)) << c.at.x() << ", " << c.at.y();
+    EXPECT_EQ(hit.HitPlace, c.object < 0 ? plNowhere : c.place) << c.at.x() << ", " << c.at.y();
+    EXPECT_EQ(hit.HitLevel, c.level) << c.at.x() << ", " << c.at.y();
+  }
 }
 
 TEST_F(ObjectScheme, SelectionIsInSchemeOrder) {
@@ -121,6 +141,26 @@ TEST_F(ObjectScheme, ShapesFollowTheGraphsChangeEvents) {
   EXPECT_EQ(scheme.GetObjectsCount(), 4);
   EXPECT_FALSE(blockShape->GetPinIn(0)->Lead());
   EXPECT_EQ(scheme.GetLevel(sink.get()), 2);
+}
+
+TEST_F(ObjectScheme, PaintsBarsAndLeadsInTheSourcesColour) {
+  QueryAs<ISource>(O(0))->SetColor(RGBColor(200, 0, 0));
+  const ComPtr<TBlock> block = Block();
+  const ComPtr<TSink> sink = Sink();
+  block->ConnectSource(QueryAs<ISource>(O(0)).get());
+  sink->ConnectSource(QueryAs<ISource>(O(0)).get());
+  sink->ConnectSource(QueryAs<ISourceContainer>(block.get())->GetOutput(0).get());
+  scheme.Add(block.get());
+  scheme.Add(sink.get());
+  scheme.resize(scheme.SchemeRect().size());
+  const QImage image = scheme.grab().toImage();
+  const TBusBar* bar = scheme.Shapes().Get(0)->GetPinOut(0)->BusBar();
+  ASSERT_TRUE(bar);
+  ASSERT_EQ(bar->LeadsCount(), 2);
+  const int32_t middle = (bar->YTop() + bar->YBottom()) / 2;
+  EXPECT_EQ(image.pixelColor(bar->X(), middle), QColor(200, 0, 0));
+  const TPinIn* blockInput = scheme.Shapes().Get(3)->GetPinIn(0);
+  EXPECT_EQ(image.pixelColor((bar->X() + blockInput->X()) / 2 + 1, blockInput->Y()), QColor(200, 0, 0));
 }
 
 }  // namespace
