@@ -7,10 +7,12 @@
 #include "signals/signal.h"
 #include "signals/source_sink.h"
 
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPainter>
+#include <QWheelEvent>
 
 #include <algorithm>
 
@@ -221,6 +223,26 @@ void TObjectScheme::SetSchemeOrigin(const QPoint& origin) {
 
 void TObjectScheme::CheckSchemeOrigin() {
   if (!FSchemeOrigin.isNull()) SetSchemeOrigin(FSchemeOrigin);
+}
+
+bool TObjectScheme::SchemeWheel(const QPoint& angleDelta, Qt::KeyboardModifiers modifiers) {
+  const TSchemeMetrics& m = Shapes().Metrics;
+  const bool ctrl = modifiers & Qt::ControlModifier;
+  // A horizontal wheel counts as a turn with Shift.
+  const bool sideways = (modifiers & Qt::ShiftModifier) || (angleDelta.y() == 0 && angleDelta.x() != 0);
+  const double notches = (angleDelta.y() != 0 ? angleDelta.y() : angleDelta.x()) / 120.0;
+  QPoint origin = FSchemeOrigin;
+  if (sideways)
+    origin.rx() += int32_t(notches * (ctrl ? width() : m.ShapeWidth));
+  else
+    origin.ry() += int32_t(notches * (ctrl ? height() : QApplication::wheelScrollLines() * m.ShapeCaptionHeight));
+  SetSchemeOrigin(origin);
+  return true;
+}
+
+void TObjectScheme::wheelEvent(QWheelEvent* event) {
+  SchemeWheel(event->angleDelta(), event->modifiers());
+  event->accept();
 }
 
 void TObjectScheme::resizeEvent(QResizeEvent* event) {

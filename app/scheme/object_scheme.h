@@ -82,6 +82,8 @@ class TObjectScheme : public QWidget {
   void SetSchemeOrigin(const QPoint& origin);
   // The scheme's extent; its width and height are its right and bottom.
   QRect SchemeRect() const;
+  // Clamps the origin again, as after a resize.
+  void CheckSchemeOrigin();
   std::function<void(TObjectScheme* sender)> OnSchemeOriginChanged, OnSchemeRectChanged;
 
   // The order of the objects inside an "OSHS" container below parent, one "OSH " entry per
@@ -108,6 +110,9 @@ class TObjectScheme : public QWidget {
   std::function<void(TObjectScheme* sender, IInterface* moved, IInterface* target, bool before)> OnObjectMoved;
 
   QSize sizeHint() const override;
+  // Shift scrolls sideways by a shape width per notch, otherwise by the system's lines of caption
+  // heights; with Ctrl by a client width or height. Always handled.
+  bool SchemeWheel(const QPoint& angleDelta, Qt::KeyboardModifiers modifiers);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -116,10 +121,10 @@ class TObjectScheme : public QWidget {
   void contextMenuEvent(QContextMenuEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
 
  private:
   QPoint ClampSchemeOrigin(QPoint origin) const;
-  void CheckSchemeOrigin();
   void PaintShape(QPainter& painter, const TObjectShape& shape) const;
   void PaintBusBars(QPainter& painter, const TObjectShape& shape) const;
   void ObjectRemoving(IInterface* object, int32_t index);
