@@ -1,9 +1,12 @@
 #include "scheme/object_scheme.h"
 
+#include "core/objects/common_interfaces.h"
 #include "core/objects/kx_object.h"
 #include "core/objects/object_references.h"
 #include "scheme/scheme_objects.h"
 #include "signals/events/weak_source_events_sink.h"
+#include "signals/function_generator_interfaces.h"
+#include "signals/settings/instrument_interfaces.h"
 #include "signals/signal.h"
 #include "signals/source_sink.h"
 
@@ -165,20 +168,24 @@ TSchemeHitInfo TObjectScheme::GetHitTestInfoAt(const QPoint& point, TGetHitTestI
   TSchemeHitInfo info;
   TSchemeShapes& shapes = Shapes();
   const QPoint at = point - FSchemeOrigin;
-  const auto hit = [&info, this](int32_t index, TPlace place) {
+  const auto hit = [&info, &shapes, this](int32_t index, TPlace place) {
     info.HitObject = GetObject(index);
+    info.SchemeObject = shapes.Get(index);
     info.HitPlace = place;
   };
   switch (mode) {
     case htmSelect:
-    case htmHint:
-      for (int32_t i = 0; i < shapes.Count(); ++i)
-        if (shapes.Get(i)->Rect().contains(at)) {
-          hit(i, plOn);
-          info.HitLevel = shapes.Get(i)->Level();
-          break;
-        }
+    case htmHint: {
+      const QFontMetrics metrics = fontMetrics();
+      shapes.CalcHitRegions([&metrics](const QString& text) { return metrics.horizontalAdvance(text); });
+      info.SchemeObject = shapes.ObjectAt(at);
+      if (const auto* shape = dynamic_cast<TObjectShape*>(info.SchemeObject)) {
+        info.HitObject = ComPtr<IInterface>(shape->Object());
+        info.HitLevel = shape->Level();
+      }
+      if (info.SchemeObject) info.HitPlace = plOn;
       break;
+    }
     case htmShapeDropTarget:
     case htmInsertPosTarget: {
       info.HitLevel = shapes.HitLevel(at.x());
@@ -275,12 +282,153 @@ void TObjectScheme::Relayout() {
 }
 
 void TObjectScheme::mousePressEvent(QMouseEvent* event) {
-  const TSchemeHitInfo hit = GetHitTestInfoAt(event->position().toPoint(), htmSelect);
-  const bool extend = event->modifiers() & Qt::ControlModifier;
-  if (!extend && !(hit.HitObject && Selected(hit.HitObject.get()) && event->button() == Qt::RightButton))
-    ClearSelection();
-  if (hit.HitObject) SetSelected(hit.HitObject.get(), !(extend && Selected(hit.HitObject.get())));
   QWidget::mousePressEvent(event);
+  ClickAt(event->position().toPoint(), event->button(), event->modifiers());
+}
+
+void TObjectScheme::ClickAt(const QPoint& point, Qt::MouseButton button, Qt::KeyboardModifiers modifiers) {
+  if (!hasFocus() && focusPolicy() != Qt::NoFocus) setFocus(Qt::MouseFocusReason);
+  TSchemeShapes& shapes = Shapes();
+  TSchemeObject* hit = GetHitTestInfoAt(point, htmSelect).SchemeObject;
+  if (!hit) {
+    if (button == Qt::RightButton) {
+      shapes.ClearSelection();
+    } else if (button == Qt::LeftButton) {
+      FDraggingScheme = true;
+      FDragBeginPos = point;
+      FDragBeginSchemeOrigin = FSchemeOrigin;
+      FClearPending = true;
+      shapes.SetLastSelected(nullptr);
+    }
+    return;
+  }
+  const bool ctrl = modifiers & Qt::ControlModifier, shift = modifiers & Qt::ShiftModifier;
+  if (ctrl) {
+    hit->SetSelected(!hit->Selected());
+    shapes.SetLastSelected(hit);
+  } else if (shift) {
+    SelectRange(shapes.LastSelected(), hit);
+  } else {
+    if (!hit->Selected()) {
+      shapes.ClearSelection();
+      hit->SetSelected(true);
+    } else if (button == Qt::LeftButton) {
+      FClearPending = true;
+    }
+    // What is selected with it must be draggable together with it.
+    if (IsDraggable(hit))
+      for (TSchemeObject* object : shapes.GetSelection())
+        if (!IsCompatibleKind(object, hit)) object->SetSelected(false);
+    shapes.SetLastSelected(hit);
+  }
+}
+
+void TObjectScheme::SelectRange(TSchemeObject* anchor, TSchemeObject* hit) {
+  if (!anchor || typeid(*anchor) != typeid(*hit)) return;
+  TSchemeShapes& shapes = *FObjectShapes;
+  shapes.ClearSelection();
+  if (auto* from = dynamic_cast<TObjectShape*>(anchor)) {
+    int32_t a = -1, b = -1;
+    for (int32_t i = 0; i < shapes.Count(); ++i) {
+      if (shapes.Get(i) == from) a = i;
+      if (shapes.Get(i) == hit) b = i;
+    }
+    for (int32_t i = std::min(a, b); i >= 0 && i <= std::max(a, b); ++i) shapes.Get(i)->SetSelected(true);
+    return;
+  }
+  // Pins, leads and bus bars: between their pin numbers on one shape.
+  const auto pinOf = [](TSchemeObject* object) -> TPin* {
+    if (auto* lead = dynamic_cast<TLead*>(object)) return lead->PinIn();
+    if (auto* bar = dynamic_cast<TBusBar*>(object)) return bar->PinOut();
+    return dynamic_cast<TPin*>(object);
+  };
+  TPin* first = pinOf(anchor);
+  TPin* last = pinOf(hit);
+  if (!first || !last || first->Shape() != last->Shape()) return;
+  TObjectShape* shape = first->Shape();
+  for (int32_t nr = std::min(first->Nr(), last->Nr()); nr <= std::max(first->Nr(), last->Nr()); ++nr) {
+    TSchemeObject* object = nullptr;
+    if (dynamic_cast<TPinIn*>(hit))
+      object = shape->GetPinIn(nr);
+    else if (dynamic_cast<TLead*>(hit))
+      object = shape->GetPinIn(nr)->Lead();
+    else if (dynamic_cast<TPinOut*>(hit))
+      object = shape->GetPinOut(nr);
+    else
+      object = shape->GetPinOut(nr)->BusBar();
+    if (object) object->SetSelected(true);
+  }
+}
+
+void TObjectScheme::mouseReleaseEvent(QMouseEvent* event) {
+  FDraggingScheme = false;
+  if (FClearPending) {
+    FClearPending = false;
+    TSchemeShapes& shapes = *FObjectShapes;
+    shapes.ClearSelection();
+    if (shapes.LastSelected()) shapes.LastSelected()->SetSelected(true);
+  }
+  QWidget::mouseReleaseEvent(event);
+}
+
+void TObjectScheme::mouseMoveEvent(QMouseEvent* event) {
+  QWidget::mouseMoveEvent(event);
+  const QPoint point = event->position().toPoint();
+  if (FDraggingScheme) {
+    FClearPending = false;
+    SetSchemeOrigin(FDragBeginSchemeOrigin + point - FDragBeginPos);
+    return;
+  }
+  Shapes().SetHotObject(GetHitTestInfoAt(point, htmSelect).SchemeObject);
+}
+
+void TObjectScheme::leaveEvent(QEvent* event) {
+  FObjectShapes->SetHotObject(nullptr);
+  QWidget::leaveEvent(event);
+}
+
+void TObjectScheme::focusInEvent(QFocusEvent* event) {
+  QWidget::focusInEvent(event);
+  update();
+}
+
+void TObjectScheme::focusOutEvent(QFocusEvent* event) {
+  QWidget::focusOutEvent(event);
+  FDraggingScheme = false;
+  update();  // the selection turns from the highlight to the shadow colour
+}
+
+void TObjectScheme::DeleteSelection() {
+  const std::vector<TSchemeObject*> selection = FObjectShapes->GetSelection();
+  std::vector<ComPtr<IInterface>> objects;
+  std::vector<ComPtr<ISource>> sources;
+  std::vector<std::pair<ComPtr<ISink>, int32_t>> inputs;
+  for (TSchemeObject* object : selection) {
+    if (const auto* shape = dynamic_cast<TObjectShape*>(object))
+      objects.emplace_back(shape->Object());
+    else if (const auto* pin = dynamic_cast<TPinOut*>(object))
+      sources.push_back(pin->Source());
+    else if (const auto* bar = dynamic_cast<TBusBar*>(object))
+      sources.push_back(bar->PinOut()->Source());
+    else if (const auto* lead = dynamic_cast<TLead*>(object))
+      inputs.emplace_back(lead->PinIn()->Sink(), lead->PinIn()->Nr());
+    else if (const auto* input = dynamic_cast<TPinIn*>(object))
+      inputs.emplace_back(input->Sink(), input->Nr());
+  }
+  std::stable_sort(inputs.begin(), inputs.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
+  for (const auto& [sink, nr] : inputs)
+    if (sink) sink->DisconnectSourceByIndex(nr);
+  const auto spared = [](IInterface* object) {
+    return QueryAs<IInstrument>(object) || QueryAs<IFunctionGenerator>(object);
+  };
+  const bool othersSelected =
+      std::any_of(objects.begin(), objects.end(), [&spared](const ComPtr<IInterface>& o) { return !spared(o.get()); });
+  for (const ComPtr<IInterface>& object : objects) {
+    if (othersSelected && spared(object.get())) continue;
+    if (const ComPtr<IHideNotify> hide = QueryAs<IHideNotify>(object.get())) hide->HideNotify();
+  }
+  for (const ComPtr<ISource>& source : sources)
+    if (source) source->DisconnectSinks();
 }
 
 void TObjectScheme::mouseDoubleClickEvent(QMouseEvent* event) {
@@ -299,6 +447,10 @@ void TObjectScheme::contextMenuEvent(QContextMenuEvent* event) {
 }
 
 void TObjectScheme::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Delete) {
+    DeleteSelection();
+    return;
+  }
   const bool copy = event->matches(QKeySequence::Copy) ||
                     (event->key() == Qt::Key_Insert && event->modifiers() == Qt::ControlModifier);
   if (copy && OnCopy) {

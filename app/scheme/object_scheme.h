@@ -35,8 +35,12 @@ enum TGetHitTestInfoAtMode : uint8_t {
   htmHint
 };
 
+class TSchemeObject;
+
 struct TSchemeHitInfo {
+  // The graph object of a shape hit or placed at; the scheme object hit in SchemeObject.
   ComPtr<IInterface> HitObject;
+  TSchemeObject* SchemeObject = nullptr;
   TPlace HitPlace = plNowhere;
   int32_t HitLevel = 0;
 };
@@ -117,6 +121,11 @@ class TObjectScheme : public QWidget {
  protected:
   void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void leaveEvent(QEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
@@ -125,6 +134,11 @@ class TObjectScheme : public QWidget {
 
  private:
   QPoint ClampSchemeOrigin(QPoint origin) const;
+  void SelectRange(TSchemeObject* anchor, TSchemeObject* hit);
+  void ClickAt(const QPoint& point, Qt::MouseButton button, Qt::KeyboardModifiers modifiers);
+  // Disconnects selected inputs highest first and removes the selected objects; instruments and
+  // generators only when nothing else is selected.
+  void DeleteSelection();
   void PaintShape(QPainter& painter, const TObjectShape& shape) const;
   void PaintBusBars(QPainter& painter, const TObjectShape& shape) const;
   void ObjectRemoving(IInterface* object, int32_t index);
@@ -139,4 +153,8 @@ class TObjectScheme : public QWidget {
   QMenu* FPopupMenu = nullptr;
   QPoint FSchemeOrigin;
   QRect FLastSchemeRect;
+  // A click on a selected object or the background collapses the selection on release.
+  bool FClearPending = false;
+  bool FDraggingScheme = false;
+  QPoint FDragBeginPos, FDragBeginSchemeOrigin;
 };

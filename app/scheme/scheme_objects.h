@@ -34,10 +34,15 @@ class TSchemeObject {
   void SetSelected(bool value);
   bool Hot() const { return FHot; }
   void SetHot(bool value);
+  // Where the object takes the mouse, in scheme coordinates; rebuilt with every paint.
+  const QPainterPath& HitRegion() const { return FHitRegion; }
+  void SetHitRegion(QPainterPath region) { FHitRegion = std::move(region); }
+  bool IsHit(const QPoint& point) const { return FHitRegion.contains(point); }
 
  private:
   TSchemeShapes* FSchemeShapes;
   bool FSelected = false, FHot = false;
+  QPainterPath FHitRegion;
 };
 
 bool IsOutputSide(const TSchemeObject* object);
@@ -237,6 +242,11 @@ class TSchemeShapes {
   QRect SchemeRect() const { return FSchemeRect; }
   // client: the visible part in scheme coordinates.
   void CalcInsertRegions(const QRect& client);
+  // The hit regions of shapes, pins, bus bars and leads; textWidth measures a pin caption.
+  void CalcHitRegions(const std::function<int32_t(const QString&)>& textWidth);
+  // In scheme order: each shape's input pins with their leads, output pins with their bus bars,
+  // then the shape; none when nothing takes the point.
+  TSchemeObject* ObjectAt(const QPoint& point) const;
   // The column a shape dropped at x goes to.
   int32_t HitLevel(int32_t x) const;
 

@@ -2,10 +2,12 @@
 
 #include "scheme/object_scheme.h"
 
+#include "objectmodel/routines/general_routines.h"
 #include "scheme/scheme_objects.h"
 #include "signals/tests/graph_test_objects.h"
 
 #include <QImage>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -161,6 +163,106 @@ TEST_F(ObjectScheme, PaintsBarsAndLeadsInTheSourcesColour) {
   EXPECT_EQ(image.pixelColor(bar->X(), middle), QColor(200, 0, 0));
   const TPinIn* blockInput = scheme.Shapes().Get(3)->GetPinIn(0);
   EXPECT_EQ(image.pixelColor((bar->X() + blockInput->X()) / 2 + 1, blockInput->Y()), QColor(200, 0, 0));
+}
+
+}  // namespace
+
+namespace {
+
+class SchemeClicks : public ObjectScheme {
+ protected:
+  void Click(const QRect& at, Qt::MouseButton button = Qt::LeftButton, Qt::KeyboardModifiers modifiers = {}) {
+    QTest::mouseClick(&scheme, button, modifiers, at.center());
+  }
+  QList<ComPtr<IInterface>> Objects(std::initializer_list<int> indices) const {
+    QList<ComPtr<IInterface>> list;
+    for (int i : indices) list << objects[size_t(i)];
+    return list;
+  }
+};
+
+TEST_F(SchemeClicks, CtrlShiftAndRightClicksSelect) {
+  const QRect r0 = scheme.ShapeRect(O(0)), r1 = scheme.ShapeRect(O(1)), r2 = scheme.ShapeRect(O(2));
+  const QRect background(QPoint(r0.right() + 60, r2.bottom() + 20), QSize(1, 1));
+  struct Step {
+    QRect at;
+    Qt::MouseButton button;
+    Qt::KeyboardModifiers modifiers;
+    std::initializer_list<int> selected;
+  };
+  const Step steps[] = {
+      {r0, Qt::LeftButton, {}, {0}},
+      {r2, Qt::LeftButton, Qt::ShiftModifier, {0, 1, 2}},
+      {r1, Qt::LeftButton, Qt::ControlModifier, {0, 2}},
+      // A right click on a selected shape keeps the selection for the menu.
+      {r2, Qt::RightButton, {}, {0, 2}},
+      // A click on a selected shape leaves only it selected on release.
+      {r2, Qt::LeftButton, {}, {2}},
+      {r1, Qt::LeftButton, Qt::ControlModifier, {1, 2}},
+      {background, Qt::RightButton, {}, {}},
+      {r1, Qt::LeftButton, {}, {1}},
+      {background, Qt::LeftButton, {}, {}},
+  };
+  for (const Step& s : steps) {
+    Click(s.at, s.button, s.modifiers);
+    EXPECT_EQ(scheme.Selection(), Objects(s.selected)) << s.at.y() << " button " << s.button << " " << s.modifiers;
+  }
+}
+
+TEST_F(SchemeClicks, DeleteDisconnectsTheHighestInputFirstAndRemovesSelectedObjects) {
+  const ComPtr<TSink> sink = Sink();
+  for (int i = 0; i < 3; ++i) sink->ConnectSource(QueryAs<ISource>(O(i)).get());
+  const ComPtr<TBlock> block = Block();
+  scheme.Add(sink.get());
+  scheme.Add(block.get());
+  TObjectShape* sinkShape = scheme.Shapes().Get(3);
+  sinkShape->GetPinIn(0)->Lead()->SetSelected(true);
+  sinkShape->GetPinIn(2)->Lead()->SetSelected(true);
+  scheme.SetSelected(block.get(), true);
+  QTest::keyClick(&scheme, Qt::Key_Delete);
+  ASSERT_EQ(sink->GetSourceCount(), 1);
+  EXPECT_TRUE(SameInterface(sink->GetSource(0).get(), O(1)));
+  EXPECT_EQ(scheme.IndexOf(block.get()), -1);
+  EXPECT_EQ(scheme.GetObjectsCount(), 4);
+}
+
+TEST_F(SchemeClicks, PinsLeadsAndBarsAreHitWhereTheyAreDrawn) {
+  // The sink's first lead runs from column 0 past the block's column.
+  const ComPtr<TBlock> block = Block();
+  const ComPtr<TSink> sink = Sink();
+  block->ConnectSource(QueryAs<ISource>(O(0)).get());
+  sink->ConnectSource(QueryAs<ISource>(O(0)).get());
+  sink->ConnectSource(QueryAs<ISourceContainer>(block.get())->GetOutput(0).get());
+  scheme.Add(block.get());
+  scheme.Add(sink.get());
+  scheme.resize(scheme.SchemeRect().size());
+  TSchemeShapes& shapes = scheme.Shapes();
+  TPinOut* out = shapes.Get(0)->GetPinOut(0);
+  TPinIn* in = shapes.Get(4)->GetPinIn(0);
+  TBusBar* bar = out->BusBar();
+  ASSERT_TRUE(bar && in->Lead());
+  struct Case {
+    QPoint at;
+    TSchemeObject* object;
+  };
+  const Case cases[] = {
+      {QPoint(out->X() - 2, out->Y()), out},
+      {QPoint(bar->X(), (bar->YTop() + bar->YBottom()) / 2), bar},
+      {QPoint((bar->X() + in->X()) / 2, in->Y()), in->Lead()},
+      {QPoint(in->X() + 2, in->Y()), in},
+      {shapes.Get(1)->Rect().center(), shapes.Get(1)},
+      {QPoint(bar->X() + 20, bar->YTop() - 20), nullptr},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(scheme.GetHitTestInfoAt(c.at, htmSelect).SchemeObject, c.object) << c.at.x() << ", " << c.at.y();
+  // Ctrl selects a lead beside a shape, but a plain click on the shape drops the lead.
+  QTest::mouseClick(&scheme, Qt::LeftButton, Qt::ControlModifier, cases[2].at);
+  QTest::mouseClick(&scheme, Qt::LeftButton, Qt::ControlModifier, cases[4].at);
+  EXPECT_TRUE(in->Lead()->Selected());
+  QTest::mouseClick(&scheme, Qt::LeftButton, {}, cases[1].at);
+  EXPECT_FALSE(in->Lead()->Selected());
+  EXPECT_TRUE(bar->Selected());
+  EXPECT_TRUE(scheme.Selection().isEmpty());
 }
 
 }  // namespace
