@@ -33,6 +33,8 @@ void DrawSchemeDot(QPainter& painter, int32_t x, int32_t y, int32_t r) {
 void TObjectScheme::paintEvent(QPaintEvent*) {
   TSchemeShapes& shapes = Shapes();
   shapes.CalcInsertRegions(rect().translated(-FSchemeOrigin));
+  const QFontMetrics metrics = fontMetrics();
+  shapes.CalcHitRegions([&metrics](const QString& text) { return metrics.horizontalAdvance(text); });
   QPainter painter(this);
   painter.fillRect(rect(), palette().base());
   painter.translate(FSchemeOrigin);
