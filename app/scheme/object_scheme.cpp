@@ -15,6 +15,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPainter>
+#include <QToolTip>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -380,6 +381,17 @@ void TObjectScheme::mouseMoveEvent(QMouseEvent* event) {
     return;
   }
   Shapes().SetHotObject(GetHitTestInfoAt(point, htmSelect).SchemeObject);
+}
+
+bool TObjectScheme::event(QEvent* event) {
+  if (event->type() != QEvent::ToolTip) return QWidget::event(event);
+  auto* help = static_cast<QHelpEvent*>(event);
+  const TSchemeObject* object = GetHitTestInfoAt(help->pos(), htmHint).SchemeObject;
+  if (object && !object->Hint().isEmpty())
+    QToolTip::showText(help->globalPos(), object->Hint(), this);
+  else
+    QToolTip::hideText();
+  return true;
 }
 
 void TObjectScheme::leaveEvent(QEvent* event) {

@@ -19,11 +19,6 @@ QPen SchemeSelectionPen(const QColor& color, int32_t width) {
   return QPen(QBrush(color), width, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
 }
 
-QString CutSchemeText(const QFontMetrics& metrics, QString text, int32_t width) {
-  while (!text.isEmpty() && metrics.horizontalAdvance(text) > width) text.chop(1);
-  return text;
-}
-
 void DrawSchemeDot(QPainter& painter, int32_t x, int32_t y, int32_t r) {
   painter.drawEllipse(QRect(x - r + 1, y - r + 1, 2 * r - 1, 2 * r - 1));
 }
@@ -74,8 +69,8 @@ void TObjectScheme::PaintShape(QPainter& painter, const TObjectShape& shape) con
     x += m.ShapeImageSize + m.ShapeTextHorizontalMargin;
   }
   const QFontMetrics metrics = fontMetrics();
-  const QString caption =
-      CutSchemeText(metrics, shape.Caption(), box.left() + box.width() - x - m.ShapeTextHorizontalRoundMargin);
+  const auto textWidth = [&metrics](const QString& text) { return metrics.horizontalAdvance(text); };
+  const QString& caption = shape.DrawnCaption();
   painter.setPen(palette().color(QPalette::ButtonText));
   painter.drawText(QRect(x, box.top() + (m.ShapeCaptionHeight - m.TextHeight) / 2, box.right() - x, m.TextHeight),
                    Qt::AlignLeft | Qt::AlignVCenter, caption);
@@ -94,7 +89,7 @@ void TObjectScheme::PaintShape(QPainter& painter, const TObjectShape& shape) con
     painter.drawLine(pin->X(), pin->Y(), box.left(), pin->Y());
     if (shape.SimpleInput()) continue;
     painter.setPen(palette().color(QPalette::Text));
-    const QString name = CutSchemeText(metrics, pin->Name(), m.PinMaxCaptionLength);
+    const QString name = CutSchemeText(textWidth, pin->Name(), m.PinMaxCaptionLength);
     painter.drawText(QRect(box.left() + m.ShapeTextHorizontalRoundMargin, pin->Y() - m.TextHeight / 2,
                            m.PinMaxCaptionLength, m.TextHeight),
                      Qt::AlignLeft | Qt::AlignVCenter, name);
@@ -106,7 +101,7 @@ void TObjectScheme::PaintShape(QPainter& painter, const TObjectShape& shape) con
     painter.drawLine(box.left() + box.width() - 1, pin->Y(), pin->X(), pin->Y());
     if (shape.SimpleOutput()) continue;
     painter.setPen(palette().color(QPalette::Text));
-    const QString name = CutSchemeText(metrics, pin->Name(), m.PinMaxCaptionLength);
+    const QString name = CutSchemeText(textWidth, pin->Name(), m.PinMaxCaptionLength);
     painter.drawText(QRect(box.left() + box.width() - m.ShapeTextHorizontalRoundMargin - m.PinMaxCaptionLength,
                            pin->Y() - m.TextHeight / 2, m.PinMaxCaptionLength, m.TextHeight),
                      Qt::AlignRight | Qt::AlignVCenter, name);

@@ -21,6 +21,22 @@ bool AnyLeadVisible(const TBusBar& bar) {
 
 }  // namespace
 
+QString CutSchemeText(const std::function<int32_t(const QString&)>& textWidth, QString text, int32_t width) {
+  while (!text.isEmpty() && textWidth(text) > width) text.chop(1);
+  return text;
+}
+
+namespace {
+
+QString ShapeHint(const TObjectShape& shape) {
+  const QString& drawn = shape.DrawnCaption();
+  if (drawn == shape.Name()) return {};
+  if (drawn == shape.Caption()) return shape.Name();
+  return shape.Name() == shape.Caption() ? shape.Caption() : shape.Caption() + QStringLiteral("\r\n") + shape.Name();
+}
+
+}  // namespace
+
 void TSchemeShapes::CalcHitRegions(const std::function<int32_t(const QString&)>& textWidth) {
   const TSchemeMetrics& m = Metrics;
   const int32_t half = m.TextHeight / 2, M = m.LineHitMargin;
@@ -29,6 +45,10 @@ void TSchemeShapes::CalcHitRegions(const std::function<int32_t(const QString&)>&
     QPainterPath body;
     body.addRoundedRect(QRectF(shape->Rect()), m.ShapeRoundRecDiameter / 2.0, m.ShapeRoundRecDiameter / 2.0);
     shape->SetHitRegion(body);
+    int32_t captionLeft = L + m.ShapeTextHorizontalRoundMargin;
+    if (shape->ImageIndex() >= 0) captionLeft += m.ShapeImageSize + m.ShapeTextHorizontalMargin;
+    shape->SetDrawnCaption(CutSchemeText(textWidth, shape->Caption(), R - captionLeft - m.ShapeTextHorizontalRoundMargin));
+    shape->SetHint(ShapeHint(*shape));
     const int32_t inputs = shape->PinsInCount() - (shape->PinsInMore() ? 1 : 0);
     for (int32_t i = 0; i < shape->PinsInCount(); ++i) {
       TPinIn* pin = shape->GetPinIn(i);
@@ -42,6 +62,7 @@ void TSchemeShapes::CalcHitRegions(const std::function<int32_t(const QString&)>&
       const QString name = shape->SimpleInput() ? QString() : pin->Name();
       const int32_t caption = name.isEmpty() ? m.PinEmptyCaptionLength
                                              : m.ShapeTextHorizontalRoundMargin + std::min(textWidth(name), m.PinMaxCaptionLength);
+      pin->SetHint(textWidth(name) > m.PinMaxCaptionLength ? name : QString());
       region |= HitRectPath(L, y - half, L + caption, y + m.TextHeight - half);
       pin->SetHitRegion(region);
     }
@@ -52,6 +73,7 @@ void TSchemeShapes::CalcHitRegions(const std::function<int32_t(const QString&)>&
       const QString name = shape->SimpleOutput() ? QString() : pin->Name();
       const int32_t caption = name.isEmpty() ? m.PinEmptyCaptionLength
                                              : m.ShapeTextHorizontalRoundMargin + std::min(textWidth(name), m.PinMaxCaptionLength);
+      pin->SetHint(textWidth(name) > m.PinMaxCaptionLength ? name : QString());
       region |= HitRectPath(R - caption, y - half, R + 1, y + m.TextHeight - half);
       pin->SetHitRegion(region);
     }

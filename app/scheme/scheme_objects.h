@@ -38,11 +38,15 @@ class TSchemeObject {
   const QPainterPath& HitRegion() const { return FHitRegion; }
   void SetHitRegion(QPainterPath region) { FHitRegion = std::move(region); }
   bool IsHit(const QPoint& point) const { return FHitRegion.contains(point); }
+  // The tool tip: what the drawing had to cut, filled with the hit regions.
+  const QString& Hint() const { return FHint; }
+  void SetHint(const QString& hint) { FHint = hint; }
 
  private:
   TSchemeShapes* FSchemeShapes;
   bool FSelected = false, FHot = false;
   QPainterPath FHitRegion;
+  QString FHint;
 };
 
 bool IsOutputSide(const TSchemeObject* object);
@@ -50,6 +54,8 @@ bool IsInputSide(const TSchemeObject* object);
 bool IsConnected(const TSchemeObject* object);
 bool IsDraggable(const TSchemeObject* object);
 bool IsCompatibleKind(const TSchemeObject* object, const TSchemeObject* other);
+// The text cut from its end until textWidth gives at most width.
+QString CutSchemeText(const std::function<int32_t(const QString&)>& textWidth, QString text, int32_t width);
 // Not empty, the first draggable and every other of a kind compatible with it.
 bool IsHomogeneousSelection(const std::vector<TSchemeObject*>& list);
 
@@ -186,6 +192,9 @@ class TObjectShape : public TSchemeObject {
   int32_t ImageIndex() const { return FImageIndex; }
   const QString& Caption() const { return FCaption; }
   const QString& Name() const { return FName; }
+  // The caption cut to what the band leaves it.
+  const QString& DrawnCaption() const { return FDrawnCaption; }
+  void SetDrawnCaption(const QString& caption) { FDrawnCaption = caption; }
   // Brings pins, leads and bus bars in step with the graph object.
   void Sync();
 
@@ -201,7 +210,7 @@ class TObjectShape : public TSchemeObject {
   bool FPinsInMore = false, FPinsOutMore = false;
   bool FSimple = true, FSimpleInput = true, FSimpleOutput = true;
   int32_t FImageIndex = -1;
-  QString FCaption, FName;
+  QString FCaption, FName, FDrawnCaption;
   int32_t FLevel = 1, FLeft = 0, FTop = 0, FWidth = 0, FHeight = 0;
   QPainterPath FBeforeRegion, FAfterRegion;
 };

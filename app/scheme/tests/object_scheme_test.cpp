@@ -266,3 +266,30 @@ TEST_F(SchemeClicks, PinsLeadsAndBarsAreHitWhereTheyAreDrawn) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ObjectScheme, CaptionsAreCutToTheirShapeAndTheHintTellsTheRest) {
+  const QString longName(3000, u'W');
+  struct Case {
+    QString name;
+    bool cut;
+  };
+  const Case cases[] = {{QStringLiteral("Amp"), false}, {QString(), false}, {longName, true}};
+  const ComPtr<TSource> named = Source();
+  scheme.Add(named.get());
+  for (const Case& c : cases) {
+    named->SetName(c.name);
+    named->SetColor(named->GetColor() == 1 ? 2 : 1);  // a change that syncs the shape
+    (void)scheme.grab();
+    const TObjectShape* shape = scheme.Shapes().Get(3);
+    const QString caption = shape->Caption();
+    const QFontMetrics metrics = scheme.fontMetrics();
+    EXPECT_LT(metrics.horizontalAdvance(shape->DrawnCaption()), shape->Width()) << c.name.size();
+    EXPECT_EQ(shape->DrawnCaption() != caption, c.cut) << c.name.size();
+    // A cut caption that is the name as well is its own hint.
+    EXPECT_EQ(shape->Hint(), c.cut ? caption : QString()) << c.name.size();
+  }
+}
+
+}  // namespace
