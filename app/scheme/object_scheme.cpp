@@ -203,6 +203,36 @@ TSchemeHitInfo TObjectScheme::GetHitTestInfoAt(const QPoint& point, TGetHitTestI
       if (!info.HitObject) hit(shapes.Count() - 1, plAfter);
       break;
     }
+    case htmConnectOutputDropTarget:
+    case htmConnectInputDropTarget:
+    case htmConnectDropTargetOutputBaised:
+    case htmConnectDropTargetInputBaised: {
+      const QFontMetrics metrics = fontMetrics();
+      shapes.CalcHitRegions([&metrics](const QString& text) { return metrics.horizontalAdvance(text); });
+      const auto input = [&info, this, &at] {
+        info.SchemeObject = FindInputTarget(at);
+        if (info.SchemeObject) info.TargetType = ttOutputDropTarget;
+      };
+      const auto output = [&info, this, &at](bool withBusBars) {
+        info.SchemeObject = FindOutputTarget(at, withBusBars);
+        if (info.SchemeObject) info.TargetType = ttInputDropTarget;
+      };
+      if (mode == htmConnectOutputDropTarget) {
+        input();
+      } else if (mode == htmConnectInputDropTarget) {
+        output(true);
+      } else if (mode == htmConnectDropTargetOutputBaised) {
+        input();
+        if (!info.SchemeObject) output(false);
+      } else {
+        output(true);
+        if (!info.SchemeObject) input();
+      }
+      if (const auto* shape = dynamic_cast<TObjectShape*>(info.SchemeObject))
+        info.HitObject = ComPtr<IInterface>(shape->Object());
+      if (info.SchemeObject) info.HitPlace = plOn;
+      break;
+    }
     default:
       break;
   }
@@ -322,6 +352,12 @@ void TObjectScheme::ClickAt(const QPoint& point, Qt::MouseButton button, Qt::Key
         if (!IsCompatibleKind(object, hit)) object->SetSelected(false);
     shapes.SetLastSelected(hit);
   }
+  const bool draggable = ctrl || shift ? hit->Selected() && IsHomogeneousSelection(shapes.GetSelection()) : IsDraggable(hit);
+  if (draggable && button == Qt::LeftButton) {
+    FDragPending = true;
+    shapes.DragSelection = shapes.GetSelection();
+    FDragPos = FDragBeginPos = point;
+  }
 }
 
 void TObjectScheme::SelectRange(TSchemeObject* anchor, TSchemeObject* hit) {
@@ -363,6 +399,15 @@ void TObjectScheme::SelectRange(TSchemeObject* anchor, TSchemeObject* hit) {
 
 void TObjectScheme::mouseReleaseEvent(QMouseEvent* event) {
   FDraggingScheme = false;
+  if (FDragging) {
+    DropOnScheme(event->position().toPoint());
+    DragFinished();
+    QWidget::mouseReleaseEvent(event);
+    return;
+  }
+  // A drag that never started is a plain click.
+  FDragPending = false;
+  FObjectShapes->DragSelection.clear();
   if (FClearPending) {
     FClearPending = false;
     TSchemeShapes& shapes = *FObjectShapes;
@@ -378,6 +423,15 @@ void TObjectScheme::mouseMoveEvent(QMouseEvent* event) {
   if (FDraggingScheme) {
     FClearPending = false;
     SetSchemeOrigin(FDragBeginSchemeOrigin + point - FDragBeginPos);
+    return;
+  }
+  if (FDragPending && (point - FDragBeginPos).manhattanLength() >= QApplication::startDragDistance()) {
+    FDragPending = false;
+    FDragging = true;
+    FClearPending = false;
+  }
+  if (FDragging) {
+    DragOverScheme(point);
     return;
   }
   Shapes().SetHotObject(GetHitTestInfoAt(point, htmSelect).SchemeObject);
@@ -406,7 +460,8 @@ void TObjectScheme::focusInEvent(QFocusEvent* event) {
 
 void TObjectScheme::focusOutEvent(QFocusEvent* event) {
   QWidget::focusOutEvent(event);
-  FDraggingScheme = false;
+  FDraggingScheme = FDragPending = false;
+  if (FDragging) DragFinished();
   update();  // the selection turns from the highlight to the shadow colour
 }
 

@@ -12,6 +12,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <vector>
 #include <memory>
 
 class IObjectStorageKeyMapper;
@@ -23,6 +24,7 @@ class TSchemeShapes;
 class TWeakSourceEventsSink;
 
 enum TPlace : uint8_t { plNowhere, plOn, plBefore, plAfter };
+enum TTargetType : uint8_t { ttUnknown, ttOutputDropTarget, ttInputDropTarget };
 enum TGetHitTestInfoAtMode : uint8_t {
   htmNone,
   htmSelect,
@@ -43,6 +45,7 @@ struct TSchemeHitInfo {
   TSchemeObject* SchemeObject = nullptr;
   TPlace HitPlace = plNowhere;
   int32_t HitLevel = 0;
+  TTargetType TargetType = ttUnknown;
 };
 
 class TObjectScheme : public QWidget {
@@ -136,6 +139,18 @@ class TObjectScheme : public QWidget {
  private:
   QPoint ClampSchemeOrigin(QPoint origin) const;
   void SelectRange(TSchemeObject* anchor, TSchemeObject* hit);
+  TSchemeObject* FindInputTarget(const QPoint& at) const;
+  TSchemeObject* FindOutputTarget(const QPoint& at, bool withBusBars) const;
+  TGetHitTestInfoAtMode DragMode() const;
+  bool CanDropOutputsOn(const TSchemeHitInfo& hit) const;
+  bool CanDropInputsOn(const TSchemeHitInfo& hit) const;
+  bool CanDropAt(const TSchemeHitInfo& hit) const;
+  void DragOverScheme(const QPoint& point);
+  void DropOnScheme(const QPoint& point);
+  void DropShapes(const TSchemeHitInfo& hit);
+  void DropOutputs(const TSchemeHitInfo& hit);
+  void DropInputs(const TSchemeHitInfo& hit);
+  void DragFinished();
   void ClickAt(const QPoint& point, Qt::MouseButton button, Qt::KeyboardModifiers modifiers);
   // Disconnects selected inputs highest first and removes the selected objects; instruments and
   // generators only when nothing else is selected.
@@ -157,5 +172,8 @@ class TObjectScheme : public QWidget {
   // A click on a selected object or the background collapses the selection on release.
   bool FClearPending = false;
   bool FDraggingScheme = false;
+  // A drag armed on a press starts after the system's distance; inside the scheme it is run here.
+  bool FDragPending = false, FDragging = false;
+  QPoint FDragPos;
   QPoint FDragBeginPos, FDragBeginSchemeOrigin;
 };

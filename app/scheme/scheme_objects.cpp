@@ -349,6 +349,7 @@ void TSchemeShapes::SetHotObject(TSchemeObject* object) {
 void TSchemeShapes::Forget(const TSchemeObject* object) {
   if (object == FHotObject) FHotObject = nullptr;
   if (object == FLastSelected) FLastSelected = nullptr;
+  std::erase(DragSelection, object);
 }
 
 void TSchemeShapes::SelectionChanged() const {

@@ -264,11 +264,13 @@ class TSchemeShapes {
   void SetHotObject(TSchemeObject* object);
   TSchemeObject* LastSelected() const { return FLastSelected; }
   void SetLastSelected(TSchemeObject* object) { FLastSelected = object; }
-  // An object going away is no longer hot or last selected.
+  // An object going away is no longer hot, last selected or dragged.
   void Forget(const TSchemeObject* object);
   void SelectionChanged() const;
   void Repaint() const;
 
+  // What a drag carries, taken from the selection; objects going away leave it.
+  std::vector<TSchemeObject*> DragSelection;
   TSchemeMetrics Metrics;
   bool Synced = false, LevelsValid = false, LayoutValid = false;
   std::function<void()> OnRepaint, OnSelectionChanged;

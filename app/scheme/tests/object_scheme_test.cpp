@@ -293,3 +293,81 @@ TEST_F(ObjectScheme, CaptionsAreCutToTheirShapeAndTheHintTellsTheRest) {
 }
 
 }  // namespace
+
+namespace {
+
+class SchemeDrags : public ObjectScheme {
+ protected:
+  void Drag(const QPoint& from, const QPoint& to, Qt::KeyboardModifiers modifiers = {}) {
+    QTest::mousePress(&scheme, Qt::LeftButton, modifiers, from);
+    QTest::mouseMove(&scheme, (from + to) / 2);
+    QTest::mouseMove(&scheme, to);
+    cursorOverTarget = scheme.cursor().shape();
+    QTest::mouseRelease(&scheme, Qt::LeftButton, modifiers, to);
+  }
+  QPoint OutputPinOf(int shape) {
+    const TPinOut* pin = scheme.Shapes().Get(shape)->GetPinOut(0);
+    return QPoint(pin->X() - 2, pin->Y());
+  }
+  QPoint CentreOf(IInterface* object) { return scheme.ShapeRect(object).center(); }
+  void Wide() { scheme.resize(scheme.SchemeRect().size() + QSize(200, 100)); }
+  Qt::CursorShape cursorOverTarget = Qt::BlankCursor;
+};
+
+TEST_F(SchemeDrags, OutputsConnectWhereTheSinkHasRoom) {
+  const ComPtr<TSink> full = Sink(1), open = Sink();
+  full->ConnectSource(QueryAs<ISource>(O(2)).get());
+  scheme.Add(full.get());
+  scheme.Add(open.get());
+  Wide();
+  Drag(OutputPinOf(1), CentreOf(full.get()));
+  EXPECT_EQ(cursorOverTarget, Qt::ArrowCursor);
+  ASSERT_EQ(full->GetSourceCount(), 1);
+  EXPECT_TRUE(SameInterface(full->GetSource(0).get(), O(2)));
+  // Two outputs, selected one after the other, connect in that order.
+  QTest::mouseClick(&scheme, Qt::LeftButton, {}, OutputPinOf(1));
+  QTest::mouseClick(&scheme, Qt::LeftButton, Qt::ControlModifier, OutputPinOf(0));
+  Drag(OutputPinOf(0), CentreOf(open.get()));
+  EXPECT_EQ(cursorOverTarget, Qt::DragMoveCursor);
+  ASSERT_EQ(open->GetSourceCount(), 2);
+  EXPECT_TRUE(SameInterface(open->GetSource(0).get(), O(0)));
+  EXPECT_TRUE(SameInterface(open->GetSource(1).get(), O(1)));
+}
+
+TEST_F(SchemeDrags, ABusBarDroppedOnAnotherOutputMovesEveryInputItFed) {
+  const ComPtr<TSink> first = Sink(), second = Sink();
+  first->ConnectSource(QueryAs<ISource>(O(0)).get());
+  second->ConnectSource(QueryAs<ISource>(O(2)).get());
+  second->ConnectSource(QueryAs<ISource>(O(0)).get());
+  scheme.Add(first.get());
+  scheme.Add(second.get());
+  Wide();
+  const TBusBar* bar = scheme.Shapes().Get(0)->GetPinOut(0)->BusBar();
+  ASSERT_TRUE(bar);
+  Drag(QPoint(bar->X(), (bar->YTop() + bar->YBottom()) / 2), OutputPinOf(1));
+  ASSERT_EQ(first->GetSourceCount(), 1);
+  EXPECT_TRUE(SameInterface(first->GetSource(0).get(), O(1)));
+  ASSERT_EQ(second->GetSourceCount(), 2);
+  EXPECT_TRUE(SameInterface(second->GetSource(0).get(), O(2)));
+  EXPECT_TRUE(SameInterface(second->GetSource(1).get(), O(1)));
+}
+
+TEST_F(SchemeDrags, ShapesDroppedRightOfAColumnTakeTheNextOneAndFollowEachOther) {
+  const ComPtr<TBlock> fed = Block(), x = Block(), y = Block();
+  fed->ConnectSource(QueryAs<ISource>(O(0)).get());
+  for (const ComPtr<TBlock>& block : {fed, x, y}) scheme.Add(block.get());
+  Wide();
+  std::vector<IInterface*> moved;
+  scheme.OnObjectMoved = [&moved](TObjectScheme*, IInterface* object, IInterface*, bool) { moved.push_back(object); };
+  QTest::mouseClick(&scheme, Qt::LeftButton, {}, CentreOf(x.get()));
+  QTest::mouseClick(&scheme, Qt::LeftButton, Qt::ControlModifier, CentreOf(y.get()));
+  const QRect target = scheme.ShapeRect(O(1));
+  const int32_t pastColumn1 = scheme.Shapes().LevelLeft()[1] + scheme.Shapes().Metrics.ShapeWidth + 5;
+  Drag(CentreOf(x.get()), QPoint(pastColumn1, target.bottom() - 1));
+  EXPECT_EQ(scheme.GetLevel(x.get()), 2);
+  EXPECT_EQ(scheme.GetLevel(y.get()), 2);
+  EXPECT_EQ(moved, (std::vector<IInterface*>{Unknown(x.get()).get(), Unknown(y.get()).get()}));
+  EXPECT_EQ(scheme.IndexOf(y.get()), scheme.IndexOf(x.get()) + 1);
+}
+
+}  // namespace
