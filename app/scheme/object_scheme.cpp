@@ -15,6 +15,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPainter>
+#include <QTimer>
 #include <QToolTip>
 #include <QWheelEvent>
 
@@ -35,6 +36,9 @@ TObjectScheme::TObjectScheme(QWidget* parent)
       FPopupMenu(new QMenu(this)) {
   setFocusPolicy(Qt::StrongFocus);
   FObjectShapes->OnRepaint = [this] { update(); };
+  FAutoScrollTimer = new QTimer(this);
+  FAutoScrollTimer->setObjectName(QStringLiteral("AutoScrollTimer"));
+  connect(FAutoScrollTimer, &QTimer::timeout, this, [this] { AutoScrollTick(); });
   // Every way out of the list (going away, Remove) passes here, so the shapes stay parallel.
   FObjects->OnObjectRemoving = [this](TObjectReferences*, IInterface* object, int32_t index) {
     ObjectRemoving(object, index);
@@ -431,6 +435,7 @@ void TObjectScheme::mouseMoveEvent(QMouseEvent* event) {
     FClearPending = false;
   }
   if (FDragging) {
+    UpdateAutoScroll(point);
     DragOverScheme(point);
     return;
   }

@@ -17,6 +17,7 @@
 
 class IObjectStorageKeyMapper;
 class QMenu;
+class QTimer;
 class TIFFStream;
 class TObjectReferences;
 class TObjectShape;
@@ -151,6 +152,9 @@ class TObjectScheme : public QWidget {
   void DropOutputs(const TSchemeHitInfo& hit);
   void DropInputs(const TSchemeHitInfo& hit);
   void DragFinished();
+  // While a drag is held in the edge band, the scheme scrolls after a while and then steadily.
+  void UpdateAutoScroll(const QPoint& point);
+  void AutoScrollTick();
   void ClickAt(const QPoint& point, Qt::MouseButton button, Qt::KeyboardModifiers modifiers);
   // Disconnects selected inputs highest first and removes the selected objects; instruments and
   // generators only when nothing else is selected.
@@ -175,5 +179,8 @@ class TObjectScheme : public QWidget {
   // A drag armed on a press starts after the system's distance; inside the scheme it is run here.
   bool FDragPending = false, FDragging = false;
   QPoint FDragPos;
+  QTimer* FAutoScrollTimer = nullptr;
+  bool FScrollPending = false, FScrolling = false;
+  QPoint FScrollDirection;  // -1, 0 or 1 per axis, the way the origin moves
   QPoint FDragBeginPos, FDragBeginSchemeOrigin;
 };

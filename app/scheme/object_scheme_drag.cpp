@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -140,6 +141,8 @@ void TObjectScheme::DragOverScheme(const QPoint& point) {
 }
 
 void TObjectScheme::DropOnScheme(const QPoint& point) {
+  FAutoScrollTimer->stop();
+  FScrollPending = FScrolling = false;
   const std::vector<TSchemeObject*>& drag = FObjectShapes->DragSelection;
   if (drag.empty()) return;
   if (dynamic_cast<const TObjectShape*>(drag.front())) {
@@ -201,7 +204,40 @@ void TObjectScheme::DropInputs(const TSchemeHitInfo& hit) {
     if (const ComPtr<ISinkInput> input = sink->GetInput(nr)) input->ConnectSource(source.get());
 }
 
+void TObjectScheme::UpdateAutoScroll(const QPoint& point) {
+  const TSchemeMetrics& m = FObjectShapes->Metrics;
+  const QRect scheme = SchemeRect();
+  QPoint direction;
+  if (point.x() > width() - m.AutoScrollMargin && FSchemeOrigin.x() + scheme.width() > width())
+    direction.rx() = -1;
+  else if (point.x() < m.AutoScrollMargin && FSchemeOrigin.x() < 0)
+    direction.rx() = 1;
+  if (point.y() > height() - m.AutoScrollMargin && FSchemeOrigin.y() + scheme.height() > height())
+    direction.ry() = -1;
+  else if (point.y() < m.AutoScrollMargin && FSchemeOrigin.y() < 0)
+    direction.ry() = 1;
+  FScrollDirection = direction;
+  if (!direction.isNull() && !FScrollPending && !FScrolling) {
+    FScrollPending = true;
+    FAutoScrollTimer->start(500);
+  } else if (direction.isNull() && (FScrollPending || FScrolling)) {
+    FAutoScrollTimer->stop();
+    FScrollPending = FScrolling = false;
+  }
+}
+
+void TObjectScheme::AutoScrollTick() {
+  if (FScrollPending) {
+    FAutoScrollTimer->start(10);
+    FScrolling = true;
+    FScrollPending = false;
+  }
+  SetSchemeOrigin(FSchemeOrigin + FScrollDirection * FObjectShapes->Metrics.ScrollStep);
+}
+
 void TObjectScheme::DragFinished() {
+  FAutoScrollTimer->stop();
+  FScrollPending = FScrolling = false;
   FDragging = false;
   FObjectShapes->DragSelection.clear();
   unsetCursor();

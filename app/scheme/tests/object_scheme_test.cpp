@@ -8,6 +8,7 @@
 
 #include <QImage>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -368,6 +369,42 @@ TEST_F(SchemeDrags, ShapesDroppedRightOfAColumnTakeTheNextOneAndFollowEachOther)
   EXPECT_EQ(scheme.GetLevel(y.get()), 2);
   EXPECT_EQ(moved, (std::vector<IInterface*>{Unknown(x.get()).get(), Unknown(y.get()).get()}));
   EXPECT_EQ(scheme.IndexOf(y.get()), scheme.IndexOf(x.get()) + 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SchemeDrags, HoldingADragInTheEdgeBandScrollsAfterAPauseThenSteadily) {
+  for (int i = 0; i < 6; ++i) {
+    objects.push_back(Unknown(Source()->OwnUnknown()));
+    scheme.Add(objects.back().get());
+  }
+  scheme.resize(scheme.SchemeRect().width(), 100);
+  QTimer* timer = scheme.findChild<QTimer*>(QStringLiteral("AutoScrollTimer"));
+  ASSERT_TRUE(timer);
+  const auto tick = [timer] { QMetaObject::invokeMethod(timer, "timeout"); };
+  const int32_t step = scheme.Shapes().Metrics.ScrollStep;
+  const QPoint start = CentreOf(O(0)), band(start.x(), 98);
+  QTest::mousePress(&scheme, Qt::LeftButton, {}, start);
+  QTest::mouseMove(&scheme, QPoint(start.x(), start.y() + 10));
+  QTest::mouseMove(&scheme, band);
+  EXPECT_TRUE(timer->isActive());
+  EXPECT_EQ(timer->interval(), 500);
+  EXPECT_EQ(scheme.SchemeOrigin(), QPoint(0, 0));
+  tick();
+  EXPECT_EQ(timer->interval(), 10);
+  EXPECT_EQ(scheme.SchemeOrigin(), QPoint(0, -step));
+  tick();
+  EXPECT_EQ(scheme.SchemeOrigin(), QPoint(0, -2 * step));
+  // Out of the band the scrolling stops; so does it at the scheme's edge.
+  QTest::mouseMove(&scheme, QPoint(start.x(), 50));
+  EXPECT_FALSE(timer->isActive());
+  QTest::mouseMove(&scheme, band);
+  for (int i = 0; i < 100; ++i) tick();
+  EXPECT_EQ(scheme.SchemeOrigin().y(), 100 - scheme.SchemeRect().height());
+  QTest::mouseRelease(&scheme, Qt::LeftButton, {}, band);
+  EXPECT_FALSE(timer->isActive());
 }
 
 }  // namespace
