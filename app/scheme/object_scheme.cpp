@@ -435,6 +435,10 @@ void TObjectScheme::mouseMoveEvent(QMouseEvent* event) {
     FClearPending = false;
   }
   if (FDragging) {
+    if (!rect().contains(point)) {
+      HandOverDrag();
+      return;
+    }
     UpdateAutoScroll(point);
     DragOverScheme(point);
     return;

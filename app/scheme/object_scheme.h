@@ -155,6 +155,9 @@ class TObjectScheme : public QWidget {
   // While a drag is held in the edge band, the scheme scrolls after a while and then steadily.
   void UpdateAutoScroll(const QPoint& point);
   void AutoScrollTick();
+  // Past the scheme's edge the drag goes on as the application's object drag, so that other
+  // windows receive the graph items of the selection.
+  void HandOverDrag();
   void ClickAt(const QPoint& point, Qt::MouseButton button, Qt::KeyboardModifiers modifiers);
   // Disconnects selected inputs highest first and removes the selected objects; instruments and
   // generators only when nothing else is selected.

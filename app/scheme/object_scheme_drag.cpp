@@ -5,10 +5,12 @@
 
 #include "scheme/scheme_objects.h"
 #include "signals/function_generator_interfaces.h"
+#include "signals/object_drag_mime.h"
 #include "signals/source_sink.h"
 #include "workers/bridges/source_data_cache.h"
 
 #include <QApplication>
+#include <QDrag>
 #include <QMouseEvent>
 #include <QTimer>
 
@@ -233,6 +235,22 @@ void TObjectScheme::AutoScrollTick() {
     FScrollPending = false;
   }
   SetSchemeOrigin(FSchemeOrigin + FScrollDirection * FObjectShapes->Metrics.ScrollStep);
+}
+
+void TObjectScheme::HandOverDrag() {
+  const QList<ComPtr<IInterface>> items = FObjectShapes->GetSelectionList();
+  if (items.isEmpty()) {
+    DragFinished();
+    return;
+  }
+  auto drag = std::make_shared<TObjectDrag>(this);
+  for (const ComPtr<IInterface>& item : items) drag->AddObject(item.get());
+  auto* platformDrag = new QDrag(this);
+  platformDrag->setMimeData(new TObjectDragMimeData(std::move(drag)));
+  // Drops back on the scheme itself belong to its own drag; this one ends the scheme's.
+  DragFinished();
+  platformDrag->exec(Qt::CopyAction | Qt::MoveAction | Qt::LinkAction);
+  platformDrag->deleteLater();
 }
 
 void TObjectScheme::DragFinished() {

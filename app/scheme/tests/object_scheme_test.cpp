@@ -4,8 +4,10 @@
 
 #include "objectmodel/routines/general_routines.h"
 #include "scheme/scheme_objects.h"
+#include "signals/object_drag_mime.h"
 #include "signals/tests/graph_test_objects.h"
 
+#include <QDrag>
 #include <QImage>
 #include <QTest>
 #include <QTimer>
@@ -405,6 +407,26 @@ TEST_F(SchemeDrags, HoldingADragInTheEdgeBandScrollsAfterAPauseThenSteadily) {
   EXPECT_EQ(scheme.SchemeOrigin().y(), 100 - scheme.SchemeRect().height());
   QTest::mouseRelease(&scheme, Qt::LeftButton, {}, band);
   EXPECT_FALSE(timer->isActive());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SchemeDrags, LeavingTheSchemeHandsTheSelectionsItemsToTheApplicationsDrag) {
+  scheme.show();
+  const QPoint start = CentreOf(O(1));
+  QTest::mousePress(&scheme, Qt::LeftButton, {}, start);
+  QTest::mouseMove(&scheme, start + QPoint(10, 0));
+  QTimer::singleShot(0, [] { QDrag::cancel(); });  // should the platform's drag run a loop of its own
+  QTest::mouseMove(&scheme, QPoint(-20, start.y()));
+  const QDrag* drag = scheme.findChild<QDrag*>();
+  ASSERT_TRUE(drag);
+  const TObjectDrag* carried = ObjectDragOf(drag->mimeData());
+  ASSERT_TRUE(carried);
+  const int32_t count = carried->GetObjectCount();
+  EXPECT_EQ(count, 1);
+  EXPECT_TRUE(scheme.Shapes().DragSelection.empty());
 }
 
 }  // namespace
