@@ -35,6 +35,7 @@ TObjectScheme::TObjectScheme(QWidget* parent)
       FEventSink(std::make_unique<TWeakSourceEventsSink>()),
       FPopupMenu(new QMenu(this)) {
   setFocusPolicy(Qt::StrongFocus);
+  setMouseTracking(true);  // the object under the mouse is hot
   FObjectShapes->OnRepaint = [this] { update(); };
   FAutoScrollTimer = new QTimer(this);
   FAutoScrollTimer->setObjectName(QStringLiteral("AutoScrollTimer"));

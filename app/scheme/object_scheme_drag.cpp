@@ -137,6 +137,8 @@ bool TObjectScheme::CanDropAt(const TSchemeHitInfo& hit) const {
 void TObjectScheme::DragOverScheme(const QPoint& point) {
   FDragPos = point;
   const TSchemeHitInfo hit = GetHitTestInfoAt(point, DragMode());
+  FObjectShapes->DropTarget = hit.SchemeObject;
+  FObjectShapes->DropPlace = hit.HitPlace;
   // A connection over an unsuitable place shows the arrow; dropping it there does nothing.
   setCursor(CanDropAt(hit) ? Qt::DragMoveCursor : Qt::ArrowCursor);
   update();
@@ -258,6 +260,8 @@ void TObjectScheme::DragFinished() {
   FScrollPending = FScrolling = false;
   FDragging = false;
   FObjectShapes->DragSelection.clear();
+  FObjectShapes->DropTarget = nullptr;
+  FObjectShapes->DropPlace = plNowhere;
   unsetCursor();
   update();
 }

@@ -33,6 +33,11 @@ void TObjectScheme::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.fillRect(rect(), palette().base());
   painter.translate(FSchemeOrigin);
+  if (const auto* target = dynamic_cast<const TObjectShape*>(shapes.DropTarget)) {
+    if (shapes.DropPlace == plBefore) painter.fillPath(target->BeforeRegion(), kSchemeHighlight);
+    if (shapes.DropPlace == plAfter) painter.fillPath(target->AfterRegion(), kSchemeHighlight);
+  }
+  if (const TSchemeObject* hot = shapes.HotObject()) painter.fillPath(hot->HitRegion(), kSchemeHighlight);
   for (int32_t i = 0; i < shapes.Count(); ++i) {
     PaintShape(painter, *shapes.Get(i));
     PaintBusBars(painter, *shapes.Get(i));

@@ -350,6 +350,7 @@ void TSchemeShapes::Forget(const TSchemeObject* object) {
   if (object == FHotObject) FHotObject = nullptr;
   if (object == FLastSelected) FLastSelected = nullptr;
   std::erase(DragSelection, object);
+  if (object == DropTarget) DropTarget = nullptr;
 }
 
 void TSchemeShapes::SelectionChanged() const {

@@ -271,6 +271,9 @@ class TSchemeShapes {
 
   // What a drag carries, taken from the selection; objects going away leave it.
   std::vector<TSchemeObject*> DragSelection;
+  // Where the drag would drop now.
+  TSchemeObject* DropTarget = nullptr;
+  uint8_t DropPlace = 0;
   TSchemeMetrics Metrics;
   bool Synced = false, LevelsValid = false, LayoutValid = false;
   std::function<void()> OnRepaint, OnSelectionChanged;

@@ -430,3 +430,56 @@ TEST_F(SchemeDrags, LeavingTheSchemeHandsTheSelectionsItemsToTheApplicationsDrag
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SchemeDrags, TheInsertPositionUnderADraggedShapeAndTheHotObjectAreHighlighted) {
+  const QColor highlight(0xEB, 0xF5, 0xF5);
+  const ComPtr<TBlock> block = Block();
+  scheme.Add(block.get());
+  Wide();
+  const QRect first = scheme.ShapeRect(O(0)), second = scheme.ShapeRect(O(1));
+  const QPoint gap(first.left() + 20, (first.bottom() + second.top()) / 2 + 1);
+  QTest::mouseMove(&scheme, CentreOf(O(2)));
+  const QRect hot = scheme.ShapeRect(O(2));
+  EXPECT_EQ(scheme.grab().toImage().pixelColor(hot.left() - 2, hot.center().y()), highlight);
+  QTest::mousePress(&scheme, Qt::LeftButton, {}, CentreOf(block.get()));
+  QTest::mouseMove(&scheme, CentreOf(block.get()) + QPoint(0, 10));
+  QTest::mouseMove(&scheme, gap);
+  EXPECT_EQ(scheme.grab().toImage().pixelColor(gap), highlight);
+  QTest::mouseRelease(&scheme, Qt::LeftButton, {}, gap);
+  EXPECT_EQ(scheme.IndexOf(block.get()), 1);
+  EXPECT_NE(scheme.grab().toImage().pixelColor(gap), highlight);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SchemeDrags, ShiftSelectsPinRangesOfOneShapeAndMixedSelectionsDoNotDrag) {
+  const ComPtr<TSink> sink = Sink(), other = Sink();
+  for (int i = 0; i < 3; ++i) sink->ConnectSource(QueryAs<ISource>(O(i)).get());
+  other->ConnectSource(QueryAs<ISource>(O(0)).get());
+  scheme.Add(sink.get());
+  scheme.Add(other.get());
+  Wide();
+  TObjectShape* sinkShape = scheme.Shapes().Get(3);
+  TObjectShape* otherShape = scheme.Shapes().Get(4);
+  const auto pinPoint = [](const TPinIn* pin) { return QPoint(pin->X() + 1, pin->Y()); };
+  QTest::mouseClick(&scheme, Qt::LeftButton, {}, pinPoint(sinkShape->GetPinIn(0)));
+  QTest::mouseClick(&scheme, Qt::LeftButton, Qt::ShiftModifier, pinPoint(sinkShape->GetPinIn(2)));
+  for (int i = 0; i < 3; ++i) EXPECT_TRUE(sinkShape->GetPinIn(i)->Selected()) << i;
+  EXPECT_FALSE(sinkShape->GetPinIn(3)->Selected());
+  // Another shape's pin: the range is gone and nothing new is selected.
+  QTest::mouseClick(&scheme, Qt::LeftButton, Qt::ShiftModifier, pinPoint(otherShape->GetPinIn(0)));
+  EXPECT_TRUE(scheme.Shapes().GetSelection().empty());
+  // Ctrl adds a shape to a selected pin; the mixed selection is not dragged.
+  QTest::mouseClick(&scheme, Qt::LeftButton, {}, pinPoint(sinkShape->GetPinIn(1)));
+  Drag(CentreOf(O(2)), CentreOf(other.get()), Qt::ControlModifier);
+  EXPECT_TRUE(sinkShape->GetPinIn(1)->Selected());
+  EXPECT_TRUE(scheme.Selected(O(2)));
+  EXPECT_EQ(scheme.IndexOf(O(2)), 2);
+  EXPECT_EQ(other->GetSourceCount(), 1);
+}
+
+}  // namespace
