@@ -2,6 +2,7 @@
 
 #include "scheme/object_scheme.h"
 
+#include "instruments/demo_hw.h"
 #include "objectmodel/routines/general_routines.h"
 #include "scheme/scheme_objects.h"
 #include "signals/object_drag_mime.h"
@@ -480,6 +481,47 @@ TEST_F(SchemeDrags, ShiftSelectsPinRangesOfOneShapeAndMixedSelectionsDoNotDrag) 
   EXPECT_TRUE(scheme.Selected(O(2)));
   EXPECT_EQ(scheme.IndexOf(O(2)), 2);
   EXPECT_EQ(other->GetSourceCount(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+class SchemeInstruments : public SchemeClicks {
+ protected:
+  ~SchemeInstruments() override {
+    for (const ComPtr<TDemoHW>& demo : demos) demo->HideNotify();
+  }
+  IInterface* Demo(int channels) {
+    demos.push_back(ComPtr<TDemoHW>(NewObject<TDemoHW>(QStringLiteral("[Scope]\r\nChannelCount=%1").arg(channels))));
+    const ComPtr<IInterface> object = QueryAs<IInterface>(demos.back().get());
+    scheme.Add(object.get());
+    return object.get();
+  }
+  std::vector<ComPtr<TDemoHW>> demos;
+};
+
+TEST_F(SchemeInstruments, AnInstrumentHasAPinPerChannelAndIsSparedBesideOtherObjects) {
+  IInterface* first = Demo(2);
+  IInterface* second = Demo(1);
+  const TObjectShape* shape = scheme.Shapes().Get(3);
+  EXPECT_EQ(shape->PinsOutCount(), 2);
+  EXPECT_EQ(shape->PinsInCount(), 0);
+  EXPECT_FALSE(shape->Simple());
+  EXPECT_EQ(scheme.GetLevel(first), 0);
+  const ComPtr<TBlock> block = Block();
+  scheme.Add(block.get());
+  for (IInterface* object : {first, second, Unknown(block.get()).get()}) scheme.SetSelected(object, true);
+  QTest::keyClick(&scheme, Qt::Key_Delete);
+  EXPECT_EQ(scheme.IndexOf(block.get()), -1);
+  EXPECT_GE(scheme.IndexOf(first), 0);
+  EXPECT_GE(scheme.IndexOf(second), 0);
+  // Alone, the instruments go.
+  scheme.ClearSelection();
+  for (IInterface* object : {first, second}) scheme.SetSelected(object, true);
+  QTest::keyClick(&scheme, Qt::Key_Delete);
+  EXPECT_EQ(scheme.IndexOf(first), -1);
+  EXPECT_EQ(scheme.IndexOf(second), -1);
 }
 
 }  // namespace
