@@ -20,6 +20,8 @@ class QMenu;
 class QTimer;
 class TIFFStream;
 class TObjectReferences;
+class QPainter;
+class TLead;
 class TObjectShape;
 class TSchemeShapes;
 class TWeakSourceEventsSink;
@@ -158,6 +160,10 @@ class TObjectScheme : public QWidget {
   // Past the scheme's edge the drag goes on as the application's object drag, so that other
   // windows receive the graph items of the selection.
   void HandOverDrag();
+  // The lines from the dragged inputs or outputs to the mouse; the leads of dragged inputs are
+  // hidden meanwhile.
+  std::vector<TLead*> HideDraggedLeads();
+  void PaintDragFeedback(QPainter& painter) const;
   void ClickAt(const QPoint& point, Qt::MouseButton button, Qt::KeyboardModifiers modifiers);
   // Disconnects selected inputs highest first and removes the selected objects; instruments and
   // generators only when nothing else is selected.

@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QDrag>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QTimer>
 
 #include <algorithm>
@@ -48,6 +49,10 @@ std::vector<TPinIn*> DraggedPinIns(const std::vector<TSchemeObject*>& drag) {
       break;
   }
   return pins;
+}
+
+void DrawDragDot(QPainter& painter, int32_t x, int32_t y, int32_t r) {
+  painter.drawEllipse(QRect(x - r + 1, y - r + 1, 2 * r - 1, 2 * r - 1));
 }
 
 bool BothCompatible(ISource* source, ISink* sink) { return source->Compatible(sink) && sink->Compatible(source); }
@@ -139,6 +144,7 @@ void TObjectScheme::DragOverScheme(const QPoint& point) {
   const TSchemeHitInfo hit = GetHitTestInfoAt(point, DragMode());
   FObjectShapes->DropTarget = hit.SchemeObject;
   FObjectShapes->DropPlace = hit.HitPlace;
+  FObjectShapes->DropTargetType = hit.TargetType;
   // A connection over an unsuitable place shows the arrow; dropping it there does nothing.
   setCursor(CanDropAt(hit) ? Qt::DragMoveCursor : Qt::ArrowCursor);
   update();
@@ -262,6 +268,98 @@ void TObjectScheme::DragFinished() {
   FObjectShapes->DragSelection.clear();
   FObjectShapes->DropTarget = nullptr;
   FObjectShapes->DropPlace = plNowhere;
+  FObjectShapes->DropTargetType = ttUnknown;
   unsetCursor();
   update();
+}
+
+namespace {
+
+enum class TDragFeedback { None, Inputs, Outputs };
+
+TDragFeedback DragFeedbackOf(const TSchemeShapes& shapes, bool dragging) {
+  const std::vector<TSchemeObject*>& drag = shapes.DragSelection;
+  if (!dragging || drag.empty()) return TDragFeedback::None;
+  const bool connected = IsConnectionDrag(drag);
+  const bool a = connected && shapes.DropTargetType == ttOutputDropTarget;
+  const bool b = connected && shapes.DropTargetType == ttInputDropTarget;
+  if ((IsOutputSide(drag.front()) && !b) || a) return TDragFeedback::Outputs;
+  if ((IsInputSide(drag.front()) && !a) || b) return TDragFeedback::Inputs;
+  return TDragFeedback::None;
+}
+
+}  // namespace
+
+std::vector<TLead*> TObjectScheme::HideDraggedLeads() {
+  std::vector<TLead*> hidden;
+  if (DragFeedbackOf(*FObjectShapes, FDragging) != TDragFeedback::Inputs) return hidden;
+  for (TPinIn* pin : DraggedPinIns(FObjectShapes->DragSelection))
+    if (TLead* lead = pin->Lead(); lead && lead->Visible()) {
+      lead->SetVisible(false);
+      hidden.push_back(lead);
+    }
+  return hidden;
+}
+
+void TObjectScheme::PaintDragFeedback(QPainter& painter) const {
+  const TSchemeShapes& shapes = *FObjectShapes;
+  const TDragFeedback feedback = DragFeedbackOf(shapes, FDragging);
+  if (feedback == TDragFeedback::None) return;
+  const TSchemeMetrics& m = shapes.Metrics;
+  const QColor color = hasFocus() ? palette().highlight().color() : palette().mid().color();
+  painter.setPen(QPen(color, 1));
+  painter.setBrush(color);
+  const QPoint p = FDragPos - FSchemeOrigin;
+  if (feedback == TDragFeedback::Inputs) {
+    const std::vector<TPinIn*> pins = DraggedPinIns(shapes.DragSelection);
+    if (pins.empty()) return;
+    const int32_t lane = p.x() + m.LaneCenter;
+    int32_t ymin = pins.front()->Y(), ymax = ymin;
+    for (const TPinIn* pin : pins) ymin = std::min(ymin, pin->Y()), ymax = std::max(ymax, pin->Y());
+    const int32_t top = std::min(ymin, p.y()), bottom = std::max(ymax, p.y());
+    painter.drawLine(lane, top, lane, bottom + 1);
+    painter.drawLine(p.x(), p.y(), lane, p.y());
+    for (const TPinIn* pin : pins) {
+      painter.drawLine(lane, pin->Y(), pin->X(), pin->Y());
+      if (pin->Y() != top && pin->Y() != bottom) DrawDragDot(painter, lane, pin->Y(), m.ConnectionRadius);
+    }
+    if (pins.size() > 1 && ymin <= p.y() && p.y() <= ymax) DrawDragDot(painter, lane, p.y(), m.ConnectionRadius);
+    return;
+  }
+  // Outputs: from each dragged output's bar (or, for one that feeds nothing, from just beside its
+  // pin) to the mouse, the ends one below the other.
+  QPoint end = p;
+  for (const TSchemeObject* object : shapes.DragSelection) {
+    const TBusBar* bar = nullptr;
+    const TPinOut* unconnected = nullptr;
+    if (const auto* pin = dynamic_cast<const TPinOut*>(object)) {
+      bar = pin->BusBar();
+      if (!bar) unconnected = pin;
+    } else if (const auto* own = dynamic_cast<const TBusBar*>(object)) {
+      bar = own;
+    } else if (const auto* input = dynamic_cast<const TPinIn*>(object)) {
+      bar = input->Lead() ? input->Lead()->BusBar() : nullptr;
+    } else if (const auto* lead = dynamic_cast<const TLead*>(object)) {
+      bar = lead->BusBar();
+    }
+    if (unconnected) {
+      const int32_t x = unconnected->X() + m.DragLaneOffset;
+      painter.drawLine(unconnected->X(), unconnected->Y(), x, unconnected->Y());
+      painter.drawLine(x, unconnected->Y(), x, end.y());
+      painter.drawLine(x, end.y(), end.x(), end.y());
+    } else if (bar) {
+      const int32_t x = bar->X();
+      if (end.y() < bar->YTop()) {
+        DrawDragDot(painter, x, bar->YTop(), m.ConnectionRadius);
+        painter.drawLine(x, bar->YTop(), x, end.y());
+      } else if (bar->YBottom() < end.y()) {
+        DrawDragDot(painter, x, bar->YBottom(), m.ConnectionRadius);
+        painter.drawLine(x, bar->YBottom(), x, end.y());
+      } else {
+        DrawDragDot(painter, x, end.y(), m.ConnectionRadius);
+      }
+      painter.drawLine(x, end.y(), end.x(), end.y());
+    }
+    end.ry() += m.DragPinInVerticalMargin;
+  }
 }

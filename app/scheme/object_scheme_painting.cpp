@@ -10,6 +10,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
+
 namespace {
 
 const QColor kSchemeHighlight(0xEB, 0xF5, 0xF5);  // $F5F5EB, blue lowest
@@ -37,11 +39,14 @@ void TObjectScheme::paintEvent(QPaintEvent*) {
     if (shapes.DropPlace == plBefore) painter.fillPath(target->BeforeRegion(), kSchemeHighlight);
     if (shapes.DropPlace == plAfter) painter.fillPath(target->AfterRegion(), kSchemeHighlight);
   }
+  const std::vector<TLead*> hidden = HideDraggedLeads();
   if (const TSchemeObject* hot = shapes.HotObject()) painter.fillPath(hot->HitRegion(), kSchemeHighlight);
   for (int32_t i = 0; i < shapes.Count(); ++i) {
     PaintShape(painter, *shapes.Get(i));
     PaintBusBars(painter, *shapes.Get(i));
   }
+  for (TLead* lead : hidden) lead->SetVisible(true);
+  PaintDragFeedback(painter);
 }
 
 void TObjectScheme::PaintShape(QPainter& painter, const TObjectShape& shape) const {
@@ -121,7 +126,8 @@ void TObjectScheme::PaintBusBars(QPainter& painter, const TObjectShape& shape) c
   const QColor selection = hasFocus() ? palette().highlight().color() : ToQColor(clBtnShadow);
   for (int32_t i = 0; i < shape.PinsOutCount(); ++i) {
     const TBusBar* bar = shape.GetPinOut(i)->BusBar();
-    if (!bar || bar->LeadsCount() == 0) continue;
+    if (!bar || !std::any_of(bar->Leads().begin(), bar->Leads().end(), [](const TLead* l) { return l->Visible(); }))
+      continue;
     const QColor color = bar->Selected() ? selection : ToQColor(bar->PinOut()->Color());
     painter.setPen(bar->Selected() ? SchemeSelectionPen(color, m.SelectedLineWidth) : QPen(color, 1));
     painter.setBrush(color);

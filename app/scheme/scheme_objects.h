@@ -136,6 +136,7 @@ class TBusBar : public TSchemeObject {
   TPinOut* PinOut() const { return FPinOut; }
   int32_t LeadsCount() const { return int32_t(FLeads.size()); }
   TLead* GetLead(int32_t index) const { return FLeads[size_t(index)]; }
+  const std::vector<TLead*>& Leads() const { return FLeads; }
   void ConnectLead(TLead* lead);
   void DisconnectLead(TLead* lead);
   int32_t X() const { return FX; }
@@ -273,7 +274,7 @@ class TSchemeShapes {
   std::vector<TSchemeObject*> DragSelection;
   // Where the drag would drop now.
   TSchemeObject* DropTarget = nullptr;
-  uint8_t DropPlace = 0;
+  uint8_t DropPlace = 0, DropTargetType = 0;
   TSchemeMetrics Metrics;
   bool Synced = false, LevelsValid = false, LayoutValid = false;
   std::function<void()> OnRepaint, OnSelectionChanged;

@@ -525,3 +525,30 @@ TEST_F(SchemeInstruments, AnInstrumentHasAPinPerChannelAndIsSparedBesideOtherObj
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SchemeDrags, ADraggedInputHidesItsLeadAndIsDrawnToTheMouse) {
+  QueryAs<ISource>(O(0))->SetColor(RGBColor(200, 0, 0));
+  const ComPtr<TSink> sink = Sink();
+  sink->ConnectSource(QueryAs<ISource>(O(0)).get());
+  scheme.Add(sink.get());
+  Wide();
+  const TPinIn* pin = scheme.Shapes().Get(3)->GetPinIn(0);
+  const TBusBar* bar = scheme.Shapes().Get(0)->GetPinOut(0)->BusBar();
+  ASSERT_TRUE(bar);
+  EXPECT_EQ(scheme.grab().toImage().pixelColor(bar->X(), bar->YBottom() - 1), QColor(200, 0, 0));
+  const QPoint from(pin->X() + 1, pin->Y()), to(pin->X() + 40, pin->Y() + 60);
+  QTest::mousePress(&scheme, Qt::LeftButton, {}, from);
+  QTest::mouseMove(&scheme, from + QPoint(0, 10));
+  QTest::mouseMove(&scheme, to);
+  const QImage dragging = scheme.grab().toImage();
+  const QColor background = scheme.palette().base().color();
+  EXPECT_NE(dragging.pixelColor(bar->X(), bar->YBottom() - 1), QColor(200, 0, 0)) << "the bar fed only the dragged pin";
+  const int32_t lane = to.x() + scheme.Shapes().Metrics.LaneCenter;
+  EXPECT_NE(dragging.pixelColor(lane, (pin->Y() + to.y()) / 2), background);
+  QTest::mouseRelease(&scheme, Qt::LeftButton, {}, to);
+  EXPECT_EQ(scheme.grab().toImage().pixelColor(bar->X(), bar->YBottom() - 1), QColor(200, 0, 0));
+}
+
+}  // namespace
