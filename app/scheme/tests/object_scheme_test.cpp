@@ -3,6 +3,7 @@
 #include "scheme/object_scheme.h"
 
 #include "instruments/demo_hw.h"
+#include "main/tests/fake_generator.h"
 #include "objectmodel/routines/general_routines.h"
 #include "scheme/scheme_objects.h"
 #include "signals/object_drag_mime.h"
@@ -549,6 +550,27 @@ TEST_F(SchemeDrags, ADraggedInputHidesItsLeadAndIsDrawnToTheMouse) {
   EXPECT_NE(dragging.pixelColor(lane, (pin->Y() + to.y()) / 2), background);
   QTest::mouseRelease(&scheme, Qt::LeftButton, {}, to);
   EXPECT_EQ(scheme.grab().toImage().pixelColor(bar->X(), bar->YBottom() - 1), QColor(200, 0, 0));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SchemeDrags, OneOutputDroppedOnAGeneratorBecomesItsArbitraryWaveform) {
+  const ComPtr<TFakeGenerator> generator(NewObject<TFakeGenerator>());
+  scheme.Add(generator.get());
+  Wide();
+  // Two outputs are refused.
+  QTest::mouseClick(&scheme, Qt::LeftButton, {}, OutputPinOf(0));
+  QTest::mouseClick(&scheme, Qt::LeftButton, Qt::ControlModifier, OutputPinOf(1));
+  Drag(OutputPinOf(1), CentreOf(generator.get()));
+  EXPECT_EQ(cursorOverTarget, Qt::ArrowCursor);
+  EXPECT_TRUE(generator->settings->log.empty());
+  QTest::mouseClick(&scheme, Qt::LeftButton, {}, OutputPinOf(2));
+  Drag(OutputPinOf(2), CentreOf(generator.get()));
+  EXPECT_EQ(generator->settings->log, (std::vector<std::string>{"hold", "release"}));
+  EXPECT_EQ(generator->settings->signalType, gstArbitrary);
+  QueryAs<IHide>(generator.get())->Hide();
 }
 
 }  // namespace
