@@ -313,9 +313,7 @@ void TObjectScheme::ClearSelection() { FObjectShapes->ClearSelection(); }
 
 QSize TObjectScheme::sizeHint() const { return SchemeRect().size().expandedTo(QSize(200, 100)); }
 
-void TObjectScheme::Relayout() {
-  update();
-}
+void TObjectScheme::Relayout() { update(); }
 
 void TObjectScheme::mousePressEvent(QMouseEvent* event) {
   QWidget::mousePressEvent(event);
@@ -357,7 +355,8 @@ void TObjectScheme::ClickAt(const QPoint& point, Qt::MouseButton button, Qt::Key
         if (!IsCompatibleKind(object, hit)) object->SetSelected(false);
     shapes.SetLastSelected(hit);
   }
-  const bool draggable = ctrl || shift ? hit->Selected() && IsHomogeneousSelection(shapes.GetSelection()) : IsDraggable(hit);
+  const bool draggable =
+      ctrl || shift ? hit->Selected() && IsHomogeneousSelection(shapes.GetSelection()) : IsDraggable(hit);
   if (draggable && button == Qt::LeftButton) {
     FDragPending = true;
     shapes.DragSelection = shapes.GetSelection();

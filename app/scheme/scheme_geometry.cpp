@@ -47,7 +47,8 @@ void TSchemeShapes::CalcHitRegions(const std::function<int32_t(const QString&)>&
     shape->SetHitRegion(body);
     int32_t captionLeft = L + m.ShapeTextHorizontalRoundMargin;
     if (shape->ImageIndex() >= 0) captionLeft += m.ShapeImageSize + m.ShapeTextHorizontalMargin;
-    shape->SetDrawnCaption(CutSchemeText(textWidth, shape->Caption(), R - captionLeft - m.ShapeTextHorizontalRoundMargin));
+    shape->SetDrawnCaption(
+        CutSchemeText(textWidth, shape->Caption(), R - captionLeft - m.ShapeTextHorizontalRoundMargin));
     shape->SetHint(ShapeHint(*shape));
     const int32_t inputs = shape->PinsInCount() - (shape->PinsInMore() ? 1 : 0);
     for (int32_t i = 0; i < shape->PinsInCount(); ++i) {
@@ -60,8 +61,9 @@ void TSchemeShapes::CalcHitRegions(const std::function<int32_t(const QString&)>&
       }
       QPainterPath region = HitRectPath(pin->X(), y - half, L, y + half + 1);
       const QString name = shape->SimpleInput() ? QString() : pin->Name();
-      const int32_t caption = name.isEmpty() ? m.PinEmptyCaptionLength
-                                             : m.ShapeTextHorizontalRoundMargin + std::min(textWidth(name), m.PinMaxCaptionLength);
+      const int32_t caption = name.isEmpty()
+                                  ? m.PinEmptyCaptionLength
+                                  : m.ShapeTextHorizontalRoundMargin + std::min(textWidth(name), m.PinMaxCaptionLength);
       pin->SetHint(textWidth(name) > m.PinMaxCaptionLength ? name : QString());
       region |= HitRectPath(L, y - half, L + caption, y + m.TextHeight - half);
       pin->SetHitRegion(region);
@@ -71,8 +73,9 @@ void TSchemeShapes::CalcHitRegions(const std::function<int32_t(const QString&)>&
       const int32_t y = pin->Y();
       QPainterPath region = HitRectPath(R - 1, y - half, pin->X(), y + half + 1);
       const QString name = shape->SimpleOutput() ? QString() : pin->Name();
-      const int32_t caption = name.isEmpty() ? m.PinEmptyCaptionLength
-                                             : m.ShapeTextHorizontalRoundMargin + std::min(textWidth(name), m.PinMaxCaptionLength);
+      const int32_t caption = name.isEmpty()
+                                  ? m.PinEmptyCaptionLength
+                                  : m.ShapeTextHorizontalRoundMargin + std::min(textWidth(name), m.PinMaxCaptionLength);
       pin->SetHint(textWidth(name) > m.PinMaxCaptionLength ? name : QString());
       region |= HitRectPath(R - caption, y - half, R + 1, y + m.TextHeight - half);
       pin->SetHitRegion(region);

@@ -7,7 +7,7 @@
 namespace {
 
 // The shape that feeds one of the shape's inputs, if feeder is one.
-bool Feeds(const TObjectShape* feeder, const TObjectShape* shape) {
+bool ShapeFeeds(const TObjectShape* feeder, const TObjectShape* shape) {
   for (int32_t i = 0; i < shape->PinsInCount(); ++i) {
     const TLead* lead = shape->GetPinIn(i)->Lead();
     if (lead && lead->BusBar() && lead->BusBar()->PinOut()->Shape() == feeder) return true;
@@ -15,7 +15,7 @@ bool Feeds(const TObjectShape* feeder, const TObjectShape* shape) {
   return false;
 }
 
-bool Overlap(const TBusBar* a, const TBusBar* b) { return a->YBottom() >= b->YTop() && b->YBottom() >= a->YTop(); }
+bool BarsOverlap(const TBusBar* a, const TBusBar* b) { return a->YBottom() >= b->YTop() && b->YBottom() >= a->YTop(); }
 
 }  // namespace
 
@@ -61,7 +61,7 @@ void TSchemeShapes::CalcLayout() {
       const bool openFirstInput = shape->PinsInCount() > 0 && !shape->GetPinIn(0)->Source();
       for (size_t i = level; i-- > 0;) {
         if (!last[i]) continue;
-        if (Feeds(last[i], shape) || openFirstInput) {
+        if (ShapeFeeds(last[i], shape) || openFirstInput) {
           top = std::max(top, last[i]->Top());
           break;
         }
@@ -106,7 +106,7 @@ void TSchemeShapes::CalcLayout() {
     for (size_t b = 0; b < bars[i].size(); ++b) {
       int32_t lane = 0;
       for (size_t e = 0; e < b; ++e)
-        if (Overlap(bars[i][b], bars[i][e]) && bars[i][e]->LevelLane() >= lane) lane = bars[i][e]->LevelLane() + 1;
+        if (BarsOverlap(bars[i][b], bars[i][e]) && bars[i][e]->LevelLane() >= lane) lane = bars[i][e]->LevelLane() + 1;
       bars[i][b]->SetPlace(0, lane, false);
       lanes = std::max(lanes, lane + 1);
     }

@@ -13,7 +13,7 @@
 namespace {
 
 constexpr TColor kSchemeWindowColor = TColor(0xFF000005);
-constexpr uint32_t kNoColor = uint32_t(-1);
+constexpr uint32_t kSchemeNoColor = uint32_t(-1);
 
 }  // namespace
 
@@ -82,8 +82,8 @@ TColor TPinIn::Color() const {
   const ComPtr<ISink> sink = Sink();
   if (!sink || Nr() >= sink->GetInputCount()) return clBtnShadow;
   const ComPtr<ISinkInput> input = sink->GetInput(Nr());
-  const TColor color = input ? input->GetColor() : TColor(kNoColor);
-  if (color != TColor(kNoColor)) return EnsureContrastColor(kSchemeWindowColor, color);
+  const TColor color = input ? input->GetColor() : TColor(kSchemeNoColor);
+  if (color != TColor(kSchemeNoColor)) return EnsureContrastColor(kSchemeWindowColor, color);
   if (FLead && FLead->BusBar()) return FLead->BusBar()->PinOut()->Color();
   return clBtnShadow;
 }

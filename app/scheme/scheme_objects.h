@@ -143,7 +143,9 @@ class TBusBar : public TSchemeObject {
   int32_t LevelLane() const { return FLevelLane; }
   // The lead from the output pin bends down a quarter row to keep off another bar's lead.
   bool OffsetPinOutLead() const { return FOffsetPinOutLead; }
-  void SetPlace(int32_t x, int32_t lane, bool offsetPinOutLead) { FX = x, FLevelLane = lane, FOffsetPinOutLead = offsetPinOutLead; }
+  void SetPlace(int32_t x, int32_t lane, bool offsetPinOutLead) {
+    FX = x, FLevelLane = lane, FOffsetPinOutLead = offsetPinOutLead;
+  }
   int32_t PinOutLeadY() const;
   // The extent over the output lead and the pins of the visible leads.
   int32_t YTop() const;

@@ -69,12 +69,15 @@ void TScrollbaredObjectScheme::UpdateScrollBars() {
   FScrollbarHorizontal->setVisible(horizontal);
   FScrollbarVertical->setVisible(vertical);
   if (horizontal) {
-    FScrollbarHorizontal->setGeometry(0, h - FScrollbarHorizontal->height(), schemeWidth, FScrollbarHorizontal->height());
-    SetSchemeBarRange(*FScrollbarHorizontal, std::max(rr, FScheme->width() - origin.x()), -origin.x(), FScheme->width());
+    FScrollbarHorizontal->setGeometry(0, h - FScrollbarHorizontal->height(), schemeWidth,
+                                      FScrollbarHorizontal->height());
+    SetSchemeBarRange(*FScrollbarHorizontal, std::max(rr, FScheme->width() - origin.x()), -origin.x(),
+                      FScheme->width());
   }
   if (vertical) {
     FScrollbarVertical->setGeometry(w - FScrollbarVertical->width(), 0, FScrollbarVertical->width(), schemeHeight);
-    SetSchemeBarRange(*FScrollbarVertical, std::max(rb, FScheme->height() - origin.y()), -origin.y(), FScheme->height());
+    SetSchemeBarRange(*FScrollbarVertical, std::max(rb, FScheme->height() - origin.y()), -origin.y(),
+                      FScheme->height());
   }
 }
 
@@ -108,6 +111,6 @@ bool TScrollbaredObjectScheme::eventFilter(QObject* watched, QEvent* event) {
     modifiers |= Qt::ShiftModifier;
   else
     modifiers &= ~Qt::ShiftModifier;
-  return FScheme->SchemeWheel(QPoint(0, wheel->angleDelta().y() != 0 ? wheel->angleDelta().y() : wheel->angleDelta().x()),
-                              modifiers);
+  return FScheme->SchemeWheel(
+      QPoint(0, wheel->angleDelta().y() != 0 ? wheel->angleDelta().y() : wheel->angleDelta().x()), modifiers);
 }

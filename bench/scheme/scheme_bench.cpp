@@ -65,8 +65,10 @@ class TBenchScheme {
       for (int c = 1; c < kColumns - 1; ++c) chain.push_back(QueryAs<IInterface>(NewObject<TBenchBlock>(nullptr)));
       chain.push_back(QueryAs<IInterface>(NewObject<TBenchSink>(nullptr)));
       for (int c = 1; c < kColumns; ++c)
-        if (c != 6 && c != 11 && c != 16) QueryAs<ISink>(chain[size_t(c)].get())->ConnectSource(OutputOf(chain[size_t(c - 1)].get()).get());
-      for (int c : {0, 2, 4, 7, 9, 12, 14, 17}) QueryAs<ISink>(chain.back().get())->ConnectSource(OutputOf(chain[size_t(c)].get()).get());
+        if (c != 6 && c != 11 && c != 16)
+          QueryAs<ISink>(chain[size_t(c)].get())->ConnectSource(OutputOf(chain[size_t(c - 1)].get()).get());
+      for (int c : {0, 2, 4, 7, 9, 12, 14, 17})
+        QueryAs<ISink>(chain.back().get())->ConnectSource(OutputOf(chain[size_t(c)].get()).get());
       for (const ComPtr<IInterface>& object : chain) {
         FScheme.Add(object.get());
         FObjects.push_back(object);

@@ -97,7 +97,8 @@ TEST_F(DropFiles, LinksAreReportedByTheFilesTheyNameOrAsThemselves) {
       {Write("no-url.desktop", "[Desktop Entry]\nType=Link\n"), dir.filePath("no-url.desktop")},
       {Write("web.desktop", DesktopLink("https://example.org/data.kxs")), dir.filePath("web.desktop")},
       {Write("relative.desktop", DesktopLink("file:data.kxs")), dir.filePath("relative.desktop")},
-      {Write("missing.desktop", DesktopLink(QUrl::fromLocalFile(missing).toEncoded())), dir.filePath("missing.desktop")},
+      {Write("missing.desktop", DesktopLink(QUrl::fromLocalFile(missing).toEncoded())),
+       dir.filePath("missing.desktop")},
       {Write("app.desktop", "[Desktop Entry]\nType=Application\nURL=" + dataUrl + "\n"), dir.filePath("app.desktop")},
       {dir.path(), dir.path()},
   };

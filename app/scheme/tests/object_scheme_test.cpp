@@ -9,8 +9,10 @@
 #include "signals/object_drag_mime.h"
 #include "signals/tests/graph_test_objects.h"
 
+#include <QApplication>
 #include <QDrag>
 #include <QImage>
+#include <QMouseEvent>
 #include <QTest>
 #include <QTimer>
 
@@ -442,7 +444,10 @@ TEST_F(SchemeDrags, TheInsertPositionUnderADraggedShapeAndTheHotObjectAreHighlig
   Wide();
   const QRect first = scheme.ShapeRect(O(0)), second = scheme.ShapeRect(O(1));
   const QPoint gap(first.left() + 20, (first.bottom() + second.top()) / 2 + 1);
-  QTest::mouseMove(&scheme, CentreOf(O(2)));
+  // A plain move, as the mouse tracking gives it.
+  const QPoint over = CentreOf(O(2));
+  QMouseEvent move(QEvent::MouseMove, over, scheme.mapToGlobal(over), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(&scheme, &move);
   const QRect hot = scheme.ShapeRect(O(2));
   EXPECT_EQ(scheme.grab().toImage().pixelColor(hot.left() - 2, hot.center().y()), highlight);
   QTest::mousePress(&scheme, Qt::LeftButton, {}, CentreOf(block.get()));

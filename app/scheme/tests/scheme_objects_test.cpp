@@ -31,7 +31,8 @@ TEST_F(SchemeShapes, InputPinsFollowTheSinksLimit) {
     int32_t maxSources, sources, pins;
     bool more;
   };
-  const Case cases[] = {{0, 0, 2, true}, {0, 3, 4, true}, {2, 0, 2, false}, {2, 2, 2, false}, {8, 3, 4, true}, {8, 8, 8, false}};
+  const Case cases[] = {{0, 0, 2, true},  {0, 3, 4, true}, {2, 0, 2, false},
+                        {2, 2, 2, false}, {8, 3, 4, true}, {8, 8, 8, false}};
   for (const Case& c : cases) {
     const ComPtr<TSink> sink = Sink(c.maxSources);
     for (int i = 0; i < c.sources; ++i) sink->ConnectSource(Source().get());

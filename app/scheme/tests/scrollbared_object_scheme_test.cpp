@@ -30,8 +30,8 @@ class ScrolledScheme : public GraphTest {
     scrolled.UpdateScrollBars();
   }
   static void Wheel(QWidget* over, int32_t delta, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-    QWheelEvent wheel(QPointF(2, 2), QPointF(over->mapToGlobal(QPoint(2, 2))), QPoint(), QPoint(0, delta),
-                      Qt::NoButton, modifiers, Qt::NoScrollPhase, false);
+    QWheelEvent wheel(QPointF(2, 2), QPointF(over->mapToGlobal(QPoint(2, 2))), QPoint(), QPoint(0, delta), Qt::NoButton,
+                      modifiers, Qt::NoScrollPhase, false);
     QApplication::sendEvent(over, &wheel);
   }
 
@@ -86,8 +86,8 @@ TEST_F(ScrolledScheme, TheWheelOverTheBarsScrollsTheirWay) {
   // Over the vertical bar, Shift or not, the system's lines of caption heights.
   Wheel(scrolled.VerticalBar(), -40, Qt::ShiftModifier);
   const int32_t lines = QApplication::wheelScrollLines();
-  EXPECT_EQ(scheme->SchemeOrigin().y(), std::max(int32_t(-lines * m.ShapeCaptionHeight / 3),
-                                                  scheme->height() - Extent().height()));
+  EXPECT_EQ(scheme->SchemeOrigin().y(),
+            std::max(int32_t(-lines * m.ShapeCaptionHeight / 3), scheme->height() - Extent().height()));
   EXPECT_EQ(scrolled.VerticalBar()->value(), -scheme->SchemeOrigin().y());
 }
 
