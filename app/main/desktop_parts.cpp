@@ -10,25 +10,18 @@
 #include "main/main_form.h"
 #include "main/object_panel.h"
 #include "scheme/object_scheme.h"
-#include "scheme/scrollbared_object_scheme.h"
 #include "services/desktop_key_mapper.h"
 #include "ui/attachments/object_attachments_io.h"
 #include "ui/objecteditform/object_edit_forms.h"
 
-#include <QScrollBar>
-
 namespace {
 
-// The scheme shows the desktop's objects in their stored order, scrolled to its start.
+// The scheme shows the desktop's objects in their stored order, scrolled to its start by the load.
 void LoadObjectSchemeOrder(TLMSMainForm& form, TIFFStream* stream, PChunkItem desk, IObjectStorageKeyMapper& mapper) {
   TObjectScheme* scheme = ObjectSchemeOf(form);
   const PChunkItem layout = stream->FindStdChunkIn(desk, {iffid::RIFF, kSISC}, 1);
   if (!scheme || !layout) return;
   scheme->LoadFromIFFStream(stream, layout, mapper);
-  if (TScrollbaredObjectScheme* scrolled = form.SignalScheme()) {
-    scrolled->horizontalScrollBar()->setValue(0);
-    scrolled->verticalScrollBar()->setValue(0);
-  }
 }
 
 }  // namespace

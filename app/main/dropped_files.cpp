@@ -8,49 +8,14 @@
 #include "main/file_loading.h"
 #include "main/main_form.h"
 #include "main/main_form_hooks.h"
+#include "scheme/drop_files.h"
 #include "signals/storage/key_ciphers.h"
 
-#include <QDragEnterEvent>
-#include <QDropEvent>
 #include <QFileInfo>
-#include <QMimeData>
-#include <QUrl>
 
 namespace {
 
 constexpr uint32_t kObjectExtension = 1049169;
-
-class TFileDropFilter : public QObject {
- public:
-  explicit TFileDropFilter(TLMSMainForm& form) : QObject(&form), FForm(form) {}
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (watched != &FForm) return false;
-    if (event->type() == QEvent::DragEnter) {
-      auto* enter = static_cast<QDragEnterEvent*>(event);
-      if (!enter->mimeData()->hasUrls()) return false;
-      enter->acceptProposedAction();
-      return true;
-    }
-    if (event->type() != QEvent::Drop) return false;
-    auto* drop = static_cast<QDropEvent*>(event);
-    QStringList files;
-    for (const QUrl& url : drop->mimeData()->urls())
-      if (url.isLocalFile()) files << url.toLocalFile();
-    drop->acceptProposedAction();
-    // No exception leaves the event handler.
-    try {
-      LoadDroppedFiles(FForm, files);
-    } catch (const std::exception& e) {
-      ShowExceptionMessage(e);
-    }
-    return true;
-  }
-
- private:
-  TLMSMainForm& FForm;
-};
 
 }  // namespace
 
@@ -72,6 +37,9 @@ void LoadDroppedFiles(TLMSMainForm& form, const QStringList& files) {
 }
 
 void AcceptDroppedFiles(TLMSMainForm& form) {
-  form.setAcceptDrops(true);
-  form.installEventFilter(new TFileDropFilter(form));
+  auto* drops = new TDropFiles(&form);
+  drops->OnDropFiles = [&form](TDropFiles*, const QStringList& files, int32_t, int32_t) {
+    LoadDroppedFiles(form, files);
+  };
+  drops->SetTarget(&form);
 }

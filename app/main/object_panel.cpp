@@ -384,7 +384,7 @@ void SchemeSignalAdded(TLMSMainForm& form, ISignal* object) {
   TAvailableSignalsMenu* menu = AvailableSignalsMenuOf(form);
   if (!scheme || !menu || !object) return;
   const QPoint at = scheme->mapFromGlobal(QPoint(menu->DropDownX(), menu->DropDownY()));
-  const TSchemeHitInfo hit = scheme->GetHitTestInfoAt(at, true);
+  const TSchemeHitInfo hit = scheme->GetHitTestInfoAt(at, htmInsertPosTarget);
   if (!hit.HitObject) return;
   const bool before = hit.HitPlace == plBefore;
   scheme->Move(object, hit.HitObject.get(), before);

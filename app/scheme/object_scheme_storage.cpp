@@ -47,5 +47,6 @@ uint32_t TObjectScheme::LoadFromIFFStream(TIFFStream* stream, PChunkItem parent,
     }
     ++placed;
   }
+  SetSchemeOrigin(QPoint(0, 0));
   return 0;
 }

@@ -1,12 +1,72 @@
 #include "scheme/scheme_objects.h"
 
 #include "core/objects/kx_object.h"
+#include "graph/system_colours.h"
 #include "objectmodel/routines/general_routines.h"
+#include "signals/custom_source.h"
 #include "signals/settings/instrument_interfaces.h"
 #include "signals/source_sink.h"
 
 #include <algorithm>
 #include <utility>
+
+namespace {
+
+constexpr TColor kSchemeWindowColor = TColor(0xFF000005);
+constexpr uint32_t kSchemeNoColor = uint32_t(-1);
+
+}  // namespace
+
+TSchemeObject::~TSchemeObject() { FSchemeShapes->Forget(this); }
+
+void TSchemeObject::SetSelected(bool value) {
+  if (value == FSelected) return;
+  FSelected = value;
+  FSchemeShapes->SelectionChanged();
+  FSchemeShapes->Repaint();
+}
+
+void TSchemeObject::SetHot(bool value) {
+  if (value == FHot) return;
+  FHot = value;
+  FSchemeShapes->Repaint();
+}
+
+bool IsOutputSide(const TSchemeObject* object) {
+  return dynamic_cast<const TPinOut*>(object) || dynamic_cast<const TBusBar*>(object);
+}
+
+bool IsInputSide(const TSchemeObject* object) {
+  return dynamic_cast<const TPinIn*>(object) || dynamic_cast<const TLead*>(object);
+}
+
+bool IsConnected(const TSchemeObject* object) {
+  if (const auto* pin = dynamic_cast<const TPinOut*>(object)) return pin->BusBar();
+  if (const auto* pin = dynamic_cast<const TPinIn*>(object)) return pin->Lead();
+  return dynamic_cast<const TBusBar*>(object) || dynamic_cast<const TLead*>(object);
+}
+
+bool IsDraggable(const TSchemeObject* object) {
+  return dynamic_cast<const TObjectShape*>(object) || IsOutputSide(object) || IsInputSide(object);
+}
+
+bool IsCompatibleKind(const TSchemeObject* object, const TSchemeObject* other) {
+  if (!object || !other) return false;
+  return typeid(*object) == typeid(*other) || (IsInputSide(object) && IsInputSide(other)) ||
+         (IsOutputSide(object) && IsOutputSide(other));
+}
+
+bool IsHomogeneousSelection(const std::vector<TSchemeObject*>& list) {
+  if (list.empty() || !IsDraggable(list.front())) return false;
+  return std::all_of(list.begin() + 1, list.end(),
+                     [&list](const TSchemeObject* object) { return IsCompatibleKind(list.front(), object); });
+}
+
+TPin::TPin(TObjectShape* shape, int32_t nr) : TSchemeObject(shape->SchemeShapes()), FShape(shape), FNr(nr) {}
+
+int32_t TPin::X() const { return FShape->Left() + FXOffset; }
+
+int32_t TPin::Y() const { return FShape->Top() + FYOffset; }
 
 TPinIn::~TPinIn() = default;
 
@@ -16,6 +76,23 @@ ComPtr<ISource> TPinIn::Source() const {
   const ComPtr<ISink> sink = Sink();
   if (!sink || Nr() >= sink->GetSourceCount()) return nullptr;
   return sink->GetSource(Nr());
+}
+
+TColor TPinIn::Color() const {
+  const ComPtr<ISink> sink = Sink();
+  if (!sink || Nr() >= sink->GetInputCount()) return clBtnShadow;
+  const ComPtr<ISinkInput> input = sink->GetInput(Nr());
+  const TColor color = input ? input->GetColor() : TColor(kSchemeNoColor);
+  if (color != TColor(kSchemeNoColor)) return EnsureContrastColor(kSchemeWindowColor, color);
+  if (FLead && FLead->BusBar()) return FLead->BusBar()->PinOut()->Color();
+  return clBtnShadow;
+}
+
+QString TPinIn::Name() const {
+  const ComPtr<ISink> sink = Sink();
+  if (!sink || Nr() >= sink->GetInputCount()) return {};
+  const ComPtr<ISinkInput> input = sink->GetInput(Nr());
+  return input ? input->GetName(0, nfAliasIfAvailable | nfShort) : QString();
 }
 
 void TPinIn::SetLead(std::unique_ptr<TLead> lead) { FLead = std::move(lead); }
@@ -29,6 +106,15 @@ ComPtr<ISource> TPinOut::Source() const {
   return QueryAs<ISource>(Shape()->Object());
 }
 
+TColor TPinOut::Color() const {
+  // The colour a source shows is its own or the one of the lines it feeds; -4 stands for several.
+  if (const auto* source = dynamic_cast<const TCustomSource*>(Source().get())) {
+    const TColor color = source->GetCurrentColor();
+    if (color != -1 && color != -4) return EnsureContrastColor(kSchemeWindowColor, color);
+  }
+  return clBtnShadow;
+}
+
 QString TPinOut::Name() const {
   const ComPtr<IKXObject> named = QueryAs<IKXObject>(Source().get());
   if (!named) return {};
@@ -37,6 +123,8 @@ QString TPinOut::Name() const {
 }
 
 void TPinOut::SetBusBar(std::unique_ptr<TBusBar> busBar) { FBusBar = std::move(busBar); }
+
+TLead::TLead(TPinIn* pin) : TSchemeObject(pin->SchemeShapes()), FPinIn(pin) {}
 
 void TLead::SetBusBar(TBusBar* busBar) {
   if (busBar == FBusBar) return;
@@ -49,6 +137,8 @@ void TLead::SetBusBar(TBusBar* busBar) {
   if (FBusBar) FBusBar->ConnectLead(this);
 }
 
+TBusBar::TBusBar(TPinOut* pin) : TSchemeObject(pin->SchemeShapes()), FPinOut(pin) {}
+
 TBusBar::~TBusBar() {
   // Each lead takes itself out of the list.
   while (!FLeads.empty()) FLeads.back()->SetBusBar(nullptr);
@@ -60,7 +150,7 @@ void TBusBar::ConnectLead(TLead* lead) {
 
 void TBusBar::DisconnectLead(TLead* lead) { std::erase(FLeads, lead); }
 
-TObjectShape::TObjectShape(TSchemeShapes* shapes, IInterface* object) : FShapes(shapes), FObject(object) {}
+TObjectShape::TObjectShape(TSchemeShapes* shapes, IInterface* object) : TSchemeObject(shapes), FObject(object) {}
 
 TObjectShape::~TObjectShape() {
   // Bus bars first: freeing them releases the leads of other shapes' pins.
@@ -81,6 +171,36 @@ void TObjectShape::Sync() {
   else
     FSimpleOutput = outputs == 0 || FPinsOut[0]->Name().isEmpty();
   FSimple = FSimple && FSimpleInput && FSimpleOutput;
+  SyncSizes();
+}
+
+void TObjectShape::SyncSizes() {
+  const TSchemeMetrics& m = SchemeShapes()->Metrics;
+  const int32_t inputs = PinsInCount(), outputs = PinsOutCount();
+  FWidth = m.ShapeWidth;
+  const int32_t rows = std::max(inputs - (FPinsInMore ? 1 : 0), outputs);
+  FHeight = FSimple ? m.ShapeCaptionHeight : rows * m.RowHeight() + m.ShapeCaptionHeight + m.ShapeTextVerticalMargin;
+  const auto firstRow = [&m](bool simple) {
+    return simple ? m.ShapeCaptionHeight / 2 : m.ShapeCaptionHeight + m.ShapeTextVerticalMargin + m.TextHeight / 2;
+  };
+  const int32_t firstIn = firstRow(FSimpleInput), firstOut = firstRow(FSimpleOutput);
+  for (int32_t i = 0; i < inputs; ++i) FPinsIn[size_t(i)]->SetOffsets(-m.PinLength, firstIn + i * m.RowHeight());
+  // The extra pin sits half a text row below the pin before it.
+  if (FPinsInMore && inputs > 1)
+    FPinsIn.back()->SetOffsets(-m.PinLength, FPinsIn[size_t(inputs - 2)]->YOffset() + m.TextHeight / 2);
+  for (int32_t i = 0; i < outputs; ++i)
+    FPinsOut[size_t(i)]->SetOffsets(FWidth + m.PinLength, firstOut + i * m.RowHeight());
+}
+
+void TObjectShape::SetLevel(int32_t level) {
+  if (level == FLevel || LevelIsReadonly()) return;
+  FLevel = level;
+  SchemeShapes()->LevelsValid = false;
+  SchemeShapes()->Repaint();
+}
+
+bool TObjectShape::LevelIsReadonly() const {
+  return !(PinsOutCount() > 0 && PinsInCount() > 0 && !FPinsIn.front()->Source());
 }
 
 void TObjectShape::SyncPinsIn() {
@@ -92,7 +212,7 @@ void TObjectShape::SyncPinsIn() {
     if (FPinsInMore) ++count;
   }
   if (count != FPinsIn.size()) {
-    FShapes->LevelsValid = false;
+    SchemeShapes()->LevelsValid = false;
     if (count < FPinsIn.size())
       for (const auto& pin : FPinsIn) {
         pin->SetSelected(false);
@@ -107,16 +227,16 @@ void TObjectShape::SyncPinsIn() {
     if (lead && source) {
       const TBusBar* bar = lead->BusBar();
       if (bar && SameInterface(bar->PinOut()->Source().get(), source.get())) continue;
-      lead->SetBusBar(FShapes->FindBusBar(source.get()));
-      FShapes->LevelsValid = false;
+      lead->SetBusBar(SchemeShapes()->FindBusBar(source.get()));
+      SchemeShapes()->LevelsValid = false;
     } else if (lead) {
       pin->SetLead(nullptr);
-      FShapes->LayoutValid = false;
+      SchemeShapes()->LayoutValid = false;
     } else if (source) {
       auto made = std::make_unique<TLead>(pin.get());
-      made->SetBusBar(FShapes->FindBusBar(source.get()));
+      made->SetBusBar(SchemeShapes()->FindBusBar(source.get()));
       pin->SetLead(std::move(made));
-      FShapes->LevelsValid = false;
+      SchemeShapes()->LevelsValid = false;
     }
   }
 }
@@ -133,7 +253,7 @@ void TObjectShape::SyncPinsOut() {
     FSimple = false;
   }
   if (count != FPinsOut.size()) {
-    FShapes->LayoutValid = false;
+    SchemeShapes()->LayoutValid = false;
     FPinsOut.resize(std::min(count, FPinsOut.size()));
     while (FPinsOut.size() < count) FPinsOut.push_back(std::make_unique<TPinOut>(this, int32_t(FPinsOut.size())));
   }
@@ -142,11 +262,11 @@ void TObjectShape::SyncPinsOut() {
     const bool feeds = source && source->GetSinkCount() > 0;
     if (pin->BusBar() && !feeds) {
       pin->SetBusBar(nullptr);
-      FShapes->LayoutValid = false;
+      SchemeShapes()->LayoutValid = false;
     } else if (!pin->BusBar() && feeds) {
       pin->SetBusBar(std::make_unique<TBusBar>(pin.get()));
-      FShapes->LayoutValid = false;
-      for (TLead* lead : FShapes->GetLeadsOfSource(source.get())) lead->SetBusBar(pin->BusBar());
+      SchemeShapes()->LayoutValid = false;
+      for (TLead* lead : SchemeShapes()->GetLeadsOfSource(source.get())) lead->SetBusBar(pin->BusBar());
     }
   }
 }
@@ -164,11 +284,81 @@ TObjectShape* TSchemeShapes::Add(IInterface* object) {
   return FShapes.back().get();
 }
 
+TSchemeShapes::~TSchemeShapes() {
+  OnRepaint = OnSelectionChanged = nullptr;
+  FShapes.clear();
+}
+
 void TSchemeShapes::Delete(int32_t index) { FShapes.erase(FShapes.begin() + index); }
+
+void TSchemeShapes::Move(int32_t from, int32_t to) {
+  std::unique_ptr<TObjectShape> shape = std::move(FShapes[size_t(from)]);
+  FShapes.erase(FShapes.begin() + from);
+  FShapes.insert(FShapes.begin() + to, std::move(shape));
+  LayoutValid = false;
+}
 
 void TSchemeShapes::SyncAll() {
   for (const auto& shape : FShapes) shape->Sync();
+  Synced = true;
   LevelsValid = false;
+}
+
+void TSchemeShapes::CalcLevels() {
+  constexpr int32_t kSink = -2, kUnresolved = -1;
+  for (const auto& shape : FShapes) {
+    if (shape->PinsOutCount() == 0)
+      shape->SetComputedLevel(kSink);
+    else if (shape->PinsInCount() == 0)
+      shape->SetComputedLevel(0);
+    else if (shape->GetPinIn(0)->Source())
+      shape->SetComputedLevel(kUnresolved);
+  }
+  // Marked 1 before its feeders are visited, so a loop of connections ends.
+  const std::function<void(TObjectShape*)> resolve = [&resolve](TObjectShape* shape) {
+    shape->SetComputedLevel(1);
+    for (int32_t i = 0; i < shape->PinsInCount(); ++i) {
+      const TLead* lead = shape->GetPinIn(i)->Lead();
+      if (!lead || !lead->BusBar()) continue;
+      TObjectShape* feeder = lead->BusBar()->PinOut()->Shape();
+      if (feeder->Level() == kUnresolved) resolve(feeder);
+      shape->SetComputedLevel(std::max(shape->Level(), feeder->Level() + 1));
+    }
+  };
+  for (const auto& shape : FShapes)
+    if (shape->Level() == kUnresolved) resolve(shape.get());
+  FLevelSinks = 1;
+  for (const auto& shape : FShapes) FLevelSinks = std::max(FLevelSinks, shape->Level() + 1);
+  for (const auto& shape : FShapes)
+    if (shape->Level() == kSink) shape->SetComputedLevel(FLevelSinks);
+  LevelsValid = true;
+  LayoutValid = false;
+}
+
+void TSchemeShapes::ClearSelection() {
+  for (TSchemeObject* object : GetSelection()) object->SetSelected(false);
+}
+
+void TSchemeShapes::SetHotObject(TSchemeObject* object) {
+  if (object == FHotObject) return;
+  if (FHotObject) FHotObject->SetHot(false);
+  FHotObject = object;
+  if (FHotObject) FHotObject->SetHot(true);
+}
+
+void TSchemeShapes::Forget(const TSchemeObject* object) {
+  if (object == FHotObject) FHotObject = nullptr;
+  if (object == FLastSelected) FLastSelected = nullptr;
+  std::erase(DragSelection, object);
+  if (object == DropTarget) DropTarget = nullptr;
+}
+
+void TSchemeShapes::SelectionChanged() const {
+  if (OnSelectionChanged) OnSelectionChanged();
+}
+
+void TSchemeShapes::Repaint() const {
+  if (OnRepaint) OnRepaint();
 }
 
 TBusBar* TSchemeShapes::FindBusBar(ISource* source) const {

@@ -11,6 +11,7 @@
 #include "signals/devices/custom_device.h"
 #include "signals/events/multicast_event.h"
 #include "signals/events/source_events.h"
+#include "signals/events/weak_source_events_sink.h"
 #include "signals/function_generator_interfaces.h"
 #include "signals/object_drag_mime.h"
 #include "signals/routines/app_ui_items.h"
@@ -48,28 +49,6 @@ constexpr uint32_t kInstrumentsCaption = 0x1002EE, kGeneratorsCaption = 0x10003C
 constexpr uint64_t kChannelStateChanges = SettingBit(scope_setting::SupportsSet) | SettingBit(scope_setting::Enabled);
 
 quintptr IdentityOf(IInterface* object) { return quintptr(Identity(object)); }
-
-// Hears the shown objects' changes without keeping them alive, as the nodes' references do: an
-// object goes when its owners let it go, and its nodes go with it.
-class TWeakSourceEventsSink : public TSourceEventsMultiSink {
- public:
-  ~TWeakSourceEventsSink() override {
-    try {
-      DisconnectAll();  // here, while the overrides that balance the counts still run
-    } catch (...) {
-    }
-  }
-
- protected:
-  void SourceAdded(IInterface* source, int32_t index) override {
-    source->_Release();
-    TSourceEventsMultiSink::SourceAdded(source, index);
-  }
-  void SourceRemoving(IInterface* source, int32_t index) override {
-    source->_AddRef();
-    TSourceEventsMultiSink::SourceRemoving(source, index);
-  }
-};
 
 IInterface* NodeObject(const QStandardItem* node) {
   return reinterpret_cast<IInterface*>(node->data(kObjectRole).value<quintptr>());

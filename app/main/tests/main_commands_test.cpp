@@ -22,7 +22,11 @@
 #include "signals/signal_interfaces.h"
 #include "signals/tests/graph_test_objects.h"
 
+#include <QApplication>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QTemporaryDir>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -177,6 +181,27 @@ TEST_F(MainCommandsTest, DroppedFilesOfKnownKindsAreLoadedOthersSkipped) {
   const QString settings = Path("work/s.") + UIString(1048585).toUpper();
   LoadDroppedFiles(window, {Path("work/a.DAT"), Path("work/b.dat"), Path("work/notes.txt"), settings});
   EXPECT_EQ(loaded, QStringList({Path("work/b.dat l"), settings + " l"}));
+}
+
+TEST_F(MainCommandsTest, FilesDroppedOnTheWindowAreLoadedWithTheirLinksResolved) {
+  TLMSMainForm& window = Create();
+  QStringList loaded;
+  MainFormHooks().LoadFile = [&](TLMSMainForm&, const QString& file, const QString&, bool) {
+    loaded << file;
+    return true;
+  };
+  WriteFile(Path("work/b.dat"), "data");
+  WriteFile(Path("work/b.geg"), "x");
+  WriteFile(Path("work/b.desktop"),
+            "[Desktop Entry]\nType=Link\nURL=" + QUrl::fromLocalFile(Path("work/b.dat")).toEncoded() + "\n");
+  QMimeData data;
+  data.setUrls({QUrl::fromLocalFile(Path("work/b.desktop")), QUrl("https://example.org/c.dat")});
+  QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(&window, &enter);
+  EXPECT_TRUE(enter.isAccepted());
+  QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(&window, &drop);
+  EXPECT_EQ(loaded, QStringList{Path("work/b.dat")});
 }
 
 TEST(StandaloneMonitorLock, OnlyOneHolderAtATimeAndTheFileStays) {

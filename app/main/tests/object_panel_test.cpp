@@ -311,7 +311,8 @@ TEST_F(ObjectPanel, AnObjectMadeFromTheSchemesMenuGoesNextToTheShapeAtTheMenusPo
   order = SchemeOrder();
   ASSERT_EQ(order.size(), 4u);
   EXPECT_EQ(order[2], second.get());
-  EXPECT_EQ(scheme->GetLevel(order[3]), 2);
+  // A source stays in the sources' column whatever the point.
+  EXPECT_EQ(scheme->GetLevel(order[3]), 0);
   // The tree's sources follow the scheme's order.
   TVTObjectTree* tree = ObjectTreeOf(*form);
   EXPECT_EQ(tree->ObjectOf(tree->SourceNode()->child(2)).get(), order[3]);
@@ -321,6 +322,17 @@ TEST_F(ObjectPanel, AnObjectMadeFromTheSchemesMenuGoesNextToTheShapeAtTheMenusPo
   menu->Popup()->hide();
   EXPECT_EQ(SchemeOrder().size(), 5u);
   EXPECT_EQ(SchemeOrder().back(), U(ActiveSignals().GetSignal(ActiveSignals().Count() - 1).get()));
+  // A block with nothing at its first input takes the level the point gives: right of the meters'
+  // column, the column after it.
+  const QRect meter = scheme->ShapeRect(order[0]);
+  SchemeContextPopup(*form, QPoint(meter.right() + 2, last.bottom() - 1), handled);
+  Entry(menu->Popup(), "Test block")->trigger();
+  menu->Popup()->hide();
+  order = SchemeOrder();
+  ASSERT_EQ(order.size(), 6u);
+  EXPECT_EQ(order[2], second.get());
+  EXPECT_TRUE(QueryAs<IMIMO>(order[3]));
+  EXPECT_EQ(scheme->GetLevel(order[3]), 2);
 }
 
 TEST_F(ObjectPanel, AnObjectMadeOnAChannelFollowsTheChannelsInstrument) {

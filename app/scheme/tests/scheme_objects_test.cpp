@@ -2,6 +2,7 @@
 
 #include "scheme/scheme_objects.h"
 
+#include "graph/system_colours.h"
 #include "objectmodel/routines/general_routines.h"
 #include "signals/source_sink.h"
 #include "signals/tests/graph_test_objects.h"
@@ -14,6 +15,14 @@ namespace {
 
 class SchemeShapes : public GraphTest {
  protected:
+  SchemeShapes() { shapes.Metrics = ScaledSchemeMetrics(kTextHeight, 96); }
+  std::vector<int32_t> Levels() {
+    shapes.CalcLevels();
+    std::vector<int32_t> levels;
+    for (int32_t i = 0; i < shapes.Count(); ++i) levels.push_back(shapes.Get(i)->Level());
+    return levels;
+  }
+  static constexpr int32_t kTextHeight = 16;
   TSchemeShapes shapes;
 };
 
@@ -22,7 +31,8 @@ TEST_F(SchemeShapes, InputPinsFollowTheSinksLimit) {
     int32_t maxSources, sources, pins;
     bool more;
   };
-  const Case cases[] = {{0, 0, 2, true}, {0, 3, 4, true}, {2, 0, 2, false}, {2, 2, 2, false}, {8, 3, 4, true}, {8, 8, 8, false}};
+  const Case cases[] = {{0, 0, 2, true},  {0, 3, 4, true}, {2, 0, 2, false},
+                        {2, 2, 2, false}, {8, 3, 4, true}, {8, 8, 8, false}};
   for (const Case& c : cases) {
     const ComPtr<TSink> sink = Sink(c.maxSources);
     for (int i = 0; i < c.sources; ++i) sink->ConnectSource(Source().get());
@@ -147,6 +157,215 @@ TEST_F(SchemeShapes, SelectionListPutsHighestInputsFirstAcrossSinks) {
   ASSERT_EQ(got.size(), want.size());
   for (qsizetype i = 0; i < got.size(); ++i) EXPECT_TRUE(SameInterface(got[i].get(), want[i].get())) << i;
   EXPECT_EQ(shapes.GetSelection().front(), shapes.Get(0));
+}
+
+TEST_F(SchemeShapes, LevelsFollowTheConnections) {
+  const ComPtr<TSource> source = Source();
+  const ComPtr<TBlock> first = Block(), second = Block();
+  const ComPtr<TSink> sink = Sink();
+  first->ConnectSource(source.get());
+  sink->ConnectSource(QueryAs<ISourceContainer>(first.get())->GetOutput(0).get());
+  // Sinks first in scheme order: levels do not depend on it.
+  shapes.Add(sink.get());
+  shapes.Add(first.get());
+  shapes.Add(source.get());
+  EXPECT_EQ(Levels(), (std::vector<int32_t>{2, 1, 0}));
+  EXPECT_EQ(shapes.LevelSinks(), 2);
+  second->ConnectSource(QueryAs<ISourceContainer>(first.get())->GetOutput(0).get());
+  shapes.Add(second.get());
+  shapes.SyncAll();
+  EXPECT_EQ(Levels(), (std::vector<int32_t>{3, 1, 0, 2}));
+  EXPECT_TRUE(shapes.LevelsValid);
+  EXPECT_FALSE(shapes.LayoutValid);
+}
+
+TEST_F(SchemeShapes, AnOpenProcessingObjectKeepsItsLevelAndPushesTheSinks) {
+  const ComPtr<TBlock> open = Block();
+  const ComPtr<TSink> sink = Sink();
+  TObjectShape* openShape = shapes.Add(open.get());
+  shapes.Add(sink.get());
+  EXPECT_FALSE(openShape->LevelIsReadonly());
+  openShape->SetLevel(4);
+  EXPECT_FALSE(shapes.LevelsValid);
+  EXPECT_EQ(Levels(), (std::vector<int32_t>{4, 5}));
+}
+
+TEST_F(SchemeShapes, SizesAndPinOffsetsFollowTheRows) {
+  const TSchemeMetrics& m = shapes.Metrics;
+  const int32_t row = m.ShapeTextVerticalMargin + kTextHeight;
+  const ComPtr<TSource> a = Source(), b = Source();
+  const ComPtr<TSink> simple = Sink(1), open = Sink();
+  open->ConnectSource(a.get());
+  open->ConnectSource(b.get());
+  const TObjectShape* simpleShape = shapes.Add(simple.get());
+  EXPECT_TRUE(simpleShape->Simple());
+  EXPECT_EQ(simpleShape->Height(), m.ShapeCaptionHeight);
+  EXPECT_EQ(simpleShape->Width(), 120);
+  EXPECT_EQ(simpleShape->GetPinIn(0)->YOffset(), m.ShapeCaptionHeight / 2);
+  EXPECT_EQ(simpleShape->GetPinIn(0)->XOffset(), -m.PinLength);
+  const TObjectShape* openShape = shapes.Add(open.get());
+  ASSERT_EQ(openShape->PinsInCount(), 3);
+  // Two rows: the extra pin shares the second one, half a text height lower.
+  EXPECT_EQ(openShape->Height(), 2 * row + m.ShapeCaptionHeight + m.ShapeTextVerticalMargin);
+  const int32_t first = m.ShapeCaptionHeight + m.ShapeTextVerticalMargin + kTextHeight / 2;
+  EXPECT_EQ(openShape->GetPinIn(0)->YOffset(), first);
+  EXPECT_EQ(openShape->GetPinIn(1)->YOffset(), first + row);
+  EXPECT_EQ(openShape->GetPinIn(2)->YOffset(), first + row + kTextHeight / 2);
+  const TObjectShape* pairShape = shapes.Add(Block(2).get());
+  EXPECT_EQ(pairShape->GetPinOut(1)->XOffset(), 120 + m.PinLength);
+  EXPECT_EQ(pairShape->GetPinOut(1)->YOffset(), first + row);
+  // A generator-like object with no pins is simple and as high as the caption band.
+  const TObjectShape* bare = shapes.Add(Unknown(Source()->OwnUnknown()).get());
+  EXPECT_TRUE(bare->Simple());
+}
+
+TEST_F(SchemeShapes, PinColoursComeFromTheInputOrWhatFeedsIt) {
+  const ComPtr<TSource> coloured = Source(), plain = Source();
+  coloured->SetColor(RGBColor(0, 0, 200));
+  const ComPtr<TSink> sink = Sink();
+  sink->ConnectSource(coloured.get());
+  sink->ConnectSource(plain.get());
+  const TObjectShape* colouredShape = shapes.Add(coloured.get());
+  const TObjectShape* plainShape = shapes.Add(plain.get());
+  const TObjectShape* sinkShape = shapes.Add(sink.get());
+  EXPECT_EQ(colouredShape->GetPinOut(0)->Color(), RGBColor(0, 0, 200));
+  EXPECT_EQ(plainShape->GetPinOut(0)->Color(), clBtnShadow);
+  // The inputs show the colour of what is connected there.
+  EXPECT_EQ(sinkShape->GetPinIn(0)->Color(), RGBColor(0, 0, 200));
+  EXPECT_EQ(sinkShape->GetPinIn(1)->Color(), clBtnShadow);
+  // Nothing feeds the extra pin.
+  EXPECT_EQ(sinkShape->GetPinIn(2)->Color(), clBtnShadow);
+  EXPECT_EQ(sinkShape->GetPinIn(0)->Name(), sink->GetInput(0)->GetName(0, nfAliasIfAvailable | nfShort));
+}
+
+TEST_F(SchemeShapes, KindTestsSortTheSchemeObjects) {
+  const ComPtr<TSource> source = Source();
+  const ComPtr<TSink> sink = Sink();
+  sink->ConnectSource(source.get());
+  TObjectShape* sourceShape = shapes.Add(source.get());
+  TObjectShape* sinkShape = shapes.Add(sink.get());
+  TPinOut* out = sourceShape->GetPinOut(0);
+  TPinIn* in = sinkShape->GetPinIn(0);
+  TPinIn* extra = sinkShape->GetPinIn(1);
+  struct Case {
+    TSchemeObject* object;
+    bool outputSide, inputSide, connected;
+  };
+  const Case cases[] = {{sourceShape, false, false, false}, {out, true, false, true},
+                        {out->BusBar(), true, false, true}, {in, false, true, true},
+                        {in->Lead(), false, true, true},    {extra, false, true, false}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(IsOutputSide(c.object), c.outputSide) << typeid(*c.object).name();
+    EXPECT_EQ(IsInputSide(c.object), c.inputSide) << typeid(*c.object).name();
+    EXPECT_EQ(IsConnected(c.object), c.connected) << typeid(*c.object).name();
+    EXPECT_TRUE(IsDraggable(c.object));
+  }
+  EXPECT_TRUE(IsHomogeneousSelection({out, out->BusBar()}));
+  EXPECT_TRUE(IsHomogeneousSelection({in->Lead(), extra}));
+  EXPECT_TRUE(IsHomogeneousSelection({sourceShape, sinkShape}));
+  EXPECT_FALSE(IsHomogeneousSelection({sourceShape, out}));
+  EXPECT_FALSE(IsHomogeneousSelection({out, in}));
+  EXPECT_FALSE(IsHomogeneousSelection({}));
+}
+
+TEST_F(SchemeShapes, AnObjectGoingAwayIsNoLongerHotOrLastSelected) {
+  const ComPtr<TSource> source = Source();
+  const ComPtr<TSink> sink = Sink();
+  sink->ConnectSource(source.get());
+  int repaints = 0, selectionChanges = 0;
+  shapes.OnRepaint = [&repaints] { ++repaints; };
+  shapes.OnSelectionChanged = [&selectionChanges] { ++selectionChanges; };
+  shapes.Add(source.get());
+  TObjectShape* sinkShape = shapes.Add(sink.get());
+  shapes.SetHotObject(sinkShape->GetPinIn(0)->Lead());
+  EXPECT_TRUE(sinkShape->GetPinIn(0)->Lead()->Hot());
+  shapes.SetHotObject(sinkShape);
+  EXPECT_FALSE(sinkShape->GetPinIn(0)->Lead()->Hot());
+  EXPECT_TRUE(sinkShape->Hot());
+  sinkShape->SetSelected(true);
+  sinkShape->SetSelected(true);
+  EXPECT_EQ(selectionChanges, 1);
+  EXPECT_GT(repaints, 0);
+  shapes.SetLastSelected(sinkShape->GetPinIn(0)->Lead());
+  shapes.SetHotObject(sinkShape->GetPinIn(0)->Lead());
+  sink->DisconnectSources();
+  shapes.SyncAll();
+  EXPECT_FALSE(shapes.HotObject());
+  EXPECT_FALSE(shapes.LastSelected());
+  shapes.SetHotObject(sinkShape);
+  shapes.Delete(1);
+  EXPECT_FALSE(shapes.HotObject());
+}
+
+}  // namespace
+
+namespace {
+
+class SchemeLayout : public SchemeShapes {
+ protected:
+  void Lay() {
+    shapes.SyncAll();
+    shapes.CalcLevels();
+    shapes.CalcLayout();
+  }
+};
+
+TEST_F(SchemeLayout, AnEmptySchemeHasNoExtent) {
+  Lay();
+  EXPECT_EQ(shapes.SchemeRect(), QRect());
+  EXPECT_TRUE(shapes.LayoutValid);
+}
+
+TEST_F(SchemeLayout, OverlappingBarsTakeTwoLanesAndWidenTheirColumn) {
+  const TSchemeMetrics& m = shapes.Metrics;
+  const ComPtr<TSource> a = Source(), b = Source();
+  const ComPtr<TSink> sink = Sink();
+  sink->ConnectSource(a.get());
+  TObjectShape* aShape = shapes.Add(a.get());
+  TObjectShape* bShape = shapes.Add(b.get());
+  TObjectShape* sinkShape = shapes.Add(sink.get());
+  Lay();
+  // One bar: one lane.
+  EXPECT_EQ(shapes.LevelLeft(), (std::vector<int32_t>{m.SchemeMargin, m.SchemeMargin + m.MinLevelWidth + m.LaneWidth}));
+  EXPECT_EQ(sinkShape->Left(), shapes.LevelLeft()[1]);
+  EXPECT_EQ(shapes.SchemeRect(), QRect(0, 0, shapes.LevelLeft()[1] + m.SinkLevelWidth + m.SchemeMargin,
+                                       sinkShape->Bottom() + m.SchemeMargin));
+  sink->ConnectSource(b.get());
+  Lay();
+  const TBusBar* aBar = aShape->GetPinOut(0)->BusBar();
+  const TBusBar* bBar = bShape->GetPinOut(0)->BusBar();
+  ASSERT_TRUE(aBar && bBar);
+  EXPECT_EQ(aBar->LevelLane(), 0);
+  EXPECT_EQ(bBar->LevelLane(), 1);
+  const int32_t left1 = m.SchemeMargin + m.MinLevelWidth + 2 * m.LaneWidth;
+  EXPECT_EQ(shapes.LevelLeft()[1], left1);
+  EXPECT_EQ(aBar->X(), left1 - m.PinLength - m.LaneCenter);
+  EXPECT_EQ(bBar->X(), aBar->X() - m.LaneWidth);
+  // The sink stands level with the last shape that feeds it; the bars reach its pins.
+  EXPECT_EQ(sinkShape->Top(), bShape->Top());
+  EXPECT_EQ(bShape->Top(), aShape->Bottom() + m.ShapeMargin);
+  EXPECT_EQ(aBar->YTop(), aShape->GetPinOut(0)->Y());
+  EXPECT_EQ(aBar->YBottom(), sinkShape->GetPinIn(0)->Y());
+  EXPECT_EQ(bBar->YBottom(), sinkShape->GetPinIn(1)->Y());
+}
+
+TEST_F(SchemeLayout, ALeadPassesBelowTheShapesOfTheColumnsItCrosses) {
+  const TSchemeMetrics& m = shapes.Metrics;
+  const ComPtr<TSource> source = Source();
+  const ComPtr<TBlock> block = Block();
+  const ComPtr<TSink> sink = Sink(1);
+  block->ConnectSource(source.get());
+  sink->ConnectSource(source.get());
+  shapes.Add(source.get());
+  const TObjectShape* blockShape = shapes.Add(block.get());
+  // The sink sits in column 2; its lead from column 0 crosses the block's column.
+  const ComPtr<TBlock> second = Block();
+  second->ConnectSource(QueryAs<ISourceContainer>(block.get())->GetOutput(0).get());
+  shapes.Add(second.get());
+  const TObjectShape* sinkShape = shapes.Add(sink.get());
+  Lay();
+  EXPECT_EQ(sinkShape->Level(), 3);
+  EXPECT_GE(sinkShape->Top() + sinkShape->GetPinIn(0)->YOffset(), blockShape->Bottom() + m.ShapeMargin);
 }
 
 }  // namespace
