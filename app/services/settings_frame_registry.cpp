@@ -1,6 +1,7 @@
 #include "services/settings_frame_registry.h"
 
 #include "coregui/uibase/settings_frame.h"
+#include "services/answers_frame.h"
 #include "services/app_general_frame.h"
 #include "services/app_updates_frame.h"
 
@@ -39,5 +40,6 @@ QString SettingsFrameClassName(const TSettingsFrame* frame) {
 
 void RegisterServicesSettingsFrames() {
   RegisterSettingsFrameClass(QStringLiteral("TAppGeneralFrame"), [] { return new TAppGeneralFrame; });
+  RegisterSettingsFrameClass(QStringLiteral("TAnswersFrame"), [] { return new TAnswersFrame; });
   RegisterSettingsFrameClass(QStringLiteral("TAppUpdatesFrame"), [] { return new TAppUpdatesFrame; });
 }

@@ -163,7 +163,7 @@ TEST_F(SettingsCommand, TheWindowKeepsItsBoundsAndTheINIIsWrittenAfterIt) {
     auto& window = dynamic_cast<TSettingsWindow&>(dialog);
     EXPECT_EQ(window.size(), QSize(700, 480));
     // A page whose frame this program does not build shows the links of its sub-pages.
-    EXPECT_NE(qobject_cast<TLinkedSettingsFrame*>(window.ShowPage(FindPage(window.RootPage(), "TAnswersFrame"))),
+    EXPECT_NE(qobject_cast<TLinkedSettingsFrame*>(window.ShowPage(FindPage(window.RootPage(), "TInstrumentsFrame"))),
               nullptr);
     EXPECT_NE(window.ShowPage(FindPage(window.RootPage(), "TAppUpdatesFrame")), nullptr);
     window.resize(640, 420);
