@@ -44,13 +44,30 @@ int32_t IndexOfItem(QTreeWidgetItem* item) {
 
 }  // namespace
 
+// The page tree: its width is the one the splitter starts with.
+class TSettingsPageTree : public QTreeWidget {
+ public:
+  using QTreeWidget::QTreeWidget;
+  void SetWidth(int32_t width) {
+    FWidth = width;
+    resize(width, height());
+    updateGeometry();
+  }
+  QSize sizeHint() const override { return {FWidth, QTreeWidget::sizeHint().height()}; }
+  // The widest caption with its indentation.
+  int32_t ContentWidth() const { return sizeHintForColumn(0); }
+
+ private:
+  int32_t FWidth = 180;
+};
+
 TSettingsWindow::TSettingsWindow(QWidget* owner) : QDialog(owner) {
   setObjectName(QStringLiteral("SettingsWindow"));
   setWindowFlags((windowFlags() | Qt::WindowSystemMenuHint) & ~(Qt::WindowContextHelpButtonHint));
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(6, 6, 6, 6);
   FSplitter = new QSplitter(Qt::Horizontal, this);
-  FTree = new QTreeWidget(FSplitter);
+  FTree = new TSettingsPageTree(FSplitter);
   FTree->setObjectName(QStringLiteral("PageTree"));
   FTree->setHeaderHidden(true);
   FTree->setMinimumWidth(kLeastTreeWidth);
@@ -114,10 +131,8 @@ std::unique_ptr<TSettingsPage> TSettingsWindow::SetRootPage(std::unique_ptr<TSet
   FTree->expandAll();
   FItemToFocus = FTree->topLevelItem(0);
   FFocusRoot = !FItemToFocus;
-  FTree->resizeColumnToContents(0);
-  const int32_t width = std::max(kLeastTreeWidth, FTree->columnWidth(0) + ScaleFromDpi(22, 96));
-  FTree->resize(width, FTree->height());
-  FSplitter->setSizes({width, std::max(1, FSplitter->width() - width)});
+  FTree->SetWidth(std::max(kLeastTreeWidth, FTree->ContentWidth() + ScaleFromDpi(22, 96)));
+  FSplitter->setSizes({FTree->width(), std::max(1, FSplitter->width() - FTree->width())});
   if (FFormShowing) FirstShow();
   return previous;
 }
@@ -161,6 +176,8 @@ TSettingsFrame* TSettingsWindow::ShowPage(TSettingsPage* page) {
   }
   return FActiveFrame;
 }
+
+QTreeWidget* TSettingsWindow::PageTree() const { return FTree; }
 
 TSettingsFrame* TSettingsWindow::FrameOf(const TSettingsPage* page) const {
   for (const TPageFrame& entry : FFrames)

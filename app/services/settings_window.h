@@ -23,6 +23,7 @@ class QWidget;
 class TMemIniFile;
 class TSettingsFrame;
 class TSettingsPage;
+class TSettingsPageTree;
 
 enum TFrameSaveMode { fsAll = 0, fsActive = 1 };
 
@@ -61,7 +62,7 @@ class TSettingsWindow : public QDialog {
   // The page's frame when it has been made.
   TSettingsFrame* FrameOf(const TSettingsPage* page) const;
 
-  QTreeWidget* PageTree() const { return FTree; }
+  QTreeWidget* PageTree() const;
   QPushButton* OkButton() const { return FOkButton; }
   QPushButton* CancelButton() const { return FCancelButton; }
   QPushButton* ApplyButton() const { return FApplyButton; }
@@ -111,7 +112,7 @@ class TSettingsWindow : public QDialog {
   bool FTransferSettings = false;
   int32_t FHelpContext = 0;
   QSplitter* FSplitter = nullptr;
-  QTreeWidget* FTree = nullptr;
+  TSettingsPageTree* FTree = nullptr;
   QWidget* FFrameArea = nullptr;
   QPushButton* FOkButton = nullptr;
   QPushButton* FCancelButton = nullptr;

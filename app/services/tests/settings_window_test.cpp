@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -119,7 +120,12 @@ TEST_F(SettingsWindow, TheRootsSubPagesAreTheTopNodesAndNoFrameIsMadeBeforeTheFi
   EXPECT_EQ(made[0]->loaded, "from ini");
   EXPECT_EQ(made[0]->objectName(), "TFrameA_Level0Index0");
   EXPECT_EQ(window->HelpContext(), 100);
-  EXPECT_GE(tree->width(), 180);
+  EXPECT_EQ(tree->width(), 180);  // short captions: the least width, not the splitter's share
+  const QString longCaption(30, QLatin1Char('W'));
+  auto wide = std::make_unique<TSettingsPage>(QStringLiteral("Wide"));
+  wide->Add(longCaption, QStringLiteral("TFrameB"));
+  window->SetRootPage(std::move(wide));
+  EXPECT_GT(tree->width(), tree->fontMetrics().horizontalAdvance(longCaption));
 }
 
 TEST_F(SettingsWindow, ARootWithoutSubPagesHidesTheTreeAndShowsItsOwnFrame) {
