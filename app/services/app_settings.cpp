@@ -1,6 +1,7 @@
 #include "services/app_settings.h"
 
 #include "core/resources/app_ini.h"
+#include "core/resources/mem_ini_file.h"
 #include "services/update_setting_keys.h"
 
 #include <QUuid>
@@ -62,9 +63,8 @@ std::optional<bool> TextAsBool(const QString& text) {
 
 }  // namespace
 
-TShowObjectTree GetShowObjectTree() {
-  TAppIniAccess ini;
-  const QString text = ini->ReadString(kGeneral, kShowObjectTree, QString());
+TShowObjectTree ReadShowObjectTree(const TMemIniFile& ini) {
+  const QString text = ini.ReadString(kGeneral, kShowObjectTree, QString());
   for (size_t i = 0; i < kShowObjectTreeTexts.size(); ++i)
     if (text == kShowObjectTreeTexts[i]) return TShowObjectTree(i);
   if (const std::optional<bool> shown = TextAsBool(text); shown && !text.isEmpty())
@@ -72,9 +72,23 @@ TShowObjectTree GetShowObjectTree() {
   return sotNeverSetFileOverrides;
 }
 
+void WriteShowObjectTree(TShowObjectTree value, TMemIniFile& ini) {
+  ini.WriteString(kGeneral, kShowObjectTree, kShowObjectTreeTexts.at(size_t(value)));
+}
+
+TShowObjectTree GetShowObjectTree() {
+  TAppIniAccess ini;
+  return ReadShowObjectTree(*ini);
+}
+
 void SetShowObjectTree(TShowObjectTree value) {
   TAppIniAccess ini;
-  ini->WriteString(kGeneral, kShowObjectTree, kShowObjectTreeTexts.at(size_t(value)));
+  WriteShowObjectTree(value, *ini);
+}
+
+QString StripEnclosingQuotes(const QString& text) {
+  if (text.size() > 1 && text.front() == u'"' && text.back() == u'"') return text.mid(1, text.size() - 2);
+  return text;
 }
 
 bool HidesObjectTree(TShowObjectTree value) { return value == sotNeverSetFileOverrides || value == sotNever; }

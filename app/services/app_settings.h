@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+class TMemIniFile;
+
 // True when the program was started with "-console": no window is shown and nothing asks.
 bool IsConsoleMode();
 void SetConsoleMode(bool value);
@@ -26,6 +28,11 @@ enum TShowObjectTree : int32_t { sotAlways, sotAlwaysSetFileOverrides, sotNeverS
 // sotNeverSetFileOverrides.
 TShowObjectTree GetShowObjectTree();
 void SetShowObjectTree(TShowObjectTree value);
+// The same rule on a given INI, and the value's text written there.
+TShowObjectTree ReadShowObjectTree(const TMemIniFile& ini);
+void WriteShowObjectTree(TShowObjectTree value, TMemIniFile& ini);
+// The text without its enclosing double quotes, when it has both.
+QString StripEnclosingQuotes(const QString& text);
 // Whether the value hides the panel.
 bool HidesObjectTree(TShowObjectTree value);
 

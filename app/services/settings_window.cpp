@@ -3,85 +3,139 @@
 #include "core/resources/kx_strings.h"
 #include "core/resources/mem_ini_file.h"
 #include "coregui/uibase/dialog_presenter.h"
+#include "coregui/uibase/dpi_scaling.h"
 #include "coregui/uibase/message_dialogs.h"
 #include "coregui/uibase/settings_frame.h"
 #include "coregui/uibase/settings_frame_registry.h"
 #include "services/app_updates_frame.h"
+#include "services/linked_settings_frame.h"
 #include "services/settings_page.h"
 
-#include <QDialogButtonBox>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QSplitter>
-#include <QStackedWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
-constexpr uint32_t kOK = 1048604;
+constexpr uint32_t kOkText = 0x10001C;
+constexpr uint32_t kCancelText = 0x10001D;
+constexpr uint32_t kApplyText = 0x1001DF;
+constexpr uint32_t kResetText = 0x100184;
 constexpr int kPageRole = Qt::UserRole + 1;
+constexpr int32_t kLeastTreeWidth = 180;
+
+TSettingsPage* PageOfItem(const QTreeWidgetItem* item) {
+  return item ? static_cast<TSettingsPage*>(item->data(0, kPageRole).value<void*>()) : nullptr;
+}
+
+int32_t LevelOfItem(const QTreeWidgetItem* item) {
+  int32_t level = 0;
+  for (const QTreeWidgetItem* up = item->parent(); up; up = up->parent()) ++level;
+  return level;
+}
+
+int32_t IndexOfItem(QTreeWidgetItem* item) {
+  return item->parent() ? item->parent()->indexOfChild(item) : item->treeWidget()->indexOfTopLevelItem(item);
+}
 
 }  // namespace
 
+// The page tree: its width is the one the splitter starts with.
+class TSettingsPageTree : public QTreeWidget {
+ public:
+  using QTreeWidget::QTreeWidget;
+  void SetWidth(int32_t width) {
+    FWidth = width;
+    resize(width, height());
+    updateGeometry();
+  }
+  QSize sizeHint() const override { return {FWidth, QTreeWidget::sizeHint().height()}; }
+  // The widest caption with its indentation.
+  int32_t ContentWidth() const { return sizeHintForColumn(0); }
+
+ private:
+  int32_t FWidth = 180;
+};
+
 TSettingsWindow::TSettingsWindow(QWidget* owner) : QDialog(owner) {
   setObjectName(QStringLiteral("SettingsWindow"));
-  BuildLayout(true);
-  resize(760, 520);
-}
-
-TSettingsWindow::TSettingsWindow(TSettingsFrame* page, TMemIniFile& ini, const QString& caption, QWidget* parent)
-    : QDialog(parent), FIniFile(&ini) {
-  setWindowTitle(caption);
-  BuildLayout(false);
-  AddFrame(nullptr, page);
-}
-
-TSettingsWindow::~TSettingsWindow() = default;
-
-void TSettingsWindow::BuildLayout(bool withTree) {
+  setWindowFlags((windowFlags() | Qt::WindowSystemMenuHint) & ~(Qt::WindowContextHelpButtonHint));
   auto* layout = new QVBoxLayout(this);
-  FStack = new QStackedWidget(this);
-  if (withTree) {
-    auto* split = new QSplitter(Qt::Horizontal, this);
-    FTree = new QTreeWidget(split);
-    FTree->setObjectName(QStringLiteral("PageTree"));
-    FTree->setHeaderHidden(true);
-    split->addWidget(FTree);
-    split->addWidget(FStack);
-    split->setStretchFactor(1, 1);
-    layout->addWidget(split, 1);
-    FGroupingView = new QLabel(FStack);
-    FStack->addWidget(FGroupingView);
-    connect(FTree, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
-      if (item) ShowPage(static_cast<TSettingsPage*>(item->data(0, kPageRole).value<void*>()));
-    });
-  } else {
-    layout->addWidget(FStack, 1);
-  }
-  auto* buttons = new QDialogButtonBox(this);
-  QPushButton* ok = buttons->addButton(UIString(kOK).isEmpty() ? QStringLiteral("OK") : UIString(kOK),
-                                       QDialogButtonBox::AcceptRole);
-  ok->setDefault(true);
-  connect(ok, &QPushButton::clicked, this, &TSettingsWindow::accept);
-  if (withTree) {
-    connect(buttons->addButton(QDialogButtonBox::Cancel), &QPushButton::clicked, this, &TSettingsWindow::reject);
-    FApplyButton = buttons->addButton(QDialogButtonBox::Apply);
-    FApplyButton->setEnabled(false);
-    connect(FApplyButton, &QPushButton::clicked, this, &TSettingsWindow::ApplyCurrent);
-  }
-  layout->addWidget(buttons);
+  layout->setContentsMargins(6, 6, 6, 6);
+  FSplitter = new QSplitter(Qt::Horizontal, this);
+  FTree = new TSettingsPageTree(FSplitter);
+  FTree->setObjectName(QStringLiteral("PageTree"));
+  FTree->setHeaderHidden(true);
+  FTree->setMinimumWidth(kLeastTreeWidth);
+  FFrameArea = new QWidget(FSplitter);
+  FFrameArea->setObjectName(QStringLiteral("TopPanel"));
+  new QVBoxLayout(FFrameArea);
+  FFrameArea->layout()->setContentsMargins(0, 0, 0, 0);
+  FSplitter->addWidget(FTree);
+  FSplitter->addWidget(FFrameArea);
+  FSplitter->setStretchFactor(1, 1);
+  FSplitter->setCollapsible(0, false);
+  layout->addWidget(FSplitter, 1);
+  connect(FTree, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
+    if (FFormShowing && item) ActivateItem(item);
+  });
+
+  auto* buttons = new QHBoxLayout;
+  FResetButton = new QPushButton(UIString(kResetText), this);
+  FOkButton = new QPushButton(UIString(kOkText), this);
+  FCancelButton = new QPushButton(UIString(kCancelText), this);
+  FApplyButton = new QPushButton(UIString(kApplyText), this);
+  FResetButton->setObjectName(QStringLiteral("btResetFrame"));
+  FOkButton->setObjectName(QStringLiteral("btOK"));
+  FCancelButton->setObjectName(QStringLiteral("btCancel"));
+  FApplyButton->setObjectName(QStringLiteral("btApply"));
+  FOkButton->setDefault(true);
+  FApplyButton->setEnabled(false);
+  buttons->addWidget(FResetButton);
+  buttons->addStretch(1);
+  for (QPushButton* button : {FOkButton, FCancelButton, FApplyButton}) buttons->addWidget(button);
+  layout->addLayout(buttons);
+  connect(FOkButton, &QPushButton::clicked, this, &TSettingsWindow::accept);
+  connect(FCancelButton, &QPushButton::clicked, this, &TSettingsWindow::reject);
+  connect(FApplyButton, &QPushButton::clicked, this, &TSettingsWindow::ApplyClick);
+  connect(FResetButton, &QPushButton::clicked, this, &TSettingsWindow::ResetClick);
+
+  resize(700, 630);
+  if (owner) move(owner->frameGeometry().center() - rect().center());
 }
 
-void TSettingsWindow::SetRootPage(std::unique_ptr<TSettingsPage> root) {
-  FRootPage = std::move(root);
-  if (!FTree || !FRootPage) return;
+TSettingsWindow::~TSettingsWindow() {
+  // The frames go before the pages they stand for.
+  DropFrames();
+}
+
+std::unique_ptr<TSettingsPage> TSettingsWindow::SetRootPage(std::unique_ptr<TSettingsPage> root) {
+  if (root && root.get() == FRootPage.get()) return root;
+  const bool building = FFormShowing;
+  FFormShowing = false;  // clearing the tree moves its focus; no frame is made for that
   FTree->clear();
-  AddTreeItems(FRootPage.get(), nullptr);
+  DropFrames();
+  FFormShowing = building;
+  std::unique_ptr<TSettingsPage> previous = std::move(FRootPage);
+  FRootPage = std::move(root);
+  setWindowTitle(FRootPage ? FRootPage->Caption() : QString());
+  if (FRootPage)
+    for (int32_t i = 0; i < FRootPage->Count(); ++i) AddTreeItems(FRootPage->Child(i), nullptr);
+  const bool withTree = !FRootPage || FRootPage->Count() > 0;
+  FTree->setVisible(withTree);
+  FSplitter->handle(1)->setVisible(withTree);
   FTree->expandAll();
-  QTreeWidgetItem* top = FTree->topLevelItem(0);
-  FTree->setCurrentItem(top && top->childCount() > 0 ? top->child(0) : top);
+  FItemToFocus = FTree->topLevelItem(0);
+  FFocusRoot = !FItemToFocus;
+  FTree->SetWidth(std::max(kLeastTreeWidth, FTree->ContentWidth() + ScaleFromDpi(22, 96)));
+  FSplitter->setSizes({FTree->width(), std::max(1, FSplitter->width() - FTree->width())});
+  if (FFormShowing) FirstShow();
+  return previous;
 }
 
 void TSettingsWindow::AddTreeItems(TSettingsPage* page, QTreeWidgetItem* parent) {
@@ -91,59 +145,171 @@ void TSettingsWindow::AddTreeItems(TSettingsPage* page, QTreeWidgetItem* parent)
   for (int32_t i = 0; i < page->Count(); ++i) AddTreeItems(page->Child(i), item);
 }
 
+QTreeWidgetItem* TSettingsWindow::ItemOf(const TSettingsPage* page) const {
+  for (QTreeWidgetItemIterator it(FTree); *it; ++it)
+    if (PageOfItem(*it) == page) return *it;
+  return nullptr;
+}
+
+TSettingsPage* TSettingsWindow::ActivePage() const {
+  return FFormShowing ? PageOfItem(FTree->currentItem()) : PageOfItem(FItemToFocus);
+}
+
+void TSettingsWindow::SetActivePage(TSettingsPage* page) {
+  QTreeWidgetItem* item = page ? ItemOf(page) : nullptr;
+  if (!item) return;
+  if (FFormShowing) {
+    FTree->setCurrentItem(item);
+  } else {
+    FItemToFocus = item;
+    FFocusRoot = false;
+  }
+}
+
+TSettingsFrame* TSettingsWindow::ShowPage(TSettingsPage* page) {
+  if (!page) return nullptr;
+  if (!FFormShowing) FirstShow();
+  if (page == FRootPage.get()) {
+    FTree->setCurrentItem(nullptr);
+    ActivateItem(nullptr);
+  } else {
+    SetActivePage(page);
+  }
+  return FActiveFrame;
+}
+
+QTreeWidget* TSettingsWindow::PageTree() const { return FTree; }
+
 TSettingsFrame* TSettingsWindow::FrameOf(const TSettingsPage* page) const {
   for (const TPageFrame& entry : FFrames)
     if (entry.page == page) return entry.frame;
   return nullptr;
 }
 
-TSettingsFrame* TSettingsWindow::Page() const { return FFrames.empty() ? nullptr : FFrames.front().frame; }
+void TSettingsWindow::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  if (!FFormShowing) FirstShow();
+}
 
-void TSettingsWindow::AddFrame(TSettingsPage* page, TSettingsFrame* frame) {
-  frame->setParent(FStack);
+void TSettingsWindow::FirstShow() {
+  FFormShowing = true;
+  if (FFocusRoot) {
+    ActivateItem(nullptr);
+  } else if (FItemToFocus && !FTree->currentItem()) {
+    QTreeWidgetItem* item = FItemToFocus;
+    FTree->setCurrentItem(item);
+    if (!FActiveFrame) ActivateItem(item);
+  }
+  FItemToFocus = nullptr;
+  FFocusRoot = false;
+}
+
+void TSettingsWindow::ActivateItem(QTreeWidgetItem* item) {
+  Guarded([&] {
+    std::unique_ptr<TMemIniFile> transfer;
+    if (FActiveFrame) {
+      if (FTransferSettings) {
+        transfer = std::make_unique<TMemIniFile>(QString());
+        FActiveFrame->Save(transfer.get());
+      }
+      FActiveFrame->hide();
+      FActiveFrame = nullptr;
+    }
+    TSettingsPage* page = item ? PageOfItem(item) : FRootPage.get();
+    if (!page) return;
+    if (TSettingsFrame* frame = FrameOf(page)) {
+      FActiveFrame = frame;
+      frame->show();
+    } else {
+      FActiveFrame = CreatePageFrame(page, item);
+    }
+    if (FActiveFrame) {
+      if (transfer) FActiveFrame->Load(transfer.get());
+      FHelpContext = FActiveFrame->HelpContext();
+    }
+  });
+}
+
+TSettingsFrame* TSettingsWindow::CreatePageFrame(TSettingsPage* page, QTreeWidgetItem* item, bool links) {
+  std::unique_ptr<TSettingsFrame> frame(links || page->IsGrouping() ? nullptr : CreateSettingsFrame(page->FrameClass()));
+  if (!frame) {
+    auto* link = new TLinkedSettingsFrame;
+    link->SetConnections(page, FTree, item);
+    frame.reset(link);
+  }
+  frame->setParent(FFrameArea);
+  FFrameArea->layout()->addWidget(frame.get());
+  QString name = SettingsFrameClassName(frame.get());
+  if (name.isEmpty()) name = QString::fromLatin1(frame->metaObject()->className());
+  frame->setObjectName(item ? name + QStringLiteral("_Level%1Index%2").arg(LevelOfItem(item)).arg(IndexOfItem(item))
+                            : name + QStringLiteral("_root"));
   frame->SetIniFile(FIniFile);
-  frame->Load();
-  frame->OnApply = [this](TSettingsFrame* sender) {
+  if (FOnFrameCreated) FOnFrameCreated(frame.get());
+  try {
+    frame->Load();
+  } catch (const std::exception& e) {
+    // A frame that cannot load stands aside for the links of its sub-pages.
+    ShowExceptionMessage(e);
+    if (links) throw;
+    frame.reset();
+    return CreatePageFrame(page, item, true);
+  }
+  TSettingsFrame* made = frame.release();
+  made->OnApply = [this](TSettingsFrame* sender) {
     if (FOnFrameApply) FOnFrameApply(sender);
   };
-  frame->OnSave = [this](TSettingsFrame* sender) {
+  made->OnSave = [this](TSettingsFrame* sender) {
     if (FOnFrameSave) FOnFrameSave(sender);
   };
-  frame->OnCanApplyChanged = [this](TSettingsFrame*) { UpdateApplyButton(); };
-  FFrames.push_back({page, frame});
-  FStack->addWidget(frame);
-  FStack->setCurrentWidget(frame);
+  made->OnValidChanged = [this](TSettingsFrame* sender) { FrameValidChanged(sender); };
+  made->OnCanApplyChanged = [this](TSettingsFrame* sender) { FrameCanApplyChanged(sender); };
+  FFrames.push_back({page, made});
+  FActiveFrame = made;
+  made->show();
+  FrameValidChanged(made);
+  FrameCanApplyChanged(made);
+  return made;
 }
 
-TSettingsFrame* TSettingsWindow::ShowPage(TSettingsPage* page) {
-  if (!page) return nullptr;
-  FCurrentPage = page;
-  TSettingsFrame* frame = FrameOf(page);
-  if (!frame && !page->IsGrouping()) {
-    // A frame not built into this program leaves its page a grouping page; so does a frame
-    // that fails to load, after its error was shown.
-    Guarded([&] {
-      std::unique_ptr<TSettingsFrame> made(CreateSettingsFrame(page->FrameClass()));
-      if (!made) return;
-      AddFrame(page, made.get());
-      made.release();
-    });
-    frame = FrameOf(page);
-  }
-  if (frame) {
-    FStack->setCurrentWidget(frame);
-  } else if (FGroupingView) {
-    FGroupingView->setText(page->Caption());
-    FStack->setCurrentWidget(FGroupingView);
-  }
-  UpdateApplyButton();
-  return frame;
+void TSettingsWindow::DropFrames() {
+  FActiveFrame = nullptr;
+  std::vector<TPageFrame> frames;
+  frames.swap(FFrames);
+  for (const TPageFrame& entry : frames) delete entry.frame;
+  FApplyButton->setEnabled(false);
+  FOkButton->setEnabled(true);
 }
 
-void TSettingsWindow::UpdateApplyButton() {
-  if (!FApplyButton) return;
-  const TSettingsFrame* frame = FrameOf(FCurrentPage);
-  FApplyButton->setEnabled(frame && frame->CanApply());
+std::vector<TSettingsFrame*> TSettingsWindow::ButtonFrames() const {
+  std::vector<TSettingsFrame*> frames;
+  if (FFrameSaveMode == fsActive) {
+    if (FActiveFrame) frames.push_back(FActiveFrame);
+  } else {
+    for (const TPageFrame& entry : FFrames) frames.push_back(entry.frame);
+  }
+  return frames;
+}
+
+void TSettingsWindow::FrameCanApplyChanged(TSettingsFrame* frame) {
+  if (FFrameSaveMode == fsActive) {
+    FApplyButton->setEnabled(FActiveFrame && FActiveFrame->CanApply());
+  } else if (frame->CanApply()) {
+    FApplyButton->setEnabled(true);
+  } else {
+    FApplyButton->setEnabled(std::any_of(FFrames.begin(), FFrames.end(),
+                                         [](const TPageFrame& entry) { return entry.frame->CanApply(); }));
+  }
+}
+
+void TSettingsWindow::FrameValidChanged(TSettingsFrame* frame) {
+  if (FFrameSaveMode == fsActive) {
+    FOkButton->setEnabled(FActiveFrame && FActiveFrame->Valid());
+  } else if (FOkButton->isEnabled()) {
+    FOkButton->setEnabled(frame->Valid());
+  } else {
+    FOkButton->setEnabled(
+        std::all_of(FFrames.begin(), FFrames.end(), [](const TPageFrame& entry) { return entry.frame->Valid(); }));
+  }
 }
 
 bool TSettingsWindow::Guarded(const std::function<void()>& operation) {
@@ -156,15 +322,24 @@ bool TSettingsWindow::Guarded(const std::function<void()>& operation) {
   }
 }
 
-void TSettingsWindow::ApplyCurrent() {
-  if (TSettingsFrame* frame = FrameOf(FCurrentPage)) Guarded([frame] { frame->Apply(); });
+void TSettingsWindow::ApplyClick() {
+  Guarded([this] {
+    for (TSettingsFrame* frame : ButtonFrames()) frame->Apply();
+  });
+}
+
+void TSettingsWindow::ResetClick() {
+  Guarded([this] {
+    if (FActiveFrame) FActiveFrame->Reset();
+  });
 }
 
 void TSettingsWindow::accept() {
+  if (!FOkButton->isEnabled()) return;
   const bool done = Guarded([this] {
-    for (const TPageFrame& entry : FFrames) {
-      entry.frame->Apply();
-      entry.frame->Save();
+    for (TSettingsFrame* frame : ButtonFrames()) {
+      frame->Apply();
+      frame->Save();
     }
   });
   if (done) QDialog::accept();
@@ -172,13 +347,19 @@ void TSettingsWindow::accept() {
 
 void TSettingsWindow::reject() {
   Guarded([this] {
-    for (const TPageFrame& entry : FFrames) entry.frame->Cancel();
+    for (TSettingsFrame* frame : ButtonFrames()) frame->Cancel();
   });
   QDialog::reject();
 }
 
 bool ShowFirstRunSettings(TMemIniFile& ini, uint32_t captionId) {
-  TSettingsWindow window(new TAppUpdatesFrame, ini, UIString(captionId));
+  RegisterServicesSettingsFrames();
+  TSettingsWindow window;
+  window.SetIniFile(&ini);
+  window.SetRootPage(std::make_unique<TSettingsPage>(UIString(captionId), QStringLiteral("TAppUpdatesFrame")));
+  // OK alone, at the right edge where Apply stands otherwise.
+  for (QPushButton* button : {window.ResetButton(), window.CancelButton(), window.ApplyButton()}) button->hide();
+  window.ShowPage(window.RootPage());
   if (!DialogPresenter().ExecuteDialog(window)) return false;
   ini.UpdateFile();
   return true;

@@ -1,8 +1,9 @@
 #pragma once
-// The settings window: a tree of settings pages beside the page shown. A page's frame is made
-// from the frame registry when the page is first shown; it loads from the window's INI and
-// reports its applies and saves through the window's two hooks. OK applies and saves every
-// frame made so far, Apply applies the page shown, Cancel cancels them all.
+// The settings window: a tree of settings pages beside the frame of the page shown. The root
+// page's sub-pages are the tree's top-level nodes; the root page's own frame shows when no node
+// is focused, and a root without sub-pages hides the tree (a one-page dialog). A page's frame is
+// made when the page is first shown and lives until the tree is replaced, so OK, Apply and Cancel
+// act on every page visited; a page without a frame class shows links to its sub-pages.
 //
 // The first run shows the window with the update page alone and the OK button in the place of
 // the hidden Apply button.
@@ -14,14 +15,17 @@
 #include <memory>
 #include <vector>
 
-class QLabel;
 class QPushButton;
-class QStackedWidget;
+class QSplitter;
 class QTreeWidget;
 class QTreeWidgetItem;
+class QWidget;
 class TMemIniFile;
 class TSettingsFrame;
 class TSettingsPage;
+class TSettingsPageTree;
+
+enum TFrameSaveMode { fsAll = 0, fsActive = 1 };
 
 class TSettingsWindow : public QDialog {
   Q_OBJECT
@@ -29,59 +33,91 @@ class TSettingsWindow : public QDialog {
  public:
   using TFrameEvent = std::function<void(TSettingsFrame* frame)>;
 
-  // A window with a page tree; give it its INI and its root page before it is shown.
+  // An empty window; give it its INI and its root page before it is shown.
   explicit TSettingsWindow(QWidget* owner = nullptr);
-  // A window of one page, owned by the window, on the caller's INI.
-  TSettingsWindow(TSettingsFrame* page, TMemIniFile& ini, const QString& caption, QWidget* parent = nullptr);
   ~TSettingsWindow() override;
 
   TMemIniFile* IniFile() const { return FIniFile; }
   void SetIniFile(TMemIniFile* ini) { FIniFile = ini; }
-  // Takes the tree and shows its first page (the root when it has none).
-  void SetRootPage(std::unique_ptr<TSettingsPage> root);
+  // Takes the tree, drops the frames of the previous one and returns the previous root page.
+  std::unique_ptr<TSettingsPage> SetRootPage(std::unique_ptr<TSettingsPage> root);
   TSettingsPage* RootPage() const { return FRootPage.get(); }
 
-  // Shows a page of the tree, making its frame on first show; the page's frame, null for a
-  // grouping page.
+  TFrameSaveMode FrameSaveMode() const { return FFrameSaveMode; }
+  void SetFrameSaveMode(TFrameSaveMode mode) { FFrameSaveMode = mode; }
+  // When set, the frame left is saved into an empty INI that the next frame shown loads from.
+  bool TransferSettings() const { return FTransferSettings; }
+  void SetTransferSettings(bool value) { FTransferSettings = value; }
+
+  // The page of the focused node; null while the root page's frame is shown.
+  TSettingsPage* ActivePage() const;
+  // Selects the page's node, at the first show when the window is not shown yet; a page not in
+  // the tree does nothing.
+  void SetActivePage(TSettingsPage* page);
+  TSettingsFrame* ActiveFrame() const { return FActiveFrame; }
+  // The help topic of the frame shown.
+  int32_t HelpContext() const { return FHelpContext; }
+  // Shows the page as the user's choice would (the root page for the root) and returns its frame.
   TSettingsFrame* ShowPage(TSettingsPage* page);
-  TSettingsPage* CurrentPage() const { return FCurrentPage; }
   // The page's frame when it has been made.
   TSettingsFrame* FrameOf(const TSettingsPage* page) const;
-  // The frame of the single-page window.
-  TSettingsFrame* Page() const;
 
-  QTreeWidget* PageTree() const { return FTree; }
+  QTreeWidget* PageTree() const;
+  QPushButton* OkButton() const { return FOkButton; }
+  QPushButton* CancelButton() const { return FCancelButton; }
   QPushButton* ApplyButton() const { return FApplyButton; }
+  QPushButton* ResetButton() const { return FResetButton; }
 
-  // Applies the page shown (the Apply button).
-  void ApplyCurrent();
+  void ApplyClick();
+  void ResetClick();
   void accept() override;
   void reject() override;
 
+  // Called with a frame just made, named and given the INI, before it loads.
+  TFrameEvent FOnFrameCreated;
   // Called with a frame whose values were just applied or saved.
   TFrameEvent FOnFrameApply;
   TFrameEvent FOnFrameSave;
+
+ protected:
+  void showEvent(QShowEvent* event) override;
 
  private:
   struct TPageFrame {
     TSettingsPage* page;
     TSettingsFrame* frame;
   };
-  void BuildLayout(bool withTree);
   void AddTreeItems(TSettingsPage* page, QTreeWidgetItem* parent);
-  void AddFrame(TSettingsPage* page, TSettingsFrame* frame);
-  void UpdateApplyButton();
+  QTreeWidgetItem* ItemOf(const TSettingsPage* page) const;
+  void FirstShow();
+  void ActivateItem(QTreeWidgetItem* item);
+  // The frame of the page's class; the link frame for a page without one, or with links set.
+  TSettingsFrame* CreatePageFrame(TSettingsPage* page, QTreeWidgetItem* item, bool links = false);
+  void DropFrames();
+  // The frames the buttons act on: every frame made, or the active one alone.
+  std::vector<TSettingsFrame*> ButtonFrames() const;
+  void FrameCanApplyChanged(TSettingsFrame* frame);
+  void FrameValidChanged(TSettingsFrame* frame);
   // Runs an operation on the frames; an error is reported and leaves the window open.
   bool Guarded(const std::function<void()>& operation);
 
   TMemIniFile* FIniFile = nullptr;
   std::unique_ptr<TSettingsPage> FRootPage;
-  TSettingsPage* FCurrentPage = nullptr;
+  TSettingsFrame* FActiveFrame = nullptr;
   std::vector<TPageFrame> FFrames;
-  QTreeWidget* FTree = nullptr;
-  QStackedWidget* FStack = nullptr;
-  QLabel* FGroupingView = nullptr;
+  bool FFormShowing = false;
+  bool FFocusRoot = false;
+  QTreeWidgetItem* FItemToFocus = nullptr;
+  TFrameSaveMode FFrameSaveMode = fsAll;
+  bool FTransferSettings = false;
+  int32_t FHelpContext = 0;
+  QSplitter* FSplitter = nullptr;
+  TSettingsPageTree* FTree = nullptr;
+  QWidget* FFrameArea = nullptr;
+  QPushButton* FOkButton = nullptr;
+  QPushButton* FCancelButton = nullptr;
   QPushButton* FApplyButton = nullptr;
+  QPushButton* FResetButton = nullptr;
 };
 
 // The first-run question about update checks and usage statistics, through the dialog

@@ -29,6 +29,7 @@
 #include "services/app_settings.h"
 #include "services/hide_panel.h"
 #include "services/settings_page.h"
+#include "services/linked_settings_frame.h"
 #include "services/settings_window.h"
 #include "signals/devices/device_list.h"
 #include "signals/settings/instrument_interfaces.h"
@@ -95,7 +96,7 @@ class SettingsCommand : public AppEnvironmentTest {
     presenter->OnDialog = [frameClass](QDialog& dialog) {
       auto& window = dynamic_cast<TSettingsWindow&>(dialog);
       TSettingsFrame* frame = window.ShowPage(FindPage(window.RootPage(), QString::fromLatin1(frameClass)));
-      if (frame) window.ApplyCurrent();
+      if (frame) window.ApplyClick();
       return false;
     };
     form->FindAction("FAcSettings")->trigger();
@@ -161,8 +162,9 @@ TEST_F(SettingsCommand, TheWindowKeepsItsBoundsAndTheINIIsWrittenAfterIt) {
   presenter->OnDialog = [](QDialog& dialog) {
     auto& window = dynamic_cast<TSettingsWindow&>(dialog);
     EXPECT_EQ(window.size(), QSize(700, 480));
-    // A page whose frame this program does not build stays a grouping page.
-    EXPECT_EQ(window.ShowPage(FindPage(window.RootPage(), "TAnswersFrame")), nullptr);
+    // A page whose frame this program does not build shows the links of its sub-pages.
+    EXPECT_NE(qobject_cast<TLinkedSettingsFrame*>(window.ShowPage(FindPage(window.RootPage(), "TInstrumentsFrame"))),
+              nullptr);
     EXPECT_NE(window.ShowPage(FindPage(window.RootPage(), "TAppUpdatesFrame")), nullptr);
     window.resize(640, 420);
     window.accept();  // OK
