@@ -5,7 +5,7 @@
 
 #include "coregui/uibase/settings_frame.h"
 #include "services/app_settings.h"
-#include "services/settings_frame_values.h"
+#include "coregui/uibase/settings_frame_values.h"
 
 #include <optional>
 

@@ -8,6 +8,7 @@
 #include "services/settings_page.h"
 #include "services/settings_window.h"
 #include "coregui/uibase/settings_frame_registry.h"
+#include "services/services_settings_frames.h"
 
 #include <QHeaderView>
 #include <QTreeWidget>

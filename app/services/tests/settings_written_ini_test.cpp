@@ -6,6 +6,7 @@
 #include "core/resources/mem_ini_file.h"
 #include "services/app_general_frame.h"
 #include "coregui/uibase/settings_frame_registry.h"
+#include "services/services_settings_frames.h"
 #include "services/settings_page.h"
 
 #include <QCheckBox>
