@@ -196,7 +196,7 @@ TEST_F(PropertyLabelItemsTest, LabelsShowTheirCaptionsOnAToolbar) {
   EXPECT_EQ(bandwidthButton->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
   EXPECT_EQ(probeButton->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
   EXPECT_TRUE(bandwidthButton->text().startsWith(UIString(0x100425))) << bandwidthButton->text().toStdString();
-  if (const char* path = std::getenv("LUMETRA_LABEL_ITEMS_GRAB")) toolbar.grab().save(QString::fromLocal8Bit(path));
+
 }
 
 }  // namespace

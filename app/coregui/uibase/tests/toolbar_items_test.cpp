@@ -251,6 +251,8 @@ TEST(ToolbarItemLayout, MinimumWidthImageAndTextAndLeftAlignment) {
   const Case cases[] = {
       {"centred, toolbar's style", TTBItemAlignment::taCenter, TTBItemDisplayMode::nbdmDefault, Qt::ToolButtonIconOnly,
        false},
+      {"left, toolbar's style", TTBItemAlignment::taLeftJustify, TTBItemDisplayMode::nbdmDefault,
+       Qt::ToolButtonIconOnly, true},
       {"left, image and text", TTBItemAlignment::taLeftJustify, TTBItemDisplayMode::nbdmImageAndText,
        Qt::ToolButtonTextBesideIcon, true},
   };
@@ -266,7 +268,7 @@ TEST(ToolbarItemLayout, MinimumWidthImageAndTextAndLeftAlignment) {
     item->SetMinWidth(200);
     items << item;
   }
-  toolbar.resize(600, 40);
+  toolbar.resize(800, 40);
   toolbar.show();
   for (int i = 0; i < items.size(); ++i) {
     const Case& c = cases[i];
@@ -281,7 +283,7 @@ TEST(ToolbarItemLayout, MinimumWidthImageAndTextAndLeftAlignment) {
   }
   toolbar.setToolButtonStyle(Qt::ToolButtonTextOnly);
   EXPECT_EQ(items[0]->ButtonOn(&toolbar)->toolButtonStyle(), Qt::ToolButtonTextOnly);
-  EXPECT_EQ(items[1]->ButtonOn(&toolbar)->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
+  EXPECT_EQ(items[2]->ButtonOn(&toolbar)->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
 }
 
 TEST(OwnMenuItem, StandsForItsActionAndDropsDownWhileItHasSubItems) {
