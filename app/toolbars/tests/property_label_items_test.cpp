@@ -196,7 +196,6 @@ TEST_F(PropertyLabelItemsTest, LabelsShowTheirCaptionsOnAToolbar) {
   EXPECT_EQ(bandwidthButton->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
   EXPECT_EQ(probeButton->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
   EXPECT_TRUE(bandwidthButton->text().startsWith(UIString(0x100425))) << bandwidthButton->text().toStdString();
-
 }
 
 }  // namespace
