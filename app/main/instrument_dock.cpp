@@ -105,7 +105,9 @@ int32_t ReadPlace(const TMemIniFile& ini, const QString& section, int32_t tag, c
 
 void ApplyCommonToolbarSettings(TKxSpTBXToolbar& bar, double fontSize, const TImageList& images) {
   bar.setIconSize(QSize(images.Width(), images.Height()));
-  bar.setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+  // An item with an image shows only the image, one without shows its caption, and an item
+  // that asks for both (its display mode) shows both.
+  bar.setToolButtonStyle(Qt::ToolButtonIconOnly);
   bar.setToolTipDuration(-1);
   QFont font = bar.font();
   if (fontSize > 0) font.setPointSizeF(fontSize);

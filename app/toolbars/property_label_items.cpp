@@ -16,6 +16,7 @@ constexpr uint32_t kTextProbeGain = 0x10034B;
 constexpr uint32_t kTextDemoGroup = 0x100066;
 constexpr uint32_t kTextSignal = 0x100011;
 constexpr int kImageBandwidth = 104;
+constexpr int kMinWidthBandwidth = 90;
 
 ComPtr<IKxProperty> ChannelProperty(IInterface* channel, const QString& propertyID) {
   const ComPtr<IKxInterfaceItemList> items = QueryAs<IKxInterfaceItemList>(channel);
@@ -57,13 +58,17 @@ void TKxPropertyToolbarLabelItemScope::SetScopeHW(IScopeHW* value) {
 TKxPropertyToolbarLabelItemBandwidth::TKxPropertyToolbarLabelItemBandwidth(QObject* owner)
     : TKxPropertyToolbarLabelItemScope(QStringLiteral("Bandwidth"), owner) {
   setText(UIString(kTextBandwidth) + QStringLiteral(": 100 MHz"));
+  SetAlignment(TTBItemAlignment::taLeftJustify);
   SetShortCaption(false);
+  SetDisplayMode(TTBItemDisplayMode::nbdmImageAndText);
   SetImageIndex(kImageBandwidth);
+  SetMinWidth(kMinWidthBandwidth);
 }
 
 TKxPropertyToolbarLabelItemProbe::TKxPropertyToolbarLabelItemProbe(QObject* owner)
     : TKxPropertyToolbarLabelItemScope(QStringLiteral("Probe"), owner) {
   setText(UIString(kTextProbe) + QStringLiteral(": ") + UIString(kTextNone));
+  SetDisplayMode(TTBItemDisplayMode::nbdmImageAndText);
   SetShortCaption(false);
   SetSeperateLines(true);
 }

@@ -11,6 +11,11 @@
 class QToolBar;
 class TImageList;
 
+// Whether a button follows its toolbar's style or always shows its image beside its caption.
+enum class TTBItemDisplayMode : uint8_t { nbdmDefault, nbdmImageAndText };
+// Where a caption sits on a button wider than the caption.
+enum class TTBItemAlignment : uint8_t { taCenter, taLeftJustify };
+
 // Remembers the widest width seen so far and raises narrower sizes to it.
 class TNoShrinkWidth {
  public:
@@ -20,15 +25,20 @@ class TNoShrinkWidth {
   mutable int FMaxWidth = 0;
 };
 
+class TToolbarItem;
+
 class TToolbarItemButton : public QToolButton {
   Q_OBJECT
 
  public:
-  TToolbarItemButton(QWidget* parent, bool allowShrinking);
+  TToolbarItemButton(QWidget* parent, const TToolbarItem* item);
   QSize sizeHint() const override;
 
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
  private:
-  bool FAllowShrinking;
+  const TToolbarItem* FItem;
   TNoShrinkWidth FWidth;
 };
 
@@ -38,7 +48,6 @@ class TToolbarItem : public QWidgetAction {
  public:
   explicit TToolbarItem(QObject* AOwner = nullptr);
 
-  // Takes effect for buttons made after the change.
   bool AllowShrinking() const { return FAllowShrinking; }
   void SetAllowShrinking(bool value) { FAllowShrinking = value; }
   bool DropdownCombo() const { return FDropdownCombo; }
@@ -48,6 +57,13 @@ class TToolbarItem : public QWidgetAction {
   void SetImageIndex(int value);
   void SetImages(const TImageList* images);
   const TImageList* Images() const { return FImages; }
+  TTBItemDisplayMode DisplayMode() const { return FDisplayMode; }
+  void SetDisplayMode(TTBItemDisplayMode value);
+  TTBItemAlignment Alignment() const { return FAlignment; }
+  void SetAlignment(TTBItemAlignment value);
+  // The narrowest the button becomes, in pixels.
+  int MinWidth() const { return FMinWidth; }
+  void SetMinWidth(int value);
   // The item's button on the toolbar, null when it is not there.
   QToolButton* ButtonOn(QToolBar* toolbar) const;
 
@@ -58,9 +74,14 @@ class TToolbarItem : public QWidgetAction {
 
  private:
   void UpdatePopupModes();
+  void UpdateButtonStyles();
+  void UpdateButtonSizes();
 
   bool FAllowShrinking = false;
   bool FDropdownCombo = false;
   int FImageIndex = -1;
   const TImageList* FImages = nullptr;
+  TTBItemDisplayMode FDisplayMode = TTBItemDisplayMode::nbdmDefault;
+  TTBItemAlignment FAlignment = TTBItemAlignment::taCenter;
+  int FMinWidth = 0;
 };

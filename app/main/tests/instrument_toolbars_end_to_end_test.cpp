@@ -166,6 +166,21 @@ class InstrumentToolbarsEndToEnd : public ArrivalTest {
   ComPtr<IChannel> channel;
 };
 
+// At the window's usual size every item of the default layouts has room on its toolbar: an
+// item with an image shows only the image unless it asks for its caption too.
+TEST_F(InstrumentToolbarsEndToEnd, TheDefaultToolbarsShowEveryItem) {
+  form->resize(1280, 800);
+  Settle();
+  const QList<TKxSpTBXToolbar*> bars = Docks().Dock(0)->Toolbars();
+  ASSERT_FALSE(bars.isEmpty());
+  for (TKxSpTBXToolbar* bar : bars)
+    for (QAction* item : bar->Items().Items()) {
+      if (!item->isVisible() || IsSeparatorItem(item)) continue;
+      QWidget* widget = bar->widgetForAction(item);
+      EXPECT_TRUE(widget && widget->isVisible()) << qPrintable(item->objectName()) << " is not shown";
+    }
+}
+
 TEST_F(InstrumentToolbarsEndToEnd, TheRangeButtonsReachTheRecordAndTheLabel) {
   ASSERT_NO_FATAL_FAILURE(MeasureOnce());
   const QString label = QStringLiteral("Ch0_TItemScopeLabelRange");

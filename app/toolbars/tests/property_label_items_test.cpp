@@ -1,6 +1,7 @@
 // The property label items: which channels they exist for, the demo item on the application's
 // demo channel (published without the group prefix), binding once, the errors of channels
 // without the property, and their place in the channel item registry.
+#include "core/resources/kx_strings.h"
 #include "core/resources/tests/app_environment.h"
 #include "instruments/demo_hw.h"
 #include "objectmodel/items/tests/item_test_objects.h"
@@ -13,6 +14,9 @@
 #include "toolbars/toolbar_classes_registration.h"
 #include "toolbars/toolbar_item_classes.h"
 #include "toolbars/toolbar_items.h"
+
+#include <QToolBar>
+#include <QToolButton>
 
 #include <memory>
 
@@ -141,6 +145,57 @@ TEST_F(PropertyLabelItemsTest, UnboundItemsKeepTheirSampleCaptions) {
   EXPECT_TRUE(probeGain.text().endsWith(": 1x"));
   EXPECT_TRUE(probeGain.SeperateLines());
   EXPECT_FALSE(probeGain.ShortCaption());
+}
+
+TEST_F(PropertyLabelItemsTest, EachItemSetsItsLayoutProperties) {
+  struct Case {
+    const char* name;
+    std::unique_ptr<TKxPropertyToolbarLabelItemScope> item;
+    TTBItemAlignment alignment;
+    TTBItemDisplayMode mode;
+    int imageIndex, minWidth;
+    bool seperateLines;
+  };
+  constexpr TTBItemAlignment kLeft = TTBItemAlignment::taLeftJustify, kCentre = TTBItemAlignment::taCenter;
+  constexpr TTBItemDisplayMode kBoth = TTBItemDisplayMode::nbdmImageAndText, kDefault = TTBItemDisplayMode::nbdmDefault;
+  Case cases[] = {
+      {"bandwidth", std::make_unique<TKxPropertyToolbarLabelItemBandwidth>(), kLeft, kBoth, 104, 90, false},
+      {"probe", std::make_unique<TKxPropertyToolbarLabelItemProbe>(), kCentre, kBoth, -1, 0, true},
+      {"probe gain", std::make_unique<TKxPropertyToolbarLabelItemProbeGain>(), kCentre, kDefault, -1, 0, true},
+      {"demo signal", std::make_unique<TKxPropertyToolbarLabelItemSignalTypeAndSourceDemo>(), kCentre, kDefault, -1,
+       0, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(c.item->Alignment(), c.alignment);
+    EXPECT_EQ(c.item->DisplayMode(), c.mode);
+    EXPECT_EQ(c.item->ImageIndex(), c.imageIndex);
+    EXPECT_EQ(c.item->MinWidth(), c.minWidth);
+    EXPECT_EQ(c.item->SeperateLines(), c.seperateLines);
+    EXPECT_FALSE(c.item->ShortCaption());
+  }
+}
+
+// On an icon-only toolbar the bandwidth and probe labels still show their captions, the
+// bandwidth label at least 90 pixels wide.
+TEST_F(PropertyLabelItemsTest, LabelsShowTheirCaptionsOnAToolbar) {
+  const ComPtr<TLabelItemsChannel> channel(NewObject<TLabelItemsChannel>());
+  QToolBar toolbar;
+  toolbar.setToolButtonStyle(Qt::ToolButtonIconOnly);
+  auto* bandwidth = new TKxPropertyToolbarLabelItemBandwidth(&toolbar);
+  bandwidth->SetScopeHW(channel.get());
+  auto* probe = new TKxPropertyToolbarLabelItemProbe(&toolbar);
+  toolbar.addAction(bandwidth);
+  toolbar.addAction(probe);
+  toolbar.resize(400, 60);
+  toolbar.show();
+  QToolButton* bandwidthButton = bandwidth->ButtonOn(&toolbar);
+  QToolButton* probeButton = probe->ButtonOn(&toolbar);
+  ASSERT_TRUE(bandwidthButton && probeButton);
+  EXPECT_GE(bandwidthButton->width(), 90);
+  EXPECT_EQ(bandwidthButton->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
+  EXPECT_EQ(probeButton->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
+  EXPECT_TRUE(bandwidthButton->text().startsWith(UIString(0x100425))) << bandwidthButton->text().toStdString();
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "coregui/uibase/bound_toolbar_items.h"
 
+#include <QImage>
 #include <QMenu>
+#include <QPixmap>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -223,6 +225,65 @@ TEST_F(ToolbarItems, ItemLeavesItsToolbarWhenTheObjectGoes) {
   EXPECT_FALSE(item->isVisible());
   target->items->Clear();
   EXPECT_TRUE(toolbar.actions().isEmpty());
+}
+
+// The leftmost column of the button's grab that holds a pure red pixel of its image, -1 for none.
+int LeftmostRedColumnOfItemButton(QToolButton* button) {
+  const QImage image = button->grab().toImage();
+  for (int x = 0; x < image.width(); ++x)
+    for (int y = 0; y < image.height(); ++y)
+      if (image.pixelColor(x, y) == QColor(Qt::red)) return x;
+  return -1;
+}
+
+TEST(ToolbarItemLayout, MinimumWidthImageAndTextAndLeftAlignment) {
+  QToolBar toolbar;
+  toolbar.setToolButtonStyle(Qt::ToolButtonIconOnly);
+  QPixmap red(16, 16);
+  red.fill(Qt::red);
+  struct Case {
+    const char* name;
+    TTBItemAlignment alignment;
+    TTBItemDisplayMode mode;
+    Qt::ToolButtonStyle shown;
+    bool imageAtLeft;
+  };
+  const Case cases[] = {
+      {"centred, toolbar's style", TTBItemAlignment::taCenter, TTBItemDisplayMode::nbdmDefault, Qt::ToolButtonIconOnly,
+       false},
+      {"left, toolbar's style", TTBItemAlignment::taLeftJustify, TTBItemDisplayMode::nbdmDefault,
+       Qt::ToolButtonIconOnly, true},
+      {"left, image and text", TTBItemAlignment::taLeftJustify, TTBItemDisplayMode::nbdmImageAndText,
+       Qt::ToolButtonTextBesideIcon, true},
+  };
+  QList<TToolbarItem*> items;
+  for (const Case& c : cases) {
+    auto* item = new TToolbarItem(&toolbar);
+    item->setText(QStringLiteral("Label"));
+    item->setIcon(QIcon(red));
+    item->SetAlignment(c.alignment);
+    item->SetDisplayMode(c.mode);
+    toolbar.addAction(item);
+    // Set once the button exists, it still takes effect.
+    item->SetMinWidth(200);
+    items << item;
+  }
+  toolbar.resize(800, 40);
+  toolbar.show();
+  for (int i = 0; i < items.size(); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(c.name);
+    QToolButton* button = items[i]->ButtonOn(&toolbar);
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->toolButtonStyle(), c.shown);
+    EXPECT_GE(button->width(), 200);
+    const int column = LeftmostRedColumnOfItemButton(button);
+    ASSERT_GE(column, 0);
+    EXPECT_EQ(column < 20, c.imageAtLeft) << column;
+  }
+  toolbar.setToolButtonStyle(Qt::ToolButtonTextOnly);
+  EXPECT_EQ(items[0]->ButtonOn(&toolbar)->toolButtonStyle(), Qt::ToolButtonTextOnly);
+  EXPECT_EQ(items[2]->ButtonOn(&toolbar)->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
 }
 
 TEST(OwnMenuItem, StandsForItsActionAndDropsDownWhileItHasSubItems) {
