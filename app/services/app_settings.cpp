@@ -26,7 +26,6 @@ bool KeyExists(const QString& section, const QString& key) {
 }
 
 bool consoleMode = false;
-QString dataCollectorAutoSavePath;
 
 }  // namespace
 
@@ -106,5 +105,3 @@ bool GetAutoLoadLastAutoSavedDesktop() {
   return ReadBool(QStringLiteral("AutoFiles"), QStringLiteral("AutoLoadLastAutoSavedDesktop"), false);
 }
 
-QString GetDataCollectorAutoSavePath() { return dataCollectorAutoSavePath; }
-void SetDataCollectorAutoSavePath(const QString& path) { dataCollectorAutoSavePath = path; }
