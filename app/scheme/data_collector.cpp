@@ -243,7 +243,7 @@ void TIODataCollector::SourceChanged(ISource* source, uint32_t flags) {
   TPositionOutput* output = Output();
   const uint32_t before = output->GetPendingChanges();
   flags |= FSavedChanges;
-  FSavedChanges &= change::FinalPart;
+  FSavedChanges = flags & change::FinalPart;
   uint32_t resetMask = 3;
   if (output->GetDataTypeSI() & 0xC0180) {
     resetMask = 2;
@@ -422,6 +422,8 @@ void TIODataCollector::SetDataSize(int64_t samples) {
     }
   }
   FDataSize = samples;
+  // The output stores its samples by its own record of the length.
+  output->TCustomSource::SetDataSize(samples);
   if (samples < S) SetSamplesInBuf(samples);
   if (FFullOption == foOverwrite && FWrapped && S < samples) {
     FWrapped = false;
@@ -497,6 +499,7 @@ void TIODataCollector::Crop(double ABegin, double AEnd) {
   }
   ResizeBuffer(count);
   FDataSize = count;
+  output->TCustomSource::SetDataSize(count);
   output->SetStartVal(start);
   output->SetPreSamples(pre);
   if (count < FSamplesInBuf) SetSamplesInBuf(count);
@@ -556,9 +559,9 @@ uint32_t TIODataCollector::LoadFromIFFStreamInt(TIFFStream* AIFF, PChunkItem ACh
     FSamplesInBuf = FEmpty ? 0 : std::min(FDataSize, GetCapacity());
     FWrapped = false;
   }
-  if (stored < 8) record[0] = fmRightToLeft, record[1] = 0;
-  if (record[0] == fmLeftToRight || record[0] == fmRightToLeft) SetFillMode(TDataCollectorFillMode(record[0]));
-  if (record[1] >= 0 && record[1] <= 5) SetFullOption(kOptionOfStoredCode[record[1]]);
+  const bool knownMode = stored >= 8 && (record[0] == fmLeftToRight || record[0] == fmRightToLeft);
+  SetFillMode(knownMode ? TDataCollectorFillMode(record[0]) : fmRightToLeft);
+  SetFullOption(stored >= 8 && record[1] >= 0 && record[1] <= 5 ? kOptionOfStoredCode[record[1]] : foContinue);
   SetSamplesInBuf(FSamplesInBuf);
   FAcceptData = FEmpty;
   FSavedChanges = change::FinalPart;
