@@ -1,6 +1,10 @@
 #include "scheme/scheme_registration.h"
 
 #include "scheme/data_collector.h"
+#include "scheme/source_signal_generator.h"
 #include "signals/signal_registry.h"
 
-void RegisterSchemeClasses() { CatalogueSignalClass(SignalClassOf<TIODataCollector>()); }
+void RegisterSchemeClasses() {
+  CatalogueSignalClass(SignalClassOf<TSourceSignalGenerator>());
+  CatalogueSignalClass(SignalClassOf<TIODataCollector>());
+}

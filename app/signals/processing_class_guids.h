@@ -23,6 +23,8 @@ constexpr QUuid IOPulseDecoder = KxGuid("{C8936CA6-A28F-47FA-AE7F-9DB551C10932}"
 // Sinks and blocks the quick set-ups make.
 constexpr QUuid SinkDataGrid = KxGuid("{04FD0CB3-60F9-424E-91F8-B167524ADCE8}");
 constexpr QUuid IODataCollector = KxGuid("{9DA02FC4-8141-481E-BD83-5E3CD0830265}");
+// The classic test-signal source; its processing-block twin reports the same class.
+constexpr QUuid SourceSignalGenerator = KxGuid("{375C0499-7D10-4208-A2B6-E83C12B311AD}");
 // Bus elements.
 constexpr QUuid IOJ1939 = KxGuid("{4E7D2B90-C6A1-4F35-9E08-B13F5D6C2A79}");
 // Standalone network instruments and their monitor.
