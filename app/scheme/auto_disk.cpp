@@ -49,7 +49,7 @@ void TAutoDisk::SetCaption(const QString& value) {
 }
 
 void TAutoDisk::SetFileNameOptions(TFileNameOptions value) {
-  value &= FileNameOptionBit(fnoNumber) | FileNameOptionBit(fnoDateTime);
+  value &= TFileNameOptions(FileNameOptionBit(fnoNumber) | FileNameOptionBit(fnoDateTime));
   if (!(value & FileNameOptionBit(fnoDateTime))) value |= FileNameOptionBit(fnoNumber);
   FFileNameOptions = value;
 }

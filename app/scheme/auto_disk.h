@@ -4,6 +4,7 @@
 // report new data (TInstrumentAutoDisk). Each file is written in full before it takes its name.
 
 #include "core/objects/common_interfaces.h"
+#include "sinks/datafiles/file_routines.h"
 
 #include <QString>
 
@@ -13,10 +14,6 @@
 class IInstrument;
 class TInstrumentRef;
 class TStream;
-
-enum TFileNameOption : uint8_t { fnoNumber, fnoDateTime };
-using TFileNameOptions = uint32_t;  // bit 0 fnoNumber, bit 1 fnoDateTime
-constexpr TFileNameOptions FileNameOptionBit(TFileNameOption o) { return TFileNameOptions(1u << o); }
 
 // "AutoDisk"/"Number" (default true) and "AutoDisk"/"TimeStamp" (default false) of the shared
 // INI store; neither gives the empty set.
