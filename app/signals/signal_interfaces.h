@@ -95,10 +95,14 @@ class ILoadable : public virtual IInterface {
 class IAverage : public virtual IInterface {
  public:
   static constexpr QUuid IID = KxGuid("{E11E0D4A-3A85-4565-9DC8-2F1CAD78D1E5}");
-  virtual uint32_t GetCount() = 0;
   virtual void SetCount(uint32_t AValue) = 0;
-  virtual uint32_t GetCurrentCount() = 0;
+  // Not GetCount: graph objects answer that with the number of their interface items.
+  virtual uint32_t GetAverageCount() = 0;
   virtual void SetCurrentCount(uint32_t AValue) = 0;
+  virtual uint32_t GetCurrentCount() = 0;
+  // Past Count records, each further one enters with the weight 1 / Count.
+  virtual void SetRunningAverage(bool AValue) = 0;
+  virtual bool GetRunningAverage() = 0;
 
  protected:
   ~IAverage() = default;
