@@ -105,7 +105,7 @@ TEST(ClassRegistrations, RowsResolveThroughTheCatalogueInTableOrder) {
   EXPECT_EQ(NamesOf(ResolveSignalClassRows(SourceAndProcessingRows(), kNeither)),
             "TSourceSignalGenerator TIOGainOffset "
             "TIOSqrt TIOABS TIODifferentiate TIOIntegrate "
-            "TIOLog TIOLowPass TIOFilterIIR TIOIdealFilter TIONoiseReductor "
+            "TIOLog TIOLowPass TIOFilterIIR TIOIdealFilter TIONoiseReductor TIOAverage "
             "TIODeskew TIOSlice TIOClipper TIOComparator "
             "TIOResample TIOWindow "
             "TIOMinimumMaximum TIODataCollector "
