@@ -1,6 +1,7 @@
 #include "main/app_entry.h"
 
 #include "analysis/analysis_registration.h"
+#include "scheme/scheme_registration.h"
 #include "analysis/resampling/resampling_methods.h"
 #include "binding/auto_setup.h"
 #include "binding/combined_members_lookup.h"
@@ -92,6 +93,7 @@ void InitializeModules() {
   LoadAutoSetupDefaults();
   RegisterProcessingClasses();
   RegisterAnalysisClasses();
+  RegisterSchemeClasses();
   RegisterDecoderClasses();
   RegisterStreamFormats();
   RegisterDataFileFormats();

@@ -1,5 +1,6 @@
 #include "main/instrument_arrival.h"
 
+#include "core/resources/data_collector_folder.h"
 #include "core/objects/kx_object.h"
 #include "core/objects/object_references.h"
 #include "core/resources/app_ini.h"

@@ -3,6 +3,7 @@
 
 #include "main/main_form.h"
 
+#include "core/resources/data_collector_folder.h"
 #include "core/resources/app_config.h"
 #include "core/resources/app_folders.h"
 #include "core/resources/app_ini.h"

@@ -1,5 +1,6 @@
 #include "main/recording_index_viewer.h"
 
+#include "core/resources/data_collector_folder.h"
 #include "core/iff/iff_file_open.h"
 #include "core/resources/ini_int64.h"
 #include "core/resources/kx_strings.h"

@@ -27,7 +27,6 @@ bool KeyExists(const QString& section, const QString& key) {
 }
 
 bool consoleMode = false;
-QString dataCollectorAutoSavePath;
 
 }  // namespace
 
@@ -120,5 +119,3 @@ bool GetAutoLoadLastAutoSavedDesktop() {
   return ReadBool(QStringLiteral("AutoFiles"), QStringLiteral("AutoLoadLastAutoSavedDesktop"), false);
 }
 
-QString GetDataCollectorAutoSavePath() { return dataCollectorAutoSavePath; }
-void SetDataCollectorAutoSavePath(const QString& path) { dataCollectorAutoSavePath = path; }

@@ -53,7 +53,3 @@ bool InstrumentStartAfterOpening();
 bool GetAutoSaveDesktop();
 bool GetAutoLoadLastAutoSavedDesktop();
 
-// The folder of automatically saved data-collector files; empty while the data collector has
-// set none.
-QString GetDataCollectorAutoSavePath();
-void SetDataCollectorAutoSavePath(const QString& path);

@@ -72,6 +72,7 @@ class TPositionOutput : public TCustomOutput, public virtual ICurrentPosition {
  public:
   using TCustomOutput::TCustomOutput;
   double GetPosition() override { return FPosition; }
+  void SetPosition(double value) { FPosition = value; }
 
  protected:
   bool GetOwnInterface(const QUuid& iid, void** obj) override;

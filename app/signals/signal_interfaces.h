@@ -29,7 +29,6 @@ class TMultiCastEvent;
     ~Name() = default;                              \
   };
 
-LUMETRA_CAPABILITY_INTERFACE(ISignalGenerator, "{726E344B-C6B1-4B29-8BE0-CAB8EAEA7226}")
 LUMETRA_CAPABILITY_INTERFACE(ILowPass, "{338121A2-313E-4BC2-BE80-9CD24F0D6288}")
 LUMETRA_CAPABILITY_INTERFACE(ILog, "{9CD916B6-BA73-4DA7-9D5A-7B547488D752}")
 LUMETRA_CAPABILITY_INTERFACE(IDiskWriter, "{74062F50-AF9B-453E-975F-9DE238B0A75E}")
@@ -41,6 +40,28 @@ LUMETRA_CAPABILITY_INTERFACE(IProxy, "{95115B19-8D06-43D9-BD7C-64733F94069A}")
 LUMETRA_CAPABILITY_INTERFACE(IIOEMI, "{E71539EC-324B-4741-86CE-2AC659019A8E}")
 
 #undef LUMETRA_CAPABILITY_INTERFACE
+
+// A software test-signal generator, driven alike as a source and as a processing block.
+class ISignalGenerator : public virtual IInterface {
+ public:
+  static constexpr QUuid IID = KxGuid("{726E344B-C6B1-4B29-8BE0-CAB8EAEA7226}");
+  virtual TSignalTypeSoft GetSignalType() = 0;
+  virtual void SetSignalType(TSignalTypeSoft AValue) = 0;
+  virtual void SetFrequency(double AValue) = 0;
+  virtual void SetPhase(double AValue) = 0;
+  virtual void SetAmplitude(double AValue) = 0;
+  virtual void SetOffset(double AValue) = 0;
+  virtual void SetSampleFrequency(double AValue) = 0;
+  virtual void SetResolution(uint32_t AValue) = 0;
+  virtual void SetSymmetry(double AValue) = 0;
+  virtual bool GetFixedRange() = 0;
+  virtual void SetFixedRange(bool AValue) = 0;
+  virtual int64_t GetDataLength() = 0;
+  virtual void SetDataLength(int64_t AValue) = 0;
+
+ protected:
+  ~ISignalGenerator() = default;
+};
 
 // A block that limits every sample to a lower and an upper bound; bounds with min >= max are
 // refused.
@@ -78,10 +99,14 @@ class ILoadable : public virtual IInterface {
 class IAverage : public virtual IInterface {
  public:
   static constexpr QUuid IID = KxGuid("{E11E0D4A-3A85-4565-9DC8-2F1CAD78D1E5}");
-  virtual uint32_t GetCount() = 0;
   virtual void SetCount(uint32_t AValue) = 0;
-  virtual uint32_t GetCurrentCount() = 0;
+  // Not GetCount: graph objects answer that with the number of their interface items.
+  virtual uint32_t GetAverageCount() = 0;
   virtual void SetCurrentCount(uint32_t AValue) = 0;
+  virtual uint32_t GetCurrentCount() = 0;
+  // Past Count records, each further one enters with the weight 1 / Count.
+  virtual void SetRunningAverage(bool AValue) = 0;
+  virtual bool GetRunningAverage() = 0;
 
  protected:
   ~IAverage() = default;

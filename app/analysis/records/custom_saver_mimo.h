@@ -28,6 +28,8 @@ class TCustomSaverMIMO : public TBufferedMIMO {
  protected:
   void CreateObjects() override;
   virtual void NewData(ISource* source) = 0;
+  // The next block starts the results afresh.
+  void RestartBeforeNextBlock() { FResetBeforeNewData = true; }
   // True from the start of loading until the block has loaded.
   bool IsLoading() const { return FLoading; }
   void SourceConnected() override;

@@ -12,6 +12,8 @@
 #include "processing/classic/memory_hold.h"
 #include "processing/processing_registration.h"
 #include "processing/pulse/crankshaft_angle_block.h"
+#include "scheme/scheme_registration.h"
+#include "scheme/source_signal_generator.h"
 #include "signals/signal_registry.h"
 #include "signals/storage/key_ciphers.h"
 #include "signals/tests/hide_at_end.h"
@@ -33,8 +35,6 @@
 namespace {
 
 // Classes this build does not hold, standing in under the names the tables use.
-const TSignalClass kGeneratorStandIn{KxGuid("{6C1D1C55-0E35-4E0B-9A0F-3D9B4A1F0001}"),
-                                     QStringLiteral("TSourceSignalGenerator"), nullptr};
 const TSignalClass kSPIStandIn{KxGuid("{6C1D1C55-0E35-4E0B-9A0F-3D9B4A1F0003}"), QStringLiteral("TIOSPI"), nullptr};
 const TSignalClass kDataGridStandIn{KxGuid("{6C1D1C55-0E35-4E0B-9A0F-3D9B4A1F0004}"), QStringLiteral("TSinkDataGrid"),
                                     nullptr};
@@ -48,8 +48,9 @@ const TElementProxyClass kFloat32ProxyStandIn{QStringLiteral("TElementProxyValue
 void CatalogueEverything() {
   RegisterProcessingClasses();
   RegisterAnalysisClasses();
+  RegisterSchemeClasses();
   RegisterDataFileFormats();
-  for (const TSignalClass* standIn : {&kGeneratorStandIn, &kSPIStandIn, &kDataGridStandIn})
+  for (const TSignalClass* standIn : {&kSPIStandIn, &kDataGridStandIn})
     CatalogueSignalClass(*standIn);
   // Listed in the opposite order of the tables: the tables decide the order.
   for (const TElementTranslatorClass* standIn : {&kCANFlagsStandIn, &kCANIDStandIn, &kNumericStandIn})
@@ -104,10 +105,10 @@ TEST(ClassRegistrations, RowsResolveThroughTheCatalogueInTableOrder) {
   EXPECT_EQ(NamesOf(ResolveSignalClassRows(SourceAndProcessingRows(), kNeither)),
             "TSourceSignalGenerator TIOGainOffset "
             "TIOSqrt TIOABS TIODifferentiate TIOIntegrate "
-            "TIOLog TIOLowPass TIOFilterIIR TIOIdealFilter TIONoiseReductor "
+            "TIOLog TIOLowPass TIOFilterIIR TIOIdealFilter TIONoiseReductor TIOAverage "
             "TIODeskew TIOSlice TIOClipper TIOComparator "
             "TIOResample TIOWindow "
-            "TIOMinimumMaximum "
+            "TIOMinimumMaximum TIODataCollector "
             "TIOMemHoldExtern TIODutyCycle TIORMS TIOMaximum TIOMinimum TIOTopTop TIOPhaseDiff TIOFFT TIOPSD "
             "TIOEMI TIOHistogram TIOCrankshaftAngle TIORPM TIOSPI TIOAutoCorrelate TIOCrossCorrelate");
   EXPECT_EQ(NamesOf(ResolveSignalClassRows(ClassOnlyRows(), kNeither)), "TIOMemHold2 TIOMemHold3 ioSlice.TIOSlice");
@@ -165,7 +166,7 @@ TEST(ClassRegistrations, StartUpFillsTheRegistriesAndKeepsEarlierEntries) {
   RegisterGraphObjectClasses(kNeither);
   TransferRegisteredSignals(*registry);
 
-  const int32_t generator = IndexIn(*registry, kGeneratorStandIn.ClassGUID);
+  const int32_t generator = IndexIn(*registry, TSourceSignalGenerator::kClassGUID);
   const int32_t lowPass = IndexIn(*registry, TIOLowPass::kClassGUID);
   const int32_t meter = IndexIn(*registry, TSinkMeter::kClassGUID);
   const int32_t hold2 = IndexIn(*registry, TIOMemHold2::kClassGUID);

@@ -6,6 +6,7 @@
 
 #include "binding/combi_hw.h"
 #include "binding/libkorvex_api.h"
+#include "core/resources/data_collector_folder.h"
 #include "core/objects/kx_object.h"
 #include "core/resources/kx_strings.h"
 #include "coregui/resources/small_controls.h"
@@ -240,7 +241,8 @@ TEST_F(ArrivalTest, TheRecordingIndexIsOfferedAfterAStreamingRunOfADesktopThatAs
   SetIni(kInstrument, "Start after opening", "0");
   const ComPtr<IInstrument> scope = OpenDemo("QV3");
   const QString folder = Path("work/recordings");
-  SetDataCollectorAutoSavePath(folder);
+  SetIni("DataCollector", "UseUserAutoSavePath", "1");
+  SetIni("DataCollector", "UserAutoSavePath", folder);
   // 2024-03-05 06:07:08, days since 1899-12-30.
   const double when = 45356 + (6 * 3600 + 7 * 60 + 8) / 86400.0;
   const QString index = folder + "/20240305_060708.kxidx";

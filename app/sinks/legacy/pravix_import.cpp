@@ -17,6 +17,7 @@
 #include "signals/active_signals.h"
 #include "signals/custom_source.h"
 #include "signals/outputs.h"
+#include "signals/processing_class_guids.h"
 #include "signals/settings/instrument_interfaces.h"
 #include "signals/settings/trigger_interfaces.h"
 #include "signals/signal_interfaces.h"
@@ -39,7 +40,6 @@
 namespace {
 
 // Blocks of the object scheme, made through the registry when that area registered them.
-constexpr QUuid kAverageGUID = KxGuid("{DBAA445F-4402-4BD7-BCAC-B2ADC0B3B847}");
 constexpr QUuid kAddSubtractGUID = KxGuid("{829C729D-2221-41B1-9FD4-1F0FFE0DFAF1}");
 constexpr QUuid kDataCollectorGUID = KxGuid("{9DA02FC4-8141-481E-BD83-5E3CD0830265}");
 
@@ -439,7 +439,7 @@ void TPravixImport::BuildChain() {
       slot.Source = block->GetOutput(0);
     }
     if (averageNumber != 1) {
-      const ComPtr<ISignal> average = CreateRegistered(kAverageGUID, "Average", FMessages);
+      const ComPtr<ISignal> average = CreateRegistered(class_guids::IOAverage, "Average", FMessages);
       if (!average) continue;
       if (const auto output = FirstOutput(average.get())) SetColorModeAsSource(output.get());
       if (const auto a = QueryAs<IAverage>(average)) a->SetCount(uint32_t(std::clamp(averageNumber, 0.0, 4294967295.0)));

@@ -1,3 +1,4 @@
+#include "core/resources/data_collector_folder.h"
 #include "core/resources/file_system_routines.h"
 #include "core/resources/quick_sort_routines.h"
 #include "core/resources/tests/app_environment.h"
@@ -141,4 +142,23 @@ TEST(QuickSortRoutines, SortsThroughCallbacks) {
   EXPECT_EQ(names, QStringList({"B", "a", "b", "c"}));
   SortWideStrings(names, CompareWideStringsAt);
   EXPECT_EQ(names.size(), 4);
+}
+
+TEST_F(AppFolders, DataCollectorFolderFollowsTheUserChoice) {
+  struct Case {
+    const char* ini;
+    QString folder;
+  };
+  const Case cases[] = {
+      {"", Path("docs/Korvex/Lumetra")},
+      {"[DataCollector]\nUserAutoSavePath=/rec\n", Path("docs/Korvex/Lumetra")},
+      {"[DataCollector]\nUseUserAutoSavePath=1\nUserAutoSavePath=/rec\n", "/rec"},
+      {"[DataCollector]\nUseUserAutoSavePath=1\n", Path("docs/Korvex/Lumetra")},
+  };
+  for (const Case& c : cases) {
+    Reset();
+    WriteFile(ConfigIni(), c.ini);
+    EXPECT_EQ(GetDataCollectorAutoSavePath(), c.folder) << c.ini;
+  }
+  EXPECT_EQ(DefaultAutoSavePath(), Path("docs/Korvex/Lumetra"));
 }

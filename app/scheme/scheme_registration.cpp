@@ -1,0 +1,12 @@
+#include "scheme/scheme_registration.h"
+
+#include "scheme/average_block.h"
+#include "scheme/data_collector.h"
+#include "scheme/source_signal_generator.h"
+#include "signals/signal_registry.h"
+
+void RegisterSchemeClasses() {
+  CatalogueSignalClass(SignalClassOf<TSourceSignalGenerator>());
+  CatalogueSignalClass(SignalClassOf<TIOAverage>());
+  CatalogueSignalClass(SignalClassOf<TIODataCollector>());
+}

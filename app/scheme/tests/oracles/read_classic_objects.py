@@ -1,0 +1,130 @@
+#!/usr/bin/env python3
+"""Rebuilds the classic generator's waveforms from their written-out rules and reads the value
+chunks and the recording index with struct and configparser, independently of the program."""
+import configparser
+import glob
+import json
+import math
+import os
+import struct
+import subprocess
+import sys
+
+folder = sys.argv[1]
+chunkdump = sys.argv[2] if len(sys.argv) > 2 else None
+with open(os.path.join(folder, "cases.json")) as f:
+    cases = json.load(f)
+failures = []
+
+
+def half_waves(c, n):
+    x = [math.nan] * n
+    b = c["sampleFrequency"] / c["frequency"]
+    a, o = c["amplitude"], c["offset"]
+    s, e = b * c["symmetry"], b * (1 - c["symmetry"])
+    sine = c["type"] == 0
+    f = (math.pi / e if sine else 2 * a / e) if e != 0 else 1e50
+    g = (math.pi / s if sine else 2 * a / s) if s != 0 else 1e50
+    t = -c["phase"] * b + s / 2
+    if t > 0:
+        t -= b
+    while math.trunc(t) < n - 1:
+        k0 = math.ceil(t)
+        for i in range(max(k0, 0), min(math.trunc(t + e), n - 1) + 1):
+            x[i] = o + a * math.cos(f * (i - k0)) if sine else o + a - f * (i - k0)
+        j0 = math.ceil(t + e)
+        t = t + e + s
+        for j in range(max(j0, 0), min(math.trunc(t), n - 1) + 1):
+            x[j] = o - a * math.cos(g * (j - j0)) if sine else o - a + g * (j - j0)
+    return x
+
+
+def rnd(v):  # to the nearest integer, halves away from zero
+    return int(math.floor(abs(v) + 0.5)) * (1 if v >= 0 else -1)
+
+
+def square(c, n):
+    x = [math.nan] * n
+    b = c["sampleFrequency"] / c["frequency"]
+    hi, lo = c["offset"] + c["amplitude"], c["offset"] - c["amplitude"]
+    s, ph = b * c["symmetry"], c["phase"]
+    clamp = lambda v: min(max(rnd(v), 0), n)
+    rise = clamp(-ph * b + s)
+    for i in range(clamp(-ph * b), rise):
+        x[i] = hi
+    for i in range(max(rise, 0), min(n, rnd((1 - ph) * b))):
+        x[i] = lo
+    p = 1
+    while rnd((p - ph) * b) < n:
+        k = rnd((p - ph) * b)
+        fall = min(rnd((p - ph) * b + s), n)
+        end = min(n, rnd((p + 1 - ph) * b))
+        for i in range(max(k, 0), fall):
+            x[i] = hi
+        for i in range(max(fall, 0), end):
+            x[i] = lo
+        p += 1
+    return x
+
+
+for c in cases["waveforms"]:
+    with open(os.path.join(folder, c["file"]), "rb") as f:
+        got = struct.unpack(f"<{c['count']}d", f.read())
+    want = square(c, c["count"]) if c["type"] == 2 else half_waves(c, c["count"])
+    for i, (g, w) in enumerate(zip(got, want)):
+        same = (math.isnan(g) and math.isnan(w)) or abs(g - w) <= 1e-12 * max(1.0, abs(w))
+        if not same:
+            failures.append(f"{c['file']} (type {c['type']}, symmetry {c['symmetry']}, phase {c['phase']}) "
+                            f"sample {i}: {g} != {w}")
+            break
+
+with open(os.path.join(folder, "soge.bin"), "rb") as f:
+    soge = f.read()
+fields = struct.unpack("<iiddddd ii", soge) if len(soge) == 56 else None
+want = cases["soge"]
+if fields is None:
+    failures.append(f"SOGE has {len(soge)} bytes")
+else:
+    kind, reserved, freq, phase, amp, off, sym, res, fixed = fields
+    if (kind, reserved, freq, phase, amp, off, res, fixed) != (
+            want["type"], 0, want["frequency"], want["phaseDegrees"], want["amplitude"], want["offset"],
+            want["resolution"], want["fixedRange"]) or abs(sym - want["symmetry"]) > 1e-15:
+        failures.append(f"SOGE {fields} != {want}")
+
+with open(os.path.join(folder, "dcoo.bin"), "rb") as f:
+    dcoo = f.read()
+want = cases["dcoo"]
+if len(dcoo) != 16 or struct.unpack("<iiii", dcoo) != (want["fillMode"], want["optionCode"], want["samples"],
+                                                        want["wrapped"]):
+    failures.append(f"DCOO {dcoo.hex()} != {want}")
+
+rec = cases["recording"]
+indexes = glob.glob(os.path.join(folder, "recording", "*.kxidx"))
+if len(indexes) != 1:
+    failures.append(f"recording indexes: {indexes}")
+else:
+    ini = configparser.ConfigParser(interpolation=None)
+    ini.optionxform = str
+    ini.read(indexes[0], encoding="utf-8-sig")  # the INI store writes a byte-order mark
+    section = ini[rec["section"]] if rec["section"] in ini else None
+    if section is None:
+        failures.append(f"no section {rec['section']!r} in {ini.sections()}")
+    else:
+        prefix = section["FileName"]
+        if " " in prefix or int(section["FileCount"]) != rec["files"] or int(section["DataSize"]) != rec["dataSize"] \
+                or float(section["SampleFrequency"]) != rec["sampleFrequency"]:
+            failures.append(f"index section {dict(section)}")
+        for number in range(int(section["FileCount"])):
+            name = os.path.join(folder, "recording", f"{prefix}{number:06d}.kxo")
+            with open(name, "rb") as f:
+                head = f.read(12)
+            if head[:4] != b"RIFF":
+                failures.append(f"{name} is no chunk file")
+            if chunkdump:
+                tree = subprocess.run([chunkdump, name], capture_output=True, text=True).stdout
+                if not tree.startswith("RIFF.MIMO") or "DCOO" not in tree:
+                    failures.append(f"{name}: the chunk tool shows no collector: {tree[:200]!r}")
+
+for failure in failures:
+    print(failure)
+sys.exit(1 if failures else 0)
