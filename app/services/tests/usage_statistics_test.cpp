@@ -5,6 +5,7 @@
 #include "objectmodel/values/number_format.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
