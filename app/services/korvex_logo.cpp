@@ -51,8 +51,8 @@ void TKorvexLogo::SetLogoHeight(int32_t value) {
   if (height == FLogoHeight) return;
   FLogo = height == 0 ? QImage() : KorvexLogoPicture(std::min(height, kLargestLogoPicture));
   FLogoHeight = height;
+  setMinimumHeight(height);  // the toolbar row keeps room for the picture
   FLogoWidth = FLogo.isNull() ? 0 : int32_t(std::lround(double(height) / FLogo.height() * FLogo.width()));
-  setMinimumHeight(FLogoHeight == 0 ? 0 : FLogoHeight + 2 * FLogoMargin + 1);
   setMinimumWidth(0);  // cleared first, so that a smaller logo lets the control shrink
   setMinimumWidth(FLogoWidth + 4);
   update();

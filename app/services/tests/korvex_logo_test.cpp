@@ -57,7 +57,7 @@ TEST(KorvexLogo, HintNamesTheSiteAndAClickOpensIt) {
   logo.SetLogoHeight(32);
   EXPECT_EQ(logo.toolTip(), "Visit www.korvex.example");
   EXPECT_EQ(logo.cursor().shape(), Qt::PointingHandCursor);
-  logo.resize(logo.minimumSizeHint().expandedTo(logo.minimumSize()));
+  logo.resize(logo.LogoWidth() + 4, logo.LogoHeight() + 4);
   for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
     QMouseEvent click(type, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton,
                       type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
