@@ -67,6 +67,12 @@ void LoadDesktopFileInfoEx(TDesktopFileInfoEx& info, TIFFStream* iff, PChunkItem
   }
 }
 
+QByteArray DesktopImageData(const TDesktopFileInfoEx& info, uint16_t languageID) {
+  if (!info.Image) return {};
+  if (const QByteArray* data = info.Image->Item(languageID)) return *data;
+  return info.Image->Count() > 0 ? *info.Image->Object(0) : QByteArray();
+}
+
 void SaveDesktopFileInfoEx(const TDesktopFileInfoEx& info, TIFFStream* iff, PChunkItem desk) {
   if (!iff || !desk) return;
   for (auto& [type, text] : Texts(const_cast<TDesktopFileInfoEx&>(info)))
@@ -75,7 +81,11 @@ void SaveDesktopFileInfoEx(const TDesktopFileInfoEx& info, TIFFStream* iff, PChu
       bool parent = false;
       (*text)->SaveToIFFStream(iff, container, parent, 0);
     }
-  if (info.Image) info.Image->SaveToIFFStream(iff, ContainerFor(iff, desk, TFourChars("PNG ")));
+  if (info.Image) {
+    PChunkItem container = ContainerFor(iff, desk, TFourChars("PNG "));
+    bool parent = false;
+    info.Image->SaveToIFFStream(iff, container, parent);
+  }
   TIFFHelper helper(iff, desk);
   helper.WriteWordBool(kDiffInputsRequired, info.bDiffInputsRequired);
   helper.WriteAnsiString(kTemplateIni, info.sINI);

@@ -1,33 +1,68 @@
 #pragma once
-// Data kept once per user-interface language (a picture per language, for example). In a chunk
-// file: one child per language in the given container, its ID the language as a little-endian
-// 32-bit number and its data the bytes.
+// Multi-language data kept in a chunk file: a "RIFF" container of the kind's type with one child
+// per language, its ID the LCID as a little-endian 32-bit number. The stream kind keeps raw bytes
+// per language (a picture per language, for example).
 
 #include "core/iff/chunk_item.h"
+#include "services/multi_language_data.h"
 
 #include <QByteArray>
-#include <QList>
 
 class TIFFStream;
 
-class TMultiLanguageStreamIFF {
+template <typename TObject>
+class TCustomMultiLanguageDataIFF : public TMultiLanguageData<TObject> {
  public:
-  int Count() const { return int(FStreams.size()); }
-  const QByteArray& Data(int i) const { return FStreams[i].Data; }
-  uint32_t LanguageID(int i) const { return FStreams[i].LanguageID; }
-  void Append(const QByteArray& data, uint32_t languageID) { FStreams.append({data, languageID}); }
-  // The data of the language, else the first data; empty without any.
-  QByteArray DataFor(uint32_t languageID) const;
+  // Reads the languages of the container; none is current afterwards. Returns 0.
+  uint32_t LoadFromIFFStream(TIFFStream* iff, PChunkItem chunk, uint32_t /*options*/ = 0) {
+    FIFF = iff;
+    FChunk = chunk;
+    this->SetCurrentLCID(0);
+    LoadItems();
+    return 0;
+  }
+  // With parentChunk, adds a container of the kind's type in chunk first and makes chunk refer
+  // to it. Returns 0.
+  uint32_t SaveToIFFStream(TIFFStream* iff, PChunkItem& chunk, bool& parentChunk, uint32_t /*options*/ = 0);
+  // Rewrites the languages into the container last loaded from.
+  virtual void Save() {
+    if (FIFF && FChunk) SaveItems(FIFF, FChunk);
+  }
 
-  // Appends every child of the container; a child that cannot be read is empty.
-  void LoadFromIFFStream(TIFFStream* iff, PChunkItem chunk);
-  // Writes every language into the container, replacing children of the same language.
-  void SaveToIFFStream(TIFFStream* iff, PChunkItem chunk) const;
+ protected:
+  virtual TFourChars GetTypeID() const = 0;
+  virtual void LoadItems() = 0;
+  virtual void SaveItems(TIFFStream* iff, PChunkItem chunk) const = 0;
+
+  TIFFStream* FIFF = nullptr;  // not owned
+  PChunkItem FChunk = nullptr;
+};
+
+class TMultiLanguageStreamIFF : public TCustomMultiLanguageDataIFF<QByteArray> {
+ public:
+  explicit TMultiLanguageStreamIFF(const TFourChars& typeID = TFourChars("PNG ")) : FChunkID(typeID) {}
+
+ protected:
+  TFourChars GetTypeID() const override { return FChunkID; }
+  // A child's language is the low half of its ID; empty children, LCID 0 and repeats are dropped.
+  void LoadItems() override;
+  // Children of languages no longer present become junk; each language replaces its child.
+  void SaveItems(TIFFStream* iff, PChunkItem chunk) const override;
 
  private:
-  struct TStream {
-    QByteArray Data;
-    uint32_t LanguageID;
-  };
-  QList<TStream> FStreams;
+  TFourChars FChunkID;
 };
+
+// Adds the kind's container in chunk; defined beside the stream kind, for which it is made.
+PChunkItem AddMultiLanguageContainer(TIFFStream* iff, PChunkItem chunk, const TFourChars& typeID);
+
+template <typename TObject>
+uint32_t TCustomMultiLanguageDataIFF<TObject>::SaveToIFFStream(TIFFStream* iff, PChunkItem& chunk, bool& parentChunk,
+                                                               uint32_t /*options*/) {
+  if (parentChunk) {
+    chunk = AddMultiLanguageContainer(iff, chunk, GetTypeID());
+    parentChunk = false;
+  }
+  SaveItems(iff, chunk);
+  return 0;
+}

@@ -7,14 +7,22 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
 class TMemIniFile;
+struct TMessage;
+class TMessageWindow;
 
 class TTBMRUListFileExists : public QObject {
   Q_OBJECT
 
  public:
+  // The existence test the checks run, on their own threads; it may take as long as the file
+  // system does. An exception counts as a missing file.
+  using TFileExistsTest = std::function<bool(const QString& fileName)>;
+
   explicit TTBMRUListFileExists(QObject* parent = nullptr);
+  ~TTBMRUListFileExists() override;
 
   int32_t MaxItems() const { return FMaxItems; }
   // Clamped to 0..20; a smaller maximum drops the oldest entries.
@@ -22,6 +30,8 @@ class TTBMRUListFileExists : public QObject {
 
   const QStringList& Items() const { return FItems; }
   bool ItemEnabled(int32_t index) const;
+  // True while a check of the entry runs.
+  bool ItemChecking(int32_t index) const;
   // Puts the file at the top; an entry of the same name (any case) moves there.
   void Add(const QString& fileName);
   void Remove(const QString& fileName);
@@ -31,16 +41,23 @@ class TTBMRUListFileExists : public QObject {
   // Replaces the entries of the section; other keys of it stay.
   void SaveToIni(TMemIniFile& ini, const QString& section) const;
 
-  // Runs the existence check now; the check started by LoadFromIni comes through the event loop.
+  // Starts a check for every entry that has none running; the results arrive through the event
+  // loop and enable or disable their entry, found by name. The check started by LoadFromIni
+  // begins once the event loop runs.
   void CheckFilesExist();
+  void SetFileExistsTest(TFileExistsTest test) { FFileExistsTest = std::move(test); }
 
   std::function<void(const QString& fileName)> OnClick;
   std::function<void()> OnChange;
 
  private:
   void Changed();
+  intptr_t HandleMessage(const TMessage& message);
 
   int32_t FMaxItems = 5;
   QStringList FItems;
   QList<bool> FEnabled;
+  QList<bool> FChecking;
+  TFileExistsTest FFileExistsTest;
+  std::unique_ptr<TMessageWindow> FWindowHandle;  // receives the checks' results on this thread
 };

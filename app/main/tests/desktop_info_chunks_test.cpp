@@ -21,7 +21,7 @@ TEST(DesktopInfoChunks, WhatIsWrittenReadsBack) {
   written.Title->Append("Motor test", 1033);
   written.Title->Append("Motortest", 1031);
   written.Image = std::make_unique<TMultiLanguageStreamIFF>();
-  written.Image->Append(QByteArray("\x89PNG-en", 7), 1033);
+  written.Image->Add(1033, QByteArray("\x89PNG-en", 7));
   written.bDiffInputsRequired = true;
   written.sINI = "[Desktop]\r\nAskLoadIDX=1\r\n[Main toolbars]\r\nFile=0\r\n";
   SaveDesktopFileInfoEx(written, file.iff.get(), desk);
@@ -38,7 +38,7 @@ TEST(DesktopInfoChunks, WhatIsWrittenReadsBack) {
   EXPECT_FALSE(read.URL);
   ASSERT_TRUE(read.Image);
   EXPECT_EQ(read.Image->Count(), 1);
-  EXPECT_EQ(read.Image->DataFor(1031), QByteArray("\x89PNG-en", 7));
+  EXPECT_EQ(DesktopImageData(read, 1031), QByteArray("\x89PNG-en", 7));
   EXPECT_TRUE(read.bDiffInputsRequired);
   EXPECT_TRUE(read.bAskLoadIDX);
   EXPECT_EQ(read.sINI, written.sINI);

@@ -52,6 +52,11 @@ QString JoinHint(const QString& shortHint, const QString& longHint) {
   return longHint.isEmpty() ? shortHint : shortHint + u'|' + longHint;
 }
 
+QString RemoveURLScheme(const QString& text) {
+  QString result = text;
+  return result.remove(QStringLiteral("https://")).remove(QStringLiteral("http://"));
+}
+
 QString MakeFileFilter(const QString& description, const QString& extension) {
   return description + QStringLiteral(" (*.") + extension + QStringLiteral(")|*.") + extension;
 }

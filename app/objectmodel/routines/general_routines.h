@@ -18,6 +18,8 @@ char LowerCaseAsciiChar(QChar character);
 // "A. x" CRLF "B. y" ...; no line break after the last item.
 QString LetteredList(const QStringList& items);
 QString JoinHint(const QString& shortHint, const QString& longHint);
+// The text with every "http://" and "https://" taken out.
+QString RemoveURLScheme(const QString& text);
 QString MakeFileFilter(const QString& description, const QString& extension);
 bool SameBytes(const void* a, const void* b, int64_t count);
 bool SameIntArrays(const QList<int32_t>& a, const QList<int32_t>& b);

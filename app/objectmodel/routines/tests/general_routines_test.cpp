@@ -58,6 +58,11 @@ TEST(GeneralRoutines, SmallValueRules) {
   EXPECT_EQ(LetteredList({}), "");
   EXPECT_EQ(JoinHint("Short", ""), "Short");
   EXPECT_EQ(JoinHint("Short", "Long"), "Short|Long");
+  for (const auto& [text, bare] : std::initializer_list<std::pair<const char*, const char*>>{
+           {"https://www.korvex.example", "www.korvex.example"},
+           {"http://a.example and https://b.example", "a.example and b.example"},
+           {"www.korvex.example", "www.korvex.example"}})
+    EXPECT_EQ(RemoveURLScheme(text), bare) << text;
   EXPECT_EQ(MakeFileFilter("Settings", "kxs"), "Settings (*.kxs)|*.kxs");
   EXPECT_TRUE(SameBytes("abc", "abd", 2));
   EXPECT_FALSE(SameBytes("abc", "abd", 3));
