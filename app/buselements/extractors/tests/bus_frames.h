@@ -9,6 +9,7 @@
 #include "arrays/kx_array.h"
 #include "data/tests/data_test_helpers.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -52,7 +53,7 @@ inline TCANMessage CanData(uint32_t id, std::vector<uint8_t> bytes) {
   TCANMessage m{};
   m.dwID = id;
   m.wDLC = uint16_t(bytes.size());
-  std::memcpy(m.byarData, bytes.data(), std::min<size_t>(bytes.size(), 8));
+  std::copy_n(bytes.begin(), std::min<size_t>(bytes.size(), 8), m.byarData);
   return m;
 }
 

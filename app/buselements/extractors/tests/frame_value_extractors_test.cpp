@@ -181,9 +181,9 @@ TEST(I2CValueExtractor, ReadsBigEndianWordsAndSkipsMissingData) {
   const auto worker = NewData<TWorkerI2CValueExtractor>();
   EXPECT_EQ(worker->GetEndianness(), enMSB);
   worker->SetBitsToExtract(bte16Bits);
-  TI2CMessage noData = I2CTransfer(0, true, {});
-  noData.Data = nullptr;
-  TI2CMessage notBytes = I2CTransfer(0, true, {});
+  TI2CMessage noData{};
+  noData.dwFlags = uint32_t(I2C_FLAG_READ);
+  TI2CMessage notBytes = noData;
   notBytes.Data = ComPtr<IInterface>(ArrayOf(vtFloat64, std::vector<double>{1, 2})).detach();
   EXPECT_EQ(Extracted(worker->Process(Frames({noData, I2CTransfer(0, true, {0x12, 0x34}), notBytes}))),
             (TExtracted{{0x1234}, {20}}));

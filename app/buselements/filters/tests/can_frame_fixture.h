@@ -7,6 +7,7 @@
 #include "arrays/records.h"
 #include "data/tests/data_test_helpers.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -22,7 +23,7 @@ inline TCANMessage MakeCANMessage(const TTestCANFrame& f) {
   m.dwID = f.id;
   m.bIDE = f.extended ? 1 : 0;
   m.wDLC = uint16_t(f.data.size());
-  std::memcpy(m.byarData, f.data.data(), std::min<size_t>(f.data.size(), 8));
+  std::copy_n(f.data.begin(), std::min<size_t>(f.data.size(), 8), m.byarData);
   m.dwFlags = f.flags;
   return m;
 }
