@@ -270,32 +270,18 @@ void TGeneratorExtensionSweep::SetSweepMode(TSweepMode value) {
   if (settings) settings->ReleaseChanges();
 }
 
-void TGeneratorExtensionSweep::SetSweepFrequency1(double value) {
-  if (!std::isfinite(value)) return;
-  value = std::clamp(value, FSweepFrequencyMin, FSweepFrequencyMax);
-  if (value == FSweepFrequency1) return;
-  const bool startAtEnd = FSweepFrequencyStart == FSweepFrequency1 || FSweepFrequencyStart == FSweepFrequency2;
-  FSweepFrequency1 = value;
-  ItemChanged("SweepFrequency1");
-  BeginUpdate();
-  SetSweepFrequencyStart(FSweepFrequencyStart);
-  UpdateDurationLimits();
-  SetSweepDuration(FSweepDuration);
-  if (startAtEnd)
-    SetSweepFrequencyStart(FSweepFrequency1);
-  else
-    ApplySweepStart(FSweepFrequencyStart, true);
-  RequestUpdate();
-  EndUpdate();
-}
+void TGeneratorExtensionSweep::SetSweepFrequency1(double value) { SetSweepEnd(FSweepFrequency1, "SweepFrequency1", value); }
 
-void TGeneratorExtensionSweep::SetSweepFrequency2(double value) {
+void TGeneratorExtensionSweep::SetSweepFrequency2(double value) { SetSweepEnd(FSweepFrequency2, "SweepFrequency2", value); }
+
+// A start that sat on either end moves to the first end; any other start is applied again, forced.
+void TGeneratorExtensionSweep::SetSweepEnd(double& end, const char* name, double value) {
   if (!std::isfinite(value)) return;
   value = std::clamp(value, FSweepFrequencyMin, FSweepFrequencyMax);
-  if (value == FSweepFrequency2) return;
+  if (value == end) return;
   const bool startAtEnd = FSweepFrequencyStart == FSweepFrequency1 || FSweepFrequencyStart == FSweepFrequency2;
-  FSweepFrequency2 = value;
-  ItemChanged("SweepFrequency2");
+  end = value;
+  ItemChanged(name);
   BeginUpdate();
   SetSweepFrequencyStart(FSweepFrequencyStart);
   UpdateDurationLimits();

@@ -71,6 +71,7 @@ class TGeneratorExtensionSweep : public TCustomGeneratorExtensionData {
   void ItemChanged(const char* name);
   void UpdateDurationLimits();
   void ApplySweepStart(double value, bool forced);
+  void SetSweepEnd(double& end, const char* name, double value);
   void SetUseOriginalSettings(bool value);
   void CancelTasks();
   void DataGenerated(const TKXDataPtr& waveform);

@@ -8,13 +8,11 @@
 #include "buselements/j1939/j1939_text_ids.h"
 #include "buselements/j1939/worker_j1939_ex.h"
 #include "core/iff/iff_helper.h"
-#include "coregui/uibase/dialog_presenter.h"
 #include "coregui/uibase/message_dialogs.h"
 #include "data/array_services.h"
 #include "signals/custom_signal.h"
 #include "workers/bridges/data_outputs.h"
 
-#include <QFileDialog>
 
 #include <algorithm>
 
@@ -139,13 +137,9 @@ void TIOJ1939::AddSPNs() {
 }
 
 void TIOJ1939::AddSPNsFromINI() {
-  QFileDialog dialog(nullptr, QString(), QString(), QStringLiteral("INI Files (*.ini)"));
-  dialog.setOption(QFileDialog::DontUseNativeDialog);
-  dialog.setFileMode(QFileDialog::ExistingFile);
-  dialog.setAcceptMode(QFileDialog::AcceptOpen);
-  dialog.setDefaultSuffix(QStringLiteral("ini"));
-  if (!DialogPresenter().ExecuteDialog(dialog) || dialog.selectedFiles().isEmpty()) return;
-  AddOutputsFromINI(TMemIniFile(dialog.selectedFiles().first()));
+  const QString file = AskForSPNDefinitionFile();
+  if (file.isEmpty()) return;
+  AddOutputsFromINI(TMemIniFile(file));
 }
 
 void TIOJ1939::Reset() {

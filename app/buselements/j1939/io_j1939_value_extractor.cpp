@@ -8,12 +8,10 @@
 #include "buselements/j1939/worker_j1939_value_extractor.h"
 #include "core/iff/iff_helper.h"
 #include "core/resources/mem_ini_file.h"
-#include "coregui/uibase/dialog_presenter.h"
 #include "coregui/uibase/message_dialogs.h"
 #include "objectmodel/items/property_object.h"
 #include "objectmodel/values/units.h"
 
-#include <QFileDialog>
 #include <QtEndian>
 
 #include <algorithm>
@@ -181,14 +179,10 @@ void TIOJ1939ValueExtractor::SelectSPN() {
 }
 
 void TIOJ1939ValueExtractor::SelectSPNFromINI() {
-  QFileDialog dialog(nullptr, QString(), QString(), QStringLiteral("INI Files (*.ini)"));
-  dialog.setOption(QFileDialog::DontUseNativeDialog);
-  dialog.setFileMode(QFileDialog::ExistingFile);
-  dialog.setAcceptMode(QFileDialog::AcceptOpen);
-  dialog.setDefaultSuffix(QStringLiteral("ini"));
-  if (!DialogPresenter().ExecuteDialog(dialog) || dialog.selectedFiles().isEmpty()) return;
+  const QString file = AskForSPNDefinitionFile();
+  if (file.isEmpty()) return;
   try {
-    const TMemIniFile ini(dialog.selectedFiles().first());
+    const TMemIniFile ini(file);
     TJ1939SPNForm form;
     form.J1939SPNSelectFrame1->SetTemporaryDatabase(true);
     form.J1939SPNSelectFrame1->dbJ1939.ImportSPNsFromINI(ini);

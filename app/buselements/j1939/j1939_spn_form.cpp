@@ -8,6 +8,7 @@
 #include "coregui/uibase/dialog_presenter.h"
 
 #include <QCheckBox>
+#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -59,3 +60,13 @@ void TJ1939SPNForm::showEvent(QShowEvent* event) {
 }
 
 bool ExecuteJ1939SPNForm(TJ1939SPNForm& form) { return DialogPresenter().ExecuteDialog(form); }
+
+QString AskForSPNDefinitionFile() {
+  QFileDialog dialog(nullptr, QString(), QString(), QStringLiteral("INI Files (*.ini)"));
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  dialog.setDefaultSuffix(QStringLiteral("ini"));
+  if (!DialogPresenter().ExecuteDialog(dialog) || dialog.selectedFiles().isEmpty()) return QString();
+  return dialog.selectedFiles().first();
+}

@@ -36,3 +36,6 @@ class TJ1939SPNForm : public QDialog {
 
 // Shows the form through the dialog presenter; true when it closed with OK.
 bool ExecuteJ1939SPNForm(TJ1939SPNForm& form);
+
+// Asks for an INI definition file of J1939 parameters; empty when the user cancels.
+QString AskForSPNDefinitionFile();
