@@ -199,6 +199,8 @@ TDataGridFrame::TDataGridFrame(QWidget* parent) : QWidget(parent) {
 }
 
 TDataGridFrame::~TDataGridFrame() {
+  // Its closing hook reaches this frame's members, so it goes while they are still there.
+  delete FSnippetsForm;
   if (OnDestroy) OnDestroy();
   FTree->setModel(nullptr);
   FRows.Notices = TDataGridRowNotices();

@@ -115,7 +115,7 @@ TEST_F(AppGeneralFrame, TheFileButtonMakesACommandLineThatLoadsTheChosenFile) {
   TScopedDialogPresenter presenter;
   QString startedOn;
   for (const bool ok : {false, true}) {
-    presenter->OnDialog = [&](QDialog& dialog) {
+    presenter->OnDialog = [&, ok](QDialog& dialog) {
       auto& files = dynamic_cast<QFileDialog&>(dialog);
       startedOn = files.selectedFiles().value(0);
       files.selectFile(chosen);
