@@ -44,22 +44,24 @@ void FillInteger(void* output, int32_t count, const TStoreLimits& limits, bool u
 
 // Float elements take the value itself, limited in clamped stores and narrowed in single rows;
 // a NaN value stays NaN and a NaN range end limits nothing.
+inline double LimitedToRange(double v, const TStoreLimits& limits) {
+  if (!limits.clamped) return v;
+  return limits.lowerEnd > v ? limits.lowerEnd : (v > limits.upperEnd ? limits.upperEnd : v);
+}
+
 template <class Out>
 void StoreFloat(void* output, int64_t first, const double* values, int32_t count, const TStoreLimits& limits) {
   Out* dst = static_cast<Out*>(output) + first;
-  for (int32_t i = 0; i < count; ++i) {
-    double v = values[i];
-    if (limits.clamped) {
-      if (limits.lowerEnd > v)
-        v = limits.lowerEnd;
-      else if (v > limits.upperEnd)
-        v = limits.upperEnd;
+  if constexpr (std::is_same_v<Out, float>) {
+    // A value beyond single precision stops the store at that element, the elements after it
+    // untouched. A quick look at the values first decides whether the narrowing needs its test:
+    // limiting only brings values into single precision, as the range ends are narrowed already.
+    if (AnyBeyondSingle(values, count)) {
+      for (int32_t i = 0; i < count; ++i) dst[i] = NarrowToSingle(LimitedToRange(values[i], limits));
+      return;
     }
-    if constexpr (std::is_same_v<Out, float>)
-      dst[i] = NarrowToSingle(v);
-    else
-      dst[i] = v;
   }
+  for (int32_t i = 0; i < count; ++i) dst[i] = Out(LimitedToRange(values[i], limits));
 }
 
 template <class Out>

@@ -3,10 +3,11 @@
 #include "objectmodel/values/math_errors.h"
 #include "siggen/signal_call.h"
 #include "siggen/signal_random.h"
+#include "siggen/sine_arguments.h"
 
 #include <algorithm>
 #include <cmath>
-#include <vector>
+#include <memory>
 
 namespace {
 
@@ -30,6 +31,7 @@ void GenerateSine(TSignalCall& call) {
   const double falling = HalfTurnPer(fallingShare);
   const double rising = HalfTurnPer(a.ASymmetry);
   const double risingBase = kPi - fallingShare * rising;
+  const TSineShape shape{fallingShare, falling, risingBase, rising};
   const double start = (*a.APhase * kInverseTwoPi - a.ASymmetry * 0.5) + 1;
   const double halfSweep = a.AInput ? 0 : a.AModulation * 0.5;
   const double centred = a.AOffset - a.ANoiseAmplitude * 0.5;
@@ -45,38 +47,43 @@ void GenerateSine(TSignalCall& call) {
   // An infinite noise width meets its opposite (or zero times infinity) in the first sample.
   if (a.ACount > 0 && std::isinf(a.ANoiseAmplitude)) throw EInvalidOp();
 
+  const bool modulated = a.AInput && a.AModulation != 0;
+  const bool noisy = a.ANoiseAmplitude != 0;
   double running = start;
   if (a.ACount > 0) {
-    std::vector<double> block(size_t(std::min(a.ACount, kSineBlock)));
-    double* v = block.data();
+    // Every element is written before it is read, so the block needs no clearing.
+    const std::unique_ptr<double[]> block(new double[size_t(std::min(a.ACount, kSineBlock))]);
+    double* v = block.get();
     for (int64_t first = 0; first < a.ACount; first += kSineBlock) {
       const int32_t n = int32_t(std::min<int64_t>(kSineBlock, a.ACount - first));
+      // The phases, their arguments, the cosine and the scaling each take a pass of their own:
+      // all but the cosine run several samples at a time, and the cosine's loop keeps its
+      // values in registers around the call.
       if (a.AInput) {
-        if (a.AModulation != 0) {
-          call.read(a.AInput, first, v, n);
-          for (int32_t i = 0; i < n; ++i) v[i] = v[i] * a.AModulation + a.AFrequency;
-        } else {
-          std::fill_n(v, n, 0.0 + a.AFrequency);
-        }
+        if (modulated) call.read(a.AInput, first, v, n);
         for (int32_t i = 0; i < n; ++i) {
-          running = running + v[i];
+          running = running + (modulated ? v[i] * a.AModulation + a.AFrequency : 0.0 + a.AFrequency);
           v[i] = running;
         }
       } else {
-        for (int32_t i = 0; i < n; ++i) {
-          const double k = double(first + i);
-          v[i] = ((halfSweep != 0 ? k * halfSweep : 0.0) + a.AFrequency) * k + start;
+        // Indices stay below 2^31, so double(first) + i is the index itself, as a double.
+        const double firstIndex = double(first);
+        if (halfSweep != 0) {
+          for (int32_t i = 0; i < n; ++i) {
+            const double k = firstIndex + double(i);
+            v[i] = (k * halfSweep + a.AFrequency) * k + start;
+          }
+        } else {
+          for (int32_t i = 0; i < n; ++i) v[i] = (0.0 + a.AFrequency) * (firstIndex + double(i)) + start;
         }
       }
-      for (int32_t i = 0; i < n; ++i) {
-        const double p = SinePhaseFraction(v[i]);
-        v[i] = std::cos(fallingShare > p ? p * falling : risingBase + p * rising);
-      }
+      PhasesToSineArguments(shape, v, n);
+      for (int32_t i = 0; i < n; ++i) v[i] = std::cos(v[i]);
       if (a.AAmplitude != 1)
         for (int32_t i = 0; i < n; ++i) v[i] *= a.AAmplitude;
       if (centred != 0)
         for (int32_t i = 0; i < n; ++i) v[i] += centred;
-      if (a.ANoiseAmplitude != 0) {
+      if (noisy) {
         TSignalRandomDraws draws;
         for (int32_t i = 0; i < n; ++i) v[i] = v[i] + draws.Next() * a.ANoiseAmplitude;
       } else {

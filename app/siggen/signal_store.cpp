@@ -6,7 +6,6 @@
 
 
 float NarrowToSingle(double value) {
-  // From halfway between the largest float and 2^128 on, the value rounds to infinity.
-  if (std::isfinite(value) && std::fabs(value) >= 0x1.ffffffp127) throw EOverflow();
+  if (IsBeyondSingle(value)) throw EOverflow();
   return float(value);
 }
