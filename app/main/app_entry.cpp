@@ -18,6 +18,7 @@
 #include "coregui/uibase/widget_dialog_presenter.h"
 #include "decoders/decoder_registration.h"
 #include "graph/graph_schemes.h"
+#include "instrumentmanager/devices/devices_registration.h"
 #include "instrumentui/instrumentui_registration.h"
 #include "instruments/instruments_registration.h"
 #include "instruments/probe_presets.h"
@@ -101,6 +102,7 @@ void InitializeModules() {
   RegisterGraphObjectClasses();
   RegisterToolbarClasses();
   RegisterGeneratorClasses();
+  RegisterInstrumentManagerDeviceClasses();
   ReadToolbarIconSizes();
   InstallMainCommands();
   InstallInstrumentArrival();

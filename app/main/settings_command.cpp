@@ -16,7 +16,6 @@
 #include "graph/dx_view.h"
 #include "graph/graph_schemes.h"
 #include "graph/graph_settings.h"
-#include "instrumentmanager/devices/device_loading_frame.h"
 #include "instruments/control_default_settings.h"
 #include "instruments/control_settings.h"
 #include "main/instrument_dock.h"
@@ -249,7 +248,6 @@ void SettingsExecute(TLMSMainForm& form) {
 void InstallSettingsCommand() {
   RegisterServicesSettingsFrames();
   RegisterSettingsFrameClass(QStringLiteral("TScopeControlFrame"), [] { return new TScopeControlFrame; });
-  RegisterSettingsFrameClass(QStringLiteral("TGeneratorLoadingFrame"), [] { return new TGeneratorLoadingFrame; });
   RegisterFrameApplyHandler(QStringLiteral("TAppGeneralFrame"), ApplyGeneral);
   RegisterFrameApplyHandler(QStringLiteral("TGraphDisplayAppearanceFrame"), ApplyGraphDisplayAppearance);
   RegisterFrameApplyHandler(QStringLiteral("TSetGraphGeneral"), ApplyGraphGeneral);

@@ -1,10 +1,14 @@
 #include "binding/device_list_searcher.h"
 
 #include "binding/tests/libkorvex_hw_fixture.h"
+#include "core/resources/instruments_settings.h"
 #include "core/resources/kx_strings.h"
 #include "coregui/uibase/dialog_presenter.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -151,6 +155,40 @@ TEST_F(DeviceListSearcherTest, AnItemWhoseInstrumentLeftTheLibraryCannotOpen) {
   EXPECT_FALSE(item->CanOpen());
   item->Open();
   EXPECT_FALSE(item->IsOpen());
+}
+
+// The searcher follows the network-search switch while it lives, and no longer once freed.
+TEST_F(DeviceListSearcherTest, FollowsTheNetworkSwitchWhileItLives) {
+  {
+    TDeviceListItemSearcherLibKorvex searcher(&list);
+    ASSERT_NE(InstrumentsSettings(), nullptr);
+    EXPECT_TRUE(InstrumentsSettings()->OnSearchInstrumentsInLocalNetworkChanged);
+  }
+  EXPECT_FALSE(InstrumentsSettings()->OnSearchInstrumentsInLocalNetworkChanged);
+}
+
+// Freed after the switches at the end of the program, the searcher finds none and leaves them
+// alone. The end runs in a process of its own, where nothing asked for the switches before.
+TEST_F(DeviceListSearcherTest, IsFreedSafelyAfterTheSwitchesAtTheEnd) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        // Made before the switches are, so freed after them; the test harness's own end, which
+        // follows, is left out.
+        struct TSearcherAtExit {
+          TDeviceList list;
+          std::unique_ptr<TDeviceListItemSearcherLibKorvex> searcher;
+          ~TSearcherAtExit() {
+            searcher.reset();
+            std::_Exit(0);
+          }
+        };
+        static TSearcherAtExit late;
+        late.searcher = std::make_unique<TDeviceListItemSearcherLibKorvex>(&late.list);
+        std::fprintf(stderr, "searcher made\n");
+        std::exit(0);
+      },
+      testing::ExitedWithCode(0), "searcher made");
 }
 
 }  // namespace

@@ -20,6 +20,8 @@
 #include "graph/dx_view.h"
 #include "graph/graph_schemes.h"
 #include "graph/graph_settings.h"
+#include "instrumentmanager/devices/device_loading_frame.h"
+#include "instrumentmanager/devices/devices_registration.h"
 #include "instruments/control_default_settings.h"
 #include "instruments/control_interfaces.h"
 #include "main/main_form.h"
@@ -154,6 +156,20 @@ TEST_F(SettingsCommand, ThePageTreeHoldsEveryPageUnderItsParent) {
   for (const auto& [frameClass, path] : kPaths)
     EXPECT_EQ(PathOf(FindPage(root.get(), frameClass)), path) << frameClass;
   EXPECT_EQ(FindPage(root.get(), "TToolbarFrameInstrument")->Caption(), UIString(0x100139));
+}
+
+TEST_F(SettingsCommand, TheGeneratorLoadingPageComesFromTheDeviceAreasStartUp) {
+  RegisterInstrumentManagerDeviceClasses();
+  bool shown = false;
+  presenter->OnDialog = [&shown](QDialog& dialog) {
+    auto& window = dynamic_cast<TSettingsWindow&>(dialog);
+    TSettingsPage* page = FindPage(window.RootPage(), "TGeneratorLoadingFrame");
+    EXPECT_EQ(PathOf(page), "TInstrumentsFrame/" + UIString(0x10003C) + "/TGeneratorLoadingFrame");
+    shown = qobject_cast<TGeneratorLoadingFrame*>(window.ShowPage(page)) != nullptr;
+    return false;
+  };
+  form->FindAction("FAcSettings")->trigger();
+  EXPECT_TRUE(shown);
 }
 
 TEST_F(SettingsCommand, TheWindowKeepsItsBoundsAndTheINIIsWrittenAfterIt) {

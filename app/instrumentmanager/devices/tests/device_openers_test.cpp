@@ -87,18 +87,23 @@ class DeviceOpenerNotifyTest : public AppEnvironmentTest {
 };
 
 TEST_F(DeviceOpenerNotifyTest, StartUpOpensAllOrNothing) {
+  enum TThird { kNoThird, kNetworkThird, kServedHereThird, kUnplacedThird };
   struct Case {
     const char* what;
     int32_t autoOpenCount;
-    bool autoOpenNetwork, withNetwork, localhostAsLocal;
+    bool autoOpenNetwork;
+    TThird third;
+    bool localhostAsLocal;
     int32_t opened;
   };
   const Case cases[] = {
-      {"two local, count 1", 1, true, false, false, 0},
-      {"two local, count 2", 2, true, false, false, 2},
-      {"all", TInstrumentsSettings::kAutoOpenAllCount, true, true, false, 3},
-      {"network not allowed", 3, false, true, false, 0},
-      {"network not allowed, but served here", 3, false, true, true, 3},
+      {"two local, count 1", 1, true, kNoThird, false, 0},
+      {"two local, count 2", 2, true, kNoThird, false, 2},
+      {"all", TInstrumentsSettings::kAutoOpenAllCount, true, kServedHereThird, false, 3},
+      {"network not allowed", 3, false, kNetworkThird, false, 0},
+      {"network not allowed, served here, not local", 3, false, kServedHereThird, false, 0},
+      {"network not allowed, but served here", 3, false, kServedHereThird, true, 3},
+      {"network not allowed, no location counts as local", 3, false, kUnplacedThird, false, 3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -108,7 +113,9 @@ TEST_F(DeviceOpenerNotifyTest, StartUpOpensAllOrNothing) {
     settings->SetConsiderLocalhostAsLocal(c.localhostAsLocal);
     Local("A", 1);
     Local("B", 2);
-    if (c.withNetwork) Network("N", 3, true);
+    if (c.third == kNetworkThird) Network("N", 3);
+    if (c.third == kServedHereThird) Network("N", 3, true);
+    if (c.third == kUnplacedThird) list.Add(new TFakeDeviceListItem("U", 3));
     opener->OpenAllAllowed();
     EXPECT_EQ(OpenCount(), c.opened);
   }

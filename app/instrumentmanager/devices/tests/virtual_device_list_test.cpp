@@ -4,6 +4,8 @@
 
 #include "instrumentmanager/devices/virtual_device_list.h"
 
+#include "binding/device_list_searcher.h"
+#include "binding/libkorvex_routines.h"
 #include "instrumentmanager/devices/tests/device_list_fakes.h"
 
 #include <gtest/gtest.h>
@@ -171,6 +173,15 @@ TEST_F(VirtualDeviceListTest, ACombinedEntryWithoutContainedNumbersHoldsOnlyItse
   AddCombined();
   EXPECT_EQ(Count(), 2);
   EXPECT_TRUE(GetContainedSerialNumbers(parent.Items().Item(0)).isEmpty());
+}
+
+// The hardware library knows the entry no longer: no serial numbers, no error.
+TEST_F(VirtualDeviceListTest, ACombinedLibraryEntryThatHasGoneContainsNothing) {
+  TLibKorvexHwUse use;
+  TDeviceListItemLibKorvex gone(nullptr, QStringLiteral("/LibKorvex/Scp4242424"));
+  gone.Number = 4242424;
+  gone.ID = TVirtualDeviceList::kCombinedProductID;
+  EXPECT_TRUE(GetContainedSerialNumbers(&gone).isEmpty());
 }
 
 TEST_F(VirtualDeviceListTest, ItemsAlreadyInTheParentAreTakenAtCreation) {
