@@ -1,13 +1,17 @@
 // The information lines: the lines of any instrument by condition (calibration dates, versions),
 // those of a hardware-library instrument (USB words, library and configuration, the extended
-// switch), and the information window's copy keys.
+// switch, every demo model of the library), the members of a combined demo instrument, and the
+// information window's copy keys.
 
 #include "instrumentmanager/dialogs/instrument_info_lines.h"
 
+#include "binding/combi_hw.h"
+#include "binding/libkorvex_hw.h"
 #include "binding/libkorvex_objects.h"
 #include "binding/tests/libkorvex_fixture.h"
 #include "core/resources/app_ini.h"
 #include "core/resources/tests/app_environment.h"
+#include "instruments/demo_hw.h"
 #include "instrumentmanager/dialogs/info_form.h"
 #include "signals/devices/custom_device.h"
 #include "signals/signal_interfaces.h"
@@ -61,6 +65,11 @@ class TInfoLibraryDevice : public TInfoPlainDevice, public virtual ILibKorvexDev
 };
 
 constexpr TVersionNumber kVersion1234{4, 3, 2, 1};
+
+QByteArray LibraryConfig() {
+  const QList<uint8_t> config = KorvexHwGetConfig();
+  return QByteArray(reinterpret_cast<const char*>(config.constData()), config.size());
+}
 
 TEST(InstrumentInfoLines, AnyInstrumentGivesNameSerialCalibrationAndVersionsByCondition) {
   struct Case {
@@ -130,15 +139,63 @@ TEST_F(InstrumentInfoLibraryLines, USBWordsLibraryAndConfigurationAppearAndTheSw
     const QStringList lines = Lines(c.word, false);
     EXPECT_TRUE(lines.contains(QStringLiteral("  USB version: ") + c.usb)) << lines.join('\n').toStdString();
     EXPECT_TRUE(lines.contains("  Library version: " + GetLibKorvexVersionStr()));
-    EXPECT_TRUE(lines.contains("  Configuration: " + BytesToHexStr([] {
-                                  const QList<uint8_t> config = KorvexHwGetConfig();
-                                  return QByteArray(reinterpret_cast<const char*>(config.constData()), config.size());
-                                }())));
+    EXPECT_TRUE(lines.contains("  Configuration: " + BytesToHexStr(LibraryConfig())));
     EXPECT_FALSE(lines.filter("PCB version").size());
   }
   const QStringList extended = Lines(0, true);
   EXPECT_TRUE(extended.contains("  PCB version: 1.2")) << extended.join('\n').toStdString();
   EXPECT_FALSE(extended.filter("USB version").size()) << "a word of 0 leaves its line out";
+}
+
+TEST_F(InstrumentInfoLibraryLines, EveryDemoModelOfTheLibraryListsItsLinesAndLeavesOutWhatItsRequestsDoNotAnswer) {
+  // A demo answers no hidden request: the extended switch adds nothing to its lines.
+  for (const bool extended : {false, true}) {
+    (*ini_)->WriteBool("LibKorvex", kLibKorvexExtendedInstrumentInfo, extended);
+    for (const korvex_hw_demo_info* model = korvex_hw_devicelist_get_demo_device_info(); model->product_id; ++model) {
+      SCOPED_TRACE(std::string(model->name) + (extended ? ", extended" : ""));
+      const uint32_t serial = CreateDemo(model->product_id);
+      const ComPtr<TLibKorvexHW> scope = TLibKorvexHW::CreateFromPath("/LibKorvex/Scp" + QString::number(serial));
+      QStringList expected{scope->GetName(0, nfNoNumber), "  Serial number: " + QString::number(serial),
+                           "  Library version: " + GetLibKorvexVersionStr(),
+                           "  Configuration: " + BytesToHexStr(LibraryConfig())};
+      if (korvex_hw_device_has_battery(scope->Handle())) expected << "  Battery: 75%";
+      QStringList lines;
+      AddInstrumentInfo(scope.get(), lines);
+      EXPECT_EQ(lines, expected);
+      EXPECT_TRUE(GetCombinedInstrumentNames(scope.get()).isEmpty());
+      scope->HideNotify();
+    }
+  }
+}
+
+class InstrumentInfoCombinedLines : public AppEnvironmentTest {
+ protected:
+  void TearDown() override {
+    if (combi) combi->HideNotify();
+    for (const ComPtr<TDemoHW>& demo : demos) demo->HideNotify();
+    AppEnvironmentTest::TearDown();
+  }
+  IKXDevice* Combined() { return QueryAs<IKXDevice>(static_cast<IInstrument*>(combi.get())).get(); }
+
+  std::vector<ComPtr<TDemoHW>> demos{ComPtr<TDemoHW>(NewObject<TDemoHW>(QStringLiteral("QV3"))),
+                                     ComPtr<TDemoHW>(NewObject<TDemoHW>(QStringLiteral("QV3")))};
+  ComPtr<TCombiHW> combi{NewObject<TCombiHW>()};
+};
+
+TEST_F(InstrumentInfoCombinedLines, TheMembersFollowAfterABlankLineTwoBlanksDeeper) {
+  TInstrumentList list;
+  for (const ComPtr<TDemoHW>& demo : demos) list.push_back(ComPtr<IInterface>(static_cast<IInstrument*>(demo.get())));
+  ASSERT_TRUE(combi->AddMultiple(list));
+  QStringList expected{combi->GetName(0, nfNoNumber), "  Serial number: " + QString::number(combi->GetNumber())};
+  QStringList names;
+  for (const ComPtr<TDemoHW>& demo : demos) {
+    expected << "  " << "  " + demo->GetName(0, nfNoNumber) << "    Serial number: " + QString::number(demo->GetNumber());
+    names << demo->GetName(0, nfShort | nfNoNumber);
+  }
+  QStringList lines;
+  AddInstrumentInfo(Combined(), lines);
+  EXPECT_EQ(lines, expected);
+  EXPECT_EQ(GetCombinedInstrumentNames(Combined()), names);
 }
 
 TEST(InfoForm, CtrlCCopiesTheSelectionAndCtrlShiftCDoesNothing) {
