@@ -1,13 +1,15 @@
 // The information lines: the lines of any instrument by condition (calibration dates, versions),
 // those of a hardware-library instrument (USB words, library and configuration, the extended
-// switch, every demo model of the library), the members of a combined demo instrument, and the
-// information window's copy keys.
+// switch, every demo model of the library, the parts of a library combination), the members of a
+// combined demo instrument, and the information window's copy keys.
 
 #include "instrumentmanager/dialogs/instrument_info_lines.h"
 
 #include "binding/combi_hw.h"
+#include "binding/libkorvex_api.h"
 #include "binding/libkorvex_hw.h"
 #include "binding/libkorvex_objects.h"
+#include "binding/libkorvex_routines.h"
 #include "binding/tests/libkorvex_fixture.h"
 #include "core/resources/app_ini.h"
 #include "core/resources/tests/app_environment.h"
@@ -22,7 +24,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+#include <cstdio>
 #include <optional>
+#include <string>
 
 namespace {
 
@@ -168,6 +172,57 @@ TEST_F(InstrumentInfoLibraryLines, EveryDemoModelOfTheLibraryListsItsLinesAndLea
   }
 }
 
+// A combined instrument of the hardware library: the kind of a combination over a demo handle.
+class TInfoLibraryCombination : public TLibKorvexHW {
+ public:
+  explicit TInfoLibraryCombination(korvex_hw_handle handle) : TLibKorvexHW(handle, false) {}
+  uint32_t GetKind() override { return 2; }
+};
+
+// Its parts as the library's list describes them: one calibrated on 3 April 2024 with a battery,
+// one never calibrated.
+constexpr uint32_t kInfoParts[] = {31, 47};
+
+TEST_F(InstrumentInfoLibraryLines, TheLibraryPartsOfACombinationFollowWithTheirSerialCalibrationAndBattery) {
+  (*ini_)->WriteBool("LibKorvex", kLibKorvexExtendedInstrumentInfo, false);
+  const ComPtr<TInfoLibraryCombination> scope(NewObject<TInfoLibraryCombination>(OpenDemoScope(13)));
+  using Api = TLibKorvexApi;
+  const TLibKorvexApiOverride<decltype(Api::devicelistitem_get_contained_serial_numbers)> serials(
+      LibKorvex().devicelistitem_get_contained_serial_numbers, [](korvex_hw_handle, uint32_t* list, uint32_t length) {
+        for (uint32_t i = 0; list && i < length && i < 2; ++i) list[i] = kInfoParts[i];
+        return uint32_t(2);
+      });
+  const TLibKorvexApiOverride<decltype(Api::devicelistitemcombined_get_name)> names(
+      LibKorvex().devicelistitemcombined_get_name,
+      [](korvex_hw_handle, uint32_t serial, char* buffer, uint32_t length) {
+        const std::string text = "Part " + std::to_string(serial);
+        if (buffer && length > 0) std::snprintf(buffer, length, "%s", text.c_str());
+        return uint32_t(text.size());
+      });
+  const TLibKorvexApiOverride<decltype(Api::devicelistitemcombined_get_calibration_date)> dates(
+      LibKorvex().devicelistitemcombined_get_calibration_date,
+      [](korvex_hw_handle, uint32_t serial) { return serial == kInfoParts[0] ? (3u << 24) | (4u << 16) | 2024u : 0u; });
+  const TLibKorvexApiOverride<decltype(Api::device_has_battery_ex)> batteries(
+      LibKorvex().device_has_battery_ex, [](korvex_hw_handle, uint32_t serial) { return serial == kInfoParts[0]; });
+  const TLibKorvexApiOverride<decltype(Api::device_get_battery_charge_ex)> charges(
+      LibKorvex().device_get_battery_charge_ex, [](korvex_hw_handle, uint32_t) { return int8_t(64); });
+
+  QStringList lines;
+  AddInstrumentInfo(scope.get(), lines);
+  const QStringList parts{"  ",
+                          "  Part 31",
+                          "    Serial number: 31",
+                          "    Calibrated: " + QLocale().toString(QDate(2024, 4, 3), QLocale::ShortFormat),
+                          "    Battery: 64%",
+                          "  ",
+                          "  Part 47",
+                          "    Serial number: 47"};
+  ASSERT_GT(lines.size(), parts.size());
+  EXPECT_EQ(lines.mid(lines.size() - parts.size()), parts) << lines.join('\n').toStdString();
+  EXPECT_EQ(lines[lines.size() - parts.size() - 1], "  Configuration: " + BytesToHexStr(LibraryConfig()));
+  scope->HideNotify();
+}
+
 class InstrumentInfoCombinedLines : public AppEnvironmentTest {
  protected:
   void TearDown() override {
@@ -189,7 +244,8 @@ TEST_F(InstrumentInfoCombinedLines, TheMembersFollowAfterABlankLineTwoBlanksDeep
   QStringList expected{combi->GetName(0, nfNoNumber), "  Serial number: " + QString::number(combi->GetNumber())};
   QStringList names;
   for (const ComPtr<TDemoHW>& demo : demos) {
-    expected << "  " << "  " + demo->GetName(0, nfNoNumber) << "    Serial number: " + QString::number(demo->GetNumber());
+    expected << "  " << "  " + demo->GetName(0, nfNoNumber)
+             << "    Serial number: " + QString::number(demo->GetNumber());
     names << demo->GetName(0, nfShort | nfNoNumber);
   }
   QStringList lines;
