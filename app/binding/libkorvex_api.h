@@ -16,6 +16,7 @@
   X(devicelistitemcombined_get_name) X(devicelistitemcombined_get_name_short)                \
   X(devicelistitemcombined_get_name_shortest) X(devicelistitemcombined_get_product_id)      \
   X(devicelistitemcombined_get_oscilloscope_channel_count)                                  \
+  X(devicelistitemcombined_get_calibration_date)                                            \
   X(device_get_ip_address) X(device_get_name) X(device_get_name_short)                      \
   X(device_get_name_shortest) X(device_get_serial_number)                                   \
   X(oscilloscope_channel_get_bandwidths) X(oscilloscope_channel_get_ranges_ex)              \

@@ -52,10 +52,6 @@ uint64_t VersionBits(const TVersionNumber& version) {
   return bits;
 }
 
-bool VersionRecordIsSet(const korvex_hw_version& version) {
-  return version.major || version.minor || version.patch || version.build || (version.extra && *version.extra);
-}
-
 QString ExtVersionText(const korvex_hw_version& version) {
   return VersionRecordToString(TVersionRecord{{version.major, version.minor, version.patch, version.build}});
 }
@@ -101,13 +97,16 @@ void AddLibraryLines(IKXDevice* device, korvex_hw_handle h, QStringList& lines, 
   if (LibKorvex().device_has_battery(h))
     lines << indent + InfoLabel(kBatteryTextID, "Battery") + QString::number(LibKorvex().device_get_battery_charge(h)) + u'%';
 
+  // Only a combination lists its parts; its kind is the library's product ID of one.
+  const ComPtr<IInstrument> instrument = QueryAs<IInstrument>(device);
+  if (!instrument || instrument->GetKind() != kCombinedProductID) return;
   WithListItem(device->GetNumber(), [&](korvex_hw_handle item) {
-    if (korvex_hw_devicelistitem_get_product_id(item) != kCombinedProductID) return;
     for (const uint32_t serial : KorvexHwDeviceListItemGetContainedSerialNumbers(item)) {
       lines << indent;
       lines << indent + KorvexHwDeviceListItemCombinedGetName(item, serial);
       lines << indent + kMemberIndent + InfoLabel(kSerialNumberTextID, "Serial number") + QString::number(serial);
-      const QDateTime calibrated = KorvexHwDateToDateTime(korvex_hw_devicelistitemcombined_get_calibration_date(item, serial));
+      const QDateTime calibrated =
+          KorvexHwDateToDateTime(LibKorvex().devicelistitemcombined_get_calibration_date(item, serial));
       if (calibrated.isValid() && calibrated.date() > QDate(1899, 12, 30))
         lines << indent + kMemberIndent + InfoLabel(kCalibratedTextID, "Calibrated") + ShortDate(calibrated.date());
       if (LibKorvex().device_has_battery_ex(h, serial))
@@ -133,7 +132,7 @@ void AddInstrumentInfo(IKXDevice* device, QStringList& lines, const QString& ind
   const korvex_hw_handle h = library ? library->Handle() : 0;
   if (library && GetExtendedInstrumentInfo())
     for (const korvex_hw_version& version : {HiddenGetFX2FirmwareVersion(h), HiddenGetFX3FirmwareVersion(h)})
-      if (VersionRecordIsSet(version)) lines << deeper + InfoLabel(kFirmwareTextID, "Firmware") + ExtVersionText(version);
+      if (KorvexHwVersionIsSet(version)) lines << deeper + InfoLabel(kFirmwareTextID, "Firmware") + ExtVersionText(version);
   if (const uint64_t firmware = VersionBits(device->GetFirmwareVersion()))
     lines << deeper + InfoLabel(kFirmwareTextID, "Firmware") + VersionToString(firmware);
   if (const uint64_t driver = VersionBits(device->GetDriverVersion()))

@@ -83,6 +83,8 @@ void TProgressForm::ShowModalBegin() {
   FAborting = false;
   setWindowTitle(TextOrDefault(kProgressCaptionTextID, QStringLiteral("Please wait")));
   BeginMessageHold();
+  // A quit request during the operation aborts it and waits for its end.
+  qApp->installEventFilter(this);
   show();
   activateWindow();
   FPreviousMsgProcessing = {};
@@ -105,7 +107,12 @@ void TProgressForm::ShowModalEnd() {
   QApplication::restoreOverrideCursor();
   setWindowModality(Qt::NonModal);
   FModal = false;
+  qApp->removeEventFilter(this);
   EndMessageHold();
+  if (FQuitRequested) {
+    FQuitRequested = false;
+    QCoreApplication::postEvent(qApp, new QEvent(QEvent::Quit));
+  }
   if (FActiveWindow && FActiveWindow != this) FActiveWindow->activateWindow();
   FActiveWindow = nullptr;
 }
@@ -133,6 +140,11 @@ void TProgressForm::closeEvent(QCloseEvent* event) {
 
 bool TProgressForm::eventFilter(QObject* watched, QEvent* event) {
   if (watched == btnCancel && event->type() == QEvent::MouseButtonPress) FAborting = true;
+  if (watched == qApp && event->type() == QEvent::Quit && FModal) {
+    FAborting = true;
+    FQuitRequested = true;
+    return true;
+  }
   return QDialog::eventFilter(watched, event);
 }
 

@@ -54,7 +54,8 @@ class TProgressForm : public QDialog {
   // visible, disabled or modal already.
   void ShowModalBegin();
   void ShowModalEnd();
-  // Repaints and handles pending events at most every 40 ms; raises EAbort once after a press.
+  // Repaints and handles pending events at most every 40 ms; raises EAbort once after a press or
+  // a quit request.
   void Progressing();
   void ProgressNotify(IInterface* sender);
 
@@ -74,6 +75,7 @@ class TProgressForm : public QDialog {
 
   bool FAborting = false;
   bool FModal = false;
+  bool FQuitRequested = false;  // posted again once the operation has ended
   IProgress* FProgress = nullptr;  // counted by hand
   TProgressDlgBtn FButtonType = pbNone;
   TClock FClock;

@@ -115,6 +115,32 @@ TEST_F(ProgressFormTest, AMouseDownOnCancelAbortsOnceAtTheNextStep) {
   EXPECT_EQ(form.pbProgressBar->value(), bar);
 }
 
+// Keeps the quit requests that reach the application from it.
+class TQuitCatcher : public QObject {
+ public:
+  int Quits = 0;
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() != QEvent::Quit) return false;
+    ++Quits;
+    return true;
+  }
+};
+
+TEST_F(ProgressFormTest, AQuitRequestAbortsTheOperationAndIsHonouredAfterIt) {
+  TQuitCatcher catcher;
+  qApp->installEventFilter(&catcher);
+  form.ShowModalBegin();
+  QCoreApplication::postEvent(qApp, new QEvent(QEvent::Quit));
+  now += 40ms;
+  EXPECT_TRUE(Raised([this] { root->StepIt(); }));
+  EXPECT_TRUE(form.Aborting());
+  EXPECT_EQ(catcher.Quits, 0) << "the quit waits for the operation";
+  form.ShowModalEnd();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(catcher.Quits, 1);
+  qApp->removeEventFilter(&catcher);
+}
+
 TEST_F(ProgressFormTest, ClosingAbortsOnlyWithAButton) {
   for (const TProgressDlgBtn button : {pbNone, pbStop}) {
     SCOPED_TRACE(int(button));
