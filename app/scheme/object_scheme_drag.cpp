@@ -238,6 +238,7 @@ void TObjectScheme::UpdateAutoScroll(const QPoint& point) {
 
 void TObjectScheme::AutoScrollTick() {
   if (FScrollPending) {
+    CancelHint();
     FAutoScrollTimer->start(10);
     FScrolling = true;
     FScrollPending = false;

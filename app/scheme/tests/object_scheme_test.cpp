@@ -2,6 +2,7 @@
 
 #include "scheme/object_scheme.h"
 
+#include "core/objects/kx_object.h"
 #include "instruments/demo_hw.h"
 #include "main/tests/fake_generator.h"
 #include "objectmodel/routines/general_routines.h"
@@ -15,6 +16,7 @@
 #include <QMouseEvent>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
 
 #include <gtest/gtest.h>
 
@@ -231,6 +233,84 @@ TEST_F(SchemeClicks, DeleteDisconnectsTheHighestInputFirstAndRemovesSelectedObje
   EXPECT_TRUE(SameInterface(sink->GetSource(0).get(), O(1)));
   EXPECT_EQ(scheme.IndexOf(block.get()), -1);
   EXPECT_EQ(scheme.GetObjectsCount(), 4);
+}
+
+TEST_F(SchemeClicks, CopyAndPasteKeysFireTheirEventsOnlyWithTheirOwnModifiers) {
+  std::vector<std::string> fired;
+  scheme.OnCopy = [&fired](TObjectScheme*) { fired.emplace_back("copy"); };
+  scheme.OnPaste = [&fired](TObjectScheme*) { fired.emplace_back("paste"); };
+  struct Case {
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    std::vector<std::string> fires;
+  };
+  const Case cases[] = {
+      {Qt::Key_C, Qt::ControlModifier, {"copy"}},
+      {Qt::Key_Insert, Qt::ControlModifier, {"copy"}},
+      {Qt::Key_V, Qt::ControlModifier, {"paste"}},
+      {Qt::Key_Insert, Qt::ShiftModifier, {"paste"}},
+      {Qt::Key_V, Qt::ControlModifier | Qt::ShiftModifier, {}},
+      {Qt::Key_C, Qt::ControlModifier | Qt::AltModifier, {}},
+      {Qt::Key_Insert, Qt::NoModifier, {}},
+      {Qt::Key_V, Qt::NoModifier, {}},
+  };
+  for (const Case& c : cases) {
+    fired.clear();
+    QTest::keyClick(&scheme, c.key, c.modifiers);
+    EXPECT_EQ(fired, c.fires) << QKeySequence(c.key | c.modifiers).toString().toStdString();
+  }
+}
+
+TEST_F(SchemeClicks, TheHelpTopicIsThatOfTheFirstSelectedShape) {
+  for (int i = 0; i < 3; ++i) dynamic_cast<TKXObject*>(QueryAs<IKXObject>(O(i)).get())->SetHelpContext(10 * (i + 1));
+  const ComPtr<TSink> sink = Sink();
+  sink->ConnectSource(QueryAs<ISource>(O(0)).get());
+  scheme.Add(sink.get());
+  scheme.SetSelected(O(2), true);
+  EXPECT_EQ(scheme.HelpContext(), 30);
+  scheme.SetSelected(O(1), true);
+  EXPECT_EQ(scheme.HelpContext(), 20);
+  scheme.ClearSelection();
+  EXPECT_EQ(scheme.HelpContext(), 0);
+  // Pins and leads have no topic.
+  scheme.Shapes().Get(3)->GetPinIn(0)->Lead()->SetSelected(true);
+  EXPECT_EQ(scheme.HelpContext(), 0);
+}
+
+TEST_F(SchemeClicks, AHintGoesAwayWhenTheMouseMoves) {
+  const ComPtr<TSource> named = Source();
+  named->SetName(QString(300, u'W'));
+  scheme.Add(named.get());
+  scheme.resize(scheme.SchemeRect().size());
+  // The window's activation would hide the tip.
+  scheme.show();
+  scheme.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&scheme));
+  const QPoint at = scheme.ShapeRect(named.get()).center();
+  const auto hover = [this](const QPoint& point) {
+    QMouseEvent move(QEvent::MouseMove, point, scheme.mapToGlobal(point), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(&scheme, &move);
+  };
+  hover(at);
+  QHelpEvent help(QEvent::ToolTip, at, scheme.mapToGlobal(at));
+  QApplication::sendEvent(&scheme, &help);
+  ASSERT_TRUE(QToolTip::isVisible());
+  EXPECT_EQ(QToolTip::text(), scheme.Shapes().Get(3)->Hint());
+  // A move to where the hint was asked for keeps it.
+  hover(at);
+  QTest::qWait(400);
+  EXPECT_TRUE(QToolTip::isVisible());
+  hover(at + QPoint(1, 0));
+  EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 2000));
+}
+
+TEST_F(SchemeClicks, AScaleChangeSyncsTheShapesAgain) {
+  TSchemeShapes& shapes = scheme.Shapes();
+  shapes.Metrics.ShapeWidth += 10;
+  EXPECT_NE(scheme.Shapes().Get(0)->Width(), shapes.Metrics.ShapeWidth);
+  QEvent change(QEvent::ScreenChangeInternal);
+  QApplication::sendEvent(&scheme, &change);
+  EXPECT_EQ(scheme.Shapes().Get(0)->Width(), shapes.Metrics.ShapeWidth);
 }
 
 TEST_F(SchemeClicks, PinsLeadsAndBarsAreHitWhereTheyAreDrawn) {
