@@ -3,6 +3,7 @@
 #include "scheme/object_scheme.h"
 
 #include "core/objects/kx_object.h"
+#include "graph/system_colours.h"
 #include "instruments/demo_hw.h"
 #include "main/tests/fake_generator.h"
 #include "objectmodel/routines/general_routines.h"
@@ -313,6 +314,52 @@ TEST_F(SchemeClicks, AScaleChangeSyncsTheShapesAgain) {
   EXPECT_EQ(scheme.Shapes().Get(0)->Width(), shapes.Metrics.ShapeWidth);
 }
 
+TEST_F(SchemeClicks, AHotPinsCaptionIsHighlightedInsideTheShape) {
+  const ComPtr<TSink> sink = Sink();
+  sink->ConnectSource(QueryAs<ISource>(O(0)).get());
+  sink->ConnectSource(QueryAs<ISource>(O(1)).get());
+  scheme.Add(sink.get());
+  scheme.resize(scheme.SchemeRect().size());
+  const TObjectShape* shape = scheme.Shapes().Get(3);
+  const TPinIn* pin = shape->GetPinIn(0);
+  const QPoint caption(shape->Left() + 2, pin->Y());
+  ASSERT_EQ(scheme.grab().toImage().pixelColor(caption), scheme.palette().base().color());
+  QMouseEvent move(QEvent::MouseMove, caption, scheme.mapToGlobal(caption), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(&scheme, &move);
+  ASSERT_TRUE(pin->Hot());
+  EXPECT_FALSE(pin->DrawnName().isEmpty());
+  EXPECT_EQ(scheme.grab().toImage().pixelColor(caption), QColor(0xEB, 0xF5, 0xF5));
+}
+
+TEST_F(SchemeClicks, ABarWithLeadsOnBothSidesOfItsOutputLeadHasAJunctionDot) {
+  struct Case {
+    int feeder, sinks;
+    bool dot;
+  };
+  // Sinks stand level with the last shape of the sources' column when it feeds them.
+  const Case cases[] = {{2, 2, true}, {2, 1, false}, {0, 2, false}};
+  for (const Case& c : cases) {
+    TObjectScheme own;
+    std::vector<ComPtr<TSource>> sources;
+    for (int i = 0; i < 3; ++i) {
+      sources.push_back(Source());
+      own.Add(sources.back().get());
+    }
+    sources[size_t(c.feeder)]->SetColor(RGBColor(200, 0, 0));
+    for (int i = 0; i < c.sinks; ++i) {
+      const ComPtr<TSink> sink = Sink(1);
+      sink->ConnectSource(sources[size_t(c.feeder)].get());
+      own.Add(sink.get());
+    }
+    own.resize(own.SchemeRect().size());
+    const TBusBar* bar = own.Shapes().Get(c.feeder)->GetPinOut(0)->BusBar();
+    ASSERT_TRUE(bar);
+    EXPECT_EQ(bar->HasInnerJunction(), c.dot) << c.feeder << " " << c.sinks;
+    const QColor atDot = own.grab().toImage().pixelColor(bar->X() - 1, bar->PinOutLeadY() - 1);
+    EXPECT_EQ(atDot == QColor(200, 0, 0), c.dot) << c.feeder << " " << c.sinks;
+  }
+}
+
 TEST_F(SchemeClicks, PinsLeadsAndBarsAreHitWhereTheyAreDrawn) {
   // The sink's first lead runs from column 0 past the block's column.
   const ComPtr<TBlock> block = Block();
@@ -542,6 +589,28 @@ TEST_F(SchemeDrags, TheInsertPositionUnderADraggedShapeAndTheHotObjectAreHighlig
 }  // namespace
 
 namespace {
+
+TEST_F(SchemeDrags, ShapesShowTheirPlaceInTheOrderOnlyWhileShapesAreDragged) {
+  Wide();
+  const QRect second = scheme.ShapeRect(O(1));
+  const int32_t offset = scheme.Shapes().Metrics.ObjectNumberOffset, radius = scheme.Shapes().Metrics.ObjectNumberRadius;
+  // The left edge of the number's disc, outside the shape.
+  const QPoint discEdge(second.left() + offset - radius + 1, second.top() + offset);
+  const QColor shadow = ToQColor(clBtnShadow);
+  const auto numbered = [this, &discEdge, &shadow] { return scheme.grab().toImage().pixelColor(discEdge) == shadow; };
+  const QPoint start = CentreOf(O(0));
+  QTest::mousePress(&scheme, Qt::LeftButton, {}, start);
+  EXPECT_FALSE(numbered()) << "the drag has not started";
+  QTest::mouseMove(&scheme, start + QPoint(0, QApplication::startDragDistance() + 1));
+  EXPECT_TRUE(numbered());
+  QTest::mouseRelease(&scheme, Qt::LeftButton, {}, start + QPoint(0, QApplication::startDragDistance() + 1));
+  EXPECT_FALSE(numbered());
+  // Outputs being dragged show no numbers.
+  QTest::mousePress(&scheme, Qt::LeftButton, {}, OutputPinOf(0));
+  QTest::mouseMove(&scheme, OutputPinOf(0) + QPoint(0, QApplication::startDragDistance() + 1));
+  EXPECT_FALSE(numbered());
+  QTest::mouseRelease(&scheme, Qt::LeftButton, {}, OutputPinOf(0));
+}
 
 TEST_F(SchemeDrags, ShiftSelectsPinRangesOfOneShapeAndMixedSelectionsDoNotDrag) {
   const ComPtr<TSink> sink = Sink(), other = Sink();

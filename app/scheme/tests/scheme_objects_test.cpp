@@ -369,3 +369,32 @@ TEST_F(SchemeLayout, ALeadPassesBelowTheShapesOfTheColumnsItCrosses) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PinRowCaptions, TheWiderSideGivesWayFirstAndBothStopAtTheNarrowestWidth) {
+  const TSchemeMetrics m = ScaledSchemeMetrics(16, 96);
+  // Five pixels a character: the shape leaves 120 - 2 * 5 - 10 = 100 for both captions together.
+  const auto width = [](const QString& text) { return int32_t(5 * text.size()); };
+  const auto text = [](int chars) { return QString(chars, u'x'); };
+  struct Case {
+    int input, output;
+    int drawnInput, drawnOutput;
+  };
+  const Case cases[] = {
+      {8, 12, 8, 12},   // together they fit
+      {16, 16, 10, 10}, // both wider than 50: both cut to 50
+      {16, 6, 14, 6},   // the wide input takes what the output leaves
+      {6, 16, 6, 14},   // the wide output likewise
+      {60, 10, 10, 10}, // an output of exactly 50 is not wide: the input gives way
+      {30, 0, 20, 0},   // alone, a caption is cut to 100
+      {0, 30, 0, 20},
+  };
+  for (const Case& c : cases) {
+    const auto [input, output] = CutPinRowCaptions(m, width, text(c.input), text(c.output));
+    EXPECT_EQ(input, text(c.drawnInput)) << c.input << " " << c.output;
+    EXPECT_EQ(output, text(c.drawnOutput)) << c.input << " " << c.output;
+  }
+}
+
+}  // namespace
