@@ -231,6 +231,15 @@ class TObjectShape : public TSchemeObject {
   QPainterPath FBeforeRegion, FAfterRegion;
 };
 
+// One line drawn for a dragged output, from its bar to PinInPos beside the mouse. For a bar with
+// leads the offset moves the line's vertical part off other lines leaving the same x; for one
+// without (an output that feeds nothing) it is the lane the line takes right of its bar.
+struct TDragLead {
+  TBusBar* BusBar = nullptr;
+  QPoint PinInPos;
+  int32_t BusBarXOffset = 0;
+};
+
 // The shapes in scheme order and what their syncs found out of date.
 class TSchemeShapes {
  public:
@@ -274,6 +283,10 @@ class TSchemeShapes {
   TSchemeObject* ObjectAt(const QPoint& point) const;
   // The column a shape dropped at x goes to.
   int32_t HitLevel(int32_t x) const;
+  // The lines of the dragged outputs, ending one below the other from end down, in an order that
+  // keeps them from crossing. An output that feeds nothing gets a bar beside its pin, held in
+  // temporary for as long as the lines are needed.
+  std::vector<TDragLead> OutputDragLeads(QPoint end, std::vector<std::unique_ptr<TBusBar>>& temporary) const;
 
   TSchemeObject* HotObject() const { return FHotObject; }
   // Makes object (or none) the one hot object.
