@@ -397,6 +397,33 @@ TEST(PinRowCaptions, TheWiderSideGivesWayFirstAndBothStopAtTheNarrowestWidth) {
   }
 }
 
+TEST_F(SchemeLayout, AnOutputLeadRunningAlongAnotherBarsLeadBendsDownAQuarterRow) {
+  const TSchemeMetrics& m = shapes.Metrics;
+  const ComPtr<TBlock> block = Block(2);
+  const ComPtr<TSink> sink = Sink();
+  const ComPtr<ISourceContainer> outputs = QueryAs<ISourceContainer>(block.get());
+  // Crossed: input 0 at the height of output 0, fed by output 1, and input 1 at the height of output 1.
+  sink->ConnectSource(outputs->GetOutput(1).get());
+  sink->ConnectSource(outputs->GetOutput(0).get());
+  const TObjectShape* blockShape = shapes.Add(block.get());
+  const TObjectShape* sinkShape = shapes.Add(sink.get());
+  Lay();
+  const TPinOut* out0 = blockShape->GetPinOut(0);
+  const TPinOut* out1 = blockShape->GetPinOut(1);
+  const TBusBar* bar0 = out0->BusBar();
+  const TBusBar* bar1 = out1->BusBar();
+  ASSERT_TRUE(bar0 && bar1);
+  ASSERT_EQ(sinkShape->GetPinIn(0)->Y(), out0->Y());
+  ASSERT_EQ(sinkShape->GetPinIn(1)->Y(), out1->Y());
+  // Output 1's bar lies left of output 0's, and its lead runs at output 0's height.
+  ASSERT_LT(bar1->X(), bar0->X());
+  EXPECT_TRUE(bar0->OffsetPinOutLead());
+  EXPECT_EQ(bar0->PinOutLeadY(), out0->Y() + m.RowHeight() / 4);
+  EXPECT_EQ(bar0->YTop(), out0->Y() + m.RowHeight() / 4);
+  EXPECT_FALSE(bar1->OffsetPinOutLead());
+  EXPECT_EQ(bar1->PinOutLeadY(), out1->Y());
+}
+
 class DragLines : public SchemeLayout {
  protected:
   std::vector<TDragLead> Leads(const QPoint& end) {
