@@ -36,7 +36,8 @@ std::pair<QString, QString> CutPinRowCaptions(const TSchemeMetrics& metrics,
   const int32_t room =
       metrics.ShapeWidth - 2 * metrics.ShapeTextHorizontalRoundMargin - metrics.PinInOutCaptionMinMargin;
   if (gi + go <= room) return {input, output};
-  if (gi > least && go > least) return {CutSchemeText(textWidth, input, least), CutSchemeText(textWidth, output, least)};
+  if (gi > least && go > least)
+    return {CutSchemeText(textWidth, input, least), CutSchemeText(textWidth, output, least)};
   if (gi > least) return {CutSchemeText(textWidth, input, room - go), output};
   return {input, CutSchemeText(textWidth, output, room - gi)};
 }

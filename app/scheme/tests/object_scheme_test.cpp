@@ -593,9 +593,10 @@ namespace {
 TEST_F(SchemeDrags, ShapesShowTheirPlaceInTheOrderOnlyWhileShapesAreDragged) {
   Wide();
   const QRect second = scheme.ShapeRect(O(1));
-  const int32_t offset = scheme.Shapes().Metrics.ObjectNumberOffset, radius = scheme.Shapes().Metrics.ObjectNumberRadius;
+  const TSchemeMetrics& m = scheme.Shapes().Metrics;
   // The left edge of the number's disc, outside the shape.
-  const QPoint discEdge(second.left() + offset - radius + 1, second.top() + offset);
+  const QPoint discEdge(second.left() + m.ObjectNumberOffset - m.ObjectNumberRadius + 1,
+                        second.top() + m.ObjectNumberOffset);
   const QColor shadow = ToQColor(clBtnShadow);
   const auto numbered = [this, &discEdge, &shadow] { return scheme.grab().toImage().pixelColor(discEdge) == shadow; };
   const QPoint start = CentreOf(O(0));
