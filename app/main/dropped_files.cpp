@@ -8,7 +8,7 @@
 #include "main/file_loading.h"
 #include "main/main_form.h"
 #include "main/main_form_hooks.h"
-#include "scheme/drop_files.h"
+#include "processing/shortcuts/drop_files.h"
 #include "signals/storage/key_ciphers.h"
 
 #include <QFileInfo>

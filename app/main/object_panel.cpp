@@ -498,6 +498,15 @@ void SignalTreeCopy(TLMSMainForm& form) {
   if (TVTObjectTree* tree = TObjectPanelAccess::Tree(form)) CopyIfPossible(form, tree->GetSelectedObjects());
 }
 
+namespace {
+
+// Through the hook: the object files install the pasting.
+void PasteIntoPanel(TLMSMainForm& form) {
+  if (ObjectPanelHooks().PasteObjects) ReportExceptions([&] { ObjectPanelHooks().PasteObjects(form); });
+}
+
+}  // namespace
+
 void SchemeCopy(TLMSMainForm& form) {
   if (TObjectScheme* scheme = SchemeOf(form)) CopyIfPossible(form, scheme->Selection());
 }
@@ -538,9 +547,7 @@ void InstallObjectPanel(TLMSMainForm& form) {
     tree->OnClick = [window](TVTObjectTree*) { ReportExceptions([&] { SignalTreeClick(*window); }); };
     tree->OnDblClick = [window](TVTObjectTree*) { ReportExceptions([&] { SignalTreeDblClick(*window); }); };
     tree->OnCopy = [window](TVTObjectTree*) { ReportExceptions([&] { SignalTreeCopy(*window); }); };
-    tree->OnPaste = [window](TVTObjectTree*) {
-      if (ObjectPanelHooks().PasteObjects) ReportExceptions([&] { ObjectPanelHooks().PasteObjects(*window); });
-    };
+    tree->OnPaste = [window](TVTObjectTree*) { PasteIntoPanel(*window); };
     tree->OnMouseMove = [window](TVTObjectTree*, Qt::KeyboardModifiers, int x, int y) {
       ReportExceptions([&] { SignalTreeMouseMove(*window, x, y); });
     };
@@ -554,6 +561,7 @@ void InstallObjectPanel(TLMSMainForm& form) {
     };
     scheme->OnDblClick = [window](TObjectScheme*) { ReportExceptions([&] { SchemeDblClick(*window); }); };
     scheme->OnCopy = [window](TObjectScheme*) { ReportExceptions([&] { SchemeCopy(*window); }); };
+    scheme->OnPaste = [window](TObjectScheme*) { PasteIntoPanel(*window); };
     // The tree and the active signals follow the order a desktop gives the scheme.
     scheme->OnObjectMoved = [window](TObjectScheme*, IInterface* object, IInterface* target, bool before) {
       MoveTreeNodeAsInScheme(*window, object, target, before);
@@ -561,9 +569,7 @@ void InstallObjectPanel(TLMSMainForm& form) {
   }
   QObject::connect(panel->Menu->CopyItem(), &QAction::triggered, &form,
                    [window] { ReportExceptions([&] { CopyIfPossible(*window, CurrentSelection(*window)); }); });
-  QObject::connect(panel->Menu->PasteItem(), &QAction::triggered, &form, [window] {
-    if (ObjectPanelHooks().PasteObjects) ReportExceptions([&] { ObjectPanelHooks().PasteObjects(*window); });
-  });
+  QObject::connect(panel->Menu->PasteItem(), &QAction::triggered, &form, [window] { PasteIntoPanel(*window); });
   ConnectAction(form, "FAcSignalTreeView", [window](QObject*) {
     TUsageStatistics::Trace(QStringLiteral("SignalTreeView"));
     SetObjectViewMode(*window, ovmTree);

@@ -37,6 +37,7 @@ TObjectScheme::TObjectScheme(QWidget* parent)
   setFocusPolicy(Qt::StrongFocus);
   setMouseTracking(true);  // the object under the mouse is hot
   FObjectShapes->OnRepaint = [this] { update(); };
+  FObjectShapes->OnSelectionChanged = [this] { SelectionChanged(); };
   FAutoScrollTimer = new QTimer(this);
   FAutoScrollTimer->setObjectName(QStringLiteral("AutoScrollTimer"));
   connect(FAutoScrollTimer, &QTimer::timeout, this, [this] { AutoScrollTick(); });
@@ -54,7 +55,7 @@ TObjectScheme::~TObjectScheme() {
   FEventSink->OnChangedEvent = nullptr;
   FObjects->OnObjectRemoving = nullptr;
   FSources->OnObjectRemoving = nullptr;
-  FObjectShapes->OnRepaint = nullptr;
+  FObjectShapes->OnRepaint = FObjectShapes->OnSelectionChanged = nullptr;
   FEventSink->DisconnectAll();
   FObjectShapes.reset();
   FSources->Clear();
@@ -311,6 +312,18 @@ void TObjectScheme::SetSelected(IInterface* object, bool selected) {
 
 void TObjectScheme::ClearSelection() { FObjectShapes->ClearSelection(); }
 
+void TObjectScheme::SelectionChanged() {
+  FHelpContext = 0;
+  for (int32_t i = 0; i < FObjectShapes->Count(); ++i) {
+    const TObjectShape* shape = FObjectShapes->Get(i);
+    if (!shape->Selected()) continue;
+    if (const ComPtr<IKXObject> object = QueryAs<IKXObject>(shape->Object())) {
+      FHelpContext = object->GetHelpContext();
+      return;
+    }
+  }
+}
+
 QSize TObjectScheme::sizeHint() const { return SchemeRect().size().expandedTo(QSize(200, 100)); }
 
 void TObjectScheme::Relayout() { update(); }
@@ -424,6 +437,7 @@ void TObjectScheme::mouseReleaseEvent(QMouseEvent* event) {
 void TObjectScheme::mouseMoveEvent(QMouseEvent* event) {
   QWidget::mouseMoveEvent(event);
   const QPoint point = event->position().toPoint();
+  if (FCancelHintOnMove && point != FHintCursorPos) CancelHint();
   if (FDraggingScheme) {
     FClearPending = false;
     SetSchemeOrigin(FDragBeginSchemeOrigin + point - FDragBeginPos);
@@ -447,6 +461,11 @@ void TObjectScheme::mouseMoveEvent(QMouseEvent* event) {
 }
 
 bool TObjectScheme::event(QEvent* event) {
+  // The shapes' sizes follow the new scale at the next paint.
+  if (event->type() == QEvent::ScreenChangeInternal) {
+    FObjectShapes->Synced = false;
+    update();
+  }
   if (event->type() != QEvent::ToolTip) return QWidget::event(event);
   auto* help = static_cast<QHelpEvent*>(event);
   const TSchemeObject* object = GetHitTestInfoAt(help->pos(), htmHint).SchemeObject;
@@ -454,7 +473,14 @@ bool TObjectScheme::event(QEvent* event) {
     QToolTip::showText(help->globalPos(), object->Hint(), this);
   else
     QToolTip::hideText();
+  FCancelHintOnMove = true;
+  FHintCursorPos = help->pos();
   return true;
+}
+
+void TObjectScheme::CancelHint() {
+  FCancelHintOnMove = false;
+  QToolTip::hideText();
 }
 
 void TObjectScheme::leaveEvent(QEvent* event) {
@@ -469,6 +495,7 @@ void TObjectScheme::focusInEvent(QFocusEvent* event) {
 
 void TObjectScheme::focusOutEvent(QFocusEvent* event) {
   QWidget::focusOutEvent(event);
+  CancelHint();
   FDraggingScheme = FDragPending = false;
   if (FDragging) DragFinished();
   update();  // the selection turns from the highlight to the shadow colour
@@ -527,10 +554,16 @@ void TObjectScheme::keyPressEvent(QKeyEvent* event) {
     DeleteSelection();
     return;
   }
-  const bool copy = event->matches(QKeySequence::Copy) ||
-                    (event->key() == Qt::Key_Insert && event->modifiers() == Qt::ControlModifier);
-  if (copy && OnCopy) {
-    OnCopy(this);
+  const int key = event->key();
+  const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+  const bool ctrl = modifiers == Qt::ControlModifier, shift = modifiers == Qt::ShiftModifier;
+  const std::function<void(TObjectScheme*)>* handler = nullptr;
+  if (ctrl && (key == Qt::Key_C || key == Qt::Key_Insert))
+    handler = &OnCopy;
+  else if ((ctrl && key == Qt::Key_V) || (shift && key == Qt::Key_Insert))
+    handler = &OnPaste;
+  if (handler && *handler) {
+    (*handler)(this);
     return;
   }
   QWidget::keyPressEvent(event);

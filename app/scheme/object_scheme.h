@@ -111,11 +111,14 @@ class TObjectScheme : public QWidget {
 
   // Filled by the owner each time it opens.
   QMenu* PopupMenu() const { return FPopupMenu; }
+  // The help topic of the first selected shape, in scheme order, whose object has one; else 0.
+  int32_t HelpContext() const { return FHelpContext; }
 
   // mousePos is QPoint(-1, -1) when the menu was asked for from the keyboard; the handler clears
   // handled when the scheme is to show its popup menu at the mouse.
   std::function<void(TObjectScheme* sender, const QPoint& mousePos, bool& handled)> OnContextPopup;
-  std::function<void(TObjectScheme* sender)> OnDblClick, OnCopy;
+  // Copy: Ctrl+C or Ctrl+Insert; paste: Ctrl+V or Shift+Insert.
+  std::function<void(TObjectScheme* sender)> OnDblClick, OnCopy, OnPaste;
   // A move the scheme made itself (loading its order): moved now stands before or after target.
   std::function<void(TObjectScheme* sender, IInterface* moved, IInterface* target, bool before)> OnObjectMoved;
 
@@ -168,6 +171,9 @@ class TObjectScheme : public QWidget {
   // Disconnects selected inputs highest first and removes the selected objects; instruments and
   // generators only when nothing else is selected.
   void DeleteSelection();
+  void SelectionChanged();
+  // A tool tip shown goes away at the next mouse movement.
+  void CancelHint();
   void PaintShape(QPainter& painter, const TObjectShape& shape) const;
   void PaintBusBars(QPainter& painter, const TObjectShape& shape) const;
   void ObjectRemoving(IInterface* object, int32_t index);
@@ -192,4 +198,7 @@ class TObjectScheme : public QWidget {
   bool FScrollPending = false, FScrolling = false;
   QPoint FScrollDirection;  // -1, 0 or 1 per axis, the way the origin moves
   QPoint FDragBeginPos, FDragBeginSchemeOrigin;
+  bool FCancelHintOnMove = false;
+  QPoint FHintCursorPos;
+  int32_t FHelpContext = 0;
 };

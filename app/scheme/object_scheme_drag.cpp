@@ -238,6 +238,7 @@ void TObjectScheme::UpdateAutoScroll(const QPoint& point) {
 
 void TObjectScheme::AutoScrollTick() {
   if (FScrollPending) {
+    CancelHint();
     FAutoScrollTimer->start(10);
     FScrolling = true;
     FScrollPending = false;
@@ -328,38 +329,28 @@ void TObjectScheme::PaintDragFeedback(QPainter& painter) const {
   }
   // Outputs: from each dragged output's bar (or, for one that feeds nothing, from just beside its
   // pin) to the mouse, the ends one below the other.
-  QPoint end = p;
-  for (const TSchemeObject* object : shapes.DragSelection) {
-    const TBusBar* bar = nullptr;
-    const TPinOut* unconnected = nullptr;
-    if (const auto* pin = dynamic_cast<const TPinOut*>(object)) {
-      bar = pin->BusBar();
-      if (!bar) unconnected = pin;
-    } else if (const auto* own = dynamic_cast<const TBusBar*>(object)) {
-      bar = own;
-    } else if (const auto* input = dynamic_cast<const TPinIn*>(object)) {
-      bar = input->Lead() ? input->Lead()->BusBar() : nullptr;
-    } else if (const auto* lead = dynamic_cast<const TLead*>(object)) {
-      bar = lead->BusBar();
+  std::vector<std::unique_ptr<TBusBar>> temporary;
+  for (const TDragLead& lead : shapes.OutputDragLeads(p, temporary)) {
+    const TBusBar* bar = lead.BusBar;
+    const int32_t px = lead.PinInPos.x(), py = lead.PinInPos.y();
+    if (bar->LeadsCount() == 0) {
+      const TPinOut* pin = bar->PinOut();
+      const int32_t x = bar->X() + lead.BusBarXOffset;
+      const QPoint line[] = {QPoint(pin->X(), pin->Y()), QPoint(x, pin->Y()), QPoint(x, py), QPoint(px, py)};
+      painter.drawPolyline(line, 4);
+      continue;
     }
-    if (unconnected) {
-      const int32_t x = unconnected->X() + m.DragLaneOffset;
-      painter.drawLine(unconnected->X(), unconnected->Y(), x, unconnected->Y());
-      painter.drawLine(x, unconnected->Y(), x, end.y());
-      painter.drawLine(x, end.y(), end.x(), end.y());
-    } else if (bar) {
-      const int32_t x = bar->X();
-      if (end.y() < bar->YTop()) {
-        DrawDragDot(painter, x, bar->YTop(), m.ConnectionRadius);
-        painter.drawLine(x, bar->YTop(), x, end.y());
-      } else if (bar->YBottom() < end.y()) {
-        DrawDragDot(painter, x, bar->YBottom(), m.ConnectionRadius);
-        painter.drawLine(x, bar->YBottom(), x, end.y());
-      } else {
-        DrawDragDot(painter, x, end.y(), m.ConnectionRadius);
-      }
-      painter.drawLine(x, end.y(), end.x(), end.y());
+    const int32_t x = bar->X(), o = lead.BusBarXOffset;
+    int32_t from = x;
+    if (py < bar->YTop() || bar->YBottom() < py) {
+      const int32_t edge = py < bar->YTop() ? bar->YTop() : bar->YBottom();
+      DrawDragDot(painter, x, edge, m.ConnectionRadius);
+      const QPoint line[] = {QPoint(x, edge), QPoint(x + o, edge), QPoint(x + o, py)};
+      painter.drawPolyline(line, 3);
+      from = x + o;
+    } else {
+      DrawDragDot(painter, x, py, m.ConnectionRadius);
     }
-    end.ry() += m.DragPinInVerticalMargin;
+    painter.drawLine(from, py, px, py);
   }
 }

@@ -25,6 +25,20 @@ void DrawSchemeDot(QPainter& painter, int32_t x, int32_t y, int32_t r) {
   painter.drawEllipse(QRect(x - r + 1, y - r + 1, 2 * r - 1, 2 * r - 1));
 }
 
+// The place in the scheme order, shown on each shape while shapes are dragged.
+void DrawOrderNumber(QPainter& painter, const TSchemeMetrics& m, const TObjectShape& shape, int32_t number,
+                     const QPalette& palette) {
+  const int32_t cx = shape.Left() + m.ObjectNumberOffset, cy = shape.Top() + m.ObjectNumberOffset;
+  const int32_t r = m.ObjectNumberRadius;
+  painter.setPen(QPen(ToQColor(clBtnShadow), 1));
+  painter.setBrush(palette.base());
+  DrawSchemeDot(painter, cx, cy, r);
+  painter.setPen(palette.color(QPalette::Text));
+  painter.drawText(QRect(cx - r, cy - m.TextHeight / 2, 2 * r, m.TextHeight), Qt::AlignHCenter | Qt::AlignTop,
+                   QString::number(number));
+  painter.setBrush(Qt::NoBrush);
+}
+
 }  // namespace
 
 void TObjectScheme::paintEvent(QPaintEvent*) {
@@ -41,8 +55,11 @@ void TObjectScheme::paintEvent(QPaintEvent*) {
   }
   const std::vector<TLead*> hidden = HideDraggedLeads();
   if (const TSchemeObject* hot = shapes.HotObject()) painter.fillPath(hot->HitRegion(), kSchemeHighlight);
+  const bool numbered =
+      FDragging && !shapes.DragSelection.empty() && dynamic_cast<const TObjectShape*>(shapes.DragSelection.front());
   for (int32_t i = 0; i < shapes.Count(); ++i) {
     PaintShape(painter, *shapes.Get(i));
+    if (numbered) DrawOrderNumber(painter, shapes.Metrics, *shapes.Get(i), i + 1, palette());
     PaintBusBars(painter, *shapes.Get(i));
   }
   for (TLead* lead : hidden) lead->SetVisible(true);
@@ -79,7 +96,6 @@ void TObjectScheme::PaintShape(QPainter& painter, const TObjectShape& shape) con
     x += m.ShapeImageSize + m.ShapeTextHorizontalMargin;
   }
   const QFontMetrics metrics = fontMetrics();
-  const auto textWidth = [&metrics](const QString& text) { return metrics.horizontalAdvance(text); };
   const QString& caption = shape.DrawnCaption();
   painter.setPen(palette().color(QPalette::ButtonText));
   painter.drawText(QRect(x, box.top() + (m.ShapeCaptionHeight - m.TextHeight) / 2, box.right() - x, m.TextHeight),
@@ -97,24 +113,29 @@ void TObjectScheme::PaintShape(QPainter& painter, const TObjectShape& shape) con
     }
     painter.setPen(selected ? SchemeSelectionPen(selection, m.SelectedLineWidth) : QPen(ToQColor(pin->Color()), 1));
     painter.drawLine(pin->X(), pin->Y(), box.left(), pin->Y());
-    if (shape.SimpleInput()) continue;
+    const QString& name = pin->DrawnName();
+    if (name.isEmpty()) continue;
+    const QRect text(box.left() + m.ShapeTextHorizontalRoundMargin, pin->Y() - m.TextHeight / 2,
+                     metrics.horizontalAdvance(name), m.TextHeight);
+    // The body covered the hot fill of the caption.
+    if (pin->Hot()) painter.fillRect(QRect(QPoint(box.left(), text.top()), text.bottomRight()), kSchemeHighlight);
     painter.setPen(palette().color(QPalette::Text));
-    const QString name = CutSchemeText(textWidth, pin->Name(), m.PinMaxCaptionLength);
-    painter.drawText(QRect(box.left() + m.ShapeTextHorizontalRoundMargin, pin->Y() - m.TextHeight / 2,
-                           m.PinMaxCaptionLength, m.TextHeight),
-                     Qt::AlignLeft | Qt::AlignVCenter, name);
+    painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip, name);
   }
   for (int32_t i = 0; i < shape.PinsOutCount(); ++i) {
     const TPinOut* pin = shape.GetPinOut(i);
     const bool selected = pin->Selected() || shape.Selected();
     painter.setPen(selected ? SchemeSelectionPen(selection, m.SelectedLineWidth) : QPen(ToQColor(pin->Color()), 1));
     painter.drawLine(box.left() + box.width() - 1, pin->Y(), pin->X(), pin->Y());
-    if (shape.SimpleOutput()) continue;
+    const QString& name = pin->DrawnName();
+    if (name.isEmpty()) continue;
+    const int32_t width = metrics.horizontalAdvance(name);
+    const QRect text(box.left() + box.width() - m.ShapeTextHorizontalRoundMargin - width, pin->Y() - m.TextHeight / 2,
+                     width, m.TextHeight);
+    if (pin->Hot())
+      painter.fillRect(QRect(text.topLeft(), QPoint(box.left() + box.width(), text.bottom())), kSchemeHighlight);
     painter.setPen(palette().color(QPalette::Text));
-    const QString name = CutSchemeText(textWidth, pin->Name(), m.PinMaxCaptionLength);
-    painter.drawText(QRect(box.left() + box.width() - m.ShapeTextHorizontalRoundMargin - m.PinMaxCaptionLength,
-                           pin->Y() - m.TextHeight / 2, m.PinMaxCaptionLength, m.TextHeight),
-                     Qt::AlignRight | Qt::AlignVCenter, name);
+    painter.drawText(text, Qt::AlignRight | Qt::AlignVCenter | Qt::TextDontClip, name);
   }
   painter.setBrush(Qt::NoBrush);
   painter.setPen(outline);
@@ -135,6 +156,10 @@ void TObjectScheme::PaintBusBars(QPainter& painter, const TObjectShape& shape) c
     if (bar->YTop() != bar->YBottom()) painter.drawLine(bar->X(), bar->YTop(), bar->X(), bar->YBottom());
     if (bar->OffsetPinOutLead()) painter.drawLine(px, py, px, y0);
     painter.drawLine(px, y0, bar->X(), y0);
+    if (bar->HasInnerJunction()) {
+      painter.setPen(QPen(color, 1));
+      DrawSchemeDot(painter, bar->X(), y0, m.ConnectionRadius);
+    }
     for (int32_t l = 0; l < bar->LeadsCount(); ++l) {
       const TLead* lead = bar->GetLead(l);
       if (!lead->Visible()) continue;

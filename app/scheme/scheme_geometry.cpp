@@ -26,6 +26,34 @@ QString CutSchemeText(const std::function<int32_t(const QString&)>& textWidth, Q
   return text;
 }
 
+std::pair<QString, QString> CutPinRowCaptions(const TSchemeMetrics& metrics,
+                                              const std::function<int32_t(const QString&)>& textWidth,
+                                              const QString& input, const QString& output) {
+  const int32_t alone = metrics.PinMaxCaptionLength, least = metrics.PinMinCaptionLength;
+  if (input.isEmpty() || output.isEmpty())
+    return {CutSchemeText(textWidth, input, alone), CutSchemeText(textWidth, output, alone)};
+  const int32_t gi = textWidth(input), go = textWidth(output);
+  const int32_t room =
+      metrics.ShapeWidth - 2 * metrics.ShapeTextHorizontalRoundMargin - metrics.PinInOutCaptionMinMargin;
+  if (gi + go <= room) return {input, output};
+  if (gi > least && go > least)
+    return {CutSchemeText(textWidth, input, least), CutSchemeText(textWidth, output, least)};
+  if (gi > least) return {CutSchemeText(textWidth, input, room - go), output};
+  return {input, CutSchemeText(textWidth, output, room - gi)};
+}
+
+bool TBusBar::HasInnerJunction() const {
+  if (FLeads.size() < 2) return false;
+  const int32_t y0 = PinOutLeadY();
+  bool above = false, below = false;
+  for (const TLead* lead : FLeads) {
+    const int32_t y = lead->PinIn()->Y();
+    if (y == y0) return true;
+    (y < y0 ? above : below) = true;
+  }
+  return above && below;
+}
+
 namespace {
 
 QString ShapeHint(const TObjectShape& shape) {
@@ -51,20 +79,35 @@ void TSchemeShapes::CalcHitRegions(const std::function<int32_t(const QString&)>&
         CutSchemeText(textWidth, shape->Caption(), R - captionLeft - m.ShapeTextHorizontalRoundMargin));
     shape->SetHint(ShapeHint(*shape));
     const int32_t inputs = shape->PinsInCount() - (shape->PinsInMore() ? 1 : 0);
+    for (int32_t row = 0; row < std::max(inputs, shape->PinsOutCount()); ++row) {
+      TPinIn* input = row < inputs ? shape->GetPinIn(row) : nullptr;
+      TPinOut* output = row < shape->PinsOutCount() ? shape->GetPinOut(row) : nullptr;
+      const QString inputName = input && !shape->SimpleInput() ? input->Name() : QString();
+      const QString outputName = output && !shape->SimpleOutput() ? output->Name() : QString();
+      const auto [inputCaption, outputCaption] = CutPinRowCaptions(m, textWidth, inputName, outputName);
+      if (input) {
+        input->SetDrawnName(inputCaption);
+        input->SetHint(inputCaption != inputName ? inputName : QString());
+      }
+      if (output) {
+        output->SetDrawnName(outputCaption);
+        output->SetHint(outputCaption != outputName ? outputName : QString());
+      }
+    }
     for (int32_t i = 0; i < shape->PinsInCount(); ++i) {
       TPinIn* pin = shape->GetPinIn(i);
       const int32_t y = pin->Y();
       if (pin->Lead()) pin->Lead()->SetHitRegion(QPainterPath());  // its bus bar gives it one below
       if (i >= inputs) {
+        pin->SetDrawnName(QString());
+        pin->SetHint(QString());
         pin->SetHitRegion(HitRectPath(pin->X(), y - M, L + m.ShapeCornerRadius, y + M + 1));
         continue;
       }
       QPainterPath region = HitRectPath(pin->X(), y - half, L, y + half + 1);
-      const QString name = shape->SimpleInput() ? QString() : pin->Name();
-      const int32_t caption = name.isEmpty()
-                                  ? m.PinEmptyCaptionLength
-                                  : m.ShapeTextHorizontalRoundMargin + std::min(textWidth(name), m.PinMaxCaptionLength);
-      pin->SetHint(textWidth(name) > m.PinMaxCaptionLength ? name : QString());
+      const QString& name = pin->DrawnName();
+      const int32_t caption =
+          name.isEmpty() ? m.PinEmptyCaptionLength : m.ShapeTextHorizontalRoundMargin + textWidth(name);
       region |= HitRectPath(L, y - half, L + caption, y + m.TextHeight - half);
       pin->SetHitRegion(region);
     }
@@ -72,11 +115,9 @@ void TSchemeShapes::CalcHitRegions(const std::function<int32_t(const QString&)>&
       TPinOut* pin = shape->GetPinOut(i);
       const int32_t y = pin->Y();
       QPainterPath region = HitRectPath(R - 1, y - half, pin->X(), y + half + 1);
-      const QString name = shape->SimpleOutput() ? QString() : pin->Name();
-      const int32_t caption = name.isEmpty()
-                                  ? m.PinEmptyCaptionLength
-                                  : m.ShapeTextHorizontalRoundMargin + std::min(textWidth(name), m.PinMaxCaptionLength);
-      pin->SetHint(textWidth(name) > m.PinMaxCaptionLength ? name : QString());
+      const QString& name = pin->DrawnName();
+      const int32_t caption =
+          name.isEmpty() ? m.PinEmptyCaptionLength : m.ShapeTextHorizontalRoundMargin + textWidth(name);
       region |= HitRectPath(R - caption, y - half, R + 1, y + m.TextHeight - half);
       pin->SetHitRegion(region);
     }

@@ -15,6 +15,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class ISink;
@@ -56,6 +57,12 @@ bool IsDraggable(const TSchemeObject* object);
 bool IsCompatibleKind(const TSchemeObject* object, const TSchemeObject* other);
 // The text cut from its end until textWidth gives at most width.
 QString CutSchemeText(const std::function<int32_t(const QString&)>& textWidth, QString text, int32_t width);
+// The input and output caption of one pin row as drawn: alone, a caption is cut to the widest a
+// pin may have; together, the wider side gives way first, and both down to the narrowest width
+// when both are wide.
+std::pair<QString, QString> CutPinRowCaptions(const TSchemeMetrics& metrics,
+                                              const std::function<int32_t(const QString&)>& textWidth,
+                                              const QString& input, const QString& output);
 // Not empty, the first draggable and every other of a kind compatible with it.
 bool IsHomogeneousSelection(const std::vector<TSchemeObject*>& list);
 
@@ -73,9 +80,13 @@ class TPin : public TSchemeObject {
   void SetOffsets(int32_t x, int32_t y) { FXOffset = x, FYOffset = y; }
   int32_t X() const;
   int32_t Y() const;
+  // The name cut to what its row leaves it; empty when the pin shows none.
+  const QString& DrawnName() const { return FDrawnName; }
+  void SetDrawnName(const QString& name) { FDrawnName = name; }
 
  private:
   TObjectShape* FShape;
+  QString FDrawnName;
   int32_t FNr;
   int32_t FXOffset = 0, FYOffset = 0;
 };
@@ -147,6 +158,8 @@ class TBusBar : public TSchemeObject {
     FX = x, FLevelLane = lane, FOffsetPinOutLead = offsetPinOutLead;
   }
   int32_t PinOutLeadY() const;
+  // Leads leave the bar at the output lead's height, or on both sides of it: a dot marks it.
+  bool HasInnerJunction() const;
   // The extent over the output lead and the pins of the visible leads.
   int32_t YTop() const;
   int32_t YBottom() const;
@@ -218,6 +231,15 @@ class TObjectShape : public TSchemeObject {
   QPainterPath FBeforeRegion, FAfterRegion;
 };
 
+// One line drawn for a dragged output, from its bar to PinInPos beside the mouse. For a bar with
+// leads the offset moves the line's vertical part off other lines leaving the same x; for one
+// without (an output that feeds nothing) it is the lane the line takes right of its bar.
+struct TDragLead {
+  TBusBar* BusBar = nullptr;
+  QPoint PinInPos;
+  int32_t BusBarXOffset = 0;
+};
+
 // The shapes in scheme order and what their syncs found out of date.
 class TSchemeShapes {
  public:
@@ -261,6 +283,10 @@ class TSchemeShapes {
   TSchemeObject* ObjectAt(const QPoint& point) const;
   // The column a shape dropped at x goes to.
   int32_t HitLevel(int32_t x) const;
+  // The lines of the dragged outputs, ending one below the other from end down, in an order that
+  // keeps them from crossing. An output that feeds nothing gets a bar beside its pin, held in
+  // temporary for as long as the lines are needed.
+  std::vector<TDragLead> OutputDragLeads(QPoint end, std::vector<std::unique_ptr<TBusBar>>& temporary) const;
 
   TSchemeObject* HotObject() const { return FHotObject; }
   // Makes object (or none) the one hot object.

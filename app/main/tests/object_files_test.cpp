@@ -6,6 +6,8 @@
 #include "coregui/routines/check_save_dialog.h"
 #include "main/desktop_writer.h"
 #include "main/object_files.h"
+#include "main/object_panel.h"
+#include "scheme/object_scheme.h"
 #include "services/recent_files.h"
 #include "signals/custom_sink.h"
 #include "signals/custom_source.h"
@@ -17,6 +19,7 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QTest>
 
 namespace {
 
@@ -125,6 +128,19 @@ TEST_F(ObjectFilesTest, CopiedConnectedObjectsPasteAsNewObjectsWiredAlikeWithout
   ASSERT_EQ(pastedSink->GetSourceCount(), 1);
   EXPECT_TRUE(SameObject(pastedSink->GetSource(0).get(), pastedSource.get()));
   sink->DisconnectSources();
+}
+
+TEST_F(ObjectFilesTest, ThePasteKeysOfTheSchemePasteTheCopiedObjects) {
+  TObjectScheme* scheme = ObjectSchemeOf(*form);
+  ASSERT_TRUE(scheme);
+  const std::pair<Qt::Key, Qt::KeyboardModifier> keys[] = {{Qt::Key_V, Qt::ControlModifier},
+                                                           {Qt::Key_Insert, Qt::ShiftModifier}};
+  for (const auto& [key, modifier] : keys) {
+    CopyObjects(ListOf({Make<TClipSource>("src").get()}));
+    QTest::keyClick(scheme, key, modifier);
+    EXPECT_EQ(ActiveSignals().Count(), 1) << QKeySequence(key | modifier).toString().toStdString();
+    ActiveSignals().Clear();
+  }
 }
 
 TEST_F(ObjectFilesTest, DamagedOrForeignClipboardContentAddsNothing) {

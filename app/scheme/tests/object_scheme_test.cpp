@@ -2,6 +2,8 @@
 
 #include "scheme/object_scheme.h"
 
+#include "core/objects/kx_object.h"
+#include "graph/system_colours.h"
 #include "instruments/demo_hw.h"
 #include "main/tests/fake_generator.h"
 #include "objectmodel/routines/general_routines.h"
@@ -15,6 +17,7 @@
 #include <QMouseEvent>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
 
 #include <gtest/gtest.h>
 
@@ -231,6 +234,130 @@ TEST_F(SchemeClicks, DeleteDisconnectsTheHighestInputFirstAndRemovesSelectedObje
   EXPECT_TRUE(SameInterface(sink->GetSource(0).get(), O(1)));
   EXPECT_EQ(scheme.IndexOf(block.get()), -1);
   EXPECT_EQ(scheme.GetObjectsCount(), 4);
+}
+
+TEST_F(SchemeClicks, CopyAndPasteKeysFireTheirEventsOnlyWithTheirOwnModifiers) {
+  std::vector<std::string> fired;
+  scheme.OnCopy = [&fired](TObjectScheme*) { fired.emplace_back("copy"); };
+  scheme.OnPaste = [&fired](TObjectScheme*) { fired.emplace_back("paste"); };
+  struct Case {
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    std::vector<std::string> fires;
+  };
+  const Case cases[] = {
+      {Qt::Key_C, Qt::ControlModifier, {"copy"}},
+      {Qt::Key_Insert, Qt::ControlModifier, {"copy"}},
+      {Qt::Key_V, Qt::ControlModifier, {"paste"}},
+      {Qt::Key_Insert, Qt::ShiftModifier, {"paste"}},
+      {Qt::Key_V, Qt::ControlModifier | Qt::ShiftModifier, {}},
+      {Qt::Key_C, Qt::ControlModifier | Qt::AltModifier, {}},
+      {Qt::Key_Insert, Qt::NoModifier, {}},
+      {Qt::Key_V, Qt::NoModifier, {}},
+  };
+  for (const Case& c : cases) {
+    fired.clear();
+    QTest::keyClick(&scheme, c.key, c.modifiers);
+    EXPECT_EQ(fired, c.fires) << QKeySequence(c.key | c.modifiers).toString().toStdString();
+  }
+}
+
+TEST_F(SchemeClicks, TheHelpTopicIsThatOfTheFirstSelectedShape) {
+  for (int i = 0; i < 3; ++i) dynamic_cast<TKXObject*>(QueryAs<IKXObject>(O(i)).get())->SetHelpContext(10 * (i + 1));
+  const ComPtr<TSink> sink = Sink();
+  sink->ConnectSource(QueryAs<ISource>(O(0)).get());
+  scheme.Add(sink.get());
+  scheme.SetSelected(O(2), true);
+  EXPECT_EQ(scheme.HelpContext(), 30);
+  scheme.SetSelected(O(1), true);
+  EXPECT_EQ(scheme.HelpContext(), 20);
+  scheme.ClearSelection();
+  EXPECT_EQ(scheme.HelpContext(), 0);
+  // Pins and leads have no topic.
+  scheme.Shapes().Get(3)->GetPinIn(0)->Lead()->SetSelected(true);
+  EXPECT_EQ(scheme.HelpContext(), 0);
+}
+
+TEST_F(SchemeClicks, AHintGoesAwayWhenTheMouseMoves) {
+  const ComPtr<TSource> named = Source();
+  named->SetName(QString(300, u'W'));
+  scheme.Add(named.get());
+  scheme.resize(scheme.SchemeRect().size());
+  // The window's activation would hide the tip.
+  scheme.show();
+  scheme.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&scheme));
+  const QPoint at = scheme.ShapeRect(named.get()).center();
+  const auto hover = [this](const QPoint& point) {
+    QMouseEvent move(QEvent::MouseMove, point, scheme.mapToGlobal(point), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(&scheme, &move);
+  };
+  hover(at);
+  QHelpEvent help(QEvent::ToolTip, at, scheme.mapToGlobal(at));
+  QApplication::sendEvent(&scheme, &help);
+  ASSERT_TRUE(QToolTip::isVisible());
+  EXPECT_EQ(QToolTip::text(), scheme.Shapes().Get(3)->Hint());
+  // A move to where the hint was asked for keeps it.
+  hover(at);
+  QTest::qWait(400);
+  EXPECT_TRUE(QToolTip::isVisible());
+  hover(at + QPoint(1, 0));
+  EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 2000));
+}
+
+TEST_F(SchemeClicks, AScaleChangeSyncsTheShapesAgain) {
+  TSchemeShapes& shapes = scheme.Shapes();
+  shapes.Metrics.ShapeWidth += 10;
+  EXPECT_NE(scheme.Shapes().Get(0)->Width(), shapes.Metrics.ShapeWidth);
+  QEvent change(QEvent::ScreenChangeInternal);
+  QApplication::sendEvent(&scheme, &change);
+  EXPECT_EQ(scheme.Shapes().Get(0)->Width(), shapes.Metrics.ShapeWidth);
+}
+
+TEST_F(SchemeClicks, AHotPinsCaptionIsHighlightedInsideTheShape) {
+  const ComPtr<TSink> sink = Sink();
+  sink->ConnectSource(QueryAs<ISource>(O(0)).get());
+  sink->ConnectSource(QueryAs<ISource>(O(1)).get());
+  scheme.Add(sink.get());
+  scheme.resize(scheme.SchemeRect().size());
+  const TObjectShape* shape = scheme.Shapes().Get(3);
+  const TPinIn* pin = shape->GetPinIn(0);
+  const QPoint caption(shape->Left() + 2, pin->Y());
+  ASSERT_EQ(scheme.grab().toImage().pixelColor(caption), scheme.palette().base().color());
+  QMouseEvent move(QEvent::MouseMove, caption, scheme.mapToGlobal(caption), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(&scheme, &move);
+  ASSERT_TRUE(pin->Hot());
+  EXPECT_FALSE(pin->DrawnName().isEmpty());
+  EXPECT_EQ(scheme.grab().toImage().pixelColor(caption), QColor(0xEB, 0xF5, 0xF5));
+}
+
+TEST_F(SchemeClicks, ABarWithLeadsOnBothSidesOfItsOutputLeadHasAJunctionDot) {
+  struct Case {
+    int feeder, sinks;
+    bool dot;
+  };
+  // Sinks stand level with the last shape of the sources' column when it feeds them.
+  const Case cases[] = {{2, 2, true}, {2, 1, false}, {0, 2, false}};
+  for (const Case& c : cases) {
+    TObjectScheme own;
+    std::vector<ComPtr<TSource>> sources;
+    for (int i = 0; i < 3; ++i) {
+      sources.push_back(Source());
+      own.Add(sources.back().get());
+    }
+    sources[size_t(c.feeder)]->SetColor(RGBColor(200, 0, 0));
+    for (int i = 0; i < c.sinks; ++i) {
+      const ComPtr<TSink> sink = Sink(1);
+      sink->ConnectSource(sources[size_t(c.feeder)].get());
+      own.Add(sink.get());
+    }
+    own.resize(own.SchemeRect().size());
+    const TBusBar* bar = own.Shapes().Get(c.feeder)->GetPinOut(0)->BusBar();
+    ASSERT_TRUE(bar);
+    EXPECT_EQ(bar->HasInnerJunction(), c.dot) << c.feeder << " " << c.sinks;
+    const QColor atDot = own.grab().toImage().pixelColor(bar->X() - 1, bar->PinOutLeadY() - 1);
+    EXPECT_EQ(atDot == QColor(200, 0, 0), c.dot) << c.feeder << " " << c.sinks;
+  }
 }
 
 TEST_F(SchemeClicks, PinsLeadsAndBarsAreHitWhereTheyAreDrawn) {
@@ -462,6 +589,29 @@ TEST_F(SchemeDrags, TheInsertPositionUnderADraggedShapeAndTheHotObjectAreHighlig
 }  // namespace
 
 namespace {
+
+TEST_F(SchemeDrags, ShapesShowTheirPlaceInTheOrderOnlyWhileShapesAreDragged) {
+  Wide();
+  const QRect second = scheme.ShapeRect(O(1));
+  const TSchemeMetrics& m = scheme.Shapes().Metrics;
+  // The left edge of the number's disc, outside the shape.
+  const QPoint discEdge(second.left() + m.ObjectNumberOffset - m.ObjectNumberRadius + 1,
+                        second.top() + m.ObjectNumberOffset);
+  const QColor shadow = ToQColor(clBtnShadow);
+  const auto numbered = [this, &discEdge, &shadow] { return scheme.grab().toImage().pixelColor(discEdge) == shadow; };
+  const QPoint start = CentreOf(O(0));
+  QTest::mousePress(&scheme, Qt::LeftButton, {}, start);
+  EXPECT_FALSE(numbered()) << "the drag has not started";
+  QTest::mouseMove(&scheme, start + QPoint(0, QApplication::startDragDistance() + 1));
+  EXPECT_TRUE(numbered());
+  QTest::mouseRelease(&scheme, Qt::LeftButton, {}, start + QPoint(0, QApplication::startDragDistance() + 1));
+  EXPECT_FALSE(numbered());
+  // Outputs being dragged show no numbers.
+  QTest::mousePress(&scheme, Qt::LeftButton, {}, OutputPinOf(0));
+  QTest::mouseMove(&scheme, OutputPinOf(0) + QPoint(0, QApplication::startDragDistance() + 1));
+  EXPECT_FALSE(numbered());
+  QTest::mouseRelease(&scheme, Qt::LeftButton, {}, OutputPinOf(0));
+}
 
 TEST_F(SchemeDrags, ShiftSelectsPinRangesOfOneShapeAndMixedSelectionsDoNotDrag) {
   const ComPtr<TSink> sink = Sink(), other = Sink();

@@ -369,3 +369,160 @@ TEST_F(SchemeLayout, ALeadPassesBelowTheShapesOfTheColumnsItCrosses) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PinRowCaptions, TheWiderSideGivesWayFirstAndBothStopAtTheNarrowestWidth) {
+  const TSchemeMetrics m = ScaledSchemeMetrics(16, 96);
+  // Five pixels a character: the shape leaves 120 - 2 * 5 - 10 = 100 for both captions together.
+  const auto width = [](const QString& text) { return int32_t(5 * text.size()); };
+  const auto text = [](int chars) { return QString(chars, u'x'); };
+  struct Case {
+    int input, output;
+    int drawnInput, drawnOutput;
+  };
+  const Case cases[] = {
+      {8, 12, 8, 12},   // together they fit
+      {16, 16, 10, 10}, // both wider than 50: both cut to 50
+      {16, 6, 14, 6},   // the wide input takes what the output leaves
+      {6, 16, 6, 14},   // the wide output likewise
+      {60, 10, 10, 10}, // an output of exactly 50 is not wide: the input gives way
+      {30, 0, 20, 0},   // alone, a caption is cut to 100
+      {0, 30, 0, 20},
+  };
+  for (const Case& c : cases) {
+    const auto [input, output] = CutPinRowCaptions(m, width, text(c.input), text(c.output));
+    EXPECT_EQ(input, text(c.drawnInput)) << c.input << " " << c.output;
+    EXPECT_EQ(output, text(c.drawnOutput)) << c.input << " " << c.output;
+  }
+}
+
+TEST_F(SchemeLayout, AnOutputLeadRunningAlongAnotherBarsLeadBendsDownAQuarterRow) {
+  const TSchemeMetrics& m = shapes.Metrics;
+  const ComPtr<TBlock> block = Block(2);
+  const ComPtr<TSink> sink = Sink();
+  const ComPtr<ISourceContainer> outputs = QueryAs<ISourceContainer>(block.get());
+  // Crossed: input 0 at the height of output 0, fed by output 1, and input 1 at the height of output 1.
+  sink->ConnectSource(outputs->GetOutput(1).get());
+  sink->ConnectSource(outputs->GetOutput(0).get());
+  const TObjectShape* blockShape = shapes.Add(block.get());
+  const TObjectShape* sinkShape = shapes.Add(sink.get());
+  Lay();
+  const TPinOut* out0 = blockShape->GetPinOut(0);
+  const TPinOut* out1 = blockShape->GetPinOut(1);
+  const TBusBar* bar0 = out0->BusBar();
+  const TBusBar* bar1 = out1->BusBar();
+  ASSERT_TRUE(bar0 && bar1);
+  ASSERT_EQ(sinkShape->GetPinIn(0)->Y(), out0->Y());
+  ASSERT_EQ(sinkShape->GetPinIn(1)->Y(), out1->Y());
+  // Output 1's bar lies left of output 0's, and its lead runs at output 0's height.
+  ASSERT_LT(bar1->X(), bar0->X());
+  EXPECT_TRUE(bar0->OffsetPinOutLead());
+  EXPECT_EQ(bar0->PinOutLeadY(), out0->Y() + m.RowHeight() / 4);
+  EXPECT_EQ(bar0->YTop(), out0->Y() + m.RowHeight() / 4);
+  EXPECT_FALSE(bar1->OffsetPinOutLead());
+  EXPECT_EQ(bar1->PinOutLeadY(), out1->Y());
+}
+
+class DragLines : public SchemeLayout {
+ protected:
+  std::vector<TDragLead> Leads(const QPoint& end) {
+    temporary.clear();
+    return shapes.OutputDragLeads(end, temporary);
+  }
+  static std::vector<const TPinOut*> PinsOf(const std::vector<TDragLead>& leads) {
+    std::vector<const TPinOut*> pins;
+    for (const TDragLead& lead : leads) pins.push_back(lead.BusBar->PinOut());
+    return pins;
+  }
+  std::vector<std::unique_ptr<TBusBar>> temporary;
+};
+
+TEST_F(DragLines, LinesEndInTheOrderThatKeepsThemApart) {
+  const ComPtr<TSource> s0 = Source(), s1 = Source();
+  const ComPtr<TBlock> block = Block();
+  block->ConnectSource(s0.get());
+  TObjectShape* shape0 = shapes.Add(s0.get());
+  TObjectShape* shape1 = shapes.Add(s1.get());
+  TObjectShape* blockShape = shapes.Add(block.get());
+  Lay();
+  const TPinOut* p0 = shape0->GetPinOut(0);
+  const TPinOut* p1 = shape1->GetPinOut(0);
+  const TPinOut* pb = blockShape->GetPinOut(0);
+  ASSERT_TRUE(p0->BusBar());
+  shapes.DragSelection = {shape0->GetPinOut(0), shape1->GetPinOut(0), blockShape->GetPinOut(0)};
+  const int32_t right = shapes.SchemeRect().width() + 50, below = shapes.SchemeRect().height() + 50;
+  struct Case {
+    const char* where;
+    QPoint end;
+    std::vector<const TPinOut*> order;
+  };
+  const Case cases[] = {
+      // Everything left of the mouse: the right-most column first, then from the top.
+      {"right", QPoint(right, below), {pb, p0, p1}},
+      // Nothing left of it: the left-most column first, then from the bottom.
+      {"left", QPoint(0, below), {p1, p0, pb}},
+      // The first column's bars left of it, the block's output right of it and above the ends.
+      {"between", QPoint(blockShape->Left(), p0->Y() + 10), {p0, p1, pb}},
+  };
+  for (const Case& c : cases) {
+    const std::vector<TDragLead> leads = Leads(c.end);
+    EXPECT_EQ(PinsOf(leads), c.order) << c.where;
+    for (size_t i = 0; i < leads.size(); ++i)
+      EXPECT_EQ(leads[i].PinInPos, c.end + QPoint(0, int32_t(i) * shapes.Metrics.DragPinInVerticalMargin)) << c.where;
+  }
+  // An output that feeds nothing has its line start beside its pin.
+  const std::vector<TDragLead> leads = Leads(QPoint(right, below));
+  EXPECT_EQ(leads[0].BusBar->X(), pb->X() + shapes.Metrics.DragLaneOffset);
+  EXPECT_EQ(leads[1].BusBar, p0->BusBar());
+}
+
+TEST_F(DragLines, LinesOfOutputsFeedingNothingTakeLanesSoTheyDoNotCross) {
+  const ComPtr<TSource> s0 = Source(), s1 = Source();
+  TObjectShape* shape0 = shapes.Add(s0.get());
+  TObjectShape* shape1 = shapes.Add(s1.get());
+  Lay();
+  shapes.DragSelection = {shape0->GetPinOut(0), shape1->GetPinOut(0)};
+  const int32_t right = shapes.SchemeRect().width() + 50, lane = shapes.Metrics.LaneWidth;
+  struct Case {
+    const char* where;
+    QPoint end;
+    int32_t offset0, offset1;
+  };
+  const Case cases[] = {
+      // Down to the ends: the upper output's line turns farther right.
+      {"below", QPoint(right, shape1->Bottom() + 50), lane, 0},
+      // Up to the ends: the lower one's does.
+      {"above", QPoint(right, 0), 0, lane},
+  };
+  for (const Case& c : cases) {
+    const std::vector<TDragLead> leads = Leads(c.end);
+    ASSERT_EQ(PinsOf(leads), (std::vector<const TPinOut*>{shape0->GetPinOut(0), shape1->GetPinOut(0)})) << c.where;
+    EXPECT_EQ(leads[0].BusBarXOffset, c.offset0) << c.where;
+    EXPECT_EQ(leads[1].BusBarXOffset, c.offset1) << c.where;
+  }
+}
+
+TEST_F(DragLines, LinesLeavingBarsAtOneXStepApart) {
+  const ComPtr<TSource> s0 = Source(), s1 = Source();
+  const ComPtr<TSink> k0 = Sink(1), k1 = Sink(1);
+  k0->ConnectSource(s0.get());
+  k1->ConnectSource(s1.get());
+  TObjectShape* shape0 = shapes.Add(s0.get());
+  shapes.Add(k0.get());
+  TObjectShape* shape1 = shapes.Add(s1.get());
+  shapes.Add(k1.get());
+  Lay();
+  TBusBar* bar0 = shape0->GetPinOut(0)->BusBar();
+  TBusBar* bar1 = shape1->GetPinOut(0)->BusBar();
+  ASSERT_TRUE(bar0 && bar1);
+  ASSERT_EQ(bar0->X(), bar1->X());
+  shapes.DragSelection = {bar0, bar1};
+  const std::vector<TDragLead> leads = Leads(QPoint(shapes.SchemeRect().width() + 50, shapes.SchemeRect().height()));
+  ASSERT_EQ(leads.size(), 2u);
+  EXPECT_EQ(leads[0].BusBar, bar0);
+  EXPECT_EQ(leads[0].BusBarXOffset, shapes.Metrics.BusBarOverlapOffset);
+  EXPECT_EQ(leads[1].BusBarXOffset, 0);
+}
+
+}  // namespace

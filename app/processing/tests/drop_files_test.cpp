@@ -1,6 +1,6 @@
 // Files dropped on a widget: which names arrive, how links resolve, and which widget takes them.
 
-#include "scheme/drop_files.h"
+#include "processing/shortcuts/drop_files.h"
 
 #include <QApplication>
 #include <QDropEvent>

@@ -1,4 +1,4 @@
-#include "scheme/drop_files.h"
+#include "processing/shortcuts/drop_files.h"
 
 #include "coregui/uibase/message_dialogs.h"
 #include "processing/shortcuts/shortcut_resolution.h"
