@@ -1,5 +1,6 @@
 #include "binding/auto_setup.h"
 
+#include "binding/auto_setup_ini.h"
 #include "core/objects/exception.h"
 #include "core/resources/app_ini.h"
 #include "core/resources/kx_strings.h"
@@ -31,8 +32,6 @@ constexpr int64_t kRecordThreshold = 5000, kShortestRecord = 50;
 constexpr double kAmplitudeFrequency[2] = {11133.0, 14558.0};
 constexpr int64_t kAmplitudeRecord = 1000;
 constexpr double kSameTimeOut = 1.0 / 4294967296.0;  // the time-out's step
-const QString kSection = QStringLiteral("AutoSetup");
-const char* const kKindKeys[] = {"SampleFrequency", "RecordLength", "Range", "TrigTimeOut", "TrigLevel", "TrigHyst"};
 
 struct TDefaults {
   TSetupKinds kinds = kAllSetupKinds;
@@ -166,26 +165,19 @@ void SetAutoSetupDefaultMeasureTimeMaxContinuous(double value) {
 
 void SaveAutoSetupDefaults() {
   TAppIniAccess ini;
-  for (int kind = 0; kind < 6; ++kind)
-    ini->WriteBool(kSection, QLatin1String(kKindKeys[kind]), Has(Defaults().kinds, TSetupKind(kind)));
-  ini->WriteFloat(kSection, QStringLiteral("MeasureTimeMaxOnce"), Defaults().maxOnce);
-  ini->WriteFloat(kSection, QStringLiteral("MeasureTimeMaxContinuous"), Defaults().maxContinuous);
+  IniWriteAutoSetupSettings(*ini, {Defaults().kinds, Defaults().maxOnce, Defaults().maxContinuous});
   ini->UpdateFile();
 }
 
 void LoadAutoSetupDefaults() {
-  TSetupKinds kinds = 0;
-  double once = 2.0, continuous = 0.5;
+  TAutoSetupSettings settings;
   {
     TAppIniAccess ini;
-    for (int kind = 0; kind < 6; ++kind)
-      if (ini->ReadBool(kSection, QLatin1String(kKindKeys[kind]), true)) kinds |= SetupKindBit(TSetupKind(kind));
-    once = ini->ReadFloat(kSection, QStringLiteral("MeasureTimeMaxOnce"), 2.0);
-    continuous = ini->ReadFloat(kSection, QStringLiteral("MeasureTimeMaxContinuous"), 0.5);
+    settings = IniReadAutoSetupSettings(*ini);
   }
-  SetAutoSetupDefaultSetupKinds(kinds);
-  SetAutoSetupDefaultMeasureTimeMaxOnce(once);
-  SetAutoSetupDefaultMeasureTimeMaxContinuous(continuous);
+  SetAutoSetupDefaultSetupKinds(settings.SetupKinds);
+  SetAutoSetupDefaultMeasureTimeMaxOnce(settings.MeasureTimeMaxOnce);
+  SetAutoSetupDefaultMeasureTimeMaxContinuous(settings.MeasureTimeMaxContinuous);
 }
 
 void StopAutoSetupOf(IInstrument* AInstrument) {

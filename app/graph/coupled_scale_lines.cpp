@@ -6,11 +6,11 @@
 #include "core/iff/iff_helper.h"
 #include "core/iff/iff_stream.h"
 #include "core/platform/message_queue.h"
-#include "core/resources/app_ini.h"
 #include "core/resources/kx_strings.h"
 #include "core/resources/mem_ini_file.h"
 #include "data/kx_data.h"
 #include "graph/dx_graph.h"
+#include "graph/graph_general_options.h"
 #include "graph/line_updates.h"
 #include "graph/scale_container.h"
 #include "graph/sink_line.h"
@@ -43,10 +43,7 @@ bool IsReference(ISource* source) {
   return sink && sink->GetSourceCount() > 0 && QueryAs<IMemHold>(sink->GetSource(0).get());
 }
 
-bool IgnoreRefDataRange() {
-  TAppIniAccess ini;
-  return ini->ReadBool(QStringLiteral("GraphGeneral"), QStringLiteral("IgnoreRefDataRange"), false);
-}
+bool IgnoreRefDataRange() { return GraphIgnoreRefDataRange; }
 
 TColor HalfColor(TColor c) {
   auto half = [](int v) { return int(std::lround(v / 2.0)); };

@@ -4,9 +4,9 @@
 #include "coregui/uibase/own_action_manager.h"
 #include "graph/dx_view.h"
 #include "graph/graph_schemes.h"
+#include "graph/graph_general_options.h"
 #include "graph/graph_settings.h"
 #include "core/resources/app_config.h"
-#include "core/resources/app_ini.h"
 #include "core/resources/kx_strings.h"
 #include "graph/sink_line.h"
 #include "core/resources/mem_ini_file.h"
@@ -95,11 +95,8 @@ TDXGraph::TDXGraph(TDXView* view)
   SetDockAlign(FBottomScales, TAlign::alBottom);
   SetDockAlign(FLeftScales, TAlign::alLeft);
   SetDockAlign(FRightScales, TAlign::alRight);
-  {
-    TAppIniAccess ini;
-    FDrawOnlyOnPaint = ini->ReadBool(QStringLiteral("GraphGeneral"), QStringLiteral("DrawOnlyOnPaint"), true);
-    FDrawXOR = ini->ReadBool(QStringLiteral("GraphGeneral"), QStringLiteral("DrawXOR"), true);
-  }
+  FDrawOnlyOnPaint = GraphDrawOnlyOnPaint;
+  FDrawXOR = GraphDrawXOR;
   FLineColors.SetColorsString(GraphColorPool().ColorsString());
   if (FView) FView->AddGraph(this);
   InitializeDXView();

@@ -1,10 +1,10 @@
 #include "graph/graph_actions.h"
 
 #include "core/resources/app_config.h"
-#include "core/resources/app_ini.h"
 #include "core/resources/kx_strings.h"
 #include "coregui/resources/small_controls.h"
 #include "coregui/uibase/own_action_manager.h"
+#include "graph/graph_general_options.h"
 
 #include <QMenu>
 
@@ -81,11 +81,7 @@ TGraphActions CreateGraphActions(TOwnActionManager& m) {
   a.FAcBaseAxisTypeLog = Checkable(NewAction(m, 0x10043D), false);
   a.acSmoothDrawing = Checkable(NewAction(m, 0x1000DA, "Draw"), true);
   a.acRememberLines = Checkable(NewAction(m, 0x100338), false);
-  {
-    TAppIniAccess ini;
-    a.acRememberLines->setVisible(
-        ini->ReadBool(QStringLiteral("GraphGeneral"), QStringLiteral("RememberLinesVisible"), false));
-  }
+  a.acRememberLines->setVisible(GraphRememberLinesVisible);
   a.acShowControls = Checkable(NewAction(m, 0x1000D8, "Window"), false);
   a.acShowLegend = Checkable(NewAction(m, 0x1001BF, "Draw"), false);
   a.acShowMarkers = Checkable(NewAction(m, 0x100214, "Draw"), false);

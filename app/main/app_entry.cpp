@@ -3,7 +3,6 @@
 #include "analysis/analysis_registration.h"
 #include "scheme/scheme_registration.h"
 #include "analysis/resampling/resampling_methods.h"
-#include "binding/auto_setup.h"
 #include "binding/combined_members_lookup.h"
 #include "binding/device_list_searcher.h"
 #include "binding/libkorvex_routines.h"
@@ -40,6 +39,7 @@
 #include "services/app_settings.h"
 #include "services/debug_log.h"
 #include "services/library_versions.h"
+#include "services/services_settings_frames.h"
 #include "services/usage_statistics.h"
 #include "signals/devices/device_list.h"
 #include "signals/settings/instrument_interfaces.h"
@@ -91,7 +91,7 @@ void InitializeModules() {
   RegisterInstrumentUIClasses();
   RegisterPasswordDialogs();
   RegisterCombinedMembersLookup();
-  LoadAutoSetupDefaults();
+  InitializeServicesSettings();
   RegisterProcessingClasses();
   RegisterAnalysisClasses();
   RegisterSchemeClasses();

@@ -3,7 +3,6 @@
 #include "core/resources/data_collector_folder.h"
 #include "core/objects/kx_object.h"
 #include "core/objects/object_references.h"
-#include "core/resources/app_ini.h"
 #include "coregui/resources/small_controls.h"
 #include "coregui/uibase/instrument_images.h"
 #include "coregui/uibase/message_dialogs.h"
@@ -35,8 +34,6 @@
 #include <algorithm>
 
 namespace {
-
-const QString kInstrument = QStringLiteral("Instrument");
 
 // The window's settings handlers: on every opened instrument's settings and on the active
 // instrument's second settings. Leaving the window, it takes them off what still lives.
@@ -143,12 +140,7 @@ void AddInstrument(TLMSMainForm& form, IInstrument* instrument) {
 
 void AddInstrumentToGraph(TLMSMainForm& form, IInstrument* instrument) {
   if (!instrument || !form.View()) return;
-  int32_t maxGraphs = 2, channels = 1;
-  {
-    TAppIniAccess ini;
-    maxGraphs = ini->ReadInteger(kInstrument, QStringLiteral("Instruments in graph"), 2);
-    channels = ini->ReadInteger(kInstrument, QStringLiteral("Channels in graph"), 1);
-  }
+  const int32_t maxGraphs = GetInstrumentsInGraph(), channels = GetChannelsInGraph();
   if (maxGraphs <= 0) return;
   TDXGraph* graph = form.View()->GetEmptyGraph(maxGraphs);
   if (!graph) return;

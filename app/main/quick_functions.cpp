@@ -3,7 +3,6 @@
 #include "core/objects/kx_object.h"
 #include "core/objects/object_references.h"
 #include "core/resources/app_config.h"
-#include "core/resources/app_ini.h"
 #include "coregui/resources/small_controls.h"
 #include "coregui/uibase/message_dialogs.h"
 #include "coregui/uibase/usage_trace.h"
@@ -21,6 +20,7 @@
 #include "main/quick_objects.h"
 #include "main/quick_transient.h"
 #include "objectmodel/routines/general_routines.h"
+#include "services/quick_functions_frame.h"
 #include "signals/active_signals.h"
 #include "signals/devices/device_list.h"
 #include "signals/settings/instrument_interfaces.h"
@@ -240,12 +240,7 @@ void SetActiveInstrument(TLMSMainForm& form, IInstrument* instrument) {
 }
 
 TQuickChannelOptions ReadQuickChannelOptions() {
-  TAppIniAccess ini;
-  const QString section = QStringLiteral("Quick functions");
-  TQuickChannelOptions options;
-  options.onlyEnabled = ini->ReadBool(section, QStringLiteral("Only use enabled channels"), true);
-  options.maxChannels = std::clamp(ini->ReadInteger(section, QStringLiteral("Max number of channels"), 8), 1, 16);
-  return options;
+  return {QuickFunctionsOnlyEnabledChannels, QuickFunctionsMaxChannels};
 }
 
 std::vector<int32_t> SelectQuickChannels(IInstrument* instrument, const TQuickChannelOptions& options) {

@@ -35,8 +35,8 @@ void SetActiveInstrument(TLMSMainForm& form, IInstrument* instrument);
 // numbers change nothing.
 void SelectInstrument(TLMSMainForm& form, int32_t number);
 
-// Section "Quick functions": "Only use enabled channels" (default on), "Max number of channels"
-// (1 to 16, default 8).
+// The options of section "Quick functions" as start-up or the settings page last set them:
+// "Only use enabled channels" (default on), "Max number of channels" (1 to 16, default 8).
 struct TQuickChannelOptions {
   bool onlyEnabled = true;
   int32_t maxChannels = 8;

@@ -14,6 +14,7 @@
 #include "coregui/uibase/usage_trace.h"
 #include "graph/dx_graph.h"
 #include "graph/dx_view.h"
+#include "graph/graph_general_options.h"
 #include "graph/graph_schemes.h"
 #include "graph/graph_settings.h"
 #include "instruments/control_default_settings.h"
@@ -179,15 +180,11 @@ void ApplyGraphDisplayAppearance(TLMSMainForm& form, TSettingsFrame* frame) {
   });
 }
 
+// The page has applied its values to the graph options; OK saves them to the INI only later.
 void ApplyGraphGeneral(TLMSMainForm& form, TSettingsFrame*) {
   TDXView* view = form.View();
   if (!view) return;
-  int32_t size = 24;
-  {
-    TAppIniAccess ini;
-    size = ini->ReadInteger(QStringLiteral("GraphGeneral"), QStringLiteral("IconSize"), size);
-  }
-  const int32_t scaled = ScaleImageSize(size);
+  const int32_t scaled = ScaleImageSize(GraphIconSize);
   view->ImageListList().SetSize(scaled, scaled);
   ForEachGraph(form, [](TDXGraph& graph) { graph.UpdateScaleRanges(); });
 }

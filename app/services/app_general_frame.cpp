@@ -5,6 +5,7 @@
 #include "core/resources/mem_ini_file.h"
 #include "coregui/resources/speed_button_glyphs.h"
 #include "coregui/uibase/dialog_presenter.h"
+#include "services/settings_page_captions.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -37,9 +38,6 @@ TAppGeneralSettings ReadAppGeneral(const TMemIniFile& ini) {
   return s;
 }
 
-// "Label:" from a text ID.
-QString WithColon(uint32_t id) { return UIString(id) + QLatin1Char(':'); }
-
 }  // namespace
 
 std::optional<int32_t> IconSizeFromText(const QString& text) {
@@ -57,7 +55,7 @@ TAppGeneralFrame::TAppGeneralFrame(QWidget* parent) : TSettingsFrame(parent) {
   cbIconSize = new QComboBox(page);
   cbIconSize->setEditable(true);
   for (int32_t size : {16, 24, 32, 48, 64, 80, 96}) cbIconSize->addItem(QString::number(size));
-  chkAppendCommandLine = new QCheckBox(WithColon(0x100220), page);
+  chkAppendCommandLine = new QCheckBox(CaptionWithColon(0x100220), page);
   edtCommandLine = new QLineEdit(page);
   btSelectFolder = new QToolButton(page);
   btSelectFolder->setIcon(GlyphOpen());
@@ -71,7 +69,7 @@ TAppGeneralFrame::TAppGeneralFrame(QWidget* parent) : TSettingsFrame(parent) {
 
   grid->addWidget(chkAllowMultipleInstances, 0, 0, 1, 3);
   grid->addWidget(chkAdvancedMode, 1, 0, 1, 3);
-  grid->addWidget(new QLabel(WithColon(0x100215), page), 2, 0);
+  grid->addWidget(new QLabel(CaptionWithColon(0x100215), page), 2, 0);
   grid->addWidget(cbIconSize, 2, 1);
   grid->addWidget(chkAppendCommandLine, 3, 0, 1, 3);
   grid->addWidget(edtCommandLine, 4, 0, 1, 2);

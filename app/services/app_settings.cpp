@@ -6,6 +6,7 @@
 
 #include <QUuid>
 
+#include <algorithm>
 #include <array>
 #include <optional>
 
@@ -113,6 +114,16 @@ bool GetAutoCreateCombiInstruments() {
 }
 bool InstrumentStartAfterOpening() {
   return ReadBool(QStringLiteral("Instrument"), QStringLiteral("Start after opening"), true);
+}
+QString GetInstrumentInitFile() { return GetDeviceInitFile(QStringLiteral("Instrument")); }
+TDeviceLoadStart InstrumentStartAfterLoad() { return GetDeviceLoadStart(QStringLiteral("Instrument"), dlsLoadState); }
+int32_t GetInstrumentsInGraph() {
+  TAppIniAccess ini;
+  return std::clamp(ini->ReadInteger(QStringLiteral("Instrument"), QStringLiteral("Instruments in graph"), 2), 0, 10);
+}
+int32_t GetChannelsInGraph() {
+  TAppIniAccess ini;
+  return std::clamp(ini->ReadInteger(QStringLiteral("Instrument"), QStringLiteral("Channels in graph"), 1), 1, 16);
 }
 bool GetAutoSaveDesktop() { return ReadBool(QStringLiteral("AutoFiles"), QStringLiteral("AutoSaveDesktop"), false); }
 bool GetAutoLoadLastAutoSavedDesktop() {

@@ -2,6 +2,8 @@
 // The application's own settings in the shared INI store, read at every call so that a change
 // in the settings window takes effect at once.
 
+#include "signals/devices/device_load_start.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -49,6 +51,14 @@ QString GetUsageStatisticsId();
 bool GetAutoCreateCombiInstruments();
 // "Instrument"/"Start after opening", default true.
 bool InstrumentStartAfterOpening();
+// The settings file a newly opened instrument loads first; empty when "Init with file" is off.
+QString GetInstrumentInitFile();
+// "Instrument"/"Start after load", default dlsLoadState.
+TDeviceLoadStart InstrumentStartAfterLoad();
+// How many opened instruments go into graphs at most (0 to 10, default 2; 0: none), and how many
+// of an instrument's channels each one shows (1 to 16, default 1).
+int32_t GetInstrumentsInGraph();
+int32_t GetChannelsInGraph();
 // "AutoFiles"/"AutoSaveDesktop" and "AutoFiles"/"AutoLoadLastAutoSavedDesktop", default false.
 bool GetAutoSaveDesktop();
 bool GetAutoLoadLastAutoSavedDesktop();

@@ -1,11 +1,54 @@
 #include "services/services_settings_frames.h"
 
+#include "binding/auto_setup.h"
+#include "binding/auto_setup_ini.h"
+#include "core/resources/app_ini.h"
+#include "coregui/objects/image_list_groups.h"
+#include "graph/graph_general_options.h"
 #include "services/answers_frame.h"
 #include "services/app_general_frame.h"
+#include "services/app_settings.h"
 #include "services/app_updates_frame.h"
+#include "services/data_collector_frame.h"
+#include "services/generator_sweep_frame.h"
+#include "services/graph_general_frame.h"
+#include "services/instrument_auto_setup_frame.h"
+#include "services/instrument_loading_frame.h"
+#include "services/instruments_frame.h"
+#include "services/network_devices_frame.h"
+#include "services/quick_functions_frame.h"
+#include "services/usb_instruments_frame.h"
 
 void RegisterServicesSettingsFrames() {
   RegisterSettingsFrameClass(QStringLiteral("TAppGeneralFrame"), [] { return new TAppGeneralFrame; });
   RegisterSettingsFrameClass(QStringLiteral("TAnswersFrame"), [] { return new TAnswersFrame; });
   RegisterSettingsFrameClass(QStringLiteral("TAppUpdatesFrame"), [] { return new TAppUpdatesFrame; });
+  RegisterSettingsFrameClass(QStringLiteral("TInstrumentsFrame"), [] { return new TInstrumentsFrame; });
+  RegisterSettingsFrameClass(QStringLiteral("TSetGraphGeneral"), [] { return new TSetGraphGeneral; });
+  RegisterSettingsFrameClass(QStringLiteral("TInstrumentLoadingFrame"), [] { return new TInstrumentLoadingFrame; });
+  RegisterSettingsFrameClass(QStringLiteral("TQuickFunctionsFrame"), [] { return new TQuickFunctionsFrame; });
+  RegisterSettingsFrameClass(QStringLiteral("TInstrumentAutoSetupFrame"), [] { return new TInstrumentAutoSetupFrame; });
+  RegisterSettingsFrameClass(QStringLiteral("TSetUSBInstrumentsFrame"), [] { return new TSetUSBInstrumentsFrame; });
+  RegisterSettingsFrameClass(QStringLiteral("TSetNetworkDevices"), [] { return new TSetNetworkDevices; });
+  RegisterSettingsFrameClass(QStringLiteral("TGeneratorSweepFrame"), [] { return new TGeneratorSweepFrame; });
+  RegisterSettingsFrameClass(QStringLiteral("TDataCollectorFrame"), [] { return new TDataCollectorFrame; });
+}
+
+void ApplyServicesSettings(const TMemIniFile& ini) {
+  const std::optional<int32_t> iconSize =
+      IconSizeFromText(ini.ReadString(QStringLiteral("ApplicationGeneral"), QStringLiteral("IconSize"), QString()));
+  ApplyToolbarIconSize(iconSize.value_or(24));
+  ReadGraphGeneralOptions(ini);
+  ReadQuickFunctionsOptions(ini);
+  const TAutoSetupSettings autoSetup = IniReadAutoSetupSettings(ini);
+  SetAutoSetupDefaultSetupKinds(autoSetup.SetupKinds);
+  SetAutoSetupDefaultMeasureTimeMaxOnce(autoSetup.MeasureTimeMaxOnce);
+  SetAutoSetupDefaultMeasureTimeMaxContinuous(autoSetup.MeasureTimeMaxContinuous);
+  ReadGeneratorSweepLimits(ini);
+}
+
+void InitializeServicesSettings() {
+  RegisterServicesSettingsFrames();
+  TAppIniAccess ini;
+  ApplyServicesSettings(*ini);
 }

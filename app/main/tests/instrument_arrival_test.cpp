@@ -118,7 +118,8 @@ TEST_F(ArrivalTest, TheFirstHalfOfTheShownChannelsGoLeftTheRestRight) {
       {4, "4", {TAlign::alLeft, TAlign::alLeft, TAlign::alRight, TAlign::alRight}},
       {2, "4", {TAlign::alLeft, TAlign::alRight}},
       {7, "3", {TAlign::alLeft, TAlign::alLeft, TAlign::alLeft}},
-      {1, "-2", {}},
+      // Fewer than one channel counts as one.
+      {1, "-2", {TAlign::alLeft}},
   };
   SetIni(kInstrument, "Instruments in graph", "10");
   for (const Case& c : cases) {

@@ -10,6 +10,7 @@
 #include "buselements/datagrid/sink_data_grid.h"
 #include "buselements/element_classes.h"
 #include "buselements/translators/standard_element_translators.h"
+#include "core/resources/mem_ini_file.h"
 #include "core/resources/tests/app_environment.h"
 #include "coregui/resources/small_controls.h"
 #include "data/data_factory.h"
@@ -28,6 +29,7 @@
 #include "coregui/uibase/dialog_presenter.h"
 #include "core/objects/object_references.h"
 #include "services/app_settings.h"
+#include "services/quick_functions_frame.h"
 #include "signals/settings/instrument_interfaces.h"
 #include "signals/decoder_interfaces.h"
 #include "signals/processing_class_guids.h"
@@ -181,6 +183,13 @@ class QuickFunctions : public AppEnvironmentTest {
     SetConsoleMode(false);
     MainFormHooks() = TMainFormHooks{};
     AppEnvironmentTest::TearDown();
+    ReadQuickFunctionsOptions(TMemIniFile(QString()));
+  }
+  // The section as the settings file holds it, read as at start-up.
+  void StoreQuickOptions(const QByteArray& section) {
+    WriteFile(ConfigIni(), section);
+    TAppIniAccess ini;
+    ReadQuickFunctionsOptions(*ini);
   }
   ComPtr<TDemoHW> Demo(int channels) {
     demos.push_back(ComPtr<TDemoHW>(NewObject<TDemoHW>(QStringLiteral("[Scope]\r\nChannelCount=%1").arg(channels))));
@@ -243,7 +252,7 @@ TEST_F(QuickFunctions, ATimeGraphShowsTheEnabledChannelsOnTheirSides) {
   TDXGraph* graph = form->View()->SelectedGraph();
   ASSERT_TRUE(graph);
   EXPECT_EQ(graph->LineCount(), 1);  // none enabled: channel 1 alone
-  WriteFile(ConfigIni(), "[Quick functions]\nOnly use enabled channels=0\n");
+  StoreQuickOptions("[Quick functions]\nOnly use enabled channels=0\n");
   ExecuteQuickFunction(*form, 1);
   TDXGraph* second = form->View()->SelectedGraph();
   ASSERT_NE(second, graph);
@@ -259,7 +268,7 @@ TEST_F(QuickFunctions, ATimeGraphShowsTheEnabledChannelsOnTheirSides) {
 }
 
 TEST_F(QuickFunctions, MoreThanEightChannelsPutTheGraphsSideScalesOnTabs) {
-  WriteFile(ConfigIni(), "[Quick functions]\nOnly use enabled channels=0\nMax number of channels=16\n");
+  StoreQuickOptions("[Quick functions]\nOnly use enabled channels=0\nMax number of channels=16\n");
   for (const int channels : {8, 9}) {
     SetActiveInstrument(*form, Instrument(Demo(channels)));
     for (const int32_t entry : {1, 3}) {
@@ -442,7 +451,7 @@ TEST_F(QuickFunctions, AnI2CAnalyzerTakesTheFirstTwoChannels) {
 
 TEST_F(QuickFunctions, SerialAnalyzersOfTheConsideredChannelsShareOneGrid) {
   RegisterDecoderStandIns();
-  WriteFile(ConfigIni(), "[Quick functions]\nMax number of channels=3\n");
+  StoreQuickOptions("[Quick functions]\nMax number of channels=3\n");
   IInstrument* four = Instrument(Demo(4));
   SetActiveInstrument(*form, four);
   ASSERT_TRUE(Action(kQuickSerialEntry)->isEnabled());

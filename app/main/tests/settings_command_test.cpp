@@ -18,6 +18,7 @@
 #include "coregui/uibase/usage_trace.h"
 #include "graph/dx_graph.h"
 #include "graph/dx_view.h"
+#include "graph/graph_general_options.h"
 #include "graph/graph_schemes.h"
 #include "graph/graph_settings.h"
 #include "instrumentmanager/devices/device_loading_frame.h"
@@ -42,6 +43,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -179,7 +181,7 @@ TEST_F(SettingsCommand, TheWindowKeepsItsBoundsAndTheINIIsWrittenAfterIt) {
     auto& window = dynamic_cast<TSettingsWindow&>(dialog);
     EXPECT_EQ(window.size(), QSize(700, 480));
     // A page whose frame this program does not build shows the links of its sub-pages.
-    EXPECT_NE(qobject_cast<TLinkedSettingsFrame*>(window.ShowPage(FindPage(window.RootPage(), "TInstrumentsFrame"))),
+    EXPECT_NE(qobject_cast<TLinkedSettingsFrame*>(window.ShowPage(FindPage(window.RootPage(), "TCursorWindowFrame"))),
               nullptr);
     EXPECT_NE(window.ShowPage(FindPage(window.RootPage(), "TAppUpdatesFrame")), nullptr);
     window.resize(640, 420);
@@ -230,15 +232,18 @@ TEST_F(SettingsCommand, GraphPagesReachEveryGraph) {
   for (TDXGraph* graph : graphs) EXPECT_EQ(graph->LineColors().ColorsString(), "$0000FF;$00FF00");
   GraphColorPool().SetColorsString(savedColors);
 
+  // Apply comes before OK has saved the page: the size applied is the graph option's, not the INI's.
   {
     TAppIniAccess ini;
     ini->WriteInteger("GraphGeneral", "IconSize", 32);
     ini->UpdateFile();
   }
+  const int32_t savedIconSize = std::exchange(GraphIconSize, 64);
   StandIn<TSettingsFrame>("TSetGraphGeneral");
   ApplyPage("TSetGraphGeneral");
-  EXPECT_EQ(form->View()->ImageListList().Width(), ScaleImageSize(32));
-  EXPECT_EQ(form->View()->ImageListList().Height(), ScaleImageSize(32));
+  EXPECT_EQ(form->View()->ImageListList().Width(), ScaleImageSize(64));
+  EXPECT_EQ(form->View()->ImageListList().Height(), ScaleImageSize(64));
+  GraphIconSize = savedIconSize;
 }
 
 TEST_F(SettingsCommand, TheScopeControlPageGivesTheDefaultsToEveryOpenInstrument) {

@@ -1,0 +1,9 @@
+#pragma once
+// The limits a frequency sweep's data keeps to: samples per period and the largest data length.
+
+#include <cstdint>
+
+extern int32_t SweepSamplesPerPeriodMin;
+extern int32_t SweepSamplesPerPeriodMax;
+// INT32_MAX while the data length is not limited.
+extern int32_t SweepDataLengthLimit;
