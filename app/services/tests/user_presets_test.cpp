@@ -2,6 +2,8 @@
 
 #include "coregui/resources/small_controls.h"
 #include "coregui/tests/scripted_dialog_presenter.h"
+#include "coregui/uibase/tb_own_menu_item.h"
+#include "core/resources/mem_ini_file.h"
 #include "core/resources/kx_strings.h"
 #include "services/preset_title.h"
 #include "services/select_strings.h"
@@ -14,7 +16,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QMenu>
 #include <QTemporaryDir>
+#include <QToolBar>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -380,6 +384,57 @@ TEST(UserPresets, ASlowCheckLeavesTheToolbarUsableAndResultsOfALeftWorksetAreIgn
   while (!settle.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
   EXPECT_TRUE(presets.IsPresetShownEmpty(1));
   EXPECT_FALSE(presets.IsPresetShownEmpty(2));
+}
+
+TEST(UserPresets, TheToolbarMenuListsTheWorksetsAndOpeningItChecksInTheBackground) {
+  const TScopedUITexts texts({{0x10058F, "Worksets"}, {0x100590, "Add"}, {0x100591, "Remove"}, {0x10014B, "Default"}});
+  QTemporaryDir dir;
+  const QString defaultFolder = dir.filePath("UserPresets"), motor = defaultFolder + "/motor";
+  QDir().mkpath(motor);
+  auto held = std::make_shared<THeldPresetCheck>();
+  TUserPresets presets;
+  presets.SetFileExistsTest([held](const QString& fileName) { return held->Exists(fileName); });
+  TMemIniFile ini(dir.filePath("settings.ini"));
+  for (const auto& [key, value] : {std::pair<const char*, QString>{"String0", motor}, {"String1", ""},
+                                   {"String2", dir.filePath("gone")}, {"Other", "stray"}, {"Current", motor}})
+    ini.WriteString("UserPreset worksets", key, value);
+  presets.SetCurrentWorkset(defaultFolder);
+  presets.LoadFromIni(ini, "UserPreset worksets");
+  presets.SetDefaultWorkset(defaultFolder);
+  EXPECT_EQ(presets.CurrentWorkset(), motor);
+
+  QToolBar toolbar;
+  presets.AddControlsToToolbar(&toolbar);
+  const QList<QAction*> items = toolbar.actions();
+  ASSERT_EQ(items.size(), 1 + kUserPresetSlotCount);
+  auto* worksets = dynamic_cast<TTBOwnMenuItem*>(items[0]);
+  ASSERT_NE(worksets, nullptr);
+  EXPECT_EQ(worksets->text(), "Worksets");
+  EXPECT_EQ(worksets->property("imageIndex").toInt(), 455);
+  for (int32_t n = 1; n <= kUserPresetSlotCount; ++n)
+    EXPECT_EQ(dynamic_cast<TTBOwnMenuItem*>(items[n])->Action(), presets.SlotAction(n)) << n;
+  QStringList menuTexts;
+  for (QAction* action : worksets->SubMenu()->actions())
+    if (action->isVisible()) menuTexts << (action->isSeparator() ? QString("-") : action->text());
+  EXPECT_EQ(menuTexts, QStringList({"Default", "motor", "", dir.filePath("gone"), "-", "Add", "Remove"}));
+
+  // Opening the menu returns while the slot check is held, as a folder that answers late does.
+  emit worksets->SubMenu()->aboutToShow();
+  EXPECT_EQ(held->Checked(), 0);
+  ASSERT_TRUE(WaitForPresets([&] {
+    const TTBDirectories& list = presets.Worksets();
+    return list.ItemAction(0)->isEnabled() && list.ItemAction(1)->isEnabled() && !list.ItemAction(2)->isEnabled() &&
+           !list.ItemAction(3)->isEnabled();
+  }));
+  held->Release();
+  ASSERT_TRUE(WaitForPresets([&] { return !presets.IsPresetShownEmpty(1); }));
+  EXPECT_EQ(VisibleSlots(presets), SlotRange(4));
+
+  // A current workset that is not listed stays current with no item checked.
+  presets.SetCurrentWorkset(dir.filePath("elsewhere"));
+  for (int32_t i = 0; i < presets.Worksets().Items().size(); ++i)
+    EXPECT_FALSE(presets.Worksets().ItemAction(i)->isChecked()) << i;
+  EXPECT_EQ(presets.CurrentSlotFileName(2), dir.filePath("elsewhere/UserPreset2.kxs"));
 }
 
 }  // namespace
