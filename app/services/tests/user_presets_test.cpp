@@ -3,6 +3,7 @@
 #include "coregui/resources/small_controls.h"
 #include "coregui/tests/scripted_dialog_presenter.h"
 #include "coregui/uibase/tb_own_menu_item.h"
+#include "coregui/uibase/usage_trace.h"
 #include "core/resources/mem_ini_file.h"
 #include "core/resources/kx_strings.h"
 #include "services/preset_title.h"
@@ -117,6 +118,9 @@ TEST(UserPresets, CtrlClickSavesAnEmptySlotAtOnceAndAsksBeforeOverwriting) {
   TUserPresets presets;
   presets.SetCurrentWorkset(dir.path());
   presets.SetKeyStateReader([] { return Qt::KeyboardModifiers(Qt::ControlModifier); });
+  QStringList traces;
+  TUsageTraceRecorder savedRecorder = TUsageStatistics::SetRecorder(
+      [&traces](TUsageTraceKind, const QString& name, const QVariant&) { traces << name; });
   QStringList saved;
   presets.OnSavePreset = [&saved](TUserPresets*, const QString& fileName) {
     saved << fileName;
@@ -131,10 +135,20 @@ TEST(UserPresets, CtrlClickSavesAnEmptySlotAtOnceAndAsksBeforeOverwriting) {
   EXPECT_EQ(presenter->Messages, QStringList({"Overwrite?"}));
   EXPECT_EQ(saved.size(), 2);
 
+  QStringList loaded;
+  presets.OnLoadPreset = [&loaded](TUserPresets*, const QString& fileName) { loaded << fileName; };
+  presets.SetKeyStateReader([] { return Qt::KeyboardModifiers(); });
+  presets.PresetExecute(presets.SlotAction(3));
+  EXPECT_EQ(loaded, QStringList({PresetFileName(dir.path(), 3)}));
+
   presets.SetKeyStateReader([] { return Qt::KeyboardModifiers(Qt::ControlModifier | Qt::ShiftModifier); });
   presets.PresetExecute(presets.SlotAction(3));
   EXPECT_FALSE(QFileInfo::exists(PresetFileName(dir.path(), 3)));
   EXPECT_TRUE(presets.IsPresetShownEmpty(3));
+  EXPECT_EQ(presenter->Messages, QStringList({"Overwrite?", "Clear?"}));
+  EXPECT_EQ(traces, QStringList({"UserPresets.UserPresetSet", "UserPresets.UserPresetSet", "UserPresets.UserPresetOpen",
+                                 "UserPresets.UserPresetClear"}));
+  TUsageStatistics::SetRecorder(std::move(savedRecorder));
 }
 
 TEST(UserPresets, OpeningOrTitlingAnEmptySlotFailsWithItsNumber) {
