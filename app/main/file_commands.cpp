@@ -149,10 +149,10 @@ void InstallFileCommands(TLMSMainForm& form) {
   // The check runs whenever a menu that shows the recent files opens.
   for (QMenu* menu : {form.MainMenu(0), form.RecentFilesMenu()})
     if (menu) QObject::connect(menu, &QMenu::aboutToShow, &form, [&form] { form.RecentFiles().CheckFilesExist(); });
-  form.UserPresets().OnLoadPreset = [&form](const QString& fileName) {
+  form.UserPresets().OnLoadPreset = [&form](TUserPresets*, const QString& fileName) {
     ReportExceptions([&] { LoadFile(form, fileName, QStringLiteral("d"), tmTemplate); });
   };
-  form.UserPresets().OnSavePreset = [&form](const QString& fileName) {
+  form.UserPresets().OnSavePreset = [&form](TUserPresets*, const QString& fileName) {
     ReportExceptions([&] { SaveDesktopToFile(form, fileName, QString(), 0, true); });
   };
 }

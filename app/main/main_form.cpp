@@ -225,7 +225,7 @@ void TLMSMainForm::BuildComponents() {
 
   BuildMainMenu();
   BuildToolbars();
-  FUserPresets->PutControlsOn(FStdToolbars[6]);
+  FUserPresets->AddControlsToToolbar(FStdToolbars[6]);
   // The hook dock: a toolbar row into which other parts place their toolbars.
   FHookDock = new QToolBar(this);
   FHookDock->setObjectName(QStringLiteral("FHookDock"));

@@ -8,6 +8,7 @@
 #include <QHeaderView>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyledItemDelegate>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -19,6 +20,30 @@ constexpr int32_t kSelectPanelHeight = 35;
 bool SelectStringsOpen = false;
 
 int32_t RowOf(const QTreeWidgetItem* item) { return item ? item->data(0, Qt::UserRole).toInt() : -1; }
+
+// Draws the marked row's first cell one indentation level further right; its caption stays as it
+// is, so sorting and the returned rows do not see the indent.
+class TMarkedRowDelegate final : public QStyledItemDelegate {
+ public:
+  TMarkedRowDelegate(QTreeWidget* list, int32_t markedRow) : QStyledItemDelegate(list), FList(list), FMarkedRow(markedRow) {}
+
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QStyleOptionViewItem shifted(option);
+    if (IsMarked(index)) shifted.rect.setLeft(shifted.rect.left() + FList->indentation());
+    QStyledItemDelegate::paint(painter, shifted, index);
+  }
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    const QSize size = QStyledItemDelegate::sizeHint(option, index);
+    return IsMarked(index) ? size + QSize(FList->indentation(), 0) : size;
+  }
+
+ private:
+  bool IsMarked(const QModelIndex& index) const {
+    return FMarkedRow >= 0 && index.column() == 0 && index.data(Qt::UserRole).toInt() == FMarkedRow;
+  }
+  QTreeWidget* FList;
+  int32_t FMarkedRow;
+};
 }  // namespace
 
 QList<int32_t> SelectStrings(const QString& caption, const QList<QStringList>& rows, const QString& fontName,
@@ -44,6 +69,7 @@ QList<int32_t> SelectStrings(const QString& caption, const QList<QStringList>& r
   list->setRootIsDecorated(false);
   list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  list->setItemDelegate(new TMarkedRowDelegate(list, markedRow));
   const QStringList columns = rows.value(0);
   list->setColumnCount(std::max<int32_t>(1, int32_t(columns.size())));
   list->setHeaderLabels(columns);
@@ -57,10 +83,7 @@ QList<int32_t> SelectStrings(const QString& caption, const QList<QStringList>& r
     item->setData(0, Qt::UserRole, row);
     item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
     item->setCheckState(0, Qt::Unchecked);
-    if (row == markedRow) {
-      item->setText(0, QStringLiteral("    ") + item->text(0));  // indented by one level
-      list->setCurrentItem(item, 0, QItemSelectionModel::NoUpdate);
-    }
+    if (row == markedRow) list->setCurrentItem(item, 0, QItemSelectionModel::NoUpdate);
   }
   if (sorted) list->sortItems(0, Qt::AscendingOrder);
   for (int32_t column = 0; column < list->columnCount(); ++column) list->resizeColumnToContents(column);

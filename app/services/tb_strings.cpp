@@ -24,22 +24,24 @@ QString AcceleratorPrefix(int32_t index) {
   if (index < 35) return QString(QChar(u'A' + index - 9));
   return {};
 }
+}  // namespace
 
 // Tests one string and posts the result with the string as payload, without waiting for the
 // receiver, which may be gone by then.
-void StartStringEnabledThread(const QString& string, TTBStrings::TStringEnabledTest test,
-                              const TWindowHandle& receiver) {
-  std::thread([string, test = std::move(test), receiver] {
-    bool enabled = false;
-    try {
-      enabled = test(string);
-    } catch (...) {
-      enabled = false;
-    }
-    PostMessage(receiver, kWmStringEnabledResult, 0, enabled ? -1 : 0, std::make_shared<QString>(string));
-  }).detach();
-}
-}  // namespace
+class TStringEnabledThread {
+ public:
+  static void Start(const QString& string, TTBStrings::TStringEnabledTest test, const TWindowHandle& receiver) {
+    std::thread([string, test = std::move(test), receiver] {
+      bool enabled = false;
+      try {
+        enabled = test(string);
+      } catch (...) {
+        enabled = false;
+      }
+      PostMessage(receiver, kWmStringEnabledResult, 0, enabled ? -1 : 0, std::make_shared<QString>(string));
+    }).detach();
+  }
+};
 
 TTBStrings::TTBStrings(QObject* parent)
     : QObject(parent),
@@ -62,12 +64,7 @@ int32_t TTBStrings::IndexOf(const QString& string) const {
   return -1;
 }
 
-int32_t TTBStrings::Add(const QString& string) {
-  for (int32_t i = 0; i < FItems.size(); ++i)
-    if (SameStrings(FItems[i], string)) return i;
-  int32_t index = int32_t(FItems.size());
-  if (FSorted)
-    while (index > 0 && CompareStrings(FItems[index - 1], string) > 0) --index;
+QAction* TTBStrings::NewItem() {
   auto* action = new QAction;
   action->setCheckable(true);
   connect(action, &QAction::triggered, this, [this, action] {
@@ -76,12 +73,35 @@ int32_t TTBStrings::Add(const QString& string) {
     SetCurrent(FItems[clicked]);
     if (OnClick) OnClick(this, FCurrent);
   });
+  return action;
+}
+
+int32_t TTBStrings::Add(const QString& string) {
+  for (int32_t i = 0; i < FItems.size(); ++i)
+    if (SameStrings(FItems[i], string)) return i;
+  int32_t index = int32_t(FItems.size());
+  if (FSorted)
+    while (index > 0 && CompareStrings(FItems[index - 1], string) > 0) --index;
+  Insert(index, string);
+  return index;
+}
+
+void TTBStrings::Insert(int32_t index, const QString& string) {
+  index = std::clamp(index, 0, int32_t(FItems.size()));
   FItems.insert(index, string);
-  FActions.insert(index, action);
+  FActions.insert(index, NewItem());
   FStates.insert(index, kIdle);
   CheckEntry(index);
   Changed();
-  return index;
+}
+
+void TTBStrings::Move(int32_t curIndex, int32_t newIndex) {
+  const int32_t count = int32_t(FItems.size());
+  if (curIndex < 0 || curIndex >= count || newIndex < 0 || newIndex >= count || curIndex == newIndex) return;
+  FItems.move(curIndex, newIndex);
+  FActions.move(curIndex, newIndex);
+  FStates.move(curIndex, newIndex);
+  Changed();
 }
 
 void TTBStrings::Remove(const QString& string) {
@@ -194,7 +214,7 @@ void TTBStrings::CheckEntry(int32_t index) {
 
 void TTBStrings::StartCheck(int32_t index) {
   FStates[index] = kRunning;
-  StartStringEnabledThread(FItems[index], FEnabledTest, FWindowHandle->Handle());
+  TStringEnabledThread::Start(FItems[index], FEnabledTest, FWindowHandle->Handle());
 }
 
 intptr_t TTBStrings::HandleMessage(const TMessage& message) {

@@ -34,6 +34,9 @@ class TTBStrings : public QObject {
   int32_t Add(const QString& string);
   void Remove(const QString& string);
   void Put(int32_t index, const QString& string);
+  // At the index as given, even in a sorted list or when an equal string is there.
+  void Insert(int32_t index, const QString& string);
+  void Move(int32_t curIndex, int32_t newIndex);
   void Clear();
   // The entry equal to the string as the file system compares paths, -1 when none.
   int32_t IndexOf(const QString& string) const;
@@ -52,6 +55,9 @@ class TTBStrings : public QObject {
   // The keys "String0".. in file order, then "Current".
   void LoadFromIni(const TMemIniFile& ini, const QString& section);
   void SaveToIni(TMemIniFile& ini, const QString& section) const;
+  // The same keys in the INI object that stands for the registry here.
+  void LoadFromRegIni(const TMemIniFile& ini, const QString& section) { LoadFromIni(ini, section); }
+  void SaveToRegIni(TMemIniFile& ini, const QString& section) const { SaveToIni(ini, section); }
 
   // The test the background checks run in place of the kind's own.
   void SetStringEnabledTest(TStringEnabledTest test) { FEnabledTest = std::move(test); }
@@ -77,6 +83,7 @@ class TTBStrings : public QObject {
  private:
   enum TCheckState { kIdle, kRunning, kRepeatWanted };
   void Changed();
+  QAction* NewItem();
   void CheckEntry(int32_t index);
   void StartCheck(int32_t index);
   void UpdateChecks();

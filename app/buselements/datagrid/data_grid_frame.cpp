@@ -9,6 +9,7 @@
 #include "buselements/datagrid/filters/filter_output_pane.h"
 #include "buselements/datagrid/filters/filter_panel.h"
 #include "buselements/datagrid/filters/filter_settings.h"
+#include "buselements/datagrid/filters/filter_table_splitter.h"
 #include "buselements/datagrid/filters/snippets_form.h"
 #include "buselements/lua/lua_filter_state.h"
 #include "core/objects/exception.h"
@@ -45,12 +46,14 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPainter>
+#include <QScreen>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -182,8 +185,13 @@ TDataGridFrame::TDataGridFrame(QWidget* parent) : QWidget(parent) {
   FFilterPanel = new TDataGridFilterPanel(*FFilter, FRows, this);
   FFilterPanel->hide();
   layout->addWidget(FFilterPanel);
+  FFilterTableSplitter = new TFilterTableSplitter(FFilterPanel, this);
+  FFilterPanel->SetSplitter(FFilterTableSplitter);
+  layout->addWidget(FFilterTableSplitter);
+  // The bar leaves the grid as little room as it leaves the panel.
+  FTree->setMinimumHeight(TFilterTableSplitter::kMinSize);
   layout->addWidget(FTree, 1);
-  FFilterOutput = new TFilterOutputPane(layout, 2, FTree);
+  FFilterOutput = new TFilterOutputPane(layout, 3, FTree);
   FFilter->OnWriteOutput = [this](const QString& text) {
     FFilterOutput->Write(text, FFilter->OutputFont, FFilter->OutputBold, FFilter->OutputColor);
   };
@@ -427,6 +435,7 @@ void TDataGridFrame::SetFilter(bool value) {
     FFilterPanel->FillColumns();
     FFilterPanel->UpdateFilterControls();
   } else {
+    FFilterTableSplitter->hide();
     FFilterOutput->Remove();
     FFilter->OutputFont.clear();
     FFilter->OutputBold = false;
@@ -459,10 +468,22 @@ void TDataGridFrame::ShowSnippets() {
     row.SetRow(0, nullptr, {});
     if (!result.Ok)
       throw Exception(QStringLiteral("Lua error in '%1': '%2'").arg(QStringLiteral("filter_fill_snippets_tree"), result.Error));
-    const QRect frame(mapToGlobal(QPoint(0, 0)), size());
-    FSnippetsForm->move(frame.right() - 14, FFilterPanel->SnippetsButton()->mapToGlobal(QPoint(0, 0)).y());
+    PlaceSnippetsForm();
   }
   FSnippetsForm->show();
+}
+
+// Beside the right edge of the window, at the height of the snippets button, inside the desktop.
+void TDataGridFrame::PlaceSnippetsForm() {
+  const QToolButton* add = FFilterPanel->SnippetsButton();
+  const QWidget* host = parentWidget() ? parentWidget() : this;
+  FSnippetsForm->adjustSize();  // the size it opens with
+  int left = host->x() + host->width() - 14;
+  int top = add->mapToGlobal(QPoint(0, add->y())).y();
+  const QRect desktop = screen()->availableVirtualGeometry();
+  left = std::min(left, desktop.x() + desktop.width() - FSnippetsForm->width());
+  top = std::min(top, desktop.y() + desktop.height() - FSnippetsForm->height());
+  FSnippetsForm->move(left, top);
 }
 
 // Lua filters meet the rows in time order.

@@ -25,6 +25,7 @@ class TDataGridFilter;
 class TDataGridFilterPanel;
 class TFilterOutputPane;
 class TSnippetsForm;
+class TFilterTableSplitter;
 
 class TDataGridFrame : public QWidget, public TPublishedObject {
  public:
@@ -49,6 +50,7 @@ class TDataGridFrame : public QWidget, public TPublishedObject {
   // with the module's error when the filling failed.
   void ShowSnippets();
   TSnippetsForm* SnippetsForm() const { return FSnippetsForm; }
+  TFilterTableSplitter* FilterTableSplitter() const { return FFilterTableSplitter; }
   // The text filters read of a row: one column's text, or every visible column's joined by "|".
   QString FilterRowText(int64_t position, int32_t column) const;
 
@@ -99,6 +101,7 @@ class TDataGridFrame : public QWidget, public TPublishedObject {
   void FitColumns(bool allRows, bool growOnly);
   void HeaderClicked(int section, Qt::MouseButton button, const QPoint& at);
   void ShowError(const QString& text);
+  void PlaceSnippetsForm();
   void FilterPass(const std::function<void()>& pass);
   void ApplyDisplayOrder(const std::vector<int32_t>& order);
   std::vector<int32_t> DisplayOrder() const;
@@ -110,6 +113,7 @@ class TDataGridFrame : public QWidget, public TPublishedObject {
   std::unique_ptr<TDataGridFilter> FFilter;
   TDataGridFilterPanel* FFilterPanel = nullptr;
   TFilterOutputPane* FFilterOutput = nullptr;
+  TFilterTableSplitter* FFilterTableSplitter = nullptr;
   TSnippetsForm* FSnippetsForm = nullptr;
   TDataGridModel* FModel = nullptr;
   QTableView* FTree = nullptr;

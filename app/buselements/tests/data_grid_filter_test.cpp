@@ -99,6 +99,27 @@ TEST_F(DataGridFilterTest, LuaFiltersReadTheRowsAndKeepTheirStateAcrossRowsAndPa
   }
 }
 
+TEST_F(DataGridFilterTest, LuaFiltersMeetTheRowsInTimeOrderOnAGridSortedByAnotherColumn) {
+  TDataGridRows& rows = FFrame.Rows();
+  int32_t idColumn = -1;
+  for (int32_t c = 0; c < rows.ColumnCount() && idColumn < 0; ++c)
+    if (rows.CellText(0, c) == QStringLiteral("0x100") && rows.CellText(1, c) == QStringLiteral("0x101")) idColumn = c;
+  ASSERT_GE(idColumn, 0);
+  FFrame.SortBy(idColumn, true);
+  ASSERT_EQ(rows.CellText(0, idColumn), QStringLiteral("0x107"));
+  const auto shownIDs = [&] {
+    QStringList ids;
+    for (int row = 0; row < VisibleRows(); ++row) ids << rows.CellText(FFrame.Model()->GridRow(row), idColumn);
+    return ids;
+  };
+  // The first two rows the filter meets are the two earliest; the header's order comes back after.
+  Apply(fmLuaExpression, QStringLiteral("met = (met or 0) + 1 return met <= 2"));
+  EXPECT_EQ(shownIDs(), QStringList({"0x101", "0x100"}));
+  Apply(fmLuaExpression, QStringLiteral("if CAN.ID == 0x100 then order = '' end order = order .. CAN.Data:byte(1) "
+                                        "return CAN.ID == 0x107 and order == '01234567'"));
+  EXPECT_EQ(shownIDs(), QStringList({"0x107"})) << Filter().EvalError().toStdString();
+}
+
 TEST_F(DataGridFilterTest, ScriptsShowAndHideOtherRowsAndHandlesOfClearedRowsNameNone) {
   Apply(fmLuaExpression, QStringLiteral("if Row.IsFirst then first = Row.RowId end if Row.IsLast then set_row_visible(first, false) end "
                                         "return true"));

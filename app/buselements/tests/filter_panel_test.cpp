@@ -7,6 +7,7 @@
 #include "buselements/datagrid/filters/filter_output_pane.h"
 #include "buselements/datagrid/filters/filter_panel.h"
 #include "buselements/datagrid/filters/filter_settings.h"
+#include "buselements/datagrid/filters/filter_table_splitter.h"
 #include "buselements/tests/can_grid_test_data.h"
 #include "buselements/tests/lua_row_test_support.h"
 #include "core/resources/app_ini.h"
@@ -16,10 +17,13 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QTabBar>
 #include <QTextBlock>
@@ -163,6 +167,79 @@ TEST_F(FilterPanelTest, TheToolbarsFilterItemShowsAndHidesThePanelAndKeepsTheFil
   EXPECT_FALSE(Panel().isHidden());
   EXPECT_EQ(Filter().Text(), QStringLiteral("0x121"));
   EXPECT_EQ(VisibleRows(), 1);
+}
+
+// Drags the bar by dy pixels as the mouse does.
+void DragFilterSplitter(QWidget* splitter, int dy) {
+  const QPointF local(10, 1), global = splitter->mapToGlobal(local);
+  QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(splitter, &press);
+  QMouseEvent move(QEvent::MouseMove, local + QPointF(0, dy), global + QPointF(0, dy), Qt::NoButton, Qt::LeftButton,
+                   Qt::NoModifier);
+  QApplication::sendEvent(splitter, &move);
+  QMouseEvent release(QEvent::MouseButtonRelease, local + QPointF(0, dy), global + QPointF(0, dy), Qt::LeftButton,
+                      Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(splitter, &release);
+}
+
+TEST_F(FilterPanelTest, ThePanelIsAsHighBelowItsFieldAsAboveAndTheBarSetsItForTheMultiLineField) {
+  FFrame.show();
+  QWidget* splitter = FFrame.FilterTableSplitter();
+  const auto layOut = [this] {
+    FFrame.layout()->activate();
+    Panel().layout()->activate();
+  };
+  const auto heightRuleHolds = [this](const QWidget* field) {
+    return Panel().height() == 2 * field->y() + field->height();
+  };
+  layOut();
+  EXPECT_TRUE(heightRuleHolds(Panel().FilterText()));
+  EXPECT_GE(Panel().height(), 27);
+  EXPECT_FALSE(splitter->isVisible());
+
+  Panel().ExpressionBox()->click();
+  Panel().MultiLineBox()->click();
+  layOut();
+  QPlainTextEdit* memo = Panel().MultiLineText();
+  EXPECT_TRUE(heightRuleHolds(memo));
+  ASSERT_TRUE(splitter->isVisible());
+  EXPECT_EQ(splitter->height(), 3);
+  EXPECT_EQ(splitter->y(), Panel().y() + Panel().height());
+
+  const int before = Panel().height(), memoBefore = memo->height();
+  DragFilterSplitter(splitter, 50);
+  layOut();
+  EXPECT_EQ(Panel().height(), before + 50);
+  EXPECT_EQ(memo->height(), memoBefore + 50);
+  EXPECT_TRUE(heightRuleHolds(memo));
+  DragFilterSplitter(splitter, -1000);
+  layOut();
+  EXPECT_EQ(Panel().height(), 60);
+  DragFilterSplitter(splitter, 5000);
+  layOut();
+  EXPECT_EQ(FFrame.height() - (splitter->y() + splitter->height()), 60);
+  EXPECT_TRUE(heightRuleHolds(memo));
+
+  Panel().MultiLineBox()->click();
+  layOut();
+  EXPECT_FALSE(splitter->isVisible());
+  EXPECT_TRUE(heightRuleHolds(Panel().FilterText()));
+  Panel().MultiLineBox()->click();
+  EXPECT_TRUE(splitter->isVisible());
+  FFrame.SetFilter(false);
+  EXPECT_FALSE(splitter->isVisible());
+}
+
+TEST_F(FilterPanelTest, AHintStaysWhileTheMouseIsOverATextFieldAndItsPauseComesBackAfter) {
+  for (QWidget* field : std::initializer_list<QWidget*>{Panel().FilterText(), Panel().MultiLineText()}) {
+    const int saved = field->toolTipDuration();
+    QEvent enter(QEvent::Enter);
+    QApplication::sendEvent(field, &enter);
+    EXPECT_EQ(field->toolTipDuration(), 10000000);
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(field, &leave);
+    EXPECT_EQ(field->toolTipDuration(), saved);
+  }
 }
 
 TEST_F(FilterPanelTest, CaptionsShowControlsAsBlanksAndAreCutAt150Characters) {

@@ -46,7 +46,7 @@ TKXDataPtr OracleSamples(const std::vector<double>& values) {
   return data;
 }
 
-// The UART and SPI columns for this test only: other tests of the binary rely on their absence.
+// The UART, SPI, LIN and SENT columns for this test only: other tests of the binary rely on their absence.
 class TOracleColumns {
  public:
   TOracleColumns() {
@@ -69,7 +69,9 @@ class TOracleColumns {
   static TElementTranslatorClasses& registry() { return ElementTranslatorClasses(); }
   inline static const std::pair<QUuid, const char*> kRecords[] = {
       {TypeInfoOf<TUARTMessage>()->record->Guid(), "TElementTranslatorUARTAddressHex"},
-      {TypeInfoOf<TSPIMessage>()->record->Guid(), "TElementTranslatorSPIValueHex"}};
+      {TypeInfoOf<TSPIMessage>()->record->Guid(), "TElementTranslatorSPIValueHex"},
+      {TypeInfoOf<TLINMessage>()->record->Guid(), "TElementTranslatorLINPIDHex"},
+      {TypeInfoOf<TSENTMessage>()->record->Guid(), "TElementTranslatorSENTIDHex"}};
   std::vector<std::pair<QUuid, const char*>> FAdded;
   bool FAddedNumeric = false;
 };
@@ -88,6 +90,14 @@ const char* const kOracleFilters[] = {
     "if Row.SourceName == 'Serial' then return UART.DataSize == 8 end return false",
     "Row.Sources.Serial._Valid",
     "not CAN.IDE and CAN.DLC > 0",
+    "LIN.FID == 0x12 and LIN.Data:byte(2) == 0x22",
+    "LIN.Flags.ChecksumV2Invalid or LIN.PID > 0xC0",
+    "#LIN.Data == 2 and LIN.Checksum ~= 0",
+    "SENT.Flags.Valid and SENT.H1.Channel1 == 0x123",
+    "SENT.H1.Channel2 == 0x654 or SENT.Status == 3",
+    "SENT.SerialValue > 0x100 or SENT.Flags.IsShortSerialmessage and SENT.SerialValue == 9",
+    "Row.Sources.Sent.ID == 7 and not Row.Sources.Sent.Flags.ChecksumInvalid",
+    "#SENT.Data == 6 and SENT.Data:byte(6) == 4",
     "return",
 };
 
@@ -99,7 +109,7 @@ TEST(LuaFilterOracle, TheStockInterpreterOnTheRawRecordsShowsTheRowsTheGridShows
   const TOracleColumns columns;
   TDataGridFrame frame;
   TDataGridRows& rows = frame.Rows();
-  for (const auto& [id, name] : {std::pair<uint64_t, const char*>{1, "Bus"}, {2, "Serial"}, {3, "Spi"}, {4, "Sensor"}})
+  for (const auto& [id, name] : {std::pair<uint64_t, const char*>{1, "Bus"}, {2, "Serial"}, {3, "Spi"}, {4, "Sensor"}, {5, "Lin"}, {6, "Sent"}})
     rows.SetSourceName(id, QString::fromLatin1(name));
   std::vector<TCANMessage> can(5, TCANMessage{});
   const uint32_t ids[] = {0x120, 0x123, 0x18FEF100, 0x12F, 0x7FF};
@@ -114,10 +124,33 @@ TEST(LuaFilterOracle, TheStockInterpreterOnTheRawRecordsShowsTheRowsTheGridShows
   const uint16_t words[] = {0x41, 0x4F, 0x61, 0x1FF};
   for (size_t i = 0; i < uart.size(); ++i) uart[i].Data = uint16_t(((i == 3 ? 9u : 8u) << 12) | words[i]);
   const std::vector<TSPIMessage> spi = {{0xABCD, 16}, {0x00FF, 8}, {0x1234, 16}};
+  std::vector<TLINMessage> lin(4, TLINMessage{});
+  const uint8_t pids[] = {0x92, 0xD2, 0xB2, 0x3C};
+  for (size_t i = 0; i < lin.size(); ++i) {
+    lin[i].byPID = pids[i];
+    lin[i].wDataLength = uint16_t(i == 3 ? 12 : i + 1);
+    for (size_t b = 0; b < 8; ++b) lin[i].byarData[b] = uint8_t(0x11 * (b + 1));
+    lin[i].byChecksum = uint8_t(i == 1 ? 0 : 0x5A + i);
+    lin[i].dwFlags = i == 2 ? 1u << 8 : i == 3 ? 1u << 7 : 0;
+  }
+  // Fast-channel frames of six data nibbles, a short and an enhanced serial message.
+  std::vector<TSENTMessage> sent(5, TSENTMessage{});
+  const uint8_t nibbles[][6] = {{1, 2, 3, 4, 5, 6}, {1, 2, 3, 4, 5, 6}, {1, 2, 3, 7, 7, 4}, {9, 0, 0, 0, 0, 0}, {0x34, 0x02, 0, 0, 0, 0}};
+  const uint32_t sentFlags[] = {0, 1, 1u << 3, 1u << 4, 1u << 5};
+  for (size_t i = 0; i < sent.size(); ++i) {
+    sent[i].byStatus = uint8_t(i);
+    sent[i].byChecksum = uint8_t(0xC + i);
+    sent[i].byID = uint8_t(i == 2 || i == 1 ? 7 : i);
+    sent[i].byDataLength = uint8_t(i >= 3 ? 2 : 6);
+    std::memcpy(sent[i].byarData, nibbles[i], 6);
+    sent[i].dwFlags = sentFlags[i];
+  }
   ASSERT_TRUE(frame.Add(OracleRecords(can, 0), 1));
   ASSERT_TRUE(frame.Add(OracleRecords(uart, 10), 2));
   ASSERT_TRUE(frame.Add(OracleRecords(spi, 20), 3));
   ASSERT_TRUE(frame.Add(OracleSamples({1.0, 2.75, 3.5, -4.0}), 4));
+  ASSERT_TRUE(frame.Add(OracleRecords(lin, 30), 5));
+  ASSERT_TRUE(frame.Add(OracleRecords(sent, 40), 6));
 
   const QTemporaryDir folder;
   const QString dumpPath = folder.filePath(QStringLiteral("rows.txt"));
@@ -131,8 +164,14 @@ TEST(LuaFilterOracle, TheStockInterpreterOnTheRawRecordsShowsTheRowsTheGridShows
     const char* kind = e.ElementTypeInfo == TypeInfoOf<TCANMessage>()    ? "CAN"
                        : e.ElementTypeInfo == TypeInfoOf<TUARTMessage>() ? "UART"
                        : e.ElementTypeInfo == TypeInfoOf<TSPIMessage>()  ? "SPI"
+                       : e.ElementTypeInfo == TypeInfoOf<TLINMessage>()  ? "LIN"
+                       : e.ElementTypeInfo == TypeInfoOf<TSENTMessage>() ? "SENT"
                                                                          : "ValueFloat64";
-    const int size = std::strcmp(kind, "CAN") == 0 ? 32 : std::strcmp(kind, "UART") == 0 ? 4 : 8;
+    const int size = std::strcmp(kind, "CAN") == 0    ? 32
+                     : std::strcmp(kind, "UART") == 0 ? 4
+                     : std::strcmp(kind, "LIN") == 0  ? 20
+                     : std::strcmp(kind, "SENT") == 0 ? 16
+                                                      : 8;
     dump.write(QStringLiteral("R\t%1\t%2\t%3\n")
                    .arg(rows.GetSourceName(e.SourceId), QLatin1String(kind), OracleHex(QByteArray(static_cast<const char*>(e.Element), size)))
                    .toLatin1());

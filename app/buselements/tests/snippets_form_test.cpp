@@ -15,6 +15,10 @@
 #include <lua.hpp>
 
 #include <QCheckBox>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QToolButton>
+#include <QVBoxLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTreeWidget>
@@ -89,6 +93,42 @@ TEST_F(SnippetsTest, AFailingFillerRaisesItsErrorAndTheWindowIsNotFilledAgain) {
   }
   ASSERT_NE(FFrame.SnippetsForm(), nullptr);
   EXPECT_NO_THROW(FFrame.ShowSnippets());
+}
+
+TEST(SnippetsPlacement, TheWindowOpensAtTheRightOfItsGridsWindowAndStaysOnTheDesktop) {
+  RegisterCANGridColumns();
+  RegisterProxyClassesInProgramOrder();
+  const QRect desktop = QGuiApplication::primaryScreen()->availableVirtualGeometry();
+  const struct {
+    const char* name;
+    QRect host;
+    bool clampedRight, clampedDown;
+  } cases[] = {
+      {"inside", QRect(desktop.x() - 200, desktop.y() + 20, 200, 300), false, false},
+      {"beyond the right edge", QRect(desktop.right() - 300, desktop.y() + 20, 280, 300), true, false},
+      {"beyond the bottom edge", QRect(desktop.x() - 200, desktop.bottom() - 40, 200, 300), false, true},
+  };
+  for (const auto& c : cases) {
+    QWidget host;
+    host.setGeometry(c.host);
+    auto* frame = new TDataGridFrame(&host);
+    (new QVBoxLayout(&host))->addWidget(frame);
+    ASSERT_TRUE(frame->Add(CANGridTestData(), 1));
+    frame->SetFilter(true);
+    frame->FilterPanel()->ExpressionBox()->click();
+    host.show();
+    host.layout()->activate();
+    frame->ShowSnippets();
+    const QWidget* form = frame->SnippetsForm();
+    const QToolButton* add = frame->FilterPanel()->SnippetsButton();
+    const int left = host.x() + host.width() - 14, top = add->mapToGlobal(QPoint(0, add->y())).y();
+    ASSERT_EQ(left + form->width() > desktop.x() + desktop.width(), c.clampedRight) << c.name;
+    ASSERT_EQ(top + form->height() > desktop.y() + desktop.height(), c.clampedDown) << c.name;
+    EXPECT_EQ(form->x(), c.clampedRight ? desktop.x() + desktop.width() - form->width() : left) << c.name;
+    EXPECT_EQ(form->y(), c.clampedDown ? desktop.y() + desktop.height() - form->height() : top) << c.name;
+    EXPECT_LE(form->x() + form->width(), desktop.x() + desktop.width()) << c.name;
+    EXPECT_LE(form->y() + form->height(), desktop.y() + desktop.height()) << c.name;
+  }
 }
 
 TEST(SnippetsForm, NodesShowTheirCaptionsMarksAndToggle) {

@@ -197,12 +197,12 @@ TEST_F(FileCommandsTest, CloseEmptiesTheWorkspaceButKeepsTheInstrumentsOpen) {
 
 TEST_F(FileCommandsTest, UserPresetsAreSavedAndLoadedAsAutomaticFiles) {
   const QString preset = Path("work/Preset1.kxs");
-  form->UserPresets().OnSavePreset(preset);
+  form->UserPresets().OnSavePreset(&form->UserPresets(), preset);
   EXPECT_TRUE(QFileInfo::exists(preset));
   EXPECT_TRUE(DesktopFileInfo(*form).bIsHiddenFile);
   EXPECT_TRUE(form->RecentFiles().Items().isEmpty());
   const ComPtr<TCommandSource> source = LiveSource();
-  form->UserPresets().OnLoadPreset(preset);
+  form->UserPresets().OnLoadPreset(&form->UserPresets(), preset);
   EXPECT_EQ(ActiveSignals().Count(), 0);
   EXPECT_TRUE(DesktopFileInfo(*form).bIsHiddenFile);
 }

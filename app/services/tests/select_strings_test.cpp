@@ -4,6 +4,7 @@
 
 #include <QHeaderView>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -66,6 +67,24 @@ TEST(SelectStrings, SortedRowsKeepTheirNumbersAndCancelReturnsNothing) {
     return false;
   };
   EXPECT_TRUE(SelectStrings("Remove", kWorksetRows).isEmpty());
+}
+
+TEST(SelectStrings, TheMarkedRowIsIndentedWithoutChangingItsCaptionOrItsPlaceInTheSortedList) {
+  TScopedDialogPresenter presenter;
+  presenter->OnDialog = [](QDialog& dialog) {
+    const TSelectStringsView view = ViewOf(dialog);
+    QStringList shown;
+    for (int32_t i = 0; i < view.list->topLevelItemCount(); ++i) shown << view.list->topLevelItem(i)->text(0);
+    EXPECT_EQ(shown, QStringList({"Bench", "Motor", "Presets"}));
+    EXPECT_EQ(view.list->currentItem(), view.Row(1));
+    const QModelIndex marked = view.list->model()->index(2, 0);
+    QStyleOptionViewItem option;
+    option.initFrom(view.list);
+    EXPECT_EQ(view.list->itemDelegate()->sizeHint(option, marked).width(),
+              QStyledItemDelegate().sizeHint(option, marked).width() + view.list->indentation());
+    return false;
+  };
+  EXPECT_TRUE(SelectStrings("Remove", kWorksetRows, {}, 1, true).isEmpty());
 }
 
 }  // namespace

@@ -63,6 +63,32 @@ TEST(TBStrings, ItemsStandInTheHostMenuInTheListsOrderAndTheCurrentOneIsChecked)
   EXPECT_EQ(visibleTexts(), QStringList({"Before", "a", "After"}));
 }
 
+TEST(TBStrings, InsertedAndMovedEntriesTakeTheirItemsAlongInTheHostMenu) {
+  TTBStrings list;
+  QMenu host;
+  list.PlaceIn(&host);
+  host.addAction("After");
+  list.Add("a");
+  list.Add("c");
+  list.SetCurrent("c");
+  list.Insert(1, "b");
+  list.Insert(9, "a");  // at the end, even though equal to an entry
+  const auto hostTexts = [&host] {
+    QStringList texts;
+    for (QAction* action : host.actions())
+      if (action->isVisible()) texts << action->text();
+    return texts;
+  };
+  EXPECT_EQ(hostTexts(), QStringList({"a", "b", "c", "a", "After"}));
+  list.Move(2, 0);
+  EXPECT_EQ(list.Items(), QStringList({"c", "a", "b", "a"}));
+  EXPECT_EQ(hostTexts(), QStringList({"c", "a", "b", "a", "After"}));
+  EXPECT_TRUE(list.ItemAction(0)->isChecked());
+  EXPECT_FALSE(list.ItemAction(2)->isChecked());
+  list.ItemAction(2)->trigger();
+  EXPECT_EQ(list.Current(), "b");
+}
+
 TEST(TBStrings, LoadsTheStringKeysInFileOrderAndIgnoresOthers) {
   QTemporaryDir dir;
   TMemIniFile ini(dir.filePath("settings.ini"));

@@ -3,6 +3,7 @@
 #include "buselements/datagrid/data_grid_rows.h"
 #include "buselements/datagrid/filters/data_grid_filter.h"
 #include "buselements/datagrid/filters/filter_settings.h"
+#include "buselements/datagrid/filters/filter_table_splitter.h"
 #include "core/resources/app_ini.h"
 #include "core/resources/kx_strings.h"
 #include "core/resources/mem_ini_file.h"
@@ -16,7 +17,10 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QTextBlock>
+#include <QTextDocument>
 #include <QToolButton>
+
+#include <algorithm>
 
 namespace {
 
@@ -29,6 +33,8 @@ const QString kSavedFiltersSection = QStringLiteral("DataGridFilters");
 // TColor values are 0x00BBGGRR.
 QColor FilterFieldColor(uint32_t color) { return QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF); }
 constexpr uint32_t kSyntaxErrorColor = 0xAFAFFF, kEvalErrorColor = 0xAFCFFF;
+// The text fields' top in the panel; the panel is as high again below the field.
+constexpr int kFilterFieldTop = 2, kMinFilterPanelHeight = 27, kInitialMemoLines = 4;
 
 QToolButton* NewFilterPanelButton(QWidget* parent, const QIcon& icon, uint32_t hintID) {
   auto* button = new QToolButton(parent);
@@ -89,16 +95,18 @@ TDataGridFilterPanel::TDataGridFilterPanel(TDataGridFilter& filter, TDataGridRow
   FColumn = new QComboBox(this);
   FHistoryMenu = new QMenu(this);
 
-  auto* top = new QHBoxLayout;
-  top->setContentsMargins(2, 2, 2, 2);
-  for (QWidget* w : std::initializer_list<QWidget*>{FClear, FLua, FMultiLine, FAdd, FApply, FRegEx, FHistoryButton}) top->addWidget(w);
-  top->addWidget(FEdit, 1);
-  top->addWidget(FColumn);
-  auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->setSpacing(0);
-  layout->addLayout(top);
-  layout->addWidget(FMemo, 1);
+  FMemoHeight = kInitialMemoLines * FMemo->fontMetrics().lineSpacing() + 2 * FMemo->frameWidth() +
+                2 * int(FMemo->document()->documentMargin());
+  for (QWidget* field : std::initializer_list<QWidget*>{FEdit, FMemo}) field->installEventFilter(this);
+
+  // Everything hangs from the top, so a text field's top is the margin whatever the panel's height.
+  auto* top = new QHBoxLayout(this);
+  top->setContentsMargins(2, kFilterFieldTop, 2, 0);
+  for (QWidget* w : std::initializer_list<QWidget*>{FClear, FLua, FMultiLine, FAdd, FApply, FRegEx, FHistoryButton})
+    top->addWidget(w, 0, Qt::AlignTop);
+  top->addWidget(FEdit, 1, Qt::AlignTop);
+  top->addWidget(FMemo, 1, Qt::AlignTop);
+  top->addWidget(FColumn, 0, Qt::AlignTop);
 
   connect(FClear, &QToolButton::clicked, this, [this] { ClearText(); });
   connect(FApply, &QToolButton::clicked, this, [this] { Commit(); });
@@ -245,8 +253,44 @@ void TDataGridFilterPanel::UpdateFilterControls() {
   FMemo->setVisible(memo);
   FApply->setVisible(memo);
   FEdit->setVisible(!memo);
+  ApplyPanelHeight(memo);
+  if (FSplitter) FSplitter->setVisible(memo && FFilter.Enabled());
   UpdateFilterClearControl();
   UpdateFilterFeedback();
+}
+
+void TDataGridFilterPanel::ApplyPanelHeight(bool memo) {
+  int fieldHeight = memo ? FMemoHeight : 0;
+  if (!memo)
+    for (QWidget* w : std::initializer_list<QWidget*>{FClear, FLua, FMultiLine, FAdd, FApply, FRegEx, FHistoryButton,
+                                                      FEdit, FColumn})
+      fieldHeight = std::max(fieldHeight, w->sizeHint().height());
+  QWidget* field = memo ? static_cast<QWidget*>(FMemo) : FEdit;
+  field->setFixedHeight(fieldHeight);
+  setFixedHeight(std::max(kMinFilterPanelHeight, 2 * kFilterFieldTop + fieldHeight));
+}
+
+void TDataGridFilterPanel::SetSplitter(TFilterTableSplitter* splitter) {
+  FSplitter = splitter;
+  FSplitter->OnMoved = [this](int height) { SetPanelHeight(height); };
+}
+
+void TDataGridFilterPanel::SetPanelHeight(int height) {
+  FMemoHeight = std::max(1, height - 2 * kFilterFieldTop);
+  ApplyPanelHeight(!FMemo->isHidden());
+}
+
+bool TDataGridFilterPanel::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == FEdit || watched == FMemo) {
+    auto* field = static_cast<QWidget*>(watched);
+    if (event->type() == QEvent::Enter) {
+      FSavedHintHidePause = field->toolTipDuration();
+      field->setToolTipDuration(kFieldHintPause);
+    } else if (event->type() == QEvent::Leave) {
+      field->setToolTipDuration(FSavedHintHidePause);
+    }
+  }
+  return QWidget::eventFilter(watched, event);
 }
 
 void TDataGridFilterPanel::UpdateFilterClearControl() {

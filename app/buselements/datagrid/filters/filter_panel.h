@@ -16,6 +16,7 @@ class QPlainTextEdit;
 class QToolButton;
 class TDataGridFilter;
 class TDataGridRows;
+class TFilterTableSplitter;
 struct TFilterSettings;
 
 class TDataGridFilterPanel : public QWidget {
@@ -49,6 +50,13 @@ class TDataGridFilterPanel : public QWidget {
   void InsertSnippet(const QString& snippet);
   // The text of a menu caption: control characters as blanks, at most 150 characters.
   static QString FilterCaption(const QString& text);
+  // The bar below the panel that shows with the multi-line field and sets the panel's height.
+  void SetSplitter(TFilterTableSplitter* splitter);
+  // The multi-line field follows the panel's bottom edge.
+  void SetPanelHeight(int height);
+
+  // How long a hint stays while the mouse is over a text field.
+  static constexpr int kFieldHintPause = 10000000;
 
   // Snippets button; the frame opens the window.
   std::function<void()> OnSnippets;
@@ -64,6 +72,8 @@ class TDataGridFilterPanel : public QWidget {
   void DeleteActive();
   QString VisibleText() const;
   QString FilterHint() const;
+  void ApplyPanelHeight(bool memo);
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
   TDataGridFilter& FFilter;
   TDataGridRows& FRows;
@@ -73,4 +83,7 @@ class TDataGridFilterPanel : public QWidget {
   QCheckBox *FLua, *FRegEx, *FMultiLine;
   QToolButton *FClear, *FAdd, *FApply, *FHistoryButton;
   QMenu* FHistoryMenu;
+  TFilterTableSplitter* FSplitter = nullptr;
+  int FMemoHeight;
+  int FSavedHintHidePause = -1;
 };

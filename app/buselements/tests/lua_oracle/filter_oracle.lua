@@ -37,6 +37,40 @@ local decoders = {
     return { Value = value, ValueSize = size, _Valid = true }
   end,
 }
+local function bits(word, names)
+  local t = {}
+  for name, bit in pairs(names) do t[name] = word & (1 << bit) ~= 0 end
+  return t
+end
+decoders.LIN = function(b)
+  if not b then return { PID = 0, FID = 0, Data = "", Checksum = 0, Flags = {}, _Valid = false } end
+  local pid, length, data, checksum, flags = string.unpack("<BxI2c8BxxxI4", b)
+  return { PID = pid, FID = pid & 0x3F, Data = data:sub(1, math.min(length, 8)), Checksum = checksum,
+           Flags = bits(flags, { UARTStopBitError = 1, UARTTooShort = 2, TooFew = 3, TooMany = 4, SyncInvalid = 5,
+                                 ParityInvalid = 6, ChecksumV1Invalid = 7, ChecksumV2Invalid = 8 }),
+           _Valid = true }
+end
+-- SENT data bytes hold one nibble each; fast-channel formats are read from them, serial values
+-- from the first two bytes.
+decoders.SENT = function(b)
+  if not b then
+    return { Status = 0, ID = 0, Checksum = 0, Data = "", SerialValue = 0, Flags = {}, H1 = { Channel1 = 0, Channel2 = 0 },
+             _Valid = false }
+  end
+  local status, checksum, id, length, data, flags = string.unpack("<BBBBc8I4", b)
+  local function nibble(i) return data:byte(i + 1) end
+  local short, enhanced = flags & 0x10 ~= 0, flags & 0x20 ~= 0
+  local fast = not short and not enhanced
+  local h1 = { Channel1 = 0, Channel2 = 0 }
+  if fast and length >= 3 then h1.Channel1 = nibble(0) << 8 | nibble(1) << 4 | nibble(2) end
+  if fast and length >= 6 then h1.Channel2 = nibble(5) << 8 | nibble(4) << 4 | nibble(3) end
+  local t = bits(flags, { ChecksumInvalid = 0, TooFew = 1, TooMany = 2, PulseTooShort = 3, IsShortSerialmessage = 4,
+                          IsEnhancedSerialMessage = 5, EnhancedConfigData16Bit = 6 })
+  t.Valid = flags & 0xF == 0
+  return { Status = status, ID = id, Checksum = checksum, Data = data:sub(1, math.min(length, 8)),
+           SerialValue = short and nibble(0) or enhanced and nibble(0) + 256 * nibble(1) or 0, Flags = t, H1 = h1,
+           _Valid = true }
+end
 local valueKinds = { ValueFloat64 = "<d" }
 
 local function sourceTable(row, name)
