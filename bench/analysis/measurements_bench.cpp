@@ -246,7 +246,8 @@ void PhaseEdgeSearchAlone(benchmark::State& state) {
     }
 }
 
-BENCHMARK(PhaseDifferenceBlock)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+// Wall time: the block searches long records of its two inputs on two threads.
+BENCHMARK(PhaseDifferenceBlock)->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(PhaseEdgeSearchAlone)->Unit(benchmark::kMillisecond);
 
 // ---- RMS per period ----

@@ -14,8 +14,10 @@
 #include "signals/outputs.h"
 #include "workers/bridges/value_range.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <future>
 
 namespace {
 
@@ -30,6 +32,9 @@ constexpr double kFrequencyTolerance = 0.001;
 constexpr uint32_t kPhaseRecordSize = 34;
 constexpr uint32_t kTimingChanges =
     change::SampleFrequency | change::DataSize | change::PreSamples | change::StartValue;
+// Records from this length on have their inputs searched on two threads: starting one costs
+// tens of microseconds, a search of a million samples about a millisecond.
+constexpr int64_t kSideBySideSamples = int64_t(1) << 20;
 const char* const kLevelItems[2] = {"LevelA", "LevelB"};
 const char* const kHysteresisItems[2] = {"HysteresisA", "HysteresisB"};
 
@@ -47,6 +52,20 @@ bool PhaseRange(const QString& unit, TBounds& range) {
 }
 
 bool DoubleDiffers(double a, double b) { return !(a == b); }
+
+// Runs search for input 0 and input 1, side by side on two threads when asked; an error of
+// either reaches the caller, input 0's first.
+template <class F>
+void ForBothInputs(bool sideBySide, F&& search) {
+  if (!sideBySide) {
+    search(0);
+    search(1);
+    return;
+  }
+  auto second = std::async(std::launch::async, [&search] { search(1); });
+  search(0);
+  second.get();
+}
 
 }  // namespace
 
@@ -246,29 +265,41 @@ void TIOPhaseDiff::UpdateOutputTiming() {
   if (end > start) output->SetSampleFrequency(1 / (end - start));
 }
 
-void TIOPhaseDiff::DetectLevels(int32_t input, ISource* source) {
-  TBounds full, levels;
-  GetSourceRanges(source, full, levels, kLevelsPercentiles, kLevelHistogramBins);
+void TIOPhaseDiff::ApplyDetectedLevels(int32_t input, const TBounds& full, const TBounds& levels) {
   if (!IsValidBounds(full) || !IsValidBounds(levels)) return;
+  FInternalPropertyChange = true;
   SetLevel(input, RoundInRange(full, levels, 0.5, 3));
   SetHysteresis(input, RoundRangeFraction(full, levels, 0.05, 3));
+  FInternalPropertyChange = false;
 }
 
 void TIOPhaseDiff::Measure() {
-  std::vector<double> crossings[2];
-  for (int32_t k = 0; k < 2; ++k) {
-    ISource* source = GetSource(k).get();
-    if (FAutoDetectLevels) {
-      FInternalPropertyChange = true;
-      DetectLevels(k, source);
-      FInternalPropertyChange = false;
-    }
-    const auto* samples = static_cast<const double*>(SourceDataPointer(source));
-    const int64_t size = source->GetDataSize();
-    if (samples && size > 0)
-      crossings[k] = RisingCrossingTimes(samples, uint64_t(size), FLevels[k], FHystereses[k],
-                                         SourceFirstSampleTime(source), source->GetSampleFrequency());
+  ISource* sources[2] = {GetSource(0).get(), GetSource(1).get()};
+  // The searches read only samples, so long records of the two inputs are searched side by side.
+  const bool sideBySide = std::min(sources[0]->GetDataSize(), sources[1]->GetDataSize()) >= kSideBySideSamples;
+  if (FAutoDetectLevels) {
+    const TSourceLevelSamples samples[2] = {SourceLevelSamples(sources[0]), SourceLevelSamples(sources[1])};
+    TBounds levels[2];
+    ForBothInputs(sideBySide, [&](int32_t k) {
+      levels[k] = SearchSourceLevels(samples[k], kLevelsPercentiles, kLevelHistogramBins);
+    });
+    for (int32_t k = 0; k < 2; ++k) ApplyDetectedLevels(k, samples[k].full, levels[k]);
   }
+  struct TCrossingSearch {
+    const double* samples;
+    int64_t size;
+    double level, hysteresis, firstTime, sampleFrequency;
+  } searches[2];
+  for (int32_t k = 0; k < 2; ++k)
+    searches[k] = {static_cast<const double*>(SourceDataPointer(sources[k])), sources[k]->GetDataSize(), FLevels[k],
+                   FHystereses[k], SourceFirstSampleTime(sources[k]), sources[k]->GetSampleFrequency()};
+  std::vector<double> crossings[2];
+  ForBothInputs(sideBySide, [&](int32_t k) {
+    const TCrossingSearch& search = searches[k];
+    if (search.samples && search.size > 0)
+      crossings[k] = RisingCrossingTimes(search.samples, uint64_t(search.size), search.level, search.hysteresis,
+                                         search.firstTime, search.sampleFrequency);
+  });
   const double periodA = CrossingPeriod(crossings[0]), periodB = CrossingPeriod(crossings[1]);
   if (periodA <= 0 || periodB <= 0 || std::abs(periodB - periodA) / periodA > kFrequencyTolerance) {
     if (periodA > 0 && periodB > 0)

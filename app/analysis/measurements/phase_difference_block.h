@@ -7,6 +7,8 @@
 #include "analysis/measurements/measurement_value_block.h"
 #include "signals/processing_class_guids.h"
 
+struct TBounds;
+
 class TIOPhaseDiff : public TCustomMeasurementIO {
  public:
   static constexpr QUuid kClassGUID = class_guids::IOPhaseDiff;
@@ -50,7 +52,7 @@ class TIOPhaseDiff : public TCustomMeasurementIO {
   void Recompute();
   void UpdateSwapEnabled();
   void ReportLevelUnits(int32_t input);
-  void DetectLevels(int32_t input, ISource* source);
+  void ApplyDetectedLevels(int32_t input, const TBounds& full, const TBounds& levels);
   void ClearMeasurement();
   void UpdateOutputTiming();
   void Measure();

@@ -12,6 +12,7 @@
 #include "objectmodel/values/value_texts.h"
 #include "signals/settings/trigger_interfaces.h"
 #include "workers/bridges/data_extremes.h"
+#include "workers/measurements/section_extremes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -215,6 +216,7 @@ double* Float64Buffer(TCustomSource* ASource) {
 
 // The single values of the measuring workers' minimum and maximum of the whole set.
 bool WorkerMinMax(const TKXDataPtr& AData, double& AMin, double& AMax) {
+  const TPieceExtremesMemo bothExtremesInOneSearch;
   double lowest = 0, highest = 0;
   if (!TryGetValueAtBaseIndex(DataMin(AData, nullptr, false), 0, lowest, nullptr) ||
       !TryGetValueAtBaseIndex(DataMax(AData, nullptr, false), 0, highest, nullptr))

@@ -16,18 +16,31 @@ double SourceEndTime(ISource* ASource) {
          double(ASource->GetDataSize() - ASource->GetPreSamples()) / ASource->GetSampleFrequency();
 }
 
-void GetSourceRanges(ISource* ASource, TBounds& AFullRange, TBounds& ALevels, int32_t AMethod,
-                     int32_t ABinCount) {
+TSourceLevelSamples SourceLevelSamples(ISource* ASource) {
   constexpr double nan = std::numeric_limits<double>::quiet_NaN();
-  ALevels = {nan, nan};
-  if (!ASource) {
-    AFullRange = {nan, nan};
-    return;
-  }
-  AFullRange = {ASource->GetMinVal(), ASource->GetMaxVal()};
+  TSourceLevelSamples found;
+  found.full = {nan, nan};
+  if (!ASource) return found;
+  found.full = {ASource->GetMinVal(), ASource->GetMaxVal()};
   // Only a Float64 buffer holds DataSize doubles: reading any other buffer so would run past it.
   auto* source = dynamic_cast<TCustomSource*>(ASource);
-  if (!source || source->GetDataTypeSI() != dtFloat64) return;
-  HistogramLevels(vtFloat64, source->GetDataPointer(), source->GetDataSize(), AFullRange, ALevels, AMethod,
-                  ABinCount);
+  if (!source || source->GetDataTypeSI() != dtFloat64) return found;
+  found.samples = static_cast<const double*>(source->GetDataPointer());
+  found.count = source->GetDataSize();
+  return found;
+}
+
+TBounds SearchSourceLevels(const TSourceLevelSamples& ASamples, int32_t AMethod, int32_t ABinCount) {
+  constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+  TBounds levels{nan, nan};
+  if (ASamples.samples)
+    HistogramLevels(vtFloat64, ASamples.samples, ASamples.count, ASamples.full, levels, AMethod, ABinCount);
+  return levels;
+}
+
+void GetSourceRanges(ISource* ASource, TBounds& AFullRange, TBounds& ALevels, int32_t AMethod,
+                     int32_t ABinCount) {
+  const TSourceLevelSamples samples = SourceLevelSamples(ASource);
+  AFullRange = samples.full;
+  ALevels = SearchSourceLevels(samples, AMethod, ABinCount);
 }

@@ -29,6 +29,15 @@ void GetDataLevels(const TKXDataPtr& AData, const TBounds& AFullRange, TBounds& 
 // The same for a source's Float64 buffer over (MinVal, MaxVal); no levels for other buffers.
 void GetSourceRanges(ISource* ASource, TBounds& AFullRange, TBounds& ALevels, int32_t AMethod,
                      int32_t ABinCount);
+// GetSourceRanges in two steps: what it reads of the source, taken on the source's thread, and
+// the level search over those samples, which touches no object and may run on any thread.
+struct TSourceLevelSamples {
+  TBounds full;                     // (MinVal, MaxVal); (NaN, NaN) without a source
+  const double* samples = nullptr;  // the Float64 buffer, else none
+  int64_t count = 0;
+};
+TSourceLevelSamples SourceLevelSamples(ISource* ASource);
+TBounds SearchSourceLevels(const TSourceLevelSamples& ASamples, int32_t AMethod, int32_t ABinCount);
 // The common core over ACount raw samples of Int16, UInt8, UInt16, Float32 or Float64. With
 // ARestsLow, whether the signal rests on its lower level: the lower level's histogram peak is at
 // least as high as the upper one's (left unchanged when no levels are found).

@@ -2,7 +2,40 @@
 
 #include "arrays/array_min_max.h"
 
+#include <map>
+#include <tuple>
+
 namespace {
+
+// The pieces searched while a memo lives, by buffer, element type, start and length.
+using TPieceKey = std::tuple<const void*, TKXVarType, int32_t, int32_t>;
+struct TPieceExtremes {
+  double low, high;
+};
+std::map<TPieceKey, TPieceExtremes>& MemoPieces() {
+  thread_local std::map<TPieceKey, TPieceExtremes> pieces;
+  return pieces;
+}
+thread_local TPieceExtremesMemo* gActiveMemo = nullptr;
+
+// Both raw extremes of a sample piece in one search: the library finds the two together, so each
+// is the one it gives when asked alone. Unsigned 64-bit samples are covered here as well.
+TPieceExtremes SearchPieceExtremes(TKXVarType type, const void* data, int32_t length, int32_t start) {
+  TPieceExtremes found{0, 0};
+  RawSamplesMinMaxFloat(type, static_cast<const char*>(data) + int64_t(start) * VarTypeSize(type), length, found.low,
+                        found.high);
+  return found;
+}
+
+template <bool kMax>
+double MemoizedPieceExtreme(TDataInSectionIterator& it) {
+  const TPieceKey key{it.Data(), it.ElementType(), it.DataStart(), it.DataLength()};
+  auto& pieces = MemoPieces();
+  auto found = pieces.find(key);
+  if (found == pieces.end())
+    found = pieces.emplace(key, SearchPieceExtremes(it.ElementType(), it.Data(), it.DataLength(), it.DataStart())).first;
+  return kMax ? found->second.high : found->second.low;
+}
 
 template <bool kMax>
 double NumericRangeExtreme(IKXDataNumeric* AData, int64_t ALow, int64_t AHigh) {
@@ -25,6 +58,7 @@ double UInt64Extreme(const void* AData, int32_t ACount, int32_t AStart) {
 template <bool kMax>
 double PieceRawExtreme(TDataInSectionIterator& it) {
   if (it.Data()) {
+    if (gActiveMemo && it.DataLength() > 0) return MemoizedPieceExtreme<kMax>(it);
     // The library's search covers unsigned 64-bit samples too, which the generic form leaves out.
     if (it.ElementType() == vtUInt64) return UInt64Extreme<kMax>(it.Data(), it.DataLength(), it.DataStart());
     return kMax ? RawSamplesMax(it.ElementType(), it.Data(), it.DataLength(), it.DataStart())
@@ -67,6 +101,13 @@ bool CalcSectionExtreme(TDataInSectionIterator& it, TCacheMinMax& ACache, double
 
 }  // namespace
 
+TPieceExtremesMemo::TPieceExtremesMemo() : FOuter(gActiveMemo) { gActiveMemo = this; }
+
+TPieceExtremesMemo::~TPieceExtremesMemo() {
+  gActiveMemo = FOuter;
+  if (!gActiveMemo) MemoPieces().clear();
+}
+
 double PieceRawMin(TDataInSectionIterator& ADataIterator) { return PieceRawExtreme<false>(ADataIterator); }
 double PieceRawMax(TDataInSectionIterator& ADataIterator) { return PieceRawExtreme<true>(ADataIterator); }
 
@@ -86,6 +127,7 @@ bool CalcSectionMax(TDataInSectionIterator& ADataIterator, TCacheMinMax& ACache,
 }
 
 bool CalcSectionTopTop(TDataInSectionIterator& ADataIterator, TCacheTopTop& ACache, double& AValue) {
+  const TPieceExtremesMemo bothExtremesInOneSearch;
   double high = 0, low = 0;
   const bool hasHigh = CalcSectionMax(ADataIterator, ACache.CacheMax, high);
   const bool hasLow = CalcSectionMin(ADataIterator, ACache.CacheMin, low);

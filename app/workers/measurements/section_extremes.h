@@ -23,6 +23,20 @@ bool CalcSectionMax(TDataInSectionIterator& ADataIterator, TCacheMinMax& ACache,
 // Maximum minus minimum; both extremes are always computed.
 bool CalcSectionTopTop(TDataInSectionIterator& ADataIterator, TCacheTopTop& ACache, double& AValue);
 
+// While one lives, the section computations of its thread search each raw sample piece once for
+// both its extremes and keep them: for a caller that asks one unchanging data set for its
+// minimum and then for its maximum, or for both at once, which then reads the samples once.
+class TPieceExtremesMemo {
+ public:
+  TPieceExtremesMemo();
+  ~TPieceExtremesMemo();
+  TPieceExtremesMemo(const TPieceExtremesMemo&) = delete;
+  TPieceExtremesMemo& operator=(const TPieceExtremesMemo&) = delete;
+
+ private:
+  TPieceExtremesMemo* FOuter;
+};
+
 // The raw extreme of the iterator's current piece (before gain and offset); pieces without raw
 // samples are read through their data set.
 double PieceRawMin(TDataInSectionIterator& ADataIterator);

@@ -102,6 +102,26 @@ TEST_F(PhaseDifference, AutomaticLevelsHoldInWhiteNoiseOfOnePercent) {
   }
 }
 
+TEST_F(PhaseDifference, LongRecordsFindEachInputsOwnLevelsAndTheSamePhase) {
+  // From 2^20 samples on the two inputs are searched on two threads; one sample fewer, on one.
+  // B lies half a unit higher, so its level must come from its own samples; both levels come
+  // from 50 bins over the scale of -2 to 2, so they are found to within a bin of 0.08.
+  std::vector<double> phases;
+  for (int64_t count : {int64_t(1) << 20, (int64_t(1) << 20) - 1}) {
+    std::vector<double> higher(static_cast<size_t>(count));
+    for (int64_t i = 0; i < count; ++i) higher[size_t(i)] = 0.5 + std::sin(2 * M_PI * 1e-3 * double(i) - M_PI / 3);
+    ComPtr<TBufferSource> b = Float64Source(higher, -2, 2);
+    b->SetSampleFrequency(1e6);
+    TPhasePair pair(PhaseSine(1e6, 1000, 0, count), b);
+    ASSERT_TRUE(pair.Block->HasValue()) << count << " " << pair.Block->Status().toStdString();
+    EXPECT_NEAR(pair.Block->LevelA(), 0, 0.08) << count;
+    EXPECT_NEAR(pair.Block->LevelB(), 0.5, 0.08) << count;
+    EXPECT_NEAR(pair.Block->Value(), 60, 5) << count;
+    phases.push_back(pair.Block->Value());
+  }
+  EXPECT_NEAR(phases[0], phases[1], 1e-3);
+}
+
 TEST_F(PhaseDifference, FrequenciesApartByMoreThanATenthOfAPercentGiveTheirStatusInstead) {
   const TScopedUITexts texts(
       {{kTextNoPeriodStatus, QStringLiteral("no period")}, {kTextMismatchStatus, QStringLiteral("A at %s, B at %s")}});

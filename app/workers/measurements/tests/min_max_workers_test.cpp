@@ -215,3 +215,42 @@ TEST(MinMaxWorkers, SectionsWithoutValueAreLeftOutOfAnOwnSectionBase) {
 }
 
 }  // namespace
+
+namespace {
+
+// Bitwise equality of measured values, NaN included.
+bool SameBits(const std::vector<double>& a, const std::vector<double>& b) {
+  return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0;
+}
+
+TEST(MinMaxWorkers, APieceExtremesMemoGivesWhatEachSearchGivesAloneAndForgetsWhenItEnds) {
+  const double nan = std::nan("");
+  const TKXDataPtr sections = PositionsOn({0, 2, 5, 7});
+  const std::vector<TKXDataPtr> sets = {
+      BlockOf<double>(vtFloat64, {nan, 3, -0.0, 0.0, 7, nan, -1e300, 2}),
+      BlockOf<float>(vtFloat32, {1.5f, -2.5f, 0.0f, -0.0f, 9, 4, 3, -8}),
+      BlockOf<int16_t>(vtInt16, {-32768, 5, 7, 32767, 0, 1, 2, 3}),
+      BlockOf<uint64_t>(vtUInt64, {~0ull, 1, 2, 3, 1ull << 63, 4, 5, 6}),
+  };
+  for (const TKXDataPtr& data : sets) {
+    for (const TKXDataPtr& s : {TKXDataPtr(), sections}) {
+      const Extremes alone = Measure(data, s);
+      const TPieceExtremesMemo memo;
+      const Extremes remembered = Measure(data, s);
+      EXPECT_TRUE(SameBits(ValuesOf(remembered.min), ValuesOf(alone.min)));
+      EXPECT_TRUE(SameBits(ValuesOf(remembered.max), ValuesOf(alone.max)));
+      EXPECT_TRUE(SameBits(ValuesOf(remembered.topTop), ValuesOf(alone.topTop)));
+    }
+  }
+  // A buffer written again after the memo ended is searched again.
+  const auto block = BlockOf<double>(vtFloat64, {4, 5, 6});
+  {
+    const TPieceExtremesMemo memo;
+    EXPECT_EQ(ValuesOf(TCustomWorkerDataTrigger::Perform<TWorkerMax>(block, nullptr)), (std::vector<double>{6}));
+  }
+  static_cast<double*>(block->GetArray()->GetDataPointer())[2] = 60;
+  block->GetArray()->ReleaseDataPointer();
+  EXPECT_EQ(ValuesOf(TCustomWorkerDataTrigger::Perform<TWorkerMax>(block, nullptr)), (std::vector<double>{60}));
+}
+
+}  // namespace
