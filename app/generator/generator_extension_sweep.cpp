@@ -8,6 +8,7 @@
 #include "generator/fg_fixed_point.h"
 #include "generator/fg_settings.h"
 #include "generator/kx_data_worker_tasks.h"
+#include "generator/sweep_limits.h"
 #include "generator/sweep_profile_workers.h"
 #include "generator/valid_fg_kxdata.h"
 #include "objectmodel/items/enum_texts.h"
@@ -329,8 +330,8 @@ void TGeneratorExtensionSweep::SetUseOriginalSettings(bool value) {
 
 void TGeneratorExtensionSweep::UpdateDurationLimits() {
   FDurationMin = 2 / (FSweepFrequency1 + FSweepFrequency2);
-  double fs = 5 * std::max(FSweepFrequency1, FSweepFrequency2);
-  int64_t n = kWaveformSizeMax;
+  double fs = SweepSamplesPerPeriodMin * std::max(FSweepFrequency1, FSweepFrequency2);
+  int64_t n = SweepDataLengthLimit;
   if (TValidFGKXData* generator = GeneratorKXData()) {
     generator->VerifySampleFrequencyArbitrary(fs);
     if (!(fs > 0)) return;
@@ -468,10 +469,10 @@ void TGeneratorExtensionSweep::Update() {
   const double f1 = FSweepFrequency1, T = FSweepDuration;
   const TSweepMode mode = ProfileMode();
   const double e = CorrectedEndFrequency();
-  double fs = 1000 * std::max(f1, e);
+  double fs = SweepSamplesPerPeriodMax * std::max(f1, e);
   generator->VerifySampleFrequencyArbitrary(fs);
   if (!(fs > 0)) return;
-  int64_t n = std::min<int64_t>(std::llround(T * fs), kWaveformSizeMax);
+  int64_t n = std::min<int64_t>(std::llround(T * fs), SweepDataLengthLimit);
   generator->CheckDataSizeArbitrary(n);
   fs = double(n) / T;
   generator->VerifySampleFrequencyArbitrary(fs);

@@ -26,8 +26,6 @@ void ConfigureSweepWaveformWorker(TWorkerSignalGeneratorRaw& wave);
 
 class TGeneratorExtensionSweep : public TCustomGeneratorExtensionData {
  public:
-  static constexpr int64_t kWaveformSizeMax = 5000000;
-
   explicit TGeneratorExtensionSweep(TValidFGKXData* owner);
   ~TGeneratorExtensionSweep() override;
 

@@ -9,6 +9,7 @@
 #include "core/routines/stream_types.h"
 #include "core/tasks/task_system.h"
 #include "generator/fg_fixed_point.h"
+#include "generator/sweep_limits.h"
 #include "generator/tests/test_application.h"
 #include "generator/valid_fg_kxdata.h"
 #include "generator/windows1252.h"
@@ -194,6 +195,35 @@ TEST(GeneratorSweep, WhileOnItPlaysTheWaveformAndAnswersTheSweptSettings) {
   EXPECT_EQ(g.Own(fgs::SignalType), kSweepBit(gstArbitrary)) << "the device is not asked";
   ASSERT_TRUE(g.WaitForWaveform());
   EXPECT_EQ(g.Settings().GetSignalType(), gstSquare);
+}
+
+TEST(GeneratorSweep, TheSamplesPerPeriodAndTheDataLengthLimitComeFromTheSweepSettings) {
+  struct TLimits {
+    int32_t perPeriodMin, perPeriodMax, lengthLimit;
+    ~TLimits() {
+      SweepSamplesPerPeriodMin = perPeriodMin;
+      SweepSamplesPerPeriodMax = perPeriodMax;
+      SweepDataLengthLimit = lengthLimit;
+    }
+  } const restored{SweepSamplesPerPeriodMin, SweepSamplesPerPeriodMax, SweepDataLengthLimit};
+  SweepSamplesPerPeriodMin = 10;
+  SweepSamplesPerPeriodMax = 100;
+  SweepDataLengthLimit = 1500;
+  // 10 samples per period of 2 kHz at most 1500 samples: 0.075 s.
+  TSweptGenerator g(QStringLiteral("QV5"));
+  EXPECT_DOUBLE_EQ(g.sweep->SweepDurationMax(), 1500.0 / 20000);
+  const struct {
+    double duration, sampleFrequency;
+    int64_t length;
+  } cases[] = {{0.004, 2e5, 800},     // 100 samples per period of 2 kHz
+               {0.01, 1.5e5, 1500}};  // 2000 samples limited to 1500, so played more slowly
+  for (const auto& c : cases) {
+    g.sweep->SetSweepDuration(c.duration);
+    g.sweep->SetSweepMode(smLinear);
+    ASSERT_TRUE(g.WaitForWaveform());
+    EXPECT_NEAR(FromFixedPoint(g.Own(fgs::Frequency), fg::kFrequencyBits), c.sampleFrequency, 1) << c.duration;
+    EXPECT_EQ(g.DataLength(), c.length) << c.duration;
+  }
 }
 
 TEST(GeneratorSweep, AnotherSignalTypeSwitchesTheSweepOffAndIsApplied) {
