@@ -1,0 +1,27 @@
+#pragma once
+// Where the classic arithmetic blocks read an input for each result sample: the nearest earlier
+// sample at the result's position, without interpolation, so an input at half the master's rate
+// gives each of its samples to two result samples.
+
+#include <cstdint>
+
+class ISource;
+
+class TMathInputAlignment {
+ public:
+  // resultStart: the x value of result sample 0; masterRate: the master's sample frequency (time
+  // domain) or bins per hertz (frequency domain).
+  TMathInputAlignment(ISource* input, bool timeDomain, double resultStart, double masterRate);
+
+  // False when the input has no samples or no position can be computed for it.
+  bool Usable() const { return FSamples != nullptr; }
+  // The input's sample for result sample m, always one the input holds.
+  double At(int64_t m) const;
+
+ private:
+  const double* FSamples = nullptr;
+  int64_t FCount = 0;
+  double FPosition = 0;  // of result sample 0 in the input
+  double FStep = 1;      // input samples per result sample
+  bool FSameRate = true;
+};
