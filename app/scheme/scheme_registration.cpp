@@ -4,6 +4,7 @@
 #include "scheme/average_block.h"
 #include "scheme/data_collector.h"
 #include "scheme/multiply_divide_block.h"
+#include "scheme/sink_auto_disk.h"
 #include "scheme/source_signal_generator.h"
 #include "signals/signal_registry.h"
 
@@ -13,4 +14,5 @@ void RegisterSchemeClasses() {
   CatalogueSignalClass(SignalClassOf<TIODataCollector>());
   CatalogueSignalClass(SignalClassOf<TIOAddSubtract>());
   CatalogueSignalClass(SignalClassOf<TIOMultiplyDivide>());
+  CatalogueSignalClass(SignalClassOf<TSinkAutoDisk>());
 }
