@@ -5,6 +5,8 @@ import configparser
 import glob
 import json
 import math
+
+import numpy as np
 import os
 import struct
 import subprocess
@@ -124,6 +126,88 @@ else:
                 tree = subprocess.run([chunkdump, name], capture_output=True, text=True).stdout
                 if not tree.startswith("RIFF.MIMO") or "DCOO" not in tree:
                     failures.append(f"{name}: the chunk tool shows no collector: {tree[:200]!r}")
+
+
+
+def close(got, want, what):
+    got, want = np.asarray(got, dtype=float), np.asarray(want, dtype=float)
+    if got.shape != want.shape:
+        failures.append(f"{what}: {got.shape} samples, expected {want.shape}")
+    elif not np.allclose(got, want, rtol=1e-12, atol=1e-12):
+        failures.append(f"{what}: {got} != {want}")
+
+
+# Averages: groups of Count blocks by their mean, or the running recursion r = (k-1)/k r + s/k.
+for number, c in enumerate(cases["averages"]):
+    blocks, count = np.asarray(c["blocks"]), c["count"]
+    running = np.zeros(blocks.shape[1])
+    for j, got in enumerate(c["results"]):
+        if c["stop"] and j >= count:
+            want = np.mean(blocks[:count], axis=0)
+        elif c["running"]:
+            k = min(j + 1, count)
+            running = (k - 1) / k * running + blocks[j] / k
+            want = running
+        else:
+            start = j - j % count
+            want = np.mean(blocks[start:j + 1], axis=0)
+        close(got, want, f"average case {number} after block {j}")
+
+
+# Sums and quotients: the fastest input is the master; every other input gives its sample at
+# trunc(v + m r) (trunc(v) + m at the master's rate), limited to the samples it holds.
+def combination(c):
+    inputs = c["inputs"]
+    rates = [i["rate"] for i in inputs]
+    master = rates.index(max(rates))
+    lo = max(i["start"] for i in inputs)
+    hi = min(i["start"] + len(i["values"]) / i["rate"] for i in inputs)
+    m_in = inputs[master]
+    first = max(math.trunc((lo - m_in["start"]) * m_in["rate"]), 0)
+    last = min(math.trunc((hi - m_in["start"]) * m_in["rate"]), len(m_in["values"]) - 1)
+    n = max(last - first + 1, 0)
+    m = np.arange(n)
+
+    def aligned(i):
+        s = inputs[i]
+        v = (lo - s["start"]) * s["rate"]
+        if s["rate"] == rates[master]:
+            index = max(math.trunc(v), 0) + m
+        else:
+            index = np.trunc(v + m * (s["rate"] / rates[master])).astype(np.int64)
+        return np.asarray(s["values"])[np.clip(index, 0, len(s["values"]) - 1)]
+
+    own = np.asarray(m_in["values"][first:first + n])
+    bit = lambda i: (c["mask"] >> i) & 1
+    if c["kind"] == "sum":
+        result = -own if bit(master) else own.copy()
+        for i in range(len(inputs)):
+            if i != master:
+                result = result - aligned(i) if bit(i) else result + aligned(i)
+        return result
+    divisors = [i for i in range(len(inputs)) if bit(i)]
+    used = None
+    if not divisors:
+        result, used = own.copy(), master
+    else:
+        if bit(master):
+            result, first_divisor = own.copy(), master
+        else:
+            same = [i for i in divisors if inputs[i]["rate"] == rates[master]]
+            first_divisor = same[0] if same else None
+            result = aligned(first_divisor) if same else np.ones(n)
+        for i in divisors:
+            if i != first_divisor:
+                result = result * aligned(i)
+        result = np.where(result == 0, 1e15, 1 / np.where(result == 0, 1, result))
+    for i in range(len(inputs)):
+        if not bit(i) and i != used:
+            result = result * aligned(i)
+    return result
+
+
+for number, c in enumerate(cases["combinations"]):
+    close(c["result"], combination(c), f"{c['kind']} case {number} (mask {c['mask']})")
 
 for failure in failures:
     print(failure)

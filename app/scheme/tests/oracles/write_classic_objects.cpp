@@ -6,8 +6,11 @@
 #include "core/resources/app_ini.h"
 #include "core/routines/raw_data_types.h"
 #include "core/routines/stream_types.h"
+#include "scheme/add_subtract_block.h"
+#include "scheme/average_block.h"
 #include "scheme/classic_waveforms.h"
 #include "scheme/data_collector.h"
+#include "scheme/multiply_divide_block.h"
 #include "scheme/source_signal_generator.h"
 #include "signals/tests/buffer_source.h"
 
@@ -20,6 +23,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <random>
 
 namespace {
 
@@ -126,6 +130,87 @@ void Chunks(QJsonObject& description) {
   source->HideNotify();
 }
 
+QJsonArray JsonOf(const std::vector<double>& values) {
+  QJsonArray array;
+  for (double v : values) array.append(v);
+  return array;
+}
+
+// Successive blocks into an average; the result after every block.
+QJsonArray Averages() {
+  std::mt19937_64 random(20240305);
+  std::uniform_real_distribution<double> uniform(-5, 5);
+  struct Case {
+    const char* blocks;
+    bool running, stop;
+  };
+  const Case cases[] = {{"constant", false, false}, {"constant", true, false}, {"random", false, false},
+                        {"random", true, false},    {"random", false, true}};
+  QJsonArray written;
+  for (const Case& c : cases) {
+    ComPtr<TBufferSource> source = BufferSource(std::vector<double>(5, 0.0), dtFloat64, -10, 10);
+    ComPtr<TIOAverage> average(NewObject<TIOAverage>(nullptr));
+    average->SetCount(4);
+    average->SetRunningAverage(c.running);
+    average->SetStopAfterCount(c.stop);
+    average->ConnectSource(source.get());
+    QJsonArray blocks, results;
+    for (int b = 0; b < 11; ++b) {
+      std::vector<double> block(5);
+      for (size_t i = 0; i < block.size(); ++i)
+        block[i] = std::strcmp(c.blocks, "constant") == 0 ? double(b + 1) * (double(i) - 2) : uniform(random);
+      std::memcpy(source->bytes.data(), block.data(), block.size() * sizeof(double));
+      source->Changed(change::NewData | change::FinalPart);
+      blocks.append(JsonOf(block));
+      results.append(JsonOf(average->Data()));
+    }
+    written.append(QJsonObject{{"count", 4}, {"running", c.running}, {"stop", c.stop}, {"blocks", blocks},
+                               {"results", results}});
+    average->HideNotify();
+    source->HideNotify();
+  }
+  return written;
+}
+
+// Sums and quotients of inputs at other rates and start values.
+template <class Block>
+QJsonArray Combinations(const char* kind) {
+  struct Input {
+    std::vector<double> values;
+    double rate, start;
+  };
+  struct Case {
+    std::vector<Input> inputs;
+    uint32_t mask;
+  };
+  const std::vector<double> ramp = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+  const std::vector<double> zeros = {2, 0, -1, 0.5, 0, 4, 3, -2};
+  const Case cases[] = {
+      {{{ramp, 1000, 0}, {zeros, 1000, 0.002}}, 0b00},
+      {{{ramp, 1000, 0}, {zeros, 500, 0}}, 0b10},
+      {{{zeros, 500, 0.001}, {ramp, 1000, 0}, {ramp, 2000, 0.0005}}, 0b001},
+      {{{ramp, 2000, 0}, {zeros, 1000, -0.001}, {ramp, 500, 0}}, 0b110},
+      {{{zeros, 1000, 0}, {zeros, 1000, 0}}, 0b11},
+  };
+  QJsonArray written;
+  for (const Case& c : cases) {
+    ComPtr<Block> block(NewObject<Block>(nullptr));
+    block->SetOperationMask(c.mask);
+    std::vector<ComPtr<TBufferSource>> sources;
+    QJsonArray inputs;
+    for (const Input& input : c.inputs) {
+      sources.push_back(BufferSource(input.values, dtFloat64, -10, 10, input.rate));
+      sources.back()->SetStartVal(input.start);
+      block->ConnectSource(sources.back().get());
+      inputs.append(QJsonObject{{"values", JsonOf(input.values)}, {"rate", input.rate}, {"start", input.start}});
+    }
+    written.append(QJsonObject{{"kind", kind}, {"mask", int(c.mask)}, {"inputs", inputs}, {"result", JsonOf(block->Data())}});
+    block->HideNotify();
+    for (const ComPtr<TBufferSource>& s : sources) s->HideNotify();
+  }
+  return written;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -136,6 +221,10 @@ int main(int argc, char** argv) {
   QDir().mkpath(folder + "/config");
   QJsonObject description;
   description["waveforms"] = Waveforms();
+  description["averages"] = Averages();
+  QJsonArray combinations = Combinations<TIOAddSubtract>("sum");
+  for (const QJsonValue& c : Combinations<TIOMultiplyDivide>("quotient")) combinations.append(c);
+  description["combinations"] = combinations;
   Chunks(description);
   WriteBytes("cases.json", QJsonDocument(description).toJson());
   return 0;
