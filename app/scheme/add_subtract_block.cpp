@@ -103,7 +103,10 @@ void TIOAddSubtract::Calculate() {
     if (s->GetDataSize() == 0) continue;
     const TMathInputAlignment input(s.get(), time, FHMinVal, masterRate);
     if (!input.Usable()) continue;
-    const bool subtracted = (FOperationMask >> i) & 1;
-    for (int64_t k = 0; k < n; ++k) FData[size_t(k)] += subtracted ? -input.At(k) : input.At(k);
+    const double sign = (FOperationMask >> i) & 1 ? -1 : 1;
+    if (const double* run = input.Run(n))
+      for (int64_t k = 0; k < n; ++k) FData[size_t(k)] += sign * run[k];
+    else
+      for (int64_t k = 0; k < n; ++k) FData[size_t(k)] += sign * input.At(k);
   }
 }

@@ -3,8 +3,6 @@
 #include "processing/classic/classic_block.h"
 #include "signals/source_sink.h"
 
-#include <algorithm>
-#include <cmath>
 
 TMathInputAlignment::TMathInputAlignment(ISource* input, bool timeDomain, double resultStart, double masterRate) {
   const double rate = timeDomain ? input->GetSampleFrequency() : input->GetBinsPerHz();
@@ -18,9 +16,4 @@ TMathInputAlignment::TMathInputAlignment(ISource* input, bool timeDomain, double
   FSameRate = rate == masterRate;
   FStep = rate / masterRate;
   FPosition = FSameRate ? std::max(std::trunc(position), 0.0) : position;
-}
-
-double TMathInputAlignment::At(int64_t m) const {
-  const double index = FSameRate ? FPosition + double(m) : std::trunc(FPosition + double(m) * FStep);
-  return FSamples[int64_t(std::clamp(index, 0.0, double(FCount - 1)))];
 }

@@ -126,7 +126,10 @@ void TIOMultiplyDivide::Calculate() {
     ComPtr<ISource> s = GetSource(i);
     const TMathInputAlignment input(s.get(), time, FHMinVal, masterRate);
     if (!input.Usable()) return;
-    for (int64_t k = 0; k < n; ++k) FData[size_t(k)] *= input.At(k);
+    if (const double* run = input.Run(n))
+      for (int64_t k = 0; k < n; ++k) FData[size_t(k)] *= run[k];
+    else
+      for (int64_t k = 0; k < n; ++k) FData[size_t(k)] *= input.At(k);
   };
   int32_t used = -1;
   if (divisors == 0) {
