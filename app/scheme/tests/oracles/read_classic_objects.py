@@ -209,6 +209,149 @@ def combination(c):
 for number, c in enumerate(cases["combinations"]):
     close(c["result"], combination(c), f"{c['kind']} case {number} (mask {c['mask']})")
 
+
+
+# The data collector's rules written out once more, for a UInt16 buffer (zero level 0x8000).
+LEFT_TO_RIGHT, RIGHT_TO_LEFT = 0, 1
+CONTINUE, STOP, FLUSH, SAVE_AND_FLUSH, OVERWRITE = 0, 1, 2, 3, 4
+ZERO = 0x8000
+
+
+class CollectorModel:
+    def __init__(self, n, mode, option):
+        self.buf = np.full(n, ZERO, dtype=np.uint16)
+        self.mode, self.option = mode, option
+        self.clear()
+
+    def clear(self):
+        self.buf[:] = ZERO
+        self.s, self.wrapped, self.accepts = 0, False, True
+
+    def block(self, block, continues):
+        if not self.accepts and continues:
+            return
+        if not continues:
+            self.clear()
+        block = np.asarray(block, dtype=np.uint16)
+        b, n, s, buf = len(block), len(self.buf), self.s, self.buf
+        if b <= 0:
+            return
+        if b >= n:
+            buf[:] = block[b - n:]
+            self.s = n
+            if self.option == STOP:
+                self.accepts = False
+        elif self.mode == RIGHT_TO_LEFT:
+            if s + b <= n:
+                buf[n - s - b:n - b] = buf[n - s:n].copy()
+                buf[n - b:] = block
+                self.s = s + b
+            elif self.option == CONTINUE:
+                buf[:n - b] = buf[b:].copy()
+                buf[n - b:] = block
+                self.s = n
+            elif self.option == STOP:
+                f = n - s
+                if s > 0:
+                    buf[:s] = buf[n - s:].copy()
+                if f > 0:
+                    buf[n - f:] = block[:f]
+                self.accepts, self.s = False, n
+            elif self.option == FLUSH:
+                r = b - (n - s)
+                self.clear()
+                if r > n:
+                    buf[:], self.s = block[b - n:], n
+                else:
+                    buf[n - r:], self.s = block[b - r:], r
+        elif s + b <= n:
+            buf[s:s + b] = block
+            self.s = s + b
+            if self.s == n and self.option == STOP:
+                self.accepts = False
+        else:
+            r, f = s + b - n, n - s
+            if self.option == CONTINUE:
+                buf[:n - r] = buf[r:].copy()
+                buf[n - b:] = block
+                self.s = n
+            elif self.option == STOP:
+                if f > 0:
+                    buf[s:] = block[:f]
+                self.accepts, self.s = False, n
+            elif self.option == FLUSH:
+                self.clear()
+                if r > n:
+                    buf[:], self.s = block[b - n:], n
+                else:
+                    buf[:r], self.s = block[b - r:], r
+            elif self.option == OVERWRITE:
+                r = b - f
+                if r > n:
+                    buf[:], self.s = block[b - n:], n
+                else:
+                    if f > 0:
+                        buf[s:] = block[:f]
+                    if r > 0:
+                        buf[:r] = block[f:]
+                    self.s, self.wrapped = r, True
+
+    def size(self, new):
+        old, n, s = self.buf, len(self.buf), self.s
+        if new == n:
+            return
+        if new < n:
+            buf = old.copy()
+            if self.mode == RIGHT_TO_LEFT:
+                k = min(s, new)
+                buf[new - k:new] = old[n - k:n]
+            elif new < s:
+                buf[:new] = old[s - new:s]
+            buf = buf[:new]
+        else:
+            buf = np.concatenate([old, np.full(new - n, ZERO, dtype=np.uint16)])
+            if self.mode == RIGHT_TO_LEFT:
+                d, k = new - n, min(n, s)
+                buf[new - k:new] = old[n - k:n]
+                buf[new - k - d:new - k] = ZERO
+        self.buf = buf
+        if new < s:
+            self.s = new
+        if self.option == OVERWRITE and self.wrapped and s < new:
+            self.wrapped = False
+            self.buf[s:] = ZERO
+
+    def switch_mode(self):
+        n, s, buf = len(self.buf), self.s, self.buf
+        if 0 < s < n:
+            g = min(s, n - s)
+            if self.mode == LEFT_TO_RIGHT:
+                buf[n - s:] = buf[:s].copy()
+                buf[:g] = ZERO
+            else:
+                buf[:s] = buf[n - s:].copy()
+                buf[n - g:] = ZERO
+        self.mode = RIGHT_TO_LEFT if self.mode == LEFT_TO_RIGHT else LEFT_TO_RIGHT
+        if self.mode == RIGHT_TO_LEFT and self.option in (SAVE_AND_FLUSH, OVERWRITE):
+            self.option = STOP
+
+
+for c in cases["collector"]:
+    model = CollectorModel(10, c["fillMode"], c["fullOption"])
+    for number, step in enumerate(c["steps"]):
+        if step["op"] == "block":
+            model.block(step["values"], step["continues"])
+        elif step["op"] == "size":
+            model.size(step["size"])
+        else:
+            model.switch_mode()
+        what = f"collector (mode {c['fillMode']}, option {c['fullOption']}) step {number} {step['op']}"
+        got = (step["buffer"], step["samples"], step["wrapped"], step["accepts"], step["fillMode"], step["fullOption"])
+        want = (model.buf.tolist(), model.s, model.wrapped, model.accepts, model.mode, model.option)
+        if got != want:
+            failures.append(f"{what}: {got} != {want}")
+            break
+
 for failure in failures:
     print(failure)
 sys.exit(1 if failures else 0)

@@ -211,6 +211,74 @@ QJsonArray Combinations(const char* kind) {
   return written;
 }
 
+// A UInt16 collector of 10 samples driven through blocks, size and fill-mode changes in every
+// fill mode and full option; its buffer after each step.
+QJsonArray CollectorSteps() {
+  struct Step {
+    const char* op;
+    int value;  // block length, new size or fill mode
+    bool continues;
+  };
+  const std::vector<Step> steps = {{"block", 4, false}, {"block", 3, true}, {"block", 5, true}, {"block", 12, true},
+                                   {"block", 2, true},  {"block", 7, false}, {"block", 6, true}, {"size", 14, false},
+                                   {"block", 3, true},  {"size", 6, false},  {"block", 2, true}, {"size", 9, false},
+                                   {"mode", -1, false}, {"block", 2, true},  {"size", 12, false}, {"mode", -1, false},
+                                   {"block", 1, true},  {"size", 4, false}};
+  struct Setting {
+    TDataCollectorFillMode mode;
+    TDataCollectorFullOption option;
+  };
+  const Setting settings[] = {{fmLeftToRight, foContinue}, {fmLeftToRight, foStop},    {fmLeftToRight, foFlush},
+                              {fmLeftToRight, foOverwrite}, {fmRightToLeft, foContinue}, {fmRightToLeft, foStop},
+                              {fmRightToLeft, foFlush}};
+  QJsonArray written;
+  uint16_t next = 1;
+  for (const Setting& setting : settings) {
+    ComPtr<TBufferSource> source = BufferSource(std::vector<uint16_t>{}, dtUInt16, 0, 65535);
+    ComPtr<TIODataCollector> collector(NewObject<TIODataCollector>(nullptr));
+    collector->SetFullOption(setting.option);
+    collector->SetFillMode(setting.mode);
+    collector->SetDataSize(10);
+    collector->ConnectSource(source.get());
+    QJsonArray ops;
+    for (const Step& step : steps) {
+      QJsonObject op{{"op", step.op}};
+      if (std::strcmp(step.op, "block") == 0) {
+        std::vector<uint16_t> block(size_t(step.value));
+        for (uint16_t& v : block) v = next++;
+        source->bytes.resize(block.size() * 2);
+        std::memcpy(source->bytes.data(), block.data(), source->bytes.size());
+        source->SetDataSize(int64_t(block.size()));
+        source->Changed(change::NewData | (step.continues ? change::ContinuationPart : 0));
+        QJsonArray values;
+        for (uint16_t v : block) values.append(v);
+        op["values"] = values;
+        op["continues"] = step.continues;
+      } else if (std::strcmp(step.op, "size") == 0) {
+        collector->SetDataSize(step.value);
+        op["size"] = step.value;
+      } else {
+        collector->SetFillMode(collector->GetFillMode() == fmLeftToRight ? fmRightToLeft : fmLeftToRight);
+      }
+      std::vector<uint16_t> words(collector->Buffer().size() / 2);
+      if (!words.empty()) std::memcpy(words.data(), collector->Buffer().data(), words.size() * 2);
+      QJsonArray buffer;
+      for (uint16_t w : words) buffer.append(w);
+      op["buffer"] = buffer;
+      op["samples"] = qint64(collector->GetSamplesInBuffer());
+      op["wrapped"] = collector->GetWrapped();
+      op["accepts"] = collector->AcceptsData();
+      op["fillMode"] = int(collector->GetFillMode());
+      op["fullOption"] = int(collector->GetFullOption());
+      ops.append(op);
+    }
+    written.append(QJsonObject{{"fillMode", int(setting.mode)}, {"fullOption", int(setting.option)}, {"steps", ops}});
+    collector->HideNotify();
+    source->HideNotify();
+  }
+  return written;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -222,6 +290,7 @@ int main(int argc, char** argv) {
   QJsonObject description;
   description["waveforms"] = Waveforms();
   description["averages"] = Averages();
+  description["collector"] = CollectorSteps();
   QJsonArray combinations = Combinations<TIOAddSubtract>("sum");
   for (const QJsonValue& c : Combinations<TIOMultiplyDivide>("quotient")) combinations.append(c);
   description["combinations"] = combinations;
