@@ -3,10 +3,12 @@
 #include "core/iff/iff_helper.h"
 #include "core/iff/iff_stream.h"
 #include "core/routines/stream_types.h"
+#include "data/data_queries.h"
 #include "data/kx_data.h"
 #include "scheme/signal_generator_record.h"
 #include "siggen/workers/signal_generator.h"
 #include "signals/events/source_events.h"
+#include "signals/tests/buffer_source.h"
 #include "signals/tests/hide_at_end.h"
 #include "workers/bridges/data_outputs.h"
 
@@ -165,4 +167,24 @@ TEST(IOSignalGenerator, SettingsChunkRoundTripsAndSkipsValuesThatAreNoNumbers) {
   EXPECT_DOUBLE_EQ(partial->Frequency(), 10000);
   EXPECT_DOUBLE_EQ(partial->Amplitude(), 10);
   EXPECT_DOUBLE_EQ(partial->Offset(), 1);
+}
+
+TEST(IOSignalGenerator, AConnectedSourceGivesItsTimeBase) {
+  ComPtr<TIOSignalGenerator> g = IOGenerator();
+  ComPtr<TBufferSource> source = BufferSource(std::vector<double>(250, 0.0), dtFloat64, -1, 1, 2000);
+  source->SetUnit("V");
+  ASSERT_EQ(g->ConnectSource(source.get()), connect_result::Done);
+  source->Changed(change::NewData | change::FinalPart);
+  const TKXDataPtr result = IOGeneratorResult(*g);
+  ASSERT_TRUE(result);
+  EXPECT_EQ(result->GetArray()->GetLength(), 250) << "the source's samples";
+  const auto base = QueryAs<IKXDataLinear>(GetLinearBase(result));
+  ASSERT_TRUE(base);
+  EXPECT_DOUBLE_EQ(base->GetDelta(), 1.0 / 2000) << "the source's sample rate";
+
+  TIOGeneratorResults results(*g);
+  g->SetAmplitude(2);
+  EXPECT_EQ(results.count, 1) << "a change reprocesses the source's data";
+  g->DisconnectSources();
+  source->HideNotify();
 }
