@@ -7,6 +7,7 @@
 
 #include "core/objects/interfaces.h"
 #include "graph/dock_layout.h"
+#include "signals/processing_class_guids.h"
 
 #include <QUuid>
 
@@ -23,8 +24,8 @@ class TLMSMainForm;
 constexpr int32_t kQuickFunctionCount = 15;
 
 // The classes the set-ups make.
-inline constexpr QUuid kIOAddSubtractClass = KxGuid("{829C729D-2221-41B1-9FD4-1F0FFE0DFAF1}");
-inline constexpr QUuid kIOMultiplyDivideClass = KxGuid("{FCB973D6-0C74-4B6E-933B-C07900140F81}");
+inline constexpr QUuid kIOAddSubtractClass = class_guids::IOAddSubtract;
+inline constexpr QUuid kIOMultiplyDivideClass = class_guids::IOMultiplyDivide;
 inline constexpr QUuid kIOFFTClass = KxGuid("{B092F0E1-12F5-40EA-B8AC-687D82203AAA}");
 inline constexpr QUuid kSinkMeterClass = KxGuid("{4AD8C86D-34A7-42FB-B57B-ABFF397F831D}");
 

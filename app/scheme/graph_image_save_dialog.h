@@ -1,6 +1,8 @@
 #pragma once
 // The save dialog for graph images: besides the file and its type it asks for the picture's
-// size, the graph of the graph area and the appearance scheme.
+// size (six presets or a custom size) and its appearance: the installed appearance page, or the
+// graph of the graph area and the appearance scheme. The chosen type and size are remembered in
+// the shared INI store's section "ImageSave" when the user confirms.
 
 #include "scheme/graphic_class.h"
 
@@ -11,13 +13,16 @@
 #include <vector>
 
 class QComboBox;
-class QSpinBox;
+class QPushButton;
 class TDXGraph;
 class TDXView;
+class TGraphImageAppearanceFrame;
 class TGraphSettings;
 
 class TGraphImageSaveDialog : public QFileDialog {
  public:
+  static constexpr int32_t kSizeMin = 100, kSizeMax = 2000, kPresetCount = 6;
+
   explicit TGraphImageSaveDialog(QWidget* owner);
   ~TGraphImageSaveDialog() override;
 
@@ -28,6 +33,11 @@ class TGraphImageSaveDialog : public QFileDialog {
   // Runs the dialog through the dialog presenter; true when a file was chosen.
   bool Execute();
 
+  // Both sides limited to 100 .. 2000; a size that is no preset gets the list's seventh entry.
+  void SetImageSize(int32_t width, int32_t height);
+  // Asks for a custom size; an entry that is no whole number keeps the size.
+  void EditCustomSize();
+
   // After Execute: the chosen type's class (None for an unknown type), size, graph and scheme.
   TGraphicClass GetGraphicClass() const;
   int32_t GetImageWidth() const;
@@ -37,24 +47,30 @@ class TGraphImageSaveDialog : public QFileDialog {
   const TGraphSettings& GetGraphScheme();
   QString FileName() const;
 
-  QSpinBox* WidthEdit() const { return FWidth; }
-  QSpinBox* HeightEdit() const { return FHeight; }
+  QComboBox* SizeBox() const { return FSizeCombo; }
+  QPushButton* CustomSizeButton() const { return FCustomSizeButton; }
+  // Null while an appearance page stands in their place.
   QComboBox* GraphBox() const { return FGraphs; }
   QComboBox* SchemeBox() const { return FSchemes; }
+  TGraphImageAppearanceFrame* AppearanceFrame() const { return FFrame; }
 
  private:
-  // A name typed without extension takes the chosen type's.
+  // The file name follows the chosen type's extension.
   void UseExtensionOf(const QString& nameFilter);
+  int32_t TypeIndex() const;
 
   struct TFileType {
     TGraphicClass graphicClass;
     QString nameFilter;
   };
   std::vector<TFileType> FTypes;
-  QSpinBox* FWidth;
-  QSpinBox* FHeight;
-  QComboBox* FGraphs;
-  QComboBox* FSchemes;
+  int32_t FStoredTypeIndex = 0;  // from 1; 0 the first type
+  QComboBox* FSizeCombo;
+  QPushButton* FCustomSizeButton;
+  int32_t FCustomWidth = 0, FCustomHeight = 0;
+  TGraphImageAppearanceFrame* FFrame = nullptr;
+  QComboBox* FGraphs = nullptr;
+  QComboBox* FSchemes = nullptr;
   TDXView* FView = nullptr;
   std::unique_ptr<TGraphSettings> FScheme;
 };

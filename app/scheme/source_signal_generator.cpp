@@ -5,6 +5,7 @@
 #include "core/resources/kx_strings.h"
 #include "core/routines/raw_data_types.h"
 #include "objectmodel/items/property_object.h"
+#include "scheme/signal_generator_record.h"
 #include "signals/save_options.h"
 
 #include <QDateTime>
@@ -17,31 +18,6 @@ namespace {
 constexpr uint32_t kTextGeneratorSourceName = 0x00100052, kTextGeneratorSourceDescription = 0x00100401,
                    kTextFrequencyUnit = 0x001000A3, kTextVoltageUnit = 0x001000A4, kTextBitUnit = 0x001000A0;
 constexpr int32_t kGeneratorSourceImageIndex = 372, kGeneratorSourceHelpContext = 657;
-
-// The "SOGE" record.
-#pragma pack(push, 1)
-struct TSogeRecord {
-  int32_t signalType;
-  int32_t reserved;
-  double frequency;
-  double phaseDegrees;
-  double amplitude;
-  double offset;
-  double symmetry;
-  int32_t resolution;
-  int32_t fixedRange;
-};
-#pragma pack(pop)
-static_assert(sizeof(TSogeRecord) == 56);
-
-QList<double> Sequence125(double from, int count) {
-  QList<double> values;
-  const double steps[] = {1, 2, 5};
-  for (double decade = from; values.size() < count; decade *= 10)
-    for (double step : steps)
-      if (values.size() < count) values << decade * step;
-  return values;
-}
 }  // namespace
 
 TSourceSignalGenerator::TSourceSignalGenerator(IInterface* controller) : TCustomSource(controller) {
@@ -134,7 +110,7 @@ void TSourceSignalGenerator::CreateObjects() {
     p->AddAttributeFloatMin(1e-6);
     p->AddAttributeFloatMax(1e9);
     p->AddAttributeKxUnit(UIString(kTextFrequencyUnit));
-    p->AddAttributeAllowedSet(Sequence125(100, 22));
+    p->AddAttributeAllowedSet(GeneratorSampleFrequencyPresets());
     p->AddAttributeControlStepAlgorithm(csaSequence125);
   }
   if (auto* p = property("DataLength", 0x0010006D, 4700)) {
@@ -287,7 +263,7 @@ void TSourceSignalGenerator::Generate(uint32_t flags) {
 
 uint32_t TSourceSignalGenerator::SaveToIFFStreamInt(TIFFStream* AIFF, PChunkItem AChunk, uint32_t dwOptions) {
   const uint32_t result = TCustomSource::SaveToIFFStreamInt(AIFF, AChunk, dwOptions | kWithoutData);
-  const TSogeRecord record{int32_t(FWave.type), 0,           FWave.frequency,       FWave.phase * 360,
+  const TSignalGeneratorRecord record{int32_t(FWave.type), 0,           FWave.frequency,       FWave.phase * 360,
                            FWave.amplitude,     FWave.offset, FWave.symmetry,        int32_t(FResolutionBits),
                            FRangeFixed ? -1 : 0};
   TIFFHelper(AIFF, AChunk).Write("SOGE", &record, sizeof(record));
@@ -298,7 +274,7 @@ uint32_t TSourceSignalGenerator::LoadFromIFFStreamInt(TIFFStream* AIFF, PChunkIt
   BeginUpdate();
   const uint32_t result = TCustomSource::LoadFromIFFStreamInt(AIFF, AChunk, dwOptions);
   TIFFHelper h(AIFF, AChunk);
-  TSogeRecord record{};
+  TSignalGeneratorRecord record{};
   if (h.GetSize("SOGE") >= sizeof(record) && h.ReadN("SOGE", &record, sizeof(record)) == sizeof(record)) {
     if (record.signalType >= ssSine && record.signalType <= ssNoise) SetSignalType(TSignalTypeSoft(record.signalType));
     // Values that are not finite are passed over field by field.

@@ -24,6 +24,8 @@ constexpr QUuid IOPulseDecoder = KxGuid("{C8936CA6-A28F-47FA-AE7F-9DB551C10932}"
 constexpr QUuid SinkDataGrid = KxGuid("{04FD0CB3-60F9-424E-91F8-B167524ADCE8}");
 constexpr QUuid IODataCollector = KxGuid("{9DA02FC4-8141-481E-BD83-5E3CD0830265}");
 constexpr QUuid IOAverage = KxGuid("{DBAA445F-4402-4BD7-BCAC-B2ADC0B3B847}");
+constexpr QUuid IOAddSubtract = KxGuid("{829C729D-2221-41B1-9FD4-1F0FFE0DFAF1}");
+constexpr QUuid IOMultiplyDivide = KxGuid("{FCB973D6-0C74-4B6E-933B-C07900140F81}");
 // The classic test-signal source; its processing-block twin reports the same class.
 constexpr QUuid SourceSignalGenerator = KxGuid("{375C0499-7D10-4208-A2B6-E83C12B311AD}");
 // Bus elements.

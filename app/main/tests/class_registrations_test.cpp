@@ -103,7 +103,7 @@ TEST(ClassRegistrations, RowsResolveThroughTheCatalogueInTableOrder) {
   // The worker slice of the graph view is made by class only; the slice row names the
   // self-computing block.
   EXPECT_EQ(NamesOf(ResolveSignalClassRows(SourceAndProcessingRows(), kNeither)),
-            "TSourceSignalGenerator TIOGainOffset "
+            "TSourceSignalGenerator TIOGainOffset TIOAddSubtract TIOMultiplyDivide "
             "TIOSqrt TIOABS TIODifferentiate TIOIntegrate "
             "TIOLog TIOLowPass TIOFilterIIR TIOIdealFilter TIONoiseReductor TIOAverage "
             "TIODeskew TIOSlice TIOClipper TIOComparator "
@@ -118,12 +118,12 @@ TEST(ClassRegistrations, RowsResolveThroughTheCatalogueInTableOrder) {
 TEST(ClassRegistrations, TheTwoConditionalSinksFollowTheirConditions) {
   CatalogueEverything();
   EXPECT_EQ(NamesOf(ResolveSignalClassRows(SinkRows(), kNeither)),
-            "TSinkMeter TSinkDataGrid TSinkWavSnd TSinkCompressionTest");
+            "TSinkMeter TSinkDataGrid TSinkAutoDisk TSinkWavSnd TSinkCompressionTest");
   EXPECT_EQ(NamesOf(ResolveSignalClassRows(SinkRows(), kBoth)),
-            "TSinkMeter TSinkDataGrid TSinkDiskWriter TSinkWavSnd TSinkCompressionTest TSinkDLLWriter");
+            "TSinkMeter TSinkDataGrid TSinkDiskWriter TSinkAutoDisk TSinkWavSnd TSinkCompressionTest TSinkDLLWriter");
   const TRegistrationConditions formatsOnly{[] { return true; }, [] { return false; }};
   EXPECT_EQ(NamesOf(ResolveSignalClassRows(SinkRows(), formatsOnly)),
-            "TSinkMeter TSinkDataGrid TSinkDiskWriter TSinkWavSnd TSinkCompressionTest");
+            "TSinkMeter TSinkDataGrid TSinkDiskWriter TSinkAutoDisk TSinkWavSnd TSinkCompressionTest");
   // The program's stream formats are registered by the sinks' start-up.
   EXPECT_TRUE(ProgramRegistrationConditions().HasStreamFormats());
 }

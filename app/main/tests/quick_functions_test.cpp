@@ -26,6 +26,8 @@
 #include "main/quick_decoders.h"
 #include "main/quick_transient.h"
 #include "main/param_strings.h"
+#include "objectmodel/values/unit_constants.h"
+#include "scheme/data_collector.h"
 #include "coregui/uibase/dialog_presenter.h"
 #include "core/objects/object_references.h"
 #include "services/app_settings.h"
@@ -43,6 +45,8 @@
 #include <QMenu>
 
 #include <gtest/gtest.h>
+
+#include <QScopeGuard>
 
 #include <cmath>
 #include <memory>
@@ -132,6 +136,12 @@ class TCollectorStandIn : public graph_test::TBlock, public virtual IDataCollect
   }
 };
 
+// The collector class behind the collector's identity: the stand-in, or the program's own.
+std::function<ComPtr<ISignal>()>& CollectorMaker() {
+  static std::function<ComPtr<ISignal>()> make = [] { return ComPtr<ISignal>(NewObject<TCollectorStandIn>(nullptr)); };
+  return make;
+}
+
 template <class Kind>
 void RegisterStandIn(const QUuid& classGuid, uint32_t kind) {
   AvailableSignals().AddSignal(
@@ -149,7 +159,8 @@ void RegisterDecoderStandIns() {
   AvailableSignals().AddLocalSignal(SignalClassOf<TSinkDataGrid>(), "Data grid", signal_kind::Sink, 365);
   if (ElementTranslatorClasses().ClassesOf(int32_t(vtFloat64)).isEmpty())
     ElementTranslatorClasses().Add(int32_t(vtFloat64), TranslatorClassOf<TElementTranslatorNumeric>());
-  RegisterStandIn<TCollectorStandIn>(class_guids::IODataCollector, 3);
+  AvailableSignals().AddSignal(
+      class_guids::IODataCollector, [](const QUuid&) { return CollectorMaker()(); }, "Stand-in", 3, 0, {});
 }
 
 // Answers every message with one button and counts them.
@@ -524,6 +535,33 @@ TEST_F(QuickFunctions, TransientRecordingStreamsIntoCollectorsUntilSwitchedOff) 
   const int32_t graphs = form->View()->GraphCount();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_EQ(form->View()->GraphCount(), graphs - 1);
+}
+
+TEST_F(QuickFunctions, TransientRecordingStreamsIntoTheProgramsCollector) {
+  RegisterDecoderStandIns();
+  const auto standIn = CollectorMaker();
+  CollectorMaker() = [] { return ComPtr<ISignal>(NewObject<TIODataCollector>(nullptr)); };
+  const auto restore = qScopeGuard([&] { CollectorMaker() = standIn; });
+  InitUnitTexts();  // as the start-up does: the collector takes only time signals, told by their unit
+  IInstrument* two = Instrument(Demo(2));
+  SetActiveInstrument(*form, two);
+  Answer(mrOk);
+  ExecuteQuickFunction(*form, kQuickTransientEntry);
+  const ComPtr<ISource> channel1 = QueryAs<ISource>(two->GetChannel(0).get());
+  const ComPtr<ISink> sink = OnlySinkOf(channel1.get());
+  auto* collector = dynamic_cast<TIODataCollector*>(sink.get());
+  ASSERT_TRUE(collector);
+  const int64_t hour = std::llround(3600 * two->GetInstrumentSettings()->GetSampleFrequency());
+  EXPECT_EQ(collector->GetCapacity(), std::min(hour, collector->DataSizeMax())) << "an hour, as far as it holds";
+  EXPECT_EQ(collector->GetFillMode(), fmLeftToRight);
+  EXPECT_EQ(collector->GetSamplesInBuffer(), 0);
+  TDXGraph* graph = form->View()->SelectedGraph();
+  ASSERT_TRUE(graph);
+  EXPECT_TRUE(GraphShows(graph, Output(sink.get()).get()));
+
+  ExecuteQuickFunction(*form, kQuickTransientEntry);
+  EXPECT_EQ(channel1->GetSinkCount(), 0);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 }  // namespace

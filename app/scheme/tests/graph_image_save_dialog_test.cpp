@@ -9,12 +9,14 @@
 #include "graph/graph_schemes.h"
 #include "graph/graph_settings.h"
 #include "graph/scale_settings.h"
+#include "coregui/uibase/edit_form_dbl.h"
+#include "scheme/graph_image_appearance.h"
 #include "scheme/graph_image_save_dialog.h"
 #include "scheme/named_graph_schemes.h"
 
 #include <QComboBox>
 #include <QFileInfo>
-#include <QSpinBox>
+#include <QLineEdit>
 
 namespace {
 
@@ -116,8 +118,7 @@ TEST_F(GraphImageDialog, ReportsWhatTheUserChose) {
   presenter->OnDialog = [&](QDialog&) {
     dialog.selectNameFilter(QStringLiteral("Scalable Vector Graphics (*.svg)"));
     dialog.selectFile(Path("work/g.svg"));
-    dialog.WidthEdit()->setValue(640);
-    dialog.HeightEdit()->setValue(0);  // the edit keeps at least 1
+    dialog.SizeBox()->setCurrentIndex(1);
     dialog.GraphBox()->setCurrentIndex(2);
     dialog.SchemeBox()->setCurrentText(QStringLiteral("Display: Arctic"));
     return true;
@@ -125,7 +126,7 @@ TEST_F(GraphImageDialog, ReportsWhatTheUserChose) {
   ASSERT_TRUE(dialog.Execute());
   EXPECT_EQ(dialog.GetGraphicClass(), TGraphicClass::Metafile);
   EXPECT_EQ(dialog.GetImageWidth(), 640);
-  EXPECT_EQ(dialog.GetImageHeight(), 1);
+  EXPECT_EQ(dialog.GetImageHeight(), 480);
   EXPECT_EQ(dialog.GetGraph(), view.GetGraph(2));
   EXPECT_EQ(dialog.GetGraphScheme().BackGndColor(), 0xFFFFFF);
   EXPECT_EQ(QFileInfo(dialog.FileName()).fileName(), QStringLiteral("g.svg"));
@@ -138,6 +139,133 @@ TEST_F(GraphImageDialog, ACancelOrAnUnknownTypeGivesNothingToSave) {
   EXPECT_EQ(dialog.GetGraphicClass(), TGraphicClass::None);
   dialog.SetViewAndGraph(nullptr, 0);
   EXPECT_EQ(dialog.GetGraph(), nullptr);
+}
+
+TEST_F(GraphImageDialog, TheStoredSizeSelectsAPresetOrTheCustomEntry) {
+  struct Case {
+    const char* ini;
+    int index;
+    int width, height;
+    const char* custom;
+  };
+  const Case cases[] = {
+      {"", 2, 800, 600, nullptr},
+      {"[ImageSave]\nImageSizeX=1024\nImageSizeY=768\n", 3, 1024, 768, nullptr},
+      {"[ImageSave]\nImageSizeX=1000\nImageSizeY=700\n", 6, 1000, 700, "1000 x  700"},
+      {"[ImageSave]\nImageSizeX=50\nImageSizeY=5000\n", 6, 100, 2000, " 100 x 2000"},
+      {"[ImageSave]\nImageSizeX=wide\nImageSizeY=600\n", 2, 800, 600, nullptr},
+  };
+  for (const Case& c : cases) {
+    Reset();
+    WriteFile(ConfigIni(), c.ini);
+    TGraphImageSaveDialog stored(nullptr);
+    EXPECT_EQ(stored.SizeBox()->currentIndex(), c.index) << c.ini;
+    EXPECT_EQ(stored.GetImageWidth(), c.width) << c.ini;
+    EXPECT_EQ(stored.GetImageHeight(), c.height) << c.ini;
+    EXPECT_EQ(stored.SizeBox()->count(), c.custom ? 7 : 6) << c.ini;
+    if (c.custom) EXPECT_EQ(stored.SizeBox()->itemText(6), QString::fromLatin1(c.custom)) << c.ini;
+  }
+}
+
+TEST_F(GraphImageDialog, OnlyAConfirmationStoresTypeAndSize) {
+  const auto stored = [](const char* key) {
+    TAppIniAccess ini;
+    return ini->ReadInteger(QStringLiteral("ImageSave"), QString::fromLatin1(key), -1);
+  };
+  dialog.SetImageSize(1000, 700);
+  presenter->OnDialog = [](QDialog&) { return false; };
+  EXPECT_FALSE(dialog.Execute());
+  EXPECT_EQ(stored("ImageSizeX"), -1) << "a cancel writes nothing";
+
+  presenter->OnDialog = [&](QDialog&) {
+    dialog.selectNameFilter(QStringLiteral("Scalable Vector Graphics (*.svg)"));
+    dialog.selectFile(Path("work/g.svg"));
+    return true;
+  };
+  ASSERT_TRUE(dialog.Execute());
+  EXPECT_EQ(stored("ImageFileType"), 2);
+  EXPECT_EQ(stored("ImageSizeX"), 1000);
+  EXPECT_EQ(stored("ImageSizeY"), 700);
+  TGraphImageSaveDialog next(nullptr);
+  next.AddFileType(TGraphicClass::Png, QStringLiteral("Portable Network Graphics (*.png)|*.png"));
+  EXPECT_EQ(next.GetGraphicClass(), TGraphicClass::Png) << "the stored type is not added yet";
+  next.AddFileType(TGraphicClass::Metafile, QStringLiteral("Scalable Vector Graphics (*.svg)|*.svg"));
+  EXPECT_EQ(next.GetGraphicClass(), TGraphicClass::Metafile);
+  EXPECT_EQ(next.SizeBox()->currentIndex(), 6);
+}
+
+TEST_F(GraphImageDialog, TheCustomSizeButtonTakesWholeNumberExpressions) {
+  struct Case {
+    const char* width;
+    const char* height;
+    int expectedWidth, expectedHeight;
+  };
+  const Case cases[] = {
+      {"2*500", "700", 1000, 700},
+      {"1024", "768", 1024, 768},
+      {"wide", "700", 800, 600},
+      {"50", "5000", 100, 2000},
+  };
+  for (const Case& c : cases) {
+    TGraphImageSaveDialog sized(nullptr);
+    presenter->OnDialog = [&](QDialog& d) {
+      auto* form = dynamic_cast<TEditFormDbl*>(&d);
+      if (!form) return false;
+      EXPECT_EQ(form->Edit1->text(), "800");
+      form->Edit1->setText(QString::fromLatin1(c.width));
+      form->Edit2->setText(QString::fromLatin1(c.height));
+      return true;
+    };
+    sized.CustomSizeButton()->click();
+    EXPECT_EQ(sized.GetImageWidth(), c.expectedWidth) << c.width;
+    EXPECT_EQ(sized.GetImageHeight(), c.expectedHeight) << c.width;
+  }
+}
+
+TEST_F(GraphImageDialog, TheFileNameTakesTheChosenTypesExtension) {
+  TGraphImageSaveDialog typed(nullptr);
+  typed.AddFileType(TGraphicClass::Png, QStringLiteral("Portable Network Graphics (*.png)|*.png"));
+  typed.AddFileType(TGraphicClass::Bitmap, QStringLiteral("Bitmap (*.bmp)|*.bmp"));
+  typed.setDirectory(Path("work"));
+  typed.selectFile(QStringLiteral("graph.png"));
+  auto* types = typed.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+  auto* name = typed.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+  ASSERT_TRUE(types && name);
+  types->setCurrentIndex(1);
+  emit types->activated(1);
+  EXPECT_EQ(name->text(), QStringLiteral("graph.bmp"));
+  EXPECT_EQ(typed.GetGraphicClass(), TGraphicClass::Bitmap);
+}
+
+// An appearance page that records what the dialog asks of it.
+class TRecordingAppearanceFrame : public TGraphImageAppearanceFrame {
+ public:
+  using TGraphImageAppearanceFrame::TGraphImageAppearanceFrame;
+  void SetViewAndGraph(TDXView* view, int32_t graphNumber) override { calls << QString::number(graphNumber); }
+  TDXGraph* GetGraph() const override { return nullptr; }
+  const TGraphSettings& GetGraphScheme() override { return scheme; }
+  void Load() override { calls << "load"; }
+  void Save() override { calls << "save"; }
+  QStringList calls;
+  TGraphSettings scheme{nullptr};
+};
+
+TEST_F(GraphImageDialog, AnInstalledAppearancePageReplacesTheChoosers) {
+  TRecordingAppearanceFrame* frame = nullptr;
+  SetGraphImageAppearanceFrameFactory([&](QWidget* parent) { return frame = new TRecordingAppearanceFrame(parent); });
+  TGraphImageSaveDialog withPage(nullptr);
+  SetGraphImageAppearanceFrameFactory(nullptr);
+  ASSERT_TRUE(frame);
+  EXPECT_EQ(withPage.AppearanceFrame(), frame);
+  EXPECT_EQ(withPage.GraphBox(), nullptr);
+  withPage.SetViewAndGraph(&view, 7);
+  presenter->OnDialog = [&](QDialog&) {
+    withPage.selectFile(Path("work/p.png"));
+    return true;
+  };
+  ASSERT_TRUE(withPage.Execute());
+  EXPECT_EQ(frame->calls, (QStringList{"7", "load", "save"}));
+  EXPECT_EQ(&withPage.GetGraphScheme(), &frame->scheme);
 }
 
 }  // namespace

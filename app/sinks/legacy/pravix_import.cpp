@@ -40,8 +40,8 @@
 namespace {
 
 // Blocks of the object scheme, made through the registry when that area registered them.
-constexpr QUuid kAddSubtractGUID = KxGuid("{829C729D-2221-41B1-9FD4-1F0FFE0DFAF1}");
-constexpr QUuid kDataCollectorGUID = KxGuid("{9DA02FC4-8141-481E-BD83-5E3CD0830265}");
+constexpr QUuid kAddSubtractGUID = class_guids::IOAddSubtract;
+constexpr QUuid kDataCollectorGUID = class_guids::IODataCollector;
 
 constexpr uint32_t kNewData = 0x80000000u;
 constexpr uint32_t kFloat64Type = 0x80000;

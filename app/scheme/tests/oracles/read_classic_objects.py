@@ -5,6 +5,8 @@ import configparser
 import glob
 import json
 import math
+
+import numpy as np
 import os
 import struct
 import subprocess
@@ -124,6 +126,231 @@ else:
                 tree = subprocess.run([chunkdump, name], capture_output=True, text=True).stdout
                 if not tree.startswith("RIFF.MIMO") or "DCOO" not in tree:
                     failures.append(f"{name}: the chunk tool shows no collector: {tree[:200]!r}")
+
+
+
+def close(got, want, what):
+    got, want = np.asarray(got, dtype=float), np.asarray(want, dtype=float)
+    if got.shape != want.shape:
+        failures.append(f"{what}: {got.shape} samples, expected {want.shape}")
+    elif not np.allclose(got, want, rtol=1e-12, atol=1e-12):
+        failures.append(f"{what}: {got} != {want}")
+
+
+# Averages: groups of Count blocks by their mean, or the running recursion r = (k-1)/k r + s/k.
+for number, c in enumerate(cases["averages"]):
+    blocks, count = np.asarray(c["blocks"]), c["count"]
+    running = np.zeros(blocks.shape[1])
+    for j, got in enumerate(c["results"]):
+        if c["stop"] and j >= count:
+            want = np.mean(blocks[:count], axis=0)
+        elif c["running"]:
+            k = min(j + 1, count)
+            running = (k - 1) / k * running + blocks[j] / k
+            want = running
+        else:
+            start = j - j % count
+            want = np.mean(blocks[start:j + 1], axis=0)
+        close(got, want, f"average case {number} after block {j}")
+
+
+# Sums and quotients: the fastest input is the master; every other input gives its sample at
+# trunc(v + m r) (trunc(v) + m at the master's rate), limited to the samples it holds.
+def combination(c):
+    inputs = c["inputs"]
+    rates = [i["rate"] for i in inputs]
+    master = rates.index(max(rates))
+    lo = max(i["start"] for i in inputs)
+    hi = min(i["start"] + len(i["values"]) / i["rate"] for i in inputs)
+    m_in = inputs[master]
+    first = max(math.trunc((lo - m_in["start"]) * m_in["rate"]), 0)
+    last = min(math.trunc((hi - m_in["start"]) * m_in["rate"]), len(m_in["values"]) - 1)
+    n = max(last - first + 1, 0)
+    m = np.arange(n)
+
+    def aligned(i):
+        s = inputs[i]
+        v = (lo - s["start"]) * s["rate"]
+        if s["rate"] == rates[master]:
+            index = max(math.trunc(v), 0) + m
+        else:
+            index = np.trunc(v + m * (s["rate"] / rates[master])).astype(np.int64)
+        return np.asarray(s["values"])[np.clip(index, 0, len(s["values"]) - 1)]
+
+    own = np.asarray(m_in["values"][first:first + n])
+    bit = lambda i: (c["mask"] >> i) & 1
+    if c["kind"] == "sum":
+        result = -own if bit(master) else own.copy()
+        for i in range(len(inputs)):
+            if i != master:
+                result = result - aligned(i) if bit(i) else result + aligned(i)
+        return result
+    divisors = [i for i in range(len(inputs)) if bit(i)]
+    used = None
+    if not divisors:
+        result, used = own.copy(), master
+    else:
+        if bit(master):
+            result, first_divisor = own.copy(), master
+        else:
+            same = [i for i in divisors if inputs[i]["rate"] == rates[master]]
+            first_divisor = same[0] if same else None
+            result = aligned(first_divisor) if same else np.ones(n)
+        for i in divisors:
+            if i != first_divisor:
+                result = result * aligned(i)
+        result = np.where(result == 0, 1e15, 1 / np.where(result == 0, 1, result))
+    for i in range(len(inputs)):
+        if not bit(i) and i != used:
+            result = result * aligned(i)
+    return result
+
+
+for number, c in enumerate(cases["combinations"]):
+    close(c["result"], combination(c), f"{c['kind']} case {number} (mask {c['mask']})")
+
+
+
+# The data collector's rules written out once more, for a UInt16 buffer (zero level 0x8000).
+LEFT_TO_RIGHT, RIGHT_TO_LEFT = 0, 1
+CONTINUE, STOP, FLUSH, SAVE_AND_FLUSH, OVERWRITE = 0, 1, 2, 3, 4
+ZERO = 0x8000
+
+
+class CollectorModel:
+    def __init__(self, n, mode, option):
+        self.buf = np.full(n, ZERO, dtype=np.uint16)
+        self.mode, self.option = mode, option
+        self.clear()
+
+    def clear(self):
+        self.buf[:] = ZERO
+        self.s, self.wrapped, self.accepts = 0, False, True
+
+    def block(self, block, continues):
+        if not self.accepts and continues:
+            return
+        if not continues:
+            self.clear()
+        block = np.asarray(block, dtype=np.uint16)
+        b, n, s, buf = len(block), len(self.buf), self.s, self.buf
+        if b <= 0:
+            return
+        if b >= n:
+            buf[:] = block[b - n:]
+            self.s = n
+            if self.option == STOP:
+                self.accepts = False
+        elif self.mode == RIGHT_TO_LEFT:
+            if s + b <= n:
+                buf[n - s - b:n - b] = buf[n - s:n].copy()
+                buf[n - b:] = block
+                self.s = s + b
+            elif self.option == CONTINUE:
+                buf[:n - b] = buf[b:].copy()
+                buf[n - b:] = block
+                self.s = n
+            elif self.option == STOP:
+                f = n - s
+                if s > 0:
+                    buf[:s] = buf[n - s:].copy()
+                if f > 0:
+                    buf[n - f:] = block[:f]
+                self.accepts, self.s = False, n
+            elif self.option == FLUSH:
+                r = b - (n - s)
+                self.clear()
+                if r > n:
+                    buf[:], self.s = block[b - n:], n
+                else:
+                    buf[n - r:], self.s = block[b - r:], r
+        elif s + b <= n:
+            buf[s:s + b] = block
+            self.s = s + b
+            if self.s == n and self.option == STOP:
+                self.accepts = False
+        else:
+            r, f = s + b - n, n - s
+            if self.option == CONTINUE:
+                buf[:n - r] = buf[r:].copy()
+                buf[n - b:] = block
+                self.s = n
+            elif self.option == STOP:
+                if f > 0:
+                    buf[s:] = block[:f]
+                self.accepts, self.s = False, n
+            elif self.option == FLUSH:
+                self.clear()
+                if r > n:
+                    buf[:], self.s = block[b - n:], n
+                else:
+                    buf[:r], self.s = block[b - r:], r
+            elif self.option == OVERWRITE:
+                r = b - f
+                if r > n:
+                    buf[:], self.s = block[b - n:], n
+                else:
+                    if f > 0:
+                        buf[s:] = block[:f]
+                    if r > 0:
+                        buf[:r] = block[f:]
+                    self.s, self.wrapped = r, True
+
+    def size(self, new):
+        old, n, s = self.buf, len(self.buf), self.s
+        if new == n:
+            return
+        if new < n:
+            buf = old.copy()
+            if self.mode == RIGHT_TO_LEFT:
+                k = min(s, new)
+                buf[new - k:new] = old[n - k:n]
+            elif new < s:
+                buf[:new] = old[s - new:s]
+            buf = buf[:new]
+        else:
+            buf = np.concatenate([old, np.full(new - n, ZERO, dtype=np.uint16)])
+            if self.mode == RIGHT_TO_LEFT:
+                d, k = new - n, min(n, s)
+                buf[new - k:new] = old[n - k:n]
+                buf[new - k - d:new - k] = ZERO
+        self.buf = buf
+        if new < s:
+            self.s = new
+        if self.option == OVERWRITE and self.wrapped and s < new:
+            self.wrapped = False
+            self.buf[s:] = ZERO
+
+    def switch_mode(self):
+        n, s, buf = len(self.buf), self.s, self.buf
+        if 0 < s < n:
+            g = min(s, n - s)
+            if self.mode == LEFT_TO_RIGHT:
+                buf[n - s:] = buf[:s].copy()
+                buf[:g] = ZERO
+            else:
+                buf[:s] = buf[n - s:].copy()
+                buf[n - g:] = ZERO
+        self.mode = RIGHT_TO_LEFT if self.mode == LEFT_TO_RIGHT else LEFT_TO_RIGHT
+        if self.mode == RIGHT_TO_LEFT and self.option in (SAVE_AND_FLUSH, OVERWRITE):
+            self.option = STOP
+
+
+for c in cases["collector"]:
+    model = CollectorModel(10, c["fillMode"], c["fullOption"])
+    for number, step in enumerate(c["steps"]):
+        if step["op"] == "block":
+            model.block(step["values"], step["continues"])
+        elif step["op"] == "size":
+            model.size(step["size"])
+        else:
+            model.switch_mode()
+        what = f"collector (mode {c['fillMode']}, option {c['fullOption']}) step {number} {step['op']}"
+        got = (step["buffer"], step["samples"], step["wrapped"], step["accepts"], step["fillMode"], step["fullOption"])
+        want = (model.buf.tolist(), model.s, model.wrapped, model.accepts, model.mode, model.option)
+        if got != want:
+            failures.append(f"{what}: {got} != {want}")
+            break
 
 for failure in failures:
     print(failure)

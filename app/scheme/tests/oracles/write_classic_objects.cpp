@@ -6,8 +6,11 @@
 #include "core/resources/app_ini.h"
 #include "core/routines/raw_data_types.h"
 #include "core/routines/stream_types.h"
+#include "scheme/add_subtract_block.h"
+#include "scheme/average_block.h"
 #include "scheme/classic_waveforms.h"
 #include "scheme/data_collector.h"
+#include "scheme/multiply_divide_block.h"
 #include "scheme/source_signal_generator.h"
 #include "signals/tests/buffer_source.h"
 
@@ -20,6 +23,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <random>
 
 namespace {
 
@@ -126,6 +130,155 @@ void Chunks(QJsonObject& description) {
   source->HideNotify();
 }
 
+QJsonArray JsonOf(const std::vector<double>& values) {
+  QJsonArray array;
+  for (double v : values) array.append(v);
+  return array;
+}
+
+// Successive blocks into an average; the result after every block.
+QJsonArray Averages() {
+  std::mt19937_64 random(20240305);
+  std::uniform_real_distribution<double> uniform(-5, 5);
+  struct Case {
+    const char* blocks;
+    bool running, stop;
+  };
+  const Case cases[] = {{"constant", false, false}, {"constant", true, false}, {"random", false, false},
+                        {"random", true, false},    {"random", false, true}};
+  QJsonArray written;
+  for (const Case& c : cases) {
+    ComPtr<TBufferSource> source = BufferSource(std::vector<double>(5, 0.0), dtFloat64, -10, 10);
+    ComPtr<TIOAverage> average(NewObject<TIOAverage>(nullptr));
+    average->SetCount(4);
+    average->SetRunningAverage(c.running);
+    average->SetStopAfterCount(c.stop);
+    average->ConnectSource(source.get());
+    QJsonArray blocks, results;
+    for (int b = 0; b < 11; ++b) {
+      std::vector<double> block(5);
+      for (size_t i = 0; i < block.size(); ++i)
+        block[i] = std::strcmp(c.blocks, "constant") == 0 ? double(b + 1) * (double(i) - 2) : uniform(random);
+      std::memcpy(source->bytes.data(), block.data(), block.size() * sizeof(double));
+      source->Changed(change::NewData | change::FinalPart);
+      blocks.append(JsonOf(block));
+      results.append(JsonOf(average->Data()));
+    }
+    written.append(QJsonObject{{"count", 4}, {"running", c.running}, {"stop", c.stop}, {"blocks", blocks},
+                               {"results", results}});
+    average->HideNotify();
+    source->HideNotify();
+  }
+  return written;
+}
+
+// Sums and quotients of inputs at other rates and start values.
+template <class Block>
+QJsonArray Combinations(const char* kind) {
+  struct Input {
+    std::vector<double> values;
+    double rate, start;
+  };
+  struct Case {
+    std::vector<Input> inputs;
+    uint32_t mask;
+  };
+  const std::vector<double> ramp = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+  const std::vector<double> zeros = {2, 0, -1, 0.5, 0, 4, 3, -2};
+  const Case cases[] = {
+      {{{ramp, 1000, 0}, {zeros, 1000, 0.002}}, 0b00},
+      {{{ramp, 1000, 0}, {zeros, 500, 0}}, 0b10},
+      {{{zeros, 500, 0.001}, {ramp, 1000, 0}, {ramp, 2000, 0.0005}}, 0b001},
+      {{{ramp, 2000, 0}, {zeros, 1000, -0.001}, {ramp, 500, 0}}, 0b110},
+      {{{zeros, 1000, 0}, {zeros, 1000, 0}}, 0b11},
+  };
+  QJsonArray written;
+  for (const Case& c : cases) {
+    ComPtr<Block> block(NewObject<Block>(nullptr));
+    block->SetOperationMask(c.mask);
+    std::vector<ComPtr<TBufferSource>> sources;
+    QJsonArray inputs;
+    for (const Input& input : c.inputs) {
+      sources.push_back(BufferSource(input.values, dtFloat64, -10, 10, input.rate));
+      sources.back()->SetStartVal(input.start);
+      block->ConnectSource(sources.back().get());
+      inputs.append(QJsonObject{{"values", JsonOf(input.values)}, {"rate", input.rate}, {"start", input.start}});
+    }
+    written.append(QJsonObject{{"kind", kind}, {"mask", int(c.mask)}, {"inputs", inputs}, {"result", JsonOf(block->Data())}});
+    block->HideNotify();
+    for (const ComPtr<TBufferSource>& s : sources) s->HideNotify();
+  }
+  return written;
+}
+
+// A UInt16 collector of 10 samples driven through blocks, size and fill-mode changes in every
+// fill mode and full option; its buffer after each step.
+QJsonArray CollectorSteps() {
+  struct Step {
+    const char* op;
+    int value;  // block length, new size or fill mode
+    bool continues;
+  };
+  const std::vector<Step> steps = {{"block", 4, false}, {"block", 3, true}, {"block", 5, true}, {"block", 12, true},
+                                   {"block", 2, true},  {"block", 7, false}, {"block", 6, true}, {"size", 14, false},
+                                   {"block", 3, true},  {"size", 6, false},  {"block", 2, true}, {"size", 9, false},
+                                   {"mode", -1, false}, {"block", 2, true},  {"size", 12, false}, {"mode", -1, false},
+                                   {"block", 1, true},  {"size", 4, false}};
+  struct Setting {
+    TDataCollectorFillMode mode;
+    TDataCollectorFullOption option;
+  };
+  const Setting settings[] = {{fmLeftToRight, foContinue}, {fmLeftToRight, foStop},    {fmLeftToRight, foFlush},
+                              {fmLeftToRight, foOverwrite}, {fmRightToLeft, foContinue}, {fmRightToLeft, foStop},
+                              {fmRightToLeft, foFlush}};
+  QJsonArray written;
+  uint16_t next = 1;
+  for (const Setting& setting : settings) {
+    ComPtr<TBufferSource> source = BufferSource(std::vector<uint16_t>{}, dtUInt16, 0, 65535);
+    ComPtr<TIODataCollector> collector(NewObject<TIODataCollector>(nullptr));
+    collector->SetFullOption(setting.option);
+    collector->SetFillMode(setting.mode);
+    collector->SetDataSize(10);
+    collector->ConnectSource(source.get());
+    QJsonArray ops;
+    for (const Step& step : steps) {
+      QJsonObject op{{"op", step.op}};
+      if (std::strcmp(step.op, "block") == 0) {
+        std::vector<uint16_t> block(size_t(step.value));
+        for (uint16_t& v : block) v = next++;
+        source->bytes.resize(block.size() * 2);
+        std::memcpy(source->bytes.data(), block.data(), source->bytes.size());
+        source->SetDataSize(int64_t(block.size()));
+        source->Changed(change::NewData | (step.continues ? change::ContinuationPart : 0));
+        QJsonArray values;
+        for (uint16_t v : block) values.append(v);
+        op["values"] = values;
+        op["continues"] = step.continues;
+      } else if (std::strcmp(step.op, "size") == 0) {
+        collector->SetDataSize(step.value);
+        op["size"] = step.value;
+      } else {
+        collector->SetFillMode(collector->GetFillMode() == fmLeftToRight ? fmRightToLeft : fmLeftToRight);
+      }
+      std::vector<uint16_t> words(collector->Buffer().size() / 2);
+      if (!words.empty()) std::memcpy(words.data(), collector->Buffer().data(), words.size() * 2);
+      QJsonArray buffer;
+      for (uint16_t w : words) buffer.append(w);
+      op["buffer"] = buffer;
+      op["samples"] = qint64(collector->GetSamplesInBuffer());
+      op["wrapped"] = collector->GetWrapped();
+      op["accepts"] = collector->AcceptsData();
+      op["fillMode"] = int(collector->GetFillMode());
+      op["fullOption"] = int(collector->GetFullOption());
+      ops.append(op);
+    }
+    written.append(QJsonObject{{"fillMode", int(setting.mode)}, {"fullOption", int(setting.option)}, {"steps", ops}});
+    collector->HideNotify();
+    source->HideNotify();
+  }
+  return written;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -136,6 +289,11 @@ int main(int argc, char** argv) {
   QDir().mkpath(folder + "/config");
   QJsonObject description;
   description["waveforms"] = Waveforms();
+  description["averages"] = Averages();
+  description["collector"] = CollectorSteps();
+  QJsonArray combinations = Combinations<TIOAddSubtract>("sum");
+  for (const QJsonValue& c : Combinations<TIOMultiplyDivide>("quotient")) combinations.append(c);
+  description["combinations"] = combinations;
   Chunks(description);
   WriteBytes("cases.json", QJsonDocument(description).toJson());
   return 0;
