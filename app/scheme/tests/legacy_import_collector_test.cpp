@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -61,9 +62,10 @@ TEST_F(LegacyImportIntoCollectors, TheRecordFillsEachCollectorAndTheSumFollowsTh
                     "[Mode]\nMeasureMode=Ch1 Ch2\nMathMode=Ch1plusCh2\n[Horizontal]\nRecordLength=3\n"
                     "SampleFrequency=1000\n[Ch1]\nShowChannel=1\nSensitivity=2\n[Ch2]\nShowChannel=1\nSensitivity=2\n");
   const QString dat = legacy::WriteFile(QDir(dir.path()), "T.DAT",
-                                        legacy::BinaryRows({{32768, 49152, 0, 0, 0, 0, 0, 0},
-                                                             {49152, 49152, 0, 0, 0, 0, 0, 0},
-                                                             {16384, 32768, 0, 0, 0, 0, 0, 0}}));
+                                        // Two channels and their references per sample.
+                                        legacy::BinaryRows({{32768, 49152, 0, 0},
+                                                             {49152, 49152, 0, 0},
+                                                             {16384, 32768, 0, 0}}));
   QStringList messages;
   ImportPravixFile(hw.get(), dat, &messages, view->GetGraph(0));
   EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
@@ -75,6 +77,14 @@ TEST_F(LegacyImportIntoCollectors, TheRecordFillsEachCollectorAndTheSumFollowsTh
     EXPECT_EQ(collector->GetSamplesInBuffer(), 3) << "the whole record counts as collected";
   }
   EXPECT_EQ(collectors[0]->ElementSize(), int32_t(sizeof(double)));
+  // Codes over the full scale of -2..2 V: 32768 is 0 V, a quarter above or below is +-1 V.
+  const auto volts = [](TIODataCollector* collector) {
+    std::vector<double> values(3);
+    std::memcpy(values.data(), collector->Buffer().data(), 3 * sizeof(double));
+    return values;
+  };
+  EXPECT_EQ(volts(collectors[0]), (std::vector<double>{0, 1, -1}));
+  EXPECT_EQ(volts(collectors[1]), (std::vector<double>{1, 1, 0}));
   const std::vector<TIOAddSubtract*> sums = Active<TIOAddSubtract>();
   ASSERT_EQ(sums.size(), 1u);
   EXPECT_EQ(sums[0]->GetSourceCount(), 2);
