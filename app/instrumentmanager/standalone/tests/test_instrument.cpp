@@ -6,6 +6,7 @@
 #include <boost/asio.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
+#include <boost/beast/websocket.hpp>
 
 #include <sys/socket.h>
 
@@ -18,6 +19,7 @@
 
 namespace asio = boost::asio;
 namespace http = boost::beast::http;
+namespace websocket = boost::beast::websocket;
 using tcp = asio::ip::tcp;
 
 namespace {
@@ -83,6 +85,8 @@ struct TTestInstrument::TState {
   std::set<std::string> forbiddenDone;
   QString measurementsFolder;
   std::vector<TRequest> requests;
+  std::vector<TEventsScript> eventScripts;
+  int eventConnections = 0;
   std::vector<std::thread> connections;
   std::set<int> openSockets;
 
@@ -106,6 +110,10 @@ struct TTestInstrument::TState {
       parser.body_limit(64 * 1024 * 1024);
       http::read(socket, buffer, parser, error);
       if (error) break;
+      if (websocket::is_upgrade(parser.get()) && parser.get().target() == "/events") {
+        ServeEvents(socket, parser.release());
+        break;
+      }
       const std::string answer = Answer(parser.get());
       if (answer.empty()) break;
       const bool close = answer.compare(0, 1, "!") == 0;
@@ -116,6 +124,34 @@ struct TTestInstrument::TState {
     openSockets.erase(socket.native_handle());
     socket.shutdown(tcp::socket::shutdown_both, error);
     socket.close(error);
+  }
+
+  void ServeEvents(tcp::socket& socket, const http::request<http::string_body>& upgrade) {
+    TEventsScript script;
+    {
+      std::lock_guard lock(mutex);
+      const size_t n = size_t(eventConnections++);
+      if (!eventScripts.empty()) script = eventScripts[std::min(n, eventScripts.size() - 1)];
+    }
+    boost::system::error_code error;
+    if (script.refuseHandshake) {
+      const std::string body = "the event service is not running";
+      asio::write(socket, asio::buffer(RawAnswer(500, {}, body, {}, body.size())), error);
+      return;
+    }
+    websocket::stream<tcp::socket&> ws(socket);
+    ws.accept(upgrade, error);
+    if (error) return;
+    for (const auto& [pauseMs, bytes] : script.writes) {
+      if (pauseMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(pauseMs));
+      if (stopping) return;
+      asio::write(socket, asio::buffer(bytes), error);
+      if (error) return;
+    }
+    if (script.closeAtEnd) return;
+    char ignored[256];
+    while (!stopping && socket.read_some(asio::buffer(ignored), error) > 0 && !error) {
+    }
   }
 
   // The raw answer; a leading "!" asks to close the connection after it.
@@ -207,6 +243,31 @@ void TTestInstrument::SetMeasurementsFolder(const QString& folder) {
 void TTestInstrument::SetPassword(std::string password) {
   std::lock_guard lock(FState->mutex);
   FState->password = std::move(password);
+}
+
+std::string TTestInstrument::TextFrame(const std::string& payload) {
+  std::string frame(1, '\x81');
+  const uint64_t size = payload.size();
+  if (size < 126) {
+    frame += char(size);
+  } else if (size <= 0xFFFF) {
+    frame += char(126);
+    for (int shift = 8; shift >= 0; shift -= 8) frame += char((size >> shift) & 0xFF);
+  } else {
+    frame += char(127);
+    for (int shift = 56; shift >= 0; shift -= 8) frame += char((size >> shift) & 0xFF);
+  }
+  return frame + payload;
+}
+
+void TTestInstrument::ScriptEvents(std::vector<TEventsScript> scripts) {
+  std::lock_guard lock(FState->mutex);
+  FState->eventScripts = std::move(scripts);
+}
+
+int TTestInstrument::EventConnections() const {
+  std::lock_guard lock(FState->mutex);
+  return FState->eventConnections;
 }
 
 std::vector<TTestInstrument::TRequest> TTestInstrument::Requests() const {

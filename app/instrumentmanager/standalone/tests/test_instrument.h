@@ -32,6 +32,17 @@ class TTestInstrument {
     std::string formFileName, formFileData;
   };
 
+  // What "/events" plays to a connection: raw bytes after pauses, then an abrupt close or silence
+  // until the client leaves.
+  struct TEventsScript {
+    // Answers the handshake with a 500 and a body instead of switching protocols.
+    bool refuseHandshake = false;
+    std::vector<std::pair<int, std::string>> writes;  // pause in ms, bytes
+    bool closeAtEnd = false;
+  };
+  // An unmasked text frame as the instrument sends it.
+  static std::string TextFrame(const std::string& payload);
+
   explicit TTestInstrument(std::string password = "quarmo");
   ~TTestInstrument();
   TTestInstrument(const TTestInstrument&) = delete;
@@ -46,6 +57,9 @@ class TTestInstrument {
   void Script(const std::string& path, TAnswer answer);
   void SetMeasurementsFolder(const QString& folder);
   void SetPassword(std::string password);
+  // Connections to "/events" play the scripts in turn; the last one plays again to later ones.
+  void ScriptEvents(std::vector<TEventsScript> scripts);
+  int EventConnections() const;
   std::vector<TRequest> Requests() const;
   void ClearRequests();
 
