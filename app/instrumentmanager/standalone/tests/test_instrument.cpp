@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <boost/asio.hpp>
 #include <boost/beast/core.hpp>
@@ -114,10 +115,12 @@ struct TTestInstrument::TState {
         ServeEvents(socket, parser.release());
         break;
       }
-      const std::string answer = Answer(parser.get());
+      QString fileBody;
+      const std::string answer = Answer(parser.get(), fileBody);
       if (answer.empty()) break;
       const bool close = answer.compare(0, 1, "!") == 0;
       asio::write(socket, asio::buffer(close ? answer.substr(1) : answer), error);
+      if (!error && !fileBody.isEmpty()) SendFile(socket, fileBody, error);
       if (error || close) break;
     }
     std::lock_guard lock(mutex);
@@ -154,8 +157,18 @@ struct TTestInstrument::TState {
     }
   }
 
-  // The raw answer; a leading "!" asks to close the connection after it.
-  std::string Answer(const http::request<http::string_body>& message) {
+  // Large measurements go out in pieces as they are read.
+  static void SendFile(tcp::socket& socket, const QString& fileName, boost::system::error_code& error) {
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) return;
+    std::vector<char> piece(1 << 20);
+    for (qint64 n; (n = file.read(piece.data(), qint64(piece.size()))) > 0 && !error;)
+      asio::write(socket, asio::buffer(piece.data(), size_t(n)), error);
+  }
+
+  // The raw answer; a leading "!" asks to close the connection after it. A measurement's bytes
+  // follow from the file named in fileBody.
+  std::string Answer(const http::request<http::string_body>& message, QString& fileBody) {
     TRequest request;
     request.method = std::string(message.method_string());
     request.target = std::string(message.target());
@@ -193,10 +206,10 @@ struct TTestInstrument::TState {
     const std::string download = "/rpc/measurements/download/";
     if (request.target.compare(0, download.size(), download) == 0) {
       const QString name = QString::fromStdString(request.target.substr(download.size()));
-      QFile file(QDir(measurementsFolder).filePath(QByteArray::fromPercentEncoding(name.toLatin1())));
-      if (measurementsFolder.isEmpty() || !file.open(QIODevice::ReadOnly)) return RawAnswer(404, {}, "no such file", {}, 12);
-      const std::string body = file.readAll().toStdString();
-      return RawAnswer(200, {}, body, {{"Content-Type", "application/octet-stream"}}, body.size());
+      const QFileInfo file(QDir(measurementsFolder).filePath(QString::fromUtf8(QByteArray::fromPercentEncoding(name.toLatin1()))));
+      if (measurementsFolder.isEmpty() || !file.isFile()) return RawAnswer(404, {}, "no such file", {}, 12);
+      fileBody = file.filePath();
+      return RawAnswer(200, {}, {}, {{"Content-Type", "application/octet-stream"}}, size_t(file.size()));
     }
     return RawAnswer(200, {}, "", {}, 0);
   }

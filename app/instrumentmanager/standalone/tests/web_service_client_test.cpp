@@ -268,3 +268,23 @@ TEST_F(WebServiceClient, TheDefaultPasswordIsTriedOnceAndATypedOneIsRemembered) 
   EXPECT_THROW(GetInstrumentPassword(QStringLiteral("127.0.0.1:1"), password), EHttpClientError)
       << "an instrument that cannot be reached is no refused password";
 }
+
+TEST_F(WebServiceClient, AMeasurementGoesIntoItsFileByItsEncodedName) {
+  const QString name = QStringLiteral("2023-11-05T13:15:30Z_\u00b5 1.kxs");
+  const QByteArray bytes = QByteArray(3 << 20, 'k') + "end";
+  WriteFile(Path("data/") + name, bytes);
+  instrument.SetMeasurementsFolder(Path("data"));
+  THTTPSessionZephlyn session;
+  session.SetHostname(instrument.Host());
+  session.SetPassword(QStringLiteral("quarmo"));
+  QFile target(Path("tmp/download.tmp"));
+  ASSERT_TRUE(target.open(QIODevice::WriteOnly));
+  const THttpResponse response =
+      session.Request(Url("/rpc/measurements/download/") + UrlEncodeName(name), &target);
+  target.close();
+  EXPECT_EQ(response.BodySize, bytes.size());
+  EXPECT_TRUE(response.Body.isEmpty()) << "the body went to the file only";
+  EXPECT_EQ(ReadFile(target.fileName()), bytes);
+  EXPECT_EQ(instrument.Requests().back().target,
+            "/rpc/measurements/download/2023-11-05T13%3A15%3A30Z_%C2%B5%201.kxs");
+}
