@@ -91,6 +91,12 @@ THttpResponse THTTPSessionZephlyn::Request(const QString& url, QIODevice* target
   return response;
 }
 
+void THTTPSessionZephlyn::UploadSetfile(const QByteArray& setfile) {
+  TryLogin();
+  const QString url = QStringLiteral("http://") + FHostname + QStringLiteral("/rpc/measurement_setfiles/upload");
+  CheckResponseStatus(FHTTPClient->PostForm(url, {{QStringLiteral("file"), setfile, QStringLiteral("setfile.kxs")}}), url);
+}
+
 void CheckResponseStatus(const THttpResponse& response, const QString& url) {
   const int32_t status = response.StatusCode;
   if (status / 100 >= 1 && status / 100 <= 3) return;

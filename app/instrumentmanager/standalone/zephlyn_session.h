@@ -48,6 +48,8 @@ class THTTPSessionZephlyn {
   // more, the target cut back to empty first, so it holds the second answer's body only. The
   // last answer passes CheckResponseStatus.
   THttpResponse Request(const QString& url, QIODevice* target = nullptr);
+  // Sends the measurement settings file after TryLogin, without the repeat of Request.
+  void UploadSetfile(const QByteArray& setfile);
 
  private:
   QString FHostname;

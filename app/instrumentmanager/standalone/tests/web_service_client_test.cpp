@@ -288,3 +288,25 @@ TEST_F(WebServiceClient, AMeasurementGoesIntoItsFileByItsEncodedName) {
   EXPECT_EQ(instrument.Requests().back().target,
             "/rpc/measurements/download/2023-11-05T13%3A15%3A30Z_%C2%B5%201.kxs");
 }
+
+TEST_F(WebServiceClient, TheSettingsFileUploadIsOneFilePartAndNeverRepeated) {
+  THTTPSessionZephlyn session;
+  session.SetHostname(instrument.Host());
+  session.SetPassword(QStringLiteral("quarmo"));
+  const QByteArray setfile("KXS\0\x01settings", 12);
+  session.UploadSetfile(setfile);
+  std::vector<TTestInstrument::TRequest> requests = instrument.Requests();
+  ASSERT_EQ(requests.size(), 2u);
+  EXPECT_EQ(requests[1].method, "POST");
+  EXPECT_EQ(requests[1].target, "/rpc/measurement_setfiles/upload");
+  EXPECT_EQ(requests[1].formFileName, "setfile.kxs");
+  EXPECT_EQ(requests[1].formFileData, setfile.toStdString());
+
+  TTestInstrument::TAnswer refusal;
+  refusal.forbiddenOnce = true;
+  instrument.Script("/rpc/measurement_setfiles/upload", refusal);
+  instrument.ClearRequests();
+  EXPECT_NE(Message([&] { session.UploadSetfile(setfile); }).find("returned error 403"), std::string::npos);
+  EXPECT_EQ(CountRequests(instrument, "/rpc/measurement_setfiles/upload"), 1);
+  EXPECT_EQ(CountRequests(instrument, "/rpc/login"), 0) << "the session was still logged in";
+}
