@@ -62,7 +62,7 @@ QByteArray UnstructuredHeader(const QString& text) {
                                                                                                 : EncodedWords(text);
 }
 
-QByteArray DisplayName(const QString& name) {
+QByteArray MailDisplayName(const QString& name) {
   if (!IsPlainHeaderText(name) || name.contains(QStringLiteral("=?"))) return EncodedWords(name);
   QByteArray quoted = "\"";
   for (QChar c : name) {
@@ -79,7 +79,7 @@ void CheckMailAddress(const QString& address) {
 }
 
 QByteArray MailboxHeader(const QString& name, const QString& address) {
-  return DisplayName(name.isEmpty() ? address : name) + " <" + address.toUtf8() + '>';
+  return MailDisplayName(name.isEmpty() ? address : name) + " <" + address.toUtf8() + '>';
 }
 
 QByteArray Base64Lines(const QByteArray& data) {

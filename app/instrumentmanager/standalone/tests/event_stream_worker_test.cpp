@@ -21,7 +21,7 @@ using TScript = TTestInstrument::TEventsScript;
 // The worker's times, 500 times shorter than the instrument's.
 constexpr TEventStreamTimings kQuickTimings{20ms, 20ms, 120ms, 20ms};
 
-std::string Frame(const std::string& payload) { return TTestInstrument::TextFrame(payload); }
+std::string EventFrame(const std::string& payload) { return TTestInstrument::TextFrame(payload); }
 
 // The owner on the main thread: what the worker reported and when.
 class EventStream : public ::testing::Test {
@@ -67,10 +67,10 @@ class EventStream : public ::testing::Test {
 
 TEST_F(EventStream, FramesArriveWholeAndInOrder) {
   TTestInstrument instrument;
-  const std::string first = Frame(R"({"event":"measurement","params":{"name":"a.kxs"}})");
+  const std::string first = EventFrame(R"({"event":"measurement","params":{"name":"a.kxs"}})");
   instrument.ScriptEvents({{false,
                             {{0, first.substr(0, 1)}, {5, first.substr(1, 20)}, {5, first.substr(21)},
-                             {5, Frame("")}, {5, Frame("two") + Frame("three")}},
+                             {5, EventFrame("")}, {5, EventFrame("two") + EventFrame("three")}},
                             false}});
   Watch(instrument.Host());
   ASSERT_TRUE(WaitFor([&] { return events.size() == 4; }));
@@ -82,7 +82,7 @@ TEST_F(EventStream, FramesArriveWholeAndInOrder) {
 TEST_F(EventStream, AnInstrumentThatSpeaksInTimeIsNeverCut) {
   TTestInstrument instrument;
   TScript every;
-  for (int i = 0; i < 6; ++i) every.writes.push_back({80, Frame(R"({"event":"alive"})")});
+  for (int i = 0; i < 6; ++i) every.writes.push_back({80, EventFrame(R"({"event":"alive"})")});
   instrument.ScriptEvents({every});
   Watch(instrument.Host());
   ASSERT_TRUE(WaitFor([&] { return events.size() == 6; }));
@@ -92,7 +92,7 @@ TEST_F(EventStream, AnInstrumentThatSpeaksInTimeIsNeverCut) {
 
 TEST_F(EventStream, SilenceEndsTheConnectionAtTheNextCheckAndTheReconnectFollows) {
   TTestInstrument instrument;
-  instrument.ScriptEvents({{false, {{0, Frame("first")}}, false}, {false, {{0, Frame("again")}}, false}});
+  instrument.ScriptEvents({{false, {{0, EventFrame("first")}}, false}, {false, {{0, EventFrame("again")}}, false}});
   // 200 times shorter: the checks' scheduling stays small against their interval.
   Watch(instrument.Host(), {50ms, 50ms, 300ms, 50ms});
   ASSERT_TRUE(WaitFor([&] { return events.size() == 2; }));
@@ -115,19 +115,19 @@ TEST_F(EventStream, LostConnectionsReconnect) {
     std::vector<std::string> events;
     std::vector<TMonitorInstrumentWorkerState> states;
   } cases[] = {
-      {"an abrupt close", {false, {{0, Frame("one")}}, true}, {"one", "next"},
+      {"an abrupt close", {false, {{0, EventFrame("one")}}, true}, {"one", "next"},
        {miwsConnecting, miwsConnected, miwsDisconnected, miwsConnected}},
       {"a refused handshake is no data", {true, {}, false}, {"next"},
        {miwsConnecting, miwsDisconnected, miwsConnected}},
-      {"an oversized message", {false, {{0, Frame(std::string(TMonitorInstrumentWorker::kMaxMessageSize + 1, 'x'))},
-                                        {0, Frame("after")}}, false},
+      {"an oversized message", {false, {{0, EventFrame(std::string(TMonitorInstrumentWorker::kMaxMessageSize + 1, 'x'))},
+                                        {0, EventFrame("after")}}, false},
        {"next"}, {miwsConnecting, miwsDisconnected, miwsConnected}},
   };
   for (const auto& c : cases) {
     states.clear();
     events.clear();
     TTestInstrument instrument;
-    instrument.ScriptEvents({c.lost, {false, {{0, Frame("next")}}, false}});
+    instrument.ScriptEvents({c.lost, {false, {{0, EventFrame("next")}}, false}});
     Watch(instrument.Host());
     EXPECT_TRUE(WaitFor([&] { return !events.empty() && events.back() == "next"; })) << c.what;
     worker.reset();

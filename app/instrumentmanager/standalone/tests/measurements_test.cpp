@@ -15,7 +15,7 @@ ComPtr<T> NewMeasurementList() {
   return list;
 }
 
-QStringList Names(TMeasurementsBase& list) {
+QStringList MeasurementNames(TMeasurementsBase& list) {
   QStringList names;
   for (int32_t i = 0; i < list.GetMeasurementsCount(); ++i) names << list.GetMeasurement(i)->GetName();
   return names;
@@ -55,7 +55,7 @@ TEST(MeasurementLists, AdditionsTakeTheirPlaceByName) {
   for (const auto& c : cases) {
     ComPtr<TMeasurements> list = NewMeasurementList<TMeasurements>();
     for (const QString& name : c.added) list->AddMeasurement(name);
-    EXPECT_EQ(Names(*list), c.sorted) << c.added.join(u',').toStdString();
+    EXPECT_EQ(MeasurementNames(*list), c.sorted) << c.added.join(u',').toStdString();
     EXPECT_EQ(ChangesText(*list), c.changes) << c.added.join(u',').toStdString();
   }
 }
@@ -66,7 +66,7 @@ TEST(MeasurementLists, SearchingAndInsertingShareOneOrderOfCodeUnits) {
   ComPtr<TMeasurements> list = NewMeasurementList<TMeasurements>();
   for (const QString& name : added) list->AddMeasurement(name);
   const QStringList expected = {"Beta", "Eins", "Zeta", "_x", "a b", "alpha", "eins", "\u00c4rger", "\u00e9t\u00e9"};
-  EXPECT_EQ(Names(*list), expected);
+  EXPECT_EQ(MeasurementNames(*list), expected);
   for (int32_t i = 0; i < expected.size(); ++i) {
     int32_t index = -1;
     EXPECT_TRUE(list->SearchMeasurementByName(expected[i], index)) << expected[i].toStdString();
@@ -157,8 +157,8 @@ TEST(MeasurementLists, AMeasurementLeavesEveryListByHidingAndOutlivesItsOwnList)
   all->AddExisting(a.get());
   all->AddExisting(b.get());
   a->Hide();
-  EXPECT_EQ(Names(*own), QStringList{"b"});
-  EXPECT_EQ(Names(*all), QStringList{"b"});
+  EXPECT_EQ(MeasurementNames(*own), QStringList{"b"});
+  EXPECT_EQ(MeasurementNames(*all), QStringList{"b"});
 
   EXPECT_EQ(b->GetLocalFilename(), "/data/b");
   int selected = 0;

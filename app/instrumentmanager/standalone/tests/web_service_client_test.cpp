@@ -32,7 +32,7 @@ class TPasswordTyping : public TDialogPresenter {
   int asked = 0;
 };
 
-std::string Message(const std::function<void()>& action) {
+std::string ErrorMessageOf(const std::function<void()>& action) {
   try {
     action();
   } catch (const std::exception& e) {
@@ -88,7 +88,7 @@ TEST(ResponseStatus, StatusesBelow400PassAndOthersQuoteTheirAnswer) {
     response.StatusCode = c.status;
     response.StatusText = QString::fromLatin1(c.reason);
     response.Body = QByteArray::fromStdString(c.body);
-    EXPECT_EQ(Message([&] { CheckResponseStatus(response, QStringLiteral("http://h/x")); }), c.error) << c.status;
+    EXPECT_EQ(ErrorMessageOf([&] { CheckResponseStatus(response, QStringLiteral("http://h/x")); }), c.error) << c.status;
   }
 }
 
@@ -117,7 +117,7 @@ TEST_F(WebServiceClient, ARefusedLoginRaisesTheInvalidPasswordErrorAlone) {
   session.SetPassword(QStringLiteral("guess"));
   EXPECT_THROW(session.Login(), EInvalidPassword);
   EXPECT_FALSE(session.LoggedIn());
-  EXPECT_EQ(Message([&] { session.Login(); }), UIString(1050134).toStdString()) << "no status text of the 403";
+  EXPECT_EQ(ErrorMessageOf([&] { session.Login(); }), UIString(1050134).toStdString()) << "no status text of the 403";
 }
 
 TEST_F(WebServiceClient, AChangedHostOrPasswordLogsTheSessionOut) {
@@ -170,7 +170,7 @@ TEST_F(WebServiceClient, OneShotRequestsAreNotRepeated) {
   TTestInstrument::TAnswer answer;
   answer.forbiddenOnce = true;
   instrument.Script("/rpc/set_measuring_mode/Standalone", answer);
-  EXPECT_NE(Message([&] {
+  EXPECT_NE(ErrorMessageOf([&] {
               InstrumentRequest(instrument.Host(), QStringLiteral("quarmo"), MeasuringModeURL(instrument.Host(), simStandalone));
             }),
             "no error");
@@ -199,7 +199,7 @@ TEST_F(WebServiceClient, AnswersOfAnyKindGiveAClearResult) {
   session.SetPassword(QStringLiteral("quarmo"));
   for (const auto& c : cases) {
     instrument.Script("/rpc/measurements/delete_all", c.answer);
-    const std::string error = Message([&] { session.Request(Url("/rpc/measurements/delete_all")); });
+    const std::string error = ErrorMessageOf([&] { session.Request(Url("/rpc/measurements/delete_all")); });
     EXPECT_NE(error.find(c.error), std::string::npos) << c.what << ": " << error;
   }
 }
@@ -306,7 +306,7 @@ TEST_F(WebServiceClient, TheSettingsFileUploadIsOneFilePartAndNeverRepeated) {
   refusal.forbiddenOnce = true;
   instrument.Script("/rpc/measurement_setfiles/upload", refusal);
   instrument.ClearRequests();
-  EXPECT_NE(Message([&] { session.UploadSetfile(setfile); }).find("returned error 403"), std::string::npos);
+  EXPECT_NE(ErrorMessageOf([&] { session.UploadSetfile(setfile); }).find("returned error 403"), std::string::npos);
   EXPECT_EQ(CountRequests(instrument, "/rpc/measurement_setfiles/upload"), 1);
   EXPECT_EQ(CountRequests(instrument, "/rpc/login"), 0) << "the session was still logged in";
 }
