@@ -3,6 +3,7 @@
 #include "binding/device_list_item_unknown_origin.h"
 #include "binding/device_locations.h"
 #include "core/objects/hide_object.h"
+#include "core/objects/kx_object.h"
 #include "instrumentmanager/standalone/tests/test_instrument.h"
 #include "instrumentmanager/standalone_monitor.h"
 #include "signals/devices/device_list.h"
@@ -49,6 +50,20 @@ class TFakeWebServer : public TCustomDeviceLocationNetwork, public virtual ILibK
 };
 
 class TOpenWebInstrument : public TInterfacedSimpleHideObject {};
+
+class TWatchedStandalone : public TKXObject, public virtual IStandaloneInstrument {
+ public:
+  TWatchedStandalone() : TKXObject(nullptr) {}
+  bool GetMonitorEnabled() override { return true; }
+  void SetMonitorEnabled(bool) override {}
+  QString GetHostname() override { return QStringLiteral("192.168.4.17"); }
+
+ protected:
+  bool GetOwnInterface(const QUuid& iid, void** obj) override {
+    if (iid == IStandaloneInstrument::IID) return Provide<IStandaloneInstrument>(this, obj);
+    return TKXObject::GetOwnInterface(iid, obj);
+  }
+};
 
 class InstrumentWebRoutines : public ::testing::Test {
  protected:
@@ -118,4 +133,12 @@ TEST_F(InstrumentWebRoutines, TheModeSwitchLogsInAndAsksForTheMode) {
   EXPECT_EQ(requests[1].target, "/rpc/set_measuring_mode/Instrument");
   EXPECT_EQ(requests[1].cookie, "session=1") << "the request carries the login";
   EXPECT_THROW(SetStandaloneMeasuringMode(instrument.Host(), QStringLiteral("wrong"), simStandalone), std::exception);
+}
+
+TEST_F(InstrumentWebRoutines, AStandaloneInstrumentHasItsWebInterfaceWithoutBeingOpen) {
+  ComPtr<TWatchedStandalone> standalone(NewObject<TWatchedStandalone>());
+  QString url;
+  EXPECT_TRUE(GetInstrumentWebUIURL(standalone->OwnUnknown(), url));
+  EXPECT_EQ(url, "http://192.168.4.17");
+  EXPECT_FALSE(InstrumentHasStandaloneSupport(standalone->OwnUnknown())) << "that is for open instruments";
 }
