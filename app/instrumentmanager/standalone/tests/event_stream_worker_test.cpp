@@ -70,11 +70,14 @@ TEST_F(EventStream, FramesArriveWholeAndInOrder) {
   const std::string first = EventFrame(R"({"event":"measurement","params":{"name":"a.kxs"}})");
   instrument.ScriptEvents({{false,
                             {{0, first.substr(0, 1)}, {5, first.substr(1, 20)}, {5, first.substr(21)},
-                             {5, EventFrame("")}, {5, EventFrame("two") + EventFrame("three")}},
+                             {5, EventFrame("")}, {5, EventFrame("two") + EventFrame("three")},
+                             {5, std::string("\x82\x03" "bin", 5)}},
                             false}});
   Watch(instrument.Host());
-  ASSERT_TRUE(WaitFor([&] { return events.size() == 4; }));
-  EXPECT_EQ(events, std::vector<std::string>({R"({"event":"measurement","params":{"name":"a.kxs"}})", "", "two", "three"}));
+  ASSERT_TRUE(WaitFor([&] { return events.size() == 5; }));
+  EXPECT_EQ(events, std::vector<std::string>(
+                        {R"({"event":"measurement","params":{"name":"a.kxs"}})", "", "two", "three", "bin"}))
+      << "a binary message goes to the owner too, which drops what is no JSON object";
   EXPECT_EQ(states, std::vector<TMonitorInstrumentWorkerState>({miwsConnecting, miwsConnected}))
       << "one state message for the first data only";
 }
