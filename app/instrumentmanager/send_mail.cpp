@@ -15,27 +15,27 @@ constexpr int32_t kMapiFailure = 2;
 // No mail program found: the negated system error of the failed lookup.
 constexpr int32_t kNoMailProgram = -ENOENT;
 
-[[noreturn]] void RaiseMailError(int32_t code) {
-  throw EMapiError(FormatText(QStringLiteral("Error sending mail. MAPI error code %s (%d)"), {MapiErrorText(code), code}),
-                   code);
-}
-
-bool SendWithMailProgram(const TMailMessage& message) {
-  // Only the compose window is offered; a mail sent without it needs an installed sender.
-  if (!message.ShowDialog) RaiseMailError(kNoMailProgram);
-  const QString program = QStandardPaths::findExecutable(QStringLiteral("xdg-email"));
-  if (program.isEmpty()) RaiseMailError(kNoMailProgram);
-  // The mail program's window stays with the user; nothing waits for it.
-  if (!QProcess::startDetached(program, MailProgramArguments(message))) RaiseMailError(kMapiFailure);
-  return true;
-}
-
 TMailSender& Sender() {
   static TMailSender sender;
   return sender;
 }
 
 }  // namespace
+
+void RaiseMapiError(int32_t code) {
+  throw EMapiError(FormatText(QStringLiteral("Error sending mail. MAPI error code %s (%d)"), {MapiErrorText(code), code}),
+                   code);
+}
+
+bool SendMailWithMailProgram(const TMailMessage& message) {
+  // Only the compose window is offered; a mail sent without it needs an installed sender.
+  if (!message.ShowDialog) RaiseMapiError(kNoMailProgram);
+  const QString program = QStandardPaths::findExecutable(QStringLiteral("xdg-email"));
+  if (program.isEmpty()) RaiseMapiError(kNoMailProgram);
+  // The mail program's window stays with the user; nothing waits for it.
+  if (!QProcess::startDetached(program, MailProgramArguments(message))) RaiseMapiError(kMapiFailure);
+  return true;
+}
 
 QString MapiErrorText(int64_t code) {
   static const char* const names[] = {
@@ -82,7 +82,7 @@ QStringList MailProgramArguments(const TMailMessage& message) {
 }
 
 bool SendMail(const TMailMessage& message) {
-  return Sender() ? Sender()(message) : SendWithMailProgram(message);
+  return Sender() ? Sender()(message) : SendMailWithMailProgram(message);
 }
 
 TMailSender SetMailSender(TMailSender sender) {

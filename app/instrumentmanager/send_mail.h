@@ -19,6 +19,8 @@ class EMapiError : public Exception {
 // The name of a result code of the simple mail interface; a negative code gives the system's text
 // of the negated error.
 QString MapiErrorText(int64_t code);
+// Raises EMapiError for the code with its text.
+[[noreturn]] void RaiseMapiError(int32_t code);
 
 struct TMailMessage {
   QString Subject;
@@ -37,6 +39,8 @@ bool SendMail(const TMailMessage& message);
 // Returns the sender it replaces.
 using TMailSender = std::function<bool(const TMailMessage& message)>;
 TMailSender SetMailSender(TMailSender sender);
+// The system's road, which an installed sender takes for a mail with the dialog.
+bool SendMailWithMailProgram(const TMailMessage& message);
 
 // The arguments the system's mail program ("xdg-email") gets for the message: options, then the
 // recipient as a "mailto:" address when there is one. They are passed as a list, never through a

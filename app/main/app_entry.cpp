@@ -17,6 +17,7 @@
 #include "coregui/uibase/widget_dialog_presenter.h"
 #include "decoders/decoder_registration.h"
 #include "graph/graph_schemes.h"
+#include "instrumentmanager/actions/event_action_services.h"
 #include "instrumentmanager/devices/devices_registration.h"
 #include "instrumentui/instrumentui_registration.h"
 #include "instruments/instruments_registration.h"
@@ -128,11 +129,13 @@ void FinalizeModules() {
   StopLibKorvexUses();
 }
 
-// What the application object's start completes: the queued class registrations, and the font
-// every window asks for (substituted where it is not installed).
+// What the application object's start completes: the queued class registrations, the font
+// every window asks for (substituted where it is not installed) and, now that this is the running
+// instance, the event actions' mail and the commands an earlier run left queued.
 void InitializeApplication() {
   TransferRegisteredSignals();
   QApplication::setFont(QFont(QStringLiteral("Segoe UI"), 9));
+  StartEventActionServices();
 }
 
 // The parameter sets and the wish to be shown that later starts hand over. A message that is no

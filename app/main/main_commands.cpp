@@ -1,6 +1,7 @@
 #include "main/main_commands.h"
 
 #include "core/objects/common_interfaces.h"
+#include "instrumentmanager/standalone/instrument_web_routines.h"
 #include "instrumentmanager/standalone_monitor.h"
 #include "main/desktop_file_info.h"
 #include "main/desktop_info_chunks.h"
@@ -82,6 +83,20 @@ class TStandaloneMonitorHolder : public QObject {
 
 TStandaloneMonitorHolder& StandaloneMonitorHolder(TLMSMainForm& form) { return FormPart<TStandaloneMonitorHolder>(form); }
 
+// The object menu's web-interface entries and the measuring-mode switch reach the network
+// instruments through the instrument manager's web service client.
+void InstallInstrumentWebCommands() {
+  TObjectMenuServices& services = ObjectMenuServices();
+  services.InstrumentHasStandaloneSupport = InstrumentHasStandaloneSupport;
+  services.InstrumentHasWebUI = InstrumentHasWebUI;
+  services.GetInstrumentWebUIURL = [](IInterface* object) {
+    QString url;
+    GetInstrumentWebUIURL(object, url);
+    return url;
+  };
+  InstallStandaloneMeasuringModeRequest();
+}
+
 }  // namespace
 
 void InstallStandaloneMonitorHooks() {
@@ -106,6 +121,7 @@ void InstallMainCommands() {
   InstallSettingsCommand();
   InstallHelpCommands();
   InstallStandaloneMonitorHooks();
+  InstallInstrumentWebCommands();
   TMainFormHooks& hooks = MainFormHooks();
   hooks.ApplyPlacement = [](TLMSMainForm& form, const QString& placement) { SetWindowPlacement(form, placement); };
   // The references come after whatever the earlier steps of the remaining parameters do.

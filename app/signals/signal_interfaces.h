@@ -408,7 +408,7 @@ class IIOFilterIIR : public virtual IInterface {
 // actions show them.
 class IStandaloneInstrument : public virtual IKXObject {
  public:
-  static constexpr QUuid IID = KxGuid("{2B74E9C0-5D13-4A8F-96E2-C0B35F17D84A}");
+  static constexpr QUuid IID = KxGuid("{C7422F88-0F2C-47D8-92BB-F20D92230949}");
   virtual bool GetMonitorEnabled() = 0;
   virtual void SetMonitorEnabled(bool value) = 0;
   virtual QString GetHostname() = 0;
@@ -458,7 +458,9 @@ class IMeasurements : public virtual IInterface {
   virtual ComPtr<IInterface> GetOwner() = 0;
   // The changes since the list last changed, in the order they were made.
   virtual QList<TMeasurementsChange> GetMeasurementsChanges() = 0;
-  virtual ComPtr<IMeasurement> SearchMeasurementByName(const QString& name) = 0;
+  // True with the first entry of that name; otherwise false with the place where it would be
+  // inserted. Names compare by UTF-16 code units.
+  virtual bool SearchMeasurementByName(const QString& name, int32_t& foundIndex) = 0;
   virtual void DeleteAll() = 0;
 
  protected:
@@ -468,7 +470,7 @@ class IMeasurements : public virtual IInterface {
 // The owner of a measurements list: Select makes it the monitor's last selected one.
 class IStandaloneMeasurements : public virtual IInterface {
  public:
-  static constexpr QUuid IID = KxGuid("{47E2A9B1-6C35-4F08-8DA7-B1E95C3F0A62}");
+  static constexpr QUuid IID = KxGuid("{1603A3CF-0983-4A5F-8CAA-4DB286C6BBAA}");
   virtual void Select() = 0;
 
  protected:
@@ -507,7 +509,7 @@ class IStandaloneInstrumentsMonitor : public virtual IInterface {
 // drops it.
 class IEventAction : public virtual IKXObject {
  public:
-  static constexpr QUuid IID = KxGuid("{B9D06F3C-2E87-4A15-9C6B-F7A2E04D1835}");
+  static constexpr QUuid IID = KxGuid("{28F8E2B5-B371-4E79-B97F-0C0EE12AEFD4}");
   virtual QString GetEventDescription() = 0;
   virtual QString GetActionDescription() = 0;
   virtual void Delete() = 0;
@@ -518,7 +520,7 @@ class IEventAction : public virtual IKXObject {
 
 class IEventActions : public virtual IInterface {
  public:
-  static constexpr QUuid IID = KxGuid("{0A5C8E2F-D7B3-4196-A0E4-6F28B1C95D73}");
+  static constexpr QUuid IID = KxGuid("{5584EB32-9325-4A66-9452-72A17B93823E}");
   // Null outside the list.
   virtual ComPtr<IEventAction> GetItem(int32_t index) = 0;
   virtual int32_t GetCount() = 0;

@@ -80,7 +80,10 @@ class TMonitorStandIn : public TKXObject, public virtual IStandaloneInstrumentsM
   int32_t GetMeasurementsCount() override { return int32_t(list.size()); }
   ComPtr<IInterface> GetOwner() override { return nullptr; }
   QList<TMeasurementsChange> GetMeasurementsChanges() override { return {}; }
-  ComPtr<IMeasurement> SearchMeasurementByName(const QString&) override { return nullptr; }
+  bool SearchMeasurementByName(const QString&, int32_t& foundIndex) override {
+    foundIndex = 0;
+    return false;
+  }
   void DeleteAll() override { list.clear(); }
 
   std::vector<ComPtr<IMeasurement>> list;

@@ -20,6 +20,8 @@
 
 #include "core/objects/exception.h"
 #include "instrumentmanager/actions/command_line.h"
+#include "instrumentmanager/actions/event_action_services.h"
+#include "instrumentmanager/send_mail.h"
 
 namespace {
 
@@ -233,4 +235,34 @@ TEST(CommandQueue, DatabaseFilesOfEveryState) {
   }
   EXPECT_EQ(folder.Ended(), 1);
   EXPECT_TRUE(QFile::exists(folder.database)) << "a file that is no database is left alone";
+}
+
+TEST(CommandQueue, TheStartOfARunGoesOnWithTheCommandsLeftWaiting) {
+  TQueueFolder folder;
+  {
+    TCmdQueue queue(folder.database);
+    queue.AddCmd(folder.Command(0.3, {"first"}), QString());
+    queue.AddCmd(folder.Command(0, {"left waiting"}), QString());
+  }
+  TCmdQueue next(folder.database);
+  TCmdQueue* previous = InstallCmdQueue(&next);
+  StartEventActionServices();
+  EXPECT_TRUE(WaitFor([&] { return folder.Ended() == 2 && !next.IsRunning(); }));
+  QList<QStringList> started;
+  for (const QJsonObject& e : folder.Events())
+    if (e["event"] == QStringLiteral("start")) started << ArgsOf(e);
+  EXPECT_EQ(started, QList<QStringList>({{"first"}, {"left waiting"}}));
+
+  QFile broken(folder.dir.filePath("broken.db"));
+  ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+  broken.write(QByteArray(4096, 'x'));
+  broken.close();
+  TCmdQueue unusable(broken.fileName());
+  InstallCmdQueue(&unusable);
+  TWarningCapture warnings;
+  EXPECT_NO_THROW(StartEventActionServices()) << "the application starts anyway";
+  EXPECT_EQ(warnings.lines().size(), 1);
+  EXPECT_TRUE(warnings.lines().value(0).startsWith("Command queue: ")) << warnings.lines().value(0).toStdString();
+  InstallCmdQueue(previous);
+  SetMailSender(nullptr);
 }

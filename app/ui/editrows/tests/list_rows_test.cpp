@@ -79,10 +79,10 @@ class TTestMeasurements : public TInterfacedObject, public virtual IMeasurements
   ComPtr<IInterface> GetOwner() override { return ComPtr<IInterface>(static_cast<IMeasurements*>(this)); }
   QList<TMeasurementsChange> GetMeasurementsChanges() override { return std::exchange(changes, {}); }
   void DeleteAll() override { ++deleteAlls; }
-  ComPtr<IMeasurement> SearchMeasurementByName(const QString& name) override {
-    for (const ComPtr<TTestMeasurement>& m : items)
-      if (m->name == name) return ComPtr<IMeasurement>(m.get());
-    return nullptr;
+  bool SearchMeasurementByName(const QString& name, int32_t& foundIndex) override {
+    for (foundIndex = 0; foundIndex < items.size(); ++foundIndex)
+      if (items[foundIndex]->name == name) return true;
+    return false;
   }
   void Select() override { log << QStringLiteral("owner"); }
 
