@@ -3,6 +3,7 @@
 #include "core/objects/object_references.h"
 #include "generator/custom_fg.h"
 #include "generator/generator_property_row_connected.h"
+#include "graph/coupled_scale.h"
 #include "graph/dx_graph.h"
 #include "graph/dx_view.h"
 #include "graph/graph_settings.h"
@@ -14,6 +15,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -65,7 +67,7 @@ TGeneratorDisplayFrame::TGeneratorDisplayFrame(QWidget* parent)
 
   // The preview is a picture: the user does not work in it.
   FView->setEnabled(false);
-  FGraph = FView->CreateEmptyGraph(-1);
+  FGraph = FView->GetEmptyGraph(-1);
   if (FGraph) {
     FGraph->Settings().SetShowLegend(false);
     FGraph->Settings().SetShowMarkers(false);
@@ -105,7 +107,10 @@ void TGeneratorDisplayFrame::SetGenerator(IFunctionGenerator* generator) {
   FGeneratorCurrent = generator->GetCurrent();
   if (!FGeneratorCurrent) return;
   FGeneratorCurrent->AddChangeHandler({this, &TGeneratorDisplayFrame::SettingsChangedHandler});
-  FPreview->SetOutputWindow(FGeneratorCurrent->GetOutputValueMin(), FGeneratorCurrent->GetOutputValueMax());
+  const double low = FGeneratorCurrent->GetOutputValueMin(), high = FGeneratorCurrent->GetOutputValueMax();
+  if (FTrace)
+    if (TCoupledScale* scale = FTrace->GetScale(0)) scale->SetMinMaxVal(low, high);
+  FPreview->SetOutputWindow(low, high);
   GeneratorSettingsChanged(~TSettingMask(0));
 }
 
@@ -139,7 +144,14 @@ void TGeneratorDisplayFrame::AlignUnitWidths() {
   const QList<TGeneratorPropertyRowConnected*> rows = Rows();
   int widest = 0;
   for (const TGeneratorPropertyRowConnected* row : rows) widest = std::max(widest, row->UnitWidth());
-  for (TGeneratorPropertyRowConnected* row : rows) row->SetUnitWidthMin(widest);
+  int rowWidth = 0;
+  for (TGeneratorPropertyRowConnected* row : rows) {
+    row->SetUnitWidthMin(widest);
+    rowWidth = std::max(rowWidth, row->minimumWidth());
+  }
+  // Fonts larger than the design's need a wider column than its 416 pixels.
+  if (FProperties->width() != kAppearanceColumnWidth)
+    FProperties->setFixedWidth(std::max(kDisplayColumnWidth, rowWidth + FProperties->verticalScrollBar()->sizeHint().width()));
 }
 
 void TGeneratorDisplayFrame::SettingsChangedHandler(void* frame, IInterface*, uint64_t changes) {
