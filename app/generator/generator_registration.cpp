@@ -2,6 +2,7 @@
 
 #include "generator/awg_form.h"
 #include "generator/fg_settings.h"
+#include "generator/generator_file_actions.h"
 #include "generator/generator_extension_sweep.h"
 #include "generator/kx_sources.h"
 #include "generator/libkorvex_fg.h"
@@ -17,6 +18,7 @@ void RegisterGeneratorClasses() {
   CatalogueSignalClass(SignalClassOf<TKXDataSourceBase>());
   CatalogueSignalClass(SignalClassOf<TKXDataSourceDual>());
   CatalogueSignalClass(SignalClassOf<TSrcArbitrary>());
+  RegisterGeneratorFileActions();
   RegisterGeneratorToolbarLayouts();
   // A run without windows shows no control window.
   if (qobject_cast<QApplication*>(QCoreApplication::instance()))
