@@ -114,6 +114,7 @@ TAWGForm::TAWGForm(QWidget* owner)
   FAcSettings->setText(UIString(0x0010015B) + QStringLiteral("..."));
   FAcSettings->setObjectName(QStringLiteral("TActionSettings"));
   SetGeneratorActionImage(FAcSettings, 197);
+  connect(FAcSettings, &QAction::triggered, this, &TAWGForm::ShowSettings);
   FActionList->AddAction(FAcSettings);
   FHelpContext = 45;
 

@@ -21,6 +21,7 @@ class TKxSpTBXToolbar;
 class TObjectRef;
 class TOwnActionManager;
 class TPNGImageList;
+class TSettingsFrame;
 class TSpTBXDock;
 class TTBItemContainer;
 
@@ -58,6 +59,10 @@ class TAWGForm : public TOwnForm {
   void ApplyToolbarLayout(bool top, const QString& layout);
   // Writes the bounds and "AlwaysOnTop" to the window's section.
   void SaveState();
+  // The generator settings pages in the application's settings window.
+  void ShowSettings();
+  // What an applied settings page changes in this window: toolbar sizes or a toolbar's layout.
+  void FrameApplied(TSettingsFrame* frame);
 
   // What a drag of these objects would do: true when exactly one time-domain source goes to a
   // generator that takes data as its arbitrary waveform.

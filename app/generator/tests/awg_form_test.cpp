@@ -9,11 +9,15 @@
 #include "core/resources/tests/app_environment.h"
 #include "core/tasks/task_system.h"
 #include "coregui/uibase/property_user_value.h"
+#include "coregui/uibase/settings_frame.h"
+#include "coregui/uibase/settings_frame_registry.h"
+#include "coregui/uibase/settings_window_presenter.h"
 #include "generator/demo_fg.h"
 #include "generator/generator_display_frame.h"
 #include "generator/tests/test_application.h"
 #include "generator/tests/test_valid_generator.h"
 #include "scheme/source_signal_generator.h"
+#include "toolbars/generator_toolbar_frames.h"
 #include "toolbars/kx_toolbar.h"
 #include "toolbars/toolbar_items.h"
 #include "ui/generator_display_settings.h"
@@ -179,4 +183,28 @@ TEST_F(AWGFormTest, TheWindowOnTheDemoGeneratorAsTheUserSeesIt) {
   // Below the rows the column shows the scheme's background colour.
   const QColor background = ToQColor(form->Display()->Colors().BackGround);
   EXPECT_EQ(picture.pixelColor(picture.width() - 30, picture.height() - 60), background);
+}
+
+TEST_F(AWGFormTest, AToolbarPageAppliedInTheSettingsMovesItsItemsOffTheOtherToolbar) {
+  RegisterGeneratorToolbarFrames();
+  auto form = OpenWindow(generator.get());
+  QStringList framed, grouping;
+  const TSettingsWindowPresenter previous = SetSettingsWindowPresenter([&](const TSettingsWindowRequest& request) {
+    EXPECT_EQ(request.boundsSection, QStringLiteral("AWG settings window"));
+    for (const TSettingsPageRow& page : request.pages) {
+      std::unique_ptr<TSettingsFrame> frame(page.frameClass.isEmpty() ? nullptr : CreateSettingsFrame(page.frameClass));
+      (frame ? framed : grouping) << page.frameClass;
+      auto* top = dynamic_cast<TToolbarFrameGeneratorTop*>(frame.get());
+      if (!top) continue;
+      top->Load(request.ini);
+      top->SetCurrentSelection(QStringLiteral("TActionHelp,TActionGeneratorOutput"));
+      request.onFrameApply(top);
+    }
+    return true;
+  });
+  form->ShowSettings();
+  SetSettingsWindowPresenter(previous);
+  EXPECT_EQ(framed, (QStringList{"TToolbarFrameGeneratorTop", "TToolbarFrameGeneratorBottom"}));
+  EXPECT_EQ(ItemNames(*form->TopToolbar()), (QStringList{"TActionHelp", "TActionGeneratorOutput"}));
+  EXPECT_FALSE(ItemNames(*form->BottomToolbar()).contains(QStringLiteral("TActionGeneratorOutput")));
 }
