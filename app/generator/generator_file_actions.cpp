@@ -30,7 +30,7 @@ bool TCustomActionGeneratorLoad::Execute() {
 bool TCustomActionGeneratorSave::Execute() {
   const ComPtr<IIFFLoadSave> savable = QueryAs<IIFFLoadSave>(Generator());
   if (!isEnabled() || !savable) return false;
-  SaveGeneratorFile(savable.get(), FAlwaysAskFileName);
+  SaveGeneratorFile(savable.get(), FAlwaysAskFileName, FEmailAfterSave);
   return true;
 }
 
@@ -81,6 +81,12 @@ TActionGeneratorSaveAs::TActionGeneratorSaveAs(QObject* owner) : TCustomActionGe
   SetGeneratorActionImage(this, 184);
 }
 
+TActionGeneratorSaveAndEmail::TActionGeneratorSaveAndEmail(QObject* owner)
+    : TCustomActionGeneratorSave(owner, true, true) {
+  setText(UIString(0x00100202) + QStringLiteral("..."));
+  SetGeneratorActionImage(this, 185);
+}
+
 void RegisterGeneratorFileActions() {
   static const bool registered = [] {
     RegisterGeneratorActionClass(QStringLiteral("TActionGeneratorLoad"), [](QObject* o) { return new TActionGeneratorLoad(o); });
@@ -89,6 +95,8 @@ void RegisterGeneratorFileActions() {
     RegisterGeneratorActionClass(QStringLiteral("TActionGeneratorSave"), [](QObject* o) { return new TActionGeneratorSave(o); });
     RegisterGeneratorActionClass(QStringLiteral("TActionGeneratorSaveAs"),
                                  [](QObject* o) { return new TActionGeneratorSaveAs(o); });
+    RegisterGeneratorActionClass(QStringLiteral("TActionGeneratorSaveAndEmail"),
+                                 [](QObject* o) { return new TActionGeneratorSaveAndEmail(o); });
     return true;
   }();
   (void)registered;

@@ -1,6 +1,6 @@
 #pragma once
 // The generator window's file commands: load (always asking), reload (the remembered file and
-// chunk), save (asking once) and save as.
+// chunk), save (asking once), save as, and save as with the file sent by e-mail.
 
 #include "toolbars/generator_actions.h"
 
@@ -30,8 +30,12 @@ class TCustomActionGeneratorLoad : public TCustomActionGeneratorLoadSave {
 class TCustomActionGeneratorSave : public TCustomActionGeneratorLoadSave {
   Q_OBJECT
  public:
-  using TCustomActionGeneratorLoadSave::TCustomActionGeneratorLoadSave;
+  TCustomActionGeneratorSave(QObject* owner, bool alwaysAskFileName, bool emailAfterSave = false)
+      : TCustomActionGeneratorLoadSave(owner, alwaysAskFileName), FEmailAfterSave(emailAfterSave) {}
   bool Execute() override;
+
+ private:
+  bool FEmailAfterSave;
 };
 
 class TActionGeneratorLoad : public TCustomActionGeneratorLoad {
@@ -83,6 +87,12 @@ class TActionGeneratorSaveAs : public TCustomActionGeneratorSave {
   Q_OBJECT
  public:
   explicit TActionGeneratorSaveAs(QObject* owner = nullptr);
+};
+
+class TActionGeneratorSaveAndEmail : public TCustomActionGeneratorSave {
+  Q_OBJECT
+ public:
+  explicit TActionGeneratorSaveAndEmail(QObject* owner = nullptr);
 };
 
 // Appends the file commands to the generator action classes.

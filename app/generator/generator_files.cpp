@@ -11,6 +11,7 @@
 #include "coregui/iff/iff_tree.h"
 #include "coregui/routines/check_save_dialog.h"
 #include "coregui/uibase/dialog_presenter.h"
+#include "coregui/uibase/send_mail.h"
 #include "sinks/files/object_file_info.h"
 #include "sinks/files/object_file_routines.h"
 
@@ -126,7 +127,7 @@ uint32_t OpenGeneratorFile(IIFFLoadSave* AObject, bool bUseKnownFile) {
   return fileName.isEmpty() ? 0 : LoadObjectFromFile(AObject, fileName, 0, 0);
 }
 
-uint32_t SaveGeneratorFile(IIFFLoadSave* AObject, bool bAskFileName) {
+uint32_t SaveGeneratorFile(IIFFLoadSave* AObject, bool bAskFileName, bool bEmail) {
   if (!AObject) return 0;
   const TObjectFileInfo* info = TCustomObjectAttachment::TryGetFor<TObjectFileInfo>(AObject);
   QString description = info ? info->Description() : QString();
@@ -155,5 +156,14 @@ uint32_t SaveGeneratorFile(IIFFLoadSave* AObject, bool bAskFileName) {
     options = dialog.Checked() ? options | kSaveOptionNoData : options & ~kSaveOptionNoData;
   }
   if (fileName.isEmpty()) return 0;
-  return SaveObjectToFile(AObject, fileName, chunkPos, options, description);
+  const uint32_t result = SaveObjectToFile(AObject, fileName, chunkPos, options, description);
+  if (bEmail) {
+    TMailMessage mail;
+    mail.Body = QStringLiteral("Automatically generated email message.\r\n\r\n");
+    if (!description.isEmpty())
+      mail.Body += UIString(kNoDescriptionText) + QStringLiteral(":\r\n\r\n") + description;
+    mail.Attachment = fileName;
+    SendMail(mail);
+  }
+  return result;
 }

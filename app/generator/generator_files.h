@@ -52,5 +52,5 @@ TApplicationFiles& ApplicationFiles();
 // The load result; 0 when the user cancels; $1000 when the object cannot be loaded at all.
 uint32_t OpenGeneratorFile(IIFFLoadSave* AObject, bool bUseKnownFile);
 // Asks for a file unless one is remembered that can be saved again (or bAskFileName); the save
-// result, 0 when nothing was saved.
-uint32_t SaveGeneratorFile(IIFFLoadSave* AObject, bool bAskFileName);
+// result, 0 when nothing was saved. With bEmail the saved file goes to the mail program.
+uint32_t SaveGeneratorFile(IIFFLoadSave* AObject, bool bAskFileName, bool bEmail = false);

@@ -10,6 +10,7 @@
 #include "coregui/iff/iff_open_dialog.h"
 #include "coregui/routines/check_save_dialog.h"
 #include "coregui/tests/scripted_dialog_presenter.h"
+#include "coregui/uibase/send_mail.h"
 #include "generator/demo_fg.h"
 #include "generator/generator_file_actions.h"
 #include "generator/tests/test_application.h"
@@ -124,4 +125,22 @@ TEST_F(GeneratorFilesTest, TheChosenFileTypeIsRememberedAndAnUnknownOneCountsAsN
   files.SetOpenDialogFilterIndex(99);
   EXPECT_EQ(files.OpenDialogFilterIndex(), 0);
   files.SetOpenDialogFilterIndex(0);
+}
+
+TEST_F(GeneratorFilesTest, SaveAndEmailHandsTheSavedFileToTheMailProgram) {
+  QList<TMailMessage> mails;
+  const TMailSender previous = SetMailSender([&mails](const TMailMessage& mail) {
+    mails << mail;
+    return true;
+  });
+  const auto saveAndEmail = BoundAction<TActionGeneratorSaveAndEmail>();
+  ASSERT_TRUE(saveAndEmail->Execute());
+  SetMailSender(previous);
+  ASSERT_EQ(mails.size(), 1);
+  EXPECT_EQ(mails.front().Attachment, SavedFile());
+  EXPECT_TRUE(QFile::exists(SavedFile()));
+  EXPECT_TRUE(mails.front().Subject.isEmpty());
+  EXPECT_EQ(mails.front().Body, QStringLiteral("Automatically generated email message.\r\n\r\n"))
+      << "no description was given";
+  EXPECT_TRUE(mails.front().ShowDialog);
 }
