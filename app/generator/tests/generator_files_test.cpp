@@ -7,7 +7,11 @@
 #include "core/resources/mem_ini_file.h"
 #include "core/resources/tests/app_environment.h"
 #include "core/tasks/task_system.h"
+#include "core/iff/iff_ids.h"
+#include "core/iff/iff_stream.h"
+#include "core/routines/stream_types.h"
 #include "coregui/iff/iff_open_dialog.h"
+#include "coregui/iff/iff_tree.h"
 #include "coregui/routines/check_save_dialog.h"
 #include "coregui/tests/scripted_dialog_presenter.h"
 #include "coregui/uibase/send_mail.h"
@@ -143,4 +147,37 @@ TEST_F(GeneratorFilesTest, SaveAndEmailHandsTheSavedFileToTheMailProgram) {
   EXPECT_EQ(mails.front().Body, QStringLiteral("Automatically generated email message.\r\n\r\n"))
       << "no description was given";
   EXPECT_TRUE(mails.front().ShowDialog);
+}
+
+TEST_F(GeneratorFilesTest, AStoredSourceWithoutItsSamplesCannotBeChosen) {
+  TITGetBool selectable;
+  presenter->OnDialog = [&selectable](QDialog& dialog) {
+    if (auto* open = dynamic_cast<TIFFOpenDialog*>(&dialog)) selectable = open->IFFTree()->OnGetSelectable;
+    return false;
+  };
+  OpenGeneratorFile(QueryAs<IIFFLoadSave>(generator.get()).get(), false);
+  ASSERT_TRUE(selectable);
+
+  struct Case {
+    const char* what;
+    TFourChars type;
+    bool format, samples, expected;
+  };
+  const Case cases[] = {
+      {"a source with format and samples", iffid::SRC, true, true, true},
+      {"a source without samples", iffid::SRC, true, false, false},
+      {"a source without format", iffid::SRC, false, true, false},
+      {"a generator chunk", iffid::AWG, false, false, true},
+  };
+  for (const Case& c : cases) {
+    TMemoryStream memory;
+    const ComPtr<TIFFStream> iff(NewObject<TIFFStream>(&memory, false, true));
+    const PChunkItem chunk = iff->AddStdChunkIn(iff->Root(), iffid::RIFF, c.type);
+    const char bytes[4] = {1, 2, 3, 4};
+    if (c.format) iff->WriteChunkIn(chunk, iffid::FMT, bytes, sizeof bytes, true);
+    if (c.samples) iff->WriteChunkIn(chunk, iffid::DATA, bytes, sizeof bytes, true);
+    bool chosen = true;
+    selectable(nullptr, iff.get(), chunk, chosen);
+    EXPECT_EQ(chosen, c.expected) << c.what;
+  }
 }
