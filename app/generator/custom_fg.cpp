@@ -26,6 +26,7 @@ TCustomFG::TCustomFG(IInterface* controller) : TCustomDevice(controller) {
       [this](TSettingIndex s, int64_t& n) { return GetSettingCurrent(s, n); },
       [this](uint32_t code) { return TSettingMask(GetNativeSupports(code)); });
   FCurrentSettings->SetCachable(fgs::kCachable);
+  FCurrentSettings->SetDryRun([this](TSettingIndex s, int64_t& n) { return DryRunSettingCurrent(s, n); });
   SetNameID(kTextGeneratorName);
   SetNameShortID(kTextGeneratorNameShort);
   SetHelpContext(kGeneratorHelpContext);
@@ -84,6 +85,13 @@ HRESULT TCustomFG::PutSettingCurrent(TSettingIndex setting, int64_t n) {
     extension->HookAfterSetFGCurrent(setting, n, ignored);
   }
   return result;
+}
+
+HRESULT TCustomFG::DryRunSettingCurrent(TSettingIndex setting, int64_t& n) {
+  if (Destroying()) return E_ACCESSDENIED;
+  for (const auto& extension : FExtensions)
+    if (extension->AnswersWritesNow()) return E_NOTIMPL;
+  return DryRunCurrent(setting, n);
 }
 
 HRESULT TCustomFG::GetSettingCurrent(TSettingIndex setting, int64_t& n) {

@@ -83,6 +83,8 @@ class TCustomFG : public TCustomDevice,
 
   virtual HRESULT DoGetCurrent(TSettingIndex setting, int64_t& n);
   virtual HRESULT DoSetCurrent(TSettingIndex setting, int64_t n);
+  // What DoSetCurrent would make of n, with nothing stored or applied; E_NOTIMPL without a check.
+  virtual HRESULT DryRunCurrent(TSettingIndex, int64_t&) { return E_NOTIMPL; }
   virtual void SettingsChanging(TCustomSettings* sender);
   // Visibility, enabling, values and limits of the published items after these changes.
   void UpdateInterfaceItems(TSettingMask changes);
@@ -93,6 +95,8 @@ class TCustomFG : public TCustomDevice,
 
  private:
   HRESULT PutSettingCurrent(TSettingIndex setting, int64_t n);
+  // None while an extension answers writes itself: its answer is no device check.
+  HRESULT DryRunSettingCurrent(TSettingIndex setting, int64_t& n);
   HRESULT GetSettingCurrent(TSettingIndex setting, int64_t& n);
   void UpdateBurstCountVisibility(TSettingMask readable);
   // Frequency or period by the pulse rule, from the readable (visibility) or writable set.

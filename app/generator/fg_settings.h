@@ -8,6 +8,7 @@
 #include "signals/settings/settings_objects.h"
 
 #include <array>
+#include <functional>
 
 // The setting indices of a generator.
 namespace fgs {
@@ -129,6 +130,13 @@ class TFGSettings : public TCachedSettings, public TPublishedObject, public virt
   // The published method "Start".
   void StartContinuously() { StartCount(-1); }
 
+  // What the device answers for a setting without storing or applying it: the clipped value and
+  // 1 when it was changed; E_NOTIMPL when the device offers no dry run for it now.
+  using TDryRunFunction = std::function<HRESULT(TSettingIndex setting, int64_t& n)>;
+  void SetDryRun(TDryRunFunction dryRun) { FDryRun = std::move(dryRun); }
+  // The same for a published value property by name, in its own unit; false when there is none.
+  bool DryRunProperty(const QString& name, double value, double& answer);
+
   bool HasSymmetricalAmplitudeRange() const { return FHasSymmetricalAmplitudeRange; }
 
   double FOutputValueMin = 0, FOutputValueMax = 0;
@@ -151,6 +159,7 @@ class TFGSettings : public TCachedSettings, public TPublishedObject, public virt
   static double Reciprocal(double value) { return value == 0 ? 0 : 1 / value; }
 
   TGetSupports FNativeSupports;
+  TDryRunFunction FDryRun;
 };
 
 // Settings held in memory without a device: reads a stored settings chunk without touching

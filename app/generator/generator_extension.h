@@ -26,6 +26,8 @@ class TCustomGeneratorExtension : public TPublishedObject {
   // True answers the access itself: the device is not asked. A before-set hook may change the
   // value to be written.
   virtual bool HookBeforeSetFGCurrent(TSettingIndex, int64_t&, HRESULT&) { return false; }
+  // Whether HookBeforeSetFGCurrent may answer writes in place of the device at present.
+  virtual bool AnswersWritesNow() const { return false; }
   virtual bool HookBeforeGetFGCurrent(TSettingIndex, int64_t&, HRESULT&) { return false; }
   virtual void HookAfterSetFGCurrent(TSettingIndex, int64_t&, HRESULT&) {}
   virtual void HookAfterGetFGCurrent(TSettingIndex, int64_t&, HRESULT&) {}

@@ -1,6 +1,7 @@
 #include "generator/generator_extension.h"
 
 #include "core/iff/iff_helper.h"
+#include "core/objects/exception.h"
 #include "core/resources/mem_ini_file.h"
 #include "generator/windows1252.h"
 

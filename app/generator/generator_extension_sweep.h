@@ -57,6 +57,7 @@ class TGeneratorExtensionSweep : public TCustomGeneratorExtensionData {
   // True while a waveform is being computed.
   bool Computing() const;
 
+  bool AnswersWritesNow() const override { return Active(); }
   bool HookBeforeSetFGCurrent(TSettingIndex setting, int64_t& n, HRESULT& hrResult) override;
   void HookAfterGetFGCurrent(TSettingIndex setting, int64_t& n, HRESULT& hrResult) override;
   void GeneratorChanged(TSettingMask changes) override;

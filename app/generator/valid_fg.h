@@ -60,6 +60,9 @@ class TValidFG : public TCustomTriggerFG {
   void InitObjects() override;
   HRESULT DoGetCurrent(TSettingIndex setting, int64_t& n) override;
   HRESULT DoSetCurrent(TSettingIndex setting, int64_t n) override;
+  // The pre-check and rule of a write with the present state (for the hardware generator with
+  // the library's verify calls), which change nothing.
+  HRESULT DryRunCurrent(TSettingIndex setting, int64_t& n) override;
   void SettingsChanging(TCustomSettings* sender) override;
   void TriggerChanged(int32_t index, TSettingMask changes) override;
   // A generator without a built-in record also stores its record ("INI ", Windows-1252).

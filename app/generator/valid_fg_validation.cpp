@@ -90,6 +90,12 @@ HRESULT TValidFG::DoSetCurrent(TSettingIndex setting, int64_t n) {
   return result;
 }
 
+HRESULT TValidFG::DryRunCurrent(TSettingIndex setting, int64_t& n) {
+  if (setting > 63 || !(CurrentSettings()->GetSupportsSet() & Bit(setting)) || !(kStoredSettings & Bit(setting)))
+    return E_NOTIMPL;
+  return PreCheck(setting, n);
+}
+
 HRESULT TValidFG::PreCheck(TSettingIndex setting, int64_t& n) {
   const auto clip = [&n](int64_t to) {
     n = to;

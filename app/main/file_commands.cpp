@@ -8,7 +8,7 @@
 #include "coregui/uibase/message_dialogs.h"
 #include "coregui/uibase/usage_trace.h"
 #include "graph/event_guard.h"
-#include "instrumentmanager/send_mail.h"
+#include "coregui/uibase/send_mail.h"
 #include "main/desktop_file_info.h"
 #include "main/desktop_info_chunks.h"
 #include "main/desktop_writer.h"

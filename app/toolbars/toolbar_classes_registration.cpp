@@ -3,6 +3,7 @@
 #include "coregui/uibase/settings_frame_registry.h"
 #include "toolbars/battery_item.h"
 #include "toolbars/connection_test_actions.h"
+#include "toolbars/generator_toolbar_frames.h"
 #include "toolbars/instrument_items.h"
 #include "toolbars/property_label_items.h"
 #include "toolbars/scope_channel_actions.h"
@@ -124,4 +125,5 @@ void RegisterToolbarClasses() {
   RegisterSettingsFrameClass(QStringLiteral("TToolbarSizeInstrumentFrame"), [] { return new TToolbarSizeInstrumentFrame; });
   RegisterSettingsFrameClass(QStringLiteral("TToolbarFrameInstrument"), [] { return new TToolbarFrameInstrument; });
   RegisterSettingsFrameClass(QStringLiteral("TToolbarFrameChannel"), [] { return new TToolbarFrameChannel; });
+  RegisterGeneratorToolbarFrames();
 }

@@ -132,6 +132,8 @@ struct TShowCloseRecorder {
 };
 
 TEST_F(GeneratorDevice, WithoutAControlWindowFactoryShowAndCloseDoNothing) {
+  const TGeneratorControlFormFactory none;
+  SetGeneratorControlFormFactory(none);
   TShowCloseRecorder recorder;
   device->OnControlFormShown().Add(&recorder, &TShowCloseRecorder::Heard);
   device->ShowControlForm();
@@ -147,18 +149,19 @@ TEST_F(GeneratorDevice, OneControlWindowPerGeneratorAndItsOwnClosingIsHeardOnce)
   static QApplication* app = QApplication::instance() ? nullptr : new QApplication(argc, argv);
   (void)app;
   int made = 0;
-  SetGeneratorControlFormFactory([&made](TCustomFG*) {
+  QWidget* last = nullptr;
+  SetGeneratorControlFormFactory([&made, &last](TCustomFG*) {
     ++made;
     auto* form = new QWidget;
     form->setAttribute(Qt::WA_DeleteOnClose);
-    return form;
+    return last = form;
   });
   TShowCloseRecorder recorder;
   device->OnControlFormShown().Add(&recorder, &TShowCloseRecorder::Heard);
   device->ShowControlForm();
   device->ShowControlForm();
   EXPECT_EQ(made, 1);
-  delete QApplication::topLevelWidgets().value(0);
+  delete last;
   device->ShowControlForm();
   device->CloseControlForm();
   EXPECT_EQ(made, 2);

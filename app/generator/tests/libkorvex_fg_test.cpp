@@ -13,6 +13,7 @@
 #include "generator/fg_fixed_point.h"
 #include "generator/generator_extension_sweep.h"
 #include "generator/tests/test_application.h"
+#include "signals/settings/scope_settings.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -3,7 +3,7 @@
 #include "core/routines/stream_types.h"
 #include "instrumentmanager/actions/action_parameters.h"
 #include "instrumentmanager/actions/tray_balloon.h"
-#include "instrumentmanager/send_mail.h"
+#include "coregui/uibase/send_mail.h"
 
 #include <QFile>
 #include <QFileInfo>

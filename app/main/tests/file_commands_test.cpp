@@ -4,7 +4,7 @@
 #include "core/resources/mem_ini_file.h"
 #include "coregui/resources/small_controls.h"
 #include "coregui/routines/check_save_dialog.h"
-#include "instrumentmanager/send_mail.h"
+#include "coregui/uibase/send_mail.h"
 #include "main/desktop_file_info.h"
 #include "main/desktop_writer.h"
 #include "main/file_commands.h"

@@ -5,6 +5,7 @@
 #include "core/resources/tests/app_environment.h"
 #include "coregui/tests/scripted_dialog_presenter.h"
 #include "toolbars/kx_toolbar.h"
+#include "toolbars/layout_texts.h"
 #include "toolbars/toolbar_classes_registration.h"
 #include "toolbars/toolbar_item_classes.h"
 #include "toolbars/toolbar_items.h"

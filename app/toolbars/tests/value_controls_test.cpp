@@ -179,13 +179,14 @@ TEST(SpinButtonHint, ShowsAsTheModeSays) {
   }
 }
 
-// The knob's usage text in the text table while a test runs.
+// The knob's usage text in the text table while a test runs; the loaded table comes back after.
 struct TKnobUsageText {
-  explicit TKnobUsageText(const QString& text) {
+  explicit TKnobUsageText(const QString& text) : saved(std::move(UIStrings)) {
     UIStrings = std::make_unique<TKXIDWideStrings>();
     UIStrings->AddItem(0x10027D, text);
   }
-  ~TKnobUsageText() { UIStrings.reset(); }
+  ~TKnobUsageText() { UIStrings = std::move(saved); }
+  std::unique_ptr<TKXIDWideStrings> saved;
 };
 
 TEST(SpinButtonHint, TextIsTheShareOfTheRangeAndTheUsage) {

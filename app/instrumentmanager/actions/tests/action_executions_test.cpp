@@ -8,7 +8,7 @@
 
 #include "core/routines/stream_types.h"
 #include "instrumentmanager/actions/tray_balloon.h"
-#include "instrumentmanager/send_mail.h"
+#include "coregui/uibase/send_mail.h"
 
 TEST(ActionHoldOff, HoldsOffForItsTimeAfterTheLastFiring) {
   const QDateTime noon(QDate(2026, 3, 2), QTime(12, 0));

@@ -13,7 +13,7 @@
 #include "coregui/uibase/dialog_presenter.h"
 #include "instrumentmanager/actions/command_queue.h"
 #include "instrumentmanager/actions/tray_balloon.h"
-#include "instrumentmanager/send_mail.h"
+#include "coregui/uibase/send_mail.h"
 #include "objectmodel/items/property_attributes.h"
 
 namespace {

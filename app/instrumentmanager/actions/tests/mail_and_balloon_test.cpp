@@ -1,5 +1,5 @@
 #include "instrumentmanager/actions/tray_balloon.h"
-#include "instrumentmanager/send_mail.h"
+#include "coregui/uibase/send_mail.h"
 
 #include <gtest/gtest.h>
 

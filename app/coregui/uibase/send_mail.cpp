@@ -1,4 +1,4 @@
-#include "instrumentmanager/send_mail.h"
+#include "coregui/uibase/send_mail.h"
 
 #include "objectmodel/values/text_format.h"
 

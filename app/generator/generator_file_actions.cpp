@@ -1,0 +1,103 @@
+#include "generator/generator_file_actions.h"
+
+#include "core/resources/kx_strings.h"
+#include "generator/generator_files.h"
+#include "sinks/files/object_file_info.h"
+
+namespace {
+constexpr TSettingIndex kFileActionSupportsSet = 1;
+}
+
+void TGeneratorFileInfoFollower::Follow(IFunctionGenerator* generator) {
+  if (FFileInfo) FFileInfo->ChangedEvent().Remove(this, &TGeneratorFileInfoFollower::InfoChanged);
+  FFileInfo = generator ? TCustomObjectAttachment::GetFor<TObjectFileInfo>(generator) : nullptr;
+  if (FFileInfo) FFileInfo->ChangedEvent().Add(this, &TGeneratorFileInfoFollower::InfoChanged);
+}
+
+bool TCustomActionGeneratorLoad::EnabledNow() const { return CanLoadGeneratorData(Generator()); }
+
+void TCustomActionGeneratorLoad::ItemChanged(TSettingMask changes) {
+  if (changes & SettingBit(kFileActionSupportsSet)) setEnabled(EnabledNow());
+}
+
+bool TCustomActionGeneratorLoad::Execute() {
+  const ComPtr<IIFFLoadSave> loadable = QueryAs<IIFFLoadSave>(Generator());
+  if (!isEnabled() || !loadable) return false;
+  OpenGeneratorFile(loadable.get(), !FAlwaysAskFileName);
+  return true;
+}
+
+bool TCustomActionGeneratorSave::Execute() {
+  const ComPtr<IIFFLoadSave> savable = QueryAs<IIFFLoadSave>(Generator());
+  if (!isEnabled() || !savable) return false;
+  SaveGeneratorFile(savable.get(), FAlwaysAskFileName, FEmailAfterSave);
+  return true;
+}
+
+TActionGeneratorLoad::TActionGeneratorLoad(QObject* owner) : TCustomActionGeneratorLoad(owner, true) {
+  setText(UIString(0x001000B6));
+  SetGeneratorActionImage(this, 173);
+  setShortcut(QKeySequence(QStringLiteral("Ctrl+O")));
+}
+
+TActionGeneratorReLoad::TActionGeneratorReLoad(QObject* owner)
+    : TCustomActionGeneratorLoad(owner, false), FFileInfo([this] { setEnabled(EnabledNow()); }) {
+  setText(UIString(0x001001AB));
+  SetGeneratorActionImage(this, 182);
+}
+
+void TActionGeneratorReLoad::SetGenerator(IFunctionGenerator* generator) {
+  FFileInfo.Follow(nullptr);
+  TCustomActionGeneratorLoad::SetGenerator(generator);
+  FFileInfo.Follow(generator);
+  if (generator) setEnabled(EnabledNow());
+}
+
+bool TActionGeneratorReLoad::EnabledNow() const {
+  return TCustomActionGeneratorLoad::EnabledNow() && FFileInfo.Info() && FFileInfo.Info()->CanLoad();
+}
+
+TActionGeneratorSave::TActionGeneratorSave(QObject* owner)
+    : TCustomActionGeneratorSave(owner, false), FFileInfo([this] { UpdateEnabled(); }) {
+  setText(UIString(0x001000B7));
+  SetGeneratorActionImage(this, 183);
+  setShortcut(QKeySequence(QStringLiteral("Ctrl+S")));
+}
+
+void TActionGeneratorSave::SetGenerator(IFunctionGenerator* generator) {
+  FFileInfo.Follow(nullptr);
+  TCustomActionGeneratorSave::SetGenerator(generator);
+  FFileInfo.Follow(generator);
+  if (generator) UpdateEnabled();
+}
+
+void TActionGeneratorSave::UpdateEnabled() {
+  const TObjectFileInfo* info = FFileInfo.Info();
+  setEnabled(!info || info->CanSave() || info->FileName().isEmpty());
+}
+
+TActionGeneratorSaveAs::TActionGeneratorSaveAs(QObject* owner) : TCustomActionGeneratorSave(owner, true) {
+  setText(UIString(0x001001E3) + QStringLiteral("..."));
+  SetGeneratorActionImage(this, 184);
+}
+
+TActionGeneratorSaveAndEmail::TActionGeneratorSaveAndEmail(QObject* owner)
+    : TCustomActionGeneratorSave(owner, true, true) {
+  setText(UIString(0x00100202) + QStringLiteral("..."));
+  SetGeneratorActionImage(this, 185);
+}
+
+void RegisterGeneratorFileActions() {
+  static const bool registered = [] {
+    RegisterGeneratorActionClass(QStringLiteral("TActionGeneratorLoad"), [](QObject* o) { return new TActionGeneratorLoad(o); });
+    RegisterGeneratorActionClass(QStringLiteral("TActionGeneratorReLoad"),
+                                 [](QObject* o) { return new TActionGeneratorReLoad(o); });
+    RegisterGeneratorActionClass(QStringLiteral("TActionGeneratorSave"), [](QObject* o) { return new TActionGeneratorSave(o); });
+    RegisterGeneratorActionClass(QStringLiteral("TActionGeneratorSaveAs"),
+                                 [](QObject* o) { return new TActionGeneratorSaveAs(o); });
+    RegisterGeneratorActionClass(QStringLiteral("TActionGeneratorSaveAndEmail"),
+                                 [](QObject* o) { return new TActionGeneratorSaveAndEmail(o); });
+    return true;
+  }();
+  (void)registered;
+}

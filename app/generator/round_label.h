@@ -1,0 +1,39 @@
+#pragma once
+// The caption tag of a generator value row: its text on a rounded rectangle, sized to the text.
+
+#include "coregui/routines/colour_routines.h"
+
+#include <QWidget>
+
+#include <functional>
+
+class TRoundLabel : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit TRoundLabel(QWidget* parent = nullptr);
+
+  const QString& Caption() const { return FCaption; }
+  void SetCaption(const QString& value);
+  // The tag's fill; the text takes FontColor.
+  TColor Color() const { return FColor; }
+  void SetColor(TColor value);
+  TColor FontColor() const { return FFontColor; }
+  void SetFontColor(TColor value);
+  // Clicks count while the label is enabled; with a handler the cursor is the hand.
+  std::function<void()> OnClick;
+  void SetOnClick(std::function<void()> handler);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void changeEvent(QEvent* event) override;
+
+ private:
+  void AdjustToCaption();
+  void UpdateCursor();
+
+  QString FCaption;
+  TColor FColor = 0;
+  TColor FFontColor = 0;
+};

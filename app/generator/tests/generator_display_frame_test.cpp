@@ -1,0 +1,108 @@
+// The generator display: its rows for the generator's numeric settings, lined-up units, and the
+// preview that follows the signal type, amplitude, offset, width and inversion.
+#include "generator/generator_display_frame.h"
+
+#include "analysis/arithmetic/gain_offset_display_block.h"
+#include "core/tasks/task_system.h"
+#include "generator/demo_fg.h"
+#include "generator/generator_property_row_connected.h"
+#include "generator/tests/test_application.h"
+#include "scheme/source_signal_generator.h"
+
+#include <QApplication>
+#include <QScrollArea>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class GeneratorDisplayFrameTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    EnsureGeneratorTestApplication();
+    // The demo generator's sweep computes on the task pool.
+    InitializeTaskSystem(2);
+    generator = ComPtr<TDemoFG>(NewObject<TDemoFG>(QStringLiteral("QV5")));
+    settings = generator->GetCurrent();
+    frame = std::make_unique<TGeneratorDisplayFrame>();
+    frame->resize(750, 300);
+    frame->SetGenerator(generator.get());
+  }
+  void TearDown() override {
+    frame.reset();
+    settings = nullptr;
+    generator = nullptr;
+    FinalizeTaskSystem();
+  }
+  QStringList RowNames() const {
+    QStringList names;
+    for (TGeneratorPropertyRowConnected* row : frame->Rows()) names << row->KxProperty()->GetItemName();
+    return names;
+  }
+
+  ComPtr<TDemoFG> generator;
+  ComPtr<IFGSettings> settings;
+  std::unique_ptr<TGeneratorDisplayFrame> frame;
+};
+
+}  // namespace
+
+TEST_F(GeneratorDisplayFrameTest, ShowsARowPerNumericSettingWithLinedUpUnits) {
+  const QStringList names = RowNames();
+  for (const char* name : {"Frequency", "Amplitude", "Offset", "Symmetry"})
+    EXPECT_TRUE(names.contains(QLatin1String(name))) << name << " in " << names.join(',').toStdString();
+  for (const char* name : {"OutputOn", "SignalType", "BurstMode"})
+    EXPECT_FALSE(names.contains(QLatin1String(name))) << name << " is no number";
+  int widest = 0;
+  for (TGeneratorPropertyRowConnected* row : frame->Rows()) widest = std::max(widest, row->UnitWidth());
+  for (TGeneratorPropertyRowConnected* row : frame->Rows()) EXPECT_EQ(row->UnitWidthMin(), widest);
+
+  frame->SetGenerator(nullptr);
+  EXPECT_TRUE(frame->Rows().isEmpty());
+}
+
+TEST_F(GeneratorDisplayFrameTest, AHiddenRowShownAgainKeepsItsPlace) {
+  frame->show();
+  QApplication::processEvents();
+  QList<TGeneratorPropertyRowConnected*> rows;
+  for (TGeneratorPropertyRowConnected* row : frame->Rows())
+    if (row->isVisible()) rows << row;
+  ASSERT_GE(rows.size(), 3);
+  TGeneratorPropertyRowConnected* middle = rows[1];
+  const qsizetype place = frame->Rows().indexOf(middle);
+  middle->setVisible(false);
+  middle->setVisible(true);
+  QApplication::processEvents();
+  EXPECT_EQ(frame->Rows().indexOf(middle), place);
+  EXPECT_LT(rows[0]->y(), middle->y());
+  EXPECT_LT(middle->y(), rows[2]->y());
+}
+
+TEST_F(GeneratorDisplayFrameTest, TheArbitraryWaveformTakesItsOwnBranchAndBack) {
+  settings->SetSignalType(gstArbitrary);
+  ASSERT_EQ(settings->GetSignalType(), gstArbitrary);
+  EXPECT_TRUE(frame->Preview().IsArbitraryInUse());
+  settings->SetSignalType(gstSquare);
+  EXPECT_FALSE(frame->Preview().IsArbitraryInUse());
+  EXPECT_EQ(frame->Preview().SignalGenerator().GetSignalType(), ssBlock);
+}
+
+TEST_F(GeneratorDisplayFrameTest, APulsePreviewKeepsItsSymmetryMinimum) {
+  settings->SetSignalType(gstPulse);
+  settings->SetFrequency(10);
+  settings->SetWidth(1e-6);
+  ASSERT_NEAR(settings->GetWidth() * settings->GetFrequency(), 1e-5, 1e-7);
+  EXPECT_DOUBLE_EQ(frame->Preview().SignalGenerator().Symmetry(), 0.0002);
+}
+
+TEST_F(GeneratorDisplayFrameTest, AnInvertedOutputFlipsTheArbitraryPreview) {
+  settings->SetSignalType(gstArbitrary);
+  settings->SetAmplitude(2);
+  settings->SetOffset(0.5);
+  settings->SetOutputInvert(true);
+  ASSERT_TRUE(settings->GetOutputInvert());
+  EXPECT_DOUBLE_EQ(frame->Preview().GainOffset().GetGain(), -settings->GetAmplitude());
+  EXPECT_DOUBLE_EQ(frame->Preview().GainOffset().GetOutputOffset(), settings->GetOffset());
+  settings->SetOutputInvert(false);
+  EXPECT_DOUBLE_EQ(frame->Preview().GainOffset().GetGain(), settings->GetAmplitude());
+}

@@ -1,0 +1,31 @@
+#pragma once
+// The settings pages of the generator window's two toolbars: every generator action and item
+// is offered, whatever the generator, so one layout serves every generator.
+
+#include "toolbars/toolbar_layout_frames.h"
+
+class TToolbarFrameGenerator : public TToolbarFrame {
+  Q_OBJECT
+ public:
+  TToolbarFrameGenerator(const QString& iniIdentifier, int32_t helpContext, QWidget* parent);
+
+ protected:
+  void FillCustomizer() override;
+};
+
+class TToolbarFrameGeneratorTop : public TToolbarFrameGenerator {
+  Q_OBJECT
+ public:
+  explicit TToolbarFrameGeneratorTop(QWidget* parent = nullptr)
+      : TToolbarFrameGenerator(QStringLiteral("GeneratorTop"), 1107, parent) {}
+};
+
+class TToolbarFrameGeneratorBottom : public TToolbarFrameGenerator {
+  Q_OBJECT
+ public:
+  explicit TToolbarFrameGeneratorBottom(QWidget* parent = nullptr)
+      : TToolbarFrameGenerator(QStringLiteral("GeneratorBottom"), 1108, parent) {}
+};
+
+// Puts both pages into the settings frame registry.
+void RegisterGeneratorToolbarFrames();

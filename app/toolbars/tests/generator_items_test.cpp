@@ -1,0 +1,124 @@
+// The burst-mode selector of the generator toolbars: its fixed list order, its visibility per
+// generator, the trace of a choice and the rebuild when the offered modes change.
+#include "toolbars/generator_items.h"
+
+#include "buselements/translators/kx_toolbar_combo_box.h"
+#include "core/resources/kx_strings.h"
+#include "coregui/uibase/usage_trace.h"
+#include "generator/demo_fg.h"
+#include "generator/tests/test_valid_generator.h"
+#include "toolbars/toolbar_items.h"
+
+#include <QHash>
+#include <QToolBar>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QStringList BurstBoxTexts(const TKxSpTBXComboBox& box) {
+  QStringList texts;
+  for (int i = 0; i < box.count(); ++i) texts << box.itemText(i);
+  return texts;
+}
+
+// A burst item on a toolbar of its own, bound to the generator.
+struct TBurstItemOnToolbar {
+  explicit TBurstItemOnToolbar(IFunctionGenerator* generator) : pool(nullptr) {
+    InitializeKXStrings();
+    CreateGeneratorItems(pool, generator);
+    item = qobject_cast<TItemGeneratorBurstMode*>(pool.Find(QStringLiteral("TItemGeneratorBurstMode")));
+    toolbar.addAction(item);
+    toolbar.show();
+  }
+  TKxSpTBXComboBox* Box() const { return item->Boxes().value(0); }
+
+  TTBItemContainer pool;
+  QToolBar toolbar;
+  TItemGeneratorBurstMode* item = nullptr;
+};
+
+QStringList BurstModeTexts(const QList<TBurstMode>& modes) {
+  static const QHash<TBurstMode, uint32_t> ids{
+      {bmDisabled, 0x00100308},         {bmCount, 0x001002F6},         {bmGatedPeriods, 0x00100300},
+      {bmGated, 0x00100357},            {bmGatedPeriodStart, 0x00100358}, {bmGatedPeriodFinish, 0x00100359},
+      {bmGatedRun, 0x0010035A},         {bmGatedRunOutput, 0x0010035B}, {bmSampleCount, 0x0010035C},
+      {bmSampleCountOutput, 0x0010035D}};
+  QStringList texts;
+  for (const TBurstMode mode : modes) texts << UIString(ids.value(mode));
+  return texts;
+}
+
+// Only an arbitrary waveform in the sample-frequency mode counts samples.
+void SetArbitrarySampleMode(IFGSettings& settings) {
+  settings.SetSignalType(gstArbitrary);
+  settings.SetMode(gmSampleFrequency);
+  ASSERT_EQ(settings.GetMode(), gmSampleFrequency);
+}
+
+}  // namespace
+
+TEST(GeneratorBurstModeItem, ListsTheOfferedModesInItsOwnOrder) {
+  InitializeKXStrings();
+  const auto twoModes = MakeTestValidFG(QString(), QStringLiteral("[Generator]\nBurstModes=Disabled;Count\n"));
+  TBurstItemOnToolbar two(twoModes.get());
+  ASSERT_TRUE(two.Box());
+  EXPECT_EQ(BurstBoxTexts(*two.Box()), BurstModeTexts({bmDisabled, bmCount}));
+
+  const ComPtr<TDemoFG> generator(NewObject<TDemoFG>(QStringLiteral("QV5")));
+  SetArbitrarySampleMode(*generator->GetCurrent());
+  TBurstItemOnToolbar all(generator.get());
+  ASSERT_TRUE(all.Box());
+  EXPECT_EQ(BurstBoxTexts(*all.Box()), BurstModeTexts(GeneratorBurstModeListOrder()));
+  EXPECT_EQ(all.Box()->currentText(), UIString(0x00100308));
+}
+
+TEST(GeneratorBurstModeItem, ChoosingTracesTheModeBeforeWritingIt) {
+  const ComPtr<TDemoFG> generator(NewObject<TDemoFG>(QStringLiteral("QV5")));
+  const ComPtr<IFGSettings> settings = generator->GetCurrent();
+  SetArbitrarySampleMode(*settings);
+  TBurstItemOnToolbar bar(generator.get());
+  ASSERT_TRUE(bar.Box());
+  const int sampleCount = bar.Box()->findText(UIString(0x0010035C));
+  ASSERT_EQ(sampleCount, 2) << "the fixed order puts the sample count third";
+  QStringList traces;
+  const auto previous = TUsageStatistics::SetRecorder([&](TUsageTraceKind, const QString& name, const QVariant& value) {
+    traces << name + QLatin1Char('=') + value.toString() + QLatin1Char('/') + QString::number(settings->GetBurstMode());
+  });
+  bar.item->Choose(*bar.Box(), sampleCount);
+  TUsageStatistics::SetRecorder(previous);
+  EXPECT_EQ(traces, QStringList{QStringLiteral("GeneratorWindow.Toolbar.BurstMode=SampleCount/0")});
+  EXPECT_EQ(settings->GetBurstMode(), bmSampleCount);
+  EXPECT_EQ(bar.Box()->currentIndex(), sampleCount);
+  EXPECT_EQ(bar.Box()->toolTip(), UIString(0x0010036A) + QStringLiteral(" : ") + UIString(0x0010035C));
+}
+
+TEST(GeneratorBurstModeItem, IsHiddenForAGeneratorWithoutBurstsAndShownUnbound) {
+  const auto noBursts = MakeTestValidFG(QString(), QStringLiteral("[Generator]\nBurstModes=\nBurstCountMax=0\n"));
+  const bool native = noBursts->GetCurrent()->GetNativeSupportsSet() & SettingBit(24);
+  TBurstItemOnToolbar hidden(noBursts.get());
+  ASSERT_TRUE(hidden.Box());
+  EXPECT_EQ(hidden.item->isVisible(), native);
+  EXPECT_EQ(hidden.Box()->isVisibleTo(&hidden.toolbar), native);
+
+  TBurstItemOnToolbar unbound(nullptr);
+  ASSERT_TRUE(unbound.Box());
+  EXPECT_TRUE(unbound.item->isVisible());
+}
+
+TEST(GeneratorBurstModeItem, ANewSetOfModesRebuildsTheList) {
+  const ComPtr<TDemoFG> generator(NewObject<TDemoFG>(QStringLiteral("QV5")));
+  const ComPtr<IFGSettings> settings = generator->GetCurrent();
+  TBurstItemOnToolbar bar(generator.get());
+  ASSERT_TRUE(bar.Box());
+  // The modes on offer depend on the signal type: a switch changes the set.
+  settings->SetBurstMode(bmCount);
+  for (const TGeneratorSignalType type : {gstNoise, gstArbitrary, gstSquare}) {
+    settings->SetSignalType(type);
+    int expected = 0;
+    for (int mode = 0; mode < 10; ++mode) expected += (settings->GetBurstModes() >> mode) & 1;
+    EXPECT_EQ(bar.Box()->count(), expected) << "signal type " << int(type) << " modes " << settings->GetBurstModes();
+    EXPECT_EQ(bar.Box()->currentText(), UIString(settings->GetBurstMode() == bmCount ? 0x001002F6 : 0x00100308))
+        << "signal type " << int(type) << " count " << bar.Box()->count() << " mode " << int(settings->GetBurstMode());
+  }
+}
