@@ -1,8 +1,8 @@
 #include "instrumentmanager/actions/smtp_mail.h"
 
 #include "core/resources/app_ini.h"
+#include "coregui/uibase/send_mail.h"
 #include "instrumentmanager/actions/protected_secrets.h"
-#include "instrumentmanager/send_mail.h"
 
 #include <QDateTime>
 #include <QFile>

@@ -19,9 +19,9 @@
 #include <memory>
 
 #include "core/objects/exception.h"
+#include "coregui/uibase/send_mail.h"
 #include "instrumentmanager/actions/command_line.h"
 #include "instrumentmanager/actions/event_action_services.h"
-#include "instrumentmanager/send_mail.h"
 
 namespace {
 
