@@ -12,7 +12,7 @@
 #include "coregui/uibase/main_form.h"
 #include "coregui/uibase/own_action_manager.h"
 #include "generator/generator_display_frame.h"
-#include "scheme/drop_files.h"
+#include "processing/shortcuts/drop_files.h"
 #include "signals/events/multicast_event.h"
 #include "toolbars/generator_actions.h"
 #include "toolbars/generator_items.h"

@@ -6,7 +6,7 @@
 #include "data/empty_data.h"
 #include "data/kx_data.h"
 #include "generator/kx_sources.h"
-#include "scheme/source_signal_generator.h"
+#include "scheme/io_signal_generator.h"
 #include "workers/bridges/source_data_copy.h"
 
 #include <algorithm>
@@ -48,7 +48,7 @@ TKXDataPtr PlaceholderArbitraryData() {
 }  // namespace
 
 TGeneratorPreview::TGeneratorPreview()
-    : FSignalInt(NewObject<TSourceSignalGenerator>(nullptr)),
+    : FSignalInt(NewObject<TIOSignalGenerator>(nullptr)),
       FSignalArb(NewObject<TSrcArbitrary>(nullptr)),
       FGainOffset(NewObject<ioGainOffset::TIOGainOffset>(nullptr)),
       FClipper(NewObject<ioClipper::TIOClipper>(nullptr)) {
@@ -60,7 +60,7 @@ TGeneratorPreview::TGeneratorPreview()
   FSignalInt->ReleaseChanges();
   FSignalArb->SetData(PlaceholderArbitraryData());
   FGainOffset->ConnectSource(FSignalArb.get());
-  FClipper->ConnectSource(FSignalInt.get());
+  FClipper->ConnectSource(FSignalInt->GetOutput(0).get());
 }
 
 TGeneratorPreview::~TGeneratorPreview() {
@@ -75,7 +75,10 @@ TGeneratorPreview::~TGeneratorPreview() {
 ComPtr<ISource> TGeneratorPreview::Output() const { return FClipper->GetOutput(0); }
 
 void TGeneratorPreview::SetOutputWindow(double min, double max) {
-  if (min < max) FClipper->SetClipBounds(min, max);
+  if (!(min < max)) return;
+  FSignalInt->SetRangeMin(min);
+  FSignalInt->SetRangeMax(max);
+  FClipper->SetClipBounds(min, max);
 }
 
 void TGeneratorPreview::SettingsChanged(IFunctionGenerator* generator, IFGSettings& settings, TSettingMask changes) {
@@ -91,7 +94,7 @@ void TGeneratorPreview::SettingsChanged(IFunctionGenerator* generator, IFGSettin
       if (FIsArbInUse)
         FClipper->ConnectSource(FGainOffset->GetOutput(0).get());
       else
-        FClipper->ConnectSource(FSignalInt.get());
+        FClipper->ConnectSource(FSignalInt->GetOutput(0).get());
     }
   }
   if (changes & (SettingBit(kPreviewSignalType) | SettingBit(kPreviewAmplitude) | SettingBit(kPreviewOffset))) {

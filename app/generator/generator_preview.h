@@ -8,7 +8,7 @@
 #include "signals/settings/settings_objects.h"
 
 class ISource;
-class TSourceSignalGenerator;
+class TIOSignalGenerator;
 class TSrcArbitrary;
 namespace ioClipper {
 class TIOClipper;
@@ -31,17 +31,18 @@ class TGeneratorPreview {
   // The clipped output, the trace of the display.
   ComPtr<ISource> Output() const;
   bool IsArbitraryInUse() const { return FIsArbInUse; }
-  TSourceSignalGenerator& SignalGenerator() const { return *FSignalInt; }
+  TIOSignalGenerator& SignalGenerator() const { return *FSignalInt; }
   ioGainOffset::TIOGainOffset& GainOffset() const { return *FGainOffset; }
   ioClipper::TIOClipper& Clipper() const { return *FClipper; }
 
-  // The window the generator's output stays in.
+  // The window the generator's output stays in: the range of the standard waveforms and the
+  // clipper's bounds.
   void SetOutputWindow(double min, double max);
   // Follows the changed settings of the generator.
   void SettingsChanged(IFunctionGenerator* generator, IFGSettings& settings, TSettingMask changes);
 
  private:
-  ComPtr<TSourceSignalGenerator> FSignalInt;
+  ComPtr<TIOSignalGenerator> FSignalInt;
   ComPtr<TSrcArbitrary> FSignalArb;
   ComPtr<ioGainOffset::TIOGainOffset> FGainOffset;
   ComPtr<ioClipper::TIOClipper> FClipper;

@@ -5,9 +5,7 @@
 #include "coregui/objects/image_list_groups.h"
 #include "coregui/objects/kx_image_list.h"
 #include "coregui/resources/small_controls.h"
-#include "coregui/uibase/dialog_presenter.h"
 #include "coregui/uibase/dpi_scaling.h"
-#include "coregui/uibase/form_placement.h"
 #include "coregui/uibase/message_dialogs.h"
 #include "coregui/uibase/settings_frame_registry.h"
 #include "coregui/uibase/settings_frame_values.h"
@@ -25,7 +23,7 @@
 #include "services/hide_panel.h"
 #include "services/services_settings_frames.h"
 #include "services/settings_page.h"
-#include "services/settings_window.h"
+#include "services/settings_window_presenting.h"
 #include "signals/devices/device_list.h"
 #include "toolbars/kx_toolbar.h"
 #include "toolbars/tool_image_size.h"
@@ -229,16 +227,8 @@ void SettingsFrameApplied(TLMSMainForm& form, TSettingsFrame* frame) {
 void SettingsExecute(TLMSMainForm& form) {
   TUsageStatistics::Trace(QStringLiteral("MainMenu.Tools.Settings"));
   TAppIniAccess ini;
-  {
-    TSettingsWindow window(&form);
-    window.SetIniFile(&*ini);
-    IniReadFormBounds(*ini, kSettingsWindowSection, &window);
-    window.FOnFrameApply = [&form](TSettingsFrame* frame) { SettingsFrameApplied(form, frame); };
-    window.FOnFrameSave = [](TSettingsFrame*) {};
-    window.SetRootPage(BuildSettingsPageTree());
-    DialogPresenter().ExecuteDialog(window);
-    WriteFormPlacement(*ini, kSettingsWindowSection, &window);
-  }
+  ExecuteSettingsWindow(&form, BuildSettingsPageTree(), &*ini, kSettingsWindowSection,
+                        [&form](TSettingsFrame* frame) { SettingsFrameApplied(form, frame); });
   ini->UpdateFile();
 }
 

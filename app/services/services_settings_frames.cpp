@@ -17,6 +17,7 @@
 #include "services/instruments_frame.h"
 #include "services/network_devices_frame.h"
 #include "services/quick_functions_frame.h"
+#include "services/settings_window_presenting.h"
 #include "services/usb_instruments_frame.h"
 
 void RegisterServicesSettingsFrames() {
@@ -49,6 +50,7 @@ void ApplyServicesSettings(const TMemIniFile& ini) {
 
 void InitializeServicesSettings() {
   RegisterServicesSettingsFrames();
+  InstallSettingsWindowPresenter();
   TAppIniAccess ini;
   ApplyServicesSettings(*ini);
 }

@@ -12,5 +12,6 @@ void RegisterServicesSettingsFrames();
 // outside 8 to 256 pixels counts as 24), the graph options, the quick-function channels, the
 // automatic set-up's defaults and the sweep limits.
 void ApplyServicesSettings(const TMemIniFile& ini);
-// Registers the pages and applies the shared INI store's settings.
+// Registers the pages, installs the settings window as the presenter that other areas' windows
+// ask, and applies the shared INI store's settings.
 void InitializeServicesSettings();

@@ -7,7 +7,8 @@
 #include "generator/demo_fg.h"
 #include "generator/generator_property_row_connected.h"
 #include "generator/tests/test_application.h"
-#include "scheme/source_signal_generator.h"
+#include "analysis/shaping/clipper_display_block.h"
+#include "scheme/io_signal_generator.h"
 
 #include <QApplication>
 #include <QScrollArea>
@@ -93,6 +94,25 @@ TEST_F(GeneratorDisplayFrameTest, APulsePreviewKeepsItsSymmetryMinimum) {
   settings->SetWidth(1e-6);
   ASSERT_NEAR(settings->GetWidth() * settings->GetFrequency(), 1e-5, 1e-7);
   EXPECT_DOUBLE_EQ(frame->Preview().SignalGenerator().Symmetry(), 0.0002);
+}
+
+TEST_F(GeneratorDisplayFrameTest, AnInvertedOutputFlipsTheStandardPreview) {
+  settings->SetSignalType(gstSine);
+  settings->SetAmplitude(2);
+  settings->SetOutputInvert(true);
+  ASSERT_TRUE(settings->GetOutputInvert());
+  EXPECT_DOUBLE_EQ(frame->Preview().SignalGenerator().Amplitude(), -settings->GetAmplitude());
+  settings->SetOutputInvert(false);
+  EXPECT_DOUBLE_EQ(frame->Preview().SignalGenerator().Amplitude(), settings->GetAmplitude());
+}
+
+TEST_F(GeneratorDisplayFrameTest, ThePreviewKeepsToTheGeneratorsOutputWindow) {
+  const double low = settings->GetOutputValueMin(), high = settings->GetOutputValueMax();
+  ASSERT_LT(low, high);
+  EXPECT_EQ(frame->Preview().SignalGenerator().RangeMin(), low);
+  EXPECT_EQ(frame->Preview().SignalGenerator().RangeMax(), high);
+  EXPECT_EQ(frame->Preview().Clipper().GetMinLimit(), low);
+  EXPECT_EQ(frame->Preview().Clipper().GetMaxLimit(), high);
 }
 
 TEST_F(GeneratorDisplayFrameTest, AnInvertedOutputFlipsTheArbitraryPreview) {
