@@ -513,6 +513,10 @@ class IEventAction : public virtual IKXObject {
   virtual QString GetEventDescription() = 0;
   virtual QString GetActionDescription() = 0;
   virtual void Delete() = 0;
+  // Fires the action for the event described by AContext; errors pass to the caller.
+  virtual void Execute(IInterface* AContext) = 0;
+  // Fires at once with a context of example values; an error is shown to the user.
+  virtual void Test() = 0;
 
  protected:
   ~IEventAction() = default;

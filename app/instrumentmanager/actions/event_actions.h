@@ -22,9 +22,9 @@ class TCustomEventAction : public TKxObjectEx, public virtual IEventAction {
   // The owning list drops the action.
   void Delete() override { HideNotify(); }
   // Errors of the action pass to the caller.
-  void Execute(IInterface* AContext) { DoExecute(AContext, false); }
+  void Execute(IInterface* AContext) override { DoExecute(AContext, false); }
   // Fires with the test context at once; an error is shown to the user.
-  void Test();
+  void Test() override;
   TCustomEventActions* EventActions() const { return FEventActions; }
 
  protected:

@@ -114,7 +114,7 @@ TEST_F(TActionFixture, HoldOffCountsFromTheLastFiringAlsoOfATest) {
   action->SetFilename(dir.filePath("hold.log"));
   action->SetHoldOffTime(10);
   EXPECT_TRUE(action->CanFire());
-  action->Test();
+  static_cast<IEventAction*>(action)->Test();
   now = now.addMSecs(9900);
   EXPECT_FALSE(action->CanFire());
   now = now.addMSecs(100);
@@ -126,7 +126,7 @@ TEST_F(TActionFixture, LogLinesTakeParametersAndStayInTheirFolder) {
   action->values = {{"Folder", dir.path()}, {"MeasurementName", "../m1"}};
   action->SetFilename("{Folder}/{MeasurementName}.log");
   action->SetMessageText("name {MeasurementName}\\tdone\\nnext");
-  action->Execute(nullptr);
+  static_cast<IEventAction*>(action)->Execute(nullptr);
   QFile log(dir.filePath(".._m1.log"));
   ASSERT_TRUE(log.open(QIODevice::ReadOnly));
   EXPECT_EQ(log.readAll(), "name ../m1\tdone\r\nnext\r\n");

@@ -123,6 +123,8 @@ class TTestEventAction : public TKXObject, public virtual IEventAction {
   QString GetEventDescription() override { return QStringLiteral("on ") + GetName(); }
   QString GetActionDescription() override { return QStringLiteral("beep"); }
   void Delete() override;
+  void Execute(IInterface*) override {}
+  void Test() override {}
   TTestEventActions* owner = nullptr;
 
  protected:
