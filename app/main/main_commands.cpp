@@ -101,7 +101,6 @@ void InstallStandaloneMonitorHooks() {
 void InstallMainCommands() {
   InstallGraphSinkProxy();
   InstallDesktopParts();
-  InstallSchemeReloaders();
   FollowOpenedInstruments();
   InstallSettingsCommand();
   InstallHelpCommands();
