@@ -3,6 +3,7 @@
 #include "services/answers_frame.h"
 #include "services/app_general_frame.h"
 #include "services/app_updates_frame.h"
+#include "services/color_list_frames.h"
 #include "services/graph_appearance_frame.h"
 #include "services/meter_appearance_frames.h"
 
@@ -15,4 +16,6 @@ void RegisterServicesSettingsFrames() {
   RegisterSettingsFrameClass(QStringLiteral("TGraphImageAppearanceFrame"), [] { return new TGraphImageAppearanceFrame; });
   RegisterSettingsFrameClass(QStringLiteral("TMeterAppearanceFrame"), [] { return new TMeterAppearanceFrame; });
   RegisterSettingsFrameClass(QStringLiteral("TGeneratorAppearanceFrame"), [] { return new TGeneratorAppearanceFrame; });
+  RegisterSettingsFrameClass(QStringLiteral("TChannelColorListFrame"), [] { return new TChannelColorListFrame; });
+  RegisterSettingsFrameClass(QStringLiteral("TSourceColorListFrame"), [] { return new TSourceColorListFrame; });
 }
