@@ -6,6 +6,7 @@
 #include "services/color_list_frames.h"
 #include "services/graph_appearance_frame.h"
 #include "services/meter_appearance_frames.h"
+#include "services/std_measurements_frames.h"
 
 void RegisterServicesSettingsFrames() {
   RegisterSettingsFrameClass(QStringLiteral("TAppGeneralFrame"), [] { return new TAppGeneralFrame; });
@@ -18,4 +19,7 @@ void RegisterServicesSettingsFrames() {
   RegisterSettingsFrameClass(QStringLiteral("TGeneratorAppearanceFrame"), [] { return new TGeneratorAppearanceFrame; });
   RegisterSettingsFrameClass(QStringLiteral("TChannelColorListFrame"), [] { return new TChannelColorListFrame; });
   RegisterSettingsFrameClass(QStringLiteral("TSourceColorListFrame"), [] { return new TSourceColorListFrame; });
+  RegisterSettingsFrameClass(QStringLiteral("TCursorWindowFrame"), [] { return new TCursorWindowFrame; });
+  RegisterSettingsFrameClass(QStringLiteral("TCursorWindowStdMeasurementsFrame"), [] { return new TCursorWindowStdMeasurementsFrame; });
+  RegisterSettingsFrameClass(QStringLiteral("TMeterStdMeasurementsFrame"), [] { return new TMeterStdMeasurementsFrame; });
 }
