@@ -26,7 +26,7 @@ const QString kChannelColors = QStringLiteral("ChannelColors");
 const QString kSourceColors = QStringLiteral("SourceColors");
 const QString kDarkScheme = QStringLiteral("Dark");
 
-void LoadGraphScheme(TGraphSettings* settings, const QString& usesKey, const QString& defaultName) {
+void LoadGraphSchemeInUse(TGraphSettings* settings, const QString& usesKey, const QString& defaultName) {
   InitializeDXView();
   if (!settings) return;
   TGraphSettingsComponent component(*settings);
@@ -54,7 +54,7 @@ void LoadColorList(TColorPool& pool, const QString& subject) {
 
 }  // namespace
 
-void LoadGraphDisplayScheme() { LoadGraphScheme(GraphDisplayAppearance, kDisplayUsesKey, kDisplayDefault); }
+void LoadGraphDisplayScheme() { LoadGraphSchemeInUse(GraphDisplayAppearance, kDisplayUsesKey, kDisplayDefault); }
 
 QString GetGraphDisplayScheme() {
   TAppIniAccess ini;
@@ -66,9 +66,9 @@ void SetGraphDisplayScheme(const QString& name) {
   LoadGraphDisplayScheme();
 }
 
-void LoadGraphPrintScheme() { LoadGraphScheme(GraphPrintAppearance, QStringLiteral("PrintUses"), QStringLiteral("Print standard B/W")); }
+void LoadGraphPrintScheme() { LoadGraphSchemeInUse(GraphPrintAppearance, QStringLiteral("PrintUses"), QStringLiteral("Print standard B/W")); }
 
-void LoadGraphImageScheme() { LoadGraphScheme(GraphImageAppearance, QStringLiteral("ImageUses"), QStringLiteral("Image standard")); }
+void LoadGraphImageScheme() { LoadGraphSchemeInUse(GraphImageAppearance, QStringLiteral("ImageUses"), QStringLiteral("Image standard")); }
 
 void LoadMeterScheme() {
   TMeterSettings settings;

@@ -210,8 +210,6 @@ void TAppearanceSchemesFrame::btDeleteClick() {
     SetModified(true);
 }
 
-void TAppearanceSchemesFrame::Apply() { TSchemesFrame::Apply(); }
-
 void TAppearanceSchemesFrame::Cancel() {
   SetModified(false);
   QObject* current = CurrentScheme();

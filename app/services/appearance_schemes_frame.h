@@ -47,7 +47,7 @@ class TAppearanceSchemesFrame : public TSchemesFrame {
   void ColorButtonColorChange(TColor color);
   void CheckBoxClick(bool checked);
 
-  void Apply() override;
+  // Restores the scheme of the last load and applies it.
   void Cancel() override;
 
  protected:

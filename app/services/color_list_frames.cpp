@@ -25,7 +25,7 @@
 
 namespace {
 
-std::unique_ptr<TColorPool> PoolOf(const QString& colors) {
+std::unique_ptr<TColorPool> ColorPoolFromText(const QString& colors) {
   auto pool = std::make_unique<TColorPool>();
   pool->SetColorsString(colors);
   return pool;
@@ -248,7 +248,7 @@ void TColorListFrame::DoLoad(TMemIniFile& ini) {
     const int32_t tag = SchemeTagOf(i);
     const QString colors = tag >= kStandardTag ? FStandardSchemeColors.value(tag - kStandardTag)
                                                : ini.ReadString(SubjectSection(), SchemeNameOf(i), QString());
-    FSchemes.push_back(PoolOf(colors));
+    FSchemes.push_back(ColorPoolFromText(colors));
   }
   SchemeChanged();
   SetCanApply(IsResetting());
@@ -295,7 +295,7 @@ void TColorListFrame::btSaveAsClick() {
     ReplaceSchemeItem(SchemeIndex(), name);
   } else if (existing < 0) {
     const int32_t index = AddUserScheme(name);
-    FSchemes.insert(FSchemes.begin() + index, PoolOf(colors));
+    FSchemes.insert(FSchemes.begin() + index, ColorPoolFromText(colors));
   }
   if (TMemIniFile* ini = IniFile()) {
     if (unsaved) ini->DeleteKey(SubjectSection(), FIniModifiedSchemeName);

@@ -21,7 +21,7 @@ namespace {
 const TStdMeasurements kCursorDefaults = SetOf(smMaxMinMin) | SetOf(smRMS) | SetOf(smFrequency);
 const TStdMeasurements kMeterDefaults = SetOf(smRMS) | SetOf(smMean);
 
-QTreeWidgetItem* RowOf(TStdMeasurementsFrame& page, TStdMeasurement member) {
+QTreeWidgetItem* MeasurementRowOf(TStdMeasurementsFrame& page, TStdMeasurement member) {
   for (int32_t i = 0; i < page.MeasurementList()->topLevelItemCount(); ++i)
     if (page.MeasurementList()->topLevelItem(i)->data(0, Qt::UserRole).toInt() == member) return page.MeasurementList()->topLevelItem(i);
   return nullptr;
@@ -51,16 +51,16 @@ TEST(StdMeasurementsPages, EachPageOffersItsRowsAndGivesItsDefault) {
     ASSERT_EQ(page->MeasurementList()->topLevelItemCount(), c.rows);
     EXPECT_EQ(page->MeasurementList()->topLevelItem(0)->text(0), StdMeasurementCaption(c.first));
     EXPECT_EQ(page->Measurements(), c.defaults);
-    EXPECT_EQ(RowOf(*page, smRMS)->checkState(0), Qt::Checked);
+    EXPECT_EQ(MeasurementRowOf(*page, smRMS)->checkState(0), Qt::Checked);
     // Unchecking and checking again changes nothing.
-    RowOf(*page, smRMS)->setCheckState(0, Qt::Unchecked);
+    MeasurementRowOf(*page, smRMS)->setCheckState(0, Qt::Unchecked);
     EXPECT_TRUE(page->Modified());
     EXPECT_TRUE(page->CanApply());
-    RowOf(*page, smRMS)->setCheckState(0, Qt::Checked);
+    MeasurementRowOf(*page, smRMS)->setCheckState(0, Qt::Checked);
     EXPECT_FALSE(page->Modified());
     EXPECT_FALSE(page->CanApply());
     // Cancel after Apply gives the default the set of the last load again.
-    RowOf(*page, smTHD)->setCheckState(0, Qt::Checked);
+    MeasurementRowOf(*page, smTHD)->setCheckState(0, Qt::Checked);
     page->Apply();
     EXPECT_EQ(c.applied(), c.defaults | SetOf(smTHD));
     EXPECT_FALSE(page->CanApply());
@@ -72,8 +72,8 @@ TEST(StdMeasurementsPages, EachPageOffersItsRowsAndGivesItsDefault) {
     page->Cancel();
     EXPECT_EQ(c.applied(), c.defaults);
     // Reset shows the defaults, whatever the INI holds.
-    RowOf(*page, smMean)->setCheckState(0, Qt::Unchecked);
-    RowOf(*page, smMax)->setCheckState(0, Qt::Checked);
+    MeasurementRowOf(*page, smMean)->setCheckState(0, Qt::Unchecked);
+    MeasurementRowOf(*page, smMax)->setCheckState(0, Qt::Checked);
     page->Reset();
     EXPECT_EQ(page->Measurements(), c.defaults);
   }
