@@ -22,6 +22,7 @@
 #include "sinks/meters/sink_meter.h"
 #include "ui/generator_display_settings.h"
 
+#include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
 #include <QLineEdit>
@@ -173,6 +174,47 @@ TEST_F(AppearanceSchemePages, EditingAStandardSchemeMakesOneUnsavedCopyAndLeaves
   EXPECT_EQ(BackgroundOf(page->Scheme()), BackgroundOf(*GraphSchemeNight));
   // The preview shows the selected scheme.
   EXPECT_EQ(page->Graph()->Settings().BackGndColor(), BackgroundOf(*GraphSchemeNight));
+}
+
+TEST_F(AppearanceSchemePages, SwitchesAreEditedWithTheCheckBoxAndColoursWithTheColourButton) {
+  auto page = Loaded<TGraphDisplayAppearanceFrame>();
+  EXPECT_EQ(page->VisibleModifyControl(), page->ColorButton());
+  page->ItemsBox()->setCurrentIndex(8);  // the legend
+  page->cbItemsChange();
+  ASSERT_EQ(page->VisibleModifyControl(), page->CheckBox());
+  EXPECT_FALSE(page->CheckBox()->isHidden());
+  EXPECT_TRUE(page->ColorButton()->isHidden());
+  const bool legend = page->Scheme().ShowLegend();
+  EXPECT_EQ(page->CheckBox()->isChecked(), legend);
+  page->CheckBox()->click();
+  EXPECT_EQ(page->Scheme().ShowLegend(), !legend);
+  EXPECT_EQ(page->SchemeName(), QString(kMark) + "Unsaved display");
+  page->ItemsBox()->setCurrentIndex(10);  // the warning colour
+  page->cbItemsChange();
+  EXPECT_EQ(page->VisibleModifyControl(), page->ColorButton());
+  EXPECT_EQ(page->ColorButton()->Color(), page->Scheme().WarningColor());
+}
+
+// The print page changes the print settings only when saved, and never enables Apply.
+TEST_F(AppearanceSchemePages, ThePrintPageGivesItsSchemeToPrintingOnlyWhenSaved) {
+  InitializeDXView();
+  GraphPrintAppearance->Assign(*GraphSchemePrintBW);
+  auto page = Loaded<TGraphPrintAppearanceFrame>();
+  EditColor(*page, 0, 0x00CC00);
+  EXPECT_TRUE(page->Modified());
+  EXPECT_FALSE(page->CanApply());
+  page->Apply();
+  EXPECT_EQ(GraphPrintAppearance->BackGndColor(), GraphSchemePrintBW->BackGndColor());
+  page->Save();
+  EXPECT_EQ(GraphPrintAppearance->BackGndColor(), 0x00CC00);
+  GraphPrintAppearance->Assign(*GraphSchemePrintBW);
+}
+
+TEST_F(AppearanceSchemePages, AChoiceNamingNothingSelectsTheFirstEntry) {
+  ini.WriteString("GraphAppearance", "DisplayUses", "Gone");
+  auto page = Loaded<TGraphDisplayAppearanceFrame>();
+  EXPECT_EQ(page->SchemeIndex(), 0);
+  EXPECT_EQ(page->SchemeName(), "Display: Arctic");
 }
 
 TEST_F(AppearanceSchemePages, SaveAsOnTheUnsavedSchemeRenamesItAndMovesItsKey) {
