@@ -156,7 +156,7 @@ const TGraphSettings& TGraphAppearanceFrame::Scheme() const {
   return *GraphSchemeNight;
 }
 
-TGraphSettings* TGraphAppearanceFrame::SchemeSettings(int32_t) const {
+TGraphSettings* TGraphAppearanceFrame::SchemeSettings() const {
   QObject* scheme = CurrentScheme();
   return scheme ? &GraphSettingsOf(*scheme) : nullptr;
 }
@@ -187,7 +187,7 @@ void TGraphAppearanceFrame::InitSchemeItems() {
 }
 
 TColor TGraphAppearanceFrame::GetItemColor(int32_t index) const {
-  const TGraphSettings* s = SchemeSettings(index);
+  const TGraphSettings* s = SchemeSettings();
   if (!s) return 0;
   switch (index) {
     case giBackGnd: return s->BackGndColor();
@@ -203,7 +203,7 @@ TColor TGraphAppearanceFrame::GetItemColor(int32_t index) const {
 }
 
 void TGraphAppearanceFrame::SetItemColor(int32_t index, TColor color) {
-  TGraphSettings* s = SchemeSettings(index);
+  TGraphSettings* s = SchemeSettings();
   if (!s) return;
   switch (index) {
     case giBackGnd: s->SetBackGndColor(color); break;
@@ -219,7 +219,7 @@ void TGraphAppearanceFrame::SetItemColor(int32_t index, TColor color) {
 }
 
 bool TGraphAppearanceFrame::GetItemChecked(int32_t index) const {
-  const TGraphSettings* s = SchemeSettings(index);
+  const TGraphSettings* s = SchemeSettings();
   if (!s) return false;
   switch (index) {
     case giScaleDefaultColor: return s->ScaleSettings().AlwaysUseDefaultColor();
@@ -230,7 +230,7 @@ bool TGraphAppearanceFrame::GetItemChecked(int32_t index) const {
 }
 
 void TGraphAppearanceFrame::SetItemChecked(int32_t index, bool value) {
-  TGraphSettings* s = SchemeSettings(index);
+  TGraphSettings* s = SchemeSettings();
   if (!s) return;
   switch (index) {
     case giScaleDefaultColor: s->ScaleSettings().SetAlwaysUseDefaultColor(value); break;

@@ -42,7 +42,7 @@ class TGraphAppearanceFrame : public TAppearanceSchemesFrame, public TGraphAppea
   // The settings the page's use takes on save, and the page's INI key, unsaved scheme and default.
   void SetUse(const QString& usesKey, const QString& unsavedName, uint32_t unsavedCaption, const QString& defaultName,
               int32_t helpContext);
-  TGraphSettings* SchemeSettings(int32_t index) const;
+  TGraphSettings* SchemeSettings() const;
 
   TDXView* FView = nullptr;
   bool FOwnsView = true;

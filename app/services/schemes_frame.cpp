@@ -187,11 +187,7 @@ bool TSchemesFrame::EditSchemeName(QString& name) {
 
 void TSchemesFrame::ChooseScheme(int32_t index) {
   SetSchemeIndex(index);
-  cbSchemesChange();
-}
-
-void TSchemesFrame::cbSchemesChange() {
-  if (!FSuppressSchemesChange) SchemeChanged();
+  SchemeChanged();
 }
 
 void TSchemesFrame::SchemeChanged() {

@@ -83,11 +83,9 @@ class TSchemesFrame : public TSettingsFrame {
   QString FDefaultSchemeName;
   int32_t FBackupSchemeIndex = -1;
   QString FBackupSchemeName;
-  bool FSuppressSchemesChange = false;
 
  private:
   int32_t InsertSorted(const QString& caption, int32_t tag);
-  void cbSchemesChange();
 
   QWidget* FClientArea;
   QWidget* pnlBottom;
