@@ -38,6 +38,7 @@
 #include "objectmodel/values/unit_constants.h"
 #include "processing/processing_registration.h"
 #include "services/app_settings.h"
+#include "services/appearance_scheme_loading.h"
 #include "services/debug_log.h"
 #include "services/library_versions.h"
 #include "services/services_settings_frames.h"
@@ -104,6 +105,7 @@ void InitializeModules() {
   RegisterToolbarClasses();
   RegisterGeneratorClasses();
   RegisterInstrumentManagerDeviceClasses();
+  LoadAppearanceSettings();
   ReadToolbarIconSizes();
   InstallMainCommands();
   InstallInstrumentArrival();

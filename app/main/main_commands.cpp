@@ -116,7 +116,6 @@ void InstallStandaloneMonitorHooks() {
 void InstallMainCommands() {
   InstallGraphSinkProxy();
   InstallDesktopParts();
-  InstallSchemeReloaders();
   FollowOpenedInstruments();
   InstallSettingsCommand();
   InstallHelpCommands();

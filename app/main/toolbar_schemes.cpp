@@ -17,11 +17,12 @@
 #include "main/quick_functions.h"
 #include "services/app_settings.h"
 #include "services/hide_panel.h"
-#include "services/scheme_settings.h"
+#include "services/appearance_scheme_loading.h"
 #include "signals/demo_interfaces.h"
 #include "signals/settings/instrument_interfaces.h"
 #include "signals/settings/scope_settings.h"
 #include "toolbars/toolbar_dock.h"
+#include "ui/generator_display_scheme.h"
 #include "ui/generator_display_settings.h"
 
 #include <QMenu>
@@ -66,20 +67,6 @@ TTemplateLimitsBackup& LimitsBackup(TLMSMainForm& form) {
   for (QObject* child : form.children())
     if (auto* backup = dynamic_cast<TTemplateLimitsBackup*>(child)) return *backup;
   return *new TTemplateLimitsBackup(&form);
-}
-
-TGraphSettings* GraphSchemeNamed(const QString& name) {
-  static const std::array<std::pair<const char*, TGraphSettings**>, 6> kSchemes = {{
-      {"Display: Night", &GraphSchemeNight},
-      {"Display: Ocean", &GraphSchemeOcean},
-      {"Display: Forest", &GraphSchemeForest},
-      {"Display: Bordeaux", &GraphSchemeBordeaux},
-      {"Display: Fog", &GraphSchemeFog},
-      {"Display: Arctic", &GraphSchemeArctic},
-  }};
-  for (const auto& [schemeName, scheme] : kSchemes)
-    if (name == QLatin1String(schemeName)) return *scheme;
-  return nullptr;
 }
 
 // A template that was recorded with AC-coupled signals shows the demo instrument's channels so.
@@ -150,25 +137,25 @@ void ApplyColorScheme(TLMSMainForm& form, int32_t index) {
   if (index < 0 || index >= kColorSchemeCount) return;
   const TColorScheme& scheme = kColorSchemes[size_t(index)];
   TUsageStatistics::TraceValue(QStringLiteral("MainMenu.Tools.ColorScheme"), QString::fromLatin1(scheme.usage));
-  SetAppearanceScheme(TAppearanceScheme::GraphDisplay, QString::fromLatin1(scheme.graphDisplay));
+  SetGraphDisplayScheme(QString::fromLatin1(scheme.graphDisplay));
   if (TDXView* view = form.View(); view && GraphDisplayAppearance)
     for (int32_t g = 0; g < view->GraphCount(); ++g)
       if (TDXGraph* graph = view->GetGraph(g)) {
         graph->Settings().Assign(*GraphDisplayAppearance);
         graph->InvalidateAll();
       }
-  SetAppearanceScheme(TAppearanceScheme::ChannelColors, QString::fromLatin1(scheme.channelColors));
-  SetAppearanceScheme(TAppearanceScheme::SourceColors, QString::fromLatin1(scheme.sourceColors));
-  SetAppearanceScheme(TAppearanceScheme::Meter, QString::fromLatin1(scheme.meter));
-  SetAppearanceScheme(TAppearanceScheme::GeneratorDisplay, QString::fromLatin1(scheme.generatorDisplay));
+  SetChannelColorScheme(QString::fromLatin1(scheme.channelColors));
+  LoadChannelColors();
+  SetSourceColorScheme(QString::fromLatin1(scheme.sourceColors));
+  LoadSourceColors();
+  // Loading the meter scheme passes it on to the open meters.
+  SetMeterScheme(QString::fromLatin1(scheme.meter));
+  SetGeneratorDisplayScheme(QString::fromLatin1(scheme.generatorDisplay));
 }
 
 int32_t ColorSchemeInUse() {
-  const std::array<QString, 5> inUse = {GetAppearanceScheme(TAppearanceScheme::GraphDisplay),
-                                        GetAppearanceScheme(TAppearanceScheme::ChannelColors),
-                                        GetAppearanceScheme(TAppearanceScheme::SourceColors),
-                                        GetAppearanceScheme(TAppearanceScheme::Meter),
-                                        GetAppearanceScheme(TAppearanceScheme::GeneratorDisplay)};
+  const std::array<QString, 5> inUse = {GetGraphDisplayScheme(), GetChannelColorScheme(), GetSourceColorScheme(),
+                                        GetMeterScheme(), GetGeneratorDisplayScheme()};
   for (int32_t i = 0; i < kColorSchemeCount; ++i) {
     const auto settings = SettingsOf(kColorSchemes[size_t(i)]);
     bool all = true;
@@ -231,15 +218,4 @@ void InstallToolbarCommands(TLMSMainForm& form) {
       for (int32_t i = 0; i < kColorSchemeCount; ++i)
         if (TKXAction* action = form.FindAction(IndexedField("FAcColorSchemes", i))) action->setChecked(i == inUse);
     });
-}
-
-void InstallSchemeReloaders() {
-  SetAppearanceSchemeReloader(TAppearanceScheme::GraphDisplay, [](const QString& name) {
-    if (TGraphSettings* scheme = GraphSchemeNamed(name); scheme && GraphDisplayAppearance)
-      GraphDisplayAppearance->Assign(*scheme);
-  });
-  SetAppearanceSchemeReloader(TAppearanceScheme::GeneratorDisplay, [](const QString& name) {
-    TGeneratorDisplaySettings chosen;
-    if (AssignScheme(&chosen, name)) SetGeneratorDisplaySettings(&chosen);
-  });
 }

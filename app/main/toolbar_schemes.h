@@ -35,5 +35,3 @@ void FollowObjectTreeChoice(bool shown);
 
 // Joins the commands to the window's actions and menus.
 void InstallToolbarCommands(TLMSMainForm& form);
-// Makes the graph and generator display settings follow their stored scheme names.
-void InstallSchemeReloaders();

@@ -9,15 +9,19 @@
 #include "services/app_general_frame.h"
 #include "services/app_settings.h"
 #include "services/app_updates_frame.h"
+#include "services/color_list_frames.h"
 #include "services/data_collector_frame.h"
 #include "services/generator_sweep_frame.h"
+#include "services/graph_appearance_frame.h"
 #include "services/graph_general_frame.h"
 #include "services/instrument_auto_setup_frame.h"
 #include "services/instrument_loading_frame.h"
 #include "services/instruments_frame.h"
+#include "services/meter_appearance_frames.h"
 #include "services/network_devices_frame.h"
 #include "services/quick_functions_frame.h"
 #include "services/settings_window_presenting.h"
+#include "services/std_measurements_frames.h"
 #include "services/usb_instruments_frame.h"
 
 void RegisterServicesSettingsFrames() {
@@ -33,6 +37,16 @@ void RegisterServicesSettingsFrames() {
   RegisterSettingsFrameClass(QStringLiteral("TSetNetworkDevices"), [] { return new TSetNetworkDevices; });
   RegisterSettingsFrameClass(QStringLiteral("TGeneratorSweepFrame"), [] { return new TGeneratorSweepFrame; });
   RegisterSettingsFrameClass(QStringLiteral("TDataCollectorFrame"), [] { return new TDataCollectorFrame; });
+  RegisterSettingsFrameClass(QStringLiteral("TGraphDisplayAppearanceFrame"), [] { return new TGraphDisplayAppearanceFrame; });
+  RegisterSettingsFrameClass(QStringLiteral("TGraphPrintAppearanceFrame"), [] { return new TGraphPrintAppearanceFrame; });
+  RegisterSettingsFrameClass(QStringLiteral("TGraphImageAppearanceFrame"), [] { return new TGraphImageAppearanceFrame; });
+  RegisterSettingsFrameClass(QStringLiteral("TMeterAppearanceFrame"), [] { return new TMeterAppearanceFrame; });
+  RegisterSettingsFrameClass(QStringLiteral("TGeneratorAppearanceFrame"), [] { return new TGeneratorAppearanceFrame; });
+  RegisterSettingsFrameClass(QStringLiteral("TChannelColorListFrame"), [] { return new TChannelColorListFrame; });
+  RegisterSettingsFrameClass(QStringLiteral("TSourceColorListFrame"), [] { return new TSourceColorListFrame; });
+  RegisterSettingsFrameClass(QStringLiteral("TCursorWindowFrame"), [] { return new TCursorWindowFrame; });
+  RegisterSettingsFrameClass(QStringLiteral("TCursorWindowStdMeasurementsFrame"), [] { return new TCursorWindowStdMeasurementsFrame; });
+  RegisterSettingsFrameClass(QStringLiteral("TMeterStdMeasurementsFrame"), [] { return new TMeterStdMeasurementsFrame; });
 }
 
 void ApplyServicesSettings(const TMemIniFile& ini) {

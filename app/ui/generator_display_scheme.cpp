@@ -1,25 +1,26 @@
 #include "ui/generator_display_scheme.h"
 
-#include "core/resources/app_ini.h"
-#include "core/resources/mem_ini_file.h"
+#include "coregui/uibase/scheme_ini.h"
 #include "ui/generator_display_settings.h"
 
 namespace {
-const QString kSchemesSection = QStringLiteral("Schemes");
+
 const QString kGeneratorDisplayKey = QStringLiteral("GeneratorDisplay");
+
 }  // namespace
 
-QString GetGeneratorDisplayScheme() {
-  TAppIniAccess ini;
-  return ini->ReadString(kSchemesSection, kGeneratorDisplayKey, QStringLiteral("Ocean"));
-}
+QString GetGeneratorDisplayScheme() { return ReadSchemesValue(kGeneratorDisplayKey, QStringLiteral("Ocean")); }
 
 void SetGeneratorDisplayScheme(const QString& name) {
-  {
-    TAppIniAccess ini;
-    ini->WriteString(kSchemesSection, kGeneratorDisplayKey, name);
-    ini->UpdateFile();
-  }
+  WriteSchemesValue(kGeneratorDisplayKey, name);
+  LoadGeneratorDisplayScheme();
+}
+
+void LoadGeneratorDisplayScheme() {
   TGeneratorDisplaySettings scheme;
-  if (AssignScheme(&scheme, name)) SetGeneratorDisplaySettings(&scheme);
+  scheme.SetLCDColors(CurrentGeneratorDisplaySettings()->LCDColors());
+  const QString name = LoadSchemeInto(&scheme, QStringLiteral("Schemes"), QStringLiteral("Schemes.GeneratorDisplay"),
+                                      kGeneratorDisplayKey, QStringLiteral("Ocean"));
+  AssignScheme(&scheme, name);
+  SetGeneratorDisplaySettings(&scheme);
 }

@@ -1,9 +1,12 @@
 #pragma once
-// The name of the generator display's colour scheme in the settings ("Schemes"/
-// "GeneratorDisplay", default "Ocean"): choosing one stores it at once, takes the built-in
-// colours of that name and tells every generator display.
+// The generator display's scheme in use: its name in "Schemes"/"GeneratorDisplay" (default
+// "Ocean"), a user scheme stored in "Schemes.GeneratorDisplay", and loading it into the settings
+// in force, which tells every generator display.
 
 #include <QString>
 
 QString GetGeneratorDisplayScheme();
+// Stores the name, writes the INI file and loads the scheme.
 void SetGeneratorDisplayScheme(const QString& name);
+// A name that is neither stored nor built in leaves the settings in force as they were.
+void LoadGeneratorDisplayScheme();

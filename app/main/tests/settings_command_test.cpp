@@ -30,6 +30,8 @@
 #include "main/param_strings.h"
 #include "main/stored_devices.h"
 #include "services/app_settings.h"
+#include "services/color_list_frames.h"
+#include "services/graph_appearance_frame.h"
 #include "services/hide_panel.h"
 #include "services/settings_page.h"
 #include "services/linked_settings_frame.h"
@@ -244,6 +246,40 @@ TEST_F(SettingsCommand, GraphPagesReachEveryGraph) {
   EXPECT_EQ(form->View()->ImageListList().Width(), ScaleImageSize(64));
   EXPECT_EQ(form->View()->ImageListList().Height(), ScaleImageSize(64));
   GraphIconSize = savedIconSize;
+}
+
+// The real pages: a scheme chosen on the display page reaches every graph on Apply and goes
+// again on Cancel; the trace colour page's lists reach the graphs' line colours.
+TEST_F(SettingsCommand, TheAppearancePagesRecolourTheGraphsOnApplyAndCancel) {
+  const std::vector<TDXGraph*> graphs = Graphs(2);
+  TColor applied = 0;
+  presenter->OnDialog = [&](QDialog& dialog) {
+    auto& window = dynamic_cast<TSettingsWindow&>(dialog);
+    auto* page = dynamic_cast<TGraphDisplayAppearanceFrame*>(
+        window.ShowPage(FindPage(window.RootPage(), QStringLiteral("TGraphDisplayAppearanceFrame"))));
+    if (!page) return false;
+    page->ChooseScheme(page->IndexOfScheme(QStringLiteral("Display: Arctic")));
+    window.ApplyClick();
+    applied = graphs.back()->Settings().BackGndColor();
+    page->Cancel();
+    return false;
+  };
+  form->FindAction("FAcSettings")->trigger();
+  EXPECT_EQ(applied, GraphSchemeArctic->BackGndColor());
+  for (TDXGraph* graph : graphs) EXPECT_EQ(graph->Settings().BackGndColor(), GraphSchemeNight->BackGndColor());
+
+  presenter->OnDialog = [&](QDialog& dialog) {
+    auto& window = dynamic_cast<TSettingsWindow&>(dialog);
+    auto* page = dynamic_cast<TSourceColorListFrame*>(
+        window.ShowPage(FindPage(window.RootPage(), QStringLiteral("TSourceColorListFrame"))));
+    if (!page) return false;
+    page->ChooseScheme(page->IndexOfScheme(QStringLiteral("Light")));
+    window.ApplyClick();
+    return false;
+  };
+  form->FindAction("FAcSettings")->trigger();
+  for (TDXGraph* graph : graphs) EXPECT_TRUE(graph->LineColors().ColorsString().startsWith("$800080;$FF0000;"));
+  GraphColorPool().SetColorsString("$FF00FF;$FF8000;$008000;$0080FF;$8080FF;$808000;$008080;$8000FF");
 }
 
 TEST_F(SettingsCommand, TheScopeControlPageGivesTheDefaultsToEveryOpenInstrument) {

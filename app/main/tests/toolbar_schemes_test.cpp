@@ -6,13 +6,18 @@
 #include "core/resources/tests/app_environment.h"
 #include "coregui/resources/small_controls.h"
 #include "graph/graph_schemes.h"
+#include "graph/dx_view.h"
 #include "graph/graph_settings.h"
+#include "instruments/custom_hw.h"
 #include "main/main_commands.h"
 #include "main/main_form.h"
 #include "main/main_form_hooks.h"
 #include "main/param_strings.h"
 #include "services/app_settings.h"
-#include "services/scheme_settings.h"
+#include "services/appearance_scheme_loading.h"
+#include "signals/routines/color_pool.h"
+#include "sinks/meters/meter_settings.h"
+#include "ui/generator_display_settings.h"
 
 #include <QToolBar>
 
@@ -77,10 +82,26 @@ TEST_F(ToolbarSchemes, AColourSchemeSetsItsFiveSettingsAndTheGraphDisplay) {
   EXPECT_EQ(ini.ReadString("MeterAppearance", "SchemeUsed", ""), "Arctic");
   EXPECT_EQ(ini.ReadString("Schemes", "GeneratorDisplay", ""), "Arctic");
   EXPECT_EQ(ColorSchemeInUse(), 5);
-  SetAppearanceScheme(TAppearanceScheme::Meter, "Night");
+  SetMeterScheme("Night");
   EXPECT_EQ(ColorSchemeInUse(), -1);
   ApplyColorScheme(*form, 1);
   EXPECT_EQ(ColorSchemeInUse(), 1);
+}
+
+// The menu changes the settings themselves, not only their names.
+TEST_F(ToolbarSchemes, AColourSchemeChangesGraphsMetersGeneratorDisplaysAndColourLists) {
+  ApplyColorScheme(*form, 5);
+  EXPECT_EQ(GraphDisplayAppearance->BackGndColor(), GraphSchemeArctic->BackGndColor());
+  EXPECT_EQ(DefaultMeterSettings().BackGroundColor(), MeterScheme("Arctic")->BackGroundColor());
+  TGeneratorDisplaySettings arctic;
+  AssignScheme(&arctic, "Arctic");
+  EXPECT_EQ(CurrentGeneratorDisplaySettings()->BackGroundColor(), arctic.BackGroundColor());
+  EXPECT_TRUE(TCustomHW::DefaultColorPool().ColorsString().startsWith("$00C000;$FFC000;$2FCDCE;"));
+  EXPECT_TRUE(GraphColorPool().ColorsString().startsWith("$800080;$FF0000;$004000;"));
+  ApplyColorScheme(*form, 0);
+  EXPECT_EQ(GraphDisplayAppearance->BackGndColor(), GraphSchemeNight->BackGndColor());
+  EXPECT_EQ(DefaultMeterSettings().BackGroundColor(), MeterScheme("Night")->BackGroundColor());
+  EXPECT_TRUE(TCustomHW::DefaultColorPool().ColorsString().startsWith("$00FF00;$FFFF00;$00FFFF;"));
 }
 
 using ObjectTreeChoice = AppEnvironmentTest;

@@ -1,0 +1,211 @@
+#include "services/meter_appearance_frames.h"
+
+#include "core/objects/common_interfaces.h"
+#include "core/objects/interfaced_object.h"
+#include "core/resources/kx_strings.h"
+#include "sinks/meters/meter_settings.h"
+#include "sinks/meters/sink_meter.h"
+#include "ui/generator_display_settings.h"
+
+#include <QVBoxLayout>
+
+namespace {
+
+struct TAppearanceSchemeEntry {
+  const char* name;
+  uint32_t caption;
+};
+constexpr TAppearanceSchemeEntry kMeterSchemes[] = {{"Night", 0x100414}, {"Arctic", 0x100415}, {"Ocean", 0x100416},
+                                                    {"Forest", 0x100417}, {"Fog", 0x100418},    {"Bordeaux", 0x100419}};
+constexpr TAppearanceSchemeEntry kGeneratorDisplaySchemes[] = {
+    {"Night", 0x100414}, {"Ocean", 0x100416}, {"Forest", 0x100417}, {"Bordeaux", 0x100419},
+    {"Fog", 0x100418},   {"Arctic", 0x100415}, {"LCD", 0x10066A}};
+
+// The nine meter items in list order.
+enum TMeterItem {
+  miBackGround, miLabelBackGround, miLabelBorder, miLabelText, miScaleCaption, miShortName, miDisplay, miAutoDigits,
+  miWarning
+};
+
+TMeterSettings& MeterSettingsOf(const QObject& scheme) {
+  return static_cast<TMeterSettings&>(const_cast<QObject&>(scheme));
+}
+TGeneratorDisplaySettings& DisplaySettingsOf(const QObject& scheme) {
+  return static_cast<TGeneratorDisplaySettings&>(const_cast<QObject&>(scheme));
+}
+
+}  // namespace
+
+bool ApplyNamedMeterScheme(TMeterSettings& settings, const QString& name) {
+  for (const TAppearanceSchemeEntry& entry : kMeterSchemes)
+    if (name == QLatin1String(entry.name))
+      if (const TMeterSettings* scheme = MeterScheme(name)) {
+        settings.Assign(*scheme);
+        return true;
+      }
+  return false;
+}
+
+TMeterAppearanceFrame::TMeterAppearanceFrame(QWidget* parent) : TAppearanceSchemesFrame(parent) {
+  FIniSchemeSection = QStringLiteral("MeterSchemes");
+  FIniSchemeUseSection = QStringLiteral("MeterAppearance");
+  FIniUsesItem = QStringLiteral("SchemeUsed");
+  SetDefaultSchemeName(QStringLiteral("Night"));
+  for (const TAppearanceSchemeEntry& entry : kMeterSchemes) AddStandardScheme(QString::fromLatin1(entry.name), UIString(entry.caption));
+  FillItems();
+  FMeter = ComPtr<TSinkMeter>(NewObject<TSinkMeter>(nullptr));
+  FMeter->SetOwnForm(false);
+  if (QWidget* panel = FMeter->Panel()) {
+    auto* layout = new QVBoxLayout(ClientArea());
+    layout->setContentsMargins(0, 0, 0, 0);
+    panel->setParent(ClientArea());
+    panel->setEnabled(false);
+    layout->addWidget(panel);
+  }
+  SetHelpContext(795);
+}
+
+TMeterAppearanceFrame::~TMeterAppearanceFrame() {
+  if (QWidget* panel = FMeter->Panel()) panel->setParent(nullptr);
+  if (ComPtr<IHide> hide = QueryAs<IHide>(FMeter.get())) hide->Hide();
+}
+
+const TMeterSettings* TMeterAppearanceFrame::Scheme() const { return SchemeSettings(); }
+
+TMeterSettings* TMeterAppearanceFrame::SchemeSettings() const {
+  QObject* scheme = CurrentScheme();
+  return scheme ? &MeterSettingsOf(*scheme) : nullptr;
+}
+
+std::unique_ptr<QObject> TMeterAppearanceFrame::NewScheme() const { return std::make_unique<TMeterSettings>(); }
+
+void TMeterAppearanceFrame::CopyScheme(QObject& target, const QObject& source) const {
+  MeterSettingsOf(target).Assign(MeterSettingsOf(source));
+}
+
+bool TMeterAppearanceFrame::InitStandardScheme(QObject& scheme, const QString& name) const {
+  return ApplyNamedMeterScheme(MeterSettingsOf(scheme), name);
+}
+
+void TMeterAppearanceFrame::ShowScheme(QObject& scheme) {
+  FMeter->SetSettings(MeterSettingsOf(scheme));
+  TAppearanceSchemesFrame::ShowScheme(scheme);
+}
+
+void TMeterAppearanceFrame::SetModified(bool value) {
+  TAppearanceSchemesFrame::SetModified(value);
+  if (value) SetCanApply(true);
+}
+
+void TMeterAppearanceFrame::Apply() {
+  if (const TMeterSettings* scheme = Scheme()) SetDefaultMeterSettings(*scheme);
+  TAppearanceSchemesFrame::Apply();
+}
+
+void TMeterAppearanceFrame::InitSchemeItems() {
+  FSchemeItems = {{0x1001BD, itColor},   {0x10020E, itColor},   {0x100210, itColor},
+                  {0x10020F, itColor},   {0x100211, itBoolean}, {0x1002F2, itBoolean},
+                  {0x1001E2, itColor},   {0x100270, itBoolean}, {0x100579, itColor}};
+}
+
+TColor TMeterAppearanceFrame::GetItemColor(int32_t index) const {
+  TMeterSettings* s = SchemeSettings();
+  if (!s) return 0;
+  switch (index) {
+    case miBackGround: return s->BackGroundColor();
+    case miLabelBackGround: return s->CaptionSettings().LabelBackGroundColor();
+    case miLabelBorder: return s->CaptionSettings().LabelBorderColor();
+    case miLabelText: return s->CaptionSettings().LabelTextColor();
+    case miDisplay: return s->DisplayColor();
+    case miWarning: return s->WarningColor();
+    default: return 0;
+  }
+}
+
+void TMeterAppearanceFrame::SetItemColor(int32_t index, TColor color) {
+  TMeterSettings* s = SchemeSettings();
+  if (!s) return;
+  switch (index) {
+    case miBackGround: s->SetBackGroundColor(color); break;
+    case miLabelBackGround: s->CaptionSettings().SetLabelBackGroundColor(color); break;
+    case miLabelBorder: s->CaptionSettings().SetLabelBorderColor(color); break;
+    case miLabelText: s->CaptionSettings().SetLabelTextColor(color); break;
+    case miDisplay: s->SetDisplayColor(color); break;
+    case miWarning: s->SetWarningColor(color); break;
+    default: break;
+  }
+}
+
+bool TMeterAppearanceFrame::GetItemChecked(int32_t index) const {
+  TMeterSettings* s = SchemeSettings();
+  if (!s) return false;
+  switch (index) {
+    case miScaleCaption: return s->ScaleCaption();
+    case miShortName: return s->CaptionSettings().UseShortName();
+    case miAutoDigits: return s->SegmentDisplaySettings().AutoDigitCount();
+    default: return false;
+  }
+}
+
+void TMeterAppearanceFrame::SetItemChecked(int32_t index, bool value) {
+  TMeterSettings* s = SchemeSettings();
+  if (!s) return;
+  switch (index) {
+    case miScaleCaption: s->SetScaleCaption(value); break;
+    case miShortName: s->CaptionSettings().SetUseShortName(value); break;
+    case miAutoDigits: s->SegmentDisplaySettings().SetAutoDigitCount(value); break;
+    default: break;
+  }
+}
+
+TGeneratorAppearanceFrame::TGeneratorAppearanceFrame(QWidget* parent) : TAppearanceSchemesFrame(parent) {
+  FIniSchemeSection = QStringLiteral("Schemes.GeneratorDisplay");
+  FIniSchemeUseSection = QStringLiteral("Schemes");
+  FIniUsesItem = QStringLiteral("GeneratorDisplay");
+  SetDefaultSchemeName(QStringLiteral("Ocean"));
+  for (const TAppearanceSchemeEntry& entry : kGeneratorDisplaySchemes)
+    AddStandardScheme(QString::fromLatin1(entry.name), UIString(entry.caption));
+  FillItems();
+  SetHelpContext(1203);
+}
+
+std::unique_ptr<QObject> TGeneratorAppearanceFrame::NewScheme() const { return std::make_unique<TGeneratorDisplaySettings>(); }
+
+void TGeneratorAppearanceFrame::CopyScheme(QObject& target, const QObject& source) const {
+  DisplaySettingsOf(target).SetLCDColors(DisplaySettingsOf(source).LCDColors());
+}
+
+bool TGeneratorAppearanceFrame::InitStandardScheme(QObject& scheme, const QString& name) const {
+  return AssignScheme(&DisplaySettingsOf(scheme), name);
+}
+
+void TGeneratorAppearanceFrame::SetModified(bool value) {
+  TAppearanceSchemesFrame::SetModified(value);
+  if (value) SetCanApply(true);
+}
+
+void TGeneratorAppearanceFrame::Apply() {
+  if (QObject* scheme = CurrentScheme()) SetGeneratorDisplaySettings(&DisplaySettingsOf(*scheme));
+  TAppearanceSchemesFrame::Apply();
+}
+
+void TGeneratorAppearanceFrame::InitSchemeItems() {
+  FSchemeItems = {{0x1001BD, itColor}, {0x10041A, itColor}, {0x10041B, itColor}, {0x10041C, itColor}};
+}
+
+TColor TGeneratorAppearanceFrame::GetItemColor(int32_t index) const {
+  QObject* scheme = CurrentScheme();
+  if (!scheme || index < 0 || index > 3) return 0;
+  const TLCDColors& c = DisplaySettingsOf(*scheme).LCDColors();
+  const TColor colors[] = {c.BackGround, c.On, c.Half, c.Off};
+  return colors[index];
+}
+
+void TGeneratorAppearanceFrame::SetItemColor(int32_t index, TColor color) {
+  QObject* scheme = CurrentScheme();
+  if (!scheme || index < 0 || index > 3) return;
+  TLCDColors c = DisplaySettingsOf(*scheme).LCDColors();
+  TColor* fields[] = {&c.BackGround, &c.On, &c.Half, &c.Off};
+  *fields[index] = color;
+  DisplaySettingsOf(*scheme).SetLCDColors(c);
+}
