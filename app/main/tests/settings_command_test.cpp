@@ -113,6 +113,15 @@ class SettingsCommand : public AppEnvironmentTest {
       if (TSettingsPage* found = FindPage(page->Child(i), frameClass)) return found;
     return nullptr;
   }
+  // The first page below the root that has sub-pages and no frame of its own.
+  static TSettingsPage* FirstGroupingPage(TSettingsPage* page) {
+    for (int32_t i = 0; i < page->Count(); ++i) {
+      TSettingsPage* child = page->Child(i);
+      if (child->IsGrouping() && child->Count() > 0) return child;
+      if (TSettingsPage* found = FirstGroupingPage(child)) return found;
+    }
+    return nullptr;
+  }
   std::vector<TDXGraph*> Graphs(int32_t count) {
     while (form->View()->GraphCount() < count) form->View()->CreateEmptyGraph(-1);
     std::vector<TDXGraph*> graphs;
@@ -182,9 +191,10 @@ TEST_F(SettingsCommand, TheWindowKeepsItsBoundsAndTheINIIsWrittenAfterIt) {
   presenter->OnDialog = [](QDialog& dialog) {
     auto& window = dynamic_cast<TSettingsWindow&>(dialog);
     EXPECT_EQ(window.size(), QSize(700, 480));
-    // A page whose frame this program does not build shows the links of its sub-pages.
-    EXPECT_NE(qobject_cast<TLinkedSettingsFrame*>(window.ShowPage(FindPage(window.RootPage(), "TCursorWindowFrame"))),
-              nullptr);
+    // A page that only groups others shows the links of its sub-pages.
+    TSettingsPage* group = FirstGroupingPage(window.RootPage());
+    EXPECT_NE(group, nullptr);
+    if (group) EXPECT_NE(qobject_cast<TLinkedSettingsFrame*>(window.ShowPage(group)), nullptr);
     EXPECT_NE(window.ShowPage(FindPage(window.RootPage(), "TAppUpdatesFrame")), nullptr);
     window.resize(640, 420);
     window.accept();  // OK

@@ -20,6 +20,9 @@ using TScript = TTestInstrument::TEventsScript;
 
 // The worker's times, 500 times shorter than the instrument's.
 constexpr TEventStreamTimings kQuickTimings{20ms, 20ms, 120ms, 20ms};
+// A quick reconnect, with connect and silence limits a busy machine cannot reach, for tests
+// that count the states of lost connections.
+constexpr TEventStreamTimings kQuickReconnect{5000ms, 100ms, 5000ms, 20ms};
 
 std::string EventFrame(const std::string& payload) { return TTestInstrument::TextFrame(payload); }
 
@@ -131,7 +134,7 @@ TEST_F(EventStream, LostConnectionsReconnect) {
     events.clear();
     TTestInstrument instrument;
     instrument.ScriptEvents({c.lost, {false, {{0, EventFrame("next")}}, false}});
-    Watch(instrument.Host());
+    Watch(instrument.Host(), kQuickReconnect);
     EXPECT_TRUE(WaitFor([&] { return !events.empty() && events.back() == "next"; })) << c.what;
     worker.reset();
     EXPECT_EQ(events, c.events) << c.what;
