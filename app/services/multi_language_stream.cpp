@@ -1,6 +1,7 @@
 #include "services/multi_language_stream.h"
 
 #include "core/iff/iff_stream.h"
+#include "core/routines/stream_types.h"
 
 #include <QtEndian>
 
@@ -23,6 +24,9 @@ void TMultiLanguageStreamIFF::LoadItems() {
     if (child->sID == iffid::JUNK) continue;  // recycled space of a removed language
     const uint32_t size = FIFF->GetChunkSize(child);
     if (size == 0) continue;
+    // Sized by what the stream holds, so a forged size cannot make us allocate gigabytes.
+    if (child->nPosition + kChunkHeaderSize + int64_t{size} > FIFF->Stream()->Size())
+      throw EReadError(QStringLiteral("Stream read error"));
     QByteArray data(qsizetype(size), '\0');
     if (!FIFF->ReadChunkData(child, data.data(), size)) continue;
     Add(uint16_t(qFromLittleEndian<uint32_t>(child->sID.c) & 0xFFFF), std::move(data));

@@ -1,5 +1,6 @@
 #include "services/tb_strings.h"
 
+#include "coregui/uibase/tb_own_menu_item.h"
 #include "core/platform/message_queue.h"
 #include "core/resources/kx_strings.h"
 #include "core/resources/mem_ini_file.h"
@@ -43,91 +44,154 @@ class TStringEnabledThread {
   }
 };
 
-TTBStrings::TTBStrings(QObject* parent)
-    : QObject(parent),
-      FContainer(std::make_unique<QAction>(QStringLiteral("Container.Caption"))),
-      FWindowHandle(std::make_unique<TMessageWindow>([this](const TMessage& m) { return HandleMessage(m); })) {
-  FContainer->setVisible(false);
-}
-
-TTBStrings::~TTBStrings() {
-  if (FHost) FHost->removeAction(FContainer.get());
-  qDeleteAll(FActions);
-}
-
-QAction* TTBStrings::ItemAction(int32_t index) const { return FActions.value(index); }
-
-int32_t TTBStrings::IndexOf(const QString& string) const {
-  const QString wanted = CleanedPath(string);
-  for (int32_t i = 0; i < FItems.size(); ++i)
-    if (CleanedPath(FItems[i]) == wanted) return i;
+int32_t TInternalStringList::Find(const QString& string) const {
+  for (int32_t i = 0; i < Count(); ++i)
+    if (FOnSameStrings(FStrings[i], string) == 0) return i;
   return -1;
 }
 
-QAction* TTBStrings::NewItem() {
-  auto* action = new QAction;
-  action->setCheckable(true);
-  connect(action, &QAction::triggered, this, [this, action] {
-    const int32_t clicked = int32_t(FActions.indexOf(action));
-    if (clicked < 0) return;
-    SetCurrent(FItems[clicked]);
-    if (OnClick) OnClick(this, FCurrent);
-  });
-  return action;
+int32_t TInternalStringList::PlaceFor(const QString& string) const {
+  int32_t index = Count();
+  if (FSorted)
+    while (index > 0 && FOnCompareStrings(FStrings[index - 1], string) > 0) --index;
+  return index;
 }
 
-int32_t TTBStrings::Add(const QString& string) {
-  for (int32_t i = 0; i < FItems.size(); ++i)
-    if (SameStrings(FItems[i], string)) return i;
-  int32_t index = int32_t(FItems.size());
-  if (FSorted)
-    while (index > 0 && CompareStrings(FItems[index - 1], string) > 0) --index;
+void TInternalStringList::Insert(int32_t index, const QString& string) {
+  FStrings.insert(index, string);
+  FStates.insert(index, kIdle);
+}
+
+void TInternalStringList::Delete(int32_t index) {
+  FStrings.removeAt(index);
+  FStates.removeAt(index);
+}
+
+void TInternalStringList::Move(int32_t curIndex, int32_t newIndex) {
+  FStrings.move(curIndex, newIndex);
+  FStates.move(curIndex, newIndex);
+}
+
+QList<int32_t> TInternalStringList::SortedOrder() const {
+  QList<int32_t> order(Count());
+  std::iota(order.begin(), order.end(), 0);
+  std::stable_sort(order.begin(), order.end(),
+                   [this](int32_t a, int32_t b) { return FOnCompareStrings(FStrings[a], FStrings[b]) < 0; });
+  return order;
+}
+
+void TInternalStringList::Reorder(const QList<int32_t>& order) {
+  QStringList strings;
+  QList<TCheckState> states;
+  for (const int32_t i : order) {
+    strings << FStrings[i];
+    states << FStates[i];
+  }
+  FStrings = strings;
+  FStates = states;
+}
+
+TTBStringsStrings::TTBStringsStrings(TTBStrings* owner) : FMRUList(owner) {
+  FInternalList.FOnCompareStrings = [owner](const QString& a, const QString& b) { return owner->CompareStrings(a, b); };
+  FInternalList.FOnSameStrings = [owner](const QString& a, const QString& b) { return owner->SameStrings(a, b) ? 0 : 1; };
+}
+
+int32_t TTBStringsStrings::Add(const QString& string) {
+  const int32_t existing = FInternalList.Find(string);
+  if (existing >= 0) return existing;
+  const int32_t index = FInternalList.PlaceFor(string);
   Insert(index, string);
   return index;
 }
 
-void TTBStrings::Insert(int32_t index, const QString& string) {
-  index = std::clamp(index, 0, int32_t(FItems.size()));
-  FItems.insert(index, string);
-  FActions.insert(index, NewItem());
-  FStates.insert(index, kIdle);
-  CheckEntry(index);
-  Changed();
+void TTBStringsStrings::Insert(int32_t index, const QString& string) {
+  index = std::clamp(index, 0, Count());
+  QMenu* group = FMRUList->FContainer->SubMenu();
+  group->insertAction(group->actions().value(index), FMRUList->NewItem());
+  FInternalList.Insert(index, string);
+  FMRUList->Changed();
 }
 
-void TTBStrings::Move(int32_t curIndex, int32_t newIndex) {
-  const int32_t count = int32_t(FItems.size());
+void TTBStringsStrings::Delete(int32_t index) {
+  if (index < 0 || index >= Count()) return;
+  delete FMRUList->ItemAction(index);
+  FInternalList.Delete(index);
+  FMRUList->Changed();
+}
+
+void TTBStringsStrings::Clear() {
+  for (int32_t i = Count() - 1; i >= 0; --i) Delete(i);
+}
+
+void TTBStringsStrings::Move(int32_t curIndex, int32_t newIndex) {
+  const int32_t count = Count();
   if (curIndex < 0 || curIndex >= count || newIndex < 0 || newIndex >= count || curIndex == newIndex) return;
-  FItems.move(curIndex, newIndex);
-  FActions.move(curIndex, newIndex);
-  FStates.move(curIndex, newIndex);
-  Changed();
+  QMenu* group = FMRUList->FContainer->SubMenu();
+  QAction* item = group->actions().at(curIndex);
+  group->removeAction(item);
+  group->insertAction(group->actions().value(newIndex), item);
+  FInternalList.Move(curIndex, newIndex);
+  FMRUList->Changed();
 }
 
-void TTBStrings::Remove(const QString& string) {
-  const int32_t index = IndexOf(string);
-  if (index < 0) return;
-  delete FActions.takeAt(index);
-  FItems.removeAt(index);
-  FStates.removeAt(index);
-  Changed();
+void TTBStringsStrings::Put(int32_t index, const QString& string) {
+  if (index < 0 || index >= Count() || Get(index) == string) return;
+  FInternalList.FStrings[index] = string;
+  FMRUList->CheckEntry(index);
+  FMRUList->Changed();
 }
 
-void TTBStrings::Put(int32_t index, const QString& string) {
-  if (index < 0 || index >= FItems.size() || FItems[index] == string) return;
-  FItems[index] = string;
-  CheckEntry(index);
-  Changed();
+void TTBStringsStrings::Assign(const QStringList& strings) {
+  Clear();
+  for (const QString& string : strings) Add(string);
 }
 
-void TTBStrings::Clear() {
-  while (!FItems.isEmpty()) {
-    delete FActions.takeLast();
-    FItems.removeLast();
-    FStates.removeLast();
-    Changed();
-  }
+int32_t TTBStringsStrings::IndexOf(const QString& string) const {
+  const QString wanted = CleanedPath(string);
+  for (int32_t i = 0; i < Count(); ++i)
+    if (CleanedPath(Get(i)) == wanted) return i;
+  return -1;
 }
+
+TTBStrings::TTBStrings(QObject* parent)
+    : QObject(parent),
+      FList(std::make_unique<TTBStringsStrings>(this)),
+      FContainer(std::make_unique<TTBOwnMenuItem>()) {
+  FContainer->setText(QStringLiteral("Container.Caption"));
+  FContainer->setVisible(false);
+}
+
+TTBStrings::~TTBStrings() {
+  FWindowHandle.reset();
+  if (FHost) FHost->removeAction(FContainer.get());
+  FContainer.reset();
+}
+
+QString TTBStrings::ItemsCaption(int32_t index) const {
+  return index >= 0 && index < FList->Count() ? GetStringCaption(FList->Get(index)) : QString();
+}
+
+QList<QAction*> TTBStrings::ItemActions() const { return FContainer->SubMenu()->actions(); }
+
+QAction* TTBStrings::ItemAction(int32_t index) const { return ItemActions().value(index); }
+
+bool TTBStrings::ItemChecking(int32_t index) const {
+  return FList->FInternalList.FStates.value(index) != TInternalStringList::kIdle;
+}
+
+TTBOwnMenuItem* TTBStrings::NewItem() {
+  auto* item = new TTBOwnMenuItem(FContainer.get());
+  item->setCheckable(true);
+  connect(item, &QAction::triggered, this, [this, item] {
+    const int32_t clicked = int32_t(ItemActions().indexOf(item));
+    if (clicked < 0) return;
+    SetCurrent(FList->Get(clicked));
+    if (OnClick) OnClick(this, FCurrent);
+  });
+  return item;
+}
+
+void TTBStrings::Remove(const QString& string) { FList->Delete(FList->IndexOf(string)); }
 
 void TTBStrings::SetCurrent(const QString& value) {
   if (value == FCurrent) return;
@@ -137,8 +201,8 @@ void TTBStrings::SetCurrent(const QString& value) {
 }
 
 void TTBStrings::SetSorted(bool value) {
-  FSorted = value;
-  if (FSorted) Resort();
+  FList->FInternalList.FSorted = value;
+  Resort();
 }
 
 void TTBStrings::SetAccelerators(bool value) {
@@ -147,27 +211,21 @@ void TTBStrings::SetAccelerators(bool value) {
 }
 
 void TTBStrings::Resort() {
-  if (!FSorted) return;
-  QList<int32_t> order(FItems.size());
-  std::iota(order.begin(), order.end(), 0);
-  std::stable_sort(order.begin(), order.end(),
-                   [this](int32_t a, int32_t b) { return CompareStrings(FItems[a], FItems[b]) < 0; });
-  QStringList items;
-  QList<QAction*> actions;
-  QList<TCheckState> states;
-  for (const int32_t i : order) {
-    items << FItems[i];
-    actions << FActions[i];
-    states << FStates[i];
-  }
-  FItems = items;
-  FActions = actions;
-  FStates = states;
+  if (!Sorted()) return;
+  const QList<int32_t> order = FList->FInternalList.SortedOrder();
+  const QList<QAction*> items = ItemActions();
+  QMenu* group = FContainer->SubMenu();
+  for (QAction* item : items) group->removeAction(item);
+  for (const int32_t i : order) group->addAction(items[i]);
+  FList->FInternalList.Reorder(order);
   UpdateItems();
 }
 
-void TTBStrings::PlaceIn(QMenu* host) {
-  if (FHost) FHost->removeAction(FContainer.get());
+void TTBStrings::PlaceIn(QWidget* host) {
+  if (FHost) {
+    for (QAction* item : ItemActions()) FHost->removeAction(item);
+    FHost->removeAction(FContainer.get());
+  }
   FHost = host;
   if (FHost) FHost->addAction(FContainer.get());
   PlaceItems();
@@ -175,57 +233,64 @@ void TTBStrings::PlaceIn(QMenu* host) {
 
 void TTBStrings::PlaceItems() {
   if (!FHost) return;
-  for (QAction* action : FActions) FHost->removeAction(action);
-  FHost->insertActions(FContainer.get(), FActions);
+  const QList<QAction*> items = ItemActions();
+  for (QAction* item : items) FHost->removeAction(item);
+  FHost->insertActions(FContainer.get(), items);
 }
 
 void TTBStrings::UpdateItems() {
-  for (int32_t i = 0; i < FItems.size(); ++i) {
-    QString caption = GetStringCaption(FItems[i]).replace(u'&', QStringLiteral("&&"));
+  const QList<QAction*> items = ItemActions();
+  for (int32_t i = 0; i < FList->Count(); ++i) {
+    QString caption = GetStringCaption(FList->Get(i)).replace(u'&', QStringLiteral("&&"));
     const QString prefix = FAccelerators ? AcceleratorPrefix(i) : QString();
     if (!prefix.isEmpty()) caption = QStringLiteral("&%1 %2").arg(prefix, caption);
-    FActions[i]->setText(caption);
+    items[i]->setText(caption);
   }
   UpdateChecks();
+  UpdateEnabled();
   PlaceItems();
 }
 
 void TTBStrings::UpdateChecks() {
-  const int32_t found = IndexOf(FCurrent);
-  if (found >= 0 && FActions[found]->isChecked()) return;
-  for (int32_t i = 0; i < FActions.size(); ++i) FActions[i]->setChecked(i == found);
+  const QList<QAction*> items = ItemActions();
+  const int32_t found = FList->IndexOf(FCurrent);
+  if (found >= 0 && items[found]->isChecked()) return;
+  for (int32_t i = 0; i < items.size(); ++i) items[i]->setChecked(i == found);
 }
 
 void TTBStrings::UpdateEnabled() {
-  for (int32_t i = 0; i < FItems.size(); ++i) CheckEntry(i);
+  for (int32_t i = 0; i < FList->Count(); ++i) CheckEntry(i);
 }
 
 void TTBStrings::CheckEntry(int32_t index) {
   if (!CheckEnabledInThread()) {
-    FActions[index]->setEnabled(FEnabledTest(FItems[index]));
+    ItemAction(index)->setEnabled(FEnabledTest(FList->Get(index)));
     return;
   }
-  if (FStates[index] != kIdle) {
-    FStates[index] = kRepeatWanted;
+  TInternalStringList::TCheckState& state = FList->FInternalList.FStates[index];
+  if (state != TInternalStringList::kIdle) {
+    state = TInternalStringList::kRepeatWanted;
     return;
   }
   StartCheck(index);
 }
 
 void TTBStrings::StartCheck(int32_t index) {
-  FStates[index] = kRunning;
-  TStringEnabledThread::Start(FItems[index], FEnabledTest, FWindowHandle->Handle());
+  if (!FWindowHandle)
+    FWindowHandle = std::make_unique<TMessageWindow>([this](const TMessage& m) { return HandleMessage(m); });
+  FList->FInternalList.FStates[index] = TInternalStringList::kRunning;
+  TStringEnabledThread::Start(FList->Get(index), FEnabledTest, FWindowHandle->Handle());
 }
 
 intptr_t TTBStrings::HandleMessage(const TMessage& message) {
   if (message.Msg != kWmStringEnabledResult || !message.Payload) return 0;
-  const int32_t index = IndexOf(*static_cast<const QString*>(message.Payload.get()));
+  const int32_t index = FList->IndexOf(*static_cast<const QString*>(message.Payload.get()));
   if (index < 0) return 0;
-  FActions[index]->setEnabled(message.LParam != 0);
-  if (FStates[index] == kRepeatWanted)
+  ItemAction(index)->setEnabled(message.LParam != 0);
+  if (FList->FInternalList.FStates[index] == TInternalStringList::kRepeatWanted)
     StartCheck(index);
   else
-    FStates[index] = kIdle;
+    FList->FInternalList.FStates[index] = TInternalStringList::kIdle;
   return 0;
 }
 
@@ -238,14 +303,13 @@ void TTBStrings::LoadFromIni(const TMemIniFile& ini, const QString& section) {
   QStringList values;
   for (const QString& key : ini.ReadSection(section))
     if (key.startsWith(QStringLiteral("String"))) values << ini.ReadString(section, key, {});
-  Clear();
-  for (const QString& value : values) Add(value);
+  FList->Assign(values);
   SetCurrent(ini.ReadString(section, QStringLiteral("Current"), FCurrent));
 }
 
 void TTBStrings::SaveToIni(TMemIniFile& ini, const QString& section) const {
   ini.EraseSection(section);
-  for (int32_t i = 0; i < FItems.size(); ++i) ini.WriteString(section, QStringLiteral("String%1").arg(i), FItems[i]);
+  for (int32_t i = 0; i < FList->Count(); ++i) ini.WriteString(section, QStringLiteral("String%1").arg(i), FList->Get(i));
   ini.WriteString(section, QStringLiteral("Current"), FCurrent);
 }
 

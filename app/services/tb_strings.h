@@ -12,10 +12,65 @@
 #include <memory>
 
 class QAction;
-class QMenu;
+class QWidget;
 class TMemIniFile;
 class TMessageWindow;
+class TTBOwnMenuItem;
+class TTBStrings;
 struct TMessage;
+
+// The strings with their background-check states; a string the list holds already is not added
+// again, and a sorted list takes its order from the owner.
+class TInternalStringList {
+ public:
+  enum TCheckState { kIdle, kRunning, kRepeatWanted };
+  using TCompareStringsEvent = std::function<int(const QString& a, const QString& b)>;
+
+  int32_t Count() const { return int32_t(FStrings.size()); }
+  // The index of an equal string, -1 when none.
+  int32_t Find(const QString& string) const;
+  // Where a new string goes: at the end, or at its sorted place.
+  int32_t PlaceFor(const QString& string) const;
+  void Insert(int32_t index, const QString& string);
+  void Delete(int32_t index);
+  void Move(int32_t curIndex, int32_t newIndex);
+  // The entries' old indices in sorted order.
+  QList<int32_t> SortedOrder() const;
+  void Reorder(const QList<int32_t>& order);
+
+  QStringList FStrings;
+  QList<TCheckState> FStates;  // parallel to FStrings
+  bool FSorted = false;
+  TCompareStringsEvent FOnCompareStrings;
+  TCompareStringsEvent FOnSameStrings;  // zero when two strings are one entry
+};
+
+// The strings of a TTBStrings; every change here changes the container's items along.
+class TTBStringsStrings {
+ public:
+  explicit TTBStringsStrings(TTBStrings* owner);
+
+  int32_t Count() const { return FInternalList.Count(); }
+  const QString& Get(int32_t index) const { return FInternalList.FStrings.at(index); }
+  const QString& operator[](int32_t index) const { return Get(index); }
+  const QStringList& Strings() const { return FInternalList.FStrings; }
+  // Ignored when the list holds the string already; returns the entry's index.
+  int32_t Add(const QString& string);
+  // At the index as given, even in a sorted list or when an equal string is there.
+  void Insert(int32_t index, const QString& string);
+  void Delete(int32_t index);
+  void Clear();
+  void Move(int32_t curIndex, int32_t newIndex);
+  void Put(int32_t index, const QString& string);
+  void Assign(const QStringList& strings);
+  // The entry equal to the string as the file system compares paths, -1 when none.
+  int32_t IndexOf(const QString& string) const;
+
+ private:
+  friend class TTBStrings;
+  TTBStrings* FMRUList;
+  TInternalStringList FInternalList;
+};
 
 class TTBStrings : public QObject {
   Q_OBJECT
@@ -26,30 +81,27 @@ class TTBStrings : public QObject {
   explicit TTBStrings(QObject* parent = nullptr);
   ~TTBStrings() override;
 
-  const QStringList& Items() const { return FItems; }
-  QString ItemsCaption(int32_t index) const { return GetStringCaption(FItems.value(index)); }
+  TTBStringsStrings& Items() { return *FList; }
+  const TTBStringsStrings& Items() const { return *FList; }
+  void SetItems(const QStringList& strings) { FList->Assign(strings); }
+  QString ItemsCaption(int32_t index) const;
   // The item of the entry, in the list's order.
   QAction* ItemAction(int32_t index) const;
-  // Ignored when an equal string is there; returns the entry's index.
-  int32_t Add(const QString& string);
+  // Groups the items; an embedded group, so the items stand where it is put and it shows nothing
+  // itself.
+  TTBOwnMenuItem* Container() const { return FContainer.get(); }
+  int32_t Add(const QString& string) { return FList->Add(string); }
   void Remove(const QString& string);
-  void Put(int32_t index, const QString& string);
-  // At the index as given, even in a sorted list or when an equal string is there.
-  void Insert(int32_t index, const QString& string);
-  void Move(int32_t curIndex, int32_t newIndex);
-  void Clear();
-  // The entry equal to the string as the file system compares paths, -1 when none.
-  int32_t IndexOf(const QString& string) const;
 
   const QString& Current() const { return FCurrent; }
   void SetCurrent(const QString& value);
-  bool Sorted() const { return FSorted; }
+  bool Sorted() const { return FList->FInternalList.FSorted; }
   void SetSorted(bool value);
   bool Accelerators() const { return FAccelerators; }
   void SetAccelerators(bool value);
 
-  // The items stand in the host menu where the container is put, and follow every change.
-  void PlaceIn(QMenu* host);
+  // Puts the container into a menu or toolbar; its items follow every change there.
+  void PlaceIn(QWidget* host);
 
   void UpdateEnabled();
   // The keys "String0".. in file order, then "Current".
@@ -62,7 +114,7 @@ class TTBStrings : public QObject {
   // The test the background checks run in place of the kind's own.
   void SetStringEnabledTest(TStringEnabledTest test) { FEnabledTest = std::move(test); }
   // True while a background check of the entry runs.
-  bool ItemChecking(int32_t index) const { return FStates.value(index) != kIdle; }
+  bool ItemChecking(int32_t index) const;
 
   std::function<void(TTBStrings* sender, const QString& current)> OnClick;
   std::function<void(TTBStrings* sender)> OnChange;
@@ -81,23 +133,21 @@ class TTBStrings : public QObject {
   TStringEnabledTest FEnabledTest = [](const QString&) { return true; };
 
  private:
-  enum TCheckState { kIdle, kRunning, kRepeatWanted };
+  friend class TTBStringsStrings;
+  TTBOwnMenuItem* NewItem();
+  QList<QAction*> ItemActions() const;
   void Changed();
-  QAction* NewItem();
   void CheckEntry(int32_t index);
   void StartCheck(int32_t index);
   void UpdateChecks();
   void PlaceItems();
   intptr_t HandleMessage(const TMessage& message);
 
-  QStringList FItems;
-  QList<QAction*> FActions;  // owned, parallel to FItems
-  QList<TCheckState> FStates;
+  std::unique_ptr<TTBStringsStrings> FList;
+  std::unique_ptr<TTBOwnMenuItem> FContainer;
   QString FCurrent;
-  bool FSorted = false;
   bool FAccelerators = false;
-  QPointer<QMenu> FHost;
-  std::unique_ptr<QAction> FContainer;  // stands where the items go in the host
+  QPointer<QWidget> FHost;
   std::unique_ptr<TMessageWindow> FWindowHandle;
 };
 

@@ -294,7 +294,7 @@ QString TUserPresets::ValidateWorksetFolder(QString& path) const {
     if (!QDir().mkpath(candidate)) return FormatText(UIString(kFolderNotCreated), {candidate});
     path = QDir::cleanPath(candidate);
   }
-  if (FUserPresetWorksets->IndexOf(path) >= 0) return FormatText(UIString(kPathInList), {typed});
+  if (FUserPresetWorksets->Items().IndexOf(path) >= 0) return FormatText(UIString(kPathInList), {typed});
   return {};
 }
 
@@ -302,7 +302,7 @@ void TUserPresets::RemoveWorksets() {
   TUsageStatistics::Trace(QStringLiteral("UserPresets.UserPresetsWorksetRemove"));
   QStringList offered;
   QList<QStringList> rows = {{QString()}};
-  for (int32_t i = 0; i < FUserPresetWorksets->Items().size(); ++i) {
+  for (int32_t i = 0; i < FUserPresetWorksets->Items().Count(); ++i) {
     const QString& folder = FUserPresetWorksets->Items()[i];
     if (SamePresetFile(folder, DefaultWorkset())) continue;
     offered << folder;
@@ -317,7 +317,7 @@ void TUserPresets::RemoveWorksets() {
     if (!TTBDirectories::IsBelowFolder(folder, DefaultWorkset())) continue;
     for (int32_t n = 1; n <= kUserPresetSlotCount; ++n) QFile::remove(PresetFileName(folder, n));
     for (QString dir = QDir::cleanPath(folder);
-         !SamePresetFile(dir, DefaultWorkset()) && FUserPresetWorksets->IndexOf(dir) < 0 && QDir().rmdir(dir);
+         !SamePresetFile(dir, DefaultWorkset()) && FUserPresetWorksets->Items().IndexOf(dir) < 0 && QDir().rmdir(dir);
          dir = QFileInfo(dir).absolutePath()) {
     }
   }

@@ -2,6 +2,7 @@
 
 #include "core/iff/iff_stream.h"
 #include "core/iff/tests/chunk_bytes.h"
+#include "core/objects/exception.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,6 +11,12 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <fstream>
 
 namespace {
 
@@ -69,6 +76,32 @@ QStringList ReadLanguageChildren(const QByteArray& file, const QString& path) {
   python.start("/usr/bin/python3", {reader, out.fileName(), path});
   if (!python.waitForFinished(20000) || python.exitCode() != 0) return {"reader failed: " + python.readAllStandardError()};
   return QString::fromLatin1(python.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+}
+
+// Lets the process's address space grow only by the given amount while it lives.
+class TAddressSpaceMargin {
+ public:
+  explicit TAddressSpaceMargin(rlim_t bytes) {
+    getrlimit(RLIMIT_AS, &FOld);
+    std::ifstream statm("/proc/self/statm");
+    rlim_t pages = 0;
+    statm >> pages;
+    rlimit limit = FOld;
+    limit.rlim_cur = std::min<rlim_t>(FOld.rlim_cur, pages * rlim_t(sysconf(_SC_PAGESIZE)) + bytes);
+    setrlimit(RLIMIT_AS, &limit);
+  }
+  ~TAddressSpaceMargin() { setrlimit(RLIMIT_AS, &FOld); }
+
+ private:
+  rlimit FOld{};
+};
+
+TEST(MultiLanguageData, AChildThatRunsPastItsFileRaisesTheStreamsReadErrorWithoutTakingItsSize) {
+  const QByteArray forged = Header("\x09\x04\0\0", 0x7FFFFFF0) + "en";
+  MemFile damaged(Std("RIFF", "PNG ", {LanguageChild(0x407, "de"), forged}));
+  TMultiLanguageStreamIFF stream;
+  const TAddressSpaceMargin margin(rlim_t(256) << 20);
+  EXPECT_THROW(stream.LoadFromIFFStream(damaged.iff.get(), damaged.iff->Root()->pDeeper), EReadError);
 }
 
 TEST(MultiLanguageData, SavingJunksRemovedLanguagesAndKeepsOneChildPerLanguage) {

@@ -295,7 +295,7 @@ TEST(UserPresets, AWorksetNamedPlainlyIsMadeBelowTheDefaultOneAndOnlyOnce) {
   EXPECT_EQ(presets.CurrentWorkset(), motor);
   presets.AddWorkset();
   EXPECT_EQ(presenter->Messages.value(0), "  motor   is listed");
-  EXPECT_EQ(presets.Worksets().Items(), QStringList({defaultFolder, motor}));
+  EXPECT_EQ(presets.Worksets().Items().Strings(), QStringList({defaultFolder, motor}));
 
   QFile blocker(dir.filePath("UserPresets/file"));
   ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
@@ -344,7 +344,7 @@ TEST(UserPresets, RemovingWorksetsDeletesOnlyThoseBelowTheDefaultOne) {
   presets.RemoveWorksets();
   EXPECT_EQ(offered, QStringList({"motor/fast", sibling}));
   EXPECT_EQ(presets.CurrentWorkset(), defaultFolder);
-  EXPECT_EQ(presets.Worksets().Items(), QStringList({defaultFolder}));
+  EXPECT_EQ(presets.Worksets().Items().Strings(), QStringList({defaultFolder}));
   EXPECT_FALSE(QFileInfo::exists(defaultFolder + "/motor"));
   for (int32_t n : {1, 20}) {
     EXPECT_TRUE(QFileInfo::exists(PresetFileName(defaultFolder, n))) << n;
@@ -446,7 +446,7 @@ TEST(UserPresets, TheToolbarMenuListsTheWorksetsAndOpeningItChecksInTheBackgroun
 
   // A current workset that is not listed stays current with no item checked.
   presets.SetCurrentWorkset(dir.filePath("elsewhere"));
-  for (int32_t i = 0; i < presets.Worksets().Items().size(); ++i)
+  for (int32_t i = 0; i < presets.Worksets().Items().Count(); ++i)
     EXPECT_FALSE(presets.Worksets().ItemAction(i)->isChecked()) << i;
   EXPECT_EQ(presets.CurrentSlotFileName(2), dir.filePath("elsewhere/UserPreset2.kxs"));
 }
