@@ -97,6 +97,17 @@ double Scaled(double v, double g, double o) {
   return v * g + o;
 }
 
+// Each part of a stream is a block of its own that the hardware prefetcher meets cold: the first
+// lines of its samples are asked for together instead of one miss after another. A prefetch never
+// faults.
+template <class TIn>
+void PrefetchBlockStart(const TIn* x, int64_t n) {
+  constexpr int64_t kLine = 64, kLead = 2048;
+  const auto* bytes = reinterpret_cast<const char*>(x);
+  const int64_t end = std::min<int64_t>(n * int64_t(sizeof(TIn)), kLead);
+  for (int64_t at = 0; at < end; at += kLine) __builtin_prefetch(bytes + at);
+}
+
 // Outputs from .. to - 1, whose positions lie between the first and the last sample of the block:
 // truncation is the floor and every position has a right neighbour.
 template <TResampleScaling kScaling, class TOut, class TIn>
@@ -141,6 +152,7 @@ int64_t InterpolateUniform(const TResampleBlock& b, TWorkerResamplingMethodLinea
   const int64_t n = b.N;
   if (n < 1) return 0;
   const TIn* x = static_cast<const TIn*>(b.Input);
+  PrefetchBlockStart(x, n);
   TOut* out = static_cast<TOut*>(b.Output);
   const double step = 1 / b.R, g = b.Gain, o = b.Offset;
   const int64_t count =
@@ -260,6 +272,7 @@ int64_t AverageUniform(const TResampleBlock& b, TWorkerResamplingMethodLinearCac
   const int64_t n = b.N;
   if (n <= 0) return 0;
   const TIn* x = static_cast<const TIn*>(b.Input);
+  PrefetchBlockStart(x, n);
   TOut* out = static_cast<TOut*>(b.Output);
   const double r = b.R, step = 1 / r, g = b.Gain * r, o = b.Offset;
   const double end = double(b.InputLow + n);

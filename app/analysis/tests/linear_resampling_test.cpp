@@ -1,6 +1,7 @@
 #include "analysis/resampling/linear_resampling.h"
 
 #include "analysis/tests/resampling_test_helpers.h"
+#include "data/data_crop.h"
 
 #include <gtest/gtest.h>
 
@@ -65,6 +66,31 @@ TEST(LinearResampling, WritesPhysicalValuesThatTheBaseDoesNotScaleAgain) {
   EXPECT_EQ(offset, 0);
   EXPECT_EQ(unit, "V");
   EXPECT_EQ(ResampledValues(out), (TLinearValues{2, 2.5, 3}));
+}
+
+// Parts straight on a whole axis share the output axis; parts on an axis cut to an index range
+// come out on the output axis cut to the same stretch, whichever part of it they hold.
+TEST(LinearResampling, PartsKeepTheStretchOfTheAxisTheyLieOn) {
+  const TKXDataPtr whole = ResamplingAxis(1e-3);
+  const TKXDataPtr cut = CropData(whole, 10, 20, 1, 0, 0);  // indexes 10 .. 29
+  for (const double R : {2.0, 0.5}) {
+    const auto w = Linear(R);
+    TKXDataPtr shared;
+    for (const int64_t at : {0, 8}) {
+      const TKXDataPtr out =
+          w->Process(ResamplingInput(vtFloat64, TLinearValues(8, 1.0), at, whole, at ? kDataContinuation : 0));
+      if (!shared) shared = out->GetBase();
+      EXPECT_EQ(out->GetBase(), shared) << R << " at " << at;
+    }
+    const auto v = Linear(R);
+    for (const int64_t at : {10, 18}) {
+      const TKXDataPtr out =
+          v->Process(ResamplingInput(vtFloat64, TLinearValues(8, 1.0), at, cut, at != 10 ? kDataContinuation : 0));
+      const ComPtr<IArrayNew> axis = out->GetBase()->GetArray();
+      EXPECT_EQ(axis->GetLow(), int64_t(std::ceil(10 * R))) << R << " at " << at;
+      EXPECT_EQ(axis->GetHigh(), int64_t(std::ceil(20 * R) + std::ceil(10 * R)) - 1) << R << " at " << at;
+    }
+  }
 }
 
 TEST(LinearResampling, PositionedSamplesComeOutOnAnEvenGrid) {

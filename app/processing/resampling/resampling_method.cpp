@@ -146,7 +146,8 @@ void TCustomWorkerResamplingMethod::DoProcess() {
   const double inputGain = gain, inputOffset = offset;
   if (!plain || !plain->GetArray() || (!FIsAnyDataTypeSupported && !IsNumericData(plain)))
     throw EKXDUnsupportedInputData();
-  const auto root = QueryAs<IKXDataLinear>(GetRootBase(plain, false));
+  const TKXDataPtr rootBase = GetRootBase(plain, false);
+  const auto root = QueryAs<IKXDataLinear>(rootBase);
   if (!root || !std::isfinite(root->GetDelta()) || root->GetDelta() == 0) throw EKXDUnsupportedInputData();
   const double delta = root->GetDelta();
 
@@ -185,7 +186,12 @@ void TCustomWorkerResamplingMethod::DoProcess() {
   TSection64 part = kEmptyRange;
   TKXDataPtr positions;
   if (kind == 0) {
-    GetBaseIndexRange(b, part, GetRootBase(plain, false));
+    // A part straight on its axis covers the axis's own range: no levels to map it through.
+    const ComPtr<IArrayNew> axisArray = b == rootBase && !onRange ? b->GetArray() : nullptr;
+    if (axisArray)
+      part = {axisArray->GetLow(), axisArray->GetHigh()};
+    else
+      GetBaseIndexRange(b, part, rootBase);
   } else {
     positions = b;
     TSection64 section;
@@ -231,7 +237,7 @@ void TCustomWorkerResamplingMethod::DoProcess() {
     }
     base = FCacheLinBase;
   } else {
-    base = GetRootBase(plain, false);
+    base = rootBase;
   }
   result->SetFlags((plain->GetFlags() & kDataFinal) | kDataContinuous | (InStream() ? kDataContinuation : 0));
   result->SetTimeStamp(plain->GetTimeStamp());
