@@ -3,6 +3,7 @@
 #include "decoders/edges/time_base_parts.h"
 
 #include "arrays/kx_array.h"
+#include "arrays/view_interfaces.h"
 #include "data/array_services.h"
 #include "data/data_crop.h"
 #include "data/data_factory.h"
@@ -28,6 +29,18 @@ void ReadPositions(IArrayNew* AIndex, bool AIs32, std::vector<int64_t>& APositio
     APositions.insert(APositions.end(), raw.As<int32_t>(), raw.As<int32_t>() + n);
   else
     APositions.insert(APositions.end(), raw.As<int64_t>(), raw.As<int64_t>() + n);
+}
+
+// Appends the AN values of an array of two alternating Booleans (the polarities of edges)
+// without making the array explicit first.
+void AppendAlternatingLevels(IArrayNew* AValues, int64_t AN, std::vector<uint8_t>& ATo) {
+  constexpr size_t size = sizeof(TWordBool);
+  uint8_t pair[2][size] = {};
+  for (int64_t k = 0; k < 2 && k < AN; ++k) AValues->GetItemRaw(AValues->GetLow() + k, pair[k]);
+  const size_t at = ATo.size();
+  ATo.resize(at + size_t(AN) * size);
+  uint8_t* out = ATo.data() + at;
+  for (int64_t k = 0; k < AN; ++k, out += size) std::memcpy(out, pair[k & 1], size);
 }
 
 // The count of APositions at or before AEnd.
@@ -253,7 +266,9 @@ void TWorkerSameIndexBase::BufferInput(int32_t i, const TKXDataPtr& AInput) {
   buffer.Index32 = is32;
   buffer.Final = (flags & kDataFinal) != 0;
   ReadPositions(positions.get(), is32, buffer.Positions);
-  if (n > 0) {
+  if (n > 0 && type == vtBool16 && QueryAs<IArrayNewAlternating>(values))
+    AppendAlternatingLevels(values.get(), n, buffer.Values);
+  else if (n > 0) {
     const data_arrays::TArrayData raw(values.get());
     if (!raw.Pointer()) throw EKXDUnsupportedInputData();
     const auto* bytes = static_cast<const uint8_t*>(raw.Pointer());

@@ -4,6 +4,7 @@
 
 #include "decoders/tests/decoder_test_data.h"
 
+#include "arrays/implicit_array_kinds.h"
 #include "data/array_services.h"
 
 #include <gtest/gtest.h>
@@ -200,6 +201,45 @@ TEST(SameIndexBase, RandomLinesBesideALineInTwoPartsGiveTheWholeUnion) {
     const TCommonResult parts = RunCommonBase({first, second});
     EXPECT_EQ(parts.Positions, random.expected.Positions) << round << " line " << cutLine << " cut at " << cut;
     EXPECT_EQ(parts.Levels, random.expected.Levels) << round << " line " << cutLine << " cut at " << cut;
+  }
+}
+
+// Edge polarities arrive as arrays of two alternating values; they give what the same values
+// stored one by one give, whatever the parity of the first index.
+TEST(SameIndexBase, AlternatingLevelsGiveWhatTheirStoredValuesGive) {
+  std::mt19937 rng(288);
+  for (int round = 0; round < 40; ++round) {
+    const TRandomChangeLines random(rng, 2);
+    const int64_t cut = int64_t(rng() % 40);
+    const bool firstHigh = rng() % 2 == 0;
+    std::vector<TKXDataList> stored(2), alternating(2);
+    for (size_t j = 0; j < 2; ++j) {
+      std::vector<bool> levels;
+      for (size_t k = 0; k < random.positions[j].size(); ++k) levels.push_back(((k & 1) == 0) == firstHigh);
+      const auto split = size_t(std::upper_bound(random.positions[j].begin(), random.positions[j].end(), cut) -
+                                random.positions[j].begin());
+      const auto at = std::ptrdiff_t(split);
+      const std::vector<int64_t> before(random.positions[j].begin(), random.positions[j].begin() + at);
+      const std::vector<int64_t> after(random.positions[j].begin() + at, random.positions[j].end());
+      const std::vector<bool> levelsBefore(levels.begin(), levels.begin() + at), levelsAfter(levels.begin() + at, levels.end());
+      stored[0].push_back(EdgeStreamOf(before, levelsBefore, 0, cut, 0));
+      stored[1].push_back(EdgeStreamOf(after, levelsAfter, cut + 1, 40, kDataContinuation | kDataFinal, false, true,
+                                       int64_t(split)));
+      // The same streams with their values replaced by the alternating array of the same items.
+      for (size_t part = 0; part < 2; ++part) {
+        const TKXDataPtr& s = stored[part].back();
+        const int64_t low = part == 0 ? 0 : int64_t(split);
+        const int64_t n = int64_t(part == 0 ? before.size() : after.size());
+        // Item i of the stream is high at even i exactly when its first item is.
+        const TWordBool high{0xFFFF}, lowLevel{0};
+        const TWordBool even = firstHigh ? high : lowLevel, odd = firstHigh ? lowLevel : high;
+        alternating[part].push_back(CustomOf(ComPtr<IArrayNew>(new TArrayAlternating<TWordBool>(even, odd, int32_t(n), int32_t(low))),
+                                             s->GetBase(), s->GetFlags()));
+      }
+    }
+    const TCommonResult expected = RunCommonBase(stored), got = RunCommonBase(alternating);
+    EXPECT_EQ(got.Positions, expected.Positions) << round;
+    EXPECT_EQ(got.Levels, expected.Levels) << round;
   }
 }
 
