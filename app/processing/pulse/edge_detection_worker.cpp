@@ -54,6 +54,10 @@ TEdgeSearchResult SearchParts(const T* x, int64_t n, T low, T high, TTriState& s
     const TEdgeSearchResult found =
         SearchEdges<T, P>(x + at, count, low, high, state, P(start + at), positions.data() + used);
     positions.resize(used + size_t(found.Count));
+    // Room for the rest at the first part's density, so the positions are seldom moved.
+    if (at == 0 && count < n)
+      positions.reserve(size_t(found.Count) + size_t(double(found.Count) / double(count) * double(n - count) * 1.25) +
+                        size_t(kSearchPart));
     if (all.Count == 0) all.FirstRising = found.FirstRising;
     all.Count += found.Count;
   }
