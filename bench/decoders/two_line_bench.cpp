@@ -27,6 +27,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -38,7 +39,8 @@ struct TTwoLineBench {
   std::string SigrokOptions;
   std::string Path;
   int64_t Samples = 0, Elements = 0;
-  double WholeRate = 0, PartsRate = 0;  // samples/s of the chain's two ways, for sigrok-cli's ratio
+  // Samples/s of each run of the chain's two ways, for sigrok-cli's ratio to their medians.
+  std::vector<double> WholeRates, PartsRates;
   ~TTwoLineBench() {
     if (!Path.empty()) std::remove(Path.c_str());
   }
@@ -123,13 +125,24 @@ double TwoLineChain(benchmark::State& state, TTwoLineBench& bench, int64_t part)
 }
 
 void BM_I2CChainWholeRecord(benchmark::State& state) {
-  I2CBench().WholeRate = TwoLineChain(state, I2CBench(), I2CBench().Samples);
+  I2CBench().WholeRates.push_back(TwoLineChain(state, I2CBench(), I2CBench().Samples));
 }
-void BM_I2CChainParts(benchmark::State& state) { I2CBench().PartsRate = TwoLineChain(state, I2CBench(), kTwoLineBenchPart); }
+void BM_I2CChainParts(benchmark::State& state) {
+  I2CBench().PartsRates.push_back(TwoLineChain(state, I2CBench(), kTwoLineBenchPart));
+}
 void BM_SpiChainWholeRecord(benchmark::State& state) {
-  SpiBench().WholeRate = TwoLineChain(state, SpiBench(), SpiBench().Samples);
+  SpiBench().WholeRates.push_back(TwoLineChain(state, SpiBench(), SpiBench().Samples));
 }
-void BM_SpiChainParts(benchmark::State& state) { SpiBench().PartsRate = TwoLineChain(state, SpiBench(), kTwoLineBenchPart); }
+void BM_SpiChainParts(benchmark::State& state) {
+  SpiBench().PartsRates.push_back(TwoLineChain(state, SpiBench(), kTwoLineBenchPart));
+}
+
+// The median of the rates of repeated runs (the upper one of an even count); 0 without runs.
+double MedianRate(std::vector<double> rates) {
+  if (rates.empty()) return 0;
+  std::nth_element(rates.begin(), rates.begin() + std::ptrdiff_t(rates.size() / 2), rates.end());
+  return rates[rates.size() / 2];
+}
 
 void TwoLineSigrokCli(benchmark::State& state, const TTwoLineBench& bench) {
   const std::string command = "sigrok-cli -I binary:numchannels=2:samplerate=1000000 -i " + bench.Path + " -P " +
@@ -145,8 +158,8 @@ void TwoLineSigrokCli(benchmark::State& state, const TTwoLineBench& bench) {
   }
   TwoLineRates(state, bench, bench.Elements);
   const double rate = double(bench.Samples) * double(state.iterations()) / seconds;
-  if (bench.WholeRate > 0) state.counters["whole-record x"] = bench.WholeRate / rate;
-  if (bench.PartsRate > 0) state.counters["parts x"] = bench.PartsRate / rate;
+  if (const double whole = MedianRate(bench.WholeRates); whole > 0) state.counters["whole-record x"] = whole / rate;
+  if (const double parts = MedianRate(bench.PartsRates); parts > 0) state.counters["parts x"] = parts / rate;
 }
 
 void BM_I2CSigrokCli(benchmark::State& state) { TwoLineSigrokCli(state, I2CBench()); }

@@ -3,6 +3,7 @@
 #include "decoders/edges/time_base_parts.h"
 
 #include "arrays/kx_array.h"
+#include "arrays/view_interfaces.h"
 #include "data/array_services.h"
 #include "data/data_crop.h"
 #include "data/data_factory.h"
@@ -30,29 +31,26 @@ void ReadPositions(IArrayNew* AIndex, bool AIs32, std::vector<int64_t>& APositio
     APositions.insert(APositions.end(), raw.As<int64_t>(), raw.As<int64_t>() + n);
 }
 
+// Appends the AN values of an array of two alternating Booleans (the polarities of edges)
+// without making the array explicit first.
+void AppendAlternatingLevels(IArrayNew* AValues, int64_t AN, std::vector<uint8_t>& ATo) {
+  constexpr size_t size = sizeof(TWordBool);
+  uint8_t pair[2][size] = {};
+  for (int64_t k = 0; k < 2 && k < AN; ++k) AValues->GetItemRaw(AValues->GetLow() + k, pair[k]);
+  const size_t at = ATo.size();
+  ATo.resize(at + size_t(AN) * size);
+  uint8_t* out = ATo.data() + at;
+  for (int64_t k = 0; k < AN; ++k, out += size) std::memcpy(out, pair[k & 1], size);
+}
+
+// The count of APositions at or before AEnd.
+size_t CountUpTo(const std::vector<int64_t>& APositions, int64_t AEnd) {
+  return size_t(std::upper_bound(APositions.begin(), APositions.end(), AEnd) - APositions.begin());
+}
+
 // The ascending union of the buffered positions of every input up to AEnd.
 void MergeCommonPositions(const std::vector<TCacheSameIndexBase>& ACache, int64_t AEnd, TSameIndexPositions& ACommon) {
   ACommon.clear();
-  if (ACache.size() == 2) {
-    const int64_t* const a = ACache[0].InputBuffer.Positions.data();
-    const int64_t* const b = ACache[1].InputBuffer.Positions.data();
-    const size_t na = ACache[0].InputBuffer.Positions.size(), nb = ACache[1].InputBuffer.Positions.size();
-    ACommon.resize(na + nb);
-    int64_t* const out = ACommon.data();
-    size_t n = 0, i = 0, k = 0;
-    while (i < na && k < nb) {
-      const int64_t x = a[i], y = b[k], m = x < y ? x : y;
-      if (m > AEnd) break;
-      out[n++] = m;
-      i += x == m;
-      k += y == m;
-    }
-    const int64_t* const rest = i < na ? a : b;
-    const size_t restCount = i < na ? na : nb;
-    for (size_t r = i < na ? i : k; r < restCount && rest[r] <= AEnd; ++r) out[n++] = rest[r];
-    ACommon.resize(n);
-    return;
-  }
   size_t total = 0;
   for (const TCacheSameIndexBase& entry : ACache) total += entry.InputBuffer.Positions.size();
   ACommon.reserve(total);
@@ -85,35 +83,55 @@ void CopyCommonLevel<0>(uint8_t* to, const uint8_t* from, size_t size) {
   if (size > 0) std::memcpy(to, from, size);  // a part without values has no storage to copy
 }
 
+// Where a line's levels are read: its buffered values one after another, and the level before
+// its first change here, which is the level held from the last range or its first value (zero
+// while it has none, and at every position when its positions carry no values).
+class TLineLevelSource {
+ public:
+  explicit TLineLevelSource(const TCacheSameIndexBase& AEntry)
+      : FSize(size_t(AEntry.InputBuffer.ElementSize)), FNone(FSize, 0) {
+    const std::vector<uint8_t>& values = AEntry.InputBuffer.Values;
+    FValues = values.empty() ? FNone.data() : values.data();
+    FStep = values.empty() ? 0 : FSize;
+    FBefore = FValues;
+    if (AEntry.LastValue) {
+      FHeld.emplace(AEntry.LastValue.get());
+      if (!FHeld->Pointer()) throw EKXDUnsupportedInputData();
+      FBefore = static_cast<const uint8_t*>(FHeld->Pointer());
+    }
+  }
+  size_t Size() const { return FSize; }
+  const uint8_t* Before() const { return FBefore; }
+  // The level from the change at APosition on.
+  const uint8_t* At(size_t APosition) const { return FValues + APosition * FStep; }
+
+ private:
+  size_t FSize, FStep = 0;
+  std::vector<uint8_t> FNone;
+  const uint8_t* FValues = nullptr;
+  const uint8_t* FBefore = nullptr;
+  std::optional<data_arrays::TArrayData> FHeld;
+};
+
 // Writes AEntry's level at every common position into AOut; the count of its positions used.
 // Sizes and data are read into locals once: every byte written could alias the vectors'.
 template <size_t kSize>
 size_t FillCommonLevelsSized(const TCacheSameIndexBase& AEntry, const TSameIndexPositions& ACommon, TSameIndexLevels& AOut) {
   const TCacheSameIndexBase::TInputBuffer& buffer = AEntry.InputBuffer;
-  const size_t size = size_t(buffer.ElementSize), nc = ACommon.size(), np = buffer.Positions.size();
+  const TLineLevelSource source(AEntry);
+  const size_t size = source.Size(), nc = ACommon.size(), np = buffer.Positions.size();
   AOut.resize(nc * size);
   uint8_t* const out = AOut.data();
   const int64_t* const common = ACommon.data();
   const int64_t* const positions = buffer.Positions.data();
-  // Before the line's first change here: the level held from the last range, or its first value
-  // (zero while it has none, and at every position when its positions carry no values).
-  const std::vector<uint8_t> none(size, 0);
-  const uint8_t* const values = buffer.Values.empty() ? none.data() : buffer.Values.data();
-  const size_t step = buffer.Values.empty() ? 0 : size;
-  const uint8_t* before = values;
-  std::optional<data_arrays::TArrayData> held;
-  if (AEntry.LastValue) {
-    held.emplace(AEntry.LastValue.get());
-    if (!held->Pointer()) throw EKXDUnsupportedInputData();
-    before = static_cast<const uint8_t*>(held->Pointer());
-  }
   size_t k = 0, r = 0;
-  for (; k < nc && !(np > 0 && positions[0] == common[k]); ++k) CopyCommonLevel<kSize>(out + k * size, before, size);
+  for (; k < nc && !(np > 0 && positions[0] == common[k]); ++k)
+    CopyCommonLevel<kSize>(out + k * size, source.Before(), size);
   for (; k < nc && r < np; ++k) {
     if (positions[r] == common[k]) ++r;  // a branch: a carried dependency through r would be slower
-    CopyCommonLevel<kSize>(out + k * size, values + (r - 1) * step, size);
+    CopyCommonLevel<kSize>(out + k * size, source.At(r - 1), size);
   }
-  for (; k < nc; ++k) CopyCommonLevel<kSize>(out + k * size, values + (r - 1) * step, size);
+  for (; k < nc; ++k) CopyCommonLevel<kSize>(out + k * size, source.At(r - 1), size);
   return r;
 }
 
@@ -125,6 +143,72 @@ size_t FillCommonLevels(const TCacheSameIndexBase& AEntry, const TSameIndexPosit
     case 8: return FillCommonLevelsSized<8>(AEntry, ACommon, AOut);
     default: return FillCommonLevelsSized<0>(AEntry, ACommon, AOut);
   }
+}
+
+// Two lines of one value size (the clock and data of a bus) merged and filled in one pass: each
+// common position is written with both lines' levels as the merge passes it. Lines interleave
+// regularly there, so the merge's branches predict well. AUsed gets each line's positions used.
+template <size_t kSize>
+void MergeTwoLinesSized(const TCacheSameIndexBase* ALines, int64_t AEnd, TSameIndexPositions& ACommon,
+                        TSameIndexLevels* ALevels, size_t* AUsed) {
+  const TLineLevelSource sa(ALines[0]), sb(ALines[1]);
+  const std::vector<int64_t>& pa = ALines[0].InputBuffer.Positions;
+  const std::vector<int64_t>& pb = ALines[1].InputBuffer.Positions;
+  const size_t na = CountUpTo(pa, AEnd), nb = CountUpTo(pb, AEnd);
+  ACommon.resize(na + nb);
+  ALevels[0].resize((na + nb) * kSize);
+  ALevels[1].resize((na + nb) * kSize);
+  const int64_t* const a = pa.data();
+  const int64_t* const b = pb.data();
+  int64_t* const common = ACommon.data();
+  uint8_t* const outA = ALevels[0].data();
+  uint8_t* const outB = ALevels[1].data();
+  const uint8_t* levelA = sa.Before();
+  const uint8_t* levelB = sb.Before();
+  size_t n = 0, i = 0, k = 0;
+  const auto put = [&](int64_t position) {
+    common[n] = position;
+    std::memcpy(outA + n * kSize, levelA, kSize);
+    std::memcpy(outB + n * kSize, levelB, kSize);
+    ++n;
+  };
+  while (i < na && k < nb) {
+    const int64_t x = a[i], y = b[k];
+    if (x <= y) levelA = sa.At(i++);
+    if (y <= x) levelB = sb.At(k++);
+    put(x < y ? x : y);
+  }
+  while (i < na) {
+    levelA = sa.At(i);
+    put(a[i++]);
+  }
+  while (k < nb) {
+    levelB = sb.At(k);
+    put(b[k++]);
+  }
+  ACommon.resize(n);
+  ALevels[0].resize(n * kSize);
+  ALevels[1].resize(n * kSize);
+  AUsed[0] = na;
+  AUsed[1] = nb;
+}
+
+// The union of every line's positions up to AEnd and each line's level at each of them;
+// AUsed gets each line's positions used.
+void MergeCommonLines(const std::vector<TCacheSameIndexBase>& ACache, int64_t AEnd, TSameIndexPositions& ACommon,
+                      std::vector<TSameIndexLevels>& ALevels, std::vector<size_t>& AUsed) {
+  AUsed.assign(ACache.size(), 0);
+  if (ACache.size() == 2 && ACache[0].InputBuffer.ElementSize == ACache[1].InputBuffer.ElementSize) {
+    switch (ACache[0].InputBuffer.ElementSize) {
+      case 1: return MergeTwoLinesSized<1>(ACache.data(), AEnd, ACommon, ALevels.data(), AUsed.data());
+      case 2: return MergeTwoLinesSized<2>(ACache.data(), AEnd, ACommon, ALevels.data(), AUsed.data());
+      case 4: return MergeTwoLinesSized<4>(ACache.data(), AEnd, ACommon, ALevels.data(), AUsed.data());
+      case 8: return MergeTwoLinesSized<8>(ACache.data(), AEnd, ACommon, ALevels.data(), AUsed.data());
+      default: break;
+    }
+  }
+  MergeCommonPositions(ACache, AEnd, ACommon);
+  for (size_t i = 0; i < ACache.size(); ++i) AUsed[i] = FillCommonLevels(ACache[i], ACommon, ALevels[i]);
 }
 
 }  // namespace
@@ -182,7 +266,9 @@ void TWorkerSameIndexBase::BufferInput(int32_t i, const TKXDataPtr& AInput) {
   buffer.Index32 = is32;
   buffer.Final = (flags & kDataFinal) != 0;
   ReadPositions(positions.get(), is32, buffer.Positions);
-  if (n > 0) {
+  if (n > 0 && type == vtBool16 && QueryAs<IArrayNewAlternating>(values))
+    AppendAlternatingLevels(values.get(), n, buffer.Values);
+  else if (n > 0) {
     const data_arrays::TArrayData raw(values.get());
     if (!raw.Pointer()) throw EKXDUnsupportedInputData();
     const auto* bytes = static_cast<const uint8_t*>(raw.Pointer());
@@ -238,9 +324,8 @@ void TWorkerSameIndexBase::DoProcess() {
   // The merge: every common position takes each line's level at its last change at or before it.
   const int64_t low = FLastHigh + 1;
   TSameIndexPositions& common = FCommonPositions;
-  MergeCommonPositions(FCache, end, common);
-  std::vector<size_t> read(FCache.size(), 0);
-  for (size_t i = 0; i < FCache.size(); ++i) read[i] = FillCommonLevels(FCache[i], common, FCommonValues[i]);
+  std::vector<size_t> read;
+  MergeCommonLines(FCache, end, common, FCommonValues, read);
 
   bool streamEnds = false;
   for (size_t i = 0; i < FCache.size(); ++i) {

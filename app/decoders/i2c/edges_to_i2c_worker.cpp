@@ -11,6 +11,7 @@
 #include "data/data_queries.h"
 #include "data/empty_data.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -169,34 +170,45 @@ void TWorkerEdgesToI2C::DoProcess() {
     if (!clkRaw.Pointer() || !sdaRaw.Pointer() || !posRaw.Pointer()) throw EKXDUnsupportedInputData();
     const int16_t* scl = clkRaw.As<int16_t>();
     const int16_t* sdaLevels = sdaRaw.As<int16_t>();
-    const auto positionAt = [&](int64_t p) { return is32 ? int64_t(posRaw.As<int32_t>()[p]) : posRaw.As<int64_t>()[p]; };
-    for (int64_t p = continuation ? 0 : 1; p < L; ++p) {
-      const bool s = scl[p] != 0, d = sdaLevels[p] != 0;
-      const bool prevS = p == 0 ? c.bPreviousClk : scl[p - 1] != 0;
-      const bool prevD = p == 0 ? c.bPreviousSda : sdaLevels[p - 1] != 0;
-      const bool start = s && prevD && !d, stop = s && !prevD && d, rising = !prevS && s;
-      const int64_t at = positionAt(p);
-      if (rising) {
-        if (c.nPreviousBit != kNoPreviousBit) {
-          const float period = float(at - c.nPreviousBit);
-          c.rClockMin = std::max(c.rClockMin, period);
-          c.rClockMax = std::min(c.rClockMax, period);
-          c.rClockAverage += period;
-          ++c.nAverageDiv;
+    // The levels before the first position read: the last part's, or the first position's.
+    bool prevS = continuation ? c.bPreviousClk : scl[0] != 0;
+    bool prevD = continuation ? c.bPreviousSda : sdaLevels[0] != 0;
+    const auto scan = [&](const auto* positionAt) {
+      for (int64_t p = continuation ? 0 : 1; p < L; ++p) {
+        const bool s = scl[p] != 0, d = sdaLevels[p] != 0;
+        const bool wasS = prevS, wasD = prevD;
+        prevS = s;
+        prevD = d;
+        // START, STOP and a bit are all seen with the clock high.
+        if (!s) continue;
+        const bool start = wasD && !d, stop = !wasD && d, rising = !wasS;
+        const int64_t at = int64_t(positionAt[p]);
+        if (rising) {
+          if (c.nPreviousBit != kNoPreviousBit) {
+            const float period = float(at - c.nPreviousBit);
+            c.rClockMin = std::max(c.rClockMin, period);
+            c.rClockMax = std::min(c.rClockMax, period);
+            c.rClockAverage += period;
+            ++c.nAverageDiv;
+          }
+          c.nPreviousBit = at;
         }
-        c.nPreviousBit = at;
+        // A STOP or repeated START only ends an open message: while idle it is a glitch.
+        if ((stop || start) && !c.bIdle) finishMessage(at, stop);
+        if (start) OpenMessage(at);
+        if (rising && !c.bIdle) {
+          ++c.nBitCount;
+          if (c.nBitCount <= 8)
+            c.byData = uint8_t((c.byData << 1) | (d ? 1 : 0));
+          else
+            CompleteByte(d);
+        }
       }
-      // A STOP or repeated START only ends an open message: while idle it is a glitch.
-      if ((stop || start) && !c.bIdle) finishMessage(at, stop);
-      if (start) OpenMessage(at);
-      if (rising && !c.bIdle) {
-        ++c.nBitCount;
-        if (c.nBitCount <= 8)
-          c.byData = uint8_t((c.byData << 1) | (d ? 1 : 0));
-        else
-          CompleteByte(d);
-      }
-    }
+    };
+    if (is32)
+      scan(posRaw.As<int32_t>());
+    else
+      scan(posRaw.As<int64_t>());
     if (!final) {
       c.bPreviousClk = scl[L - 1] != 0;
       c.bPreviousSda = sdaLevels[L - 1] != 0;
@@ -226,7 +238,12 @@ void TWorkerEdgesToI2C::DoProcess() {
   const int64_t count = int64_t(ranges.size());
   const ComPtr<IArrayNew> sections = TKXArray::Create(is32 ? vtSection32 : vtSection64, int32_t(count + 1), low);
   const ComPtr<TKXArrayI2CMessage> messages(new TKXArrayI2CMessage(count + 1, low));
-  for (int64_t k = 0; k < count; ++k) messages->SetItem(low + k, found[size_t(k)]);
+  if (count > 0) {
+    // The records are moved in as bytes: the references found holds pass to the array.
+    const data_arrays::TArrayData out(messages.get());
+    std::copy(found.begin(), found.end(), out.As<TI2CMessage>());
+    for (ComPtr<IArrayNew>& bytes : foundBytes) bytes.detach();
+  }
   {
     const data_arrays::TArrayData out(sections.get());
     for (int64_t k = 0; k < count; ++k) {

@@ -18,7 +18,8 @@ int64_t AssembleWords(const int16_t* bits, const P* positions, int64_t n, int32_
   int32_t j = 0;
   P begin = positions[0];
   for (int64_t i = 0; i < n; ++i) {
-    if (bits[i]) word |= W(W(1) << (lsbFirst ? j : size - 1 - j));
+    // Without a branch: data bits are as good as random.
+    word |= W(W(bits[i] != 0) << (lsbFirst ? j : size - 1 - j));
     if (++j < size) continue;
     words[count] = word;
     // A word that ends with the last bit ends one position before it.

@@ -66,37 +66,49 @@ void TWorkerEdgesToBoolean::DoProcess() {
 
   const int64_t low = FCache.nLastHigh + 1;
   const bool is32 = indexType == vtIndex32;
-  const ComPtr<IArrayNew> edges = TKXArray::Create(indexType, data_arrays::CheckedCount(S), low);
-  std::vector<ComPtr<IArrayNew>> bits;
-  for (int32_t k = 0; k < outputs; ++k) bits.push_back(TKXArray::Create(vtBool16, data_arrays::CheckedCount(S), low));
-  int64_t n = 0;
-  if (S > 0) {
-    const data_arrays::TArrayData posRaw(positions.get()), edgeRaw(edges.get());
-    std::vector<data_arrays::TArrayData> in, out;
-    for (const ComPtr<IArrayNew>& line : lines) in.emplace_back(line.get());
-    for (const ComPtr<IArrayNew>& b : bits) out.emplace_back(b.get());
-    const int16_t* c = in[0].As<int16_t>();
-    const auto selected = [this](bool before, bool now) {
-      switch (FClockEdge) {
-        case ceRising: return !before && now;
-        case ceFalling: return before && !now;
-        case ceBoth: return before != now;
-      }
-      return false;
-    };
-    for (int64_t p = 0; p < S; ++p) {
-      const bool now = c[p] != 0;
-      const bool sample = p == 0 ? FCache.bValid && selected(FCache.bLastClock, now) : selected(c[p - 1] != 0, now);
-      if (!sample) continue;
-      if (is32)
-        edgeRaw.As<int32_t>()[n] = posRaw.As<int32_t>()[p];
-      else
-        edgeRaw.As<int64_t>()[n] = posRaw.As<int64_t>()[p];
-      for (int32_t k = 0; k < outputs; ++k) out[size_t(k)].As<int16_t>()[n] = in[size_t(k) + 1].As<int16_t>()[p];
-      ++n;
+  // The clock levels as 0 and 1 before and at each position; the first position's level before
+  // is the last part's, and none is sampled there at the start of a stream.
+  const auto sampledAt = [this](int before, int now) {
+    switch (FClockEdge) {
+      case ceRising: return (~before & now) != 0;
+      case ceFalling: return (before & ~now) != 0;
+      case ceBoth: return before != now;
     }
-    FCache.bLastClock = c[S - 1] != 0;
+    return false;
+  };
+  std::vector<data_arrays::TArrayData> in;
+  if (S > 0)
+    for (const ComPtr<IArrayNew>& line : lines) in.emplace_back(line.get());
+  const int16_t* c = S > 0 ? in[0].As<int16_t>() : nullptr;
+  const auto levelAt = [c](int64_t p) { return int(c[p] != 0); };
+  const bool firstSampled = S > 0 && FCache.bValid && sampledAt(int(FCache.bLastClock), levelAt(0));
+  // Counted first, so the outputs are made at their size rather than the positions'.
+  int64_t n = firstSampled ? 1 : 0;
+  for (int64_t p = 1; p < S; ++p) n += sampledAt(levelAt(p - 1), levelAt(p));
+  const ComPtr<IArrayNew> edges = TKXArray::Create(indexType, data_arrays::CheckedCount(n), low);
+  std::vector<ComPtr<IArrayNew>> bits;
+  for (int32_t k = 0; k < outputs; ++k) bits.push_back(TKXArray::Create(vtBool16, data_arrays::CheckedCount(n), low));
+  if (n > 0) {
+    const data_arrays::TArrayData posRaw(positions.get()), edgeRaw(edges.get());
+    std::vector<data_arrays::TArrayData> out;
+    for (const ComPtr<IArrayNew>& b : bits) out.emplace_back(b.get());
+    const auto sample = [&](auto* to, const auto* from) {
+      int64_t w = 0;
+      const auto take = [&](int64_t p) {
+        to[w] = from[p];
+        for (int32_t k = 0; k < outputs; ++k) out[size_t(k)].As<int16_t>()[w] = in[size_t(k) + 1].As<int16_t>()[p];
+        ++w;
+      };
+      if (firstSampled) take(0);
+      for (int64_t p = 1; p < S; ++p)
+        if (sampledAt(levelAt(p - 1), levelAt(p))) take(p);
+    };
+    if (is32)
+      sample(edgeRaw.As<int32_t>(), posRaw.As<int32_t>());
+    else
+      sample(edgeRaw.As<int64_t>(), posRaw.As<int64_t>());
   }
+  if (S > 0) FCache.bLastClock = c[S - 1] != 0;
   // Every part after the first of a stream is marked as continuing it, for consumers that append.
   const uint32_t flags = kDataContinuous | (FCache.bValid ? kDataContinuation : 0) | (clock->GetFlags() & kDataFinal);
   const ComPtr<IKXDataFactory> edgeData = CreateDataFactory(nullptr);

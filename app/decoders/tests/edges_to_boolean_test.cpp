@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 namespace {
 
 // Lines already on one common index base: the levels of each line at the positions.
@@ -90,6 +92,52 @@ TEST(EdgesToBoolean, OutputsFollowTheSmallerOfDataLinesAndSlots) {
   TKXDataList mixed = AlignedLines({1, 4}, {{0, -1}, {0, -1}});
   mixed[1] = AlignedLines({1, 4}, {{0, -1}})[0];
   EXPECT_TRUE(Sample(*worker, {mixed}).Positions.empty());
+}
+
+// Random clock and two data lines (true as any value other than zero) sampled whole and in two
+// parts, for every clock edge, against the edges worked out position by position.
+TEST(EdgesToBoolean, RandomLinesInOneOrTwoPartsGiveTheEdgesOfThePositions) {
+  std::mt19937 rng(88);
+  const int16_t kLevels[] = {0, 0, -1, 1, 0x100};
+  for (int round = 0; round < 90; ++round) {
+    const auto edge = TEdgesToBooleanClockEdge(round % 3);
+    const size_t count = 1 + rng() % 40;
+    std::vector<int32_t> positions;
+    std::vector<std::vector<int16_t>> levels(3);
+    for (size_t p = 0; p < count; ++p) {
+      positions.push_back(int32_t(3 * p + rng() % 3));
+      for (std::vector<int16_t>& line : levels) line.push_back(kLevels[rng() % 5]);
+    }
+    TSampled expected;
+    expected.Bits.resize(2);
+    for (size_t p = 1; p < count; ++p) {
+      const bool before = levels[0][p - 1] != 0, now = levels[0][p] != 0;
+      if (edge == ceRising ? !before && now : edge == ceFalling ? before && !now : before != now) {
+        expected.Positions.push_back(positions[p]);
+        for (size_t k = 0; k < 2; ++k) expected.Bits[k].push_back(levels[k + 1][p] != 0 ? 1 : 0);
+      }
+    }
+    const ComPtr<TWorkerEdgesToBoolean> worker = NewData<TWorkerEdgesToBoolean>();
+    worker->SetClockEdge(edge);
+    const TSampled whole = Sample(*worker, {AlignedLines(positions, levels)}, 2);
+    EXPECT_EQ(whole.Positions, expected.Positions) << round;
+    EXPECT_EQ(whole.Bits, expected.Bits) << round;
+
+    // The first part holds a position at least: it gives the clock level the second starts from.
+    const auto cut = std::ptrdiff_t(1 + rng() % count);
+    std::vector<std::vector<int16_t>> first, second;
+    for (const std::vector<int16_t>& line : levels) {
+      first.emplace_back(line.begin(), line.begin() + cut);
+      second.emplace_back(line.begin() + cut, line.end());
+    }
+    const TSampled parts =
+        Sample(*worker, {AlignedLines({positions.begin(), positions.begin() + cut}, first, 0),
+                         AlignedLines({positions.begin() + cut, positions.end()}, second,
+                                      kDataContinuation | kDataFinal, cut)},
+               2);
+    EXPECT_EQ(parts.Positions, expected.Positions) << round << " cut at " << cut;
+    EXPECT_EQ(parts.Bits, expected.Bits) << round << " cut at " << cut;
+  }
 }
 
 }  // namespace

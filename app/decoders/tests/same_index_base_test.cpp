@@ -4,6 +4,7 @@
 
 #include "decoders/tests/decoder_test_data.h"
 
+#include "arrays/implicit_array_kinds.h"
 #include "data/array_services.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <random>
 #include <set>
+#include <tuple>
 
 namespace {
 
@@ -112,14 +114,14 @@ TEST(SameIndexBase, PartsOfAStreamGiveTheWholeResultWithContinuingIndexes) {
   EXPECT_EQ(parts.Parts, (std::vector<uint32_t>{0, kDataContinuation | kDataFinal}));
 }
 
-// Random change positions on one, two and three lines, whole and cut in two parts, against the
-// union and levels worked out position by position.
-TEST(SameIndexBase, RandomLinesGiveTheUnionWithEachLinesLastLevel) {
-  std::mt19937 rng(88);
-  for (int round = 0; round < 60; ++round) {
-    const size_t lines = 1 + size_t(round % 3);
-    std::vector<std::vector<int64_t>> positions(lines);
-    std::vector<std::vector<bool>> levels(lines);
+// Random changes of some lines over the positions 0..40, and the union and levels they give,
+// worked out position by position.
+struct TRandomChangeLines {
+  std::vector<std::vector<int64_t>> positions;
+  std::vector<std::vector<bool>> levels;
+  TCommonResult expected;
+
+  TRandomChangeLines(std::mt19937& rng, size_t lines) : positions(lines), levels(lines) {
     std::set<int64_t> all;
     for (size_t j = 0; j < lines; ++j) {
       for (int64_t p = 0; p <= 40; ++p)
@@ -134,7 +136,6 @@ TEST(SameIndexBase, RandomLinesGiveTheUnionWithEachLinesLastLevel) {
         all.insert(positions[j].back());
       }
     }
-    TCommonResult expected;
     expected.Positions.assign(all.begin(), all.end());
     expected.Levels.resize(lines);
     for (size_t j = 0; j < lines; ++j)
@@ -142,8 +143,30 @@ TEST(SameIndexBase, RandomLinesGiveTheUnionWithEachLinesLastLevel) {
         const auto last = std::upper_bound(positions[j].begin(), positions[j].end(), p);
         expected.Levels[j].push_back(levels[j][last == positions[j].begin() ? 0 : size_t(last - positions[j].begin()) - 1]);
       }
+  }
+
+  TKXDataPtr Whole(size_t j) const { return EdgeStreamOf(positions[j], levels[j], 0, 40, kDataFinal); }
+  // Line j's stream in two parts cut after position cut.
+  std::pair<TKXDataPtr, TKXDataPtr> CutInTwo(size_t j, int64_t cut) const {
+    const auto split = size_t(std::upper_bound(positions[j].begin(), positions[j].end(), cut) - positions[j].begin());
+    const auto at = std::ptrdiff_t(split);
+    return {EdgeStreamOf({positions[j].begin(), positions[j].begin() + at}, {levels[j].begin(), levels[j].begin() + at},
+                         0, cut, 0),
+            EdgeStreamOf({positions[j].begin() + at, positions[j].end()}, {levels[j].begin() + at, levels[j].end()},
+                         cut + 1, 40, kDataContinuation | kDataFinal, false, true, int64_t(split))};
+  }
+};
+
+// Random change positions on one, two and three lines, whole and cut in two parts, against the
+// union and levels worked out position by position.
+TEST(SameIndexBase, RandomLinesGiveTheUnionWithEachLinesLastLevel) {
+  std::mt19937 rng(88);
+  for (int round = 0; round < 60; ++round) {
+    const size_t lines = 1 + size_t(round % 3);
+    const TRandomChangeLines random(rng, lines);
+    const auto& [positions, levels, expected] = random;
     TKXDataList whole;
-    for (size_t j = 0; j < lines; ++j) whole.push_back(EdgeStreamOf(positions[j], levels[j], 0, 40, kDataFinal));
+    for (size_t j = 0; j < lines; ++j) whole.push_back(random.Whole(j));
     const TCommonResult one = RunCommonBase({whole});
     EXPECT_EQ(one.Positions, expected.Positions) << round;
     EXPECT_EQ(one.Levels, expected.Levels) << round;
@@ -151,17 +174,72 @@ TEST(SameIndexBase, RandomLinesGiveTheUnionWithEachLinesLastLevel) {
     const int64_t cut = int64_t(rng() % 40);
     TKXDataList first, second;
     for (size_t j = 0; j < lines; ++j) {
-      const auto split = size_t(std::upper_bound(positions[j].begin(), positions[j].end(), cut) - positions[j].begin());
-      const auto at = std::ptrdiff_t(split);
-      first.push_back(EdgeStreamOf({positions[j].begin(), positions[j].begin() + at},
-                                   {levels[j].begin(), levels[j].begin() + at}, 0, cut, 0));
-      second.push_back(EdgeStreamOf({positions[j].begin() + at, positions[j].end()},
-                                    {levels[j].begin() + at, levels[j].end()}, cut + 1, 40,
-                                    kDataContinuation | kDataFinal, false, true, int64_t(split)));
+      const auto [before, after] = random.CutInTwo(j, cut);
+      first.push_back(before);
+      second.push_back(after);
     }
     const TCommonResult parts = RunCommonBase({first, second});
     EXPECT_EQ(parts.Positions, expected.Positions) << round << " cut at " << cut;
     EXPECT_EQ(parts.Levels, expected.Levels) << round << " cut at " << cut;
+  }
+}
+
+// One line arriving in two parts beside whole lines: the others' changes beyond its first part
+// wait for its second, keeping their levels across the wait.
+TEST(SameIndexBase, RandomLinesBesideALineInTwoPartsGiveTheWholeUnion) {
+  std::mt19937 rng(188);
+  for (int round = 0; round < 60; ++round) {
+    const size_t lines = 2 + size_t(round % 2), cutLine = size_t(rng() % lines);
+    const TRandomChangeLines random(rng, lines);
+    // Cut after the line's first change: before it the line has no level yet.
+    const int64_t firstChange = random.positions[cutLine].front();
+    if (firstChange >= 40) continue;
+    const int64_t cut = firstChange + int64_t(rng() % uint64_t(40 - firstChange));
+    TKXDataList first, second(lines);
+    for (size_t j = 0; j < lines; ++j) first.push_back(random.Whole(j));
+    std::tie(first[cutLine], second[cutLine]) = random.CutInTwo(cutLine, cut);
+    const TCommonResult parts = RunCommonBase({first, second});
+    EXPECT_EQ(parts.Positions, random.expected.Positions) << round << " line " << cutLine << " cut at " << cut;
+    EXPECT_EQ(parts.Levels, random.expected.Levels) << round << " line " << cutLine << " cut at " << cut;
+  }
+}
+
+// Edge polarities arrive as arrays of two alternating values; they give what the same values
+// stored one by one give, whatever the parity of the first index.
+TEST(SameIndexBase, AlternatingLevelsGiveWhatTheirStoredValuesGive) {
+  std::mt19937 rng(288);
+  for (int round = 0; round < 40; ++round) {
+    const TRandomChangeLines random(rng, 2);
+    const int64_t cut = int64_t(rng() % 40);
+    const bool firstHigh = rng() % 2 == 0;
+    std::vector<TKXDataList> stored(2), alternating(2);
+    for (size_t j = 0; j < 2; ++j) {
+      std::vector<bool> levels;
+      for (size_t k = 0; k < random.positions[j].size(); ++k) levels.push_back(((k & 1) == 0) == firstHigh);
+      const auto split = size_t(std::upper_bound(random.positions[j].begin(), random.positions[j].end(), cut) -
+                                random.positions[j].begin());
+      const auto at = std::ptrdiff_t(split);
+      const std::vector<int64_t> before(random.positions[j].begin(), random.positions[j].begin() + at);
+      const std::vector<int64_t> after(random.positions[j].begin() + at, random.positions[j].end());
+      const std::vector<bool> levelsBefore(levels.begin(), levels.begin() + at), levelsAfter(levels.begin() + at, levels.end());
+      stored[0].push_back(EdgeStreamOf(before, levelsBefore, 0, cut, 0));
+      stored[1].push_back(EdgeStreamOf(after, levelsAfter, cut + 1, 40, kDataContinuation | kDataFinal, false, true,
+                                       int64_t(split)));
+      // The same streams with their values replaced by the alternating array of the same items.
+      for (size_t part = 0; part < 2; ++part) {
+        const TKXDataPtr& s = stored[part].back();
+        const int64_t low = part == 0 ? 0 : int64_t(split);
+        const int64_t n = int64_t(part == 0 ? before.size() : after.size());
+        // Item i of the stream is high at even i exactly when its first item is.
+        const TWordBool high{0xFFFF}, lowLevel{0};
+        const TWordBool even = firstHigh ? high : lowLevel, odd = firstHigh ? lowLevel : high;
+        alternating[part].push_back(CustomOf(ComPtr<IArrayNew>(new TArrayAlternating<TWordBool>(even, odd, int32_t(n), int32_t(low))),
+                                             s->GetBase(), s->GetFlags()));
+      }
+    }
+    const TCommonResult expected = RunCommonBase(stored), got = RunCommonBase(alternating);
+    EXPECT_EQ(got.Positions, expected.Positions) << round;
+    EXPECT_EQ(got.Levels, expected.Levels) << round;
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include "processing/pulse/edge_search.h"
 
+#include "arrays/element_block.h"
 #include "arrays/element_dispatch.h"
 #include "arrays/implicit_array_kinds.h"
 #include "arrays/kx_array.h"
@@ -35,28 +36,37 @@ T RawLevel(double level) {
   }
 }
 
-// Positions are collected part by part into a buffer of the part's size, so a long input with
-// few edges needs no position memory of its own length.
+// Positions are searched part by part into room for the part's edges, so a long input with few
+// edges needs no position memory of its own length; the room is never zero-filled.
 constexpr int64_t kSearchPart = 65536;
+
+template <class P>
+using TEdgePositions = std::vector<P, TKxDefaultInitAllocator<P>>;
 
 template <class T, class P>
 TEdgeSearchResult SearchParts(const T* x, int64_t n, T low, T high, TTriState& state, int64_t start,
-                              std::vector<P>& positions) {
-  std::vector<P> part(size_t(std::min(n, kSearchPart)));
+                              TEdgePositions<P>& positions) {
   TEdgeSearchResult all;
   for (int64_t at = 0; at < n; at += kSearchPart) {
+    const int64_t count = std::min(kSearchPart, n - at);
+    const size_t used = positions.size();
+    positions.resize(used + size_t(count));
     const TEdgeSearchResult found =
-        SearchEdges<T, P>(x + at, std::min(kSearchPart, n - at), low, high, state, P(start + at), part.data());
+        SearchEdges<T, P>(x + at, count, low, high, state, P(start + at), positions.data() + used);
+    positions.resize(used + size_t(found.Count));
+    // Room for the rest at the first part's density, so the positions are seldom moved.
+    if (at == 0 && count < n)
+      positions.reserve(size_t(found.Count) + size_t(double(found.Count) / double(count) * double(n - count) * 1.25) +
+                        size_t(kSearchPart));
     if (all.Count == 0) all.FirstRising = found.FirstRising;
     all.Count += found.Count;
-    positions.insert(positions.end(), part.begin(), part.begin() + found.Count);
   }
   return all;
 }
 
 template <class T>
 TEdgeSearchResult SearchTyped(const void* samples, int64_t n, double rawLow, double rawHigh, TTriState& state,
-                              int64_t start, std::vector<int32_t>& positions32, std::vector<int64_t>& positions64,
+                              int64_t start, TEdgePositions<int32_t>& positions32, TEdgePositions<int64_t>& positions64,
                               bool use32) {
   const auto* x = static_cast<const T*>(samples);
   if constexpr (!std::is_floating_point_v<T>) {
@@ -133,8 +143,8 @@ void TWorkerDetectEdges::DoProcess() {
                                          start >= std::numeric_limits<int32_t>::min());
   if (type < vtInt8 || type > vtFloat64) throw EKXDUnsupportedInputDataType(type, nullptr);
   TEdgeSearchResult found;
-  std::vector<int32_t> positions32;
-  std::vector<int64_t> positions64;
+  TEdgePositions<int32_t> positions32;
+  TEdgePositions<int64_t> positions64;
   if (count > 0) {
     const data_arrays::TArrayData samples(array.get());
     DispatchNumber(type, [&](auto sample) {
