@@ -10,6 +10,7 @@
 #include "coregui/objects/image_strips.h"
 #include "coregui/objects/png_image_list.h"
 #include "coregui/resources/small_controls.h"
+#include "coregui/uibase/dialog_presenter.h"
 #include "coregui/uibase/image_list_icon.h"
 #include "coregui/uibase/link_opening.h"
 #include "coregui/uibase/message_dialogs.h"
@@ -20,6 +21,7 @@
 #include "instrumentmanager/dialogs/instrument_tree_model.h"
 #include "instrumentmanager/dialogs/instruments_dialog.h"
 #include "instrumentmanager/dialogs/network_location_routines.h"
+#include "instrumentmanager/dialogs/setup_wifi_dialog.h"
 #include "objectmodel/values/text_format.h"
 
 #include <QMenu>
@@ -318,8 +320,13 @@ void TInstrumentsDialog::SetupWiFiExecute() {
   TUsageStatistics::Trace(QStringLiteral("InstrumentsDialog.SetupWiFiExecute"));
   for (TInstrumentNode* node : SelectedNodes()) {
     const ComPtr<ILibKorvexDeviceLocationServer> server = NodeServer(*node);
-    if (server && server->HasWebUI() && server->IPv4Address() != 0)
+    if (!server) continue;
+    if (server->HasWebUI() && server->IPv4Address() != 0) {
       OpenURLWithSystem(QUrl(QStringLiteral("http://") + IPv4ToStr(server->IPv4Address()) + QStringLiteral("/wifi")));
+    } else if (server->HasWiFi() && server->Status() == ssConnected) {
+      TSetupWifiDialog dialog(nullptr, server.get());
+      DialogPresenter().ExecuteDialog(dialog);
+    }
   }
 }
 

@@ -3,7 +3,9 @@
 
 #include "binding/device_locations.h"
 
-class TFakeServerLocation : public TCustomDeviceLocationNetwork, public virtual ILibKorvexDeviceLocationServer {
+class TFakeServerLocation : public TCustomDeviceLocationNetwork,
+                            public virtual ILibKorvexDeviceLocationServer,
+                            public virtual ILibKorvexObject {
  public:
   explicit TFakeServerLocation(const QString& url, bool single = false) : FURLText(url), FSingle(single) {}
 
@@ -17,6 +19,7 @@ class TFakeServerLocation : public TCustomDeviceLocationNetwork, public virtual 
   bool WebUI = false;
   int32_t Connects = 0;
   int32_t Disconnects = 0;
+  uint32_t LibraryHandle = 0;  // 0: the server offers no library handle
 
   void SetStatus(TLibKorvexDeviceLocationServerStatus status, TLibKorvexDeviceLocationServerError error = seNone) {
     State = status;
@@ -51,10 +54,12 @@ class TFakeServerLocation : public TCustomDeviceLocationNetwork, public virtual 
   bool HasWiFi() override { return WiFi; }
   bool HasWebUI() override { return WebUI; }
   bool HasStandaloneSupport() override { return Standalone; }
+  uint32_t Handle() override { return LibraryHandle; }
 
  protected:
   bool GetOwnInterface(const QUuid& iid, void** obj) override {
     if (iid == ILibKorvexDeviceLocationServer::IID) return Provide<ILibKorvexDeviceLocationServer>(this, obj);
+    if (iid == ILibKorvexObject::IID && LibraryHandle) return Provide<ILibKorvexObject>(this, obj);
     return TCustomDeviceLocationNetwork::GetOwnInterface(iid, obj);
   }
 
