@@ -9,9 +9,13 @@
 #include "instrumentmanager/devices/tests/device_list_fakes.h"
 #include "instrumentmanager/devices/virtual_device_list.h"
 #include "instrumentmanager/dialogs/demo_instruments.h"
+#include "core/resources/app_config.h"
 #include "instrumentmanager/dialogs/instrument_tree_model.h"
+#include "instrumentmanager/dialogs/tests/fake_server_location.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QListWidget>
@@ -61,6 +65,12 @@ class InstrumentsDialogTest : public AppEnvironmentTest, protected TLibKorvexDem
     auto* item = new TFakeDeviceListItem(QStringLiteral("Scope"), number, 13, std::move(location));
     searcher->AddItem(item);
     return item;
+  }
+  // The node of the virtual entry that holds the instrument.
+  static TInstrumentNode* NodeOfNumber(TInstrumentsDialog& dialog, uint32_t number) {
+    for (TInstrumentNode* node : dialog.Tree().AllNodes())
+      if (node->Data.DeviceItem && node->Data.DeviceItem->Number == number) return node;
+    return nullptr;
   }
   static std::vector<TInstrumentNode*> DeviceNodes(TInstrumentsDialog& dialog) {
     std::vector<TInstrumentNode*> nodes;
@@ -201,6 +211,60 @@ TEST_F(InstrumentsDialogTest, TheDemoListFollowsTheDemoOrderAndOKCreatesTheChose
     EXPECT_TRUE(node && SameObject(node->Parent->Data.Location.get(), DeviceLocationLocal().get()));
   }
   GetDeviceList().Searchers().Remove(library);
+}
+
+TEST_F(InstrumentsDialogTest, OpeningAServersInstrumentWritesTheServersDescriptionWhereConfigured) {
+  const QString folder = Path("info");
+  QDir().mkpath(folder);
+  WriteFile(ConfigIni(), "[AppConfig]\nFactory.InstrumentInfoWritePath=" + folder.toUtf8() + "\n");
+  InitializeAppConfig();
+  const TFakeServerRef server = FakeServer(QStringLiteral("10.0.0.9"), true);
+  server->State = ssConnected;
+  server->DescriptionText = QStringLiteral(R"({"name_short":"RZ6","serial_number":4242,"place":"Kühlraum"})");
+  TFakeDeviceListItem* item = Arrive(4242, server.Location);
+  const TFakeServerRef plain = FakeServer(QStringLiteral("10.0.0.10"), true);
+  plain->State = ssConnected;
+  plain->DescriptionText = QStringLiteral("A plain description");
+  TFakeDeviceListItem* other = Arrive(4343, plain.Location);
+  TInstrumentsDialog dialog(nullptr, false);
+  for (TFakeDeviceListItem* each : {item, other}) {
+    TInstrumentNode* node = NodeOfNumber(dialog, each->Number);
+    ASSERT_TRUE(node);
+    EXPECT_EQ(node->Data.Kind, nkLocationLibKorvexServer);  // the server node carries its one instrument
+    dialog.Tree().SetCheckState(node, Qt::Checked);
+  }
+  EXPECT_TRUE(dialog.ApplySelection());
+  EXPECT_TRUE(item->IsOpen());
+  EXPECT_TRUE(other->IsOpen());
+  EXPECT_EQ(ReadFile(folder + "/instrument_4242.json"), server->DescriptionText.toUtf8());
+  EXPECT_FALSE(QFile::exists(folder + "/instrument_4343.json"));  // no JSON text
+  item->Close();
+  other->Close();
+  Reset();
+}
+
+TEST_F(InstrumentsDialogTest, AServerAddedDuringAnAccessPointSetupGetsNoNode) {
+  TInstrumentsDialog dialog(nullptr, false);
+  const auto serverNodes = [&dialog] {
+    int count = 0;
+    for (TInstrumentNode* node : dialog.Tree().AllNodes()) count += node->Data.Kind == nkLocationLibKorvexServer;
+    return count;
+  };
+  const int before = serverNodes();
+  const auto add = [](const QByteArray& url) {
+    korvex_hw_handle handle = 0;
+    EXPECT_TRUE(korvex_hw_network_servers_add(url.constData(), uint32_t(url.size()), &handle));
+    korvex_hw_object_close(handle);
+  };
+  dialog.SetWiFiMagicSetup(true);
+  add(QByteArrayLiteral("127.0.0.1:2"));
+  PumpDialogUntil([] { return false; }, 200);
+  EXPECT_EQ(serverNodes(), before);
+  dialog.SetWiFiMagicSetup(false);
+  add(QByteArrayLiteral("127.0.0.1:3"));
+  EXPECT_TRUE(PumpDialogUntil([&] { return serverNodes() == before + 1; }, 2000));
+  for (const char* url : {"127.0.0.1:2", "127.0.0.1:3"}) korvex_hw_network_servers_remove(url, uint32_t(strlen(url)), true);
+  PumpDialogUntil([] { return false; }, 100);
 }
 
 TEST(DemoInstruments, RanksAndDescriptionsFollowTheModelTable) {
