@@ -255,8 +255,8 @@ void TInstrumentsDialog::CombineExecute() {
       std::stable_sort(handles.begin(), handles.end(), [](korvex_hw_handle a, korvex_hw_handle b) {
         return korvex_hw_device_get_serial_number(a) < korvex_hw_device_get_serial_number(b);
       });
-    korvex_hw_devicelist_create_combined_device(handles.data(), uint32_t(handles.size()));
-    const auto status = int32_t(korvex_hw_get_last_status());
+    LibKorvex().devicelist_create_combined_device(handles.data(), uint32_t(handles.size()));
+    const auto status = int32_t(LibKorvex().get_last_status());
     if (status >= 0) {
       TUsageStatistics::TraceAction(QStringLiteral("InstrumentsDialog.CreateCombiInstrument"), names.join(u','));
     } else if (status == kStatusModulesInvalid) {
@@ -264,7 +264,7 @@ void TInstrumentsDialog::CombineExecute() {
     } else if (status == kStatusModuleNotConnected) {
       bool anyMissing = false;
       for (const korvex_hw_handle handle : handles)
-        if (!korvex_hw_device_has_wireless_trigger_module(handle)) {
+        if (!LibKorvex().device_has_wireless_trigger_module(handle)) {
           anyMissing = true;
           ShowError(FormatText(ActionText(kModuleMissingTextID),
                                {KorvexHwDeviceGetNameShort(handle), qint64(korvex_hw_device_get_serial_number(handle))}));

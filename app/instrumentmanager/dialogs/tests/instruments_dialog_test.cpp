@@ -10,6 +10,7 @@
 #include "instrumentmanager/devices/virtual_device_list.h"
 #include "instrumentmanager/dialogs/demo_instruments.h"
 #include "core/resources/app_config.h"
+#include "objectmodel/values/text_format.h"
 #include "instrumentmanager/dialogs/instrument_tree_model.h"
 #include "instrumentmanager/dialogs/tests/fake_server_location.h"
 
@@ -26,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -52,6 +54,7 @@ class InstrumentsDialogTest : public AppEnvironmentTest, protected TLibKorvexDem
  protected:
   void SetUp() override {
     AppEnvironmentTest::SetUp();
+    InitializeKXStrings();
     VirtualDeviceList();
     searcher = new TTestSearcher(&GetDeviceList());
     GetDeviceList().Searchers().Add(searcher);
@@ -71,6 +74,12 @@ class InstrumentsDialogTest : public AppEnvironmentTest, protected TLibKorvexDem
     for (TInstrumentNode* node : dialog.Tree().AllNodes())
       if (node->Data.DeviceItem && node->Data.DeviceItem->Number == number) return node;
     return nullptr;
+  }
+  // Takes a demo instrument out while the library's searcher still follows the list.
+  void RemoveDemo(TInstrumentsDialog& dialog, uint32_t serial) {
+    korvex_hw_devicelist_remove_device(serial, true);
+    demos_.erase(std::remove(demos_.begin(), demos_.end(), serial), demos_.end());
+    EXPECT_TRUE(PumpDialogUntil([&] { return !NodeOfNumber(dialog, serial); }));
   }
   static std::vector<TInstrumentNode*> DeviceNodes(TInstrumentsDialog& dialog) {
     std::vector<TInstrumentNode*> nodes;
@@ -204,11 +213,12 @@ TEST_F(InstrumentsDialogTest, TheDemoListFollowsTheDemoOrderAndOKCreatesTheChose
   })) << "product " << productID << ", entries " << VirtualDeviceList().Items().Count() << ", items "
       << GetDeviceList().Items().Count();
   if (created) {
-    demos_.push_back(created->Number);
+    const uint32_t serial = created->Number;
     EXPECT_NE(dialog.Tree().FindDeviceNode(created), nullptr);
     // The library lists its demo instruments as local ones.
     const TInstrumentNode* node = dialog.Tree().FindDeviceNode(created);
     EXPECT_TRUE(node && SameObject(node->Parent->Data.Location.get(), DeviceLocationLocal().get()));
+    RemoveDemo(dialog, serial);
   }
   GetDeviceList().Searchers().Remove(library);
 }
@@ -265,6 +275,48 @@ TEST_F(InstrumentsDialogTest, AServerAddedDuringAnAccessPointSetupGetsNoNode) {
   EXPECT_TRUE(PumpDialogUntil([&] { return serverNodes() == before + 1; }, 2000));
   for (const char* url : {"127.0.0.1:2", "127.0.0.1:3"}) korvex_hw_network_servers_remove(url, uint32_t(strlen(url)), true);
   PumpDialogUntil([] { return false; }, 100);
+}
+
+TEST_F(InstrumentsDialogTest, ACombineWithoutAConnectedTriggerModuleNamesTheInstrumentsThatLackOne) {
+  TDeviceListItemSearcherLibKorvex* library = InstallLibKorvexSearcher(GetDeviceList());
+  ASSERT_TRUE(library);
+  const uint32_t first = CreateDemo(13), second = CreateDemo(15);
+  TInstrumentsDialog dialog(nullptr, false);
+  ASSERT_TRUE(PumpDialogUntil([&] { return NodeOfNumber(dialog, first) && NodeOfNumber(dialog, second); }));
+  QItemSelectionModel* selection = dialog.TreeView()->selectionModel();
+  selection->clearSelection();
+  for (const uint32_t serial : {first, second})
+    selection->select(dialog.Tree().IndexOf(NodeOfNumber(dialog, serial)),
+                      QItemSelectionModel::Select | QItemSelectionModel::Rows);
+  ASSERT_TRUE(dialog.Action(QStringLiteral("FAcCombine"))->isEnabled());
+  struct TCase {
+    bool HaveModules;
+    QStringList Messages;
+  };
+  const auto lacking = [&](uint32_t serial) {
+    return FormatText(UIString(1050033), {NodeOfNumber(dialog, serial)->Data.DeviceItem->NameShort, qint64(serial)});
+  };
+  const TCase cases[] = {
+      {true, {FormatText(UIString(1050033), {QStringLiteral("Unknown"), 0})}},
+      {false, {lacking(first), lacking(second)}},
+  };
+  for (const TCase& c : cases) {
+    static bool haveModules;
+    haveModules = c.HaveModules;
+    TLibKorvexApiOverride<decltype(TLibKorvexApi::devicelist_create_combined_device)> combine(
+        LibKorvex().devicelist_create_combined_device, [](const korvex_hw_handle*, uint32_t) { return 0u; });
+    TLibKorvexApiOverride<decltype(TLibKorvexApi::get_last_status)> status(
+        LibKorvex().get_last_status, []() -> korvex_hw_status { return korvex_hw_status(-32); });
+    TLibKorvexApiOverride<decltype(TLibKorvexApi::device_has_wireless_trigger_module)> modules(
+        LibKorvex().device_has_wireless_trigger_module, [](korvex_hw_handle) { return haveModules; });
+    presenter->Messages.clear();
+    dialog.Action(QStringLiteral("FAcCombine"))->trigger();
+    ASSERT_EQ(presenter->Messages.size(), c.Messages.size()) << presenter->Messages.join(u'|').toStdString();
+    EXPECT_EQ(presenter->Messages, c.Messages);
+  }
+  RemoveDemo(dialog, first);
+  RemoveDemo(dialog, second);
+  GetDeviceList().Searchers().Remove(library);
 }
 
 TEST(DemoInstruments, RanksAndDescriptionsFollowTheModelTable) {
