@@ -142,7 +142,7 @@ TInstrumentsDialog::TInstrumentsDialog(QWidget* owner, bool bIsAppStart)
 }
 
 TInstrumentsDialog::~TInstrumentsDialog() {
-  if (FCloseUnusedDevices) korvex_hw_devicelist_remove_unused_devices();
+  if (FCloseUnusedDevices) LibKorvex().devicelist_remove_unused_devices();
   // The library waits for a running callback when it is cleared.
   korvex_hw_network_servers_set_callback_added(nullptr, FMessageWindowsHandle.get());
   FMessageWindowsHandle.reset();
@@ -467,7 +467,7 @@ bool TInstrumentsDialog::ApplySelection() {
     if (!closed.isEmpty()) TUsageStatistics::TraceAction(QStringLiteral("InstrumentsDialog.Close"), closed.join(u','));
   } else if (pcInstruments->currentWidget() == tabDemo) {
     if (FCloseUnusedDevices) {
-      korvex_hw_devicelist_remove_unused_devices();
+      LibKorvex().devicelist_remove_unused_devices();
       FCloseUnusedDevices = false;
     }
     if (QListWidgetItem* item = lvDemo->currentItem(); item && item->isSelected())

@@ -10,6 +10,7 @@
 #include "instrumentmanager/devices/virtual_device_list.h"
 #include "instrumentmanager/dialogs/demo_instruments.h"
 #include "core/resources/app_config.h"
+#include "core/resources/instruments_settings.h"
 #include "objectmodel/values/text_format.h"
 #include "instrumentmanager/dialogs/instrument_tree_model.h"
 #include "instrumentmanager/dialogs/tests/fake_server_location.h"
@@ -317,6 +318,35 @@ TEST_F(InstrumentsDialogTest, ACombineWithoutAConnectedTriggerModuleNamesTheInst
   RemoveDemo(dialog, first);
   RemoveDemo(dialog, second);
   GetDeviceList().Searchers().Remove(library);
+}
+
+TEST_F(InstrumentsDialogTest, UnusedInstrumentsAreRemovedOnceWhenTheSettingAsks) {
+  struct TCase {
+    const char* Name;
+    bool Setting;
+    int OKs;
+    int Removals;
+  };
+  const TCase cases[] = {
+      {"two OKs on the demo page", true, 2, 1},
+      {"closed without OK", true, 0, 1},
+      {"the setting off", false, 2, 0},
+  };
+  for (const TCase& c : cases) {
+    static int removals;
+    removals = 0;
+    TLibKorvexApiOverride<decltype(TLibKorvexApi::devicelist_remove_unused_devices)> remove(
+        LibKorvex().devicelist_remove_unused_devices, [] { ++removals; });
+    InstrumentsSettings()->SetCloseUnusedDevices(c.Setting);
+    {
+      TInstrumentsDialog dialog(nullptr, true);
+      ASSERT_EQ(dialog.pcInstruments->currentWidget(), dialog.tabDemo) << c.Name;
+      dialog.lvDemo->clearSelection();  // no demo instrument is made
+      for (int i = 0; i < c.OKs; ++i) EXPECT_TRUE(dialog.ApplySelection()) << c.Name;
+    }
+    EXPECT_EQ(removals, c.Removals) << c.Name;
+  }
+  InstrumentsSettings()->SetCloseUnusedDevices(false);
 }
 
 TEST(DemoInstruments, RanksAndDescriptionsFollowTheModelTable) {
