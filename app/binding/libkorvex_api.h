@@ -11,6 +11,7 @@
   X(devicelist_get_count) X(devicelist_get_item_by_index) X(devicelistitem_get_types)         \
   X(devicelist_get_item_by_serial_number) X(devicelistitem_open_device)                     \
   X(devicelist_create_combined_device)                                                      \
+  X(device_has_wireless_trigger_module) X(devicelist_remove_unused_devices)                  \
   X(devicelistitem_get_serial_number) X(devicelistitem_opened_by) X(devicelistitem_get_name) \
   X(devicelistitem_get_name_short) X(devicelistitem_get_contained_serial_numbers)            \
   X(devicelistitemcombined_get_name) X(devicelistitemcombined_get_name_short)                \

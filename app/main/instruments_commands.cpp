@@ -4,7 +4,7 @@
 #include "coregui/resources/small_controls.h"
 #include "coregui/uibase/usage_trace.h"
 #include "instrumentmanager/devices/device_opener_notify.h"
-#include "instrumentmanager/instruments_dialog.h"
+#include "instrumentmanager/dialogs/instruments_dialog.h"
 #include "main/form_part.h"
 #include "main/main_form.h"
 #include "signals/devices/device_list.h"
@@ -35,7 +35,7 @@ void ShowInstrumentsDialog(TLMSMainForm& form) {
     return;
   }
   SetDeviceOpenerEnabled(form, false);
-  auto* dialog = new TInstrumentsDialog(&form, false, GetDeviceList());
+  auto* dialog = new TInstrumentsDialog(&form, false);
   holder.dialog = dialog;
   QObject::connect(dialog, &QDialog::finished, &form, [&form, &holder, dialog] {
     SetDeviceOpenerEnabled(form, true);

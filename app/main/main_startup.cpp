@@ -14,7 +14,7 @@
 #include "coregui/uibase/usage_trace.h"
 #include "instrumentmanager/devices/device_opener_notify.h"
 #include "instrumentmanager/devices/virtual_device_list.h"
-#include "instrumentmanager/instruments_dialog.h"
+#include "instrumentmanager/dialogs/instruments_dialog.h"
 #include "main/command_line_settings.h"
 #include "main/console_presenter.h"
 #include "main/desktop_file_info.h"
@@ -185,7 +185,7 @@ void TLMSMainForm::RunDeferredStartup() {
     if (!haveDesktop && GetDeviceList().GetOpenDevices(DeviceKindBit(dkScope) | DeviceKindBit(dkGenerator)).empty() &&
         !InstrumentsSettings()->DoNotShowInstrumentsDialogAtStartup() && !IsConsoleMode()) {
       TUsageStatistics::Trace(QStringLiteral("InstrumentsDialog"));
-      TInstrumentsDialog dialog(this, true, GetDeviceList());
+      TInstrumentsDialog dialog(this, true);
       DialogPresenter().ExecuteDialog(dialog);
     }
     if (!IsConsoleMode()) FDeviceOpenerNotify->SetEnabled(true);

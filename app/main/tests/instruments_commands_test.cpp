@@ -9,7 +9,7 @@
 #include "coregui/tests/scripted_dialog_presenter.h"
 #include "coregui/uibase/usage_trace.h"
 #include "instrumentmanager/devices/device_opener_notify.h"
-#include "instrumentmanager/instruments_dialog.h"
+#include "instrumentmanager/dialogs/instruments_dialog.h"
 #include "main/main_form.h"
 #include "main/main_form_hooks.h"
 #include "main/param_strings.h"
@@ -61,7 +61,7 @@ TEST_F(InstrumentsCommands, ASecondPressShowsTheOneWindowAndTheOpenerIsQuietUnti
   ASSERT_TRUE(window);
   EXPECT_TRUE(window->isVisible());
   EXPECT_FALSE(window->isModal());
-  EXPECT_FALSE(window->StartUp());
+  EXPECT_FALSE(window->IsAppStart());
   EXPECT_FALSE(opener->Enabled());
   command->trigger();
   EXPECT_EQ(InstrumentsDialog(*form), window);

@@ -1,0 +1,362 @@
+// The actions of the Instruments dialog's instrument tree: toolbar, popup and what each does.
+#include "binding/device_locations.h"
+#include "binding/libkorvex_api.h"
+#include "binding/libkorvex_objects.h"
+#include "binding/libkorvex_routines.h"
+#include "binding/network_locations.h"
+#include "core/resources/kx_strings.h"
+#include "core/routines/string_routines.h"
+#include "coregui/objects/image_list_groups.h"
+#include "coregui/objects/image_strips.h"
+#include "coregui/objects/png_image_list.h"
+#include "coregui/resources/small_controls.h"
+#include "coregui/uibase/dialog_presenter.h"
+#include "coregui/uibase/image_list_icon.h"
+#include "coregui/uibase/link_opening.h"
+#include "coregui/uibase/message_dialogs.h"
+#include "coregui/uibase/usage_trace.h"
+#include "instrumentmanager/devices/virtual_device_list.h"
+#include "instrumentmanager/dialogs/info_form.h"
+#include "instrumentmanager/dialogs/instrument_action_rules.h"
+#include "instrumentmanager/dialogs/instrument_tree_model.h"
+#include "instrumentmanager/dialogs/instruments_dialog.h"
+#include "instrumentmanager/dialogs/network_location_routines.h"
+#include "instrumentmanager/dialogs/setup_wifi_dialog.h"
+#include "objectmodel/values/text_format.h"
+
+#include <QMenu>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QTreeView>
+#include <QUrl>
+
+#include <algorithm>
+
+namespace {
+struct TActionDef {
+  const char* Field;
+  uint32_t Caption;
+  bool Ellipsis;
+  int32_t Image;
+};
+constexpr TActionDef kActionDefs[] = {
+    {"FAcRefresh", 1049499, false, 182},          {"FAcInfo", 1048904, true, 193},
+    {"FAcCombine", 1049500, false, 201},          {"FAcSeparate", 1049732, false, 206},
+    {"FAcAddNetworkLocation", 1049501, true, 200}, {"FAcConnect", 1049509, false, 202},
+    {"FAcDisconnect", 1049510, false, 203},       {"FAcSetupWiFi", 1049866, false, 207},
+    {"FAcEdit", 1048764, true, 15},               {"FAcDelete", 1048786, false, 7},
+    {"FAcStandaloneMode", 0, false, 205},         {"FAcInstrumentMode", 0, false, 340},
+};
+constexpr uint32_t kModeCaptionTextID = 1050136;
+constexpr uint32_t kActionStandaloneTextID = 1050095;
+constexpr uint32_t kInstrumentTextID = 1048632;
+constexpr uint32_t kInfoCaptionTextID = 1048904;
+constexpr uint32_t kSerialTextID = 1048670;
+constexpr uint32_t kNameTextID = 1049332;
+constexpr uint32_t kURLTextID = 1049749;
+constexpr uint32_t kAddressTextID = 1048875;
+constexpr uint32_t kDescriptionTextID = 1048995;
+constexpr uint32_t kSSIDTextID = 1049867;
+constexpr uint32_t kDisconnectFailedTextIDs[] = {1049756, 1049757};
+constexpr uint32_t kModuleMissingTextID = 1050033;
+constexpr uint32_t kModulesInvalidTextID = 1050370;
+constexpr uint32_t kCombineFailedTextID = 1050369;
+constexpr int32_t kStatusModuleNotConnected = -32;
+constexpr int32_t kStatusModulesInvalid = -33;
+
+QString ActionText(uint32_t id) { return UIString(id); }
+
+QString ServerInfoText(ILibKorvexDeviceLocationServer& server, bool withName, const QString& indent) {
+  QString text;
+  if (withName) text += indent + ActionText(kNameTextID) + QStringLiteral(": ") + server.GetName() + u'\n';
+  text += indent + ActionText(kURLTextID) + QStringLiteral(": ") + server.URL() + u'\n';
+  if (server.IPv4Address())
+    text += indent + ActionText(kAddressTextID) + QStringLiteral(": ") + IPv4ToStr(server.IPv4Address()) + u':' +
+            QString::number(server.IPPort()) + u'\n';
+  if (const QString description = ServerDescriptionText(server); !description.isEmpty())
+    text += indent + ActionText(kDescriptionTextID) + QStringLiteral(":\n") + indent + description;
+  return text;
+}
+
+QString DeviceInfoText(TCustomDeviceListItem& item, ILibKorvexDeviceLocationServer* server) {
+  QString text = item.Name + QStringLiteral("\n  ") + ActionText(kSerialTextID) + QStringLiteral(": ") +
+                 QString::number(item.Number) + u'\n';
+  if (server) text += ServerInfoText(*server, false, QStringLiteral("  "));
+  return text;
+}
+
+QString WiFiNetworkInfoText(const TNodeData& data) {
+  QString text = data.sDeviceName + u'\n';
+  if (data.dwSerialNumber)
+    text += QStringLiteral("  ") + ActionText(kSerialTextID) + QStringLiteral(": ") + QString::number(data.dwSerialNumber) + u'\n';
+  text += QStringLiteral("  ") + ActionText(kSSIDTextID) + QStringLiteral(": ") + QString::fromLocal8Bit(data.sSSID) + u'\n';
+  return text;
+}
+
+void ShowError(const QString& text) { MessageDlgText(text, TMessageKind::Error, Buttons({mbOK})); }
+
+// The oscilloscope handle of a node's instrument: opened from the library entry when it can open
+// (owned: closed after combining), else the open instrument's own; 0 when neither.
+korvex_hw_handle CombineHandle(TCustomDeviceListItem& item, bool& owned) {
+  korvex_hw_handle handle = 0;
+  owned = true;
+  if (const korvex_hw_handle entry = korvex_hw_devicelist_get_item_by_serial_number(item.Number)) {
+    if (korvex_hw_devicelistitem_can_open(entry, KORVEX_HW_DEVICETYPE_OSCILLOSCOPE))
+      handle = korvex_hw_devicelistitem_open_oscilloscope(entry);
+    korvex_hw_object_close(entry);
+  }
+  if (handle) return handle;
+  if (auto* virtualItem = dynamic_cast<TVirtualDeviceListItem*>(&item))
+    for (TCustomDeviceListItem* part : virtualItem->Items()) {
+      uint32_t own = 0;
+      if ((part->Kinds & DeviceKindBit(dkScope)) && part->Device() && TryGetLibKorvexHandle(part->Device().get(), own)) {
+        // The open instrument keeps its handle.
+        owned = false;
+        return own;
+      }
+    }
+  return 0;
+}
+}  // namespace
+
+TKXAction* TInstrumentsDialog::Action(const QString& name) const {
+  return findChild<TKXAction*>(name, Qt::FindDirectChildrenOnly);
+}
+
+void TInstrumentsDialog::CreateActions() {
+  FToolImages = new TPNGImageList(this);
+  ToolbarImageLists().Add(FToolImages);
+  FToolImages->SetListID(MainImageSet());
+  for (const TActionDef& def : kActionDefs) {
+    auto* action = new TKXAction(this);
+    action->setObjectName(QString::fromLatin1(def.Field));
+    action->setText(def.Caption ? ActionText(def.Caption) + (def.Ellipsis ? QStringLiteral("...") : QString()) : QString());
+    action->setIcon(ImageListIcon(FToolImages, def.Image));
+    action->setProperty("imageIndex", def.Image);
+  }
+  Action(QStringLiteral("FAcStandaloneMode"))->setText(FormatText(ActionText(kModeCaptionTextID), {ActionText(kActionStandaloneTextID)}));
+  Action(QStringLiteral("FAcInstrumentMode"))->setText(FormatText(ActionText(kModeCaptionTextID), {ActionText(kInstrumentTextID)}));
+  Action(QStringLiteral("FAcRefresh"))->setShortcut(QKeySequence(QStringLiteral("F5")));
+  const std::pair<const char*, void (TInstrumentsDialog::*)()> handlers[] = {
+      {"FAcRefresh", &TInstrumentsDialog::RefreshExecute},       {"FAcInfo", &TInstrumentsDialog::InfoExecute},
+      {"FAcCombine", &TInstrumentsDialog::CombineExecute},       {"FAcSeparate", &TInstrumentsDialog::SeparateExecute},
+      {"FAcConnect", &TInstrumentsDialog::ConnectExecute},       {"FAcDisconnect", &TInstrumentsDialog::DisconnectExecute},
+      {"FAcSetupWiFi", &TInstrumentsDialog::SetupWiFiExecute},   {"FAcEdit", &TInstrumentsDialog::EditExecute},
+      {"FAcDelete", &TInstrumentsDialog::DeleteExecute},
+  };
+  for (const auto& [field, handler] : handlers)
+    connect(Action(QString::fromLatin1(field)), &QAction::triggered, this, handler);
+  connect(Action(QStringLiteral("FAcAddNetworkLocation")), &QAction::triggered, this,
+          [this] { AddNetworkLocationClick(true); });
+  addActions(findChildren<QAction*>(QString(), Qt::FindDirectChildrenOnly));
+  FToolImages->OnReSize = [this](TKxImageList*) {
+    for (TKXAction* action : findChildren<TKXAction*>(QString(), Qt::FindDirectChildrenOnly))
+      action->setIcon(ImageListIcon(FToolImages, action->property("imageIndex").toInt()));
+  };
+  FPopup = new QMenu(this);
+}
+
+void TInstrumentsDialog::CreateToolbar() {
+  FToolbar = new QToolBar(tabAvailable);
+  FToolbar->setObjectName(QStringLiteral("FToolbar"));
+  FToolbar->setFloatable(false);
+  FToolbar->setMovable(false);
+  const char* const items[] = {"FAcRefresh", nullptr, "FAcCombine", "FAcSeparate", nullptr, "FAcAddNetworkLocation",
+                               "FAcConnect", "FAcDisconnect", nullptr, "FAcSetupWiFi", "FAcEdit", "FAcDelete",
+                               "FAcStandaloneMode", "FAcInstrumentMode", nullptr, "FAcInfo"};
+  for (const char* item : items)
+    if (item) FToolbar->addAction(Action(QString::fromLatin1(item)));
+    else FToolbar->addSeparator();
+}
+
+void TInstrumentsDialog::UpdateActions() {
+  const TActionStates states = ActionStates(*FTreeModel, SelectedNodes());
+  const std::pair<const char*, bool> enabled[] = {
+      {"FAcInfo", states.Info},           {"FAcCombine", states.Combine},
+      {"FAcSeparate", states.Separate},   {"FAcSetupWiFi", states.SetupWiFi},
+      {"FAcEdit", states.Edit},           {"FAcDelete", states.Delete},
+      {"FAcConnect", states.Connect},     {"FAcDisconnect", states.Disconnect},
+      {"FAcStandaloneMode", states.StandaloneMode}, {"FAcInstrumentMode", states.InstrumentMode},
+  };
+  for (const auto& [field, on] : enabled) Action(QString::fromLatin1(field))->setEnabled(on);
+}
+
+QMenu* TInstrumentsDialog::DeviceTreePopup() {
+  UpdateActions();
+  FPopup->clear();
+  const auto add = [this](const char* field) { FPopup->addAction(Action(QString::fromLatin1(field))); };
+  const auto on = [this](const char* field) { return Action(QString::fromLatin1(field))->isEnabled(); };
+  if (SelectedNodes().empty()) {
+    add("FAcRefresh");
+    add("FAcAddNetworkLocation");
+    return FPopup;
+  }
+  add("FAcInfo");
+  add(on("FAcCombine") ? "FAcCombine" : "FAcSeparate");
+  add(on("FAcConnect") ? "FAcConnect" : "FAcDisconnect");
+  add("FAcSetupWiFi");
+  if (on("FAcEdit") || on("FAcDelete")) {
+    add("FAcEdit");
+    add("FAcDelete");
+  }
+  add("FAcStandaloneMode");
+  add("FAcInstrumentMode");
+  return FPopup;
+}
+
+void TInstrumentsDialog::RefreshExecute() {
+  TUsageStatistics::Trace(QStringLiteral("InstrumentsDialog.RefreshExecute"));
+  FDeviceList->Update(false);
+  UpdateWiFiNetworks(true);
+  FForceWifiScanCounter = 0;
+}
+
+void TInstrumentsDialog::InfoExecute() {
+  const std::vector<TInstrumentNode*> selected = SelectedNodes();
+  if (selected.size() != 1) return;
+  TInstrumentNode& node = *selected.front();
+  const ComPtr<ILibKorvexDeviceLocationServer> server = NodeServer(node);
+  QString value, text;
+  if (node.Data.Kind == nkLocationLibKorvexServer && server && node.Data.DeviceItem) {
+    value = QStringLiteral("LocationLibKorvexServerSingle");
+    text = DeviceInfoText(*node.Data.DeviceItem, server.get());
+  } else if (node.Data.Kind == nkLocationLibKorvexServer && server) {
+    value = QStringLiteral("LocationLibKorvexServer");
+    text = ServerInfoText(*server, true, QString());
+  } else if (node.Data.Kind == nkDevice && node.Data.DeviceItem) {
+    value = QStringLiteral("Device");
+    text = DeviceInfoText(*node.Data.DeviceItem, nullptr);
+  } else if (node.Data.Kind == nkWiFiNetwork) {
+    value = QStringLiteral("WiFiNetwork");
+    text = WiFiNetworkInfoText(node.Data);
+  }
+  TUsageStatistics::TraceAction(QStringLiteral("InstrumentsDialog.InfoExecute"), value);
+  if (!text.trimmed().isEmpty()) ShowInstrumentInfo(this, text.trimmed());
+}
+
+void TInstrumentsDialog::CombineExecute() {
+  std::vector<korvex_hw_handle> handles, owned;
+  QStringList names;
+  const auto closeAll = [&owned] {
+    for (const korvex_hw_handle handle : owned) korvex_hw_object_close(handle);
+  };
+  for (TInstrumentNode* node : SelectedNodes()) {
+    if (!CanCombineLocal(*node) && !CanCombineNetwork(*node) && !CanCombineAny(*node)) return closeAll();
+    bool isOwned = false;
+    const korvex_hw_handle handle = CombineHandle(*node->Data.DeviceItem, isOwned);
+    if (!handle) return closeAll();
+    handles.push_back(handle);
+    if (isOwned) owned.push_back(handle);
+    names << KorvexHwDeviceGetNameShort(handle);
+  }
+  if (handles.size() >= 2) {
+    TUsageStatistics::Trace(QStringLiteral("InstrumentsDialog.CombineExecute"));
+    if (!KorvexHwDeviceGetIPAddress(handles.front()).isEmpty())
+      std::stable_sort(handles.begin(), handles.end(), [](korvex_hw_handle a, korvex_hw_handle b) {
+        return korvex_hw_device_get_serial_number(a) < korvex_hw_device_get_serial_number(b);
+      });
+    LibKorvex().devicelist_create_combined_device(handles.data(), uint32_t(handles.size()));
+    const auto status = int32_t(LibKorvex().get_last_status());
+    if (status >= 0) {
+      TUsageStatistics::TraceAction(QStringLiteral("InstrumentsDialog.CreateCombiInstrument"), names.join(u','));
+    } else if (status == kStatusModulesInvalid) {
+      ShowError(ActionText(kModulesInvalidTextID));
+    } else if (status == kStatusModuleNotConnected) {
+      bool anyMissing = false;
+      for (const korvex_hw_handle handle : handles)
+        if (!LibKorvex().device_has_wireless_trigger_module(handle)) {
+          anyMissing = true;
+          ShowError(FormatText(ActionText(kModuleMissingTextID),
+                               {KorvexHwDeviceGetNameShort(handle), qint64(korvex_hw_device_get_serial_number(handle))}));
+        }
+      if (!anyMissing) ShowError(FormatText(ActionText(kModuleMissingTextID), {QStringLiteral("Unknown"), 0}));
+    } else {
+      ShowError(FormatText(ActionText(kCombineFailedTextID), {status}));
+    }
+  }
+  closeAll();
+}
+
+void TInstrumentsDialog::SeparateExecute() {
+  TUsageStatistics::Trace(QStringLiteral("InstrumentsDialog.SeparateExecute"));
+  for (TInstrumentNode* node : SelectedNodes()) {
+    if (!CanSeparate(*node)) continue;
+    TCustomDeviceListItem* item = node->Data.DeviceItem;
+    if (item->IsOpen()) item->Close();
+    else korvex_hw_devicelist_remove_device(item->Number, false);
+  }
+}
+
+void TInstrumentsDialog::AddNetworkLocationClick(bool fromUser) {
+  if (fromUser) TUsageStatistics::Trace(QStringLiteral("InstrumentsDialog.AddNetworkLocationClick"));
+  QString location;
+  bool connectAutomatically = true;
+  if (!EditNetworkLocationChk(location, connectAutomatically)) return;
+  TUsageStatistics::Trace(QStringLiteral("InstrumentsDialog.AddedNetworkLocation"));
+  NetworkLocations().Add(location, connectAutomatically, false);
+  NetworkLocations().Save();
+  pcInstruments->setCurrentWidget(tabAvailable);
+}
+
+void TInstrumentsDialog::ConnectExecute() {
+  TUsageStatistics::Trace(QStringLiteral("InstrumentsDialog.ConnectExecute"));
+  for (TInstrumentNode* node : SelectedNodes())
+    if (const ComPtr<ILibKorvexDeviceLocationServer> server = NodeServer(*node)) server->Connect(true);
+}
+
+void TInstrumentsDialog::DisconnectExecute() {
+  TUsageStatistics::Trace(QStringLiteral("InstrumentsDialog.DisconnectExecute"));
+  for (TInstrumentNode* node : SelectedNodes()) {
+    const ComPtr<ILibKorvexDeviceLocationServer> server = NodeServer(*node);
+    if (!server || server->Disconnect(false)) continue;
+    const int32_t answer =
+        MessageDlgIDs({kDisconnectFailedTextIDs[0], kDisconnectFailedTextIDs[1]}, TMessageKind::Confirmation,
+                      Buttons({mbYes, mbNo}), 0, {}, true, false, QStringLiteral("\r\n"));
+    if (answer == mrYes) server->Disconnect(true);
+  }
+}
+
+void TInstrumentsDialog::SetupWiFiExecute() {
+  TUsageStatistics::Trace(QStringLiteral("InstrumentsDialog.SetupWiFiExecute"));
+  for (TInstrumentNode* node : SelectedNodes()) {
+    const ComPtr<ILibKorvexDeviceLocationServer> server = NodeServer(*node);
+    if (!server) continue;
+    if (server->HasWebUI() && server->IPv4Address() != 0) {
+      OpenURLWithSystem(QUrl(QStringLiteral("http://") + IPv4ToStr(server->IPv4Address()) + QStringLiteral("/wifi")));
+    } else if (server->HasWiFi() && server->Status() == ssConnected) {
+      TSetupWifiDialog dialog(nullptr, server.get());
+      DialogPresenter().ExecuteDialog(dialog);
+    }
+  }
+}
+
+void TInstrumentsDialog::EditExecute() {
+  for (TInstrumentNode* node : SelectedNodes()) {
+    const ComPtr<ILibKorvexDeviceLocationServer> server = NodeServer(*node);
+    if (!server || server->Status() != ssDisconnected) continue;
+    TUsageStatistics::Trace(QStringLiteral("InstrumentsDialog.EditExecute"));
+    const QString oldURL = server->URL();
+    QString location = oldURL;
+    if (EditNetworkLocation(location) && NetworkLocations().Update(oldURL, location)) {
+      NetworkLocations().Save();
+      const QByteArray url = location.toUtf8();
+      if (const ComPtr<ILibKorvexDeviceLocationServer> moved = GetLibKorvexDeviceLocationServer(
+              korvex_hw_network_servers_get_by_url(url.constData(), 0xFFFFFFFFu), true))
+        node->Data.Location = moved.get();
+      FTreeModel->Repaint(node);
+    }
+    return;
+  }
+}
+
+void TInstrumentsDialog::DeleteExecute() {
+  TUsageStatistics::Trace(QStringLiteral("InstrumentsDialog.DeleteExecute"));
+  std::vector<ComPtr<ILibKorvexDeviceLocationServer>> servers;
+  for (TInstrumentNode* node : SelectedNodes())
+    if (ComPtr<ILibKorvexDeviceLocationServer> server = NodeServer(*node)) servers.push_back(std::move(server));
+  // Removing a server deletes its node: the selection is taken first.
+  for (const ComPtr<ILibKorvexDeviceLocationServer>& server : servers) {
+    if (NetworkLocations().Remove(server->URL())) NetworkLocations().Save();
+    else server->Remove(false);
+  }
+}
