@@ -15,6 +15,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -251,6 +252,9 @@ TEST(CommandQueue, TheStartOfARunGoesOnWithTheCommandsLeftWaiting) {
   QList<QStringList> started;
   for (const QJsonObject& e : folder.Events())
     if (e["event"] == QStringLiteral("start")) started << ArgsOf(e);
+  // The first command, started by the queue that went, still runs while the next queue starts the
+  // one left waiting: which of the two writes its start first is up to the processes.
+  std::sort(started.begin(), started.end());
   EXPECT_EQ(started, QList<QStringList>({{"first"}, {"left waiting"}}));
 
   QFile broken(folder.dir.filePath("broken.db"));
