@@ -30,11 +30,14 @@ std::string StatusReason(int status) {
   return reason == "<unknown-status>" ? std::string() : reason;
 }
 
+// An announced length of kNoLength sends no Content-Length: the closed connection ends the body.
+constexpr size_t kNoLength = size_t(-1);
+
 std::string RawAnswer(int status, const std::string& reason, const std::string& body,
                       const std::vector<std::pair<std::string, std::string>>& headers, size_t announcedLength) {
   std::string text = "HTTP/1.1 " + std::to_string(status) + ' ' + (reason.empty() ? StatusReason(status) : reason) + "\r\n";
   for (const auto& [name, value] : headers) text += name + ": " + value + "\r\n";
-  if (status >= 200 && status != 204 && status != 304) text += "Content-Length: " + std::to_string(announcedLength) + "\r\n";
+  if (status >= 200 && status != 204 && status != 304 && announcedLength != kNoLength) text += "Content-Length: " + std::to_string(announcedLength) + "\r\n";
   return text + "\r\n" + body;
 }
 
@@ -186,6 +189,7 @@ struct TTestInstrument::TState {
       }
       lock.unlock();
       if (answer.delayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(answer.delayMs));
+      if (answer.withoutLength) return '!' + RawAnswer(answer.status, answer.reason, answer.body, answer.headers, kNoLength);
       if (answer.truncated)
         return '!' + RawAnswer(answer.status, answer.reason, answer.body, answer.headers, answer.body.size() + 100);
       return RawAnswer(answer.status, answer.reason, answer.body, answer.headers, answer.body.size());

@@ -24,6 +24,8 @@ class TTestInstrument {
     std::string forbiddenBody;
     // Announces more bytes than it sends and then closes the connection.
     bool truncated = false;
+    // Announces no length and ends the body by closing the connection.
+    bool withoutLength = false;
   };
   struct TRequest {
     std::string method, target, cookie;
