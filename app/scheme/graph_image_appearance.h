@@ -12,7 +12,7 @@ class TDXGraph;
 class TDXView;
 class TGraphSettings;
 
-class TGraphImageAppearanceFrame : public QWidget {
+class TGraphImageAppearancePage : public QWidget {
  public:
   using QWidget::QWidget;
   virtual void SetViewAndGraph(TDXView* view, int32_t graphNumber) = 0;
@@ -23,7 +23,7 @@ class TGraphImageAppearanceFrame : public QWidget {
   virtual void Save() = 0;
 };
 
-using TGraphImageAppearanceFrameFactory = std::function<TGraphImageAppearanceFrame*(QWidget* parent)>;
+using TGraphImageAppearanceFrameFactory = std::function<TGraphImageAppearancePage*(QWidget* parent)>;
 // An empty factory returns to the dialog's own choosers.
 void SetGraphImageAppearanceFrameFactory(TGraphImageAppearanceFrameFactory factory);
 const TGraphImageAppearanceFrameFactory& GraphImageAppearanceFrameFactory();

@@ -16,7 +16,7 @@ class QComboBox;
 class QPushButton;
 class TDXGraph;
 class TDXView;
-class TGraphImageAppearanceFrame;
+class TGraphImageAppearancePage;
 class TGraphSettings;
 
 class TGraphImageSaveDialog : public QFileDialog {
@@ -52,7 +52,7 @@ class TGraphImageSaveDialog : public QFileDialog {
   // Null while an appearance page stands in their place.
   QComboBox* GraphBox() const { return FGraphs; }
   QComboBox* SchemeBox() const { return FSchemes; }
-  TGraphImageAppearanceFrame* AppearanceFrame() const { return FFrame; }
+  TGraphImageAppearancePage* AppearanceFrame() const { return FFrame; }
 
  private:
   // The file name follows the chosen type's extension.
@@ -68,7 +68,7 @@ class TGraphImageSaveDialog : public QFileDialog {
   QComboBox* FSizeCombo;
   QPushButton* FCustomSizeButton;
   int32_t FCustomWidth = 0, FCustomHeight = 0;
-  TGraphImageAppearanceFrame* FFrame = nullptr;
+  TGraphImageAppearancePage* FFrame = nullptr;
   QComboBox* FGraphs = nullptr;
   QComboBox* FSchemes = nullptr;
   TDXView* FView = nullptr;

@@ -15,6 +15,7 @@
 #include "graph/sink_line.h"
 #include "instruments/custom_hw.h"
 #include "scheme/named_graph_schemes.h"
+#include "scheme/io_signal_generator.h"
 #include "scheme/source_signal_generator.h"
 
 #include <QPainter>
@@ -140,6 +141,22 @@ void TGraphAppearanceFrame::CreatePreview() {
       line->SetMarkPeaks(true);
       firstRight = line->GetScale(0);
     }
+  }
+  ComPtr<TIOSignalGenerator> processing(NewObject<TIOSignalGenerator>(nullptr));
+  processing->SetDataFlagsExtra(16);
+  processing->HoldChanges(false);
+  processing->SetDataLength(1000);
+  processing->SetSignalType(TSignalTypeSoft(2));
+  processing->SetFrequency(7000);
+  processing->SetPhase(270);
+  processing->SetAmplitude(1);
+  processing->SetOffset(-6.5);
+  processing->SetSampleFrequency(1000000);
+  processing->ReleaseChanges();
+  if (ComPtr<IHide> hide = QueryAs<IHide>(processing.get())) FPreviewSources.push_back(hide);
+  if (ComPtr<ISource> output = processing->GetOutput(0)) {
+    output->SetColor(colors.Get(0));
+    graph->Add(output.get(), TAlign::alRight, firstRight);
   }
   if (TCustomComment* comment = graph->AddComment(UIString(kPreviewCommentText), -1, -1, -1, -1))
     graph->AddCommentLine(comment, 0.1, 0.125);

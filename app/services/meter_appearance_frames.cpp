@@ -3,6 +3,9 @@
 #include "core/objects/common_interfaces.h"
 #include "core/objects/interfaced_object.h"
 #include "core/resources/kx_strings.h"
+#include "generator/demo_fg.h"
+#include "generator/generator_display_frame.h"
+#include "scheme/io_signal_generator.h"
 #include "sinks/meters/meter_settings.h"
 #include "sinks/meters/sink_meter.h"
 #include "ui/generator_display_settings.h"
@@ -55,6 +58,18 @@ TMeterAppearanceFrame::TMeterAppearanceFrame(QWidget* parent) : TAppearanceSchem
   FillItems();
   FMeter = ComPtr<TSinkMeter>(NewObject<TSinkMeter>(nullptr));
   FMeter->SetOwnForm(false);
+  FSignal = ComPtr<TIOSignalGenerator>(NewObject<TIOSignalGenerator>(nullptr));
+  if (ComPtr<ISource> output = FSignal->GetOutput(0)) FMeter->ConnectSource(output.get());
+  FSignal->HoldChanges(false);
+  FSignal->SetDataFlagsExtra(16);
+  FSignal->SetDataLength(1000);
+  FSignal->SetFrequency(5000);
+  FSignal->SetOffset(-0.354);
+  FSignal->SetAmplitude(0.587);
+  FSignal->SetSampleFrequency(990000);
+  FSignal->SetSymmetry(0.684);
+  FSignal->ReleaseChanges();
+  FSignal->SetResolution(12);
   if (QWidget* panel = FMeter->Panel()) {
     auto* layout = new QVBoxLayout(ClientArea());
     layout->setContentsMargins(0, 0, 0, 0);
@@ -68,6 +83,7 @@ TMeterAppearanceFrame::TMeterAppearanceFrame(QWidget* parent) : TAppearanceSchem
 TMeterAppearanceFrame::~TMeterAppearanceFrame() {
   if (QWidget* panel = FMeter->Panel()) panel->setParent(nullptr);
   if (ComPtr<IHide> hide = QueryAs<IHide>(FMeter.get())) hide->Hide();
+  if (ComPtr<IHide> hide = QueryAs<IHide>(FSignal.get())) hide->Hide();
 }
 
 const TMeterSettings* TMeterAppearanceFrame::Scheme() const { return SchemeSettings(); }
@@ -166,7 +182,21 @@ TGeneratorAppearanceFrame::TGeneratorAppearanceFrame(QWidget* parent) : TAppeara
   for (const TAppearanceSchemeEntry& entry : kGeneratorDisplaySchemes)
     AddStandardScheme(QString::fromLatin1(entry.name), UIString(entry.caption));
   FillItems();
+  FGeneratorDisplay = new TGeneratorDisplayFrame(ClientArea());
+  FGeneratorDisplay->setObjectName(QStringLiteral("GeneratorDisplay"));
+  auto* layout = new QVBoxLayout(ClientArea());
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(FGeneratorDisplay);
+  const ComPtr<TDemoFG> generator(NewObject<TDemoFG>(QStringLiteral("QV5")));
+  FGeneratorDisplay->SetGenerator(generator.get());
+  FGeneratorDisplay->setEnabled(false);
+  FGeneratorDisplay->FormatForSetGeneratorAppearance();
   SetHelpContext(1203);
+}
+
+void TGeneratorAppearanceFrame::ShowScheme(QObject& scheme) {
+  TAppearanceSchemesFrame::ShowScheme(scheme);
+  FGeneratorDisplay->SetColors(DisplaySettingsOf(scheme).LCDColors());
 }
 
 std::unique_ptr<QObject> TGeneratorAppearanceFrame::NewScheme() const { return std::make_unique<TGeneratorDisplaySettings>(); }
@@ -208,4 +238,5 @@ void TGeneratorAppearanceFrame::SetItemColor(int32_t index, TColor color) {
   TColor* fields[] = {&c.BackGround, &c.On, &c.Half, &c.Off};
   *fields[index] = color;
   DisplaySettingsOf(*scheme).SetLCDColors(c);
+  FGeneratorDisplay->SetColors(c);
 }

@@ -6,6 +6,8 @@
 #include "core/objects/interfaces.h"
 #include "services/appearance_schemes_frame.h"
 
+class TGeneratorDisplayFrame;
+class TIOSignalGenerator;
 class TMeterSettings;
 class TSinkMeter;
 
@@ -23,6 +25,7 @@ class TMeterAppearanceFrame : public TAppearanceSchemesFrame {
   // The selected scheme; none while nothing is selected.
   const TMeterSettings* Scheme() const;
   TSinkMeter* PreviewMeter() const { return FMeter.get(); }
+  TIOSignalGenerator* PreviewSignal() const { return FSignal.get(); }
 
   void SetModified(bool value) override;
   void Apply() override;
@@ -42,6 +45,7 @@ class TMeterAppearanceFrame : public TAppearanceSchemesFrame {
   TMeterSettings* SchemeSettings() const;
 
   ComPtr<TSinkMeter> FMeter;
+  ComPtr<TIOSignalGenerator> FSignal;  // feeds the preview meter
 };
 
 class TGeneratorAppearanceFrame : public TAppearanceSchemesFrame {
@@ -50,6 +54,9 @@ class TGeneratorAppearanceFrame : public TAppearanceSchemesFrame {
  public:
   explicit TGeneratorAppearanceFrame(QWidget* parent = nullptr);
 
+  // The preview: a simulated generator's display in the selected scheme's colours.
+  TGeneratorDisplayFrame* GeneratorDisplay() const { return FGeneratorDisplay; }
+
   void SetModified(bool value) override;
   void Apply() override;
 
@@ -57,7 +64,11 @@ class TGeneratorAppearanceFrame : public TAppearanceSchemesFrame {
   std::unique_ptr<QObject> NewScheme() const override;
   void CopyScheme(QObject& target, const QObject& source) const override;
   bool InitStandardScheme(QObject& scheme, const QString& name) const override;
+  void ShowScheme(QObject& scheme) override;
   void InitSchemeItems() override;
   TColor GetItemColor(int32_t index) const override;
   void SetItemColor(int32_t index, TColor color) override;
+
+ private:
+  TGeneratorDisplayFrame* FGeneratorDisplay;
 };

@@ -14,6 +14,7 @@
 #include "services/generator_sweep_frame.h"
 #include "services/graph_appearance_frame.h"
 #include "services/graph_general_frame.h"
+#include "services/graph_image_save_page.h"
 #include "services/instrument_auto_setup_frame.h"
 #include "services/instrument_loading_frame.h"
 #include "services/instruments_frame.h"
@@ -65,6 +66,7 @@ void ApplyServicesSettings(const TMemIniFile& ini) {
 void InitializeServicesSettings() {
   RegisterServicesSettingsFrames();
   InstallSettingsWindowPresenter();
+  InstallGraphImageSavePage();
   TAppIniAccess ini;
   ApplyServicesSettings(*ini);
 }

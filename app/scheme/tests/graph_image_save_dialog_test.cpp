@@ -238,9 +238,9 @@ TEST_F(GraphImageDialog, TheFileNameTakesTheChosenTypesExtension) {
 }
 
 // An appearance page that records what the dialog asks of it.
-class TRecordingAppearanceFrame : public TGraphImageAppearanceFrame {
+class TRecordingAppearanceFrame : public TGraphImageAppearancePage {
  public:
-  using TGraphImageAppearanceFrame::TGraphImageAppearanceFrame;
+  using TGraphImageAppearancePage::TGraphImageAppearancePage;
   void SetViewAndGraph(TDXView* view, int32_t graphNumber) override { calls << QString::number(graphNumber); }
   TDXGraph* GetGraph() const override { return nullptr; }
   const TGraphSettings& GetGraphScheme() override { return scheme; }

@@ -5,26 +5,34 @@
 #include "services/graph_appearance_frame.h"
 #include "services/meter_appearance_frames.h"
 
+#include "analysis/tests/unit_texts_for_tests.h"
 #include "core/resources/mem_ini_file.h"
 #include "core/resources/tests/app_environment.h"
 #include "coregui/routines/widget_routines.h"
 #include "coregui/uibase/dialog_presenter.h"
 #include "coregui/uibase/edit_form.h"
+#include "generator/generator_display_frame.h"
+#include "generator/generator_property_row_connected.h"
 #include "graph/dx_graph.h"
 #include "graph/dx_view.h"
 #include "graph/graph_schemes.h"
 #include "graph/graph_settings.h"
 #include "graph/grid.h"
+#include "graph/sink_line.h"
+#include "instruments/custom_hw.h"
+#include "scheme/io_signal_generator.h"
 #include "scheme/named_graph_schemes.h"
 #include "services/color_button.h"
 #include "services/tests/scoped_ui_texts.h"
 #include "sinks/meters/meter_settings.h"
 #include "sinks/meters/sink_meter.h"
 #include "ui/generator_display_settings.h"
+#include "ui/up_down_segment_display.h"
 
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
+#include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -398,6 +406,67 @@ TEST_F(AppearanceSchemePages, TheGeneratorPageEditsColoursThroughTheDialogAndApp
   TGeneratorDisplaySettings ocean;
   AssignScheme(&ocean, "Ocean");
   EXPECT_EQ(CurrentGeneratorDisplaySettings()->LCDOnColor(), ocean.LCDOnColor());
+}
+
+// Whether the widget's picture holds a pixel of the colour.
+bool SegmentPictureShowsColor(QWidget& widget, TColor color) {
+  const QImage image = widget.grab().toImage();
+  const QRgb wanted = ToQColor(color).rgb() & 0xFFFFFF;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if ((image.pixel(x, y) & 0xFFFFFF) == wanted) return true;
+  return false;
+}
+
+TEST_F(AppearanceSchemePages, TheDisplayPreviewsFourthTraceComesFromTheProcessingGenerator) {
+  // The processing generator's output is on a time axis only when the second has its text.
+  TUnitTextsForTests units;
+  auto page = Loaded<TGraphDisplayAppearanceFrame>();
+  page->resize(500, 420);
+  TDXGraph* graph = page->View()->GetGraph(0);
+  ASSERT_EQ(graph->LineCount(), 4);
+  TSinkLine* fourth = graph->GetLine(3);
+  EXPECT_EQ(fourth->GetScale(0), graph->GetLine(1)->GetScale(0));
+  EXPECT_EQ(fourth->GetScale(0), graph->GetLine(2)->GetScale(0));
+  EXPECT_EQ(fourth->Color(), TCustomHW::DefaultColorPool().Get(0));
+  const ComPtr<ISource> source = fourth->GetSource(0);
+  ASSERT_TRUE(source);
+  EXPECT_EQ(source->GetSampleFrequency(), 1000000);
+  EXPECT_EQ(source->GetDataSize(), 1000);
+}
+
+TEST_F(AppearanceSchemePages, TheMeterPreviewIsFedByTheProcessingGenerator) {
+  auto page = Loaded<TMeterAppearanceFrame>();
+  TSinkMeter* meter = page->PreviewMeter();
+  ASSERT_EQ(meter->GetSourceCount(), 1);
+  TIOSignalGenerator* signal = page->PreviewSignal();
+  EXPECT_EQ(meter->GetSource(0).get(), signal->GetOutput(0).get());
+  EXPECT_EQ(signal->GetSampleFrequency(), 990000);
+  EXPECT_EQ(signal->Resolution(), 12u);
+  EXPECT_EQ(signal->DataFlagsExtra(), 16u);
+  EXPECT_EQ(signal->GetDataLength(), 1000);
+}
+
+// The preview is disabled, so its readouts light their segments in the half colour.
+TEST_F(AppearanceSchemePages, ChoosingAGeneratorSchemeRecoloursThePreviewAtOnce) {
+  auto page = Loaded<TGeneratorAppearanceFrame>();
+  page->resize(500, 420);
+  TGeneratorDisplayFrame* display = page->GeneratorDisplay();
+  ASSERT_FALSE(display->Rows().isEmpty());
+  for (const char* name : {"LCD", "Forest", "Ocean"}) {
+    SCOPED_TRACE(name);
+    TGeneratorDisplaySettings scheme;
+    ASSERT_TRUE(AssignScheme(&scheme, name));
+    Choose(*page, name);
+    EXPECT_EQ(display->Colors().On, scheme.LCDOnColor());
+    for (TGeneratorPropertyRowConnected* row : display->Rows()) EXPECT_EQ(row->LCDColors().On, scheme.LCDOnColor());
+    EXPECT_TRUE(SegmentPictureShowsColor(*display->Rows().first()->Display(), scheme.LCDHalfColor()));
+  }
+  EditColor(*page, 1, 0x0000FF);
+  EXPECT_EQ(display->Colors().On, 0x0000FFu);
+  for (TGeneratorPropertyRowConnected* row : display->Rows()) EXPECT_EQ(row->LCDColors().On, 0x0000FFu);
+  EditColor(*page, 2, 0x00FF00);
+  EXPECT_TRUE(SegmentPictureShowsColor(*display->Rows().first()->Display(), 0x00FF00));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "services/update_service_client.h"
 #include "services/usage_statistics.h"
 
+#include "core/objects/exception.h"
 #include "core/resources/tests/app_environment.h"
 #include "core/tasks/task_system.h"
 #include "coregui/uibase/usage_trace.h"
