@@ -3,14 +3,17 @@
 #include "generator/generator_display_frame.h"
 
 #include "analysis/arithmetic/gain_offset_display_block.h"
+#include "core/resources/kx_strings.h"
 #include "core/tasks/task_system.h"
 #include "generator/demo_fg.h"
 #include "generator/generator_property_row_connected.h"
 #include "generator/tests/test_application.h"
+#include "ui/up_down_segment_display.h"
 #include "analysis/shaping/clipper_display_block.h"
 #include "scheme/io_signal_generator.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QScrollArea>
 
 #include <gtest/gtest.h>
@@ -19,6 +22,7 @@ namespace {
 
 class GeneratorDisplayFrameTest : public ::testing::Test {
  protected:
+  static void SetUpTestSuite() { InitializeKXStrings(); }
   void SetUp() override {
     EnsureGeneratorTestApplication();
     // The demo generator's sweep computes on the task pool.
@@ -125,4 +129,34 @@ TEST_F(GeneratorDisplayFrameTest, AnInvertedOutputFlipsTheArbitraryPreview) {
   EXPECT_DOUBLE_EQ(frame->Preview().GainOffset().GetOutputOffset(), settings->GetOffset());
   settings->SetOutputInvert(false);
   EXPECT_DOUBLE_EQ(frame->Preview().GainOffset().GetGain(), settings->GetAmplitude());
+}
+
+// Every row names its unit beside the digits, the angle with the ring above.
+TEST_F(GeneratorDisplayFrameTest, EveryRowShowsItsUnitBesideTheDigits) {
+  frame->show();
+  QApplication::processEvents();
+  struct TUnitCase {
+    const char* row;
+    QString unit;
+  };
+  const TUnitCase cases[] = {
+      {"Frequency", QStringLiteral("Hz")},
+      {"Amplitude", QStringLiteral("V")},
+      {"Symmetry", QStringLiteral("%")},
+      {"Phase", QString(QChar(0x02DA))},
+  };
+  for (const TUnitCase& c : cases) {
+    TGeneratorPropertyRowConnected* found = nullptr;
+    for (TGeneratorPropertyRowConnected* row : frame->Rows())
+      if (row->KxProperty()->GetItemName() == QLatin1String(c.row)) found = row;
+    ASSERT_NE(found, nullptr) << c.row;
+    const QLabel* label = found->UnitLabel();
+    EXPECT_TRUE(label->text().endsWith(c.unit)) << c.row << ": \"" << label->text().toStdString() << '"';
+    EXPECT_TRUE(label->isVisible()) << c.row;
+    // The large unit font may reach past the row's top edge; across, the unit keeps to the row.
+    const QRect unit = label->geometry();
+    EXPECT_GT(unit.width(), 0) << c.row;
+    EXPECT_GE(unit.left(), found->Display()->geometry().right()) << c.row;
+    EXPECT_LE(unit.right(), found->width()) << c.row;
+  }
 }
