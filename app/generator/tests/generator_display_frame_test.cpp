@@ -8,6 +8,9 @@
 #include "generator/demo_fg.h"
 #include "generator/generator_property_row_connected.h"
 #include "generator/tests/test_application.h"
+#include "graph/dx_graph.h"
+#include "graph/dx_view.h"
+#include "graph/grid.h"
 #include "ui/up_down_segment_display.h"
 #include "analysis/shaping/clipper_display_block.h"
 #include "scheme/io_signal_generator.h"
@@ -159,4 +162,35 @@ TEST_F(GeneratorDisplayFrameTest, EveryRowShowsItsUnitBesideTheDigits) {
     EXPECT_GE(unit.left(), found->Display()->geometry().right()) << c.row;
     EXPECT_LE(unit.right(), found->width()) << c.row;
   }
+}
+
+// The preview's grid: ten by eight divisions in the scheme's half colour; the sine spans the part
+// of the output window its amplitude gives.
+TEST_F(GeneratorDisplayFrameTest, ThePreviewShowsItsGridAndTheSineToScale) {
+  frame->resize(900, 400);
+  frame->show();
+  QApplication::processEvents();
+  TDXGraph* graph = frame->View()->GetGraph(0);
+  EXPECT_TRUE(graph->Grid().Visible);
+  EXPECT_EQ(graph->Grid().nHorDivs(), 10);
+  EXPECT_EQ(graph->Grid().nVerDivs(), 8);
+  const TLCDColors colors = frame->Colors();
+  EXPECT_EQ(graph->Grid().Settings()->Color(), colors.Half);
+
+  const QImage picture = frame->View()->grab().toImage();
+  const QColor half = ToQColor(colors.Half), on = ToQColor(colors.On);
+  int halfPixels = 0, top = picture.height(), bottom = -1;
+  for (int y = 0; y < picture.height(); ++y)
+    for (int x = 0; x < picture.width(); ++x) {
+      const QColor pixel = picture.pixelColor(x, y);
+      if (pixel == half) ++halfPixels;
+      if (pixel == on) top = std::min(top, y), bottom = std::max(bottom, y);
+    }
+  EXPECT_GT(halfPixels, 0) << "no grid in the half colour";
+  ASSERT_GE(bottom, top) << "no trace";
+  const TRect* plot = graph->Grid().Rect();
+  ASSERT_NE(plot, nullptr);
+  const double window = settings->GetOutputValueMax() - settings->GetOutputValueMin();
+  const double expected = (plot->Bottom - plot->Top) * 2 * settings->GetAmplitude() / window;
+  EXPECT_NEAR(bottom - top, expected, 3);
 }
