@@ -7,6 +7,7 @@
 #include "graph/dx_graph.h"
 #include "graph/dx_view.h"
 #include "graph/graph_settings.h"
+#include "graph/grid.h"
 #include "graph/sink_line.h"
 #include "objectmodel/items/item_list_routines.h"
 #include "objectmodel/items/property_attributes.h"
@@ -23,7 +24,7 @@
 namespace {
 
 constexpr int kDisplayColumnWidth = 416, kAppearanceColumnWidth = 200, kDisplayRowHeight = 30,
-              kDisplaySpacerHeight = 8;
+              kDisplaySpacerHeight = 8, kPreviewHorizontalDivisions = 10, kPreviewVerticalDivisions = 8;
 
 void SetBackground(QWidget* widget, TColor colour) {
   QPalette palette = widget->palette();
@@ -73,7 +74,13 @@ TGeneratorDisplayFrame::TGeneratorDisplayFrame(QWidget* parent)
     FGraph->Settings().SetShowMarkers(false);
     FGraph->SetShowControls(false);
     FGraph->SetDrawStyle(dsNoInterpolation);
+    FGraph->Grid().Visible = true;
+    FGraph->Grid().SetnHorDivs(kPreviewHorizontalDivisions);
+    FGraph->Grid().SetnVerDivs(kPreviewVerticalDivisions);
     FTrace = FGraph->Add(FPreview->Output().get(), TAlign::alLeft);
+    // The generator's output window, not the data, sets the trace's range.
+    if (FTrace)
+      if (TCoupledScale* scale = FTrace->GetScale(0)) scale->SetRangeFixed(true);
   }
   SetColors(FSettings.LCDColors());
 }
@@ -165,7 +172,10 @@ void TGeneratorDisplayFrame::GeneratorSettingsChanged(TSettingMask changes) {
 void TGeneratorDisplayFrame::SetColors(const TLCDColors& colors) {
   FSettings.SetLCDColors(colors);
   SetBackground(FView, colors.BackGround);
-  if (FGraph) FGraph->Settings().SetBackGndColor(colors.BackGround);
+  if (FGraph) {
+    FGraph->Settings().SetBackGndColor(colors.BackGround);
+    FGraph->Settings().GridSettings().SetColor(colors.Half);
+  }
   if (FTrace) FTrace->SetColor(colors.On);
   SetBackground(FColumn, colors.BackGround);
   SetBackground(FProperties, colors.BackGround);

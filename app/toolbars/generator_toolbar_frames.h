@@ -3,6 +3,9 @@
 // is offered, whatever the generator, so one layout serves every generator.
 
 #include "toolbars/toolbar_layout_frames.h"
+#include "toolbars/toolbar_size_frames.h"
+
+class TPNGImageList;
 
 class TToolbarFrameGenerator : public TToolbarFrame {
   Q_OBJECT
@@ -11,6 +14,11 @@ class TToolbarFrameGenerator : public TToolbarFrame {
 
  protected:
   void FillCustomizer() override;
+
+ private:
+  // The application icon set at the window's toolbar size, so the page shows the pictures the
+  // window's toolbars show.
+  TPNGImageList* FImages;
 };
 
 class TToolbarFrameGeneratorTop : public TToolbarFrameGenerator {
@@ -27,5 +35,12 @@ class TToolbarFrameGeneratorBottom : public TToolbarFrameGenerator {
       : TToolbarFrameGenerator(QStringLiteral("GeneratorBottom"), 1108, parent) {}
 };
 
-// Puts both pages into the settings frame registry.
+// The icon and text size of the generator window's toolbars.
+class TToolbarSizeGeneratorFrame : public TToolbarSizeFrame {
+  Q_OBJECT
+ public:
+  explicit TToolbarSizeGeneratorFrame(QWidget* parent = nullptr);
+};
+
+// Puts the layout and size pages into the settings frame registry.
 void RegisterGeneratorToolbarFrames();

@@ -3,14 +3,20 @@
 #include "generator/generator_display_frame.h"
 
 #include "analysis/arithmetic/gain_offset_display_block.h"
+#include "core/resources/kx_strings.h"
 #include "core/tasks/task_system.h"
 #include "generator/demo_fg.h"
 #include "generator/generator_property_row_connected.h"
 #include "generator/tests/test_application.h"
+#include "graph/dx_graph.h"
+#include "graph/dx_view.h"
+#include "graph/grid.h"
+#include "ui/up_down_segment_display.h"
 #include "analysis/shaping/clipper_display_block.h"
 #include "scheme/io_signal_generator.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QScrollArea>
 
 #include <gtest/gtest.h>
@@ -19,6 +25,7 @@ namespace {
 
 class GeneratorDisplayFrameTest : public ::testing::Test {
  protected:
+  static void SetUpTestSuite() { InitializeKXStrings(); }
   void SetUp() override {
     EnsureGeneratorTestApplication();
     // The demo generator's sweep computes on the task pool.
@@ -125,4 +132,65 @@ TEST_F(GeneratorDisplayFrameTest, AnInvertedOutputFlipsTheArbitraryPreview) {
   EXPECT_DOUBLE_EQ(frame->Preview().GainOffset().GetOutputOffset(), settings->GetOffset());
   settings->SetOutputInvert(false);
   EXPECT_DOUBLE_EQ(frame->Preview().GainOffset().GetGain(), settings->GetAmplitude());
+}
+
+// Every row names its unit beside the digits, the angle with the ring above.
+TEST_F(GeneratorDisplayFrameTest, EveryRowShowsItsUnitBesideTheDigits) {
+  frame->show();
+  QApplication::processEvents();
+  struct TUnitCase {
+    const char* row;
+    QString unit;
+  };
+  const TUnitCase cases[] = {
+      {"Frequency", QStringLiteral("Hz")},
+      {"Amplitude", QStringLiteral("V")},
+      {"Symmetry", QStringLiteral("%")},
+      {"Phase", QString(QChar(0x02DA))},
+  };
+  for (const TUnitCase& c : cases) {
+    TGeneratorPropertyRowConnected* found = nullptr;
+    for (TGeneratorPropertyRowConnected* row : frame->Rows())
+      if (row->KxProperty()->GetItemName() == QLatin1String(c.row)) found = row;
+    ASSERT_NE(found, nullptr) << c.row;
+    const QLabel* label = found->UnitLabel();
+    EXPECT_TRUE(label->text().endsWith(c.unit)) << c.row << ": \"" << label->text().toStdString() << '"';
+    EXPECT_TRUE(label->isVisible()) << c.row;
+    // The large unit font may reach past the row's top edge; across, the unit keeps to the row.
+    const QRect unit = label->geometry();
+    EXPECT_GT(unit.width(), 0) << c.row;
+    EXPECT_GE(unit.left(), found->Display()->geometry().right()) << c.row;
+    EXPECT_LE(unit.right(), found->width()) << c.row;
+  }
+}
+
+// The preview's grid: ten by eight divisions in the scheme's half colour; the sine spans the part
+// of the output window its amplitude gives.
+TEST_F(GeneratorDisplayFrameTest, ThePreviewShowsItsGridAndTheSineToScale) {
+  frame->resize(900, 400);
+  frame->show();
+  QApplication::processEvents();
+  TDXGraph* graph = frame->View()->GetGraph(0);
+  EXPECT_TRUE(graph->Grid().Visible);
+  EXPECT_EQ(graph->Grid().nHorDivs(), 10);
+  EXPECT_EQ(graph->Grid().nVerDivs(), 8);
+  const TLCDColors colors = frame->Colors();
+  EXPECT_EQ(graph->Grid().Settings()->Color(), colors.Half);
+
+  const QImage picture = frame->View()->grab().toImage();
+  const QColor half = ToQColor(colors.Half), on = ToQColor(colors.On);
+  int halfPixels = 0, top = picture.height(), bottom = -1;
+  for (int y = 0; y < picture.height(); ++y)
+    for (int x = 0; x < picture.width(); ++x) {
+      const QColor pixel = picture.pixelColor(x, y);
+      if (pixel == half) ++halfPixels;
+      if (pixel == on) top = std::min(top, y), bottom = std::max(bottom, y);
+    }
+  EXPECT_GT(halfPixels, 0) << "no grid in the half colour";
+  ASSERT_GE(bottom, top) << "no trace";
+  const TRect* plot = graph->Grid().Rect();
+  ASSERT_NE(plot, nullptr);
+  const double window = settings->GetOutputValueMax() - settings->GetOutputValueMin();
+  const double expected = (plot->Bottom - plot->Top) * 2 * settings->GetAmplitude() / window;
+  EXPECT_NEAR(bottom - top, expected, 3);
 }

@@ -1,5 +1,8 @@
 #pragma once
-// The application object that windows and timers of the generator's tests need, made once.
+// The application object that windows and timers of the generator's tests need, made once,
+// with the unit texts the application's start-up fills (percent and degree among them).
+
+#include "objectmodel/values/unit_constants.h"
 
 #include <QApplication>
 
@@ -9,4 +12,5 @@ inline void EnsureGeneratorTestApplication() {
   static char* argv[] = {name, nullptr};
   static QApplication* app = QApplication::instance() ? nullptr : new QApplication(argc, argv);
   (void)app;
+  InitUnitTexts();
 }

@@ -17,8 +17,11 @@
 #include "signals/tests/graph_test_objects.h"
 #include "graph/dx_graph.h"
 #include "graph/dx_view.h"
+#include "generator/awg_form.h"
+#include "generator/generator_registration.h"
 #include "generator/libkorvex_fg.h"
 
+#include <QApplication>
 #include <QToolBar>
 
 namespace {
@@ -289,6 +292,46 @@ TEST_F(GeneratorArrival, AHardwareLibraryDemoGeneratorArrivesBesideTheStandIn) {
   item->Close();
   ASSERT_EQ(GeneratorActions(*form).size(), 1u) << "the stand-in keeps its place";
   EXPECT_TRUE(IsInObjectTree(*form, static_cast<IFunctionGenerator*>(standIn.get())));
+  GetDeviceList().Items().Clear();
+  korvex_hw_devicelist_remove_device(serial, true);
+}
+
+TEST_F(GeneratorArrival, TheGeneratorButtonOpensAndClosesTheGeneratorWindow) {
+  const TLibKorvexHwUse library;
+  RegisterGeneratorClasses();  // the control window factory, as the program starts
+  const uint32_t serial = korvex_hw_devicelist_create_demo_device(22);
+  auto* item = new TDeviceListItemPath(CreateLibKorvexGenerator, QStringLiteral("/LibKorvex/Gen%1").arg(serial));
+  item->Kinds = DeviceKindBit(dkGenerator);
+  GetDeviceList().Items().Add(item);
+  item->Open();
+  {
+    const ComPtr<IInterface> device = item->Device();
+    const auto generator = QueryAs<IFunctionGenerator>(device.get());
+    ASSERT_TRUE(generator);
+    const auto windowOf = [&generator]() -> TAWGForm* {
+      for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* window = qobject_cast<TAWGForm*>(widget); window && window->Generator() == generator.get())
+          return window;
+      return nullptr;
+    };
+    const std::vector<TKXAction*> buttons = GeneratorActions(*form);
+    ASSERT_EQ(buttons.size(), 1u);
+    ASSERT_TRUE(Toolbar()->actions().contains(buttons[0]));
+    buttons[0]->trigger();
+    QCoreApplication::processEvents();
+    TAWGForm* window = windowOf();
+    ASSERT_NE(window, nullptr) << "no generator window";
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(buttons[0]->isChecked());
+    buttons[0]->trigger();
+    QCoreApplication::processEvents();
+    window = windowOf();
+    EXPECT_TRUE(window == nullptr || !window->isVisible());
+    EXPECT_FALSE(buttons[0]->isChecked());
+  }
+  item->Close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  SetGeneratorControlFormFactory(nullptr);
   GetDeviceList().Items().Clear();
   korvex_hw_devicelist_remove_device(serial, true);
 }

@@ -14,6 +14,7 @@
 
 #include <QComboBox>
 #include <QListWidget>
+#include <QSpinBox>
 
 #include <gtest/gtest.h>
 
@@ -58,9 +59,42 @@ TEST_F(GeneratorToolbarPage, OffersEveryGeneratorCommandAndStoresTheUsersLayout)
   EXPECT_EQ(ReadToolbarsLayoutName(ini, QStringLiteral("GeneratorTop")), QStringLiteral("User"));
 }
 
+TEST_F(GeneratorToolbarPage, TheCommandsShowTheWindowsPictures) {
+  TToolbarFrameGeneratorBottom page;
+  QStringList pictureless;
+  for (int row = 0; row < page.Commands()->count(); ++row) {
+    const QListWidgetItem* entry = page.Commands()->item(row);
+    const QString name = entry->data(Qt::UserRole).toString();
+    if (name.startsWith(QLatin1String("TActionGenerator")) && entry->icon().isNull()) pictureless << name;
+  }
+  EXPECT_TRUE(pictureless.isEmpty()) << pictureless.join(',').toStdString();
+}
+
 TEST_F(GeneratorToolbarPage, BothPagesAreInTheFrameRegistry) {
   RegisterToolbarClasses();
-  for (const char* name : {"TToolbarFrameGeneratorTop", "TToolbarFrameGeneratorBottom"})
+  for (const char* name : {"TToolbarFrameGeneratorTop", "TToolbarFrameGeneratorBottom", "TToolbarSizeGeneratorFrame"})
     EXPECT_TRUE(SettingsFrameClassRegistered(QLatin1String(name))) << name;
   ClearToolbarClasses();
+}
+
+TEST_F(GeneratorToolbarPage, TheSizePageKeepsTheGeneratorsOwnSizes) {
+  ini.WriteInteger("Toolbars", "Generator toolbar icon size", 48);
+  ini.WriteInteger("Toolbars", "Generator toolbar text size", 150);
+  ini.WriteInteger("Toolbars", "Instrument toolbar icon size", 16);
+  TToolbarSizeGeneratorFrame page;
+  EXPECT_EQ(page.HelpContext(), 1106);
+  page.SetIniFile(&ini);
+  page.Load();
+  EXPECT_EQ(page.IconSizeBox()->currentText(), QStringLiteral("48"));
+  EXPECT_EQ(page.TextSizeBox()->value(), 150);
+  EXPECT_FALSE(page.GetShowQuickSetup());
+  page.IconSizeBox()->setEditText(QStringLiteral("32"));
+  page.TextSizeBox()->setValue(80);
+  page.Apply();
+  EXPECT_EQ(page.GetCurrentIconSize(), 32);
+  EXPECT_EQ(page.GetCurrentTextSize(), 80);
+  page.Save();
+  EXPECT_EQ(ini.ReadInteger("Toolbars", "Generator toolbar icon size", 0), 32);
+  EXPECT_EQ(ini.ReadInteger("Toolbars", "Generator toolbar text size", 0), 80);
+  EXPECT_EQ(ini.ReadInteger("Toolbars", "Instrument toolbar icon size", 0), 16);
 }
