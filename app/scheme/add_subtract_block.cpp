@@ -13,18 +13,8 @@ constexpr int32_t kAddSubtractImageIndex = 264, kAddSubtractHelpContext = 667;
 }  // namespace
 
 TIOAddSubtract::TIOAddSubtract(IInterface* controller) : TCustomMath(controller) {
-  FOperationChars[0] = u'+';
-  FOperationChars[1] = u'-';
-  FOperationMask = 0;
-  FImageIndex = kAddSubtractImageIndex;
-  SetNameID(kTextAddSubtractName);
-  SetDescriptionID(kTextAddSubtractDescription);
-  SetHelpContext(kAddSubtractHelpContext);
-  TCustomOutput* output = AddOutput(0x80000);
-  output->SetDomain(FDomain);
-  output->InterfaceItems()->SetVisible(
-      QStringList{"OutputRange", "OutputRangeFixed", "OutputRangeSnapToStd", "UnitUI"}, true);
-  output->SetOutputRangeSnapToStd(true);
+  SetUpMathBlock({{u'+', u'-'}, kAddSubtractImageIndex, kTextAddSubtractName, kTextAddSubtractDescription,
+                  kAddSubtractHelpContext});
 }
 
 bool TIOAddSubtract::GetOwnInterface(const QUuid& iid, void** obj) {

@@ -26,18 +26,8 @@ int SignOf(double v) { return (v > 0) - (v < 0); }
 }  // namespace
 
 TIOMultiplyDivide::TIOMultiplyDivide(IInterface* controller) : TCustomMath(controller) {
-  FOperationChars[0] = u'*';
-  FOperationChars[1] = u'/';
-  FOperationMask = 0;
-  FImageIndex = kMultiplyDivideImageIndex;
-  SetNameID(kTextMultiplyDivideName);
-  SetDescriptionID(kTextMultiplyDivideDescription);
-  SetHelpContext(kMultiplyDivideHelpContext);
-  TCustomOutput* output = AddOutput(0x80000);
-  output->SetDomain(FDomain);
-  output->InterfaceItems()->SetVisible(
-      QStringList{"OutputRange", "OutputRangeFixed", "OutputRangeSnapToStd", "UnitUI"}, true);
-  output->SetOutputRangeSnapToStd(true);
+  SetUpMathBlock({{u'*', u'/'}, kMultiplyDivideImageIndex, kTextMultiplyDivideName, kTextMultiplyDivideDescription,
+                  kMultiplyDivideHelpContext});
 }
 
 bool TIOMultiplyDivide::GetOwnInterface(const QUuid& iid, void** obj) {

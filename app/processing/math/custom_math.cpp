@@ -27,6 +27,21 @@ TCustomMath::TCustomMath(IInterface* controller) : TCustomMIMO(controller) {
   SetMultiConnect(true);
 }
 
+void TCustomMath::SetUpMathBlock(const TMathBlockIdentity& identity) {
+  FOperationChars[0] = identity.operations[0];
+  FOperationChars[1] = identity.operations[1];
+  FOperationMask = 0;
+  FImageIndex = identity.imageIndex;
+  SetNameID(identity.nameId);
+  SetDescriptionID(identity.descriptionId);
+  SetHelpContext(identity.helpContext);
+  TCustomOutput* output = AddOutput(0x80000);
+  output->SetDomain(FDomain);
+  output->InterfaceItems()->SetVisible(
+      QStringList{"OutputRange", "OutputRangeFixed", "OutputRangeSnapToStd", "UnitUI"}, true);
+  output->SetOutputRangeSnapToStd(true);
+}
+
 bool TCustomMath::GetOwnInterface(const QUuid& iid, void** obj) {
   if (iid == ICustomMath::IID) return Provide<ICustomMath>(this, obj);
   return TCustomMIMO::GetOwnInterface(iid, obj);

@@ -36,6 +36,17 @@ class TCustomMath : public TCustomMIMO, public virtual ICustomMath {
   bool GetOwnInterface(const QUuid& iid, void** obj) override;
   void CreateObjects() override;
 
+  // What tells one arithmetic block from another: the characters of its two operations, its
+  // picture, texts and help topic.
+  struct TMathBlockIdentity {
+    QChar operations[2];
+    int32_t imageIndex;
+    uint32_t nameId, descriptionId;
+    int32_t helpContext;
+  };
+  // Takes the identity and makes the block's one output, its range and unit items shown.
+  void SetUpMathBlock(const TMathBlockIdentity& identity);
+
   virtual void MaskChanged();
   // Brings the output's description up to date for the collected changes; true when they held
   // any of the description bits ($EE).
