@@ -48,7 +48,9 @@ checked=(-DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_REL
          -DLUMETRA_BUILD_EXAMPLES=OFF)
 LUMETRA_BUILD_TYPE=RelWithDebInfo "$root/scripts/build.sh" "$root/out/sanitize" "${checked[@]}" \
   -DLUMETRA_SANITIZE=ON -DLUMETRA_BUILD_APP="$app" -DLUMETRA_BUILD_BENCH=OFF
-ctest --test-dir "$root/out/sanitize" -j "$jobs" --output-on-failure
+# The leak checker passes over what system libraries keep for the whole run (fontconfig's caches).
+LSAN_OPTIONS="suppressions=$root/cmake/lsan_suppressions.txt" \
+  ctest --test-dir "$root/out/sanitize" -j "$jobs" --output-on-failure
 [[ "$app" == ON ]] || exit 0
 
 # Locking under ThreadSanitizer: only the test binaries of the arrays, the task system and the

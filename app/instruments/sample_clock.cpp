@@ -87,8 +87,10 @@ QList<int64_t> SampleFrequencyListCandidates(int64_t highest) {
   } else {
     const QList<int64_t> first{50 * kHertz, 100 * kHertz, 200 * kHertz};
     for (int64_t i = 0; i < steps + 4; ++i) {
-      const int64_t f = i < 3 ? first[i] : list[i - 3] * 10;
-      if (f >= highest - kHertz) {
+      int64_t f = i < 3 ? first[i] : 0;
+      // A step beyond the 64-bit range lies beyond the highest frequency too.
+      const bool beyond = i >= 3 && __builtin_mul_overflow(list[i - 3], int64_t(10), &f);
+      if (beyond || f >= highest - kHertz) {
         list.append(highest);
         break;
       }

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace {
 
 int64_t MHz(double f) { return HertzToSetting(f * 1e6); }
@@ -75,6 +77,16 @@ TEST(SampleClock, OtherHighestFrequenciesStepDownByDecades) {
   for (double hz : {10.0, 60.0, 0.5})
     EXPECT_EQ(SampleFrequencyListCandidates(HertzToSetting(hz)).first(), HertzToSetting(hz)) << hz;
   EXPECT_EQ(SampleFrequencyListCandidates(0), QList<int64_t>{0});
+}
+
+TEST(SampleClock, HighestFrequenciesNearTheTopOfTheRangeStepDownWithoutOverflow) {
+  for (int64_t highest : {int64_t(3000000000000000000), std::numeric_limits<int64_t>::max()}) {
+    const QList<int64_t> list = SampleFrequencyListCandidates(highest);
+    ASSERT_FALSE(list.isEmpty()) << highest;
+    EXPECT_EQ(list.first(), highest);
+    for (qsizetype i = 1; i < list.size(); ++i) EXPECT_GT(list[i - 1], list[i]) << highest << " at " << i;
+    EXPECT_GT(list.last(), 0) << highest;
+  }
 }
 
 TEST(SampleClock, SnapToListResults) {

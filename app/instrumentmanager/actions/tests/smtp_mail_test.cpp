@@ -207,7 +207,8 @@ TEST_F(SmtpMail, StoredSecretsDecipherOnlyUnderTheUsersKey) {
 
 TEST_F(SmtpMail, AnEventMailArrivesWithItsAttachmentAndLogin) {
   TSmtpSink sink({});
-  const QByteArray bytes("\x00\x01\xfe\r\n.\r\nend", 13);
+  static constexpr char kAttachment[] = "\x00\x01\xfe\r\n.\r\nend";
+  const QByteArray bytes(kAttachment, sizeof kAttachment - 1);
   WriteFile(Path("tmp/measurement.kxs"), bytes);
   TMailMessage message = EventMail();
   message.Body = QStringLiteral(".first line\r\nvalue 3 \u00b5s");
