@@ -8,6 +8,9 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$root/scripts/setup.sh"
 mkdir -p "$root/out"
 jobs="${LUMETRA_JOBS:-$(nproc)}"
+# The three builds take about 25 GB; a run that fails on a full disk should say so at its start.
+free_space() { echo "test.sh: $(df -h --output=avail "$root/out" | tail -1 | tr -d ' ') free for out/ ($1)"; }
+free_space "start"
 export QT_QPA_PLATFORM=offscreen
 export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$(mktemp -d)}"
 
@@ -46,6 +49,7 @@ fi
 # (label "bench"); under the sanitizers they would cost several times that, so they are left out.
 checked=(-DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG"
          -DLUMETRA_BUILD_EXAMPLES=OFF)
+free_space "before the sanitizer pass"
 LUMETRA_BUILD_TYPE=RelWithDebInfo "$root/scripts/build.sh" "$root/out/sanitize" "${checked[@]}" \
   -DLUMETRA_SANITIZE=ON -DLUMETRA_BUILD_APP="$app" -DLUMETRA_BUILD_BENCH=OFF
 # The leak checker passes over what system libraries keep for the whole run (fontconfig's caches).

@@ -1,6 +1,7 @@
 // Writes the analysis blocks' inputs and outputs for the numpy and scipy comparison: every
 // array as raw little-endian doubles in its own file, described by one JSON index.
 
+#include "analysis/tests/oracles/oracle_case_folder.h"
 #include "analysis/filters/filter_iir_block.h"
 #include "analysis/filters/ideal_filter_block.h"
 #include "analysis/spectra/psd_block.h"
@@ -11,42 +12,12 @@
 
 #include "libkorvex-m.h"
 
-#include <QDir>
-#include <QFile>
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 
 #include <cstdio>
 #include <random>
 
 namespace {
-
-class TOracleWriter {
- public:
-  explicit TOracleWriter(QString folder) : FFolder(std::move(folder)) {}
-  // Stores the values and returns the file name for the index.
-  QString Write(const QString& name, const double* values, size_t count) {
-    const QString file = name + ".f64";
-    QFile out(QDir(FFolder).filePath(file));
-    if (!out.open(QIODevice::WriteOnly) ||
-        out.write(reinterpret_cast<const char*>(values), qint64(count * sizeof(double))) != qint64(count * sizeof(double)))
-      throw std::runtime_error("cannot write " + file.toStdString());
-    return file;
-  }
-  QString Write(const QString& name, const std::vector<double>& values) {
-    return Write(name, values.data(), values.size());
-  }
-  void Add(QJsonObject entry) { FCases.append(entry); }
-  bool Finish() {
-    QFile index(QDir(FFolder).filePath("index.json"));
-    return index.open(QIODevice::WriteOnly) && index.write(QJsonDocument(FCases).toJson()) > 0;
-  }
-
- private:
-  QString FFolder;
-  QJsonArray FCases;
-};
 
 std::vector<double> OracleNoise(size_t n, uint32_t seed) {
   std::mt19937 random(seed);
@@ -66,7 +37,7 @@ ComPtr<TBufferSource> OracleSource(const std::vector<double>& x, double rate, in
 const char* const kResponseNames[] = {"lowpass", "highpass", "bandpass", "bandstop"};
 const char* const kAlgorithmNames[] = {"butter", "cheby1", "cheby2", "notch", "peak"};
 
-void IirCase(TOracleWriter& out, TFilterIIRAlgorithm algorithm, TFilterIIRResponse response, int order, double fs,
+void IirCase(TOracleCaseFolder& out, TFilterIIRAlgorithm algorithm, TFilterIIRResponse response, int order, double fs,
              double f1, double centre, double bandwidth, bool responses) {
   const QString name = QString("iir_%1_%2_%3_%4").arg(kAlgorithmNames[algorithm], kResponseNames[response]).arg(order).arg(fs);
   ComPtr<TIOFilterIIR> filter(NewObject<TIOFilterIIR>(nullptr));
@@ -115,7 +86,7 @@ void IirCase(TOracleWriter& out, TFilterIIRAlgorithm algorithm, TFilterIIRRespon
   out.Add(entry);
 }
 
-void IirCases(TOracleWriter& out) {
+void IirCases(TOracleCaseFolder& out) {
   for (double fs : {1e3, 48e3, 1e9}) {
     for (int algorithm = FilterIIRAlgorithm_Butterworth; algorithm <= FilterIIRAlgorithm_Chebyshev2; ++algorithm)
       for (int response = 0; response < 4; ++response)
@@ -129,7 +100,7 @@ void IirCases(TOracleWriter& out) {
       IirCase(out, TFilterIIRAlgorithm(algorithm), response, 50, 48e3, 48e3 / 10, 48e3 / 10, 48e3 / 50, false);
 }
 
-void IdealCases(TOracleWriter& out) {
+void IdealCases(TOracleCaseFolder& out) {
   struct Setting {
     TFilterIIRResponse response;
     double cutoff, centre, bandwidth;
@@ -162,7 +133,7 @@ void IdealCases(TOracleWriter& out) {
   korvex_m_setopt(KORVEX_M_OPT_FFTW3, 0);
 }
 
-void PsdCases(TOracleWriter& out) {
+void PsdCases(TOracleCaseFolder& out) {
   const char* const rangeNames[] = {"all", "post", "pre"};
   for (size_t n : {size_t(1000), size_t(1001)})
     for (TWindowType window : {wtRectangle, wtHanning, wtFlatTop, wtBlackmanHarris})
@@ -199,7 +170,7 @@ int main(int argc, char** argv) {
   }
   try {
     StartLibKorvexM();
-    TOracleWriter out(QString::fromLocal8Bit(argv[1]));
+    TOracleCaseFolder out(QString::fromLocal8Bit(argv[1]));
     IirCases(out);
     IdealCases(out);
     PsdCases(out);

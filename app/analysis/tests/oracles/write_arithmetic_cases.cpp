@@ -1,6 +1,7 @@
 // Writes the arithmetic and record-keeping blocks' inputs and outputs for the numpy and scipy
 // comparison: every array as raw little-endian doubles in its own file, one JSON index.
 
+#include "analysis/tests/oracles/oracle_case_folder.h"
 #include "analysis/arithmetic/differentiate_worker.h"
 #include "analysis/arithmetic/integrate_block.h"
 #include "analysis/records/minimum_maximum_block.h"
@@ -12,38 +13,12 @@
 #include "workers/bridges/tests/bridge_test_helpers.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QFile>
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 
 #include <cstdio>
 #include <random>
 
 namespace {
-
-class TArithmeticCases {
- public:
-  explicit TArithmeticCases(QString folder) : FFolder(std::move(folder)) {}
-  QString Write(const QString& name, const std::vector<double>& values) {
-    const QString file = name + ".f64";
-    QFile out(QDir(FFolder).filePath(file));
-    const auto bytes = qint64(values.size() * sizeof(double));
-    if (!out.open(QIODevice::WriteOnly) || out.write(reinterpret_cast<const char*>(values.data()), bytes) != bytes)
-      throw std::runtime_error("cannot write " + file.toStdString());
-    return file;
-  }
-  void Add(QJsonObject entry) { FCases.append(entry); }
-  bool Finish() {
-    QFile index(QDir(FFolder).filePath("index.json"));
-    return index.open(QIODevice::WriteOnly) && index.write(QJsonDocument(FCases).toJson()) > 0;
-  }
-
- private:
-  QString FFolder;
-  QJsonArray FCases;
-};
 
 std::vector<double> CaseNoise(size_t n, uint32_t seed, double mean = 0.3) {
   std::mt19937 random(seed);
@@ -71,7 +46,7 @@ TKXDataPtr Samples(TKXVarType type, const std::vector<T>& values, const TKXDataP
   return data;
 }
 
-void IntegratorCases(TArithmeticCases& cases) {
+void IntegratorCases(TOracleCaseFolder& cases) {
   for (double pole : {0.0, 1.0, 25.0}) {
     const std::vector<double> x = CaseNoise(200000, 143);
     auto source = Float64Source(x, -5, 5);
@@ -86,7 +61,7 @@ void IntegratorCases(TArithmeticCases& cases) {
   }
 }
 
-void DifferentiateCases(TArithmeticCases& cases) {
+void DifferentiateCases(TOracleCaseFolder& cases) {
   const std::vector<double> x = CaseNoise(100000, 142);
   const double dt = 1e-4;
   const TKXDataPtr floats = Samples(vtFloat64, x, LinearAxis(0, dt));
@@ -116,7 +91,7 @@ void DifferentiateCases(TArithmeticCases& cases) {
              {"y", cases.Write("diff_index_y", Values(TWorkerDifferentiate().Process(Samples(vtFloat64, y, index))))}});
 }
 
-void HoldCases(TArithmeticCases& cases) {
+void HoldCases(TOracleCaseFolder& cases) {
   for (TMinimumMaximum mode : {mmMax, mmMin}) {
     const size_t n = 1000, records = 50;
     auto source = Float64Source(std::vector<double>(n), -10, 10);
@@ -141,7 +116,7 @@ void HoldCases(TArithmeticCases& cases) {
 }
 
 template <class T>
-void ClipCase(TArithmeticCases& cases, const char* type, TKXVarType varType, double gain, double low, double high) {
+void ClipCase(TOracleCaseFolder& cases, const char* type, TKXVarType varType, double gain, double low, double high) {
   std::mt19937 random(132);
   std::uniform_real_distribution<double> spread(-100, 100);
   std::vector<T> raw(5000);
@@ -163,7 +138,7 @@ void ClipCase(TArithmeticCases& cases, const char* type, TKXVarType varType, dou
              {"x", cases.Write(name + "_x", rawValues)}, {"y", cases.Write(name + "_y", Values(out))}});
 }
 
-void ClipCases(TArithmeticCases& cases) {
+void ClipCases(TOracleCaseFolder& cases) {
   for (double gain : {0.5, -0.25, 0.1}) {
     for (const auto& [low, high] : {std::pair{-10.5, 20.5}, std::pair{-7.3, 3.1}}) {
       ClipCase<int8_t>(cases, "int8", vtInt8, gain, low, high);
@@ -188,7 +163,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   try {
-    TArithmeticCases cases(QString::fromLocal8Bit(argv[1]));
+    TOracleCaseFolder cases(QString::fromLocal8Bit(argv[1]));
     IntegratorCases(cases);
     DifferentiateCases(cases);
     HoldCases(cases);

@@ -2,16 +2,13 @@
 // little-endian doubles, one file per array, described by one JSON index.
 //   write_correlation_cases <folder>
 
+#include "analysis/tests/oracles/oracle_case_folder.h"
 #include "analysis/correlation/correlation_workers.h"
 #include "arrays/gain_offset_view.h"
 #include "arrays/kx_array.h"
 #include "data/data_queries.h"
 #include "data/kx_data.h"
 
-#include <QDir>
-#include <QFile>
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 
 #include <cmath>
@@ -23,27 +20,6 @@ namespace {
 
 const char* const kAlgorithmNames[] = {"auto", "direct", "fft"};
 const char* const kNormalizationNames[] = {"none", "biased", "unbiased"};
-
-class TCorrelationCaseFolder {
- public:
-  explicit TCorrelationCaseFolder(QString folder) : FFolder(std::move(folder)) {}
-  QString Store(const QString& name, const std::vector<double>& values) {
-    QFile out(QDir(FFolder).filePath(name));
-    const qint64 bytes = qint64(values.size() * sizeof(double));
-    if (!out.open(QIODevice::WriteOnly) || out.write(reinterpret_cast<const char*>(values.data()), bytes) != bytes)
-      throw std::runtime_error("cannot write " + name.toStdString());
-    return name;
-  }
-  void Add(const QJsonObject& entry) { FIndex.append(entry); }
-  bool Finish() {
-    QFile index(QDir(FFolder).filePath("index.json"));
-    return index.open(QIODevice::WriteOnly) && index.write(QJsonDocument(FIndex).toJson()) > 0;
-  }
-
- private:
-  QString FFolder;
-  QJsonArray FIndex;
-};
 
 // Raw samples, and how the input shows them: plain Float64, a scaled Int16 set, or a gain/offset
 // view over Float64.
@@ -113,7 +89,7 @@ std::vector<double> DataValues(const TKXDataPtr& data) {
 
 int gFailures = 0;
 
-void CorrelationCase(TCorrelationCaseFolder& out, const QString& name, const TCorrelationInput& a,
+void CorrelationCase(TOracleCaseFolder& out, const QString& name, const TCorrelationInput& a,
                      const TCorrelationInput* b, TCorrelationAlgorithm algorithm,
                      TCorrelationNormalization normalization) {
   const QString id =
@@ -144,13 +120,13 @@ void CorrelationCase(TCorrelationCaseFolder& out, const QString& name, const TCo
                     {"first_lag", double(result->GetArray()->GetLow())},
                     {"unit", QueryAs<IKXDataNumeric>(result)->GetUnit()},
                     {"lag_unit", lagAxis ? lagAxis->GetUnit() : QStringLiteral("?")},
-                    {"a", out.Store(id + "_a.f64", a.Raw)},
+                    {"a", out.Write(id + "_a", a.Raw)},
                     {"a_gain", a.Gain},
                     {"a_offset", a.Offset},
-                    {"r", out.Store(id + "_r.f64", DataValues(result))},
-                    {"lags", out.Store(id + "_lags.f64", DataValues(result->GetBase()))}};
+                    {"r", out.Write(id + "_r", DataValues(result))},
+                    {"lags", out.Write(id + "_lags", DataValues(result->GetBase()))}};
   if (b) {
-    entry["b"] = out.Store(id + "_b.f64", b->Raw);
+    entry["b"] = out.Write(id + "_b", b->Raw);
     entry["b_gain"] = b->Gain;
     entry["b_offset"] = b->Offset;
   }
@@ -158,7 +134,7 @@ void CorrelationCase(TCorrelationCaseFolder& out, const QString& name, const TCo
 }
 
 // Every algorithm with every normalisation.
-void EveryWay(TCorrelationCaseFolder& out, const QString& name, const TCorrelationInput& a,
+void EveryWay(TOracleCaseFolder& out, const QString& name, const TCorrelationInput& a,
               const TCorrelationInput* b = nullptr) {
   for (auto algorithm : {caAuto, caDirect, caFFT})
     for (auto normalization : {cnNone, cnBiased, cnUnbiased})
@@ -173,7 +149,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   try {
-    TCorrelationCaseFolder out(QString::fromLocal8Bit(argv[1]));
+    TOracleCaseFolder out(QString::fromLocal8Bit(argv[1]));
     for (size_t n : {1, 2, 17, 4096}) {
       EveryWay(out, QStringLiteral("auto_random_%1").arg(n), RandomInput(n, uint32_t(n)));
       EveryWay(out, QStringLiteral("auto_sine_%1").arg(n), SineInput(n, 3.5));

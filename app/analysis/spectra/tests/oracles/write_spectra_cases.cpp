@@ -3,15 +3,13 @@
 //   write_spectra_cases <folder>
 
 #include <QDir>
-#include <QFile>
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <cstdio>
 #include <cstring>
 #include <random>
 #include <vector>
 
+#include "analysis/tests/oracles/oracle_case_folder.h"
 #include "analysis/spectra/fourier_worker.h"
 #include "analysis/spectra/log_worker.h"
 #include "analysis/spectra/max_hold_worker.h"
@@ -22,30 +20,6 @@
 #include "processing/fourier/windows.h"
 
 namespace {
-
-class CaseWriter {
- public:
-  explicit CaseWriter(QString folder) : folder_(std::move(folder)) {}
-
-  QString Write(const QString& name, const std::vector<double>& values) {
-    const QString file = name + QStringLiteral(".f64");
-    QFile out(folder_ + u'/' + file);
-    if (!out.open(QIODevice::WriteOnly) ||
-        out.write(reinterpret_cast<const char*>(values.data()), qint64(values.size() * sizeof(double))) !=
-            qint64(values.size() * sizeof(double)))
-      throw std::runtime_error("cannot write " + file.toStdString());
-    return file;
-  }
-  void Add(QJsonObject entry) { index_.append(entry); }
-  bool Finish() {
-    QFile out(folder_ + QStringLiteral("/index.json"));
-    return out.open(QIODevice::WriteOnly) && out.write(QJsonDocument(index_).toJson()) > 0;
-  }
-
- private:
-  QString folder_;
-  QJsonArray index_;
-};
 
 // The samples as doubles (64-bit unsigned ones included), scaled when the set is.
 std::vector<double> ValuesOf(const TKXDataPtr& data) {
@@ -111,7 +85,7 @@ ComPtr<IArrayNew> RandomOfType(TKXVarType type, int32_t n, std::mt19937_64& rng,
 constexpr TKXVarType kPlainTypes[] = {vtInt8,   vtInt16,  vtInt32,  vtInt64,   vtUInt8,
                                       vtUInt16, vtUInt32, vtUInt64, vtFloat32, vtFloat64};
 
-void WriteFourierCases(CaseWriter& writer, std::mt19937_64& rng) {
+void WriteFourierCases(TOracleCaseFolder& writer, std::mt19937_64& rng) {
   struct Length {
     int32_t n;
     bool limit;
@@ -155,7 +129,7 @@ void WriteFourierCases(CaseWriter& writer, std::mt19937_64& rng) {
 constexpr int32_t kRecords = 50, kRecordLength = 40;
 
 template <class W>
-void WriteHolderCase(CaseWriter& writer, std::mt19937_64& rng, const QString& name, TKXVarType type, W& worker,
+void WriteHolderCase(TOracleCaseFolder& writer, std::mt19937_64& rng, const QString& name, TKXVarType type, W& worker,
                      QJsonObject params) {
   std::vector<double> inputs, outputs;
   for (int32_t r = 0; r < kRecords; ++r) {
@@ -175,7 +149,7 @@ void WriteHolderCase(CaseWriter& writer, std::mt19937_64& rng, const QString& na
   writer.Add(params);
 }
 
-void WriteHolderCases(CaseWriter& writer, std::mt19937_64& rng) {
+void WriteHolderCases(TOracleCaseFolder& writer, std::mt19937_64& rng) {
   for (const TKXVarType type : kPlainTypes) {
     const QString typeName = VarTypeName(type);
     for (const bool running : {true, false}) {
@@ -195,7 +169,7 @@ void WriteHolderCases(CaseWriter& writer, std::mt19937_64& rng) {
   }
 }
 
-void WriteLogCases(CaseWriter& writer, std::mt19937_64& rng) {
+void WriteLogCases(TOracleCaseFolder& writer, std::mt19937_64& rng) {
   const std::pair<double, double> settings[] = {{20, 10}, {1, 2}, {10, 2.718281828459045}, {3, 7}};
   for (const TKXVarType type : kPlainTypes) {
     for (const auto& [gain, base] : settings) {
@@ -223,7 +197,7 @@ int main(int argc, char** argv) {
   const QString folder = QString::fromLocal8Bit(argv[1]);
   if (!QDir().mkpath(folder)) return 1;
   try {
-    CaseWriter writer(folder);
+    TOracleCaseFolder writer(folder);
     std::mt19937_64 rng(20261220);
     WriteFourierCases(writer, rng);
     WriteHolderCases(writer, rng);
