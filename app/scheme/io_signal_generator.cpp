@@ -5,7 +5,7 @@
 #include "core/resources/kx_strings.h"
 #include "data/data_crop.h"
 #include "data/data_flags.h"
-#include "objectmodel/items/property_object.h"
+#include "scheme/signal_generator_items.h"
 #include "scheme/signal_generator_record.h"
 #include "siggen/workers/signal_generator.h"
 #include "signals/save_options.h"
@@ -16,8 +16,7 @@
 
 namespace {
 constexpr uint32_t kTextIOGeneratorName = 0x00100052, kTextIOGeneratorDescription = 0x00100401,
-                   kTextIOGeneratorFrequencyUnit = 0x001000A3, kTextIOGeneratorVoltageUnit = 0x001000A4,
-                   kTextIOGeneratorBitUnit = 0x001000A0;
+                   kTextIOGeneratorVoltageUnit = 0x001000A4;
 constexpr int32_t kIOGeneratorImageIndex = 372, kIOGeneratorHelpContext = 657;
 constexpr uint32_t kIOGeneratorContinuationFlag = 2, kIOGeneratorFinalFlag = 4;
 
@@ -95,53 +94,8 @@ const TPublishedClass* TIOSignalGenerator::PublishedClass() const {
 
 void TIOSignalGenerator::RegisterItems() {
   TKxInterfaceItemListObjectForward* items = InterfaceItems();
-  const auto property = [&](const char* name, uint32_t text, TUICategory category = 5500) {
-    return dynamic_cast<TKxPropertyObject*>(items->RegisterInterfaceItem(this, name, text, category));
-  };
-  property("SignalType", 0x001000FF);
-  if (auto* p = property("Frequency", 0x00100103)) {
-    p->AddAttributeFloatMin(0.01);
-    p->AddAttributeFloatMax(5e8);
-    p->AddAttributeKxUnit(UIString(kTextIOGeneratorFrequencyUnit));
-    p->AddAttributeAllowedSet(QList<double>{1, 5, 10, 50, 100, 500, 1000, 5000, 10000, 50000, 100000});
-  }
-  if (auto* p = property("Phase", 0x00100104))
-    p->AddAttributeAllowedSet(QList<double>{0, 0.125, 0.25, 0.375, 0.5, 0.625, 0.75, 0.875});
-  if (auto* p = property("Amplitude", 0x00100100)) {
-    p->AddAttributeFloatMin(-1000);
-    p->AddAttributeFloatMax(1000);
-    p->AddAttributeKxUnit(UIString(kTextIOGeneratorVoltageUnit));
-    p->AddAttributeAllowedSet(QList<double>{0, 0.1, 0.5, 1, 5, 10, 50, 100});
-  }
-  if (auto* p = property("Offset", 0x00100101)) {
-    p->AddAttributeFloatMin(-1000);
-    p->AddAttributeFloatMax(1000);
-    p->AddAttributeKxUnit(UIString(kTextIOGeneratorVoltageUnit));
-    p->AddAttributeAllowedSet(QList<double>{0, 0.1, 0.2, 0.4, 0.5, 1, 2, 4, 5, 10, 20, 40, 50});
-  }
-  if (auto* p = property("Symmetry", 0x001000FE)) {
-    QList<double> tenths;
-    for (int i = 0; i <= 10; ++i) tenths << i / 10.0;
-    p->AddAttributeAllowedSet(tenths);
-  }
-  property("ModulationMode", 0x001002DD);
-  if (auto* p = property("SampleFrequency", 0x0010006B, 4700)) {
-    p->AddAttributeFloatMin(0.01);
-    p->AddAttributeFloatMax(1e9);
-    p->AddAttributeKxUnit(UIString(kTextIOGeneratorFrequencyUnit));
-    p->AddAttributeAllowedSet(GeneratorSampleFrequencyPresets());
-  }
-  if (auto* p = property("DataLength", 0x0010006D, 4700)) {
-    p->AddAttributeIntMin(2);
-    p->AddAttributeIntMax(kDataLengthMax);
-  }
-  if (auto* p = property("Resolution", 0x00100105, 4700)) {
-    p->AddAttributeIntMin(4);
-    p->AddAttributeIntMax(52);
-    p->AddAttributeKxUnit(UIString(kTextIOGeneratorBitUnit));
-    p->AddAttributeAllowedSet(QList<uint32_t>{8, 10, 12, 14, 16, 20, 24, 32});
-  }
-  items->SetVisible("Resolution", false);
+  RegisterSignalGeneratorItems(*items, this, {.amplitudeMin = -1000, .sampleFrequencyMin = 0.01, .dataLengthMax = kDataLengthMax,
+                                                .modulationMode = true, .stepAttributes = false});
   EnableShapeItems();
 }
 
