@@ -89,22 +89,13 @@ TKXDataPtr TWorkerCANDecoder::Perform(const TKXDataPtr& AInput, double ABitRate,
   return worker->Process(AInput);
 }
 
-double TWorkerCANDecoder::Level() const {
-  return (FWorkerDetectLevels->ActiveLevel() + FWorkerDetectLevels->InactiveLevel()) / 2;
-}
-
-double TWorkerCANDecoder::Hysteresis() const {
-  return std::abs(FWorkerDetectLevels->ActiveLevel() - FWorkerDetectLevels->InactiveLevel());
-}
+double TWorkerCANDecoder::Level() const { return FWorkerDetectLevels->MidLevel(); }
+double TWorkerCANDecoder::Hysteresis() const { return FWorkerDetectLevels->LevelDistance(); }
 
 void TWorkerCANDecoder::SetLevels(double ALevel, double AHysteresis) {
   const double level = Level(), hysteresis = Hysteresis();
   if (ALevel == level && AHysteresis == hysteresis) return;  // a NaN never equals
-  const double active = ALevel + AHysteresis / 2, inactive = ALevel - AHysteresis / 2;
-  // A refused second level must not leave the first one changed.
-  if (!std::isfinite(active) || !std::isfinite(inactive)) throw Exception(QStringLiteral("Invalid property value!"));
-  FWorkerDetectLevels->SetActiveLevel(active);
-  FWorkerDetectLevels->SetInactiveLevel(inactive);
+  FWorkerDetectLevels->SetLevelsAround(ALevel, AHysteresis, false);
   if (ALevel != level) PropertyChanged(QStringLiteral("Level"));
   if (AHysteresis != hysteresis) PropertyChanged(QStringLiteral("Hysteresis"));
 }

@@ -56,28 +56,15 @@ const TPublishedClass* TWorkerFlexRayDecoder::PublishedClass() const {
   return &cls;
 }
 
-double TWorkerFlexRayDecoder::Level() const {
-  return (FWorkerDetectLevels->ActiveLevel() + FWorkerDetectLevels->InactiveLevel()) / 2;
-}
-
-double TWorkerFlexRayDecoder::Hysteresis() const {
-  return std::fabs(FWorkerDetectLevels->ActiveLevel() - FWorkerDetectLevels->InactiveLevel());
-}
-
-bool TWorkerFlexRayDecoder::Invert() const {
-  return FWorkerDetectLevels->InactiveLevel() > FWorkerDetectLevels->ActiveLevel();
-}
+double TWorkerFlexRayDecoder::Level() const { return FWorkerDetectLevels->MidLevel(); }
+double TWorkerFlexRayDecoder::Hysteresis() const { return FWorkerDetectLevels->LevelDistance(); }
+bool TWorkerFlexRayDecoder::Invert() const { return FWorkerDetectLevels->Inverted(); }
 
 void TWorkerFlexRayDecoder::SetLevels(double ALevel, double AHysteresis, bool AInvert) {
   const double level = Level(), hysteresis = Hysteresis();
   const bool invert = Invert();
   if (ALevel == level && AHysteresis == hysteresis && AInvert == invert) return;
-  const double used = AInvert ? std::fabs(ALevel) : -std::fabs(ALevel);
-  const double h = AHysteresis / 2;
-  const double active = AInvert ? used - h : used + h, inactive = AInvert ? used + h : used - h;
-  if (!std::isfinite(active) || !std::isfinite(inactive)) throw Exception(QStringLiteral("Invalid property value!"));
-  FWorkerDetectLevels->SetActiveLevel(active);
-  FWorkerDetectLevels->SetInactiveLevel(inactive);
+  FWorkerDetectLevels->SetLevelsAround(AInvert ? std::fabs(ALevel) : -std::fabs(ALevel), AHysteresis, AInvert);
   if (Level() != level) PropertyChanged(QStringLiteral("Level"));
   if (Hysteresis() != hysteresis) PropertyChanged(QStringLiteral("Hysteresis"));
   if (Invert() != invert) PropertyChanged(QStringLiteral("Invert"));

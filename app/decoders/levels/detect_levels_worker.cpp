@@ -27,6 +27,16 @@ TKXDataPtr TWorkerDetectLevels::Perform(const TKXDataPtr& AnalogData, double rAc
   return worker->Process(AnalogData);
 }
 
+double TWorkerDetectLevels::LevelDistance() const { return std::fabs(FActiveLevel - FInactiveLevel); }
+
+void TWorkerDetectLevels::SetLevelsAround(double middle, double hysteresis, bool inverted) {
+  const double h = inverted ? -hysteresis / 2 : hysteresis / 2;
+  const double active = middle + h, inactive = middle - h;
+  if (!std::isfinite(active) || !std::isfinite(inactive)) throw Exception(QStringLiteral("Invalid property value!"));
+  SetActiveLevel(active);
+  SetInactiveLevel(inactive);
+}
+
 void TWorkerDetectLevels::SetActiveLevel(double value) {
   CheckLevel(value);
   if (value == FActiveLevel) return;

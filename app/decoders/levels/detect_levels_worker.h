@@ -28,6 +28,15 @@ class TWorkerDetectLevels : public TKXDataWorkerSISO {
   void SetInactiveLevel(double value);
   void SwapLevels();
 
+  // The two levels as decoders show them: their middle, their distance, and whether the active
+  // one lies below the inactive one.
+  double MidLevel() const { return (FActiveLevel + FInactiveLevel) / 2; }
+  double LevelDistance() const;
+  bool Inverted() const { return FInactiveLevel > FActiveLevel; }
+  // The active level half the hysteresis above the middle (below when inverted), the inactive one
+  // opposite. Both change or, for a level that is not finite, neither: "Invalid property value!".
+  void SetLevelsAround(double middle, double hysteresis, bool inverted);
+
   TKXDataPtr GetEmptyResult() override;
   void InvalidateCache() override;
 

@@ -87,28 +87,15 @@ const TPublishedClass* TWorkerSerialDecoder::PublishedClass() const {
   return &cls;
 }
 
-double TWorkerSerialDecoder::Level() const {
-  return (FWorkerDetectLevels->ActiveLevel() + FWorkerDetectLevels->InactiveLevel()) / 2;
-}
-
-double TWorkerSerialDecoder::Hysteresis() const {
-  return std::fabs(FWorkerDetectLevels->ActiveLevel() - FWorkerDetectLevels->InactiveLevel());
-}
-
-bool TWorkerSerialDecoder::Invert() const {
-  return FWorkerDetectLevels->InactiveLevel() > FWorkerDetectLevels->ActiveLevel();
-}
+double TWorkerSerialDecoder::Level() const { return FWorkerDetectLevels->MidLevel(); }
+double TWorkerSerialDecoder::Hysteresis() const { return FWorkerDetectLevels->LevelDistance(); }
+bool TWorkerSerialDecoder::Invert() const { return FWorkerDetectLevels->Inverted(); }
 
 void TWorkerSerialDecoder::SetLevels(double ALevel, double AHysteresis, bool AInvert) {
   const double level = Level(), hysteresis = Hysteresis();
   const bool invert = Invert();
   if (ALevel == level && AHysteresis == hysteresis && AInvert == invert) return;
-  const double h = AHysteresis / 2;
-  const double active = AInvert ? ALevel - h : ALevel + h, inactive = AInvert ? ALevel + h : ALevel - h;
-  // A refused second threshold must not leave the first one changed.
-  if (!std::isfinite(active) || !std::isfinite(inactive)) throw Exception(QStringLiteral("Invalid property value!"));
-  FWorkerDetectLevels->SetActiveLevel(active);
-  FWorkerDetectLevels->SetInactiveLevel(inactive);
+  FWorkerDetectLevels->SetLevelsAround(ALevel, AHysteresis, AInvert);
   if (Level() != level) PropertyChanged(QStringLiteral("Level"));
   if (Hysteresis() != hysteresis) PropertyChanged(QStringLiteral("Hysteresis"));
   if (Invert() != invert) PropertyChanged(QStringLiteral("Invert"));
