@@ -143,6 +143,32 @@ TEST_F(FirmwareUpdater, UnpluggingMidwayEndsWithTheFailureDialog) {
   EXPECT_FALSE(updater.DeviceOpen());
 }
 
+TEST_F(FirmwareUpdater, ABlockTheDeviceRefusesEndsWithTheFailureDialog) {
+  PlugUpdateDevice();
+  korvex_usb_sim_dfu_fail_block(kPath, 3, 0x0A);
+  TKxDfu updater;
+  bool ready = false;
+  updater.OnUpdateRdy() = [&](TKxDfu*) { ready = true; };
+  updater.DownloadImage(WriteImageFile(QStringLiteral("firmware.img"), FirmwareTestImage(100000)));
+  ASSERT_TRUE(PumpUntil([&] { return !updater.Downloading(); }));
+  EXPECT_FALSE(ready);
+  EXPECT_EQ(presenter->Messages, QStringList{UIString(1050043) + u' ' + UIString(1050041)});
+  // The device stays open for another try.
+  EXPECT_TRUE(updater.DeviceOpen());
+}
+
+TEST_F(FirmwareUpdater, ADeviceThatCannotBeOpenedIsSkipped) {
+  auto refusing = simDevice("1-2", kUpdateProduct, 0x0200, KORVEX_USB_SIM_DFU);
+  refusing.refuse_open = true;
+  plug(refusing);
+  PlugUpdateDevice(kPackageOnlyProduct, "1-3");
+  TKxDfu updater;
+  EXPECT_TRUE(updater.DeviceOpen());
+  // The open device is the package-only one: a raw image is refused.
+  updater.DownloadImage(WriteImageFile(QStringLiteral("firmware.img"), FirmwareTestImage(100)));
+  EXPECT_EQ(presenter->Messages, QStringList{NoUpdateDeviceText()});
+}
+
 TEST_F(FirmwareUpdater, TheExtensionChoosesTheRoad) {
   // On a device that takes packages only, the raw road refuses and the package road reads the
   // file as an archive.
