@@ -15,6 +15,7 @@
 #include "instrumentmanager/devices/device_openers.h"
 #include "instrumentmanager/devices/virtual_device_list.h"
 #include "instrumentmanager/dialogs/demo_instruments.h"
+#include "instrumentmanager/dialogs/firmware_page.h"
 #include "instrumentmanager/dialogs/instrument_tree_model.h"
 #include "instrumentmanager/dialogs/progress_form.h"
 #include "coregui/uibase/progress.h"
@@ -73,7 +74,7 @@ TInstrumentsDialog::TInstrumentsDialog(QWidget* owner, bool bIsAppStart)
   pcInstruments = new QTabWidget(this);
   tabAvailable = new QWidget;
   tabDemo = new QWidget;
-  tabUpdateFirmware = new QWidget;
+  tabUpdateFirmware = new TFirmwarePage;
   pcInstruments->addTab(tabAvailable, QString());
   pcInstruments->addTab(tabDemo, QString());
   pcInstruments->addTab(tabUpdateFirmware, QString());
@@ -130,8 +131,7 @@ TInstrumentsDialog::TInstrumentsDialog(QWidget* owner, bool bIsAppStart)
   FDeviceList = &VirtualDeviceList();
   FTreeModel->Follow(FDeviceList);
   if (!IsNetworkInstrumentOpen()) FForceWifiScanCounter = -2;
-  // The firmware page waits for the firmware updater.
-  pcInstruments->setTabVisible(pcInstruments->indexOf(tabUpdateFirmware), false);
+  static_cast<TFirmwarePage*>(tabUpdateFirmware)->Start(pcInstruments, tabAvailable, tabDemo);
 
   tmrUpdate = new QTimer(this);
   tmrUpdate->setInterval(kUpdateIntervalMs);
@@ -249,7 +249,10 @@ void TInstrumentsDialog::FormCreate() {
     chkSearchLocalNetwork->setChecked(settings->SearchInstrumentsInLocalNetwork());
     chkDontShowAgain->setChecked(settings->DoNotShowInstrumentsDialogAtStartup());
   }
-  if (FIsAppStart && FTreeModel->TopNodes().empty()) {
+  if (pcInstruments->isTabVisible(pcInstruments->indexOf(tabUpdateFirmware))) {
+    TUsageStatistics::TraceValue(QStringLiteral("InstrumentsDialog.StartupPage"), QStringLiteral("Update"));
+    ShowPage(tabUpdateFirmware);
+  } else if (FIsAppStart && FTreeModel->TopNodes().empty()) {
     TUsageStatistics::TraceValue(QStringLiteral("InstrumentsDialog.StartupPage"), QStringLiteral("Demo"));
     llDemoTopText->setText(LinkLabelText(DemoStartTopText(chkSearchLocalNetwork->isChecked())));
     ShowPage(tabDemo);
