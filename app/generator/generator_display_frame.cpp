@@ -24,7 +24,8 @@
 namespace {
 
 constexpr int kDisplayColumnWidth = 416, kAppearanceColumnWidth = 200, kDisplayRowHeight = 30,
-              kDisplaySpacerHeight = 8, kPreviewHorizontalDivisions = 10, kPreviewVerticalDivisions = 8;
+              kDisplaySpacerHeight = 8, kPreviewHorizontalDivisions = 10, kPreviewVerticalDivisions = 8,
+              kPreviewViewBorder = 8, kPreviewGraphBorder = 1;
 
 void SetBackground(QWidget* widget, TColor colour) {
   QPalette palette = widget->palette();
@@ -68,8 +69,10 @@ TGeneratorDisplayFrame::TGeneratorDisplayFrame(QWidget* parent)
 
   // The preview is a picture: the user does not work in it.
   FView->setEnabled(false);
+  FView->SetBorderWidth(kPreviewViewBorder);
   FGraph = FView->GetEmptyGraph(-1);
   if (FGraph) {
+    FGraph->SetBorderWidth(kPreviewGraphBorder);
     FGraph->Settings().SetShowLegend(false);
     FGraph->Settings().SetShowMarkers(false);
     FGraph->SetShowControls(false);
@@ -175,6 +178,13 @@ void TGeneratorDisplayFrame::SetColors(const TLCDColors& colors) {
   if (FGraph) {
     FGraph->Settings().SetBackGndColor(colors.BackGround);
     FGraph->Settings().GridSettings().SetColor(colors.Half);
+    FGraph->SetColor(colors.Half);
+  }
+  // A shown view lays its graph out anew, so the graph repaints in the new colours.
+  if (FView->isVisible()) {
+    const int32_t border = FView->BorderWidth();
+    FView->SetBorderWidth(border - 1);
+    FView->SetBorderWidth(border);
   }
   if (FTrace) FTrace->SetColor(colors.On);
   SetBackground(FColumn, colors.BackGround);

@@ -190,6 +190,12 @@ class TDXGraph : public TDXViewChild {
   void SetScreenBorderSize(int32_t value);
   TColor ScreenBorderColor() const { return FScreenBorderColor; }
   void SetScreenBorderColor(TColor value);
+  // A margin of the graph's own colour around everything it holds, its docked scales included.
+  int32_t BorderWidth() const { return contentsMargins().left(); }
+  void SetBorderWidth(int32_t value);
+  // The colour the graph shows where nothing is drawn over it; the style's window colour until set.
+  TColor Color() const;
+  void SetColor(TColor value);
   bool Resized() const { return FResized; }
   // Null while there is no back buffer.
   QImage* BackBuffer() { return FBackBuffer.isNull() ? nullptr : &FBackBuffer; }
@@ -679,6 +685,7 @@ class TDXGraph : public TDXViewChild {
   TRect FDrawRect{0, 0, 1, 1};
   int32_t FScreenBorderSize = 0;
   TColor FScreenBorderColor = 0xFF0000;
+  std::optional<TColor> FColor;
   QImage FBackBuffer;
   QImage FWindowImage;
   QRegion FInvalidRegion;  // invalidated since the last paint

@@ -4,6 +4,7 @@
 #include "graph/dx_graph.h"
 
 #include "coregui/resources/small_controls.h"
+#include "coregui/routines/colour_routines.h"
 #include "graph/cursor_view.h"
 #include "graph/dock_layout.h"
 #include "graph/graph_cursors.h"
@@ -46,7 +47,9 @@ void TDXGraph::UpdateDrawRect() {
     }
   }
   FGrid->SetRect(&FDrawRect);
-  FDrawRect = {left, top, width() - right, height() - bottom};
+  const QRect inside = contentsRect();
+  FDrawRect = {inside.left() + left, inside.top() + top, inside.left() + inside.width() - right,
+               inside.top() + inside.height() - bottom};
   ShrinkRect(FDrawRect, FScreenBorderSize);
   if (FDrawRect.Left >= FDrawRect.Right) FDrawRect.Right = FDrawRect.Left + 1;
   if (FDrawRect.Top >= FDrawRect.Bottom) FDrawRect.Bottom = FDrawRect.Top + 1;
@@ -63,6 +66,21 @@ void TDXGraph::SetScreenBorderSize(int32_t value) {
 void TDXGraph::SetScreenBorderColor(TColor value) {
   if (value == FScreenBorderColor) return;
   FScreenBorderColor = value;
+  InvalidateAll();
+}
+
+void TDXGraph::SetBorderWidth(int32_t value) {
+  value = std::max(value, 0);
+  if (value == BorderWidth()) return;
+  setContentsMargins(value, value, value, value);
+  LayoutChanged();
+}
+
+TColor TDXGraph::Color() const { return FColor ? *FColor : FromQColor(palette().window().color()); }
+
+void TDXGraph::SetColor(TColor value) {
+  if (value == Color()) return;
+  FColor = value;
   InvalidateAll();
 }
 
@@ -221,7 +239,7 @@ void TDXGraph::PaintContent() {
   const bool fresh = FWindowImage.size() != size();
   if (fresh) {
     FWindowImage = QImage(size(), QImage::Format_RGB32);
-    FWindowImage.fill(palette().window().color());
+    FWindowImage.fill(ToQColor(Color()));
   }
   if (fresh || !FInvalidRegion.isEmpty()) {
     // What is invalidated while the cycle runs is painted by the next paint.
@@ -232,7 +250,10 @@ void TDXGraph::PaintContent() {
     } scope{FPainting = true};
     PaintCycle();
   }
-  QPainter(this).drawImage(0, 0, FWindowImage);
+  QPainter canvas(this);
+  canvas.drawImage(0, 0, FWindowImage);
+  // The margin lies outside what the graph draws on: the plot's last row and column reach into it.
+  for (const QRect& part : QRegion(rect()).subtracted(contentsRect())) canvas.fillRect(part, ToQColor(Color()));
 }
 
 void TDXGraph::UpdateCursorScreenPos(TCustomGraphCursor* ACursor) {

@@ -372,6 +372,13 @@ TDXGraph* TDXView::InsertGraph(QWidget* control, TDXGraph* graph) {
   return graph;
 }
 
+void TDXView::SetBorderWidth(int32_t value) {
+  value = std::max(value, 0);
+  if (value == BorderWidth()) return;
+  setContentsMargins(value, value, value, value);
+  RealignChildren(this);
+}
+
 void TDXView::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   RealignChildren(this);

@@ -80,6 +80,9 @@ class TDXView : public QWidget {
   // The graphs' icon lists follow one common size.
   TKxImageListList& ImageListList() const { return *FImageListList; }
   TKxImageList* GraphToolBarImages() const { return FGraphToolBarImages; }
+  // A margin around the graphs, showing the view's background.
+  int32_t BorderWidth() const { return contentsMargins().left(); }
+  void SetBorderWidth(int32_t value);
   bool HandlingShiftKey() const { return FHandlingShiftKey; }
   void SetHandlingShiftKey(bool handling) { FHandlingShiftKey = handling; }
 

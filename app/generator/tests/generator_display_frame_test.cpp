@@ -194,3 +194,32 @@ TEST_F(GeneratorDisplayFrameTest, ThePreviewShowsItsGridAndTheSineToScale) {
   const double expected = (plot->Bottom - plot->Top) * 2 * settings->GetAmplitude() / window;
   EXPECT_NEAR(bottom - top, expected, 3);
 }
+
+// Around the preview, eight pixels of the scheme's background and then the graph's own one-pixel
+// frame in the half colour; a new scheme recolours both.
+TEST_F(GeneratorDisplayFrameTest, ThePreviewSitsInABackgroundMarginFramedInTheHalfColour) {
+  frame->resize(900, 400);
+  frame->show();
+  QApplication::processEvents();
+  const TLCDColors schemes[] = {frame->Colors(), {0x302010, 0x00FFFF, 0x4080C0, 0x202020}};
+  for (const TLCDColors& colors : schemes) {
+    SCOPED_TRACE(QString::number(colors.Half, 16).toStdString());
+    frame->SetColors(colors);
+    QApplication::processEvents();
+    TDXView* view = frame->View();
+    const QImage picture = view->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    if (const QByteArray folder = qgetenv("LUMETRA_TEST_OUTPUT"); !folder.isEmpty())
+      picture.save(QString::fromLocal8Bit(folder) + QStringLiteral("/preview_border_%1.png").arg(colors.Half, 6, 16));
+    EXPECT_EQ(view->GetGraph(0)->geometry(), view->rect().adjusted(8, 8, -8, -8));
+    const QRect margin = picture.rect().adjusted(8, 8, -8, -8), graphFrame = margin.adjusted(1, 1, -1, -1);
+    int wrongMargin = 0, wrongFrame = 0;
+    for (int y = 0; y < picture.height(); ++y)
+      for (int x = 0; x < picture.width(); ++x) {
+        const QColor pixel = picture.pixelColor(x, y);
+        if (!margin.contains(x, y)) wrongMargin += pixel != ToQColor(colors.BackGround);
+        else if (!graphFrame.contains(x, y)) wrongFrame += pixel != ToQColor(colors.Half);
+      }
+    EXPECT_EQ(wrongMargin, 0) << "pixels of the margin not in the background colour";
+    EXPECT_EQ(wrongFrame, 0) << "pixels of the graph's frame not in the half colour";
+  }
+}

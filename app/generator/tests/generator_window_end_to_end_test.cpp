@@ -14,6 +14,7 @@
 #include "generator/generator_display_frame.h"
 #include "generator/generator_property_row_connected.h"
 #include "generator/libkorvex_fg.h"
+#include "generator/tests/generator_window_clicks.h"
 #include "generator/tests/test_application.h"
 #include "graph/dx_view.h"
 #include "toolbars/generator_actions.h"
@@ -44,22 +45,6 @@ class GeneratorWindowEndToEnd : public AppEnvironmentTest, protected TLibKorvexD
     AppEnvironmentTest::TearDown();
   }
 };
-
-TGeneratorPropertyRowConnected* RowNamed(TGeneratorDisplayFrame& display, const char* name) {
-  for (TGeneratorPropertyRowConnected* row : display.Rows())
-    if (row->KxProperty()->GetItemName() == QLatin1String(name)) return row;
-  return nullptr;
-}
-
-// The upper third of digit i, counted from the right.
-QPoint UpperThirdOfDigit(const TUpDownSegmentDisplay& display, int32_t digit) {
-  for (int x = 0; x < display.width(); ++x) {
-    int32_t hit = -1;
-    if (display.DigitHitTest(x, display.height() / 6, hit) == udbUp && hit == digit)
-      return {x + int(display.DigitWidth() / 2), display.height() / 6};
-  }
-  return {-1, -1};
-}
 
 // Of the pixels in the trace's colour, the share in the two fullest rows: a square's flat tops
 // and bottoms hold most of them, a sine spreads them over its height.

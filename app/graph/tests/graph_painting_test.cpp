@@ -189,6 +189,41 @@ TEST_F(PaintFixture, ThreeBorderFramesSurroundThePlottingArea) {
   EXPECT_NE(image.pixelColor(r.Left + 10, r.Top + 10), QColor(Qt::red));
 }
 
+// The view's margin keeps its graph off its edges; the graph's margin shows the graph's own
+// colour around its scales and plot, which lie inside it, also where no scale separates the plot
+// from the margin.
+TEST_F(PaintFixture, BordersOfViewAndGraphFrameTheScalesAndThePlot) {
+  const TColor own = 0x00A0FF;
+  graph.Grid().Visible = true;
+  Line(Source(2000).get());
+  for (const bool controls : {true, false}) {
+    SCOPED_TRACE(controls ? "with controls" : "without controls");
+    graph.SetShowControls(controls);
+    view.SetBorderWidth(5);
+    graph.SetBorderWidth(2);
+    graph.SetColor(own);
+    EXPECT_EQ(graph.geometry(), QRect(5, 5, 390, 290));
+    const QImage image = graph.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRect inner = image.rect().adjusted(2, 2, -2, -2);
+    int wrong = 0;
+    for (int x = 0; x < image.width(); ++x)
+      for (int y = 0; y < image.height(); ++y) wrong += !inner.contains(x, y) && image.pixelColor(x, y) != ToQColor(own);
+    EXPECT_EQ(wrong, 0) << "margin pixels not in the graph's colour";
+    for (const QWidget* child : graph.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+      if (child->isVisible()) EXPECT_TRUE(inner.contains(child->geometry())) << child->metaObject()->className();
+    const TRect r = graph.DrawRect();
+    EXPECT_TRUE(inner.contains(QRect(QPoint(r.Left, r.Top), QPoint(r.Right - 1, r.Bottom - 1))));
+    EXPECT_NE(image.pixelColor(r.Left + 10, r.Top + 10), ToQColor(own));
+
+    // Back to no margins: the plot reaches the edges its scales leave again.
+    graph.SetBorderWidth(0);
+    view.SetBorderWidth(0);
+    EXPECT_EQ(graph.geometry(), QRect(0, 0, 400, 300));
+    EXPECT_EQ(graph.DrawRect().Left, r.Left - 2);
+    EXPECT_EQ(graph.DrawRect().Top, r.Top - 2);
+  }
+}
+
 TEST_F(PaintFixture, CursorsOutsideTheRangeAreBeforeOrAfterAndEqualOnesSitAPixelApart) {
   graph.HCursors()[0] = std::make_unique<TGraphHorizontalCursor>();
   graph.HCursors()[1] = std::make_unique<TGraphHorizontalCursor>();

@@ -470,3 +470,57 @@ TEST_F(AppearanceSchemePages, ChoosingAGeneratorSchemeRecoloursThePreviewAtOnce)
 }
 
 }  // namespace
+
+namespace {
+
+// The page's item accessors, as the item box and its two controls reach them.
+template <class TPage>
+struct TSchemeItemProbe : TPage {
+  using TPage::GetItemChecked;
+  using TPage::GetItemColor;
+  using TPage::SetItemChecked;
+  using TPage::SetItemColor;
+  const QVector<TAppearanceSchemesFrame::TSchemeItem>& Items() const { return this->FSchemeItems; }
+};
+
+// Every item of a page set to a colour and to True where its type allows; reading each back as
+// the other type, or beyond the items, gives 0 or False.
+template <class TPage>
+void CheckItemsReadBackByType(TMemIniFile& ini) {
+  TSchemeItemProbe<TPage> page;
+  page.SetIniFile(&ini);
+  page.Load();
+  const int32_t count = int32_t(page.Items().size());
+  ASSERT_GT(count, 0);
+  constexpr TColor kItemColor = 0x0A0B0C;
+  for (int32_t i = -1; i <= count; ++i) {
+    page.SetItemColor(i, kItemColor);
+    page.SetItemChecked(i, true);
+  }
+  for (int32_t i = -1; i <= count; ++i) {
+    SCOPED_TRACE(i);
+    const bool inside = i >= 0 && i < count;
+    const bool color = inside && page.Items()[i].ItemType == TAppearanceSchemesFrame::itColor;
+    const bool boolean = inside && page.Items()[i].ItemType == TAppearanceSchemesFrame::itBoolean;
+    EXPECT_EQ(page.GetItemColor(i), color ? kItemColor : TColor(0));
+    EXPECT_EQ(page.GetItemChecked(i), boolean);
+  }
+}
+
+}  // namespace
+
+TEST_F(AppearanceSchemePages, AnItemReadAsTheOtherTypeGivesZeroOrFalse) {
+  const struct {
+    const char* page;
+    std::function<void(TMemIniFile&)> check;
+  } pages[] = {
+      {"graph display", CheckItemsReadBackByType<TGraphDisplayAppearanceFrame>},
+      {"graph print", CheckItemsReadBackByType<TGraphPrintAppearanceFrame>},
+      {"meter", CheckItemsReadBackByType<TMeterAppearanceFrame>},
+      {"generator display", CheckItemsReadBackByType<TGeneratorAppearanceFrame>},
+  };
+  for (const auto& c : pages) {
+    SCOPED_TRACE(c.page);
+    c.check(ini);
+  }
+}

@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -132,6 +133,43 @@ TEST_F(ColorListPages, RemovingEveryColourMakesThePageInvalidUntilOneIsAdded) {
   page->AddColor();
   EXPECT_TRUE(page->Valid());
   EXPECT_EQ(page->CurrentPool()->ColorsString(), "$00AA00");
+}
+
+// Removing colours edits a user list itself: no unsaved copy appears, and saving writes the
+// shorter list under the user's name only.
+TEST_F(ColorListPages, RemovingColoursFromAUserListChangesThatList) {
+  struct TPageCase {
+    const char* subject;
+    std::function<std::unique_ptr<TColorListFrame>()> load;
+  };
+  const TPageCase pages[] = {
+      {"ChannelColors", [this] { return std::unique_ptr<TColorListFrame>(Loaded<TChannelColorListFrame>()); }},
+      {"SourceColors", [this] { return std::unique_ptr<TColorListFrame>(Loaded<TSourceColorListFrame>()); }},
+  };
+  for (const TPageCase& c : pages) {
+    SCOPED_TRACE(c.subject);
+    const QString section = QStringLiteral("Schemes.") + QLatin1String(c.subject);
+    ini.WriteString(section, "Mine", "$0000FF;$00FF00;$FF0000");
+    ini.WriteString("Schemes", c.subject, "Mine");
+    const std::unique_ptr<TColorListFrame> page = c.load();
+    ASSERT_EQ(page->SchemeName(), "Mine");
+    const int32_t schemes = page->SchemeCount();
+    TColorPool* mine = page->CurrentPool();
+    SelectRow(*page, 1);
+    page->RemoveColor();
+    SelectRow(*page, 0);
+    page->RemoveColor();
+    EXPECT_EQ(page->SchemeName(), "Mine");
+    EXPECT_EQ(page->SchemeCount(), schemes);
+    EXPECT_EQ(page->IndexOfScheme(page->IniModifiedSchemeName()), -1);
+    EXPECT_EQ(page->CurrentPool(), mine);
+    EXPECT_EQ(mine->ColorsString(), "$FF0000");
+    EXPECT_EQ(RowCaptions(*page).size(), 1);
+    EXPECT_TRUE(page->Valid());
+    page->Save();
+    EXPECT_EQ(ini.ReadString(section, "Mine", ""), "$FF0000");
+    EXPECT_FALSE(ini.ValueExists(section, page->IniModifiedSchemeName()));
+  }
 }
 
 TEST_F(ColorListPages, AStoredTextThatIsNoColourListLeavesThePageInvalid) {
