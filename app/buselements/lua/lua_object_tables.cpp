@@ -2,6 +2,7 @@
 
 #include "buselements/lua/element_proxy.h"
 #include "buselements/lua/kx_lua.h"
+#include "buselements/lua/lua_direct_getter.h"
 #include "buselements/lua/lua_filter_state.h"
 #include "buselements/lua/lua_grid_host.h"
 
@@ -46,7 +47,13 @@ const TPublishedProperty* FindExactProperty(const TPublishedClass& cls, const ch
 int ObjectTableIndex(lua_State* L) {
   lua_pushvalue(L, 2);
   const int cached = lua_rawget(L, lua_upvalueindex(3));
-  // A property's getter is kept as the property itself: a read is one property read.
+  // A record field's getter is kept boxed and reads straight onto the stack.
+  if (cached == LUA_TUSERDATA) {
+    const auto* getter = *static_cast<const TLuaDirectGetter* const*>(lua_touserdata(L, -1));
+    getter->Push(L, ResolveProxiedObject(L, lua_upvalueindex(1), lua_upvalueindex(2)));
+    return 1;
+  }
+  // Any other property's getter is kept as the property itself: a read is one property read.
   if (cached == LUA_TLIGHTUSERDATA) {
     const auto* property = static_cast<const TPublishedProperty*>(lua_touserdata(L, -1));
     KxLua_pushproperty(L, *property, ResolveProxiedObject(L, lua_upvalueindex(1), lua_upvalueindex(2)));
@@ -69,6 +76,12 @@ int ObjectTableIndex(lua_State* L) {
     KxLua_pushobject(L, static_cast<uint64_t>(lua_tointeger(L, lua_upvalueindex(1))), property);
   } else if (kind == TTypeKind::tkVariant || kind == TTypeKind::tkClass || kind == TTypeKind::tkInterface ||
              kind == TTypeKind::tkUnknown || kind == TTypeKind::tkDynArray || kind == TTypeKind::tkSet) {
+    return 1;
+  } else if (const TLuaDirectGetter* getter = TLuaDirectGetter::Of(*property)) {
+    lua_pushvalue(L, 2);
+    *static_cast<const TLuaDirectGetter**>(lua_newuserdata(L, sizeof(getter))) = getter;
+    lua_rawset(L, lua_upvalueindex(3));
+    getter->Push(L, ResolveProxiedObject(L, lua_upvalueindex(1), lua_upvalueindex(2)));
     return 1;
   } else {
     lua_pushvalue(L, 2);
