@@ -462,12 +462,17 @@ TDataGridLuaGridRow::TProxyEntry* TDataGridLuaGridRow::FindOrCreateProxy(TSource
 }
 
 void TDataGridLuaGridRow::SetRow(TRowId id, const TGridRowData* data, const std::vector<TGridRowSourceElement>& elements) {
+  FSpareElements.assign(elements.begin(), elements.end());
+  SwapRow(id, data, FSpareElements);
+}
+
+void TDataGridLuaGridRow::SwapRow(TRowId id, const TGridRowData* data, std::vector<TGridRowSourceElement>& elements) {
   FRowId = id;
   FGridRowData = data;
   bool sameLayout = FBindingsValid && elements.size() == FElements.size();
   for (size_t i = 0; sameLayout && i < elements.size(); ++i)
     sameLayout = elements[i].SourceId == FElements[i].SourceId && elements[i].ElementTypeInfo == FElements[i].ElementTypeInfo;
-  FElements.assign(elements.begin(), elements.end());
+  FElements.swap(elements);
   // Rows of one layout give the same proxies their elements; the others keep none.
   if (sameLayout) {
     for (const auto& [proxy, index] : FBindings) proxy->SetElement(FElements[index].Element);

@@ -25,6 +25,14 @@ const TPublishedObject* ResolveProxiedObject(lua_State* L, int idIndex, int subI
   return object;
 }
 
+// A record field of one table's object. The object, a proxy or one of its fixed sub-objects, is
+// used while the registry still holds the proxy's id; ids are never given again.
+struct TDirectFieldOfObject {
+  const TLuaDirectGetter* Getter;
+  uint64_t ObjectId;
+  const TPublishedObject* Object;
+};
+
 // Three names scripts write without the underscore the properties need.
 const char* PropertyNameOfKey(const char* key) {
   for (const char* name : {"Read", "Begin", "End"})
@@ -47,10 +55,10 @@ const TPublishedProperty* FindExactProperty(const TPublishedClass& cls, const ch
 int ObjectTableIndex(lua_State* L) {
   lua_pushvalue(L, 2);
   const int cached = lua_rawget(L, lua_upvalueindex(3));
-  // A record field's getter is kept boxed and reads straight onto the stack.
+  // A record field's getter is kept boxed with its object and reads straight onto the stack.
   if (cached == LUA_TUSERDATA) {
-    const auto* getter = *static_cast<const TLuaDirectGetter* const*>(lua_touserdata(L, -1));
-    getter->Push(L, ResolveProxiedObject(L, lua_upvalueindex(1), lua_upvalueindex(2)));
+    const auto& field = *static_cast<const TDirectFieldOfObject*>(lua_touserdata(L, -1));
+    field.Getter->Push(L, LuaFilterStateOf(L)->Objects().Find(field.ObjectId) ? field.Object : nullptr);
     return 1;
   }
   // Any other property's getter is kept as the property itself: a read is one property read.
@@ -78,10 +86,12 @@ int ObjectTableIndex(lua_State* L) {
              kind == TTypeKind::tkUnknown || kind == TTypeKind::tkDynArray || kind == TTypeKind::tkSet) {
     return 1;
   } else if (const TLuaDirectGetter* getter = TLuaDirectGetter::Of(*property)) {
+    const TDirectFieldOfObject field{getter, static_cast<uint64_t>(lua_tointeger(L, lua_upvalueindex(1))),
+                                     ResolveProxiedObject(L, lua_upvalueindex(1), lua_upvalueindex(2))};
     lua_pushvalue(L, 2);
-    *static_cast<const TLuaDirectGetter**>(lua_newuserdata(L, sizeof(getter))) = getter;
+    *static_cast<TDirectFieldOfObject*>(lua_newuserdata(L, sizeof(field))) = field;
     lua_rawset(L, lua_upvalueindex(3));
-    getter->Push(L, ResolveProxiedObject(L, lua_upvalueindex(1), lua_upvalueindex(2)));
+    getter->Push(L, field.Object);
     return 1;
   } else {
     lua_pushvalue(L, 2);
