@@ -396,6 +396,7 @@ void TDataGridLuaGridRow::RemoveSource(uint64_t sourceId) {
   lua_rawset(FL, -3);
   lua_pop(FL, 1);
   DropProxies(*source);
+  FState.FieldValues().Refresh(FL);
   FBindingsValid = false;
   ClearEnvironmentCache();
   luaL_unref(FL, LUA_REGISTRYINDEX, source->TableRef);
@@ -476,6 +477,7 @@ void TDataGridLuaGridRow::SwapRow(TRowId id, const TGridRowData* data, std::vect
   // Rows of one layout give the same proxies their elements; the others keep none.
   if (sameLayout) {
     for (const auto& [proxy, index] : FBindings) proxy->SetElement(FElements[index].Element);
+    FState.FieldValues().Refresh(FL);
     return;
   }
   ClearEnvironmentCache();
@@ -500,6 +502,7 @@ void TDataGridLuaGridRow::SwapRow(TRowId id, const TGridRowData* data, std::vect
       }
   }
   FBindingsValid = true;
+  FState.FieldValues().Refresh(FL);
 }
 
 void TDataGridLuaGridRow::ClearEnvironmentCache() { FState.ClearEnvironmentCache(); }

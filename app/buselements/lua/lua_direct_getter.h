@@ -28,6 +28,8 @@ class TLuaDirectGetter {
   QVariant operator()(const TPublishedObject& object) const;
   // An integer, a Boolean or nil, or a number; none gives the field's empty value.
   void Push(lua_State* L, const TPublishedObject* object) const;
+  // Integers and numbers; a tri-state reads nil while undefined.
+  bool NeverNil() const { return FKind != dkTriState; }
   // The property's getter when it is one of these.
   static const TLuaDirectGetter* Of(const TPublishedProperty& property);
 
