@@ -10,6 +10,8 @@ QVariant TLuaDirectGetter::operator()(const TPublishedObject& object) const {
       return QVariant(FUnsigned(object));
     case dkTriState:
       return QVariant(int32_t(FTriState(object)));
+    case dkBoolean:
+      return QVariant(FBoolean(object));
     default:
       return QVariant(FFloat(object));
   }
@@ -25,6 +27,9 @@ void TLuaDirectGetter::Push(lua_State* L, const TPublishedObject* object) const 
       state == tsUndefined ? lua_pushnil(L) : lua_pushboolean(L, state == tsTrue);
       return;
     }
+    case dkBoolean:
+      lua_pushboolean(L, object && FBoolean(*object));
+      return;
     default:
       lua_pushnumber(L, object ? FFloat(*object) : 0.0);
   }

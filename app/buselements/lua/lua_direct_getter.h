@@ -19,24 +19,27 @@ class TLuaDirectGetter {
   using TUnsignedRead = std::function<uint32_t(const TPublishedObject&)>;
   using TTriStateRead = std::function<TTriState(const TPublishedObject&)>;
   using TFloatRead = std::function<double(const TPublishedObject&)>;
+  using TBooleanRead = std::function<bool(const TPublishedObject&)>;
 
   explicit TLuaDirectGetter(TUnsignedRead read) : FKind(dkUnsigned), FUnsigned(std::move(read)) {}
   explicit TLuaDirectGetter(TTriStateRead read) : FKind(dkTriState), FTriState(std::move(read)) {}
   explicit TLuaDirectGetter(TFloatRead read) : FKind(dkFloat), FFloat(std::move(read)) {}
+  explicit TLuaDirectGetter(TBooleanRead read) : FKind(dkBoolean), FBoolean(std::move(read)) {}
 
   // The property's variant, for every reader but Lua's.
   QVariant operator()(const TPublishedObject& object) const;
   // An integer, a Boolean or nil, or a number; none gives the field's empty value.
   void Push(lua_State* L, const TPublishedObject* object) const;
-  // Integers and numbers; a tri-state reads nil while undefined.
+  // Integers, numbers and Booleans; a tri-state reads nil while undefined.
   bool NeverNil() const { return FKind != dkTriState; }
   // The property's getter when it is one of these.
   static const TLuaDirectGetter* Of(const TPublishedProperty& property);
 
  private:
-  enum TKind : uint8_t { dkUnsigned, dkTriState, dkFloat };
+  enum TKind : uint8_t { dkUnsigned, dkTriState, dkFloat, dkBoolean };
   TKind FKind;
   TUnsignedRead FUnsigned;
   TTriStateRead FTriState;
   TFloatRead FFloat;
+  TBooleanRead FBoolean;
 };
