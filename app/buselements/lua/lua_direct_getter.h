@@ -1,7 +1,7 @@
 #pragma once
-// The getter of a record field that filters read on every row: besides the variant of its
-// published property it pushes the value onto the Lua stack straight from the record, so a
-// read makes no variant and no conversion.
+// The getter of a field that filters read on every row (a record's numbers and flags, a
+// proxy's validity): besides the variant of its published property it pushes the value onto
+// the Lua stack straight from the object, so a read makes no variant and no conversion.
 
 #include "core/objects/shared_records.h"
 

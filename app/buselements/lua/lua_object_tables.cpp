@@ -16,7 +16,7 @@ uint64_t TLuaObjectRegistry::Add(const TPublishedObject* object) {
   return FObjects.size() - 1;
 }
 
-// A record field of one table's object. The object, a proxy or one of its fixed sub-objects, is
+// A directly read field of one table's object. The object, a proxy or one of its fixed sub-objects, is
 // used while the registry still holds the proxy's id; ids are never given again.
 struct TDirectFieldOfObject {
   const TLuaDirectGetter* Getter;
@@ -55,7 +55,7 @@ const TPublishedObject* PresentObject(lua_State* L, const TDirectFieldOfObject& 
   return LuaFilterStateOf(L)->Objects().Find(field.ObjectId) ? field.Object : nullptr;
 }
 
-// A record field read through its getter: integers and floats join the values table.
+// A field read through its getter: all but tri-states join the values table.
 int ReadDirectField(lua_State* L, TDirectFieldOfObject& field) {
   if (!field.HasValue && field.Getter->NeverNil()) {
     LuaFilterStateOf(L)->FieldValues().Add(L, field, lua_upvalueindex(5), 2);

@@ -26,7 +26,7 @@ class TLuaObjectRegistry {
 
 struct TDirectFieldOfObject;
 
-// The integer and float record fields read since the last filter was compiled, kept as plain
+// The integer, float and Boolean fields read since the last filter was compiled, kept as plain
 // values of their tables: a read is then a table lookup without a call, and every row sets
 // them anew. Such a value is never nil, so setting it again never allocates or raises.
 class TLuaFieldValues {
