@@ -514,10 +514,6 @@ uint32_t TDataGridRows::GetSourceColor(uint64_t sourceId) const { return FSource
 
 void TDataGridRows::SetSourceColor(uint64_t sourceId, uint32_t color) { FSourceColors.insert(sourceId, color); }
 
-const TGridRowData& TDataGridRows::RowData(int64_t position) const { return FRows[FOrder[size_t(position)]].Data; }
-
-TRowId TDataGridRows::RowId(int64_t position) const { return FRows[FOrder[size_t(position)]].Id; }
-
 const TGridRowData* TDataGridRows::RowDataById(TRowId id) const {
   const auto row =
       std::lower_bound(FRows.begin(), FRows.end(), id, [](const TRow& r, TRowId wanted) { return r.Id < wanted; });

@@ -126,8 +126,9 @@ class TDataGridRows {
 
   // Rows in their present order.
   int64_t RowCount() const { return int64_t(FOrder.size()); }
-  const TGridRowData& RowData(int64_t position) const;
-  TRowId RowId(int64_t position) const;
+  // Inline: filters read them on every row.
+  const TGridRowData& RowData(int64_t position) const { return FRows[FOrder[size_t(position)]].Data; }
+  TRowId RowId(int64_t position) const { return FRows[FOrder[size_t(position)]].Id; }
   // None for a row that is gone.
   const TGridRowData* RowDataById(TRowId id) const;
   // The row's element of that translator, when it has one.

@@ -115,10 +115,12 @@ const TBusProxyDescription& CANProxy() {
                  {"ErrorCRCDelim", 8}, {"ErrorAck", 9}, {"ErrorSize", 14},    {"ErrorInvalid", 15}};
     for (const auto& bit : kBits) {
       const uint32_t mask = 1u << bit.Bit;
-      MutableProxyClass(flags).AddProperty({QString::fromLatin1(bit.Name), TypeInfoTriState(), [mask](const TPublishedObject& o) {
-                                    const auto* m = static_cast<const TCANMessage*>(static_cast<const TRecordSubObject&>(o).RecordAddress());
-                                    return QVariant(int32_t(m ? ((m->dwFlags & mask) ? tsTrue : tsFalse) : tsUndefined));
-                                  }, {}});
+      MutableProxyClass(flags).AddProperty({QString::fromLatin1(bit.Name), TypeInfoTriState(),
+                                            TLuaDirectGetter(TLuaDirectGetter::TTriStateRead([mask](const TPublishedObject& o) {
+                                              const auto* m = static_cast<const TCANMessage*>(static_cast<const TRecordSubObject&>(o).RecordAddress());
+                                              return m ? ((m->dwFlags & mask) ? tsTrue : tsFalse) : tsUndefined;
+                                            })),
+                                            {}});
     }
     d->SubClasses = {flags};
     TProxyFields<TCANMessage>(d->Class)
@@ -196,10 +198,12 @@ const TPublishedClass* BitFlagsClass(const char* className, Word Record::*field,
   auto* cls = new TPublishedClass(QString::fromLatin1(className));
   for (const auto& [name, bit] : bits) {
     const uint32_t mask = 1u << bit;
-    cls->AddProperty({QString::fromLatin1(name), TypeInfoTriState(), [mask, field](const TPublishedObject& o) {
+    cls->AddProperty({QString::fromLatin1(name), TypeInfoTriState(),
+                      TLuaDirectGetter(TLuaDirectGetter::TTriStateRead([mask, field](const TPublishedObject& o) {
                         const auto* m = static_cast<const Record*>(static_cast<const TRecordSubObject&>(o).RecordAddress());
-                        return QVariant(int32_t(m ? ((uint32_t(m->*field) & mask) ? tsTrue : tsFalse) : tsUndefined));
-                      }, {}});
+                        return m ? ((uint32_t(m->*field) & mask) ? tsTrue : tsFalse) : tsUndefined;
+                      })),
+                      {}});
   }
   return cls;
 }

@@ -396,6 +396,7 @@ void TDataGridLuaGridRow::RemoveSource(uint64_t sourceId) {
   lua_rawset(FL, -3);
   lua_pop(FL, 1);
   DropProxies(*source);
+  FState.FieldValues().Refresh(FL);
   FBindingsValid = false;
   ClearEnvironmentCache();
   luaL_unref(FL, LUA_REGISTRYINDEX, source->TableRef);
@@ -462,15 +463,21 @@ TDataGridLuaGridRow::TProxyEntry* TDataGridLuaGridRow::FindOrCreateProxy(TSource
 }
 
 void TDataGridLuaGridRow::SetRow(TRowId id, const TGridRowData* data, const std::vector<TGridRowSourceElement>& elements) {
+  FSpareElements.assign(elements.begin(), elements.end());
+  SwapRow(id, data, FSpareElements);
+}
+
+void TDataGridLuaGridRow::SwapRow(TRowId id, const TGridRowData* data, std::vector<TGridRowSourceElement>& elements) {
   FRowId = id;
   FGridRowData = data;
   bool sameLayout = FBindingsValid && elements.size() == FElements.size();
   for (size_t i = 0; sameLayout && i < elements.size(); ++i)
     sameLayout = elements[i].SourceId == FElements[i].SourceId && elements[i].ElementTypeInfo == FElements[i].ElementTypeInfo;
-  FElements.assign(elements.begin(), elements.end());
+  FElements.swap(elements);
   // Rows of one layout give the same proxies their elements; the others keep none.
   if (sameLayout) {
     for (const auto& [proxy, index] : FBindings) proxy->SetElement(FElements[index].Element);
+    FState.FieldValues().Refresh(FL);
     return;
   }
   ClearEnvironmentCache();
@@ -495,6 +502,7 @@ void TDataGridLuaGridRow::SetRow(TRowId id, const TGridRowData* data, const std:
       }
   }
   FBindingsValid = true;
+  FState.FieldValues().Refresh(FL);
 }
 
 void TDataGridLuaGridRow::ClearEnvironmentCache() { FState.ClearEnvironmentCache(); }

@@ -36,6 +36,8 @@ class TDataGridLuaGridRow {
 
   // The row filters read now, with its elements; none: 0 and no data.
   void SetRow(TRowId id, const TGridRowData* data, const std::vector<TGridRowSourceElement>& elements);
+  // The same without a copy: elements then holds the previous row's.
+  void SwapRow(TRowId id, const TGridRowData* data, std::vector<TGridRowSourceElement>& elements);
   TRowId RowId() const { return FRowId; }
   const TGridRowData* GridRowData() const { return FGridRowData; }
   // The sandbox's lookup of a bare name; false: nil.
@@ -78,6 +80,7 @@ class TDataGridLuaGridRow {
   TRowId FRowId = 0;
   const TGridRowData* FGridRowData = nullptr;
   std::vector<TGridRowSourceElement> FElements;
+  std::vector<TGridRowSourceElement> FSpareElements;  // what SetRow copies the elements into
   // The proxies of the present layout and the element each takes.
   std::vector<std::pair<TCustomElementProxy*, size_t>> FBindings;
   bool FBindingsValid = false;

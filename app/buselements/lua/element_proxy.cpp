@@ -1,5 +1,6 @@
 #include "buselements/lua/element_proxy.h"
 
+#include "buselements/lua/lua_direct_getter.h"
 #include "core/objects/shared_records.h"
 
 PTypeInfo TypeInfoTriState() {
@@ -39,9 +40,11 @@ const TPublishedObject* SubObjectOf(const QVariant& value) {
 const TPublishedClass& TCustomElementProxy::BaseClass() {
   static const TPublishedClass cls = [] {
     TPublishedClass c(QStringLiteral("TCustomElementProxy"));
-    c.Publish<TCustomElementProxy>()
-        .Property(QStringLiteral("Alias"), &TCustomElementProxy::Alias)
-        .Property(QStringLiteral("_Valid"), &TCustomElementProxy::Valid);
+    c.Publish<TCustomElementProxy>().Property(QStringLiteral("Alias"), &TCustomElementProxy::Alias);
+    c.AddProperty({QStringLiteral("_Valid"), TypeInfoBoolean(), TLuaDirectGetter(TLuaDirectGetter::TBooleanRead([](const TPublishedObject& o) {
+                     return static_cast<const TCustomElementProxy&>(o).Valid();
+                   })),
+                   {}});
     return c;
   }();
   return cls;

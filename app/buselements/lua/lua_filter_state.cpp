@@ -317,6 +317,7 @@ int TLuaFilterState::InstallFilter(lua_State* L) {
 
 QString TLuaFilterState::CompileFilter(const QString& text) {
   DropFilter();
+  FFieldValues.Clear(FL);
   if (text.isEmpty()) return {};
   // Loaded, never run: the text of a statement block cannot close a function of ours early.
   const QByteArray expression = QByteArrayLiteral("return ") + text.toUtf8();

@@ -59,6 +59,8 @@ class TLuaFilterState {
   friend TLuaFilterState* LuaFilterStateOf(lua_State* L);
   // The program objects scripts read, by id.
   TLuaObjectRegistry& Objects() { return FObjects; }
+  // The record fields the present filter has read; each compiled filter starts anew.
+  TLuaFieldValues& FieldValues() { return FFieldValues; }
 
   std::size_t MemoryInUse() const { return FMemoryInUse; }
   uint64_t AllocationCount() const { return FAllocationCount; }
@@ -94,6 +96,7 @@ class TLuaFilterState {
   int FEnvironmentCacheRef = 0;
   QString FModuleError;
   TLuaObjectRegistry FObjects;
+  TLuaFieldValues FFieldValues;
 };
 
 // The state object that owns a Lua state made by it.

@@ -2,6 +2,7 @@
 
 #include "buselements/lua/element_proxy.h"
 #include "buselements/lua/kx_lua.h"
+#include "buselements/lua/lua_direct_getter.h"
 #include "buselements/lua/lua_filter_state.h"
 #include "buselements/lua/lua_grid_host.h"
 
@@ -14,6 +15,15 @@ uint64_t TLuaObjectRegistry::Add(const TPublishedObject* object) {
   FObjects.push_back(object);
   return FObjects.size() - 1;
 }
+
+// A directly read field of one table's object. The object, a proxy or one of its fixed sub-objects, is
+// used while the registry still holds the proxy's id; ids are never given again.
+struct TDirectFieldOfObject {
+  const TLuaDirectGetter* Getter;
+  uint64_t ObjectId;
+  const TPublishedObject* Object;
+  bool HasValue = false;  // its values table holds it
+};
 
 namespace {
 
@@ -41,12 +51,31 @@ const TPublishedProperty* FindExactProperty(const TPublishedClass& cls, const ch
   return nullptr;
 }
 
-// __index: upvalues id, sub-object property, Getters, class. The class stays known when the
-// object went, so a field still reads as the empty value of its kind.
+const TPublishedObject* PresentObject(lua_State* L, const TDirectFieldOfObject& field) {
+  return LuaFilterStateOf(L)->Objects().Find(field.ObjectId) ? field.Object : nullptr;
+}
+
+// A field read through its getter: all but tri-states join the values table.
+int ReadDirectField(lua_State* L, TDirectFieldOfObject& field) {
+  if (!field.HasValue && field.Getter->NeverNil()) {
+    LuaFilterStateOf(L)->FieldValues().Add(L, field, lua_upvalueindex(5), 2);
+    lua_pushvalue(L, 2);
+    lua_rawget(L, lua_upvalueindex(5));
+    return 1;
+  }
+  field.Getter->Push(L, PresentObject(L, field));
+  return 1;
+}
+
+// __index of the values table: upvalues id, sub-object property, Getters, class, the values
+// table. The class stays known when the object went, so a field still reads as the empty value
+// of its kind.
 int ObjectTableIndex(lua_State* L) {
   lua_pushvalue(L, 2);
   const int cached = lua_rawget(L, lua_upvalueindex(3));
-  // A property's getter is kept as the property itself: a read is one property read.
+  // A record field's getter is kept boxed with its object and reads straight onto the stack.
+  if (cached == LUA_TUSERDATA) return ReadDirectField(L, *static_cast<TDirectFieldOfObject*>(lua_touserdata(L, -1)));
+  // Any other property's getter is kept as the property itself: a read is one property read.
   if (cached == LUA_TLIGHTUSERDATA) {
     const auto* property = static_cast<const TPublishedProperty*>(lua_touserdata(L, -1));
     KxLua_pushproperty(L, *property, ResolveProxiedObject(L, lua_upvalueindex(1), lua_upvalueindex(2)));
@@ -70,6 +99,14 @@ int ObjectTableIndex(lua_State* L) {
   } else if (kind == TTypeKind::tkVariant || kind == TTypeKind::tkClass || kind == TTypeKind::tkInterface ||
              kind == TTypeKind::tkUnknown || kind == TTypeKind::tkDynArray || kind == TTypeKind::tkSet) {
     return 1;
+  } else if (const TLuaDirectGetter* getter = TLuaDirectGetter::Of(*property)) {
+    const TDirectFieldOfObject field{getter, static_cast<uint64_t>(lua_tointeger(L, lua_upvalueindex(1))),
+                                     ResolveProxiedObject(L, lua_upvalueindex(1), lua_upvalueindex(2))};
+    lua_pushvalue(L, 2);
+    auto* box = static_cast<TDirectFieldOfObject*>(lua_newuserdata(L, sizeof(field)));
+    *box = field;
+    lua_rawset(L, lua_upvalueindex(3));
+    return ReadDirectField(L, *box);
   } else {
     lua_pushvalue(L, 2);
     lua_pushlightuserdata(L, const_cast<TPublishedProperty*>(property));
@@ -119,17 +156,82 @@ int ObjectTablePairs(lua_State* L) {
 
 }  // namespace
 
+void TLuaFieldValues::Add(lua_State* L, TDirectFieldOfObject& field, int valuesIndex, int keyIndex) {
+  valuesIndex = lua_absindex(L, valuesIndex);
+  keyIndex = lua_absindex(L, keyIndex);
+  // Whatever raises the memory error leaves the field out: the value goes in last.
+  FFields.reserve(FFields.size() + 1);
+  if (FTablesRef == 0) {
+    lua_newtable(L);
+    FTablesRef = luaL_ref(L, LUA_REGISTRYINDEX);
+  }
+  lua_rawgeti(L, LUA_REGISTRYINDEX, FTablesRef);
+  lua_pushvalue(L, valuesIndex);
+  lua_rawseti(L, -2, lua_Integer(2 * FFields.size() + 1));
+  lua_pushvalue(L, keyIndex);
+  lua_rawseti(L, -2, lua_Integer(2 * FFields.size() + 2));
+  lua_pop(L, 1);
+  lua_pushvalue(L, keyIndex);
+  field.Getter->Push(L, PresentObject(L, field));
+  lua_rawset(L, valuesIndex);
+  FFields.push_back(&field);
+  field.HasValue = true;
+}
+
+void TLuaFieldValues::Refresh(lua_State* L) const {
+  if (FFields.empty()) return;
+  lua_rawgeti(L, LUA_REGISTRYINDEX, FTablesRef);
+  lua_Integer slot = 0;
+  for (const TDirectFieldOfObject* field : FFields) {
+    lua_rawgeti(L, -1, ++slot);
+    lua_rawgeti(L, -2, ++slot);
+    field->Getter->Push(L, PresentObject(L, *field));
+    lua_rawset(L, -3);
+    lua_pop(L, 1);
+  }
+  lua_pop(L, 1);
+}
+
+void TLuaFieldValues::Clear(lua_State* L) {
+  if (FFields.empty()) return;
+  lua_rawgeti(L, LUA_REGISTRYINDEX, FTablesRef);
+  lua_Integer slot = 0;
+  for (TDirectFieldOfObject* field : FFields) {
+    lua_rawgeti(L, -1, ++slot);
+    lua_rawgeti(L, -2, ++slot);
+    lua_pushnil(L);
+    lua_rawset(L, -3);
+    lua_pop(L, 1);
+    field->HasValue = false;
+  }
+  for (lua_Integer i = 1; i <= slot; ++i) {
+    lua_pushnil(L);
+    lua_rawseti(L, -2, i);
+  }
+  lua_pop(L, 1);
+  FFields.clear();
+}
+
+// An object's table is empty; its metatable's __index is the values table, whose own __index
+// reads through the getters.
 void KxLua_pushobject(lua_State* L, uint64_t objectId, const TPublishedProperty* subObject) {
   const TPublishedObject* object = LuaFilterStateOf(L)->Objects().Find(objectId);
   if (object != nullptr && subObject != nullptr) object = SubObjectOf(subObject->Get(*object));
   lua_newtable(L);
   lua_createtable(L, 0, 5);
   lua_newtable(L);  // Getters
+  lua_newtable(L);  // values
+  lua_createtable(L, 0, 2);
   lua_pushinteger(L, static_cast<lua_Integer>(objectId));
   lua_pushlightuserdata(L, const_cast<TPublishedProperty*>(subObject));
-  lua_pushvalue(L, -3);
+  lua_pushvalue(L, -5);
   lua_pushlightuserdata(L, object ? const_cast<TPublishedClass*>(object->PublishedClass()) : nullptr);
-  lua_pushcclosure(L, &ObjectTableIndex, 4);
+  lua_pushvalue(L, -6);
+  lua_pushcclosure(L, &ObjectTableIndex, 5);
+  lua_setfield(L, -2, "__index");
+  lua_pushboolean(L, 0);
+  lua_setfield(L, -2, "__metatable");
+  lua_setmetatable(L, -2);
   lua_setfield(L, -3, "__index");
   lua_setfield(L, -2, "Getters");
   lua_pushcfunction(L, &KxLua_readonlynewindex);

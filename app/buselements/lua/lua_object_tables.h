@@ -24,6 +24,26 @@ class TLuaObjectRegistry {
   std::vector<const TPublishedObject*> FObjects{nullptr};  // by id; 0 names nothing
 };
 
+struct TDirectFieldOfObject;
+
+// The integer, float and Boolean fields read since the last filter was compiled, kept as plain
+// values of their tables: a read is then a table lookup without a call, and every row sets
+// them anew. Such a value is never nil, so setting it again never allocates or raises.
+class TLuaFieldValues {
+ public:
+  // Inside a call into Lua: the field of the values table at valuesIndex under the key at
+  // keyIndex joins, with its present value.
+  void Add(lua_State* L, TDirectFieldOfObject& field, int valuesIndex, int keyIndex);
+  // Sets every value from the objects' present elements; 0 for an object that went.
+  void Refresh(lua_State* L) const;
+  // Reads go through the getters again until they join anew.
+  void Clear(lua_State* L);
+
+ private:
+  std::vector<TDirectFieldOfObject*> FFields;
+  int FTablesRef = 0;  // values table and key of each field, in turn; kept, so clearing frees nothing
+};
+
 // Pushes a new table for the registered object, or for its sub-object read through subObject.
 void KxLua_pushobject(lua_State* L, uint64_t objectId, const TPublishedProperty* subObject = nullptr);
 // The Getters cache of a table made by KxLua_pushobject, on top of the stack.

@@ -4,6 +4,7 @@
 // gives 0, nil or "" while it looks at none.
 
 #include "buselements/lua/element_proxy.h"
+#include "buselements/lua/lua_direct_getter.h"
 #include "core/objects/shared_records.h"
 
 #include <QByteArray>
@@ -47,23 +48,36 @@ class TRecordFieldBuilder {
   explicit TRecordFieldBuilder(TPublishedClass& cls) : FClass(cls) {}
 
   TRecordFieldBuilder& Unsigned(const char* name, PTypeInfo kind, uint32_t (*read)(const Record&)) {
-    return Add(name, kind, [read](const Record* r) { return r ? QVariant(read(*r)) : QVariant(0u); });
+    return Direct(name, kind, TLuaDirectGetter::TUnsignedRead([read](const TPublishedObject& o) {
+                    const Record* r = RecordOf(o);
+                    return r ? read(*r) : 0u;
+                  }));
   }
   // A field that exists for some records only: 0 where it does not.
   TRecordFieldBuilder& Available(const char* name, PTypeInfo kind, bool (*read)(const Record&, uint32_t&)) {
-    return Add(name, kind, [read](const Record* r) {
-      uint32_t value = 0;
-      return QVariant(r && read(*r, value) ? value : 0u);
-    });
+    return Direct(name, kind, TLuaDirectGetter::TUnsignedRead([read](const TPublishedObject& o) {
+                    const Record* r = RecordOf(o);
+                    uint32_t value = 0;
+                    return r && read(*r, value) ? value : 0u;
+                  }));
   }
   TRecordFieldBuilder& Flag(const char* name, bool (*read)(const Record&)) {
-    return Add(name, TypeInfoTriState(), [read](const Record* r) { return QVariant(int32_t(r ? (read(*r) ? tsTrue : tsFalse) : tsUndefined)); });
+    return Direct(name, TypeInfoTriState(), TLuaDirectGetter::TTriStateRead([read](const TPublishedObject& o) {
+                    const Record* r = RecordOf(o);
+                    return r ? (read(*r) ? tsTrue : tsFalse) : tsUndefined;
+                  }));
   }
   TRecordFieldBuilder& Tri(const char* name, TTriState (*read)(const Record&)) {
-    return Add(name, TypeInfoTriState(), [read](const Record* r) { return QVariant(int32_t(r ? read(*r) : tsUndefined)); });
+    return Direct(name, TypeInfoTriState(), TLuaDirectGetter::TTriStateRead([read](const TPublishedObject& o) {
+                    const Record* r = RecordOf(o);
+                    return r ? read(*r) : tsUndefined;
+                  }));
   }
   TRecordFieldBuilder& Float(const char* name, float (*read)(const Record&)) {
-    return Add(name, TypeInfoSingle(), [read](const Record* r) { return QVariant(r ? double(read(*r)) : 0.0); });
+    return Direct(name, TypeInfoSingle(), TLuaDirectGetter::TFloatRead([read](const TPublishedObject& o) {
+                    const Record* r = RecordOf(o);
+                    return r ? double(read(*r)) : 0.0;
+                  }));
   }
   TRecordFieldBuilder& Bytes(const char* name, QByteArray (*read)(const Record&)) {
     return Add(name, TypeInfoByteString(), [read](const Record* r) { return QVariant(r ? read(*r) : QByteArray()); });
@@ -80,11 +94,17 @@ class TRecordFieldBuilder {
   }
 
  private:
+  static const Record* RecordOf(const TPublishedObject& o) {
+    return static_cast<const Record*>(static_cast<const Holder&>(o).RecordAddress());
+  }
   template <class Read>
   TRecordFieldBuilder& Add(const char* name, PTypeInfo kind, Read read) {
-    FClass.AddProperty({QString::fromLatin1(name), kind, [read](const TPublishedObject& o) {
-                          return read(static_cast<const Record*>(static_cast<const Holder&>(o).RecordAddress()));
-                        }, {}});
+    FClass.AddProperty({QString::fromLatin1(name), kind, [read](const TPublishedObject& o) { return read(RecordOf(o)); }, {}});
+    return *this;
+  }
+  template <class Read>
+  TRecordFieldBuilder& Direct(const char* name, PTypeInfo kind, Read read) {
+    FClass.AddProperty({QString::fromLatin1(name), kind, TLuaDirectGetter(std::move(read)), {}});
     return *this;
   }
   TPublishedClass& FClass;

@@ -156,6 +156,38 @@ TEST_F(LuaElementProxies, TheRowObjectFollowsSourcesColumnsAndBareNames) {
   ExpectTrue("Row.Columns.ID == nil and column.Text == nil", {Element('B', second)});
 }
 
+// Integer and Boolean fields a filter read answer from plain values, which must follow every
+// row, an element that is not there and a source that went.
+TEST_F(LuaElementProxies, FieldValuesFollowEachRowAndTheSourcesThatGo) {
+  std::vector<TCANMessage> records(4, TCANMessage{});
+  const uint32_t ids[] = {3, 0, 5, 4};
+  for (size_t i = 0; i < records.size(); ++i) records[i].dwID = ids[i];
+  const struct {
+    std::vector<TGridRowSourceElement> elements;
+    bool oddId, valid;
+  } rows[] = {
+      {{Element('A', records[0])}, true, true},   {{}, false, false},
+      {{Element('A', records[2])}, true, true},   {{Element('B', records[2])}, false, false},
+      {{Element('A', records[3])}, false, true},  {{Element('A', records[2])}, true, true},
+  };
+  for (const char* filter : {"Row.Sources.A.CAN.ID % 2 == 1", "Row.Sources.A.CAN._Valid"}) {
+    ASSERT_EQ(State.CompileFilter(QString::fromLatin1(filter)), QString());
+    const bool readsId = std::strstr(filter, ".ID") != nullptr;
+    for (size_t i = 0; i < std::size(rows); ++i) {
+      Row.SetRow(i + 1, &Data, rows[i].elements);
+      const TLuaCallResult result = State.EvaluateFilter();
+      EXPECT_TRUE(result.Ok && result.Truthy == (readsId ? rows[i].oddId : rows[i].valid))
+          << filter << ", row " << i + 1 << ": " << result.Error.toStdString();
+    }
+  }
+  ASSERT_EQ(State.CompileFilter(QStringLiteral("kept = kept or CAN return kept.ID ~= 0")), QString());
+  Row.SetRow(1, &Data, {Element('A', records[0])});
+  EXPECT_TRUE(State.EvaluateFilter().Truthy);
+  Row.RemoveSource('A');
+  EXPECT_FALSE(State.EvaluateFilter().Truthy);
+  Row.SetRow(0, nullptr, {});
+}
+
 // Per row, a filter that reads integer and Boolean fields must not make garbage.
 TEST_F(LuaElementProxies, AFilterOfIntegerAndBooleanFieldsAllocatesNothingPerRow) {
   std::vector<TCANMessage> records(2000, ProxyTestExtendedCAN());

@@ -127,7 +127,7 @@ bool TDataGridFilter::FilterNode(int64_t position) {
     }
     case fmLuaExpression: {
       FRows.SourceElements(position, FRowElements);
-      FLuaRow->SetRow(id, &FRows.RowData(position), FRowElements);
+      FLuaRow->SwapRow(id, &FRows.RowData(position), FRowElements);
       const TLuaCallResult result = FLua->EvaluateFilter();
       if (result.LimitHit) {
         StopPass(result.Error);
