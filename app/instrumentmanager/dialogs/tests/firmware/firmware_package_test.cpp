@@ -24,8 +24,8 @@ class FirmwarePackages : public FirmwareUpdateTest {
   static QString Package(const char* name) { return packages->filePath(QLatin1String(name)); }
 
   // Downloads a package to a device of the product; true when the update completed.
-  bool Update(const char* name, uint16_t product = kUpdateProduct) {
-    PlugUpdateDevice(product);
+  bool Update(const char* name, uint16_t product = kUpdateProduct, const char* path = kPath) {
+    PlugUpdateDevice(product, path);
     TKxDfu updater;
     bool ready = false;
     updater.OnUpdateRdy() = [&](TKxDfu*) { ready = true; };
@@ -41,16 +41,19 @@ class FirmwarePackages : public FirmwareUpdateTest {
 QTemporaryDir* FirmwarePackages::packages = nullptr;
 
 TEST_F(FirmwarePackages, AMatchingPackageGoesToTheDeviceWhole) {
+  // Each instrument on a port of its own: the simulated bus announces an unplugging late, and a
+  // real bus never hands a new device the port of one that has just left.
   struct Case {
     const char* name;
     uint16_t product;
+    const char* path;
   };
-  for (const Case& c : {Case{"good.kxf", kUpdateProduct}, Case{"stored.kxf", kUpdateProduct},
-                        Case{"for-1004.kxf", kPackageOnlyProduct}}) {
-    EXPECT_TRUE(Update(c.name, c.product)) << c.name;
-    EXPECT_TRUE(ReceivedImage() == FirmwareTestImage(10000)) << c.name;
+  for (const Case& c : {Case{"good.kxf", kUpdateProduct, "1-4"}, Case{"stored.kxf", kUpdateProduct, "1-5"},
+                        Case{"for-1004.kxf", kPackageOnlyProduct, "1-6"}}) {
+    EXPECT_TRUE(Update(c.name, c.product, c.path)) << c.name;
+    EXPECT_TRUE(ReceivedImage(c.path) == FirmwareTestImage(10000)) << c.name;
     EXPECT_TRUE(presenter->Messages.isEmpty()) << c.name << presenter->Messages.join(u'|').toStdString();
-    ASSERT_EQ(korvex_usb_sim_unplug(kPath), 0);
+    ASSERT_EQ(korvex_usb_sim_unplug(c.path), 0);
   }
 }
 
