@@ -4,6 +4,7 @@
 
 #include <cxxabi.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <exception>
 #include <functional>
@@ -145,8 +146,19 @@ TBaseMultiSink::~TBaseMultiSink() {
 
 int32_t TBaseMultiSink::IndexOf(IInterface* source) {
   IInterface* identity = Identity(source);
-  for (int32_t i = 0; i < SourceCount(); ++i)
-    if (FSources[i].get() == identity) return i;
+  const auto hint = FIndexHints.find(identity);
+  if (hint == FIndexHints.end()) return -1;
+  // Outward from the hint: a shift of k entries costs k steps.
+  const int32_t count = SourceCount();
+  const int32_t start = std::min(*hint, count - 1);
+  for (int32_t distance = 0; distance < count; ++distance) {
+    for (const int32_t index : {start - distance, start + distance}) {
+      if (index >= 0 && index < count && FSources[index].get() == identity) {
+        *hint = index;
+        return index;
+      }
+    }
+  }
   return -1;
 }
 
@@ -170,6 +182,7 @@ HRESULT TBaseMultiSink::TryConnect(IInterface* source) {
       FCookies.append(cookie);
       FConnectionCount.append(1);
       index = SourceCount() - 1;
+      FIndexHints.insert(identity.get(), index);
       SourceAdded(source, index);
     } catch (...) {
       return E_UNEXPECTED;
@@ -198,6 +211,7 @@ bool TBaseMultiSink::Disconnect(IInterface* source) {
     }
     SourceRemoving(source, index);
     ComPtr<IInterface> removed = FSources.takeAt(index);
+    FIndexHints.remove(removed.get());
     FCookies.removeAt(index);
     FConnectionCount.removeAt(index);
     SourceRemoved(source, index);
@@ -216,6 +230,7 @@ void TBaseMultiSink::DisconnectAll() {
 }
 
 void TBaseMultiSink::MoveSource(int32_t index, int32_t insertIndex) {
+  FIndexHints.insert(FSources[index].get(), insertIndex);
   FSources.move(index, insertIndex);
   FCookies.move(index, insertIndex);
   FConnectionCount.move(index, insertIndex);

@@ -5,6 +5,7 @@
 
 #include "core/objects/common_interfaces.h"
 
+#include <QHash>
 #include <QList>
 
 #include <functional>
@@ -118,4 +119,7 @@ class TBaseMultiSink : public TSinkBase {
   QList<ComPtr<IInterface>> FSources;  // identities, counted
   QList<int32_t> FConnectionCount;
   QList<uint32_t> FCookies;
+  // Where each listed identity was last seen, so that a lookup neither scans the list nor
+  // misses a source: moves and removals shift later entries, which are found near their hint.
+  QHash<IInterface*, int32_t> FIndexHints;
 };

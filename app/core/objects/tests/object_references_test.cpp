@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+#include <vector>
+
 namespace {
 
 // A multi-source hide sink that records its source events.
@@ -63,6 +67,54 @@ TEST(MultiSink, SecondConnectCountsAndDisconnectRemovesOnlyAtTheLast) {
   EXPECT_EQ(SinkCountOf(obj->OwnUnknown()), 0);
   EXPECT_FALSE(sink.Disconnect(hide.get()));
   EXPECT_EQ(sink.TryConnect(nullptr), E_INVALIDARG);
+}
+
+// Adding, moving, removing and hiding in a long mixed sequence: every lookup still finds each
+// listed object at its place and no unlisted one, and a listed object is never listed twice.
+TEST(ObjectReferences, LookupsFollowEveryMoveAndRemoval) {
+  std::vector<ComPtr<TTestHideObject>> objects;
+  for (int i = 0; i < 12; ++i) objects.emplace_back(NewObject<TTestHideObject>());
+  TObjectReferences refs(true);
+  std::vector<IInterface*> expected;
+  std::mt19937 random(20231105);
+  auto pick = [&](size_t count) { return int32_t(std::uniform_int_distribution<size_t>(0, count - 1)(random)); };
+  for (int step = 0; step < 2000; ++step) {
+    const int operation = pick(10);
+    if (operation < 4 || expected.size() < 2) {
+      IInterface* object = objects[size_t(pick(objects.size()))]->OwnUnknown();
+      const bool listed = std::find(expected.begin(), expected.end(), object) != expected.end();
+      refs.Add(object);
+      if (listed)
+        refs.Remove(object);  // the second connection only counted; this takes it back
+      else
+        expected.push_back(object);
+    } else if (operation < 7) {
+      const int32_t from = pick(expected.size()), to = pick(expected.size());
+      refs.Move(from, to);
+      IInterface* moved = expected[size_t(from)];
+      expected.erase(expected.begin() + from);
+      expected.insert(expected.begin() + to, moved);
+    } else {
+      const int32_t index = pick(expected.size());
+      ASSERT_TRUE(refs.Remove(expected[size_t(index)])) << "step " << step;
+      expected.erase(expected.begin() + index);
+    }
+    ASSERT_EQ(refs.Count(), int32_t(expected.size())) << "step " << step;
+    for (const ComPtr<TTestHideObject>& object : objects) {
+      const auto found = std::find(expected.begin(), expected.end(), object->OwnUnknown());
+      const int32_t place = found == expected.end() ? -1 : int32_t(found - expected.begin());
+      ASSERT_EQ(refs.IndexOf(object->OwnUnknown()), place) << "step " << step;
+      if (place >= 0) {
+        ASSERT_EQ(refs.Sources(place), object->OwnUnknown()) << "step " << step;
+      }
+    }
+  }
+  // A hidden object leaves from wherever it stands.
+  IInterface* middle = expected[expected.size() / 2];
+  for (const ComPtr<TTestHideObject>& object : objects)
+    if (object->OwnUnknown() == middle) object->Hide();
+  EXPECT_EQ(refs.IndexOf(middle), -1);
+  EXPECT_EQ(refs.Count(), int32_t(expected.size()) - 1);
 }
 
 TEST(OneSink, NilSourceKeepsTheExistingConnection) {
