@@ -1,0 +1,909 @@
+#include "instrumentmanager/standalone/standalone_instrument.h"
+
+#include "core/objects/exception.h"
+#include "core/platform/message_queue.h"
+#include "core/resources/kx_strings.h"
+#include "core/routines/stream_types.h"
+#include "coregui/uibase/link_opening.h"
+#include "instrumentmanager/actions/protected_secrets.h"
+#include "instrumentmanager/standalone/event_stream_worker.h"
+#include "instrumentmanager/standalone/folder_scan_result.h"
+#include "instrumentmanager/standalone/folder_tasks.h"
+#include "instrumentmanager/standalone/http_client.h"
+#include "instrumentmanager/standalone/measurement_download.h"
+#include "instrumentmanager/standalone/measurements.h"
+#include "instrumentmanager/standalone/standalone_instrument_host.h"
+#include "instrumentmanager/standalone/standalone_names.h"
+#include "instrumentmanager/standalone/standalone_status.h"
+#include "instrumentmanager/standalone/standalone_task_pools.h"
+#include "instrumentmanager/standalone/status_database.h"
+#include "instrumentmanager/standalone/zephlyn_session.h"
+#include "objectmodel/items/enum_texts.h"
+#include "objectmodel/items/property_object.h"
+#include "objectmodel/values/text_format.h"
+#include "signals/events/source_events.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QTimer>
+
+namespace {
+
+constexpr uint32_t kTextMeasurements = 1048954, kTextMonitorEnabled = 1050077, kTextMode = 1049450,
+                   kTextMeasuring = 1050076, kTextMeasuringStatusMessage = 1050072, kTextName = 1049332,
+                   kTextAlias = 1048877, kTextHostname = 1049384, kTextPassword = 1048884,
+                   kTextMeasurementsPath = 1050078, kTextMeasurementsFullPath = 1050080,
+                   kTextMeasurementsFullPathNext = 1050079, kTextMeasurementsDownloadMode = 1050081,
+                   kTextState = 1050085, kTextStateMessage = 1050107, kTextUploadSetfile = 1050097,
+                   kTextDownloadSetfile = 1050098, kTextOpenAsInstrument = 1050242, kTextOpenWebUI = 1050099,
+                   kTextDelete = 1048786, kTextDefaultName = 1050100, kTextNotMonitoring = 1049229,
+                   kTextSyncWarning = 1050240, kTextTransferWarning = 1050241;
+constexpr TUICategory kStandaloneCategory = 5500, kStandaloneAliasCategory = 1800;
+constexpr int32_t kStandaloneImageIndex = 358;
+constexpr uint8_t kStandaloneActionControlId = 8;
+
+// Task message kinds.
+constexpr uint64_t kScanResultMessage = 1, kDownloadProgressMessage = 2;
+// The worker's messages to the instrument's window: its state, an event text, its end.
+constexpr uint32_t kWorkerStateMessage = 0x0400 + 1212, kWorkerTextMessage = 0x0400 + 1213,
+                   kWorkerEndMessage = 0x0400 + 1214;
+
+PTypeInfo StandaloneModeTypeInfo() {
+  static const TKxTypeInfo info =
+      TKxTypeInfo::Enumeration("TStandaloneInstrumentMode", {"simInstrument", "simStandalone"});
+  static const bool texts = (AddEnumItemStringIDs(&info, {1048632, 1050100}), true);
+  (void)texts;
+  return &info;
+}
+
+PTypeInfo StandaloneDownloadModeTypeInfo() {
+  static const TKxTypeInfo info =
+      TKxTypeInfo::Enumeration("TMeasurementsDownloadMode", {"mdmOnDemand", "mdmSync", "mdmTransfer"});
+  static const bool texts = (AddEnumItemStringIDs(&info, {1050082, 1050083, 1050084}), true);
+  (void)texts;
+  return &info;
+}
+
+PTypeInfo StandaloneStateTypeInfo() {
+  static const TKxTypeInfo info = TKxTypeInfo::Enumeration(
+      "TStandaloneInstrumentState",
+      {"sisInit", "sisChangeDir", "sisChangedDir", "sisScanningDir", "sisScanningError", "sisScannedDir",
+       "sisDisabling", "sisDisabled", "sisPreConnecting", "sisConnecting", "sisConnected", "sisMonitoring",
+       "sisDisconnected"});
+  static const bool texts = (AddEnumItemStringIDs(&info, {1050086, 1050087, 1050088, 1050089, 1050090, 1050091, 1050092,
+                                                          1049420, 1050093, 1049497, 1049255, 1050094, 1049496}),
+                             true);
+  (void)texts;
+  return &info;
+}
+
+PTypeInfo StandaloneMeasuringStatusTypeInfo() {
+  static const TKxTypeInfo info =
+      TKxTypeInfo::Enumeration("TMeasuringStatus", {"msuUnknown", "msuOK", "msuWarning", "msuError"});
+  return &info;
+}
+
+TKxPropertyObject* RegisterStandaloneProperty(TKxInterfaceItemListObject* items, TPublishedObject* target,
+                                              const char* name, uint32_t textId, bool stored,
+                                              TUICategory category = kStandaloneCategory) {
+  auto* property = dynamic_cast<TKxPropertyObject*>(items->RegisterInterfaceItem(target, name, textId, category));
+  if (stored) property->AddAttributeIsStored(true);
+  return property;
+}
+
+void RegisterStandaloneAction(TKxInterfaceItemListObject* items, TPublishedObject* target, const char* name,
+                              uint32_t textId) {
+  items->RegisterInterfaceItem(target, name, textId, kStandaloneCategory)->AddAttributeControlId(kStandaloneActionControlId);
+}
+
+}  // namespace
+
+TStandaloneInstrument::TStandaloneInstrument(IInterface* controller)
+    : TKxObjectEx(controller),
+      FSourceEvents(std::make_unique<TSourceEventsSrc>(OwnUnknown(), ConnectionPoints())),
+      FHTTPSession(std::make_unique<THTTPSessionZephlyn>()),
+      FTaskBackgroundHTTPSession(std::make_shared<THTTPSessionZephlyn>()),
+      FDB(std::make_unique<TStandaloneStatusDatabase>()) {
+  SetHelpContext(1);
+  FPassword = DefaultWebPassword();
+  FImageIndex = kStandaloneImageIndex;
+  TKxObjectEx::SetName(UIString(kTextDefaultName));
+  FWindow = std::make_unique<TMessageWindow>([this](const TMessage& message) { return HandleMessage(message); });
+  FKickTimer = std::make_unique<QTimer>();
+  FKickTimer->setSingleShot(true);
+  FKickTimer->setInterval(0);
+  QObject::connect(FKickTimer.get(), &QTimer::timeout, [this] {
+    if (FKickRequested && !FDestroying) Kick(skrIdle);
+  });
+  FValues.OnReport = [this](const char* item) { InterfaceItems()->Changed(QString::fromLatin1(item)); };
+  FValues.OnItemStatesChanged = [this] { ItemStatesChanged(); };
+  FValues.OnStatusPrefixChanged = [this] { StatusPrefixChanged(); };
+  FValues.OnEvent = [this](TStandaloneInstrumentEvent event) { FireEvent(event); };
+}
+
+TStandaloneInstrument::~TStandaloneInstrument() = default;
+
+bool TStandaloneInstrument::GetOwnInterface(const QUuid& iid, void** obj) {
+  if (iid == IStandaloneInstrument::IID) return Provide<IStandaloneInstrument>(this, obj);
+  if (iid == IStandaloneMeasurements::IID) return Provide<IStandaloneMeasurements>(this, obj);
+  if (iid == IStandaloneInstrumentControl::IID) return Provide<IStandaloneInstrumentControl>(this, obj);
+  return TKxObjectEx::GetOwnInterface(iid, obj);
+}
+
+const TPublishedClass* TStandaloneInstrument::PublishedClass() const {
+  static const TPublishedClass cls = [] {
+    using A = TStandaloneInstrument;
+    TPublishedClass c(QStringLiteral("TStandaloneInstrument"));
+    c.Publish<A>()
+        .Property("Name", [](const A& a) { return const_cast<A&>(a).GetName(); },
+                  [](A& a, const QString& v) { a.SetName(v); })
+        .Property("Alias", [](const A& a) { return const_cast<A&>(a).GetAlias(); },
+                  [](A& a, const QString& v) { a.SetAlias(v); })
+        .Property("MonitorEnabled", [](const A& a) { return a.FMonitorEnabled; },
+                  [](A& a, bool v) { a.SetMonitorEnabled(v); })
+        .Property("Hostname", [](const A& a) { return a.FHostname; }, [](A& a, const QString& v) { a.SetHostname(v); })
+        .Property("Password", [](const A& a) { return a.PublishedPassword(); },
+                  [](A& a, const QString& v) { a.SetPublishedPassword(v); })
+        .Property("MeasurementsDownloadMode", StandaloneDownloadModeTypeInfo(),
+                  [](const A& a) { return a.FMeasurementsDownloadMode; },
+                  [](A& a, TMeasurementsDownloadMode v) { a.SetMeasurementsDownloadMode(v); })
+        .Property("MeasurementsPath", [](const A& a) { return a.FMeasurementsPath; },
+                  [](A& a, const QString& v) { a.SetMeasurementsPath(v); })
+        .Property("MeasurementsFullPath", [](const A& a) { return a.FMeasurementsFullPath; },
+                  [](A& a, const QString& v) { a.SetMeasurementsFullPath(v); })
+        .Property("MeasurementsFullPathNext", [](const A& a) { return const_cast<A&>(a).GetMeasurementsFullPathNext(); })
+        .Property("Measurements",
+                  [](const A& a) { return ComPtr<IInterface>(static_cast<IMeasurements*>(a.FMeasurements.get())); })
+        .Property("State", StandaloneStateTypeInfo(), [](const A& a) { return a.FValues.State(); })
+        .Property("StateMessage", [](const A& a) { return a.FValues.StateMessage(); })
+        .Property("Mode", StandaloneModeTypeInfo(), [](const A& a) { return a.FValues.Mode(); },
+                  [](A& a, TStandaloneInstrumentMode v) { a.SetMode(v); })
+        .Property("Measuring", [](const A& a) { return a.FValues.Measuring(); }, [](A& a, bool v) { a.SetMeasuring(v); })
+        .Property("MeasuringStatus", StandaloneMeasuringStatusTypeInfo(),
+                  [](const A& a) { return a.FValues.MeasuringStatus(); })
+        .Property("MeasuringStatusMessage", [](const A& a) { return a.FValues.MeasuringStatusMessage(); })
+        .Method("UploadSetfile", &A::UploadSetfile)
+        .Method("DownloadSetfile", &A::DownloadSetfile)
+        .Method("OpenAsInstrument", &A::OpenAsInstrument)
+        .Method("OpenWebUI", &A::OpenWebUI)
+        .Method("Delete", &A::Delete);
+    return c;
+  }();
+  return &cls;
+}
+
+void TStandaloneInstrument::CreateObjects() {
+  TKxObjectEx::CreateObjects();
+  // The number is drawn before the objects are made; none is ever shown.
+  SetNumber(0);
+  FMeasurements = ComPtr<TMeasurements>(new TMeasurements(static_cast<IStandaloneInstrument*>(this)));
+  FMeasurements->RunAfterConstruction();
+  FMeasurements->Instrument = ComPtr<IStandaloneInstrument>(static_cast<IStandaloneInstrument*>(this));
+  FMeasurements->OnMeasurementsChanged = [this](TMeasurementsBase*) { OnMeasurementsChanged(); };
+  FMeasurements->OnMeasurementSelect = [this](IMeasurement* m) { OnMeasurementSelect(m); };
+  FMeasurements->OnMeasurementDelete = [this](IMeasurement* m) { OnMeasurementDelete(m); };
+  FMeasurements->OnMeasurementViewedChanged = [this](IMeasurement* m) { OnMeasurementViewedChanged(m); };
+  FMeasurements->OnDeleteAll = [this](TMeasurementsBase*) { OnDeleteAll(); };
+  FMeasurements->OnMeasurementRemoved = [this](IMeasurement* m) { OnMeasurementRemoved(m); };
+  FMeasurements->OnMeasurementLocalFilename = [this](IMeasurement* m) { return LocalFileName(m); };
+
+  TKxInterfaceItemListObject* items = InterfaceItems();
+  RegisterStandaloneProperty(items, this, "Measurements", kTextMeasurements, false);
+  RegisterStandaloneProperty(items, this, "MonitorEnabled", kTextMonitorEnabled, true);
+  RegisterStandaloneProperty(items, this, "Mode", kTextMode, false);
+  RegisterStandaloneProperty(items, this, "Measuring", kTextMeasuring, false);
+  RegisterStandaloneProperty(items, this, "MeasuringStatusMessage", kTextMeasuringStatusMessage, false);
+  RegisterStandaloneProperty(items, this, "Name", kTextName, true);
+  RegisterStandaloneProperty(items, this, "Alias", kTextAlias, false, kStandaloneAliasCategory)->AddAttributeDefault();
+  RegisterStandaloneProperty(items, this, "Hostname", kTextHostname, true);
+  RegisterStandaloneProperty(items, this, "Password", kTextPassword, true)->AddAttributeIsPassword(true);
+  RegisterStandaloneProperty(items, this, "MeasurementsPath", kTextMeasurementsPath, true)->AddAttributeIsPath(true);
+  RegisterStandaloneProperty(items, this, "MeasurementsFullPath", kTextMeasurementsFullPath, true)
+      ->AddAttributeUserReadOnly(true);
+  RegisterStandaloneProperty(items, this, "MeasurementsFullPathNext", kTextMeasurementsFullPathNext, false);
+  RegisterStandaloneProperty(items, this, "MeasurementsDownloadMode", kTextMeasurementsDownloadMode, true)
+      ->AddAttributeWarningIDArray({0, kTextSyncWarning, kTextTransferWarning});
+  RegisterStandaloneProperty(items, this, "State", kTextState, false);
+  RegisterStandaloneProperty(items, this, "StateMessage", kTextStateMessage, false);
+  RegisterStandaloneAction(items, this, "UploadSetfile", kTextUploadSetfile);
+  RegisterStandaloneAction(items, this, "DownloadSetfile", kTextDownloadSetfile);
+  RegisterStandaloneAction(items, this, "OpenAsInstrument", kTextOpenAsInstrument);
+  RegisterStandaloneAction(items, this, "OpenWebUI", kTextOpenWebUI);
+  items->RegisterInterfaceItem(this, "Delete", kTextDelete, kStandaloneCategory)->AddAttributeMenuOnly(true);
+
+  items->SetAdvanced(QStringList{"MonitorEnabled", "Name", "Alias", "Hostname", "Password", "MeasurementsPath",
+                                 "MeasurementsFullPath", "MeasurementsFullPathNext", "MeasurementsDownloadMode",
+                                 "State", "OpenWebUI", "Delete"},
+                     true);
+  items->SetVisible(QStringLiteral("MeasurementsFullPathNext"), false);
+  ItemStatesChanged();
+}
+
+void TStandaloneInstrument::BeforeDestruction() {
+  FDestroying = true;
+  // The list empties itself when released; none of that reaches this object any more.
+  FMeasurements->OnMeasurementsChanged = nullptr;
+  FMeasurements->OnMeasurementRemoved = nullptr;
+  FMeasurements->OnMeasurementViewedChanged = nullptr;
+  FMeasurements->OnMeasurementLocalFilename = nullptr;
+  FKickTimer->stop();
+  // Both end within the wait limit: stopping the worker closes its connection, a told task
+  // cancels its transfer.
+  FTaskMonitorInstrument.reset();
+  TerminateBackgroundTask();
+  FTaskBackground.reset();
+  FWindow.reset();
+  FMeasurements->Instrument = nullptr;
+  FMeasurements.reset();
+  TKxObjectEx::BeforeDestruction();
+}
+
+void TStandaloneInstrument::HideNotify() {
+  ComPtr<IInterface> self(static_cast<IStandaloneInstrument*>(this));
+  TKxObjectEx::HideNotify();
+  if (FMeasurements) FMeasurements->Instrument = nullptr;
+}
+
+// ---- Names and folders
+
+QString TStandaloneInstrument::GetName(int32_t depth, TNameFlags options) {
+  const QString name = TKxObjectEx::GetName(depth, options);
+  return (options & nfStatusPrefix) ? FValues.StatusPrefix() + name : name;
+}
+
+void TStandaloneInstrument::SetName(const QString& value) {
+  if (value == GetName()) return;
+  if (FHost) FHost->CheckInstrumentName(this, value);
+  TKxObjectEx::SetName(value);
+  FSourceEvents->DoChanged(kDataChanged);
+  InterfaceItems()->Changed(QStringLiteral("Name"));
+  FullPathNextChanged();
+}
+
+void TStandaloneInstrument::SetAlias(const QString& value) {
+  if (value == GetAlias()) return;
+  TKxObjectEx::SetAlias(value);
+  InterfaceItems()->Changed(QStringLiteral("Alias"));
+  FSourceEvents->DoChanged(kDataChanged);
+  FullPathNextChanged();
+}
+
+QString TStandaloneInstrument::GetMeasurementsFullPathNext() {
+  const QString monitorFolder = FHost ? FHost->MeasurementsFullPath() : QString();
+  const QString part = !FMeasurementsPath.isEmpty() ? FMeasurementsPath
+                                                    : StandaloneFolderName(GetAlias(), GetNameShort(), GetName());
+  return CombineStandalonePath(monitorFolder, part);
+}
+
+void TStandaloneInstrument::UpdateFullPathChange() {
+  FChangeMeasurementsFullPath = !FMeasurementsFullPath.isEmpty() && FMeasurementsFullPath != GetMeasurementsFullPathNext();
+  InterfaceItems()->SetVisible(QStringLiteral("MeasurementsFullPathNext"), FChangeMeasurementsFullPath);
+  Kick(skrFolderChange);
+}
+
+void TStandaloneInstrument::FullPathNextChanged() {
+  InterfaceItems()->Changed(QStringLiteral("MeasurementsFullPathNext"));
+  UpdateFullPathChange();
+}
+
+void TStandaloneInstrument::SetMeasurementsPath(const QString& value) {
+  const QString trimmed = value.trimmed();
+  if (trimmed == FMeasurementsPath) {
+    Kick(skrFolderChange);
+    return;
+  }
+  if (FHost) FHost->CheckInstrumentMeasurementsPath(this, trimmed);
+  FMeasurementsPath = trimmed;
+  InterfaceItems()->Changed(QStringLiteral("MeasurementsPath"));
+  FullPathNextChanged();
+}
+
+void TStandaloneInstrument::SetMeasurementsFullPath(const QString& value) {
+  if (value == FMeasurementsFullPath) return;
+  FMeasurementsFullPath = value;
+  InterfaceItems()->Changed(QStringLiteral("MeasurementsFullPath"));
+  UpdateFullPathChange();
+}
+
+QString TStandaloneInstrument::LocalFileName(IMeasurement* measurement) const {
+  const QString name = measurement->GetName();
+  if (!IsPlainMeasurementName(name) || FMeasurementsFullPath.isEmpty()) return {};
+  return CombineStandalonePath(FMeasurementsFullPath, name);
+}
+
+// ---- Simple properties
+
+void TStandaloneInstrument::SetHostname(const QString& value) {
+  if (value == FHostname) return;
+  FHostname = value;
+  InterfaceItems()->Changed(QStringLiteral("Hostname"));
+}
+
+void TStandaloneInstrument::SetPassword(const QString& value) {
+  if (value == FPassword) return;
+  FPassword = value;
+  InterfaceItems()->Changed(QStringLiteral("Password"));
+}
+
+QString TStandaloneInstrument::PublishedPassword() const {
+  return FPersistingPassword ? ProtectSecret(FPassword) : FPassword;
+}
+
+void TStandaloneInstrument::SetPublishedPassword(const QString& value) {
+  SetPassword(FPersistingPassword ? UnprotectSecret(value) : value);
+}
+
+uint32_t TStandaloneInstrument::LoadFromIFFStreamInt(TIFFStream* AIFF, PChunkItem AChunk, uint32_t dwOptions) {
+  FPersistingPassword = true;
+  try {
+    const uint32_t result = TKxObjectEx::LoadFromIFFStreamInt(AIFF, AChunk, dwOptions);
+    FPersistingPassword = false;
+    return result;
+  } catch (...) {
+    FPersistingPassword = false;
+    throw;
+  }
+}
+
+uint32_t TStandaloneInstrument::SaveToIFFStreamInt(TIFFStream* AIFF, PChunkItem AChunk, uint32_t dwOptions) {
+  FPersistingPassword = true;
+  try {
+    const uint32_t result = TKxObjectEx::SaveToIFFStreamInt(AIFF, AChunk, dwOptions);
+    FPersistingPassword = false;
+    return result;
+  } catch (...) {
+    FPersistingPassword = false;
+    throw;
+  }
+}
+
+void TStandaloneInstrument::SetMonitorEnabled(bool value) {
+  if (value == FMonitorEnabled) return;
+  FMonitorEnabled = value;
+  UpdateEditability();
+  InterfaceItems()->Changed(QStringLiteral("MonitorEnabled"));
+}
+
+void TStandaloneInstrument::SetMeasurementsDownloadMode(TMeasurementsDownloadMode value) {
+  if (value == FMeasurementsDownloadMode) return;
+  FMeasurementsDownloadMode = value;
+  InterfaceItems()->Changed(QStringLiteral("MeasurementsDownloadMode"));
+  RequestKick();
+}
+
+bool TStandaloneInstrument::WatchingActive() { return FMonitorEnabled && FHost && FHost->Enabled(); }
+
+void TStandaloneInstrument::UpdateEditability() {
+  InterfaceItems()->SetEnabled(QStringList{"Name", "Hostname", "Password", "MeasurementsPath"}, !WatchingActive());
+  RequestKick();
+}
+
+uint32_t TStandaloneInstrument::GetModelCode() { return StandaloneProductID(GetName()); }
+
+void TStandaloneInstrument::Select() {
+  if (FHost) FHost->SetLastSelectedStandaloneMeasurements(static_cast<IStandaloneMeasurements*>(this));
+}
+
+void TStandaloneInstrument::OpenWebUI() { ::OpenURL(QStringLiteral("http://") + FHostname); }
+
+void TStandaloneInstrument::UploadSetfile() {
+  if (FHost) FHost->DoUploadSetfile(this);
+}
+
+void TStandaloneInstrument::DownloadSetfile() {
+  if (FHost) FHost->DoDownloadSetfile(this);
+}
+
+void TStandaloneInstrument::OpenAsInstrument() {
+  if (FHost) FHost->DoOpenAsInstrument(this);
+}
+
+// ---- Local values
+
+void TStandaloneInstrument::UpdateState(TStandaloneInstrumentState value) { FValues.UpdateState(value); }
+
+void TStandaloneInstrument::UpdateStateMessage(const QString& value) { FValues.UpdateStateMessage(value); }
+
+void TStandaloneInstrument::ItemStatesChanged() {
+  TKxInterfaceItemListObject* items = InterfaceItems();
+  items->SetEnabled(QStringLiteral("Mode"), FValues.ModeEnabled());
+  items->SetEnabled(QStringLiteral("Measuring"), FValues.MeasuringEnabled());
+  items->SetAdvanced(QStringLiteral("MeasuringStatusMessage"), FValues.MeasuringStatusMessageAdvanced());
+  items->SetVisible(QStringLiteral("MeasuringStatusMessage"), FValues.MeasuringStatusMessageVisible());
+  items->SetVisible(QStringLiteral("StateMessage"), FValues.StateMessageVisible());
+}
+
+void TStandaloneInstrument::StatusPrefixChanged() {
+  FSourceEvents->DoChanged(kDataChanged);
+  if (FHost) FHost->UpdateStatusPrefix();
+}
+
+void TStandaloneInstrument::FireEvent(TStandaloneInstrumentEvent event, IInterface* context) {
+  if (FHost) FHost->FireEvent(this, event, context ? context : static_cast<IStandaloneInstrument*>(this));
+}
+
+ComPtr<TStandaloneMeasurement> TStandaloneInstrument::RegisterMeasurement(const QString& name) {
+  ComPtr<TStandaloneMeasurement> measurement = FMeasurements->AddMeasurement(name);
+  if (FHost) FHost->MeasurementAdded(measurement.get());
+  AdjustUnviewedCount(1);
+  return measurement;
+}
+
+void TStandaloneInstrument::AdjustUnviewedCount(int32_t delta) {
+  FValues.AdjustUnviewedCount(delta);
+  if (FHost) FHost->AddUnviewed(delta);
+}
+
+void TStandaloneInstrument::ConnectionLost() {
+  if (FHost) FHost->HoldMeasurementChanges();
+  FMeasurements->HoldChanges();
+  for (int32_t i = FMeasurements->GetMeasurementsCount() - 1; i >= 0; --i) {
+    TStandaloneMeasurement* measurement = OwnMeasurement(FMeasurements->GetMeasurement(i).get());
+    if (!measurement) continue;
+    if (measurement->GetLocal())
+      measurement->SetRemote(false);
+    else
+      measurement->Hide();
+  }
+  FMeasurements->ReleaseChanges();
+  if (FHost) FHost->ReleaseMeasurementChanges();
+}
+
+TStandaloneMeasurement* TStandaloneInstrument::OwnMeasurement(IMeasurement* measurement) const {
+  auto* own = dynamic_cast<TStandaloneMeasurement*>(measurement);
+  if (!own) return nullptr;
+  const ComPtr<IStandaloneInstrument> instrument = own->GetInstrument();
+  return instrument.get() == static_cast<const IStandaloneInstrument*>(this) ? own : nullptr;
+}
+
+// ---- Requests
+
+void TStandaloneInstrument::ExecuteRequest(const QString& url) {
+  FHTTPSession->SetHostname(FHostname);
+  FHTTPSession->SetPassword(FPassword);
+  FHTTPSession->Request(url);
+}
+
+void TStandaloneInstrument::SetMode(TStandaloneInstrumentMode value) {
+  if (FValues.State() != sisMonitoring) throw Exception(UIString(kTextNotMonitoring));
+  if (value != FValues.Mode()) ExecuteRequest(MeasuringModeURL(FHostname, value));
+}
+
+void TStandaloneInstrument::SetMeasuring(bool value) {
+  if (FValues.State() != sisMonitoring) throw Exception(UIString(kTextNotMonitoring));
+  if (value != FValues.Measuring()) ExecuteRequest(StandaloneEnabledURL(FHostname, value));
+}
+
+void TStandaloneInstrument::UploadSetfileFromStream(TStream& stream) {
+  FHTTPSession->SetHostname(FHostname);
+  FHTTPSession->SetPassword(FPassword);
+  QByteArray setfile;
+  setfile.resize(qsizetype(std::max<int64_t>(0, stream.Size() - stream.Position())));
+  setfile.resize(qsizetype(stream.Read(setfile.data(), setfile.size())));
+  FHTTPSession->UploadSetfile(setfile);
+}
+
+void TStandaloneInstrument::DownloadSetfileToStream(TStream& stream) {
+  FHTTPSession->SetHostname(FHostname);
+  FHTTPSession->SetPassword(FPassword);
+  QBuffer body;
+  body.open(QIODevice::ReadWrite);
+  FHTTPSession->Request(QStringLiteral("http://") + FHostname + QStringLiteral("/rpc/measurement_setfiles/download/setfile.kxs"),
+                        &body);
+  stream.WriteBuffer(body.data().constData(), body.data().size());
+}
+
+// ---- Kick
+
+void TStandaloneInstrument::RequestKick() {
+  FKickRequested = true;
+  if (!FDestroying) FKickTimer->start();
+}
+
+void TStandaloneInstrument::Kick(TStandaloneKickReason reason) {
+  FKickRequested = false;
+  // Without a monitor there are no pools to work on.
+  if (FDestroying || !FHost) return;
+  TStandaloneKickInput input;
+  input.State = FValues.State();
+  input.Reason = reason;
+  input.WatchingActive = WatchingActive();
+  input.BackgroundTaskRunning = FTaskBackground != nullptr;
+  input.MovePending = FChangeMeasurementsFullPath;
+  input.DownloadMode = FMeasurementsDownloadMode;
+  const ComPtr<IMeasurement> selected(FHost ? FHost->LastSelectedMeasurement() : nullptr);
+  for (int32_t i = 0; i < FMeasurements->GetMeasurementsCount(); ++i) {
+    const ComPtr<IMeasurement> m = FMeasurements->GetMeasurement(i);
+    input.Measurements.append({m->GetState(), m->GetLocal(), m->GetRemote(), IsPlainMeasurementName(m->GetName())});
+    if (m.get() == selected.get()) input.SelectedIndex = i;
+  }
+  const TStandaloneKickDecision decision = DecideStandaloneKick(input);
+  switch (decision.Connection) {
+    case skcNone:
+      break;
+    case skcStartWorker:
+      UpdateState(sisPreConnecting);
+      StartMonitorWorker();
+      break;
+    case skcDisable:
+      UpdateState(sisDisabled);
+      break;
+    case skcStopWorker:
+      StopMonitorWorker();
+      UpdateState(sisDisabling);
+      break;
+  }
+  TStandaloneMeasurement* measurement =
+      decision.Measurement >= 0 ? OwnMeasurement(FMeasurements->GetMeasurement(decision.Measurement).get()) : nullptr;
+  switch (decision.Task) {
+    case sktNone:
+      break;
+    case sktFolderMove:
+      UpdateState(sisChangeDir);
+      StartFolderMove();
+      break;
+    case sktFolderScan:
+      UpdateState(sisScanningDir);
+      StartFolderScan();
+      break;
+    case sktRemoteDelete:
+      if (measurement) StartRemoteDelete(measurement);
+      break;
+    case sktLocalDelete:
+      if (measurement) StartLocalDelete(measurement);
+      break;
+    case sktDownload:
+      if (measurement) StartDownload(measurement);
+      break;
+  }
+}
+
+// ---- Event stream
+
+void TStandaloneInstrument::StartMonitorWorker() {
+  const TWindowHandle window = FWindow->Handle();
+  const uint64_t serial = ++FWorkerSerial;
+  // The worker's handlers run on the thread of an owner; the window keeps them in the order of
+  // the task messages.
+  FTaskMonitorInstrument = std::make_unique<TMonitorInstrumentWorker>(
+      FHostname, FWindow.get(),
+      [window, serial](TMonitorInstrumentWorkerState state) {
+        PostMessage(window, kWorkerStateMessage, uint64_t(state), intptr_t(serial));
+      },
+      [window, serial](const QByteArray& text) {
+        PostMessage(window, kWorkerTextMessage, 0, intptr_t(serial), std::make_shared<QByteArray>(text));
+      });
+}
+
+void TStandaloneInstrument::StopMonitorWorker() {
+  if (!FTaskMonitorInstrument) return;
+  FTaskMonitorInstrument.reset();
+  PostMessage(FWindow->Handle(), kWorkerEndMessage, 0, intptr_t(FWorkerSerial));
+}
+
+// ---- Background tasks
+
+void TStandaloneInstrument::StartTask(TStandalonePool pool, std::function<void(const TMessage& message)> onMessage,
+                                      std::function<void(const QString* error)> onEnd,
+                                      std::function<void(TStandaloneTaskContext&)> body) {
+  FTaskMessageHandler = std::move(onMessage);
+  FTaskEndHandler = std::move(onEnd);
+  FTaskBackground = std::make_unique<TStandaloneTask>(FHost->TaskPools(), pool, FWindow->Handle(),
+                                                      ++FTaskSerial, std::move(body));
+}
+
+void TStandaloneInstrument::TerminateBackgroundTask() {
+  if (FTaskBackground) FTaskBackground->Terminate(kTaskWaitLimit);
+}
+
+intptr_t TStandaloneInstrument::HandleMessage(const TMessage& message) {
+  if (FDestroying) return 0;
+  switch (message.Msg) {
+    case kStandaloneTaskMessage:
+      if (FTaskBackground && FTaskBackground->Serial() == uint64_t(message.LParam) && FTaskMessageHandler)
+        FTaskMessageHandler(message);
+      break;
+    case kStandaloneTaskEnd:
+      if (FTaskBackground && FTaskBackground->Serial() == uint64_t(message.LParam)) {
+        // Every end handler forgets the task first.
+        FTaskBackground.reset();
+        FTaskMessageHandler = nullptr;
+        const auto onEnd = std::move(FTaskEndHandler);
+        FTaskEndHandler = nullptr;
+        if (onEnd) onEnd(TStandaloneTask::EndError(message));
+      }
+      break;
+    case kWorkerStateMessage:
+      if (uint64_t(message.LParam) != FWorkerSerial || !FTaskMonitorInstrument) break;
+      switch (TMonitorInstrumentWorkerState(message.WParam)) {
+        case miwsDisconnected:
+          UpdateState(sisDisconnected);
+          ConnectionLost();
+          break;
+        case miwsConnecting:
+          UpdateState(sisConnecting);
+          break;
+        case miwsConnected:
+          UpdateState(sisConnected);
+          break;
+      }
+      break;
+    case kWorkerTextMessage:
+      if (uint64_t(message.LParam) == FWorkerSerial && FTaskMonitorInstrument && OnEventStreamText)
+        OnEventStreamText(this, *static_cast<const QByteArray*>(message.Payload.get()));
+      break;
+    case kWorkerEndMessage:
+      if (uint64_t(message.LParam) != FWorkerSerial) break;
+      ConnectionLost();
+      UpdateState(sisDisabled);
+      RequestKick();
+      break;
+    default:
+      break;
+  }
+  return 0;
+}
+
+// ---- Folder
+
+void TStandaloneInstrument::StartFolderMove() {
+  FDB->Close();
+  const QString oldFolder = FMeasurementsFullPath;
+  QString newFolder;
+  try {
+    newFolder = GetMeasurementsFullPathNext();
+  } catch (const Exception& e) {
+    UpdateState(sisScanningError);
+    UpdateStateMessage(e.Message());
+    return;
+  }
+  QStringList temporaries;
+  for (int32_t i = 0; i < FMeasurements->GetMeasurementsCount(); ++i) {
+    const QString name = FMeasurements->GetMeasurement(i)->GetName();
+    if (IsPlainMeasurementName(name)) temporaries << MeasurementTemporaryFileName(name);
+  }
+  StartTask(
+      TStandalonePool::Disk, nullptr,
+      [this, newFolder](const QString* error) {
+        if (error) {
+          UpdateState(sisScanningError);
+          UpdateStateMessage(*error);
+        } else {
+          UpdateState(sisChangedDir);
+          SetMeasurementsFullPath(newFolder);
+        }
+        RequestKick();
+      },
+      [oldFolder, newFolder, temporaries](TStandaloneTaskContext&) {
+        MoveStandaloneFolder(oldFolder, newFolder, temporaries);
+      });
+}
+
+void TStandaloneInstrument::StartFolderScan() {
+  try {
+    if (FMeasurementsFullPath.isEmpty()) SetMeasurementsFullPath(GetMeasurementsFullPathNext());
+    if (FHost) FHost->HoldMeasurementChanges();
+    FMeasurements->HoldChanges();
+    for (int32_t i = FMeasurements->GetMeasurementsCount() - 1; i >= 0; --i)
+      if (TStandaloneMeasurement* m = OwnMeasurement(FMeasurements->GetMeasurement(i).get())) m->Hide();
+    FMeasurements->ReleaseChanges();
+    if (FHost) FHost->ReleaseMeasurementChanges();
+    const QString folder = FMeasurementsFullPath;
+    const bool allowCreateDir = FMeasurementsPath.isEmpty();
+    StartTask(
+        TStandalonePool::Disk,
+        [this](const TMessage& message) {
+          if (message.WParam == kScanResultMessage)
+            FolderScanResult(static_cast<const QVariant*>(message.Payload.get())->toStringList());
+        },
+        [this](const QString* error) {
+          if (error) {
+            UpdateState(sisScanningError);
+            UpdateStateMessage(*error);
+          } else {
+            OpenStatusDatabase();
+          }
+        },
+        [folder, allowCreateDir](TStandaloneTaskContext& context) {
+          context.Post(kScanResultMessage, ScanStandaloneFolder(folder, allowCreateDir));
+        });
+  } catch (const Exception& e) {
+    UpdateState(sisScanningError);
+    UpdateStateMessage(e.Message());
+  }
+}
+
+void TStandaloneInstrument::FolderScanResult(const QStringList& names) {
+  try {
+    OpenStatusDatabase();
+    if (FHost) FHost->HoldMeasurementChanges();
+    FMeasurements->HoldChanges();
+    try {
+      ApplyFolderScanResult(*FDB, *FMeasurements, names,
+                            [this](const QString& name) { RegisterMeasurement(name)->SetLocal(true); });
+    } catch (...) {
+      FMeasurements->ReleaseChanges();
+      if (FHost) FHost->ReleaseMeasurementChanges();
+      throw;
+    }
+    FMeasurements->ReleaseChanges();
+    if (FHost) FHost->ReleaseMeasurementChanges();
+  } catch (const Exception& e) {
+    UpdateState(sisScanningError);
+    UpdateStateMessage(e.Message());
+    return;
+  }
+  UpdateState(sisScannedDir);
+  RequestKick();
+}
+
+void TStandaloneInstrument::OpenStatusDatabase() {
+  if (!FDB->IsOpen()) FDB->Open(FMeasurementsFullPath);
+}
+
+void TStandaloneInstrument::StoreViewed(IMeasurement* measurement) {
+  OpenStatusDatabase();
+  FDB->StoreViewed(measurement->GetName(), measurement->GetViewed());
+}
+
+// ---- Downloads and deletions
+
+void TStandaloneInstrument::StartDownload(TStandaloneMeasurement* measurement) {
+  FTaskBackgroundHTTPSession->SetHostname(FHostname);
+  FTaskBackgroundHTTPSession->SetPassword(FPassword);
+  const QString url = QStringLiteral("http://") + FHostname + QStringLiteral("/rpc/measurements/download/") +
+                      UrlEncodeName(measurement->GetName());
+  const QString localFile = LocalFileName(measurement);
+  const ComPtr<TStandaloneMeasurement> held(measurement);
+  const std::shared_ptr<THTTPSessionZephlyn> session = FTaskBackgroundHTTPSession;
+  FDownloading = measurement;
+  StartTask(
+      TStandalonePool::Network,
+      [held](const TMessage& message) {
+        if (message.WParam != kDownloadProgressMessage || held->GetState() == msQueuedForDelete) return;
+        held->SetState(msDownloading);
+        held->SetProgress(static_cast<const QVariant*>(message.Payload.get())->toDouble());
+      },
+      [this, held](const QString* error) {
+        FDownloading = nullptr;
+        // A download that was through before it was told to stop has left its file, which the
+        // deletion then takes along.
+        if (!error) held->SetLocal(true);
+        if (held->GetState() != msQueuedForDelete) {
+          if (error) {
+            held->SetState(msError);
+            held->SetStateMessage(*error);
+          } else {
+            held->SetState(msOff);
+            if (FMeasurementsDownloadMode == mdmTransfer) StartRemoteDelete(held.get());
+            if (FHost && FHost->LastSelectedMeasurement() == static_cast<IMeasurement*>(held.get()))
+              FHost->LastSelectedMeasurementLocalAvailable();
+            FireEvent(sieMeasurementDownloaded, static_cast<IMeasurement*>(held.get()));
+          }
+        }
+        RequestKick();
+      },
+      [session, url, localFile](TStandaloneTaskContext& context) {
+        session->HTTPClient().SetCancelled([&context] { return context.Cancelled(); });
+        try {
+          DownloadMeasurementFile(*session, url, localFile, [&context](double progress) {
+            context.Post(kDownloadProgressMessage, progress);
+            return !context.Cancelled();
+          });
+        } catch (...) {
+          session->HTTPClient().SetCancelled(nullptr);
+          throw;
+        }
+        session->HTTPClient().SetCancelled(nullptr);
+      });
+}
+
+void TStandaloneInstrument::StartRemoteDelete(TStandaloneMeasurement* measurement) {
+  FTaskBackgroundHTTPSession->SetHostname(FHostname);
+  FTaskBackgroundHTTPSession->SetPassword(FPassword);
+  const QString url = QStringLiteral("http://") + FHostname + QStringLiteral("/rpc/measurements/delete/") +
+                      UrlEncodeName(measurement->GetName());
+  const ComPtr<TStandaloneMeasurement> held(measurement);
+  const std::shared_ptr<THTTPSessionZephlyn> session = FTaskBackgroundHTTPSession;
+  StartTask(
+      TStandalonePool::Network, nullptr,
+      [this, held](const QString* error) {
+        if (error) {
+          held->SetState(msError);
+          held->SetStateMessage(*error);
+        } else if (held->GetLocal()) {
+          held->SetRemote(false);
+        } else {
+          held->Hide();
+        }
+        RequestKick();
+      },
+      [session, url](TStandaloneTaskContext& context) {
+        session->HTTPClient().SetCancelled([&context] { return context.Cancelled(); });
+        try {
+          session->Request(url);
+        } catch (...) {
+          session->HTTPClient().SetCancelled(nullptr);
+          throw;
+        }
+        session->HTTPClient().SetCancelled(nullptr);
+      });
+}
+
+void TStandaloneInstrument::StartLocalDelete(TStandaloneMeasurement* measurement) {
+  const QString fileName = LocalFileName(measurement);
+  const ComPtr<TStandaloneMeasurement> held(measurement);
+  StartTask(
+      TStandalonePool::Disk, nullptr,
+      [this, held](const QString* error) {
+        if (error) {
+          held->SetState(msError);
+          held->SetStateMessage(*error);
+        } else {
+          try {
+            OpenStatusDatabase();
+            FDB->DeleteRow(held->GetName());
+          } catch (const Exception& e) {
+            held->SetState(msError);
+            held->SetStateMessage(e.Message());
+            RequestKick();
+            return;
+          }
+          held->Hide();
+        }
+        RequestKick();
+      },
+      [fileName](TStandaloneTaskContext&) {
+        if (fileName.isEmpty() || !QFile::remove(fileName))
+          throw Exception(FormatText(QStringLiteral("Could not delete file %s."), {fileName}));
+      });
+}
+
+// ---- The measurement list's requests
+
+void TStandaloneInstrument::OnMeasurementSelect(IMeasurement* measurement) {
+  if (FHost) FHost->SetLastSelectedMeasurement(measurement);
+  TStandaloneMeasurement* own = OwnMeasurement(measurement);
+  if (own && !own->GetLocal() && (own->GetState() == msOff || own->GetState() == msError)) {
+    own->SetState(msQueuedForDownload);
+    RequestKick();
+  }
+}
+
+void TStandaloneInstrument::OnMeasurementDelete(IMeasurement* measurement) {
+  TStandaloneMeasurement* own = OwnMeasurement(measurement);
+  if (!own) return;
+  // Its download may not have reported any progress yet.
+  if (own == FDownloading) TerminateBackgroundTask();
+  own->SetState(msQueuedForDelete);
+  RequestKick();
+}
+
+void TStandaloneInstrument::OnDeleteAll() {
+  const bool monitoring = FValues.State() == sisMonitoring;
+  if (monitoring) ExecuteRequest(DeleteAllMeasurementsURL(FHostname));
+  if (!(monitoring && FMeasurementsDownloadMode == mdmSync)) {
+    for (int32_t i = 0; i < FMeasurements->GetMeasurementsCount(); ++i) {
+      TStandaloneMeasurement* own = OwnMeasurement(FMeasurements->GetMeasurement(i).get());
+      if (!own) continue;
+      if (own == FDownloading) TerminateBackgroundTask();
+      if (own->GetLocal()) own->SetState(msQueuedForDelete);
+    }
+  }
+  RequestKick();
+}
+
+void TStandaloneInstrument::OnMeasurementViewedChanged(IMeasurement* measurement) {
+  if (FValues.State() != sisScanningDir) StoreViewed(measurement);
+  AdjustUnviewedCount(measurement->GetViewed() ? -1 : 1);
+}
+
+void TStandaloneInstrument::OnMeasurementRemoved(IMeasurement* measurement) {
+  if (measurement && !measurement->GetViewed()) AdjustUnviewedCount(-1);
+}
+
+void TStandaloneInstrument::OnMeasurementsChanged() {
+  InterfaceItems()->Changed(QStringLiteral("Measurements"));
+  if (FHost) FHost->MeasurementsChanged();
+  FMeasurements->ClearMeasurementsChanges();
+}
