@@ -11,6 +11,7 @@
 #include "instrumentmanager/standalone/measurements.h"
 #include "instrumentmanager/standalone/standalone_instrument_host.h"
 #include "instrumentmanager/standalone/standalone_task_pools.h"
+#include "instrumentmanager/standalone/status_database.h"
 #include "instrumentmanager/standalone/tests/test_instrument.h"
 #include "objectmodel/items/property_object.h"
 
@@ -397,10 +398,13 @@ TEST_F(StandaloneInstrument, TheKickDownloadsByMode) {
       EXPECT_EQ(r.Measurement(name)->GetRemote(), c.mode != mdmTransfer) << name.toStdString();
       EXPECT_EQ(r.Measurement(name)->GetState(), msOff) << name.toStdString();
     }
-    std::vector<TStandaloneInstrumentEvent> downloaded;
-    for (TStandaloneInstrumentEvent e : r.host->events)
-      if (e == sieMeasurementDownloaded) downloaded.push_back(e);
-    EXPECT_EQ(downloaded.size(), size_t(c.localFiles.size())) << int(c.mode);
+    // Each finished download is announced with its measurement, in the order they came.
+    QStringList downloaded, announced;
+    for (const QString& request : c.requests)
+      if (request.startsWith(QStringLiteral("download/"))) downloaded << request.mid(9);
+    for (size_t i = 0; i < r.host->events.size(); ++i)
+      if (r.host->events[i] == sieMeasurementDownloaded) announced << r.host->eventContexts[qsizetype(i)];
+    EXPECT_EQ(announced, downloaded) << int(c.mode);
   }
 }
 
@@ -505,4 +509,50 @@ TEST_F(StandaloneInstrument, WaitsForATaskOnASilentInstrumentEndWithinTheLimit) 
     // Told to stop, the task ends by itself, before the wait would give up on it.
     EXPECT_LT(timer.elapsed(), TStandaloneInstrument::kTaskWaitLimit.count()) << c.what;
   }
+}
+
+TEST_F(StandaloneInstrument, ARenameMovesTheFolderWithItsMeasurements) {
+  TStandaloneRig r(CaseFolder());
+  r.PutLocal(kFirstName);
+  const QDir oldFolder = r.LocalFolder();
+  // Not watched: the scan ends in sisDisabled, where a pending move may run.
+  r.instrument->Kick(skrStart);
+  ASSERT_TRUE(PumpStandaloneUntil([&] { return r.instrument->GetState() == sisDisabled; }));
+  EXPECT_EQ(r.instrument->MeasurementsFullPath(), oldFolder.path());
+  r.instrument->SetName(QStringLiteral("bench"));
+  EXPECT_TRUE(r.instrument->MovePending());
+  ASSERT_TRUE(r.Settle([&] { return r.instrument->GetState() == sisDisabled && !r.instrument->MovePending(); }))
+      << int(r.instrument->GetState()) << r.instrument->Values().StateMessage().toStdString();
+  const QDir newFolder(r.host->folder + QStringLiteral("/bench"));
+  EXPECT_EQ(r.instrument->MeasurementsFullPath(), newFolder.path());
+  EXPECT_TRUE(newFolder.exists(kFirstName));
+  EXPECT_FALSE(oldFolder.exists());
+  EXPECT_EQ(r.Listed(), QStringList({kFirstName}));
+}
+
+TEST_F(StandaloneInstrument, AMissingUserFolderEndsTheScanInAnError) {
+  TStandaloneRig r(CaseFolder());
+  const QString missing = r.root.filePath(QStringLiteral("no such folder"));
+  r.instrument->SetMeasurementsPath(missing);
+  r.instrument->Kick(skrStart);
+  ASSERT_TRUE(PumpStandaloneUntil([&] { return r.instrument->GetState() == sisScanningError; }));
+  EXPECT_TRUE(r.instrument->Values().StateMessage().contains(missing)) << r.instrument->Values().StateMessage().toStdString();
+  EXPECT_FALSE(QDir(missing).exists());
+}
+
+TEST_F(StandaloneInstrument, AViewedMarkIsWrittenToTheStatusDatabase) {
+  TStandaloneRig r(CaseFolder());
+  r.PutLocal(kFirstName);
+  r.PutLocal(kSecondName);
+  r.instrument->Kick(skrStart);
+  ASSERT_TRUE(PumpStandaloneUntil([&] { return r.instrument->GetState() == sisDisabled; }));
+  EXPECT_EQ(r.instrument->Values().UnviewedCount(), 2);
+  r.Measurement(kSecondName)->SetViewed(true);
+  EXPECT_EQ(r.instrument->Values().UnviewedCount(), 1);
+  TStandaloneStatusDatabase db;
+  db.Open(r.LocalFolder().path());
+  const QList<TStatusRow> rows = db.ReadRows();
+  ASSERT_EQ(rows.size(), 1);
+  EXPECT_EQ(rows[0].Measurement, kSecondName);
+  EXPECT_TRUE(rows[0].Viewed);
 }
