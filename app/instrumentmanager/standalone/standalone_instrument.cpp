@@ -6,6 +6,7 @@
 #include "core/routines/stream_types.h"
 #include "coregui/uibase/link_opening.h"
 #include "instrumentmanager/actions/protected_secrets.h"
+#include "instrumentmanager/devices/device_aliaser.h"
 #include "instrumentmanager/standalone/event_stream_worker.h"
 #include "instrumentmanager/standalone/folder_scan_result.h"
 #include "instrumentmanager/standalone/folder_tasks.h"
@@ -255,6 +256,7 @@ void TStandaloneInstrument::SetName(const QString& value) {
   if (value == GetName()) return;
   if (FHost) FHost->CheckInstrumentName(this, value);
   TKxObjectEx::SetName(value);
+  DeviceAliaser().UpdateAlias(OwnUnknown());
   FSourceEvents->DoChanged(kDataChanged);
   InterfaceItems()->Changed(QStringLiteral("Name"));
   FullPathNextChanged();

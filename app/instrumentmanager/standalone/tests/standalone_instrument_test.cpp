@@ -7,6 +7,7 @@
 #include "core/resources/tests/app_environment.h"
 #include "core/routines/stream_types.h"
 #include "instrumentmanager/actions/protected_secrets.h"
+#include "instrumentmanager/devices/device_aliaser.h"
 #include "instrumentmanager/standalone/http_client.h"
 #include "instrumentmanager/standalone/measurements.h"
 #include "instrumentmanager/standalone/standalone_instrument_host.h"
@@ -14,6 +15,7 @@
 #include "instrumentmanager/standalone/status_database.h"
 #include "instrumentmanager/standalone/tests/test_instrument.h"
 #include "objectmodel/items/property_object.h"
+#include "objectmodel/items/property_values.h"
 
 #include <gtest/gtest.h>
 
@@ -314,6 +316,13 @@ TEST_F(StandaloneInstrument, ItsNameGivesTheModelAndTakesTheStatusSymbols) {
   r.instrument->UpdateState(sisScanningError);
   EXPECT_EQ(r.instrument->GetName(0, nfStatusPrefix), QString(QChar(0x26A0)) + QStringLiteral("bench"));
   EXPECT_EQ(r.instrument->GetName(0, 0), QStringLiteral("bench"));
+
+  // A new name takes its alias from the aliases the user gave, and the alias names the folder.
+  DeviceAliaser().SetAlias(QStringLiteral("lab scope"), QStringLiteral("Scope in lab 2"));
+  r.instrument->SetName(QStringLiteral("lab scope"));
+  EXPECT_EQ(r.instrument->GetAlias(), QStringLiteral("Scope in lab 2"));
+  EXPECT_EQ(r.instrument->GetMeasurementsFullPathNext(), r.host->folder + QStringLiteral("/Scope in lab 2"));
+  DeviceAliaser().SetAlias(QStringLiteral("lab scope"), QString());
 }
 
 TEST_F(StandaloneInstrument, ModeAndMeasuringAskTheInstrumentOnlyWhileMonitoring) {
@@ -555,4 +564,55 @@ TEST_F(StandaloneInstrument, AViewedMarkIsWrittenToTheStatusDatabase) {
   ASSERT_EQ(rows.size(), 1);
   EXPECT_EQ(rows[0].Measurement, kSecondName);
   EXPECT_TRUE(rows[0].Viewed);
+}
+
+TEST_F(StandaloneInstrument, ItsItemsAreOfferedByStateAndWatching) {
+  TStandaloneRig r(CaseFolder());
+  IKxInterfaceItemList* items = r.instrument.get();
+  QStringList names, stored;
+  for (int32_t i = 0; i < items->GetCount(); ++i) {
+    const ComPtr<IKxInterfaceItem> item = items->GetInterfaceItem(i);
+    names << item->GetItemName();
+    if (const ComPtr<IKxProperty> property = QueryAs<IKxProperty>(item); property && PropertyIsStored(property.get()))
+      stored << item->GetItemName();
+  }
+  EXPECT_EQ(names, QStringList({"Measurements", "MonitorEnabled", "Mode", "Measuring", "MeasuringStatusMessage", "Name",
+                                "Alias", "Hostname", "Password", "MeasurementsPath", "MeasurementsFullPath",
+                                "MeasurementsFullPathNext", "MeasurementsDownloadMode", "State", "StateMessage",
+                                "UploadSetfile", "DownloadSetfile", "OpenAsInstrument", "OpenWebUI", "Delete"}));
+  EXPECT_EQ(stored, QStringList({"MonitorEnabled", "Name", "Hostname", "Password", "MeasurementsPath",
+                                 "MeasurementsFullPath", "MeasurementsDownloadMode"}));
+  const auto item = [&](const char* name) {
+    for (int32_t i = 0; i < items->GetCount(); ++i)
+      if (items->GetInterfaceItem(i)->GetItemName() == QLatin1String(name)) return items->GetInterfaceItem(i);
+    return ComPtr<IKxInterfaceItem>();
+  };
+
+  const struct {
+    TStandaloneInstrumentState state;
+    TStandaloneInstrumentMode mode;
+    bool modeEnabled, measuringEnabled;
+  } states[] = {
+      {sisInit, simInstrument, false, false},
+      {sisMonitoring, simInstrument, true, false},
+      {sisMonitoring, simStandalone, true, true},
+      {sisConnected, simStandalone, false, false},
+  };
+  for (const auto& c : states) {
+    r.instrument->UpdateMode(c.mode);
+    r.instrument->UpdateState(c.state);
+    EXPECT_EQ(item("Mode")->GetEnabled(), c.modeEnabled) << int(c.state) << int(c.mode);
+    EXPECT_EQ(item("Measuring")->GetEnabled(), c.measuringEnabled) << int(c.state) << int(c.mode);
+  }
+  r.instrument->UpdateStateMessage(QStringLiteral("folder gone"));
+  EXPECT_TRUE(item("StateMessage")->GetVisible());
+
+  // While watched, what the connection depends on stays as it is.
+  const char* const fixedWhileWatched[] = {"Name", "Hostname", "Password", "MeasurementsPath"};
+  for (const char* name : fixedWhileWatched) EXPECT_TRUE(item(name)->GetEnabled()) << name;
+  r.instrument->SetMonitorEnabled(true);
+  for (const char* name : fixedWhileWatched) EXPECT_TRUE(item(name)->GetEnabled()) << name << ": the monitor is off";
+  r.host->enabled = true;
+  r.instrument->UpdateEditability();
+  for (const char* name : fixedWhileWatched) EXPECT_FALSE(item(name)->GetEnabled()) << name;
 }
