@@ -616,3 +616,44 @@ TEST_F(StandaloneInstrument, ItsItemsAreOfferedByStateAndWatching) {
   r.instrument->UpdateEditability();
   for (const char* name : fixedWhileWatched) EXPECT_FALSE(item(name)->GetEnabled()) << name;
 }
+
+TEST_F(StandaloneInstrument, AFailedDownloadWaitsInItsErrorUntilTheUserSelectsIt) {
+  TStandaloneRig r(CaseFolder());
+  for (const QString& name : {kFirstName, kSecondName}) r.Serve(name, name.toUtf8());
+  const std::string path = ("/rpc/measurements/download/" + UrlEncodeName(kSecondName)).toStdString();
+  r.remote.Script(path, {404, "", "no such file"});
+  r.instrument->SetMeasurementsDownloadMode(mdmSync);
+  r.ScanAndMonitor();
+  r.AddRemote({kFirstName, kSecondName});
+  r.instrument->RequestKick();
+  ASSERT_TRUE(r.Settle([&] { return r.MeasurementRequests().size() >= 2; }));
+  EXPECT_EQ(r.MeasurementRequests(), QStringList({"download/" + kSecondName, "download/" + kFirstName}));
+  EXPECT_EQ(r.Measurement(kSecondName)->GetState(), msError);
+  EXPECT_TRUE(r.Measurement(kSecondName)->GetStateMessage().contains(QStringLiteral("404")));
+  EXPECT_EQ(r.LocalFiles(), QStringList({kFirstName}));
+
+  r.remote.Script(path, {200, "", "now there"});
+  r.Measurement(kSecondName)->Select();
+  EXPECT_EQ(r.Measurement(kSecondName)->GetState(), msQueuedForDownload);
+  ASSERT_TRUE(r.Settle([&] { return r.Measurement(kSecondName)->GetLocal(); }));
+  EXPECT_EQ(r.LocalFiles(), QStringList({kFirstName, kSecondName}));
+}
+
+TEST_F(StandaloneInstrument, TheStreamsEndDropsTheRemoteOnlyMeasurementsAndSwitchingOffStopsIt) {
+  TStandaloneRig r(CaseFolder());
+  // The stream ends a moment after its first text; the worker reconnects only after 10 s.
+  r.remote.ScriptEvents({{false, {{0, TTestInstrument::TextFrame("{}")}, {400, ""}}, true}});
+  r.PutLocal(kFirstName);
+  r.ScanAndMonitor();
+  r.Own(kFirstName)->SetRemote(true);
+  r.AddRemote({kSecondName});
+  ASSERT_TRUE(PumpStandaloneUntil([&] { return r.instrument->GetState() == sisDisconnected; }));
+  EXPECT_EQ(r.Listed(), QStringList({kFirstName}));
+  EXPECT_FALSE(r.Measurement(kFirstName)->GetRemote());
+  EXPECT_EQ(r.host->events, std::vector<TStandaloneInstrumentEvent>({sieDisconnected}));
+
+  r.instrument->SetMonitorEnabled(false);
+  ASSERT_TRUE(r.Settle([&] { return r.instrument->GetState() == sisDisabled; })) << int(r.instrument->GetState());
+  EXPECT_FALSE(r.instrument->WorkerRunning());
+  EXPECT_EQ(r.Listed(), QStringList({kFirstName}));
+}
