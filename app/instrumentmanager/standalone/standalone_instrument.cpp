@@ -24,15 +24,15 @@
 
 namespace {
 
-constexpr uint32_t kTextMeasurements = 1048954, kTextMonitorEnabled = 1050077, kTextMode = 1049450,
-                   kTextMeasuring = 1050076, kTextMeasuringStatusMessage = 1050072, kTextName = 1049332,
-                   kTextAlias = 1048877, kTextHostname = 1049384, kTextPassword = 1048884,
-                   kTextMeasurementsPath = 1050078, kTextMeasurementsFullPath = 1050080,
-                   kTextMeasurementsFullPathNext = 1050079, kTextMeasurementsDownloadMode = 1050081,
-                   kTextState = 1050085, kTextStateMessage = 1050107, kTextUploadSetfile = 1050097,
-                   kTextDownloadSetfile = 1050098, kTextOpenAsInstrument = 1050242, kTextOpenWebUI = 1050099,
-                   kTextDelete = 1048786, kTextDefaultName = 1050100, kTextNotMonitoring = 1049229,
-                   kTextSyncWarning = 1050240, kTextTransferWarning = 1050241;
+constexpr uint32_t kStandaloneItemTextMeasurements = 1048954, kStandaloneItemTextMonitorEnabled = 1050077, kStandaloneItemTextMode = 1049450,
+                   kStandaloneItemTextMeasuring = 1050076, kStandaloneItemTextMeasuringStatusMessage = 1050072, kStandaloneItemTextName = 1049332,
+                   kStandaloneItemTextAlias = 1048877, kStandaloneItemTextHostname = 1049384, kStandaloneItemTextPassword = 1048884,
+                   kStandaloneItemTextMeasurementsPath = 1050078, kStandaloneItemTextMeasurementsFullPath = 1050080,
+                   kStandaloneItemTextMeasurementsFullPathNext = 1050079, kStandaloneItemTextMeasurementsDownloadMode = 1050081,
+                   kStandaloneItemTextState = 1050085, kStandaloneItemTextStateMessage = 1050107, kStandaloneItemTextUploadSetfile = 1050097,
+                   kStandaloneItemTextDownloadSetfile = 1050098, kStandaloneItemTextOpenAsInstrument = 1050242, kStandaloneItemTextOpenWebUI = 1050099,
+                   kStandaloneItemTextDelete = 1048786, kStandaloneItemTextDefaultName = 1050100, kStandaloneItemTextNotMonitoring = 1049229,
+                   kStandaloneItemTextSyncWarning = 1050240, kStandaloneItemTextTransferWarning = 1050241;
 constexpr TUICategory kStandaloneCategory = 5500, kStandaloneAliasCategory = 1800;
 constexpr int32_t kStandaloneImageIndex = 358;
 constexpr uint8_t kStandaloneActionControlId = 8;
@@ -96,7 +96,7 @@ TStandaloneInstrument::TStandaloneInstrument(IInterface* controller)
   SetHelpContext(1);
   FPassword = DefaultWebPassword();
   FImageIndex = kStandaloneImageIndex;
-  TKxObjectEx::SetName(UIString(kTextDefaultName));
+  TKxObjectEx::SetName(UIString(kStandaloneItemTextDefaultName));
   FWindow = std::make_unique<TMessageWindow>([this](const TMessage& message) { return HandleMessage(message); });
   FKickTimer = std::make_unique<QTimer>();
   FKickTimer->setSingleShot(true);
@@ -177,28 +177,28 @@ void TStandaloneInstrument::CreateObjects() {
   FMeasurements->OnMeasurementLocalFilename = [this](IMeasurement* m) { return LocalFileName(m); };
 
   TKxInterfaceItemListObject* items = InterfaceItems();
-  RegisterStandaloneProperty(items, this, "Measurements", kTextMeasurements, false);
-  RegisterStandaloneProperty(items, this, "MonitorEnabled", kTextMonitorEnabled, true);
-  RegisterStandaloneProperty(items, this, "Mode", kTextMode, false);
-  RegisterStandaloneProperty(items, this, "Measuring", kTextMeasuring, false);
-  RegisterStandaloneProperty(items, this, "MeasuringStatusMessage", kTextMeasuringStatusMessage, false);
-  RegisterStandaloneProperty(items, this, "Name", kTextName, true);
-  RegisterStandaloneProperty(items, this, "Alias", kTextAlias, false, kStandaloneAliasCategory)->AddAttributeDefault();
-  RegisterStandaloneProperty(items, this, "Hostname", kTextHostname, true);
-  RegisterStandaloneProperty(items, this, "Password", kTextPassword, true)->AddAttributeIsPassword(true);
-  RegisterStandaloneProperty(items, this, "MeasurementsPath", kTextMeasurementsPath, true)->AddAttributeIsPath(true);
-  RegisterStandaloneProperty(items, this, "MeasurementsFullPath", kTextMeasurementsFullPath, true)
+  RegisterStandaloneProperty(items, this, "Measurements", kStandaloneItemTextMeasurements, false);
+  RegisterStandaloneProperty(items, this, "MonitorEnabled", kStandaloneItemTextMonitorEnabled, true);
+  RegisterStandaloneProperty(items, this, "Mode", kStandaloneItemTextMode, false);
+  RegisterStandaloneProperty(items, this, "Measuring", kStandaloneItemTextMeasuring, false);
+  RegisterStandaloneProperty(items, this, "MeasuringStatusMessage", kStandaloneItemTextMeasuringStatusMessage, false);
+  RegisterStandaloneProperty(items, this, "Name", kStandaloneItemTextName, true);
+  RegisterStandaloneProperty(items, this, "Alias", kStandaloneItemTextAlias, false, kStandaloneAliasCategory)->AddAttributeDefault();
+  RegisterStandaloneProperty(items, this, "Hostname", kStandaloneItemTextHostname, true);
+  RegisterStandaloneProperty(items, this, "Password", kStandaloneItemTextPassword, true)->AddAttributeIsPassword(true);
+  RegisterStandaloneProperty(items, this, "MeasurementsPath", kStandaloneItemTextMeasurementsPath, true)->AddAttributeIsPath(true);
+  RegisterStandaloneProperty(items, this, "MeasurementsFullPath", kStandaloneItemTextMeasurementsFullPath, true)
       ->AddAttributeUserReadOnly(true);
-  RegisterStandaloneProperty(items, this, "MeasurementsFullPathNext", kTextMeasurementsFullPathNext, false);
-  RegisterStandaloneProperty(items, this, "MeasurementsDownloadMode", kTextMeasurementsDownloadMode, true)
-      ->AddAttributeWarningIDArray({0, kTextSyncWarning, kTextTransferWarning});
-  RegisterStandaloneProperty(items, this, "State", kTextState, false);
-  RegisterStandaloneProperty(items, this, "StateMessage", kTextStateMessage, false);
-  RegisterStandaloneAction(items, this, "UploadSetfile", kTextUploadSetfile);
-  RegisterStandaloneAction(items, this, "DownloadSetfile", kTextDownloadSetfile);
-  RegisterStandaloneAction(items, this, "OpenAsInstrument", kTextOpenAsInstrument);
-  RegisterStandaloneAction(items, this, "OpenWebUI", kTextOpenWebUI);
-  items->RegisterInterfaceItem(this, "Delete", kTextDelete, kStandaloneCategory)->AddAttributeMenuOnly(true);
+  RegisterStandaloneProperty(items, this, "MeasurementsFullPathNext", kStandaloneItemTextMeasurementsFullPathNext, false);
+  RegisterStandaloneProperty(items, this, "MeasurementsDownloadMode", kStandaloneItemTextMeasurementsDownloadMode, true)
+      ->AddAttributeWarningIDArray({0, kStandaloneItemTextSyncWarning, kStandaloneItemTextTransferWarning});
+  RegisterStandaloneProperty(items, this, "State", kStandaloneItemTextState, false);
+  RegisterStandaloneProperty(items, this, "StateMessage", kStandaloneItemTextStateMessage, false);
+  RegisterStandaloneAction(items, this, "UploadSetfile", kStandaloneItemTextUploadSetfile);
+  RegisterStandaloneAction(items, this, "DownloadSetfile", kStandaloneItemTextDownloadSetfile);
+  RegisterStandaloneAction(items, this, "OpenAsInstrument", kStandaloneItemTextOpenAsInstrument);
+  RegisterStandaloneAction(items, this, "OpenWebUI", kStandaloneItemTextOpenWebUI);
+  items->RegisterInterfaceItem(this, "Delete", kStandaloneItemTextDelete, kStandaloneCategory)->AddAttributeMenuOnly(true);
 
   items->SetAdvanced(QStringList{"MonitorEnabled", "Name", "Alias", "Hostname", "Password", "MeasurementsPath",
                                  "MeasurementsFullPath", "MeasurementsFullPathNext", "MeasurementsDownloadMode",
@@ -455,12 +455,12 @@ void TStandaloneInstrument::ExecuteRequest(const QString& url) {
 }
 
 void TStandaloneInstrument::SetMode(TStandaloneInstrumentMode value) {
-  if (FValues.State() != sisMonitoring) throw Exception(UIString(kTextNotMonitoring));
+  if (FValues.State() != sisMonitoring) throw Exception(UIString(kStandaloneItemTextNotMonitoring));
   if (value != FValues.Mode()) ExecuteRequest(MeasuringModeURL(FHostname, value));
 }
 
 void TStandaloneInstrument::SetMeasuring(bool value) {
-  if (FValues.State() != sisMonitoring) throw Exception(UIString(kTextNotMonitoring));
+  if (FValues.State() != sisMonitoring) throw Exception(UIString(kStandaloneItemTextNotMonitoring));
   if (value != FValues.Measuring()) ExecuteRequest(StandaloneEnabledURL(FHostname, value));
 }
 

@@ -168,7 +168,9 @@ class TStandaloneInstrument : public TKxObjectEx,
   // Tells the running task to stop and waits for it at most kTaskWaitLimit; its end handler
   // still runs when its message comes.
   void TerminateBackgroundTask();
+  // No exception leaves the window's handler: it goes to the log.
   intptr_t HandleMessage(const TMessage& message);
+  void DispatchMessage(const TMessage& message);
 
   void StartFolderMove();
   void StartFolderScan();

@@ -2,6 +2,7 @@
 
 #include "core/objects/exception.h"
 #include "core/platform/message_queue.h"
+#include "core/tasks/string_poster.h"
 #include "instrumentmanager/standalone/event_stream_worker.h"
 #include "instrumentmanager/standalone/folder_scan_result.h"
 #include "instrumentmanager/standalone/folder_tasks.h"
@@ -48,7 +49,7 @@ void TStandaloneInstrument::Kick(TStandaloneKickReason reason) {
   input.BackgroundTaskRunning = FTaskBackground != nullptr;
   input.MovePending = FChangeMeasurementsFullPath;
   input.DownloadMode = FMeasurementsDownloadMode;
-  const ComPtr<IMeasurement> selected(FHost ? FHost->LastSelectedMeasurement() : nullptr);
+  const ComPtr<IMeasurement> selected(FHost->LastSelectedMeasurement());
   for (int32_t i = 0; i < FMeasurements->GetMeasurementsCount(); ++i) {
     const ComPtr<IMeasurement> m = FMeasurements->GetMeasurement(i);
     input.Measurements.append({m->GetState(), m->GetLocal(), m->GetRemote(), IsPlainMeasurementName(m->GetName())});
@@ -135,6 +136,16 @@ void TStandaloneInstrument::TerminateBackgroundTask() {
 
 intptr_t TStandaloneInstrument::HandleMessage(const TMessage& message) {
   if (FDestroying) return 0;
+  try {
+    DispatchMessage(message);
+  } catch (const std::exception& e) {
+    // The instrument may fail like this every second: the log, not a message box.
+    PostDebugLine(GetName() + QStringLiteral(": ") + QString::fromUtf8(e.what()));
+  }
+  return 0;
+}
+
+void TStandaloneInstrument::DispatchMessage(const TMessage& message) {
   switch (message.Msg) {
     case kStandaloneTaskMessage:
       if (FTaskBackground && FTaskBackground->Serial() == uint64_t(message.LParam) && FTaskMessageHandler)
@@ -178,7 +189,6 @@ intptr_t TStandaloneInstrument::HandleMessage(const TMessage& message) {
     default:
       break;
   }
-  return 0;
 }
 
 // ---- Folder

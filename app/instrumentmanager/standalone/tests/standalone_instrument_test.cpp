@@ -37,9 +37,9 @@
 
 namespace {
 
-const QString kFirstName = QStringLiteral("2023-11-05T13:15:30Z_000001.kxs");
-const QString kSecondName = QStringLiteral("2023-11-05T13:15:31Z_000002.kxs");
-const QString kThirdName = QStringLiteral("2023-11-05T13:15:32Z_000003.kxs");
+const QString kWatchedFirstName = QStringLiteral("2023-11-05T13:15:30Z_000001.kxs");
+const QString kWatchedSecondName = QStringLiteral("2023-11-05T13:15:31Z_000002.kxs");
+const QString kWatchedThirdName = QStringLiteral("2023-11-05T13:15:32Z_000003.kxs");
 
 // The monitor's side as the tests play it: one folder, the pools, and a record of the events.
 class TTestStandaloneHost : public TStandaloneInstrumentHost {
@@ -242,7 +242,7 @@ struct TStandaloneChunkFile {
   }
 };
 
-QByteArray Utf16Bytes(const QString& text) {
+QByteArray StandaloneUtf16Bytes(const QString& text) {
   return QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
 }
 
@@ -260,9 +260,9 @@ TEST_F(StandaloneInstrument, SavesItsItemsAndKeepsThePasswordProtected) {
   TStandaloneChunkFile file;
   const PChunkItem chunk = file.Save(r.instrument.get());
   ASSERT_TRUE(chunk);
-  EXPECT_FALSE(file.mem.Data().contains(Utf16Bytes(QStringLiteral("lab secret"))));
+  EXPECT_FALSE(file.mem.Data().contains(StandaloneUtf16Bytes(QStringLiteral("lab secret"))));
   EXPECT_FALSE(file.mem.Data().contains(QByteArray("lab secret")));
-  EXPECT_TRUE(file.mem.Data().contains(Utf16Bytes(QStringLiteral("RZ6D lab"))));
+  EXPECT_TRUE(file.mem.Data().contains(StandaloneUtf16Bytes(QStringLiteral("RZ6D lab"))));
 
   ComPtr<TStandaloneInstrument> loaded = NewStandaloneInstrument(r.host.get());
   loaded->LoadFromIFFStream(file.iff.get(), chunk, 0);
@@ -382,26 +382,26 @@ TEST_F(StandaloneInstrument, TheKickDownloadsByMode) {
     QStringList requests;
     QStringList localFiles;
   } cases[] = {
-      {mdmSync, {}, {"download/" + kThirdName, "download/" + kSecondName, "download/" + kFirstName},
-       {kFirstName, kSecondName, kThirdName}},
+      {mdmSync, {}, {"download/" + kWatchedThirdName, "download/" + kWatchedSecondName, "download/" + kWatchedFirstName},
+       {kWatchedFirstName, kWatchedSecondName, kWatchedThirdName}},
       {mdmOnDemand, {}, {}, {}},
-      {mdmOnDemand, {kSecondName}, {"download/" + kSecondName}, {kSecondName}},
-      {mdmTransfer, {}, {"download/" + kThirdName, "delete/" + kThirdName, "download/" + kSecondName,
-                         "delete/" + kSecondName, "download/" + kFirstName, "delete/" + kFirstName},
-       {kFirstName, kSecondName, kThirdName}},
+      {mdmOnDemand, {kWatchedSecondName}, {"download/" + kWatchedSecondName}, {kWatchedSecondName}},
+      {mdmTransfer, {}, {"download/" + kWatchedThirdName, "delete/" + kWatchedThirdName, "download/" + kWatchedSecondName,
+                         "delete/" + kWatchedSecondName, "download/" + kWatchedFirstName, "delete/" + kWatchedFirstName},
+       {kWatchedFirstName, kWatchedSecondName, kWatchedThirdName}},
   };
   for (const auto& c : cases) {
     TStandaloneRig r(CaseFolder());
-    for (const QString& name : {kFirstName, kSecondName, kThirdName}) r.Serve(name, name.toUtf8());
+    for (const QString& name : {kWatchedFirstName, kWatchedSecondName, kWatchedThirdName}) r.Serve(name, name.toUtf8());
     r.instrument->SetMeasurementsDownloadMode(c.mode);
     r.ScanAndMonitor();
-    r.AddRemote({kFirstName, kSecondName, kThirdName});
+    r.AddRemote({kWatchedFirstName, kWatchedSecondName, kWatchedThirdName});
     for (const QString& name : c.selected) r.Measurement(name)->Select();
     r.instrument->RequestKick();
     EXPECT_TRUE(r.Settle([&] { return r.MeasurementRequests().size() >= c.requests.size(); })) << int(c.mode);
     EXPECT_EQ(r.MeasurementRequests(), c.requests) << int(c.mode);
     EXPECT_EQ(r.LocalFiles(), c.localFiles) << int(c.mode);
-    EXPECT_EQ(r.Listed(), QStringList({kFirstName, kSecondName, kThirdName})) << int(c.mode);
+    EXPECT_EQ(r.Listed(), QStringList({kWatchedFirstName, kWatchedSecondName, kWatchedThirdName})) << int(c.mode);
     for (const QString& name : c.localFiles) {
       EXPECT_TRUE(r.Measurement(name)->GetLocal()) << name.toStdString();
       EXPECT_EQ(r.Measurement(name)->GetRemote(), c.mode != mdmTransfer) << name.toStdString();
@@ -419,16 +419,16 @@ TEST_F(StandaloneInstrument, TheKickDownloadsByMode) {
 
 TEST_F(StandaloneInstrument, TheScanFindsALocalFileThatSelectingDoesNotFetch) {
   TStandaloneRig r(CaseFolder());
-  r.PutLocal(kFirstName);
+  r.PutLocal(kWatchedFirstName);
   r.ScanAndMonitor();
-  ASSERT_TRUE(r.Measurement(kFirstName));
-  EXPECT_TRUE(r.Measurement(kFirstName)->GetLocal());
-  EXPECT_FALSE(r.Measurement(kFirstName)->GetViewed()) << "a file without a status row is unviewed";
-  r.Measurement(kFirstName)->Select();
+  ASSERT_TRUE(r.Measurement(kWatchedFirstName));
+  EXPECT_TRUE(r.Measurement(kWatchedFirstName)->GetLocal());
+  EXPECT_FALSE(r.Measurement(kWatchedFirstName)->GetViewed()) << "a file without a status row is unviewed";
+  r.Measurement(kWatchedFirstName)->Select();
   r.instrument->RequestKick();
   r.Settle();
   EXPECT_TRUE(r.MeasurementRequests().isEmpty());
-  EXPECT_EQ(r.Measurement(kFirstName)->GetState(), msOff);
+  EXPECT_EQ(r.Measurement(kWatchedFirstName)->GetState(), msOff);
 }
 
 TEST_F(StandaloneInstrument, DeleteAllQueuesTheLocalCopiesByMode) {
@@ -438,16 +438,16 @@ TEST_F(StandaloneInstrument, DeleteAllQueuesTheLocalCopiesByMode) {
     // Left in the list and in the folder once the queue has run.
     QStringList left;
   } cases[] = {
-      {mdmSync, true, {kFirstName}},  // the instrument's report of the deletion removes it later
+      {mdmSync, true, {kWatchedFirstName}},  // the instrument's report of the deletion removes it later
       {mdmOnDemand, true, {}},
       {mdmTransfer, true, {}},
       {mdmSync, false, {}},
   };
   for (const auto& c : cases) {
     TStandaloneRig r(CaseFolder());
-    r.PutLocal(kFirstName);
+    r.PutLocal(kWatchedFirstName);
     r.ScanAndMonitor();
-    r.Own(kFirstName)->SetRemote(true);
+    r.Own(kWatchedFirstName)->SetRemote(true);
     r.instrument->SetMeasurementsDownloadMode(c.mode);
     if (!c.monitoring) r.instrument->UpdateState(sisConnected);
     r.remote.ClearRequests();
@@ -463,12 +463,12 @@ TEST_F(StandaloneInstrument, DeleteAllQueuesTheLocalCopiesByMode) {
 
 TEST_F(StandaloneInstrument, ALostConnectionDropsOnlyTheRemoteOnlyMeasurements) {
   TStandaloneRig r(CaseFolder());
-  r.AddRemote({kFirstName, kSecondName});
-  r.Own(kSecondName)->SetLocal(true);
-  r.instrument->RegisterMeasurement(kThirdName)->SetLocal(true);
+  r.AddRemote({kWatchedFirstName, kWatchedSecondName});
+  r.Own(kWatchedSecondName)->SetLocal(true);
+  r.instrument->RegisterMeasurement(kWatchedThirdName)->SetLocal(true);
   r.instrument->ConnectionLost();
-  EXPECT_EQ(r.Listed(), QStringList({kSecondName, kThirdName}));
-  for (const QString& name : {kSecondName, kThirdName}) {
+  EXPECT_EQ(r.Listed(), QStringList({kWatchedSecondName, kWatchedThirdName}));
+  for (const QString& name : {kWatchedSecondName, kWatchedThirdName}) {
     EXPECT_TRUE(r.Measurement(name)->GetLocal());
     EXPECT_FALSE(r.Measurement(name)->GetRemote());
   }
@@ -476,18 +476,18 @@ TEST_F(StandaloneInstrument, ALostConnectionDropsOnlyTheRemoteOnlyMeasurements) 
 
 TEST_F(StandaloneInstrument, DeletingWhileDownloadingWaitsForTheDownloadThenDeletes) {
   TStandaloneRig r(CaseFolder());
-  r.remote.Script(("/rpc/measurements/download/" + UrlEncodeName(kFirstName)).toStdString(),
+  r.remote.Script(("/rpc/measurements/download/" + UrlEncodeName(kWatchedFirstName)).toStdString(),
                   {200, "", std::string(1000, 'm'), {}, 300});
   r.instrument->SetMeasurementsDownloadMode(mdmSync);
   r.ScanAndMonitor();
-  r.AddRemote({kFirstName});
+  r.AddRemote({kWatchedFirstName});
   r.instrument->RequestKick();
   ASSERT_TRUE(PumpStandaloneUntil([&] { return r.instrument->BackgroundTaskRunning(); }));
-  r.Measurement(kFirstName)->Delete();
-  EXPECT_EQ(r.Measurement(kFirstName)->GetState(), msQueuedForDelete);
+  r.Measurement(kWatchedFirstName)->Delete();
+  EXPECT_EQ(r.Measurement(kWatchedFirstName)->GetState(), msQueuedForDelete);
   // Deleted on the instrument first, then it leaves the list.
-  EXPECT_TRUE(PumpStandaloneUntil([&] { return !r.Measurement(kFirstName); }));
-  EXPECT_TRUE(r.MeasurementRequests().contains("delete/" + kFirstName));
+  EXPECT_TRUE(PumpStandaloneUntil([&] { return !r.Measurement(kWatchedFirstName); }));
+  EXPECT_TRUE(r.MeasurementRequests().contains("delete/" + kWatchedFirstName));
   EXPECT_TRUE(r.LocalFiles().isEmpty());
 }
 
@@ -496,7 +496,7 @@ TEST_F(StandaloneInstrument, WaitsForATaskOnASilentInstrumentEndWithinTheLimit) 
     const char* what;
     std::function<void(TStandaloneRig& r)> finish;
   } cases[] = {
-      {"delete while downloading", [](TStandaloneRig& r) { r.Measurement(kFirstName)->Delete(); }},
+      {"delete while downloading", [](TStandaloneRig& r) { r.Measurement(kWatchedFirstName)->Delete(); }},
       {"delete all", [](TStandaloneRig& r) { r.instrument->Measurements().DeleteAll(); }},
       {"destruction", [](TStandaloneRig& r) { r.Release(); }},
   };
@@ -505,11 +505,11 @@ TEST_F(StandaloneInstrument, WaitsForATaskOnASilentInstrumentEndWithinTheLimit) 
     TSilentServer silent;
     r.instrument->SetMeasurementsDownloadMode(mdmSync);
     r.ScanAndMonitor();
-    r.AddRemote({kFirstName});
+    r.AddRemote({kWatchedFirstName});
     r.instrument->SetHostname(silent.Host());
     r.instrument->RequestKick();
     ASSERT_TRUE(PumpStandaloneUntil([&] { return r.instrument->BackgroundTaskRunning(); })) << c.what;
-    r.Own(kFirstName)->SetState(msDownloading);
+    r.Own(kWatchedFirstName)->SetState(msDownloading);
     // Not monitored, so that delete all sends nothing to the silent instrument.
     r.instrument->UpdateState(sisConnected);
     QElapsedTimer timer;
@@ -522,7 +522,7 @@ TEST_F(StandaloneInstrument, WaitsForATaskOnASilentInstrumentEndWithinTheLimit) 
 
 TEST_F(StandaloneInstrument, ARenameMovesTheFolderWithItsMeasurements) {
   TStandaloneRig r(CaseFolder());
-  r.PutLocal(kFirstName);
+  r.PutLocal(kWatchedFirstName);
   const QDir oldFolder = r.LocalFolder();
   // Not watched: the scan ends in sisDisabled, where a pending move may run.
   r.instrument->Kick(skrStart);
@@ -534,9 +534,9 @@ TEST_F(StandaloneInstrument, ARenameMovesTheFolderWithItsMeasurements) {
       << int(r.instrument->GetState()) << r.instrument->Values().StateMessage().toStdString();
   const QDir newFolder(r.host->folder + QStringLiteral("/bench"));
   EXPECT_EQ(r.instrument->MeasurementsFullPath(), newFolder.path());
-  EXPECT_TRUE(newFolder.exists(kFirstName));
+  EXPECT_TRUE(newFolder.exists(kWatchedFirstName));
   EXPECT_FALSE(oldFolder.exists());
-  EXPECT_EQ(r.Listed(), QStringList({kFirstName}));
+  EXPECT_EQ(r.Listed(), QStringList({kWatchedFirstName}));
 }
 
 TEST_F(StandaloneInstrument, AMissingUserFolderEndsTheScanInAnError) {
@@ -549,20 +549,35 @@ TEST_F(StandaloneInstrument, AMissingUserFolderEndsTheScanInAnError) {
   EXPECT_FALSE(QDir(missing).exists());
 }
 
+TEST_F(StandaloneInstrument, AStatusFileThatIsNoDatabaseEndsTheScanInAnError) {
+  TStandaloneRig r(CaseFolder());
+  r.PutLocal(kWatchedFirstName);
+  QFile status(r.LocalFolder().filePath(QStringLiteral("status.db")));
+  ASSERT_TRUE(status.open(QIODevice::WriteOnly));
+  status.write(QByteArray(4096, 'x'));
+  status.close();
+  r.instrument->Kick(skrStart);
+  ASSERT_TRUE(PumpStandaloneUntil([&] { return r.instrument->GetState() == sisScanningError; }));
+  r.Settle();
+  EXPECT_EQ(r.instrument->GetState(), sisScanningError);
+  EXPECT_FALSE(r.instrument->Values().StateMessage().isEmpty());
+  EXPECT_TRUE(r.Listed().isEmpty());
+}
+
 TEST_F(StandaloneInstrument, AViewedMarkIsWrittenToTheStatusDatabase) {
   TStandaloneRig r(CaseFolder());
-  r.PutLocal(kFirstName);
-  r.PutLocal(kSecondName);
+  r.PutLocal(kWatchedFirstName);
+  r.PutLocal(kWatchedSecondName);
   r.instrument->Kick(skrStart);
   ASSERT_TRUE(PumpStandaloneUntil([&] { return r.instrument->GetState() == sisDisabled; }));
   EXPECT_EQ(r.instrument->Values().UnviewedCount(), 2);
-  r.Measurement(kSecondName)->SetViewed(true);
+  r.Measurement(kWatchedSecondName)->SetViewed(true);
   EXPECT_EQ(r.instrument->Values().UnviewedCount(), 1);
   TStandaloneStatusDatabase db;
   db.Open(r.LocalFolder().path());
   const QList<TStatusRow> rows = db.ReadRows();
   ASSERT_EQ(rows.size(), 1);
-  EXPECT_EQ(rows[0].Measurement, kSecondName);
+  EXPECT_EQ(rows[0].Measurement, kWatchedSecondName);
   EXPECT_TRUE(rows[0].Viewed);
 }
 
@@ -619,41 +634,41 @@ TEST_F(StandaloneInstrument, ItsItemsAreOfferedByStateAndWatching) {
 
 TEST_F(StandaloneInstrument, AFailedDownloadWaitsInItsErrorUntilTheUserSelectsIt) {
   TStandaloneRig r(CaseFolder());
-  for (const QString& name : {kFirstName, kSecondName}) r.Serve(name, name.toUtf8());
-  const std::string path = ("/rpc/measurements/download/" + UrlEncodeName(kSecondName)).toStdString();
+  for (const QString& name : {kWatchedFirstName, kWatchedSecondName}) r.Serve(name, name.toUtf8());
+  const std::string path = ("/rpc/measurements/download/" + UrlEncodeName(kWatchedSecondName)).toStdString();
   r.remote.Script(path, {404, "", "no such file"});
   r.instrument->SetMeasurementsDownloadMode(mdmSync);
   r.ScanAndMonitor();
-  r.AddRemote({kFirstName, kSecondName});
+  r.AddRemote({kWatchedFirstName, kWatchedSecondName});
   r.instrument->RequestKick();
   ASSERT_TRUE(r.Settle([&] { return r.MeasurementRequests().size() >= 2; }));
-  EXPECT_EQ(r.MeasurementRequests(), QStringList({"download/" + kSecondName, "download/" + kFirstName}));
-  EXPECT_EQ(r.Measurement(kSecondName)->GetState(), msError);
-  EXPECT_TRUE(r.Measurement(kSecondName)->GetStateMessage().contains(QStringLiteral("404")));
-  EXPECT_EQ(r.LocalFiles(), QStringList({kFirstName}));
+  EXPECT_EQ(r.MeasurementRequests(), QStringList({"download/" + kWatchedSecondName, "download/" + kWatchedFirstName}));
+  EXPECT_EQ(r.Measurement(kWatchedSecondName)->GetState(), msError);
+  EXPECT_TRUE(r.Measurement(kWatchedSecondName)->GetStateMessage().contains(QStringLiteral("404")));
+  EXPECT_EQ(r.LocalFiles(), QStringList({kWatchedFirstName}));
 
   r.remote.Script(path, {200, "", "now there"});
-  r.Measurement(kSecondName)->Select();
-  EXPECT_EQ(r.Measurement(kSecondName)->GetState(), msQueuedForDownload);
-  ASSERT_TRUE(r.Settle([&] { return r.Measurement(kSecondName)->GetLocal(); }));
-  EXPECT_EQ(r.LocalFiles(), QStringList({kFirstName, kSecondName}));
+  r.Measurement(kWatchedSecondName)->Select();
+  EXPECT_EQ(r.Measurement(kWatchedSecondName)->GetState(), msQueuedForDownload);
+  ASSERT_TRUE(r.Settle([&] { return r.Measurement(kWatchedSecondName)->GetLocal(); }));
+  EXPECT_EQ(r.LocalFiles(), QStringList({kWatchedFirstName, kWatchedSecondName}));
 }
 
 TEST_F(StandaloneInstrument, TheStreamsEndDropsTheRemoteOnlyMeasurementsAndSwitchingOffStopsIt) {
   TStandaloneRig r(CaseFolder());
   // The stream ends a moment after its first text; the worker reconnects only after 10 s.
   r.remote.ScriptEvents({{false, {{0, TTestInstrument::TextFrame("{}")}, {400, ""}}, true}});
-  r.PutLocal(kFirstName);
+  r.PutLocal(kWatchedFirstName);
   r.ScanAndMonitor();
-  r.Own(kFirstName)->SetRemote(true);
-  r.AddRemote({kSecondName});
+  r.Own(kWatchedFirstName)->SetRemote(true);
+  r.AddRemote({kWatchedSecondName});
   ASSERT_TRUE(PumpStandaloneUntil([&] { return r.instrument->GetState() == sisDisconnected; }));
-  EXPECT_EQ(r.Listed(), QStringList({kFirstName}));
-  EXPECT_FALSE(r.Measurement(kFirstName)->GetRemote());
+  EXPECT_EQ(r.Listed(), QStringList({kWatchedFirstName}));
+  EXPECT_FALSE(r.Measurement(kWatchedFirstName)->GetRemote());
   EXPECT_EQ(r.host->events, std::vector<TStandaloneInstrumentEvent>({sieDisconnected}));
 
   r.instrument->SetMonitorEnabled(false);
   ASSERT_TRUE(r.Settle([&] { return r.instrument->GetState() == sisDisabled; })) << int(r.instrument->GetState());
   EXPECT_FALSE(r.instrument->WorkerRunning());
-  EXPECT_EQ(r.Listed(), QStringList({kFirstName}));
+  EXPECT_EQ(r.Listed(), QStringList({kWatchedFirstName}));
 }
