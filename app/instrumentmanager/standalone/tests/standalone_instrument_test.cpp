@@ -672,3 +672,48 @@ TEST_F(StandaloneInstrument, TheStreamsEndDropsTheRemoteOnlyMeasurementsAndSwitc
   EXPECT_FALSE(r.instrument->WorkerRunning());
   EXPECT_EQ(r.Listed(), QStringList({kWatchedFirstName}));
 }
+
+TEST_F(StandaloneInstrument, AFailedDeletionLeavesTheMeasurementInItsError) {
+  const struct {
+    const char* what;
+    bool remote;
+    const char* error;  // a part of the state message
+  } cases[] = {
+      {"the instrument refuses", true, "Instrument error"},
+      {"the file is gone", false, "Could not delete file"},
+  };
+  for (const auto& c : cases) {
+    TStandaloneRig r(CaseFolder());
+    r.PutLocal(kWatchedFirstName);
+    r.ScanAndMonitor();
+    if (c.remote) {
+      r.Own(kWatchedFirstName)->SetRemote(true);
+      r.remote.Script(("/rpc/measurements/delete/" + UrlEncodeName(kWatchedFirstName)).toStdString(),
+                      {500, "", "card busy"});
+    } else {
+      ASSERT_TRUE(QFile::remove(r.LocalFolder().filePath(kWatchedFirstName)));
+    }
+    r.Measurement(kWatchedFirstName)->Delete();
+    ASSERT_TRUE(r.Settle([&] { return r.Measurement(kWatchedFirstName)->GetState() == msError; })) << c.what;
+    EXPECT_TRUE(r.Measurement(kWatchedFirstName)->GetStateMessage().contains(QString::fromLatin1(c.error)))
+        << c.what << ": " << r.Measurement(kWatchedFirstName)->GetStateMessage().toStdString();
+    EXPECT_EQ(r.Listed(), QStringList({kWatchedFirstName})) << c.what;
+  }
+}
+
+TEST_F(StandaloneInstrument, ADownloadAnsweredWithAForbiddenLogsInAnewAndKeepsTheSecondBody) {
+  TStandaloneRig r(CaseFolder());
+  r.remote.Script(("/rpc/measurements/download/" + UrlEncodeName(kWatchedFirstName)).toStdString(),
+                  {200, "", "second body", {}, 0, true, "<html>log in</html>"});
+  r.ScanAndMonitor();
+  r.AddRemote({kWatchedFirstName});
+  // The instrument forgets the login it has just given and answers with its login page.
+  r.Measurement(kWatchedFirstName)->Select();
+  ASSERT_TRUE(r.Settle([&] { return r.Measurement(kWatchedFirstName)->GetLocal(); }));
+  QFile local(r.LocalFolder().filePath(kWatchedFirstName));
+  ASSERT_TRUE(local.open(QIODevice::ReadOnly));
+  EXPECT_EQ(local.readAll(), QByteArray("second body"));
+  int logins = 0;
+  for (const TTestInstrument::TRequest& q : r.remote.Requests()) logins += q.target == "/rpc/login";
+  EXPECT_EQ(logins, 2);
+}
