@@ -85,6 +85,18 @@ void RegisterStandaloneAction(TKxInterfaceItemListObject* items, TPublishedObjec
   items->RegisterInterfaceItem(target, name, textId, kStandaloneCategory)->AddAttributeControlId(kStandaloneActionControlId);
 }
 
+// The published password is its stored form while the object is saved or loaded.
+class TStoredPasswordForm {
+ public:
+  explicit TStoredPasswordForm(bool& persisting) : FPersisting(persisting) { FPersisting = true; }
+  ~TStoredPasswordForm() { FPersisting = false; }
+  TStoredPasswordForm(const TStoredPasswordForm&) = delete;
+  TStoredPasswordForm& operator=(const TStoredPasswordForm&) = delete;
+
+ private:
+  bool& FPersisting;
+};
+
 }  // namespace
 
 TStandaloneInstrument::TStandaloneInstrument(IInterface* controller)
@@ -324,27 +336,13 @@ void TStandaloneInstrument::SetPublishedPassword(const QString& value) {
 }
 
 uint32_t TStandaloneInstrument::LoadFromIFFStreamInt(TIFFStream* AIFF, PChunkItem AChunk, uint32_t dwOptions) {
-  FPersistingPassword = true;
-  try {
-    const uint32_t result = TKxObjectEx::LoadFromIFFStreamInt(AIFF, AChunk, dwOptions);
-    FPersistingPassword = false;
-    return result;
-  } catch (...) {
-    FPersistingPassword = false;
-    throw;
-  }
+  const TStoredPasswordForm storedForm(FPersistingPassword);
+  return TKxObjectEx::LoadFromIFFStreamInt(AIFF, AChunk, dwOptions);
 }
 
 uint32_t TStandaloneInstrument::SaveToIFFStreamInt(TIFFStream* AIFF, PChunkItem AChunk, uint32_t dwOptions) {
-  FPersistingPassword = true;
-  try {
-    const uint32_t result = TKxObjectEx::SaveToIFFStreamInt(AIFF, AChunk, dwOptions);
-    FPersistingPassword = false;
-    return result;
-  } catch (...) {
-    FPersistingPassword = false;
-    throw;
-  }
+  const TStoredPasswordForm storedForm(FPersistingPassword);
+  return TKxObjectEx::SaveToIFFStreamInt(AIFF, AChunk, dwOptions);
 }
 
 void TStandaloneInstrument::SetMonitorEnabled(bool value) {

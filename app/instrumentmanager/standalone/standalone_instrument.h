@@ -172,6 +172,8 @@ class TStandaloneInstrument : public TKxObjectEx,
   intptr_t HandleMessage(const TMessage& message);
   void DispatchMessage(const TMessage& message);
 
+  // A failed move or scan: the state first, its message after.
+  void FolderFailed(const QString& message);
   void StartFolderMove();
   void StartFolderScan();
   void FolderScanResult(const QStringList& names);

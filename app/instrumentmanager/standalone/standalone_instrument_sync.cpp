@@ -31,6 +31,25 @@ constexpr uint64_t kScanResultMessage = 1, kDownloadProgressMessage = 2;
 constexpr uint32_t kWorkerStateMessage = 0x0400 + 1212, kWorkerTextMessage = 0x0400 + 1213,
                    kWorkerEndMessage = 0x0400 + 1214;
 
+// While it lives, a cancel of the task also ends the transfers of its session.
+class TTaskTransferCancel {
+ public:
+  TTaskTransferCancel(THTTPSessionZephlyn& session, TStandaloneTaskContext& context) : FClient(session.HTTPClient()) {
+    FClient.SetCancelled([&context] { return context.Cancelled(); });
+  }
+  ~TTaskTransferCancel() { FClient.SetCancelled(nullptr); }
+  TTaskTransferCancel(const TTaskTransferCancel&) = delete;
+  TTaskTransferCancel& operator=(const TTaskTransferCancel&) = delete;
+
+ private:
+  THttpClient& FClient;
+};
+
+void SetStandaloneMeasurementError(TStandaloneMeasurement* measurement, const QString& message) {
+  measurement->SetState(msError);
+  measurement->SetStateMessage(message);
+}
+
 }  // namespace
 
 void TStandaloneInstrument::RequestKick() {
@@ -193,6 +212,11 @@ void TStandaloneInstrument::DispatchMessage(const TMessage& message) {
 
 // ---- Folder
 
+void TStandaloneInstrument::FolderFailed(const QString& message) {
+  UpdateState(sisScanningError);
+  UpdateStateMessage(message);
+}
+
 void TStandaloneInstrument::StartFolderMove() {
   FDB->Close();
   const QString oldFolder = FMeasurementsFullPath;
@@ -200,8 +224,7 @@ void TStandaloneInstrument::StartFolderMove() {
   try {
     newFolder = GetMeasurementsFullPathNext();
   } catch (const Exception& e) {
-    UpdateState(sisScanningError);
-    UpdateStateMessage(e.Message());
+    FolderFailed(e.Message());
     return;
   }
   QStringList temporaries;
@@ -213,8 +236,7 @@ void TStandaloneInstrument::StartFolderMove() {
       TStandalonePool::Disk, nullptr,
       [this, newFolder](const QString* error) {
         if (error) {
-          UpdateState(sisScanningError);
-          UpdateStateMessage(*error);
+          FolderFailed(*error);
         } else {
           UpdateState(sisChangedDir);
           SetMeasurementsFullPath(newFolder);
@@ -245,8 +267,7 @@ void TStandaloneInstrument::StartFolderScan() {
         },
         [this](const QString* error) {
           if (error) {
-            UpdateState(sisScanningError);
-            UpdateStateMessage(*error);
+            FolderFailed(*error);
           } else {
             OpenStatusDatabase();
           }
@@ -255,8 +276,7 @@ void TStandaloneInstrument::StartFolderScan() {
           context.Post(kScanResultMessage, ScanStandaloneFolder(folder, allowCreateDir));
         });
   } catch (const Exception& e) {
-    UpdateState(sisScanningError);
-    UpdateStateMessage(e.Message());
+    FolderFailed(e.Message());
   }
 }
 
@@ -276,8 +296,7 @@ void TStandaloneInstrument::FolderScanResult(const QStringList& names) {
     FMeasurements->ReleaseChanges();
     if (FHost) FHost->ReleaseMeasurementChanges();
   } catch (const Exception& e) {
-    UpdateState(sisScanningError);
-    UpdateStateMessage(e.Message());
+    FolderFailed(e.Message());
     return;
   }
   UpdateState(sisScannedDir);
@@ -318,8 +337,7 @@ void TStandaloneInstrument::StartDownload(TStandaloneMeasurement* measurement) {
         if (!error) held->SetLocal(true);
         if (held->GetState() != msQueuedForDelete) {
           if (error) {
-            held->SetState(msError);
-            held->SetStateMessage(*error);
+            SetStandaloneMeasurementError(held.get(), *error);
           } else {
             held->SetState(msOff);
             if (FMeasurementsDownloadMode == mdmTransfer) StartRemoteDelete(held.get());
@@ -331,17 +349,11 @@ void TStandaloneInstrument::StartDownload(TStandaloneMeasurement* measurement) {
         RequestKick();
       },
       [session, url, localFile](TStandaloneTaskContext& context) {
-        session->HTTPClient().SetCancelled([&context] { return context.Cancelled(); });
-        try {
-          DownloadMeasurementFile(*session, url, localFile, [&context](double progress) {
-            context.Post(kDownloadProgressMessage, progress);
-            return !context.Cancelled();
-          });
-        } catch (...) {
-          session->HTTPClient().SetCancelled(nullptr);
-          throw;
-        }
-        session->HTTPClient().SetCancelled(nullptr);
+        const TTaskTransferCancel cancel(*session, context);
+        DownloadMeasurementFile(*session, url, localFile, [&context](double progress) {
+          context.Post(kDownloadProgressMessage, progress);
+          return !context.Cancelled();
+        });
       });
 }
 
@@ -356,8 +368,7 @@ void TStandaloneInstrument::StartRemoteDelete(TStandaloneMeasurement* measuremen
       TStandalonePool::Network, nullptr,
       [this, held](const QString* error) {
         if (error) {
-          held->SetState(msError);
-          held->SetStateMessage(*error);
+          SetStandaloneMeasurementError(held.get(), *error);
         } else if (held->GetLocal()) {
           held->SetRemote(false);
         } else {
@@ -366,14 +377,8 @@ void TStandaloneInstrument::StartRemoteDelete(TStandaloneMeasurement* measuremen
         RequestKick();
       },
       [session, url](TStandaloneTaskContext& context) {
-        session->HTTPClient().SetCancelled([&context] { return context.Cancelled(); });
-        try {
-          session->Request(url);
-        } catch (...) {
-          session->HTTPClient().SetCancelled(nullptr);
-          throw;
-        }
-        session->HTTPClient().SetCancelled(nullptr);
+        const TTaskTransferCancel cancel(*session, context);
+        session->Request(url);
       });
 }
 
@@ -384,15 +389,13 @@ void TStandaloneInstrument::StartLocalDelete(TStandaloneMeasurement* measurement
       TStandalonePool::Disk, nullptr,
       [this, held](const QString* error) {
         if (error) {
-          held->SetState(msError);
-          held->SetStateMessage(*error);
+          SetStandaloneMeasurementError(held.get(), *error);
         } else {
           try {
             OpenStatusDatabase();
             FDB->DeleteRow(held->GetName());
           } catch (const Exception& e) {
-            held->SetState(msError);
-            held->SetStateMessage(e.Message());
+            SetStandaloneMeasurementError(held.get(), e.Message());
             RequestKick();
             return;
           }
