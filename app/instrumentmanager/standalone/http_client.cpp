@@ -16,6 +16,7 @@ constexpr long kHttpMaxRedirects = 5;
 struct THttpClient::TState {
   CURL* curl = nullptr;
   TProgress progress;
+  std::function<bool()> cancelled;
   // Per request:
   QIODevice* target = nullptr;
   THttpResponse response;
@@ -49,6 +50,7 @@ struct THttpClient::TState {
   }
   static int Progress(void* userData, curl_off_t total, curl_off_t received, curl_off_t, curl_off_t) {
     auto* s = static_cast<TState*>(userData);
+    if (s->cancelled && s->cancelled()) return 1;
     return s->progress && !s->progress(int64_t(received), int64_t(total)) ? 1 : 0;
   }
 
@@ -124,5 +126,7 @@ THttpResponse THttpClient::PostForm(const QString& url, const QList<THttpFormPar
 }
 
 void THttpClient::SetOnProgress(TProgress progress) { FState->progress = std::move(progress); }
+
+void THttpClient::SetCancelled(std::function<bool()> cancelled) { FState->cancelled = std::move(cancelled); }
 
 QString UrlEncodeName(const QString& name) { return QString::fromLatin1(QUrl::toPercentEncoding(name)); }

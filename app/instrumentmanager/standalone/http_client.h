@@ -53,6 +53,9 @@ class THttpClient {
   // known); false cancels the transfer, which then fails.
   using TProgress = std::function<bool(int64_t received, int64_t total)>;
   void SetOnProgress(TProgress progress);
+  // Asked about once a second while a transfer runs, also while it waits for an answer; true
+  // cancels the transfer, which then fails. It stays in place for every later request.
+  void SetCancelled(std::function<bool()> cancelled);
 
  private:
   struct TState;
