@@ -160,6 +160,21 @@ void TInstrumentTreeModel::DeleteNode(TInstrumentNode* node) {
   endRemoveRows();
 }
 
+void TInstrumentTreeModel::Subscribe(TInstrumentNode* node) {
+  if (node->Data.Kind != nkLocationLibKorvexServer) return;
+  if (const ComPtr<ILibKorvexDeviceLocationServer> server = NodeServer(*node)) {
+    server->OnRemoved().Add(this, &TInstrumentTreeModel::ServerRemoved);
+    server->OnStatusChanged().Add(this, &TInstrumentTreeModel::ServerStatusChanged);
+  }
+}
+
+void TInstrumentTreeModel::SetNodeLocation(TInstrumentNode* node, IDeviceLocation* location) {
+  Unsubscribe(node);
+  node->Data.Location = location;
+  Subscribe(node);
+  Repaint(node);
+}
+
 void TInstrumentTreeModel::Unsubscribe(TInstrumentNode* node) {
   if (node->Data.Kind != nkLocationLibKorvexServer) return;
   if (const ComPtr<ILibKorvexDeviceLocationServer> server = NodeServer(*node)) {
@@ -204,14 +219,9 @@ TInstrumentNode* TInstrumentTreeModel::GetLocationNode(IDeviceLocation* location
     node = InsertNode(&FRoot, FRoot.Children.size());
   }
   if (QueryAs<IDeviceLocationDemo>(location)) FDemoNode = node;
-  if (server) {
-    node->Data.Kind = nkLocationLibKorvexServer;
-    server->OnRemoved().Add(this, &TInstrumentTreeModel::ServerRemoved);
-    server->OnStatusChanged().Add(this, &TInstrumentTreeModel::ServerStatusChanged);
-  } else {
-    node->Data.Kind = nkLocation;
-  }
+  node->Data.Kind = server ? nkLocationLibKorvexServer : nkLocation;
   node->Data.Location = location;
+  Subscribe(node);
   SetNodeDevice(node, nullptr);
   UpdateServerNodeVisibility(node);
   return node;

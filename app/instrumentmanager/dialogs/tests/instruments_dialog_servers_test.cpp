@@ -21,6 +21,8 @@
 #include "objectmodel/values/text_format.h"
 
 #include <QCoreApplication>
+#include <QDate>
+#include <QLocale>
 #include <QElapsedTimer>
 #include <QItemSelectionModel>
 #include <QPlainTextEdit>
@@ -95,6 +97,9 @@ class InstrumentsDialogServersTest : public AppEnvironmentTest {
     }
     PumpServersUntil([] { return korvex_hw_network_servers_get_count() == 0 && !NetworkInstrumentListed(); }, 2000);
     GetDeviceList().Searchers().Remove(library);
+    // The library closes with the test and hands out its handle numbers again: no wrapper may
+    // outlive it.
+    FinalizeDeviceLocations();
     SetLibKorvexGeneratorCreator(nullptr);
     AppEnvironmentTest::TearDown();
   }
@@ -285,6 +290,137 @@ TEST_F(InstrumentsDialogServersTest, TheRefreshTimerPicksUpALocationSavedMeanwhi
   ASSERT_TRUE(PumpServersUntil([&] { return Listed(dialog, {7601}); }));
   EXPECT_EQ(InstrumentNode(dialog, 7601), ServerNode(dialog, url));
   EXPECT_TRUE(NetworkLocations().Exists(url));
+}
+
+TEST_F(InstrumentsDialogServersTest, InfoShowsTheLinesOfTheSelectedServerOrInstrument) {
+  constexpr uint32_t kBadDate = (2024u << 16) | (13u << 8) | 40u;  // no date at all
+  TScriptedInstrumentServer single(std::vector<TScriptedInstrument>{{7701}});
+  TScriptedInstrumentServer shared(std::vector<TScriptedInstrument>{{7801}, {7802, "", kBadDate}},
+                                   {.Name = "Shared server", .Description = "In the rack", .SingleDevice = false});
+  Serve(single);
+  Serve(shared);
+  TInstrumentsDialog dialog(nullptr, false);
+  ASSERT_TRUE(PumpServersUntil([&] { return Listed(dialog, {7701, 7801, 7802}); }));
+  QString shown;
+  presenter->OnDialog = [&shown](QDialog& window) {
+    shown = dynamic_cast<TInfoForm&>(window).mmInfo->toPlainText();
+    return true;
+  };
+  const QString calibrated = UIString(1049136) + QStringLiteral(": ") + QLocale().toString(QDate(2024, 3, 15), QLocale::ShortFormat);
+  const auto label = [](uint32_t id) { return UIString(id) + QStringLiteral(": "); };
+  const auto serverLines = [&](const TScriptedInstrumentServer& server, const QString& indent) {
+    const QString url = ServerUrl(server);
+    return QStringList{indent + label(1049749) + url, indent + label(1048875) + url,
+                       indent + label(1049755) + QStringLiteral("2.1.0.7beta"),
+                       indent + label(1049313) + QStringLiteral("1.5.6.3lib"), indent + UIString(1048995) + u':'};
+  };
+  const QString name = InstrumentNode(dialog, 7701)->Data.DeviceItem->Name;
+  struct TCase {
+    const char* Name;
+    TInstrumentNode* Node;
+    QStringList Lines;
+  };
+  const TCase cases[] = {
+      {"a server carrying its instrument", InstrumentNode(dialog, 7701),
+       QStringList{name, QStringLiteral("  ") + label(1048670) + QStringLiteral("7701"), QStringLiteral("  ") + calibrated} +
+           serverLines(single, QStringLiteral("  ")) + QStringList{QStringLiteral("  On the bench")}},
+      {"a server of two instruments", ServerNode(dialog, ServerUrl(shared)),
+       QStringList{label(1049332) + QStringLiteral("Shared server")} + serverLines(shared, QString()) +
+           QStringList{QStringLiteral("In the rack")}},
+      {"an instrument of a server", InstrumentNode(dialog, 7801),
+       {name, QStringLiteral("  ") + label(1048670) + QStringLiteral("7801"), QStringLiteral("  ") + calibrated}},
+      {"an instrument without a calibration date", InstrumentNode(dialog, 7802),
+       {name, QStringLiteral("  ") + label(1048670) + QStringLiteral("7802")}},
+  };
+  for (const TCase& c : cases) {
+    ASSERT_TRUE(c.Node) << c.Name;
+    Select(dialog, {c.Node});
+    ASSERT_TRUE(dialog.Action(QStringLiteral("FAcInfo"))->isEnabled()) << c.Name;
+    shown.clear();
+    dialog.Action(QStringLiteral("FAcInfo"))->trigger();
+    EXPECT_EQ(shown.toStdString(), c.Lines.join(u'\n').toStdString()) << c.Name;
+  }
+}
+
+TEST_F(InstrumentsDialogServersTest, EditMovesASavedLocationAndItsNodeFollowsTheNewServer) {
+  TScriptedInstrumentServer before(std::vector<TScriptedInstrument>{{7901}});
+  TScriptedInstrumentServer after(std::vector<TScriptedInstrument>{{7902}}, {.Name = "Moved server"});
+  const QString oldUrl = ServerUrl(before), newUrl = ServerUrl(after);
+  Remember(before);
+  urls << newUrl;
+  TInstrumentsDialog dialog(nullptr, false);
+  TInstrumentNode* node = ServerNode(dialog, oldUrl);
+  ASSERT_TRUE(node);
+  Select(dialog, {node});
+  ASSERT_TRUE(dialog.Action(QStringLiteral("FAcEdit"))->isEnabled());
+  presenter->OnDialog = [&](QDialog& form) {
+    EXPECT_EQ(dynamic_cast<TEditForm&>(form).Edit->text(), oldUrl);
+    return AnswerEditForm(form, newUrl);
+  };
+  dialog.Action(QStringLiteral("FAcEdit"))->trigger();
+  EXPECT_EQ(presenter->Dialogs, 1);
+  EXPECT_FALSE(NetworkLocations().Exists(oldUrl));
+  EXPECT_TRUE(NetworkLocations().Exists(newUrl));
+  EXPECT_EQ(SavedLocations(), QStringList{newUrl});
+  PumpServersUntil([] { return false; }, 200);
+  // One node, the edited one, now for the new server.
+  EXPECT_EQ(ServerNode(dialog, newUrl), node);
+  EXPECT_FALSE(ServerNode(dialog, oldUrl));
+  int serverNodes = 0;
+  for (TInstrumentNode* each : dialog.Tree().AllNodes()) serverNodes += each->Data.Kind == nkLocationLibKorvexServer;
+  EXPECT_EQ(serverNodes, 1);
+
+  // The node hears its new server: connecting brings the instrument onto it, deleting removes it.
+  dialog.Action(QStringLiteral("FAcConnect"))->trigger();
+  ASSERT_TRUE(PumpServersUntil([&] { return InstrumentNode(dialog, 7902) == node; }));
+  EXPECT_TRUE(PumpServersUntil([&] { return State(dialog, node) == UIString(kAvailableText); }));
+  Select(dialog, {node});
+  ASSERT_TRUE(dialog.Action(QStringLiteral("FAcDelete"))->isEnabled());
+  dialog.Action(QStringLiteral("FAcDelete"))->trigger();
+  EXPECT_TRUE(PumpServersUntil([&] { return !ServerNode(dialog, newUrl); }));
+  EXPECT_FALSE(dialog.Tree().NetworkRootNode());
+}
+
+TEST_F(InstrumentsDialogServersTest, DeleteRemovesALocationUnlessItsInstrumentIsOpen) {
+  struct TCase {
+    const char* Name;
+    bool Saved;
+    bool OpenInstrument;
+    bool Removed;
+  };
+  const TCase cases[] = {
+      {"a saved location", true, false, true},
+      {"a server that was found", false, false, true},
+      {"a found server whose instrument is open", false, true, false},
+  };
+  uint32_t serial = 8000;
+  for (const TCase& c : cases) {
+    ++serial;
+    TScriptedInstrumentServer server(std::vector<TScriptedInstrument>{{serial}}, {.SingleDevice = false});
+    const QString url = ServerUrl(server);
+    if (c.Saved) Remember(server);
+    else Serve(server);
+    TInstrumentsDialog dialog(nullptr, false);
+    TInstrumentNode* node = ServerNode(dialog, url);
+    ASSERT_TRUE(node) << c.Name;
+    if (!c.Saved) ASSERT_TRUE(PumpServersUntil([&] { return InstrumentNode(dialog, serial); })) << c.Name;
+    if (c.OpenInstrument) {
+      dialog.Tree().SetCheckState(InstrumentNode(dialog, serial), Qt::Checked);
+      ASSERT_TRUE(dialog.ApplySelection()) << c.Name;
+    }
+    Select(dialog, {node});
+    ASSERT_TRUE(dialog.Action(QStringLiteral("FAcDelete"))->isEnabled()) << c.Name;
+    dialog.Action(QStringLiteral("FAcDelete"))->trigger();
+    PumpServersUntil([&] { return !ServerNode(dialog, url); }, 1000);
+    EXPECT_EQ(!ServerNode(dialog, url), c.Removed) << c.Name;
+    EXPECT_FALSE(NetworkLocations().Exists(url)) << c.Name;
+    EXPECT_FALSE(SavedLocations().contains(url)) << c.Name;
+    if (c.OpenInstrument) {
+      EXPECT_TRUE(InstrumentNode(dialog, serial)->Data.DeviceItem->IsOpen()) << c.Name;
+      InstrumentNode(dialog, serial)->Data.DeviceItem->Close();
+    }
+    EXPECT_TRUE(presenter->Messages.isEmpty()) << c.Name << ": " << presenter->Messages.join(u'|').toStdString();
+  }
 }
 
 }  // namespace

@@ -14,7 +14,7 @@ class ScriptedKXISSServer;
 struct TScriptedInstrument {
   uint32_t SerialNumber = 0;
   std::string HeldBy;  // empty: free on the server
-  uint32_t CalibrationDate = (15u << 24) | (3u << 16) | 2024u;  // day, month, year
+  uint32_t CalibrationDate = (2024u << 16) | (3u << 8) | 15u;  // year, month, day
 };
 
 struct TScriptedServerInfo {
