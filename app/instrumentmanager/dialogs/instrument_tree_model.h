@@ -133,6 +133,9 @@ class TInstrumentTreeModel : public QAbstractItemModel {
  private:
   TInstrumentNode* InsertNode(TInstrumentNode* parent, size_t position);
   TInstrumentNode* AddDeviceChild(TInstrumentNode* parent, TCustomDeviceListItem* item);
+  // A single-instrument server's node carries its one instrument itself: a lone child moves onto
+  // it with its check state.
+  void FoldSingleServerChild(TInstrumentNode* node);
   void Subscribe(TInstrumentNode* node);
   void Unsubscribe(TInstrumentNode* node);
   void StopFollowing();

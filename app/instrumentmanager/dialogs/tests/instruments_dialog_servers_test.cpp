@@ -84,6 +84,7 @@ class InstrumentsDialogServersTest : public AppEnvironmentTest {
     AppEnvironmentTest::SetUp();
     InitializeKXStrings();
     VirtualDeviceList();
+    FinalizeDeviceLocations();  // wrappers an earlier test left for handle numbers now reused
     SetLibKorvexGeneratorCreator(&OpenNetworkGenerator);
     library = InstallLibKorvexSearcher(GetDeviceList());
     ASSERT_TRUE(library);
