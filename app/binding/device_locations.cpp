@@ -84,7 +84,12 @@ void TLibKorvexDeviceLocationServer::UpdateInfo() {
   FName = KorvexHwServerGetName(FServerHandle);
   FDescription = KorvexHwServerGetDescription(FServerHandle);
   FIPv4Address = ParseIPv4Address(KorvexHwServerGetIPAddress(FServerHandle));
-  FVersion = ToVersionNumber(ParseVersionString(KorvexHwServerGetVersion(FServerHandle)));
+  // The library writes the extra text right after the four numbers.
+  const QString version = KorvexHwServerGetVersion(FServerHandle);
+  qsizetype numbersEnd = 0;
+  while (numbersEnd < version.size() && (version[numbersEnd].isDigit() || version[numbersEnd] == u'.')) ++numbersEnd;
+  FVersion = ToVersionNumber(ParseVersionString(version.left(numbersEnd)));
+  FVersionExtra = version.mid(numbersEnd);
   FLibKorvexVersion = ToVersionNumber(VersionRecordToNumber(HiddenServerGetLibKorvexVersion(FServerHandle)));
   FLibKorvexVersionExtra = HiddenServerGetLibKorvexVersionExtra(FServerHandle);
   FHasWiFi = HiddenServerHasWiFi(FServerHandle);

@@ -160,6 +160,21 @@ void TInstrumentTreeModel::DeleteNode(TInstrumentNode* node) {
   endRemoveRows();
 }
 
+void TInstrumentTreeModel::Subscribe(TInstrumentNode* node) {
+  if (node->Data.Kind != nkLocationLibKorvexServer) return;
+  if (const ComPtr<ILibKorvexDeviceLocationServer> server = NodeServer(*node)) {
+    server->OnRemoved().Add(this, &TInstrumentTreeModel::ServerRemoved);
+    server->OnStatusChanged().Add(this, &TInstrumentTreeModel::ServerStatusChanged);
+  }
+}
+
+void TInstrumentTreeModel::SetNodeLocation(TInstrumentNode* node, IDeviceLocation* location) {
+  Unsubscribe(node);
+  node->Data.Location = location;
+  Subscribe(node);
+  Repaint(node);
+}
+
 void TInstrumentTreeModel::Unsubscribe(TInstrumentNode* node) {
   if (node->Data.Kind != nkLocationLibKorvexServer) return;
   if (const ComPtr<ILibKorvexDeviceLocationServer> server = NodeServer(*node)) {
@@ -204,14 +219,9 @@ TInstrumentNode* TInstrumentTreeModel::GetLocationNode(IDeviceLocation* location
     node = InsertNode(&FRoot, FRoot.Children.size());
   }
   if (QueryAs<IDeviceLocationDemo>(location)) FDemoNode = node;
-  if (server) {
-    node->Data.Kind = nkLocationLibKorvexServer;
-    server->OnRemoved().Add(this, &TInstrumentTreeModel::ServerRemoved);
-    server->OnStatusChanged().Add(this, &TInstrumentTreeModel::ServerStatusChanged);
-  } else {
-    node->Data.Kind = nkLocation;
-  }
+  node->Data.Kind = server ? nkLocationLibKorvexServer : nkLocation;
   node->Data.Location = location;
+  Subscribe(node);
   SetNodeDevice(node, nullptr);
   UpdateServerNodeVisibility(node);
   return node;
@@ -305,11 +315,7 @@ void TInstrumentTreeModel::DeviceListItemRemoved(TCustomDeviceList* /*list*/, TC
     UpdateServerNodeVisibility(node);
   } else if (parent != &FRoot && parent->Children.size() == 2 && IsSingleServer(NodeServer(*parent).get())) {
     DeleteNode(node);
-    TInstrumentNode* remaining = parent->Children.front().get();
-    const Qt::CheckState state = remaining->CheckState;
-    SetNodeDevice(parent, remaining->Data.DeviceItem);
-    SetCheckState(parent, state);
-    DeleteNode(remaining);
+    FoldSingleServerChild(parent);
   } else {
     DeleteNode(node);
   }
@@ -324,6 +330,16 @@ void TInstrumentTreeModel::DeviceListItemCanOpenChanged(TCustomDeviceList* /*lis
   Repaint(node);
 }
 
+void TInstrumentTreeModel::FoldSingleServerChild(TInstrumentNode* node) {
+  if (node->Data.DeviceItem || node->Children.size() != 1 || !IsSingleServer(NodeServer(*node).get())) return;
+  TInstrumentNode* child = node->Children.front().get();
+  if (child->Data.Kind != nkDevice) return;
+  const Qt::CheckState state = child->CheckState;
+  SetNodeDevice(node, child->Data.DeviceItem);
+  SetCheckState(node, state);
+  DeleteNode(child);
+}
+
 void TInstrumentTreeModel::ServerRemoved(IInterface* sender) {
   const ComPtr<IDeviceLocation> location = QueryAs<IDeviceLocation>(sender);
   if (TInstrumentNode* node = location ? GetLocationNode(location.get(), false) : nullptr) DeleteNode(node);
@@ -334,6 +350,8 @@ void TInstrumentTreeModel::ServerStatusChanged(IInterface* sender) {
   const ComPtr<ILibKorvexDeviceLocationServer> server = QueryAs<ILibKorvexDeviceLocationServer>(sender);
   if (!server) return;
   if (TInstrumentNode* node = GetLocationNode(server.get(), false)) {
+    // The server's details come with its status: an instrument listed before may belong on the node.
+    FoldSingleServerChild(node);
     UpdateServerNodeVisibility(node);
     Repaint(node);
     emit ActionsChanged();

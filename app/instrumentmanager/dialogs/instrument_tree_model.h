@@ -82,6 +82,8 @@ class TInstrumentTreeModel : public QAbstractItemModel {
   TInstrumentNode* GetLocationNode(IDeviceLocation* location, bool create);
   TInstrumentNode* FindDeviceNode(const TCustomDeviceListItem* item) const;
   void SetNodeDevice(TInstrumentNode* node, TCustomDeviceListItem* item);
+  // Moves a server node to another server: from now on it follows that server's events.
+  void SetNodeLocation(TInstrumentNode* node, IDeviceLocation* location);
   void EnsureNetworkRootNode();
   void RemoveEmptyNetworkRootNode();
   bool IsStandaloneModeNode(TInstrumentNode* node);
@@ -131,6 +133,10 @@ class TInstrumentTreeModel : public QAbstractItemModel {
  private:
   TInstrumentNode* InsertNode(TInstrumentNode* parent, size_t position);
   TInstrumentNode* AddDeviceChild(TInstrumentNode* parent, TCustomDeviceListItem* item);
+  // A single-instrument server's node carries its one instrument itself: a lone child moves onto
+  // it with its check state.
+  void FoldSingleServerChild(TInstrumentNode* node);
+  void Subscribe(TInstrumentNode* node);
   void Unsubscribe(TInstrumentNode* node);
   void StopFollowing();
 

@@ -18,6 +18,7 @@
 #include "instrumentmanager/devices/virtual_device_list.h"
 #include "instrumentmanager/dialogs/info_form.h"
 #include "instrumentmanager/dialogs/instrument_action_rules.h"
+#include "instrumentmanager/dialogs/instrument_node_info.h"
 #include "instrumentmanager/dialogs/instrument_tree_model.h"
 #include "instrumentmanager/dialogs/instruments_dialog.h"
 #include "instrumentmanager/dialogs/network_location_routines.h"
@@ -50,13 +51,6 @@ constexpr TActionDef kActionDefs[] = {
 constexpr uint32_t kModeCaptionTextID = 1050136;
 constexpr uint32_t kActionStandaloneTextID = 1050095;
 constexpr uint32_t kInstrumentTextID = 1048632;
-constexpr uint32_t kInfoCaptionTextID = 1048904;
-constexpr uint32_t kSerialTextID = 1048670;
-constexpr uint32_t kNameTextID = 1049332;
-constexpr uint32_t kURLTextID = 1049749;
-constexpr uint32_t kAddressTextID = 1048875;
-constexpr uint32_t kDescriptionTextID = 1048995;
-constexpr uint32_t kSSIDTextID = 1049867;
 constexpr uint32_t kDisconnectFailedTextIDs[] = {1049756, 1049757};
 constexpr uint32_t kModuleMissingTextID = 1050033;
 constexpr uint32_t kModulesInvalidTextID = 1050370;
@@ -65,33 +59,6 @@ constexpr int32_t kStatusModuleNotConnected = -32;
 constexpr int32_t kStatusModulesInvalid = -33;
 
 QString ActionText(uint32_t id) { return UIString(id); }
-
-QString ServerInfoText(ILibKorvexDeviceLocationServer& server, bool withName, const QString& indent) {
-  QString text;
-  if (withName) text += indent + ActionText(kNameTextID) + QStringLiteral(": ") + server.GetName() + u'\n';
-  text += indent + ActionText(kURLTextID) + QStringLiteral(": ") + server.URL() + u'\n';
-  if (server.IPv4Address())
-    text += indent + ActionText(kAddressTextID) + QStringLiteral(": ") + IPv4ToStr(server.IPv4Address()) + u':' +
-            QString::number(server.IPPort()) + u'\n';
-  if (const QString description = ServerDescriptionText(server); !description.isEmpty())
-    text += indent + ActionText(kDescriptionTextID) + QStringLiteral(":\n") + indent + description;
-  return text;
-}
-
-QString DeviceInfoText(TCustomDeviceListItem& item, ILibKorvexDeviceLocationServer* server) {
-  QString text = item.Name + QStringLiteral("\n  ") + ActionText(kSerialTextID) + QStringLiteral(": ") +
-                 QString::number(item.Number) + u'\n';
-  if (server) text += ServerInfoText(*server, false, QStringLiteral("  "));
-  return text;
-}
-
-QString WiFiNetworkInfoText(const TNodeData& data) {
-  QString text = data.sDeviceName + u'\n';
-  if (data.dwSerialNumber)
-    text += QStringLiteral("  ") + ActionText(kSerialTextID) + QStringLiteral(": ") + QString::number(data.dwSerialNumber) + u'\n';
-  text += QStringLiteral("  ") + ActionText(kSSIDTextID) + QStringLiteral(": ") + QString::fromLocal8Bit(data.sSSID) + u'\n';
-  return text;
-}
 
 void ShowError(const QString& text) { MessageDlgText(text, TMessageKind::Error, Buttons({mbOK})); }
 
@@ -214,24 +181,9 @@ void TInstrumentsDialog::RefreshExecute() {
 void TInstrumentsDialog::InfoExecute() {
   const std::vector<TInstrumentNode*> selected = SelectedNodes();
   if (selected.size() != 1) return;
-  TInstrumentNode& node = *selected.front();
-  const ComPtr<ILibKorvexDeviceLocationServer> server = NodeServer(node);
-  QString value, text;
-  if (node.Data.Kind == nkLocationLibKorvexServer && server && node.Data.DeviceItem) {
-    value = QStringLiteral("LocationLibKorvexServerSingle");
-    text = DeviceInfoText(*node.Data.DeviceItem, server.get());
-  } else if (node.Data.Kind == nkLocationLibKorvexServer && server) {
-    value = QStringLiteral("LocationLibKorvexServer");
-    text = ServerInfoText(*server, true, QString());
-  } else if (node.Data.Kind == nkDevice && node.Data.DeviceItem) {
-    value = QStringLiteral("Device");
-    text = DeviceInfoText(*node.Data.DeviceItem, nullptr);
-  } else if (node.Data.Kind == nkWiFiNetwork) {
-    value = QStringLiteral("WiFiNetwork");
-    text = WiFiNetworkInfoText(node.Data);
-  }
-  TUsageStatistics::TraceAction(QStringLiteral("InstrumentsDialog.InfoExecute"), value);
-  if (!text.trimmed().isEmpty()) ShowInstrumentInfo(this, text.trimmed());
+  const TInstrumentNodeInfo info = InstrumentNodeInfo(*selected.front());
+  TUsageStatistics::TraceAction(QStringLiteral("InstrumentsDialog.InfoExecute"), info.TraceValue);
+  if (!info.Text.trimmed().isEmpty()) ShowInstrumentInfo(this, info.Text.trimmed());
 }
 
 void TInstrumentsDialog::CombineExecute() {
@@ -342,8 +294,9 @@ void TInstrumentsDialog::EditExecute() {
       const QByteArray url = location.toUtf8();
       if (const ComPtr<ILibKorvexDeviceLocationServer> moved = GetLibKorvexDeviceLocationServer(
               korvex_hw_network_servers_get_by_url(url.constData(), 0xFFFFFFFFu), true))
-        node->Data.Location = moved.get();
-      FTreeModel->Repaint(node);
+        FTreeModel->SetNodeLocation(node, moved.get());
+      else
+        FTreeModel->Repaint(node);
     }
     return;
   }

@@ -27,6 +27,8 @@ class TFakeServerLocation : public TCustomDeviceLocationNetwork,
     FOnStatusChanged.Fire(static_cast<ILibKorvexDeviceLocationServer*>(this));
   }
   void FireRemoved() { FOnRemoved.Fire(static_cast<ILibKorvexDeviceLocationServer*>(this)); }
+  // What the server says of itself once connected.
+  void SetSingle(bool single) { FSingle = single; }
 
   bool IsLocalhost() override { return false; }
   bool Connect(bool) override {

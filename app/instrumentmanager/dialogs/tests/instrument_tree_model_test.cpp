@@ -84,6 +84,22 @@ TEST_F(InstrumentTreeModelTest, ASecondInstrumentOfASingleServerMovesIntoAChildA
   EXPECT_TRUE(serverNode->HasCheckBox);
 }
 
+TEST_F(InstrumentTreeModelTest, AnInstrumentThatArrivedBeforeItsServerSaidItIsSingleMovesOntoTheServer) {
+  // The instrument list arrives before the connected status that brings the server's own details.
+  const TFakeServerRef server = FakeServer(QStringLiteral("10.0.0.6:5450"), false);
+  server->SetStatus(ssConnecting);
+  TFakeDeviceListItem* item = Add(13, server.Location);
+  TInstrumentNode* serverNode = model.GetLocationNode(server.Location.get(), false);
+  ASSERT_EQ(serverNode->Children.size(), 1u);
+  model.SetCheckState(serverNode->Children[0].get(), Qt::Checked);
+  server->SetSingle(true);
+  server->SetStatus(ssConnected);
+  EXPECT_TRUE(serverNode->Children.empty());
+  EXPECT_EQ(serverNode->Data.DeviceItem, item);
+  EXPECT_EQ(serverNode->CheckState, Qt::Checked);
+  EXPECT_TRUE(serverNode->Visible);
+}
+
 TEST_F(InstrumentTreeModelTest, OnlyAMixedStateFollowsTheInstrument) {
   struct TCase {
     const char* Name;

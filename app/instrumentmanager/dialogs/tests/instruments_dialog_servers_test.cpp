@@ -1,0 +1,427 @@
+// The Instruments dialog against real network instrument servers: the library's servers talk to
+// scripted servers on 127.0.0.1 and list their instruments through the program's device list.
+#include "instrumentmanager/dialogs/instruments_dialog.h"
+
+#include "binding/device_list_searcher.h"
+#include "binding/device_locations.h"
+#include "binding/libkorvex_generator_creator.h"
+#include "binding/libkorvex_routines.h"
+#include "binding/network_locations.h"
+#include "core/objects/exception.h"
+#include "core/objects/hide_object.h"
+#include "core/resources/app_ini.h"
+#include "core/resources/kx_strings.h"
+#include "core/resources/tests/app_environment.h"
+#include "coregui/resources/small_controls.h"
+#include "coregui/tests/scripted_dialog_presenter.h"
+#include "instrumentmanager/devices/virtual_device_list.h"
+#include "instrumentmanager/dialogs/info_form.h"
+#include "instrumentmanager/dialogs/instrument_tree_model.h"
+#include "instrumentmanager/dialogs/tests/scripted_instrument_server.h"
+#include "objectmodel/values/text_format.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QLocale>
+#include <QElapsedTimer>
+#include <QItemSelectionModel>
+#include <QPlainTextEdit>
+#include <QTimer>
+#include <QTreeView>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <thread>
+
+namespace {
+
+constexpr uint32_t kAvailableText = 1048946;
+constexpr uint32_t kOpenText = 1049507;
+constexpr uint32_t kInUseByText = 1050045;
+constexpr uint32_t kDisconnectedText = 1049496;
+constexpr uint32_t kConnectedText = 1049255;
+const QString kLocationsSection = QStringLiteral("Network device locations");
+
+bool PumpServersUntil(const std::function<bool()>& done, int limitMs = 5000) {
+  QElapsedTimer clock;
+  clock.start();
+  while (!done()) {
+    if (clock.elapsed() > limitMs) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
+}
+
+// The program's generator class lives elsewhere: this one only holds the library's generator,
+// opened over the network, until the item closes it.
+class TOpenedNetworkGenerator : public TInterfacedHideObject {
+ public:
+  explicit TOpenedNetworkGenerator(korvex_hw_handle handle) : TInterfacedHideObject(nullptr), FHandle(handle) {}
+  ~TOpenedNetworkGenerator() override { korvex_hw_object_close(FHandle); }
+
+ private:
+  korvex_hw_handle FHandle;
+};
+
+ComPtr<IInterface> OpenNetworkGenerator(const QString& path) {
+  const uint32_t serial = path.mid(QStringLiteral("/LibKorvex/Gen").size()).toUInt();
+  const korvex_hw_handle item = korvex_hw_devicelist_get_item_by_serial_number(serial);
+  const korvex_hw_handle generator = item ? korvex_hw_devicelistitem_open_generator(item) : 0;
+  korvex_hw_object_close(item);
+  if (!generator) throw Exception(QStringLiteral("The generator %1 did not open.").arg(serial));
+  return ComPtr<IInterface>(static_cast<IHide*>(NewObject<TOpenedNetworkGenerator>(generator)));
+}
+
+QString ServerUrl(const TScriptedInstrumentServer& server) { return QString::fromStdString(server.Url()); }
+
+class InstrumentsDialogServersTest : public AppEnvironmentTest {
+ protected:
+  void SetUp() override {
+    AppEnvironmentTest::SetUp();
+    InitializeKXStrings();
+    VirtualDeviceList();
+    FinalizeDeviceLocations();  // wrappers an earlier test left for handle numbers now reused
+    SetLibKorvexGeneratorCreator(&OpenNetworkGenerator);
+    library = InstallLibKorvexSearcher(GetDeviceList());
+    ASSERT_TRUE(library);
+  }
+  void TearDown() override {
+    for (int32_t i = 0; i < GetDeviceList().Items().Count(); ++i) GetDeviceList().Items().Item(i)->Close();
+    for (const QString& url : urls) {
+      if (NetworkLocations().Exists(url)) NetworkLocations().Remove(url);
+      const QByteArray bytes = url.toUtf8();
+      korvex_hw_network_servers_remove(bytes.constData(), uint32_t(bytes.size()), true);
+    }
+    PumpServersUntil([] { return korvex_hw_network_servers_get_count() == 0 && !NetworkInstrumentListed(); }, 2000);
+    GetDeviceList().Searchers().Remove(library);
+    // The library closes with the test and hands out its handle numbers again: no wrapper may
+    // outlive it.
+    FinalizeDeviceLocations();
+    SetLibKorvexGeneratorCreator(nullptr);
+    AppEnvironmentTest::TearDown();
+  }
+
+  static bool NetworkInstrumentListed() {
+    for (int32_t i = 0; i < GetDeviceList().Items().Count(); ++i)
+      if (QueryAs<IDeviceLocationNetwork>(GetDeviceList().Items().Item(i)->Location.get())) return true;
+    return false;
+  }
+  // Adds the server to the library's list, connected when asked to.
+  void Serve(const TScriptedInstrumentServer& server, bool connect = true) {
+    const QString url = ServerUrl(server);
+    urls << url;
+    const QByteArray bytes = url.toUtf8();
+    korvex_hw_handle handle = 0;
+    ASSERT_TRUE(korvex_hw_network_servers_add(bytes.constData(), uint32_t(bytes.size()), &handle));
+    if (connect) EXPECT_TRUE(korvex_hw_server_connect(handle, false));
+    korvex_hw_object_close(handle);
+  }
+  // A location the user keeps, not connected automatically.
+  void Remember(const TScriptedInstrumentServer& server) {
+    urls << ServerUrl(server);
+    ASSERT_TRUE(NetworkLocations().Add(ServerUrl(server), false, false));
+    NetworkLocations().Save();
+  }
+  static TInstrumentNode* ServerNode(TInstrumentsDialog& dialog, const QString& url) {
+    for (TInstrumentNode* node : dialog.Tree().AllNodes())
+      if (const ComPtr<ILibKorvexDeviceLocationServer> server = NodeServer(*node);
+          server && node->Data.Kind == nkLocationLibKorvexServer && server->URL() == url)
+        return node;
+    return nullptr;
+  }
+  static TInstrumentNode* InstrumentNode(TInstrumentsDialog& dialog, uint32_t serial) {
+    for (TInstrumentNode* node : dialog.Tree().AllNodes())
+      if (node->Data.DeviceItem && node->Data.DeviceItem->Number == serial) return node;
+    return nullptr;
+  }
+  static bool Listed(TInstrumentsDialog& dialog, std::initializer_list<uint32_t> serials) {
+    for (const uint32_t serial : serials)
+      if (!InstrumentNode(dialog, serial)) return false;
+    return true;
+  }
+  static void Select(TInstrumentsDialog& dialog, std::initializer_list<TInstrumentNode*> nodes) {
+    QItemSelectionModel* selection = dialog.TreeView()->selectionModel();
+    selection->clearSelection();
+    for (TInstrumentNode* node : nodes)
+      selection->select(dialog.Tree().IndexOf(node), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+  }
+  static QString State(TInstrumentsDialog& dialog, TInstrumentNode* node) { return dialog.Tree().NodeText(node, 1); }
+  static QStringList SavedLocations() {
+    TAppIniAccess ini;
+    return ini->ReadSection(kLocationsSection);
+  }
+
+  TScopedDialogPresenter presenter;
+  TDeviceListItemSearcherLibKorvex* library = nullptr;
+  QStringList urls;
+};
+
+TEST_F(InstrumentsDialogServersTest, ServersListTheirInstrumentsWithTheirStates) {
+  TScriptedInstrumentServer single({{7001}}, {.Name = "Single server", .Description = "On the bench"});
+  TScriptedInstrumentServer shared({{7101}, {7102, "lab-pc"}},
+                                   {.Name = "Shared server", .Description = "In the rack", .SingleDevice = false});
+  Serve(single);
+  Serve(shared);
+  TInstrumentsDialog dialog(nullptr, false);
+  ASSERT_TRUE(PumpServersUntil([&] { return Listed(dialog, {7001, 7101, 7102}); }));
+  TInstrumentNode* singleNode = ServerNode(dialog, ServerUrl(single));
+  TInstrumentNode* sharedNode = ServerNode(dialog, ServerUrl(shared));
+  ASSERT_TRUE(singleNode && sharedNode);
+  ASSERT_EQ(singleNode->Parent, dialog.Tree().NetworkRootNode());
+  ASSERT_EQ(sharedNode->Parent, dialog.Tree().NetworkRootNode());
+
+  struct TRow {
+    uint32_t Serial;
+    TInstrumentNode* Node;  // where the instrument is listed
+    QString State;
+    bool Disabled;
+  };
+  const TRow rows[] = {
+      {7001, singleNode, UIString(kAvailableText), false},  // the server's node carries its one instrument
+      {7101, sharedNode->Children.at(0).get(), UIString(kAvailableText), false},
+      {7102, sharedNode->Children.at(1).get(), FormatText(UIString(kInUseByText), {QStringLiteral("lab-pc")}), true},
+  };
+  for (const TRow& row : rows) {
+    EXPECT_EQ(InstrumentNode(dialog, row.Serial), row.Node) << row.Serial;
+    EXPECT_EQ(State(dialog, row.Node), row.State) << row.Serial;
+    EXPECT_EQ(row.Node->Disabled, row.Disabled) << row.Serial;
+    EXPECT_EQ(row.Node->CheckState, Qt::Unchecked) << row.Serial;
+  }
+  EXPECT_EQ(sharedNode->Children.size(), 2u);
+  EXPECT_EQ(State(dialog, sharedNode), UIString(kConnectedText));
+  EXPECT_EQ(dialog.Tree().NodeText(sharedNode, 0), QStringLiteral("Shared server"));
+  EXPECT_EQ(dialog.Tree().NodeText(sharedNode, 3), ServerUrl(shared));  // not the default port: shown
+  EXPECT_EQ(dialog.Tree().NodeText(sharedNode, 4), QStringLiteral("In the rack"));
+  EXPECT_EQ(dialog.Tree().NodeText(singleNode, 4), QStringLiteral("On the bench"));
+  EXPECT_TRUE(presenter->Messages.isEmpty()) << presenter->Messages.join(u'|').toStdString();
+}
+
+TEST_F(InstrumentsDialogServersTest, OKOpensTheTickedInstrumentsAndClosesTheUntickedOnes) {
+  TScriptedInstrumentServer single(std::vector<TScriptedInstrument>{{7201}});
+  TScriptedInstrumentServer shared({{7301}, {7302}}, {.SingleDevice = false});
+  Serve(single);
+  Serve(shared);
+  TInstrumentsDialog dialog(nullptr, false);
+  ASSERT_TRUE(PumpServersUntil([&] { return Listed(dialog, {7201, 7301, 7302}); }));
+  for (const uint32_t serial : {7201u, 7301u}) dialog.Tree().SetCheckState(InstrumentNode(dialog, serial), Qt::Checked);
+  ASSERT_TRUE(dialog.ApplySelection());
+  struct TCase {
+    uint32_t Serial;
+    bool Open;
+  };
+  const TCase opened[] = {{7201, true}, {7301, true}, {7302, false}};
+  for (const TCase& c : opened) {
+    TCustomDeviceListItem* item = InstrumentNode(dialog, c.Serial)->Data.DeviceItem;
+    EXPECT_EQ(item->IsOpen(), c.Open) << c.Serial;
+    if (c.Open) EXPECT_EQ(State(dialog, InstrumentNode(dialog, c.Serial)), UIString(kOpenText)) << c.Serial;
+  }
+  EXPECT_EQ(single.OpenRequests(), 1);
+  EXPECT_EQ(shared.OpenRequests(), 1);
+
+  for (const uint32_t serial : {7201u, 7301u}) dialog.Tree().SetCheckState(InstrumentNode(dialog, serial), Qt::Unchecked);
+  ASSERT_TRUE(dialog.ApplySelection());
+  for (const uint32_t serial : {7201u, 7301u, 7302u})
+    EXPECT_FALSE(InstrumentNode(dialog, serial)->Data.DeviceItem->IsOpen()) << serial;
+  EXPECT_TRUE(presenter->Messages.isEmpty()) << presenter->Messages.join(u'|').toStdString();
+}
+
+TEST_F(InstrumentsDialogServersTest, OKConnectsATickedServerAndOpensTheInstrumentItBrings) {
+  TScriptedInstrumentServer server(std::vector<TScriptedInstrument>{{7401}});
+  Serve(server, false);
+  TInstrumentsDialog dialog(nullptr, false);
+  TInstrumentNode* node = ServerNode(dialog, ServerUrl(server));
+  ASSERT_TRUE(node);
+  EXPECT_EQ(State(dialog, node), UIString(kDisconnectedText));
+  EXPECT_TRUE(node->HasCheckBox);
+  dialog.Tree().SetCheckState(node, Qt::Checked);
+  dialog.show();
+  ASSERT_TRUE(dialog.ApplySelection());
+  EXPECT_EQ(NodeServer(*node)->Status(), ssConnected);
+  // The instrument arrived on its server's node, ticked because OK was connecting that server.
+  ASSERT_EQ(InstrumentNode(dialog, 7401), node);
+  EXPECT_EQ(node->CheckState, Qt::Checked);
+  EXPECT_TRUE(node->Data.DeviceItem->IsOpen());
+  EXPECT_TRUE(presenter->Messages.isEmpty()) << presenter->Messages.join(u'|').toStdString();
+}
+
+TEST_F(InstrumentsDialogServersTest, AServerThatGoesAwayTakesItsInstrumentsAndStaysListedDisconnected) {
+  struct TCase {
+    const char* Name;
+    bool Reset;
+  };
+  const TCase cases[] = {{"an orderly end", false}, {"a reset", true}};
+  uint32_t serial = 7500;
+  for (const TCase& c : cases) {
+    const uint32_t first = ++serial, second = ++serial;
+    TScriptedInstrumentServer server(std::vector<TScriptedInstrument>{{first}, {second}}, {.SingleDevice = false});
+    const QString url = ServerUrl(server);
+    Serve(server);
+    TInstrumentsDialog dialog(nullptr, false);
+    ASSERT_TRUE(PumpServersUntil([&] { return Listed(dialog, {first, second}); })) << c.Name;
+    presenter->Messages.clear();
+    server.Drop(c.Reset);
+    ASSERT_TRUE(PumpServersUntil([&] { return !InstrumentNode(dialog, first) && !InstrumentNode(dialog, second); }))
+        << c.Name;
+    TInstrumentNode* node = ServerNode(dialog, url);
+    ASSERT_TRUE(node) << c.Name;
+    EXPECT_TRUE(PumpServersUntil([&] { return NodeServer(*node)->Status() == ssDisconnected; })) << c.Name;
+    PumpServersUntil([] { return false; }, 200);
+    EXPECT_EQ(State(dialog, node), UIString(kDisconnectedText)) << c.Name;
+    // A lost connection is no connection error: nothing to tell.
+    EXPECT_TRUE(presenter->Messages.isEmpty()) << c.Name << ": " << presenter->Messages.join(u'|').toStdString();
+  }
+}
+
+TEST_F(InstrumentsDialogServersTest, TheRefreshTimerPicksUpALocationSavedMeanwhile) {
+  TScriptedInstrumentServer server(std::vector<TScriptedInstrument>{{7601}});
+  const QString url = ServerUrl(server);
+  urls << url;
+  TInstrumentsDialog dialog(nullptr, false);
+  ASSERT_FALSE(ServerNode(dialog, url));
+  {
+    TAppIniAccess ini;
+    ini->WriteString(kLocationsSection, url, QStringLiteral("1"));  // connect automatically
+    ini->UpdateFile();
+  }
+  dialog.tmrUpdate->start(20);
+  ASSERT_TRUE(PumpServersUntil([&] { return Listed(dialog, {7601}); }));
+  EXPECT_EQ(InstrumentNode(dialog, 7601), ServerNode(dialog, url));
+  EXPECT_TRUE(NetworkLocations().Exists(url));
+}
+
+TEST_F(InstrumentsDialogServersTest, InfoShowsTheLinesOfTheSelectedServerOrInstrument) {
+  constexpr uint32_t kBadDate = (2024u << 16) | (13u << 8) | 40u;  // no date at all
+  TScriptedInstrumentServer single(std::vector<TScriptedInstrument>{{7701}});
+  TScriptedInstrumentServer shared(std::vector<TScriptedInstrument>{{7801}, {7802, "", kBadDate}},
+                                   {.Name = "Shared server", .Description = "In the rack", .SingleDevice = false});
+  Serve(single);
+  Serve(shared);
+  TInstrumentsDialog dialog(nullptr, false);
+  ASSERT_TRUE(PumpServersUntil([&] { return Listed(dialog, {7701, 7801, 7802}); }));
+  QString shown;
+  presenter->OnDialog = [&shown](QDialog& window) {
+    shown = dynamic_cast<TInfoForm&>(window).mmInfo->toPlainText();
+    return true;
+  };
+  const QString calibrated = UIString(1049136) + QStringLiteral(": ") + QLocale().toString(QDate(2024, 3, 15), QLocale::ShortFormat);
+  const auto label = [](uint32_t id) { return UIString(id) + QStringLiteral(": "); };
+  const auto serverLines = [&](const TScriptedInstrumentServer& server, const QString& indent) {
+    const QString url = ServerUrl(server);
+    return QStringList{indent + label(1049749) + url, indent + label(1048875) + url,
+                       indent + label(1049755) + QStringLiteral("2.1.0.7beta"),
+                       indent + label(1049313) + QStringLiteral("1.5.6.3lib"), indent + UIString(1048995) + u':'};
+  };
+  const QString name = InstrumentNode(dialog, 7701)->Data.DeviceItem->Name;
+  struct TCase {
+    const char* Name;
+    TInstrumentNode* Node;
+    QStringList Lines;
+  };
+  const TCase cases[] = {
+      {"a server carrying its instrument", InstrumentNode(dialog, 7701),
+       QStringList{name, QStringLiteral("  ") + label(1048670) + QStringLiteral("7701"), QStringLiteral("  ") + calibrated} +
+           serverLines(single, QStringLiteral("  ")) + QStringList{QStringLiteral("  On the bench")}},
+      {"a server of two instruments", ServerNode(dialog, ServerUrl(shared)),
+       QStringList{label(1049332) + QStringLiteral("Shared server")} + serverLines(shared, QString()) +
+           QStringList{QStringLiteral("In the rack")}},
+      {"an instrument of a server", InstrumentNode(dialog, 7801),
+       {name, QStringLiteral("  ") + label(1048670) + QStringLiteral("7801"), QStringLiteral("  ") + calibrated}},
+      {"an instrument without a calibration date", InstrumentNode(dialog, 7802),
+       {name, QStringLiteral("  ") + label(1048670) + QStringLiteral("7802")}},
+  };
+  for (const TCase& c : cases) {
+    ASSERT_TRUE(c.Node) << c.Name;
+    Select(dialog, {c.Node});
+    ASSERT_TRUE(dialog.Action(QStringLiteral("FAcInfo"))->isEnabled()) << c.Name;
+    shown.clear();
+    dialog.Action(QStringLiteral("FAcInfo"))->trigger();
+    EXPECT_EQ(shown.toStdString(), c.Lines.join(u'\n').toStdString()) << c.Name;
+  }
+}
+
+TEST_F(InstrumentsDialogServersTest, EditMovesASavedLocationAndItsNodeFollowsTheNewServer) {
+  TScriptedInstrumentServer before(std::vector<TScriptedInstrument>{{7901}});
+  TScriptedInstrumentServer after(std::vector<TScriptedInstrument>{{7902}}, {.Name = "Moved server"});
+  const QString oldUrl = ServerUrl(before), newUrl = ServerUrl(after);
+  Remember(before);
+  urls << newUrl;
+  TInstrumentsDialog dialog(nullptr, false);
+  TInstrumentNode* node = ServerNode(dialog, oldUrl);
+  ASSERT_TRUE(node);
+  Select(dialog, {node});
+  ASSERT_TRUE(dialog.Action(QStringLiteral("FAcEdit"))->isEnabled());
+  presenter->OnDialog = [&](QDialog& form) {
+    EXPECT_EQ(dynamic_cast<TEditForm&>(form).Edit->text(), oldUrl);
+    return AnswerEditForm(form, newUrl);
+  };
+  dialog.Action(QStringLiteral("FAcEdit"))->trigger();
+  EXPECT_EQ(presenter->Dialogs, 1);
+  EXPECT_FALSE(NetworkLocations().Exists(oldUrl));
+  EXPECT_TRUE(NetworkLocations().Exists(newUrl));
+  EXPECT_EQ(SavedLocations(), QStringList{newUrl});
+  PumpServersUntil([] { return false; }, 200);
+  // One node, the edited one, now for the new server.
+  EXPECT_EQ(ServerNode(dialog, newUrl), node);
+  EXPECT_FALSE(ServerNode(dialog, oldUrl));
+  int serverNodes = 0;
+  for (TInstrumentNode* each : dialog.Tree().AllNodes()) serverNodes += each->Data.Kind == nkLocationLibKorvexServer;
+  EXPECT_EQ(serverNodes, 1);
+
+  // The node hears its new server: connecting brings the instrument onto it, deleting removes it.
+  dialog.Action(QStringLiteral("FAcConnect"))->trigger();
+  ASSERT_TRUE(PumpServersUntil([&] { return InstrumentNode(dialog, 7902) == node; }));
+  EXPECT_TRUE(PumpServersUntil([&] { return State(dialog, node) == UIString(kAvailableText); }));
+  Select(dialog, {node});
+  ASSERT_TRUE(dialog.Action(QStringLiteral("FAcDelete"))->isEnabled());
+  dialog.Action(QStringLiteral("FAcDelete"))->trigger();
+  EXPECT_TRUE(PumpServersUntil([&] { return !ServerNode(dialog, newUrl); }));
+  EXPECT_FALSE(dialog.Tree().NetworkRootNode());
+}
+
+TEST_F(InstrumentsDialogServersTest, DeleteRemovesALocationUnlessItsInstrumentIsOpen) {
+  struct TCase {
+    const char* Name;
+    bool Saved;
+    bool OpenInstrument;
+    bool Removed;
+  };
+  const TCase cases[] = {
+      {"a saved location", true, false, true},
+      {"a server that was found", false, false, true},
+      {"a found server whose instrument is open", false, true, false},
+  };
+  uint32_t serial = 8000;
+  for (const TCase& c : cases) {
+    ++serial;
+    TScriptedInstrumentServer server(std::vector<TScriptedInstrument>{{serial}}, {.SingleDevice = false});
+    const QString url = ServerUrl(server);
+    if (c.Saved) Remember(server);
+    else Serve(server);
+    TInstrumentsDialog dialog(nullptr, false);
+    TInstrumentNode* node = ServerNode(dialog, url);
+    ASSERT_TRUE(node) << c.Name;
+    if (!c.Saved) ASSERT_TRUE(PumpServersUntil([&] { return InstrumentNode(dialog, serial); })) << c.Name;
+    if (c.OpenInstrument) {
+      dialog.Tree().SetCheckState(InstrumentNode(dialog, serial), Qt::Checked);
+      ASSERT_TRUE(dialog.ApplySelection()) << c.Name;
+    }
+    Select(dialog, {node});
+    ASSERT_TRUE(dialog.Action(QStringLiteral("FAcDelete"))->isEnabled()) << c.Name;
+    dialog.Action(QStringLiteral("FAcDelete"))->trigger();
+    PumpServersUntil([&] { return !ServerNode(dialog, url); }, 1000);
+    EXPECT_EQ(!ServerNode(dialog, url), c.Removed) << c.Name;
+    EXPECT_FALSE(NetworkLocations().Exists(url)) << c.Name;
+    EXPECT_FALSE(SavedLocations().contains(url)) << c.Name;
+    if (c.OpenInstrument) {
+      EXPECT_TRUE(InstrumentNode(dialog, serial)->Data.DeviceItem->IsOpen()) << c.Name;
+      InstrumentNode(dialog, serial)->Data.DeviceItem->Close();
+    }
+    EXPECT_TRUE(presenter->Messages.isEmpty()) << c.Name << ": " << presenter->Messages.join(u'|').toStdString();
+  }
+}
+
+}  // namespace

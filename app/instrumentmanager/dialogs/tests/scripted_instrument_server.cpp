@@ -1,0 +1,69 @@
+// Kept out of the unity batches and the precompiled Qt header: the hardware library's headers use
+// Qt's keywords as names.
+#include "instrumentmanager/dialogs/tests/scripted_instrument_server.h"
+
+#include "generator_description_bytes.h"
+#include "kxiss_server_script.h"
+
+namespace {
+namespace test = korvex::hw::test;
+
+test::DeviceRecord GeneratorRecord(const TScriptedInstrument& instrument) {
+  test::DeviceRecord record;
+  record.serialNumber = instrument.SerialNumber;
+  record.name = "Bench generator";
+  record.nameShort = "BG";
+  record.calibrationDate = instrument.CalibrationDate;
+  record.types = 2;
+  record.availableTypes = instrument.HeldBy.empty() ? 2 : 0;
+  if (!instrument.HeldBy.empty()) record.openedBy = {instrument.HeldBy};
+  return record;
+}
+}  // namespace
+
+TScriptedInstrumentServer::TScriptedInstrumentServer(const std::vector<TScriptedInstrument>& instruments,
+                                                     const TScriptedServerInfo& info) {
+  using korvex::nw::sim::Reply;
+  std::vector<test::DeviceRecord> records;
+  for (const TScriptedInstrument& instrument : instruments) records.push_back(GeneratorRecord(instrument));
+  test::ServerInfo serverInfo;
+  serverInfo.name = info.Name;
+  serverInfo.description = info.Description;
+  serverInfo.singleDevice = info.SingleDevice;
+  FServer = std::make_unique<test::ScriptedKXISSServer>(records, serverInfo);
+  using namespace korvex::hw;
+  // Each value asked for is taken as it is.
+  for (const uint32_t code : {KXISSGenVerifyAmplitude, KXISSGenVerifyFrequency, KXISSGenVerifyOffset,
+                              KXISSGenVerifyPhase, KXISSGenVerifySymmetry, KXISSGenVerifyWidth,
+                              KXISSGenVerifyLeadingEdgeTime, KXISSGenVerifyTrailingEdgeTime, KXISSGenVerifyDataLength,
+                              KXISSGenVerifyBurstSegmentCount})
+    FServer->on(code, [](const korvex::nw::sim::Request& request) {
+      return Reply::data({request.payload.begin(), request.payload.begin() + 8});
+    });
+  for (const uint32_t code : {KXISSGenStart, KXISSGenStop, KXISSGenSetOutputEnable, KXISSGenSetSignalType,
+                              KXISSGenSetAmplitude, KXISSGenSetFrequency, KXISSGenSetOffset, KXISSGenSetPhase,
+                              KXISSGenSetSymmetry, KXISSGenSetData, KXISSGenSetWidth, KXISSGenSetLeadingEdgeTime,
+                              KXISSGenSetTrailingEdgeTime, KXISSGenSetOutputInvert})
+    FServer->on(code, Reply::empty());
+  // A server-side verifier: every question goes to the server, none is checked here.
+  FServer->on(KXISSGenGetInfo,
+              Reply::data(test::generatorInfoReply(test::generatorDescription({.triggerInputs = 0, .triggerOutputs = 0}),
+                                                   test::verifierBlock(0x2003, 5, {}))));
+  FServer->on(KXISSGenGetStatus, Reply::data(test::WireBytes().u32(0)));
+}
+
+TScriptedInstrumentServer::~TScriptedInstrumentServer() = default;
+
+std::string TScriptedInstrumentServer::Url() const { return FServer->url(); }
+
+void TScriptedInstrumentServer::Drop(bool reset) {
+  if (reset) FServer->reset(0);
+  else FServer->close(0);
+}
+
+int TScriptedInstrumentServer::OpenRequests() const {
+  int opens = 0;
+  for (std::size_t connection = 0; connection < FServer->connectionCount(); ++connection)
+    for (const auto& request : FServer->requests(connection)) opens += request.command == korvex::hw::KXISSSrvOpenGen;
+  return opens;
+}
