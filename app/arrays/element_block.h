@@ -85,15 +85,19 @@ class TKxValues {
     TKxElementRefs<T>::AddRef(block_->items.data(), int64_t(items.size()));
   }
 
-  // count plain numbers whose values are unset, for a maker that writes every element before
-  // anything reads it.
+  // count plain numbers or plain records whose values are unset, for a maker that writes every
+  // element before anything reads it. Records that count references are zeroed all the same:
+  // releasing them reads every element.
   static TKxValues Unset(int64_t count) {
-    static_assert(std::is_arithmetic_v<T>);
+    static_assert(std::is_trivially_copyable_v<T>);
     if (count < 0) throw EKXDNegativeLength();
     TKxValues values;
     if (count > 0) {
       values.block_ = std::make_shared<Block>();
-      values.block_->items.resize(size_t(count));
+      if (TKxElementRefs<T>::Counted())
+        values.block_->items.resize(size_t(count), T{});
+      else
+        values.block_->items.resize(size_t(count));
     }
     return values;
   }

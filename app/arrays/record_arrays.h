@@ -9,6 +9,7 @@
   class Name final : public TArrayNew<R> {                                                 \
    public:                                                                                 \
     Name(int64_t nLength, int64_t nLow) : TArrayNew<R>(nLength, nLow) {}                   \
+    Name(TKxValues<R> initial, int64_t nLow) : TArrayNew<R>(std::move(initial), nLow) {}   \
     QString ClassName() const override;                                                    \
                                                                                            \
    protected:                                                                              \

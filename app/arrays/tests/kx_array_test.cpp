@@ -1,6 +1,7 @@
 #include "array_test_helpers.h"
 #include "arrays/element_block.h"
 #include "arrays/kx_array.h"
+#include "arrays/records.h"
 #include "counted_object.h"
 
 #include <gtest/gtest.h>
@@ -125,6 +126,20 @@ TEST(KXArray, ZeroFilledArraysGetNoValuesOfEarlierArrays) {
     EXPECT_EQ(std::count(values, values + count, 0.0), count) << count;
     fresh->ReleaseDataPointer();
   }
+}
+
+// Records whose fields hold references are released element by element, so even unset they
+// start zeroed, also on a kept block that earlier values left dirty.
+TEST(KXValues, UnsetRecordsThatCountReferencesStartZeroed) {
+  const int64_t count = (int64_t(16) << 20) / int64_t(sizeof(TI2CMessage)) + 1;
+  const size_t bytes = size_t(count) * sizeof(TI2CMessage);
+  {
+    TKxValues<uint8_t> dirty = TKxValues<uint8_t>::Unset(int64_t(bytes));
+    std::fill_n(dirty.Data(), bytes, uint8_t(0x5A));
+  }
+  TKxValues<TI2CMessage> messages = TKxValues<TI2CMessage>::Unset(count);
+  const TI2CMessage* items = messages.Data();
+  EXPECT_EQ(std::count_if(items, items + count, [](const TI2CMessage& m) { return m.Data || m.Ack; }), 0);
 }
 
 TEST(KXValues, GrowingAgainAddsZeros) {

@@ -71,12 +71,20 @@ int32_t Capacity(uint32_t AMaxTriggerCount, int32_t ACount, int64_t ATimeout, in
   return int32_t(std::min({int64_t(AMaxTriggerCount), yieldable, int64_t(kInt32Max)}));
 }
 
+// Room for the most positions a block can give, left unset: the search writes the positions it
+// finds in order and the output keeps only those, so a long record's array of mostly unused
+// room is neither zero-filled nor, beyond the pages the positions reach, touched at all.
+template <class A, class R>
+ComPtr<IArrayNew> NewUnsetPositions(int32_t ALength, int64_t ALow) {
+  return ComPtr<IArrayNew>(new A(TKxValues<R>::Unset(ALength), ALow));
+}
+
 ComPtr<IArrayNew> NewPositionArray(TTriggerPositionType AType, int32_t ALength, int64_t ALow) {
   switch (AType) {
-    case TTriggerPositionType::Int32: return ComPtr<IArrayNew>(new TKXArrayIndex32(ALength, ALow));
-    case TTriggerPositionType::Int64: return ComPtr<IArrayNew>(new TKXArrayIndex64(ALength, ALow));
-    case TTriggerPositionType::Float32: return ComPtr<IArrayNew>(new TKXArrayIndexFloat32(ALength, ALow));
-    default: return ComPtr<IArrayNew>(new TKXArrayIndexFloat64(ALength, ALow));
+    case TTriggerPositionType::Int32: return NewUnsetPositions<TKXArrayIndex32, TIndex32>(ALength, ALow);
+    case TTriggerPositionType::Int64: return NewUnsetPositions<TKXArrayIndex64, TIndex64>(ALength, ALow);
+    case TTriggerPositionType::Float32: return NewUnsetPositions<TKXArrayIndexFloat32, TIndexFloat32>(ALength, ALow);
+    default: return NewUnsetPositions<TKXArrayIndexFloat64, TIndexFloat64>(ALength, ALow);
   }
 }
 

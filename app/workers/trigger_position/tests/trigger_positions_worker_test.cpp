@@ -1,10 +1,12 @@
 #include "workers/trigger_position/tests/trigger_worker_test_support.h"
 
+#include "arrays/element_block.h"
 #include "data/data_queries.h"
 #include "objectmodel/values/math_errors.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -164,6 +166,45 @@ TEST(TriggerPositionsWorker, TimeoutFillsGapsLongerThanItsLength) {
     worker->SetMaxTriggerCount(c.maxCount);
     const TKXDataPtr input = SamplesOf(vtFloat64, firing(c.fires, c.length), 0, kDataFinal, LinearBase(0, 0.001));
     EXPECT_EQ(PositionsOf(worker->Process(input)), c.positions) << c.length << " " << c.maxCount;
+  }
+}
+
+// A long record's room for positions is left unset and, at this size, lies on storage that
+// earlier values left dirty: only the positions found and the time-outs merged between them come
+// out, also where the merge moves found positions to the room's end and reads them back.
+TEST(TriggerPositionsWorker, TheUnsetRoomOfALongRecordNeverShowsInItsPositions) {
+  constexpr int32_t kLength = 1 << 22, kTimeout = 10;
+  const std::vector<int> fires{5, 40, 1000, kLength - 100, kLength - 3};
+  std::vector<double> samples(size_t(kLength), -1.0);
+  for (int f : fires) samples[size_t(f - 1)] = samples[size_t(f)] = 1;
+  // The positions of a quiet signal's time-outs, counted from one sample before the first.
+  const auto expected = [&](int64_t low) {
+    Positions out;
+    int64_t last = -1;
+    for (int f : fires) {
+      for (; f - last > kTimeout; last += kTimeout) out.push_back(double(low + last + kTimeout));
+      out.push_back(double(low + f));
+      last = f;
+    }
+    for (; kLength - 1 - last > kTimeout; last += kTimeout) out.push_back(double(low + last + kTimeout));
+    return out;
+  };
+  const struct {
+    int64_t low;
+    size_t positionSize;
+  } cases[] = {{0, sizeof(TIndex32)}, {int64_t(1) << 33, sizeof(TIndex64)}};
+  for (const auto& c : cases) {
+    const TKXDataPtr input = SamplesOf(vtFloat64, samples, c.low, kDataFinal, LinearBase(0, 0.001));
+    const auto worker = NewTriggerWorker(tpkRising, 0, 0);
+    worker->SetTimeout(0.001 * kTimeout);
+    {
+      const size_t room = size_t(kLength + 1) * c.positionSize;
+      TKxValues<uint8_t> dirty = TKxValues<uint8_t>::Unset(int64_t(room));
+      std::fill_n(dirty.Data(), room, uint8_t(0x5A));
+    }
+    const TKXDataPtr result = worker->Process(input);
+    ASSERT_TRUE(result) << c.low;
+    EXPECT_EQ(PositionsOf(result), expected(c.low)) << c.low;
   }
 }
 
