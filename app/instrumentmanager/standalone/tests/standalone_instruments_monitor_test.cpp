@@ -20,7 +20,7 @@
 
 namespace {
 
-class StandaloneInstrumentsMonitor : public AppEnvironmentTest {
+class StandaloneMonitorObject : public AppEnvironmentTest {
  protected:
   void SetUp() override {
     AppEnvironmentTest::SetUp();
@@ -93,11 +93,11 @@ QString WalkMonitorFile(const QString& fileName, const QString& refused) {
   return QString::fromUtf8(python.readAllStandardOutput());
 }
 
-QString MonitorFileName() { return GetAppFolders().AutoFiles() + QStringLiteral("/StandaloneInstrumentsMonitor.kxm"); }
+QString StandaloneMonitorTestFile() { return GetAppFolders().AutoFiles() + QStringLiteral("/StandaloneInstrumentsMonitor.kxm"); }
 
 }  // namespace
 
-TEST_F(StandaloneInstrumentsMonitor, NamesNewInstrumentsAndRefusesTakenOrInvalidNames) {
+TEST_F(StandaloneMonitorObject, NamesNewInstrumentsAndRefusesTakenOrInvalidNames) {
   EXPECT_EQ(TStandaloneInstrumentsMonitor::kClassGUID, QUuid(QStringLiteral("{B6AAF542-861A-4217-A91F-4D1E017BCF6E}")));
   monitor->Add();
   monitor->Add();
@@ -133,7 +133,7 @@ TEST_F(StandaloneInstrumentsMonitor, NamesNewInstrumentsAndRefusesTakenOrInvalid
   }
 }
 
-TEST_F(StandaloneInstrumentsMonitor, AnOpenInstrumentWithoutStandaloneSupportIsRefused) {
+TEST_F(StandaloneMonitorObject, AnOpenInstrumentWithoutStandaloneSupportIsRefused) {
   ComPtr<TStandaloneInstrument> open(NewObject<TStandaloneInstrument>(nullptr));
   open->SetName(QStringLiteral("Scope7"));
   QString error;
@@ -153,7 +153,7 @@ TEST_F(StandaloneInstrumentsMonitor, AnOpenInstrumentWithoutStandaloneSupportIsR
   open->HideNotify();
 }
 
-TEST_F(StandaloneInstrumentsMonitor, MeasurementsPathIsTrimmedAndItsFolderMade) {
+TEST_F(StandaloneMonitorObject, MeasurementsPathIsTrimmedAndItsFolderMade) {
   monitor->SetMeasurementsPath(QStringLiteral("  runs "));
   EXPECT_EQ(monitor->MeasurementsPath(), QStringLiteral("runs"));
   EXPECT_EQ(monitor->MeasurementsFullPath(), GetAppFolders().AutoFiles() + QStringLiteral("/runs"));
@@ -176,7 +176,7 @@ TEST_F(StandaloneInstrumentsMonitor, MeasurementsPathIsTrimmedAndItsFolderMade) 
   EXPECT_EQ(monitor->MeasurementsFullPath(), DefaultStandaloneMeasurementsFolder());
 }
 
-TEST_F(StandaloneInstrumentsMonitor, CombinesTheMeasurementsAndCountsThemInTheStatusPrefix) {
+TEST_F(StandaloneMonitorObject, CombinesTheMeasurementsAndCountsThemInTheStatusPrefix) {
   monitor->Add();
   monitor->Add();
   monitor->InstrumentAt(0)->RegisterMeasurement(QStringLiteral("2023-11-05T13:15:30Z_000001.kxs"))->SetRemote(true);
@@ -192,7 +192,7 @@ TEST_F(StandaloneInstrumentsMonitor, CombinesTheMeasurementsAndCountsThemInTheSt
   EXPECT_EQ(monitor->GetName(), UIString(1050101));
 }
 
-TEST_F(StandaloneInstrumentsMonitor, SelectionEventsFollowTheSelectedMeasurementAndList) {
+TEST_F(StandaloneMonitorObject, SelectionEventsFollowTheSelectedMeasurementAndList) {
   TMonitorSelectionListener listener;
   monitor->OnLastSelectedMeasurementChanged().Add(&listener, &TMonitorSelectionListener::Changed);
   monitor->OnLastSelectedMeasurementLocalAvailable().Add(&listener, &TMonitorSelectionListener::LocalAvailable);
@@ -228,16 +228,16 @@ TEST_F(StandaloneInstrumentsMonitor, SelectionEventsFollowTheSelectedMeasurement
                             static_cast<IStandaloneMeasurements*>(monitor.get())));
 }
 
-TEST_F(StandaloneInstrumentsMonitor, FileKeepsSettingsActionsAndInstrumentsInOrderWithoutClearPasswords) {
+TEST_F(StandaloneMonitorObject, FileKeepsSettingsActionsAndInstrumentsInOrderWithoutClearPasswords) {
   InstallStandaloneInstrumentsMonitorStorage();
   monitor->SetMeasurementsPath(QStringLiteral("runs"));
   monitor->EventActions().Add();
   AddStandaloneInstrument(monitor.get(), QStringLiteral("Alpha"), QStringLiteral("10.0.0.1"), QStringLiteral("first secret"));
   AddStandaloneInstrument(monitor.get(), QStringLiteral("Beta"), QStringLiteral("10.0.0.2"), QStringLiteral("second secret"));
-  SaveStandaloneInstrumentsMonitor(MonitorFileName(), monitor.get());
+  SaveStandaloneInstrumentsMonitor(StandaloneMonitorTestFile(), monitor.get());
 
   for (const QString secret : {QStringLiteral("first secret"), QStringLiteral("second secret")}) {
-    const QString tree = WalkMonitorFile(MonitorFileName(), secret);
+    const QString tree = WalkMonitorFile(StandaloneMonitorTestFile(), secret);
     ASSERT_FALSE(tree.startsWith(QStringLiteral("reader failed"))) << tree.toStdString();
     QStringList outline;
     for (const QString& line : tree.split(u'\n'))
@@ -250,7 +250,7 @@ TEST_F(StandaloneInstrumentsMonitor, FileKeepsSettingsActionsAndInstrumentsInOrd
         << tree.toStdString();
   }
 
-  ComPtr<IStandaloneInstrumentsMonitor> loaded = LoadStandaloneInstrumentsMonitor(MonitorFileName());
+  ComPtr<IStandaloneInstrumentsMonitor> loaded = LoadStandaloneInstrumentsMonitor(StandaloneMonitorTestFile());
   ComPtr<TStandaloneInstrumentsMonitor> object(dynamic_cast<TStandaloneInstrumentsMonitor*>(loaded.get()));
   loaded = nullptr;
   ASSERT_TRUE(object);
@@ -271,22 +271,26 @@ TEST_F(StandaloneInstrumentsMonitor, FileKeepsSettingsActionsAndInstrumentsInOrd
   ReleaseMonitor(object);
 }
 
-TEST_F(StandaloneInstrumentsMonitor, OlderFilesLoadWithClearPasswordsAndMissingSettingsTakeDefaults) {
-  // A bare "SAIM" container holding one older instrument and none of the monitor's settings.
-  ComPtr<TClearPasswordMonitorMember> older(NewObject<TClearPasswordMonitorMember>());
-  older->name = QStringLiteral("Gamma");
-  older->password = QStringLiteral("old clear");
+TEST_F(StandaloneMonitorObject, OlderFilesLoadWithClearPasswordsAndMissingSettingsTakeDefaults) {
+  // A bare "SAIM" container with none of the monitor's settings, holding an older instrument and
+  // one whose name cannot be taken, which is skipped.
   TMemoryStream mem;
   {
     ComPtr<TIFFStream> iff{NewObject<TIFFStream>(&mem, false, true)};
-    PChunkItem chunk = iff->AddStdChunkIn(iff->Root(), iffid::RIFF, "SAIM");
-    bool parent = true;
-    older->SaveToIFFStream(iff.get(), chunk, parent, 0);
+    const PChunkItem container = iff->AddStdChunkIn(iff->Root(), iffid::RIFF, "SAIM");
+    for (const char* name : {"Gamma", "a/b"}) {
+      ComPtr<TClearPasswordMonitorMember> older(NewObject<TClearPasswordMonitorMember>());
+      older->name = QString::fromLatin1(name);
+      older->password = QStringLiteral("old clear");
+      PChunkItem chunk = container;
+      bool parent = true;
+      older->SaveToIFFStream(iff.get(), chunk, parent, 0);
+    }
   }
-  mem.SaveToFile(MonitorFileName());
+  mem.SaveToFile(StandaloneMonitorTestFile());
 
   InstallStandaloneInstrumentsMonitorStorage();
-  ComPtr<IStandaloneInstrumentsMonitor> loaded = LoadStandaloneInstrumentsMonitor(MonitorFileName());
+  ComPtr<IStandaloneInstrumentsMonitor> loaded = LoadStandaloneInstrumentsMonitor(StandaloneMonitorTestFile());
   ComPtr<TStandaloneInstrumentsMonitor> object(dynamic_cast<TStandaloneInstrumentsMonitor*>(loaded.get()));
   loaded = nullptr;
   ASSERT_TRUE(object);
