@@ -302,3 +302,22 @@ TEST_F(StandaloneMonitorObject, OlderFilesLoadWithClearPasswordsAndMissingSettin
   EXPECT_EQ(object->InstrumentAt(0)->GetPassword(), QStringLiteral("old clear"));
   ReleaseMonitor(object);
 }
+
+TEST_F(StandaloneMonitorObject, AHeldOffMeasurementActionWaitsWhileTwoOrMoreAreUnviewed) {
+  auto* action = dynamic_cast<TEventActionStandaloneInstruments*>(monitor->EventActions().Add().get());
+  ASSERT_TRUE(action);
+  action->SetTriggers(StandaloneEventBit(sieMeasurement) | StandaloneEventBit(sieDisconnected));
+  action->SetHoldOffOnUnviewed(true);
+  const struct {
+    int32_t unviewed;
+    TStandaloneInstrumentEvent event;
+    bool fires;
+  } cases[] = {
+      {1, sieMeasurement, true}, {2, sieMeasurement, false}, {3, sieMeasurement, false}, {2, sieDisconnected, true}};
+  for (const auto& c : cases) {
+    monitor->AddUnviewed(c.unviewed - monitor->UnviewedMeasurementsCount());
+    EXPECT_EQ(monitor->CanFireAction(action, c.event), c.fires) << c.unviewed << " unviewed, event " << int(c.event);
+  }
+  action->SetHoldOffOnUnviewed(false);
+  EXPECT_TRUE(monitor->CanFireAction(action, sieMeasurement));
+}
