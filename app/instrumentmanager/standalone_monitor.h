@@ -48,7 +48,7 @@ ComPtr<IStandaloneInstrumentsMonitor> StandaloneInstrumentsMonitor(bool create =
 // The monitor's file and a new, empty monitor: the standalone-instrument service installs them.
 // Until then there is no monitor to load or make, and saving writes nothing.
 struct TStandaloneMonitorStorage {
-  // A file that does not exist gives a new monitor.
+  // A file that does not exist gives no monitor.
   std::function<ComPtr<IStandaloneInstrumentsMonitor>(const QString& fileName)> Load;
   std::function<void(const QString& fileName, IStandaloneInstrumentsMonitor* monitor)> Save;
   // Makes the monitor's data folder when missing.

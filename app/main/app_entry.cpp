@@ -19,6 +19,7 @@
 #include "graph/graph_schemes.h"
 #include "instrumentmanager/actions/event_action_services.h"
 #include "instrumentmanager/devices/devices_registration.h"
+#include "instrumentmanager/standalone/standalone_instruments_monitor.h"
 #include "instrumentui/instrumentui_registration.h"
 #include "instruments/instruments_registration.h"
 #include "instruments/probe_presets.h"
@@ -105,6 +106,7 @@ void InitializeModules() {
   RegisterToolbarClasses();
   RegisterGeneratorClasses();
   RegisterInstrumentManagerDeviceClasses();
+  InstallStandaloneInstrumentsMonitorStorage();
   LoadAppearanceSettings();
   ReadToolbarIconSizes();
   InstallMainCommands();

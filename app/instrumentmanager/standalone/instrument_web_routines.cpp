@@ -13,7 +13,8 @@ uint16_t& WebPort() {
   return port;
 }
 
-// The server location of the open instrument's device-list entry, or null.
+}  // namespace
+
 ComPtr<ILibKorvexDeviceLocationServer> InstrumentServer(IInterface* instrument) {
   auto& items = GetDeviceList().Items();
   for (int32_t i = 0; i < items.Count(); ++i) {
@@ -23,8 +24,6 @@ ComPtr<ILibKorvexDeviceLocationServer> InstrumentServer(IInterface* instrument) 
   }
   return nullptr;
 }
-
-}  // namespace
 
 bool InstrumentHasStandaloneSupport(IInterface* instrument) {
   const ComPtr<ILibKorvexDeviceLocationServer> server = InstrumentServer(instrument);

@@ -2,11 +2,17 @@
 // What the main window asks of a network instrument's web service: whether an open instrument can
 // measure on its own, the address of its web interface, and the switch of its measuring mode.
 
+#include "core/objects/interfaces.h"
+
 #include <QString>
 
 #include <cstdint>
 
 class IInterface;
+class ILibKorvexDeviceLocationServer;
+
+// The server location of the open instrument's device-list entry, or null.
+ComPtr<ILibKorvexDeviceLocationServer> InstrumentServer(IInterface* instrument);
 
 // For an open instrument: its device-list entry's location is a network server that says so.
 bool InstrumentHasStandaloneSupport(IInterface* instrument);

@@ -13,6 +13,7 @@
 #include "core/resources/kx_strings.h"
 #include "core/routines/stream_types.h"
 #include "instrumentmanager/devices/device_aliaser.h"
+#include "instrumentmanager/standalone/standalone_instruments_monitor.h"
 #include "instrumentmanager/standalone_monitor.h"
 #include "main/main_commands.h"
 #include "main/object_menu.h"
@@ -23,6 +24,7 @@
 #include "signals/settings/trigger_interfaces.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QToolBar>
 
 namespace {
@@ -406,5 +408,35 @@ TEST_F(ArrivalTest, TheWindowHoldingTheMonitorLockProvidesLoadsAndSavesTheMonito
   second.reset();
   window.reset();
   EXPECT_FALSE(StandaloneInstrumentsMonitor(true)) << "the window's provider went with it";
+  SetStandaloneMonitorStorage({});
+}
+
+TEST_F(ArrivalTest, TheWindowKeepsTheInstalledMonitorInItsFile) {
+  InstallStandaloneInstrumentsMonitorStorage();
+  InstallStandaloneMonitorHooks();
+  SetConsoleMode(false);
+  const QString file = GetStandaloneMonitorFileName();
+  auto window = std::make_unique<TLMSMainForm>();
+  EXPECT_FALSE(StandaloneInstrumentsMonitor(false)) << "no file, no monitor";
+  ComPtr<IStandaloneInstrumentsMonitor> monitor = StandaloneInstrumentsMonitor(true);
+  auto* made = dynamic_cast<TStandaloneInstrumentsMonitor*>(monitor.get());
+  ASSERT_TRUE(made);
+  // Nothing is watched, so nothing goes to the network.
+  made->SetEnabled(false);
+  AddStandaloneInstrument(made, "Bench", "10.0.0.9", "quarmo");
+  monitor = nullptr;
+  window->ApplicationClosing();
+  window.reset();
+  ASSERT_TRUE(QFileInfo::exists(file));
+
+  window = std::make_unique<TLMSMainForm>();
+  monitor = StandaloneInstrumentsMonitor(false);
+  ASSERT_TRUE(monitor) << "loaded at start-up";
+  ASSERT_EQ(monitor->GetInstrumentsCount(), 1);
+  EXPECT_EQ(monitor->GetInstrumentByName("Bench")->GetHostname(), "10.0.0.9");
+  EXPECT_TRUE(window->findChild<QToolBar*>("FStandaloneInstrumentsMonitorToolbar")) << "its toolbar is built";
+  monitor = nullptr;
+  window->ApplicationClosing();
+  window.reset();
   SetStandaloneMonitorStorage({});
 }

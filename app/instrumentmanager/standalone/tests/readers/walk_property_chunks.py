@@ -2,7 +2,9 @@
 chunk format alone: a chunk is a 4-byte ID and a 32-bit little-endian size, then its data and a pad
 byte for an odd size; "RIFF" and "LIST" hold a 4-byte type ID, then their children. "NAME" chunks
 show their UTF-16LE text, "TYPE" chunks their 32-bit number, and a "VALU" chunk after a TYPE of an
-enumeration (5), a text (6) or a set (10) its UTF-16LE text; other chunks show their size."""
+enumeration (5), a text (6) or a set (10) its UTF-16LE text; other chunks show their size.
+With "--refuse TEXT" after the file name the walk fails when TEXT lies anywhere in the file, in
+UTF-16LE or in UTF-8."""
 import struct
 import sys
 
@@ -39,6 +41,10 @@ def walk(data, start, end, depth, out):
 
 with open(sys.argv[1], "rb") as f:
     content = f.read()
+if len(sys.argv) == 4 and sys.argv[2] == "--refuse":
+    refused = sys.argv[3]
+    if refused.encode("utf-16-le") in content or refused.encode("utf-8") in content:
+        raise SystemExit(f"the file holds {refused!r}")
 lines = []
 walk(content, 0, len(content), 0, lines)
 print("\n".join(lines))

@@ -1,0 +1,323 @@
+#include "instrumentmanager/standalone/standalone_instruments_monitor.h"
+
+#include "core/iff/iff_stream.h"
+#include "core/objects/exception.h"
+#include "core/resources/kx_strings.h"
+#include "core/resources/tests/app_environment.h"
+#include "core/routines/stream_types.h"
+#include "instrumentmanager/standalone/measurements.h"
+#include "instrumentmanager/standalone/standalone_event_actions.h"
+#include "instrumentmanager/standalone/standalone_instrument.h"
+#include "instrumentmanager/standalone_monitor.h"
+#include "objectmodel/items/property_object.h"
+#include "objectmodel/routines/general_routines.h"
+#include "signals/events/multicast_event.h"
+
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QRegularExpression>
+
+namespace {
+
+class StandaloneMonitorObject : public AppEnvironmentTest {
+ protected:
+  void SetUp() override {
+    AppEnvironmentTest::SetUp();
+    InitializeKXStrings();
+    QDir().mkpath(GetAppFolders().AutoFiles());
+    monitor = NewStandaloneInstrumentsMonitor();
+    // Nothing is watched: the instruments stay off the network.
+    monitor->SetEnabled(false);
+  }
+  void TearDown() override {
+    ReleaseMonitor(monitor);
+    AppEnvironmentTest::TearDown();
+  }
+  static void ReleaseMonitor(ComPtr<TStandaloneInstrumentsMonitor>& value) {
+    if (!value) return;
+    while (value->GetInstrumentsCount() > 0) value->InstrumentAt(0)->Delete();
+    value->HideNotify();
+    value = nullptr;
+  }
+  QStringList Names() const {
+    QStringList names;
+    for (int32_t i = 0; i < monitor->GetInstrumentsCount(); ++i) names << monitor->InstrumentAt(i)->GetName();
+    return names;
+  }
+  ComPtr<TStandaloneInstrumentsMonitor> monitor;
+};
+
+// Counts the monitor's selection events.
+struct TMonitorSelectionListener {
+  void Changed(IStandaloneInstrumentsMonitor*) { ++changed; }
+  void LocalAvailable(IStandaloneInstrumentsMonitor*) { ++localAvailable; }
+  void ListChanged(IStandaloneInstrumentsMonitor*) { ++listChanged; }
+  int changed = 0, localAvailable = 0, listChanged = 0;
+};
+
+// A stored "SAI " object of an older file, whose password is in clear text.
+class TClearPasswordMonitorMember : public TKxObjectEx {
+ public:
+  TClearPasswordMonitorMember() : TKxObjectEx(nullptr) {}
+  TFourChars GetChunkTypeID() override { return "SAI "; }
+  const TPublishedClass* PublishedClass() const override {
+    static const TPublishedClass cls = [] {
+      using T = TClearPasswordMonitorMember;
+      TPublishedClass c(QStringLiteral("TClearPasswordMonitorMember"));
+      c.Publish<T>()
+          .Property("Name", [](const T& o) { return o.name; }, [](T& o, const QString& v) { o.name = v; })
+          .Property("Password", [](const T& o) { return o.password; }, [](T& o, const QString& v) { o.password = v; });
+      return c;
+    }();
+    return &cls;
+  }
+  QString name, password;
+
+ protected:
+  void CreateObjects() override {
+    TKxObjectEx::CreateObjects();
+    for (const char* item : {"Name", "Password"})
+      dynamic_cast<TKxPropertyObject*>(InterfaceItems()->RegisterInterfaceItem(this, item, QString(), -1))
+          ->AddAttributeIsStored(true);
+  }
+};
+
+// The chunk tree as the independent reader prints it; refused: a text the file must not hold.
+QString WalkMonitorFile(const QString& fileName, const QString& refused) {
+  QProcess python;
+  python.start("/usr/bin/python3",
+               {LUMETRA_STANDALONE_READERS "/walk_property_chunks.py", fileName, QStringLiteral("--refuse"), refused});
+  if (!python.waitForFinished(10000) || python.exitCode() != 0)
+    return QStringLiteral("reader failed: ") + QString::fromUtf8(python.readAllStandardError());
+  return QString::fromUtf8(python.readAllStandardOutput());
+}
+
+QString StandaloneMonitorTestFile() { return GetAppFolders().AutoFiles() + QStringLiteral("/StandaloneInstrumentsMonitor.kxm"); }
+
+}  // namespace
+
+TEST_F(StandaloneMonitorObject, NamesNewInstrumentsAndRefusesTakenOrInvalidNames) {
+  EXPECT_EQ(TStandaloneInstrumentsMonitor::kClassGUID, QUuid(QStringLiteral("{B6AAF542-861A-4217-A91F-4D1E017BCF6E}")));
+  monitor->Add();
+  monitor->Add();
+  const QString base = UIString(1050100);
+  EXPECT_EQ(Names(), QStringList({base, base + u'1'}));
+
+  const QString taken = QStringLiteral("Bench");
+  ASSERT_NO_THROW(AddStandaloneInstrument(monitor.get(), taken, QStringLiteral("10.0.0.5"), QStringLiteral("quarmo")));
+  const struct {
+    QString name;
+    QString error;  // empty: added
+  } cases[] = {
+      {QStringLiteral("bench"), {}},
+      {taken, QStringLiteral("There is already an instrument with name Bench")},
+      {QStringLiteral("a/b"), UIString(1050103).replace(QStringLiteral("%s"), QStringLiteral("a/b"))},
+      {QStringLiteral(".."), UIString(1050103).replace(QStringLiteral("%s"), QStringLiteral(".."))},
+      {base, QStringLiteral("There is already an instrument with name ") + base},
+  };
+  for (const auto& c : cases) {
+    const QStringList before = Names();
+    QString error;
+    try {
+      const ComPtr<IStandaloneInstrument> added =
+          AddStandaloneInstrument(monitor.get(), c.name, QStringLiteral("10.0.0.6"), QStringLiteral("quarmo"));
+      EXPECT_EQ(added->GetHostname(), QStringLiteral("10.0.0.6"));
+      EXPECT_TRUE(added->GetMonitorEnabled());
+    } catch (const Exception& e) {
+      error = e.Message();
+    }
+    EXPECT_EQ(error, c.error) << c.name.toStdString();
+    // A refused name leaves the monitor as it was, with no instrument under a default name.
+    EXPECT_EQ(Names(), c.error.isEmpty() ? before + QStringList{c.name} : before) << c.name.toStdString();
+  }
+}
+
+TEST_F(StandaloneMonitorObject, AnOpenInstrumentWithoutStandaloneSupportIsRefused) {
+  ComPtr<TStandaloneInstrument> open(NewObject<TStandaloneInstrument>(nullptr));
+  open->SetName(QStringLiteral("Scope7"));
+  QString error;
+  try {
+    GetOrAddStandaloneInstrument(monitor.get(), static_cast<IStandaloneInstrument*>(open.get()));
+  } catch (const Exception& e) {
+    error = e.Message();
+  }
+  EXPECT_EQ(error, QStringLiteral("Instrument Scope7 has no StandaloneSupport"));
+  EXPECT_EQ(monitor->GetInstrumentsCount(), 0);
+
+  // One of that name in the monitor is the answer, whatever the device list says.
+  const ComPtr<IStandaloneInstrument> watched =
+      AddStandaloneInstrument(monitor.get(), QStringLiteral("Scope7"), QStringLiteral("10.0.0.7"), QStringLiteral("quarmo"));
+  EXPECT_EQ(GetOrAddStandaloneInstrument(monitor.get(), static_cast<IStandaloneInstrument*>(open.get())).get(),
+            watched.get());
+  open->HideNotify();
+}
+
+TEST_F(StandaloneMonitorObject, MeasurementsPathIsTrimmedAndItsFolderMade) {
+  monitor->SetMeasurementsPath(QStringLiteral("  runs "));
+  EXPECT_EQ(monitor->MeasurementsPath(), QStringLiteral("runs"));
+  EXPECT_EQ(monitor->MeasurementsFullPath(), GetAppFolders().AutoFiles() + QStringLiteral("/runs"));
+  EXPECT_TRUE(QDir(monitor->MeasurementsFullPath()).exists());
+  monitor->SetMeasurementsPath(QStringLiteral(" runs  "));
+  EXPECT_EQ(monitor->MeasurementsPath(), QStringLiteral("runs"));
+
+  // Only one level is made: a deeper new folder is refused and the old setting stays.
+  const QString deeper = GetAppFolders().AutoFiles() + QStringLiteral("/a/b");
+  QString error;
+  try {
+    monitor->SetMeasurementsPath(QStringLiteral("a/b"));
+  } catch (const Exception& e) {
+    error = e.Message();
+  }
+  EXPECT_EQ(error, UIString(1050003).replace(QStringLiteral("%s"), deeper));
+  EXPECT_EQ(monitor->MeasurementsPath(), QStringLiteral("runs"));
+
+  monitor->SetMeasurementsPath(QString());
+  EXPECT_EQ(monitor->MeasurementsFullPath(), DefaultStandaloneMeasurementsFolder());
+}
+
+TEST_F(StandaloneMonitorObject, CombinesTheMeasurementsAndCountsThemInTheStatusPrefix) {
+  monitor->Add();
+  monitor->Add();
+  monitor->InstrumentAt(0)->RegisterMeasurement(QStringLiteral("2023-11-05T13:15:30Z_000001.kxs"))->SetRemote(true);
+  monitor->InstrumentAt(1)->RegisterMeasurement(QStringLiteral("2023-11-05T13:15:31Z_000002.kxs"))->SetRemote(true);
+  monitor->InstrumentAt(1)->RegisterMeasurement(QStringLiteral("2023-11-05T13:15:32Z_000003.kxs"))->SetRemote(true);
+  EXPECT_EQ(monitor->Measurements().GetMeasurementsCount(), 3);
+  EXPECT_EQ(monitor->UnviewedMeasurementsCount(), 3);
+  monitor->UpdateStatusPrefix();
+  // Both instruments are still starting: busy.
+  const QString prefix = QString(QChar(0x29D6)) + QStringLiteral("(2)") + QChar(0x223F) + QStringLiteral("(3)");
+  EXPECT_EQ(monitor->StatusPrefix(), prefix);
+  EXPECT_EQ(monitor->GetName(0, nfStatusPrefix), prefix + UIString(1050101));
+  EXPECT_EQ(monitor->GetName(), UIString(1050101));
+}
+
+TEST_F(StandaloneMonitorObject, SelectionEventsFollowTheSelectedMeasurementAndList) {
+  TMonitorSelectionListener listener;
+  monitor->OnLastSelectedMeasurementChanged().Add(&listener, &TMonitorSelectionListener::Changed);
+  monitor->OnLastSelectedMeasurementLocalAvailable().Add(&listener, &TMonitorSelectionListener::LocalAvailable);
+  monitor->OnLastSelectedStandaloneMeasurementsChanged().Add(&listener, &TMonitorSelectionListener::ListChanged);
+  EXPECT_TRUE(SameInterface(monitor->GetLastSelectedStandaloneMeasurements().get(),
+                            static_cast<IStandaloneMeasurements*>(monitor.get())));
+
+  monitor->Add();
+  TStandaloneInstrument* instrument = monitor->InstrumentAt(0);
+  const ComPtr<TStandaloneMeasurement> remote = instrument->RegisterMeasurement(QStringLiteral("remote.kxs"));
+  remote->SetRemote(true);
+  const ComPtr<TStandaloneMeasurement> local = instrument->RegisterMeasurement(QStringLiteral("local.kxs"));
+  local->SetLocal(true);
+  const struct {
+    IMeasurement* selected;
+    int changed, localAvailable;
+  } cases[] = {{remote.get(), 1, 0}, {local.get(), 2, 1}, {nullptr, 3, 1}};
+  for (const auto& c : cases) {
+    monitor->SetLastSelectedMeasurement(c.selected);
+    EXPECT_EQ(monitor->GetLastSelectedMeasurement().get(), c.selected);
+    EXPECT_EQ(listener.changed, c.changed);
+    EXPECT_EQ(listener.localAvailable, c.localAvailable);
+  }
+
+  instrument->Select();
+  EXPECT_EQ(listener.listChanged, 1);
+  EXPECT_TRUE(SameInterface(monitor->GetLastSelectedStandaloneMeasurements().get(),
+                            static_cast<IStandaloneInstrument*>(instrument)));
+  // A deleted instrument leaves the list and the selection falls back to the monitor.
+  instrument->Delete();
+  EXPECT_EQ(monitor->GetInstrumentsCount(), 0);
+  EXPECT_TRUE(SameInterface(monitor->GetLastSelectedStandaloneMeasurements().get(),
+                            static_cast<IStandaloneMeasurements*>(monitor.get())));
+}
+
+TEST_F(StandaloneMonitorObject, FileKeepsSettingsActionsAndInstrumentsInOrderWithoutClearPasswords) {
+  InstallStandaloneInstrumentsMonitorStorage();
+  monitor->SetMeasurementsPath(QStringLiteral("runs"));
+  monitor->EventActions().Add();
+  AddStandaloneInstrument(monitor.get(), QStringLiteral("Alpha"), QStringLiteral("10.0.0.1"), QStringLiteral("first secret"));
+  AddStandaloneInstrument(monitor.get(), QStringLiteral("Beta"), QStringLiteral("10.0.0.2"), QStringLiteral("second secret"));
+  SaveStandaloneInstrumentsMonitor(StandaloneMonitorTestFile(), monitor.get());
+
+  for (const QString secret : {QStringLiteral("first secret"), QStringLiteral("second secret")}) {
+    const QString tree = WalkMonitorFile(StandaloneMonitorTestFile(), secret);
+    ASSERT_FALSE(tree.startsWith(QStringLiteral("reader failed"))) << tree.toStdString();
+    QStringList outline;
+    for (const QString& line : tree.split(u'\n'))
+      if (line.startsWith(QStringLiteral("RIFF ")) || line.startsWith(QStringLiteral("  RIFF SAI ")) ||
+          QRegularExpression(QStringLiteral("^ {2,4}NAME (Enabled|MeasurementsPath|EventActions)$")).match(line).hasMatch())
+        outline << line.trimmed();
+    EXPECT_EQ(outline, QStringList({QStringLiteral("RIFF SAIM"), QStringLiteral("NAME Enabled"),
+                                    QStringLiteral("NAME MeasurementsPath"), QStringLiteral("NAME EventActions"),
+                                    QStringLiteral("RIFF SAI"), QStringLiteral("RIFF SAI")}))
+        << tree.toStdString();
+  }
+
+  ComPtr<IStandaloneInstrumentsMonitor> loaded = LoadStandaloneInstrumentsMonitor(StandaloneMonitorTestFile());
+  ComPtr<TStandaloneInstrumentsMonitor> object(dynamic_cast<TStandaloneInstrumentsMonitor*>(loaded.get()));
+  loaded = nullptr;
+  ASSERT_TRUE(object);
+  EXPECT_FALSE(object->GetEnabled());
+  EXPECT_EQ(object->MeasurementsPath(), QStringLiteral("runs"));
+  EXPECT_EQ(object->EventActions().GetCount(), 1);
+  ASSERT_EQ(object->GetInstrumentsCount(), 2);
+  const struct {
+    const char* name;
+    const char* host;
+    const char* password;
+  } expected[] = {{"Alpha", "10.0.0.1", "first secret"}, {"Beta", "10.0.0.2", "second secret"}};
+  for (int32_t i = 0; i < 2; ++i) {
+    EXPECT_EQ(object->InstrumentAt(i)->GetName(), QString::fromLatin1(expected[i].name));
+    EXPECT_EQ(object->InstrumentAt(i)->GetHostname(), QString::fromLatin1(expected[i].host));
+    EXPECT_EQ(object->InstrumentAt(i)->GetPassword(), QString::fromLatin1(expected[i].password));
+  }
+  ReleaseMonitor(object);
+}
+
+TEST_F(StandaloneMonitorObject, OlderFilesLoadWithClearPasswordsAndMissingSettingsTakeDefaults) {
+  // A bare "SAIM" container with none of the monitor's settings, holding an older instrument and
+  // one whose name cannot be taken, which is skipped.
+  TMemoryStream mem;
+  {
+    ComPtr<TIFFStream> iff{NewObject<TIFFStream>(&mem, false, true)};
+    const PChunkItem container = iff->AddStdChunkIn(iff->Root(), iffid::RIFF, "SAIM");
+    for (const char* name : {"Gamma", "a/b"}) {
+      ComPtr<TClearPasswordMonitorMember> older(NewObject<TClearPasswordMonitorMember>());
+      older->name = QString::fromLatin1(name);
+      older->password = QStringLiteral("old clear");
+      PChunkItem chunk = container;
+      bool parent = true;
+      older->SaveToIFFStream(iff.get(), chunk, parent, 0);
+    }
+  }
+  mem.SaveToFile(StandaloneMonitorTestFile());
+
+  InstallStandaloneInstrumentsMonitorStorage();
+  ComPtr<IStandaloneInstrumentsMonitor> loaded = LoadStandaloneInstrumentsMonitor(StandaloneMonitorTestFile());
+  ComPtr<TStandaloneInstrumentsMonitor> object(dynamic_cast<TStandaloneInstrumentsMonitor*>(loaded.get()));
+  loaded = nullptr;
+  ASSERT_TRUE(object);
+  EXPECT_TRUE(object->GetEnabled());
+  EXPECT_EQ(object->MeasurementsPath(), QString());
+  EXPECT_EQ(object->EventActions().GetCount(), 0);
+  ASSERT_EQ(object->GetInstrumentsCount(), 1);
+  EXPECT_EQ(object->InstrumentAt(0)->GetName(), QStringLiteral("Gamma"));
+  EXPECT_EQ(object->InstrumentAt(0)->GetPassword(), QStringLiteral("old clear"));
+  ReleaseMonitor(object);
+}
+
+TEST_F(StandaloneMonitorObject, AHeldOffMeasurementActionWaitsWhileTwoOrMoreAreUnviewed) {
+  auto* action = dynamic_cast<TEventActionStandaloneInstruments*>(monitor->EventActions().Add().get());
+  ASSERT_TRUE(action);
+  action->SetTriggers(StandaloneEventBit(sieMeasurement) | StandaloneEventBit(sieDisconnected));
+  action->SetHoldOffOnUnviewed(true);
+  const struct {
+    int32_t unviewed;
+    TStandaloneInstrumentEvent event;
+    bool fires;
+  } cases[] = {
+      {1, sieMeasurement, true}, {2, sieMeasurement, false}, {3, sieMeasurement, false}, {2, sieDisconnected, true}};
+  for (const auto& c : cases) {
+    monitor->AddUnviewed(c.unviewed - monitor->UnviewedMeasurementsCount());
+    EXPECT_EQ(monitor->CanFireAction(action, c.event), c.fires) << c.unviewed << " unviewed, event " << int(c.event);
+  }
+  action->SetHoldOffOnUnviewed(false);
+  EXPECT_TRUE(monitor->CanFireAction(action, sieMeasurement));
+}
