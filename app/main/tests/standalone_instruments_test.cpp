@@ -22,6 +22,7 @@
 #include "main/standalone_monitor_lock.h"
 #include "objectmodel/routines/general_routines.h"
 #include "signals/settings/trigger_interfaces.h"
+#include "signals/tests/standalone_monitor_stand_in.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -91,42 +92,10 @@ class TFakeMeasurement : public TKXObject, public virtual IMeasurement {
   QString FFile;
 };
 
-class TFakeMonitor : public TKXObject, public virtual IStandaloneInstrumentsMonitor {
+class TFakeMonitor : public TStandaloneMonitorStandIn<TFakeStandalone> {
  public:
-  TFakeMonitor() : TKXObject(nullptr) { SetName("Monitor"); }
-  ComPtr<IStandaloneInstrument> GetInstrument(int32_t index) override {
-    return index >= 0 && index < int32_t(instruments.size()) ? ComPtr<IStandaloneInstrument>(instruments[size_t(index)].get()) : nullptr;
-  }
-  int32_t GetInstrumentsCount() override { return int32_t(instruments.size()); }
-  ComPtr<IMeasurement> GetLastSelectedMeasurement() override { return measurement; }
-  void SetLastSelectedMeasurement(IMeasurement* value) override { measurement = ComPtr<IMeasurement>(value); }
-  ComPtr<IInterface> GetLastSelectedStandaloneMeasurements() override { return selected; }
-  ComPtr<IStandaloneInstrument> GetInstrumentByName(const QString& name) override {
-    for (const auto& instrument : instruments)
-      if (instrument->GetName() == name) return ComPtr<IStandaloneInstrument>(instrument.get());
-    return nullptr;
-  }
-  TMultiCastEvent<IStandaloneInstrumentsMonitor*, IStandaloneInstrument*>& OnInstrumentAdded() override { return added; }
-  TMultiCastEvent<IStandaloneInstrumentsMonitor*>& OnLastSelectedMeasurementChanged() override { return measurementChanged; }
-  TMultiCastEvent<IStandaloneInstrumentsMonitor*>& OnLastSelectedMeasurementLocalAvailable() override { return localAvailable; }
-  TMultiCastEvent<IStandaloneInstrumentsMonitor*>& OnLastSelectedStandaloneMeasurementsChanged() override { return selectionChanged; }
-  void SetOnUploadSetfile(TStandaloneInstrumentHook hook) override { upload = std::move(hook); }
-  void SetOnDownloadSetfile(TStandaloneInstrumentHook hook) override { download = std::move(hook); }
-  void SetOnOpenAsInstrument(TStandaloneInstrumentHook hook) override { openAsInstrument = std::move(hook); }
-
+  TFakeMonitor() { SetName("Monitor"); }
   IStandaloneInstrumentsMonitor* Self() { return this; }
-  std::vector<ComPtr<TFakeStandalone>> instruments;
-  ComPtr<IMeasurement> measurement;
-  ComPtr<IInterface> selected;
-  TMultiCastEvent<IStandaloneInstrumentsMonitor*, IStandaloneInstrument*> added;
-  TMultiCastEvent<IStandaloneInstrumentsMonitor*> measurementChanged, localAvailable, selectionChanged;
-  TStandaloneInstrumentHook upload, download, openAsInstrument;
-
- protected:
-  bool GetOwnInterface(const QUuid& iid, void** obj) override {
-    if (iid == IStandaloneInstrumentsMonitor::IID) return Provide<IStandaloneInstrumentsMonitor>(this, obj);
-    return TKXObject::GetOwnInterface(iid, obj);
-  }
 };
 
 class StandaloneTest : public ArrivalTest {

@@ -20,6 +20,7 @@
 #include "signals/signal.h"
 #include "signals/signal_list_routines.h"
 #include "signals/tests/graph_test_objects.h"
+#include "signals/tests/standalone_monitor_stand_in.h"
 
 #include <QApplication>
 #include <QDropEvent>
@@ -190,40 +191,12 @@ class TTreeStandalone : public TKXObject, public virtual IStandaloneInstrument {
 };
 
 // A monitor whose instruments the test adds, announcing each as the monitor does.
-class TTreeMonitor : public TKXObject, public virtual IStandaloneInstrumentsMonitor {
+class TTreeMonitor : public TStandaloneMonitorStandIn<TTreeStandalone> {
  public:
-  TTreeMonitor() : TKXObject(nullptr) { SetName("Monitor"); }
+  TTreeMonitor() { SetName("Monitor"); }
   void AddInstrument(const QString& name) {
     instruments.emplace_back(NewObject<TTreeStandalone>(name));
     added.Fire(this, instruments.back().get());
-  }
-  ComPtr<IStandaloneInstrument> GetInstrument(int32_t index) override {
-    return index >= 0 && index < int32_t(instruments.size()) ? ComPtr<IStandaloneInstrument>(instruments[size_t(index)].get())
-                                                             : nullptr;
-  }
-  int32_t GetInstrumentsCount() override { return int32_t(instruments.size()); }
-  ComPtr<IMeasurement> GetLastSelectedMeasurement() override { return nullptr; }
-  void SetLastSelectedMeasurement(IMeasurement*) override {}
-  ComPtr<IInterface> GetLastSelectedStandaloneMeasurements() override { return nullptr; }
-  ComPtr<IStandaloneInstrument> GetInstrumentByName(const QString&) override { return nullptr; }
-  TMultiCastEvent<IStandaloneInstrumentsMonitor*, IStandaloneInstrument*>& OnInstrumentAdded() override { return added; }
-  TMultiCastEvent<IStandaloneInstrumentsMonitor*>& OnLastSelectedMeasurementChanged() override { return unused; }
-  TMultiCastEvent<IStandaloneInstrumentsMonitor*>& OnLastSelectedMeasurementLocalAvailable() override { return unused; }
-  TMultiCastEvent<IStandaloneInstrumentsMonitor*>& OnLastSelectedStandaloneMeasurementsChanged() override {
-    return unused;
-  }
-  void SetOnUploadSetfile(TStandaloneInstrumentHook) override {}
-  void SetOnDownloadSetfile(TStandaloneInstrumentHook) override {}
-  void SetOnOpenAsInstrument(TStandaloneInstrumentHook) override {}
-
-  std::vector<ComPtr<TTreeStandalone>> instruments;
-  TMultiCastEvent<IStandaloneInstrumentsMonitor*, IStandaloneInstrument*> added;
-  TMultiCastEvent<IStandaloneInstrumentsMonitor*> unused;
-
- protected:
-  bool GetOwnInterface(const QUuid& iid, void** obj) override {
-    if (iid == IStandaloneInstrumentsMonitor::IID) return Provide<IStandaloneInstrumentsMonitor>(this, obj);
-    return TKXObject::GetOwnInterface(iid, obj);
   }
 };
 

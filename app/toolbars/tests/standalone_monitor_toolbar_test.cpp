@@ -5,6 +5,7 @@
 #include "coregui/resources/small_controls.h"
 #include "signals/events/multicast_event.h"
 #include "signals/signal_interfaces.h"
+#include "signals/tests/standalone_monitor_stand_in.h"
 #include "toolbars/standalone_monitor_toolbar.h"
 
 #include <gtest/gtest.h>
@@ -43,36 +44,18 @@ class TNamedMeasurement : public TKXObject, public virtual IMeasurement {
 };
 
 // A monitor that is its own list of measurements, ordered by name.
-class TMonitorStandIn : public TKXObject, public virtual IStandaloneInstrumentsMonitor, public virtual IMeasurements {
+class TMonitorStandIn : public TStandaloneMonitorStandIn<>, public virtual IMeasurements {
  public:
-  TMonitorStandIn() : TKXObject(nullptr) {}
   void SetNames(const QStringList& names) {
     list.clear();
     for (const QString& name : names) list.emplace_back(NewObject<TNamedMeasurement>(this, name));
   }
-  void SetSelected(IMeasurement* measurement) {
-    selected = ComPtr<IMeasurement>(measurement);
+  void SetSelected(IMeasurement* value) {
+    measurement = ComPtr<IMeasurement>(value);
     measurementChanged.Fire(this);
   }
-  QString SelectedName() { return selected ? selected->GetName() : QString(); }
-
-  ComPtr<IStandaloneInstrument> GetInstrument(int32_t) override { return nullptr; }
-  int32_t GetInstrumentsCount() override { return 0; }
-  ComPtr<IMeasurement> GetLastSelectedMeasurement() override { return selected; }
+  QString SelectedName() { return measurement ? measurement->GetName() : QString(); }
   void SetLastSelectedMeasurement(IMeasurement* value) override { SetSelected(value); }
-  ComPtr<IInterface> GetLastSelectedStandaloneMeasurements() override { return nullptr; }
-  ComPtr<IStandaloneInstrument> GetInstrumentByName(const QString&) override { return nullptr; }
-  TMultiCastEvent<IStandaloneInstrumentsMonitor*, IStandaloneInstrument*>& OnInstrumentAdded() override { return added; }
-  TMultiCastEvent<IStandaloneInstrumentsMonitor*>& OnLastSelectedMeasurementChanged() override {
-    return measurementChanged;
-  }
-  TMultiCastEvent<IStandaloneInstrumentsMonitor*>& OnLastSelectedMeasurementLocalAvailable() override { return local; }
-  TMultiCastEvent<IStandaloneInstrumentsMonitor*>& OnLastSelectedStandaloneMeasurementsChanged() override {
-    return groupChanged;
-  }
-  void SetOnUploadSetfile(TStandaloneInstrumentHook) override {}
-  void SetOnDownloadSetfile(TStandaloneInstrumentHook) override {}
-  void SetOnOpenAsInstrument(TStandaloneInstrumentHook) override {}
 
   ComPtr<IMeasurement> GetMeasurement(int32_t index) override {
     return index >= 0 && index < int32_t(list.size()) ? list[size_t(index)] : nullptr;
@@ -87,15 +70,11 @@ class TMonitorStandIn : public TKXObject, public virtual IStandaloneInstrumentsM
   void DeleteAll() override { list.clear(); }
 
   std::vector<ComPtr<IMeasurement>> list;
-  ComPtr<IMeasurement> selected;
-  TMultiCastEvent<IStandaloneInstrumentsMonitor*, IStandaloneInstrument*> added;
-  TMultiCastEvent<IStandaloneInstrumentsMonitor*> measurementChanged, local, groupChanged;
 
  protected:
   bool GetOwnInterface(const QUuid& iid, void** obj) override {
-    if (iid == IStandaloneInstrumentsMonitor::IID) return Provide<IStandaloneInstrumentsMonitor>(this, obj);
     if (iid == IMeasurements::IID) return Provide<IMeasurements>(this, obj);
-    return TKXObject::GetOwnInterface(iid, obj);
+    return TStandaloneMonitorStandIn::GetOwnInterface(iid, obj);
   }
 };
 
@@ -106,7 +85,7 @@ class MonitorToolbarTest : public ::testing::Test {
   void SetUp() override { monitor = ComPtr<TMonitorStandIn>(NewObject<TMonitorStandIn>()); }
   void TearDown() override {
     toolbar.SetStandaloneInstrumentsMonitor(nullptr);
-    monitor->selected = nullptr;
+    monitor->measurement = nullptr;
     monitor->list.clear();
   }
   // First, previous, next, last, clear.

@@ -14,6 +14,7 @@
 #include "objectmodel/items/property_attributes.h"
 #include "objectmodel/items/published_class.h"
 #include "signals/events/multicast_event.h"
+#include "signals/tests/standalone_monitor_stand_in.h"
 
 namespace {
 
@@ -93,37 +94,7 @@ class TActionsInstrumentStandIn : public TKxObjectEx,
   bool* FDestroyed;
 };
 
-class TActionsMonitorStandIn : public TKXObject, public virtual IStandaloneInstrumentsMonitor {
- public:
-  TActionsMonitorStandIn() : TKXObject(nullptr) {}
-  ComPtr<IStandaloneInstrument> GetInstrument(int32_t index) override {
-    return index >= 0 && index < int32_t(instruments.size()) ? instruments[size_t(index)] : nullptr;
-  }
-  int32_t GetInstrumentsCount() override { return int32_t(instruments.size()); }
-  ComPtr<IMeasurement> GetLastSelectedMeasurement() override { return nullptr; }
-  void SetLastSelectedMeasurement(IMeasurement*) override {}
-  ComPtr<IInterface> GetLastSelectedStandaloneMeasurements() override { return nullptr; }
-  ComPtr<IStandaloneInstrument> GetInstrumentByName(const QString&) override { return nullptr; }
-  TMultiCastEvent<IStandaloneInstrumentsMonitor*, IStandaloneInstrument*>& OnInstrumentAdded() override { return added; }
-  TMultiCastEvent<IStandaloneInstrumentsMonitor*>& OnLastSelectedMeasurementChanged() override { return changed; }
-  TMultiCastEvent<IStandaloneInstrumentsMonitor*>& OnLastSelectedMeasurementLocalAvailable() override { return changed; }
-  TMultiCastEvent<IStandaloneInstrumentsMonitor*>& OnLastSelectedStandaloneMeasurementsChanged() override {
-    return changed;
-  }
-  void SetOnUploadSetfile(TStandaloneInstrumentHook) override {}
-  void SetOnDownloadSetfile(TStandaloneInstrumentHook) override {}
-  void SetOnOpenAsInstrument(TStandaloneInstrumentHook) override {}
-
-  std::vector<ComPtr<IStandaloneInstrument>> instruments;
-  TMultiCastEvent<IStandaloneInstrumentsMonitor*, IStandaloneInstrument*> added;
-  TMultiCastEvent<IStandaloneInstrumentsMonitor*> changed;
-
- protected:
-  bool GetOwnInterface(const QUuid& iid, void** obj) override {
-    if (iid == IStandaloneInstrumentsMonitor::IID) return Provide<IStandaloneInstrumentsMonitor>(this, obj);
-    return TKXObject::GetOwnInterface(iid, obj);
-  }
-};
+using TActionsMonitorStandIn = TStandaloneMonitorStandIn<>;
 
 ComPtr<TEventActionStandaloneInstrumentsContext> StandaloneActionContext(IInterface* object, TStandaloneInstrumentEvent event) {
   ComPtr<TEventActionStandaloneInstrumentsContext> context(NewObject<TEventActionStandaloneInstrumentsContext>());
