@@ -10,6 +10,7 @@
 #include "instrumentmanager/devices/device_aliaser.h"
 #include "instrumentmanager/standalone/http_client.h"
 #include "instrumentmanager/standalone/measurements.h"
+#include "instrumentmanager/standalone/standalone_event_actions.h"
 #include "instrumentmanager/standalone/standalone_instrument_host.h"
 #include "instrumentmanager/standalone/standalone_task_pools.h"
 #include "instrumentmanager/standalone/status_database.h"
@@ -60,6 +61,13 @@ class TTestStandaloneHost : public TStandaloneInstrumentHost {
   void SetLastSelectedMeasurement(IMeasurement* measurement) override { selected = ComPtr<IMeasurement>(measurement); }
   void SetLastSelectedStandaloneMeasurements(IInterface*) override {}
   void LastSelectedMeasurementLocalAvailable() override {}
+  // As the monitor fires an instrument's action, without its rules for holding actions off.
+  void FireAction(TEventActionStandaloneInstruments* action, TStandaloneInstrumentEvent event, IInterface* context) override {
+    ComPtr<TEventActionStandaloneInstrumentsContext> firing(NewObject<TEventActionStandaloneInstrumentsContext>());
+    firing->Context = ComPtr<IInterface>(context);
+    firing->Event = event;
+    action->Execute(firing.get());
+  }
   void FireEvent(TStandaloneInstrument*, TStandaloneInstrumentEvent event, IInterface* context) override {
     events.push_back(event);
     const ComPtr<IMeasurement> measurement = QueryAs<IMeasurement>(context);
@@ -594,9 +602,10 @@ TEST_F(StandaloneInstrument, ItsItemsAreOfferedByStateAndWatching) {
   EXPECT_EQ(names, QStringList({"Measurements", "MonitorEnabled", "Mode", "Measuring", "MeasuringStatusMessage", "Name",
                                 "Alias", "Hostname", "Password", "MeasurementsPath", "MeasurementsFullPath",
                                 "MeasurementsFullPathNext", "MeasurementsDownloadMode", "State", "StateMessage",
-                                "UploadSetfile", "DownloadSetfile", "OpenAsInstrument", "OpenWebUI", "Delete"}));
+                                "UploadSetfile", "DownloadSetfile", "OpenAsInstrument", "OpenWebUI", "Delete",
+                                "EventActions"}));
   EXPECT_EQ(stored, QStringList({"MonitorEnabled", "Name", "Hostname", "Password", "MeasurementsPath",
-                                 "MeasurementsFullPath", "MeasurementsDownloadMode"}));
+                                 "MeasurementsFullPath", "MeasurementsDownloadMode", "EventActions"}));
   const auto item = [&](const char* name) {
     for (int32_t i = 0; i < items->GetCount(); ++i)
       if (items->GetInterfaceItem(i)->GetItemName() == QLatin1String(name)) return items->GetInterfaceItem(i);
