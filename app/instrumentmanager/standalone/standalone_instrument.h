@@ -21,10 +21,10 @@
 class IMeasurement;
 class QTimer;
 class TCustomSourceEventsSrc;
+class TEventActionsStandaloneInstruments;
 class THTTPSessionZephlyn;
 class TMeasurements;
 class TMeasurementsBase;
-class TEventActionsStandaloneInstruments;
 class TMessageWindow;
 class TStandaloneEventHandler;
 class TStandaloneInstrumentHost;

@@ -855,11 +855,13 @@ TEST_F(StandaloneInstrument, ItsActionsAreTestedWithItsFirstMeasurementASampleOr
   for (const auto& c : cases) {
     TStandaloneRig r(CaseFolder());
     if (c.listed) r.AddRemote({kWatchedFirstName});
+    r.instrument->SetMeasurementsPath(QStringLiteral("runs"));
     const QString logFile = r.root.filePath(QStringLiteral("test.log"));
-    AddStandaloneLogAction(*r.instrument, c.triggers, logFile, QStringLiteral("{Event}|{MeasurementNameExt}|{InstrumentName}"))
+    AddStandaloneLogAction(*r.instrument, c.triggers, logFile,
+                           QStringLiteral("{Event}|{MeasurementNameExt}|{InstrumentName}|{InstrumentMeasurementsPath}"))
         ->Test();
-    EXPECT_EQ(StandaloneLogLines(logFile),
-              QStringList({StandaloneInstrumentEventText(c.event) + u'|' + c.measurement + u'|' + r.instrument->GetName()}))
+    EXPECT_EQ(StandaloneLogLines(logFile), QStringList({StandaloneInstrumentEventText(c.event) + u'|' + c.measurement + u'|' +
+                                                        r.instrument->GetName() + QStringLiteral("|runs")}))
         << c.what;
     EXPECT_EQ(r.Listed(), c.listed ? QStringList({kWatchedFirstName}) : QStringList()) << c.what << ": the sample stays out";
   }
