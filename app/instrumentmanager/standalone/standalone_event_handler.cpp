@@ -56,21 +56,13 @@ ComPtr<TStandaloneMeasurement> ListedMeasurement(TMeasurements& list, const QStr
 // Both lists report once, when the whole batch is applied or abandoned.
 class THeldMeasurementChanges {
  public:
-  explicit THeldMeasurementChanges(IStandaloneEventTarget& target)
-      : FOwn(target.Measurements()), FAll(target.MonitorMeasurements()) {
-    FAll.HoldChanges();
-    FOwn.HoldChanges();
-  }
-  ~THeldMeasurementChanges() {
-    FOwn.ReleaseChanges();
-    FAll.ReleaseChanges();
-  }
+  explicit THeldMeasurementChanges(IStandaloneEventTarget& target) : FTarget(target) { FTarget.HoldMeasurementChanges(); }
+  ~THeldMeasurementChanges() { FTarget.ReleaseMeasurementChanges(); }
   THeldMeasurementChanges(const THeldMeasurementChanges&) = delete;
   THeldMeasurementChanges& operator=(const THeldMeasurementChanges&) = delete;
 
  private:
-  TMeasurements& FOwn;
-  TMeasurementsMulti& FAll;
+  IStandaloneEventTarget& FTarget;
 };
 
 }  // namespace

@@ -26,6 +26,7 @@ class TStandaloneEventHandler {
   // Only the kick starts and stops the worker. Its end arrives later through WorkerTerminated.
   void StartMonitorWorker();
   void StopMonitorWorker();
+  bool WorkerRunning() const { return FWorker != nullptr; }
 
   // The worker's messages, in the order it sent them.
   void WorkerStateChanged(TMonitorInstrumentWorkerState state);

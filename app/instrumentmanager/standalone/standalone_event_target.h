@@ -9,16 +9,17 @@
 #include <QString>
 
 class TMeasurements;
-class TMeasurementsMulti;
 class TStandaloneInstrumentValues;
 class TStandaloneMeasurement;
 
 class IStandaloneEventTarget {
  public:
   virtual TStandaloneInstrumentValues& Values() = 0;
-  // The instrument's own list and the monitor's combined list.
+  // The instrument's own list; a hold also holds the monitor's combined list, so that both report
+  // once when it is released.
   virtual TMeasurements& Measurements() = 0;
-  virtual TMeasurementsMulti& MonitorMeasurements() = 0;
+  virtual void HoldMeasurementChanges() = 0;
+  virtual void ReleaseMeasurementChanges() = 0;
   virtual QString Hostname() = 0;
   // Adds a measurement of that name to both lists and counts it as unviewed; the caller sets its
   // flags.

@@ -4,11 +4,13 @@
 #include "core/platform/message_queue.h"
 #include "core/resources/kx_strings.h"
 #include "core/routines/stream_types.h"
+#include "core/tasks/string_poster.h"
 #include "coregui/uibase/link_opening.h"
 #include "instrumentmanager/actions/protected_secrets.h"
 #include "instrumentmanager/devices/device_aliaser.h"
-#include "instrumentmanager/standalone/event_stream_worker.h"
 #include "instrumentmanager/standalone/measurements.h"
+#include "instrumentmanager/standalone/standalone_event_actions.h"
+#include "instrumentmanager/standalone/standalone_event_handler.h"
 #include "instrumentmanager/standalone/standalone_instrument_host.h"
 #include "instrumentmanager/standalone/standalone_names.h"
 #include "instrumentmanager/standalone/standalone_status.h"
@@ -32,7 +34,8 @@ constexpr uint32_t kStandaloneItemTextMeasurements = 1048954, kStandaloneItemTex
                    kStandaloneItemTextState = 1050085, kStandaloneItemTextStateMessage = 1050107, kStandaloneItemTextUploadSetfile = 1050097,
                    kStandaloneItemTextDownloadSetfile = 1050098, kStandaloneItemTextOpenAsInstrument = 1050242, kStandaloneItemTextOpenWebUI = 1050099,
                    kStandaloneItemTextDelete = 1048786, kStandaloneItemTextDefaultName = 1050100, kStandaloneItemTextNotMonitoring = 1049229,
-                   kStandaloneItemTextSyncWarning = 1050240, kStandaloneItemTextTransferWarning = 1050241;
+                   kStandaloneItemTextSyncWarning = 1050240, kStandaloneItemTextTransferWarning = 1050241,
+                   kStandaloneItemTextEventActions = 1050111;
 constexpr TUICategory kStandaloneCategory = 5500, kStandaloneAliasCategory = 1800;
 constexpr int32_t kStandaloneImageIndex = 358;
 constexpr uint8_t kStandaloneActionControlId = 8;
@@ -110,6 +113,7 @@ TStandaloneInstrument::TStandaloneInstrument(IInterface* controller)
   FImageIndex = kStandaloneImageIndex;
   TKxObjectEx::SetName(UIString(kStandaloneItemTextDefaultName));
   FWindow = std::make_unique<TMessageWindow>([this](const TMessage& message) { return HandleMessage(message); });
+  FEventHandler = std::make_unique<TStandaloneEventHandler>(*this);
   FKickTimer = std::make_unique<QTimer>();
   FKickTimer->setSingleShot(true);
   FKickTimer->setInterval(0);
@@ -155,6 +159,8 @@ const TPublishedClass* TStandaloneInstrument::PublishedClass() const {
         .Property("MeasurementsFullPathNext", [](const A& a) { return const_cast<A&>(a).GetMeasurementsFullPathNext(); })
         .Property("Measurements",
                   [](const A& a) { return ComPtr<IInterface>(static_cast<IMeasurements*>(a.FMeasurements.get())); })
+        .Property("EventActions",
+                  [](const A& a) { return ComPtr<IInterface>(static_cast<IEventActions*>(a.FEventActions.get())); })
         .Property("State", StandaloneStateTypeInfo(), [](const A& a) { return a.FValues.State(); })
         .Property("StateMessage", [](const A& a) { return a.FValues.StateMessage(); })
         .Property("Mode", StandaloneModeTypeInfo(), [](const A& a) { return a.FValues.Mode(); },
@@ -187,6 +193,12 @@ void TStandaloneInstrument::CreateObjects() {
   FMeasurements->OnDeleteAll = [this](TMeasurementsBase*) { OnDeleteAll(); };
   FMeasurements->OnMeasurementRemoved = [this](IMeasurement* m) { OnMeasurementRemoved(m); };
   FMeasurements->OnMeasurementLocalFilename = [this](IMeasurement* m) { return LocalFileName(m); };
+  FEventActions = ComPtr<TEventActionsStandaloneInstruments>(NewObject<TEventActionsStandaloneInstruments>(nullptr));
+  FEventActions->OnItemsChanged = [this](TCustomEventActions*) { InterfaceItems()->Changed(QStringLiteral("EventActions")); };
+  FEventActions->OnGetTestContext = [this](TEventActionStandaloneInstruments* action) {
+    return ComPtr<IInterface>(NewStandaloneTestContext(static_cast<IStandaloneInstrument*>(this),
+                                                       static_cast<IMeasurements*>(FMeasurements.get()), action->Triggers()));
+  };
 
   TKxInterfaceItemListObject* items = InterfaceItems();
   RegisterStandaloneProperty(items, this, "Measurements", kStandaloneItemTextMeasurements, false);
@@ -211,10 +223,11 @@ void TStandaloneInstrument::CreateObjects() {
   RegisterStandaloneAction(items, this, "OpenAsInstrument", kStandaloneItemTextOpenAsInstrument);
   RegisterStandaloneAction(items, this, "OpenWebUI", kStandaloneItemTextOpenWebUI);
   items->RegisterInterfaceItem(this, "Delete", kStandaloneItemTextDelete, kStandaloneCategory)->AddAttributeMenuOnly(true);
+  RegisterStandaloneProperty(items, this, "EventActions", kStandaloneItemTextEventActions, true);
 
   items->SetAdvanced(QStringList{"MonitorEnabled", "Name", "Alias", "Hostname", "Password", "MeasurementsPath",
                                  "MeasurementsFullPath", "MeasurementsFullPathNext", "MeasurementsDownloadMode",
-                                 "State", "OpenWebUI", "Delete"},
+                                 "State", "OpenWebUI", "Delete", "EventActions"},
                      true);
   items->SetVisible(QStringLiteral("MeasurementsFullPathNext"), false);
   ItemStatesChanged();
@@ -222,15 +235,17 @@ void TStandaloneInstrument::CreateObjects() {
 
 void TStandaloneInstrument::BeforeDestruction() {
   FDestroying = true;
+  // First, so that nothing the worker queued for it runs on a half-destroyed instrument.
+  FEventHandler.reset();
+  FEventActions->OnItemsChanged = nullptr;
+  FEventActions->OnGetTestContext = nullptr;
   // The list empties itself when released; none of that reaches this object any more.
   FMeasurements->OnMeasurementsChanged = nullptr;
   FMeasurements->OnMeasurementRemoved = nullptr;
   FMeasurements->OnMeasurementViewedChanged = nullptr;
   FMeasurements->OnMeasurementLocalFilename = nullptr;
   FKickTimer->stop();
-  // Both end within the wait limit: stopping the worker closes its connection, a told task
-  // cancels its transfer.
-  FTaskMonitorInstrument.reset();
+  // A told task cancels its transfer and so ends within the wait limit.
   TerminateBackgroundTask();
   FTaskBackground.reset();
   FWindow.reset();
@@ -407,7 +422,29 @@ void TStandaloneInstrument::StatusPrefixChanged() {
 }
 
 void TStandaloneInstrument::FireEvent(TStandaloneInstrumentEvent event, IInterface* context) {
-  if (FHost) FHost->FireEvent(this, event, context ? context : static_cast<IStandaloneInstrument*>(this));
+  if (!FHost) return;
+  if (!context) context = static_cast<IStandaloneInstrument*>(this);
+  // Held while firing: an action may change the list.
+  const ComPtr<TEventActionsStandaloneInstruments> actions = FEventActions;
+  for (int32_t i = 0; i < actions->GetCount(); ++i) {
+    auto* action = dynamic_cast<TEventActionStandaloneInstruments*>(actions->GetItem(i).get());
+    if (action && (action->Triggers() & StandaloneEventBit(event))) FHost->FireAction(action, event, context);
+  }
+  FHost->FireEvent(this, event, context);
+}
+
+void TStandaloneInstrument::LogError(const QString& text) { PostDebugLine(GetName() + QStringLiteral(": ") + text); }
+
+bool TStandaloneInstrument::WorkerRunning() const { return FEventHandler && FEventHandler->WorkerRunning(); }
+
+void TStandaloneInstrument::HoldMeasurementChanges() {
+  if (FHost) FHost->HoldMeasurementChanges();
+  FMeasurements->HoldChanges();
+}
+
+void TStandaloneInstrument::ReleaseMeasurementChanges() {
+  FMeasurements->ReleaseChanges();
+  if (FHost) FHost->ReleaseMeasurementChanges();
 }
 
 ComPtr<TStandaloneMeasurement> TStandaloneInstrument::RegisterMeasurement(const QString& name) {
@@ -423,18 +460,7 @@ void TStandaloneInstrument::AdjustUnviewedCount(int32_t delta) {
 }
 
 void TStandaloneInstrument::ConnectionLost() {
-  if (FHost) FHost->HoldMeasurementChanges();
-  FMeasurements->HoldChanges();
-  for (int32_t i = FMeasurements->GetMeasurementsCount() - 1; i >= 0; --i) {
-    TStandaloneMeasurement* measurement = OwnMeasurement(FMeasurements->GetMeasurement(i).get());
-    if (!measurement) continue;
-    if (measurement->GetLocal())
-      measurement->SetRemote(false);
-    else
-      measurement->Hide();
-  }
-  FMeasurements->ReleaseChanges();
-  if (FHost) FHost->ReleaseMeasurementChanges();
+  if (FEventHandler) FEventHandler->ConnectionLost();
 }
 
 TStandaloneMeasurement* TStandaloneInstrument::OwnMeasurement(IMeasurement* measurement) const {

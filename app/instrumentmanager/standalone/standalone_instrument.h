@@ -6,12 +6,12 @@
 // shared pools, and the event stream on its worker. Each step that wants a follow-up asks for a
 // kick, which runs once the events already queued have been handled.
 
+#include "instrumentmanager/standalone/standalone_event_target.h"
 #include "instrumentmanager/standalone/standalone_instrument_types.h"
 #include "instrumentmanager/standalone/standalone_instrument_values.h"
 #include "instrumentmanager/standalone/standalone_kick.h"
 #include "persistence/kx_object_ex.h"
 
-#include <QByteArray>
 #include <QUuid>
 
 #include <chrono>
@@ -21,11 +21,12 @@
 class IMeasurement;
 class QTimer;
 class TCustomSourceEventsSrc;
+class TEventActionsStandaloneInstruments;
 class THTTPSessionZephlyn;
 class TMeasurements;
 class TMeasurementsBase;
 class TMessageWindow;
-class TMonitorInstrumentWorker;
+class TStandaloneEventHandler;
 class TStandaloneInstrumentHost;
 class TStandaloneMeasurement;
 class TStandaloneStatusDatabase;
@@ -37,7 +38,8 @@ struct TMessage;
 class TStandaloneInstrument : public TKxObjectEx,
                               public virtual IStandaloneInstrument,
                               public virtual IStandaloneMeasurements,
-                              public virtual IStandaloneInstrumentControl {
+                              public virtual IStandaloneInstrumentControl,
+                              public IStandaloneEventTarget {
  public:
   static constexpr QUuid kClassGUID = KxGuid("{DFF07A7C-5915-45CD-83A0-2389919DB186}");
   static constexpr uint32_t kDataChanged = 0x10000000;
@@ -65,6 +67,7 @@ class TStandaloneInstrument : public TKxObjectEx,
   bool GetMonitorEnabled() override { return FMonitorEnabled; }
   void SetMonitorEnabled(bool value) override;
   QString GetHostname() override { return FHostname; }
+  QString Hostname() override { return FHostname; }
   void Select() override;
 
   // IStandaloneInstrumentControl. Mode and Measuring send the request only while monitoring
@@ -93,7 +96,12 @@ class TStandaloneInstrument : public TKxObjectEx,
   bool MovePending() const { return FChangeMeasurementsFullPath; }
 
   const TStandaloneInstrumentValues& Values() const { return FValues; }
-  TMeasurements& Measurements() const { return *FMeasurements; }
+  TStandaloneInstrumentValues& Values() override { return FValues; }
+  TMeasurements& Measurements() override { return *FMeasurements; }
+  // This list's changes and the monitor's report once, when the last hold is released.
+  void HoldMeasurementChanges() override;
+  void ReleaseMeasurementChanges() override;
+  TEventActionsStandaloneInstruments& EventActions() const { return *FEventActions; }
   TCustomSourceEventsSrc& SourceEvents() const { return *FSourceEvents; }
   // Watching runs while this instrument's switch and the monitor's are on.
   bool WatchingActive();
@@ -107,29 +115,27 @@ class TStandaloneInstrument : public TKxObjectEx,
   void UpdateMeasuring(bool value) { FValues.UpdateMeasuring(value); }
   void UpdateMeasuringStatus(TMeasuringStatus value) { FValues.UpdateMeasuringStatus(value); }
   void UpdateMeasuringStatusMessage(const QString& value) { FValues.UpdateMeasuringStatusMessage(value); }
-  // Null context: the instrument.
-  void FireEvent(TStandaloneInstrumentEvent event, IInterface* context = nullptr);
+  // Null context: the instrument. The instrument's own actions fire first, then the monitor's.
+  void FireEvent(TStandaloneInstrumentEvent event, IInterface* context = nullptr) override;
+  // The application's log, never a message box: an instrument may repeat an error every second.
+  void LogError(const QString& text) override;
 
   // A new measurement in this list and the monitor's, counted unviewed; the caller sets Local or
   // Remote.
-  ComPtr<TStandaloneMeasurement> RegisterMeasurement(const QString& name);
+  ComPtr<TStandaloneMeasurement> RegisterMeasurement(const QString& name) override;
   void AdjustUnviewedCount(int32_t delta);
   // The instrument can no longer be asked: remote-only measurements leave the lists.
   void ConnectionLost();
 
   // The next kick runs once the events queued now have been handled.
-  void RequestKick();
+  void RequestKick() override;
   bool KickRequested() const { return FKickRequested; }
   void Kick(TStandaloneKickReason reason);
   bool BackgroundTaskRunning() const { return FTaskBackground != nullptr; }
-  bool WorkerRunning() const { return FTaskMonitorInstrument != nullptr; }
+  bool WorkerRunning() const;
 
   // A logged-in GET on the main thread's session: a 403 logs in anew and asks once more.
   void ExecuteRequest(const QString& url);
-
-  // Where the texts of the instrument's event stream arrive, one whole text each, on the main
-  // thread; they change nothing here until a handler is installed.
-  std::function<void(TStandaloneInstrument* instrument, const QByteArray& text)> OnEventStreamText;
 
   // Opens the web interface with the shell.
   void OpenWebUI();
@@ -160,8 +166,6 @@ class TStandaloneInstrument : public TKxObjectEx,
   // Empty for a name that may not be joined with the folder.
   QString LocalFileName(IMeasurement* measurement) const;
 
-  void StartMonitorWorker();
-  void StopMonitorWorker();
   // The handlers get the task's messages and its end (the error text, null when it succeeded).
   void StartTask(TStandalonePool pool, std::function<void(const TMessage& message)> onMessage,
                  std::function<void(const QString* error)> onEnd, std::function<void(TStandaloneTaskContext&)> body);
@@ -211,12 +215,13 @@ class TStandaloneInstrument : public TKxObjectEx,
   std::unique_ptr<TStandaloneStatusDatabase> FDB;
   std::unique_ptr<TMessageWindow> FWindow;
   std::unique_ptr<QTimer> FKickTimer;
-  std::unique_ptr<TMonitorInstrumentWorker> FTaskMonitorInstrument;
+  ComPtr<TEventActionsStandaloneInstruments> FEventActions;
+  // Runs the event stream's worker and applies what it reports.
+  std::unique_ptr<TStandaloneEventHandler> FEventHandler;
   std::unique_ptr<TStandaloneTask> FTaskBackground;
   // The measurement of the running download.
   TStandaloneMeasurement* FDownloading = nullptr;
   std::function<void(const TMessage& message)> FTaskMessageHandler;
   std::function<void(const QString* error)> FTaskEndHandler;
   uint64_t FTaskSerial = 0;
-  uint64_t FWorkerSerial = 0;
 };

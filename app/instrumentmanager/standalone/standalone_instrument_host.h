@@ -9,6 +9,7 @@
 
 class IInterface;
 class IMeasurement;
+class TEventActionStandaloneInstruments;
 class TStandaloneInstrument;
 class TStandaloneTaskPools;
 
@@ -35,7 +36,10 @@ class TStandaloneInstrumentHost {
   virtual void SetLastSelectedStandaloneMeasurements(IInterface* measurements) = 0;
   virtual void LastSelectedMeasurementLocalAvailable() = 0;
 
-  // Fires the instrument's own actions for the event, then the monitor's.
+  // Fires one of the instrument's own actions for the event, under the monitor's rules for holding
+  // actions off; the instrument asks for each of its actions whose triggers hold the event.
+  virtual void FireAction(TEventActionStandaloneInstruments* action, TStandaloneInstrumentEvent event, IInterface* context) = 0;
+  // Fires the monitor's own actions for the event, after the instrument's.
   virtual void FireEvent(TStandaloneInstrument* instrument, TStandaloneInstrumentEvent event, IInterface* context) = 0;
   virtual void DoUploadSetfile(TStandaloneInstrument* instrument) = 0;
   virtual void DoDownloadSetfile(TStandaloneInstrument* instrument) = 0;

@@ -3,12 +3,12 @@
 #include "core/objects/exception.h"
 #include "core/platform/message_queue.h"
 #include "core/tasks/string_poster.h"
-#include "instrumentmanager/standalone/event_stream_worker.h"
 #include "instrumentmanager/standalone/folder_scan_result.h"
 #include "instrumentmanager/standalone/folder_tasks.h"
 #include "instrumentmanager/standalone/http_client.h"
 #include "instrumentmanager/standalone/measurement_download.h"
 #include "instrumentmanager/standalone/measurements.h"
+#include "instrumentmanager/standalone/standalone_event_handler.h"
 #include "instrumentmanager/standalone/standalone_instrument_host.h"
 #include "instrumentmanager/standalone/standalone_names.h"
 #include "instrumentmanager/standalone/standalone_task_pools.h"
@@ -27,9 +27,6 @@ namespace {
 
 // Task message kinds.
 constexpr uint64_t kScanResultMessage = 1, kDownloadProgressMessage = 2;
-// The worker's messages to the instrument's window: its state, an event text, its end.
-constexpr uint32_t kWorkerStateMessage = 0x0400 + 1212, kWorkerTextMessage = 0x0400 + 1213,
-                   kWorkerEndMessage = 0x0400 + 1214;
 
 // While it lives, a cancel of the task also ends the transfers of its session.
 class TTaskTransferCancel {
@@ -80,13 +77,13 @@ void TStandaloneInstrument::Kick(TStandaloneKickReason reason) {
       break;
     case skcStartWorker:
       UpdateState(sisPreConnecting);
-      StartMonitorWorker();
+      FEventHandler->StartMonitorWorker();
       break;
     case skcDisable:
       UpdateState(sisDisabled);
       break;
     case skcStopWorker:
-      StopMonitorWorker();
+      FEventHandler->StopMonitorWorker();
       UpdateState(sisDisabling);
       break;
   }
@@ -113,29 +110,6 @@ void TStandaloneInstrument::Kick(TStandaloneKickReason reason) {
       if (measurement) StartDownload(measurement);
       break;
   }
-}
-
-// ---- Event stream
-
-void TStandaloneInstrument::StartMonitorWorker() {
-  const TWindowHandle window = FWindow->Handle();
-  const uint64_t serial = ++FWorkerSerial;
-  // The worker's handlers run on the thread of an owner; the window keeps them in the order of
-  // the task messages.
-  FTaskMonitorInstrument = std::make_unique<TMonitorInstrumentWorker>(
-      FHostname, FWindow.get(),
-      [window, serial](TMonitorInstrumentWorkerState state) {
-        PostMessage(window, kWorkerStateMessage, uint64_t(state), intptr_t(serial));
-      },
-      [window, serial](const QByteArray& text) {
-        PostMessage(window, kWorkerTextMessage, 0, intptr_t(serial), std::make_shared<QByteArray>(text));
-      });
-}
-
-void TStandaloneInstrument::StopMonitorWorker() {
-  if (!FTaskMonitorInstrument) return;
-  FTaskMonitorInstrument.reset();
-  PostMessage(FWindow->Handle(), kWorkerEndMessage, 0, intptr_t(FWorkerSerial));
 }
 
 // ---- Background tasks
@@ -179,31 +153,6 @@ void TStandaloneInstrument::DispatchMessage(const TMessage& message) {
         FTaskEndHandler = nullptr;
         if (onEnd) onEnd(TStandaloneTask::EndError(message));
       }
-      break;
-    case kWorkerStateMessage:
-      if (uint64_t(message.LParam) != FWorkerSerial || !FTaskMonitorInstrument) break;
-      switch (TMonitorInstrumentWorkerState(message.WParam)) {
-        case miwsDisconnected:
-          UpdateState(sisDisconnected);
-          ConnectionLost();
-          break;
-        case miwsConnecting:
-          UpdateState(sisConnecting);
-          break;
-        case miwsConnected:
-          UpdateState(sisConnected);
-          break;
-      }
-      break;
-    case kWorkerTextMessage:
-      if (uint64_t(message.LParam) == FWorkerSerial && FTaskMonitorInstrument && OnEventStreamText)
-        OnEventStreamText(this, *static_cast<const QByteArray*>(message.Payload.get()));
-      break;
-    case kWorkerEndMessage:
-      if (uint64_t(message.LParam) != FWorkerSerial) break;
-      ConnectionLost();
-      UpdateState(sisDisabled);
-      RequestKick();
       break;
     default:
       break;
@@ -251,12 +200,10 @@ void TStandaloneInstrument::StartFolderMove() {
 void TStandaloneInstrument::StartFolderScan() {
   try {
     if (FMeasurementsFullPath.isEmpty()) SetMeasurementsFullPath(GetMeasurementsFullPathNext());
-    if (FHost) FHost->HoldMeasurementChanges();
-    FMeasurements->HoldChanges();
+    HoldMeasurementChanges();
     for (int32_t i = FMeasurements->GetMeasurementsCount() - 1; i >= 0; --i)
       if (TStandaloneMeasurement* m = OwnMeasurement(FMeasurements->GetMeasurement(i).get())) m->Hide();
-    FMeasurements->ReleaseChanges();
-    if (FHost) FHost->ReleaseMeasurementChanges();
+    ReleaseMeasurementChanges();
     const QString folder = FMeasurementsFullPath;
     const bool allowCreateDir = FMeasurementsPath.isEmpty();
     StartTask(
@@ -283,18 +230,15 @@ void TStandaloneInstrument::StartFolderScan() {
 void TStandaloneInstrument::FolderScanResult(const QStringList& names) {
   try {
     OpenStatusDatabase();
-    if (FHost) FHost->HoldMeasurementChanges();
-    FMeasurements->HoldChanges();
+    HoldMeasurementChanges();
     try {
       ApplyFolderScanResult(*FDB, *FMeasurements, names,
                             [this](const QString& name) { RegisterMeasurement(name)->SetLocal(true); });
     } catch (...) {
-      FMeasurements->ReleaseChanges();
-      if (FHost) FHost->ReleaseMeasurementChanges();
+      ReleaseMeasurementChanges();
       throw;
     }
-    FMeasurements->ReleaseChanges();
-    if (FHost) FHost->ReleaseMeasurementChanges();
+    ReleaseMeasurementChanges();
   } catch (const Exception& e) {
     FolderFailed(e.Message());
     return;

@@ -41,7 +41,14 @@ class TRecordingEventTarget : public IStandaloneEventTarget {
 
   TStandaloneInstrumentValues& Values() override { return values; }
   TMeasurements& Measurements() override { return *own; }
-  TMeasurementsMulti& MonitorMeasurements() override { return *all; }
+  void HoldMeasurementChanges() override {
+    all->HoldChanges();
+    own->HoldChanges();
+  }
+  void ReleaseMeasurementChanges() override {
+    own->ReleaseChanges();
+    all->ReleaseChanges();
+  }
   QString Hostname() override { return hostname; }
   ComPtr<TStandaloneMeasurement> RegisterMeasurement(const QString& name) override {
     ComPtr<TStandaloneMeasurement> measurement = own->AddMeasurement(name);

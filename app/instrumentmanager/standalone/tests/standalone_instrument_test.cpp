@@ -10,6 +10,7 @@
 #include "instrumentmanager/devices/device_aliaser.h"
 #include "instrumentmanager/standalone/http_client.h"
 #include "instrumentmanager/standalone/measurements.h"
+#include "instrumentmanager/standalone/standalone_event_actions.h"
 #include "instrumentmanager/standalone/standalone_instrument_host.h"
 #include "instrumentmanager/standalone/standalone_task_pools.h"
 #include "instrumentmanager/standalone/status_database.h"
@@ -23,6 +24,8 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QUrl>
@@ -60,6 +63,13 @@ class TTestStandaloneHost : public TStandaloneInstrumentHost {
   void SetLastSelectedMeasurement(IMeasurement* measurement) override { selected = ComPtr<IMeasurement>(measurement); }
   void SetLastSelectedStandaloneMeasurements(IInterface*) override {}
   void LastSelectedMeasurementLocalAvailable() override {}
+  // As the monitor fires an instrument's action, without its rules for holding actions off.
+  void FireAction(TEventActionStandaloneInstruments* action, TStandaloneInstrumentEvent event, IInterface* context) override {
+    ComPtr<TEventActionStandaloneInstrumentsContext> firing(NewObject<TEventActionStandaloneInstrumentsContext>());
+    firing->Context = ComPtr<IInterface>(context);
+    firing->Event = event;
+    action->Execute(firing.get());
+  }
   void FireEvent(TStandaloneInstrument*, TStandaloneInstrumentEvent event, IInterface* context) override {
     events.push_back(event);
     const ComPtr<IMeasurement> measurement = QueryAs<IMeasurement>(context);
@@ -244,6 +254,34 @@ struct TStandaloneChunkFile {
 
 QByteArray StandaloneUtf16Bytes(const QString& text) {
   return QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+}
+
+// The chunk tree of a saved file as an independent reader prints it, one chunk a line.
+QStringList WalkStandaloneInstrumentChunks(const QByteArray& bytes) {
+  QTemporaryDir dir;
+  TMemoryStream(bytes).SaveToFile(dir.filePath(QStringLiteral("instrument.kxs")));
+  QProcess python;
+  python.start(QStringLiteral("/usr/bin/python3"),
+               {QStringLiteral(LUMETRA_STANDALONE_READERS "/walk_property_chunks.py"), dir.filePath(QStringLiteral("instrument.kxs"))});
+  if (!python.waitForFinished(10000) || python.exitCode() != 0)
+    return {QStringLiteral("reader failed: ") + QString::fromUtf8(python.readAllStandardError())};
+  return QString::fromUtf8(python.readAllStandardOutput()).trimmed().split(u'\n');
+}
+
+TEventActionStandaloneInstruments* AddStandaloneLogAction(TStandaloneInstrument& instrument, TStandaloneInstrumentEvents triggers,
+                                                          const QString& logFile, const QString& line) {
+  auto* action = dynamic_cast<TEventActionStandaloneInstruments*>(instrument.EventActions().Add().get());
+  action->SetAction(eatLog);
+  action->SetFilename(logFile);
+  action->SetMessageText(line);
+  action->SetTriggers(triggers);
+  return action;
+}
+
+QStringList StandaloneLogLines(const QString& logFile) {
+  QFile file(logFile);
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  return QString::fromUtf8(file.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
 }
 
 }  // namespace
@@ -594,9 +632,10 @@ TEST_F(StandaloneInstrument, ItsItemsAreOfferedByStateAndWatching) {
   EXPECT_EQ(names, QStringList({"Measurements", "MonitorEnabled", "Mode", "Measuring", "MeasuringStatusMessage", "Name",
                                 "Alias", "Hostname", "Password", "MeasurementsPath", "MeasurementsFullPath",
                                 "MeasurementsFullPathNext", "MeasurementsDownloadMode", "State", "StateMessage",
-                                "UploadSetfile", "DownloadSetfile", "OpenAsInstrument", "OpenWebUI", "Delete"}));
+                                "UploadSetfile", "DownloadSetfile", "OpenAsInstrument", "OpenWebUI", "Delete",
+                                "EventActions"}));
   EXPECT_EQ(stored, QStringList({"MonitorEnabled", "Name", "Hostname", "Password", "MeasurementsPath",
-                                 "MeasurementsFullPath", "MeasurementsDownloadMode"}));
+                                 "MeasurementsFullPath", "MeasurementsDownloadMode", "EventActions"}));
   const auto item = [&](const char* name) {
     for (int32_t i = 0; i < items->GetCount(); ++i)
       if (items->GetInterfaceItem(i)->GetItemName() == QLatin1String(name)) return items->GetInterfaceItem(i);
@@ -716,4 +755,114 @@ TEST_F(StandaloneInstrument, ADownloadAnsweredWithAForbiddenLogsInAnewAndKeepsTh
   int logins = 0;
   for (const TTestInstrument::TRequest& q : r.remote.Requests()) logins += q.target == "/rpc/login";
   EXPECT_EQ(logins, 2);
+}
+
+TEST_F(StandaloneInstrument, AMeasurementReportedOnTheStreamIsTransferredAndItsActionsFire) {
+  TStandaloneRig r(CaseFolder());
+  const std::string listed = R"({"event":"measurements","params":{"names":[],"last_chunk":true}})";
+  const std::string reported = "{\"event\":\"measurement\",\"params\":{\"name\":\"" + kWatchedFirstName.toStdString() + "\"}}";
+  r.remote.ScriptEvents({{false, {{0, TTestInstrument::TextFrame(listed)}, {300, TTestInstrument::TextFrame(reported)}}, false}});
+  r.Serve(kWatchedFirstName, "measured on its own");
+  r.instrument->SetMeasurementsDownloadMode(mdmTransfer);
+  const QString logFile = r.root.filePath(QStringLiteral("actions.log"));
+  AddStandaloneLogAction(*r.instrument, StandaloneEventBit(sieMeasurement) | StandaloneEventBit(sieMeasurementDownloaded),
+                         logFile, QStringLiteral("{Event}: {MeasurementNameExt} of {InstrumentName}"));
+  AddStandaloneLogAction(*r.instrument, StandaloneEventBit(sieDisconnected), logFile, QStringLiteral("lost"));
+
+  r.host->enabled = true;
+  r.instrument->SetMonitorEnabled(true);
+  r.instrument->Kick(skrStart);
+  ASSERT_TRUE(r.Settle([&] { return r.MeasurementRequests().size() >= 2; }))
+      << int(r.instrument->GetState()) << ' ' << r.MeasurementRequests().join(u' ').toStdString();
+  EXPECT_EQ(r.instrument->GetState(), sisMonitoring);
+  EXPECT_EQ(r.MeasurementRequests(), QStringList({"download/" + kWatchedFirstName, "delete/" + kWatchedFirstName}));
+  ASSERT_EQ(r.Listed(), QStringList({kWatchedFirstName}));
+  EXPECT_TRUE(r.Measurement(kWatchedFirstName)->GetLocal());
+  EXPECT_FALSE(r.Measurement(kWatchedFirstName)->GetRemote());
+  EXPECT_EQ(r.LocalFolder().entryList(QDir::Files, QDir::Name), QStringList({kWatchedFirstName, QStringLiteral("status.db")}));
+  QFile local(r.LocalFolder().filePath(kWatchedFirstName));
+  ASSERT_TRUE(local.open(QIODevice::ReadOnly));
+  EXPECT_EQ(local.readAll(), QByteArray("measured on its own"));
+
+  const QString name = r.instrument->GetName();
+  EXPECT_EQ(StandaloneLogLines(logFile),
+            QStringList({StandaloneInstrumentEventText(sieMeasurement) + ": " + kWatchedFirstName + " of " + name,
+                         StandaloneInstrumentEventText(sieMeasurementDownloaded) + ": " + kWatchedFirstName + " of " + name}));
+  EXPECT_EQ(r.host->events, std::vector<TStandaloneInstrumentEvent>({sieMeasurement, sieMeasurementDownloaded}));
+}
+
+TEST_F(StandaloneInstrument, SavesAndLoadsItsActionList) {
+  TStandaloneRig r(CaseFolder());
+  const QString logFile = r.root.filePath(QStringLiteral("saved.log"));
+  AddStandaloneLogAction(*r.instrument, StandaloneEventBit(sieMeasurement) | StandaloneEventBit(sieMeasuringError), logFile,
+                         QStringLiteral("first"));
+  AddStandaloneLogAction(*r.instrument, StandaloneEventBit(sieDisconnected), logFile, QStringLiteral("second"))
+      ->SetHoldOffTime(30);
+  TStandaloneChunkFile file;
+  const PChunkItem chunk = file.Save(r.instrument.get());
+  ASSERT_TRUE(chunk);
+
+  const QStringList tree = WalkStandaloneInstrumentChunks(file.mem.Data());
+  ASSERT_FALSE(tree.isEmpty());
+  EXPECT_EQ(tree[0], "RIFF SAI ") << tree.join(u'\n').toStdString();
+  const qsizetype list = tree.indexOf(QRegularExpression(QStringLiteral("^ +RIFF EASM$")));
+  ASSERT_GT(list, 0) << tree.join(u'\n').toStdString();
+  EXPECT_EQ(tree.filter(QRegularExpression(QStringLiteral("^ +RIFF EASI$"))).size(), 2) << tree.join(u'\n').toStdString();
+  EXPECT_GT(tree.indexOf(QRegularExpression(QStringLiteral("^ +RIFF EASI$"))), list);
+
+  ComPtr<TStandaloneInstrument> loaded = NewStandaloneInstrument(r.host.get());
+  loaded->LoadFromIFFStream(file.iff.get(), chunk, 0);
+  ASSERT_EQ(loaded->EventActions().GetCount(), 2);
+  const struct {
+    TStandaloneInstrumentEvents triggers;
+    const char* line;
+    double holdOff;
+  } expected[] = {
+      {StandaloneEventBit(sieMeasurement) | StandaloneEventBit(sieMeasuringError), "first", 0},
+      {StandaloneEventBit(sieDisconnected), "second", 30},
+  };
+  for (int32_t i = 0; i < 2; ++i) {
+    auto* action = dynamic_cast<TEventActionStandaloneInstruments*>(loaded->EventActions().GetItem(i).get());
+    ASSERT_TRUE(action) << i;
+    EXPECT_EQ(action->Triggers(), expected[i].triggers) << i;
+    EXPECT_EQ(action->Action(), eatLog) << i;
+    EXPECT_EQ(action->Filename(), logFile) << i;
+    EXPECT_EQ(action->MessageText(), QLatin1String(expected[i].line)) << i;
+    EXPECT_EQ(action->HoldOffTime(), expected[i].holdOff) << i;
+  }
+  // The loaded actions fire for the loaded instrument.
+  loaded->FireEvent(sieDisconnected);
+  EXPECT_EQ(StandaloneLogLines(logFile), QStringList({"second"}));
+  loaded->HideNotify();
+}
+
+TEST_F(StandaloneInstrument, ItsActionsAreTestedWithItsFirstMeasurementASampleOrItself) {
+  const struct {
+    const char* what;
+    TStandaloneInstrumentEvents triggers;
+    bool listed;
+    TStandaloneInstrumentEvent event;
+    QString measurement;
+  } cases[] = {
+      {"a new measurement, none listed", StandaloneEventBit(sieMeasurement), false, sieMeasurement,
+       QString::fromUtf16(kSampleMeasurementName)},
+      {"a download, one listed", StandaloneEventBit(sieMeasurementDownloaded) | StandaloneEventBit(sieDisconnected), true,
+       sieMeasurementDownloaded, kWatchedFirstName},
+      {"a lost connection", StandaloneEventBit(sieDisconnected) | StandaloneEventBit(sieMeasuringOK), true, sieDisconnected,
+       QString()},
+      {"no trigger", 0, false, sieMeasurement, QString::fromUtf16(kSampleMeasurementName)},
+  };
+  for (const auto& c : cases) {
+    TStandaloneRig r(CaseFolder());
+    if (c.listed) r.AddRemote({kWatchedFirstName});
+    r.instrument->SetMeasurementsPath(QStringLiteral("runs"));
+    const QString logFile = r.root.filePath(QStringLiteral("test.log"));
+    AddStandaloneLogAction(*r.instrument, c.triggers, logFile,
+                           QStringLiteral("{Event}|{MeasurementNameExt}|{InstrumentName}|{InstrumentMeasurementsPath}"))
+        ->Test();
+    EXPECT_EQ(StandaloneLogLines(logFile), QStringList({StandaloneInstrumentEventText(c.event) + u'|' + c.measurement + u'|' +
+                                                        r.instrument->GetName() + QStringLiteral("|runs")}))
+        << c.what;
+    EXPECT_EQ(r.Listed(), c.listed ? QStringList({kWatchedFirstName}) : QStringList()) << c.what << ": the sample stays out";
+  }
 }
