@@ -78,8 +78,6 @@ class TStandaloneInstrumentsMonitor : public TKxObjectEx,
   bool IsValidInstrumentName(const QString& name) const;
   bool IsUniqueInstrumentName(TStandaloneInstrument* instrument, const QString& name);
   bool CanFireAction(TEventActionStandaloneInstruments* action, TStandaloneInstrumentEvent event) const;
-  // A failing action is shown as a tray balloon and does not stop the others.
-  void FireAction(TEventActionStandaloneInstruments* action, TStandaloneInstrumentEvent event, IInterface* context);
   // The monitor's own actions for the event.
   void FireMonitorEvent(TStandaloneInstrumentEvent event, IInterface* context);
   // The deferred checks of every instrument that asked for one.
@@ -100,6 +98,9 @@ class TStandaloneInstrumentsMonitor : public TKxObjectEx,
   IMeasurement* LastSelectedMeasurement() override;
   void SetLastSelectedStandaloneMeasurements(IInterface* measurements) override;
   void LastSelectedMeasurementLocalAvailable() override;
+  // A failing action is shown as a tray balloon and does not stop the others.
+  void FireAction(TEventActionStandaloneInstruments* action, TStandaloneInstrumentEvent event,
+                  IInterface* context) override;
   void FireEvent(TStandaloneInstrument* instrument, TStandaloneInstrumentEvent event, IInterface* context) override;
   void DoUploadSetfile(TStandaloneInstrument* instrument) override;
   void DoDownloadSetfile(TStandaloneInstrument* instrument) override;

@@ -236,7 +236,7 @@ TEST_F(StandaloneMonitorObject, FileKeepsSettingsActionsAndInstrumentsInOrderWit
   AddStandaloneInstrument(monitor.get(), QStringLiteral("Beta"), QStringLiteral("10.0.0.2"), QStringLiteral("second secret"));
   SaveStandaloneInstrumentsMonitor(StandaloneMonitorTestFile(), monitor.get());
 
-  for (const QString secret : {QStringLiteral("first secret"), QStringLiteral("second secret")}) {
+  for (const QString& secret : {QStringLiteral("first secret"), QStringLiteral("second secret")}) {
     const QString tree = WalkMonitorFile(StandaloneMonitorTestFile(), secret);
     ASSERT_FALSE(tree.startsWith(QStringLiteral("reader failed"))) << tree.toStdString();
     QStringList outline;
