@@ -141,7 +141,7 @@ QString WalkPropertyChunks(const QByteArray& bytes) {
   QTemporaryDir dir;
   TMemoryStream(bytes).SaveToFile(dir.filePath("actions.kxs"));
   QProcess python;
-  python.start("/usr/bin/python3", {LUMETRA_STANDALONE_READERS "/walk_property_chunks.py", dir.filePath("actions.kxs")});
+  python.start("/usr/bin/python3", {LUMETRA_ACTIONS_READERS "/walk_chunks.py", dir.filePath("actions.kxs")});
   if (!python.waitForFinished(10000) || python.exitCode() != 0)
     return QStringLiteral("reader failed: ") + QString::fromUtf8(python.readAllStandardError());
   return QString::fromUtf8(python.readAllStandardOutput()).trimmed();

@@ -262,7 +262,7 @@ QStringList WalkStandaloneInstrumentChunks(const QByteArray& bytes) {
   TMemoryStream(bytes).SaveToFile(dir.filePath(QStringLiteral("instrument.kxs")));
   QProcess python;
   python.start(QStringLiteral("/usr/bin/python3"),
-               {QStringLiteral(LUMETRA_STANDALONE_READERS "/walk_property_chunks.py"), dir.filePath(QStringLiteral("instrument.kxs"))});
+               {QStringLiteral(LUMETRA_ACTIONS_READERS "/walk_chunks.py"), dir.filePath(QStringLiteral("instrument.kxs"))});
   if (!python.waitForFinished(10000) || python.exitCode() != 0)
     return {QStringLiteral("reader failed: ") + QString::fromUtf8(python.readAllStandardError())};
   return QString::fromUtf8(python.readAllStandardOutput()).trimmed().split(u'\n');

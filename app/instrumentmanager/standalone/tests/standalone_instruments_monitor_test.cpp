@@ -87,7 +87,7 @@ class TClearPasswordMonitorMember : public TKxObjectEx {
 QString WalkMonitorFile(const QString& fileName, const QString& refused) {
   QProcess python;
   python.start("/usr/bin/python3",
-               {LUMETRA_STANDALONE_READERS "/walk_property_chunks.py", fileName, QStringLiteral("--refuse"), refused});
+               {LUMETRA_ACTIONS_READERS "/walk_chunks.py", fileName, QStringLiteral("--refuse"), refused});
   if (!python.waitForFinished(10000) || python.exitCode() != 0)
     return QStringLiteral("reader failed: ") + QString::fromUtf8(python.readAllStandardError());
   return QString::fromUtf8(python.readAllStandardOutput());
