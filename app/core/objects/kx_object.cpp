@@ -15,10 +15,13 @@ bool TKXObject::GetOwnInterface(const QUuid& iid, void** obj) {
 }
 
 void TKXObject::AfterConstruction() {
-  // The class identifier is known only once the whole constructor chain has run.
-  FNumberPool = ClassGUID();
-  FNumber = uint32_t(ObjectNumbers().Get(FNumberPool));
-  FNumberMustBeReturned = true;
+  // The class identifier is known only once the whole constructor chain has run. A number the
+  // constructor gave (a device's serial number) stays; the others come from the class's pool.
+  if (FNumber == 0) {
+    FNumberPool = ClassGUID();
+    FNumber = uint32_t(ObjectNumbers().Get(FNumberPool));
+    FNumberMustBeReturned = true;
+  }
   Initialize();
   TInterfacedHideObject::AfterConstruction();
 }

@@ -170,6 +170,16 @@ TEST_F(LibKorvexFGTest, TheRecordIsWhatTheLibraryReports) {
   }
 }
 
+TEST_F(LibKorvexFGTest, AGeneratorIsNumberedByItsSerialNumberWhateverOthersOfItsClassTook) {
+  // A demo made before takes the first serial, so the opened one's serial is not the first number
+  // its class hands out.
+  CreateDemo(kDemoQV5);
+  const auto first = OpenDemoGenerator(kDemoQV5), second = OpenDemoGenerator(kDemoQV3);
+  for (const auto& generator : {first, second})
+    EXPECT_EQ(generator->GetNumber(), korvex_hw_device_get_serial_number(generator->Handle()));
+  EXPECT_NE(first->GetNumber(), second->GetNumber());
+}
+
 TEST_F(LibKorvexFGTest, AcceptedWritesAreWhatTheLibraryThenReports) {
   const auto generator = OpenDemoGenerator(kDemoQV5);
   TFGSettings& s = *generator->CurrentSettings();
