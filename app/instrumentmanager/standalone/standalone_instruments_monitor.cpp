@@ -277,7 +277,13 @@ TMultiCastEvent<IStandaloneInstrumentsMonitor*>& TStandaloneInstrumentsMonitor::
   return *FOnLastSelectedStandaloneMeasurementsChanged;
 }
 
-void TStandaloneInstrumentsMonitor::AddUnviewed(int32_t delta) { FUnviewedMeasurementsCount += delta; }
+// An instrument reports its own prefix before its count reaches here, so the monitor's count is
+// only current now.
+void TStandaloneInstrumentsMonitor::AddUnviewed(int32_t delta) {
+  if (delta == 0) return;
+  FUnviewedMeasurementsCount += delta;
+  UpdateStatusPrefix();
+}
 
 void TStandaloneInstrumentsMonitor::UpdateStatusPrefix() {
   QList<TStandaloneInstrumentStatus> statuses;

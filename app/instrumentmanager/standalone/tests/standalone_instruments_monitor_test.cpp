@@ -5,18 +5,30 @@
 #include "core/resources/kx_strings.h"
 #include "core/resources/tests/app_environment.h"
 #include "core/routines/stream_types.h"
+#include "instrumentmanager/actions/tray_balloon.h"
 #include "instrumentmanager/standalone/measurements.h"
 #include "instrumentmanager/standalone/standalone_event_actions.h"
 #include "instrumentmanager/standalone/standalone_instrument.h"
+#include "instrumentmanager/standalone/status_database.h"
+#include "instrumentmanager/standalone/tests/test_instrument.h"
 #include "instrumentmanager/standalone_monitor.h"
 #include "objectmodel/items/property_object.h"
 #include "objectmodel/routines/general_routines.h"
 #include "signals/events/multicast_event.h"
+#include "signals/events/source_events.h"
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QThread>
+
+#include <functional>
+#include <vector>
 
 namespace {
 
@@ -320,4 +332,146 @@ TEST_F(StandaloneMonitorObject, AHeldOffMeasurementActionWaitsWhileTwoOrMoreAreU
   }
   action->SetHoldOffOnUnviewed(false);
   EXPECT_TRUE(monitor->CanFireAction(action, sieMeasurement));
+}
+
+TEST_F(StandaloneMonitorObject, AFailingActionShowsABalloonAndTheOtherActionsStillRun) {
+  const QString folder = QDir::currentPath();
+  const QString unwritable = folder + QStringLiteral("/no such folder/actions.log");
+  const QString written = folder + QStringLiteral("/actions.log");
+  QFile::remove(written);
+  for (const QString& file : {unwritable, written}) {
+    auto* action = dynamic_cast<TEventActionStandaloneInstruments*>(monitor->EventActions().Add().get());
+    ASSERT_TRUE(action);
+    action->SetTriggers(StandaloneEventBit(sieDisconnected));
+    action->SetAction(eatLog);
+    action->SetFilename(file);
+    action->SetMessageText(QStringLiteral("connection lost"));
+  }
+  monitor->FireMonitorEvent(sieDisconnected, static_cast<IStandaloneMeasurements*>(monitor.get()));
+
+  EXPECT_EQ(TrayIcon().BalloonTitle(), UIString(1049304));
+  EXPECT_TRUE(TrayIcon().BalloonText().contains(unwritable)) << TrayIcon().BalloonText().toStdString();
+  QFile log(written);
+  ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+  EXPECT_EQ(log.readAll(), QByteArray("connection lost\r\n"));
+}
+
+namespace {
+
+// The change flags the monitor reports, in order.
+struct TMonitorChangeRecorder {
+  TSourceEventsSingleSink sink;
+  std::vector<uint32_t> changes;
+  explicit TMonitorChangeRecorder(TStandaloneInstrumentsMonitor* monitor) {
+    sink.OnChangedEvent = [this](void*, IInterface*, uint32_t c) { changes.push_back(c); };
+    sink.Connect(monitor->OwnUnknown());
+  }
+  ~TMonitorChangeRecorder() { sink.Disconnect(); }
+};
+
+}  // namespace
+
+TEST_F(StandaloneMonitorObject, TheStatusPrefixReportsItsChangesOnlyWhenItChanges) {
+  const ComPtr<TStandaloneInstrument> instrument = monitor->CreateInstrument();
+  monitor->UpdateStatusPrefix();
+  TMonitorChangeRecorder recorder(monitor.get());
+  const QString busy(QChar(0x29D6)), disconnected(QChar(0x26A0)), unviewed(QChar(0x223F));
+  const struct {
+    const char* what;
+    std::function<void()> step;
+    QString prefix;
+    bool reported;
+  } cases[] = {
+      {"a measurement arrives", [&] { instrument->RegisterMeasurement(QStringLiteral("a.kxs"))->SetRemote(true); },
+       busy + unviewed, true},
+      {"a second one arrives", [&] { instrument->RegisterMeasurement(QStringLiteral("b.kxs"))->SetRemote(true); },
+       busy + unviewed + QStringLiteral("(2)"), true},
+      {"the state is set again", [&] { instrument->UpdateState(instrument->GetState()); }, busy + unviewed + QStringLiteral("(2)"),
+       false},
+      {"the connection is lost", [&] { instrument->UpdateState(sisDisconnected); },
+       disconnected + unviewed + QStringLiteral("(2)"), true},
+      {"one is viewed", [&] { instrument->AdjustUnviewedCount(-1); }, disconnected + unviewed, true},
+      {"the prefix is asked for again", [&] { monitor->UpdateStatusPrefix(); }, disconnected + unviewed, false},
+      {"the last one is viewed", [&] { instrument->AdjustUnviewedCount(-1); }, disconnected, true},
+  };
+  for (const auto& c : cases) {
+    recorder.changes.clear();
+    c.step();
+    EXPECT_EQ(monitor->StatusPrefix().toStdString(), c.prefix.toStdString()) << c.what;
+    EXPECT_EQ(recorder.changes, c.reported ? std::vector<uint32_t>{TStandaloneInstrumentsMonitor::kDataChanged}
+                                           : std::vector<uint32_t>{})
+        << c.what;
+  }
+}
+
+namespace {
+
+bool PumpMonitorEventsUntil(const std::function<bool()>& done, int timeoutMs = 10000) {
+  QElapsedTimer timer;
+  timer.start();
+  while (!done()) {
+    if (timer.elapsed() > timeoutMs) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    QThread::msleep(1);
+  }
+  return true;
+}
+
+// "name:VLR", with each flag as a letter when set, in list order.
+QString MonitorMeasurementFlags(TStandaloneInstrument* instrument) {
+  QStringList entries;
+  for (int32_t i = 0; i < instrument->Measurements().GetMeasurementsCount(); ++i) {
+    const ComPtr<IMeasurement> m = instrument->Measurements().GetMeasurement(i);
+    QString flags;
+    if (m->GetViewed()) flags += u'V';
+    if (m->GetLocal()) flags += u'L';
+    if (m->GetRemote()) flags += u'R';
+    entries << m->GetName() + u':' + flags;
+  }
+  return entries.join(u' ');
+}
+
+}  // namespace
+
+TEST_F(StandaloneMonitorObject, AReloadedMonitorRescansItsFolderAndReconnects) {
+  const QString viewed = QStringLiteral("2023-11-05T13:15:30Z_000001.kxs");
+  const QString fresh = QStringLiteral("2023-11-05T13:15:31Z_000002.kxs");
+  TTestInstrument remote;
+  // The stream counts as connected with its first text.
+  remote.ScriptEvents({{false, {{0, TTestInstrument::TextFrame("{}")}}, false}});
+
+  InstallStandaloneInstrumentsMonitorStorage();
+  monitor->SetMeasurementsPath(QStringLiteral("runs"));
+  const QString folder = monitor->MeasurementsFullPath() + QStringLiteral("/Watched");
+  ASSERT_TRUE(QDir().mkpath(folder));
+  for (const QString& name : {viewed, fresh}) {
+    QFile file(folder + u'/' + name);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("KXS");
+  }
+  {
+    TStandaloneStatusDatabase db;
+    db.Open(folder);
+    db.StoreViewed(viewed, true);
+  }
+  AddStandaloneInstrument(monitor.get(), QStringLiteral("Watched"), remote.Host(), QStringLiteral("quarmo"));
+  monitor->SetEnabled(true);
+  SaveStandaloneInstrumentsMonitor(StandaloneMonitorTestFile(), monitor.get());
+  ReleaseMonitor(monitor);
+  EXPECT_EQ(remote.EventConnections(), 0) << "the saved monitor never watched";
+
+  ComPtr<IStandaloneInstrumentsMonitor> loaded = LoadStandaloneInstrumentsMonitor(StandaloneMonitorTestFile());
+  ComPtr<TStandaloneInstrumentsMonitor> object(dynamic_cast<TStandaloneInstrumentsMonitor*>(loaded.get()));
+  loaded = nullptr;
+  ASSERT_TRUE(object);
+  ASSERT_EQ(object->GetInstrumentsCount(), 1);
+  TStandaloneInstrument* instrument = object->InstrumentAt(0);
+  EXPECT_EQ(instrument->MeasurementsFullPath(), folder);
+  EXPECT_TRUE(PumpMonitorEventsUntil([&] { return instrument->GetState() == sisConnected; }))
+      << int(instrument->GetState()) << instrument->Values().StateMessage().toStdString();
+  EXPECT_EQ(MonitorMeasurementFlags(instrument).toStdString(),
+            (viewed + QStringLiteral(":VL ") + fresh + QStringLiteral(":L")).toStdString());
+  EXPECT_EQ(object->UnviewedMeasurementsCount(), 1);
+  EXPECT_EQ(remote.EventConnections(), 1);
+  ReleaseMonitor(object);
 }
