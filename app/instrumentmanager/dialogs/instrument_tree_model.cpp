@@ -6,6 +6,7 @@
 #include "core/resources/kx_strings.h"
 #include "core/routines/string_routines.h"
 #include "instrumentmanager/devices/device_aliaser.h"
+#include "instrumentmanager/standalone/instrument_web_routines.h"
 #include "instruments/model_product_ids.h"
 #include "objectmodel/values/text_format.h"
 #include "signals/devices/device_list.h"
@@ -373,7 +374,7 @@ bool TInstrumentTreeModel::IsStandaloneModeNode(TInstrumentNode* node) {
   if (!node->Data.StandaloneModeValid) {
     bool standalone = false;
     try {
-      standalone = FStandaloneModeQuery && FStandaloneModeQuery(IPv4ToStr(server->IPv4Address()));
+      standalone = FStandaloneModeQuery && FStandaloneModeQuery(InstrumentWebHost(server->IPv4Address()));
     } catch (...) {
       standalone = false;
     }

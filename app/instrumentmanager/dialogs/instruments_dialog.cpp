@@ -18,6 +18,7 @@
 #include "instrumentmanager/dialogs/firmware_page.h"
 #include "instrumentmanager/dialogs/instrument_tree_model.h"
 #include "instrumentmanager/dialogs/progress_form.h"
+#include "instrumentmanager/standalone/zephlyn_session.h"
 #include "coregui/uibase/progress.h"
 #include "objectmodel/routines/desktop_routines.h"
 
@@ -152,6 +153,7 @@ TInstrumentsDialog::~TInstrumentsDialog() {
 
 void TInstrumentsDialog::CreateTree() {
   FTreeModel = new TInstrumentTreeModel(this);
+  FTreeModel->SetStandaloneModeQuery(&IsStandaloneMeasuringMode);
   FDeviceTree = new QTreeView(tabAvailable);
   FDeviceTree->setObjectName(QStringLiteral("FDeviceTree"));
   FDeviceTree->setModel(FTreeModel);

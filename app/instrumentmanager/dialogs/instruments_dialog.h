@@ -105,6 +105,8 @@ class TInstrumentsDialog : public QDialog {
   void SetupWiFiExecute();
   void EditExecute();
   void DeleteExecute();
+  void StandaloneModeExecute();
+  void InstrumentModeExecute();
 
   bool FCloseUnusedDevices;
   bool FIsAppStart;

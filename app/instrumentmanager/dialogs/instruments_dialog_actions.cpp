@@ -23,6 +23,11 @@
 #include "instrumentmanager/dialogs/instruments_dialog.h"
 #include "instrumentmanager/dialogs/network_location_routines.h"
 #include "instrumentmanager/dialogs/setup_wifi_dialog.h"
+#include "instrumentmanager/standalone/instrument_web_routines.h"
+#include "instrumentmanager/standalone/standalone_instrument.h"
+#include "instrumentmanager/standalone/standalone_instruments_monitor.h"
+#include "instrumentmanager/standalone/zephlyn_session.h"
+#include "instrumentmanager/standalone_monitor.h"
 #include "objectmodel/values/text_format.h"
 
 #include <QMenu>
@@ -32,6 +37,8 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 namespace {
 struct TActionDef {
@@ -57,6 +64,8 @@ constexpr uint32_t kModulesInvalidTextID = 1050370;
 constexpr uint32_t kCombineFailedTextID = 1050369;
 constexpr int32_t kStatusModuleNotConnected = -32;
 constexpr int32_t kStatusModulesInvalid = -33;
+// The instrument needs this long to change its measuring mode before it takes further requests.
+constexpr std::chrono::milliseconds kModeSwitchSettleTime{2000};
 
 QString ActionText(uint32_t id) { return UIString(id); }
 
@@ -84,6 +93,18 @@ korvex_hw_handle CombineHandle(TCustomDeviceListItem& item, bool& owned) {
     }
   return 0;
 }
+
+// The password of the monitor's instrument when the instrument still takes it, else one the user
+// gives; false when the user cancels. A new password is kept when the instrument is this host.
+bool StandaloneModePassword(IStandaloneInstrument& instrument, const QString& host, QString& password) {
+  const ComPtr<IStandaloneInstrumentControl> control = QueryAs<IStandaloneInstrumentControl>(&instrument);
+  password = control ? control->GetPassword() : QString();
+  if (TryInstrumentPassword(host, password)) return true;
+  if (!GetInstrumentPassword(host, password)) return false;
+  if (instrument.GetHostname() == host)
+    if (auto* standalone = dynamic_cast<TStandaloneInstrument*>(&instrument)) standalone->SetPassword(password);
+  return true;
+}
 }  // namespace
 
 TKXAction* TInstrumentsDialog::Action(const QString& name) const {
@@ -110,6 +131,8 @@ void TInstrumentsDialog::CreateActions() {
       {"FAcConnect", &TInstrumentsDialog::ConnectExecute},       {"FAcDisconnect", &TInstrumentsDialog::DisconnectExecute},
       {"FAcSetupWiFi", &TInstrumentsDialog::SetupWiFiExecute},   {"FAcEdit", &TInstrumentsDialog::EditExecute},
       {"FAcDelete", &TInstrumentsDialog::DeleteExecute},
+      {"FAcStandaloneMode", &TInstrumentsDialog::StandaloneModeExecute},
+      {"FAcInstrumentMode", &TInstrumentsDialog::InstrumentModeExecute},
   };
   for (const auto& [field, handler] : handlers)
     connect(Action(QString::fromLatin1(field)), &QAction::triggered, this, handler);
@@ -311,5 +334,56 @@ void TInstrumentsDialog::DeleteExecute() {
   for (const ComPtr<ILibKorvexDeviceLocationServer>& server : servers) {
     if (NetworkLocations().Remove(server->URL())) NetworkLocations().Save();
     else server->Remove(false);
+  }
+}
+
+void TInstrumentsDialog::StandaloneModeExecute() {
+  TUsageStatistics::Trace(QStringLiteral("InstrumentsDialog.StandaloneModeExecute"));
+  ComPtr<IStandaloneInstrumentsMonitor> monitor = StandaloneInstrumentsMonitor(false);
+  for (TInstrumentNode* node : SelectedNodes()) try {
+    if (!CanSetStandaloneMode(*FTreeModel, *node)) continue;
+    const ComPtr<ILibKorvexDeviceLocationServer> server = NodeServer(*node);
+    TCustomDeviceListItem* item = node->Data.DeviceItem;
+    const QString name = item ? DeviceListItemDisplayName(*item) : ServerAliasKey(*server);
+    const QString host = InstrumentWebHost(server->IPv4Address());
+    QString password;
+    if (const ComPtr<IStandaloneInstrument> instrument = monitor ? monitor->GetInstrumentByName(name) : nullptr) {
+      if (!StandaloneModePassword(*instrument, host, password)) return;
+      instrument->SetMonitorEnabled(true);
+    } else {
+      if (!GetInstrumentPassword(host, password)) return;
+      if (!monitor) monitor = StandaloneInstrumentsMonitor(true);
+      auto* concrete = dynamic_cast<TStandaloneInstrumentsMonitor*>(monitor.get());
+      if (!concrete) return;
+      AddStandaloneInstrument(concrete, name, host, password);
+    }
+    if (FTreeModel->IsStandaloneModeNode(node)) continue;
+    if (item && !item->CanOpen()) {
+      // The open instrument must stop measuring for the program before the mode changes under it.
+      SetStandaloneEnabled(host, password, false);
+      SetStandaloneMeasuringMode(host, password, simStandalone);
+      std::this_thread::sleep_for(kModeSwitchSettleTime);
+    } else {
+      SetStandaloneMeasuringMode(host, password, simStandalone);
+    }
+    SetStandaloneEnabled(host, password, true);
+  } catch (const std::exception& e) {
+    return ShowExceptionMessage(e);
+  }
+}
+
+void TInstrumentsDialog::InstrumentModeExecute() {
+  TUsageStatistics::Trace(QStringLiteral("InstrumentsDialog.InstrumentModeExecute"));
+  const ComPtr<IStandaloneInstrumentsMonitor> monitor = StandaloneInstrumentsMonitor(false);
+  for (TInstrumentNode* node : SelectedNodes()) try {
+    if (!FTreeModel->IsStandaloneModeNode(node)) continue;
+    const ComPtr<ILibKorvexDeviceLocationServer> server = NodeServer(*node);
+    const QString host = InstrumentWebHost(server->IPv4Address());
+    QString password;
+    const ComPtr<IStandaloneInstrument> instrument = monitor ? monitor->GetInstrumentByName(ServerAliasKey(*server)) : nullptr;
+    if (!(instrument ? StandaloneModePassword(*instrument, host, password) : GetInstrumentPassword(host, password))) return;
+    SetStandaloneMeasuringMode(host, password, simInstrument);
+  } catch (const std::exception& e) {
+    return ShowExceptionMessage(e);
   }
 }

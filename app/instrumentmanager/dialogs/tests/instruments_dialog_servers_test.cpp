@@ -18,9 +18,16 @@
 #include "instrumentmanager/dialogs/info_form.h"
 #include "instrumentmanager/dialogs/instrument_tree_model.h"
 #include "instrumentmanager/dialogs/tests/scripted_instrument_server.h"
+#include "instrumentmanager/standalone/instrument_web_routines.h"
+#include "instrumentmanager/standalone/standalone_instrument.h"
+#include "instrumentmanager/standalone/standalone_instruments_monitor.h"
+#include "instrumentmanager/standalone/tests/test_instrument.h"
+#include "instrumentmanager/standalone/zephlyn_session.h"
+#include "instrumentmanager/standalone_monitor.h"
 #include "objectmodel/values/text_format.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QDate>
 #include <QLocale>
 #include <QElapsedTimer>
@@ -422,6 +429,186 @@ TEST_F(InstrumentsDialogServersTest, DeleteRemovesALocationUnlessItsInstrumentIs
     }
     EXPECT_TRUE(presenter->Messages.isEmpty()) << c.Name << ": " << presenter->Messages.join(u'|').toStdString();
   }
+}
+
+// The web service of the servers' instrument is the scripted one; the monitor is made when the
+// dialog first asks for one and watches nothing, so only the dialog's own requests reach it.
+class InstrumentsDialogModeSwitchTest : public InstrumentsDialogServersTest {
+ protected:
+  void SetUp() override {
+    InstrumentsDialogServersTest::SetUp();
+    QDir().mkpath(GetAppFolders().AutoFiles());
+    SetInstrumentWebPort(web.Port());
+    InstallStandaloneMeasuringModeRequest();
+    ClearInstrumentPasswordCache();
+    SetStandaloneInstrumentsMonitorProvider([this](bool create) -> ComPtr<IStandaloneInstrumentsMonitor> {
+      if (!monitor && create) {
+        monitor = NewStandaloneInstrumentsMonitor();
+        monitor->SetEnabled(false);
+      }
+      return ComPtr<IStandaloneInstrumentsMonitor>(monitor.get());
+    });
+  }
+  void TearDown() override {
+    SetStandaloneInstrumentsMonitorProvider(nullptr);
+    if (monitor) {
+      while (monitor->GetInstrumentsCount() > 0) monitor->InstrumentAt(0)->Delete();
+      monitor->HideNotify();
+      monitor = nullptr;
+    }
+    SetStandaloneMeasuringModeRequest(nullptr);
+    SetInstrumentWebPort(0);
+    ClearInstrumentPasswordCache();
+    InstrumentsDialogServersTest::TearDown();
+  }
+  void SetMeasuringMode(const char* mode) {
+    web.Script("/rpc/get_settings", {.body = std::string(R"({"measuring_mode":")") + mode + R"("})"});
+  }
+  // The switches the instrument received, in order.
+  std::vector<std::string> Switches() const {
+    std::vector<std::string> targets;
+    for (const TTestInstrument::TRequest& request : web.Requests())
+      if (request.target.starts_with("/rpc/set_")) targets.push_back(request.target);
+    return targets;
+  }
+  static void Trigger(TInstrumentsDialog& dialog, const char* action) {
+    dialog.UpdateActions();
+    ASSERT_TRUE(dialog.Action(QString::fromLatin1(action))->isEnabled()) << action;
+    dialog.Action(QString::fromLatin1(action))->trigger();
+  }
+  static QString StandaloneText() { return FormatText(UIString(1050135), {UIString(1050095)}); }
+
+  TTestInstrument web{"secret"};
+  ComPtr<TStandaloneInstrumentsMonitor> monitor;
+};
+
+const TScriptedServerInfo kStandaloneServerInfo = {.Name = "Field scope",
+                                                   .Description = R"({"name_short":"FS5","serial_number":4321})"};
+const QString kStandaloneServerAlias = QStringLiteral("FS5(4321)");
+
+TEST_F(InstrumentsDialogModeSwitchTest, AnInstrumentSwitchedToStandaloneJoinsTheMonitor) {
+  struct TCase {
+    const char* Name;
+    bool Open;
+    std::vector<std::string> Switches;
+  };
+  const TCase cases[] = {
+      {"a free instrument", false, {"/rpc/set_measuring_mode/Standalone", "/rpc/set_standalone_enabled/on"}},
+      // Measuring stops while the instrument changes its mode under the program.
+      {"an open instrument", true,
+       {"/rpc/set_standalone_enabled/off", "/rpc/set_measuring_mode/Standalone", "/rpc/set_standalone_enabled/on"}},
+  };
+  uint32_t serial = 8100;
+  for (const TCase& c : cases) {
+    ++serial;
+    web.ClearRequests();
+    TScriptedInstrumentServer server(std::vector<TScriptedInstrument>{{serial}});
+    Serve(server);
+    TInstrumentsDialog dialog(nullptr, false);
+    ASSERT_TRUE(PumpServersUntil([&] { return InstrumentNode(dialog, serial); })) << c.Name;
+    TInstrumentNode* node = InstrumentNode(dialog, serial);
+    if (c.Open) {
+      dialog.Tree().SetCheckState(node, Qt::Checked);
+      ASSERT_TRUE(dialog.ApplySelection()) << c.Name;
+    }
+    presenter->OnDialog = [](QDialog& form) { return AnswerEditForm(form, QStringLiteral("secret")); };
+    Select(dialog, {node});
+    QElapsedTimer clock;
+    clock.start();
+    Trigger(dialog, "FAcStandaloneMode");
+    EXPECT_EQ(clock.elapsed() >= 2000, c.Open) << c.Name;
+    EXPECT_EQ(Switches(), c.Switches) << c.Name;
+    ASSERT_TRUE(monitor) << c.Name;
+    const QString name = DeviceListItemDisplayName(*node->Data.DeviceItem);
+    const ComPtr<IStandaloneInstrument> added = monitor->GetInstrumentByName(name);
+    ASSERT_TRUE(added) << c.Name;
+    EXPECT_EQ(added->GetHostname(), web.Host()) << c.Name;
+    EXPECT_EQ(QueryAs<IStandaloneInstrumentControl>(added)->GetPassword(), QStringLiteral("secret")) << c.Name;
+    EXPECT_TRUE(presenter->Messages.isEmpty()) << c.Name << ": " << presenter->Messages.join(u'|').toStdString();
+    if (c.Open) node->Data.DeviceItem->Close();
+    dynamic_cast<TStandaloneInstrument&>(*added).Delete();
+  }
+}
+
+TEST_F(InstrumentsDialogModeSwitchTest, AStandaloneServerIsAskedItsModeAndSwitchesBackToInstrumentMode) {
+  SetMeasuringMode("Standalone");
+  TScriptedInstrumentServer server(std::vector<TScriptedInstrument>{}, kStandaloneServerInfo);
+  Serve(server);
+  TInstrumentsDialog dialog(nullptr, false);
+  ASSERT_TRUE(PumpServersUntil([&] {
+    TInstrumentNode* node = ServerNode(dialog, ServerUrl(server));
+    return node && node->Visible && State(dialog, node) == StandaloneText();
+  }));
+  TInstrumentNode* node = ServerNode(dialog, ServerUrl(server));
+  presenter->OnDialog = [](QDialog& form) { return AnswerEditForm(form, QStringLiteral("secret")); };
+  Select(dialog, {node});
+
+  // Already measuring on its own: it joins the monitor and is not switched again.
+  Trigger(dialog, "FAcStandaloneMode");
+  EXPECT_TRUE(Switches().empty());
+  ASSERT_TRUE(monitor && monitor->GetInstrumentByName(kStandaloneServerAlias));
+  dialog.UpdateActions();
+  EXPECT_FALSE(dialog.Action(QStringLiteral("FAcStandaloneMode"))->isEnabled());
+
+  Trigger(dialog, "FAcInstrumentMode");
+  EXPECT_EQ(Switches(), std::vector<std::string>{"/rpc/set_measuring_mode/Instrument"});
+  EXPECT_EQ(presenter->Dialogs, 1);  // the monitor's instrument lent its password
+  EXPECT_TRUE(presenter->Messages.isEmpty()) << presenter->Messages.join(u'|').toStdString();
+}
+
+TEST_F(InstrumentsDialogModeSwitchTest, ARefusedPasswordIsAskedForAndACancelStopsTheSwitch) {
+  SetMeasuringMode("Standalone");
+  TScriptedInstrumentServer server(std::vector<TScriptedInstrument>{}, kStandaloneServerInfo);
+  Serve(server);
+  TInstrumentsDialog dialog(nullptr, false);
+  ASSERT_TRUE(PumpServersUntil([&] {
+    TInstrumentNode* node = ServerNode(dialog, ServerUrl(server));
+    return node && State(dialog, node) == StandaloneText();
+  }));
+  TInstrumentNode* node = ServerNode(dialog, ServerUrl(server));
+  Select(dialog, {node});
+  ASSERT_TRUE(StandaloneInstrumentsMonitor(true));
+  const ComPtr<IStandaloneInstrument> known =
+      AddStandaloneInstrument(monitor.get(), kStandaloneServerAlias, web.Host(), QStringLiteral("an old password"));
+  struct TCase {
+    const char* Name;
+    bool Answer;
+    std::vector<std::string> Switches;
+    QString KeptPassword;
+  };
+  const TCase cases[] = {
+      {"the user cancels", false, {}, QStringLiteral("an old password")},
+      {"the user gives the new password", true, {"/rpc/set_measuring_mode/Instrument"}, QStringLiteral("secret")},
+  };
+  for (const TCase& c : cases) {
+    web.ClearRequests();
+    presenter->OnDialog = [&c](QDialog& form) { return AnswerEditForm(form, QStringLiteral("secret"), c.Answer); };
+    Trigger(dialog, "FAcInstrumentMode");
+    EXPECT_EQ(Switches(), c.Switches) << c.Name;
+    EXPECT_EQ(QueryAs<IStandaloneInstrumentControl>(known)->GetPassword(), c.KeptPassword) << c.Name;
+  }
+  EXPECT_TRUE(presenter->Messages.isEmpty()) << presenter->Messages.join(u'|').toStdString();
+}
+
+TEST_F(InstrumentsDialogModeSwitchTest, AnInstrumentWhoseWebServiceIsGoneEndsTheSwitchWithAMessage) {
+  uint16_t closedPort = 0;
+  {
+    TTestInstrument gone;
+    closedPort = gone.Port();
+  }
+  SetInstrumentWebPort(closedPort);
+  TScriptedInstrumentServer server(std::vector<TScriptedInstrument>{{8201}});
+  Serve(server);
+  TInstrumentsDialog dialog(nullptr, false);
+  ASSERT_TRUE(PumpServersUntil([&] { return InstrumentNode(dialog, 8201); }));
+  Select(dialog, {InstrumentNode(dialog, 8201)});
+  QElapsedTimer clock;
+  clock.start();
+  Trigger(dialog, "FAcStandaloneMode");
+  EXPECT_LT(clock.elapsed(), 2000);
+  EXPECT_EQ(presenter->Messages.size(), 1) << presenter->Messages.join(u'|').toStdString();
+  EXPECT_EQ(presenter->Dialogs, 0);
+  EXPECT_TRUE(!monitor || monitor->GetInstrumentsCount() == 0);
 }
 
 }  // namespace
