@@ -4,6 +4,8 @@
 
 #include "instrumentmanager/dialogs/firmware_package.h"
 
+#include <string>
+
 namespace {
 
 class FirmwarePackages : public FirmwareUpdateTest {
@@ -85,12 +87,15 @@ TEST_F(FirmwarePackages, AHostilePackageIsRefusedBeforeTheDeviceIsTouched) {
       {"bomb.kxf", "Invalid Image"},
       {"empty-image.kxf", "Invalid Image"},
   };
+  // Each on a port of its own, as in the test above.
+  int port = 0;
   for (const Case& c : cases) {
+    const std::string path = "2-" + std::to_string(++port);
     presenter->Messages.clear();
-    EXPECT_FALSE(Update(c.name)) << c.name;
+    EXPECT_FALSE(Update(c.name, kUpdateProduct, path.c_str())) << c.name;
     EXPECT_EQ(presenter->Messages, QStringList{FirmwareErrorText(c.failure)}) << c.name;
-    EXPECT_EQ(korvex_usb_sim_control_count(kPath), 0u) << c.name;
-    ASSERT_EQ(korvex_usb_sim_unplug(kPath), 0);
+    EXPECT_EQ(korvex_usb_sim_control_count(path.c_str()), 0u) << c.name;
+    ASSERT_EQ(korvex_usb_sim_unplug(path.c_str()), 0);
   }
 }
 
