@@ -437,8 +437,10 @@ TEST_F(StandaloneMonitorObject, AReloadedMonitorRescansItsFolderAndReconnects) {
   const QString viewed = QStringLiteral("2023-11-05T13:15:30Z_000001.kxs");
   const QString fresh = QStringLiteral("2023-11-05T13:15:31Z_000002.kxs");
   TTestInstrument remote;
-  // The stream counts as connected with its first text.
-  remote.ScriptEvents({{false, {{0, TTestInstrument::TextFrame("{}")}}, false}});
+  // The instrument still holds both measurements: its list, in one chunk, starts the monitoring.
+  const std::string listed = "{\"event\":\"measurements\",\"params\":{\"names\":[\"" + viewed.toStdString() +
+                             "\",\"" + fresh.toStdString() + "\"],\"last_chunk\":true}}";
+  remote.ScriptEvents({{false, {{0, TTestInstrument::TextFrame(listed)}}, false}});
 
   InstallStandaloneInstrumentsMonitorStorage();
   monitor->SetMeasurementsPath(QStringLiteral("runs"));
@@ -467,10 +469,10 @@ TEST_F(StandaloneMonitorObject, AReloadedMonitorRescansItsFolderAndReconnects) {
   ASSERT_EQ(object->GetInstrumentsCount(), 1);
   TStandaloneInstrument* instrument = object->InstrumentAt(0);
   EXPECT_EQ(instrument->MeasurementsFullPath(), folder);
-  EXPECT_TRUE(PumpMonitorEventsUntil([&] { return instrument->GetState() == sisConnected; }))
+  EXPECT_TRUE(PumpMonitorEventsUntil([&] { return instrument->GetState() == sisMonitoring; }))
       << int(instrument->GetState()) << instrument->Values().StateMessage().toStdString();
   EXPECT_EQ(MonitorMeasurementFlags(instrument).toStdString(),
-            (viewed + QStringLiteral(":VL ") + fresh + QStringLiteral(":L")).toStdString());
+            (viewed + QStringLiteral(":VLR ") + fresh + QStringLiteral(":LR")).toStdString());
   EXPECT_EQ(object->UnviewedMeasurementsCount(), 1);
   EXPECT_EQ(remote.EventConnections(), 1);
   ReleaseMonitor(object);
