@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr uint32_t kCallStoppedID = 0x100703;
+constexpr uint32_t kCallStoppedID = 0x100A42;
 constexpr const char* kScriptModuleName = "Korvex";
 
 int DiscardPrintArguments(lua_State*) { return 0; }

@@ -11,8 +11,8 @@
 #include <algorithm>
 
 namespace {
-constexpr uint32_t kFilterStoppedByEscapeID = 0x100701;
-constexpr uint32_t kRegExLimitID = 0x100702;
+constexpr uint32_t kFilterStoppedByEscapeID = 0x100A40;
+constexpr uint32_t kRegExLimitID = 0x100A41;
 constexpr int64_t kFilterAbortCheckInterval = 1024;
 }  // namespace
 
