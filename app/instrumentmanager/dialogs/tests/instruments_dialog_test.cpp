@@ -278,7 +278,7 @@ TEST_F(InstrumentsDialogTest, AServerAddedDuringAnAccessPointSetupGetsNoNode) {
   PumpDialogUntil([] { return false; }, 100);
 }
 
-TEST_F(InstrumentsDialogTest, ACombineWithoutAConnectedTriggerModuleNamesTheInstrumentsThatLackOne) {
+TEST_F(InstrumentsDialogTest, ACombineTheLibraryRefusesSaysWhyAndNamesTheInstrumentsWithoutATriggerModule) {
   TDeviceListItemSearcherLibKorvex* library = InstallLibKorvexSearcher(GetDeviceList());
   ASSERT_TRUE(library);
   const uint32_t first = CreateDemo(13), second = CreateDemo(15);
@@ -291,6 +291,7 @@ TEST_F(InstrumentsDialogTest, ACombineWithoutAConnectedTriggerModuleNamesTheInst
                       QItemSelectionModel::Select | QItemSelectionModel::Rows);
   ASSERT_TRUE(dialog.Action(QStringLiteral("FAcCombine"))->isEnabled());
   struct TCase {
+    int32_t Status;
     bool HaveModules;
     QStringList Messages;
   };
@@ -298,16 +299,20 @@ TEST_F(InstrumentsDialogTest, ACombineWithoutAConnectedTriggerModuleNamesTheInst
     return FormatText(UIString(1050033), {NodeOfNumber(dialog, serial)->Data.DeviceItem->NameShort, qint64(serial)});
   };
   const TCase cases[] = {
-      {true, {FormatText(UIString(1050033), {QStringLiteral("Unknown"), 0})}},
-      {false, {lacking(first), lacking(second)}},
+      {-32, true, {FormatText(UIString(1050033), {QStringLiteral("Unknown"), 0})}},
+      {-32, false, {lacking(first), lacking(second)}},
+      {-33, true, {UIString(1050370)}},
+      {-7, true, {FormatText(UIString(1050369), {-7})}},
   };
   for (const TCase& c : cases) {
     static bool haveModules;
+    static int32_t refusal;
     haveModules = c.HaveModules;
+    refusal = c.Status;
     TLibKorvexApiOverride<decltype(TLibKorvexApi::devicelist_create_combined_device)> combine(
         LibKorvex().devicelist_create_combined_device, [](const korvex_hw_handle*, uint32_t) { return 0u; });
     TLibKorvexApiOverride<decltype(TLibKorvexApi::get_last_status)> status(
-        LibKorvex().get_last_status, []() -> korvex_hw_status { return korvex_hw_status(-32); });
+        LibKorvex().get_last_status, []() -> korvex_hw_status { return korvex_hw_status(refusal); });
     TLibKorvexApiOverride<decltype(TLibKorvexApi::device_has_wireless_trigger_module)> modules(
         LibKorvex().device_has_wireless_trigger_module, [](korvex_hw_handle) { return haveModules; });
     presenter->Messages.clear();
@@ -315,6 +320,9 @@ TEST_F(InstrumentsDialogTest, ACombineWithoutAConnectedTriggerModuleNamesTheInst
     ASSERT_EQ(presenter->Messages.size(), c.Messages.size()) << presenter->Messages.join(u'|').toStdString();
     EXPECT_EQ(presenter->Messages, c.Messages);
   }
+  // Each refusal has a text of its own: the status is in the general one.
+  EXPECT_TRUE(presenter->Messages.front().contains(QStringLiteral("-7"))) << presenter->Messages.front().toStdString();
+  EXPECT_TRUE(UIString(1050370).contains(QStringLiteral("wireless trigger")));
   RemoveDemo(dialog, first);
   RemoveDemo(dialog, second);
   GetDeviceList().Searchers().Remove(library);
