@@ -310,7 +310,7 @@ TEST_F(SettingsWindow, AFrameThatCannotLoadIsReportedAndLeavesTheLinkFrame) {
 }
 
 // The first run: the update page alone, OK only, both switches off while their values are missing,
-// the file written on OK and left alone otherwise.
+// the file written on OK and left alone when the window is closed by its title bar.
 TEST(FirstRunSettings, StartsWithBothSwitchesOffAndWritesOnlyOnOk) {
   TScopedDialogPresenter presenter;
   for (const bool ok : {false, true}) {
@@ -332,8 +332,8 @@ TEST(FirstRunSettings, StartsWithBothSwitchesOffAndWritesOnlyOnOk) {
       EXPECT_FALSE(page->CheckForUpdates()->isChecked());
       EXPECT_FALSE(page->UsageStatistics()->isChecked());
       if (ok) window.accept();
-      else window.reject();
-      return ok;
+      else window.close();  // what the title bar's close button sends
+      return window.result() == QDialog::Accepted;
     };
     EXPECT_EQ(ShowFirstRunSettings(ini, 0x10038A), ok);
     EXPECT_EQ(QFile::exists(path), ok);
