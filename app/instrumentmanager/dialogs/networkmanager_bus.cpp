@@ -60,19 +60,31 @@ QDBusMessage TBus::Call(const QString& path, const char* interface, const char* 
   return connection_.call(call);
 }
 
+TWlanResult TBus::Answer(const QString& path, const char* interface, const char* member,
+                         const QVariantList& arguments, const char* signature, QVariant& answer) const {
+  const auto reply = Call(path, interface, member, arguments);
+  const auto result = ResultOf(reply, signature);
+  if (result == TWlanResult::Ok) answer = reply.arguments().at(0);
+  return result;
+}
+
 bool TBus::Properties(const QString& path, const char* interface, QVariantMap& properties) const {
-  const auto reply = Call(path, kProperties, "GetAll", {QLatin1String(interface)});
+  QVariant answer;
   QDBusArgument argument;
-  if (!Answered(reply, "a{sv}") || !ArgumentOf(reply.arguments().at(0), "a{sv}", argument)) return false;
+  if (Answer(path, kProperties, "GetAll", {QLatin1String(interface)}, "a{sv}", answer) != TWlanResult::Ok ||
+      !ArgumentOf(answer, "a{sv}", argument))
+    return false;
   properties.clear();
   argument >> properties;
   return true;
 }
 
 bool TBus::Property(const QString& path, const char* interface, const char* name, QVariant& value) const {
-  const auto reply = Call(path, kProperties, "Get", {QLatin1String(interface), QLatin1String(name)});
-  if (!Answered(reply, "v")) return false;
-  value = reply.arguments().at(0).value<QDBusVariant>().variant();
+  QVariant answer;
+  if (Answer(path, kProperties, "Get", {QLatin1String(interface), QLatin1String(name)}, "v", answer) !=
+      TWlanResult::Ok)
+    return false;
+  value = answer.value<QDBusVariant>().variant();
   return true;
 }
 

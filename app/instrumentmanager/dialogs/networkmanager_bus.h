@@ -40,6 +40,9 @@ class TBus {
   // The call's reply; an error reply, without a call, for a path that is no object path.
   QDBusMessage Call(const QString& path, const char* interface, const char* member,
                     const QVariantList& arguments = {}) const;
+  // The reply's first value when the reply has that signature; otherwise ResultOf's failure.
+  TWlanResult Answer(const QString& path, const char* interface, const char* member, const QVariantList& arguments,
+                     const char* signature, QVariant& answer) const;
   bool Properties(const QString& path, const char* interface, QVariantMap& properties) const;
   bool Property(const QString& path, const char* interface, const char* name, QVariant& value) const;
 

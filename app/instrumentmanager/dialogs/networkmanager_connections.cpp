@@ -1,18 +1,21 @@
 #include "instrumentmanager/dialogs/networkmanager_connections.h"
 
-#include <QDBusMessage>
+#include "instrumentmanager/dialogs/wlan_backend.h"
 
 namespace networkmanager {
 
 bool ConnectionSettings(const TBus& bus, const QString& connection, TConnectionSettings& settings) {
-  const auto reply = bus.Call(connection, kSettingsConnection, "GetSettings");
-  return Answered(reply, "a{sa{sv}}") && ReadSettings(reply.arguments().at(0), settings);
+  QVariant answer;
+  return bus.Answer(connection, kSettingsConnection, "GetSettings", {}, "a{sa{sv}}", answer) == TWlanResult::Ok &&
+         ReadSettings(answer, settings);
 }
 
 bool FindConnection(const TBus& bus, const QString& profile, QString& connection) {
-  const auto reply = bus.Call(QLatin1String(kSettingsPath), kSettings, "ListConnections");
+  QVariant answer;
   std::vector<QString> connections;
-  if (!Answered(reply, "ao") || !ReadPaths(reply.arguments().at(0), connections)) return false;
+  if (bus.Answer(QLatin1String(kSettingsPath), kSettings, "ListConnections", {}, "ao", answer) != TWlanResult::Ok ||
+      !ReadPaths(answer, connections))
+    return false;
   QString found;
   for (const auto& path : connections) {
     // A connection the caller may not read is not the one it names.

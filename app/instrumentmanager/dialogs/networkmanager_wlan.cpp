@@ -30,7 +30,8 @@ constexpr qsizetype kMaxSSIDLength = 32;
 TWlanInterfaceState InterfaceStateOf(uint32_t deviceState) {
   if (deviceState == kDeviceStateActivated) return TWlanInterfaceState::Connected;
   if (deviceState == kDeviceStateDisconnected) return TWlanInterfaceState::Disconnected;
-  if (deviceState >= kDeviceStatePrepare && deviceState <= kDeviceStateSecondaries) return TWlanInterfaceState::Connecting;
+  if (deviceState >= kDeviceStatePrepare && deviceState <= kDeviceStateSecondaries)
+    return TWlanInterfaceState::Connecting;
   return TWlanInterfaceState::Other;
 }
 
@@ -71,9 +72,11 @@ class TNetworkManagerWlan final : public IWlanBackend {
   }
 
   bool Interfaces(std::vector<TWlanInterface>& interfaces) override {
-    const auto reply = bus_.Call(QLatin1String(kManagerPath), kManager, "GetDevices");
+    QVariant answer;
     std::vector<QString> devices;
-    if (!Answered(reply, "ao") || !ReadPaths(reply.arguments().at(0), devices)) return false;
+    if (bus_.Answer(QLatin1String(kManagerPath), kManager, "GetDevices", {}, "ao", answer) != TWlanResult::Ok ||
+        !ReadPaths(answer, devices))
+      return false;
     std::vector<TWlanInterface> found;
     for (const auto& device : devices) {
       QVariantMap properties;
@@ -93,11 +96,11 @@ class TNetworkManagerWlan final : public IWlanBackend {
   }
 
   TWlanResult AvailableNetworks(const QString& interface, std::vector<TWlanNetwork>& networks) override {
-    const auto reply = bus_.Call(interface, kWireless, "GetAllAccessPoints");
-    const auto result = ResultOf(reply, "ao");
-    std::vector<QString> accessPoints;
+    QVariant answer;
+    const auto result = bus_.Answer(interface, kWireless, "GetAllAccessPoints", {}, "ao", answer);
     if (result != TWlanResult::Ok) return result;
-    if (!ReadPaths(reply.arguments().at(0), accessPoints)) return TWlanResult::Failed;
+    std::vector<QString> accessPoints;
+    if (!ReadPaths(answer, accessPoints)) return TWlanResult::Failed;
     std::vector<TWlanNetwork> found(accessPoints.size());
     for (size_t i = 0; i < accessPoints.size(); ++i) {
       QVariantMap properties;
@@ -138,12 +141,12 @@ class TNetworkManagerWlan final : public IWlanBackend {
   TWlanResult ProfileKey(const QString& profile, QByteArray& key) override {
     QString connection;
     if (!FindConnection(bus_, profile, connection)) return TWlanResult::Failed;
-    const auto reply =
-        bus_.Call(connection, kSettingsConnection, "GetSecrets", {QLatin1String(kWirelessSecuritySection)});
-    const auto result = ResultOf(reply, "a{sa{sv}}");
-    TConnectionSettings secrets;
+    QVariant answer;
+    const auto result = bus_.Answer(connection, kSettingsConnection, "GetSecrets",
+                                    {QLatin1String(kWirelessSecuritySection)}, "a{sa{sv}}", answer);
     if (result != TWlanResult::Ok) return result;
-    if (!ReadSettings(reply.arguments().at(0), secrets)) return TWlanResult::Failed;
+    TConnectionSettings secrets;
+    if (!ReadSettings(answer, secrets)) return TWlanResult::Failed;
     // A profile without a stored key (an open network, or a key kept by the user's agent) has none.
     const auto psk = secrets.value(kWirelessSecuritySection).value("psk");
     QString text;
@@ -154,6 +157,7 @@ class TNetworkManagerWlan final : public IWlanBackend {
 
   bool ConnectOpenNetwork(const QString& interface, const QByteArray& ssid) override {
     if (ssid.isEmpty() || ssid.size() > kMaxSSIDLength || !IsObjectPath(interface)) return false;
+    // Volatile: never written to disk, and gone once it is deactivated.
     const QVariantMap options{{"persist", QStringLiteral("volatile")}};
     const auto reply = bus_.Call(QLatin1String(kManagerPath), kManager, "AddAndActivateConnection2",
                                  {QVariant::fromValue(OpenNetworkSettings(ssid)), ObjectPath(interface),

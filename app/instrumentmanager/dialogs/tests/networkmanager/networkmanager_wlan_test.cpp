@@ -51,6 +51,13 @@ const char kComputer[] = R"({
 
 QJsonObject Computer() { return QJsonDocument::fromJson(kComputer).object(); }
 
+// scenario["objects"][path] := entry
+void Put(QJsonObject& scenario, const QString& path, const QJsonObject& entry) {
+  auto objects = scenario.value("objects").toObject();
+  objects[path] = entry;
+  scenario["objects"] = objects;
+}
+
 // scenario[group][path][field] := value
 void Set(QJsonObject& scenario, const char* group, const QString& path, const char* field, const QJsonValue& value) {
   auto entries = scenario.value(QLatin1String(group)).toObject();
@@ -123,11 +130,7 @@ TEST_F(NetworkManagerWlan, ListsTheWifiDevicesWithTheirStates) {
   for (size_t i = 0; i < std::size(kCases); ++i) {
     const auto path = QStringLiteral("/org/freedesktop/NetworkManager/Devices/%1").arg(i + 10);
     devices.append(path);
-    scenario["objects"] = [&] {
-      auto objects = scenario["objects"].toObject();
-      objects[path] = QJsonObject{{"kind", "device"}, {"type", 2}, {"state", int(kCases[i].deviceState)}};
-      return objects;
-    }();
+    Put(scenario, path, {{"kind", "device"}, {"type", 2}, {"state", int(kCases[i].deviceState)}});
   }
   scenario["devices"] = devices;
   auto wlan = Serve(scenario);
@@ -168,11 +171,9 @@ TEST_F(NetworkManagerWlan, ListsTheNetworksWithTheirFlags) {
     const auto& c = kCases[i];
     const auto path = QStringLiteral("/org/freedesktop/NetworkManager/AccessPoint/%1").arg(i + 10);
     accessPoints.append(path);
-    auto objects = scenario["objects"].toObject();
-    objects[path] = QJsonObject{{"kind", "access_point"}, {"ssid", Bytes(c.ssid)}, {"flags", qint64(c.flags)},
-                                {"wpa", qint64(c.wpa)}, {"rsn", qint64(c.rsn)},
-                                {"frequency", qint64(c.frequency)}, {"strength", qint64(c.strength)}};
-    scenario["objects"] = objects;
+    Put(scenario, path,
+        {{"kind", "access_point"}, {"ssid", Bytes(c.ssid)}, {"flags", qint64(c.flags)}, {"wpa", qint64(c.wpa)},
+         {"rsn", qint64(c.rsn)}, {"frequency", qint64(c.frequency)}, {"strength", qint64(c.strength)}});
   }
   Set(scenario, "objects", kConnectedWifi, "access_points", accessPoints);
   auto wlan = Serve(scenario);

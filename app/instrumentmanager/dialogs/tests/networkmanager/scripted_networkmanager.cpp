@@ -60,9 +60,3 @@ std::vector<QJsonObject> TScriptedNetworkManager::Calls(const QString& member) c
   }
   return calls;
 }
-
-QJsonObject TScriptedNetworkManager::Scenario() const {
-  QFile file(FilePath("scenario.json"));
-  if (!file.open(QIODevice::ReadOnly)) return {};
-  return QJsonDocument::fromJson(file.readAll()).object();
-}

@@ -24,7 +24,6 @@ class TScriptedNetworkManager {
   void Serve(const QJsonObject& scenario);
   // The calls of that member received since the last Serve, in order.
   std::vector<QJsonObject> Calls(const QString& member) const;
-  QJsonObject Scenario() const;
 
  private:
   QString FilePath(const char* name) const { return folder_.filePath(QLatin1String(name)); }
