@@ -64,8 +64,10 @@ TWlanResult TBus::Answer(const QString& path, const char* interface, const char*
                          const QVariantList& arguments, const char* signature, QVariant& answer) const {
   const auto reply = Call(path, interface, member, arguments);
   const auto result = ResultOf(reply, signature);
-  if (result == TWlanResult::Ok) answer = reply.arguments().at(0);
-  return result;
+  if (result != TWlanResult::Ok) return result;
+  if (reply.arguments().isEmpty()) return TWlanResult::Failed;
+  answer = reply.arguments().at(0);
+  return TWlanResult::Ok;
 }
 
 bool TBus::Properties(const QString& path, const char* interface, QVariantMap& properties) const {

@@ -58,13 +58,13 @@ TWlanResult ResultOf(const QDBusMessage& reply, const char* signature);
 bool Answered(const QDBusMessage& reply, const char* signature);
 
 // Each is false when the value is absent or of another D-Bus type than the one named.
-bool ReadUInt(const QVariant& value, uint32_t& number);  // u
-bool ReadByte(const QVariant& value, uint8_t& number);   // y
-bool ReadText(const QVariant& value, QString& text);     // s
-bool ReadBytes(const QVariant& value, QByteArray& bytes);                // ay
-bool ReadPath(const QVariant& value, QString& path);                     // o
-bool ReadPaths(const QVariant& value, std::vector<QString>& paths);      // ao
-bool ReadMaps(const QVariant& value, std::vector<QVariantMap>& maps);    // aa{sv}
-bool ReadSettings(const QVariant& value, TConnectionSettings& settings); // a{sa{sv}}
+bool ReadUInt(const QVariant& value, uint32_t& number);                   // u
+bool ReadByte(const QVariant& value, uint8_t& number);                    // y
+bool ReadText(const QVariant& value, QString& text);                      // s
+bool ReadBytes(const QVariant& value, QByteArray& bytes);                 // ay
+bool ReadPath(const QVariant& value, QString& path);                      // o
+bool ReadPaths(const QVariant& value, std::vector<QString>& paths);       // ao
+bool ReadMaps(const QVariant& value, std::vector<QVariantMap>& maps);     // aa{sv}
+bool ReadSettings(const QVariant& value, TConnectionSettings& settings);  // a{sa{sv}}
 
 }  // namespace networkmanager

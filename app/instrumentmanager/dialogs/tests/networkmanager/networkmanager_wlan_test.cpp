@@ -228,6 +228,17 @@ TEST_F(NetworkManagerWlan, ReadsTheCurrentProfileWithoutItsKey) {
   EXPECT_EQ(connection.SSID, "HomeNet");
   EXPECT_EQ(connection.Profile, "Home");
   EXPECT_FALSE(wlan->CurrentConnection(kFreeWifi, connection)) << "a device without an active connection";
+
+  // Everything but ProfileKey leaves the key where it is.
+  std::vector<TWlanInterface> interfaces;
+  std::vector<TWlanNetwork> networks;
+  std::vector<uint32_t> addresses;
+  EXPECT_TRUE(wlan->Interfaces(interfaces));
+  EXPECT_EQ(wlan->AvailableNetworks(kConnectedWifi, networks), TWlanResult::Ok);
+  EXPECT_TRUE(wlan->IPv4Addresses(kConnectedWifi, addresses));
+  EXPECT_TRUE(wlan->ConnectProfile(kFreeWifi, QStringLiteral("Home")));
+  EXPECT_TRUE(wlan->ConnectOpenNetwork(kFreeWifi, "Korvex-RZ6-12345"));
+  EXPECT_TRUE(wlan->Disconnect(kFreeWifi));
   EXPECT_TRUE(Calls("GetSecrets").empty()) << "the key is asked for only when it is to be used";
 }
 

@@ -254,7 +254,7 @@ def main():
         dbus.mainloop.glib.DBusGMainLoop(set_as_default=True)
         bus = dbus.bus.BusConnection(address)
         if "--without-networkmanager" not in sys.argv:
-            service = ScriptedNetworkManager(bus, folder)
+            service = ScriptedNetworkManager(bus, folder)  # exported for as long as it lives
             bus.request_name(NM)
         loop = GLib.MainLoop()
         GLib.io_add_watch(sys.stdin.fileno(), GLib.IO_IN | GLib.IO_HUP | GLib.IO_ERR,
