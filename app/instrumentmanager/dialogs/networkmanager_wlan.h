@@ -5,5 +5,6 @@
 
 class IWlanBackend;
 
-// Null when NetworkManager is not on the bus.
+// Null when NetworkManager is not on the bus. Tests name a private bus in the environment
+// variable "LUMETRA_WLAN_TEST_BUS", so they never reach the machine's NetworkManager.
 std::unique_ptr<IWlanBackend> ConnectNetworkManagerWlan();
