@@ -51,13 +51,26 @@ TKXDataPtr MeasureRecord(const std::vector<double>& x) {
   return data;
 }
 
+// AData over the samples and axis of ARecord.
+TKXDataPtr OverSamplesOf(const TKXDataPtr& ARecord, const ComPtr<TKXDataNumeric>& AData) {
+  AData->SetArray(ARecord->GetArray());
+  AData->SetBase(ARecord->GetBase());
+  AData->SetFlags(kDataFinal);
+  return AData;
+}
+
+// The record with the display range that the data of an instrument channel carry.
+TKXDataPtr RangedRecord(const TKXDataPtr& ARecord, double ALow, double AHigh) {
+  const auto data = NewData<TKXDataRanged>();
+  data->SetMin(ALow);
+  data->SetMax(AHigh);
+  return OverSamplesOf(ARecord, data);
+}
+
 // A new data set over the same samples, as each new measurement brings one.
 TKXDataPtr MeasureRecordAgain(const TKXDataPtr& ARecord) {
-  const auto data = NewData<TKXDataNumeric>();
-  data->SetArray(ARecord->GetArray());
-  data->SetBase(ARecord->GetBase());
-  data->SetFlags(kDataFinal);
-  return data;
+  if (const auto range = QueryAs<IKXDataRanged>(ARecord)) return RangedRecord(ARecord, range->GetMin(), range->GetMax());
+  return OverSamplesOf(ARecord, NewData<TKXDataNumeric>());
 }
 
 bool MeasureUseBackEnd(benchmark::State& state, int64_t backEnd) {
@@ -258,8 +271,16 @@ std::vector<double> RmsBenchSamples() {
   return x;
 }
 
-void RmsBlock(benchmark::State& state) {
+// range(0) = 0: a record without a range, whose extremes the feeding output searches and whose
+// levels the block cannot find (it then triggers at its set level); 1: a ranged record, whose
+// levels the block finds in every data set and which the output feeds without a search.
+TKXDataPtr RmsBenchRecord(const benchmark::State& state) {
   const TKXDataPtr record = MeasureRecord(RmsBenchSamples());
+  return state.range(0) ? RangedRecord(record, -2, 2) : record;
+}
+
+void RmsBlock(benchmark::State& state) {
+  const TKXDataPtr record = RmsBenchRecord(state);
   ComPtr<TFeederBlock> feeder(NewObject<TFeederBlock>(nullptr));
   feeder->Feed(record);
   ComPtr<TIORMS> block(NewObject<TIORMS>(nullptr));
@@ -274,13 +295,13 @@ void RmsBlock(benchmark::State& state) {
 // What feeding the records costs without the block: the source that feeds it sizes its buffer
 // and finds the record's extremes itself, which the block's time includes.
 void RmsFeederAlone(benchmark::State& state) {
-  const TKXDataPtr record = MeasureRecord(RmsBenchSamples());
+  const TKXDataPtr record = RmsBenchRecord(state);
   ComPtr<TFeederBlock> feeder(NewObject<TFeederBlock>(nullptr));
   for (auto _ : state) feeder->Feed(MeasureRecordAgain(record));
 }
 
 void RmsWorkerPerform(benchmark::State& state) {
-  const TKXDataPtr record = MeasureRecord(RmsBenchSamples());
+  const TKXDataPtr record = RmsBenchRecord(state);
   for (auto _ : state) {
     const auto worker = NewData<TWorkerRMS>();
     worker->SetSingleInputMode(cwdtsimPerPeriod);
@@ -289,8 +310,8 @@ void RmsWorkerPerform(benchmark::State& state) {
   }
 }
 
-BENCHMARK(RmsBlock)->Unit(benchmark::kMillisecond);
-BENCHMARK(RmsFeederAlone)->Unit(benchmark::kMillisecond);
-BENCHMARK(RmsWorkerPerform)->Unit(benchmark::kMillisecond);
+BENCHMARK(RmsBlock)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(RmsFeederAlone)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(RmsWorkerPerform)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
