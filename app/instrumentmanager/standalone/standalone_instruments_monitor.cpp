@@ -20,6 +20,7 @@
 #include "instrumentmanager/standalone/zephlyn_session.h"
 #include "instrumentmanager/standalone_monitor.h"
 #include "objectmodel/items/property_object.h"
+#include "objectmodel/routines/general_routines.h"
 #include "objectmodel/values/text_format.h"
 #include "signals/events/source_events.h"
 #include "sinks/files/object_file_routines.h"

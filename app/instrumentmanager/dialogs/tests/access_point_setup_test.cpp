@@ -1,0 +1,348 @@
+// The setup of network instruments through their own access points: the computer's WLAN is an
+// in-memory stand-in, and the instrument's server on the access point is a scripted server on
+// 127.0.0.1 in place of 192.168.255.1.
+#include "instrumentmanager/dialogs/instruments_dialog.h"
+
+#include "binding/device_list_searcher.h"
+#include "binding/device_locations.h"
+#include "core/resources/kx_strings.h"
+#include "core/resources/tests/app_environment.h"
+#include "coregui/resources/small_controls.h"
+#include "coregui/tests/scripted_dialog_presenter.h"
+#include "coregui/uibase/message_dialogs.h"
+#include "instrumentmanager/devices/virtual_device_list.h"
+#include "instrumentmanager/dialogs/instrument_tree_model.h"
+#include "instrumentmanager/dialogs/interface_profiles.h"
+#include "instrumentmanager/dialogs/radio_form.h"
+#include "instrumentmanager/dialogs/tests/answering_dialog_presenter.h"
+#include "instrumentmanager/dialogs/tests/fake_wlan.h"
+#include "instrumentmanager/dialogs/tests/scripted_instrument_server.h"
+#include "instrumentmanager/dialogs/wifi_access_point_connect.h"
+#include "objectmodel/values/text_format.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QItemSelectionModel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QThread>
+#include <QTreeView>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+constexpr uint32_t kSerial = 12345;
+const QByteArray kAccessPoint = "Korvex-RZ6-12345";
+const QString kInstrumentName = QStringLiteral("Zephlyn RZ6 (12345)");
+const TFakeWlanProfile kHome{QStringLiteral("Home profile"), "Home", "home-secret-key"};
+constexpr uint32_t kAccessDeniedText = 1050371;
+constexpr uint32_t kLeaveProfileText = 1049818;
+constexpr uint32_t kSetupFailedText = 1049820;
+constexpr int32_t kJoinOption = 0;
+constexpr int32_t kDirectOption = 1;
+
+bool PumpUntil(const std::function<bool()>& done) {
+  const QDeadlineTimer deadline(5000);
+  while (!done()) {
+    if (deadline.hasExpired()) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    QThread::msleep(1);
+  }
+  return true;
+}
+
+class AccessPointSetupTest : public AppEnvironmentTest {
+ protected:
+  void SetUp() override {
+    AppEnvironmentTest::SetUp();
+    InitializeKXStrings();
+    VirtualDeviceList();
+    FinalizeDeviceLocations();  // wrappers an earlier test left for handle numbers now reused
+    library = InstallLibKorvexSearcher(GetDeviceList());
+    ASSERT_TRUE(library);
+    auto fake = std::make_unique<TFakeWlan>();
+    wlan = fake.get();
+    SetWlan(std::move(fake));
+    SetInstrumentAccessPointServerURL(QString::fromStdString(instrument.Url()));
+  }
+  void TearDown() override {
+    for (int32_t i = 0; i < GetDeviceList().Items().Count(); ++i) GetDeviceList().Items().Item(i)->Close();
+    RemoveAccessPointServer();
+    PumpUntil([] { return korvex_hw_network_servers_get_count() == 0 && !NetworkInstrumentListed(); });
+    GetDeviceList().Searchers().Remove(library);
+    FinalizeDeviceLocations();
+    SetWlan(nullptr);
+    // Without a WLAN the list is only emptied.
+    RestoreAllInterfaceProfiles();
+    SetInstrumentAccessPointServerURL({});
+    AppEnvironmentTest::TearDown();
+  }
+
+  static void RemoveAccessPointServer() {
+    const QByteArray url = InstrumentAccessPointServerURL().toUtf8();
+    if (const korvex_hw_handle server = korvex_hw_network_servers_get_by_url(url.constData(), uint32_t(url.size()))) {
+      korvex_hw_server_disconnect(server, true);
+      korvex_hw_object_close(server);
+    }
+    korvex_hw_network_servers_remove(url.constData(), uint32_t(url.size()), true);
+  }
+  static bool NetworkInstrumentListed() {
+    for (int32_t i = 0; i < GetDeviceList().Items().Count(); ++i)
+      if (QueryAs<IDeviceLocationNetwork>(GetDeviceList().Items().Item(i)->Location.get())) return true;
+    return false;
+  }
+  static std::vector<TInstrumentNode*> AccessPointNodes(TInstrumentsDialog& dialog) {
+    std::vector<TInstrumentNode*> nodes;
+    for (TInstrumentNode* node : dialog.Tree().AllNodes())
+      if (node->Data.Kind == nkWiFiNetwork) nodes.push_back(node);
+    return nodes;
+  }
+  static TInstrumentNode* InstrumentNode(TInstrumentsDialog& dialog, uint32_t serial) {
+    for (TInstrumentNode* node : dialog.Tree().AllNodes())
+      if (node->Data.DeviceItem && node->Data.DeviceItem->Number == serial) return node;
+    return nullptr;
+  }
+  // The instrument set up arrives through the device list and is checked to be opened.
+  static TInstrumentNode* ArrivedChecked(TInstrumentsDialog& dialog) {
+    TInstrumentNode* node = nullptr;
+    PumpUntil([&] {
+      node = InstrumentNode(dialog, kSerial);
+      return node && node->CheckState == Qt::Checked;
+    });
+    return node && node->CheckState == Qt::Checked ? node : nullptr;
+  }
+  static void Select(TInstrumentsDialog& dialog, TInstrumentNode* node) {
+    QItemSelectionModel* selection = dialog.TreeView()->selectionModel();
+    selection->clearSelection();
+    selection->select(dialog.Tree().IndexOf(node), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+  }
+  static void Tick(TInstrumentsDialog& dialog, TInstrumentNode* node) {
+    dialog.Tree().setData(dialog.Tree().IndexOf(node), Qt::Checked, Qt::CheckStateRole);
+  }
+  // The only interface on the network W; the instrument's access point in reach.
+  void OnHomeNetwork() {
+    wlan->AddInterface(QStringLiteral("wlan0"));
+    wlan->Profiles.push_back(kHome);
+    wlan->ConnectTo(QStringLiteral("wlan0"), kHome);
+    wlan->AddOpenNetwork(kAccessPoint);
+  }
+  // Answers the choice between joining the instrument to W and using it directly, marking the
+  // moment in the WLAN's calls.
+  void ChooseOnce(int32_t option) {
+    presenter->Script = [this, option](QDialog& dialog) {
+      auto* form = dynamic_cast<TRadioForm*>(&dialog);
+      ASSERT_TRUE(form);
+      choices << form->Option(0)->text() << form->Option(1)->text();
+      wlan->Calls << QStringLiteral("Chosen");
+      form->Option(option)->click();
+      form->btOK->click();
+    };
+  }
+
+  TScriptedInstrumentServer instrument{{{kSerial, {}}}};
+  TAnsweringPresenterScope presenter;
+  TDeviceListItemSearcherLibKorvex* library = nullptr;
+  TFakeWlan* wlan = nullptr;
+  QStringList choices;
+};
+
+TEST_F(AccessPointSetupTest, AFreeInterfaceIsTakenWithoutAQuestionAndOnlyDisconnectedAgain) {
+  wlan->AddInterface(QStringLiteral("wlan0"));
+  wlan->AddOpenNetwork(kAccessPoint);
+  // The one access point an empty tree finds is set up at once.
+  TInstrumentsDialog dialog(nullptr, true);
+  EXPECT_EQ(dialog.pcInstruments->currentWidget(), dialog.tabAvailable);
+  EXPECT_EQ(wlan->Calls, QStringList({"Networks wlan0", "Open wlan0 Korvex-RZ6-12345"}));
+  EXPECT_TRUE(presenter->Messages.isEmpty());
+  ASSERT_EQ(InterfaceProfiles().size(), 1u);
+  EXPECT_EQ(InterfaceProfiles()[0].InterfaceGuid, QStringLiteral("wlan0"));
+  EXPECT_TRUE(InterfaceProfiles()[0].Profile.isEmpty());
+
+  TInstrumentNode* node = ArrivedChecked(dialog);
+  ASSERT_TRUE(node);
+  EXPECT_EQ(node->Data.Kind, nkLocationLibKorvexServer);
+  EXPECT_TRUE(AccessPointNodes(dialog).empty());
+  // Reached through its access point, the instrument's server is not deleted, only disconnected.
+  Select(dialog, node);
+  dialog.UpdateActions();
+  EXPECT_FALSE(dialog.Action(QStringLiteral("FAcDelete"))->isEnabled());
+  ASSERT_TRUE(dialog.Action(QStringLiteral("FAcDisconnect"))->isEnabled());
+
+  dialog.Action(QStringLiteral("FAcDisconnect"))->trigger();
+  ASSERT_EQ(AccessPointNodes(dialog), std::vector<TInstrumentNode*>{node});
+  EXPECT_EQ(node->Data.sSSID, kAccessPoint);
+  EXPECT_EQ(dialog.Tree().NodeText(node, 0), kInstrumentName);
+  EXPECT_EQ(node->CheckState, Qt::Unchecked);
+  EXPECT_EQ(wlan->Calls.last(), QStringLiteral("Disconnect wlan0"));
+  EXPECT_TRUE(InterfaceProfiles().empty());
+}
+
+TEST_F(AccessPointSetupTest, UsedDirectlyTheInstrumentGivesTheComputerItsNetworkBackOnDisconnect) {
+  OnHomeNetwork();
+  ChooseOnce(kDirectOption);
+  TInstrumentsDialog dialog(nullptr, false);
+  ASSERT_EQ(choices.size(), 2);
+  EXPECT_TRUE(choices[0].contains(kInstrumentName) && choices[0].contains(QStringLiteral("Home"))) << choices[0].toStdString();
+  EXPECT_TRUE(choices[1].contains(kInstrumentName));
+  // The key is not asked for when the instrument is not to join.
+  EXPECT_EQ(wlan->Calls, QStringList({"Networks wlan0", "Chosen", "Open wlan0 Korvex-RZ6-12345"}));
+  ASSERT_EQ(InterfaceProfiles().size(), 1u);
+  EXPECT_EQ(InterfaceProfiles()[0].Profile, kHome.Name);
+
+  TInstrumentNode* node = ArrivedChecked(dialog);
+  ASSERT_TRUE(node);
+  Select(dialog, node);
+  dialog.Action(QStringLiteral("FAcDisconnect"))->trigger();
+  EXPECT_EQ(wlan->Calls.last(), QStringLiteral("Profile wlan0 Home profile"));
+  EXPECT_EQ(wlan->Find(QStringLiteral("wlan0"))->Connection.SSID, kHome.SSID);
+  EXPECT_TRUE(InterfaceProfiles().empty());
+}
+
+TEST_F(AccessPointSetupTest, UsedDirectlyTheInstrumentGivesTheComputerItsNetworkBackAtTheEnd) {
+  OnHomeNetwork();
+  ChooseOnce(kDirectOption);
+  TInstrumentsDialog dialog(nullptr, false);
+  ASSERT_TRUE(ArrivedChecked(dialog));
+  wlan->Calls.clear();
+  RestoreAllInterfaceProfiles();
+  EXPECT_EQ(wlan->Calls, QStringList({"Profile wlan0 Home profile"}));
+  EXPECT_EQ(wlan->Find(QStringLiteral("wlan0"))->Connection.SSID, kHome.SSID);
+  EXPECT_TRUE(InterfaceProfiles().empty());
+}
+
+TEST_F(AccessPointSetupTest, AJoiningInstrumentGetsTheNetworkAndItsKeyAndTheComputerReturnsAtOnce) {
+  struct TCase {
+    bool RefuseKey;  // the key then comes from the password dialog
+    const char* Key;
+  };
+  const TCase cases[] = {{false, "home-secret-key"}, {true, "typed-key-1234"}};
+  for (const TCase& c : cases) {
+    wlan->InterfaceList.clear();
+    wlan->Profiles.clear();
+    wlan->Networks.clear();
+    wlan->Calls.clear();
+    OnHomeNetwork();
+    wlan->RefuseKeys = c.RefuseKey;
+    ChooseOnce(kJoinOption);
+    const std::function<void(QDialog&)> choose = presenter->Script;
+    presenter->Script = [&](QDialog& dialog) {
+      if (dynamic_cast<TRadioForm*>(&dialog)) return choose(dialog);
+      wlan->Calls << QStringLiteral("Typed");
+      AnswerEditForm(dialog, QString::fromLatin1(c.Key));
+    };
+    const size_t joinsBefore = instrument.WiFiJoins().size();
+    {
+      TInstrumentsDialog dialog(nullptr, false);
+      const QStringList expected = c.RefuseKey
+          ? QStringList({"Networks wlan0", "Chosen", "Open wlan0 Korvex-RZ6-12345", "Key Home profile", "Typed",
+                         "Profile wlan0 Home profile"})
+          : QStringList({"Networks wlan0", "Chosen", "Open wlan0 Korvex-RZ6-12345", "Key Home profile",
+                         "Profile wlan0 Home profile"});
+      EXPECT_EQ(wlan->Calls, expected) << c.Key;
+      const std::vector<TScriptedWiFiJoin> joins = instrument.WiFiJoins();
+      ASSERT_EQ(joins.size(), joinsBefore + 1) << c.Key;
+      EXPECT_EQ(joins.back().SSID, "Home");
+      EXPECT_EQ(joins.back().Key, c.Key);
+      // The instrument comes back as a server on the computer's network: its node goes.
+      EXPECT_TRUE(AccessPointNodes(dialog).empty()) << c.Key;
+      EXPECT_EQ(wlan->Find(QStringLiteral("wlan0"))->Connection.SSID, kHome.SSID);
+      EXPECT_TRUE(InterfaceProfiles().empty());
+      EXPECT_TRUE(presenter->Messages.isEmpty()) << presenter->Messages.join(u'\n').toStdString();
+    }
+    RemoveAccessPointServer();
+  }
+}
+
+TEST_F(AccessPointSetupTest, OnAnotherInstrumentsAccessPointTheComputerAsksAndRemembersNothing) {
+  const QByteArray other = "Korvex-QV6-777";
+  wlan->AddInterface(QStringLiteral("wlan0"));
+  wlan->AddOpenNetwork(other);
+  wlan->AddOpenNetwork(kAccessPoint);
+  ASSERT_TRUE(wlan->ConnectOpenNetwork(QStringLiteral("wlan0"), other));
+  wlan->Calls.clear();
+  TInstrumentsDialog dialog(nullptr, false);
+  // The access point the computer is on has no node; the other one is set up.
+  ASSERT_EQ(presenter->Messages.size(), 1);
+  EXPECT_EQ(presenter->Messages[0],
+            FormatText(UIString(kLeaveProfileText), {QString::fromLatin1(other), kInstrumentName}));
+  EXPECT_EQ(wlan->Calls, QStringList({"Networks wlan0", "Open wlan0 Korvex-RZ6-12345"}));
+  EXPECT_TRUE(InterfaceProfiles().empty());
+  TInstrumentNode* node = ArrivedChecked(dialog);
+  ASSERT_TRUE(node);
+}
+
+TEST_F(AccessPointSetupTest, AServerThatDoesNotConnectEndsTheSetupWithAMessageAndAnUncheckedNode) {
+  SetInstrumentAccessPointServerURL(QStringLiteral("127.0.0.1:1"));
+  wlan->AddInterface(QStringLiteral("wlan0"));
+  wlan->AddOpenNetwork(kAccessPoint);
+  TInstrumentsDialog dialog(nullptr, false);
+  EXPECT_EQ(presenter->Messages, QStringList({FormatText(UIString(kSetupFailedText), {kInstrumentName})}));
+  const std::vector<TInstrumentNode*> nodes = AccessPointNodes(dialog);
+  ASSERT_EQ(nodes.size(), 1u);
+  EXPECT_EQ(nodes[0]->CheckState, Qt::Unchecked);
+}
+
+TEST_F(AccessPointSetupTest, SeveralAccessPointsAreListedUncheckedAndAScanChangesNoNode) {
+  wlan->AddInterface(QStringLiteral("wlan0"));
+  wlan->AddInterface(QStringLiteral("wlan1"));
+  wlan->AddOpenNetwork(kAccessPoint);
+  wlan->AddOpenNetwork("Korvex-XY9-4242");
+  wlan->AddOpenNetwork("Korvex-RZ6-4294967296");  // beyond 32 bits: no instrument
+  wlan->AddOpenNetwork("Home");
+  TInstrumentsDialog dialog(nullptr, false);
+  const std::vector<TInstrumentNode*> nodes = AccessPointNodes(dialog);
+  ASSERT_EQ(nodes.size(), 2u);
+  EXPECT_EQ(dialog.Tree().NodeText(nodes[0], 0), kInstrumentName);
+  // An unknown model is shown by its network's name with the unknown image.
+  EXPECT_EQ(dialog.Tree().NodeText(nodes[1], 0), QStringLiteral("Korvex-XY9-4242"));
+  EXPECT_EQ(dialog.Tree().NodeImage(nodes[1], 0), 340);
+  for (TInstrumentNode* node : nodes) EXPECT_EQ(node->CheckState, Qt::Unchecked);
+  EXPECT_EQ(wlan->Calls, QStringList({"Networks wlan0", "Networks wlan1"}));
+
+  wlan->Calls.clear();
+  wlan->AddOpenNetwork("Korvex-RZ5-99");
+  dialog.Action(QStringLiteral("FAcRefresh"))->trigger();
+  EXPECT_EQ(wlan->Calls, QStringList({"Scan wlan0"}));
+  EXPECT_EQ(AccessPointNodes(dialog), nodes);
+}
+
+TEST_F(AccessPointSetupTest, AUserTickStartsTheSetupOfThatAccessPoint) {
+  wlan->AddInterface(QStringLiteral("wlan0"));
+  wlan->AddOpenNetwork(kAccessPoint);
+  wlan->AddOpenNetwork("Korvex-XY9-4242");
+  TInstrumentsDialog dialog(nullptr, false);
+  ASSERT_EQ(AccessPointNodes(dialog).size(), 2u);
+  Tick(dialog, AccessPointNodes(dialog)[0]);
+  EXPECT_EQ(wlan->Calls.last(), QStringLiteral("Open wlan0 Korvex-RZ6-12345"));
+  ASSERT_TRUE(ArrivedChecked(dialog));
+  EXPECT_TRUE(dialog.btnOK->isEnabled());
+}
+
+TEST_F(AccessPointSetupTest, ARefusedListingIsReportedOnceWhenTheAnswerIsRemembered) {
+  wlan->AddInterface(QStringLiteral("wlan0"));
+  wlan->RefuseListing = true;
+  presenter->RememberAnswers = true;
+  {
+    TInstrumentsDialog dialog(nullptr, false);
+    dialog.Action(QStringLiteral("FAcRefresh"))->trigger();
+  }
+  TInstrumentsDialog again(nullptr, false);
+  EXPECT_EQ(presenter->Messages, QStringList({UIString(kAccessDeniedText)}));
+  EXPECT_EQ(wlan->Calls, QStringList({"Networks wlan0", "Scan wlan0", "Networks wlan0"}));
+  ForgetAnswer({kAccessDeniedText});
+}
+
+TEST_F(AccessPointSetupTest, WithoutAWlanNothingIsListedOrRestored) {
+  SetWlan(nullptr);
+  TInstrumentsDialog dialog(nullptr, false);
+  EXPECT_TRUE(AccessPointNodes(dialog).empty());
+  RememberInterfaceProfile(QStringLiteral("wlan0"), kHome.Name);
+  EXPECT_FALSE(RestoreInterfaceProfile(Wlan(), QStringLiteral("wlan0")));
+  EXPECT_TRUE(InterfaceProfiles().empty());
+}
+
+}  // namespace
