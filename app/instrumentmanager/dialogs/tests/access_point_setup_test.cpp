@@ -3,30 +3,24 @@
 // 127.0.0.1 in place of 192.168.255.1.
 #include "instrumentmanager/dialogs/instruments_dialog.h"
 
-#include "binding/device_list_searcher.h"
-#include "binding/device_locations.h"
 #include "core/resources/kx_strings.h"
-#include "core/resources/tests/app_environment.h"
 #include "coregui/resources/small_controls.h"
 #include "coregui/tests/scripted_dialog_presenter.h"
 #include "coregui/uibase/message_dialogs.h"
-#include "instrumentmanager/devices/virtual_device_list.h"
 #include "instrumentmanager/dialogs/instrument_tree_model.h"
 #include "instrumentmanager/dialogs/interface_profiles.h"
 #include "instrumentmanager/dialogs/radio_form.h"
 #include "instrumentmanager/dialogs/tests/answering_dialog_presenter.h"
 #include "instrumentmanager/dialogs/tests/fake_wlan.h"
+#include "instrumentmanager/dialogs/tests/library_servers_fixture.h"
 #include "instrumentmanager/dialogs/tests/scripted_instrument_server.h"
 #include "instrumentmanager/dialogs/wifi_access_point_connect.h"
 #include "objectmodel/values/text_format.h"
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QItemSelectionModel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
-#include <QThread>
 #include <QTreeView>
 
 #include <gtest/gtest.h>
@@ -45,43 +39,26 @@ constexpr uint32_t kSetupFailedText = 1049820;
 constexpr int32_t kJoinOption = 0;
 constexpr int32_t kDirectOption = 1;
 
-bool PumpUntil(const std::function<bool()>& done) {
-  const QDeadlineTimer deadline(5000);
-  while (!done()) {
-    if (deadline.hasExpired()) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    QThread::msleep(1);
-  }
-  return true;
-}
-
-class AccessPointSetupTest : public AppEnvironmentTest {
+class AccessPointSetupTest : public TLibraryServersTest {
  protected:
   void SetUp() override {
-    AppEnvironmentTest::SetUp();
-    InitializeKXStrings();
-    VirtualDeviceList();
-    FinalizeDeviceLocations();  // wrappers an earlier test left for handle numbers now reused
-    library = InstallLibKorvexSearcher(GetDeviceList());
-    ASSERT_TRUE(library);
+    TLibraryServersTest::SetUp();
     auto fake = std::make_unique<TFakeWlan>();
     wlan = fake.get();
     SetWlan(std::move(fake));
     SetInstrumentAccessPointServerURL(QString::fromStdString(instrument.Url()));
   }
   void TearDown() override {
-    for (int32_t i = 0; i < GetDeviceList().Items().Count(); ++i) GetDeviceList().Items().Item(i)->Close();
+    CloseInstruments();
     RemoveAccessPointServer();
-    PumpUntil([] { return korvex_hw_network_servers_get_count() == 0 && !NetworkInstrumentListed(); });
-    GetDeviceList().Searchers().Remove(library);
-    FinalizeDeviceLocations();
     SetWlan(nullptr);
     // Without a WLAN the list is only emptied.
     RestoreAllInterfaceProfiles();
     SetInstrumentAccessPointServerURL({});
-    AppEnvironmentTest::TearDown();
+    TLibraryServersTest::TearDown();
   }
 
+  // A server removed while it is connected leaves its instrument listed: it is disconnected first.
   static void RemoveAccessPointServer() {
     const QByteArray url = InstrumentAccessPointServerURL().toUtf8();
     if (const korvex_hw_handle server = korvex_hw_network_servers_get_by_url(url.constData(), uint32_t(url.size()))) {
@@ -89,11 +66,6 @@ class AccessPointSetupTest : public AppEnvironmentTest {
       korvex_hw_object_close(server);
     }
     korvex_hw_network_servers_remove(url.constData(), uint32_t(url.size()), true);
-  }
-  static bool NetworkInstrumentListed() {
-    for (int32_t i = 0; i < GetDeviceList().Items().Count(); ++i)
-      if (QueryAs<IDeviceLocationNetwork>(GetDeviceList().Items().Item(i)->Location.get())) return true;
-    return false;
   }
   static std::vector<TInstrumentNode*> AccessPointNodes(TInstrumentsDialog& dialog) {
     std::vector<TInstrumentNode*> nodes;
@@ -109,7 +81,7 @@ class AccessPointSetupTest : public AppEnvironmentTest {
   // The instrument set up arrives through the device list and is checked to be opened.
   static TInstrumentNode* ArrivedChecked(TInstrumentsDialog& dialog) {
     TInstrumentNode* node = nullptr;
-    PumpUntil([&] {
+    PumpServersUntil([&] {
       node = InstrumentNode(dialog, kSerial);
       return node && node->CheckState == Qt::Checked;
     });
@@ -145,7 +117,6 @@ class AccessPointSetupTest : public AppEnvironmentTest {
 
   TScriptedInstrumentServer instrument{{{kSerial, {}}}};
   TAnsweringPresenterScope presenter;
-  TDeviceListItemSearcherLibKorvex* library = nullptr;
   TFakeWlan* wlan = nullptr;
   QStringList choices;
 };
@@ -216,16 +187,22 @@ TEST_F(AccessPointSetupTest, UsedDirectlyTheInstrumentGivesTheComputerItsNetwork
 
 TEST_F(AccessPointSetupTest, AJoiningInstrumentGetsTheNetworkAndItsKeyAndTheComputerReturnsAtOnce) {
   struct TCase {
-    bool RefuseKey;  // the key then comes from the password dialog
-    const char* Key;
+    bool RefuseKey;
+    QByteArray SavedKey;
+    const char* Key;  // sent to the instrument
+    bool Typed;       // from the password dialog
   };
-  const TCase cases[] = {{false, "home-secret-key"}, {true, "typed-key-1234"}};
+  // A saved key that is no WPA key (8 to 64 characters) is asked for like a refused one.
+  const TCase cases[] = {{false, kHome.Key, "home-secret-key", false},
+                         {true, kHome.Key, "typed-key-1234", true},
+                         {false, "short", "typed-key-5678", true}};
   for (const TCase& c : cases) {
     wlan->InterfaceList.clear();
     wlan->Profiles.clear();
     wlan->Networks.clear();
     wlan->Calls.clear();
     OnHomeNetwork();
+    wlan->Profiles[0].Key = c.SavedKey;
     wlan->RefuseKeys = c.RefuseKey;
     ChooseOnce(kJoinOption);
     const std::function<void(QDialog&)> choose = presenter->Script;
@@ -237,11 +214,10 @@ TEST_F(AccessPointSetupTest, AJoiningInstrumentGetsTheNetworkAndItsKeyAndTheComp
     const size_t joinsBefore = instrument.WiFiJoins().size();
     {
       TInstrumentsDialog dialog(nullptr, false);
-      const QStringList expected = c.RefuseKey
-          ? QStringList({"Networks wlan0", "Chosen", "Open wlan0 Korvex-RZ6-12345", "Key Home profile", "Typed",
-                         "Profile wlan0 Home profile"})
-          : QStringList({"Networks wlan0", "Chosen", "Open wlan0 Korvex-RZ6-12345", "Key Home profile",
-                         "Profile wlan0 Home profile"});
+      // The key is read only once the join was chosen, and only for the join.
+      QStringList expected = {"Networks wlan0", "Chosen", "Open wlan0 Korvex-RZ6-12345", "Key Home profile"};
+      if (c.Typed) expected << QStringLiteral("Typed");
+      expected << QStringLiteral("Profile wlan0 Home profile");
       EXPECT_EQ(wlan->Calls, expected) << c.Key;
       const std::vector<TScriptedWiFiJoin> joins = instrument.WiFiJoins();
       ASSERT_EQ(joins.size(), joinsBefore + 1) << c.Key;
@@ -310,16 +286,30 @@ TEST_F(AccessPointSetupTest, SeveralAccessPointsAreListedUncheckedAndAScanChange
   EXPECT_EQ(AccessPointNodes(dialog), nodes);
 }
 
-TEST_F(AccessPointSetupTest, AUserTickStartsTheSetupOfThatAccessPoint) {
+TEST_F(AccessPointSetupTest, ATickOrConnectStartsTheSetupOfThatAccessPoint) {
   wlan->AddInterface(QStringLiteral("wlan0"));
   wlan->AddOpenNetwork(kAccessPoint);
   wlan->AddOpenNetwork("Korvex-XY9-4242");
-  TInstrumentsDialog dialog(nullptr, false);
-  ASSERT_EQ(AccessPointNodes(dialog).size(), 2u);
-  Tick(dialog, AccessPointNodes(dialog)[0]);
-  EXPECT_EQ(wlan->Calls.last(), QStringLiteral("Open wlan0 Korvex-RZ6-12345"));
-  ASSERT_TRUE(ArrivedChecked(dialog));
-  EXPECT_TRUE(dialog.btnOK->isEnabled());
+  for (const bool tick : {true, false}) {
+    {
+      TInstrumentsDialog dialog(nullptr, false);
+      ASSERT_EQ(AccessPointNodes(dialog).size(), 2u);
+      TInstrumentNode* node = AccessPointNodes(dialog)[0];
+      if (tick) {
+        Tick(dialog, node);
+      } else {
+        Select(dialog, node);
+        dialog.UpdateActions();
+        dialog.Action(QStringLiteral("FAcConnect"))->trigger();
+      }
+      EXPECT_EQ(wlan->Calls.last(), QStringLiteral("Open wlan0 Korvex-RZ6-12345")) << tick;
+      ASSERT_TRUE(ArrivedChecked(dialog)) << tick;
+      EXPECT_TRUE(dialog.btnOK->isEnabled());
+    }
+    RemoveAccessPointServer();
+    ASSERT_TRUE(PumpServersUntil([] { return !NetworkInstrumentListed(); }));
+    wlan->Disconnect(QStringLiteral("wlan0"));
+  }
 }
 
 TEST_F(AccessPointSetupTest, ARefusedListingIsReportedOnceWhenTheAnswerIsRemembered) {
