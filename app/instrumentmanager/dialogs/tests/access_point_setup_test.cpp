@@ -269,9 +269,17 @@ TEST_F(AccessPointSetupTest, SeveralAccessPointsAreListedUncheckedAndAScanChange
   wlan->AddOpenNetwork("Korvex-XY9-4242");
   wlan->AddOpenNetwork("Korvex-RZ6-4294967296");  // beyond 32 bits: no instrument
   wlan->AddOpenNetwork("Home");
+  wlan->AddOpenNetwork("Caf\xE9");
+  wlan->AddOpenNetwork(QByteArray("Korvex-RZ5-77\0xyz", 17));  // the name ends at its first zero
+  wlan->AddOpenNetwork("Korvex-QV5-55");
+  wlan->Networks.back().SecurityEnabled = true;  // not an instrument's own access point
+  // Serial number 0 is no setup running.
+  wlan->AddOpenNetwork("Korvex-RZ6-0");
   TInstrumentsDialog dialog(nullptr, false);
   const std::vector<TInstrumentNode*> nodes = AccessPointNodes(dialog);
-  ASSERT_EQ(nodes.size(), 2u);
+  std::vector<QByteArray> names;
+  for (TInstrumentNode* node : nodes) names.push_back(node->Data.sSSID);
+  ASSERT_EQ(names, std::vector<QByteArray>({kAccessPoint, "Korvex-XY9-4242", "Korvex-RZ5-77", "Korvex-RZ6-0"}));
   EXPECT_EQ(dialog.Tree().NodeText(nodes[0], 0), kInstrumentName);
   // An unknown model is shown by its network's name with the unknown image.
   EXPECT_EQ(dialog.Tree().NodeText(nodes[1], 0), QStringLiteral("Korvex-XY9-4242"));
