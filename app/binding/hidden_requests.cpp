@@ -219,9 +219,10 @@ bool HiddenServerHasStandaloneSupport(korvex_hw_handle server) {
   return BoolOrFalse(server, kServerHasStandaloneSupport);
 }
 
-void HiddenServerSetConnectionFlag(korvex_hw_handle server, bool value) {
-  const uint8_t input = value;
-  Request(server, kServerConnectionFlag, &input, sizeof(input), nullptr, 0);
+void HiddenServerSetConnectionFlag(korvex_hw_handle server, bool value) { HiddenServerSetFlag(server, value); }
+
+void HiddenServerSetFlag(korvex_hw_handle server, uint8_t value) {
+  Request(server, kServerConnectionFlag, &value, sizeof(value), nullptr, 0);
 }
 
 QString AccessPointText(const char (&field)[32]) {
@@ -229,11 +230,14 @@ QString AccessPointText(const char (&field)[32]) {
 }
 
 uint8_t HiddenServerWiFiConnect(korvex_hw_handle server, const QString& ssid, const QString& password) {
-  const QByteArray ssidText = ssid.toLocal8Bit();
-  const QByteArray passwordText = password.toLocal8Bit();
-  // Two 64-bit pointers: the network name, then the password (null when empty).
-  uint64_t input[2] = {uint64_t(uintptr_t(ssidText.constData())),
-                       password.isEmpty() ? 0 : uint64_t(uintptr_t(passwordText.constData()))};
+  return HiddenServerWiFiConnectA(server, ssid.toLocal8Bit(), password.toLocal8Bit());
+}
+
+uint8_t HiddenServerWiFiConnectA(korvex_hw_handle server, const QByteArray& ssid, const QByteArray& password) {
+  // Two 64-bit pointers to zero-terminated texts: the network name, then the password (null
+  // when empty).
+  uint64_t input[2] = {uint64_t(uintptr_t(ssid.constData())),
+                       password.isEmpty() ? 0 : uint64_t(uintptr_t(password.constData()))};
   static_assert(sizeof(input) == 16);
   uint8_t result = 0;
   return Request(server, kServerWiFiConnect, input, result) ? result : 0;

@@ -5,6 +5,7 @@
 
 #include <libkorvex-hw.h>
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 
@@ -53,6 +54,8 @@ bool HiddenServerHasWiFi(korvex_hw_handle server);
 bool HiddenServerHasWebUI(korvex_hw_handle server);
 bool HiddenServerHasStandaloneSupport(korvex_hw_handle server);
 void HiddenServerSetConnectionFlag(korvex_hw_handle server, bool value);
+// The same server option as a byte.
+void HiddenServerSetFlag(korvex_hw_handle server, uint8_t value);
 
 // One access point as a network instrument sees it.
 struct TLibKorvexSrvWiFiAccessPoint {
@@ -66,6 +69,8 @@ QString AccessPointText(const char (&field)[32]);
 
 // The instrument's join result; an empty password goes as a null pointer.
 uint8_t HiddenServerWiFiConnect(korvex_hw_handle server, const QString& ssid, const QString& password);
+// The name and password as the bytes they are, with no copy made here.
+uint8_t HiddenServerWiFiConnectA(korvex_hw_handle server, const QByteArray& ssid, const QByteArray& password);
 bool HiddenServerGetWiFiAccessPoints(korvex_hw_handle server, TLibKorvexSrvWiFiAccessPointArray& accessPoints);
 bool HiddenServerGetWiFiConnectedAccessPoint(korvex_hw_handle server, TLibKorvexSrvWiFiAccessPoint& accessPoint);
 bool HiddenServerWiFiDisconnect(korvex_hw_handle server);

@@ -19,6 +19,7 @@
 #include "graph/graph_schemes.h"
 #include "instrumentmanager/actions/event_action_services.h"
 #include "instrumentmanager/devices/devices_registration.h"
+#include "instrumentmanager/dialogs/interface_profiles.h"
 #include "instrumentmanager/standalone/standalone_instruments_monitor.h"
 #include "instrumentui/instrumentui_registration.h"
 #include "instruments/instruments_registration.h"
@@ -118,6 +119,8 @@ void InitializeModules() {
 
 // In reverse order of the start-ups.
 void FinalizeModules() {
+  // The WLAN connections the access-point setup took the computer from come back first.
+  RestoreAllInterfaceProfiles();
   StopUsageStatistics();
   GetDeviceList().Items().Clear();
   GetDeviceList().Searchers().Clear();

@@ -28,6 +28,8 @@ inline constexpr int32_t kUnknownDemoImage = 340;
 
 // Null when the product ID names no model.
 const TInstrumentModel* FindInstrumentModel(int32_t productID);
+// The first row in table order with that short name; null when none has it.
+const TInstrumentModel* FindInstrumentModelByNameShort(const QString& nameShort);
 // The position in the demo list's order; models not in it come last.
 int32_t DemoSortRank(int32_t productID);
 // The caption, followed by the model's lines when the table knows it.

@@ -7,6 +7,7 @@
 #include "instrumentmanager/devices/virtual_device_list.h"
 #include "instrumentmanager/dialogs/instrument_info_lines.h"
 #include "instrumentmanager/dialogs/instrument_tree_model.h"
+#include "instrumentmanager/dialogs/wifi_access_point_connect.h"
 #include "signals/devices/custom_device.h"
 #include "signals/signal_interfaces.h"
 
@@ -113,9 +114,14 @@ TActionStates ActionStates(TInstrumentTreeModel& model, const std::vector<TInstr
       states.SetupWiFi = server->HasWiFi() || server->HasWebUI();
     }
     states.Edit = count == 1 && isServer(*selected[0]) && state(*selected[0]) == ssDisconnected;
-    // No instrument is reached through its own access point while the computer's WLAN is not served.
+    // A server reached through its instrument's own access point goes with Disconnect only.
+    const auto throughAccessPoint = [](const TInstrumentNode& n) {
+      QString interface;
+      QByteArray ssid;
+      return n.Data.DeviceItem && IsConnectedToInstrumentAccessPoint(n.Data.DeviceItem->Number, interface, ssid);
+    };
     states.Delete = all([&](const TInstrumentNode& n) {
-      return isServer(n) && (state(n) == ssDisconnected || state(n) == ssConnected);
+      return isServer(n) && (state(n) == ssDisconnected || state(n) == ssConnected) && !throughAccessPoint(n);
     });
     states.Connect = all([&](const TInstrumentNode& n) { return state(n) == ssDisconnected; });
     states.Disconnect = all([&](const TInstrumentNode& n) { return state(n) == ssConnected; });

@@ -6,6 +6,7 @@
 #include "core/resources/kx_strings.h"
 #include "core/routines/string_routines.h"
 #include "instrumentmanager/devices/device_aliaser.h"
+#include "instrumentmanager/dialogs/wifi_access_point_names.h"
 #include "instrumentmanager/standalone/instrument_web_routines.h"
 #include "instruments/model_product_ids.h"
 #include "objectmodel/values/text_format.h"
@@ -191,6 +192,36 @@ void TInstrumentTreeModel::EnsureNetworkRootNode() {
     if (FRoot.Children[i].get() == FDemoNode) position = i;
   FNetworkRootNode = InsertNode(&FRoot, position);
   FNetworkRootNode->Data.Kind = nkNetworkRoot;
+}
+
+TInstrumentNode* TInstrumentTreeModel::AddAccessPointNode(const QByteArray& ssid) {
+  EnsureNetworkRootNode();
+  TInstrumentNode* node = InsertNode(FNetworkRootNode, FNetworkRootNode->Children.size());
+  node->Data.Kind = nkWiFiNetwork;
+  node->Data.sSSID = ssid;
+  ParseAccessPointName(node->Data);
+  SetNodeDevice(node, nullptr);
+  emit SelectIfNoneSelected(IndexOf(node));
+  return node;
+}
+
+void TInstrumentTreeModel::MakeAccessPointNode(TInstrumentNode* node, const QByteArray& ssid) {
+  // Unsubscribing needs the node's server kind.
+  SetNodeLocation(node, nullptr);
+  node->Data.Kind = nkWiFiNetwork;
+  node->Data.sSSID = ssid;
+  ParseAccessPointName(node->Data);
+  SetNodeDevice(node, nullptr);
+}
+
+void TInstrumentTreeModel::MakeServerNode(TInstrumentNode* node, IDeviceLocation* server) {
+  node->Data.Kind = nkLocationLibKorvexServer;
+  SetNodeLocation(node, server);
+}
+
+bool TInstrumentTreeModel::Contains(const TInstrumentNode* node) const {
+  const std::vector<TInstrumentNode*> nodes = AllNodes();
+  return std::find(nodes.begin(), nodes.end(), node) != nodes.end();
 }
 
 void TInstrumentTreeModel::RemoveEmptyNetworkRootNode() {

@@ -85,6 +85,14 @@ class TInstrumentTreeModel : public QAbstractItemModel {
   // Moves a server node to another server: from now on it follows that server's events.
   void SetNodeLocation(TInstrumentNode* node, IDeviceLocation* location);
   void EnsureNetworkRootNode();
+  // A node for a network instrument's access point under the network root, unchecked, selected
+  // when nothing is.
+  TInstrumentNode* AddAccessPointNode(const QByteArray& ssid);
+  // The node of an instrument reached through its access point becomes the access point's again.
+  void MakeAccessPointNode(TInstrumentNode* node, const QByteArray& ssid);
+  // An access point's node becomes the node of the server found there and follows its events.
+  void MakeServerNode(TInstrumentNode* node, IDeviceLocation* server);
+  bool Contains(const TInstrumentNode* node) const;
   void RemoveEmptyNetworkRootNode();
   bool IsStandaloneModeNode(TInstrumentNode* node);
   void UpdateServerNodeVisibility(TInstrumentNode* node);

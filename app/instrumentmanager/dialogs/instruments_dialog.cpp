@@ -98,6 +98,9 @@ TInstrumentsDialog::TInstrumentsDialog(QWidget* owner, bool bIsAppStart)
   connect(btnCancel, &QPushButton::clicked, this, &TInstrumentsDialog::btnCancelClick);
   connect(chkDontShowAgain, &QCheckBox::clicked, this, &TInstrumentsDialog::chkDontShowAgainClick);
 
+  tmrUpdate = new QTimer(this);
+  tmrUpdate->setInterval(kUpdateIntervalMs);
+  connect(tmrUpdate, &QTimer::timeout, this, &TInstrumentsDialog::tmrUpdateTimer);
   if (FIsAppStart) {
     FTimer = new QTimer(this);
     FTimer->setSingleShot(true);
@@ -116,6 +119,8 @@ TInstrumentsDialog::TInstrumentsDialog(QWidget* owner, bool bIsAppStart)
   auto* activeBottom = new QHBoxLayout(pnlActiveBottom);
   activeBottom->setContentsMargins(0, 0, 0, 0);
   chkSearchLocalNetwork = new QCheckBox(pnlActiveBottom);
+  // The access points are listed during the construction already, while searching is on.
+  chkSearchLocalNetwork->setChecked(InstrumentsSettings() && InstrumentsSettings()->SearchInstrumentsInLocalNetwork());
   activeBottom->addWidget(chkSearchLocalNetwork);
   available->addWidget(pnlActiveBottom);
   connect(chkSearchLocalNetwork, &QCheckBox::clicked, this, &TInstrumentsDialog::chkSearchLocalNetworkClick);
@@ -127,6 +132,8 @@ TInstrumentsDialog::TInstrumentsDialog(QWidget* owner, bool bIsAppStart)
     if (const korvex_hw_handle handle = korvex_hw_network_servers_get_by_index(i))
       if (const ComPtr<ILibKorvexDeviceLocationServer> server = GetLibKorvexDeviceLocationServer(handle, true))
         FTreeModel->GetLocationNode(server.get(), true);
+  FTreeModel->SetWiFiMagicSerial(0);
+  UpdateWiFiNetworks(false);
 
   CreateDemoPage();
   FDeviceList = &VirtualDeviceList();
@@ -134,9 +141,6 @@ TInstrumentsDialog::TInstrumentsDialog(QWidget* owner, bool bIsAppStart)
   if (!IsNetworkInstrumentOpen()) FForceWifiScanCounter = -2;
   static_cast<TFirmwarePage*>(tabUpdateFirmware)->Start(pcInstruments, tabAvailable, tabDemo);
 
-  tmrUpdate = new QTimer(this);
-  tmrUpdate->setInterval(kUpdateIntervalMs);
-  connect(tmrUpdate, &QTimer::timeout, this, &TInstrumentsDialog::tmrUpdateTimer);
   tmrUpdate->start();
   connect(pcInstruments, &QTabWidget::currentChanged, this, &TInstrumentsDialog::pcInstrumentsChange);
   FormCreate();
@@ -247,10 +251,8 @@ void TInstrumentsDialog::FormCreate() {
   if (lvDemo->count() > 0) lvDemo->setCurrentRow(0);
   pcInstruments->setTabText(pcInstruments->indexOf(tabAvailable), UIString(1049503));
   pcInstruments->setTabText(pcInstruments->indexOf(tabDemo), UIString(1049504));
-  if (const TInstrumentsSettings* settings = InstrumentsSettings()) {
-    chkSearchLocalNetwork->setChecked(settings->SearchInstrumentsInLocalNetwork());
+  if (const TInstrumentsSettings* settings = InstrumentsSettings())
     chkDontShowAgain->setChecked(settings->DoNotShowInstrumentsDialogAtStartup());
-  }
   if (pcInstruments->isTabVisible(pcInstruments->indexOf(tabUpdateFirmware))) {
     TUsageStatistics::TraceValue(QStringLiteral("InstrumentsDialog.StartupPage"), QStringLiteral("Update"));
     ShowPage(tabUpdateFirmware);
@@ -340,7 +342,12 @@ intptr_t TInstrumentsDialog::MessageWindowProc(const TMessage& message) {
   return 0;
 }
 
-void TInstrumentsDialog::DeviceTreeChecked() { btnOK->setEnabled(!FIsAppStart || FTreeModel->AnyChecked()); }
+void TInstrumentsDialog::DeviceTreeChecked(const QModelIndex& index) {
+  TInstrumentNode* node = FTreeModel->NodeOf(index);
+  if (node && node->Data.Kind == nkWiFiNetwork && node->CheckState == Qt::Checked && !FWiFiMagicSetup)
+    SetupInstrumentOverAccessPoint(node);
+  btnOK->setEnabled(!FIsAppStart || FTreeModel->AnyChecked());
+}
 
 void TInstrumentsDialog::lvDemoSelectItem() {
   const QList<QListWidgetItem*> selected = lvDemo->selectedItems();

@@ -16,6 +16,7 @@ class QLabel;
 class QListWidget;
 class QListWidgetItem;
 class QMenu;
+class QModelIndex;
 class QPushButton;
 class QTabWidget;
 class QTimer;
@@ -86,14 +87,19 @@ class TInstrumentsDialog : public QDialog {
   void tmrUpdateTimer();
   void StartupTimerTimer();
   void lvDemoSelectItem();
-  void DeviceTreeChecked();
+  // A ticked access point's node starts its setup; then OK follows the check boxes.
+  void DeviceTreeChecked(const QModelIndex& index = {});
   void ShowPage(QWidget* page);
   bool ConnectCheckedServers();
   void WriteDescriptionFile(TInstrumentNode* node);
   intptr_t MessageWindowProc(const TMessage& message);
   std::vector<TInstrumentNode*> SelectedNodes() const;
-  // Nothing while the computer's WLAN is not served.
-  void UpdateWiFiNetworks(bool /*scan*/) {}
+  // Lists the access points of network instruments the computer's WLAN sees, or only asks its
+  // first interface to scan.
+  void UpdateWiFiNetworks(bool scan);
+  // Takes the computer onto the access point, connects the instrument's server there and either
+  // uses the instrument through it or gives the instrument the computer's own network.
+  void SetupInstrumentOverAccessPoint(TInstrumentNode* node);
 
   void RefreshExecute();
   void InfoExecute();

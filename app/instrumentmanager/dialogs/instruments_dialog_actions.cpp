@@ -20,9 +20,12 @@
 #include "instrumentmanager/dialogs/instrument_action_rules.h"
 #include "instrumentmanager/dialogs/instrument_node_info.h"
 #include "instrumentmanager/dialogs/instrument_tree_model.h"
+#include "instrumentmanager/dialogs/interface_profiles.h"
 #include "instrumentmanager/dialogs/instruments_dialog.h"
 #include "instrumentmanager/dialogs/network_location_routines.h"
 #include "instrumentmanager/dialogs/setup_wifi_dialog.h"
+#include "instrumentmanager/dialogs/wifi_access_point_connect.h"
+#include "instrumentmanager/dialogs/wlan_backend.h"
 #include "instrumentmanager/standalone/instrument_web_routines.h"
 #include "instrumentmanager/standalone/standalone_instrument.h"
 #include "instrumentmanager/standalone/standalone_instruments_monitor.h"
@@ -275,15 +278,33 @@ void TInstrumentsDialog::AddNetworkLocationClick(bool fromUser) {
 
 void TInstrumentsDialog::ConnectExecute() {
   TUsageStatistics::Trace(QStringLiteral("InstrumentsDialog.ConnectExecute"));
-  for (TInstrumentNode* node : SelectedNodes())
-    if (const ComPtr<ILibKorvexDeviceLocationServer> server = NodeServer(*node)) server->Connect(true);
+  for (TInstrumentNode* node : SelectedNodes()) {
+    if (node->Data.Kind == nkWiFiNetwork) SetupInstrumentOverAccessPoint(node);
+    else if (const ComPtr<ILibKorvexDeviceLocationServer> server = NodeServer(*node)) server->Connect(true);
+  }
 }
 
 void TInstrumentsDialog::DisconnectExecute() {
   TUsageStatistics::Trace(QStringLiteral("InstrumentsDialog.DisconnectExecute"));
   for (TInstrumentNode* node : SelectedNodes()) {
     const ComPtr<ILibKorvexDeviceLocationServer> server = NodeServer(*node);
-    if (!server || server->Disconnect(false)) continue;
+    if (!server) continue;
+    QString interface;
+    QByteArray ssid;
+    if (TCustomDeviceListItem* item = node->Data.DeviceItem;
+        item && server->IsSingleDeviceServer() && server->Status() == ssConnected &&
+        IsConnectedToInstrumentAccessPoint(item->Number, interface, ssid)) {
+      // The computer reaches the instrument through its access point: the node stands for the
+      // access point again and the computer returns to where it was.
+      item->Close();
+      FTreeModel->MakeAccessPointNode(node, ssid);
+      server->Disconnect(false);
+      server->Remove(false);
+      if (!RestoreInterfaceProfile(Wlan(), interface))
+        if (IWlanBackend* wlan = Wlan()) wlan->Disconnect(interface);
+      continue;
+    }
+    if (server->Disconnect(false)) continue;
     const int32_t answer =
         MessageDlgIDs({kDisconnectFailedTextIDs[0], kDisconnectFailedTextIDs[1]}, TMessageKind::Confirmation,
                       Buttons({mbYes, mbNo}), 0, {}, true, false, QStringLiteral("\r\n"));

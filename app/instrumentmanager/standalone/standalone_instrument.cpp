@@ -8,6 +8,7 @@
 #include "coregui/uibase/link_opening.h"
 #include "instrumentmanager/actions/protected_secrets.h"
 #include "instrumentmanager/devices/device_aliaser.h"
+#include "instrumentmanager/standalone/http_client.h"
 #include "instrumentmanager/standalone/measurements.h"
 #include "instrumentmanager/standalone/standalone_event_actions.h"
 #include "instrumentmanager/standalone/standalone_event_handler.h"

@@ -14,9 +14,12 @@ class TAnsweringDialogPresenter : public TDialogPresenter {
  public:
   std::function<void(QDialog& dialog)> Script;
   QStringList Messages;
+  // Ticks the box that asks to remember the answer, where a message has one.
+  bool RememberAnswers = false;
 
   int32_t ShowMessage(TMessageRequest& request) override {
     Messages << request.Text;
+    request.Checked = request.WithCheckBox && RememberAnswers;
     return DefaultMessageResult(request.Buttons);
   }
   bool ExecuteDialog(QDialog& dialog) override {

@@ -17,6 +17,7 @@
 #include "instrumentmanager/devices/virtual_device_list.h"
 #include "instrumentmanager/dialogs/info_form.h"
 #include "instrumentmanager/dialogs/instrument_tree_model.h"
+#include "instrumentmanager/dialogs/tests/library_servers_fixture.h"
 #include "instrumentmanager/dialogs/tests/scripted_instrument_server.h"
 #include "instrumentmanager/standalone/instrument_web_routines.h"
 #include "instrumentmanager/standalone/standalone_instrument.h"
@@ -52,17 +53,6 @@ constexpr uint32_t kDisconnectedText = 1049496;
 constexpr uint32_t kConnectedText = 1049255;
 const QString kLocationsSection = QStringLiteral("Network device locations");
 
-bool PumpServersUntil(const std::function<bool()>& done, int limitMs = 5000) {
-  QElapsedTimer clock;
-  clock.start();
-  while (!done()) {
-    if (clock.elapsed() > limitMs) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return true;
-}
-
 // The program's generator class lives elsewhere: this one only holds the library's generator,
 // opened over the network, until the item closes it.
 class TOpenedNetworkGenerator : public TInterfacedHideObject {
@@ -85,37 +75,21 @@ ComPtr<IInterface> OpenNetworkGenerator(const QString& path) {
 
 QString ServerUrl(const TScriptedInstrumentServer& server) { return QString::fromStdString(server.Url()); }
 
-class InstrumentsDialogServersTest : public AppEnvironmentTest {
+class InstrumentsDialogServersTest : public TLibraryServersTest {
  protected:
   void SetUp() override {
-    AppEnvironmentTest::SetUp();
-    InitializeKXStrings();
-    VirtualDeviceList();
-    FinalizeDeviceLocations();  // wrappers an earlier test left for handle numbers now reused
+    TLibraryServersTest::SetUp();
     SetLibKorvexGeneratorCreator(&OpenNetworkGenerator);
-    library = InstallLibKorvexSearcher(GetDeviceList());
-    ASSERT_TRUE(library);
   }
   void TearDown() override {
-    for (int32_t i = 0; i < GetDeviceList().Items().Count(); ++i) GetDeviceList().Items().Item(i)->Close();
+    CloseInstruments();
     for (const QString& url : urls) {
       if (NetworkLocations().Exists(url)) NetworkLocations().Remove(url);
       const QByteArray bytes = url.toUtf8();
       korvex_hw_network_servers_remove(bytes.constData(), uint32_t(bytes.size()), true);
     }
-    PumpServersUntil([] { return korvex_hw_network_servers_get_count() == 0 && !NetworkInstrumentListed(); }, 2000);
-    GetDeviceList().Searchers().Remove(library);
-    // The library closes with the test and hands out its handle numbers again: no wrapper may
-    // outlive it.
-    FinalizeDeviceLocations();
     SetLibKorvexGeneratorCreator(nullptr);
-    AppEnvironmentTest::TearDown();
-  }
-
-  static bool NetworkInstrumentListed() {
-    for (int32_t i = 0; i < GetDeviceList().Items().Count(); ++i)
-      if (QueryAs<IDeviceLocationNetwork>(GetDeviceList().Items().Item(i)->Location.get())) return true;
-    return false;
+    TLibraryServersTest::TearDown();
   }
   // Adds the server to the library's list, connected when asked to.
   void Serve(const TScriptedInstrumentServer& server, bool connect = true) {
@@ -163,7 +137,6 @@ class InstrumentsDialogServersTest : public AppEnvironmentTest {
   }
 
   TScopedDialogPresenter presenter;
-  TDeviceListItemSearcherLibKorvex* library = nullptr;
   QStringList urls;
 };
 

@@ -8,6 +8,18 @@
 namespace {
 namespace test = korvex::hw::test;
 
+// A text of a payload: its length in 4 bytes, little-endian, then its bytes; empty when cut.
+std::string ReadText(const std::vector<uint8_t>& payload, std::size_t& at) {
+  if (payload.size() < at + 4) return {};
+  const uint32_t length = uint32_t(payload[at]) | uint32_t(payload[at + 1]) << 8 | uint32_t(payload[at + 2]) << 16 |
+                          uint32_t(payload[at + 3]) << 24;
+  at += 4;
+  if (payload.size() - at < length) return {};
+  std::string text(payload.begin() + std::ptrdiff_t(at), payload.begin() + std::ptrdiff_t(at + length));
+  at += length;
+  return text;
+}
+
 test::DeviceRecord GeneratorRecord(const TScriptedInstrument& instrument) {
   test::DeviceRecord record;
   record.serialNumber = instrument.SerialNumber;
@@ -50,6 +62,7 @@ TScriptedInstrumentServer::TScriptedInstrumentServer(const std::vector<TScripted
               Reply::data(test::generatorInfoReply(test::generatorDescription({.triggerInputs = 0, .triggerOutputs = 0}),
                                                    test::verifierBlock(0x2003, 5, {}))));
   FServer->on(KXISSGenGetStatus, Reply::data(test::WireBytes().u32(0)));
+  FServer->on(KXISSSrvWiFiConnect, Reply::data({1}));
 }
 
 TScriptedInstrumentServer::~TScriptedInstrumentServer() = default;
@@ -66,4 +79,18 @@ int TScriptedInstrumentServer::OpenRequests() const {
   for (std::size_t connection = 0; connection < FServer->connectionCount(); ++connection)
     for (const auto& request : FServer->requests(connection)) opens += request.command == korvex::hw::KXISSSrvOpenGen;
   return opens;
+}
+
+std::vector<TScriptedWiFiJoin> TScriptedInstrumentServer::WiFiJoins() const {
+  std::vector<TScriptedWiFiJoin> joins;
+  for (std::size_t connection = 0; connection < FServer->connectionCount(); ++connection)
+    for (const auto& request : FServer->requests(connection))
+      if (request.command == korvex::hw::KXISSSrvWiFiConnect) {
+        std::size_t at = 0;
+        TScriptedWiFiJoin join;
+        join.SSID = ReadText(request.payload, at);
+        join.Key = ReadText(request.payload, at);
+        joins.push_back(std::move(join));
+      }
+  return joins;
 }

@@ -17,6 +17,12 @@ struct TScriptedInstrument {
   uint32_t CalibrationDate = (2024u << 16) | (3u << 8) | 15u;  // year, month, day
 };
 
+// A network the server was asked to join, with its key.
+struct TScriptedWiFiJoin {
+  std::string SSID;
+  std::string Key;
+};
+
 struct TScriptedServerInfo {
   std::string Name = "Bench server";
   std::string Description = "On the bench";
@@ -36,6 +42,8 @@ class TScriptedInstrumentServer {
   void Drop(bool reset);
   // The instruments the server was asked to open.
   int OpenRequests() const;
+  // The library's WiFi connect requests (0x90005) that reached the server, in order.
+  std::vector<TScriptedWiFiJoin> WiFiJoins() const;
 
  private:
   std::unique_ptr<korvex::hw::test::ScriptedKXISSServer> FServer;
