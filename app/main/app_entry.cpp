@@ -20,6 +20,7 @@
 #include "instrumentmanager/actions/event_action_services.h"
 #include "instrumentmanager/devices/devices_registration.h"
 #include "instrumentmanager/dialogs/interface_profiles.h"
+#include "instrumentmanager/dialogs/wlan_backend.h"
 #include "instrumentmanager/standalone/standalone_instruments_monitor.h"
 #include "instrumentui/instrumentui_registration.h"
 #include "instruments/instruments_registration.h"
@@ -121,6 +122,8 @@ void InitializeModules() {
 void FinalizeModules() {
   // The WLAN connections the access-point setup took the computer from come back first.
   RestoreAllInterfaceProfiles();
+  // Its link to the system bus closes before the application object that serves it.
+  SetWlan(nullptr);
   StopUsageStatistics();
   GetDeviceList().Items().Clear();
   GetDeviceList().Searchers().Clear();
