@@ -190,6 +190,8 @@ TEST(PulseDecoderBlock, ItemsAndThePLSDChunkByteForByte) {
   for (const char* item : {"LevelA", "LevelHome", "HysteresisZ", "AutoDetectLevels", "StepSize", "Offset",
                            "PulsesPerRevolution", "SwapInputs", "ZeroMode", "ZEdge", "HomeEdge"})
     EXPECT_TRUE(block->InterfaceItems()->InterfaceItemOf(QString::fromLatin1(item))) << item;
+  EXPECT_EQ(block->InterfaceItems()->InterfaceItemOf(QStringLiteral("ZeroMode"))->GetItemDisplayName().toStdString(),
+            "Zero mode");
   TWorkerPulseDecoder* w = block->PulseWorker();
   w->SetLevel(0, 2.5);
   w->SetHysteresis(0, 1);

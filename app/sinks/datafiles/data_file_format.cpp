@@ -42,7 +42,7 @@ bool SaveFileAtomically(const QString& fileName, const std::function<bool(TStrea
 
 QString SaveObjectDataFailure(TCustomDataFileFormat& format, const TInterfaceList& objects, const QString& fileName,
                               TMemIniFile* options) {
-  constexpr uint32_t kSaveFailed = 0x001005A1;
+  constexpr uint32_t kSaveFailed = 0x00100A90;
   QString reason;
   try {
     if (format.SaveObjectData(objects, fileName, options)) return QString();

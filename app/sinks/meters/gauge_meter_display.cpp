@@ -141,7 +141,8 @@ void TMeterDisplayGauge::RangeActionExecute(int tag) {
     double a = 0, b = 0;
     const bool numbers = TryEvaluateToFloat(sender->Edit1->text(), a) && TryEvaluateToFloat(sender->Edit2->text(), b);
     // A refusal must never come out empty, so a missing text falls back to English.
-    return numbers && a == b ? TextOrDefault(kEqualEndsTextID, QStringLiteral("Value")) : QString();
+    if (!numbers || a != b) return QString();
+    return TextOrDefault(kEqualEndsTextID, QStringLiteral("The two ends of the range must differ."));
   };
   if (!DialogPresenter().ExecuteDialog(form)) return;
   double a = 0, b = 0;

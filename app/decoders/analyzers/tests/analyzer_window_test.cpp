@@ -4,6 +4,7 @@
 
 #include "core/iff/iff_helper.h"
 #include "core/iff/iff_stream.h"
+#include "core/resources/kx_strings.h"
 #include "core/routines/stream_types.h"
 #include "core/routines/tests/file_size_limit.h"
 #include "coregui/resources/small_controls.h"
@@ -75,6 +76,8 @@ TEST(AnalyzerWindowTest, AStoredPlaceLandsOnTheDesktop) {
 }
 
 TEST(AnalyzerWindowTest, AFailedLogSaveReportsAndLosesNothing) {
+  InitializeKXStrings();
+  EXPECT_EQ(TAnalyzerWindow({}).SaveAction()->text().toStdString(), "Save") << "the log's save, not the desktop's";
   QTemporaryDir dir;
   const QString existing = dir.filePath("log.txt");
   {

@@ -246,6 +246,8 @@ TEST_F(TActionFixture, ItemsShowWhatTheKindUsesAndOfferTheirParameters) {
       if (action->InterfaceItems()->InterfaceItemOf(name)->GetVisible()) visible << name;
     EXPECT_EQ(visible, c.visible) << int(c.type);
   }
+  EXPECT_EQ(action->InterfaceItems()->InterfaceItemOf(QStringLiteral("Action"))->GetItemDisplayName().toStdString(),
+            "Action");
   const struct {
     const char* item;
     QStringList snippets;

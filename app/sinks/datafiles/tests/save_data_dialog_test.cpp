@@ -96,6 +96,7 @@ TEST_F(SaveDialog, AFailedSaveTellsTheUserTheFileName) {
   EXPECT_FALSE(Run(ListOf(s)));
   ASSERT_EQ(messages.size(), 1);
   EXPECT_TRUE(messages[0].contains(Path("missing/folder/x.csv")));
+  EXPECT_TRUE(messages[0].contains(QStringLiteral("could not be saved"))) << messages[0].toStdString();
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <QMenu>
 #include <QPushButton>
 
+#include "core/resources/kx_strings.h"
 #include "coregui/resources/small_controls.h"
 #include "coregui/uibase/edit_form_dbl.h"
 #include "sinks/meters/gauge_meter_display.h"
@@ -40,6 +41,7 @@ struct RangeAnswer {
 };
 
 TEST(GaugeDisplayTest, RangeDialogSwapsEndsAndRefusesEqualOnes) {
+  InitializeKXStrings();
   TMeterDisplayGauge gauge;
   gauge.SetMinMaxValue(0, 1);
   auto presenter = TScriptedDialogPresenter::Install();
@@ -64,7 +66,9 @@ TEST(GaugeDisplayTest, RangeDialogSwapsEndsAndRefusesEqualOnes) {
   answer = {"3", "3"};
   gauge.actRangeUserDefined->trigger();
   EXPECT_TRUE(stayedOpen);
-  EXPECT_FALSE(presenter->Messages.isEmpty());
+  ASSERT_FALSE(presenter->Messages.isEmpty());
+  EXPECT_TRUE(presenter->Messages.last().contains(QStringLiteral("differ")))
+      << presenter->Messages.last().toStdString();
   EXPECT_EQ(gauge.UserRangeMax(), 10);
 
   gauge.SetMinMaxValue(-5, 5);

@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "core/resources/kx_strings.h"
 #include "coregui/resources/small_controls.h"
 #include "coregui/uibase/edit_form.h"
 #include "objectmodel/values/number_texts.h"
@@ -19,6 +20,7 @@ namespace {
 using metertest::kNaN;
 
 struct SegmentDisplayTest : ::testing::Test {
+  static void SetUpTestSuite() { InitializeKXStrings(); }
   TMeterDisplaySegment display;
   void SetUp() override { display.CreateWnd(); }
   TMeterSegmentDisplay& Digits() const { return *display.SegmentDisplay(); }
@@ -197,6 +199,8 @@ TEST_F(SegmentDisplayTest, CustomCountDialogsCheckTheirRanges) {
     auto presenter = TScriptedDialogPresenter::Install();
     presenter->Script = [&](QDialog& dialog) {
       auto& form = dynamic_cast<TEditForm&>(dialog);
+      EXPECT_TRUE(form.windowTitle().contains(QLatin1String(c.decimals ? "decimals" : "Digits")))
+          << form.windowTitle().toStdString();
       form.Edit->setText(c.input);
       form.btOK->click();
       return form.result() == QDialog::Accepted;
@@ -222,6 +226,8 @@ TEST_F(SegmentDisplayTest, PopupChecksAndPrefixEntry) {
   QMenu again;
   display.FillPopupMenu(&again);
   EXPECT_TRUE(display.actAutoPrefix->isEnabled());
+  EXPECT_TRUE(display.actAutoPrefix->text().contains(QStringLiteral("prefix")))
+      << display.actAutoPrefix->text().toStdString();
   display.actAutoPrefix->trigger();
   EXPECT_TRUE(display.AutoPrefix());
   EXPECT_EQ(menu.actions().size(), 4);
