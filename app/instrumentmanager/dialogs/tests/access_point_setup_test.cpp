@@ -81,7 +81,7 @@ class AccessPointSetupTest : public TLibraryServersTest {
   // The instrument set up arrives through the device list and is checked to be opened.
   static TInstrumentNode* ArrivedChecked(TInstrumentsDialog& dialog) {
     TInstrumentNode* node = nullptr;
-    PumpServersUntil([&] {
+    PumpEventsUntil([&] {
       node = InstrumentNode(dialog, kSerial);
       return node && node->CheckState == Qt::Checked;
     });
@@ -315,7 +315,7 @@ TEST_F(AccessPointSetupTest, ATickOrConnectStartsTheSetupOfThatAccessPoint) {
       EXPECT_TRUE(dialog.btnOK->isEnabled());
     }
     RemoveAccessPointServer();
-    ASSERT_TRUE(PumpServersUntil([] { return !NetworkInstrumentListed(); }));
+    ASSERT_TRUE(PumpEventsUntil([] { return !NetworkInstrumentListed(); }));
     wlan->Disconnect(QStringLiteral("wlan0"));
   }
 }

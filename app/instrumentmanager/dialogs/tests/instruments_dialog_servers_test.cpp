@@ -147,7 +147,7 @@ TEST_F(InstrumentsDialogServersTest, ServersListTheirInstrumentsWithTheirStates)
   Serve(single);
   Serve(shared);
   TInstrumentsDialog dialog(nullptr, false);
-  ASSERT_TRUE(PumpServersUntil([&] { return Listed(dialog, {7001, 7101, 7102}); }));
+  ASSERT_TRUE(PumpEventsUntil([&] { return Listed(dialog, {7001, 7101, 7102}); }));
   TInstrumentNode* singleNode = ServerNode(dialog, ServerUrl(single));
   TInstrumentNode* sharedNode = ServerNode(dialog, ServerUrl(shared));
   ASSERT_TRUE(singleNode && sharedNode);
@@ -186,7 +186,7 @@ TEST_F(InstrumentsDialogServersTest, OKOpensTheTickedInstrumentsAndClosesTheUnti
   Serve(single);
   Serve(shared);
   TInstrumentsDialog dialog(nullptr, false);
-  ASSERT_TRUE(PumpServersUntil([&] { return Listed(dialog, {7201, 7301, 7302}); }));
+  ASSERT_TRUE(PumpEventsUntil([&] { return Listed(dialog, {7201, 7301, 7302}); }));
   for (const uint32_t serial : {7201u, 7301u}) dialog.Tree().SetCheckState(InstrumentNode(dialog, serial), Qt::Checked);
   ASSERT_TRUE(dialog.ApplySelection());
   struct TCase {
@@ -241,15 +241,15 @@ TEST_F(InstrumentsDialogServersTest, AServerThatGoesAwayTakesItsInstrumentsAndSt
     const QString url = ServerUrl(server);
     Serve(server);
     TInstrumentsDialog dialog(nullptr, false);
-    ASSERT_TRUE(PumpServersUntil([&] { return Listed(dialog, {first, second}); })) << c.Name;
+    ASSERT_TRUE(PumpEventsUntil([&] { return Listed(dialog, {first, second}); })) << c.Name;
     presenter->Messages.clear();
     server.Drop(c.Reset);
-    ASSERT_TRUE(PumpServersUntil([&] { return !InstrumentNode(dialog, first) && !InstrumentNode(dialog, second); }))
+    ASSERT_TRUE(PumpEventsUntil([&] { return !InstrumentNode(dialog, first) && !InstrumentNode(dialog, second); }))
         << c.Name;
     TInstrumentNode* node = ServerNode(dialog, url);
     ASSERT_TRUE(node) << c.Name;
-    EXPECT_TRUE(PumpServersUntil([&] { return NodeServer(*node)->Status() == ssDisconnected; })) << c.Name;
-    PumpServersUntil([] { return false; }, 200);
+    EXPECT_TRUE(PumpEventsUntil([&] { return NodeServer(*node)->Status() == ssDisconnected; })) << c.Name;
+    PumpEventsUntil([] { return false; }, 200);
     EXPECT_EQ(State(dialog, node), UIString(kDisconnectedText)) << c.Name;
     // A lost connection is no connection error: nothing to tell.
     EXPECT_TRUE(presenter->Messages.isEmpty()) << c.Name << ": " << presenter->Messages.join(u'|').toStdString();
@@ -268,7 +268,7 @@ TEST_F(InstrumentsDialogServersTest, TheRefreshTimerPicksUpALocationSavedMeanwhi
     ini->UpdateFile();
   }
   dialog.tmrUpdate->start(20);
-  ASSERT_TRUE(PumpServersUntil([&] { return Listed(dialog, {7601}); }));
+  ASSERT_TRUE(PumpEventsUntil([&] { return Listed(dialog, {7601}); }));
   EXPECT_EQ(InstrumentNode(dialog, 7601), ServerNode(dialog, url));
   EXPECT_TRUE(NetworkLocations().Exists(url));
 }
@@ -281,7 +281,7 @@ TEST_F(InstrumentsDialogServersTest, InfoShowsTheLinesOfTheSelectedServerOrInstr
   Serve(single);
   Serve(shared);
   TInstrumentsDialog dialog(nullptr, false);
-  ASSERT_TRUE(PumpServersUntil([&] { return Listed(dialog, {7701, 7801, 7802}); }));
+  ASSERT_TRUE(PumpEventsUntil([&] { return Listed(dialog, {7701, 7801, 7802}); }));
   QString shown;
   presenter->OnDialog = [&shown](QDialog& window) {
     shown = dynamic_cast<TInfoForm&>(window).mmInfo->toPlainText();
@@ -343,7 +343,7 @@ TEST_F(InstrumentsDialogServersTest, EditMovesASavedLocationAndItsNodeFollowsThe
   EXPECT_FALSE(NetworkLocations().Exists(oldUrl));
   EXPECT_TRUE(NetworkLocations().Exists(newUrl));
   EXPECT_EQ(SavedLocations(), QStringList{newUrl});
-  PumpServersUntil([] { return false; }, 200);
+  PumpEventsUntil([] { return false; }, 200);
   // One node, the edited one, now for the new server.
   EXPECT_EQ(ServerNode(dialog, newUrl), node);
   EXPECT_FALSE(ServerNode(dialog, oldUrl));
@@ -353,12 +353,12 @@ TEST_F(InstrumentsDialogServersTest, EditMovesASavedLocationAndItsNodeFollowsThe
 
   // The node hears its new server: connecting brings the instrument onto it, deleting removes it.
   dialog.Action(QStringLiteral("FAcConnect"))->trigger();
-  ASSERT_TRUE(PumpServersUntil([&] { return InstrumentNode(dialog, 7902) == node; }));
-  EXPECT_TRUE(PumpServersUntil([&] { return State(dialog, node) == UIString(kAvailableText); }));
+  ASSERT_TRUE(PumpEventsUntil([&] { return InstrumentNode(dialog, 7902) == node; }));
+  EXPECT_TRUE(PumpEventsUntil([&] { return State(dialog, node) == UIString(kAvailableText); }));
   Select(dialog, {node});
   ASSERT_TRUE(dialog.Action(QStringLiteral("FAcDelete"))->isEnabled());
   dialog.Action(QStringLiteral("FAcDelete"))->trigger();
-  EXPECT_TRUE(PumpServersUntil([&] { return !ServerNode(dialog, newUrl); }));
+  EXPECT_TRUE(PumpEventsUntil([&] { return !ServerNode(dialog, newUrl); }));
   EXPECT_FALSE(dialog.Tree().NetworkRootNode());
 }
 
@@ -384,7 +384,7 @@ TEST_F(InstrumentsDialogServersTest, DeleteRemovesALocationUnlessItsInstrumentIs
     TInstrumentsDialog dialog(nullptr, false);
     TInstrumentNode* node = ServerNode(dialog, url);
     ASSERT_TRUE(node) << c.Name;
-    if (!c.Saved) ASSERT_TRUE(PumpServersUntil([&] { return InstrumentNode(dialog, serial); })) << c.Name;
+    if (!c.Saved) ASSERT_TRUE(PumpEventsUntil([&] { return InstrumentNode(dialog, serial); })) << c.Name;
     if (c.OpenInstrument) {
       dialog.Tree().SetCheckState(InstrumentNode(dialog, serial), Qt::Checked);
       ASSERT_TRUE(dialog.ApplySelection()) << c.Name;
@@ -392,7 +392,7 @@ TEST_F(InstrumentsDialogServersTest, DeleteRemovesALocationUnlessItsInstrumentIs
     Select(dialog, {node});
     ASSERT_TRUE(dialog.Action(QStringLiteral("FAcDelete"))->isEnabled()) << c.Name;
     dialog.Action(QStringLiteral("FAcDelete"))->trigger();
-    PumpServersUntil([&] { return !ServerNode(dialog, url); }, 1000);
+    PumpEventsUntil([&] { return !ServerNode(dialog, url); }, 1000);
     EXPECT_EQ(!ServerNode(dialog, url), c.Removed) << c.Name;
     EXPECT_FALSE(NetworkLocations().Exists(url)) << c.Name;
     EXPECT_FALSE(SavedLocations().contains(url)) << c.Name;
@@ -478,7 +478,7 @@ TEST_F(InstrumentsDialogModeSwitchTest, AnInstrumentSwitchedToStandaloneJoinsThe
     TScriptedInstrumentServer server(std::vector<TScriptedInstrument>{{serial}});
     Serve(server);
     TInstrumentsDialog dialog(nullptr, false);
-    ASSERT_TRUE(PumpServersUntil([&] { return InstrumentNode(dialog, serial); })) << c.Name;
+    ASSERT_TRUE(PumpEventsUntil([&] { return InstrumentNode(dialog, serial); })) << c.Name;
     TInstrumentNode* node = InstrumentNode(dialog, serial);
     if (c.Open) {
       dialog.Tree().SetCheckState(node, Qt::Checked);
@@ -508,7 +508,7 @@ TEST_F(InstrumentsDialogModeSwitchTest, AStandaloneServerIsAskedItsModeAndSwitch
   TScriptedInstrumentServer server(std::vector<TScriptedInstrument>{}, kStandaloneServerInfo);
   Serve(server);
   TInstrumentsDialog dialog(nullptr, false);
-  ASSERT_TRUE(PumpServersUntil([&] {
+  ASSERT_TRUE(PumpEventsUntil([&] {
     TInstrumentNode* node = ServerNode(dialog, ServerUrl(server));
     return node && node->Visible && State(dialog, node) == StandaloneText();
   }));
@@ -534,7 +534,7 @@ TEST_F(InstrumentsDialogModeSwitchTest, ARefusedPasswordIsAskedForAndACancelStop
   TScriptedInstrumentServer server(std::vector<TScriptedInstrument>{}, kStandaloneServerInfo);
   Serve(server);
   TInstrumentsDialog dialog(nullptr, false);
-  ASSERT_TRUE(PumpServersUntil([&] {
+  ASSERT_TRUE(PumpEventsUntil([&] {
     TInstrumentNode* node = ServerNode(dialog, ServerUrl(server));
     return node && State(dialog, node) == StandaloneText();
   }));
@@ -573,7 +573,7 @@ TEST_F(InstrumentsDialogModeSwitchTest, AnInstrumentWhoseWebServiceIsGoneEndsThe
   TScriptedInstrumentServer server(std::vector<TScriptedInstrument>{{8201}});
   Serve(server);
   TInstrumentsDialog dialog(nullptr, false);
-  ASSERT_TRUE(PumpServersUntil([&] { return InstrumentNode(dialog, 8201); }));
+  ASSERT_TRUE(PumpEventsUntil([&] { return InstrumentNode(dialog, 8201); }));
   Select(dialog, {InstrumentNode(dialog, 8201)});
   QElapsedTimer clock;
   clock.start();

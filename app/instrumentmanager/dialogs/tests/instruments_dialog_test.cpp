@@ -14,6 +14,7 @@
 #include "objectmodel/values/text_format.h"
 #include "instrumentmanager/dialogs/instrument_tree_model.h"
 #include "instrumentmanager/dialogs/tests/fake_server_location.h"
+#include "instrumentmanager/dialogs/tests/library_servers_fixture.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -33,17 +34,6 @@
 #include <thread>
 
 namespace {
-
-bool PumpDialogUntil(const std::function<bool()>& done, int limitMs = 5000) {
-  QElapsedTimer clock;
-  clock.start();
-  while (!done()) {
-    if (clock.elapsed() > limitMs) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return true;
-}
 
 // Instruments reach the program's device list through a searcher of the test's own.
 class TTestSearcher : public TCustomDeviceListItemSearcher {
@@ -80,7 +70,7 @@ class InstrumentsDialogTest : public AppEnvironmentTest, protected TLibKorvexDem
   void RemoveDemo(TInstrumentsDialog& dialog, uint32_t serial) {
     korvex_hw_devicelist_remove_device(serial, true);
     demos_.erase(std::remove(demos_.begin(), demos_.end(), serial), demos_.end());
-    EXPECT_TRUE(PumpDialogUntil([&] { return !NodeOfNumber(dialog, serial); }));
+    EXPECT_TRUE(PumpEventsUntil([&] { return !NodeOfNumber(dialog, serial); }));
   }
   static std::vector<TInstrumentNode*> DeviceNodes(TInstrumentsDialog& dialog) {
     std::vector<TInstrumentNode*> nodes;
@@ -121,7 +111,7 @@ TEST_F(InstrumentsDialogTest, AStartUpDialogClosesItselfOnceAnArrivingInstrument
   item->Open();
   QElapsedTimer clock;
   clock.start();
-  ASSERT_TRUE(PumpDialogUntil([&] { return finished; }, 1000));
+  ASSERT_TRUE(PumpEventsUntil([&] { return finished; }, 1000));
   EXPECT_LT(clock.elapsed(), 400);
   EXPECT_EQ(dialog.result(), QDialog::Rejected);
   item->Close();
@@ -131,7 +121,7 @@ TEST_F(InstrumentsDialogTest, AStartUpDialogStaysWhenTheArrivalIsNotOpened) {
   TInstrumentsDialog dialog(nullptr, true);
   dialog.open();
   Arrive(7);
-  PumpDialogUntil([] { return false; }, 300);
+  PumpEventsUntil([] { return false; }, 300);
   EXPECT_TRUE(dialog.isVisible());
   EXPECT_EQ(dialog.pcInstruments->currentWidget(), dialog.tabAvailable);
 }
@@ -180,7 +170,7 @@ TEST_F(InstrumentsDialogTest, OKWithAnUnreachableServerShowsOneErrorAndChangesNo
   EXPECT_TRUE(dialog.isVisible());
   const ComPtr<ILibKorvexDeviceLocationServer> server = NodeServer(*serverNode);
   server->Remove(true);
-  PumpDialogUntil([&] { return korvex_hw_network_servers_get_count() == before; }, 2000);
+  PumpEventsUntil([&] { return korvex_hw_network_servers_get_count() == before; }, 2000);
   open->Close();
 }
 
@@ -207,7 +197,7 @@ TEST_F(InstrumentsDialogTest, TheDemoListFollowsTheDemoOrderAndOKCreatesTheChose
   ASSERT_TRUE(library);
   EXPECT_TRUE(dialog.ApplySelection());
   TCustomDeviceListItem* created = nullptr;
-  EXPECT_TRUE(PumpDialogUntil([&] {
+  EXPECT_TRUE(PumpEventsUntil([&] {
     for (int32_t i = 0; i < VirtualDeviceList().Items().Count(); ++i)
       if (VirtualDeviceList().Items().Item(i)->ID == uint32_t(productID)) created = VirtualDeviceList().Items().Item(i);
     return created != nullptr;
@@ -269,13 +259,13 @@ TEST_F(InstrumentsDialogTest, AServerAddedDuringAnAccessPointSetupGetsNoNode) {
   };
   dialog.SetWiFiMagicSetup(true);
   add(QByteArrayLiteral("127.0.0.1:2"));
-  PumpDialogUntil([] { return false; }, 200);
+  PumpEventsUntil([] { return false; }, 200);
   EXPECT_EQ(serverNodes(), before);
   dialog.SetWiFiMagicSetup(false);
   add(QByteArrayLiteral("127.0.0.1:3"));
-  EXPECT_TRUE(PumpDialogUntil([&] { return serverNodes() == before + 1; }, 2000));
+  EXPECT_TRUE(PumpEventsUntil([&] { return serverNodes() == before + 1; }, 2000));
   for (const char* url : {"127.0.0.1:2", "127.0.0.1:3"}) korvex_hw_network_servers_remove(url, uint32_t(strlen(url)), true);
-  PumpDialogUntil([] { return false; }, 100);
+  PumpEventsUntil([] { return false; }, 100);
 }
 
 TEST_F(InstrumentsDialogTest, ACombineTheLibraryRefusesSaysWhyAndNamesTheInstrumentsWithoutATriggerModule) {
@@ -283,7 +273,7 @@ TEST_F(InstrumentsDialogTest, ACombineTheLibraryRefusesSaysWhyAndNamesTheInstrum
   ASSERT_TRUE(library);
   const uint32_t first = CreateDemo(13), second = CreateDemo(15);
   TInstrumentsDialog dialog(nullptr, false);
-  ASSERT_TRUE(PumpDialogUntil([&] { return NodeOfNumber(dialog, first) && NodeOfNumber(dialog, second); }));
+  ASSERT_TRUE(PumpEventsUntil([&] { return NodeOfNumber(dialog, first) && NodeOfNumber(dialog, second); }));
   QItemSelectionModel* selection = dialog.TreeView()->selectionModel();
   selection->clearSelection();
   for (const uint32_t serial : {first, second})
