@@ -44,8 +44,8 @@ struct TKxElementRefs {
   }
 };
 
-// Storage for element blocks: the last freed block of many megabytes is kept for the next block
-// of its size, which then needs no fresh pages.
+// Storage for element blocks: the last few freed blocks of many megabytes are kept for the next
+// blocks of their sizes, which then need no fresh pages.
 void* AllocateElementStorage(size_t nBytes);
 void FreeElementStorage(void* p, size_t nBytes);
 

@@ -120,6 +120,8 @@ void InterpolateInner(const TResampleBlock& b, int64_t from, int64_t to, double 
       const double p = double(b.OutputLow + i) * step;
       const int64_t at = int64_t(p);
       const TIn* xk = x + (at - b.InputLow);
+      // A reduction reads faster than the hardware prefetcher runs ahead; a prefetch never faults.
+      __builtin_prefetch(reinterpret_cast<const char*>(xk) + 2048);
       const double x0 = double(xk[0]);
       out[i] = TOut(Scaled<kScaling>(x0 + (p - double(at)) * (double(xk[1]) - x0), g, o));
     }

@@ -128,6 +128,25 @@ TEST(KXArray, ZeroFilledArraysGetNoValuesOfEarlierArrays) {
   }
 }
 
+// A pass over a long record frees its large arrays one after another: the next pass finds the
+// storage of each again, the first one freed included, and a block only for its own size.
+TEST(KXArray, LargeStorageFreedInTurnServesTheNextBlocksOfItsSizes) {
+  constexpr size_t kMiB = size_t(1) << 20;
+  const size_t sizes[] = {20 * kMiB + 8, 40 * kMiB + 8, 24 * kMiB + 8};
+  void* blocks[3];
+  for (int i = 0; i < 3; ++i) blocks[i] = AllocateElementStorage(sizes[i]);
+  for (int i = 0; i < 3; ++i) FreeElementStorage(blocks[i], sizes[i]);
+  void* other = AllocateElementStorage(30 * kMiB + 8);
+  for (void* block : blocks) EXPECT_NE(other, block);
+  for (int i = 0; i < 3; ++i) {
+    void* again = AllocateElementStorage(sizes[i]);
+    EXPECT_EQ(again, blocks[i]) << i;
+    blocks[i] = again;
+  }
+  FreeElementStorage(other, 30 * kMiB + 8);
+  for (int i = 0; i < 3; ++i) FreeElementStorage(blocks[i], sizes[i]);
+}
+
 // Records whose fields hold references are released element by element, so even unset they
 // start zeroed, also on a kept block that earlier values left dirty.
 TEST(KXValues, UnsetRecordsThatCountReferencesStartZeroed) {
