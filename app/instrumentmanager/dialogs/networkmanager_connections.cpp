@@ -39,7 +39,9 @@ TConnectionSettings OpenNetworkSettings(const QByteArray& ssid) {
   TConnectionSettings settings;
   settings[kConnectionSection] = {{"type", QLatin1String(kWirelessSection)}, {"autoconnect", false}};
   settings[kWirelessSection] = {{"ssid", ssid}, {"mode", QStringLiteral("infrastructure")}};
-  settings["ipv4"] = {{"method", QStringLiteral("auto")}, {"never-default", true}};
+  // Only the instrument's own subnet goes through an open network nobody vouches for: neither the
+  // default route nor the name servers it hands out.
+  settings["ipv4"] = {{"method", QStringLiteral("auto")}, {"never-default", true}, {"ignore-auto-dns", true}};
   settings["ipv6"] = {{"method", QStringLiteral("ignore")}};
   return settings;
 }

@@ -273,7 +273,7 @@ TEST_F(NetworkManagerWlan, AsksForAProfilesKeyOnlyWhenCalled) {
   }
 }
 
-TEST_F(NetworkManagerWlan, JoinsAnOpenNetworkWithAVolatileConnectionWithoutDefaultRoute) {
+TEST_F(NetworkManagerWlan, JoinsAnOpenNetworkWithAVolatileConnectionWithoutDefaultRouteOrNameServers) {
   auto wlan = Serve(Computer());
   ASSERT_TRUE(wlan);
   EXPECT_FALSE(wlan->ConnectOpenNetwork(kFreeWifi, QByteArray()));
@@ -294,6 +294,7 @@ TEST_F(NetworkManagerWlan, JoinsAnOpenNetworkWithAVolatileConnectionWithoutDefau
   EXPECT_FALSE(settings.contains("802-11-wireless-security"));
   EXPECT_EQ(settings["ipv4"]["method"], "auto");
   EXPECT_EQ(settings["ipv4"]["never-default"], true);
+  EXPECT_EQ(settings["ipv4"]["ignore-auto-dns"], true);
   EXPECT_EQ(settings["ipv6"]["method"], "ignore");
   EXPECT_EQ(args[1], kFreeWifi);
   EXPECT_EQ(args[2], "/");
