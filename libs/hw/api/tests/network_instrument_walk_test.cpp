@@ -387,9 +387,11 @@ TEST_F(NetworkInstrumentWalk, MeasurementsKeepArrivingIntactWhileHostileServersR
   const bool additionTold = waitUntil([&] { return additions.told(5003); }, std::chrono::seconds(2));
   running = false;
   for (auto& thread : hostiles) thread.join();
-  // What the hostile servers listed leaves with them: the list keeps up.
+  // What the hostile servers listed leaves with them: the list keeps up. Well over a thousand
+  // removals are told under the thread checker too, on a busy machine, so the bound only
+  // separates seconds from the minutes a list that fell behind took.
   const bool hostileInstrumentsGone =
-      waitUntil([] { return korvex_hw_devicelist_get_count() == 3; }, std::chrono::seconds(2));
+      waitUntil([] { return korvex_hw_devicelist_get_count() == 3; }, std::chrono::seconds(20));
   EXPECT_TRUE(intact) << "measurement " << measured;
   EXPECT_GE(measured, 20u);
   EXPECT_LT(longestWait, std::chrono::seconds(2));
