@@ -1,4 +1,5 @@
-// One application object for the whole test binary, on the offscreen platform.
+// One application object for the whole test binary, on the offscreen platform and away from the
+// machine's own services.
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,10 @@ class QtApplicationEnvironment : public ::testing::Environment {
   void SetUp() override {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) qputenv("XDG_RUNTIME_DIR", runtimeDir_.path().toLocal8Bit());
+    // No test reaches the machine's NetworkManager: the computer's WLAN is looked for on a bus that
+    // does not exist, and the tests that need one start their own.
+    if (qEnvironmentVariableIsEmpty("LUMETRA_WLAN_TEST_BUS"))
+      qputenv("LUMETRA_WLAN_TEST_BUS", "unix:path=/nonexistent/lumetra-bus");
     app_ = std::make_unique<QApplication>(argc_, argv_);
   }
   void TearDown() override { app_.reset(); }
