@@ -132,7 +132,6 @@ TInstrumentsDialog::TInstrumentsDialog(QWidget* owner, bool bIsAppStart)
     if (const korvex_hw_handle handle = korvex_hw_network_servers_get_by_index(i))
       if (const ComPtr<ILibKorvexDeviceLocationServer> server = GetLibKorvexDeviceLocationServer(handle, true))
         FTreeModel->GetLocationNode(server.get(), true);
-  FTreeModel->SetWiFiMagicSerial(0);
   UpdateWiFiNetworks(false);
 
   CreateDemoPage();
