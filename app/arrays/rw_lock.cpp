@@ -16,26 +16,24 @@ class TEndingScope {
 
 }  // namespace
 
+// The setter stores the flag before it counts the waiters and a waiter counts itself before it
+// reads the flag (both sequentially consistent), so at least one sees the other. A waiter that
+// is counted but not yet asleep holds the mutex, which the setter takes before it notifies.
 void TKxEvent::Set() {
-  {
-    std::lock_guard lock(mutex_);
-    set_ = true;
-  }
+  set_.store(true);
+  if (waiters_.load() == 0) return;
+  { const std::lock_guard lock(mutex_); }
   if (manualReset_)
     signalled_.notify_all();
   else
     signalled_.notify_one();
 }
 
-void TKxEvent::Reset() {
-  std::lock_guard lock(mutex_);
-  set_ = false;
-}
-
 void TKxEvent::Wait() {
   std::unique_lock lock(mutex_);
-  signalled_.wait(lock, [this] { return set_; });
-  if (!manualReset_) set_ = false;
+  waiters_.fetch_add(1);
+  signalled_.wait(lock, [this] { return manualReset_ ? set_.load() : set_.exchange(false); });
+  waiters_.fetch_sub(1);
 }
 
 uint32_t CurrentThreadID() {

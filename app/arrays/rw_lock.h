@@ -30,19 +30,21 @@ class IKxMultiReadExclusiveWriteSynchronizer : public virtual IInterface {
 using TKxLockRef = ComPtr<IKxMultiReadExclusiveWriteSynchronizer>;
 
 // A kernel-style event: manual-reset events stay set until reset, auto-reset events release one
-// waiter per set.
+// waiter per set. Set and Reset touch the mutex only while a thread waits, as every unlock of an
+// array's lock sets one.
 class TKxEvent {
  public:
   explicit TKxEvent(bool manualReset) : manualReset_(manualReset) {}
   void Set();
-  void Reset();
+  void Reset() { set_.store(false); }
   void Wait();
 
  private:
   std::mutex mutex_;
   std::condition_variable signalled_;
+  std::atomic<int32_t> waiters_{0};
+  std::atomic<bool> set_{false};
   bool manualReset_;
-  bool set_ = false;
 };
 
 class TKxMultiReadExclusiveWriteSynchronizer final : public IKxMultiReadExclusiveWriteSynchronizer {

@@ -135,6 +135,40 @@ TEST_F(LockTest, EachEndWriteReleasesOneWaitingWriter) {
   EXPECT_EQ(lock->Sentinel(), 0);
 }
 
+// Unlocking touches the signals only while somebody waits: under steady contention every
+// sleeper must still be woken, and a writer must see no other writer or reader inside.
+TEST_F(LockTest, ContendedWritersAndReadersAllGetThrough) {
+  constexpr int kThreads = 3, kRounds = 20000;
+  int64_t written = 0;  // guarded by the lock
+  std::atomic<bool> overlap{false};
+  std::atomic<int> readers{0};
+  std::vector<std::thread> threads;
+  for (int i = 0; i < kThreads; ++i) {
+    threads.emplace_back([&] {
+      for (int r = 0; r < kRounds; ++r) {
+        lock->BeginWrite();
+        if (readers.load() != 0) overlap = true;
+        ++written;
+        lock->EndWrite();
+      }
+    });
+    threads.emplace_back([&] {
+      for (int r = 0; r < kRounds; ++r) {
+        lock->BeginRead();
+        ++readers;
+        const int64_t seen = written;
+        --readers;
+        lock->EndRead();
+        if (seen < 0) overlap = true;
+      }
+    });
+  }
+  for (auto& t : threads) t.join();
+  EXPECT_EQ(written, int64_t(kThreads) * kRounds);
+  EXPECT_FALSE(overlap);
+  EXPECT_EQ(lock->Sentinel(), 0);
+}
+
 TEST_F(LockTest, ReadersWaitForTheWriter) {
   lock->BeginWrite();
   std::atomic<bool> read{false};
