@@ -138,6 +138,13 @@ ComPtr<IArrayNewAccessor> TArrayNew<T>::GetAccessor() {
   return ComPtr<IArrayNewAccessor>(new TArrayNewAccessor<T>(root, byteOffset));
 }
 
+// A root's samples lie in its own block: no accessor to make and drop at once.
+template <class T>
+void* TArrayNew<T>::GetDataPointer() {
+  if (this->IsRoot()) return this->FHigh < this->FLow ? nullptr : FValues.Data();
+  return TCustomArrayNewT<T>::GetDataPointer();
+}
+
 // The values come from the root that holds the tree's block: the dying parent itself when it
 // is that root, else its root (a child that lies past every ancestor's range becomes a root
 // while its dying parent is a slice, which holds no values).

@@ -24,6 +24,7 @@ class TArrayNew : public TCustomArrayNewT<T> {
   void SetLast(const T& value) { SetItem(this->FHigh, value); }
   void SetLength(int64_t count) override;
   ComPtr<IArrayNewAccessor> GetAccessor() override;
+  void* GetDataPointer() override;
 
   // The raw address of the root's first item, counted as accessed; only for roots.
   void* Access();
