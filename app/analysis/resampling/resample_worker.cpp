@@ -88,7 +88,9 @@ TKXDataPtr TWorkerResample::GetEmptyResult() {
   return FWorkerResamplingMethod ? FWorkerResamplingMethod->GetEmptyResult() : TKXDataWorkerSISO::GetEmptyResult();
 }
 
-void TWorkerResample::DoProcess() {
-  if (!FWorker) throw EKXDUnsupportedInputData();
-  GetOutput(0) = FWorker->Process(GetInput(0));
+TKXDataPtr TWorkerResample::Process(const TKXDataPtr& AInput) {
+  return FWorker ? FWorker->Process(AInput) : TKXDataWorkerSISO::Process(AInput);
 }
+
+// Reached only without a method: there is nothing to resample with.
+void TWorkerResample::DoProcess() { throw EKXDUnsupportedInputData(); }

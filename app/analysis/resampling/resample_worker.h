@@ -40,6 +40,8 @@ class TWorkerResample : public TKXDataWorkerSISO, public virtual IWorkerResample
   void SetOutputSampleFrequency(double AValue) override;
   void SetMode(TResampleMode AValue) override;
 
+  // The method keeps the stream and checks the input: the input goes to it directly.
+  TKXDataPtr Process(const TKXDataPtr& AInput) override;
   void InvalidateCache() override;
   TKXDataPtr GetEmptyResult() override;
 
