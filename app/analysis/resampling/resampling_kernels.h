@@ -97,6 +97,18 @@ double Scaled(double v, double g, double o) {
   return v * g + o;
 }
 
+// One sample's physical value in the output type. Without a gain or an offset the sample goes
+// over directly: an integer of up to 32 bits and a float convert to TOut with the one rounding
+// the way through double has, and adding a zero of the sample's own type gives the same bits as
+// adding it in double. The direct form vectorises; the way through double does not.
+template <TResampleScaling kScaling, class TOut, class TIn>
+TOut SampleValue(TIn v, double g, double o) {
+  constexpr bool kDirect = std::is_floating_point_v<TIn> || sizeof(TIn) <= 4;
+  if constexpr (kDirect && kScaling == TResampleScaling::None) return TOut(v);
+  if constexpr (kDirect && kScaling == TResampleScaling::Zero) return TOut(v + TIn(0));
+  return TOut(Scaled<kScaling>(double(v), g, o));
+}
+
 // Each part of a stream is a block of its own that the hardware prefetcher meets cold: the first
 // lines of its samples are asked for together instead of one miss after another. A prefetch never
 // faults.
@@ -218,12 +230,7 @@ int64_t InterpolateUniform(const TResampleBlock& b, TWorkerResamplingMethodLinea
         constexpr TResampleScaling kScaling = decltype(s)::value;
         const TIn* from = x + k;
         TOut* to = out + i;
-        for (int64_t j = 0; j < m; ++j) {
-          // Each part of a stream is a block of its own that the hardware prefetcher meets cold;
-          // this loop does too little per sample to hide that. A prefetch never faults.
-          __builtin_prefetch(reinterpret_cast<const char*>(from + j * h) + 2048);
-          to[j] = TOut(Scaled<kScaling>(double(from[j * h]), g, o));
-        }
+        for (int64_t j = 0; j < m; ++j) to[j] = SampleValue<kScaling, TOut>(from[j * h], g, o);
       });
       i += m;
     }
