@@ -33,7 +33,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -135,30 +138,44 @@ class InstrumentToolbarsEndToEnd : public ArrivalTest {
     const QImage shown = shot.copy(RegionOf(button)).convertToFormat(QImage::Format_RGB32);
     EXPECT_EQ(shown, drawn) << qPrintable(name) << " does not show " << qPrintable(text);
   }
-  // Local maxima of the trace over the graph's pixel columns: per column the highest pixel of
-  // the channel's colour.
-  int32_t TraceMaxima(const QImage& shot) {
+  // The trace's period in pixels, from the distance of its crossings of the middle line: a sine
+  // crosses it every half period. A small trace's flat tops break into steps of a pixel, so its
+  // peaks are no measure, and a crossing counts only between excursions beyond a quarter of the
+  // height on either side.
+  double TracePeriod(const QImage& shot) {
     TDXGraph* graph = form->View()->GetGraph(0);
-    const QRect area = RegionOf(graph);
+    // The plot only: the axis beside it shows its scale in the channel's colour.
+    const TRect& plot = graph->DrawRect();
+    const QRect area(graph->mapTo(form.get(), QPoint(plot.Left, plot.Top)),
+                     graph->mapTo(form.get(), QPoint(plot.Right - 1, plot.Bottom - 1)));
     const QColor colour = ToQColor(QueryAs<ISource>(channel.get())->GetColor());
-    std::vector<int> rows;
-    for (int x = area.left(); x <= area.right(); ++x) {
-      int row = -1;
-      for (int y = area.top(); y <= area.bottom() && row < 0; ++y)
-        if (QColor(shot.pixel(x, y)).rgb() == colour.rgb()) row = y;
-      if (row >= 0) rows.push_back(row);
-    }
-    int32_t maxima = 0;
-    for (size_t i = 1; i + 1 < rows.size(); ++i) {
-      // The highest point of a peak: the smallest row, with a plateau counted once.
-      if (rows[i] < rows[i - 1]) {
-        size_t j = i;
-        while (j + 1 < rows.size() && rows[j + 1] == rows[i]) ++j;
-        if (j + 1 < rows.size() && rows[j + 1] > rows[i]) ++maxima;
-        i = j;
+    std::vector<std::pair<int, int>> trace;  // per column, the topmost row of the channel's colour
+    for (int x = area.left(); x <= area.right(); ++x)
+      for (int y = area.top(); y <= area.bottom(); ++y)
+        if (QColor(shot.pixel(x, y)).rgb() == colour.rgb()) {
+          trace.emplace_back(x, y);
+          break;
+        }
+    if (trace.empty()) return 0;
+    const auto [low, high] = std::minmax_element(trace.begin(), trace.end(),
+                                                 [](const auto& a, const auto& b) { return a.second < b.second; });
+    const double middle = (low->second + high->second) / 2.0, band = (high->second - low->second) / 4.0;
+    if (band < 1) return 0;
+    std::vector<int> crossings;
+    int side = 0, crossing = trace.front().first;  // side of the last excursion: -1 above, +1 below
+    bool above = trace.front().second < middle;
+    for (const auto& [x, row] : trace) {
+      if ((row < middle) != above) {
+        above = !above;
+        crossing = x;
       }
+      const int now = row < middle - band ? -1 : row > middle + band ? 1 : 0;
+      if (now == 0 || now == side) continue;
+      if (side != 0) crossings.push_back(crossing);
+      side = now;
     }
-    return maxima;
+    if (crossings.size() < 2) return 0;
+    return 2.0 * double(crossings.back() - crossings.front()) / double(crossings.size() - 1);
   }
 
   ComPtr<IInstrument> scope;
@@ -239,12 +256,12 @@ TEST_F(InstrumentToolbarsEndToEnd, TheAdvancedChannelLayoutPicksRangeAndCoupling
   EXPECT_EQ(couplings->currentIndex(), other);
 }
 
-// Half the sample frequency over the same record length shows twice the periods; a longer record
-// and the pre-samples knob reach the record as well.
+// Half the sample frequency over the same record length shows each period in half the width; a longer
+// record and the pre-samples knob reach the record as well.
 TEST_F(InstrumentToolbarsEndToEnd, TimeBaseAndKnobReachTheRecordAndTheTrace) {
   ASSERT_NO_FATAL_FAILURE(MeasureOnce());
   const double fs0 = scope->GetNextInstrumentSettings()->GetSampleFrequency();
-  const int32_t maxima0 = TraceMaxima(Screenshot(QStringLiteral("trace_before")));
+  const double period0 = TracePeriod(Screenshot(QStringLiteral("trace_before")));
   ASSERT_NO_FATAL_FAILURE(Run("TActionScopeSampleFrequencyDown"));
   const double fs = scope->GetNextInstrumentSettings()->GetSampleFrequency();
   ASSERT_DOUBLE_EQ(fs, fs0 / 2);
@@ -252,9 +269,10 @@ TEST_F(InstrumentToolbarsEndToEnd, TimeBaseAndKnobReachTheRecordAndTheTrace) {
   const QImage halved = Screenshot(QStringLiteral("trace_half_sample_frequency"));
   EXPECT_EQ(Item(0, QStringLiteral("TItemScopeLabelSampleFrequency"))->text(),
             FloatToEngString(fs, 6, 3, 0) + QStringLiteral("Hz"));
-  const int32_t maxima = TraceMaxima(halved);
-  ASSERT_GT(maxima0, 0);
-  EXPECT_NEAR(maxima, 2 * maxima0, 1) << maxima0 << " maxima before";
+  const double period = TracePeriod(halved);
+  ASSERT_GT(period0, 0);
+  ASSERT_GT(period, 0);
+  EXPECT_NEAR(period0 / period, 2, 0.2) << period0 << " pixels per period before, " << period << " after";
 
   const int64_t length0 = Source().GetDataSize();
   ASSERT_NO_FATAL_FAILURE(Run("TActionScopeDataSizeUp"));
