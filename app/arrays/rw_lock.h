@@ -30,8 +30,8 @@ class IKxMultiReadExclusiveWriteSynchronizer : public virtual IInterface {
 using TKxLockRef = ComPtr<IKxMultiReadExclusiveWriteSynchronizer>;
 
 // A kernel-style event: manual-reset events stay set until reset, auto-reset events release one
-// waiter per set. Set and Reset touch the mutex only while a thread waits, as every unlock of an
-// array's lock sets one.
+// waiter per set. Set takes the mutex only while a thread waits and Reset never does, as every
+// lock and unlock of an array's lock sets or resets one.
 class TKxEvent {
  public:
   explicit TKxEvent(bool manualReset) : manualReset_(manualReset) {}

@@ -136,30 +136,32 @@ TEST_F(LockTest, EachEndWriteReleasesOneWaitingWriter) {
 }
 
 // Unlocking touches the signals only while somebody waits: under steady contention every
-// sleeper must still be woken, and a writer must see no other writer or reader inside.
+// sleeper must still be woken, a writer must find nobody else inside and a reader no writer.
 TEST_F(LockTest, ContendedWritersAndReadersAllGetThrough) {
   constexpr int kThreads = 3, kRounds = 20000;
   int64_t written = 0;  // guarded by the lock
   std::atomic<bool> overlap{false};
-  std::atomic<int> readers{0};
+  std::atomic<int> readers{0}, writers{0};
   std::vector<std::thread> threads;
   for (int i = 0; i < kThreads; ++i) {
     threads.emplace_back([&] {
       for (int r = 0; r < kRounds; ++r) {
         lock->BeginWrite();
-        if (readers.load() != 0) overlap = true;
+        if (++writers != 1 || readers.load() != 0) overlap = true;
         ++written;
+        --writers;
         lock->EndWrite();
       }
     });
     threads.emplace_back([&] {
+      int64_t last = 0;
       for (int r = 0; r < kRounds; ++r) {
         lock->BeginRead();
         ++readers;
-        const int64_t seen = written;
+        if (writers.load() != 0 || written < last) overlap = true;
+        last = written;
         --readers;
         lock->EndRead();
-        if (seen < 0) overlap = true;
       }
     });
   }
