@@ -155,4 +155,22 @@ TEST_F(ResampleWorker, HandsItsInputToTheMethodWhichKeepsTheStream) {
   EXPECT_TRUE(worker->GetEmptyResult());
 }
 
+// A set of sets reaches the method whole, which resamples each element as a stream of its own.
+TEST_F(ResampleWorker, ResamplesEachSetOfANestedInput) {
+  worker->SetMethodUp(NewMethod(0x1000B0));
+  worker->SetRatio(2);
+  const TKXDataPtr axis = ResamplingAxis();
+  const auto nested = NewData<TKXCustomData>();
+  nested->SetArray(CreateNestedArray({ResamplingInput(vtInt16, std::vector<int16_t>{0, 10}, 0, axis),
+                                      ResamplingInput(vtInt16, std::vector<int16_t>{4, 8, 12}, 0, axis)},
+                                     0));
+  nested->SetFlags(kDataFinal);
+  const TKXDataPtr out = worker->Process(nested);
+  ASSERT_TRUE(out);
+  const ComPtr<IArrayNew> sets = out->GetArray();
+  ASSERT_EQ(sets->GetLength(), 2);
+  EXPECT_EQ(ResampledValues(GetNestedElement(sets.get(), 0)), (std::vector<double>{0, 5, 10}));
+  EXPECT_EQ(ResampledValues(GetNestedElement(sets.get(), 1)), (std::vector<double>{4, 6, 8, 10, 12}));
+}
+
 }  // namespace
