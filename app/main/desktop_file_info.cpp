@@ -6,6 +6,7 @@
 #include "main/form_part.h"
 #include "main/main_form.h"
 #include "main/param_strings.h"
+#include "services/app_settings.h"
 #include "services/recent_files.h"
 
 #include <QFileInfo>
@@ -61,7 +62,8 @@ void SetDesktopFileInfo(TLMSMainForm& form, const QString& fileName, const QStri
 }
 
 void AddToRecentFiles(TLMSMainForm& form, const QString& fileName) {
-  if (fileName.isEmpty()) return;
+  // A console run works for a script: the user's list stays as the user left it.
+  if (fileName.isEmpty() || IsConsoleMode()) return;
   form.RecentFiles().Add(fileName);
   SaveRecentFiles(form, true);
 }

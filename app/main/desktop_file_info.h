@@ -29,5 +29,6 @@ QString DesktopCaption(const QString& softwareName, const QString& fileName, boo
 void SetDesktopFileInfo(TLMSMainForm& form, const QString& fileName, const QString& description,
                         uint32_t saveOptions, bool isHiddenFile);
 
-// Adds a non-empty name to the recent files and writes the list to the settings at once.
+// Adds a non-empty name to the recent files and writes the list to the settings at once; a
+// console run leaves the list alone.
 void AddToRecentFiles(TLMSMainForm& form, const QString& fileName);

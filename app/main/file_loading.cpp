@@ -23,6 +23,7 @@
 #include "main/main_form_hooks.h"
 #include "main/recording_index_viewer.h"
 #include "main/stored_devices.h"
+#include "services/app_settings.h"
 #include "services/recent_files.h"
 #include "signals/active_signals.h"
 #include "signals/devices/device_list.h"
@@ -107,7 +108,7 @@ void TakeDesktopInfo(TLMSMainForm& form, const QString& fileName, TIFFStream* st
 }
 
 void AddToRecentFilesViaHook(TLMSMainForm& form, const QString& fileName) {
-  if (fileName.isEmpty()) return;
+  if (fileName.isEmpty() || IsConsoleMode()) return;
   if (FileLoadingHooks().AddToRecentFiles)
     FileLoadingHooks().AddToRecentFiles(form, fileName);
   else

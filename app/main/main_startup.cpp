@@ -26,6 +26,7 @@
 #include "main/main_form_hooks.h"
 #include "main/param_strings.h"
 #include "main/standalone_monitor_lock.h"
+#include "main/stray_params.h"
 #include "objectmodel/routines/general_routines.h"
 #include "services/app_settings.h"
 #include "services/settings_window.h"
@@ -145,6 +146,7 @@ void TLMSMainForm::RunDeferredStartup() {
   TAppParamStrings& params = GetAppParamStrings();
   TMainFormHooks& hooks = MainFormHooks();
   FailedDataProtectionKinds() = 0;
+  if (IsConsoleMode()) ReportStrayParams(params);
   ReportDesktopSwitches(CheckDesktopSwitches(params));
   if (GetAutoCreateCombiInstruments() && hooks.CreateCombinedInstruments) hooks.CreateCombinedInstruments(*this);
 

@@ -17,6 +17,7 @@
 #include "main/file_kinds.h"
 #include "main/desktop_writer.h"
 #include "main/file_loading.h"
+#include "main/file_text_ids.h"
 #include "main/legacy_file_loading.h"
 #include "main/loading_scope.h"
 #include "main/main_form.h"
@@ -37,13 +38,10 @@
 
 namespace {
 
-constexpr uint32_t kSettingsExtension = 0x100009;
 constexpr uint32_t kObjectExtension = 0x100251;
 constexpr uint32_t kSaveWithoutData = 0x1001A0;
 constexpr uint32_t kNoDescription = 0x1001A3;
 constexpr uint32_t kCannotCreateFile = 0x1001B1;
-constexpr uint32_t kFileHoldsProtectedData = 0x1002CC;
-constexpr uint32_t kUndecipheredData = 0x1002CB;
 
 // What the objects' settings are loaded from, by the first object's kind.
 enum TLoadMode : int32_t { lmSignal = 0, lmInstrument = 1, lmGenerator = 2, lmNone = -1 };

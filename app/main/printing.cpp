@@ -47,7 +47,7 @@ class TPrintingState : public QObject {
   std::exception_ptr redrawError;
 };
 
-TPrintingState& State(TLMSMainForm& form) { return FormPart<TPrintingState>(form); }
+TPrintingState& PrintingState(TLMSMainForm& form) { return FormPart<TPrintingState>(form); }
 
 std::unique_ptr<TPageTarget> NewTarget(TPrintingState& state, QPrinter& printer, const TRect& pageRect) {
   return state.targets ? state.targets(printer, pageRect) : std::make_unique<TPrinterPageTarget>(printer, pageRect);
@@ -88,7 +88,7 @@ void RedrawPreview(TPrintingState& state) {
 }
 
 void PreviewOrientationChanged(TLMSMainForm& form) {
-  TPrintingState& state = State(form);
+  TPrintingState& state = PrintingState(form);
   TAppIniAccess ini;  // held until the change is on disk
   TPageSetup setup;
   LoadStoredPageSetup(setup);
@@ -113,15 +113,15 @@ void StorePageSetup(const TPageSetup& setup) {
   ini->WriteString(kPrintingSection, kPageSetupKey, ComponentToHex(&setup));
 }
 
-QPrinter& MainPrinter(TLMSMainForm& form) { return State(form).printer; }
+QPrinter& MainPrinter(TLMSMainForm& form) { return PrintingState(form).printer; }
 
-TPreviewForm* PrintPreviewForm(TLMSMainForm& form) { return State(form).preview; }
+TPreviewForm* PrintPreviewForm(TLMSMainForm& form) { return PrintingState(form).preview; }
 
-void SetPageTargetFactory(TLMSMainForm& form, TPageTargetFactory factory) { State(form).targets = std::move(factory); }
+void SetPageTargetFactory(TLMSMainForm& form, TPageTargetFactory factory) { PrintingState(form).targets = std::move(factory); }
 
 void PageSetup(TLMSMainForm& form) {
   TUsageStatistics::Trace(QStringLiteral("MainMenu.File.PageSetup"));
-  TPrintingState& state = State(form);
+  TPrintingState& state = PrintingState(form);
   TAppIniAccess ini;  // held until the set-up is on disk
   QPrinter& printer = state.printer;
   // The dialog shows what its printer holds when it is made: millimetres, the stored margins and
@@ -154,7 +154,7 @@ void PageSetup(TLMSMainForm& form) {
 
 void PrintGraphs(TLMSMainForm& form, int32_t tag) {
   TUsageStatistics::Trace(QStringLiteral("MainMenu.File.Print"));
-  TPrintingState& state = State(form);
+  TPrintingState& state = PrintingState(form);
   bool cancelled = false;
   // A print started from the preview closes it, also after a failure.
   const auto closePreview = qScopeGuard([&state, &cancelled] {
@@ -197,7 +197,7 @@ void PrintGraphs(TLMSMainForm& form, int32_t tag) {
 
 void PrintPreview(TLMSMainForm& form) {
   TUsageStatistics::Trace(QStringLiteral("MainMenu.File.PrintPreview"));
-  TPrintingState& state = State(form);
+  TPrintingState& state = PrintingState(form);
   auto preview = std::make_unique<TPreviewForm>(&form, &state.printer);
   state.preview = preview.get();
   preview->setWindowTitle(UIString(kPrintPreviewCaption));

@@ -7,14 +7,17 @@
 #include "coregui/uibase/message_dialogs.h"
 #include "graph/dx_view.h"
 #include "graph/graph_settings.h"
+#include "main/console_presenter.h"
 #include "main/desktop_writer.h"
 #include "main/file_loading.h"
+#include "main/file_text_ids.h"
 #include "main/graph_image_export.h"
 #include "main/main_form.h"
 #include "main/main_form_hooks.h"
 #include "main/param_strings.h"
 #include "main/sub_params.h"
 #include "scheme/named_graph_schemes.h"
+#include "services/app_settings.h"
 #include "signals/active_signals.h"
 #include "signals/devices/device_list.h"
 #include "signals/storage/key_ciphers.h"
@@ -25,7 +28,6 @@
 
 namespace {
 
-constexpr uint32_t kSettingsExtension = 0x100009;
 const QString kSection = QStringLiteral("SubParams");
 
 struct TSaveTarget {
@@ -64,9 +66,11 @@ QString ExtensionOrSettings(QString& file) {
   return extension;
 }
 
-void SaveAsChunkFile(IInterface* object, const QString& file, uint32_t options) {
+// Each save below answers why it wrote nothing; empty when it wrote the file.
+
+QString SaveAsChunkFile(IInterface* object, const QString& file, uint32_t options) {
   const ComPtr<IIFFLoadSave> saver = QueryAs<IIFFLoadSave>(object);
-  if (!saver) return;
+  if (!saver) return QStringLiteral("the object cannot store its settings");
   SaveFileAtomically(file, [&](TStream& stream) {
     const ComPtr<TIFFStream> iff(NewObject<TIFFStream>(&stream, false, true));
     PChunkItem chunk = iff->Root();
@@ -74,44 +78,54 @@ void SaveAsChunkFile(IInterface* object, const QString& file, uint32_t options) 
     saver->SaveToIFFStream(iff.get(), chunk, parentChunk, options);
     return true;
   });
+  return {};
 }
 
 // The save-data format of the extension reads its options from the switch's keys, under its own
 // section. A format that answers false has failed like one that raises.
-void SaveAsData(IInterface* object, const QString& file, const QString& extension, const TSubParams& sub) {
+QString SaveAsData(IInterface* object, const QString& file, const QString& extension, const TSubParams& sub) {
   TCustomDataFileFormat* format = DataFileFormats().GetFormatFromExtension(extension);
-  if (!format) return;
+  if (!format) return QStringLiteral("no save-data format writes \".%1\" files").arg(extension);
   const TInterfaceList objects = SingleObjectList(object);
-  if (!format->CanSaveObjectData(objects)) return;
+  if (!format->CanSaveObjectData(objects)) return format->Description() + QStringLiteral(" cannot hold this object's data");
   TMemIniFile options{QString()};
   options.SetText(u'[' + format->Description() + QStringLiteral("]\n") + sub.ReadSectionValues(kSection).join(u'\n'));
   const QString failure = SaveObjectDataFailure(*format, objects, file, &options);
   if (!failure.isEmpty()) throw Exception(failure);
+  return {};
 }
 
-void SaveObject(IInterface* object, TSaveTarget target, const TSubParams& sub) {
+QString SaveObject(IInterface* object, TSaveTarget target, const TSubParams& sub) {
   const QString extension = ExtensionOrSettings(target.file);
   if (extension.compare(UIString(kSettingsExtension), Qt::CaseInsensitive) == 0)
-    SaveAsChunkFile(object, target.file, target.options);
-  else
-    SaveAsData(object, target.file, extension, sub);
+    return SaveAsChunkFile(object, target.file, target.options);
+  return SaveAsData(object, target.file, extension, sub);
 }
 
-void SaveImage(TDXView* view, const TSaveTarget& target) {
-  if (!view || target.index < 0 || target.index >= view->GraphCount()) return;
+QString SaveImage(TDXView* view, const TSaveTarget& target) {
+  if (!view || target.index < 0 || target.index >= view->GraphCount())
+    return QStringLiteral("there is no graph number %1").arg(target.index + 1);
   const TGraphicClass graphicClass = GraphicClassOfExtension(u'.' + QFileInfo(target.file).suffix());
-  if (graphicClass == TGraphicClass::None) return;
+  if (graphicClass == TGraphicClass::None)
+    return QStringLiteral("no picture format has the extension \".%1\"").arg(QFileInfo(target.file).suffix());
   TGraphSettings looks(nullptr);
   LoadGraphScheme(looks, target.scheme);
   SaveGraphPicture(*view->GetGraph(target.index), graphicClass, target.width, target.height, &looks, target.file);
+  return {};
 }
 
-template <typename Handler>
-void ForEachOccurrence(TParamStrings& params, TSubParams& sub, const char* name, Handler handle) {
+// Every occurrence of the switch; one that names no file, or whose save answers why it wrote
+// nothing, goes to the reporter with the switch and its file.
+template <typename Save>
+void ForEachOccurrence(TParamStrings& params, TSubParams& sub, const char* name, const TSaveSkipReporter& skipped,
+                       Save save) {
   QString value;
   while (params.ReadSwitchedParam(QLatin1String(name), value, true)) {
     TSaveTarget target = ReadTarget(sub, value);
-    if (!target.file.isEmpty()) handle(target);
+    const QString file = target.file;
+    const QString reason = file.isEmpty() ? QStringLiteral("no file is named") : save(target);
+    if (!reason.isEmpty() && skipped)
+      skipped(QStringLiteral("-%1 \"%2\": nothing was saved: %3.").arg(QLatin1String(name), file, reason));
   }
 }
 
@@ -120,42 +134,55 @@ IInterface* OpenDevice(TDeviceKind kind, int32_t index) {
   return index >= 0 && size_t(index) < devices.size() ? devices[size_t(index)].get() : nullptr;
 }
 
+QString NoNumber(const char* what, int32_t index) {
+  return QStringLiteral("there is no %1 number %2").arg(QLatin1String(what)).arg(index + 1);
+}
+
 }  // namespace
 
-void ProcessSaveSwitches(TParamStrings& params, TDXView* view, const TDesktopSaver& saveDesktop) {
+void ProcessSaveSwitches(TParamStrings& params, TDXView* view, const TDesktopSaver& saveDesktop,
+                         const TSaveSkipReporter& skipped) {
   params.BeginUpdate();
   struct TEndUpdate {
     TParamStrings& params;
     ~TEndUpdate() { params.EndUpdate(); }
   } endUpdate{params};
   TSubParams sub;
-  ForEachOccurrence(params, sub, "SaveAll", [&](TSaveTarget& target) {
+  ForEachOccurrence(params, sub, "SaveAll", skipped, [&](TSaveTarget& target) {
     ExtensionOrSettings(target.file);
-    if (saveDesktop) saveDesktop(target.file, target.options);
+    if (!saveDesktop) return QStringLiteral("there is no desktop");
+    saveDesktop(target.file, target.options);
+    return QString();
   });
-  ForEachOccurrence(params, sub, "SaveScp", [&](TSaveTarget& target) {
+  ForEachOccurrence(params, sub, "SaveScp", skipped, [&](TSaveTarget& target) {
     // The list is read for every occurrence: an earlier save may have changed it.
     const ComPtr<IInterface> instrument(OpenDevice(dkScope, target.index));
-    if (instrument) SaveObject(instrument.get(), target, sub);
+    return instrument ? SaveObject(instrument.get(), target, sub) : NoNumber("open instrument", target.index);
   });
-  ForEachOccurrence(params, sub, "SaveGen", [&](TSaveTarget& target) {
+  ForEachOccurrence(params, sub, "SaveGen", skipped, [&](TSaveTarget& target) {
     ExtensionOrSettings(target.file);
     const ComPtr<IInterface> generator(OpenDevice(dkGenerator, target.index));
-    if (generator) SaveAsChunkFile(generator.get(), target.file, target.options);
+    return generator ? SaveAsChunkFile(generator.get(), target.file, target.options)
+                     : NoNumber("open generator", target.index);
   });
-  ForEachOccurrence(params, sub, "SaveObj", [&](TSaveTarget& target) {
+  ForEachOccurrence(params, sub, "SaveObj", skipped, [&](TSaveTarget& target) {
     const ComPtr<ISignal> object = ActiveSignals().GetSignal(target.index);
-    if (object) SaveObject(object.get(), target, sub);
+    return object ? SaveObject(object.get(), target, sub) : NoNumber("live object", target.index);
   });
-  ForEachOccurrence(params, sub, "SaveImg", [&](TSaveTarget& target) { SaveImage(view, target); });
+  ForEachOccurrence(params, sub, "SaveImg", skipped, [&](TSaveTarget& target) { return SaveImage(view, target); });
 }
 
 void ProcessSaveSwitches(TLMSMainForm& form) {
   FailedDataProtectionKinds() = 0;
   try {
-    ProcessSaveSwitches(GetAppParamStrings(), form.View(), [&form](const QString& fileName, uint32_t options) {
-      SaveDesktopToFile(form, fileName, QString(), options, false);
-    });
+    // A window's user sees what was written; a script learns only from the messages and the
+    // exit code, so a console run fails for every occurrence that wrote nothing.
+    TSaveSkipReporter skipped;
+    if (IsConsoleMode()) skipped = ShowStartupError;
+    ProcessSaveSwitches(
+        GetAppParamStrings(), form.View(),
+        [&form](const QString& fileName, uint32_t options) { SaveDesktopToFile(form, fileName, QString(), options, false); },
+        skipped);
   } catch (const std::exception& e) {
     ShowExceptionMessage(e);
   }

@@ -6,6 +6,7 @@
 #include "signals/devices/device_list.h"
 #include "signals/settings/instrument_interfaces.h"
 
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -142,6 +143,59 @@ TEST_F(ConsoleRunTest, SettingsFilesForInstrumentsLoadWithoutADesktop) {
     EXPECT_EQ(run.exitCode, 0) << sw << ": " << run.errors.constData();
     EXPECT_FALSE(run.errors.contains("Error")) << sw << ": " << run.errors.constData();
   }
+}
+
+// Everything the run left in the settings folder, as one text.
+QByteArray SettingsText(const QString& folder) {
+  QByteArray text;
+  QDirIterator files(folder, QDir::Files, QDirIterator::Subdirectories);
+  while (files.hasNext()) {
+    QFile file(files.next());
+    if (file.open(QIODevice::ReadOnly)) text += file.readAll();
+  }
+  return text;
+}
+
+// A script learns of a failure only from the exit code and the messages: a run that was asked to
+// load or save something and did not fails and names it.
+TEST_F(ConsoleRunTest, ARunThatLoadsOrSavesNothingItWasAskedToFailsNamingIt) {
+  const QString desk = WriteDemoDesktop(dir.filePath("bench.kxs"));
+  // An object file of one signal object, which is no desktop.
+  const QString object = dir.filePath("sig.kxo");
+  {
+    const ComPtr<TIFFStream> file = OpenIFFFile(object, fmCreate);
+    file->AddStdChunkIn(file->Root(), iffid::RIFF, iffid::SRC);
+  }
+  struct Case {
+    QStringList arguments;
+    std::vector<const char*> named;
+  };
+  const Case cases[] = {
+      {{"-d", desk, "-SaveObj", "o.kxo"}, {"-SaveObj", "o.kxo"}},
+      {{"-d", desk, "-SaveObj", "o.kxs,Index=3"}, {"-SaveObj", "o.kxs"}},
+      {{"-d", desk, "-SaveScp", "s.kxs,Index=3"}, {"-SaveScp", "s.kxs"}},
+      {{"-d", desk, "-SaveImg", "g.tiff"}, {"-SaveImg", "g.tiff"}},
+      {{"missing.kxo", "-SaveObj", "x.csv"}, {"missing.kxo", "x.csv"}},
+      {{"-d", object}, {"sig.kxo"}},
+  };
+  for (const Case& c : cases) {
+    const ConsoleRun run = Run(c.arguments);
+    const std::string shown = c.arguments.join(u' ').toStdString() + ": " + run.errors.toStdString();
+    EXPECT_EQ(run.exitCode, 1) << shown;
+    for (const char* name : c.named) EXPECT_TRUE(run.errors.contains(name)) << name << " in " << shown;
+  }
+  for (const char* name : {"o.kxo", "o.kxs", "s.kxs", "g.tiff", "x.csv"}) EXPECT_FALSE(QFileInfo::exists(dir.filePath(name))) << name;
+}
+
+TEST_F(ConsoleRunTest, SavingAndLoadingLeaveTheUsersRecentFilesAlone) {
+  const QString desk = WriteDemoDesktop(dir.filePath("bench.kxs"));
+  const ConsoleRun run = Run({"-d", desk, "-SaveAll", "run", "-SaveImg", "graph.png"});
+  EXPECT_EQ(run.exitCode, 0) << run.errors.constData();
+  EXPECT_TRUE(QFileInfo(dir.filePath("run.kxs")).size() > 0);
+  EXPECT_TRUE(QFileInfo(dir.filePath("graph.png")).size() > 0);
+  const QByteArray settings = SettingsText(dir.filePath("XDG_CONFIG_HOME"));
+  EXPECT_FALSE(settings.contains("run.kxs")) << settings.constData();
+  EXPECT_FALSE(settings.contains("bench.kxs")) << settings.constData();
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "main/param_strings.h"
+#include "main/stray_params.h"
 
 #include <gtest/gtest.h>
 
@@ -35,6 +36,21 @@ TEST(ParamStrings, SwitchLessItemsSkipSwitchValues) {
   EXPECT_EQ(params.IndexOfNoCase("FREE.KXS"), 3);
   params.DeleteItems({1, 2});
   EXPECT_EQ(params[1], "free.kxs");
+}
+
+TEST(ParamStrings, StrayParametersAreThoseNoSwitchTakes) {
+  struct Case {
+    QStringList items;
+    QStringList stray;
+  };
+  const Case cases[] = {
+      {{"-console", "missing.kxo", "-SaveObj", "x.csv"}, {"missing.kxo"}},
+      {{"-d", "/home/a.kxs", "-SaveAll", "run"}, {}},
+      {{"/CC", "free.kxs", "-ClearObjects", "-l", "b.kxs", "last"}, {"free.kxs", "last"}},
+      {{"/home/a.kxs", "-title", "-d"}, {"/home/a.kxs"}},
+      {{}, {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(StrayParams(Params(c.items)), c.stray) << c.items.join(u' ').toStdString();
 }
 
 TEST(ParamStrings, ConsoleSwitchCountsOnlyWithDashAmongTheProgramsOwnArguments) {

@@ -234,6 +234,49 @@ TEST_F(SaveSwitches, EveryObjectOccurrenceIsSavedInCommandLineOrder) {
   ActiveSignals().Clear();
 }
 
+// A window's run skips them silently; a console run reports each (ProcessSaveSwitches(form)
+// passes ShowStartupError there), so that its script learns of it.
+TEST_F(SaveSwitches, EveryOccurrenceThatWritesNothingGoesToTheSkipReporter) {
+  THideAtEnd hide;
+  const ComPtr<graph_test::TSource> object = hide(graph_test::Source());
+  ActiveSignals().Add(object.get());
+  QDir().mkpath(Path("work/out"));
+  struct Case {
+    QStringList args;
+    const char* reason;  // empty: saved
+  };
+  const Case cases[] = {
+      {{"-SaveObj", Out("a.rec")}, ""},
+      {{"-SaveObj", Out("b.rec") + ",Index=2"}, "no live object number 2"},
+      {{"-SaveObj", Out("o.kxo")}, "no save-data format writes \".kxo\" files"},
+      {{"-SaveScp", Out("s.kxs")}, "no open instrument number 1"},
+      {{"-SaveGen", Out("g.kxs")}, "no open generator number 1"},
+      {{"-SaveImg", Out("g.tiff")}, "no picture format has the extension \".tiff\""},
+      {{"-SaveImg", Out("g.png") + ",Index=9"}, "no graph number 9"},
+      {{"-SaveObj", ",NoData"}, "no file is named"},
+  };
+  for (const Case& c : cases) {
+    QStringList reported;
+    params.Clear();
+    params.Append(Path("work/lumetra"));
+    for (const QString& arg : c.args) params.Append(arg);
+    ProcessSaveSwitches(params, form->View(), {}, [&](const QString& text) { reported << text; });
+    const std::string shown = c.args.join(u' ').toStdString() + ": " + reported.join(u'|').toStdString();
+    if (*c.reason == 0) {
+      EXPECT_TRUE(reported.isEmpty()) << shown;
+      continue;
+    }
+    ASSERT_EQ(reported.size(), 1) << shown;
+    EXPECT_TRUE(reported.front().startsWith(c.args.front() + QStringLiteral(" \""))) << shown;
+    EXPECT_TRUE(reported.front().contains(QString::fromLatin1(c.reason))) << shown;
+    const QString file = c.args.back().section(u',', 0, 0);
+    if (!file.isEmpty()) EXPECT_TRUE(reported.front().contains(file)) << shown;
+  }
+  EXPECT_EQ(QDir(Path("work/out")).entryList(QDir::Files), QStringList{});  // the recording format writes nothing
+  EXPECT_EQ(recorded->calls.size(), 1u);
+  ActiveSignals().Clear();
+}
+
 // A format that answers false and a medium that refuses writes fail the save; the window's run
 // (a console run's too) shows a message naming the file and the reason, and the old file stays.
 TEST_F(SaveSwitches, AFailedSaveIsReportedNamingTheFileAndTheReason) {
