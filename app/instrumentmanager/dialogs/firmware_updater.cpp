@@ -73,7 +73,6 @@ struct TKxDfuShared {
   uint16_t idVendor = 0;
   uint16_t idProduct = 0;
   TWindowHandle Window;
-  QByteArray FirstStageImage, SecondStageImage;
 
   bool TryOpenDevice(const korvex_usb_device_list_item& entry, uintptr_t key);
   void DeviceRemoved();
@@ -147,8 +146,12 @@ bool TKxDfuShared::TryOpenDevice(const korvex_usb_device_list_item& entry, uintp
   }
   // Boot loading takes its time; the lock guards the update device only.
   const bool ours = entry.vendor_id == kDfuVendor;
-  if (ours && entry.product_id == kBootRomProduct) LoadBootLoader(entry, FirstStageImage, true);
-  if (ours && entry.product_id == kFirstStageProduct) LoadBootLoader(entry, SecondStageImage, false);
+  // The loaders are looked for only when an instrument waits for one: most runs never meet a
+  // boot-stage instrument and have no reason to miss them.
+  if (ours && entry.product_id == kBootRomProduct)
+    LoadBootLoader(entry, FindBootLoaderImage(TKxDfu::kFirstStageImageName), true);
+  if (ours && entry.product_id == kFirstStageProduct)
+    LoadBootLoader(entry, FindBootLoaderImage(TKxDfu::kSecondStageImageName), false);
   std::lock_guard lock(Lock);
   bool opened = false;
   if (ours && (entry.product_id == kDfuProduct || entry.product_id == kDfuPackageProduct)) {
@@ -195,8 +198,6 @@ TKxDfu::TKxDfu()
     : FWindowHandle(std::make_unique<TMessageWindow>([this](const TMessage& message) { return DfuWndProc(message); })),
       FShared(std::make_shared<TKxDfuShared>()) {
   FShared->Window = FWindowHandle->Handle();
-  FShared->FirstStageImage = FindBootLoaderImage(kFirstStageImageName);
-  FShared->SecondStageImage = FindBootLoaderImage(kSecondStageImageName);
   uintptr_t key;
   {
     std::lock_guard lock(gDfuUpdatersLock);

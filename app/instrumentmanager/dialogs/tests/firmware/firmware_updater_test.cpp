@@ -2,6 +2,10 @@
 // the bytes the device receives, unplugging midway and the roads by file extension.
 #include "firmware_fixture.h"
 
+#include <QStringList>
+
+#include <mutex>
+
 namespace {
 
 class FirmwareUpdater : public FirmwareUpdateTest {
@@ -57,6 +61,58 @@ TEST_F(FirmwareUpdater, AMissingBootLoaderLeavesItsStageAlone) {
   TKxDfu updater;
   PumpAWhile();
   EXPECT_EQ(korvex_usb_sim_control_count(kPath), 0u);
+}
+
+// The log lines of all threads while it lives: boot loaders are loaded on the USB thread.
+class TLogCapture {
+ public:
+  TLogCapture() { previous = qInstallMessageHandler(&TLogCapture::Handle); }
+  ~TLogCapture() { qInstallMessageHandler(previous); }
+  static QStringList Lines() {
+    std::lock_guard lock(mutex());
+    return lines();
+  }
+
+ private:
+  static std::mutex& mutex() {
+    static std::mutex m;
+    return m;
+  }
+  static QStringList& lines() {
+    static QStringList captured;
+    return captured;
+  }
+  static void Handle(QtMsgType, const QMessageLogContext&, const QString& text) {
+    std::lock_guard lock(mutex());
+    lines() << text;
+  }
+  QtMessageHandler previous = nullptr;
+};
+
+bool MentionsMissingLoader(const QStringList& lines) {
+  return lines.filter(QStringLiteral("is not installed")).size() > 0;
+}
+
+TEST_F(FirmwareUpdater, MissingBootLoadersAreReportedOnlyWhenAnInstrumentNeedsOne) {
+  for (const char* name : {TKxDfu::kFirstStageImageName, TKxDfu::kSecondStageImageName})
+    ASSERT_TRUE(QFile::remove(folder.filePath(name)));
+  TLogCapture log;
+  TKxDfu updater;
+  EXPECT_FALSE(MentionsMissingLoader(TLogCapture::Lines())) << TLogCapture::Lines().join(u'\n').toStdString();
+
+  // Loaders installed while the updater runs are found when an instrument waits for one.
+  ASSERT_TRUE(WriteFirmwareTestFile(folder.filePath(TKxDfu::kFirstStageImageName), FirstStagePlaceholder()));
+  const auto bootRom = simDevice("1-3", 0x1000, 0x0200, KORVEX_USB_SIM_IMX7);
+  ASSERT_EQ(korvex_usb_sim_plug(&bootRom), 0);
+  uint32_t jumped = 0;
+  ASSERT_TRUE(PumpUntil([&] { return korvex_usb_sim_jumped("1-3", &jumped); }));
+  EXPECT_EQ(jumped, kSplSelfAddress);
+
+  // The second stage's loader is still missing, and its instrument says so.
+  const auto firstStage = simDevice("1-4", 0x1001, 0x0200, KORVEX_USB_SIM_IMX7);
+  ASSERT_EQ(korvex_usb_sim_plug(&firstStage), 0);
+  ASSERT_TRUE(PumpUntil([&] { return MentionsMissingLoader(TLogCapture::Lines()); }));
+  EXPECT_FALSE(korvex_usb_sim_jumped("1-4", &jumped));
 }
 
 TEST_F(FirmwareUpdater, AnArrivingDfuDeviceOpensAndIsAnnouncedOnTheMainThread) {
