@@ -5,6 +5,7 @@
 #include "coregui/objects/kx_image_list.h"
 #include "coregui/resources/small_controls.h"
 #include "coregui/uibase/application_help.h"
+#include "coregui/uibase/default_form_position.h"
 #include "coregui/uibase/main_form.h"
 #include "coregui/uibase/message_dialogs.h"
 #include "coregui/uibase/own_action_manager.h"
@@ -156,6 +157,11 @@ QWindow* TOwnForm::TransientParentOf(QWidget* over) {
   if (!over) return nullptr;
   if (!over->windowHandle()) over->winId();  // makes its native window
   return over->windowHandle();
+}
+
+void TOwnForm::setVisible(bool visible) {
+  if (visible && !isVisible()) PlaceFormIfUnplaced(*this);
+  QWidget::setVisible(visible);
 }
 
 void TOwnForm::showEvent(QShowEvent* event) {

@@ -40,6 +40,8 @@ class TOwnForm : public QWidget {
   // shortcuts.
   bool PassesKeysToActionManagers() const { return FPassesKeysToActionManagers; }
   void SetPassesKeysToActionManagers(bool value) { FPassesKeysToActionManagers = value; }
+  // A window that opens without a place of its own opens in the main window's work area.
+  void setVisible(bool visible) override;
 
  signals:
   // The window stores none of these settings; the objects that own it keep them.

@@ -193,3 +193,56 @@ TEST(OwnForm, HelpTaskBarButtonAndTheAlwaysOnTopImage) {
   delete helped;
   SetApplicationHelp(nullptr);
 }
+
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QScreen>
+#include <QToolBar>
+
+// Window managers put a window without a place in the screen's top left corner, which is where a
+// maximised main window has its menus.
+TEST(OwnForm, AWindowWithoutAPlaceOpensInTheMainWindowsWorkAreaAndKeepsAGivenPlace) {
+  QMainWindow main;
+  main.setMenuBar(new QMenuBar);
+  main.menuBar()->addMenu(QStringLiteral("File"));
+  main.addToolBar(QStringLiteral("Tools"))->addAction(QStringLiteral("Start"));
+  main.setCentralWidget(new QWidget);
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  main.setGeometry(screen.adjusted(0, 0, -screen.width() / 4, -screen.height() / 4));
+  main.show();
+  SetApplicationMainForm(&main);
+  const QRect work(main.centralWidget()->mapToGlobal(QPoint(0, 0)), main.centralWidget()->size());
+  ASSERT_GT(work.top(), main.geometry().top());
+
+  std::vector<QPoint> places;
+  for (int i = 0; i < 3; ++i) {
+    auto* form = new TOwnForm;
+    form->resize(120, 80);
+    form->show();
+    const QRect frame = form->frameGeometry();
+    EXPECT_TRUE(work.contains(frame.topLeft())) << i << ": " << frame.x() << ',' << frame.y();
+    EXPECT_TRUE(screen.contains(frame)) << i;
+    places.push_back(frame.topLeft());
+    delete form;
+  }
+  EXPECT_NE(places[0], places[1]) << "each new window a step further";
+  EXPECT_NE(places[1], places[2]);
+
+  // A window larger than the work area still keeps its top edge below the menus.
+  auto* large = new TOwnForm;
+  large->resize(screen.size());
+  large->show();
+  EXPECT_GE(large->frameGeometry().top(), work.top());
+  delete large;
+
+  // A remembered place is kept, also on a later showing.
+  auto* placed = new TOwnForm;
+  placed->setGeometry(screen.left() + 5, screen.top() + 7, 100, 60);
+  placed->show();
+  EXPECT_EQ(placed->geometry().topLeft(), screen.topLeft() + QPoint(5, 7));
+  placed->hide();
+  placed->show();
+  EXPECT_EQ(placed->geometry().topLeft(), screen.topLeft() + QPoint(5, 7));
+  delete placed;
+  SetApplicationMainForm(nullptr);
+}
