@@ -15,6 +15,7 @@
 #include "main/graph_image_export.h"
 #include "main/graph_sink_proxy.h"
 #include "main/help_commands.h"
+#include "main/instrument_menu_items.h"
 #include "main/instruments_commands.h"
 #include "main/main_form.h"
 #include "main/main_form_hooks.h"
@@ -160,6 +161,7 @@ void InstallMainCommandHandlers(TLMSMainForm& form) {
   ConnectRecordingIndexNavigation(form);
   InstallPrintingCommands(form);
   InstallInstrumentsCommands(form);
+  InstallInstrumentMenuItems(form);
   ConnectSettingsCommand(form);
   ConnectHelpCommands(form);
   ConnectInstrumentArrival(form);

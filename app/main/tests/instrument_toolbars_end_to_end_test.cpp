@@ -15,6 +15,7 @@
 #include "coregui/routines/colour_routines.h"
 #include "signals/custom_source.h"
 #include "signals/settings/trigger_interfaces.h"
+#include "toolbars/instrument_items.h"
 #include "toolbars/kx_toolbar.h"
 #include "toolbars/scope_list_items.h"
 #include "toolbars/toolbar_classes_registration.h"
@@ -26,6 +27,7 @@
 
 #include <QDir>
 #include <QImage>
+#include <QMenu>
 #include <QPixmap>
 #include <QTest>
 #include <QToolButton>
@@ -298,6 +300,40 @@ TEST_F(InstrumentToolbarsEndToEnd, TimeBaseAndKnobReachTheRecordAndTheTrace) {
   ASSERT_NO_FATAL_FAILURE(MeasureOnce());
   Screenshot(QStringLiteral("advanced_instrument_toolbar"));
   EXPECT_NEAR(double(Source().GetPreSamples()), share * double(length), 1.0);
+}
+
+}  // namespace
+
+namespace {
+
+// The Instrument menu opens with the active instrument's own actions, the toolbar's, ahead of
+// the window's instrument commands; opening it again lists each once.
+TEST_F(InstrumentToolbarsEndToEnd, TheInstrumentMenuCarriesTheInstrumentsOwnActions) {
+  QMenu* menu = form->MainMenu(1);
+  ASSERT_NE(menu, nullptr);
+  for (int opening = 0; opening < 2; ++opening) {
+    emit menu->aboutToShow();
+    const QList<QAction*> items = menu->actions();
+    const qsizetype separator = std::find_if(items.begin(), items.end(), [](QAction* a) { return a->isSeparator(); }) -
+                                items.begin();
+    ASSERT_LT(separator, items.size());
+    const QList<QAction*> own = items.mid(0, separator);
+    QStringList names;
+    for (QAction* action : own) names << action->objectName();
+    EXPECT_TRUE(names.contains(QStringLiteral("TActionScopeOneShot"))) << names.join(u' ').toStdString();
+    EXPECT_EQ(names.removeDuplicates(), 0) << opening;
+    for (QAction* action : own) {
+      EXPECT_TRUE(Docks().ActionList(0)->Actions().contains(action)) << qPrintable(action->objectName());
+      const auto* bound = qobject_cast<TKxInstrumentAction*>(action);
+      ASSERT_NE(bound, nullptr);
+      EXPECT_EQ(QueryAs<IInterface>(bound->Object().get()), QueryAs<IInterface>(scope.get()))
+          << qPrintable(action->objectName()) << " is a channel's";
+      EXPECT_FALSE(action->text().isEmpty()) << qPrintable(action->objectName());
+    }
+    ASSERT_EQ(items.size(), separator + 3);
+    EXPECT_EQ(items[separator + 1], form->FindAction(QStringLiteral("FAcInstruments")));
+    EXPECT_EQ(items[separator + 2], form->FindAction(QStringLiteral("FAcInstrumentsInfo")));
+  }
 }
 
 }  // namespace
