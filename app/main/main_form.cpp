@@ -265,6 +265,8 @@ void TLMSMainForm::BuildSidePanel() {
 
   FView = new TDXView(central);
   SetMainGraphView(FView);
+  // Meters, grids and edit forms without a place of their own open over the graphs.
+  SetApplicationWorkArea(FView);
   central->addWidget(FHidePanel);
   central->addWidget(FView);
   central->setStretchFactor(1, 1);

@@ -20,13 +20,16 @@ int& CascadeIndex() {
   return index;
 }
 
-// The main window's area below its menus and tool bars, on the screen; empty without a shown one.
+// The main window's work area on the screen: the part it registered, else what lies below its
+// menus and tool bars; empty without a shown main window.
 QRect MainWorkArea() {
   QWidget* main = ApplicationMainForm();
   if (!main || !main->isVisible()) return {};
-  main = main->window();
-  const auto* mainWindow = qobject_cast<QMainWindow*>(main);
-  const QWidget* area = mainWindow && mainWindow->centralWidget() ? mainWindow->centralWidget() : main;
+  const QWidget* area = ApplicationWorkArea();
+  if (!area || !area->isVisible()) {
+    const auto* mainWindow = qobject_cast<QMainWindow*>(main->window());
+    area = mainWindow && mainWindow->centralWidget() ? mainWindow->centralWidget() : main->window();
+  }
   return QRect(area->mapToGlobal(QPoint(0, 0)), area->size());
 }
 

@@ -11,11 +11,20 @@ QPointer<QWidget>& Registered() {
   return form;
 }
 
+QPointer<QWidget>& RegisteredWorkArea() {
+  static QPointer<QWidget> area;
+  return area;
+}
+
 }  // namespace
 
 void SetApplicationMainForm(QWidget* form) { Registered() = form; }
 
 QWidget* ApplicationMainForm() { return Registered().data(); }
+
+void SetApplicationWorkArea(QWidget* area) { RegisteredWorkArea() = area; }
+
+QWidget* ApplicationWorkArea() { return RegisteredWorkArea().data(); }
 
 void ApplyAlwaysOnTop(QWidget* window, bool alwaysOnTop) {
   QWidget* main = alwaysOnTop ? ApplicationMainForm() : nullptr;

@@ -211,8 +211,17 @@ TEST(OwnForm, AWindowWithoutAPlaceOpensInTheMainWindowsWorkAreaAndKeepsAGivenPla
   main.setGeometry(screen.adjusted(0, 0, -screen.width() / 4, -screen.height() / 4));
   main.show();
   SetApplicationMainForm(&main);
-  const QRect work(main.centralWidget()->mapToGlobal(QPoint(0, 0)), main.centralWidget()->size());
-  ASSERT_GT(work.top(), main.geometry().top());
+  ASSERT_GT(main.centralWidget()->mapToGlobal(QPoint(0, 0)).y(), main.geometry().top());
+
+  // A registered work area takes the place of all below the tool bars.
+  auto* toolbarRow = new QWidget(main.centralWidget());
+  toolbarRow->setGeometry(0, 0, main.centralWidget()->width(), 40);
+  auto* graphs = new QWidget(main.centralWidget());
+  graphs->setGeometry(0, 40, main.centralWidget()->width(), main.centralWidget()->height() - 40);
+  toolbarRow->show();
+  graphs->show();
+  SetApplicationWorkArea(graphs);
+  const QRect work(graphs->mapToGlobal(QPoint(0, 0)), graphs->size());
 
   std::vector<QPoint> places;
   for (int i = 0; i < 3; ++i) {
@@ -244,5 +253,6 @@ TEST(OwnForm, AWindowWithoutAPlaceOpensInTheMainWindowsWorkAreaAndKeepsAGivenPla
   placed->show();
   EXPECT_EQ(placed->geometry().topLeft(), screen.topLeft() + QPoint(5, 7));
   delete placed;
+  SetApplicationWorkArea(nullptr);
   SetApplicationMainForm(nullptr);
 }
