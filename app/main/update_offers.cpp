@@ -95,7 +95,9 @@ void HostNotificationsOn(QMainWindow& window) {
   window.setMenuWidget(host);
   QPointer<QWidget> target(host);
   SetNotificationPresenter([target](TCustomNotification* notification) {
-    if (!target) {
+    // A bare notification holds only its close image, as the one installing a presenter shows:
+    // on the window it would be an empty bar that tells the user nothing.
+    if (!target || !qobject_cast<TNotification*>(notification)) {
       delete notification;
       return;
     }

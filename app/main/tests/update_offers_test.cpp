@@ -129,15 +129,17 @@ TEST_F(UpdateOffers, LinksOtherThanWebAddressesAreNotOffered) {
 TEST(NotificationHost, NewBarsStandAboveTheOlderOnesAtTheTopOfTheWindow) {
   QMainWindow window;
   HostNotificationsOn(window);
+  QWidget* host = window.menuWidget();
+  ASSERT_TRUE(host);
+  EXPECT_EQ(host->layout()->count(), 0) << "no empty bar when the window becomes the host";
   auto* first = new TNotification;
   first->Show();
   auto* second = new TNotification;
   second->Show();
-  QWidget* host = window.menuWidget();
-  ASSERT_TRUE(host);
   EXPECT_EQ(first->parentWidget(), host);
   EXPECT_EQ(host->layout()->indexOf(second), 0);
   EXPECT_EQ(host->layout()->indexOf(first), 1);
+  EXPECT_EQ(host->layout()->count(), 2);
   SetNotificationPresenter({});
   QPointer<TNotification> homeless(new TNotification);
   homeless->Show();
