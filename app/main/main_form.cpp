@@ -166,6 +166,7 @@ void TLMSMainForm::FormCreate() {
   FUnspecificSettingsUsed = {false, false};
 
   BuildSidePanel();
+  FollowToolbarIconSize();
   InstallObjectPanel(*this);
   InstallSchemeSorting(*this);
   RegisterGraphClass();

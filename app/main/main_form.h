@@ -141,6 +141,10 @@ class TLMSMainForm : public QMainWindow {
   void WriteMainToolbars();
   void LayOutMainToolbars();
   void TakeToolbarLayoutFromScreen();
+  // The main actions' icons and the window's toolbars follow the toolbar icon size of the
+  // settings, now and whenever it changes.
+  void FollowToolbarIconSize();
+  void ApplyMainIconSize(int32_t size);
 
   // Start-up and parameters (main_startup.cpp).
   void DeferredStartup();

@@ -4,8 +4,14 @@
 #include "main/main_form.h"
 
 #include "core/resources/app_ini.h"
+#include "coregui/objects/global_image_lists.h"
+#include "coregui/objects/image_list_groups.h"
+#include "coregui/objects/kx_image_list.h"
+#include "coregui/objects/png_image_list.h"
 #include "coregui/resources/small_controls.h"
 
+#include <QIcon>
+#include <QPixmap>
 #include <QToolBar>
 
 #include <algorithm>
@@ -100,4 +106,33 @@ void TLMSMainForm::WriteMainToolbars() {
     ini->WriteInteger(kSection, Key(i, " position"), FToolbarPositions[size_t(i)]);
     ini->WriteInteger(kSection, Key(i, " row"), FToolbarRows[size_t(i)]);
   }
+}
+
+void TLMSMainForm::FollowToolbarIconSize() {
+  // An empty list of the toolbar set, only to hear of its size.
+  auto* sizer = new TKxImageList(this);
+  sizer->OnReSize = [this](TKxImageList* list) { ApplyMainIconSize(list->Width()); };
+  ToolbarImageLists().Add(sizer);
+  ApplyMainIconSize(sizer->Width());
+}
+
+void TLMSMainForm::ApplyMainIconSize(int32_t size) {
+  if (size <= 0) return;
+  // Menus draw the small image, toolbars the one of the chosen size.
+  const TPNGImageList* large = TGlobalImageLists::GetImageList(size, size);
+  const TPNGImageList* small = TGlobalImageLists::GetImageList(16, 16);
+  for (TKXAction* action : FActions) {
+    const QVariant index = action->property("imageIndex");
+    const int32_t image = index.isValid() ? index.toInt() : -1;
+    if (image < 0) continue;
+    QIcon icon;
+    for (const TPNGImageList* images : {small, large})
+      if (images && image < images->Count()) icon.addPixmap(QPixmap::fromImage(images->Image(image)));
+    if (!icon.isNull()) action->setIcon(icon);
+  }
+  // The instrument toolbars have a size of their own; the main menu bar shows texts.
+  QList<QToolBar*> bars(FStdToolbars.begin() + 1, FStdToolbars.end());
+  bars << FKXIDXToolbar << findChild<QToolBar*>(QStringLiteral("FHidePanelToolBar"));
+  for (QToolBar* bar : bars)
+    if (bar) bar->setIconSize(QSize(size, size));
 }

@@ -2,7 +2,9 @@
 
 #include "core/resources/mem_ini_file.h"
 #include "core/resources/tests/app_environment.h"
+#include "coregui/objects/image_list_groups.h"
 #include "coregui/resources/small_controls.h"
+#include "coregui/uibase/dpi_scaling.h"
 #include "coregui/tests/scripted_dialog_presenter.h"
 #include "coregui/uibase/own_action_manager.h"
 #include "coregui/uibase/usage_trace.h"
@@ -66,6 +68,19 @@ class MainFormTest : public AppEnvironmentTest {
   TScopedDialogPresenter presenter;
   std::unique_ptr<TLMSMainForm> form;
 };
+
+// The settings' toolbar icon size reaches the main toolbars and the icons they draw, at once.
+TEST_F(MainFormTest, TheToolbarIconSizeSizesTheMainToolbarsAndTheirIcons) {
+  TLMSMainForm& window = Create();
+  for (int size : {32, 20, 24}) {
+    ApplyToolbarIconSize(size);
+    const int expected = ScaleImageSize(size);
+    for (int32_t bar : {1, 3}) EXPECT_EQ(window.StdToolbar(bar)->iconSize(), QSize(expected, expected)) << size;
+    for (const char* action : {"FAcLoad", "FAcSaveDesktop", "FAcQuickFunctions1"})
+      EXPECT_TRUE(window.FindAction(QString::fromLatin1(action))->icon().availableSizes().contains(QSize(expected, expected)))
+          << action << " at " << size;
+  }
+}
 
 TEST_F(MainFormTest, RecentFilesCountIsClampedAndANoneCountHidesTheSubmenu) {
   struct Case {
