@@ -56,7 +56,8 @@ void PrintGraphPages(TDXView& view, TPageTarget& target, int32_t fromPage, int32
     TDXGraph* graph = view.GetGraph(page - 1);
     {
       TDrawXORPause pause(*graph);
-      graph->PrintTo(target.Canvas(), target.PageRect(), &graph->Settings());
+      // Without looks of its own the graph prints in the print scheme of the settings.
+      graph->PrintTo(target.Canvas(), target.PageRect(), nullptr);
     }
     if (page < toPage) target.NewPage();
   }

@@ -8,10 +8,14 @@
 #include "core/resources/tests/app_environment.h"
 #include "core/routines/stream_types.h"
 #include "coregui/resources/small_controls.h"
+#include "coregui/routines/colour_routines.h"
 #include "coregui/routines/widget_routines.h"
 #include "coregui/tests/scripted_dialog_presenter.h"
 #include "graph/dx_graph.h"
 #include "graph/dx_view.h"
+#include "graph/graph_schemes.h"
+#include "graph/graph_settings.h"
+#include "graph/scale_settings.h"
 #include "main/main_form.h"
 #include "main/main_form_hooks.h"
 #include "main/param_strings.h"
@@ -305,6 +309,27 @@ TEST_F(Printing, ThePreviewDrawsEveryGraphAndTurningItStoresTheOrientationWithDe
   EXPECT_EQ(stored.FMarginLeft, 2500u);
   EXPECT_EQ(stored.FMarginBottom, 2500u);
   EXPECT_TRUE(presenter->Messages.isEmpty()) << presenter->Messages.join("\n").toStdString();
+}
+
+// Pages show the print scheme of the settings, not the colours the graphs have on the screen.
+TEST_F(Printing, PagesAreDrawnInThePrintSchemeNotTheScreens) {
+  class TImageTarget : public TPageTarget {
+   public:
+    void BeginDoc() override { painter.begin(&image); }
+    TRect PageRect() const override { return {0, 0, image.width(), image.height()}; }
+    QPainter& Canvas() override { return painter; }
+    void NewPage() override {}
+    void EndDoc() override { painter.end(); }
+    QImage image{QSize(200, 150), QImage::Format_RGB32};
+    QPainter painter;
+  } target;
+  Graphs(1);
+  ASSERT_NE(GraphPrintAppearance, nullptr);
+  // The plot's background fills the middle of the page.
+  const QColor printed = ToQColor(GraphPrintAppearance->BackGndColor());
+  ASSERT_NE(printed, ToQColor(View().GetGraph(0)->Settings().BackGndColor()));
+  PrintGraphPages(View(), target, 1, 1);
+  EXPECT_EQ(target.image.pixelColor(target.image.width() / 2, target.image.height() / 2), printed);
 }
 
 TEST_F(Printing, ThePreviewPageHasTheMarginsFromThePapersEdges) {
