@@ -237,6 +237,19 @@ TEST_F(InstrumentTreeModelTest, AnInstrumentOfTheServerBeingConnectedArrivesTick
   EXPECT_TRUE(model.AnyChecked());
 }
 
+// The titles say what the columns hold: the last one a server's description, which an
+// information line also labels with the same text.
+TEST_F(InstrumentTreeModelTest, TheColumnTitlesNameWhatTheColumnsHold) {
+  InitializeKXStrings();
+  QStringList titles;
+  for (int column = 0; column < TInstrumentTreeModel::kColumnCount; ++column)
+    titles << model.headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
+  ASSERT_EQ(titles.size(), 5);
+  EXPECT_EQ(titles.front(), QString());
+  EXPECT_EQ(titles.back(), QStringLiteral("Description"));
+  for (const QString& title : titles) EXPECT_FALSE(title.startsWith(QStringLiteral("No "))) << title.toStdString();
+}
+
 TEST(ServerDescriptionTest, TheAliasKeyNeedsAJsonObjectWithNameAndSerial) {
   struct TCase {
     QString Description;
