@@ -4,6 +4,7 @@
 #include "core/resources/mem_ini_file.h"
 #include "coregui/uibase/dialog_presenter.h"
 #include "coregui/uibase/dpi_scaling.h"
+#include "coregui/uibase/main_form.h"
 #include "coregui/uibase/message_dialogs.h"
 #include "coregui/uibase/settings_frame.h"
 #include "coregui/uibase/settings_frame_registry.h"
@@ -360,6 +361,16 @@ bool ShowFirstRunSettings(TMemIniFile& ini, uint32_t captionId) {
   // OK alone, at the right edge where Apply stands otherwise.
   for (QPushButton* button : {window.ResetButton(), window.CancelButton(), window.ApplyButton()}) button->hide();
   window.ShowPage(window.RootPage());
+  // The question is two check boxes and a link: the box is as large as they need, not as the
+  // settings window with its page tree.
+  if (TSettingsFrame* frame = window.ActiveFrame(); frame && frame->widget()) {
+    frame->setMinimumHeight(frame->widget()->sizeHint().height() + 2 * frame->frameWidth());
+    frame->setMinimumWidth(frame->widget()->sizeHint().width() + 2 * frame->frameWidth());
+  }
+  window.adjustSize();
+  window.resize(window.minimumSizeHint());
+  if (QWidget* owner = ApplicationMainForm(); owner && owner->isVisible())
+    window.move(owner->frameGeometry().center() - window.rect().center());
   if (!DialogPresenter().ExecuteDialog(window)) return false;
   ini.UpdateFile();
   return true;

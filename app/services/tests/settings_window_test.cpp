@@ -331,6 +331,15 @@ TEST(FirstRunSettings, StartsWithBothSwitchesOffAndWritesOnlyOnOk) {
       if (!page) return false;
       EXPECT_FALSE(page->CheckForUpdates()->isChecked());
       EXPECT_FALSE(page->UsageStatistics()->isChecked());
+      // The box is as large as its question: little room between the link and OK.
+      QWidget* link = page->widget()->findChild<QLabel*>();
+      EXPECT_NE(link, nullptr);
+      if (!link) return false;
+      const int linkBottom = link->mapTo(&window, QPoint(0, link->height())).y();
+      const int okTop = window.OkButton()->mapTo(&window, QPoint(0, 0)).y();
+      EXPECT_GE(okTop, linkBottom);
+      EXPECT_LT(okTop - linkBottom, 60) << window.width() << " x " << window.height();
+      EXPECT_LT(window.width(), 600);
       if (ok) window.accept();
       else window.close();  // what the title bar's close button sends
       return window.result() == QDialog::Accepted;
