@@ -1,5 +1,6 @@
 #include "coregui/iff/iff_open_dialog.h"
 
+#include <QComboBox>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
@@ -47,6 +48,8 @@ TIFFOpenDialog::TIFFOpenDialog(QWidget* parent) : QFileDialog(parent) {
   column->addWidget(FixedPanel(extension, 25));
   if (auto* grid = qobject_cast<QGridLayout*>(layout()))
     grid->addWidget(extension, 0, grid->columnCount(), grid->rowCount(), 1);
+  // Beside the preview panel the folder box would shrink to its icon: it keeps room for a path.
+  if (auto* lookIn = findChild<QComboBox*>(QStringLiteral("lookInCombo"))) lookIn->setMinimumWidth(ScaleForDpi(360));
 
   connect(this, &QFileDialog::currentChanged, this, [this] { DoSelectionChange(); });
 }

@@ -148,3 +148,23 @@ TEST_F(IFFOpenDialogTest, OtherFilesNeedALegacyHeaderOrTheCallersApproval) {
   dialog.selectFile(Path("missing.kxs"));
   EXPECT_FALSE(dialog.CanClose());
 }
+
+#include <QComboBox>
+#include <QDir>
+
+// "Look in" names the folder the dialog shows, readable beside the preview panel.
+TEST_F(IFFOpenDialogTest, LookInNamesTheFolderShown) {
+  for (const QString& folder : {QString(), dir.path()}) {
+    TIFFOpenDialog opened;
+    if (!folder.isEmpty()) opened.setDirectory(folder);
+    opened.show();
+    const auto* lookIn = opened.findChild<QComboBox*>(QStringLiteral("lookInCombo"));
+    ASSERT_NE(lookIn, nullptr);
+    EXPECT_FALSE(lookIn->currentText().isEmpty()) << folder.toStdString();
+    // The box beside the preview panel is wide enough to show it, not only its icon.
+    EXPECT_GE(lookIn->width() - lookIn->iconSize().width(), lookIn->fontMetrics().horizontalAdvance(lookIn->currentText()))
+        << folder.toStdString() << " in a box of " << lookIn->width();
+    EXPECT_EQ(QDir(lookIn->currentText()).absolutePath(), opened.directory().absolutePath()) << folder.toStdString();
+    opened.hide();
+  }
+}
