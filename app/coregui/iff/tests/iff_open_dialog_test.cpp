@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -148,9 +150,6 @@ TEST_F(IFFOpenDialogTest, OtherFilesNeedALegacyHeaderOrTheCallersApproval) {
   dialog.selectFile(Path("missing.kxs"));
   EXPECT_FALSE(dialog.CanClose());
 }
-
-#include <QComboBox>
-#include <QDir>
 
 // "Look in" names the folder the dialog shows, readable beside the preview panel.
 TEST_F(IFFOpenDialogTest, LookInNamesTheFolderShown) {

@@ -4,13 +4,25 @@
 #include "coregui/objects/kx_image_list.h"
 #include "coregui/resources/small_controls.h"
 #include "coregui/uibase/application_help.h"
-
-#include <QImage>
-
-#include <QCoreApplication>
-#include <QPointer>
+#include "coregui/uibase/main_form.h"
+#include "coregui/uibase/own_action_manager.h"
 
 #include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCoreApplication>
+#include <QImage>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QPointer>
+#include <QScreen>
+#include <QToolBar>
+#include <QWindow>
+
+#include <vector>
 
 TEST(OwnForm, AlwaysOnTopActionFollowsTheWindowAndClosingDeletesIt) {
   QPointer<TOwnForm> form = new TOwnForm;
@@ -25,18 +37,6 @@ TEST(OwnForm, AlwaysOnTopActionFollowsTheWindowAndClosingDeletesIt) {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_TRUE(form.isNull());
 }
-
-#include <QAction>
-#include <QApplication>
-#include <QWindow>
-
-#include <vector>
-
-#include "coregui/uibase/main_form.h"
-#include <QKeyEvent>
-#include <QLineEdit>
-
-#include "coregui/uibase/own_action_manager.h"
 
 namespace {
 
@@ -193,11 +193,6 @@ TEST(OwnForm, HelpTaskBarButtonAndTheAlwaysOnTopImage) {
   delete helped;
   SetApplicationHelp(nullptr);
 }
-
-#include <QMainWindow>
-#include <QMenuBar>
-#include <QScreen>
-#include <QToolBar>
 
 // Window managers put a window without a place in the screen's top left corner, which is where a
 // maximised main window has its menus.
