@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Sets up a fresh Debian 12 machine, builds everything and runs every test:
-# first the release build, then everything again under AddressSanitizer and
-# UndefinedBehaviorSanitizer, and the threaded tests of the arrays and of the hardware and USB
-# libraries under ThreadSanitizer.
+# Sets up a fresh Debian 12 machine, builds everything and runs every test: the libraries, the
+# examples and the benchmarks in a release build, everything under AddressSanitizer and
+# UndefinedBehaviorSanitizer, and the threaded tests of the arrays, the task system and the
+# hardware and USB libraries under ThreadSanitizer.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$root/scripts/setup.sh"
@@ -19,50 +19,45 @@ export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$(mktemp -d)}"
 cmake -S "$root" -B "$root/out/no-tests" -DLUMETRA_BUILD_TESTS=OFF > "$root/out/no-tests.configure.log" 2>&1 \
   || { tail -30 "$root/out/no-tests.configure.log"; exit 1; }
 
-started=$SECONDS
-"$root/scripts/build.sh" "$root/out/release" -DLUMETRA_BUILD_TESTS=ON -DLUMETRA_BUILD_BENCH=ON -DLUMETRA_BUILD_EXAMPLES=ON
+# Every test runs under AddressSanitizer and UndefinedBehaviorSanitizer; the release pass adds
+# what only an optimised build shows: the libraries' tests (their kernels at their own levels),
+# the examples and one run of every benchmark (label "bench"), which build the application
+# optimised but not its tests. The application's tests run once, in the sanitizer pass: on two
+# processors a second, optimised build of them (half the release build) and its run would take
+# the run past its time.
+# LUMETRA_SKIP_SANITIZERS=1 leaves out the sanitizer passes: the application's tests then run here.
+skip_sanitizers="${LUMETRA_SKIP_SANITIZERS:-0}"
+app_tests=OFF
+[[ "$skip_sanitizers" == 1 ]] && app_tests=ON
+pass_started=$SECONDS
+"$root/scripts/build.sh" "$root/out/release" -DLUMETRA_BUILD_TESTS=ON -DLUMETRA_BUILD_APP_TESTS="$app_tests" \
+  -DLUMETRA_BUILD_BENCH=ON -DLUMETRA_BUILD_EXAMPLES=ON
 ctest --test-dir "$root/out/release" -j "$jobs" --output-on-failure
-release=$((SECONDS - started))
+echo "test.sh: release pass took $((SECONDS - pass_started)) s"
 
-# A cold run on two processors (CI's smallest machine) measured a release pass of 920 s (build
-# 750 s, tests 170 s) and a whole sanitizer pass (libraries, application, the threaded array
-# tests) of 1960 s, 2.1 release passes; the libraries alone take about 0.5, their share of it.
-# So that the whole run keeps within about 70 minutes where the release pass runs longer, the
-# pass leaves out the application past the first budget and everything past the second, and
-# says so.
-app_budget="${LUMETRA_SANITIZER_APP_BUDGET_SECONDS:-1350}"
-budget="${LUMETRA_SANITIZER_BUDGET_SECONDS:-2700}"
-if [[ "${LUMETRA_SKIP_SANITIZERS:-0}" == 1 ]]; then
-  exit 0
-fi
-if (( release > budget )); then
-  echo "test.sh: release pass took ${release} s (budget ${budget} s); sanitizer pass skipped"
-  exit 0
-fi
-app=ON
-if (( release > app_budget )); then
-  echo "test.sh: release pass took ${release} s (budget ${app_budget} s); sanitizer pass checks the libraries only"
-  app=OFF
-fi
+[[ "$skip_sanitizers" == 1 ]] && exit 0
 # Sanitizer builds optimise lightly and keep line tables only: that halves their compile time,
-# and reports still name file and line. Every benchmark binary runs once in the release pass
-# (label "bench"); under the sanitizers they would cost several times that, so they are left out.
-checked=(-DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG"
-         -DLUMETRA_BUILD_EXAMPLES=OFF)
+# and reports still name file and line. Benchmarks are left out: under the sanitizers they
+# would cost several times their release run.
+checked=(-DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG")
 free_space "before the sanitizer pass"
+pass_started=$SECONDS
 LUMETRA_BUILD_TYPE=RelWithDebInfo "$root/scripts/build.sh" "$root/out/sanitize" "${checked[@]}" \
-  -DLUMETRA_SANITIZE=ON -DLUMETRA_BUILD_APP="$app" -DLUMETRA_BUILD_BENCH=OFF
+  -DLUMETRA_SANITIZE=ON -DLUMETRA_BUILD_APP_TESTS=ON -DLUMETRA_BUILD_EXAMPLES=ON -DLUMETRA_BUILD_BENCH=OFF
 # The leak checker passes over what system libraries keep for the whole run (fontconfig's caches).
 LSAN_OPTIONS="suppressions=$root/cmake/lsan_suppressions.txt" \
   ctest --test-dir "$root/out/sanitize" -j "$jobs" --output-on-failure
-[[ "$app" == ON ]] || exit 0
+echo "test.sh: sanitizer pass took $((SECONDS - pass_started)) s"
 
 # Locking under ThreadSanitizer: only the test binaries of the arrays, the task system and the
 # hardware and USB libraries are built; of the first two only the threaded tests run, of the
 # libraries' all (label "lib-threads": nearly every one drives a simulated instrument through the
 # libraries' event, stream and timer threads).
+pass_started=$SECONDS
 LUMETRA_BUILD_TYPE=RelWithDebInfo "$root/scripts/build.sh" "$root/out/tsan" "${checked[@]}" -DLUMETRA_TSAN=ON \
+  -DLUMETRA_BUILD_EXAMPLES=OFF -DLUMETRA_BUILD_BENCH=OFF \
   -- lumetra-arrays-tests lumetra-tasks-tests korvex-hw-tests korvex-usb-tests
 ctest --test-dir "$root/out/tsan" -j "$jobs" --output-on-failure \
   -R '^(ArrayStress|LockTest|LockLifetime|LockCurrent|KxQueue|KxQueueOneConsumer|KxTask|StringPosterTest)\.'
 ctest --test-dir "$root/out/tsan" -j "$jobs" --output-on-failure -L "^lib-threads$"
+echo "test.sh: thread-checker pass took $((SECONDS - pass_started)) s"

@@ -26,30 +26,37 @@ using namespace std::chrono_literals;
   std::abort();
 }
 
-// Runs the threads for two seconds, then stops and joins them; aborts the run when one of them
-// makes no progress for a second or they do not stop.
+// Runs the threads for two seconds and until each has made progress, then stops and joins them;
+// aborts the run when the threads stop making progress for half a minute or do not stop within
+// one. A loaded machine (the sanitizers, the whole suite beside) can leave a thread unscheduled for
+// a while; only a deadlock lasts that long.
 template <size_t N>
 void RunWatched(std::vector<std::function<void()>> bodies, std::atomic<bool>& stop,
                 std::array<std::atomic<int64_t>, N>& progress) {
   std::vector<std::thread> threads;
   for (auto& body : bodies) threads.emplace_back(body);
   std::array<int64_t, N> last{};
+  std::array<bool, N> moved{};
+  bool everyMoved = false;
   auto stalled = 0ms;
-  for (auto elapsed = 0ms; elapsed < 2000ms; elapsed += 100ms) {
+  for (auto elapsed = 0ms; elapsed < 2000ms || !everyMoved; elapsed += 100ms) {
     std::this_thread::sleep_for(100ms);
     bool allMoved = true;
+    everyMoved = true;
     for (size_t i = 0; i < threads.size(); ++i) {
+      moved[i] = moved[i] || progress[i] != last[i];
       allMoved = allMoved && progress[i] != last[i];
+      everyMoved = everyMoved && moved[i];
       last[i] = progress[i];
     }
     stalled = allMoved ? 0ms : stalled + 100ms;
-    if (stalled >= 1000ms) Deadlocked("a thread made no progress for 1 s");
+    if (stalled >= 30000ms) Deadlocked("a thread made no progress for 30 s");
   }
   stop = true;
   std::atomic<bool> joined{false};
   std::thread watchdog([&] {
     for (auto waited = 0ms; !joined; waited += 10ms) {
-      if (waited >= 5000ms) Deadlocked("the threads did not stop within 5 s");
+      if (waited >= 60000ms) Deadlocked("the threads did not stop within a minute");
       std::this_thread::sleep_for(10ms);
     }
   });

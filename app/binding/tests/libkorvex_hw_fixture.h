@@ -41,7 +41,7 @@ class LibKorvexHWTest : public LibKorvexTest {
   }
 
   // Pumps the main-thread queue until done holds; false when the time is up.
-  static bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(10)) {
+  static bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(60)) {
     const auto end = std::chrono::steady_clock::now() + limit;
     while (!done()) {
       if (std::chrono::steady_clock::now() > end) return false;

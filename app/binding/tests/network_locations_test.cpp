@@ -101,7 +101,7 @@ TEST_F(NetworkLocationsLibraryTest, TheLibraryListFollowsAndAConnectIsRefused) {
   const korvex_hw_handle server = korvex_hw_network_servers_get_by_url("sc\xC3\xB6pe.example", 0xFFFFFFFF);
   ASSERT_NE(server, 0u);
   // The attempt runs on the server's own thread and fails there: the URL has no port.
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   while (korvex_hw_server_get_status(server) != KORVEX_HW_SERVER_STATUS_DISCONNECTED &&
          std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));

@@ -195,7 +195,6 @@ TEST_F(CursorWindowXY, StoresItsChoiceAndRestoresTheDefaultsForAnEmptyOne) {
 
 // A 'DWAR' that states almost 2 GiB in a file of a few hundred bytes reads the codes it holds.
 TEST_F(CursorWindowXY, AForgedChoiceSizeReadsNoMoreThanTheFileHolds) {
-  if (!address_space::kCappable) GTEST_SKIP() << "sanitizers reserve more address space than the cap";
   CuwiFile file;
   window->SetStdMeasurements(SetOf(smBottom) | SetOf(smRight));
   file.Save(*window);

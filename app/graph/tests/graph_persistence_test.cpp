@@ -276,7 +276,6 @@ TEST_F(GraphStore, AVisibleRangeThatIsNoNumberKeepsTheWholeRange) {
 // The line numbers of a scale ("DWAR") with a size of almost 2 GiB in a file of a few hundred
 // bytes: loading takes no more memory than the file holds.
 TEST_F(GraphStore, AForgedChunkSizeCostsNoMoreThanTheFileHolds) {
-  if (!address_space::kCappable) GTEST_SKIP() << "sanitizers reserve more address space than the cap";
   ASSERT_TRUE(graph.Add(Source().get(), TAlign::alLeft));
   TSaved saved;
   Save(graph, saved);

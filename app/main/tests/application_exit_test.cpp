@@ -12,12 +12,9 @@
 namespace {
 
 // Closing the program frees its windows and objects; it waits for nothing else. A hang is for
-// good, so the sanitizer build's slower shut-down gets more time without hiding one.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr int kExitWithinMs = 10000;
-#else
-constexpr int kExitWithinMs = 1000;
-#endif
+// good, so a limit that only a hang reaches lets a loaded machine's or a sanitizer build's slower
+// shut-down through without hiding one.
+constexpr int kExitWithinMs = 60000;
 // Start-up and the windows' construction before the exit.
 constexpr int kStartupAllowanceMs = 60000;
 

@@ -109,7 +109,6 @@ TEST_F(ObjectSchemeStorage, EntriesWithoutKeyWithUnknownKeysOrTwiceStoredAreSkip
 // An entry whose key states almost 2 GiB reads no more than it holds: no object has that key,
 // and the entries behind it keep their places.
 TEST_F(ObjectSchemeStorage, AForgedKeySizeReadsNoMoreThanTheFileHolds) {
-  if (!address_space::kCappable) GTEST_SKIP() << "sanitizers reserve more address space than the cap";
   TLetterKeys keys(objects);
   StoreOrder({"d", "c"});
   EXPECT_TRUE(forged::LoadsWithinTheFile(memory.Data(), "OBJK", [&](TIFFStream* stream) {

@@ -269,7 +269,6 @@ TEST_F(DesktopKeyMapperTest, CompanionsComeThroughTheRegisterInterfaceAndOnlyKey
 
 // A companion's key that states almost 2 GiB reads no more than its entry holds: no such key.
 TEST_F(DesktopKeyMapperTest, AForgedCompanionKeySizeReadsNoMoreThanTheFileHolds) {
-  if (!address_space::kCappable) GTEST_SKIP() << "sanitizers reserve more address space than the cap";
   const ComPtr<TDesktopObjectStorageKeyMapper> mapper(NewObject<TDesktopObjectStorageKeyMapper>(group.get(), nullptr));
   const ComPtr<TCompanion> companion(NewObject<TCompanion>());
   mapper->AddCompanion(block.get(), companion.get(), kCompanionClass);

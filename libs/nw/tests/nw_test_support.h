@@ -30,7 +30,7 @@ struct ConnectOutcome {
     self->done.notify_all();
   }
   // The status of the first call, or 1 when none came within the wait.
-  korvex_nw_status wait(std::chrono::milliseconds limit = 15s) {
+  korvex_nw_status wait(std::chrono::milliseconds limit = 60s) {
     std::unique_lock guard(lock);
     done.wait_for(guard, limit, [&] { return calls > 0; });
     return calls > 0 ? status : 1;

@@ -19,7 +19,7 @@ class Gate {
     changed_.notify_all();
   }
 
-  bool wait_entered(uint64_t count, std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
+  bool wait_entered(uint64_t count, std::chrono::milliseconds timeout = std::chrono::seconds(60)) {
     std::unique_lock lock(mutex_);
     return changed_.wait_for(lock, timeout, [&] { return entered_ >= count; });
   }

@@ -34,7 +34,7 @@ class MessageQueueTest : public ::testing::Test {
 
   // Pumps the queue the way the main loop does until done() holds or the time
   // is up.
-  static bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = 5s) {
+  static bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = 60s) {
     const auto end = std::chrono::steady_clock::now() + limit;
     while (!done()) {
       if (std::chrono::steady_clock::now() > end) return false;

@@ -14,8 +14,7 @@
 
 namespace forged {
 
-// Success when ALoad, given the damaged file, answers true; the caller skips the test where
-// address_space::kCappable is false.
+// Success when ALoad, given the damaged file, answers true within the memory cap.
 inline testing::AssertionResult LoadsWithinTheFile(const QByteArray& ASaved, const char (&AID)[5],
                                                    const std::function<bool(TIFFStream* AFile)>& ALoad) {
   const QByteArray bytes = WithChunkSize(ASaved, AID);

@@ -46,7 +46,7 @@ TEST(KxQueueOneConsumer, ProducersRacingIntoTheEmptyQueueAlwaysWakeTheConsumer) 
     round.store(r);
     while (added.load() < r * kProducers) {
     }
-    allConsumed = task_test::PumpUntil([&] { return queue.Consumed.load() == r * kProducers; }, std::chrono::seconds(2));
+    allConsumed = task_test::PumpUntil([&] { return queue.Consumed.load() == r * kProducers; });
     EXPECT_TRUE(allConsumed) << "round " << r << ": " << queue.Consumed.load() << " of " << r * kProducers
                              << " consumed";
   }

@@ -16,7 +16,7 @@ constexpr uint32_t kWorkerLimit = 2;
 
 void EnsureApplication();
 // Pumps the main thread's queue until done() holds; false when the time ran out.
-bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(10));
+bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(60));
 
 // The task system and the debug log's poster for one test, with the lines the poster got.
 class TaskSystemTest : public ::testing::Test {

@@ -39,7 +39,7 @@ time.sleep(float(sys.argv[2]))
 note("end")
 )";
 
-bool WaitFor(const std::function<bool()>& done, int timeoutMs = 10000) {
+bool WaitFor(const std::function<bool()>& done, int timeoutMs = 60000) {
   QElapsedTimer timer;
   timer.start();
   while (!done()) {

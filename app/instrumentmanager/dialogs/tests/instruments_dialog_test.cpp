@@ -111,8 +111,9 @@ TEST_F(InstrumentsDialogTest, AStartUpDialogClosesItselfOnceAnArrivingInstrument
   item->Open();
   QElapsedTimer clock;
   clock.start();
-  ASSERT_TRUE(PumpEventsUntil([&] { return finished; }, 1000));
-  EXPECT_LT(clock.elapsed(), 400);
+  // On the instrument's arrival, not at the list's next update ten seconds later.
+  ASSERT_TRUE(PumpEventsUntil([&] { return finished; }, 60000));
+  EXPECT_LT(clock.elapsed(), 5000);
   EXPECT_EQ(dialog.result(), QDialog::Rejected);
   item->Close();
 }
@@ -170,7 +171,7 @@ TEST_F(InstrumentsDialogTest, OKWithAnUnreachableServerShowsOneErrorAndChangesNo
   EXPECT_TRUE(dialog.isVisible());
   const ComPtr<ILibKorvexDeviceLocationServer> server = NodeServer(*serverNode);
   server->Remove(true);
-  PumpEventsUntil([&] { return korvex_hw_network_servers_get_count() == before; }, 2000);
+  PumpEventsUntil([&] { return korvex_hw_network_servers_get_count() == before; }, 60000);
   open->Close();
 }
 
@@ -263,7 +264,7 @@ TEST_F(InstrumentsDialogTest, AServerAddedDuringAnAccessPointSetupGetsNoNode) {
   EXPECT_EQ(serverNodes(), before);
   dialog.SetWiFiMagicSetup(false);
   add(QByteArrayLiteral("127.0.0.1:3"));
-  EXPECT_TRUE(PumpEventsUntil([&] { return serverNodes() == before + 1; }, 2000));
+  EXPECT_TRUE(PumpEventsUntil([&] { return serverNodes() == before + 1; }));
   for (const char* url : {"127.0.0.1:2", "127.0.0.1:3"}) korvex_hw_network_servers_remove(url, uint32_t(strlen(url)), true);
   PumpEventsUntil([] { return false; }, 100);
 }

@@ -16,7 +16,7 @@
 #include <functional>
 #include <thread>
 
-inline bool PumpEventsUntil(const std::function<bool()>& done, int limitMs = 5000) {
+inline bool PumpEventsUntil(const std::function<bool()>& done, int limitMs = 60000) {
   QElapsedTimer clock;
   clock.start();
   while (!done()) {
@@ -39,7 +39,7 @@ class TLibraryServersTest : public AppEnvironmentTest {
   }
   // After the test closed its instruments and removed its servers: their instruments leave.
   void TearDown() override {
-    PumpEventsUntil([] { return korvex_hw_network_servers_get_count() == 0 && !NetworkInstrumentListed(); }, 2000);
+    PumpEventsUntil([] { return korvex_hw_network_servers_get_count() == 0 && !NetworkInstrumentListed(); }, 60000);
     GetDeviceList().Searchers().Remove(library);
     FinalizeDeviceLocations();
     AppEnvironmentTest::TearDown();

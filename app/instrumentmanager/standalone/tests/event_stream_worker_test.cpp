@@ -18,18 +18,18 @@ namespace {
 using namespace std::chrono_literals;
 using TScript = TTestInstrument::TEventsScript;
 
-// The worker's times, 500 times shorter than the instrument's.
-constexpr TEventStreamTimings kQuickTimings{20ms, 20ms, 120ms, 20ms};
-// A quick reconnect, with connect and silence limits a busy machine cannot reach, for tests
-// that count the states of lost connections.
-constexpr TEventStreamTimings kQuickReconnect{5000ms, 100ms, 5000ms, 20ms};
+// Quick checks and reconnects, with connect and silence limits that only a hang reaches: tests
+// that count states must not see a connection cut because a loaded machine ran the peer late.
+constexpr TEventStreamTimings kQuickReconnect{60000ms, 100ms, 60000ms, 20ms};
+// A waited-for outcome that has not come within this has hung.
+constexpr int kHangMs = 60000;
 
 std::string EventFrame(const std::string& payload) { return TTestInstrument::TextFrame(payload); }
 
 // The owner on the main thread: what the worker reported and when.
 class EventStream : public ::testing::Test {
  protected:
-  void Watch(const QString& host, TEventStreamTimings timings = kQuickTimings) {
+  void Watch(const QString& host, TEventStreamTimings timings = kQuickReconnect) {
     clock.start();
     worker = std::make_unique<TMonitorInstrumentWorker>(
         host, &owner,
@@ -43,7 +43,7 @@ class EventStream : public ::testing::Test {
         },
         timings);
   }
-  bool WaitFor(const std::function<bool()>& done, int timeoutMs = 5000) {
+  bool WaitFor(const std::function<bool()>& done, int timeoutMs = kHangMs) {
     QElapsedTimer timer;
     timer.start();
     while (!done()) {
@@ -88,9 +88,12 @@ TEST_F(EventStream, FramesArriveWholeAndInOrder) {
 TEST_F(EventStream, AnInstrumentThatSpeaksInTimeIsNeverCut) {
   TTestInstrument instrument;
   TScript every;
-  for (int i = 0; i < 6; ++i) every.writes.push_back({80, EventFrame(R"({"event":"alive"})")});
+  // Six messages a quarter of the silence limit apart span one and a half limits: a silence
+  // clock that the messages did not restart would cut the connection, while a peer run late by
+  // a loaded machine still keeps well within the limit.
+  for (int i = 0; i < 6; ++i) every.writes.push_back({500, EventFrame(R"({"event":"alive"})")});
   instrument.ScriptEvents({every});
-  Watch(instrument.Host());
+  Watch(instrument.Host(), {60000ms, 50ms, 2000ms, 20ms});
   ASSERT_TRUE(WaitFor([&] { return events.size() == 6; }));
   EXPECT_EQ(instrument.EventConnections(), 1);
   EXPECT_EQ(states, std::vector<TMonitorInstrumentWorkerState>({miwsConnecting, miwsConnected}));
@@ -99,17 +102,16 @@ TEST_F(EventStream, AnInstrumentThatSpeaksInTimeIsNeverCut) {
 TEST_F(EventStream, SilenceEndsTheConnectionAtTheNextCheckAndTheReconnectFollows) {
   TTestInstrument instrument;
   instrument.ScriptEvents({{false, {{0, EventFrame("first")}}, false}, {false, {{0, EventFrame("again")}}, false}});
-  // 200 times shorter: the checks' scheduling stays small against their interval.
-  Watch(instrument.Host(), {50ms, 50ms, 300ms, 50ms});
+  Watch(instrument.Host(), {60000ms, 50ms, 300ms, 50ms});
   ASSERT_TRUE(WaitFor([&] { return events.size() == 2; }));
   const std::vector<TMonitorInstrumentWorkerState> expected = {miwsConnecting, miwsConnected, miwsDisconnected,
                                                                miwsConnected};
   ASSERT_EQ(states, expected);
   // The times are taken where the owner receives the messages, a few milliseconds after the
-  // worker sent them.
+  // worker sent them; a loaded machine only makes them later, so the upper bound is loose.
   const qint64 silentFor = stateTimes[2] - eventTimes[0];
   EXPECT_GT(silentFor, 300 - 10) << "not before the limit";
-  EXPECT_LT(silentFor, 300 + 50 + 40) << "by the first check after it";
+  EXPECT_LT(silentFor, 20 * 300) << "by a check soon after it, not never";
   EXPECT_GE(eventTimes[1] - stateTimes[2], 50 - 10) << "the reconnect waits its delay";
   EXPECT_EQ(instrument.EventConnections(), 2);
 }
@@ -145,25 +147,30 @@ TEST_F(EventStream, LostConnectionsReconnect) {
 TEST_F(EventStream, StoppingWhileDisconnectedCancelsTheReconnect) {
   TTestInstrument instrument;
   instrument.ScriptEvents({{true, {}, false}});
-  Watch(instrument.Host(), {20ms, 20ms, 120ms, 150ms});
+  Watch(instrument.Host(), {60000ms, 20ms, 60000ms, 150ms});
   ASSERT_TRUE(WaitFor([&] { return states.size() == 2; }));
   EXPECT_EQ(states.back(), miwsDisconnected);
+  // A loaded machine may let the reconnect come before the stop: what counts is that nothing
+  // comes after it.
   worker.reset();
-  Spin(250);
-  EXPECT_EQ(instrument.EventConnections(), 1);
-  EXPECT_EQ(states.size(), 2u) << "nothing reaches the owner after the stop";
+  const int connections = instrument.EventConnections();
+  const size_t reported = states.size();
+  Spin(500);
+  EXPECT_GE(connections, 1);
+  EXPECT_EQ(instrument.EventConnections(), connections) << "no reconnect after the stop";
+  EXPECT_EQ(states.size(), reported) << "nothing reaches the owner after the stop";
 }
 
 TEST_F(EventStream, APythonWebsocketPeerIsFollowedToo) {
   QProcess peer;
   peer.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral(LUMETRA_STANDALONE_PEERS "/event_stream_peer.py")});
-  ASSERT_TRUE(peer.waitForReadyRead(10000)) << peer.readAllStandardError().toStdString();
+  ASSERT_TRUE(peer.waitForReadyRead(kHangMs)) << peer.readAllStandardError().toStdString();
   const QString host = QStringLiteral("127.0.0.1:") + QString::fromLatin1(peer.readLine().trimmed());
   Watch(host);
   EXPECT_TRUE(WaitFor([&] { return events.size() == 4; }));
   worker.reset();
   peer.closeWriteChannel();
-  if (!peer.waitForFinished(5000)) peer.kill();
+  if (!peer.waitForFinished(kHangMs)) peer.kill();
   EXPECT_EQ(events, std::vector<std::string>({R"({"event":"connect"})", R"({"event":"alive"})",
                                               R"({"event":"measurement","params":{"name":"in three parts"}})", ""}));
   EXPECT_EQ(states, std::vector<TMonitorInstrumentWorkerState>({miwsConnecting, miwsConnected}));

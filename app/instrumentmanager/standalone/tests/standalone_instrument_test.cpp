@@ -87,7 +87,7 @@ class TTestStandaloneHost : public TStandaloneInstrumentHost {
   TStandaloneTaskPools pools;
 };
 
-bool PumpStandaloneUntil(const std::function<bool()>& done, int timeoutMs = 10000) {
+bool PumpStandaloneUntil(const std::function<bool()>& done, int timeoutMs = 60000) {
   QElapsedTimer timer;
   timer.start();
   while (!done()) {

@@ -406,7 +406,7 @@ TEST_F(StandaloneMonitorObject, TheStatusPrefixReportsItsChangesOnlyWhenItChange
 
 namespace {
 
-bool PumpMonitorEventsUntil(const std::function<bool()>& done, int timeoutMs = 10000) {
+bool PumpMonitorEventsUntil(const std::function<bool()>& done, int timeoutMs = 60000) {
   QElapsedTimer timer;
   timer.start();
   while (!done()) {

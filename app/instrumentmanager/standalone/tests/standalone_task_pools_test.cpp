@@ -32,7 +32,7 @@ struct TTaskLogWindow {
     QElapsedTimer timer;
     timer.start();
     while (!done()) {
-      if (timer.elapsed() > 10000) return false;
+      if (timer.elapsed() > 60000) return false;
       QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
       QThread::msleep(1);
     }

@@ -185,7 +185,7 @@ TEST(GeneralRoutines, ProgramAndFiles) {
 
   RunProcess("/bin/sh -c \"echo > ran.txt\"", dir.path());
   RunProcess("/nonexistent/program", dir.path());  // a failed start is ignored
-  for (int i = 0; i < 100 && !QFile::exists(dir.filePath("ran.txt")); ++i) QThread::msleep(20);
+  for (int i = 0; i < 3000 && !QFile::exists(dir.filePath("ran.txt")); ++i) QThread::msleep(20);
   EXPECT_TRUE(QFile::exists(dir.filePath("ran.txt")));
 }
 

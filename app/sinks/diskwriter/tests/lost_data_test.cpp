@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include <cctype>
 #include <csignal>
 #include <random>
 #include <sys/resource.h>
@@ -103,7 +104,7 @@ constexpr unsigned kKillSeeds = 25;
 constexpr rlim_t kFileSizeLimits[] = {0, 300, 1000};
 #endif
 
-class LostData : public DiskWriterFixture {
+class LostData : public DiskWriterFixture, public ::testing::WithParamInterface<TScenario> {
  protected:
   // Runs the scenario in folder; accepted gets the counters of the data sets each source still
   // delivered while connected. afterRound runs after every round.
@@ -177,40 +178,39 @@ class LostData : public DiskWriterFixture {
   }
 };
 
-TEST_F(LostData, RefusedWritesAtAnyOffsetLoseNothingReported) {
-  for (const TScenario& sc : Scenarios()) {
-    // A run without faults sizes the sweep.
-    TFakeDisk probe;
-    StreamFileFactory() = [&probe](const QString& name) -> std::unique_ptr<TStream> {
-      return std::make_unique<TFaultStream>(name, probe);
+TEST_P(LostData, RefusedWritesAtAnyOffsetLoseNothingReported) {
+  const TScenario& sc = GetParam();
+  // A run without faults sizes the sweep.
+  TFakeDisk probe;
+  StreamFileFactory() = [&probe](const QString& name) -> std::unique_ptr<TStream> {
+    return std::make_unique<TFaultStream>(name, probe);
+  };
+  QTemporaryDir clean(ScratchTemplate());
+  std::vector<std::vector<int64_t>> accepted;
+  ASSERT_FALSE(Run(sc, clean.path(), accepted)) << sc.Name();
+  std::string error;
+  ASSERT_EQ(Recovered(sc, clean.path(), false, error), accepted) << sc.Name() << " " << error;
+  const int64_t total = probe.used, calls = probe.calls;
+  for (int64_t point = 0; point < total + calls; point += std::max<int64_t>(1, (total + calls) / kSweepPoints)) {
+    TFakeDisk disk;
+    if (point < total)
+      disk.capacity = point;
+    else
+      disk.failAtCall = point - total;
+    disk.shortWrites = point % 2;
+    StreamFileFactory() = [&disk](const QString& name) -> std::unique_ptr<TStream> {
+      return std::make_unique<TFaultStream>(name, disk);
     };
-    QTemporaryDir clean(ScratchTemplate());
-    std::vector<std::vector<int64_t>> accepted;
-    ASSERT_FALSE(Run(sc, clean.path(), accepted)) << sc.Name();
-    std::string error;
-    ASSERT_EQ(Recovered(sc, clean.path(), false, error), accepted) << sc.Name() << " " << error;
-    const int64_t total = probe.used, calls = probe.calls;
-    for (int64_t point = 0; point < total + calls; point += std::max<int64_t>(1, (total + calls) / kSweepPoints)) {
-      TFakeDisk disk;
-      if (point < total)
-        disk.capacity = point;
-      else
-        disk.failAtCall = point - total;
-      disk.shortWrites = point % 2;
-      StreamFileFactory() = [&disk](const QString& name) -> std::unique_ptr<TStream> {
-        return std::make_unique<TFaultStream>(name, disk);
-      };
-      messages.clear();
-      QTemporaryDir folder(ScratchTemplate());
-      const bool failed = Run(sc, folder.path(), accepted);
-      ProcessMessages();
-      const std::string what = sc.Name() + " at " + std::to_string(point);
-      EXPECT_EQ(messages.size(), failed ? 1 : 0) << what;
-      const auto recovered = Recovered(sc, folder.path(), false, error);
-      ASSERT_EQ(error, "") << what;
-      ASSERT_EQ(recovered, accepted) << what;
-      made.HideAll();
-    }
+    messages.clear();
+    QTemporaryDir folder(ScratchTemplate());
+    const bool failed = Run(sc, folder.path(), accepted);
+    ProcessMessages();
+    const std::string what = sc.Name() + " at " + std::to_string(point);
+    EXPECT_EQ(messages.size(), failed ? 1 : 0) << what;
+    const auto recovered = Recovered(sc, folder.path(), false, error);
+    ASSERT_EQ(error, "") << what;
+    ASSERT_EQ(recovered, accepted) << what;
+    made.HideAll();
   }
 }
 
@@ -227,94 +227,112 @@ int RunInChild(Child child) {
   return status;
 }
 
-TEST_F(LostData, AFileSizeLimitOfTheSystemDisconnectsWithoutLoss) {
-  for (const TScenario& sc : Scenarios()) {
-    for (rlim_t limit : kFileSizeLimits) {
-      QTemporaryDir folder(ScratchTemplate());
-      const QString log = folder.path() + QStringLiteral("/../") + QFileInfo(folder.path()).fileName() + ".log";
-      const int status = RunInChild([&] {
-        signal(SIGXFSZ, SIG_IGN);
-        rlimit rl{};
-        getrlimit(RLIMIT_FSIZE, &rl);
-        const rlim_t hard = rl.rlim_max;
-        rl.rlim_cur = limit;
-        setrlimit(RLIMIT_FSIZE, &rl);
-        std::vector<std::vector<int64_t>> accepted;
-        const bool failed = Run(sc, folder.path(), accepted);
-        made.HideAll();
-        // The log itself is small enough for any limit set here: one line per source.
-        const rlimit off{hard, hard};
-        setrlimit(RLIMIT_FSIZE, &off);
-        QFile f(log);
-        f.open(QIODevice::WriteOnly);
-        for (const auto& counters : accepted) f.write(QByteArray::number(qsizetype(counters.size())) + "\n");
-        f.close();
-        _exit(failed ? 3 : 0);
-      });
-      ASSERT_TRUE(WIFEXITED(status)) << sc.Name() << " signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+TEST_P(LostData, AFileSizeLimitOfTheSystemDisconnectsWithoutLoss) {
+  const TScenario& sc = GetParam();
+  for (rlim_t limit : kFileSizeLimits) {
+    QTemporaryDir folder(ScratchTemplate());
+    const QString log = folder.path() + QStringLiteral("/../") + QFileInfo(folder.path()).fileName() + ".log";
+    const int status = RunInChild([&] {
+      signal(SIGXFSZ, SIG_IGN);
+      rlimit rl{};
+      getrlimit(RLIMIT_FSIZE, &rl);
+      const rlim_t hard = rl.rlim_max;
+      rl.rlim_cur = limit;
+      setrlimit(RLIMIT_FSIZE, &rl);
+      std::vector<std::vector<int64_t>> accepted;
+      const bool failed = Run(sc, folder.path(), accepted);
+      made.HideAll();
+      // The log itself is small enough for any limit set here: one line per source.
+      const rlimit off{hard, hard};
+      setrlimit(RLIMIT_FSIZE, &off);
       QFile f(log);
-      ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << sc.Name();
-      const QList<QByteArray> counts = f.readAll().split('\n');
-      f.remove();
-      ASSERT_EQ(counts.size(), kSources + 1) << sc.Name() << " limit " << limit;
-      std::string error;
-      const auto recovered = Recovered(sc, folder.path(), false, error);
-      ASSERT_EQ(error, "") << sc.Name() << " limit " << limit;
-      for (int s = 0; s < kSources; ++s) {
-        std::vector<int64_t> expected(size_t(counts[s].toLongLong()));
-        std::iota(expected.begin(), expected.end(), kCounterBase * s);
-        EXPECT_EQ(recovered[size_t(s)], expected) << sc.Name() << " limit " << limit;
-      }
-      if (limit == 0) EXPECT_EQ(WEXITSTATUS(status), 3) << sc.Name();
+      f.open(QIODevice::WriteOnly);
+      for (const auto& counters : accepted) f.write(QByteArray::number(qsizetype(counters.size())) + "\n");
+      f.close();
+      _exit(failed ? 3 : 0);
+    });
+    ASSERT_TRUE(WIFEXITED(status)) << sc.Name() << " signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    QFile f(log);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << sc.Name();
+    const QList<QByteArray> counts = f.readAll().split('\n');
+    f.remove();
+    ASSERT_EQ(counts.size(), kSources + 1) << sc.Name() << " limit " << limit;
+    std::string error;
+    const auto recovered = Recovered(sc, folder.path(), false, error);
+    ASSERT_EQ(error, "") << sc.Name() << " limit " << limit;
+    for (int s = 0; s < kSources; ++s) {
+      std::vector<int64_t> expected(size_t(counts[s].toLongLong()));
+      std::iota(expected.begin(), expected.end(), kCounterBase * s);
+      EXPECT_EQ(recovered[size_t(s)], expected) << sc.Name() << " limit " << limit;
+    }
+    if (limit == 0) EXPECT_EQ(WEXITSTATUS(status), 3) << sc.Name();
+  }
+}
+
+// Only streams are written block by block: a record is written whole.
+class LostStreamData : public LostData {};
+
+TEST_P(LostStreamData, AKilledWriterLeavesEveryBlockButTheLast) {
+  const TScenario& sc = GetParam();
+  for (unsigned seed = 1; seed <= kKillSeeds; ++seed) {
+    QTemporaryDir folder(ScratchTemplate());
+    int pipeFds[2];
+    ASSERT_EQ(pipe(pipeFds), 0);
+    const pid_t pid = fork();
+    if (pid == 0) {
+      close(pipeFds[0]);
+      std::vector<std::vector<int64_t>> accepted;
+      // Streams on; after every round a tick tells the parent.
+      Run(
+          sc, folder.path(), accepted,
+          [&] {
+            const char tick = 1;
+            if (write(pipeFds[1], &tick, 1) != 1) _exit(1);
+          },
+          kKilledRounds);
+      _exit(0);
+    }
+    close(pipeFds[1]);
+    std::mt19937 random(seed);
+    const int rounds = 1 + int(random() % 60);
+    int seen = 0;
+    char tick;
+    while (seen < rounds && read(pipeFds[0], &tick, 1) == 1) ++seen;
+    usleep(useconds_t(random() % 300));
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    close(pipeFds[0]);
+    std::string error;
+    const auto recovered = Recovered(sc, folder.path(), true, error);
+    ASSERT_EQ(error, "") << sc.Name() << " seed " << seed;
+    for (int s = 0; s < kSources; ++s) {
+      // Every round seen delivered a block; only the last of them may be cut. The child runs on
+      // until the kill lands, so later blocks may be there too, but only as a gapless prefix.
+      const auto& got = recovered[size_t(s)];
+      std::vector<int64_t> prefix(got.size());
+      std::iota(prefix.begin(), prefix.end(), kCounterBase * s);
+      EXPECT_EQ(got, prefix) << sc.Name() << " seed " << seed;
+      EXPECT_GE(int64_t(got.size()), int64_t(seen - 1) * kSamples) << sc.Name() << " seed " << seed;
     }
   }
 }
 
-TEST_F(LostData, AKilledWriterLeavesEveryBlockButTheLast) {
-  for (const TScenario& sc : Scenarios()) {
-    if (!sc.streams) continue;
-    for (unsigned seed = 1; seed <= kKillSeeds; ++seed) {
-      QTemporaryDir folder(ScratchTemplate());
-      int pipeFds[2];
-      ASSERT_EQ(pipe(pipeFds), 0);
-      const pid_t pid = fork();
-      if (pid == 0) {
-        close(pipeFds[0]);
-        std::vector<std::vector<int64_t>> accepted;
-        // Streams on; after every round a tick tells the parent.
-        Run(
-            sc, folder.path(), accepted,
-            [&] {
-              const char tick = 1;
-              if (write(pipeFds[1], &tick, 1) != 1) _exit(1);
-            },
-            kKilledRounds);
-        _exit(0);
-      }
-      close(pipeFds[1]);
-      std::mt19937 random(seed);
-      const int rounds = 1 + int(random() % 60);
-      int seen = 0;
-      char tick;
-      while (seen < rounds && read(pipeFds[0], &tick, 1) == 1) ++seen;
-      usleep(useconds_t(random() % 300));
-      kill(pid, SIGKILL);
-      waitpid(pid, nullptr, 0);
-      close(pipeFds[0]);
-      std::string error;
-      const auto recovered = Recovered(sc, folder.path(), true, error);
-      ASSERT_EQ(error, "") << sc.Name() << " seed " << seed;
-      for (int s = 0; s < kSources; ++s) {
-        // Every round seen delivered a block; only the last of them may be cut. The child runs on
-        // until the kill lands, so later blocks may be there too, but only as a gapless prefix.
-        const auto& got = recovered[size_t(s)];
-        std::vector<int64_t> prefix(got.size());
-        std::iota(prefix.begin(), prefix.end(), kCounterBase * s);
-        EXPECT_EQ(got, prefix) << sc.Name() << " seed " << seed;
-        EXPECT_GE(int64_t(got.size()), int64_t(seen - 1) * kSamples) << sc.Name() << " seed " << seed;
-      }
-    }
-  }
+std::vector<TScenario> StreamScenarios() {
+  std::vector<TScenario> streams;
+  for (const TScenario& sc : Scenarios())
+    if (sc.streams) streams.push_back(sc);
+  return streams;
 }
+
+std::string ScenarioTestName(const ::testing::TestParamInfo<TScenario>& info) {
+  std::string name = info.param.Name();
+  for (char& c : name)
+    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+  return name;
+}
+
+// One case per scenario, so that the sweeps run side by side and none takes minutes alone.
+INSTANTIATE_TEST_SUITE_P(EveryFormatAndMode, LostData, ::testing::ValuesIn(Scenarios()), ScenarioTestName);
+INSTANTIATE_TEST_SUITE_P(EveryFormatAndMode, LostStreamData, ::testing::ValuesIn(StreamScenarios()), ScenarioTestName);
 
 }  // namespace

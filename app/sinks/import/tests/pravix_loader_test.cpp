@@ -228,7 +228,6 @@ TEST_F(PravixFiles, ARecordLengthIsCheckedAgainstTheRowsTheFileHolds) {
   EXPECT_THROW(Load(Dat(kVersion200Mark + BinaryRows({{1, 2, 3, 4, 5, 6, 7}})), 8), EPravixShortFile)
       << "a version-200 row holds eight values behind the mark";
 
-  if (!address_space::kCappable) GTEST_SKIP() << "sanitizers reserve more address space than the cap";
   Geg(twoChannels + "2147483647\n");
   EXPECT_EQ(address_space::RunCapped([&] {
               try {

@@ -426,7 +426,6 @@ TEST_F(PravixScreenImport, XYOnOneChannelMakesNoTrace) {
 // A record length far beyond what the instrument takes would size the channels' buffers and
 // those of the blocks behind them by gigabytes: the import refuses it before any is sized.
 TEST_F(PravixImport, ARecordLengthBeyondTheInstrumentIsRefused) {
-  if (!address_space::kCappable) GTEST_SKIP() << "sanitizers reserve more address space than the cap";
   Demo();
   const TDataSize recordLength = hw->GetInstrumentSettingsByIndex(0)->GetDataSize();
   const QByteArray setup =

@@ -293,7 +293,6 @@ TEST_F(ObjectEditForm, StoredPlacesScaleToTheScreenAndDamagedEntriesTakeDefaults
 // An entry whose key states almost 2 GiB reads no more than it holds: no object has that key,
 // and the entries behind it load.
 TEST_F(ObjectEditForm, AForgedKeySizeReadsNoMoreThanTheFileHolds) {
-  if (!address_space::kCappable) GTEST_SKIP() << "sanitizers reserve more address space than the cap";
   const auto block = Block(), other = Block();
   TTestKeyMapper mapper;
   mapper.Name(block->OwnUnknown());

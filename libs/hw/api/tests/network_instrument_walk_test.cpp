@@ -384,7 +384,7 @@ TEST_F(NetworkInstrumentWalk, MeasurementsKeepArrivingIntactWhileHostileServersR
   ToldAdditions additions;
   korvex_hw_devicelist_set_callback_device_added(&ToldAdditions::record, &additions);
   remote.deviceAdded({.serialNumber = 5003});
-  const bool additionTold = waitUntil([&] { return additions.told(5003); }, std::chrono::seconds(2));
+  const bool additionTold = waitUntil([&] { return additions.told(5003); });
   running = false;
   for (auto& thread : hostiles) thread.join();
   // What the hostile servers listed leaves with them: the list keeps up. Well over a thousand

@@ -34,7 +34,7 @@ class EventRecorder {
     std::lock_guard lock(mutex_);
     return lastValue_[event];
   }
-  bool waitFor(Event event, int atLeast, std::chrono::milliseconds limit = std::chrono::seconds(5)) {
+  bool waitFor(Event event, int atLeast, std::chrono::milliseconds limit = std::chrono::seconds(60)) {
     std::unique_lock lock(mutex_);
     return changed_.wait_for(lock, limit, [&] { return counts_[event] >= atLeast; });
   }

@@ -57,7 +57,7 @@ class DemoOscilloscopeTest : public testing::WithMathLibraries {
   }
 
   // Waits for the n-th event of a kind from the hardware since set-up.
-  bool waitFor(Event event, int n, std::chrono::milliseconds limit = 3s) {
+  bool waitFor(Event event, int n, std::chrono::milliseconds limit = 60s) {
     std::unique_lock lock(eventLock);
     return eventChanged.wait_for(lock, limit, [&] { return eventCounts[event] >= n; });
   }

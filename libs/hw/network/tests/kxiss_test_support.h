@@ -19,7 +19,7 @@ namespace korvex::hw::test {
 
 // True once the condition holds; gives up after the bound.
 inline bool waitUntil(const std::function<bool()>& condition,
-                      std::chrono::milliseconds bound = std::chrono::seconds(5)) {
+                      std::chrono::milliseconds bound = std::chrono::seconds(60)) {
   const auto limit = std::chrono::steady_clock::now() + bound;
   while (!condition()) {
     if (std::chrono::steady_clock::now() > limit) return false;

@@ -1,5 +1,6 @@
 #include <atomic>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -52,10 +53,11 @@ class HotPlugTest : public UsbTest {
       hardware.oscilloscope = scope;
       hardware.generator = std::make_shared<TestGeneratorFX2>(fx2);
     });
-    // Counts the loads the item asks for.
+    // Counts the loads the item asks for, once each has sent its image.
     model.loadFirmware = [this, load = model.loadFirmware](const std::shared_ptr<USBIO>& device) {
+      auto loaded = load(device);
       ++firmwareLoads;
-      return load(device);
+      return loaded;
     };
     row = {"Test QV5", "QV5", 22, 1, &model};
     registerDeviceModel(row);
@@ -87,12 +89,17 @@ class HotPlugTest : public UsbTest {
     ASSERT_EQ(korvex_usb_sim_plug(&device), 0);
   }
 
-  // Waits until the list holds count items; false when it does not within two seconds.
-  bool waitForCount(uint32_t count) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-    while (list->getCount() != count && std::chrono::steady_clock::now() < deadline)
+  // Waits until the condition holds; false when it does not within a minute, which only a hang
+  // takes.
+  static bool waitUntil(const std::function<bool()>& condition) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!condition() && std::chrono::steady_clock::now() < deadline)
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    return list->getCount() == count;
+    return condition();
+  }
+  // Waits until the list holds count items.
+  bool waitForCount(uint32_t count) {
+    return waitUntil([&] { return list->getCount() == count; });
   }
 
   // Lets the hot-plug thread deliver what is pending.
@@ -130,7 +137,7 @@ TEST_F(HotPlugTest, AnArrivingInstrumentIsListedAndLeavesAgain) {
 
 TEST_F(HotPlugTest, AControllerWithoutFirmwareGetsItAndComesBackAsANewDevice) {
   plugBare("1-2");
-  settle();
+  ASSERT_TRUE(waitUntil([&] { return firmwareLoads.load() == 1; }));
   EXPECT_EQ(list->getCount(), 0u);
   EXPECT_EQ(firmwareLoads.load(), 1);
   uint8_t loaded[3] = {};
@@ -145,8 +152,7 @@ TEST_F(HotPlugTest, AControllerWithoutFirmwareGetsItAndComesBackAsANewDevice) {
 
 TEST_F(HotPlugTest, ARescanWaitsForAnInstrumentThatLeftAfterItsUploadBeforeTheRescan) {
   plugBare("1-3");
-  settle();
-  ASSERT_EQ(firmwareLoads.load(), 1);
+  ASSERT_TRUE(waitUntil([&] { return firmwareLoads.load() == 1; }));
   ASSERT_EQ(korvex_usb_sim_unplug("1-3"), 0);
   settle();
   EXPECT_EQ(monitor->update(), 1u) << "the instrument re-enumerating is awaited";
@@ -249,7 +255,7 @@ TEST_F(HotPlugTest, AMonitorDestroyedDuringItsCallbackWaitsForIt) {
   plugWithFirmware("5-1");
   {
     std::unique_lock lock(gate);
-    ASSERT_TRUE(gateChanged.wait_for(lock, std::chrono::seconds(2), [this] { return entered; }));
+    ASSERT_TRUE(gateChanged.wait_for(lock, std::chrono::seconds(60), [this] { return entered; }));
   }
   std::atomic<bool> destroyed{false};
   std::thread owner([&] {

@@ -82,7 +82,7 @@ TEST_F(UsbIoTest, AnEmptyStreamHasNoBufferToLock) {
     EXPECT_STREQ(e.what(), "USB Error: Data stream buffer empty");
   }
   korvex_usb_sim_endpoint_pattern(kPath, 0x86, 512);
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   for (;;) {
     try {
       StreamBufferLock lock(*usbio);

@@ -50,12 +50,12 @@ inline bool WriteFirmwareTestFile(const QString& path, const QByteArray& bytes) 
   return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
-// Handles the main thread's messages until the condition holds or ten seconds passed.
+// Handles the main thread's messages until the condition holds or a minute passed, which only a hang takes.
 inline bool PumpUntil(const std::function<bool()>& condition) {
   QElapsedTimer timer;
   timer.start();
   while (!condition()) {
-    if (timer.elapsed() > 10000) return false;
+    if (timer.elapsed() > 60000) return false;
     QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     QThread::msleep(1);
   }
