@@ -183,6 +183,10 @@ TEST(LuaBoundedStrings, WorkWithoutEndStopsAtTheCeilingAndWorkWithAnEndIsDone) {
       {"string.find(string.rep('a', 1 << 24), string.rep('a', (1 << 20) - 1) .. 'b', 1, true) == nil", false},
       {"string.find(string.rep('a', 1 << 24), string.rep('a', (1 << 20) - 1) .. 'b') == nil", false},
       {"local s = string.rep('a', 1 << 20) for i = 1, 1000 do s:find(s, 1, true) end return true", true},
+      // bytes_to_utf8 builds its result inside the state and counts every byte it reads.
+      {"#bytes_to_utf8(string.rep('\\1', 1 << 16), 0x20) == 5 << 16", false},
+      {"bytes_to_utf8(string.rep('\\1', 20 << 20), 0x01)", true},
+      {"local s = string.rep('\\1', 1 << 20) for i = 1, 200 do bytes_to_utf8(s, 0x20) end return true", true},
   };
   TRecordingGridHost host;
   TLuaFilterState state(&host);
