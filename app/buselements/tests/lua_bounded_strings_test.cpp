@@ -40,6 +40,7 @@ const char* const kCalls[] = {
     R"(string.find('THE (quick) fox', '%((%a+)%)'))",
     R"(string.find('aaab', 'a-b'))",
     R"(string.find('hello', '()ll()'))",
+    R"(string.find('aa', '()a%1'))",
     R"(string.match('2023-11-05T13:15:30Z', '(%d+)-(%d+)-(%d+)T'))",
     R"(string.match('hello', '.-(l+)(.*)'))",
     R"(string.match('  trim  ', '^%s*(.-)%s*$'))",
