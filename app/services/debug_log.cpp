@@ -18,6 +18,9 @@ namespace {
 
 constexpr uint32_t kDebugLogCaption = 0x100722;
 constexpr int kDefaultLogHeight = 200, kMinLogHeight = 20, kMaxLogHeight = 2000;
+// The panel and the lines waiting for it keep the newest lines only, so that a long run or a
+// burst costs a few MiB at most.
+constexpr int kMaxLogLines = 10000;
 const QString kDebugSection = QStringLiteral("Debug");
 // Spelled so in every settings file written so far.
 const QString kLogHeightKey = QStringLiteral("LogHeigth");
@@ -60,6 +63,7 @@ TDbgLogFrame* CreateDebugLogPanel(QMainWindow& host) {
   panel->setAttribute(Qt::WA_DeleteOnClose);
   auto* frame = new TDbgLogFrame(panel);
   frame->OnDestroy = MemoDestroy;
+  frame->Memo()->setMaximumBlockCount(kMaxLogLines);
   panel->setWidget(frame);
   host.addDockWidget(Qt::BottomDockWidgetArea, panel);
   const int height = DebugLogHeight();
@@ -83,6 +87,7 @@ void ConsumeDebugLines(const QStringList& lines) {
     if (!state.Host) {
       if (!state.Holding) state.Holding = std::make_unique<QStringList>();
       *state.Holding += lines;
+      if (state.Holding->size() > kMaxLogLines) state.Holding->remove(0, state.Holding->size() - kMaxLogLines);
       return;
     }
     CreateDebugLogPanel(*state.Host);

@@ -2,7 +2,7 @@
 // The debug log's consumer on the main thread: the lines posted from any thread appear in a
 // panel at the bottom of the host window, which the main window registers. Lines that come
 // before there is a host wait and head the panel once it is made; once the panel is closed,
-// lines are dropped.
+// lines are dropped. The panel and the waiting lines keep the newest 10000 lines.
 
 class QMainWindow;
 class TDbgLogFrame;

@@ -28,6 +28,27 @@ std::atomic<int64_t>& RequestIds() {
 
 // An answer larger than this is no answer of the service.
 constexpr qsizetype kMaxAnswerBytes = 16 << 20;
+// Nor is one nested deeper than this: reading, copying and printing JSON recurse per level, and
+// an answer of a few hundred bytes could otherwise exhaust a worker's stack.
+constexpr int kMaxAnswerDepth = 256;
+
+struct TAnswerTooDeep {};
+
+// The answer parsed, or a discarded value when it is no JSON or nested too deep.
+json ParseAnswer(const QByteArray& body) {
+  const json::parser_callback_t limitDepth = [](int depth, json::parse_event_t event, json&) {
+    // depth counts the containers around the one that starts.
+    if ((event == json::parse_event_t::object_start || event == json::parse_event_t::array_start) &&
+        depth >= kMaxAnswerDepth)
+      throw TAnswerTooDeep{};
+    return true;
+  };
+  try {
+    return json::parse(body.constData(), body.constData() + body.size(), limitDepth, false);
+  } catch (const TAnswerTooDeep&) {
+    return json(json::value_t::discarded);
+  }
+}
 
 struct TTransfer {
   QByteArray answer;
@@ -232,7 +253,7 @@ QByteArray BuildJSONRPCRequest(const QString& method, const ordered_json* params
 
 bool ReadJSONRPCResponse(const QByteArray& body, int64_t id, json& response) {
   response = nullptr;
-  const json message = json::parse(body.constData(), body.constData() + body.size(), nullptr, false);
+  json message = ParseAnswer(body);
   if (!message.is_discarded()) {
     if (!message.is_object()) return false;
     const auto version = message.find("jsonrpc");
@@ -241,10 +262,10 @@ bool ReadJSONRPCResponse(const QByteArray& body, int64_t id, json& response) {
                          answerId != message.end() && answerId->is_number_integer() && answerId->get<int64_t>() == id;
     if (matches) {
       if (const auto result = message.find("result"); result != message.end()) {
-        response = *result;
+        response = std::move(*result);
         return true;
       }
-      if (const auto error = message.find("error"); error != message.end()) response = *error;
+      if (const auto error = message.find("error"); error != message.end()) response = std::move(*error);
     }
   }
   if (response.is_null()) response = NewJSONRPCError(0, QStringLiteral("Client error"));

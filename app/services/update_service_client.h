@@ -30,7 +30,8 @@ nlohmann::json NewJSONRPCError(int32_t code, const QString& message);
 QByteArray BuildJSONRPCRequest(const QString& method, const nlohmann::ordered_json* params, int64_t id);
 // Reads the body of a successful HTTP answer to request id: true with the "result" member, false
 // with the "error" member, false with the client error {0, "Client error"} for a body that is
-// not such an answer, false with null for a JSON value that is not an object.
+// not such an answer (a body nested deeper than 256 levels counts as none), false with null for
+// a JSON value that is not an object.
 bool ReadJSONRPCResponse(const QByteArray& body, int64_t id, nlohmann::json& response);
 
 // The gzip form of data at zlib's default level; raises Exception when zlib fails.

@@ -36,6 +36,14 @@ QString TraceText(TUsageTraceKind kind, const QString& name, const QVariant& val
   return name;
 }
 
+// Texts carry file and instrument names: a line break or a field separator in them would make
+// one trace read back, or reach the service, as several.
+QString OneTraceField(QString text) {
+  for (QChar& c : text)
+    if (c == u'\n' || c == u'\r' || c == u'|') c = u' ';
+  return text;
+}
+
 }  // namespace
 
 TUsageStatisticsCollector::TUsageStatisticsCollector(QString AID, QString ACacheFile, TUsageStatisticsRequest ARequest)
@@ -65,7 +73,7 @@ TUsageStatisticsCollector::~TUsageStatisticsCollector() {
 }
 
 void TUsageStatisticsCollector::Trace(const QString& AText) {
-  FTraces.append(QStringLiteral("%1|%2|%3").arg(FTraceNumber).arg(SecondsText(GetTimeSeconds() - FCreateTime), AText));
+  FTraces.append(QStringLiteral("%1|%2|%3").arg(FTraceNumber).arg(SecondsText(GetTimeSeconds() - FCreateTime), OneTraceField(AText)));
   ++FTraceNumber;
   if (FSubmitCount == 0 && FTraces.size() >= FSubmitCountTrigger && !QCoreApplication::closingDown()) Submit();
 }

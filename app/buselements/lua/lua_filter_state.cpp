@@ -2,8 +2,10 @@
 
 #include "buselements/lua/kx_lua.h"
 #include "buselements/lua/kx_lua_globals.h"
+#include "buselements/lua/lua_bounded_strings.h"
 #include "buselements/lua/lua_grid_functions.h"
 #include "buselements/lua/lua_grid_host.h"
+#include "buselements/lua/lua_work_budget.h"
 #include "core/objects/exception.h"
 #include "core/resources/kx_strings.h"
 #include "objectmodel/routines/general_routines.h"
@@ -117,6 +119,7 @@ TLuaFilterState::~TLuaFilterState() { lua_close(FL); }
 
 int TLuaFilterState::Setup(lua_State* L) {
   OpenSafeLibraries(L);
+  InstallBoundedStringFunctions(L);
   lua_register(L, "print", &DiscardPrintArguments);
   lua_register(L, "pcall", &SafePcall);
   lua_register(L, "xpcall", &SafeXpcall);
@@ -159,15 +162,19 @@ void* TLuaFilterState::Allocate(void* ud, void* ptr, std::size_t osize, std::siz
   return block;
 }
 
-void TLuaFilterState::CountHook(lua_State* L, lua_Debug*) {
-  TLuaFilterState* self = LuaFilterStateOf(L);
-  if (++self->FTicks <= kInstructionLimit / kHookInterval) return;
+void TLuaFilterState::CountHook(lua_State* L, lua_Debug*) { LuaFilterStateOf(L)->Charge(L, kHookInterval); }
+
+void TLuaFilterState::Charge(lua_State* L, int64_t instructions) {
+  FInstructions += instructions;
+  if (FInstructions <= kInstructionLimit) return;
   KxLua_pushstring(L, UIString(kCallStoppedID));
   lua_error(L);
 }
 
+void ChargeLuaWork(lua_State* L, int64_t instructions) { LuaFilterStateOf(L)->Charge(L, instructions); }
+
 bool TLuaFilterState::CeilingHit(int status) const {
-  return FTicks > kInstructionLimit / kHookInterval || status == LUA_ERRMEM || FMemoryRefused;
+  return FInstructions > kInstructionLimit || status == LUA_ERRMEM || FMemoryRefused;
 }
 
 // A filter's pcall and xpcall catch its own errors, never the ceilings.
@@ -266,7 +273,7 @@ void TLuaFilterState::SetReadOnly(const char* key) {
 
 TLuaCallResult TLuaFilterState::ProtectedCall(int nargs, int nresults) {
   if (FCallDepth == 0) {
-    FTicks = 0;
+    FInstructions = 0;
     FMemoryRefused = false;
   }
   ++FCallDepth;

@@ -72,6 +72,8 @@ class TLuaFilterState {
  private:
   static void* Allocate(void* ud, void* ptr, std::size_t osize, std::size_t nsize);
   static void CountHook(lua_State* L, struct lua_Debug* ar);
+  friend void ChargeLuaWork(lua_State* L, int64_t instructions);
+  void Charge(lua_State* L, int64_t instructions);
   static int SafePcall(lua_State* L);
   static int SafeXpcall(lua_State* L);
   static int OwnRequire(lua_State* L);
@@ -87,7 +89,8 @@ class TLuaFilterState {
   std::size_t FMemoryLimit;
   std::size_t FMemoryInUse = 0;
   uint64_t FAllocationCount = 0;
-  int64_t FTicks = 0;
+  // Lua instructions and the C functions' work of the running call.
+  int64_t FInstructions = 0;
   int FCallDepth = 0;
   bool FMemoryRefused = false;
   lua_State* FL = nullptr;

@@ -89,6 +89,8 @@ TEST_F(DataGridFilterTest, LuaFiltersReadTheRowsAndKeepTheirStateAcrossRowsAndPa
       {"seen = (seen or 0) + 1 return seen > 4", 4, true, false},
       {"seen = (seen or 0) + 1 return seen > 4", 8, true, false},
       {"while true do end", 8, false, true},
+      {"string.find(string.rep('a', 3000), string.rep('a-', 6) .. 'b')", 8, false, true},
+      {"#string.rep('', 1 << 60) == 0 and CAN.ID == 0x103", 1, true, false},
       {"1 end os.exit() function filter() return 1", 8, false, false},
   };
   for (const auto& c : cases) {

@@ -12,6 +12,10 @@ TKxQueueOneConsumer::~TKxQueueOneConsumer() = default;
 
 void TKxQueueOneConsumer::Add(void* AItem) {
   AddLast(AItem);
+  WakeUp();
+}
+
+void TKxQueueOneConsumer::WakeUp() {
   if (!FWakeUpPending.exchange(true)) PostMessage(FWindow->Handle(), kWmProcessQueueItems, 0, 0);
 }
 

@@ -30,6 +30,8 @@ class TKxQueueOneConsumer : public TKxQueue {
   virtual void ProcessItems();
   // Called first by a pass over the items: additions from now on wake the consumer again.
   void RearmWakeUp();
+  // Makes sure the consumer looks at the queue again, for a pass that left items behind.
+  void WakeUp();
 
  private:
   std::unique_ptr<TMessageWindow> FWindow;

@@ -25,7 +25,26 @@ TStringPoster::~TStringPoster() {
   while (void* item = PopFirst()) TakeLine(item);
 }
 
-void TStringPoster::Post(const QString& s) { Add(s.isEmpty() ? kEmptyLineItem : new QString(s)); }
+QString TStringPoster::TakeQueued(void* item) {
+  QString line = TakeLine(item);
+  FQueuedLines.fetch_sub(1);
+  FQueuedBytes.fetch_sub(QueuedBytesOf(line));
+  return line;
+}
+
+void TStringPoster::Post(const QString& s) {
+  Add(s.isEmpty() ? kEmptyLineItem : new QString(s));
+  // Counted after the addition: a consumer that pops the line first only takes the counts below
+  // zero for a moment.
+  FQueuedLines.fetch_add(1);
+  FQueuedBytes.fetch_add(QueuedBytesOf(s));
+  while (FQueuedLines.load() > kMaxQueuedLines || FQueuedBytes.load() > kMaxQueuedBytes) {
+    void* oldest = PopFirst();
+    if (!oldest) break;
+    TakeQueued(oldest);
+    FDropped.fetch_add(1);
+  }
+}
 
 TStringPoster::TLineConsumer TStringPoster::SetConsumer(TLineConsumer AConsumer) {
   std::swap(FConsumer, AConsumer);
@@ -37,7 +56,14 @@ void TStringPoster::ProcessItems() {
   RearmWakeUp();
   if (!FConsumer) return;
   QStringList lines;
-  while (void* item = PopFirst()) lines.append(TakeLine(item));
+  // Producers that never pause would otherwise keep one pass, and its list, growing.
+  while (lines.size() < kMaxQueuedLines) {
+    void* item = PopFirst();
+    if (!item) break;
+    lines.append(TakeQueued(item));
+  }
+  if (!IsEmpty()) WakeUp();
+  if (const int64_t dropped = FDropped.exchange(0)) lines.prepend(QStringLiteral("%1 lines dropped").arg(dropped));
   if (!lines.isEmpty()) FConsumer(lines);
 }
 

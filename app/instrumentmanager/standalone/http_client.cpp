@@ -100,9 +100,18 @@ THttpClient::THttpClient() : FState(std::make_unique<TState>()) {
 
 THttpClient::~THttpClient() { curl_easy_cleanup(FState->curl); }
 
-THttpResponse THttpClient::Get(const QString& url, QIODevice* target) {
+THttpResponse THttpClient::Get(const QString& url, QIODevice* target, THttpRedirects redirects) {
   curl_easy_setopt(FState->curl, CURLOPT_HTTPGET, 1L);
-  return FState->Perform(url, target);
+  if (redirects == THttpRedirects::Follow) return FState->Perform(url, target);
+  curl_easy_setopt(FState->curl, CURLOPT_FOLLOWLOCATION, 0L);
+  try {
+    THttpResponse response = FState->Perform(url, target);
+    curl_easy_setopt(FState->curl, CURLOPT_FOLLOWLOCATION, 1L);
+    return response;
+  } catch (...) {
+    curl_easy_setopt(FState->curl, CURLOPT_FOLLOWLOCATION, 1L);
+    throw;
+  }
 }
 
 THttpResponse THttpClient::PostForm(const QString& url, const QList<THttpFormPart>& parts) {

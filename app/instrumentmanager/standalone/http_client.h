@@ -1,7 +1,7 @@
 #pragma once
 // A blocking HTTP client for the network instruments' web service. One client keeps its own
 // cookies, so a login made through it holds for its later requests. Redirects are followed (at
-// most 5, http only); a connect that takes over 60 s, or a transfer that moves nothing for 30 s,
+// most 5, http only) unless a request refuses them; a connect that takes over 60 s, or a transfer that moves nothing for 30 s,
 // fails, and so does a body shorter than its announced length.
 
 #include "core/objects/exception.h"
@@ -38,6 +38,9 @@ struct THttpFormPart {
   QString FileName;
 };
 
+// Refuse: a redirect is the answer itself, its body that of the redirect.
+enum class THttpRedirects { Follow, Refuse };
+
 class THttpClient {
  public:
   THttpClient();
@@ -46,7 +49,7 @@ class THttpClient {
   THttpClient& operator=(const THttpClient&) = delete;
 
   // The body goes to target when one is given, written at its position as it arrives.
-  THttpResponse Get(const QString& url, QIODevice* target = nullptr);
+  THttpResponse Get(const QString& url, QIODevice* target = nullptr, THttpRedirects redirects = THttpRedirects::Follow);
   THttpResponse PostForm(const QString& url, const QList<THttpFormPart>& parts);
 
   // Called while a transfer runs with the bytes received and the announced total (0 when not

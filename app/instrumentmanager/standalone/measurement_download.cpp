@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
@@ -33,6 +34,15 @@ struct TDownloadTransfer {
   // A redirect or an informational answer that the check lets pass brings no file either.
   throw Exception(FormatText(QStringLiteral("URL '%s' returned error %d ( %s ): %s"),
                              {url, answer.StatusCode, answer.StatusText, QString::fromUtf8(answer.Body)}));
+}
+
+// The rename reaches the disk too, not only the file's bytes.
+bool SyncFolderOf(const QString& file) {
+  const int folder = ::open(QFile::encodeName(QFileInfo(file).absolutePath()).constData(), O_RDONLY | O_DIRECTORY);
+  if (folder < 0) return false;
+  const bool synced = ::fsync(folder) == 0;
+  ::close(folder);
+  return synced;
 }
 
 }  // namespace
@@ -68,7 +78,8 @@ void DownloadMeasurementFile(THTTPSessionZephlyn& session, const QString& url, c
   try {
     if (!progress(0)) throw Exception(QStringLiteral("The download was cancelled"));
     follow();
-    response = client.Get(url, &file);
+    // What a redirect points to is no measurement of this instrument, whatever it answers.
+    response = client.Get(url, &file, THttpRedirects::Refuse);
     if (response.StatusCode == kDownloadForbidden) {
       // The login's own answer is no part of the download's progress.
       client.SetOnProgress(nullptr);
@@ -76,7 +87,7 @@ void DownloadMeasurementFile(THTTPSessionZephlyn& session, const QString& url, c
       file.resize(0);
       file.seek(0);
       follow();
-      response = client.Get(url, &file);
+      response = client.Get(url, &file, THttpRedirects::Refuse);
     }
     client.SetOnProgress(nullptr);
   } catch (...) {
@@ -87,11 +98,15 @@ void DownloadMeasurementFile(THTTPSessionZephlyn& session, const QString& url, c
   }
   const bool complete = transfer.total <= 0 || response.BodySize == transfer.total;
   if (response.StatusCode / 100 != 2 || !complete) RaiseRefusedDownload(file, response, url);
-  if (!file.flush() || ::fsync(file.handle()) != 0) {
+  // The instrument may delete its copy once this returns: the file must be on the disk whole.
+  if (!file.flush() || ::fsync(file.handle()) != 0 || file.size() != response.BodySize) {
+    const QString reason = file.error() != QFileDevice::NoError ? file.errorString() : QStringLiteral("incomplete");
     file.remove();
-    throw Exception(FormatText(QStringLiteral("Could not write file %s: %s"), {temporary, file.errorString()}));
+    throw Exception(FormatText(QStringLiteral("Could not write file %s: %s"), {temporary, reason}));
   }
   file.close();
   if (!MoveStandaloneFile(temporary, localFile))
     throw Exception(FormatText(QStringLiteral("Could not rename file %s to %s"), {temporary, localFile}));
+  if (!SyncFolderOf(localFile))
+    throw Exception(FormatText(QStringLiteral("Could not write file %s: %s"), {localFile, QStringLiteral("not synced")}));
 }

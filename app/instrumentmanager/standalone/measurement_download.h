@@ -1,7 +1,8 @@
 #pragma once
 // Fetching one measurement file of a standalone instrument, run on the "Network" pool with the
 // instrument's background session: the body goes into a temporary file beside the local file,
-// which becomes the local file only when the whole body of a successful answer is in.
+// which becomes the local file only when the whole body of a successful answer to the request
+// itself is in and on the disk; a redirect counts as refused and is not followed.
 
 #include <QString>
 

@@ -83,6 +83,24 @@ TEST_F(DebugLogTest, LinesFromBeforeTheHostHeadThePanel) {
   EXPECT_TRUE(QFontInfo(DebugLogFrame()->Memo()->font()).fixedPitch());
 }
 
+// Bursts while the panel is shown, and before there is a panel, leave it their newest lines only.
+TEST_F(DebugLogTest, BurstsLeaveThePanelTheirNewestLines) {
+  QStringList burst;
+  for (int i = 0; i < 25000; ++i) burst << QStringLiteral("line %1").arg(i);
+  PostFromWorker(burst);
+  PumpDebugLogUntil([] { return StringPoster->IsEmpty(); });
+  QMainWindow window;
+  SetDebugLogHost(&window);
+  for (int round = 0; round < 3; ++round) {
+    PostFromWorker(burst);
+    ASSERT_TRUE(PumpDebugLogUntil([] { return StringPoster->IsEmpty() && MemoText().endsWith("line 24999"); })) << round;
+  }
+  QPlainTextEdit* memo = DebugLogFrame()->Memo();
+  EXPECT_LE(memo->blockCount(), 10000);
+  EXPECT_GE(memo->blockCount(), 9000);
+  EXPECT_TRUE(MemoText().endsWith("line 24998\nline 24999"));
+}
+
 // Once the panel was closed, posted lines are no longer shown, nor kept in the queue.
 TEST_F(DebugLogTest, LinesAfterThePanelClosedAreDropped) {
   QMainWindow window;

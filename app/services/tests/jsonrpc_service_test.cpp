@@ -148,6 +148,9 @@ TEST_F(JSONRPCService, EveryKindOfAnswerGivesWhatTheFailureTableSays) {
       {"gzip breaking off", {{"body", Answer({{"result", std::string(5000, 'a')}})}, {"gzip", true}, {"truncate", 40}},
        false, clientError},
       {"over 16 MiB unpacked", {{"body", " "}, {"repeat", 17 << 20}, {"gzip", true}}, false, "failure"},
+      {"nested 150000 levels deep",
+       Reply(R"({"jsonrpc":"2.0","id":"$ID","result":)" + std::string(150000, '[') + std::string(150000, ']') + "}"),
+       false, clientError},
       {"slow answer", {{"body", Answer({{"result", "late"}})}, {"delay", 1.5}}, true, "late"},
   };
   json replies = json::array();

@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <string>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -48,14 +49,32 @@ TEST(JSONRPCRequest, IdsFollowEachOther) {
   EXPECT_EQ(NextJSONRPCRequestId(), first + 1);
 }
 
+// An answer whose result is nested levels deep: arrays around the number 1.
+std::string NestedAnswer(int levels) {
+  return R"({"jsonrpc":"2.0","id":4,"result":)" + std::string(size_t(levels), '[') + "1" +
+         std::string(size_t(levels), ']') + "}";
+}
+
+json NestedValue(int levels) {
+  json value = 1;
+  for (int i = 0; i < levels; ++i) value = json::array({std::move(value)});
+  return value;
+}
+
 TEST(JSONRPCResponse, AnswersAreReadAsTheirTableSays) {
   const json clientError = {{"code", 0}, {"message", "Client error"}};
   struct Case {
-    const char* body;
+    std::string body;
     bool success;
     json response;
   };
   const Case cases[] = {
+      // The message itself is the first level.
+      {NestedAnswer(255), true, NestedValue(255)},
+      {NestedAnswer(256), false, clientError},
+      {NestedAnswer(150000), false, clientError},
+      {R"({"jsonrpc":"2.0","id":4,"error":)" + std::string(100000, '[') + std::string(100000, ']') + "}", false,
+       clientError},
       {R"({"jsonrpc":"2.0","id":4,"result":[1,2]})", true, json::array({1, 2})},
       {R"({"jsonrpc":"2.0","id":4,"result":null})", true, nullptr},
       {R"({"jsonrpc":"2.0","id":4,"result":1,"error":{"code":3}})", true, 1},
@@ -70,8 +89,9 @@ TEST(JSONRPCResponse, AnswersAreReadAsTheirTableSays) {
   };
   for (const Case& c : cases) {
     json response = "untouched";
-    EXPECT_EQ(ReadJSONRPCResponse(c.body, 4, response), c.success) << c.body;
-    EXPECT_EQ(response, c.response) << c.body;
+    const std::string shown = c.body.substr(0, 80);
+    EXPECT_EQ(ReadJSONRPCResponse(QByteArray::fromStdString(c.body), 4, response), c.success) << shown;
+    EXPECT_EQ(response, c.response) << shown;
   }
 }
 

@@ -144,6 +144,29 @@ TEST_F(UsageStatisticsBatches, StoppedDuringASubmissionItsAnswerReachesNothingAn
   EXPECT_EQ(Collector()->Traces().size(), 50);
 }
 
+TEST_F(UsageStatisticsBatches, ATextWithLineBreaksOrSeparatorsStaysOneTrace) {
+  const struct {
+    const char* text;
+    const char* kept;
+  } cases[] = {
+      {"Template.Filename = run\n7|0.000|Forged.Line", "Template.Filename = run 7 0.000 Forged.Line"},
+      {"Device = RZ6\r\n8|1.000|Other", "Device = RZ6  8 1.000 Other"},
+      {"\r", " "},
+      {"a|b", "a b"},
+  };
+  {
+    auto statistics = Collector();
+    for (const auto& c : cases) statistics->Trace(QString::fromUtf8(c.text));
+  }
+  auto statistics = Collector();
+  ASSERT_EQ(statistics->Traces().size(), qsizetype(std::size(cases))) << "read back from the cache";
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const QString& line = statistics->Traces()[qsizetype(i)];
+    EXPECT_TRUE(line.startsWith(QStringLiteral("%1|").arg(i))) << line.toStdString();
+    EXPECT_EQ(line.section(u'|', 2), QString::fromUtf8(cases[i].kept)) << cases[i].text;
+  }
+}
+
 TEST(UsageStatisticsCache, KeepsOnlyWellFormedUtf8Lines) {
   const QByteArray content = QByteArray("0|0.125|AppStart(2026)\n") + "not a trace\n" + "1|x|Bad seconds\n" +
                              "2|1,500|Comma seconds\r\n" + "3|2.000|Bad \xC3(\n" + "\n" + "4|2.500|\n" +

@@ -98,6 +98,11 @@ TEST(MeasurementDownload, OnlyACompleteSuccessfulAnswerIsKept) {
     QStringList leftFiles;
   } cases[] = {
       {"redirect without a target", {302, "", "<html>sign in</html>"}, "returned error 302", {}},
+      // Redirects to a page the instrument serves: its content is no measurement.
+      {"moved permanently", {301, "", "moved", {{"Location", "/elsewhere"}}}, "returned error 301", {}},
+      {"found", {302, "", "found", {{"Location", "/elsewhere"}}}, "returned error 302", {}},
+      {"see other", {303, "", "see", {{"Location", "/elsewhere"}}}, "returned error 303", {}},
+      {"temporary redirect", {307, "", "temporary", {{"Location", "/elsewhere"}}}, "returned error 307", {}},
       {"not found", {404, "", "no such file"}, "returned error 404", {}},
       {"instrument error", {500, "", "disk full"}, "Instrument error", {}},
       {"cut body", {200, "", "part of it", {}, 0, false, "", true}, "", {}},
@@ -106,7 +111,10 @@ TEST(MeasurementDownload, OnlyACompleteSuccessfulAnswerIsKept) {
   for (const auto& c : cases) {
     TDownloadFixture f;
     f.instrument.Script(f.Path(), c.answer);
+    f.instrument.Script("/elsewhere", {200, "", "<html>the instrument's start page</html>"});
     const QString error = f.Download();
+    for (const TTestInstrument::TRequest& r : f.instrument.Requests())
+      EXPECT_NE(r.target, "/elsewhere") << c.what << ": a redirect is not followed";
     if (!c.message) {
       EXPECT_EQ(error, QString()) << c.what;
       EXPECT_EQ(f.LocalContent(), "whole body") << c.what;

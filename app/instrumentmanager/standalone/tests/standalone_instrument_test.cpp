@@ -740,6 +740,26 @@ TEST_F(StandaloneInstrument, AFailedDeletionLeavesTheMeasurementInItsError) {
   }
 }
 
+TEST_F(StandaloneInstrument, ARedirectedDownloadInTransferModeKeepsTheInstrumentsCopy) {
+  for (const int status : {301, 302, 303, 307}) {
+    TStandaloneRig r(CaseFolder());
+    r.remote.Script(("/rpc/measurements/download/" + UrlEncodeName(kWatchedFirstName)).toStdString(),
+                    {status, "", "moved", {{"Location", "/index.html"}}});
+    r.remote.Script("/index.html", {200, "", "<html>the instrument's start page</html>"});
+    r.instrument->SetMeasurementsDownloadMode(mdmTransfer);
+    r.ScanAndMonitor();
+    r.AddRemote({kWatchedFirstName});
+    r.instrument->RequestKick();
+    ASSERT_TRUE(r.Settle([&] { return r.Measurement(kWatchedFirstName)->GetState() == msError; })) << status;
+    EXPECT_TRUE(r.Measurement(kWatchedFirstName)->GetStateMessage().contains(QString::number(status)))
+        << status << ": " << r.Measurement(kWatchedFirstName)->GetStateMessage().toStdString();
+    EXPECT_EQ(r.MeasurementRequests(), QStringList({"download/" + kWatchedFirstName})) << status << ": nothing deleted";
+    EXPECT_TRUE(r.LocalFolder().entryList(QDir::Files).filter(QStringLiteral(".kxs")).isEmpty()) << status;
+    EXPECT_FALSE(r.Measurement(kWatchedFirstName)->GetLocal()) << status;
+    EXPECT_TRUE(r.Measurement(kWatchedFirstName)->GetRemote()) << status;
+  }
+}
+
 TEST_F(StandaloneInstrument, ADownloadAnsweredWithAForbiddenLogsInAnewAndKeepsTheSecondBody) {
   TStandaloneRig r(CaseFolder());
   r.remote.Script(("/rpc/measurements/download/" + UrlEncodeName(kWatchedFirstName)).toStdString(),
