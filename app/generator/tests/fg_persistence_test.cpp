@@ -216,6 +216,7 @@ TEST_F(GeneratorWindowPlacement, AWindowSavedAt96DpiOpensScaledOnA144DpiScreen) 
 }
 
 TEST(GeneratorPersistence, WithoutAWindowTheStoredPlacementIsSavedAgainAsItWas) {
+  SetGeneratorControlFormFactory(nullptr);  // as in a run without windows: nothing can show it
   const auto generator = MakeTestValidFG(QString());
   TSavedGenerator saved;
   saved.Save(generator.get());
