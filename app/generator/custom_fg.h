@@ -105,7 +105,8 @@ class TCustomFG : public TCustomDevice,
   void SaveControlFormPlacement(TIFFHelper& h);
   // Without "RECT" a generator's own chunk closes the window.
   void LoadControlFormPlacement(TIFFHelper& h, bool generatorChunk);
-  void LoadWaveform(TIFFStream* AIFF, PChunkItem AChunk, const TFourChars& form);
+  // Puts samples read and checked beforehand into the waveform; none clear it.
+  void ApplyWaveform(const std::vector<float>& samples, const TFourChars& form);
   void FireControlFormShowClose(bool shown);
 
   TFGSettings* FCurrentSettings = nullptr;  // owned

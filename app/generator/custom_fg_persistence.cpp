@@ -1,6 +1,7 @@
 // A generator saved as its "AWG " container (identity, window placement, settings, waveform)
 // and the waveform taken from a stored generator, a stored source or a WAVE file.
 #include "generator/custom_fg.h"
+#include "generator/finite_waveform.h"
 #include "generator/generator_extension.h"
 
 #include "core/iff/iff_helper.h"
@@ -98,6 +99,38 @@ TWaveFormat ReadWaveFormat(TIFFStream* AIFF, PChunkItem AChunk) {
   return format;
 }
 
+// The container's samples in -1 .. 1, as many as the file holds whatever its data chunk claims;
+// none when it holds no sample data of a known type or cannot be read. Samples that are not
+// finite numbers refuse the whole file before the generator changes.
+std::vector<float> ReadWaveform(TIFFStream* AIFF, PChunkItem AChunk, const TFourChars& form) {
+  uint32_t elementType = 0;
+  int32_t skip = 0;
+  int64_t frameBytes = 0;
+  PChunkItem data = nullptr;
+  if (form == kFormAWG || form == kFormSource) {
+    std::array<uint8_t, 40> format{};
+    if (TIFFHelper(AIFF, AChunk).ReadN(kChunkFormat, format.data(), uint32_t(format.size())) >= 1)
+      elementType = VarTypeToDataType(qFromLittleEndian<uint16_t>(format.data() + 4));
+    data = AIFF->FindChunkIn(AChunk, {kChunkData});
+    frameBytes = DataTypeSize(elementType);
+  } else if (form == kFormWave) {
+    const TWaveFormat format = ReadWaveFormat(AIFF, AChunk);
+    elementType = format.ElementType();
+    skip = format.channels - 1;
+    data = AIFF->FindChunkIn(AChunk, {kWaveData});
+    frameBytes = int64_t(format.bits / 8) * format.channels;
+  }
+  std::vector<float> samples;
+  const int64_t count = data && frameBytes > 0 && elementType != 0 ? AIFF->GetHeldChunkSize(data) / frameBytes : 0;
+  if (count <= 0) return samples;
+  samples.resize(size_t(count));
+  AIFF->SetStreamPosition(data, 0);
+  if (!StreamReadConverted(*AIFF->Stream(), count, elementType, samples.data(), count, dtFloat32, -1, 1, skip))
+    samples.clear();
+  if (!AllFinite(samples.data(), int64_t(samples.size()))) RaiseNonFiniteWaveform();
+  return samples;
+}
+
 }  // namespace
 
 uint32_t TCustomFG::SaveToIFFStreamInt(TIFFStream* AIFF, PChunkItem AChunk, uint32_t dwOptions) {
@@ -191,16 +224,19 @@ void TCustomFG::LoadControlFormPlacement(TIFFHelper& h, bool generatorChunk) {
 }
 
 uint32_t TCustomFG::LoadFromIFFStreamInt(TIFFStream* AIFF, PChunkItem AChunk, uint32_t dwOptions) {
-  uint32_t result = TCustomDevice::LoadFromIFFStreamInt(AIFF, AChunk, dwOptions);
-  TIFFHelper h(AIFF, AChunk);
   const bool container = AChunk && AChunk->sID == iffid::RIFF;
   const TFourChars form = container ? AChunk->sTypeID : TFourChars{};
-  // A WAVE file carries no settings: a format it cannot take is refused before anything changes.
-  if (form == kFormWave && !(dwOptions & kWithoutSampleData)) {
+  const bool withWaveform = container && !(dwOptions & kWithoutSampleData);
+  // A WAVE format the generator cannot take and samples it must not take are refused before
+  // anything changes: the waveform is read whole into a buffer of its own first.
+  if (form == kFormWave && withWaveform) {
     const TWaveFormat format = ReadWaveFormat(AIFF, AChunk);
     if (format.ElementType() == 0)
       throw Exception(FormatText(UIString(kTextUnsupportedWaveFormat), {int(format.bits), int(format.channels)}));
   }
+  const std::vector<float> waveform = withWaveform ? ReadWaveform(AIFF, AChunk, form) : std::vector<float>{};
+  uint32_t result = TCustomDevice::LoadFromIFFStreamInt(AIFF, AChunk, dwOptions);
+  TIFFHelper h(AIFF, AChunk);
   LoadControlFormPlacement(h, form == kFormAWG);
   if (PChunkItem settings = AIFF->FindChunkIn(AChunk, {kChunkSettings})) {
     FCurrentSettings->LoadFromIFFStream(*AIFF, settings, kTypeAndBurstMode);
@@ -211,13 +247,15 @@ uint32_t TCustomFG::LoadFromIFFStreamInt(TIFFStream* AIFF, PChunkItem AChunk, ui
     int64_t running = 0;
     if (stored->Get(fgs::Start, running) >= 0 && running != 0) result |= kWasRunning;
   }
-  if (container && !(dwOptions & kWithoutSampleData)) LoadWaveform(AIFF, AChunk, form);
+  if (withWaveform) ApplyWaveform(waveform, form);
   for (const auto& extension : FExtensions) extension->LoadFromIFFStream(AIFF, AChunk);
   return result;
 }
 
-void TCustomFG::LoadWaveform(TIFFStream* AIFF, PChunkItem AChunk, const TFourChars& form) {
-  TIFFHelper h(AIFF, AChunk);
+void TCustomFG::ApplyWaveform(const std::vector<float>& samples, const TFourChars& form) {
+  const int64_t count = int64_t(samples.size());
+  // A stored generator's settings carry its waveform's length; the other containers set it.
+  if (form != kFormAWG) FCurrentSettings->SetDataSizeArbitrary(uint32_t(std::min<int64_t>(count, UINT32_MAX)));
   bool loaded = false;
   float* buffer = nullptr;
   const auto finish = [&] {
@@ -225,33 +263,16 @@ void TCustomFG::LoadWaveform(TIFFStream* AIFF, PChunkItem AChunk, const TFourCha
     if (buffer) UnlockData(true);
   };
   try {
-    uint32_t elementType = 0;
-    int32_t skip = 0;
-    int64_t count = 0;
-    PChunkItem data = nullptr;
-    if (form == kFormAWG || form == kFormSource) {
-      std::array<uint8_t, 40> format{};
-      if (h.ReadN(kChunkFormat, format.data(), uint32_t(format.size())) >= 1)
-        elementType = VarTypeToDataType(qFromLittleEndian<uint16_t>(format.data() + 4));
-      data = AIFF->FindChunkIn(AChunk, {kChunkData});
-      const int32_t size = DataTypeSize(elementType);
-      if (data && size > 0) count = AIFF->GetChunkSizeLarge(data) / size;
-      if (form == kFormSource)
-        FCurrentSettings->SetDataSizeArbitrary(uint32_t(std::clamp<int64_t>(count, 0, UINT32_MAX)));
-    } else if (form == kFormWave) {
-      const TWaveFormat format = ReadWaveFormat(AIFF, AChunk);
-      elementType = format.ElementType();
-      skip = format.channels - 1;
-      data = AIFF->FindChunkIn(AChunk, {kWaveData});
-      if (data) count = AIFF->GetChunkSizeLarge(data) / (int64_t(format.bits / 8) * format.channels);
-      FCurrentSettings->SetDataSizeArbitrary(uint32_t(std::clamp<int64_t>(count, 0, UINT32_MAX)));
-    }
-    if (data && count > 0 && elementType != 0) {
+    if (count > 0) {
       uint32_t n = 0;
       buffer = LockData(n);
       if (buffer && n > 0) {
-        AIFF->SetStreamPosition(data, 0);
-        loaded = StreamReadConverted(*AIFF->Stream(), count, elementType, buffer, n, dtFloat32, -1, 1, skip);
+        if (n == count) {
+          std::copy(samples.begin(), samples.end(), buffer);
+          loaded = true;
+        } else {
+          loaded = ConvertAndResample(samples.data(), buffer, dtFloat32, dtFloat32, count, n, -1, 1, 0);
+        }
         if (loaded && form != kFormAWG)
           NormalizeToPeak(buffer, buffer, n, int32_t(FCurrentSettings->GetResolution()));
       }

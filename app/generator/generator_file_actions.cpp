@@ -9,9 +9,17 @@ constexpr TSettingIndex kFileActionSupportsSet = 1;
 }
 
 void TGeneratorFileInfoFollower::Follow(IFunctionGenerator* generator) {
-  if (FFileInfo) FFileInfo->ChangedEvent().Remove(this, &TGeneratorFileInfoFollower::InfoChanged);
-  FFileInfo = generator ? TCustomObjectAttachment::GetFor<TObjectFileInfo>(generator) : nullptr;
-  if (FFileInfo) FFileInfo->ChangedEvent().Add(this, &TGeneratorFileInfoFollower::InfoChanged);
+  if (FGenerator)
+    if (TObjectFileInfo* info = TCustomObjectAttachment::TryGetFor<TObjectFileInfo>(FGenerator.get()))
+      info->ChangedEvent().Remove(this, &TGeneratorFileInfoFollower::InfoChanged);
+  FGenerator = generator;
+  if (generator)
+    TCustomObjectAttachment::GetFor<TObjectFileInfo>(generator)->ChangedEvent().Add(
+        this, &TGeneratorFileInfoFollower::InfoChanged);
+}
+
+const TObjectFileInfo* TGeneratorFileInfoFollower::Info() const {
+  return FGenerator ? TCustomObjectAttachment::TryGetFor<TObjectFileInfo>(FGenerator.get()) : nullptr;
 }
 
 bool TCustomActionGeneratorLoad::EnabledNow() const { return CanLoadGeneratorData(Generator()); }

@@ -44,19 +44,21 @@ class TActionGeneratorLoad : public TCustomActionGeneratorLoad {
   explicit TActionGeneratorLoad(QObject* owner = nullptr);
 };
 
-// Follows the generator's remembered file.
+// Follows the generator's remembered file. The record goes away with a generator that goes away
+// (hidden, unplugged, closed), so it is looked up on each use and never kept.
 class TGeneratorFileInfoFollower {
  public:
   explicit TGeneratorFileInfoFollower(std::function<void()> changed) : FChanged(std::move(changed)) {}
   ~TGeneratorFileInfoFollower() { Follow(nullptr); }
   void Follow(IFunctionGenerator* generator);
-  const TObjectFileInfo* Info() const { return FFileInfo; }
+  // Null while the generator has no record.
+  const TObjectFileInfo* Info() const;
 
  private:
   void InfoChanged(TObjectFileInfo*) { FChanged(); }
 
   std::function<void()> FChanged;
-  TObjectFileInfo* FFileInfo = nullptr;
+  ComPtr<IFunctionGenerator> FGenerator;
 };
 
 class TActionGeneratorReLoad : public TCustomActionGeneratorLoad {

@@ -2,7 +2,6 @@
 
 #include "arrays/array_routines.h"
 #include "arrays/kx_array.h"
-#include "core/objects/exception.h"
 #include "core/resources/kx_strings.h"
 #include "core/routines/sample_conversion.h"
 #include "data/data_convert.h"
@@ -10,10 +9,9 @@
 #include "data/data_factory.h"
 #include "data/linear_expansion.h"
 #include "generator/fg_settings.h"
+#include "generator/finite_waveform.h"
 #include "processing/resampling/constant_resampling.h"
 #include "workers/bridges/source_data_copy.h"
-
-#include <cmath>
 
 namespace {
 
@@ -28,13 +26,6 @@ int64_t IndexRangeCount(const TKXDataPtr& data) {
   return array ? array->GetLength() : 0;
 }
 
-template <class T>
-bool AllFinite(const T* samples, int64_t count) {
-  for (int64_t i = 0; i < count; ++i)
-    if (!std::isfinite(samples[i])) return false;
-  return true;
-}
-
 // Integer samples are always finite; floating-point arrays are scanned.
 void RefuseNonFiniteWaveform(const TKXDataPtr& data) {
   const ComPtr<IArrayNew> array = data ? data->GetArray() : nullptr;
@@ -45,7 +36,7 @@ void RefuseNonFiniteWaveform(const TKXDataPtr& data) {
   const bool finite = type == vtFloat32 ? AllFinite(static_cast<const float*>(samples), array->GetLength())
                                         : AllFinite(static_cast<const double*>(samples), array->GetLength());
   array->ReleaseDataPointer();
-  if (!finite) throw Exception(QStringLiteral("The waveform has samples that are not finite numbers."));
+  if (!finite) RaiseNonFiniteWaveform();
 }
 
 // The data normalised to peak 1 on a linear base, before resampling and conversion.

@@ -1,13 +1,8 @@
 #include "main/app_entry.h"
 
-#include "analysis/analysis_registration.h"
-#include "scheme/scheme_registration.h"
 #include "analysis/resampling/resampling_methods.h"
-#include "binding/combined_members_lookup.h"
 #include "binding/device_list_searcher.h"
 #include "binding/libkorvex_routines.h"
-#include "binding/password_dialogs.h"
-#include "buselements/bus_element_registration.h"
 #include "core/resources/app_config.h"
 #include "core/resources/app_ini.h"
 #include "core/resources/kx_strings.h"
@@ -15,18 +10,13 @@
 #include "core/tasks/task_system.h"
 #include "coregui/uibase/message_dialogs.h"
 #include "coregui/uibase/widget_dialog_presenter.h"
-#include "decoders/decoder_registration.h"
 #include "graph/graph_schemes.h"
 #include "instrumentmanager/actions/event_action_services.h"
-#include "instrumentmanager/devices/devices_registration.h"
 #include "instrumentmanager/dialogs/interface_profiles.h"
 #include "instrumentmanager/dialogs/wlan_backend.h"
 #include "instrumentmanager/standalone/standalone_instruments_monitor.h"
-#include "instrumentui/instrumentui_registration.h"
-#include "instruments/instruments_registration.h"
 #include "instruments/probe_presets.h"
 #include "main/builtin_layouts.h"
-#include "main/class_registrations.h"
 #include "main/console_presenter.h"
 #include "main/file_loading.h"
 #include "main/generator_arrival.h"
@@ -37,9 +27,9 @@
 #include "main/param_strings.h"
 #include "main/queued_frees.h"
 #include "main/remote_generator_settings.h"
+#include "main/startup_registrations.h"
 #include "main/stored_devices.h"
 #include "objectmodel/values/unit_constants.h"
-#include "processing/processing_registration.h"
 #include "services/app_settings.h"
 #include "services/appearance_scheme_loading.h"
 #include "services/debug_log.h"
@@ -49,12 +39,7 @@
 #include "signals/devices/device_list.h"
 #include "signals/settings/instrument_interfaces.h"
 #include "signals/signal_registry.h"
-#include "sinks/datafiles/data_file_registration.h"
-#include "sinks/diskwriter/disk_writer_registration.h"
-#include "generator/generator_registration.h"
 #include "toolbars/tool_image_size.h"
-#include "toolbars/toolbar_classes_registration.h"
-#include "ui/ui_registration.h"
 
 #include <QApplication>
 #include <QFont>
@@ -79,8 +64,8 @@ void LoadTexts() {
 }
 
 // Every area's start-up, in the order the areas build on each other: configuration, the INI
-// store and the texts first, the stream formats before the class registrations, the hardware
-// library last. Nothing registers itself from a static initialiser.
+// store and the texts first, then the areas' class registrations and the settings they read,
+// the hardware library last. Nothing registers itself from a static initialiser.
 void InitializeModules() {
   StartLibKorvexUses();
   InitializeAppConfig();
@@ -91,23 +76,8 @@ void InitializeModules() {
   InitializeTaskSystem();
   InitializeProbePresets();
   InitializeDXView();
-  RegisterInstrumentsClasses();
-  RegisterUIForms();
-  RegisterInstrumentUIClasses();
-  RegisterPasswordDialogs();
-  RegisterCombinedMembersLookup();
+  RegisterStartUpClasses();
   InitializeServicesSettings();
-  RegisterProcessingClasses();
-  RegisterAnalysisClasses();
-  RegisterSchemeClasses();
-  RegisterDecoderClasses();
-  RegisterStreamFormats();
-  RegisterDataFileFormats();
-  RegisterBusElementClasses();
-  RegisterGraphObjectClasses();
-  RegisterToolbarClasses();
-  RegisterGeneratorClasses();
-  RegisterInstrumentManagerDeviceClasses();
   InstallStandaloneInstrumentsMonitorStorage();
   LoadAppearanceSettings();
   ReadToolbarIconSizes();

@@ -78,9 +78,14 @@ class TGeneratorArrival : public QObject {
  public:
   explicit TGeneratorArrival(TLMSMainForm& form) : QObject(&form), FForm(form) {}
   ~TGeneratorArrival() override {
-    for (const TGeneratorAction& entry : FGeneratorActions)
+    for (const TGeneratorAction& entry : FGeneratorActions) {
+      // The window is being destroyed with its toolbars and buttons: the references freed below
+      // must not report their generators' removal into it.
+      entry.generator->OnObjectRemoving = nullptr;
+      entry.generator->OnObjectRemoved = nullptr;
       if (const auto window = QueryAs<IFunctionGeneratorControlForm>(entry.generator->IFace().get()))
         window->OnControlFormShown().Remove(this, &TGeneratorArrival::ControlFormShown);
+    }
     if (FView) FView->OnNewGraph.Remove(this, &TGeneratorArrival::NewGraph);
     if (FLiveObjectsHooked) {
       ActiveSignals().OnSignalAdded = nullptr;

@@ -36,6 +36,7 @@ namespace {
 
 constexpr uint32_t kTextScheme = 0x001001E0, kTextDelete = 0x001000D2, kTextSaveAs = 0x001001E3;
 constexpr uint32_t kTextReservedName = 0x0010028D, kTextOverwrite = 0x00100162, kTextOverwriteQuestion = 0x001000F0;
+constexpr uint32_t kTextLayoutNameNotStorable = 0x00180258;
 constexpr char kCommandMime[] = "application/x-lumetra-toolbar-command";
 constexpr char kToolbarItemMime[] = "application/x-lumetra-toolbar-item";
 constexpr int kSeparatorRow = 0, kBlankSeparatorRow = 1, kFirstItemRow = 2;
@@ -353,6 +354,8 @@ void TToolbarFrame::PickScheme(const QString& name) {
 
 QString TToolbarFrame::ValidateSchemeName(const QString& name) {
   if (name.isEmpty() || IsRegisteredScheme(name)) return UIString(kTextReservedName);
+  // Saved anyway, such a layout would be gone after the next start.
+  if (!IsStorableLayoutName(name)) return UIString(kTextLayoutNameNotStorable);
   if (name == UserScheme() || FSchemes->findText(name, Qt::MatchExactly) < 0) return {};
   const int32_t answer = MessageDlgIDs({kTextOverwrite, kTextOverwriteQuestion}, TMessageKind::Confirmation,
                                        Buttons({mbYes, mbNo}), 0, {name}, true);

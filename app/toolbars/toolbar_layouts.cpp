@@ -84,6 +84,11 @@ QString ReadToolbarLayout(const TMemIniFile& ini, const QString& toolbar, const 
   return ReadRegisteredLayout(ini, kToolbar, toolbar, layout);
 }
 
+bool IsStorableLayoutName(const QString& name) {
+  return !name.isEmpty() && name == name.trimmed() && !name.startsWith(u';') &&
+         !name.contains(u'=') && !name.contains(u'\n') && !name.contains(u'\r');
+}
+
 QStringList ReadLayoutNames(const TMemIniFile& ini, const QString& section, const QString& toolbar) {
   return ini.ReadSection(LayoutSectionName(section, toolbar));
 }

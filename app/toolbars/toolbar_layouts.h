@@ -25,6 +25,10 @@ QString ReadRegisteredLayout(const TMemIniFile& ini, const QString& section, con
                              const QString& layout);
 QString ReadToolbarLayout(const TMemIniFile& ini, const QString& toolbar, const QString& layout);
 
+// Whether a user layout of this name reads back under the same name: the name is a key of the
+// settings file, which ends a key at "=" or a line break, takes a line starting with ";" for a
+// comment and drops blanks around a key.
+bool IsStorableLayoutName(const QString& name);
 // The user's layout names in file order.
 QStringList ReadLayoutNames(const TMemIniFile& ini, const QString& section, const QString& toolbar);
 QStringList ReadToolbarLayoutNames(const TMemIniFile& ini, const QString& toolbar);

@@ -5,6 +5,7 @@
 
 #include "generator/tests/test_application.h"
 
+#include "generator/demo_fg.h"
 #include "generator/generator_extension.h"
 
 #include "core/iff/iff_helper.h"
@@ -20,6 +21,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
+#include <memory>
 
 namespace {
 
@@ -213,6 +216,7 @@ TEST_F(GeneratorWindowPlacement, AWindowSavedAt96DpiOpensScaledOnA144DpiScreen) 
 }
 
 TEST(GeneratorPersistence, WithoutAWindowTheStoredPlacementIsSavedAgainAsItWas) {
+  SetGeneratorControlFormFactory(nullptr);  // as in a run without windows: nothing can show it
   const auto generator = MakeTestValidFG(QString());
   TSavedGenerator saved;
   saved.Save(generator.get());
@@ -231,8 +235,9 @@ TEST(GeneratorPersistence, WithoutAWindowTheStoredPlacementIsSavedAgainAsItWas) 
 }
 
 // A WAVE file as the chunk reader sees it.
+// A claimedDataSize other than 0 is written as the data chunk's size, whatever it holds.
 QByteArray WaveFile(uint16_t tag, uint16_t channels, uint16_t bits, const QByteArray& samples,
-                    uint32_t formatSize = 16) {
+                    uint32_t formatSize = 16, uint32_t claimedDataSize = 0) {
   QByteArray format(int(formatSize), '\0');
   const auto put16 = [&](int at, uint16_t v) { if (at + 2 <= format.size()) qToLittleEndian(v, format.data() + at); };
   const auto put32 = [&](int at, uint32_t v) { if (at + 4 <= format.size()) qToLittleEndian(v, format.data() + at); };
@@ -243,15 +248,15 @@ QByteArray WaveFile(uint16_t tag, uint16_t channels, uint16_t bits, const QByteA
   put16(12, uint16_t(channels * bits / 8));
   put16(14, bits);
   QByteArray body = "WAVE";
-  const auto chunk = [&body](const char* id, const QByteArray& data) {
+  const auto chunk = [&body](const char* id, const QByteArray& data, uint32_t claimed = 0) {
     body += QByteArray(id, 4);
     char size[4];
-    qToLittleEndian(uint32_t(data.size()), size);
+    qToLittleEndian(claimed ? claimed : uint32_t(data.size()), size);
     body += QByteArray(size, 4) + data;
     if (data.size() % 2) body += '\0';
   };
   chunk("fmt ", format);
-  chunk("data", samples);
+  chunk("data", samples, claimedDataSize);
   char size[4];
   qToLittleEndian(uint32_t(body.size()), size);
   return QByteArray("RIFF", 4) + QByteArray(size, 4) + body;
@@ -266,6 +271,35 @@ QByteArray Int16Frames(const std::vector<std::vector<int16_t>>& frames) {
       bytes += QByteArray(le, 2);
     }
   return bytes;
+}
+
+template <class T>
+QByteArray SampleBytes(const std::vector<T>& samples) {
+  QByteArray bytes;
+  for (const T v : samples) {
+    char le[sizeof(T)];
+    qToLittleEndian(v, le);
+    bytes += QByteArray(le, sizeof(T));
+  }
+  return bytes;
+}
+
+// 1000 samples of a ramp over -0.9 .. 0.9, the one at 500 replaced by bad.
+template <class T>
+std::vector<T> RampWith(T bad) {
+  std::vector<T> samples(1000);
+  for (size_t i = 0; i < samples.size(); ++i) samples[i] = T(-0.9 + 1.8 * double(i) / 999);
+  samples[500] = bad;
+  return samples;
+}
+
+// The demo generator's waveform as the device would be given it.
+std::vector<float> HeldWaveform(TCustomFG& generator) {
+  uint32_t count = 0;
+  const float* samples = generator.LockData(count);
+  std::vector<float> held(samples, samples + count);
+  generator.UnlockData(false);
+  return held;
 }
 
 struct TWaveInput {
@@ -358,6 +392,102 @@ TEST(GeneratorSourceImport, AStoredSourcesSamplesBecomeTheWaveform) {
     ASSERT_EQ(generator->samples.size(), c.expected.size()) << c.what;
     for (size_t i = 0; i < c.expected.size(); ++i)
       EXPECT_NEAR(generator->samples[i], c.expected[i] * peak, 1e-6) << c.what << " " << i;
+  }
+}
+
+// A file with samples that are not finite numbers is refused as a whole: the waveform, its length
+// and the signal type stay as they were, and the next save writes the old waveform.
+TEST(GeneratorWaveImport, AFileWithSamplesThatAreNotFiniteIsRefusedAndChangesNothing) {
+  EnsureGeneratorTestApplication();
+  constexpr float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+  // A stored generator of another waveform whose samples were saved as singles, one of them bad.
+  const auto storedGenerator = [](float bad) {
+    const ComPtr<TDemoFG> source(NewObject<TDemoFG>(QStringLiteral("QV5")));
+    source->CurrentSettings()->SetSignalType(gstArbitrary);
+    source->CurrentSettings()->SetDataSizeArbitrary(1000);
+    auto saved = std::make_unique<TSavedGenerator>();
+    saved->Save(source.get());
+    uint8_t format[40] = {};
+    qToLittleEndian(uint16_t(0x2004), format + 4);
+    const QByteArray data = SampleBytes(RampWith(bad));
+    saved->Helper().Write("FMT ", format, sizeof(format));
+    saved->Helper().Write("DATA", data.constData(), uint32_t(data.size()));
+    return saved;
+  };
+  const struct {
+    const char* what;
+    QByteArray wave;  // empty: a stored generator
+    float bad;
+  } cases[] = {
+      {"a NaN in a float WAVE", WaveFile(3, 1, 32, SampleBytes(RampWith(nan))), 0},
+      {"an infinity in a float WAVE", WaveFile(3, 1, 32, SampleBytes(RampWith(inf))), 0},
+      {"a negative infinity in a double WAVE",
+       WaveFile(3, 2, 64, SampleBytes(std::vector<double>(2000, -std::numeric_limits<double>::infinity()))), 0},
+      {"a NaN in a stored generator", {}, nan},
+      {"an infinity in a stored generator", {}, -inf},
+  };
+  const std::vector<float> before{0.25f, -0.5f, 0.75f, 1.0f};
+  for (const auto& c : cases) {
+    const ComPtr<TDemoFG> generator(NewObject<TDemoFG>(QStringLiteral("QV5")));
+    TFGSettings* settings = generator->CurrentSettings();
+    settings->SetSignalType(gstArbitrary);
+    settings->SetDataSizeArbitrary(uint32_t(before.size()));
+    uint32_t count = 0;
+    std::copy(before.begin(), before.end(), generator->LockData(count));
+    generator->UnlockData(true);
+    settings->SetSignalType(gstSquare);
+    const std::vector<float> held = HeldWaveform(*generator);
+    ASSERT_EQ(held.size(), before.size()) << c.what;
+
+    std::unique_ptr<TWaveInput> wave;
+    std::unique_ptr<TSavedGenerator> stored;
+    try {
+      if (!c.wave.isEmpty()) {
+        wave = std::make_unique<TWaveInput>(c.wave);
+        generator->LoadFromIFFStream(wave->iff.get(), wave->Chunk(), 0);
+      } else {
+        stored = storedGenerator(c.bad);
+        stored->Load(generator.get());
+      }
+      ADD_FAILURE() << c.what << ": accepted";
+    } catch (const Exception& e) {
+      EXPECT_EQ(e.Message(), QStringLiteral("The waveform has samples that are not finite numbers.")) << c.what;
+    }
+    EXPECT_EQ(settings->GetDataSizeArbitrary(), before.size()) << c.what;
+    EXPECT_EQ(settings->GetSignalType(), gstSquare) << c.what;
+    EXPECT_EQ(HeldWaveform(*generator), held) << c.what;
+    TSavedGenerator again;
+    again.Save(generator.get());
+    EXPECT_EQ(again.Helper().GetSize("DATA"), 2 * before.size()) << c.what << ": the old waveform is saved";
+  }
+}
+
+// A data chunk that claims more than the file holds gives the samples the file holds, and no
+// buffer is sized by the claim.
+TEST(GeneratorWaveImport, AWaveThatClaimsMoreThanItHoldsGivesTheSamplesItHolds) {
+  std::vector<int16_t> ramp(1000);
+  for (size_t i = 0; i < ramp.size(); ++i) ramp[i] = int16_t(int(i) * 30 - 15000);
+  const struct {
+    const char* what;
+    QByteArray file;
+    uint32_t expected;
+  } cases[] = {
+      {"a gigabyte claimed", WaveFile(1, 1, 16, SampleBytes(ramp), 16, 1u << 30), 1000},
+      {"all that a size can claim", WaveFile(1, 1, 16, SampleBytes(ramp), 16, UINT32_MAX - 1), 1000},
+      {"half a frame more than held", WaveFile(1, 2, 16, SampleBytes(ramp), 16, 2002), 500},
+  };
+  for (const auto& c : cases) {
+    ComPtr<TWaveformTestFG> fg(NewObject<TWaveformTestFG>(QStringLiteral("QV5")));
+    const TWaveInput wave(c.file);
+    ASSERT_NE(wave.Chunk(), nullptr) << c.what;
+    fg->LoadFromIFFStream(wave.iff.get(), wave.Chunk(), 0);
+    EXPECT_EQ(fg->CurrentSettings()->GetDataSizeArbitrary(), c.expected) << c.what;
+    ASSERT_EQ(fg->samples.size(), c.expected) << c.what;
+    EXPECT_EQ(fg->CurrentSettings()->GetSignalType(), gstArbitrary) << c.what;
+    // The ramp's ends, normalised to the peak.
+    const float peak = 1.0f - 1.0f / 16384;
+    EXPECT_NEAR(fg->samples.front(), -peak, 1e-6) << c.what;
+    EXPECT_GT(fg->samples.back(), 0.9f * peak) << c.what;
   }
 }
 

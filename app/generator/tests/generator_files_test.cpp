@@ -8,6 +8,7 @@
 #include "core/resources/tests/app_environment.h"
 #include "core/tasks/task_system.h"
 #include "core/iff/iff_ids.h"
+#include "core/objects/common_interfaces.h"
 #include "core/iff/iff_stream.h"
 #include "core/routines/stream_types.h"
 #include "coregui/iff/iff_open_dialog.h"
@@ -102,6 +103,23 @@ TEST_F(GeneratorFilesTest, SaveAsksOnceAndReloadTakesTheRememberedChunkWithoutAs
   load->Execute();
   EXPECT_EQ(presenter->Dialogs, 2) << "load always asks";
   EXPECT_TRUE(datApproved) << "a Pravix data file is offered although it is no chunk file";
+}
+
+// A generator that goes away (unplugged, closed in the device list) takes its remembered file
+// along while its window still shows the commands: they let go of it unread, and bound again
+// they have nothing to reload.
+TEST_F(GeneratorFilesTest, TheFileCommandsOutliveTheRememberedFileOfAGeneratorThatWentAway) {
+  auto save = BoundAction<TActionGeneratorSave>();
+  auto reload = BoundAction<TActionGeneratorReLoad>();
+  ASSERT_TRUE(save->Execute());
+  ASSERT_TRUE(reload->isEnabled());
+  QueryAs<IHide>(generator.get())->Hide();
+  ASSERT_EQ(TCustomObjectAttachment::TryGetFor<TObjectFileInfo>(generator.get()), nullptr);
+  reload->SetGenerator(generator.get());
+  EXPECT_FALSE(reload->isEnabled()) << "the file went with the generator";
+  save->SetGenerator(nullptr);
+  reload.reset();
+  save.reset();
 }
 
 TEST_F(GeneratorFilesTest, UncheckingTheBoxClearsTheNoDataOption) {

@@ -1,6 +1,7 @@
 // File > Exit ends the program with tool windows open: a meter window, and a graph's cursor value
-// window beside a graph in a window of its own. Each run is a program of its own, timed from
-// the test.
+// window beside a graph in a window of its own; and with all of them and a demo model's
+// instrument and generator with its generator window. Each run is a program of its own, timed
+// from the test; the sanitizer build also checks that nothing freed is touched on the way out.
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -47,6 +48,7 @@ TEST_P(ApplicationExit, EndsTheProgramAtOnceWithToolWindowsOpen) {
          process.waitForReadyRead(kStartupAllowanceMs))
     output += process.readAllStandardOutput();
   ASSERT_TRUE(output.contains("windows open")) << output.constData() << process.readAllStandardError().constData();
+  if (QByteArray(GetParam()) == "everything") EXPECT_TRUE(output.contains("generator buttons: 1")) << output.constData();
   QElapsedTimer clock;
   clock.start();
   const bool ended = process.waitForFinished(kExitWithinMs);
@@ -59,6 +61,6 @@ TEST_P(ApplicationExit, EndsTheProgramAtOnceWithToolWindowsOpen) {
   EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().constData();
 }
 
-INSTANTIATE_TEST_SUITE_P(Windows, ApplicationExit, ::testing::Values("meter", "graph-windows"));
+INSTANTIATE_TEST_SUITE_P(Windows, ApplicationExit, ::testing::Values("meter", "graph-windows", "everything"));
 
 }  // namespace

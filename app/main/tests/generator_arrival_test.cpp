@@ -126,6 +126,22 @@ TEST_F(GeneratorArrival, AGeneratorGetsANodeAndAButtonWhoseCheckFollowsItsWindow
   generator->SetShown(true);  // nobody listens any more
 }
 
+// File > Exit: the window and its toolbars go while the generators are still open; their
+// buttons go with the window, and no generator's removal reaches it afterwards.
+TEST_F(GeneratorArrival, TheWindowClosesWhileItsGeneratorsAreStillOpen) {
+  const ComPtr<TWindowedGenerator> generator(NewObject<TWindowedGenerator>());
+  const ComPtr<TFakeProvider> provider(NewObject<TFakeProvider>());
+  OpenGenerator(generator);
+  Open(provider.get());
+  ASSERT_EQ(GeneratorActions(*form).size(), 2u);
+  generator->SetShown(true);
+  form.reset();
+  EXPECT_EQ(generator->shownEvent.Count(), 0);
+  EXPECT_EQ(provider->generator->shownEvent.Count(), 0);
+  generator->SetShown(false);  // nobody listens any more
+  GetDeviceList().Items().Clear();
+}
+
 TEST_F(GeneratorArrival, StartAfterOpeningSwitchesTheOutputOnAndStarts) {
   SetGeneratorIni("Start after opening", "1");
   const ComPtr<TWindowedGenerator> generator(NewObject<TWindowedGenerator>());

@@ -41,6 +41,8 @@ class InstrumentDockTest : public AppEnvironmentTest {
     AppEnvironmentTest::SetUp();
     InitAppParamStrings({Path("work/lumetra")});
     RegisterBuiltinToolbarLayouts();
+    // The toolbars are built of stand-ins alone, in place of the program's classes.
+    ClearToolbarClasses();
     RegisterStandIns();
   }
   void TearDown() override {

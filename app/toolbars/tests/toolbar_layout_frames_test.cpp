@@ -147,6 +147,36 @@ TEST_F(ToolbarLayoutPage, SaveAsKeepsTheRegisteredNamesAndAsksBeforeOverwriting)
   EXPECT_EQ(ReadToolbarLayout(ini, "Instrument", "Bench"), kDefault);
 }
 
+// A user layout's name is a key of the settings file: a name the file cannot keep is refused
+// with a message, and any other name is offered again after the file was written and read back.
+TEST_F(ToolbarLayoutPage, SaveAsTakesOnlyNamesTheSettingsFileKeeps) {
+  TScopedDialogPresenter presenter;
+  const QString notStorable = UIString(0x00180258);
+  ASSERT_FALSE(notStorable.isEmpty());
+  struct TCase {
+    QString name;
+    bool accepted;
+  } cases[] = {
+      {"a=b", false},       {"=", false},           {";note", false},      {" lead", false},
+      {"trail ", false},    {"\ttab", false},       {"two\nlines", false}, {"a;b", true},
+      {"[x]", true},        {"x[y]", true},         {"50 % scale", true},  {"Größe", true},
+  };
+  Page();
+  for (const TCase& c : cases) {
+    presenter->Messages.clear();
+    presenter->OnDialog = [&c](QDialog& dialog) { return AnswerEditForm(dialog, c.name); };
+    EXPECT_EQ(Page().SaveAs(), c.accepted) << qPrintable(c.name);
+    EXPECT_EQ(presenter->Messages.join('\n').contains(notStorable), !c.accepted) << qPrintable(c.name);
+  }
+  TMemIniFile reread{QString()};
+  reread.SetText(ini.GetText());
+  QStringList expected;
+  for (const TCase& c : cases)
+    if (c.accepted) expected << c.name;
+  EXPECT_EQ(ReadToolbarLayoutNames(reread, "Instrument"), expected);
+  for (const QString& name : expected) EXPECT_EQ(ReadToolbarLayout(reread, "Instrument", name), kDefault) << qPrintable(name);
+}
+
 TEST_F(ToolbarLayoutPage, SaveAsFromUserMovesTheLayoutAndDeleteRemovesIt) {
   TScopedDialogPresenter presenter;
   Page().DropCommand(Row("TActionScopeOneShot"), 0);

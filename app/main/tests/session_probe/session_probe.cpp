@@ -3,13 +3,18 @@
 // their texts, the windows opened and the records measured are written to the standard output
 // for the test that starts the program and times it.
 //
-// Usage: lumetra-session-probe meter|graph-windows|records [program parameters...]
+// Usage: lumetra-session-probe meter|graph-windows|everything|records [program parameters...]
 //   meter          opens a meter window of a demo instrument's channels (Quick > Meter)
 //   graph-windows  shows a demo instrument's channels in a graph with its cursor value window,
 //                  and one in a graph of its own window
+//   everything     the meter and the graph windows of a demo instrument, and a demo model with a
+//                  generator (the Tavrin QV3 of the Welcome page) opened through the device list
+//                  with its generator window shown by the main window's generator button
 //   records        counts the records that the open instruments measure within 3 s
 
 #include "coregui/resources/small_controls.h"
+#include "main/generator_arrival.h"
+#include "signals/devices/device_list.h"
 #include "graph/dx_graph.h"
 #include "graph/dx_view.h"
 #include "main/app_entry.h"
@@ -24,6 +29,9 @@
 #include <QMessageBox>
 #include <QTimer>
 
+#include <libkorvex-hw.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -34,6 +42,7 @@ constexpr int32_t kQuickMeterEntry = 5;
 constexpr int32_t kQuickYtEntry = 1;
 constexpr int kPollMs = 20;
 constexpr int kRecordsWindowMs = 3000;
+constexpr uint32_t kTavrinQV3 = 13;
 
 QString& SessionScenario() {
   static QString scenario;
@@ -69,15 +78,54 @@ void OpenGraphWindows(TLMSMainForm& form, IInstrument* instrument) {
   own->MoveToOwnForm(nullptr);
 }
 
+void ReportWindowsAndExit(TLMSMainForm& form) {
+  Report(QStringLiteral("windows open: %1").arg(QApplication::topLevelWidgets().size()));
+  Exit(form);
+}
+
+// The device list's items of a demo model, once its searcher has listed them.
+std::vector<TCustomDeviceListItem*> ItemsOfSerial(uint32_t serial) {
+  std::vector<TCustomDeviceListItem*> items;
+  auto& list = GetDeviceList().Items();
+  for (int32_t i = 0; i < list.Count(); ++i)
+    if (list.Item(i)->Number == serial) items.push_back(list.Item(i));
+  return items;
+}
+
+// As the Welcome page's demo models do: the model joins the device list, the user opens its
+// instrument and generator, and the generator button shows the generator window.
+void OpenDemoModelWithGeneratorAndExit(TLMSMainForm& form) {
+  const uint32_t serial = korvex_hw_devicelist_create_demo_device(kTavrinQV3);
+  auto* timer = new QTimer(&form);
+  QObject::connect(timer, &QTimer::timeout, &form, [&form, timer, serial] {
+    AnswerMessageBox();
+    const std::vector<TCustomDeviceListItem*> items = ItemsOfSerial(serial);
+    const bool both = std::any_of(items.begin(), items.end(), [](auto* i) { return i->Kinds & DeviceKindBit(dkScope); }) &&
+                      std::any_of(items.begin(), items.end(), [](auto* i) { return i->Kinds & DeviceKindBit(dkGenerator); });
+    if (!both) return;
+    timer->stop();
+    for (TCustomDeviceListItem* item : items) item->Open();
+    const std::vector<TKXAction*> buttons = GeneratorActions(form);
+    Report(QStringLiteral("generator buttons: %1").arg(buttons.size()));
+    for (TKXAction* button : buttons) button->trigger();
+    ReportWindowsAndExit(form);
+  });
+  timer->start(kPollMs);
+}
+
 void OpenWindowsAndExit(TLMSMainForm& form) {
   const ComPtr<IInstrument> instrument = CreateDemoScope(2);
   SetActiveInstrument(form, instrument.get());
-  if (SessionScenario() == QLatin1String("meter"))
+  if (SessionScenario() == QLatin1String("meter")) {
     ExecuteQuickFunction(form, kQuickMeterEntry);
-  else
+  } else if (SessionScenario() == QLatin1String("everything")) {
+    ExecuteQuickFunction(form, kQuickMeterEntry);
     OpenGraphWindows(form, instrument.get());
-  Report(QStringLiteral("windows open: %1").arg(QApplication::topLevelWidgets().size()));
-  Exit(form);
+    return OpenDemoModelWithGeneratorAndExit(form);
+  } else {
+    OpenGraphWindows(form, instrument.get());
+  }
+  ReportWindowsAndExit(form);
 }
 
 // A record is in when an instrument's time of the last measurement changes.
@@ -132,7 +180,7 @@ Q_COREAPP_STARTUP_FUNCTION(ScheduleSessionScenario)
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "Usage: lumetra-session-probe meter|graph-windows|records [program parameters...]\n");
+    std::fprintf(stderr, "Usage: lumetra-session-probe meter|graph-windows|everything|records [program parameters...]\n");
     return 2;
   }
   SessionScenario() = QString::fromLocal8Bit(argv[1]);
