@@ -128,6 +128,7 @@ bool SearchLevels(const T* x, int64_t n, TTwoLevels& ALevels) {
   ALevels.High = lo + high.Center * width;
   ALevels.Noise = kDeviationPerMedianSpread * noise * width;
   ALevels.Extent = {lo, hi};
+  ALevels.RestsLow = low.Count >= high.Count;
   return true;
 }
 
@@ -159,9 +160,11 @@ bool FindTwoLevels(const TKXDataPtr& AInput, TTwoLevels& ALevels) {
   ALevels.Low = scale(found.Low);
   ALevels.High = scale(found.High);
   ALevels.Extent = {scale(found.Extent.rLow), scale(found.Extent.rHigh)};
+  ALevels.RestsLow = found.RestsLow;
   if (gain < 0) {
     std::swap(ALevels.Low, ALevels.High);
     std::swap(ALevels.Extent.rLow, ALevels.Extent.rHigh);
+    ALevels.RestsLow = !found.RestsLow;
   }
   ALevels.Noise = found.Noise * std::fabs(gain);
   return true;

@@ -10,6 +10,7 @@ struct TTwoLevels {
   double Low = 0, High = 0;  // the two levels, through the data's scaling
   double Noise = 0;          // the larger standard deviation of a cluster around its level
   TBounds Extent{};          // the lowest and highest sample searched
+  bool RestsLow = false;     // at least as many samples at the lower level as at the upper
 };
 
 // False while the samples show no two levels apart from their noise: a constant line, noise
