@@ -37,16 +37,22 @@ bool Counted(T v) {
 template <class T>
 bool SampleExtent(const T* x, int64_t n, double& ALow, double& AHigh) {
   T lo = std::numeric_limits<T>::max(), hi = std::numeric_limits<T>::lowest();
-  bool any = false;
+  // A NaN never compares, so it is passed over without a branch, which keeps the loop vectorised.
   for (int64_t i = 0; i < n; ++i) {
-    if (!Counted(x[i])) continue;
-    lo = std::min(lo, x[i]);
-    hi = std::max(hi, x[i]);
-    any = true;
+    lo = x[i] < lo ? x[i] : lo;
+    hi = x[i] > hi ? x[i] : hi;
+  }
+  if constexpr (std::is_floating_point_v<T>) {
+    if (!std::isfinite(lo) || !std::isfinite(hi)) {
+      // Infinite samples, or none but NaNs: the finite ones decide.
+      lo = std::numeric_limits<T>::max(), hi = std::numeric_limits<T>::lowest();
+      for (int64_t i = 0; i < n; ++i)
+        if (Counted(x[i])) lo = std::min(lo, x[i]), hi = std::max(hi, x[i]);
+    }
   }
   ALow = double(lo);
   AHigh = double(hi);
-  return any;
+  return lo <= hi;
 }
 
 // Bin k holds the samples nearest to ALow + k x AWidth: the extent's ends are bin centres.
