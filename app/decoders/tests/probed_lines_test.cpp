@@ -12,6 +12,7 @@
 #include "decoders/tests/probed_line_data.h"
 #include "decoders/tests/uart_test_data.h"
 
+#include "arrays/element_block.h"
 #include "arrays/records.h"
 
 #include "i2c_capture_generator.h"
@@ -81,6 +82,7 @@ std::vector<std::string> RecordsOf(const TKXDataPtr& out) {
     TRecord r{};
     a->GetItemRaw(i, &r);
     records.push_back(Fields(r));
+    TKxElementRefs<TRecord>::Release(&r, 1);  // the copy's references; the elements keep theirs
   }
   return records;
 }
