@@ -68,8 +68,10 @@ ComPtr<TKXDataWorkerSISO> CreateUartChain(const TChainSetup& ASetup) {
   const double level = OptionNumber(o, "level", ASetup.LogicInput ? kLogicLevel : w->Level());
   const double hysteresis = OptionNumber(o, "hysteresis", ASetup.LogicInput ? kLogicHysteresis : w->Hysteresis());
   if (hysteresis < 0) throw std::invalid_argument("option hysteresis must not be negative");
-  // Logic samples come inverted by the tool (option invert), so that a 1 is a logical 0 there.
-  const bool invert = OptionFlag(o, "invert", ASetup.LogicInput);
+  // Lines are idle high unless invert=no, as the receive pin gives them. Logic samples come
+  // inverted by the tool (option invert), so that a 1 is a logical 0 there; an analog line's low
+  // runs are its logical 0 runs.
+  const bool invert = OptionFlag(o, "invert", true);
   w->SetLevels(level, hysteresis, !ASetup.LogicInput && invert);
   w->SetAutoDetectLevels(OptionFlag(o, "auto_levels", !ASetup.LogicInput));
   if (o.count("baudrate")) {

@@ -1,6 +1,7 @@
 #include "decoders/can/can_decoder_worker.h"
 
 #include "decoders/can/can_frame_decoder.h"
+#include "decoders/edges/line_levels.h"
 #include "decoders/levels/destuff_bits_worker.h"
 #include "decoders/levels/detect_levels_worker.h"
 #include "decoders/levels/element_sections.h"
@@ -14,7 +15,6 @@
 #include "data/base_index.h"
 #include "data/data_flags.h"
 #include "data/data_queries.h"
-#include "workers/bridges/value_range.h"
 
 #include <cmath>
 #include <vector>
@@ -140,12 +140,8 @@ void TWorkerCANDecoder::InvalidateCache() {
 }
 
 void TWorkerCANDecoder::DetectLevelsOf(const TKXDataPtr& AInput) {
-  TBounds full, levels;
-  GetDataRanges(AInput, full, levels, kLevelsTwoPeaks, 50);
-  if (!IsValidBounds(full) || !IsValidBounds(levels)) return;
-  const double level = RoundInRange(full, levels, 0.5, 3);
-  const double hysteresis = RoundRangeFraction(full, levels, 0.05, 3);
-  if (!std::isfinite(level) || !(hysteresis >= 0)) return;
+  double level = 0, hysteresis = 0;
+  if (!DetectLineLevels(AInput, level, hysteresis) || !(hysteresis >= 0)) return;
   SetLevels(level, hysteresis);
   FLevelsAutoDetected = true;
 }

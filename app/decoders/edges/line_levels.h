@@ -1,8 +1,11 @@
 #pragma once
 // The switching level and hysteresis of a logic line found from its samples: the middle of its
-// two dominant levels and 5 % of their distance, rounded to three digits of the full scale.
+// two levels, and a hysteresis of 5 % of their distance or, on a noisier line, of as much of the
+// noise as keeps a slow edge from crossing back, both rounded to three digits of the full scale.
 
 #include "data/kx_data.h"
 
-// False (and nothing written) while the data show no two levels within a finite full scale.
-bool DetectLineLevels(const TKXDataPtr& AInput, double& ALevel, double& AHysteresis);
+// False (and nothing written) while the data show no two levels. The full scale is the declared
+// range; without one a line gets no levels, or with AExtentWithoutRange the extent of its
+// samples widened by a tenth on each side.
+bool DetectLineLevels(const TKXDataPtr& AInput, double& ALevel, double& AHysteresis, bool AExtentWithoutRange = false);

@@ -19,6 +19,7 @@
 namespace {
 
 constexpr int32_t kFlexRayHeaderBytes = 5, kFlexRayTrailerBytes = 3;
+constexpr double kFlexRayChannelIdleBits = 11;
 
 TKxTypeInfo& FlexRayChannelType() {
   static TKxTypeInfo type = TKxTypeInfo::Enumeration("TFlexRayChannel", {"frcA", "frcB"});
@@ -156,10 +157,15 @@ void TWorkerSectionToFlexRay::EmitFault(uint16_t AFault) {
   Emit();
 }
 
+void TWorkerSectionToFlexRay::DropFrame() {
+  FCache.State = fsWaitForCEstart;
+  FCache.bWaitForChannelIdle = true;
+}
+
 void TWorkerSectionToFlexRay::CheckHeader() {
   TCacheSectionToFlexRay& c = FCache;
   if (c.bBSSDecodingResult) {
-    c.State = fsWaitForCEstart;
+    DropFrame();
     return;
   }
   if (c.nByteCount < kFlexRayHeaderBytes) {
@@ -177,10 +183,12 @@ void TWorkerSectionToFlexRay::CheckHeader() {
   m.byCycleCount = uint8_t(b[4] & 0x3F);
   const uint32_t headerBits = (uint32_t((b[0] >> 4) & 1) << 19) | (uint32_t((b[0] >> 3) & 1) << 18) |
                               (uint32_t(m.wFrameID) << 7) | uint32_t(b[2] >> 1);
-  if (FlexRayHeaderCRC().Calculate(headerBits, 20) == m.wHeaderCRC)
+  if (FlexRayHeaderCRC().Calculate(headerBits, 20) == m.wHeaderCRC) {
     c.State = fsPayloadDecodeBegin;
-  else
+  } else {
     EmitFault(FLEXRAY_ERR_HEADERCRC);
+    c.bWaitForChannelIdle = true;
+  }
 }
 
 void TWorkerSectionToFlexRay::CheckFrameCRC() {
@@ -213,7 +221,7 @@ void TWorkerSectionToFlexRay::FeedBits(bool AValue, int64_t ACount) {
   while (ACount > 0) {
     switch (c.State) {
       case fsWaitForCEstart:
-        if (!AValue && c.nDataEnd >= c.nIdleAfter)
+        if (!AValue && c.nDataEnd >= c.nIdleAfter && !c.bWaitForChannelIdle)
           c.State = fsTSSDecoding;
         else
           ACount = 0;
@@ -261,7 +269,10 @@ void TWorkerSectionToFlexRay::FeedBits(bool AValue, int64_t ACount) {
           c.State = fsTrailerDecodeBegin;
         break;
       case fsPayloadDecodeBSSDecoded:
-        c.State = c.bBSSDecodingResult ? fsWaitForCEstart : fsPayloadDecodeBegin;
+        if (c.bBSSDecodingResult)
+          DropFrame();
+        else
+          c.State = fsPayloadDecodeBegin;
         break;
       case fsTrailerDecodeBegin:
         if (c.nByteCount < c.nPayloadLength + kFlexRayHeaderBytes + kFlexRayTrailerBytes - 1)
@@ -270,7 +281,10 @@ void TWorkerSectionToFlexRay::FeedBits(bool AValue, int64_t ACount) {
           c.State = fsTrailerDecodeLastByteBegin;
         break;
       case fsTrailerDecodeBSSDecoded:
-        c.State = c.bBSSDecodingResult ? fsWaitForCEstart : fsTrailerDecodeBegin;
+        if (c.bBSSDecodingResult)
+          DropFrame();
+        else
+          c.State = fsTrailerDecodeBegin;
         break;
       case fsTrailerDecodeLastByteBegin:
         StartByte(fsTrailerDecodeLastByteDecoded);
@@ -354,6 +368,10 @@ void TWorkerSectionToFlexRay::FeedRun(bool AValue, int64_t AEnd, const TTiming& 
   c.dSamplePointRelative += bits * ATiming.SamplesPerBit;
   FeedBits(AValue, int64_t(bits));
   if (!AValue) c.nIdleAfter = c.nDataEnd + ATiming.IdleSamples;
+  // Runs of 1 come whole: half a bit short of the idle still counts, for the rounding of edges.
+  if (AValue && c.bWaitForChannelIdle &&
+      double(AEnd - c.nLastRisingEdge + 1) >= (kFlexRayChannelIdleBits - 0.5) * ATiming.SamplesPerBit)
+    c.bWaitForChannelIdle = false;
 }
 
 namespace {
@@ -417,7 +435,9 @@ void TWorkerSectionToFlexRay::DoProcess() {
     }
     FeedRun(true, runs.back().nEnd, timing);
   }
-  if (baseHigh > c.nDataEnd) FeedRun(false, baseHigh, timing);
+  // A run of 0 up to the end of a part may go on in the next: it is fed whole, or at the end of
+  // the stream, so that it counts the same wherever the record is cut.
+  if (baseHigh > c.nDataEnd && (inFlags & kDataFinal)) FeedRun(false, baseHigh, timing);
 
   c.bValid = !(inFlags & kDataFinal);
   if (c.State == fsWaitForCEstart || !c.bValid)

@@ -68,6 +68,9 @@ struct TCacheSectionToFlexRay {
   int32_t nByteDecodingBitCount = 0;
   uint8_t nByteDecodingResult = 0;
   bool bBSSDecodingResult = false;
+  // A fault inside a frame (header CRC, byte start sequence): the rest of the frame goes by, and
+  // a transmission may start only after a channel idle of 11 bits of 1.
+  bool bWaitForChannelIdle = false;
 };
 
 class TWorkerSectionToFlexRay : public TKXDataWorkerSISO {
@@ -103,6 +106,7 @@ class TWorkerSectionToFlexRay : public TKXDataWorkerSISO {
   void FeedBits(bool AValue, int64_t ACount);
   void StartByte(TFlexRayState AReturnState);
   void StoreByte();
+  void DropFrame();  // a wrong byte start sequence: no element
   void Emit();
   void EmitFault(uint16_t AFault);
   void CheckHeader();

@@ -67,6 +67,8 @@ TKXDataPtr TWorkerEdgesToI2C::GetEmptyResult() {
 
 void TWorkerEdgesToI2C::OpenMessage(int64_t nPosition) {
   TCacheEdgesToI2C& c = FCache;
+  // A START on an idle bus addresses afresh; a repeated one leaves a ten-bit slave addressed.
+  if (c.bIdle) c.bTenBitAddressed = false;
   c.bIdle = false;
   c.nMessageBegin = nPosition;
   c.State = TI2CState::i2cAddress;
@@ -89,9 +91,17 @@ void TWorkerEdgesToI2C::CompleteByte(bool bSda) {
       if (b & 0x01) c.dwFlags |= I2C_FLAG_READ;
       if ((b & 0xF8) == 0xF0 && !FIgnoreTenBitAddressing) {
         c.dwFlags |= I2C_FLAG_TENBITADDRESS;
-        c.wAddress = uint16_t((b & 0x07) >> 1);
-        c.State = TI2CState::i2cAddress2nd;
+        const uint16_t upper = uint16_t((b & 0x07) >> 1);
+        if ((b & 0x01) && c.bTenBitAddressed && (c.wTenBitAddress >> 8) == upper) {
+          c.wAddress = c.wTenBitAddress;
+          c.State = TI2CState::i2cData;
+        } else {
+          c.bTenBitAddressed = false;
+          c.wAddress = upper;
+          c.State = TI2CState::i2cAddress2nd;
+        }
       } else {
+        c.bTenBitAddressed = false;
         c.wAddress = uint16_t(b >> 1);
         c.State = TI2CState::i2cData;
         c.dwFlags |= SpecialAddressFlag(b);
@@ -100,6 +110,10 @@ void TWorkerEdgesToI2C::CompleteByte(bool bSda) {
     case TI2CState::i2cAddress2nd:
       c.wAddress = uint16_t((c.wAddress << 8) | b);
       c.State = TI2CState::i2cData;
+      if (!(c.dwFlags & I2C_FLAG_READ)) {
+        c.bTenBitAddressed = true;
+        c.wTenBitAddress = c.wAddress;
+      }
       break;
     case TI2CState::i2cData:
       c.byarData.push_back(b);

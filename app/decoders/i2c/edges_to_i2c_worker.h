@@ -21,6 +21,10 @@ struct TCacheEdgesToI2C {
   uint8_t byData = 0;
   uint32_t dwFlags = 0;
   uint16_t wAddress = 0;
+  // The ten-bit slave a write addressed: a repeated START and a first byte 11110xx1 with the
+  // same two upper bits read it, and the next byte is data.
+  bool bTenBitAddressed = false;
+  uint16_t wTenBitAddress = 0;
   float rClockMin = 0;  // the longest SCL period in samples (lowest clock rate)
   float rClockAverage = 0;
   float rClockMax = 0;  // the shortest SCL period

@@ -1,11 +1,11 @@
 #include "decoders/sent/sent_decoder_worker.h"
 
+#include "decoders/levels/two_level_search.h"
 #include "decoders/sent/index_to_length_worker.h"
 #include "decoders/sent/length_to_sent_worker.h"
 #include "decoders/sent/sent_tick_search.h"
 
 #include "data/base_index.h"
-#include "data/data_queries.h"
 #include "workers/bridges/value_range.h"
 #include "workers/trigger_position/trigger_positions_worker.h"
 
@@ -14,9 +14,9 @@
 
 namespace {
 
-// The line's levels are searched within ±7.5 (a 5 V SENT line with margin).
+// Levels are rounded to three digits of the declared range, within ±7.5 (a 5 V SENT line with
+// margin).
 constexpr double kSENTLevelLimit = 7.5;
-constexpr int32_t kSENTLevelBins = 150;
 
 }  // namespace
 
@@ -133,6 +133,9 @@ void TWorkerSENTDecoder::InvalidateCache() {
 bool TWorkerSENTDecoder::DetectLevels(const TKXDataPtr& AInput) {
   const TKXDataPtr trimmed = StripConstantEnds(AInput);
   if (!trimmed) return false;
+  // The levels come from the samples themselves; the range only sets the rounding.
+  TTwoLevels levels;
+  if (!FindTwoLevels(trimmed, levels)) return false;
   TBounds range = GetRangedBounds(trimmed);
   if (std::isfinite(range.rLow) && std::isfinite(range.rHigh)) {
     range.rHigh = std::min(range.rHigh, kSENTLevelLimit);
@@ -140,25 +143,10 @@ bool TWorkerSENTDecoder::DetectLevels(const TKXDataPtr& AInput) {
   } else {
     range = {-kSENTLevelLimit, kSENTLevelLimit};
   }
-  // The histogram runs over the raw samples: the range goes through the scaling backwards.
-  ComPtr<IKXDataScaled> scaled;
-  double gain = 1, offset = 0;
-  const TKXDataPtr plain = GetPlainDataGainOffset(trimmed, scaled, gain, offset);
-  if (!plain || !(gain != 0) || !std::isfinite(gain)) return false;
-  TBounds rawRange{(range.rLow - offset) / gain, (range.rHigh - offset) / gain};
-  if (rawRange.rLow > rawRange.rHigh) std::swap(rawRange.rLow, rawRange.rHigh);
-  TBounds levels;
-  bool restsLow = false;
-  GetDataLevels(plain, rawRange, levels, kLevelsTwoPeaks, kSENTLevelBins, &restsLow);
-  if (!std::isfinite(levels.rLow) || !std::isfinite(levels.rHigh)) return false;
-  levels = {levels.rLow * gain + offset, levels.rHigh * gain + offset};
-  if (gain < 0) {
-    std::swap(levels.rLow, levels.rHigh);
-    restsLow = !restsLow;
-  }
-  const double low = RoundInRange(range, levels, 0.3, 3), high = RoundInRange(range, levels, 0.7, 3);
+  const TBounds between{levels.Low, levels.High};
+  const double low = RoundInRange(range, between, 0.3, 3), high = RoundInRange(range, between, 0.7, 3);
   if (!std::isfinite(low) || !std::isfinite(high)) return false;
-  SetLevels(low, high, restsLow);
+  SetLevels(low, high, levels.RestsLow);
   FLevelsAutoDetected = true;
   return true;
 }

@@ -13,7 +13,7 @@ namespace {
 constexpr double kShortCalibrationPerShortestPulse = 1.6592592592592592;
 // 56 × 1.2 over a nibble of 11.5 ticks.
 constexpr double kLongCalibrationPerShortestPulse = 67.2 / 11.5;
-constexpr double kShortestTick = 2.1e-6;  // seconds
+constexpr double kShortestTick = 1.2e-6;  // seconds: ticks from 1.5 µs, 20 % fast
 constexpr double kCalibrationTicks = 56;
 
 // The distance of every pulse from a whole tick count, in samples; stops once above ABest.

@@ -16,6 +16,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <map>
+#include <random>
 
 namespace {
 
@@ -123,7 +125,6 @@ TEST(FlexRayFrames, FramesAndTheirFaults) {
     const char* name;
     std::vector<TFlexRayFrameSpec> frames;
     std::vector<uint16_t> flags;  // of the frames that come out, in order
-    bool endsOnly = false;        // the decoder may find frame starts in the bits after a damaged header
   };
   // A header that claims 254 bytes and fails its CRC.
   const TFlexRayFrameSpec damagedLongest = withFault(LongestFlexRayFrame(), TFlexRayFault::HeaderCrc);
@@ -132,7 +133,7 @@ TEST(FlexRayFrames, FramesAndTheirFaults) {
       {"longest frame", {LongestFlexRayFrame()}, {FLEXRAY_FLAG_SYF | FLEXRAY_FLAG_SUF}},
       {"header CRC", {withFault(SampleFlexRayFrame(), TFlexRayFault::HeaderCrc), SampleFlexRayFrame()},
        {FLEXRAY_ERR_HEADERCRC, FLEXRAY_FLAG_NF}},
-      {"254 bytes claimed by a damaged header", {damagedLongest, SampleFlexRayFrame()}, {FLEXRAY_ERR_HEADERCRC, FLEXRAY_FLAG_NF}, true},
+      {"254 bytes claimed by a damaged header", {damagedLongest, SampleFlexRayFrame()}, {FLEXRAY_ERR_HEADERCRC, FLEXRAY_FLAG_NF}},
       {"frame CRC", {withFault(SampleFlexRayFrame(), TFlexRayFault::FrameCrc)}, {FLEXRAY_ERR_DATACRC}},
       {"frame end 0 0", {withFault(SampleFlexRayFrame(), TFlexRayFault::FrameEnd), SampleFlexRayFrame()},
        {FLEXRAY_ERR_FES, FLEXRAY_FLAG_NF}},
@@ -150,12 +151,7 @@ TEST(FlexRayFrames, FramesAndTheirFaults) {
       if (c.frames[i].Fault == TFlexRayFault::ByteStart) continue;
       expected.push_back(ExpectedFrame(c.frames[i], c.flags[k++]));
     }
-    if (c.endsOnly && frames.size() >= 2) {
-      EXPECT_EQ(frames.front(), expected.front()) << c.name;
-      EXPECT_EQ(frames.back(), expected.back()) << c.name;
-    } else {
-      EXPECT_EQ(frames, expected) << c.name;
-    }
+    EXPECT_EQ(frames, expected) << c.name;
     // A frame spans its frame start sequence up to the rising edge of its frame end sequence.
     if (c.frames.size() == 1 && !(c.flags[0] & 0xE0) && sections.size() == 1)
       EXPECT_EQ(sections[0], (TSection64{capture.Frames[0].FirstSample, capture.Frames[0].LastSample + 1})) << c.name;
@@ -228,6 +224,51 @@ TEST(FlexRayFrames, ARecordCutAnywhereGivesTheFramesOfTheWholeRecord) {
     }
     EXPECT_EQ(frames, wholeFrames) << "cut at " << cut[0];
     EXPECT_EQ(sections, wholeSections) << "cut at " << cut[0];
+  }
+}
+
+// Frames with every fault among good ones: nothing is found inside a frame after its fault, and
+// the frames and their sections do not depend on the parts the record comes in.
+TEST(FlexRayFrames, FaultsGiveTheFramesSentWhereverTheRecordIsCut) {
+  std::mt19937 random(17);
+  const auto frame = [&](TFlexRayFault fault, int32_t payload) {
+    TFlexRayFrameSpec f = SampleFlexRayFrame();
+    f.FrameId = uint16_t(1 + random() % 2047);
+    f.Payload.clear();
+    for (int32_t i = 0; i < payload; ++i) f.Payload.push_back(uint8_t(random()));
+    f.Fault = fault;
+    return f;
+  };
+  // The damaged header of the longest frame claims 254 bytes: a receiver that does not wait for
+  // the idle line after it finds frame starts in them.
+  std::vector<TFlexRayFrameSpec> specs = {frame(TFlexRayFault::HeaderCrc, 254)};
+  for (TFlexRayFault fault : {TFlexRayFault::None, TFlexRayFault::FrameCrc, TFlexRayFault::HeaderCrc,
+                              TFlexRayFault::FrameEnd, TFlexRayFault::ByteStart, TFlexRayFault::FrameCrc})
+    specs.push_back(frame(fault, 16));
+  const std::map<TFlexRayFault, uint16_t> flags = {{TFlexRayFault::None, FLEXRAY_FLAG_NF},
+                                                   {TFlexRayFault::HeaderCrc, FLEXRAY_ERR_HEADERCRC},
+                                                   {TFlexRayFault::FrameCrc, FLEXRAY_ERR_DATACRC},
+                                                   {TFlexRayFault::FrameEnd, FLEXRAY_ERR_FES}};
+  std::vector<TFlexRayFrame> expected;
+  for (const TFlexRayFrameSpec& f : specs)
+    if (f.Fault != TFlexRayFault::ByteStart) expected.push_back(ExpectedFrame(f, flags.at(f.Fault)));
+  const TFlexRayCapture capture = GenerateFlexRayCapture(specs, kFlexRaySamplesPerBit);
+  const TKXDataPtr whole = FlexRayBusSignal(capture.Samples);
+  std::vector<TSection64> wholeSections;
+  EXPECT_EQ(FlexRayFramesOf(FlexRayDecoderAt10M()->Process(whole), &wholeSections), expected);
+  const int64_t n = int64_t(capture.Samples.size());
+  for (int64_t part : {int64_t(1), int64_t(777), n / 2}) {
+    const auto worker = FlexRayDecoderAt10M();
+    std::vector<TFlexRayFrame> frames;
+    std::vector<TSection64> sections;
+    // One part at a time, as a stream comes: parts kept all at once would slow the record down.
+    for (int64_t from = 0; from < n; from += part) {
+      const TKXDataPtr p = CropDataFromTo(whole, from, std::min(n, from + part) - 1, 1, 0, 0);
+      const std::vector<TFlexRayFrame> got = FlexRayFramesOf(worker->Process(p), &sections);
+      frames.insert(frames.end(), got.begin(), got.end());
+    }
+    EXPECT_EQ(frames, expected) << "parts of " << part;
+    EXPECT_EQ(sections, wholeSections) << "parts of " << part;
   }
 }
 

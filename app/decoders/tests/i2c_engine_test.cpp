@@ -135,6 +135,64 @@ TEST(I2CEngine, TenBitAddressesAndTheirOrdinaryReading) {
   EXPECT_EQ(seven[0].Data, (std::vector<uint8_t>{0x45}));
 }
 
+// A master reads a ten-bit slave by writing both address bytes, then, after a repeated START,
+// sending only the first byte again with the read bit: the byte after it is data.
+TEST(I2CEngine, TenBitReadsAfterARepeatedStart) {
+  constexpr uint32_t kTenBitRead = I2C_FLAG_READ | I2C_FLAG_TENBITADDRESS;
+  struct TCase {
+    const char* Name;
+    uint8_t ReadFirst;  // the first byte after the repeated START
+    bool StopBetween;   // STOP and START instead of the repeated START
+    uint16_t Address;   // of the second message
+    uint32_t Flags;
+    std::vector<uint8_t> Data;
+  };
+  const TCase cases[] = {
+      {"the slave just written", 0xF5, false, 0x201, kTenBitRead | I2C_FLAG_STOP, {0xBC, 0x5D}},
+      {"other upper bits", 0xF3, false, 0x1BC, kTenBitRead | I2C_FLAG_STOP, {0x5D}},
+      {"after a STOP", 0xF5, true, 0x2BC, kTenBitRead | I2C_FLAG_STOP, {0x5D}},
+  };
+  for (const TCase& c : cases) {
+    TI2CLines lines;
+    lines.Hold(10), lines.Start(), lines.Byte(0xF4, true), lines.Byte(0x01, true), lines.Byte(0x10, true);
+    if (c.StopBetween) lines.Stop();
+    lines.Start(), lines.Byte(c.ReadFirst, true), lines.Byte(0xBC, true), lines.Byte(0x5D, false), lines.Stop();
+    const auto m = DecodeI2C(lines);
+    ASSERT_EQ(m.size(), 2u) << c.Name;
+    EXPECT_EQ(m[0].Address, 0x201) << c.Name;
+    EXPECT_EQ(m[0].Flags, uint32_t(I2C_FLAG_TENBITADDRESS) | (c.StopBetween ? uint32_t(I2C_FLAG_STOP) : 0u)) << c.Name;
+    EXPECT_EQ(m[0].Data, (std::vector<uint8_t>{0x10})) << c.Name;
+    EXPECT_EQ(m[1].Address, c.Address) << c.Name;
+    EXPECT_EQ(m[1].Flags, c.Flags) << c.Name;
+    EXPECT_EQ(m[1].Data, c.Data) << c.Name;
+    EXPECT_EQ(m[1].Ack, Acks({true, true, false})) << c.Name;
+  }
+  // The slave stays addressed over further repeated STARTs that read it, wherever the record is
+  // cut, and until another address comes.
+  TI2CLines lines;
+  lines.Hold(10), lines.Start(), lines.Byte(0xF4, true), lines.Byte(0x01, true);
+  lines.Start(), lines.Byte(0xF5, true), lines.Byte(0x11, false);
+  lines.Start(), lines.Byte(0xF5, true), lines.Byte(0x22, false);
+  lines.Start(), lines.Byte(0xA1, true), lines.Byte(0x33, false);
+  lines.Start(), lines.Byte(0xF5, true), lines.Byte(0x44, true), lines.Byte(0x55, false), lines.Stop();
+  const std::vector<std::pair<uint16_t, std::vector<uint8_t>>> expected = {
+      {0x201, {}}, {0x201, {0x11}}, {0x201, {0x22}}, {0x50, {0x33}}, {0x244, {0x55}}};
+  const int64_t n = int64_t(lines.Sda.size());
+  for (const std::vector<int64_t>& cuts : std::vector<std::vector<int64_t>>{{}, {lines.Starts[2] - 3}, {n / 3, n / 2}}) {
+    const auto m = DecodeI2C(lines, cuts);
+    ASSERT_EQ(m.size(), expected.size());
+    for (size_t k = 0; k < m.size(); ++k) {
+      EXPECT_EQ(m[k].Address, expected[k].first) << k;
+      EXPECT_EQ(m[k].Data, expected[k].second) << k;
+    }
+  }
+  // Ignoring ten-bit addresses reads the same bytes as seven-bit ones.
+  const auto seven = DecodeI2C(lines, {}, true);
+  ASSERT_EQ(seven.size(), expected.size());
+  EXPECT_EQ(seven[1].Address, 0x7A);
+  EXPECT_EQ(seven[1].Data, (std::vector<uint8_t>{0x11}));
+}
+
 TEST(I2CEngine, ARepeatedStartEndsOneMessageAndBeginsTheNext) {
   TI2CLines lines;
   lines.Hold(10), lines.Start(), lines.Byte(0xA0, true), lines.Byte(0x01, true);

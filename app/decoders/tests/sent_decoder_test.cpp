@@ -10,6 +10,7 @@
 #include "sent_test_line.h"
 
 #include "decoders/tests/decoder_test_data.h"
+#include "decoders/tests/probed_line_data.h"
 #include "processing/tests/chunk_round_trip.h"
 #include "processing/tests/worker_block_test_helpers.h"
 #include "workers/bridges/source2.h"
@@ -140,9 +141,10 @@ TEST(SENTTickSearch, FindsTicksFromTheShortestAllowedToNinetyMicroseconds) {
     double Tick;  // seconds
     bool Found;
   };
-  // Calibration pulses shorter than 56 × 2.1 µs are not searched.
-  for (const TCase& c : {TCase{1.5e-6, false}, TCase{2.1e-6, true}, TCase{2.5e-6, true}, TCase{3e-6, true},
-                         TCase{3.7e-6, true}, TCase{12.5e-6, true}, TCase{50e-6, true}, TCase{90e-6, true}}) {
+  // Ticks from 1.5 µs, 20 % fast, are searched: calibration pulses shorter than 56 × 1.2 µs are not.
+  for (const TCase& c : {TCase{1e-6, false}, TCase{1.2e-6, true}, TCase{1.5e-6, true}, TCase{2.1e-6, true},
+                         TCase{2.5e-6, true}, TCase{3e-6, true}, TCase{3.7e-6, true}, TCase{12.5e-6, true},
+                         TCase{50e-6, true}, TCase{90e-6, true}}) {
     for (double pause : {0.0, 40.0}) {
       TSENTTestLine line;
       line.SamplesPerTick = c.Tick / line.Delta;
@@ -159,6 +161,30 @@ TEST(SENTTickSearch, FindsTicksFromTheShortestAllowedToNinetyMicroseconds) {
   // Lengths that are whole multiples of 30 samples win over a shorter candidate that fits worse.
   const uint64_t lengths[] = {1680, 450, 360, 810, 1680, 600, 1680};
   EXPECT_DOUBLE_EQ(SENTTickInSamples(lengths, 7, 0).value_or(0), 30);
+}
+
+// Analog lines as a probe or a sound file gives them decode to the frames of the logic capture:
+// a 0 / 1 V line on the -1 .. 1 V a normalised sound file declares, one in volts beyond that
+// range, and noisy ones with slow edges.
+TEST(SENTDecoderChain, AnalogLinesDecodeAsTheirLogicCapture) {
+  const TSENTCapture capture = GenerateSENTCapture(SomeSENTFrames(12), TSENTLineSpec{});
+  struct TCase {
+    double High, FullScale, Noise;
+    int32_t EdgeSamples;
+  };
+  for (const TCase& c : {TCase{1, 1, 0, 1}, TCase{3.3, 1, 0, 1}, TCase{1, 1, 0.033, 3}, TCase{5, 7.5, 0.05, 3},
+                         TCase{3.3, 1, 0.05, 3}}) {
+    TProbe probe;
+    probe.High = c.High;
+    probe.FullScale = c.FullScale;
+    probe.Noise = c.Noise;
+    probe.EdgeSamples = c.EdgeSamples;
+    const auto decoder = NewData<TWorkerSENTDecoder>();
+    EXPECT_EQ(SENTChainFramesOf(decoder->Process(ProbedLine(capture.Samples, 0, probe, 1e-7))), TruthFramesOf(capture))
+        << c.High << " V on ±" << c.FullScale << " V, noise " << c.Noise;
+    EXPECT_FALSE(decoder->Invert());
+    EXPECT_NEAR(decoder->ClockTickTime(), 3e-6, 3e-8);
+  }
 }
 
 TEST(SENTDecoderBlock, ItemsAndTheSNTDChunkByteForByte) {

@@ -1,14 +1,9 @@
 #include "decoders/uart/serial_decoder_worker.h"
 
+#include "decoders/edges/line_levels.h"
 #include "decoders/levels/detect_levels_worker.h"
 #include "decoders/uart/bit_duration_worker.h"
 #include "decoders/uart/section_to_serial_worker.h"
-
-#include "arrays/array_min_max.h"
-#include "core/objects/numeric_helpers.h"
-#include "data/array_services.h"
-#include "data/data_queries.h"
-#include "workers/bridges/value_range.h"
 
 #include <cmath>
 
@@ -17,30 +12,6 @@ namespace {
 constexpr double kSnapTolerance = 0.01;
 
 bool NearRate(double rate, double reference) { return std::fabs(rate / reference - 1) <= kSnapTolerance; }
-
-// The levels of a signal without a declared range, over the extent of its samples.
-void SampleExtentLevels(const TKXDataPtr& AInput, TBounds& AFullRange, TBounds& ALevels) {
-  ComPtr<IKXDataScaled> scaled;
-  double gain = 1, offset = 0;
-  const TKXDataPtr plain = GetPlainDataGainOffset(AInput, scaled, gain, offset);
-  const ComPtr<IArrayNew> samples = plain ? plain->GetArray() : nullptr;
-  const int64_t count = data_arrays::ArrayCount(samples.get());
-  if (count == 0 || !IsPlainNumber(samples->GetElementType()) || samples->GetElementType() == vtUInt64) return;
-  {
-    const data_arrays::TArrayData raw(samples.get());
-    RawSamplesMinMaxFloat(samples->GetElementType(), raw.Pointer(), count, AFullRange.rLow, AFullRange.rHigh);
-  }
-  // The level search takes peaks inside the scale only: the extent gets a margin on both sides.
-  const double margin = (AFullRange.rHigh - AFullRange.rLow) * 0.1;
-  AFullRange.rLow -= margin;
-  AFullRange.rHigh += margin;
-  GetDataLevels(plain, AFullRange, ALevels, kLevelsTwoPeaks, 50);
-  for (TBounds* b : {&AFullRange, &ALevels}) {
-    b->rLow = b->rLow * gain + offset;
-    b->rHigh = b->rHigh * gain + offset;
-    if (b->rLow > b->rHigh) std::swap(b->rLow, b->rHigh);
-  }
-}
 
 }  // namespace
 
@@ -178,13 +149,8 @@ void TWorkerSerialDecoder::InvalidateCache() {
 }
 
 void TWorkerSerialDecoder::DetectLevelsOf(const TKXDataPtr& AInput) {
-  TBounds full, levels;
-  GetDataRanges(AInput, full, levels, kLevelsTwoPeaks, 50);
-  if (!IsValidBounds(full)) SampleExtentLevels(AInput, full, levels);
-  if (!IsValidBounds(full) || !IsValidBounds(levels)) return;
-  const double level = RoundInRange(full, levels, 0.5, 3);
-  const double hysteresis = RoundRangeFraction(full, levels, 0.05, 3);
-  if (!std::isfinite(level) || !(hysteresis >= 0)) return;
+  double level = 0, hysteresis = 0;
+  if (!DetectLineLevels(AInput, level, hysteresis, true) || !(hysteresis >= 0)) return;
   SetLevels(level, hysteresis, Invert());
   FLevelsAutoDetected = true;
 }

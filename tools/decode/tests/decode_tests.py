@@ -7,6 +7,7 @@ decoding, every error path, and the frames beside sigrok-cli's. Standard library
 
 import json
 import os
+import random
 import re
 import shutil
 import struct
@@ -307,6 +308,34 @@ def uart_options(baud, bits, parity, stop, order):
     return "baudrate=%d:data_bits=%d:parity=%s:stop_bits=%s:bit_order=%s" % (baud, bits, parity, stop, order)
 
 
+def write_wav_line(path, samples, rate, high, scale, noise, seed):
+    # A logic line of 0 / high volts as a 16-bit sound file read with wav:scale=SCALE, with
+    # Gaussian noise of the given fraction of the swing.
+    rnd = random.Random(seed)
+    with wave.open(path, "wb") as w:
+        w.setnchannels(1)
+        w.setsampwidth(2)
+        w.setframerate(rate)
+        codes = (round((high * (s & 1) + rnd.gauss(0, noise * high)) / scale * 32767) for s in samples)
+        w.writeframes(b"".join(struct.pack("<h", max(-32768, min(32767, c))) for c in codes))
+
+
+def uart_wav(tool, base, rate, options):
+    # The same idle-high line as a sound file, automatic levels, no polarity given: the words of
+    # the logic capture, clean and with noise of 3.3 % of the swing.
+    logic = decode_uart(tool, base + ".bin", rate, options)
+    with open(base + ".bin", "rb") as f:
+        samples = f.read()
+    for noise in (0, 0.033):
+        write_wav_line(base + ".wav", samples, rate, 3.3, 4, noise, 5)
+        lines = run([tool, "-I", "wav:scale=4", "-i", base + ".wav", "-P", "uart:rx=0:" + options, "--json"]).stdout
+        analog = [json.loads(line) for line in lines.splitlines()]
+        if [(o.get("data"), o["flags"]) for o in analog] != [(o.get("data"), o["flags"]) for o in logic]:
+            raise AssertionError(f"{base}.wav, noise {noise}: {analog[:4]} for the logic capture's {logic[:4]}")
+        if any(abs(a["first"] - o["first"]) > 1 for a, o in zip(analog, logic)):
+            raise AssertionError(f"{base}.wav, noise {noise}: words elsewhere than the logic capture's")
+
+
 def uart(tool, gen, work):
     for n, (baud, spb, bits, parity, stop, order, error) in enumerate(UART_CASES):
         rate = int(round(baud * spb))
@@ -328,6 +357,8 @@ def uart(tool, gen, work):
                            % (bits, parity, stop, order))
         if [int(o["data"], 16) for o in ours if "data" in o][:10] != [t["value"] for t in truth if not t["break"]][:10]:
             raise AssertionError(f"uart case {n}: the automatic baud rate decodes other words")
+        if n in (0, 4):
+            uart_wav(tool, base, rate, uart_options(baud, bits, parity, stop, order))
     return 0
 
 

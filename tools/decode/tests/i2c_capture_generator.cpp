@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <random>
 
 namespace {
@@ -54,17 +55,27 @@ TI2CCapture GenerateI2CCapture(const std::vector<TI2CTransferSpec>& ATransfers, 
   TI2CCapture capture;
   TI2CBus bus(capture, ASamplesPerClock);
   bool idle = true;
+  // The ten-bit slave a write addressed: it stays addressed over repeated STARTs, and a read of
+  // the same two upper address bits after one sends the first address byte only and reads it.
+  std::optional<uint16_t> tenBitSlave;
   for (const TI2CTransferSpec& t : ATransfers) {
-    if (idle) bus.Hold(AIdleClocks);
+    if (idle) bus.Hold(AIdleClocks), tenBitSlave.reset();
     TI2CTruth truth;
     truth.Transfer = t;
     truth.FirstSample = bus.Start();
     if (!capture.Messages.empty() && !idle) capture.Messages.back().LastSample = truth.FirstSample;
     std::vector<uint8_t> bytes;
     if (t.TenBit) {
-      bytes.push_back(uint8_t(0xF0 | ((t.Address >> 7) & 0x06) | (t.Read ? 1 : 0)));
-      bytes.push_back(uint8_t(t.Address & 0xFF));
+      const uint8_t upper = uint8_t((t.Address >> 7) & 0x06);
+      bytes.push_back(uint8_t(0xF0 | upper | (t.Read ? 1 : 0)));
+      if (t.Read && tenBitSlave && ((*tenBitSlave >> 7) & 0x06) == upper) {
+        truth.Transfer.Address = *tenBitSlave;
+      } else {
+        bytes.push_back(uint8_t(t.Address & 0xFF));
+        tenBitSlave = t.Read ? std::nullopt : std::optional<uint16_t>(t.Address);
+      }
     } else {
+      tenBitSlave.reset();
       bytes.push_back(uint8_t((t.Address & 0x7F) << 1 | (t.Read ? 1 : 0)));
     }
     bytes.insert(bytes.end(), t.Data.begin(), t.Data.end());

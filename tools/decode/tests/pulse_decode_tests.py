@@ -11,8 +11,10 @@ import json
 import os
 import re
 import shutil
+import struct
 import subprocess
 import sys
+import wave
 
 SKIP = 77
 
@@ -47,9 +49,18 @@ def decode_whole_and_streamed(tool, fmt, path, decoder, chunk, name, by_position
 
 # --- SENT ---
 
-# (tick in seconds, sample rate, tick given): the tick search starts at 2.1 µs, so 1.5 µs is given.
-SENT_TICKS = [(1.5e-6, 10e6, True), (3e-6, 10e6, False), (10e-6, 10e6, False), (27e-6, 1e6, False),
+# (tick in seconds, sample rate, tick given)
+SENT_TICKS = [(1.5e-6, 10e6, False), (3e-6, 10e6, False), (10e-6, 10e6, True), (27e-6, 1e6, False),
               (90e-6, 1e6, False)]
+
+
+def write_wav_volts(path, samples, rate):
+    # A logic line of 0 / 1 V as a 16-bit sound file: 1 V is the largest code, just below full scale.
+    with wave.open(path, "wb") as w:
+        w.setnchannels(1)
+        w.setsampwidth(2)
+        w.setframerate(int(rate))
+        w.writeframes(b"".join(struct.pack("<h", 32767 if s & 1 else 0) for s in samples))
 
 
 def sent_frames_of_tool(elements):
@@ -74,6 +85,13 @@ def test_sent(tool, gen, work):
             if got != want:
                 raise AssertionError(f"{name}: {len(got)} frames, {len(want)} sent; first difference "
                                      f"{next((g, w) for g, w in zip(got + [None] * len(want), want) if g != w)}")
+            if rate == 10e6 and frame_ticks == 0:
+                # The same line as a sound file, levels found from its samples.
+                with open(base + ".bin", "rb") as f:
+                    write_wav_volts(base + ".wav", f.read(), rate)
+                analog = sent_frames_of_tool(decode(tool, "wav", base + ".wav", option))
+                if analog != got:
+                    raise AssertionError(f"{name}.wav: {len(analog)} frames, {len(got)} from the logic capture")
     for kind in ["short", "enhanced", "enhanced1"]:
         name = f"sent-serial-{kind}"
         base = os.path.join(work, name)

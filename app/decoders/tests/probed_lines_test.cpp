@@ -1,0 +1,203 @@
+// Automatic levels and hysteresis on lines as a probe delivers them: with noise of 1 to 5 % of
+// the swing and edges of up to a tenth of a bit every decoder reads what it reads at fixed levels
+// on the clean capture.
+
+#include "decoders/can/can_decoder_worker.h"
+#include "decoders/i2c/i2c_decoder_worker.h"
+#include "decoders/lin/lin_decoder_worker.h"
+#include "decoders/pulse/pulse_decoder_worker.h"
+#include "decoders/spi/spi_worker.h"
+#include "decoders/uart/serial_decoder_worker.h"
+
+#include "decoders/tests/probed_line_data.h"
+#include "decoders/tests/uart_test_data.h"
+
+#include "arrays/element_block.h"
+#include "arrays/records.h"
+
+#include "i2c_capture_generator.h"
+#include "quadrature_capture_generator.h"
+#include "spi_capture_generator.h"
+#include "uart_bus_capture_generator.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <sstream>
+
+namespace {
+
+std::string CaseName(const TProbeCase& c) {
+  std::ostringstream s;
+  s << "noise " << c.Noise * 100 << " %, edges of " << c.EdgeBits << " bit, declared range "
+    << (c.NormalRange ? "-1 .. 1" : "around the signal");
+  return s.str();
+}
+
+TProbe ProbeOf(const TProbeCase& c, double samplesPerBit, double high = 3.3) {
+  TProbe p;
+  p.High = high;
+  p.FullScale = c.NormalRange ? 1 : 1.5 * high;
+  p.Noise = c.Noise;
+  p.EdgeSamples = std::max(1, int32_t(std::lround(c.EdgeBits * samplesPerBit)));
+  return p;
+}
+
+// Each element of a decoded data set as a text of its fields, which compares whole records.
+std::string Fields(const TSPIMessage& m) { return std::to_string(m.dwValue) + "/" + std::to_string(m.byValueSize); }
+std::string Fields(const TUARTMessage& m) { return std::to_string(m.Data) + "/" + std::to_string(m.flags); }
+std::string Fields(const TLINMessage& m) {
+  std::string text = std::to_string(m.byPID) + "/" + std::to_string(m.byChecksum) + "/" + std::to_string(m.dwFlags) + ":";
+  for (int k = 0; k < std::min<int>(m.wDataLength, 8); ++k) text += " " + std::to_string(m.byarData[k]);
+  return text;
+}
+std::string Fields(const TCANMessage& m) {
+  std::string text = std::to_string(m.dwID) + "/" + std::to_string(m.wDLC) + "/" + std::to_string(m.wCRC) + "/" +
+                     std::to_string(m.dwFlags) + ":";
+  for (int k = 0; k < std::min<int>(m.wDLC, 8); ++k) text += " " + std::to_string(m.byarData[k]);
+  return text;
+}
+template <class T>
+void AppendItems(std::string& AText, IInterface* AArray) {
+  auto* a = dynamic_cast<IArrayNew*>(AArray);
+  for (int64_t i = a ? a->GetLow() : 0; a && i <= a->GetHigh(); ++i) {
+    T v{};
+    a->GetItemRaw(i, &v);
+    AText += " " + std::to_string(v);
+  }
+}
+std::string Fields(const TI2CMessage& m) {
+  std::string text = std::to_string(m.wAddress) + "/" + std::to_string(m.dwFlags) + ":";
+  AppendItems<uint8_t>(text, m.Data);
+  AppendItems<int16_t>(text, m.Ack);
+  return text;
+}
+
+template <class TRecord>
+std::vector<std::string> RecordsOf(const TKXDataPtr& out) {
+  std::vector<std::string> records;
+  if (!out) return records;
+  const ComPtr<IArrayNew> a = out->GetArray();
+  for (int64_t i = a->GetLow(); i <= a->GetHigh(); ++i) {
+    TRecord r{};
+    a->GetItemRaw(i, &r);
+    records.push_back(Fields(r));
+    TKxElementRefs<TRecord>::Release(&r, 1);  // the copy's references; the elements keep theirs
+  }
+  return records;
+}
+
+TEST(ProbedLines, SPIWords) {
+  constexpr double kHalf = 20;
+  const TSpiCapture capture = RandomSpiCapture(5, 24000, kHalf, TSpiFormat{});
+  const auto fixed = NewData<TWorkerSPI>();
+  for (auto set : {&TWorkerSPI::SetLevelClock, &TWorkerSPI::SetLevelData}) ((*fixed).*set)(1.65);
+  const std::vector<std::string> truth =
+      RecordsOf<TSPIMessage>(fixed->Process({ProbedLine(capture.Samples, 0, {}), ProbedLine(capture.Samples, 1, {})}));
+  ASSERT_EQ(truth.size(), capture.Words.size());
+  for (const TProbeCase& c : ProbeCases()) {
+    const TProbe probe = ProbeOf(c, 2 * kHalf);
+    const auto spi = NewData<TWorkerSPI>();
+    EXPECT_EQ(RecordsOf<TSPIMessage>(spi->Process({ProbedLine(capture.Samples, 0, probe), ProbedLine(capture.Samples, 1, probe)})),
+              truth)
+        << CaseName(c);
+  }
+}
+
+TEST(ProbedLines, I2CMessages) {
+  constexpr double kClock = 40;
+  const TI2CCapture capture = RandomI2CCapture(3, 30000, kClock, false);
+  const auto fixed = NewData<TWorkerI2CDecoder>();
+  fixed->SetLevelSCL(1.65), fixed->SetLevelSDA(1.65);
+  const auto decode = [&](TWorkerI2CDecoder& d, const TProbe& probe) {
+    return RecordsOf<TI2CMessage>(d.Process({ProbedLine(capture.Samples, 0, probe), ProbedLine(capture.Samples, 1, probe)}));
+  };
+  const std::vector<std::string> truth = decode(*fixed, {});
+  ASSERT_EQ(truth.size(), capture.Messages.size());
+  for (const TProbeCase& c : ProbeCases()) {
+    const auto i2c = NewData<TWorkerI2CDecoder>();
+    EXPECT_EQ(decode(*i2c, ProbeOf(c, kClock)), truth) << CaseName(c);
+  }
+}
+
+TEST(ProbedLines, EncoderCounts) {
+  TQuadratureSpec spec;
+  spec.SamplesPerStep = 20;
+  const TQuadratureCapture capture = GenerateQuadratureCapture({300, -150, 80, -400}, spec);
+  const auto decode = [&](TWorkerPulseDecoder& d, const TProbe& probe) {
+    const TKXDataPtr out = d.Process({ProbedLine(capture.Samples, 0, probe), ProbedLine(capture.Samples, 1, probe)});
+    std::vector<double> counts;
+    for (double v : out ? Values(out) : std::vector<double>{})
+      if (counts.empty() || v != counts.back()) counts.push_back(v);
+    return counts;
+  };
+  const auto fixed = NewData<TWorkerPulseDecoder>();
+  const std::vector<double> truth = decode(*fixed, {});
+  ASSERT_EQ(truth.size(), capture.Changes.size() + 1);
+  for (const TProbeCase& c : ProbeCases()) {
+    const auto encoder = NewData<TWorkerPulseDecoder>();
+    encoder->SetAutoDetectLevels(true);
+    EXPECT_EQ(decode(*encoder, ProbeOf(c, spec.SamplesPerStep)), truth) << CaseName(c);
+  }
+}
+
+const std::vector<double> kStandardRates = {9600, 19200, 38400, 57600, 115200};
+
+TEST(ProbedLines, UARTWords) {
+  // 19200 Bd at 1 MS/s, an idle-high logic line.
+  constexpr double kBit = 1e6 / 19200;
+  const TUartCapture capture = RandomUartCapture(9, 40000, kBit, TUartFormat{}, 6, false);
+  const auto fixed = NewData<TWorkerSerialDecoder>();
+  fixed->SetLevels(1.65, 0.2, true);
+  fixed->SetBaudrate(19200);
+  const std::vector<std::string> truth = RecordsOf<TUARTMessage>(fixed->Process(ProbedLine(capture.Samples, 0, {})));
+  ASSERT_EQ(truth.size(), capture.Words.size());
+  for (const TProbeCase& c : ProbeCases()) {
+    const auto uart = NewData<TWorkerSerialDecoder>();
+    uart->SetInvert(true);
+    uart->SetAutoBaudrateSnapValues(kStandardRates);
+    EXPECT_EQ(RecordsOf<TUARTMessage>(uart->Process(ProbedLine(capture.Samples, 0, ProbeOf(c, kBit)))), truth)
+        << CaseName(c);
+    EXPECT_EQ(uart->Baudrate(), 19200) << CaseName(c);
+  }
+}
+
+TEST(ProbedLines, LINFrames) {
+  // 19200 Bd at 1 MS/s on a 12 V bus.
+  constexpr double kBit = 1e6 / 19200;
+  const TLinCapture capture = RandomLinCapture(4, 10, kBit, true, TLinFault::None);
+  const auto fixed = NewData<TWorkerLINDecoder>();
+  fixed->SetLevels(6, 1, false);
+  fixed->SetBaudrate(19200);
+  const std::vector<std::string> truth =
+      RecordsOf<TLINMessage>(fixed->Process(ProbedLine(capture.Samples, 0, {0, 12, 0, 1, 20})));
+  ASSERT_EQ(truth.size(), capture.Frames.size());
+  for (const TProbeCase& c : ProbeCases()) {
+    const auto lin = NewData<TWorkerLINDecoder>();
+    EXPECT_EQ(RecordsOf<TLINMessage>(lin->Process(ProbedLine(capture.Samples, 0, ProbeOf(c, kBit, 12)))), truth)
+        << CaseName(c);
+  }
+}
+
+TEST(ProbedLines, CANFrames) {
+  constexpr double kBit = 20;  // 500 kbit/s at 10 MS/s
+  std::mt19937 random(21);
+  const TCanCapture capture = GenerateCanCapture(RandomCanFrames(random, 6), kBit);
+  // The capture is 1 where the bus is recessive; the differential voltage is 2 V dominant.
+  std::vector<uint8_t> dominant;
+  for (uint8_t s : capture.Samples) dominant.push_back(s ? 0 : 1);
+  const auto decode = [&](TWorkerCANDecoder& d, const TProbe& probe) {
+    d.SetBitRate(500000);
+    return RecordsOf<TCANMessage>(d.Process(ProbedLine(dominant, 0, probe, 1e-7)));
+  };
+  const auto fixed = NewData<TWorkerCANDecoder>();
+  fixed->SetLevels(1, 0.2);
+  const std::vector<std::string> truth = decode(*fixed, {0, 2});
+  ASSERT_EQ(truth.size(), capture.Frames.size());
+  for (const TProbeCase& c : ProbeCases()) {
+    const auto can = NewData<TWorkerCANDecoder>();
+    EXPECT_EQ(decode(*can, ProbeOf(c, kBit, 2)), truth) << CaseName(c);
+  }
+}
+
+}  // namespace
