@@ -47,6 +47,8 @@ class InstrumentToolbarsEndToEnd : public ArrivalTest {
   void SetUp() override {
     ArrivalTest::SetUp();
     InitUnitTexts();
+    // In place of the start-up's registrations, which a second registration would list twice.
+    ClearToolbarClasses();
     RegisterToolbarClasses();
     RegisterBuiltinToolbarLayouts();
     form->resize(1400, 900);
