@@ -41,6 +41,15 @@
 
 namespace {
 
+// A channel stands under its instrument's node: its short name with its number ("Ch1"), or the
+// alias the user gave it; other objects show their name.
+QString NodeText(IInterface* object) {
+  const ComPtr<IKXObject> named = QueryAs<IKXObject>(object);
+  if (!named) return QString();
+  if (QueryAs<IChannel>(object)) return named->GetName(0, nfAliasIfAvailable | nfShort | nfNoPrefix);
+  return named->GetName();
+}
+
 constexpr int kObjectRole = Qt::UserRole + 1, kColorRole = Qt::UserRole + 2, kImageRole = Qt::UserRole + 3,
               kEventsRole = Qt::UserRole + 4;
 constexpr uint32_t kInstrumentsCaption = 0x1002EE, kGeneratorsCaption = 0x10003C, kSourcesCaption = 0x10003E,
@@ -306,7 +315,7 @@ void TVTObjectTree::FillNode(TTreeNode* node, IInterface* object) {
   node->setEditable(bool(QueryAs<ISource>(object)));
   node->setData(-1, kColorRole);
   const ComPtr<IKXObject> named = QueryAs<IKXObject>(object);
-  node->setText(named ? named->GetName() : QString());
+  node->setText(NodeText(object));
   SetNodeImage(node, named ? named->GetImageIndex() : -1);
   FObjectReferences->Add(object);
   if (ISettings* settings = SubscribeChannel(object)) UpdateChannelState(settings);
@@ -374,7 +383,7 @@ void TVTObjectTree::ObjectChanged(IInterface* object, uint32_t changes) {
   if (!(changes & (change::General | change::Color | change::Outputs))) return;
   const ComPtr<IKXObject> named = QueryAs<IKXObject>(object);
   for (TTreeNode* node : NodesOf(object)) {
-    if (named && (changes & change::General)) node->setText(named->GetName());
+    if (named && (changes & change::General)) node->setText(NodeText(object));
     if (named && (changes & change::Color)) SetNodeImage(node, named->GetImageIndex());
   }
   if ((changes & change::Outputs) && QueryAs<ISourceContainer>(object))
@@ -468,9 +477,14 @@ void TVTObjectTree::RenameNode(TTreeNode* node, const QString& name, int column)
   if (!node || !node->isEditable()) return;
   node->setText(name);
   // The object's own setter decides what it takes; the node shows what it took.
-  if (auto* object = dynamic_cast<TKXObject*>(QueryAs<IKXObject>(ObjectOf(node).get()).get())) {
-    object->SetName(name);
-    node->setText(object->GetName());
+  const ComPtr<IInterface> target = ObjectOf(node);
+  if (auto* object = dynamic_cast<TKXObject*>(QueryAs<IKXObject>(target.get()).get())) {
+    // A channel keeps its own name; what the user calls it is its alias.
+    if (QueryAs<IChannel>(target.get()))
+      object->SetAlias(name);
+    else
+      object->SetName(name);
+    node->setText(NodeText(target.get()));
   }
   if (OnEdited) OnEdited(this, node, column);
 }
@@ -718,10 +732,10 @@ void TVTObjectTree::contextMenuEvent(QContextMenuEvent* event) {
 }
 
 void TVTObjectTree::mouseDoubleClickEvent(QMouseEvent* event) {
+  if (OnDblClick && OnDblClick(this)) return;
   const ComPtr<IKxInterfaceItemList> items = AppUIItems().GetUIItemsFor(GetSelectedObjects(), this);
   if (ExecuteDefaultAction(items.get())) return;
   QTreeView::mouseDoubleClickEvent(event);
-  if (OnDblClick) OnDblClick(this);
 }
 
 void TVTObjectTree::mouseMoveEvent(QMouseEvent* event) {

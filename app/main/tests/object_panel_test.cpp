@@ -36,6 +36,7 @@
 
 #include <QApplication>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QSplitter>
 #include <QStandardItem>
 #include <QToolBar>
@@ -539,6 +540,44 @@ TEST_F(ObjectPanel, DoubleClicksRunTheDefaultActionOrShowTheSourcesInTheGraph) {
   SignalTreeDblClick(*form);
   ASSERT_EQ(graph->LineCount(), 1);
   EXPECT_TRUE(SameObject(graph->GetLine(0)->GetSource(0).get(), scope->GetChannel(0).get()));
+}
+
+// A double click on a channel's node shows the channel in the active graph or takes it out, rather
+// than opening the channel's edit form; a node without sources (the graph's) opens its edit form.
+TEST_F(ObjectPanel, ADoubleClickOnAChannelNodeAddsItToTheActiveGraphOrRemovesIt) {
+  IInterface* edited = nullptr;
+  SetObjectEditFormHooks(
+      {[](IInterface*) { return true; }, [&](IInterface* object, bool) { edited = object; }, [](IInterface*) {}});
+  IInstrument* scope = Demo(2);
+  TDXGraph* graph = form->View()->GetGraph(0);
+  graph->SetSelected(true);
+  TVTObjectTree* tree = ObjectTreeOf(*form);
+  tree->resize(200, 400);
+  const auto doubleClick = [&](TTreeNode* node) {
+    tree->SelectNode(node);
+    const QPointF at = tree->NodeRect(node).center();
+    QMouseEvent click(QEvent::MouseButtonDblClick, at, tree->viewport()->mapToGlobal(at), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(tree->viewport(), &click);
+  };
+  TTreeNode* channel = tree->FindNodeOf(QueryAs<IInterface>(scope->GetChannel(0).get()).get());
+  ASSERT_TRUE(channel);
+  doubleClick(channel);
+  EXPECT_EQ(edited, nullptr);
+  ASSERT_EQ(graph->LineCount(), 1);
+  EXPECT_TRUE(SameObject(graph->GetLine(0)->GetSource(0).get(), scope->GetChannel(0).get()));
+  doubleClick(channel);
+  EXPECT_EQ(graph->LineCount(), 0);
+  EXPECT_EQ(edited, nullptr);
+
+  // The instrument's node stands for its channels.
+  doubleClick(tree->FindNodeOf(scope));
+  EXPECT_EQ(graph->LineCount(), 2);
+  EXPECT_EQ(edited, nullptr);
+
+  doubleClick(tree->FindNodeOf(graph->SinkProxy()));
+  EXPECT_TRUE(SameObject(edited, graph->SinkProxy()));
+  SetObjectEditFormHooks({});
 }
 
 TEST_F(ObjectPanel, AKeyboardMenuOnASelectedNodeShowsTheObjectsEntries) {

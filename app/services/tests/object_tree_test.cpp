@@ -693,6 +693,27 @@ TEST_F(ObjectTree, ANewChannelOfAnInstrumentGetsItsNodeInPlace) {
   EXPECT_EQ(tree.InstrumentNode()->rowCount(), 0);
 }
 
+TEST_F(ObjectTree, ChannelNodesCarryTheChannelsNamesAndARenameBecomesTheAlias) {
+  const ComPtr<TGrowingHW> hw(NewObject<TGrowingHW>());
+  // The names the text table gives every channel.
+  for (uint32_t i = 0; i < hw->GetChannelCount(); ++i) {
+    auto* channel = dynamic_cast<TKXObject*>(QueryAs<IKXObject>(hw->GetChannel(int32_t(i)).get()).get());
+    ASSERT_TRUE(channel);
+    channel->SetName("Channel");
+    channel->SetNameShort("Ch");
+  }
+  TTreeNode* node = tree.Add(static_cast<IInstrument*>(hw.get()));
+  ASSERT_EQ(node->rowCount(), 2);
+  EXPECT_EQ(node->child(0)->text(), "Ch1");
+  EXPECT_EQ(node->child(1)->text(), "Ch2");
+  tree.RenameNode(node->child(1), "Probe B", 0);
+  EXPECT_EQ(node->child(1)->text(), "Probe B");
+  const ComPtr<IKXObject> second = QueryAs<IKXObject>(hw->GetChannel(1).get());
+  EXPECT_EQ(second->GetAlias(), "Probe B");
+  EXPECT_EQ(second->GetName(), "Channel");
+  hw->HideNotify();
+}
+
 TEST_F(ObjectTree, ATimeSignalDroppedOnAGeneratorBecomesItsArbitraryWaveform) {
   const ComPtr<TWaveformGenerator> generator(NewObject<TWaveformGenerator>());
   TTreeNode* target = tree.Add(static_cast<IFunctionGenerator*>(generator.get()));
