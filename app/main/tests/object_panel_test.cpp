@@ -11,6 +11,7 @@
 #include "core/resources/kx_strings.h"
 #include "core/resources/tests/app_environment.h"
 #include "coregui/resources/small_controls.h"
+#include "coregui/uibase/bound_menu_items.h"
 #include "coregui/uibase/object_edit_form_hooks.h"
 #include "coregui/uibase/usage_trace.h"
 #include "graph/dx_graph.h"
@@ -43,6 +44,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -578,6 +580,27 @@ TEST_F(ObjectPanel, ADoubleClickOnAChannelNodeAddsItToTheActiveGraphOrRemovesIt)
   doubleClick(tree->FindNodeOf(graph->SinkProxy()));
   EXPECT_TRUE(SameObject(edited, graph->SinkProxy()));
   SetObjectEditFormHooks({});
+}
+
+// The trigger entries of a channel's menu stand under a heading of their own.
+TEST_F(ObjectPanel, TheTriggerEntriesOfAChannelsMenuHaveAHeading) {
+  IInstrument* scope = Demo(1);
+  const ComPtr<IInterface> channel = QueryAs<IInterface>(scope->GetChannel(0).get());
+  QMenu menu;
+  FillObjectPopupMenu(*form, &menu, {channel}, "ObjectTree.PopupMenu.");
+  const QList<QAction*> entries = menu.actions();
+  qsizetype used = -1;
+  for (qsizetype i = 0; i < entries.size() && used < 0; ++i)
+    if (const auto* bound = qobject_cast<TKxInterfaceItemMenuItem*>(entries[i]))
+      if (bound->GetKxInterfaceItem() && bound->GetKxInterfaceItem()->GetItemName() == "Used") used = i;
+  ASSERT_GT(used, 0);
+  ASSERT_FALSE(UIString(0x10008B).isEmpty());
+  EXPECT_TRUE(entries[used - 1]->isSeparator());
+  EXPECT_EQ(entries[used - 1]->text(), UIString(0x10008B));
+  const auto headings = std::count_if(entries.begin(), entries.end(), [](QAction* entry) {
+    return entry->isSeparator() && !entry->text().isEmpty();
+  });
+  EXPECT_EQ(headings, 1);
 }
 
 TEST_F(ObjectPanel, AKeyboardMenuOnASelectedNodeShowsTheObjectsEntries) {
