@@ -50,6 +50,14 @@ QString NodeText(IInterface* object) {
   return named->GetName();
 }
 
+// A block fed by one source shows its outputs as its children, also a single one (the spectrum of
+// a Fourier transform), so that they can be picked and dragged like any source.
+bool ShowsOutputs(ISourceContainer* container) {
+  if (IsSimpleMIMO(container)) return true;
+  const ComPtr<IMIMO> block = QueryAs<IMIMO>(container);
+  return block && block->GetMaxSourceCount() == 1;
+}
+
 constexpr int kObjectRole = Qt::UserRole + 1, kColorRole = Qt::UserRole + 2, kImageRole = Qt::UserRole + 3,
               kEventsRole = Qt::UserRole + 4;
 constexpr uint32_t kInstrumentsCaption = 0x1002EE, kGeneratorsCaption = 0x10003C, kSourcesCaption = 0x10003E,
@@ -246,7 +254,7 @@ TTreeNode* TVTObjectTree::Add(IInterface* object) {
     for (uint32_t i = 0; i < instrument->GetChannelCount(); ++i)
       AddChildObject(node, QueryAs<IInterface>(instrument->GetChannel(int32_t(i)).get()).get());
   } else if (const ComPtr<ISourceContainer> container = QueryAs<ISourceContainer>(object);
-             container && IsSimpleMIMO(container.get())) {
+             container && ShowsOutputs(container.get())) {
     for (int32_t i = 0; i < container->GetOutputCount(); ++i)
       AddChildObject(node, QueryAs<IInterface>(container->GetOutput(i).get()).get());
   }
@@ -394,7 +402,7 @@ void TVTObjectTree::RefreshOutputs(TTreeNode* node, IInterface* object) {
   const ComPtr<ISourceContainer> container = QueryAs<ISourceContainer>(object);
   if (!container) return;
   const int32_t count = container->GetOutputCount();
-  const bool simple = IsSimpleMIMO(container.get());
+  const bool simple = ShowsOutputs(container.get());
   if (count > node->rowCount() && simple) {
     // Outputs before each shown one are inserted in front of it, the rest appended.
     int32_t p = 0;

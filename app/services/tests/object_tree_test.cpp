@@ -245,6 +245,20 @@ TEST_F(ObjectTree, PlacesObjectsUnderTheirCategory) {
   EXPECT_EQ(tree.ObjectOf(tree.FindNodeOf(U(source.get()))).get(), QueryAs<IInterface>(U(source.get())).get());
 }
 
+// A Fourier transform takes one source and has one output, its spectrum: the output is the
+// block's child, as the outputs of blocks with several are.
+TEST_F(ObjectTree, ABlockFedByOneSourceShowsEvenASingleOutputAsItsChild) {
+  auto single = Block(1);
+  single->SetMaxSourceCount(1);
+  ASSERT_FALSE(IsSimpleMIMO(single.get()));
+  TTreeNode* node = tree.Add(U(single.get()));
+  ASSERT_EQ(node->rowCount(), 1);
+  EXPECT_TRUE(SameObject(tree.ObjectOf(node->child(0)).get(), single->GetOutput(0).get()));
+  // A block of any number of sources keeps a single output to itself.
+  auto open = Block(1);
+  EXPECT_EQ(tree.Add(U(open.get()))->rowCount(), 0);
+}
+
 TEST_F(ObjectTree, AnObjectOfNoKnownKindGetsNoNode) {
   const ComPtr<TKXObject> object(NewObject<TKXObject>(nullptr));
   object->SetName("Unknown");
