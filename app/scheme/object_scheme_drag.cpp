@@ -63,7 +63,7 @@ constexpr uint32_t kTextCannotTake = 0x180252;
 
 QString NameOf(IInterface* object) {
   const ComPtr<IKXObject> named = QueryAs<IKXObject>(object);
-  return named ? named->GetName(0, nfAliasIfAvailable) : QString();
+  return named ? named->GetName(0, nfAliasIfAvailable | nfShort) : QString();
 }
 
 bool BothCompatible(ISource* source, ISink* sink) { return source->Compatible(sink) && sink->Compatible(source); }

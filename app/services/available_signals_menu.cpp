@@ -113,9 +113,9 @@ void AddClassEntries(QMenu* menu, TAvailableSignals& registry, uint32_t kind, co
   menu->setEnabled(!menu->isEmpty());
 }
 
-// The name a message gives an object: its display name, else its class's trace name.
+// The name a message gives an object: its short display name ("Ch1"), else its class's trace name.
 QString NameOf(IInterface* object) {
-  if (const ComPtr<IKXObject> named = QueryAs<IKXObject>(object)) return named->GetName(0, nfAliasIfAvailable);
+  if (const ComPtr<IKXObject> named = QueryAs<IKXObject>(object)) return named->GetName(0, nfAliasIfAvailable | nfShort);
   const ComPtr<ISignal> signal = QueryAs<ISignal>(object);
   return signal ? signal->GetTraceName() : QString();
 }
