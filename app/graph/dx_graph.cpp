@@ -283,7 +283,15 @@ void TDXGraph::resizeEvent(QResizeEvent* event) {
 }
 
 void TDXGraph::LayoutChanged() {
+  // Docking resizes the containers, whose size changes come back here.
+  if (FLayingOut || FDestroying) return;
+  FLayingOut = true;
   RealignChildren(this);
+  FLayingOut = false;
+  // The bottom container spans the graph's width; its scales cover the plot only, between the
+  // side containers.
+  const auto shownWidth = [](const QWidget* control) { return control->isHidden() ? 0 : control->width(); };
+  FBottomScales->SetSpaces(shownWidth(FLeftScales), shownWidth(FRightScales));
   UpdateDrawRect();
   PlaceComments(false);
   FGrid->Resize();

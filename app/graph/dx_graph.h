@@ -696,8 +696,10 @@ class TDXGraph : public TDXViewChild {
   TRegionList FRegionList;
   TCursorPair FHCursors, FVCursors, FPhaseCursors;
   std::unique_ptr<TCustomGraphCursor> FZeroCursor;
-  // The docked controls moved (resize, a taller header): the plotting area and its buffers follow.
+  // The docked controls moved (resize, a taller header, a wider scale container): the plotting
+  // area, the bottom scales' spaces and the buffers follow.
   void LayoutChanged();
+  bool FLayingOut = false;
   void PaintCycle();
   void PaintDirectUnderlay();
   void DrawBorderFrames();

@@ -29,6 +29,9 @@ void TDXGraph::HookScaleContainers() {
     UpdateContainerHint(sender);
     if (!FDestroying) FOnEvent.Fire(this, DXGraphEvent_BottomScaleCountChanged);
   };
+  // A container that grows or shrinks across its scales moves the plot and the bottom scales' ends.
+  for (TScaleContainer* container : {FLeftScales, FRightScales, FBottomScales})
+    container->OnSizeChanged = [this](TScaleContainer*) { LayoutChanged(); };
 }
 
 void TDXGraph::UpdateContainerHint(TScaleContainer* container) {

@@ -49,6 +49,10 @@ constexpr uint32_t kStandaloneGroup = 1050095;
 constexpr uint32_t kDisconnectAllSources = 0x100024, kDisconnectAllSinks = 0x100025;
 constexpr TUICategory kDefaultCategory = 10000, kTriggerCategory = 3200;
 constexpr int32_t kTriggerSourceMenu = 5;
+// A channel's trigger items take their categories from 3500 downwards, beside its trigger
+// properties command.
+constexpr TUICategory kChannelTriggerItemsFirst = 3000, kChannelTriggerItemsLast = 3500;
+constexpr uint32_t kTextTrigger = 0x10008B;
 
 // The sources an object stands for: itself, or the outputs of a container.
 TInterfaceList SourcesOf(IInterface* object) {
@@ -118,6 +122,22 @@ class TObjectMenuProvider : public QObject {
   }
   TLMSMainForm& FForm;
 };
+
+// The trigger block of a channel's menu gets a heading: the line above its first entry carries the
+// caption, or a captioned line goes there when none separates it.
+void AddChannelTriggerHeading(QMenu* menu, const QList<QAction*>& entries) {
+  for (qsizetype i = 0; i < entries.size(); ++i) {
+    const auto* bound = qobject_cast<TKxInterfaceItemMenuItem*>(entries[i]);
+    const ComPtr<IKxInterfaceItem> item = bound ? bound->GetKxInterfaceItem() : nullptr;
+    if (!item || item->GetCategory() < kChannelTriggerItemsFirst || item->GetCategory() > kChannelTriggerItemsLast)
+      continue;
+    if (i > 0 && entries[i - 1]->isSeparator())
+      entries[i - 1]->setText(UIString(kTextTrigger));
+    else
+      menu->insertSection(entries[i], UIString(kTextTrigger));
+    return;
+  }
+}
 
 // The object menus trace every entry, commands and entries inside groups too, under the menu's
 // prefix and the object's name.
@@ -263,6 +283,7 @@ void FillObjectPopupMenu(TLMSMainForm& form, QMenu* menu, const TInterfaceList& 
     const QString entryPrefix = tracePrefix + name + QLatin1Char('.');
     AddPropertyMenuItems(items.get(), menu, 0, entryPrefix);
     SetEntryTracePrefixes(menu->actions().mid(before), entryPrefix);
+    if (objects.size() == 1 && QueryAs<IChannel>(first)) AddChannelTriggerHeading(menu, menu->actions().mid(before));
   }
   if (objects.size() == 1 && (QueryAs<ISource>(first) || QueryAs<ISinkInput>(first))) {
     int32_t index = int32_t(menu->actions().size());

@@ -478,13 +478,15 @@ void SignalTreeClick(TLMSMainForm& form) {
   }
 }
 
-void SignalTreeDblClick(TLMSMainForm& form) {
+bool SignalTreeDblClick(TLMSMainForm& form) {
   TVTObjectTree* tree = TObjectPanelAccess::Tree(form);
   const TInterfaceList selected = tree ? tree->GetSelectedObjects() : TInterfaceList();
-  if (CountSourcesInList(selected) == 0 || !form.View()) return;
+  if (CountSourcesInList(selected) == 0 || !form.View()) return false;
   TInterfaceList sources;
   AddSourcesExpanded(selected, sources);
-  if (CanAddRemoveInGraph(form.View()->SelectedGraph(), sources)) SourcesToOrFromActiveGraph(*form.View(), sources);
+  if (!CanAddRemoveInGraph(form.View()->SelectedGraph(), sources)) return false;
+  SourcesToOrFromActiveGraph(*form.View(), sources);
+  return true;
 }
 
 void SchemeDblClick(TLMSMainForm& form) {
@@ -545,7 +547,11 @@ void InstallObjectPanel(TLMSMainForm& form) {
       ReportExceptions([&] { SignalTreeContextPopup(*window, at, handled); });
     };
     tree->OnClick = [window](TVTObjectTree*) { ReportExceptions([&] { SignalTreeClick(*window); }); };
-    tree->OnDblClick = [window](TVTObjectTree*) { ReportExceptions([&] { SignalTreeDblClick(*window); }); };
+    tree->OnDblClick = [window](TVTObjectTree*) {
+      bool taken = false;
+      ReportExceptions([&] { taken = SignalTreeDblClick(*window); });
+      return taken;
+    };
     tree->OnCopy = [window](TVTObjectTree*) { ReportExceptions([&] { SignalTreeCopy(*window); }); };
     tree->OnPaste = [window](TVTObjectTree*) { PasteIntoPanel(*window); };
     tree->OnMouseMove = [window](TVTObjectTree*, Qt::KeyboardModifiers, int x, int y) {

@@ -50,7 +50,7 @@ TAvailableSignalsMenu* AvailableSignalsMenuOf(TLMSMainForm& form);
 // The tree's and scheme's handlers; mousePos QPoint(-1, -1) for a menu asked for by keyboard.
 void SignalTreeContextPopup(TLMSMainForm& form, const QPoint& mousePos, bool& handled);
 void SignalTreeClick(TLMSMainForm& form);
-void SignalTreeDblClick(TLMSMainForm& form);
+bool SignalTreeDblClick(TLMSMainForm& form);
 void SignalTreeMouseMove(TLMSMainForm& form, int32_t x, int32_t y);
 void SignalTreeObjectMoved(TLMSMainForm& form, IInterface* object, IInterface* target, bool before);
 void SignalTreeCopy(TLMSMainForm& form);

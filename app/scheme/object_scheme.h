@@ -155,6 +155,8 @@ class TObjectScheme : public QWidget {
   void DropOnScheme(const QPoint& point);
   void DropShapes(const TSchemeHitInfo& hit);
   void DropOutputs(const TSchemeHitInfo& hit);
+  // A message when the object under the dropped outputs cannot take one of them.
+  void TellRefusedOutputs(const TSchemeHitInfo& hit) const;
   void DropInputs(const TSchemeHitInfo& hit);
   void DragFinished();
   // While a drag is held in the edge band, the scheme scrolls after a while and then steadily.

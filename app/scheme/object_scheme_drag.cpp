@@ -3,6 +3,10 @@
 
 #include "scheme/object_scheme.h"
 
+#include "core/objects/kx_object.h"
+#include "core/resources/kx_strings.h"
+#include "coregui/uibase/message_dialogs.h"
+#include "objectmodel/values/text_format.h"
 #include "scheme/scheme_objects.h"
 #include "signals/function_generator_interfaces.h"
 #include "signals/object_drag_mime.h"
@@ -53,6 +57,13 @@ std::vector<TPinIn*> DraggedPinIns(const std::vector<TSchemeObject*>& drag) {
 
 void DrawDragDot(QPainter& painter, int32_t x, int32_t y, int32_t r) {
   painter.drawEllipse(QRect(x - r + 1, y - r + 1, 2 * r - 1, 2 * r - 1));
+}
+
+constexpr uint32_t kTextCannotTake = 0x180252;
+
+QString NameOf(IInterface* object) {
+  const ComPtr<IKXObject> named = QueryAs<IKXObject>(object);
+  return named ? named->GetName(0, nfAliasIfAvailable | nfShort) : QString();
 }
 
 bool BothCompatible(ISource* source, ISink* sink) { return source->Compatible(sink) && sink->Compatible(source); }
@@ -191,7 +202,10 @@ void TObjectScheme::DropShapes(const TSchemeHitInfo& hit) {
 }
 
 void TObjectScheme::DropOutputs(const TSchemeHitInfo& hit) {
-  if (!CanDropOutputsOn(hit)) return;
+  if (!CanDropOutputsOn(hit)) {
+    TellRefusedOutputs(hit);
+    return;
+  }
   const auto* shape = static_cast<const TObjectShape*>(hit.SchemeObject);
   std::vector<ComPtr<ISource>> sources;
   for (const TSchemeObject* object : FObjectShapes->DragSelection) sources.push_back(SchemeSourceOf(object));
@@ -199,6 +213,20 @@ void TObjectScheme::DropOutputs(const TSchemeHitInfo& hit) {
     for (const ComPtr<ISource>& source : sources) sink->ConnectSource(source.get());
   } else if (const ComPtr<IFunctionGenerator> generator = QueryAs<IFunctionGenerator>(shape->Object())) {
     LoadSchemeGenerator(generator.get(), sources.front().get());
+  }
+}
+
+void TObjectScheme::TellRefusedOutputs(const TSchemeHitInfo& hit) const {
+  // The lead followed the mouse onto the object: say why it does not stay there.
+  const auto* shape = dynamic_cast<const TObjectShape*>(hit.SchemeObject);
+  const ComPtr<ISink> sink = shape ? QueryAs<ISink>(shape->Object()) : nullptr;
+  if (!sink || QueryAs<ISource>(shape->Object())) return;
+  for (const TSchemeObject* object : FObjectShapes->DragSelection) {
+    const ComPtr<ISource> source = SchemeSourceOf(object);
+    if (!source || BothCompatible(source.get(), sink.get())) continue;
+    MessageDlgText(FormatText(UIString(kTextCannotTake), {NameOf(sink.get()), NameOf(source.get())}),
+                   TMessageKind::Warning, Buttons({mbOK}));
+    return;
   }
 }
 

@@ -1,9 +1,13 @@
 #include "services/available_signals_menu.h"
 
+#include "core/objects/common_interfaces.h"
+#include "core/objects/kx_object.h"
 #include "core/resources/app_config.h"
 #include "core/resources/kx_strings.h"
 #include "coregui/objects/global_image_lists.h"
+#include "coregui/uibase/message_dialogs.h"
 #include "coregui/uibase/usage_trace.h"
+#include "objectmodel/values/text_format.h"
 #include "signals/active_signals.h"
 #include "signals/signal_interfaces.h"
 #include "signals/signal_registry.h"
@@ -18,6 +22,7 @@
 
 namespace {
 
+constexpr uint32_t kCannotConnect = 0x180251;
 constexpr uint32_t kAddSource = 0x100044, kAddSink = 0x100045, kAddProcessing = 0x100046, kInsertProcessing = 0x100627,
                    kOpenInstrument = 0x10032A, kOpenGenerator = 0x10032B, kCopy = 0x1000EB, kPaste = 0x100629,
                    kSort = 0x100628;
@@ -108,6 +113,13 @@ void AddClassEntries(QMenu* menu, TAvailableSignals& registry, uint32_t kind, co
   menu->setEnabled(!menu->isEmpty());
 }
 
+// The name a message gives an object: its short display name ("Ch1"), else its class's trace name.
+QString NameOf(IInterface* object) {
+  if (const ComPtr<IKXObject> named = QueryAs<IKXObject>(object)) return named->GetName(0, nfAliasIfAvailable | nfShort);
+  const ComPtr<ISignal> signal = QueryAs<ISignal>(object);
+  return signal ? signal->GetTraceName() : QString();
+}
+
 ComPtr<ISource> FirstOutput(ISignal* object) {
   const ComPtr<ISourceContainer> container = QueryAs<ISourceContainer>(object);
   return container && container->GetOutputCount() > 0 ? container->GetOutput(0) : nullptr;
@@ -128,39 +140,56 @@ TMenuItemSignalCreate::TMenuItemSignalCreate(const QString& caption, const QUuid
 void TMenuItemSignalCreate::Click() {
   const ComPtr<ISignal> object = CreateObject(FAvailableSignals, GUID());
   if (!object) return;
-  Connect(object.get());
+  if (!Connect(object.get())) {
+    // An object that cannot be wired to what it was made for would stand there unconnected.
+    MessageDlgText(FormatText(UIString(kCannotConnect), {NameOf(object.get()), NameOf(FSignal.get())}),
+                   TMessageKind::Warning, Buttons({mbOK}));
+    if (const ComPtr<IHideNotify> hide = QueryAs<IHideNotify>(object.get())) hide->HideNotify();
+    return;
+  }
   if (FOnSignalAdded) FOnSignalAdded(object.get());
 }
 
-void TMenuItemSignalAdd::Connect(ISignal* object) {
+bool TMenuItemSignalAdd::Connect(ISignal* object) {
   IInterface* target = FSignal.get();
   if (const ComPtr<ISource> source = QueryAs<ISource>(target)) {
-    if (const ComPtr<ISink> sink = QueryAs<ISink>(object)) sink->ConnectSource(source.get());
-  } else if (const ComPtr<ISinkInput> input = QueryAs<ISinkInput>(target)) {
+    const ComPtr<ISink> sink = QueryAs<ISink>(object);
+    return sink && sink->ConnectSource(source.get()) == connect_result::Done;
+  }
+  if (const ComPtr<ISinkInput> input = QueryAs<ISinkInput>(target)) {
     ComPtr<ISource> output = FirstOutput(object);
     if (!output) output = QueryAs<ISource>(object);
-    if (output) input->ConnectSource(output.get());
+    if (!output) return false;
+    input->ConnectSource(output.get());
+    return SameObject(input->GetSource().get(), output.get());
   }
+  return false;
 }
 
-void TMenuItemSignalInsert::Connect(ISignal* object) {
+bool TMenuItemSignalInsert::Connect(ISignal* object) {
   IInterface* target = FSignal.get();
   const ComPtr<ISink> block = QueryAs<ISink>(object);
   const ComPtr<ISource> output = FirstOutput(object);
-  if (!block || !output) return;
+  if (!block || !output) return false;
   if (const ComPtr<ISource> source = QueryAs<ISource>(target)) {
     std::vector<ComPtr<ISink>> fed;
     for (int32_t i = 0; i < source->GetSinkCount(); ++i) fed.push_back(source->GetSink(i));
-    block->ConnectSource(source.get());
+    // What the source fed stays with it unless the block takes the source.
+    if (block->ConnectSource(source.get()) != connect_result::Done) return false;
     for (const ComPtr<ISink>& sink : fed) {
       if (!sink || SameObject(sink.get(), block.get())) continue;
       for (int32_t i = sink->GetSourceCount() - 1; i >= 0; --i)
         if (SameObject(sink->GetSource(i).get(), source.get())) sink->ReconnectSource(i, output.get());
     }
-  } else if (const ComPtr<ISinkInput> input = QueryAs<ISinkInput>(target)) {
-    if (const ComPtr<ISource> current = input->GetSource()) block->ConnectSource(current.get());
-    input->ConnectSource(output.get());
+    return true;
   }
+  if (const ComPtr<ISinkInput> input = QueryAs<ISinkInput>(target)) {
+    if (const ComPtr<ISource> current = input->GetSource())
+      if (block->ConnectSource(current.get()) != connect_result::Done) return false;
+    input->ConnectSource(output.get());
+    return SameObject(input->GetSource().get(), output.get());
+  }
+  return false;
 }
 
 void SetOptionalMenuClass(const QUuid& classGuid, TOptionalMenuClass kind) { OptionalClasses().insert(classGuid, kind); }

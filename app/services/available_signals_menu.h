@@ -44,10 +44,12 @@ class TMenuItemSignalCreate : public TGUIDMenuItem {
  public:
   TMenuItemSignalCreate(const QString& caption, const QUuid& classGuid, QObject* parent, TAvailableSignals& registry,
                         IInterface* target, TConnectMenuSignalAdded onSignalAdded);
+  // A new object that refuses the target is not kept: the user is told, and it goes again.
   virtual void Click();
 
  protected:
-  virtual void Connect(ISignal* ANewSignal) = 0;
+  // Whether the new object is wired to the target.
+  virtual bool Connect(ISignal* ANewSignal) = 0;
 
   TAvailableSignals& FAvailableSignals;
   ComPtr<IInterface> FSignal;  // the source or sink input the new object is wired to
@@ -60,7 +62,7 @@ class TMenuItemSignalAdd : public TMenuItemSignalCreate {
   using TMenuItemSignalCreate::TMenuItemSignalCreate;
 
  protected:
-  void Connect(ISignal* ANewSignal) override;
+  bool Connect(ISignal* ANewSignal) override;
 };
 
 // The new processing object goes between the target and what it fed (or what fed it).
@@ -69,7 +71,7 @@ class TMenuItemSignalInsert : public TMenuItemSignalCreate {
   using TMenuItemSignalCreate::TMenuItemSignalCreate;
 
  protected:
-  void Connect(ISignal* ANewSignal) override;
+  bool Connect(ISignal* ANewSignal) override;
 };
 
 class TAvailableSignalsMenu : public QObject {

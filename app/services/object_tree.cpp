@@ -41,6 +41,23 @@
 
 namespace {
 
+// A channel stands under its instrument's node: its short name with its number ("Ch1"), or the
+// alias the user gave it; other objects show their name.
+QString NodeText(IInterface* object) {
+  const ComPtr<IKXObject> named = QueryAs<IKXObject>(object);
+  if (!named) return QString();
+  if (QueryAs<IChannel>(object)) return named->GetName(0, nfAliasIfAvailable | nfShort | nfNoPrefix);
+  return named->GetName();
+}
+
+// A block fed by one source shows its outputs as its children, also a single one (the spectrum of
+// a Fourier transform), so that they can be picked and dragged like any source.
+bool ShowsOutputs(ISourceContainer* container) {
+  if (IsSimpleMIMO(container)) return true;
+  const ComPtr<IMIMO> block = QueryAs<IMIMO>(container);
+  return block && block->GetMaxSourceCount() == 1;
+}
+
 constexpr int kObjectRole = Qt::UserRole + 1, kColorRole = Qt::UserRole + 2, kImageRole = Qt::UserRole + 3,
               kEventsRole = Qt::UserRole + 4;
 constexpr uint32_t kInstrumentsCaption = 0x1002EE, kGeneratorsCaption = 0x10003C, kSourcesCaption = 0x10003E,
@@ -237,7 +254,7 @@ TTreeNode* TVTObjectTree::Add(IInterface* object) {
     for (uint32_t i = 0; i < instrument->GetChannelCount(); ++i)
       AddChildObject(node, QueryAs<IInterface>(instrument->GetChannel(int32_t(i)).get()).get());
   } else if (const ComPtr<ISourceContainer> container = QueryAs<ISourceContainer>(object);
-             container && IsSimpleMIMO(container.get())) {
+             container && ShowsOutputs(container.get())) {
     for (int32_t i = 0; i < container->GetOutputCount(); ++i)
       AddChildObject(node, QueryAs<IInterface>(container->GetOutput(i).get()).get());
   }
@@ -306,7 +323,7 @@ void TVTObjectTree::FillNode(TTreeNode* node, IInterface* object) {
   node->setEditable(bool(QueryAs<ISource>(object)));
   node->setData(-1, kColorRole);
   const ComPtr<IKXObject> named = QueryAs<IKXObject>(object);
-  node->setText(named ? named->GetName() : QString());
+  node->setText(NodeText(object));
   SetNodeImage(node, named ? named->GetImageIndex() : -1);
   FObjectReferences->Add(object);
   if (ISettings* settings = SubscribeChannel(object)) UpdateChannelState(settings);
@@ -374,7 +391,7 @@ void TVTObjectTree::ObjectChanged(IInterface* object, uint32_t changes) {
   if (!(changes & (change::General | change::Color | change::Outputs))) return;
   const ComPtr<IKXObject> named = QueryAs<IKXObject>(object);
   for (TTreeNode* node : NodesOf(object)) {
-    if (named && (changes & change::General)) node->setText(named->GetName());
+    if (named && (changes & change::General)) node->setText(NodeText(object));
     if (named && (changes & change::Color)) SetNodeImage(node, named->GetImageIndex());
   }
   if ((changes & change::Outputs) && QueryAs<ISourceContainer>(object))
@@ -385,7 +402,7 @@ void TVTObjectTree::RefreshOutputs(TTreeNode* node, IInterface* object) {
   const ComPtr<ISourceContainer> container = QueryAs<ISourceContainer>(object);
   if (!container) return;
   const int32_t count = container->GetOutputCount();
-  const bool simple = IsSimpleMIMO(container.get());
+  const bool simple = ShowsOutputs(container.get());
   if (count > node->rowCount() && simple) {
     // Outputs before each shown one are inserted in front of it, the rest appended.
     int32_t p = 0;
@@ -468,9 +485,14 @@ void TVTObjectTree::RenameNode(TTreeNode* node, const QString& name, int column)
   if (!node || !node->isEditable()) return;
   node->setText(name);
   // The object's own setter decides what it takes; the node shows what it took.
-  if (auto* object = dynamic_cast<TKXObject*>(QueryAs<IKXObject>(ObjectOf(node).get()).get())) {
-    object->SetName(name);
-    node->setText(object->GetName());
+  const ComPtr<IInterface> target = ObjectOf(node);
+  if (auto* object = dynamic_cast<TKXObject*>(QueryAs<IKXObject>(target.get()).get())) {
+    // A channel keeps its own name; what the user calls it is its alias.
+    if (QueryAs<IChannel>(target.get()))
+      object->SetAlias(name);
+    else
+      object->SetName(name);
+    node->setText(NodeText(target.get()));
   }
   if (OnEdited) OnEdited(this, node, column);
 }
@@ -718,10 +740,10 @@ void TVTObjectTree::contextMenuEvent(QContextMenuEvent* event) {
 }
 
 void TVTObjectTree::mouseDoubleClickEvent(QMouseEvent* event) {
+  if (OnDblClick && OnDblClick(this)) return;
   const ComPtr<IKxInterfaceItemList> items = AppUIItems().GetUIItemsFor(GetSelectedObjects(), this);
   if (ExecuteDefaultAction(items.get())) return;
   QTreeView::mouseDoubleClickEvent(event);
-  if (OnDblClick) OnDblClick(this);
 }
 
 void TVTObjectTree::mouseMoveEvent(QMouseEvent* event) {

@@ -9,6 +9,11 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+#include <string>
+
 namespace {
 
 using graph_test::ExpectLabelsInTheirBoxes;
@@ -66,6 +71,53 @@ TEST_F(ShownScaleLabels, TheTimeScaleUnderThePlotWritesItsDivisionsInSeconds) {
   const auto boxes =
       InnerLabelBoxes(scale, labels, scale.fontMetrics(), {0, 0, scale.width(), scale.height()}, scale.ClientGridRect());
   ExpectLabelsInTheirBoxes(shown, boxes, ToQColor(scale.Settings()->BackGndColor()), false);
+}
+
+// The time axis under the plot covers the plot only: however many value scales stand beside it,
+// each label of the shown graph is centred on its vertical grid line.
+TEST_F(ShownScaleLabels, TheTimeAxisLabelsStandOnTheirGridLinesBesideAnyValueScales) {
+  struct Sides {
+    int left, right;
+  };
+  // One left scale comes from the fixture.
+  const Sides kSides[] = {{1, 0}, {1, 1}, {3, 1}, {3, 2}};
+  int left = 1, right = 0;
+  for (const Sides& sides : kSides) {
+    for (; left < sides.left; ++left) graph.Add(Source(1000).get(), TAlign::alLeft);
+    for (; right < sides.right; ++right) graph.Add(Source(1000).get(), TAlign::alRight);
+    QCoreApplication::processEvents();
+    const std::string context = std::to_string(left) + " left, " + std::to_string(right) + " right";
+    ASSERT_EQ(graph.LeftScales().ScaleCount(), left) << context;
+    ASSERT_EQ(graph.RightScales().ScaleCount(), right) << context;
+    ASSERT_EQ(graph.BottomScales().ScaleCount(), 1);
+    const TCustomScale& scale = *graph.BottomScales().Scales(0);
+    const TGrid& grid = graph.Grid();
+    ASSERT_EQ(grid.rXLabel().size(), grid.nXLabel().size());
+
+    const QImage shown = graph.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QColor background = ToQColor(scale.Settings()->BackGndColor());
+    const QRect band(scale.mapTo(&graph, QPoint(0, 0)), scale.size());
+    const QList<double>& labels = scale.LabelPos();
+    ASSERT_GE(labels.size(), 4) << context;
+    for (qsizetype i = 1; i + 1 < labels.size(); ++i) {
+      const qsizetype line = grid.rXLabel().indexOf(labels[i]);
+      ASSERT_GE(line, 0) << context << ": " << labels[i];
+      const int lineX = graph.DrawRect().Left + grid.nXLabel()[line];
+      const QString text = scale.LabelText(labels[i]);
+      const int half = scale.fontMetrics().horizontalAdvance(text) / 2 + 2;
+      // The text's ink around the grid line, across the whole height of the axis.
+      int from = INT_MAX, to = INT_MIN;
+      for (int x = std::max(lineX - half, band.left()); x <= std::min(lineX + half, band.right()); ++x)
+        for (int y = band.top(); y <= band.bottom(); ++y)
+          if (shown.pixelColor(x, y) != background) {
+            from = std::min(from, x);
+            to = std::max(to, x);
+          }
+      ASSERT_LE(from, to) << context << ": no text near the line of " << text.toStdString();
+      EXPECT_LE(std::abs((from + to) / 2 - lineX), 2)
+          << context << ": " << text.toStdString() << " centred at " << (from + to) / 2 << ", its line at " << lineX;
+    }
+  }
 }
 
 TEST_F(ShownScaleLabels, ANewScaleTakesTheGraphsScaleColours) {

@@ -265,6 +265,36 @@ void MeasureLevelCrossings(const double* v, int64_t lo, int64_t hi, double fs, T
   if (fs > 0 && p.PulseCountNegative > 0 && lowSum > 0) p.PulseWidthNegative = lowSum / (p.PulseCountNegative * fs);
 }
 
+double FrequencyFromTheCrossingBefore(const double* v, int64_t lo, int64_t hi, double fs,
+                                      const TMeasurementPartials& p) {
+  if (!(fs > 0) || std::isnan(p.Min) || std::isnan(p.Max) || lo < 0 || hi <= lo) return kNoValue;
+  const double mid = (p.Min + p.Max) / 2;
+  const double h = std::max(0.1 * (p.Max - p.Min), 0.001);
+  const double low = mid - h, high = mid + h;
+  // Starting above the middle, the crossing before the range went up; the periods then run from
+  // one upward crossing to the next, each passing both edges of the band.
+  const bool up = v[lo] >= mid;
+  const auto beyondFar = [&](double x) { return up ? x <= low : x >= high; };
+  const auto beyondNear = [&](double x) { return up ? x >= high : x <= low; };
+  const auto onStartSide = [&](double x) { return up ? x >= mid : x <= mid; };
+  int64_t s = -1;
+  for (int64_t i = lo; i >= 0 && s < 0; --i)
+    if (beyondFar(v[i])) s = i;
+  if (s < 0) return kNoValue;
+  const int64_t e = FirstWhere(v, s + 1, lo, onStartSide);
+  if (e < 0) return kNoValue;
+  int64_t periods = 0, last = e;
+  for (;;) {
+    const int64_t near = FirstWhere(v, last + 1, hi, beyondNear);
+    const int64_t far = near < 0 ? -1 : FirstWhere(v, near + 1, hi, beyondFar);
+    const int64_t next = far < 0 ? -1 : FirstWhere(v, far + 1, hi, onStartSide);
+    if (next < 0) break;
+    ++periods;
+    last = next;
+  }
+  return periods > 0 ? fs * double(periods) / double(last - e) : kNoValue;
+}
+
 void MeasureTHD(const double* v, int64_t lo, int64_t hi, double startVal, double binsPerHz, bool decibel,
                 TMeasurementPartials& p) {
   if (!(hi > lo) || !(binsPerHz > 0) || p.IndexOfMax < 0) return;
@@ -378,7 +408,12 @@ void ComputeStatistics(const double* v, int64_t n, const TSampleRange& range, co
     p.Power = p.RMS * p.RMS / c.dbmRefResistance;
     p.DBm = std::isnan(p.Power) ? kNoValue : p.Power > 0 ? 10 * std::log10(p.Power * 1000) : -500;
   }
-  if (mask & kCrossingBits) MeasureLevelCrossings(v, lo, hi, c.sampleFrequency, p);
+  if (mask & kCrossingBits) {
+    MeasureLevelCrossings(v, lo, hi, c.sampleFrequency, p);
+    // Counted from the first crossing inside the range, a whole period between the cursors
+    // leaves no second crossing of the same direction.
+    if (std::isnan(p.Frequency)) p.Frequency = FrequencyFromTheCrossingBefore(v, lo, hi, c.sampleFrequency, p);
+  }
   if (mask & Bit(smTHD)) MeasureTHD(v, lo, hi, c.startVal, c.binsPerHz, c.decibel, p);
   if (mask & (Bit(smRiseTime) | Bit(smFallTime)))
     MeasureEdgeTimes(v, lo, hi, c.sampleFrequency, mask & Bit(smRiseTime), mask & Bit(smFallTime), p);

@@ -13,6 +13,7 @@
 #include "objectmodel/values/number_texts.h"
 #include "objectmodel/values/units.h"
 
+#include <QHeaderView>
 #include <QIcon>
 #include <QPixmap>
 #include <QTreeWidget>
@@ -133,7 +134,8 @@ void TValueCollection::AddListColumn(int32_t source) {
     FSourceListView->topLevelItem(i)->setText(column, QStringLiteral("-"));
     FSourceListView->topLevelItem(i)->setTextAlignment(column, Qt::AlignRight | Qt::AlignVCenter);
   }
-  FSourceListView->resizeColumnToContents(column);
+  // The source columns share what the measurement column leaves of the list's width.
+  FSourceListView->header()->setSectionResizeMode(column, QHeaderView::Stretch);
 }
 
 void TValueCollection::AddListItem(int32_t row) {

@@ -11,6 +11,7 @@
 #include "core/resources/kx_strings.h"
 #include "core/resources/tests/app_environment.h"
 #include "coregui/resources/small_controls.h"
+#include "coregui/uibase/bound_menu_items.h"
 #include "coregui/uibase/object_edit_form_hooks.h"
 #include "coregui/uibase/usage_trace.h"
 #include "graph/dx_graph.h"
@@ -36,12 +37,14 @@
 
 #include <QApplication>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QSplitter>
 #include <QStandardItem>
 #include <QToolBar>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -539,6 +542,65 @@ TEST_F(ObjectPanel, DoubleClicksRunTheDefaultActionOrShowTheSourcesInTheGraph) {
   SignalTreeDblClick(*form);
   ASSERT_EQ(graph->LineCount(), 1);
   EXPECT_TRUE(SameObject(graph->GetLine(0)->GetSource(0).get(), scope->GetChannel(0).get()));
+}
+
+// A double click on a channel's node shows the channel in the active graph or takes it out, rather
+// than opening the channel's edit form; a node without sources (the graph's) opens its edit form.
+TEST_F(ObjectPanel, ADoubleClickOnAChannelNodeAddsItToTheActiveGraphOrRemovesIt) {
+  IInterface* edited = nullptr;
+  SetObjectEditFormHooks(
+      {[](IInterface*) { return true; }, [&](IInterface* object, bool) { edited = object; }, [](IInterface*) {}});
+  IInstrument* scope = Demo(2);
+  TDXGraph* graph = form->View()->GetGraph(0);
+  graph->SetSelected(true);
+  TVTObjectTree* tree = ObjectTreeOf(*form);
+  tree->resize(200, 400);
+  const auto doubleClick = [&](TTreeNode* node) {
+    tree->SelectNode(node);
+    const QPointF at = tree->NodeRect(node).center();
+    QMouseEvent click(QEvent::MouseButtonDblClick, at, tree->viewport()->mapToGlobal(at), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(tree->viewport(), &click);
+  };
+  TTreeNode* channel = tree->FindNodeOf(QueryAs<IInterface>(scope->GetChannel(0).get()).get());
+  ASSERT_TRUE(channel);
+  doubleClick(channel);
+  EXPECT_EQ(edited, nullptr);
+  ASSERT_EQ(graph->LineCount(), 1);
+  EXPECT_TRUE(SameObject(graph->GetLine(0)->GetSource(0).get(), scope->GetChannel(0).get()));
+  doubleClick(channel);
+  EXPECT_EQ(graph->LineCount(), 0);
+  EXPECT_EQ(edited, nullptr);
+
+  // The instrument's node stands for its channels.
+  doubleClick(tree->FindNodeOf(scope));
+  EXPECT_EQ(graph->LineCount(), 2);
+  EXPECT_EQ(edited, nullptr);
+
+  doubleClick(tree->FindNodeOf(graph->SinkProxy()));
+  EXPECT_TRUE(SameObject(edited, graph->SinkProxy()));
+  SetObjectEditFormHooks({});
+}
+
+// The trigger entries of a channel's menu stand under a heading of their own.
+TEST_F(ObjectPanel, TheTriggerEntriesOfAChannelsMenuHaveAHeading) {
+  IInstrument* scope = Demo(1);
+  const ComPtr<IInterface> channel = QueryAs<IInterface>(scope->GetChannel(0).get());
+  QMenu menu;
+  FillObjectPopupMenu(*form, &menu, {channel}, "ObjectTree.PopupMenu.");
+  const QList<QAction*> entries = menu.actions();
+  qsizetype used = -1;
+  for (qsizetype i = 0; i < entries.size() && used < 0; ++i)
+    if (const auto* bound = qobject_cast<TKxInterfaceItemMenuItem*>(entries[i]))
+      if (bound->GetKxInterfaceItem() && bound->GetKxInterfaceItem()->GetItemName() == "Used") used = i;
+  ASSERT_GT(used, 0);
+  ASSERT_FALSE(UIString(0x10008B).isEmpty());
+  EXPECT_TRUE(entries[used - 1]->isSeparator());
+  EXPECT_EQ(entries[used - 1]->text(), UIString(0x10008B));
+  const auto headings = std::count_if(entries.begin(), entries.end(), [](QAction* entry) {
+    return entry->isSeparator() && !entry->text().isEmpty();
+  });
+  EXPECT_EQ(headings, 1);
 }
 
 TEST_F(ObjectPanel, AKeyboardMenuOnASelectedNodeShowsTheObjectsEntries) {

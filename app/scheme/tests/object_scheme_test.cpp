@@ -3,10 +3,13 @@
 #include "scheme/object_scheme.h"
 
 #include "core/objects/kx_object.h"
+#include "core/resources/kx_strings.h"
+#include "coregui/uibase/dialog_presenter.h"
 #include "graph/system_colours.h"
 #include "instruments/demo_hw.h"
 #include "main/tests/fake_generator.h"
 #include "objectmodel/routines/general_routines.h"
+#include "objectmodel/values/text_format.h"
 #include "scheme/scheme_objects.h"
 #include "signals/object_drag_mime.h"
 #include "signals/tests/graph_test_objects.h"
@@ -466,6 +469,39 @@ TEST_F(SchemeDrags, OutputsConnectWhereTheSinkHasRoom) {
   ASSERT_EQ(open->GetSourceCount(), 2);
   EXPECT_TRUE(SameInterface(open->GetSource(0).get(), O(0)));
   EXPECT_TRUE(SameInterface(open->GetSource(1).get(), O(1)));
+}
+
+// A sink that takes no source, as an EMI block refuses a channel of an instrument without EMI.
+class TRefusingSink : public TSink {
+ public:
+  using TSink::TSink;
+  bool Compatible(ISource*) override { return false; }
+};
+
+TEST_F(SchemeDrags, AnOutputDroppedOnASinkThatRefusesItIsReportedAndNotConnected) {
+  QStringList messages;
+  SetMessagePresenter([&](TMessageKind, const QString& text) { messages << text; });
+  const ComPtr<TRefusingSink> refusing(NewObject<TRefusingSink>(nullptr));
+  refusing->SetName(QStringLiteral("Refusing"));
+  scheme.Add(refusing.get());
+  Wide();
+  Drag(OutputPinOf(0), CentreOf(refusing.get()));
+  EXPECT_EQ(cursorOverTarget, Qt::ArrowCursor);
+  EXPECT_EQ(refusing->GetSourceCount(), 0);
+  ASSERT_EQ(messages.size(), 1);
+  EXPECT_EQ(messages[0], FormatText(UIString(0x180252), {QStringLiteral("Refusing"),
+                                                         QueryAs<IKXObject>(O(0))->GetName(0, nfAliasIfAvailable | nfShort)}));
+  // A sink that is only full says nothing: its shape shows why.
+  const ComPtr<TSink> full = Sink(1);
+  full->ConnectSource(QueryAs<ISource>(O(2)).get());
+  scheme.Add(full.get());
+  Wide();
+  messages.clear();
+  Drag(OutputPinOf(1), CentreOf(full.get()));
+  EXPECT_EQ(full->GetSourceCount(), 1);
+  EXPECT_TRUE(messages.isEmpty());
+  SetMessagePresenter(nullptr);
+  QueryAs<IHide>(refusing.get())->Hide();
 }
 
 TEST_F(SchemeDrags, ABusBarDroppedOnAnotherOutputMovesEveryInputItFed) {

@@ -5,7 +5,9 @@
 
 #include "core/resources/kx_strings.h"
 #include "core/resources/tests/app_environment.h"
+#include "coregui/uibase/dialog_presenter.h"
 #include "coregui/uibase/usage_trace.h"
+#include "objectmodel/values/text_format.h"
 #include "signals/active_signals.h"
 #include "signals/signal_registry.h"
 #include "signals/source_sink.h"
@@ -31,6 +33,13 @@ class TProxySink : public TSink, public virtual IProxy {
   }
 };
 
+// A block that takes no source, as an EMI block refuses a channel of an instrument without EMI.
+class TRefusingBlock : public TBlock {
+ public:
+  using TBlock::TBlock;
+  bool Compatible(ISource*) override { return false; }
+};
+
 const QUuid kSourceA = KxGuid("{5B0E1C11-0000-4000-8000-00000000000A}");
 const QUuid kSourceB = KxGuid("{5B0E1C11-0000-4000-8000-00000000000B}");
 const QUuid kBroken = KxGuid("{5B0E1C11-0000-4000-8000-00000000000C}");
@@ -40,6 +49,7 @@ const QUuid kBlockA = KxGuid("{5B0E1C11-0000-4000-8000-00000000000F}");
 const QUuid kBlockB = KxGuid("{5B0E1C11-0000-4000-8000-000000000010}");
 const QUuid kLowPass = KxGuid("{5B0E1C11-0000-4000-8000-000000000011}");
 const QUuid kOther = KxGuid("{5B0E1C11-0000-4000-8000-000000000012}");
+const QUuid kRefusing = KxGuid("{5B0E1C11-0000-4000-8000-000000000013}");
 constexpr uint32_t kCategoryX = 0x100538, kCategoryY = 0x100539;
 
 class AvailableSignalsMenu : public AppEnvironmentTest {
@@ -298,6 +308,42 @@ TEST_F(AvailableSignalsMenu, AConnectEntryCreatesTheObjectWiredToTheTarget) {
   EXPECT_EQ(source->GetSinkCount(), 1);
   EXPECT_EQ(traces, QStringList{"SignalsMenu.Create(Block)"});
   EXPECT_EQ(ActiveSignals().Count(), 1);
+}
+
+// A new object that does not take the target is not left standing unconnected: the user is told,
+// it goes again, and what the target fed stays as it was.
+TEST_F(AvailableSignalsMenu, ANewObjectThatRefusesTheTargetIsReportedAndNotKept) {
+  registry.AddSignal(
+      kRefusing,
+      [this](const QUuid&) {
+        ComPtr<TRefusingBlock> refusing(made(ComPtr<TRefusingBlock>(NewObject<TRefusingBlock>(nullptr))));
+        refusing->SetName(QStringLiteral("Refusing"));
+        return Keep(refusing.get());
+      },
+      "Refusing", signal_kind::InputOutput, -1, {});
+  QStringList messages;
+  SetMessagePresenter([&](TMessageKind, const QString& text) { messages << text; });
+  const ComPtr<TSource> source = Source();
+  source->SetName(QStringLiteral("Ch1"));
+  const ComPtr<TSink> fed = Sink();
+  fed->ConnectSource(source.get());
+  for (const char* entry : {"AddMIMO", "InsertMIMO"}) {
+    messages.clear();
+    QMenu target;
+    QList<ISignal*> announced;
+    BuildConnectMenu(0, &target, static_cast<ISource*>(source.get()), registry,
+                     [&](ISignal* object) { announced << object; });
+    QAction* refusing = Titled(Sub(&target, entry), "Refusing");
+    ASSERT_NE(refusing, nullptr) << entry;
+    refusing->trigger();
+    EXPECT_TRUE(announced.isEmpty()) << entry;
+    EXPECT_EQ(ActiveSignals().Count(), 0) << entry;
+    ASSERT_EQ(messages.size(), 1) << entry;
+    EXPECT_EQ(messages[0], FormatText(UIString(0x180251), {QStringLiteral("Refusing"), QStringLiteral("Ch1")}));
+    EXPECT_EQ(source->GetSinkCount(), 1) << entry;
+    EXPECT_TRUE(SameObject(fed->GetSource(0).get(), source.get())) << entry;
+  }
+  SetMessagePresenter(nullptr);
 }
 
 }  // namespace

@@ -245,6 +245,20 @@ TEST_F(ObjectTree, PlacesObjectsUnderTheirCategory) {
   EXPECT_EQ(tree.ObjectOf(tree.FindNodeOf(U(source.get()))).get(), QueryAs<IInterface>(U(source.get())).get());
 }
 
+// A Fourier transform takes one source and has one output, its spectrum: the output is the
+// block's child, as the outputs of blocks with several are.
+TEST_F(ObjectTree, ABlockFedByOneSourceShowsEvenASingleOutputAsItsChild) {
+  auto single = Block(1);
+  single->SetMaxSourceCount(1);
+  ASSERT_FALSE(IsSimpleMIMO(single.get()));
+  TTreeNode* node = tree.Add(U(single.get()));
+  ASSERT_EQ(node->rowCount(), 1);
+  EXPECT_TRUE(SameObject(tree.ObjectOf(node->child(0)).get(), single->GetOutput(0).get()));
+  // A block of any number of sources keeps a single output to itself.
+  auto open = Block(1);
+  EXPECT_EQ(tree.Add(U(open.get()))->rowCount(), 0);
+}
+
 TEST_F(ObjectTree, AnObjectOfNoKnownKindGetsNoNode) {
   const ComPtr<TKXObject> object(NewObject<TKXObject>(nullptr));
   object->SetName("Unknown");
@@ -691,6 +705,27 @@ TEST_F(ObjectTree, ANewChannelOfAnInstrumentGetsItsNodeInPlace) {
   // Once the instrument's node is gone, a change reaches nothing.
   hw->HideNotify();
   EXPECT_EQ(tree.InstrumentNode()->rowCount(), 0);
+}
+
+TEST_F(ObjectTree, ChannelNodesCarryTheChannelsNamesAndARenameBecomesTheAlias) {
+  const ComPtr<TGrowingHW> hw(NewObject<TGrowingHW>());
+  // The names the text table gives every channel.
+  for (uint32_t i = 0; i < hw->GetChannelCount(); ++i) {
+    auto* channel = dynamic_cast<TKXObject*>(QueryAs<IKXObject>(hw->GetChannel(int32_t(i)).get()).get());
+    ASSERT_TRUE(channel);
+    channel->SetName("Channel");
+    channel->SetNameShort("Ch");
+  }
+  TTreeNode* node = tree.Add(static_cast<IInstrument*>(hw.get()));
+  ASSERT_EQ(node->rowCount(), 2);
+  EXPECT_EQ(node->child(0)->text(), "Ch1");
+  EXPECT_EQ(node->child(1)->text(), "Ch2");
+  tree.RenameNode(node->child(1), "Probe B", 0);
+  EXPECT_EQ(node->child(1)->text(), "Probe B");
+  const ComPtr<IKXObject> second = QueryAs<IKXObject>(hw->GetChannel(1).get());
+  EXPECT_EQ(second->GetAlias(), "Probe B");
+  EXPECT_EQ(second->GetName(), "Channel");
+  hw->HideNotify();
 }
 
 TEST_F(ObjectTree, ATimeSignalDroppedOnAGeneratorBecomesItsArbitraryWaveform) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 namespace {
@@ -165,6 +166,41 @@ TEST(StandardMeasurements, TheCrossingSearchLooksBackBeforeTheRange) {
   const TMeasurementPartials q = Measure(noHistory, kAll, 2);
   EXPECT_DOUBLE_EQ(Value(smEdgeCountRising, q), 1);
   EXPECT_DOUBLE_EQ(Value(smPulseCount, q), 1);
+}
+
+// One whole period between the cursors has a frequency, wherever the period starts: the crossing
+// it is counted from may lie before the left cursor. Less than a period has none.
+TEST(StandardMeasurements, AWholePeriodBetweenTheCursorsHasItsFrequency) {
+  // 100 samples per period at 1 kHz: 10 Hz; three periods.
+  std::vector<double> sine(300), square(300);
+  for (size_t i = 0; i < sine.size(); ++i) {
+    sine[i] = 1 + 2 * std::sin(2 * M_PI * double(i) / 100);
+    square[i] = i % 100 < 30 ? 3 : -1;
+  }
+  struct Case {
+    const std::vector<double>* v;
+    int64_t lo, hi;
+    double frequency;  // NaN: none
+  };
+  const double none = kNoValue;
+  const Case cases[] = {
+      {&sine, 52, 152, 10},  {&sine, 60, 160, 10},  {&sine, 97, 197, 10},   {&sine, 125, 225, 10},
+      {&sine, 10, 260, 10},  {&square, 40, 140, 10}, {&square, 105, 205, 10}, {&square, 129, 229, 10},
+      {&sine, 10, 60, none}, {&sine, 60, 140, none}, {&square, 0, 80, none},
+      // Before the first half period the record holds no crossing to count from.
+      {&sine, 2, 102, none}, {&square, 5, 105, none},
+  };
+  for (const Case& c : cases) {
+    const TMeasurementPartials p = Measure(*c.v, MaskOf({smFrequency, smPeriod}), c.lo, c.hi);
+    const std::string what = std::string(c.v == &sine ? "sine " : "square ") + std::to_string(c.lo) + ".." +
+                             std::to_string(c.hi);
+    if (std::isnan(c.frequency)) {
+      EXPECT_TRUE(std::isnan(Value(smFrequency, p))) << what;
+    } else {
+      EXPECT_NEAR(Value(smFrequency, p), c.frequency, 0.05) << what;
+      EXPECT_NEAR(Value(smPeriod, p), 1 / c.frequency, 0.0005) << what;
+    }
+  }
 }
 
 TEST(StandardMeasurements, ConstantSignals) {

@@ -15,8 +15,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <cmath>
 
 // Samples that are states rather than numbers.
@@ -279,6 +281,33 @@ TEST_F(ValueTable, TheListViewShowsRowsAndColumns) {
   // A view that goes away is forgotten.
   table->SetSourceListView(nullptr);
   EXPECT_EQ(view.topLevelItemCount(), 0);
+}
+
+// The source columns share the list's width, so a wide window shows every value whole.
+TEST_F(ValueTable, TheSourceColumnsShareTheWidthAndShowTheirValuesWhole) {
+  auto table = NewTable();
+  QTreeWidget view;
+  view.resize(1100, 200);
+  table->SetSourceListView(&view);
+  table->SetStdMeasurements(SetOfAll({smMaxMinMin, smRMS, smFrequency}));
+  auto a = Source(Square(4));
+  a->SetAlias(QStringLiteral("Ch1"));
+  auto b = Source(Square(3));
+  b->SetAlias(QStringLiteral("Ch2"));
+  table->ConnectSource(a.get());
+  table->ConnectSource(b.get());
+  view.show();
+  QCoreApplication::processEvents();
+  ASSERT_EQ(view.columnCount(), 3);
+  for (int column = 1; column < 3; ++column) {
+    int widest = 0;
+    for (int row = 0; row < view.topLevelItemCount(); ++row)
+      widest = std::max(widest, view.fontMetrics().horizontalAdvance(view.topLevelItem(row)->text(column)));
+    EXPECT_GT(widest, view.fontMetrics().horizontalAdvance(QStringLiteral("-Hz"))) << column;
+    EXPECT_GE(view.columnWidth(column), widest + 8) << column;
+    // Neither takes the room of the other.
+    EXPECT_GE(view.columnWidth(column), 1100 / 4) << column;
+  }
 }
 
 TEST_F(ValueTable, ClipboardTextLeavesOutRowsWithoutEnabledCells) {
