@@ -92,6 +92,7 @@ void InitializeModules() {
   InitializeProbePresets();
   InitializeDXView();
   RegisterInstrumentsClasses();
+  SetClassicInstrumentTable(BuiltinClassicInstrumentRows());
   RegisterUIForms();
   RegisterInstrumentUIClasses();
   RegisterPasswordDialogs();
