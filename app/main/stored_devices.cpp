@@ -42,9 +42,10 @@ ComPtr<IInstrument> CreateLibraryDemo(uint32_t kind) {
       item = nullptr;
     }
     if (!item) item = searcher->AddDevice(serial, deviceKind);
-    if (!item || !item->CanOpen()) continue;
-    item->Open();
-    if (deviceKind == dkScope) instrument = QueryAs<IInstrument>(item->Device().get());
+    // The program's openers may have opened it on its arrival already.
+    if (!item) continue;
+    if (!item->IsOpen() && item->CanOpen()) item->Open();
+    if (deviceKind == dkScope && item->IsOpen()) instrument = QueryAs<IInstrument>(item->Device().get());
   }
   return instrument;
 }

@@ -61,6 +61,36 @@ class LibraryDemoDesktopTest : public LoadingTest {
     ASSERT_TRUE(GetOpenInstruments().empty());
   }
 
+  // Saves a desktop with a changed demo model, lets the model go and loads the desktop.
+  void CheckTheModelComesBack() {
+    OpenDemoModel(kDemoQV3);
+    ASSERT_EQ(GetOpenInstruments().size(), 1u);
+    ASSERT_EQ(GetOpenFunctionGenerators().size(), 1u);
+    auto* scope = dynamic_cast<TLibKorvexHW*>(GetOpenInstruments().front().get());
+    ASSERT_NE(scope, nullptr);
+    scope->LibKorvexChannel(0)->SetDemoSignal(hwdsTriangle);
+    scope->LibKorvexChannel(0)->SetDemoFrequency(1234);
+    const ComPtr<IFunctionGenerator> generator = QueryAs<IFunctionGenerator>(GetOpenFunctionGenerators().front().get());
+    generator->GetCurrent()->SetFrequency(4321);
+    const double kept = generator->GetCurrent()->GetFrequency();
+    const QString path = Path("work/qv3.kxs");
+    SaveDesktopToFile(*form, path, QStringLiteral("qv3"), 0, false);
+    ForgetDevices();
+
+    ASSERT_TRUE(Load(path, QStringLiteral("d")));
+    const std::vector<ComPtr<IInstrument>> instruments = GetOpenInstruments();
+    ASSERT_EQ(instruments.size(), 1u);
+    auto* back = dynamic_cast<TLibKorvexHW*>(instruments.front().get());
+    ASSERT_NE(back, nullptr) << "a stand-in came back: "
+                             << instruments.front()->GetName(0, 0).toStdString();
+    EXPECT_EQ(back->GetKind(), kDemoQV3);
+    EXPECT_EQ(back->LibKorvexChannel(0)->DemoSignal(), hwdsTriangle);
+    EXPECT_DOUBLE_EQ(back->LibKorvexChannel(0)->DemoFrequency(), 1234);
+    const std::vector<ComPtr<IInterface>> generators = GetOpenFunctionGenerators();
+    ASSERT_EQ(generators.size(), 1u) << "the model's generator";
+    EXPECT_DOUBLE_EQ(QueryAs<IFunctionGenerator>(generators.front().get())->GetCurrent()->GetFrequency(), kept);
+  }
+
   static TLibKorvexHW* Scope() {
     const std::vector<ComPtr<IInstrument>> open = GetOpenInstruments();
     return open.empty() ? nullptr : dynamic_cast<TLibKorvexHW*>(open.front().get());
@@ -78,33 +108,25 @@ class LibraryDemoDesktopTest : public LoadingTest {
   TDeviceListItemSearcherLibKorvex* searcher_ = nullptr;
 };
 
-TEST_F(LibraryDemoDesktopTest, TheModelItsChannelSignalsAndItsGeneratorComeBack) {
-  OpenDemoModel(kDemoQV3);
-  ASSERT_EQ(GetOpenInstruments().size(), 1u);
-  ASSERT_EQ(GetOpenFunctionGenerators().size(), 1u);
-  auto* scope = dynamic_cast<TLibKorvexHW*>(GetOpenInstruments().front().get());
-  ASSERT_NE(scope, nullptr);
-  scope->LibKorvexChannel(0)->SetDemoSignal(hwdsTriangle);
-  scope->LibKorvexChannel(0)->SetDemoFrequency(1234);
-  const ComPtr<IFunctionGenerator> generator = QueryAs<IFunctionGenerator>(GetOpenFunctionGenerators().front().get());
-  generator->GetCurrent()->SetFrequency(4321);
-  const double kept = generator->GetCurrent()->GetFrequency();
-  const QString path = Path("work/qv3.kxs");
-  SaveDesktopToFile(*form, path, QStringLiteral("qv3"), 0, false);
-  ForgetDevices();
+// Opens every item as it arrives in the device list, as the program's device openers do.
+struct TOpensArrivals {
+  explicit TOpensArrivals(bool on) : on(on) {
+    if (on) GetDeviceList().OnItemAdded.Add(this, &TOpensArrivals::Arrived);
+  }
+  ~TOpensArrivals() {
+    if (on) GetDeviceList().OnItemAdded.Remove(this, &TOpensArrivals::Arrived);
+  }
+  void Arrived(TCustomDeviceList*, TCustomDeviceListItem* item) { item->Open(); }
+  bool on;
+};
 
-  ASSERT_TRUE(Load(path, QStringLiteral("d")));
-  const std::vector<ComPtr<IInstrument>> instruments = GetOpenInstruments();
-  ASSERT_EQ(instruments.size(), 1u);
-  auto* back = dynamic_cast<TLibKorvexHW*>(instruments.front().get());
-  ASSERT_NE(back, nullptr) << "a stand-in came back: "
-                           << instruments.front()->GetName(0, 0).toStdString();
-  EXPECT_EQ(back->GetKind(), kDemoQV3);
-  EXPECT_EQ(back->LibKorvexChannel(0)->DemoSignal(), hwdsTriangle);
-  EXPECT_DOUBLE_EQ(back->LibKorvexChannel(0)->DemoFrequency(), 1234);
-  const std::vector<ComPtr<IInterface>> generators = GetOpenFunctionGenerators();
-  ASSERT_EQ(generators.size(), 1u) << "the model's generator";
-  EXPECT_DOUBLE_EQ(QueryAs<IFunctionGenerator>(generators.front().get())->GetCurrent()->GetFrequency(), kept);
+TEST_F(LibraryDemoDesktopTest, TheModelItsChannelSignalsAndItsGeneratorComeBack) {
+  for (const bool opensArrivals : {false, true}) {
+    SCOPED_TRACE(opensArrivals ? "items opened as they arrive" : "items left closed");
+    const TOpensArrivals opener(opensArrivals);
+    CheckTheModelComesBack();
+    ForgetDevices();
+  }
 }
 
 TEST_F(LibraryDemoDesktopTest, AStoredInstrumentTheLibraryCannotSimulateBecomesTheOwnDemoInstrument) {
