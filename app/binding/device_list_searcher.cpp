@@ -3,6 +3,7 @@
 #include "binding/deferred_item_free.h"
 #include "binding/device_locations.h"
 #include "binding/hidden_requests.h"
+#include "binding/libkorvex_demo_generator.h"
 #include "binding/libkorvex_generator_creator.h"
 #include "binding/libkorvex_hw.h"
 #include "binding/libkorvex_objects.h"
@@ -93,6 +94,11 @@ void TDeviceListItemLibKorvex::Reconnect() {
       qWarning("Reconnecting %s failed: %s", qUtf8Printable(Name), e.what());
     }
   }
+}
+
+void TDeviceListItemLibKorvex::Open() {
+  TDeviceListItemPath::Open();
+  PairLibKorvexDemoGenerator(*this);
 }
 
 ComPtr<IInterface> TDeviceListItemLibKorvex::OpenDevice() {

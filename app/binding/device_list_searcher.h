@@ -20,6 +20,8 @@ class TDeviceListItemLibKorvex : public TDeviceListItemPath {
   bool FreeOnDeviceHiding = false;
 
   void UpdateCanOpen() override { SetCanOpen(QueryCanOpen()); }
+  // A demo instrument also takes the generator of its device as its demo generator.
+  void Open() override;
   bool IsConnected() const override;
   QString OpenedBy() const override;
   void Reconnect() override;
@@ -46,6 +48,8 @@ class TDeviceListItemSearcherLibKorvex : public TCustomDeviceListItemSearcher {
   // Adds the item of the instrument's kind to the device list and to this searcher's items.
   TCustomDeviceListItem* AddDevice(uint32_t serialNumber, TDeviceKind kind);
   static QString GetItemPath(uint32_t serialNumber, TDeviceKind kind);
+  // This searcher's item of the path (compared without case); null when there is none.
+  TDeviceListItemLibKorvex* FindItem(const QString& path) const;
   TWindowHandle WindowHandle() const { return FWindow->Handle(); }
   intptr_t WndProc(const TMessage& message);
 
@@ -54,7 +58,6 @@ class TDeviceListItemSearcherLibKorvex : public TCustomDeviceListItemSearcher {
   void DeviceKindAdded(uint32_t serialNumber, TDeviceKind kind);
   void DeviceKindRemoved(uint32_t serialNumber, TDeviceKind kind);
   void DeviceKindCanOpenChanged(uint32_t serialNumber, TDeviceKind kind);
-  TDeviceListItemLibKorvex* FindItem(const QString& path) const;
   void SetAddedCallback(bool on);
   void UpdateDirect();
 

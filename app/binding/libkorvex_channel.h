@@ -7,6 +7,7 @@
 #include "binding/libkorvex_demo_signals.h"
 #include "instruments/valid_channel_kxdata.h"
 
+class IFGSettings;
 class TLibKorvexHW;
 
 class TLibKorvexChannel : public TValidChannelKXData {
@@ -38,8 +39,17 @@ class TLibKorvexChannel : public TValidChannelKXData {
   bool DemoHasSymmetry() const;
   bool DemoHasPhase() const;
   bool DemoHasNoiseEnabled() const;
+  // hwdsDemoGenerator while the channel follows the demo generator.
   TLibKorvexHWDemoSignal DemoSignal() const;
+  // hwdsDemoGenerator is taken only by the first channel while a demo generator is assigned.
   void SetDemoSignal(TLibKorvexHWDemoSignal value);
+  // The signals offered now: the library's, and the demo generator on the first channel while
+  // one is assigned.
+  uint32_t DemoSignals() const;
+  // The instrument's demo generator came or went.
+  void GeneratorAvailabilityChanged(bool available);
+  // Takes the generator's signal while the channel follows it.
+  void ApplyGeneratorSettings(IFGSettings& settings);
   double DemoAmplitude() const;
   void SetDemoAmplitude(double value);
   double DemoFrequency() const;
@@ -70,6 +80,13 @@ class TLibKorvexChannel : public TValidChannelKXData {
   void SetDemoValue(const char* property, double old, double now);
   bool LoadDemoSettings(TIFFStream* AIFF, PChunkItem AChunk);
   bool LoadLegacyDemoSettings(TIFFStream* AIFF, PChunkItem AChunk);
+  TLibKorvexHWDemoSignal LibraryDemoSignal() const;
+  void SetLibraryDemoSignal(TLibKorvexHWDemoSignal value);
+  void SetFollowsGenerator(bool value);
+  bool HasDemoGenerator() const;
 
   QString FNamePostFix;
+  bool FFollowsGenerator = false;
+  // Stored as following: taken up when a demo generator comes.
+  bool FFollowGeneratorWanted = false;
 };

@@ -9,6 +9,7 @@
 #include "objectmodel/items/item_names.h"
 #include "objectmodel/items/property_object.h"
 #include "objectmodel/values/unit_constants.h"
+#include "signals/function_generator_interfaces.h"
 
 #include <QtEndian>
 
@@ -21,6 +22,7 @@ namespace {
 constexpr uint32_t kDemoPathElement = 1048678;
 constexpr TUICategory kCategory = 5500;
 constexpr uint32_t kStoredSize = 48, kLegacySize = 48, kLegacySizeWithSymmetry = 56;
+const TFourChars kFollowsGeneratorChunk{"HWDG"};
 
 // NaN against anything is a change.
 bool Differs(double a, double b) { return !(a == b); }
@@ -63,8 +65,11 @@ bool TLibKorvexChannel::DemoHasNoiseEnabled() const {
   return korvex_hw_oscilloscope_channel_demo_has_noise_enabled(GetDeviceHandle(), ChannelIndex());
 }
 
-TLibKorvexHWDemoSignal TLibKorvexChannel::DemoSignal() const {
+TLibKorvexHWDemoSignal TLibKorvexChannel::LibraryDemoSignal() const {
   return DemoSignalFromLibrary(korvex_hw_oscilloscope_channel_demo_get_signal(GetDeviceHandle(), ChannelIndex()));
+}
+TLibKorvexHWDemoSignal TLibKorvexChannel::DemoSignal() const {
+  return FFollowsGenerator ? hwdsDemoGenerator : LibraryDemoSignal();
 }
 double TLibKorvexChannel::DemoAmplitude() const {
   return korvex_hw_oscilloscope_channel_demo_get_amplitude(GetDeviceHandle(), ChannelIndex());
@@ -90,13 +95,83 @@ void TLibKorvexChannel::SetDemoValue(const char* property, double old, double no
 }
 
 void TLibKorvexChannel::SetDemoSignal(TLibKorvexHWDemoSignal value) {
-  const TLibKorvexHWDemoSignal old = DemoSignal();
+  if (value == hwdsDemoGenerator) {
+    SetFollowsGenerator(true);
+    return;
+  }
+  if (value > hwdsDemoGenerator) return;
+  SetFollowsGenerator(false);
+  SetLibraryDemoSignal(value);
+}
+
+void TLibKorvexChannel::SetLibraryDemoSignal(TLibKorvexHWDemoSignal value) {
+  const TLibKorvexHWDemoSignal old = LibraryDemoSignal();
   const TLibKorvexHWDemoSignal now = DemoSignalFromLibrary(
       korvex_hw_oscilloscope_channel_demo_set_signal(GetDeviceHandle(), ChannelIndex(), DemoSignalToLibrary(value)));
   if (now == old) return;
   InterfaceItems()->Changed(DemoItemName("DemoSignal"));
   // Another signal offers other parameters.
   UpdateDemoItems();
+}
+
+// ---- the demo generator as the signal ----
+
+bool TLibKorvexChannel::HasDemoGenerator() const {
+  return OwnerHW() && static_cast<TLibKorvexHW*>(OwnerHW())->DemoGenerator();
+}
+
+uint32_t TLibKorvexChannel::DemoSignals() const {
+  const uint32_t library = (uint32_t{1} << (kLibKorvexDemoSignalLast + 1)) - 1;
+  const bool generator = ChannelIndex() == 0 && HasDemoGenerator();
+  return generator ? library | uint32_t{1} << hwdsDemoGenerator : library;
+}
+
+void TLibKorvexChannel::SetFollowsGenerator(bool value) {
+  FFollowGeneratorWanted = value;
+  if (value && (ChannelIndex() != 0 || !HasDemoGenerator())) return;
+  if (value == FFollowsGenerator) return;
+  FFollowsGenerator = value;
+  InterfaceItems()->Changed(DemoItemName("DemoSignal"));
+  UpdateDemoItems();
+  if (value) static_cast<TLibKorvexHW*>(OwnerHW())->ApplyDemoGeneratorSettings();
+}
+
+void TLibKorvexChannel::GeneratorAvailabilityChanged(bool available) {
+  if (ChannelIndex() != 0) return;
+  InterfaceItems()->Changed(DemoItemName("DemoSignal"));
+  if (available) {
+    if (FFollowGeneratorWanted) SetFollowsGenerator(true);
+    return;
+  }
+  if (!FFollowsGenerator) return;
+  // Without its generator the channel keeps the signal it took last; a generator that comes
+  // back is followed again.
+  FFollowsGenerator = false;
+  InterfaceItems()->Changed(DemoItemName("DemoSignal"));
+  UpdateDemoItems();
+}
+
+void TLibKorvexChannel::ApplyGeneratorSettings(IFGSettings& settings) {
+  if (!FFollowsGenerator) return;
+  const TGeneratorSignalType type = settings.GetSignalType();
+  switch (type) {
+    case gstSine: SetLibraryDemoSignal(hwdsSine); break;
+    case gstTriangle: SetLibraryDemoSignal(hwdsTriangle); break;
+    case gstSquare:
+    case gstPulse: SetLibraryDemoSignal(hwdsSquare); break;
+    case gstDC: SetLibraryDemoSignal(hwdsDC); break;
+    default: break;
+  }
+  const double frequency = settings.GetFrequency(), amplitude = settings.GetAmplitude();
+  const bool on = settings.GetOutputOn() && settings.GetEnabled();
+  const bool periodic = type == gstSine || type == gstTriangle || type == gstSquare;
+  if (DemoHasFrequency()) SetDemoFrequency(frequency);
+  if (DemoHasAmplitude()) SetDemoAmplitude(!on ? 0 : periodic ? amplitude : type == gstPulse ? amplitude / 2 : 0);
+  if (DemoHasOffset())
+    SetDemoOffset(!on ? 0 : type == gstPulse ? settings.GetOffset() + amplitude / 2 : settings.GetOffset());
+  if (DemoHasSymmetry()) SetDemoSymmetry(type == gstPulse ? frequency * settings.GetWidth() : settings.GetSymmetry());
+  // The generator counts its phase from -1 to 1, the channel from 0 to 1.
+  if (DemoHasPhase()) SetDemoPhase(std::fmod(settings.GetPhase() + 1, 1.0));
 }
 
 void TLibKorvexChannel::SetDemoAmplitude(double value) {
@@ -137,6 +212,7 @@ const TPublishedClass* TLibKorvexChannel::PublishedClass() const {
     c.Publish<T>()
         .Property("DemoSignal", TypeInfoLibKorvexHWDemoSignal(), [](const T& s) { return int32_t(s.DemoSignal()); },
                   [](T& s, int32_t v) { s.SetDemoSignal(TLibKorvexHWDemoSignal(v)); })
+        .Property("DemoSignals", [](const T& s) { return int32_t(s.DemoSignals()); })
         .Property("DemoAmplitude", [](const T& s) { return s.DemoAmplitude(); },
                   [](T& s, double v) { s.SetDemoAmplitude(v); })
         .Property("DemoFrequency", [](const T& s) { return s.DemoFrequency(); },
@@ -235,7 +311,8 @@ void TLibKorvexChannel::UpdateDemoItems() {
 uint32_t TLibKorvexChannel::SaveToIFFStreamInt(TIFFStream* AIFF, PChunkItem AChunk, uint32_t dwOptions) {
   const uint32_t result = TValidChannelKXData::SaveToIFFStreamInt(AIFF, AChunk, dwOptions);
   uint8_t record[kStoredSize] = {};
-  WriteAt<uint32_t>(record, 0, DemoSignal());
+  // The library's signal, as older versions read it; following the generator is stored beside it.
+  WriteAt<uint32_t>(record, 0, LibraryDemoSignal());
   WriteAt<int32_t>(record, 4, DemoNoiseEnabled() ? -1 : 0);
   WriteAt<double>(record, 8, DemoAmplitude());
   WriteAt<double>(record, 16, DemoFrequency());
@@ -243,6 +320,7 @@ uint32_t TLibKorvexChannel::SaveToIFFStreamInt(TIFFStream* AIFF, PChunkItem AChu
   WriteAt<double>(record, 32, DemoSymmetry());
   WriteAt<double>(record, 40, DemoPhase());
   TIFFHelper(AIFF, AChunk).Write("HWDS", record, kStoredSize);
+  if (FFollowGeneratorWanted) TIFFHelper(AIFF, AChunk).WriteDWORD(kFollowsGeneratorChunk, 1);
   return result;
 }
 
@@ -287,5 +365,8 @@ bool TLibKorvexChannel::LoadLegacyDemoSettings(TIFFStream* AIFF, PChunkItem AChu
 uint32_t TLibKorvexChannel::LoadFromIFFStreamInt(TIFFStream* AIFF, PChunkItem AChunk, uint32_t dwOptions) {
   const uint32_t result = TValidChannelKXData::LoadFromIFFStreamInt(AIFF, AChunk, dwOptions);
   if (!LoadDemoSettings(AIFF, AChunk)) LoadLegacyDemoSettings(AIFF, AChunk);
+  TIFFHelper h(AIFF, AChunk);
+  const bool follows = h.GetSize(kFollowsGeneratorChunk) >= 4 && h.ReadDWORD(kFollowsGeneratorChunk, 0) != 0;
+  if (follows || FFollowGeneratorWanted) SetFollowsGenerator(follows);
   return result;
 }

@@ -7,6 +7,8 @@
 
 namespace {
 
+constexpr uint32_t kTextDemoGenerator = 0x00100033;
+
 constexpr uint32_t kCodes[] = {0,   1,   2,   3,   4,   5,   100, 101, 200,  201,  300,  301,  400,  401,  500, 501,
                                502, 700, 800, 900, 600, 601, 602, 1000, 1001, 1100, 1101, 1102, 1103, 1104, 1105};
 static_assert(std::size(kCodes) == kLibKorvexDemoSignalLast + 1);
@@ -20,7 +22,7 @@ struct TDemoSignalType {
        "hwdsLIN_19200", "hwdsEV_CHARGING", "hwdsCANFD_250000", "hwdsCANFD_250000_High", "hwdsCANFD_250000_Low",
        "hwdsSENT_3MS_Serial", "hwdsSENT_20MS_Serial_Pause_LegacyCRC", "hwdsFLEXRAY_A_10000000",
        "hwdsFLEXRAY_A_10000000_HI", "hwdsFLEXRAY_A_10000000_LO", "hwdsFLEXRAY_B_10000000", "hwdsFLEXRAY_B_10000000_HI",
-       "hwdsFLEXRAY_B_10000000_LO"});
+       "hwdsFLEXRAY_B_10000000_LO", "hwdsDemoGenerator"});
   TDemoSignalType() { AddEnumItemAliasesCallback(&Info, &Aliases); }
 
   // The first six texts follow the user-interface language; the bus patterns keep their names.
@@ -33,7 +35,7 @@ struct TDemoSignalType {
           << "EV-Charger control pilot" << "CAN FD 250 kbit/s" << "CAN FD-H 250 kbit/s" << "CAN FD-L 250 kbit/s"
           << "SENT, 3ms, serial messages" << "SENT, 20ms, pause, legacy CRC" << "FlexRay A 10Mbps"
           << "FlexRay A-H 10Mbps" << "FlexRay A-L 10Mbps" << "FlexRay B 10Mbps" << "FlexRay B-H 10Mbps"
-          << "FlexRay B-L 10Mbps";
+          << "FlexRay B-L 10Mbps" << UIString(kTextDemoGenerator);
     return texts;
   }
 };

@@ -12,7 +12,9 @@ enum TLibKorvexHWDemoSignal : uint8_t {
   hwdsCAN_250000, hwdsCAN_250000_High, hwdsCAN_250000_Low, hwdsDMX512, hwdsLIN_19200, hwdsEV_CHARGING,
   hwdsCANFD_250000, hwdsCANFD_250000_High, hwdsCANFD_250000_Low, hwdsSENT_3MS_Serial,
   hwdsSENT_20MS_Serial_Pause_LegacyCRC, hwdsFLEXRAY_A_10000000, hwdsFLEXRAY_A_10000000_HI, hwdsFLEXRAY_A_10000000_LO,
-  hwdsFLEXRAY_B_10000000, hwdsFLEXRAY_B_10000000_HI, hwdsFLEXRAY_B_10000000_LO
+  hwdsFLEXRAY_B_10000000, hwdsFLEXRAY_B_10000000_HI, hwdsFLEXRAY_B_10000000_LO,
+  // Not the library's: the first channel follows the demo generator's settings.
+  hwdsDemoGenerator
 };
 inline constexpr int32_t kLibKorvexDemoSignalLast = hwdsFLEXRAY_B_10000000_LO;
 

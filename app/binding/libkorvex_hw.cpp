@@ -3,6 +3,7 @@
 #include "binding/adc_spur_compensation_hook.h"
 #include "binding/batteries.h"
 #include "binding/debug_form.h"
+#include "binding/libkorvex_demo_generator.h"
 #include "binding/hidden_requests.h"
 #include "binding/libkorvex_capabilities.h"
 #include "binding/libkorvex_channel.h"
@@ -201,7 +202,23 @@ void TLibKorvexHW::RegisterItems() {
 
 TLibKorvexHW::~TLibKorvexHW() = default;
 
+IFunctionGenerator* TLibKorvexHW::DemoGenerator() const { return FDemoGenerator ? FDemoGenerator->Generator() : nullptr; }
+
+void TLibKorvexHW::SetDemoGenerator(IFunctionGenerator* generator) {
+  if (!FDemoGenerator) {
+    if (!generator) return;
+    FDemoGenerator = std::make_unique<TLibKorvexDemoGenerator>(*this);
+  }
+  FDemoGenerator->SetGenerator(generator);
+}
+
+void TLibKorvexHW::ApplyDemoGeneratorSettings() {
+  if (FDemoGenerator) FDemoGenerator->Apply();
+}
+
 void TLibKorvexHW::BeforeDestruction() {
+  // The channels stop following before they go.
+  FDemoGenerator.reset();
   for (int32_t i = FCloneReferences->SourceCount() - 1; i >= 0; --i)
     if (const ComPtr<IHideNotify> clone = QueryAs<IHideNotify>(FCloneReferences->Sources(i))) clone->HideNotify();
   FCloneReferences.reset();

@@ -24,6 +24,8 @@ class TLibKorvexDebugFrm;
 class TLibKorvexADCSpurCompensationHook;
 class TObjectReferences;
 class TLibKorvexChannel;
+class TLibKorvexDemoGenerator;
+class IFunctionGenerator;
 struct TLibKorvexDownload;
 
 class TLibKorvexHW : public TValidHWKXData, public virtual ILibKorvexWCMI {
@@ -65,6 +67,10 @@ class TLibKorvexHW : public TValidHWKXData, public virtual ILibKorvexWCMI {
   TLibKorvexDebugFrm* DebugForm() const;
   void SetAutoReconnect(bool value);
   TLibKorvexChannel* LibKorvexChannel(int32_t index) const;
+  // The generator whose settings the first channel may follow; null while there is none.
+  IFunctionGenerator* DemoGenerator() const;
+  void SetDemoGenerator(IFunctionGenerator* generator);
+  void ApplyDemoGeneratorSettings();
   TLibKorvexADCSpurCompensationHook* ADCSpurCompensationHook() const { return FADCSpurCompensationHookObj.get(); }
 
   ComPtr<IInstrument> Clone() override;
@@ -183,4 +189,5 @@ class TLibKorvexHW : public TValidHWKXData, public virtual ILibKorvexWCMI {
   bool FIsClockSynchronized = false;
   TMultiCastEvent<IInterface*> FOnIsClockSynchronizedChanged;
   bool FAutoReconnect = false;
+  std::unique_ptr<TLibKorvexDemoGenerator> FDemoGenerator;
 };

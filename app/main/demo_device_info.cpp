@@ -5,6 +5,8 @@
 #include "core/iff/iff_helper.h"
 #include "core/iff/iff_ids.h"
 #include "core/iff/iff_stream.h"
+#include "instruments/builtin_models.h"
+#include "instruments/model_product_ids.h"
 #include "signals/settings/scope_settings.h"
 
 namespace {
@@ -13,6 +15,7 @@ constexpr TFourChars DVID{"DVID"};
 constexpr TFourChars DEMO{"DEMO"};
 constexpr uint32_t kMaxChannelCount = 256;
 constexpr uint32_t kKindDescribedByIni = 1, kKindGeneric = 2;
+constexpr uint32_t kStoredDeviceIdVersion = 2;
 
 std::vector<TClassicInstrumentRow>& ClassicTable() {
   static std::vector<TClassicInstrumentRow> rows;
@@ -67,6 +70,16 @@ int32_t HighestActiveChannelIndex(TIFFStream* stream, PChunkItem chunk) {
 }  // namespace
 
 void SetClassicInstrumentTable(std::vector<TClassicInstrumentRow> rows) { ClassicTable() = std::move(rows); }
+
+std::vector<TClassicInstrumentRow> BuiltinClassicInstrumentRows() {
+  std::vector<TClassicInstrumentRow> rows;
+  for (int32_t type = stNone + 1; type <= kScopeTypeLast; ++type) {
+    // Models sold under other names report the maker's product ID: they have no row to match.
+    const auto product = uint32_t(ProductIDOfScopeType(type));
+    if (product != 0) rows.push_back({ScopeTypeShortName(type), product, kStoredDeviceIdVersion, product});
+  }
+  return rows;
+}
 
 bool ReadDemoDeviceChunkInfo(TIFFStream* stream, PChunkItem chunk, TDemoDeviceChunkInfo& info) {
   info = TDemoDeviceChunkInfo{};

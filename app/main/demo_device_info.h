@@ -27,8 +27,11 @@ struct TClassicInstrumentRow {
   uint32_t Id2 = 0;
   uint32_t Code = 0;
 };
-// The instrument model registers its table at start-up; until then no row is found.
+// The start-up registers the table; until then no row is found.
 void SetClassicInstrumentTable(std::vector<TClassicInstrumentRow> rows);
+// One row per built-in model with a product ID of its own: its short name, the product ID with
+// the identifier version that instruments store, and the product ID as its code.
+std::vector<TClassicInstrumentRow> BuiltinClassicInstrumentRows();
 
 // Reads the description from the instrument chunk; true when a table row, the stored INI text or
 // the stored model name described the instrument. Missing or short chunks take their defaults.

@@ -10,6 +10,7 @@
 #include "instrumentui/instrumentui_registration.h"
 #include "instruments/instruments_registration.h"
 #include "main/class_registrations.h"
+#include "main/demo_device_info.h"
 #include "processing/processing_registration.h"
 #include "scheme/scheme_registration.h"
 #include "sinks/datafiles/data_file_registration.h"
@@ -21,6 +22,7 @@
 // there are some.
 void RegisterStartUpClasses() {
   RegisterInstrumentsClasses();
+  SetClassicInstrumentTable(BuiltinClassicInstrumentRows());
   RegisterUIForms();
   RegisterInstrumentUIClasses();
   RegisterPasswordDialogs();

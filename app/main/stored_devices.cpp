@@ -1,6 +1,7 @@
 #include "main/stored_devices.h"
 
 #include "binding/device_list_item_unknown_origin.h"
+#include "binding/device_list_searcher.h"
 #include "binding/device_locations.h"
 #include "core/iff/iff_ids.h"
 #include "core/iff/iff_stream.h"
@@ -13,7 +14,41 @@
 #include "signals/signal_group.h"
 #include "signals/signal_registry.h"
 
+#include <libkorvex-hw/demo_devices.h>
+
 namespace {
+
+TDeviceListItemSearcherLibKorvex* LibKorvexSearcher() {
+  TComponentListEx<TCustomDeviceListItemSearcher>& searchers = GetDeviceList().Searchers();
+  for (int32_t i = 0; i < searchers.Count(); ++i)
+    if (auto* searcher = dynamic_cast<TDeviceListItemSearcherLibKorvex*>(searchers.Item(i))) return searcher;
+  return nullptr;
+}
+
+// A demo device of the hardware library for the product: its oscilloscope opened, and its
+// generator too, so that a stored generator finds the one of the same model.
+ComPtr<IInstrument> CreateLibraryDemo(uint32_t kind) {
+  TDeviceListItemSearcherLibKorvex* searcher = LibKorvexSearcher();
+  if (!searcher) return nullptr;
+  const uint32_t serial = korvex_hw_devicelist_create_demo_device(kind & 0xFF);
+  if (serial == 0) return nullptr;
+  ComPtr<IInstrument> instrument;
+  for (const TDeviceKind deviceKind : {dkScope, dkGenerator}) {
+    // The library's own announcement of the device may still be on its way: the item is made now.
+    TCustomDeviceListItem* item = searcher->FindItem(TDeviceListItemSearcherLibKorvex::GetItemPath(serial, deviceKind));
+    // An item left from a device that had the serial number before knows nothing of this one.
+    if (item && !item->IsOpen() && item->Number != serial) {
+      delete item;
+      item = nullptr;
+    }
+    if (!item) item = searcher->AddDevice(serial, deviceKind);
+    // The program's openers may have opened it on its arrival already.
+    if (!item) continue;
+    if (!item->IsOpen() && item->CanOpen()) item->Open();
+    if (deviceKind == dkScope && item->IsOpen()) instrument = QueryAs<IInstrument>(item->Device().get());
+  }
+  return instrument;
+}
 
 ComPtr<IInstrument> AddDemoToDeviceList(const QString& description) {
   if (description.isEmpty()) return nullptr;
@@ -53,8 +88,9 @@ TCustomDeviceListItem* DeviceListItemOf(IInterface* device) {
 }
 
 ComPtr<IInstrument> CreateDemoInstrument(const TDemoDeviceChunkInfo& info) {
-  // The hardware library's demo devices cover the classic models only; every stored instrument
-  // has a description from which the application's own demo instrument is made.
+  // The hardware library simulates the models it knows, with their generators; the others are
+  // made from their descriptions.
+  if (ComPtr<IInstrument> instrument = CreateLibraryDemo(info.dwKind)) return instrument;
   return AddDemoToDeviceList(info.sSettings);
 }
 

@@ -5,6 +5,7 @@
 #include "signals/settings/setting_encodings.h"
 
 #include <cmath>
+#include <limits>
 #include <optional>
 
 namespace ss = scope_setting;
@@ -22,6 +23,29 @@ std::optional<int64_t> ReadCurrent(ISettings& settings, TSettingIndex setting, i
   int64_t n = entry;
   if (settings.Get(setting, n) < 0) return std::nullopt;
   return n;
+}
+
+// The next 1-2-5 time per division, exact in double precision. Step125 keeps the decade in
+// single precision (200 µs comes out as 2.0000001e-4 s), and an instrument whose sample clock is
+// divided down takes a frequency a hair below a rate it has to the next rate down: the step
+// would land on a neighbour of the wanted one, or not move at all.
+double StepTimePerDiv125(double seconds, bool up) {
+  const double stepped = Step125(seconds, up);
+  if (!(stepped > 0) || !std::isfinite(stepped)) return stepped;
+  const int exponent = int(std::floor(std::log10(stepped)));
+  // Whole powers of ten are exact; dividing by one rounds the quotient once.
+  const double decade = std::pow(10.0, std::abs(exponent));
+  const auto scaled = [&](double mantissa) { return exponent < 0 ? mantissa / decade : mantissa * decade; };
+  double best = stepped;
+  double distance = std::numeric_limits<double>::infinity();
+  for (const double mantissa : {1.0, 2.0, 5.0, 10.0}) {
+    const double candidate = scaled(mantissa);
+    if (const double d = std::fabs(candidate - stepped); d < distance) {
+      distance = d;
+      best = candidate;
+    }
+  }
+  return best;
 }
 
 struct THeldChanges {
@@ -80,14 +104,15 @@ void StepTimePerDivision(IScopeHW* instrument, bool up) {
   ComPtr<ISettings> next = instrument->GetNext();
   if (!next) return;
   if (std::optional<int64_t> time = ReadCurrent(*next, ss::MeasurementTime)) {
-    ApplyTimePerDiv(instrument, Step125(SettingToSeconds(*time) / 10, up), kTimeBaseSettings);
+    ApplyTimePerDiv(instrument, StepTimePerDiv125(SettingToSeconds(*time) / 10, up), kTimeBaseSettings);
     return;
   }
   const std::optional<int64_t> size = ReadCurrent(*next, ss::DataSize);
   const std::optional<int64_t> frequency = ReadCurrent(*next, ss::SampleFrequency);
   if (!size || !frequency) return;
   try {
-    ApplyTimePerDiv(instrument, Step125(double(*size) / (SettingToHertz(*frequency) * 10), up), kTimeBaseSettings);
+    ApplyTimePerDiv(instrument, StepTimePerDiv125(double(*size) / (SettingToHertz(*frequency) * 10), up),
+                    kTimeBaseSettings);
   } catch (...) {
     // A record length and sample frequency that give no usable time leave the time base as it is.
   }

@@ -237,4 +237,25 @@ TEST(TimeBase, MeasurementTimeWinsWhereItCanBeSet) {
   EXPECT_TRUE(driver.puts.empty());
 }
 
+TEST(TimeBase, StepsLandExactlyOnTheOneTwoFiveTimes) {
+  // An instrument asked for 2.0000001e-4 s per division would want a sample frequency a hair
+  // below the one it has.
+  const struct {
+    double from;
+    bool up;
+    double to;
+  } cases[] = {{50e-6, true, 100e-6}, {100e-6, true, 200e-6}, {200e-6, true, 500e-6}, {500e-6, false, 200e-6},
+               {200e-6, false, 100e-6}, {2e-9, false, 1e-9}, {5, true, 10}, {0.3, false, 0.2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.from);
+    FakeDriver driver;
+    auto next = driver.Make<TInstrumentSettings>();
+    ComPtr<FakeInstrument> instrument(NewObject<FakeInstrument>(next.get()));
+    driver.values[ss::MeasurementTime] = std::llround(c.from * 10 * 0x1p40);
+    StepTimePerDivision(instrument.get(), c.up);
+    ASSERT_EQ(driver.puts.size(), 1u);
+    EXPECT_EQ(driver.puts[0].second, std::llround(c.to * 10 * 0x1p40));
+  }
+}
+
 }  // namespace
