@@ -1,7 +1,7 @@
 #include "chain_options.h"
 
+#include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 double OptionNumber(const TDecoderOptions& AOptions, const std::string& AName, double ADefault) {
   const auto it = AOptions.find(AName);
@@ -27,7 +27,16 @@ bool OptionFlag(const TDecoderOptions& AOptions, const std::string& AName, bool 
 }
 
 std::string Hex(uint32_t v, int digits) {
-  char text[16];
-  std::snprintf(text, sizeof text, "0x%0*X", digits, v);
-  return text;
+  char text[12] = {'0', 'x'};
+  int n = 0;
+  for (uint32_t rest = v; rest; rest >>= 4) ++n;
+  n = std::clamp(std::max(n, digits), 1, 8);
+  for (int k = 0; k < n; ++k) text[2 + k] = "0123456789ABCDEF"[(v >> (4 * (n - 1 - k))) & 0xF];
+  return std::string(text, size_t(2 + n));
+}
+
+std::string NumberText(double v, std::chars_format AFormat, int APrecision) {
+  char text[400];  // the longest fixed text of a double
+  const auto written = std::to_chars(text, text + sizeof text, v, AFormat, APrecision);
+  return std::string(text, written.ptr);
 }

@@ -123,7 +123,7 @@ const TDecoderChain kChains[] = {
      UartFields},
     {"i2c", {"level", "hysteresis", "auto_levels"}, "scl", false, nullptr, I2CFields, "sda", CreateI2CChain},
     {"spi", {"mode", "cpol", "cpha", "wordsize", "bitorder", "level", "hysteresis", "auto_levels"}, "clk", false, nullptr,
-     SpiFields, "data", CreateSpiChain},
+     SpiFields, "data", CreateSpiChain, {}, nullptr, true},
     LinDecoderChain(),
     Dmx512DecoderChain(),
     FlexRayDecoderChain(),

@@ -3,6 +3,7 @@
 // set of options serve both.
 
 #include "capture_data.h"
+#include "chain_options.h"
 #include "capture_file.h"
 #include "decoder_chains.h"
 
@@ -10,7 +11,11 @@
 
 #include <QCoreApplication>
 
+#include <malloc.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -22,6 +27,9 @@ namespace {
 constexpr int kExitFailure = 1, kExitUsage = 2;
 // Arrays take 32-bit counts: longer records go in parts.
 constexpr int64_t kLongestPart = int64_t(1) << 30;
+// Without --chunk the capture streams through the chain in parts of this many samples, so that
+// memory stays bounded and the parts stay in the caches; the chains give what one record gives.
+constexpr int64_t kStreamPart = int64_t(1) << 20;
 
 const char* const kUsage =
     "usage: lumetra-decode [-I format[:option=value...]] -i file -P decoder[:option=value...]\n"
@@ -44,7 +52,7 @@ const char* const kUsage =
     "          encoder:a=N:b=M[:z=K:home=J:zero_mode=off|zero|zero-once|zero-once-after-home:ppr=P:step=S"
     ":offset=O:level=L:hysteresis=H:auto_levels=0|1]\n"
     "          SPI has no chip select: words start at the first sampled bit of every part of a stream,\n"
-    "          so with --chunk they restart at each part.\n";
+    "          so with --chunk they restart at each part; without it SPI takes the record whole.\n";
 
 struct TArguments {
   std::string Format, Path, Decoder;
@@ -99,10 +107,18 @@ TArguments ParseArguments(const QStringList& args) {
   return a;
 }
 
-std::string JsonText(const std::string& s) {
-  std::string out = "\"";
-  for (char c : s) out += c == '"' || c == '\\' ? std::string("\\") + c : std::string(1, c);
-  return out + "\"";
+void AppendJsonText(std::string& AOut, const std::string& s) {
+  AOut += '"';
+  for (char c : s) {
+    if (c == '"' || c == '\\') AOut += '\\';
+    AOut += c;
+  }
+  AOut += '"';
+}
+
+void AppendInteger(std::string& AOut, int64_t v) {
+  char text[24];
+  AOut.append(text, std::to_chars(text, text + sizeof text, v).ptr);
 }
 
 class TPrinter {
@@ -125,44 +141,66 @@ class TPrinter {
   }
 
  private:
+  // Builds the line in one buffer that every line reuses.
   void Line(const TSection64& range, const TElementFields& fields) {
-    std::string line;
-    char head[160];
+    std::string& line = FLine;
+    line.clear();
     if (FArgs.Json) {
-      std::snprintf(head, sizeof head, "{\"first\": %lld, \"last\": %lld", (long long)range.nBegin,
-                    (long long)range.nEnd);
-      line = head;
+      line += "{\"first\": ";
+      AppendInteger(line, range.nBegin);
+      line += ", \"last\": ";
+      AppendInteger(line, range.nEnd);
       if (FArgs.Time) {
-        std::snprintf(head, sizeof head, ", \"time_first\": %.9g, \"time_last\": %.9g", range.nBegin / FRate,
-                      range.nEnd / FRate);
-        line += head;
+        line += ", \"time_first\": " + NumberText(range.nBegin / FRate, std::chars_format::general, 9);
+        line += ", \"time_last\": " + NumberText(range.nEnd / FRate, std::chars_format::general, 9);
       }
-      line += ", \"decoder\": " + JsonText(FChain.Name);
-      std::string flags;
+      line += ", \"decoder\": ";
+      AppendJsonText(line, FChain.Name);
+      FFlags.clear();
       for (const auto& [name, value] : fields) {
-        if (value.empty())
-          flags += (flags.empty() ? "" : ", ") + JsonText(name);
-        else
-          line += ", " + JsonText(name) + ": " + JsonText(value);
+        if (value.empty()) {
+          if (!FFlags.empty()) FFlags += ", ";
+          AppendJsonText(FFlags, name);
+        } else {
+          line += ", ";
+          AppendJsonText(line, name);
+          line += ": ";
+          AppendJsonText(line, value);
+        }
       }
-      line += ", \"flags\": [" + flags + "]}";
+      line += ", \"flags\": [";
+      line += FFlags;
+      line += "]}";
     } else {
-      std::snprintf(head, sizeof head, "%lld %lld ", (long long)range.nBegin, (long long)range.nEnd);
-      line = head;
+      AppendInteger(line, range.nBegin);
+      line += ' ';
+      AppendInteger(line, range.nEnd);
+      line += ' ';
       if (FArgs.Time) {
-        std::snprintf(head, sizeof head, "%.9g %.9g ", range.nBegin / FRate, range.nEnd / FRate);
-        line += head;
+        line += NumberText(range.nBegin / FRate, std::chars_format::general, 9);
+        line += ' ';
+        line += NumberText(range.nEnd / FRate, std::chars_format::general, 9);
+        line += ' ';
       }
       line += FChain.Name;
-      for (const auto& [name, value] : fields) line += " " + (value.empty() ? name : name + "=" + value);
+      for (const auto& [name, value] : fields) {
+        line += ' ';
+        line += name;
+        if (!value.empty()) {
+          line += '=';
+          line += value;
+        }
+      }
     }
-    std::fputs((line + "\n").c_str(), stdout);
+    line += '\n';
+    std::fwrite(line.data(), 1, line.size(), stdout);
   }
 
   const TArguments& FArgs;
   const TDecoderChain& FChain;
   double FRate;
   int64_t FElements = 0;
+  std::string FLine, FFlags;
 };
 
 int Run(const TArguments& args) {
@@ -239,7 +277,8 @@ int Run(const TArguments& args) {
 
   TPrinter printer(args, *chain, capture->SampleRate);
   const int64_t total = capture->SampleCount;
-  const int64_t part = args.Chunk > 0 ? std::min(args.Chunk, kLongestPart) : std::min(std::max<int64_t>(total, 1), kLongestPart);
+  const int64_t stream = chain->PartsChangeOutput ? kLongestPart : kStreamPart;
+  const int64_t part = std::min(args.Chunk > 0 ? args.Chunk : stream, kLongestPart);
   const auto started = std::chrono::steady_clock::now();
   try {
     int64_t from = 0;
@@ -253,6 +292,9 @@ int Run(const TArguments& args) {
         printer.Print(decodePart(from, count, flags));
       from += count;
     } while (from < total);
+  } catch (const ECaptureError& e) {
+    std::fprintf(stderr, "lumetra-decode: %s\n", e.what());
+    return kExitFailure;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "lumetra-decode: %s: the %s decoder failed: %s\n", args.Path.c_str(), chain->Name, e.what());
     return kExitFailure;
@@ -267,6 +309,13 @@ int Run(const TArguments& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The parts of a stream allocate blocks of the same sizes again and again: kept in the heap
+  // instead of being mapped and unmapped each time, they cost no new page faults.
+  mallopt(M_MMAP_THRESHOLD, 32 << 20);
+  mallopt(M_TRIM_THRESHOLD, 128 << 20);
+  // Lines go out in large writes where nobody reads them as they come.
+  static char output[1 << 16];
+  if (!isatty(STDOUT_FILENO)) std::setvbuf(stdout, output, _IOFBF, sizeof output);
   QCoreApplication app(argc, argv);
   try {
     return Run(ParseArguments(app.arguments()));
