@@ -55,11 +55,11 @@ int64_t BitCapacity(int64_t runs, const TSection64& range, double t) {
 }  // namespace
 
 void TCustomWorkerSectionToBits::FrameBits(const void* pSections, bool AIs32, int64_t nLength, const TSection64& ARange,
-                                           double ASamplesPerBit, std::vector<int16_t>& ABits) {
+                                           double ASamplesPerBit, std::vector<int16_t>& ABits, int64_t AMaxBits) {
   if (!(ASamplesPerBit > 0) || !std::isfinite(ASamplesPerBit)) throw EKXDUnsupportedInputData();
   FPosition = FSamplePosition * ASamplesPerBit;
   FPositionOffset = ARange.nBegin;
-  ABits.resize(size_t(BitCapacity(nLength, ARange, ASamplesPerBit)));
+  ABits.resize(size_t(std::min(BitCapacity(nLength, ARange, ASamplesPerBit), std::max<int64_t>(AMaxBits, 0))));
   ABits.resize(size_t(WorkSpecificMethod(pSections, AIs32, nLength, ARange.nEnd, ASamplesPerBit, ABits.data(),
                                          int64_t(ABits.size()))));
 }
