@@ -35,6 +35,15 @@ std::string Hex(uint32_t v, int digits) {
   return std::string(text, size_t(2 + n));
 }
 
+std::string HexBytes(const uint8_t* ABytes, int64_t ACount) {
+  std::string text(size_t(std::max<int64_t>(ACount * 3 - 1, 0)), ' ');
+  for (int64_t k = 0; k < ACount; ++k) {
+    text[size_t(3 * k)] = "0123456789ABCDEF"[ABytes[k] >> 4];
+    text[size_t(3 * k + 1)] = "0123456789ABCDEF"[ABytes[k] & 0xF];
+  }
+  return text;
+}
+
 std::string NumberText(double v, std::chars_format AFormat, int APrecision) {
   char text[400];  // the longest fixed text of a double
   const auto written = std::to_chars(text, text + sizeof text, v, AFormat, APrecision);

@@ -3,19 +3,17 @@
 // set of options serve both.
 
 #include "capture_data.h"
-#include "chain_options.h"
 #include "capture_file.h"
 #include "decoder_chains.h"
+#include "element_printer.h"
 
 #include "data/data_flags.h"
 
 #include <QCoreApplication>
 
 #include <malloc.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -107,102 +105,6 @@ TArguments ParseArguments(const QStringList& args) {
   return a;
 }
 
-void AppendJsonText(std::string& AOut, const std::string& s) {
-  AOut += '"';
-  for (char c : s) {
-    if (c == '"' || c == '\\') AOut += '\\';
-    AOut += c;
-  }
-  AOut += '"';
-}
-
-void AppendInteger(std::string& AOut, int64_t v) {
-  char text[24];
-  AOut.append(text, std::to_chars(text, text + sizeof text, v).ptr);
-}
-
-class TPrinter {
- public:
-  TPrinter(const TArguments& args, const TDecoderChain& chain, double rate)
-      : FArgs(args), FChain(chain), FRate(rate) {}
-  int64_t Elements() const { return FElements; }
-
-  void Print(const TKXDataPtr& result) {
-    const ComPtr<IArrayNew> elements = result ? result->GetArray() : nullptr;
-    if (!elements) return;
-    const TKXDataPtr base = result->GetBase();
-    const ComPtr<IArrayNew> ranges = base ? base->GetArray() : nullptr;
-    for (int64_t i = elements->GetLow(); i <= elements->GetHigh(); ++i) {
-      TSection64 range{-1, -1};
-      if (ranges && i >= ranges->GetLow() && i <= ranges->GetHigh()) range = ReadSectionItem(ranges.get(), i);
-      Line(range, FChain.Fields(elements.get(), i));
-      ++FElements;
-    }
-  }
-
- private:
-  // Builds the line in one buffer that every line reuses.
-  void Line(const TSection64& range, const TElementFields& fields) {
-    std::string& line = FLine;
-    line.clear();
-    if (FArgs.Json) {
-      line += "{\"first\": ";
-      AppendInteger(line, range.nBegin);
-      line += ", \"last\": ";
-      AppendInteger(line, range.nEnd);
-      if (FArgs.Time) {
-        line += ", \"time_first\": " + NumberText(range.nBegin / FRate, std::chars_format::general, 9);
-        line += ", \"time_last\": " + NumberText(range.nEnd / FRate, std::chars_format::general, 9);
-      }
-      line += ", \"decoder\": ";
-      AppendJsonText(line, FChain.Name);
-      FFlags.clear();
-      for (const auto& [name, value] : fields) {
-        if (value.empty()) {
-          if (!FFlags.empty()) FFlags += ", ";
-          AppendJsonText(FFlags, name);
-        } else {
-          line += ", ";
-          AppendJsonText(line, name);
-          line += ": ";
-          AppendJsonText(line, value);
-        }
-      }
-      line += ", \"flags\": [";
-      line += FFlags;
-      line += "]}";
-    } else {
-      AppendInteger(line, range.nBegin);
-      line += ' ';
-      AppendInteger(line, range.nEnd);
-      line += ' ';
-      if (FArgs.Time) {
-        line += NumberText(range.nBegin / FRate, std::chars_format::general, 9);
-        line += ' ';
-        line += NumberText(range.nEnd / FRate, std::chars_format::general, 9);
-        line += ' ';
-      }
-      line += FChain.Name;
-      for (const auto& [name, value] : fields) {
-        line += ' ';
-        line += name;
-        if (!value.empty()) {
-          line += '=';
-          line += value;
-        }
-      }
-    }
-    line += '\n';
-    std::fwrite(line.data(), 1, line.size(), stdout);
-  }
-
-  const TArguments& FArgs;
-  const TDecoderChain& FChain;
-  double FRate;
-  int64_t FElements = 0;
-  std::string FLine, FFlags;
-};
-
 int Run(const TArguments& args) {
   const TDecoderChain* chain = FindDecoderChain(args.Decoder);
   if (!chain) throw EUsage("unknown decoder: " + args.Decoder);
@@ -275,7 +177,7 @@ int Run(const TArguments& args) {
     throw EUsage(e.what());
   }
 
-  TPrinter printer(args, *chain, capture->SampleRate);
+  TElementPrinter printer(*chain, capture->SampleRate, args.Json, args.Time);
   const int64_t total = capture->SampleCount;
   const int64_t stream = chain->PartsChangeOutput ? kLongestPart : kStreamPart;
   const int64_t part = std::min(args.Chunk > 0 ? args.Chunk : stream, kLongestPart);
@@ -313,9 +215,6 @@ int main(int argc, char** argv) {
   // instead of being mapped and unmapped each time, they cost no new page faults.
   mallopt(M_MMAP_THRESHOLD, 32 << 20);
   mallopt(M_TRIM_THRESHOLD, 128 << 20);
-  // Lines go out in large writes where nobody reads them as they come.
-  static char output[1 << 16];
-  if (!isatty(STDOUT_FILENO)) std::setvbuf(stdout, output, _IOFBF, sizeof output);
   QCoreApplication app(argc, argv);
   try {
     return Run(ParseArguments(app.arguments()));

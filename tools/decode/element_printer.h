@@ -1,0 +1,43 @@
+#pragma once
+// The lines of lumetra-decode: one per decoded element, its sample range (and times), the
+// decoder's name and the element's fields, as text or as JSON objects, gathered in one buffer that
+// goes to stdout in large writes.
+
+#include "decoder_chains.h"
+
+#include "data/kx_data.h"
+
+#include <cstdint>
+#include <string>
+
+class TElementPrinter {
+ public:
+  TElementPrinter(const TDecoderChain& AChain, double ASampleRate, bool AJson, bool ATime);
+  ~TElementPrinter();
+  TElementPrinter(const TElementPrinter&) = delete;
+  TElementPrinter& operator=(const TElementPrinter&) = delete;
+
+  // The lines of every element of a chain's result.
+  void Print(const TKXDataPtr& AResult);
+  void Flush();
+  int64_t Elements() const { return FElements; }
+
+ private:
+  void Line(int64_t AFirst, int64_t ALast, const TElementFields& AFields);
+  void Put(const char* AText, size_t ALength);
+  void Put(const std::string& AText) { Put(AText.data(), AText.size()); }
+  void Put(char c) {
+    if (FUsed == sizeof FBuffer) Flush();
+    FBuffer[FUsed++] = c;
+  }
+  void PutInteger(int64_t v);
+  void PutTime(int64_t ASample);
+  void PutJsonText(const std::string& AText);
+
+  const TDecoderChain& FChain;
+  double FRate;
+  bool FJson, FTime, FInteractive;
+  int64_t FElements = 0;
+  size_t FUsed = 0;
+  char FBuffer[1 << 16];
+};
