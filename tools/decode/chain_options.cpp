@@ -45,6 +45,10 @@ std::string HexBytes(const uint8_t* ABytes, int64_t ACount) {
 }
 
 std::string NumberText(double v, std::chars_format AFormat, int APrecision) {
+  // Whole numbers of fewer digits than the precision, most counts, read as integers (-0 aside).
+  if (AFormat == std::chars_format::general && v == std::trunc(v) && std::abs(v) < std::pow(10.0, APrecision) &&
+      (v != 0 || !std::signbit(v)))
+    return std::to_string(int64_t(v));
   char text[400];  // the longest fixed text of a double
   const auto written = std::to_chars(text, text + sizeof text, v, AFormat, APrecision);
   return std::string(text, written.ptr);

@@ -3,13 +3,48 @@
 #include "chain_options.h"
 
 #include "arrays/array_interfaces.h"
-#include "data/base_index.h"
+#include "data/array_services.h"
+#include "data/data_flags.h"
 
 #include <charconv>
 #include <cstdio>
 #include <cstring>
 
 #include <unistd.h>
+
+namespace {
+
+// The sample range of element i: read from the array's memory where it holds sections or
+// positions in plain memory, through the array otherwise.
+class TRangeReader {
+ public:
+  explicit TRangeReader(IArrayNew* ARanges) : FRanges(ARanges), FHeld(ARanges) {
+    if (ARanges && FHeld.Pointer()) FType = ARanges->GetElementType();
+  }
+  TSection64 operator()(int64_t AOffset, int64_t AIndex) const {
+    switch (FType) {
+      case vtSection32: {
+        const TSection32& s = FHeld.As<TSection32>()[AOffset];
+        return {s.nBegin, s.nEnd};
+      }
+      case vtSection64:
+        return FHeld.As<TSection64>()[AOffset];
+      case vtIndex32:
+        return {FHeld.As<int32_t>()[AOffset], FHeld.As<int32_t>()[AOffset]};
+      case vtIndex64:
+        return {FHeld.As<int64_t>()[AOffset], FHeld.As<int64_t>()[AOffset]};
+      default:
+        return ReadSectionItem(FRanges, AIndex);
+    }
+  }
+
+ private:
+  IArrayNew* FRanges;
+  const data_arrays::TArrayData FHeld;
+  TKXVarType FType = vtUndefined;
+};
+
+}  // namespace
 
 TElementPrinter::TElementPrinter(const TDecoderChain& AChain, double ASampleRate, bool AJson, bool ATime)
     : FChain(AChain), FRate(ASampleRate), FJson(AJson), FTime(ATime), FInteractive(isatty(STDOUT_FILENO)) {}
@@ -23,9 +58,10 @@ void TElementPrinter::Print(const TKXDataPtr& AResult) {
   const ComPtr<IArrayNew> ranges = base ? base->GetArray() : nullptr;
   const int64_t low = elements->GetLow(), high = elements->GetHigh();
   const int64_t rangeLow = ranges ? ranges->GetLow() : 0, rangeHigh = ranges ? ranges->GetHigh() : -1;
+  const TRangeReader read(ranges.get());
   for (int64_t i = low; i <= high; ++i) {
     TSection64 range{-1, -1};
-    if (i >= rangeLow && i <= rangeHigh) range = ReadSectionItem(ranges.get(), i);
+    if (i >= rangeLow && i <= rangeHigh) range = read(i - rangeLow, i);
     Line(range.nBegin, range.nEnd, FChain.Fields(elements.get(), i));
     ++FElements;
   }
@@ -41,7 +77,7 @@ void TElementPrinter::Flush() {
   FUsed = 0;
 }
 
-void TElementPrinter::Put(const char* AText, size_t ALength) {
+void TElementPrinter::PutLong(const char* AText, size_t ALength) {
   if (FUsed + ALength > sizeof FBuffer) {
     Flush();
     if (ALength > sizeof FBuffer) {
@@ -54,8 +90,9 @@ void TElementPrinter::Put(const char* AText, size_t ALength) {
 }
 
 void TElementPrinter::PutInteger(int64_t v) {
-  char text[24];
-  Put(text, size_t(std::to_chars(text, text + sizeof text, v).ptr - text));
+  constexpr size_t kLongest = 20;
+  if (FUsed + kLongest > sizeof FBuffer) Flush();
+  FUsed = size_t(std::to_chars(FBuffer + FUsed, FBuffer + FUsed + kLongest, v).ptr - FBuffer);
 }
 
 void TElementPrinter::PutTime(int64_t ASample) { Put(NumberText(double(ASample) / FRate, std::chars_format::general, 9)); }

@@ -24,7 +24,13 @@ class TElementPrinter {
 
  private:
   void Line(int64_t AFirst, int64_t ALast, const TElementFields& AFields);
-  void Put(const char* AText, size_t ALength);
+  // Most pieces are a few bytes long: copied here, not through a library call.
+  void Put(const char* AText, size_t ALength) {
+    if (ALength > 16 || FUsed + ALength > sizeof FBuffer) return PutLong(AText, ALength);
+    for (size_t k = 0; k < ALength; ++k) FBuffer[FUsed + k] = AText[k];
+    FUsed += ALength;
+  }
+  void PutLong(const char* AText, size_t ALength);
   void Put(const std::string& AText) { Put(AText.data(), AText.size()); }
   void Put(char c) {
     if (FUsed == sizeof FBuffer) Flush();
