@@ -116,7 +116,7 @@ const TDecoderChain kChains[] = {
      UartFields},
     {"i2c", {"level", "hysteresis", "auto_levels"}, "scl", false, nullptr, I2CFields, "sda", CreateI2CChain},
     {"spi", {"mode", "cpol", "cpha", "wordsize", "bitorder", "level", "hysteresis", "auto_levels"}, "clk", false, nullptr,
-     SpiFields, "data", CreateSpiChain, {}, nullptr, true},
+     SpiFields, "data", CreateSpiChain},
     LinDecoderChain(),
     Dmx512DecoderChain(),
     FlexRayDecoderChain(),

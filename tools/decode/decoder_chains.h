@@ -43,9 +43,6 @@ struct TDecoderChain {
   // only when given, and the decoder, which takes the lines in option order and replaces Create.
   std::vector<const char*> OptionalChannelOptions = {};
   std::function<TLineDecoder(const TChainSetup&)> CreateLines = nullptr;
-  // A chain whose output depends on where the parts of a stream begin (SPI without chip select
-  // starts a word at each part) takes the record in as few parts as arrays allow.
-  bool PartsChangeOutput = false;
 };
 
 const TDecoderChain* FindDecoderChain(const std::string& AName);

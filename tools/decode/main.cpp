@@ -49,8 +49,7 @@ const char* const kUsage =
     "          evpilot:rx=N (analog captures in volts, e.g. -I wav:scale=12)\n"
     "          encoder:a=N:b=M[:z=K:home=J:zero_mode=off|zero|zero-once|zero-once-after-home:ppr=P:step=S"
     ":offset=O:level=L:hysteresis=H:auto_levels=0|1]\n"
-    "          SPI has no chip select: words start at the first sampled bit of every part of a stream,\n"
-    "          so with --chunk they restart at each part; without it SPI takes the record whole.\n";
+    "          SPI has no chip select: words start at the first sampled bit of the capture.\n";
 
 struct TArguments {
   std::string Format, Path, Decoder;
@@ -179,8 +178,7 @@ int Run(const TArguments& args) {
 
   TElementPrinter printer(*chain, capture->SampleRate, args.Json, args.Time);
   const int64_t total = capture->SampleCount;
-  const int64_t stream = chain->PartsChangeOutput ? kLongestPart : kStreamPart;
-  const int64_t part = std::min(args.Chunk > 0 ? args.Chunk : stream, kLongestPart);
+  const int64_t part = std::min(args.Chunk > 0 ? args.Chunk : kStreamPart, kLongestPart);
   const auto started = std::chrono::steady_clock::now();
   try {
     int64_t from = 0;

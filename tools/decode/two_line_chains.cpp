@@ -3,6 +3,7 @@
 #include "chain_options.h"
 
 #include "decoders/i2c/i2c_decoder_worker.h"
+#include "decoders/spi/bits_to_word_worker.h"
 #include "decoders/spi/spi_worker.h"
 
 #include "arrays/array_interfaces.h"
@@ -87,6 +88,8 @@ ComPtr<TKXDataWorkerMISO> CreateSpiChain(const TChainSetup& ASetup) {
   if (size != std::floor(size) || size < 2 || size > 32) throw std::invalid_argument("option wordsize is 2 to 32");
   w->SetWordSize(int32_t(size));
   w->SetBitOrder(OptionChoice<TBitOrder>(o, "bitorder", boMSBFirst, {{"msb-first", boMSBFirst}, {"lsb-first", boLSBFirst}}));
+  // The tool streams a record in parts: its words run on across them.
+  w->WordBuilder()->SetCarryAcrossParts(true);
   return w;
 }
 
