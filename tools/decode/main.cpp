@@ -27,7 +27,7 @@ constexpr int kExitFailure = 1, kExitUsage = 2;
 constexpr int64_t kLongestPart = int64_t(1) << 30;
 // Without --chunk the capture streams through the chain in parts of this many samples, so that
 // memory stays bounded and the parts stay in the caches; the chains give what one record gives.
-constexpr int64_t kStreamPart = int64_t(1) << 20;
+constexpr int64_t kStreamPart = int64_t(1) << 17;
 
 const char* const kUsage =
     "usage: lumetra-decode [-I format[:option=value...]] -i file -P decoder[:option=value...]\n"
