@@ -28,7 +28,12 @@
 
 namespace {
 
-constexpr int kProcessRuns = 3;
+// Runs of each command per protocol; the build's check that every benchmark runs asks for one
+// through LUMETRA_PROCESS_BENCH_RUNS, as sigrok-cli takes minutes over all protocols.
+int ProcessRuns() {
+  const char* runs = std::getenv("LUMETRA_PROCESS_BENCH_RUNS");
+  return runs && std::atoi(runs) > 0 ? std::atoi(runs) : 3;
+}
 
 struct TProcessCase {
   const char* Name;
@@ -105,7 +110,7 @@ void BM_WholeProcess(benchmark::State& state, const TProcessCase& c) {
   const std::string sigrok = "sigrok-cli" + input + " -P " + c.SigrokDecoder + " > /dev/null 2>&1";
   std::vector<double> lumetraSeconds, sigrokSeconds;
   for (auto _ : state) {
-    for (int run = 0; run < kProcessRuns; ++run) {
+    for (int run = 0; run < ProcessRuns(); ++run) {
       double seconds = 0;
       if (!TimeCommand(lumetra, seconds)) state.SkipWithError("lumetra-decode failed");
       lumetraSeconds.push_back(seconds);
