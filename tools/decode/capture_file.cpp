@@ -129,9 +129,14 @@ class TChangeFrames : public TCapture::TFrameSource {
   }
   void Read(int64_t from, int64_t count, uint8_t* out) override {
     size_t k = size_t(std::upper_bound(FStarts.begin(), FStarts.end(), from) - FStarts.begin() - 1);
-    for (int64_t s = from; s < from + count; ++s) {
-      while (k + 1 < FStarts.size() && FStarts[k + 1] <= s) ++k;
-      std::memcpy(out + (s - from) * FFrameSize, FStates.data() + k * size_t(FFrameSize), size_t(FFrameSize));
+    for (int64_t s = from; s < from + count; ++k) {
+      const int64_t end = k + 1 < FStarts.size() ? std::min(FStarts[k + 1], from + count) : from + count;
+      const uint8_t* state = FStates.data() + k * size_t(FFrameSize);
+      if (FFrameSize == 1)
+        std::memset(out + (s - from), *state, size_t(end - s));
+      else
+        for (int64_t t = s; t < end; ++t) std::memcpy(out + (t - from) * FFrameSize, state, size_t(FFrameSize));
+      s = end;
     }
   }
 
