@@ -4,7 +4,10 @@ whole record gives, for several protocols and every input format; its resident s
 on long captures; and options that ask for huge intermediate sizes allocate no more than the data
 needs. Peak sizes come from the kernel's accounting of the child (wait4), not from timing.
 
-    stream_decode_tests.py streamed|memory|limits TOOL GENERATOR WORKDIR
+    stream_decode_tests.py streamed|memory|limits TOOL GENERATOR WORKDIR checked|unchecked
+
+Sizes are unchecked in a sanitizer build, whose shadow memory and quarantine take sizes of their
+own: there the memory check is skipped and the limits check only looks at what is decoded.
 """
 
 import os
@@ -19,6 +22,7 @@ from decode_tests import write_vcd, write_wav_pcm16
 # Longer than any one part, so that every capture here streams in several.
 WHOLE = ["--chunk", str(1 << 30)]
 RESIDENT_LIMIT_KB = 64 * 1024
+SKIP = 77
 
 
 def run(args, expect=0):
@@ -32,7 +36,7 @@ def binary(channels, rate):
     return f"binary:numchannels={channels}:samplerate={rate}"
 
 
-def streamed(tool, gen, work):
+def streamed(tool, gen, work, sizes):
     def path(name):
         return os.path.join(work, name)
 
@@ -99,7 +103,9 @@ def peak_resident_kb(args, limit_bytes=None):
     return child.returncode, usage.ru_maxrss, errors
 
 
-def memory(tool, gen, work):
+def memory(tool, gen, work, sizes):
+    if not sizes:
+        return SKIP
     # 1.2 x 10^8 samples of CAN frames and 4 x 10^7 16-bit WAV samples of a square wave: a whole
     # record of either takes several times the limit.
     capture = os.path.join(work, "long.bin")
@@ -135,7 +141,7 @@ def memory(tool, gen, work):
     return 0
 
 
-def limits(tool, gen, work):
+def limits(tool, gen, work, sizes):
     # A bus held dominant for 10^6 samples at 10 MS/s: at a bit rate just under the one whose bits
     # no array holds, its one group has 2.1 x 10^9 bit times. It decodes as one cut-off frame;
     # the address-space limit only keeps a relapse from taking the machine's memory.
@@ -144,10 +150,10 @@ def limits(tool, gen, work):
         f.write(b"\x01" * 1000 + b"\x00" * 1000000 + b"\x01" * 1000)
     for bitrate in ("1e10", "2.1e10"):
         args = [tool, "-I", binary(1, 10000000), "-i", stuck, "-P", f"can:can_rx=0:bitrate={bitrate}"]
-        status, peak, errors = peak_resident_kb(args, limit_bytes=3 << 30)
+        status, peak, errors = peak_resident_kb(args, limit_bytes=(3 << 30) if sizes else None)
         if status != 0:
             raise AssertionError(f"bit rate {bitrate}: exit {status}\n{errors}")
-        if peak > 256 * 1024:
+        if sizes and peak > 256 * 1024:
             raise AssertionError(f"bit rate {bitrate}: {peak} kB resident at the peak")
         lines = run(args).splitlines()
         if len(lines) != 1 or "cut-off" not in lines[0].split():
@@ -156,10 +162,10 @@ def limits(tool, gen, work):
 
 
 def main():
-    mode, tool, gen, work = sys.argv[1:5]
+    mode, tool, gen, work, sizes = sys.argv[1:6]
     os.makedirs(work, exist_ok=True)
     try:
-        return {"streamed": streamed, "memory": memory, "limits": limits}[mode](tool, gen, work) or 0
+        return {"streamed": streamed, "memory": memory, "limits": limits}[mode](tool, gen, work, sizes == "checked") or 0
     except AssertionError as e:
         print(f"FAILED: {e}")
         return 1
