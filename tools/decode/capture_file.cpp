@@ -61,7 +61,7 @@ void CheckRate(const std::string& APath, double ARate) {
 // Frames at a byte offset of a regular file, read with pread as they are asked for.
 class TFileFrames : public TCapture::TFrameSource {
  public:
-  TFileFrames(const std::string& APath) : FPath(APath) {
+  explicit TFileFrames(const std::string& APath) : FPath(APath) {
     FFile = ::open(APath.c_str(), O_RDONLY | O_CLOEXEC);
     if (FFile < 0) Fail(APath, "cannot be opened");
     struct stat st {};
