@@ -80,6 +80,9 @@ const TProcessCase kProcessCases[] = {
      [] { return RandomFlexRayCapture(2026, 20'000'000, 8, 32).Samples; }},
     {"PWMDutyCycle1MSs", 1, 1e6, "pwm:rx=0", "pwm:data=0 -A pwm=duty-cycle",
      [] { return RandomPwmCapture(95, 10'000'000, 1000).Samples; }},
+    // What starting and ending a process costs each, on an idle line of 1000 samples.
+    {"StartAndExitOnly", 1, 10e6, "can:can_rx=0:bitrate=500000",
+     "can:can_rx=0:nominal_bitrate=500000:sample_point=50 -A can=sof", [] { return std::vector<uint8_t>(1000, 1); }},
 };
 
 // Wall seconds of one run of ACommand; false where it did not exit 0.
