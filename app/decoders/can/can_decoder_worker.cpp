@@ -27,7 +27,7 @@ constexpr double kCanMinBitRate = 0.001;
 // A frame decodes from its first 120 bits or is cut off for a dominant bit after them; a group of
 // runs longer than this many bits (a stuck bus, or a bit rate far above the signal's) is decoded
 // from its first bits, so that its size never sets what is allocated.
-constexpr int64_t kCanLongestGroupBits = int64_t(1) << 16;
+constexpr int64_t kCanLongestGroupBits = int64_t(1) << 12;
 
 // The sections of the frames at ALow, over the range of the time axis they cover.
 TKXDataPtr FrameSections(const std::vector<TSection64>& ranges, int64_t low, const TKXDataPtr& base, uint32_t flags) {

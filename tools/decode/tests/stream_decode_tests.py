@@ -143,8 +143,9 @@ def memory(tool, gen, work, sizes):
 
 def limits(tool, gen, work, sizes):
     # A bus held dominant for 10^6 samples at 10 MS/s: at a bit rate just under the one whose bits
-    # no array holds, its one group has 2.1 x 10^9 bit times. It decodes as one cut-off frame;
-    # the address-space limit only keeps a relapse from taking the machine's memory.
+    # no array holds (above it the decoder refuses), its one group has 2.1 x 10^9 bit times. It
+    # decodes as one cut-off frame; the address-space limit only keeps a relapse from taking the
+    # machine's memory.
     stuck = os.path.join(work, "stuck.bin")
     with open(stuck, "wb") as f:
         f.write(b"\x01" * 1000 + b"\x00" * 1000000 + b"\x01" * 1000)
