@@ -27,16 +27,6 @@ void SetBusLineLevels(TWorkerUARTBusDecoder& w, const TChainSetup& ASetup) {
   w.SetAutoDetectLevels(autoLevels);
 }
 
-std::string HexBytes(const uint8_t* bytes, int64_t count) {
-  std::string text;
-  for (int64_t k = 0; k < count; ++k) {
-    char byte[4];
-    std::snprintf(byte, sizeof byte, "%s%02X", k ? " " : "", bytes[k]);
-    text += byte;
-  }
-  return text;
-}
-
 std::string HexBytesOf(IInterface* AArray) {
   const ComPtr<IArrayNew> bytes = QueryAs<IArrayNew>(AArray);
   std::vector<uint8_t> values;

@@ -23,14 +23,13 @@ TKXDataPtr CapturePart(const TCapture& ACapture, int32_t AChannel, bool AInvert,
   if (ACapture.Analog) {
     samples = TKXArray::CreateUnset(vtFloat32, data_arrays::CheckedCount(ACount), AFrom);
     const data_arrays::TArrayData out(samples.get());
-    const float* in = ACapture.AnalogChannel(AChannel).data() + AFrom;
-    for (int64_t i = 0; i < ACount; ++i) out.As<float>()[i] = AInvert ? -in[i] : in[i];
+    ACapture.AnalogChannel(AChannel, AFrom, ACount, AInvert, out.As<float>());
     data->SetMin(-1);
     data->SetMax(1);
   } else {
     samples = TKXArray::CreateUnset(vtUInt8, data_arrays::CheckedCount(ACount), AFrom);
     const data_arrays::TArrayData out(samples.get());
-    if (ACount > 0) ACapture.LogicChannel(AChannel, AFrom, ACount, AInvert, out.As<uint8_t>());
+    ACapture.LogicChannel(AChannel, AFrom, ACount, AInvert, out.As<uint8_t>());
     data->SetMin(0);
     data->SetMax(1);
   }

@@ -3,15 +3,16 @@
 #include <zip.h>
 
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <bit>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <fstream>
 #include <map>
-#include <span>
 #include <sstream>
 
 namespace {
@@ -57,27 +58,46 @@ void CheckRate(const std::string& APath, double ARate) {
   if (!(ARate > 0) || !std::isfinite(ARate)) Fail(APath, "the sample rate must be above 0");
 }
 
-// Maps the file read-only into the capture, which unmaps it; an empty file maps nothing.
-void MapFile(TCapture& c, const std::string& APath) {
-  const int fd = ::open(APath.c_str(), O_RDONLY);
-  if (fd < 0) Fail(APath, "cannot be opened");
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    Fail(APath, "is not a regular file");
-  }
-  if (st.st_size > 0) {
-    void* mapped = ::mmap(nullptr, size_t(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
-    if (mapped == MAP_FAILED) {
-      ::close(fd);
-      Fail(APath, "cannot be mapped");
+// Frames at a byte offset of a regular file, read with pread as they are asked for.
+class TFileFrames : public TCapture::TFrameSource {
+ public:
+  explicit TFileFrames(const std::string& APath) : FPath(APath) {
+    FFile = ::open(APath.c_str(), O_RDONLY | O_CLOEXEC);
+    if (FFile < 0) Fail(APath, "cannot be opened");
+    struct stat st {};
+    if (::fstat(FFile, &st) != 0 || !S_ISREG(st.st_mode)) {
+      ::close(FFile);
+      Fail(APath, "is not a regular file");
     }
-    c.FMapped = mapped;
-    c.FMappedSize = size_t(st.st_size);
-    ::madvise(c.FMapped, c.FMappedSize, MADV_SEQUENTIAL);
+    FSize = int64_t(st.st_size);
   }
-  ::close(fd);
-}
+  ~TFileFrames() override { ::close(FFile); }
+  int64_t Size() const { return FSize; }
+  // The bytes [AAt, AAt + ACount) of the file.
+  void ReadBytes(int64_t AAt, int64_t ACount, uint8_t* AOut) const {
+    while (ACount > 0) {
+      const ssize_t got = ::pread(FFile, AOut, size_t(std::min<int64_t>(ACount, int64_t(1) << 30)), off_t(AAt));
+      if (got < 0 && errno == EINTR) continue;
+      if (got <= 0) Fail(FPath, "cannot be read");
+      AAt += got;
+      ACount -= got;
+      AOut += got;
+    }
+  }
+  void SetFrames(int64_t AOffset, int32_t AFrameSize) {
+    FOffset = AOffset;
+    FFrameSize = AFrameSize;
+  }
+  void Read(int64_t from, int64_t count, uint8_t* out) override {
+    ReadBytes(FOffset + from * FFrameSize, count * FFrameSize, out);
+  }
+
+ private:
+  std::string FPath;
+  int FFile = -1;
+  int64_t FSize = 0, FOffset = 0;
+  int32_t FFrameSize = 1;
+};
 
 // --- raw binary ---
 
@@ -88,13 +108,43 @@ void ReadBinary(TCapture& c, const std::string& APath, const TFormatOptions& AOp
   c.ChannelCount = int32_t(channels);
   c.SampleRate = AOptions.count("samplerate") ? ParseNumber(AOptions.at("samplerate"), "samplerate") : 0;
   CheckRate(APath, c.SampleRate);
-  c.FUnitSize = (c.ChannelCount + 7) / 8;
-  MapFile(c, APath);
-  c.SampleCount = int64_t(c.FMappedSize) / c.FUnitSize;
-  c.FUnits = static_cast<const uint8_t*>(c.FMapped);
+  c.FrameSize = (c.ChannelCount + 7) / 8;
+  auto file = std::make_unique<TFileFrames>(APath);
+  file->SetFrames(0, c.FrameSize);
+  c.SampleCount = file->Size() / c.FrameSize;
+  c.Source = std::move(file);
 }
 
 // --- value change dump ---
+
+// The states of a dump and the samples where each begins; the last lasts to the end.
+class TChangeFrames : public TCapture::TFrameSource {
+ public:
+  explicit TChangeFrames(int32_t AFrameSize) : FFrameSize(AFrameSize) {}
+  // AState holds from AStart on, until the next state's start.
+  void Add(int64_t AStart, const std::vector<uint8_t>& AState) {
+    if (!FStarts.empty() && std::equal(AState.begin(), AState.end(), FStates.end() - FFrameSize)) return;
+    FStarts.push_back(AStart);
+    FStates.insert(FStates.end(), AState.begin(), AState.end());
+  }
+  void Read(int64_t from, int64_t count, uint8_t* out) override {
+    size_t k = size_t(std::upper_bound(FStarts.begin(), FStarts.end(), from) - FStarts.begin() - 1);
+    for (int64_t s = from; s < from + count; ++k) {
+      const int64_t end = k + 1 < FStarts.size() ? std::min(FStarts[k + 1], from + count) : from + count;
+      const uint8_t* state = FStates.data() + k * size_t(FFrameSize);
+      if (FFrameSize == 1)
+        std::memset(out + (s - from), *state, size_t(end - s));
+      else
+        for (int64_t t = s; t < end; ++t) std::memcpy(out + (t - from) * FFrameSize, state, size_t(FFrameSize));
+      s = end;
+    }
+  }
+
+ private:
+  int32_t FFrameSize;
+  std::vector<int64_t> FStarts;
+  std::vector<uint8_t> FStates;
+};
 
 void ReadVcd(TCapture& c, const std::string& APath, const TFormatOptions& AOptions) {
   TakeOptions(AOptions, {});
@@ -152,13 +202,15 @@ void ReadVcd(TCapture& c, const std::string& APath, const TFormatOptions& AOptio
   c.SampleRate = timescale > 0 ? 1 / timescale : 0;
   CheckRate(APath, c.SampleRate);
   c.ChannelCount = int32_t(ids.size());
-  c.FUnitSize = (c.ChannelCount + 7) / 8;
-  std::vector<uint8_t> state(size_t(c.FUnitSize), 0);
+  c.FrameSize = (c.ChannelCount + 7) / 8;
+  auto changes = std::make_unique<TChangeFrames>(c.FrameSize);
+  std::vector<uint8_t> state(size_t(c.FrameSize), 0);
   int64_t time = 0;
   const auto fillTo = [&](int64_t t) {
     if (t < time) Fail(APath, "time runs backwards at #" + std::to_string(t));
     if (t > (int64_t(1) << 34)) Fail(APath, "too long");
-    for (; time < t; ++time) c.FOwnedUnits.insert(c.FOwnedUnits.end(), state.begin(), state.end());
+    if (t > time) changes->Add(time, state);
+    time = t;
   };
   while (in >> token) {
     if (token[0] == '#') {
@@ -185,35 +237,106 @@ void ReadVcd(TCapture& c, const std::string& APath, const TFormatOptions& AOptio
     }
   }
   c.SampleCount = time;
-  c.FUnits = c.FOwnedUnits.data();
+  c.Source = std::move(changes);
 }
 
 // --- sigrok session (srzip) ---
 
-class TZip {
+// A session's members, read in order as one stream of frames: the parts of a decode come in
+// order, so a stream is only started again for a part before the last one read.
+class TZipFrames : public TCapture::TFrameSource {
  public:
-  explicit TZip(const std::string& APath) : FPath(APath) {
+  explicit TZipFrames(const std::string& APath) : FPath(APath) {
     int error = 0;
     FZip = zip_open(APath.c_str(), ZIP_RDONLY, &error);
     if (!FZip) Fail(APath, "is no zip archive (sigrok session)");
   }
-  ~TZip() { zip_discard(FZip); }
-  bool Read(const std::string& AName, std::vector<uint8_t>& AData) {
+  ~TZipFrames() override {
+    Close();
+    zip_discard(FZip);
+  }
+  // The size of member AName, or -1 where there is none.
+  int64_t MemberSize(const std::string& AName) const {
     zip_stat_t st;
-    if (zip_stat(FZip, AName.c_str(), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE)) return false;
-    zip_file_t* f = zip_fopen(FZip, AName.c_str(), 0);
-    if (!f) Fail(FPath, "member " + AName + " cannot be read");
-    const size_t at = AData.size();
-    AData.resize(at + size_t(st.size));
-    const zip_int64_t got = zip_fread(f, AData.data() + at, st.size);
+    if (zip_stat(FZip, AName.c_str(), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE)) return -1;
+    return int64_t(st.size);
+  }
+  // The whole of a small member.
+  std::vector<uint8_t> ReadMember(const std::string& AName, int64_t ALimit) {
+    const int64_t size = MemberSize(AName);
+    if (size < 0) return {};
+    if (size > ALimit) Fail(FPath, "member " + AName + " is too large");
+    std::vector<uint8_t> data(static_cast<size_t>(size));
+    zip_file_t* f = Open(AName);
+    const zip_int64_t got = zip_fread(f, data.data(), zip_uint64_t(size));
     zip_fclose(f);
-    if (got != zip_int64_t(st.size)) Fail(FPath, "member " + AName + " is damaged");
-    return true;
+    if (got != size) Fail(FPath, "member " + AName + " is damaged");
+    return data;
+  }
+  void AddMember(const std::string& AName, int64_t ASize) {
+    FMembers.push_back({AName, ASize});
+    FTotal += ASize;
+  }
+  int64_t Total() const { return FTotal; }
+  void SetFrameSize(int32_t AFrameSize) { FFrameSize = AFrameSize; }
+
+  void Read(int64_t from, int64_t count, uint8_t* out) override {
+    const int64_t at = from * FFrameSize;
+    if (at < FPosition) Close();
+    for (std::vector<uint8_t> skipped; FPosition < at;) {
+      skipped.resize(size_t(std::min<int64_t>(at - FPosition, int64_t(1) << 20)));
+      Stream(int64_t(skipped.size()), skipped.data());
+    }
+    Stream(count * FFrameSize, out);
   }
 
  private:
+  struct TMember {
+    std::string Name;
+    int64_t Size;
+  };
+  zip_file_t* Open(const std::string& AName) {
+    zip_file_t* f = zip_fopen(FZip, AName.c_str(), 0);
+    if (!f) Fail(FPath, "member " + AName + " cannot be read");
+    return f;
+  }
+  void Close() {
+    if (FFile) zip_fclose(FFile);
+    FFile = nullptr;
+    FMember = 0;
+    FInMember = 0;
+    FPosition = 0;
+  }
+  // The next ACount bytes of the members.
+  void Stream(int64_t ACount, uint8_t* AOut) {
+    while (ACount > 0) {
+      if (FMember >= FMembers.size()) Fail(FPath, "ends early");
+      const TMember& m = FMembers[FMember];
+      if (FInMember == m.Size) {
+        if (FFile) zip_fclose(FFile);
+        FFile = nullptr;
+        ++FMember;
+        FInMember = 0;
+        continue;
+      }
+      if (!FFile) FFile = Open(m.Name);
+      const int64_t n = std::min(ACount, m.Size - FInMember);
+      if (zip_fread(FFile, AOut, zip_uint64_t(n)) != n) Fail(FPath, "member " + m.Name + " is damaged");
+      FInMember += n;
+      FPosition += n;
+      ACount -= n;
+      AOut += n;
+    }
+  }
+
   std::string FPath;
   zip_t* FZip = nullptr;
+  std::vector<TMember> FMembers;
+  int64_t FTotal = 0;
+  int32_t FFrameSize = 1;
+  zip_file_t* FFile = nullptr;
+  size_t FMember = 0;
+  int64_t FInMember = 0, FPosition = 0;
 };
 
 // "1 MHz", "10 kHz", "500 Hz" or a plain number.
@@ -230,9 +353,9 @@ double ParseSigrokRate(const std::string& APath, std::string text) {
 
 void ReadSrzip(TCapture& c, const std::string& APath, const TFormatOptions& AOptions) {
   TakeOptions(AOptions, {});
-  TZip zip(APath);
-  std::vector<uint8_t> metadata;
-  if (!zip.Read("metadata", metadata)) Fail(APath, "has no \"metadata\" member");
+  auto zip = std::make_unique<TZipFrames>(APath);
+  const std::vector<uint8_t> metadata = zip->ReadMember("metadata", int64_t(1) << 20);
+  if (metadata.empty()) Fail(APath, "has no \"metadata\" member");
   std::map<std::string, std::string> device;
   std::stringstream lines(std::string(metadata.begin(), metadata.end()));
   std::string line, section;
@@ -251,14 +374,21 @@ void ReadSrzip(TCapture& c, const std::string& APath, const TFormatOptions& AOpt
   CheckRate(APath, c.SampleRate);
   c.ChannelCount = device.count("total probes") ? std::atoi(device["total probes"].c_str()) : 0;
   if (c.ChannelCount < 1 || c.ChannelCount > 64) Fail(APath, "metadata needs 1 to 64 logic probes");
-  c.FUnitSize = device.count("unitsize") ? std::atoi(device["unitsize"].c_str()) : 1;
-  if (c.FUnitSize < (c.ChannelCount + 7) / 8 || c.FUnitSize > 8) Fail(APath, "metadata has a wrong unitsize");
+  c.FrameSize = device.count("unitsize") ? std::atoi(device["unitsize"].c_str()) : 1;
+  if (c.FrameSize < (c.ChannelCount + 7) / 8 || c.FrameSize > 8) Fail(APath, "metadata has a wrong unitsize");
   const std::string file = device.count("capturefile") ? device["capturefile"] : "logic-1";
-  if (!zip.Read(file, c.FOwnedUnits))
-    for (int part = 1; zip.Read(file + "-" + std::to_string(part), c.FOwnedUnits); ++part) {
+  if (const int64_t size = zip->MemberSize(file); size >= 0)
+    zip->AddMember(file, size);
+  else
+    for (int part = 1;; ++part) {
+      const std::string name = file + "-" + std::to_string(part);
+      const int64_t partSize = zip->MemberSize(name);
+      if (partSize < 0) break;
+      zip->AddMember(name, partSize);
     }
-  c.SampleCount = int64_t(c.FOwnedUnits.size()) / c.FUnitSize;
-  c.FUnits = c.FOwnedUnits.data();
+  zip->SetFrameSize(c.FrameSize);
+  c.SampleCount = zip->Total() / c.FrameSize;
+  c.Source = std::move(zip);
 }
 
 // --- WAV ---
@@ -272,20 +402,23 @@ uint32_t Le(const uint8_t* p, int bytes) {
 void ReadWav(TCapture& c, const std::string& APath, const TFormatOptions& AOptions) {
   TakeOptions(AOptions, {"scale"});
   const double scale = AOptions.count("scale") ? ParseNumber(AOptions.at("scale"), "scale") : 1;
-  MapFile(c, APath);
-  const std::span<const uint8_t> file(static_cast<const uint8_t*>(c.FMapped), c.FMappedSize);
-  if (file.size() < 12 || std::memcmp(file.data(), "RIFF", 4) != 0 || std::memcmp(file.data() + 8, "WAVE", 4) != 0)
-    Fail(APath, "is no RIFF WAVE file");
-  if (uint64_t(Le(file.data() + 4, 4)) + 8 > file.size()) Fail(APath, "the RIFF size is larger than the file");
+  auto file = std::make_unique<TFileFrames>(APath);
+  const int64_t fileSize = file->Size();
+  uint8_t head[12];
+  if (fileSize < 12) Fail(APath, "is no RIFF WAVE file");
+  file->ReadBytes(0, 12, head);
+  if (std::memcmp(head, "RIFF", 4) != 0 || std::memcmp(head + 8, "WAVE", 4) != 0) Fail(APath, "is no RIFF WAVE file");
+  if (int64_t(Le(head + 4, 4)) + 8 > fileSize) Fail(APath, "the RIFF size is larger than the file");
   uint32_t format = 0, channels = 0, rate = 0, bits = 0, align = 0;
-  const uint8_t* data = nullptr;
-  uint64_t dataSize = 0;
-  for (size_t at = 12; at + 8 <= file.size();) {
-    const uint32_t size = Le(file.data() + at + 4, 4);
-    if (at + 8 + uint64_t(size) > file.size()) Fail(APath, "a chunk runs past the end of the file");
-    const uint8_t* body = file.data() + at + 8;
-    if (std::memcmp(file.data() + at, "fmt ", 4) == 0) {
+  int64_t data = -1, dataSize = 0;
+  for (int64_t at = 12; at + 8 <= fileSize;) {
+    uint8_t chunk[8], body[26] = {};
+    file->ReadBytes(at, 8, chunk);
+    const uint32_t size = Le(chunk + 4, 4);
+    if (at + 8 + int64_t(size) > fileSize) Fail(APath, "a chunk runs past the end of the file");
+    if (std::memcmp(chunk, "fmt ", 4) == 0) {
       if (size < 16) Fail(APath, "the fmt chunk is too short");
+      file->ReadBytes(at + 8, std::min<int64_t>(size, sizeof body), body);
       format = Le(body, 2);
       channels = Le(body + 2, 2);
       rate = Le(body + 4, 4);
@@ -295,14 +428,14 @@ void ReadWav(TCapture& c, const std::string& APath, const TFormatOptions& AOptio
         if (size < 26) Fail(APath, "the extensible fmt chunk is too short");
         format = Le(body + 24, 2);
       }
-    } else if (std::memcmp(file.data() + at, "data", 4) == 0) {
-      data = body;
+    } else if (std::memcmp(chunk, "data", 4) == 0) {
+      data = at + 8;
       dataSize = size;
     }
-    at += 8 + size + (size & 1);
+    at += 8 + int64_t(size) + (size & 1);
   }
   if (!format) Fail(APath, "has no fmt chunk");
-  if (!data) Fail(APath, "has no data chunk");
+  if (data < 0) Fail(APath, "has no data chunk");
   const bool pcm = format == 1 && (bits == 8 || bits == 16 || bits == 24 || bits == 32);
   const bool flt = format == 3 && (bits == 32 || bits == 64);
   if (!pcm && !flt) Fail(APath, "unsupported sample format " + std::to_string(format) + "/" + std::to_string(bits));
@@ -311,29 +444,27 @@ void ReadWav(TCapture& c, const std::string& APath, const TFormatOptions& AOptio
   CheckRate(APath, c.SampleRate);
   c.Analog = true;
   c.ChannelCount = int32_t(channels);
-  c.SampleCount = int64_t(dataSize / align);
-  c.FAnalog.assign(channels, std::vector<float>(size_t(c.SampleCount)));
-  const int bytes = int(bits / 8);
-  const double full = pcm ? std::ldexp(1.0, int(bits) - 1) : 1;
-  for (int64_t s = 0; s < c.SampleCount; ++s)
-    for (uint32_t ch = 0; ch < channels; ++ch) {
-      const uint8_t* p = data + s * align + ch * uint32_t(bytes);
-      double v;
-      if (flt && bits == 32) {
-        float f;
-        std::memcpy(&f, p, 4);
-        v = f;
-      } else if (flt) {
-        std::memcpy(&v, p, 8);
-      } else if (bits == 8) {
-        v = double(int(p[0]) - 128);
-      } else {
-        const uint32_t raw = Le(p, bytes);
-        const int shift = 32 - int(bits);
-        v = double(int32_t(raw << shift) >> shift);
-      }
-      c.FAnalog[ch][size_t(s)] = float(v / full * scale);
-    }
+  c.SampleCount = dataSize / align;
+  c.FrameSize = int32_t(align);
+  c.AnalogFormat = {flt, int32_t(bits), scale};
+  file->SetFrames(data, c.FrameSize);
+  c.Source = std::move(file);
+}
+
+// WAV samples are little-endian and read as they lie.
+static_assert(std::endian::native == std::endian::little);
+
+// One channel's samples in AFrames as floats: value / full scale * scale, in double as a whole
+// record's conversion computes them (the full scale is a power of two, so its inverse is exact).
+template <class T, class TValue>
+void ConvertSamples(const uint8_t* AFrames, int64_t ACount, int32_t AFrameSize, double AInverseFull, double AScale,
+                    bool AInvert, TValue AValue, float* AOut) {
+  for (int64_t i = 0; i < ACount; ++i) {
+    T raw;
+    std::memcpy(&raw, AFrames + i * AFrameSize, sizeof raw);
+    const float v = float(double(AValue(raw)) * AInverseFull * AScale);
+    AOut[i] = AInvert ? -v : v;
+  }
 }
 
 std::string Extension(const std::string& APath) {
@@ -343,21 +474,58 @@ std::string Extension(const std::string& APath) {
 
 }  // namespace
 
-TCapture::~TCapture() {
-  if (FMapped) ::munmap(FMapped, FMappedSize);
+TCapture::TCapture() = default;
+TCapture::~TCapture() = default;
+
+const uint8_t* TCapture::Frames(int64_t from, int64_t count) const {
+  if (from != FPartFrom || count != FPartCount) {
+    if (from < 0 || count < 0 || from + count > SampleCount) throw std::out_of_range("samples outside the capture");
+    FPartFrom = -1;
+    FPart.resize(size_t(count * FrameSize));
+    Source->Read(from, count, FPart.data());
+    FPartFrom = from;
+    FPartCount = count;
+  }
+  return FPart.data();
 }
 
 void TCapture::LogicChannel(int32_t channel, int64_t from, int64_t count, bool invert, uint8_t* out) const {
-  const uint8_t* unit = FUnits + from * FUnitSize + channel / 8;
+  if (count <= 0) return;
+  const uint8_t* unit = Frames(from, count) + channel / 8;
   // A mask keeps the test in bytes, so that the loop vectorises at full byte width; a shift by a
   // variable count would widen every byte to 32 bits first.
   const uint8_t mask = uint8_t(1u << (channel % 8));
   const uint8_t flip = invert ? 1 : 0;
-  if (FUnitSize == 1) {
+  if (FrameSize == 1) {
     for (int64_t i = 0; i < count; ++i) out[i] = uint8_t(uint8_t((unit[i] & mask) != 0) ^ flip);
     return;
   }
-  for (int64_t i = 0; i < count; ++i) out[i] = uint8_t(uint8_t((unit[i * FUnitSize] & mask) != 0) ^ flip);
+  for (int64_t i = 0; i < count; ++i) out[i] = uint8_t(uint8_t((unit[i * FrameSize] & mask) != 0) ^ flip);
+}
+
+void TCapture::AnalogChannel(int32_t channel, int64_t from, int64_t count, bool invert, float* out) const {
+  if (count <= 0) return;
+  const TAnalogFormat& f = AnalogFormat;
+  const uint8_t* p = Frames(from, count) + channel * (f.Bits / 8);
+  const double scale = f.Scale, inverseFull = f.Float ? 1 : std::ldexp(1.0, 1 - f.Bits);
+  const auto same = [](auto v) { return v; };
+  if (f.Float && f.Bits == 32) {
+    ConvertSamples<float>(p, count, FrameSize, inverseFull, scale, invert, same, out);
+  } else if (f.Float) {
+    ConvertSamples<double>(p, count, FrameSize, inverseFull, scale, invert, same, out);
+  } else if (f.Bits == 8) {
+    ConvertSamples<uint8_t>(p, count, FrameSize, inverseFull, scale, invert, [](uint8_t v) { return int(v) - 128; }, out);
+  } else if (f.Bits == 16) {
+    ConvertSamples<int16_t>(p, count, FrameSize, inverseFull, scale, invert, same, out);
+  } else if (f.Bits == 32) {
+    ConvertSamples<int32_t>(p, count, FrameSize, inverseFull, scale, invert, same, out);
+  } else {
+    for (int64_t i = 0; i < count; ++i) {
+      const uint32_t raw = Le(p + i * FrameSize, 3);
+      const float v = float(double(int32_t(raw << 8) >> 8) * inverseFull * scale);
+      out[i] = invert ? -v : v;
+    }
+  }
 }
 
 std::unique_ptr<TCapture> ReadCapture(const std::string& AFormat, const std::string& APath) {

@@ -1,9 +1,9 @@
 #pragma once
 // Capture files that sigrok-cli also reads: raw binary logic, value change dumps, sigrok's srzip
-// sessions and, for analog signals, WAV. Logic samples stay packed as the file holds them (bit i
-// of each unit is channel i); a raw binary file is mapped, not read.
-
-#include <QString>
+// sessions and, for analog signals, WAV. A capture is read in parts as its channels are asked
+// for, so that memory stays bounded whatever its length: only the last part read is held, as
+// frames in the file's layout (logic: packed units, bit i of each unit is channel i; WAV: one
+// block of all channels' samples). A value change dump is held as its changes.
 
 #include <cstdint>
 #include <memory>
@@ -19,6 +19,7 @@ class ECaptureError : public std::runtime_error {
 
 class TCapture {
  public:
+  TCapture();
   ~TCapture();
   double SampleRate = 0;
   int32_t ChannelCount = 0;
@@ -27,16 +28,30 @@ class TCapture {
 
   // Logic: sample s of channel c for s in [from, from + count), as 0 or 1 (1 or 0 with invert).
   void LogicChannel(int32_t channel, int64_t from, int64_t count, bool invert, uint8_t* out) const;
-  // Analog: the samples of channel c, already scaled.
-  const std::vector<float>& AnalogChannel(int32_t channel) const { return FAnalog.at(size_t(channel)); }
+  // Analog: the same samples scaled, negated with invert.
+  void AnalogChannel(int32_t channel, int64_t from, int64_t count, bool invert, float* out) const;
 
-  // Packed logic units, held or mapped.
-  const uint8_t* FUnits = nullptr;
-  int32_t FUnitSize = 1;
-  std::vector<uint8_t> FOwnedUnits;
-  std::vector<std::vector<float>> FAnalog;
-  void* FMapped = nullptr;
-  size_t FMappedSize = 0;
+  // What the readers set up: frames of FrameSize bytes, one a sample, that Source reads, and for
+  // analog captures how a channel's bytes in a frame give its value.
+  class TFrameSource {
+   public:
+    virtual ~TFrameSource() = default;
+    // Frames [from, from + count) into out; raises ECaptureError.
+    virtual void Read(int64_t from, int64_t count, uint8_t* out) = 0;
+  };
+  struct TAnalogFormat {
+    bool Float = false;
+    int32_t Bits = 16;
+    double Scale = 1;  // full scale of the format becomes Scale
+  };
+  std::unique_ptr<TFrameSource> Source;
+  int32_t FrameSize = 1;
+  TAnalogFormat AnalogFormat;
+
+ private:
+  const uint8_t* Frames(int64_t from, int64_t count) const;
+  mutable std::vector<uint8_t> FPart;
+  mutable int64_t FPartFrom = -1, FPartCount = 0;
 };
 
 // AFormat: "binary:numchannels=N:samplerate=F", "vcd", "srzip", "wav[:scale=S]" or empty to

@@ -1,7 +1,8 @@
 #include "chain_options.h"
 
+#include <algorithm>
 #include <cmath>
-#include <cstdio>
+#include <iterator>
 
 double OptionNumber(const TDecoderOptions& AOptions, const std::string& AName, double ADefault) {
   const auto it = AOptions.find(AName);
@@ -27,7 +28,31 @@ bool OptionFlag(const TDecoderOptions& AOptions, const std::string& AName, bool 
 }
 
 std::string Hex(uint32_t v, int digits) {
-  char text[16];
-  std::snprintf(text, sizeof text, "0x%0*X", digits, v);
+  char text[12] = {'0', 'x'};
+  int n = 0;
+  for (uint32_t rest = v; rest; rest >>= 4) ++n;
+  n = std::clamp(std::max(n, digits), 1, 8);
+  for (int k = 0; k < n; ++k) text[2 + k] = "0123456789ABCDEF"[(v >> (4 * (n - 1 - k))) & 0xF];
+  return std::string(text, size_t(2 + n));
+}
+
+std::string HexBytes(const uint8_t* ABytes, int64_t ACount) {
+  std::string text(size_t(std::max<int64_t>(ACount * 3 - 1, 0)), ' ');
+  for (int64_t k = 0; k < ACount; ++k) {
+    text[size_t(3 * k)] = "0123456789ABCDEF"[ABytes[k] >> 4];
+    text[size_t(3 * k + 1)] = "0123456789ABCDEF"[ABytes[k] & 0xF];
+  }
   return text;
+}
+
+std::string NumberText(double v, std::chars_format AFormat, int APrecision) {
+  // Whole numbers of fewer digits than the precision, most counts, read as integers (-0 aside).
+  static constexpr double kDigitLimits[] = {1,   1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7, 1e8,
+                                            1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16};
+  if (AFormat == std::chars_format::general && APrecision >= 1 && APrecision < int(std::size(kDigitLimits)) &&
+      v == std::trunc(v) && std::abs(v) < kDigitLimits[APrecision] && (v != 0 || !std::signbit(v)))
+    return std::to_string(int64_t(v));
+  char text[400];  // the longest fixed text of a double
+  const auto written = std::to_chars(text, text + sizeof text, v, AFormat, APrecision);
+  return std::string(text, written.ptr);
 }

@@ -4,6 +4,7 @@
 
 #include "decoder_chains.h"
 
+#include <charconv>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -30,3 +31,7 @@ T OptionChoice(const TDecoderOptions& AOptions, const std::string& AName, T ADef
 }
 // "0x" and the value in at least digits upper-case hexadecimal digits.
 std::string Hex(uint32_t v, int digits);
+// The bytes as two upper-case hexadecimal digits each, separated by spaces.
+std::string HexBytes(const uint8_t* ABytes, int64_t ACount);
+// v as printf's %.<precision>f (fixed) or %.<precision>g (general) writes it, faster.
+std::string NumberText(double v, std::chars_format AFormat, int APrecision);

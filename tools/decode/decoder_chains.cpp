@@ -14,7 +14,6 @@
 #include "arrays/uart_message.h"
 
 #include <cmath>
-#include <cstdio>
 #include <stdexcept>
 
 namespace {
@@ -42,13 +41,7 @@ TElementFields CanFields(IArrayNew* AElements, int64_t i) {
   if (m.bRTR) f.emplace_back("rtr", "");
   f.emplace_back("dlc", std::to_string(m.wDLC));
   const int bytes = m.bRTR ? 0 : std::min<int>(m.wDLC, 8);
-  std::string data;
-  for (int k = 0; k < bytes; ++k) {
-    char byte[4];
-    std::snprintf(byte, sizeof byte, "%s%02X", k ? " " : "", m.byarData[k]);
-    data += byte;
-  }
-  if (bytes > 0) f.emplace_back("data", data);
+  if (bytes > 0) f.emplace_back("data", HexBytes(m.byarData, bytes));
   f.emplace_back("crc", Hex(m.wCRC, 4));
   static const std::pair<uint32_t, const char*> kFlagWords[] = {
       {CAN_ERR_INVALID, "cut-off"},         {CAN_ERR_SIZE, "wrong-length"},

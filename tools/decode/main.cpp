@@ -5,10 +5,13 @@
 #include "capture_data.h"
 #include "capture_file.h"
 #include "decoder_chains.h"
+#include "element_printer.h"
 
 #include "data/data_flags.h"
 
 #include <QCoreApplication>
+
+#include <malloc.h>
 
 #include <algorithm>
 #include <chrono>
@@ -22,6 +25,9 @@ namespace {
 constexpr int kExitFailure = 1, kExitUsage = 2;
 // Arrays take 32-bit counts: longer records go in parts.
 constexpr int64_t kLongestPart = int64_t(1) << 30;
+// Without --chunk the capture streams through the chain in parts of this many samples, so that
+// memory stays bounded and the parts stay in the caches; the chains give what one record gives.
+constexpr int64_t kStreamPart = int64_t(1) << 17;
 
 const char* const kUsage =
     "usage: lumetra-decode [-I format[:option=value...]] -i file -P decoder[:option=value...]\n"
@@ -43,8 +49,7 @@ const char* const kUsage =
     "          evpilot:rx=N (analog captures in volts, e.g. -I wav:scale=12)\n"
     "          encoder:a=N:b=M[:z=K:home=J:zero_mode=off|zero|zero-once|zero-once-after-home:ppr=P:step=S"
     ":offset=O:level=L:hysteresis=H:auto_levels=0|1]\n"
-    "          SPI has no chip select: words start at the first sampled bit of every part of a stream,\n"
-    "          so with --chunk they restart at each part.\n";
+    "          SPI has no chip select: words start at the first sampled bit of the capture.\n";
 
 struct TArguments {
   std::string Format, Path, Decoder;
@@ -98,72 +103,6 @@ TArguments ParseArguments(const QStringList& args) {
   if (a.Decoder.empty()) throw EUsage("no decoder (-P)");
   return a;
 }
-
-std::string JsonText(const std::string& s) {
-  std::string out = "\"";
-  for (char c : s) out += c == '"' || c == '\\' ? std::string("\\") + c : std::string(1, c);
-  return out + "\"";
-}
-
-class TPrinter {
- public:
-  TPrinter(const TArguments& args, const TDecoderChain& chain, double rate)
-      : FArgs(args), FChain(chain), FRate(rate) {}
-  int64_t Elements() const { return FElements; }
-
-  void Print(const TKXDataPtr& result) {
-    const ComPtr<IArrayNew> elements = result ? result->GetArray() : nullptr;
-    if (!elements) return;
-    const TKXDataPtr base = result->GetBase();
-    const ComPtr<IArrayNew> ranges = base ? base->GetArray() : nullptr;
-    for (int64_t i = elements->GetLow(); i <= elements->GetHigh(); ++i) {
-      TSection64 range{-1, -1};
-      if (ranges && i >= ranges->GetLow() && i <= ranges->GetHigh()) range = ReadSectionItem(ranges.get(), i);
-      Line(range, FChain.Fields(elements.get(), i));
-      ++FElements;
-    }
-  }
-
- private:
-  void Line(const TSection64& range, const TElementFields& fields) {
-    std::string line;
-    char head[160];
-    if (FArgs.Json) {
-      std::snprintf(head, sizeof head, "{\"first\": %lld, \"last\": %lld", (long long)range.nBegin,
-                    (long long)range.nEnd);
-      line = head;
-      if (FArgs.Time) {
-        std::snprintf(head, sizeof head, ", \"time_first\": %.9g, \"time_last\": %.9g", range.nBegin / FRate,
-                      range.nEnd / FRate);
-        line += head;
-      }
-      line += ", \"decoder\": " + JsonText(FChain.Name);
-      std::string flags;
-      for (const auto& [name, value] : fields) {
-        if (value.empty())
-          flags += (flags.empty() ? "" : ", ") + JsonText(name);
-        else
-          line += ", " + JsonText(name) + ": " + JsonText(value);
-      }
-      line += ", \"flags\": [" + flags + "]}";
-    } else {
-      std::snprintf(head, sizeof head, "%lld %lld ", (long long)range.nBegin, (long long)range.nEnd);
-      line = head;
-      if (FArgs.Time) {
-        std::snprintf(head, sizeof head, "%.9g %.9g ", range.nBegin / FRate, range.nEnd / FRate);
-        line += head;
-      }
-      line += FChain.Name;
-      for (const auto& [name, value] : fields) line += " " + (value.empty() ? name : name + "=" + value);
-    }
-    std::fputs((line + "\n").c_str(), stdout);
-  }
-
-  const TArguments& FArgs;
-  const TDecoderChain& FChain;
-  double FRate;
-  int64_t FElements = 0;
-};
 
 int Run(const TArguments& args) {
   const TDecoderChain* chain = FindDecoderChain(args.Decoder);
@@ -237,9 +176,9 @@ int Run(const TArguments& args) {
     throw EUsage(e.what());
   }
 
-  TPrinter printer(args, *chain, capture->SampleRate);
+  TElementPrinter printer(*chain, capture->SampleRate, args.Json, args.Time);
   const int64_t total = capture->SampleCount;
-  const int64_t part = args.Chunk > 0 ? std::min(args.Chunk, kLongestPart) : std::min(std::max<int64_t>(total, 1), kLongestPart);
+  const int64_t part = std::min(args.Chunk > 0 ? args.Chunk : kStreamPart, kLongestPart);
   const auto started = std::chrono::steady_clock::now();
   try {
     int64_t from = 0;
@@ -253,6 +192,9 @@ int Run(const TArguments& args) {
         printer.Print(decodePart(from, count, flags));
       from += count;
     } while (from < total);
+  } catch (const ECaptureError& e) {
+    std::fprintf(stderr, "lumetra-decode: %s\n", e.what());
+    return kExitFailure;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "lumetra-decode: %s: the %s decoder failed: %s\n", args.Path.c_str(), chain->Name, e.what());
     return kExitFailure;
@@ -267,6 +209,10 @@ int Run(const TArguments& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The parts of a stream allocate blocks of the same sizes again and again: kept in the heap
+  // instead of being mapped and unmapped each time, they cost no new page faults.
+  mallopt(M_MMAP_THRESHOLD, 32 << 20);
+  mallopt(M_TRIM_THRESHOLD, 128 << 20);
   QCoreApplication app(argc, argv);
   try {
     return Run(ParseArguments(app.arguments()));

@@ -18,7 +18,6 @@
 #include "processing/pulse/edge_detection_worker.h"
 
 #include <cmath>
-#include <cstdio>
 #include <memory>
 #include <optional>
 
@@ -26,12 +25,6 @@ namespace {
 
 // Logic samples of 0 and 1 switch at 0.6 and 0.4.
 constexpr double kPulseLogicHigh = 0.6, kPulseLogicLow = 0.4;
-
-std::string FixedText(const char* AFormat, double AValue) {
-  char text[48];
-  std::snprintf(text, sizeof text, AFormat, AValue);
-  return text;
-}
 
 // The thresholds of an edge detector from the options level and hysteresis, or fixed for logic.
 void SetDetectorLevels(TWorkerDetectEdges& ADetector, const TChainSetup& ASetup) {
@@ -130,7 +123,7 @@ ComPtr<TKXDataWorkerSISO> CreatePwmChain(const TChainSetup& ASetup) {
 TElementFields PwmFields(IArrayNew* AElements, int64_t i) {
   double duty = 0;
   AElements->GetItemRaw(i, &duty);
-  return {{"duty", FixedText("%.6f", duty)}};
+  return {{"duty", NumberText(duty, std::chars_format::fixed, 6)}};
 }
 
 // --- Control pilot ---
@@ -157,7 +150,7 @@ TElementFields EVPilotFields(IArrayNew* AElements, int64_t i) {
   if (AElements->GetElementType() == vtFloat64) {
     double amperes = 0;
     AElements->GetItemRaw(i, &amperes);
-    return {{"current", FixedText("%.2fA", amperes)}};
+    return {{"current", NumberText(amperes, std::chars_format::fixed, 2) + "A"}};
   }
   TEVState state = TEVState::evsInvalid;
   AElements->GetItemRaw(i, &state);
@@ -217,7 +210,7 @@ TLineDecoder CreateEncoderChain(const TChainSetup& ASetup) {
 TElementFields EncoderFields(IArrayNew* AElements, int64_t i) {
   double count = 0;
   AElements->GetItemRaw(i, &count);
-  return {{"count", FixedText("%.10g", count)}};
+  return {{"count", NumberText(count, std::chars_format::general, 10)}};
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "chain_options.h"
 
 #include "decoders/i2c/i2c_decoder_worker.h"
+#include "decoders/spi/bits_to_word_worker.h"
 #include "decoders/spi/spi_worker.h"
 
 #include "arrays/array_interfaces.h"
@@ -12,7 +13,6 @@
 #include "data/array_services.h"
 
 #include <cmath>
-#include <cstdio>
 
 namespace {
 
@@ -35,14 +35,9 @@ TLineLevels ReadLineLevels(const TChainSetup& ASetup, double ALevel, double AHys
 }
 
 std::string ClockRate(double hertz) {
-  char text[32];
-  if (hertz >= 1e6)
-    std::snprintf(text, sizeof text, "%.3gM", hertz / 1e6);
-  else if (hertz >= 1e3)
-    std::snprintf(text, sizeof text, "%.3gk", hertz / 1e3);
-  else
-    std::snprintf(text, sizeof text, "%.3g", hertz);
-  return text;
+  if (hertz >= 1e6) return NumberText(hertz / 1e6, std::chars_format::general, 3) + "M";
+  if (hertz >= 1e3) return NumberText(hertz / 1e3, std::chars_format::general, 3) + "k";
+  return NumberText(hertz, std::chars_format::general, 3);
 }
 
 // The elements of a byte or Boolean array of a message, as decimal or hexadecimal words.
@@ -51,13 +46,11 @@ std::string ArrayWords(IInterface* AArray, bool AHex) {
   std::string words;
   if (!array) return words;
   const data_arrays::TArrayData raw(array);
-  for (int64_t k = 0; k < data_arrays::ArrayCount(array); ++k) {
-    char word[8];
-    if (AHex)
-      std::snprintf(word, sizeof word, "%s%02X", k ? " " : "", raw.As<uint8_t>()[k]);
-    else
-      std::snprintf(word, sizeof word, "%s%d", k ? " " : "", raw.As<int16_t>()[k] != 0 ? 1 : 0);
-    words += word;
+  const int64_t n = data_arrays::ArrayCount(array);
+  if (AHex) return HexBytes(raw.As<uint8_t>(), n);
+  for (int64_t k = 0; k < n; ++k) {
+    if (k) words += ' ';
+    words += raw.As<int16_t>()[k] != 0 ? '1' : '0';
   }
   return words;
 }
@@ -87,6 +80,8 @@ ComPtr<TKXDataWorkerMISO> CreateSpiChain(const TChainSetup& ASetup) {
   if (size != std::floor(size) || size < 2 || size > 32) throw std::invalid_argument("option wordsize is 2 to 32");
   w->SetWordSize(int32_t(size));
   w->SetBitOrder(OptionChoice<TBitOrder>(o, "bitorder", boMSBFirst, {{"msb-first", boMSBFirst}, {"lsb-first", boLSBFirst}}));
+  // The tool streams a record in parts: its words run on across them.
+  w->WordBuilder()->SetCarryAcrossParts(true);
   return w;
 }
 

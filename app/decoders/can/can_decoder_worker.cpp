@@ -24,6 +24,10 @@ namespace {
 constexpr int32_t kCanStuffBitCount = 5;
 constexpr double kCanIdleBitTimes = 8;
 constexpr double kCanMinBitRate = 0.001;
+// A frame decodes from its first 120 bits or is cut off for a dominant bit after them; a group of
+// runs longer than this many bits (a stuck bus, or a bit rate far above the signal's) is decoded
+// from its first bits, so that its size never sets what is allocated.
+constexpr int64_t kCanLongestGroupBits = int64_t(1) << 12;
 
 // The sections of the frames at ALow, over the range of the time axis they cover.
 TKXDataPtr FrameSections(const std::vector<TSection64>& ranges, int64_t low, const TKXDataPtr& base, uint32_t flags) {
@@ -181,7 +185,7 @@ void TWorkerCANDecoder::DoProcess() {
       const TRunGroup& g = split.Groups[size_t(k)];
       const TSection64 range = base ? TSection64{g.RangeBegin, g.RangeEnd} : TSection64{r.Begin(g.First), r.End(g.Last)};
       FWorkerSectionToBits->FrameBits(held.As<uint8_t>() + g.First * size, is32, g.Last - g.First + 1, range,
-                                      samplesPerBit, bits);
+                                      samplesPerBit, bits, kCanLongestGroupBits);
       destuffed.resize(bits.size());
       const int64_t n = DestuffBits(bits.data(), int64_t(bits.size()), destuffed.data(),
                                     FWorkerDestuffBits->MaxConsecutiveBitCount(), FWorkerDestuffBits->Strict());

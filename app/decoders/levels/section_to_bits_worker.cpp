@@ -43,23 +43,23 @@ class TBitWriter {
   int64_t FLast = -1;
 };
 
-// The bits a range can give; a bit rate so high that bits are shorter than samples asks for more
-// than an array holds.
-int64_t BitCapacity(int64_t runs, const TSection64& range, double t) {
+// The bits a range can give, of which a caller takes at most ALimit; a bit rate so high that
+// bits are shorter than samples asks for more than an array holds.
+int64_t BitCapacity(int64_t runs, const TSection64& range, double t, int64_t ALimit = INT32_MAX) {
   const double grid = std::nearbyint(double(range.nEnd - range.nBegin) / t);
   const double capacity = std::max(0.0, double(runs) + grid + 1);
   if (!(capacity <= double(INT32_MAX))) throw EKXDUnsupportedInputData();
-  return int64_t(capacity);
+  return std::min(int64_t(capacity), ALimit);
 }
 
 }  // namespace
 
 void TCustomWorkerSectionToBits::FrameBits(const void* pSections, bool AIs32, int64_t nLength, const TSection64& ARange,
-                                           double ASamplesPerBit, std::vector<int16_t>& ABits) {
+                                           double ASamplesPerBit, std::vector<int16_t>& ABits, int64_t AMaxBits) {
   if (!(ASamplesPerBit > 0) || !std::isfinite(ASamplesPerBit)) throw EKXDUnsupportedInputData();
   FPosition = FSamplePosition * ASamplesPerBit;
   FPositionOffset = ARange.nBegin;
-  ABits.resize(size_t(BitCapacity(nLength, ARange, ASamplesPerBit)));
+  ABits.resize(size_t(BitCapacity(nLength, ARange, ASamplesPerBit, std::max<int64_t>(AMaxBits, 0))));
   ABits.resize(size_t(WorkSpecificMethod(pSections, AIs32, nLength, ARange.nEnd, ASamplesPerBit, ABits.data(),
                                          int64_t(ABits.size()))));
 }

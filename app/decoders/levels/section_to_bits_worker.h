@@ -8,6 +8,7 @@
 
 #include "arrays/records.h"
 
+#include <cstdint>
 #include <vector>
 
 class IKXDataFactory;
@@ -28,8 +29,9 @@ class TCustomWorkerSectionToBits : public TKXDataWorkerSISO {
 
   // The bits of one frame that is a whole record of its own, its grid starting at ARange's
   // begin, as DoProcess gives them for such a set; ASamplesPerBit is the bit duration in samples.
+  // Only the first AMaxBits are made: a caller that needs no more allocates no more.
   void FrameBits(const void* pSections, bool AIs32, int64_t nLength, const TSection64& ARange, double ASamplesPerBit,
-                 std::vector<int16_t>& ABits);
+                 std::vector<int16_t>& ABits, int64_t AMaxBits = INT32_MAX);
 
  protected:
   TCustomWorkerSectionToBits() = default;

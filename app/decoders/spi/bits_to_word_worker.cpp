@@ -6,7 +6,9 @@
 #include "data/data_flags.h"
 #include "data/empty_data.h"
 
+#include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 namespace {
 
@@ -64,6 +66,18 @@ void TWorkerBitsToWord::SetWordSize(int32_t value) {
   DoPropertyChanged(QStringLiteral("WordSize"));
 }
 
+void TWorkerBitsToWord::SetCarryAcrossParts(bool value) {
+  if (value == FCarry) return;
+  FCarry = value;
+  InvalidateCache();
+}
+
+void TWorkerBitsToWord::InvalidateCache() {
+  TKXDataWorkerSISO::InvalidateCache();
+  FHeldBits.clear();
+  FHeldPositions.clear();
+}
+
 TKXDataPtr TWorkerBitsToWord::GetEmptyResult() {
   const TKXDataPtr range = CreateSectionData(0, 0, nullptr, kDataFinal, 0, 0);
   const TKXDataPtr sections = CreateEmptySectionData(range, kDataFinal, 0, 0, true);
@@ -86,28 +100,53 @@ void TWorkerBitsToWord::DoProcess() {
       (positions->GetElementType() != vtIndex32 && positions->GetElementType() != vtIndex64))
     throw EKXDUnsupportedInputData();
   const bool is32 = positions->GetElementType() == vtIndex32;
-  const int64_t n = data_arrays::ArrayCount(bits.get());
-  if (n != data_arrays::ArrayCount(positions.get())) throw EKXDUnsupportedInputData();
+  const int64_t fresh = data_arrays::ArrayCount(bits.get());
+  if (fresh != data_arrays::ArrayCount(positions.get())) throw EKXDUnsupportedInputData();
+  const uint32_t part = input->GetFlags();
+  if (!FCarry || !InStream() || !(part & kDataContinuation)) FHeldBits.clear(), FHeldPositions.clear();
+  const int64_t held = int64_t(FHeldBits.size()), n = held + fresh;
+  // A word's end is the position before the next bit: while a stream goes on, a word that ends
+  // with the part's last bit waits for the next part's first bit.
+  const bool carry = FCarry && !(part & kDataFinal);
+  int64_t capacity = n / FWordSize;
+  if (carry && capacity > 0 && capacity * FWordSize == n) --capacity;
+  const int64_t used = capacity * FWordSize;
   const TKXVarType wordType = WordTypeOf(FWordSize);
-  const int64_t capacity = n / FWordSize;
   const ComPtr<IArrayNew> words = TKXArray::Create(wordType, data_arrays::CheckedCount(capacity), 0);
   const ComPtr<IArrayNew> sections = TKXArray::Create(is32 ? vtSection32 : vtSection64, data_arrays::CheckedCount(capacity), 0);
-  if (capacity > 0) {
+  if (n > 0) {
     const data_arrays::TArrayData in(bits.get()), at(positions.get()), out(words.get()), sec(sections.get());
     const bool lsb = FBitOrder == boLSBFirst;
-    const auto run = [&](auto* w) {
-      if (is32)
-        AssembleWords(in.As<int16_t>(), at.As<int32_t>(), n, FWordSize, lsb, w, sec.As<int32_t>());
-      else
-        AssembleWords(in.As<int16_t>(), at.As<int64_t>(), n, FWordSize, lsb, w, sec.As<int64_t>());
+    const auto run = [&](auto* w, auto* positionType) {
+      using P = std::remove_pointer_t<decltype(positionType)>;
+      const int16_t* b = in.As<int16_t>();
+      const P* p = at.As<P>();
+      std::vector<int16_t> joinedBits;
+      std::vector<P> joinedPositions;
+      if (held > 0) {
+        joinedBits.assign(FHeldBits.begin(), FHeldBits.end());
+        joinedBits.insert(joinedBits.end(), b, b + fresh);
+        for (int64_t v : FHeldPositions) joinedPositions.push_back(P(v));
+        joinedPositions.insert(joinedPositions.end(), p, p + fresh);
+        b = joinedBits.data();
+        p = joinedPositions.data();
+      }
+      // The bit after the last word, where there is one, gives that word's end.
+      if (capacity > 0) AssembleWords(b, p, FCarry ? std::min(n, used + 1) : n, FWordSize, lsb, w, sec.As<P>());
+      if (carry) {
+        FHeldBits.assign(b + used, b + n);
+        FHeldPositions.assign(p + used, p + n);
+      }
     };
+    const auto withPositions = [&](auto* w) { is32 ? run(w, static_cast<int32_t*>(nullptr)) : run(w, static_cast<int64_t*>(nullptr)); };
     if (wordType == vtUInt8)
-      run(out.As<uint8_t>());
+      withPositions(out.As<uint8_t>());
     else if (wordType == vtUInt16)
-      run(out.As<uint16_t>());
+      withPositions(out.As<uint16_t>());
     else
-      run(out.As<uint32_t>());
+      withPositions(out.As<uint32_t>());
   }
+  if (!carry) FHeldBits.clear(), FHeldPositions.clear();
   uint32_t flags = input->GetFlags() & (kDataContinuation | kDataFinal);
   if (!InStream()) flags &= ~kDataContinuation;
   const ComPtr<IKXDataFactory> sectionData = CreateDataFactory(nullptr);

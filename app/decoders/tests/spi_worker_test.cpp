@@ -2,12 +2,17 @@
 
 #include "decoders/spi/spi_worker.h"
 
+#include "decoders/spi/bits_to_word_worker.h"
+
 #include "decoders/tests/decoder_test_data.h"
 
 #include "arrays/records.h"
 #include "data/array_services.h"
+#include "data/data_flags.h"
 
 #include <gtest/gtest.h>
+
+#include <tuple>
 
 namespace {
 
@@ -77,6 +82,44 @@ TEST(SPIWorker, TwelveBitWordsInBothOrders) {
   EXPECT_EQ(ValuesOfWords(DecodeSPI(*spi, TSPILines(0, {0xFFF, 0x123}, 12)), 12), (std::vector<uint32_t>{0xFFF, 0x123}));
   spi->SetBitOrder(boLSBFirst);
   EXPECT_EQ(ValuesOfWords(DecodeSPI(*spi, TSPILines(0, {0x001}, 12)), 12), (std::vector<uint32_t>{0x800}));
+}
+
+// Each word's value and sample range, over all the outputs of a stream.
+std::vector<std::tuple<uint32_t, int64_t, int64_t>> WordsAndRanges(const std::vector<TKXDataPtr>& outputs) {
+  std::vector<std::tuple<uint32_t, int64_t, int64_t>> words;
+  for (const TKXDataPtr& out : outputs) {
+    const std::vector<TSPIMessage> messages = SPIMessagesOf(out);
+    const ComPtr<IArrayNew> ranges = messages.empty() ? nullptr : out->GetBase()->GetArray();
+    for (size_t k = 0; k < messages.size(); ++k) {
+      const TSection64 r = ReadSectionItem(ranges.get(), ranges->GetLow() + int64_t(k));
+      words.emplace_back(messages[k].dwValue, r.nBegin, r.nEnd);
+    }
+  }
+  return words;
+}
+
+TEST(SPIWorker, CarriedBitsRunWordsOnAcrossTheParts) {
+  const TSPILines lines(0, {0xA1, 0x3C, 0xFF, 0x00, 0x5A, 0x96}, 8);
+  const TKXDataPtr clock = SignalOf(vtFloat64, lines.Clock, 1e-6), data = SignalOf(vtFloat64, lines.Data, 1e-6);
+  const ComPtr<TWorkerSPI> whole = NewData<TWorkerSPI>();
+  const auto want = WordsAndRanges({whole->Process({clock, data})});
+  ASSERT_EQ(want.size(), 6u);
+  // Cuts inside words, just after a word's last bit and between parts without a bit.
+  for (const std::vector<int64_t>& cuts : {std::vector<int64_t>{37, 101, 250}, std::vector<int64_t>{95, 96, 97, 175},
+                                           std::vector<int64_t>{1, 2, 3, 4, 300}}) {
+    const std::vector<TKXDataPtr> clocks = CutRecord(clock, cuts), datas = CutRecord(data, cuts);
+    for (const bool carry : {true, false}) {
+      const ComPtr<TWorkerSPI> spi = NewData<TWorkerSPI>();
+      spi->WordBuilder()->SetCarryAcrossParts(carry);
+      std::vector<TKXDataPtr> outputs;
+      for (size_t k = 0; k < clocks.size(); ++k) outputs.push_back(spi->Process({clocks[k], datas[k]}));
+      // Without the carry every part starts a word of its own.
+      if (carry)
+        EXPECT_EQ(WordsAndRanges(outputs), want) << cuts[0];
+      else
+        EXPECT_NE(WordsAndRanges(outputs), want) << cuts[0];
+    }
+  }
 }
 
 TEST(SPIWorker, RefusedSettingsLeaveTheOldValues) {

@@ -119,11 +119,12 @@ def test_spi(tool, gen, work):
         cpol_cpha = f"spi:clk=0:data=1:cpol={mode >> 1}:cpha={mode & 1}:wordsize={size}:bitorder={order}"
         if decode(tool, base + ".bin", 1e6, cpol_cpha) != got:
             raise AssertionError(f"{name}: cpol and cpha decode otherwise than mode {mode}")
+        # Words run on across the parts of a stream, wherever the parts are cut.
+        for chunk in (997, 4096):
+            if decode(tool, base + ".bin", 1e6, options, ["--chunk", str(chunk)]) != got:
+                raise AssertionError(f"{name}: parts of {chunk} samples decode otherwise than the whole")
     run([tool, "-I", "binary:numchannels=2:samplerate=1e6", "-i", base + ".bin", "-P", "spi:mode=4"], expect=2)
     run([tool, "-I", "binary:numchannels=2:samplerate=1e6", "-i", base + ".bin", "-P", "spi:wordsize=33"], expect=2)
-    help_text = run([tool], expect=2).stderr
-    if "--chunk" not in help_text or "restart" not in help_text:
-        raise AssertionError("the help does not say that SPI words restart at every part")
 
 
 def sigrok(args):

@@ -1,0 +1,148 @@
+// lumetra-decode against sigrok-cli as a user runs them: both whole processes on the same capture
+// file, from start to exit, output to /dev/null. Each protocol's capture is written once; the two
+// commands then run three times each, in turns, and the benchmark reports the medians of their
+// wall times and how many times faster lumetra-decode was. The captures are those of the
+// in-process benchmarks, at about 10^7 samples each (CAN: 500 kbit/s at 10 MS/s; UART: sparse
+// 115200 Bd at 10 MS/s, lumetra-decode finding levels and baud rate itself).
+#include <benchmark/benchmark.h>
+
+#include "capture_generator.h"
+#include "flexray_capture_generator.h"
+#include "i2c_capture_generator.h"
+#include "pwm_capture_generator.h"
+#include "quadrature_capture_generator.h"
+#include "spi_capture_generator.h"
+#include "uart_bus_capture_generator.h"
+#include "uart_capture_generator.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+namespace {
+
+// Runs of each command per protocol; the build's check that every benchmark runs asks for one
+// through LUMETRA_PROCESS_BENCH_RUNS, as sigrok-cli takes minutes over all protocols.
+int ProcessRuns() {
+  const char* runs = std::getenv("LUMETRA_PROCESS_BENCH_RUNS");
+  return runs && std::atoi(runs) > 0 ? std::atoi(runs) : 3;
+}
+
+struct TProcessCase {
+  const char* Name;
+  int32_t Channels;
+  double Rate;
+  std::string Decoder;        // lumetra-decode's -P
+  std::string SigrokDecoder;  // sigrok-cli's -P and -A
+  std::function<std::vector<uint8_t>()> Make;
+  // sigrok-cli 0.7.2 aborts after printing when its graycode decoder ends.
+  bool SigrokExitsNonZero = false;
+};
+
+std::vector<uint8_t> EncoderSamples() {
+  constexpr int64_t kSamples = 10'000'000;
+  TQuadratureSpec spec;
+  spec.StepsPerRevolution = 2048;
+  std::vector<int64_t> moves;
+  for (int64_t steps = 0; steps < kSamples / 10 - 100; steps += 40000) moves.push_back(moves.size() % 2 ? -40000 : 40000);
+  std::vector<uint8_t> samples = GenerateQuadratureCapture(moves, spec).Samples;
+  samples.resize(size_t(kSamples), samples.back());
+  return samples;
+}
+
+const TProcessCase kProcessCases[] = {
+    {"CAN500kbits10MSs", 1, 10e6, "can:can_rx=0:bitrate=500000",
+     "can:can_rx=0:nominal_bitrate=500000:sample_point=50 -A can=sof",
+     [] { return RandomCanCapture(2024, 10'000'000, 20).Samples; }},
+    {"UARTSparseAuto10MSs", 1, 10e6, "uart:rx=0:auto_baud=yes:auto_levels=yes",
+     "uart:rx=0:baudrate=115200 -A uart=rx-data",
+     [] { return RandomUartCapture(2025, 20'000'000, 10e6 / 115200, {}, 20, false).Samples; }},
+    {"I2C100kHz1MSs", 2, 1e6, "i2c:scl=0:sda=1",
+     "i2c:scl=0:sda=1 -A i2c=start:repeat-start:stop:ack:nack:address-read:address-write:data-read:data-write",
+     [] { return RandomI2CCapture(2026, 10'000'000, 10, false).Samples; }},
+    {"SPIMode0", 2, 1e6, "spi:clk=0:data=1:mode=0:wordsize=8:bitorder=msb-first",
+     "spi:clk=0:mosi=1:cpol=0:cpha=0:wordsize=8:bitorder=msb-first -A spi=mosi-data",
+     [] { return RandomSpiCapture(88, 10'000'000, 5, TSpiFormat{}).Samples; }},
+    {"LIN19200Bd1MSs", 1, 1e6, "lin:rx=0:baudrate=19200", "uart:rx=0:baudrate=19200,lin:version=2 -A lin",
+     [] { return RandomLinCapture(2026, 1600, 1e6 / 19200, true, TLinFault::None).Samples; }},
+    {"Encoder1MSs", 3, 1e6, "encoder:a=0:b=1:z=2", "graycode:d0=0:d1=1 -A graycode=count", EncoderSamples, true},
+    {"DMX512Full4MSs", 1, 4e6, "dmx512:rx=0", "uart:rx=0:baudrate=250000:stop_bits=2 -A uart=rx-data",
+     [] { return RandomDmx512Capture(2026, 200, 4e6, 512).Samples; }},
+    {"FlexRay10Mbits80MSs", 1, 80e6, "flexray:rx=0:bitrate=10000000",
+     "flexray:channel=0:channel_type=A:bitrate=10000000 -A flexray",
+     [] { return RandomFlexRayCapture(2026, 20'000'000, 8, 32).Samples; }},
+    {"PWMDutyCycle1MSs", 1, 1e6, "pwm:rx=0", "pwm:data=0 -A pwm=duty-cycle",
+     [] { return RandomPwmCapture(95, 10'000'000, 1000).Samples; }},
+    // What starting and ending a process costs each, on an idle line of 1000 samples.
+    {"StartAndExitOnly", 1, 10e6, "can:can_rx=0:bitrate=500000",
+     "can:can_rx=0:nominal_bitrate=500000:sample_point=50 -A can=sof", [] { return std::vector<uint8_t>(1000, 1); }},
+};
+
+// Wall seconds of one run of ACommand; false where it did not exit 0.
+bool TimeCommand(const std::string& ACommand, double& ASeconds) {
+  const auto started = std::chrono::steady_clock::now();
+  const int status = std::system(ACommand.c_str());
+  ASeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  return status == 0;
+}
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+void BM_WholeProcess(benchmark::State& state, const TProcessCase& c) {
+  const std::string path = (std::filesystem::temp_directory_path() /
+                            ("lumetra-process-bench-" + std::string(c.Name) + "-" + std::to_string(::getpid()) + ".bin"))
+                               .string();
+  const std::vector<uint8_t> samples = c.Make();
+  if (!WriteBinaryCapture(path, samples)) {
+    state.SkipWithError("the capture could not be written");
+    return;
+  }
+  const std::string input = " -I binary:numchannels=" + std::to_string(c.Channels) +
+                            ":samplerate=" + std::to_string(int64_t(c.Rate)) + " -i " + path;
+  const std::string lumetra = std::string(LUMETRA_DECODE_TOOL) + input + " -P " + c.Decoder + " > /dev/null";
+  const std::string sigrok = "sigrok-cli" + input + " -P " + c.SigrokDecoder + " > /dev/null 2>&1";
+  std::vector<double> lumetraSeconds, sigrokSeconds;
+  for (auto _ : state) {
+    for (int run = 0; run < ProcessRuns(); ++run) {
+      double seconds = 0;
+      if (!TimeCommand(lumetra, seconds)) state.SkipWithError("lumetra-decode failed");
+      lumetraSeconds.push_back(seconds);
+      if (!TimeCommand(sigrok, seconds) && !c.SigrokExitsNonZero) state.SkipWithError("sigrok-cli failed");
+      sigrokSeconds.push_back(seconds);
+    }
+    state.SetIterationTime(Median(lumetraSeconds));
+  }
+  std::remove(path.c_str());
+  const double ours = Median(lumetraSeconds), theirs = Median(sigrokSeconds);
+  state.counters["samples"] = double(samples.size());
+  state.counters["lumetra-decode s"] = ours;
+  state.counters["sigrok-cli s"] = theirs;
+  state.counters["x"] = theirs / ours;
+}
+
+const bool kProcessBenchmarksRegistered = [] {
+  if (std::system("command -v sigrok-cli > /dev/null 2>&1") != 0) {
+    std::fprintf(stderr, "sigrok-cli is not installed: the whole-process comparison is skipped\n");
+    return false;
+  }
+  for (const TProcessCase& c : kProcessCases)
+    benchmark::RegisterBenchmark((std::string("BM_WholeProcess/") + c.Name).c_str(),
+                                 [&c](benchmark::State& s) { BM_WholeProcess(s, c); })
+        ->UseManualTime()
+        ->Iterations(1)
+        ->Unit(benchmark::kMillisecond);
+  return true;
+}();
+
+}  // namespace
+BENCHMARK_MAIN();
