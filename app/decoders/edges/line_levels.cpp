@@ -31,6 +31,21 @@ TBounds DeclaredFullRange(const TKXDataPtr& AInput) {
   return GetRangedBounds(AInput);
 }
 
+// Level detection compares integer samples with its thresholds rounded to whole codes: a
+// threshold within half a code of a level would round onto it, and a run that began would never
+// end (on a logic line of 0 and 1, the middle 0.5 rounds to 0). Both thresholds keep at least a
+// quarter of a code inside the levels' extent, rounding to codes between them; false when the
+// levels lie less than a code apart.
+bool FitThresholdsBetweenCodes(const TTwoLevels& ALevels, double& AMiddle, double& AHysteresis) {
+  const double lowest = ALevels.Low + 0.75 * ALevels.Code, highest = ALevels.High - 0.25 * ALevels.Code;
+  if (highest < lowest) return false;
+  const double lower = std::clamp(AMiddle - AHysteresis / 2, lowest, highest);
+  const double upper = std::clamp(AMiddle + AHysteresis / 2, lower, highest);
+  AMiddle = (lower + upper) / 2;
+  AHysteresis = upper - lower;
+  return true;
+}
+
 }  // namespace
 
 bool DetectLineLevels(const TKXDataPtr& AInput, double& ALevel, double& AHysteresis, bool AExtentWithoutRange) {
@@ -43,9 +58,11 @@ bool DetectLineLevels(const TKXDataPtr& AInput, double& ALevel, double& AHystere
     full = {levels.Extent.rLow - margin, levels.Extent.rHigh + margin};
   }
   const double distance = levels.High - levels.Low;
-  const double hysteresis =
+  double hysteresis =
       std::max(kLeastHysteresis * distance, std::min(kNoiseHysteresis * levels.Noise, kMostHysteresis * distance));
-  const double level = RoundInRange(full, {levels.Low, levels.High}, 0.5, kLineLevelDigits);
+  double middle = (levels.Low + levels.High) / 2;
+  if (levels.Code > 0 && !FitThresholdsBetweenCodes(levels, middle, hysteresis)) return false;
+  const double level = RoundInRange(full, {levels.Low, levels.High}, (middle - levels.Low) / distance, kLineLevelDigits);
   const double rounded = RoundRangeFraction(full, {0, hysteresis}, 1, kLineLevelDigits);
   if (!std::isfinite(level) || !std::isfinite(rounded)) return false;
   ALevel = level;

@@ -159,8 +159,11 @@ bool FindTwoLevels(const TKXDataPtr& AInput, TTwoLevels& ALevels) {
   if (!raw.Pointer()) return false;
   TTwoLevels found;
   bool ok = false;
-  DispatchNumber(samples->GetElementType(),
-                 [&](auto t) { ok = SearchGrowingStretches(raw.As<decltype(t)>(), count, found); });
+  DispatchNumber(samples->GetElementType(), [&](auto t) {
+    using T = decltype(t);
+    ok = SearchGrowingStretches(raw.As<T>(), count, found);
+    found.Code = std::is_integral_v<T> ? 1 : 0;
+  });
   if (!ok) return false;
   const auto scale = [&](double v) { return v * gain + offset; };
   ALevels.Low = scale(found.Low);
@@ -173,5 +176,6 @@ bool FindTwoLevels(const TKXDataPtr& AInput, TTwoLevels& ALevels) {
     ALevels.RestsLow = !found.RestsLow;
   }
   ALevels.Noise = found.Noise * std::fabs(gain);
+  ALevels.Code = found.Code * std::fabs(gain);
   return true;
 }

@@ -11,6 +11,7 @@ struct TTwoLevels {
   double Noise = 0;          // the larger standard deviation of a cluster around its level
   TBounds Extent{};          // the lowest and highest sample searched
   bool RestsLow = false;     // at least as many samples at the lower level as at the upper
+  double Code = 0;           // the step between two integer samples through the scaling; 0 for floating point
 };
 
 // False while the samples show no two levels apart from their noise: a constant line, noise

@@ -3,8 +3,11 @@
 
 #include "decoders/levels/two_level_search.h"
 
+#include "decoders/edges/line_levels.h"
+#include "decoders/levels/detect_levels_worker.h"
 #include "decoders/tests/decoder_test_data.h"
 
+#include "data/array_services.h"
 #include "data/data_queries.h"
 
 #include <gtest/gtest.h>
@@ -96,3 +99,24 @@ TEST(TwoLevelSearch, ALevelNeedsEnoughSamplesToMeasureItsNoise) {
 }
 
 }  // namespace
+
+// The levels found for integer samples are the thresholds of level detection, which rounds them
+// to whole codes: on a logic line of 0 and 1 and on codes a few steps apart, both thresholds lie
+// between the levels' codes, so every pulse is a run that begins and ends, as at fixed levels.
+TEST(TwoLevelSearch, TheDetectedThresholdsOfIntegerCodesSeparateTheirLevels) {
+  struct TCase {
+    const char* Name;
+    int16_t Low, High;
+  };
+  const TCase cases[] = {{"a logic line", 0, 1}, {"two codes apart", 10, 12}, {"wide apart", -1000, 2000}};
+  for (const TCase& c : cases) {
+    std::vector<int16_t> codes;
+    for (double v : PulsedLine(c.Low, c.High, 0)) codes.push_back(int16_t(v));
+    const TKXDataPtr line = SignalOf(vtInt16, codes);
+    double level = 0, hysteresis = 0;
+    ASSERT_TRUE(DetectLineLevels(line, level, hysteresis, true)) << c.Name;
+    const TKXDataPtr runs = TWorkerDetectLevels::Perform(line, level + hysteresis / 2, level - hysteresis / 2);
+    ASSERT_TRUE(runs) << c.Name;
+    EXPECT_EQ(data_arrays::ArrayCount(runs->GetArray().get()), 200) << c.Name << ": level " << level << ", hysteresis " << hysteresis;
+  }
+}
