@@ -7,6 +7,7 @@
 #include "coregui/uibase/dialog_presenter.h"
 
 #include <QApplication>
+#include <QEvent>
 
 #include <cstdlib>
 #include <memory>
@@ -39,6 +40,15 @@ inline bool MakeApplication(const char* AName) {
   std::atexit(FreeApplication);
   SetDialogPresenter(std::make_shared<TNoUser>());
   return true;
+}
+
+// Ends an input once its windows are gone: delivers what showing and closing them queued (the
+// window system's expose events, deferred deletions). Nothing runs the event loop between
+// inputs, so without this each input left its events behind for the next, and the fuzzer,
+// seeing more allocations than frees, ran a whole-heap leak search after every input.
+inline void FinishInput() {
+  QCoreApplication::processEvents();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 }  // namespace fuzz_qt

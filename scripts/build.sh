@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Configures and builds one build tree: build.sh <build-dir> [cmake options...] [-- targets...]
-# Without targets, everything the configuration holds is built.
+# Without "--", everything the configuration holds is built; a "--" with no targets after it only
+# configures.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 dir="$1"; shift
 options=()
 while (($#)) && [[ "$1" != "--" ]]; do options+=("$1"); shift; done
-(($#)) && shift
+configure_only=0
+if (($#)); then shift; (($#)) || configure_only=1; fi
 targets=()
 for target in "$@"; do targets+=(--target "$target"); done
 jobs="${LUMETRA_JOBS:-$(nproc)}"
@@ -16,4 +18,5 @@ generator=()
 if [[ ! -f "$dir/CMakeCache.txt" ]] && command -v ninja >/dev/null; then generator=(-G Ninja); fi
 cmake -S "$root" -B "$dir" "${generator[@]}" -DCMAKE_BUILD_TYPE="${LUMETRA_BUILD_TYPE:-Release}" "${options[@]}" \
   > "$dir.configure.log" 2>&1 || { cat "$dir.configure.log"; exit 1; }
+((configure_only)) && exit 0
 cmake --build "$dir" -j "$jobs" "${targets[@]}"

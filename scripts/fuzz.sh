@@ -1,30 +1,57 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang and runs each for a while:
-# fuzz.sh [seconds per target, default 120] [target name filter]
+# fuzz.sh [seconds per target, default 120; 0 runs the committed seeds only] [target name filter]
+# Only the targets that run are built. Each prints one line: its runs, inputs per second and
+# findings; its whole output stays in out/fuzz-corpus/<target>.log.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 secs="${1:-120}"; filter="${2:-}"
 "$root/scripts/setup.sh"
 mkdir -p "$root/out"
-CC=clang CXX=clang++ LUMETRA_BUILD_TYPE=RelWithDebInfo "$root/scripts/build.sh" "$root/out/fuzz" \
-  -DLUMETRA_FUZZ=ON -DLUMETRA_BUILD_APP=ON -DLUMETRA_BUILD_TESTS=OFF -DLUMETRA_BUILD_BENCH=OFF -DLUMETRA_BUILD_EXAMPLES=OFF
+build=(env CC=clang CXX=clang++ LUMETRA_BUILD_TYPE=RelWithDebInfo "$root/scripts/build.sh" "$root/out/fuzz"
+       -DLUMETRA_FUZZ=ON -DLUMETRA_BUILD_APP=ON -DLUMETRA_BUILD_TESTS=OFF -DLUMETRA_BUILD_BENCH=OFF
+       -DLUMETRA_BUILD_EXAMPLES=OFF --)
+# Configuring lists the targets with their seed folders.
+"${build[@]}"
+names=(); seed_dirs=()
+while read -r name seeds; do
+  [[ -n "$filter" && "$name" != *"$filter"* ]] && continue
+  names+=("$name"); seed_dirs+=("$seeds")
+done < "$root/out/fuzz/fuzzers.txt"
+((${#names[@]})) || { echo "fuzz: no target matches \"$filter\"" >&2; exit 1; }
+"${build[@]}" "${names[@]}"
 # Targets whose readers take only file names write every input to a scratch file: keep those in memory.
 [[ -d /dev/shm ]] && export TMPDIR=/dev/shm
+count_findings() { find "$root/out/fuzz-corpus" -maxdepth 1 -type f -name "$1-*" | wc -l; }
 # Every target runs even when an earlier one finds something; all findings are listed at the end.
 failed=()
-for fuzzer in $(find "$root/out/fuzz" -type f -name '*_fuzz' -perm -u+x | sort); do
-  name="$(basename "$fuzzer")"
-  [[ -n "$filter" && "$name" != *"$filter"* ]] && continue
+for i in "${!names[@]}"; do
+  name="${names[$i]}"; seeds="${seed_dirs[$i]}"
+  fuzzer="$(find "$root/out/fuzz" -type f -name "$name" -perm -u+x | head -1)"
   corpus="$root/out/fuzz-corpus/$name"; mkdir -p "$corpus"
-  # New inputs go to the corpus under out/; the committed seeds are only read.
-  seeds="$(find "$root/libs" "$root/app" -type d -path "*/fuzz/seeds/$name" | head -1)"
-  echo "fuzz: $name for ${secs}s"
-  # Crash inputs land beside the corpus, named by target.
-  "$fuzzer" -max_total_time="$secs" -print_final_stats=1 -artifact_prefix="$corpus/../$name-" "$corpus" $seeds \
-    || failed+=("$name")
+  log="$root/out/fuzz-corpus/$name.log"
+  # New inputs go to the corpus under out/; the committed seeds are only read. Findings land
+  # beside the corpus, named by target.
+  prefix="$root/out/fuzz-corpus/$name-"
+  before="$(count_findings "$name")"
+  length=(-max_total_time="$secs")
+  if ((secs == 0)); then
+    # The seeds alone, into a corpus of their own that is thrown away.
+    length=(-runs=0); corpus="$(mktemp -d)"
+  fi
+  status=0
+  "$fuzzer" "${length[@]}" -print_final_stats=1 -artifact_prefix="$prefix" "$corpus" "$seeds" \
+    > "$log" 2>&1 || status=$?
+  ((secs == 0)) && rm -rf "$corpus"
+  findings=$(($(count_findings "$name") - before))
+  ((status != 0 && findings == 0)) && findings=1
+  runs="$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)"
+  rate="$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log" | tail -1)"
+  printf 'fuzz: %-45s %10s runs %8s inputs/s %3d crashes\n' "$name" "${runs:-?}" "${rate:-?}" "$findings"
+  ((findings)) && failed+=("$name")
 done
 if ((${#failed[@]})); then
-  echo "fuzz: findings in ${failed[*]} (inputs in $root/out/fuzz-corpus)" >&2
+  echo "fuzz: findings in ${failed[*]} (inputs and logs in $root/out/fuzz-corpus)" >&2
   exit 1
 fi
 echo "fuzz: no findings"

@@ -4,7 +4,9 @@
 #include "core/resources/kx_strings.h"
 
 #include <QHash>
+#include <QStringList>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -112,3 +114,14 @@ void CatalogueSignalClass(const QString& key, const TSignalClass& classType) {
 }
 
 const TSignalClass* FindCataloguedSignalClass(const QString& key) { return Catalogue().value(key, nullptr); }
+
+std::vector<const TSignalClass*> CataloguedSignalClasses() {
+  QStringList keys = Catalogue().keys();
+  keys.sort();
+  std::vector<const TSignalClass*> classes;
+  for (const QString& key : keys) {
+    const TSignalClass* classType = Catalogue().value(key);
+    if (std::find(classes.begin(), classes.end(), classType) == classes.end()) classes.push_back(classType);
+  }
+  return classes;
+}

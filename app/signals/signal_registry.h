@@ -91,3 +91,5 @@ void CatalogueSignalClass(const TSignalClass& classType);
 void CatalogueSignalClass(const QString& key, const TSignalClass& classType);
 // Null when no area added the key.
 const TSignalClass* FindCataloguedSignalClass(const QString& key);
+// Every catalogued class once, in the order of its first key.
+std::vector<const TSignalClass*> CataloguedSignalClasses();

@@ -115,7 +115,8 @@ int Run(const TArguments& args) {
     if (args.Options.count(optional)) lines.emplace_back(optional, 0);
   std::string polarity;
   for (const auto& [name, value] : args.Options) {
-    const auto line = std::find_if(lines.begin(), lines.end(), [&](const auto& l) { return l.first == name; });
+    const auto line =
+        std::find_if(lines.begin(), lines.end(), [&name = name](const auto& l) { return l.first == name; });
     if (line != lines.end()) {
       char* end = nullptr;
       line->second = int32_t(std::strtol(value.c_str(), &end, 10));

@@ -3,14 +3,12 @@
 
 #include "analysis/fuzz/block_load_fuzz.h"
 
-#include "analysis/classic/window_block.h"
-#include "analysis/filters/filter_iir_block.h"
-#include "analysis/filters/ideal_filter_block.h"
-#include "analysis/spectra/noise_reductor_block.h"
-#include "analysis/spectra/psd_block.h"
+#include "analysis/analysis_registration.h"
 #include "core/iff/iff_stream.h"
 #include "core/routines/stream_types.h"
 #include "fuzz_tolerate.h"
+#include "signals/custom_mimo.h"
+#include "signals/signal_registry.h"
 #include "workers/bridges/tests/bridge_test_helpers.h"
 
 #include <QByteArray>
@@ -18,20 +16,22 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
-ComPtr<TBufferedMIMO> NewFuzzedBlock(uint8_t selector) {
-  switch (selector % kFuzzedBlockClasses) {
-    case 0: return ComPtr<TBufferedMIMO>(NewObject<TIOFilterIIR>(nullptr));
-    case 1: return ComPtr<TBufferedMIMO>(NewObject<TIOIdealFilter>(nullptr));
-    case 2: return ComPtr<TBufferedMIMO>(NewObject<TIONoiseReductor>(nullptr));
-    case 3: return ComPtr<TBufferedMIMO>(NewObject<TIOWindow>(nullptr));
-    default: return ComPtr<TBufferedMIMO>(NewObject<TIOPSD>(nullptr));
-  }
+ComPtr<TCustomMIMO> NewFuzzedBlock(uint8_t selector) {
+  // Every block class the area registers, so a class added later is fuzzed too.
+  static const std::vector<const TSignalClass*> classes = [] {
+    RegisterAnalysisClasses();
+    return CataloguedSignalClasses();
+  }();
+  const ComPtr<ISignal> signal = classes.at(selector % classes.size())->Create();
+  return ComPtr<TCustomMIMO>(dynamic_cast<TCustomMIMO*>(signal.get()));
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < kFuzzHeaderSize) return 0;
-  const ComPtr<TBufferedMIMO> block = NewFuzzedBlock(data[0]);
+  const ComPtr<TCustomMIMO> block = NewFuzzedBlock(data[0]);
+  if (!block) __builtin_trap();  // every analysis class is a block with inputs and outputs
   TMemoryStream memory(QByteArray(reinterpret_cast<const char*>(data + kFuzzHeaderSize),
                                   static_cast<qsizetype>(size - kFuzzHeaderSize)));
   Tolerate([&] {

@@ -3,12 +3,15 @@
 // choosing the data block's length, one its sample rate, then a chunk file holding the block's
 // saved object.
 
-#include "processing/classic/classic_block.h"
+#include "core/objects/interfaces.h"
 
+#include <cstddef>
 #include <cstdint>
 
-inline constexpr int kFuzzedBlockClasses = 5;
+class TCustomMIMO;
+
 inline constexpr size_t kFuzzHeaderSize = 3;
 
-// A new block of the class the selector names (modulo the class count).
-ComPtr<TBufferedMIMO> NewFuzzedBlock(uint8_t selector);
+// A new block of one of the classes the analysis area catalogues: the selector, modulo their
+// count, indexes them in the order of their class names.
+ComPtr<TCustomMIMO> NewFuzzedBlock(uint8_t selector);

@@ -38,9 +38,9 @@ TQueueEnds TKxQueue::LoadEnds() const {
 }
 
 // Every change of either end goes through the 16-byte swap, so no 8-byte write ever meets it on
-// the same bytes. On x86-64 it is cmpxchg16b, inline.
-#if defined(__x86_64__)
-__attribute__((target("cx16")))
+// the same bytes. On x86-64 it is cmpxchg16b, inline: this file is compiled with -mcx16.
+#if defined(__x86_64__) && !defined(__GCC_HAVE_SYNC_COMPARE_AND_SWAP_16)
+#error "kx_queue.cpp needs -mcx16 on x86-64"
 #endif
 bool TKxQueue::SwapEnds(TQueueEnds expected, TQueueEnds desired) {
 #if defined(__x86_64__)

@@ -14,8 +14,9 @@
 #include <cstddef>
 #include <cstdint>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  fuzz_qt::MakeApplication("lumetra-graph-store_fuzz");
+namespace {
+
+void LoadGraph(const uint8_t* data, size_t size) {
   // A graph of its own for every input, so that nothing one input left behind meets the next.
   QWidget window;
   auto* view = new TDXView(&window);
@@ -29,5 +30,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       graph.LoadFromIFFStream(iff.get(), chunk, 0);
   });
   graph.DeleteLines();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  fuzz_qt::MakeApplication("lumetra-graph-store_fuzz");
+  LoadGraph(data, size);
+  fuzz_qt::FinishInput();
   return 0;
 }

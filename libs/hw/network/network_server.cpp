@@ -17,7 +17,6 @@ namespace {
 
 constexpr uint32_t kIoGetRemoveWhenDisconnected = 0x9000A;
 constexpr uint32_t kIoSetRemoveWhenDisconnected = 0x9000B;
-constexpr auto kConnectingPoll = std::chrono::milliseconds(100);
 
 void stopAndJoin(std::jthread& thread) {
   if (!thread.joinable()) return;
@@ -76,8 +75,15 @@ uint16_t AbstractKXIPServer::getRemotePort() const {
   return port;
 }
 
+void AbstractKXIPServer::notifyStatusChanged() {
+  // Taken, so that a waiter between its test of the status and its sleep cannot miss the change.
+  { std::lock_guard guard(statusLock_); }
+  statusChanged_.notify_all();
+}
+
 void AbstractKXIPServer::setStatus(Status status) {
   if (status_.exchange(status) == status) return;
+  notifyStatusChanged();
   if (isRemoved()) return;
   fireEvent(Event::ServerStatusChanged, 0);
   if (status_.load() == Disconnected && removeWhenDisconnected_.load()) setRemoved();
@@ -86,6 +92,7 @@ void AbstractKXIPServer::setStatus(Status status) {
 bool AbstractKXIPServer::changeStatus(Status from, Status to) {
   uint32_t expected = from;
   if (!status_.compare_exchange_strong(expected, to)) return false;
+  notifyStatusChanged();
   if (!isRemoved()) fireEvent(Event::ServerStatusChanged, 0);
   return true;
 }
@@ -139,17 +146,17 @@ bool AbstractKXIPServer::waitWhileConnecting(std::stop_token stop) {
   // must neither hold the caller nor stay connecting for ever.
   const auto limit = std::chrono::steady_clock::now() +
                      std::chrono::duration<double>(requestTimeout(KXISSSrvGetDeviceList));
-  while (status_.load() == Connecting) {
-    // A new attempt or the destructor took over.
-    if (stop.stop_requested()) return false;
-    if (std::chrono::steady_clock::now() >= limit) {
-      lastError_.store(ConnectionFailed);
-      disconnect(true);
-      return false;
-    }
-    std::this_thread::sleep_for(kConnectingPoll);
+  {
+    std::unique_lock guard(statusLock_);
+    statusChanged_.wait_until(guard, stop, limit, [&] { return status_.load() != Connecting; });
   }
-  return status_.load() == Connected;
+  const uint32_t status = status_.load();
+  if (status != Connecting) return status == Connected;
+  // A new attempt or the destructor took over.
+  if (stop.stop_requested()) return false;
+  lastError_.store(ConnectionFailed);
+  disconnect(true);
+  return false;
 }
 
 bool AbstractKXIPServer::connectWorker() {
@@ -176,6 +183,7 @@ bool AbstractKXIPServer::disconnect(bool force) {
   if (!changeStatus(Connected, Disconnecting) && !changeStatus(Connecting, Disconnecting)) return false;
   releaseConnection();
   if (status_.exchange(Disconnected) == Disconnected) return true;
+  notifyStatusChanged();
   if (!isRemoved()) {
     fireEvent(Event::ServerStatusChanged, 0);
     if (removeWhenDisconnected_.load()) setRemoved();

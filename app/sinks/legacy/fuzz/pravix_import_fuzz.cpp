@@ -35,13 +35,7 @@ QString OpenedFile(const uint8_t* data, size_t size) {
   return ScratchFile(QStringLiteral("M.DAT"), rest + header + (zero ? 1 : 0), length - header - (zero ? 1 : 0));
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (fuzz_qt::MakeApplication("lumetra-sinks-pravix_import_fuzz")) {
-    InitUnitTexts();
-    RegisterProcessingClasses();  // the blocks and reference holds the import builds
-  }
+void Import(const uint8_t* data, size_t size) {
   const QString file = OpenedFile(data, size);
   // An instrument and a graph of their own for every input, so that nothing one input left
   // behind meets the next.
@@ -56,5 +50,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   graph.DeleteLines();
   ActiveSignals().Clear();
   instrument->HideNotify();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (fuzz_qt::MakeApplication("lumetra-sinks-pravix_import_fuzz")) {
+    InitUnitTexts();
+    RegisterProcessingClasses();  // the blocks and reference holds the import builds
+  }
+  Import(data, size);
+  fuzz_qt::FinishInput();
   return 0;
 }

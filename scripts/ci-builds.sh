@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# The builds besides the main one, each checked cheaply:
+#  - a configure with CMake's default generator, Unix Makefiles, building every target made by a
+#    custom command (Make, unlike Ninja, creates no output folder of its own);
+#  - a clang build of one application fuzz target, which runs its seeds.
+# ci-builds.sh [make|fuzz ...]: without arguments both run. LUMETRA_JOBS sets the parallel jobs.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+checks=("$@"); ((${#checks[@]})) || checks=(make fuzz)
+mkdir -p "$root/out"
+
+check_make() {
+  # A fresh folder each time: an output folder left by an earlier run would hide the fault.
+  local dir="$root/out/ci-make"
+  rm -rf "$dir"
+  mkdir -p "$dir"
+  cmake -S "$root" -B "$dir" -G "Unix Makefiles" -DCMAKE_BUILD_TYPE=Release -DLUMETRA_BUILD_TESTS=OFF \
+    -DLUMETRA_BUILD_BENCH=OFF -DLUMETRA_BUILD_EXAMPLES=OFF > "$dir.configure.log" 2>&1 \
+    || { cat "$dir.configure.log"; return 1; }
+  cmake --build "$dir" -j "${LUMETRA_JOBS:-$(nproc)}" --target lumetra-parameter-database lumetra-texts \
+    lumetra-image-strips lumetra-trigger-explanations
+}
+
+check_fuzz() {
+  # The task queue's 16-byte swap is linked by every application target; this one links little else.
+  "$root/scripts/fuzz.sh" 0 lumetra-core-iff_fuzz
+}
+
+for check in "${checks[@]}"; do
+  start=$SECONDS
+  "check_$check"
+  echo "ci-builds: $check passed in $((SECONDS - start)) s"
+done
