@@ -8,6 +8,10 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 secs="${1:-120}"; filter="${2:-}"
 "$root/scripts/setup.sh"
 mkdir -p "$root/out"
+# A build folder keeps the compiler it was configured with: one made by another compiler goes.
+if [[ -f "$root/out/fuzz/CMakeCache.txt" ]] && ! grep -q '^CMAKE_CXX_COMPILER:[A-Z]*=.*clang' "$root/out/fuzz/CMakeCache.txt"; then
+  rm -rf "$root/out/fuzz"
+fi
 build=(env CC=clang CXX=clang++ LUMETRA_BUILD_TYPE=RelWithDebInfo "$root/scripts/build.sh" "$root/out/fuzz"
        -DLUMETRA_FUZZ=ON -DLUMETRA_BUILD_APP=ON -DLUMETRA_BUILD_TESTS=OFF -DLUMETRA_BUILD_BENCH=OFF
        -DLUMETRA_BUILD_EXAMPLES=OFF --)

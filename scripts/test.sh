@@ -18,6 +18,8 @@ export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$(mktemp -d)}"
 # only, in a few seconds.
 cmake -S "$root" -B "$root/out/no-tests" -DLUMETRA_BUILD_TESTS=OFF > "$root/out/no-tests.configure.log" 2>&1 \
   || { tail -30 "$root/out/no-tests.configure.log"; exit 1; }
+# The other documented builds, each checked cheaply: Unix Makefiles and the clang fuzz build.
+LUMETRA_JOBS="$jobs" "$root/scripts/ci-builds.sh"
 
 # Every test runs under AddressSanitizer and UndefinedBehaviorSanitizer; the release pass adds
 # what only an optimised build shows: the libraries' tests (their kernels at their own levels),
