@@ -6,19 +6,11 @@
 namespace korvex::m {
 namespace {
 
-template <bool kStreaming>
-inline void store(uint8_t* p, __m256i v) {
-  if constexpr (kStreaming) {
-    // Two halves: large buffers from malloc are 16-byte but rarely 32-byte aligned.
-    _mm_stream_si128(reinterpret_cast<__m128i*>(p), _mm256_castsi256_si128(v));
-    _mm_stream_si128(reinterpret_cast<__m128i*>(p + 16), _mm256_extracti128_si256(v, 1));
-  } else {
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v);
-  }
-}
+inline void store(uint8_t* p, __m256i v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v); }
 
-template <bool kStreaming>
-int64_t split_blocks(const uint8_t* src, int64_t frames, uint8_t* const* channels) {
+}  // namespace
+
+int64_t deinterleave2_u8_avx2(const uint8_t* src, int64_t frames, uint8_t* const* channels) {
   // Within each 128-bit lane: the even bytes to the low half, the odd bytes to the high half.
   const __m256i split = _mm256_setr_epi8(0, 2, 4, 6, 8, 10, 12, 14, 1, 3, 5, 7, 9, 11, 13, 15,
                                          0, 2, 4, 6, 8, 10, 12, 14, 1, 3, 5, 7, 9, 11, 13, 15);
@@ -28,20 +20,10 @@ int64_t split_blocks(const uint8_t* src, int64_t frames, uint8_t* const* channel
     // Quadwords after the shuffle: even 0-7, odd 0-7, even 8-15, odd 8-15; reorder to evens then odds.
     const __m256i a = _mm256_permute4x64_epi64(_mm256_shuffle_epi8(_mm256_loadu_si256(block), split), 0xD8);
     const __m256i b = _mm256_permute4x64_epi64(_mm256_shuffle_epi8(_mm256_loadu_si256(block + 1), split), 0xD8);
-    store<kStreaming>(channels[0] + k, _mm256_permute2x128_si256(a, b, 0x20));
-    store<kStreaming>(channels[1] + k, _mm256_permute2x128_si256(a, b, 0x31));
+    store(channels[0] + k, _mm256_permute2x128_si256(a, b, 0x20));
+    store(channels[1] + k, _mm256_permute2x128_si256(a, b, 0x31));
   }
-  if constexpr (kStreaming) _mm_sfence();
   return k;
-}
-
-}  // namespace
-
-int64_t deinterleave2_u8_avx2(const uint8_t* src, int64_t frames, uint8_t* const* channels) {
-  const bool aligned =
-      reinterpret_cast<uintptr_t>(channels[0]) % 16 == 0 && reinterpret_cast<uintptr_t>(channels[1]) % 16 == 0;
-  if (aligned && frames * 2 >= kStreamingBytes) return split_blocks<true>(src, frames, channels);
-  return split_blocks<false>(src, frames, channels);
 }
 
 }  // namespace korvex::m

@@ -44,16 +44,9 @@ constexpr Mask make_group_mask() {
 
 inline __m128i load(const void* p) { return _mm_loadu_si128(static_cast<const __m128i*>(p)); }
 
-template <bool kStreaming>
-inline void store(void* p, __m128i v) {
-  if constexpr (kStreaming) {
-    _mm_stream_si128(static_cast<__m128i*>(p), v);
-  } else {
-    _mm_storeu_si128(static_cast<__m128i*>(p), v);
-  }
-}
+inline void store(void* p, __m128i v) { _mm_storeu_si128(static_cast<__m128i*>(p), v); }
 
-template <bool kStreaming, class T, int N>
+template <class T, int N>
 void split_block_by_gather(const T* block, T* const* channels, int64_t k) {
   static constexpr auto kMasks = make_gather_masks<N, sizeof(T)>();
   __m128i in[N];
@@ -61,64 +54,48 @@ void split_block_by_gather(const T* block, T* const* channels, int64_t k) {
   for (int c = 0; c < N; ++c) {
     __m128i out = _mm_shuffle_epi8(in[0], load(kMasks[c][0].data()));
     for (int v = 1; v < N; ++v) out = _mm_or_si128(out, _mm_shuffle_epi8(in[v], load(kMasks[c][v].data())));
-    store<kStreaming>(channels[c] + k, out);
+    store(channels[c] + k, out);
   }
 }
 
-template <bool kStreaming, class T, int N>
+template <class T, int N>
 void split_block_by_transpose(const T* block, T* const* channels, int64_t k, __m128i group) {
   constexpr int step = 16 / sizeof(T);
   __m128i s[N];
   for (int v = 0; v < N; ++v) s[v] = _mm_shuffle_epi8(load(block + v * step), group);
   if constexpr (N == 2) {
-    store<kStreaming>(channels[0] + k, _mm_unpacklo_epi64(s[0], s[1]));
-    store<kStreaming>(channels[1] + k, _mm_unpackhi_epi64(s[0], s[1]));
+    store(channels[0] + k, _mm_unpacklo_epi64(s[0], s[1]));
+    store(channels[1] + k, _mm_unpackhi_epi64(s[0], s[1]));
   } else {
     const __m128i t0 = _mm_unpacklo_epi32(s[0], s[1]);
     const __m128i t1 = _mm_unpacklo_epi32(s[2], s[3]);
     const __m128i t2 = _mm_unpackhi_epi32(s[0], s[1]);
     const __m128i t3 = _mm_unpackhi_epi32(s[2], s[3]);
-    store<kStreaming>(channels[0] + k, _mm_unpacklo_epi64(t0, t1));
-    store<kStreaming>(channels[1] + k, _mm_unpackhi_epi64(t0, t1));
-    store<kStreaming>(channels[2] + k, _mm_unpacklo_epi64(t2, t3));
-    store<kStreaming>(channels[3] + k, _mm_unpackhi_epi64(t2, t3));
+    store(channels[0] + k, _mm_unpacklo_epi64(t0, t1));
+    store(channels[1] + k, _mm_unpackhi_epi64(t0, t1));
+    store(channels[2] + k, _mm_unpacklo_epi64(t2, t3));
+    store(channels[3] + k, _mm_unpackhi_epi64(t2, t3));
   }
-}
-
-template <bool kStreaming, class T, int N>
-int64_t split_blocks(const T* src, int64_t frames, T* const* channels) {
-  constexpr int64_t block_frames = 16 / sizeof(T);
-  int64_t k = 0;
-  if constexpr (N == 3) {
-    for (; k + block_frames <= frames; k += block_frames) {
-      split_block_by_gather<kStreaming, T, N>(src + k * N, channels, k);
-    }
-  } else {
-    static constexpr Mask kGroup = make_group_mask<N, sizeof(T)>();
-    const __m128i group = load(kGroup.data());
-    for (; k + block_frames <= frames; k += block_frames) {
-      split_block_by_transpose<kStreaming, T, N>(src + k * N, channels, k, group);
-    }
-  }
-  if constexpr (kStreaming) _mm_sfence();
-  return k;
-}
-
-template <class T, int N>
-bool streaming_pays(int64_t frames, T* const* channels) {
-  if (frames * N * static_cast<int64_t>(sizeof(T)) < kStreamingBytes) return false;
-  for (int c = 0; c < N; ++c) {
-    if (reinterpret_cast<uintptr_t>(channels[c]) % 16 != 0) return false;
-  }
-  return true;
 }
 
 }  // namespace
 
 template <class T, int N>
 int64_t deinterleave_sse42(const T* src, int64_t frames, T* const* channels) {
-  if (streaming_pays<T, N>(frames, channels)) return split_blocks<true, T, N>(src, frames, channels);
-  return split_blocks<false, T, N>(src, frames, channels);
+  constexpr int64_t block_frames = 16 / sizeof(T);
+  int64_t k = 0;
+  if constexpr (N == 3) {
+    for (; k + block_frames <= frames; k += block_frames) {
+      split_block_by_gather<T, N>(src + k * N, channels, k);
+    }
+  } else {
+    static constexpr Mask kGroup = make_group_mask<N, sizeof(T)>();
+    const __m128i group = load(kGroup.data());
+    for (; k + block_frames <= frames; k += block_frames) {
+      split_block_by_transpose<T, N>(src + k * N, channels, k, group);
+    }
+  }
+  return k;
 }
 
 template int64_t deinterleave_sse42<uint8_t, 2>(const uint8_t*, int64_t, uint8_t* const*);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <numeric>
 #include <random>
@@ -41,15 +42,18 @@ int32_t split<uint16_t>(const uint16_t* s, int32_t t, int n, uint16_t* const* o)
 
 constexpr uint8_t kUntouched = 0xA5;
 
-// Channel buffers prefilled with a marker, two spare elements each.
+// Channel buffers prefilled with a marker, two spare elements each. With a
+// shift, channel c starts shift * (2c + 1) elements into its buffer (modulo
+// 16), so no two channels share an alignment.
 template <class T>
 struct Channels {
   std::vector<std::vector<T>> buffers;
   std::vector<T*> pointers;
-  Channels(int n, size_t length) : buffers(n, std::vector<T>(length + 2)) {
-    for (auto& b : buffers) {
+  Channels(int n, size_t length, int shift = 0) : buffers(n, std::vector<T>(length + 2 + 16)) {
+    for (int c = 0; c < n; ++c) {
+      auto& b = buffers[c];
       std::memset(b.data(), kUntouched, b.size() * sizeof(T));
-      pointers.push_back(b.data());
+      pointers.push_back(b.data() + shift * (2 * c + 1) % 16);
     }
   }
 };
@@ -101,15 +105,19 @@ void check_levels_agree() {
         const size_t frames = static_cast<size_t>(total) / channels;
         const size_t rest = static_cast<size_t>(total) % channels;
         for_each_level([&](Level) {
-          Channels<T> out(channels, frames + 1);
+          Channels<T> out(channels, frames + 1, misalign);
           ASSERT_EQ(split<T>(src, total, channels, out.pointers.data()), 0);
           for (int c = 0; c < channels; ++c) {
             const size_t received = frames + (static_cast<size_t>(c) < rest ? 1 : 0);
+            const T* channel = out.pointers[c];
             for (size_t k = 0; k < received; ++k) {
-              ASSERT_EQ(out.buffers[c][k], src[k * channels + c])
+              ASSERT_EQ(channel[k], src[k * channels + c])
                   << channels << " channels, total " << total << ", channel " << c << ", k " << k;
             }
-            ASSERT_EQ(out.buffers[c][received], untouched<T>()) << channels << " channels, total " << total;
+            ASSERT_EQ(channel[received], untouched<T>()) << channels << " channels, total " << total;
+            if (channel != out.buffers[c].data()) {
+              ASSERT_EQ(channel[-1], untouched<T>()) << channels << " channels, total " << total;
+            }
           }
         });
       }
@@ -120,24 +128,38 @@ void check_levels_agree() {
 TEST_F(Deinterleave, EveryLevelSplitsU8Alike) { check_levels_agree<uint8_t>(); }
 TEST_F(Deinterleave, EveryLevelSplitsU16Alike) { check_levels_agree<uint16_t>(); }
 
-// Streams of many megabytes take a different store path in the vector forms.
+// Streams of many megabytes, on both sides of 8 MiB, a partial frame past it and
+// at 9 MiB, into channel buffers as allocated and shifted off that alignment.
 template <class T>
 void check_long_stream(int channels) {
-  const int32_t total = static_cast<int32_t>((uint64_t{9} << 20) / sizeof(T)) + channels + 1;
-  std::vector<T> src(total);
-  for (int32_t i = 0; i < total; ++i) src[i] = static_cast<T>(i * 2654435761u >> 7);
-  const size_t frames = static_cast<size_t>(total) / channels;
-  for_each_level([&](Level) {
-    Channels<T> out(channels, frames + 1);
-    ASSERT_EQ(split<T>(src.data(), total, channels, out.pointers.data()), 0);
+  constexpr int32_t kEightMiB = static_cast<int32_t>((int32_t{8} << 20) / sizeof(T));
+  constexpr int32_t kLine = 64 / sizeof(T);
+  const int32_t nine_mib = kEightMiB / 8 * 9 + channels + 1;
+  std::vector<T> src(nine_mib);
+  for (size_t i = 0; i < src.size(); ++i) src[i] = static_cast<T>(i * 2654435761u >> 7);
+  for (int32_t total : {kEightMiB - kLine, kEightMiB, kEightMiB + kLine + channels - 1, nine_mib}) {
+    const size_t frames = static_cast<size_t>(total) / channels;
+    const size_t rest = static_cast<size_t>(total) % channels;
+    std::vector<std::vector<T>> expected(channels);
     for (int c = 0; c < channels; ++c) {
-      const size_t received = frames + (c < total % channels ? 1 : 0);
-      for (size_t k = 0; k < received; ++k) {
-        ASSERT_EQ(out.buffers[c][k], src[k * channels + c]) << channels << " channels, channel " << c << ", k " << k;
+      for (size_t k = 0; k < frames + (static_cast<size_t>(c) < rest ? 1 : 0); ++k) {
+        expected[c].push_back(src[k * channels + c]);
       }
-      ASSERT_EQ(out.buffers[c][received], untouched<T>());
     }
-  });
+    for (int shift : {0, 3}) {
+      for_each_level([&](Level) {
+        Channels<T> out(channels, frames + 1, shift);
+        ASSERT_EQ(split<T>(src.data(), total, channels, out.pointers.data()), 0);
+        for (int c = 0; c < channels; ++c) {
+          const T* channel = out.pointers[c];
+          const auto wrong = std::mismatch(expected[c].begin(), expected[c].end(), channel);
+          ASSERT_EQ(wrong.first, expected[c].end()) << channels << " channels, total " << total << ", channel " << c
+                                                    << ", k " << wrong.first - expected[c].begin();
+          ASSERT_EQ(channel[expected[c].size()], untouched<T>()) << channels << " channels, total " << total;
+        }
+      });
+    }
+  }
 }
 
 TEST_F(Deinterleave, LongStreamsSplitAlikeOnEveryLevel) {
