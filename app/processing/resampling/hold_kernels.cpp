@@ -49,10 +49,12 @@ inline int64_t CeilInRange(double x) {
 template <int kRun, class E>
 void UniformUpRuns(const E& e, const void* src, void* dst, int64_t a, int64_t n, double r, int64_t c, int64_t total,
                    int64_t& i, int64_t& k) {
-  for (; i < n && k + kRun <= total; ++i) {
+  // The next sample's index as a double counts exactly within 2^52.
+  double next = double(a + i + 1);
+  for (; i < n && k + kRun <= total; ++i, next += 1) {
     const void* value = e.At(src, i);
     for (int m = 0; m < kRun; ++m) e.Copy(dst, k + m, value, 0);
-    k = CeilInRange(double(a + i + 1) * r) - c;
+    k = CeilInRange(next * r) - c;
   }
 }
 
@@ -67,8 +69,11 @@ int64_t Uniform(const E& e, const void* src, void* dst, int64_t a, int64_t n, do
                        std::abs(double(c)) < kExact && std::abs(double(c + total)) < kExact;
   if (r >= 1) {
     int64_t k = 0, i = 0;
-    // A rounded product can lengthen a run by one output.
-    if (inRange && r <= 2) {
+    // A rounded product can lengthen a run by one output; below 2^40 by less than 2^-12.
+    const bool small = inRange && std::abs(double(c + total)) < 0x1p40 && std::abs(double(c)) < 0x1p40;
+    if (small && r < 1.99) {
+      UniformUpRuns<2>(e, src, dst, a, n, r, c, total, i, k);
+    } else if (inRange && r <= 2) {
       UniformUpRuns<3>(e, src, dst, a, n, r, c, total, i, k);
     } else if (inRange && r <= 3) {
       UniformUpRuns<4>(e, src, dst, a, n, r, c, total, i, k);
