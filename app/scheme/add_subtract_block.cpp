@@ -106,25 +106,44 @@ void TIOAddSubtract::Calculate() {
   // stretch: each result sample still sums its inputs in their order, with one pass over memory.
   constexpr int64_t kStretch = 4096;
   double* result = FData.data();
+  const auto runs = [&](size_t i, size_t count) {
+    if (i + count > terms.size()) return false;
+    for (size_t j = i; j < i + count; ++j)
+      if (!terms[j].run) return false;
+    return true;
+  };
   for (int64_t from = 0; from < n; from += kStretch) {
     const int64_t to = std::min(n, from + kStretch);
-    if (first)
+    size_t i = 0;
+    if (first && runs(0, 2)) {
+      // The master and the first two inputs in one pass.
+      const double *a = terms[0].run, *b = terms[1].run;
+      const double sa = terms[0].sign, sb = terms[1].sign;
+      for (int64_t k = from; k < to; ++k) result[k] = ((negate ? -first[k] : first[k]) + sa * a[k]) + sb * b[k];
+      i = 2;
+    } else if (first) {
       for (int64_t k = from; k < to; ++k) result[k] = negate ? -first[k] : first[k];
-    for (size_t i = 0; i < terms.size();) {
+    }
+    while (i < terms.size()) {
       const TTerm& t = terms[i];
-      if (i + 4 <= terms.size() && t.run && terms[i + 1].run && terms[i + 2].run && terms[i + 3].run) {
+      if (runs(i, 4)) {
         // Four runs at once, added in their order: the result is read and written once for them.
         const double *a = t.run, *b = terms[i + 1].run, *c = terms[i + 2].run, *d = terms[i + 3].run;
         const double sa = t.sign, sb = terms[i + 1].sign, sc = terms[i + 2].sign, sd = terms[i + 3].sign;
         for (int64_t k = from; k < to; ++k) result[k] = (((result[k] + sa * a[k]) + sb * b[k]) + sc * c[k]) + sd * d[k];
         i += 4;
-        continue;
+      } else if (runs(i, 2)) {
+        const double *a = t.run, *b = terms[i + 1].run;
+        const double sa = t.sign, sb = terms[i + 1].sign;
+        for (int64_t k = from; k < to; ++k) result[k] = (result[k] + sa * a[k]) + sb * b[k];
+        i += 2;
+      } else {
+        if (t.run)
+          for (int64_t k = from; k < to; ++k) result[k] += t.sign * t.run[k];
+        else
+          for (int64_t k = from; k < to; ++k) result[k] += t.sign * t.input.At(k);
+        ++i;
       }
-      if (t.run)
-        for (int64_t k = from; k < to; ++k) result[k] += t.sign * t.run[k];
-      else
-        for (int64_t k = from; k < to; ++k) result[k] += t.sign * t.input.At(k);
-      ++i;
     }
   }
 }

@@ -81,7 +81,7 @@ TEST(MathBlocks, SumsAlignInputsOfOtherRatesAndStarts) {
 TEST(MathBlocks, LongSumsAddEachSampleInTheInputsOrder) {
   const std::vector<double> special = {std::nan(""), INFINITY, -INFINITY, -0.0, 0.0, 1e308, -1e308, 1e-300, 3.0};
   for (const int64_t n : {1, 2, 4095, 4096, 4097, 20011}) {
-    for (const int inputs : {2, 5, 8, 9}) {
+    for (const int inputs : {2, 5, 7, 8, 9}) {
       std::vector<std::vector<double>> values;
       std::vector<ComPtr<TBufferSource>> sources;
       for (int i = 0; i < inputs; ++i) {
