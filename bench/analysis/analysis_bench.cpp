@@ -79,32 +79,42 @@ class TRecordPartSource : public TBufferSource {
   double* part = nullptr;
 };
 
+// The record, the source that hands it to a block in parts, and the block. The library call runs
+// beside the same objects: whatever a source or a block changes in the process (its allocator,
+// its libraries' set-up) then holds for both sides.
+struct TIirBenchSetUp {
+  TIirBenchSetUp(int64_t design, int64_t part)
+      : x(BenchSignal(kIirLength)), source(NewObject<TRecordPartSource>(nullptr)), block(NewObject<TIOFilterIIR>(nullptr)) {
+    source->SetDataTypeSI(dtFloat64);
+    source->SetDataSize(part);
+    source->SetMinMaxVal(-2, 2, true);
+    source->SetSampleFrequency(kIirRate);
+    source->part = x.data();
+    DesignBenchFilter(block.get(), design);
+    block->ConnectSource(source.get());
+  }
+  std::vector<double> x;
+  ComPtr<TRecordPartSource> source;
+  ComPtr<TIOFilterIIR> block;
+};
+
 // range(0): 0 Butterworth low pass, 1 Chebyshev I band pass; range(1): the part length.
 void IirBlock(benchmark::State& state) {
   const int64_t part = state.range(1);
-  std::vector<double> x = BenchSignal(kIirLength);
-  ComPtr<TRecordPartSource> source(NewObject<TRecordPartSource>(nullptr));
-  source->SetDataTypeSI(dtFloat64);
-  source->SetDataSize(part);
-  source->SetMinMaxVal(-2, 2, true);
-  source->SetSampleFrequency(kIirRate);
-  source->part = x.data();
-  ComPtr<TIOFilterIIR> f(NewObject<TIOFilterIIR>(nullptr));
-  DesignBenchFilter(f.get(), state.range(0));
-  f->ConnectSource(source.get());
+  TIirBenchSetUp setUp(state.range(0), part);
   for (auto _ : state) {
     for (int64_t at = 0; at < int64_t(kIirLength); at += part) {
-      source->part = x.data() + at;
-      source->Changed(change::NewData | (at > 0 ? change::ContinuationPart : 0));
+      setUp.source->part = setUp.x.data() + at;
+      setUp.source->Changed(change::NewData | (at > 0 ? change::ContinuationPart : 0));
     }
-    benchmark::DoNotOptimize(f->Data().data());
+    benchmark::DoNotOptimize(setUp.block->Data().data());
   }
   state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(kIirLength));
 }
 
 void IirLibraryDirect(benchmark::State& state) {
   StartLibKorvexM();
-  const std::vector<double> x = BenchSignal(kIirLength);
+  const TIirBenchSetUp setUp(state.range(0), int64_t(kIirLength));
   std::vector<double> y(kIirLength);
   korvex_m_filter_state* s = nullptr;
   const int32_t status = state.range(0) == 0
@@ -113,7 +123,7 @@ void IirLibraryDirect(benchmark::State& state) {
   if (status != 0) state.SkipWithError("no design");
   for (auto _ : state) {
     korvex_m_filter_reset_delay_line(s, true);
-    korvex_m_filter_execute_f64(x.data(), y.data(), kIirLength, s);
+    korvex_m_filter_execute_f64(setUp.x.data(), y.data(), kIirLength, s);
     benchmark::DoNotOptimize(y.data());
   }
   korvex_m_filter_state_destroy(s);

@@ -118,7 +118,7 @@ TEST(AverageResampling, SplitStreamsGiveOneBlocksOutputs) {
 namespace {
 
 TEST(AverageResampling, StreamsFarIntoTheirAxisSplitAsOneBlock) {
-  ExpectFarStreamsMatchOneBlock<TWorkerResamplingMethodAverage>({0.4, 1.0 / 3, 1 / 7.3});
+  ExpectFarStreamsMatchOneBlock<TWorkerResamplingMethodAverage>({2.0, 1.5, 0.4, 1.0 / 3, 1 / 7.3});
 }
 
 }  // namespace

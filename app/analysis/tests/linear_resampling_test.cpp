@@ -72,7 +72,6 @@ TEST(LinearResampling, WritesPhysicalValuesThatTheBaseDoesNotScaleAgain) {
 // come out on the output axis cut to the same stretch, whichever part of it they hold.
 TEST(LinearResampling, PartsKeepTheStretchOfTheAxisTheyLieOn) {
   const TKXDataPtr whole = ResamplingAxis(1e-3);
-  const TKXDataPtr cut = CropData(whole, 10, 20, 1, 0, 0);  // indexes 10 .. 29
   for (const double R : {2.0, 0.5}) {
     const auto w = Linear(R);
     TKXDataPtr shared;
@@ -82,13 +81,18 @@ TEST(LinearResampling, PartsKeepTheStretchOfTheAxisTheyLieOn) {
       if (!shared) shared = out->GetBase();
       EXPECT_EQ(out->GetBase(), shared) << R << " at " << at;
     }
-    const auto v = Linear(R);
-    for (const int64_t at : {10, 18}) {
-      const TKXDataPtr out =
-          v->Process(ResamplingInput(vtFloat64, TLinearValues(8, 1.0), at, cut, at != 10 ? kDataContinuation : 0));
-      const ComPtr<IArrayNew> axis = out->GetBase()->GetArray();
-      EXPECT_EQ(axis->GetLow(), int64_t(std::ceil(10 * R))) << R << " at " << at;
-      EXPECT_EQ(axis->GetHigh(), int64_t(std::ceil(20 * R) + std::ceil(10 * R)) - 1) << R << " at " << at;
+    // Indexes 10 .. 29, and a stretch whose outputs cross 2^32 at ratio 2.
+    for (const int64_t start : {int64_t(10), (int64_t(1) << 31) - 5}) {
+      const TKXDataPtr cut = CropData(whole, start, 20, 1, 0, 0);
+      const auto v = Linear(R);
+      for (const int64_t at : {start, start + 8}) {
+        const TKXDataPtr out = v->Process(
+            ResamplingInput(vtFloat64, TLinearValues(8, 1.0), at, cut, at != start ? kDataContinuation : 0));
+        const ComPtr<IArrayNew> axis = out->GetBase()->GetArray();
+        const double first = std::ceil(double(start) * R);
+        EXPECT_EQ(axis->GetLow(), int64_t(first)) << R << " at " << at;
+        EXPECT_EQ(axis->GetHigh(), int64_t(std::ceil(20 * R) + first) - 1) << R << " at " << at;
+      }
     }
   }
 }
@@ -187,7 +191,7 @@ TEST(LinearResampling, SplitPositionedStreamsGiveOneBlocksOutputs) {
 namespace {
 
 TEST(LinearResampling, StreamsFarIntoTheirAxisSplitAsOneBlock) {
-  ExpectFarStreamsMatchOneBlock<TWorkerResamplingMethodLinear>({0.4, 1.0 / 3, 1 / 7.3});
+  ExpectFarStreamsMatchOneBlock<TWorkerResamplingMethodLinear>({2.0, 1.5, 0.4, 1.0 / 3, 1 / 7.3});
 }
 
 }  // namespace

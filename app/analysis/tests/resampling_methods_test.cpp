@@ -32,6 +32,11 @@ TEST(ResamplingMethodList, AClassListedAgainGainsCapabilitiesOnly) {
   EXPECT_EQ(list.FindByNameID(3), nullptr) << "a merged name is no key";
 }
 
+// Sample and hold keeps a stream going past 2^31 and 2^32 output samples, as the other methods do.
+TEST(ConstantResampling, StreamsFarIntoTheirAxisSplitAsOneBlock) {
+  ExpectFarStreamsMatchOneBlock<TWorkerResamplingMethodConstant>({2.0, 1.5, 0.4, 1 / 7.3});
+}
+
 TEST(ResamplingMethodList, TheAreaCataloguesTheMethodsItHolds) {
   RegisterAnalysisClasses();
   const struct {

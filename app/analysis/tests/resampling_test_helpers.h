@@ -117,13 +117,20 @@ void ExpectSplitStreamsMatchOneBlock(double R, int64_t firstIndex, const std::ve
 }
 
 // The split-stream check for a stream that ran long before this record (minutes at 10 MS/s):
-// its first index and positions lie beyond 2^31 and 2^32.
+// its first index and positions lie beyond 2^31 and 2^32, or its outputs cross 2^31 or 2^32
+// within the record. Inputs beyond 2^33 keep too few bits of their positions' fractions for the
+// check's tolerance: a small ratio crosses the outputs' boundaries only from below that.
 template <class TMethod>
 void ExpectFarStreamsMatchOneBlock(const std::vector<double>& ratios) {
-  for (const int64_t first : {(int64_t(1) << 31) + 7, (int64_t(1) << 32) + 3}) {
-    std::vector<int64_t> positions{first};
-    for (int i = 1; i < 200; ++i) positions.push_back(positions.back() + 1 + (i % 23 == 0 ? 17 : i % 3));
-    for (const double R : ratios) {
+  for (const double R : ratios) {
+    std::vector<int64_t> firsts{(int64_t(1) << 31) + 7, (int64_t(1) << 32) + 3};
+    for (const int bit : {31, 32}) {
+      const int64_t crossing = int64_t(std::ceil(std::ldexp(1.0, bit) / R)) - 150;
+      if (crossing < (int64_t(1) << 33)) firsts.push_back(crossing);
+    }
+    for (const int64_t first : firsts) {
+      std::vector<int64_t> positions{first};
+      for (int i = 1; i < 200; ++i) positions.push_back(positions.back() + 1 + (i % 23 == 0 ? 17 : i % 3));
       ExpectSplitStreamsMatchOneBlock<TMethod>(R, first, nullptr, uint32_t(first % 1000));
       ExpectSplitStreamsMatchOneBlock<TMethod>(R, first, &positions, uint32_t(first % 997));
     }

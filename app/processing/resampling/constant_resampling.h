@@ -32,6 +32,8 @@ class TWorkerResamplingMethodConstant : public TCustomWorkerResamplingMethod {
   TKXVarType GetOutputElementType(TKXVarType AInputType, double AGain, double AOffset) override;
   int64_t ResampleArray(IArrayNew* AInput, const TKXDataPtr& APositions, IArrayNew* AOutput, double& AGain,
                         double& AOffset) override;
+  // Equally spaced input fills every output it counts.
+  bool WritesEveryOutput(bool APositioned) const override { return !APositioned; }
 
  private:
   // The held value as a number, and replacing it by a number of another type.

@@ -3,6 +3,7 @@
 #include "processing/resampling/resampling_method.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -35,14 +36,51 @@ struct TBlockElements {
   int32_t FSize;
 };
 
+// The ceiling of a value well within 64 bits.
+inline int64_t CeilInRange(double x) {
+  const auto t = int64_t(x);
+  return double(t) < x ? t + 1 : t;
+}
+
+// Sample i holds from output ceil((a + i) r) - c up to the next sample's start. Each sample
+// writes kRun outputs from its start, at least its whole run: the next sample overwrites the
+// excess. Returns where it stopped: the last kRun outputs, or what the capacity cut, are left to
+// the exact walk, which finishes every run it starts.
+template <int kRun, class E>
+void UniformUpRuns(const E& e, const void* src, void* dst, int64_t a, int64_t n, double r, int64_t c, int64_t total,
+                   int64_t& i, int64_t& k) {
+  // The next sample's index as a double counts exactly within 2^52.
+  double next = double(a + i + 1);
+  for (; i < n && k + kRun <= total; ++i, next += 1) {
+    const void* value = e.At(src, i);
+    for (int m = 0; m < kRun; ++m) e.Copy(dst, k + m, value, 0);
+    k = CeilInRange(next * r) - c;
+  }
+}
+
 template <class E>
 int64_t Uniform(const E& e, const void* src, void* dst, int64_t a, int64_t n, double r, int64_t cap) {
   const int64_t c = CeilToInt64(r * double(a));
   const int64_t total = std::clamp<int64_t>(CeilToInt64(double(a + n) * r) - c, 0, cap);
   if (n <= 0) return 0;
+  // Indexes and positions within 2^52 convert both ways exactly and without saturation.
+  constexpr double kExact = 0x1p52;
+  const bool inRange = std::abs(double(a)) < kExact && std::abs(double(a + n)) < kExact &&
+                       std::abs(double(c)) < kExact && std::abs(double(c + total)) < kExact;
   if (r >= 1) {
-    int64_t k = 0;
-    for (int64_t i = 0; i < n && k < total; ++i) {
+    int64_t k = 0, i = 0;
+    // A rounded product can lengthen a run by one output; below 2^40 by less than 2^-12.
+    const bool small = inRange && std::abs(double(c + total)) < 0x1p40 && std::abs(double(c)) < 0x1p40;
+    if (small && r < 1.99) {
+      UniformUpRuns<2>(e, src, dst, a, n, r, c, total, i, k);
+    } else if (inRange && r <= 2) {
+      UniformUpRuns<3>(e, src, dst, a, n, r, c, total, i, k);
+    } else if (inRange && r <= 3) {
+      UniformUpRuns<4>(e, src, dst, a, n, r, c, total, i, k);
+    } else if (inRange && r <= 7) {
+      UniformUpRuns<8>(e, src, dst, a, n, r, c, total, i, k);
+    }
+    for (; i < n && k < total; ++i) {
       const int64_t end = std::min(CeilToInt64(double(a + i + 1) * r) - c, total);
       if (end <= k) continue;
       e.Fill(dst, k, end, e.At(src, i));
@@ -52,6 +90,12 @@ int64_t Uniform(const E& e, const void* src, void* dst, int64_t a, int64_t n, do
   }
   // A rounded product can name a sample beyond either end: the end sample holds there.
   const double inv = 1 / r;
+  if (inRange && a >= 0 && c >= 0) {
+    // Nothing negative: truncation is the floor.
+    for (int64_t j = 0; j < total; ++j)
+      e.Copy(dst, j, src, std::min<int64_t>(std::max<int64_t>(int64_t(double(c + j) * inv) - a, 0), n - 1));
+    return total;
+  }
   for (int64_t j = 0; j < total; ++j)
     e.Copy(dst, j, src, std::clamp<int64_t>(FloorToInt64(double(c + j) * inv) - a, 0, n - 1));
   return total;

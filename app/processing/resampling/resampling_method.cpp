@@ -7,6 +7,7 @@
 #include "data/data_flags.h"
 #include "data/data_queries.h"
 #include "data/empty_data.h"
+#include "data/virtual_linear_array.h"
 #include "objectmodel/items/enum_texts.h"
 
 #include <algorithm>
@@ -22,17 +23,11 @@ struct TResampleModeType {
   TResampleModeType() { AddEnumItemStringIDs(&Info, {kTextRatio, kTextSampleFrequency, kTextLinear}); }
 };
 
-// Output indexes of the axis are 32-bit: a ceiling beyond that range refuses the input.
-int32_t CeilToIndex(double x) {
+// The ceiling of an output index; one beyond 64 bits refuses the input.
+int64_t CeilToIndex(double x) {
   const double c = std::ceil(x);
-  if (!(c >= std::numeric_limits<int32_t>::min() && c <= std::numeric_limits<int32_t>::max()))
-    throw EKXDUnsupportedInputData();
-  return int32_t(c);
-}
-
-bool FitsIndex(double x) {
-  const double c = std::ceil(x);
-  return c >= std::numeric_limits<int32_t>::min() && c <= std::numeric_limits<int32_t>::max();
+  if (!(c >= -0x1p63 && c < 0x1p63)) throw EKXDUnsupportedInputData();
+  return int64_t(c);
 }
 
 // The positions of the first and last input sample and of the whole positions array.
@@ -208,8 +203,11 @@ void TCustomWorkerResamplingMethod::DoProcess() {
     }
   }
 
-  const int32_t first = CeilToIndex(InStream() ? double(FLastOutputIndex + 1) : double(low) * FRatio);
-  const int64_t count = std::max<int64_t>(int64_t(CeilToIndex(double(high + 1) * FRatio)) - first, 1);
+  const int64_t first = InStream() ? FLastOutputIndex + 1 : CeilToIndex(double(low) * FRatio);
+  int64_t span = 0;
+  if (__builtin_sub_overflow(CeilToIndex(double(high + 1) * FRatio), first, &span)) throw EKXDUnsupportedInputData();
+  // One part's output is one array, whose length is 32-bit.
+  const int64_t count = std::max<int64_t>(span, 1);
   if (count > std::numeric_limits<int32_t>::max()) throw EKXDUnsupportedInputData();
 
   const auto ranged = QueryAs<IKXDataRanged>(plain);
@@ -255,11 +253,14 @@ void TCustomWorkerResamplingMethod::DoProcess() {
   FLastOutputIndex = values->GetHigh();
 
   if (part.nBegin < low || part.nEnd > high) {
-    // The input covers part of its axis: the output axis covers the same part. An axis without
-    // bounds within the index range (a whole linear axis) stays whole.
+    // The input covers part of its axis: the output axis covers the same part. A whole linear
+    // axis, whose bounds are no samples', stays whole.
+    const bool wholeAxis =
+        part.nBegin <= TKXVirtualArrayLinearFloat64::kLow && part.nEnd >= TKXVirtualArrayLinearFloat64::kHigh;
     const double from = std::ceil(double(part.nBegin) * FRatio);
     const double to = std::ceil(double(part.nEnd - part.nBegin + 1) * FRatio) + from - 1;
-    if (FitsIndex(from) && FitsIndex(to)) base = CropDataFromTo(base, int64_t(from), int64_t(to), 1, 0, 0);
+    if (!wholeAxis && from >= -0x1p63 && to < 0x1p63)
+      base = CropDataFromTo(base, int64_t(from), int64_t(to), 1, 0, 0);
   } else {
     base = CropData(base, values->GetLow(), values->GetLength(), 1, 0, 0);
   }

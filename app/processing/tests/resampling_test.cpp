@@ -85,6 +85,9 @@ TEST(ConstantResampling, HoldsAndPicksEquallySpacedSamples) {
       {{1, 2, 3}, 1, 3, 3, {1, 1, 1, 2, 2, 2, 3, 3, 3}},
       {{1, 2, 3, 4}, 0, 1.5, 0, {1, 1, 2, 3, 3, 4}},
       {{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, 10, 0.5, 5, {0, 2, 4, 6, 8}},
+      // Outputs beyond 2^31 and across 2^32.
+      {{1, 2, 3}, 2000000000, 2, 4000000000, {1, 1, 2, 2, 3, 3}},
+      {{1, 2, 3, 4}, 2863311530, 1.5, 4294967295, {1, 1, 2, 3, 3, 4}},
   };
   for (const Case& c : cases) {
     const TKXDataPtr out = Hold(c.ratio)->Process(Uniform(c.in, c.low));
@@ -178,7 +181,7 @@ TEST(ResamplingMethod, RefusesInputItCannotPlace) {
   EXPECT_THROW(noBase->Process(in), EKXDUnsupportedInputData);
   EXPECT_THROW(Hold(2)->Process(Uniform({1, 2}, 0, NewData<TKXDataLinear>(true))), EKXDUnsupportedInputData)
       << "an axis with step 0";
-  EXPECT_THROW(Hold(2)->Process(Uniform({1, 2}, 2000000000)), EKXDUnsupportedInputData) << "beyond 32-bit indexes";
+  EXPECT_THROW(Hold(4)->Process(Uniform({1, 2}, int64_t(1) << 62)), EKXDUnsupportedInputData) << "beyond 64-bit indexes";
   EXPECT_THROW(Hold(2)->Process(NumericOf(vtInt16, RampInt16(3))), EKXDUnsupportedInputData);
 }
 

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
 #include <functional>
 
 namespace {
@@ -70,6 +72,40 @@ TEST(MathBlocks, SumsAlignInputsOfOtherRatesAndStarts) {
   for (const Case& c : cases) {
     const auto block = MathBlockOver<TIOAddSubtract>(c.inputs, c.mask);
     EXPECT_EQ(block->Data(), c.expected) << c.what;
+  }
+}
+
+// Long records of up to nine inputs, some subtracted, one at half rate, with NaN, infinities,
+// signed zeros and values whose sum depends on its order: each result sample is the sum of its
+// inputs in their order, bit for bit, whatever stretches the block adds them in.
+TEST(MathBlocks, LongSumsAddEachSampleInTheInputsOrder) {
+  const std::vector<double> special = {std::nan(""), INFINITY, -INFINITY, -0.0, 0.0, 1e308, -1e308, 1e-300, 3.0};
+  for (const int64_t n : {1, 2, 4095, 4096, 4097, 20011}) {
+    for (const int inputs : {2, 5, 7, 8, 9}) {
+      std::vector<std::vector<double>> values;
+      std::vector<ComPtr<TBufferSource>> sources;
+      for (int i = 0; i < inputs; ++i) {
+        const bool half = i == 3;  // at half the master's rate
+        std::vector<double> v(size_t(half ? (n + 1) / 2 : n));
+        for (size_t k = 0; k < v.size(); ++k)
+          v[k] = (k * 31 + size_t(i)) % 97 == 0 ? special[(k + size_t(i)) % special.size()]
+                                                 : std::ldexp(double((k * 7919 + size_t(i) * 104729) % 65521) - 32760.5,
+                                                              int((k + size_t(i)) % 60) - 30);
+        values.push_back(v);
+        sources.push_back(MathInput(v, half ? 500 : 1000));
+      }
+      const uint32_t mask = 0b100110101;
+      const auto block = MathBlockOver<TIOAddSubtract>(sources, mask);
+      ASSERT_EQ(int64_t(block->Data().size()), n);
+      for (int64_t k = 0; k < n; ++k) {
+        double expected = mask & 1 ? -values[0][size_t(k)] : values[0][size_t(k)];
+        for (int i = 1; i < inputs; ++i)
+          expected += ((mask >> i) & 1 ? -1.0 : 1.0) * values[size_t(i)][size_t(i == 3 ? k / 2 : k)];
+        const double got = block->Data()[size_t(k)];
+        ASSERT_TRUE(std::memcmp(&got, &expected, sizeof got) == 0 || (std::isnan(got) && std::isnan(expected)))
+            << n << " samples, " << inputs << " inputs, at " << k << ": " << got << " vs " << expected;
+      }
+    }
   }
 }
 

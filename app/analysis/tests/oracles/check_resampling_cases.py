@@ -1,8 +1,10 @@
 #!/usr/bin/python3
 """Checks the resampling cases written by write_resampling_cases against numpy's forms of the
-same definitions: straight lines between the samples (np.interp), and for averaging the mean of
-the input over each output's interval (the running integral, np.interp at the interval edges,
-np.diff). Exit code 77 when numpy is missing."""
+same definitions: straight lines between the samples (np.interp), for averaging the mean of the
+input over each output's interval (the running integral, np.interp at the interval edges,
+np.diff), and for sample and hold the last sample at or before each output's position. The
+first output lies at the first sample's position times the ratio, rounded up. Exit code 77 when
+numpy is missing."""
 
 import json
 import os
@@ -29,6 +31,10 @@ def expected(case, y, positions, count):
         held = False
     else:
         held = True
+    if case["method"] == "hold":
+        # Output j lies at input position j / R: the sample in effect there, the first before it.
+        at = np.floor(np.arange(out_first, out_first + count) / R)
+        return y[np.clip(np.searchsorted(positions, at, side="right") - 1, 0, n - 1)]
     if case["method"] == "linear" or R >= 1:
         grid = np.arange(out_first, out_first + count) / R
         return np.interp(grid, positions, y)
@@ -57,9 +63,17 @@ def main(folder):
             print("no output:", case)
             failures += 1
             continue
+        start = positions[0] if positions is not None else case["first"]
+        if case["outputFirst"] != np.ceil(start * case["ratio"]):
+            failures += 1
+            print("first output %d, not at ceil(%d x R):" % (case["outputFirst"], start), case)
+            continue
         want = expected(case, y, positions, len(out))
         largest = max(1.0, float(np.max(np.abs(want))))
-        tolerance = (1e-12 if case["outputType"] == "Float64" else 4e-6) * largest
+        # A position far into the axis keeps fewer bits of its fraction: both sides round it.
+        fraction = 8 * np.finfo(float).eps * (abs(start) + len(y) * 30)
+        relative = {"Float64": 1e-12, "Float32": 4e-6, "exact": 0.0}[case["outputType"]]
+        tolerance = (relative + (fraction if relative else 0.0)) * largest
         error = float(np.max(np.abs(out - want)))
         if not error <= tolerance:
             failures += 1
