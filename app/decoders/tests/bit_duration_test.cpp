@@ -84,9 +84,10 @@ TEST(BitDuration, RunsAllLongerThanHalfTheirShortestSpansMeasureNoBit) {
   // half of that would be longer than the high runs; too few runs to see two bits side by side.
   const TKXDataPtr sections = RunsOfRecord({300, 100, 200, 100, 200, 100, 300}, false);
   EXPECT_TRUE(std::isnan(EstimateBitDuration(sections, 2)));
+  // The worker makes no estimate and passes the record on, to be decoded at the rate in force.
   const auto worker = NewData<TWorkerBitDuration>();
   worker->SetEdgeDistance(2);
-  EXPECT_FALSE(worker->Process(sections));
+  EXPECT_EQ(worker->Process(sections).get(), sections.get());
   EXPECT_FALSE(worker->BitDurationValid());
   // With a pair of single bits among them the line measures its bit again.
   EXPECT_NEAR(EstimateBitDuration(RunsOfRecord({300, 100, 200, 100, 100, 100, 300}, false), 2), 100e-6, 1e-9);

@@ -191,6 +191,9 @@ void TWorkerBitDuration::DoProcess() {
     FBitDuration = x;
     FBitDurationValid = true;
     output = FCollected;
+  } else if (FCollected->GetFlags() & kDataFinal && QueryAs<IKXDataLinear>(GetRootBase(FCollected, true))) {
+    // A record too short to measure still decodes, at the rate in force.
+    output = FCollected;
   }
   FCollected.reset();
 }
