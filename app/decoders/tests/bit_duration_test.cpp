@@ -1,5 +1,6 @@
 #include "decoders/uart/bit_duration_worker.h"
 
+#include "decoders/levels/detect_levels_worker.h"
 #include "decoders/tests/decoder_test_data.h"
 
 #include <gtest/gtest.h>
@@ -22,6 +23,18 @@ std::vector<TSection> AlternatingSections(int64_t count, double samplesPerBit, i
 
 TKXDataPtr SectionsPart(const std::vector<TSection32>& sections, uint32_t flags, double delta = 1e-6) {
   return SectionData(sections, LinearBase(0, delta), flags);
+}
+
+// The high runs of a 0/1 line of runs of these lengths in samples, the first run high or low, as
+// level detection finds them in one record (its base spans the record's samples).
+TKXDataPtr RunsOfRecord(const std::vector<int32_t>& lengths, bool firstHigh) {
+  std::vector<double> samples;
+  bool high = firstHigh;
+  for (const int32_t length : lengths) {
+    samples.insert(samples.end(), size_t(length), high ? 1.0 : 0.0);
+    high = !high;
+  }
+  return TWorkerDetectLevels::Perform(SignalOf(vtFloat64, samples, 1e-6), 0.6, 0.4);
 }
 
 }  // namespace
@@ -49,6 +62,35 @@ TEST(BitDuration, LongBitsOverManyEdgesDoNotWrapTheSums) {
   const std::vector<TSection64> sections = AlternatingSections<TSection64>(50000, 1e5);
   const TKXDataPtr data = CustomOf(ArrayOf(vtSection64, sections), LinearBase(0, 1e-6), kDataFinal);
   EXPECT_NEAR(EstimateBitDuration(data, 2), 0.1, 1e-9);
+}
+
+TEST(BitDuration, RunsCutByTheBordersOfTheRecordAreNoEdges) {
+  // 100-sample bits; a record that begins or ends inside a high run cuts it short.
+  struct Case {
+    const char* name;
+    std::vector<int32_t> runs;
+    bool firstHigh;
+  };
+  for (const Case& c : {Case{"cut at the start", {30, 100, 100, 100, 200, 100, 100, 300}, true},
+                        Case{"cut at the end", {300, 100, 200, 100, 100, 100, 100, 40}, false},
+                        Case{"cut at both", {20, 100, 100, 200, 100, 100, 100, 100, 10}, true}}) {
+    SCOPED_TRACE(c.name);
+    EXPECT_NEAR(EstimateBitDuration(RunsOfRecord(c.runs, c.firstHigh), 2), 100e-6, 1e-9);
+  }
+}
+
+TEST(BitDuration, RunsAllLongerThanHalfTheirShortestSpansMeasureNoBit) {
+  // Single high bits between double low bits: the shortest spans are three bits, and a bit of
+  // half of that would be longer than the high runs; too few runs to see two bits side by side.
+  const TKXDataPtr sections = RunsOfRecord({300, 100, 200, 100, 200, 100, 300}, false);
+  EXPECT_TRUE(std::isnan(EstimateBitDuration(sections, 2)));
+  // The worker makes no estimate and passes the record on, to be decoded at the rate in force.
+  const auto worker = NewData<TWorkerBitDuration>();
+  worker->SetEdgeDistance(2);
+  EXPECT_EQ(worker->Process(sections).get(), sections.get());
+  EXPECT_FALSE(worker->BitDurationValid());
+  // With a pair of single bits among them the line measures its bit again.
+  EXPECT_NEAR(EstimateBitDuration(RunsOfRecord({300, 100, 200, 100, 100, 100, 300}, false), 2), 100e-6, 1e-9);
 }
 
 TEST(BitDuration, TheWorkerCollectsPartsUntilItHasEnoughEdges) {

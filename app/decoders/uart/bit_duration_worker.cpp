@@ -14,10 +14,16 @@
 
 namespace {
 
+// The edges of a section list are e(first) .. e(first + edges - 1).
+template <class TSection>
+int64_t EdgeAt(const TSection* sections, int64_t i) {
+  return i & 1 ? sections[i >> 1].nEnd : sections[i >> 1].nBegin;
+}
+
 template <class TSection, class TDistance>
-void EdgeDistancesOf(const TSection* sections, int64_t edges, int32_t distance, TDistance* out, TDistance& lo,
-                     TDistance& hi) {
-  const auto edge = [sections](int64_t i) { return i & 1 ? sections[i >> 1].nEnd : sections[i >> 1].nBegin; };
+void EdgeDistancesOf(const TSection* sections, int64_t first, int64_t edges, int32_t distance, TDistance* out,
+                     TDistance& lo, TDistance& hi) {
+  const auto edge = [sections, first](int64_t i) { return EdgeAt(sections, first + i); };
   for (int64_t i = 0; i + distance < edges; ++i) {
     const TDistance d = TDistance(edge(i + distance) - edge(i));
     out[i] = d;
@@ -27,12 +33,28 @@ void EdgeDistancesOf(const TSection* sections, int64_t edges, int32_t distance, 
 }
 
 template <class TSection>
-ComPtr<IArrayNew> EdgePositionsOf(const TSection* sections, int64_t edges, TKXVarType type) {
+ComPtr<IArrayNew> EdgePositionsOf(const TSection* sections, int64_t first, int64_t edges, TKXVarType type) {
   ComPtr<IArrayNew> positions = TKXArray::Create(type, data_arrays::CheckedCount(edges), 0);
   const data_arrays::TArrayData raw(positions.get());
   auto* out = static_cast<decltype(sections->nBegin)*>(raw.Pointer());
-  for (int64_t i = 0; i < edges; ++i) out[i] = i & 1 ? sections[i >> 1].nEnd : sections[i >> 1].nBegin;
+  for (int64_t i = 0; i < edges; ++i) out[i] = EdgeAt(sections, first + i);
   return positions;
+}
+
+// A run that begins with the first sample of a record, or is closed at its last, was cut there:
+// that border is no edge of the line, and a distance to it is shorter than the line's. The
+// record's extent is that of the sections' base.
+template <class TSection>
+void LeaveOutRecordBorders(const TKXDataPtr& AData, const TSection* sections, int64_t& first, int64_t& edges) {
+  const TKXDataPtr base = AData->GetBase();
+  const ComPtr<IArrayNew> extent = base ? base->GetArray() : nullptr;
+  if (!extent || edges < 2) return;
+  const uint32_t flags = AData->GetFlags();
+  if (!(flags & kDataContinuation) && EdgeAt(sections, first) == extent->GetLow()) {
+    ++first;
+    --edges;
+  }
+  if (flags & kDataFinal && edges > 0 && EdgeAt(sections, first + edges - 1) == extent->GetHigh()) --edges;
 }
 
 template <class TCount>
@@ -44,6 +66,9 @@ void SumShortestBins(const TCount* counts, int64_t bins, int64_t first, uint64_t
   }
 }
 
+// Of a bit duration: a run's edges move by the hysteresis on slow edges, never by a quarter bit.
+constexpr double kLeastRunOfBit = 0.75;
+
 double RoundHalfEven(double x) { return std::nearbyint(x); }
 
 }  // namespace
@@ -54,10 +79,14 @@ TKXDataPtr SectionEdgeDistances(const TKXDataPtr& AData, int32_t ADistance) {
     if (!array) return nullptr;
     const TKXVarType type = array->GetElementType();
     if (type != vtSection32 && type != vtSection64) return nullptr;
-    const int64_t edges = 2 * data_arrays::ArrayCount(array.get());
+    int64_t first = 0, edges = 2 * data_arrays::ArrayCount(array.get());
+    const data_arrays::TArrayData raw(edges > 0 ? array.get() : nullptr);
+    if (type == vtSection32)
+      LeaveOutRecordBorders(AData, raw.As<TSection32>(), first, edges);
+    else
+      LeaveOutRecordBorders(AData, raw.As<TSection64>(), first, edges);
     if (ADistance < 1 || ADistance > edges - 1) return nullptr;
     const int64_t count = edges - ADistance;
-    const data_arrays::TArrayData raw(array.get());
     const auto result = NewData<TKXDataRanged>();
     ComPtr<IArrayNew> distances;
     double lo = 0, hi = 0;
@@ -65,14 +94,14 @@ TKXDataPtr SectionEdgeDistances(const TKXDataPtr& AData, int32_t ADistance) {
       distances = TKXArray::Create(vtUInt32, data_arrays::CheckedCount(count), 0);
       const data_arrays::TArrayData out(distances.get());
       uint32_t a = 0, b = 0;
-      EdgeDistancesOf(raw.As<TSection32>(), edges, ADistance, out.As<uint32_t>(), a, b);
+      EdgeDistancesOf(raw.As<TSection32>(), first, edges, ADistance, out.As<uint32_t>(), a, b);
       lo = a;
       hi = b;
     } else {
       distances = TKXArray::Create(vtInt64, data_arrays::CheckedCount(count), 0);
       const data_arrays::TArrayData out(distances.get());
       int64_t a = 0, b = 0;
-      EdgeDistancesOf(raw.As<TSection64>(), edges, ADistance, out.As<int64_t>(), a, b);
+      EdgeDistancesOf(raw.As<TSection64>(), first, edges, ADistance, out.As<int64_t>(), a, b);
       lo = double(a);
       hi = double(b);
     }
@@ -82,8 +111,8 @@ TKXDataPtr SectionEdgeDistances(const TKXDataPtr& AData, int32_t ADistance) {
     result->SetFlags(kDataFinal);
     if (ADistance == 1) {
       const auto positions = NewData<TKXCustomData>();
-      positions->SetArray(type == vtSection32 ? EdgePositionsOf(raw.As<TSection32>(), edges, vtIndex32)
-                                              : EdgePositionsOf(raw.As<TSection64>(), edges, vtIndex64));
+      positions->SetArray(type == vtSection32 ? EdgePositionsOf(raw.As<TSection32>(), first, edges, vtIndex32)
+                                              : EdgePositionsOf(raw.As<TSection64>(), first, edges, vtIndex64));
       positions->SetBase(AData->GetBase());
       result->SetBase(positions);
     }
@@ -126,7 +155,13 @@ double EstimateBitDuration(const TKXDataPtr& ASections, int32_t AEdgeDistance) {
   }
   const auto root = QueryAs<IKXDataLinear>(GetRootBase(ASections, true));
   if (!root || total == 0) return kNoEstimate;
-  return root->GetDelta() * double(weights) / (double(total) * AEdgeDistance);
+  const double samples = double(weights) / (double(total) * AEdgeDistance);
+  // No bit is shorter than the shortest run: a few long runs (a short record) measure a multiple.
+  if (AEdgeDistance > 1)
+    if (const auto runs = QueryAs<IKXDataRanged>(SectionEdgeDistances(ASections, 1));
+        runs && runs->GetMin() < kLeastRunOfBit * samples)
+      return kNoEstimate;
+  return root->GetDelta() * samples;
 }
 
 TKXDataPtr TWorkerBitDuration::GetEmptyResult() { return CreateEmptyData(); }
@@ -155,6 +190,9 @@ void TWorkerBitDuration::DoProcess() {
   if (!std::isnan(x)) {
     FBitDuration = x;
     FBitDurationValid = true;
+    output = FCollected;
+  } else if (FCollected->GetFlags() & kDataFinal && QueryAs<IKXDataLinear>(GetRootBase(FCollected, true))) {
+    // A record too short to measure still decodes, at the rate in force.
     output = FCollected;
   }
   FCollected.reset();
