@@ -8,6 +8,9 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$root/scripts/setup.sh"
 mkdir -p "$root/out"
 jobs="${LUMETRA_JOBS:-$(nproc)}"
+# Many tests wait on timers, peers and child processes: on a small machine twice as many tests as
+# processors keep both busy.
+test_jobs=$(( jobs < 8 ? 2 * jobs : jobs ))
 # The three builds take about 25 GB; a run that fails on a full disk should say so at its start.
 free_space() { echo "test.sh: $(df -h --output=avail "$root/out" | tail -1 | tr -d ' ') free for out/ ($1)"; }
 free_space "start"
@@ -34,7 +37,7 @@ app_tests=OFF
 pass_started=$SECONDS
 "$root/scripts/build.sh" "$root/out/release" -DLUMETRA_BUILD_TESTS=ON -DLUMETRA_BUILD_APP_TESTS="$app_tests" \
   -DLUMETRA_BUILD_BENCH=ON -DLUMETRA_BUILD_EXAMPLES=ON
-ctest --test-dir "$root/out/release" -j "$jobs" --output-on-failure
+ctest --test-dir "$root/out/release" -j "$test_jobs" --output-on-failure
 echo "test.sh: release pass took $((SECONDS - pass_started)) s"
 
 [[ "$skip_sanitizers" == 1 ]] && exit 0
@@ -48,7 +51,7 @@ LUMETRA_BUILD_TYPE=RelWithDebInfo "$root/scripts/build.sh" "$root/out/sanitize" 
   -DLUMETRA_SANITIZE=ON -DLUMETRA_BUILD_APP_TESTS=ON -DLUMETRA_BUILD_EXAMPLES=ON -DLUMETRA_BUILD_BENCH=OFF
 # The leak checker passes over what system libraries keep for the whole run (fontconfig's caches).
 LSAN_OPTIONS="suppressions=$root/cmake/lsan_suppressions.txt" \
-  ctest --test-dir "$root/out/sanitize" -j "$jobs" --output-on-failure
+  ctest --test-dir "$root/out/sanitize" -j "$test_jobs" --output-on-failure
 echo "test.sh: sanitizer pass took $((SECONDS - pass_started)) s"
 
 # Locking under ThreadSanitizer: only the test binaries of the arrays, the task system and the
@@ -59,7 +62,7 @@ pass_started=$SECONDS
 LUMETRA_BUILD_TYPE=RelWithDebInfo "$root/scripts/build.sh" "$root/out/tsan" "${checked[@]}" -DLUMETRA_TSAN=ON \
   -DLUMETRA_BUILD_EXAMPLES=OFF -DLUMETRA_BUILD_BENCH=OFF \
   -- lumetra-arrays-tests lumetra-tasks-tests korvex-hw-tests korvex-usb-tests
-ctest --test-dir "$root/out/tsan" -j "$jobs" --output-on-failure \
+ctest --test-dir "$root/out/tsan" -j "$test_jobs" --output-on-failure \
   -R '^(ArrayStress|LockTest|LockLifetime|LockCurrent|KxQueue|KxQueueOneConsumer|KxTask|StringPosterTest)\.'
-ctest --test-dir "$root/out/tsan" -j "$jobs" --output-on-failure -L "^lib-threads$"
+ctest --test-dir "$root/out/tsan" -j "$test_jobs" --output-on-failure -L "^lib-threads$"
 echo "test.sh: thread-checker pass took $((SECONDS - pass_started)) s"
