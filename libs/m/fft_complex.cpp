@@ -45,11 +45,15 @@ std::vector<size_t> factor(size_t n) {
   return radices;
 }
 
-// Whether the chirp-z convolution takes the whole length: a prime, or two
-// prime factors too large for passes (only the last pass may be a chirp).
-bool whole_length_chirp(const std::vector<size_t>& radices) {
+// Columns a chirp-z pass convolves at once; at least the widest vector.
+constexpr size_t kChirpGroup = 8;
+
+// Whether the chirp-z convolution takes the whole length: with two prime
+// factors too large for passes (only the last pass may be a chirp), or with
+// one beside fewer columns than fill the vector lanes.
+bool whole_length_chirp(const std::vector<size_t>& radices, size_t n) {
   const auto large = std::count_if(radices.begin(), radices.end(), [](size_t r) { return r > kLargestDirectRadix; });
-  return large > 1 || (large == 1 && radices.size() == 1);
+  return large > 1 || (large == 1 && n / radices.back() < kChirpGroup);
 }
 
 // Passes over the data that a length of 2^a 3^b 5^c takes (see factor()).
@@ -84,8 +88,6 @@ size_t smooth_length_at_least(size_t n, bool power_of_two_allowed) {
 // lanes over data that stays in the cache.
 template <class T>
 class Chirp {
-  static constexpr size_t kGroup = 8;  // columns; at least the widest vector
-
  public:
   Chirp(size_t n, size_t batch)
       : n_(n),
@@ -95,7 +97,7 @@ class Chirp {
         ci_(n),
         br_(l_),
         bi_(l_),
-        buf_(4 * l_ * std::min(batch, kGroup)),
+        buf_(4 * l_ * std::min(batch, kChirpGroup)),
         sub_(l_) {
     for (size_t t = 0; t < n; ++t) {
       // t^2 taken modulo 2n keeps the angle small and exact.
@@ -120,14 +122,14 @@ class Chirp {
 
   // The transforms of the columns of x into those of y; y may be x.
   void forward(const T* xr, const T* xi, T* yr, T* yi) {
-    for (size_t first = 0; first < batch_; first += kGroup)
-      forward_group(xr + first, xi + first, yr + first, yi + first, std::min(kGroup, batch_ - first));
+    for (size_t first = 0; first < batch_; first += kChirpGroup)
+      forward_group(xr + first, xi + first, yr + first, yi + first, std::min(kChirpGroup, batch_ - first));
   }
 
   // Bytes a convolution of n over batch columns holds, its transform included.
   static double footprint(size_t n, size_t batch) {
     const size_t l = smooth_length_at_least(2 * n - 1, batch == 1);
-    return static_cast<double>(2 * n + 2 * l + 4 * l * std::min(batch, kGroup)) * sizeof(T) +
+    return static_cast<double>(2 * n + 2 * l + 4 * l * std::min(batch, kChirpGroup)) * sizeof(T) +
            ComplexFFT<T>::footprint(l);
   }
 
@@ -139,31 +141,34 @@ class Chirp {
     T* ai = ar + span;
     T* wr = ai + span;
     T* wi = wr + span;
-    for (size_t k = 0; k < n_; ++k)
-      for (size_t q = 0; q < b; ++q) {
-        const T vr = xr[q + batch_ * k], vi = xi[q + batch_ * k];
-        ar[q + b * k] = vr * cr_[k] - vi * ci_[k];
-        ai[q + b * k] = vr * ci_[k] + vi * cr_[k];
-      }
+    scale_rows(xr, xi, batch_, cr_.data(), ci_.data(), n_, b, ar, ai, b);
     std::fill(ar + n_ * b, ar + span, T(0));
     std::fill(ai + n_ * b, ai + span, T(0));
     const auto [pr, pi] = sub_.run_stages(0, ar, ai, wr, wi, b);
-    for (size_t k = 0; k < l_; ++k)
-      for (size_t q = k * b; q < (k + 1) * b; ++q) {
-        const T vr = pr[q], vi = pi[q];
-        pr[q] = vr * br_[k] - vi * bi_[k];
-        pi[q] = vr * bi_[k] + vi * br_[k];
-      }
+    scale_rows(pr, pi, b, br_.data(), bi_.data(), l_, b, pr, pi, b);
     // The inverse transform, as the forward transform with the parts swapped.
     T* free_r = pr == ar ? wr : ar;
     T* free_i = pr == ar ? wi : ai;
     const auto [qi, qr] = sub_.run_stages(0, pi, pr, free_r, free_i, b);
-    for (size_t k = 0; k < n_; ++k)
-      for (size_t q = 0; q < b; ++q) {
-        const T vr = qr[q + b * k], vi = qi[q + b * k];
-        yr[q + batch_ * k] = vr * cr_[k] - vi * ci_[k];
-        yi[q + batch_ * k] = vr * ci_[k] + vi * cr_[k];
-      }
+    scale_rows(qr, qi, b, cr_.data(), ci_.data(), n_, b, yr, yi, batch_);
+  }
+
+  // y = x c[k] for rows k of b values, row k of x at x + x_step * k and of y at
+  // y + y_step * k; y may be x.
+  static void scale_rows(const T* xr, const T* xi, size_t x_step, const T* cr, const T* ci, size_t rows, size_t b,
+                         T* yr, T* yi, size_t y_step) {
+    const auto scale = [&](size_t x_at, size_t y_at, size_t k) {
+      const T vr = xr[x_at], vi = xi[x_at];
+      yr[y_at] = vr * cr[k] - vi * ci[k];
+      yi[y_at] = vr * ci[k] + vi * cr[k];
+    };
+    if (b == 1 && x_step == 1 && y_step == 1) {
+      // One column: a plain loop the compiler keeps in vector lanes.
+      for (size_t k = 0; k < rows; ++k) scale(k, k, k);
+      return;
+    }
+    for (size_t k = 0; k < rows; ++k)
+      for (size_t q = 0; q < b; ++q) scale(q + x_step * k, q + y_step * k, k);
   }
 
   size_t n_, l_, batch_;
@@ -175,7 +180,7 @@ template <class T>
 ComplexFFT<T>::ComplexFFT(size_t n)
     : n_(n), kernels_(level_kernels<T>()) {
   const std::vector<size_t> radices = factor(n);
-  if (whole_length_chirp(radices)) {
+  if (whole_length_chirp(radices, n)) {
     chirp_ = std::make_unique<Chirp<T>>(n, 1);
     return;
   }
@@ -212,7 +217,7 @@ ComplexFFT<T>::~ComplexFFT() = default;
 template <class T>
 double ComplexFFT<T>::footprint(size_t n) {
   const std::vector<size_t> radices = factor(n);
-  if (whole_length_chirp(radices)) return Chirp<T>::footprint(n, 1);
+  if (whole_length_chirp(radices, n)) return Chirp<T>::footprint(n, 1);
   // Twiddles of all passes (fewer than 2n) and the table of roots they come from.
   const double passes = 4.0 * static_cast<double>(n) * sizeof(T) + 2.0 * static_cast<double>(n) * sizeof(double);
   const size_t last = radices.empty() ? 1 : radices.back();

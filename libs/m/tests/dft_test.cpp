@@ -383,7 +383,8 @@ TEST_F(BuiltInAgainstFftwTest, AgreesForEveryLengthShape) {
                             // odd passes: 17, 31, 61 last at stride 64; 7 at stride 1 before 11 and 61;
                             // 13 at stride 2; 59 at stride 12
                             128 * 17, 128 * 31, 128 * 61, 2 * 7 * 11 * 61, 4 * 13 * 59, 2 * 4 * 3 * 59,
-                            // a chirp-z last pass over 64 columns, over 3 and over 12 (a group and a part)
+                            // a chirp-z last pass over 64 columns and over 12 (a group and a part); a
+                            // large prime beside 3 columns, by the chirp-z over the whole length
                             128 * 509, 2 * 3 * 509, 2 * 4 * 3 * 10007};
   for (size_t n : lengths) {
     check<double>(n, 1e-15);
