@@ -175,7 +175,7 @@ template <class T>
 void register_lengths(const char* precision) {
   // Powers of two, a length of small factors, primes, lengths with one large
   // prime factor, and powers of two times a prime (17, 31 and 61 run as
-  // passes of their own, 509 does not).
+  // passes of their own, 509 as a chirp-z pass).
   std::vector<int64_t> lengths;
   for (int64_t n = 1 << 10; n <= 1 << 22; n <<= 1) lengths.push_back(n);
   for (int64_t n : {1000000, 2, 3, 10007, 65537, 2 * 10007, 3 * 65537}) lengths.push_back(n);
