@@ -173,11 +173,13 @@ void FftwInverse(benchmark::State& state) {
 // directly one after the other, so that the three see the same machine load.
 template <class T>
 void register_lengths(const char* precision) {
-  // Powers of two, a length of small factors, primes, and lengths with one
-  // large prime factor.
+  // Powers of two, a length of small factors, primes, lengths with one large
+  // prime factor, and powers of two times a prime (17, 31 and 61 run as
+  // passes of their own, 509 as a chirp-z pass).
   std::vector<int64_t> lengths;
   for (int64_t n = 1 << 10; n <= 1 << 22; n <<= 1) lengths.push_back(n);
   for (int64_t n : {1000000, 2, 3, 10007, 65537, 2 * 10007, 3 * 65537}) lengths.push_back(n);
+  for (int64_t n : {128 * 17, 128 * 31, 128 * 61, 128 * 509}) lengths.push_back(n);
   const std::string p = precision;
   for (int64_t n : lengths) {
     benchmark::RegisterBenchmark((p + "_forward_builtin").c_str(), LibraryForward<T>)->Args({n, kBuiltIn})->Unit(benchmark::kMicrosecond);

@@ -1,7 +1,9 @@
 // The built-in complex FFT of one length: mixed-radix Stockham passes over
-// split real and imaginary arrays, and for lengths with a large prime factor
-// a chirp-z convolution over a transform of small factors. Plan creation
-// throws std::bad_alloc when its tables or scratch cannot be had.
+// split real and imaginary arrays. A prime factor too large for a pass of its
+// own runs as a chirp-z convolution over a transform of small factors: as the
+// last pass, over all the columns the passes before it left, or over the whole
+// length when it is prime or has two such factors. Plan creation throws
+// std::bad_alloc when its tables or scratch cannot be had.
 #pragma once
 
 #include <cstddef>
@@ -13,8 +15,8 @@
 
 namespace korvex::m::fft {
 
-// Prime factors up to this one run as passes of their own; a length with a
-// larger prime factor goes through the chirp-z convolution.
+// Prime factors up to this one run as passes of their own; larger ones go
+// through the chirp-z convolution.
 inline constexpr size_t kLargestDirectRadix = 61;
 
 template <class T>
@@ -44,8 +46,10 @@ class ComplexFFT {
   struct Stage {
     size_t radix, s, m, twiddles, roots;
   };
-  void run_stage(const Stage& stage, const T* xr, const T* xi, T* yr, T* yi) const;
-  std::pair<T*, T*> run_stages(size_t first, T* re, T* im, T* work_re, T* work_im) const;
+  friend class Chirp<T>;
+  // batch interleaved transforms, element j of transform b at b + batch * j.
+  void run_stage(const Stage& stage, const T* xr, const T* xi, T* yr, T* yi, size_t batch = 1) const;
+  std::pair<T*, T*> run_stages(size_t first, T* re, T* im, T* work_re, T* work_im, size_t batch = 1) const;
 
   size_t n_;
   std::vector<Stage> stages_;

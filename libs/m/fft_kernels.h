@@ -7,8 +7,8 @@
 
 namespace korvex::m::fft {
 
-// Radices with a hand-written butterfly; any other radix runs the direct form
-// over the roots of unity the pass carries.
+// Radices with a hand-written butterfly; any other (odd) radix runs a general
+// odd butterfly over the roots of unity the pass carries.
 inline constexpr size_t kFixedRadices[] = {2, 3, 4, 5, 8};
 
 // A pass reads x and writes y in natural Stockham order: with stride s (the

@@ -127,6 +127,43 @@ struct Butterfly<V, T, 8> {
   }
 };
 
+// Any odd radix R from the roots e^(-2 pi i t / R) the pass carries. Inputs j
+// and R - j enter bins k and R - k with the same cosine and opposite sines, so
+// their sum and difference give both bins at a quarter of the multiplies of
+// the defining sum: X[k] = x0 + sum c t_j - i sum s u_j, X[R - k] the conjugate
+// combination, with t_j = x_j + x_(R-j) and u_j = x_j - x_(R-j).
+inline constexpr size_t kLargestRadix = 64;
+
+template <class V, class T>
+inline void odd_butterfly(V* r, V* i, size_t radix, const T* rootr, const T* rooti) {
+  if (radix < 3 || radix > kLargestRadix) __builtin_unreachable();  // the inputs were loaded for it
+  const size_t half = radix / 2;
+  V tr[kLargestRadix / 2], ti[kLargestRadix / 2], ur[kLargestRadix / 2], ui[kLargestRadix / 2];
+  V sum_r = r[0], sum_i = i[0];
+  for (size_t j = 1; j <= half; ++j) {
+    tr[j - 1] = r[j] + r[radix - j], ti[j - 1] = i[j] + i[radix - j];
+    ur[j - 1] = r[j] - r[radix - j], ui[j - 1] = i[j] - i[radix - j];
+    sum_r = sum_r + tr[j - 1], sum_i = sum_i + ti[j - 1];
+  }
+  const V x0r = r[0], x0i = i[0];
+  r[0] = sum_r, i[0] = sum_i;
+  for (size_t k = 1; k <= half; ++k) {
+    // a = x0 + sum c t, b = sum (-s) u, with the root's index t = j k mod R.
+    V ar = x0r, ai = x0i, br = V{}, bi = V{};
+    size_t t = 0;
+    for (size_t j = 0; j < half; ++j) {
+      t += k;
+      if (t >= radix) t -= radix;
+      const T c = rootr[t], ms = rooti[t];
+      ar = ar + tr[j] * c, ai = ai + ti[j] * c;
+      br = br + ur[j] * ms, bi = bi + ui[j] * ms;
+    }
+    // X[k] = a + i b, X[R - k] = a - i b
+    r[k] = ar - bi, i[k] = ai + br;
+    r[radix - k] = ar + bi, i[radix - k] = ai - br;
+  }
+}
+
 template <class V, size_t... I>
 inline V reverse_lanes(V v, std::index_sequence<I...>) {
   return __builtin_shufflevector(v, v, (sizeof...(I) - 1 - I)...);
@@ -155,6 +192,13 @@ inline void transpose_lanes(V* v) {
   }
 }
 
+// The radix of a pass whose butterfly is chosen at compile time; 0 stands for
+// the odd radix the pass carries.
+template <size_t R, class T>
+inline size_t radix_of(const Pass<T>& pass) {
+  return R != 0 ? R : pass.radix;
+}
+
 // W butterflies side by side whose inputs j lie at in + j * in_step and whose
 // twiddles k lie at tw + (k - 1) * m; lane l of each is one butterfly.
 template <class V, class T, size_t R>
@@ -162,15 +206,15 @@ inline void butterflies(const Pass<T>& pass, size_t in, size_t in_step, size_t t
                         bool broadcast_twiddles) {
   const T* __restrict twr = pass.twr + tw;
   const T* __restrict twi = pass.twi + tw;
-  const size_t m = pass.m;
+  const size_t m = pass.m, radix = radix_of<R, T>(pass);
   if (pass.xi != nullptr) {
     const T* __restrict xr = pass.xr + in;
     const T* __restrict xi = pass.xi + in;
-    for (size_t j = 0; j < R; ++j) vr[j] = load<V>(xr + j * in_step), vi[j] = load<V>(xi + j * in_step);
+    for (size_t j = 0; j < radix; ++j) vr[j] = load<V>(xr + j * in_step), vi[j] = load<V>(xi + j * in_step);
   } else {
     // Interleaved (re, im) pairs, read by a first pass (stride 1).
     constexpr size_t W = sizeof(V) / sizeof(T);
-    for (size_t j = 0; j < R; ++j) {
+    for (size_t j = 0; j < radix; ++j) {
       const T* at = pass.xr + 2 * (in + j * in_step);
       if constexpr (W == 1) {
         vr[j] = at[0], vi[j] = at[1];
@@ -179,9 +223,12 @@ inline void butterflies(const Pass<T>& pass, size_t in, size_t in_step, size_t t
       }
     }
   }
-  Butterfly<V, T, R>::run(vr, vi);
+  if constexpr (R != 0)
+    Butterfly<V, T, R>::run(vr, vi);
+  else
+    odd_butterfly<V, T>(vr, vi, radix, pass.rootr, pass.rooti);
   if (m == 1) return;  // the last pass: every twiddle is 1
-  for (size_t k = 1; k < R; ++k) {
+  for (size_t k = 1; k < radix; ++k) {
     V wr, wi;
     if (broadcast_twiddles) {
       wr = V{} + twr[(k - 1) * m], wi = V{} + twi[(k - 1) * m];
@@ -197,27 +244,29 @@ inline void butterflies(const Pass<T>& pass, size_t in, size_t in_step, size_t t
 // With a stride of at least W the lanes run over q: W neighbouring butterflies
 // share their twiddles and their outputs are neighbours. With stride 1 they
 // run over p: inputs and twiddles are neighbours and each lane's outputs go to
-// their own place. Whatever is left runs one butterfly at a time.
+// their own place. Whatever is left runs one butterfly at a time. R is the
+// radix, or 0 for the odd one the pass carries.
 template <class T, size_t W, size_t R>
-void fixed_pass(const Pass<T>& pass) {
+void pass_in_lanes(const Pass<T>& pass) {
   using V = typename Lanes<T, W>::type;
-  const size_t s = pass.s, m = pass.m, sm = s * m;
+  constexpr size_t kSlots = R != 0 ? R : kLargestRadix;
+  const size_t s = pass.s, m = pass.m, sm = s * m, radix = radix_of<R, T>(pass);
   T* __restrict yr = pass.yr;
   T* __restrict yi = pass.yi;
   if (s >= W) {
     for (size_t p = 0; p < m; ++p) {
-      T* __restrict br = yr + s * R * p;
-      T* __restrict bi = yi + s * R * p;
+      T* __restrict br = yr + s * radix * p;
+      T* __restrict bi = yi + s * radix * p;
       size_t q = 0;
       for (; q + W <= s; q += W) {
-        V vr[R], vi[R];
+        V vr[kSlots], vi[kSlots];
         butterflies<V, T, R>(pass, q + s * p, sm, p, vr, vi, true);
-        for (size_t k = 0; k < R; ++k) store(br + q + s * k, vr[k]), store(bi + q + s * k, vi[k]);
+        for (size_t k = 0; k < radix; ++k) store(br + q + s * k, vr[k]), store(bi + q + s * k, vi[k]);
       }
       for (; q < s; ++q) {
-        T vr[R], vi[R];
+        T vr[kSlots], vi[kSlots];
         butterflies<T, T, R>(pass, q + s * p, sm, p, vr, vi, true);
-        for (size_t k = 0; k < R; ++k) br[q + s * k] = vr[k], bi[q + s * k] = vi[k];
+        for (size_t k = 0; k < radix; ++k) br[q + s * k] = vr[k], bi[q + s * k] = vi[k];
       }
     }
     return;
@@ -226,9 +275,9 @@ void fixed_pass(const Pass<T>& pass) {
     size_t p = 0;
     if (s == 1)
       for (; p + W <= m; p += W) {
-        V vr[R], vi[R];
+        V vr[kSlots], vi[kSlots];
         butterflies<V, T, R>(pass, p, sm, p, vr, vi, false);
-        if constexpr (R % W == 0) {
+        if constexpr (R != 0 && R % W == 0) {
           // Lane l holds butterfly p + l, whose R outputs are neighbours.
           for (size_t c = 0; c < R; c += W) {
             transpose_lanes<V, W>(vr + c);
@@ -236,52 +285,14 @@ void fixed_pass(const Pass<T>& pass) {
             for (size_t l = 0; l < W; ++l) store(yr + R * (p + l) + c, vr[c + l]), store(yi + R * (p + l) + c, vi[c + l]);
           }
         } else {
-          for (size_t k = 0; k < R; ++k)
-            for (size_t l = 0; l < W; ++l) yr[R * (p + l) + k] = vr[k][l], yi[R * (p + l) + k] = vi[k][l];
+          for (size_t k = 0; k < radix; ++k)
+            for (size_t l = 0; l < W; ++l) yr[radix * (p + l) + k] = vr[k][l], yi[radix * (p + l) + k] = vi[k][l];
         }
       }
     for (; p < m; ++p) {
-      T vr[R], vi[R];
+      T vr[kSlots], vi[kSlots];
       butterflies<T, T, R>(pass, q + s * p, sm, p, vr, vi, false);
-      for (size_t k = 0; k < R; ++k) yr[q + s * (R * p + k)] = vr[k], yi[q + s * (R * p + k)] = vi[k];
-    }
-  }
-}
-
-// Any radix, by the defining sum over the roots of unity (odd primes without
-// a butterfly of their own).
-template <class T>
-void direct_pass(const Pass<T>& pass) {
-  constexpr size_t kMaxRadix = 64;
-  const size_t R = pass.radix, s = pass.s, m = pass.m, sm = s * m;
-  for (size_t p = 0; p < m; ++p) {
-    for (size_t q = 0; q < s; ++q) {
-      T vr[kMaxRadix], vi[kMaxRadix];
-      for (size_t j = 0; j < R; ++j) {
-        const size_t at = q + s * p + j * sm;
-        if (pass.xi != nullptr)
-          vr[j] = pass.xr[at], vi[j] = pass.xi[at];
-        else
-          vr[j] = pass.xr[2 * at], vi[j] = pass.xr[2 * at + 1];
-      }
-      const size_t out = q + s * R * p;
-      for (size_t k = 0; k < R; ++k) {
-        T sr = vr[0], si = vi[0];
-        size_t t = 0;
-        for (size_t j = 1; j < R; ++j) {
-          t += k;
-          if (t >= R) t -= R;
-          sr += vr[j] * pass.rootr[t] - vi[j] * pass.rooti[t];
-          si += vr[j] * pass.rooti[t] + vi[j] * pass.rootr[t];
-        }
-        if (k == 0) {
-          pass.yr[out] = sr, pass.yi[out] = si;
-        } else {
-          const T wr = pass.twr[(k - 1) * m + p], wi = pass.twi[(k - 1) * m + p];
-          pass.yr[out + k * s] = sr * wr - si * wi;
-          pass.yi[out + k * s] = sr * wi + si * wr;
-        }
-      }
+      for (size_t k = 0; k < radix; ++k) yr[q + s * (radix * p + k)] = vr[k], yi[q + s * (radix * p + k)] = vi[k];
     }
   }
 }
@@ -382,12 +393,12 @@ void split_spectrum(const T* bins, const T* wr, const T* wi, size_t m, T* zr, T*
 template <class T, size_t W>
 void run_pass(const Pass<T>& pass) {
   switch (pass.radix) {
-    case 2: return fixed_pass<T, W, 2>(pass);
-    case 3: return fixed_pass<T, W, 3>(pass);
-    case 4: return fixed_pass<T, W, 4>(pass);
-    case 5: return fixed_pass<T, W, 5>(pass);
-    case 8: return fixed_pass<T, W, 8>(pass);
-    default: return direct_pass<T>(pass);
+    case 2: return pass_in_lanes<T, W, 2>(pass);
+    case 3: return pass_in_lanes<T, W, 3>(pass);
+    case 4: return pass_in_lanes<T, W, 4>(pass);
+    case 5: return pass_in_lanes<T, W, 5>(pass);
+    case 8: return pass_in_lanes<T, W, 8>(pass);
+    default: return pass_in_lanes<T, W, 0>(pass);
   }
 }
 

@@ -302,8 +302,10 @@ INSTANTIATE_TEST_SUITE_P(Backends, DftTest, ::testing::Values(Backend::BuiltIn, 
                          [](const auto& info) { return info.param == Backend::BuiltIn ? "BuiltIn" : "Fftw"; });
 
 // The built-in back end against FFTW on the length shapes that take different
-// paths: powers of two, small factors, primes (by the chirp-z convolution) and
-// lengths with one large prime factor, on buffers one element off alignment.
+// paths: powers of two, small factors, primes (by the chirp-z convolution),
+// lengths with one large prime factor, and odd prime passes at every stride
+// (1, below and above the vector width, with and without twiddles), on
+// buffers one element off alignment.
 class BuiltInAgainstFftwTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -377,7 +379,13 @@ class BuiltInAgainstFftwTest : public ::testing::Test {
 
 TEST_F(BuiltInAgainstFftwTest, AgreesForEveryLengthShape) {
   const size_t lengths[] = {1,     2,         3,         10007,      65537, 2 * 10007, 3 * 65537,
-                            1024,  65536,     1 << 20,   1000000,    3 * 5 * 7 * 11 * 13, 2 * 3 * 61 * 67};
+                            1024,  65536,     1 << 20,   1000000,    3 * 5 * 7 * 11 * 13, 2 * 3 * 61 * 67,
+                            // odd passes: 17, 31, 61 last at stride 64; 7 at stride 1 before 11 and 61;
+                            // 13 at stride 2; 59 at stride 12
+                            128 * 17, 128 * 31, 128 * 61, 2 * 7 * 11 * 61, 4 * 13 * 59, 2 * 4 * 3 * 59,
+                            // a chirp-z last pass over 64 columns and over 12 (a group and a part); a
+                            // large prime beside 3 columns, by the chirp-z over the whole length
+                            128 * 509, 2 * 3 * 509, 2 * 4 * 3 * 10007};
   for (size_t n : lengths) {
     check<double>(n, 1e-15);
     check<float>(n, 2e-7);
@@ -391,7 +399,7 @@ void expect_same_bits_on_every_level() {
   using A = Api<T>;
   std::vector<uint64_t> lengths = korvex_m_test::boundary_lengths();
   lengths.erase(lengths.begin());  // 0 has no transform
-  for (uint64_t n : {4096, 10007, 2 * 3 * 61 * 67}) lengths.push_back(n);
+  for (uint64_t n : {4096, 10007, 2 * 3 * 61 * 67, 2 * 7 * 11 * 61, 128 * 509}) lengths.push_back(n);
   for (uint64_t n : lengths) {
     const auto samples = random_samples(n, static_cast<unsigned>(n) + 7);
     const std::vector<T> x(samples.begin(), samples.end());
