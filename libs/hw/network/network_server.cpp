@@ -146,12 +146,14 @@ bool AbstractKXIPServer::waitWhileConnecting(std::stop_token stop) {
   // must neither hold the caller nor stay connecting for ever.
   const auto limit = std::chrono::steady_clock::now() +
                      std::chrono::duration<double>(requestTimeout(KXISSSrvGetDeviceList));
+  // A failed attempt passes through Disconnecting: it has ended once the status is Disconnected.
+  const auto settled = [](uint32_t status) { return status == Connected || status == Disconnected; };
   {
     std::unique_lock guard(statusLock_);
-    statusChanged_.wait_until(guard, stop, limit, [&] { return status_.load() != Connecting; });
+    statusChanged_.wait_until(guard, stop, limit, [&] { return settled(status_.load()); });
   }
   const uint32_t status = status_.load();
-  if (status != Connecting) return status == Connected;
+  if (settled(status)) return status == Connected;
   // A new attempt or the destructor took over.
   if (stop.stop_requested()) return false;
   lastError_.store(ConnectionFailed);
