@@ -46,16 +46,7 @@ struct TProcessCase {
   bool SigrokExitsNonZero = false;
 };
 
-std::vector<uint8_t> EncoderSamples() {
-  constexpr int64_t kSamples = 10'000'000;
-  TQuadratureSpec spec;
-  spec.StepsPerRevolution = 2048;
-  std::vector<int64_t> moves;
-  for (int64_t steps = 0; steps < kSamples / 10 - 100; steps += 40000) moves.push_back(moves.size() % 2 ? -40000 : 40000);
-  std::vector<uint8_t> samples = GenerateQuadratureCapture(moves, spec).Samples;
-  samples.resize(size_t(kSamples), samples.back());
-  return samples;
-}
+std::vector<uint8_t> EncoderSamples() { return BackAndForthQuadratureSamples(10'000'000); }
 
 const TProcessCase kProcessCases[] = {
     {"CAN500kbits10MSs", 1, 10e6, "can:can_rx=0:bitrate=500000",

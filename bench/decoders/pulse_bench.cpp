@@ -82,13 +82,7 @@ TPulseBench& EncoderBench() {
     b.Options = {{"z", "2"}};
     b.Channels = 3;
     b.SigrokOptions = "graycode:d0=0:d1=1 -A graycode=count";
-    TQuadratureSpec spec;
-    spec.StepsPerRevolution = 2048;
-    std::vector<int64_t> moves;
-    for (int64_t steps = 0; steps < kPulseBenchSamples / 10 - 100; steps += 40000) moves.push_back(moves.size() % 2 ? -40000 : 40000);
-    std::vector<uint8_t> samples = GenerateQuadratureCapture(moves, spec).Samples;
-    samples.resize(size_t(kPulseBenchSamples), samples.back());
-    WritePulseBench(b, "encoder", samples);
+    WritePulseBench(b, "encoder", BackAndForthQuadratureSamples(kPulseBenchSamples));
     return b;
   }();
   return bench;

@@ -25,3 +25,7 @@ struct TQuadratureCapture {
 
 // AMoves: signed step counts run one after the other (positive counts up).
 TQuadratureCapture GenerateQuadratureCapture(const std::vector<int64_t>& AMoves, const TQuadratureSpec& ASpec);
+
+// A capture of ASamples samples (10 per step, a Z pulse every 2048 steps) that runs 40000 steps
+// forth and back again and again, the encoder captures of the decoder benchmarks.
+std::vector<uint8_t> BackAndForthQuadratureSamples(int64_t ASamples);
