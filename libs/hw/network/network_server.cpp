@@ -17,6 +17,7 @@ namespace {
 
 constexpr uint32_t kIoGetRemoveWhenDisconnected = 0x9000A;
 constexpr uint32_t kIoSetRemoveWhenDisconnected = 0x9000B;
+constexpr auto kConnectingPoll = std::chrono::milliseconds(100);
 
 void stopAndJoin(std::jthread& thread) {
   if (!thread.joinable()) return;
@@ -75,15 +76,8 @@ uint16_t AbstractKXIPServer::getRemotePort() const {
   return port;
 }
 
-void AbstractKXIPServer::notifyStatusChanged() {
-  // Taken, so that a waiter between its test of the status and its sleep cannot miss the change.
-  { std::lock_guard guard(statusLock_); }
-  statusChanged_.notify_all();
-}
-
 void AbstractKXIPServer::setStatus(Status status) {
   if (status_.exchange(status) == status) return;
-  notifyStatusChanged();
   if (isRemoved()) return;
   fireEvent(Event::ServerStatusChanged, 0);
   if (status_.load() == Disconnected && removeWhenDisconnected_.load()) setRemoved();
@@ -92,7 +86,6 @@ void AbstractKXIPServer::setStatus(Status status) {
 bool AbstractKXIPServer::changeStatus(Status from, Status to) {
   uint32_t expected = from;
   if (!status_.compare_exchange_strong(expected, to)) return false;
-  notifyStatusChanged();
   if (!isRemoved()) fireEvent(Event::ServerStatusChanged, 0);
   return true;
 }
@@ -146,19 +139,17 @@ bool AbstractKXIPServer::waitWhileConnecting(std::stop_token stop) {
   // must neither hold the caller nor stay connecting for ever.
   const auto limit = std::chrono::steady_clock::now() +
                      std::chrono::duration<double>(requestTimeout(KXISSSrvGetDeviceList));
-  // A failed attempt passes through Disconnecting: it has ended once the status is Disconnected.
-  const auto settled = [](uint32_t status) { return status == Connected || status == Disconnected; };
-  {
-    std::unique_lock guard(statusLock_);
-    statusChanged_.wait_until(guard, stop, limit, [&] { return settled(status_.load()); });
+  while (status_.load() == Connecting) {
+    // A new attempt or the destructor took over.
+    if (stop.stop_requested()) return false;
+    if (std::chrono::steady_clock::now() >= limit) {
+      lastError_.store(ConnectionFailed);
+      disconnect(true);
+      return false;
+    }
+    std::this_thread::sleep_for(kConnectingPoll);
   }
-  const uint32_t status = status_.load();
-  if (settled(status)) return status == Connected;
-  // A new attempt or the destructor took over.
-  if (stop.stop_requested()) return false;
-  lastError_.store(ConnectionFailed);
-  disconnect(true);
-  return false;
+  return status_.load() == Connected;
 }
 
 bool AbstractKXIPServer::connectWorker() {
@@ -185,7 +176,6 @@ bool AbstractKXIPServer::disconnect(bool force) {
   if (!changeStatus(Connected, Disconnecting) && !changeStatus(Connecting, Disconnecting)) return false;
   releaseConnection();
   if (status_.exchange(Disconnected) == Disconnected) return true;
-  notifyStatusChanged();
   if (!isRemoved()) {
     fireEvent(Event::ServerStatusChanged, 0);
     if (removeWhenDisconnected_.load()) setRemoved();

@@ -5,7 +5,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -87,13 +86,9 @@ class AbstractKXIPServer : public EventObject {
   bool connectWorker();
   // Until connected, at most the device-list request's time limit.
   bool waitWhileConnecting(std::stop_token stop = {});
-  // Wakes waitWhileConnecting after every change of the status.
-  void notifyStatusChanged();
 
   const std::string url_;
   std::atomic<uint32_t> status_{Disconnected};
-  std::mutex statusLock_;
-  std::condition_variable_any statusChanged_;
   std::atomic<uint32_t> lastError_{NoError};
   std::atomic<bool> removeWhenDisconnected_{false};
   std::string name_;
