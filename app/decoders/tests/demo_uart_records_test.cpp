@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <string>
@@ -20,35 +21,39 @@ namespace {
 constexpr double kUnitsPerSample = 2;  // 0.1 µs units at 5 MS/s
 constexpr int64_t kRecordSamples = 5000;
 constexpr double kPreTrigger = 0.2;
-const std::string kFirstMessage = "Hello, Lumetra!\r\n";
+const std::string kMessages[] = {"Hello, Lumetra!\r\n", "Demo 9600 baud\r\n"};
+constexpr double kBitUnits = 1e7 / 9600;
 
-// The demo's line: 0 V at rest and for a space, 3.3 V for a mark, the message's words back to
-// back at 9600 Bd from 1.1451 ms on. Times in 0.1 µs, each step truncated as the demo places it.
+// The demo's line: 0 V at rest and for a space, 3.3 V for a mark; the first message's words back
+// to back at 9600 Bd from 1.1451 ms on, the second's 21.6 ms after it. Times in 0.1 µs, each step
+// truncated as the demo places it.
 struct TDemoUartLine {
+  struct TWord {
+    double Start;
+    char Sent;
+  };
   std::vector<std::pair<double, bool>> Steps{{0, false}};  // from this time on: mark or not
+  std::vector<TWord> Words;
 
   TDemoUartLine() {
-    const double bit = 1e7 / 9600;
     double t = 11451;
     const auto add = [&](bool mark) {
       Steps.push_back({std::floor(t), mark});
-      t += bit;
+      t += kBitUnits;
     };
-    for (const char c : kFirstMessage) {
-      add(false);
-      for (int b = 0; b < 8; ++b) add(((uint8_t(c) >> b) & 1) != 0);
-      add(true);
+    for (const std::string& message : kMessages) {
+      if (&message != kMessages) {
+        Steps.push_back({std::floor(t), false});
+        t += 216000;
+      }
+      for (const char c : message) {
+        Words.push_back({t, c});
+        add(false);
+        for (int b = 0; b < 8; ++b) add(((uint8_t(c) >> b) & 1) != 0);
+        add(true);
+      }
     }
     Steps.push_back({std::floor(t), false});
-  }
-
-  bool MarkAt(double t) const {
-    bool mark = false;
-    for (const auto& [from, level] : Steps) {
-      if (from > t) break;
-      mark = level;
-    }
-    return mark;
   }
 
   std::vector<double> RisingEdges() const {
@@ -62,8 +67,12 @@ struct TDemoUartLine {
   TKXDataPtr Record(double start, int64_t count, std::mt19937& random) const {
     std::normal_distribution<double> noise(0, 0.03);
     std::vector<double> volts;
-    for (int64_t n = 0; n < count; ++n)
-      volts.push_back((MarkAt(start + kUnitsPerSample * double(n)) ? 3.3 : 0.0) + noise(random));
+    size_t step = 0;
+    for (int64_t n = 0; n < count; ++n) {
+      const double t = start + kUnitsPerSample * double(n);
+      while (step + 1 < Steps.size() && Steps[step + 1].first <= t) ++step;
+      volts.push_back((Steps[step].first <= t && Steps[step].second ? 3.3 : 0.0) + noise(random));
+    }
     const auto factory = CreateDataFactory(SignalOf(vtFloat64, volts, kUnitsPerSample * 1e-7));
     factory->SetUnit(QStringLiteral("V"));
     factory->SetRanged(true);
@@ -102,9 +111,8 @@ TEST(DemoUartRecords, EveryShortRecordKeepsTheStandardRate) {
 }
 
 TEST(DemoUartRecords, ARecordOfTheWholeMessageReadsItsWordsAt9600Baud) {
-  // The line rests at its space level, so the first words have no start edge of their own and
-  // are misread until a stop bit meets a start bit; from there on every word is whole. A
-  // logic-level line needs the inverted sense.
+  // The line rests at its space level, so the first word has no start edge of its own: the
+  // framing begins at the bit cell from which the words frame.
   const TDemoUartLine line;
   TAnalyzerOnFeeder bench;
   bench.analyzer->SerialWorker()->SetInvert(true);
@@ -114,5 +122,41 @@ TEST(DemoUartRecords, ARecordOfTheWholeMessageReadsItsWordsAt9600Baud) {
   std::string valid;
   for (const TUartElement& e : words)
     if (UARTMessageValid(TUARTMessage{e.Data, e.Flags}) && e.Data >> 12 == 8) valid += char(e.Data & 0xFF);
-  EXPECT_TRUE(valid.ends_with(" Lumetra!\r\n")) << valid;
+  EXPECT_EQ(valid, kMessages[0]);
+}
+
+TEST(DemoUartRecords, RecordsOfTwentyWordsReadEveryWholeWordAsSent) {
+  // Records as long as the serial quick function makes them, and nobody tells the analyzer the
+  // sense: the line's levels, ground and 3.3 V, are a logic-level line's. A record that starts
+  // inside the words, or on the line's rest at its space level, shows no start edge of its first
+  // word; the framing begins where the words do, so every word the record holds whole is read
+  // as sent, and nothing else is read as a valid word.
+  constexpr int64_t kWordRecord = 104167;  // twenty 8N1 words at 9600 Bd, 5 MS/s
+  constexpr uint16_t kNoWord = UART_FLAG_ISBREAK | UART_FLAG_ISMARKAFTERBREAK | UART_FLAG_ISIDLE;
+  const TDemoUartLine line;
+  TAnalyzerOnFeeder bench;
+  std::mt19937 random(8);
+  const std::vector<double> edges = line.RisingEdges();
+  for (size_t e = 0; e < edges.size(); e += 3) {
+    const double start = edges[e] - kPreTrigger * double(kWordRecord) * kUnitsPerSample;
+    const double end = start + double(kWordRecord) * kUnitsPerSample;
+    SCOPED_TRACE(start);
+    const std::vector<TUartElement> elements = bench.Decode(line.Record(start, kWordRecord, random));
+    EXPECT_EQ(bench.analyzer->SerialWorker()->Baudrate(), 9600);
+    EXPECT_TRUE(bench.analyzer->SerialWorker()->Invert());
+    std::string read, whole;
+    for (const TUartElement& element : elements) {
+      if ((element.Flags & kNoWord) || !UARTMessageValid(TUARTMessage{element.Data, element.Flags})) continue;
+      const double at = start + double(element.Begin) * kUnitsPerSample;
+      const auto sent = std::find_if(line.Words.begin(), line.Words.end(),
+                                     [at](const TDemoUartLine::TWord& w) { return std::fabs(w.Start - at) < kBitUnits / 2; });
+      ASSERT_NE(sent, line.Words.end()) << "a valid word read at " << at << " where none was sent";
+      EXPECT_EQ(element.Data, 0x8000 | uint8_t(sent->Sent)) << at;
+      read += sent->Sent;
+    }
+    // Whole in the record: from its start bit to the middle of its stop bit.
+    for (const TDemoUartLine::TWord& w : line.Words)
+      if (w.Start >= start && w.Start + 9.5 * kBitUnits <= end) whole += w.Sent;
+    EXPECT_EQ(read, whole);
+  }
 }

@@ -266,3 +266,46 @@ TEST(SerialAnalyzerBlock, TheRegistryCreatesItFromItsClassGuid) {
   ASSERT_TRUE(QueryAs<IIOSerialAnalyzer>(created));
   EXPECT_EQ(EnumValueToUIString(TypeInfoSerialAnalyzerPreset(), IOSerialAnalyzerPreset_RS232), UIString(0x10054F));
 }
+
+TEST(SerialAnalyzerBlock, ReadsTheSenseOfALineUnlessItsOwnerSetIt) {
+  // Ground and a positive level are a logic-level line (mark high, inverted); a line swinging
+  // to both sides of ground is an RS-232 or a differential line (mark low). A sense written
+  // through the item, by a preset or from stored settings stays.
+  enum class TSense { NotSet, Written, Stored };
+  struct Case {
+    const char* name;
+    double mark, space;
+    TSense sense;
+    bool written;  // the sense written or stored
+    bool invert;   // the sense in force after decoding
+  };
+  const Case kCases[] = {
+      {"3.3 V logic", 3.3, 0, TSense::NotSet, false, true},
+      {"1.8 V logic", 1.8, 0, TSense::NotSet, false, true},
+      {"LIN-like 1 V / 13 V", 13, 1, TSense::NotSet, false, true},
+      {"RS-232", -12, 12, TSense::NotSet, false, false},
+      {"differential", -3.3, 3.3, TSense::NotSet, false, false},
+      {"logic, written not inverted", 3.3, 0, TSense::Written, false, false},
+      {"RS-232, written inverted", -12, 12, TSense::Written, true, true},
+      {"logic, stored not inverted", 3.3, 0, TSense::Stored, false, false},
+  };
+  std::vector<TUartEvent> events;
+  for (uint16_t v : {0x48, 0x69, 0x21}) events.push_back(TUartEvent{v, false, 0, 3, false});
+  const TUartCapture capture = GenerateUartCapture(events, {}, 1e7 / 115200);
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    ComPtr<TIOSerialAnalyzer> block = SerialBlock();
+    if (c.sense == TSense::Written) WriteSerialItem(block.get(), "Invert", c.written);
+    if (c.sense == TSense::Stored) block = RoundTrip(block.get());
+    std::vector<double> volts;
+    for (uint8_t s : capture.Samples) volts.push_back(s ? c.mark : c.space);
+    const auto feeder = Feeder(SignalOf(vtFloat64, volts, 1e-7));
+    ASSERT_EQ(block->ConnectSource(feeder->Source()), connect_result::Done);
+    EXPECT_EQ(block->SerialWorker()->Invert(), c.invert);
+    if (c.sense != TSense::NotSet) continue;
+    const std::vector<TUartElement> words = UartElements(QueryAs<ISource2>(block->GetOutput(0))->GetData());
+    ASSERT_EQ(words.size(), 3u);
+    EXPECT_EQ(words[1].Data, 0x8069);
+    EXPECT_EQ(words[1].Begin, capture.Words[1].FirstSample);
+  }
+}

@@ -99,6 +99,8 @@ TIOSerialAnalyzer::TIOSerialAnalyzer(IInterface* controller)
   SetHelpContext(kSerialAnalyzerHelpContext);
   FImageIndex = kSerialAnalyzerImageIndex;
   FWorkerSerialDecoder->SetAutoBaudrateSnapValues(StandardBaudrates());
+  // An instrument's records start wherever the trigger fell, most often inside a word.
+  FWorkerSerialDecoder->SetFindFirstStartEdge(true);
 }
 
 bool TIOSerialAnalyzer::GetOwnInterface(const QUuid& iid, void** obj) {

@@ -2,7 +2,9 @@
 
 #include "decoders/edges/line_levels.h"
 #include "decoders/levels/detect_levels_worker.h"
+#include "decoders/levels/two_level_search.h"
 #include "decoders/uart/bit_duration_worker.h"
+#include "decoders/uart/first_start_edge.h"
 #include "decoders/uart/section_to_serial_worker.h"
 
 #include <cmath>
@@ -12,6 +14,16 @@ namespace {
 constexpr double kSnapTolerance = 0.01;
 
 bool NearRate(double rate, double reference) { return std::fabs(rate / reference - 1) <= kSnapTolerance; }
+
+// Both levels at or above ground, within this share of the swing, are a logic-level line's: its
+// mark is the high level (inverted). A line that swings to both sides of ground is an RS-232 or a
+// differential line, read not inverted as the presets of those interfaces read them. A logic
+// line's rest tells nothing: a transmitter that is not driving leaves it at ground.
+constexpr double kGroundShare = 0.2;
+
+bool IsLogicLevelLine(const TTwoLevels& levels) {
+  return levels.High > 0 && levels.Low >= -kGroundShare * (levels.High - levels.Low);
+}
 
 }  // namespace
 
@@ -63,6 +75,11 @@ double TWorkerSerialDecoder::Hysteresis() const { return FWorkerDetectLevels->Le
 bool TWorkerSerialDecoder::Invert() const { return FWorkerDetectLevels->Inverted(); }
 
 void TWorkerSerialDecoder::SetLevels(double ALevel, double AHysteresis, bool AInvert) {
+  FSenseChosen = true;
+  ApplyLevels(ALevel, AHysteresis, AInvert);
+}
+
+void TWorkerSerialDecoder::ApplyLevels(double ALevel, double AHysteresis, bool AInvert) {
   const double level = Level(), hysteresis = Hysteresis();
   const bool invert = Invert();
   if (ALevel == level && AHysteresis == hysteresis && AInvert == invert) return;
@@ -74,12 +91,12 @@ void TWorkerSerialDecoder::SetLevels(double ALevel, double AHysteresis, bool AIn
 
 void TWorkerSerialDecoder::SetLevel(double value) {
   SetAutoDetectLevels(false);
-  SetLevels(value, Hysteresis(), Invert());
+  ApplyLevels(value, Hysteresis(), Invert());
 }
 
 void TWorkerSerialDecoder::SetHysteresis(double value) {
   SetAutoDetectLevels(false);
-  SetLevels(Level(), value, Invert());
+  ApplyLevels(Level(), value, Invert());
 }
 
 void TWorkerSerialDecoder::SetInvert(bool value) { SetLevels(Level(), Hysteresis(), value); }
@@ -143,6 +160,7 @@ void TWorkerSerialDecoder::InvalidateCache() {
   TKXDataWorkerSISO::InvalidateCache();
   FLevelsAutoDetected = false;
   FBaudrateAutoDetected = false;
+  FSenseDetected = false;
   FWorkerDetectLevels->InvalidateCache();
   FWorkerBitDuration->InvalidateCache();
   FWorkerSectionToSerial->InvalidateCache();
@@ -151,8 +169,15 @@ void TWorkerSerialDecoder::InvalidateCache() {
 void TWorkerSerialDecoder::DetectLevelsOf(const TKXDataPtr& AInput) {
   double level = 0, hysteresis = 0;
   if (!DetectLineLevels(AInput, level, hysteresis, true) || !(hysteresis >= 0)) return;
-  SetLevels(level, hysteresis, Invert());
+  ApplyLevels(level, hysteresis, Invert());
   FLevelsAutoDetected = true;
+}
+
+void TWorkerSerialDecoder::DetectSenseOf(const TKXDataPtr& AInput) {
+  TTwoLevels levels;
+  if (!FindTwoLevels(AInput, levels)) return;
+  ApplyLevels(Level(), Hysteresis(), IsLogicLevelLine(levels));
+  FSenseDetected = true;
 }
 
 void TWorkerSerialDecoder::TakeMeasuredBaudrate(double rate) {
@@ -170,6 +195,9 @@ void TWorkerSerialDecoder::TakeMeasuredBaudrate(double rate) {
 void TWorkerSerialDecoder::DoProcess() {
   const TKXDataPtr input = GetInput(0);
   if (FAutoDetectLevels && !FLevelsAutoDetected) DetectLevelsOf(input);
+  // Read on the first part of a stream only: the runs of a later part continue in the sense in force.
+  if (input && !FSenseChosen && !FSenseDetected && !(input->GetFlags() & kDataContinuation))
+    DetectSenseOf(input);
   TKXDataPtr sections = FWorkerDetectLevels->Process(input);
   if (FAutoDetectBaudrate && !FBaudrateAutoDetected) {
     sections = FWorkerBitDuration->Process(sections);
@@ -178,5 +206,8 @@ void TWorkerSerialDecoder::DoProcess() {
       FBaudrateAutoDetected = true;
     }
   }
+  const uint32_t flags = sections ? sections->GetFlags() : 0;
+  if (FFindFirstStartEdge && (flags & kDataFinal) && !(flags & kDataContinuation))
+    sections = RunsFromFirstStartEdge(sections, *FWorkerSectionToSerial);
   GetOutput(0) = sections ? FWorkerSectionToSerial->Process(sections) : nullptr;
 }

@@ -3,7 +3,9 @@
 // rate from the edges (snapped to a list of standard rates when close to one), and the framing
 // of the runs into words. Level and hysteresis can be found from the first data of every stream.
 // Not inverted, the high runs of the signal are logical 0 (an RS-232 line); inverted, the low
-// runs are (a logic-level line).
+// runs are (a logic-level line). Until its owner sets the sense (Invert, SetLevels: a preset, a
+// stored setting, the user), it is read from the levels of the first data of every stream: a
+// line between ground and a positive level is a logic-level line.
 
 #include "decoders/serial/serial_types.h"
 
@@ -38,7 +40,8 @@ class TWorkerSerialDecoder : public TKXDataWorkerSISO, public TPublishedObject {
   TBitOrder BitOrder() const;
   bool Multidrop() const;
 
-  // Both thresholds are checked before either is written ("Invalid property value!").
+  // Both thresholds are checked before either is written ("Invalid property value!"). Sets the
+  // sense, as SetInvert does.
   void SetLevels(double ALevel, double AHysteresis, bool AInvert);
   void SetLevel(double value);
   void SetHysteresis(double value);
@@ -57,6 +60,9 @@ class TWorkerSerialDecoder : public TKXDataWorkerSISO, public TPublishedObject {
   void SetStopBitKind(TSerialStopBitKind value);
   void SetBitOrder(TBitOrder value);
   void SetMultidrop(bool value);
+  // Whole records (not the parts of a stream) are framed from the start edge at which their words
+  // frame best rather than from their first falling edge: for records cut from a running line.
+  void SetFindFirstStartEdge(bool value) { FFindFirstStartEdge = value; }
 
   TKXDataPtr GetEmptyResult() override;
   void InvalidateCache() override;
@@ -66,7 +72,9 @@ class TWorkerSerialDecoder : public TKXDataWorkerSISO, public TPublishedObject {
 
  private:
   void SetBaudrateInternal(double value);
+  void ApplyLevels(double ALevel, double AHysteresis, bool AInvert);
   void DetectLevelsOf(const TKXDataPtr& AInput);
+  void DetectSenseOf(const TKXDataPtr& AInput);
   void TakeMeasuredBaudrate(double rate);
 
   ComPtr<TWorkerDetectLevels> FWorkerDetectLevels;
@@ -78,4 +86,7 @@ class TWorkerSerialDecoder : public TKXDataWorkerSISO, public TPublishedObject {
   bool FLevelsAutoDetected = false;
   std::vector<double> FAutoBaudrateSnapValues;
   bool FBaudrateAutoDetected = false;
+  bool FSenseChosen = false;    // the owner set Invert; it is never detected then
+  bool FSenseDetected = false;  // read from the data since the last reset
+  bool FFindFirstStartEdge = false;
 };
