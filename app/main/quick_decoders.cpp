@@ -6,6 +6,7 @@
 #include "main/main_form.h"
 #include "main/quick_functions.h"
 #include "main/quick_objects.h"
+#include "main/quick_serial_records.h"
 #include "services/object_tree.h"
 #include "signals/active_signals.h"
 #include "signals/decoder_interfaces.h"
@@ -19,6 +20,7 @@
 #include <array>
 #include <initializer_list>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -154,12 +156,16 @@ void SwitchSerialOn(IInstrument* instrument, TObjectReferences& references) {
   if (channels.empty()) return;
   const ComPtr<ISink> grid = MakeQuickObject(class_guids::SinkDataGrid, false, {}, references);
   if (!grid) return;
+  std::vector<ComPtr<ISink>> analyzers;
   for (const int32_t channel : channels) {
     const ComPtr<ISource> source = QuickChannelSource(instrument, channel);
     const ComPtr<ISink> analyzer = MakeQuickObject(class_guids::IOSerialAnalyzer, true, {source.get()}, references);
     if (const ComPtr<ISource> output = QuickOutput0(QueryAs<IMIMO>(analyzer.get()).get()))
       grid->ConnectSource(output.get());
+    if (analyzer) analyzers.push_back(analyzer);
   }
+  // The analyzers have read the rate of the records at hand.
+  LengthenRecordsForSerialWords(instrument, analyzers);
 }
 
 void DisconnectSourcesOf(ISink* sink) {

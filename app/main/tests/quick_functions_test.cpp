@@ -24,6 +24,9 @@
 #include "main/main_form_hooks.h"
 #include "main/math_dialog.h"
 #include "main/quick_decoders.h"
+#include "main/quick_serial_records.h"
+#include "decoders/uart/serial_analyzer_block.h"
+#include "decoders/uart/serial_decoder_worker.h"
 #include "main/quick_transient.h"
 #include "main/param_strings.h"
 #include "objectmodel/values/unit_constants.h"
@@ -565,3 +568,58 @@ TEST_F(QuickFunctions, TransientRecordingStreamsIntoTheProgramsCollector) {
 }
 
 }  // namespace
+
+TEST_F(QuickFunctions, SerialAnalyzersLengthenBlockRecordsToTwentyWordsOfTheSlowest) {
+  // A record shorter than a word holds none: the records grow to twenty words of the slowest
+  // framing, at the sample frequency in force, or to the longest record; records that hold them,
+  // and streams, stay.
+  struct Case {
+    const char* name;
+    TMeasuringMode mode;
+    double frequency;
+    int64_t before;
+    double rates[2];
+    TSerialParityKind parity;
+    TSerialStopBitKind stop;
+    double wordBits;  // of the slower analyzer; 0: the record stays
+  };
+  const Case kCases[] = {
+      {"9600 8N1 after the automatic set-up", mmBlock, 5e6, 5000, {9600, 0}, spNone, sbOne, 10},
+      {"the slower of two", mmBlock, 5e6, 5000, {115200, 9600}, spNone, sbOne, 10},
+      {"9600 7E2", mmBlock, 5e6, 5000, {9600, 0}, spEven, sbTwo, 11},
+      {"already twenty words", mmBlock, 5e6, 30000, {115200, 0}, spNone, sbOne, 0},
+      {"a stream", mmStream, 1e4, 5000, {9600, 0}, spNone, sbOne, 0},
+      {"longer than the longest record", mmBlock, 1e8, 5000, {9600, 0}, spNone, sbOne, -1},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    IInstrument* scope = Instrument(Demo(2));
+    const ComPtr<IInstrumentSettings> next = scope->GetNextInstrumentSettings();
+    next->SetMode(c.mode);
+    next->SetSampleFrequency(c.frequency);
+    next->SetDataSize(c.before);
+    ASSERT_EQ(next->GetSampleFrequency(), c.frequency);
+    ASSERT_EQ(next->GetDataSize(), c.before);
+    std::vector<ComPtr<ISink>> analyzers;
+    for (const double rate : c.rates) {
+      if (rate == 0) continue;
+      const auto analyzer = ComPtr<TIOSerialAnalyzer>(NewObject<TIOSerialAnalyzer>(nullptr));
+      analyzer->SerialWorker()->SetBaudrate(rate);
+      analyzer->SerialWorker()->SetDataBitCount(c.parity == spNone ? 8 : 7);
+      analyzer->SerialWorker()->SetParityKind(c.parity);
+      analyzer->SerialWorker()->SetStopBitKind(c.stop);
+      analyzers.push_back(ComPtr<ISink>(analyzer.get()));
+    }
+    analyzers.push_back(ComPtr<ISink>(NewObject<graph_test::TBlock>(nullptr)));  // no analyzer: passed over
+    LengthenRecordsForSerialWords(scope, analyzers);
+    EXPECT_EQ(next->GetSampleFrequency(), c.frequency);
+    if (c.wordBits <= 0) {
+      EXPECT_EQ(next->GetDataSize(), c.wordBits == 0 ? c.before : next->GetDataSizeMax());
+      continue;
+    }
+    // The shortest record that holds the twenty words.
+    const double samplesPerWord = c.frequency * c.wordBits / 9600;
+    EXPECT_GE(double(next->GetDataSize()), kQuickSerialRecordWords * samplesPerWord);
+    EXPECT_LT(double(next->GetDataSize()) - 1, kQuickSerialRecordWords * samplesPerWord);
+  }
+}

@@ -1,0 +1,18 @@
+#pragma once
+// A serial analyzer decodes only the words a record holds whole. An instrument's records in
+// block mode, as its automatic set-up chooses them to show a few edges, are often shorter than
+// one word (1 ms against 1.04 ms for 8N1 at 9600 Bd), so the serial quick set-up lengthens them
+// to hold twenty words of every analyzer's framing, at the sample frequency in force.
+
+#include "core/objects/interfaces.h"
+
+#include <vector>
+
+class IInstrument;
+class ISink;
+
+inline constexpr int32_t kQuickSerialRecordWords = 20;
+
+// Only lengthens, up to the instrument's longest record; the instrument corrects the value to
+// one it can do. Objects that are no serial analyzers are passed over.
+void LengthenRecordsForSerialWords(IInstrument* instrument, const std::vector<ComPtr<ISink>>& analyzers);
