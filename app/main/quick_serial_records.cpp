@@ -5,11 +5,15 @@
 #include "decoders/uart/serial_decoder_worker.h"
 #include "signals/settings/instrument_interfaces.h"
 #include "signals/settings/scope_settings.h"
+#include "signals/settings/trigger_interfaces.h"
+#include "signals/source_sink.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace {
+
+constexpr double kLeastSamplesPerBit = 16;
 
 // Start bit, data bits, parity, address bit and stop bits, in seconds.
 double WordDuration(const TWorkerSerialDecoder& w) {
@@ -18,16 +22,52 @@ double WordDuration(const TWorkerSerialDecoder& w) {
   return bits / w.Baudrate();
 }
 
+// Whether the analyzer decodes a channel the instrument triggers on.
+bool DecodesATriggerChannel(IInstrument* instrument, TIOSerialAnalyzer& analyzer) {
+  const auto trigger = QueryAs<IInstrumentTrigger>(instrument);
+  const ComPtr<IInstrumentTriggerSettings> settings = trigger ? trigger->GetNextSettings() : nullptr;
+  if (!settings || analyzer.GetSourceCount() == 0) return false;
+  const int64_t sources = settings->GetSourceOR() | settings->GetSourceAND();
+  const ComPtr<ISource> line = analyzer.GetSource(0);
+  for (int32_t i = 0; i < int32_t(instrument->GetChannelCount()) && i < 63; ++i)
+    if ((sources >> i) & 1)
+      if (const ComPtr<IChannel> channel = instrument->GetChannel(i); channel && SameObject(channel.get(), line.get()))
+        return true;
+  return false;
+}
+
 }  // namespace
 
 void LengthenRecordsForSerialWords(IInstrument* instrument, const std::vector<ComPtr<ISink>>& analyzers) {
   const ComPtr<IInstrumentSettings> next = instrument ? instrument->GetNextInstrumentSettings() : nullptr;
   if (!next || next->GetMode() != mmBlock) return;
-  double longest = 0;
+  // The trigger's lines cut the records; the other channels may carry no serial line at all,
+  // and the rate their analyzers read says nothing. Without an analyzer on a trigger channel,
+  // every analyzer counts.
+  std::vector<TIOSerialAnalyzer*> lines, triggering;
   for (const ComPtr<ISink>& sink : analyzers)
-    if (const auto* analyzer = dynamic_cast<TIOSerialAnalyzer*>(sink.get()))
-      longest = std::max(longest, WordDuration(*analyzer->SerialWorker()));
-  const double samples = std::ceil(kQuickSerialRecordWords * longest * next->GetSampleFrequency());
-  if (!(samples > double(next->GetDataSize()))) return;
-  next->SetDataSize(TDataSize(std::min(samples, double(next->GetDataSizeMax()))));
+    if (auto* analyzer = dynamic_cast<TIOSerialAnalyzer*>(sink.get())) {
+      lines.push_back(analyzer);
+      if (DecodesATriggerChannel(instrument, *analyzer)) triggering.push_back(analyzer);
+    }
+  double longestWord = 0, fastestRate = 0;
+  for (const TIOSerialAnalyzer* analyzer : triggering.empty() ? lines : triggering) {
+    longestWord = std::max(longestWord, WordDuration(*analyzer->SerialWorker()));
+    fastestRate = std::max(fastestRate, analyzer->SerialWorker()->Baudrate());
+  }
+  const auto samplesAt = [&](double f) { return std::ceil(kQuickSerialRecordWords * longestWord * f); };
+  const double frequency = next->GetSampleFrequency();
+  if (!(samplesAt(frequency) > double(next->GetDataSize()))) return;
+  // Where the longest record is too short, the highest lower frequency that still resolves the
+  // fastest bit; the instrument's longest record may depend on it.
+  if (samplesAt(frequency) > double(next->GetDataSizeMax()))
+    for (int32_t i = 0; i < next->GetSampleFrequencyCount(); ++i) {
+      const double f = next->GetSampleFrequencies(i);
+      if (f >= frequency || f < kLeastSamplesPerBit * fastestRate) continue;
+      next->SetSampleFrequency(f);
+      if (samplesAt(next->GetSampleFrequency()) <= double(next->GetDataSizeMax())) break;
+    }
+  if (samplesAt(next->GetSampleFrequency()) > double(next->GetDataSizeMax()) && next->GetSampleFrequency() != frequency)
+    next->SetSampleFrequency(frequency);  // no frequency holds them: the longest record at the frequency in force
+  next->SetDataSize(TDataSize(std::min(samplesAt(next->GetSampleFrequency()), double(next->GetDataSizeMax()))));
 }

@@ -2,7 +2,9 @@
 // A serial analyzer decodes only the words a record holds whole. An instrument's records in
 // block mode, as its automatic set-up chooses them to show a few edges, are often shorter than
 // one word (1 ms against 1.04 ms for 8N1 at 9600 Bd), so the serial quick set-up lengthens them
-// to hold twenty words of every analyzer's framing, at the sample frequency in force.
+// to hold twenty words of the framing of the analyzers on the trigger's channels: at the sample
+// frequency in force, or at the highest lower one at which the longest record holds them and
+// every bit has 16 samples.
 
 #include "core/objects/interfaces.h"
 
@@ -13,6 +15,6 @@ class ISink;
 
 inline constexpr int32_t kQuickSerialRecordWords = 20;
 
-// Only lengthens, up to the instrument's longest record; the instrument corrects the value to
-// one it can do. Objects that are no serial analyzers are passed over.
+// Only lengthens, up to the instrument's longest record; the instrument corrects the values to
+// ones it can do. Objects that are no serial analyzers are passed over.
 void LengthenRecordsForSerialWords(IInstrument* instrument, const std::vector<ComPtr<ISink>>& analyzers);

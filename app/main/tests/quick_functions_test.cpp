@@ -39,6 +39,7 @@
 #include "signals/decoder_interfaces.h"
 #include "signals/processing_class_guids.h"
 #include "signals/settings/scope_settings.h"
+#include "signals/settings/trigger_interfaces.h"
 #include "signals/signal_registry.h"
 #include "signals/tests/graph_test_objects.h"
 #include "workers/bridges/data_outputs.h"
@@ -571,8 +572,10 @@ TEST_F(QuickFunctions, TransientRecordingStreamsIntoTheProgramsCollector) {
 
 TEST_F(QuickFunctions, SerialAnalyzersLengthenBlockRecordsToTwentyWordsOfTheSlowest) {
   // A record shorter than a word holds none: the records grow to twenty words of the slowest
-  // framing, at the sample frequency in force, or to the longest record; records that hold them,
-  // and streams, stay.
+  // framing, at the sample frequency in force or, where the longest record is too short for
+  // them, at the highest listed frequency at which it is not; records that hold them, and
+  // streams, stay. Where analyzers decode the trigger's channel, only theirs count: another
+  // channel's analyzer reads whatever rate its signal has.
   struct Case {
     const char* name;
     TMeasuringMode mode;
@@ -582,14 +585,16 @@ TEST_F(QuickFunctions, SerialAnalyzersLengthenBlockRecordsToTwentyWordsOfTheSlow
     TSerialParityKind parity;
     TSerialStopBitKind stop;
     double wordBits;  // of the slower analyzer; 0: the record stays
+    bool onChannels = false;  // analyzer i decodes channel i; the trigger is on channel 1
   };
   const Case kCases[] = {
       {"9600 8N1 after the automatic set-up", mmBlock, 5e6, 5000, {9600, 0}, spNone, sbOne, 10},
       {"the slower of two", mmBlock, 5e6, 5000, {115200, 9600}, spNone, sbOne, 10},
+      {"the trigger's channel", mmBlock, 5e6, 5000, {9600, 800}, spNone, sbOne, 10, true},
       {"9600 7E2", mmBlock, 5e6, 5000, {9600, 0}, spEven, sbTwo, 11},
+      {"longer than the longest record", mmBlock, 1e8, 5000, {9600, 0}, spNone, sbOne, 10},
       {"already twenty words", mmBlock, 5e6, 30000, {115200, 0}, spNone, sbOne, 0},
       {"a stream", mmStream, 1e4, 5000, {9600, 0}, spNone, sbOne, 0},
-      {"longer than the longest record", mmBlock, 1e8, 5000, {9600, 0}, spNone, sbOne, -1},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -600,10 +605,14 @@ TEST_F(QuickFunctions, SerialAnalyzersLengthenBlockRecordsToTwentyWordsOfTheSlow
     next->SetDataSize(c.before);
     ASSERT_EQ(next->GetSampleFrequency(), c.frequency);
     ASSERT_EQ(next->GetDataSize(), c.before);
+    if (c.onChannels) QueryAs<IInstrumentTrigger>(scope)->GetNextSettings()->SetSourceOR(1);
     std::vector<ComPtr<ISink>> analyzers;
-    for (const double rate : c.rates) {
+    for (int32_t i = 0; i < 2; ++i) {
+      const double rate = c.rates[i];
       if (rate == 0) continue;
       const auto analyzer = ComPtr<TIOSerialAnalyzer>(NewObject<TIOSerialAnalyzer>(nullptr));
+      if (c.onChannels)
+        ASSERT_EQ(analyzer->ConnectSource(QueryAs<ISource>(scope->GetChannel(i).get()).get()), connect_result::Done);
       analyzer->SerialWorker()->SetBaudrate(rate);
       analyzer->SerialWorker()->SetDataBitCount(c.parity == spNone ? 8 : 7);
       analyzer->SerialWorker()->SetParityKind(c.parity);
@@ -612,14 +621,26 @@ TEST_F(QuickFunctions, SerialAnalyzersLengthenBlockRecordsToTwentyWordsOfTheSlow
     }
     analyzers.push_back(ComPtr<ISink>(NewObject<graph_test::TBlock>(nullptr)));  // no analyzer: passed over
     LengthenRecordsForSerialWords(scope, analyzers);
-    EXPECT_EQ(next->GetSampleFrequency(), c.frequency);
-    if (c.wordBits <= 0) {
-      EXPECT_EQ(next->GetDataSize(), c.wordBits == 0 ? c.before : next->GetDataSizeMax());
+    if (c.wordBits == 0) {
+      EXPECT_EQ(next->GetSampleFrequency(), c.frequency);
+      EXPECT_EQ(next->GetDataSize(), c.before);
       continue;
     }
+    const double twentyWords = kQuickSerialRecordWords * c.wordBits / 9600;  // seconds
+    const double f = next->GetSampleFrequency();
+    const double longest = double(next->GetDataSizeMax());
+    if (c.frequency * twentyWords <= longest) {
+      EXPECT_EQ(f, c.frequency);
+    } else {
+      // The highest listed frequency at which the longest record holds the words.
+      EXPECT_LT(f, c.frequency);
+      EXPECT_LE(f * twentyWords, longest);
+      for (int32_t i = 0; i < next->GetSampleFrequencyCount(); ++i)
+        if (next->GetSampleFrequencies(i) > f && next->GetSampleFrequencies(i) < c.frequency)
+          EXPECT_GT(next->GetSampleFrequencies(i) * twentyWords, longest) << next->GetSampleFrequencies(i);
+    }
     // The shortest record that holds the twenty words.
-    const double samplesPerWord = c.frequency * c.wordBits / 9600;
-    EXPECT_GE(double(next->GetDataSize()), kQuickSerialRecordWords * samplesPerWord);
-    EXPECT_LT(double(next->GetDataSize()) - 1, kQuickSerialRecordWords * samplesPerWord);
+    EXPECT_GE(double(next->GetDataSize()), f * twentyWords);
+    EXPECT_LT(double(next->GetDataSize()) - 1, f * twentyWords);
   }
 }
