@@ -24,7 +24,7 @@ constexpr double kPreTrigger = 0.2;
 const std::string kMessages[] = {"Hello, Lumetra!\r\n", "Demo 9600 baud\r\n"};
 constexpr double kBitUnits = 1e7 / 9600;
 
-// The demo's line: 0 V at rest and for a space, 3.3 V for a mark; the first message's words back
+// The demo's line: 3.3 V at rest and for a mark, 0 V for a space; the first message's words back
 // to back at 9600 Bd from 1.1451 ms on, the second's 21.6 ms after it. Times in 0.1 µs, each step
 // truncated as the demo places it.
 struct TDemoUartLine {
@@ -32,7 +32,7 @@ struct TDemoUartLine {
     double Start;
     char Sent;
   };
-  std::vector<std::pair<double, bool>> Steps{{0, false}};  // from this time on: mark or not
+  std::vector<std::pair<double, bool>> Steps{{-1e300, true}};  // from this time on: mark or not
   std::vector<TWord> Words;
 
   TDemoUartLine() {
@@ -43,7 +43,7 @@ struct TDemoUartLine {
     };
     for (const std::string& message : kMessages) {
       if (&message != kMessages) {
-        Steps.push_back({std::floor(t), false});
+        Steps.push_back({std::floor(t), true});
         t += 216000;
       }
       for (const char c : message) {
@@ -53,7 +53,7 @@ struct TDemoUartLine {
         add(true);
       }
     }
-    Steps.push_back({std::floor(t), false});
+    Steps.push_back({std::floor(t), true});
   }
 
   std::vector<double> RisingEdges() const {
@@ -71,7 +71,7 @@ struct TDemoUartLine {
     for (int64_t n = 0; n < count; ++n) {
       const double t = start + kUnitsPerSample * double(n);
       while (step + 1 < Steps.size() && Steps[step + 1].first <= t) ++step;
-      volts.push_back((Steps[step].first <= t && Steps[step].second ? 3.3 : 0.0) + noise(random));
+      volts.push_back((Steps[step].second ? 3.3 : 0.0) + noise(random));
     }
     const auto factory = CreateDataFactory(SignalOf(vtFloat64, volts, kUnitsPerSample * 1e-7));
     factory->SetUnit(QStringLiteral("V"));
@@ -111,8 +111,7 @@ TEST(DemoUartRecords, EveryShortRecordKeepsTheStandardRate) {
 }
 
 TEST(DemoUartRecords, ARecordOfTheWholeMessageReadsItsWordsAt9600Baud) {
-  // The line rests at its space level, so the first word has no start edge of its own: the
-  // framing begins at the bit cell from which the words frame.
+  // From the line's rest the first start edge is in the record: every word is read.
   const TDemoUartLine line;
   TAnalyzerOnFeeder bench;
   bench.analyzer->SerialWorker()->SetInvert(true);
@@ -126,37 +125,43 @@ TEST(DemoUartRecords, ARecordOfTheWholeMessageReadsItsWordsAt9600Baud) {
 }
 
 TEST(DemoUartRecords, RecordsOfTwentyWordsReadEveryWholeWordAsSent) {
-  // Records as long as the serial quick function makes them, and nobody tells the analyzer the
-  // sense: the line's levels, ground and 3.3 V, are a logic-level line's. A record that starts
-  // inside the words, or on the line's rest at its space level, shows no start edge of its first
-  // word; the framing begins where the words do, so every word the record holds whole is read
-  // as sent, and nothing else is read as a valid word.
+  // Records as long as the serial quick function makes them. A record that starts inside the
+  // back-to-back words shows a data bit's falling edge before the first start edge, and text
+  // frames out of step from there for many words; the framing begins where the words do, so
+  // every word the record holds whole is read as sent, and nothing else is read as a valid word.
+  // Whether or not anybody told the analyzer the sense: the line's levels, ground and 3.3 V, are
+  // a logic-level line's.
   constexpr int64_t kWordRecord = 104167;  // twenty 8N1 words at 9600 Bd, 5 MS/s
   constexpr uint16_t kNoWord = UART_FLAG_ISBREAK | UART_FLAG_ISMARKAFTERBREAK | UART_FLAG_ISIDLE;
   const TDemoUartLine line;
-  TAnalyzerOnFeeder bench;
-  std::mt19937 random(8);
-  const std::vector<double> edges = line.RisingEdges();
-  for (size_t e = 0; e < edges.size(); e += 3) {
-    const double start = edges[e] - kPreTrigger * double(kWordRecord) * kUnitsPerSample;
-    const double end = start + double(kWordRecord) * kUnitsPerSample;
-    SCOPED_TRACE(start);
-    const std::vector<TUartElement> elements = bench.Decode(line.Record(start, kWordRecord, random));
-    EXPECT_EQ(bench.analyzer->SerialWorker()->Baudrate(), 9600);
-    EXPECT_TRUE(bench.analyzer->SerialWorker()->Invert());
-    std::string read, whole;
-    for (const TUartElement& element : elements) {
-      if ((element.Flags & kNoWord) || !UARTMessageValid(TUARTMessage{element.Data, element.Flags})) continue;
-      const double at = start + double(element.Begin) * kUnitsPerSample;
-      const auto sent = std::find_if(line.Words.begin(), line.Words.end(),
-                                     [at](const TDemoUartLine::TWord& w) { return std::fabs(w.Start - at) < kBitUnits / 2; });
-      ASSERT_NE(sent, line.Words.end()) << "a valid word read at " << at << " where none was sent";
-      EXPECT_EQ(element.Data, 0x8000 | uint8_t(sent->Sent)) << at;
-      read += sent->Sent;
+  for (const bool senseSet : {true, false}) {
+    SCOPED_TRACE(senseSet ? "inverted as set" : "sense read from the line");
+    TAnalyzerOnFeeder bench;
+    if (senseSet) bench.analyzer->SerialWorker()->SetInvert(true);
+    std::mt19937 random(8);
+    const std::vector<double> edges = line.RisingEdges();
+    for (size_t e = 0; e < edges.size(); e += 3) {
+      const double start = edges[e] - kPreTrigger * double(kWordRecord) * kUnitsPerSample;
+      const double end = start + double(kWordRecord) * kUnitsPerSample;
+      SCOPED_TRACE(start);
+      const std::vector<TUartElement> elements = bench.Decode(line.Record(start, kWordRecord, random));
+      EXPECT_EQ(bench.analyzer->SerialWorker()->Baudrate(), 9600);
+      EXPECT_TRUE(bench.analyzer->SerialWorker()->Invert());
+      std::string read, whole;
+      for (const TUartElement& element : elements) {
+        if ((element.Flags & kNoWord) || !UARTMessageValid(TUARTMessage{element.Data, element.Flags})) continue;
+        const double at = start + double(element.Begin) * kUnitsPerSample;
+        const auto sent = std::find_if(line.Words.begin(), line.Words.end(), [at](const TDemoUartLine::TWord& w) {
+          return std::fabs(w.Start - at) < kBitUnits / 2;
+        });
+        ASSERT_NE(sent, line.Words.end()) << "a valid word read at " << at << " where none was sent";
+        EXPECT_EQ(element.Data, 0x8000 | uint8_t(sent->Sent)) << at;
+        read += sent->Sent;
+      }
+      // Whole in the record: from its start bit to the middle of its stop bit.
+      for (const TDemoUartLine::TWord& w : line.Words)
+        if (w.Start >= start && w.Start + 9.5 * kBitUnits <= end) whole += w.Sent;
+      EXPECT_EQ(read, whole);
     }
-    // Whole in the record: from its start bit to the middle of its stop bit.
-    for (const TDemoUartLine::TWord& w : line.Words)
-      if (w.Start >= start && w.Start + 9.5 * kBitUnits <= end) whole += w.Sent;
-    EXPECT_EQ(read, whole);
   }
 }

@@ -90,12 +90,16 @@ TKXDataPtr RunsFromFirstStartEdge(const TKXDataPtr& ARuns, const TWorkerSectionT
   const double samplesPerBit = 1 / (linear->GetDelta() * AFraming.Baudrate());
   const int64_t frameBits = int64_t(AFraming.DataBitCount()) + 2 + (AFraming.ParityKind() != spNone ? 1 : 0) +
                             (AFraming.Multidrop() ? 1 : 0);
-  std::vector<int64_t> candidates;
-  for (size_t i = 0; i < std::min(runs.size(), kEdgeCandidates); ++i) candidates.push_back(runs[i].nBegin);
-  // A space run the record opens with hides its word's start edge: the word's start bit is one of
-  // its last bit cells, followed by the word's leading 0 data bits.
+  // A run the record opens with began before it: its falling edge is no start edge the record
+  // shows, but its word's start bit may be one of its last bit cells, followed by the word's
+  // leading 0 data bits.
   const int64_t baseLow = baseArray->GetLow();
-  if (runs[0].nBegin == baseLow)
+  const bool openedInSpace = runs[0].nBegin == baseLow;
+  std::vector<int64_t> candidates;
+  for (size_t i = openedInSpace ? 1 : 0; i < runs.size() && candidates.size() < kEdgeCandidates; ++i)
+    candidates.push_back(runs[i].nBegin);
+  if (candidates.empty()) return ARuns;
+  if (openedInSpace)
     for (int64_t j = 1; j < frameBits; ++j) {
       const int64_t cell = runs[0].nEnd + 1 - int64_t(std::lround(double(j) * samplesPerBit));
       if (cell > baseLow) candidates.push_back(cell);
@@ -105,13 +109,12 @@ TKXDataPtr RunsFromFirstStartEdge(const TKXDataPtr& ARuns, const TWorkerSectionT
                         int64_t(std::ceil(double(kJudgedWords * frameBits) * samplesPerBit));
   int64_t chosen = candidates.front();
   TFramingScore best = Score(RunsBetween(ARuns, runs, chosen, until, is32), AFraming);
-  if (best.Errors == 0) return ARuns;
-  for (size_t c = 1; c < candidates.size(); ++c) {
+  for (size_t c = 1; c < candidates.size() && best.Errors != 0; ++c) {
     const TFramingScore score = Score(RunsBetween(ARuns, runs, candidates[c], until, is32), AFraming);
     if (score.BetterThan(best)) {
       best = score;
       chosen = candidates[c];
     }
   }
-  return chosen == candidates.front() ? ARuns : RunsBetween(ARuns, runs, chosen, baseArray->GetHigh(), is32);
+  return chosen == runs[0].nBegin ? ARuns : RunsBetween(ARuns, runs, chosen, baseArray->GetHigh(), is32);
 }
