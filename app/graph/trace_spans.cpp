@@ -57,16 +57,31 @@ struct TStrip {
   int32_t Columns = 0;
   int64_t Pixels = 0;
   int32_t RowLow = INT32_MAX, RowHigh = INT32_MIN;
+  // Rows that every column of the strip changes, SolidLow <= row < SolidHigh: the tall columns
+  // of dense noise change whole rows of the strip, which need no per-column test.
+  int32_t SolidLow = INT32_MIN, SolidHigh = INT32_MAX;
 
   void Add(int32_t AColumn, const TColumnRows (&ARanges)[2], int32_t ACount) {
+    int32_t longest = -1, longestRows = 0;
     for (int32_t k = 0; k < ACount; ++k) {
       First[k][AColumn] = uint32_t(ARanges[k].First);
       Count[k][AColumn] = uint32_t(ARanges[k].End - ARanges[k].First);
       Pixels += ARanges[k].End - ARanges[k].First;
       RowLow = std::min(RowLow, ARanges[k].First);
       RowHigh = std::max(RowHigh, ARanges[k].End);
+      if (ARanges[k].End - ARanges[k].First > longestRows) {
+        longest = k;
+        longestRows = ARanges[k].End - ARanges[k].First;
+      }
     }
+    if (longest < 0) {
+      SolidHigh = INT32_MIN;
+      return;
+    }
+    SolidLow = std::max(SolidLow, ARanges[longest].First);
+    SolidHigh = std::min(SolidHigh, ARanges[longest].End);
   }
+  bool Solid(int32_t ARow) const { return ARow >= SolidLow && ARow < SolidHigh; }
   // Down a column costs about one step per pixel, across the strip one per row.
   bool WrittenDown() const { return Pixels <= RowHigh - RowLow; }
 };
@@ -100,6 +115,13 @@ void WriteAcross(const TStrip& AStrip, uint32_t* ARow, uint32_t ARowIndex, uint3
   }
 }
 
+template <bool bXor, int32_t kColumns>
+void WriteSolid(const TStrip& AStrip, uint32_t* ARow, uint32_t AColour) {
+  const int32_t columns = kColumns > 0 ? kColumns : AStrip.Columns;
+  uint32_t* __restrict pixels = ARow + AStrip.Left;
+  for (int32_t j = 0; j < columns; ++j) pixels[j] = bXor ? pixels[j] ^ AColour : AColour;
+}
+
 template <bool bXor>
 void WriteAcross(const std::vector<const TStrip*>& AStrips, uchar* ABits, qsizetype AStride, uint32_t AColour) {
   int32_t low = INT32_MAX, high = INT32_MIN;
@@ -111,7 +133,12 @@ void WriteAcross(const std::vector<const TStrip*>& AStrips, uchar* ABits, qsizet
     auto* row = reinterpret_cast<uint32_t*>(ABits + y * AStride);
     for (const TStrip* strip : AStrips) {
       if (y < strip->RowLow || y >= strip->RowHigh) continue;
-      if (strip->Columns == kStripColumns)
+      if (strip->Solid(y)) {
+        if (strip->Columns == kStripColumns)
+          WriteSolid<bXor, kStripColumns>(*strip, row, AColour);
+        else
+          WriteSolid<bXor, 0>(*strip, row, AColour);
+      } else if (strip->Columns == kStripColumns)
         WriteAcross<bXor, kStripColumns>(*strip, row, uint32_t(y), AColour);
       else
         WriteAcross<bXor, 0>(*strip, row, uint32_t(y), AColour);

@@ -76,6 +76,13 @@ const std::vector<std::pair<std::string, TColumnsOf>>& Traces() {
            a.append(i % 4 == 3 ? Ordered(1, h - 2) : TMinMax{int16_t((i / 4 + seed) % h), int16_t((i / 4 + seed) % h)});
          return a;
        }},
+      {"tall noise, as dense samples give",
+       [](int w, int h, uint64_t seed) {
+         Lcg r{seed};
+         TDrawArray a;
+         for (int i = 0; i < w; ++i) a.append(Ordered(r.Next(0, h / 6), r.Next(h - 1 - h / 6, h - 1)));
+         return a;
+       }},
       {"clipped and longer than the plot",
        [](int w, int h, uint64_t seed) {
          Lcg r{seed};
@@ -155,7 +162,7 @@ QImage PlotBackground(QSize size, QImage::Format format) {
 }  // namespace
 
 TEST(TraceSpans, SpansMatchThePerColumnDrawingPixelForPixel) {
-  const QSize sizes[] = {{64, 48}, {1, 1}, {1, 30}, {50, 1}, {2, 2}};
+  const QSize sizes[] = {{64, 48}, {83, 40}, {1, 1}, {1, 30}, {50, 1}, {2, 2}};
   const struct {
     bool erase, draw;
   } passes[] = {{false, true}, {true, true}, {true, false}};
