@@ -73,6 +73,9 @@ TDXGraph::TDXGraph(TDXView* view)
   setFocusPolicy(Qt::StrongFocus);
   setMouseTracking(true);  // the pointer and the hint follow the mouse over cursors and regions
   setAcceptDrops(true);
+  // Each paint covers the whole graph, its window picture and the margin around it, so the panels
+  // beneath need not fill their backgrounds first.
+  setAttribute(Qt::WA_OpaquePaintEvent);
   CreateSubObjects();
   CreateSignalLinks();
   FValueCollectionRef->OnObjectHiding = [this](TObjectRef*) { ValueCollectionHiding(); };
