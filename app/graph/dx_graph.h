@@ -701,6 +701,8 @@ class TDXGraph : public TDXViewChild {
   void LayoutChanged();
   bool FLayingOut = false;
   void PaintCycle();
+  // The window picture onto the widget's painter, over the region the paint exposes.
+  void ShowWindowImageOn(QPainter& ACanvas);
   void PaintDirectUnderlay();
   void DrawBorderFrames();
   void ForEachCursor(const std::function<void(TCustomGraphCursor*)>& AVisit) const;

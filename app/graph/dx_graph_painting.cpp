@@ -18,6 +18,7 @@
 #include "graph/source_captions.h"
 #include "graph/top_panel.h"
 
+#include <QPaintEngine>
 #include <QPainter>
 
 namespace {
@@ -235,6 +236,24 @@ void TDXGraph::PaintCycle() {
   FResized = false;
 }
 
+void TDXGraph::ShowWindowImageOn(QPainter& ACanvas) {
+  // The children cut the exposed region into several rectangles. Clipped to the whole region the
+  // painter blends the picture span by span; clipped to one rectangle at a time it copies rows.
+  const QTransform& toDevice = ACanvas.deviceTransform();
+  const QRegion exposed = toDevice.type() <= QTransform::TxTranslate && ACanvas.paintEngine()
+                              ? ACanvas.paintEngine()->systemClip().translated(-int(toDevice.dx()), -int(toDevice.dy()))
+                              : QRegion();
+  if (exposed.isEmpty()) {
+    ACanvas.drawImage(0, 0, FWindowImage);
+    return;
+  }
+  for (const QRect& part : exposed) {
+    ACanvas.setClipRect(part);
+    ACanvas.drawImage(part.topLeft(), FWindowImage, part);
+  }
+  ACanvas.setClipping(false);
+}
+
 void TDXGraph::PaintContent() {
   const bool fresh = FWindowImage.size() != size();
   if (fresh) {
@@ -251,7 +270,7 @@ void TDXGraph::PaintContent() {
     PaintCycle();
   }
   QPainter canvas(this);
-  canvas.drawImage(0, 0, FWindowImage);
+  ShowWindowImageOn(canvas);
   // The margin lies outside what the graph draws on: the plot's last row and column reach into it.
   for (const QRect& part : QRegion(rect()).subtracted(contentsRect())) canvas.fillRect(part, ToQColor(Color()));
 }

@@ -17,6 +17,8 @@
 #include "workers/bridges/source2.h"
 
 #include <QPainter>
+#include <QScreen>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -134,6 +136,22 @@ TEST_F(PaintFixture, EveryColumnShowsItsRowsMinToMax) {
     ASSERT_EQ(line->DrawMinMax().New.size(), RectWidthIncl(graph.DrawRect()) - 1);
     EXPECT_NE(painted, Background());
     EXPECT_EQ(painted, Model(*line)) << onlyOnPaint;
+    line->HideNotify();
+  }
+}
+
+TEST_F(PaintFixture, TheWindowShowsTheTracesBetweenTheScales) {
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  for (bool onlyOnPaint : {true, false}) {
+    graph.SetDrawOnlyOnPaint(onlyOnPaint);
+    TSinkLine* line = Line(Source(5000).get());
+    graph.InvalidateAll();
+    // A paint through the window itself, whose exposed part of the graph the scales cut apart.
+    window.repaint();
+    const QImage screen = window.screen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(screen.isNull());
+    const QRect plot = Area().translated(graph.mapToGlobal(QPoint(0, 0)) - window.screen()->geometry().topLeft());
+    EXPECT_EQ(screen.copy(plot), Model(*line)) << onlyOnPaint;
     line->HideNotify();
   }
 }
