@@ -29,6 +29,7 @@
 #include "graph/min_max_scroll_bar.h"
 #include "graph/scale_container.h"
 #include "graph/top_panel.h"
+#include "graph/trace_spans.h"
 
 #include <QEvent>
 #include <QMenu>

@@ -17,6 +17,7 @@
 #include "graph/sink_line.h"
 #include "graph/source_captions.h"
 #include "graph/top_panel.h"
+#include "graph/trace_spans.h"
 
 #include <QPaintEngine>
 #include <QPainter>
@@ -218,8 +219,21 @@ void TDXGraph::PaintCycle() {
   HoldBackBlt();
   // The list may change while a trace draws (a trace that removes itself), so it is copied.
   const auto lines = FLines;
-  for (TSinkLineDrawStage stage : {sldsMainLayer, sldsTopLayer})
-    for (const auto& line : lines) line->Draw(stage);
+  {
+    // The main layers draw only segments and markers, by exclusive or or by copy; the top
+    // layers and the cursors after them draw over the finished segments.
+    if (!FSpanBatch) FSpanBatch = std::make_unique<TColumnSpanBatch>();
+    struct TBatchScope {
+      TDXGraph& graph;
+      ~TBatchScope() {
+        graph.FBatchingSpans = false;
+        graph.FSpanBatch->Flush();
+      }
+    } scope{*this};
+    FBatchingSpans = true;
+    for (const auto& line : lines) line->Draw(sldsMainLayer);
+  }
+  for (const auto& line : lines) line->Draw(sldsTopLayer);
   const QPoint origin(FDrawRect.Left, FDrawRect.Top);
   if (onlyOnPaint && !FBackBuffer.isNull()) {
     QPainter canvas(&FBackBuffer);
