@@ -220,8 +220,8 @@ void TDXGraph::PaintCycle() {
   // The list may change while a trace draws (a trace that removes itself), so it is copied.
   const auto lines = FLines;
   {
-    // The main layers draw only segments and markers, by exclusive or or by copy; the top
-    // layers and the cursors after them draw over the finished segments.
+    // The main layers draw only segments and markers, so the exclusive-or segments of all traces
+    // can wait and be written in one pass; the top layers and the cursors draw over the result.
     if (!FSpanBatch) FSpanBatch = std::make_unique<TColumnSpanBatch>();
     struct TBatchScope {
       TDXGraph& graph;

@@ -228,7 +228,7 @@ struct TColumnSpanBatch::THeld {
 
 TColumnSpanBatch::TColumnSpanBatch() : FHeld(std::make_unique<THeld>()) {}
 
-TColumnSpanBatch::~TColumnSpanBatch() { Flush(); }
+TColumnSpanBatch::~TColumnSpanBatch() = default;
 
 void TColumnSpanBatch::Hold(QImage& AImage, const std::vector<const TSpanStrip*>& AStrips, uint32_t AColour) {
   THeld& held = *FHeld;

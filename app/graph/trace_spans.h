@@ -28,7 +28,7 @@ TColumnRows ColumnRowsOf(const TMinMax& AColumn, bool bSmooth);
 class TColumnSpanBatch {
  public:
   TColumnSpanBatch();
-  ~TColumnSpanBatch();  // flushes
+  ~TColumnSpanBatch();  // drops what was not flushed
   TColumnSpanBatch(const TColumnSpanBatch&) = delete;
   TColumnSpanBatch& operator=(const TColumnSpanBatch&) = delete;
   void Flush();

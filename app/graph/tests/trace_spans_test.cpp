@@ -3,6 +3,7 @@
 #include "coregui/routines/canvas_drawing.h"
 #include "coregui/routines/colour_routines.h"
 #include "graph/trace_drawing.h"
+#include "graph/trace_spans.h"
 
 #include <QImage>
 #include <QPainter>
@@ -214,5 +215,44 @@ TEST(TraceSpans, ErasingWithTheSameColumnsRestoresTheBackground) {
   DrawMinMaxSegments(p, list, true, true, false);
   DrawMinMaxSegments(p, list, false, true, false);
   p.end();
+  EXPECT_EQ(image, PlotBackground(size, QImage::Format_RGB32));
+}
+
+TEST(TraceSpans, HeldExclusiveOrWritesGiveThePictureOfWritingEachTraceAtOnce) {
+  const QSize size(83, 40);
+  const TColor colours[] = {kSpanTrace, kUnderTrace, 0x4080FF};
+  for (const PainterState& state : States())
+    for (const auto& [traceName, columnsOf] : Traces()) {
+      QImage atOnce = PlotBackground(size, state.format), held = atOnce;
+      TColumnSpanBatch batch;
+      for (int k = 0; k < 3; ++k) {
+        TDrawList list;
+        list.Old = Traces()[size_t(k) % Traces().size()].second(size.width(), size.height(), 3 + k);
+        list.New = columnsOf(size.width(), size.height(), 7 + k);
+        const bool erase = k > 0;  // the first trace is drawn anew, the others replace a picture
+        for (QImage* image : {&atOnce, &held}) {
+          QPainter p(image);
+          state.prepare(p, colours[k]);
+          DrawMinMaxSegments(p, list, erase, true, k == 2, image == &held ? &batch : nullptr);
+        }
+      }
+      batch.Flush();
+      ASSERT_EQ(held, atOnce) << traceName << ", " << state.name;
+    }
+}
+
+TEST(TraceSpans, HeldWritesOfAnImageThatGotOtherPixelsAreDropped) {
+  const QSize size(64, 48);
+  TDrawList list;
+  list.New = Traces()[0].second(size.width(), size.height(), 5);
+  QImage image = PlotBackground(size, QImage::Format_RGB32);
+  TColumnSpanBatch batch;
+  {
+    QPainter p(&image);
+    SpanXorPen(p, kSpanTrace);
+    DrawMinMaxSegments(p, list, false, true, false, &batch);
+  }
+  image = PlotBackground(size, QImage::Format_RGB32);  // as a resized back buffer is made anew
+  batch.Flush();
   EXPECT_EQ(image, PlotBackground(size, QImage::Format_RGB32));
 }
