@@ -29,6 +29,7 @@
 #include "graph/min_max_scroll_bar.h"
 #include "graph/scale_container.h"
 #include "graph/top_panel.h"
+#include "graph/trace_spans.h"
 
 #include <QEvent>
 #include <QMenu>
@@ -73,6 +74,9 @@ TDXGraph::TDXGraph(TDXView* view)
   setFocusPolicy(Qt::StrongFocus);
   setMouseTracking(true);  // the pointer and the hint follow the mouse over cursors and regions
   setAcceptDrops(true);
+  // Each paint covers the whole graph, its window picture and the margin around it, so the panels
+  // beneath need not fill their backgrounds first.
+  setAttribute(Qt::WA_OpaquePaintEvent);
   CreateSubObjects();
   CreateSignalLinks();
   FValueCollectionRef->OnObjectHiding = [this](TObjectRef*) { ValueCollectionHiding(); };

@@ -41,6 +41,7 @@ class ISignal;
 class ISink;
 class ISinkContainer;
 class ISource;
+class TColumnSpanBatch;
 class TCustomScale;
 class TGraphSignalCombiner;
 class TIFFStream;
@@ -184,6 +185,8 @@ class TDXGraph : public TDXViewChild {
   const TRect& DrawRect() const { return FDrawRect; }
   void UpdateDrawRect();
   bool DrawsOnlyOnPaint() const { return FGraphType == gtXY || FDrawOnlyOnPaint; }
+  // Where the traces' exclusive-or segments wait while the paint cycle draws them; none outside it.
+  TColumnSpanBatch* SpanBatch() const { return FBatchingSpans ? FSpanBatch.get() : nullptr; }
   bool DrawXOR() const { return FDrawXOR; }
   void SetDrawXOR(bool value) { FDrawXOR = value; }
   int32_t ScreenBorderSize() const { return FScreenBorderSize; }
@@ -701,6 +704,12 @@ class TDXGraph : public TDXViewChild {
   void LayoutChanged();
   bool FLayingOut = false;
   void PaintCycle();
+  // While the paint cycle draws the traces' main layers: their exclusive-or segments are written
+  // together when the last one has drawn.
+  std::unique_ptr<TColumnSpanBatch> FSpanBatch;
+  bool FBatchingSpans = false;
+  // The window picture onto the widget's painter, over the region the paint exposes.
+  void ShowWindowImageOn(QPainter& ACanvas);
   void PaintDirectUnderlay();
   void DrawBorderFrames();
   void ForEachCursor(const std::function<void(TCustomGraphCursor*)>& AVisit) const;

@@ -17,7 +17,9 @@
 #include "graph/sink_line.h"
 #include "graph/source_captions.h"
 #include "graph/top_panel.h"
+#include "graph/trace_spans.h"
 
+#include <QPaintEngine>
 #include <QPainter>
 
 namespace {
@@ -217,8 +219,21 @@ void TDXGraph::PaintCycle() {
   HoldBackBlt();
   // The list may change while a trace draws (a trace that removes itself), so it is copied.
   const auto lines = FLines;
-  for (TSinkLineDrawStage stage : {sldsMainLayer, sldsTopLayer})
-    for (const auto& line : lines) line->Draw(stage);
+  {
+    // The main layers draw only segments and markers, so the exclusive-or segments of all traces
+    // can wait and be written in one pass; the top layers and the cursors draw over the result.
+    if (!FSpanBatch) FSpanBatch = std::make_unique<TColumnSpanBatch>();
+    struct TBatchScope {
+      TDXGraph& graph;
+      ~TBatchScope() {
+        graph.FBatchingSpans = false;
+        graph.FSpanBatch->Flush();
+      }
+    } scope{*this};
+    FBatchingSpans = true;
+    for (const auto& line : lines) line->Draw(sldsMainLayer);
+  }
+  for (const auto& line : lines) line->Draw(sldsTopLayer);
   const QPoint origin(FDrawRect.Left, FDrawRect.Top);
   if (onlyOnPaint && !FBackBuffer.isNull()) {
     QPainter canvas(&FBackBuffer);
@@ -233,6 +248,24 @@ void TDXGraph::PaintCycle() {
   if (onlyOnPaint && FBackBuffer.isNull()) PaintDirectUnderlay();
   DrawBorderFrames();
   FResized = false;
+}
+
+void TDXGraph::ShowWindowImageOn(QPainter& ACanvas) {
+  // The children cut the exposed region into several rectangles. Clipped to the whole region the
+  // painter blends the picture span by span; clipped to one rectangle at a time it copies rows.
+  const QTransform& toDevice = ACanvas.deviceTransform();
+  const QRegion exposed = toDevice.type() <= QTransform::TxTranslate && ACanvas.paintEngine()
+                              ? ACanvas.paintEngine()->systemClip().translated(-int(toDevice.dx()), -int(toDevice.dy()))
+                              : QRegion();
+  if (exposed.isEmpty()) {
+    ACanvas.drawImage(0, 0, FWindowImage);
+    return;
+  }
+  for (const QRect& part : exposed) {
+    ACanvas.setClipRect(part);
+    ACanvas.drawImage(part.topLeft(), FWindowImage, part);
+  }
+  ACanvas.setClipping(false);
 }
 
 void TDXGraph::PaintContent() {
@@ -251,7 +284,7 @@ void TDXGraph::PaintContent() {
     PaintCycle();
   }
   QPainter canvas(this);
-  canvas.drawImage(0, 0, FWindowImage);
+  ShowWindowImageOn(canvas);
   // The margin lies outside what the graph draws on: the plot's last row and column reach into it.
   for (const QRect& part : QRegion(rect()).subtracted(contentsRect())) canvas.fillRect(part, ToQColor(Color()));
 }

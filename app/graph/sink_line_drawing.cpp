@@ -124,7 +124,7 @@ void TSinkLine::DrawYtLayer(TSinkLineDrawStage stage) {
     }
     canvas.translate(rect.Left, rect.Top);
     const bool eraseOld = FErase && !FJustErase;
-    DrawMinMaxSegments(canvas, FDrawMinMax, eraseOld, true, settings.SmoothDrawing());
+    DrawMinMaxSegments(canvas, FDrawMinMax, eraseOld, true, settings.SmoothDrawing(), FGraph->SpanBatch());
     if (settings.ShowMarkers())
       DrawMarkers(canvas, FDrawMinMax, eraseOld, true, int32_t(GetNumber()), FGraph->LineCount());
     canvas.end();

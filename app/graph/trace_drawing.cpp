@@ -21,11 +21,12 @@ void DrawMarkerAt(QPainter& ACanvas, const TDrawArray& AArray, int32_t column, c
 
 }  // namespace
 
-void DrawMinMaxSegments(QPainter& ACanvas, const TDrawList& AList, bool bEraseOld, bool bDrawNew, bool bSmooth) {
+void DrawMinMaxSegments(QPainter& ACanvas, const TDrawList& AList, bool bEraseOld, bool bDrawNew, bool bSmooth,
+                        TColumnSpanBatch* ABatch) {
   const TDrawArray* old = bEraseOld ? &AList.Old : nullptr;
   const TDrawArray* fresh = bDrawNew ? &AList.New : nullptr;
   if (const std::optional<TRasterTarget> target = RasterTargetOf(ACanvas))
-    WriteColumnSpans(*target, old, fresh, bSmooth);
+    WriteColumnSpans(*target, old, fresh, bSmooth, ABatch);
   else
     PaintColumnSpans(ACanvas, old, fresh, bSmooth);
 }

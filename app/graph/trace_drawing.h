@@ -9,12 +9,15 @@
 #include <vector>
 
 class QPainter;
+class TColumnSpanBatch;
 
 // Columns of Old (when erasing) and of New (when drawing), as if Old's column were drawn before
 // New's in each column. Without smoothing a column covers its rows Min..Max; with smoothing
 // Min..Max-1, a one-row column its row. On an image the pixels are written directly, elsewhere
-// the painter gets all segments in one call.
-void DrawMinMaxSegments(QPainter& ACanvas, const TDrawList& AList, bool bEraseOld, bool bDrawNew, bool bSmooth);
+// the painter gets all segments in one call. With a batch, exclusive-or pixels may wait for its
+// Flush (see TColumnSpanBatch).
+void DrawMinMaxSegments(QPainter& ACanvas, const TDrawList& AList, bool bEraseOld, bool bDrawNew, bool bSmooth,
+                        TColumnSpanBatch* ABatch = nullptr);
 
 // The marker of trace number ANumber (1 + its index): nine hollow shapes, then seven filled
 // ones, repeating every 16 traces.

@@ -2,6 +2,8 @@
 // the level's vector type and its load, min, max and store for one element type.
 #pragma once
 
+#include <xmmintrin.h>
+
 #include <cstdint>
 
 #include "minmax_levels.h"
@@ -24,7 +26,13 @@ inline void minmax_lanes(const T* data, uint64_t n, T& lo, T& hi) {
   V mins[4] = {first, first, first, first};
   V maxs[4] = {first, first, first, first};
   uint64_t i = lanes;
+  // The loop reads faster than the hardware prefetcher fetches a buffer from memory: asking
+  // 8 KiB ahead keeps more lines on their way. A prefetch past the end is dropped, never faults.
+  constexpr uintptr_t kAheadBytes = 8192, kBlockBytes = 4 * lanes * sizeof(T);
   for (; i + 4 * lanes <= n; i += 4 * lanes) {
+    const uintptr_t ahead = reinterpret_cast<uintptr_t>(data + i) + kAheadBytes;
+    for (uintptr_t line = 0; line < kBlockBytes; line += 64)
+      _mm_prefetch(reinterpret_cast<const char*>(ahead + line), _MM_HINT_T0);
     for (int u = 0; u < 4; ++u) {
       const V x = Ops::load(data + i + u * lanes);
       mins[u] = Ops::min(mins[u], x);

@@ -17,6 +17,8 @@
 #include "workers/bridges/source2.h"
 
 #include <QPainter>
+#include <QScreen>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -135,6 +137,51 @@ TEST_F(PaintFixture, EveryColumnShowsItsRowsMinToMax) {
     EXPECT_NE(painted, Background());
     EXPECT_EQ(painted, Model(*line)) << onlyOnPaint;
     line->HideNotify();
+  }
+}
+
+TEST_F(PaintFixture, TheWindowShowsTheTracesBetweenTheScales) {
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  for (bool onlyOnPaint : {true, false}) {
+    graph.SetDrawOnlyOnPaint(onlyOnPaint);
+    TSinkLine* line = Line(Source(5000).get());
+    graph.InvalidateAll();
+    // A paint through the window itself, whose exposed part of the graph the scales cut apart.
+    window.repaint();
+    const QImage screen = window.screen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(screen.isNull());
+    const QRect plot = Area().translated(graph.mapToGlobal(QPoint(0, 0)) - window.screen()->geometry().topLeft());
+    EXPECT_EQ(screen.copy(plot), Model(*line)) << onlyOnPaint;
+    line->HideNotify();
+  }
+}
+
+TEST_F(PaintFixture, OverlappingTracesCombineByExclusiveOr) {
+  for (bool onlyOnPaint : {true, false}) {
+    graph.SetDrawOnlyOnPaint(onlyOnPaint);
+    std::vector<TSinkLine*> lines;
+    std::vector<ComPtr<TDataSource>> sources;
+    const TColor colours[] = {0x00FFC0, 0xFF4010, 0x3060FF};
+    for (int k = 0; k < 3; ++k) {
+      sources.push_back(Source(4000 + 1500 * k));
+      for (int16_t& s : sources.back()->samples) s = int16_t(s / (k + 1) + 4000 * k);
+      lines.push_back(Line(sources.back().get()));
+      lines.back()->SetColor(colours[k]);
+    }
+    graph.InvalidateAll();
+    const QImage painted = Painted();
+    // Each trace flips its pixels by its colour against the background, whichever draws first.
+    QImage model = Background();
+    const QRgb back = ToQColor(graph.Settings().BackGndColor()).rgb();
+    for (const TSinkLine* line : lines) {
+      const QRgb flip = (ToQColor(line->Color()).rgb() ^ back) & 0xFFFFFF;
+      const TDrawArray& columns = line->DrawMinMax().New;
+      for (int i = 0; i < columns.size() && i < model.width(); ++i)
+        for (int y = std::max<int>(columns[i].Min, 0); y <= columns[i].Max && y < model.height(); ++y)
+          model.setPixel(i, y, model.pixel(i, y) ^ flip);
+    }
+    EXPECT_EQ(painted, model) << onlyOnPaint;
+    for (TSinkLine* line : lines) line->HideNotify();
   }
 }
 

@@ -3,6 +3,7 @@
 #include "coregui/routines/canvas_drawing.h"
 #include "coregui/routines/colour_routines.h"
 #include "graph/trace_drawing.h"
+#include "graph/trace_spans.h"
 
 #include <QImage>
 #include <QPainter>
@@ -74,6 +75,13 @@ const std::vector<std::pair<std::string, TColumnsOf>>& Traces() {
          TDrawArray a;
          for (int i = 0; i < w; ++i)
            a.append(i % 4 == 3 ? Ordered(1, h - 2) : TMinMax{int16_t((i / 4 + seed) % h), int16_t((i / 4 + seed) % h)});
+         return a;
+       }},
+      {"tall noise, as dense samples give",
+       [](int w, int h, uint64_t seed) {
+         Lcg r{seed};
+         TDrawArray a;
+         for (int i = 0; i < w; ++i) a.append(Ordered(r.Next(0, h / 6), r.Next(h - 1 - h / 6, h - 1)));
          return a;
        }},
       {"clipped and longer than the plot",
@@ -155,7 +163,7 @@ QImage PlotBackground(QSize size, QImage::Format format) {
 }  // namespace
 
 TEST(TraceSpans, SpansMatchThePerColumnDrawingPixelForPixel) {
-  const QSize sizes[] = {{64, 48}, {1, 1}, {1, 30}, {50, 1}, {2, 2}};
+  const QSize sizes[] = {{64, 48}, {83, 40}, {1, 1}, {1, 30}, {50, 1}, {2, 2}};
   const struct {
     bool erase, draw;
   } passes[] = {{false, true}, {true, true}, {true, false}};
@@ -207,5 +215,44 @@ TEST(TraceSpans, ErasingWithTheSameColumnsRestoresTheBackground) {
   DrawMinMaxSegments(p, list, true, true, false);
   DrawMinMaxSegments(p, list, false, true, false);
   p.end();
+  EXPECT_EQ(image, PlotBackground(size, QImage::Format_RGB32));
+}
+
+TEST(TraceSpans, HeldExclusiveOrWritesGiveThePictureOfWritingEachTraceAtOnce) {
+  const QSize size(83, 40);
+  const TColor colours[] = {kSpanTrace, kUnderTrace, 0x4080FF};
+  for (const PainterState& state : States())
+    for (const auto& [traceName, columnsOf] : Traces()) {
+      QImage atOnce = PlotBackground(size, state.format), held = atOnce;
+      TColumnSpanBatch batch;
+      for (int k = 0; k < 3; ++k) {
+        TDrawList list;
+        list.Old = Traces()[size_t(k) % Traces().size()].second(size.width(), size.height(), 3 + k);
+        list.New = columnsOf(size.width(), size.height(), 7 + k);
+        const bool erase = k > 0;  // the first trace is drawn anew, the others replace a picture
+        for (QImage* image : {&atOnce, &held}) {
+          QPainter p(image);
+          state.prepare(p, colours[k]);
+          DrawMinMaxSegments(p, list, erase, true, k == 2, image == &held ? &batch : nullptr);
+        }
+      }
+      batch.Flush();
+      ASSERT_EQ(held, atOnce) << traceName << ", " << state.name;
+    }
+}
+
+TEST(TraceSpans, HeldWritesOfAnImageThatGotOtherPixelsAreDropped) {
+  const QSize size(64, 48);
+  TDrawList list;
+  list.New = Traces()[0].second(size.width(), size.height(), 5);
+  QImage image = PlotBackground(size, QImage::Format_RGB32);
+  TColumnSpanBatch batch;
+  {
+    QPainter p(&image);
+    SpanXorPen(p, kSpanTrace);
+    DrawMinMaxSegments(p, list, false, true, false, &batch);
+  }
+  image = PlotBackground(size, QImage::Format_RGB32);  // as a resized back buffer is made anew
+  batch.Flush();
   EXPECT_EQ(image, PlotBackground(size, QImage::Format_RGB32));
 }
