@@ -7,6 +7,7 @@
 #include "objectmodel/values/text_format.h"
 
 #include <algorithm>
+#include <bit>
 #include <limits>
 
 namespace {
@@ -228,7 +229,71 @@ class TUnpackParser {
   int32_t FNesting = 0;
 };
 
-class TCompiledUnpackExpression : public TInterfacedObject, public virtual ICompiledUnpackExpression {
+[[noreturn]] void RaiseNotEnoughUnpackData(int64_t needed) {
+  throw ERunUnpackExpression(
+      FormatText(TextOrDefault(KXID_NOT_ENOUGH_DATA_ELEMENTS, QStringLiteral("Not enough data: %d elements needed")),
+                 {qlonglong(needed)}));
+}
+
+// The fields never overlap in the result, so each is placed on its own and no load waits for the
+// one before.
+template <class T>
+uint64_t UnpackFields(const TInstruction* instructions, size_t count, const T* frame, int64_t low) {
+  uint64_t result = 0;
+  for (size_t k = 0; k < count; ++k) {
+    const TInstruction& i = instructions[k];
+    result |= ((uint64_t(frame[i.DataIx - low]) >> i.DataShift) & i.DataMask) << i.ResultShift;
+  }
+  return result;
+}
+
+// A field counted from a frame's first element, rotated into its place in the result: the bits
+// of the element that rotate in with it are all outside the field's mask, so a rotation and an
+// AND do what the shift, the mask and the second shift do.
+struct TUnpackPlacedField {
+  int64_t Offset;
+  uint64_t PlacedMask;
+  int Rotation;
+};
+
+// Frames one after another; a fixed count of fields keeps them all in registers.
+template <class T, size_t N>
+void UnpackFrames(const TInstruction* instructions, size_t count, const T* data, int64_t frames,
+                    int64_t stride, int64_t low, uint64_t* results) {
+  if constexpr (N == 0) {
+    for (int64_t f = 0; f < frames; ++f) results[f] = UnpackFields(instructions, count, data + f * stride, low);
+  } else {
+    TUnpackPlacedField fields[N];
+    for (size_t k = 0; k < N; ++k) {
+      const TInstruction& i = instructions[k];
+      fields[k] = {i.DataIx - low, i.DataMask << i.ResultShift, (int(i.ResultShift) - i.DataShift) & 63};
+    }
+    for (int64_t f = 0; f < frames; ++f) {
+      const T* frame = data + f * stride;
+      uint64_t result = 0;
+      for (const TUnpackPlacedField& field : fields)
+        result |= std::rotl(uint64_t(frame[field.Offset]), field.Rotation) & field.PlacedMask;
+      results[f] = result;
+    }
+  }
+}
+
+template <class T>
+void UnpackFramesOf(const TInstruction* instructions, size_t count, const void* data, int64_t frames,
+                      int64_t stride, int64_t low, uint64_t* results) {
+  const auto* elements = static_cast<const T*>(data);
+  switch (count) {
+    case 1: return UnpackFrames<T, 1>(instructions, count, elements, frames, stride, low, results);
+    case 2: return UnpackFrames<T, 2>(instructions, count, elements, frames, stride, low, results);
+    case 3: return UnpackFrames<T, 3>(instructions, count, elements, frames, stride, low, results);
+    case 4: return UnpackFrames<T, 4>(instructions, count, elements, frames, stride, low, results);
+    default: return UnpackFrames<T, 0>(instructions, count, elements, frames, stride, low, results);
+  }
+}
+
+using TUnpackFramesOf = void (*)(const TInstruction*, size_t, const void*, int64_t, int64_t, int64_t, uint64_t*);
+
+class TCompiledUnpackExpression final : public TInterfacedObject, public virtual ICompiledUnpackExpression {
  public:
   TCompiledUnpackExpression() = default;
   explicit TCompiledUnpackExpression(const TDataSnippets& snippets);
@@ -238,6 +303,8 @@ class TCompiledUnpackExpression : public TInterfacedObject, public virtual IComp
   int32_t BitCountResult() override { return FBitCountResult; }
   uint64_t Run(const TKxElementTypeInfo* ADataTypeInfo, const void* AData, int64_t ADataCount,
                int64_t ADataLow) override;
+  void RunFrames(const TKxElementTypeInfo* ADataTypeInfo, const void* AData, int64_t AFrameCount,
+                 int64_t AFrameStride, int64_t ADataLow, uint64_t* AResults) override;
 
  protected:
   bool GetOwnInterface(const QUuid& iid, void** obj) override {
@@ -248,21 +315,25 @@ class TCompiledUnpackExpression : public TInterfacedObject, public virtual IComp
   }
 
  private:
-  template <class T>
-  uint64_t RunOn(const T* data, int64_t low) const {
-    uint64_t result = 0;
-    for (const TInstruction& i : FInstructions) {
-      const uint64_t v = uint64_t(data[i.DataIx - low]);
-      // A 64-bit field is the only one: it shifts out the empty result.
-      result = (i.BitCount >= 64 ? 0 : result << i.BitCount) | ((v >> i.DataShift) & i.DataMask);
-    }
-    return result;
+  void RequireCovered(int64_t ADataCount, int64_t ADataLow) const {
+    // In 128 bits: a huge count or low must not wrap into a covering range.
+    if (ADataLow > FMinDataLow || __int128(ADataLow) + ADataCount - 1 < FMinDataHigh)
+      RaiseNotEnoughUnpackData(FMinDataHigh - FMinDataLow + 1);
   }
 
   TInstructions FInstructions;
   int64_t FMinDataLow = 1;
   int64_t FMinDataHigh = 0;
   int32_t FBitCountResult = 0;
+  // The element types read and their assemblers, looked up once rather than on every run.
+  struct TElementUnpacker {
+    const TKxElementTypeInfo* Type;
+    TUnpackFramesOf Unpack;
+  };
+  const TElementUnpacker FUnpackers[4] = {{TypeInfoOf<uint8_t>(), &UnpackFramesOf<uint8_t>},
+                                            {TypeInfoOf<uint16_t>(), &UnpackFramesOf<uint16_t>},
+                                            {TypeInfoOf<uint32_t>(), &UnpackFramesOf<uint32_t>},
+                                            {TypeInfoOf<uint64_t>(), &UnpackFramesOf<uint64_t>}};
 };
 
 TCompiledUnpackExpression::TCompiledUnpackExpression(const TDataSnippets& parsed) {
@@ -279,28 +350,44 @@ TCompiledUnpackExpression::TCompiledUnpackExpression(const TDataSnippets& parsed
   if (merged.empty()) return;
   FMinDataLow = std::numeric_limits<int64_t>::max();
   FMinDataHigh = std::numeric_limits<int64_t>::min();
+  int64_t after = bits;
   for (const TDataSnippet& s : merged) {
     FMinDataLow = std::min(FMinDataLow, s.Ix);
     FMinDataHigh = std::max(FMinDataHigh, s.Ix);
     const int64_t width = Width(s);
-    FInstructions.push_back({s.Ix, uint8_t(s.BitRange.ToIx), uint8_t(width),
+    after -= width;
+    FInstructions.push_back({s.Ix, uint8_t(s.BitRange.ToIx), uint8_t(width), uint8_t(after),
                              width >= 64 ? ~uint64_t(0) : (uint64_t(1) << width) - 1});
   }
 }
 
 uint64_t TCompiledUnpackExpression::Run(const TKxElementTypeInfo* ADataTypeInfo, const void* AData,
                                         int64_t ADataCount, int64_t ADataLow) {
-  // In 128 bits: a huge count or low must not wrap into a covering range.
-  if (ADataLow > FMinDataLow || __int128(ADataLow) + ADataCount - 1 < FMinDataHigh)
-    throw ERunUnpackExpression(
-        FormatText(TextOrDefault(KXID_NOT_ENOUGH_DATA_ELEMENTS, QStringLiteral("Not enough data: %d elements needed")),
-                   {qlonglong(FMinDataHigh - FMinDataLow + 1)}));
-  if (FInstructions.empty()) return 0;
-  if (ADataTypeInfo == TypeInfoOf<uint8_t>()) return RunOn(static_cast<const uint8_t*>(AData), ADataLow);
-  if (ADataTypeInfo == TypeInfoOf<uint16_t>()) return RunOn(static_cast<const uint16_t*>(AData), ADataLow);
-  if (ADataTypeInfo == TypeInfoOf<uint32_t>()) return RunOn(static_cast<const uint32_t*>(AData), ADataLow);
-  if (ADataTypeInfo == TypeInfoOf<uint64_t>()) return RunOn(static_cast<const uint64_t*>(AData), ADataLow);
+  RequireCovered(ADataCount, ADataLow);
+  const TInstruction* instructions = FInstructions.data();
+  const size_t count = FInstructions.size();
+  if (ADataTypeInfo == FUnpackers[0].Type)
+    return UnpackFields(instructions, count, static_cast<const uint8_t*>(AData), ADataLow);
+  if (ADataTypeInfo == FUnpackers[1].Type)
+    return UnpackFields(instructions, count, static_cast<const uint16_t*>(AData), ADataLow);
+  if (ADataTypeInfo == FUnpackers[2].Type)
+    return UnpackFields(instructions, count, static_cast<const uint32_t*>(AData), ADataLow);
+  if (ADataTypeInfo == FUnpackers[3].Type)
+    return UnpackFields(instructions, count, static_cast<const uint64_t*>(AData), ADataLow);
   return 0;
+}
+
+void TCompiledUnpackExpression::RunFrames(const TKxElementTypeInfo* ADataTypeInfo, const void* AData,
+                                          int64_t AFrameCount, int64_t AFrameStride, int64_t ADataLow,
+                                          uint64_t* AResults) {
+  if (AFrameCount <= 0) return;
+  RequireCovered(AFrameStride, ADataLow);
+  if (!FInstructions.empty())
+    for (const TElementUnpacker& a : FUnpackers)
+      if (a.Type == ADataTypeInfo)
+        return a.Unpack(FInstructions.data(), FInstructions.size(), AData, AFrameCount, AFrameStride, ADataLow,
+                        AResults);
+  std::fill_n(AResults, AFrameCount, uint64_t(0));
 }
 
 }  // namespace

@@ -140,3 +140,106 @@ TEST_F(UnpackExpression, NeighbouringBitsMergeOnlyInReadingOrder) {
 }
 
 }  // namespace
+
+// The value of an expression's fields taken bit by bit, as the user reads the text: each field
+// gives bits From down to (or up to) To of its element, the first field most significant.
+struct TExpectedUnpackField {
+  int64_t Ix;
+  int32_t From;
+  int32_t To;
+};
+
+template <class T>
+uint64_t DirectUnpack(const std::vector<TExpectedUnpackField>& fields, const T* frame, int64_t low) {
+  uint64_t result = 0;
+  for (const TExpectedUnpackField& f : fields) {
+    const int32_t step = f.From >= f.To ? -1 : 1;
+    for (int32_t bit = f.From;; bit += step) {
+      const uint64_t element = uint64_t(frame[f.Ix - low]);
+      result = (result << 1) | (bit < 64 ? (element >> bit) & 1 : 0);
+      if (bit == f.To) break;
+    }
+  }
+  return result;
+}
+
+struct TUnpackShapeCase {
+  const char* text;
+  int32_t bitsPerElement;
+  int32_t bitLimit;
+  std::vector<TExpectedUnpackField> fields;
+};
+
+// One to four fields, more than four, fields moving up and down in the result, reversed bits,
+// bits above the element's own width and a single 64-bit field.
+const TUnpackShapeCase kUnpackShapes[] = {
+    {"2", 8, 8, {{2, 7, 0}}},
+    {"1[3..0] 2 4[7..4]", 8, 8, {{1, 3, 0}, {2, 7, 0}, {4, 7, 4}}},
+    {"3[7..1] 1[0]", 8, 8, {{3, 7, 1}, {1, 0, 0}}},
+    {"1[6..5] 2[7..6] 3[1..0] 4[4..3]", 8, 8, {{1, 6, 5}, {2, 7, 6}, {3, 1, 0}, {4, 4, 3}}},
+    {"1..6", 8, 8, {{1, 7, 0}, {2, 7, 0}, {3, 7, 0}, {4, 7, 0}, {5, 7, 0}, {6, 7, 0}}},
+    {"2[0..5]", 8, 8, {{2, 0, 5}}},
+    {"(1 2)[4..11] 3[2..4]", 8, 8, {{2, 4, 7}, {1, 0, 3}, {3, 2, 4}}},
+    {"1[15..4]", 8, 16, {{1, 15, 4}}},
+    {"2 1", 16, 16, {{2, 15, 0}, {1, 15, 0}}},
+    {"1[31..17] 2[3..0] 1[16..0]", 32, 32, {{1, 31, 17}, {2, 3, 0}, {1, 16, 0}}},
+    {"1", 64, 64, {{1, 63, 0}}},
+    {"2[63..32] 1[31..0]", 64, 64, {{2, 63, 32}, {1, 31, 0}}},
+    {"1[0] 2[63] 3[0..2] 1[62..60]", 64, 64, {{1, 0, 0}, {2, 63, 63}, {3, 0, 2}, {1, 62, 60}}},
+};
+
+template <class T>
+void ExpectFramesMatchTheDirectValues(const TUnpackShapeCase& c) {
+  const auto e = CompileUnpackExpression(c.text, c.bitsPerElement, c.bitLimit);
+  const int64_t stride = 9;  // odd, and frames numbered from -1 still reach element 6
+  for (const int64_t low : {int64_t(1), int64_t(-1)}) {
+    for (const int64_t frames : {0, 1, 2, 5, 33}) {
+      // One element before the first frame, so the frames do not start on the buffer's own start.
+      std::vector<T> data(size_t(frames * stride + 1));
+      for (size_t i = 0; i < data.size(); ++i) data[i] = T(0x9E3779B97F4A7C15u * (i + 1) >> 3);
+      const T* first = data.data() + 1;
+      std::vector<uint64_t> values(size_t(frames) + 1, 0xDEAD);
+      e->RunFrames(TypeInfoOf<T>(), first, frames, stride, low, values.data());
+      for (int64_t f = 0; f < frames; ++f)
+        EXPECT_EQ(values[size_t(f)], DirectUnpack(c.fields, first + f * stride, low))
+            << c.text << " frame " << f << " low " << low;
+      EXPECT_EQ(values[size_t(frames)], 0xDEADu) << c.text << ": nothing written past the frames";
+      if (frames > 0) EXPECT_EQ(e->Run(TypeInfoOf<T>(), first, stride, low), values[0]) << c.text;
+    }
+  }
+}
+
+TEST_F(UnpackExpression, FramesGiveTheDirectValueOfEveryShapeAndElementType) {
+  for (const TUnpackShapeCase& c : kUnpackShapes) {
+    if (c.bitsPerElement <= 8) ExpectFramesMatchTheDirectValues<uint8_t>(c);
+    if (c.bitsPerElement <= 16) ExpectFramesMatchTheDirectValues<uint16_t>(c);
+    if (c.bitsPerElement <= 32) ExpectFramesMatchTheDirectValues<uint32_t>(c);
+    ExpectFramesMatchTheDirectValues<uint64_t>(c);
+  }
+}
+
+TEST_F(UnpackExpression, FramesThatDoNotCoverTheExpressionRaiseBeforeAnythingIsWritten) {
+  const auto e = CompileUnpackExpression("3 4", 8, 8);
+  const uint8_t data[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+  uint64_t values[2] = {7, 7};
+  try {
+    e->RunFrames(TypeInfoOf<uint8_t>(), data, 2, 3, 1, values);
+    ADD_FAILURE();
+  } catch (const ERunUnpackExpression& x) {
+    EXPECT_EQ(x.Message(), "1050302:2");
+  }
+  EXPECT_THROW(e->RunFrames(TypeInfoOf<uint8_t>(), data, 1, 4, 4, values), ERunUnpackExpression);
+  EXPECT_EQ(values[0], 7u);
+  EXPECT_EQ(values[1], 7u);
+  EXPECT_NO_THROW(e->RunFrames(TypeInfoOf<uint8_t>(), data, 0, 1, 1, values)) << "no frames, nothing to read";
+  e->RunFrames(TypeInfoOf<uint8_t>(), data, 2, 4, 1, values);
+  EXPECT_EQ(values[0], 0x0304u);
+  EXPECT_EQ(values[1], 0x0708u);
+  const int8_t signedBytes[8] = {};
+  e->RunFrames(TypeInfoOf<int8_t>(), signedBytes, 2, 4, 1, values);
+  EXPECT_EQ(values[0], 0u) << "only unsigned elements are read";
+  EXPECT_EQ(values[1], 0u);
+  values[0] = 7;
+  CompileUnpackExpression("", 8, 8)->RunFrames(TypeInfoOf<uint8_t>(), data, 1, 0, 1, values);
+  EXPECT_EQ(values[0], 0u) << "a blank expression gives 0 for every frame";
+}
