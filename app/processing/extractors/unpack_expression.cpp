@@ -235,63 +235,53 @@ class TUnpackParser {
                  {qlonglong(needed)}));
 }
 
-// The fields never overlap in the result, so each is placed on its own and no load waits for the
-// one before.
-template <class T>
-uint64_t UnpackFields(const TInstruction* instructions, size_t count, const T* frame, int64_t low) {
-  uint64_t result = 0;
-  for (size_t k = 0; k < count; ++k) {
-    const TInstruction& i = instructions[k];
-    result |= ((uint64_t(frame[i.DataIx - low]) >> i.DataShift) & i.DataMask) << i.ResultShift;
-  }
-  return result;
-}
-
-// A field counted from a frame's first element, rotated into its place in the result: the bits
-// of the element that rotate in with it are all outside the field's mask, so a rotation and an
-// AND do what the shift, the mask and the second shift do.
+// A field as it is run: rotated into its place in the result, where the bits of the element that
+// rotate in with it all fall outside the placed mask. The fields never overlap in the result, so
+// each is placed on its own and no load waits for the one before.
 struct TUnpackPlacedField {
-  int64_t Offset;
+  int64_t DataIx;
   uint64_t PlacedMask;
   int Rotation;
 };
 
-// Frames one after another; a fixed count of fields keeps them all in registers.
+template <class T>
+uint64_t UnpackFields(const TUnpackPlacedField* fields, size_t count, const T* frame, int64_t low) {
+  uint64_t result = 0;
+  for (size_t k = 0; k < count; ++k)
+    result |= std::rotl(uint64_t(frame[fields[k].DataIx - low]), fields[k].Rotation) & fields[k].PlacedMask;
+  return result;
+}
+
+// Frames one after another; a fixed count of fields, counted from a frame's first element, keeps
+// them all in registers.
 template <class T, size_t N>
-void UnpackFrames(const TInstruction* instructions, size_t count, const T* data, int64_t frames,
-                    int64_t stride, int64_t low, uint64_t* results) {
+void UnpackFrames(const TUnpackPlacedField* fields, size_t count, const T* data, int64_t frames, int64_t stride,
+                  int64_t low, uint64_t* results) {
   if constexpr (N == 0) {
-    for (int64_t f = 0; f < frames; ++f) results[f] = UnpackFields(instructions, count, data + f * stride, low);
+    for (int64_t f = 0; f < frames; ++f) results[f] = UnpackFields(fields, count, data + f * stride, low);
   } else {
-    TUnpackPlacedField fields[N];
-    for (size_t k = 0; k < N; ++k) {
-      const TInstruction& i = instructions[k];
-      fields[k] = {i.DataIx - low, i.DataMask << i.ResultShift, (int(i.ResultShift) - i.DataShift) & 63};
-    }
-    for (int64_t f = 0; f < frames; ++f) {
-      const T* frame = data + f * stride;
-      uint64_t result = 0;
-      for (const TUnpackPlacedField& field : fields)
-        result |= std::rotl(uint64_t(frame[field.Offset]), field.Rotation) & field.PlacedMask;
-      results[f] = result;
-    }
+    TUnpackPlacedField fromFirst[N];
+    std::copy_n(fields, N, fromFirst);
+    for (TUnpackPlacedField& field : fromFirst) field.DataIx -= low;
+    for (int64_t f = 0; f < frames; ++f) results[f] = UnpackFields(fromFirst, N, data + f * stride, 0);
   }
 }
 
 template <class T>
-void UnpackFramesOf(const TInstruction* instructions, size_t count, const void* data, int64_t frames,
-                      int64_t stride, int64_t low, uint64_t* results) {
+void UnpackFramesOf(const TUnpackPlacedField* fields, size_t count, const void* data, int64_t frames,
+                    int64_t stride, int64_t low, uint64_t* results) {
   const auto* elements = static_cast<const T*>(data);
   switch (count) {
-    case 1: return UnpackFrames<T, 1>(instructions, count, elements, frames, stride, low, results);
-    case 2: return UnpackFrames<T, 2>(instructions, count, elements, frames, stride, low, results);
-    case 3: return UnpackFrames<T, 3>(instructions, count, elements, frames, stride, low, results);
-    case 4: return UnpackFrames<T, 4>(instructions, count, elements, frames, stride, low, results);
-    default: return UnpackFrames<T, 0>(instructions, count, elements, frames, stride, low, results);
+    case 1: return UnpackFrames<T, 1>(fields, count, elements, frames, stride, low, results);
+    case 2: return UnpackFrames<T, 2>(fields, count, elements, frames, stride, low, results);
+    case 3: return UnpackFrames<T, 3>(fields, count, elements, frames, stride, low, results);
+    case 4: return UnpackFrames<T, 4>(fields, count, elements, frames, stride, low, results);
+    default: return UnpackFrames<T, 0>(fields, count, elements, frames, stride, low, results);
   }
 }
 
-using TUnpackFramesOf = void (*)(const TInstruction*, size_t, const void*, int64_t, int64_t, int64_t, uint64_t*);
+using TUnpackFramesOf = void (*)(const TUnpackPlacedField*, size_t, const void*, int64_t, int64_t, int64_t,
+                                 uint64_t*);
 
 class TCompiledUnpackExpression final : public TInterfacedObject, public virtual ICompiledUnpackExpression {
  public:
@@ -322,6 +312,7 @@ class TCompiledUnpackExpression final : public TInterfacedObject, public virtual
   }
 
   TInstructions FInstructions;
+  std::vector<TUnpackPlacedField> FPlacedFields;  // FInstructions as they are run
   int64_t FMinDataLow = 1;
   int64_t FMinDataHigh = 0;
   int32_t FBitCountResult = 0;
@@ -350,30 +341,31 @@ TCompiledUnpackExpression::TCompiledUnpackExpression(const TDataSnippets& parsed
   if (merged.empty()) return;
   FMinDataLow = std::numeric_limits<int64_t>::max();
   FMinDataHigh = std::numeric_limits<int64_t>::min();
-  int64_t after = bits;
+  int64_t after = bits;  // the bits of the fields after the one at hand
   for (const TDataSnippet& s : merged) {
     FMinDataLow = std::min(FMinDataLow, s.Ix);
     FMinDataHigh = std::max(FMinDataHigh, s.Ix);
     const int64_t width = Width(s);
     after -= width;
-    FInstructions.push_back({s.Ix, uint8_t(s.BitRange.ToIx), uint8_t(width), uint8_t(after),
-                             width >= 64 ? ~uint64_t(0) : (uint64_t(1) << width) - 1});
+    const TInstruction& i = FInstructions.emplace_back(TInstruction{
+        s.Ix, uint8_t(s.BitRange.ToIx), uint8_t(width), width >= 64 ? ~uint64_t(0) : (uint64_t(1) << width) - 1});
+    FPlacedFields.push_back({i.DataIx, i.DataMask << after, int(after - i.DataShift) & 63});
   }
 }
 
 uint64_t TCompiledUnpackExpression::Run(const TKxElementTypeInfo* ADataTypeInfo, const void* AData,
                                         int64_t ADataCount, int64_t ADataLow) {
   RequireCovered(ADataCount, ADataLow);
-  const TInstruction* instructions = FInstructions.data();
-  const size_t count = FInstructions.size();
+  const TUnpackPlacedField* fields = FPlacedFields.data();
+  const size_t count = FPlacedFields.size();
   if (ADataTypeInfo == FUnpackers[0].Type)
-    return UnpackFields(instructions, count, static_cast<const uint8_t*>(AData), ADataLow);
+    return UnpackFields(fields, count, static_cast<const uint8_t*>(AData), ADataLow);
   if (ADataTypeInfo == FUnpackers[1].Type)
-    return UnpackFields(instructions, count, static_cast<const uint16_t*>(AData), ADataLow);
+    return UnpackFields(fields, count, static_cast<const uint16_t*>(AData), ADataLow);
   if (ADataTypeInfo == FUnpackers[2].Type)
-    return UnpackFields(instructions, count, static_cast<const uint32_t*>(AData), ADataLow);
+    return UnpackFields(fields, count, static_cast<const uint32_t*>(AData), ADataLow);
   if (ADataTypeInfo == FUnpackers[3].Type)
-    return UnpackFields(instructions, count, static_cast<const uint64_t*>(AData), ADataLow);
+    return UnpackFields(fields, count, static_cast<const uint64_t*>(AData), ADataLow);
   return 0;
 }
 
@@ -382,10 +374,10 @@ void TCompiledUnpackExpression::RunFrames(const TKxElementTypeInfo* ADataTypeInf
                                           uint64_t* AResults) {
   if (AFrameCount <= 0) return;
   RequireCovered(AFrameStride, ADataLow);
-  if (!FInstructions.empty())
+  if (!FPlacedFields.empty())
     for (const TElementUnpacker& a : FUnpackers)
       if (a.Type == ADataTypeInfo)
-        return a.Unpack(FInstructions.data(), FInstructions.size(), AData, AFrameCount, AFrameStride, ADataLow,
+        return a.Unpack(FPlacedFields.data(), FPlacedFields.size(), AData, AFrameCount, AFrameStride, ADataLow,
                         AResults);
   std::fill_n(AResults, AFrameCount, uint64_t(0));
 }

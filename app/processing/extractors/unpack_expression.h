@@ -30,10 +30,9 @@ using TDataSnippets = std::vector<TDataSnippet>;
 
 struct TInstruction {
   int64_t DataIx;
-  uint8_t DataShift;    // the lowest bit of the field
-  uint8_t BitCount;     // 1..64
-  uint8_t ResultShift;  // where the field lands in the result: the bit count of the fields after it
-  uint64_t DataMask;    // the low BitCount bits
+  uint8_t DataShift;  // the lowest bit of the field
+  uint8_t BitCount;   // 1..64
+  uint64_t DataMask;  // the low BitCount bits
 };
 using TInstructions = std::vector<TInstruction>;
 
