@@ -263,7 +263,21 @@ void UnpackFrames(const TUnpackPlacedField* fields, size_t count, const T* data,
     TUnpackPlacedField fromFirst[N];
     std::copy_n(fields, N, fromFirst);
     for (TUnpackPlacedField& field : fromFirst) field.DataIx -= low;
-    for (int64_t f = 0; f < frames; ++f) results[f] = UnpackFields(fromFirst, N, data + f * stride, 0);
+    int64_t f = 0;
+    // Two frames at a time share each field's rotation count.
+    for (; f + 2 <= frames; f += 2) {
+      const T* first = data + f * stride;
+      const T* second = first + stride;
+      uint64_t a = 0;
+      uint64_t b = 0;
+      for (const TUnpackPlacedField& field : fromFirst) {
+        a |= std::rotl(uint64_t(first[field.DataIx]), field.Rotation) & field.PlacedMask;
+        b |= std::rotl(uint64_t(second[field.DataIx]), field.Rotation) & field.PlacedMask;
+      }
+      results[f] = a;
+      results[f + 1] = b;
+    }
+    if (f < frames) results[f] = UnpackFields(fromFirst, N, data + f * stride, 0);
   }
 }
 
