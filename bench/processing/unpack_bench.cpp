@@ -1,6 +1,5 @@
 // A compiled unpack expression run on byte frames against the same fields assembled by a
-// hand-written shift-and-mask: the low nibble of byte 1, byte 2 and the high nibble of byte 4;
-// one call per frame summing the values, and one call for all frames writing them out.
+// hand-written shift-and-mask: the low nibble of byte 1, byte 2 and the high nibble of byte 4.
 #include <benchmark/benchmark.h>
 
 #include "arrays/host_types.h"
@@ -43,35 +42,7 @@ void HandWrittenShiftAndMask(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kFrames);
 }
 
-void CompiledRunFrames(benchmark::State& state) {
-  const std::vector<uint8_t> frames = Frames();
-  std::vector<uint64_t> values(kFrames);
-  const ComPtr<ICompiledUnpackExpression> e = CompileUnpackExpression("1[3..0] 2 4[7..4]", 8, 8);
-  for (auto _ : state) {
-    e->RunFrames(TypeInfoOf<uint8_t>(), frames.data(), kFrames, 8, 1, values.data());
-    benchmark::DoNotOptimize(values.data());
-    benchmark::ClobberMemory();
-  }
-  state.SetItemsProcessed(state.iterations() * kFrames);
-}
-
-void HandWrittenShiftAndMaskFrames(benchmark::State& state) {
-  const std::vector<uint8_t> frames = Frames();
-  std::vector<uint64_t> values(kFrames);
-  for (auto _ : state) {
-    for (int f = 0; f < kFrames; ++f) {
-      const uint8_t* d = frames.data() + size_t(f) * 8;
-      values[size_t(f)] = (uint64_t(d[0] & 0x0F) << 12) | (uint64_t(d[1]) << 4) | (uint64_t(d[3]) >> 4);
-    }
-    benchmark::DoNotOptimize(values.data());
-    benchmark::ClobberMemory();
-  }
-  state.SetItemsProcessed(state.iterations() * kFrames);
-}
-
 BENCHMARK(CompiledRun);
 BENCHMARK(HandWrittenShiftAndMask);
-BENCHMARK(CompiledRunFrames);
-BENCHMARK(HandWrittenShiftAndMaskFrames);
 
 }  // namespace

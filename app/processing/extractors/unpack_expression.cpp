@@ -252,51 +252,6 @@ uint64_t UnpackFields(const TUnpackPlacedField* fields, size_t count, const T* f
   return result;
 }
 
-// Frames one after another; a fixed count of fields, counted from a frame's first element, keeps
-// them all in registers.
-template <class T, size_t N>
-void UnpackFrames(const TUnpackPlacedField* fields, size_t count, const T* data, int64_t frames, int64_t stride,
-                  int64_t low, uint64_t* results) {
-  if constexpr (N == 0) {
-    for (int64_t f = 0; f < frames; ++f) results[f] = UnpackFields(fields, count, data + f * stride, low);
-  } else {
-    TUnpackPlacedField fromFirst[N];
-    std::copy_n(fields, N, fromFirst);
-    for (TUnpackPlacedField& field : fromFirst) field.DataIx -= low;
-    int64_t f = 0;
-    // Two frames at a time share each field's rotation count.
-    for (; f + 2 <= frames; f += 2) {
-      const T* first = data + f * stride;
-      const T* second = first + stride;
-      uint64_t a = 0;
-      uint64_t b = 0;
-      for (const TUnpackPlacedField& field : fromFirst) {
-        a |= std::rotl(uint64_t(first[field.DataIx]), field.Rotation) & field.PlacedMask;
-        b |= std::rotl(uint64_t(second[field.DataIx]), field.Rotation) & field.PlacedMask;
-      }
-      results[f] = a;
-      results[f + 1] = b;
-    }
-    if (f < frames) results[f] = UnpackFields(fromFirst, N, data + f * stride, 0);
-  }
-}
-
-template <class T>
-void UnpackFramesOf(const TUnpackPlacedField* fields, size_t count, const void* data, int64_t frames,
-                    int64_t stride, int64_t low, uint64_t* results) {
-  const auto* elements = static_cast<const T*>(data);
-  switch (count) {
-    case 1: return UnpackFrames<T, 1>(fields, count, elements, frames, stride, low, results);
-    case 2: return UnpackFrames<T, 2>(fields, count, elements, frames, stride, low, results);
-    case 3: return UnpackFrames<T, 3>(fields, count, elements, frames, stride, low, results);
-    case 4: return UnpackFrames<T, 4>(fields, count, elements, frames, stride, low, results);
-    default: return UnpackFrames<T, 0>(fields, count, elements, frames, stride, low, results);
-  }
-}
-
-using TUnpackFramesOf = void (*)(const TUnpackPlacedField*, size_t, const void*, int64_t, int64_t, int64_t,
-                                 uint64_t*);
-
 class TCompiledUnpackExpression final : public TInterfacedObject, public virtual ICompiledUnpackExpression {
  public:
   TCompiledUnpackExpression() = default;
@@ -307,8 +262,6 @@ class TCompiledUnpackExpression final : public TInterfacedObject, public virtual
   int32_t BitCountResult() override { return FBitCountResult; }
   uint64_t Run(const TKxElementTypeInfo* ADataTypeInfo, const void* AData, int64_t ADataCount,
                int64_t ADataLow) override;
-  void RunFrames(const TKxElementTypeInfo* ADataTypeInfo, const void* AData, int64_t AFrameCount,
-                 int64_t AFrameStride, int64_t ADataLow, uint64_t* AResults) override;
 
  protected:
   bool GetOwnInterface(const QUuid& iid, void** obj) override {
@@ -330,15 +283,9 @@ class TCompiledUnpackExpression final : public TInterfacedObject, public virtual
   int64_t FMinDataLow = 1;
   int64_t FMinDataHigh = 0;
   int32_t FBitCountResult = 0;
-  // The element types read and their assemblers, looked up once rather than on every run.
-  struct TElementUnpacker {
-    const TKxElementTypeInfo* Type;
-    TUnpackFramesOf Unpack;
-  };
-  const TElementUnpacker FUnpackers[4] = {{TypeInfoOf<uint8_t>(), &UnpackFramesOf<uint8_t>},
-                                            {TypeInfoOf<uint16_t>(), &UnpackFramesOf<uint16_t>},
-                                            {TypeInfoOf<uint32_t>(), &UnpackFramesOf<uint32_t>},
-                                            {TypeInfoOf<uint64_t>(), &UnpackFramesOf<uint64_t>}};
+  // The element types read, looked up once rather than on every run.
+  const TKxElementTypeInfo* const FElementTypes[4] = {TypeInfoOf<uint8_t>(), TypeInfoOf<uint16_t>(),
+                                                      TypeInfoOf<uint32_t>(), TypeInfoOf<uint64_t>()};
 };
 
 TCompiledUnpackExpression::TCompiledUnpackExpression(const TDataSnippets& parsed) {
@@ -372,28 +319,15 @@ uint64_t TCompiledUnpackExpression::Run(const TKxElementTypeInfo* ADataTypeInfo,
   RequireCovered(ADataCount, ADataLow);
   const TUnpackPlacedField* fields = FPlacedFields.data();
   const size_t count = FPlacedFields.size();
-  if (ADataTypeInfo == FUnpackers[0].Type)
+  if (ADataTypeInfo == FElementTypes[0])
     return UnpackFields(fields, count, static_cast<const uint8_t*>(AData), ADataLow);
-  if (ADataTypeInfo == FUnpackers[1].Type)
+  if (ADataTypeInfo == FElementTypes[1])
     return UnpackFields(fields, count, static_cast<const uint16_t*>(AData), ADataLow);
-  if (ADataTypeInfo == FUnpackers[2].Type)
+  if (ADataTypeInfo == FElementTypes[2])
     return UnpackFields(fields, count, static_cast<const uint32_t*>(AData), ADataLow);
-  if (ADataTypeInfo == FUnpackers[3].Type)
+  if (ADataTypeInfo == FElementTypes[3])
     return UnpackFields(fields, count, static_cast<const uint64_t*>(AData), ADataLow);
   return 0;
-}
-
-void TCompiledUnpackExpression::RunFrames(const TKxElementTypeInfo* ADataTypeInfo, const void* AData,
-                                          int64_t AFrameCount, int64_t AFrameStride, int64_t ADataLow,
-                                          uint64_t* AResults) {
-  if (AFrameCount <= 0) return;
-  RequireCovered(AFrameStride, ADataLow);
-  if (!FPlacedFields.empty())
-    for (const TElementUnpacker& a : FUnpackers)
-      if (a.Type == ADataTypeInfo)
-        return a.Unpack(FPlacedFields.data(), FPlacedFields.size(), AData, AFrameCount, AFrameStride, ADataLow,
-                        AResults);
-  std::fill_n(AResults, AFrameCount, uint64_t(0));
 }
 
 }  // namespace

@@ -47,11 +47,6 @@ class ICompiledUnpackExpression : public virtual IInterface {
   // the expression reads.
   virtual uint64_t Run(const TKxElementTypeInfo* ADataTypeInfo, const void* AData, int64_t ADataCount,
                        int64_t ADataLow) = 0;
-  // Run on AFrameCount frames of AFrameStride elements each, the first at AData, every frame's
-  // elements numbered from ADataLow: AResults[f] is what Run gives on frame f. Raises as Run does
-  // before writing anything; no frames write nothing.
-  virtual void RunFrames(const TKxElementTypeInfo* ADataTypeInfo, const void* AData, int64_t AFrameCount,
-                         int64_t AFrameStride, int64_t ADataLow, uint64_t* AResults) = 0;
 
  protected:
   ~ICompiledUnpackExpression() = default;

@@ -139,8 +139,6 @@ TEST_F(UnpackExpression, NeighbouringBitsMergeOnlyInReadingOrder) {
   EXPECT_EQ(RunBytes("1[0..1]", frame), 2u);
 }
 
-}  // namespace
-
 // The value of an expression's fields taken bit by bit, as the user reads the text: each field
 // gives bits From down to (or up to) To of its element, the first field most significant.
 struct TExpectedUnpackField {
@@ -188,58 +186,31 @@ const TUnpackShapeCase kUnpackShapes[] = {
     {"1[0] 2[63] 3[0..2] 1[62..60]", 64, 64, {{1, 0, 0}, {2, 63, 63}, {3, 0, 2}, {1, 62, 60}}},
 };
 
+// Frames one after another in a buffer, none at the buffer's own start, with the elements
+// numbered from 1 and from -1.
 template <class T>
-void ExpectFramesMatchTheDirectValues(const TUnpackShapeCase& c) {
+void ExpectRunGivesTheDirectValues(const TUnpackShapeCase& c) {
   const auto e = CompileUnpackExpression(c.text, c.bitsPerElement, c.bitLimit);
-  const int64_t stride = 9;  // odd, and frames numbered from -1 still reach element 6
+  constexpr int64_t kStride = 9;  // odd, and frames numbered from -1 still reach element 6
+  constexpr int64_t kFrames = 8;
+  std::vector<T> data(size_t(kFrames * kStride + 1));
+  for (size_t i = 0; i < data.size(); ++i) data[i] = T(0x9E3779B97F4A7C15u * (i + 1) >> 3);
   for (const int64_t low : {int64_t(1), int64_t(-1)}) {
-    for (const int64_t frames : {0, 1, 2, 5, 33}) {
-      // One element before the first frame, so the frames do not start on the buffer's own start.
-      std::vector<T> data(size_t(frames * stride + 1));
-      for (size_t i = 0; i < data.size(); ++i) data[i] = T(0x9E3779B97F4A7C15u * (i + 1) >> 3);
-      const T* first = data.data() + 1;
-      std::vector<uint64_t> values(size_t(frames) + 1, 0xDEAD);
-      e->RunFrames(TypeInfoOf<T>(), first, frames, stride, low, values.data());
-      for (int64_t f = 0; f < frames; ++f)
-        EXPECT_EQ(values[size_t(f)], DirectUnpack(c.fields, first + f * stride, low))
-            << c.text << " frame " << f << " low " << low;
-      EXPECT_EQ(values[size_t(frames)], 0xDEADu) << c.text << ": nothing written past the frames";
-      if (frames > 0) EXPECT_EQ(e->Run(TypeInfoOf<T>(), first, stride, low), values[0]) << c.text;
+    for (int64_t f = 0; f < kFrames; ++f) {
+      const T* frame = data.data() + 1 + f * kStride;
+      EXPECT_EQ(e->Run(TypeInfoOf<T>(), frame, kStride, low), DirectUnpack(c.fields, frame, low))
+          << c.text << " in " << sizeof(T) << "-byte elements, frame " << f << ", numbered from " << low;
     }
   }
 }
 
-TEST_F(UnpackExpression, FramesGiveTheDirectValueOfEveryShapeAndElementType) {
+TEST_F(UnpackExpression, RunGivesTheDirectValueOfEveryShapeAndElementType) {
   for (const TUnpackShapeCase& c : kUnpackShapes) {
-    if (c.bitsPerElement <= 8) ExpectFramesMatchTheDirectValues<uint8_t>(c);
-    if (c.bitsPerElement <= 16) ExpectFramesMatchTheDirectValues<uint16_t>(c);
-    if (c.bitsPerElement <= 32) ExpectFramesMatchTheDirectValues<uint32_t>(c);
-    ExpectFramesMatchTheDirectValues<uint64_t>(c);
+    if (c.bitsPerElement <= 8) ExpectRunGivesTheDirectValues<uint8_t>(c);
+    if (c.bitsPerElement <= 16) ExpectRunGivesTheDirectValues<uint16_t>(c);
+    if (c.bitsPerElement <= 32) ExpectRunGivesTheDirectValues<uint32_t>(c);
+    ExpectRunGivesTheDirectValues<uint64_t>(c);
   }
 }
 
-TEST_F(UnpackExpression, FramesThatDoNotCoverTheExpressionRaiseBeforeAnythingIsWritten) {
-  const auto e = CompileUnpackExpression("3 4", 8, 8);
-  const uint8_t data[8] = {1, 2, 3, 4, 5, 6, 7, 8};
-  uint64_t values[2] = {7, 7};
-  try {
-    e->RunFrames(TypeInfoOf<uint8_t>(), data, 2, 3, 1, values);
-    ADD_FAILURE();
-  } catch (const ERunUnpackExpression& x) {
-    EXPECT_EQ(x.Message(), "1050302:2");
-  }
-  EXPECT_THROW(e->RunFrames(TypeInfoOf<uint8_t>(), data, 1, 4, 4, values), ERunUnpackExpression);
-  EXPECT_EQ(values[0], 7u);
-  EXPECT_EQ(values[1], 7u);
-  EXPECT_NO_THROW(e->RunFrames(TypeInfoOf<uint8_t>(), data, 0, 1, 1, values)) << "no frames, nothing to read";
-  e->RunFrames(TypeInfoOf<uint8_t>(), data, 2, 4, 1, values);
-  EXPECT_EQ(values[0], 0x0304u);
-  EXPECT_EQ(values[1], 0x0708u);
-  const int8_t signedBytes[8] = {};
-  e->RunFrames(TypeInfoOf<int8_t>(), signedBytes, 2, 4, 1, values);
-  EXPECT_EQ(values[0], 0u) << "only unsigned elements are read";
-  EXPECT_EQ(values[1], 0u);
-  values[0] = 7;
-  CompileUnpackExpression("", 8, 8)->RunFrames(TypeInfoOf<uint8_t>(), data, 1, 0, 1, values);
-  EXPECT_EQ(values[0], 0u) << "a blank expression gives 0 for every frame";
-}
+}  // namespace
