@@ -7,6 +7,7 @@
 #include "objectmodel/values/text_format.h"
 
 #include <algorithm>
+#include <bit>
 #include <limits>
 
 namespace {
@@ -228,7 +229,30 @@ class TUnpackParser {
   int32_t FNesting = 0;
 };
 
-class TCompiledUnpackExpression : public TInterfacedObject, public virtual ICompiledUnpackExpression {
+[[noreturn]] void RaiseNotEnoughUnpackData(int64_t needed) {
+  throw ERunUnpackExpression(
+      FormatText(TextOrDefault(KXID_NOT_ENOUGH_DATA_ELEMENTS, QStringLiteral("Not enough data: %d elements needed")),
+                 {qlonglong(needed)}));
+}
+
+// A field as it is run: rotated into its place in the result, where the bits of the element that
+// rotate in with it all fall outside the placed mask. The fields never overlap in the result, so
+// each is placed on its own and no load waits for the one before.
+struct TUnpackPlacedField {
+  int64_t DataIx;
+  uint64_t PlacedMask;
+  int Rotation;
+};
+
+template <class T>
+uint64_t UnpackFields(const TUnpackPlacedField* fields, size_t count, const T* frame, int64_t low) {
+  uint64_t result = 0;
+  for (size_t k = 0; k < count; ++k)
+    result |= std::rotl(uint64_t(frame[fields[k].DataIx - low]), fields[k].Rotation) & fields[k].PlacedMask;
+  return result;
+}
+
+class TCompiledUnpackExpression final : public TInterfacedObject, public virtual ICompiledUnpackExpression {
  public:
   TCompiledUnpackExpression() = default;
   explicit TCompiledUnpackExpression(const TDataSnippets& snippets);
@@ -248,21 +272,20 @@ class TCompiledUnpackExpression : public TInterfacedObject, public virtual IComp
   }
 
  private:
-  template <class T>
-  uint64_t RunOn(const T* data, int64_t low) const {
-    uint64_t result = 0;
-    for (const TInstruction& i : FInstructions) {
-      const uint64_t v = uint64_t(data[i.DataIx - low]);
-      // A 64-bit field is the only one: it shifts out the empty result.
-      result = (i.BitCount >= 64 ? 0 : result << i.BitCount) | ((v >> i.DataShift) & i.DataMask);
-    }
-    return result;
+  void RequireCovered(int64_t ADataCount, int64_t ADataLow) const {
+    // In 128 bits: a huge count or low must not wrap into a covering range.
+    if (ADataLow > FMinDataLow || __int128(ADataLow) + ADataCount - 1 < FMinDataHigh)
+      RaiseNotEnoughUnpackData(FMinDataHigh - FMinDataLow + 1);
   }
 
   TInstructions FInstructions;
+  std::vector<TUnpackPlacedField> FPlacedFields;  // FInstructions as they are run
   int64_t FMinDataLow = 1;
   int64_t FMinDataHigh = 0;
   int32_t FBitCountResult = 0;
+  // The element types read, looked up once rather than on every run.
+  const TKxElementTypeInfo* const FElementTypes[4] = {TypeInfoOf<uint8_t>(), TypeInfoOf<uint16_t>(),
+                                                      TypeInfoOf<uint32_t>(), TypeInfoOf<uint64_t>()};
 };
 
 TCompiledUnpackExpression::TCompiledUnpackExpression(const TDataSnippets& parsed) {
@@ -279,27 +302,31 @@ TCompiledUnpackExpression::TCompiledUnpackExpression(const TDataSnippets& parsed
   if (merged.empty()) return;
   FMinDataLow = std::numeric_limits<int64_t>::max();
   FMinDataHigh = std::numeric_limits<int64_t>::min();
+  int64_t after = bits;  // the bits of the fields after the one at hand
   for (const TDataSnippet& s : merged) {
     FMinDataLow = std::min(FMinDataLow, s.Ix);
     FMinDataHigh = std::max(FMinDataHigh, s.Ix);
     const int64_t width = Width(s);
-    FInstructions.push_back({s.Ix, uint8_t(s.BitRange.ToIx), uint8_t(width),
-                             width >= 64 ? ~uint64_t(0) : (uint64_t(1) << width) - 1});
+    after -= width;
+    const TInstruction& i = FInstructions.emplace_back(TInstruction{
+        s.Ix, uint8_t(s.BitRange.ToIx), uint8_t(width), width >= 64 ? ~uint64_t(0) : (uint64_t(1) << width) - 1});
+    FPlacedFields.push_back({i.DataIx, i.DataMask << after, int(after - i.DataShift) & 63});
   }
 }
 
 uint64_t TCompiledUnpackExpression::Run(const TKxElementTypeInfo* ADataTypeInfo, const void* AData,
                                         int64_t ADataCount, int64_t ADataLow) {
-  // In 128 bits: a huge count or low must not wrap into a covering range.
-  if (ADataLow > FMinDataLow || __int128(ADataLow) + ADataCount - 1 < FMinDataHigh)
-    throw ERunUnpackExpression(
-        FormatText(TextOrDefault(KXID_NOT_ENOUGH_DATA_ELEMENTS, QStringLiteral("Not enough data: %d elements needed")),
-                   {qlonglong(FMinDataHigh - FMinDataLow + 1)}));
-  if (FInstructions.empty()) return 0;
-  if (ADataTypeInfo == TypeInfoOf<uint8_t>()) return RunOn(static_cast<const uint8_t*>(AData), ADataLow);
-  if (ADataTypeInfo == TypeInfoOf<uint16_t>()) return RunOn(static_cast<const uint16_t*>(AData), ADataLow);
-  if (ADataTypeInfo == TypeInfoOf<uint32_t>()) return RunOn(static_cast<const uint32_t*>(AData), ADataLow);
-  if (ADataTypeInfo == TypeInfoOf<uint64_t>()) return RunOn(static_cast<const uint64_t*>(AData), ADataLow);
+  RequireCovered(ADataCount, ADataLow);
+  const TUnpackPlacedField* fields = FPlacedFields.data();
+  const size_t count = FPlacedFields.size();
+  if (ADataTypeInfo == FElementTypes[0])
+    return UnpackFields(fields, count, static_cast<const uint8_t*>(AData), ADataLow);
+  if (ADataTypeInfo == FElementTypes[1])
+    return UnpackFields(fields, count, static_cast<const uint16_t*>(AData), ADataLow);
+  if (ADataTypeInfo == FElementTypes[2])
+    return UnpackFields(fields, count, static_cast<const uint32_t*>(AData), ADataLow);
+  if (ADataTypeInfo == FElementTypes[3])
+    return UnpackFields(fields, count, static_cast<const uint64_t*>(AData), ADataLow);
   return 0;
 }
 

@@ -139,4 +139,78 @@ TEST_F(UnpackExpression, NeighbouringBitsMergeOnlyInReadingOrder) {
   EXPECT_EQ(RunBytes("1[0..1]", frame), 2u);
 }
 
+// The value of an expression's fields taken bit by bit, as the user reads the text: each field
+// gives bits From down to (or up to) To of its element, the first field most significant.
+struct TExpectedUnpackField {
+  int64_t Ix;
+  int32_t From;
+  int32_t To;
+};
+
+template <class T>
+uint64_t DirectUnpack(const std::vector<TExpectedUnpackField>& fields, const T* frame, int64_t low) {
+  uint64_t result = 0;
+  for (const TExpectedUnpackField& f : fields) {
+    const int32_t step = f.From >= f.To ? -1 : 1;
+    for (int32_t bit = f.From;; bit += step) {
+      const uint64_t element = uint64_t(frame[f.Ix - low]);
+      result = (result << 1) | (bit < 64 ? (element >> bit) & 1 : 0);
+      if (bit == f.To) break;
+    }
+  }
+  return result;
+}
+
+struct TUnpackShapeCase {
+  const char* text;
+  int32_t bitsPerElement;
+  int32_t bitLimit;
+  std::vector<TExpectedUnpackField> fields;
+};
+
+// One to four fields, more than four, fields moving up and down in the result, reversed bits,
+// bits above the element's own width and a single 64-bit field.
+const TUnpackShapeCase kUnpackShapes[] = {
+    {"2", 8, 8, {{2, 7, 0}}},
+    {"1[3..0] 2 4[7..4]", 8, 8, {{1, 3, 0}, {2, 7, 0}, {4, 7, 4}}},
+    {"3[7..1] 1[0]", 8, 8, {{3, 7, 1}, {1, 0, 0}}},
+    {"1[6..5] 2[7..6] 3[1..0] 4[4..3]", 8, 8, {{1, 6, 5}, {2, 7, 6}, {3, 1, 0}, {4, 4, 3}}},
+    {"1..6", 8, 8, {{1, 7, 0}, {2, 7, 0}, {3, 7, 0}, {4, 7, 0}, {5, 7, 0}, {6, 7, 0}}},
+    {"2[0..5]", 8, 8, {{2, 0, 5}}},
+    {"(1 2)[4..11] 3[2..4]", 8, 8, {{2, 4, 7}, {1, 0, 3}, {3, 2, 4}}},
+    {"1[15..4]", 8, 16, {{1, 15, 4}}},
+    {"2 1", 16, 16, {{2, 15, 0}, {1, 15, 0}}},
+    {"1[31..17] 2[3..0] 1[16..0]", 32, 32, {{1, 31, 17}, {2, 3, 0}, {1, 16, 0}}},
+    {"1", 64, 64, {{1, 63, 0}}},
+    {"2[63..32] 1[31..0]", 64, 64, {{2, 63, 32}, {1, 31, 0}}},
+    {"1[0] 2[63] 3[0..2] 1[62..60]", 64, 64, {{1, 0, 0}, {2, 63, 63}, {3, 0, 2}, {1, 62, 60}}},
+};
+
+// Frames one after another in a buffer, none at the buffer's own start, with the elements
+// numbered from 1 and from -1.
+template <class T>
+void ExpectRunGivesTheDirectValues(const TUnpackShapeCase& c) {
+  const auto e = CompileUnpackExpression(c.text, c.bitsPerElement, c.bitLimit);
+  constexpr int64_t kStride = 9;  // odd, and frames numbered from -1 still reach element 6
+  constexpr int64_t kFrames = 8;
+  std::vector<T> data(size_t(kFrames * kStride + 1));
+  for (size_t i = 0; i < data.size(); ++i) data[i] = T(0x9E3779B97F4A7C15u * (i + 1) >> 3);
+  for (const int64_t low : {int64_t(1), int64_t(-1)}) {
+    for (int64_t f = 0; f < kFrames; ++f) {
+      const T* frame = data.data() + 1 + f * kStride;
+      EXPECT_EQ(e->Run(TypeInfoOf<T>(), frame, kStride, low), DirectUnpack(c.fields, frame, low))
+          << c.text << " in " << sizeof(T) << "-byte elements, frame " << f << ", numbered from " << low;
+    }
+  }
+}
+
+TEST_F(UnpackExpression, RunGivesTheDirectValueOfEveryShapeAndElementType) {
+  for (const TUnpackShapeCase& c : kUnpackShapes) {
+    if (c.bitsPerElement <= 8) ExpectRunGivesTheDirectValues<uint8_t>(c);
+    if (c.bitsPerElement <= 16) ExpectRunGivesTheDirectValues<uint16_t>(c);
+    if (c.bitsPerElement <= 32) ExpectRunGivesTheDirectValues<uint32_t>(c);
+    ExpectRunGivesTheDirectValues<uint64_t>(c);
+  }
+}
+
 }  // namespace

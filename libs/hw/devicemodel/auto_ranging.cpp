@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <type_traits>
 
 #include "devicemodel/hw_routines.h"
@@ -206,7 +207,11 @@ void Oscilloscope::autoRange(void* const* pointers, uint16_t channelCount, uint6
       low = static_cast<double>(hardware->getDataRawValueMin(i));
       span = static_cast<double>(hardware->getDataRawValueMax(i)) - low;
     }
-    const int step = scanRaw(type, pointers[i], sampleCount, fractions, low, span);
+    const std::optional<ReadExtremes> noted =
+        type == DataRawType::UInt16 ? hardware->readExtremes().take(i, pointers[i], sampleCount) : std::nullopt;
+    const int step = noted ? decide(Extremes<uint16_t>{noted->lowest, noted->highest}, fractions,
+                                    thresholdsOf<uint16_t>(fractions, low, span))
+                           : scanRaw(type, pointers[i], sampleCount, fractions, low, span);
     if (step == 0 || (step < 0 && index == 0)) continue;
     const uint64_t target = step > 0 ? index + 1 : index - 1;
     if (target >= lowest && target <= last) channel.setRangeIndex(target);

@@ -304,6 +304,7 @@ uint64_t Oscilloscope::readRaw(void* const* buffers, uint16_t bufferCount, uint6
     }
     if (count == 0) return invalid;
     const auto length32 = static_cast<uint32_t>(std::min<uint64_t>(count, std::numeric_limits<uint32_t>::max()));
+    hardware->readExtremes().clear();
     const uint64_t read = hardware->getData(pointers.data(), n, start, length32);
     if (snap.measureMode == kMeasureModeBlock) autoRange(pointers.data(), n, read);
     return invalid + read;

@@ -12,7 +12,6 @@
 #include "drivers/hardware_oscilloscope_qv6.h"
 #include "drivers/qv6_records.h"
 #include "hardware/hardware_sleep.h"
-#include "libkorvex-m.h"
 #include "usb/fx3.h"
 
 namespace korvex::hw {
@@ -287,9 +286,7 @@ uint32_t HardwareOscilloscopeQV6::readBlockOut(void** buffers, uint16_t channelC
     if (!read) return 0;
     const uint8_t* samples = readOut_.data() + offset;
     if (shift == 0 || eightBit) std::memcpy(buffers[channel], samples, bytes);
-    else if (korvex_m_shr_u16(reinterpret_cast<const uint16_t*>(samples), static_cast<uint16_t*>(buffers[channel]),
-                              length, shift) != 0)
-      return 0;
+    else readExtremes().note(channel, shiftRightNotingExtremes(samples, buffers[channel], length, shift));
   }
   return length;
 }

@@ -11,6 +11,7 @@
 #include "api/data_raw_type.h"
 #include "hardware/combi_detect.h"
 #include "hardware/hardware_root.h"
+#include "hardware/read_extremes.h"
 #include "hardware/settings_records.h"
 #include "hardware/verifiers/capabilities.h"
 
@@ -73,6 +74,7 @@ class AbstractHardwareOscilloscope : public virtual AbstractHardware {
   bool getCombineOption2() const { return combineOption2_.load(); }
   bool getCombineOption3() const { return combineOption3_.load(); }
   bool getCombineOption4() const { return combineOption4_.load(); }
+  ReadExtremesNotes& readExtremes() { return readExtremes_; }
 
  protected:
   // Clears the capability record to one empty channel record per channel and
@@ -95,6 +97,7 @@ class AbstractHardwareOscilloscope : public virtual AbstractHardware {
   std::atomic<bool> combineOption1_{false};
   std::atomic<bool> combineOption2_{false};
   std::atomic<bool> combineOption3_{false};
+  ReadExtremesNotes readExtremes_;
 };
 
 }  // namespace korvex::hw

@@ -70,6 +70,48 @@ TEST_F(AutoRangingTest, UnipolarChannelUsesTheTopOfItsSpan) {
   EXPECT_DOUBLE_EQ(rangeAfter({5899, 0, 0, 0}), 1000);
 }
 
+// A read that finds the extremes on its way ranges as a scan of its samples does.
+TEST_F(AutoRangingTest, NotedExtremesRangeAsTheSamplesDo) {
+  hardware->channels[0] = {DataRawType::UInt16, 0, 0, 65535, true, {}};
+  hardware->notesExtremes = true;
+  openRanged(1);
+  channel(0).setCoupling(kCouplingOhm);
+  struct Case {
+    std::vector<int64_t> samples;
+    double before;
+    double after;
+  } const cases[] = {
+      {{0, 62257, 0, 0}, 1000, 1000}, {{0, 0, 62258, 0}, 1000, 10000},
+      {{5898, 0, 0, 0}, 1000, 100},   {{5899, 0, 0, 0}, 1000, 1000},
+  };
+  for (const Case& c : cases) {
+    channel(0).setRange(c.before, false);
+    EXPECT_DOUBLE_EQ(rangeAfter(c.samples), c.after) << c.samples[0] << " " << c.samples[2];
+  }
+}
+
+// A note that auto ranging did not use must not speak for a later read of the same buffer that
+// noted nothing.
+TEST_F(AutoRangingTest, ANoteOfAnEarlierReadIsNeverUsedForALaterOne) {
+  hardware->channels[0] = {DataRawType::UInt16, 0, 0, 65535, true, {}};
+  Oscilloscope& s = openRanged(1);
+  channel(0).setCoupling(kCouplingOhm);
+  channel(0).setRange(1000, false);
+  std::vector<uint16_t> raw(4);
+  void* buffers[] = {raw.data()};
+  channel(0).setAutoRanging(false);
+  hardware->notesExtremes = true;
+  hardware->channels[0].samples = {65535, 0, 0, 0};
+  measureBlock();
+  s.getDataRaw(buffers, 1, 0, raw.size());
+  channel(0).setAutoRanging(true);
+  hardware->notesExtremes = false;
+  hardware->channels[0].samples = {0, 0, 0, 0};
+  measureBlock();
+  s.getDataRaw(buffers, 1, 0, raw.size());
+  EXPECT_DOUBLE_EQ(channel(0).getRange(), 100) << "the flat signal of the second read goes down";
+}
+
 TEST_F(AutoRangingTest, AbsoluteTriggerLevelKeepsTheRangeAboveItsFloor) {
   openRanged(8);
   OscilloscopeChannel& c = channel(0);

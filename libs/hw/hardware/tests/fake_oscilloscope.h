@@ -182,7 +182,13 @@ class FakeOscilloscope : public AbstractHardwareOscilloscope {
     lastReadStart = start;
     lastReadLength = length;
     for (uint16_t n = 0; n < channelCount && n < channels.size(); ++n) {
-      if (buffers[n] != nullptr) writeSamples(channels[n], buffers[n], start, length);
+      if (buffers[n] == nullptr) continue;
+      writeSamples(channels[n], buffers[n], start, length);
+      if (notesExtremes && channels[n].type == DataRawType::UInt16 && length > 0) {
+        const auto* written = static_cast<const uint16_t*>(buffers[n]);
+        const auto [lowest, highest] = std::minmax_element(written, written + length);
+        readExtremes().note(n, {buffers[n], length, *lowest, *highest});
+      }
     }
     return length;
   }
@@ -233,6 +239,9 @@ class FakeOscilloscope : public AbstractHardwareOscilloscope {
   std::atomic<uint32_t> measuredSegments{0};
   std::atomic<uint64_t> validPreSamples{std::numeric_limits<uint64_t>::max()};
   std::atomic<bool> acceptEarthlock{true};
+  // Reads note the extremes of the 16-bit unsigned samples they write, as a driver that finds them
+  // on the way does.
+  std::atomic<bool> notesExtremes{false};
   std::vector<uint8_t> probelinkResult{7, 9};
   uint64_t memorySize = 0x1000;
   uint64_t memoryPosition = 0;

@@ -11,7 +11,7 @@ namespace korvex::hw {
 
 namespace {
 
-constexpr double kTriggerCountMax = 67108863;
+constexpr double kQv6TriggerCountMax = 67108863;
 
 // Whether a converter mode leaves room for a channel, given how many are
 // enabled and whether that channel is one of them.
@@ -154,7 +154,7 @@ double HardwareOscilloscopeVerifyQV6::verifyTriggerTime(uint16_t, uint32_t, doub
                                                         int32_t, int32_t) const {
   const double seconds = std::max(time, 0.0);
   if (!(sampleRate > 0)) return seconds;
-  return std::round(clampValue(seconds * sampleRate, 40, kTriggerCountMax)) / sampleRate;
+  return std::round(clampValue(seconds * sampleRate, 40, kQv6TriggerCountMax)) / sampleRate;
 }
 
 bool HardwareOscilloscopeVerifyQV6::isChannelAvailable(uint16_t channel, int32_t measureMode, double sampleRate,
