@@ -19,34 +19,38 @@ class TSse42Grid {
         FHighest(_mm_set1_pd(g.Levels / 2 - 1)),
         FNearHalf(_mm_set1_pd(NearHalfStep(g))) {}
 
+  // The rounded positions of eight samples.
   template <class F, class U, bool Exact>
-  __m128i Positions4(const uint8_t* src) const {
-    __m128d v0, v1;
-    if constexpr (sizeof(F) == 4) {
-      const __m128 f = _mm_loadu_ps(reinterpret_cast<const float*>(src));
-      v0 = _mm_cvtps_pd(f);
-      v1 = _mm_cvtps_pd(_mm_movehl_ps(f, f));
-    } else {
-      v0 = _mm_loadu_pd(reinterpret_cast<const double*>(src));
-      v1 = _mm_loadu_pd(reinterpret_cast<const double*>(src) + 2);
+  void Positions8(const uint8_t* src, __m128i& c0, __m128i& c1) const {
+    __m128d p[4], q[4];
+    for (int j = 0; j < 4; ++j) {
+      p[j] = Position<F>(src + 2 * j * sizeof(F));
+      q[j] = _mm_mul_pd(p[j], FScale);
     }
-    const __m128d p0 = Position(v0), p1 = Position(v1);
-    __m128d q0 = _mm_mul_pd(p0, FScale), q1 = _mm_mul_pd(p1, FScale);
     if constexpr (!Exact) {
-      if (_mm_movemask_pd(_mm_or_pd(NearHalf(q0), NearHalf(q1)))) {
-        q0 = _mm_div_pd(_mm_mul_pd(p0, FLevels), FRange);
-        q1 = _mm_div_pd(_mm_mul_pd(p1, FLevels), FRange);
-      }
+      const __m128d off = _mm_max_pd(_mm_max_pd(OffInteger(q[0]), OffInteger(q[1])),
+                                     _mm_max_pd(OffInteger(q[2]), OffInteger(q[3])));
+      if (_mm_movemask_pd(_mm_cmpgt_pd(off, FNearHalf)))
+        for (int j = 0; j < 4; ++j) q[j] = _mm_div_pd(_mm_mul_pd(p[j], FLevels), FRange);
     }
-    return _mm_unpacklo_epi64(Rounded<U>(q0), Rounded<U>(q1));
+    c0 = _mm_unpacklo_epi64(Rounded<U>(q[0]), Rounded<U>(q[1]));
+    c1 = _mm_unpacklo_epi64(Rounded<U>(q[2]), Rounded<U>(q[3]));
   }
 
  private:
-  // max(a, b) is a > b ? a : b: NaN becomes Lo.
-  __m128d Position(__m128d v) const { return _mm_sub_pd(_mm_min_pd(_mm_max_pd(v, FLo), FHi), FMin); }
-  __m128d NearHalf(__m128d q) const {
-    const __m128d off = _mm_and_pd(_mm_sub_pd(q, _mm_round_pd(q, _MM_FROUND_TO_NEAREST_INT)), FNoSign);
-    return _mm_cmpgt_pd(off, FNearHalf);
+  // Two samples limited as the generic form limits them, counted from Min.
+  template <class F>
+  __m128d Position(const uint8_t* src) const {
+    __m128d v;
+    if constexpr (sizeof(F) == 4)
+      v = _mm_cvtps_pd(_mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(src))));
+    else
+      v = _mm_loadu_pd(reinterpret_cast<const double*>(src));
+    // max(a, b) is a > b ? a : b: NaN becomes Lo.
+    return _mm_sub_pd(_mm_min_pd(_mm_max_pd(v, FLo), FHi), FMin);
+  }
+  __m128d OffInteger(__m128d q) const {
+    return _mm_and_pd(_mm_sub_pd(q, _mm_round_pd(q, _MM_FROUND_TO_NEAREST_INT)), FNoSign);
   }
   template <class U>
   __m128i Rounded(__m128d q) const {

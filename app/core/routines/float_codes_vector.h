@@ -1,11 +1,12 @@
 #pragma once
 // The loop the vector forms of the float-to-code conversion share; a level gives the rounded
-// positions of four samples as 32-bit integers, this packs them to the code's width.
+// positions of eight samples as two vectors of 32-bit integers, this packs them to the code's
+// width.
 //
 // A sample is limited to [Lo, Hi] in two steps (NaN to Lo, whose code is NaN's), and its
 // position found as P * Scale instead of P * Levels / Range. With an exact scale the two are the
 // same number. Otherwise both lie within Levels * 2^-52 of the exact quotient, so they round to
-// the same integer unless the product comes within Levels * 2^-50 of a half step; four samples
+// the same integer unless the product comes within Levels * 2^-50 of a half step; eight samples
 // with such a product are divided as the generic form does.
 //
 // Internal linkage: every level file gets its own copy, compiled with its own flags.
@@ -46,7 +47,7 @@ void StoreCodes(uint8_t* dst, __m128i c0, __m128i c1, __m128i flip) {
   }
 }
 
-// Vectors is a level's grid in registers, with Positions4<F, U, Exact>(src).
+// Vectors is a level's grid in registers, with Positions8<F, U, Exact>(src, c0, c1).
 template <class F, class U, bool Exact, class Vectors>
 void FloatsToCodesVector(const uint8_t* src, uint8_t* dst, int64_t count, const TFloatCodeGrid& grid) {
   const Vectors g(grid);
@@ -58,8 +59,8 @@ void FloatsToCodesVector(const uint8_t* src, uint8_t* dst, int64_t count, const 
     // Samples usually come from memory: asking for them ahead lets more lines arrive at once,
     // and across page ends, where the processor's own prefetching stops.
     _mm_prefetch(reinterpret_cast<const char*>(src + i * in) + kPrefetchBytes, _MM_HINT_T0);
-    const __m128i c0 = g.template Positions4<F, U, Exact>(src + i * in);
-    const __m128i c1 = g.template Positions4<F, U, Exact>(src + (i + 4) * in);
+    __m128i c0, c1;
+    g.template Positions8<F, U, Exact>(src + i * in, c0, c1);
     StoreCodes<U>(dst + i * out, c0, c1, flip);
   }
   FloatsToCodesGeneric<F, U>(src + i * in, dst + i * out, count - i, grid);
