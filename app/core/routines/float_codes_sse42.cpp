@@ -43,7 +43,7 @@ class TSse42Grid {
   __m128d Position(const uint8_t* src) const {
     __m128d v;
     if constexpr (sizeof(F) == 4)
-      v = _mm_cvtps_pd(_mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(src))));
+      v = _mm_cvtps_pd(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(src))));
     else
       v = _mm_loadu_pd(reinterpret_cast<const double*>(src));
     // max(a, b) is a > b ? a : b: NaN becomes Lo.
