@@ -14,7 +14,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -83,13 +85,13 @@ void Stream(benchmark::State& state, uint32_t fileType, uint32_t sampleType, int
   state.SetBytesProcessed(state.iterations() * kSources * kSamples * bytesPerSample);
 }
 
-// The peer: the same bytes per data set through write() into one file per source, each from its
-// own block as the writer's sources hold their own samples. Like the writer's, its files are
-// created anew in the timed part and flushed and deleted outside it.
-void RawWrite(benchmark::State& state, int64_t bytesPerSample) {
+// The peers write one file per source through write(). Like the writer's, their files are
+// created anew in the timed part and flushed and deleted outside it. WriteSet(files) writes one
+// data set.
+template <class WriteSet>
+void RawWriteSets(benchmark::State& state, int64_t bytesPerSample, WriteSet&& writeSet) {
   QTemporaryDir folder(BenchFolderTemplate());
   WriteBackAll(folder.path());
-  std::vector<std::vector<char>> blocks(kSources, std::vector<char>(size_t(kSamples * bytesPerSample), 1));
   std::vector<int> files;
   const auto name = [&](int k) { return QFile::encodeName(folder.filePath(QStringLiteral("raw%1").arg(k))); };
   const auto close = [&] {
@@ -104,9 +106,7 @@ void RawWrite(benchmark::State& state, int64_t bytesPerSample) {
   for (auto _ : state) {
     if (files.empty())
       for (int k = 0; k < kSources; ++k) files.push_back(::open(name(k).constData(), O_CREAT | O_TRUNC | O_WRONLY, 0644));
-    for (int k = 0; k < kSources; ++k)
-      if (::write(files[size_t(k)], blocks[size_t(k)].data(), blocks[size_t(k)].size()) != ssize_t(blocks[size_t(k)].size()))
-        state.SkipWithError("write failed");
+    if (!writeSet(files)) state.SkipWithError("write failed");
     if (++set % kSetsPerFile == 0) {
       state.PauseTiming();
       close();
@@ -118,6 +118,42 @@ void RawWrite(benchmark::State& state, int64_t bytesPerSample) {
   state.SetBytesProcessed(state.iterations() * kSources * kSamples * bytesPerSample);
 }
 
+bool WriteAll(int fd, const void* bytes, size_t size) { return ::write(fd, bytes, size) == ssize_t(size); }
+
+// The peer: the same bytes per data set, each source's from its own block as the writer's
+// sources hold their own samples.
+void RawWrite(benchmark::State& state, int64_t bytesPerSample) {
+  const std::vector<std::vector<char>> blocks(kSources, std::vector<char>(size_t(kSamples * bytesPerSample), 1));
+  RawWriteSets(state, bytesPerSample, [&](const std::vector<int>& files) {
+    bool written = true;
+    for (int k = 0; k < kSources; ++k) written &= WriteAll(files[size_t(k)], blocks[size_t(k)].data(), blocks[size_t(k)].size());
+    return written;
+  });
+}
+
+// The least a writer of Float64 sources into 16-bit files does: besides writing the output it
+// reads the sources, four times the bytes it writes. Here each source is read by copying it
+// piece by piece into a buffer that stays in the cache, and its output bytes are written from
+// their own block as the raw peer writes them.
+void RawReadAndWriteFloat64(benchmark::State& state) {
+  constexpr int64_t kPiece = 4096;
+  const std::vector<std::vector<double>> samples(kSources, std::vector<double>(size_t(kSamples), 0.5));
+  const std::vector<std::vector<int16_t>> codes(kSources, std::vector<int16_t>(size_t(kSamples), 1));
+  std::vector<double> piece(static_cast<size_t>(kPiece));
+  RawWriteSets(state, 2, [&](const std::vector<int>& files) {
+    bool written = true;
+    for (int k = 0; k < kSources; ++k) {
+      for (int64_t done = 0; done < kSamples; done += kPiece) {
+        const int64_t n = std::min(kPiece, kSamples - done);
+        std::memcpy(piece.data(), samples[size_t(k)].data() + done, size_t(n) * sizeof(double));
+        benchmark::DoNotOptimize(piece.data());
+      }
+      written &= WriteAll(files[size_t(k)], codes[size_t(k)].data(), codes[size_t(k)].size() * 2);
+    }
+    return written;
+  });
+}
+
 void BM_RawWrite16(benchmark::State& state) { RawWrite(state, 2); }
 void BM_DiskWriterBIN16(benchmark::State& state) { Stream(state, 3, 0x800, 2); }
 void BM_DiskWriterWAV16(benchmark::State& state) { Stream(state, 2, 0x800, 2); }
@@ -125,6 +161,7 @@ void BM_RawWrite32(benchmark::State& state) { RawWrite(state, 4); }
 void BM_DiskWriterMATSingle(benchmark::State& state) { Stream(state, 1, 0x40000, 4); }
 // Converting paths: Float64 sources into 16-bit binary and single-precision MAT, and CSV text.
 void BM_DiskWriterBINFromFloat64(benchmark::State& state) { Stream(state, 3, 0x80000, 2); }
+void BM_RawReadAndWriteFloat64(benchmark::State& state) { RawReadAndWriteFloat64(state); }
 void BM_DiskWriterMATFromInt16(benchmark::State& state) { Stream(state, 1, 0x800, 4); }
 void BM_DiskWriterCSV(benchmark::State& state) { Stream(state, 4, 0x40000, 4); }
 
@@ -134,6 +171,7 @@ BENCHMARK(BM_DiskWriterWAV16)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RawWrite32)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DiskWriterMATSingle)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DiskWriterBINFromFloat64)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RawReadAndWriteFloat64)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DiskWriterMATFromInt16)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DiskWriterCSV)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 

@@ -79,11 +79,17 @@ BENCHMARK(BM_MemcpyOfOutputBytes)->Arg(1)->Arg(2)->Arg(4)->Arg(8);
 constexpr int64_t kEncodedSamples = 1000000;
 
 // One source of 10^6 Float64 samples into Int16 with clamping, as the data files encode; a
-// tenth of the samples lie beyond the range.
-void BM_EncodeFloat64ToInt16(benchmark::State& state) {
+// tenth of the samples lie beyond the range. The range is -1..1 (a power-of-two width, whose
+// scale is exact) or -5..5 (whose products are checked against the half steps).
+std::vector<double> EncodedWave(double range) {
   std::vector<double> wave = Wave(kEncodedSamples, 0);
-  for (double& x : wave) x *= 1.2;
-  const ComPtr<TBufferSource> source = BufferSource<double>(wave, dtFloat64, -1, 1);
+  for (double& x : wave) x *= 1.2 * range;
+  return wave;
+}
+
+void BM_EncodeFloat64ToInt16(benchmark::State& state) {
+  const double range = double(state.range(0));
+  const ComPtr<TBufferSource> source = BufferSource<double>(EncodedWave(range), dtFloat64, -range, range);
   TInterfaceList list;
   list.append(QueryAs<IInterface>(source.get()));
   TReusedMemoryStream out(kEncodedSamples * 2);
@@ -94,20 +100,20 @@ void BM_EncodeFloat64ToInt16(benchmark::State& state) {
   }
   state.SetBytesProcessed(state.iterations() * kEncodedSamples * 2);
 }
-BENCHMARK(BM_EncodeFloat64ToInt16)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EncodeFloat64ToInt16)->Unit(benchmark::kMicrosecond)->ArgName("range")->Arg(1)->Arg(5);
 
 // The conversion alone, without the stream.
 void BM_ConvertSamplesClampedFloat64ToInt16(benchmark::State& state) {
-  std::vector<double> wave = Wave(kEncodedSamples, 0);
-  for (double& x : wave) x *= 1.2;
+  const double range = double(state.range(0));
+  const std::vector<double> wave = EncodedWave(range);
   std::vector<int16_t> codes(static_cast<size_t>(kEncodedSamples));
   for (auto _ : state) {
-    ConvertSamplesClamped(wave.data(), codes.data(), dtFloat64, dtInt16, kEncodedSamples, -1, 1);
+    ConvertSamplesClamped(wave.data(), codes.data(), dtFloat64, dtInt16, kEncodedSamples, -range, range);
     benchmark::ClobberMemory();
   }
   state.SetBytesProcessed(state.iterations() * kEncodedSamples * 2);
 }
-BENCHMARK(BM_ConvertSamplesClampedFloat64ToInt16)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ConvertSamplesClampedFloat64ToInt16)->Unit(benchmark::kMicrosecond)->ArgName("range")->Arg(1)->Arg(5);
 
 // Peers: copying the encoder's output bytes, and (the least any encoder reads) its input bytes.
 void MemcpyOf(benchmark::State& state, int64_t bytes) {

@@ -1,5 +1,6 @@
 // ConvertSamples: the type pair is dispatched once per call to a loop typed for it, whose
-// per-sample work the compiler can spread over vector lanes.
+// per-sample work the compiler can spread over vector lanes. Float samples into codes of up to
+// 32 bits take the processor-level forms of float_code_levels.h.
 
 #include "core/routines/sample_conversion.h"
 
@@ -7,6 +8,7 @@
 #include <cstring>
 #include <limits>
 
+#include "core/routines/float_code_levels.h"
 #include "core/routines/range_share.h"
 #include "core/routines/raw_data_types.h"
 #include "core/routines/vector_levels.h"
@@ -74,40 +76,16 @@ void FloatsToCodesOneByOne(const uint8_t* src, uint8_t* dst, int64_t count, doub
   }
 }
 
-// The same codes for widths up to 32 bits and a finite range with Max above Min, without a branch.
-// Taking every sample into [Min, Max] first (NaN to Min) keeps its code, as the codes saturate
-// beyond the ends anyway. The position then lies in [0, 2^N], where adding 2^52 rounds it to an
-// integer exactly as nearbyint does; only 2^N itself is above the highest code. Less 2^(N-1) it
-// fits a signed 32-bit integer, which Flip turns into the stored code. Without a clamp, Low and
-// High are the infinities.
-template <class F, class U>
-LUMETRA_VECTOR_LEVELS void FloatsToCodes(const uint8_t* src, uint8_t* dst, int64_t count, double min, double max,
-                                         double low, double high, uint32_t flip) {
-  constexpr double levels = kCodeLevels<U>, middle = levels / 2;
-  const double range = max - min;
-  for (int64_t i = 0; i < count; ++i) {
-    double v = double(LoadSampleAt<F>(src, i));
-    // The first two keep NaN, the third turns it into Min.
-    v = low > v ? low : v;
-    v = high < v ? high : v;
-    v = v > min ? v : min;
-    v = v < max ? v : max;
-    double x = ((v - min) * levels / range + 0x1p52) - (0x1p52 + middle);
-    x = x < middle - 1 ? x : middle - 1;
-    StoreSampleAt<U>(dst, i, U(uint32_t(int32_t(x)) ^ flip));
-  }
-}
-
 template <class F, class U>
 void ConvertFloatsToCodes(const uint8_t* src, uint8_t* dst, int64_t count, double min, double max,
                           const TCodeClamp& c, bool unsignedCodes) {
-  const double range = max - min;
+  // Widths up to 32 bits and a finite range with Max above Min take the block forms.
   if constexpr (sizeof(U) < 8) {
-    if (range > 0 && range <= std::numeric_limits<double>::max()) {
-      const double inf = std::numeric_limits<double>::infinity();
-      const double low = c.clamp ? InSampleType<F>(min) : -inf, high = c.clamp ? InSampleType<F>(c.top) : inf;
-      return FloatsToCodes<F, U>(src, dst, count, min, max, low, high, uint32_t(TopBitIf(unsignedCodes, sizeof(U))));
-    }
+    const double inf = std::numeric_limits<double>::infinity();
+    const double low = c.clamp ? InSampleType<F>(min) : -inf, high = c.clamp ? InSampleType<F>(c.top) : inf;
+    TFloatCodeGrid grid;
+    if (MakeFloatCodeGrid(min, max, low, high, 8 * int32_t(sizeof(U)), unsignedCodes, grid))
+      return FloatsToCodesAtLevel<F, U>(src, dst, count, grid);
   }
   FloatsToCodesOneByOne<F, U>(src, dst, count, min, max, c, unsignedCodes);
 }

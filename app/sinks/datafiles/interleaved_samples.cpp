@@ -15,6 +15,8 @@ namespace {
 // Output is encoded into one buffer and written from it this much at a time: few system calls,
 // and the chunk is still in the cache when the system copies it.
 constexpr int64_t kChunkBytes = 1048576;
+// Several sources are encoded this many bytes of frames at a time.
+constexpr int64_t kPartBytes = 16384;
 
 bool IsTypeFlag(uint32_t type) { return (type & (dtIntegerMask | dtFloatMask)) == type && (type & (type - 1)) == 0 && type; }
 
@@ -50,20 +52,37 @@ void Encode(const SourceCursor& s, uint32_t outType, int64_t count, char* out) {
   }
 }
 
-// Sample f of part k goes to frame f, place k.
-template <int Size>
+// Sample f of part k goes to frame f, place k. With the number of sources (N) known at compile
+// time the compiler keeps a frame in registers and writes the frames in order; otherwise each
+// source is spread over the frames in turn, which stay in the cache as a part is small.
+template <int Size, size_t N>
 void InterleaveFixed(const std::vector<const char*>& parts, int64_t frames, char* out) {
-  const int64_t frameBytes = int64_t(parts.size()) * Size;
-  for (size_t k = 0; k < parts.size(); ++k)
-    for (int64_t f = 0; f < frames; ++f) std::memcpy(out + f * frameBytes + int64_t(k) * Size, parts[k] + f * Size, Size);
+  if constexpr (N > 0) {
+    for (int64_t f = 0; f < frames; ++f)
+      for (size_t k = 0; k < N; ++k, out += Size) std::memcpy(out, parts[k] + f * Size, Size);
+  } else {
+    const int64_t frameBytes = int64_t(parts.size()) * Size;
+    for (size_t k = 0; k < parts.size(); ++k)
+      for (int64_t f = 0; f < frames; ++f) std::memcpy(out + f * frameBytes + int64_t(k) * Size, parts[k] + f * Size, Size);
+  }
+}
+
+template <int Size>
+void InterleaveOfSize(const std::vector<const char*>& parts, int64_t frames, char* out) {
+  switch (parts.size()) {
+    case 2: return InterleaveFixed<Size, 2>(parts, frames, out);
+    case 3: return InterleaveFixed<Size, 3>(parts, frames, out);
+    case 4: return InterleaveFixed<Size, 4>(parts, frames, out);
+    default: return InterleaveFixed<Size, 0>(parts, frames, out);
+  }
 }
 
 void Interleave(const std::vector<const char*>& parts, int32_t size, int64_t frames, char* out) {
   switch (size) {
-    case 1: return InterleaveFixed<1>(parts, frames, out);
-    case 2: return InterleaveFixed<2>(parts, frames, out);
-    case 4: return InterleaveFixed<4>(parts, frames, out);
-    default: return InterleaveFixed<8>(parts, frames, out);
+    case 1: return InterleaveOfSize<1>(parts, frames, out);
+    case 2: return InterleaveOfSize<2>(parts, frames, out);
+    case 4: return InterleaveOfSize<4>(parts, frames, out);
+    default: return InterleaveOfSize<8>(parts, frames, out);
   }
 }
 
@@ -96,29 +115,33 @@ bool WriteInterleavedSamples(TStream& stream, const TInterfaceList& sources, int
     return true;
   }
 
-  // Each chunk is encoded into one buffer and written from there; several sources are encoded
-  // into parts first and interleaved into the chunk, samples of the output type straight from
-  // the source.
+  // Each chunk is encoded into one buffer and written from there. One source is encoded straight
+  // into it; several are encoded a part at a time into buffers that stay in the first-level cache
+  // and interleaved from there, samples of the output type straight from the source.
   const int64_t n = int64_t(cursors.size());
   const int64_t frameBytes = n * outSize;
   const int64_t framesPerChunk = std::clamp<int64_t>(kChunkBytes / frameBytes, 1, std::max<int64_t>(count, 1));
+  const int64_t framesPerPart = n > 1 ? std::clamp<int64_t>(kPartBytes / frameBytes, 1, framesPerChunk) : framesPerChunk;
   const std::unique_ptr<char[]> chunk(new char[size_t(framesPerChunk * frameBytes)]);
-  const std::unique_ptr<char[]> encoded(n > 1 ? new char[size_t(framesPerChunk * frameBytes)] : nullptr);
+  const std::unique_ptr<char[]> encoded(n > 1 ? new char[size_t(framesPerPart * frameBytes)] : nullptr);
   std::vector<const char*> parts(static_cast<size_t>(n));
   for (int64_t done = 0; done < count;) {
     const int64_t frames = std::min(count - done, framesPerChunk);
-    for (int64_t k = 0; k < n; ++k) {
-      SourceCursor& s = cursors[size_t(k)];
-      if (!s.convert) {
-        parts[size_t(k)] = s.read;
-      } else {
-        char* to = n > 1 ? encoded.get() + k * framesPerChunk * outSize : chunk.get();
-        Encode(s, outType, frames, to);
-        parts[size_t(k)] = to;
+    for (int64_t part = 0; part < frames; part += framesPerPart) {
+      const int64_t partFrames = std::min(frames - part, framesPerPart);
+      for (int64_t k = 0; k < n; ++k) {
+        SourceCursor& s = cursors[size_t(k)];
+        if (!s.convert) {
+          parts[size_t(k)] = s.read;
+        } else {
+          char* to = n > 1 ? encoded.get() + k * framesPerPart * outSize : chunk.get() + part * frameBytes;
+          Encode(s, outType, partFrames, to);
+          parts[size_t(k)] = to;
+        }
+        s.read += partFrames * s.size;
       }
-      s.read += frames * s.size;
+      if (n > 1) Interleave(parts, outSize, partFrames, chunk.get() + part * frameBytes);
     }
-    if (n > 1) Interleave(parts, outSize, frames, chunk.get());
     stream.WriteBuffer(chunk.get(), frames * frameBytes);
     done += frames;
   }

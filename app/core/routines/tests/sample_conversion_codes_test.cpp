@@ -12,6 +12,7 @@
 #include <random>
 #include <vector>
 
+#include "core/routines/float_code_levels.h"
 #include "core/routines/raw_data_types.h"
 
 namespace {
@@ -77,11 +78,13 @@ struct CodesTestRange {
 
 // Ordinary ranges and the odd ones a file may carry: empty, reversed, wider than a double, with
 // an infinite or denormal width, or far from zero so that steps are coarser than the values.
+// Single precision holds the last three's Min above it, above Max, and below it.
 std::vector<CodesTestRange> CodesTestRanges() {
   const double big = std::numeric_limits<double>::max(), inf = std::numeric_limits<double>::infinity();
   return {{-1, 1},     {0, 256},        {-32768, 32767},     {-3.7, 12.1},    {2, 6},
           {1, 1},      {1, -1},         {-big, big},         {-1e300, 1e300}, {0, 4.9e-324},
-          {0, 1e-310}, {-1e-3, 2.5e-3}, {1e16, 1e16 + 1024}, {0, inf},        {-4, std::nan("")}};
+          {0, 1e-310}, {-1e-3, 2.5e-3}, {0, inf},            {-4, std::nan("")},
+          {1e16, 1e16 + 0x1p32},        {1e16, 1e16 + 1024}, {1e16 + 5e8, 1e16 + 5e8 + 1024}};
 }
 
 // Edge values of a float source for one range: the ends, half steps either side of them and of
@@ -157,50 +160,80 @@ std::vector<uint8_t> CodesTestRepeated(const std::vector<uint8_t>& one, size_t b
   return out;
 }
 
+// Runs Check once at every processor level of the float-to-code conversion this machine has,
+// naming the level in its failures.
+template <class Check>
+void AtEveryCodeLevel(Check&& check) {
+  for (const TFloatCodeLevel level : {TFloatCodeLevel::Generic, TFloatCodeLevel::Sse42, TFloatCodeLevel::Avx2}) {
+    if (level > ProcessorFloatCodeLevel()) continue;
+    LimitFloatCodeLevel(level);
+    SCOPED_TRACE(testing::Message() << "level " << int(level));
+    check();
+    LimitFloatCodeLevel(TFloatCodeLevel::Avx2);
+    if (testing::Test::HasFatalFailure()) return;
+  }
+}
+
+// Offsets in samples into the source; the odd ones also one byte off the alignment.
+constexpr int64_t kCodesTestOffsets[] = {0, 1, 3};
+
 TEST(ConvertSamplesCodes, EveryPairGivesThePerSampleCodesBitForBit) {
-  for (const CodesTestRange& r : CodesTestRanges())
-    for (const uint32_t from : kCodesTestTypes)
-      for (const uint32_t to : kCodesTestTypes) {
-        if (!CodesTestSupported(from, to)) continue;
-        const int32_t srcSize = DataTypeSize(from), dstSize = DataTypeSize(to);
-        const std::vector<uint8_t> one = CodesTestSource(from, r);
-        const int64_t samples = int64_t(one.size()) / srcSize;
-        const std::vector<uint8_t> src = CodesTestRepeated(one, size_t(samples + 1100) * size_t(srcSize));
-        for (const int64_t offset : {int64_t{0}, int64_t{1}, int64_t{3}})
-          for (const int64_t count : {int64_t{1}, int64_t{7}, int64_t{33}, int64_t{64}, int64_t{65}, samples + 1027}) {
-            std::vector<uint8_t> want(size_t(count + 1) * size_t(dstSize), 0xA5), got = want;
-            PerSampleConvert(src.data() + offset * srcSize, want.data(), from, to, count, r.min, r.max);
-            ASSERT_TRUE(ConvertSamples(src.data() + offset * srcSize, got.data(), from, to, count, r.min, r.max));
-            ASSERT_EQ(got, want) << DataTypeToStr(from).toStdString() << " to " << DataTypeToStr(to).toStdString()
-                                 << " on [" << r.min << ", " << r.max << "], offset " << offset << ", count " << count;
-          }
-        if (srcSize != dstSize) continue;
-        std::vector<uint8_t> want(src.size()), inPlace = src;
-        PerSampleConvert(src.data(), want.data(), from, to, int64_t(src.size()) / srcSize, r.min, r.max);
-        ASSERT_TRUE(ConvertSamples(inPlace.data(), inPlace.data(), from, to, int64_t(src.size()) / srcSize, r.min, r.max));
-        ASSERT_EQ(inPlace, want) << "in place, " << DataTypeToStr(from).toStdString() << " to "
-                                 << DataTypeToStr(to).toStdString() << " on [" << r.min << ", " << r.max << "]";
-      }
+  AtEveryCodeLevel([] {
+    for (const CodesTestRange& r : CodesTestRanges())
+      for (const uint32_t from : kCodesTestTypes)
+        for (const uint32_t to : kCodesTestTypes) {
+          if (!CodesTestSupported(from, to)) continue;
+          const int32_t srcSize = DataTypeSize(from), dstSize = DataTypeSize(to);
+          const std::vector<uint8_t> one = CodesTestSource(from, r);
+          const int64_t samples = int64_t(one.size()) / srcSize;
+          const std::vector<uint8_t> src = CodesTestRepeated(one, size_t(samples + 1100) * size_t(srcSize));
+          // The same samples one byte off their type's alignment.
+          std::vector<uint8_t> unaligned(src.size() + 1);
+          std::memcpy(unaligned.data() + 1, src.data(), src.size());
+          for (const int64_t offset : kCodesTestOffsets)
+            for (const int64_t count : {int64_t{0}, int64_t{1}, int64_t{7}, int64_t{33}, int64_t{64}, int64_t{65},
+                                        samples + 1027}) {
+              // Odd offsets read and write one byte off the alignment.
+              const uint8_t* in = (offset & 1 ? unaligned.data() + 1 : src.data()) + offset * srcSize;
+              const int64_t toByte = offset & 1;
+              std::vector<uint8_t> want(size_t(count + 2) * size_t(dstSize), 0xA5), got = want;
+              PerSampleConvert(in, want.data() + toByte, from, to, count, r.min, r.max);
+              ASSERT_TRUE(ConvertSamples(in, got.data() + toByte, from, to, count, r.min, r.max));
+              ASSERT_EQ(got, want) << DataTypeToStr(from).toStdString() << " to " << DataTypeToStr(to).toStdString()
+                                   << " on [" << r.min << ", " << r.max << "], offset " << offset << ", count "
+                                   << count;
+            }
+          if (srcSize != dstSize) continue;
+          std::vector<uint8_t> want(src.size()), inPlace = src;
+          PerSampleConvert(src.data(), want.data(), from, to, int64_t(src.size()) / srcSize, r.min, r.max);
+          ASSERT_TRUE(
+              ConvertSamples(inPlace.data(), inPlace.data(), from, to, int64_t(src.size()) / srcSize, r.min, r.max));
+          ASSERT_EQ(inPlace, want) << "in place, " << DataTypeToStr(from).toStdString() << " to "
+                                   << DataTypeToStr(to).toStdString() << " on [" << r.min << ", " << r.max << "]";
+        }
+  });
 }
 
 // The encoders' one pass equals limiting a copy with ClampSamplesToRange and converting it.
 TEST(ConvertSamplesCodes, ClampedConversionEqualsClampingACopyFirst) {
-  for (const CodesTestRange& r : CodesTestRanges())
-    for (const uint32_t from : {dtFloat32, dtFloat64})
-      for (const uint32_t to : kCodesTestTypes) {
-        const int32_t srcSize = DataTypeSize(from), dstSize = DataTypeSize(to);
-        const std::vector<uint8_t> src = CodesTestRepeated(CodesTestSource(from, r), 1100 * size_t(srcSize));
-        const int64_t count = int64_t(src.size()) / srcSize;
-        std::vector<uint8_t> clamped = src;
-        if (!CodesTestIsFloat(to)) ClampSamplesToRange(clamped.data(), from, count, r.min, r.max, 8 * dstSize);
-        std::vector<uint8_t> want(size_t(count) * size_t(dstSize)), got(want.size());
-        PerSampleConvert(clamped.data(), want.data(), from, to, count, r.min, r.max);
-        const std::vector<uint8_t> before = src;
-        ASSERT_TRUE(ConvertSamplesClamped(src.data(), got.data(), from, to, count, r.min, r.max));
-        ASSERT_EQ(got, want) << DataTypeToStr(from).toStdString() << " to " << DataTypeToStr(to).toStdString()
-                             << " on [" << r.min << ", " << r.max << "]";
-        ASSERT_EQ(src, before);
-      }
+  AtEveryCodeLevel([] {
+    for (const CodesTestRange& r : CodesTestRanges())
+      for (const uint32_t from : {dtFloat32, dtFloat64})
+        for (const uint32_t to : kCodesTestTypes) {
+          const int32_t srcSize = DataTypeSize(from), dstSize = DataTypeSize(to);
+          const std::vector<uint8_t> src = CodesTestRepeated(CodesTestSource(from, r), 1100 * size_t(srcSize));
+          const int64_t count = int64_t(src.size()) / srcSize;
+          std::vector<uint8_t> clamped = src;
+          if (!CodesTestIsFloat(to)) ClampSamplesToRange(clamped.data(), from, count, r.min, r.max, 8 * dstSize);
+          std::vector<uint8_t> want(size_t(count) * size_t(dstSize)), got(want.size());
+          PerSampleConvert(clamped.data(), want.data(), from, to, count, r.min, r.max);
+          const std::vector<uint8_t> before = src;
+          ASSERT_TRUE(ConvertSamplesClamped(src.data(), got.data(), from, to, count, r.min, r.max));
+          ASSERT_EQ(got, want) << DataTypeToStr(from).toStdString() << " to " << DataTypeToStr(to).toStdString()
+                               << " on [" << r.min << ", " << r.max << "]";
+          ASSERT_EQ(src, before);
+        }
+  });
 }
 
 // The codes themselves for the headline edges, so the rules above cannot drift with the code.

@@ -1,10 +1,13 @@
 #include "sinks/datafiles/interleaved_samples.h"
 
+#include "core/routines/sample_conversion.h"
 #include "core/routines/stream_types.h"
 #include "signals/tests/buffer_source.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
 #include <numeric>
 
 namespace {
@@ -64,6 +67,44 @@ TEST(WriteInterleavedSamples, WritesTheAskedRangeAcrossBlocks) {
   ASSERT_TRUE(WriteInterleavedSamples(part, ListOf(keep[0]), 100, 10, dtInt32, false));
   EXPECT_EQ(Written<int32_t>(part).front(), 400);
   EXPECT_EQ(Written<int32_t>(part).back(), 436);
+}
+
+// Two to five sources, some of the output type and some converted, into outputs of every width:
+// counts past the first 1 MiB chunk and odd, so pieces of every size meet at odd places. Each
+// frame holds the source's own encoding of its sample, in list order.
+TEST(WriteInterleavedSamples, EveryFrameHoldsEachSourcesSampleInOrder) {
+  for (const uint32_t outType : {dtInt8, dtInt16, dtInt32, dtFloat64})
+    for (const int n : {2, 3, 4, 5}) {
+      const int32_t size = DataTypeSize(outType);
+      const int64_t count = 1048576 / (n * size) + 12345;
+      TInterfaceList list;
+      std::vector<ComPtr<TBufferSource>> keep;
+      std::vector<std::vector<char>> encoded;
+      for (int k = 0; k < n; ++k) {
+        std::vector<double> v(static_cast<size_t>(count));
+        for (int64_t i = 0; i < count; ++i) v[size_t(i)] = std::sin(double(i) * 0.01 * (k + 1)) * (1.0 + 0.1 * k);
+        // Every third source already holds the output type.
+        keep.push_back(BufferSource<double>(v, dtFloat64));
+        if (k % 3 == 1) {
+          std::vector<char> same(size_t(count) * size_t(size));
+          ASSERT_TRUE(ConvertSamplesClamped(v.data(), same.data(), dtFloat64, outType, count, -1, 1));
+          keep.back()->SetDataTypeSI(outType);
+          keep.back()->bytes = same;
+        }
+        list.append(QueryAs<IInterface>(keep.back().get()));
+        encoded.emplace_back(size_t(count) * size_t(size));
+        ASSERT_TRUE(ConvertSamplesClamped(keep.back()->bytes.data(), encoded.back().data(), keep.back()->GetDataTypeSI(),
+                                          outType, count, -1, 1));
+      }
+      TMemoryStream out;
+      ASSERT_TRUE(WriteInterleavedSamples(out, list, 0, count, outType, true));
+      ASSERT_EQ(out.Size(), count * n * size);
+      const char* written = out.Data().constData();
+      for (int64_t f = 0; f < count; ++f)
+        for (int k = 0; k < n; ++k)
+          ASSERT_EQ(std::memcmp(written + (f * n + k) * size, encoded[size_t(k)].data() + f * size, size_t(size)), 0)
+              << DataTypeToStr(outType).toStdString() << ", " << n << " sources, frame " << f << ", source " << k;
+    }
 }
 
 TEST(WriteInterleavedSamples, FlipsTheTopBitBetweenSignednessesOfOneWidth) {
