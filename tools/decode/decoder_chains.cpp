@@ -6,8 +6,9 @@
 #include "two_line_chains.h"
 
 #include "decoders/can/can_decoder_worker.h"
-#include "decoders/uart/serial_analyzer_block.h"
+#include "decoders/serial/serial_types.h"
 #include "decoders/uart/serial_decoder_worker.h"
+#include "decoders/uart/standard_baudrates.h"
 
 #include "arrays/array_interfaces.h"
 #include "arrays/bus_flags.h"
