@@ -9,8 +9,6 @@
 
 #include "data/data_flags.h"
 
-#include <QCoreApplication>
-
 #include <malloc.h>
 
 #include <algorithm>
@@ -63,13 +61,14 @@ class EUsage : public std::invalid_argument {
   using std::invalid_argument::invalid_argument;
 };
 
-TArguments ParseArguments(const QStringList& args) {
+// The arguments as bytes, as the shell passed them: file names need no conversion.
+TArguments ParseArguments(int argc, char** argv) {
   TArguments a;
-  for (int i = 1; i < args.size(); ++i) {
-    const std::string arg = args[i].toStdString();
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
     const auto value = [&]() {
-      if (i + 1 >= args.size()) throw EUsage(arg + " needs a value");
-      return args[++i].toStdString();
+      if (i + 1 >= argc) throw EUsage(arg + " needs a value");
+      return std::string(argv[++i]);
     };
     if (arg == "-I" || arg == "--input-format") {
       a.Format = value();
@@ -214,9 +213,10 @@ int main(int argc, char** argv) {
   // instead of being mapped and unmapped each time, they cost no new page faults.
   mallopt(M_MMAP_THRESHOLD, 32 << 20);
   mallopt(M_TRIM_THRESHOLD, 128 << 20);
-  QCoreApplication app(argc, argv);
+  // No application object: the chains need no event loop, and Qt's start-up would cost more
+  // than a short capture's decoding.
   try {
-    return Run(ParseArguments(app.arguments()));
+    return Run(ParseArguments(argc, argv));
   } catch (const EUsage& e) {
     std::fprintf(stderr, "lumetra-decode: %s\n%s", e.what(), kUsage);
     return kExitUsage;
