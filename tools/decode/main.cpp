@@ -206,9 +206,7 @@ int Run(const TArguments& args) {
   return 0;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Main(int argc, char** argv) {
   // The parts of a stream allocate blocks of the same sizes again and again: kept in the heap
   // instead of being mapped and unmapped each time, they cost no new page faults.
   mallopt(M_MMAP_THRESHOLD, 32 << 20);
@@ -227,4 +225,16 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "lumetra-decode: %s\n", e.what());
     return kExitFailure;
   }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int status = Main(argc, argv);
+  // Everything is written once the output is flushed and the capture closed (Run closes it): the
+  // libraries' destructors and exit handlers have nothing left to save, and skipping them ends
+  // the process sooner.
+  std::fflush(stdout);
+  std::fflush(stderr);
+  std::_Exit(status);
 }
