@@ -13,7 +13,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <functional>
 #include <sstream>
@@ -230,11 +232,18 @@ int Main(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int status = Main(argc, argv);
+  int status = Main(argc, argv);
+  // A full disk or a closed pipe shows only here, where the last of the output is written: a
+  // decode whose output was lost is no success.
+  errno = 0;
+  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+    std::fprintf(stderr, "lumetra-decode: the decoded elements could not all be written: %s\n",
+                 errno ? std::strerror(errno) : "write error");
+    if (status == 0) status = kExitFailure;
+  }
+  std::fflush(stderr);
   // Everything is written once the output is flushed and the capture closed (Run closes it): the
   // libraries' destructors and exit handlers have nothing left to save, and skipping them ends
   // the process sooner.
-  std::fflush(stdout);
-  std::fflush(stderr);
   std::_Exit(status);
 }
