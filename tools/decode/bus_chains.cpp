@@ -57,10 +57,9 @@ ComPtr<TKXDataWorkerSISO> CreateLinChain(const TChainSetup& ASetup) {
   return w;
 }
 
-TElementFields LinFields(IArrayNew* AElements, int64_t i) {
+void LinFields(IArrayNew* AElements, int64_t i, TElementFields& f) {
   TLINMessage m{};
   AElements->GetItemRaw(i, &m);
-  TElementFields f;
   f.emplace_back("pid", Hex(m.byPID, 2));
   f.emplace_back("id", Hex(m.byPID & 0x3F, 2));
   if (m.wDataLength > 0) f.emplace_back("data", HexBytes(m.byarData, std::min<int>(m.wDataLength, 8)));
@@ -71,7 +70,6 @@ TElementFields LinFields(IArrayNew* AElements, int64_t i) {
                           {LIN_ERR_SYNC_INVALID, "sync-invalid"}, {LIN_ERR_PID_PARITY_INVALID, "parity-invalid"},
                           {LIN_FLAG_CHECKSUM_V1_INVALID, "classic-checksum-invalid"},
                           {LIN_FLAG_CHECKSUM_V2_INVALID, "enhanced-checksum-invalid"}});
-  return f;
 }
 
 ComPtr<TKXDataWorkerSISO> CreateDmx512Chain(const TChainSetup& ASetup) {
@@ -80,10 +78,9 @@ ComPtr<TKXDataWorkerSISO> CreateDmx512Chain(const TChainSetup& ASetup) {
   return w;
 }
 
-TElementFields Dmx512Fields(IArrayNew* AElements, int64_t i) {
+void Dmx512Fields(IArrayNew* AElements, int64_t i, TElementFields& f) {
   TDMX512Message m{};
   AElements->GetItemRaw(i, &m);
-  TElementFields f;
   f.emplace_back("start", Hex(m.byStartCode, 2));
   const std::string slotText = HexBytesOf(m.Slots);
   if (!slotText.empty()) f.emplace_back("slots", slotText);
@@ -91,7 +88,6 @@ TElementFields Dmx512Fields(IArrayNew* AElements, int64_t i) {
                          {{DMX512_ERR_UART_STOPBIT, "stop-bit-error"}, {DMX512_ERR_UART_TOOSHORT, "too-short"},
                           {DMX512_ERR_TOOMANY, "too-many"}, {DMX512_ERR_NOSTARTCODE, "no-start-code"}});
   TKxElementRefs<TDMX512Message>::Release(&m, 1);
-  return f;
 }
 
 // Logic samples of the receive pin (1 idle and 1 bits) as the bus voltage: 0 V and -1 V.
@@ -130,10 +126,9 @@ ComPtr<TKXDataWorkerSISO> CreateFlexRayChain(const TChainSetup& ASetup) {
   return ComPtr<TKXDataWorkerSISO>(NewData<TWorkerLogicFlexRay>(w));
 }
 
-TElementFields FlexRayFields(IArrayNew* AElements, int64_t i) {
+void FlexRayFields(IArrayNew* AElements, int64_t i, TElementFields& f) {
   TFlexRayMessage m{};
   AElements->GetItemRaw(i, &m);
-  TElementFields f;
   f.emplace_back("id", Hex(m.wFrameID, 3));
   f.emplace_back("cycle", std::to_string(m.byCycleCount));
   const std::string data = HexBytesOf(m.Data);
@@ -146,7 +141,6 @@ TElementFields FlexRayFields(IArrayNew* AElements, int64_t i) {
                           {FLEXRAY_FLAG_SUF, "startup-frame"}, {FLEXRAY_ERR_HEADERCRC, "header-crc-error"},
                           {FLEXRAY_ERR_DATACRC, "frame-crc-error"}, {FLEXRAY_ERR_FES, "frame-end-error"}});
   TKxElementRefs<TFlexRayMessage>::Release(&m, 1);
-  return f;
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #include "capture_file.h"
 
-#include <zip.h>
+#include "zip_library.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -246,19 +246,20 @@ void ReadVcd(TCapture& c, const std::string& APath, const TFormatOptions& AOptio
 // order, so a stream is only started again for a part before the last one read.
 class TZipFrames : public TCapture::TFrameSource {
  public:
-  explicit TZipFrames(const std::string& APath) : FPath(APath) {
+  explicit TZipFrames(const std::string& APath) : FPath(APath), FZipLibrary(ZipLibrary()) {
+    if (!FZipLibrary) Fail(APath, std::string("cannot be read without ") + ZipLibraryName());
     int error = 0;
-    FZip = zip_open(APath.c_str(), ZIP_RDONLY, &error);
+    FZip = FZipLibrary->Open(APath.c_str(), ZIP_RDONLY, &error);
     if (!FZip) Fail(APath, "is no zip archive (sigrok session)");
   }
   ~TZipFrames() override {
     Close();
-    zip_discard(FZip);
+    FZipLibrary->Discard(FZip);
   }
   // The size of member AName, or -1 where there is none.
   int64_t MemberSize(const std::string& AName) const {
     zip_stat_t st;
-    if (zip_stat(FZip, AName.c_str(), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE)) return -1;
+    if (FZipLibrary->Stat(FZip, AName.c_str(), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE)) return -1;
     return int64_t(st.size);
   }
   // The whole of a small member.
@@ -268,8 +269,8 @@ class TZipFrames : public TCapture::TFrameSource {
     if (size > ALimit) Fail(FPath, "member " + AName + " is too large");
     std::vector<uint8_t> data(static_cast<size_t>(size));
     zip_file_t* f = Open(AName);
-    const zip_int64_t got = zip_fread(f, data.data(), zip_uint64_t(size));
-    zip_fclose(f);
+    const zip_int64_t got = FZipLibrary->FileRead(f, data.data(), zip_uint64_t(size));
+    FZipLibrary->FileClose(f);
     if (got != size) Fail(FPath, "member " + AName + " is damaged");
     return data;
   }
@@ -296,12 +297,12 @@ class TZipFrames : public TCapture::TFrameSource {
     int64_t Size;
   };
   zip_file_t* Open(const std::string& AName) {
-    zip_file_t* f = zip_fopen(FZip, AName.c_str(), 0);
+    zip_file_t* f = FZipLibrary->FileOpen(FZip, AName.c_str(), 0);
     if (!f) Fail(FPath, "member " + AName + " cannot be read");
     return f;
   }
   void Close() {
-    if (FFile) zip_fclose(FFile);
+    if (FFile) FZipLibrary->FileClose(FFile);
     FFile = nullptr;
     FMember = 0;
     FInMember = 0;
@@ -313,7 +314,7 @@ class TZipFrames : public TCapture::TFrameSource {
       if (FMember >= FMembers.size()) Fail(FPath, "ends early");
       const TMember& m = FMembers[FMember];
       if (FInMember == m.Size) {
-        if (FFile) zip_fclose(FFile);
+        if (FFile) FZipLibrary->FileClose(FFile);
         FFile = nullptr;
         ++FMember;
         FInMember = 0;
@@ -321,7 +322,7 @@ class TZipFrames : public TCapture::TFrameSource {
       }
       if (!FFile) FFile = Open(m.Name);
       const int64_t n = std::min(ACount, m.Size - FInMember);
-      if (zip_fread(FFile, AOut, zip_uint64_t(n)) != n) Fail(FPath, "member " + m.Name + " is damaged");
+      if (FZipLibrary->FileRead(FFile, AOut, zip_uint64_t(n)) != n) Fail(FPath, "member " + m.Name + " is damaged");
       FInMember += n;
       FPosition += n;
       ACount -= n;
@@ -330,6 +331,7 @@ class TZipFrames : public TCapture::TFrameSource {
   }
 
   std::string FPath;
+  const TZipLibrary* FZipLibrary;
   zip_t* FZip = nullptr;
   std::vector<TMember> FMembers;
   int64_t FTotal = 0;

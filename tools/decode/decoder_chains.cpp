@@ -6,8 +6,9 @@
 #include "two_line_chains.h"
 
 #include "decoders/can/can_decoder_worker.h"
-#include "decoders/uart/serial_analyzer_block.h"
+#include "decoders/serial/serial_types.h"
 #include "decoders/uart/serial_decoder_worker.h"
+#include "decoders/uart/standard_baudrates.h"
 
 #include "arrays/array_interfaces.h"
 #include "arrays/bus_flags.h"
@@ -32,10 +33,9 @@ ComPtr<TKXDataWorkerSISO> CreateCanChain(const TChainSetup& ASetup) {
   return w;
 }
 
-TElementFields CanFields(IArrayNew* AElements, int64_t i) {
+void CanFields(IArrayNew* AElements, int64_t i, TElementFields& f) {
   TCANMessage m{};
   AElements->GetItemRaw(i, &m);
-  TElementFields f;
   f.emplace_back("id", Hex(m.dwID, m.bIDE ? 8 : 3));
   f.emplace_back(m.bIDE ? "ext" : "std", "");
   if (m.bRTR) f.emplace_back("rtr", "");
@@ -51,7 +51,6 @@ TElementFields CanFields(IArrayNew* AElements, int64_t i) {
       {CAN_ERR_CRCDELIM, "crc-delimiter-dominant"}, {CAN_ERR_ACK, "not-acknowledged"}};
   for (const auto& [bit, word] : kFlagWords)
     if (m.dwFlags & bit) f.emplace_back(word, "");
-  return f;
 }
 
 ComPtr<TKXDataWorkerSISO> CreateUartChain(const TChainSetup& ASetup) {
@@ -84,10 +83,9 @@ ComPtr<TKXDataWorkerSISO> CreateUartChain(const TChainSetup& ASetup) {
   return w;
 }
 
-TElementFields UartFields(IArrayNew* AElements, int64_t i) {
+void UartFields(IArrayNew* AElements, int64_t i, TElementFields& f) {
   TUARTMessage m{};
   AElements->GetItemRaw(i, &m);
-  TElementFields f;
   if (UARTMessageIsBreak(m)) {
     f.emplace_back("break", "");
   } else if (UARTMessageIsMarkAfterBreak(m)) {
@@ -104,7 +102,6 @@ TElementFields UartFields(IArrayNew* AElements, int64_t i) {
                                                                 {UART_FLAG_ISADDRESS, "address"}};
   for (const auto& [bit, word] : kFlagWords)
     if (m.flags & bit) f.emplace_back(word, "");
-  return f;
 }
 
 const TDecoderChain kChains[] = {

@@ -2,6 +2,8 @@
 // The decoder chains the tool runs, by sigrok-cli's decoder name, with their options (named
 // after the workers' properties) and the text of their elements.
 
+#include "element_fields.h"
+
 #include "workers/worker_base.h"
 
 #include <functional>
@@ -18,9 +20,6 @@ struct TChainSetup {
   TDecoderOptions Options;
 };
 
-// One decoded element as text fields in a fixed order: (name, value) pairs; a flag word has an
-// empty value.
-using TElementFields = std::vector<std::pair<std::string, std::string>>;
 // One part of each line in, one result set per output out.
 using TLineDecoder = std::function<TKXDataList(const TKXDataList& ALines)>;
 
@@ -33,8 +32,8 @@ struct TDecoderChain {
   bool InvertLogicByDefault;
   // Raises std::invalid_argument for option values it cannot use.
   std::function<ComPtr<TKXDataWorkerSISO>(const TChainSetup&)> Create;
-  // The fields of element i of a result array.
-  std::function<TElementFields(IArrayNew* AElements, int64_t i)> Fields;
+  // The fields of element i of a result array, into AFields (cleared).
+  std::function<void(IArrayNew* AElements, int64_t i, TElementFields& AFields)> Fields;
   // Decoders of two lines: the option of the second line's channel and the worker, which takes
   // both lines and replaces Create.
   const char* SecondChannelOption = nullptr;

@@ -62,7 +62,9 @@ void TElementPrinter::Print(const TKXDataPtr& AResult) {
   for (int64_t i = low; i <= high; ++i) {
     TSection64 range{-1, -1};
     if (i >= rangeLow && i <= rangeHigh) range = read(i - rangeLow, i);
-    Line(range.nBegin, range.nEnd, FChain.Fields(elements.get(), i));
+    FFields.clear();
+    FChain.Fields(elements.get(), i, FFields);
+    Line(range.nBegin, range.nEnd, FFields);
     ++FElements;
   }
   // Someone watching sees each part's lines as they come.
@@ -97,7 +99,7 @@ void TElementPrinter::PutInteger(int64_t v) {
 
 void TElementPrinter::PutTime(int64_t ASample) { Put(NumberText(double(ASample) / FRate, std::chars_format::general, 9)); }
 
-void TElementPrinter::PutJsonText(const std::string& AText) {
+void TElementPrinter::PutJsonText(std::string_view AText) {
   Put('"');
   for (char c : AText) {
     if (c == '"' || c == '\\') Put('\\');

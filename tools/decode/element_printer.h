@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 class TElementPrinter {
  public:
@@ -31,19 +32,20 @@ class TElementPrinter {
     FUsed += ALength;
   }
   void PutLong(const char* AText, size_t ALength);
-  void Put(const std::string& AText) { Put(AText.data(), AText.size()); }
+  void Put(std::string_view AText) { Put(AText.data(), AText.size()); }
   void Put(char c) {
     if (FUsed == sizeof FBuffer) Flush();
     FBuffer[FUsed++] = c;
   }
   void PutInteger(int64_t v);
   void PutTime(int64_t ASample);
-  void PutJsonText(const std::string& AText);
+  void PutJsonText(std::string_view AText);
 
   const TDecoderChain& FChain;
   double FRate;
   bool FJson, FTime, FInteractive;
   int64_t FElements = 0;
+  TElementFields FFields;  // of the element being printed
   size_t FUsed = 0;
   char FBuffer[1 << 16];
 };

@@ -9,13 +9,13 @@
 
 #include "data/data_flags.h"
 
-#include <QCoreApplication>
-
 #include <malloc.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <functional>
 #include <sstream>
@@ -63,13 +63,14 @@ class EUsage : public std::invalid_argument {
   using std::invalid_argument::invalid_argument;
 };
 
-TArguments ParseArguments(const QStringList& args) {
+// The arguments as bytes, as the shell passed them: file names need no conversion.
+TArguments ParseArguments(int argc, char** argv) {
   TArguments a;
-  for (int i = 1; i < args.size(); ++i) {
-    const std::string arg = args[i].toStdString();
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
     const auto value = [&]() {
-      if (i + 1 >= args.size()) throw EUsage(arg + " needs a value");
-      return args[++i].toStdString();
+      if (i + 1 >= argc) throw EUsage(arg + " needs a value");
+      return std::string(argv[++i]);
     };
     if (arg == "-I" || arg == "--input-format") {
       a.Format = value();
@@ -207,16 +208,15 @@ int Run(const TArguments& args) {
   return 0;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Main(int argc, char** argv) {
   // The parts of a stream allocate blocks of the same sizes again and again: kept in the heap
   // instead of being mapped and unmapped each time, they cost no new page faults.
   mallopt(M_MMAP_THRESHOLD, 32 << 20);
   mallopt(M_TRIM_THRESHOLD, 128 << 20);
-  QCoreApplication app(argc, argv);
+  // No application object: the chains need no event loop, and Qt's start-up would cost more
+  // than a short capture's decoding.
   try {
-    return Run(ParseArguments(app.arguments()));
+    return Run(ParseArguments(argc, argv));
   } catch (const EUsage& e) {
     std::fprintf(stderr, "lumetra-decode: %s\n%s", e.what(), kUsage);
     return kExitUsage;
@@ -227,4 +227,23 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "lumetra-decode: %s\n", e.what());
     return kExitFailure;
   }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int status = Main(argc, argv);
+  // A full disk or a closed pipe shows only here, where the last of the output is written: a
+  // decode whose output was lost is no success.
+  errno = 0;
+  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+    std::fprintf(stderr, "lumetra-decode: the decoded elements could not all be written: %s\n",
+                 errno ? std::strerror(errno) : "write error");
+    if (status == 0) status = kExitFailure;
+  }
+  std::fflush(stderr);
+  // Everything is written once the output is flushed and the capture closed (Run closes it): the
+  // libraries' destructors and exit handlers have nothing left to save, and skipping them ends
+  // the process sooner.
+  std::_Exit(status);
 }

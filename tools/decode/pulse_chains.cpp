@@ -59,10 +59,9 @@ ComPtr<TKXDataWorkerSISO> CreateSentChain(const TChainSetup& ASetup) {
   return w;
 }
 
-TElementFields SentFields(IArrayNew* AElements, int64_t i) {
+void SentFields(IArrayNew* AElements, int64_t i, TElementFields& f) {
   TSENTMessage m{};
   AElements->GetItemRaw(i, &m);
-  TElementFields f;
   if (m.dwFlags & (SENT_FLAG_IS_SHORT_SERIAL_MESSAGE | SENT_FLAG_IS_ENHANCED_SERIAL_MESSAGE)) {
     const bool enhanced = m.dwFlags & SENT_FLAG_IS_ENHANCED_SERIAL_MESSAGE;
     f.emplace_back("serial", enhanced ? "enhanced" : "short");
@@ -84,7 +83,6 @@ TElementFields SentFields(IArrayNew* AElements, int64_t i) {
                                                                 {SENT_ERR_PULSETOOSHORT, "pulse-too-short"}};
   for (const auto& [bit, word] : kFlagWords)
     if (m.dwFlags & bit) f.emplace_back(word, "");
-  return f;
 }
 
 // --- PWM ---
@@ -120,10 +118,10 @@ ComPtr<TKXDataWorkerSISO> CreatePwmChain(const TChainSetup& ASetup) {
   return w;
 }
 
-TElementFields PwmFields(IArrayNew* AElements, int64_t i) {
+void PwmFields(IArrayNew* AElements, int64_t i, TElementFields& f) {
   double duty = 0;
   AElements->GetItemRaw(i, &duty);
-  return {{"duty", NumberText(duty, std::chars_format::fixed, 6)}};
+  f.emplace_back("duty", NumberText(duty, std::chars_format::fixed, 6));
 }
 
 // --- Control pilot ---
@@ -146,15 +144,16 @@ TLineDecoder CreateEVPilotChain(const TChainSetup& ASetup) {
 }
 
 // Amperes per period and the states where they change, told apart by their element type.
-TElementFields EVPilotFields(IArrayNew* AElements, int64_t i) {
+void EVPilotFields(IArrayNew* AElements, int64_t i, TElementFields& f) {
   if (AElements->GetElementType() == vtFloat64) {
     double amperes = 0;
     AElements->GetItemRaw(i, &amperes);
-    return {{"current", NumberText(amperes, std::chars_format::fixed, 2) + "A"}};
+    f.emplace_back("current", NumberText(amperes, std::chars_format::fixed, 2) + "A");
+    return;
   }
   TEVState state = TEVState::evsInvalid;
   AElements->GetItemRaw(i, &state);
-  return {{"state", EVStateWord(state)}};
+  f.emplace_back("state", EVStateWord(state));
 }
 
 // --- Encoder ---
@@ -207,10 +206,10 @@ TLineDecoder CreateEncoderChain(const TChainSetup& ASetup) {
   return [w, last](const TKXDataList& ALines) { return TKXDataList{CountChanges(w->Process(ALines), *last)}; };
 }
 
-TElementFields EncoderFields(IArrayNew* AElements, int64_t i) {
+void EncoderFields(IArrayNew* AElements, int64_t i, TElementFields& f) {
   double count = 0;
   AElements->GetItemRaw(i, &count);
-  return {{"count", NumberText(count, std::chars_format::general, 10)}};
+  f.emplace_back("count", NumberText(count, std::chars_format::general, 10));
 }
 
 }  // namespace

@@ -85,10 +85,9 @@ ComPtr<TKXDataWorkerMISO> CreateSpiChain(const TChainSetup& ASetup) {
   return w;
 }
 
-TElementFields I2CFields(IArrayNew* AElements, int64_t i) {
+void I2CFields(IArrayNew* AElements, int64_t i, TElementFields& f) {
   TI2CMessage m{};
   AElements->GetItemRaw(i, &m);
-  TElementFields f;
   f.emplace_back("addr", Hex(m.wAddress, m.dwFlags & I2C_FLAG_TENBITADDRESS ? 3 : 2));
   f.emplace_back(m.dwFlags & I2C_FLAG_READ ? "read" : "write", "");
   if (m.dwFlags & I2C_FLAG_TENBITADDRESS) f.emplace_back("10-bit", "");
@@ -104,11 +103,11 @@ TElementFields I2CFields(IArrayNew* AElements, int64_t i) {
     if (m.dwFlags & flag) f.emplace_back(word, "");
   f.emplace_back("scl", ClockRate(m.rClockSpeedAverage));
   TKxElementRefs<TI2CMessage>::Release(&m, 1);  // the copy holds references of its own
-  return f;
 }
 
-TElementFields SpiFields(IArrayNew* AElements, int64_t i) {
+void SpiFields(IArrayNew* AElements, int64_t i, TElementFields& f) {
   TSPIMessage m{};
   AElements->GetItemRaw(i, &m);
-  return {{"value", Hex(m.dwValue, (m.byValueSize + 3) / 4)}, {"bits", std::to_string(m.byValueSize)}};
+  f.emplace_back("value", Hex(m.dwValue, (m.byValueSize + 3) / 4));
+  f.emplace_back("bits", std::to_string(m.byValueSize));
 }

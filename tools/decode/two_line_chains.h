@@ -7,5 +7,5 @@
 // Raise std::invalid_argument for option values they cannot use.
 ComPtr<TKXDataWorkerMISO> CreateI2CChain(const TChainSetup& ASetup);
 ComPtr<TKXDataWorkerMISO> CreateSpiChain(const TChainSetup& ASetup);
-TElementFields I2CFields(IArrayNew* AElements, int64_t i);
-TElementFields SpiFields(IArrayNew* AElements, int64_t i);
+void I2CFields(IArrayNew* AElements, int64_t i, TElementFields& f);
+void SpiFields(IArrayNew* AElements, int64_t i, TElementFields& f);

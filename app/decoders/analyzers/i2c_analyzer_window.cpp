@@ -30,7 +30,7 @@ constexpr uint32_t kTextAddressPage = 1048878;
 constexpr uint32_t kTextAddressColumn = 1048875, kTextNameColumn = 1048877;
 constexpr uint32_t kTextAdd = 1048643, kTextEditName = 1048764, kTextDelete = 1048786;
 constexpr uint32_t kTextLoad = 1048758, kTextSaveList = 1048759, kTextIniFiles = 1049068;
-constexpr uint32_t kTextCollectData = 1049918, kTextSwapInputs = 1048887;
+constexpr uint32_t kTextCollectData = 1049918, kTextSwapInputsAction = 1048887;
 constexpr uint32_t kTextAddAddressCaption = 1048876, kTextEditNameCaption = 1048614;
 constexpr uint32_t kTextAddressExists = 1048930;
 constexpr uint32_t kTextCannotRead = 0x100160;  // "Cannot open the file"
@@ -55,7 +55,7 @@ TI2CAnalyzerWindow::TI2CAnalyzerWindow(TSinkI2CAnalyzer* ASink)
       FAcSwapInputs(new TKXAction(this)),
       FAcCollectData(new TKXAction(this)) {
   setAcceptDrops(true);
-  FAcSwapInputs->setText(UIString(kTextSwapInputs));
+  FAcSwapInputs->setText(UIString(kTextSwapInputsAction));
   FAcSwapInputs->setEnabled(false);
   FAcCollectData->setText(UIString(kTextCollectData));
   FAcCollectData->setCheckable(true);

@@ -1,6 +1,7 @@
 #include "decoders/decoder_registration.h"
 #include "decoders/uart/serial_analyzer_block.h"
 #include "decoders/uart/serial_decoder_worker.h"
+#include "decoders/uart/standard_baudrates.h"
 
 #include "decoders/tests/uart_test_data.h"
 #include "processing/tests/chunk_round_trip.h"

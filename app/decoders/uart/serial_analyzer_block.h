@@ -24,8 +24,6 @@ enum TIOSerialAnalyzerPreset : uint8_t {
 PTypeInfo TypeInfoSerialAnalyzerPreset();
 // The display texts of the presets (once).
 void RegisterSerialAnalyzerPresetTexts();
-// The standard baud rates: the snap list of the block's worker and the allowed set of its rate.
-const std::vector<double>& StandardBaudrates();
 
 class TIOSerialAnalyzer : public TCustomWorkerSISO, public virtual IIOSerialAnalyzer {
  public:

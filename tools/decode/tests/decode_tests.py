@@ -185,6 +185,12 @@ def errors(tool, gen, work):
     fails(2, ["-I", "binary:numchannels=1:colour=red", "-i", base + ".bin", "-P", can], "unknown input option")
     fails(2, ["-I", binary, "-i", base + ".bin", "-P", can, "--chunk", "0"], "--chunk")
     fails(2, ["-i", base + ".bin", "-P", can], "input format")
+    # Output that cannot be written is a failure, not a decode.
+    with open("/dev/full", "w") as full:
+        done = subprocess.run([tool, "-I", binary, "-i", base + ".bin", "-P", can], stdout=full,
+                              stderr=subprocess.PIPE, text=True)
+    if done.returncode != 1 or "could not all be written" not in done.stderr:
+        raise AssertionError(f"output to a full disk: exit {done.returncode}, {done.stderr!r}")
 
 
 ANNOTATION = re.compile(r"^(\d+)-(\d+) can-1: (.*)$")
