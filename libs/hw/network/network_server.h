@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -83,12 +84,20 @@ class AbstractKXIPServer : public EventObject {
   mutable std::mutex lock_;
 
  private:
+  class StatusChange;
+
   bool connectWorker();
-  // Until connected, at most the device-list request's time limit.
+  // Until the attempt has ended, connected or disconnected, and the events of
+  // the status changes under way have been told; at most the device-list
+  // request's time limit.
   bool waitWhileConnecting(std::stop_token stop = {});
 
   const std::string url_;
   std::atomic<uint32_t> status_{Disconnected};
+  // Status changes whose event is still being told, and their end.
+  std::mutex statusLock_;
+  std::condition_variable_any statusTold_;
+  uint32_t statusChangesUnderWay_ = 0;
   std::atomic<uint32_t> lastError_{NoError};
   std::atomic<bool> removeWhenDisconnected_{false};
   std::string name_;

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <future>
+#include <mutex>
+#include <optional>
+#include <stdexcept>
 #include <thread>
 
 #include "fake_network_instruments.h"
@@ -177,6 +181,81 @@ TEST_F(KXISSServerConnect, AnAsynchronousConnectGivesUpOnAServerThatNeverListsIt
   ASSERT_TRUE(server->connect(true));
   EXPECT_TRUE(connected());
   EXPECT_TRUE(waitUntil([&] { return list.getCount() == 2; }));
+}
+
+TEST_F(KXISSServerConnect, ASynchronousConnectReturnsOnceTheStatusEventsOfItsAttemptHaveBeenTold) {
+  struct Case {
+    const char* name;
+    std::optional<uint32_t> refused;
+    uint32_t status;
+    std::size_t events;  // connecting, then connected, or disconnecting and disconnected
+  };
+  for (const Case& c : {Case{"answered", std::nullopt, Server::Connected, 2},
+                        Case{"refused", KXISSSrvHello, Server::Disconnected, 3}}) {
+    ScriptedKXISSServer remote(kTwoInstruments);
+    if (c.refused) remote.on(*c.refused, Reply::error(3));
+    const auto told = std::make_shared<std::atomic<std::size_t>>(0);
+    const auto attempt = std::make_shared<KXISSServer>(remote.url(), list);
+    attempt->setEventCallback([told, self = attempt.get()](Event event, uint32_t) {
+      if (event != Event::ServerStatusChanged) return;
+      // A listener that takes its time over the events told on the network library's thread.
+      if (self->getStatus() != Server::Connecting) std::this_thread::sleep_for(200ms);
+      ++*told;
+    });
+    EXPECT_EQ(attempt->connect(false), c.status == Server::Connected) << c.name;
+    EXPECT_EQ(attempt->getStatus(), c.status) << c.name;
+    EXPECT_EQ(told->load(), c.events) << c.name;
+    attempt->setEventCallback({});
+    attempt->disconnect(true);
+  }
+}
+
+// Its attempt loses its first requests while the server's connected event is being told on the
+// network library's thread, and the owner lets go of the server meanwhile.
+class ServerLostWhileTellingItsEvent : public KXISSServer {
+ public:
+  using KXISSServer::KXISSServer;
+  std::promise<void> eventTold;
+  std::promise<void> attemptReleasing;
+
+ protected:
+  void afterConnect() override {
+    KXISSServer::afterConnect();
+    eventTold.get_future().wait();
+    throw std::runtime_error("The connection was lost");
+  }
+  void releaseConnection() override {
+    std::call_once(releasing_, [this] { attemptReleasing.set_value(); });
+    KXISSServer::releaseConnection();
+  }
+
+ private:
+  std::once_flag releasing_;
+};
+
+TEST_F(KXISSServerConnect, AServerLetGoOfWhileItsFailingAttemptWaitsForItsEventIsDestroyed) {
+  // No instruments, whose items would hold the server too.
+  ScriptedKXISSServer remote;
+  auto owned = std::make_shared<ServerLostWhileTellingItsEvent>(remote.url(), list);
+  const std::weak_ptr<ServerLostWhileTellingItsEvent> watched = owned;
+  const auto letGo = std::make_shared<std::promise<void>>();
+  owned->setEventCallback([letGo, self = owned.get(), once = std::make_shared<std::once_flag>()](Event event,
+                                                                                                 uint32_t) {
+    if (event != Event::ServerStatusChanged || self->getStatus() != Server::Connected) return;
+    std::call_once(*once, [&] {
+      self->eventTold.set_value();
+      letGo->get_future().wait();
+      // Time for the attempt to start waiting for this callback to end, so that the callback
+      // holds the last reference then.
+      std::this_thread::sleep_for(50ms);
+    });
+  });
+  const auto releasing = owned->attemptReleasing.get_future();
+  ASSERT_TRUE(owned->connect(true));
+  ASSERT_EQ(releasing.wait_for(60s), std::future_status::ready);
+  owned.reset();
+  letGo->set_value();
+  EXPECT_TRUE(waitUntil([&] { return watched.expired(); }));
 }
 
 using KXISSServerNotifications = KXISSServerFixture;
