@@ -27,7 +27,8 @@ class AbstractKXIPServer : public EventObject {
   enum LastError : uint32_t { NoError = 0, ConnectionFailed = 1 };
 
   explicit AbstractKXIPServer(std::string url);
-  // Waits for a connect worker that is still running.
+  // Waits for a connect worker that is still running, unless it runs on that
+  // worker, whose attempt held the last reference.
   ~AbstractKXIPServer() override;
 
   const std::string& getUrl() const { return url_; }
@@ -49,11 +50,13 @@ class AbstractKXIPServer : public EventObject {
   virtual uint32_t objectIo(uint32_t code, const void* input, uint32_t inputSize, void* output,
                             uint32_t* outputSize);
 
-  // Only a disconnected server starts an attempt. Asynchronous: true once the
-  // attempt runs on the connect thread. Synchronous: true once connected;
-  // false when the attempt fails. Either way a server that does not finish
-  // connecting within the request time limit is disconnected with
-  // ConnectionFailed and may be connected again.
+  // Only a disconnected server starts an attempt, which holds the server
+  // until it ends. Asynchronous: true once the attempt runs on the connect
+  // thread. Synchronous: true once connected; false once a failed attempt has
+  // ended, disconnected; both after the status events of the attempt have
+  // been told. A server that does not finish connecting within the request
+  // time limit is disconnected with ConnectionFailed and may be connected
+  // again.
   bool connect(bool asynchronous);
   bool disconnect(bool force);
   // Marks the server removed, which takes it off the server list.
