@@ -178,7 +178,7 @@ bool AbstractKXIPServer::waitWhileConnecting(std::stop_token stop) {
   }
   // Past the limit a listener still holding its event delays the answer no longer.
   if (ended()) return status_.load() == Connected;
-  // A new attempt or the destructor took over.
+  // A new attempt took over.
   if (stop.stop_requested()) return false;
   lastError_.store(ConnectionFailed);
   disconnect(true);
