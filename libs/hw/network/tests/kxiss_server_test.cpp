@@ -9,10 +9,13 @@
 #include <stdexcept>
 #include <thread>
 
+#include "api/library_context.h"
 #include "fake_network_instruments.h"
 #include "kxiss_server_fixture.h"
+#include "libkorvex-hw.h"
 #include "network/data_packer.h"
 #include "network/device_list_item_kxiss.h"
+#include "network/kxip_manager.h"
 
 namespace korvex::hw::test {
 namespace {
@@ -256,6 +259,53 @@ TEST_F(KXISSServerConnect, AServerLetGoOfWhileItsFailingAttemptWaitsForItsEventI
   owned.reset();
   letGo->set_value();
   EXPECT_TRUE(waitUntil([&] { return watched.expired(); }));
+}
+
+// The library started by the test itself, so that its shut-down ends the network library too.
+class KXISSServerInTheLibrary : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    while (korvex_hw_is_initialized()) korvex_hw_fini();
+  }
+
+  static std::shared_ptr<AbstractKXIPServer> listedServer(const std::string& url) {
+    return getLibraryContext()->getKXIPManager()->getServers().getByUrl(url);
+  }
+  static korvex_hw_handle addServer(const std::string& url) {
+    korvex_hw_handle handle = 0;
+    EXPECT_TRUE(korvex_hw_network_servers_add(url.c_str(), uint32_t(url.size()), &handle)) << url;
+    return handle;
+  }
+};
+
+TEST_F(KXISSServerInTheLibrary, AnAttemptOnASilentServerEndsWithTheServerOrTheLibrary) {
+  // Far below the attempt's own time limit, which a server let go of must not wait for.
+  constexpr auto kPromptly = 15s;
+  for (const bool letGoFirst : {true, false}) {
+    const char* const name = letGoFirst ? "let go of, then shut down" : "shut down while listed";
+    ScriptedKXISSServer silent(kTwoInstruments);
+    silent.on(KXISSSrvGetDeviceList, Reply::none());
+    korvex_hw_init();
+    const korvex_hw_handle handle = addServer(silent.url());
+    const std::weak_ptr<AbstractKXIPServer> watched = listedServer(silent.url());
+    ASSERT_TRUE(korvex_hw_server_connect(handle, true)) << name;
+    ASSERT_TRUE(silent.waitForRequests(0, 5, 60s)) << name;
+    EXPECT_EQ(korvex_hw_server_get_status(handle), Server::Connecting) << name;
+    if (letGoFirst) {
+      ASSERT_TRUE(korvex_hw_network_servers_remove(silent.url().c_str(), uint32_t(silent.url().size()), true));
+      korvex_hw_object_close(handle);
+      EXPECT_TRUE(waitUntil([&] { return watched.expired(); }, kPromptly)) << name << ": the attempt keeps it";
+    }
+    korvex_hw_fini();
+    EXPECT_TRUE(waitUntil([&] { return watched.expired(); }, kPromptly)) << name << ": the attempt keeps it";
+
+    // Started again, the library lists a server that answers.
+    ScriptedKXISSServer remote(kTwoInstruments);
+    korvex_hw_init();
+    EXPECT_TRUE(korvex_hw_server_connect(addServer(remote.url()), false)) << name;
+    EXPECT_TRUE(waitUntil([] { return korvex_hw_devicelist_get_count() == 2; })) << name;
+    korvex_hw_fini();
+  }
 }
 
 using KXISSServerNotifications = KXISSServerFixture;
