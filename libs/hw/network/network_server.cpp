@@ -146,11 +146,18 @@ bool AbstractKXIPServer::connect(bool asynchronous) {
     }
     stopAndJoin(connectThread_);
     try {
-      // The attempt keeps its server. Otherwise the last reference could go on the network
-      // library's callback thread, whose destructor would wait for this attempt while the
-      // attempt waits for that very callback to let go of the connection.
-      connectThread_ = std::jthread([this, self = weak_from_this().lock()](std::stop_token stop) {
-        if (connectWorker()) waitWhileConnecting(stop);
+      // While it may let go of the connection the attempt holds its server. Otherwise the last
+      // reference could go on the network library's callback thread, whose destructor would wait
+      // for this attempt while the attempt waits for that very callback. Waiting it holds none,
+      // so that the last reference's release stops it.
+      connectThread_ = std::jthread([this, weak = weak_from_this()](std::stop_token stop) {
+        {
+          const auto self = weak.lock();
+          if (!self || !connectWorker()) return;
+        }
+        // Its release was the last: the server is gone.
+        if (weak.expired()) return;
+        waitWhileConnecting(stop);
       });
     } catch (const std::system_error&) {
       setStatus(Disconnected);
@@ -178,8 +185,11 @@ bool AbstractKXIPServer::waitWhileConnecting(std::stop_token stop) {
   }
   // Past the limit a listener still holding its event delays the answer no longer.
   if (ended()) return status_.load() == Connected;
-  // A new attempt took over.
+  // A new attempt or the destructor took over.
   if (stop.stop_requested()) return false;
+  // Held while the connection goes, as by a connect; gone, the server is being destroyed.
+  const auto self = weak_from_this().lock();
+  if (!self) return false;
   lastError_.store(ConnectionFailed);
   disconnect(true);
   return false;

@@ -51,12 +51,13 @@ class AbstractKXIPServer : public EventObject {
                             uint32_t* outputSize);
 
   // Only a disconnected server starts an attempt, which holds the server
-  // until it ends. Asynchronous: true once the attempt runs on the connect
-  // thread. Synchronous: true once connected; false once a failed attempt has
-  // ended, disconnected; both after the status events of the attempt have
-  // been told. A server that does not finish connecting within the request
-  // time limit is disconnected with ConnectionFailed and may be connected
-  // again.
+  // while it connects and while it gives up, but not while it waits for the
+  // server's answers: letting go of the server ends that wait. Asynchronous:
+  // true once the attempt runs on the connect thread. Synchronous: true once
+  // connected; false once a failed attempt has ended, disconnected; both
+  // after the status events of the attempt have been told. A server that
+  // does not finish connecting within the request time limit is disconnected
+  // with ConnectionFailed and may be connected again.
   bool connect(bool asynchronous);
   bool disconnect(bool force);
   // Marks the server removed, which takes it off the server list.
