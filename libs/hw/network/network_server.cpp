@@ -17,15 +17,38 @@ namespace {
 
 constexpr uint32_t kIoGetRemoveWhenDisconnected = 0x9000A;
 constexpr uint32_t kIoSetRemoveWhenDisconnected = 0x9000B;
-constexpr auto kConnectingPoll = std::chrono::milliseconds(100);
 
 void stopAndJoin(std::jthread& thread) {
   if (!thread.joinable()) return;
   thread.request_stop();
+  // An attempt that let go of the server's last reference ends right after its destructor.
+  if (thread.get_id() == std::this_thread::get_id()) return thread.detach();
   thread.join();
 }
 
 }  // namespace
+
+// Counts a change of the status from before it is made until its event has
+// been told, so that a connect reports a status only once its listeners know it.
+class AbstractKXIPServer::StatusChange {
+ public:
+  explicit StatusChange(AbstractKXIPServer& server) : server_(server) {
+    std::lock_guard guard(server_.statusLock_);
+    ++server_.statusChangesUnderWay_;
+  }
+  ~StatusChange() {
+    {
+      std::lock_guard guard(server_.statusLock_);
+      --server_.statusChangesUnderWay_;
+    }
+    server_.statusTold_.notify_all();
+  }
+  StatusChange(const StatusChange&) = delete;
+  StatusChange& operator=(const StatusChange&) = delete;
+
+ private:
+  AbstractKXIPServer& server_;
+};
 
 AbstractKXIPServer::AbstractKXIPServer(std::string url) : url_(std::move(url)) {}
 
@@ -77,6 +100,7 @@ uint16_t AbstractKXIPServer::getRemotePort() const {
 }
 
 void AbstractKXIPServer::setStatus(Status status) {
+  const StatusChange change(*this);
   if (status_.exchange(status) == status) return;
   if (isRemoved()) return;
   fireEvent(Event::ServerStatusChanged, 0);
@@ -84,6 +108,7 @@ void AbstractKXIPServer::setStatus(Status status) {
 }
 
 bool AbstractKXIPServer::changeStatus(Status from, Status to) {
+  const StatusChange change(*this);
   uint32_t expected = from;
   if (!status_.compare_exchange_strong(expected, to)) return false;
   if (!isRemoved()) fireEvent(Event::ServerStatusChanged, 0);
@@ -121,8 +146,18 @@ bool AbstractKXIPServer::connect(bool asynchronous) {
     }
     stopAndJoin(connectThread_);
     try {
-      connectThread_ = std::jthread([this](std::stop_token stop) {
-        if (connectWorker()) waitWhileConnecting(stop);
+      // While it may let go of the connection the attempt holds its server. Otherwise the last
+      // reference could go on the network library's callback thread, whose destructor would wait
+      // for this attempt while the attempt waits for that very callback. Waiting it holds none,
+      // so that the last reference's release stops it.
+      connectThread_ = std::jthread([this, weak = weak_from_this()](std::stop_token stop) {
+        {
+          const auto self = weak.lock();
+          if (!self || !connectWorker()) return;
+        }
+        // Its release was the last: the server is gone.
+        if (weak.expired()) return;
+        waitWhileConnecting(stop);
       });
     } catch (const std::system_error&) {
       setStatus(Disconnected);
@@ -139,17 +174,25 @@ bool AbstractKXIPServer::waitWhileConnecting(std::stop_token stop) {
   // must neither hold the caller nor stay connecting for ever.
   const auto limit = std::chrono::steady_clock::now() +
                      std::chrono::duration<double>(requestTimeout(KXISSSrvGetDeviceList));
-  while (status_.load() == Connecting) {
-    // A new attempt or the destructor took over.
-    if (stop.stop_requested()) return false;
-    if (std::chrono::steady_clock::now() >= limit) {
-      lastError_.store(ConnectionFailed);
-      disconnect(true);
-      return false;
-    }
-    std::this_thread::sleep_for(kConnectingPoll);
+  // A refused attempt passes through Disconnecting: it has ended once the status is Disconnected.
+  const auto ended = [this] {
+    const uint32_t status = status_.load();
+    return status == Connected || status == Disconnected;
+  };
+  {
+    std::unique_lock guard(statusLock_);
+    statusTold_.wait_until(guard, stop, limit, [&] { return ended() && statusChangesUnderWay_ == 0; });
   }
-  return status_.load() == Connected;
+  // Past the limit a listener still holding its event delays the answer no longer.
+  if (ended()) return status_.load() == Connected;
+  // A new attempt or the destructor took over.
+  if (stop.stop_requested()) return false;
+  // Held while the connection goes, as by a connect; gone, the server is being destroyed.
+  const auto self = weak_from_this().lock();
+  if (!self) return false;
+  lastError_.store(ConnectionFailed);
+  disconnect(true);
+  return false;
 }
 
 bool AbstractKXIPServer::connectWorker() {
@@ -173,6 +216,8 @@ bool AbstractKXIPServer::connectWorker() {
 
 bool AbstractKXIPServer::disconnect(bool force) {
   if (!force && isInUse()) return false;
+  // One change from the first status event to the last, so nobody sees it half done.
+  const StatusChange change(*this);
   if (!changeStatus(Connected, Disconnecting) && !changeStatus(Connecting, Disconnecting)) return false;
   releaseConnection();
   if (status_.exchange(Disconnected) == Disconnected) return true;

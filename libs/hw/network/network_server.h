@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -26,7 +27,8 @@ class AbstractKXIPServer : public EventObject {
   enum LastError : uint32_t { NoError = 0, ConnectionFailed = 1 };
 
   explicit AbstractKXIPServer(std::string url);
-  // Waits for a connect worker that is still running.
+  // Waits for a connect worker that is still running, unless it runs on that
+  // worker, whose attempt held the last reference.
   ~AbstractKXIPServer() override;
 
   const std::string& getUrl() const { return url_; }
@@ -48,11 +50,14 @@ class AbstractKXIPServer : public EventObject {
   virtual uint32_t objectIo(uint32_t code, const void* input, uint32_t inputSize, void* output,
                             uint32_t* outputSize);
 
-  // Only a disconnected server starts an attempt. Asynchronous: true once the
-  // attempt runs on the connect thread. Synchronous: true once connected;
-  // false when the attempt fails. Either way a server that does not finish
-  // connecting within the request time limit is disconnected with
-  // ConnectionFailed and may be connected again.
+  // Only a disconnected server starts an attempt, which holds the server
+  // while it connects and while it gives up, but not while it waits for the
+  // server's answers: letting go of the server ends that wait. Asynchronous:
+  // true once the attempt runs on the connect thread. Synchronous: true once
+  // connected; false once a failed attempt has ended, disconnected; both
+  // after the status events of the attempt have been told. A server that
+  // does not finish connecting within the request time limit is disconnected
+  // with ConnectionFailed and may be connected again.
   bool connect(bool asynchronous);
   bool disconnect(bool force);
   // Marks the server removed, which takes it off the server list.
@@ -83,12 +88,20 @@ class AbstractKXIPServer : public EventObject {
   mutable std::mutex lock_;
 
  private:
+  class StatusChange;
+
   bool connectWorker();
-  // Until connected, at most the device-list request's time limit.
+  // Until the attempt has ended, connected or disconnected, and the events of
+  // the status changes under way have been told; at most the device-list
+  // request's time limit.
   bool waitWhileConnecting(std::stop_token stop = {});
 
   const std::string url_;
   std::atomic<uint32_t> status_{Disconnected};
+  // Status changes whose event is still being told, and their end.
+  std::mutex statusLock_;
+  std::condition_variable_any statusTold_;
+  uint32_t statusChangesUnderWay_ = 0;
   std::atomic<uint32_t> lastError_{NoError};
   std::atomic<bool> removeWhenDisconnected_{false};
   std::string name_;

@@ -64,6 +64,10 @@ struct LoopbackServer::Impl {
   void accept() {
     acceptor.async_accept([this](const boost::system::error_code& error, tcp::socket socket) {
       if (error) return;
+      // Replies go out as they are made, as an instrument server sends them: otherwise each
+      // small reply behind an unacknowledged one waits for the client's delayed ACK (40 ms).
+      boost::system::error_code ignored;
+      socket.set_option(tcp::no_delay(true), ignored);
       auto session = std::make_shared<Session>(std::move(socket), *this);
       {
         std::lock_guard guard(lock);

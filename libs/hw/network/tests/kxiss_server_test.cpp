@@ -1,14 +1,21 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <future>
+#include <mutex>
+#include <optional>
+#include <stdexcept>
 #include <thread>
 
+#include "api/library_context.h"
 #include "fake_network_instruments.h"
 #include "kxiss_server_fixture.h"
+#include "libkorvex-hw.h"
 #include "network/data_packer.h"
 #include "network/device_list_item_kxiss.h"
+#include "network/kxip_manager.h"
 
 namespace korvex::hw::test {
 namespace {
@@ -177,6 +184,128 @@ TEST_F(KXISSServerConnect, AnAsynchronousConnectGivesUpOnAServerThatNeverListsIt
   ASSERT_TRUE(server->connect(true));
   EXPECT_TRUE(connected());
   EXPECT_TRUE(waitUntil([&] { return list.getCount() == 2; }));
+}
+
+TEST_F(KXISSServerConnect, ASynchronousConnectReturnsOnceTheStatusEventsOfItsAttemptHaveBeenTold) {
+  struct Case {
+    const char* name;
+    std::optional<uint32_t> refused;
+    uint32_t status;
+    std::size_t events;  // connecting, then connected, or disconnecting and disconnected
+  };
+  for (const Case& c : {Case{"answered", std::nullopt, Server::Connected, 2},
+                        Case{"refused", KXISSSrvHello, Server::Disconnected, 3}}) {
+    ScriptedKXISSServer remote(kTwoInstruments);
+    if (c.refused) remote.on(*c.refused, Reply::error(3));
+    const auto told = std::make_shared<std::atomic<std::size_t>>(0);
+    const auto attempt = std::make_shared<KXISSServer>(remote.url(), list);
+    attempt->setEventCallback([told, self = attempt.get()](Event event, uint32_t) {
+      if (event != Event::ServerStatusChanged) return;
+      // A listener that takes its time over the events told on the network library's thread.
+      if (self->getStatus() != Server::Connecting) std::this_thread::sleep_for(200ms);
+      ++*told;
+    });
+    EXPECT_EQ(attempt->connect(false), c.status == Server::Connected) << c.name;
+    EXPECT_EQ(attempt->getStatus(), c.status) << c.name;
+    EXPECT_EQ(told->load(), c.events) << c.name;
+    attempt->setEventCallback({});
+    attempt->disconnect(true);
+  }
+}
+
+// Its attempt loses its first requests while the server's connected event is being told on the
+// network library's thread, and the owner lets go of the server meanwhile.
+class ServerLostWhileTellingItsEvent : public KXISSServer {
+ public:
+  using KXISSServer::KXISSServer;
+  std::promise<void> eventTold;
+  std::promise<void> attemptReleasing;
+
+ protected:
+  void afterConnect() override {
+    KXISSServer::afterConnect();
+    eventTold.get_future().wait();
+    throw std::runtime_error("The connection was lost");
+  }
+  void releaseConnection() override {
+    std::call_once(releasing_, [this] { attemptReleasing.set_value(); });
+    KXISSServer::releaseConnection();
+  }
+
+ private:
+  std::once_flag releasing_;
+};
+
+TEST_F(KXISSServerConnect, AServerLetGoOfWhileItsFailingAttemptWaitsForItsEventIsDestroyed) {
+  // No instruments, whose items would hold the server too.
+  ScriptedKXISSServer remote;
+  auto owned = std::make_shared<ServerLostWhileTellingItsEvent>(remote.url(), list);
+  const std::weak_ptr<ServerLostWhileTellingItsEvent> watched = owned;
+  const auto letGo = std::make_shared<std::promise<void>>();
+  owned->setEventCallback([letGo, self = owned.get(), once = std::make_shared<std::once_flag>()](Event event,
+                                                                                                 uint32_t) {
+    if (event != Event::ServerStatusChanged || self->getStatus() != Server::Connected) return;
+    std::call_once(*once, [&] {
+      self->eventTold.set_value();
+      letGo->get_future().wait();
+      // Time for the attempt to start waiting for this callback to end, so that the callback
+      // holds the last reference then.
+      std::this_thread::sleep_for(50ms);
+    });
+  });
+  const auto releasing = owned->attemptReleasing.get_future();
+  ASSERT_TRUE(owned->connect(true));
+  ASSERT_EQ(releasing.wait_for(60s), std::future_status::ready);
+  owned.reset();
+  letGo->set_value();
+  EXPECT_TRUE(waitUntil([&] { return watched.expired(); }));
+}
+
+// The library started by the test itself, so that its shut-down ends the network library too.
+class KXISSServerInTheLibrary : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    while (korvex_hw_is_initialized()) korvex_hw_fini();
+  }
+
+  static std::shared_ptr<AbstractKXIPServer> listedServer(const std::string& url) {
+    return getLibraryContext()->getKXIPManager()->getServers().getByUrl(url);
+  }
+  static korvex_hw_handle addServer(const std::string& url) {
+    korvex_hw_handle handle = 0;
+    EXPECT_TRUE(korvex_hw_network_servers_add(url.c_str(), uint32_t(url.size()), &handle)) << url;
+    return handle;
+  }
+};
+
+TEST_F(KXISSServerInTheLibrary, AnAttemptOnASilentServerEndsWithTheServerOrTheLibrary) {
+  // Far below the attempt's own time limit, which a server let go of must not wait for.
+  constexpr auto kPromptly = 15s;
+  for (const bool letGoFirst : {true, false}) {
+    const char* const name = letGoFirst ? "let go of, then shut down" : "shut down while listed";
+    ScriptedKXISSServer silent(kTwoInstruments);
+    silent.on(KXISSSrvGetDeviceList, Reply::none());
+    korvex_hw_init();
+    const korvex_hw_handle handle = addServer(silent.url());
+    const std::weak_ptr<AbstractKXIPServer> watched = listedServer(silent.url());
+    ASSERT_TRUE(korvex_hw_server_connect(handle, true)) << name;
+    ASSERT_TRUE(silent.waitForRequests(0, 5, 60s)) << name;
+    EXPECT_EQ(korvex_hw_server_get_status(handle), Server::Connecting) << name;
+    if (letGoFirst) {
+      ASSERT_TRUE(korvex_hw_network_servers_remove(silent.url().c_str(), uint32_t(silent.url().size()), true));
+      korvex_hw_object_close(handle);
+      EXPECT_TRUE(waitUntil([&] { return watched.expired(); }, kPromptly)) << name << ": the attempt keeps it";
+    }
+    korvex_hw_fini();
+    EXPECT_TRUE(waitUntil([&] { return watched.expired(); }, kPromptly)) << name << ": the attempt keeps it";
+
+    // Started again, the library lists a server that answers.
+    ScriptedKXISSServer remote(kTwoInstruments);
+    korvex_hw_init();
+    EXPECT_TRUE(korvex_hw_server_connect(addServer(remote.url()), false)) << name;
+    EXPECT_TRUE(waitUntil([] { return korvex_hw_devicelist_get_count() == 2; })) << name;
+    korvex_hw_fini();
+  }
 }
 
 using KXISSServerNotifications = KXISSServerFixture;
