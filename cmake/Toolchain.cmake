@@ -13,6 +13,15 @@ add_compile_options(-ffp-contract=off)
 if(LUMETRA_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
+  # The sanitizers' check data holds millions of pointers; a position-independent executable
+  # relocates them all, and so writes some hundred megabytes, each time it starts. Built at a
+  # fixed address, a test process starts in two thirds of the time, and each test is one process.
+  add_link_options($<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:-no-pie>)
+  # The libraries' C++ code needs the C++ part of the runtimes; clang links it into C programs
+  # only when asked, and then also needs the C++ library it uses.
+  if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    add_link_options("$<$<LINK_LANGUAGE:C>:-fsanitize-link-c++-runtime;-lstdc++>")
+  endif()
 endif()
 
 if(LUMETRA_TSAN)

@@ -32,7 +32,9 @@ QString TwoDigits(int64_t value) { return QString::number(value).rightJustified(
 }  // namespace
 
 QString TimeSpanToString(double seconds, double resolution, int32_t minDigits, uint32_t flags) {
-  if (!std::isfinite(seconds) || std::fabs(seconds) < 1) {
+  // Spans whose whole seconds a 64-bit count cannot hold (far beyond any record) are written in
+  // engineering notation, as the ones below a second.
+  if (!std::isfinite(seconds) || std::fabs(seconds) < 1 || std::fabs(seconds) >= 0x1p62) {
     if (flags & kTimeSpanTabSeparator) {
       const QString number = FloatToEngStringRange(seconds, resolution, minDigits, kEngWideTabSeparator);
       return flags & kTimeSpanWithUnit ? number + UnitToUIString(UnitSecond) : number;

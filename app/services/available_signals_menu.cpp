@@ -285,7 +285,7 @@ void TAvailableSignalsMenu::Refresh() {
     QAction* all = menu->addAction(kCreateAll);
     all->setObjectName(QStringLiteral("CreateAll"));
     all->setData(kind);
-    connect(all, &QAction::triggered, this, [this, kind] { CreateAll(kind); });
+    connect(all, &QAction::triggered, this, [this, kind = kind] { CreateAll(kind); });
   }
   // Classes of no known kind get their own entry at the end, made when the first one comes.
   bool unknown = false;

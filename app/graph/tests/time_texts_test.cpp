@@ -22,6 +22,12 @@ TEST(TimeSpanToString, ClockFormsFromOneSecondOn) {
   // Clipboard columns: a tab between the number and the prefixed unit.
   EXPECT_EQ(TimeSpanToString(0.008, 1, 3, kTimeSpanWithUnit | kTimeSpanTabSeparator), QStringLiteral("8\tms"));
   EXPECT_EQ(TimeSpanToString(0.008, 1, 3, kTimeSpanWithUnit), QStringLiteral("8 ms"));
+  // Spans past what whole seconds can count, as a damaged record may give, are no clock form.
+  for (const double seconds : {4e300, -4e300, 1e19}) {
+    const QString text = TimeSpanToString(seconds, 1, 3, kTimeSpanWithUnit);
+    EXPECT_FALSE(text.contains(u':')) << text.toStdString();
+    EXPECT_EQ(text.startsWith(u'-'), seconds < 0) << text.toStdString();
+  }
 }
 
 TEST(AbsoluteTimeToString, WritesTheMomentAndReadsBack) {

@@ -106,7 +106,7 @@ TEST(DetectEdges, IntegerLevelsAreClampedAndRoundedHalfToEven) {
 
 TEST(DetectEdges, NoNumberNeverReachesALevel) {
   const double nan = std::nan("");
-  EXPECT_EQ(EdgesOf(Detector()->Process(Part<float>(vtFloat32, {nan, 3, nan, 0}, 0, kDataFinal))).positions,
+  EXPECT_EQ(EdgesOf(Detector()->Process(Part<float>(vtFloat32, {float(nan), 3, float(nan), 0}, 0, kDataFinal))).positions,
             (std::vector<int64_t>{1, 3}));
   EXPECT_TRUE(EdgesOf(Detector(nan, 0)->Process(Part<int16_t>(vtInt16, {0, 5, 0}, 0, kDataFinal))).positions.empty());
 }

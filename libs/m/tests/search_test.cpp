@@ -160,7 +160,8 @@ std::vector<Condition<T>> conditions(
     c.push_back({"lt", [=](const T* d, uint64_t n, uint64_t* p) { return lt(d, n, level, p); }, [=](T x) { return x < level; }});
   }
   const std::pair<T, T> bounds[] = {{T(120), T(90)}, {T(90), T(120)}, {kMax, T(0)}, {T(0), T(0)}, {kMax, kMax}};
-  for (auto [high, low] : bounds) {
+  for (const auto& bound : bounds) {
+    const T high = bound.first, low = bound.second;
     c.push_back({"in", [=](const T* d, uint64_t n, uint64_t* p) { return in(d, n, high, low, p); },
                  [=](T x) { return low <= x && x <= high; }});
     c.push_back({"out", [=](const T* d, uint64_t n, uint64_t* p) { return out(d, n, high, low, p); },

@@ -142,7 +142,15 @@ TEST_F(TriggerStates, AStartPastTheEndAllocatesAndAnswersTheCount) {
   }
 }
 
-#if !defined(__SANITIZE_ADDRESS__)
+// GCC names AddressSanitizer with a macro, clang 14 only through __has_feature.
+#if defined(__SANITIZE_ADDRESS__)
+#define TRIGGER_STATE_TEST_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TRIGGER_STATE_TEST_SANITIZED 1
+#endif
+#endif
+#if !defined(TRIGGER_STATE_TEST_SANITIZED)
 // Runs in a child process whose heap is used up under a capped address space,
 // without the library started (its thread pool would share the process).
 TEST(TriggerStateAllocation, AStateThatCannotBeAllocatedGivesOutOfMemory) {

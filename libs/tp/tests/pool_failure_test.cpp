@@ -49,9 +49,12 @@ class RoomForOneWorker {
   rlimit saved_{};
 };
 
+// GCC names AddressSanitizer with a macro, clang 14 only through __has_feature.
 bool sanitized() {
 #if defined(__SANITIZE_ADDRESS__)
   return true;
+#elif defined(__has_feature)
+  return __has_feature(address_sanitizer);
 #else
   return false;
 #endif

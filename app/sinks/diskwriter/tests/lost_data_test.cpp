@@ -57,6 +57,15 @@ class TFaultStream : public TFileStream {
   TFakeDisk& disk_;
 };
 
+// GCC names AddressSanitizer with a macro, clang 14 only through __has_feature.
+#if defined(__SANITIZE_ADDRESS__)
+#define LOST_DATA_TEST_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define LOST_DATA_TEST_SANITIZED 1
+#endif
+#endif
+
 struct TScenario {
   uint32_t type;
   bool temporary, common, streams, allChunks;
@@ -72,7 +81,7 @@ std::vector<TScenario> Scenarios() {
     for (bool temporary : {false, true})
       for (bool common : {false, true})
         for (bool streams : {false, true})
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(LOST_DATA_TEST_SANITIZED)
           // The sanitizer build takes two opposite corners per format.
           if (temporary == common && common == streams)
 #endif
@@ -94,7 +103,7 @@ constexpr int kSamples = 7;  // odd, so odd block sizes meet every padding rule
 constexpr int64_t kCounterBase = 10000;
 constexpr int kKilledRounds = 1000;
 // Sized to a few minutes of CI on two cores, also in the sanitizer build.
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(LOST_DATA_TEST_SANITIZED)
 constexpr int64_t kSweepPoints = 8;
 constexpr unsigned kKillSeeds = 6;
 constexpr rlim_t kFileSizeLimits[] = {0, 600};

@@ -152,7 +152,7 @@ TEST(EdgeMidLevelSearch, NotANumberNeitherArmsNorCrosses) {
   const Result r = Search<TIndexFloat64>(std::vector<double>{nan, -5, nan, 5}, 0.0, -1.0, 1.0, c);
   EXPECT_EQ(r.positions, std::vector<double>{3});  // no sample before it to interpolate with
   Cache f{};
-  const Result s = Search<TIndex64>(std::vector<float>{nan, nan, 0.5f}, 0.0f, -1.0f, 1.0f, f);
+  const Result s = Search<TIndex64>(std::vector<float>{float(nan), float(nan), 0.5f}, 0.0f, -1.0f, 1.0f, f);
   EXPECT_EQ(s.count, 0);
   EXPECT_EQ(f.State, emlsUnknown);
 }

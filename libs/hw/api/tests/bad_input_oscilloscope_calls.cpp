@@ -129,8 +129,10 @@ std::vector<Call> oscilloscopeCalls() {
         korvex_hw_oscilloscope_verify_sample_rate_ex(h, anyScopeDouble(a), anyMask(a),
                                                      static_cast<uint8_t>(a.small() * 4), enables, count);
         double rates[4] = {anyScopeDouble(a), anyScopeDouble(a), anyScopeDouble(a), anyScopeDouble(a)};
-        korvex_hw_oscilloscope_verify_sample_rates_ex(h, a.small() == 0 ? nullptr : rates,
-                                                      a.small() == 0 ? a.any() : a.rng() % 5, anyMask(a),
+        // One draw decides both: any count goes with no list, a list with at most its own length.
+        const bool noRates = a.small() == 0;
+        korvex_hw_oscilloscope_verify_sample_rates_ex(h, noRates ? nullptr : rates,
+                                                      noRates ? a.any() : a.rng() % 5, anyMask(a),
                                                       anyMask(a), static_cast<uint8_t>(a.small() * 4), enables, count);
       },
       [](korvex_hw_handle h, Arguments& a) {

@@ -99,7 +99,7 @@ class NetworkInstrumentWalk : public ApiTest {
 
   test::ScriptedKXISSServer remote{{{.serialNumber = 5001, .types = 1, .availableTypes = 1},
                                     {.serialNumber = 5002, .types = 2, .availableTypes = 2}}};
-  const std::vector<uint8_t> noCombination;
+  const std::vector<uint8_t> noCombination{};
   korvex_hw_handle server = 0;
   korvex_hw_handle device = 0;
   Events events;

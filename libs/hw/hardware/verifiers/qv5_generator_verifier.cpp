@@ -97,7 +97,9 @@ double HardwareGeneratorVerifyQV5::computeQV5GeneratorFrequency(double frequency
   }
   if (std::fabs(result) >= 1e-12) {
     if (clock != nullptr) *clock = chosenClock;
-    if (dividerRegister != nullptr) *dividerRegister = static_cast<int32_t>(effectiveDivider() - 1);
+    // The register holds divider - 1 in 32 bits, up to 2^32 - 1: its bits are passed on whole.
+    if (dividerRegister != nullptr)
+      *dividerRegister = static_cast<int32_t>(static_cast<uint32_t>(std::max<uint64_t>(divider, 1) - 1));
   }
   return roundToSignificantDigits(result, 8);
 }

@@ -62,6 +62,15 @@ TEST_F(QV5GeneratorTest, FrequencyFollowsTheClockAndSamplesPerPeriod) {
     EXPECT_EQ(length, c.samplesPerPeriod) << c.request;
     EXPECT_EQ(reg, c.dividerRegister) << c.request;
   }
+  // A divider past 2^31 fills the 32-bit register whole.
+  uint64_t one = 1;
+  double slowClock = 0;
+  int32_t slowRegister = 0;
+  const double slow = verify_->computeQV5GeneratorFrequency(0.05, kFrequencyModeSample, kSignalArbitrary, one,
+                                                            &slowClock, &slowRegister);
+  const double divider = static_cast<double>(static_cast<uint32_t>(slowRegister)) + 1;
+  EXPECT_GT(divider, 2147483648.0);
+  EXPECT_NEAR(divider, slowClock / slow, 1e-6 * divider);
   uint64_t table = 0;
   EXPECT_DOUBLE_EQ(verify_->computeQV5GeneratorFrequency(1, kFrequencyModeSignal, kSignalSquare, table), 1);
   EXPECT_EQ(table, 262144U);
