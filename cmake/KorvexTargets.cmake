@@ -62,9 +62,17 @@ else()
   set(LUMETRA_TEST_COMPILE_OPTIONS $<$<CONFIG:Release>:-O1>)
 endif()
 
+# How CTest runs a GoogleTest program: "case" lists every case as a test of its own, each in a
+# process of its own; "suite" lists every suite, each case of a suite running in the suite's one
+# process. Under AddressSanitizer a test process costs about a tenth of a second of processor
+# time to start and to check for leaks at its end, so "suite" runs the suite in far less time.
+set(LUMETRA_TEST_PROCESSES case CACHE STRING "One test process per GoogleTest case or per suite")
+set_property(CACHE LUMETRA_TEST_PROCESSES PROPERTY STRINGS case suite)
+
 # lumetra_add_test(<target> SOURCES <files...> LINK <libs...> [LABELS <label>])
-# A GoogleTest executable whose cases are listed in CTest one by one. One label only: the cases
-# take their properties as one flat list, in which a second label would be read as a property.
+# A GoogleTest executable whose cases, or suites, are listed in CTest one by one. One label only:
+# the cases take their properties as one flat list, in which a second label would be read as a
+# property.
 function(lumetra_add_test target)
   if(NOT LUMETRA_BUILD_TESTS)
     return()
@@ -73,11 +81,29 @@ function(lumetra_add_test target)
   add_executable(${target} ${ARG_SOURCES})
   target_link_libraries(${target} PRIVATE ${ARG_LINK} GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_options(${target} PRIVATE ${LUMETRA_TEST_COMPILE_OPTIONS})
+  if(LUMETRA_TEST_PROCESSES STREQUAL "suite")
+    lumetra_list_test_suites(${target} "${ARG_LABELS}")
+    return()
+  endif()
   gtest_discover_tests(${target}
     DISCOVERY_MODE PRE_TEST
     PROPERTIES LABELS "${ARG_LABELS}"
                ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
                TIMEOUT 300)
+endfunction()
+
+# Lists the suites of a test program when CTest loads the tests, as gtest_discover_tests lists
+# cases. A suite may hold a few hundred cases: its limit is still only one a hang reaches.
+function(lumetra_list_test_suites target labels)
+  set(loader ${CMAKE_CURRENT_BINARY_DIR}/${target}_suites_loader.cmake)
+  file(GENERATE OUTPUT ${loader} CONTENT
+"set(LUMETRA_SUITES_EXECUTABLE [==[$<TARGET_FILE:${target}>]==])
+set(LUMETRA_SUITES_FILE [==[${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake]==])
+set(LUMETRA_SUITES_LABELS [==[${labels}]==])
+set(LUMETRA_SUITES_TIMEOUT 1800)
+include([==[${PROJECT_SOURCE_DIR}/cmake/gtest_suite_tests.cmake]==])
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${loader})
 endfunction()
 
 # lumetra_add_fuzzer(<target> SOURCES <files...> LINK <libs...> [LABELS <labels...>])

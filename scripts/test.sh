@@ -53,8 +53,12 @@ free_space "before the sanitizer pass"
 sanitizer_compiler=()
 command -v clang++ >/dev/null && sanitizer_compiler=(CC=clang CXX=clang++)
 pass_started=$SECONDS
+# Each suite of cases runs in one process: a sanitized process costs about a tenth of a second of
+# processor time to start and to check for leaks at its end, which for every one of some 6,700
+# cases was a sixth of the pass on two processors.
 env "${sanitizer_compiler[@]}" LUMETRA_BUILD_TYPE=RelWithDebInfo "$root/scripts/build.sh" "$root/out/sanitize" "${checked[@]}" \
-  -DLUMETRA_SANITIZE=ON -DLUMETRA_BUILD_APP_TESTS=ON -DLUMETRA_BUILD_EXAMPLES=ON -DLUMETRA_BUILD_BENCH=OFF
+  -DLUMETRA_SANITIZE=ON -DLUMETRA_BUILD_APP_TESTS=ON -DLUMETRA_BUILD_EXAMPLES=ON -DLUMETRA_BUILD_BENCH=OFF \
+  -DLUMETRA_TEST_PROCESSES=suite
 # The leak checker passes over what system libraries keep for the whole run (fontconfig's caches).
 LSAN_OPTIONS="suppressions=$root/cmake/lsan_suppressions.txt" \
   ctest --test-dir "$root/out/sanitize" -j "$test_jobs" --output-on-failure
@@ -66,9 +70,9 @@ echo "test.sh: sanitizer pass took $((SECONDS - pass_started)) s"
 # libraries' event, stream and timer threads).
 pass_started=$SECONDS
 LUMETRA_BUILD_TYPE=RelWithDebInfo "$root/scripts/build.sh" "$root/out/tsan" "${checked[@]}" -DLUMETRA_TSAN=ON \
-  -DLUMETRA_BUILD_EXAMPLES=OFF -DLUMETRA_BUILD_BENCH=OFF \
+  -DLUMETRA_BUILD_EXAMPLES=OFF -DLUMETRA_BUILD_BENCH=OFF -DLUMETRA_TEST_PROCESSES=suite \
   -- lumetra-arrays-tests lumetra-tasks-tests korvex-hw-tests korvex-usb-tests
 ctest --test-dir "$root/out/tsan" -j "$test_jobs" --output-on-failure \
-  -R '^(ArrayStress|LockTest|LockLifetime|LockCurrent|KxQueue|KxQueueOneConsumer|KxTask|StringPosterTest)\.'
+  -R ':(ArrayStress|LockTest|LockLifetime|LockCurrent|KxQueue|KxQueueOneConsumer|KxTask|StringPosterTest)$'
 ctest --test-dir "$root/out/tsan" -j "$test_jobs" --output-on-failure -L "^lib-threads$"
 echo "test.sh: thread-checker pass took $((SECONDS - pass_started)) s"
