@@ -15,7 +15,7 @@ using Creator = ComPtr<IArrayNew> (*)(int64_t count, int64_t low);
 struct ClassEntry {
   const TKxElementTypeInfo* typeInfo;
   Creator create;
-  Creator createUnset;  // zero-filled too for elements other than plain numbers
+  Creator createUnset;  // zero-filled too for elements that are not plain data
 };
 
 template <class T>
@@ -23,7 +23,9 @@ ClassEntry EntryOf() {
   const Creator zeroed = [](int64_t count, int64_t low) {
     return ComPtr<IArrayNew>(static_cast<IArrayNew*>(new TArrayNew<T>(count, low)));
   };
-  if constexpr (std::is_arithmetic_v<T>) {
+  // Numbers, Booleans, positions and sections; records that count references come zeroed all
+  // the same (TKxValues::Unset).
+  if constexpr (std::is_trivially_copyable_v<T>) {
     return {TypeInfoOf<T>(), zeroed, [](int64_t count, int64_t low) {
               return ComPtr<IArrayNew>(static_cast<IArrayNew*>(new TArrayNew<T>(TKxValues<T>::Unset(count), low)));
             }};
@@ -70,7 +72,10 @@ ComPtr<IArrayNew> TKXArray::CreateUnset(TKXVarType AElementType, int32_t nElemen
 
 ComPtr<IArrayNew> TKXArray::CreateOfRaw(TKXVarType AElementType, const void* pSrcData,
                                         int32_t nElementCount, int64_t nLow) {
-  ComPtr<IArrayNew> array = Create(AElementType, nElementCount, nLow);
+  // Every element is copied over: plain elements need no zeroing first.
+  ComPtr<IArrayNew> array = AElementType == vtUndefined || AElementType >= vtRecord
+                                ? Create(AElementType, nElementCount, nLow)
+                                : CreateUnset(AElementType, nElementCount, nLow);
   const int64_t bytes = int64_t(nElementCount) * VarTypeSize(AElementType);
   if (bytes > 0) {
     const ComPtr<IArrayNewAccessor> accessor = array->GetAccessor();
