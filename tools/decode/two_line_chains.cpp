@@ -42,11 +42,13 @@ std::string ClockRate(double hertz) {
 
 // The elements of a byte or Boolean array of a message, as decimal or hexadecimal words.
 std::string ArrayWords(IInterface* AArray, bool AHex) {
-  auto* array = dynamic_cast<IArrayNew*>(AArray);
+  // Asked for its interface, not cast across the array classes' virtual bases, which costs
+  // more than printing the words.
+  const ComPtr<IArrayNew> array = QueryAs<IArrayNew>(AArray);
   std::string words;
   if (!array) return words;
-  const data_arrays::TArrayData raw(array);
-  const int64_t n = data_arrays::ArrayCount(array);
+  const data_arrays::TArrayData raw(array.get());
+  const int64_t n = data_arrays::ArrayCount(array.get());
   if (AHex) return HexBytes(raw.As<uint8_t>(), n);
   for (int64_t k = 0; k < n; ++k) {
     if (k) words += ' ';
