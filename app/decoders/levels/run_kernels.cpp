@@ -78,8 +78,22 @@ void ScanTyped(const TRunScan& s, typename TLevelCompare<T>::Wide a, typename TL
   for (;;) {
     if constexpr (std::is_same_v<T, uint8_t>) {
       if (end - p >= kByteMaskSamples) {
-        const uint64_t atLeastA = RunByteMaskAtLeast(p, a), atLeastB = RunByteMaskAtLeast(p, b);
-        const uint64_t beginMask = kHigh ? atLeastA : ~atLeastA, endMask = kHigh ? ~atLeastB : atLeastB;
+        const auto beginsIn = [&] {
+          const uint64_t m = RunByteMaskAtLeast(p, a);
+          return kHigh ? m : ~m;
+        };
+        const auto endsIn = [&] {
+          const uint64_t m = RunByteMaskAtLeast(p, b);
+          return kHigh ? ~m : m;
+        };
+        // Most blocks lie within one run or one gap: the mask that would change the state tells,
+        // and the other is made only for a block where it does.
+        const uint64_t first = inRun ? endsIn() : beginsIn();
+        if (first == 0) {
+          p += kByteMaskSamples;
+          continue;
+        }
+        const uint64_t beginMask = inRun ? beginsIn() : first, endMask = inRun ? first : endsIn();
         const int64_t at = s.Low + (p - x);
         for (int k = 0;;) {
           if (!inRun) {
