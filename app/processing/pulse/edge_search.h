@@ -62,14 +62,12 @@ TEdgeSearchResult SearchEdges(const T* x, int64_t n, T low, T high, TTriState& A
   while (i < n) {
     if constexpr (std::is_same_v<T, uint8_t>) {
       if (n - i >= kByteMaskSamples) {
-        // A block without an edge is passed on the mask of the level it would cross alone.
-        const uint64_t first = isHigh ? ByteMaskAtMost(x + i, low) : ByteMaskAtLeast(x + i, high);
-        if (first == 0) {
+        // A block that never reaches the level it would cross has no edge.
+        if (isHigh ? low != UINT8_MAX && !AnyByteBelow(x + i, uint8_t(low + 1)) : !AnyByteAtLeast(x + i, high)) {
           i += kByteMaskSamples;
           continue;
         }
-        const uint64_t reachHigh = isHigh ? ByteMaskAtLeast(x + i, high) : first;
-        const uint64_t reachLow = isHigh ? first : ByteMaskAtMost(x + i, low);
+        const uint64_t reachHigh = ByteMaskAtLeast(x + i, high), reachLow = ByteMaskAtMost(x + i, low);
         for (int k = 0;;) {
           const uint64_t next = (isHigh ? reachLow : reachHigh) >> k;
           if (next == 0) break;
