@@ -68,6 +68,16 @@ TEdgeSearchResult SearchEdges(const T* x, int64_t n, T low, T high, TTriState& A
           continue;
         }
         const uint64_t reachHigh = ByteMaskAtLeast(x + i, high), reachLow = ByteMaskAtMost(x + i, low);
+        if (reachLow == ~reachHigh) {
+          // Every sample reaches exactly one level, as in a logic capture: the edges are the
+          // samples whose level differs from the one before, taken without a dependence between
+          // one edge and the next.
+          uint64_t edges = reachHigh ^ ((reachHigh << 1) | (isHigh ? 1 : 0));
+          for (; edges != 0; edges &= edges - 1) positions[result.Count++] = P(start + P(i + __builtin_ctzll(edges)));
+          isHigh = reachHigh >> 63;
+          i += kByteMaskSamples;
+          continue;
+        }
         for (int k = 0;;) {
           const uint64_t next = (isHigh ? reachLow : reachHigh) >> k;
           if (next == 0) break;
