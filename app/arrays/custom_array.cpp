@@ -35,9 +35,9 @@ ComPtr<IArrayNew> TCustomArrayNew::AppendNodes(IArrayNew* other, bool raise) {
     const TKxLockRef& lock;
     ~EndWrite() { lock->EndWrite(); }
   } endWrite{lock};
-  TKxSliceTreeItem* root = GetRoot();
-  auto* rootArray = dynamic_cast<IArrayNew*>(root);
-  if (!rootArray || other->GetLow() < rootArray->GetLow() || other->GetHigh() > rootArray->GetHigh())
+  // The root is a node of this tree, made by CreateRelative of this class.
+  IArrayNew* rootArray = static_cast<TCustomArrayNew*>(GetRoot());
+  if (other->GetLow() < rootArray->GetLow() || other->GetHigh() > rootArray->GetHigh())
     return fail(EKXACannotAppendDifferentRoots());
   // other must be the very node of this tree for its range, not a copy, view or foreign slice.
   const ComPtr<IArrayNew> sameRange = rootArray->SliceFromTo(other->GetLow(), other->GetHigh());

@@ -73,9 +73,11 @@ class TCustomArrayNewT : public TCustomArrayNew, public virtual IArrayNewT<T> {
   bool GetOwnInterface(const QUuid& iid, void** obj) override;
 
  private:
-  // Takes over the reference that the slice tree counted for the caller.
+  // Takes over the reference that the slice tree counted for the caller. Every node of a tree
+  // is made by CreateRelative of the tree's own class, so the node is one of this class: a
+  // downcast, where a cast across the virtual interface bases would cost more than the slice.
   static ComPtr<IArrayNewT<T>> AdoptNode(TKxSliceTreeItem* node) {
-    return ComPtr<IArrayNewT<T>>::Adopt(dynamic_cast<IArrayNewT<T>*>(node));
+    return ComPtr<IArrayNewT<T>>::Adopt(static_cast<TCustomArrayNewT*>(node));
   }
 };
 

@@ -12,10 +12,12 @@
 namespace {
 
 using Creator = ComPtr<IArrayNew> (*)(int64_t count, int64_t low);
+using CopyCreator = ComPtr<IArrayNew> (*)(const void* source, int64_t count, int64_t low);
 struct ClassEntry {
   const TKxElementTypeInfo* typeInfo;
   Creator create;
-  Creator createUnset;  // zero-filled too for elements other than plain numbers
+  Creator createUnset;     // zero-filled too for elements that are not plain data
+  CopyCreator createCopy;  // for plain data only: the values copied into the block it is made with
 };
 
 template <class T>
@@ -23,12 +25,24 @@ ClassEntry EntryOf() {
   const Creator zeroed = [](int64_t count, int64_t low) {
     return ComPtr<IArrayNew>(static_cast<IArrayNew*>(new TArrayNew<T>(count, low)));
   };
-  if constexpr (std::is_arithmetic_v<T>) {
-    return {TypeInfoOf<T>(), zeroed, [](int64_t count, int64_t low) {
-              return ComPtr<IArrayNew>(static_cast<IArrayNew*>(new TArrayNew<T>(TKxValues<T>::Unset(count), low)));
-            }};
+  // Numbers, Booleans, positions and sections; records that count references come zeroed all
+  // the same (TKxValues::Unset).
+  if constexpr (std::is_trivially_copyable_v<T>) {
+    const Creator unset = [](int64_t count, int64_t low) {
+      return ComPtr<IArrayNew>(static_cast<IArrayNew*>(new TArrayNew<T>(TKxValues<T>::Unset(count), low)));
+    };
+    // Filled before the array exists, the block needs no accessor and no tree lock.
+    const CopyCreator copy = [](const void* source, int64_t count, int64_t low) {
+      TKxValues<T> values = TKxValues<T>::Unset(count);
+      if (count > 0) {
+        std::memcpy(values.Data(), source, size_t(count) * sizeof(T));
+        TKxElementRefs<T>::AddRef(values.Data(), count);
+      }
+      return ComPtr<IArrayNew>(static_cast<IArrayNew*>(new TArrayNew<T>(std::move(values), low)));
+    };
+    return {TypeInfoOf<T>(), zeroed, unset, copy};
   } else {
-    return {TypeInfoOf<T>(), zeroed, zeroed};
+    return {TypeInfoOf<T>(), zeroed, zeroed, nullptr};
   }
 }
 
@@ -39,11 +53,17 @@ const std::vector<ClassEntry>& Classes() {
   return classes;
 }
 
+const ClassEntry* EntryFor(const TKxElementTypeInfo* typeInfo) {
+  for (const ClassEntry& e : Classes())
+    if (e.typeInfo == typeInfo) return &e;
+  return nullptr;
+}
+
 ComPtr<IArrayNew> CreateOfHostType(const TKxElementTypeInfo* typeInfo, int64_t count, int64_t low, bool unset = false) {
   if (const TKxRecordArrayClass* named = RecordTypeToArrayClass(typeInfo)) return named->create(count, low);
-  for (const ClassEntry& e : Classes())
-    if (e.typeInfo == typeInfo) return (unset ? e.createUnset : e.create)(count, low);
-  throw EKXAUnsupportedData();
+  const ClassEntry* e = EntryFor(typeInfo);
+  if (!e) throw EKXAUnsupportedData();
+  return (unset ? e->createUnset : e->create)(count, low);
 }
 
 }  // namespace
@@ -70,6 +90,12 @@ ComPtr<IArrayNew> TKXArray::CreateUnset(TKXVarType AElementType, int32_t nElemen
 
 ComPtr<IArrayNew> TKXArray::CreateOfRaw(TKXVarType AElementType, const void* pSrcData,
                                         int32_t nElementCount, int64_t nLow) {
+  if (AElementType != vtUndefined && AElementType < vtRecord) {
+    const TKxElementTypeInfo* typeInfo = VarTypeToTypeInfo(AElementType);
+    if (typeInfo && !RecordTypeToArrayClass(typeInfo))
+      if (const ClassEntry* e = EntryFor(typeInfo); e && e->createCopy)
+        return e->createCopy(pSrcData, nElementCount, nLow);
+  }
   ComPtr<IArrayNew> array = Create(AElementType, nElementCount, nLow);
   const int64_t bytes = int64_t(nElementCount) * VarTypeSize(AElementType);
   if (bytes > 0) {

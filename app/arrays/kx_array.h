@@ -19,8 +19,9 @@ class TKXArray {
   // pvExtra selects the record for vtRecord and is ignored for every other code.
   static ComPtr<IArrayNew> CreateEx(TKXVarType AElementType, const TKxRecordInfo* pvExtra,
                                     int32_t nElementCount, int64_t nLow);
-  // Like Create, but an array of plain numbers leaves its elements unset (other element types
-  // are zero-filled): for a maker that writes every element before the array is read.
+  // Like Create, but an array of plain data (numbers, Booleans, positions, sections) leaves its
+  // elements unset (other element types are zero-filled): for a maker that writes every element
+  // before the array is read.
   static ComPtr<IArrayNew> CreateUnset(TKXVarType AElementType, int32_t nElementCount, int64_t nLow);
   // A byte copy of nElementCount elements at pSrcData; counted elements take their references.
   static ComPtr<IArrayNew> CreateOfRaw(TKXVarType AElementType, const void* pSrcData,

@@ -42,16 +42,24 @@ std::string ClockRate(double hertz) {
 
 // The elements of a byte or Boolean array of a message, as decimal or hexadecimal words.
 std::string ArrayWords(IInterface* AArray, bool AHex) {
-  auto* array = dynamic_cast<IArrayNew*>(AArray);
+  // Asked for its interface, not cast across the array classes' virtual bases, which costs
+  // more than printing the words.
+  const ComPtr<IArrayNew> array = QueryAs<IArrayNew>(AArray);
   std::string words;
   if (!array) return words;
-  const data_arrays::TArrayData raw(array);
-  const int64_t n = data_arrays::ArrayCount(array);
-  if (AHex) return HexBytes(raw.As<uint8_t>(), n);
-  for (int64_t k = 0; k < n; ++k) {
-    if (k) words += ' ';
-    words += raw.As<int16_t>()[k] != 0 ? '1' : '0';
+  const int64_t n = data_arrays::ArrayCount(array.get());
+  if (n <= 0) return words;
+  // Read in place while the message holds the array: an accessor would cost an allocation a line.
+  const void* raw = array->GetDataPointer();
+  if (AHex) {
+    words = HexBytes(static_cast<const uint8_t*>(raw), n);
+  } else {
+    for (int64_t k = 0; k < n; ++k) {
+      if (k) words += ' ';
+      words += static_cast<const int16_t*>(raw)[k] != 0 ? '1' : '0';
+    }
   }
+  array->ReleaseDataPointer();
   return words;
 }
 

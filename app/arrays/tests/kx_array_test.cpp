@@ -67,6 +67,23 @@ TEST(KXArray, CreateOfRawCopiesBytes) {
   EXPECT_EQ(sectionArray->GetItem(1).nEnd, 4);
 }
 
+// Every plain element type: the array has the shape Create gives and every byte of the source.
+TEST(KXArray, CreateOfRawCopiesEveryByteOfEveryPlainType) {
+  uint8_t source[4 * 16];
+  for (size_t i = 0; i < sizeof source; ++i) source[i] = uint8_t(i * 37 + 1);
+  for (int code = vtBool8; code <= vtSectionFloat64; ++code) {
+    const auto type = TKXVarType(code);
+    ComPtr<IArrayNew> copy = TKXArray::CreateOfRaw(type, source, 4, -2), zeroed = TKXArray::Create(type, 4, -2);
+    EXPECT_EQ(copy->GetElementTypeInfo(), zeroed->GetElementTypeInfo()) << code;
+    EXPECT_EQ(copy->GetLow(), -2) << code;
+    EXPECT_EQ(copy->GetHigh(), 1) << code;
+    EXPECT_TRUE(std::equal(source, source + 4 * VarTypeSize(type), static_cast<const uint8_t*>(copy->GetDataPointer())))
+        << code;
+    copy->ReleaseDataPointer();
+  }
+  EXPECT_EQ(TKXArray::CreateOfRaw(vtInt16, nullptr, 0, 5)->GetHigh(), 4);
+}
+
 TEST(KXArray, CreateOfRawTakesReferencesOfCopiedInterfaces) {
   TCountedObject object;
   IInterface* items[] = {&object, nullptr};

@@ -185,16 +185,23 @@ void TWorkerEdgesToI2C::DoProcess() {
     const int16_t* scl = clkRaw.As<int16_t>();
     const int16_t* sdaLevels = sdaRaw.As<int16_t>();
     // The levels before the first position read: the last part's, or the first position's.
-    bool prevS = continuation ? c.bPreviousClk : scl[0] != 0;
-    bool prevD = continuation ? c.bPreviousSda : sdaLevels[0] != 0;
+    const bool prevS = continuation ? c.bPreviousClk : scl[0] != 0;
+    const bool prevD = continuation ? c.bPreviousSda : sdaLevels[0] != 0;
+    // START, STOP and a bit are all seen with the clock high. The positions where it is high are
+    // gathered first without a branch: SDA changes while the clock is low follow the data bits,
+    // and a test of each position would mispredict there.
+    FClockHigh.resize(size_t(L));
+    int32_t* const clockHigh = FClockHigh.data();
+    size_t highCount = 0;
+    for (int64_t p = continuation ? 0 : 1; p < L; ++p) {
+      clockHigh[highCount] = int32_t(p);
+      highCount += scl[p] != 0;
+    }
     const auto scan = [&](const auto* positionAt) {
-      for (int64_t p = continuation ? 0 : 1; p < L; ++p) {
-        const bool s = scl[p] != 0, d = sdaLevels[p] != 0;
-        const bool wasS = prevS, wasD = prevD;
-        prevS = s;
-        prevD = d;
-        // START, STOP and a bit are all seen with the clock high.
-        if (!s) continue;
+      for (size_t j = 0; j < highCount; ++j) {
+        const int64_t p = clockHigh[j];
+        const bool d = sdaLevels[p] != 0;
+        const bool wasS = p > 0 ? scl[p - 1] != 0 : prevS, wasD = p > 0 ? sdaLevels[p - 1] != 0 : prevD;
         const bool start = wasD && !d, stop = !wasD && d, rising = !wasS;
         const int64_t at = int64_t(positionAt[p]);
         if (rising) {

@@ -56,6 +56,7 @@ class TWorkerEdgesToI2C : public TKXDataWorkerMISO {
   void CompleteByte(bool bSda);
 
   TCacheEdgesToI2C FCache;
+  std::vector<int32_t> FClockHigh;  // the positions of a part with SCL high
   int64_t FLastHigh = -1;
   bool FIgnoreTenBitAddressing = false;
 };

@@ -51,6 +51,14 @@ uint64_t RunByteMaskAtLeast(const uint8_t* x, int64_t level) {
   return ByteMaskAtLeast(x, uint8_t(level));
 }
 
+// Whether any of x[0..63] is at least, or below, such a level.
+bool RunAnyAtLeast(const uint8_t* x, int64_t level) {
+  return level <= 0 || (level <= UINT8_MAX && AnyByteAtLeast(x, uint8_t(level)));
+}
+bool RunAnyBelow(const uint8_t* x, int64_t level) {
+  return level > UINT8_MAX || (level > 0 && AnyByteBelow(x, uint8_t(level)));
+}
+
 template <class T, class S, bool kHigh>
 void ScanTyped(const TRunScan& s, typename TLevelCompare<T>::Wide a, typename TLevelCompare<T>::Wide b,
                std::vector<S>& out, TCacheDetectLevels& cache) {
@@ -78,6 +86,12 @@ void ScanTyped(const TRunScan& s, typename TLevelCompare<T>::Wide a, typename TL
   for (;;) {
     if constexpr (std::is_same_v<T, uint8_t>) {
       if (end - p >= kByteMaskSamples) {
+        // Most blocks lie within one run or one gap, which no sample of the block ends.
+        const int64_t level = inRun ? b : a;
+        if (inRun != kHigh ? !RunAnyAtLeast(p, level) : !RunAnyBelow(p, level)) {
+          p += kByteMaskSamples;
+          continue;
+        }
         const uint64_t atLeastA = RunByteMaskAtLeast(p, a), atLeastB = RunByteMaskAtLeast(p, b);
         const uint64_t beginMask = kHigh ? atLeastA : ~atLeastA, endMask = kHigh ? ~atLeastB : atLeastB;
         const int64_t at = s.Low + (p - x);

@@ -62,7 +62,22 @@ TEdgeSearchResult SearchEdges(const T* x, int64_t n, T low, T high, TTriState& A
   while (i < n) {
     if constexpr (std::is_same_v<T, uint8_t>) {
       if (n - i >= kByteMaskSamples) {
+        // A block that never reaches the level it would cross has no edge.
+        if (isHigh ? low != UINT8_MAX && !AnyByteBelow(x + i, uint8_t(low + 1)) : !AnyByteAtLeast(x + i, high)) {
+          i += kByteMaskSamples;
+          continue;
+        }
         const uint64_t reachHigh = ByteMaskAtLeast(x + i, high), reachLow = ByteMaskAtMost(x + i, low);
+        if (reachLow == ~reachHigh) {
+          // Every sample reaches exactly one level, as in a logic capture: the edges are the
+          // samples whose level differs from the one before, taken without a dependence between
+          // one edge and the next.
+          uint64_t edges = reachHigh ^ ((reachHigh << 1) | (isHigh ? 1 : 0));
+          for (; edges != 0; edges &= edges - 1) positions[result.Count++] = P(start + P(i + __builtin_ctzll(edges)));
+          isHigh = reachHigh >> 63;
+          i += kByteMaskSamples;
+          continue;
+        }
         for (int k = 0;;) {
           const uint64_t next = (isHigh ? reachLow : reachHigh) >> k;
           if (next == 0) break;
