@@ -7,6 +7,7 @@
 #include "objectmodel/values/text_format.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
 #include <limits>
@@ -269,6 +270,21 @@ void UnpackFramesOf(const TUnpackRunField* run, size_t count, const uint8_t* fra
   }
 }
 
+// Byte elements of at most kMaxTableFields fields are placed through a table per field: the
+// placed bits of each of the 256 byte values, as the rotation and mask give them.
+constexpr size_t kMaxTableFields = 4;
+using TPlacedByteTable = std::array<uint64_t, 256>;
+
+template <size_t N>
+void UnpackByteFramesOf(const TPlacedByteTable* tables, const int64_t* offsets, const uint8_t* frames, int64_t stride,
+                        int64_t frameCount, uint64_t* results) {
+  for (int64_t f = 0; f < frameCount; ++f, frames += stride) {
+    uint64_t result = 0;
+    for (size_t k = 0; k < N; ++k) result |= tables[k][frames[offsets[k]]];
+    results[f] = result;
+  }
+}
+
 template <class T>
 void UnpackFrames(const TUnpackPlacedField* fields, size_t count, const uint8_t* frames, int64_t stride,
                   int64_t frameCount, int64_t low, uint64_t* results) {
@@ -314,6 +330,7 @@ class TCompiledUnpackExpression final : public TInterfacedObject, public virtual
 
   TInstructions FInstructions;
   std::vector<TUnpackPlacedField> FPlacedFields;  // FInstructions as they are run
+  std::vector<TPlacedByteTable> FByteTables;       // one per placed field, when there are few
   int64_t FMinDataLow = 1;
   int64_t FMinDataHigh = 0;
   int32_t FBitCountResult = 0;
@@ -346,6 +363,11 @@ TCompiledUnpackExpression::TCompiledUnpackExpression(const TDataSnippets& parsed
         s.Ix, uint8_t(s.BitRange.ToIx), uint8_t(width), width >= 64 ? ~uint64_t(0) : (uint64_t(1) << width) - 1});
     FPlacedFields.push_back({i.DataIx, i.DataMask << after, int(after - i.DataShift) & 63});
   }
+  if (FPlacedFields.size() > kMaxTableFields) return;
+  for (const TUnpackPlacedField& f : FPlacedFields) {
+    TPlacedByteTable& table = FByteTables.emplace_back();
+    for (uint64_t b = 0; b < 256; ++b) table[b] = std::rotl(b, f.Rotation) & f.PlacedMask;
+  }
 }
 
 uint64_t TCompiledUnpackExpression::Run(const TKxElementTypeInfo* ADataTypeInfo, const void* AData,
@@ -363,6 +385,17 @@ void TCompiledUnpackExpression::RunFrames(const TKxElementTypeInfo* ADataTypeInf
   const TUnpackPlacedField* fields = FPlacedFields.data();
   const size_t count = FPlacedFields.size();
   const auto* frames = static_cast<const uint8_t*>(AFrames);
+  if (ADataTypeInfo == FElementTypes[0] && !FByteTables.empty()) {
+    int64_t offsets[kMaxTableFields];
+    for (size_t k = 0; k < count; ++k) offsets[k] = fields[k].DataIx - ADataLow;
+    const TPlacedByteTable* tables = FByteTables.data();
+    switch (count) {
+      case 1: return UnpackByteFramesOf<1>(tables, offsets, frames, AFrameStride, AFrameCount, AResults);
+      case 2: return UnpackByteFramesOf<2>(tables, offsets, frames, AFrameStride, AFrameCount, AResults);
+      case 3: return UnpackByteFramesOf<3>(tables, offsets, frames, AFrameStride, AFrameCount, AResults);
+      default: return UnpackByteFramesOf<4>(tables, offsets, frames, AFrameStride, AFrameCount, AResults);
+    }
+  }
   if (ADataTypeInfo == FElementTypes[0])
     return UnpackFrames<uint8_t>(fields, count, frames, AFrameStride, AFrameCount, ADataLow, AResults);
   if (ADataTypeInfo == FElementTypes[1])
