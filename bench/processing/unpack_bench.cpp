@@ -1,5 +1,6 @@
-// A compiled unpack expression run on byte frames against the same fields assembled by a
-// hand-written shift-and-mask: the low nibble of byte 1, byte 2 and the high nibble of byte 4.
+// A compiled unpack expression run on a run of byte frames, as the value extractors hand them,
+// against the same fields assembled by a hand-written shift-and-mask: the low nibble of byte 1,
+// byte 2 and the high nibble of byte 4, one value per frame into an array.
 #include <benchmark/benchmark.h>
 
 #include "arrays/host_types.h"
@@ -21,23 +22,25 @@ std::vector<uint8_t> Frames() {
 void CompiledRun(benchmark::State& state) {
   const std::vector<uint8_t> frames = Frames();
   const ComPtr<ICompiledUnpackExpression> e = CompileUnpackExpression("1[3..0] 2 4[7..4]", 8, 8);
+  std::vector<uint64_t> values(kFrames);
   for (auto _ : state) {
-    uint64_t sum = 0;
-    for (int f = 0; f < kFrames; ++f) sum += e->Run(TypeInfoOf<uint8_t>(), frames.data() + size_t(f) * 8, 8, 1);
-    benchmark::DoNotOptimize(sum);
+    e->RunFrames(TypeInfoOf<uint8_t>(), frames.data(), 8, kFrames, 8, 1, values.data());
+    benchmark::DoNotOptimize(values.data());
+    benchmark::ClobberMemory();
   }
   state.SetItemsProcessed(state.iterations() * kFrames);
 }
 
 void HandWrittenShiftAndMask(benchmark::State& state) {
   const std::vector<uint8_t> frames = Frames();
+  std::vector<uint64_t> values(kFrames);
   for (auto _ : state) {
-    uint64_t sum = 0;
     for (int f = 0; f < kFrames; ++f) {
       const uint8_t* d = frames.data() + size_t(f) * 8;
-      sum += (uint64_t(d[0] & 0x0F) << 12) | (uint64_t(d[1]) << 4) | (uint64_t(d[3]) >> 4);
+      values[size_t(f)] = (uint64_t(d[0] & 0x0F) << 12) | (uint64_t(d[1]) << 4) | (uint64_t(d[3]) >> 4);
     }
-    benchmark::DoNotOptimize(sum);
+    benchmark::DoNotOptimize(values.data());
+    benchmark::ClobberMemory();
   }
   state.SetItemsProcessed(state.iterations() * kFrames);
 }

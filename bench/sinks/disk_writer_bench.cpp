@@ -133,21 +133,36 @@ void RawWrite(benchmark::State& state, int64_t bytesPerSample) {
 
 // The least a writer of Float64 sources into 16-bit files does: besides writing the output it
 // reads the sources, four times the bytes it writes. Here each source is read by copying it
-// piece by piece into a buffer that stays in the cache, and its output bytes are written from
-// their own block as the raw peer writes them.
+// piece by piece into a buffer that stays in the cache.
+struct TFloat64Sources {
+  static constexpr int64_t kPiece = 4096;
+  std::vector<std::vector<double>> samples = std::vector<std::vector<double>>(kSources, std::vector<double>(size_t(kSamples), 0.5));
+  std::vector<double> piece = std::vector<double>(static_cast<size_t>(kPiece));
+  void Read(int k) {
+    for (int64_t done = 0; done < kSamples; done += kPiece) {
+      const int64_t n = std::min(kPiece, kSamples - done);
+      std::memcpy(piece.data(), samples[size_t(k)].data() + done, size_t(n) * sizeof(double));
+      benchmark::DoNotOptimize(piece.data());
+    }
+  }
+};
+
+// The reading alone, beside the raw peer it shows what a converting writer cannot go below.
+void ReadFloat64(benchmark::State& state) {
+  TFloat64Sources sources;
+  for (auto _ : state)
+    for (int k = 0; k < kSources; ++k) sources.Read(k);
+  state.SetBytesProcessed(state.iterations() * kSources * kSamples * 2);
+}
+
+// Reading, and the output bytes written from their own block as the raw peer writes them.
 void RawReadAndWriteFloat64(benchmark::State& state) {
-  constexpr int64_t kPiece = 4096;
-  const std::vector<std::vector<double>> samples(kSources, std::vector<double>(size_t(kSamples), 0.5));
+  TFloat64Sources sources;
   const std::vector<std::vector<int16_t>> codes(kSources, std::vector<int16_t>(size_t(kSamples), 1));
-  std::vector<double> piece(static_cast<size_t>(kPiece));
   RawWriteSets(state, 2, [&](const std::vector<int>& files) {
     bool written = true;
     for (int k = 0; k < kSources; ++k) {
-      for (int64_t done = 0; done < kSamples; done += kPiece) {
-        const int64_t n = std::min(kPiece, kSamples - done);
-        std::memcpy(piece.data(), samples[size_t(k)].data() + done, size_t(n) * sizeof(double));
-        benchmark::DoNotOptimize(piece.data());
-      }
+      sources.Read(k);
       written &= WriteAll(files[size_t(k)], codes[size_t(k)].data(), codes[size_t(k)].size() * 2);
     }
     return written;
@@ -162,6 +177,7 @@ void BM_DiskWriterMATSingle(benchmark::State& state) { Stream(state, 1, 0x40000,
 // Converting paths: Float64 sources into 16-bit binary and single-precision MAT, and CSV text.
 void BM_DiskWriterBINFromFloat64(benchmark::State& state) { Stream(state, 3, 0x80000, 2); }
 void BM_RawReadAndWriteFloat64(benchmark::State& state) { RawReadAndWriteFloat64(state); }
+void BM_ReadFloat64(benchmark::State& state) { ReadFloat64(state); }
 void BM_DiskWriterMATFromInt16(benchmark::State& state) { Stream(state, 1, 0x800, 4); }
 void BM_DiskWriterCSV(benchmark::State& state) { Stream(state, 4, 0x40000, 4); }
 
@@ -172,6 +188,7 @@ BENCHMARK(BM_RawWrite32)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DiskWriterMATSingle)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DiskWriterBINFromFloat64)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RawReadAndWriteFloat64)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ReadFloat64)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DiskWriterMATFromInt16)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DiskWriterCSV)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 

@@ -2,6 +2,7 @@
 #include "buselements/extractors/frame_value_extractors.h"
 
 #include <algorithm>
+#include <cstddef>
 
 namespace {
 
@@ -40,6 +41,27 @@ bool TWorkerCANValueExtractor::StoreValue(const void* AElement, void* ADest) {
   if (m->dwID != FID) return false;
   return StoresBytesDirectly() ? StoreBytesValue(m->byarData, CANDataBytes(*m), ADest)
                                : TCustomWorkerBasicValueExtractor::StoreValue(AElement, ADest);
+}
+
+// A formula reads the same data bytes of every frame, so it runs over the whole run of frames; a
+// frame then keeps its value when its identifier matches and it holds the bytes read.
+int32_t TWorkerCANValueExtractor::StoreValues(const uint8_t* AFrames, int32_t AFrameSize, int32_t ACount,
+                                              uint8_t* ADest, int32_t AValueSize, int32_t* AStoredFrames) {
+  if (!StoresFormulaBitsDirectly() || ACount > kRunFrames)
+    return TCustomWorkerBasicValueExtractor::StoreValues(AFrames, AFrameSize, ACount, ADest, AValueSize, AStoredFrames);
+  uint64_t bits[kRunFrames];
+  if (!FormulaBitsOfFrames(AFrames + offsetof(TCANMessage, byarData), AFrameSize, ACount,
+                           sizeof(TCANMessage::byarData), bits))
+    return 0;  // beyond the data field of every frame
+  const int64_t needed = FExtractionFormulaCompiled->MinDataHigh();
+  const int32_t bitCount = FExtractionFormulaCompiled->BitCountResult();
+  int32_t k = 0;
+  for (int32_t i = 0; i < ACount; ++i) {
+    const auto* m = reinterpret_cast<const TCANMessage*>(AFrames + int64_t(i) * AFrameSize);
+    if (m->dwID != FID || CANDataBytes(*m) < needed) continue;
+    if (StoreRawBits(bits[i], bitCount, ADest + int64_t(k) * AValueSize)) AStoredFrames[k++] = i;
+  }
+  return k;
 }
 
 bool TWorkerCANValueExtractor::GetRawValue(const void* AElement, QVariant& AValue, int32_t& ABitCount) {
@@ -121,6 +143,15 @@ bool TWorkerCANOpenValueExtractor::StoreValue(const void* AElement, void* ADest)
     if (index != FObjectIndex || m->byarData[3] != FObjectSubIndex) return false;
   }
   return TCustomWorkerBasicValueExtractor::StoreValue(AElement, ADest);
+}
+
+// Process data objects are read as plain CAN frames; service data objects pass further tests
+// frame by frame.
+int32_t TWorkerCANOpenValueExtractor::StoreValues(const uint8_t* AFrames, int32_t AFrameSize, int32_t ACount,
+                                                  uint8_t* ADest, int32_t AValueSize, int32_t* AStoredFrames) {
+  if (IsSDO())
+    return TCustomWorkerValueExtractor::StoreValues(AFrames, AFrameSize, ACount, ADest, AValueSize, AStoredFrames);
+  return TWorkerCANValueExtractor::StoreValues(AFrames, AFrameSize, ACount, ADest, AValueSize, AStoredFrames);
 }
 
 bool TWorkerCANOpenValueExtractor::GetRawValue(const void* AElement, QVariant& AValue, int32_t& ABitCount) {

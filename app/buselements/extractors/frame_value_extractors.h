@@ -18,6 +18,8 @@ class TWorkerCANValueExtractor : public TCustomWorkerBasicValueExtractor {
 
  protected:
   bool StoreValue(const void* AElement, void* ADest) override;
+  int32_t StoreValues(const uint8_t* AFrames, int32_t AFrameSize, int32_t ACount, uint8_t* ADest, int32_t AValueSize,
+                      int32_t* AStoredFrames) override;
   bool GetRawValue(const void* AElement, QVariant& AValue, int32_t& ABitCount) override;
 
   uint32_t FID = 0;
@@ -42,6 +44,8 @@ class TWorkerCANOpenValueExtractor : public TWorkerCANValueExtractor {
 
  protected:
   bool StoreValue(const void* AElement, void* ADest) override;
+  int32_t StoreValues(const uint8_t* AFrames, int32_t AFrameSize, int32_t ACount, uint8_t* ADest, int32_t AValueSize,
+                      int32_t* AStoredFrames) override;
   bool GetRawValue(const void* AElement, QVariant& AValue, int32_t& ABitCount) override;
 
  private:

@@ -7,7 +7,9 @@
 #include "objectmodel/values/text_format.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
+#include <cstring>
 #include <limits>
 
 namespace {
@@ -244,12 +246,58 @@ struct TUnpackPlacedField {
   int Rotation;
 };
 
+// A placed field of one run: its element as a byte offset in the frame.
+struct TUnpackRunField {
+  int64_t ByteOffset;
+  uint64_t PlacedMask;
+  int Rotation;
+};
+
+// Frames lie at any byte stride, so elements are loaded without assuming their alignment. With
+// the field count N known at compile time (0: count) the fields of a frame are unrolled.
+template <class T, size_t N>
+void UnpackFramesOf(const TUnpackRunField* run, size_t count, const uint8_t* frames, int64_t stride,
+                    int64_t frameCount, uint64_t* results) {
+  const size_t fieldCount = N > 0 ? N : count;
+  for (int64_t f = 0; f < frameCount; ++f, frames += stride) {
+    uint64_t result = 0;
+    for (size_t k = 0; k < fieldCount; ++k) {
+      T element;
+      std::memcpy(&element, frames + run[k].ByteOffset, sizeof(T));
+      result |= std::rotl(uint64_t(element), run[k].Rotation) & run[k].PlacedMask;
+    }
+    results[f] = result;
+  }
+}
+
+// Byte elements of at most kMaxTableFields fields are placed through a table per field: the
+// placed bits of each of the 256 byte values, as the rotation and mask give them.
+constexpr size_t kMaxTableFields = 4;
+using TPlacedByteTable = std::array<uint64_t, 256>;
+
+template <size_t N>
+void UnpackByteFramesOf(const TPlacedByteTable* tables, const int64_t* offsets, const uint8_t* frames, int64_t stride,
+                        int64_t frameCount, uint64_t* results) {
+  for (int64_t f = 0; f < frameCount; ++f, frames += stride) {
+    uint64_t result = 0;
+    for (size_t k = 0; k < N; ++k) result |= tables[k][frames[offsets[k]]];
+    results[f] = result;
+  }
+}
+
 template <class T>
-uint64_t UnpackFields(const TUnpackPlacedField* fields, size_t count, const T* frame, int64_t low) {
-  uint64_t result = 0;
+void UnpackFrames(const TUnpackPlacedField* fields, size_t count, const uint8_t* frames, int64_t stride,
+                  int64_t frameCount, int64_t low, uint64_t* results) {
+  TUnpackRunField run[kMaxResultBits];
   for (size_t k = 0; k < count; ++k)
-    result |= std::rotl(uint64_t(frame[fields[k].DataIx - low]), fields[k].Rotation) & fields[k].PlacedMask;
-  return result;
+    run[k] = {(fields[k].DataIx - low) * int64_t(sizeof(T)), fields[k].PlacedMask, fields[k].Rotation};
+  switch (count) {
+    case 1: return UnpackFramesOf<T, 1>(run, count, frames, stride, frameCount, results);
+    case 2: return UnpackFramesOf<T, 2>(run, count, frames, stride, frameCount, results);
+    case 3: return UnpackFramesOf<T, 3>(run, count, frames, stride, frameCount, results);
+    case 4: return UnpackFramesOf<T, 4>(run, count, frames, stride, frameCount, results);
+    default: return UnpackFramesOf<T, 0>(run, count, frames, stride, frameCount, results);
+  }
 }
 
 class TCompiledUnpackExpression final : public TInterfacedObject, public virtual ICompiledUnpackExpression {
@@ -262,6 +310,8 @@ class TCompiledUnpackExpression final : public TInterfacedObject, public virtual
   int32_t BitCountResult() override { return FBitCountResult; }
   uint64_t Run(const TKxElementTypeInfo* ADataTypeInfo, const void* AData, int64_t ADataCount,
                int64_t ADataLow) override;
+  void RunFrames(const TKxElementTypeInfo* ADataTypeInfo, const void* AFrames, int64_t AFrameStride,
+                 int64_t AFrameCount, int64_t ADataCount, int64_t ADataLow, uint64_t* AResults) override;
 
  protected:
   bool GetOwnInterface(const QUuid& iid, void** obj) override {
@@ -280,6 +330,7 @@ class TCompiledUnpackExpression final : public TInterfacedObject, public virtual
 
   TInstructions FInstructions;
   std::vector<TUnpackPlacedField> FPlacedFields;  // FInstructions as they are run
+  std::vector<TPlacedByteTable> FByteTables;       // one per placed field, when there are few
   int64_t FMinDataLow = 1;
   int64_t FMinDataHigh = 0;
   int32_t FBitCountResult = 0;
@@ -312,22 +363,48 @@ TCompiledUnpackExpression::TCompiledUnpackExpression(const TDataSnippets& parsed
         s.Ix, uint8_t(s.BitRange.ToIx), uint8_t(width), width >= 64 ? ~uint64_t(0) : (uint64_t(1) << width) - 1});
     FPlacedFields.push_back({i.DataIx, i.DataMask << after, int(after - i.DataShift) & 63});
   }
+  if (FPlacedFields.size() > kMaxTableFields) return;
+  for (const TUnpackPlacedField& f : FPlacedFields) {
+    TPlacedByteTable& table = FByteTables.emplace_back();
+    for (uint64_t b = 0; b < 256; ++b) table[b] = std::rotl(b, f.Rotation) & f.PlacedMask;
+  }
 }
 
 uint64_t TCompiledUnpackExpression::Run(const TKxElementTypeInfo* ADataTypeInfo, const void* AData,
                                         int64_t ADataCount, int64_t ADataLow) {
+  uint64_t result = 0;
+  RunFrames(ADataTypeInfo, AData, 0, 1, ADataCount, ADataLow, &result);
+  return result;
+}
+
+void TCompiledUnpackExpression::RunFrames(const TKxElementTypeInfo* ADataTypeInfo, const void* AFrames,
+                                          int64_t AFrameStride, int64_t AFrameCount, int64_t ADataCount,
+                                          int64_t ADataLow, uint64_t* AResults) {
   RequireCovered(ADataCount, ADataLow);
+  if (AFrameCount <= 0) return;
   const TUnpackPlacedField* fields = FPlacedFields.data();
   const size_t count = FPlacedFields.size();
+  const auto* frames = static_cast<const uint8_t*>(AFrames);
+  if (ADataTypeInfo == FElementTypes[0] && !FByteTables.empty()) {
+    int64_t offsets[kMaxTableFields];
+    for (size_t k = 0; k < count; ++k) offsets[k] = fields[k].DataIx - ADataLow;
+    const TPlacedByteTable* tables = FByteTables.data();
+    switch (count) {
+      case 1: return UnpackByteFramesOf<1>(tables, offsets, frames, AFrameStride, AFrameCount, AResults);
+      case 2: return UnpackByteFramesOf<2>(tables, offsets, frames, AFrameStride, AFrameCount, AResults);
+      case 3: return UnpackByteFramesOf<3>(tables, offsets, frames, AFrameStride, AFrameCount, AResults);
+      default: return UnpackByteFramesOf<4>(tables, offsets, frames, AFrameStride, AFrameCount, AResults);
+    }
+  }
   if (ADataTypeInfo == FElementTypes[0])
-    return UnpackFields(fields, count, static_cast<const uint8_t*>(AData), ADataLow);
+    return UnpackFrames<uint8_t>(fields, count, frames, AFrameStride, AFrameCount, ADataLow, AResults);
   if (ADataTypeInfo == FElementTypes[1])
-    return UnpackFields(fields, count, static_cast<const uint16_t*>(AData), ADataLow);
+    return UnpackFrames<uint16_t>(fields, count, frames, AFrameStride, AFrameCount, ADataLow, AResults);
   if (ADataTypeInfo == FElementTypes[2])
-    return UnpackFields(fields, count, static_cast<const uint32_t*>(AData), ADataLow);
+    return UnpackFrames<uint32_t>(fields, count, frames, AFrameStride, AFrameCount, ADataLow, AResults);
   if (ADataTypeInfo == FElementTypes[3])
-    return UnpackFields(fields, count, static_cast<const uint64_t*>(AData), ADataLow);
-  return 0;
+    return UnpackFrames<uint64_t>(fields, count, frames, AFrameStride, AFrameCount, ADataLow, AResults);
+  std::fill_n(AResults, AFrameCount, uint64_t(0));
 }
 
 }  // namespace

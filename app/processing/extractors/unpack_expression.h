@@ -47,6 +47,11 @@ class ICompiledUnpackExpression : public virtual IInterface {
   // the expression reads.
   virtual uint64_t Run(const TKxElementTypeInfo* ADataTypeInfo, const void* AData, int64_t ADataCount,
                        int64_t ADataLow) = 0;
+  // Run on AFrameCount frames, the first at AFrames and each AFrameStride bytes after the one
+  // before, every one holding ADataCount elements numbered from ADataLow; the value of frame f
+  // goes to AResults[f]. Raises as Run does, before any value is written.
+  virtual void RunFrames(const TKxElementTypeInfo* ADataTypeInfo, const void* AFrames, int64_t AFrameStride,
+                         int64_t AFrameCount, int64_t ADataCount, int64_t ADataLow, uint64_t* AResults) = 0;
 
  protected:
   ~ICompiledUnpackExpression() = default;

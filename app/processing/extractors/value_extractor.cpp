@@ -5,6 +5,7 @@
 #include "data/data_factory.h"
 #include "workers/measurements/result_array_pointer.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -34,6 +35,14 @@ TKXDataPtr TCustomWorkerValueExtractor::GetEmptyResult() {
   return values->Build();
 }
 
+int32_t TCustomWorkerValueExtractor::StoreValues(const uint8_t* AFrames, int32_t AFrameSize, int32_t ACount,
+                                                 uint8_t* ADest, int32_t AValueSize, int32_t* AStoredFrames) {
+  int32_t k = 0;
+  for (int32_t i = 0; i < ACount; ++i)
+    if (StoreValue(AFrames + int64_t(i) * AFrameSize, ADest + int64_t(k) * AValueSize)) AStoredFrames[k++] = i;
+  return k;
+}
+
 void TCustomWorkerValueExtractor::DoProcess() {
   TKXDataPtr& output = GetOutput(0);
   output = nullptr;
@@ -60,15 +69,19 @@ void TCustomWorkerValueExtractor::DoProcess() {
     const TResultArrayPointer<uint8_t> frameData(frames.get()), sectionData(positions.get()), valueData(valueArray.get()),
         indexData(indexArray.get());
     const int32_t frameSize = frames->GetElementSize(), valueSize = valueArray->GetElementSize();
-    const uint8_t* section = sectionData.get() + (low - positions->GetLow()) * positions->GetElementSize();
+    const int32_t sectionSize = positions->GetElementSize();
+    const uint8_t* sectionsOfFrames = sectionData.get() + (low - positions->GetLow()) * sectionSize;
     BeginExtraction(frameData.get());
-    for (int32_t i = 0; i < n; ++i, section += positions->GetElementSize()) {
-      if (!StoreValue(frameData.get() + int64_t(i) * frameSize, valueData.get() + int64_t(k) * valueSize)) continue;
-      if (is32)
-        std::memcpy(indexData.get() + int64_t(k) * 4, section, 4);  // the section's begin comes first
-      else
-        std::memcpy(indexData.get() + int64_t(k) * 8, section, 8);
-      ++k;
+    const int32_t indexSize = is32 ? 4 : 8;
+    int32_t storedFrames[kRunFrames];
+    for (int32_t first = 0; first < n; first += kRunFrames) {
+      const int32_t stored = StoreValues(frameData.get() + int64_t(first) * frameSize, frameSize,
+                                         std::min(kRunFrames, n - first), valueData.get() + int64_t(k) * valueSize,
+                                         valueSize, storedFrames);
+      const uint8_t* sectionsOfRun = sectionsOfFrames + int64_t(first) * sectionSize;
+      for (int32_t j = 0; j < stored; ++j, ++k)  // the section's begin comes first
+        std::memcpy(indexData.get() + int64_t(k) * indexSize, sectionsOfRun + int64_t(storedFrames[j]) * sectionSize,
+                    size_t(indexSize));
     }
   }
   const ComPtr<IKXDataFactory> values = Builder(valueArray->Slice(FCache, k), flags);

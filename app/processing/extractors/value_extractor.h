@@ -27,6 +27,14 @@ class TCustomWorkerValueExtractor : public TKXDataWorkerSISO {
   virtual void EndExtraction(IKXDataFactory* AValues, IKXDataFactory* AIndices) {}
   // Converts one frame into the value at ADest; false skips the frame.
   virtual bool StoreValue(const void* AElement, void* ADest) = 0;
+  // The most frames DoProcess hands StoreValues at a time.
+  static constexpr int32_t kRunFrames = 1024;
+  // Converts a run of ACount frames AFrameSize bytes apart, in order, into values AValueSize bytes
+  // apart from ADest on, as StoreValue does frame by frame; AStoredFrames receives the number in
+  // the run of each frame a value came from. Gives the number of values. An extractor that reads
+  // every frame's data at one place overrides it to hand the whole run to its expression.
+  virtual int32_t StoreValues(const uint8_t* AFrames, int32_t AFrameSize, int32_t ACount, uint8_t* ADest,
+                              int32_t AValueSize, int32_t* AStoredFrames);
 
   int64_t FCache = 0;  // the low index of the next output
 };

@@ -22,16 +22,76 @@ bool ReadUnsigned(const uint8_t* data, int32_t size, int64_t i, uint64_t& value)
   }
 }
 
-// The integer conversion of a value, as 64 bits to be cut to the element's width.
-uint64_t IntegerBits(const QVariant& value) {
-  switch (value.typeId()) {
-    case QMetaType::ULongLong: return value.toULongLong();
-    case QMetaType::LongLong: return uint64_t(value.toLongLong());
-    default: {
-      const double d = std::nearbyint(value.toDouble());
-      if (!(d >= -0x1p63 && d < 0x1p64)) return 0;  // NaN and values beyond 64 bits
-      return d < 0x1p63 ? uint64_t(int64_t(d)) : uint64_t(d);
+// The integer conversion of a number, as 64 bits to be cut to the element's width.
+uint64_t IntegerBits(double value) {
+  const double d = std::nearbyint(value);
+  if (!(d >= -0x1p63 && d < 0x1p64)) return 0;  // NaN and values beyond 64 bits
+  return d < 0x1p63 ? uint64_t(int64_t(d)) : uint64_t(d);
+}
+
+// Raw bits as an extractor reads them: a signed or unsigned integer of 64 bits, or a float or a
+// double. Number is the value as a double.
+struct TRawReading {
+  enum { Signed, Unsigned, Single, Double } Kind;
+  uint64_t Integer;
+  float SingleValue;
+  double Number;
+};
+
+// False for an extractor that reads no raw bits and for a float width other than 32 or 64 bits.
+bool ReadRaw(TCustomValueExtractor extractor, uint64_t raw, int32_t bits, TRawReading& r) {
+  r = {TRawReading::Unsigned, raw, 0, 0};
+  switch (extractor) {
+    case cveInteger:
+      if (bits > 0 && bits < 64 && (raw >> (bits - 1)) & 1) {
+        r.Kind = TRawReading::Signed;
+        r.Integer = raw | ~((uint64_t(1) << bits) - 1);
+      } else if (bits >= 64) {
+        r.Kind = TRawReading::Signed;
+      }
+      r.Number = r.Kind == TRawReading::Signed ? double(int64_t(r.Integer)) : double(r.Integer);
+      return true;
+    case cveUnsignedInteger:
+      r.Number = double(raw);
+      return true;
+    case cveFloat:
+      if (bits / 8 == 4) {
+        const uint32_t low = uint32_t(raw);
+        std::memcpy(&r.SingleValue, &low, 4);
+        r.Kind = TRawReading::Single;
+        r.Number = r.SingleValue;
+        return true;
+      }
+      if (bits / 8 == 8) {
+        std::memcpy(&r.Number, &raw, 8);
+        r.Kind = TRawReading::Double;
+        return true;
+      }
+      return false;
+    default:
+      return false;
+  }
+}
+
+// Writes a value of the value type: an integer's bits, or a number that integer types round.
+bool StoreTyped(TKXVarType type, bool isNumber, uint64_t integer, double number, void* dest) {
+  switch (type) {
+    case vtInt8: case vtUInt8: case vtInt16: case vtUInt16: case vtInt32: case vtUInt32: case vtInt64:
+    case vtUInt64: {
+      const uint64_t v = isNumber ? IntegerBits(number) : integer;
+      std::memcpy(dest, &v, size_t(VarTypeSize(type)));  // the low bytes: little-endian
+      return true;
     }
+    case vtFloat32: {
+      const float f = float(number);
+      std::memcpy(dest, &f, 4);
+      return true;
+    }
+    case vtFloat64:
+      std::memcpy(dest, &number, 8);
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -199,36 +259,15 @@ bool TCustomWorkerValueExtractorEx::ExtractValue(const TKxElementTypeInfo* AData
   int32_t bits = 0;
   if (!ExtractBits(ADataTypeInfo, AData, ADataCount, ADataLow, raw, bits)) return false;
   ABitCount = bits;
-  switch (FCustomValueExtractor) {
-    case cveInteger:
-      if (bits > 0 && bits < 64 && (raw >> (bits - 1)) & 1)
-        AValue = qlonglong(raw | ~((uint64_t(1) << bits) - 1));
-      else if (bits >= 64)
-        AValue = qlonglong(raw);
-      else
-        AValue = qulonglong(raw);
-      return true;
-    case cveUnsignedInteger:
-      AValue = qulonglong(raw);
-      return true;
-    case cveFloat:
-      if (bits / 8 == 4) {
-        const uint32_t low = uint32_t(raw);
-        float f;
-        std::memcpy(&f, &low, 4);
-        AValue = f;
-        return true;
-      }
-      if (bits / 8 == 8) {
-        double d;
-        std::memcpy(&d, &raw, 8);
-        AValue = d;
-        return true;
-      }
-      return false;
-    default:
-      return false;
+  TRawReading r;
+  if (!ReadRaw(FCustomValueExtractor, raw, bits, r)) return false;
+  switch (r.Kind) {
+    case TRawReading::Signed: AValue = qlonglong(r.Integer); break;
+    case TRawReading::Unsigned: AValue = qulonglong(r.Integer); break;
+    case TRawReading::Single: AValue = r.SingleValue; break;
+    case TRawReading::Double: AValue = r.Number; break;
   }
+  return true;
 }
 
 bool TCustomWorkerValueExtractorEx::ExtractValueAt(const uint8_t* ABytes, int64_t ACount, QVariant& AValue,
@@ -259,47 +298,57 @@ bool TCustomWorkerValueExtractorEx::StoresBytesDirectly() const {
          FBitsPerDataElement == 8;
 }
 
-// The steps of StoreValue for such a selection, without the variants between them.
 bool TCustomWorkerValueExtractorEx::StoreBytesValue(const uint8_t* ABytes, int64_t ACount, void* ADest) {
   const int32_t bytes = BytesOf(FBitsToExtract);
   const int64_t first = int64_t(FByteOffset) - 1;
   if (!ABytes || first + bytes > ACount) return false;
   uint64_t raw = 0;
   for (int32_t n = 0; n < bytes; ++n) raw = raw << 8 | ABytes[FEndianness == enLSB ? first + bytes - 1 - n : first + n];
-  const int32_t bits = 8 * bytes;
-  const bool isSigned = FCustomValueExtractor == cveInteger;
-  if (isSigned && bits < 64 && (raw >> (bits - 1)) & 1) raw |= ~((uint64_t(1) << bits) - 1);
-  if (FCustomValueConverter == cvcGainOffset) {
-    const double value = (isSigned ? double(int64_t(raw)) : double(raw)) * FGain + FOffset;
-    std::memcpy(ADest, &value, 8);
-    return true;
+  return StoreRawBits(raw, 8 * bytes, ADest);
+}
+
+bool TCustomWorkerValueExtractorEx::StoresFormulaBitsDirectly() const {
+  return UsesFormula() &&
+         (FCustomValueExtractor == cveInteger || FCustomValueExtractor == cveUnsignedInteger ||
+          FCustomValueExtractor == cveFloat) &&
+         (FCustomValueConverter == cvcNone || FCustomValueConverter == cvcGainOffset);
+}
+
+bool TCustomWorkerValueExtractorEx::FormulaBitsOfFrames(const uint8_t* AFirstData, int64_t AFrameStride, int32_t ACount,
+                                                        int64_t ADataCount, uint64_t* ABits) {
+  try {
+    FExtractionFormulaCompiled->RunFrames(TypeInfoOf<uint8_t>(), AFirstData, AFrameStride, ACount, ADataCount, 1, ABits);
+  } catch (const ERunUnpackExpression&) {
+    return false;
   }
-  std::memcpy(ADest, &raw, size_t(VarTypeSize(FValueKXVarType)));  // the low bytes: little-endian
   return true;
+}
+
+// The variant ExtractValue would read holds the reading; ApplyConverter's gain and offset turn
+// it into a number.
+bool TCustomWorkerValueExtractorEx::StoreRawBits(uint64_t ARaw, int32_t ABitCount, void* ADest) {
+  TRawReading r;
+  if (!ReadRaw(FCustomValueExtractor, ARaw, ABitCount, r)) return false;
+  bool isNumber = r.Kind == TRawReading::Single || r.Kind == TRawReading::Double;
+  switch (FCustomValueConverter) {
+    case cvcNone: break;
+    case cvcGainOffset:
+      r.Number = r.Number * FGain + FOffset;
+      isNumber = true;
+      break;
+    default: return false;
+  }
+  return StoreTyped(FValueKXVarType, isNumber, r.Integer, r.Number, ADest);
 }
 
 bool TCustomWorkerValueExtractorEx::StoreValue(const void* AElement, void* ADest) {
   QVariant value;
   int32_t bits = 0;
   if (!GetRawValue(AElement, value, bits) || !ApplyConverter(value, bits)) return false;
-  switch (FValueKXVarType) {
-    case vtInt8: case vtUInt8: case vtInt16: case vtUInt16: case vtInt32: case vtUInt32: case vtInt64:
-    case vtUInt64: {
-      const uint64_t v = IntegerBits(value);
-      std::memcpy(ADest, &v, size_t(VarTypeSize(FValueKXVarType)));  // the low bytes: little-endian
-      return true;
-    }
-    case vtFloat32: {
-      const float f = float(value.toDouble());
-      std::memcpy(ADest, &f, 4);
-      return true;
-    }
-    case vtFloat64: {
-      const double d = value.toDouble();
-      std::memcpy(ADest, &d, 8);
-      return true;
-    }
-    default:
-      return false;
+  switch (value.typeId()) {
+    case QMetaType::ULongLong: return StoreTyped(FValueKXVarType, false, value.toULongLong(), value.toDouble(), ADest);
+    case QMetaType::LongLong:
+      return StoreTyped(FValueKXVarType, false, uint64_t(value.toLongLong()), value.toDouble(), ADest);
+    default: return StoreTyped(FValueKXVarType, true, 0, value.toDouble(), ADest);
   }
 }

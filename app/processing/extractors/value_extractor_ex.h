@@ -65,6 +65,15 @@ class TCustomWorkerValueExtractorEx : public TCustomWorkerValueExtractor, public
   // stored straight from a frame's bytes, with the results of StoreValue.
   bool StoresBytesDirectly() const;
   bool StoreBytesValue(const uint8_t* ABytes, int64_t ACount, void* ADest);
+  // Formulas read by an integer, unsigned or float extractor with no or gain-offset conversion
+  // can be stored from the formula's bits through StoreRawBits, with the results of StoreValue.
+  bool StoresFormulaBitsDirectly() const;
+  // The formula's bits of ACount frames AFrameStride bytes apart, each holding ADataCount data
+  // bytes (numbered from 1) from AFirstData on; false when the formula reads beyond them.
+  bool FormulaBitsOfFrames(const uint8_t* AFirstData, int64_t AFrameStride, int32_t ACount, int64_t ADataCount,
+                           uint64_t* ABits);
+  // StoreValue's steps for the ABitCount raw bits of a frame, without the variants between them.
+  bool StoreRawBits(uint64_t ARaw, int32_t ABitCount, void* ADest);
 
   // For frames whose element width varies: recompiles the formula for the new width; reports no
   // property change.

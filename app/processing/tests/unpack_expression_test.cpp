@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -127,6 +128,9 @@ TEST_F(UnpackExpression, RunRaisesWhenTheElementsDoNotCoverTheExpression) {
   EXPECT_EQ(e->Run(TypeInfoOf<uint8_t>(), data, 3, 2), 0x0203u) << "elements numbered from 2";
   EXPECT_THROW(e->Run(TypeInfoOf<uint8_t>(), data, 3, 4), ERunUnpackExpression);
   EXPECT_THROW(e->Run(TypeInfoOf<uint8_t>(), data, INT64_MAX, INT64_MAX), ERunUnpackExpression);
+  uint64_t values[2] = {7, 7};
+  EXPECT_THROW(e->RunFrames(TypeInfoOf<uint8_t>(), data, 3, 2, 3, 1, values), ERunUnpackExpression);
+  EXPECT_EQ(values[0], 7u) << "nothing is written before the error";
 }
 
 // Contiguous bits of one element cost one instruction; the order decides.
@@ -202,6 +206,42 @@ void ExpectRunGivesTheDirectValues(const TUnpackShapeCase& c) {
           << c.text << " in " << sizeof(T) << "-byte elements, frame " << f << ", numbered from " << low;
     }
   }
+}
+
+// A run of frames in a byte buffer at an odd address, a frame stride that is no multiple of the
+// element size, and runs of 0, 1 and an odd number of frames: each frame gives its direct value.
+template <class T>
+void ExpectRunFramesGivesTheDirectValues(const TUnpackShapeCase& c) {
+  const auto e = CompileUnpackExpression(c.text, c.bitsPerElement, c.bitLimit);
+  constexpr int64_t kElements = 7;
+  constexpr int64_t kStride = kElements * int64_t(sizeof(T)) + 3;
+  constexpr int64_t kFrames = 13;
+  std::vector<uint8_t> bytes(size_t(1 + kFrames * kStride));
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = uint8_t(0x9E3779B97F4A7C15u * (i + 1) >> 51);
+  for (const int64_t frames : {int64_t(0), int64_t(1), kFrames}) {
+    std::vector<uint64_t> values(size_t(frames) + 1, 0xABCDu);
+    e->RunFrames(TypeInfoOf<T>(), bytes.data() + 1, kStride, frames, kElements, 1, values.data());
+    for (int64_t f = 0; f < frames; ++f) {
+      T frame[kElements];
+      std::memcpy(frame, bytes.data() + 1 + f * kStride, sizeof(frame));
+      EXPECT_EQ(values[size_t(f)], DirectUnpack(c.fields, frame, 1))
+          << c.text << " in " << sizeof(T) << "-byte elements, frame " << f << " of " << frames;
+    }
+    EXPECT_EQ(values[size_t(frames)], 0xABCDu) << "nothing past the run";
+  }
+}
+
+TEST_F(UnpackExpression, RunFramesGivesTheDirectValuesOfEveryShapeAndElementType) {
+  for (const TUnpackShapeCase& c : kUnpackShapes) {
+    if (c.bitsPerElement <= 8) ExpectRunFramesGivesTheDirectValues<uint8_t>(c);
+    if (c.bitsPerElement <= 16) ExpectRunFramesGivesTheDirectValues<uint16_t>(c);
+    if (c.bitsPerElement <= 32) ExpectRunFramesGivesTheDirectValues<uint32_t>(c);
+    ExpectRunFramesGivesTheDirectValues<uint64_t>(c);
+  }
+  const int8_t signedBytes[] = {-1, -1};
+  uint64_t values[2] = {7, 7};
+  CompileUnpackExpression("1", 8, 8)->RunFrames(TypeInfoOf<int8_t>(), signedBytes, 1, 2, 1, 1, values);
+  EXPECT_EQ(values[0] | values[1], 0u) << "other element types give 0";
 }
 
 TEST_F(UnpackExpression, RunGivesTheDirectValueOfEveryShapeAndElementType) {

@@ -91,6 +91,61 @@ TEST(CANValueExtractor, ByteSelectionsGiveTheItemsOfTheGeneralExtraction) {
   }
 }
 
+// The general extraction, frame by frame through variants, of the frames of one identifier.
+class TGeneralCANExtraction : public TCANValueExtractor {
+ protected:
+  bool StoreValue(const void* AElement, void* ADest) override {
+    return static_cast<const TCANMessage*>(AElement)->dwID == 0x181 && TCANValueExtractor::StoreValue(AElement, ADest);
+  }
+};
+
+// Formulas run over whole runs of frames; every choice of extractor and converter must give the
+// items of the general extraction bit for bit: across runs, with short data fields, other
+// identifiers, NaN and infinite floats and widths no float has. The PDOs of CANopen (whose
+// default identifier is 0x181) are read the same way.
+TEST(CANValueExtractor, FormulasGiveTheItemsOfTheGeneralExtraction) {
+  std::mt19937 random(23);
+  std::vector<TCANMessage> frames(1500);
+  const uint64_t specials[] = {0x7FC0000000000000u, 0x7F80000000000000u, 0xFF80000000000000u, 0x7F800001FFF00001u,
+                               0x7FF8000000000000u, 0xFFF0000000000000u, 0x7FF0000000000001u, 0x0000000100000001u};
+  for (size_t i = 0; i < frames.size(); ++i) {
+    TCANMessage& f = frames[i];
+    f.dwID = random() % 4 ? 0x181 : 0x182;
+    f.wDLC = uint16_t(random() % 12);
+    for (uint8_t& b : f.byarData) b = uint8_t(random());
+    if (i % 5 == 0)  // most significant first, as "1..4" and "1..8" read them
+      for (int b = 0; b < 8; ++b) f.byarData[b] = uint8_t(specials[i / 5 % std::size(specials)] >> (56 - 8 * b));
+  }
+  const char* const formulas[] = {"1..4", "4..1", "1..8", "8..1", "1[3..0] 2 4[7..4]", "2[0..7] 3",
+                                  "1..5", "8",    "1[7]", "()",   "(1 2)[4..11] 3[2..4] 5 6 7", "2..9"};
+  for (const char* formula : formulas)
+    for (const TCustomValueExtractor kind : {cveInteger, cveUnsignedInteger, cveFloat})
+      for (const TCustomValueConverter converter : {cvcNone, cvcGainOffset}) {
+        const auto configure = [&](TCustomWorkerBasicValueExtractor& w) {
+          w.SetExtractor(kind);
+          w.SetConverter(converter);
+          w.SetBitsToExtract(bteExpression);
+          w.SetExtractionFormula(formula);
+          w.SetGain(-0.37);
+          w.SetOffset(12.5);
+        };
+        const auto can = NewData<TWorkerCANValueExtractor>();
+        can->SetID(0x181);
+        const auto pdo = NewData<TWorkerCANOpenValueExtractor>();
+        const auto general = NewData<TGeneralCANExtraction>();
+        configure(*can);
+        configure(*pdo);
+        configure(*general);
+        SCOPED_TRACE(testing::Message() << formula << " " << int(kind) << " " << int(converter));
+        const TKXDataPtr expected = general->Process(Frames(frames));
+        for (const TKXDataPtr& out : {can->Process(Frames(frames)), pdo->Process(Frames(frames))}) {
+          EXPECT_EQ(out->GetArray()->GetElementType(), expected->GetArray()->GetElementType());
+          EXPECT_EQ(RawItems(out), RawItems(expected));
+          EXPECT_EQ(Indexes(out->GetBase()), Indexes(expected->GetBase()));
+        }
+      }
+}
+
 TEST(CANOpenValueExtractor, TheDefaultIdentifierFollowsFilterAndNode) {
   const auto worker = NewData<TWorkerCANOpenValueExtractor>();
   EXPECT_EQ(worker->GetID(), 385u);
