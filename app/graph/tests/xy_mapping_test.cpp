@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -95,4 +96,73 @@ TEST(XYMapping, CoordinatesBeyond32BitsGoToTheLimitOfTheirSign) {
   const int32_t expected[] = {2147483647, -2147483647, 2147483647, std::signbit(nan) ? -2147483647 : 2147483647,
                               std::signbit(-nan) ? -2147483647 : 2147483647, 0};
   for (int i = 0; i < 6; ++i) EXPECT_EQ(map.Position(i).X, expected[i]) << i;
+}
+
+namespace {
+
+// Values over the whole range of T and beyond what fits a pixel: the type's ends, zero, a
+// spread between them and, for floating types, NaNs of both signs, infinities and huge values.
+template <class T>
+std::vector<T> AllKindsOfValues() {
+  using L = std::numeric_limits<T>;
+  std::vector<T> v{L::lowest(), L::max(), T(0), T(1)};
+  uint64_t r = 99;
+  for (int i = 0; i < 61; ++i) {
+    r = r * 6364136223846793005ull + 1442695040888963407ull;
+    const double rel = double(r >> 11) / double(1ull << 53);
+    v.push_back(T(double(L::lowest()) / 2 + rel * (double(L::max()) / 2 - double(L::lowest()) / 2)));
+  }
+  if constexpr (!std::is_integral_v<T>) {
+    for (T x : {L::quiet_NaN(), -L::quiet_NaN(), L::infinity(), -L::infinity(), T(1e30), T(-1e30), T(2.5), T(-0.0)})
+      v.push_back(x);
+  }
+  return v;
+}
+
+template <class T>
+void ExpectPositionsAsEachPosition(uint32_t dwType) {
+  const std::vector<T> x = AllKindsOfValues<T>();
+  const std::vector<T> y(x.rbegin(), x.rend());
+  TSourceData sx, sy;
+  for (auto [s, v] : {std::pair{&sx, &x}, std::pair{&sy, &y}}) {
+    s->pData = v->data();
+    s->DataSize = int64_t(v->size());
+    s->dwType = dwType;
+    s->MinVal = -10;
+    s->MaxVal = 10;
+    s->SampleFrequency = 1000;
+  }
+  // The whole range, where every integer lands within 32 bits, and a narrow window of it, where
+  // most values land far beyond; the vertical scale runs downward.
+  for (const TDrawScale scale : {TDrawScale{-10, 10}, TDrawScale{0.25, 0.2500001}, TDrawScale{10, -10}}) {
+    TXYTraceInput in;
+    in.Sources[0] = &sy;
+    in.Sources[1] = &sx;
+    in.SourceCount = 2;
+    in.Scales[0] = &scale;
+    in.Scales[1] = &scale;
+    TXYMapping<T> map;
+    ASSERT_TRUE(map.Init(in, TRect{3, 5, 803, 605}));
+    // From an odd first sample, so that no run of four starts at the record's start.
+    const int32_t count = int32_t(x.size()) - 1;
+    std::vector<int32_t> xs(static_cast<size_t>(count)), ys(static_cast<size_t>(count));
+    map.Positions(1, count, xs.data(), ys.data());
+    for (int32_t k = 0; k < count; ++k) {
+      EXPECT_EQ((TPoint{xs[size_t(k)], ys[size_t(k)]}), map.Position(1 + k))
+          << dwType << " window " << scale.MinVal << " value " << double(x[size_t(k) + 1]);
+    }
+  }
+}
+
+}  // namespace
+
+TEST(XYMapping, PositionsInRunsAreTheSameAsOneByOne) {
+  ExpectPositionsAsEachPosition<int8_t>(dtInt8);
+  ExpectPositionsAsEachPosition<int16_t>(dtInt16);
+  ExpectPositionsAsEachPosition<int32_t>(dtInt32);
+  ExpectPositionsAsEachPosition<uint8_t>(dtUInt8);
+  ExpectPositionsAsEachPosition<uint16_t>(dtUInt16);
+  ExpectPositionsAsEachPosition<uint32_t>(dtUInt32);
+  ExpectPositionsAsEachPosition<float>(dtFloat32);
+  ExpectPositionsAsEachPosition<double>(dtFloat64);
 }
