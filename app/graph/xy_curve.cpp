@@ -52,28 +52,30 @@ void DrawXYTyped(QPainter& ACanvas, const TRect& ARect, const TXYTraceInput& AIn
   // Short lines inside the picture go straight into its pixels, the rest to the painter.
   std::optional<TRasterLines> raster = TRasterLines::Of(ACanvas);
   TCanvasLineBatch batch;
-  int32_t xs[kPositionsPerPass], ys[kPositionsPerPass];
+  // Each pass starts from the last point of the one before.
+  int32_t xs[kPositionsPerPass + 1], ys[kPositionsPerPass + 1];
   for (int64_t first = map.First + 1; first <= map.Last; first += kPositionsPerPass) {
     const int32_t count = int32_t(std::min<int64_t>(kPositionsPerPass, map.Last - first + 1));
-    map.Positions(first, count, xs, ys);
+    xs[0] = last.X;
+    ys[0] = last.Y;
+    map.Positions(first, count, xs + 1, ys + 1);
     if (raster && !colours) {
       int32_t others[kPositionsPerPass];
-      const int32_t left = raster->WritePolyline(last.X, last.Y, xs, ys, count, others);
+      const int32_t left = raster->WritePolyline(xs, ys, count + 1, others);
       for (int32_t n = 0; n < left; ++n) {
         const int32_t k = others[n];
-        const QPoint from = k == 0 ? QPoint(last.X, last.Y) : QPoint(xs[k - 1], ys[k - 1]);
-        batch.Add(from, QPoint(xs[k], ys[k]));
+        batch.Add(QPoint(xs[k - 1], ys[k - 1]), QPoint(xs[k], ys[k]));
         if (batch.Size() >= kLinesPerCall) batch.Flush(ACanvas);
       }
-      last = {xs[count - 1], ys[count - 1]};
+      last = {xs[count], ys[count]};
       continue;
     }
-    for (int32_t k = 0; k < count; ++k) {
+    for (int32_t k = 1; k <= count; ++k) {
       const TPoint p{xs[k], ys[k]};
       if (p == last) continue;
       if (colours) {
         // Lines of different colours overlap in their order, so each colour change draws first.
-        const QColor colour = ToQColor(AColorArray[ColorIndex(double(colours[first + k]))]);
+        const QColor colour = ToQColor(AColorArray[ColorIndex(double(colours[first + k - 1]))]);
         if (colour != pen.color()) {
           batch.Flush(ACanvas);
           pen.setColor(colour);

@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <limits>
-#include <utility>
 #include <vector>
 
 namespace {
@@ -65,8 +64,8 @@ std::optional<TRasterLines> TRasterLines::Of(QPainter& Canvas) {
   const QPen table = RasterLinePen();
   if (pen.widthF() != table.widthF() || pen.capStyle() != table.capStyle() || pen.isCosmetic() != table.isCosmetic())
     return {};
-  // The offsets of a line's pixels are 32-bit.
-  if (target->Image->bytesPerLine() > std::numeric_limits<int32_t>::max() / (4 * TRasterLines::kSide)) return {};
+  // Pixel indexes are 32-bit.
+  if (target->Image->sizeInBytes() / 4 > std::numeric_limits<int32_t>::max()) return {};
   return TRasterLines(*target);
 }
 
@@ -95,33 +94,34 @@ __m128i LessUnsigned(__m128i a, __m128i b) {
   return _mm_cmplt_epi32(_mm_xor_si128(a, sign), _mm_xor_si128(b, sign));
 }
 
+// Lane-wise a * b of values below 2^31 whose product fits 32 bits.
+__m128i Multiply(__m128i a, __m128i b) {
+  const __m128i even = _mm_mul_epu32(a, b);
+  const __m128i odd = _mm_mul_epu32(_mm_srli_epi64(a, 32), _mm_srli_epi64(b, 32));
+  return _mm_unpacklo_epi32(_mm_shuffle_epi32(even, _MM_SHUFFLE(0, 0, 2, 0)), _mm_shuffle_epi32(odd, _MM_SHUFFLE(0, 0, 2, 0)));
+}
+
 }  // namespace
 
-int32_t TRasterLines::WritePolyline(int32_t AFromX, int32_t AFromY, const int32_t* AX, const int32_t* AY,
-                                    int32_t ACount, int32_t* AOthers) const {
-  // First the shape of every line, or -1 for the painter's; then the stores.
+int32_t TRasterLines::WritePolyline(const int32_t* AX, const int32_t* AY, int32_t ACount, int32_t* AOthers) const {
+  // First the shape and the first pixel of every line, the shape -1 for the painter's lines;
+  // then the stores.
   constexpr int32_t kBlock = 1024;
-  int32_t shapes[kBlock];
+  int32_t shapes[kBlock], pixels[kBlock];
   int32_t others = 0;
   const __m128i left = _mm_set1_epi32(FLeft), top = _mm_set1_epi32(FTop);
   const __m128i width = _mm_set1_epi32(int32_t(FWidth)), height = _mm_set1_epi32(int32_t(FHeight));
   const __m128i reach = _mm_set1_epi32(kReach), limit = _mm_set1_epi32(2 * kReach + 1);
+  const __m128i originX = _mm_set1_epi32(FOriginX), originY = _mm_set1_epi32(FOriginY);
+  const __m128i stride = _mm_set1_epi32(int32_t(FStride));
   const auto inside = [&](__m128i x, __m128i y) {
     return _mm_and_si128(LessUnsigned(_mm_sub_epi32(x, left), width), LessUnsigned(_mm_sub_epi32(y, top), height));
   };
-  for (int32_t start = 0; start < ACount; start += kBlock) {
+  for (int32_t start = 1; start < ACount; start += kBlock) {
     const int32_t count = std::min(kBlock, ACount - start);
     const int32_t* x = AX + start;
     const int32_t* y = AY + start;
-    const auto from = [&](int32_t k) {
-      return start + k == 0 ? std::pair{AFromX, AFromY} : std::pair{x[k - 1], y[k - 1]};
-    };
-    const auto classify = [&](int32_t k) {
-      const auto [x0, y0] = from(k);
-      shapes[k] = ShapeOf(x0, y0, x[k], y[k]);
-    };
     int32_t k = 0;
-    for (; k < count && start + k == 0; ++k) classify(k);
     for (; k + 4 <= count; k += 4) {
       const __m128i x1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(x + k));
       const __m128i y1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(y + k));
@@ -134,17 +134,27 @@ int32_t TRasterLines::WritePolyline(int32_t AFromX, int32_t AFromY, const int32_
       const __m128i shape = _mm_add_epi32(_mm_add_epi32(_mm_slli_epi32(down, 5), down), across);
       _mm_storeu_si128(reinterpret_cast<__m128i*>(shapes + k), _mm_or_si128(_mm_and_si128(fast, shape),
                                                                             _mm_andnot_si128(fast, _mm_set1_epi32(-1))));
+      // Inside: the row and column within the image, their pixel index within 32 bits.
+      const __m128i row = _mm_and_si128(fast, _mm_add_epi32(y0, originY));
+      const __m128i column = _mm_and_si128(fast, _mm_add_epi32(x0, originX));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(pixels + k), _mm_add_epi32(Multiply(row, stride), column));
     }
-    for (; k < count; ++k) classify(k);
+    for (; k < count; ++k) {
+      shapes[k] = ShapeOf(x[k - 1], y[k - 1], x[k], y[k]);
+      pixels[k] = shapes[k] < 0 ? 0 : int32_t((y[k - 1] + FOriginY) * FStride + x[k - 1] + FOriginX);
+    }
 
     const QRgb colour = FColour;
+    const TShape* const table = FShapes;
+    const int32_t* const offsets = FOffsets.data();
+    uint32_t* const image = FPixels;
     for (k = 0; k < count; ++k) {
       if (shapes[k] < 0) {
         AOthers[others++] = start + k;
         continue;
       }
-      const auto [x0, y0] = from(k);
-      Store(FShapes[shapes[k]], x0, y0, colour);
+      const TShape line = table[shapes[k]];
+      Store(offsets + line.First, line.Groups, image + pixels[k], colour);
     }
   }
   return others;

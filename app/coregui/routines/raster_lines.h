@@ -31,15 +31,16 @@ class TRasterLines {
   bool Write(int32_t x0, int32_t y0, int32_t x1, int32_t y1) const {
     const int32_t shape = ShapeOf(x0, y0, x1, y1);
     if (shape < 0) return false;
-    Store(FShapes[shape], x0, y0, FColour);
+    const TShape line = FShapes[shape];
+    Store(FOffsets.data() + line.First, line.Groups, FPixels + ((qsizetype(y0) + FOriginY) * FStride + (x0 + FOriginX)),
+          FColour);
     return true;
   }
 
-  // The lines from (AFromX, AFromY) to the first of the ACount points AX, AY and on from each
-  // to the next, as Write would take them one by one but found for four lines at a time.
-  // Returns how many it left to the painter; AOthers takes the index of each one's end point.
-  int32_t WritePolyline(int32_t AFromX, int32_t AFromY, const int32_t* AX, const int32_t* AY, int32_t ACount,
-                        int32_t* AOthers) const;
+  // The lines joining the ACount points AX, AY in turn, as Write would take them one by one but
+  // found four at a time. Returns how many it left to the painter; AOthers takes the index of
+  // each one's end point.
+  int32_t WritePolyline(const int32_t* AX, const int32_t* AY, int32_t ACount, int32_t* AOthers) const;
 
   static constexpr int32_t kSide = 2 * kReach + 1, kGroup = 4;
   struct TShape {
@@ -64,15 +65,13 @@ class TRasterLines {
   }
 
   // Stores in groups of four, the unused ones repeating the line's first pixel: a loop over
-  // each line's own count would mispredict its end at almost every line. The offsets are read
-  // before the stores, which could otherwise alias them.
-  void Store(const TShape& AShape, int32_t x0, int32_t y0, QRgb AColour) const {
-    uint32_t* const at = FPixels + (qsizetype(y0) + FOriginY) * FStride + (x0 + FOriginX);
-    const int32_t* offsets = FOffsets.data() + AShape.First;
-    for (int32_t group = 0; group < AShape.Groups; ++group, offsets += kGroup) {
+  // each line's own count would mispredict its end at almost every line. All is read before the
+  // stores, which could otherwise alias it.
+  static void Store(const int32_t* AOffsets, int32_t AGroups, uint32_t* AAt, QRgb AColour) {
+    for (int32_t group = 0; group < AGroups; ++group, AOffsets += kGroup) {
       int32_t o[kGroup];
-      for (int32_t k = 0; k < kGroup; ++k) o[k] = offsets[k];
-      for (int32_t k = 0; k < kGroup; ++k) at[o[k]] = AColour;
+      for (int32_t k = 0; k < kGroup; ++k) o[k] = AOffsets[k];
+      for (int32_t k = 0; k < kGroup; ++k) AAt[o[k]] = AColour;
     }
   }
 

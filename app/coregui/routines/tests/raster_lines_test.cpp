@@ -81,10 +81,10 @@ TEST(RasterLines, LinesTooLongOrNotInsideAreLeftToThePainter) {
 
 TEST(RasterLines, APolylineWritesWhatItsLinesWriteAndNamesTheRest) {
   // Steps of all lengths, repeated points, a jump beyond reach and points outside the bounds.
-  std::vector<int32_t> xs, ys;
+  std::vector<int32_t> xs{30}, ys{30};
   uint64_t r = 5;
   int32_t x = 30, y = 30;
-  for (int i = 0; i < 997; ++i) {
+  for (int i = 0; i < 2500; ++i) {
     r = r * 6364136223846793005ull + 1442695040888963407ull;
     const int32_t step = i % 50 == 7 ? 40 : i % 3 ? 3 : 1;
     x = std::clamp(x + int32_t((r >> 33) % uint64_t(2 * step + 1)) - step, -10, 95);
@@ -95,20 +95,16 @@ TEST(RasterLines, APolylineWritesWhatItsLinesWriteAndNamesTheRest) {
   std::vector<int32_t> others(xs.size());
   int32_t left = 0;
   const QImage actual = Painted([&](QPainter& p) {
-    left = TRasterLines::Of(p)->WritePolyline(30, 30, xs.data(), ys.data(), int32_t(xs.size()), others.data());
+    left = TRasterLines::Of(p)->WritePolyline(xs.data(), ys.data(), int32_t(xs.size()), others.data());
     for (int32_t n = 0; n < left; ++n) {
       const size_t k = size_t(others[size_t(n)]);
-      CanvasLine(p, k == 0 ? QPoint(30, 30) : QPoint(xs[k - 1], ys[k - 1]), QPoint(xs[k], ys[k]));
+      CanvasLine(p, QPoint(xs[k - 1], ys[k - 1]), QPoint(xs[k], ys[k]));
     }
   });
   EXPECT_GT(left, 0);
   EXPECT_LT(left, int32_t(xs.size()));
   const QImage expected = Painted([&](QPainter& p) {
-    QPoint at(30, 30);
-    for (size_t k = 0; k < xs.size(); ++k) {
-      CanvasLine(p, at, QPoint(xs[k], ys[k]));
-      at = QPoint(xs[k], ys[k]);
-    }
+    for (size_t k = 1; k < xs.size(); ++k) CanvasLine(p, QPoint(xs[k - 1], ys[k - 1]), QPoint(xs[k], ys[k]));
   });
   EXPECT_EQ(actual, expected);
 }
