@@ -11,6 +11,17 @@
 
 namespace {
 
+// Y from AY and X from AX, both through AScale.
+TXYTraceInput InputOf(const TSourceData& AY, const TSourceData& AX, const TDrawScale& AScale) {
+  TXYTraceInput in;
+  in.Sources[0] = &AY;
+  in.Sources[1] = &AX;
+  in.SourceCount = 2;
+  in.Scales[0] = &AScale;
+  in.Scales[1] = &AScale;
+  return in;
+}
+
 // Sources of the lowest and the highest sample of T, spanning 0 … 10.
 template <class T>
 TPoint EdgePosition(uint32_t dwType, bool highest) {
@@ -23,12 +34,7 @@ TPoint EdgePosition(uint32_t dwType, bool highest) {
   s.dwType = dwType;
   s.MaxVal = 10;
   const TDrawScale scale{0, 10};
-  TXYTraceInput in;
-  in.Sources[0] = &s;
-  in.Sources[1] = &s;
-  in.SourceCount = 2;
-  in.Scales[0] = &scale;
-  in.Scales[1] = &scale;
+  const TXYTraceInput in = InputOf(s, s, scale);
   TXYMapping<T> map;
   EXPECT_TRUE(map.Init(in, kXYRect));
   return map.Position(highest ? 1 : 0);
@@ -66,12 +72,7 @@ TEST(XYMapping, TheShownPartRoundsHalvesToEvenAndStaysInTheRecord) {
   const TDrawScale scale{0, 10};
   for (const Case& c : {Case{{0.5, 1}, 2, 3}, Case{{1.0 / 6, 5.0 / 6}, 0, 2}, Case{{-1, 2}, 0, 3}}) {
     TSourceData s = Float64Source(v);
-    TXYTraceInput in;
-    in.Sources[0] = &s;
-    in.Sources[1] = &s;
-    in.SourceCount = 2;
-    in.Scales[0] = &scale;
-    in.Scales[1] = &scale;
+    TXYTraceInput in = InputOf(s, s, scale);
     in.Record = c.record;
     TXYMapping<double> map;
     ASSERT_TRUE(map.Init(in, kXYRect));
@@ -85,12 +86,7 @@ TEST(XYMapping, CoordinatesBeyond32BitsGoToTheLimitOfTheirSign) {
   const std::vector<double> x{1e30, -1e30, inf, nan, -nan, 0}, y{0, 0, 0, 0, 0, 0};
   TSourceData sy = Float64Source(y), sx = Float64Source(x);
   const TDrawScale scale{0, 10};
-  TXYTraceInput in;
-  in.Sources[0] = &sy;
-  in.Sources[1] = &sx;
-  in.SourceCount = 2;
-  in.Scales[0] = &scale;
-  in.Scales[1] = &scale;
+  const TXYTraceInput in = InputOf(sy, sx, scale);
   TXYMapping<double> map;
   ASSERT_TRUE(map.Init(in, kXYRect));
   const int32_t expected[] = {2147483647, -2147483647, 2147483647, std::signbit(nan) ? -2147483647 : 2147483647,
@@ -135,12 +131,7 @@ void ExpectPositionsAsEachPosition(uint32_t dwType) {
   // The whole range, where every integer lands within 32 bits, and a narrow window of it, where
   // most values land far beyond; the vertical scale runs downward.
   for (const TDrawScale scale : {TDrawScale{-10, 10}, TDrawScale{0.25, 0.2500001}, TDrawScale{10, -10}}) {
-    TXYTraceInput in;
-    in.Sources[0] = &sy;
-    in.Sources[1] = &sx;
-    in.SourceCount = 2;
-    in.Scales[0] = &scale;
-    in.Scales[1] = &scale;
+    const TXYTraceInput in = InputOf(sy, sx, scale);
     TXYMapping<T> map;
     ASSERT_TRUE(map.Init(in, TRect{3, 5, 803, 605}));
     // From an odd first sample, so that no run of four starts at the record's start.
