@@ -98,7 +98,8 @@ __m128i LessUnsigned(__m128i a, __m128i b) {
 __m128i Multiply(__m128i a, __m128i b) {
   const __m128i even = _mm_mul_epu32(a, b);
   const __m128i odd = _mm_mul_epu32(_mm_srli_epi64(a, 32), _mm_srli_epi64(b, 32));
-  return _mm_unpacklo_epi32(_mm_shuffle_epi32(even, _MM_SHUFFLE(0, 0, 2, 0)), _mm_shuffle_epi32(odd, _MM_SHUFFLE(0, 0, 2, 0)));
+  const auto low = [](__m128i v) { return _mm_shuffle_epi32(v, _MM_SHUFFLE(0, 0, 2, 0)); };
+  return _mm_unpacklo_epi32(low(even), low(odd));
 }
 
 }  // namespace
@@ -132,8 +133,8 @@ int32_t TRasterLines::WritePolyline(const int32_t* AX, const int32_t* AY, int32_
       const __m128i fast = _mm_and_si128(_mm_and_si128(inside(x0, y0), inside(x1, y1)),
                                          _mm_and_si128(LessUnsigned(across, limit), LessUnsigned(down, limit)));
       const __m128i shape = _mm_add_epi32(_mm_add_epi32(_mm_slli_epi32(down, 5), down), across);
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(shapes + k), _mm_or_si128(_mm_and_si128(fast, shape),
-                                                                            _mm_andnot_si128(fast, _mm_set1_epi32(-1))));
+      const __m128i painters = _mm_andnot_si128(fast, _mm_set1_epi32(-1));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(shapes + k), _mm_or_si128(_mm_and_si128(fast, shape), painters));
       // Inside: the row and column within the image, their pixel index within 32 bits.
       const __m128i row = _mm_and_si128(fast, _mm_add_epi32(y0, originY));
       const __m128i column = _mm_and_si128(fast, _mm_add_epi32(x0, originX));

@@ -162,7 +162,8 @@ TXYRecord Lissajous(const char* AName, uint32_t AType, double AAmplitude, double
     for (size_t i = 0; i < v.size(); ++i) {
       r = r * 6364136223846793005ull + 1442695040888963407ull;
       const double noise = (double(r >> 40) / double(1 << 24) - 0.5) * (i % 997 == 0 ? 1.5 : 0.03);
-      v[i] = AMiddle + AAmplitude * (0.9 * std::sin(6.283185307179586 * (axis + 2) * double(i) / double(v.size()) + axis) + noise);
+      const double phase = 6.283185307179586 * (axis + 2) * double(i) / double(v.size()) + axis;
+      v[i] = AMiddle + AAmplitude * (0.9 * std::sin(phase) + noise);
       if (axis == 2) v[i] = -2 - 2 * std::sin(double(i) / 300);  // the colour: across the whole table
     }
     StoreValues<T>(record, axis, v);
