@@ -145,17 +145,36 @@ int32_t TRasterLines::WritePolyline(const int32_t* AX, const int32_t* AY, int32_
       pixels[k] = shapes[k] < 0 ? 0 : int32_t((y[k - 1] + FOriginY) * FStride + x[k - 1] + FOriginX);
     }
 
+    // A round of one group of stores per line, and a line with more groups is listed for the next
+    // round: a loop over each line's own groups would mispredict its end at most lines. All lines
+    // have one colour, so the order of their stores does not change the pixels.
     const QRgb colour = FColour;
     const TShape* const table = FShapes;
     const int32_t* const offsets = FOffsets.data();
     uint32_t* const image = FPixels;
+    int32_t waiting[kBlock];
+    int32_t more = 0;
     for (k = 0; k < count; ++k) {
       if (shapes[k] < 0) {
         AOthers[others++] = start + k;
         continue;
       }
       const TShape line = table[shapes[k]];
-      Store(offsets + line.First, line.Groups, image + pixels[k], colour);
+      if (line.Groups == 0) continue;  // from a point to itself
+      Store(offsets + line.First, 1, image + pixels[k], colour);
+      waiting[more] = k;
+      more += line.Groups > 1;
+    }
+    for (int32_t group = 1; more > 0; ++group) {
+      int32_t still = 0;
+      for (int32_t n = 0; n < more; ++n) {
+        const int32_t line = waiting[n];
+        const TShape shape = table[shapes[line]];
+        Store(offsets + shape.First + group * kGroup, 1, image + pixels[line], colour);
+        waiting[still] = line;
+        still += shape.Groups > group + 1;
+      }
+      more = still;
     }
   }
   return others;

@@ -80,18 +80,22 @@ TEST(RasterLines, LinesTooLongOrNotInsideAreLeftToThePainter) {
 }
 
 TEST(RasterLines, APolylineWritesWhatItsLinesWriteAndNamesTheRest) {
-  // Steps of all lengths, repeated points, a jump beyond reach and points outside the bounds.
+  // Steps of all lengths up to the reach and beyond, repeated points and points outside the
+  // bounds.
   std::vector<int32_t> xs{30}, ys{30};
   uint64_t r = 5;
   int32_t x = 30, y = 30;
   for (int i = 0; i < 2500; ++i) {
     r = r * 6364136223846793005ull + 1442695040888963407ull;
-    const int32_t step = i % 50 == 7 ? 40 : i % 3 ? 3 : 1;
+    const int32_t step = i % 50 == 7 ? 40 : i % 11 == 5 ? kReach : i % 3 ? 3 : 1;
     x = std::clamp(x + int32_t((r >> 33) % uint64_t(2 * step + 1)) - step, -10, 95);
     y = std::clamp(y + int32_t((r >> 45) % uint64_t(2 * step + 1)) - step, -10, 75);
     xs.push_back(x);
     ys.push_back(y);
   }
+  // A line of no pixels last, after whose end nothing draws.
+  xs.insert(xs.end(), {40, 43, 43});
+  ys.insert(ys.end(), {30, 31, 31});
   std::vector<int32_t> others(xs.size());
   int32_t left = 0;
   const QImage actual = Painted([&](QPainter& p) {
