@@ -379,6 +379,41 @@ TEST_F(PaintFixture, AnXYTraceShowsItsSamplesAsDots) {
   EXPECT_EQ(graph.BackBuffer(), nullptr);
 }
 
+TEST_F(PaintFixture, EachXYFrameShowsOnlyItsOwnCurve) {
+  for (bool onlyOnPaint : {true, false}) {
+    graph.SetDrawOnlyOnPaint(onlyOnPaint);
+    graph.SetGraphType(gtXY);
+    auto y = Source(4000), x = Source(4000);
+    TSinkLine* line = graph.NewLine();
+    line->SetColor(0x00FFC0);
+    line->DrawStyle = dsLinearInterpolation;
+    line->ConnectSource(y.get());
+    line->ConnectSource(x.get());
+    auto* vertical = new TCoupledScale(ooVertical, opLeft, &graph.LeftScales(), &graph);
+    auto* horizontal = new TCoupledScale(ooHorizontal, opBottom, &graph.BottomScales(), &graph);
+    ASSERT_TRUE(vertical->Connect(line));
+    ASSERT_TRUE(horizontal->Connect(line));
+    const auto frame = [&] {
+      line->MarkOtherData();
+      graph.InvalidateAll();
+      return Painted();
+    };
+    const QImage first = frame();
+    const std::vector<int16_t> samples = x->samples;
+    for (int16_t& s : x->samples) s = int16_t(s / 2);
+    const QImage second = frame();
+    EXPECT_NE(second, first) << onlyOnPaint;
+    EXPECT_NE(second, Background()) << onlyOnPaint;
+    // Back to the first samples: nothing of the second curve may be left.
+    x->samples = samples;
+    EXPECT_EQ(frame(), first) << onlyOnPaint;
+    line->HideNotify();
+    delete vertical;
+    delete horizontal;
+    graph.SetGraphType(gtTime);
+  }
+}
+
 TEST_F(PaintFixture, PeakMarksShowOnlyWhenTheGraphPaintsThroughItsBackBuffer) {
   auto source = hide(ComPtr<TSpectrumSource>(NewObject<TSpectrumSource>(nullptr)));
   source->SetDataTypeSI(dtFloat64);
