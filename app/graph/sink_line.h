@@ -167,4 +167,5 @@ class TSinkLine : public TCustomSink {
   int32_t FDrawCount = 0;
   TDrawList FDrawMinMax;
   QImage FDrawBuffer;
+  bool FDrawBufferBlank = false;  // all black: the last picture was cleared as it was laid on
 };

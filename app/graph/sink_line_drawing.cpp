@@ -5,6 +5,7 @@
 
 #include "core/resources/kx_strings.h"
 #include "coregui/resources/small_controls.h"
+#include "coregui/routines/image_xor.h"
 #include "graph/custom_scale.h"
 #include "graph/drawarrays/draw_array_builder.h"
 #include "graph/dx_graph.h"
@@ -202,6 +203,7 @@ void TSinkLine::EnsureDrawBuffer() {
   if (FDrawBuffer.width() == RectWidthIncl(r) && FDrawBuffer.height() == RectHeightIncl(r)) return;
   FDrawBuffer = QImage(RectWidthIncl(r), RectHeightIncl(r), QImage::Format_RGB32);
   FDrawBuffer.fill(Qt::black);
+  FDrawBufferBlank = true;
 }
 
 void TSinkLine::DrawXYLayer(TSinkLineDrawStage stage) {
@@ -221,20 +223,27 @@ void TSinkLine::DrawXYLayer(TSinkLineDrawStage stage) {
     EnsureDrawBuffer();
     QImage* back = FGraph->BackBuffer();
     if (!back) return;
-    const auto combine = [&] {
+    const auto combine = [&](bool AClear) {
+      if (AClear ? XorImageOntoAndClear(*back, FDrawBuffer) : XorImageOnto(*back, FDrawBuffer)) {
+        FDrawBufferBlank = AClear;
+        return;
+      }
       QPainter canvas(back);
       canvas.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
       canvas.drawImage(0, 0, FDrawBuffer);
     };
-    if (FErase) combine();
+    if (FErase) combine(false);
     if (!FJustErase) {
-      FDrawBuffer.fill(Qt::black);
+      if (!FDrawBufferBlank) FDrawBuffer.fill(Qt::black);
+      FDrawBufferBlank = false;
       {
         QPainter canvas(&FDrawBuffer);
         canvas.setPen(QPen(ToQColor(FColor ^ settings.BackGndColor()), 1));
         DrawXY(canvas, local, input, FColorArray);
       }
-      combine();
+      // Drawing only on paint, every frame starts from a clear back buffer and never erases this
+      // picture: it is cleared for the next one as it is laid on.
+      combine(FGraph->DrawOnlyOnPaint());
     }
     return;
   }

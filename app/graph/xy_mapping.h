@@ -26,12 +26,15 @@ class TXYMapping {
   bool Init(const TXYTraceInput& AInput, const TRect& ARect);
   // Halves to even; what does not fit 32 bits goes to the limit of its sign.
   TPoint Position(int64_t i) const;
+  // Position of the samples AFirst … AFirst + ACount - 1, four at a time.
+  void Positions(int64_t AFirst, int32_t ACount, int32_t* AX, int32_t* AY) const;
 
   const T* Data[3] = {};
   int64_t First = 0, Last = 0;
 
  private:
   float ScaleX = 0, OffsetX = 0, ScaleY = 0, OffsetY = 0;
+  bool Bounded = false;  // every sample value lands within 32 bits, none is a NaN
 };
 
 // Calls AVisit with a value of the sample type that the flag names, for the eight types a trace

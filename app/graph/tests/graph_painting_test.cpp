@@ -86,6 +86,25 @@ struct PaintFixture : ::testing::Test {
     return line;
   }
 
+  // A trace of the graph, now an XY graph, from its Y and X sources, on scales of its own.
+  struct TXYTrace {
+    TSinkLine* line;
+    TCoupledScale *vertical, *horizontal;
+  };
+  TXYTrace XYTrace(ISource* y, ISource* x, TDrawStyle style) {
+    graph.SetGraphType(gtXY);
+    TSinkLine* line = graph.NewLine();
+    line->SetColor(0x00FFC0);
+    line->DrawStyle = style;
+    line->ConnectSource(y);
+    line->ConnectSource(x);
+    auto* vertical = new TCoupledScale(ooVertical, opLeft, &graph.LeftScales(), &graph);
+    auto* horizontal = new TCoupledScale(ooHorizontal, opBottom, &graph.BottomScales(), &graph);
+    EXPECT_TRUE(vertical->Connect(line));
+    EXPECT_TRUE(horizontal->Connect(line));
+    return {line, vertical, horizontal};
+  }
+
   // The plotting area of what a paint shows now, without its last row and column (a rectangle
   // fill leaves them out).
   QImage Painted() {
@@ -339,22 +358,13 @@ TEST_F(PaintFixture, ClippedSamplesShowInTheWarningColour) {
 }
 
 TEST_F(PaintFixture, AnXYTraceShowsItsSamplesAsDots) {
-  graph.SetGraphType(gtXY);
   auto y = Source(5), x = Source(5);
   const std::vector<std::pair<int16_t, int16_t>> points{{-32768, -32768}, {-20000, 1000}, {0, 0}, {12345, -30000}, {32767, 32767}};
   for (size_t i = 0; i < points.size(); ++i) {
     x->samples[i] = points[i].first;
     y->samples[i] = points[i].second;
   }
-  TSinkLine* line = graph.NewLine();
-  line->SetColor(0x00FFC0);
-  line->DrawStyle = dsDot;
-  line->ConnectSource(y.get());
-  line->ConnectSource(x.get());
-  auto* vertical = new TCoupledScale(ooVertical, opLeft, &graph.LeftScales(), &graph);
-  auto* horizontal = new TCoupledScale(ooHorizontal, opBottom, &graph.BottomScales(), &graph);
-  ASSERT_TRUE(vertical->Connect(line));
-  ASSERT_TRUE(horizontal->Connect(line));
+  const auto [line, vertical, horizontal] = XYTrace(y.get(), x.get(), dsDot);
   ASSERT_EQ(vertical->MinVal(), -1);
   ASSERT_EQ(horizontal->MaxVal(), 1);
   graph.InvalidateAll();
@@ -377,6 +387,32 @@ TEST_F(PaintFixture, AnXYTraceShowsItsSamplesAsDots) {
   graph.SetDrawOnlyOnPaint(false);
   graph.SetGraphType(gtTime);
   EXPECT_EQ(graph.BackBuffer(), nullptr);
+}
+
+TEST_F(PaintFixture, EachXYFrameShowsOnlyItsOwnCurve) {
+  for (bool onlyOnPaint : {true, false}) {
+    graph.SetDrawOnlyOnPaint(onlyOnPaint);
+    auto y = Source(4000), x = Source(4000);
+    const auto [line, vertical, horizontal] = XYTrace(y.get(), x.get(), dsLinearInterpolation);
+    const auto frame = [&] {
+      line->MarkOtherData();
+      graph.InvalidateAll();
+      return Painted();
+    };
+    const QImage first = frame();
+    const std::vector<int16_t> samples = x->samples;
+    for (int16_t& s : x->samples) s = int16_t(s / 2);
+    const QImage second = frame();
+    EXPECT_NE(second, first) << onlyOnPaint;
+    EXPECT_NE(second, Background()) << onlyOnPaint;
+    // Back to the first samples: nothing of the second curve may be left.
+    x->samples = samples;
+    EXPECT_EQ(frame(), first) << onlyOnPaint;
+    line->HideNotify();
+    delete vertical;
+    delete horizontal;
+    graph.SetGraphType(gtTime);
+  }
 }
 
 TEST_F(PaintFixture, PeakMarksShowOnlyWhenTheGraphPaintsThroughItsBackBuffer) {

@@ -6,6 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -120,4 +125,138 @@ TEST(XYCurve, TracesThatDrawNothing) {
   for (const auto& [name, sources] : cases)
     EXPECT_EQ(Draw(sources.first, sources.second, {}, 2, dsNoInterpolation), BlankCanvas()) << name;
   EXPECT_EQ(Draw(Float64Source(kY), Float64Source(kX), {}, 1, dsNoInterpolation), BlankCanvas());
+}
+
+namespace {
+
+struct TXYRecord {
+  const char* Name = "";
+  std::vector<uint8_t> Bytes[3];
+  uint32_t Type = dtInt16;
+  int64_t Count = 0;
+  double MinVal = -1, MaxVal = 1;
+};
+
+template <class T>
+void StoreValues(TXYRecord& ARecord, int AAxis, const std::vector<double>& AValues) {
+  ARecord.Bytes[AAxis].resize(AValues.size() * sizeof(T));
+  auto* out = reinterpret_cast<T*>(ARecord.Bytes[AAxis].data());
+  for (size_t i = 0; i < AValues.size(); ++i) {
+    if constexpr (std::is_integral_v<T>)
+      out[i] = T(std::clamp(AValues[i], double(std::numeric_limits<T>::min()), double(std::numeric_limits<T>::max())));
+    else
+      out[i] = T(AValues[i]);
+  }
+  ARecord.Count = int64_t(AValues.size());
+}
+
+// A Lissajous figure with noise in the codes of T: most samples move a few pixels, some jump.
+template <class T>
+TXYRecord Lissajous(const char* AName, uint32_t AType, double AAmplitude, double AMiddle) {
+  TXYRecord record;
+  record.Name = AName;
+  record.Type = AType;
+  uint64_t r = 17;
+  for (int axis = 0; axis < 3; ++axis) {
+    std::vector<double> v(20000);
+    for (size_t i = 0; i < v.size(); ++i) {
+      r = r * 6364136223846793005ull + 1442695040888963407ull;
+      const double noise = (double(r >> 40) / double(1 << 24) - 0.5) * (i % 997 == 0 ? 1.5 : 0.03);
+      const double phase = 6.283185307179586 * (axis + 2) * double(i) / double(v.size()) + axis;
+      v[i] = AMiddle + AAmplitude * (0.9 * std::sin(phase) + noise);
+      if (axis == 2) v[i] = -2 - 2 * std::sin(double(i) / 300);  // the colour: across the whole table
+    }
+    StoreValues<T>(record, axis, v);
+  }
+  if constexpr (std::is_integral_v<T>) {
+    record.MinVal = -1;
+    record.MaxVal = 1;
+  } else {
+    record.MinVal = AMiddle - AAmplitude;
+    record.MaxVal = AMiddle + AAmplitude;
+  }
+  return record;
+}
+
+// The curve through the painter (an image with alpha takes no pixel writes) and through the
+// pixels, both on the same opaque picture.
+std::pair<QImage, QImage> BothWays(const TXYRecord& ARecord, const TDrawScale (&AScales)[2], TBounds AShown,
+                                   int32_t ASources, bool bClip) {
+  TSourceData data[3];
+  TXYTraceInput in;
+  for (int k = 0; k < 3; ++k) {
+    data[k].pData = ARecord.Bytes[k].data();
+    data[k].DataSize = ARecord.Count;
+    data[k].dwType = ARecord.Type;
+    data[k].MinVal = ARecord.MinVal;
+    data[k].MaxVal = ARecord.MaxVal;
+    data[k].SampleFrequency = 1e6;
+    in.Sources[k] = &data[k];
+  }
+  in.SourceCount = ASources;
+  in.Scales[0] = &AScales[0];
+  in.Scales[1] = &AScales[1];
+  in.Record = AShown;
+  in.DrawStyle = dsLinearInterpolation;
+  const auto draw = [&](QImage::Format AFormat) {
+    QImage image(420, 300, AFormat);
+    image.fill(Qt::black);
+    QPainter painter(&image);
+    painter.setPen(QPen(ToQColor(kPen), 1));
+    if (bClip) painter.setClipRect(QRect(40, 30, 300, 200));
+    DrawXY(painter, TRect{10, 5, 409, 294}, in, ColourTable());
+    painter.end();
+    return image.convertToFormat(QImage::Format_RGB32);
+  };
+  return {draw(QImage::Format_ARGB32_Premultiplied), draw(QImage::Format_RGB32)};
+}
+
+}  // namespace
+
+TEST(XYCurve, ThePixelsOfALongCurveAreThoseThePainterDraws) {
+  const TXYRecord records[] = {
+      Lissajous<int16_t>("Int16", dtInt16, 30000, 0),
+      Lissajous<int8_t>("Int8", dtInt8, 120, 0),
+      Lissajous<uint16_t>("UInt16", dtUInt16, 30000, 32768),
+      Lissajous<int32_t>("Int32", dtInt32, 2e9, 0),
+      Lissajous<uint32_t>("UInt32", dtUInt32, 2e9, 2.1e9),
+      Lissajous<float>("Float32", dtFloat32, 3, 1),
+      Lissajous<double>("Float64", dtFloat64, 3, 1),
+  };
+  struct TView {
+    const char* Name;
+    TDrawScale Scales[2];
+    TBounds Shown{0, 1};
+    bool Clip = false;
+  };
+  const TView views[] = {
+      {"whole", {{-1, 1}, {-1, 1}}},
+      {"reversed", {{1, -1}, {1, -1}}},
+      {"zoomed in, lines leave the picture", {{-0.2, 0.3}, {0.1, 0.4}}},
+      {"part of the record", {{-1, 1}, {-1, 1}}, {0.3, 0.55}},
+      {"clipped painter", {{-1, 1}, {-1, 1}}, {0, 1}, true},
+      {"window without width", {{0.5, 0.5}, {-1, 1}}},
+  };
+  for (const TXYRecord& record : records)
+    for (const TView& view : views)
+      for (const int32_t sources : {2, 3}) {
+        const auto [painted, written] = BothWays(record, view.Scales, view.Shown, sources, view.Clip);
+        EXPECT_EQ(written, painted) << record.Name << ", " << view.Name << ", " << sources << " sources";
+      }
+}
+
+TEST(XYCurve, NaNsAndInfinitiesDrawAsThePainterDrawsThem) {
+  TXYRecord record = Lissajous<double>("gaps", dtFloat64, 3, 1);
+  const double inf = std::numeric_limits<double>::infinity(), nan = std::numeric_limits<double>::quiet_NaN();
+  auto* x = reinterpret_cast<double*>(record.Bytes[1].data());
+  auto* y = reinterpret_cast<double*>(record.Bytes[0].data());
+  for (int64_t i = 0; i < record.Count; ++i) {
+    if (i % 1000 < 20) x[i] = nan;  // a gap of twenty samples in every thousand
+    if (i % 1777 == 5) y[i] = i % 2 ? inf : -inf;
+    if (i % 2311 == 9) y[i] = -nan;
+  }
+  for (const int32_t sources : {2, 3}) {
+    const auto [painted, written] = BothWays(record, {{-2, 4}, {-2, 4}}, {0, 1}, sources, false);
+    EXPECT_EQ(written, painted) << sources << " sources";
+  }
 }

@@ -1,0 +1,181 @@
+#include "coregui/routines/raster_lines.h"
+
+#include "coregui/routines/canvas_drawing.h"
+
+#include <QImage>
+#include <QPainter>
+
+#include <emmintrin.h>
+
+#include <algorithm>
+#include <limits>
+#include <vector>
+
+namespace {
+
+QPen RasterLinePen() { return QPen(Qt::white, 1); }
+
+// Each line's pixels as pairs of x, y from its first, padded to its stores.
+struct TRasterLineTable {
+  TRasterLines::TShape Shapes[TRasterLines::kSide * TRasterLines::kSide];
+  std::vector<int8_t> Pixels;
+};
+
+// Each line drawn with CanvasLine from the middle of a cell of its own, kSide pixels square, and
+// read back: a row of cells for every step down.
+TRasterLineTable TakeRasterLines() {
+  constexpr int32_t kReach = TRasterLines::kReach, kSide = TRasterLines::kSide, kGroup = TRasterLines::kGroup;
+  TRasterLineTable table;
+  QImage row(kSide * kSide, kSide, QImage::Format_RGB32);
+  for (int32_t dy = -kReach; dy <= kReach; ++dy) {
+    row.fill(Qt::black);
+    {
+      QPainter painter(&row);
+      painter.setPen(RasterLinePen());
+      for (int32_t dx = -kReach; dx <= kReach; ++dx) {
+        const QPoint from((dx + kReach) * kSide + kReach, kReach);
+        CanvasLine(painter, from, from + QPoint(dx, dy));
+      }
+    }
+    for (int32_t dx = -kReach; dx <= kReach; ++dx) {
+      TRasterLines::TShape& shape = table.Shapes[(dy + kReach) * kSide + dx + kReach];
+      shape.First = uint32_t(table.Pixels.size() / 2);
+      std::vector<int8_t>& pixels = table.Pixels;
+      for (int32_t y = 0; y < kSide; ++y) {
+        const QRgb* cell = reinterpret_cast<const QRgb*>(row.constScanLine(y)) + (dx + kReach) * kSide;
+        for (int32_t x = 0; x < kSide; ++x)
+          if (cell[x] & RGB_MASK) pixels.insert(pixels.end(), {int8_t(x - kReach), int8_t(y - kReach)});
+      }
+      const size_t count = pixels.size() / 2 - shape.First;
+      shape.Groups = int32_t((count + kGroup - 1) / kGroup);
+      for (size_t k = count; k < size_t(shape.Groups * kGroup); ++k)
+        pixels.insert(pixels.end(), {pixels[2 * shape.First], pixels[2 * shape.First + 1]});
+    }
+  }
+  return table;
+}
+
+}  // namespace
+
+std::optional<TRasterLines> TRasterLines::Of(QPainter& Canvas) {
+  const std::optional<TRasterTarget> target = RasterTargetOf(Canvas);
+  if (!target || target->Xor) return {};
+  const QPen& pen = Canvas.pen();
+  const QPen table = RasterLinePen();
+  if (pen.widthF() != table.widthF() || pen.capStyle() != table.capStyle() || pen.isCosmetic() != table.isCosmetic())
+    return {};
+  // Pixel indexes are 32-bit.
+  if (target->Image->sizeInBytes() / 4 > std::numeric_limits<int32_t>::max()) return {};
+  return TRasterLines(*target);
+}
+
+TRasterLines::TRasterLines(const TRasterTarget& ATarget) {
+  static const TRasterLineTable table = TakeRasterLines();
+  FShapes = table.Shapes;
+  FPixels = reinterpret_cast<uint32_t*>(ATarget.Image->bits());
+  FStride = ATarget.Image->bytesPerLine() / qsizetype(sizeof(uint32_t));
+  FOffsets.resize(table.Pixels.size() / 2);
+  for (size_t k = 0; k < FOffsets.size(); ++k)
+    FOffsets[k] = int32_t(table.Pixels[2 * k + 1] * FStride + table.Pixels[2 * k]);
+  FOriginX = ATarget.Origin.x();
+  FOriginY = ATarget.Origin.y();
+  FLeft = ATarget.Bounds.left() - FOriginX;
+  FTop = ATarget.Bounds.top() - FOriginY;
+  FWidth = uint32_t(ATarget.Bounds.width());
+  FHeight = uint32_t(ATarget.Bounds.height());
+  FColour = ATarget.Colour;
+}
+
+namespace {
+
+// Unsigned a < b of each lane.
+__m128i LessUnsigned(__m128i a, __m128i b) {
+  const __m128i sign = _mm_set1_epi32(int32_t(0x80000000u));
+  return _mm_cmplt_epi32(_mm_xor_si128(a, sign), _mm_xor_si128(b, sign));
+}
+
+// Lane-wise a * b of values below 2^31 whose product fits 32 bits.
+__m128i Multiply(__m128i a, __m128i b) {
+  const __m128i even = _mm_mul_epu32(a, b);
+  const __m128i odd = _mm_mul_epu32(_mm_srli_epi64(a, 32), _mm_srli_epi64(b, 32));
+  const auto low = [](__m128i v) { return _mm_shuffle_epi32(v, _MM_SHUFFLE(0, 0, 2, 0)); };
+  return _mm_unpacklo_epi32(low(even), low(odd));
+}
+
+}  // namespace
+
+int32_t TRasterLines::WritePolyline(const int32_t* AX, const int32_t* AY, int32_t ACount, int32_t* AOthers) const {
+  // First the shape and the first pixel of every line, the shape -1 for the painter's lines;
+  // then the stores.
+  constexpr int32_t kBlock = 1024;
+  int32_t shapes[kBlock], pixels[kBlock];
+  int32_t others = 0;
+  const __m128i left = _mm_set1_epi32(FLeft), top = _mm_set1_epi32(FTop);
+  const __m128i width = _mm_set1_epi32(int32_t(FWidth)), height = _mm_set1_epi32(int32_t(FHeight));
+  const __m128i reach = _mm_set1_epi32(kReach), limit = _mm_set1_epi32(2 * kReach + 1);
+  const __m128i originX = _mm_set1_epi32(FOriginX), originY = _mm_set1_epi32(FOriginY);
+  const __m128i stride = _mm_set1_epi32(int32_t(FStride));
+  const auto inside = [&](__m128i x, __m128i y) {
+    return _mm_and_si128(LessUnsigned(_mm_sub_epi32(x, left), width), LessUnsigned(_mm_sub_epi32(y, top), height));
+  };
+  for (int32_t start = 1; start < ACount; start += kBlock) {
+    const int32_t count = std::min(kBlock, ACount - start);
+    const int32_t* x = AX + start;
+    const int32_t* y = AY + start;
+    int32_t k = 0;
+    for (; k + 4 <= count; k += 4) {
+      const __m128i x1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(x + k));
+      const __m128i y1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(y + k));
+      const __m128i x0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(x + k - 1));
+      const __m128i y0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(y + k - 1));
+      const __m128i across = _mm_add_epi32(_mm_sub_epi32(x1, x0), reach);
+      const __m128i down = _mm_add_epi32(_mm_sub_epi32(y1, y0), reach);
+      const __m128i fast = _mm_and_si128(_mm_and_si128(inside(x0, y0), inside(x1, y1)),
+                                         _mm_and_si128(LessUnsigned(across, limit), LessUnsigned(down, limit)));
+      const __m128i shape = _mm_add_epi32(_mm_add_epi32(_mm_slli_epi32(down, 5), down), across);
+      const __m128i painters = _mm_andnot_si128(fast, _mm_set1_epi32(-1));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(shapes + k), _mm_or_si128(_mm_and_si128(fast, shape), painters));
+      // Inside: the row and column within the image, their pixel index within 32 bits.
+      const __m128i row = _mm_and_si128(fast, _mm_add_epi32(y0, originY));
+      const __m128i column = _mm_and_si128(fast, _mm_add_epi32(x0, originX));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(pixels + k), _mm_add_epi32(Multiply(row, stride), column));
+    }
+    for (; k < count; ++k) {
+      shapes[k] = ShapeOf(x[k - 1], y[k - 1], x[k], y[k]);
+      pixels[k] = shapes[k] < 0 ? 0 : int32_t((y[k - 1] + FOriginY) * FStride + x[k - 1] + FOriginX);
+    }
+
+    // A round of one group of stores per line, and a line with more groups is listed for the next
+    // round: a loop over each line's own groups would mispredict its end at most lines. All lines
+    // have one colour, so the order of their stores does not change the pixels.
+    const QRgb colour = FColour;
+    const TShape* const table = FShapes;
+    const int32_t* const offsets = FOffsets.data();
+    uint32_t* const image = FPixels;
+    int32_t waiting[kBlock];
+    int32_t more = 0;
+    for (k = 0; k < count; ++k) {
+      if (shapes[k] < 0) {
+        AOthers[others++] = start + k;
+        continue;
+      }
+      const TShape line = table[shapes[k]];
+      if (line.Groups == 0) continue;  // from a point to itself
+      Store(offsets + line.First, 1, image + pixels[k], colour);
+      waiting[more] = k;
+      more += line.Groups > 1;
+    }
+    for (int32_t group = 1; more > 0; ++group) {
+      int32_t still = 0;
+      for (int32_t n = 0; n < more; ++n) {
+        const int32_t line = waiting[n];
+        const TShape shape = table[shapes[line]];
+        Store(offsets + shape.First + group * kGroup, 1, image + pixels[line], colour);
+        waiting[still] = line;
+        still += shape.Groups > group + 1;
+      }
+      more = still;
+    }
+  }
+  return others;
+}
