@@ -78,15 +78,21 @@ void DrawPolygonOutlined(QPainter& canvas, const QPolygon& polygon) {
 }  // namespace
 
 std::optional<QPoint> CanvasLineLastPixel(QPoint From, QPoint To) {
-  const int dx = To.x() - From.x(), dy = To.y() - From.y();
+  // Ends far apart in the 32-bit plane differ by more than an int holds; the pixel found lies
+  // between them, so it is an int again.
+  const int64_t dx = int64_t{To.x()} - From.x(), dy = int64_t{To.y()} - From.y();
   if (dx == 0 && dy == 0) return {};
+  const auto along = [](int from, int64_t step, int64_t rise, int64_t run) {
+    return static_cast<int>(from + std::llrint(static_cast<double>(step) * static_cast<double>(rise) /
+                                               static_cast<double>(run)));
+  };
   // One pixel back from To along the major axis.
   if (std::abs(dx) >= std::abs(dy)) {
     const int x = To.x() - (dx > 0 ? 1 : -1);
-    return QPoint(x, From.y() + RoundHalfEven(static_cast<double>(x - From.x()) * dy / dx));
+    return QPoint(x, along(From.y(), int64_t{x} - From.x(), dy, dx));
   }
   const int y = To.y() - (dy > 0 ? 1 : -1);
-  return QPoint(From.x() + RoundHalfEven(static_cast<double>(y - From.y()) * dx / dy), y);
+  return QPoint(along(From.x(), int64_t{y} - From.y(), dx, dy), y);
 }
 
 void CanvasLine(QPainter& Canvas, QPoint From, QPoint To) {

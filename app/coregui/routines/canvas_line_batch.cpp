@@ -4,14 +4,22 @@
 
 #include <QPainter>
 
+#include <limits>
+
 namespace {
+
+// Whether ANext is the pixel right of APrevious; nothing follows the last column of the plane.
+bool FollowsInRow(QPoint APrevious, QPoint ANext) {
+  return ANext.y() == APrevious.y() && APrevious.x() < std::numeric_limits<int>::max() &&
+         ANext.x() == APrevious.x() + 1;
+}
 
 // Runs of points along a row become lines; what remains alone stays a point.
 void JoinRowRuns(QList<QPoint>& APoints, QList<QLine>& ALines) {
   qsizetype kept = 0;
   for (qsizetype i = 0; i < APoints.size();) {
     qsizetype end = i + 1;
-    while (end < APoints.size() && APoints[end] == APoints[end - 1] + QPoint(1, 0)) ++end;
+    while (end < APoints.size() && FollowsInRow(APoints[end - 1], APoints[end])) ++end;
     if (end - i > 1)
       ALines.append(QLine(APoints[i], APoints[end - 1]));
     else
