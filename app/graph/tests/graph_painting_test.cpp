@@ -394,8 +394,8 @@ TEST_F(PaintFixture, EachXYFrameShowsOnlyItsOwnCurve) {
     graph.SetDrawOnlyOnPaint(onlyOnPaint);
     auto y = Source(4000), x = Source(4000);
     const auto [line, vertical, horizontal] = XYTrace(y.get(), x.get(), dsLinearInterpolation);
-    const auto frame = [&] {
-      line->MarkOtherData();
+    const auto frame = [&, trace = line] {
+      trace->MarkOtherData();
       graph.InvalidateAll();
       return Painted();
     };
