@@ -111,18 +111,22 @@ TEST_F(DemoDeviceExports, ASerialNumberReturnsWhenItsItemIsGone) {
   EXPECT_EQ(korvex_hw_devicelist_create_demo_device(19), 2u);
   EXPECT_EQ(korvex_hw_devicelist_create_demo_device(19), 3u);
 
+  // A removed item's handle is erased on the library's event loop; once that
+  // and the caller's close have happened, the number is free again.
+  const auto drainEventLoop = [] {
+    std::promise<void> drained;
+    getLibraryContext()->getEventLoop()->post([&] { drained.set_value(); });
+    drained.get_future().wait();
+  };
   const korvex_hw_handle held = korvex_hw_devicelist_get_item_by_serial_number(1);
   korvex_hw_devicelist_remove_device(2, false);
   EXPECT_EQ(status(), KORVEX_HW_STATUS_SUCCESS);
+  drainEventLoop();
   EXPECT_EQ(korvex_hw_devicelist_create_demo_device(19), 2u);
 
-  // A removed item's handle is erased on the library's event loop; once that
-  // and the caller's close have happened, the number is free again.
   korvex_hw_devicelist_remove_device(1, false);
   korvex_hw_object_close(held);
-  std::promise<void> drained;
-  getLibraryContext()->getEventLoop()->post([&] { drained.set_value(); });
-  drained.get_future().wait();
+  drainEventLoop();
   EXPECT_EQ(korvex_hw_devicelist_create_demo_device(19), 1u);
   EXPECT_EQ(korvex_hw_devicelist_get_count(), 3u);
 }
