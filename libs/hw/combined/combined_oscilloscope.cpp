@@ -38,7 +38,7 @@ AbstractHardwareOscilloscopeCombined::AbstractHardwareOscilloscopeCombined(std::
 }
 
 AbstractHardwareOscilloscopeCombined::~AbstractHardwareOscilloscopeCombined() {
-  memberEventConnections_.clear();
+  disconnectMembers();
   for (const Member& member : members_) {
     try {
       member->setCombineMode(kCombineModeNone);
@@ -48,6 +48,14 @@ AbstractHardwareOscilloscopeCombined::~AbstractHardwareOscilloscopeCombined() {
       // A member that cannot be reset any more is released all the same.
     }
   }
+}
+
+void AbstractHardwareOscilloscopeCombined::disconnectMembers() {
+  {
+    const std::lock_guard lock(memberEventGate_->mutex);
+    memberEventGate_->open = false;
+  }
+  memberEventConnections_.clear();
 }
 
 void AbstractHardwareOscilloscopeCombined::afterConstruction() {
@@ -80,7 +88,10 @@ void AbstractHardwareOscilloscopeCombined::afterConstruction() {
     // The members outlive these connections: they are cut first thing in
     // the destructor, while the members are still held.
     memberEventConnections_.emplace_back(member.eventSignal().connect(
-        [this, &member](Event event, uint32_t value) { eventHandlerHW(member, event, value); }));
+        [this, &member, gate = memberEventGate_](Event event, uint32_t value) {
+          const std::lock_guard lock(gate->mutex);
+          if (gate->open) eventHandlerHW(member, event, value);
+        }));
   }
   setVerifier(std::move(verifier));
 }

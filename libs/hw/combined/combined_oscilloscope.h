@@ -81,8 +81,9 @@ class AbstractHardwareOscilloscopeCombined : public AbstractHardwareOscilloscope
   // Reset by a block start; counted by eventTriggeredHW.
   std::atomic<uint32_t>& triggeredCount() { return triggeredCount_; }
   void setMaster(const Member& member) { master_ = member; }
-  // No member event reaches the object any more.
-  void disconnectMembers() { memberEventConnections_.clear(); }
+  // No member event reaches the object any more, and none is still being handled when this
+  // returns: every most-derived destructor calls it first, while the whole object still exists.
+  void disconnectMembers();
   double sampleRate() const { return sampleRate_.load(); }
   uint8_t resolution() const { return resolution_; }
 
@@ -117,6 +118,13 @@ class AbstractHardwareOscilloscopeCombined : public AbstractHardwareOscilloscope
 
   std::vector<Member> members_;
   std::vector<ScopedConnection> memberEventConnections_;
+  // A cut connection may still be running its handler on the member's thread; the handlers run
+  // holding the gate, which disconnecting closes. Recursive: a handler may meet another event.
+  struct MemberEventGate {
+    std::recursive_mutex mutex;
+    bool open = true;
+  };
+  std::shared_ptr<MemberEventGate> memberEventGate_ = std::make_shared<MemberEventGate>();
   Member master_;
   Member serialSource_;
   std::vector<ChannelOwner> channelMap_;

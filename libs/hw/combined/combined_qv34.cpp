@@ -33,7 +33,10 @@ HardwareOscilloscopeCombinedQV34::HardwareOscilloscopeCombinedQV34(std::vector<M
   eventLoop().start();
 }
 
-HardwareOscilloscopeCombinedQV34::~HardwareOscilloscopeCombinedQV34() { eventLoop().stop(); }
+HardwareOscilloscopeCombinedQV34::~HardwareOscilloscopeCombinedQV34() {
+  disconnectMembers();
+  eventLoop().stop();
+}
 
 void HardwareOscilloscopeCombinedQV34::afterConstruction() {
   AbstractHardwareOscilloscopeCombined::afterConstruction();

@@ -73,6 +73,7 @@ HardwareOscilloscopeCombinedQV56::HardwareOscilloscopeCombinedQV56(std::vector<M
 }
 
 HardwareOscilloscopeCombinedQV56::~HardwareOscilloscopeCombinedQV56() {
+  disconnectMembers();
   eventLoop().stop();
   for (const Member& member : getMembers()) {
     if (AbstractCombiDetect* link = member->getCombineLink()) link->setEnabled(false);

@@ -16,7 +16,10 @@ namespace korvex::hw::testing {
 class TestCombined : public AbstractHardwareOscilloscopeCombined {
  public:
   using AbstractHardwareOscilloscopeCombined::AbstractHardwareOscilloscopeCombined;
-  ~TestCombined() override { eventLoop().stop(); }
+  ~TestCombined() override {
+    disconnectMembers();
+    eventLoop().stop();
+  }
 
   static std::shared_ptr<TestCombined> create(std::vector<std::shared_ptr<FakeOscilloscope>> fakes) {
     return over(std::vector<Member>(fakes.begin(), fakes.end()));
