@@ -6,8 +6,7 @@
 #include "capture_file.h"
 #include "decoder_chains.h"
 #include "element_printer.h"
-
-#include "data/data_flags.h"
+#include "part_stream.h"
 
 #include <malloc.h>
 
@@ -17,7 +16,6 @@
 #include <cstdio>
 #include <cstring>
 #include <cstdlib>
-#include <functional>
 #include <sstream>
 
 namespace {
@@ -151,49 +149,41 @@ int Run(const TArguments& args) {
     logicInvert = it->second == "yes" || it->second == "1" || it->second == "true";
   const bool invert = polarity.empty() ? !capture->Analog && logicInvert : polarity == "dominant-low";
   const TKXDataPtr timeAxis = CaptureTimeAxis(*capture);
-  std::function<TKXDataPtr(int64_t, int64_t, uint32_t)> decodePart;
-  std::function<TKXDataList(int64_t, int64_t, uint32_t)> decodeLines;
+  std::vector<int32_t> channels;
+  // A single line's decoder takes the tool's polarity; the others take their lines as they are.
+  bool invertLines = false;
+  TPartStages stages;
   try {
     if (chain->CreateLines) {
-      const TLineDecoder decoder = chain->CreateLines(setup);
-      decodeLines = [&, decoder, lines](int64_t from, int64_t count, uint32_t flags) {
-        TKXDataList parts;
-        for (const auto& line : lines) parts.push_back(CapturePart(*capture, line.second, false, timeAxis, from, count, flags));
-        return decoder(parts);
-      };
+      for (const auto& line : lines) channels.push_back(line.second);
+      stages.Decode = chain->CreateLines(setup);
     } else if (chain->CreateTwoLines) {
-      const ComPtr<TKXDataWorkerMISO> worker = chain->CreateTwoLines(setup);
-      const int32_t second = lines[1].second;
-      decodePart = [&, worker, second](int64_t from, int64_t count, uint32_t flags) {
-        return worker->Process({CapturePart(*capture, channel, false, timeAxis, from, count, flags),
-                                CapturePart(*capture, second, false, timeAxis, from, count, flags)});
+      channels = {channel, lines[1].second};
+      stages.Decode = [worker = chain->CreateTwoLines(setup)](const TPartSets& parts) {
+        return TPartSets{worker->Process(parts)};
       };
     } else {
-      const ComPtr<TKXDataWorkerSISO> worker = chain->Create(setup);
-      decodePart = [&, worker](int64_t from, int64_t count, uint32_t flags) {
-        return worker->Process(CapturePart(*capture, channel, invert, timeAxis, from, count, flags));
+      channels = {channel};
+      invertLines = invert;
+      stages.Decode = [worker = chain->Create(setup)](const TPartSets& parts) {
+        return TPartSets{worker->Process(parts[0])};
       };
     }
   } catch (const std::invalid_argument& e) {
     throw EUsage(e.what());
   }
-
+  stages.Read = [&](int64_t from, int64_t count, uint32_t flags) {
+    TPartSets parts;
+    for (const int32_t c : channels) parts.push_back(CapturePart(*capture, c, invertLines, timeAxis, from, count, flags));
+    return parts;
+  };
   TElementPrinter printer(*chain, capture->SampleRate, args.Json, args.Time);
+  stages.Print = [&printer](const TKXDataPtr& result) { printer.Print(result); };
   const int64_t total = capture->SampleCount;
   const int64_t part = std::min(args.Chunk > 0 ? args.Chunk : kStreamPart, kLongestPart);
   const auto started = std::chrono::steady_clock::now();
   try {
-    int64_t from = 0;
-    do {
-      const int64_t count = std::min(part, total - from);
-      uint32_t flags = from > 0 ? kDataContinuation : 0;
-      if (from + count >= total) flags |= kDataFinal;
-      if (decodeLines)
-        for (const TKXDataPtr& result : decodeLines(from, count, flags)) printer.Print(result);
-      else
-        printer.Print(decodePart(from, count, flags));
-      from += count;
-    } while (from < total);
+    StreamParts(total, part, stages);
   } catch (const ECaptureError& e) {
     std::fprintf(stderr, "lumetra-decode: %s\n", e.what());
     return kExitFailure;

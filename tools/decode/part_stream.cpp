@@ -1,0 +1,177 @@
+#include "part_stream.h"
+
+#include "data/data_flags.h"
+
+#include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <mutex>
+#include <thread>
+
+namespace {
+
+// Parts read ahead of the one decoding, and results waiting to be printed: enough to ride out
+// one slow part of either neighbour, few enough that memory stays a few parts' worth.
+constexpr size_t kReadAhead = 2, kPrintBehind = 4;
+
+// Items handed from one stage to the next, at most a depth of them waiting. The producer ends it
+// when it has no more; the consumer closes it when it stops early, which lets a waiting producer go.
+template <class T>
+class THandoff {
+ public:
+  explicit THandoff(size_t ADepth) : FDepth(ADepth) {}
+
+  // False once the consumer has closed the handoff.
+  bool Put(T&& AItem) {
+    std::unique_lock lock(FMutex);
+    FSpace.wait(lock, [&] { return FItems.size() < FDepth || FClosed; });
+    if (FClosed) return false;
+    FItems.push_back(std::move(AItem));
+    FReady.notify_one();
+    return true;
+  }
+  // False once the producer has ended and every item is taken.
+  bool Take(T& AItem) {
+    std::unique_lock lock(FMutex);
+    FReady.wait(lock, [&] { return !FItems.empty() || FEnded; });
+    if (FItems.empty()) return false;
+    AItem = std::move(FItems.front());
+    FItems.pop_front();
+    FSpace.notify_one();
+    return true;
+  }
+  void End() {
+    const std::lock_guard lock(FMutex);
+    FEnded = true;
+    FReady.notify_all();
+  }
+  // The items still waiting are let go of by the consumer, outside the lock.
+  void Close() {
+    std::deque<T> dropped;
+    {
+      const std::lock_guard lock(FMutex);
+      FClosed = true;
+      dropped.swap(FItems);
+      FSpace.notify_all();
+    }
+  }
+
+ private:
+  const size_t FDepth;
+  std::mutex FMutex;
+  std::condition_variable FSpace, FReady;
+  std::deque<T> FItems;
+  bool FEnded = false, FClosed = false;
+};
+
+struct TReadPart {
+  TPartSets Lines;
+  std::exception_ptr Failure;
+};
+
+uint32_t PartFlags(int64_t AFrom, int64_t ACount, int64_t ATotal) {
+  uint32_t flags = AFrom > 0 ? kDataContinuation : 0;
+  if (AFrom + ACount >= ATotal) flags |= kDataFinal;
+  return flags;
+}
+
+void ReadParts(int64_t ATotal, int64_t APart, const TPartStages& AStages, THandoff<TReadPart>& AOut) {
+  for (int64_t from = 0; from < ATotal; from += APart) {
+    const int64_t count = std::min(APart, ATotal - from);
+    TReadPart part;
+    try {
+      part.Lines = AStages.Read(from, count, PartFlags(from, count, ATotal));
+    } catch (...) {
+      part.Failure = std::current_exception();
+    }
+    const bool failed = part.Failure != nullptr;
+    if (!AOut.Put(std::move(part)) || failed) break;
+  }
+  AOut.End();
+}
+
+// Results printed, handed back to be let go of on the decoding thread: the memory of their many
+// small blocks goes back to the heap that gave it, without the two threads contending for it.
+class TSpentResults {
+ public:
+  void Add(TPartSets&& AResults) {
+    const std::lock_guard lock(FMutex);
+    for (TKXDataPtr& r : AResults) FResults.push_back(std::move(r));
+  }
+  void Release() {
+    TPartSets spent;
+    {
+      const std::lock_guard lock(FMutex);
+      spent.swap(FResults);
+    }
+  }
+
+ private:
+  std::mutex FMutex;
+  TPartSets FResults;
+};
+
+// Prints every result handed over; a failure closes the handoff, which stops the decoding.
+void PrintParts(const TPartStages& AStages, THandoff<TPartSets>& AIn, TSpentResults& ASpent,
+                std::exception_ptr& AFailure) {
+  try {
+    TPartSets results;
+    while (AIn.Take(results)) {
+      for (const TKXDataPtr& result : results) AStages.Print(result);
+      ASpent.Add(std::move(results));
+      results.clear();
+    }
+  } catch (...) {
+    AFailure = std::current_exception();
+    AIn.Close();
+  }
+}
+
+}  // namespace
+
+void StreamParts(int64_t ATotal, int64_t APart, const TPartStages& AStages) {
+  // A capture of one part has nothing to overlap: threads would only cost their start.
+  if (ATotal <= APart) {
+    for (const TKXDataPtr& result : AStages.Decode(AStages.Read(0, ATotal, PartFlags(0, ATotal, ATotal))))
+      AStages.Print(result);
+    return;
+  }
+  THandoff<TReadPart> toDecode(kReadAhead);
+  THandoff<TPartSets> toPrint(kPrintBehind);
+  TSpentResults spent;
+  std::exception_ptr decodeFailure, printFailure;
+  std::thread reader([&] { ReadParts(ATotal, APart, AStages, toDecode); });
+  std::thread printer;
+  try {
+    printer = std::thread([&] { PrintParts(AStages, toPrint, spent, printFailure); });
+  } catch (...) {
+    toDecode.Close();
+    reader.join();
+    throw;
+  }
+  TReadPart part;
+  while (toDecode.Take(part)) {
+    if (part.Failure) {
+      decodeFailure = part.Failure;
+      break;
+    }
+    spent.Release();
+    try {
+      TPartSets results = AStages.Decode(part.Lines);
+      part.Lines.clear();
+      if (!toPrint.Put(std::move(results))) break;
+    } catch (...) {
+      decodeFailure = std::current_exception();
+      break;
+    }
+  }
+  part = {};
+  toDecode.Close();
+  toPrint.End();
+  reader.join();
+  printer.join();
+  // The printer fails only on parts before the one decoding then: its failure came first.
+  if (printFailure) std::rethrow_exception(printFailure);
+  if (decodeFailure) std::rethrow_exception(decodeFailure);
+}
