@@ -21,9 +21,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -76,12 +80,33 @@ const TProcessCase kProcessCases[] = {
      "can:can_rx=0:nominal_bitrate=500000:sample_point=50 -A can=sof", [] { return std::vector<uint8_t>(1000, 1); }},
 };
 
-// Wall seconds of one run of ACommand; false where it did not exit 0.
-bool TimeCommand(const std::string& ACommand, double& ASeconds) {
+// The words of a decoder's option text; none of them quotes anything.
+std::vector<std::string> Words(const std::string& ALine) {
+  std::vector<std::string> words;
+  std::istringstream in(ALine);
+  for (std::string word; in >> word;) words.push_back(word);
+  return words;
+}
+
+// Wall seconds of one run of the command AWords, from its start to its exit, standard output (and
+// with AQuiet standard error) going to /dev/null; false where it did not exit 0. The program is
+// started directly, as a shell would start it: a shell in between would add its own start to both.
+bool TimeCommand(const std::vector<std::string>& AWords, bool AQuiet, double& ASeconds) {
+  std::vector<char*> argv;
+  for (const std::string& w : AWords) argv.push_back(const_cast<char*>(w.c_str()));
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  if (AQuiet) posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
   const auto started = std::chrono::steady_clock::now();
-  const int status = std::system(ACommand.c_str());
+  pid_t child = 0;
+  int status = -1;
+  const bool spawned = posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ) == 0;
+  if (spawned) ::waitpid(child, &status, 0);
   ASeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-  return status == 0;
+  posix_spawn_file_actions_destroy(&actions);
+  return spawned && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 double Median(std::vector<double> v) {
@@ -98,17 +123,24 @@ void BM_WholeProcess(benchmark::State& state, const TProcessCase& c) {
     state.SkipWithError("the capture could not be written");
     return;
   }
-  const std::string input = " -I binary:numchannels=" + std::to_string(c.Channels) +
-                            ":samplerate=" + std::to_string(int64_t(c.Rate)) + " -i " + path;
-  const std::string lumetra = std::string(LUMETRA_DECODE_TOOL) + input + " -P " + c.Decoder + " > /dev/null";
-  const std::string sigrok = "sigrok-cli" + input + " -P " + c.SigrokDecoder + " > /dev/null 2>&1";
+  // The capture's path is one word whatever it holds; the decoders' option texts are split.
+  const auto command = [&](const std::string& program, const std::string& decoder) {
+    std::vector<std::string> words{program, "-I",
+                                   "binary:numchannels=" + std::to_string(c.Channels) +
+                                       ":samplerate=" + std::to_string(int64_t(c.Rate)),
+                                   "-i", path};
+    for (std::string& w : Words("-P " + decoder)) words.push_back(std::move(w));
+    return words;
+  };
+  const std::vector<std::string> lumetra = command(LUMETRA_DECODE_TOOL, c.Decoder);
+  const std::vector<std::string> sigrok = command("sigrok-cli", c.SigrokDecoder);
   std::vector<double> lumetraSeconds, sigrokSeconds;
   for (auto _ : state) {
     for (int run = 0; run < ProcessRuns(); ++run) {
       double seconds = 0;
-      if (!TimeCommand(lumetra, seconds)) state.SkipWithError("lumetra-decode failed");
+      if (!TimeCommand(lumetra, false, seconds)) state.SkipWithError("lumetra-decode failed");
       lumetraSeconds.push_back(seconds);
-      if (!TimeCommand(sigrok, seconds) && !c.SigrokExitsNonZero) state.SkipWithError("sigrok-cli failed");
+      if (!TimeCommand(sigrok, true, seconds) && !c.SigrokExitsNonZero) state.SkipWithError("sigrok-cli failed");
       sigrokSeconds.push_back(seconds);
     }
     state.SetIterationTime(Median(lumetraSeconds));
