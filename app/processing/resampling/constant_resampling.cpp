@@ -89,12 +89,14 @@ TKXVarType TWorkerResamplingMethodConstant::GetOutputElementType(TKXVarType AInp
   if (IsFloatType(AInputType)) {
     const TKXVarType heldType = IsIntegerType(held) ? FloatTypeFor(held) : held;
     const TKXVarType result = AInputType == vtFloat32 && heldType == vtFloat32 ? vtFloat32 : vtFloat64;
-    SetHeldValue(result, IsIntegerType(held) ? physical : raw);
+    // Samples of the input's own type are copied and keep its scaling: the held sample joins them
+    // in their raw terms. Of another type the output carries physical values.
+    SetHeldValue(result, result == AInputType && AGain != 0 ? (physical - AOffset) / AGain : physical);
     return result;
   }
   if (!IsIntegerType(AInputType)) return vtUndefined;
   if (IsFloatType(held)) {
-    const double v = (raw - AOffset) / AGain;
+    const double v = (physical - AOffset) / AGain;
     if (IsWholeNumber(v) && v >= VarTypeMinFloat(AInputType) && v <= VarTypeMaxFloat(AInputType)) {
       SetHeldValue(AInputType, v);
       return AInputType;
@@ -157,7 +159,8 @@ int64_t TWorkerResamplingMethodConstant::ResampleArray(IArrayNew* AInput, const 
         FCache.LastElementType = type;
       }
     }
-    if (IsFloatType(type)) {
+    // Only an output of another type than the input's carries physical values.
+    if (IsFloatType(type) && type != AInput->GetElementType()) {
       AGain = 1;
       AOffset = 0;
     }

@@ -164,6 +164,27 @@ TEST(ConstantResampling, ScaledInputKeepsItsScaling) {
   EXPECT_EQ(Values(out), (TValues{3, 3, 5, 5}));
 }
 
+// Floating-point samples at their own positions are copied as they are: their scaling must stay
+// with them, in one part and held across the next.
+template <class T>
+void ExpectScaledFloatsAtPositionsKeepTheirScaling(TKXVarType type) {
+  const auto w = Hold(1);
+  const TKXDataPtr axis = LinearBase();
+  const auto part = [&](const std::vector<T>& values, const std::vector<int32_t>& positions, uint32_t flags,
+                        double gain = 2, double offset = 1) {
+    return ScaleData(NumericOf(type, values, 0, IndexData(positions, axis, flags), flags), gain, offset, "V");
+  };
+  EXPECT_EQ(Values(w->Process(part({1.5, 2.5}, {0, 2}, 0))), (TValues{4, 4, 6}));
+  EXPECT_EQ(Values(w->Process(part({3.5}, {4}, kDataContinuation))), (TValues{6, 8}));
+  // A part of another scaling: the held sample keeps its value.
+  EXPECT_EQ(Values(w->Process(part({0.5}, {6}, kDataContinuation | kDataFinal, 4, 0))), (TValues{8, 2}));
+}
+
+TEST(ConstantResampling, ScaledFloatsAtPositionsKeepTheirScaling) {
+  ExpectScaledFloatsAtPositionsKeepTheirScaling<float>(vtFloat32);
+  ExpectScaledFloatsAtPositionsKeepTheirScaling<double>(vtFloat64);
+}
+
 TEST(ConstantResampling, PerformRunsOnceAndSwallowsFailures) {
   const TKXDataPtr in = Uniform(RampInt16(100), 0, LinearBase(0, 1e-3));
   EXPECT_EQ(TWorkerResamplingMethodConstant::Perform(in, 1), in);
