@@ -10,3 +10,9 @@ foreach(mode formats chunked errors sigrok uart uart-sigrok)
 endforeach()
 set_tests_properties(lumetra-decode.sigrok PROPERTIES LABELS sigrok SKIP_RETURN_CODE 77)
 set_tests_properties(lumetra-decode.uart-sigrok PROPERTIES LABELS sigrok SKIP_RETURN_CODE 77)
+
+# An empty entry of a run path is the current folder to the loader: a library planted there would
+# be loaded before the system's.
+add_test(NAME lumetra-decode.run-path
+         COMMAND sh -c "! readelf -d \"$1\" | grep -E 'R(UN)?PATH.*(\\[:|::|:\\])'" run-path $<TARGET_FILE:lumetra-decode>)
+set_tests_properties(lumetra-decode.run-path PROPERTIES LABELS app)
