@@ -1,5 +1,6 @@
 #include "main/instrument_dock.h"
 
+#include "binding/auto_setup.h"
 #include "binding/libkorvex_api.h"
 #include "binding/libkorvex_routines.h"
 #include "core/objects/object_references.h"
@@ -15,6 +16,7 @@
 #include "graph/dx_view.h"
 #include "main/main_form.h"
 #include "main/object_menu.h"
+#include "main/quick_serial_records.h"
 #include "main/toolbar_item_menus.h"
 #include "objectmodel/routines/general_routines.h"
 #include "signals/devices/device_list.h"
@@ -370,6 +372,13 @@ void TInstrumentDock::AddInstrumentToolbars(IInstrument* instrument, const QColo
           if (const ComPtr<IInstrument> scope = QueryAs<IInstrument>(sender->Object()); scope && view)
             AutoSetupHook(*view, scope.get());
           if (own) own(sender);
+        };
+        // Its records show a few edges, too short for a word: the serial analyzers of the
+        // instrument's channels get theirs back once it ends.
+        TAutoSetup& setup = autoSetup->AutoSetup();
+        setup.OnChanged = [own = std::move(setup.OnChanged)](TAutoSetup* sender) {
+          if (own) own(sender);
+          if (!sender->Busy()) LengthenRecordsForChannelAnalyzers(sender->Instrument().get());
         };
       }
     }

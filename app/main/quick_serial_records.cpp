@@ -71,3 +71,12 @@ void LengthenRecordsForSerialWords(IInstrument* instrument, const std::vector<Co
     next->SetSampleFrequency(frequency);  // no frequency holds them: the longest record at the frequency in force
   next->SetDataSize(TDataSize(std::min(samplesAt(next->GetSampleFrequency()), double(next->GetDataSizeMax()))));
 }
+
+void LengthenRecordsForChannelAnalyzers(IInstrument* instrument) {
+  if (!instrument) return;
+  std::vector<ComPtr<ISink>> sinks;
+  for (int32_t i = 0; i < int32_t(instrument->GetChannelCount()); ++i)
+    if (const ComPtr<ISource> channel = QueryAs<ISource>(instrument->GetChannel(i).get()))
+      for (int32_t k = 0; k < channel->GetSinkCount(); ++k) sinks.push_back(channel->GetSink(k));
+  LengthenRecordsForSerialWords(instrument, sinks);
+}

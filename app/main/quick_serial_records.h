@@ -18,3 +18,7 @@ inline constexpr int32_t kQuickSerialRecordWords = 20;
 // Only lengthens, up to the instrument's longest record; the instrument corrects the values to
 // ones it can do. Objects that are no serial analyzers are passed over.
 void LengthenRecordsForSerialWords(IInstrument* instrument, const std::vector<ComPtr<ISink>>& analyzers);
+
+// The same for the serial analyzers the instrument's channels feed, as an automatic set-up ends:
+// it chooses records to show a few edges again.
+void LengthenRecordsForChannelAnalyzers(IInstrument* instrument);
