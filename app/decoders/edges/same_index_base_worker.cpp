@@ -33,14 +33,18 @@ void ReadPositions(IArrayNew* AIndex, bool AIs32, std::vector<int64_t>& APositio
 
 // Appends the AN values of an array of two alternating Booleans (the polarities of edges)
 // without making the array explicit first.
-void AppendAlternatingLevels(IArrayNew* AValues, int64_t AN, std::vector<uint8_t>& ATo) {
+void AppendAlternatingLevels(IArrayNew* AValues, int64_t AN, TSameIndexBufferBytes& ATo) {
   constexpr size_t size = sizeof(TWordBool);
   uint8_t pair[2][size] = {};
   for (int64_t k = 0; k < 2 && k < AN; ++k) AValues->GetItemRaw(AValues->GetLow() + k, pair[k]);
-  const size_t at = ATo.size();
-  ATo.resize(at + size_t(AN) * size);
-  uint8_t* out = ATo.data() + at;
-  for (int64_t k = 0; k < AN; ++k, out += size) std::memcpy(out, pair[k & 1], size);
+  const size_t at = ATo.size(), bytes = size_t(AN) * size;
+  ATo.resize(at + bytes);
+  uint8_t* const out = ATo.data() + at;
+  std::memcpy(out, pair[0], size);
+  if (AN > 1) std::memcpy(out + size, pair[1], size);
+  // The pattern filled so far is copied after itself, doubling, instead of element by element.
+  for (size_t done = std::min(bytes, 2 * size); done < bytes; done *= 2)
+    std::memcpy(out + done, out, std::min(done, bytes - done));
 }
 
 // The count of APositions at or before AEnd.
@@ -90,7 +94,7 @@ class TLineLevelSource {
  public:
   explicit TLineLevelSource(const TCacheSameIndexBase& AEntry)
       : FSize(size_t(AEntry.InputBuffer.ElementSize)), FNone(FSize, 0) {
-    const std::vector<uint8_t>& values = AEntry.InputBuffer.Values;
+    const TSameIndexBufferBytes& values = AEntry.InputBuffer.Values;
     FValues = values.empty() ? FNone.data() : values.data();
     FStep = values.empty() ? 0 : FSize;
     FBefore = FValues;
