@@ -12,6 +12,7 @@
 #include "data/empty_data.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <limits>
 #include <optional>
@@ -105,6 +106,8 @@ class TLineLevelSource {
     }
   }
   size_t Size() const { return FSize; }
+  // The distance between two changes' levels: 0 when every change has the one level Before.
+  size_t Step() const { return FStep; }
   const uint8_t* Before() const { return FBefore; }
   // The level from the change at APosition on.
   const uint8_t* At(size_t APosition) const { return FValues + APosition * FStep; }
@@ -150,8 +153,8 @@ size_t FillCommonLevels(const TCacheSameIndexBase& AEntry, const TSameIndexPosit
 }
 
 // Two lines of one value size (the clock and data of a bus) merged and filled in one pass: each
-// common position is written with both lines' levels as the merge passes it. Lines interleave
-// regularly there, so the merge's branches predict well. AUsed gets each line's positions used.
+// common position is written with both lines' levels as the merge passes it. AUsed gets each
+// line's positions used.
 template <size_t kSize>
 void MergeTwoLinesSized(const TCacheSameIndexBase* ALines, int64_t AEnd, TSameIndexPositions& ACommon,
                         TSameIndexLevels* ALevels, size_t* AUsed) {
@@ -162,33 +165,59 @@ void MergeTwoLinesSized(const TCacheSameIndexBase* ALines, int64_t AEnd, TSameIn
   ACommon.resize(na + nb);
   ALevels[0].resize((na + nb) * kSize);
   ALevels[1].resize((na + nb) * kSize);
+  // Everything the loops read is in locals and the held levels are values: every byte written
+  // could alias memory, which would otherwise be read again at each position.
   const int64_t* const a = pa.data();
   const int64_t* const b = pb.data();
   int64_t* const common = ACommon.data();
   uint8_t* const outA = ALevels[0].data();
   uint8_t* const outB = ALevels[1].data();
-  const uint8_t* levelA = sa.Before();
-  const uint8_t* levelB = sb.Before();
+  const uint8_t* const valuesA = sa.At(0);
+  const uint8_t* const valuesB = sb.At(0);
+  const size_t stepA = sa.Step(), stepB = sb.Step();
+  std::array<uint8_t, kSize> levelA, levelB;
+  std::memcpy(levelA.data(), sa.Before(), kSize);
+  std::memcpy(levelB.data(), sb.Before(), kSize);
   size_t n = 0, i = 0, k = 0;
   const auto put = [&](int64_t position) {
     common[n] = position;
-    std::memcpy(outA + n * kSize, levelA, kSize);
-    std::memcpy(outB + n * kSize, levelB, kSize);
+    std::memcpy(outA + n * kSize, levelA.data(), kSize);
+    std::memcpy(outB + n * kSize, levelB.data(), kSize);
     ++n;
   };
+  const auto takeA = [&] { std::memcpy(levelA.data(), valuesA + i * stepA, kSize); };
+  const auto takeB = [&] { std::memcpy(levelB.data(), valuesB + k * stepB, kSize); };
+  // Each line's run of changes before the other's next one is passed in a loop of its own: a
+  // test of which line changes next would follow the data bits and mispredict at almost every
+  // change of the data line, where a run's end mispredicts once.
   while (i < na && k < nb) {
-    const int64_t x = a[i], y = b[k];
-    if (x <= y) levelA = sa.At(i++);
-    if (y <= x) levelB = sb.At(k++);
-    put(x < y ? x : y);
+    const int64_t y = b[k];
+    for (; i < na && a[i] < y; ++i) {
+      takeA();
+      put(a[i]);
+    }
+    if (i == na) break;
+    const int64_t x = a[i];
+    for (; k < nb && b[k] < x; ++k) {
+      takeB();
+      put(b[k]);
+    }
+    if (k == nb) break;
+    if (b[k] == x) {
+      takeA();
+      takeB();
+      put(x);
+      ++i;
+      ++k;
+    }
   }
-  while (i < na) {
-    levelA = sa.At(i);
-    put(a[i++]);
+  for (; i < na; ++i) {
+    takeA();
+    put(a[i]);
   }
-  while (k < nb) {
-    levelB = sb.At(k);
-    put(b[k++]);
+  for (; k < nb; ++k) {
+    takeB();
+    put(b[k]);
   }
   ACommon.resize(n);
   ALevels[0].resize(n * kSize);
