@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -162,9 +163,9 @@ void TWorkerEdgesToI2C::DoProcess() {
     TI2CMessage m{};
     m.wAddress = c.wAddress;
     m.dwFlags = c.dwFlags;
-    const ComPtr<IArrayNew> data =
+    ComPtr<IArrayNew> data =
         TKXArray::CreateOfRaw(vtUInt8, c.byarData.data(), data_arrays::CheckedCount(int64_t(c.byarData.size())), 0);
-    const ComPtr<IArrayNew> ack =
+    ComPtr<IArrayNew> ack =
         TKXArray::CreateOfRaw(vtBool16, c.barAck.data(), data_arrays::CheckedCount(int64_t(c.barAck.size())), 0);
     m.Data = data.get();
     m.Ack = ack.get();
@@ -174,8 +175,8 @@ void TWorkerEdgesToI2C::DoProcess() {
       m.rClockSpeedAverage = SpeedOf(c.rClockAverage / float(c.nAverageDiv), delta);
     }
     found.push_back(m);
-    foundBytes.push_back(data);
-    foundBytes.push_back(ack);
+    foundBytes.push_back(std::move(data));
+    foundBytes.push_back(std::move(ack));
     ranges.push_back({c.nMessageBegin, end});
   };
 
