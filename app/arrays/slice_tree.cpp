@@ -38,8 +38,8 @@ class WriteScope {
 };
 }  // namespace
 
-TKxSliceTreeItem::TKxSliceTreeItem(const TKxSliceTreeItem* relative)
-    : FLock(relative ? relative->Lock() : NewArrayLock()) {}
+// A root makes its lock when it is first locked or sliced: most arrays are never either.
+TKxSliceTreeItem::TKxSliceTreeItem(const TKxSliceTreeItem* relative) : FLock(relative ? relative->Lock() : nullptr) {}
 
 HRESULT TKxSliceTreeItem::QueryInterface(const QUuid& iid, void** obj) {
   if (!obj) return E_POINTER;
@@ -56,7 +56,13 @@ bool TKxSliceTreeItem::GetOwnInterface(const QUuid& iid, void** obj) {
 
 TKxLockRef TKxSliceTreeItem::Lock() const {
   LockFieldGuard guard(FLockGuard);
+  if (!FLock) FLock = NewArrayLock();
   return FLock;
+}
+
+bool TKxSliceTreeItem::HasLock() const {
+  LockFieldGuard guard(FLockGuard);
+  return FLock != nullptr;
 }
 
 void TKxSliceTreeItem::SetLock(TKxLockRef lock) {
@@ -85,6 +91,12 @@ TKxSliceTreeItem* TKxSliceTreeItem::GetRoot() {
 int32_t TKxSliceTreeItem::_Release() {
   const int32_t count = --FRefCount;
   if (count != 0) return count;
+  // A node that never made its lock was never locked nor sliced: it is alone in its tree and no
+  // finder can reach it.
+  if (!HasLock()) {
+    delete this;
+    return 0;
+  }
   // The decision to destroy is taken under the write lock, where finders may have revived us.
   TKxLockRef lock = BeginWriteTree();
   for (;;) {

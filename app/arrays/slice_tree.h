@@ -36,7 +36,8 @@ class TKxSliceTreeItem : public virtual IInterface {
   // which the pending release consumes, so the node survives with the finder's reference.
   void Revive();
 
-  // The tree's lock as it is now (it may be replaced when the tree splits).
+  // The tree's lock as it is now (it may be replaced when the tree splits); a lone root makes
+  // it on first use.
   TKxLockRef Lock() const;
   // Read- or write-locks the tree; end the lock on the returned object.
   TKxLockRef BeginReadTree() const;
@@ -71,6 +72,7 @@ class TKxSliceTreeItem : public virtual IInterface {
   void AdoptTouchingSiblings(TKxSliceTreeItem* x, TKxSliceTreeItem* s, TKxSliceTreeItem**& childEnd,
                              int64_t nHigh);
   void ShrinkHighMax(int64_t value);
+  bool HasLock() const;
   void SetLock(TKxLockRef lock);
   void GiveSubtreeNewLock();
   void SetSubtreeLock(const TKxLockRef& lock);
@@ -81,7 +83,7 @@ class TKxSliceTreeItem : public virtual IInterface {
 
   std::atomic<int32_t> FRefCount{0};
   mutable std::atomic<bool> FLockGuard{false};  // guards FLock against replacement while read
-  TKxLockRef FLock;
+  mutable TKxLockRef FLock;
   // Read without the tree's lock to tell a root (which stays a root) from a slice; a slice
   // becomes a root only after taking its values, so the store publishes them.
   std::atomic<TKxSliceTreeItem*> FParent{nullptr};

@@ -144,6 +144,23 @@ TEST(SliceTree, DyingLastLeafShrinksItsParentToItsOwnEnd) {
   EXPECT_EQ(Node(q)->HighMax(), -20);
 }
 
+// A root makes its lock on first use: threads slicing a fresh root at once share one lock and
+// find one node.
+TEST(SliceTree, FirstSlicesOfAFreshRootFromSeveralThreadsShareItsLock) {
+  for (int round = 0; round < 200; ++round) {
+    auto root = CountingRoot(0, 100);
+    std::vector<IntArrayRef> slices(4);
+    std::vector<std::thread> threads;
+    for (IntArrayRef& slice : slices) threads.emplace_back([&root, &slice] { slice = root->SliceFromToT(10, 19); });
+    for (std::thread& t : threads) t.join();
+    for (const IntArrayRef& slice : slices) {
+      ASSERT_EQ(slice, slices[0]) << "round " << round;
+      ASSERT_EQ(Node(slice)->Lock(), Node(root)->Lock()) << "round " << round;
+    }
+    EXPECT_EQ(Describe(root), QLatin1String("0..99{10..19}"));
+  }
+}
+
 TEST(SliceTree, ReleasedSliceFoundAgainUnderTheWriteLockSurvives) {
   auto root = CountingRoot(0, 100);
   IntArrayRef slice = root->SliceFromToT(10, 19);

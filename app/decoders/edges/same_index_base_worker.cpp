@@ -12,6 +12,7 @@
 #include "data/empty_data.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <limits>
 #include <optional>
@@ -33,14 +34,18 @@ void ReadPositions(IArrayNew* AIndex, bool AIs32, std::vector<int64_t>& APositio
 
 // Appends the AN values of an array of two alternating Booleans (the polarities of edges)
 // without making the array explicit first.
-void AppendAlternatingLevels(IArrayNew* AValues, int64_t AN, std::vector<uint8_t>& ATo) {
+void AppendAlternatingLevels(IArrayNew* AValues, int64_t AN, TSameIndexBufferBytes& ATo) {
   constexpr size_t size = sizeof(TWordBool);
   uint8_t pair[2][size] = {};
   for (int64_t k = 0; k < 2 && k < AN; ++k) AValues->GetItemRaw(AValues->GetLow() + k, pair[k]);
-  const size_t at = ATo.size();
-  ATo.resize(at + size_t(AN) * size);
-  uint8_t* out = ATo.data() + at;
-  for (int64_t k = 0; k < AN; ++k, out += size) std::memcpy(out, pair[k & 1], size);
+  const size_t at = ATo.size(), bytes = size_t(AN) * size;
+  ATo.resize(at + bytes);
+  uint8_t* const out = ATo.data() + at;
+  std::memcpy(out, pair[0], size);
+  if (AN > 1) std::memcpy(out + size, pair[1], size);
+  // The pattern filled so far is copied after itself, doubling, instead of element by element.
+  for (size_t done = std::min(bytes, 2 * size); done < bytes; done *= 2)
+    std::memcpy(out + done, out, std::min(done, bytes - done));
 }
 
 // The count of APositions at or before AEnd.
@@ -90,7 +95,7 @@ class TLineLevelSource {
  public:
   explicit TLineLevelSource(const TCacheSameIndexBase& AEntry)
       : FSize(size_t(AEntry.InputBuffer.ElementSize)), FNone(FSize, 0) {
-    const std::vector<uint8_t>& values = AEntry.InputBuffer.Values;
+    const TSameIndexBufferBytes& values = AEntry.InputBuffer.Values;
     FValues = values.empty() ? FNone.data() : values.data();
     FStep = values.empty() ? 0 : FSize;
     FBefore = FValues;
@@ -101,6 +106,8 @@ class TLineLevelSource {
     }
   }
   size_t Size() const { return FSize; }
+  // The distance between two changes' levels: 0 when every change has the one level Before.
+  size_t Step() const { return FStep; }
   const uint8_t* Before() const { return FBefore; }
   // The level from the change at APosition on.
   const uint8_t* At(size_t APosition) const { return FValues + APosition * FStep; }
@@ -146,8 +153,8 @@ size_t FillCommonLevels(const TCacheSameIndexBase& AEntry, const TSameIndexPosit
 }
 
 // Two lines of one value size (the clock and data of a bus) merged and filled in one pass: each
-// common position is written with both lines' levels as the merge passes it. Lines interleave
-// regularly there, so the merge's branches predict well. AUsed gets each line's positions used.
+// common position is written with both lines' levels as the merge passes it. AUsed gets each
+// line's positions used.
 template <size_t kSize>
 void MergeTwoLinesSized(const TCacheSameIndexBase* ALines, int64_t AEnd, TSameIndexPositions& ACommon,
                         TSameIndexLevels* ALevels, size_t* AUsed) {
@@ -158,33 +165,59 @@ void MergeTwoLinesSized(const TCacheSameIndexBase* ALines, int64_t AEnd, TSameIn
   ACommon.resize(na + nb);
   ALevels[0].resize((na + nb) * kSize);
   ALevels[1].resize((na + nb) * kSize);
+  // Everything the loops read is in locals and the held levels are values: every byte written
+  // could alias memory, which would otherwise be read again at each position.
   const int64_t* const a = pa.data();
   const int64_t* const b = pb.data();
   int64_t* const common = ACommon.data();
   uint8_t* const outA = ALevels[0].data();
   uint8_t* const outB = ALevels[1].data();
-  const uint8_t* levelA = sa.Before();
-  const uint8_t* levelB = sb.Before();
+  const uint8_t* const valuesA = sa.At(0);
+  const uint8_t* const valuesB = sb.At(0);
+  const size_t stepA = sa.Step(), stepB = sb.Step();
+  std::array<uint8_t, kSize> levelA, levelB;
+  std::memcpy(levelA.data(), sa.Before(), kSize);
+  std::memcpy(levelB.data(), sb.Before(), kSize);
   size_t n = 0, i = 0, k = 0;
   const auto put = [&](int64_t position) {
     common[n] = position;
-    std::memcpy(outA + n * kSize, levelA, kSize);
-    std::memcpy(outB + n * kSize, levelB, kSize);
+    std::memcpy(outA + n * kSize, levelA.data(), kSize);
+    std::memcpy(outB + n * kSize, levelB.data(), kSize);
     ++n;
   };
+  const auto takeA = [&] { std::memcpy(levelA.data(), valuesA + i * stepA, kSize); };
+  const auto takeB = [&] { std::memcpy(levelB.data(), valuesB + k * stepB, kSize); };
+  // Each line's run of changes before the other's next one is passed in a loop of its own: a
+  // test of which line changes next would follow the data bits and mispredict at almost every
+  // change of the data line, where a run's end mispredicts once.
   while (i < na && k < nb) {
-    const int64_t x = a[i], y = b[k];
-    if (x <= y) levelA = sa.At(i++);
-    if (y <= x) levelB = sb.At(k++);
-    put(x < y ? x : y);
+    const int64_t y = b[k];
+    for (; i < na && a[i] < y; ++i) {
+      takeA();
+      put(a[i]);
+    }
+    if (i == na) break;
+    const int64_t x = a[i];
+    for (; k < nb && b[k] < x; ++k) {
+      takeB();
+      put(b[k]);
+    }
+    if (k == nb) break;
+    if (b[k] == x) {
+      takeA();
+      takeB();
+      put(x);
+      ++i;
+      ++k;
+    }
   }
-  while (i < na) {
-    levelA = sa.At(i);
-    put(a[i++]);
+  for (; i < na; ++i) {
+    takeA();
+    put(a[i]);
   }
-  while (k < nb) {
-    levelB = sb.At(k);
-    put(b[k++]);
+  for (; k < nb; ++k) {
+    takeB();
+    put(b[k]);
   }
   ACommon.resize(n);
   ALevels[0].resize(n * kSize);

@@ -9,13 +9,16 @@
 
 #include <vector>
 
+// Buffers that are written in full before they are read, so never zero-filled.
+using TSameIndexBufferBytes = std::vector<uint8_t, TKxDefaultInitAllocator<uint8_t>>;
+
 struct TCacheSameIndexBase {
   // The buffered part of the input not output yet, held as plain positions and raw values so
   // that parts join without rebuilding data sets.
   struct TInputBuffer {
     TKXDataPtr Template;  // the last part received: unit, scaling and flags of the output
     std::vector<int64_t> Positions;
-    std::vector<uint8_t> Values;
+    TSameIndexBufferBytes Values;
     TKXVarType ElementType = vtUndefined;
     int32_t ElementSize = 0;
     bool Index32 = false;
@@ -28,9 +31,8 @@ struct TCacheSameIndexBase {
   ComPtr<IArrayNew> LastValue;  // the last value output: held at the start of the next range
 };
 
-// The merge's buffers: written in full before they are read, so never zero-filled.
 using TSameIndexPositions = std::vector<int64_t, TKxDefaultInitAllocator<int64_t>>;
-using TSameIndexLevels = std::vector<uint8_t, TKxDefaultInitAllocator<uint8_t>>;
+using TSameIndexLevels = TSameIndexBufferBytes;
 
 class TWorkerSameIndexBase : public TKXDataWorkerMIMO {
  public:

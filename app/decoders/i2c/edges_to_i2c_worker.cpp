@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -162,9 +163,9 @@ void TWorkerEdgesToI2C::DoProcess() {
     TI2CMessage m{};
     m.wAddress = c.wAddress;
     m.dwFlags = c.dwFlags;
-    const ComPtr<IArrayNew> data =
+    ComPtr<IArrayNew> data =
         TKXArray::CreateOfRaw(vtUInt8, c.byarData.data(), data_arrays::CheckedCount(int64_t(c.byarData.size())), 0);
-    const ComPtr<IArrayNew> ack =
+    ComPtr<IArrayNew> ack =
         TKXArray::CreateOfRaw(vtBool16, c.barAck.data(), data_arrays::CheckedCount(int64_t(c.barAck.size())), 0);
     m.Data = data.get();
     m.Ack = ack.get();
@@ -174,8 +175,8 @@ void TWorkerEdgesToI2C::DoProcess() {
       m.rClockSpeedAverage = SpeedOf(c.rClockAverage / float(c.nAverageDiv), delta);
     }
     found.push_back(m);
-    foundBytes.push_back(data);
-    foundBytes.push_back(ack);
+    foundBytes.push_back(std::move(data));
+    foundBytes.push_back(std::move(ack));
     ranges.push_back({c.nMessageBegin, end});
   };
 
@@ -198,6 +199,34 @@ void TWorkerEdgesToI2C::DoProcess() {
       highCount += scl[p] != 0;
     }
     const auto scan = [&](const auto* positionAt) {
+      // What every clock-high position touches lives in locals: the cache's fields could alias
+      // the levels read, so the compiler would keep them in memory. They are written back
+      // around the rarer calls that read or reset them.
+      int64_t previousBit = c.nPreviousBit;
+      float clockMin = c.rClockMin, clockMax = c.rClockMax, clockSum = c.rClockAverage;
+      int32_t periods = c.nAverageDiv, bits = c.nBitCount;
+      uint8_t shift = c.byData;
+      bool idle = c.bIdle;
+      const auto store = [&] {
+        c.nPreviousBit = previousBit;
+        c.rClockMin = clockMin;
+        c.rClockMax = clockMax;
+        c.rClockAverage = clockSum;
+        c.nAverageDiv = periods;
+        c.nBitCount = bits;
+        c.byData = shift;
+        c.bIdle = idle;
+      };
+      const auto load = [&] {
+        previousBit = c.nPreviousBit;
+        clockMin = c.rClockMin;
+        clockMax = c.rClockMax;
+        clockSum = c.rClockAverage;
+        periods = c.nAverageDiv;
+        bits = c.nBitCount;
+        shift = c.byData;
+        idle = c.bIdle;
+      };
       for (size_t j = 0; j < highCount; ++j) {
         const int64_t p = clockHigh[j];
         const bool d = sdaLevels[p] != 0;
@@ -205,26 +234,33 @@ void TWorkerEdgesToI2C::DoProcess() {
         const bool start = wasD && !d, stop = !wasD && d, rising = !wasS;
         const int64_t at = int64_t(positionAt[p]);
         if (rising) {
-          if (c.nPreviousBit != kNoPreviousBit) {
-            const float period = float(at - c.nPreviousBit);
-            c.rClockMin = std::max(c.rClockMin, period);
-            c.rClockMax = std::min(c.rClockMax, period);
-            c.rClockAverage += period;
-            ++c.nAverageDiv;
+          if (previousBit != kNoPreviousBit) {
+            const float period = float(at - previousBit);
+            clockMin = std::max(clockMin, period);
+            clockMax = std::min(clockMax, period);
+            clockSum += period;
+            ++periods;
           }
-          c.nPreviousBit = at;
+          previousBit = at;
         }
-        // A STOP or repeated START only ends an open message: while idle it is a glitch.
-        if ((stop || start) && !c.bIdle) finishMessage(at, stop);
-        if (start) OpenMessage(at);
-        if (rising && !c.bIdle) {
-          ++c.nBitCount;
-          if (c.nBitCount <= 8)
-            c.byData = uint8_t((c.byData << 1) | (d ? 1 : 0));
-          else
+        if (stop || start) {
+          store();
+          // A STOP or repeated START only ends an open message: while idle it is a glitch.
+          if (!idle) finishMessage(at, stop);
+          if (start) OpenMessage(at);
+          load();
+        }
+        if (rising && !idle) {
+          if (++bits <= 8) {
+            shift = uint8_t((shift << 1) | (d ? 1 : 0));
+          } else {
+            store();
             CompleteByte(d);
+            load();
+          }
         }
       }
+      store();
     };
     if (is32)
       scan(posRaw.As<int32_t>());
