@@ -57,23 +57,26 @@ TRasterLineTable TakeRasterLines() {
 
 }  // namespace
 
-std::optional<TRasterLines> TRasterLines::Of(QPainter& Canvas) {
+std::optional<TRasterLines> TRasterLines::Of(QPainter& Canvas, QImage* ACoverage) {
   const std::optional<TRasterTarget> target = RasterTargetOf(Canvas);
   if (!target || target->Xor) return {};
   const QPen& pen = Canvas.pen();
   const QPen table = RasterLinePen();
   if (pen.widthF() != table.widthF() || pen.capStyle() != table.capStyle() || pen.isCosmetic() != table.isCosmetic())
     return {};
+  if (ACoverage && (ACoverage->size() != target->Image->size() || ACoverage->depth() != 8)) return {};
   // Pixel indexes are 32-bit.
   if (target->Image->sizeInBytes() / 4 > std::numeric_limits<int32_t>::max()) return {};
-  return TRasterLines(*target);
+  return TRasterLines(*target, ACoverage);
 }
 
-TRasterLines::TRasterLines(const TRasterTarget& ATarget) {
+TRasterLines::TRasterLines(const TRasterTarget& ATarget, QImage* ACoverage) {
   static const TRasterLineTable table = TakeRasterLines();
   FShapes = table.Shapes;
-  FPixels = reinterpret_cast<uint32_t*>(ATarget.Image->bits());
-  FStride = ATarget.Image->bytesPerLine() / qsizetype(sizeof(uint32_t));
+  FCoverage = ACoverage != nullptr;
+  QImage& pixels = FCoverage ? *ACoverage : *ATarget.Image;
+  FPixels = pixels.bits();
+  FStride = pixels.bytesPerLine() / (FCoverage ? 1 : qsizetype(sizeof(uint32_t)));
   FOffsets.resize(table.Pixels.size() / 2);
   for (size_t k = 0; k < FOffsets.size(); ++k)
     FOffsets[k] = int32_t(table.Pixels[2 * k + 1] * FStride + table.Pixels[2 * k]);
@@ -104,10 +107,45 @@ __m128i Multiply(__m128i a, __m128i b) {
 
 }  // namespace
 
+template <class TPixel>
+int32_t TRasterLines::StoreLines(const int32_t* AShapes, const int32_t* AFirst, int32_t ACount, TPixel* AImage,
+                                 TPixel AValue, int32_t AStart, int32_t* AOthers) const {
+  // A round of one group of stores per line, and a line with more groups is listed for the next
+  // round: a loop over each line's own groups would mispredict its end at most lines. All lines
+  // have one colour, so the order of their stores does not change the pixels.
+  const TShape* const table = FShapes;
+  const int32_t* const offsets = FOffsets.data();
+  int32_t others = 0;
+  int32_t waiting[kBlock];
+  int32_t more = 0;
+  for (int32_t k = 0; k < ACount; ++k) {
+    if (AShapes[k] < 0) {
+      AOthers[others++] = AStart + k;
+      continue;
+    }
+    const TShape line = table[AShapes[k]];
+    if (line.Groups == 0) continue;  // from a point to itself
+    Store(offsets + line.First, 1, AImage + AFirst[k], AValue);
+    waiting[more] = k;
+    more += line.Groups > 1;
+  }
+  for (int32_t group = 1; more > 0; ++group) {
+    int32_t still = 0;
+    for (int32_t n = 0; n < more; ++n) {
+      const int32_t line = waiting[n];
+      const TShape shape = table[AShapes[line]];
+      Store(offsets + shape.First + group * kGroup, 1, AImage + AFirst[line], AValue);
+      waiting[still] = line;
+      still += shape.Groups > group + 1;
+    }
+    more = still;
+  }
+  return others;
+}
+
 int32_t TRasterLines::WritePolyline(const int32_t* AX, const int32_t* AY, int32_t ACount, int32_t* AOthers) const {
   // First the shape and the first pixel of every line, the shape -1 for the painter's lines;
   // then the stores.
-  constexpr int32_t kBlock = 1024;
   int32_t shapes[kBlock], pixels[kBlock];
   int32_t others = 0;
   const __m128i left = _mm_set1_epi32(FLeft), top = _mm_set1_epi32(FTop);
@@ -145,37 +183,9 @@ int32_t TRasterLines::WritePolyline(const int32_t* AX, const int32_t* AY, int32_
       pixels[k] = shapes[k] < 0 ? 0 : int32_t((y[k - 1] + FOriginY) * FStride + x[k - 1] + FOriginX);
     }
 
-    // A round of one group of stores per line, and a line with more groups is listed for the next
-    // round: a loop over each line's own groups would mispredict its end at most lines. All lines
-    // have one colour, so the order of their stores does not change the pixels.
-    const QRgb colour = FColour;
-    const TShape* const table = FShapes;
-    const int32_t* const offsets = FOffsets.data();
-    uint32_t* const image = FPixels;
-    int32_t waiting[kBlock];
-    int32_t more = 0;
-    for (k = 0; k < count; ++k) {
-      if (shapes[k] < 0) {
-        AOthers[others++] = start + k;
-        continue;
-      }
-      const TShape line = table[shapes[k]];
-      if (line.Groups == 0) continue;  // from a point to itself
-      Store(offsets + line.First, 1, image + pixels[k], colour);
-      waiting[more] = k;
-      more += line.Groups > 1;
-    }
-    for (int32_t group = 1; more > 0; ++group) {
-      int32_t still = 0;
-      for (int32_t n = 0; n < more; ++n) {
-        const int32_t line = waiting[n];
-        const TShape shape = table[shapes[line]];
-        Store(offsets + shape.First + group * kGroup, 1, image + pixels[line], colour);
-        waiting[still] = line;
-        still += shape.Groups > group + 1;
-      }
-      more = still;
-    }
+    others += FCoverage ? StoreLines(shapes, pixels, count, FPixels, kCovered, start, AOthers + others)
+                        : StoreLines(shapes, pixels, count, reinterpret_cast<uint32_t*>(FPixels), FColour, start,
+                                     AOthers + others);
   }
   return others;
 }
