@@ -221,6 +221,48 @@ TEST_F(PaintFixture, NewDataOnADirectGraphLeavesNoResidue) {
   EXPECT_EQ(Painted(), direct);
 }
 
+TEST_F(PaintFixture, TheWindowImageHoldsWhatEachPaintShowedUntilTheNext) {
+  // Drawing only on paint, new data frees the back buffer the last paint showed.
+  graph.SetDrawOnlyOnPaint(true);
+  auto source = Source(3000);
+  TSinkLine* line = Line(source.get());
+  const TRect& r = graph.DrawRect();
+  const QRect plot(r.Left, r.Top, RectWidthIncl(r), RectHeightIncl(r));
+  const QImage first = Painted();
+  EXPECT_EQ(first, Model(*line));
+  for (int16_t& s : source->samples) s = int16_t(s / 3 + 1000);
+  graph.InvalidateAll();
+  EXPECT_EQ(Shown(), first);
+  const QImage second = Painted();
+  EXPECT_NE(second, first);
+  EXPECT_EQ(Shown(), second);
+
+  // Without a trace the graph fills the window image's plot but for its last row and column,
+  // which keep those of the last picture shown: the background.
+  line->HideNotify();
+  graph.InvalidateAll();
+  EXPECT_EQ(Painted(), Background());
+  QImage edges(plot.size(), QImage::Format_RGB32);
+  edges.fill(ToQColor(graph.Settings().BackGndColor()));
+  EXPECT_EQ(graph.WindowImage().copy(plot), edges);
+}
+
+TEST_F(PaintFixture, AGraphThatLosesItsTraceKeepsTheLastRowAndColumnOfThePictureItShowed) {
+  // As above, with the window image never looked at before.
+  graph.SetDrawOnlyOnPaint(true);
+  auto source = Source(3000);
+  TSinkLine* line = Line(source.get());
+  const QImage painted = Painted();
+  EXPECT_EQ(painted, Model(*line));
+  line->HideNotify();
+  graph.InvalidateAll();
+  EXPECT_EQ(Painted(), Background());
+  const TRect& r = graph.DrawRect();
+  QImage edges(RectWidthIncl(r), RectHeightIncl(r), QImage::Format_RGB32);
+  edges.fill(ToQColor(graph.Settings().BackGndColor()));
+  EXPECT_EQ(graph.WindowImage().copy(r.Left, r.Top, edges.width(), edges.height()), edges);
+}
+
 TEST_F(PaintFixture, HidingATraceRestoresTheBackground) {
   graph.SetDrawOnlyOnPaint(false);
   TSinkLine* line = Line(Source(2000).get());
