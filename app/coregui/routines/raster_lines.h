@@ -86,11 +86,12 @@ class TRasterLines {
     }
   }
 
-  // The stores of ACount lines found by WritePolyline, their shapes and first pixels given; a
-  // line the painter takes is listed in AOthers as AStart plus its index. Returns how many were.
+  // The stores of ACount lines found by WritePolyline, each its shape (-1 for the painter's) and
+  // first pixel; a line the painter takes is listed in AOthers as AStart plus its index. Returns
+  // how many were.
   template <class TPixel>
-  int32_t StoreLines(const int32_t* AShapes, const int32_t* AFirst, int32_t ACount, TPixel* AImage, TPixel AValue,
-                     int32_t AStart, int32_t* AOthers) const;
+  int32_t StoreLines(const uint64_t* ALines, int32_t ACount, TPixel* AImage, TPixel AValue, int32_t AStart,
+                     int32_t* AOthers) const;
 
   const TShape* FShapes = nullptr;  // kSide × kSide lines, by their step down, then across
   std::vector<int32_t> FOffsets;     // of each pixel from the line's first, in this image
