@@ -42,7 +42,8 @@ bool XorRows(QImage& ADest, const QImage& ASource, QImage* AClear) {
 // a curve covers a small part of the plot.
 template <bool kXor>
 bool LayCoverage(QImage& ADest, QImage& ACoverage, QRgb AColour) {
-  if (ADest.format() != QImage::Format_RGB32 || ACoverage.depth() != 8 || ADest.size() != ACoverage.size()) return false;
+  if (ADest.format() != QImage::Format_RGB32 || ACoverage.depth() != 8 || ADest.size() != ACoverage.size())
+    return false;
   constexpr uint32_t kOpaque = 0xFF000000u;
   // Exclusive or keeps the pixel opaque; a fill takes the colour opaque.
   const uint32_t colour = kXor ? AColour & RGB_MASK : AColour | kOpaque;
@@ -66,8 +67,9 @@ bool LayCoverage(QImage& ADest, QImage& ACoverage, QRgb AColour) {
               quarter ? _mm_unpackhi_epi16(words[half], words[half]) : _mm_unpacklo_epi16(words[half], words[half]);
           __m128i* pixels = reinterpret_cast<__m128i*>(to + x + 8 * half + 4 * quarter);
           const __m128i old = _mm_loadu_si128(pixels);
-          const __m128i next = kXor ? _mm_or_si128(_mm_xor_si128(old, _mm_and_si128(mask, value)), _mm_and_si128(mask, opaque))
-                                    : _mm_or_si128(_mm_andnot_si128(mask, old), _mm_and_si128(mask, value));
+          const __m128i next =
+              kXor ? _mm_or_si128(_mm_xor_si128(old, _mm_and_si128(mask, value)), _mm_and_si128(mask, opaque))
+                   : _mm_or_si128(_mm_andnot_si128(mask, old), _mm_and_si128(mask, value));
           _mm_storeu_si128(pixels, next);
         }
     }

@@ -81,6 +81,10 @@ TRasterLines::TRasterLines(const TRasterTarget& ATarget, QImage* ACoverage) {
   FOffsets.resize(table.Pixels.size() / 2);
   for (size_t k = 0; k < FOffsets.size(); ++k)
     FOffsets[k] = int32_t(table.Pixels[2 * k + 1] * FStride + table.Pixels[2 * k]);
+  FFirstGroups.assign(size_t(kSide * kSide * kGroup), 0);
+  for (int32_t shape = 0; shape < kSide * kSide; ++shape)
+    if (FShapes[shape].Groups > 0)
+      std::copy_n(FOffsets.data() + FShapes[shape].First, kGroup, FFirstGroups.data() + shape * kGroup);
   FOriginX = ATarget.Origin.x();
   FOriginY = ATarget.Origin.y();
   FLeft = ATarget.Bounds.left() - FOriginX;
@@ -116,6 +120,7 @@ int32_t TRasterLines::StoreLines(const uint64_t* ALines, int32_t ACount, TPixel*
   // have one colour, so the order of their stores does not change the pixels. A line and a
   // shape are each read in one load.
   const int32_t* const offsets = FOffsets.data();
+  const int32_t* const firstGroups = FFirstGroups.data();
   const auto shapeOf = [this](int32_t AShape) {
     uint64_t shape;
     std::memcpy(&shape, FShapes + AShape, sizeof shape);
@@ -133,7 +138,7 @@ int32_t TRasterLines::StoreLines(const uint64_t* ALines, int32_t ACount, TPixel*
     const uint64_t shape = shapeOf(int32_t(line));
     const int32_t groups = int32_t(shape >> 32);
     if (groups == 0) continue;  // from a point to itself
-    Store(offsets + uint32_t(shape), 1, AImage + int32_t(line >> 32), AValue);
+    Store(firstGroups + kGroup * int32_t(line), 1, AImage + int32_t(line >> 32), AValue);
     waiting[more] = k;
     more += groups > 1;
   }

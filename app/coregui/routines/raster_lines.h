@@ -95,6 +95,8 @@ class TRasterLines {
 
   const TShape* FShapes = nullptr;  // kSide × kSide lines, by their step down, then across
   std::vector<int32_t> FOffsets;     // of each pixel from the line's first, in this image
+  // The first group of FOffsets of every shape, found from the shape alone.
+  std::vector<int32_t> FFirstGroups;
   uint8_t* FPixels = nullptr;  // of the image, or of the coverage map
   bool FCoverage = false;
   qsizetype FStride = 0;  // in pixels

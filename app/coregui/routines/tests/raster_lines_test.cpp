@@ -65,7 +65,8 @@ TEST(RasterLines, EveryLineWithinReachShowsWhatThePainterDraws) {
           const QPoint to = from + QPoint(dx, dy);
           bool written = false;
           const QImage actual = Painted([&](QPainter& p) {
-            WriteLines(p, covered, [&](const TRasterLines& lines) { written = lines.Write(from.x(), from.y(), to.x(), to.y()); });
+            WriteLines(p, covered,
+                       [&](const TRasterLines& lines) { written = lines.Write(from.x(), from.y(), to.x(), to.y()); });
           });
           EXPECT_TRUE(written) << dx << ", " << dy;
           ASSERT_EQ(actual, Painted([&](QPainter& p) { CanvasLine(p, from, to); })) << dx << ", " << dy << ", " << covered;
