@@ -201,8 +201,14 @@ class TDXGraph : public TDXViewChild {
   void SetColor(TColor value);
   bool Resized() const { return FResized; }
   // Null while there is no back buffer.
-  QImage* BackBuffer() { return FBackBuffer.isNull() ? nullptr : &FBackBuffer; }
-  QImage& WindowImage() { return FWindowImage; }
+  QImage* BackBuffer() {
+    CatchUpWindowImage();
+    return FBackBuffer.isNull() ? nullptr : &FBackBuffer;
+  }
+  QImage& WindowImage() {
+    CatchUpWindowImage();
+    return FWindowImage;
+  }
   // Shows what was drawn into the window image since the last paint.
   void ShowWindowImage();
   void ValidateBackBuffer();
@@ -690,7 +696,18 @@ class TDXGraph : public TDXViewChild {
   TColor FScreenBorderColor = 0xFF0000;
   std::optional<TColor> FColor;
   QImage FBackBuffer;
+  QImage FSpareBackBuffer;  // the last one freed, for the next one
   QImage FWindowImage;
+  // The window image takes the back buffer a paint showed straight from it; or only its last row
+  // and column, when the paint cycle that starts draws over the rest.
+  void CatchUpWindowImage();
+  void CatchUpWindowImageEdges();
+  // The back buffer, or the spare while a freed one is shown.
+  const QImage& ShownBackBuffer() const;
+  // A paint shows the back buffer it has just drawn straight from it, at FBehindAt: the window
+  // image takes its copy only when something else uses either of them.
+  bool FWindowImageBehind = false;
+  QPoint FBehindAt;
   QRegion FInvalidRegion;  // invalidated since the last paint
   bool FBackBltNeeded = false;
   int32_t FHoldBackBltCount = 0;

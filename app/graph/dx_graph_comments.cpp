@@ -134,6 +134,7 @@ void TDXGraph::DrawArrowNow(const TArrow& AArrow) {
     DrawArrowLine(canvas, {AArrow.Bounds.Left, AArrow.Bounds.Top}, {AArrow.Bounds.Right, AArrow.Bounds.Bottom},
                   kArrowHeadSize, false);
   };
+  CatchUpWindowImage();
   ReportExceptions([&] {
     if (FWindowImage.size() == size()) draw(FWindowImage, QPoint(FDrawRect.Left, FDrawRect.Top));
     if (!FBackBuffer.isNull()) draw(FBackBuffer, QPoint(0, 0));
@@ -150,6 +151,7 @@ void TDXGraph::DrawCommentDragLine(const TCustomComment* AComment, const QPoint&
     canvas.setPen(QPen(Qt::white, 1, Qt::DotLine));
     canvas.drawLine(from, to);
   };
+  CatchUpWindowImage();
   ReportExceptions([&] {
     if (FWindowImage.size() == size()) draw(FWindowImage, QPoint(0, 0));
     if (!FBackBuffer.isNull()) draw(FBackBuffer, QPoint(-FDrawRect.Left, -FDrawRect.Top));

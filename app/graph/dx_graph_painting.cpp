@@ -109,18 +109,27 @@ void TDXGraph::ValidateBackBuffer() {
 }
 
 void TDXGraph::CreateBackBuffer() {
-  FBackBuffer = QImage(RectWidthIncl(FDrawRect), RectHeightIncl(FDrawRect), QImage::Format_RGB32);
+  CatchUpWindowImage();
+  // The last one freed is taken again when it fits: a new picture costs the faults of its pages,
+  // and new data frees the back buffer at every frame.
+  const QSize size(RectWidthIncl(FDrawRect), RectHeightIncl(FDrawRect));
+  if (FSpareBackBuffer.size() == size) std::swap(FBackBuffer, FSpareBackBuffer);
+  else FBackBuffer = QImage(size, QImage::Format_RGB32);
+  FSpareBackBuffer = QImage();
   ClearBackBuffer();
   QPainter canvas(&FBackBuffer);
   DrawUnderlay(canvas);
 }
 
 void TDXGraph::ClearBackBuffer() {
+  CatchUpWindowImage();
   if (!FBackBuffer.isNull()) FBackBuffer.fill(ToQColor(FSettings->BackGndColor()));
 }
 
 void TDXGraph::FreeBackBuffer() {
   if (FBackBuffer.isNull()) return;
+  // A window image behind it catches up from the spare.
+  std::swap(FSpareBackBuffer, FBackBuffer);
   FBackBuffer = QImage();
   for (const auto& line : FLines) line->MarkOtherData();
 }
@@ -128,7 +137,11 @@ void TDXGraph::FreeBackBuffer() {
 void TDXGraph::BltBackBufferNow() {
   if (!FBackBuffer.isNull()) {
     if (FWindowImage.size() != size()) FWindowImage = QImage(size(), QImage::Format_RGB32);
-    QPainter(&FWindowImage).drawImage(FDrawRect.Left, FDrawRect.Top, FBackBuffer);
+    // The paint that follows shows the back buffer itself, and a copy the next one would replace
+    // is left out.
+    FWindowImageBehind = true;
+    FBehindAt = QPoint(FDrawRect.Left, FDrawRect.Top);
+    if (!FPainting) CatchUpWindowImage();
     UpdateOverlays();
     ShowWindowImage();
   }
@@ -140,6 +153,24 @@ void TDXGraph::BackBlt() {
     BltBackBufferNow();
   else
     FBackBltNeeded = true;
+}
+
+const QImage& TDXGraph::ShownBackBuffer() const { return FBackBuffer.isNull() ? FSpareBackBuffer : FBackBuffer; }
+
+void TDXGraph::CatchUpWindowImage() {
+  if (!FWindowImageBehind) return;
+  FWindowImageBehind = false;
+  QPainter(&FWindowImage).drawImage(FBehindAt, ShownBackBuffer());
+}
+
+void TDXGraph::CatchUpWindowImageEdges() {
+  if (!FWindowImageBehind) return;
+  FWindowImageBehind = false;
+  const QImage& shown = ShownBackBuffer();
+  const int32_t w = shown.width(), h = shown.height();
+  QPainter canvas(&FWindowImage);
+  canvas.drawImage(FBehindAt + QPoint(w - 1, 0), shown, QRect(w - 1, 0, 1, h));
+  canvas.drawImage(FBehindAt + QPoint(0, h - 1), shown, QRect(0, h - 1, w, 1));
 }
 
 void TDXGraph::ReleaseBackBlt() {
@@ -182,6 +213,7 @@ void TDXGraph::DrawUnderlay(QPainter& ACanvas) {
 }
 
 void TDXGraph::PaintDirectUnderlay() {
+  CatchUpWindowImage();
   QPainter canvas(&FWindowImage);
   // Filled as a rectangle fill does: without its right and bottom edge.
   canvas.fillRect(QRect(FDrawRect.Left, FDrawRect.Top, FDrawRect.Right - FDrawRect.Left, FDrawRect.Bottom - FDrawRect.Top),
@@ -207,13 +239,23 @@ void TDXGraph::PaintCycle() {
   if (FBackBuffer.isNull() || FDrawOnlyOnPaint)
     for (const auto& line : FLines) line->ClearEraseFlags();
   const bool onlyOnPaint = DrawsOnlyOnPaint();
+  // Drawing only on paint, the cycle draws the whole back buffer anew and lays it onto the window
+  // image at its end, or, without a back buffer then, fills the window image's plot but its last
+  // row and column; until then nothing looks at the plot, so only those catch up. Else the whole
+  // window image catches up first.
+  const bool redrawn = onlyOnPaint && !FActions.acRememberLines->isChecked();
+  if (redrawn)
+    CatchUpWindowImageEdges();
+  else
+    CatchUpWindowImage();
   if (onlyOnPaint) {
-    if (!FBackBuffer.isNull() && !FActions.acRememberLines->isChecked()) {
+    if (redrawn && !FBackBuffer.isNull()) {
       ClearBackBuffer();
       QPainter canvas(&FBackBuffer);
       DrawUnderlay(canvas);
     }
   } else {
+    FSpareBackBuffer = QImage();  // drawing at once keeps none
     PaintDirectUnderlay();
   }
   HoldBackBlt();
@@ -258,12 +300,20 @@ void TDXGraph::ShowWindowImageOn(QPainter& ACanvas) {
                               ? ACanvas.paintEngine()->systemClip().translated(-int(toDevice.dx()), -int(toDevice.dy()))
                               : QRegion();
   if (exposed.isEmpty()) {
+    CatchUpWindowImage();
     ACanvas.drawImage(0, 0, FWindowImage);
     return;
   }
+  const auto show = [&](const QRect& APart, const QImage& AFrom, QPoint AAt) {
+    ACanvas.setClipRect(APart);
+    ACanvas.drawImage(APart.topLeft(), AFrom, APart.translated(-AAt));
+  };
+  // The plot of a window image behind its back buffer is shown from the back buffer.
+  const QImage& shown = ShownBackBuffer();
+  const QRect plot = FWindowImageBehind ? QRect(FBehindAt, shown.size()) : QRect();
   for (const QRect& part : exposed) {
-    ACanvas.setClipRect(part);
-    ACanvas.drawImage(part.topLeft(), FWindowImage, part);
+    for (const QRect& own : QRegion(part).subtracted(plot)) show(own, FWindowImage, {});
+    if (part.intersects(plot)) show(part & plot, shown, FBehindAt);
   }
   ACanvas.setClipping(false);
 }
@@ -271,6 +321,7 @@ void TDXGraph::ShowWindowImageOn(QPainter& ACanvas) {
 void TDXGraph::PaintContent() {
   const bool fresh = FWindowImage.size() != size();
   if (fresh) {
+    FWindowImageBehind = false;
     FWindowImage = QImage(size(), QImage::Format_RGB32);
     FWindowImage.fill(ToQColor(Color()));
   }
@@ -327,6 +378,7 @@ void TDXGraph::DrawCursors(QPainter& ACanvas, QPoint AOrigin, TCursorDrawMode AM
 
 void TDXGraph::DrawCursorNow(TCustomGraphCursor* ACursor, TCursorDrawMode AMode) {
   if (!ACursor) return;
+  CatchUpWindowImage();
   // A caption box cannot be taken away by drawing it again.
   if (AMode == cdmErase && !ACursor->Caption().isEmpty()) {
     FInvalidRegion += rect();

@@ -100,8 +100,12 @@ class TSinkLine : public TCustomSink {
                           const TGraphSettings& ALooks);
   // The XY curve's sources, their warning flags and scales, the shown record and the style.
   void FillXYInput(TXYClipInput& AClip, std::array<TSourceData, 3>& AData, TDrawScale (&AScales)[2]);
-  // The XY picture is kept on black in its own image; freed by every resize of the graph.
-  void FreeDrawBuffer() { FDrawBuffer = QImage(); }
+  // The XY picture is kept on black in its own image, beside its coverage map; both are freed
+  // by every resize of the graph.
+  void FreeDrawBuffer() {
+    FDrawBuffer = QImage();
+    FCoverage = QImage();
+  }
   // The graph dropped what the trace drew: the next drawing starts afresh.
   void MarkOtherData() { FOtherData = true; }
   void ClearEraseFlags() { FErase = FJustErase = false; }
@@ -168,4 +172,5 @@ class TSinkLine : public TCustomSink {
   TDrawList FDrawMinMax;
   QImage FDrawBuffer;
   bool FDrawBufferBlank = false;  // all black: the last picture was cleared as it was laid on
+  QImage FCoverage;  // the pixels of the XY curve's short lines, drawing only on paint; else zero
 };

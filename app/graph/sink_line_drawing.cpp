@@ -204,6 +204,8 @@ void TSinkLine::EnsureDrawBuffer() {
   FDrawBuffer = QImage(RectWidthIncl(r), RectHeightIncl(r), QImage::Format_RGB32);
   FDrawBuffer.fill(Qt::black);
   FDrawBufferBlank = true;
+  FCoverage = QImage(FDrawBuffer.size(), QImage::Format_Grayscale8);
+  FCoverage.fill(0);
 }
 
 void TSinkLine::DrawXYLayer(TSinkLineDrawStage stage) {
@@ -236,14 +238,23 @@ void TSinkLine::DrawXYLayer(TSinkLineDrawStage stage) {
     if (!FJustErase) {
       if (!FDrawBufferBlank) FDrawBuffer.fill(Qt::black);
       FDrawBufferBlank = false;
+      // Drawing only on paint, every frame starts from a clear back buffer and never erases this
+      // picture: it is cleared for the next one as it is laid on. Its short lines then only mark
+      // the coverage, laid on alone when the painter drew nothing, else joined to the picture.
+      const bool onPaint = FGraph->DrawOnlyOnPaint();
+      const QColor colour = ToQColor(FColor ^ settings.BackGndColor());
+      bool painted = false;
       {
         QPainter canvas(&FDrawBuffer);
-        canvas.setPen(QPen(ToQColor(FColor ^ settings.BackGndColor()), 1));
-        DrawXY(canvas, local, input, FColorArray);
+        canvas.setPen(QPen(colour, 1));
+        painted = DrawXY(canvas, local, input, FColorArray, onPaint ? &FCoverage : nullptr);
       }
-      // Drawing only on paint, every frame starts from a clear back buffer and never erases this
-      // picture: it is cleared for the next one as it is laid on.
-      combine(FGraph->DrawOnlyOnPaint());
+      if (onPaint && !painted && XorCoverageOntoAndClear(*back, FCoverage, colour.rgb())) {
+        FDrawBufferBlank = true;
+        return;
+      }
+      if (onPaint) FillCoverageAndClear(FDrawBuffer, FCoverage, colour.rgb());
+      combine(onPaint);
     }
     return;
   }

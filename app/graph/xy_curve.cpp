@@ -25,10 +25,10 @@ size_t ColorIndex(double v) {
 }
 
 template <class T>
-void DrawXYTyped(QPainter& ACanvas, const TRect& ARect, const TXYTraceInput& AInput,
-                 const std::vector<TColor>& AColorArray) {
+bool DrawXYTyped(QPainter& ACanvas, const TRect& ARect, const TXYTraceInput& AInput,
+                 const std::vector<TColor>& AColorArray, QImage* ACoverage) {
   TXYMapping<T> map;
-  if (!map.Init(AInput, ARect)) return;
+  if (!map.Init(AInput, ARect)) return false;
   const T* colours = AColorArray.size() == kColorTableSize ? map.Data[2] : nullptr;
   TPoint last = map.Position(map.First);
   if (AInput.DrawStyle == dsDot) {
@@ -45,13 +45,20 @@ void DrawXYTyped(QPainter& ACanvas, const TRect& ARect, const TXYTraceInput& AIn
     ACanvas.setBrush(ToQColor(AInput.TraceColor));
     ACanvas.drawRects(dots);
     ACanvas.restore();
-    return;
+    return !dots.empty();
   }
-  if (AInput.DrawStyle != dsNoInterpolation && AInput.DrawStyle != dsLinearInterpolation) return;
+  if (AInput.DrawStyle != dsNoInterpolation && AInput.DrawStyle != dsLinearInterpolation) return false;
   QPen pen = ACanvas.pen();
-  // Short lines inside the picture go straight into its pixels, the rest to the painter.
-  std::optional<TRasterLines> raster = TRasterLines::Of(ACanvas);
+  // Short lines inside the picture go straight into its pixels or the coverage, the rest to the
+  // painter.
+  const bool intoCoverage = ACoverage && !colours;
+  std::optional<TRasterLines> raster = TRasterLines::Of(ACanvas, intoCoverage ? ACoverage : nullptr);
+  bool painted = raster && !intoCoverage;
   TCanvasLineBatch batch;
+  const auto flush = [&] {
+    painted |= batch.Size() > 0;
+    batch.Flush(ACanvas);
+  };
   // Each pass starts from the last point of the one before.
   int32_t xs[kPositionsPerPass + 1], ys[kPositionsPerPass + 1];
   for (int64_t first = map.First + 1; first <= map.Last; first += kPositionsPerPass) {
@@ -65,7 +72,7 @@ void DrawXYTyped(QPainter& ACanvas, const TRect& ARect, const TXYTraceInput& AIn
       for (int32_t n = 0; n < left; ++n) {
         const int32_t k = others[n];
         batch.Add(QPoint(xs[k - 1], ys[k - 1]), QPoint(xs[k], ys[k]));
-        if (batch.Size() >= kLinesPerCall) batch.Flush(ACanvas);
+        if (batch.Size() >= kLinesPerCall) flush();
       }
       last = {xs[count], ys[count]};
       continue;
@@ -77,7 +84,7 @@ void DrawXYTyped(QPainter& ACanvas, const TRect& ARect, const TXYTraceInput& AIn
         // Lines of different colours overlap in their order, so each colour change draws first.
         const QColor colour = ToQColor(AColorArray[ColorIndex(double(colours[first + k - 1]))]);
         if (colour != pen.color()) {
-          batch.Flush(ACanvas);
+          flush();
           pen.setColor(colour);
           ACanvas.setPen(pen);
           if (raster) raster->SetColour(colour.rgb());
@@ -85,19 +92,23 @@ void DrawXYTyped(QPainter& ACanvas, const TRect& ARect, const TXYTraceInput& AIn
       }
       if (!(raster && raster->Write(last.X, last.Y, p.X, p.Y))) {
         batch.Add(QPoint(last.X, last.Y), QPoint(p.X, p.Y));
-        if (batch.Size() >= kLinesPerCall) batch.Flush(ACanvas);
+        if (batch.Size() >= kLinesPerCall) flush();
       }
       last = p;
     }
   }
-  batch.Flush(ACanvas);
+  flush();
+  return painted;
 }
 
 }  // namespace
 
-void DrawXY(QPainter& ACanvas, const TRect& ARect, const TXYTraceInput& AInput,
-            const std::vector<TColor>& AColorArray) {
-  if (AInput.SourceCount < 2 || !AInput.Sources[0]) return;
-  VisitXYSampleType(AInput.Sources[0]->dwType,
-                    [&](auto sample) { DrawXYTyped<decltype(sample)>(ACanvas, ARect, AInput, AColorArray); });
+bool DrawXY(QPainter& ACanvas, const TRect& ARect, const TXYTraceInput& AInput,
+            const std::vector<TColor>& AColorArray, QImage* ACoverage) {
+  if (AInput.SourceCount < 2 || !AInput.Sources[0]) return false;
+  bool painted = false;
+  VisitXYSampleType(AInput.Sources[0]->dwType, [&](auto sample) {
+    painted = DrawXYTyped<decltype(sample)>(ACanvas, ARect, AInput, AColorArray, ACoverage);
+  });
+  return painted;
 }

@@ -8,6 +8,7 @@
 #include <emmintrin.h>
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -57,26 +58,33 @@ TRasterLineTable TakeRasterLines() {
 
 }  // namespace
 
-std::optional<TRasterLines> TRasterLines::Of(QPainter& Canvas) {
+std::optional<TRasterLines> TRasterLines::Of(QPainter& Canvas, QImage* ACoverage) {
   const std::optional<TRasterTarget> target = RasterTargetOf(Canvas);
   if (!target || target->Xor) return {};
   const QPen& pen = Canvas.pen();
   const QPen table = RasterLinePen();
   if (pen.widthF() != table.widthF() || pen.capStyle() != table.capStyle() || pen.isCosmetic() != table.isCosmetic())
     return {};
+  if (ACoverage && (ACoverage->size() != target->Image->size() || ACoverage->depth() != 8)) return {};
   // Pixel indexes are 32-bit.
   if (target->Image->sizeInBytes() / 4 > std::numeric_limits<int32_t>::max()) return {};
-  return TRasterLines(*target);
+  return TRasterLines(*target, ACoverage);
 }
 
-TRasterLines::TRasterLines(const TRasterTarget& ATarget) {
+TRasterLines::TRasterLines(const TRasterTarget& ATarget, QImage* ACoverage) {
   static const TRasterLineTable table = TakeRasterLines();
   FShapes = table.Shapes;
-  FPixels = reinterpret_cast<uint32_t*>(ATarget.Image->bits());
-  FStride = ATarget.Image->bytesPerLine() / qsizetype(sizeof(uint32_t));
+  FCoverage = ACoverage != nullptr;
+  QImage& pixels = FCoverage ? *ACoverage : *ATarget.Image;
+  FPixels = pixels.bits();
+  FStride = pixels.bytesPerLine() / (FCoverage ? 1 : qsizetype(sizeof(uint32_t)));
   FOffsets.resize(table.Pixels.size() / 2);
   for (size_t k = 0; k < FOffsets.size(); ++k)
     FOffsets[k] = int32_t(table.Pixels[2 * k + 1] * FStride + table.Pixels[2 * k]);
+  FFirstGroups.assign(size_t(kSide * kSide * kGroup), 0);
+  for (int32_t shape = 0; shape < kSide * kSide; ++shape)
+    if (FShapes[shape].Groups > 0)
+      std::copy_n(FOffsets.data() + FShapes[shape].First, kGroup, FFirstGroups.data() + shape * kGroup);
   FOriginX = ATarget.Origin.x();
   FOriginY = ATarget.Origin.y();
   FLeft = ATarget.Bounds.left() - FOriginX;
@@ -104,11 +112,54 @@ __m128i Multiply(__m128i a, __m128i b) {
 
 }  // namespace
 
+template <class TPixel>
+int32_t TRasterLines::StoreLines(const uint64_t* ALines, int32_t ACount, TPixel* AImage, TPixel AValue, int32_t AStart,
+                                 int32_t* AOthers) const {
+  // A round of one group of stores per line, and a line with more groups is listed for the next
+  // round: a loop over each line's own groups would mispredict its end at most lines. All lines
+  // have one colour, so the order of their stores does not change the pixels. A line and a
+  // shape are each read in one load.
+  const int32_t* const offsets = FOffsets.data();
+  const int32_t* const firstGroups = FFirstGroups.data();
+  const auto shapeOf = [this](int32_t AShape) {
+    uint64_t shape;
+    std::memcpy(&shape, FShapes + AShape, sizeof shape);
+    return shape;
+  };
+  int32_t others = 0;
+  int32_t waiting[kBlock];
+  int32_t more = 0;
+  for (int32_t k = 0; k < ACount; ++k) {
+    const uint64_t line = ALines[k];
+    if (int32_t(line) < 0) {
+      AOthers[others++] = AStart + k;
+      continue;
+    }
+    const uint64_t shape = shapeOf(int32_t(line));
+    const int32_t groups = int32_t(shape >> 32);
+    if (groups == 0) continue;  // from a point to itself
+    Store(firstGroups + kGroup * int32_t(line), 1, AImage + int32_t(line >> 32), AValue);
+    waiting[more] = k;
+    more += groups > 1;
+  }
+  for (int32_t group = 1; more > 0; ++group) {
+    int32_t still = 0;
+    for (int32_t n = 0; n < more; ++n) {
+      const uint64_t line = ALines[waiting[n]];
+      const uint64_t shape = shapeOf(int32_t(line));
+      Store(offsets + uint32_t(shape) + group * kGroup, 1, AImage + int32_t(line >> 32), AValue);
+      waiting[still] = waiting[n];
+      still += int32_t(shape >> 32) > group + 1;
+    }
+    more = still;
+  }
+  return others;
+}
+
 int32_t TRasterLines::WritePolyline(const int32_t* AX, const int32_t* AY, int32_t ACount, int32_t* AOthers) const {
   // First the shape and the first pixel of every line, the shape -1 for the painter's lines;
   // then the stores.
-  constexpr int32_t kBlock = 1024;
-  int32_t shapes[kBlock], pixels[kBlock];
+  uint64_t lines[kBlock];  // the shape in the low half, the first pixel in the high one
   int32_t others = 0;
   const __m128i left = _mm_set1_epi32(FLeft), top = _mm_set1_epi32(FTop);
   const __m128i width = _mm_set1_epi32(int32_t(FWidth)), height = _mm_set1_epi32(int32_t(FHeight));
@@ -134,48 +185,22 @@ int32_t TRasterLines::WritePolyline(const int32_t* AX, const int32_t* AY, int32_
                                          _mm_and_si128(LessUnsigned(across, limit), LessUnsigned(down, limit)));
       const __m128i shape = _mm_add_epi32(_mm_add_epi32(_mm_slli_epi32(down, 5), down), across);
       const __m128i painters = _mm_andnot_si128(fast, _mm_set1_epi32(-1));
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(shapes + k), _mm_or_si128(_mm_and_si128(fast, shape), painters));
+      const __m128i shapes = _mm_or_si128(_mm_and_si128(fast, shape), painters);
       // Inside: the row and column within the image, their pixel index within 32 bits.
       const __m128i row = _mm_and_si128(fast, _mm_add_epi32(y0, originY));
       const __m128i column = _mm_and_si128(fast, _mm_add_epi32(x0, originX));
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(pixels + k), _mm_add_epi32(Multiply(row, stride), column));
+      const __m128i pixels = _mm_add_epi32(Multiply(row, stride), column);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(lines + k), _mm_unpacklo_epi32(shapes, pixels));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(lines + k + 2), _mm_unpackhi_epi32(shapes, pixels));
     }
     for (; k < count; ++k) {
-      shapes[k] = ShapeOf(x[k - 1], y[k - 1], x[k], y[k]);
-      pixels[k] = shapes[k] < 0 ? 0 : int32_t((y[k - 1] + FOriginY) * FStride + x[k - 1] + FOriginX);
+      const int32_t shape = ShapeOf(x[k - 1], y[k - 1], x[k], y[k]);
+      const int32_t pixel = shape < 0 ? 0 : int32_t((y[k - 1] + FOriginY) * FStride + x[k - 1] + FOriginX);
+      lines[k] = uint32_t(shape) | uint64_t(uint32_t(pixel)) << 32;
     }
 
-    // A round of one group of stores per line, and a line with more groups is listed for the next
-    // round: a loop over each line's own groups would mispredict its end at most lines. All lines
-    // have one colour, so the order of their stores does not change the pixels.
-    const QRgb colour = FColour;
-    const TShape* const table = FShapes;
-    const int32_t* const offsets = FOffsets.data();
-    uint32_t* const image = FPixels;
-    int32_t waiting[kBlock];
-    int32_t more = 0;
-    for (k = 0; k < count; ++k) {
-      if (shapes[k] < 0) {
-        AOthers[others++] = start + k;
-        continue;
-      }
-      const TShape line = table[shapes[k]];
-      if (line.Groups == 0) continue;  // from a point to itself
-      Store(offsets + line.First, 1, image + pixels[k], colour);
-      waiting[more] = k;
-      more += line.Groups > 1;
-    }
-    for (int32_t group = 1; more > 0; ++group) {
-      int32_t still = 0;
-      for (int32_t n = 0; n < more; ++n) {
-        const int32_t line = waiting[n];
-        const TShape shape = table[shapes[line]];
-        Store(offsets + shape.First + group * kGroup, 1, image + pixels[line], colour);
-        waiting[still] = line;
-        still += shape.Groups > group + 1;
-      }
-      more = still;
-    }
+    others += FCoverage ? StoreLines(lines, count, FPixels, kCovered, start, AOthers + others)
+                        : StoreLines(lines, count, reinterpret_cast<uint32_t*>(FPixels), FColour, start, AOthers + others);
   }
   return others;
 }

@@ -13,6 +13,8 @@
 #include "graph/graph_settings.h"
 #include "graph/grid.h"
 #include "graph/sink_line.h"
+#include "graph/xy_clip_marks.h"
+#include "graph/xy_curve.h"
 #include "signals/tests/graph_test_objects.h"
 #include "workers/bridges/source2.h"
 
@@ -219,6 +221,48 @@ TEST_F(PaintFixture, NewDataOnADirectGraphLeavesNoResidue) {
   EXPECT_EQ(Painted(), direct);
 }
 
+TEST_F(PaintFixture, TheWindowImageHoldsWhatEachPaintShowedUntilTheNext) {
+  // Drawing only on paint, new data frees the back buffer the last paint showed.
+  graph.SetDrawOnlyOnPaint(true);
+  auto source = Source(3000);
+  TSinkLine* line = Line(source.get());
+  const TRect& r = graph.DrawRect();
+  const QRect plot(r.Left, r.Top, RectWidthIncl(r), RectHeightIncl(r));
+  const QImage first = Painted();
+  EXPECT_EQ(first, Model(*line));
+  for (int16_t& s : source->samples) s = int16_t(s / 3 + 1000);
+  graph.InvalidateAll();
+  EXPECT_EQ(Shown(), first);
+  const QImage second = Painted();
+  EXPECT_NE(second, first);
+  EXPECT_EQ(Shown(), second);
+
+  // Without a trace the graph fills the window image's plot but for its last row and column,
+  // which keep those of the last picture shown: the background.
+  line->HideNotify();
+  graph.InvalidateAll();
+  EXPECT_EQ(Painted(), Background());
+  QImage edges(plot.size(), QImage::Format_RGB32);
+  edges.fill(ToQColor(graph.Settings().BackGndColor()));
+  EXPECT_EQ(graph.WindowImage().copy(plot), edges);
+}
+
+TEST_F(PaintFixture, AGraphThatLosesItsTraceKeepsTheLastRowAndColumnOfThePictureItShowed) {
+  // As above, with the window image never looked at before.
+  graph.SetDrawOnlyOnPaint(true);
+  auto source = Source(3000);
+  TSinkLine* line = Line(source.get());
+  const QImage painted = Painted();
+  EXPECT_EQ(painted, Model(*line));
+  line->HideNotify();
+  graph.InvalidateAll();
+  EXPECT_EQ(Painted(), Background());
+  const TRect& r = graph.DrawRect();
+  QImage edges(RectWidthIncl(r), RectHeightIncl(r), QImage::Format_RGB32);
+  edges.fill(ToQColor(graph.Settings().BackGndColor()));
+  EXPECT_EQ(graph.WindowImage().copy(r.Left, r.Top, edges.width(), edges.height()), edges);
+}
+
 TEST_F(PaintFixture, HidingATraceRestoresTheBackground) {
   graph.SetDrawOnlyOnPaint(false);
   TSinkLine* line = Line(Source(2000).get());
@@ -408,6 +452,51 @@ TEST_F(PaintFixture, EachXYFrameShowsOnlyItsOwnCurve) {
     // Back to the first samples: nothing of the second curve may be left.
     x->samples = samples;
     EXPECT_EQ(frame(), first) << onlyOnPaint;
+    line->HideNotify();
+    delete vertical;
+    delete horizontal;
+    graph.SetGraphType(gtTime);
+  }
+}
+
+TEST_F(PaintFixture, AnXYFrameShowsThePixelsOfItsCurveThroughThePainter) {
+  // Short steps only, whose lines all go straight into pixels, and the sawtooth's long jumps
+  // among them, which the painter draws.
+  const auto smooth = [](int64_t i, int axis) {
+    return int16_t(30000 * std::sin(0.0031 * double(i) * (axis + 2) + axis) + (i * 7919 % 13) * 40);
+  };
+  for (const bool jumps : {false, true}) {
+    auto y = Source(6000), x = Source(6000);
+    if (!jumps)
+      for (int64_t i = 0; i < 6000; ++i) {
+        y->samples[size_t(i)] = smooth(i, 0);
+        x->samples[size_t(i)] = smooth(i, 1);
+      }
+    const auto [line, vertical, horizontal] = XYTrace(y.get(), x.get(), dsLinearInterpolation);
+    // Twice, the second frame drawing over the picture the first one laid on.
+    for (int frame = 0; frame < 2; ++frame) {
+      line->MarkOtherData();
+      graph.InvalidateAll();
+      const QImage painted = Painted();
+      std::array<TSourceData, 3> data;
+      TXYClipInput clip;
+      TDrawScale scales[2];
+      line->FillXYInput(clip, data, scales);
+      const TRect& r = graph.DrawRect();
+      QImage curve(RectWidthIncl(r), RectHeightIncl(r), QImage::Format_ARGB32_Premultiplied);  // no pixel writes
+      curve.fill(Qt::black);
+      {
+        QPainter canvas(&curve);
+        canvas.setPen(QPen(Qt::white, 1));
+        DrawXY(canvas, {0, 0, r.Right - r.Left, r.Bottom - r.Top}, clip.Trace, line->ColorArray());
+      }
+      QImage model = Background();
+      for (int py = 0; py < model.height(); ++py)
+        for (int px = 0; px < model.width(); ++px)
+          if (curve.pixel(px, py) & RGB_MASK) model.setPixelColor(px, py, ToQColor(line->Color()));
+      EXPECT_NE(model, Background()) << jumps;
+      EXPECT_EQ(painted, model) << jumps << " " << frame;
+    }
     line->HideNotify();
     delete vertical;
     delete horizontal;

@@ -1,5 +1,6 @@
 #include "graph/xy_curve.h"
 
+#include "coregui/routines/image_xor.h"
 #include "graph/tests/xy_test_canvas.h"
 
 #include <QPainter>
@@ -24,8 +25,9 @@ std::vector<TColor> ColourTable() {
   return table;
 }
 
+// With ACoverage, the canvas's own pixels; APainted takes what DrawXY returns.
 QImage Draw(TSourceData s0, TSourceData s1, TSourceData s2, int32_t sourceCount, TDrawStyle style,
-            TBounds record = {0, 1}) {
+            TBounds record = {0, 1}, QImage* ACoverage = nullptr, bool* APainted = nullptr) {
   const TDrawScale scale{0, 10};
   TXYTraceInput in;
   in.Sources[0] = &s0;
@@ -40,8 +42,15 @@ QImage Draw(TSourceData s0, TSourceData s1, TSourceData s2, int32_t sourceCount,
   QImage image = BlankCanvas();
   QPainter painter(&image);
   painter.setPen(ToQColor(kPen));
-  DrawXY(painter, kXYRect, in, ColourTable());
+  const bool painted = DrawXY(painter, kXYRect, in, ColourTable(), ACoverage);
+  if (APainted) *APainted = painted;
   return image;
+}
+
+QImage BlankCoverage() {
+  QImage coverage(BlankCanvas().size(), QImage::Format_Grayscale8);
+  coverage.fill(0);
+  return coverage;
 }
 
 // (1, 2) → (5, 2) → (5, 2) → (5, 6): a row and a column, joined at (5, 8) on the canvas.
@@ -59,6 +68,27 @@ std::vector<std::pair<TPoint, TColor>> Corner(TColor across, TColor up) {
 TEST(XYCurve, LineStylesJoinThePointsAndLeaveTheLastOneUnset) {
   for (TDrawStyle style : {dsNoInterpolation, dsLinearInterpolation})
     EXPECT_EQ(Draw(Float64Source(kY), Float64Source(kX), {}, 2, style), ExpectedCanvas(Corner(kPen, kPen))) << style;
+}
+
+TEST(XYCurve, ACurveInThePensColourMarksItsShortLinesInTheCoverageAndLeavesTheCanvas) {
+  QImage coverage = BlankCoverage();
+  bool painted = true;
+  EXPECT_EQ(Draw(Float64Source(kY), Float64Source(kX), {}, 2, dsLinearInterpolation, {0, 1}, &coverage, &painted),
+            BlankCanvas());
+  EXPECT_FALSE(painted);
+  QImage laid = BlankCanvas();
+  ASSERT_TRUE(FillCoverageAndClear(laid, coverage, ToQColor(kPen).rgb()));
+  EXPECT_EQ(laid, ExpectedCanvas(Corner(kPen, kPen)));
+
+  // Colours and dots go to the canvas, the coverage untouched.
+  const std::vector<double> c{7, -2, -2, -4};
+  for (const TDrawStyle style : {dsNoInterpolation, dsDot}) {
+    EXPECT_NE(Draw(Float64Source(kY), Float64Source(kX), Float64Source(c), 3, style, {0, 1}, &coverage, &painted),
+              BlankCanvas())
+        << style;
+    EXPECT_TRUE(painted) << style;
+    EXPECT_EQ(coverage, BlankCoverage()) << style;
+  }
 }
 
 TEST(XYCurve, DotsSkipTheFirstSampleAndRepeatedPixels) {
@@ -178,9 +208,13 @@ TXYRecord Lissajous(const char* AName, uint32_t AType, double AAmplitude, double
   return record;
 }
 
-// The curve through the painter (an image with alpha takes no pixel writes) and through the
-// pixels, both on the same opaque picture.
-std::pair<QImage, QImage> BothWays(const TXYRecord& ARecord, const TDrawScale (&AScales)[2], TBounds AShown,
+// The curve through the painter (an image with alpha takes no pixel writes), through the pixels,
+// and through the pixels of a coverage map filled in the pen's colour afterwards, all on the
+// same opaque picture.
+struct TThreeWays {
+  QImage Painted, Written, Covered;
+};
+TThreeWays ThreeWays(const TXYRecord& ARecord, const TDrawScale (&AScales)[2], TBounds AShown,
                                    int32_t ASources, bool bClip) {
   TSourceData data[3];
   TXYTraceInput in;
@@ -198,17 +232,21 @@ std::pair<QImage, QImage> BothWays(const TXYRecord& ARecord, const TDrawScale (&
   in.Scales[1] = &AScales[1];
   in.Record = AShown;
   in.DrawStyle = dsLinearInterpolation;
-  const auto draw = [&](QImage::Format AFormat) {
+  const auto draw = [&](QImage::Format AFormat, bool ACovered) {
     QImage image(420, 300, AFormat);
     image.fill(Qt::black);
+    QImage coverage(image.size(), QImage::Format_Grayscale8);
+    coverage.fill(0);
     QPainter painter(&image);
     painter.setPen(QPen(ToQColor(kPen), 1));
     if (bClip) painter.setClipRect(QRect(40, 30, 300, 200));
-    DrawXY(painter, TRect{10, 5, 409, 294}, in, ColourTable());
+    DrawXY(painter, TRect{10, 5, 409, 294}, in, ColourTable(), ACovered ? &coverage : nullptr);
     painter.end();
+    if (ACovered) EXPECT_TRUE(FillCoverageAndClear(image, coverage, ToQColor(kPen).rgb()));
     return image.convertToFormat(QImage::Format_RGB32);
   };
-  return {draw(QImage::Format_ARGB32_Premultiplied), draw(QImage::Format_RGB32)};
+  return {draw(QImage::Format_ARGB32_Premultiplied, false), draw(QImage::Format_RGB32, false),
+          draw(QImage::Format_RGB32, true)};
 }
 
 }  // namespace
@@ -240,8 +278,9 @@ TEST(XYCurve, ThePixelsOfALongCurveAreThoseThePainterDraws) {
   for (const TXYRecord& record : records)
     for (const TView& view : views)
       for (const int32_t sources : {2, 3}) {
-        const auto [painted, written] = BothWays(record, view.Scales, view.Shown, sources, view.Clip);
-        EXPECT_EQ(written, painted) << record.Name << ", " << view.Name << ", " << sources << " sources";
+        const TThreeWays ways = ThreeWays(record, view.Scales, view.Shown, sources, view.Clip);
+        EXPECT_EQ(ways.Written, ways.Painted) << record.Name << ", " << view.Name << ", " << sources << " sources";
+        EXPECT_EQ(ways.Covered, ways.Painted) << record.Name << ", " << view.Name << ", " << sources << " sources";
       }
 }
 
@@ -256,7 +295,8 @@ TEST(XYCurve, NaNsAndInfinitiesDrawAsThePainterDrawsThem) {
     if (i % 2311 == 9) y[i] = -nan;
   }
   for (const int32_t sources : {2, 3}) {
-    const auto [painted, written] = BothWays(record, {{-2, 4}, {-2, 4}}, {0, 1}, sources, false);
-    EXPECT_EQ(written, painted) << sources << " sources";
+    const TThreeWays ways = ThreeWays(record, {{-2, 4}, {-2, 4}}, {0, 1}, sources, false);
+    EXPECT_EQ(ways.Written, ways.Painted) << sources << " sources";
+    EXPECT_EQ(ways.Covered, ways.Painted) << sources << " sources";
   }
 }

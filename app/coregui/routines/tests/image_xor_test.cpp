@@ -1,5 +1,5 @@
 // Laying one picture onto another by exclusive or gives what the painter's exclusive-or mode
-// draws.
+// draws; a coverage map lays its colour on exactly its marked pixels.
 #include "coregui/routines/image_xor.h"
 
 #include <QImage>
@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <utility>
 
 namespace {
 
@@ -28,6 +29,30 @@ QImage PainterXor(QImage ADest, const QImage& ASource) {
   painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
   painter.drawImage(0, 0, ASource);
   painter.end();
+  return ADest;
+}
+
+// Bytes marked in runs and alone, of any value but zero, so that blocks of sixteen are wholly
+// empty, wholly marked and mixed.
+QImage Coverage(QSize ASize, uint64_t ASeed) {
+  QImage coverage(ASize, QImage::Format_Grayscale8);
+  coverage.fill(0);
+  uint64_t r = ASeed;
+  for (int y = 0; y < coverage.height(); ++y)
+    for (int x = 0; x < coverage.width(); ++x) {
+      r = r * 6364136223846793005ull + 1442695040888963407ull;
+      const bool run = (x / 16 + y) % 5 == 1;
+      if (run || (r >> 60) == 0) coverage.scanLine(y)[x] = uint8_t(1 + (r >> 33) % 255);
+    }
+  return coverage;
+}
+
+// Pixel by pixel: covered ones take the colour, by exclusive or or as it is, and turn opaque.
+QImage Laid(QImage ADest, const QImage& ACoverage, QRgb AColour, bool AXor) {
+  for (int y = 0; y < ADest.height(); ++y)
+    for (int x = 0; x < ADest.width(); ++x)
+      if (ACoverage.constScanLine(y)[x])
+        ADest.setPixel(x, y, (AXor ? ADest.pixel(x, y) ^ AColour : AColour) | 0xFF000000u);
   return ADest;
 }
 
@@ -67,5 +92,39 @@ TEST(ImageXor, OtherFormatsAndSizesAreLeftToThePainter) {
     EXPECT_FALSE(XorImageOntoAndClear(actual, taken));
     EXPECT_EQ(actual, dest);
     EXPECT_EQ(taken, other);
+  }
+}
+
+TEST(ImageXor, ACoverageLaysItsColourOnExactlyItsMarkedPixelsAndIsLeftZero) {
+  const QRgb colour = 0xFF5A3C96;  // as a QColor gives it: its alpha takes no part
+  // Widths below, at and past a block of sixteen pixels, and a last block cut short.
+  for (const QSize size : {QSize(1, 1), QSize(15, 3), QSize(16, 4), QSize(17, 2), QSize(48, 5), QSize(70, 9)})
+    for (const bool exclusive : {true, false}) {
+      const QImage dest = Noise(size, 6), coverage = Coverage(size, 7);
+      QImage actual = dest, taken = coverage;
+      const QImage shared = taken;  // the cleared map must not change a copy it shares data with
+      ASSERT_TRUE(exclusive ? XorCoverageOntoAndClear(actual, taken, colour) : FillCoverageAndClear(actual, taken, colour));
+      EXPECT_EQ(actual, Laid(dest, coverage, colour, exclusive)) << size.width() << " " << exclusive;
+      QImage zero(size, QImage::Format_Grayscale8);
+      zero.fill(0);
+      EXPECT_EQ(taken, zero) << size.width() << " " << exclusive;
+      EXPECT_EQ(shared, coverage) << size.width() << " " << exclusive;
+    }
+}
+
+TEST(ImageXor, ACoverageOfAnotherSizeOrFormatIsRefused) {
+  const QImage dest = Noise({20, 4}, 8);
+  const QImage coverage = Coverage({20, 4}, 9);
+  const std::pair<QImage, QImage> refused[] = {
+      {dest, Coverage({21, 4}, 9)},
+      {dest, coverage.convertToFormat(QImage::Format_RGB32)},
+      {dest.convertToFormat(QImage::Format_ARGB32_Premultiplied), coverage},
+  };
+  for (const auto& [into, map] : refused) {
+    QImage actual = into, taken = map;
+    EXPECT_FALSE(XorCoverageOntoAndClear(actual, taken, 0xFFFFFF));
+    EXPECT_FALSE(FillCoverageAndClear(actual, taken, 0xFFFFFF));
+    EXPECT_EQ(actual, into);
+    EXPECT_EQ(taken, map);
   }
 }

@@ -1,7 +1,9 @@
-// Short lines written into the pixels show exactly what CanvasLine draws through the painter.
+// Short lines written into the pixels, or marked in a coverage map laid on in the pen's colour,
+// show exactly what CanvasLine draws through the painter.
 #include "coregui/routines/raster_lines.h"
 
 #include "coregui/routines/canvas_drawing.h"
+#include "coregui/routines/image_xor.h"
 
 #include <QImage>
 #include <QPainter>
@@ -40,23 +42,35 @@ QImage Painted(const std::function<void(QPainter&)>& ADraw) {
   return image;
 }
 
+// The lines written straight into the painter's image, or marked in a coverage map that is then
+// filled in the pen's colour.
+void WriteLines(QPainter& APainter, bool ACovered, const std::function<void(const TRasterLines&)>& AWrite) {
+  QImage& image = *static_cast<QImage*>(APainter.device());
+  QImage coverage(image.size(), QImage::Format_Grayscale8);
+  coverage.fill(0);
+  const std::optional<TRasterLines> lines = TRasterLines::Of(APainter, ACovered ? &coverage : nullptr);
+  ASSERT_TRUE(lines);
+  AWrite(*lines);
+  if (ACovered) ASSERT_TRUE(FillCoverageAndClear(image, coverage, kPen.rgb()));
+}
+
 }  // namespace
 
 TEST(RasterLines, EveryLineWithinReachShowsWhatThePainterDraws) {
   // From both ends of the bounds, so that each line touches their edges somewhere.
-  for (const QPoint from : {QPoint(-2 + kReach, -1 + kReach), QPoint(77 - kReach, 60 - kReach)})
-    for (int32_t dy = -kReach; dy <= kReach; ++dy)
-      for (int32_t dx = -kReach; dx <= kReach; ++dx) {
-        const QPoint to = from + QPoint(dx, dy);
-        bool written = false;
-        const QImage actual = Painted([&](QPainter& p) {
-          const std::optional<TRasterLines> lines = TRasterLines::Of(p);
-          ASSERT_TRUE(lines);
-          written = lines->Write(from.x(), from.y(), to.x(), to.y());
-        });
-        EXPECT_TRUE(written) << dx << ", " << dy;
-        ASSERT_EQ(actual, Painted([&](QPainter& p) { CanvasLine(p, from, to); })) << dx << ", " << dy;
-      }
+  for (const bool covered : {false, true})
+    for (const QPoint from : {QPoint(-2 + kReach, -1 + kReach), QPoint(77 - kReach, 60 - kReach)})
+      for (int32_t dy = -kReach; dy <= kReach; ++dy)
+        for (int32_t dx = -kReach; dx <= kReach; ++dx) {
+          const QPoint to = from + QPoint(dx, dy);
+          bool written = false;
+          const QImage actual = Painted([&](QPainter& p) {
+            WriteLines(p, covered,
+                       [&](const TRasterLines& lines) { written = lines.Write(from.x(), from.y(), to.x(), to.y()); });
+          });
+          EXPECT_TRUE(written) << dx << ", " << dy;
+          ASSERT_EQ(actual, Painted([&](QPainter& p) { CanvasLine(p, from, to); })) << dx << ", " << dy << ", " << covered;
+        }
 }
 
 TEST(RasterLines, LinesTooLongOrNotInsideAreLeftToThePainter) {
@@ -96,21 +110,25 @@ TEST(RasterLines, APolylineWritesWhatItsLinesWriteAndNamesTheRest) {
   // A line of no pixels last, after whose end nothing draws.
   xs.insert(xs.end(), {40, 43, 43});
   ys.insert(ys.end(), {30, 31, 31});
-  std::vector<int32_t> others(xs.size());
-  int32_t left = 0;
-  const QImage actual = Painted([&](QPainter& p) {
-    left = TRasterLines::Of(p)->WritePolyline(xs.data(), ys.data(), int32_t(xs.size()), others.data());
-    for (int32_t n = 0; n < left; ++n) {
-      const size_t k = size_t(others[size_t(n)]);
-      CanvasLine(p, QPoint(xs[k - 1], ys[k - 1]), QPoint(xs[k], ys[k]));
-    }
-  });
-  EXPECT_GT(left, 0);
-  EXPECT_LT(left, int32_t(xs.size()));
   const QImage expected = Painted([&](QPainter& p) {
     for (size_t k = 1; k < xs.size(); ++k) CanvasLine(p, QPoint(xs[k - 1], ys[k - 1]), QPoint(xs[k], ys[k]));
   });
-  EXPECT_EQ(actual, expected);
+  for (const bool covered : {false, true}) {
+    std::vector<int32_t> others(xs.size());
+    int32_t left = 0;
+    const QImage actual = Painted([&](QPainter& p) {
+      WriteLines(p, covered, [&](const TRasterLines& lines) {
+        left = lines.WritePolyline(xs.data(), ys.data(), int32_t(xs.size()), others.data());
+      });
+      for (int32_t n = 0; n < left; ++n) {
+        const size_t k = size_t(others[size_t(n)]);
+        CanvasLine(p, QPoint(xs[k - 1], ys[k - 1]), QPoint(xs[k], ys[k]));
+      }
+    });
+    EXPECT_GT(left, 0);
+    EXPECT_LT(left, int32_t(xs.size()));
+    EXPECT_EQ(actual, expected) << covered;
+  }
 }
 
 TEST(RasterLines, OnlyACopyingPenOfOnePixelWithSquareCapsIsTaken) {
@@ -136,4 +154,12 @@ TEST(RasterLines, OnlyACopyingPenOfOnePixelWithSquareCapsIsTaken) {
   QPainter p(&alpha);
   Prepare(p);
   EXPECT_FALSE(TRasterLines::Of(p)) << "an image with alpha";
+
+  QImage image = Blank();
+  QPainter onImage(&image);
+  Prepare(onImage);
+  QImage smaller(image.width() - 1, image.height(), QImage::Format_Grayscale8);
+  QImage wide(image.size(), QImage::Format_RGB32);
+  EXPECT_FALSE(TRasterLines::Of(onImage, &smaller)) << "a coverage of another size";
+  EXPECT_FALSE(TRasterLines::Of(onImage, &wide)) << "a coverage of 32-bit pixels";
 }
