@@ -20,7 +20,6 @@ constexpr int32_t kImageIndex = 366;
 constexpr uint32_t kAllSampleTypes = 0x801FFFFF;
 constexpr uint32_t kCsvFileTypeID = 4;
 constexpr int64_t kLargest = std::numeric_limits<int64_t>::max();
-constexpr int64_t kSmallVolumeMax = 4294967295;
 
 constexpr uint32_t kNewData = change::NewData;
 constexpr uint32_t kContinuation = change::ContinuationPart;
@@ -236,7 +235,7 @@ void TSinkDiskWriter::SetBaseFileName(const QString& value) {
   FBaseFileNameValid = true;
   std::fill(FNextFileNumbers.begin(), FNextFileNumbers.end(), 0);
   std::fill(FNextChunkNumbers.begin(), FNextChunkNumbers.end(), 0);
-  SetMaxFileSize(MaxFileSizeOfVolume(value) > kSmallVolumeMax ? kLargest : kSmallVolumeMax);
+  SetMaxFileSize(MaxFileSizeOfVolume(value) > kFATMaxFileSize ? kLargest : kFATMaxFileSize);
   DoChange();
 }
 

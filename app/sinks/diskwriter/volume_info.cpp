@@ -8,7 +8,6 @@
 #include <sys/statvfs.h>
 
 namespace {
-constexpr int64_t kSmallVolumeMax = 4294967295;
 constexpr long kMsdosMagic = 0x4d44;  // vfat and msdos
 
 QByteArray ExistingFolder(const QString& path) {
@@ -29,7 +28,7 @@ int64_t FreeDiskSpaceOf(const QString& folder) {
 
 int64_t MaxFileSizeOfVolume(const QString& path) {
   struct statfs st {};
-  if (::statfs(ExistingFolder(path).constData(), &st) != 0) return kSmallVolumeMax;
-  if (long(st.f_type) == kMsdosMagic) return kSmallVolumeMax;
+  if (::statfs(ExistingFolder(path).constData(), &st) != 0) return kFATMaxFileSize;
+  if (long(st.f_type) == kMsdosMagic) return kFATMaxFileSize;
   return std::numeric_limits<int64_t>::max();
 }

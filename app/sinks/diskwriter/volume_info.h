@@ -7,6 +7,8 @@
 
 // Bytes available to the calling user on the volume of folder; -1 when the query fails.
 int64_t FreeDiskSpaceOf(const QString& folder);
-// The largest file the volume of path holds: 2^63 - 1, or 4294967295 for the FAT family and
+// The largest file of the FAT family.
+constexpr int64_t kFATMaxFileSize = 4294967295;
+// The largest file the volume of path holds: 2^63 - 1, or kFATMaxFileSize for the FAT family and
 // when the query fails.
 int64_t MaxFileSizeOfVolume(const QString& path);

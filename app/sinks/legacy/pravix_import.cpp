@@ -43,7 +43,6 @@ namespace {
 constexpr QUuid kAddSubtractGUID = class_guids::IOAddSubtract;
 constexpr QUuid kDataCollectorGUID = class_guids::IODataCollector;
 
-constexpr uint32_t kNewData = 0x80000000u;
 constexpr uint32_t kFloat64Type = 0x80000;
 
 using pravix::ChannelSection;
@@ -94,7 +93,7 @@ void ClearSourceData(ISource* ASource) {
     if (void* samples = source->GetDataPointer())
       FillZeroLevel(samples, source->GetDataTypeSI(), source->GetDataSize());
   }
-  ASource->Changed(kNewData);
+  ASource->Changed(change::NewData);
 }
 
 ComPtr<ISource> FirstOutput(IInterface* ABlock) {
@@ -401,7 +400,7 @@ void TPravixImport::SetChannels() {
     if (slot.ChannelSource) ClearSourceData(slot.ChannelSource.get());
   if (FState.Device != 2)
     for (const TPravixSlot& slot : FState.Slots)
-      if (slot.Enabled && slot.ChannelSource) slot.ChannelSource->Changed(kNewData);
+      if (slot.Enabled && slot.ChannelSource) slot.ChannelSource->Changed(change::NewData);
 }
 
 ComPtr<ISource> TPravixImport::Register(const ComPtr<ISignal>& ABlock, ISource* AInput) {
@@ -429,7 +428,7 @@ void TPravixImport::BuildChain() {
       TCustomBaseOutput* output = block->GetOutputObj(0);
       output->SetColorMode(cmAsSource);
       FHolds.HoldOutput(output);
-      output->Changed(kNewData);
+      output->Changed(change::NewData);
       block->SetGain(gain);
       block->SetOutputOffset(offset);
       output->SetOutputRangeSnapToStd(false);
@@ -516,7 +515,7 @@ void TPravixImport::LoadSamples() {
   for (const auto& r : references) r->HoldChanges(true);
   const auto releaseReferences = [&] {
     for (const auto& r : references) {
-      r->Changed(kNewData);
+      r->Changed(change::NewData);
       r->ReleaseChanges();
     }
   };
