@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <deque>
 #include <exception>
+#include <iterator>
 #include <mutex>
 #include <thread>
 
@@ -97,7 +98,7 @@ class TSpentResults {
  public:
   void Add(TPartSets&& AResults) {
     const std::lock_guard lock(FMutex);
-    for (TKXDataPtr& r : AResults) FResults.push_back(std::move(r));
+    FResults.insert(FResults.end(), std::make_move_iterator(AResults.begin()), std::make_move_iterator(AResults.end()));
   }
   void Release() {
     TPartSets spent;
@@ -120,7 +121,6 @@ void PrintParts(const TPartStages& AStages, THandoff<TPartSets>& AIn, TSpentResu
     while (AIn.Take(results)) {
       for (const TKXDataPtr& result : results) AStages.Print(result);
       ASpent.Add(std::move(results));
-      results.clear();
     }
   } catch (...) {
     AFailure = std::current_exception();

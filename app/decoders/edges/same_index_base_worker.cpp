@@ -35,6 +35,7 @@ void ReadPositions(IArrayNew* AIndex, bool AIs32, std::vector<int64_t>& APositio
 // Appends the AN values of an array of two alternating Booleans (the polarities of edges)
 // without making the array explicit first.
 void AppendAlternatingLevels(IArrayNew* AValues, int64_t AN, TSameIndexBufferBytes& ATo) {
+  if (AN <= 0) return;
   constexpr size_t size = sizeof(TWordBool);
   uint8_t pair[2][size] = {};
   for (int64_t k = 0; k < 2 && k < AN; ++k) AValues->GetItemRaw(AValues->GetLow() + k, pair[k]);
