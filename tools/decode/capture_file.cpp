@@ -91,6 +91,8 @@ class TFileFrames : public TCapture::TFrameSource {
   void Read(int64_t from, int64_t count, uint8_t* out) override {
     ReadBytes(FOffset + from * FFrameSize, count * FFrameSize, out);
   }
+  // pread keeps no file position.
+  bool ReadsConcurrently() const override { return true; }
 
  private:
   std::string FPath;
@@ -489,6 +491,19 @@ const uint8_t* TCapture::Frames(int64_t from, int64_t count) const {
     FPartCount = count;
   }
   return FPart.data();
+}
+
+std::unique_ptr<TCapture> TCapture::SecondReader() const {
+  if (!Source || !Source->ReadsConcurrently()) return nullptr;
+  auto second = std::make_unique<TCapture>();
+  second->SampleRate = SampleRate;
+  second->ChannelCount = ChannelCount;
+  second->SampleCount = SampleCount;
+  second->Analog = Analog;
+  second->Source = Source;
+  second->FrameSize = FrameSize;
+  second->AnalogFormat = AnalogFormat;
+  return second;
 }
 
 void TCapture::LogicChannel(int32_t channel, int64_t from, int64_t count, bool invert, uint8_t* out) const {

@@ -30,6 +30,9 @@ class TCapture {
   void LogicChannel(int32_t channel, int64_t from, int64_t count, bool invert, uint8_t* out) const;
   // Analog: the same samples scaled, negated with invert.
   void AnalogChannel(int32_t channel, int64_t from, int64_t count, bool invert, float* out) const;
+  // The same capture with a part of its own, for reading other parts on another thread; null
+  // where its frames cannot be read by two threads at once.
+  std::unique_ptr<TCapture> SecondReader() const;
 
   // What the readers set up: frames of FrameSize bytes, one a sample, that Source reads, and for
   // analog captures how a channel's bytes in a frame give its value.
@@ -38,13 +41,15 @@ class TCapture {
     virtual ~TFrameSource() = default;
     // Frames [from, from + count) into out; raises ECaptureError.
     virtual void Read(int64_t from, int64_t count, uint8_t* out) = 0;
+    // Whether Read may run on several threads at once.
+    virtual bool ReadsConcurrently() const { return false; }
   };
   struct TAnalogFormat {
     bool Float = false;
     int32_t Bits = 16;
     double Scale = 1;  // full scale of the format becomes Scale
   };
-  std::unique_ptr<TFrameSource> Source;
+  std::shared_ptr<TFrameSource> Source;
   int32_t FrameSize = 1;
   TAnalogFormat AnalogFormat;
 

@@ -8,7 +8,10 @@
 #include "element_printer.h"
 #include "part_stream.h"
 
+#include "workers/staged_decoder.h"
+
 #include <malloc.h>
+#include <sched.h>
 
 #include <algorithm>
 #include <chrono>
@@ -26,6 +29,23 @@ constexpr int64_t kLongestPart = int64_t(1) << 30;
 // Without --chunk the capture streams through the chain in parts of this many samples, so that
 // memory stays bounded and the parts stay in the caches; the chains give what one record gives.
 constexpr int64_t kStreamPart = int64_t(1) << 17;
+
+// The processors this process may run on.
+int ProcessorsToRunOn() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  return sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : 1;
+}
+
+// A decoder in two stages finds its lines' edges a part ahead, on a thread of its own, which
+// takes that work off the decoding thread.
+template <class TWorker>
+void TakeStages(const ComPtr<TWorker>& AWorker, TPartStages& AStages) {
+  IStagedDecoder* const staged = dynamic_cast<IStagedDecoder*>(AWorker.get());
+  if (!staged) return;
+  AStages.Prepare = [AWorker, staged](const TPartSets& lines) { return staged->PrepareLines(lines); };
+  AStages.Decode = [AWorker, staged](const TPartSets& prepared) { return TPartSets{staged->DecodePrepared(prepared)}; };
+}
 
 const char* const kUsage =
     "usage: lumetra-decode [-I format[:option=value...]] -i file -P decoder[:option=value...]\n"
@@ -159,24 +179,31 @@ int Run(const TArguments& args) {
       stages.Decode = chain->CreateLines(setup);
     } else if (chain->CreateTwoLines) {
       channels = {channel, lines[1].second};
-      stages.Decode = [worker = chain->CreateTwoLines(setup)](const TPartSets& parts) {
-        return TPartSets{worker->Process(parts)};
-      };
+      const ComPtr<TKXDataWorkerMISO> worker = chain->CreateTwoLines(setup);
+      stages.Decode = [worker](const TPartSets& parts) { return TPartSets{worker->Process(parts)}; };
+      TakeStages(worker, stages);
     } else {
       channels = {channel};
       invertLines = invert;
-      stages.Decode = [worker = chain->Create(setup)](const TPartSets& parts) {
-        return TPartSets{worker->Process(parts[0])};
-      };
+      const ComPtr<TKXDataWorkerSISO> worker = chain->Create(setup);
+      stages.Decode = [worker](const TPartSets& parts) { return TPartSets{worker->Process(parts[0])}; };
+      TakeStages(worker, stages);
     }
   } catch (const std::invalid_argument& e) {
     throw EUsage(e.what());
   }
-  stages.Read = [&](int64_t from, int64_t count, uint32_t flags) {
-    TPartSets parts;
-    for (const int32_t c : channels) parts.push_back(CapturePart(*capture, c, invertLines, timeAxis, from, count, flags));
-    return parts;
+  const auto reader = [&](const TCapture* source) -> TPartRead {
+    return [&, source](int64_t from, int64_t count, uint32_t flags) {
+      TPartSets parts;
+      for (const int32_t c : channels) parts.push_back(CapturePart(*source, c, invertLines, timeAxis, from, count, flags));
+      return parts;
+    };
   };
+  stages.Reads.push_back(reader(capture.get()));
+  // Reading a part takes about as long as decoding it: with processors to spare, a second
+  // reader keeps the chain from waiting for parts.
+  const std::unique_ptr<TCapture> secondCapture = ProcessorsToRunOn() >= 4 ? capture->SecondReader() : nullptr;
+  if (secondCapture) stages.Reads.push_back(reader(secondCapture.get()));
   TElementPrinter printer(*chain, capture->SampleRate, args.Json, args.Time);
   stages.Print = [&printer](const TKXDataPtr& result) { printer.Print(result); };
   const int64_t total = capture->SampleCount;

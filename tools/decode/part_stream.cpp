@@ -8,6 +8,7 @@
 #include <exception>
 #include <iterator>
 #include <mutex>
+#include <stdexcept>
 #include <thread>
 
 namespace {
@@ -77,12 +78,14 @@ uint32_t PartFlags(int64_t AFrom, int64_t ACount, int64_t ATotal) {
   return flags;
 }
 
-void ReadParts(int64_t ATotal, int64_t APart, const TPartStages& AStages, THandoff<TReadPart>& AOut) {
-  for (int64_t from = 0; from < ATotal; from += APart) {
+// Reads every AStep-th part from part AFirst on.
+void ReadParts(int64_t ATotal, int64_t APart, int64_t AFirst, int64_t AStep, const TPartRead& ARead,
+               THandoff<TReadPart>& AOut) {
+  for (int64_t from = AFirst * APart; from < ATotal; from += AStep * APart) {
     const int64_t count = std::min(APart, ATotal - from);
     TReadPart part;
     try {
-      part.Lines = AStages.Read(from, count, PartFlags(from, count, ATotal));
+      part.Lines = ARead(from, count, PartFlags(from, count, ATotal));
     } catch (...) {
       part.Failure = std::current_exception();
     }
@@ -128,30 +131,80 @@ void PrintParts(const TPartStages& AStages, THandoff<TPartSets>& AIn, TSpentResu
   }
 }
 
+// The parts of the readers' handoffs in stream order: part i comes from reader i mod n. A reader
+// ends its handoff after its last part or its failure, which comes first in the stream.
+class TReadParts {
+ public:
+  explicit TReadParts(size_t AReaders) {
+    for (size_t k = 0; k < AReaders; ++k) FHandoffs.emplace_back(kReadAhead);
+  }
+  THandoff<TReadPart>& Reader(size_t k) { return FHandoffs[k]; }
+  bool Take(TReadPart& APart) { return FHandoffs[FNext++ % FHandoffs.size()].Take(APart); }
+  void Close() {
+    for (THandoff<TReadPart>& h : FHandoffs) h.Close();
+  }
+
+ private:
+  std::deque<THandoff<TReadPart>> FHandoffs;
+  size_t FNext = 0;
+};
+
+// Prepares the parts in stream order; a failure, read or its own, is handed on in its place and
+// ends the handoff.
+void PrepareParts(const TPartStages& AStages, TReadParts& AIn, THandoff<TReadPart>& AOut) {
+  TReadPart part;
+  while (AIn.Take(part)) {
+    if (!part.Failure) {
+      try {
+        part.Lines = AStages.Prepare(part.Lines);
+      } catch (...) {
+        part.Lines.clear();
+        part.Failure = std::current_exception();
+      }
+    }
+    const bool failed = part.Failure != nullptr;
+    if (!AOut.Put(std::move(part)) || failed) break;
+  }
+  AOut.End();
+}
+
 }  // namespace
 
 void StreamParts(int64_t ATotal, int64_t APart, const TPartStages& AStages) {
+  if (AStages.Reads.empty()) throw std::invalid_argument("a stream needs a reader");
   // A capture of one part has nothing to overlap: threads would only cost their start.
   if (ATotal <= APart) {
-    for (const TKXDataPtr& result : AStages.Decode(AStages.Read(0, ATotal, PartFlags(0, ATotal, ATotal))))
-      AStages.Print(result);
+    TPartSets lines = AStages.Reads[0](0, ATotal, PartFlags(0, ATotal, ATotal));
+    if (AStages.Prepare) lines = AStages.Prepare(lines);
+    for (const TKXDataPtr& result : AStages.Decode(lines)) AStages.Print(result);
     return;
   }
-  THandoff<TReadPart> toDecode(kReadAhead);
+  const int64_t parts = (ATotal + APart - 1) / APart;
+  const size_t readers = size_t(std::min<int64_t>(int64_t(AStages.Reads.size()), parts));
+  TReadParts read(readers);
+  THandoff<TReadPart> prepared(kReadAhead);
   THandoff<TPartSets> toPrint(kPrintBehind);
   TSpentResults spent;
   std::exception_ptr decodeFailure, printFailure;
-  std::thread reader([&] { ReadParts(ATotal, APart, AStages, toDecode); });
-  std::thread printer;
+  std::vector<std::thread> threads;
+  const auto stopAndJoin = [&] {
+    read.Close();
+    prepared.Close();
+    toPrint.End();
+    for (std::thread& t : threads) t.join();
+  };
   try {
-    printer = std::thread([&] { PrintParts(AStages, toPrint, spent, printFailure); });
+    for (size_t k = 0; k < readers; ++k)
+      threads.emplace_back([&, k] { ReadParts(ATotal, APart, int64_t(k), int64_t(readers), AStages.Reads[k], read.Reader(k)); });
+    if (AStages.Prepare) threads.emplace_back([&] { PrepareParts(AStages, read, prepared); });
+    threads.emplace_back([&] { PrintParts(AStages, toPrint, spent, printFailure); });
   } catch (...) {
-    toDecode.Close();
-    reader.join();
+    stopAndJoin();
     throw;
   }
+  const auto next = [&](TReadPart& part) { return AStages.Prepare ? prepared.Take(part) : read.Take(part); };
   TReadPart part;
-  while (toDecode.Take(part)) {
+  while (next(part)) {
     if (part.Failure) {
       decodeFailure = part.Failure;
       break;
@@ -167,10 +220,7 @@ void StreamParts(int64_t ATotal, int64_t APart, const TPartStages& AStages) {
     }
   }
   part = {};
-  toDecode.Close();
-  toPrint.End();
-  reader.join();
-  printer.join();
+  stopAndJoin();
   // The printer fails only on parts before the one decoding then: its failure came first.
   if (printFailure) std::rethrow_exception(printFailure);
   if (decodeFailure) std::rethrow_exception(decodeFailure);

@@ -1,8 +1,9 @@
 #pragma once
-// A capture streams through a decoder chain in three stages, each on a thread of its own: the next
-// parts are read while one decodes, and a part's elements are printed, and let go of, while the
-// parts after it decode. Parts decode in order on the calling thread, so a chain sees the stream
-// as it would in one loop, and the output is the same.
+// A capture streams through a decoder chain in stages on threads of their own: the next parts
+// are read, by one reader or several side by side, while one decodes; a chain's first stage may
+// prepare them a part ahead; and a part's elements are printed, and let go of, while the parts
+// after it decode. Parts are prepared and decoded in order, the decoding on the calling thread, so
+// a chain sees the stream as it would in one loop, and the output is the same.
 
 #include "data/kx_data.h"
 
@@ -11,11 +12,17 @@
 #include <vector>
 
 using TPartSets = std::vector<TKXDataPtr>;
+// The lines of samples AFrom .. AFrom + ACount - 1 with the part flags AFlags.
+using TPartRead = std::function<TPartSets(int64_t AFrom, int64_t ACount, uint32_t AFlags)>;
 
 struct TPartStages {
-  // The lines of samples AFrom .. AFrom + ACount - 1 with the part flags AFlags.
-  std::function<TPartSets(int64_t AFrom, int64_t ACount, uint32_t AFlags)> Read;
-  // The chain's results of one part's lines.
+  // At least one. With n of them, the k-th reads parts k, k + n, k + 2n ... on a thread of its
+  // own, beside the others.
+  std::vector<TPartRead> Reads;
+  // Optional: the first stage of the chain, which the part's lines go through, in stream order,
+  // on a thread of its own before they are decoded.
+  std::function<TPartSets(const TPartSets& ALines)> Prepare;
+  // The chain's results of one part's lines (after Prepare).
   std::function<TPartSets(const TPartSets& ALines)> Decode;
   std::function<void(const TKXDataPtr& AResult)> Print;
 };

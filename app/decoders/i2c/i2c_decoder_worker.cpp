@@ -107,22 +107,31 @@ void TWorkerI2CDecoder::DetectLevels(int32_t ALine, const TKXDataPtr& AInput) {
   line.LevelsAutoDetected = true;
 }
 
+TKXDataPtr TWorkerI2CDecoder::FindEdges(int32_t ALine, const TKXDataPtr& AInput) {
+  if (!AInput) return nullptr;
+  DetectLevels(ALine, AInput);
+  return FLines[ALine].Detector->Process(AInput);
+}
+
+TKXDataPtr TWorkerI2CDecoder::DecodeEdges(const TKXDataPtr& AScl, const TKXDataPtr& ASda) {
+  if (!AScl && !ASda) return nullptr;
+  TKXDataPtr scl, sda;
+  FWorkerSameIndexBase->Process({AScl, ASda}, {&scl, &sda});
+  return scl || sda ? FWorkerEdgesToI2C->Process({scl, sda}) : nullptr;
+}
+
 void TWorkerI2CDecoder::DoProcess() {
-  TKXDataPtr lines[2];
-  for (int32_t i = 0; i < 2 && i < InputCount(); ++i) {
-    lines[i] = GetInput(i);
-    if (!lines[i]) continue;
-    DetectLevels(i, lines[i]);
-    lines[i] = FLines[i].Detector->Process(lines[i]);
-  }
-  if (lines[0] || lines[1]) {
-    TKXDataPtr scl, sda;
-    FWorkerSameIndexBase->Process({lines[0], lines[1]}, {&scl, &sda});
-    lines[0] = scl;
-    lines[1] = sda;
-  }
-  if (lines[0] || lines[1])
-    GetOutput(0) = FWorkerEdgesToI2C->Process({lines[0], lines[1]});
-  else
-    GetOutput(0).reset();
+  TKXDataPtr edges[2];
+  for (int32_t i = 0; i < 2 && i < InputCount(); ++i) edges[i] = FindEdges(i, GetInput(i));
+  GetOutput(0) = DecodeEdges(edges[0], edges[1]);
+}
+
+TKXDataList TWorkerI2CDecoder::PrepareLines(const TKXDataList& ALines) {
+  TKXDataList edges(2);
+  for (size_t i = 0; i < 2 && i < ALines.size(); ++i) edges[i] = FindEdges(int32_t(i), ALines[i]);
+  return edges;
+}
+
+TKXDataPtr TWorkerI2CDecoder::DecodePrepared(const TKXDataList& APrepared) {
+  return APrepared.size() == 2 ? DecodeEdges(APrepared[0], APrepared[1]) : nullptr;
 }

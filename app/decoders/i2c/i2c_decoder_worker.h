@@ -4,13 +4,14 @@
 // the I2C engine. Noise is rejected only by the hysteresis.
 
 #include "objectmodel/items/published_class.h"
+#include "workers/staged_decoder.h"
 #include "workers/worker_base.h"
 
 class TWorkerDetectEdges;
 class TWorkerSameIndexBase;
 class TWorkerEdgesToI2C;
 
-class TWorkerI2CDecoder : public TKXDataWorkerMISO, public TPublishedObject {
+class TWorkerI2CDecoder : public TKXDataWorkerMISO, public TPublishedObject, public IStagedDecoder {
  public:
   TWorkerI2CDecoder();
   ~TWorkerI2CDecoder() override;
@@ -32,6 +33,10 @@ class TWorkerI2CDecoder : public TKXDataWorkerMISO, public TPublishedObject {
   void InvalidateCache() override;
   TKXDataPtr GetEmptyResult() override;
 
+  // Each line's edges, levels found as Process finds them; then the messages of both lines' edges.
+  TKXDataList PrepareLines(const TKXDataList& ALines) override;
+  TKXDataPtr DecodePrepared(const TKXDataList& APrepared) override;
+
  protected:
   void DoProcess() override;
 
@@ -46,6 +51,8 @@ class TWorkerI2CDecoder : public TKXDataWorkerMISO, public TPublishedObject {
   void SetHysteresis(int32_t ALine, double value);
   void SetLevelAndHysteresis(int32_t ALine, double ALevel, double AHysteresis);
   void DetectLevels(int32_t ALine, const TKXDataPtr& AInput);
+  TKXDataPtr FindEdges(int32_t ALine, const TKXDataPtr& AInput);
+  TKXDataPtr DecodeEdges(const TKXDataPtr& AScl, const TKXDataPtr& ASda);
 
   TLine FLines[2];
   ComPtr<TWorkerSameIndexBase> FWorkerSameIndexBase;

@@ -9,11 +9,9 @@
 #include "decoders/spi/spi_worker.h"
 #include "decoders/uart/serial_decoder_worker.h"
 
+#include "decoders/tests/decoded_records.h"
 #include "decoders/tests/probed_line_data.h"
 #include "decoders/tests/uart_test_data.h"
-
-#include "arrays/element_block.h"
-#include "arrays/records.h"
 
 #include "i2c_capture_generator.h"
 #include "quadrature_capture_generator.h"
@@ -41,50 +39,6 @@ TProbe ProbeOf(const TProbeCase& c, double samplesPerBit, double high = 3.3) {
   p.Noise = c.Noise;
   p.EdgeSamples = std::max(1, int32_t(std::lround(c.EdgeBits * samplesPerBit)));
   return p;
-}
-
-// Each element of a decoded data set as a text of its fields, which compares whole records.
-std::string Fields(const TSPIMessage& m) { return std::to_string(m.dwValue) + "/" + std::to_string(m.byValueSize); }
-std::string Fields(const TUARTMessage& m) { return std::to_string(m.Data) + "/" + std::to_string(m.flags); }
-std::string Fields(const TLINMessage& m) {
-  std::string text = std::to_string(m.byPID) + "/" + std::to_string(m.byChecksum) + "/" + std::to_string(m.dwFlags) + ":";
-  for (int k = 0; k < std::min<int>(m.wDataLength, 8); ++k) text += " " + std::to_string(m.byarData[k]);
-  return text;
-}
-std::string Fields(const TCANMessage& m) {
-  std::string text = std::to_string(m.dwID) + "/" + std::to_string(m.wDLC) + "/" + std::to_string(m.wCRC) + "/" +
-                     std::to_string(m.dwFlags) + ":";
-  for (int k = 0; k < std::min<int>(m.wDLC, 8); ++k) text += " " + std::to_string(m.byarData[k]);
-  return text;
-}
-template <class T>
-void AppendItems(std::string& AText, IInterface* AArray) {
-  auto* a = dynamic_cast<IArrayNew*>(AArray);
-  for (int64_t i = a ? a->GetLow() : 0; a && i <= a->GetHigh(); ++i) {
-    T v{};
-    a->GetItemRaw(i, &v);
-    AText += " " + std::to_string(v);
-  }
-}
-std::string Fields(const TI2CMessage& m) {
-  std::string text = std::to_string(m.wAddress) + "/" + std::to_string(m.dwFlags) + ":";
-  AppendItems<uint8_t>(text, m.Data);
-  AppendItems<int16_t>(text, m.Ack);
-  return text;
-}
-
-template <class TRecord>
-std::vector<std::string> RecordsOf(const TKXDataPtr& out) {
-  std::vector<std::string> records;
-  if (!out) return records;
-  const ComPtr<IArrayNew> a = out->GetArray();
-  for (int64_t i = a->GetLow(); i <= a->GetHigh(); ++i) {
-    TRecord r{};
-    a->GetItemRaw(i, &r);
-    records.push_back(Fields(r));
-    TKxElementRefs<TRecord>::Release(&r, 1);  // the copy's references; the elements keep theirs
-  }
-  return records;
 }
 
 TEST(ProbedLines, SPIWords) {

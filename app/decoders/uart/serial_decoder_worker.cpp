@@ -192,22 +192,40 @@ void TWorkerSerialDecoder::TakeMeasuredBaudrate(double rate) {
   SetBaudrateInternal(rate);
 }
 
-void TWorkerSerialDecoder::DoProcess() {
-  const TKXDataPtr input = GetInput(0);
-  if (FAutoDetectLevels && !FLevelsAutoDetected) DetectLevelsOf(input);
+TKXDataPtr TWorkerSerialDecoder::FindRuns(const TKXDataPtr& AInput) {
+  if (FAutoDetectLevels && !FLevelsAutoDetected) DetectLevelsOf(AInput);
   // Read on the first part of a stream only: the runs of a later part continue in the sense in force.
-  if (input && !FSenseChosen && !FSenseDetected && !(input->GetFlags() & kDataContinuation))
-    DetectSenseOf(input);
-  TKXDataPtr sections = FWorkerDetectLevels->Process(input);
+  if (AInput && !FSenseChosen && !FSenseDetected && !(AInput->GetFlags() & kDataContinuation))
+    DetectSenseOf(AInput);
+  return FWorkerDetectLevels->Process(AInput);
+}
+
+TKXDataPtr TWorkerSerialDecoder::FrameRuns(TKXDataPtr ASections) {
   if (FAutoDetectBaudrate && !FBaudrateAutoDetected) {
-    sections = FWorkerBitDuration->Process(sections);
+    ASections = FWorkerBitDuration->Process(ASections);
     if (FWorkerBitDuration->BitDurationValid()) {
       TakeMeasuredBaudrate(1 / FWorkerBitDuration->BitDuration());
       FBaudrateAutoDetected = true;
     }
   }
-  const uint32_t flags = sections ? sections->GetFlags() : 0;
+  const uint32_t flags = ASections ? ASections->GetFlags() : 0;
   if (FFindFirstStartEdge && (flags & kDataFinal) && !(flags & kDataContinuation))
-    sections = RunsFromFirstStartEdge(sections, *FWorkerSectionToSerial);
-  GetOutput(0) = sections ? FWorkerSectionToSerial->Process(sections) : nullptr;
+    ASections = RunsFromFirstStartEdge(ASections, *FWorkerSectionToSerial);
+  return ASections ? FWorkerSectionToSerial->Process(ASections) : nullptr;
+}
+
+void TWorkerSerialDecoder::DoProcess() { GetOutput(0) = FrameRuns(FindRuns(GetInput(0))); }
+
+// Each stage starts a stream afresh as Process does for the whole decoder; the workers inside
+// it do so themselves.
+TKXDataList TWorkerSerialDecoder::PrepareLines(const TKXDataList& ALines) {
+  const TKXDataPtr input = ALines.empty() ? nullptr : ALines[0];
+  if (input && !(input->GetFlags() & kDataContinuation)) FLevelsAutoDetected = FSenseDetected = false;
+  return {FindRuns(input)};
+}
+
+TKXDataPtr TWorkerSerialDecoder::DecodePrepared(const TKXDataList& APrepared) {
+  const TKXDataPtr runs = APrepared.empty() ? nullptr : APrepared[0];
+  if (runs && !(runs->GetFlags() & kDataContinuation)) FBaudrateAutoDetected = false;
+  return FrameRuns(runs);
 }

@@ -10,6 +10,7 @@
 #include "decoders/serial/serial_types.h"
 
 #include "objectmodel/items/published_class.h"
+#include "workers/staged_decoder.h"
 #include "workers/worker_base.h"
 
 #include <vector>
@@ -18,7 +19,7 @@ class TWorkerDetectLevels;
 class TWorkerBitDuration;
 class TWorkerSectionToSerial;
 
-class TWorkerSerialDecoder : public TKXDataWorkerSISO, public TPublishedObject {
+class TWorkerSerialDecoder : public TKXDataWorkerSISO, public TPublishedObject, public IStagedDecoder {
  public:
   TWorkerSerialDecoder();
   ~TWorkerSerialDecoder() override;
@@ -67,10 +68,16 @@ class TWorkerSerialDecoder : public TKXDataWorkerSISO, public TPublishedObject {
   TKXDataPtr GetEmptyResult() override;
   void InvalidateCache() override;
 
+  // The line's runs, levels found and applied as Process does; then their words.
+  TKXDataList PrepareLines(const TKXDataList& ALines) override;
+  TKXDataPtr DecodePrepared(const TKXDataList& APrepared) override;
+
  protected:
   void DoProcess() override;
 
  private:
+  TKXDataPtr FindRuns(const TKXDataPtr& AInput);
+  TKXDataPtr FrameRuns(TKXDataPtr ASections);
   void SetBaudrateInternal(double value);
   void ApplyLevels(double ALevel, double AHysteresis, bool AInvert);
   void DetectLevelsOf(const TKXDataPtr& AInput);

@@ -6,46 +6,73 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <mutex>
 #include <stdexcept>
 #include <thread>
 
 namespace {
 
-// A stream whose parts are data sets made by the reading stage and passed on by the decoding
-// one; it records each part's samples and flags as read and, in print order, what was printed.
-// A stage named in FailAt raises at that part.
+// How a stream is run: by how many readers, with or without a preparing stage.
+struct TStreamShape {
+  size_t Readers = 1;
+  bool Prepared = false;
+};
+const TStreamShape kShapes[] = {{1, false}, {2, false}, {3, true}, {1, true}};
+
+// A stream whose parts are data sets made by the reading stage and passed on by the others; it
+// records each part's samples and flags as read, the order in which the parts were prepared and,
+// in print order, what was printed. A stage named in FailingStage raises at part FailAt.
 struct TRecordedStream {
-  enum class EStage { None, Read, Decode, Print };
+  enum class EStage { None, Read, Prepare, Decode, Print };
+  TStreamShape Shape;
   EStage FailingStage = EStage::None;
   int64_t FailAt = -1;
 
   std::mutex Mutex;
-  std::vector<std::pair<int64_t, int64_t>> Read;  // from, count
-  std::vector<uint32_t> Flags;
-  std::vector<TKXDataPtr> ReadSets;  // held, so that no later part takes the address of one let go of
+  int64_t Part = 1;
+  std::map<int64_t, std::pair<int64_t, int64_t>> Read;  // part: from, count
+  std::map<int64_t, uint32_t> Flags;
+  // Held, so that no later part takes the address of one let go of.
+  std::map<int64_t, TKXDataPtr> ReadSets;
+  std::vector<int64_t> PreparedParts;
   std::vector<IKXDataSet*> Printed;
   std::thread::id DecodingThread;
-  bool DecodedOffTheCallingThread = false;
+  bool DecodedOffTheCallingThread = false, PreparedOnTheCallingThread = false;
+
+  int64_t PartOf(const TKXDataPtr& ALine) {
+    for (const auto& [part, set] : ReadSets)
+      if (set == ALine) return part;
+    return -1;
+  }
 
   TPartStages Stages() {
     TPartStages s;
-    s.Read = [this](int64_t from, int64_t count, uint32_t flags) {
+    const TPartRead read = [this](int64_t from, int64_t count, uint32_t flags) {
       const std::lock_guard lock(Mutex);
-      const int64_t part = int64_t(Read.size());
+      const int64_t part = from / Part;
       if (FailingStage == EStage::Read && part == FailAt) throw std::out_of_range("unreadable part");
-      Read.emplace_back(from, count);
-      Flags.push_back(flags);
+      Read[part] = {from, count};
+      Flags[part] = flags;
       const auto data = NewData<TKXDataRanged>();
       data->SetFlags(flags);
-      ReadSets.push_back(data);
+      ReadSets[part] = data;
       return TPartSets{data};
     };
+    s.Reads.assign(Shape.Readers, read);
+    if (Shape.Prepared)
+      s.Prepare = [this](const TPartSets& lines) {
+        const std::lock_guard lock(Mutex);
+        const int64_t part = PartOf(lines[0]);
+        if (std::this_thread::get_id() == DecodingThread) PreparedOnTheCallingThread = true;
+        if (FailingStage == EStage::Prepare && part == FailAt) throw std::length_error("unpreparable part");
+        PreparedParts.push_back(part);
+        return lines;
+      };
     s.Decode = [this](const TPartSets& lines) {
       if (std::this_thread::get_id() != DecodingThread) DecodedOffTheCallingThread = true;
       const std::lock_guard lock(Mutex);
-      const auto part = std::find(ReadSets.begin(), ReadSets.end(), lines[0]) - ReadSets.begin();
-      if (FailingStage == EStage::Decode && part == FailAt) throw std::invalid_argument("undecodable part");
+      if (FailingStage == EStage::Decode && PartOf(lines[0]) == FailAt) throw std::invalid_argument("undecodable part");
       return lines;
     };
     s.Print = [this](const TKXDataPtr& result) {
@@ -58,14 +85,25 @@ struct TRecordedStream {
 
   void Run(int64_t ATotal, int64_t APart) {
     DecodingThread = std::this_thread::get_id();
+    Part = APart;
     StreamParts(ATotal, APart, Stages());
   }
-  std::vector<IKXDataSet*> FirstReadSets(size_t n) const {
+  // The sets of parts 0 .. n - 1 as they were read.
+  std::vector<IKXDataSet*> FirstReadSets(int64_t n) const {
     std::vector<IKXDataSet*> sets;
-    for (size_t k = 0; k < n && k < ReadSets.size(); ++k) sets.push_back(ReadSets[k].get());
+    for (int64_t k = 0; k < n && ReadSets.count(k); ++k) sets.push_back(ReadSets.at(k).get());
     return sets;
   }
+  std::vector<int64_t> FirstParts(int64_t n) const {
+    std::vector<int64_t> parts;
+    for (int64_t k = 0; k < n; ++k) parts.push_back(k);
+    return parts;
+  }
 };
+
+std::string ShapeText(const TStreamShape& AShape) {
+  return std::to_string(AShape.Readers) + (AShape.Prepared ? " readers, prepared" : " readers");
+}
 
 TEST(PartStream, PrintsEveryPartInOrderWithItsRangeAndFlags) {
   struct TCase {
@@ -78,61 +116,91 @@ TEST(PartStream, PrintsEveryPartInOrderWithItsRangeAndFlags) {
       {10, 10, {{0, 10}}},
       {25, 10, {{0, 10}, {10, 10}, {20, 5}}},
       {3, 1, {{0, 1}, {1, 1}, {2, 1}}},
+      {2, 1, {{0, 1}, {1, 1}}},                           // fewer parts than readers
   };
-  for (const TCase& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.Total << " samples in parts of " << c.Part);
-    TRecordedStream s;
-    s.Run(c.Total, c.Part);
-    EXPECT_EQ(s.Read, c.Parts);
-    EXPECT_EQ(s.Printed, s.FirstReadSets(s.ReadSets.size()));
-    EXPECT_FALSE(s.DecodedOffTheCallingThread);
-    for (size_t k = 0; k < s.Flags.size(); ++k) {
-      EXPECT_EQ((s.Flags[k] & kDataContinuation) != 0, k > 0) << "part " << k;
-      EXPECT_EQ((s.Flags[k] & kDataFinal) != 0, k + 1 == s.Flags.size()) << "part " << k;
+  for (const TStreamShape& shape : kShapes)
+    for (const TCase& c : cases) {
+      SCOPED_TRACE(testing::Message() << ShapeText(shape) << ": " << c.Total << " samples in parts of " << c.Part);
+      TRecordedStream s;
+      s.Shape = shape;
+      s.Run(c.Total, c.Part);
+      std::vector<std::pair<int64_t, int64_t>> read;
+      for (const auto& [part, range] : s.Read) read.push_back(range);
+      EXPECT_EQ(read, c.Parts);
+      EXPECT_EQ(s.Printed, s.FirstReadSets(int64_t(s.ReadSets.size())));
+      EXPECT_FALSE(s.DecodedOffTheCallingThread);
+      if (shape.Prepared) EXPECT_EQ(s.PreparedParts, s.FirstParts(int64_t(c.Parts.size())));
+      for (const auto& [part, flags] : s.Flags) {
+        EXPECT_EQ((flags & kDataContinuation) != 0, part > 0) << "part " << part;
+        EXPECT_EQ((flags & kDataFinal) != 0, part + 1 == int64_t(s.Flags.size())) << "part " << part;
+      }
     }
-  }
 }
 
 TEST(PartStream, LongStreamsKeepTheirOrderAcrossTheThreads) {
-  TRecordedStream s;
-  s.Run(5000, 1);
-  ASSERT_EQ(s.ReadSets.size(), 5000u);
-  EXPECT_EQ(s.Printed, s.FirstReadSets(s.ReadSets.size()));
-  EXPECT_FALSE(s.DecodedOffTheCallingThread);
+  for (const TStreamShape& shape : kShapes) {
+    SCOPED_TRACE(ShapeText(shape));
+    TRecordedStream s;
+    s.Shape = shape;
+    s.Run(5000, 1);
+    ASSERT_EQ(s.ReadSets.size(), 5000u);
+    EXPECT_EQ(s.Printed, s.FirstReadSets(5000));
+    EXPECT_FALSE(s.DecodedOffTheCallingThread);
+    if (shape.Prepared) {
+      EXPECT_EQ(s.PreparedParts, s.FirstParts(5000));
+      EXPECT_FALSE(s.PreparedOnTheCallingThread);
+    }
+  }
 }
 
 // Whichever stage fails, everything before the failing part is printed, nothing from it on, and
 // the failure comes out of the stream as it was raised.
 TEST(PartStream, AFailureEndsTheStreamAfterEverythingBeforeItIsPrinted) {
   using EStage = TRecordedStream::EStage;
-  for (const EStage stage : {EStage::Read, EStage::Decode, EStage::Print}) {
-    for (const int64_t failAt : {int64_t(0), int64_t(1), int64_t(37), int64_t(199)}) {
-      SCOPED_TRACE(testing::Message() << "stage " << int(stage) << ", part " << failAt);
-      TRecordedStream s;
-      s.FailingStage = stage;
-      s.FailAt = failAt;
-      try {
-        s.Run(200, 1);
-        ADD_FAILURE() << "no failure came out";
-      } catch (const std::out_of_range&) {
-        EXPECT_EQ(stage, EStage::Read);
-      } catch (const std::invalid_argument&) {
-        EXPECT_EQ(stage, EStage::Decode);
-      } catch (const std::runtime_error&) {
-        EXPECT_EQ(stage, EStage::Print);
+  for (const TStreamShape& shape : kShapes)
+    for (const EStage stage : {EStage::Read, EStage::Prepare, EStage::Decode, EStage::Print}) {
+      if (stage == EStage::Prepare && !shape.Prepared) continue;
+      for (const int64_t failAt : {int64_t(0), int64_t(1), int64_t(37), int64_t(199)}) {
+        SCOPED_TRACE(testing::Message() << ShapeText(shape) << ", stage " << int(stage) << ", part " << failAt);
+        TRecordedStream s;
+        s.Shape = shape;
+        s.FailingStage = stage;
+        s.FailAt = failAt;
+        try {
+          s.Run(200, 1);
+          ADD_FAILURE() << "no failure came out";
+        } catch (const std::out_of_range&) {
+          EXPECT_EQ(stage, EStage::Read);
+        } catch (const std::length_error&) {
+          EXPECT_EQ(stage, EStage::Prepare);
+        } catch (const std::invalid_argument&) {
+          EXPECT_EQ(stage, EStage::Decode);
+        } catch (const std::runtime_error&) {
+          EXPECT_EQ(stage, EStage::Print);
+        }
+        EXPECT_EQ(s.Printed, s.FirstReadSets(failAt));
+        EXPECT_EQ(s.Printed.size(), size_t(failAt));
       }
-      ASSERT_GE(s.ReadSets.size(), size_t(failAt));
-      EXPECT_EQ(s.Printed, s.FirstReadSets(size_t(failAt)));
     }
-  }
 }
 
 TEST(PartStream, AFailureOfTheOnlyPartComesOut) {
-  TRecordedStream s;
-  s.FailingStage = TRecordedStream::EStage::Decode;
-  s.FailAt = 0;
-  EXPECT_THROW(s.Run(5, 10), std::invalid_argument);
-  EXPECT_TRUE(s.Printed.empty());
+  for (const TStreamShape& shape : kShapes) {
+    SCOPED_TRACE(ShapeText(shape));
+    TRecordedStream s;
+    s.Shape = shape;
+    s.FailingStage = TRecordedStream::EStage::Decode;
+    s.FailAt = 0;
+    EXPECT_THROW(s.Run(5, 10), std::invalid_argument);
+    EXPECT_TRUE(s.Printed.empty());
+  }
+}
+
+TEST(PartStream, AStreamWithoutAReaderIsRefused) {
+  TPartStages stages;
+  stages.Decode = [](const TPartSets& lines) { return lines; };
+  stages.Print = [](const TKXDataPtr&) {};
+  EXPECT_THROW(StreamParts(10, 5, stages), std::invalid_argument);
 }
 
 }  // namespace

@@ -1,0 +1,102 @@
+// Decoders in two stages: each line's edges or runs found up to three parts ahead of their
+// decoding give, part by part, what the decoder's Process gives.
+
+#include "decoders/i2c/i2c_decoder_worker.h"
+#include "decoders/uart/serial_decoder_worker.h"
+
+#include "decoders/tests/decoded_records.h"
+#include "decoders/tests/probed_line_data.h"
+
+#include "i2c_capture_generator.h"
+#include "uart_capture_generator.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+
+namespace {
+
+constexpr size_t kAhead = 3;
+
+// Every line cut at the same samples into the parts of one stream; part k holds each line's k-th.
+std::vector<TKXDataList> PartsOf(const TKXDataList& ALines, const std::vector<int64_t>& ACuts) {
+  std::vector<TKXDataList> parts;
+  for (const TKXDataPtr& line : ALines) {
+    const std::vector<TKXDataPtr> cut = CutRecord(line, ACuts);
+    parts.resize(cut.size());
+    for (size_t k = 0; k < cut.size(); ++k) parts[k].push_back(cut[k]);
+  }
+  return parts;
+}
+
+// A first part of one sample, then parts of 1777; parts of 9001 after 5000; one whole record.
+const std::pair<int64_t, int64_t> kCutsEvery[] = {{1, 1777}, {5000, 9001}, {int64_t(1) << 40, 1}};
+
+// Cuts every AStep samples, the first after AFirst.
+std::vector<int64_t> Cuts(int64_t ATotal, int64_t AFirst, int64_t AStep) {
+  std::vector<int64_t> cuts;
+  for (int64_t at = AFirst; at < ATotal; at += AStep) cuts.push_back(at);
+  return cuts;
+}
+
+template <class TRecord>
+std::vector<std::string> ElementsOf(const TKXDataPtr& AOut) {
+  std::vector<std::string> elements = RecordsOf<TRecord>(AOut);
+  if (AOut)
+    for (const TSection64& s : Sections(AOut->GetBase())) elements.push_back(std::to_string(s.nBegin) + ".." + std::to_string(s.nEnd));
+  return elements;
+}
+
+TKXDataPtr Whole(TWorkerSerialDecoder& AWorker, const TKXDataList& ALines) { return AWorker.Process(ALines[0]); }
+TKXDataPtr Whole(TWorkerI2CDecoder& AWorker, const TKXDataList& ALines) { return AWorker.Process(ALines); }
+
+template <class TRecord, class TWorker>
+void ExpectTheStagesGiveWhatProcessGives(const std::vector<TKXDataList>& AParts) {
+  const ComPtr<TWorker> whole = NewData<TWorker>(), staged = NewData<TWorker>();
+  std::vector<std::vector<std::string>> expected, got;
+  size_t elements = 0;
+  for (const TKXDataList& part : AParts) {
+    expected.push_back(ElementsOf<TRecord>(Whole(*whole, part)));
+    elements += expected.back().size();
+  }
+  std::deque<TKXDataList> prepared;
+  size_t next = 0;
+  for (size_t k = 0; k < AParts.size(); ++k) {
+    for (; next < AParts.size() && next <= k + kAhead; ++next) prepared.push_back(staged->PrepareLines(AParts[next]));
+    got.push_back(ElementsOf<TRecord>(staged->DecodePrepared(prepared.front())));
+    prepared.pop_front();
+  }
+  EXPECT_GT(elements, 20u);
+  EXPECT_EQ(got, expected);
+}
+
+TProbe NoisyProbe() {
+  TProbe probe;
+  probe.Noise = 0.033;
+  probe.EdgeSamples = 3;
+  return probe;
+}
+
+// Automatic levels and baud rate, found from the first parts of a noisy line.
+TEST(StagedDecoders, SerialWordsOfAStreamCutAnywhere) {
+  const TUartCapture capture = RandomUartCapture(11, 60000, 25, {}, 8, true);
+  const TKXDataList line{ProbedLine(capture.Samples, 0, NoisyProbe())};
+  const int64_t total = int64_t(capture.Samples.size());
+  for (const auto& [first, step] : kCutsEvery) {
+    SCOPED_TRACE(testing::Message() << "cuts from " << first << " every " << step);
+    ExpectTheStagesGiveWhatProcessGives<TUARTMessage, TWorkerSerialDecoder>(PartsOf(line, Cuts(total, first, step)));
+  }
+}
+
+TEST(StagedDecoders, I2CMessagesOfAStreamCutAnywhere) {
+  const TI2CCapture capture = RandomI2CCapture(3, 60000, 40, false);
+  const TProbe probe = NoisyProbe();
+  const TKXDataList lines{ProbedLine(capture.Samples, 0, probe), ProbedLine(capture.Samples, 1, probe)};
+  const int64_t total = int64_t(capture.Samples.size());
+  for (const auto& [first, step] : kCutsEvery) {
+    SCOPED_TRACE(testing::Message() << "cuts from " << first << " every " << step);
+    ExpectTheStagesGiveWhatProcessGives<TI2CMessage, TWorkerI2CDecoder>(PartsOf(lines, Cuts(total, first, step)));
+  }
+}
+
+}  // namespace
