@@ -113,25 +113,28 @@ TKXDataPtr TWorkerI2CDecoder::FindEdges(int32_t ALine, const TKXDataPtr& AInput)
   return FLines[ALine].Detector->Process(AInput);
 }
 
-TKXDataPtr TWorkerI2CDecoder::DecodeEdges(const TKXDataPtr& AScl, const TKXDataPtr& ASda) {
-  if (!AScl && !ASda) return nullptr;
-  TKXDataPtr scl, sda;
-  FWorkerSameIndexBase->Process({AScl, ASda}, {&scl, &sda});
-  return scl || sda ? FWorkerEdgesToI2C->Process({scl, sda}) : nullptr;
+TKXDataList TWorkerI2CDecoder::CommonEdges(const TKXDataPtr& AScl, const TKXDataPtr& ASda) {
+  TKXDataList edges(2);
+  if (AScl || ASda) FWorkerSameIndexBase->Process({AScl, ASda}, {&edges[0], &edges[1]});
+  return edges;
+}
+
+TKXDataPtr TWorkerI2CDecoder::DecodeEdges(const TKXDataList& AEdges) {
+  return AEdges[0] || AEdges[1] ? FWorkerEdgesToI2C->Process(AEdges) : nullptr;
 }
 
 void TWorkerI2CDecoder::DoProcess() {
   TKXDataPtr edges[2];
   for (int32_t i = 0; i < 2 && i < InputCount(); ++i) edges[i] = FindEdges(i, GetInput(i));
-  GetOutput(0) = DecodeEdges(edges[0], edges[1]);
+  GetOutput(0) = DecodeEdges(CommonEdges(edges[0], edges[1]));
 }
 
 TKXDataList TWorkerI2CDecoder::PrepareLines(const TKXDataList& ALines) {
-  TKXDataList edges(2);
+  TKXDataPtr edges[2];
   for (size_t i = 0; i < 2 && i < ALines.size(); ++i) edges[i] = FindEdges(int32_t(i), ALines[i]);
-  return edges;
+  return CommonEdges(edges[0], edges[1]);
 }
 
 TKXDataPtr TWorkerI2CDecoder::DecodePrepared(const TKXDataList& APrepared) {
-  return APrepared.size() == 2 ? DecodeEdges(APrepared[0], APrepared[1]) : nullptr;
+  return APrepared.size() == 2 ? DecodeEdges(APrepared) : nullptr;
 }

@@ -33,7 +33,8 @@ class TWorkerI2CDecoder : public TKXDataWorkerMISO, public TPublishedObject, pub
   void InvalidateCache() override;
   TKXDataPtr GetEmptyResult() override;
 
-  // Each line's edges, levels found as Process finds them; then the messages of both lines' edges.
+  // Both lines' edges on a common index base, levels found as Process finds them; then the
+  // messages of those edges.
   TKXDataList PrepareLines(const TKXDataList& ALines) override;
   TKXDataPtr DecodePrepared(const TKXDataList& APrepared) override;
 
@@ -52,7 +53,9 @@ class TWorkerI2CDecoder : public TKXDataWorkerMISO, public TPublishedObject, pub
   void SetLevelAndHysteresis(int32_t ALine, double ALevel, double AHysteresis);
   void DetectLevels(int32_t ALine, const TKXDataPtr& AInput);
   TKXDataPtr FindEdges(int32_t ALine, const TKXDataPtr& AInput);
-  TKXDataPtr DecodeEdges(const TKXDataPtr& AScl, const TKXDataPtr& ASda);
+  // Both lines' edges at the positions of either.
+  TKXDataList CommonEdges(const TKXDataPtr& AScl, const TKXDataPtr& ASda);
+  TKXDataPtr DecodeEdges(const TKXDataList& AEdges);
 
   TLine FLines[2];
   ComPtr<TWorkerSameIndexBase> FWorkerSameIndexBase;
