@@ -113,22 +113,19 @@ TKXDataPtr TWorkerSPI::GetEmptyResult() {
   return result->Build();
 }
 
-void TWorkerSPI::DoProcess() {
-  const TKXDataPtr clock = InputCount() >= 1 ? GetInput(0) : nullptr;
-  const TKXDataPtr data = InputCount() == 2 ? GetInput(1) : nullptr;
-  const TKXDataPtr lines[2] = {clock, data};
+void TWorkerSPI::DetectLevels(const TKXDataPtr (&ALines)[2]) {
   for (int32_t i = 0; i < 2; ++i) {
-    if (!FAutoDetectLevels || FLevelsAutoDetected[i] || !lines[i]) continue;
+    if (!FAutoDetectLevels || FLevelsAutoDetected[i] || !ALines[i]) continue;
     double level = 0, hysteresis = 0;
-    if (!DetectLineLevels(lines[i], level, hysteresis)) continue;
+    if (!DetectLineLevels(ALines[i], level, hysteresis)) continue;
     SetLevelAndHysteresis(i, level, hysteresis);
     FLevelsAutoDetected[i] = true;
   }
-  TKXDataPtr bits;
-  FWorkerSynchronousDataDecoder->Process({clock, data}, {&bits});
-  if (!bits) return;
-  const TKXDataPtr words = FWorkerBitsToWord->Process(bits);
-  if (!words) return;
+}
+
+TKXDataPtr TWorkerSPI::WordsOf(const TKXDataPtr& ABits) {
+  const TKXDataPtr words = ABits ? FWorkerBitsToWord->Process(ABits) : nullptr;
+  if (!words) return nullptr;
   const ComPtr<IArrayNew> values = words->GetArray();
   const int64_t n = data_arrays::ArrayCount(values.get());
   const ComPtr<TKXArraySPIMessage> messages(new TKXArraySPIMessage(n, values->GetLow()));
@@ -140,5 +137,25 @@ void TWorkerSPI::DoProcess() {
   result->SetArray(messages);
   result->SetRanged(false);
   result->SetNumeric(false);
-  GetOutput(0) = result->Build();
+  return result->Build();
+}
+
+void TWorkerSPI::DoProcess() {
+  const TKXDataPtr lines[2] = {InputCount() >= 1 ? GetInput(0) : nullptr, InputCount() == 2 ? GetInput(1) : nullptr};
+  DetectLevels(lines);
+  TKXDataPtr bits;
+  FWorkerSynchronousDataDecoder->Process({lines[0], lines[1]}, {&bits});
+  GetOutput(0) = WordsOf(bits);
+}
+
+TKXDataList TWorkerSPI::PrepareLines(const TKXDataList& ALines) {
+  const TKXDataPtr lines[2] = {ALines.size() >= 1 ? ALines[0] : nullptr, ALines.size() == 2 ? ALines[1] : nullptr};
+  DetectLevels(lines);
+  return FWorkerSynchronousDataDecoder->AlignedEdges({lines[0], lines[1]});
+}
+
+TKXDataPtr TWorkerSPI::DecodePrepared(const TKXDataList& APrepared) {
+  TKXDataPtr bits;
+  FWorkerSynchronousDataDecoder->SampleBits(APrepared, {&bits});
+  return WordsOf(bits);
 }

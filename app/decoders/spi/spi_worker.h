@@ -5,12 +5,13 @@
 
 #include "decoders/serial/serial_types.h"
 #include "objectmodel/items/published_class.h"
+#include "workers/staged_decoder.h"
 #include "workers/worker_base.h"
 
 class TWorkerSynchronousDataDecoder;
 class TWorkerBitsToWord;
 
-class TWorkerSPI : public TKXDataWorkerMISO, public TPublishedObject {
+class TWorkerSPI : public TKXDataWorkerMISO, public TPublishedObject, public IStagedDecoder {
  public:
   TWorkerSPI();
   ~TWorkerSPI() override;
@@ -38,6 +39,11 @@ class TWorkerSPI : public TKXDataWorkerMISO, public TPublishedObject {
   void InvalidateCache() override;
   TKXDataPtr GetEmptyResult() override;
 
+  // Both lines' edges on a common index base, levels found as Process finds them; then the words
+  // of the data line sampled at the clock edges.
+  TKXDataList PrepareLines(const TKXDataList& ALines) override;
+  TKXDataPtr DecodePrepared(const TKXDataList& APrepared) override;
+
  protected:
   void DoProcess() override;
 
@@ -47,6 +53,8 @@ class TWorkerSPI : public TKXDataWorkerMISO, public TPublishedObject {
   void SetLevel(int32_t AIndex, double value);
   void SetHysteresis(int32_t AIndex, double value);
   void SetLevelAndHysteresis(int32_t AIndex, double ALevel, double AHysteresis);
+  void DetectLevels(const TKXDataPtr (&ALines)[2]);
+  TKXDataPtr WordsOf(const TKXDataPtr& ABits);
 
   ComPtr<TWorkerSynchronousDataDecoder> FWorkerSynchronousDataDecoder;
   ComPtr<TWorkerBitsToWord> FWorkerBitsToWord;

@@ -3,6 +3,7 @@
 #include "decoders/edges/same_index_base_worker.h"
 #include "processing/pulse/edge_detection_worker.h"
 
+#include <algorithm>
 #include <cmath>
 
 TWorkerSynchronousDataDecoder::TWorkerSynchronousDataDecoder()
@@ -52,17 +53,27 @@ TKXDataPtr TWorkerSynchronousDataDecoder::GetEmptyResult(int32_t nOutputIndex) {
   return FWorkerEdgesToBoolean->GetEmptyResult(nOutputIndex);
 }
 
-void TWorkerSynchronousDataDecoder::DoProcess() {
-  const int32_t count = std::min(InputCount(), kLineCount);
-  if (count < 1) return;
-  TKXDataList edges(static_cast<size_t>(count));
-  for (int32_t i = 0; i < count; ++i)
-    if (const TKXDataPtr input = GetInput(i)) edges[size_t(i)] = FWorkerDetectEdges[i]->Process(input);
-  std::vector<TKXDataPtr> aligned(static_cast<size_t>(count));
+TKXDataList TWorkerSynchronousDataDecoder::AlignedEdges(const TKXDataList& ALines) {
+  const size_t count = std::min(ALines.size(), size_t(kLineCount));
+  TKXDataList edges(count), aligned(count);
+  for (size_t i = 0; i < count; ++i)
+    if (ALines[i]) edges[i] = FWorkerDetectEdges[i]->Process(ALines[i]);
   std::vector<TKXDataPtr*> alignedSlots;
   for (TKXDataPtr& a : aligned) alignedSlots.push_back(&a);
   FWorkerSameIndexBase->Process(edges, alignedSlots);
+  return aligned;
+}
+
+void TWorkerSynchronousDataDecoder::SampleBits(const TKXDataList& AAligned, const TKXDataOutputList& AOutputs) {
+  FWorkerEdgesToBoolean->Process(AAligned, AOutputs);
+}
+
+void TWorkerSynchronousDataDecoder::DoProcess() {
+  const int32_t count = std::min(InputCount(), kLineCount);
+  if (count < 1) return;
+  TKXDataList lines;
+  for (int32_t i = 0; i < count; ++i) lines.push_back(GetInput(i));
   std::vector<TKXDataPtr*> outputs;
   for (int32_t k = 0; k < OutputCount(); ++k) outputs.push_back(&GetOutput(k));
-  FWorkerEdgesToBoolean->Process(aligned, outputs);
+  SampleBits(AlignedEdges(lines), outputs);
 }

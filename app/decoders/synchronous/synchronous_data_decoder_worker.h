@@ -23,6 +23,11 @@ class TWorkerSynchronousDataDecoder : public TKXDataWorkerMIMO {
   void InvalidateCache() override;
   TKXDataPtr GetEmptyResult(int32_t nOutputIndex) override;
 
+  // The two stages of Process, for a caller that runs the first a part ahead: both lines' edges
+  // on their common index base, then the bits sampled at the clock edges into AOutputs.
+  TKXDataList AlignedEdges(const TKXDataList& ALines);
+  void SampleBits(const TKXDataList& AAligned, const TKXDataOutputList& AOutputs);
+
  protected:
   void DoProcess() override;
 

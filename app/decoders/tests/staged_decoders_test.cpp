@@ -2,12 +2,15 @@
 // decoding give, part by part, what the decoder's Process gives.
 
 #include "decoders/i2c/i2c_decoder_worker.h"
+#include "decoders/spi/bits_to_word_worker.h"
+#include "decoders/spi/spi_worker.h"
 #include "decoders/uart/serial_decoder_worker.h"
 
 #include "decoders/tests/decoded_records.h"
 #include "decoders/tests/probed_line_data.h"
 
 #include "i2c_capture_generator.h"
+#include "spi_capture_generator.h"
 #include "uart_capture_generator.h"
 
 #include <gtest/gtest.h>
@@ -48,11 +51,14 @@ std::vector<std::string> ElementsOf(const TKXDataPtr& AOut) {
 }
 
 TKXDataPtr Whole(TWorkerSerialDecoder& AWorker, const TKXDataList& ALines) { return AWorker.Process(ALines[0]); }
-TKXDataPtr Whole(TWorkerI2CDecoder& AWorker, const TKXDataList& ALines) { return AWorker.Process(ALines); }
+TKXDataPtr Whole(TKXDataWorkerMISO& AWorker, const TKXDataList& ALines) { return AWorker.Process(ALines); }
 
 template <class TRecord, class TWorker>
-void ExpectTheStagesGiveWhatProcessGives(const std::vector<TKXDataList>& AParts) {
+void ExpectTheStagesGiveWhatProcessGives(const std::vector<TKXDataList>& AParts,
+                                         void (*AConfigure)(TWorker&) = [](TWorker&) {}) {
   const ComPtr<TWorker> whole = NewData<TWorker>(), staged = NewData<TWorker>();
+  AConfigure(*whole);
+  AConfigure(*staged);
   std::vector<std::vector<std::string>> expected, got;
   size_t elements = 0;
   for (const TKXDataList& part : AParts) {
@@ -96,6 +102,19 @@ TEST(StagedDecoders, I2CMessagesOfAStreamCutAnywhere) {
   for (const auto& [first, step] : kCutsEvery) {
     SCOPED_TRACE(testing::Message() << "cuts from " << first << " every " << step);
     ExpectTheStagesGiveWhatProcessGives<TI2CMessage, TWorkerI2CDecoder>(PartsOf(lines, Cuts(total, first, step)));
+  }
+}
+
+// Words run on across the parts, as the decoder tool streams them.
+TEST(StagedDecoders, SPIWordsOfAStreamCutAnywhere) {
+  const TSpiCapture capture = RandomSpiCapture(5, 60000, 20, TSpiFormat{});
+  const TProbe probe = NoisyProbe();
+  const TKXDataList lines{ProbedLine(capture.Samples, 0, probe), ProbedLine(capture.Samples, 1, probe)};
+  const int64_t total = int64_t(capture.Samples.size());
+  for (const auto& [first, step] : kCutsEvery) {
+    SCOPED_TRACE(testing::Message() << "cuts from " << first << " every " << step);
+    ExpectTheStagesGiveWhatProcessGives<TSPIMessage, TWorkerSPI>(
+        PartsOf(lines, Cuts(total, first, step)), [](TWorkerSPI& w) { w.WordBuilder()->SetCarryAcrossParts(true); });
   }
 }
 
