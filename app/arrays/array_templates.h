@@ -75,6 +75,16 @@ TArrayNew<T>::TArrayNew(TKxValues<T> initial, int64_t nLow)
 }
 
 template <class T>
+TArrayNew<T>::TArrayNew(TKxValues<T> shared, int64_t nFirst, int64_t nLength, int64_t nLow)
+    : TCustomArrayNewT<T>(nullptr), FValues(std::move(shared)), FFirst(nFirst) {
+  if (nLength < 0) throw EKXDNegativeLength();
+  if (nFirst < 0 || nFirst > FValues.Count() - nLength)
+    throw EKXDIndexOutOfBounds(nFirst + nLength - 1, 0, FValues.Count() - 1);
+  this->FLow = nLow;
+  this->FHigh = this->FHighMax = nLow + nLength - 1;
+}
+
+template <class T>
 QString TArrayNew<T>::ClassName() const {
   return HostTypeClassName<T>("TArrayNew");
 }
@@ -84,7 +94,7 @@ template <class F>
 void TArrayNew<T>::WithElement(int64_t nIndex, F&& f) {
   this->CheckIndex(nIndex);
   if (this->IsRoot()) {
-    f(FValues[nIndex - this->FLow]);
+    f(FValues[nIndex - this->FLow + FFirst]);
     return;
   }
   // The read lock keeps the root and its block in place while the element is reached.
@@ -94,7 +104,7 @@ void TArrayNew<T>::WithElement(int64_t nIndex, F&& f) {
     ~EndRead() { lock->EndRead(); }
   } endRead{lock};
   auto* root = static_cast<TArrayNew*>(this->GetRoot());
-  f(root->FValues[nIndex - root->FLow]);
+  f(root->FValues[nIndex - root->FLow + root->FFirst]);
 }
 
 template <class T>
@@ -111,7 +121,14 @@ void TArrayNew<T>::SetItem(int64_t nIndex, const T& value) {
 
 template <class T>
 void TArrayNew<T>::SetLength(int64_t count) {
-  if (this->IsRoot()) FValues.Resize(count);
+  if (this->IsRoot()) {
+    // A range of a shared block becomes a block of its own before it grows or shrinks.
+    if (FValues.Count() > 0 && (FFirst != 0 || FValues.Count() != this->FHigh - this->FLow + 1)) {
+      FValues = FValues.CopyRange(FFirst, this->FHigh - this->FLow + 1);
+      FFirst = 0;
+    }
+    FValues.Resize(count);
+  }
   TCustomArrayNew::SetLength(count);
 }
 
@@ -121,7 +138,7 @@ void* TArrayNew<T>::Access() {
     throw Exception(QStringLiteral("%1.Access can only be called on the root item holding the data!")
                         .arg(ClassName()));
   ++FAccessCount;
-  return this->FHigh < this->FLow ? nullptr : FValues.Data();
+  return this->FHigh < this->FLow ? nullptr : FValues.Data() + FFirst;
 }
 
 template <class T>
@@ -141,7 +158,7 @@ ComPtr<IArrayNewAccessor> TArrayNew<T>::GetAccessor() {
 // A root's samples lie in its own block: no accessor to make and drop at once.
 template <class T>
 void* TArrayNew<T>::GetDataPointer() {
-  if (this->IsRoot()) return this->FHigh < this->FLow ? nullptr : FValues.Data();
+  if (this->IsRoot()) return this->FHigh < this->FLow ? nullptr : FValues.Data() + FFirst;
   return TCustomArrayNewT<T>::GetDataPointer();
 }
 
@@ -151,7 +168,7 @@ void* TArrayNew<T>::GetDataPointer() {
 template <class T>
 void TArrayNew<T>::BecomeRoot() {
   auto* holder = static_cast<TArrayNew*>(this->Parent()->GetRoot());
-  FValues = holder->FValues.CopyRange(this->FLow - holder->FLow, this->FHighMax - this->FLow + 1);
+  FValues = holder->FValues.CopyRange(this->FLow - holder->FLow + holder->FFirst, this->FHighMax - this->FLow + 1);
 }
 
 // ---- TArrayNewAccessor ----

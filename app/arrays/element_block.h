@@ -50,7 +50,8 @@ void* AllocateElementStorage(size_t nBytes);
 void FreeElementStorage(void* p, size_t nBytes);
 
 // Constructs elements without arguments by default-initialisation: plain numbers stay unset until
-// written, which spares zero-filling a block its maker overwrites in full.
+// written, which spares zero-filling a block its maker overwrites in full. Plain records are left
+// as the storage holds them too: their member initialisers would fill the block all the same.
 template <class T>
 struct TKxDefaultInitAllocator : std::allocator<T> {
   using value_type = T;
@@ -68,9 +69,10 @@ struct TKxDefaultInitAllocator : std::allocator<T> {
   void deallocate(T* p, size_t n) noexcept { FreeElementStorage(p, n * sizeof(T)); }
   template <class U, class... A>
   void construct(U* p, A&&... args) {
-    if constexpr (sizeof...(A) == 0)
-      ::new (static_cast<void*>(p)) U;
-    else
+    if constexpr (sizeof...(A) == 0) {
+      if constexpr (!std::is_trivially_copyable_v<U> || !std::is_trivially_destructible_v<U>)
+        ::new (static_cast<void*>(p)) U;
+    } else
       ::new (static_cast<void*>(p)) U(std::forward<A>(args)...);
   }
 };

@@ -14,6 +14,10 @@ class TArrayNew : public TCustomArrayNewT<T> {
   TArrayNew(int64_t nLength, int64_t nLow);
   // A new root over the caller's block, shared, not copied: item nLow is the block's first.
   TArrayNew(TKxValues<T> initial, int64_t nLow);
+  // A new root over nLength elements of the caller's block from element nFirst on, shared: many
+  // small arrays over disjoint ranges of one block cost one block. Resizing takes a copy of the
+  // range first.
+  TArrayNew(TKxValues<T> shared, int64_t nFirst, int64_t nLength, int64_t nLow);
   // A new root without storage, range 0..0: give it Low and Length before use.
   TArrayNew();
 
@@ -43,6 +47,7 @@ class TArrayNew : public TCustomArrayNewT<T> {
   void WithElement(int64_t nIndex, F&& f);
 
   TKxValues<T> FValues;
+  int64_t FFirst = 0;  // the element of FValues at item Low, on a root
   std::atomic<int32_t> FAccessCount{0};
 };
 

@@ -13,11 +13,13 @@ namespace {
 
 using Creator = ComPtr<IArrayNew> (*)(int64_t count, int64_t low);
 using CopyCreator = ComPtr<IArrayNew> (*)(const void* source, int64_t count, int64_t low);
+using Shortener = void (*)(IArrayNew* array, int64_t count);
 struct ClassEntry {
   const TKxElementTypeInfo* typeInfo;
   Creator create;
   Creator createUnset;     // zero-filled too for elements that are not plain data
   CopyCreator createCopy;  // for plain data only: the values copied into the block it is made with
+  Shortener shorten;       // for plain data only
 };
 
 template <class T>
@@ -40,9 +42,14 @@ ClassEntry EntryOf() {
       }
       return ComPtr<IArrayNew>(static_cast<IArrayNew*>(new TArrayNew<T>(std::move(values), low)));
     };
-    return {TypeInfoOf<T>(), zeroed, unset, copy};
+    const Shortener shorten = [](IArrayNew* array, int64_t count) {
+      auto* root = dynamic_cast<TArrayNew<T>*>(array);
+      if (!root || !root->IsRoot() || count < 0 || count > root->GetLength()) throw EKXAUnsupportedData();
+      root->SetLength(count);
+    };
+    return {TypeInfoOf<T>(), zeroed, unset, copy, shorten};
   } else {
-    return {TypeInfoOf<T>(), zeroed, zeroed, nullptr};
+    return {TypeInfoOf<T>(), zeroed, zeroed, nullptr, nullptr};
   }
 }
 
@@ -86,6 +93,12 @@ ComPtr<IArrayNew> TKXArray::CreateUnset(TKXVarType AElementType, int32_t nElemen
   const TKxElementTypeInfo* typeInfo = VarTypeToTypeInfo(AElementType);
   if (!typeInfo) throw EKXAUnsupportedData();
   return CreateOfHostType(typeInfo, nElementCount, nLow, true);
+}
+
+void TKXArray::Shorten(IArrayNew* AArray, int32_t nElementCount) {
+  const ClassEntry* e = AArray ? EntryFor(AArray->GetElementTypeInfo()) : nullptr;
+  if (!e || !e->shorten) throw EKXAUnsupportedData();
+  e->shorten(AArray, nElementCount);
 }
 
 ComPtr<IArrayNew> TKXArray::CreateOfRaw(TKXVarType AElementType, const void* pSrcData,

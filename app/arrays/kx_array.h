@@ -23,6 +23,10 @@ class TKXArray {
   // elements unset (other element types are zero-filled): for a maker that writes every element
   // before the array is read.
   static ComPtr<IArrayNew> CreateUnset(TKXVarType AElementType, int32_t nElementCount, int64_t nLow);
+  // Shortens AArray, an array of plain data made by Create or CreateUnset and not sliced yet, to
+  // its first nElementCount elements without moving them: a maker that writes at most a known
+  // count makes the array that long and keeps what it wrote without a copy.
+  static void Shorten(IArrayNew* AArray, int32_t nElementCount);
   // A byte copy of nElementCount elements at pSrcData; counted elements take their references.
   static ComPtr<IArrayNew> CreateOfRaw(TKXVarType AElementType, const void* pSrcData,
                                        int32_t nElementCount, int64_t nLow);

@@ -35,6 +35,46 @@ TEST(ExplicitArray, ConstructionForms) {
   EXPECT_EQ(bare->GetItem(8), 9);
 }
 
+// Arrays over disjoint ranges of one block: each reads and writes its own range only, a slice
+// that outlives its array copies that range, and resizing takes the range as a block of its own.
+TEST(ExplicitArray, RangesOfOneSharedBlock) {
+  TKxValues<int32_t> block{10, 11, 12, 13, 14, 15};
+  ComPtr<IntArray> first(new IntArray(block, 0, 2, 0)), second(new IntArray(block, 2, 3, 7));
+  EXPECT_EQ(first->GetHigh(), 1);
+  EXPECT_EQ(second->GetLow(), 7);
+  EXPECT_EQ(second->GetHigh(), 9);
+  EXPECT_EQ(second->GetItem(7), 12);
+  EXPECT_EQ(static_cast<int32_t*>(second->GetDataPointer())[2], 14);
+  EXPECT_EQ(static_cast<int32_t*>(second->GetAccessor()->GetDataPointer())[0], 12);
+  EXPECT_THROW(second->GetItem(10), EKXDIndexOutOfBounds);  // element 5 of the block is no item of it
+  second->SetItem(8, 42);
+  EXPECT_EQ(block[3], 42);
+  EXPECT_EQ(first->GetItem(1), 11);
+
+  IntArrayRef slice = second->SliceFromToT(8, 9);
+  EXPECT_EQ(slice->GetItem(9), 14);
+  EXPECT_EQ(static_cast<int32_t*>(slice->GetAccessor()->GetDataPointer())[0], 42);
+  second.reset();
+  EXPECT_EQ(slice->GetItem(8), 42);
+  EXPECT_EQ(slice->GetItem(9), 14);
+  block[4] = 0;
+  EXPECT_EQ(slice->GetItem(9), 14);  // the slice holds a copy of its range now
+
+  first->SetLength(3);
+  EXPECT_EQ(first->GetItem(1), 11);
+  EXPECT_EQ(first->GetItem(2), 0);
+  first->SetItem(0, 7);
+  EXPECT_EQ(block[0], 10);
+  EXPECT_EQ(block[2], 12);
+
+  ComPtr<IntArray> empty(new IntArray(block, 6, 0, 3));
+  EXPECT_EQ(empty->GetLength(), 0);
+  EXPECT_EQ(empty->GetDataPointer(), nullptr);
+  EXPECT_THROW(IntArray(block, 5, 2, 0), EKXDIndexOutOfBounds);
+  EXPECT_THROW(IntArray(block, -1, 1, 0), EKXDIndexOutOfBounds);
+  EXPECT_THROW(IntArray(block, 0, -1, 0), EKXDNegativeLength);
+}
+
 TEST(ExplicitArray, ItemAccessThroughInterfacesIsBoundsChecked) {
   auto root = CountingRoot(0, 10);
   IntArrayRef slice = root->SliceFromToT(3, 5);

@@ -129,6 +129,28 @@ TEST(KXArray, UnsetArraysTakeTheShapeOfZeroFilledOnes) {
     EXPECT_THROW(TKXArray::CreateUnset(TKXVarType(code), 1, 0), EKXAUnsupportedData) << code;
 }
 
+TEST(KXArray, ShortenKeepsTheFirstElementsInPlace) {
+  for (const TKXVarType type : {vtBool16, vtUInt8, vtIndex32, vtIndex64, vtFloat64, vtSection64}) {
+    ComPtr<IArrayNew> array = TKXArray::CreateUnset(type, 8, 3);
+    const int32_t size = array->GetElementSize();
+    auto* data = static_cast<uint8_t*>(array->GetDataPointer());
+    for (int32_t k = 0; k < 8 * size; ++k) data[k] = uint8_t(k + 1);
+    TKXArray::Shorten(array.get(), 5);
+    EXPECT_EQ(array->GetLow(), 3) << type;
+    EXPECT_EQ(array->GetHigh(), 7) << type;
+    EXPECT_EQ(array->GetDataPointer(), data) << type;
+    for (int32_t k = 0; k < 5 * size; ++k) EXPECT_EQ(data[k], uint8_t(k + 1)) << type;
+    EXPECT_THROW(TKXArray::Shorten(array.get(), 6), EKXAUnsupportedData) << type;
+    EXPECT_THROW(TKXArray::Shorten(array.get(), -1), EKXAUnsupportedData) << type;
+    TKXArray::Shorten(array.get(), 0);
+    EXPECT_EQ(array->GetLength(), 0) << type;
+  }
+  const ComPtr<IArrayNew> root = TKXArray::Create(vtInt32, 4, 0);
+  EXPECT_THROW(TKXArray::Shorten(root->Slice(0, 2).get(), 1), EKXAUnsupportedData);
+  EXPECT_THROW(TKXArray::Shorten(TKXArray::Create(vtIKXArray, 2, 0).get(), 1), EKXAUnsupportedData);
+  EXPECT_THROW(TKXArray::Shorten(nullptr, 0), EKXAUnsupportedData);
+}
+
 // Storage an unset array wrote into and gave back must come out zero-filled for the next
 // zero-filled array: small blocks go back to the heap, blocks of many megabytes are kept.
 TEST(KXArray, ZeroFilledArraysGetNoValuesOfEarlierArrays) {

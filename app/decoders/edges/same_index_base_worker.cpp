@@ -153,26 +153,28 @@ size_t FillCommonLevels(const TCacheSameIndexBase& AEntry, const TSameIndexPosit
   }
 }
 
-// Two lines of one value size (the clock and data of a bus) merged and filled in one pass: each
-// common position is written with both lines' levels as the merge passes it. AUsed gets each
-// line's positions used.
-template <size_t kSize>
-void MergeTwoLinesSized(const TCacheSameIndexBase* ALines, int64_t AEnd, TSameIndexPositions& ACommon,
-                        TSameIndexLevels* ALevels, size_t* AUsed) {
+// Whether the lines are merged by MergeTwoLines: two lines of plain values of one size (the clock
+// and data of a bus), whose levels are copied as bytes.
+bool MergesTwoLines(const std::vector<TCacheSameIndexBase>& ACache) {
+  if (ACache.size() != 2 || ACache[0].InputBuffer.ElementSize != ACache[1].InputBuffer.ElementSize) return false;
+  for (const TCacheSameIndexBase& line : ACache)
+    if (line.InputBuffer.ElementType < vtBool8 || line.InputBuffer.ElementType > vtSectionFloat64) return false;
+  const int32_t size = ACache[0].InputBuffer.ElementSize;
+  return size == 1 || size == 2 || size == 4 || size == 8;
+}
+
+// The two lines merged and filled in one pass, each common position written with both lines'
+// levels as the merge passes it, into room for AUsed[0] + AUsed[1] positions (each line's count
+// of positions up to the range's end); the count of common positions.
+template <size_t kSize, class P>
+size_t MergeTwoLinesSized(const TCacheSameIndexBase* ALines, const size_t* AUsed, P* common, uint8_t* outA,
+                          uint8_t* outB) {
   const TLineLevelSource sa(ALines[0]), sb(ALines[1]);
-  const std::vector<int64_t>& pa = ALines[0].InputBuffer.Positions;
-  const std::vector<int64_t>& pb = ALines[1].InputBuffer.Positions;
-  const size_t na = CountUpTo(pa, AEnd), nb = CountUpTo(pb, AEnd);
-  ACommon.resize(na + nb);
-  ALevels[0].resize((na + nb) * kSize);
-  ALevels[1].resize((na + nb) * kSize);
+  const size_t na = AUsed[0], nb = AUsed[1];
   // Everything the loops read is in locals and the held levels are values: every byte written
   // could alias memory, which would otherwise be read again at each position.
-  const int64_t* const a = pa.data();
-  const int64_t* const b = pb.data();
-  int64_t* const common = ACommon.data();
-  uint8_t* const outA = ALevels[0].data();
-  uint8_t* const outB = ALevels[1].data();
+  const int64_t* const a = ALines[0].InputBuffer.Positions.data();
+  const int64_t* const b = ALines[1].InputBuffer.Positions.data();
   const uint8_t* const valuesA = sa.At(0);
   const uint8_t* const valuesB = sb.At(0);
   const size_t stepA = sa.Step(), stepB = sb.Step();
@@ -181,7 +183,7 @@ void MergeTwoLinesSized(const TCacheSameIndexBase* ALines, int64_t AEnd, TSameIn
   std::memcpy(levelB.data(), sb.Before(), kSize);
   size_t n = 0, i = 0, k = 0;
   const auto put = [&](int64_t position) {
-    common[n] = position;
+    common[n] = P(position);
     std::memcpy(outA + n * kSize, levelA.data(), kSize);
     std::memcpy(outB + n * kSize, levelB.data(), kSize);
     ++n;
@@ -220,11 +222,17 @@ void MergeTwoLinesSized(const TCacheSameIndexBase* ALines, int64_t AEnd, TSameIn
     takeB();
     put(b[k]);
   }
-  ACommon.resize(n);
-  ALevels[0].resize(n * kSize);
-  ALevels[1].resize(n * kSize);
-  AUsed[0] = na;
-  AUsed[1] = nb;
+  return n;
+}
+
+template <class P>
+size_t MergeTwoLines(const TCacheSameIndexBase* ALines, const size_t* AUsed, P* common, uint8_t* outA, uint8_t* outB) {
+  switch (ALines[0].InputBuffer.ElementSize) {
+    case 1: return MergeTwoLinesSized<1>(ALines, AUsed, common, outA, outB);
+    case 2: return MergeTwoLinesSized<2>(ALines, AUsed, common, outA, outB);
+    case 4: return MergeTwoLinesSized<4>(ALines, AUsed, common, outA, outB);
+    default: return MergeTwoLinesSized<8>(ALines, AUsed, common, outA, outB);
+  }
 }
 
 // The union of every line's positions up to AEnd and each line's level at each of them;
@@ -232,15 +240,6 @@ void MergeTwoLinesSized(const TCacheSameIndexBase* ALines, int64_t AEnd, TSameIn
 void MergeCommonLines(const std::vector<TCacheSameIndexBase>& ACache, int64_t AEnd, TSameIndexPositions& ACommon,
                       std::vector<TSameIndexLevels>& ALevels, std::vector<size_t>& AUsed) {
   AUsed.assign(ACache.size(), 0);
-  if (ACache.size() == 2 && ACache[0].InputBuffer.ElementSize == ACache[1].InputBuffer.ElementSize) {
-    switch (ACache[0].InputBuffer.ElementSize) {
-      case 1: return MergeTwoLinesSized<1>(ACache.data(), AEnd, ACommon, ALevels.data(), AUsed.data());
-      case 2: return MergeTwoLinesSized<2>(ACache.data(), AEnd, ACommon, ALevels.data(), AUsed.data());
-      case 4: return MergeTwoLinesSized<4>(ACache.data(), AEnd, ACommon, ALevels.data(), AUsed.data());
-      case 8: return MergeTwoLinesSized<8>(ACache.data(), AEnd, ACommon, ALevels.data(), AUsed.data());
-      default: break;
-    }
-  }
   MergeCommonPositions(ACache, AEnd, ACommon);
   for (size_t i = 0; i < ACache.size(); ++i) AUsed[i] = FillCommonLevels(ACache[i], ACommon, ALevels[i]);
 }
@@ -356,10 +355,46 @@ void TWorkerSameIndexBase::DoProcess() {
   FBegin = begin;
 
   // The merge: every common position takes each line's level at its last change at or before it.
+  // Two lines are merged straight into the output arrays, made long enough for every position
+  // and shortened to the common ones; more lines go through buffers.
   const int64_t low = FLastHigh + 1;
-  TSameIndexPositions& common = FCommonPositions;
-  std::vector<size_t> read;
-  MergeCommonLines(FCache, end, common, FCommonValues, read);
+  const TKXVarType positionType = common32 ? vtIndex32 : vtIndex64;
+  const bool twoLines = MergesTwoLines(FCache);
+  std::vector<size_t> read(FCache.size(), 0);
+  std::vector<ComPtr<IArrayNew>> outputs(FCache.size());
+  ComPtr<IArrayNew> commonArray;
+  int64_t produced = 0;
+  if (twoLines) {
+    for (size_t i = 0; i < 2; ++i) read[i] = CountUpTo(FCache[i].InputBuffer.Positions, end);
+    const int32_t room = data_arrays::CheckedCount(int64_t(read[0] + read[1]));
+    commonArray = TKXArray::CreateUnset(positionType, room, low);
+    for (size_t i = 0; i < 2; ++i) outputs[i] = TKXArray::CreateUnset(FCache[i].InputBuffer.ElementType, room, low);
+    if (room > 0) {
+      const data_arrays::TArrayData out(commonArray.get()), outA(outputs[0].get()), outB(outputs[1].get());
+      auto* const a = static_cast<uint8_t*>(outA.Pointer());
+      auto* const b = static_cast<uint8_t*>(outB.Pointer());
+      produced = int64_t(common32 ? MergeTwoLines(FCache.data(), read.data(), out.As<int32_t>(), a, b)
+                                  : MergeTwoLines(FCache.data(), read.data(), out.As<int64_t>(), a, b));
+    }
+    TKXArray::Shorten(commonArray.get(), int32_t(produced));
+    for (size_t i = 0; i < 2; ++i) TKXArray::Shorten(outputs[i].get(), int32_t(produced));
+  } else {
+    TSameIndexPositions& common = FCommonPositions;
+    MergeCommonLines(FCache, end, common, FCommonValues, read);
+    produced = int64_t(common.size());
+    if (common32) {
+      commonArray = TKXArray::CreateUnset(vtIndex32, data_arrays::CheckedCount(produced), low);
+      if (produced > 0) {
+        const data_arrays::TArrayData narrow(commonArray.get());
+        std::copy(common.begin(), common.end(), narrow.As<int32_t>());
+      }
+    } else {
+      commonArray = TKXArray::CreateOfRaw(vtIndex64, common.data(), data_arrays::CheckedCount(produced), low);
+    }
+    for (size_t i = 0; i < FCache.size(); ++i)
+      outputs[i] = TKXArray::CreateOfRaw(FCache[i].InputBuffer.ElementType, FCommonValues[i].data(),
+                                         data_arrays::CheckedCount(produced), low);
+  }
 
   bool streamEnds = false;
   for (size_t i = 0; i < FCache.size(); ++i) {
@@ -385,21 +420,10 @@ void TWorkerSameIndexBase::DoProcess() {
     if (end + 1 <= FRootBase->GetArray()->GetHigh())
       FRootBase = CropDataFromTo(FRootBase, end + 1, FRootBase->GetArray()->GetHigh(), 1, 0, 0);
   }
-  const int64_t produced = int64_t(common.size());
   const TKXDataPtr section =
       CreateSectionData(begin, end, rootPart ? rootPart : FRootBase, kDataContinuous | partFlags, 0, 0);
   FBegin = end + 1;
 
-  ComPtr<IArrayNew> commonArray;
-  if (common32) {
-    commonArray = TKXArray::CreateUnset(vtIndex32, data_arrays::CheckedCount(produced), low);
-    if (produced > 0) {
-      const data_arrays::TArrayData narrow(commonArray.get());
-      std::copy(common.begin(), common.end(), narrow.As<int32_t>());
-    }
-  } else {
-    commonArray = TKXArray::CreateOfRaw(vtIndex64, common.data(), data_arrays::CheckedCount(produced), low);
-  }
   const ComPtr<IKXDataFactory> baseFactory = CreateDataFactory(nullptr);
   baseFactory->SetArray(commonArray);
   baseFactory->SetBase(section);
@@ -410,8 +434,7 @@ void TWorkerSameIndexBase::DoProcess() {
     TCacheSameIndexBase& entry = FCache[i];
     const TCacheSameIndexBase::TInputBuffer& buffer = entry.InputBuffer;
     const ComPtr<IKXDataFactory> factory = CreateDataFactory(buffer.Template, true);
-    const ComPtr<IArrayNew> values = TKXArray::CreateOfRaw(buffer.ElementType, FCommonValues[i].data(),
-                                                           data_arrays::CheckedCount(produced), low);
+    const ComPtr<IArrayNew>& values = outputs[i];
     factory->SetExplicit(true);
     factory->SetImplicit(false);
     factory->SetArray(values);

@@ -2,6 +2,7 @@
 
 #include "decoders/edges/time_base_parts.h"
 
+#include "arrays/explicit_array.h"
 #include "arrays/kx_array.h"
 #include "arrays/record_arrays.h"
 #include "arrays/bus_flags.h"
@@ -12,7 +13,9 @@
 #include "data/empty_data.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
+#include <type_traits>
 #include <utility>
 
 namespace {
@@ -32,6 +35,22 @@ uint32_t SpecialAddressFlag(uint8_t b) {
 
 float SpeedOf(float periodSamples, double delta) {
   return float(1.0 / (double(periodSamples) * delta));
+}
+
+// A block holding a copy of AItems, reinterpreted as T (of the same size).
+template <class T, class S>
+TKxValues<T> BlockOf(const std::vector<S>& AItems) {
+  static_assert(sizeof(T) == sizeof(S) && std::is_trivially_copyable_v<T>);
+  TKxValues<T> block = TKxValues<T>::Unset(int64_t(AItems.size()));
+  if (!AItems.empty()) std::memcpy(static_cast<void*>(block.Data()), AItems.data(), AItems.size() * sizeof(S));
+  return block;
+}
+
+// An array over ACount elements of ABlock from AFirst on; an empty one holds no block.
+template <class T>
+ComPtr<IArrayNew> RangeOf(const TKxValues<T>& ABlock, int64_t AFirst, int64_t ACount) {
+  if (ACount == 0) return ComPtr<IArrayNew>(static_cast<IArrayNew*>(new TArrayNew<T>(TKxValues<T>(), 0)));
+  return ComPtr<IArrayNew>(static_cast<IArrayNew*>(new TArrayNew<T>(ABlock, AFirst, ACount, 0)));
 }
 
 }  // namespace
@@ -153,7 +172,11 @@ void TWorkerEdgesToI2C::DoProcess() {
   // The messages are collected first and their arrays sized for them: a part holds far fewer
   // messages than edges.
   std::vector<TI2CMessage> found;
-  std::vector<ComPtr<IArrayNew>> foundBytes;  // each message's data and acknowledge arrays
+  // The part's data bytes and acknowledge bits, message after message, and each message's
+  // counts of them: the messages' arrays are ranges of one block of each.
+  std::vector<uint8_t> partData;
+  std::vector<int16_t> partAck;
+  std::vector<std::pair<int64_t, int64_t>> byteCounts;
   std::vector<TSection64> ranges;
   const double delta = linear->GetDelta();
 
@@ -163,20 +186,16 @@ void TWorkerEdgesToI2C::DoProcess() {
     TI2CMessage m{};
     m.wAddress = c.wAddress;
     m.dwFlags = c.dwFlags;
-    ComPtr<IArrayNew> data =
-        TKXArray::CreateOfRaw(vtUInt8, c.byarData.data(), data_arrays::CheckedCount(int64_t(c.byarData.size())), 0);
-    ComPtr<IArrayNew> ack =
-        TKXArray::CreateOfRaw(vtBool16, c.barAck.data(), data_arrays::CheckedCount(int64_t(c.barAck.size())), 0);
-    m.Data = data.get();
-    m.Ack = ack.get();
+    partData.insert(partData.end(), c.byarData.begin(), c.byarData.end());
+    partAck.insert(partAck.end(), c.barAck.begin(), c.barAck.end());
+    byteCounts.emplace_back(data_arrays::CheckedCount(int64_t(c.byarData.size())),
+                            data_arrays::CheckedCount(int64_t(c.barAck.size())));
     if (c.nAverageDiv >= 1) {
       m.rClockSpeedMin = SpeedOf(c.rClockMin, delta);
       m.rClockSpeedMax = SpeedOf(c.rClockMax, delta);
       m.rClockSpeedAverage = SpeedOf(c.rClockAverage / float(c.nAverageDiv), delta);
     }
     found.push_back(m);
-    foundBytes.push_back(std::move(data));
-    foundBytes.push_back(std::move(ack));
     ranges.push_back({c.nMessageBegin, end});
   };
 
@@ -296,10 +315,26 @@ void TWorkerEdgesToI2C::DoProcess() {
   const ComPtr<IArrayNew> sections = TKXArray::Create(is32 ? vtSection32 : vtSection64, int32_t(count + 1), low);
   const ComPtr<TKXArrayI2CMessage> messages(new TKXArrayI2CMessage(count + 1, low));
   if (count > 0) {
-    // The records are moved in as bytes: the references found holds pass to the array.
+    // One allocation per message array instead of a block of its own each: a message holds a
+    // few bytes, and its arrays are made and freed by the thousand.
+    const TKxValues<uint8_t> dataBlock = BlockOf<uint8_t>(partData);
+    const TKxValues<TWordBool> ackBlock = BlockOf<TWordBool>(partAck);
+    std::vector<ComPtr<IArrayNew>> bytes;  // each message's data and acknowledge arrays
+    bytes.reserve(2 * found.size());
+    int64_t dataAt = 0, ackAt = 0;
+    for (size_t k = 0; k < found.size(); ++k) {
+      const auto [dataCount, ackCount] = byteCounts[k];
+      bytes.push_back(RangeOf(dataBlock, dataAt, dataCount));
+      bytes.push_back(RangeOf(ackBlock, ackAt, ackCount));
+      found[k].Data = bytes[2 * k].get();
+      found[k].Ack = bytes[2 * k + 1].get();
+      dataAt += dataCount;
+      ackAt += ackCount;
+    }
+    // The records are moved in as bytes: the references the arrays' holders took pass to them.
     const data_arrays::TArrayData out(messages.get());
     std::copy(found.begin(), found.end(), out.As<TI2CMessage>());
-    for (ComPtr<IArrayNew>& bytes : foundBytes) bytes.detach();
+    for (ComPtr<IArrayNew>& array : bytes) array.detach();
   }
   {
     const data_arrays::TArrayData out(sections.get());
