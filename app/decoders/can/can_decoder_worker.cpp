@@ -153,13 +153,10 @@ void TWorkerCANDecoder::DetectLevelsOf(const TKXDataPtr& AInput) {
 // The stages after splitting run on each frame's runs in plain memory: a frame is a complete
 // record of its own for them, so their kernels give what the stages give as workers on one data
 // set per frame, without building those sets. The records lie on the sections of their frames.
-void TWorkerCANDecoder::DoProcess() {
-  TKXDataPtr x = GetInput(0);
-  if (FAutoDetectLevels && !FLevelsAutoDetected) DetectLevelsOf(x);
-  const TKXDataPtr runs = FWorkerDetectLevels->Process(x);
-  if (!runs) return;
+TKXDataPtr TWorkerCANDecoder::FramesOf(const TKXDataPtr& runs) {
+  if (!runs) return nullptr;
   const TSectionGroups split = FWorkerSplitSections->SplitRuns(runs);
-  if (!split.Emit) return;
+  if (!split.Emit) return nullptr;
   const TKXDataPtr& joined = split.Joined;
   const ComPtr<IArrayNew> joinedRuns = joined->GetArray();
   const int64_t frames = int64_t(split.Groups.size());
@@ -194,6 +191,21 @@ void TWorkerCANDecoder::DoProcess() {
     }
     if (base) result->SetBase(FrameSections(ranges, split.Low, base, split.Flags));
   }
-  GetOutput(0) = result;
   FWorkerSplitSections->GroupsEmitted(split, runs->GetFlags());
+  return result;
+}
+
+TKXDataPtr TWorkerCANDecoder::FindRuns(const TKXDataPtr& AInput) {
+  if (FAutoDetectLevels && !FLevelsAutoDetected) DetectLevelsOf(AInput);
+  return FWorkerDetectLevels->Process(AInput);
+}
+
+void TWorkerCANDecoder::DoProcess() { GetOutput(0) = FramesOf(FindRuns(GetInput(0))); }
+
+TKXDataList TWorkerCANDecoder::PrepareLines(const TKXDataList& ALines) {
+  return {FindRuns(ALines.empty() ? nullptr : ALines[0])};
+}
+
+TKXDataPtr TWorkerCANDecoder::DecodePrepared(const TKXDataList& APrepared) {
+  return FramesOf(APrepared.empty() ? nullptr : APrepared[0]);
 }

@@ -5,6 +5,7 @@
 // found from the first data of every stream.
 
 #include "objectmodel/items/published_class.h"
+#include "workers/staged_decoder.h"
 #include "workers/worker_base.h"
 
 class TWorkerDetectLevels;
@@ -13,7 +14,7 @@ class TWorkerSectionToBitsReSync;
 class TWorkerDestuffBits;
 class TWorkerDecodeBitsCAN;
 
-class TWorkerCANDecoder : public TKXDataWorkerSISO, public TPublishedObject {
+class TWorkerCANDecoder : public TKXDataWorkerSISO, public TPublishedObject, public IStagedDecoder {
  public:
   TWorkerCANDecoder();
   ~TWorkerCANDecoder() override;
@@ -36,12 +37,18 @@ class TWorkerCANDecoder : public TKXDataWorkerSISO, public TPublishedObject {
   TKXDataPtr GetEmptyResult() override;
   void InvalidateCache() override;
 
+  // The line's runs, levels found and applied as Process does; then the frames of those runs.
+  TKXDataList PrepareLines(const TKXDataList& ALines) override;
+  TKXDataPtr DecodePrepared(const TKXDataList& APrepared) override;
+
  protected:
   void DoProcess() override;
   void DoPropertyChanged(const QString&) override {}
 
  private:
   void DetectLevelsOf(const TKXDataPtr& AInput);
+  TKXDataPtr FindRuns(const TKXDataPtr& AInput);
+  TKXDataPtr FramesOf(const TKXDataPtr& runs);
 
   bool FAutoDetectLevels = false;
   bool FLevelsAutoDetected = false;

@@ -1,6 +1,7 @@
 // Decoders in two stages: each line's edges or runs found up to three parts ahead of their
 // decoding give, part by part, what the decoder's Process gives.
 
+#include "decoders/can/can_decoder_worker.h"
 #include "decoders/i2c/i2c_decoder_worker.h"
 #include "decoders/spi/bits_to_word_worker.h"
 #include "decoders/spi/spi_worker.h"
@@ -45,17 +46,16 @@ std::vector<int64_t> Cuts(int64_t ATotal, int64_t AFirst, int64_t AStep) {
 template <class TRecord>
 std::vector<std::string> ElementsOf(const TKXDataPtr& AOut) {
   std::vector<std::string> elements = RecordsOf<TRecord>(AOut);
-  if (AOut)
+  if (AOut && AOut->GetBase())
     for (const TSection64& s : Sections(AOut->GetBase())) elements.push_back(std::to_string(s.nBegin) + ".." + std::to_string(s.nEnd));
   return elements;
 }
 
-TKXDataPtr Whole(TWorkerSerialDecoder& AWorker, const TKXDataList& ALines) { return AWorker.Process(ALines[0]); }
+TKXDataPtr Whole(TKXDataWorkerSISO& AWorker, const TKXDataList& ALines) { return AWorker.Process(ALines[0]); }
 TKXDataPtr Whole(TKXDataWorkerMISO& AWorker, const TKXDataList& ALines) { return AWorker.Process(ALines); }
 
 template <class TRecord, class TWorker>
-void ExpectTheStagesGiveWhatProcessGives(const std::vector<TKXDataList>& AParts,
-                                         void (*AConfigure)(TWorker&) = [](TWorker&) {}) {
+void ExpectTheStagesGiveWhatProcessGives(const std::vector<TKXDataList>& AParts, void (*AConfigure)(TWorker&)) {
   const ComPtr<TWorker> whole = NewData<TWorker>(), staged = NewData<TWorker>();
   AConfigure(*whole);
   AConfigure(*staged);
@@ -76,6 +76,19 @@ void ExpectTheStagesGiveWhatProcessGives(const std::vector<TKXDataList>& AParts,
   EXPECT_EQ(got, expected);
 }
 
+// ALines lines of the capture's samples on a probe, streamed in parts cut in several ways.
+template <class TRecord, class TWorker>
+void ExpectTheStagesGiveWhatProcessGives(const std::vector<uint8_t>& ASamples, int32_t ALines, const TProbe& AProbe,
+                                         double ADelta, void (*AConfigure)(TWorker&) = [](TWorker&) {}) {
+  TKXDataList lines;
+  for (int32_t bit = 0; bit < ALines; ++bit) lines.push_back(ProbedLine(ASamples, bit, AProbe, ADelta));
+  const int64_t total = int64_t(ASamples.size());
+  for (const auto& [first, step] : kCutsEvery) {
+    SCOPED_TRACE(testing::Message() << "cuts from " << first << " every " << step);
+    ExpectTheStagesGiveWhatProcessGives<TRecord, TWorker>(PartsOf(lines, Cuts(total, first, step)), AConfigure);
+  }
+}
+
 TProbe NoisyProbe() {
   TProbe probe;
   probe.Noise = 0.033;
@@ -86,36 +99,32 @@ TProbe NoisyProbe() {
 // Automatic levels and baud rate, found from the first parts of a noisy line.
 TEST(StagedDecoders, SerialWordsOfAStreamCutAnywhere) {
   const TUartCapture capture = RandomUartCapture(11, 60000, 25, {}, 8, true);
-  const TKXDataList line{ProbedLine(capture.Samples, 0, NoisyProbe())};
-  const int64_t total = int64_t(capture.Samples.size());
-  for (const auto& [first, step] : kCutsEvery) {
-    SCOPED_TRACE(testing::Message() << "cuts from " << first << " every " << step);
-    ExpectTheStagesGiveWhatProcessGives<TUARTMessage, TWorkerSerialDecoder>(PartsOf(line, Cuts(total, first, step)));
-  }
+  ExpectTheStagesGiveWhatProcessGives<TUARTMessage, TWorkerSerialDecoder>(capture.Samples, 1, NoisyProbe(), 1e-6);
 }
 
 TEST(StagedDecoders, I2CMessagesOfAStreamCutAnywhere) {
   const TI2CCapture capture = RandomI2CCapture(3, 60000, 40, false);
-  const TProbe probe = NoisyProbe();
-  const TKXDataList lines{ProbedLine(capture.Samples, 0, probe), ProbedLine(capture.Samples, 1, probe)};
-  const int64_t total = int64_t(capture.Samples.size());
-  for (const auto& [first, step] : kCutsEvery) {
-    SCOPED_TRACE(testing::Message() << "cuts from " << first << " every " << step);
-    ExpectTheStagesGiveWhatProcessGives<TI2CMessage, TWorkerI2CDecoder>(PartsOf(lines, Cuts(total, first, step)));
-  }
+  ExpectTheStagesGiveWhatProcessGives<TI2CMessage, TWorkerI2CDecoder>(capture.Samples, 2, NoisyProbe(), 1e-6);
+}
+
+// Frames run on across the parts.
+TEST(StagedDecoders, CANFramesOfAStreamCutAnywhere) {
+  std::mt19937 random(21);
+  const TCanCapture capture = GenerateCanCapture(RandomCanFrames(random, 40), 20);
+  // The capture is 1 where the bus is recessive; the differential voltage is 2 V dominant.
+  std::vector<uint8_t> dominant;
+  for (uint8_t s : capture.Samples) dominant.push_back(s ? 0 : 1);
+  TProbe probe = NoisyProbe();
+  probe.High = 2;
+  ExpectTheStagesGiveWhatProcessGives<TCANMessage, TWorkerCANDecoder>(dominant, 1, probe, 1e-7,
+                                                                     [](TWorkerCANDecoder& w) { w.SetBitRate(500000); });
 }
 
 // Words run on across the parts, as the decoder tool streams them.
 TEST(StagedDecoders, SPIWordsOfAStreamCutAnywhere) {
   const TSpiCapture capture = RandomSpiCapture(5, 60000, 20, TSpiFormat{});
-  const TProbe probe = NoisyProbe();
-  const TKXDataList lines{ProbedLine(capture.Samples, 0, probe), ProbedLine(capture.Samples, 1, probe)};
-  const int64_t total = int64_t(capture.Samples.size());
-  for (const auto& [first, step] : kCutsEvery) {
-    SCOPED_TRACE(testing::Message() << "cuts from " << first << " every " << step);
-    ExpectTheStagesGiveWhatProcessGives<TSPIMessage, TWorkerSPI>(
-        PartsOf(lines, Cuts(total, first, step)), [](TWorkerSPI& w) { w.WordBuilder()->SetCarryAcrossParts(true); });
-  }
+  ExpectTheStagesGiveWhatProcessGives<TSPIMessage, TWorkerSPI>(
+      capture.Samples, 2, NoisyProbe(), 1e-6, [](TWorkerSPI& w) { w.WordBuilder()->SetCarryAcrossParts(true); });
 }
 
 }  // namespace

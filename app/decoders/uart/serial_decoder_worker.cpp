@@ -216,16 +216,10 @@ TKXDataPtr TWorkerSerialDecoder::FrameRuns(TKXDataPtr ASections) {
 
 void TWorkerSerialDecoder::DoProcess() { GetOutput(0) = FrameRuns(FindRuns(GetInput(0))); }
 
-// Each stage starts a stream afresh as Process does for the whole decoder; the workers inside
-// it do so themselves.
 TKXDataList TWorkerSerialDecoder::PrepareLines(const TKXDataList& ALines) {
-  const TKXDataPtr input = ALines.empty() ? nullptr : ALines[0];
-  if (input && !(input->GetFlags() & kDataContinuation)) FLevelsAutoDetected = FSenseDetected = false;
-  return {FindRuns(input)};
+  return {FindRuns(ALines.empty() ? nullptr : ALines[0])};
 }
 
 TKXDataPtr TWorkerSerialDecoder::DecodePrepared(const TKXDataList& APrepared) {
-  const TKXDataPtr runs = APrepared.empty() ? nullptr : APrepared[0];
-  if (runs && !(runs->GetFlags() & kDataContinuation)) FBaudrateAutoDetected = false;
-  return FrameRuns(runs);
+  return FrameRuns(APrepared.empty() ? nullptr : APrepared[0]);
 }
