@@ -495,14 +495,10 @@ const uint8_t* TCapture::Frames(int64_t from, int64_t count) const {
 
 std::unique_ptr<TCapture> TCapture::SecondReader() const {
   if (!Source || !Source->ReadsConcurrently()) return nullptr;
-  auto second = std::make_unique<TCapture>();
-  second->SampleRate = SampleRate;
-  second->ChannelCount = ChannelCount;
-  second->SampleCount = SampleCount;
-  second->Analog = Analog;
-  second->Source = Source;
-  second->FrameSize = FrameSize;
-  second->AnalogFormat = AnalogFormat;
+  auto second = std::make_unique<TCapture>(*this);
+  second->FPart = {};
+  second->FPartFrom = -1;
+  second->FPartCount = 0;
   return second;
 }
 

@@ -20,6 +20,9 @@ class ECaptureError : public std::runtime_error {
 class TCapture {
  public:
   TCapture();
+  // A copy reads the same frames (SecondReader).
+  TCapture(const TCapture&) = default;
+  TCapture& operator=(const TCapture&) = delete;
   ~TCapture();
   double SampleRate = 0;
   int32_t ChannelCount = 0;
