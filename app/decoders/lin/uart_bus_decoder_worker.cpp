@@ -48,3 +48,12 @@ void TWorkerUARTBusDecoder::DoProcess() {
   const TKXDataPtr words = FWorkerSerialDecoder->Process(GetInput(0));
   GetOutput(0) = words ? FAssembler->Process(words) : nullptr;
 }
+
+TKXDataList TWorkerUARTBusDecoder::PrepareLines(const TKXDataList& ALines) {
+  return FWorkerSerialDecoder->PrepareLines(ALines);
+}
+
+TKXDataPtr TWorkerUARTBusDecoder::DecodePrepared(const TKXDataList& APrepared) {
+  const TKXDataPtr words = FWorkerSerialDecoder->DecodePrepared(APrepared);
+  return words ? FAssembler->Process(words) : nullptr;
+}

@@ -4,11 +4,12 @@
 // the bus lines are idle high, which the UART chain calls inverted.
 
 #include "objectmodel/items/published_class.h"
+#include "workers/staged_decoder.h"
 #include "workers/worker_base.h"
 
 class TWorkerSerialDecoder;
 
-class TWorkerUARTBusDecoder : public TKXDataWorkerSISO, public TPublishedObject {
+class TWorkerUARTBusDecoder : public TKXDataWorkerSISO, public TPublishedObject, public IStagedDecoder {
  public:
   ~TWorkerUARTBusDecoder() override;
   // The four level settings; the bus decoders extend it.
@@ -28,6 +29,10 @@ class TWorkerUARTBusDecoder : public TKXDataWorkerSISO, public TPublishedObject 
 
   TKXDataPtr GetEmptyResult() override;
   void InvalidateCache() override;
+
+  // The UART chain's stages; the frames of its words come with the second.
+  TKXDataList PrepareLines(const TKXDataList& ALines) override;
+  TKXDataPtr DecodePrepared(const TKXDataList& APrepared) override;
 
  protected:
   explicit TWorkerUARTBusDecoder(ComPtr<TKXDataWorkerSISO> AAssembler);

@@ -3,6 +3,7 @@
 
 #include "decoders/can/can_decoder_worker.h"
 #include "decoders/i2c/i2c_decoder_worker.h"
+#include "decoders/lin/lin_decoder_worker.h"
 #include "decoders/spi/bits_to_word_worker.h"
 #include "decoders/spi/spi_worker.h"
 #include "decoders/uart/serial_decoder_worker.h"
@@ -12,6 +13,7 @@
 
 #include "i2c_capture_generator.h"
 #include "spi_capture_generator.h"
+#include "uart_bus_capture_generator.h"
 #include "uart_capture_generator.h"
 
 #include <gtest/gtest.h>
@@ -100,6 +102,15 @@ TProbe NoisyProbe() {
 TEST(StagedDecoders, SerialWordsOfAStreamCutAnywhere) {
   const TUartCapture capture = RandomUartCapture(11, 60000, 25, {}, 8, true);
   ExpectTheStagesGiveWhatProcessGives<TUARTMessage, TWorkerSerialDecoder>(capture.Samples, 1, NoisyProbe(), 1e-6);
+}
+
+// LIN frames of the UART chain's words, at 19200 Bd on a 12 V bus.
+TEST(StagedDecoders, LINFramesOfAStreamCutAnywhere) {
+  const TLinCapture capture = RandomLinCapture(4, 60, 1e6 / 19200, true, TLinFault::None);
+  TProbe probe = NoisyProbe();
+  probe.High = 12;
+  probe.FullScale = 20;
+  ExpectTheStagesGiveWhatProcessGives<TLINMessage, TWorkerLINDecoder>(capture.Samples, 1, probe, 1e-6);
 }
 
 TEST(StagedDecoders, I2CMessagesOfAStreamCutAnywhere) {
