@@ -20,6 +20,7 @@ constexpr uint16_t kControlBits = 0x84;
 }  // namespace
 
 CombiDetectCMIQV5::CombiDetectCMIQV5(std::shared_ptr<AbstractFX> controller) : controller_(std::move(controller)) {
+  const std::lock_guard lock(mutex_);
   configuration_ = controller_->i2cReadRegister16(kExpanderBus, kConfigurationRegister);
   output_ = controller_->i2cReadRegister16(kExpanderBus, kOutputRegister);
   controller_->i2cWrite3(kExpanderBus, kPolarityRegister, 0);
@@ -46,10 +47,34 @@ void CombiDetectCMIQV5::writeConfiguration(uint16_t value) {
   }
 }
 
-bool CombiDetectCMIQV5::getState() { return (output_ & kControlBits) == kControlBits; }
+void CombiDetectCMIQV5::setOutputBit(uint16_t bit, bool set) {
+  const std::lock_guard lock(mutex_);
+  writeOutput(withBit(output_, bit, set));
+}
+
+bool CombiDetectCMIQV5::isOutputBitHigh(uint8_t index) const {
+  const std::lock_guard lock(mutex_);
+  return index <= 2 && (output_ & (8u << index)) != 0;
+}
+
+uint16_t CombiDetectCMIQV5::getOutputWord() const {
+  const std::lock_guard lock(mutex_);
+  return output_;
+}
+
+uint16_t CombiDetectCMIQV5::getConfigurationWord() const {
+  const std::lock_guard lock(mutex_);
+  return configuration_;
+}
+
+bool CombiDetectCMIQV5::getState() {
+  const std::lock_guard lock(mutex_);
+  return (output_ & kControlBits) == kControlBits;
+}
 
 bool CombiDetectCMIQV5::getLine(uint8_t line) {
   if (line > 1) return false;
+  const std::lock_guard lock(mutex_);
   writeConfiguration(withBit(configuration_, kLineBits[line], true));
   try {
     return (controller_->i2cReadRegister16(kExpanderBus, kInputRegister) & kLineBits[line]) != 0;
@@ -59,6 +84,7 @@ bool CombiDetectCMIQV5::getLine(uint8_t line) {
 }
 
 void CombiDetectCMIQV5::setEnabled(bool enabled) {
+  const std::lock_guard lock(mutex_);
   if (enabled) {
     writeOutput(output_ | kControlBits);
   } else if ((output_ & kControlBits) != 0) {
@@ -68,12 +94,14 @@ void CombiDetectCMIQV5::setEnabled(bool enabled) {
 
 void CombiDetectCMIQV5::setLine(uint8_t line, bool level) {
   if (line > 1) return;
+  const std::lock_guard lock(mutex_);
   writeConfiguration(withBit(configuration_, kLineBits[line], false));
   writeOutput(withBit(output_, kLineBits[line], level));
 }
 
 void CombiDetectCMIQV5::setIndexedBit(uint8_t index, bool clear) {
   if (index > 2) return;
+  const std::lock_guard lock(mutex_);
   writeOutput(withBit(output_, static_cast<uint16_t>(8u << index), !clear));
 }
 

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 
 #include "hardware/combi_detect.h"
 
@@ -25,28 +26,33 @@ class CombiDetectCMIQV5 final : public AbstractCombiDetect {
   void setLine(uint8_t line, bool level) override;
 
   // Each clears its bit for true and sets it for false.
-  void setClockOutputBit(bool clear) { writeOutput(withBit(output_, 0x40, !clear)); }
-  void setCableOptionBit(bool clear) { writeOutput(withBit(output_, 0x02, !clear)); }
-  void setLinkBit(bool clear) { writeOutput(withBit(output_, 0x10, !clear)); }
+  void setClockOutputBit(bool clear) { setOutputBit(0x40, !clear); }
+  void setCableOptionBit(bool clear) { setOutputBit(0x02, !clear); }
+  void setLinkBit(bool clear) { setOutputBit(0x10, !clear); }
   // Bit 8, 16 or 32 for index 0, 1 or 2; a larger index does nothing.
   void setIndexedBit(uint8_t index, bool clear);
   // Bit 8, 16 or 32 of the cached output word; false for another index.
-  bool isOutputBitHigh(uint8_t index) const { return index <= 2 && (output_ & (8u << index)) != 0; }
+  bool isOutputBitHigh(uint8_t index) const;
   // Input bit 0x400 or 0x800 as read now; false for another index or a bus error.
   bool readInputBit(uint8_t index);
 
-  uint16_t getOutputWord() const { return output_; }
-  uint16_t getConfigurationWord() const { return configuration_; }
+  uint16_t getOutputWord() const;
+  uint16_t getConfigurationWord() const;
 
  private:
   static uint16_t withBit(uint16_t word, uint16_t bit, bool set) {
     return static_cast<uint16_t>(set ? word | bit : word & ~bit);
   }
-  // Each writes only a changed value and keeps it only when the bus took it.
+  void setOutputBit(uint16_t bit, bool set);
+  // Each writes only a changed value and keeps it only when the bus took it; the caller holds
+  // mutex_.
   void writeOutput(uint16_t value);
   void writeConfiguration(uint16_t value);
 
   std::shared_ptr<AbstractFX> controller_;
+  // The device list's thread builds cabled chains while a measurement starts on the caller's:
+  // both change the expander's words.
+  mutable std::mutex mutex_;
   uint16_t configuration_ = 0;  // bit set = input
   uint16_t output_ = 0;
 };
