@@ -493,7 +493,7 @@ const uint8_t* TCapture::Frames(int64_t from, int64_t count) const {
   return FPart.data();
 }
 
-std::unique_ptr<TCapture> TCapture::SecondReader() const {
+std::unique_ptr<TCapture> TCapture::AnotherReader() const {
   if (!Source || !Source->ReadsConcurrently()) return nullptr;
   auto second = std::make_unique<TCapture>(*this);
   second->FPart = {};

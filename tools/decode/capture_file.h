@@ -20,7 +20,7 @@ class ECaptureError : public std::runtime_error {
 class TCapture {
  public:
   TCapture();
-  // A copy reads the same frames (SecondReader).
+  // A copy reads the same frames (AnotherReader).
   TCapture(const TCapture&) = default;
   TCapture& operator=(const TCapture&) = delete;
   ~TCapture();
@@ -35,7 +35,7 @@ class TCapture {
   void AnalogChannel(int32_t channel, int64_t from, int64_t count, bool invert, float* out) const;
   // The same capture with a part of its own, for reading other parts on another thread; null
   // where its frames cannot be read by two threads at once.
-  std::unique_ptr<TCapture> SecondReader() const;
+  std::unique_ptr<TCapture> AnotherReader() const;
 
   // What the readers set up: frames of FrameSize bytes, one a sample, that Source reads, and for
   // analog captures how a channel's bytes in a frame give its value.

@@ -29,6 +29,7 @@ constexpr int64_t kLongestPart = int64_t(1) << 30;
 // Without --chunk the capture streams through the chain in parts of this many samples, so that
 // memory stays bounded and the parts stay in the caches; the chains give what one record gives.
 constexpr int64_t kStreamPart = int64_t(1) << 17;
+constexpr int kReadersWithProcessorsToSpare = 3;
 
 // The processors this process may run on.
 int ProcessorsToRunOn() {
@@ -200,10 +201,17 @@ int Run(const TArguments& args) {
     };
   };
   stages.Reads.push_back(reader(capture.get()));
-  // Reading a part takes about as long as decoding it: with processors to spare, a second
-  // reader keeps the chain from waiting for parts.
-  const std::unique_ptr<TCapture> secondCapture = ProcessorsToRunOn() >= 4 ? capture->SecondReader() : nullptr;
-  if (secondCapture) stages.Reads.push_back(reader(secondCapture.get()));
+  // Reading a part, the file's bytes copied and its channel taken out of them, takes longer than
+  // either stage of a chain spends on it: with processors to spare, three readers keep the chain
+  // from waiting for parts.
+  std::vector<std::unique_ptr<TCapture>> otherReaders;
+  const int readers = ProcessorsToRunOn() >= 4 ? kReadersWithProcessorsToSpare : 1;
+  for (int k = 1; k < readers; ++k) {
+    std::unique_ptr<TCapture> other = capture->AnotherReader();
+    if (!other) break;
+    stages.Reads.push_back(reader(other.get()));
+    otherReaders.push_back(std::move(other));
+  }
   TElementPrinter printer(*chain, capture->SampleRate, args.Json, args.Time);
   stages.Print = [&printer](const TKXDataPtr& result) { printer.Print(result); };
   const int64_t total = capture->SampleCount;

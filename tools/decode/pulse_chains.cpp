@@ -16,6 +16,7 @@
 #include "data/data_flags.h"
 #include "data/array_services.h"
 #include "processing/pulse/edge_detection_worker.h"
+#include "workers/staged_decoder.h"
 
 #include <cmath>
 #include <memory>
@@ -87,8 +88,8 @@ void SentFields(IArrayNew* AElements, int64_t i, TElementFields& f) {
 
 // --- PWM ---
 
-// The edge detector and the duty cycle per period behind it.
-class TToolDutyCycleChain : public TKXDataWorkerSISO {
+// The edge detector and the duty cycle per period behind it; in stages, the edges are the first.
+class TToolDutyCycleChain : public TKXDataWorkerSISO, public IStagedDecoder {
  public:
   TToolDutyCycleChain() : Edges(NewData<TWorkerDetectEdges>()), Duty(NewData<TWorkerEdgesToDutyCycle>()) {}
   void InvalidateCache() override {
@@ -98,14 +99,18 @@ class TToolDutyCycleChain : public TKXDataWorkerSISO {
   }
   TKXDataPtr GetEmptyResult() override { return Duty->GetEmptyResult(); }
 
+  TKXDataList PrepareLines(const TKXDataList& ALines) override {
+    return {Edges->Process(ALines.empty() ? nullptr : ALines[0])};
+  }
+  TKXDataPtr DecodePrepared(const TKXDataList& APrepared) override {
+    return APrepared.empty() || !APrepared[0] ? nullptr : Duty->Process(APrepared[0]);
+  }
+
   ComPtr<TWorkerDetectEdges> Edges;
   ComPtr<TWorkerEdgesToDutyCycle> Duty;
 
  protected:
-  void DoProcess() override {
-    const TKXDataPtr edges = Edges->Process(GetInput(0));
-    GetOutput(0) = edges ? Duty->Process(edges) : nullptr;
-  }
+  void DoProcess() override { GetOutput(0) = DecodePrepared(PrepareLines({GetInput(0)})); }
 };
 
 ComPtr<TKXDataWorkerSISO> CreatePwmChain(const TChainSetup& ASetup) {
