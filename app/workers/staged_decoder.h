@@ -16,6 +16,16 @@ class IStagedDecoder {
   // The decoded elements of what PrepareLines gave for a part.
   virtual TKXDataPtr DecodePrepared(const TKXDataList& APrepared) = 0;
 
+  // The first stage as steps, which a caller may run a part apart as it runs the two stages:
+  // step 0 takes a part's lines, each next step what the one before gave for that part, and the
+  // last gives what PrepareLines gives. The steps share no state either. One step, PrepareLines,
+  // unless a decoder splits it.
+  virtual int32_t PrepareStepCount() const { return 1; }
+  virtual TKXDataList PrepareStep(int32_t AStep, const TKXDataList& AIn) {
+    (void)AStep;
+    return PrepareLines(AIn);
+  }
+
  protected:
   ~IStagedDecoder() = default;
 };

@@ -38,13 +38,15 @@ int ProcessorsToRunOn() {
   return sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : 1;
 }
 
-// A decoder in two stages finds its lines' edges a part ahead, on a thread of its own, which
-// takes that work off the decoding thread.
+// A decoder in two stages finds its lines' edges a part ahead, on a thread of its own (one a
+// step where the stage has several), which takes that work off the decoding thread.
 template <class TWorker>
 void TakeStages(const ComPtr<TWorker>& AWorker, TPartStages& AStages) {
   IStagedDecoder* const staged = dynamic_cast<IStagedDecoder*>(AWorker.get());
   if (!staged) return;
-  AStages.Prepare = [AWorker, staged](const TPartSets& lines) { return staged->PrepareLines(lines); };
+  AStages.Prepare.clear();
+  for (int32_t step = 0; step < staged->PrepareStepCount(); ++step)
+    AStages.Prepare.push_back([AWorker, staged, step](const TPartSets& in) { return staged->PrepareStep(step, in); });
   AStages.Decode = [AWorker, staged](const TPartSets& prepared) { return TPartSets{staged->DecodePrepared(prepared)}; };
 }
 
@@ -202,8 +204,8 @@ int Run(const TArguments& args) {
   };
   stages.Reads.push_back(reader(capture.get()));
   // Reading a part, the file's bytes copied and its channel taken out of them, takes longer than
-  // either stage of a chain spends on it: with processors to spare, three readers keep the chain
-  // from waiting for parts.
+  // either stage of most chains spends on it: with processors to spare, three readers keep the
+  // chain from waiting for parts.
   std::vector<std::unique_ptr<TCapture>> otherReaders;
   const int readers = ProcessorsToRunOn() >= 4 ? kReadersWithProcessorsToSpare : 1;
   for (int k = 1; k < readers; ++k) {

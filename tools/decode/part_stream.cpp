@@ -149,14 +149,15 @@ class TReadParts {
   size_t FNext = 0;
 };
 
-// Prepares the parts in stream order; a failure, read or its own, is handed on in its place and
-// ends the handoff.
-void PrepareParts(const TPartStages& AStages, TReadParts& AIn, THandoff<TReadPart>& AOut) {
+// Takes the parts in stream order through one step of the first stage; a failure, read or its
+// own, is handed on in its place and ends the handoff.
+template <class TParts>
+void PrepareParts(const std::function<TPartSets(const TPartSets&)>& AStep, TParts& AIn, THandoff<TReadPart>& AOut) {
   TReadPart part;
   while (AIn.Take(part)) {
     if (!part.Failure) {
       try {
-        part.Lines = AStages.Prepare(part.Lines);
+        part.Lines = AStep(part.Lines);
       } catch (...) {
         part.Lines.clear();
         part.Failure = std::current_exception();
@@ -175,34 +176,41 @@ void StreamParts(int64_t ATotal, int64_t APart, const TPartStages& AStages) {
   // A capture of one part has nothing to overlap: threads would only cost their start.
   if (ATotal <= APart) {
     TPartSets lines = AStages.Reads[0](0, ATotal, PartFlags(0, ATotal, ATotal));
-    if (AStages.Prepare) lines = AStages.Prepare(lines);
+    for (const auto& step : AStages.Prepare) lines = step(lines);
     for (const TKXDataPtr& result : AStages.Decode(lines)) AStages.Print(result);
     return;
   }
   const int64_t parts = (ATotal + APart - 1) / APart;
   const size_t readers = size_t(std::min<int64_t>(int64_t(AStages.Reads.size()), parts));
   TReadParts read(readers);
-  THandoff<TReadPart> prepared(kReadAhead);
+  std::deque<THandoff<TReadPart>> prepared;
+  for (size_t k = 0; k < AStages.Prepare.size(); ++k) prepared.emplace_back(kReadAhead);
   THandoff<TPartSets> toPrint(kPrintBehind);
   TSpentResults spent;
   std::exception_ptr decodeFailure, printFailure;
   std::vector<std::thread> threads;
   const auto stopAndJoin = [&] {
     read.Close();
-    prepared.Close();
+    for (THandoff<TReadPart>& h : prepared) h.Close();
     toPrint.End();
     for (std::thread& t : threads) t.join();
   };
   try {
     for (size_t k = 0; k < readers; ++k)
       threads.emplace_back([&, k] { ReadParts(ATotal, APart, int64_t(k), int64_t(readers), AStages.Reads[k], read.Reader(k)); });
-    if (AStages.Prepare) threads.emplace_back([&] { PrepareParts(AStages, read, prepared); });
+    for (size_t k = 0; k < prepared.size(); ++k)
+      threads.emplace_back([&, k] {
+        if (k == 0)
+          PrepareParts(AStages.Prepare[k], read, prepared[k]);
+        else
+          PrepareParts(AStages.Prepare[k], prepared[k - 1], prepared[k]);
+      });
     threads.emplace_back([&] { PrintParts(AStages, toPrint, spent, printFailure); });
   } catch (...) {
     stopAndJoin();
     throw;
   }
-  const auto next = [&](TReadPart& part) { return AStages.Prepare ? prepared.Take(part) : read.Take(part); };
+  const auto next = [&](TReadPart& part) { return prepared.empty() ? read.Take(part) : prepared.back().Take(part); };
   TReadPart part;
   while (next(part)) {
     if (part.Failure) {

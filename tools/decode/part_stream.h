@@ -1,7 +1,7 @@
 #pragma once
 // A capture streams through a decoder chain in stages on threads of their own: the next parts
 // are read, by one reader or several side by side, while one decodes; a chain's first stage may
-// prepare them a part ahead; and a part's elements are printed, and let go of, while the parts
+// prepare them a part ahead, in one step or several; and a part's elements are printed, and let go of, while the parts
 // after it decode. Parts are prepared and decoded in order, the decoding on the calling thread, so
 // a chain sees the stream as it would in one loop, and the output is the same.
 
@@ -19,9 +19,9 @@ struct TPartStages {
   // At least one. With n of them, the k-th reads parts k, k + n, k + 2n ... on a thread of its
   // own, beside the others.
   std::vector<TPartRead> Reads;
-  // Optional: the first stage of the chain, which the part's lines go through, in stream order,
-  // on a thread of its own before they are decoded.
-  std::function<TPartSets(const TPartSets& ALines)> Prepare;
+  // Optional: the first stage of the chain, in steps which the part's lines go through one after
+  // the other, in stream order, each on a thread of its own, before they are decoded.
+  std::vector<std::function<TPartSets(const TPartSets& ALines)>> Prepare;
   // The chain's results of one part's lines (after Prepare).
   std::function<TPartSets(const TPartSets& ALines)> Decode;
   std::function<void(const TKXDataPtr& AResult)> Print;

@@ -6,6 +6,7 @@
 #include "processing/pulse/edge_detection_worker.h"
 
 #include <cmath>
+#include <stdexcept>
 
 namespace {
 
@@ -129,10 +130,13 @@ void TWorkerI2CDecoder::DoProcess() {
   GetOutput(0) = DecodeEdges(CommonEdges(edges[0], edges[1]));
 }
 
-TKXDataList TWorkerI2CDecoder::PrepareLines(const TKXDataList& ALines) {
-  TKXDataPtr edges[2];
-  for (size_t i = 0; i < 2 && i < ALines.size(); ++i) edges[i] = FindEdges(int32_t(i), ALines[i]);
-  return CommonEdges(edges[0], edges[1]);
+TKXDataList TWorkerI2CDecoder::PrepareLines(const TKXDataList& ALines) { return PrepareStep(1, PrepareStep(0, ALines)); }
+
+TKXDataList TWorkerI2CDecoder::PrepareStep(int32_t AStep, const TKXDataList& AIn) {
+  const auto line = [&](size_t i) { return i < AIn.size() ? AIn[i] : nullptr; };
+  if (AStep == 0) return {FindEdges(0, line(0)), FindEdges(1, line(1))};
+  if (AStep == 1) return CommonEdges(line(0), line(1));
+  throw std::out_of_range("the I2C decoder's first stage has two steps");
 }
 
 TKXDataPtr TWorkerI2CDecoder::DecodePrepared(const TKXDataList& APrepared) {

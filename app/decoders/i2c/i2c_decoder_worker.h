@@ -34,9 +34,12 @@ class TWorkerI2CDecoder : public TKXDataWorkerMISO, public TPublishedObject, pub
   TKXDataPtr GetEmptyResult() override;
 
   // Both lines' edges on a common index base, levels found as Process finds them; then the
-  // messages of those edges.
+  // messages of those edges. The first stage in two steps: each line's edges, then their merge
+  // on the common index base.
   TKXDataList PrepareLines(const TKXDataList& ALines) override;
   TKXDataPtr DecodePrepared(const TKXDataList& APrepared) override;
+  int32_t PrepareStepCount() const override { return 2; }
+  TKXDataList PrepareStep(int32_t AStep, const TKXDataList& AIn) override;
 
  protected:
   void DoProcess() override;

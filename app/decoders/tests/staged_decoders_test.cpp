@@ -1,5 +1,6 @@
 // Decoders in two stages: each line's edges or runs found up to three parts ahead of their
-// decoding give, part by part, what the decoder's Process gives.
+// decoding, each step of that stage three parts ahead of the next, give, part by part, what the
+// decoder's Process gives.
 
 #include "decoders/can/can_decoder_worker.h"
 #include "decoders/i2c/i2c_decoder_worker.h"
@@ -67,12 +68,19 @@ void ExpectTheStagesGiveWhatProcessGives(const std::vector<TKXDataList>& AParts,
     expected.push_back(ElementsOf<TRecord>(Whole(*whole, part)));
     elements += expected.back().size();
   }
-  std::deque<TKXDataList> prepared;
-  size_t next = 0;
+  // Step j of the first stage runs up to (steps - j) * kAhead parts ahead of the decoding.
+  const size_t steps = size_t(staged->PrepareStepCount());
+  std::vector<std::deque<TKXDataList>> prepared(steps);
+  std::vector<size_t> next(steps, 0);
   for (size_t k = 0; k < AParts.size(); ++k) {
-    for (; next < AParts.size() && next <= k + kAhead; ++next) prepared.push_back(staged->PrepareLines(AParts[next]));
-    got.push_back(ElementsOf<TRecord>(staged->DecodePrepared(prepared.front())));
-    prepared.pop_front();
+    for (size_t j = 0; j < steps; ++j)
+      for (; next[j] < AParts.size() && next[j] <= k + (steps - j) * kAhead; ++next[j]) {
+        TKXDataList in = j == 0 ? AParts[next[j]] : prepared[j - 1].front();
+        if (j > 0) prepared[j - 1].pop_front();
+        prepared[j].push_back(staged->PrepareStep(int32_t(j), in));
+      }
+    got.push_back(ElementsOf<TRecord>(staged->DecodePrepared(prepared.back().front())));
+    prepared.back().pop_front();
   }
   EXPECT_GT(elements, 20u);
   EXPECT_EQ(got, expected);

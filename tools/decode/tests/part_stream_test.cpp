@@ -13,21 +13,23 @@
 
 namespace {
 
-// How a stream is run: by how many readers, with or without a preparing stage.
+// How a stream is run: by how many readers, and in how many steps of a preparing stage.
 struct TStreamShape {
   size_t Readers = 1;
-  bool Prepared = false;
+  size_t PrepareSteps = 0;
 };
-const TStreamShape kShapes[] = {{1, false}, {2, false}, {3, true}, {1, true}};
+const TStreamShape kShapes[] = {{1, 0}, {2, 0}, {3, 1}, {1, 1}, {3, 2}, {1, 3}};
 
 // A stream whose parts are data sets made by the reading stage and passed on by the others; it
-// records each part's samples and flags as read, the order in which the parts were prepared and,
-// in print order, what was printed. A stage named in FailingStage raises at part FailAt.
+// records each part's samples and flags as read, the order in which each step prepared the parts
+// and, in print order, what was printed. A stage named in FailingStage raises at part FailAt, in
+// step FailingStep where it is the preparing one.
 struct TRecordedStream {
   enum class EStage { None, Read, Prepare, Decode, Print };
   TStreamShape Shape;
   EStage FailingStage = EStage::None;
   int64_t FailAt = -1;
+  size_t FailingStep = 0;
 
   std::mutex Mutex;
   int64_t Part = 1;
@@ -35,7 +37,7 @@ struct TRecordedStream {
   std::map<int64_t, uint32_t> Flags;
   // Held, so that no later part takes the address of one let go of.
   std::map<int64_t, TKXDataPtr> ReadSets;
-  std::vector<int64_t> PreparedParts;
+  std::vector<std::vector<int64_t>> PreparedParts;
   std::vector<IKXDataSet*> Printed;
   std::thread::id DecodingThread;
   bool DecodedOffTheCallingThread = false, PreparedOnTheCallingThread = false;
@@ -60,15 +62,17 @@ struct TRecordedStream {
       return TPartSets{data};
     };
     s.Reads.assign(Shape.Readers, read);
-    if (Shape.Prepared)
-      s.Prepare = [this](const TPartSets& lines) {
+    PreparedParts.assign(Shape.PrepareSteps, {});
+    for (size_t step = 0; step < Shape.PrepareSteps; ++step)
+      s.Prepare.push_back([this, step](const TPartSets& lines) {
         const std::lock_guard lock(Mutex);
         const int64_t part = PartOf(lines[0]);
         if (std::this_thread::get_id() == DecodingThread) PreparedOnTheCallingThread = true;
-        if (FailingStage == EStage::Prepare && part == FailAt) throw std::length_error("unpreparable part");
-        PreparedParts.push_back(part);
+        if (FailingStage == EStage::Prepare && step == FailingStep && part == FailAt)
+          throw std::length_error("unpreparable part");
+        PreparedParts[step].push_back(part);
         return lines;
-      };
+      });
     s.Decode = [this](const TPartSets& lines) {
       if (std::this_thread::get_id() != DecodingThread) DecodedOffTheCallingThread = true;
       const std::lock_guard lock(Mutex);
@@ -102,7 +106,7 @@ struct TRecordedStream {
 };
 
 std::string ShapeText(const TStreamShape& AShape) {
-  return std::to_string(AShape.Readers) + (AShape.Prepared ? " readers, prepared" : " readers");
+  return std::to_string(AShape.Readers) + " readers, " + std::to_string(AShape.PrepareSteps) + " preparing steps";
 }
 
 TEST(PartStream, PrintsEveryPartInOrderWithItsRangeAndFlags) {
@@ -129,7 +133,7 @@ TEST(PartStream, PrintsEveryPartInOrderWithItsRangeAndFlags) {
       EXPECT_EQ(read, c.Parts);
       EXPECT_EQ(s.Printed, s.FirstReadSets(int64_t(s.ReadSets.size())));
       EXPECT_FALSE(s.DecodedOffTheCallingThread);
-      if (shape.Prepared) EXPECT_EQ(s.PreparedParts, s.FirstParts(int64_t(c.Parts.size())));
+      for (const std::vector<int64_t>& prepared : s.PreparedParts) EXPECT_EQ(prepared, s.FirstParts(int64_t(c.Parts.size())));
       for (const auto& [part, flags] : s.Flags) {
         EXPECT_EQ((flags & kDataContinuation) != 0, part > 0) << "part " << part;
         EXPECT_EQ((flags & kDataFinal) != 0, part + 1 == int64_t(s.Flags.size())) << "part " << part;
@@ -146,10 +150,8 @@ TEST(PartStream, LongStreamsKeepTheirOrderAcrossTheThreads) {
     ASSERT_EQ(s.ReadSets.size(), 5000u);
     EXPECT_EQ(s.Printed, s.FirstReadSets(5000));
     EXPECT_FALSE(s.DecodedOffTheCallingThread);
-    if (shape.Prepared) {
-      EXPECT_EQ(s.PreparedParts, s.FirstParts(5000));
-      EXPECT_FALSE(s.PreparedOnTheCallingThread);
-    }
+    for (const std::vector<int64_t>& prepared : s.PreparedParts) EXPECT_EQ(prepared, s.FirstParts(5000));
+    EXPECT_FALSE(s.PreparedOnTheCallingThread);
   }
 }
 
@@ -158,30 +160,34 @@ TEST(PartStream, LongStreamsKeepTheirOrderAcrossTheThreads) {
 TEST(PartStream, AFailureEndsTheStreamAfterEverythingBeforeItIsPrinted) {
   using EStage = TRecordedStream::EStage;
   for (const TStreamShape& shape : kShapes)
-    for (const EStage stage : {EStage::Read, EStage::Prepare, EStage::Decode, EStage::Print}) {
-      if (stage == EStage::Prepare && !shape.Prepared) continue;
-      for (const int64_t failAt : {int64_t(0), int64_t(1), int64_t(37), int64_t(199)}) {
-        SCOPED_TRACE(testing::Message() << ShapeText(shape) << ", stage " << int(stage) << ", part " << failAt);
-        TRecordedStream s;
-        s.Shape = shape;
-        s.FailingStage = stage;
-        s.FailAt = failAt;
-        try {
-          s.Run(200, 1);
-          ADD_FAILURE() << "no failure came out";
-        } catch (const std::out_of_range&) {
-          EXPECT_EQ(stage, EStage::Read);
-        } catch (const std::length_error&) {
-          EXPECT_EQ(stage, EStage::Prepare);
-        } catch (const std::invalid_argument&) {
-          EXPECT_EQ(stage, EStage::Decode);
-        } catch (const std::runtime_error&) {
-          EXPECT_EQ(stage, EStage::Print);
+    for (const EStage stage : {EStage::Read, EStage::Prepare, EStage::Decode, EStage::Print})
+      for (size_t step = 0; step < (stage == EStage::Prepare ? shape.PrepareSteps : 1); ++step)
+        for (const int64_t failAt : {int64_t(0), int64_t(1), int64_t(37), int64_t(199)}) {
+          SCOPED_TRACE(testing::Message() << ShapeText(shape) << ", stage " << int(stage) << ", step " << step << ", part "
+                                          << failAt);
+          TRecordedStream s;
+          s.Shape = shape;
+          s.FailingStage = stage;
+          s.FailingStep = step;
+          s.FailAt = failAt;
+          try {
+            s.Run(200, 1);
+            ADD_FAILURE() << "no failure came out";
+          } catch (const std::out_of_range&) {
+            EXPECT_EQ(stage, EStage::Read);
+          } catch (const std::length_error&) {
+            EXPECT_EQ(stage, EStage::Prepare);
+          } catch (const std::invalid_argument&) {
+            EXPECT_EQ(stage, EStage::Decode);
+          } catch (const std::runtime_error&) {
+            EXPECT_EQ(stage, EStage::Print);
+          }
+          EXPECT_EQ(s.Printed, s.FirstReadSets(failAt));
+          EXPECT_EQ(s.Printed.size(), size_t(failAt));
+          // No later step saw the failing part.
+          for (size_t later = step + 1; stage == EStage::Prepare && later < shape.PrepareSteps; ++later)
+            EXPECT_LE(s.PreparedParts[later].size(), size_t(failAt));
         }
-        EXPECT_EQ(s.Printed, s.FirstReadSets(failAt));
-        EXPECT_EQ(s.Printed.size(), size_t(failAt));
-      }
-    }
 }
 
 TEST(PartStream, AFailureOfTheOnlyPartComesOut) {
