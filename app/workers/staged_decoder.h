@@ -21,10 +21,7 @@ class IStagedDecoder {
   // last gives what PrepareLines gives. The steps share no state either. One step, PrepareLines,
   // unless a decoder splits it.
   virtual int32_t PrepareStepCount() const { return 1; }
-  virtual TKXDataList PrepareStep(int32_t AStep, const TKXDataList& AIn) {
-    (void)AStep;
-    return PrepareLines(AIn);
-  }
+  virtual TKXDataList PrepareStep(int32_t /*AStep*/, const TKXDataList& AIn) { return PrepareLines(AIn); }
 
  protected:
   ~IStagedDecoder() = default;

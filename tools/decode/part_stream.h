@@ -1,9 +1,10 @@
 #pragma once
 // A capture streams through a decoder chain in stages on threads of their own: the next parts
 // are read, by one reader or several side by side, while one decodes; a chain's first stage may
-// prepare them a part ahead, in one step or several; and a part's elements are printed, and let go of, while the parts
-// after it decode. Parts are prepared and decoded in order, the decoding on the calling thread, so
-// a chain sees the stream as it would in one loop, and the output is the same.
+// prepare them a part ahead, in one step or several; and a part's elements are printed, and let
+// go of, while the parts after it decode. Parts are prepared and decoded in order, the decoding on
+// the calling thread, so a chain sees the stream as it would in one loop, and the output is the
+// same.
 
 #include "data/kx_data.h"
 
