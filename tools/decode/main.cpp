@@ -38,13 +38,12 @@ int ProcessorsToRunOn() {
   return sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : 1;
 }
 
-// A decoder in two stages finds its lines' edges a part ahead, on a thread of its own (one a
-// step where the stage has several), which takes that work off the decoding thread.
+// A decoder in two stages finds its lines' edges a part ahead, on a thread of its own (a thread
+// for each step where that stage has several), which takes that work off the decoding thread.
 template <class TWorker>
 void TakeStages(const ComPtr<TWorker>& AWorker, TPartStages& AStages) {
   IStagedDecoder* const staged = dynamic_cast<IStagedDecoder*>(AWorker.get());
   if (!staged) return;
-  AStages.Prepare.clear();
   for (int32_t step = 0; step < staged->PrepareStepCount(); ++step)
     AStages.Prepare.push_back([AWorker, staged, step](const TPartSets& in) { return staged->PrepareStep(step, in); });
   AStages.Decode = [AWorker, staged](const TPartSets& prepared) { return TPartSets{staged->DecodePrepared(prepared)}; };

@@ -101,8 +101,7 @@ void CombiDetectCMIQV5::setLine(uint8_t line, bool level) {
 
 void CombiDetectCMIQV5::setIndexedBit(uint8_t index, bool clear) {
   if (index > 2) return;
-  const std::lock_guard lock(mutex_);
-  writeOutput(withBit(output_, static_cast<uint16_t>(8u << index), !clear));
+  setOutputBit(static_cast<uint16_t>(8u << index), !clear);
 }
 
 bool CombiDetectCMIQV5::readInputBit(uint8_t index) {
