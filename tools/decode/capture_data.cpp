@@ -8,6 +8,8 @@
 #include "data/data_factory.h"
 #include "data/empty_data.h"
 
+#include <algorithm>
+
 TKXDataPtr CaptureTimeAxis(const TCapture& ACapture) {
   const auto axis = CreateDataFactory(nullptr);
   axis->SetStart(0);
@@ -16,20 +18,33 @@ TKXDataPtr CaptureTimeAxis(const TCapture& ACapture) {
   return axis->Build();
 }
 
-TKXDataPtr CapturePart(const TCapture& ACapture, int32_t AChannel, bool AInvert, const TKXDataPtr& AAxis,
-                       int64_t AFrom, int64_t ACount, uint32_t AFlags) {
+namespace {
+
+constexpr int64_t kLeadingPiece = int64_t(1) << 17;
+
+// The channel's samples read APiece frames at a time.
+TKXDataPtr ReadSamples(const TCapture& ACapture, int32_t AChannel, bool AInvert, const TKXDataPtr& AAxis,
+                       int64_t AFrom, int64_t ACount, uint32_t AFlags, int64_t APiece) {
   const auto data = NewData<TKXDataRanged>();
   ComPtr<IArrayNew> samples;
+  const auto readInPieces = [&](auto* out, auto read) {
+    for (int64_t done = 0; done < ACount; done += APiece)
+      read(AFrom + done, std::min(APiece, ACount - done), out + done);
+  };
   if (ACapture.Analog) {
     samples = TKXArray::CreateUnset(vtFloat32, data_arrays::CheckedCount(ACount), AFrom);
     const data_arrays::TArrayData out(samples.get());
-    ACapture.AnalogChannel(AChannel, AFrom, ACount, AInvert, out.As<float>());
+    readInPieces(out.As<float>(), [&](int64_t from, int64_t count, float* to) {
+      ACapture.AnalogChannel(AChannel, from, count, AInvert, to);
+    });
     data->SetMin(-1);
     data->SetMax(1);
   } else {
     samples = TKXArray::CreateUnset(vtUInt8, data_arrays::CheckedCount(ACount), AFrom);
     const data_arrays::TArrayData out(samples.get());
-    ACapture.LogicChannel(AChannel, AFrom, ACount, AInvert, out.As<uint8_t>());
+    readInPieces(out.As<uint8_t>(), [&](int64_t from, int64_t count, uint8_t* to) {
+      ACapture.LogicChannel(AChannel, from, count, AInvert, to);
+    });
     data->SetMin(0);
     data->SetMax(1);
   }
@@ -37,4 +52,17 @@ TKXDataPtr CapturePart(const TCapture& ACapture, int32_t AChannel, bool AInvert,
   data->SetBase(CropDataFromTo(AAxis, AFrom, AFrom + ACount - 1, 1, 0, 0));
   data->SetFlags(AFlags | kDataContinuous);
   return data;
+}
+
+}  // namespace
+
+// In one piece: the channels of a part share the frames read for the first of them.
+TKXDataPtr CapturePart(const TCapture& ACapture, int32_t AChannel, bool AInvert, const TKXDataPtr& AAxis,
+                       int64_t AFrom, int64_t ACount, uint32_t AFlags) {
+  return ReadSamples(ACapture, AChannel, AInvert, AAxis, AFrom, ACount, AFlags, std::max<int64_t>(ACount, 1));
+}
+
+TKXDataPtr CaptureLeadingSamples(const TCapture& ACapture, int32_t AChannel, bool AInvert, const TKXDataPtr& AAxis,
+                                 int64_t ACount, uint32_t AFlags) {
+  return ReadSamples(ACapture, AChannel, AInvert, AAxis, 0, ACount, AFlags, kLeadingPiece);
 }

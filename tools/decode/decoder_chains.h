@@ -15,9 +15,14 @@ class IArrayNew;
 
 using TDecoderOptions = std::map<std::string, std::string>;
 
+class ILeadingLevels;
+
 struct TChainSetup {
   bool LogicInput = false;  // 0/1 samples: fixed levels unless the options give others
   TDecoderOptions Options;
+  // Gives a decoder that finds its levels the leading samples of its lines. The tool hands it the
+  // workers it creates; a chain that keeps its worker inside a line decoder hands it that one.
+  std::function<void(ILeadingLevels&)> TakeLeadingLevels;
 };
 
 // One part of each line in, one result set per output out.

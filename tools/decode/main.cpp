@@ -8,6 +8,8 @@
 #include "element_printer.h"
 #include "part_stream.h"
 
+#include "decoders/levels/two_level_search.h"
+#include "workers/leading_levels.h"
 #include "workers/staged_decoder.h"
 
 #include <malloc.h>
@@ -30,6 +32,8 @@ constexpr int64_t kLongestPart = int64_t(1) << 30;
 // memory stays bounded and the parts stay in the caches; the chains give what one record gives.
 constexpr int64_t kStreamPart = int64_t(1) << 17;
 constexpr int kReadersWithProcessorsToSpare = 3;
+// The level search's second stretch; a longer one would hold more than the stream's memory.
+constexpr int64_t kLongestLeadingStretch = kLevelSearchFirstStretch * kLevelSearchStretchGrowth;
 
 // The processors this process may run on.
 int ProcessorsToRunOn() {
@@ -47,6 +51,31 @@ void TakeStages(const ComPtr<TWorker>& AWorker, TPartStages& AStages) {
   for (int32_t step = 0; step < staged->PrepareStepCount(); ++step)
     AStages.Prepare.push_back([AWorker, staged, step](const TPartSets& in) { return staged->PrepareStep(step, in); });
   AStages.Decode = [AWorker, staged](const TPartSets& prepared) { return TPartSets{staged->DecodePrepared(prepared)}; };
+}
+
+// A decoder that finds its levels from the samples takes each line's from the leading stretch that
+// the whole record's level search looks at (a longer one where the first shows no levels): a
+// stream in parts then switches at the levels the whole record in one part switches at.
+void TakeLeadingLevels(ILeadingLevels& ADecoder, const TCapture& ACapture, const std::vector<int32_t>& AChannels,
+                       bool AInvert, const TKXDataPtr& AAxis) {
+  const int64_t total = ACapture.SampleCount;
+  if (total <= 0) return;
+  for (int32_t line = 0; line < int32_t(AChannels.size()); ++line)
+    for (int64_t stretch = kLevelSearchFirstStretch; ADecoder.AwaitsLevels(line);
+         stretch *= kLevelSearchStretchGrowth) {
+      const int64_t count = std::min(stretch, total);
+      const bool whole = count == total;
+      ADecoder.TakeLeadingSamples(
+          line, CaptureLeadingSamples(ACapture, AChannels[size_t(line)], AInvert, AAxis, count, whole ? kDataFinal : 0),
+          whole);
+      if (whole || stretch >= kLongestLeadingStretch) break;
+    }
+}
+
+template <class TWorker>
+void TakeLeadingLevelsOf(const ComPtr<TWorker>& AWorker, const TChainSetup& ASetup) {
+  ILeadingLevels* const leading = dynamic_cast<ILeadingLevels*>(AWorker.get());
+  if (leading && ASetup.TakeLeadingLevels) ASetup.TakeLeadingLevels(*leading);
 }
 
 const char* const kUsage =
@@ -163,7 +192,6 @@ int Run(const TArguments& args) {
                    capture->ChannelCount);
       return kExitFailure;
     }
-  const int32_t channel = lines[0].second;
   setup.LogicInput = !capture->Analog;
   // A transceiver's receive line is low while the bus is dominant; the chain takes dominant high.
   bool logicInvert = chain->InvertLogicByDefault;
@@ -172,22 +200,24 @@ int Run(const TArguments& args) {
   const bool invert = polarity.empty() ? !capture->Analog && logicInvert : polarity == "dominant-low";
   const TKXDataPtr timeAxis = CaptureTimeAxis(*capture);
   std::vector<int32_t> channels;
+  for (const auto& line : lines) channels.push_back(line.second);
   // A single line's decoder takes the tool's polarity; the others take their lines as they are.
-  bool invertLines = false;
+  const bool invertLines = !chain->CreateLines && !chain->CreateTwoLines && invert;
+  setup.TakeLeadingLevels = [&](ILeadingLevels& ADecoder) {
+    TakeLeadingLevels(ADecoder, *capture, channels, invertLines, timeAxis);
+  };
   TPartStages stages;
   try {
     if (chain->CreateLines) {
-      for (const auto& line : lines) channels.push_back(line.second);
       stages.Decode = chain->CreateLines(setup);
     } else if (chain->CreateTwoLines) {
-      channels = {channel, lines[1].second};
       const ComPtr<TKXDataWorkerMISO> worker = chain->CreateTwoLines(setup);
+      TakeLeadingLevelsOf(worker, setup);
       stages.Decode = [worker](const TPartSets& parts) { return TPartSets{worker->Process(parts)}; };
       TakeStages(worker, stages);
     } else {
-      channels = {channel};
-      invertLines = invert;
       const ComPtr<TKXDataWorkerSISO> worker = chain->Create(setup);
+      TakeLeadingLevelsOf(worker, setup);
       stages.Decode = [worker](const TPartSets& parts) { return TPartSets{worker->Process(parts[0])}; };
       TakeStages(worker, stages);
     }

@@ -207,6 +207,7 @@ TLineDecoder CreateEncoderChain(const TChainSetup& ASetup) {
   w->SetPulsesPerRevolution(ppr);
   w->SetStepSize(step);
   w->SetOffset(OptionNumber(o, "offset", 0));
+  if (ASetup.TakeLeadingLevels) ASetup.TakeLeadingLevels(*w);
   auto last = std::make_shared<std::optional<double>>();
   return [w, last](const TKXDataList& ALines) { return TKXDataList{CountChanges(w->Process(ALines), *last)}; };
 }

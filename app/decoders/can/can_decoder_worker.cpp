@@ -119,7 +119,7 @@ void TWorkerCANDecoder::SetHysteresis(double value) {
 void TWorkerCANDecoder::SetAutoDetectLevels(bool value) {
   if (value == FAutoDetectLevels) return;
   FAutoDetectLevels = value;
-  FLevelsAutoDetected = false;
+  FLevels.Forget();
   PropertyChanged(QStringLiteral("AutoDetectLevels"));
 }
 
@@ -135,7 +135,7 @@ TKXDataPtr TWorkerCANDecoder::GetEmptyResult() { return FWorkerDecodeBitsCAN->Ge
 
 void TWorkerCANDecoder::InvalidateCache() {
   TKXDataWorkerSISO::InvalidateCache();
-  FLevelsAutoDetected = false;
+  FLevels.ResetCache();
   FWorkerDetectLevels->InvalidateCache();
   FWorkerSplitSections->InvalidateCache();
   FWorkerSectionToBits->InvalidateCache();
@@ -147,7 +147,17 @@ void TWorkerCANDecoder::DetectLevelsOf(const TKXDataPtr& AInput) {
   double level = 0, hysteresis = 0;
   if (!DetectLineLevels(AInput, level, hysteresis) || !(hysteresis >= 0)) return;
   SetLevels(level, hysteresis);
-  FLevelsAutoDetected = true;
+  FLevels.Settle();
+}
+
+bool TWorkerCANDecoder::AwaitsLevels(int32_t ALine) const {
+  return ALine == 0 && FAutoDetectLevels && !FLevels.Settled();
+}
+
+void TWorkerCANDecoder::TakeLeadingSamples(int32_t ALine, const TKXDataPtr& ALeading, bool AWholeLine) {
+  if (!AwaitsLevels(ALine)) return;
+  DetectLevelsOf(ALeading);
+  if (FLevels.Settled() || AWholeLine) FLevels.SettleForNextStream();
 }
 
 // The stages after splitting run on each frame's runs in plain memory: a frame is a complete
@@ -196,7 +206,7 @@ TKXDataPtr TWorkerCANDecoder::FramesOf(const TKXDataPtr& runs) {
 }
 
 TKXDataPtr TWorkerCANDecoder::FindRuns(const TKXDataPtr& AInput) {
-  if (FAutoDetectLevels && !FLevelsAutoDetected) DetectLevelsOf(AInput);
+  if (AwaitsLevels(0)) DetectLevelsOf(AInput);
   return FWorkerDetectLevels->Process(AInput);
 }
 

@@ -5,6 +5,7 @@
 // found from the first data of every stream.
 
 #include "objectmodel/items/published_class.h"
+#include "workers/leading_levels.h"
 #include "workers/staged_decoder.h"
 #include "workers/worker_base.h"
 
@@ -14,7 +15,10 @@ class TWorkerSectionToBitsReSync;
 class TWorkerDestuffBits;
 class TWorkerDecodeBitsCAN;
 
-class TWorkerCANDecoder : public TKXDataWorkerSISO, public TPublishedObject, public IStagedDecoder {
+class TWorkerCANDecoder : public TKXDataWorkerSISO,
+                          public TPublishedObject,
+                          public IStagedDecoder,
+                          public ILeadingLevels {
  public:
   TWorkerCANDecoder();
   ~TWorkerCANDecoder() override;
@@ -41,6 +45,10 @@ class TWorkerCANDecoder : public TKXDataWorkerSISO, public TPublishedObject, pub
   TKXDataList PrepareLines(const TKXDataList& ALines) override;
   TKXDataPtr DecodePrepared(const TKXDataList& APrepared) override;
 
+  // The line's levels, as Process would find them in a first part of its leading samples.
+  bool AwaitsLevels(int32_t ALine) const override;
+  void TakeLeadingSamples(int32_t ALine, const TKXDataPtr& ALeading, bool AWholeLine) override;
+
  protected:
   void DoProcess() override;
   void DoPropertyChanged(const QString&) override {}
@@ -51,7 +59,7 @@ class TWorkerCANDecoder : public TKXDataWorkerSISO, public TPublishedObject, pub
   TKXDataPtr FramesOf(const TKXDataPtr& runs);
 
   bool FAutoDetectLevels = false;
-  bool FLevelsAutoDetected = false;
+  TSettledDetection FLevels;
   double FBitRate = 0;
   ComPtr<TWorkerDetectLevels> FWorkerDetectLevels;
   ComPtr<TWorkerSplitSections> FWorkerSplitSections;

@@ -79,7 +79,7 @@ void TWorkerI2CDecoder::SetHysteresis(int32_t ALine, double value) {
 void TWorkerI2CDecoder::SetAutoDetectLevels(bool value) {
   if (value == FAutoDetectLevels) return;
   FAutoDetectLevels = value;
-  for (TLine& line : FLines) line.LevelsAutoDetected = false;
+  for (TLine& line : FLines) line.Levels.Forget();
   PropertyChanged(QStringLiteral("AutoDetectLevels"));
 }
 
@@ -90,7 +90,7 @@ void TWorkerI2CDecoder::SetIgnoreTenBitAddressing(bool value) { FWorkerEdgesToI2
 void TWorkerI2CDecoder::InvalidateCache() {
   TKXDataWorkerMISO::InvalidateCache();
   for (TLine& line : FLines) {
-    line.LevelsAutoDetected = false;
+    line.Levels.ResetCache();
     line.Detector->InvalidateCache();
   }
   FWorkerSameIndexBase->InvalidateCache();
@@ -101,11 +101,21 @@ TKXDataPtr TWorkerI2CDecoder::GetEmptyResult() { return FWorkerEdgesToI2C->GetEm
 
 void TWorkerI2CDecoder::DetectLevels(int32_t ALine, const TKXDataPtr& AInput) {
   TLine& line = FLines[ALine];
-  if (!FAutoDetectLevels || line.LevelsAutoDetected) return;
+  if (!AwaitsLevels(ALine)) return;
   double level = 0, hysteresis = 0;
   if (!DetectLineLevels(AInput, level, hysteresis)) return;
   SetLevelAndHysteresis(ALine, level, hysteresis);
-  line.LevelsAutoDetected = true;
+  line.Levels.Settle();
+}
+
+bool TWorkerI2CDecoder::AwaitsLevels(int32_t ALine) const {
+  return ALine >= 0 && ALine < 2 && FAutoDetectLevels && !FLines[ALine].Levels.Settled();
+}
+
+void TWorkerI2CDecoder::TakeLeadingSamples(int32_t ALine, const TKXDataPtr& ALeading, bool AWholeLine) {
+  if (!AwaitsLevels(ALine)) return;
+  DetectLevels(ALine, ALeading);
+  if (FLines[ALine].Levels.Settled() || AWholeLine) FLines[ALine].Levels.SettleForNextStream();
 }
 
 TKXDataPtr TWorkerI2CDecoder::FindEdges(int32_t ALine, const TKXDataPtr& AInput) {

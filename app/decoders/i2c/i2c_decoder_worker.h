@@ -4,6 +4,7 @@
 // the I2C engine. Noise is rejected only by the hysteresis.
 
 #include "objectmodel/items/published_class.h"
+#include "workers/leading_levels.h"
 #include "workers/staged_decoder.h"
 #include "workers/worker_base.h"
 
@@ -11,7 +12,10 @@ class TWorkerDetectEdges;
 class TWorkerSameIndexBase;
 class TWorkerEdgesToI2C;
 
-class TWorkerI2CDecoder : public TKXDataWorkerMISO, public TPublishedObject, public IStagedDecoder {
+class TWorkerI2CDecoder : public TKXDataWorkerMISO,
+                          public TPublishedObject,
+                          public IStagedDecoder,
+                          public ILeadingLevels {
  public:
   TWorkerI2CDecoder();
   ~TWorkerI2CDecoder() override;
@@ -41,13 +45,18 @@ class TWorkerI2CDecoder : public TKXDataWorkerMISO, public TPublishedObject, pub
   int32_t PrepareStepCount() const override { return 2; }
   TKXDataList PrepareStep(int32_t AStep, const TKXDataList& AIn) override;
 
+  // A line's levels (0 SCL, 1 SDA), as Process would find them in a first part of its leading
+  // samples.
+  bool AwaitsLevels(int32_t ALine) const override;
+  void TakeLeadingSamples(int32_t ALine, const TKXDataPtr& ALeading, bool AWholeLine) override;
+
  protected:
   void DoProcess() override;
 
  private:
   struct TLine {
     ComPtr<TWorkerDetectEdges> Detector;
-    bool LevelsAutoDetected = false;
+    TSettledDetection Levels;
   };
   double Level(int32_t ALine) const;
   double Hysteresis(int32_t ALine) const;

@@ -15,9 +15,6 @@ namespace {
 // The histogram spans the samples' extent: its two ends are the lowest and highest sample, and a
 // bin is fine enough to measure noise of a tenth of a percent of the swing.
 constexpr int32_t kBins = 1024;
-// A long record is searched from its start, a longer stretch each time the levels are not clear.
-constexpr int64_t kFirstLook = int64_t(1) << 20;
-constexpr int64_t kLookGrowth = 4;
 // A level needs this many samples to measure its noise, unless they sit at one value.
 constexpr uint64_t kFewestSamples = 32;
 // Two levels must lie this many times the larger noise apart: noise alone, split in two, gives
@@ -140,7 +137,7 @@ bool SearchLevels(const T* x, int64_t n, TTwoLevels& ALevels) {
 
 template <class T>
 bool SearchGrowingStretches(const T* x, int64_t n, TTwoLevels& ALevels) {
-  for (int64_t look = std::min(n, kFirstLook);; look = std::min(n, look * kLookGrowth)) {
+  for (int64_t look = std::min(n, kLevelSearchFirstStretch);; look = std::min(n, look * kLevelSearchStretchGrowth)) {
     if (SearchLevels(x, look, ALevels)) return true;
     if (look == n) return false;
   }

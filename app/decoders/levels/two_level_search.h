@@ -14,6 +14,10 @@ struct TTwoLevels {
   double Code = 0;           // the step between two integer samples through the scaling; 0 for floating point
 };
 
+// A long record is searched from its start, a longer stretch each time the levels are not clear.
+inline constexpr int64_t kLevelSearchFirstStretch = int64_t(1) << 20;
+inline constexpr int64_t kLevelSearchStretchGrowth = 4;
+
 // False while the samples show no two levels apart from their noise: a constant line, noise
 // alone, or a level with too few samples to measure its noise (unless they sit at one value).
 bool FindTwoLevels(const TKXDataPtr& AInput, TTwoLevels& ALevels);

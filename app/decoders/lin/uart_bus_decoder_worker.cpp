@@ -57,3 +57,9 @@ TKXDataPtr TWorkerUARTBusDecoder::DecodePrepared(const TKXDataList& APrepared) {
   const TKXDataPtr words = FWorkerSerialDecoder->DecodePrepared(APrepared);
   return words ? FAssembler->Process(words) : nullptr;
 }
+
+bool TWorkerUARTBusDecoder::AwaitsLevels(int32_t ALine) const { return FWorkerSerialDecoder->AwaitsLevels(ALine); }
+
+void TWorkerUARTBusDecoder::TakeLeadingSamples(int32_t ALine, const TKXDataPtr& ALeading, bool AWholeLine) {
+  FWorkerSerialDecoder->TakeLeadingSamples(ALine, ALeading, AWholeLine);
+}

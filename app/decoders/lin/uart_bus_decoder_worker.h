@@ -4,12 +4,16 @@
 // the bus lines are idle high, which the UART chain calls inverted.
 
 #include "objectmodel/items/published_class.h"
+#include "workers/leading_levels.h"
 #include "workers/staged_decoder.h"
 #include "workers/worker_base.h"
 
 class TWorkerSerialDecoder;
 
-class TWorkerUARTBusDecoder : public TKXDataWorkerSISO, public TPublishedObject, public IStagedDecoder {
+class TWorkerUARTBusDecoder : public TKXDataWorkerSISO,
+                              public TPublishedObject,
+                              public IStagedDecoder,
+                              public ILeadingLevels {
  public:
   ~TWorkerUARTBusDecoder() override;
   // The four level settings; the bus decoders extend it.
@@ -33,6 +37,9 @@ class TWorkerUARTBusDecoder : public TKXDataWorkerSISO, public TPublishedObject,
   // The UART chain's stages; the frames of its words come with the second.
   TKXDataList PrepareLines(const TKXDataList& ALines) override;
   TKXDataPtr DecodePrepared(const TKXDataList& APrepared) override;
+  // The UART chain's.
+  bool AwaitsLevels(int32_t ALine) const override;
+  void TakeLeadingSamples(int32_t ALine, const TKXDataPtr& ALeading, bool AWholeLine) override;
 
  protected:
   explicit TWorkerUARTBusDecoder(ComPtr<TKXDataWorkerSISO> AAssembler);

@@ -83,7 +83,7 @@ void TWorkerPulseDecoder::SetHysteresis(int32_t AInput, double value) {
 void TWorkerPulseDecoder::SetAutoDetectLevels(bool value) {
   if (value == FAutoDetectLevels) return;
   FAutoDetectLevels = value;
-  FLevelsAutoDetected.fill(false);
+  for (TSettledDetection& levels : FLevels) levels.Forget();
   PropertyChanged(QStringLiteral("AutoDetectLevels"));
 }
 
@@ -114,12 +114,22 @@ void TWorkerPulseDecoder::InvalidateCache() {
 
 TKXDataPtr TWorkerPulseDecoder::GetEmptyResult() { return FWorkerEdgesToCount->GetEmptyResult(); }
 
+bool TWorkerPulseDecoder::AwaitsLevels(int32_t ALine) const {
+  return ALine >= 0 && ALine < kInputCount && FAutoDetectLevels && !FLevels[size_t(ALine)].Settled();
+}
+
+void TWorkerPulseDecoder::TakeLeadingSamples(int32_t ALine, const TKXDataPtr& ALeading, bool AWholeLine) {
+  if (!AwaitsLevels(ALine)) return;
+  DetectLevels(ALine, ALeading);
+  if (FLevels[size_t(ALine)].Settled() || AWholeLine) FLevels[size_t(ALine)].SettleForNextStream();
+}
+
 void TWorkerPulseDecoder::DetectLevels(int32_t AInput, const TKXDataPtr& AData) {
-  if (!FAutoDetectLevels || FLevelsAutoDetected[size_t(AInput)]) return;
+  if (!AwaitsLevels(AInput)) return;
   double level = 0, hysteresis = 0;
   if (!DetectLineLevels(AData, level, hysteresis)) return;
   ApplyLevels(AInput, level, hysteresis);
-  FLevelsAutoDetected[size_t(AInput)] = true;
+  FLevels[size_t(AInput)].Settle();
 }
 
 void TWorkerPulseDecoder::DoProcess() {

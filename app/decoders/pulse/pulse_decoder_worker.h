@@ -4,13 +4,14 @@
 // as quadrature, then wrapped per revolution and scaled to a physical quantity.
 
 #include "decoders/pulse/edges_to_count_worker.h"
+#include "workers/leading_levels.h"
 
 #include <array>
 
 class TWorkerDetectEdges;
 class TWorkerSameIndexBase;
 
-class TWorkerPulseDecoder : public TKXDataWorkerMISO, public TPublishedObject {
+class TWorkerPulseDecoder : public TKXDataWorkerMISO, public TPublishedObject, public ILeadingLevels {
  public:
   static constexpr int32_t kInputCount = 4;  // A, B, Z, Home
 
@@ -45,6 +46,10 @@ class TWorkerPulseDecoder : public TKXDataWorkerMISO, public TPublishedObject {
   void InvalidateCache() override;
   TKXDataPtr GetEmptyResult() override;
 
+  // Input ALine's levels, as Process would find them in a first part of its leading samples.
+  bool AwaitsLevels(int32_t ALine) const override;
+  void TakeLeadingSamples(int32_t ALine, const TKXDataPtr& ALeading, bool AWholeLine) override;
+
  protected:
   void DoProcess() override;
 
@@ -56,7 +61,7 @@ class TWorkerPulseDecoder : public TKXDataWorkerMISO, public TPublishedObject {
   ComPtr<TWorkerSameIndexBase> FWorkerSameIndexBase;
   ComPtr<TWorkerEdgesToCount> FWorkerEdgesToCount;
   bool FAutoDetectLevels = false;
-  std::array<bool, kInputCount> FLevelsAutoDetected{};
+  std::array<TSettledDetection, kInputCount> FLevels{};
   double FStepSize = 1;
   double FOffset = 0;
   double FPulsesPerRevolution = 0;

@@ -5,7 +5,10 @@
 #include "decoders/sent/length_to_sent_worker.h"
 #include "decoders/sent/sent_tick_search.h"
 
+#include "data/array_services.h"
 #include "data/base_index.h"
+#include "data/data_flags.h"
+#include "data/data_join.h"
 #include "workers/bridges/value_range.h"
 #include "workers/trigger_position/trigger_positions_worker.h"
 
@@ -17,6 +20,9 @@ namespace {
 // Levels are rounded to three digits of the declared range, within ±7.5 (a 5 V SENT line with
 // margin).
 constexpr double kSENTLevelLimit = 7.5;
+// A line that shows no calibration pulse in this many pulses is no SENT line yet: the lengths
+// held are let go and the search starts again from the next part (about 400 frames).
+constexpr int64_t kMostHeldPulses = 4096;
 
 }  // namespace
 
@@ -92,7 +98,8 @@ void TWorkerSENTDecoder::SetInvert(bool value) {
 void TWorkerSENTDecoder::SetAutoDetectLevels(bool value) {
   if (value == FAutoDetectLevels) return;
   FAutoDetectLevels = value;
-  FLevelsAutoDetected = false;
+  FLevels.Forget();
+  FNoLevels.Forget();
   PropertyChanged(QStringLiteral("AutoDetectLevels"));
 }
 
@@ -126,8 +133,29 @@ void TWorkerSENTDecoder::InvalidateCache() {
   FWorkerTriggerPositions->InvalidateCache();
   FWorkerIndexToLength->InvalidateCache();
   FWorkerLengthToSENT->InvalidateCache();
-  FLevelsAutoDetected = false;
+  FLevels.ResetCache();
+  FNoLevels.ResetCache();
   FClockTickTimeAutoDetected = false;
+  FHeldLengths.reset();
+}
+
+bool TWorkerSENTDecoder::AwaitsLevels(int32_t ALine) const {
+  return ALine == 0 && FAutoDetectLevels && !FLevels.Settled() && !FNoLevels.Settled();
+}
+
+void TWorkerSENTDecoder::TakeLeadingSamples(int32_t ALine, const TKXDataPtr& ALeading, bool AWholeLine) {
+  if (!AwaitsLevels(ALine)) return;
+  if (DetectLevels(ALeading))
+    FLevels.SettleForNextStream();
+  else if (AWholeLine)
+    FNoLevels.SettleForNextStream();
+}
+
+TKXDataPtr TWorkerSENTDecoder::WithHeldLengths(const TKXDataPtr& ALengths) const {
+  if (!FHeldLengths || !(ALengths->GetFlags() & kDataContinuation)) return ALengths;
+  const TKXDataPtr joined = CatData(FHeldLengths, ALengths);
+  if (!joined) return ALengths;
+  return SetDataFlagsMasked(joined, ~0u, FHeldLengths->GetFlags() | (ALengths->GetFlags() & kDataFinal), false);
 }
 
 bool TWorkerSENTDecoder::DetectLevels(const TKXDataPtr& AInput) {
@@ -147,22 +175,28 @@ bool TWorkerSENTDecoder::DetectLevels(const TKXDataPtr& AInput) {
   const double low = RoundInRange(range, between, 0.3, 3), high = RoundInRange(range, between, 0.7, 3);
   if (!std::isfinite(low) || !std::isfinite(high)) return false;
   SetLevels(low, high, levels.RestsLow);
-  FLevelsAutoDetected = true;
+  FLevels.Settle();
   return true;
 }
 
 void TWorkerSENTDecoder::DoProcess() {
   GetOutput(0) = nullptr;
   const TKXDataPtr input = GetInput(0);
-  if (FAutoDetectLevels && !FLevelsAutoDetected && !DetectLevels(input)) return;
+  if (FAutoDetectLevels && !FLevels.Settled() && (FNoLevels.Settled() || !DetectLevels(input))) return;
   const TKXDataPtr edges = FWorkerTriggerPositions->Process(input);
   const TKXDataPtr positions = edges ? edges->GetBase() : nullptr;
-  const TKXDataPtr lengths = positions ? FWorkerIndexToLength->Process(positions) : nullptr;
+  TKXDataPtr lengths = positions ? FWorkerIndexToLength->Process(positions) : nullptr;
   if (!lengths) return;
   if (FAutoDetectClockTickTime && !FClockTickTimeAutoDetected) {
+    lengths = WithHeldLengths(lengths);
     const std::optional<double> tick = SearchSENTClockTick(lengths);
     FClockTickTimeAutoDetected = tick.has_value();
-    if (!tick) return;
+    if (!tick) {
+      const bool tooMany = data_arrays::ArrayCount(lengths->GetArray().get()) > kMostHeldPulses;
+      FHeldLengths = lengths->GetFlags() & kDataFinal || tooMany ? nullptr : lengths;
+      return;
+    }
+    FHeldLengths.reset();
     FWorkerLengthToSENT->SetClockTickTime(*tick);
   }
   GetOutput(0) = FWorkerLengthToSENT->Process(lengths);

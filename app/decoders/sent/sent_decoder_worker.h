@@ -2,15 +2,18 @@
 // The SENT decoder chain: the falling edges of the line (rising when inverted), the pulse lengths
 // between them and the pulse decoder. Before decoding it can find the line's two levels from a
 // histogram and the clock tick from the pulse lengths; each detection runs once per cache life.
+// Until the tick is found the pulse lengths of a stream's parts are held, so parts too short to
+// show a calibration pulse lose no frames.
 
 #include "objectmodel/items/published_class.h"
+#include "workers/leading_levels.h"
 #include "workers/worker_base.h"
 
 class TWorkerTriggerPositions;
 class TWorkerIndexToLength;
 class TWorkerLengthToSENT;
 
-class TWorkerSENTDecoder : public TKXDataWorkerSISO, public TPublishedObject {
+class TWorkerSENTDecoder : public TKXDataWorkerSISO, public TPublishedObject, public ILeadingLevels {
  public:
   TWorkerSENTDecoder();
   ~TWorkerSENTDecoder() override;
@@ -45,17 +48,26 @@ class TWorkerSENTDecoder : public TKXDataWorkerSISO, public TPublishedObject {
   TKXDataPtr GetEmptyResult() override;
   void InvalidateCache() override;
 
+  // The line's levels, as Process would find them in a first part of its leading samples; a
+  // whole line that shows none decodes nothing, as the record in one part does.
+  bool AwaitsLevels(int32_t ALine) const override;
+  void TakeLeadingSamples(int32_t ALine, const TKXDataPtr& ALeading, bool AWholeLine) override;
+
  protected:
   void DoProcess() override;
 
  private:
   bool DetectLevels(const TKXDataPtr& AInput);
+  // ALengths after the stream's held ones.
+  TKXDataPtr WithHeldLengths(const TKXDataPtr& ALengths) const;
 
   ComPtr<TWorkerTriggerPositions> FWorkerTriggerPositions;
   ComPtr<TWorkerIndexToLength> FWorkerIndexToLength;
   ComPtr<TWorkerLengthToSENT> FWorkerLengthToSENT;
   bool FAutoDetectLevels = true;
   bool FAutoDetectClockTickTime = true;
-  bool FLevelsAutoDetected = false;
+  TSettledDetection FLevels;
   bool FClockTickTimeAutoDetected = false;
+  TSettledDetection FNoLevels;    // the whole line showed none
+  TKXDataPtr FHeldLengths;     // the stream's pulse lengths while they show no tick
 };

@@ -79,7 +79,7 @@ void TWorkerSPI::SetHysteresis(int32_t AIndex, double value) {
 void TWorkerSPI::SetAutoDetectLevels(bool value) {
   if (value == FAutoDetectLevels) return;
   FAutoDetectLevels = value;
-  FLevelsAutoDetected[0] = FLevelsAutoDetected[1] = false;
+  for (TSettledDetection& levels : FLevels) levels.Forget();
   PropertyChanged(QStringLiteral("AutoDetectLevels"));
 }
 
@@ -97,7 +97,7 @@ void TWorkerSPI::SetWordSize(int32_t value) { FWorkerBitsToWord->SetWordSize(val
 
 void TWorkerSPI::InvalidateCache() {
   TKXDataWorkerMISO::InvalidateCache();
-  FLevelsAutoDetected[0] = FLevelsAutoDetected[1] = false;
+  for (TSettledDetection& levels : FLevels) levels.ResetCache();
   FWorkerSynchronousDataDecoder->InvalidateCache();
   FWorkerBitsToWord->InvalidateCache();
 }
@@ -113,14 +113,26 @@ TKXDataPtr TWorkerSPI::GetEmptyResult() {
   return result->Build();
 }
 
+bool TWorkerSPI::AwaitsLevels(int32_t ALine) const {
+  return ALine >= 0 && ALine < 2 && FAutoDetectLevels && !FLevels[ALine].Settled();
+}
+
+void TWorkerSPI::DetectLineLevelsOf(int32_t ALine, const TKXDataPtr& AData) {
+  double level = 0, hysteresis = 0;
+  if (!AData || !DetectLineLevels(AData, level, hysteresis)) return;
+  SetLevelAndHysteresis(ALine, level, hysteresis);
+  FLevels[ALine].Settle();
+}
+
 void TWorkerSPI::DetectLevels(const TKXDataPtr (&ALines)[2]) {
-  for (int32_t i = 0; i < 2; ++i) {
-    if (!FAutoDetectLevels || FLevelsAutoDetected[i] || !ALines[i]) continue;
-    double level = 0, hysteresis = 0;
-    if (!DetectLineLevels(ALines[i], level, hysteresis)) continue;
-    SetLevelAndHysteresis(i, level, hysteresis);
-    FLevelsAutoDetected[i] = true;
-  }
+  for (int32_t i = 0; i < 2; ++i)
+    if (AwaitsLevels(i)) DetectLineLevelsOf(i, ALines[i]);
+}
+
+void TWorkerSPI::TakeLeadingSamples(int32_t ALine, const TKXDataPtr& ALeading, bool AWholeLine) {
+  if (!AwaitsLevels(ALine)) return;
+  DetectLineLevelsOf(ALine, ALeading);
+  if (FLevels[ALine].Settled() || AWholeLine) FLevels[ALine].SettleForNextStream();
 }
 
 TKXDataPtr TWorkerSPI::WordsOf(const TKXDataPtr& ABits) {

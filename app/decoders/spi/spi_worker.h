@@ -5,13 +5,14 @@
 
 #include "decoders/serial/serial_types.h"
 #include "objectmodel/items/published_class.h"
+#include "workers/leading_levels.h"
 #include "workers/staged_decoder.h"
 #include "workers/worker_base.h"
 
 class TWorkerSynchronousDataDecoder;
 class TWorkerBitsToWord;
 
-class TWorkerSPI : public TKXDataWorkerMISO, public TPublishedObject, public IStagedDecoder {
+class TWorkerSPI : public TKXDataWorkerMISO, public TPublishedObject, public IStagedDecoder, public ILeadingLevels {
  public:
   TWorkerSPI();
   ~TWorkerSPI() override;
@@ -44,6 +45,11 @@ class TWorkerSPI : public TKXDataWorkerMISO, public TPublishedObject, public ISt
   TKXDataList PrepareLines(const TKXDataList& ALines) override;
   TKXDataPtr DecodePrepared(const TKXDataList& APrepared) override;
 
+  // A line's levels (0 clock, 1 data), as Process would find them in a first part of its leading
+  // samples.
+  bool AwaitsLevels(int32_t ALine) const override;
+  void TakeLeadingSamples(int32_t ALine, const TKXDataPtr& ALeading, bool AWholeLine) override;
+
  protected:
   void DoProcess() override;
 
@@ -54,11 +60,12 @@ class TWorkerSPI : public TKXDataWorkerMISO, public TPublishedObject, public ISt
   void SetHysteresis(int32_t AIndex, double value);
   void SetLevelAndHysteresis(int32_t AIndex, double ALevel, double AHysteresis);
   void DetectLevels(const TKXDataPtr (&ALines)[2]);
+  void DetectLineLevelsOf(int32_t ALine, const TKXDataPtr& AData);
   TKXDataPtr WordsOf(const TKXDataPtr& ABits);
 
   ComPtr<TWorkerSynchronousDataDecoder> FWorkerSynchronousDataDecoder;
   ComPtr<TWorkerBitsToWord> FWorkerBitsToWord;
   bool FAutoDetectLevels = true;
-  bool FLevelsAutoDetected[2] = {false, false};
+  TSettledDetection FLevels[2];
   uint8_t FMode = 0;
 };

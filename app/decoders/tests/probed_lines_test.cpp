@@ -6,6 +6,7 @@
 #include "decoders/i2c/i2c_decoder_worker.h"
 #include "decoders/lin/lin_decoder_worker.h"
 #include "decoders/pulse/pulse_decoder_worker.h"
+#include "decoders/sent/sent_decoder_worker.h"
 #include "decoders/spi/spi_worker.h"
 #include "decoders/uart/serial_decoder_worker.h"
 
@@ -22,6 +23,8 @@
 
 #include <cmath>
 #include <sstream>
+#include <type_traits>
+#include <typeinfo>
 
 namespace {
 
@@ -152,6 +155,56 @@ TEST(ProbedLines, CANFrames) {
     const auto can = NewData<TWorkerCANDecoder>();
     EXPECT_EQ(decode(*can, ProbeOf(c, kBit, 2)), truth) << CaseName(c);
   }
+}
+
+// A line's leading samples settle its levels where they show them, as the line's first part
+// would, for the stream that starts next (the cache reset at its first part keeps them, the one
+// at its end does not); where they show none the parts look further, unless the samples were the
+// whole line.
+template <class TWorker>
+void ExpectLeadingSamplesSettleLevels(int32_t ALines) {
+  SCOPED_TRACE(typeid(TWorker).name());
+  std::vector<uint8_t> square(4000), idle(4000, 0);
+  for (size_t i = 0; i < square.size(); ++i) square[i] = uint8_t((i / 100) & 1);
+  TProbe probe;
+  probe.Noise = 0.033;
+  const TKXDataPtr levels = ProbedLine(square, 0, probe), none = ProbedLine(idle, 0, probe);
+  for (int32_t line = 0; line < ALines; ++line) {
+    const auto w = NewData<TWorker>();
+    w->SetAutoDetectLevels(true);
+    ILeadingLevels& leading = *w;
+    ASSERT_TRUE(leading.AwaitsLevels(line));
+    leading.TakeLeadingSamples(line, none, false);
+    EXPECT_TRUE(leading.AwaitsLevels(line)) << "line " << line;
+    leading.TakeLeadingSamples(line, levels, false);
+    EXPECT_FALSE(leading.AwaitsLevels(line)) << "line " << line;
+    w->InvalidateCache();
+    EXPECT_FALSE(leading.AwaitsLevels(line)) << "line " << line << " at the stream's start";
+    w->InvalidateCache();
+    // The encoder keeps found levels over its streams.
+    EXPECT_EQ(leading.AwaitsLevels(line), (!std::is_same_v<TWorker, TWorkerPulseDecoder>)) << "line " << line;
+    const auto whole = NewData<TWorker>();
+    whole->SetAutoDetectLevels(true);
+    static_cast<ILeadingLevels&>(*whole).TakeLeadingSamples(line, none, true);
+    EXPECT_FALSE(static_cast<ILeadingLevels&>(*whole).AwaitsLevels(line)) << "line " << line;
+    for (int32_t other = 0; other < ALines; ++other)
+      if (other != line) EXPECT_TRUE(leading.AwaitsLevels(other)) << "line " << other << " after " << line;
+  }
+  const auto off = NewData<TWorker>();
+  off->SetAutoDetectLevels(false);
+  if constexpr (std::is_same_v<TWorker, TWorkerSerialDecoder>) off->SetInvert(true);  // the sense, chosen
+  EXPECT_FALSE(static_cast<ILeadingLevels&>(*off).AwaitsLevels(0));
+  EXPECT_FALSE(static_cast<ILeadingLevels&>(*off).AwaitsLevels(ALines));
+}
+
+TEST(ProbedLines, LeadingSamplesSettleEachLinesLevels) {
+  ExpectLeadingSamplesSettleLevels<TWorkerCANDecoder>(1);
+  ExpectLeadingSamplesSettleLevels<TWorkerSerialDecoder>(1);
+  ExpectLeadingSamplesSettleLevels<TWorkerLINDecoder>(1);
+  ExpectLeadingSamplesSettleLevels<TWorkerI2CDecoder>(2);
+  ExpectLeadingSamplesSettleLevels<TWorkerSPI>(2);
+  ExpectLeadingSamplesSettleLevels<TWorkerPulseDecoder>(TWorkerPulseDecoder::kInputCount);
+  ExpectLeadingSamplesSettleLevels<TWorkerSENTDecoder>(1);
 }
 
 }  // namespace

@@ -104,7 +104,7 @@ void TWorkerSerialDecoder::SetInvert(bool value) { SetLevels(Level(), Hysteresis
 void TWorkerSerialDecoder::SetAutoDetectLevels(bool value) {
   if (value == FAutoDetectLevels) return;
   FAutoDetectLevels = value;
-  FLevelsAutoDetected = false;
+  FLevels.Forget();
   PropertyChanged(QStringLiteral("AutoDetectLevels"));
 }
 
@@ -158,9 +158,9 @@ TKXDataPtr TWorkerSerialDecoder::GetEmptyResult() { return FWorkerSectionToSeria
 
 void TWorkerSerialDecoder::InvalidateCache() {
   TKXDataWorkerSISO::InvalidateCache();
-  FLevelsAutoDetected = false;
+  FLevels.ResetCache();
   FBaudrateAutoDetected = false;
-  FSenseDetected = false;
+  FSense.ResetCache();
   FWorkerDetectLevels->InvalidateCache();
   FWorkerBitDuration->InvalidateCache();
   FWorkerSectionToSerial->InvalidateCache();
@@ -170,14 +170,14 @@ void TWorkerSerialDecoder::DetectLevelsOf(const TKXDataPtr& AInput) {
   double level = 0, hysteresis = 0;
   if (!DetectLineLevels(AInput, level, hysteresis, true) || !(hysteresis >= 0)) return;
   ApplyLevels(level, hysteresis, Invert());
-  FLevelsAutoDetected = true;
+  FLevels.Settle();
 }
 
 void TWorkerSerialDecoder::DetectSenseOf(const TKXDataPtr& AInput) {
   TTwoLevels levels;
   if (!FindTwoLevels(AInput, levels)) return;
   ApplyLevels(Level(), Hysteresis(), IsLogicLevelLine(levels));
-  FSenseDetected = true;
+  FSense.Settle();
 }
 
 void TWorkerSerialDecoder::TakeMeasuredBaudrate(double rate) {
@@ -192,11 +192,26 @@ void TWorkerSerialDecoder::TakeMeasuredBaudrate(double rate) {
   SetBaudrateInternal(rate);
 }
 
+bool TWorkerSerialDecoder::AwaitsLevels(int32_t ALine) const {
+  return ALine == 0 && (AwaitsLevelsOnly() || AwaitsSense());
+}
+
+void TWorkerSerialDecoder::TakeLeadingSamples(int32_t ALine, const TKXDataPtr& ALeading, bool AWholeLine) {
+  if (ALine != 0) return;
+  if (AwaitsLevelsOnly()) {
+    DetectLevelsOf(ALeading);
+    if (FLevels.Settled() || AWholeLine) FLevels.SettleForNextStream();
+  }
+  if (AwaitsSense()) {
+    DetectSenseOf(ALeading);
+    if (FSense.Settled() || AWholeLine) FSense.SettleForNextStream();
+  }
+}
+
 TKXDataPtr TWorkerSerialDecoder::FindRuns(const TKXDataPtr& AInput) {
-  if (FAutoDetectLevels && !FLevelsAutoDetected) DetectLevelsOf(AInput);
+  if (AwaitsLevelsOnly()) DetectLevelsOf(AInput);
   // Read on the first part of a stream only: the runs of a later part continue in the sense in force.
-  if (AInput && !FSenseChosen && !FSenseDetected && !(AInput->GetFlags() & kDataContinuation))
-    DetectSenseOf(AInput);
+  if (AInput && AwaitsSense() && !(AInput->GetFlags() & kDataContinuation)) DetectSenseOf(AInput);
   return FWorkerDetectLevels->Process(AInput);
 }
 

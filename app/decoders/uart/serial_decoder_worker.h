@@ -10,6 +10,7 @@
 #include "decoders/serial/serial_types.h"
 
 #include "objectmodel/items/published_class.h"
+#include "workers/leading_levels.h"
 #include "workers/staged_decoder.h"
 #include "workers/worker_base.h"
 
@@ -19,7 +20,10 @@ class TWorkerDetectLevels;
 class TWorkerBitDuration;
 class TWorkerSectionToSerial;
 
-class TWorkerSerialDecoder : public TKXDataWorkerSISO, public TPublishedObject, public IStagedDecoder {
+class TWorkerSerialDecoder : public TKXDataWorkerSISO,
+                             public TPublishedObject,
+                             public IStagedDecoder,
+                             public ILeadingLevels {
  public:
   TWorkerSerialDecoder();
   ~TWorkerSerialDecoder() override;
@@ -72,6 +76,11 @@ class TWorkerSerialDecoder : public TKXDataWorkerSISO, public TPublishedObject, 
   TKXDataList PrepareLines(const TKXDataList& ALines) override;
   TKXDataPtr DecodePrepared(const TKXDataList& APrepared) override;
 
+  // The line's levels and its sense, as Process would find them in a first part of its leading
+  // samples.
+  bool AwaitsLevels(int32_t ALine) const override;
+  void TakeLeadingSamples(int32_t ALine, const TKXDataPtr& ALeading, bool AWholeLine) override;
+
  protected:
   void DoProcess() override;
 
@@ -82,6 +91,8 @@ class TWorkerSerialDecoder : public TKXDataWorkerSISO, public TPublishedObject, 
   void ApplyLevels(double ALevel, double AHysteresis, bool AInvert);
   void DetectLevelsOf(const TKXDataPtr& AInput);
   void DetectSenseOf(const TKXDataPtr& AInput);
+  bool AwaitsLevelsOnly() const { return FAutoDetectLevels && !FLevels.Settled(); }
+  bool AwaitsSense() const { return !FSenseChosen && !FSense.Settled(); }
   void TakeMeasuredBaudrate(double rate);
 
   ComPtr<TWorkerDetectLevels> FWorkerDetectLevels;
@@ -90,10 +101,10 @@ class TWorkerSerialDecoder : public TKXDataWorkerSISO, public TPublishedObject, 
   bool FAutoDetectLevels = false;
   bool FAutoDetectBaudrate = false;
   bool FAutoDetectBaudrateSnap = false;
-  bool FLevelsAutoDetected = false;
+  TSettledDetection FLevels;
   std::vector<double> FAutoBaudrateSnapValues;
   bool FBaudrateAutoDetected = false;
   bool FSenseChosen = false;    // the owner set Invert; it is never detected then
-  bool FSenseDetected = false;  // read from the data since the last reset
+  TSettledDetection FSense;        // read from the data
   bool FFindFirstStartEdge = false;
 };

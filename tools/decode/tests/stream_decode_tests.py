@@ -11,10 +11,12 @@ own: there the memory check is skipped and the limits check only looks at what i
 """
 
 import os
+import random
 import resource
 import struct
 import subprocess
 import sys
+import wave
 import zipfile
 
 from decode_tests import write_vcd, write_wav_pcm16
@@ -34,6 +36,55 @@ def run(args, expect=0):
 
 def binary(channels, rate):
     return f"binary:numchannels={channels}:samplerate={rate}"
+
+
+def write_probed_wav(path, samples, channels, rate, noise, edge, seed):
+    """Logic lines (bit c of each byte is channel c) as a 16-bit sound file of what a probe shows:
+    0 and 0.8 of full scale, each edge spread over `edge` samples, Gaussian noise of the given
+    fraction of the swing."""
+    rnd = random.Random(seed)
+    swing = 0.8 * 32767
+    history = [[0] * edge for _ in range(channels)]
+    frames = bytearray()
+    for s in samples:
+        for c in range(channels):
+            line = history[c]
+            line.pop(0)
+            line.append((s >> c) & 1)
+            code = round((sum(line) / edge + rnd.gauss(0, noise)) * swing)
+            frames += struct.pack("<h", max(-32768, min(32767, code)))
+    with wave.open(path, "wb") as w:
+        w.setnchannels(channels)
+        w.setsampwidth(2)
+        w.setframerate(rate)
+        w.writeframes(bytes(frames))
+
+
+def probed(tool, gen, path):
+    # Noisy analog lines with automatic levels: each decoder finds its levels where the whole
+    # record shows them, whatever part the stream cuts first (a part of 777 samples of an idle
+    # line shows no levels; one of 5000 or 2^17 shows others than the whole record, rounded). SENT
+    # also finds its tick in parts too short to hold a calibration pulse, and parts of 3000 end
+    # where its first frame begins.
+    cases = [
+        ("i2c-probed", ["i2c", "1000000", "100000", "7", "1000000"], 2, 1000000, 3, "i2c:scl=0:sda=1"),
+        ("lin-probed", ["lin", "1000000", "19200", "3", "40", "2"], 1, 1000000, 1, "lin:rx=0"),
+        ("encoder-probed", ["quadrature", "10", "2048", "-1", "30000", "-30000"], 3, 1000000, 2,
+         "encoder:a=0:b=1:z=2"),
+        ("sent-probed", ["sent", "30", "2", "300000", "0", "recommended"], 1, 10000000, 2, "sent:rx=0"),
+    ]
+    for name, generator, channels, rate, edge, decoder in cases:
+        run([gen, generator[0], path(name + ".bin"), path(name + ".json"), *generator[1:]])
+        with open(path(name + ".bin"), "rb") as f:
+            write_probed_wav(path(name + ".wav"), f.read(), channels, rate, 0.033, edge, 7)
+        args = [tool, "-i", path(name + ".wav"), "-P", decoder]
+        whole = run(args + WHOLE)
+        if not whole:
+            raise AssertionError(f"{name}: nothing decoded")
+        for parts in ([], ["--chunk", "777"], ["--chunk", "3000"], ["--chunk", "5000"]):
+            if run(args + parts) != whole:
+                raise AssertionError(f"{name} {' '.join(parts) or 'default parts'}: "
+                                     "the streamed decode differs from the whole record's")
 
 
 def streamed(tool, gen, work, sizes):
@@ -85,6 +136,7 @@ def streamed(tool, gen, work, sizes):
     parts, whole = run(analog), run(analog + WHOLE)
     if parts != whole or parts.count("\n") != reference.count("\n"):
         raise AssertionError("can.wav: the streamed decode differs from the whole record's")
+    probed(tool, gen, path)
     return 0
 
 
