@@ -20,8 +20,9 @@ class ILeadingLevels;
 struct TChainSetup {
   bool LogicInput = false;  // 0/1 samples: fixed levels unless the options give others
   TDecoderOptions Options;
-  // Gives a decoder that finds its levels the leading samples of its lines. The tool hands it the
-  // workers it creates; a chain that keeps its worker inside a line decoder hands it that one.
+  // Gives a decoder that finds its levels the leading samples of its lines; empty where the
+  // samples need none (logic). The tool hands it the workers it creates; a chain that keeps its
+  // worker inside a line decoder hands it that one.
   std::function<void(ILeadingLevels&)> TakeLeadingLevels;
 };
 

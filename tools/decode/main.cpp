@@ -203,9 +203,12 @@ int Run(const TArguments& args) {
   for (const auto& line : lines) channels.push_back(line.second);
   // A single line's decoder takes the tool's polarity; the others take their lines as they are.
   const bool invertLines = !chain->CreateLines && !chain->CreateTwoLines && invert;
-  setup.TakeLeadingLevels = [&](ILeadingLevels& ADecoder) {
-    TakeLeadingLevels(ADecoder, *capture, channels, invertLines, timeAxis);
-  };
+  // Logic samples show the same two levels in any part that holds both: only analog ones need
+  // the leading stretch.
+  if (capture->Analog)
+    setup.TakeLeadingLevels = [&](ILeadingLevels& ADecoder) {
+      TakeLeadingLevels(ADecoder, *capture, channels, invertLines, timeAxis);
+    };
   TPartStages stages;
   try {
     if (chain->CreateLines) {
