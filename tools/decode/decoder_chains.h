@@ -15,7 +15,7 @@ class IArrayNew;
 
 using TDecoderOptions = std::map<std::string, std::string>;
 
-class ILeadingLevels;
+class ILeadingSamples;
 
 struct TChainSetup {
   bool LogicInput = false;  // 0/1 samples: fixed levels unless the options give others
@@ -23,7 +23,7 @@ struct TChainSetup {
   // Gives a decoder that finds its levels the leading samples of its lines; empty where the
   // samples need none (logic). The tool hands it the workers it creates; a chain that keeps its
   // worker inside a line decoder hands it that one.
-  std::function<void(ILeadingLevels&)> TakeLeadingLevels;
+  std::function<void(ILeadingSamples&)> GiveLeadingSamples;
 };
 
 // One part of each line in, one result set per output out.

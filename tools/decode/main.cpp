@@ -9,7 +9,7 @@
 #include "part_stream.h"
 
 #include "decoders/levels/two_level_search.h"
-#include "workers/leading_levels.h"
+#include "workers/leading_samples.h"
 #include "workers/staged_decoder.h"
 
 #include <malloc.h>
@@ -56,12 +56,12 @@ void TakeStages(const ComPtr<TWorker>& AWorker, TPartStages& AStages) {
 // A decoder that finds its levels from the samples takes each line's from the leading stretch that
 // the whole record's level search looks at (a longer one where the first shows no levels): a
 // stream in parts then switches at the levels the whole record in one part switches at.
-void TakeLeadingLevels(ILeadingLevels& ADecoder, const TCapture& ACapture, const std::vector<int32_t>& AChannels,
+void GiveLeadingSamples(ILeadingSamples& ADecoder, const TCapture& ACapture, const std::vector<int32_t>& AChannels,
                        bool AInvert, const TKXDataPtr& AAxis) {
   const int64_t total = ACapture.SampleCount;
   if (total <= 0) return;
   for (int32_t line = 0; line < int32_t(AChannels.size()); ++line)
-    for (int64_t stretch = kLevelSearchFirstStretch; ADecoder.AwaitsLevels(line);
+    for (int64_t stretch = kLevelSearchFirstStretch; ADecoder.AwaitsLeadingSamples(line);
          stretch *= kLevelSearchStretchGrowth) {
       const int64_t count = std::min(stretch, total);
       const bool whole = count == total;
@@ -73,9 +73,9 @@ void TakeLeadingLevels(ILeadingLevels& ADecoder, const TCapture& ACapture, const
 }
 
 template <class TWorker>
-void TakeLeadingLevelsOf(const ComPtr<TWorker>& AWorker, const TChainSetup& ASetup) {
-  ILeadingLevels* const leading = dynamic_cast<ILeadingLevels*>(AWorker.get());
-  if (leading && ASetup.TakeLeadingLevels) ASetup.TakeLeadingLevels(*leading);
+void GiveLeadingSamplesTo(const ComPtr<TWorker>& AWorker, const TChainSetup& ASetup) {
+  ILeadingSamples* const leading = dynamic_cast<ILeadingSamples*>(AWorker.get());
+  if (leading && ASetup.GiveLeadingSamples) ASetup.GiveLeadingSamples(*leading);
 }
 
 const char* const kUsage =
@@ -206,8 +206,8 @@ int Run(const TArguments& args) {
   // Logic samples show the same two levels in any part that holds both: only analog ones need
   // the leading stretch.
   if (capture->Analog)
-    setup.TakeLeadingLevels = [&](ILeadingLevels& ADecoder) {
-      TakeLeadingLevels(ADecoder, *capture, channels, invertLines, timeAxis);
+    setup.GiveLeadingSamples = [&](ILeadingSamples& ADecoder) {
+      GiveLeadingSamples(ADecoder, *capture, channels, invertLines, timeAxis);
     };
   TPartStages stages;
   try {
@@ -215,12 +215,12 @@ int Run(const TArguments& args) {
       stages.Decode = chain->CreateLines(setup);
     } else if (chain->CreateTwoLines) {
       const ComPtr<TKXDataWorkerMISO> worker = chain->CreateTwoLines(setup);
-      TakeLeadingLevelsOf(worker, setup);
+      GiveLeadingSamplesTo(worker, setup);
       stages.Decode = [worker](const TPartSets& parts) { return TPartSets{worker->Process(parts)}; };
       TakeStages(worker, stages);
     } else {
       const ComPtr<TKXDataWorkerSISO> worker = chain->Create(setup);
-      TakeLeadingLevelsOf(worker, setup);
+      GiveLeadingSamplesTo(worker, setup);
       stages.Decode = [worker](const TPartSets& parts) { return TPartSets{worker->Process(parts[0])}; };
       TakeStages(worker, stages);
     }

@@ -207,7 +207,7 @@ TLineDecoder CreateEncoderChain(const TChainSetup& ASetup) {
   w->SetPulsesPerRevolution(ppr);
   w->SetStepSize(step);
   w->SetOffset(OptionNumber(o, "offset", 0));
-  if (ASetup.TakeLeadingLevels) ASetup.TakeLeadingLevels(*w);
+  if (ASetup.GiveLeadingSamples) ASetup.GiveLeadingSamples(*w);
   auto last = std::make_shared<std::optional<double>>();
   return [w, last](const TKXDataList& ALines) { return TKXDataList{CountChanges(w->Process(ALines), *last)}; };
 }

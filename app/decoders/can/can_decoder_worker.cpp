@@ -150,12 +150,12 @@ void TWorkerCANDecoder::DetectLevelsOf(const TKXDataPtr& AInput) {
   FLevels.Settle();
 }
 
-bool TWorkerCANDecoder::AwaitsLevels(int32_t ALine) const {
+bool TWorkerCANDecoder::AwaitsLeadingSamples(int32_t ALine) const {
   return ALine == 0 && FAutoDetectLevels && !FLevels.Settled();
 }
 
 void TWorkerCANDecoder::TakeLeadingSamples(int32_t ALine, const TKXDataPtr& ALeading, bool AWholeLine) {
-  if (!AwaitsLevels(ALine)) return;
+  if (!AwaitsLeadingSamples(ALine)) return;
   DetectLevelsOf(ALeading);
   if (FLevels.Settled() || AWholeLine) FLevels.SettleForNextStream();
 }
@@ -206,7 +206,7 @@ TKXDataPtr TWorkerCANDecoder::FramesOf(const TKXDataPtr& runs) {
 }
 
 TKXDataPtr TWorkerCANDecoder::FindRuns(const TKXDataPtr& AInput) {
-  if (AwaitsLevels(0)) DetectLevelsOf(AInput);
+  if (AwaitsLeadingSamples(0)) DetectLevelsOf(AInput);
   return FWorkerDetectLevels->Process(AInput);
 }
 

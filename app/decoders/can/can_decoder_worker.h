@@ -5,7 +5,7 @@
 // found from the first data of every stream.
 
 #include "objectmodel/items/published_class.h"
-#include "workers/leading_levels.h"
+#include "workers/leading_samples.h"
 #include "workers/staged_decoder.h"
 #include "workers/worker_base.h"
 
@@ -18,7 +18,7 @@ class TWorkerDecodeBitsCAN;
 class TWorkerCANDecoder : public TKXDataWorkerSISO,
                           public TPublishedObject,
                           public IStagedDecoder,
-                          public ILeadingLevels {
+                          public ILeadingSamples {
  public:
   TWorkerCANDecoder();
   ~TWorkerCANDecoder() override;
@@ -46,7 +46,7 @@ class TWorkerCANDecoder : public TKXDataWorkerSISO,
   TKXDataPtr DecodePrepared(const TKXDataList& APrepared) override;
 
   // The line's levels, as Process would find them in a first part of its leading samples.
-  bool AwaitsLevels(int32_t ALine) const override;
+  bool AwaitsLeadingSamples(int32_t ALine) const override;
   void TakeLeadingSamples(int32_t ALine, const TKXDataPtr& ALeading, bool AWholeLine) override;
 
  protected:

@@ -101,19 +101,19 @@ TKXDataPtr TWorkerI2CDecoder::GetEmptyResult() { return FWorkerEdgesToI2C->GetEm
 
 void TWorkerI2CDecoder::DetectLevels(int32_t ALine, const TKXDataPtr& AInput) {
   TLine& line = FLines[ALine];
-  if (!AwaitsLevels(ALine)) return;
+  if (!AwaitsLeadingSamples(ALine)) return;
   double level = 0, hysteresis = 0;
   if (!DetectLineLevels(AInput, level, hysteresis)) return;
   SetLevelAndHysteresis(ALine, level, hysteresis);
   line.Levels.Settle();
 }
 
-bool TWorkerI2CDecoder::AwaitsLevels(int32_t ALine) const {
+bool TWorkerI2CDecoder::AwaitsLeadingSamples(int32_t ALine) const {
   return ALine >= 0 && ALine < 2 && FAutoDetectLevels && !FLines[ALine].Levels.Settled();
 }
 
 void TWorkerI2CDecoder::TakeLeadingSamples(int32_t ALine, const TKXDataPtr& ALeading, bool AWholeLine) {
-  if (!AwaitsLevels(ALine)) return;
+  if (!AwaitsLeadingSamples(ALine)) return;
   DetectLevels(ALine, ALeading);
   if (FLines[ALine].Levels.Settled() || AWholeLine) FLines[ALine].Levels.SettleForNextStream();
 }

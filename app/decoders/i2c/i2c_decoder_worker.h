@@ -4,7 +4,7 @@
 // the I2C engine. Noise is rejected only by the hysteresis.
 
 #include "objectmodel/items/published_class.h"
-#include "workers/leading_levels.h"
+#include "workers/leading_samples.h"
 #include "workers/staged_decoder.h"
 #include "workers/worker_base.h"
 
@@ -15,7 +15,7 @@ class TWorkerEdgesToI2C;
 class TWorkerI2CDecoder : public TKXDataWorkerMISO,
                           public TPublishedObject,
                           public IStagedDecoder,
-                          public ILeadingLevels {
+                          public ILeadingSamples {
  public:
   TWorkerI2CDecoder();
   ~TWorkerI2CDecoder() override;
@@ -47,7 +47,7 @@ class TWorkerI2CDecoder : public TKXDataWorkerMISO,
 
   // A line's levels (0 SCL, 1 SDA), as Process would find them in a first part of its leading
   // samples.
-  bool AwaitsLevels(int32_t ALine) const override;
+  bool AwaitsLeadingSamples(int32_t ALine) const override;
   void TakeLeadingSamples(int32_t ALine, const TKXDataPtr& ALeading, bool AWholeLine) override;
 
  protected:

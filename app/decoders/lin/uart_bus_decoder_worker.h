@@ -4,7 +4,7 @@
 // the bus lines are idle high, which the UART chain calls inverted.
 
 #include "objectmodel/items/published_class.h"
-#include "workers/leading_levels.h"
+#include "workers/leading_samples.h"
 #include "workers/staged_decoder.h"
 #include "workers/worker_base.h"
 
@@ -13,7 +13,7 @@ class TWorkerSerialDecoder;
 class TWorkerUARTBusDecoder : public TKXDataWorkerSISO,
                               public TPublishedObject,
                               public IStagedDecoder,
-                              public ILeadingLevels {
+                              public ILeadingSamples {
  public:
   ~TWorkerUARTBusDecoder() override;
   // The four level settings; the bus decoders extend it.
@@ -38,7 +38,7 @@ class TWorkerUARTBusDecoder : public TKXDataWorkerSISO,
   TKXDataList PrepareLines(const TKXDataList& ALines) override;
   TKXDataPtr DecodePrepared(const TKXDataList& APrepared) override;
   // The UART chain's.
-  bool AwaitsLevels(int32_t ALine) const override;
+  bool AwaitsLeadingSamples(int32_t ALine) const override;
   void TakeLeadingSamples(int32_t ALine, const TKXDataPtr& ALeading, bool AWholeLine) override;
 
  protected:

@@ -114,18 +114,18 @@ void TWorkerPulseDecoder::InvalidateCache() {
 
 TKXDataPtr TWorkerPulseDecoder::GetEmptyResult() { return FWorkerEdgesToCount->GetEmptyResult(); }
 
-bool TWorkerPulseDecoder::AwaitsLevels(int32_t ALine) const {
+bool TWorkerPulseDecoder::AwaitsLeadingSamples(int32_t ALine) const {
   return ALine >= 0 && ALine < kInputCount && FAutoDetectLevels && !FLevels[size_t(ALine)].Settled();
 }
 
 void TWorkerPulseDecoder::TakeLeadingSamples(int32_t ALine, const TKXDataPtr& ALeading, bool AWholeLine) {
-  if (!AwaitsLevels(ALine)) return;
+  if (!AwaitsLeadingSamples(ALine)) return;
   DetectLevels(ALine, ALeading);
   if (FLevels[size_t(ALine)].Settled() || AWholeLine) FLevels[size_t(ALine)].SettleForNextStream();
 }
 
 void TWorkerPulseDecoder::DetectLevels(int32_t AInput, const TKXDataPtr& AData) {
-  if (!AwaitsLevels(AInput)) return;
+  if (!AwaitsLeadingSamples(AInput)) return;
   double level = 0, hysteresis = 0;
   if (!DetectLineLevels(AData, level, hysteresis)) return;
   ApplyLevels(AInput, level, hysteresis);

@@ -4,14 +4,14 @@
 // as quadrature, then wrapped per revolution and scaled to a physical quantity.
 
 #include "decoders/pulse/edges_to_count_worker.h"
-#include "workers/leading_levels.h"
+#include "workers/leading_samples.h"
 
 #include <array>
 
 class TWorkerDetectEdges;
 class TWorkerSameIndexBase;
 
-class TWorkerPulseDecoder : public TKXDataWorkerMISO, public TPublishedObject, public ILeadingLevels {
+class TWorkerPulseDecoder : public TKXDataWorkerMISO, public TPublishedObject, public ILeadingSamples {
  public:
   static constexpr int32_t kInputCount = 4;  // A, B, Z, Home
 
@@ -47,7 +47,7 @@ class TWorkerPulseDecoder : public TKXDataWorkerMISO, public TPublishedObject, p
   TKXDataPtr GetEmptyResult() override;
 
   // Input ALine's levels, as Process would find them in a first part of its leading samples.
-  bool AwaitsLevels(int32_t ALine) const override;
+  bool AwaitsLeadingSamples(int32_t ALine) const override;
   void TakeLeadingSamples(int32_t ALine, const TKXDataPtr& ALeading, bool AWholeLine) override;
 
  protected:

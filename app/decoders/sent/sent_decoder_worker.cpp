@@ -139,12 +139,12 @@ void TWorkerSENTDecoder::InvalidateCache() {
   FHeldLengths.reset();
 }
 
-bool TWorkerSENTDecoder::AwaitsLevels(int32_t ALine) const {
+bool TWorkerSENTDecoder::AwaitsLeadingSamples(int32_t ALine) const {
   return ALine == 0 && FAutoDetectLevels && !FLevels.Settled() && !FNoLevels.Settled();
 }
 
 void TWorkerSENTDecoder::TakeLeadingSamples(int32_t ALine, const TKXDataPtr& ALeading, bool AWholeLine) {
-  if (!AwaitsLevels(ALine)) return;
+  if (!AwaitsLeadingSamples(ALine)) return;
   if (DetectLevels(ALeading))
     FLevels.SettleForNextStream();
   else if (AWholeLine)

@@ -6,14 +6,14 @@
 // show a calibration pulse lose no frames.
 
 #include "objectmodel/items/published_class.h"
-#include "workers/leading_levels.h"
+#include "workers/leading_samples.h"
 #include "workers/worker_base.h"
 
 class TWorkerTriggerPositions;
 class TWorkerIndexToLength;
 class TWorkerLengthToSENT;
 
-class TWorkerSENTDecoder : public TKXDataWorkerSISO, public TPublishedObject, public ILeadingLevels {
+class TWorkerSENTDecoder : public TKXDataWorkerSISO, public TPublishedObject, public ILeadingSamples {
  public:
   TWorkerSENTDecoder();
   ~TWorkerSENTDecoder() override;
@@ -50,7 +50,7 @@ class TWorkerSENTDecoder : public TKXDataWorkerSISO, public TPublishedObject, pu
 
   // The line's levels, as Process would find them in a first part of its leading samples; a
   // whole line that shows none decodes nothing, as the record in one part does.
-  bool AwaitsLevels(int32_t ALine) const override;
+  bool AwaitsLeadingSamples(int32_t ALine) const override;
   void TakeLeadingSamples(int32_t ALine, const TKXDataPtr& ALeading, bool AWholeLine) override;
 
  protected:

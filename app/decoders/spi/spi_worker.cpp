@@ -113,7 +113,7 @@ TKXDataPtr TWorkerSPI::GetEmptyResult() {
   return result->Build();
 }
 
-bool TWorkerSPI::AwaitsLevels(int32_t ALine) const {
+bool TWorkerSPI::AwaitsLeadingSamples(int32_t ALine) const {
   return ALine >= 0 && ALine < 2 && FAutoDetectLevels && !FLevels[ALine].Settled();
 }
 
@@ -126,11 +126,11 @@ void TWorkerSPI::DetectLineLevelsOf(int32_t ALine, const TKXDataPtr& AData) {
 
 void TWorkerSPI::DetectLevels(const TKXDataPtr (&ALines)[2]) {
   for (int32_t i = 0; i < 2; ++i)
-    if (AwaitsLevels(i)) DetectLineLevelsOf(i, ALines[i]);
+    if (AwaitsLeadingSamples(i)) DetectLineLevelsOf(i, ALines[i]);
 }
 
 void TWorkerSPI::TakeLeadingSamples(int32_t ALine, const TKXDataPtr& ALeading, bool AWholeLine) {
-  if (!AwaitsLevels(ALine)) return;
+  if (!AwaitsLeadingSamples(ALine)) return;
   DetectLineLevelsOf(ALine, ALeading);
   if (FLevels[ALine].Settled() || AWholeLine) FLevels[ALine].SettleForNextStream();
 }

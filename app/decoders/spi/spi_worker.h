@@ -5,14 +5,14 @@
 
 #include "decoders/serial/serial_types.h"
 #include "objectmodel/items/published_class.h"
-#include "workers/leading_levels.h"
+#include "workers/leading_samples.h"
 #include "workers/staged_decoder.h"
 #include "workers/worker_base.h"
 
 class TWorkerSynchronousDataDecoder;
 class TWorkerBitsToWord;
 
-class TWorkerSPI : public TKXDataWorkerMISO, public TPublishedObject, public IStagedDecoder, public ILeadingLevels {
+class TWorkerSPI : public TKXDataWorkerMISO, public TPublishedObject, public IStagedDecoder, public ILeadingSamples {
  public:
   TWorkerSPI();
   ~TWorkerSPI() override;
@@ -47,7 +47,7 @@ class TWorkerSPI : public TKXDataWorkerMISO, public TPublishedObject, public ISt
 
   // A line's levels (0 clock, 1 data), as Process would find them in a first part of its leading
   // samples.
-  bool AwaitsLevels(int32_t ALine) const override;
+  bool AwaitsLeadingSamples(int32_t ALine) const override;
   void TakeLeadingSamples(int32_t ALine, const TKXDataPtr& ALeading, bool AWholeLine) override;
 
  protected:

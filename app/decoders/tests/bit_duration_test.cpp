@@ -112,6 +112,26 @@ TEST(BitDuration, TheWorkerCollectsPartsUntilItHasEnoughEdges) {
   EXPECT_FALSE(worker->BitDurationValid());
 }
 
+TEST(BitDuration, APartAfterAGapStartsTheCollectionAgain) {
+  // Sections 0 to 4, then parts that would follow section 9: the five between were lost, and the
+  // sections held before the gap with them.
+  const std::vector<TSection32> all = AlternatingSections<TSection32>(40, 1e6 / 9600);
+  const auto part = [&](int64_t from, int64_t to, uint32_t flags) {
+    return CustomOf(ArrayOf(vtSection32, std::vector<TSection32>(all.begin() + from, all.begin() + to), from),
+                    LinearBase(0, 1e-6), kDataContinuous | flags);
+  };
+  const auto worker = NewData<TWorkerBitDuration>();
+  worker->SetEdgeDistance(2);
+  EXPECT_FALSE(worker->Process(part(0, 5, 0)));
+  EXPECT_FALSE(worker->Process(part(10, 14, kDataContinuation)));
+  EXPECT_FALSE(worker->BitDurationValid());
+  const TKXDataPtr estimated = worker->Process(part(14, 40, kDataContinuation));
+  ASSERT_TRUE(estimated);
+  EXPECT_EQ(estimated->GetArray()->GetLow(), 10);
+  EXPECT_EQ(estimated->GetArray()->GetLength(), 30);
+  EXPECT_NEAR(worker->BitDuration(), 1 / 9600.0, 1e-2 / 9600);
+}
+
 TEST(BitDuration, AShortFinalPartIsEstimatedAtOnce) {
   const auto worker = NewData<TWorkerBitDuration>();
   worker->SetEdgeDistance(2);

@@ -172,29 +172,29 @@ void ExpectLeadingSamplesSettleLevels(int32_t ALines) {
   for (int32_t line = 0; line < ALines; ++line) {
     const auto w = NewData<TWorker>();
     w->SetAutoDetectLevels(true);
-    ILeadingLevels& leading = *w;
-    ASSERT_TRUE(leading.AwaitsLevels(line));
+    ILeadingSamples& leading = *w;
+    ASSERT_TRUE(leading.AwaitsLeadingSamples(line));
     leading.TakeLeadingSamples(line, none, false);
-    EXPECT_TRUE(leading.AwaitsLevels(line)) << "line " << line;
+    EXPECT_TRUE(leading.AwaitsLeadingSamples(line)) << "line " << line;
     leading.TakeLeadingSamples(line, levels, false);
-    EXPECT_FALSE(leading.AwaitsLevels(line)) << "line " << line;
+    EXPECT_FALSE(leading.AwaitsLeadingSamples(line)) << "line " << line;
     w->InvalidateCache();
-    EXPECT_FALSE(leading.AwaitsLevels(line)) << "line " << line << " at the stream's start";
+    EXPECT_FALSE(leading.AwaitsLeadingSamples(line)) << "line " << line << " at the stream's start";
     w->InvalidateCache();
     // The encoder keeps found levels over its streams.
-    EXPECT_EQ(leading.AwaitsLevels(line), (!std::is_same_v<TWorker, TWorkerPulseDecoder>)) << "line " << line;
+    EXPECT_EQ(leading.AwaitsLeadingSamples(line), (!std::is_same_v<TWorker, TWorkerPulseDecoder>)) << "line " << line;
     const auto whole = NewData<TWorker>();
     whole->SetAutoDetectLevels(true);
-    static_cast<ILeadingLevels&>(*whole).TakeLeadingSamples(line, none, true);
-    EXPECT_FALSE(static_cast<ILeadingLevels&>(*whole).AwaitsLevels(line)) << "line " << line;
+    static_cast<ILeadingSamples&>(*whole).TakeLeadingSamples(line, none, true);
+    EXPECT_FALSE(static_cast<ILeadingSamples&>(*whole).AwaitsLeadingSamples(line)) << "line " << line;
     for (int32_t other = 0; other < ALines; ++other)
-      if (other != line) EXPECT_TRUE(leading.AwaitsLevels(other)) << "line " << other << " after " << line;
+      if (other != line) EXPECT_TRUE(leading.AwaitsLeadingSamples(other)) << "line " << other << " after " << line;
   }
   const auto off = NewData<TWorker>();
   off->SetAutoDetectLevels(false);
   if constexpr (std::is_same_v<TWorker, TWorkerSerialDecoder>) off->SetInvert(true);  // the sense, chosen
-  EXPECT_FALSE(static_cast<ILeadingLevels&>(*off).AwaitsLevels(0));
-  EXPECT_FALSE(static_cast<ILeadingLevels&>(*off).AwaitsLevels(ALines));
+  EXPECT_FALSE(static_cast<ILeadingSamples&>(*off).AwaitsLeadingSamples(0));
+  EXPECT_FALSE(static_cast<ILeadingSamples&>(*off).AwaitsLeadingSamples(ALines));
 }
 
 TEST(ProbedLines, LeadingSamplesSettleEachLinesLevels) {

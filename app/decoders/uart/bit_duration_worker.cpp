@@ -177,11 +177,14 @@ void TWorkerBitDuration::DoProcess() {
   bool is32 = false;
   if (FBitDurationValid || !IsSectionIntData(input, is32)) return;
 
-  if (!FCollected) {
+  // A part that does not join the collected ones follows lost samples: the collection starts
+  // again from it, as a new stream would.
+  const TKXDataPtr joined = FCollected ? CatData(FCollected, input) : nullptr;
+  if (!joined) {
     FCollected = input;
   } else {
     const uint32_t flags = FCollected->GetFlags() | (input->GetFlags() & kDataFinal);
-    FCollected = SetDataFlagsMasked(CatData(FCollected, input), ~0u, flags, false);
+    FCollected = SetDataFlagsMasked(joined, ~0u, flags, false);
   }
   const int64_t sections = data_arrays::ArrayCount(FCollected->GetArray().get());
   output.reset();

@@ -192,7 +192,7 @@ void TWorkerSerialDecoder::TakeMeasuredBaudrate(double rate) {
   SetBaudrateInternal(rate);
 }
 
-bool TWorkerSerialDecoder::AwaitsLevels(int32_t ALine) const {
+bool TWorkerSerialDecoder::AwaitsLeadingSamples(int32_t ALine) const {
   return ALine == 0 && (AwaitsLevelsOnly() || AwaitsSense());
 }
 

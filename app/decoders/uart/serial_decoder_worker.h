@@ -10,7 +10,7 @@
 #include "decoders/serial/serial_types.h"
 
 #include "objectmodel/items/published_class.h"
-#include "workers/leading_levels.h"
+#include "workers/leading_samples.h"
 #include "workers/staged_decoder.h"
 #include "workers/worker_base.h"
 
@@ -23,7 +23,7 @@ class TWorkerSectionToSerial;
 class TWorkerSerialDecoder : public TKXDataWorkerSISO,
                              public TPublishedObject,
                              public IStagedDecoder,
-                             public ILeadingLevels {
+                             public ILeadingSamples {
  public:
   TWorkerSerialDecoder();
   ~TWorkerSerialDecoder() override;
@@ -78,7 +78,7 @@ class TWorkerSerialDecoder : public TKXDataWorkerSISO,
 
   // The line's levels and its sense, as Process would find them in a first part of its leading
   // samples.
-  bool AwaitsLevels(int32_t ALine) const override;
+  bool AwaitsLeadingSamples(int32_t ALine) const override;
   void TakeLeadingSamples(int32_t ALine, const TKXDataPtr& ALeading, bool AWholeLine) override;
 
  protected:

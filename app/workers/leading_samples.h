@@ -1,22 +1,23 @@
 #pragma once
-// A decoder that finds its lines' switching levels from their samples takes them from the first
-// part of a stream that shows them, so a stream cut into smaller parts may find other levels than
-// the whole record in one part. A caller that knows the record can give each line's leading
-// samples first, the stretch the whole record's level search looks at: the levels then do not
-// depend on the parts. A line whose leading samples show no levels is left to its parts.
+// A decoder that finds settings from its lines' samples (switching levels, a UART's sense) finds
+// them in the first part of a stream that shows them, so a stream cut into smaller parts may find
+// other settings than the whole record in one part. A caller that knows the record can give each
+// line's leading samples first, the stretch the whole record's level search looks at: the
+// settings then do not depend on the parts. What the leading samples do not show is left to the
+// parts.
 
 #include "data/kx_data.h"
 
-class ILeadingLevels {
+class ILeadingSamples {
  public:
-  // Whether line ALine, in the order Process takes the lines, still looks for its levels.
-  virtual bool AwaitsLevels(int32_t ALine) const = 0;
+  // Whether line ALine, in the order Process takes the lines, still looks for settings.
+  virtual bool AwaitsLeadingSamples(int32_t ALine) const = 0;
   // Finds them in ALeading, the line's first samples, as in a first part that held them. With
   // AWholeLine (ALeading is all of the line) the line's parts look no further, as in the record.
   virtual void TakeLeadingSamples(int32_t ALine, const TKXDataPtr& ALeading, bool AWholeLine) = 0;
 
  protected:
-  ~ILeadingLevels() = default;
+  ~ILeadingSamples() = default;
 };
 
 // Whether what a decoder finds from a line's samples (its levels, its sense) is settled. What is
