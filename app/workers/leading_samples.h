@@ -28,6 +28,11 @@ class TSettledDetection {
   bool Settled() const { return FSettled; }
   void Settle() { FSettled = true; }
   void SettleForNextStream() { FSettled = FForNextStream = true; }
+  // After a line's leading samples were read: what they settled holds for the next stream, and
+  // where they were the whole line and settled nothing, its parts look no further.
+  void AfterLeadingSamples(bool AWholeLine) {
+    if (FSettled || AWholeLine) SettleForNextStream();
+  }
   void ResetCache() {
     FSettled = FSettled && FForNextStream;
     FForNextStream = false;

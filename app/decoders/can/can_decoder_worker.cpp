@@ -157,7 +157,7 @@ bool TWorkerCANDecoder::AwaitsLeadingSamples(int32_t ALine) const {
 void TWorkerCANDecoder::TakeLeadingSamples(int32_t ALine, const TKXDataPtr& ALeading, bool AWholeLine) {
   if (!AwaitsLeadingSamples(ALine)) return;
   DetectLevelsOf(ALeading);
-  if (FLevels.Settled() || AWholeLine) FLevels.SettleForNextStream();
+  FLevels.AfterLeadingSamples(AWholeLine);
 }
 
 // The stages after splitting run on each frame's runs in plain memory: a frame is a complete

@@ -115,7 +115,7 @@ bool TWorkerI2CDecoder::AwaitsLeadingSamples(int32_t ALine) const {
 void TWorkerI2CDecoder::TakeLeadingSamples(int32_t ALine, const TKXDataPtr& ALeading, bool AWholeLine) {
   if (!AwaitsLeadingSamples(ALine)) return;
   DetectLevels(ALine, ALeading);
-  if (FLines[ALine].Levels.Settled() || AWholeLine) FLines[ALine].Levels.SettleForNextStream();
+  FLines[ALine].Levels.AfterLeadingSamples(AWholeLine);
 }
 
 TKXDataPtr TWorkerI2CDecoder::FindEdges(int32_t ALine, const TKXDataPtr& AInput) {

@@ -121,7 +121,7 @@ bool TWorkerPulseDecoder::AwaitsLeadingSamples(int32_t ALine) const {
 void TWorkerPulseDecoder::TakeLeadingSamples(int32_t ALine, const TKXDataPtr& ALeading, bool AWholeLine) {
   if (!AwaitsLeadingSamples(ALine)) return;
   DetectLevels(ALine, ALeading);
-  if (FLevels[size_t(ALine)].Settled() || AWholeLine) FLevels[size_t(ALine)].SettleForNextStream();
+  FLevels[size_t(ALine)].AfterLeadingSamples(AWholeLine);
 }
 
 void TWorkerPulseDecoder::DetectLevels(int32_t AInput, const TKXDataPtr& AData) {

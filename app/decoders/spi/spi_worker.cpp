@@ -132,7 +132,7 @@ void TWorkerSPI::DetectLevels(const TKXDataPtr (&ALines)[2]) {
 void TWorkerSPI::TakeLeadingSamples(int32_t ALine, const TKXDataPtr& ALeading, bool AWholeLine) {
   if (!AwaitsLeadingSamples(ALine)) return;
   DetectLineLevelsOf(ALine, ALeading);
-  if (FLevels[ALine].Settled() || AWholeLine) FLevels[ALine].SettleForNextStream();
+  FLevels[ALine].AfterLeadingSamples(AWholeLine);
 }
 
 TKXDataPtr TWorkerSPI::WordsOf(const TKXDataPtr& ABits) {

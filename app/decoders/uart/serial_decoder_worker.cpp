@@ -200,11 +200,11 @@ void TWorkerSerialDecoder::TakeLeadingSamples(int32_t ALine, const TKXDataPtr& A
   if (ALine != 0) return;
   if (AwaitsLevelsOnly()) {
     DetectLevelsOf(ALeading);
-    if (FLevels.Settled() || AWholeLine) FLevels.SettleForNextStream();
+    FLevels.AfterLeadingSamples(AWholeLine);
   }
   if (AwaitsSense()) {
     DetectSenseOf(ALeading);
-    if (FSense.Settled() || AWholeLine) FSense.SettleForNextStream();
+    FSense.AfterLeadingSamples(AWholeLine);
   }
 }
 
