@@ -53,9 +53,9 @@ void TakeStages(const ComPtr<TWorker>& AWorker, TPartStages& AStages) {
   AStages.Decode = [AWorker, staged](const TPartSets& prepared) { return TPartSets{staged->DecodePrepared(prepared)}; };
 }
 
-// A decoder that finds its levels from the samples takes each line's from the leading stretch that
-// the whole record's level search looks at (a longer one where the first shows no levels): a
-// stream in parts then switches at the levels the whole record in one part switches at.
+// A decoder that finds its levels (and a UART its sense) from the samples takes each line's from
+// the leading stretch that the whole record's level search looks at (a longer one where the
+// first shows none): a stream in parts then switches at the levels the whole record does.
 void GiveLeadingSamples(ILeadingSamples& ADecoder, const TCapture& ACapture, const std::vector<int32_t>& AChannels,
                        bool AInvert, const TKXDataPtr& AAxis) {
   const int64_t total = ACapture.SampleCount;
