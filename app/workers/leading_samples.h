@@ -21,8 +21,9 @@ class ILeadingSamples {
 };
 
 // Whether what a decoder finds from a line's samples (its levels, its sense) is settled. What is
-// settled from leading samples holds for the stream that starts next: the cache reset at its first part keeps them, and the next reset (at
-// its end, or at a later stream's start) lets them go as it lets found ones go.
+// settled from leading samples holds for the stream that starts next: the cache reset at its
+// first part keeps it, and the next reset (at its end, or at a later stream's start) lets it go
+// as it lets what was found go.
 class TSettledDetection {
  public:
   bool Settled() const { return FSettled; }

@@ -7,7 +7,6 @@
 
 #include "data/array_services.h"
 #include "data/base_index.h"
-#include "data/data_flags.h"
 #include "data/data_join.h"
 #include "workers/bridges/value_range.h"
 #include "workers/trigger_position/trigger_positions_worker.h"
@@ -154,8 +153,7 @@ void TWorkerSENTDecoder::TakeLeadingSamples(int32_t ALine, const TKXDataPtr& ALe
 TKXDataPtr TWorkerSENTDecoder::WithHeldLengths(const TKXDataPtr& ALengths) const {
   if (!FHeldLengths || !(ALengths->GetFlags() & kDataContinuation)) return ALengths;
   const TKXDataPtr joined = CatData(FHeldLengths, ALengths);
-  if (!joined) return ALengths;
-  return SetDataFlagsMasked(joined, ~0u, FHeldLengths->GetFlags() | (ALengths->GetFlags() & kDataFinal), false);
+  return joined ? joined : ALengths;
 }
 
 bool TWorkerSENTDecoder::DetectLevels(const TKXDataPtr& AInput) {

@@ -4,7 +4,6 @@
 
 #include "arrays/kx_array.h"
 #include "data/array_services.h"
-#include "data/data_flags.h"
 #include "data/data_join.h"
 #include "data/data_queries.h"
 #include "data/empty_data.h"
@@ -180,12 +179,7 @@ void TWorkerBitDuration::DoProcess() {
   // A part that does not join the collected ones follows lost samples: the collection starts
   // again from it, as a new stream would.
   const TKXDataPtr joined = FCollected ? CatData(FCollected, input) : nullptr;
-  if (!joined) {
-    FCollected = input;
-  } else {
-    const uint32_t flags = FCollected->GetFlags() | (input->GetFlags() & kDataFinal);
-    FCollected = SetDataFlagsMasked(joined, ~0u, flags, false);
-  }
+  FCollected = joined ? joined : input;
   const int64_t sections = data_arrays::ArrayCount(FCollected->GetArray().get());
   output.reset();
   if (!(input->GetFlags() & kDataFinal) && 2 * sections < int64_t(FEdgeCount) + FEdgeDistance - 1) return;
