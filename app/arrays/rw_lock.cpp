@@ -2,7 +2,22 @@
 
 #include <thread>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
 namespace {
+
+// A holder keeps an array's lock for one slice or one accessor, well under a microsecond: a
+// thread that finds it taken retries this many times before it sleeps, since sleeping and being
+// woken cost far more than the wait itself.
+constexpr int32_t kRetriesBeforeSleep = 200;
+
+void PauseBeforeRetry() {
+#if defined(__x86_64__) || defined(__i386__)
+  _mm_pause();
+#endif
+}
 
 // Counts a thread as ending a lock level until it has left the call entirely.
 class TEndingScope {
@@ -84,14 +99,17 @@ bool TKxMultiReadExclusiveWriteSynchronizer::TakeFirstWriteLevel(int32_t expecte
 
 void TKxMultiReadExclusiveWriteSynchronizer::BeginRead() {
   const uint32_t self = CurrentThreadID();
-  for (;;) {
+  for (int32_t retries = 0;;) {
     if (InterlockedIncrementIfBelow(kWriteLevel)) return;
     if (IsWriter(self)) {
       // Only the write holder changes the counter while a write level is held.
       FSentinel.fetch_add(1);
       return;
     }
-    FReadSignal.Wait();
+    if (retries++ < kRetriesBeforeSleep)
+      PauseBeforeRetry();
+    else
+      FReadSignal.Wait();
   }
 }
 
@@ -104,13 +122,16 @@ void TKxMultiReadExclusiveWriteSynchronizer::EndRead() {
 
 void TKxMultiReadExclusiveWriteSynchronizer::BeginWrite() {
   const uint32_t self = CurrentThreadID();
-  for (;;) {
+  for (int32_t retries = 0;;) {
     if (TakeFirstWriteLevel(0, self)) return;
     if (IsWriter(self)) {
       FSentinel.fetch_add(kWriteLevel);
       return;
     }
-    FWriteSignal.Wait();
+    if (retries++ < kRetriesBeforeSleep)
+      PauseBeforeRetry();
+    else
+      FWriteSignal.Wait();
   }
 }
 

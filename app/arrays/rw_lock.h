@@ -1,10 +1,11 @@
 #pragma once
 // The reader/writer lock that one slice tree of arrays shares. One 32-bit counter holds the
-// write levels (units of 65536) and the read locks; fast paths are single atomic operations and
-// waiting threads sleep on two events. The write holder may take reads and nested writes; a
-// reader becomes a writer only through TryBeginWriteWithReadLock. Readers are not held back by
-// waiting writers: a steady stream of readers can starve a writer, which the arrays accept
-// because their readers hold the lock only for one item or one accessor creation.
+// write levels (units of 65536) and the read locks; fast paths are single atomic operations, and
+// a thread that finds the lock taken retries briefly before it sleeps on one of two events. The
+// write holder may take reads and nested writes; a reader becomes a writer only through
+// TryBeginWriteWithReadLock. Readers are not held back by waiting writers: a steady stream of
+// readers can starve a writer, which the arrays accept because their readers hold the lock only
+// for one item or one accessor creation.
 
 #include "core/objects/interfaces.h"
 
