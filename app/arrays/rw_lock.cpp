@@ -13,10 +13,14 @@ namespace {
 // woken cost far more than the wait itself.
 constexpr int32_t kRetriesBeforeSleep = 200;
 
-void PauseBeforeRetry() {
+// True, after a pause, while the waiting thread has retries left.
+bool RetryFirst(int32_t& retries) {
+  if (retries >= kRetriesBeforeSleep) return false;
+  ++retries;
 #if defined(__x86_64__) || defined(__i386__)
   _mm_pause();
 #endif
+  return true;
 }
 
 // Counts a thread as ending a lock level until it has left the call entirely.
@@ -106,10 +110,8 @@ void TKxMultiReadExclusiveWriteSynchronizer::BeginRead() {
       FSentinel.fetch_add(1);
       return;
     }
-    if (retries++ < kRetriesBeforeSleep)
-      PauseBeforeRetry();
-    else
-      FReadSignal.Wait();
+    if (RetryFirst(retries)) continue;
+    FReadSignal.Wait();
   }
 }
 
@@ -128,10 +130,8 @@ void TKxMultiReadExclusiveWriteSynchronizer::BeginWrite() {
       FSentinel.fetch_add(kWriteLevel);
       return;
     }
-    if (retries++ < kRetriesBeforeSleep)
-      PauseBeforeRetry();
-    else
-      FWriteSignal.Wait();
+    if (RetryFirst(retries)) continue;
+    FWriteSignal.Wait();
   }
 }
 
