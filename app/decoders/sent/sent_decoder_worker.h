@@ -68,6 +68,6 @@ class TWorkerSENTDecoder : public TKXDataWorkerSISO, public TPublishedObject, pu
   bool FAutoDetectClockTickTime = true;
   TSettledDetection FLevels;
   bool FClockTickTimeAutoDetected = false;
-  TSettledDetection FNoLevels;    // the whole line showed none
-  TKXDataPtr FHeldLengths;     // the stream's pulse lengths while they show no tick
+  TSettledDetection FNoLevels;  // the whole line showed none
+  TKXDataPtr FHeldLengths;      // the stream's pulse lengths while they show no tick
 };

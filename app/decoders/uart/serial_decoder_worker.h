@@ -104,7 +104,7 @@ class TWorkerSerialDecoder : public TKXDataWorkerSISO,
   TSettledDetection FLevels;
   std::vector<double> FAutoBaudrateSnapValues;
   bool FBaudrateAutoDetected = false;
-  bool FSenseChosen = false;    // the owner set Invert; it is never detected then
-  TSettledDetection FSense;        // read from the data
+  bool FSenseChosen = false;  // the owner set Invert; it is never detected then
+  TSettledDetection FSense;   // read from the data
   bool FFindFirstStartEdge = false;
 };
