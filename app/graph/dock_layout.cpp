@@ -38,27 +38,30 @@ void RealignChildren(QWidget* parent) {
   for (const TAlign pass : {TAlign::alTop, TAlign::alBottom, TAlign::alLeft, TAlign::alRight, TAlign::alClient})
     for (QWidget* child : children) {
       if (child->isWindow() || DockAlign(child) != pass) continue;
-      const int w = std::min(child->width(), std::max(free.width(), 0));
-      const int h = std::min(child->height(), std::max(free.height(), 0));
+      // A docked child keeps its own depth when the free area is smaller, as it may be for a
+      // moment while a split is rebuilt: clamping it would lose that depth for good (a graph's
+      // value scales would be cut off once the graph is large again).
+      const int w = child->width(), h = child->height();
+      const int freeW = std::max(free.width(), 0), freeH = std::max(free.height(), 0);
       switch (pass) {
         case TAlign::alTop:
-          child->setGeometry(free.left(), free.top(), free.width(), h);
+          child->setGeometry(free.left(), free.top(), freeW, h);
           free.setTop(free.top() + h);
           break;
         case TAlign::alBottom:
-          child->setGeometry(free.left(), free.bottom() + 1 - h, free.width(), h);
+          child->setGeometry(free.left(), free.bottom() + 1 - h, freeW, h);
           free.setBottom(free.bottom() - h);
           break;
         case TAlign::alLeft:
-          child->setGeometry(free.left(), free.top(), w, free.height());
+          child->setGeometry(free.left(), free.top(), w, freeH);
           free.setLeft(free.left() + w);
           break;
         case TAlign::alRight:
-          child->setGeometry(free.right() + 1 - w, free.top(), w, free.height());
+          child->setGeometry(free.right() + 1 - w, free.top(), w, freeH);
           free.setRight(free.right() - w);
           break;
         default:
-          child->setGeometry(free.left(), free.top(), std::max(free.width(), 0), std::max(free.height(), 0));
+          child->setGeometry(free.left(), free.top(), freeW, freeH);
       }
     }
 }

@@ -131,4 +131,29 @@ TEST_F(ShownScaleLabels, ANewScaleTakesTheGraphsScaleColours) {
   EXPECT_EQ(made.DefaultTextColor(), TColor(0x00C0FF));
 }
 
+// A new graph beside or under a shown one must leave the shown graph's value scales as wide as
+// their labels: its side containers once kept a width from the moment of the split, when the
+// graph was narrower than they are, and the plot then covered the labels.
+TEST_F(ShownScaleLabels, AGraphSplitOffLeavesTheValueScalesTheirWidth) {
+  graph.Add(Source(1000).get(), TAlign::alRight);
+  struct Split {
+    int width, height;
+  };
+  for (const Split split : {Split{1600, 900}, Split{900, 1600}}) {
+    view.resize(split.width, split.height);
+    QCoreApplication::processEvents();
+    const int left = graph.LeftScales().width(), right = graph.RightScales().width();
+    const TCustomScale& scale = *graph.LeftScales().Scales(0);
+    ASSERT_GE(left, scale.width());
+    TDXGraph* added = view.CreateEmptyGraph(-1);
+    ASSERT_NE(added, nullptr);
+    QCoreApplication::processEvents();
+    const std::string context = std::to_string(split.width) + " x " + std::to_string(split.height);
+    EXPECT_EQ(graph.LeftScales().width(), left) << context;
+    EXPECT_EQ(graph.RightScales().width(), right) << context;
+    EXPECT_EQ(graph.DrawRect().Left, left) << context;
+    view.DeleteGraph(added);
+  }
+}
+
 }  // namespace
