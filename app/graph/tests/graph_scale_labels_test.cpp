@@ -156,4 +156,18 @@ TEST_F(ShownScaleLabels, AGraphSplitOffLeavesTheValueScalesTheirWidth) {
   }
 }
 
+// The same for a window made narrower than its two value scales for a while.
+TEST_F(ShownScaleLabels, AGraphNarrowedForAWhileGetsItsValueScalesBack) {
+  graph.Add(Source(1000).get(), TAlign::alRight);
+  QCoreApplication::processEvents();
+  const int left = graph.LeftScales().width(), right = graph.RightScales().width();
+  view.resize(left, 80);
+  QCoreApplication::processEvents();
+  view.resize(700, 600);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(graph.LeftScales().width(), left);
+  EXPECT_EQ(graph.RightScales().width(), right);
+  EXPECT_EQ(graph.DrawRect().Left, left);
+}
+
 }  // namespace
