@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 
+#include <algorithm>
 #include <cmath>
 
 #include "objectmodel/values/decimal_digits.h"
@@ -20,10 +21,13 @@ int32_t SecondDecimals(double resolution) {
   return std::min(9, int32_t(std::ceil(-std::log10(resolution) - 1e-9)));
 }
 
-// The fraction as decimals digits, cut (not rounded) so that it never carries into the seconds.
+// The fraction of a value already rounded to decimals, as decimals digits. Rounded once more, not
+// cut: the binary fraction of a decimal one may lie just below it (22.15 is 22.1499...); the
+// rounding was done on the whole value, so it can no longer carry into the seconds.
 QString FractionText(double fraction, int32_t decimals) {
   if (decimals <= 0) return {};
-  const auto units = int64_t(std::floor(fraction * std::pow(10.0, decimals)));
+  const auto scale = std::llround(std::pow(10.0, decimals));
+  const auto units = std::min<int64_t>(std::llround(fraction * double(scale)), scale - 1);
   return DecimalSeparator() + QString::number(units).rightJustified(decimals, u'0');
 }
 
@@ -57,10 +61,12 @@ QString TimeSpanToString(double seconds, double resolution, int32_t minDigits, u
 }
 
 QString AbsoluteTimeToString(double dateTime, double seconds, double resolution) {
+  const int32_t decimals = SecondDecimals(resolution);
+  seconds = RoundToDecimals(seconds, decimals);
   const double whole = std::floor(seconds);
   const auto ms = qint64(std::llround((dateTime - kDelphiEpochToUnixDays) * 86400000.0));
   // The day count is a local clock face: show it as it stands, without a zone shift.
   const QDateTime face = QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC).addSecs(qint64(whole));
   return face.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")) +
-         FractionText(seconds - whole, SecondDecimals(resolution));
+         FractionText(seconds - whole, decimals);
 }

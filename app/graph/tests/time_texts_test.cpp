@@ -14,6 +14,9 @@ TEST(TimeSpanToString, ClockFormsFromOneSecondOn) {
   const Case cases[] = {
       {65, 1, "1:05"},          {3661.5, 0.1, "1:01:01.5"}, {90061, 1, "1 1:01:01"},
       {-65, 1, "-1:05"},        {59.999, 0.01, "1:00.00"},  {200, 2, "3:20"},
+      // Decimal fractions that binary numbers hold only just below themselves.
+      {22.15, 1e-4, "0:22.1500"}, {22.4, 1e-4, "0:22.4000"}, {7.1, 0.1, "0:07.1"},
+      {59.99996, 1e-4, "1:00.0000"},
   };
   for (const auto& c : cases) EXPECT_EQ(TimeSpanToString(c.seconds, c.resolution, 3, 0), QString::fromUtf8(c.text)) << c.seconds;
   // Below one second: engineering notation, with the seconds unit on request.
@@ -33,6 +36,10 @@ TEST(TimeSpanToString, ClockFormsFromOneSecondOn) {
 TEST(AbsoluteTimeToString, WritesTheMomentAndReadsBack) {
   const double date = 45000.5;  // 2023-03-15 12:00:00
   EXPECT_EQ(AbsoluteTimeToString(date, 65.25, 0.01), QStringLiteral("2023-03-15 12:01:05.25"));
+  // The fraction is the value's at the resolution, carried into the seconds when it rounds up.
+  EXPECT_EQ(AbsoluteTimeToString(date, 22.15, 1e-4), QStringLiteral("2023-03-15 12:00:22.1500"));
+  EXPECT_EQ(AbsoluteTimeToString(date, 59.99996, 1e-4), QStringLiteral("2023-03-15 12:01:00.0000"));
+  EXPECT_EQ(AbsoluteTimeToString(date, -0.25, 0.01), QStringLiteral("2023-03-15 11:59:59.75"));
   EXPECT_DOUBLE_EQ(SecondsStringToValue(AbsoluteTimeToString(date, 3725.5, 0.1), date), 3725.5);
 }
 
