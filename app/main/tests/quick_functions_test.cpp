@@ -167,18 +167,20 @@ void RegisterDecoderStandIns() {
       class_guids::IODataCollector, [](const QUuid&) { return CollectorMaker()(); }, "Stand-in", 3, 0, {});
 }
 
-// Answers every message with one button and counts them.
+// Answers every message with one button, counts them and keeps the last one's text.
 class TAnsweringPresenter : public TDialogPresenter {
  public:
   explicit TAnsweringPresenter(int32_t answer) : answer(answer) {}
   int32_t ShowMessage(TMessageRequest& request) override {
     ++asked;
+    lastText = request.Text;
     request.Checked = false;
     return answer;
   }
   bool ExecuteDialog(QDialog&) override { return false; }
   int32_t answer;
   int asked = 0;
+  QString lastText;
 };
 
 class QuickFunctions : public AppEnvironmentTest {
@@ -419,8 +421,11 @@ TEST_F(QuickFunctions, ACANDecoderOfTheChannelDifferenceReusesWhatExists) {
   RegisterDecoderStandIns();
   IInstrument* two = Instrument(Demo(2));
   SetActiveInstrument(*form, two);
-  Answer(mrYes);
+  const auto presenter = Answer(mrYes);
   ExecuteQuickFunction(*form, kQuickCANEntry);
+  // Yes decodes the difference, so that is what the question offers.
+  EXPECT_TRUE(presenter->lastText.contains(QStringLiteral("difference of channel 1 and channel 2")))
+      << presenter->lastText.toStdString();
   const ComPtr<IMIMO> difference = FindQuickMathObject(two, 10);
   ASSERT_TRUE(difference);
   const ComPtr<ISink> decoder = OnlySinkOf(difference->GetOutput(0).get());
