@@ -141,4 +141,16 @@ TEST_F(MainCaptions, SharedTextsReadRightForEveryUser) {
   for (const CaptionCase& c : kShared) EXPECT_EQ(UIString(c.id), QString::fromUtf8(c.text)) << c.id;
 }
 
+TEST_F(MainCaptions, QuestionsOfferWhatTheirYesDoes) {
+  const CaptionCase kQuestions[] = {
+      {1049872, "keep only the data in the visible range"},  // the graph's cropping of its data collectors
+      {1048888, "Add the signal to the existing trace"},     // a signal dropped on a graph with a free trace
+      {1050307, "online help"},                              // Yes opens the online help, No the local file
+      {1050250, "Switch it on"},                             // a standalone instrument's monitoring
+      {1050251, "Start measuring in standalone mode"},       // a standalone instrument not measuring on its own
+  };
+  for (const CaptionCase& c : kQuestions)
+    EXPECT_TRUE(UIString(c.id).contains(QString::fromUtf8(c.text))) << c.id << ": " << UIString(c.id).toStdString();
+}
+
 }  // namespace

@@ -38,7 +38,7 @@ TEST(StartupChecks, TheWarningNamesTheLoadedVersionWithoutBuildAndTheBounds) {
   ShowLibKorvexVersionWarning();
   ASSERT_EQ(presenter->Messages.size(), 1);
   EXPECT_TRUE(presenter->Messages[0].contains("1.5.5.0")) << qPrintable(presenter->Messages[0]);
-  EXPECT_TRUE(presenter->Messages[0].contains("1.5.6.0"));
+  EXPECT_TRUE(presenter->Messages[0].contains("1.5.6.0 to 1.65535.65535.65535")) << qPrintable(presenter->Messages[0]);
 }
 
 struct RootStampsTest : ::testing::Test {
@@ -85,7 +85,10 @@ TEST_F(RootStampsTest, OnlyAFileOfANewerVersionBeyondTheBuildNumberIsWarnedAbout
     TScopedDialogPresenter presenter;
     ComPtr<TIFFStream> opened = NewFile(memory);
     EXPECT_EQ(presenter->Messages.size(), c.warned ? 1 : 0) << std::hex << c.stamp;
-    if (c.warned) EXPECT_TRUE(presenter->Messages[0].contains(PackedVersionText(c.stamp)));
+    if (!c.warned) continue;
+    // Both versions: the file's and this program's.
+    EXPECT_TRUE(presenter->Messages[0].contains(PackedVersionText(c.stamp))) << qPrintable(presenter->Messages[0]);
+    EXPECT_TRUE(presenter->Messages[0].contains(GetFileVersionStr())) << qPrintable(presenter->Messages[0]);
   }
 }
 

@@ -80,7 +80,9 @@ TEST_F(SaveDialog, SavesPerObjectWhenTheFormatCannotHoldThemAll) {
   ASSERT_EQ(files.size(), 1);
   EXPECT_TRUE(files[0].startsWith(QStringLiteral("m_Ch1_A")) && files[0].endsWith(QStringLiteral(".wav"))) << files[0].toStdString();
   ASSERT_EQ(questions.size(), 1);
-  EXPECT_TRUE(questions[0].contains(QStringLiteral("Spec")));
+  // The question names what was left out and the format that could not take it.
+  EXPECT_TRUE(questions[0].contains(QStringLiteral("Spec"))) << questions[0].toStdString();
+  EXPECT_TRUE(questions[0].contains(QStringLiteral("WAVE audio files"))) << questions[0].toStdString();
 }
 
 TEST_F(SaveDialog, CancelSavesNothing) {
