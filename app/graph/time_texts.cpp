@@ -50,14 +50,23 @@ QString TimeSpanToString(double seconds, double resolution, int32_t minDigits, u
   const double magnitude = RoundToDecimals(std::fabs(seconds), decimals);
   const auto whole = int64_t(std::floor(magnitude));
   const int64_t days = whole / 86400, hours = whole / 3600 % 24, minutes = whole / 60 % 60, secs = whole % 60;
-  QString text = seconds < 0 ? QStringLiteral("-") : QString();
+  // "1d 01:01:01", "1:01:01", "1:05" or, below a minute, the seconds alone, which take the unit.
+  QString text;
   if (days > 0)
-    text += QStringLiteral("%1 %2:%3:").arg(days).arg(hours).arg(TwoDigits(minutes));
+    text = QStringLiteral("%1%2 %3:%4:%5")
+               .arg(days)
+               .arg(UnitToUIString(UnitD), TwoDigits(hours), TwoDigits(minutes), TwoDigits(secs));
   else if (hours > 0)
-    text += QStringLiteral("%1:%2:").arg(hours).arg(TwoDigits(minutes));
+    text = QStringLiteral("%1:%2:%3").arg(hours).arg(TwoDigits(minutes), TwoDigits(secs));
+  else if (minutes > 0)
+    text = QStringLiteral("%1:%2").arg(minutes).arg(TwoDigits(secs));
   else
-    text += QStringLiteral("%1:").arg(minutes);
-  return text + TwoDigits(secs) + FractionText(magnitude - double(whole), decimals);
+    text = QString::number(secs);
+  text += FractionText(magnitude - double(whole), decimals);
+  if (flags & kTimeSpanTabSeparator) text += u'\t';
+  if (whole < 60 && (flags & kTimeSpanWithUnit))
+    text = flags & kTimeSpanTabSeparator ? text + UnitToUIString(UnitSecond) : ValueWithUnitToUIString(text, UnitSecond);
+  return seconds < 0 ? QStringLiteral("-") + text : text;
 }
 
 QString AbsoluteTimeToString(double dateTime, double seconds, double resolution) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "objectmodel/values/time_strings.h"
 
 namespace {
@@ -12,11 +14,11 @@ TEST(TimeSpanToString, ClockFormsFromOneSecondOn) {
     const char* text;
   };
   const Case cases[] = {
-      {65, 1, "1:05"},          {3661.5, 0.1, "1:01:01.5"}, {90061, 1, "1 1:01:01"},
+      {65, 1, "1:05"},          {3661.5, 0.1, "1:01:01.5"}, {90061, 1, "1d 01:01:01"},
       {-65, 1, "-1:05"},        {59.999, 0.01, "1:00.00"},  {200, 2, "3:20"},
       // Decimal fractions that binary numbers hold only just below themselves.
-      {22.15, 1e-4, "0:22.1500"}, {22.4, 1e-4, "0:22.4000"}, {7.1, 0.1, "0:07.1"},
-      {59.99996, 1e-4, "1:00.0000"},
+      {22.15, 1e-4, "22.1500"}, {22.4, 1e-4, "22.4000"}, {7.1, 0.1, "7.1"},
+      {59.99996, 1e-4, "1:00.0000"}, {59.9996, 0.001, "1:00.000"}, {-3725, 1, "-1:02:05"},
   };
   for (const auto& c : cases) EXPECT_EQ(TimeSpanToString(c.seconds, c.resolution, 3, 0), QString::fromUtf8(c.text)) << c.seconds;
   // Below one second: engineering notation, with the seconds unit on request.
@@ -25,6 +27,10 @@ TEST(TimeSpanToString, ClockFormsFromOneSecondOn) {
   // Clipboard columns: a tab between the number and the prefixed unit.
   EXPECT_EQ(TimeSpanToString(0.008, 1, 3, kTimeSpanWithUnit | kTimeSpanTabSeparator), QStringLiteral("8\tms"));
   EXPECT_EQ(TimeSpanToString(0.008, 1, 3, kTimeSpanWithUnit), QStringLiteral("8 ms"));
+  // Below a minute the seconds alone, which take the unit; clock forms take none.
+  EXPECT_EQ(TimeSpanToString(22.15, 0.01, 3, kTimeSpanWithUnit), QStringLiteral("22.15 s"));
+  EXPECT_EQ(TimeSpanToString(-22.15, 0.01, 3, kTimeSpanWithUnit | kTimeSpanTabSeparator), QStringLiteral("-22.15\ts"));
+  EXPECT_EQ(TimeSpanToString(65, 1, 3, kTimeSpanWithUnit), QStringLiteral("1:05"));
   // Spans past what whole seconds can count, as a damaged record may give, are no clock form.
   for (const double seconds : {4e300, -4e300, 1e19}) {
     const QString text = TimeSpanToString(seconds, 1, 3, kTimeSpanWithUnit);
@@ -41,6 +47,21 @@ TEST(AbsoluteTimeToString, WritesTheMomentAndReadsBack) {
   EXPECT_EQ(AbsoluteTimeToString(date, 59.99996, 1e-4), QStringLiteral("2023-03-15 12:01:00.0000"));
   EXPECT_EQ(AbsoluteTimeToString(date, -0.25, 0.01), QStringLiteral("2023-03-15 11:59:59.75"));
   EXPECT_DOUBLE_EQ(SecondsStringToValue(AbsoluteTimeToString(date, 3725.5, 0.1), date), 3725.5);
+}
+
+// What the scales write, their range dialogs read back: at every resolution a user meets, from
+// whole seconds to nanoseconds, the text holds the value to half its last digit.
+TEST(TimeTexts, ReadBackWithinHalfTheirLastDigit) {
+  const double date = 45000.5;
+  for (const double resolution : {1.0, 0.1, 1e-3, 1e-4, 1e-6, 1e-9})
+    for (const double seconds : {1.0, 7.1, 22.15, 59.99996, 3599.9999999, 86461.25, 1e6 + 0.123456789}) {
+      const double half = std::max(resolution / 2, 1e-9) * (1 + 1e-6);
+      const QString span = TimeSpanToString(seconds, resolution, 3, 0);
+      EXPECT_NEAR(TimeStringToSeconds(span), seconds, half) << seconds << " at " << resolution << ": " << span.toStdString();
+      const QString moment = AbsoluteTimeToString(date, seconds, resolution);
+      EXPECT_NEAR(SecondsStringToValue(moment, date), seconds, half)
+          << seconds << " at " << resolution << ": " << moment.toStdString();
+    }
 }
 
 }  // namespace
