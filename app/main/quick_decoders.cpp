@@ -7,6 +7,7 @@
 #include "main/quick_functions.h"
 #include "main/quick_objects.h"
 #include "main/quick_serial_records.h"
+#include "processing/workerblocks/custom_worker_io.h"
 #include "services/object_tree.h"
 #include "signals/active_signals.h"
 #include "signals/decoder_interfaces.h"
@@ -104,9 +105,17 @@ ComPtr<ISink> MakeQuickObject(const QUuid& classGuid, bool deleteOnNoSink, std::
   return object && JoinQuickObject(object.get(), sources, references) ? object : nullptr;
 }
 
+// A decoder's output 0, ready for a grid: a decoder that has decoded nothing yet (a quiet line, or
+// stream parts with too few edges for its rate) holds no data set, which a grid refuses, and
+// shows its empty result until its first words.
+ComPtr<ISource> OutputForGrid(ISink* decoder) {
+  if (auto* block = dynamic_cast<TCustomWorkerIO*>(decoder)) block->ShowEmptyResultsWhileNone();
+  return QuickOutput0(QueryAs<IMIMO>(decoder).get());
+}
+
 // The decoder's grid comes to the front, or a new one shows the decoder's output.
 void ShowInDataGrid(ISink* decoder, TObjectReferences& references) {
-  const ComPtr<ISource> output = QuickOutput0(QueryAs<IMIMO>(decoder).get());
+  const ComPtr<ISource> output = OutputForGrid(decoder);
   if (!output) return;
   if (const ComPtr<ISink> grid = FirstSinkWith<ISinkDataGrid>(output.get())) {
     ExecuteObjectAction(kFormToFront, grid.get());
@@ -160,7 +169,7 @@ void SwitchSerialOn(IInstrument* instrument, TObjectReferences& references) {
   for (const int32_t channel : channels) {
     const ComPtr<ISource> source = QuickChannelSource(instrument, channel);
     const ComPtr<ISink> analyzer = MakeQuickObject(class_guids::IOSerialAnalyzer, true, {source.get()}, references);
-    if (const ComPtr<ISource> output = QuickOutput0(QueryAs<IMIMO>(analyzer.get()).get()))
+    if (const ComPtr<ISource> output = OutputForGrid(analyzer.get()))
       grid->ConnectSource(output.get());
     if (analyzer) analyzers.push_back(analyzer);
   }

@@ -16,6 +16,7 @@
 #include "main/quick_decoders.h"
 #include "main/quick_functions.h"
 #include "main/quick_serial_records.h"
+#include "signals/decoder_interfaces.h"
 #include "signals/signal_registry.h"
 #include "signals/source_sink.h"
 #include "toolbars/toolbar_classes_registration.h"
@@ -143,4 +144,38 @@ TEST_F(SerialRecordsAfterAutoSetup, TheAnalyzersKeepRecordsOfTwentyWordsAndReadT
   EXPECT_GE(longest, 15u) << "no record held a message";
 }
 
+// The first sink of the source with the marker interface.
+template <class Marker>
+ComPtr<ISink> SinkWith(ISource* source) {
+  for (int32_t i = 0; source && i < source->GetSinkCount(); ++i)
+    if (QueryAs<Marker>(source->GetSink(i).get())) return source->GetSink(i);
+  return nullptr;
+}
+
+// A decoder that has framed nothing yet holds no data set; its grid took no source then and stayed
+// an empty window for good, whatever the line sent later. The records here are not read yet, in
+// blocks as in a stream (where the first parts hold too few edges for the rate).
+TEST_F(SerialRecordsAfterAutoSetup, ADecoderThatHasReadNothingYetStillFeedsItsGrid) {
+  struct TCase {
+    int32_t entry;
+    ComPtr<ISink> (*decoderOf)(ISource* line);
+  };
+  const ComPtr<ISource> line = QueryAs<ISource>(instrument->GetChannel(0).get());
+  for (const TMeasuringMode mode : {mmBlock, mmStream})
+    for (const TCase& c : {TCase{kQuickSerialEntry, SinkWith<IIOSerialAnalyzer>},
+                           TCase{kQuickI2CEntry, SinkWith<IIOI2CAnalyzer>}}) {
+      SCOPED_TRACE(testing::Message() << "mode " << int(mode) << ", entry " << c.entry);
+      instrument->GetNextInstrumentSettings()->SetMode(mode);
+      ExecuteQuickFunction(Form(), c.entry);
+      const ComPtr<ISink> decoder = c.decoderOf(line.get());
+      ASSERT_TRUE(decoder);
+      const ComPtr<IMIMO> block = QueryAs<IMIMO>(decoder.get());
+      ASSERT_TRUE(block && block->GetOutputCount() > 0);
+      EXPECT_TRUE(SinkWith<ISinkDataGrid>(block->GetOutput(0).get())) << "the grid shows nothing of the decoder";
+      ExecuteQuickFunction(Form(), c.entry);  // off again: the next case starts from nothing
+      QCoreApplication::processEvents();
+    }
+}
+
 }  // namespace
+

@@ -49,6 +49,12 @@ TKXDataOutputBase* TCustomWorkerIO::WorkerOutput(int32_t index) const {
   return dynamic_cast<TKXDataOutputBase*>(GetOutputObj(index));
 }
 
+void TCustomWorkerIO::ShowEmptyResultsWhileNone() {
+  for (int32_t i = 0; i < GetOutputCount(); ++i)
+    if (TKXDataOutputBase* output = WorkerOutput(i); output && output->GetData()) return;
+  SetEmptyResults();
+}
+
 void TCustomWorkerIO::Publish(TKXDataOutputBase* output, const TKXDataPtr& AData) {
   if (!output) return;
   if (AData)

@@ -29,6 +29,10 @@ class TCustomWorkerIO : public TCustomMIMO {
   void ReleaseSettingsChanges();
   virtual void SettingsChanged(void* Sender);
   TKXDataOutputBase* WorkerOutput(int32_t index) const;
+  // While no output holds a data set (nothing read yet, or a result that gave none), the outputs
+  // show the worker's empty results: a sink that takes only sources with data can then connect
+  // before the first result.
+  void ShowEmptyResultsWhileNone();
 
  protected:
   // outputClass: the class of the outputs the arity classes create; TKXDataOutputDual when empty.
