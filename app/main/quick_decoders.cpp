@@ -42,8 +42,11 @@ class TQuickDecoderReferences : public QObject {
         if (TKXAction* action = form.FindAction(QStringLiteral("FAcQuickFunctions%1").arg(entry)))
           action->setChecked(true);
       };
-      references->OnObjectRemoved = [&form, entry](TObjectReferences*, IInterface*, int32_t) {
-        if (!form.Destroying()) UpdateQuickDecoderChecked(form, entry);
+      // An object may go while the window frees its children, when only its widget part is left.
+      references->OnObjectRemoved = [window = static_cast<QWidget*>(&form), entry](TObjectReferences*, IInterface*,
+                                                                                  int32_t) {
+        if (auto* live = dynamic_cast<TLMSMainForm*>(window); live && !live->Destroying())
+          UpdateQuickDecoderChecked(*live, entry);
       };
     }
   }

@@ -32,6 +32,7 @@
 #include "objectmodel/values/unit_constants.h"
 #include "scheme/data_collector.h"
 #include "coregui/uibase/dialog_presenter.h"
+#include "core/objects/common_interfaces.h"
 #include "core/objects/object_references.h"
 #include "services/app_settings.h"
 #include "services/quick_functions_frame.h"
@@ -505,6 +506,28 @@ TEST_F(QuickFunctions, SerialAnalyzersOfTheConsideredChannelsShareOneGrid) {
     EXPECT_EQ(QueryAs<ISource>(four->GetChannel(channel).get())->GetSinkCount(), 0) << channel;
   EXPECT_EQ(QuickDecoderReferences(*form, kQuickSerialEntry).Count(), 0);
   EXPECT_FALSE(Action(kQuickSerialEntry)->isChecked());
+}
+
+// A quick entry's object may go while the window frees its children (a grid's window among them,
+// freed before the entries' references): the window then is one no longer, and the entry's check
+// mark is left alone.
+TEST_F(QuickFunctions, AnEntrysObjectThatGoesWithTheWindowLeavesTheWindowAlone) {
+  RegisterDecoderStandIns();
+  const ComPtr<ISink> analyzer = QueryAs<ISink>(AvailableSignals().CreateSignal(class_guids::IOSerialAnalyzer).get());
+  ASSERT_TRUE(analyzer);
+  class THidesWithTheWindow : public QObject {
+   public:
+    THidesWithTheWindow(QObject* window, ComPtr<ISink> object) : QObject(window), FObject(std::move(object)) {}
+    ~THidesWithTheWindow() override { QueryAs<IHideNotify>(FObject.get())->HideNotify(); }
+
+   private:
+    ComPtr<ISink> FObject;
+  };
+  new THidesWithTheWindow(form.get(), analyzer);
+  TObjectReferences& references = QuickDecoderReferences(*form, kQuickSerialEntry);
+  references.Add(analyzer.get());
+  ASSERT_EQ(references.Count(), 1);
+  form.reset();
 }
 
 TEST_F(QuickFunctions, TransientRecordingStreamsIntoCollectorsUntilSwitchedOff) {
