@@ -42,12 +42,13 @@
 namespace {
 
 // A channel stands under its instrument's node: its short name with its number ("Ch1"), or the
-// alias the user gave it; other objects show their name.
+// alias the user gave it; other objects show their display name, the alias or the name with the
+// number ("Disk writer2"), and a block's output the name its block gives it.
 QString NodeText(IInterface* object) {
   const ComPtr<IKXObject> named = QueryAs<IKXObject>(object);
   if (!named) return QString();
   if (QueryAs<IChannel>(object)) return named->GetName(0, nfAliasIfAvailable | nfShort | nfNoPrefix);
-  return named->GetName();
+  return named->GetName(0, nfAliasIfAvailable);
 }
 
 // A block fed by one source shows its outputs as its children, also a single one (the spectrum of

@@ -203,6 +203,8 @@ class TTreeMonitor : public TStandaloneMonitorStandIn<TTreeStandalone> {
 class ObjectTree : public GraphTest {
  protected:
   static IInterface* U(TCustomSignal* s) { return s->OwnUnknown(); }
+  // What the object's node shows: its display name, the alias or the name with its number.
+  static QString Shown(IKXObject* object) { return object->GetName(0, nfAliasIfAvailable); }
   // Drags the objects over the target's node and, when asked, drops them there; whether the
   // tree accepted the drag.
   bool Drag(const std::vector<TCustomSignal*>& objects, TTreeNode* target, bool drop,
@@ -277,8 +279,8 @@ TEST_F(ObjectTree, AnObjectShownTwiceIsFoundAtItsFirstNodeInTreeOrder) {
   EXPECT_EQ(tree.FindNodeOf(U(source.get())), second);
   // Both showings follow the object, and both go with it.
   source->SetName("Twice");
-  EXPECT_EQ(first->text(), "Twice");
-  EXPECT_EQ(second->text(), "Twice");
+  EXPECT_EQ(first->text(), Shown(source.get()));
+  EXPECT_EQ(second->text(), Shown(source.get()));
   source->Hide();
   EXPECT_EQ(tree.SourceNode()->rowCount(), 0);
   EXPECT_EQ(tree.FindNodeOf(U(source.get())), nullptr);
@@ -307,11 +309,11 @@ TEST_F(ObjectTree, OnlyASourceIsRenamedInPlaceAndEscapeChangesNothing) {
   };
   EXPECT_TRUE(type(sourceNode, "Typed", Qt::Key_Escape));
   EXPECT_EQ(source->GetName(), "Before");
-  EXPECT_EQ(sourceNode->text(), "Before");
+  EXPECT_EQ(sourceNode->text(), Shown(source.get()));
   EXPECT_TRUE(edited.empty());
   EXPECT_TRUE(type(sourceNode, "Typed", Qt::Key_Return));
   EXPECT_EQ(source->GetName(), "Typed");
-  EXPECT_EQ(sourceNode->text(), "Typed");
+  EXPECT_EQ(sourceNode->text(), Shown(source.get()));
   EXPECT_EQ(edited, std::vector<TTreeNode*>{sourceNode});
   // The object decides what it takes; its node shows that.
   auto fixed = made(ComPtr<TFixedNameSource>(NewObject<TFixedNameSource>(nullptr)));
@@ -325,7 +327,7 @@ TEST_F(ObjectTree, OnlyASourceIsRenamedInPlaceAndEscapeChangesNothing) {
   EXPECT_FALSE(type(tree.SinkNode(), "Typed", Qt::Key_Return));
   tree.RenameNode(sinkNode, "Typed");
   EXPECT_EQ(sink->GetName(), "Sink");
-  EXPECT_EQ(sinkNode->text(), "Sink");
+  EXPECT_EQ(sinkNode->text(), Shown(sink.get()));
   EXPECT_EQ(edited.size(), 2u);
 }
 
@@ -424,7 +426,7 @@ TEST_F(ObjectTree, InsertNodeObjectPlacesTheNodeByTheAttachMode) {
     EXPECT_EQ(node->parent(), each.child ? anchorNode : local.SourceNode()) << each.mode;
     EXPECT_EQ(node->row(), each.row) << each.mode;
     EXPECT_EQ(local.FindNodeOf(U(inserted.get())), node) << each.mode;
-    EXPECT_EQ(node->text(), inserted->GetName()) << each.mode;
+    EXPECT_EQ(node->text(), Shown(inserted.get())) << each.mode;
   }
   auto source = Source();
   EXPECT_EQ(tree.InsertNodeObject(tree.SourceNode(), amNoWhere, U(source.get())), nullptr);
@@ -439,13 +441,13 @@ TEST_F(ObjectTree, TheMonitorStandsAboveTheInstrumentsWithItsInstrumentsBelowIt)
   EXPECT_EQ(node->parent(), nullptr);
   EXPECT_EQ(node->row(), 0);
   EXPECT_EQ(tree.InstrumentNode()->row(), 1);
-  EXPECT_EQ(node->text(), "Monitor");
+  EXPECT_EQ(node->text(), Shown(monitor.get()));
   ASSERT_EQ(node->rowCount(), 1);
-  EXPECT_EQ(node->child(0)->text(), "First");
+  EXPECT_EQ(node->child(0)->text(), Shown(monitor->instruments[0].get()));
   // An instrument the monitor finds later joins it, once.
   monitor->AddInstrument("Second");
   ASSERT_EQ(node->rowCount(), 2);
-  EXPECT_EQ(node->child(1)->text(), "Second");
+  EXPECT_EQ(node->child(1)->text(), Shown(monitor->instruments[1].get()));
   tree.AddChildObject(node, monitor->instruments[1]->OwnUnknown());
   monitor->added.Fire(monitor.get(), monitor->instruments[1].get());
   EXPECT_EQ(node->rowCount(), 3);
@@ -555,13 +557,39 @@ TEST_F(ObjectTree, ACtrlDropMovesTheDraggedNodesNextToTheTarget) {
   EXPECT_EQ(moved.size(), 3u);
 }
 
+// Nodes show display names: two disk writers read "Disk writer1" and "Disk writer2", not the same
+// name twice, an alias the user gave shows, and a decoder's output reads its decoder's name, not
+// the plain name of its base.
+TEST_F(ObjectTree, ObjectsOfOneKindAreToldApartAndAnOutputReadsItsBlocksName) {
+  auto first = Sink(), second = Sink();
+  first->SetName("Disk writer");
+  second->SetName("Disk writer");
+  const QString firstText = tree.Add(U(first.get()))->text(), secondText = tree.Add(U(second.get()))->text();
+  EXPECT_TRUE(firstText.startsWith("Disk writer")) << firstText.toStdString();
+  EXPECT_NE(firstText, secondText);
+  EXPECT_EQ(secondText, Shown(second.get()));
+  auto aliased = Sink();
+  aliased->SetAlias("Bench supply");
+  EXPECT_EQ(tree.Add(U(aliased.get()))->text(), "Bench supply");
+
+  auto block = Block(1);
+  block->SetMaxSourceCount(1);
+  block->SetName("Serial analyzer");
+  TTreeNode* blockNode = tree.Add(U(block.get()));
+  ASSERT_EQ(blockNode->rowCount(), 1);
+  const ComPtr<IKXObject> output = QueryAs<IKXObject>(block->GetOutput(0).get());
+  ASSERT_TRUE(output);
+  EXPECT_EQ(blockNode->child(0)->text(), Shown(block.get()));
+  EXPECT_NE(blockNode->child(0)->text(), output->GetName());
+}
+
 TEST_F(ObjectTree, NodesFollowNamesImagesAndOutputs) {
   auto source = made(ComPtr<TImageSource>(NewObject<TImageSource>(nullptr)));
   TTreeNode* node = tree.Add(U(source.get()));
   EXPECT_EQ(tree.ImageIndexOf(node), -1);
   EXPECT_EQ(tree.ImageIndexOf(tree.SourceNode()), 371);
   source->SetName("Renamed");
-  EXPECT_EQ(node->text(), "Renamed");
+  EXPECT_EQ(node->text(), Shown(source.get()));
   source->SetImage(7);
   EXPECT_EQ(tree.ImageIndexOf(node), 7);
 
