@@ -47,7 +47,8 @@ bool UserAgrees(IInstrument* instrument, bool streaming) {
   return false;
 }
 
-// The channel's data collector, or a new one that holds an hour of its samples.
+// The channel's data collector, or a new one that holds an hour of its samples at the rate of the
+// stream, which the next settings hold until the stream's first part puts them in force.
 ComPtr<IMIMO> ChannelCollector(IInstrument* instrument, ISource* channel) {
   for (int32_t i = 0; i < channel->GetSinkCount(); ++i) {
     const ComPtr<ISink> sink = channel->GetSink(i);
@@ -56,8 +57,10 @@ ComPtr<IMIMO> ChannelCollector(IInstrument* instrument, ISource* channel) {
   const ComPtr<IMIMO> collector = QueryAs<IMIMO>(AvailableSignals().CreateSignal(class_guids::IODataCollector).get());
   if (!collector) return nullptr;
   if (const auto kx = QueryAs<IKXObject>(collector.get())) kx->SetAutoCreated(true);
-  if (const auto loadable = QueryAs<ILoadable>(collector.get()))
-    loadable->SetDataSize(std::llround(kRecordedSeconds * instrument->GetInstrumentSettings()->GetSampleFrequency()));
+  if (const auto loadable = QueryAs<ILoadable>(collector.get())) {
+    const double streamRate = instrument->GetNextInstrumentSettings()->GetSampleFrequency();
+    loadable->SetDataSize(std::llround(kRecordedSeconds * streamRate));
+  }
   if (collector->ConnectSource(channel) != connect_result::Done) {
     DropQuickObject(collector.get());
     return nullptr;

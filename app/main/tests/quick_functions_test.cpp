@@ -552,8 +552,11 @@ TEST_F(QuickFunctions, TransientRecordingStreamsIntoCollectorsUntilSwitchedOff) 
   EXPECT_TRUE(action->isChecked());
   const ComPtr<ISink> collector = OnlySinkOf(channel1.get());
   ASSERT_TRUE(QueryAs<IDataCollector>(collector.get()));
-  EXPECT_EQ(dynamic_cast<TCollectorStandIn*>(collector.get())->size,
-            std::llround(3600 * two->GetInstrumentSettings()->GetSampleFrequency()));
+  // An hour at the rate of the stream, not at the block rate still in force until it starts (an
+  // hour at 100 MHz, which the collector cut to its largest size, 5000 s of the 10 kHz stream).
+  const double streamRate = two->GetNextInstrumentSettings()->GetSampleFrequency();
+  ASSERT_NE(streamRate, two->GetInstrumentSettings()->GetSampleFrequency());
+  EXPECT_EQ(dynamic_cast<TCollectorStandIn*>(collector.get())->size, std::llround(3600 * streamRate));
   TDXGraph* graph = form->View()->SelectedGraph();
   ASSERT_TRUE(graph);
   ASSERT_EQ(graph->LineCount(), 1);  // channel 1 alone: none is enabled
@@ -583,8 +586,11 @@ TEST_F(QuickFunctions, TransientRecordingStreamsIntoTheProgramsCollector) {
   const ComPtr<ISink> sink = OnlySinkOf(channel1.get());
   auto* collector = dynamic_cast<TIODataCollector*>(sink.get());
   ASSERT_TRUE(collector);
-  const int64_t hour = std::llround(3600 * two->GetInstrumentSettings()->GetSampleFrequency());
-  EXPECT_EQ(collector->GetCapacity(), std::min(hour, collector->DataSizeMax())) << "an hour, as far as it holds";
+  // An hour of the stream (10 kHz here), not the largest size it holds, which an hour at the block
+  // rate still in force asked for.
+  const int64_t hour = std::llround(3600 * two->GetNextInstrumentSettings()->GetSampleFrequency());
+  ASSERT_LT(hour, collector->DataSizeMax());
+  EXPECT_EQ(collector->GetCapacity(), hour) << "an hour of the stream";
   EXPECT_EQ(collector->GetFillMode(), fmLeftToRight);
   EXPECT_EQ(collector->GetSamplesInBuffer(), 0);
   TDXGraph* graph = form->View()->SelectedGraph();
