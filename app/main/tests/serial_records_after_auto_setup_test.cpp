@@ -178,4 +178,3 @@ TEST_F(SerialRecordsAfterAutoSetup, ADecoderThatHasReadNothingYetStillFeedsItsGr
 }
 
 }  // namespace
-
