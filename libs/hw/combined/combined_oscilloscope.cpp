@@ -39,15 +39,16 @@ AbstractHardwareOscilloscopeCombined::AbstractHardwareOscilloscopeCombined(std::
 
 AbstractHardwareOscilloscopeCombined::~AbstractHardwareOscilloscopeCombined() {
   disconnectMembers();
-  for (const Member& member : members_) {
+  forEachClaimedMember([this](AbstractHardwareOscilloscope& member) {
+    member.setCombinedBy(nullptr);
     try {
-      member->setCombineMode(kCombineModeNone);
-      member->setCombineOption1(false);
-      member->setCombineOption2(false);
+      member.setCombineMode(kCombineModeNone);
+      member.setCombineOption1(false);
+      member.setCombineOption2(false);
     } catch (...) {
       // A member that cannot be reset any more is released all the same.
     }
-  }
+  });
 }
 
 void AbstractHardwareOscilloscopeCombined::disconnectMembers() {
@@ -94,6 +95,9 @@ void AbstractHardwareOscilloscopeCombined::afterConstruction() {
         }));
   }
   setVerifier(std::move(verifier));
+  // The members are this combination's from here on: its end releases them. A subclass claims them
+  // again to set them up.
+  claimMembers([](size_t, AbstractHardwareOscilloscope&) {});
 }
 
 void AbstractHardwareOscilloscopeCombined::initResolutions(const AbstractHardwareOscilloscope& first) {

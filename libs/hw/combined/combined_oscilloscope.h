@@ -81,6 +81,25 @@ class AbstractHardwareOscilloscopeCombined : public AbstractHardwareOscilloscope
   // Reset by a block start; counted by eventTriggeredHW.
   std::atomic<uint32_t>& triggeredCount() { return triggeredCount_; }
   void setMaster(const Member& member) { master_ = member; }
+  // Claims every member for this combination and calls setUp(index, member) under the member's
+  // combination lock.
+  template <typename SetUp>
+  void claimMembers(SetUp setUp) {
+    for (size_t i = 0; i < members_.size(); ++i) {
+      const auto lock = members_[i]->lockCombination();
+      members_[i]->setCombinedBy(this);
+      setUp(i, *members_[i]);
+    }
+  }
+  // Calls action(member) for each member still claimed by this combination, under its lock: a
+  // newer combination of the same instruments may have claimed some before this one ends.
+  template <typename Action>
+  void forEachClaimedMember(Action action) {
+    for (const Member& member : members_) {
+      const auto lock = member->lockCombination();
+      if (member->combinedBy() == this) action(*member);
+    }
+  }
   // No member event reaches the object any more, and none is still being handled when this
   // returns: every most-derived destructor calls it first, while the whole object still exists.
   void disconnectMembers();

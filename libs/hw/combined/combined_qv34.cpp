@@ -40,13 +40,13 @@ HardwareOscilloscopeCombinedQV34::~HardwareOscilloscopeCombinedQV34() {
 
 void HardwareOscilloscopeCombinedQV34::afterConstruction() {
   AbstractHardwareOscilloscopeCombined::afterConstruction();
-  for (const Member& member : getMembers()) {
-    const bool master = member == getMaster();
-    member->setCombineMode(kCombineModeCable);
-    member->setCombineOption1(master);
-    member->setCombineOption2(master);
-    member->setCombineOption3(!member->getCombineOption2());
-  }
+  claimMembers([this](size_t, AbstractHardwareOscilloscope& member) {
+    const bool master = &member == getMaster().get();
+    member.setCombineMode(kCombineModeCable);
+    member.setCombineOption1(master);
+    member.setCombineOption2(master);
+    member.setCombineOption3(!member.getCombineOption2());
+  });
 }
 
 bool HardwareOscilloscopeCombinedQV34::isInternalTriggerInput(const AbstractHardwareOscilloscope& member,

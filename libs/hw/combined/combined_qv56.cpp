@@ -75,9 +75,9 @@ HardwareOscilloscopeCombinedQV56::HardwareOscilloscopeCombinedQV56(std::vector<M
 HardwareOscilloscopeCombinedQV56::~HardwareOscilloscopeCombinedQV56() {
   disconnectMembers();
   eventLoop().stop();
-  for (const Member& member : getMembers()) {
-    if (AbstractCombiDetect* link = member->getCombineLink()) link->setEnabled(false);
-  }
+  forEachClaimedMember([](AbstractHardwareOscilloscope& member) {
+    if (AbstractCombiDetect* link = member.getCombineLink()) link->setEnabled(false);
+  });
 }
 
 size_t HardwareOscilloscopeCombinedQV56::getMasterIndex() const {
@@ -94,19 +94,16 @@ size_t HardwareOscilloscopeCombinedQV56::getMasterIndex() const {
 
 void HardwareOscilloscopeCombinedQV56::afterConstruction() {
   AbstractHardwareOscilloscopeCombined::afterConstruction();
-  const auto& members = getMembers();
-  for (const Member& member : members) {
-    const bool master = member == getMaster();
-    member->setCombineMode(kCombineModeCable);
-    member->setCombineOption1(master);
-    member->setCombineOption2(master);
-    member->setCombineOption3(!member->getCombineOption2());
-  }
-  for (size_t i = 0; i < members.size(); ++i) {
-    AbstractCombiDetect* link = members[i]->getCombineLink();
-    const bool end = i == 0 || i + 1 == members.size();
-    if (link) link->setEnabled(members[i] != getMaster() && end);
-  }
+  const size_t count = getMembers().size();
+  claimMembers([this, count](size_t i, AbstractHardwareOscilloscope& member) {
+    const bool master = &member == getMaster().get();
+    member.setCombineMode(kCombineModeCable);
+    member.setCombineOption1(master);
+    member.setCombineOption2(master);
+    member.setCombineOption3(!member.getCombineOption2());
+    const bool end = i == 0 || i + 1 == count;
+    if (AbstractCombiDetect* link = member.getCombineLink()) link->setEnabled(!master && end);
+  });
 }
 
 void HardwareOscilloscopeCombinedQV56::initResolutions(const AbstractHardwareOscilloscope& first) {

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "api/data_raw_type.h"
@@ -75,6 +76,13 @@ class AbstractHardwareOscilloscope : public virtual AbstractHardware {
   bool getCombineOption3() const { return combineOption3_.load(); }
   bool getCombineOption4() const { return combineOption4_.load(); }
   ReadExtremesNotes& readExtremes() { return readExtremes_; }
+  // The combine settings belong to the combination that set them up last. Combinations set them
+  // up and reset them under this lock, so one that ends late, on another thread, neither mixes its
+  // writes with a newer combination's nor undoes them.
+  std::unique_lock<std::mutex> lockCombination() { return std::unique_lock(combinationMutex_); }
+  // Read and written under lockCombination().
+  const void* combinedBy() const { return combinedBy_; }
+  void setCombinedBy(const void* combination) { combinedBy_ = combination; }
 
  protected:
   // Clears the capability record to one empty channel record per channel and
@@ -98,6 +106,8 @@ class AbstractHardwareOscilloscope : public virtual AbstractHardware {
   std::atomic<bool> combineOption2_{false};
   std::atomic<bool> combineOption3_{false};
   ReadExtremesNotes readExtremes_;
+  std::mutex combinationMutex_;
+  const void* combinedBy_ = nullptr;
 };
 
 }  // namespace korvex::hw

@@ -10,6 +10,7 @@
 #include <map>
 #include <stdexcept>
 #include <string>
+#include <thread>
 
 #include "combined/combined_qv56.h"
 #include "devicemodel/hardware_exceptions.h"
@@ -192,6 +193,32 @@ TEST(CombinedQV56, FamiliesChooseTheMasterAndTheControlLines) {
     EXPECT_TRUE(members[1]->link->enabled);
   }
   EXPECT_FALSE(members[1]->link->enabled) << "switched off when the combination goes";
+}
+
+// A chain cabled anew is combined again before the old combination is let go of, which may
+// happen later and on another thread: the old one leaves the newer one's members as it set them.
+TEST(CombinedQV56, AnOldCombinationEndingLateLeavesTheNewerOnesMembersCombined) {
+  for (const bool onAnotherThread : {false, true}) {
+    const auto members = membersOf({kQV6, kQV6, kQV6});
+    auto old = combine(members);
+    const std::vector<std::shared_ptr<SyncMember>> pair(members.begin(), members.begin() + 2);
+    std::shared_ptr<TestQV56> newer;
+    if (onAnotherThread) {
+      std::thread ending([&old] { old.reset(); });
+      newer = combine(pair);
+      ending.join();
+    } else {
+      newer = combine(pair);
+      old.reset();
+    }
+    for (size_t i = 0; i < pair.size(); ++i) {
+      EXPECT_EQ(members[i]->getCombineMode(), kCombineModeCable) << onAnotherThread << " member " << i;
+      EXPECT_EQ(members[i]->getCombineOption1(), i == 0) << onAnotherThread << " member " << i;
+      EXPECT_EQ(members[i]->link->enabled, i == 1) << onAnotherThread << " member " << i;
+    }
+    EXPECT_EQ(members[2]->getCombineMode(), kCombineModeNone) << "released by the old combination";
+    EXPECT_FALSE(members[2]->link->enabled);
+  }
 }
 
 TEST(CombinedQV56, AMixedChainWithQv5DriversAtBothEndsIsRefused) {
