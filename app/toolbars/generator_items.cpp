@@ -9,7 +9,9 @@
 #include "toolbars/toolbar_items.h"
 
 #include <QAbstractItemView>
+#include <QIcon>
 #include <QPainter>
+#include <QPixmap>
 #include <QStyledItemDelegate>
 #include <QToolBar>
 
@@ -149,6 +151,7 @@ QWidget* TItemGeneratorBurstMode::createWidget(QWidget* parent) {
   box->setFocusPolicy(Qt::NoFocus);
   box->SetAutoDropDownWidthRightMargin(box->AutoDropDownWidthRightMargin() + imageWidth);
   box->setFixedWidth(ScaleImageSize(24) + imageWidth);
+  box->setIconSize(QSize(imageWidth, GeneratorModeImages().Height()));
   box->setToolTip(toolTip());
   box->OnReadyToBeFilled = [this](TKxSpTBXComboBox* sender) {
     if (GeneratorCurrent()) Fill(*sender);
@@ -194,8 +197,11 @@ void TItemGeneratorBurstMode::ItemChanged(TSettingMask changes) {
 void TItemGeneratorBurstMode::Fill(TKxSpTBXComboBox& box) {
   FBurstModes = GeneratorCurrent()->GetBurstModes();
   box.clear();
+  // The icons are the closed box's: the list's entries are drawn by its delegate.
+  const TImageList& images = GeneratorModeImages();
   for (const TBurstMode mode : GeneratorBurstModeListOrder())
-    if (FBurstModes & (1u << mode)) box.addItem(BurstModeText(mode), int(mode));
+    if (FBurstModes & (1u << mode))
+      box.addItem(QIcon(QPixmap::fromImage(images.Image(GeneratorBurstModeImageIndex(mode)))), BurstModeText(mode), int(mode));
   Select(box, int64_t(1) << GeneratorCurrent()->GetBurstMode());
 }
 

@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QPalette>
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 // A static library's resources are registered by hand, once; outside any namespace, where the
@@ -108,9 +109,11 @@ void LoadStaticImages(TKxImageList* List, const TImageListInfo& Info) {
     for (int i = 0; i < count; ++i) List->Add(strip.copy(i * List->Width(), 0, List->Width(), height));
     return;
   }
+  // The largest strip's pictures have the list's shape: square for most sets, wider for some.
   const int largest = Info.narSizes.back();
+  const int width = std::max(1, int(std::lround(double(largest) * List->Width() / std::max(height, 1))));
   QImage strip = LoadPNGResourceSize(Info.sName, largest);
   ReplaceTransparentByButtonFace(strip);
-  for (int i = 0; i < strip.width() / largest; ++i)
-    List->Add(HermiteRescale(ImageAt(strip, i, largest), height, height));
+  for (int i = 0; i < strip.width() / width; ++i)
+    List->Add(HermiteRescale(strip.copy(i * width, 0, width, largest), List->Width(), height));
 }

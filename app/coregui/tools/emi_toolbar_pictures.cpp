@@ -1,5 +1,7 @@
 #include "emi_toolbar_pictures.h"
 
+#include "picture_pens.h"
+
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygonF>
@@ -14,11 +16,6 @@ const QColor kSpectrumBlue(30, 90, 200);
 const QColor kHoldRed(210, 40, 40);
 const QColor kStartGreen(30, 150, 60);
 const QColor kArrowNavy(40, 60, 140);
-
-void Pen(QPainter& p, const QColor& colour, qreal width = 1.4) {
-  p.setPen(QPen(colour, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-  p.setBrush(Qt::NoBrush);
-}
 
 void Filled(QPainter& p, const QColor& colour) {
   p.setPen(QPen(colour.darker(140), 0.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));

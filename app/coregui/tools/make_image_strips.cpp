@@ -2,7 +2,7 @@
 // compiles them into the program. The art is drawn here, so the strips of every height show
 // the same icons, on the magenta corner colour that masks them: in the general sets each a
 // rounded square in a hue of its own carrying a mark that varies with its index; the EMI
-// toolbar's set has pictures of their own.
+// toolbar's and the generator's burst mode sets have pictures of their own.
 //
 // Usage: lumetra-make-image-strips <output folder>
 
@@ -14,6 +14,7 @@
 #include <QString>
 #include <QTextStream>
 
+#include "burst_mode_pictures.h"
 #include "emi_toolbar_pictures.h"
 
 #include <cmath>
@@ -66,7 +67,7 @@ struct TImageSet {
 const TImageSet kSets[] = {
     {"ImgIconsPNG", {16, 24, 32, 48, 64, 72, 96}, 456, 1, DrawGeneralIcon},
     {"ImgPreloadSetupPNG", {16, 24, 32, 48, 64, 96}, 1, 3, DrawGeneralIcon},
-    {"ImgGeneratorModePNG", {16, 24, 32, 96}, 10, 1, DrawGeneralIcon},
+    {"ImgGeneratorModePNG", {16, 24, 32, 96}, kBurstModeImageCount, 3, DrawBurstModePicture},
     {"ImgEMIToolbarPNG", {16, 24, 32, 48}, kEMIToolbarImageCount, 1, DrawEMIToolbarPicture},
 };
 

@@ -4,6 +4,7 @@
 
 #include "buselements/translators/kx_toolbar_combo_box.h"
 #include "core/resources/kx_strings.h"
+#include "coregui/objects/kx_image_list.h"
 #include "coregui/uibase/usage_trace.h"
 #include "generator/demo_fg.h"
 #include "generator/tests/test_valid_generator.h"
@@ -120,5 +121,37 @@ TEST(GeneratorBurstModeItem, ANewSetOfModesRebuildsTheList) {
     EXPECT_EQ(bar.Box()->count(), expected) << "signal type " << int(type) << " modes " << settings->GetBurstModes();
     EXPECT_EQ(bar.Box()->currentText(), UIString(settings->GetBurstMode() == bmCount ? 0x001002F6 : 0x00100308))
         << "signal type " << int(type) << " count " << bar.Box()->count() << " mode " << int(settings->GetBurstMode());
+  }
+}
+
+// Each mode's entry shows a picture of its own, three times as wide as high, and the closed box
+// shows the chosen mode's picture before its text: a strip of square pictures gave the first
+// three modes only, each entry a row of three unrelated icons, and the closed box showed its text
+// alone, cut after a few letters.
+TEST(GeneratorBurstModeItem, EveryModeHasAPictureOfItsOwn) {
+  InitializeKXStrings();
+  const ComPtr<TDemoFG> generator(NewObject<TDemoFG>(QStringLiteral("QV5")));
+  SetArbitrarySampleMode(*generator->GetCurrent());
+  TBurstItemOnToolbar all(generator.get());
+  ASSERT_TRUE(all.Box());
+  const TKxSpTBXComboBox& box = *all.Box();
+  ASSERT_EQ(box.count(), 10);
+  const TImageList& images = GeneratorModeImages();
+  ASSERT_EQ(images.Count(), 10);
+  EXPECT_EQ(box.iconSize(), QSize(images.Width(), images.Height()));
+  EXPECT_EQ(images.Width(), 3 * images.Height());
+  QList<QImage> pictures;
+  for (int i = 0; i < box.count(); ++i) {
+    const auto mode = TBurstMode(box.itemData(i).toInt());
+    const int image = GeneratorBurstModeImageIndex(mode);
+    ASSERT_TRUE(image >= 0 && image < images.Count()) << int(mode);
+    const QImage picture = images.Image(image).convertToFormat(QImage::Format_ARGB32);
+    int drawn = 0;
+    for (int y = 0; y < picture.height(); ++y)
+      for (int x = 0; x < picture.width(); ++x) drawn += qAlpha(picture.pixel(x, y)) > 0;
+    EXPECT_GT(drawn, picture.width()) << "mode " << int(mode) << " draws a line across its picture";
+    EXPECT_FALSE(pictures.contains(picture)) << "mode " << int(mode) << " looks like another";
+    pictures << picture;
+    EXPECT_FALSE(box.itemIcon(i).isNull()) << "the closed box shows mode " << int(mode) << "'s picture";
   }
 }

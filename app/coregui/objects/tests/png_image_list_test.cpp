@@ -19,7 +19,7 @@ TEST(ImageStrips, TheSetsStripsAreResourcesOfTheirHeights) {
     int widthFactor;
   };
   for (const TStripCase& c : {TStripCase{&MainImageSet(), 1}, TStripCase{&PreloadSetupImageSet(), 3},
-                              TStripCase{&GeneratorModeImageSet(), 1}})
+                              TStripCase{&GeneratorModeImageSet(), 3}})
     for (int height : c.set->narSizes) {
       const QImage strip = LoadPNGResourceSize(c.set->sName, height);
       EXPECT_EQ(strip.size(), QSize(c.set->nImageCount * height * c.widthFactor, height)) << c.set->sName.toStdString() << height;
@@ -27,8 +27,8 @@ TEST(ImageStrips, TheSetsStripsAreResourcesOfTheirHeights) {
   EXPECT_EQ(MainImageSet().nImageCount, 456);
   EXPECT_THROW(LoadPNGResourceSize("ImgIconsPNG", 20), std::runtime_error);
   EXPECT_THROW(LoadPNGResourceBitmap("NoSuchSet_16"), std::runtime_error);
-  const QImage frame = LoadPNGResourceFrame("ImgGeneratorModePNG_32", 3);
-  EXPECT_EQ(frame, LoadPNGResourceSize("ImgGeneratorModePNG", 32).copy(96, 0, 32, 32));
+  const QImage frame = LoadPNGResourceFrame("ImgIconsPNG_32", 3);
+  EXPECT_EQ(frame, LoadPNGResourceSize("ImgIconsPNG", 32).copy(96, 0, 32, 32));
 }
 
 // Smoothed edges mixed with the magenta key colour stay on screen as a rim once the key itself
@@ -53,21 +53,21 @@ TEST(ImageStrips, EdgesMixNoKeyColourIntoTheArt) {
 
 TEST(PNGImageList, FillsFromTheStripOfItsHeightOrRescalesTheLargest) {
   TPNGImageList list;
-  list.SetSize(24, 24);
+  list.SetSize(72, 24);
   list.SetListID(GeneratorModeImageSet());
   ASSERT_EQ(list.Count(), 10);
   // The strip's key colour, its top-left pixel's, is masked out; every other pixel stays.
-  const QImage drawn = LoadPNGResourceSize("ImgGeneratorModePNG", 24).copy(96, 0, 24, 24).convertToFormat(QImage::Format_ARGB32);
+  const QImage drawn = LoadPNGResourceSize("ImgGeneratorModePNG", 24).copy(4 * 72, 0, 72, 24).convertToFormat(QImage::Format_ARGB32);
   const QImage loaded = list.Image(4).convertToFormat(QImage::Format_ARGB32);
   ASSERT_EQ(loaded.size(), drawn.size());
   const QRgb key = LoadPNGResourceSize("ImgGeneratorModePNG", 24).pixel(0, 0);
   for (int y = 0; y < drawn.height(); ++y)
     for (int x = 0; x < drawn.width(); ++x)
       EXPECT_EQ(loaded.pixel(x, y), drawn.pixel(x, y) == key ? qRgba(0, 0, 0, 0) : drawn.pixel(x, y)) << x << "," << y;
-  // No 20-pixel strip: each image of the 96-pixel strip rescaled on the button face.
-  list.SetSize(20, 20);
+  // No 20-pixel strip: each picture of the 96-pixel strip, of the list's shape, rescaled on the button face.
+  list.SetSize(60, 20);
   ASSERT_EQ(list.Count(), 10);
-  EXPECT_EQ(list.Image(0).size(), QSize(20, 20));
+  EXPECT_EQ(list.Image(0).size(), QSize(60, 20));
   EXPECT_EQ(list.Image(0).pixel(0, 0), QApplication::palette().color(QPalette::Button).rgb());
   // The preload picture is three times as wide as high.
   TPNGImageList preload;
@@ -80,7 +80,7 @@ TEST(PNGImageList, FillsFromTheStripOfItsHeightOrRescalesTheLargest) {
 
 TEST(PNGImageList, ReloadsOnlyForANewHeightOrAnotherSet) {
   TPNGImageList list;
-  list.SetSize(16, 16);
+  list.SetSize(48, 16);
   list.SetListID(GeneratorModeImageSet());
   int changes = 0;
   list.OnReSize = [&](TKxImageList*) { ++changes; };
@@ -88,7 +88,7 @@ TEST(PNGImageList, ReloadsOnlyForANewHeightOrAnotherSet) {
   recounted.nImageCount = 3;
   list.SetListID(recounted);
   EXPECT_EQ(list.Count(), 10) << "the image count alone does not reload";
-  list.SetSize(16, 32);
+  list.SetSize(48, 32);
   EXPECT_EQ(changes, 1);
   EXPECT_EQ(list.Count(), 20) << "the 32-pixel strip cut at the list's width";
   list.SetListID(TImageListInfo{});
