@@ -209,6 +209,10 @@ uint32_t TDXGraph::LoadFromIFFStream(TIFFStream* AIFF, PChunkItem AChunk, uint32
       default: break;  // no known side
     }
   }
+  // The sides are loaded before the bottom container, whose tabs decide how wide an empty side
+  // opposite a filled one is: with the base scale in place, an empty side is sized again as a
+  // graph built up by hand has it.
+  for (TScaleContainer* side : {FLeftScales, FRightScales}) SideScaleRemoved(side);
 
   const uint32_t layout = h.ReadDWORD("AXLA", alOff);
   if (layout <= alOneToMOverlap) FAxisLayout = TAxisLayout(layout);

@@ -296,3 +296,43 @@ TEST_F(GraphStore, AForgedChunkSizeCostsNoMoreThanTheFileHolds) {
 }
 
 }  // namespace
+
+// A graph opened from a file has the side widths it had when saved: an empty side opposite a
+// filled one was sized while the bottom container was still empty and showed its tab, 10 pixels
+// wider than the saved graph's, narrowing its plot.
+TEST(GraphSides, AGraphOpenedFromAFileHasTheSideWidthsItWasSavedWith) {
+  const struct {
+    const char* what;
+    std::vector<TAlign> sides;
+  } cases[] = {{"left only", {TAlign::alLeft}},
+               {"right only", {TAlign::alRight}},
+               {"both sides", {TAlign::alLeft, TAlign::alRight}},
+               {"two on the left", {TAlign::alLeft, TAlign::alLeft}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    QWidget savedWindow, openedWindow;
+    TDXView& savedView = *new TDXView(&savedWindow);
+    TDXView& openedView = *new TDXView(&openedWindow);
+    for (TDXView* view : {&savedView, &openedView}) view->resize(600, 420);
+    savedWindow.show();
+    openedWindow.show();
+    TDXGraph& graph = *savedView.GetGraph(0);
+    THideAtEnd hide;
+    std::vector<ComPtr<graph_test::TSampleSource>> sources;
+    for (const TAlign side : c.sides) {
+      sources.push_back(hide(ComPtr<graph_test::TSampleSource>(NewObject<graph_test::TSampleSource>(nullptr))));
+      sources.back()->SetDataTypeSI(dtInt16);
+      sources.back()->SetSampleFrequency(1000);
+      ASSERT_TRUE(graph.Add(sources.back().get(), side));
+    }
+    QApplication::processEvents();
+    TSaved saved;
+    GraphStore::Save(graph, saved);
+    TDXGraph& opened = *openedView.GetGraph(0);
+    opened.LoadFromIFFStream(saved.iff.get(), saved.chunk, 0);
+    for (size_t i = 0; i < sources.size(); ++i) sources[i]->ConnectSink(opened.GetLine(int32_t(i)));
+    QApplication::processEvents();
+    EXPECT_EQ(opened.LeftScales().width(), graph.LeftScales().width());
+    EXPECT_EQ(opened.RightScales().width(), graph.RightScales().width());
+  }
+}
