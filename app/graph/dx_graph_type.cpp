@@ -24,10 +24,13 @@ constexpr uint32_t kTextTypeRemovesTraces = 0x1000DD, kTextTypeRemovesTracesAndS
                    kTextGraphHint = 0x100279;
 constexpr QUuid kFFTClassGUID = KxGuid("{B092F0E1-12F5-40EA-B8AC-687D82203AAA}");
 
-// The sources of a trace that are neither memory holds nor logarithmic converters.
-void CollectPlainSources(TSinkLine* line, bool firstOnly, std::vector<ComPtr<ISource>>& collected) {
-  for (int32_t i = 0; i < line->GetSourceCount(); ++i) {
-    const ComPtr<ISource> source = line->GetSource(i);
+// The sources of a trace that are neither memory holds nor logarithmic converters. An XY trace's
+// vertical source comes first and its horizontal one second; xFirst collects them the other way
+// round, as the X source first.
+void CollectPlainSources(TSinkLine* line, bool firstOnly, std::vector<ComPtr<ISource>>& collected, bool xFirst = false) {
+  const int32_t count = line->GetSourceCount();
+  for (int32_t i = 0; i < count; ++i) {
+    const ComPtr<ISource> source = line->GetSource(xFirst && count >= 2 && i < 2 ? 1 - i : i);
     if (source && !QueryAs<IMemHold>(source.get()) && !QueryAs<ILog>(source.get())) {
       collected.push_back(source);
       if (firstOnly) return;
@@ -117,7 +120,8 @@ bool TDXGraph::XYSwitchAllowed(TGraphType type, std::vector<ComPtr<ISource>>& co
     return true;
   }
   if (FGraphType == gtXY && type == gtTime) {
-    for (const ComPtr<TSinkLine>& line : FLines) CollectPlainSources(line.get(), false, collected);
+    // X on the left, Y on the right.
+    for (const ComPtr<TSinkLine>& line : FLines) CollectPlainSources(line.get(), false, collected, true);
     return true;
   }
   const uint32_t text = FGraphType == gtTime ? kTextTypeRemovesTraces : kTextTypeRemovesTracesAndScales;
@@ -160,7 +164,8 @@ void TDXGraph::SetGraphType(TGraphType type) {
       for (size_t i = 0; i < collected.size(); ++i)
         Add(collected[i].get(), i < half ? TAlign::alLeft : TAlign::alRight);
     } else if (collected.size() == 2) {
-      Add(collected[0].get(), collected[1].get(), TAlign::alLeft);
+      // The first trace's source becomes X, the horizontal source.
+      Add(collected[1].get(), collected[0].get(), TAlign::alLeft);
     }
     // The value window of the new kind takes the place of the old one.
     if (ShowValueWindow()) {

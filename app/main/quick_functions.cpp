@@ -363,7 +363,8 @@ void ExecuteQuickFunction(TLMSMainForm& form, int32_t entry) {
       if (instrument->GetChannelCount() < 2) break;
       if (TDXGraph* graph = GraphForEntry(view, entry, instrument.get())) {
         graph->SetGraphType(gtXY);
-        graph->Add(QuickChannelSource(instrument.get(), 0).get(), QuickChannelSource(instrument.get(), 1).get(),
+        // Channel 1 horizontal, channel 2 vertical: an XY trace takes its vertical source first.
+        graph->Add(QuickChannelSource(instrument.get(), 1).get(), QuickChannelSource(instrument.get(), 0).get(),
                    TAlign::alLeft);
       }
       break;

@@ -105,13 +105,13 @@ TEST_F(TypeGraph, TwoTimeTracesBecomeOneXYTraceWithoutAsking) {
   EXPECT_EQ(answers->asked, 0);
   EXPECT_EQ(graph.GraphType(), gtXY);
   ASSERT_EQ(graph.LineCount(), 1);
-  EXPECT_EQ(LineSources(0), (std::vector<ISource*>{a.get(), b.get()}));
+  EXPECT_EQ(LineSources(0), (std::vector<ISource*>{b.get(), a.get()})) << "the first trace's source across, the second's up";
   EXPECT_EQ(events.size(), 1u);
   EXPECT_TRUE(graph.Actions().acXY->isChecked());
   EXPECT_FALSE(graph.Actions().acYt->isChecked());
   EXPECT_TRUE(graph.Grid().Squared());
 
-  // Back: the first half of the sources on the left, the rest on the right.
+  // Back: the horizontal source on the left, the vertical one on the right.
   graph.SetGraphType(gtTime);
   EXPECT_EQ(answers->asked, 0);
   ASSERT_EQ(graph.LineCount(), 2);
