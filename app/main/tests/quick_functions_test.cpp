@@ -29,6 +29,8 @@
 #include "decoders/uart/serial_decoder_worker.h"
 #include "main/quick_transient.h"
 #include "main/param_strings.h"
+#include "core/resources/kx_strings.h"
+#include "objectmodel/values/unit_constants.h"
 #include "objectmodel/values/unit_constants.h"
 #include "scheme/data_collector.h"
 #include "coregui/uibase/dialog_presenter.h"
@@ -283,6 +285,24 @@ TEST_F(QuickFunctions, ATimeGraphShowsTheEnabledChannelsOnTheirSides) {
       left = left || second->LeftScales().Scales(k) == static_cast<TCustomScale*>(line->GetScale(0));
     EXPECT_EQ(left, sides[size_t(i)] == TAlign::alLeft) << i;
   }
+}
+
+// As on an oscilloscope's XY mode: channel 1 across, channel 2 up. An XY trace's first source is
+// its vertical one, so the entry gave channel 1 the vertical axis.
+TEST_F(QuickFunctions, AnXYGraphShowsChannel1AcrossAndChannel2Up) {
+  InitializeKXStrings();
+  InitUnitTexts();  // by their base in seconds the channels' records are time records
+  IInstrument* two = Instrument(Demo(2));
+  SetActiveInstrument(*form, two);
+  ExecuteQuickFunction(*form, 2);
+  TDXGraph* graph = form->View()->SelectedGraph();
+  ASSERT_TRUE(graph);
+  EXPECT_EQ(graph->GraphType(), gtXY);
+  ASSERT_EQ(graph->LineCount(), 1);
+  TSinkLine* line = graph->GetLine(0);
+  ASSERT_EQ(line->GetSourceCount(), 2);
+  EXPECT_TRUE(SameObject(line->GetSource(1).get(), QueryAs<ISource>(two->GetChannel(0).get()).get())) << "horizontal";
+  EXPECT_TRUE(SameObject(line->GetSource(0).get(), QueryAs<ISource>(two->GetChannel(1).get()).get())) << "vertical";
 }
 
 TEST_F(QuickFunctions, MoreThanEightChannelsPutTheGraphsSideScalesOnTabs) {
