@@ -637,6 +637,12 @@ QString TSinkMeter::GetMeterWarningText(ISource* source) {
   return FormatText(TextOrDefault(kWarningFormatTextID, QStringLiteral("%s")), {GetSourceWarningText(source)});
 }
 
+void TSinkMeter::Changed(uint32_t changes) {
+  // The caption names the meter and its sources: a new name, alias or source renames the window.
+  if ((changes & change::General) && FForm) FForm->setWindowTitle(GetName(1, kNameOptions));
+  TValueCollection::Changed(changes);
+}
+
 void TSinkMeter::SourceChanged(ISource* source, uint32_t changes) {
   TValueCollection::SourceChanged(source, changes);
   const int32_t index = IndexOfSource(source);

@@ -104,6 +104,7 @@ class TSinkMeter : public TValueCollection {
   void CreateActions() override;
   uint32_t LoadFromIFFStreamInt(TIFFStream* AIFF, PChunkItem AChunk, uint32_t dwOptions) override;
   uint32_t SaveToIFFStreamInt(TIFFStream* AIFF, PChunkItem AChunk, uint32_t dwOptions) override;
+  void Changed(uint32_t changes) override;
   void SourceConnected() override;
   void DisconnectingSource(int32_t index) override;
   void SourceDisconnected() override;

@@ -60,6 +60,28 @@ TEST_F(SinkMeterTest, SecondSourceShowsTheFirstColumnsMeasurementsInItsOrder) {
   EXPECT_EQ(meter->ColumnToRow(), (std::vector<int32_t>{0, 0}));
 }
 
+// The window's caption names every source the meter shows, and follows a new alias: it kept the
+// name it had when its window opened, with the first source alone.
+TEST_F(SinkMeterTest, TheCaptionNamesTheMeterAndAllItsSources) {
+  auto meter = NewMeter();
+  auto a = Source(), b = Source();
+  a->SetName(QStringLiteral("Left"));
+  b->SetName(QStringLiteral("Right"));
+  meter->ConnectSource(a.get());
+  ASSERT_NE(meter->Form(), nullptr);
+  EXPECT_EQ(meter->Form()->windowTitle(), meter->GetName(1, 3));
+  meter->ConnectSource(b.get());
+  EXPECT_EQ(meter->Form()->windowTitle(), meter->GetName(1, 3));
+  EXPECT_TRUE(meter->Form()->windowTitle().contains(QLatin1String("Left")));
+  EXPECT_TRUE(meter->Form()->windowTitle().contains(QLatin1String("Right")));
+  meter->SetAlias(QStringLiteral("Bench meter"));
+  EXPECT_EQ(meter->Form()->windowTitle(), QStringLiteral("Bench meter"));
+  meter->SetAlias(QString());
+  meter->DisconnectSource(a.get());
+  EXPECT_EQ(meter->Form()->windowTitle(), meter->GetName(1, 3));
+  EXPECT_FALSE(meter->Form()->windowTitle().contains(QLatin1String("Left")));
+}
+
 TEST_F(SinkMeterTest, DisplaysShowTheTablesValues) {
   auto meter = NewMeter();
   auto a = Source();
