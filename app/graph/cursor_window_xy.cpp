@@ -7,6 +7,7 @@
 #include "coregui/resources/small_controls.h"
 #include "graph/cursor_window_frame.h"
 #include "graph/sink_line.h"
+#include "graph/source_captions.h"
 #include "graph/values/std_measurements.h"
 #include "objectmodel/routines/desktop_routines.h"
 #include "objectmodel/values/number_texts.h"
@@ -24,7 +25,7 @@
 
 namespace {
 
-constexpr uint32_t kTextCopyToClipboard = 0x1001B4, kTextMeasurement = 0x100037, kTextVersus = 0x1000B2;
+constexpr uint32_t kTextCopyToClipboard = 0x1001B4, kTextMeasurement = 0x100037;
 constexpr int32_t kCopyImageIndex = 10;
 constexpr TStdMeasurements kXYMeasurements = SetOf(smLeft) | SetOf(smRight) | SetOf(smRightMinLeft) |
                                              SetOf(smTop) | SetOf(smBottom) | SetOf(smTopMinBottom);
@@ -186,7 +187,7 @@ void TCursorWindowXY::SetStdMeasurements(TStdMeasurements Value) {
 
 QString TCursorWindowXY::SourceCaption(const TSourceInfo& entry) const {
   constexpr TNameFlags options = nfAliasIfAvailable | nfShort;
-  return entry.SourceY->GetName(0, options) + UIString(kTextVersus) + entry.SourceX->GetName(0, options);
+  return JoinedByVersus(entry.SourceY->GetName(0, options), entry.SourceX->GetName(0, options));
 }
 
 double TCursorWindowXY::ComputeValue(TStdMeasurement m, const TSourceInfo& entry) const {

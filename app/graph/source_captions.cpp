@@ -18,8 +18,12 @@ QString GetSinkCaption(ISink* ASink) {
   if (!ASink || ASink->GetSourceCount() == 0) return QString();
   QString caption = GetSourceCaption(ASink->GetSource(0).get(), 1, kCaptionOptions);
   for (int32_t i = 1; i < ASink->GetSourceCount(); ++i)
-    caption += QLatin1Char(' ') + UIString(kTextVersus) + QLatin1Char(' ') + GetSourceCaption(ASink->GetSource(i).get(), 1, kCaptionOptions);
+    caption = JoinedByVersus(caption, GetSourceCaption(ASink->GetSource(i).get(), 1, kCaptionOptions));
   return caption;
+}
+
+QString JoinedByVersus(const QString& first, const QString& second) {
+  return first + QLatin1Char(' ') + UIString(kTextVersus) + QLatin1Char(' ') + second;
 }
 
 QString GetSourceUnit(ISource* ASource) { return ASource ? ASource->GetUnit() : QString(); }

@@ -12,4 +12,6 @@ class ISource;
 QString GetSourceCaption(ISource* ASource, int32_t nDepth, TNameFlags Options);
 // The captions of the sink's sources (alias, else short name, with number), joined by "versus".
 QString GetSinkCaption(ISink* ASink);
+// "first versus second", as captions name one signal shown against another.
+QString JoinedByVersus(const QString& first, const QString& second);
 QString GetSourceUnit(ISource* ASource);

@@ -67,7 +67,7 @@ TEST_F(CursorWindowXY, ShowsTheXValuesAtTheVerticalCursorsAndTheYValuesAtTheHori
   window->TryAdd(line.get());
   window->TryAdd(line.get());
   ASSERT_EQ(window->ListView()->columnCount(), 2);
-  EXPECT_EQ(window->ListView()->headerItem()->text(1), Name(y.get()) + UIString(0x1000B2) + Name(x.get()));
+  EXPECT_EQ(window->ListView()->headerItem()->text(1), Name(y.get()) + " " + UIString(0x1000B2) + " " + Name(x.get()));
   ASSERT_EQ(window->ListView()->topLevelItemCount(), 6);
   // Cursors off: a dash and the axis' unit.
   EXPECT_TRUE(Cell(0, 1).startsWith('-') && Cell(0, 1).endsWith('V')) << Cell(0, 1).toStdString();
@@ -108,7 +108,8 @@ TEST_F(CursorWindowXY, RemovingATraceKeepsTheOtherCellsUnderTheirCaptions) {
   window->Remove(first.get());
   window->Remove(first.get());
   ASSERT_EQ(window->ListView()->columnCount(), 2);
-  EXPECT_TRUE(window->ListView()->headerItem()->text(1).startsWith(Name(y2.get())));
+  // Y against X, the word between them set apart as in the graph's trace captions.
+  EXPECT_EQ(window->ListView()->headerItem()->text(1), Name(y2.get()) + " " + UIString(0x1000B2) + " " + Name(x2.get()));
   EXPECT_TRUE(Cell(1, 1).startsWith('2') && Cell(1, 1).endsWith('A')) << Cell(1, 1).toStdString();
 }
 
@@ -140,7 +141,7 @@ TEST_F(CursorWindowXY, ClipboardGivesEachSourceTwoColumns) {
   QStringList lines;
   window->FillClipboardText(lines);
   ASSERT_EQ(lines.size(), 3);
-  EXPECT_EQ(lines[0], UIString(0x100037) + '\t' + Name(y.get()) + UIString(0x1000B2) + Name(x.get()) + '\t');
+  EXPECT_EQ(lines[0], UIString(0x100037) + '\t' + Name(y.get()) + " " + UIString(0x1000B2) + " " + Name(x.get()) + '\t');
   EXPECT_EQ(lines[1].split('\t').size(), 3) << lines[1].toStdString();
   EXPECT_TRUE(lines[1].startsWith(StdMeasurementCaption(smLeft) + "\t5\t")) << lines[1].toStdString();
   EXPECT_TRUE(lines[1].endsWith('A'));
