@@ -31,7 +31,6 @@
 #include "main/param_strings.h"
 #include "core/resources/kx_strings.h"
 #include "objectmodel/values/unit_constants.h"
-#include "objectmodel/values/unit_constants.h"
 #include "scheme/data_collector.h"
 #include "coregui/uibase/dialog_presenter.h"
 #include "core/objects/common_interfaces.h"

@@ -97,7 +97,7 @@ void AbstractHardwareOscilloscopeCombined::afterConstruction() {
   setVerifier(std::move(verifier));
   // The members are this combination's from here on: its end releases them. A subclass claims them
   // again to set them up.
-  claimMembers([](size_t, AbstractHardwareOscilloscope&) {});
+  claimMembers([](size_t, const Member&) {});
 }
 
 void AbstractHardwareOscilloscopeCombined::initResolutions(const AbstractHardwareOscilloscope& first) {

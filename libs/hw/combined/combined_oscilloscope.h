@@ -88,7 +88,7 @@ class AbstractHardwareOscilloscopeCombined : public AbstractHardwareOscilloscope
     for (size_t i = 0; i < members_.size(); ++i) {
       const auto lock = members_[i]->lockCombination();
       members_[i]->setCombinedBy(this);
-      setUp(i, *members_[i]);
+      setUp(i, members_[i]);
     }
   }
   // Calls action(member) for each member still claimed by this combination, under its lock: a

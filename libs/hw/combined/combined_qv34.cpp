@@ -40,12 +40,12 @@ HardwareOscilloscopeCombinedQV34::~HardwareOscilloscopeCombinedQV34() {
 
 void HardwareOscilloscopeCombinedQV34::afterConstruction() {
   AbstractHardwareOscilloscopeCombined::afterConstruction();
-  claimMembers([this](size_t, AbstractHardwareOscilloscope& member) {
-    const bool master = &member == getMaster().get();
-    member.setCombineMode(kCombineModeCable);
-    member.setCombineOption1(master);
-    member.setCombineOption2(master);
-    member.setCombineOption3(!member.getCombineOption2());
+  claimMembers([this](size_t, const Member& member) {
+    const bool master = member == getMaster();
+    member->setCombineMode(kCombineModeCable);
+    member->setCombineOption1(master);
+    member->setCombineOption2(master);
+    member->setCombineOption3(!member->getCombineOption2());
   });
 }
 

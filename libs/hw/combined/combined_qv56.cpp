@@ -95,14 +95,14 @@ size_t HardwareOscilloscopeCombinedQV56::getMasterIndex() const {
 void HardwareOscilloscopeCombinedQV56::afterConstruction() {
   AbstractHardwareOscilloscopeCombined::afterConstruction();
   const size_t count = getMembers().size();
-  claimMembers([this, count](size_t i, AbstractHardwareOscilloscope& member) {
-    const bool master = &member == getMaster().get();
-    member.setCombineMode(kCombineModeCable);
-    member.setCombineOption1(master);
-    member.setCombineOption2(master);
-    member.setCombineOption3(!member.getCombineOption2());
+  claimMembers([this, count](size_t i, const Member& member) {
+    const bool master = member == getMaster();
+    member->setCombineMode(kCombineModeCable);
+    member->setCombineOption1(master);
+    member->setCombineOption2(master);
+    member->setCombineOption3(!member->getCombineOption2());
     const bool end = i == 0 || i + 1 == count;
-    if (AbstractCombiDetect* link = member.getCombineLink()) link->setEnabled(!master && end);
+    if (AbstractCombiDetect* link = member->getCombineLink()) link->setEnabled(!master && end);
   });
 }
 

@@ -85,10 +85,9 @@ void HardwareOscilloscopeCombinedWCMI::afterConstruction() {
   }
   setVerifier(std::move(verifier));
 
-  claimMembers([this](size_t i, AbstractHardwareOscilloscope& member) {
-    const Member& held = getMembers()[i];
-    modules_[held] = std::make_unique<WirelessTriggerModule>(held);
-    member.setCombineMode(kCombineModeWireless);
+  claimMembers([this](size_t, const Member& member) {
+    modules_[member] = std::make_unique<WirelessTriggerModule>(member);
+    member->setCombineMode(kCombineModeWireless);
   });
   for (const Member& member : getMembers()) {
     uint8_t flag = 0;
